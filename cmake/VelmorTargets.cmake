@@ -1,0 +1,86 @@
+# Helpers that keep every subsystem an OBJECT library.
+#
+# Subsystems register console variables, commands, classes and natives from
+# static initialisers. A static archive would let the linker drop any object
+# file nobody references by symbol, and with it those registrations, so each
+# subsystem is an OBJECT library and every executable links the objects of all
+# the subsystems it needs, directly. CMake does not pass an object library's
+# objects on through another object library, so the helpers below walk the
+# dependency lists themselves.
+
+# velmor_subsystem(<name> SOURCES ... [DEPENDS <subsystem> ...] [LIBRARIES ...])
+# Creates target velmor_<name>. DEPENDS names other subsystems (without the
+# prefix); LIBRARIES are outside libraries (imported targets or -l names).
+function(velmor_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBRARIES" ${ARGN})
+  set(target velmor_${name})
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  target_include_directories(${target} PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_SOURCE_DIR}/src
+    ${CMAKE_BINARY_DIR}/generated)
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    list(APPEND deps velmor_${dep})
+  endforeach()
+  if(deps)
+    # Usage requirements (include folders, outside libraries) only; the
+    # objects are gathered by velmor_link_subsystems.
+    target_link_libraries(${target} PUBLIC ${deps})
+  endif()
+  if(ARG_LIBRARIES)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
+  endif()
+  set_property(TARGET ${target} PROPERTY VELMOR_DEPENDS "${deps}")
+  set_property(GLOBAL APPEND PROPERTY VELMOR_ALL_SUBSYSTEMS ${target})
+endfunction()
+
+# Collects a subsystem target and everything it depends on, transitively.
+function(_velmor_closure out)
+  set(result "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT item IN_LIST result)
+      list(APPEND result ${item})
+      get_property(deps TARGET ${item} PROPERTY VELMOR_DEPENDS)
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# velmor_link_subsystems(<executable> <subsystem> ...)
+# Links the objects of the named subsystems and of all they depend on.
+function(velmor_link_subsystems target)
+  set(targets "")
+  foreach(name IN LISTS ARGN)
+    list(APPEND targets velmor_${name})
+  endforeach()
+  _velmor_closure(all ${targets})
+  foreach(lib IN LISTS all)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
+# velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...])
+# One GoogleTest executable per subsystem folder under tests/, linked with the
+# named subsystems (default: the one it is named after) and tests/support.
+function(velmor_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
+  set(target test_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  set(subsystems ${ARG_SUBSYSTEMS})
+  if(NOT subsystems AND TARGET velmor_${name})
+    set(subsystems ${name})
+  endif()
+  velmor_link_subsystems(${target} ${subsystems})
+  target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
+  target_compile_definitions(${target} PRIVATE
+    VELMOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    VELMOR_FREEDOOM_DIR="${VELMOR_FREEDOOM_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

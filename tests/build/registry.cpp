@@ -1,0 +1,7 @@
+#include "registry.h"
+
+std::vector<std::string>& BuildCheckRegistry()
+{
+	static std::vector<std::string> records;
+	return records;
+}
