@@ -14,21 +14,22 @@
 function(velmor_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBRARIES" ${ARGN})
   set(target velmor_${name})
+  if(NOT ARG_SOURCES)
+    # A folder whose first code has not landed yet.
+    return()
+  endif()
   add_library(${target} OBJECT ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
-  target_include_directories(${target} PUBLIC
-    ${CMAKE_CURRENT_SOURCE_DIR}
-    ${CMAKE_SOURCE_DIR}/src
-    ${CMAKE_BINARY_DIR}/generated)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND deps velmor_${dep})
   endforeach()
-  if(deps)
-    # Usage requirements (include folders, outside libraries) only; the
-    # objects are gathered by velmor_link_subsystems.
-    target_link_libraries(${target} PUBLIC ${deps})
-  endif()
+  # Subsystems are not linked to one another here: the engine's subsystems
+  # call each other in both directions (a least form of a neighbour's service
+  # lives in the neighbour's folder), and CMake refuses cycles between object
+  # libraries. Every subsystem folder is on the include path (top-level
+  # CMakeLists), and velmor_link_subsystems gathers the objects.
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()
@@ -42,7 +43,7 @@ function(_velmor_closure out)
   set(pending ${ARGN})
   while(pending)
     list(POP_FRONT pending item)
-    if(NOT item IN_LIST result)
+    if(TARGET ${item} AND NOT item IN_LIST result)
       list(APPEND result ${item})
       get_property(deps TARGET ${item} PROPERTY VELMOR_DEPENDS)
       list(APPEND pending ${deps})
@@ -71,11 +72,17 @@ endfunction()
 function(velmor_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
   set(target test_${name})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
   set(subsystems ${ARG_SUBSYSTEMS})
-  if(NOT subsystems AND TARGET velmor_${name})
+  if(NOT subsystems)
     set(subsystems ${name})
+  endif()
+  if(NOT ARG_SOURCES)
+    return()
   endif()
   velmor_link_subsystems(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
