@@ -1,0 +1,98 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "fstring.h"
+#include "tarray.h"
+
+namespace
+{
+
+// Scatters sequential numbers over the whole 32-bit range, so keys collide
+// the way unrelated identifiers do.
+uint32_t Scatter(uint32_t value)
+{
+	return value * 2654435761u;
+}
+
+void BM_TMapLookupInt(benchmark::State& state)
+{
+	const int keyCount = int(state.range(0));
+	TMap<int, int> map;
+	std::vector<int> keys(keyCount);
+	for (int i = 0; i < keyCount; ++i)
+	{
+		keys[i] = int(Scatter(uint32_t(i)));
+		map[keys[i]] = i;
+	}
+	size_t position = 0;
+	for (auto _ : state)
+	{
+		benchmark::DoNotOptimize(map.CheckKey(keys[position]));
+		position = (position + 7919) % keys.size();
+	}
+	state.SetItemsProcessed(state.iterations());
+	state.counters["nodes"] = map.NodeCount();
+}
+BENCHMARK(BM_TMapLookupInt)->Arg(1000)->Arg(1000000)->Iterations(1000000);
+
+void BM_TMapLookupString(benchmark::State& state)
+{
+	const int keyCount = int(state.range(0));
+	TMap<FString, int> map;
+	std::vector<FString> keys(keyCount);
+	for (int i = 0; i < keyCount; ++i)
+	{
+		keys[i] = FStringf("textures/walls/panel%d", i);
+		map[keys[i]] = i;
+	}
+	size_t position = 0;
+	for (auto _ : state)
+	{
+		benchmark::DoNotOptimize(map.CheckKey(keys[position]));
+		position = (position + 7919) % keys.size();
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
+
+// 10^6 insert/remove pairs with at most 100 live keys. The free cursor only
+// moves down, so nodes freed above it are not reused until the next resize:
+// the node count shows how far such churn inflates a small map.
+void ChurnReport(benchmark::State& state, bool scattered)
+{
+	const uint32_t pairs = 1000000;
+	const uint32_t live = 100;
+	unsigned nodes = 0;
+	for (auto _ : state)
+	{
+		TMap<uint32_t, uint32_t> map;
+		for (uint32_t i = 0; i < pairs; ++i)
+		{
+			map[scattered ? Scatter(i) : i] = i;
+			if (i >= live)
+			{
+				map.Remove(scattered ? Scatter(i - live) : i - live);
+			}
+		}
+		nodes = map.NodeCount();
+		benchmark::DoNotOptimize(nodes);
+	}
+	state.SetItemsProcessed(state.iterations() * pairs);
+	state.counters["nodes"] = nodes;
+}
+
+void BM_TMapChurnScatteredKeys(benchmark::State& state)
+{
+	ChurnReport(state, true);
+}
+BENCHMARK(BM_TMapChurnScatteredKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TMapChurnSequentialKeys(benchmark::State& state)
+{
+	ChurnReport(state, false);
+}
+BENCHMARK(BM_TMapChurnSequentialKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}
