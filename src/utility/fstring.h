@@ -14,6 +14,9 @@
 #include <cstring>
 #include <strings.h>
 
+// Split returns the engine's array; callers include tarray.h to use it.
+template<class T, class TT> class TArray;
+
 struct FStringData
 {
 	uint32_t Len;      // bytes in the string, without the terminating zero
@@ -128,8 +131,85 @@ public:
 	void Insert(size_t position, const char* text);
 	void Insert(size_t position, const char* text, size_t length);
 
-	// Text operations (searching, case, stripping, substitution, splitting,
-	// numbers) are added here, implemented in fstring_text.cpp.
+	// Text operations (fstring_text.cpp). Positions are byte indices; the
+	// searches return -1 when nothing is found. White space is the ASCII set
+	// of isspace in the "C" locale; bytes of 0x80 and above never are.
+	enum EmptyTokenType
+	{
+		SkipEmpty = 0,
+		KeepEmpty = 1,
+	};
+
+	// A negative start searches from the first byte.
+	long IndexOf(const FString& text, long start = 0) const;
+	long IndexOf(const char* text, long start = 0) const;
+	long IndexOf(char character, long start = 0) const;
+	long IndexOfAny(const FString& set, long start = 0) const;
+	long IndexOfAny(const char* set, long start = 0) const;
+	long LastIndexOf(char character) const;
+	long LastIndexOf(char character, long end) const;
+	long LastIndexOfAny(const FString& set) const;
+	long LastIndexOfAny(const char* set) const;
+	long LastIndexOfAny(const FString& set, long end) const;
+	long LastIndexOfAny(const char* set, long end) const;
+	long LastIndexOf(const FString& text) const;
+	long LastIndexOf(const char* text) const;
+	long LastIndexOf(const FString& text, long end) const;
+	long LastIndexOf(const char* text, long end) const;
+	long LastIndexOf(const char* text, long end, long textLength) const;
+	// The index of the last byte (not the first) of the last match ending at
+	// or before end; scripts depend on exactly this value.
+	long LastIndexOfBroken(const FString& text, long end) const;
+
+	// UTF-8 characters; undecodable bytes read as Windows-1252 or Latin-1.
+	void AppendCharacter(int codepoint);
+	int CharacterCount() const;
+	int GetNextCharacter(int& index) const;
+
+	// ASCII letters only, in place.
+	void ToUpper();
+	void ToLower();
+	// Copies mapped through the engine's Unicode case tables.
+	FString MakeUpper() const;
+	FString MakeLower() const;
+
+	void StripLeft();
+	void StripLeft(const FString& set);
+	void StripLeft(const char* set);
+	void StripRight();
+	void StripRight(const FString& set);
+	void StripRight(const char* set);
+	void StripLeftRight();
+	void StripLeftRight(const FString& set);
+	void StripLeftRight(const char* set);
+
+	void ReplaceChars(char oldChar, char newChar);
+	void ReplaceChars(const char* oldChars, char newChar);
+	void StripChars(char killChar);
+	void StripChars(const char* killChars);
+	// Runs of the character (or of any bytes of the set) become one character.
+	void MergeChars(char merger);
+	void MergeChars(char merger, char newChar);
+	void MergeChars(const char* charset, char newChar);
+
+	// Replaces every occurrence, left to right; inserted text is not rescanned.
+	void Substitute(const FString& oldText, const FString& newText);
+	void Substitute(const char* oldText, const FString& newText);
+	void Substitute(const FString& oldText, const char* newText);
+	void Substitute(const char* oldText, const char* newText);
+	void Substitute(const char* oldText, const char* newText, size_t oldLength, size_t newLength);
+
+	bool IsInt() const;
+	bool IsFloat() const;
+	int64_t ToLong(int base = 10) const;
+	uint64_t ToULong(int base = 10) const;
+	double ToDouble() const;
+
+	// An empty delimiter gives the whole string as one token.
+	TArray<FString, FString> Split(const char* delimiter, EmptyTokenType mode = KeepEmpty) const;
+	TArray<FString, FString> Split(const FString& delimiter, EmptyTokenType mode = KeepEmpty) const;
+	void Split(TArray<FString, FString>& tokens, const char* delimiter, EmptyTokenType mode = KeepEmpty) const;
+	void Split(TArray<FString, FString>& tokens, const FString& delimiter, EmptyTokenType mode = KeepEmpty) const;
 
 	static void StrCopy(char* to, const char* from, size_t length);
 	static void StrCopy(char* to, const FString& from);
@@ -163,6 +243,12 @@ protected:
 
 	// The formatter's output callback: appends a chunk and hands the staging buffer back.
 	static char* FormatHelper(const char* chunk, void* string, int length);
+
+	// Text-operation helpers (fstring_text.cpp). KeepPart makes the string
+	// the given part of itself, in place for a sole owner or lock holder;
+	// FinishLength sets the length of an own block after an in-place edit.
+	void KeepPart(size_t start, size_t length);
+	void FinishLength(size_t length);
 
 	char* Chars;
 };
