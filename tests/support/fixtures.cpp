@@ -32,11 +32,15 @@ WadBuilder& WadBuilder::lump(const std::string& name, const std::string& text)
 std::vector<uint8_t> WadBuilder::build() const
 {
 	std::vector<uint8_t> out;
+	auto put32 = [this](std::vector<uint8_t>& to, uint32_t value) {
+		if (!isBigEndian) return putLE32(to, value);
+		for (int shift = 24; shift >= 0; shift -= 8) to.push_back(uint8_t(value >> shift));
+	};
 	out.insert(out.end(), { uint8_t(isIwad ? 'I' : 'P'), 'W', 'A', 'D' });
-	putLE32(out, uint32_t(entries.size()));
+	put32(out, uint32_t(entries.size()));
 	size_t dataSize = 0;
 	for (auto& entry : entries) dataSize += entry.data.size();
-	putLE32(out, uint32_t(12 + dataSize));
+	put32(out, uint32_t(12 + dataSize));
 	std::vector<uint32_t> offsets;
 	for (auto& entry : entries)
 	{
@@ -45,8 +49,8 @@ std::vector<uint8_t> WadBuilder::build() const
 	}
 	for (size_t i = 0; i < entries.size(); i++)
 	{
-		putLE32(out, offsets[i]);
-		putLE32(out, uint32_t(entries[i].data.size()));
+		put32(out, offsets[i]);
+		put32(out, uint32_t(entries[i].data.size()));
 		char name[8] = {};
 		std::memcpy(name, entries[i].name.data(), std::min<size_t>(8, entries[i].name.size()));
 		out.insert(out.end(), name, name + 8);
@@ -71,9 +75,32 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
 	return out;
 }
 
+void putLE64(std::vector<uint8_t>& out, uint64_t value)
+{
+	putLE32(out, uint32_t(value));
+	putLE32(out, uint32_t(value >> 32));
+}
+
+std::vector<uint8_t> zip64Extra(uint64_t size, uint64_t compressedSize, uint64_t localOffset)
+{
+	std::vector<uint8_t> out;
+	putLE16(out, 1);
+	putLE16(out, 24);
+	putLE64(out, size);
+	putLE64(out, compressedSize);
+	putLE64(out, localOffset);
+	return out;
+}
+
 ZipBuilder& ZipBuilder::member(const std::string& name, const std::vector<uint8_t>& data, Method method)
 {
-	entries.push_back({ name, data, method });
+	RawMember entry;
+	entry.name = name;
+	entry.method = method;
+	entry.stored = method == Deflated ? rawDeflate(data) : data;
+	entry.size = uint32_t(data.size());
+	entry.crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
+	entries.push_back(std::move(entry));
 	return *this;
 }
 
@@ -82,58 +109,114 @@ ZipBuilder& ZipBuilder::member(const std::string& name, const std::string& text,
 	return member(name, std::vector<uint8_t>(text.begin(), text.end()), method);
 }
 
+ZipBuilder& ZipBuilder::raw(const RawMember& entry)
+{
+	entries.push_back(entry);
+	return *this;
+}
+
+ZipBuilder& ZipBuilder::comment(const std::vector<uint8_t>& bytes)
+{
+	archiveComment = bytes;
+	return *this;
+}
+
+ZipBuilder& ZipBuilder::zip64(bool on)
+{
+	useZip64 = on;
+	return *this;
+}
+
 std::vector<uint8_t> ZipBuilder::build() const
 {
 	std::vector<uint8_t> out, central;
+	offsets.clear();
 	for (auto& entry : entries)
 	{
-		uint32_t crc = uint32_t(crc32(0, entry.data.data(), uInt(entry.data.size())));
-		std::vector<uint8_t> packed = entry.method == Deflated ? rawDeflate(entry.data) : entry.data;
 		uint32_t localOffset = uint32_t(out.size());
+		offsets.push_back(localOffset);
+		std::vector<uint8_t> localExtra = entry.localExtra;
+		std::vector<uint8_t> centralExtra = entry.centralExtra;
+		uint32_t packedField = uint32_t(entry.stored.size());
+		uint32_t sizeField = entry.size;
+		uint32_t offsetField = localOffset;
+		if (useZip64)
+		{
+			auto wide = zip64Extra(entry.size, entry.stored.size(), localOffset);
+			localExtra.insert(localExtra.begin(), wide.begin(), wide.end());
+			centralExtra.insert(centralExtra.begin(), wide.begin(), wide.end());
+			packedField = sizeField = offsetField = 0xFFFFFFFF;
+		}
 
 		putLE32(out, 0x04034b50);
-		putLE16(out, 20);
-		putLE16(out, 0);
+		putLE16(out, useZip64 ? 45 : 20);
+		putLE16(out, entry.flags);
 		putLE16(out, entry.method);
 		putLE16(out, 0);
 		putLE16(out, 0x21);
-		putLE32(out, crc);
-		putLE32(out, uint32_t(packed.size()));
-		putLE32(out, uint32_t(entry.data.size()));
+		putLE32(out, entry.crc);
+		putLE32(out, packedField);
+		putLE32(out, sizeField);
 		putLE16(out, uint16_t(entry.name.size()));
-		putLE16(out, 0);
+		putLE16(out, uint16_t(localExtra.size()));
 		out.insert(out.end(), entry.name.begin(), entry.name.end());
-		out.insert(out.end(), packed.begin(), packed.end());
+		out.insert(out.end(), localExtra.begin(), localExtra.end());
+		out.insert(out.end(), entry.stored.begin(), entry.stored.end());
 
 		putLE32(central, 0x02014b50);
 		putLE16(central, 20);
-		putLE16(central, 20);
-		putLE16(central, 0);
+		putLE16(central, useZip64 ? 45 : 20);
+		putLE16(central, entry.flags);
 		putLE16(central, entry.method);
 		putLE16(central, 0);
 		putLE16(central, 0x21);
-		putLE32(central, crc);
-		putLE32(central, uint32_t(packed.size()));
-		putLE32(central, uint32_t(entry.data.size()));
+		putLE32(central, entry.crc);
+		putLE32(central, packedField);
+		putLE32(central, sizeField);
 		putLE16(central, uint16_t(entry.name.size()));
-		putLE16(central, 0);
+		putLE16(central, uint16_t(centralExtra.size()));
 		putLE16(central, 0);
 		putLE16(central, 0);
 		putLE16(central, 0);
 		putLE32(central, 0);
-		putLE32(central, localOffset);
+		putLE32(central, offsetField);
 		central.insert(central.end(), entry.name.begin(), entry.name.end());
+		central.insert(central.end(), centralExtra.begin(), centralExtra.end());
 	}
 	uint32_t centralOffset = uint32_t(out.size());
 	out.insert(out.end(), central.begin(), central.end());
+	uint16_t countField = uint16_t(entries.size());
+	uint32_t centralSizeField = uint32_t(central.size());
+	uint32_t centralOffsetField = centralOffset;
+	if (useZip64)
+	{
+		uint64_t zip64EndOffset = out.size();
+		putLE32(out, 0x06064b50);
+		putLE64(out, 44);
+		putLE16(out, 45);
+		putLE16(out, 45);
+		putLE32(out, 0);
+		putLE32(out, 0);
+		putLE64(out, entries.size());
+		putLE64(out, entries.size());
+		putLE64(out, central.size());
+		putLE64(out, centralOffset);
+		putLE32(out, 0x07064b50);
+		putLE32(out, 0);
+		putLE64(out, zip64EndOffset);
+		putLE32(out, 1);
+		countField = 0xFFFF;
+		centralSizeField = centralOffsetField = 0xFFFFFFFF;
+	}
 	putLE32(out, 0x06054b50);
 	putLE16(out, 0);
 	putLE16(out, 0);
-	putLE16(out, uint16_t(entries.size()));
-	putLE16(out, uint16_t(entries.size()));
-	putLE32(out, uint32_t(central.size()));
-	putLE32(out, centralOffset);
-	putLE16(out, 0);
+	putLE16(out, countField);
+	putLE16(out, countField);
+	putLE32(out, centralSizeField);
+	putLE32(out, centralOffsetField);
+	putLE16(out, uint16_t(archiveComment.size()));
+	out.insert(out.end(), archiveComment.begin(), archiveComment.end());
 	return out;
 }
 

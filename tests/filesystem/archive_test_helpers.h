@@ -1,0 +1,103 @@
+#pragma once
+// Shared by the archive tests: a message callback that records what it is
+// told, and ways to open fixture bytes as a disk file or from memory.
+
+#include "fs_resourcefile.h"
+#include "tempdir.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace archivetest
+{
+
+struct Message
+{
+	int level;
+	std::string text;
+};
+
+inline std::vector<Message>& Messages()
+{
+	static std::vector<Message> messages;
+	return messages;
+}
+
+inline int RecordMessage(FileSys::FSMessageLevel level, const char* format, ...)
+{
+	char text[2048];
+	va_list arguments;
+	va_start(arguments, format);
+	vsnprintf(text, sizeof(text), format, arguments);
+	va_end(arguments);
+	Messages().push_back({ int(level), text });
+	return 0;
+}
+
+// Clears the record on construction so each test sees only its own messages.
+class MessageLog
+{
+public:
+	MessageLog() { Messages().clear(); }
+	const std::vector<Message>& all() const { return Messages(); }
+	int count(int level, const std::string& text) const
+	{
+		int found = 0;
+		for (auto& message : Messages())
+		{
+			if (message.level == level && message.text == text) found++;
+		}
+		return found;
+	}
+	int countLevel(int level) const
+	{
+		int found = 0;
+		for (auto& message : Messages()) found += message.level == level;
+		return found;
+	}
+};
+
+inline std::filesystem::path DataPath(const std::string& name)
+{
+	return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+}
+
+using ArchivePtr = std::unique_ptr<FileSys::FResourceFile>;
+
+// Opens bytes written to a file in dir under the given name.
+inline ArchivePtr OpenBytes(const testsupport::TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes,
+	FileSys::LumpFilterInfo* filter = nullptr)
+{
+	auto path = dir.write(name, bytes);
+	return ArchivePtr(FileSys::FResourceFile::OpenResourceFile(path.c_str(), true, filter, RecordMessage));
+}
+
+// Opens bytes from memory; the archive keeps its own copy.
+inline ArchivePtr OpenMemory(const std::string& name, const std::vector<uint8_t>& bytes,
+	FileSys::LumpFilterInfo* filter = nullptr)
+{
+	void* copy = malloc(bytes.size());
+	memcpy(copy, bytes.data(), bytes.size());
+	FileSys::FileData block(copy, bytes.size(), true);
+	FileSys::FileReader reader;
+	reader.OpenMemoryArray(block);
+	return ArchivePtr(FileSys::FResourceFile::OpenResourceFile(name.c_str(), reader, true, filter, RecordMessage));
+}
+
+inline std::string Text(const FileSys::FileData& data)
+{
+	return data.size() ? std::string(data.string(), size_t(data.size())) : std::string();
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text)
+{
+	return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}
