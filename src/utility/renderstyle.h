@@ -1,0 +1,64 @@
+#pragma once
+// How an actor, a texture or a 2D element blends into the image.
+
+#include <cstdint>
+
+enum ERenderStyleOp : uint8_t
+{
+	STYLEOP_None = 0,        // draws nothing
+	STYLEOP_Add = 1,
+	STYLEOP_Sub = 2,
+	STYLEOP_RevSub = 3,
+	STYLEOP_Fuzz = 4,
+	STYLEOP_FuzzOrAdd = 5,   // fuzz or translucent, by the user's settings
+	STYLEOP_FuzzOrSub = 6,
+	STYLEOP_FuzzOrRevSub = 7,
+	STYLEOP_Shadow = 8,
+};
+
+enum ERenderStyleFactor : uint8_t
+{
+	STYLEALPHA_Zero = 0,
+	STYLEALPHA_One = 1,
+	STYLEALPHA_Src = 2,      // the source alpha
+	STYLEALPHA_InvSrc = 3,   // one minus the source alpha
+};
+
+enum ERenderStyleFlags : uint8_t
+{
+	STYLEF_Alpha1 = 0x02,    // ignore the given alpha and use 1
+};
+
+// The value of an alpha factor for a given alpha; colour factors count as 0.5.
+double GetAlpha(int factor, double alpha);
+
+struct FRenderStyle
+{
+	union
+	{
+		struct
+		{
+			uint8_t operation;
+			uint8_t sourceFactor;
+			uint8_t destFactor;
+			uint8_t flags;
+		};
+		uint32_t AsDWORD;
+	};
+
+	constexpr FRenderStyle() : operation(0), sourceFactor(0), destFactor(0), flags(0) {}
+	constexpr FRenderStyle(uint8_t op, uint8_t source, uint8_t dest, uint8_t styleFlags = 0)
+		: operation(op), sourceFactor(source), destFactor(dest), flags(styleFlags)
+	{
+	}
+
+	// Whether drawing with this style and alpha would change any pixel.
+	bool IsVisible(double alpha) const;
+	// Resolves the fuzz-or-translucent operations by r_drawtrans and r_drawfuzz.
+	void CheckFuzz();
+
+	bool operator==(const FRenderStyle& other) const { return AsDWORD == other.AsDWORD; }
+	bool operator!=(const FRenderStyle& other) const { return AsDWORD != other.AsDWORD; }
+};
+
+static_assert(sizeof(FRenderStyle) == 4, "FRenderStyle is stored as one 32-bit word");
