@@ -1,0 +1,625 @@
+// Decompressor streams: every method against data made by its own tool or
+// library, damaged and truncated input, and the memory paths.
+
+#include "decompress.h"
+#include "decompress_fixtures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bzlib.h>
+#include <cstring>
+#include <functional>
+#include <lzma.h>
+#include <random>
+#include <string>
+#include <zlib.h>
+
+using namespace FileSys;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+
+// Text-like data with enough variety that compressed forms span many
+// 4096-byte input pieces.
+Bytes SampleData(size_t size)
+{
+	static const char* words[] = { "imp", "demon", "shotgun", "chaingun", "sector", "linedef",
+		"thing", "blockmap", "reject", "nodes", "\n", "  ", "E1M1", "MAP01" };
+	std::mt19937 random(1234);
+	Bytes out;
+	while (out.size() < size)
+	{
+		const char* word = words[random() % (sizeof(words) / sizeof(words[0]))];
+		out.insert(out.end(), word, word + strlen(word));
+		out.push_back(uint8_t('a' + random() % 26));
+	}
+	out.resize(size);
+	return out;
+}
+
+Bytes ZlibCompress(const Bytes& data, bool raw)
+{
+	z_stream stream{};
+	deflateInit2(&stream, 9, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
+	Bytes out(deflateBound(&stream, uLong(data.size())));
+	stream.next_in = const_cast<Bytef*>(data.data());
+	stream.avail_in = uInt(data.size());
+	stream.next_out = out.data();
+	stream.avail_out = uInt(out.size());
+	deflate(&stream, Z_FINISH);
+	out.resize(stream.total_out);
+	deflateEnd(&stream);
+	return out;
+}
+
+Bytes Bzip2Compress(const Bytes& data)
+{
+	Bytes out(data.size() + data.size() / 100 + 600);
+	unsigned length = unsigned(out.size());
+	BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
+		const_cast<char*>(reinterpret_cast<const char*>(data.data())), unsigned(data.size()), 9, 0, 0);
+	out.resize(length);
+	return out;
+}
+
+// LZMA in ZIP's framing: version, properties size, properties, data with an
+// end mark.
+Bytes LzmaZipCompress(const Bytes& data)
+{
+	lzma_options_lzma options;
+	lzma_lzma_preset(&options, 6);
+	// A small dictionary keeps each decoder's set-up cheap.
+	options.dict_size = 1 << 16;
+	lzma_filter filters[2] = { { LZMA_FILTER_LZMA1, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
+	uint8_t properties[5];
+	lzma_properties_encode(&filters[0], properties);
+	Bytes out = { 9, 20, 5, 0 };
+	out.insert(out.end(), properties, properties + 5);
+	Bytes body(data.size() + data.size() / 2 + 1024);
+	size_t written = 0;
+	EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), body.data(), &written, body.size()), LZMA_OK);
+	out.insert(out.end(), body.begin(), body.begin() + written);
+	return out;
+}
+
+Bytes XzCompress(const Bytes& data)
+{
+	lzma_options_lzma options;
+	lzma_lzma_preset(&options, 6);
+	options.dict_size = 1 << 16;
+	lzma_filter filters[2] = { { LZMA_FILTER_LZMA2, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
+	Bytes out(lzma_stream_buffer_bound(data.size()));
+	size_t written = 0;
+	EXPECT_EQ(lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC64, nullptr, data.data(), data.size(), out.data(), &written, out.size()), LZMA_OK);
+	out.resize(written);
+	return out;
+}
+
+// Greedy LZSS in the compressed-lump format, closed by the end marker.
+Bytes LzssCompress(const Bytes& data)
+{
+	Bytes out;
+	size_t flagAt = 0;
+	int tokens = 8;
+	auto startToken = [&](bool reference) {
+		if (tokens == 8)
+		{
+			flagAt = out.size();
+			out.push_back(0);
+			tokens = 0;
+		}
+		if (reference) out[flagAt] |= uint8_t(1 << tokens);
+		tokens++;
+	};
+	size_t position = 0;
+	while (position < data.size())
+	{
+		size_t bestLength = 0, bestOffset = 0;
+		size_t windowStart = position > 4096 ? position - 4096 : 0;
+		for (size_t source = windowStart; source < position; source++)
+		{
+			size_t length = 0;
+			while (length < 16 && position + length < data.size() && data[source + length] == data[position + length]) length++;
+			if (length > bestLength)
+			{
+				bestLength = length;
+				bestOffset = position - source - 1;
+			}
+		}
+		if (bestLength >= 2)
+		{
+			startToken(true);
+			out.push_back(uint8_t(bestOffset >> 4));
+			out.push_back(uint8_t(((bestOffset & 15) << 4) | (bestLength - 1)));
+			position += bestLength;
+		}
+		else
+		{
+			startToken(false);
+			out.push_back(data[position++]);
+		}
+	}
+	startToken(true);
+	out.push_back(0);
+	out.push_back(0);
+	return out;
+}
+
+Bytes Compress(int method, const Bytes& data)
+{
+	switch (method)
+	{
+	case MethodDeflate: return ZlibCompress(data, true);
+	case MethodZlib: return ZlibCompress(data, false);
+	case MethodBzip2: return Bzip2Compress(data);
+	case MethodLzma: return LzmaZipCompress(data);
+	case MethodXz: return XzCompress(data);
+	case MethodLzss: return LzssCompress(data);
+	default: return {};
+	}
+}
+
+const char* MethodName(int method)
+{
+	switch (method)
+	{
+	case MethodDeflate: return "Deflate";
+	case MethodZlib: return "Zlib";
+	case MethodBzip2: return "Bzip2";
+	case MethodLzma: return "Lzma";
+	case MethodXz: return "Xz";
+	case MethodLzss: return "Lzss";
+	default: return "Unknown";
+	}
+}
+
+const int StreamMethods[] = { MethodDeflate, MethodZlib, MethodBzip2, MethodLzma, MethodXz, MethodLzss };
+
+// Opens a decompressor over `compressed` and reads all of it in one request.
+Bytes DecodeAll(const Bytes& compressed, int method, int64_t size, int flags)
+{
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	if (!OpenDecompressor(reader, source, size, method, flags)) return {};
+	Bytes out(size_t(size > 0 ? size : 0));
+	int64_t count = reader.Read(out.data(), int64_t(out.size()));
+	out.resize(size_t(count > 0 ? count : 0));
+	return out;
+}
+
+std::string ThrownMessage(const std::function<void()>& action)
+{
+	try
+	{
+		action();
+	}
+	catch (const FileSystemException& error)
+	{
+		return error.what();
+	}
+	return "";
+}
+
+}
+
+// --- Data made by the outside tools ------------------------------------------
+
+struct ToolCase
+{
+	const char* name;
+	const char* file;
+	bool zipMember;
+	int method;
+};
+
+class ToolFixture : public testing::TestWithParam<ToolCase>
+{
+protected:
+	void SetUp() override
+	{
+		original = fixtures::Load("legacy_original.txt");
+		Bytes file = fixtures::Load(GetParam().file);
+		if (GetParam().zipMember)
+		{
+			auto member = fixtures::FirstZipMember(file);
+			ASSERT_EQ(member.method, GetParam().method);
+			ASSERT_EQ(member.size, original.size());
+			compressed = member.data;
+		}
+		else
+		{
+			compressed = file;
+		}
+	}
+	Bytes original;
+	Bytes compressed;
+};
+
+TEST_P(ToolFixture, DecodesToTheOriginal)
+{
+	const int64_t size = int64_t(original.size());
+	for (int flags : std::initializer_list<int>{ 0, DecompressThrows, DecompressSeekable | DecompressThrows, DecompressToMemory })
+	{
+		SCOPED_TRACE(flags);
+		EXPECT_EQ(DecodeAll(compressed, GetParam().method, size, flags), original);
+	}
+}
+
+TEST_P(ToolFixture, UnknownSizeDecodesToTheEnd)
+{
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, -1, GetParam().method, DecompressToMemory | DecompressThrows));
+	ASSERT_EQ(reader.GetLength(), int64_t(original.size()));
+	FileData all = reader.Read(uint64_t(original.size()));
+	EXPECT_EQ(Bytes(all.bytes(), all.bytes() + all.size()), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolFixture, testing::Values(
+	ToolCase{ "ZipDeflate", "deflate.zip", true, MethodDeflate },
+	ToolCase{ "PythonZlib", "sample.zlib", false, MethodZlib },
+	ToolCase{ "ZipBzip2", "bzip2.zip", true, MethodBzip2 },
+	ToolCase{ "Bzip2Tool", "sample.bz2", false, MethodBzip2 },
+	ToolCase{ "ZipLzma", "lzma.zip", true, MethodLzma },
+	ToolCase{ "XzTool", "sample.xz", false, MethodXz }),
+	[](const testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
+
+// --- Large streams over many input pieces -------------------------------------
+
+class LargeStream : public testing::TestWithParam<int> {};
+
+TEST_P(LargeStream, ReadsInUnevenPieces)
+{
+	const int method = GetParam();
+	Bytes original = SampleData(200000);
+	Bytes compressed = Compress(method, original);
+	ASSERT_GT(compressed.size(), 3u * 4096);
+
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(original.size()), method, DecompressThrows));
+	Bytes decoded(original.size());
+	size_t position = 0;
+	const size_t pieces[] = { 1, 7, 4096, 1000, 65536, 3 };
+	for (size_t i = 0; position < decoded.size(); i++)
+	{
+		size_t piece = std::min(pieces[i % 6], decoded.size() - position);
+		ASSERT_EQ(reader.Read(decoded.data() + position, int64_t(piece)), int64_t(piece)) << "at " << position;
+		position += piece;
+	}
+	EXPECT_EQ(decoded, original);
+
+	// A request past the end of the data: the whole-or-nothing readers answer
+	// 0, the others deliver nothing more.
+	uint8_t extra[16];
+	EXPECT_EQ(reader.Read(extra, 0), 0);
+	int64_t past = 0;
+	if (method == MethodDeflate || method == MethodZlib || method == MethodBzip2)
+	{
+		EXPECT_NE(ThrownMessage([&] { past = reader.Read(extra, 16); }), "");
+	}
+	else
+	{
+		past = reader.Read(extra, 16);
+		EXPECT_EQ(past, 0);
+	}
+}
+
+TEST_P(LargeStream, SeekableMemberSeeks)
+{
+	const int method = GetParam();
+	Bytes original = SampleData(50000);
+	Bytes compressed = Compress(method, original);
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(original.size()), method, DecompressSeekable | DecompressThrows));
+	ASSERT_EQ(reader.Seek(40000, SEEK_SET), 0);
+	uint8_t bytes[100];
+	ASSERT_EQ(reader.Read(bytes, 100), 100);
+	EXPECT_EQ(std::memcmp(bytes, original.data() + 40000, 100), 0);
+	EXPECT_EQ(reader.Tell(), 40100);
+}
+
+TEST_P(LargeStream, StreamRefusesPositioning)
+{
+	const int method = GetParam();
+	Bytes compressed = Compress(method, SampleData(1000));
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, 1000, method, DecompressThrows));
+	char line[16];
+	EXPECT_EQ(ThrownMessage([&] { reader.Seek(0, SEEK_SET); }), "Cannot seek in decompressor stream");
+	EXPECT_EQ(ThrownMessage([&] { reader.Tell(); }), "Cannot get position of decompressor stream");
+	EXPECT_EQ(ThrownMessage([&] { reader.Gets(line, 16); }), "Cannot use Gets on decompressor stream");
+
+	// Without the throw flag the same calls fail quietly.
+	FileReader quiet;
+	source.Seek(0, SEEK_SET);
+	ASSERT_TRUE(OpenDecompressor(quiet, source, 1000, method, 0));
+	EXPECT_EQ(quiet.Seek(10, SEEK_SET), 0);
+	EXPECT_EQ(quiet.Tell(), 0);
+	EXPECT_EQ(quiet.Gets(line, 16), nullptr);
+}
+
+TEST_P(LargeStream, OwnsItsParent)
+{
+	const int method = GetParam();
+	Bytes original = SampleData(20000);
+	Bytes compressed = Compress(method, original);
+	FileReader reader;
+	{
+		FileReader source;
+		source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+		ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(original.size()), method, DecompressOwnsParent | DecompressThrows));
+		EXPECT_FALSE(source.isOpen());
+	}
+	Bytes decoded(original.size());
+	ASSERT_EQ(reader.Read(decoded.data(), int64_t(decoded.size())), int64_t(decoded.size()));
+	EXPECT_EQ(decoded, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, LargeStream, testing::ValuesIn(StreamMethods),
+	[](const testing::TestParamInfo<int>& info) { return std::string(MethodName(info.param)); });
+
+// --- Truncated and damaged input --------------------------------------------------
+
+struct TruncationCase
+{
+	int method;
+	std::vector<std::string> streamMessages; // empty: a stream read comes back short
+};
+
+class Truncated : public testing::TestWithParam<TruncationCase> {};
+
+TEST_P(Truncated, FailsClearly)
+{
+	const TruncationCase& c = GetParam();
+	Bytes original = SampleData(60000);
+	Bytes compressed = Compress(c.method, original);
+	compressed.resize(compressed.size() / 2);
+	const int64_t size = int64_t(original.size());
+
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, size, c.method, DecompressThrows));
+	Bytes out(original.size());
+	int64_t count = -1;
+	std::string message = ThrownMessage([&] { count = reader.Read(out.data(), size); });
+	if (c.streamMessages.empty())
+	{
+		EXPECT_EQ(message, "");
+		EXPECT_GT(count, 0);
+		EXPECT_LT(count, size);
+		EXPECT_EQ(std::memcmp(out.data(), original.data(), size_t(count)), 0);
+	}
+	else
+	{
+		EXPECT_THAT(c.streamMessages, testing::Contains(message));
+	}
+
+	// Quietly: the whole-request readers answer 0.
+	source.Seek(0, SEEK_SET);
+	FileReader quiet;
+	ASSERT_TRUE(OpenDecompressor(quiet, source, size, c.method, 0));
+	count = quiet.Read(out.data(), size);
+	if (!c.streamMessages.empty())
+	{
+		EXPECT_EQ(count, 0);
+	}
+
+	// A memory result that cannot be filled is refused.
+	for (int flags : std::initializer_list<int>{ DecompressSeekable, DecompressToMemory })
+	{
+		source.Seek(0, SEEK_SET);
+		FileReader memory;
+		EXPECT_FALSE(OpenDecompressor(memory, source, size, c.method, flags));
+		EXPECT_FALSE(memory.isOpen());
+		source.Seek(0, SEEK_SET);
+		EXPECT_NE(ThrownMessage([&] { OpenDecompressor(memory, source, size, c.method, flags | DecompressThrows); }), "");
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, Truncated, testing::Values(
+	TruncationCase{ MethodDeflate, { "Ran out of data in zlib stream", "Corrupt zlib stream" } },
+	TruncationCase{ MethodZlib, { "Ran out of data in zlib stream", "Corrupt zlib stream" } },
+	TruncationCase{ MethodBzip2, { "Ran out of data in bzip2 stream", "Corrupt bzip2 stream" } },
+	TruncationCase{ MethodLzma, {} },
+	TruncationCase{ MethodXz, {} },
+	TruncationCase{ MethodLzss, {} }),
+	[](const testing::TestParamInfo<TruncationCase>& info) { return std::string(MethodName(info.param.method)); });
+
+TEST(Decompressor, UnknownSizeRefusesAStreamWithoutItsEnd)
+{
+	for (int method : std::initializer_list<int>{ MethodDeflate, MethodBzip2, MethodXz })
+	{
+		SCOPED_TRACE(MethodName(method));
+		Bytes compressed = Compress(method, SampleData(60000));
+		compressed.resize(compressed.size() - 40);
+		FileReader source;
+		source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+		FileReader reader;
+		EXPECT_FALSE(OpenDecompressor(reader, source, -1, method, DecompressToMemory));
+	}
+}
+
+TEST(Decompressor, FlippedBzip2ByteThrows)
+{
+	Bytes compressed = fixtures::Load("sample.bz2");
+	compressed[compressed.size() / 2] ^= 0x10;
+	std::string message = ThrownMessage([&] { DecodeAll(compressed, MethodBzip2, 2600, DecompressThrows); });
+	EXPECT_THAT((std::vector<std::string>{ "Corrupt bzip2 stream", "Ran out of data in bzip2 stream" }), testing::Contains(message));
+}
+
+struct HeaderCase
+{
+	const char* name;
+	int method;
+	Bytes data;
+	const char* message;
+};
+
+class BadHeader : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(BadHeader, FailsTheOpening)
+{
+	const HeaderCase& c = GetParam();
+	FileReader source;
+	source.OpenMemory(c.data.data(), int64_t(c.data.size()));
+	FileReader reader;
+	reader.OpenMemory("old", 3);
+	EXPECT_EQ(ThrownMessage([&] { OpenDecompressor(reader, source, 100, c.method, DecompressThrows); }), c.message);
+	source.Seek(0, SEEK_SET);
+	EXPECT_FALSE(OpenDecompressor(reader, source, 100, c.method, 0));
+	EXPECT_EQ(reader.GetLength(), 3); // the old reader stays
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadHeader, testing::Values(
+	HeaderCase{ "LzmaPropsSize4", MethodLzma, { 9, 20, 4, 0, 0x5D, 0, 0, 1, 0, 0, 0, 0 }, "DecompressorLZMA: LZMA props size is 4 (expected 5)\n" },
+	HeaderCase{ "LzmaTooShort", MethodLzma, { 9, 20, 5, 0, 0x5D, 0, 0, 1 }, "DecompressorLZMA: File too short\n" },
+	HeaderCase{ "XzTooShort", MethodXz, { 0xFD, '7', 'z', 'X', 'Z', 0, 0, 4, 0xE6, 0xD6, 0xB4 }, "DecompressorXZ: File too short\n" }),
+	[](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+TEST(Decompressor, UnknownMethodsAreRefused)
+{
+	Bytes data(64, 0);
+	for (int method : std::initializer_list<int>{ MethodStored, 2, 6, 1001, 1008, Method7z, 9999 })
+	{
+		FileReader source;
+		source.OpenMemory(data.data(), 64);
+		FileReader reader;
+		EXPECT_FALSE(OpenDecompressor(reader, source, 64, method, DecompressThrows)) << method;
+	}
+}
+
+// Random damage anywhere must give an error or wrong bytes, never a fault or
+// a hang; the sanitizers watch the rest.
+TEST(Decompressor, SurvivesRandomDamage)
+{
+	std::mt19937 random(99);
+	Bytes original = SampleData(8000);
+	for (int method : StreamMethods)
+	{
+		Bytes good = Compress(method, original);
+		for (int round = 0; round < 25; round++)
+		{
+			Bytes damaged = good;
+			for (int flips = 0; flips < 1 + round % 4; flips++)
+			{
+				damaged[random() % damaged.size()] ^= uint8_t(1 << (random() % 8));
+			}
+			if (round % 5 == 4) damaged.resize(random() % damaged.size());
+			for (int flags : std::initializer_list<int>{ 0, DecompressThrows, DecompressToMemory | DecompressThrows })
+			{
+				for (int64_t size : { int64_t(original.size()), int64_t(-1) })
+				{
+					try
+					{
+						DecodeAll(damaged, method, size, flags);
+					}
+					catch (const FileSystemException&)
+					{
+					}
+				}
+			}
+		}
+	}
+}
+
+// --- LZSS and RFF specifics ------------------------------------------------------
+
+TEST(Lzss, ReferencesAndEndMark)
+{
+	// Flag 0b0110: literal 'A', reference offset 0 length field 3, end mark.
+	const Bytes stream = { 0x06, 'A', 0x00, 0x03, 0x00, 0x00, 'Z' };
+	FileReader source;
+	source.OpenMemory(stream.data(), int64_t(stream.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, -1, MethodLzss, DecompressThrows));
+	char out[16] = {};
+	EXPECT_EQ(reader.Read(out, 3), 3);
+	EXPECT_EQ(reader.Read(out + 3, 16), 2);
+	EXPECT_STREQ(out, "AAAAA");
+	EXPECT_EQ(reader.Read(out, 16), 0);
+}
+
+TEST(Lzss, ReferenceBeforeTheStartReadsZeros)
+{
+	// A reference of 3 bytes from 10 back, two literals, a 2-byte reference
+	// from 2 back, the end mark.
+	const Bytes stream = { 0x19, 0x00, 0x92, 'x', 'y', 0x00, 0x11, 0x00, 0x00 };
+	Bytes decoded = DecodeAll(stream, MethodLzss, 7, DecompressToMemory | DecompressThrows);
+	EXPECT_EQ(decoded, (Bytes{ 0, 0, 0, 'x', 'y', 'x', 'y' }));
+}
+
+struct RffCase
+{
+	size_t size;
+	size_t scrambled;
+};
+
+class RffCrypt : public testing::TestWithParam<RffCase> {};
+
+TEST_P(RffCrypt, UnscramblesTheFirst256Bytes)
+{
+	const RffCase& c = GetParam();
+	Bytes plain = SampleData(c.size);
+	Bytes stored = plain;
+	for (size_t i = 0; i < c.scrambled; i++) stored[i] ^= uint8_t(i >> 1);
+	FileReader source;
+	source.OpenMemory(stored.data(), int64_t(stored.size()));
+	FileReader reader;
+	ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(c.size), MethodRffCrypt, DecompressThrows));
+	FileData decoded = reader.Read(uint64_t(c.size));
+	EXPECT_EQ(Bytes(decoded.bytes(), decoded.bytes() + decoded.size()), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RffCrypt, testing::Values(RffCase{ 100, 100 }, RffCase{ 1000, 256 }, RffCase{ 256, 256 }));
+
+// --- FCompressedBuffer -----------------------------------------------------------
+
+TEST(CompressedBuffer, Decompress)
+{
+	Bytes original = SampleData(5000);
+	Bytes deflated = Compress(MethodDeflate, original);
+	struct Case
+	{
+		const char* name;
+		int method;
+		Bytes data;
+		bool result;
+	};
+	Bytes damaged = deflated;
+	for (size_t i = 10; i < 40; i++) damaged[i] ^= 0x5A;
+	Case cases[] = {
+		{ "stored", MethodStored, original, true },
+		{ "deflate", MethodDeflate, deflated, true },
+		{ "damagedDeflate", MethodDeflate, damaged, false },
+		{ "truncatedDeflate", MethodDeflate, Bytes(deflated.begin(), deflated.begin() + 100), false },
+		{ "unknownMethod", 77, deflated, false },
+	};
+	for (auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		FCompressedBuffer buffer;
+		buffer.mSize = original.size();
+		buffer.mCompressedSize = c.data.size();
+		buffer.mMethod = c.method;
+		buffer.mBuffer = new char[c.data.size()];
+		memcpy(buffer.mBuffer, c.data.data(), c.data.size());
+		Bytes destination(original.size());
+		EXPECT_EQ(buffer.Decompress(reinterpret_cast<char*>(destination.data())), c.result);
+		if (c.result)
+		{
+			EXPECT_EQ(destination, original);
+		}
+		buffer.Clean();
+	}
+}

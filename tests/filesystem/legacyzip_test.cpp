@@ -1,0 +1,249 @@
+// Implode and shrink members. The streams under data/ come from
+// data/legacy_zip_encoder.py, whose output other archivers accept.
+
+#include "decompress.h"
+#include "decompress_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace FileSys;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+
+struct Outcome
+{
+	bool opened = false;
+	std::string error;
+	Bytes data;
+};
+
+Outcome Decode(const Bytes& compressed, int method, int64_t size, int flags)
+{
+	Outcome outcome;
+	FileReader source;
+	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+	FileReader reader;
+	try
+	{
+		outcome.opened = OpenDecompressor(reader, source, size, method, flags);
+	}
+	catch (const FileSystemException& error)
+	{
+		outcome.error = error.what();
+		return outcome;
+	}
+	if (outcome.opened && reader.isOpen())
+	{
+		FileData all = reader.Read(uint64_t(reader.GetLength()));
+		outcome.data.assign(all.bytes(), all.bytes() + all.size());
+	}
+	return outcome;
+}
+
+// A tree description declaring `count` codes, all of length 8.
+Bytes TreeDescription(int count)
+{
+	Bytes body;
+	while (count > 0)
+	{
+		int run = count < 16 ? count : 16;
+		body.push_back(uint8_t(((run - 1) << 4) | 7));
+		count -= run;
+	}
+	Bytes out = { uint8_t(body.size() - 1) };
+	out.insert(out.end(), body.begin(), body.end());
+	return out;
+}
+
+}
+
+struct ImplodeCase
+{
+	const char* name;
+	const char* stream;
+	const char* original;
+	int zipFlags;
+};
+
+class Implode : public testing::TestWithParam<ImplodeCase> {};
+
+TEST_P(Implode, DecodesToTheOriginal)
+{
+	const ImplodeCase& c = GetParam();
+	Bytes original = fixtures::Load(c.original);
+	Outcome outcome = Decode(fixtures::Load(c.stream), MethodImplode + c.zipFlags, int64_t(original.size()), DecompressThrows);
+	EXPECT_EQ(outcome.error, "");
+	EXPECT_EQ(outcome.data, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Implode, testing::Values(
+	ImplodeCase{ "TwoTreesSmallWindow", "implode_flags0.bin", "legacy_original.txt", 0 },
+	ImplodeCase{ "ThreeTreesLargeWindow", "implode_flags6.bin", "legacy_original.txt", 6 },
+	// Starts with a match reaching before the output and holds a
+	// 321-byte match.
+	ImplodeCase{ "MatchBeforeStartAndLongestMatch", "implode_edge.bin", "implode_edge_original.bin", 6 }),
+	[](const testing::TestParamInfo<ImplodeCase>& info) { return info.param.name; });
+
+TEST(Implode, MatchBeforeTheStartGivesZeros)
+{
+	Bytes original = fixtures::Load("implode_edge_original.bin");
+	ASSERT_EQ(Bytes(original.begin(), original.begin() + 10), Bytes(10, 0));
+	Outcome outcome = Decode(fixtures::Load("implode_edge.bin"), MethodImplode + 6, int64_t(original.size()), 0);
+	ASSERT_TRUE(outcome.opened);
+	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + 10), Bytes(10, 0));
+}
+
+struct BadImplodeCase
+{
+	const char* name;
+	Bytes stream;
+	int zipFlags;
+	int64_t size;
+};
+
+class BadImplode : public testing::TestWithParam<BadImplodeCase> {};
+
+TEST_P(BadImplode, IsRefused)
+{
+	const BadImplodeCase& c = GetParam();
+	Outcome thrown = Decode(c.stream, MethodImplode + c.zipFlags, c.size, DecompressThrows);
+	EXPECT_EQ(thrown.error, "DecompressImplode failed");
+	Outcome quiet = Decode(c.stream, MethodImplode + c.zipFlags, c.size, 0);
+	EXPECT_FALSE(quiet.opened);
+	EXPECT_EQ(quiet.error, "");
+}
+
+static Bytes LiteralTreeWith(int count)
+{
+	Bytes stream = TreeDescription(count);
+	Bytes rest = TreeDescription(64);
+	stream.insert(stream.end(), rest.begin(), rest.end());
+	stream.insert(stream.end(), rest.begin(), rest.end());
+	stream.resize(stream.size() + 64, 0xFF);
+	return stream;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadImplode, testing::Values(
+	BadImplodeCase{ "Literals255", LiteralTreeWith(255), 4, 100 },
+	BadImplodeCase{ "Literals257", LiteralTreeWith(257), 4, 100 },
+	BadImplodeCase{ "LengthTree63", [] { Bytes s = TreeDescription(63); Bytes d = TreeDescription(64); s.insert(s.end(), d.begin(), d.end()); return s; }(), 0, 100 },
+	// The 321-byte match would pass a declared size of 200.
+	BadImplodeCase{ "MatchPassesTheEnd", fixtures::Load("implode_edge.bin"), 6, 200 },
+	BadImplodeCase{ "NegativeSize", fixtures::Load("implode_flags0.bin"), 0, -1 },
+	BadImplodeCase{ "SizeOf2GiB", fixtures::Load("implode_flags0.bin"), 0, int64_t(1) << 31 }),
+	[](const testing::TestParamInfo<BadImplodeCase>& info) { return info.param.name; });
+
+TEST(Implode, TruncatedMemberNeverFaults)
+{
+	Bytes stream = fixtures::Load("implode_flags6.bin");
+	Bytes original = fixtures::Load("legacy_original.txt");
+	for (size_t cut : { size_t(0), size_t(5), size_t(200), stream.size() - 1 })
+	{
+		Bytes part(stream.begin(), stream.begin() + cut);
+		Outcome outcome = Decode(part, MethodImplode + 6, int64_t(original.size()), 0);
+		if (outcome.opened)
+		{
+			EXPECT_EQ(outcome.data.size(), original.size());
+		}
+	}
+}
+
+TEST(Shrink, DecodesGrowClearAndSelfReference)
+{
+	// The encoder asserts its stream uses (256, 1), (256, 2) and a code in the
+	// step that defines it.
+	Bytes original = fixtures::Load("shrink_original.txt");
+	Outcome outcome = Decode(fixtures::Load("shrink.bin"), MethodShrink, int64_t(original.size()), DecompressThrows);
+	EXPECT_EQ(outcome.error, "");
+	EXPECT_EQ(outcome.data, original);
+}
+
+TEST(Shrink, EarlyEndYieldsZeros)
+{
+	Bytes original = fixtures::Load("shrink_original.txt");
+	Bytes stream = fixtures::Load("shrink.bin");
+	stream.resize(200);
+	Outcome outcome = Decode(stream, MethodShrink, int64_t(original.size()), DecompressThrows);
+	ASSERT_EQ(outcome.data.size(), original.size());
+	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + 150), Bytes(original.begin(), original.begin() + 150));
+	EXPECT_EQ(Bytes(outcome.data.end() - 2000, outcome.data.end()), Bytes(2000, 0));
+}
+
+TEST(Shrink, RefusesImpossibleSizes)
+{
+	Bytes stream = fixtures::Load("shrink.bin");
+	for (int64_t size : { int64_t(-1), int64_t(1) << 31, int64_t(1) << 40 })
+	{
+		EXPECT_EQ(Decode(stream, MethodShrink, size, DecompressThrows).error, "DecompressShrink failed");
+		EXPECT_FALSE(Decode(stream, MethodShrink, size, 0).opened);
+	}
+}
+
+// Damaged streams that break the tables end the member and keep what was
+// produced; the rest of the block stays zero.
+struct DamagedShrinkCase
+{
+	const char* name;
+	std::function<Bytes()> stream;
+	Bytes expected; // what comes before the zeros
+};
+
+class DamagedShrink : public testing::TestWithParam<DamagedShrinkCase> {};
+
+TEST_P(DamagedShrink, EndsTheMember)
+{
+	const DamagedShrinkCase& c = GetParam();
+	const size_t size = 10000;
+	Outcome outcome = Decode(c.stream(), MethodShrink, int64_t(size), DecompressThrows);
+	ASSERT_EQ(outcome.data.size(), size);
+	const size_t produced = c.expected.size();
+	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + produced), c.expected);
+	EXPECT_EQ(Bytes(outcome.data.begin() + produced, outcome.data.end()), Bytes(size - produced, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
+	DamagedShrinkCase{ "CodeSizeBeyond13Bits", [] {
+		fixtures::BitWriter bits;
+		bits.put('x', 9);
+		int size = 9;
+		for (int i = 0; i < 5; i++)
+		{
+			bits.put(256, size);
+			bits.put(1, size);
+			size++;
+		}
+		return bits.bytes;
+	}, Bytes{ 'x' } },
+	DamagedShrinkCase{ "TableFull", [] {
+		fixtures::BitWriter bits;
+		bits.put('x', 9);
+		int size = 9;
+		for (int i = 0; i < 4; i++)
+		{
+			bits.put(256, size);
+			bits.put(1, size);
+			size++;
+		}
+		for (int i = 0; i < 8200; i++) bits.put('x', 13);
+		return bits.bytes;
+	}, Bytes(1 + (8192 - 257) + 1, 'x') },
+	DamagedShrinkCase{ "ParentChainLoops", [] {
+		// x, then 257 (x,x) used in the step that defines it, then a clear
+		// frees 257 while it is still the previous code: reading 257 again
+		// decodes the stale entry, and the code defined in that step is its
+		// own parent, so the next use of it never reaches a root.
+		fixtures::BitWriter bits;
+		bits.put('x', 9);
+		bits.put(257, 9);
+		bits.put(256, 9);
+		bits.put(2, 9);
+		bits.put(257, 9);
+		bits.put(257, 9);
+		return bits.bytes;
+	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 } }),
+	[](const testing::TestParamInfo<DamagedShrinkCase>& info) { return info.param.name; });
