@@ -36,6 +36,8 @@ public:
 	char* Gets(char* buffer, int64_t size) override;
 
 private:
+	bool SyncParent();
+
 	FileReader* parent;
 	int64_t windowStart;
 	int64_t current;

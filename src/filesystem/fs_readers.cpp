@@ -97,9 +97,18 @@ FileReaderRedirect::FileReaderRedirect(FileReader& parent, int64_t start, int64_
 	if (length >= 0) parent.Seek(start, SEEK_SET);
 }
 
+// Several windows may share one parent (every lump of an archive does), so a
+// window puts the parent back at its own position before reading instead of
+// trusting that nothing else moved it in between.
+bool FileReaderRedirect::SyncParent()
+{
+	if (parent->Tell() == current) return true;
+	return parent->Seek(current, SEEK_SET) == 0;
+}
+
 int FileReaderRedirect::Seek(int64_t offset, int origin)
 {
-	int64_t target = origin == SEEK_CUR ? parent->Tell() + offset : WindowTarget(offset, origin, windowStart, current, Length);
+	int64_t target = WindowTarget(offset, origin, windowStart, current, Length);
 	if (target < windowStart || target > windowStart + Length) return -1;
 	if (parent->Seek(target, SEEK_SET) != 0) return -1;
 	current = target;
@@ -112,6 +121,7 @@ int64_t FileReaderRedirect::Read(void* buffer, int64_t length)
 	int64_t left = windowStart + Length - current;
 	if (left <= 0) return 0;
 	if (length > left) length = left;
+	if (!SyncParent()) return 0;
 	int64_t count = parent->Read(buffer, length);
 	if (count > 0) current += count;
 	return count < 0 ? 0 : count;
@@ -122,6 +132,7 @@ char* FileReaderRedirect::Gets(char* buffer, int64_t size)
 	if (size < 1 || size > INT_MAX) return nullptr;
 	if (current >= windowStart + Length) return nullptr;
 	int64_t previous = current;
+	if (!SyncParent()) return nullptr;
 	if (parent->Gets(buffer, size) == nullptr) return nullptr;
 	current = parent->Tell();
 	if (current - windowStart > Length)

@@ -273,6 +273,32 @@ TEST(FileReader, FilePartReadsThroughItsParent)
 	EXPECT_EQ(part.Read(buffer, 20), 0);
 }
 
+TEST(FileReader, FilePartsOnOneParentReadAlternately)
+{
+	// Two lumps of one archive read in turns must not see each other's data.
+	TempDir folder;
+	auto bytes = Numbered(100);
+	auto path = folder.write("data.bin", bytes);
+	FileReader file;
+	ASSERT_TRUE(file.OpenFile(path.c_str()));
+	FileReader first, second;
+	ASSERT_TRUE(first.OpenFilePart(file, 10, 20));
+	ASSERT_TRUE(second.OpenFilePart(file, 60, 20));
+	uint8_t buffer[8];
+	ASSERT_EQ(first.Read(buffer, 4), 4);
+	EXPECT_EQ(buffer[0], bytes[10]);
+	ASSERT_EQ(second.Read(buffer, 4), 4);
+	EXPECT_EQ(buffer[0], bytes[60]);
+	ASSERT_EQ(first.Read(buffer, 4), 4);
+	EXPECT_EQ(buffer[0], bytes[14]);
+	EXPECT_EQ(second.Seek(2, SEEK_CUR), 0);
+	ASSERT_EQ(second.Read(buffer, 1), 1);
+	EXPECT_EQ(buffer[0], bytes[66]);
+	char line[8];
+	ASSERT_NE(first.Gets(line, 3), nullptr);
+	EXPECT_EQ(uint8_t(line[0]), bytes[18]);
+}
+
 TEST(FileReader, FileGetsCutsAtTheWindowEnd)
 {
 	TempDir folder;
