@@ -1,0 +1,3 @@
+#include "gamestate.h"
+
+gamestate_t gamestate = GS_STARTUP;

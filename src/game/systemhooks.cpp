@@ -1,0 +1,3 @@
+#include "systemhooks.h"
+
+SystemCallbacks SystemHooks = {};
