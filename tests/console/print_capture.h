@@ -1,0 +1,39 @@
+#pragma once
+// Takes every printed text for the lifetime of the object and restores the
+// previous print hook afterwards.
+
+#include <string>
+#include <vector>
+
+#include "printf.h"
+
+class PrintCapture
+{
+public:
+	PrintCapture() : previous(SetPrintStringHook(&PrintCapture::Hook, this)) {}
+	~PrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
+	PrintCapture(const PrintCapture&) = delete;
+	PrintCapture& operator=(const PrintCapture&) = delete;
+
+	// Everything printed since the last Take, as one text.
+	std::string Take()
+	{
+		std::string result;
+		result.swap(text);
+		levels.clear();
+		return result;
+	}
+
+	std::string text;
+	std::vector<int> levels;
+
+private:
+	static void Hook(void* context, int level, const char* printed)
+	{
+		auto* self = static_cast<PrintCapture*>(context);
+		self->text += printed;
+		self->levels.push_back(level);
+	}
+
+	PrintHookSlot previous;
+};
