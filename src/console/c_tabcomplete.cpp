@@ -23,9 +23,14 @@ struct TabData
 	FName name;
 };
 
-// Filled by static initialisers of other files: the array has no constructor
-// that runs, so it is usable before this file's initialisation.
-TArray<TabData> tabNames;
+// Filled by static initialisers of other files and emptied by their static
+// destructors, so it must exist before the first and outlive the last: it is
+// made on first use and never destroyed.
+TArray<TabData>& TabNames()
+{
+	static TArray<TabData>* names = new TArray<TabData>;
+	return *names;
+}
 
 int completionIndex;
 int wordStart;
@@ -73,12 +78,12 @@ void C_AddTabCommand(const char* name)
 	}
 	const FName key(name);
 	unsigned position = 0;
-	for (; position < tabNames.Size(); position++)
+	for (; position < TabNames().Size(); position++)
 	{
-		const int comparison = strcasecmp(tabNames[position].name.GetChars(), name);
-		if (tabNames[position].name == key || comparison == 0)
+		const int comparison = strcasecmp(TabNames()[position].name.GetChars(), name);
+		if (TabNames()[position].name == key || comparison == 0)
 		{
-			tabNames[position].useCount++;
+			TabNames()[position].useCount++;
 			return;
 		}
 		if (comparison > 0)
@@ -86,12 +91,12 @@ void C_AddTabCommand(const char* name)
 			break;
 		}
 	}
-	tabNames.Insert(position, TabData{ 1, key });
+	TabNames().Insert(position, TabData{ 1, key });
 }
 
 void C_RemoveTabCommand(const char* name)
 {
-	if (name == nullptr || tabNames.IsEmpty())
+	if (name == nullptr || TabNames().IsEmpty())
 	{
 		return;
 	}
@@ -102,13 +107,13 @@ void C_RemoveTabCommand(const char* name)
 	{
 		return;
 	}
-	for (unsigned position = 0; position < tabNames.Size(); position++)
+	for (unsigned position = 0; position < TabNames().Size(); position++)
 	{
-		if (tabNames[position].name == key)
+		if (TabNames()[position].name == key)
 		{
-			if (--tabNames[position].useCount <= 0)
+			if (--TabNames()[position].useCount <= 0)
 			{
-				tabNames.Delete(position);
+				TabNames().Delete(position);
 			}
 			return;
 		}
@@ -117,7 +122,7 @@ void C_RemoveTabCommand(const char* name)
 
 void C_ClearTabCommands()
 {
-	tabNames.Clear();
+	TabNames().Clear();
 }
 
 void C_ResetTabCompletion()
@@ -138,9 +143,9 @@ bool C_TabCompleteList()
 	int matches = 0;
 	int longestName = 0;
 	int commonPrefix = INT_MAX;
-	for (unsigned i = unsigned(completionIndex); i < tabNames.Size(); i++)
+	for (unsigned i = unsigned(completionIndex); i < TabNames().Size(); i++)
 	{
-		const char* name = tabNames[i].name.GetChars();
+		const char* name = TabNames()[i].name.GetChars();
 		if (CommonLength(name, typed) < prefixLength)
 		{
 			break;
@@ -149,7 +154,7 @@ bool C_TabCompleteList()
 		longestName = std::max(longestName, int(strlen(name)));
 		if (i > unsigned(completionIndex))
 		{
-			commonPrefix = std::min(commonPrefix, CommonLength(name, tabNames[i - 1].name.GetChars()));
+			commonPrefix = std::min(commonPrefix, CommonLength(name, TabNames()[i - 1].name.GetChars()));
 		}
 	}
 	if (matches < 2)
@@ -163,7 +168,7 @@ bool C_TabCompleteList()
 	int lineWidth = 0;
 	for (int i = completionIndex; i < completionIndex + matches; i++)
 	{
-		const char* name = tabNames[i].name.GetChars();
+		const char* name = TabNames()[i].name.GetChars();
 		Printf("%s%-*s", ColourOf(name), columnWidth, name);
 		lineWidth += columnWidth;
 		if (lineWidth > lineLimit)
@@ -181,7 +186,7 @@ bool C_TabCompleteList()
 	{
 		prefixLength = commonPrefix;
 		ConsoleInput.SetString(LineHead(line, wordStart)
-			+ FString(tabNames[completionIndex].name.GetChars(), size_t(prefixLength)));
+			+ FString(TabNames()[completionIndex].name.GetChars(), size_t(prefixLength)));
 	}
 	return false;
 }
@@ -205,22 +210,22 @@ void C_TabComplete(bool goForward)
 		}
 		wordStart = first;
 		prefixLength = lineLength - first;
-		if (tabNames.IsEmpty())
+		if (TabNames().IsEmpty())
 		{
 			completionIndex = 0;
 			return;
 		}
 
 		const char* typed = line.GetChars() + wordStart;
-		const int count = int(tabNames.Size());
+		const int count = int(TabNames().Size());
 		completionIndex = 0;
 		while (completionIndex < count
-			&& strncasecmp(tabNames[completionIndex].name.GetChars(), typed, size_t(prefixLength)) < 0)
+			&& strncasecmp(TabNames()[completionIndex].name.GetChars(), typed, size_t(prefixLength)) < 0)
 		{
 			completionIndex++;
 		}
 		if (completionIndex == count
-			|| strncasecmp(tabNames[completionIndex].name.GetChars(), typed, size_t(prefixLength)) != 0)
+			|| strncasecmp(TabNames()[completionIndex].name.GetChars(), typed, size_t(prefixLength)) != 0)
 		{
 			return;
 		}
@@ -241,7 +246,7 @@ void C_TabComplete(bool goForward)
 			{
 				completionIndex++;
 			} while (completionIndex < count
-				&& CommonLength(tabNames[completionIndex].name.GetChars(), typed) >= prefixLength);
+				&& CommonLength(TabNames()[completionIndex].name.GetChars(), typed) >= prefixLength);
 		}
 		cycleActive = true;
 		if (!completeNow)
@@ -254,20 +259,20 @@ void C_TabComplete(bool goForward)
 	if (goForward)
 	{
 		completionIndex++;
-		endCycle = completionIndex >= int(tabNames.Size());
+		endCycle = completionIndex >= int(TabNames().Size());
 	}
 	else
 	{
 		endCycle = completionIndex <= 0;
 		completionIndex--;
 		// Names may have gone since the last press.
-		endCycle = endCycle || completionIndex >= int(tabNames.Size());
+		endCycle = endCycle || completionIndex >= int(TabNames().Size());
 	}
 
 	FString newText;
 	if (!endCycle)
 	{
-		const char* name = tabNames[completionIndex].name.GetChars();
+		const char* name = TabNames()[completionIndex].name.GetChars();
 		const char* typed = wordStart <= lineLength ? line.GetChars() + wordStart : "";
 		if (CommonLength(name, typed) < prefixLength)
 		{
