@@ -4,6 +4,8 @@
 #include "fs_nameconv.h"
 #include "fs_wildcard.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,17 +96,24 @@ FResourceFile* FResourceFile::DoOpenResourceFile(const char* name, FileReader& f
 	if (callback == nullptr) callback = NullMessage;
 	if (name == nullptr) name = "";
 
-	// The order matters: a WAD is recognised by its magic alone, ZIP by its
-	// local header, so the stricter tests run first.
-	static const CheckFunc containerProbes[] = { CheckWad, CheckZip };
+	// The order matters: formats with a signature come before SSI and WH,
+	// which are only recognised by the plausibility of their headers.
+	static const CheckFunc containerProbes[] = { CheckWad, CheckZip, Check7Z, CheckPak, CheckGRP, CheckRFF,
+		CheckSSI, CheckHog, CheckMvl, CheckWHRes };
 	for (CheckFunc probe : containerProbes)
 	{
 		if (FResourceFile* archive = probe(name, fileReader, filter, callback, pool)) return archive;
 	}
-	// Without containerOnly a file that no container probe took would become
-	// a one-entry archive; until that probe exists such a file opens nothing.
-	(void)containerOnly;
-	return nullptr;
+	if (containerOnly) return nullptr;
+	return CheckLump(name, fileReader, filter, callback, pool);
+}
+
+FResourceFile* FResourceFile::OpenDirectory(const char* path, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool)
+{
+	if (path == nullptr) return nullptr;
+	if (callback == nullptr) callback = NullMessage;
+	return CheckDir(path, filter, callback, pool);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,11 +367,38 @@ int FResourceFile::FilterLumps(const std::string& filterName, uint32_t limit)
 	return int(runLength);
 }
 
+namespace
+{
+
+// True when the name continues with a folder shaped like an identity hash
+// ("%08X-%04X-" and 32 hex digits, any case) and a '/'. Such a folder is not
+// a game filter: the lump directory applies it when the file with that
+// identity is loaded.
+bool IsIdentityHashFolder(const char* name)
+{
+	auto hexRun = [&name](size_t minimum, size_t maximum) {
+		size_t count = 0;
+		while (count < maximum && isxdigit(uint8_t(name[count]))) count++;
+		if (count < minimum) return false;
+		name += count;
+		return true;
+	};
+	if (!hexRun(8, 8) || *name++ != '-') return false;
+	if (!hexRun(4, SIZE_MAX) || *name++ != '-') return false;
+	if (!hexRun(32, 32)) return false;
+	return *name == '/';
+}
+
+}
+
 void FResourceFile::JunkLeftoverFilters(uint32_t limit)
 {
 	uint32_t first, last;
 	if (!FindPrefixRange("filter/", limit, first, last)) return;
-	for (uint32_t i = first; i < last; i++) entries[i].name = "";
+	for (uint32_t i = first; i < last; i++)
+	{
+		if (!IsIdentityHashFolder(entries[i].name + 7)) entries[i].name = "";
+	}
 }
 
 void FResourceFile::CheckEmbedded(uint32_t entry, LumpFilterInfo* filter)

@@ -126,6 +126,9 @@ public:
 		LumpFilterInfo* filter = nullptr, FSMessageFunc callback = nullptr, StringPool* pool = nullptr);
 	static FResourceFile* DoOpenResourceFile(const char* name, FileReader& reader, bool containerOnly,
 		LumpFilterInfo* filter, FSMessageFunc callback, StringPool* pool);
+	// A disk folder as an archive of the files below it.
+	static FResourceFile* OpenDirectory(const char* path, LumpFilterInfo* filter = nullptr,
+		FSMessageFunc callback = nullptr, StringPool* pool = nullptr);
 
 	ArchiveEntry* AllocateEntries(uint32_t count);
 	// The canonical form of a member name, in the pool. Names that are not
@@ -176,5 +179,31 @@ FResourceFile* CheckWad(const char* filename, FileReader& file, LumpFilterInfo* 
 	StringPool* pool);
 FResourceFile* CheckZip(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
 	StringPool* pool);
+FResourceFile* Check7Z(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckPak(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckGRP(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckRFF(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckSSI(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckHog(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckMvl(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckWHRes(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+// Fills a WH archive whose directory CheckWHRes has accepted.
+bool OpenWHRes(FResourceFile* archive, LumpFilterInfo* filter);
+// Any file as an archive of one entry; the last probe, so it never refuses.
+FResourceFile* CheckLump(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool);
+FResourceFile* CheckDir(const char* path, LumpFilterInfo* filter, FSMessageFunc callback, StringPool* pool);
+
+// The scrambling of RFF directories: byte i is xor-ed with key + i / 2.
+// Applying it twice restores the bytes.
+void BloodCrypt(void* buffer, int key, int length);
 
 }

@@ -267,11 +267,12 @@ TEST(ResourceFile, FilesNoProbeTakesOpenNothing)
 	TempDir dir;
 	MessageLog log;
 	auto path = dir.write("notes.txt", std::string("just some text, no archive at all"));
-	for (bool containerOnly : { true, false })
-	{
-		ArchivePtr archive(FResourceFile::OpenResourceFile(path.c_str(), containerOnly, nullptr, nullptr));
-		EXPECT_EQ(archive, nullptr);
-	}
+	ArchivePtr archive(FResourceFile::OpenResourceFile(path.c_str(), true, nullptr, nullptr));
+	EXPECT_EQ(archive, nullptr);
+	// Without containerOnly the last probe takes any file as one lump.
+	ArchivePtr lump(FResourceFile::OpenResourceFile(path.c_str(), false, nullptr, nullptr));
+	ASSERT_NE(lump, nullptr);
+	EXPECT_EQ(lump->entryCount, 1u);
 	EXPECT_EQ(FResourceFile::OpenResourceFile((dir.path() / "missing.wad").c_str()), nullptr);
 	FileSys::FileReader closed;
 	EXPECT_EQ(FResourceFile::OpenResourceFile("closed", closed, true), nullptr);

@@ -1,0 +1,234 @@
+// 7z archives from the fixtures that make_7z_fixtures.sh builds with 7zz.
+
+#include "archive_test_helpers.h"
+#include "decompress.h"
+#include "fs_7zfile.h"
+#include "fs_resourcefile.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace archivetest;
+using FileSys::F7ZFile;
+using FileSys::FResourceFile;
+using testsupport::TempDir;
+
+namespace
+{
+
+ArchivePtr OpenFixture(const std::string& name)
+{
+	return ArchivePtr(FResourceFile::OpenResourceFile(DataPath(name).c_str(), true, nullptr, RecordMessage));
+}
+
+F7ZFile* As7z(const ArchivePtr& archive)
+{
+	return dynamic_cast<F7ZFile*>(archive.get());
+}
+
+std::string SolidText(const std::string& name)
+{
+	std::string text;
+	for (int i = 1; i <= 40; i++) text += name + " line " + std::to_string(i) + "\n";
+	return text;
+}
+
+}
+
+TEST(SevenZip, FoldersGiveNoEntriesAndPathsKeepThem)
+{
+	MessageLog log;
+	auto archive = OpenFixture("7z_tree.7z");
+	ASSERT_TRUE(archive);
+	ASSERT_NE(As7z(archive), nullptr);
+	ASSERT_EQ(archive->entryCount, 4u);
+	const char* names[] = { "empty.txt", "readme.txt", "sounds/dspistol.lmp", "sprites/trooa1.png" };
+	for (uint32_t i = 0; i < 4; i++)
+	{
+		const auto& entry = archive->entries[i];
+		EXPECT_STREQ(entry.name, names[i]);
+		EXPECT_EQ(entry.flags, FileSys::ENTRYF_PACKED | FileSys::ENTRYF_PATHNAME);
+		EXPECT_EQ(entry.method, FileSys::Method7z);
+		EXPECT_EQ(entry.resourceId, -1);
+	}
+	EXPECT_EQ(Text(archive->Read(1)), "root text");
+	EXPECT_EQ(Text(archive->Read(2)), "pistol sound");
+	EXPECT_EQ(Text(archive->Read(3)), "troo frame");
+	EXPECT_NE(archive->GetHash()[0], 0);
+	EXPECT_EQ(log.all().size(), 0u);
+}
+
+TEST(SevenZip, EmptyMemberReadsAsNothing)
+{
+	auto archive = OpenFixture("7z_tree.7z");
+	ASSERT_TRUE(archive);
+	ASSERT_STREQ(archive->entries[0].name, "empty.txt");
+	EXPECT_EQ(archive->entries[0].length, 0u);
+	EXPECT_TRUE(archive->Read(0).empty());
+	EXPECT_FALSE(archive->GetEntryReader(0, FileSys::READERKIND_MEMORY, 0).isOpen());
+	// Out of range is no different.
+	EXPECT_TRUE(archive->Read(archive->entryCount).empty());
+}
+
+TEST(SevenZip, EntryReaderDeliversTheMemberFromMemory)
+{
+	auto archive = OpenFixture("7z_tree.7z");
+	ASSERT_TRUE(archive);
+	for (int kind : { FileSys::READERKIND_WINDOW, FileSys::READERKIND_OWNHANDLE, FileSys::READERKIND_MEMORY })
+	{
+		auto reader = archive->GetEntryReader(2, kind, 0);
+		ASSERT_TRUE(reader.isOpen());
+		EXPECT_NE(reader.DirectBuffer(), nullptr);
+		EXPECT_EQ(Text(reader.Read(uint64_t(reader.GetLength()))), "pistol sound");
+	}
+	auto raw = archive->GetRawData(3);
+	ASSERT_NE(raw.mBuffer, nullptr);
+	EXPECT_EQ(std::string(raw.mBuffer, raw.mSize), "troo frame");
+	raw.Clean();
+}
+
+TEST(SevenZip, ArchiveOfFoldersOpensEmptyWithoutTestExtraction)
+{
+	auto archive = OpenFixture("7z_folders.7z");
+	ASSERT_TRUE(archive);
+	EXPECT_EQ(archive->entryCount, 0u);
+	// Only the listing ran.
+	EXPECT_EQ(As7z(archive)->StreamStarts(), 1u);
+}
+
+// 7zz stores the solid members sorted by name, the same order as the
+// entries: four, one, three, two.
+TEST(SevenZip, ReadsInOrderContinueOneStream)
+{
+	auto archive = OpenFixture("7z_solid.7z");
+	ASSERT_TRUE(archive);
+	ASSERT_EQ(archive->entryCount, 4u);
+	auto sevenZip = As7z(archive);
+	sevenZip->SetMemberCacheLimit(0);
+	const uint32_t afterOpen = sevenZip->StreamStarts();
+	const char* stored[] = { "four", "one", "three", "two" };
+	for (uint32_t i = 0; i < 4; i++)
+	{
+		EXPECT_STREQ(archive->entries[i].name, (std::string(stored[i]) + ".txt").c_str());
+		// The first member was decoded by the test extraction and is not
+		// cached, so only it needs a new stream.
+		if (i == 1)
+		{
+			EXPECT_EQ(sevenZip->StreamStarts(), afterOpen + 1);
+		}
+		EXPECT_EQ(Text(archive->Read(i)), SolidText(stored[i]));
+	}
+	EXPECT_EQ(sevenZip->StreamStarts(), afterOpen + 1);
+}
+
+TEST(SevenZip, EarlierUncachedMemberRestartsTheStream)
+{
+	auto archive = OpenFixture("7z_solid.7z");
+	ASSERT_TRUE(archive);
+	auto sevenZip = As7z(archive);
+	sevenZip->SetMemberCacheLimit(0);
+
+	const uint32_t before = sevenZip->StreamStarts();
+	EXPECT_EQ(Text(archive->Read(3)), SolidText("two"));
+	EXPECT_EQ(sevenZip->StreamStarts(), before);
+	EXPECT_EQ(Text(archive->Read(1)), SolidText("one"));
+	EXPECT_EQ(sevenZip->StreamStarts(), before + 1);
+	EXPECT_EQ(Text(archive->Read(2)), SolidText("three"));
+	EXPECT_EQ(sevenZip->StreamStarts(), before + 1);
+}
+
+TEST(SevenZip, DecodedMembersAreCached)
+{
+	auto archive = OpenFixture("7z_solid.7z");
+	ASSERT_TRUE(archive);
+	auto sevenZip = As7z(archive);
+	const uint32_t before = sevenZip->StreamStarts();
+	// Member 0 comes from the test extraction, 1 and 2 were passed on the
+	// way to 3.
+	EXPECT_EQ(Text(archive->Read(3)), SolidText("two"));
+	EXPECT_EQ(Text(archive->Read(1)), SolidText("one"));
+	EXPECT_EQ(Text(archive->Read(2)), SolidText("three"));
+	EXPECT_EQ(Text(archive->Read(0)), SolidText("four"));
+	EXPECT_EQ(sevenZip->StreamStarts(), before);
+}
+
+TEST(SevenZip, ConcurrentReadsAreSerialised)
+{
+	auto archive = OpenFixture("7z_solid.7z");
+	ASSERT_TRUE(archive);
+	As7z(archive)->SetMemberCacheLimit(0);
+	const std::string names[] = { "one", "two", "three", "four" };
+	bool allGood[2] = { true, true };
+	auto work = [&](int thread) {
+		for (int round = 0; round < 10; round++)
+		{
+			const std::string& name = names[(round + thread) % 4];
+			int entry = archive->FindEntry((name + ".txt").c_str());
+			if (Text(archive->Read(uint32_t(entry))) != SolidText(name)) allGood[thread] = false;
+		}
+	};
+	std::thread first(work, 0), second(work, 1);
+	first.join();
+	second.join();
+	EXPECT_TRUE(allGood[0]);
+	EXPECT_TRUE(allGood[1]);
+}
+
+TEST(SevenZip, OpensFromMemory)
+{
+	auto bytes = testsupport::readFile(DataPath("7z_tree.7z"));
+	auto archive = OpenMemory("tree.7z", bytes);
+	ASSERT_TRUE(archive);
+	ASSERT_EQ(archive->entryCount, 4u);
+	EXPECT_EQ(Text(archive->Read(3)), "troo frame");
+}
+
+TEST(SevenZip, UndecodableFirstMemberIsRefused)
+{
+	MessageLog log;
+	auto path = DataPath("7z_encrypted.7z");
+	EXPECT_FALSE(OpenFixture("7z_encrypted.7z"));
+	EXPECT_EQ(log.count(1, path.string() + ": unsupported 7z/LZMA file!\n"), 1) << (log.all().empty() ? "" : log.all()[0].text);
+}
+
+TEST(SevenZip, DamagedArchivesAreRefusedWithAMessage)
+{
+	auto bytes = testsupport::readFile(DataPath("7z_tree.7z"));
+	std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 40);
+	std::vector<uint8_t> badHeader = bytes;
+	badHeader[bytes.size() - 10] ^= 0x55;
+	for (const auto& damaged : { truncated, badHeader })
+	{
+		TempDir dir;
+		MessageLog log;
+		EXPECT_FALSE(OpenBytes(dir, "damaged.7z", damaged));
+		EXPECT_EQ(log.countLevel(1), 1);
+		// The probe loop goes on and the file ends as a single lump.
+		auto path = dir.write("damaged.7z", damaged);
+		ArchivePtr lump(FResourceFile::OpenResourceFile(path.c_str()));
+		ASSERT_TRUE(lump);
+		EXPECT_EQ(lump->entryCount, 1u);
+	}
+}
+
+TEST(SevenZip, MemberOf2GiBIsLeftOut)
+{
+	MessageLog log;
+	auto archive = OpenFixture("7z_large.7z");
+	ASSERT_TRUE(archive);
+	ASSERT_EQ(archive->entryCount, 1u);
+	EXPECT_STREQ(archive->entries[0].name, "b.txt");
+	EXPECT_EQ(Text(archive->Read(0)), "bbbbbbb");
+	EXPECT_EQ(log.count(2, DataPath("7z_large.7z").string() + ": 'a.bin' is too large.\n"), 1);
+}
+
+TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)
+{
+	auto archive = OpenFixture("7z_unicode.7z");
+	ASSERT_TRUE(archive);
+	ASSERT_EQ(archive->entryCount, 1u);
+	EXPECT_STREQ(archive->entries[0].name, "\xc3\xbcn\xc3\xaf" "code.txt");
+	EXPECT_EQ(Text(archive->Read(0)), "umlaut");
+}
