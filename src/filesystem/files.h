@@ -150,7 +150,8 @@ public:
 	virtual uint64_t Write(const void* data, uint64_t length);
 	virtual int64_t Tell();
 	virtual int Seek(int64_t offset, int origin);
-	virtual void Close();
+	// False when the final flush failed: the file on disk is incomplete.
+	virtual bool Close();
 
 	uint64_t Printf(const char* format, ...)
 #if defined(__GNUC__)
@@ -170,7 +171,7 @@ public:
 	uint64_t Write(const void* data, uint64_t length) override;
 	int64_t Tell() override { return int64_t(position); }
 	int Seek(int64_t offset, int origin) override;
-	void Close() override {}
+	bool Close() override { return true; }
 
 	std::vector<uint8_t>* GetBuffer() { return &buffer; }
 	// Hands the bytes to the caller and leaves the writer empty.

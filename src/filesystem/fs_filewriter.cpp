@@ -48,10 +48,12 @@ int FileWriter::Seek(int64_t offset, int origin)
 	return File != nullptr ? fseeko(File, offset, origin) : 0;
 }
 
-void FileWriter::Close()
+bool FileWriter::Close()
 {
-	if (File != nullptr) fclose(File);
+	if (File == nullptr) return true;
+	bool flushed = fclose(File) == 0;
 	File = nullptr;
+	return flushed;
 }
 
 uint64_t FileWriter::Printf(const char* format, ...)

@@ -173,6 +173,8 @@ bool WriteZip(const char* filename, const FCompressedBuffer* content, size_t cou
 	std::unique_ptr<FileWriter> file(FileWriter::Open(filename));
 	if (file == nullptr) return false;
 	bool written = WriteMembers(file.get(), content, count, dostime);
+	// The last bytes reach the disk only at the close: a full disk shows here.
+	written = file->Close() && written;
 	file.reset();
 	if (!written) remove(filename);
 	return written;

@@ -204,3 +204,18 @@ TEST(ZipWriter, CentralRecordForAnUnwritableMethodFails)
 	EXPECT_EQ(Get32(bytes, 42), 99u);
 	EXPECT_EQ(std::string(bytes.begin() + 46, bytes.end()), "a.txt");
 }
+
+TEST(ZipWriter, AFailedFinalFlushIsAFailure)
+{
+	// The device that is always full accepts buffered writes and fails only
+	// when the file is closed: the savegame must not be reported as written.
+	if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+	TempDir folder;
+	auto link = folder.path() / "save.qvs";
+	std::filesystem::create_symlink("/dev/full", link);
+	const std::string text = "small enough to stay in the stdio buffer";
+	std::vector<uint8_t> stored(text.begin(), text.end());
+	FCompressedBuffer member = Member("info.json", stored, text, 0);
+	EXPECT_FALSE(FileSys::WriteZip(link.c_str(), &member, 1));
+	EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
