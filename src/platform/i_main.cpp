@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "dobject.h"
+#include "dobjtype.h"
 #include "velmor_buildinfo.h"
 
 namespace
@@ -25,11 +27,31 @@ bool IsRegularFile(const char* path)
 	return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The class registry lives from start-up to exit, whichever way I_Main ends.
+struct ClassRegistryScope
+{
+	ClassRegistryScope()
+	{
+		// Ids 1 to 8 are the players' own.
+		NetworkEntityManager::NetIDStart = 9;
+		PClass::StaticInit();
+	}
+	~ClassRegistryScope()
+	{
+		PClass::StaticShutdown();
+		PClass::bShutdown = false;
+		PClass::bVMOperational = false;
+	}
+	ClassRegistryScope(const ClassRegistryScope&) = delete;
+	ClassRegistryScope& operator=(const ClassRegistryScope&) = delete;
+};
+
 }
 
 int I_Main(int argc, char** argv)
 {
 	printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
+	ClassRegistryScope classRegistry;
 
 	const char* iwad = FindOptionValue(argc, argv, "-iwad");
 	if (iwad == nullptr)

@@ -1,0 +1,121 @@
+#pragma once
+// PClass: the run-time descriptor of a class of collectable objects, native
+// or defined by scripts, and the process-wide registry of all of them.
+// Native classes come from their "creg" records (IMPLEMENT_CLASS); script
+// and actor classes are derived at run time, placeholders made when a class
+// is named before it is defined.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "dobject.h"
+#include "memarena.h"
+#include "name.h"
+#include "tarray.h"
+
+class PType;
+class PField;
+class PClassType;
+class VMFunction;
+
+// The marker object ("no change"); saved as -1.
+extern DObject* WP_NOCHANGE;
+
+// Types, namespaces, built pointer lists and VM function data: everything
+// that lives until shut-down, freed there all at once.
+extern FMemArena TypeArena;
+
+class PClass
+{
+public:
+	// Marks a class referenced before its definition.
+	static constexpr uint32_t PlaceholderSize = 0xFFFFFFFFu;
+
+	// An object-pointer slot of an instance: byte offset and the field's
+	// pointer type (null for native members).
+	using PointerEntry = std::pair<size_t, PType*>;
+	// A field whose type needs construction and destruction.
+	using SpecialEntry = std::pair<PType*, uint32_t>;
+
+	PClass();
+	~PClass();
+	PClass(const PClass&) = delete;
+	PClass& operator=(const PClass&) = delete;
+
+	// Registry.
+	static void StaticInit();
+	static void StaticShutdown();
+	static PClass* FindClass(FName name);
+	static PClass* FindClass(const char* name) { return FindClass(FName(name, true)); }
+
+	// Lookup along the tree.
+	const PClass* FindParentClass(FName name) const;
+	PClass* FindParentClass(FName name) { return const_cast<PClass*>(static_cast<const PClass*>(this)->FindParentClass(name)); }
+	const PClass* NativeClass() const;
+	PClass* NativeClass() { return const_cast<PClass*>(static_cast<const PClass*>(this)->NativeClass()); }
+	// A class counts as its own descendant.
+	bool IsDescendantOf(const PClass* ancestor) const
+	{
+		for (const PClass* cls = this; cls != nullptr; cls = cls->ParentClass)
+		{
+			if (cls == ancestor)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+	bool IsDescendantOf(FName name) const { return FindParentClass(name) != nullptr; }
+	bool IsAncestorOf(const PClass* descendant) const { return descendant != nullptr && descendant->IsDescendantOf(this); }
+	bool IsPlaceholder() const { return InstanceSize == PlaceholderSize; }
+	const char* TypeName() const { return ClassName.GetChars(); }
+
+	// Run-time classes.
+	PClass* CreateDerivedClass(FName name, uint32_t size, bool* newlyCreated = nullptr, int sourceFile = 0);
+	PClass* FindClassTentative(FName name);
+	void Derive(PClass* newClass, FName name);
+	void InsertIntoHash(bool native);
+
+	DObject* CreateNew();
+
+	PClass* ParentClass = nullptr;
+	const size_t* NativePointers = nullptr;
+	size_t FlatPointerCount = 0;
+	const PointerEntry* FlatPointerList = nullptr;
+	size_t ArrayPointerCount = 0;
+	const PointerEntry* ArrayPointerList = nullptr;
+	size_t MapPointerCount = 0;
+	const PointerEntry* MapPointerList = nullptr;
+	uint8_t* DefaultsBlock = nullptr; // from M_Malloc; the descriptor frees it
+	uint8_t* MetaBlock = nullptr;     // likewise
+	uint32_t InstanceSize = sizeof(DObject);
+	uint32_t MetaBlockSize = 0;
+	FName ClassName = NAME_None;
+	FName SourceName = NAME_None;
+	bool RuntimeDefined = false;
+	bool FromActorDefinitions = false;
+	bool IsAbstract = false;
+	bool IsSealed = false;
+	bool IsFinal = false;
+	bool IsOptional = false;
+	TArray<VMFunction*> Virtuals;
+	TArray<SpecialEntry> MetaInitList;
+	TArray<SpecialEntry> SpecialInitList;
+	TArray<PField*> FieldList;
+	TArray<FName> SealedAllowList;
+	PClassType* ScriptType = nullptr;
+	void (*NativeConstructor)(void*) = nullptr;
+
+	static TArray<PClass*> AllClasses;
+	static TMap<FName, PClass*> ClassMap;
+	static TArray<VMFunction**> FunctionPtrList;
+	static bool bShutdown;
+	static bool bVMOperational;
+};
+
+template<class T>
+inline T* Create()
+{
+	return static_cast<T*>(RUNTIME_CLASS(T)->CreateNew());
+}
