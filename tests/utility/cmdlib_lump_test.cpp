@@ -1,0 +1,121 @@
+#include "cmdlib.h"
+#include "files.h"
+#include "fixtures.h"
+#include "fs_filesystem.h"
+#include "md5.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string Hex(const uint8_t (&digest)[16])
+{
+	std::string text;
+	char pair[3];
+	for (uint8_t byte : digest)
+	{
+		snprintf(pair, sizeof(pair), "%02x", byte);
+		text += pair;
+	}
+	return text;
+}
+
+// Loads fixture files into the process-wide directory and empties it again.
+class LoadedDirectory
+{
+public:
+	explicit LoadedDirectory(const std::vector<std::string>& files)
+	{
+		std::vector<std::string> names = files;
+		loaded = fileSystem.InitMultipleFiles(names);
+	}
+	~LoadedDirectory() { fileSystem.DeleteAll(); }
+	bool loaded;
+};
+
+}
+
+TEST(GetStringFromLump, FreedoomGenmidi)
+{
+	auto path = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+	if (!std::filesystem::exists(path)) GTEST_SKIP() << "freedoom is not installed";
+	LoadedDirectory directory({ path.string() });
+	ASSERT_TRUE(directory.loaded);
+	ASSERT_STREQ(fileSystem.GetFileShortName(354), "GENMIDI");
+	EXPECT_EQ(GetStringFromLump(354, false).Len(), 11908u);
+	EXPECT_STREQ(GetStringFromLump(354, true).GetChars(), "#OPL_II#");
+}
+
+TEST(GetStringFromLump, ZeroBytesAndBadLumps)
+{
+	testsupport::TempDir dir;
+	std::vector<uint8_t> text { 'a', 'b', 'c', 0, 'd', 'e' };
+	auto wad = dir.write("text.wad", testsupport::WadBuilder().lump("TEXT", text).lump("EMPTY", "").build());
+	LoadedDirectory directory({ wad.string() });
+	ASSERT_TRUE(directory.loaded);
+
+	FString whole = GetStringFromLump(0, false);
+	ASSERT_EQ(whole.Len(), 6u);
+	EXPECT_EQ(memcmp(whole.GetChars(), text.data(), 6), 0);
+	EXPECT_STREQ(GetStringFromLump(0, true).GetChars(), "abc");
+	EXPECT_EQ(GetStringFromLump(1, false).Len(), 0u);
+	EXPECT_THROW(GetStringFromLump(2, true), FileSys::FileSystemException);
+	EXPECT_THROW(GetStringFromLump(-1, true), FileSys::FileSystemException);
+}
+
+TEST(Md5Update, FeedsWhatTheReaderHas)
+{
+	std::vector<uint8_t> data(20000);
+	for (size_t i = 0; i < data.size(); i++) data[i] = uint8_t(i * 7 + (i >> 8));
+
+	MD5Context direct;
+	direct.Init();
+	direct.Update(data.data(), uint32_t(data.size()));
+	uint8_t expected[16];
+	direct.Final(expected);
+
+	struct Case
+	{
+		unsigned count;
+		size_t fed;
+	};
+	// Pieces of 8192 bytes cross the data in three reads; a count beyond the
+	// data gives the digest of what there is.
+	for (Case c : { Case { 20000, 20000 }, Case { 50000, 20000 }, Case { 8192, 8192 }, Case { 3, 3 } })
+	{
+		MD5Context reference;
+		reference.Init();
+		reference.Update(data.data(), uint32_t(c.fed));
+		uint8_t referenceDigest[16];
+		reference.Final(referenceDigest);
+
+		FileSys::FileReader reader;
+		ASSERT_TRUE(reader.OpenMemory(data.data(), int64_t(data.size())));
+		MD5Context context;
+		context.Init();
+		md5Update(reader, context, c.count);
+		uint8_t digest[16];
+		context.Final(digest);
+		EXPECT_EQ(Hex(digest), Hex(referenceDigest)) << c.count;
+		if (c.fed == data.size())
+		{
+			EXPECT_EQ(Hex(digest), Hex(expected)) << c.count;
+		}
+	}
+
+	FileSys::FileReader abc;
+	ASSERT_TRUE(abc.OpenMemory("abc", 3));
+	MD5Context context;
+	context.Init();
+	md5Update(abc, context, 3);
+	uint8_t digest[16];
+	context.Final(digest);
+	EXPECT_EQ(Hex(digest), "900150983cd24fb0d6963f7d28e17f72");
+}
