@@ -1,0 +1,206 @@
+#include "v_font.h"
+
+#include <algorithm>
+
+#include "utf8.h"
+
+FFont* CurrentConsoleFont = nullptr;
+FFont* NewConsoleFont = nullptr;
+FFont* NewSmallFont = nullptr;
+FFont* AlternativeSmallFont = nullptr;
+FFont* SmallFont = nullptr;
+bool generic_ui = false;
+
+FFont::FFont(const char* name, int height, int charWidth, int displacement)
+	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement)
+{
+}
+
+int FFont::GetCharWidth(int) const
+{
+	return charWidth;
+}
+
+namespace
+{
+// Steps over a colour escape whose 0x1C byte `text` points at: either
+// "[name]" or one character. Returns the position after it; a text that ends
+// inside the escape ends there.
+const uint8_t* SkipColorEscape(const uint8_t* text)
+{
+	const uint8_t* cursor = text + 1;
+	if (*cursor == '[')
+	{
+		while (*cursor != 0 && *cursor != ']')
+		{
+			cursor++;
+		}
+		return *cursor == ']' ? cursor + 1 : cursor;
+	}
+	if (*cursor != 0)
+	{
+		GetCharFromString(cursor);
+	}
+	return cursor;
+}
+}
+
+int FFont::StringWidth(const uint8_t* text, int spacing) const
+{
+	if (text == nullptr)
+	{
+		return 0;
+	}
+	int widest = 0;
+	int width = 0;
+	while (*text != 0)
+	{
+		if (*text == uint8_t(TEXTCOLOR_ESCAPE))
+		{
+			text = SkipColorEscape(text);
+			continue;
+		}
+		const int code = GetCharFromString(text);
+		if (code == '\n')
+		{
+			widest = std::max(widest, width);
+			width = 0;
+			continue;
+		}
+		width += GetCharWidth(code) + spacing;
+	}
+	return std::max(widest, width);
+}
+
+namespace
+{
+class LineBreaker
+{
+public:
+	LineBreaker(FFont* font, int maxWidth, bool preserveColor)
+		: font(font), maxWidth(maxWidth), preserveColor(preserveColor)
+	{
+	}
+
+	void AddEscape(const uint8_t* start, const uint8_t* end)
+	{
+		color = FString(reinterpret_cast<const char*>(start), size_t(end - start));
+		line += color;
+	}
+
+	void AddNewline()
+	{
+		Finish();
+		StartLine(color);
+	}
+
+	void AddCharacter(int code)
+	{
+		const int charWidth = font->GetCharWidth(code);
+		if (code == ' ')
+		{
+			spaceAt = long(line.Len());
+			widthAtSpace = width;
+			visibleAtSpace = visible;
+			colorAtSpace = color;
+		}
+		else if (visible > 0 && width + charWidth > maxWidth)
+		{
+			BreakBefore();
+		}
+		line.AppendCharacter(code);
+		width += charWidth;
+		visible++;
+	}
+
+	TArray<FBrokenLines> Take()
+	{
+		if (visible > 0)
+		{
+			Finish();
+		}
+		return std::move(lines);
+	}
+
+private:
+	void BreakBefore()
+	{
+		// A blank before any character would only leave an empty line behind.
+		if (spaceAt < 0 || visibleAtSpace == 0)
+		{
+			Finish();
+			StartLine(color);
+			return;
+		}
+		// Wrap at the last blank: the blank itself goes, the word after it
+		// moves down with the colour that was in force at the blank.
+		FString rest = line.Mid(size_t(spaceAt) + 1);
+		const int restWidth = width - widthAtSpace - font->GetCharWidth(' ');
+		const int restVisible = visible - visibleAtSpace - 1;
+		line.Truncate(size_t(spaceAt));
+		width = widthAtSpace;
+		Finish();
+		StartLine(colorAtSpace);
+		line += rest;
+		width = restWidth;
+		visible = restVisible;
+	}
+
+	void Finish()
+	{
+		FBrokenLines& piece = lines[lines.Reserve(1)];
+		piece.Width = unsigned(std::max(width, 0));
+		piece.Text = line;
+	}
+
+	void StartLine(const FString& startColor)
+	{
+		line = preserveColor ? startColor : FString();
+		width = 0;
+		visible = 0;
+		spaceAt = -1;
+	}
+
+	FFont* font;
+	int maxWidth;
+	bool preserveColor;
+	TArray<FBrokenLines> lines;
+	FString line;
+	FString color;
+	FString colorAtSpace;
+	int width = 0;
+	int visible = 0;
+	long spaceAt = -1;
+	int widthAtSpace = 0;
+	int visibleAtSpace = 0;
+};
+}
+
+TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor)
+{
+	if (font == nullptr || text == nullptr)
+	{
+		return {};
+	}
+	LineBreaker breaker(font, maxWidth, preserveColor);
+	while (*text != 0)
+	{
+		if (*text == uint8_t(TEXTCOLOR_ESCAPE))
+		{
+			const uint8_t* end = SkipColorEscape(text);
+			breaker.AddEscape(text, end);
+			text = end;
+			continue;
+		}
+		const int code = GetCharFromString(text);
+		if (code == '\n')
+		{
+			breaker.AddNewline();
+		}
+		else
+		{
+			breaker.AddCharacter(code);
+		}
+	}
+	return breaker.Take();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Fonts as the text drawing and line breaking see them: per-character widths,
+// a height and a displacement. The font loader builds its fonts on this
+// interface; until it exists the fonts below are null and every user checks
+// for that.
+
+#include <cstdint>
+
+#include "fstring.h"
+#include "tarray.h"
+
+// Colour ranges of text. The colour escape 0x1C followed by 'A' + range
+// selects one inside a text.
+enum EColorRange : int
+{
+	CR_UNDEFINED = -1,
+	CR_BRICK = 0,
+	CR_TAN = 1,
+	CR_GRAY = 2,
+	CR_GREEN = 3,
+	CR_BROWN = 4,
+	CR_GOLD = 5,
+	CR_RED = 6,
+	CR_BLUE = 7,
+	CR_ORANGE = 8,
+	CR_WHITE = 9,
+	CR_YELLOW = 10,
+	CR_UNTRANSLATED = 11,
+	CR_BLACK = 12,
+	CR_LIGHTBLUE = 13,
+	CR_CREAM = 14,
+	CR_OLIVE = 15,
+	CR_DARKGREEN = 16,
+	CR_DARKRED = 17,
+	CR_DARKBROWN = 18,
+	CR_PURPLE = 19,
+	CR_DARKGRAY = 20,
+	CR_CYAN = 21,
+	CR_ICE = 22,
+	CR_FIRE = 23,
+	CR_SAPPHIRE = 24,
+	CR_TEAL = 25,
+	NUM_TEXT_COLORS,
+};
+
+constexpr char TEXTCOLOR_ESCAPE = '\x1c';
+
+class FFont
+{
+public:
+	// A font whose characters are all `charWidth` pixels wide.
+	FFont(const char* name, int height, int charWidth, int displacement = 0);
+	virtual ~FFont() = default;
+	FFont(const FFont&) = delete;
+	FFont& operator=(const FFont&) = delete;
+
+	const FString& GetName() const { return name; }
+	int GetHeight() const { return fontHeight; }
+	// The largest top offset of the font's glyphs.
+	int GetDisplacement() const { return displacement; }
+	// Width of one character (a code point) in pixels.
+	virtual int GetCharWidth(int code) const;
+
+	// Width of the widest line of a UTF-8 text; colour escapes take no room
+	// and every character adds `spacing`.
+	int StringWidth(const uint8_t* text, int spacing = 0) const;
+	int StringWidth(const char* text, int spacing = 0) const
+	{
+		return StringWidth(reinterpret_cast<const uint8_t*>(text), spacing);
+	}
+
+protected:
+	FString name;
+	int fontHeight;
+	int charWidth;
+	int displacement;
+};
+
+// The current console font and the fonts the console, notify lines and
+// statistics choose between. Null until the fonts are loaded.
+extern FFont* CurrentConsoleFont;
+extern FFont* NewConsoleFont;
+extern FFont* NewSmallFont;
+extern FFont* AlternativeSmallFont;
+extern FFont* SmallFont;
+// True while the generic Unicode user-interface fonts are in use.
+extern bool generic_ui;
+
+struct FBrokenLines
+{
+	unsigned Width = 0;
+	FString Text;
+};
+
+// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
+// where possible, inside a word when the word alone is too wide, and always
+// at line feeds. With preserveColor each piece starts with the colour escape
+// in force where it begins. Bytes that are not UTF-8 are read leniently, and
+// every piece is clean UTF-8. An empty text gives no lines.
+TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor = false);
+inline TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const char* text, bool preserveColor = false)
+{
+	return V_BreakLines(font, maxWidth, reinterpret_cast<const uint8_t*>(text), preserveColor);
+}
