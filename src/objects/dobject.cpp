@@ -58,6 +58,10 @@ DObject::~DObject()
 			Release();
 		}
 	}
+	if (ObjectClass != nullptr)
+	{
+		ObjectClass->DestroySpecials(this);
+	}
 	// A freed object must not stay reachable through its network id.
 	RemoveFromNetwork();
 }
@@ -95,9 +99,62 @@ void DObject::Release()
 			}
 		}
 	}
+	else if (GCLink != nullptr || GC::ToDestroy == this)
+	{
+		// Waiting to be destroyed by the collector: its owner may delete it
+		// now, so the to-destroy list must not keep it.
+		for (DObject** link = &GC::ToDestroy; *link != nullptr; link = &(*link)->GCLink)
+		{
+			if (*link == this)
+			{
+				*link = GCLink;
+				break;
+			}
+		}
+	}
 	NextObject = nullptr;
 	GCLink = nullptr;
 	Flags |= FlagReleased;
+}
+
+size_t DObject::PropagateMark()
+{
+	// Once the registry has shut down the descriptors are gone (or going).
+	if (PClass::bShutdown || PClass::AllClasses.Size() == 0)
+	{
+		return 0;
+	}
+	const PClass* cls = GetClass();
+	if (cls == nullptr)
+	{
+		return sizeof(DObject);
+	}
+	if (cls->FlatPointerList == nullptr)
+	{
+		cls->BuildFlatPointers();
+	}
+	if (cls->ArrayPointerList == nullptr)
+	{
+		cls->BuildArrayPointers();
+	}
+	if (cls->MapPointerList == nullptr)
+	{
+		cls->BuildMapPointers();
+	}
+
+	auto* base = reinterpret_cast<uint8_t*>(this);
+	for (size_t i = 0; i < cls->FlatPointerCount; i++)
+	{
+		GC::Mark(reinterpret_cast<DObject**>(base + cls->FlatPointerList[i].first));
+	}
+	for (size_t i = 0; i < cls->ArrayPointerCount; i++)
+	{
+		auto* objects = reinterpret_cast<TArray<DObject*>*>(base + cls->ArrayPointerList[i].first);
+		GC::MarkArray(objects->Data(), objects->Size());
+	}
+	// Map values are marked once the map types exist: their node layout
+	// depends on the key type, and BuildMapPointers refuses such fields.
+	return cls->InstanceSize;
 }
 
 PClass* DObject::GetClass() const

@@ -9,9 +9,11 @@
 #include <new>
 
 #include "autosegs.h"
+#include "name.h"
 #include "tarray.h"
 
 class PClass;
+class PType;
 
 // The bit values are stored in savegames and read by scripts (0x20 is the
 // script field bDestroyed), so they never change.
@@ -143,6 +145,14 @@ public:
 	void Release();
 
 	virtual void OnDestroy() {}
+	// Points every slot that holds old at replacement instead (which must not
+	// be null); with nullOnFail a typed slot that cannot hold the replacement
+	// is cleared. Returns how many slots changed.
+	virtual size_t PointerSubstitution(DObject* old, DObject* replacement, bool nullOnFail);
+	// Marks every object pointer of the object for the collector and returns
+	// the work done (the instance size). Overrides mark their own pointers and
+	// call their base.
+	virtual size_t PropagateMark();
 	virtual void EnableNetworking(bool enable);
 
 	void RemoveFromNetwork();
@@ -152,6 +162,9 @@ public:
 
 	// The class, taken from the native type when the creator left it unset.
 	PClass* GetClass() const;
+	// Address of a script-declared member; a meta field lives in the class's
+	// meta block. type null accepts any field type.
+	void* ScriptVar(FName field, PType* type);
 	bool IsKindOf(const PClass* cls) const;
 
 	bool IsWhite() const { return (Flags & FlagWhiteBits) != 0; }

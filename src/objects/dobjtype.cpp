@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "autosegs.h"
+#include "dobjgc.h"
 #include "engineerrors.h"
 #include "m_alloc.h"
 #include "printf.h"
+#include "symbols.h"
+#include "types.h"
 
 TArray<PClass*> PClass::AllClasses;
 TMap<FName, PClass*> PClass::ClassMap;
@@ -30,6 +33,8 @@ PClass::~PClass()
 
 void PClass::StaticInit()
 {
+	Namespaces.GlobalNamespace = Namespaces.NewNamespace(0);
+
 	AutoSegs::TypeInfos.ForEach<ClassReg>([](ClassReg* record) { record->RegisterClass(); });
 
 	// Byte-wise and case-sensitive, so the order is the same on every machine
@@ -57,6 +62,28 @@ void PClass::StaticShutdown()
 
 	bVMOperational = false;
 
+	// Twice: the first collection destroys what nothing reaches, the second
+	// frees what those objects' OnDestroy left behind.
+	GC::FullGC();
+	GC::FullGC();
+
+	Namespaces.ReleaseSymbols();
+
+	// Meta data may refer to other classes' data, so all of it goes before
+	// any descriptor does. The defaults blocks hold constructed values too
+	// (the strings every instance starts with); they go the same way, or
+	// freeing the blocks would leak them.
+	for (PClass* cls : AllClasses)
+	{
+		if (cls->MetaBlock != nullptr)
+		{
+			cls->DestroyMeta(cls->MetaBlock);
+		}
+		if (cls->DefaultsBlock != nullptr)
+		{
+			cls->DestroySpecials(cls->DefaultsBlock);
+		}
+	}
 	for (PClass* cls : AllClasses)
 	{
 		delete cls;
@@ -64,6 +91,7 @@ void PClass::StaticShutdown()
 
 	bShutdown = true;
 
+	GlobalTypeTable.Clear();
 	TypeArena.FreeAllBlocks();
 	AllClasses.Clear();
 	ClassMap.Clear();
@@ -165,6 +193,7 @@ PClass* PClass::CreateDerivedClass(FName name, uint32_t size, bool* newlyCreated
 	}
 	else
 	{
+		NewClassType(type, sourceFile);
 		if (newlyCreated != nullptr)
 		{
 			*newlyCreated = true;
@@ -234,6 +263,7 @@ DObject* PClass::CreateNew()
 	}
 	object->NetworkId = 0;
 	object->ObjectClass = this;
+	InitializeSpecials(object, DefaultsBlock, &PClass::SpecialInitList);
 	return object;
 }
 
@@ -265,4 +295,56 @@ void ClassReg::SetupClass(PClass* cls)
 	cls->InstanceSize = SizeOf;
 	cls->NativePointers = Pointers;
 	cls->NativeConstructor = ConstructNative;
+}
+
+namespace
+{
+// Shared by every class whose tree holds no object pointers.
+const PClass::PointerEntry NoFlatPointers[1] = {};
+}
+
+void PClass::BuildFlatPointers() const
+{
+	if (FlatPointerList != nullptr)
+	{
+		return;
+	}
+	TArray<PointerEntry> added;
+	if (NativePointers != nullptr)
+	{
+		for (const size_t* offset = NativePointers; *offset != ~size_t(0); offset++)
+		{
+			added.Push(PointerEntry(*offset, nullptr));
+		}
+	}
+	const PointerEntry* parentList = NoFlatPointers;
+	size_t parentCount = 0;
+	if (ParentClass != nullptr)
+	{
+		ParentClass->BuildFlatPointers();
+		parentList = ParentClass->FlatPointerList;
+		parentCount = ParentClass->FlatPointerCount;
+		CollectScriptPointers(added);
+	}
+
+	// The lists are filled on first use by marking, which sees the class as const.
+	auto* self = const_cast<PClass*>(this);
+	if (added.Size() == 0)
+	{
+		self->FlatPointerList = parentList;
+		self->FlatPointerCount = parentCount;
+		return;
+	}
+	const size_t total = parentCount + added.Size();
+	auto* list = static_cast<PointerEntry*>(TypeArena.Alloc(total * sizeof(PointerEntry)));
+	for (size_t i = 0; i < parentCount; i++)
+	{
+		new (&list[i]) PointerEntry(parentList[i]);
+	}
+	for (unsigned i = 0; i < added.Size(); i++)
+	{
+		new (&list[parentCount + i]) PointerEntry(added[i]);
+	}
+	self->FlatPointerList = list;
+	self->FlatPointerCount = total;
 }

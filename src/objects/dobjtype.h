@@ -12,6 +12,7 @@
 #include "dobject.h"
 #include "memarena.h"
 #include "name.h"
+#include "symbols.h"
 #include "tarray.h"
 
 class PType;
@@ -36,7 +37,7 @@ public:
 	// pointer type (null for native members).
 	using PointerEntry = std::pair<size_t, PType*>;
 	// A field whose type needs construction and destruction.
-	using SpecialEntry = std::pair<PType*, uint32_t>;
+	using SpecialEntry = std::pair<const PType*, unsigned>;
 
 	PClass();
 	~PClass();
@@ -78,6 +79,31 @@ public:
 	void InsertIntoHash(bool native);
 
 	DObject* CreateNew();
+
+	// Script fields, defaults and symbols.
+	PSymbol* FindSymbol(FName symbolName, bool searchParents) const;
+	PField* AddField(FName name, PType* type, uint32_t flags, int sourceFile = 0);
+	void InitializeDefaults();
+	// The list is SpecialInitList or MetaInitList; ancestors go first.
+	void InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry> PClass::*inits);
+	void DestroySpecials(void* addr);
+	void DestroyMeta(void* meta);
+
+	// The pointer lists the collector scans, built on first use. Array and
+	// map lists hold only script fields; the flat list starts with the
+	// native members and takes the script ones from CollectScriptPointers.
+	void BuildFlatPointers() const;
+	void BuildArrayPointers() const;
+	void BuildMapPointers() const;
+	// Object-pointer slots of this class's own script fields.
+	void CollectScriptPointers(TArray<PointerEntry>& entries) const;
+
+	// Virtual functions and function lookup.
+	int FindVirtualIndex(FName name, PFunction::Variant* variant, PFunction* parentFunction, bool exactReturnType,
+		bool ignorePointerReadOnly);
+	static VMFunction* FindFunction(FName className, FName functionName);
+	// A found function is stored into the cache, which shut-down clears.
+	static void FindFunction(VMFunction** cache, FName className, FName functionName);
 
 	PClass* ParentClass = nullptr;
 	const size_t* NativePointers = nullptr;

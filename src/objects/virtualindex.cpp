@@ -1,27 +1,26 @@
 #include "virtualindex.h"
 
 #include "dobjtype.h"
-#include "vm.h"
+#include "symbols.h"
+#include "vmfunction.h"
 
-int GetVirtualIndex(PClass* cls, const char* name)
+uint32_t GetVirtualIndex(PClass* cls, const char* name)
 {
-	if (cls == nullptr)
+	constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+	if (cls == nullptr || name == nullptr)
 	{
-		return -1;
+		return NoSlot;
 	}
-	// Without creating the name: a name nobody entered names no function.
-	const FName wanted(name, true);
-	if (wanted == NAME_None)
+	// Inherited functions do not count: their slot is the declaring class's business.
+	PSymbol* symbol = cls->FindSymbol(FName(name), false);
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PFunction)))
 	{
-		return -1;
+		return NoSlot;
 	}
-	for (unsigned i = 0; i < cls->Virtuals.Size(); i++)
+	auto* function = static_cast<PFunction*>(symbol);
+	if (function->Variants.Size() == 0 || function->Variants[0].Implementation == nullptr)
 	{
-		VMFunction* function = cls->Virtuals[i];
-		if (function != nullptr && function->Name == wanted)
-		{
-			return int(i);
-		}
+		return NoSlot;
 	}
-	return -1;
+	return function->Variants[0].Implementation->VirtualSlot;
 }

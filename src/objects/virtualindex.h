@@ -1,10 +1,12 @@
 #pragma once
 // Lookup of script virtual functions in a class's virtual table.
 
+#include <cstdint>
+
 class PClass;
 
-// The index of the named virtual script function in the class's virtual
-// table, or -1 (0xFFFFFFFF when compared unsigned, as callers do against the
-// table's length) when the class has none of that name. Callers look it up
-// once and keep it.
-int GetVirtualIndex(PClass* cls, const char* name);
+// The virtual slot of the function of that name that cls itself declares
+// (its own symbols only: pass the declaring class, not a subclass), or
+// 0xFFFFFFFF when cls declares none. Callers keep the result in a static
+// that starts at 0xFFFFFFFF and compare it unsigned against the table size.
+uint32_t GetVirtualIndex(PClass* cls, const char* name);

@@ -1,0 +1,73 @@
+#pragma once
+// Shared pieces of the symbol, scope and class-field tests: the class
+// registry and the built-in types for one test, a capture of printed text and
+// the disposal of objects the collector would free.
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "c_cvars.h"
+#include "dobject.h"
+#include "dobjgc.h"
+#include "dobjtype.h"
+#include "printf.h"
+#include "symbols.h"
+#include "types.h"
+
+EXTERN_CVAR(Int, developer)
+
+namespace symtest
+{
+
+class TextCapture
+{
+public:
+	TextCapture() { previous = SetPrintStringHook(&TextCapture::Take, this); }
+	~TextCapture() { SetPrintStringHook(previous.hook, previous.context); }
+	TextCapture(const TextCapture&) = delete;
+	TextCapture& operator=(const TextCapture&) = delete;
+
+	const std::string& Text() const { return text; }
+
+private:
+	static void Take(void* context, int, const char* printed) { static_cast<TextCapture*>(context)->text += printed; }
+
+	PrintHookSlot previous;
+	std::string text;
+};
+
+// Frees what is left in the all-objects list (destroyed symbols that the
+// collector would free), without the stray-free warning.
+inline void FreeCollectorObjects()
+{
+	while (GC::Root != nullptr)
+	{
+		DObject* object = GC::Root;
+		object->Release();
+		delete object;
+	}
+}
+
+// Starts classes and types as the engine does and shuts them down after the
+// test, as the engine's clean-up does.
+class ScriptWorld : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		NetworkEntityManager::NetIDStart = 9;
+		PClass::StaticInit();
+		PType::StaticInit();
+	}
+
+	void TearDown() override
+	{
+		FreeCollectorObjects();
+		PClass::StaticShutdown();
+		PClass::bShutdown = false;
+		PClass::bVMOperational = false;
+		developer = 0;
+	}
+};
+
+}
