@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include "dobject.h"
+#include "dobjgc.h"
 #include "dobjtype.h"
+#include "i_cpuspeed.h"
+#include "types.h"
 #include "velmor_buildinfo.h"
 
 namespace
@@ -35,6 +38,7 @@ struct ClassRegistryScope
 		// Ids 1 to 8 are the players' own.
 		NetworkEntityManager::NetIDStart = 9;
 		PClass::StaticInit();
+		PType::StaticInit();
 	}
 	~ClassRegistryScope()
 	{
@@ -46,11 +50,28 @@ struct ClassRegistryScope
 	ClassRegistryScope& operator=(const ClassRegistryScope&) = delete;
 };
 
+// The last collection at exit, after the class registry has shut down.
+struct FinalCollectionScope
+{
+	FinalCollectionScope() = default;
+	~FinalCollectionScope()
+	{
+		GC::FinalGC = true;
+		GC::FullGC();
+		GC::DelSoftRootHead();
+	}
+	FinalCollectionScope(const FinalCollectionScope&) = delete;
+	FinalCollectionScope& operator=(const FinalCollectionScope&) = delete;
+};
+
 }
 
 int I_Main(int argc, char** argv)
 {
 	printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
+	CalculateCPUSpeed();
+	// Declared first so that it ends last.
+	FinalCollectionScope finalCollection;
 	ClassRegistryScope classRegistry;
 
 	const char* iwad = FindOptionValue(argc, argv, "-iwad");

@@ -5,10 +5,12 @@
 // 1024-byte message buffer, nothing more: throwing one allocates nothing, so
 // it works when the heap is exhausted, and copying one copies the buffer.
 
+#include <cstdarg>
 #include <cstdio>
 #include <exception>
 
 namespace FileSys { class FileSystemException; }
+class FString;
 
 class CEngineError : public std::exception
 {
@@ -42,11 +44,31 @@ public:
 	using CEngineError::CEngineError;
 };
 
-// Raised by the script virtual machine when a script aborts.
+// Why a script aborted; each reason has its own text after
+// "VM execution aborted: ".
+enum EVMAbortException : int
+{
+	X_OTHER,
+	X_READ_NIL,
+	X_WRITE_NIL,
+	X_TOO_MANY_TRIES,
+	X_ARRAY_OUT_OF_BOUNDS,
+	X_DIVISION_BY_ZERO,
+	X_BAD_SELF,
+	X_FORMAT_ERROR,
+};
+
+// Raised by the script virtual machine when a script aborts. The reason is
+// kept only in the message text.
 class CVMAbortException : public CEngineError
 {
 public:
 	using CEngineError::CEngineError;
+	// A null format leaves the reason's text alone. Empties stacktrace,
+	// which then collects one line per frame the exception leaves.
+	CVMAbortException(EVMAbortException reason, const char* moreinfo, va_list ap) noexcept;
+
+	static FString stacktrace;
 };
 
 // Raised by the Vulkan backend.

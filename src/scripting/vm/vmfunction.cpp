@@ -1,0 +1,8 @@
+#include "vmfunction.h"
+
+TArray<VMFunction*> VMFunction::AllFunctions;
+
+VMFunction::VMFunction(FName name) : FunctionName(name)
+{
+	AllFunctions.Push(this);
+}
