@@ -1,0 +1,3 @@
+#include "d_ticrate.h"
+
+int GameTicRate = 35;

@@ -1,0 +1,3 @@
+#include "ct_chat.h"
+
+int ChatInputActive = 0;

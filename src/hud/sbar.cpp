@@ -1,0 +1,3 @@
+#include "sbar.h"
+
+DObject* StatusBar = nullptr;

@@ -1,0 +1,10 @@
+#pragma once
+// The status bar.
+
+class DObject;
+
+// The current status bar object, null when none. The notify lines offer it
+// every message through its script virtual "ProcessNotify" (print-level word,
+// text; a non-zero result means it showed the message itself) and tell it
+// about clearing through "FlushNotify".
+extern DObject* StatusBar;
