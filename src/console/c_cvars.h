@@ -147,6 +147,10 @@ public:
 	static UCVarValue FromFloat(float value, ECVarType type);
 	static UCVarValue FromString(const char* value, ECVarType type);
 
+	// The listing of "cvarlist" (mode 0), "cvarlistplain" (1) and
+	// "cvarsearch" (2, which also searches the descriptions).
+	static void ListVars(const char* filter, int mode);
+
 	static void EnableCallbacks();
 	static void DisableCallbacks();
 	static void EnableNoSet();
