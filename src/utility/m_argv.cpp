@@ -3,6 +3,8 @@
 #include <cctype>
 #include <strings.h>
 
+FArgs* Args = nullptr;
+
 namespace
 {
 

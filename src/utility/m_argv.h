@@ -59,6 +59,10 @@ private:
 	TArray<FString, FString> Argv;
 };
 
+// The process's argument list, published by the engine's entry function; null
+// before that and after the run.
+extern FArgs* Args;
+
 // 0 when text equals one of the null-terminated list of names ignoring ASCII
 // case, otherwise 1.
 int strcasecmp(const char** names, const char* text);

@@ -1,0 +1,4 @@
+#include "d_net.h"
+
+bool netgame = false;
+int consoleplayer = 0;
