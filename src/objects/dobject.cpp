@@ -6,6 +6,8 @@
 #include "engineerrors.h"
 #include "m_alloc.h"
 #include "printf.h"
+#include "virtualindex.h"
+#include "vm.h"
 
 // DObject has no parent record: it is the root of the class tree.
 constinit ClassReg DObject::RegistrationInfo = { nullptr, "DObject", nullptr, nullptr, nullptr,
@@ -66,9 +68,33 @@ DObject::~DObject()
 	RemoveFromNetwork();
 }
 
+// The script side of OnDestroy: a class's script override runs through its
+// virtual slot, before the native one.
+static void CallScriptOnDestroy(DObject* object)
+{
+	static uint32_t onDestroySlot = 0xFFFFFFFFu;
+	if (onDestroySlot == 0xFFFFFFFFu)
+	{
+		// Kept only once found: until the script package declares the
+		// method there is nothing to cache.
+		onDestroySlot = GetVirtualIndex(RUNTIME_CLASS(DObject), "OnDestroy");
+	}
+	PClass* cls = object->GetClass();
+	if (cls == nullptr || onDestroySlot >= cls->Virtuals.Size() || cls->Virtuals[onDestroySlot] == nullptr)
+	{
+		return;
+	}
+	VMValue self(object);
+	VMCall(cls->Virtuals[onDestroySlot], &self, 1, nullptr, 0);
+}
+
 void DObject::Destroy()
 {
 	RemoveFromNetwork();
+	if (PClass::bVMOperational)
+	{
+		CallScriptOnDestroy(this);
+	}
 	OnDestroy();
 	Flags = (Flags & ~uint32_t(FlagFixed)) | FlagDestroyed;
 	GC::WriteBarrier(this);

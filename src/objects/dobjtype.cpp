@@ -10,6 +10,8 @@
 #include "printf.h"
 #include "symbols.h"
 #include "types.h"
+#include "vmfunction.h"
+#include "vmnatives.h"
 
 TArray<PClass*> PClass::AllClasses;
 TMap<FName, PClass*> PClass::ClassMap;
@@ -59,6 +61,16 @@ void PClass::StaticShutdown()
 		*cache = nullptr;
 	}
 	FunctionPtrList.Clear();
+
+	// Functions live in arenas: only their destructors run here. The list is
+	// taken first, since a destructor may look for its own entry.
+	TArray<VMFunction*> functions = std::move(VMFunction::AllFunctions);
+	VMFunction::AllFunctions.Clear();
+	for (VMFunction* function : functions)
+	{
+		function->~VMFunction();
+	}
+	JitRelease();
 
 	bVMOperational = false;
 
