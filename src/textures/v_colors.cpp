@@ -166,3 +166,9 @@ FString V_GetColorStringByName(const char* name, FScriptPosition*)
 	}
 	return FString();
 }
+
+int V_GetColor(const char* text, FScriptPosition* position)
+{
+	const FString named = V_GetColorStringByName(text, position);
+	return V_GetColorFromString(named.IsEmpty() ? text : named.GetChars(), position);
+}

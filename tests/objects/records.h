@@ -2,6 +2,7 @@
 // Native classes that the object tests create by type.
 
 #include "dobject.h"
+#include "vmnatives.h"
 
 // Counts its OnDestroy calls and has two object-pointer members.
 class DLifeProbe : public DObject
@@ -28,9 +29,15 @@ public:
 extern ClassReg SectionParentRecord;
 extern ClassReg SectionChildRecord;
 
-// The marker that records_sections.cpp places in the "areg" section.
+// The native function record that records_sections.cpp places in the "areg"
+// section, laid out as every record of that section is; name is its class.
 struct ProbeActionRecord
 {
 	const char* name;
+	const char* functionName;
+	VMNativeEntryFunc entry;
+	VMNativeFunction** variable;
+	void* directEntry;
 };
+static_assert(sizeof(ProbeActionRecord) == sizeof(NativeFunctionRecord), "an areg record has one layout");
 extern ProbeActionRecord ProbeAction;

@@ -25,5 +25,10 @@ static ClassReg* smallFillerSlot VELMOR_REGISTRATION(creg) = reinterpret_cast<Cl
 static ClassReg* alphaSlot VELMOR_REGISTRATION(creg) = &AlphaRecord;
 static ClassReg* sectionChildSlot VELMOR_REGISTRATION(creg) = &SectionChildRecord;
 
-ProbeActionRecord ProbeAction = { "ProbeAction" };
+static int ProbeActionEntry(VMValue*, int, VMReturn*, int)
+{
+	return 0;
+}
+static VMNativeFunction* ProbeActionFunction;
+ProbeActionRecord ProbeAction = { "DProbeAction", "Probe", &ProbeActionEntry, &ProbeActionFunction, nullptr };
 static ProbeActionRecord* probeActionSlot VELMOR_REGISTRATION(areg) = &ProbeAction;

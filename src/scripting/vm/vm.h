@@ -1,78 +1,282 @@
 #pragma once
-// Calls into the script virtual machine: argument values, return slots and
-// callable functions. Native functions (C++ behind a script declaration) are
-// called through their call wrapper; the interpreter for script code comes
-// with the script compiler.
+// The script virtual machine: native functions, frames and the per-thread
+// frame stack, the instruction set and the two interpreters, and calls into
+// the machine.
 
+#include <cstddef>
+#include <cstdint>
+
+#include "cycletimer.h"
+#include "engineerrors.h"
 #include "name.h"
+#include "vmerrors.h"
+#include "vmfunction.h"
+#include "vmvalue.h"
 
-class DObject;
 class FString;
 
-// One argument: an integer, a float, an object or a pointer.
-struct VMValue
-{
-	enum Kind : int
-	{
-		Int,
-		Float,
-		Address,
-	};
-
-	union
-	{
-		int i;
-		double f;
-		void* a;
-	};
-	Kind kind;
-
-	VMValue() : i(0), kind(Int) {}
-	VMValue(int value) : i(value), kind(Int) {}
-	VMValue(double value) : f(value), kind(Float) {}
-	VMValue(DObject* object) : a(object), kind(Address) {}
-	VMValue(const FString* text) : a(const_cast<FString*>(text)), kind(Address) {}
-	VMValue(void* pointer) : a(pointer), kind(Address) {}
-};
-
-// One result slot: it points at the caller's storage, which receives the
-// result.
-struct VMReturn
-{
-	void* Location = nullptr;
-	VMValue::Kind kind = VMValue::Int;
-
-	VMReturn() = default;
-	explicit VMReturn(int* location) : Location(location), kind(VMValue::Int) {}
-	explicit VMReturn(double* location) : Location(location), kind(VMValue::Float) {}
-
-	void SetInt(int value) { *static_cast<int*>(Location) = value; }
-	void SetFloat(double value) { *static_cast<double*>(Location) = value; }
-};
-
-class VMFunction
-{
-public:
-	explicit VMFunction(FName name) : Name(name) {}
-	virtual ~VMFunction() = default;
-	VMFunction(const VMFunction&) = delete;
-	VMFunction& operator=(const VMFunction&) = delete;
-
-	FName Name;
-};
+// ---------------------------------------------------------------------------
+// Native functions.
 
 class VMNativeFunction : public VMFunction
 {
 public:
 	// Reads the arguments and writes the results (only as many as asked
 	// for); returns the number of results written.
-	using NativeCallType = int (*)(VMValue* params, int paramCount, VMReturn* returns, int returnCount);
+	using NativeCallType = int (*)(VMValue* params, int numparams, VMReturn* ret, int numret);
 
-	VMNativeFunction(FName name, NativeCallType call) : VMFunction(name), NativeCall(call) {}
+	VMNativeFunction(NativeCallType call, FName name);
 
-	NativeCallType NativeCall;
+	// The CallEntry of every native.
+	static int NativeScriptCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret);
+
+	NativeCallType NativeEntry;
+	void* DirectEntry = nullptr; // typed entry from the registration record; the VM never calls it
 };
 
-// Calls a function with the given arguments; each return slot receives one
+// ---------------------------------------------------------------------------
+// Frames.
+
+// One activation record. The registers follow the header at the first 16-byte
+// boundary: outgoing argument slots, floats, strings, addresses, integers;
+// the extra area starts at the next 16-byte boundary after them.
+struct VMFrame
+{
+	VMFrame* Caller;
+	VMScriptFunction* Func;
+	uint8_t NumRegD;
+	uint8_t NumRegF;
+	uint8_t NumRegS;
+	uint8_t NumRegA;
+	uint16_t MaxParam;
+	uint16_t NumParam;
+
+	static constexpr size_t HeaderSize = (sizeof(VMFrame*) * 2 + 8 + 15) & ~size_t(15);
+
+	// Bytes a frame of these register counts and extra space needs.
+	static constexpr size_t Size(int numregd, int numregf, int numregs, int numrega, int maxparam, int extra)
+	{
+		size_t size = HeaderSize + size_t(maxparam) * sizeof(VMValue) + size_t(numregf) * sizeof(double) +
+			size_t(numregs) * sizeof(FString) + size_t(numrega) * sizeof(void*) + size_t(numregd) * sizeof(int32_t);
+		return ((size + 15) & ~size_t(15)) + size_t(extra);
+	}
+
+	VMValue* GetParam() { return reinterpret_cast<VMValue*>(reinterpret_cast<uint8_t*>(this) + HeaderSize); }
+	double* GetRegF() { return reinterpret_cast<double*>(GetParam() + MaxParam); }
+	FString* GetRegS() { return reinterpret_cast<FString*>(GetRegF() + NumRegF); }
+	void** GetRegA() { return reinterpret_cast<void**>(GetRegS() + NumRegS); }
+	int32_t* GetRegD() { return reinterpret_cast<int32_t*>(GetRegA() + NumRegA); }
+	void* GetExtra()
+	{
+		const uintptr_t end = reinterpret_cast<uintptr_t>(GetRegD() + NumRegD);
+		const uintptr_t start = reinterpret_cast<uintptr_t>(this);
+		return reinterpret_cast<uint8_t*>(this) + (((end - start) + 15) & ~uintptr_t(15));
+	}
+
+	void InitRegS();
+};
+
+// One per thread: frames are carved from blocks of at least 4096 bytes by
+// bumping a pointer, so a call allocates nothing once the blocks exist.
+class VMFrameStack
+{
+public:
+	VMFrameStack() = default;
+	~VMFrameStack();
+	VMFrameStack(const VMFrameStack&) = delete;
+	VMFrameStack& operator=(const VMFrameStack&) = delete;
+
+	VMFrame* AllocFrame(VMScriptFunction* func);
+	// Raw zeroed frame space, linked like a frame.
+	void* Alloc(int size);
+	// Answers the frame now on top, null when the stack became empty.
+	VMFrame* PopFrame();
+	VMFrame* TopFrame() const { return TopBlock == nullptr ? nullptr : TopBlock->LastFrame; }
+
+	struct BlockHeader
+	{
+		BlockHeader* Next;
+		VMFrame* LastFrame;
+		uint8_t* Fill;
+		int32_t Capacity;
+
+		uint8_t* Start() { return reinterpret_cast<uint8_t*>(this) + 32; }
+		uint8_t* End() { return reinterpret_cast<uint8_t*>(this) + Capacity; }
+	};
+
+	BlockHeader* TopBlock = nullptr;
+	BlockHeader* SpareBlocks = nullptr;
+
+private:
+	uint8_t* Carve(size_t size);
+};
+
+// The calling thread's frame stack, made on first use in the thread.
+extern thread_local VMFrameStack GlobalVMStack;
+
+// Pops every frame of the calling thread, after an error left some behind.
+void ClearGlobalVMStack();
+
+// ---------------------------------------------------------------------------
+// The instruction set.
+
+enum EVMOpMode
+{
+	MODE_I = 0,       // integer register
+	MODE_F = 1,       // float register
+	MODE_S = 2,       // string register
+	MODE_P = 3,       // address register
+	MODE_V = 4,       // float register group
+	MODE_X = 5,       // string register or constant, chosen by flags in A
+	MODE_KI = 6,
+	MODE_KF = 7,
+	MODE_KS = 8,
+	MODE_KP = 9,
+	MODE_KV = 10,
+	MODE_UNUSED = 11,
+	MODE_IMMS = 12,   // signed immediate
+	MODE_IMMZ = 13,   // unsigned immediate
+	MODE_JOINT = 14,  // part of the combined BC field
+	MODE_CMP = 15,    // compare flags
+
+	MODE_PARAM = 16,
+	MODE_PARAM24 = 17,
+	MODE_THROW = 18,
+	MODE_CATCH = 19,
+	MODE_CAST = 20,
+};
+
+constexpr int VMOpMode(int a, int b, int c, int bc = 0) { return a | (b << 4) | (c << 8) | (bc << 12); }
+
+enum EVMOpcode : uint8_t
+{
+#define xx(op, name, mode, ...) OP_##op,
+#include "vmops.h"
+#undef xx
+	NUM_OPS
+};
+static_assert(NUM_OPS == 242, "the instruction set has 242 opcodes");
+
+struct VMOpInfo
+{
+	const char* Name;
+	int Mode;
+};
+extern const VMOpInfo OpInfo[NUM_OPS];
+
+// Names of the float functions of flop, by C.
+constexpr int FLOP_COUNT = 24;
+extern const char* const FlopNames[FLOP_COUNT];
+
+constexpr int MAX_RETURNS = 8;
+
+// Compare flags of the compare-and-jump opcodes.
+constexpr int CMP_CHECK = 1;
+constexpr int CMP_APPROX = 32;
+// cmps: constant operands, case folding, and the test in bits 1-2.
+constexpr int CMP_BK = 8;
+constexpr int CMP_CK = 16;
+constexpr int CMP_EQ = 0;
+constexpr int CMP_LT = 2;
+constexpr int CMP_LE = 4;
+constexpr int CMP_METHOD_MASK = 6;
+
+constexpr double VM_EPSILON = 1.0 / 65536;
+
+// Cast kinds of cast and castb.
+enum EVMCastKind
+{
+	CAST_I2F = 0,
+	CAST_I2S,
+	CAST_U2F,
+	CAST_U2S,
+	CAST_F2I,
+	CAST_F2U,
+	CAST_F2S,
+	CAST_P2S,
+	CAST_S2I,
+	CAST_S2F,
+	CAST_S2N,
+	CAST_N2S,
+	CAST_S2Co,
+	CAST_S2So,
+	CAST_Co2S,
+	CAST_So2S,
+	CAST_V22S,
+	CAST_V32S,
+	CAST_V42S,
+	CAST_SID2S,
+	CAST_TID2S,
+
+	CASTB_I = 21,
+	CASTB_F,
+	CASTB_A,
+	CASTB_S,
+};
+
+// Instruction word fields.
+inline int VM_OP(uint32_t word) { return int(word & 0xFF); }
+inline int VM_A(uint32_t word) { return int((word >> 8) & 0xFF); }
+inline int VM_B(uint32_t word) { return int((word >> 16) & 0xFF); }
+inline int VM_C(uint32_t word) { return int(word >> 24); }
+inline int VM_BC(uint32_t word) { return int(word >> 16); }
+inline int VM_SBC(uint32_t word) { return int(int16_t(word >> 16)); }
+inline int VM_ABC(uint32_t word) { return int32_t(word) >> 8; }
+
+// ---------------------------------------------------------------------------
+// The interpreters.
+
+enum EVMEngine
+{
+	VMEngine_Default = 0,
+	VMEngine_Unchecked = 1,
+	VMEngine_Checked = 2,
+};
+
+namespace VMExec_Unchecked
+{
+int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret);
+int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret);
+}
+namespace VMExec_Checked
+{
+int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret);
+int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret);
+}
+
+// The interpreter that functions bind on their first call.
+extern VMCallEntry VMSelectedEngine;
+void VMSelectEngine(EVMEngine engine);
+
+// Copies arguments into the registers of a frame by the function's
+// argument register codes.
+void VMFillParams(VMValue* params, VMFrame* frame, int numparams);
+
+// Statistics of the last ten intervals, entry 0 the one in progress: cycles
+// spent in scripts (natives taken out) and interpreter entries.
+extern cycle_t VMCycles[10];
+extern int VMCalls[10];
+
+// ---------------------------------------------------------------------------
+// Aborts.
+
+// Prints the abort's message once (the first frame that catches it), then
+// empties it so outer frames print nothing.
+void VMMaybePrintMessage(CVMAbortException& error);
+
+// Throws CVMAbortException with a "Called from" line for the function and
+// instruction.
+[[noreturn]] void ThrowAbortException(VMScriptFunction* func, const uint32_t* pc, EVMAbortException reason,
+	const char* moreinfo, ...) __attribute__((format(printf, 4, 5)));
+
+// ---------------------------------------------------------------------------
+// Writes the name of a sprite for the sprite cast. It starts by writing the
+// number; the game installs one that knows the sprite list.
+extern void (*VMSpriteNameHook)(FString& dest, int sprite);
+
+// ---------------------------------------------------------------------------
+// Calls.
+
+// Calls a function with the given arguments; each result slot receives one
 // result. Returns the number of results written.
-int VMCall(VMFunction* func, VMValue* params, int paramCount, VMReturn* returns, int returnCount);
+int VMCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret);

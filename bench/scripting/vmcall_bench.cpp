@@ -1,0 +1,201 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "dobject.h"
+#include "dobjgc.h"
+#include "dobjtype.h"
+#include "types.h"
+#include "vm.h"
+#include "vmnatives.h"
+
+// Every operator new of the program counts here, so a steady-state loop can
+// show that it allocates nothing (engine allocations also show in
+// GC::AllocBytes).
+static std::atomic<size_t> heapAllocations;
+
+__attribute__((noinline)) void* operator new(size_t size)
+{
+	heapAllocations.fetch_add(1, std::memory_order_relaxed);
+	if (void* block = std::malloc(size != 0 ? size : 1))
+	{
+		return block;
+	}
+	throw std::bad_alloc();
+}
+
+// The library's operator delete frees with free(), which matches.
+
+// About three thousand natives, as the engine registers, for the start-up figure.
+#define BENCH_NATIVE_NAME2(line, counter) BenchNative_##line##_##counter
+#define BENCH_NATIVE_NAME(line, counter) BENCH_NATIVE_NAME2(line, counter)
+#define BENCH_NATIVE_ONE VELMOR_NATIVE(FBenchNatives, BENCH_NATIVE_NAME(__LINE__, __COUNTER__)) { return 0; }
+#define BENCH_NATIVE_TEN BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE \
+	BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE BENCH_NATIVE_ONE
+#define BENCH_NATIVE_HUNDRED BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN \
+	BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN BENCH_NATIVE_TEN
+#define BENCH_NATIVE_THOUSAND BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED \
+	BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED BENCH_NATIVE_HUNDRED \
+	BENCH_NATIVE_HUNDRED
+
+BENCH_NATIVE_THOUSAND
+BENCH_NATIVE_THOUSAND
+BENCH_NATIVE_THOUSAND
+
+namespace
+{
+
+constexpr uint32_t Word(int op, int a, int b, int c)
+{
+	return uint32_t(op) | (uint32_t(a) << 8) | (uint32_t(b) << 16) | (uint32_t(c) << 24);
+}
+
+constexpr uint32_t WordABC(int op, int abc)
+{
+	return uint32_t(op) | (uint32_t(abc) << 8);
+}
+
+VMScriptFunction* NewScript(const char* name, std::initializer_list<uint32_t> code, int konstd, int konsta)
+{
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMScriptFunction));
+	auto* function = ::new (memory) VMScriptFunction(FName(name));
+	function->DisplayName = name;
+	function->Alloc(int(code.size()), konstd, 0, 0, konsta, 0);
+	int i = 0;
+	for (uint32_t word : code)
+	{
+		function->Instructions[i++] = word;
+	}
+	return function;
+}
+
+int EmptyNative(VMValue*, int, VMReturn* ret, int numret)
+{
+	if (numret > 0)
+	{
+		ret[0].SetInt(1);
+		return 1;
+	}
+	return 0;
+}
+
+void ReportSteadyState(benchmark::State& state, size_t newsBefore, size_t gcBefore)
+{
+	state.counters["heap_allocs"] = double(heapAllocations.load() - newsBefore);
+	state.counters["gc_alloc_bytes"] = double(GC::AllocBytes - gcBefore);
+}
+
+// 10^7 engine calls of an empty virtual, answered by the first-word shortcut.
+void BM_VMCallEmptyVirtual(benchmark::State& state)
+{
+	VMScriptFunction* empty = NewScript("Bench.Empty", { 0x00808065 }, 0, 0);
+	VMValue self(static_cast<DObject*>(nullptr));
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		for (int i = 0; i < 10000000; i++)
+		{
+			benchmark::DoNotOptimize(VMCall(empty, &self, 1, nullptr, 0));
+		}
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * 10000000);
+}
+BENCHMARK(BM_VMCallEmptyVirtual)->Unit(benchmark::kMillisecond);
+
+// 10^7 native calls, the way VMCall and the interpreter make them, and
+// through the call entry with its timing and abort handling.
+void BM_NativeCalls(benchmark::State& state)
+{
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchNative"));
+	const bool throughEntry = state.range(0) != 0;
+	int result = 0;
+	VMReturn ret(&result);
+	VMValue argument(1);
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		for (int i = 0; i < 10000000; i++)
+		{
+			if (throughEntry)
+			{
+				benchmark::DoNotOptimize(native->CallEntry(native, &argument, 1, &ret, 1));
+			}
+			else
+			{
+				benchmark::DoNotOptimize(VMCall(native, &argument, 1, &ret, 1));
+			}
+		}
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * 10000000);
+}
+BENCHMARK(BM_NativeCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 10^7 script-to-script calls of a function that only returns a constant:
+// the caller loops call / addi / blt / jmp around it.
+void BM_ScriptCalls(benchmark::State& state)
+{
+	constexpr int Calls = 10000000;
+	VMScriptFunction* callee = NewScript("Bench.Callee", { Word(OP_RETI, 0x80, 7, 0) }, 0, 0);
+	callee->FrameSize = int(VMFrame::Size(0, 0, 0, 0, 0, 0));
+
+	VMScriptFunction* caller = NewScript("Bench.Caller",
+		{
+			Word(OP_LI, 0, 0, 0),          // d0 = 0
+			Word(OP_LK, 1, 0, 0),          // d1 = kd0, the call count
+			Word(OP_CALL_K, 0, 0, 1),      // call ka0, no arguments, one result
+			Word(OP_RESULT, 0, 0, 2),      // into d2
+			Word(OP_ADDI, 0, 0, 1),        // d0 += 1
+			Word(OP_LT_RR, CMP_CHECK, 0, 1), // d0 < d1: back to the call
+			WordABC(OP_JMP, -5),
+			0x00808065,                    // return nothing
+		},
+		1, 1);
+	caller->IntConstants[0] = Calls;
+	caller->AddressConstants[0] = callee;
+	caller->NumRegD = 3;
+	caller->FrameSize = int(VMFrame::Size(3, 0, 0, 0, 0, 0));
+
+	VMSelectEngine(state.range(0) != 0 ? VMEngine_Checked : VMEngine_Unchecked);
+	caller->CallEntry = &VMScriptFunction::FirstScriptCall;
+	callee->CallEntry = &VMScriptFunction::FirstScriptCall;
+	VMCall(caller, nullptr, 0, nullptr, 0); // binds both and makes the frame blocks
+
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		VMCall(caller, nullptr, 0, nullptr, 0);
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * Calls);
+	VMSelectEngine(VMEngine_Unchecked);
+}
+BENCHMARK(BM_ScriptCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Start-up of the registries: the class registry and the native tables with
+// some three thousand natives.
+void BM_StaticInitAndInitImports(benchmark::State& state)
+{
+	for (auto _ : state)
+	{
+		NetworkEntityManager::NetIDStart = 9;
+		PClass::StaticInit();
+		PType::StaticInit();
+		InitImports();
+		state.PauseTiming();
+		PClass::StaticShutdown();
+		PClass::bShutdown = false;
+		state.ResumeTiming();
+	}
+	state.counters["natives"] = double(NativeFunctionTable.Size());
+}
+BENCHMARK(BM_StaticInitAndInitImports)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}

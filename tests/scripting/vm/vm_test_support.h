@@ -1,0 +1,73 @@
+#pragma once
+// Shared helpers of the VM tests: print capture and running a function while
+// catching its abort.
+
+#include <functional>
+#include <string>
+
+#include "printf.h"
+#include "vm.h"
+
+namespace vmtest
+{
+
+class VMPrintCapture
+{
+public:
+	VMPrintCapture() { previous = SetPrintStringHook(&VMPrintCapture::Take, this); }
+	~VMPrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
+	VMPrintCapture(const VMPrintCapture&) = delete;
+	VMPrintCapture& operator=(const VMPrintCapture&) = delete;
+
+	const std::string& Text() const { return text; }
+
+private:
+	static void Take(void* context, int, const char* printed) { static_cast<VMPrintCapture*>(context)->text += printed; }
+
+	PrintHookSlot previous;
+	std::string text;
+};
+
+struct AbortResult
+{
+	bool Aborted = false;
+	std::string Message;    // the abort's message, wherever it ended up
+	std::string Printed;    // everything printed meanwhile
+	std::string StackTrace;
+};
+
+// The first frame that catches an abort prints its message and empties it;
+// an abort raised before any frame keeps it in the exception.
+inline AbortResult CatchAbort(const std::function<void()>& run)
+{
+	AbortResult result;
+	VMPrintCapture capture;
+	try
+	{
+		run();
+	}
+	catch (CVMAbortException& error)
+	{
+		result.Aborted = true;
+		result.Message = error.GetMessage();
+	}
+	result.Printed = capture.Text();
+	if (result.Aborted && result.Message.empty())
+	{
+		const std::string prefix = "\034G";
+		std::string printed = result.Printed;
+		if (printed.compare(0, prefix.size(), prefix) == 0)
+		{
+			printed.erase(0, prefix.size());
+		}
+		if (!printed.empty() && printed.back() == '\n')
+		{
+			printed.pop_back();
+		}
+		result.Message = printed;
+	}
+	result.StackTrace = CVMAbortException::stacktrace.GetChars();
+	return result;
+}
+
+}
