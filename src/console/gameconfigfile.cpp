@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "c_alias.h"
+#include "c_bind.h"
 #include "c_cvarinfo.h"
 #include "c_cvars.h"
 #include "c_dispatch.h"
@@ -545,6 +546,7 @@ void FGameConfigFile::SetStrifeDefaults()
 void FGameConfigFile::DoKeySetup(const char* gameName)
 {
 	SetPrefix(gameName);
+	C_ReadConfigBindings(this, sectionPrefix.GetChars());
 	mayWrite = true;
 }
 
@@ -618,6 +620,8 @@ void FGameConfigFile::ArchiveGameData(const char* gameName)
 	SetSection(section("ConsoleAliases").GetChars(), true);
 	ClearCurrentSection();
 	C_ArchiveAliases(this);
+	// The key sections first: they take their keys out of the main sections.
+	C_ArchiveConfigBindings(this, prefix.GetChars());
 }
 
 //==========================================================================

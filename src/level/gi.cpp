@@ -1,0 +1,3 @@
+#include "gi.h"
+
+gameinfo_t gameinfo;
