@@ -1,7 +1,10 @@
 #include "v_font.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "c_cvars.h"
+#include "stringtable.h"
 #include "utf8.h"
 
 FFont* CurrentConsoleFont = nullptr;
@@ -10,6 +13,17 @@ FFont* NewSmallFont = nullptr;
 FFont* AlternativeSmallFont = nullptr;
 FFont* SmallFont = nullptr;
 bool generic_ui = false;
+
+CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
+{
+	UpdateGenericUI(*self);
+}
+
+void UpdateGenericUI(bool force)
+{
+	const char* wanted = LocalStrings.CheckString("USE_GENERIC_FONT");
+	generic_ui = force || (wanted != nullptr && strtol(wanted, nullptr, 0) != 0);
+}
 
 FFont::FFont(const char* name, int height, int charWidth, int displacement)
 	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement)

@@ -85,6 +85,9 @@ extern FFont* AlternativeSmallFont;
 extern FFont* SmallFont;
 // True while the generic Unicode user-interface fonts are in use.
 extern bool generic_ui;
+// Chooses the generic Unicode fonts when forced or when the language asks for
+// them (a non-zero text USE_GENERIC_FONT), otherwise the game's own fonts.
+void UpdateGenericUI(bool force);
 
 struct FBrokenLines
 {

@@ -14,6 +14,12 @@ struct SystemCallbacks
 	// The console began to open (2) or close (3), or the full console was
 	// asked for (1).
 	void (*System_ConsoleToggled)(int state);
+	// The game filter of localised texts: true when texts marked for the
+	// named game apply to the game being played.
+	bool (*StrTable_ValidFilter)(const char* word);
+	// The language setting changed; names shown from the texts are looked up
+	// again.
+	void (*System_LanguageChanged)(const char* language);
 };
 
 extern SystemCallbacks SystemHooks;

@@ -1,9 +1,13 @@
 #include "m_random.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <zlib.h>
 
+#include "c_dispatch.h"
 #include "engineerrors.h"
+#include "printf.h"
 #include "serializer.h"
 
 // ---------------------------------------------------------------------------
@@ -466,4 +470,37 @@ void FRandom::RestoreRNGState(TArray<FRandom>& backup)
 	for (FRandom* rng = RNGList; rng != nullptr && position < backup.Size(); rng = rng->nextInList, position++)
 		*rng = backup[position];
 	backup.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Console
+
+CCMD(rngseed)
+{
+	if (argv.argc() < 2)
+	{
+		Printf("Usage: rngseed get|set|clear\n");
+		return;
+	}
+	const char* word = argv[1];
+	if (strcasecmp(word, "get") == 0)
+	{
+		Printf("rngseed is %d\n", int(rngseed));
+	}
+	else if (strcasecmp(word, "set") == 0)
+	{
+		if (argv.argc() < 3)
+		{
+			Printf("You need to specify a value to set\n");
+			return;
+		}
+		staticRngSeed = int(strtol(argv[2], nullptr, 10));
+		useStaticRngSeed = true;
+		Printf("Static rngseed %d will be set for next game\n", staticRngSeed);
+	}
+	else if (strcasecmp(word, "clear") == 0)
+	{
+		useStaticRngSeed = false;
+		Printf("Static rngseed cleared\n");
+	}
 }

@@ -647,6 +647,11 @@ bool FScanner::ScanQuotedString(const char* position)
 	}
 
 	auto append = [this](const char* bytes, size_t count) {
+		// An empty run may come before the scratch buffer has any storage.
+		if (count == 0)
+		{
+			return;
+		}
 		unsigned start = QuotedScratch.Size();
 		QuotedScratch.Resize(start + unsigned(count));
 		memcpy(QuotedScratch.Data() + start, bytes, count);

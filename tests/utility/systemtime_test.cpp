@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "c_dispatch.h"
+#include "engineerrors.h"
+#include "gamestate.h"
+#include "m_random.h"
+#include "printf.h"
+#include "systemtime.h"
+#include "autosegs.h"
+#include "vmnatives.h"
+
+namespace
+{
+
+class Output
+{
+public:
+	Output() : previous(SetPrintStringHook(&Output::Hook, this)) {}
+	~Output() { SetPrintStringHook(previous.hook, previous.context); }
+	Output(const Output&) = delete;
+	Output& operator=(const Output&) = delete;
+	std::string Take()
+	{
+		std::string result;
+		result.swap(text);
+		return result;
+	}
+	std::string text;
+
+private:
+	static void Hook(void* context, int, const char* printed) { static_cast<Output*>(context)->text += printed; }
+	PrintHookSlot previous;
+};
+
+// Runs with the clock in UTC and the date offset and command state restored.
+class SystemTime : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const char* zone = getenv("TZ");
+		hadZone = zone != nullptr;
+		if (hadZone)
+		{
+			savedZone = zone;
+		}
+		setenv("TZ", "UTC", 1);
+		tzset();
+		savedOffset = systemTimeOffset;
+		savedState = gamestate;
+		gamestate = GS_LEVEL;
+		UnsafeContext = false;
+	}
+	void TearDown() override
+	{
+		if (hadZone)
+		{
+			setenv("TZ", savedZone.c_str(), 1);
+		}
+		else
+		{
+			unsetenv("TZ");
+		}
+		tzset();
+		systemTimeOffset = savedOffset;
+		gamestate = savedState;
+		UnsafeContext = false;
+	}
+
+	Output output;
+	int64_t savedOffset = 0;
+	gamestate_t savedState = GS_STARTUP;
+	bool hadZone = false;
+	std::string savedZone;
+};
+
+const NativeFunctionRecord* SystemTimeNative(const char* name)
+{
+	const NativeFunctionRecord* found = nullptr;
+	AutoSegs::ActionFunctons.ForEach<NativeFunctionRecord>([&](NativeFunctionRecord* record) {
+		if (strcmp(record->ClassName, "_SystemTime") == 0 && strcmp(record->FunctionName, name) == 0)
+		{
+			found = record;
+		}
+	});
+	return found;
+}
+
+}
+
+TEST_F(SystemTime, SetDateRejectsAndAccepts)
+{
+	struct Case
+	{
+		const char* command;
+		const char* printed;
+	};
+	const char* usage = "setdate HH:MM:SS DD-MM-YYYY: Set the current date\n";
+	const Case cases[] = {
+		{ "setdate 08:00:00 01-01-2000", "Invalid hour\n" },
+		{ "setdate 12:09:00 01-01-2000", "Invalid minutes\n" },
+		{ "setdate 12:00:x 01-01-2000", "Invalid seconds\n" },
+		{ "setdate 12:00:00 0x-01-2000", "Invalid day\n" },
+		{ "setdate 12:00:00 01-09-2000", "Invalid month\n" },
+		{ "setdate 12:00:00 01-01-", "Invalid year\n" },
+		{ "setdate 12:00 24-12-2030", usage },
+		{ "setdate 12:00:00:00 24-12-2030", usage },
+		{ "setdate 12:00:00 24-12", usage },
+		{ "setdate 12:00:00", usage },
+		{ "setdate", usage },
+	};
+	systemTimeOffset = 0;
+	for (const Case& c : cases)
+	{
+		C_DoCommand(c.command);
+		EXPECT_EQ(output.Take(), c.printed) << c.command;
+		EXPECT_EQ(systemTimeOffset, 0) << c.command;
+	}
+}
+
+TEST_F(SystemTime, SetDateMovesGetDateAndNow)
+{
+	C_DoCommand("setdate 12:00:00 24-12-2030");
+	EXPECT_EQ(output.Take(), "");
+	C_DoCommand("getdate");
+	const std::string shown = output.Take();
+	EXPECT_EQ(shown.substr(0, 7), "12:00:0") << shown;
+	EXPECT_EQ(shown.substr(8), " 24-12-2030\n\n") << shown;
+
+	const int64_t target = 1924344000; // 2030-12-24 12:00:00 UTC
+	const int64_t now = int64_t(uint32_t(SystemTime_Now()));
+	EXPECT_GE(now, target);
+	EXPECT_LE(now, target + 60);
+
+	// Octal parts: 010 is eight; hour 25 rolls over into the next day.
+	C_DoCommand("setdate 25:00:010 31-12-1999");
+	EXPECT_EQ(output.Take(), "");
+	C_DoCommand("getdate");
+	EXPECT_EQ(output.Take().substr(0, 6), "01:00:");
+	const int64_t rolled = int64_t(time(nullptr)) + systemTimeOffset;
+	EXPECT_GE(rolled, 946688408);
+	EXPECT_LE(rolled, 946688408 + 60);
+}
+
+TEST_F(SystemTime, SetDateCorrectsDaylightSaving)
+{
+	// A zone with summer time written as a rule, so no zone database is
+	// needed; one of the two dates lies across a switch from today.
+	setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+	tzset();
+	for (const char* date : { "15-07-2030", "15-01-2030" })
+	{
+		C_DoCommand((std::string("setdate 12:00:00 ") + date).c_str());
+		EXPECT_EQ(output.Take(), "");
+		C_DoCommand("getdate");
+		const std::string shown = output.Take();
+		EXPECT_EQ(shown.substr(0, 6), "12:00:") << shown;
+		EXPECT_EQ(shown.substr(8), std::string(" ") + date + "\n\n") << shown;
+	}
+}
+
+TEST_F(SystemTime, SetDateIsRefusedInUnsafeContext)
+{
+	systemTimeOffset = 0;
+	UnsafeContext = true;
+	C_DoCommand("setdate 12:00:00 24-12-2030");
+	UnsafeContext = false;
+	EXPECT_EQ(systemTimeOffset, 0);
+	EXPECT_NE(output.Take().find("Cannot execute unsafe command"), std::string::npos);
+}
+
+TEST_F(SystemTime, FormatConversionsAndAborts)
+{
+	EXPECT_STREQ(SystemTime_Format("%Y-%m-%d", 0).GetChars(), "1970-01-01");
+	EXPECT_STREQ(SystemTime_Format("100%%", 0).GetChars(), "100%");
+	EXPECT_STREQ(SystemTime_Format("%H:%M:%S", -1).GetChars(), "23:59:59") << "timestamps are signed";
+	EXPECT_STREQ(SystemTime_Format("", 0).GetChars(), "");
+
+	struct Case
+	{
+		const char* format;
+		const char* specifier;
+	};
+	const Case cases[] = { { "%Q", "%Q" }, { "ok %Y then %", "%" }, { "%%%", "%" }, { "%E", "%E" } };
+	for (const Case& c : cases)
+	{
+		try
+		{
+			SystemTime_Format(c.format, 0);
+			ADD_FAILURE() << "no abort for " << c.format;
+		}
+		catch (const CVMAbortException& error)
+		{
+			const std::string expected = std::string("VM execution aborted: string format failed. '") + c.specifier +
+				"' is not a valid format specifier of SystemTime.Format()";
+			EXPECT_EQ(std::string(error.GetMessage()), expected);
+		}
+	}
+}
+
+TEST_F(SystemTime, NativesAreRegistered)
+{
+	const NativeFunctionRecord* format = SystemTimeNative("Format");
+	const NativeFunctionRecord* now = SystemTimeNative("Now");
+	ASSERT_NE(format, nullptr);
+	ASSERT_NE(now, nullptr);
+	EXPECT_NE(format->DirectEntry, nullptr);
+	EXPECT_NE(now->DirectEntry, nullptr);
+
+	const FString pattern = "%d.%m.%Y";
+	VMValue params[2] = { VMValue(&pattern), VMValue(86400) };
+	FString result;
+	VMReturn ret(&result);
+	EXPECT_EQ(format->Entry(params, 2, &ret, 1), 1);
+	EXPECT_STREQ(result.GetChars(), "02.01.1970");
+	EXPECT_EQ(format->Entry(params, 2, &ret, 0), 0) << "no result asked, none written";
+
+	const FString bad = "%Q";
+	VMValue badParams[2] = { VMValue(&bad), VMValue(0) };
+	EXPECT_THROW(format->Entry(badParams, 2, &ret, 1), CVMAbortException);
+
+	systemTimeOffset = 1000;
+	int stamp = 0;
+	VMReturn stampRet(&stamp);
+	ASSERT_EQ(now->Entry(nullptr, 0, &stampRet, 1), 1);
+	const int64_t expected = int64_t(time(nullptr)) + 1000;
+	EXPECT_GE(int64_t(uint32_t(stamp)), expected - 60);
+	EXPECT_LE(int64_t(uint32_t(stamp)), expected);
+}
+
+//==========================================================================
+// The rngseed command
+//==========================================================================
+
+TEST_F(SystemTime, RngSeedCommand)
+{
+	const uint32_t savedSeed = rngseed;
+	const int savedStatic = staticRngSeed;
+	const bool savedUse = useStaticRngSeed;
+	rngseed = 4242;
+	useStaticRngSeed = false;
+	staticRngSeed = 0;
+
+	struct Case
+	{
+		const char* command;
+		const char* printed;
+		bool useStatic;
+		int staticSeed;
+	};
+	const Case cases[] = {
+		{ "rngseed", "Usage: rngseed get|set|clear\n", false, 0 },
+		{ "rngseed GET", "rngseed is 4242\n", false, 0 },
+		{ "rngseed set", "You need to specify a value to set\n", false, 0 },
+		{ "rngseed set 5", "Static rngseed 5 will be set for next game\n", true, 5 },
+		{ "rngseed bogus", "", true, 5 },
+		{ "rngseed set 12abc", "Static rngseed 12 will be set for next game\n", true, 12 },
+		{ "rngseed set none", "Static rngseed 0 will be set for next game\n", true, 0 },
+		{ "rngseed clear", "Static rngseed cleared\n", false, 0 },
+	};
+	for (const Case& c : cases)
+	{
+		C_DoCommand(c.command);
+		EXPECT_EQ(output.Take(), c.printed) << c.command;
+		EXPECT_EQ(useStaticRngSeed, c.useStatic) << c.command;
+		EXPECT_EQ(staticRngSeed, c.staticSeed) << c.command;
+	}
+	EXPECT_EQ(rngseed, 4242u) << "the current seed stays";
+
+	rngseed = savedSeed;
+	staticRngSeed = savedStatic;
+	useStaticRngSeed = savedUse;
+}
