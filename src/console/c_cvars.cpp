@@ -7,6 +7,7 @@
 #include "c_tabcomplete.h"
 #include "cmdlib.h"
 #include "consolecallbacks.h"
+#include "dobjgc.h"
 #include "engineerrors.h"
 #include "printf.h"
 #include "systemhooks.h"
@@ -261,12 +262,19 @@ void FBaseCVar::ForceSet(UCVarValue value, ECVarType type, bool noUserInfo)
 {
 	MarkUnsafe();
 	DoSet(value, type);
+	// A script-handled variable's callback decides the value itself, so it
+	// runs before the user info is sent: peers must see the value kept.
+	const bool filterFirst = (flags & CVarFlags::ScriptHandled) != 0;
+	if (filterFirst && m_UseCallback)
+	{
+		RunCallback();
+	}
 	if ((flags & CVarFlags::UserInfo) && !noUserInfo && !(flags & CVarFlags::Ignored) &&
 		installedCallbacks != nullptr && installedCallbacks->userInfoChanged != nullptr)
 	{
 		installedCallbacks->userInfoChanged(this);
 	}
-	if (m_UseCallback)
+	if (!filterFirst && m_UseCallback)
 	{
 		RunCallback();
 	}
@@ -382,6 +390,7 @@ void FBaseCVar::InitFNCallbacks()
 			variable->InstantiateFNCVar();
 		}
 	}
+	GC::AddMarkerFunc(&FBaseCVar::MarkFNCallbacks);
 }
 
 void FBaseCVar::MarkFNCallbacks()

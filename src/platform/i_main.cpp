@@ -11,6 +11,7 @@
 #include "i_cpuspeed.h"
 #include "types.h"
 #include "velmor_buildinfo.h"
+#include "vmnatives.h"
 
 namespace
 {
@@ -39,6 +40,8 @@ struct ClassRegistryScope
 		NetworkEntityManager::NetIDStart = 9;
 		PClass::StaticInit();
 		PType::StaticInit();
+		// The actor-definition set-up takes this over once it exists.
+		InitImports();
 	}
 	~ClassRegistryScope()
 	{
