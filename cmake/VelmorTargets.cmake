@@ -89,5 +89,10 @@ function(velmor_test name)
   target_compile_definitions(${target} PRIVATE
     VELMOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     VELMOR_FREEDOOM_DIR="${VELMOR_FREEDOOM_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # One CTest entry per test program: starting a sanitized program that links
+  # the engine costs a fraction of a second, which one process per test case
+  # would pay over a thousand times on the two-core CI machine. The program's
+  # own output names every failing case.
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES TIMEOUT 900)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "c_bind.h"
 #include "c_consolebuffer.h"
 #include "c_cvars.h"
 #include "c_dispatch.h"
@@ -127,11 +128,11 @@ int DisplayLineCount()
 	return conbuffer != nullptr ? int(conbuffer->GetFormattedLineCount()) : 0;
 }
 
-// The binding of the backquote key; until key bindings exist the console
-// key is not bound.
+// The key that opened the console closes it again while it keeps that job.
 bool BackquoteTogglesConsole()
 {
-	return false;
+	constexpr int BackquoteKey = 41;
+	return Bindings.GetBinding(BackquoteKey).CompareNoCase("toggleconsole") == 0;
 }
 
 // One key of a GUI key-down or key-repeat event (or a wheel step turned into

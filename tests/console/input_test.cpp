@@ -1,3 +1,4 @@
+#include "c_bind.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -274,6 +275,21 @@ TEST_F(InputTest, EscapeDependsOnTheGameState)
 	EXPECT_EQ(ConsoleState, c_rising);
 	EXPECT_EQ(Line(), "");
 	EXPECT_EQ(recorder.runs.size(), 1u);
+}
+
+TEST_F(InputTest, BackquoteClosesOnlyWhileBoundToToggleConsole)
+{
+	gamestate = GS_LEVEL;
+	ApplicationActive = true;
+	Bindings.UnbindAll();
+	ConsoleState = c_down;
+	Key('`');
+	EXPECT_EQ(ConsoleState, c_down);
+
+	Bindings.SetBind(41, "ToggleConsole");
+	EXPECT_TRUE(Key('`'));
+	EXPECT_EQ(ConsoleState, c_rising);
+	Bindings.UnbindAll();
 }
 
 TEST_F(InputTest, MainMenuOpensOverTheFullConsole)
