@@ -6,6 +6,7 @@
 #include "engineerrors.h"
 #include "m_alloc.h"
 #include "printf.h"
+#include "serializer.h"
 #include "virtualindex.h"
 #include "vm.h"
 
@@ -329,4 +330,44 @@ CCMD(dumpclasses)
 	}
 	tree.Print();
 	Printf("%d classes shown, %d omitted\n", shown, omitted);
+}
+
+// Only the three life-cycle bits travel with a savegame; anything else in
+// those keys would let a crafted save mark the object destroyed or released.
+void DObject::Serialize(FSerializer& arc)
+{
+	static constexpr struct { const char* key; uint32_t bit; } savedFlags[] = {
+		{ "justspawned", FlagJustSpawned },
+		{ "spawned", FlagSpawned },
+		{ "networked", FlagNetworked },
+	};
+	for (const auto& saved : savedFlags)
+	{
+		int value = int(Flags & saved.bit);
+		int none = 0;
+		::Serialize(arc, saved.key, value, &none);
+		if (arc.isReading())
+		{
+			if (value == int(saved.bit))
+				Flags |= saved.bit;
+			else if (value != 0)
+				arc.Warn("Invalid flag value for '%s'\n", saved.key);
+		}
+	}
+	Flags |= FlagSerialized;
+	if (arc.isReading() && (Flags & FlagNetworked))
+	{
+		// A loaded object takes a fresh id; the saved one may be in use.
+		Flags &= ~uint32_t(FlagNetworked);
+		NetworkId = 0;
+		EnableNetworking(true);
+	}
+}
+
+void DObject::CheckIfSerialized() const
+{
+	if (!(Flags & FlagSerialized))
+	{
+		I_Error("BUG: %s::Serialize\n(or one of its superclasses) needs to call\nSuper::Serialize\n", StaticType()->TypeName());
+	}
 }

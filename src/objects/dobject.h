@@ -14,6 +14,7 @@
 
 class PClass;
 class PType;
+class FSerializer;
 
 // The bit values are stored in savegames and read by scripts (0x20 is the
 // script field bDestroyed), so they never change.
@@ -154,6 +155,10 @@ public:
 	// call their base.
 	virtual size_t PropagateMark();
 	virtual void EnableNetworking(bool enable);
+	// Writes or reads the object's state; every override calls its base
+	// first, which CheckIfSerialized verifies after writing.
+	virtual void Serialize(FSerializer& arc);
+	void CheckIfSerialized() const;
 
 	void RemoveFromNetwork();
 	void ClearNetworkID();

@@ -1,14 +1,33 @@
 #include "serializer.h"
 
+#include "base64.h"
+#include "cmdlib.h"
+#include "decompress.h"
+#include "dictionary.h"
+#include "dobject.h"
+#include "dobjtype.h"
 #include "engineerrors.h"
+#include "printf.h"
+#include "renderstyle.h"
+#include "textures.h"
+#include "utf8.h"
+#include "vmfunction.h"
 
-#include <climits>
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
-#define RAPIDJSON_HAS_STDSTRING 1
+#include <zlib.h>
+
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -21,93 +40,193 @@ namespace
 constexpr unsigned WriteFlags = rapidjson::kWriteNanAndInfFlag;
 constexpr unsigned ParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
+using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
+// The pretty writer keeps the library's default flags: it cannot be built
+// with others.
+using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+// Shared by both conversion directions; a result lives until the next call.
+std::vector<char> ConversionBuffer;
+
+const char* KeyText(const char* key)
+{
+	return key != nullptr ? key : "";
+}
 }
 
-struct FSerializer::Writer
+struct FSerializerWriter
 {
-	rapidjson::StringBuffer buffer;
-	JsonWriter writer{ buffer };
+	rapidjson::StringBuffer buffer{ nullptr, 256 };
+	std::unique_ptr<CompactWriter> compact;
+	std::unique_ptr<PrettyWriter> pretty;
+	// 1 for an object, 0 for an array
+	std::vector<uint8_t> scopes;
+	TArray<DObject*> objects;
+	TMap<DObject*, int> objectIndex;
 	bool finished = false;
-	// true for an object, false for an array
-	std::vector<bool> isObject;
+
+	explicit FSerializerWriter(bool prettyPrint)
+	{
+		if (prettyPrint)
+			pretty = std::make_unique<PrettyWriter>(buffer);
+		else
+			compact = std::make_unique<CompactWriter>(buffer);
+	}
 
 	template<class F>
 	void Emit(F&& write)
 	{
-		write(writer);
-	}
-
-	void Key(const char* key)
-	{
-		if (finished)
-			I_Error("Serializer: the document is already closed");
-		if (isObject.empty())
-			I_Error("Serializer: value written outside the document");
-		if (!isObject.back())
-			return;
-		if (key == nullptr)
-			I_Error("Serializer: value without a key inside an object");
-		Emit([key](auto& writer) { writer.Key(key); });
+		if (pretty)
+			write(*pretty);
+		else
+			write(*compact);
 	}
 };
 
-struct FSerializer::Reader
+struct FSerializerReader
 {
-	struct Frame
+	struct Scope
 	{
 		const rapidjson::Value* value;
-		unsigned nextElement;
-		std::string name;
+		rapidjson::Value::ConstMemberIterator member;
+		unsigned index;
 	};
 
+	std::vector<Scope> scopes;
 	rapidjson::Document document;
-	std::vector<Frame> stack;
+	TArray<DObject*> objects;
+	const rapidjson::Value* pending = nullptr;
+	bool objectsRead = false;
+	std::string parseError;
 
-	// The value under key in the current object, or the next element of the
-	// current array; null when there is none.
-	const rapidjson::Value* Find(const char* key, std::string* name)
+	void Push(const rapidjson::Value* value)
 	{
-		if (stack.empty())
-			return nullptr;
-		Frame& top = stack.back();
-		if (top.value->IsArray())
-		{
-			const unsigned index = top.nextElement;
-			if (index >= top.value->Size())
-				return nullptr;
-			top.nextElement++;
-			if (name)
-				*name = "[" + std::to_string(index) + "]";
-			return &(*top.value)[index];
-		}
-		if (key == nullptr)
-			return nullptr;
-		auto member = top.value->FindMember(key);
-		if (member == top.value->MemberEnd())
-			return nullptr;
-		if (name)
-			*name = std::string(top.name.empty() ? "" : ".") + key;
-		return &member->value;
+		Scope scope{ value, {}, 0 };
+		if (value->IsObject())
+			scope.member = value->MemberBegin();
+		scopes.push_back(scope);
 	}
 
-	std::string Path() const
+	const rapidjson::Value* Find(const char* key)
 	{
-		std::string path;
-		for (const Frame& frame : stack)
-			path += frame.name;
-		return path;
+		if (scopes.empty())
+			return nullptr;
+		Scope& top = scopes.back();
+		if (top.value->IsArray())
+		{
+			if (top.index < top.value->Size())
+				return &(*top.value)[top.index++];
+			return nullptr;
+		}
+		if (!top.value->IsObject())
+			return nullptr;
+		if (key == nullptr)
+		{
+			const rapidjson::Value* value = pending;
+			pending = nullptr;
+			return value;
+		}
+		const size_t length = strlen(key);
+		for (auto it = top.value->MemberBegin(); it != top.value->MemberEnd(); ++it)
+		{
+			if (it->name.GetStringLength() == length && memcmp(it->name.GetString(), key, length) == 0)
+				return &it->value;
+		}
+		return nullptr;
 	}
 };
 
-FSerializer::FSerializer() = default;
+//==========================================================================
+// Text conversion
+
+const char* StringToUnicode(const char* text, int length)
+{
+	const size_t count = length < 0 ? strlen(text) : size_t(length);
+	bool plain = true;
+	for (size_t i = 0; i < count && plain; i++)
+		plain = uint8_t(text[i]) < 0x80;
+	if (plain)
+		return text;
+	ConversionBuffer.clear();
+	for (size_t i = 0; i < count; i++)
+	{
+		const uint8_t c = uint8_t(text[i]);
+		if (c < 0x80)
+		{
+			ConversionBuffer.push_back(char(c));
+		}
+		else
+		{
+			ConversionBuffer.push_back(char(0xC0 | (c >> 6)));
+			ConversionBuffer.push_back(char(0x80 | (c & 0x3F)));
+		}
+	}
+	ConversionBuffer.push_back(0);
+	return ConversionBuffer.data();
+}
+
+namespace
+{
+// Length of the valid UTF-8 sequence at text and its code point; 0 when the
+// byte there starts none (overlong forms and surrogates included).
+int DecodeSequence(const uint8_t* text, uint32_t& codepoint)
+{
+	const uint8_t lead = text[0];
+	int length;
+	uint32_t minimum;
+	if (lead < 0x80)
+	{
+		codepoint = lead;
+		return 1;
+	}
+	if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; codepoint = lead & 0x1F; }
+	else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; codepoint = lead & 0x0F; }
+	else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; codepoint = lead & 0x07; }
+	else return 0;
+	for (int i = 1; i < length; i++)
+	{
+		// The terminator fails this test, so the scan never passes the end.
+		if ((text[i] & 0xC0) != 0x80)
+			return 0;
+		codepoint = (codepoint << 6) | (text[i] & 0x3F);
+	}
+	if (codepoint < minimum || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
+		return 0;
+	return length;
+}
+}
+
+const char* UnicodeToString(const char* text)
+{
+	ConversionBuffer.clear();
+	const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+	while (*p != 0)
+	{
+		uint32_t codepoint;
+		const int length = DecodeSequence(p, codepoint);
+		if (length == 0)
+		{
+			ConversionBuffer.push_back('?');
+			p++;
+			continue;
+		}
+		ConversionBuffer.push_back(codepoint < 256 ? char(codepoint) : '?');
+		p += length;
+	}
+	ConversionBuffer.push_back(0);
+	return ConversionBuffer.data();
+}
+
+//==========================================================================
+// Opening and closing
 
 FSerializer::~FSerializer()
 {
-	Close();
+	mErrors = 0;
+	CloseStates();
 }
 
-void FSerializer::Close()
+void FSerializer::CloseStates()
 {
 	delete w;
 	w = nullptr;
@@ -115,79 +234,143 @@ void FSerializer::Close()
 	r = nullptr;
 }
 
-void FSerializer::OpenWriter()
+bool FSerializer::OpenWriter(bool pretty)
 {
-	Close();
-	w = new Writer;
-	w->Emit([](auto& writer) { writer.StartObject(); });
-	w->isObject.push_back(true);
+	if (w != nullptr || r != nullptr)
+		return false;
+	mErrors = 0;
+	w = new FSerializerWriter(pretty);
+	BeginObject(nullptr);
+	return true;
 }
 
-bool FSerializer::OpenReader(const char* buffer, size_t length)
+bool FSerializer::OpenReader(const char* text, size_t length)
 {
-	Close();
-	r = new Reader;
-	r->document.Parse<ParseFlags>(buffer, length);
-	if (r->document.HasParseError() || !r->document.IsObject())
+	if (w != nullptr || r != nullptr)
 		return false;
-	r->stack.push_back({ &r->document, 0, std::string() });
+	mErrors = 0;
+	r = new FSerializerReader;
+	rapidjson::MemoryStream memory(text, length);
+	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+	r->document.ParseStream<ParseFlags, rapidjson::UTF8<>>(input);
+	if (r->document.HasParseError())
+	{
+		r->parseError = rapidjson::GetParseError_En(r->document.GetParseError());
+		Warn("JSON parse error at offset %zu: %s\n", r->document.GetErrorOffset(), r->parseError.c_str());
+		// What the parser left behind is not a document; read nothing from it.
+		r->document.SetNull();
+	}
+	r->Push(&r->document);
 	return true;
+}
+
+bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
+{
+	if (buffer == nullptr || buffer->mSize == 0 || buffer->mBuffer == nullptr || w != nullptr || r != nullptr)
+		return false;
+	mErrors = 0;
+	if (buffer->mMethod == FileSys::MethodStored)
+	{
+		// A stored record holds the text itself; a size beyond it would read
+		// past the buffer.
+		if (buffer->mSize > buffer->mCompressedSize)
+			return false;
+		return OpenReader(buffer->mBuffer, size_t(buffer->mSize));
+	}
+	std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(buffer->mSize)]);
+	if (text == nullptr || !buffer->Decompress(text.get()))
+		return false;
+	if (crc32(0, reinterpret_cast<const Bytef*>(text.get()), uInt(buffer->mSize)) != buffer->mCRC32)
+		return false;
+	return OpenReader(text.get(), size_t(buffer->mSize));
+}
+
+void FSerializer::Close()
+{
+	if (w == nullptr && r == nullptr)
+		return;
+	if (r != nullptr)
+		CloseReaderCustom();
+	CloseStates();
+	if (mErrors > 0)
+	{
+		const int errors = mErrors;
+		mErrors = 0;
+		if (mLumpName.IsEmpty())
+			I_Error("%d errors parsing JSON", errors);
+		else
+			I_Error("%d errors parsing JSON lump %s", errors, mLumpName.GetChars());
+	}
 }
 
 const char* FSerializer::GetError() const
 {
-	if (r == nullptr)
-		return "";
-	if (r->document.HasParseError())
-		return rapidjson::GetParseError_En(r->document.GetParseError());
-	if (!r->document.IsObject())
-		return "The document is not a JSON object";
-	return "";
+	return r != nullptr ? r->parseError.c_str() : "";
 }
 
-const char* FSerializer::GetOutput(size_t* length)
+void FSerializer::Warn(const char* format, ...)
 {
-	if (w == nullptr)
-		return nullptr;
-	if (!w->finished)
-	{
-		if (w->isObject.size() != 1)
-			I_Error("Serializer: %zu objects or arrays left open", w->isObject.size() - 1);
-		w->Emit([](auto& writer) { writer.EndObject(); });
-		w->isObject.clear();
-		w->finished = true;
-	}
-	if (length)
-		*length = w->buffer.GetSize();
-	return w->buffer.GetString();
+	char text[1024];
+	va_list arguments;
+	va_start(arguments, format);
+	vsnprintf(text, sizeof(text), format, arguments);
+	va_end(arguments);
+	Printf("\x1cG%s", text);
+	mErrors++;
 }
 
-bool FSerializer::isWriting() const
+//==========================================================================
+// Scopes
+
+namespace
 {
-	return w != nullptr;
+// Every value goes through here: a value after the root was closed has no
+// place in the document.
+void BeginValue(FSerializer& arc, const char* key)
+{
+	if (arc.w->scopes.empty())
+		I_Error("value written outside the document");
+	arc.WriteKey(key);
+}
 }
 
-bool FSerializer::isReading() const
+void FSerializer::WriteKey(const char* key)
 {
-	return r != nullptr;
+	if (w == nullptr || w->scopes.empty() || w->scopes.back() == 0)
+		return;
+	if (key == nullptr)
+		I_Error("missing element name");
+	w->Emit([key](auto& writer) { writer.Key(key); });
+}
+
+bool FSerializer::canSkip() const
+{
+	return w != nullptr && !w->scopes.empty() && w->scopes.back() == 1;
 }
 
 bool FSerializer::BeginObject(const char* key)
 {
-	if (w)
+	if (w != nullptr)
 	{
-		w->Key(key);
+		if (!w->scopes.empty())
+			WriteKey(key);
+		else if (w->finished)
+			I_Error("value written outside the document");
 		w->Emit([](auto& writer) { writer.StartObject(); });
-		w->isObject.push_back(true);
+		w->scopes.push_back(1);
 		return true;
 	}
-	if (r)
+	if (r != nullptr)
 	{
-		std::string name;
-		const rapidjson::Value* value = r->Find(key, &name);
-		if (value == nullptr || !value->IsObject())
+		const rapidjson::Value* value = r->Find(key);
+		if (value == nullptr)
 			return false;
-		r->stack.push_back({ value, 0, name });
+		if (!value->IsObject())
+		{
+			Warn("Object expected for '%s'\n", KeyText(key));
+			return false;
+		}
+		r->Push(value);
 		return true;
 	}
 	return false;
@@ -195,37 +378,39 @@ bool FSerializer::BeginObject(const char* key)
 
 void FSerializer::EndObject()
 {
-	if (w)
+	if (w != nullptr)
 	{
-		if (w->isObject.size() < 2 || !w->isObject.back())
-			I_Error("Serializer: EndObject without a matching BeginObject");
+		if (w->scopes.empty() || w->scopes.back() != 1)
+			I_Error("EndObject call not inside an object");
 		w->Emit([](auto& writer) { writer.EndObject(); });
-		w->isObject.pop_back();
+		w->scopes.pop_back();
 	}
-	else if (r)
+	else if (r != nullptr && !r->scopes.empty())
 	{
-		if (r->stack.size() < 2 || !r->stack.back().value->IsObject())
-			I_Error("Serializer: EndObject without a matching BeginObject");
-		r->stack.pop_back();
+		r->scopes.pop_back();
 	}
 }
 
 bool FSerializer::BeginArray(const char* key)
 {
-	if (w)
+	if (w != nullptr)
 	{
-		w->Key(key);
+		BeginValue(*this, key);
 		w->Emit([](auto& writer) { writer.StartArray(); });
-		w->isObject.push_back(false);
+		w->scopes.push_back(0);
 		return true;
 	}
-	if (r)
+	if (r != nullptr)
 	{
-		std::string name;
-		const rapidjson::Value* value = r->Find(key, &name);
-		if (value == nullptr || !value->IsArray())
+		const rapidjson::Value* value = r->Find(key);
+		if (value == nullptr)
 			return false;
-		r->stack.push_back({ value, 0, name });
+		if (!value->IsArray())
+		{
+			Warn("Array expected for '%s'\n", KeyText(key));
+			return false;
+		}
+		r->Push(value);
 		return true;
 	}
 	return false;
@@ -233,209 +418,934 @@ bool FSerializer::BeginArray(const char* key)
 
 void FSerializer::EndArray()
 {
-	if (w)
+	if (w != nullptr)
 	{
-		if (w->isObject.size() < 2 || w->isObject.back())
-			I_Error("Serializer: EndArray without a matching BeginArray");
+		if (w->scopes.empty() || w->scopes.back() != 0)
+			I_Error("EndArray call not inside an array");
 		w->Emit([](auto& writer) { writer.EndArray(); });
-		w->isObject.pop_back();
+		w->scopes.pop_back();
 	}
-	else if (r)
+	else if (r != nullptr && !r->scopes.empty())
 	{
-		if (r->stack.size() < 2 || !r->stack.back().value->IsArray())
-			I_Error("Serializer: EndArray without a matching BeginArray");
-		r->stack.pop_back();
+		r->scopes.pop_back();
 	}
 }
 
 unsigned FSerializer::ArraySize()
 {
-	if (r == nullptr || r->stack.empty() || !r->stack.back().value->IsArray())
+	if (r == nullptr || r->scopes.empty() || !r->scopes.back().value->IsArray())
 		return 0;
-	return r->stack.back().value->Size();
+	return r->scopes.back().value->Size();
 }
 
-void FSerializer::WriteInt(const char* key, int64_t value)
+//==========================================================================
+// Lookups
+
+bool FSerializer::HasKey(const char* key)
 {
-	w->Key(key);
-	w->Emit([value](auto& writer) { writer.Int64(value); });
+	return r != nullptr && r->Find(key) != nullptr;
 }
 
-void FSerializer::WriteUInt(const char* key, uint64_t value)
+bool FSerializer::HasObject(const char* key)
 {
-	w->Key(key);
-	w->Emit([value](auto& writer) { writer.Uint64(value); });
+	if (r == nullptr)
+		return false;
+	const rapidjson::Value* value = r->Find(key);
+	return value != nullptr && value->IsObject();
 }
 
-void FSerializer::WriteDouble(const char* key, double value)
+bool FSerializer::IsKeyNull(const char* key)
 {
-	w->Key(key);
-	w->Emit([value](auto& writer) { writer.Double(value); });
+	if (r == nullptr)
+		return false;
+	const rapidjson::Value* value = r->Find(key);
+	return value != nullptr && value->IsNull();
 }
 
-void FSerializer::WriteBool(const char* key, bool value)
+const char* FSerializer::GetString(const char* key)
 {
-	w->Key(key);
-	w->Emit([value](auto& writer) { writer.Bool(value); });
+	if (r == nullptr)
+		return nullptr;
+	const rapidjson::Value* value = r->Find(key);
+	return value != nullptr && value->IsString() ? value->GetString() : nullptr;
 }
 
-// A failed read leaves the array position advanced, so that one bad element
-// does not shift the rest.
-FSerializer::ReadStatus FSerializer::ReadInt(const char* key, int64_t& value)
+int FSerializer::GetSize(const char* key)
 {
-	const rapidjson::Value* found = r->Find(key, nullptr);
-	if (found == nullptr)
-		return ReadStatus::Missing;
-	if (!found->IsInt64())
-		return ReadStatus::WrongType;
-	value = found->GetInt64();
-	return ReadStatus::Ok;
+	if (w != nullptr)
+		return -1;
+	if (r == nullptr)
+		return 0;
+	const rapidjson::Value* value = r->Find(key);
+	if (value == nullptr)
+		return 0;
+	return value->IsArray() ? int(value->Size()) : -1;
 }
 
-FSerializer::ReadStatus FSerializer::ReadUInt(const char* key, uint64_t& value)
+const char* FSerializer::GetKey()
 {
-	const rapidjson::Value* found = r->Find(key, nullptr);
-	if (found == nullptr)
-		return ReadStatus::Missing;
-	if (!found->IsUint64())
-		return ReadStatus::WrongType;
-	value = found->GetUint64();
-	return ReadStatus::Ok;
+	if (r == nullptr || r->scopes.empty())
+		return nullptr;
+	FSerializerReader::Scope& top = r->scopes.back();
+	if (!top.value->IsObject() || top.member == top.value->MemberEnd())
+		return nullptr;
+	r->pending = &top.member->value;
+	const char* name = top.member->name.GetString();
+	++top.member;
+	return name;
 }
 
-FSerializer::ReadStatus FSerializer::ReadDouble(const char* key, double& value)
+bool FSerializer::ReadOptionalInt(const char* key, int& value)
 {
-	const rapidjson::Value* found = r->Find(key, nullptr);
-	if (found == nullptr)
-		return ReadStatus::Missing;
-	if (!found->IsNumber())
-		return ReadStatus::WrongType;
-	value = found->GetDouble();
-	return ReadStatus::Ok;
+	if (r == nullptr)
+		return false;
+	const rapidjson::Value* found = r->Find(key);
+	if (found == nullptr || !found->IsInt())
+		return false;
+	value = found->GetInt();
+	return true;
 }
 
-FSerializer::ReadStatus FSerializer::ReadBool(const char* key, bool& value)
+void FSerializer::AddString(const char* key, const char* text)
 {
-	const rapidjson::Value* found = r->Find(key, nullptr);
-	if (found == nullptr)
-		return ReadStatus::Missing;
-	if (!found->IsBool())
-		return ReadStatus::WrongType;
-	value = found->GetBool();
-	return ReadStatus::Ok;
+	if (w == nullptr)
+		return;
+	BeginValue(*this, key);
+	const char* utf8 = MakeUTF8(text);
+	w->Emit([utf8](auto& writer) { writer.String(utf8); });
 }
 
-void FSerializer::WrongType(const char* key, const char* expected)
-{
-	std::string path = r ? r->Path() : std::string();
-	if (r && !r->stack.empty() && r->stack.back().value->IsArray())
-		path += "[" + std::to_string(r->stack.back().nextElement - 1) + "]";
-	else if (key != nullptr)
-		path += (path.empty() ? "" : ".") + std::string(key);
-	I_Error("Serializer: \"%s\" is not %s", path.c_str(), expected);
-}
+//==========================================================================
+// Typed values
 
 namespace
 {
-
-// Whether a write can be left out because the value equals its default.
 template<class T>
-bool IsDefault(const T& value, const T* defaultValue)
+bool Elide(FSerializer& arc, const T& value, const T* defaultValue)
 {
-	return defaultValue != nullptr && !serializeWithoutDefaults && value == *defaultValue;
+	return defaultValue != nullptr && !serializeWithoutDefaults && arc.canSkip() && value == *defaultValue;
 }
 
+void WriteText(FSerializer& arc, const char* key, const char* text)
+{
+	BeginValue(arc, key);
+	const char* utf8 = StringToUnicode(text);
+	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
+}
+
+void WriteNull(FSerializer& arc, const char* key)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([](auto& writer) { writer.Null(); });
+}
+
+void WriteInteger(FSerializer& arc, const char* key, int64_t value)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
+}
+
+void WriteUnsigned(FSerializer& arc, const char* key, uint64_t value)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([value](auto& writer) { writer.Uint64(value); });
+}
+
+// The integer overloads differ in their JSON range only.
 template<class T>
-void ReadMissing(T& value, const T* defaultValue)
-{
-	if (defaultValue != nullptr && !serializeWithoutDefaults)
-		value = *defaultValue;
-}
-
-}
-
-FSerializer& Serialize(FSerializer& arc, const char* key, int& value, int* defaultValue)
+FSerializer& SerializeInteger(FSerializer& arc, const char* key, T& value, T* defaultValue)
 {
 	if (arc.isWriting())
 	{
-		if (!IsDefault(value, defaultValue))
-			arc.WriteInt(key, value);
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		if constexpr (std::is_signed_v<T>)
+			WriteInteger(arc, key, int64_t(value));
+		else
+			WriteUnsigned(arc, key, uint64_t(value));
 	}
 	else if (arc.isReading())
 	{
-		int64_t read;
-		switch (arc.ReadInt(key, read))
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		bool ok;
+		if constexpr (std::is_same_v<T, int>) ok = found->IsInt();
+		else if constexpr (std::is_same_v<T, unsigned>) ok = found->IsUint();
+		else if constexpr (std::is_signed_v<T>) ok = found->IsInt64();
+		else ok = found->IsUint64();
+		if (!ok)
 		{
-		case FSerializer::ReadStatus::Missing: ReadMissing(value, defaultValue); break;
-		case FSerializer::ReadStatus::WrongType: arc.WrongType(key, "an integer");
-		case FSerializer::ReadStatus::Ok:
-			if (read < INT_MIN || read > INT_MAX)
-				arc.WrongType(key, "a 32-bit integer");
-			value = int(read);
-			break;
+			arc.Warn("integer type expected for '%s'\n", KeyText(key));
+			return arc;
 		}
+		if constexpr (std::is_signed_v<T>)
+			value = T(found->GetInt64());
+		else
+			value = T(found->GetUint64());
 	}
 	return arc;
 }
 
-FSerializer& Serialize(FSerializer& arc, const char* key, unsigned int& value, unsigned int* defaultValue)
+// Narrow types travel through the int or unsigned form and are truncated.
+template<class Wide, class T>
+FSerializer& SerializeNarrow(FSerializer& arc, const char* key, T& value, T* defaultValue)
 {
-	if (arc.isWriting())
-	{
-		if (!IsDefault(value, defaultValue))
-			arc.WriteUInt(key, value);
-	}
-	else if (arc.isReading())
-	{
-		uint64_t read;
-		switch (arc.ReadUInt(key, read))
-		{
-		case FSerializer::ReadStatus::Missing: ReadMissing(value, defaultValue); break;
-		case FSerializer::ReadStatus::WrongType: arc.WrongType(key, "an unsigned integer");
-		case FSerializer::ReadStatus::Ok:
-			if (read > UINT_MAX)
-				arc.WrongType(key, "a 32-bit unsigned integer");
-			value = unsigned(read);
-			break;
-		}
-	}
+	Wide wide = Wide(value);
+	Wide wideDefault = defaultValue != nullptr ? Wide(*defaultValue) : Wide(0);
+	Serialize(arc, key, wide, defaultValue != nullptr ? &wideDefault : nullptr);
+	if (arc.isReading())
+		value = T(wide);
 	return arc;
 }
-
-FSerializer& Serialize(FSerializer& arc, const char* key, double& value, double* defaultValue)
-{
-	if (arc.isWriting())
-	{
-		if (!IsDefault(value, defaultValue))
-			arc.WriteDouble(key, value);
-	}
-	else if (arc.isReading())
-	{
-		switch (arc.ReadDouble(key, value))
-		{
-		case FSerializer::ReadStatus::Missing: ReadMissing(value, defaultValue); break;
-		case FSerializer::ReadStatus::WrongType: arc.WrongType(key, "a number");
-		case FSerializer::ReadStatus::Ok: break;
-		}
-	}
-	return arc;
 }
 
 FSerializer& Serialize(FSerializer& arc, const char* key, bool& value, bool* defaultValue)
 {
 	if (arc.isWriting())
 	{
-		if (!IsDefault(value, defaultValue))
-			arc.WriteBool(key, value);
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		BeginValue(arc, key);
+		arc.w->Emit([value](auto& writer) { writer.Bool(value); });
 	}
 	else if (arc.isReading())
 	{
-		switch (arc.ReadBool(key, value))
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsBool())
+			value = found->GetBool();
+		else
+			arc.Warn("boolean type expected for '%s'\n", KeyText(key));
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, int& value, int* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned int& value, unsigned int* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, long& value, long* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned long& value, unsigned long* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, long long& value, long long* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned long long& value, unsigned long long* defaultValue) { return SerializeInteger(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, char& value, char* defaultValue) { return SerializeNarrow<int>(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, signed char& value, signed char* defaultValue) { return SerializeNarrow<int>(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, short& value, short* defaultValue) { return SerializeNarrow<int>(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned char& value, unsigned char* defaultValue) { return SerializeNarrow<unsigned>(arc, key, value, defaultValue); }
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned short& value, unsigned short* defaultValue) { return SerializeNarrow<unsigned>(arc, key, value, defaultValue); }
+
+FSerializer& Serialize(FSerializer& arc, const char* key, double& value, double* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		BeginValue(arc, key);
+		arc.w->Emit([value](auto& writer) { writer.Double(value); });
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsNumber())
+			value = found->GetDouble();
+		else
+			arc.Warn("float type expected for '%s'\n", KeyText(key));
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, float& value, float* defaultValue)
+{
+	return SerializeNarrow<double>(arc, key, value, defaultValue);
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, FString& value, FString* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		WriteText(arc, key, value.GetChars());
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsString())
 		{
-		case FSerializer::ReadStatus::Missing: ReadMissing(value, defaultValue); break;
-		case FSerializer::ReadStatus::WrongType: arc.WrongType(key, "a boolean");
-		case FSerializer::ReadStatus::Ok: break;
+			value = UnicodeToString(found->GetString());
+		}
+		else
+		{
+			if (!found->IsNull())
+				arc.Warn("string expected for '%s'\n", KeyText(key));
+			value = "";
 		}
 	}
 	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, char*& value, char** defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (defaultValue != nullptr && !serializeWithoutDefaults && arc.canSkip())
+		{
+			const char* def = *defaultValue;
+			if (value == nullptr ? def == nullptr : (def != nullptr && strcmp(value, def) == 0))
+				return arc;
+		}
+		if (value == nullptr)
+			WriteNull(arc, key);
+		else
+			WriteText(arc, key, value);
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		// The variable owns its text, so the old one goes.
+		delete[] value;
+		value = nullptr;
+		if (found->IsString())
+			value = copystring(UnicodeToString(found->GetString()));
+		else if (!found->IsNull())
+			arc.Warn("string expected for '%s'\n", KeyText(key));
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		WriteText(arc, key, value.GetChars());
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsString())
+		{
+			value = FName(UnicodeToString(found->GetString()));
+		}
+		else
+		{
+			arc.Warn("String expected for '%s'\n", KeyText(key));
+			value = NAME_None;
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTextureID* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		if (!value.Exists())
+		{
+			WriteNull(arc, key);
+		}
+		else if (value.isNull())
+		{
+			WriteInteger(arc, key, 0);
+		}
+		else
+		{
+			const FGameTexture* texture = TexMan.GetGameTexture(value);
+			if (texture == nullptr)
+				texture = TexMan.GetGameTexture(FTextureID(0));
+			const FString name = texture != nullptr ? texture->GetName() : FString();
+			const int useType = texture != nullptr ? int(texture->GetUseType()) : 0;
+			arc.BeginArray(key);
+			WriteText(arc, nullptr, name.GetChars());
+			WriteInteger(arc, nullptr, useType);
+			arc.EndArray();
+		}
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsNull())
+		{
+			value.SetInvalid();
+		}
+		else if (found->IsInt() && found->GetInt() == 0)
+		{
+			value.SetNull();
+		}
+		else if (found->IsArray() && found->Size() >= 2 && (*found)[0].IsString() && (*found)[1].IsInt())
+		{
+			const FString name = UnicodeToString((*found)[0].GetString());
+			value = TexMan.CheckForTexture(name.GetChars(), (*found)[1].GetInt());
+		}
+		else
+		{
+			arc.Warn("object does not represent a texture for '%s'\n", KeyText(key));
+			value.SetNull();
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		if (value == nullptr)
+			WriteNull(arc, key);
+		else
+			WriteText(arc, key, value->TypeName());
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		value = nullptr;
+		if (found->IsString())
+		{
+			const FName name(UnicodeToString(found->GetString()), true);
+			if (name != NAME_None)
+				value = PClass::FindClass(name);
+		}
+		else if (!found->IsNull())
+		{
+			arc.Warn("string type expected for '%s'\n", KeyText(key));
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, NumericValue* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		BeginValue(arc, key);
+		arc.w->Emit([&value](auto& writer) {
+			switch (value.type)
+			{
+			case NumericValue::NM_float: writer.Double(value.floatval); break;
+			case NumericValue::NM_unsigned: writer.Uint64(value.unsignedval); break;
+			case NumericValue::NM_signed: writer.Int64(value.signedval); break;
+			default: writer.Null(); break;
+			}
+		});
+	}
+	else if (arc.isReading())
+	{
+		value.type = NumericValue::NM_none;
+		value.unsignedval = 0;
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsUint64())
+		{
+			value.type = NumericValue::NM_unsigned;
+			value.unsignedval = found->GetUint64();
+		}
+		else if (found->IsInt64())
+		{
+			value.type = NumericValue::NM_signed;
+			value.signedval = found->GetInt64();
+		}
+		else if (found->IsNumber())
+		{
+			value.type = NumericValue::NM_float;
+			value.floatval = found->GetDouble();
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, FRenderStyle& value, FRenderStyle*)
+{
+	if (!arc.BeginArray(key))
+		return arc;
+	uint8_t* bytes[4] = { &value.operation, &value.sourceFactor, &value.destFactor, &value.flags };
+	if (arc.isWriting())
+	{
+		for (uint8_t* byte : bytes)
+			Serialize(arc, nullptr, *byte, (uint8_t*)nullptr);
+	}
+	else
+	{
+		const unsigned count = std::min(arc.ArraySize(), 4u);
+		for (unsigned i = 0; i < count; i++)
+			Serialize(arc, nullptr, *bytes[i], (uint8_t*)nullptr);
+	}
+	arc.EndArray();
+	return arc;
+}
+
+FSerializer& FSerializer::ScriptNum(const char* key, int& number)
+{
+	if (w != nullptr)
+	{
+		if (number < 0)
+			WriteText(*this, key, FName(ENamedName(-number)).GetChars());
+		else
+			WriteInteger(*this, key, number);
+	}
+	else if (r != nullptr)
+	{
+		const rapidjson::Value* found = r->Find(key);
+		if (found == nullptr)
+			return *this;
+		if (found->IsInt())
+			number = found->GetInt();
+		else if (found->IsString())
+			number = -FName(UnicodeToString(found->GetString())).GetIndex();
+		else
+			Warn("Integer expected for '%s'\n", KeyText(key));
+	}
+	return *this;
+}
+
+FSerializer& FSerializer::StringPtr(const char* key, const char*& text)
+{
+	if (w != nullptr)
+	{
+		if (text == nullptr)
+			WriteNull(*this, key);
+		else
+			WriteText(*this, key, text);
+	}
+	else if (r != nullptr)
+	{
+		const rapidjson::Value* found = r->Find(key);
+		if (found != nullptr)
+			text = found->IsString() ? UnicodeToString(found->GetString()) : nullptr;
+	}
+	return *this;
+}
+
+FSerializer& FSerializer::SerializeMemory(const char* key, void* memory, size_t length)
+{
+	if (w != nullptr)
+	{
+		const FBase64Text text = base64_encode(static_cast<const uint8_t*>(memory), length);
+		AddString(key, text.GetChars());
+	}
+	else if (r != nullptr)
+	{
+		const char* text = GetString(key);
+		if (text != nullptr)
+			base64_decode(memory, length, text);
+	}
+	return *this;
+}
+
+FSerializer& FSerializer::Sprite(const char* key, int& sprite, int* defaultValue)
+{
+	if (w != nullptr)
+	{
+		if (!Elide(*this, sprite, defaultValue))
+			WriteInteger(*this, key, sprite);
+	}
+	else if (r != nullptr)
+	{
+		const rapidjson::Value* found = r->Find(key);
+		if (found != nullptr && found->IsInt())
+			sprite = found->GetInt();
+	}
+	return *this;
+}
+
+FSerializer& FSerializer::StatePointer(const char*, void*, bool* found)
+{
+	if (found != nullptr)
+		*found = false;
+	return *this;
+}
+
+FSerializer& SerializeFunctionPointer(FSerializer& arc, const char* key, FunctionPointerValue*& value)
+{
+	if (arc.isWriting())
+	{
+		if (value == nullptr)
+		{
+			WriteNull(arc, key);
+			return arc;
+		}
+		arc.BeginObject(key);
+		Serialize(arc, "Class", value->ClassName, nullptr);
+		Serialize(arc, "Function", value->FunctionName, nullptr);
+		arc.EndObject();
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr || found->IsNull())
+		{
+			value = nullptr;
+			return arc;
+		}
+		if (!found->IsObject())
+		{
+			arc.Warn("Function Pointer is not an Object\n");
+			value = nullptr;
+			return arc;
+		}
+		arc.r->Push(found);
+		const bool hasClass = arc.HasKey("Class");
+		const bool hasFunction = arc.HasKey("Function");
+		if (hasClass && hasFunction && value != nullptr)
+		{
+			Serialize(arc, "Class", value->ClassName, nullptr);
+			Serialize(arc, "Function", value->FunctionName, nullptr);
+		}
+		arc.EndObject();
+		if (!hasClass)
+		{
+			arc.Warn(hasFunction ? "Function Pointer missing Class Field in Object\n" : "Function Pointer missing Class and Function Fields in Object\n");
+			value = nullptr;
+		}
+		else if (!hasFunction)
+		{
+			arc.Warn("Function Pointer missing Function Field in Object\n");
+			value = nullptr;
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, VMFunction*& value, VMFunction**)
+{
+	if (arc.isWriting())
+	{
+		if (value == nullptr)
+			WriteNull(arc, key);
+		else
+			WriteText(arc, key, value->FullName);
+	}
+	else if (arc.isReading())
+	{
+		value = nullptr;
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr || !found->IsString())
+			return arc;
+		const char* text = found->GetString();
+		const char* dot = strchr(text, '.');
+		if (dot == nullptr || dot == text)
+			return arc;
+		// Names nobody created cannot name a function; do not create them.
+		const FName className(text, size_t(dot - text), true);
+		const FName functionName(dot + 1, true);
+		if (className != NAME_None && functionName != NAME_None)
+			value = PClass::FindFunction(className, functionName);
+	}
+	return arc;
+}
+
+//==========================================================================
+// Dictionary text
+
+FString DictionaryToString(const Dictionary& dictionary)
+{
+	rapidjson::StringBuffer buffer;
+	rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+	writer.StartObject();
+	for (const auto& pair : dictionary.Map)
+	{
+		writer.Key(pair.Key.GetChars(), rapidjson::SizeType(pair.Key.Len()));
+		writer.String(pair.Value.GetChars(), rapidjson::SizeType(pair.Value.Len()));
+	}
+	writer.EndObject();
+	return FString(buffer.GetString(), buffer.GetSize());
+}
+
+Dictionary* DictionaryFromString(const FString& text)
+{
+	if (strcmp(text.GetChars(), "null") == 0)
+		return nullptr;
+	Dictionary* dictionary = Create<Dictionary>();
+	if (text.IsEmpty())
+		return dictionary;
+	rapidjson::Document document;
+	document.Parse(text.GetChars(), text.Len());
+	if (document.HasParseError() || !document.IsObject())
+		I_Error("Dictionary is expected to be a JSON object.");
+	for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+	{
+		if (!it->value.IsString())
+			I_Error("Dictionary value is expected to be a JSON string.");
+		dictionary->Map.Insert(FString(it->name.GetString(), it->name.GetStringLength()),
+			FString(it->value.GetString(), it->value.GetStringLength()));
+	}
+	return dictionary;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, Dictionary*& value, Dictionary**)
+{
+	if (arc.isWriting())
+	{
+		FString text = value != nullptr ? DictionaryToString(*value) : FString("null");
+		Serialize(arc, key, text, nullptr);
+	}
+	else if (arc.isReading())
+	{
+		FString text;
+		Serialize(arc, key, text, nullptr);
+		value = DictionaryFromString(text);
+	}
+	return arc;
+}
+
+//==========================================================================
+// Object references and the object table
+
+FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObject**, bool* found)
+{
+	if (found != nullptr)
+		*found = true;
+	if (arc.isWriting())
+	{
+		if (value == nullptr || (value->Flags & (FlagDestroyed | FlagTransient)))
+		{
+			if (!arc.canSkip())
+				WriteNull(arc, key);
+			return arc;
+		}
+		if (value == WP_NOCHANGE)
+		{
+			WriteInteger(arc, key, -1);
+			return arc;
+		}
+		int* index = arc.w->objectIndex.CheckKey(value);
+		int number;
+		if (index != nullptr)
+		{
+			number = *index;
+		}
+		else
+		{
+			number = int(arc.w->objects.Push(value));
+			arc.w->objectIndex.Insert(value, number);
+		}
+		WriteInteger(arc, key, number);
+	}
+	else if (arc.isReading())
+	{
+		if (!arc.r->objectsRead)
+			I_Error("Attempt to read object reference without calling ReadObjects first");
+		const rapidjson::Value* read = arc.r->Find(key);
+		if (read == nullptr || !(read->IsNull() || read->IsInt64() || read->IsUint64()))
+		{
+			if (found != nullptr)
+				*found = false;
+			else
+				value = nullptr;
+			return arc;
+		}
+		if (read->IsNull())
+		{
+			value = nullptr;
+			return arc;
+		}
+		const TArray<DObject*>& objects = arc.r->objects;
+		if (read->IsInt() && read->GetInt() == -1)
+		{
+			value = WP_NOCHANGE;
+		}
+		else if (read->IsInt() && read->GetInt() >= 0 && unsigned(read->GetInt()) < objects.Size())
+		{
+			value = objects[read->GetInt()];
+		}
+		else
+		{
+			arc.Warn("Invalid object reference for '%s'\n", KeyText(key));
+			value = nullptr;
+			if (found != nullptr)
+				*found = false;
+		}
+	}
+	return arc;
+}
+
+void FSerializer::WriteObjects()
+{
+	if (w == nullptr || w->objects.Size() == 0)
+		return;
+	BeginArray("objects");
+	// Writing one object may reference new ones; they join this same pass.
+	for (unsigned i = 0; i < w->objects.Size(); i++)
+	{
+		DObject* object = w->objects[i];
+		if (object->Flags & FlagTransient)
+			continue;
+		BeginObject(nullptr);
+		FString className = object->GetClass()->TypeName();
+		Serialize(*this, "classtype", className, nullptr);
+		object->Serialize(*this);
+		object->CheckIfSerialized();
+		EndObject();
+	}
+	EndArray();
+}
+
+namespace
+{
+// Classes that cannot be built from a savegame: their name was only seen
+// in a reference, or they have no way to construct an instance.
+DObject* CreateSavedObject(const FString& className)
+{
+	const FName name(className.GetChars(), true);
+	PClass* cls = name != NAME_None ? PClass::FindClass(name) : nullptr;
+	if (cls == nullptr || cls->IsPlaceholder() || cls->IsAbstract || cls->NativeConstructor == nullptr)
+		return nullptr;
+	try
+	{
+		return cls->CreateNew();
+	}
+	catch (const CRecoverableError&)
+	{
+		return nullptr;
+	}
+}
+}
+
+void FSerializer::ReadObjects(bool)
+{
+	if (r == nullptr || !BeginArray("objects"))
+		return;
+	TArray<DObject*>& objects = r->objects;
+	objects.Resize(ArraySize());
+	for (DObject*& object : objects)
+		object = nullptr;
+	try
+	{
+		bool unknownClass = false;
+		for (unsigned i = 0; i < objects.Size(); i++)
+		{
+			if (!BeginObject(nullptr))
+				continue;
+			FString className;
+			Serialize(*this, "classtype", className, nullptr);
+			DObject* object = CreateSavedObject(className);
+			if (object == nullptr)
+			{
+				Printf("\x1cGUnknown object class '%s' in savegame\n", className.GetChars());
+				object = RUNTIME_CLASS(DObject)->CreateNew();
+				object->Destroy();
+				unknownClass = true;
+			}
+			objects[i] = object;
+			EndObject();
+		}
+		r->objectsRead = true;
+		if (unknownClass)
+		{
+			EndArray();
+			Printf("\x1cGFailed to restore all objects in savegame\n");
+			mErrors++;
+			mObjectErrors++;
+			return;
+		}
+
+		r->scopes.back().index = 0;
+		for (unsigned i = 0; i < objects.Size(); i++)
+		{
+			if (!BeginObject(nullptr))
+				continue;
+			const size_t depth = r->scopes.size();
+			DObject* object = objects[i];
+			if (object != nullptr)
+			{
+				try
+				{
+					object->Serialize(*this);
+				}
+				catch (const CRecoverableError& error)
+				{
+					r->scopes.resize(depth);
+					Printf(PRINT_BOLD | PRINT_NONOTIFY, "'%s'\n while restoring %s\n", error.what(), object->GetClass()->TypeName());
+					mErrors++;
+				}
+			}
+			EndObject();
+		}
+		EndArray();
+	}
+	catch (...)
+	{
+		for (DObject* object : objects)
+		{
+			if (object != nullptr && !(object->Flags & FlagDestroyed))
+				object->Destroy();
+		}
+		objects.Clear();
+		throw;
+	}
+}
+
+//==========================================================================
+// Output
+
+const char* FSerializer::GetOutput(size_t* length)
+{
+	if (w == nullptr)
+		return nullptr;
+	if (!w->finished)
+	{
+		WriteObjects();
+		EndObject();
+		w->finished = true;
+	}
+	if (length != nullptr)
+		*length = w->buffer.GetSize();
+	return w->buffer.GetString();
+}
+
+FileSys::FCompressedBuffer FSerializer::GetCompressedOutput()
+{
+	FileSys::FCompressedBuffer record{};
+	if (w == nullptr)
+		return record;
+	size_t length = 0;
+	const char* text = GetOutput(&length);
+	record.mSize = length;
+	record.mCRC32 = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text), uInt(length)));
+
+	// The deflated form must fit in the text's own size, or it is not worth keeping.
+	char* temporary = new char[length + 1];
+	z_stream stream{};
+	if (deflateInit2(&stream, 8, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK)
+	{
+		stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
+		stream.avail_in = uInt(length);
+		stream.next_out = reinterpret_cast<Bytef*>(temporary);
+		stream.avail_out = uInt(length);
+		const int result = deflate(&stream, Z_FINISH);
+		const int ended = deflateEnd(&stream);
+		if (result == Z_STREAM_END && ended == Z_OK)
+		{
+			record.mCompressedSize = stream.total_out;
+			record.mBuffer = new char[stream.total_out];
+			memcpy(record.mBuffer, temporary, stream.total_out);
+			record.mMethod = FileSys::MethodDeflate;
+			delete[] temporary;
+			return record;
+		}
+	}
+	memcpy(temporary, text, length + 1);
+	record.mBuffer = temporary;
+	record.mCompressedSize = length;
+	record.mMethod = FileSys::MethodStored;
+	return record;
 }

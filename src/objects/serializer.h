@@ -1,49 +1,116 @@
 #pragma once
 // The serializer: one JSON document, written or read field by field.
 //
-// The same Serialize calls write and read: each names a key (null inside an
-// array, where elements go in order) and a variable. While writing, a value
-// equal to the given default is left out; while reading, a missing key gives
-// the default, or leaves the variable as it is when there is none. A value
-// of the wrong type raises CRecoverableError with the path of the value.
+// The same Serialize calls write and read: each names a key (ignored inside
+// an array, where elements go in order) and a variable. While writing inside
+// an object, a value equal to the given default is left out; while reading,
+// an absent key leaves the variable as it is, so callers start from the
+// defaults. A value of the wrong JSON type prints a warning and is counted;
+// Close turns the count into one recoverable error, so a damaged savegame
+// reports every problem instead of the first one.
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include "fstring.h"
+#include "name.h"
+#include "tarray.h"
 
 // While set, every Serialize call behaves as if it had no default, so every
 // field is written.
 extern bool serializeWithoutDefaults;
 
+class DObject;
+class PClass;
+class FTextureID;
+class Dictionary;
+class VMFunction;
+struct FRenderStyle;
+namespace FileSys { struct FCompressedBuffer; }
+
+struct FSerializerWriter;
+struct FSerializerReader;
+
+// A script number that was saved without knowing its JSON number kind.
+struct NumericValue
+{
+	enum Type : uint8_t { NM_none, NM_signed, NM_unsigned, NM_float };
+	Type type = NM_none;
+	union
+	{
+		int64_t signedval;
+		uint64_t unsignedval;
+		double floatval;
+	};
+	NumericValue() : unsignedval(0) {}
+	bool operator==(const NumericValue& other) const { return type == other.type && unsignedval == other.unsignedval; }
+};
+
+struct FunctionPointerValue
+{
+	FString ClassName;
+	FString FunctionName;
+};
+
 class FSerializer
 {
 public:
-	FSerializer();
-	~FSerializer();
+	FSerializer() = default;
+	virtual ~FSerializer();
 	FSerializer(const FSerializer&) = delete;
 	FSerializer& operator=(const FSerializer&) = delete;
 
-	// Starts an empty document whose root is an object.
-	void OpenWriter();
-	// Parses a document; false, with the reason in GetError, unless it is a
-	// well-formed JSON object.
-	bool OpenReader(const char* buffer, size_t length);
+	// Both refuse with false while the serializer is open.
+	bool OpenWriter(bool pretty = false);
+	bool OpenReader(const char* text, size_t length);
+	// The text of a record made by GetCompressedOutput; false when it holds
+	// nothing, cannot be unpacked or fails its checksum.
+	bool OpenReader(FileSys::FCompressedBuffer* buffer);
+	// Raises "%d errors parsing JSON" when reading went wrong anywhere.
 	void Close();
 
-	// Closes the root object and gives the written text, or null when not
-	// writing. Nothing more can be written afterwards.
+	// Appends the object table, closes the root object and gives the text,
+	// or null when not writing. The text lives until Close.
 	const char* GetOutput(size_t* length = nullptr);
+	FileSys::FCompressedBuffer GetCompressedOutput();
+	// The parser's complaint about the text, or "" when it parsed.
 	const char* GetError() const;
 
-	bool isWriting() const;
-	bool isReading() const;
+	bool isWriting() const { return w != nullptr; }
+	bool isReading() const { return r != nullptr; }
 
-	// While reading, false when the key is absent or holds something else.
 	bool BeginObject(const char* key);
 	void EndObject();
 	bool BeginArray(const char* key);
 	void EndArray();
 	// While reading, the element count of the array being read; 0 otherwise.
 	unsigned ArraySize();
+	bool canSkip() const;
+	void WriteKey(const char* key);
+
+	// Lookups consume an element inside an array, like every read there.
+	bool HasKey(const char* key);
+	bool HasObject(const char* key);
+	bool IsKeyNull(const char* key);
+	const char* GetString(const char* key);
+	int GetSize(const char* key);
+	// Walks the members of the current object; a following lookup with a
+	// null key reads the member just handed out.
+	const char* GetKey();
+	bool ReadOptionalInt(const char* key, int& value);
+	void AddString(const char* key, const char* text);
+
+	FSerializer& ScriptNum(const char* key, int& number);
+	FSerializer& StringPtr(const char* key, const char*& text);
+	FSerializer& SerializeMemory(const char* key, void* memory, size_t length);
+
+	void WriteObjects();
+	void ReadObjects(bool hubtravel);
+
+	virtual void CloseReaderCustom() {}
+	virtual FSerializer& Sprite(const char* key, int& sprite, int* defaultValue);
+	virtual FSerializer& StatePointer(const char* key, void* state, bool* found);
 
 	template<class T>
 	FSerializer& operator()(const char* key, T& value)
@@ -56,30 +123,98 @@ public:
 		return Serialize(*this, key, value, &defaultValue);
 	}
 
-	// The primitives below serve the Serialize functions of value types.
-	enum class ReadStatus { Missing, WrongType, Ok };
+	// Prints a reading problem with the warning colour and counts it.
+	void Warn(const char* format, ...);
 
-	void WriteInt(const char* key, int64_t value);
-	void WriteUInt(const char* key, uint64_t value);
-	void WriteDouble(const char* key, double value);
-	void WriteBool(const char* key, bool value);
+	FSerializerWriter* w = nullptr;
+	FSerializerReader* r = nullptr;
+	bool soundNamesAreUnique = false;
+	int mErrors = 0;
+	int mObjectErrors = 0;
+	FString mLumpName;
 
-	ReadStatus ReadInt(const char* key, int64_t& value);
-	ReadStatus ReadUInt(const char* key, uint64_t& value);
-	ReadStatus ReadDouble(const char* key, double& value);
-	ReadStatus ReadBool(const char* key, bool& value);
-
-	// Raises CRecoverableError naming the value under key and what it should be.
-	[[noreturn]] void WrongType(const char* key, const char* expected);
-
-private:
-	struct Writer;
-	struct Reader;
-	Writer* w = nullptr;
-	Reader* r = nullptr;
+protected:
+	void CloseStates();
 };
 
+// Engine strings hold Latin-1 bytes; JSON strings are UTF-8. Both return a
+// process-wide buffer that the next conversion overwrites (or the input
+// itself when there is nothing to convert).
+const char* StringToUnicode(const char* text, int length = -1);
+const char* UnicodeToString(const char* text);
+
+FSerializer& Serialize(FSerializer& arc, const char* key, bool& value, bool* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, int& value, int* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, unsigned int& value, unsigned int* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, long& value, long* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned long& value, unsigned long* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, long long& value, long long* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned long long& value, unsigned long long* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, char& value, char* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, signed char& value, signed char* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, short& value, short* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned char& value, unsigned char* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, unsigned short& value, unsigned short* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, double& value, double* defaultValue);
-FSerializer& Serialize(FSerializer& arc, const char* key, bool& value, bool* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, float& value, float* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, FString& value, FString* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, char*& value, char** defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTextureID* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, NumericValue* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, FRenderStyle& value, FRenderStyle* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, Dictionary*& value, Dictionary** defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, VMFunction*& value, VMFunction** defaultValue);
+FSerializer& SerializeFunctionPointer(FSerializer& arc, const char* key, FunctionPointerValue*& value);
+
+// Object references: an index into the document's "objects" array.
+FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObject** defaultValue, bool* found = nullptr);
+
+template<class T>
+	requires(std::is_base_of_v<DObject, T> && !std::is_same_v<T, DObject>)
+FSerializer& Serialize(FSerializer& arc, const char* key, T*& value, T** defaultValue)
+{
+	DObject* object = value;
+	Serialize(arc, key, object, (DObject**)defaultValue);
+	value = static_cast<T*>(object);
+	return arc;
+}
+
+template<class T>
+FSerializer& Serialize(FSerializer& arc, const char* key, TArray<T>& value, TArray<T>* defaultValue)
+{
+	if (arc.isWriting())
+	{
+		if (key != nullptr && value.Size() == 0)
+			return arc;
+		if (arc.BeginArray(key))
+		{
+			const bool useDefaults = defaultValue != nullptr && !serializeWithoutDefaults;
+			for (unsigned i = 0; i < value.Size(); i++)
+			{
+				T* def = useDefaults && i < defaultValue->Size() ? &(*defaultValue)[i] : nullptr;
+				Serialize(arc, nullptr, value[i], def);
+			}
+			arc.EndArray();
+		}
+	}
+	else if (arc.isReading())
+	{
+		if (!arc.BeginArray(key))
+		{
+			value.Clear();
+			return arc;
+		}
+		const unsigned size = arc.ArraySize();
+		value.Resize(size);
+		for (unsigned i = 0; i < size; i++)
+			Serialize(arc, nullptr, value[i], (T*)nullptr);
+		arc.EndArray();
+	}
+	return arc;
+}
+
+// The dictionary's JSON object text, and back.
+FString DictionaryToString(const Dictionary& dictionary);
+Dictionary* DictionaryFromString(const FString& text);

@@ -87,6 +87,10 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FCycler& cycler, FCycl
 	if (arc.BeginObject(key))
 	{
 		const bool compare = defaults != nullptr && !serializeWithoutDefaults;
+		// Absent keys leave their fields alone, so left-out defaults come back
+		// from the defaults themselves.
+		if (compare && arc.isReading())
+			cycler = *defaults;
 		Serialize(arc, "start", cycler.start, compare ? &defaults->start : nullptr);
 		Serialize(arc, "end", cycler.end, compare ? &defaults->end : nullptr);
 		Serialize(arc, "current", cycler.current, compare ? &defaults->current : nullptr);

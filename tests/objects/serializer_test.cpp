@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engineerrors.h"
+#include "objects_support.h"
 #include "serializer.h"
 
 namespace
@@ -93,7 +94,7 @@ TEST(FSerializer, MissingKeysAndDefaults)
 	serializeWithoutDefaults = false;
 	EXPECT_EQ(full, "{\"records\":[{\"count\":3,\"flags\":10,\"values\":[0,0,0]}]}");
 
-	// Reading: an absent key takes the default, or keeps the value without one.
+	// Reading: an absent key keeps the value, default or not.
 	FSerializer arc;
 	ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
 	ASSERT_TRUE(arc.BeginArray("records"));
@@ -101,10 +102,14 @@ TEST(FSerializer, MissingKeysAndDefaults)
 	int withDefault = 100, withoutDefault = 200, defaultCount = 3;
 	Serialize(arc, "count", withDefault, &defaultCount);
 	Serialize(arc, "count", withoutDefault, nullptr);
-	EXPECT_EQ(withDefault, 3);
+	EXPECT_EQ(withDefault, 100);
 	EXPECT_EQ(withoutDefault, 200);
 	EXPECT_FALSE(arc.BeginArray("nothing"));
-	EXPECT_FALSE(arc.BeginObject("flags"));  // present, but a number
+	{
+		objectstest::PrintCapture capture;
+		EXPECT_FALSE(arc.BeginObject("flags"));  // present, but a number
+		EXPECT_EQ(capture.Text(), "\x1cGObject expected for 'flags'\n");
+	}
 	arc.EndObject();
 	arc.EndArray();
 }
@@ -130,47 +135,66 @@ TEST(FSerializer, OperatorFormsAndOtherTypes)
 	EXPECT_EQ(readNumber, 42);
 }
 
-TEST(FSerializer, BadDocumentsAreRefused)
+TEST(FSerializer, UnparsableTextIsOneCountedError)
 {
-	const std::string cases[] = { "", "{", "[1,2]", "42", "{\"a\":}", "{\"a\":1} trailing" };
+	const std::string cases[] = { "", "{", "{\"a\":}", "{\"a\":1} trailing" };
 	for (const std::string& json : cases)
 	{
+		objectstest::PrintCapture capture;
 		FSerializer arc;
-		EXPECT_FALSE(arc.OpenReader(json.data(), json.size())) << json;
+		EXPECT_TRUE(arc.OpenReader(json.data(), json.size())) << json;
 		EXPECT_STRNE(arc.GetError(), "") << json;
+		EXPECT_NE(capture.Text().find("\x1cGJSON parse error at offset "), std::string::npos) << capture.Text();
 		// Nothing can be read, and nothing breaks.
 		int value = 5;
 		EXPECT_FALSE(arc.BeginArray("a"));
 		Serialize(arc, "a", value, nullptr);
 		EXPECT_EQ(value, 5);
-	}
-}
-
-TEST(FSerializer, WrongTypesNameThePath)
-{
-	struct Case { std::string json; const char* message; };
-	const Case cases[] = {
-		{ "{\"rec\":{\"count\":\"x\"}}", "\"rec.count\" is not an integer" },
-		{ "{\"rec\":{\"count\":4294967296}}", "\"rec.count\" is not a 32-bit integer" },
-		{ "{\"rec\":{\"flags\":-1}}", "\"rec.flags\" is not an unsigned integer" },
-		{ "{\"rec\":{\"flags\":4294967296}}", "\"rec.flags\" is not a 32-bit unsigned integer" },
-		{ "{\"rec\":{\"values\":[1,true]}}", "\"rec.values[1]\" is not an integer" },
-	};
-	for (const Case& c : cases)
-	{
-		FSerializer arc;
-		ASSERT_TRUE(arc.OpenReader(c.json.data(), c.json.size()));
-		ASSERT_TRUE(arc.BeginObject("rec"));
 		try
 		{
-			FRecord record;
-			SerializeRecord(arc, record, nullptr);
-			ADD_FAILURE() << "no error for " << c.json;
+			arc.Close();
+			ADD_FAILURE() << "no error for " << json;
 		}
 		catch (const CRecoverableError& error)
 		{
-			EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+			EXPECT_STREQ(error.what(), "1 errors parsing JSON") << json;
 		}
+	}
+	// A document that parses but is no object just has no keys.
+	const std::string number = "42";
+	FSerializer arc;
+	ASSERT_TRUE(arc.OpenReader(number.data(), number.size()));
+	int value = 5;
+	Serialize(arc, "a", value, nullptr);
+	EXPECT_EQ(value, 5);
+	EXPECT_NO_THROW(arc.Close());
+}
+
+TEST(FSerializer, WrongTypesWarnAndCount)
+{
+	struct Case { std::string json; const char* message; };
+	const Case cases[] = {
+		{ "{\"rec\":{\"count\":\"x\"}}", "\x1cGinteger type expected for 'count'\n" },
+		{ "{\"rec\":{\"count\":4294967296}}", "\x1cGinteger type expected for 'count'\n" },
+		{ "{\"rec\":{\"flags\":-1}}", "\x1cGinteger type expected for 'flags'\n" },
+		{ "{\"rec\":{\"flags\":4294967296}}", "\x1cGinteger type expected for 'flags'\n" },
+		{ "{\"rec\":{\"values\":[1,true]}}", "\x1cGinteger type expected for ''\n" },
+	};
+	for (const Case& c : cases)
+	{
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(c.json.data(), c.json.size()));
+		ASSERT_TRUE(arc.BeginObject("rec"));
+		FRecord record;
+		record.count = 77;
+		record.flags = 88;
+		SerializeRecord(arc, record, nullptr);
+		EXPECT_EQ(capture.Text(), c.message) << c.json;
+		EXPECT_EQ(record.count, 77) << c.json;  // wrong or absent: unchanged
+		EXPECT_EQ(arc.mErrors, 1) << c.json;
+		arc.EndObject();
+		EXPECT_THROW(arc.Close(), CRecoverableError) << c.json;
 	}
 }
 
@@ -178,23 +202,46 @@ TEST(FSerializer, MisnestedCallsAreErrors)
 {
 	FSerializer writer;
 	writer.OpenWriter();
-	EXPECT_THROW(writer.EndArray(), CRecoverableError);
-	EXPECT_THROW(writer.EndObject(), CRecoverableError);
+	EXPECT_FALSE(writer.OpenWriter());
+	try { writer.EndArray(); ADD_FAILURE(); }
+	catch (const CRecoverableError& error) { EXPECT_STREQ(error.what(), "EndArray call not inside an array"); }
 	writer.BeginArray("list");
-	EXPECT_THROW(writer.EndObject(), CRecoverableError);
+	try { writer.EndObject(); ADD_FAILURE(); }
+	catch (const CRecoverableError& error) { EXPECT_STREQ(error.what(), "EndObject call not inside an object"); }
 	EXPECT_THROW(writer.GetOutput(), CRecoverableError);
 	writer.EndArray();
 	int value = 1;
-	EXPECT_THROW(Serialize(writer, nullptr, value, nullptr), CRecoverableError);
+	try { Serialize(writer, nullptr, value, nullptr); ADD_FAILURE(); }
+	catch (const CRecoverableError& error) { EXPECT_STREQ(error.what(), "missing element name"); }
 	EXPECT_STREQ(writer.GetOutput(), "{\"list\":[]}");
 	EXPECT_THROW(Serialize(writer, "late", value, nullptr), CRecoverableError);
+	EXPECT_THROW(writer.EndObject(), CRecoverableError);
 
+	// A reader only pops; it never raises for structure.
 	const std::string json = "{\"list\":[]}";
 	FSerializer reader;
 	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-	EXPECT_THROW(reader.EndArray(), CRecoverableError);
-	ASSERT_TRUE(reader.BeginArray("list"));
-	EXPECT_THROW(reader.EndObject(), CRecoverableError);
+	EXPECT_FALSE(reader.OpenReader(json.data(), json.size()));
+	EXPECT_NO_THROW(reader.EndArray());
+	EXPECT_NO_THROW(reader.EndObject());
+}
+
+TEST(FSerializer, DestroyingAnOpenSerializerNeverRaises)
+{
+	objectstest::PrintCapture capture;
+	const std::string json = "{\"a\":\"x\",\"b\":\"y\"}";
+	auto* arc = new FSerializer;
+	ASSERT_TRUE(arc->OpenReader(json.data(), json.size()));
+	int a = 0, b = 0;
+	Serialize(*arc, "a", a, nullptr);
+	Serialize(*arc, "b", b, nullptr);
+	EXPECT_EQ(arc->mErrors, 2);
+	EXPECT_NO_THROW(delete arc);
+
+	auto* writer = new FSerializer;
+	writer->OpenWriter();
+	writer->BeginArray("open");
+	EXPECT_NO_THROW(delete writer);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ TEST(FCycler, SerializeRejectsWrongTypes)
 		FCycler cycler;
 		FSerializer arc;
 		ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
-		EXPECT_THROW(Serialize(arc, "light", cycler, nullptr), CRecoverableError) << json;
+		EXPECT_THROW({ Serialize(arc, "light", cycler, nullptr); arc.Close(); }, CRecoverableError) << json;
 	}
 	// An absent object leaves the cycler alone.
 	FCycler untouched = Make(CYCLE_Square, 1, 2, 3);

@@ -543,7 +543,7 @@ TEST_F(FRandomLists, SavegameWithWrongTypesIsAnError)
 	{
 		FSerializer arc;
 		ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
-		EXPECT_THROW(FRandom::StaticReadRNGState(arc), CRecoverableError) << json;
+		EXPECT_THROW({ FRandom::StaticReadRNGState(arc); arc.Close(); }, CRecoverableError) << json;
 	}
 }
 

@@ -1,0 +1,467 @@
+// Typed values, lookups and the dictionary text of the JSON serializer.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <string>
+
+#include "cmdlib.h"
+#include "dictionary.h"
+#include "engineerrors.h"
+#include "objects_support.h"
+#include "renderstyle.h"
+#include "serializer.h"
+#include "textures.h"
+
+namespace
+{
+
+using objectstest::PrintCapture;
+
+std::string Finish(FSerializer& arc)
+{
+	return arc.GetOutput();
+}
+
+// Runs one read on a document {"k": value} and reports what was printed.
+template<class T>
+std::string ReadOne(const std::string& jsonValue, T& value)
+{
+	const std::string json = "{\"k\":" + jsonValue + "}";
+	PrintCapture capture;
+	FSerializer arc;
+	EXPECT_TRUE(arc.OpenReader(json.data(), json.size()));
+	Serialize(arc, "k", value, (T*)nullptr);
+	return capture.Text() + (arc.mErrors ? "#" + std::to_string(arc.mErrors) : "");
+}
+
+TEST(FSerializerValues, NumbersAreCheckedByTheirJsonKind)
+{
+	int i = 5;
+	EXPECT_EQ(ReadOne("1.0", i), "\x1cGinteger type expected for 'k'\n#1");
+	EXPECT_EQ(i, 5);
+	EXPECT_EQ(ReadOne("2147483648", i), "\x1cGinteger type expected for 'k'\n#1");
+	EXPECT_EQ(ReadOne("-2147483648", i), "");
+	EXPECT_EQ(i, INT32_MIN);
+
+	double d = 0;
+	EXPECT_EQ(ReadOne("7", d), "");
+	EXPECT_EQ(d, 7.0);
+	EXPECT_EQ(ReadOne("\"7\"", d), "\x1cGfloat type expected for 'k'\n#1");
+
+	unsigned char byte = 1;
+	EXPECT_EQ(ReadOne("300", byte), "");
+	EXPECT_EQ(byte, 44);
+	EXPECT_EQ(ReadOne("-1", byte), "\x1cGinteger type expected for 'k'\n#1");
+
+	short s = 0;
+	EXPECT_EQ(ReadOne("65537", s), "");
+	EXPECT_EQ(s, 1);
+
+	long long big = 0;
+	EXPECT_EQ(ReadOne("-9223372036854775808", big), "");
+	EXPECT_EQ(big, INT64_MIN);
+	unsigned long long ubig = 0;
+	EXPECT_EQ(ReadOne("18446744073709551615", ubig), "");
+	EXPECT_EQ(ubig, UINT64_MAX);
+
+	bool b = true;
+	EXPECT_EQ(ReadOne("0", b), "\x1cGboolean type expected for 'k'\n#1");
+	EXPECT_TRUE(b);
+
+	float f = 0;
+	EXPECT_EQ(ReadOne("0.1", f), "");
+	EXPECT_EQ(f, 0.1f);
+}
+
+TEST(FSerializerValues, DefaultsAreLeftOutOnlyInsideObjects)
+{
+	float big = 3.0e9f, same = 3.0e9f;
+	FSerializer arc;
+	arc.OpenWriter();
+	Serialize(arc, "elided", big, &same);
+	Serialize(arc, "always", big, nullptr);
+	arc.BeginArray("list");
+	Serialize(arc, nullptr, big, &same);
+	arc.EndArray();
+	serializeWithoutDefaults = true;
+	Serialize(arc, "forced", big, &same);
+	serializeWithoutDefaults = false;
+	EXPECT_EQ(Finish(arc), "{\"always\":3000000000.0,\"list\":[3000000000.0],\"forced\":3000000000.0}");
+}
+
+TEST(FSerializerValues, EngineTextIsLatin1AndJsonIsUtf8)
+{
+	FString text = "caf\xE9";
+	FSerializer arc;
+	arc.OpenWriter();
+	Serialize(arc, "s", text, nullptr);
+	const std::string json = Finish(arc);
+	EXPECT_EQ(json, "{\"s\":\"caf\xC3\xA9\"}");
+
+	struct Case { const char* jsonText; const char* engineText; };
+	const Case cases[] = {
+		{ "\"caf\xC3\xA9\"", "caf\xE9" },
+		{ "\"\xE2\x82\xAC!\"", "?!" },            // U+20AC has no engine byte
+		{ "\"\\u00ff\"", "\xFF" },
+		{ "\"\xF0\x9F\x98\x80\"", "?" },          // beyond the BMP
+		{ "null", "" },
+	};
+	for (const Case& c : cases)
+	{
+		FString read = "old";
+		EXPECT_EQ(ReadOne(c.jsonText, read), "") << c.jsonText;
+		EXPECT_STREQ(read.GetChars(), c.engineText) << c.jsonText;
+	}
+	FString wrong = "old";
+	EXPECT_EQ(ReadOne("1", wrong), "\x1cGstring expected for 'k'\n#1");
+	EXPECT_STREQ(wrong.GetChars(), "");
+
+	// Invalid UTF-8 bytes turn into one "?" each.
+	EXPECT_STREQ(UnicodeToString("a\xC3(\xFF"), "a?(?");
+	EXPECT_STREQ(UnicodeToString("\xC0\xAF"), "??");  // overlong
+	const char* plain = "plain";
+	EXPECT_EQ(StringToUnicode(plain), plain);
+}
+
+TEST(FSerializerLookups, GetKeyWalksMembersInOrder)
+{
+	const std::string json = "{\"b\":1,\"a\":2,\"c\":3}";
+	FSerializer arc;
+	ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+	std::string order;
+	int sum = 0;
+	while (const char* key = arc.GetKey())
+	{
+		int value = 0;
+		Serialize(arc, nullptr, value, nullptr);
+		order += key;
+		sum = sum * 10 + value;
+	}
+	EXPECT_EQ(order, "bac");
+	EXPECT_EQ(sum, 123);
+	// The pending value is used once.
+	int again = -1;
+	Serialize(arc, nullptr, again, nullptr);
+	EXPECT_EQ(again, -1);
+}
+
+TEST(FSerializerLookups, LookupsInsideArraysUseUpElements)
+{
+	const std::string json = "{\"list\":[10,null,{},20],\"o\":{\"x\":null},\"n\":5}";
+	FSerializer arc;
+	ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+	EXPECT_EQ(arc.GetSize("list"), 4);
+	EXPECT_EQ(arc.GetSize("n"), -1);
+	EXPECT_EQ(arc.GetSize("none"), 0);
+	ASSERT_TRUE(arc.BeginArray("list"));
+	EXPECT_TRUE(arc.HasKey("ignored"));    // uses up 10
+	EXPECT_TRUE(arc.IsKeyNull(nullptr));   // uses up null
+	EXPECT_TRUE(arc.HasObject("x"));       // uses up {}
+	int value = 0;
+	Serialize(arc, "whatever", value, nullptr);
+	EXPECT_EQ(value, 20);
+	EXPECT_FALSE(arc.HasKey(nullptr));
+	arc.EndArray();
+	EXPECT_TRUE(arc.HasObject("o"));
+	EXPECT_FALSE(arc.HasKey("O"));         // case matters
+	int optional = 0;
+	EXPECT_TRUE(arc.ReadOptionalInt("n", optional));
+	EXPECT_EQ(optional, 5);
+	EXPECT_FALSE(arc.ReadOptionalInt("o", optional));
+}
+
+TEST(FSerializerValues, CloseNamesTheLump)
+{
+	struct Case { const char* lump; const char* message; };
+	const Case cases[] = { { "X", "2 errors parsing JSON lump X" }, { "", "2 errors parsing JSON" } };
+	for (const Case& c : cases)
+	{
+		PrintCapture capture;
+		const std::string json = "{\"a\":\"1\",\"b\":[]}";
+		FSerializer arc;
+		arc.mLumpName = c.lump;
+		ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+		int a = 0;
+		bool b = false;
+		Serialize(arc, "a", a, nullptr);
+		Serialize(arc, "b", b, nullptr);
+		try
+		{
+			arc.Close();
+			ADD_FAILURE() << "no error";
+		}
+		catch (const CRecoverableError& error)
+		{
+			EXPECT_STREQ(error.what(), c.message);
+		}
+		EXPECT_NO_THROW(arc.Close());
+	}
+}
+
+class FSerializerTextures : public ::testing::Test
+{
+protected:
+	void TearDown() override { TexMan.DeleteAll(); }
+};
+
+TEST_F(FSerializerTextures, TextureIdsRoundTrip)
+{
+	const FTextureID named = TexMan.AddGameTexture(std::make_unique<FGameTexture>("STARTAN3", ETextureType::Wall));
+	ASSERT_GT(named.GetIndex(), 0);
+	FTextureID ids[3] = { FTextureID(-1), FTextureID(0), named };
+	FSerializer arc;
+	arc.OpenWriter();
+	arc.BeginArray("t");
+	for (FTextureID& id : ids)
+		Serialize(arc, nullptr, id, nullptr);
+	arc.EndArray();
+	const std::string json = Finish(arc);
+	EXPECT_EQ(json, "{\"t\":[null,0,[\"STARTAN3\"," + std::to_string(int(ETextureType::Wall)) + "]]}");
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	ASSERT_TRUE(reader.BeginArray("t"));
+	for (const FTextureID& expected : ids)
+	{
+		FTextureID read(12345);
+		Serialize(reader, nullptr, read, nullptr);
+		EXPECT_EQ(read.GetIndex(), expected.GetIndex());
+	}
+	reader.EndArray();
+
+	for (const char* bad : { "[\"STARTAN3\"]", "7", "\"STARTAN3\"", "[1,2]" })
+	{
+		FTextureID read(12345);
+		EXPECT_EQ(ReadOne(bad, read), "\x1cGobject does not represent a texture for 'k'\n#1") << bad;
+		EXPECT_EQ(read.GetIndex(), 0) << bad;
+	}
+}
+
+TEST(FSerializerValues, ArraysRenderStylesAndScriptNumbers)
+{
+	TArray<int> list;
+	list.Push(1);
+	list.Push(-2);
+	TArray<int> empty;
+	FRenderStyle style;
+	style.AsDWORD = 0;
+	style.operation = 1; style.sourceFactor = 2; style.destFactor = 3; style.flags = 4;
+	int scriptName = -FName("Hello").GetIndex();
+	int scriptNumber = 12;
+	FSerializer arc;
+	arc.OpenWriter();
+	Serialize(arc, "list", list, (TArray<int>*)nullptr);
+	Serialize(arc, "empty", empty, (TArray<int>*)nullptr);
+	Serialize(arc, "style", style, nullptr);
+	arc.ScriptNum("name", scriptName);
+	arc.ScriptNum("number", scriptNumber);
+	EXPECT_EQ(Finish(arc), "{\"list\":[1,-2],\"style\":[1,2,3,4],\"name\":\"Hello\",\"number\":12}");
+
+	const std::string json = "{\"list\":[5],\"style\":[9,8],\"name\":\"Hello\",\"bad\":\"x\"}";
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	TArray<int> read;
+	read.Push(7);
+	read.Push(7);
+	Serialize(reader, "list", read, (TArray<int>*)nullptr);
+	ASSERT_EQ(read.Size(), 1u);
+	EXPECT_EQ(read[0], 5);
+	Serialize(reader, "absent", read, (TArray<int>*)nullptr);
+	EXPECT_EQ(read.Size(), 0u);
+	Serialize(reader, "style", style, nullptr);
+	EXPECT_EQ(style.operation, 9);
+	EXPECT_EQ(style.sourceFactor, 8);
+	EXPECT_EQ(style.destFactor, 3);
+	EXPECT_EQ(style.flags, 4);
+	int number = 0;
+	reader.ScriptNum("name", number);
+	EXPECT_EQ(number, scriptName);
+}
+
+TEST(FSerializerValues, FunctionPointers)
+{
+	FunctionPointerValue record;
+	struct Case { const char* json; const char* warning; bool kept; };
+	const Case cases[] = {
+		{ "{\"Class\":\"A\",\"Function\":\"F\"}", "", true },
+		{ "{\"Function\":\"F\"}", "\x1cGFunction Pointer missing Class Field in Object\n#1", false },
+		{ "{\"Class\":\"A\"}", "\x1cGFunction Pointer missing Function Field in Object\n#1", false },
+		{ "{}", "\x1cGFunction Pointer missing Class and Function Fields in Object\n#1", false },
+		{ "3", "\x1cGFunction Pointer is not an Object\n#1", false },
+		{ "null", "", false },
+	};
+	for (const Case& c : cases)
+	{
+		const std::string json = std::string("{\"k\":") + c.json + "}";
+		PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+		FunctionPointerValue* pointer = &record;
+		SerializeFunctionPointer(arc, "k", pointer);
+		EXPECT_EQ(capture.Text() + (arc.mErrors ? "#" + std::to_string(arc.mErrors) : ""), c.warning) << c.json;
+		EXPECT_EQ(pointer == &record, c.kept) << c.json;
+		arc.mErrors = 0;
+	}
+	EXPECT_STREQ(record.ClassName.GetChars(), "A");
+	EXPECT_STREQ(record.FunctionName.GetChars(), "F");
+}
+
+using FSerializerDictionary = objectstest::RegistryTest;
+
+TEST_F(FSerializerDictionary, TextForm)
+{
+	Dictionary* empty = DictionaryFromString("");
+	ASSERT_NE(empty, nullptr);
+	EXPECT_EQ(empty->Map.CountUsed(), 0u);
+	EXPECT_STREQ(DictionaryToString(*empty).GetChars(), "{}");
+	EXPECT_EQ(DictionaryFromString("null"), nullptr);
+
+	Dictionary* repeated = DictionaryFromString("{\"a\":\"1\",\"a\":\"2\"}");
+	ASSERT_NE(repeated, nullptr);
+	EXPECT_EQ(repeated->Map.CountUsed(), 1u);
+	EXPECT_STREQ(repeated->Map.CheckKey("a")->GetChars(), "2");
+
+	struct Case { const char* text; const char* message; };
+	const Case cases[] = {
+		{ "[]", "Dictionary is expected to be a JSON object." },
+		{ "{", "Dictionary is expected to be a JSON object." },
+		{ "{\"a\":1}", "Dictionary value is expected to be a JSON string." },
+	};
+	for (const Case& c : cases)
+	{
+		try
+		{
+			DictionaryFromString(c.text);
+			ADD_FAILURE() << c.text;
+		}
+		catch (const CRecoverableError& error)
+		{
+			EXPECT_STREQ(error.what(), c.message) << c.text;
+		}
+	}
+
+	// Saved as a string value holding the object text.
+	Dictionary* saved = repeated;
+	saved->Map.Insert("b", "x\"y");
+	FSerializer arc;
+	arc.OpenWriter();
+	Serialize(arc, "d", saved, nullptr);
+	const std::string json = Finish(arc);
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	Dictionary* read = nullptr;
+	Serialize(reader, "d", read, nullptr);
+	ASSERT_NE(read, nullptr);
+	EXPECT_EQ(read->Map.CountUsed(), 2u);
+	EXPECT_STREQ(read->Map.CheckKey("b")->GetChars(), "x\"y");
+	Dictionary* absent = nullptr;
+	Serialize(reader, "absent", absent, nullptr);
+	ASSERT_NE(absent, nullptr);
+	EXPECT_EQ(absent->Map.CountUsed(), 0u);
+	GC::FullGC();
+}
+
+} // namespace
+
+namespace
+{
+
+using FSerializerMore = objectstest::RegistryTest;
+
+TEST_F(FSerializerMore, NamesClassesTextsAndNumbers)
+{
+	FName name = "SomeName";
+	PClass* cls = RUNTIME_CLASS(DObject);
+	PClass* noClass = nullptr;
+	char* owned = copystring("t\xE9xt");
+	char* noText = nullptr;
+	NumericValue numbers[3];
+	numbers[0].type = NumericValue::NM_signed;
+	numbers[0].signedval = -5;
+	numbers[1].type = NumericValue::NM_unsigned;
+	numbers[1].unsignedval = UINT64_MAX;
+	numbers[2].type = NumericValue::NM_float;
+	numbers[2].floatval = 0.5;
+	uint8_t block[5] = { 1, 2, 3, 250, 0 };
+	const char* pointer = "ptr\xE9";
+	VMFunction* noFunction = nullptr;
+
+	FSerializer arc;
+	arc.OpenWriter();
+	Serialize(arc, "name", name, nullptr);
+	Serialize(arc, "cls", cls, nullptr);
+	Serialize(arc, "nocls", noClass, nullptr);
+	Serialize(arc, "owned", owned, nullptr);
+	Serialize(arc, "notext", noText, nullptr);
+	arc.BeginArray("numbers");
+	for (NumericValue& number : numbers)
+		Serialize(arc, nullptr, number, nullptr);
+	arc.EndArray();
+	arc.SerializeMemory("block", block, sizeof(block));
+	arc.StringPtr("ptr", pointer);
+	Serialize(arc, "func", noFunction, nullptr);
+	arc.AddString("added", "\x80");
+	const std::string json = arc.GetOutput();
+	EXPECT_EQ(json,
+		"{\"name\":\"SomeName\",\"cls\":\"Object\",\"nocls\":null,\"owned\":\"t\xC3\xA9xt\",\"notext\":null,"
+		"\"numbers\":[-5,18446744073709551615,0.5],\"block\":\"AQID+gA=\",\"ptr\":\"ptr\xC3\xA9\",\"func\":null,"
+		"\"added\":\"\xE2\x82\xAC\"}");
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	FName readName;
+	PClass* readClass = nullptr;
+	PClass* readNoClass = cls;
+	char* readOwned = nullptr;
+	char* readNoText = copystring("x");
+	NumericValue readNumbers[3];
+	uint8_t readBlock[5] = {};
+	const char* readPointer = nullptr;
+	Serialize(reader, "name", readName, nullptr);
+	Serialize(reader, "cls", readClass, nullptr);
+	Serialize(reader, "nocls", readNoClass, nullptr);
+	Serialize(reader, "owned", readOwned, nullptr);
+	Serialize(reader, "notext", readNoText, nullptr);
+	ASSERT_TRUE(reader.BeginArray("numbers"));
+	for (NumericValue& number : readNumbers)
+		Serialize(reader, nullptr, number, nullptr);
+	reader.EndArray();
+	reader.SerializeMemory("block", readBlock, sizeof(readBlock));
+	reader.StringPtr("ptr", readPointer);
+	EXPECT_EQ(readName, name);
+	EXPECT_EQ(readClass, cls);
+	EXPECT_EQ(readNoClass, nullptr);
+	ASSERT_NE(readOwned, nullptr);
+	EXPECT_STREQ(readOwned, "t\xE9xt");
+	EXPECT_EQ(readNoText, nullptr);
+	for (int i = 0; i < 3; i++)
+		EXPECT_TRUE(readNumbers[i] == numbers[i]) << i;
+	EXPECT_EQ(memcmp(readBlock, block, sizeof(block)), 0);
+	EXPECT_STREQ(readPointer, "ptr\xE9");
+	delete[] owned;
+	delete[] readOwned;
+
+	// Unknown class names and malformed function texts read as null.
+	for (const char* text : { "\"NoDot\"", "\".Destroy\"", "\"NoSuchClassAtAll.Destroy\"", "5" })
+	{
+		const std::string doc = std::string("{\"k\":") + text + "}";
+		FSerializer one;
+		ASSERT_TRUE(one.OpenReader(doc.data(), doc.size()));
+		VMFunction* function = reinterpret_cast<VMFunction*>(&one);
+		Serialize(one, "k", function, nullptr);
+		EXPECT_EQ(function, nullptr) << text;
+		EXPECT_EQ(one.mErrors, 0) << text;
+	}
+	PrintCapture capture;
+	const std::string bad = "{\"k\":[]}";
+	FSerializer wrong;
+	ASSERT_TRUE(wrong.OpenReader(bad.data(), bad.size()));
+	PClass* wrongClass = cls;
+	Serialize(wrong, "k", wrongClass, nullptr);
+	EXPECT_EQ(wrongClass, nullptr);
+	EXPECT_EQ(capture.Text(), "\x1cGstring type expected for 'k'\n");
+	wrong.mErrors = 0;
+}
+
+} // namespace
