@@ -9,6 +9,8 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "m_alloc.h"
+#include "printf.h"
+#include "serializer.h"
 #include "compilerhooks.h"
 #include "symbols.h"
 #include "types.h"
@@ -427,4 +429,64 @@ size_t DObject::PointerSubstitution(DObject* old, DObject* replacement, bool nul
 		}
 	}
 	return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Savegame form of script fields.
+
+void PClass::WriteAllFields(FSerializer& arc, const void* addr) const
+{
+	if (ParentClass != nullptr)
+		ParentClass->WriteAllFields(arc, addr);
+	if (ScriptType == nullptr)
+		return;
+	bool anyStored = false;
+	for (const PField* field : FieldList)
+	{
+		if (!(field->Flags & (VARF_Transient | VARF_Meta)))
+		{
+			anyStored = true;
+			break;
+		}
+	}
+	if (!anyStored)
+		return;
+	FString key;
+	key.Format("class:%s", ClassName.GetChars());
+	if (arc.BeginObject(key.GetChars()))
+	{
+		ScriptType->MemberSymbols.WriteFields(arc, addr);
+		arc.EndObject();
+	}
+}
+
+bool PClass::ReadAllFields(FSerializer& arc, void* addr) const
+{
+	const char* key = arc.GetKey();
+	if (key == nullptr || strcmp(key, "classtype") != 0)
+	{
+		Printf("\x1cGtrying to read user variables but got a non-object (first key is '%s')\n", key != nullptr ? key : "");
+		arc.mErrors++;
+		return false;
+	}
+	key = arc.GetKey();
+	if (key == nullptr || strncmp(key, "class:", 6) != 0)
+		return true;
+	bool readAny = false;
+	for (; key != nullptr && strncmp(key, "class:", 6) == 0; key = arc.GetKey())
+	{
+		const FName name(key + 6, true);
+		PClass* cls = name != NAME_None ? PClass::FindClass(name) : nullptr;
+		if (cls == nullptr || !IsDescendantOf(cls))
+		{
+			DPrintf(1, "Unknown superclass %s of class %s\n", cls != nullptr ? cls->TypeName() : key + 6, TypeName());
+			continue;
+		}
+		if (cls->ScriptType != nullptr && arc.BeginObject(nullptr))
+		{
+			readAny |= cls->ScriptType->MemberSymbols.ReadFields(arc, addr, cls->TypeName());
+			arc.EndObject();
+		}
+	}
+	return readAny;
 }

@@ -334,6 +334,14 @@ CCMD(dumpclasses)
 
 // Only the three life-cycle bits travel with a savegame; anything else in
 // those keys would let a crafted save mark the object destroyed or released.
+void DObject::SerializeUserVars(FSerializer& arc)
+{
+	if (arc.isWriting())
+		GetClass()->WriteAllFields(arc, this);
+	else
+		GetClass()->ReadAllFields(arc, this);
+}
+
 void DObject::Serialize(FSerializer& arc)
 {
 	static constexpr struct { const char* key; uint32_t bit; } savedFlags[] = {

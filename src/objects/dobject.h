@@ -159,6 +159,8 @@ public:
 	// first, which CheckIfSerialized verifies after writing.
 	virtual void Serialize(FSerializer& arc);
 	void CheckIfSerialized() const;
+	// The script fields of the object's classes, written or read.
+	void SerializeUserVars(FSerializer& arc);
 
 	void RemoveFromNetwork();
 	void ClearNetworkID();

@@ -15,6 +15,7 @@
 #include "symbols.h"
 #include "tarray.h"
 
+class FSerializer;
 class PType;
 class PField;
 class PClassType;
@@ -88,6 +89,10 @@ public:
 	void InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry> PClass::*inits);
 	void DestroySpecials(void* addr);
 	void DestroyMeta(void* meta);
+	// The savegame form of the script fields of an instance at addr: one
+	// "class:<name>" object per class that has stored fields, ancestors first.
+	void WriteAllFields(FSerializer& arc, const void* addr) const;
+	bool ReadAllFields(FSerializer& arc, void* addr) const;
 
 	// The pointer lists the collector scans, built on first use. Array and
 	// map lists hold only script fields; the flat list starts with the

@@ -1192,6 +1192,7 @@ void FSerializer::WriteObjects()
 		BeginObject(nullptr);
 		FString className = object->GetClass()->TypeName();
 		Serialize(*this, "classtype", className, nullptr);
+		object->SerializeUserVars(*this);
 		object->Serialize(*this);
 		object->CheckIfSerialized();
 		EndObject();
@@ -1269,6 +1270,7 @@ void FSerializer::ReadObjects(bool)
 			{
 				try
 				{
+					object->SerializeUserVars(*this);
 					object->Serialize(*this);
 				}
 				catch (const CRecoverableError& error)

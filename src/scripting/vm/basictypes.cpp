@@ -8,6 +8,9 @@
 
 #include "typeops.h"
 #include "types.h"
+#include "s_soundengine.h"
+#include "serializer.h"
+#include "textures.h"
 
 using namespace TypeOps;
 
@@ -376,4 +379,180 @@ void PString::InitializeValue(void* addr, const void* def) const
 void PString::DestroyValue(void* addr) const
 {
 	static_cast<FString*>(addr)->~FString();
+}
+
+// ---------------------------------------------------------------------------
+// Savegame forms.
+
+namespace
+{
+// Saved numbers may be any JSON number, including a double too large for
+// the integer; such a value saturates instead of overflowing the cast.
+int64_t NumericToInteger(const NumericValue& number)
+{
+	switch (number.type)
+	{
+	case NumericValue::NM_signed: return number.signedval;
+	case NumericValue::NM_unsigned: return static_cast<int64_t>(number.unsignedval);
+	case NumericValue::NM_float:
+		if (std::isnan(number.floatval))
+			return 0;
+		if (number.floatval >= 9223372036854775807.0)
+			return std::numeric_limits<int64_t>::max();
+		if (number.floatval <= -9223372036854775808.0)
+			return std::numeric_limits<int64_t>::min();
+		return static_cast<int64_t>(number.floatval);
+	default: return 0;
+	}
+}
+}
+
+void PInt::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	NumericValue number;
+	if (Size == 8 && IsUnsigned)
+	{
+		number.type = NumericValue::NM_unsigned;
+		memcpy(&number.unsignedval, addr, 8);
+		ar(key, number);
+		return;
+	}
+	number.type = NumericValue::NM_signed;
+	switch (Size)
+	{
+	case 1: number.signedval = IsUnsigned ? *static_cast<const uint8_t*>(addr) : *static_cast<const int8_t*>(addr); break;
+	case 2: number.signedval = IsUnsigned ? *static_cast<const uint16_t*>(addr) : *static_cast<const int16_t*>(addr); break;
+	// Older savegames hold 4-byte values zero-extended, signed or not.
+	case 4: number.signedval = *static_cast<const uint32_t*>(addr); break;
+	case 8: memcpy(&number.signedval, addr, 8); break;
+	default: return;
+	}
+	ar(key, number);
+}
+
+bool PInt::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	NumericValue number;
+	ar(key, number);
+	if (number.type == NumericValue::NM_none)
+		return false;
+	const int64_t value = NumericToInteger(number);
+	switch (Size)
+	{
+	case 1: *static_cast<uint8_t*>(addr) = static_cast<uint8_t>(value); return true;
+	case 2: *static_cast<uint16_t*>(addr) = static_cast<uint16_t>(value); return true;
+	case 4: *static_cast<uint32_t*>(addr) = static_cast<uint32_t>(value); return true;
+	case 8: memcpy(addr, &value, 8); return true;
+	default: return false;
+	}
+}
+
+void PName::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	const char* text = static_cast<const FName*>(addr)->GetChars();
+	ar.StringPtr(key, text);
+}
+
+bool PName::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	const char* text = nullptr;
+	ar.StringPtr(key, text);
+	if (text == nullptr)
+		return false;
+	*static_cast<FName*>(addr) = FName(text);
+	return true;
+}
+
+void PSound::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	const int id = *static_cast<const int*>(addr);
+	const char* text = id >= 1 ? soundEngine.GetSoundName(id).GetChars() : "";
+	ar.StringPtr(key, text);
+}
+
+bool PSound::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	const char* text = nullptr;
+	ar.StringPtr(key, text);
+	if (text == nullptr)
+		return false;
+	*static_cast<int*>(addr) = soundEngine.FindSound(text);
+	return true;
+}
+
+void PSpriteID::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	int sprite = *static_cast<const int*>(addr);
+	ar.Sprite(key, sprite, nullptr);
+}
+
+bool PSpriteID::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	int sprite = 0;
+	ar.Sprite(key, sprite, nullptr);
+	*static_cast<int*>(addr) = sprite;
+	return true;
+}
+
+void PTextureID::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	FTextureID texture(*static_cast<const int*>(addr));
+	ar(key, texture);
+}
+
+bool PTextureID::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	FTextureID texture(0);
+	ar(key, texture);
+	*static_cast<int*>(addr) = texture.GetIndex();
+	return true;
+}
+
+void PFloat::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	if (Size == 8)
+	{
+		double value = *static_cast<const double*>(addr);
+		ar(key, value);
+	}
+	else
+	{
+		float value = *static_cast<const float*>(addr);
+		ar(key, value);
+	}
+}
+
+bool PFloat::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	NumericValue number;
+	ar(key, number);
+	double value;
+	switch (number.type)
+	{
+	case NumericValue::NM_signed: value = static_cast<double>(number.signedval); break;
+	case NumericValue::NM_unsigned: value = static_cast<double>(number.unsignedval); break;
+	case NumericValue::NM_float: value = number.floatval; break;
+	default: return false;
+	}
+	if (Size == 8)
+		*static_cast<double*>(addr) = value;
+	else
+		*static_cast<float*>(addr) = static_cast<float>(value);
+	return true;
+}
+
+void PString::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	FString text = *static_cast<const FString*>(addr);
+	ar(key, text);
+}
+
+bool PString::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	const char* text = nullptr;
+	ar.StringPtr(key, text);
+	if (text == nullptr)
+		return false;
+	*static_cast<FString*>(addr) = text;
+	return true;
 }

@@ -2,6 +2,8 @@
 
 #include "dobjtype.h"
 #include "engineerrors.h"
+#include "printf.h"
+#include "serializer.h"
 #include "types.h"
 
 PCompoundType::PCompoundType(unsigned int size, unsigned int align) : PType(size, align)
@@ -396,4 +398,51 @@ PPrototype* NewPrototype(const TArray<PType*>& rettypes, const TArray<PType*>& a
 	auto* proto = new PPrototype(results, args);
 	GlobalTypeTable.AddType(proto, NAME_Prototype, id1, id2, bucket);
 	return proto;
+}
+
+// ---------------------------------------------------------------------------
+// Savegame forms.
+
+void PStruct::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	if (ar.BeginObject(key))
+	{
+		MemberSymbols.WriteFields(ar, addr);
+		ar.EndObject();
+	}
+}
+
+bool PStruct::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	if (!ar.BeginObject(key))
+		return false;
+	const bool readAny = MemberSymbols.ReadFields(ar, addr, DescriptiveName());
+	ar.EndObject();
+	return readAny;
+}
+
+void PArray::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	if (!ar.BeginArray(key))
+		return;
+	const uint8_t* bytes = static_cast<const uint8_t*>(addr);
+	for (unsigned i = 0; i < Count; i++)
+		Element->WriteValue(ar, nullptr, bytes + size_t(i) * Stride);
+	ar.EndArray();
+}
+
+bool PArray::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	if (!ar.BeginArray(key))
+		return false;
+	const unsigned stored = ar.ArraySize();
+	const unsigned count = stored < Count ? stored : Count;
+	uint8_t* bytes = static_cast<uint8_t*>(addr);
+	bool readAny = false;
+	for (unsigned i = 0; i < count; i++)
+		readAny |= Element->ReadValue(ar, nullptr, bytes + size_t(i) * Stride);
+	if (stored > Count)
+		DPrintf(2, "Array on disk (%u) is bigger than in memory (%u)\n", stored, Count);
+	ar.EndArray();
+	return readAny;
 }

@@ -1,5 +1,7 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
+#include "printf.h"
+#include "serializer.h"
 #include "scopebarrier.h"
 #include "typeops.h"
 #include "types.h"
@@ -326,4 +328,144 @@ PFunctionPointer* NewFunctionPointer(PPrototype* proto, TArray<uint32_t>&& argFl
 	auto* pointer = new PFunctionPointer(proto, std::move(argFlags), scope);
 	GlobalTypeTable.AddType(pointer, NAME_Function, id1, id2, bucket);
 	return pointer;
+}
+
+// ---------------------------------------------------------------------------
+// Savegame forms.
+
+void PPointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	if (WriteHook == nullptr)
+		I_Error("Attempt to save pointer to unhandled type %s", PointeeType != nullptr ? PointeeType->DescriptiveName() : "NullPtr");
+	WriteHook(ar, key, addr);
+}
+
+bool PPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	return ReadHook != nullptr && ReadHook(ar, key, addr);
+}
+
+void PObjectPointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	DObject* object = *static_cast<DObject* const*>(addr);
+	Serialize(ar, key, object, nullptr);
+}
+
+bool PObjectPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	bool found = false;
+	Serialize(ar, key, *static_cast<DObject**>(addr), nullptr, &found);
+	return found;
+}
+
+void PClassPointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	PClass* cls = *static_cast<PClass* const*>(addr);
+	ar(key, cls);
+}
+
+bool PClassPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	ar(key, *static_cast<PClass**>(addr));
+	return false;
+}
+
+void PStatePointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	ar.StatePointer(key, const_cast<void*>(addr), nullptr);
+}
+
+bool PStatePointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	bool found = false;
+	ar.StatePointer(key, addr, &found);
+	return found;
+}
+
+PFunction* NativeFunctionPointerCast(PFunction* function, const PFunctionPointer* type)
+{
+	// Only an exact match of the signature is taken: interned prototypes
+	// compare by pointer, and argument flags must agree element by element.
+	if (function == nullptr || type == nullptr || type->SignatureFunction == nullptr || function->Variants.Size() == 0)
+		return nullptr;
+	const PFunction::Variant& wanted = type->SignatureFunction->Variants[0];
+	const PFunction::Variant& have = function->Variants[0];
+	if (wanted.Prototype != have.Prototype || wanted.ArgumentFlags.Size() != have.ArgumentFlags.Size())
+		return nullptr;
+	for (unsigned i = 0; i < wanted.ArgumentFlags.Size(); i++)
+	{
+		if (wanted.ArgumentFlags[i] != have.ArgumentFlags[i])
+			return nullptr;
+	}
+	return function;
+}
+
+void PFunctionPointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const
+{
+	const PFunction* function = *static_cast<PFunction* const*>(addr);
+	if (function == nullptr)
+	{
+		FunctionPointerValue* none = nullptr;
+		SerializeFunctionPointer(ar, key, none);
+		return;
+	}
+	FunctionPointerValue value;
+	value.ClassName = function->OwningClass != nullptr ? function->OwningClass->ContainerName.GetChars() : "None";
+	value.FunctionName = function->Name.GetChars();
+	FunctionPointerValue* pointer = &value;
+	SerializeFunctionPointer(ar, key, pointer);
+}
+
+bool PFunctionPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
+{
+	PFunction*& stored = *static_cast<PFunction**>(addr);
+	FunctionPointerValue value;
+	FunctionPointerValue* pointer = &value;
+	SerializeFunctionPointer(ar, key, pointer);
+	if (pointer == nullptr)
+	{
+		stored = nullptr;
+		return true;
+	}
+	stored = nullptr;
+	const char* className = value.ClassName.GetChars();
+	const char* functionName = value.FunctionName.GetChars();
+	const FName classFName(className, true);
+	PClass* cls = classFName != NAME_None ? PClass::FindClass(classFName) : nullptr;
+	PSymbol* symbol = nullptr;
+	if (cls == nullptr)
+	{
+		Printf("\x1cGFunction Pointer ('%s::%s'): '%s' is not a valid class\n", className, functionName, className);
+	}
+	else if ((symbol = cls->FindSymbol(FName(functionName), true)) == nullptr)
+	{
+		Printf("\x1cGFunction Pointer ('%s::%s'): symbol '%s' does not exist in class '%s'\n", className, functionName,
+			functionName, className);
+	}
+	else if (!symbol->IsKindOf(RUNTIME_CLASS(PFunction)))
+	{
+		Printf("\x1cGFunction Pointer (%s::%s): '%s' in class '%s' is a variable, not a function\n", className, functionName,
+			functionName, className);
+	}
+	else
+	{
+		PFunction* function = static_cast<PFunction*>(symbol);
+		stored = NativeFunctionPointerCast(function, this);
+		if (stored != nullptr)
+			return true;
+		const uint32_t flags = function->Variants.Size() > 0 ? function->Variants[0].Flags : 0;
+		if (flags & (VARF_Action | VARF_Virtual))
+		{
+			Printf("\x1cGFunction Pointer (%s::%s): function '%s' in class '%s' is %s, not a static function\n", className,
+				functionName, functionName, className,
+				function->GetImplicitArgs() == 1 ? "a virtual function" : "an action function");
+		}
+		else
+		{
+			Printf("\x1cGFunction Pointer (%s::%s) has incompatible type (Pointer is '%s', Function is '%s')\n", className,
+				functionName, DescriptiveName(), GenerateNameForError(function).GetChars());
+		}
+	}
+	ar.mErrors++;
+	return false;
 }

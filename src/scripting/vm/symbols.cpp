@@ -3,6 +3,7 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "printf.h"
+#include "serializer.h"
 #include "types.h"
 #include "vmfunction.h"
 
@@ -318,4 +319,56 @@ void RemoveUnusedSymbols()
 		}
 	}
 	DPrintf(4, "%d symbols removed after compilation\n", count);
+}
+
+// ---------------------------------------------------------------------------
+// Savegame form of script fields.
+
+void PSymbolTable::WriteFields(FSerializer& ar, const void* data, const void*) const
+{
+	const uint8_t* bytes = static_cast<const uint8_t*>(data);
+	for (const auto& pair : Symbols)
+	{
+		PSymbol* symbol = pair.Value;
+		if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField)))
+			continue;
+		const PField* field = static_cast<const PField*>(symbol);
+		if (field->Flags & (VARF_Static | VARF_Transient | VARF_Meta))
+			continue;
+		field->Type->WriteValue(ar, field->Name.GetChars(), bytes + field->Offset);
+	}
+}
+
+bool PSymbolTable::ReadFields(FSerializer& ar, void* data, const char* typeName) const
+{
+	uint8_t* bytes = static_cast<uint8_t*>(data);
+	bool anyKey = false;
+	bool readAny = false;
+	const char* key;
+	while ((key = ar.GetKey()) != nullptr)
+	{
+		anyKey = true;
+		const FName name(key, true);
+		PSymbol* symbol = name != NAME_None ? FindSymbol(name, false) : nullptr;
+		if (symbol == nullptr)
+		{
+			DPrintf(1, "Cannot find field %s in %s\n", key, typeName);
+			continue;
+		}
+		if (!symbol->IsKindOf(RUNTIME_CLASS(PField)))
+		{
+			DPrintf(1, "Symbol %s in %s is not a field\n", key, typeName);
+			continue;
+		}
+		const PField* field = static_cast<const PField*>(symbol);
+		// A static field's offset is an absolute address, so a savegame
+		// naming one must not be written through the object's data.
+		if (field->Flags & (VARF_Static | VARF_Transient | VARF_Meta))
+		{
+			DPrintf(1, "Symbol %s in %s is not a serializable field\n", key, typeName);
+			continue;
+		}
+		readAny |= field->Type->ReadValue(ar, nullptr, bytes + field->Offset);
+	}
+	return !anyKey || readAny;
 }

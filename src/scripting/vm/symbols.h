@@ -227,6 +227,12 @@ public:
 	void ReplaceSymbol(PSymbol* symbol);
 	void ReleaseSymbols();
 
+	// The savegame form of the stored fields at data: static, transient and
+	// meta fields are left out. ReadFields is true when the object was empty
+	// or at least one field read something; typeName names it in messages.
+	void WriteFields(FSerializer& ar, const void* data, const void* defaults = nullptr) const;
+	bool ReadFields(FSerializer& ar, void* data, const char* typeName) const;
+
 	unsigned CountSymbols() const { return Symbols.CountUsed(); }
 	MapType& GetSymbols() { return Symbols; }
 	const MapType& GetSymbols() const { return Symbols; }

@@ -176,6 +176,8 @@ public:
 	PInt(unsigned int size, bool isUnsigned, bool arithmetic = true);
 
 	bool IsArithmetic() const override { return Arithmetic; }
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 	void SetValue(void* addr, int value) override;
 	void SetValue(void* addr, double value) override;
 	int GetValueInt(void* addr) const override;
@@ -203,12 +205,16 @@ class PName : public PInt
 {
 public:
 	PName();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 };
 
 class PSound : public PInt
 {
 public:
 	PSound();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 };
 
 class PColor : public PInt
@@ -227,12 +233,16 @@ class PSpriteID : public PInt
 {
 public:
 	PSpriteID();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 };
 
 class PTextureID : public PInt
 {
 public:
 	PTextureID();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 };
 
 class PTranslationID : public PInt
@@ -247,6 +257,8 @@ public:
 	explicit PFloat(unsigned int size = 8);
 
 	bool IsArithmetic() const override { return true; }
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 	void SetValue(void* addr, int value) override;
 	void SetValue(void* addr, double value) override;
 	int GetValueInt(void* addr) const override;
@@ -277,6 +289,8 @@ class PString : public PBasicType
 {
 public:
 	PString();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	void SetDefaultValue(void* base, unsigned offset, FSpecialInitList* special = nullptr) override;
 	void InitializeValue(void* addr, const void* def) const override;
@@ -297,6 +311,8 @@ public:
 
 	bool IsMatch(intptr_t id1, intptr_t id2) const override;
 	void GetTypeIDs(intptr_t& id1, intptr_t& id2) const override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	PType* PointeeType;
 	bool ReadOnly;
@@ -313,6 +329,8 @@ public:
 	PObjectPointer(PClass* pointedClass = nullptr, bool isConst = false);
 
 	void SetPointer(void* base, unsigned offset, FObjectPointerList* list = nullptr) override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	PClass* PointedClass() const;
 };
@@ -324,6 +342,8 @@ public:
 
 	bool IsMatch(intptr_t id1, intptr_t id2) const override;
 	void GetTypeIDs(intptr_t& id1, intptr_t& id2) const override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	// True when other restricts to this type's class or one derived from it.
 	bool isCompatible(PType* other) const;
@@ -335,6 +355,8 @@ class PStatePointer : public PPointer
 {
 public:
 	PStatePointer();
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 };
 
 class PFunctionPointer : public PPointer
@@ -346,6 +368,8 @@ public:
 
 	bool IsMatch(intptr_t id1, intptr_t id2) const override;
 	void GetTypeIDs(intptr_t& id1, intptr_t& id2) const override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	static FString GenerateNameForError(const PFunction* fn);
 
@@ -355,6 +379,9 @@ public:
 };
 
 FString MakeFunctionPointerName(const PPrototype* proto, const TArray<uint32_t>& argFlags, int scope);
+// The function as a value of the pointer type, or null when its signature
+// does not match the pointer's exactly.
+PFunction* NativeFunctionPointerCast(PFunction* function, const PFunctionPointer* type);
 
 // ---------------------------------------------------------------------------
 // Compound types.
@@ -388,6 +415,8 @@ public:
 	PStruct(FName name, PTypeBase* outer, bool isNative = false, int fileno = 0);
 
 	void SetDefaultValue(void* base, unsigned offset, FSpecialInitList* special = nullptr) override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 	void SetPointer(void* base, unsigned offset, FObjectPointerList* list = nullptr) override;
 	void SetPointerArray(void* base, unsigned offset, FDynArrayPointerList* list = nullptr) override;
 	void SetPointerMap(void* base, unsigned offset, FMapPointerList* list = nullptr) override;
@@ -427,6 +456,8 @@ public:
 
 	bool IsMatch(intptr_t id1, intptr_t id2) const override;
 	void GetTypeIDs(intptr_t& id1, intptr_t& id2) const override;
+	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
+	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 
 	void SetDefaultValue(void* base, unsigned offset, FSpecialInitList* special = nullptr) override;
 	void SetPointer(void* base, unsigned offset, FObjectPointerList* list = nullptr) override;
