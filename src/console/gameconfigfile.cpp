@@ -13,7 +13,7 @@
 #include "d_net.h"
 #include "files.h"
 #include "m_argv.h"
-#include "m_specialpaths.h"
+#include "m_userpaths.h"
 #include "printf.h"
 #include "version.h"
 

@@ -1,4 +1,4 @@
-#include "m_specialpaths.h"
+#include "m_userpaths.h"
 
 #include <cstdlib>
 #include <pwd.h>
