@@ -25,9 +25,34 @@ void UpdateGenericUI(bool force)
 	generic_ui = force || (wanted != nullptr && strtol(wanted, nullptr, 0) != 0);
 }
 
+namespace
+{
+TArray<FFont*> AllFonts;
+}
+
 FFont::FFont(const char* name, int height, int charWidth, int displacement)
 	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement)
 {
+	AllFonts.Push(this);
+}
+
+FFont::~FFont()
+{
+	const unsigned index = AllFonts.Find(this);
+	if (index < AllFonts.Size())
+		AllFonts.Delete(index);
+}
+
+FFont* V_GetFont(const char* name, const char*)
+{
+	if (name == nullptr)
+		return nullptr;
+	for (FFont* font : AllFonts)
+	{
+		if (font->GetName().CompareNoCase(name) == 0)
+			return font;
+	}
+	return nullptr;
 }
 
 int FFont::GetCharWidth(int) const

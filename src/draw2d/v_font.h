@@ -49,8 +49,9 @@ class FFont
 {
 public:
 	// A font whose characters are all `charWidth` pixels wide.
+	// Every font joins the list V_GetFont searches while it exists.
 	FFont(const char* name, int height, int charWidth, int displacement = 0);
-	virtual ~FFont() = default;
+	virtual ~FFont();
 	FFont(const FFont&) = delete;
 	FFont& operator=(const FFont&) = delete;
 
@@ -78,6 +79,10 @@ protected:
 
 // The current console font and the fonts the console, notify lines and
 // statistics choose between. Null until the fonts are loaded.
+// An existing font by name (case-blind), or null. Fonts that exist only as
+// game data are not built here yet; the font-lump name is for them.
+FFont* V_GetFont(const char* name, const char* fontLumpName = nullptr);
+
 extern FFont* CurrentConsoleFont;
 extern FFont* NewConsoleFont;
 extern FFont* NewSmallFont;

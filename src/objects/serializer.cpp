@@ -1,4 +1,5 @@
 #include "serializer.h"
+#include "serializer_internal.h"
 
 #include "base64.h"
 #include "cmdlib.h"
@@ -33,108 +34,13 @@
 
 bool serializeWithoutDefaults;
 
+using namespace SerializerDetail;
+
 namespace
 {
-// NaN and infinity are legal doubles of the engine (an unset cycler, a
-// divided-by-zero script value); plain JSON has no spelling for them.
-constexpr unsigned WriteFlags = rapidjson::kWriteNanAndInfFlag;
-constexpr unsigned ParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
-
-using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
-// The pretty writer keeps the library's default flags: it cannot be built
-// with others.
-using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
 // Shared by both conversion directions; a result lives until the next call.
 std::vector<char> ConversionBuffer;
-
-const char* KeyText(const char* key)
-{
-	return key != nullptr ? key : "";
 }
-}
-
-struct FSerializerWriter
-{
-	rapidjson::StringBuffer buffer{ nullptr, 256 };
-	std::unique_ptr<CompactWriter> compact;
-	std::unique_ptr<PrettyWriter> pretty;
-	// 1 for an object, 0 for an array
-	std::vector<uint8_t> scopes;
-	TArray<DObject*> objects;
-	TMap<DObject*, int> objectIndex;
-	bool finished = false;
-
-	explicit FSerializerWriter(bool prettyPrint)
-	{
-		if (prettyPrint)
-			pretty = std::make_unique<PrettyWriter>(buffer);
-		else
-			compact = std::make_unique<CompactWriter>(buffer);
-	}
-
-	template<class F>
-	void Emit(F&& write)
-	{
-		if (pretty)
-			write(*pretty);
-		else
-			write(*compact);
-	}
-};
-
-struct FSerializerReader
-{
-	struct Scope
-	{
-		const rapidjson::Value* value;
-		rapidjson::Value::ConstMemberIterator member;
-		unsigned index;
-	};
-
-	std::vector<Scope> scopes;
-	rapidjson::Document document;
-	TArray<DObject*> objects;
-	const rapidjson::Value* pending = nullptr;
-	bool objectsRead = false;
-	std::string parseError;
-
-	void Push(const rapidjson::Value* value)
-	{
-		Scope scope{ value, {}, 0 };
-		if (value->IsObject())
-			scope.member = value->MemberBegin();
-		scopes.push_back(scope);
-	}
-
-	const rapidjson::Value* Find(const char* key)
-	{
-		if (scopes.empty())
-			return nullptr;
-		Scope& top = scopes.back();
-		if (top.value->IsArray())
-		{
-			if (top.index < top.value->Size())
-				return &(*top.value)[top.index++];
-			return nullptr;
-		}
-		if (!top.value->IsObject())
-			return nullptr;
-		if (key == nullptr)
-		{
-			const rapidjson::Value* value = pending;
-			pending = nullptr;
-			return value;
-		}
-		const size_t length = strlen(key);
-		for (auto it = top.value->MemberBegin(); it != top.value->MemberEnd(); ++it)
-		{
-			if (it->name.GetStringLength() == length && memcmp(it->name.GetString(), key, length) == 0)
-				return &it->value;
-		}
-		return nullptr;
-	}
-};
 
 //==========================================================================
 // Text conversion

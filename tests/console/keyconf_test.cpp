@@ -312,13 +312,16 @@ protected:
 		KeyConf::SetUp();
 		PClass::StaticInit();
 		PClass* object = RUNTIME_CLASS(DObject);
-		PClass* actor = object->CreateDerivedClass("Actor", 64);
-		PClass* pawn = actor->CreateDerivedClass("PlayerPawn", 64);
-		doom = pawn->CreateDerivedClass("DoomPlayer", 64);
-		heretic = pawn->CreateDerivedClass("HereticPlayer", 64);
-		custom = pawn->CreateDerivedClass("KtCustomPlayer", 64);
-		pawn->CreateDerivedClass("KtNamelessPlayer", 64);
-		actor->CreateDerivedClass("KtZombie", 64);
+		// The actor base class is native when the actor code is linked in.
+		PClass* actor = PClass::FindClass("Actor");
+		if (actor == nullptr)
+			actor = object->CreateDerivedClass("Actor", 64);
+		PClass* pawn = actor->CreateDerivedClass("PlayerPawn", actor->InstanceSize + 64);
+		doom = pawn->CreateDerivedClass("DoomPlayer", pawn->InstanceSize);
+		heretic = pawn->CreateDerivedClass("HereticPlayer", pawn->InstanceSize);
+		custom = pawn->CreateDerivedClass("KtCustomPlayer", pawn->InstanceSize);
+		pawn->CreateDerivedClass("KtNamelessPlayer", pawn->InstanceSize);
+		actor->CreateDerivedClass("KtZombie", actor->InstanceSize);
 		object->CreateDerivedClass("KtThing", 64);
 		SetPlayerClassDisplayName(doom, "Marine");
 		SetPlayerClassDisplayName(heretic, "Corvus");

@@ -10,6 +10,8 @@
 #include "serializer.h"
 #include "symbols.h"
 #include "types.h"
+#include "v_font.h"
+#include "vmnatives.h"
 
 namespace
 {
@@ -347,6 +349,38 @@ TEST_F(SaveForms, PointerHooksDoTheWork)
 	reader.Close();
 	pointer->WriteHook = nullptr;
 	pointer->ReadHook = nullptr;
+}
+
+TEST_F(SaveForms, FontPointersTravelByName)
+{
+	InitImports();
+	const PType* fontPointer = NewPointer(NewStruct("Font", nullptr, true), false);
+	FFont small("SaveFormsSmall", 8, 8);
+	struct Case { FFont* font; const char* json; FFont* readBack; };
+	const Case cases[] = {
+		{ &small, "{\"k\":\"SaveFormsSmall\"}", &small },
+		{ nullptr, "{\"k\":\"None\"}", nullptr },
+	};
+	for (const Case& c : cases)
+	{
+		FFont* value = c.font;
+		const std::string json = WriteOne(fontPointer, &value);
+		EXPECT_EQ(json, c.json);
+		FSerializer reader;
+		ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+		FFont* read = &small;
+		fontPointer->ReadValue(reader, "k", &read);
+		EXPECT_EQ(read, c.readBack) << c.json;
+		reader.Close();
+	}
+	// A font that no longer exists reads back as none.
+	const char* text = "{\"k\":\"SaveFormsGone\"}";
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(text, strlen(text)));
+	FFont* read = &small;
+	fontPointer->ReadValue(reader, "k", &read);
+	EXPECT_EQ(read, nullptr);
+	reader.Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 #include <strings.h>
 
 #include "dobjtype.h"
+#include "serializer.h"
 #include "symbols.h"
 #include "types.h"
+#include "v_font.h"
 #include "vm.h"
 #include "vmerrors.h"
 
@@ -76,6 +78,23 @@ const char* ContainerNameText(PContainerType* cls)
 	return cls != nullptr ? cls->ContainerName.GetChars() : "";
 }
 
+// Fonts are saved by name: the font objects are rebuilt from the game data,
+// so an address would mean nothing in the next session.
+void WriteFontPointer(FSerializer& arc, const char* key, const void* addr)
+{
+	const FFont* font = *static_cast<FFont* const*>(addr);
+	FName name = font != nullptr ? FName(font->GetName()) : FName(NAME_None);
+	Serialize(arc, key, name, nullptr);
+}
+
+bool ReadFontPointer(FSerializer& arc, const char* key, void* addr)
+{
+	FName name = NAME_None;
+	Serialize(arc, key, name, nullptr);
+	*static_cast<FFont**>(addr) = name != NAME_None ? V_GetFont(name.GetChars()) : nullptr;
+	return true;
+}
+
 // The script type "Font" stands for the engine's fonts: an opaque native
 // struct of the engine font's size, reached through pointers.
 void CreateFontType()
@@ -83,7 +102,9 @@ void CreateFontType()
 	PStruct* font = NewStruct("Font", nullptr, true);
 	font->Size = 104;
 	font->Align = 8;
-	NewPointer(font, false);
+	auto* pointer = static_cast<PPointer*>(NewPointer(font, false));
+	pointer->WriteHook = WriteFontPointer;
+	pointer->ReadHook = ReadFontPointer;
 }
 
 VMNativeFunction* MakeNativeFunction(const NativeFunctionRecord& record)

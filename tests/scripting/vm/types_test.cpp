@@ -103,8 +103,10 @@ TEST_F(TypeTest, StatePointerIsNeverFoundByNewPointer)
 TEST_F(TypeTest, ObjectPointersAreOneTypePerClassAndAlwaysUseTheBarrierStore)
 {
 	PClass* object = RUNTIME_CLASS(DObject);
-	PClass* thinker = object->CreateDerivedClass("Thinker", sizeof(DObject));
-	PClass* monster = thinker->CreateDerivedClass("TypeTestMonster", sizeof(DObject) + 8);
+	// The thinker class is native; script classes derive from it.
+	PClass* thinker = PClass::FindClass("Thinker");
+	ASSERT_NE(thinker, nullptr);
+	PClass* monster = thinker->CreateDerivedClass("TypeTestMonster", thinker->InstanceSize + 8);
 	PClass* plain = object->CreateDerivedClass("TypeTestPlain", sizeof(DObject));
 
 	PObjectPointer* viaClass = NewPointer(monster, false);

@@ -1,0 +1,157 @@
+// A level snapshot of 10 000 objects: writing the document and packing it
+// at deflate level 8, then unpacking, parsing and restoring every object.
+// Targets: write + deflate within 400 ms, parse + restore within 250 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "decompress.h"
+#include "dobject.h"
+#include "dobjgc.h"
+#include "dobjtype.h"
+#include "serializer.h"
+
+class DBenchSaved : public DObject
+{
+	DECLARE_CLASS(DBenchSaved, DObject)
+public:
+	void Serialize(FSerializer& arc) override
+	{
+		Super::Serialize(arc);
+		arc("name", name)("health", health)("flags", flags)("tid", tid)
+			("x", x)("y", y)("z", z)("angle", angle)
+			("history", history)("target", target)("owner", owner);
+	}
+
+	FString name;
+	int health = 0;
+	unsigned flags = 0;
+	int tid = 0;
+	double x = 0, y = 0, z = 0, angle = 0;
+	TArray<double> history;
+	DObject* target = nullptr;
+	DObject* owner = nullptr;
+};
+
+IMPLEMENT_CLASS(DBenchSaved, false, true)
+IMPLEMENT_POINTERS_START(DBenchSaved)
+	IMPLEMENT_POINTER(target)
+	IMPLEMENT_POINTER(owner)
+IMPLEMENT_POINTERS_END
+
+namespace
+{
+
+constexpr int ObjectCount = 10000;
+constexpr int HistoryLength = 32;
+
+std::vector<DObject*> Snapshot;
+
+void MarkSnapshot()
+{
+	for (DObject*& object : Snapshot)
+		GC::Mark(&object);
+}
+
+void BuildSnapshot()
+{
+	if (!Snapshot.empty())
+		return;
+	NetworkEntityManager::NetIDStart = 9;
+	PClass::StaticInit();
+	GC::AddMarkerFunc(MarkSnapshot);
+	std::vector<DBenchSaved*> objects(ObjectCount);
+	for (int i = 0; i < ObjectCount; i++)
+		objects[i] = Create<DBenchSaved>();
+	for (int i = 0; i < ObjectCount; i++)
+	{
+		DBenchSaved* object = objects[i];
+		object->name.Format("BenchActor%05d", i);
+		object->health = 100 - i % 100;
+		object->flags = 0x10001u * unsigned(i);
+		object->tid = i % 37;
+		object->x = i * 12.375;
+		object->y = -i * 3.1415926;
+		object->z = i % 64;
+		object->angle = (i * 7919 % 360) * 0.0174532925199;
+		for (int h = 0; h < HistoryLength; h++)
+			object->history.Push((i + h) * 0.123456789);
+		object->target = objects[(i * 31 + 7) % ObjectCount];
+		object->owner = i % 3 == 0 ? objects[i / 2] : nullptr;
+		Snapshot.push_back(object);
+	}
+}
+
+void WriteSnapshot(FSerializer& arc)
+{
+	arc.OpenWriter();
+	if (arc.BeginArray("snapshot"))
+	{
+		for (DObject* object : Snapshot)
+			Serialize(arc, nullptr, object, nullptr);
+		arc.EndArray();
+	}
+}
+
+void BM_WriteAndDeflate(benchmark::State& state)
+{
+	BuildSnapshot();
+	size_t textSize = 0;
+	size_t packedSize = 0;
+	for (auto _ : state)
+	{
+		FSerializer arc;
+		WriteSnapshot(arc);
+		FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+		textSize = size_t(record.mSize);
+		packedSize = size_t(record.mCompressedSize);
+		benchmark::DoNotOptimize(record.mBuffer);
+		record.Clean();
+		arc.Close();
+	}
+	state.counters["json_bytes"] = double(textSize);
+	state.counters["deflated_bytes"] = double(packedSize);
+}
+BENCHMARK(BM_WriteAndDeflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ParseAndRestore(benchmark::State& state)
+{
+	BuildSnapshot();
+	FSerializer arc;
+	WriteSnapshot(arc);
+	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+	arc.Close();
+	for (auto _ : state)
+	{
+		FSerializer reader;
+		if (!reader.OpenReader(&record))
+		{
+			state.SkipWithError("the snapshot does not open");
+			break;
+		}
+		reader.ReadObjects(false);
+		std::vector<DObject*> restored(Snapshot.size());
+		if (reader.BeginArray("snapshot"))
+		{
+			for (DObject*& object : restored)
+				Serialize(reader, nullptr, object, nullptr);
+			reader.EndArray();
+		}
+		benchmark::DoNotOptimize(restored.data());
+		reader.Close();
+		auto* last = static_cast<DBenchSaved*>(restored.back());
+		if (last == nullptr || last->history.Size() != HistoryLength || last->target == nullptr)
+		{
+			state.SkipWithError("the snapshot was not restored");
+			break;
+		}
+		state.PauseTiming();
+		GC::FullGC();
+		state.ResumeTiming();
+	}
+	record.Clean();
+}
+BENCHMARK(BM_ParseAndRestore)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

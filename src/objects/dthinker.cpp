@@ -1,0 +1,8 @@
+#include "dthinker.h"
+
+IMPLEMENT_CLASS(DThinker, false, true)
+
+IMPLEMENT_POINTERS_START(DThinker)
+	IMPLEMENT_POINTER(ListNext)
+	IMPLEMENT_POINTER(ListPrev)
+IMPLEMENT_POINTERS_END

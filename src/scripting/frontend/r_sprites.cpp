@@ -1,0 +1,3 @@
+#include "r_sprites.h"
+
+TArray<spritedef_t> sprites;

@@ -1,0 +1,3 @@
+#include "actor.h"
+
+IMPLEMENT_CLASS(AActor, false, false)

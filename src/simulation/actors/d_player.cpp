@@ -1,0 +1,3 @@
+#include "d_player.h"
+
+player_t players[MAXPLAYERS];

@@ -1,0 +1,41 @@
+#include "info.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include <unordered_map>
+
+namespace
+{
+std::unordered_map<const PClassActor*, FStateBlock> OwnedStates;
+}
+
+void SetOwnedStates(PClassActor* cls, FState* states, int count)
+{
+	OwnedStates[cls] = FStateBlock{ states, count };
+}
+
+FStateBlock GetOwnedStates(const PClassActor* cls)
+{
+	auto it = OwnedStates.find(cls);
+	return it != OwnedStates.end() ? it->second : FStateBlock{};
+}
+
+void ClearOwnedStates()
+{
+	OwnedStates.clear();
+}
+
+PClassActor* FState::StaticFindStateOwner(const FState* state)
+{
+	for (const auto& [cls, block] : OwnedStates)
+	{
+		// Compared as addresses so that a state outside every block is not
+		// an error of pointer arithmetic.
+		const auto address = reinterpret_cast<uintptr_t>(state);
+		const auto first = reinterpret_cast<uintptr_t>(block.States);
+		if (block.NumOwnedStates > 0 && address >= first && address < first + sizeof(FState) * size_t(block.NumOwnedStates))
+			return const_cast<PClassActor*>(cls);
+	}
+	return nullptr;
+}
