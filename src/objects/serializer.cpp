@@ -1,4 +1,5 @@
 #include "serializer.h"
+#include "s_soundengine.h"
 #include "serializer_internal.h"
 
 #include "base64.h"
@@ -646,6 +647,49 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* d
 		{
 			arc.Warn("String expected for '%s'\n", KeyText(key));
 			value = NAME_None;
+		}
+	}
+	return arc;
+}
+
+FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoundID* defaultValue)
+{
+	if (!arc.soundNamesAreUnique)
+	{
+		// The numeric form is always written: ids are only meaningful with
+		// the table they came from, so there is no default to leave out.
+		int id = value.index();
+		if (arc.isWriting())
+		{
+			WriteInteger(arc, key, id);
+		}
+		else if (arc.isReading())
+		{
+			SerializeInteger<int>(arc, key, id, nullptr);
+			value = FSoundID(id);
+		}
+		return arc;
+	}
+	if (arc.isWriting())
+	{
+		if (Elide(arc, value, defaultValue))
+			return arc;
+		WriteText(arc, key, value.isvalid() ? soundEngine.GetSoundName(value.index()).GetChars() : "");
+	}
+	else if (arc.isReading())
+	{
+		const rapidjson::Value* found = arc.r->Find(key);
+		if (found == nullptr)
+			return arc;
+		if (found->IsString())
+		{
+			value = FSoundID(soundEngine.FindSound(UnicodeToString(found->GetString())));
+		}
+		else
+		{
+			if (!found->IsNull())
+				arc.Warn("string type expected for '%s'\n", KeyText(key));
+			value = FSoundID();
 		}
 	}
 	return arc;

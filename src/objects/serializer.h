@@ -24,6 +24,7 @@ extern bool serializeWithoutDefaults;
 class DObject;
 class PClass;
 class FTextureID;
+struct FSoundID;
 class Dictionary;
 class VMFunction;
 struct FRenderStyle;
@@ -161,6 +162,9 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FString& value, FStrin
 FSerializer& Serialize(FSerializer& arc, const char* key, char*& value, char** defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTextureID* defaultValue);
+// A sound id as its number, or, where sound tables may differ between the
+// writer and the reader (savegames: soundNamesAreUnique), as its name.
+FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoundID* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, NumericValue* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, FRenderStyle& value, FRenderStyle* defaultValue);

@@ -7,6 +7,19 @@
 #include "name.h"
 #include "tarray.h"
 
+// A sound's handle: its id in the sound engine's table, 0 for no sound.
+struct FSoundID
+{
+	int ID = 0;
+
+	constexpr FSoundID() = default;
+	constexpr explicit FSoundID(int id) : ID(id) {}
+	static constexpr FSoundID fromInt(int id) { return FSoundID(id); }
+	constexpr int index() const { return ID; }
+	constexpr bool isvalid() const { return ID > 0; }
+	constexpr bool operator==(const FSoundID& other) const { return ID == other.ID; }
+};
+
 class SoundEngine
 {
 public:
