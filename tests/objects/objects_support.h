@@ -39,6 +39,13 @@ class RegistryTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		// Earlier tests' collections (the shut-down runs two) leave the other
+		// white current; every test starts from the process's initial colours.
+		if (GC::Root == nullptr)
+		{
+			GC::CurrentWhite = FlagWhiteA | FlagFixed;
+			GC::State = CollectorState::Pause;
+		}
 		NetworkEntityManager::NetIDStart = 9;
 		PClass::StaticInit();
 	}
