@@ -2,6 +2,7 @@
 // The map data of one level, as far as other subsystems refer to it. The
 // map loader fills the arrays; references into them are saved as indices.
 
+#include "dthinker.h"
 #include "tarray.h"
 
 struct sector_t { int sectornum = 0; };
@@ -25,4 +26,7 @@ struct FLevelLocals
 	TArray<FPolyObj> Polyobjects;
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
+	FThinkerCollection Thinkers;
+
+	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 };

@@ -1,8 +1,432 @@
 #include "dthinker.h"
 
+#include "dobjgc.h"
+#include "dobjtype.h"
+#include "engineerrors.h"
+#include "levellocals.h"
+#include "printf.h"
+#include "serializer.h"
+#include "vm.h"
+
 IMPLEMENT_CLASS(DThinker, false, true)
 
 IMPLEMENT_POINTERS_START(DThinker)
 	IMPLEMENT_POINTER(ListNext)
 	IMPLEMENT_POINTER(ListPrev)
 IMPLEMENT_POINTERS_END
+
+DThinker* ThinkCursor = nullptr;
+int FThinkerCollection::ThinkersTicked = 0;
+
+namespace
+{
+
+int ClampStatnum(int statnum)
+{
+	return (statnum < 0 || statnum > MaxStatnum) ? MaxStatnum : statnum;
+}
+
+void Unlink(DThinker* thinker)
+{
+	if (ThinkCursor == thinker)
+	{
+		ThinkCursor = thinker->ListNext;
+	}
+	DThinker* next = thinker->ListNext;
+	DThinker* prev = thinker->ListPrev;
+	if (next == nullptr && prev == nullptr)
+	{
+		return;
+	}
+	// A half-linked thinker (restored state a list never took back) has
+	// only the side it still holds patched.
+	if (prev != nullptr)
+	{
+		prev->ListNext = next;
+	}
+	if (next != nullptr)
+	{
+		next->ListPrev = prev;
+	}
+	if (next != nullptr && prev != nullptr)
+	{
+		if (next->IsWhite() && prev->IsBlack())
+		{
+			GC::Barrier(prev, next);
+		}
+		if (prev->IsWhite() && next->IsBlack())
+		{
+			GC::Barrier(next, prev);
+		}
+	}
+	thinker->ListNext = thinker->ListPrev = nullptr;
+}
+
+}
+
+void DThinker::CallPostBeginPlay()
+{
+	Flags |= FlagSpawned;
+	PostBeginPlay();
+}
+
+void DThinker::CallTick()
+{
+	Tick();
+}
+
+void DThinker::CallPostSerialize()
+{
+	PostSerialize();
+}
+
+void DThinker::Remove()
+{
+	Unlink(this);
+}
+
+void DThinker::ChangeStatNum(int statnum)
+{
+	Unlink(this);
+	FThinkerCollection& thinkers = Level->Thinkers;
+	int clamped = ClampStatnum(statnum);
+	if ((Flags & FlagJustSpawned) && unsigned(statnum) >= unsigned(FirstThinkingStatnum))
+	{
+		thinkers.FreshLists[clamped].AddTail(this);
+	}
+	else
+	{
+		thinkers.NormalLists[clamped].AddTail(this);
+		if (statnum != StatnumTravel)
+		{
+			Flags &= ~uint32_t(FlagJustSpawned);
+		}
+	}
+}
+
+void DThinker::OnDestroy()
+{
+	if (ListNext != nullptr)
+	{
+		Unlink(this);
+	}
+}
+
+void FThinkerList::AddTail(DThinker* thinker)
+{
+	if (RingHead == nullptr)
+	{
+		RingHead = static_cast<DThinker*>(RUNTIME_CLASS(DThinker)->CreateNew());
+		RingHead->Flags |= FlagSentinel;
+		RingHead->ListNext = RingHead->ListPrev = RingHead;
+		GC::WriteBarrier(RingHead);
+	}
+	DThinker* sentinel = RingHead;
+	DThinker* tail = sentinel->ListPrev;
+	thinker->ListNext = sentinel;
+	thinker->ListPrev = tail;
+	tail->ListNext = thinker;
+	sentinel->ListPrev = thinker;
+	if (tail->IsWhite() && thinker->IsBlack())
+	{
+		GC::Barrier(thinker, tail);
+	}
+	if (sentinel->IsWhite() && thinker->IsBlack())
+	{
+		GC::Barrier(thinker, sentinel);
+	}
+	if (thinker->IsWhite() && tail->IsBlack())
+	{
+		GC::Barrier(tail, thinker);
+	}
+	if (thinker->IsWhite() && sentinel->IsBlack())
+	{
+		GC::Barrier(sentinel, thinker);
+	}
+}
+
+DThinker* FThinkerList::GetHead() const
+{
+	if (RingHead == nullptr || RingHead->ListNext == RingHead)
+	{
+		return nullptr;
+	}
+	return RingHead->ListNext;
+}
+
+DThinker* FThinkerList::GetTail() const
+{
+	if (RingHead == nullptr || RingHead->ListPrev == RingHead)
+	{
+		return nullptr;
+	}
+	return RingHead->ListPrev;
+}
+
+int FThinkerList::TickThinkers(FThinkerList* dest)
+{
+	DThinker* node = GetHead();
+	if (node == nullptr)
+	{
+		return 0;
+	}
+	int visited = 0;
+	while (node != RingHead)
+	{
+		ThinkCursor = node->ListNext;
+		bool skip = false;
+		if (node->Flags & FlagJustSpawned)
+		{
+			if (dest != nullptr)
+			{
+				Unlink(node);
+				dest->AddTail(node);
+			}
+			node->CallPostBeginPlay();
+			skip = (node->Flags & FlagDestroyed) != 0;
+		}
+		else if (dest != nullptr)
+		{
+			I_Error("There is a thinker in the fresh list that has already ticked.\n");
+		}
+		else
+		{
+			skip = (node->Flags & FlagDestroyed) != 0;
+		}
+		if (!skip)
+		{
+			FThinkerCollection::ThinkersTicked++;
+			node->CallTick();
+			node->Flags &= ~uint32_t(FlagJustSpawned);
+		}
+		visited++;
+		node = ThinkCursor;
+	}
+	return visited;
+}
+
+bool FThinkerList::DoDestroyThinkers()
+{
+	if (RingHead == nullptr)
+	{
+		return false;
+	}
+	TArray<DThinker*> taken;
+	DThinker* node = RingHead->ListNext;
+	while (node != RingHead)
+	{
+		DThinker* next = node->ListNext;
+		if (ThinkCursor == node)
+		{
+			ThinkCursor = next;
+		}
+		node->ListNext = node->ListPrev = nullptr;
+		taken.Push(node);
+		node = next;
+	}
+	DThinker* sentinel = RingHead;
+	// A finished tick loop leaves the cursor on the last sentinel it reached.
+	if (ThinkCursor == sentinel)
+	{
+		ThinkCursor = nullptr;
+	}
+	sentinel->ListNext = sentinel->ListPrev = nullptr;
+	RingHead = nullptr;
+	sentinel->Destroy();
+
+	bool error = false;
+	for (DThinker* thinker : taken)
+	{
+		try
+		{
+			thinker->Destroy();
+		}
+		catch (const CVMAbortException& err)
+		{
+			Printf("VM exception in DestroyThinkers:\n");
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s\n", err.GetMessage());
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s", CVMAbortException::stacktrace.GetChars());
+			error = true;
+		}
+		catch (const CRecoverableError& err)
+		{
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "Error in DestroyThinkers: %s\n", err.GetMessage());
+			error = true;
+		}
+		// Other objects may still point at a thinker whose destruction failed,
+		// so it is only marked dead and left for the collector to free.
+		thinker->Flags |= FlagDestroyed;
+	}
+	return error;
+}
+
+void FThinkerList::DestroyThinkers()
+{
+	if (DoDestroyThinkers())
+	{
+		I_Error("DestroyThinkers failed");
+	}
+}
+
+void FThinkerList::SaveList(FSerializer& arc)
+{
+	for (DThinker* node = GetHead(); node != nullptr && node != RingHead; node = node->ListNext)
+	{
+		DObject* object = node;
+		Serialize(arc, nullptr, object, nullptr);
+	}
+}
+
+void FThinkerCollection::SerializeThinkers(FSerializer& arc, bool hubLoad)
+{
+	if (arc.isWriting())
+	{
+		arc.BeginArray("thinkers");
+		for (int i = 0; i <= MaxStatnum; i++)
+		{
+			arc.BeginArray(nullptr);
+			NormalLists[i].SaveList(arc);
+			FreshLists[i].SaveList(arc);
+			arc.EndArray();
+		}
+		arc.EndArray();
+		return;
+	}
+	if (!arc.BeginArray("thinkers"))
+	{
+		return;
+	}
+	for (int i = 0; i <= MaxStatnum; i++)
+	{
+		if (!arc.BeginArray(nullptr))
+		{
+			continue;
+		}
+		if (i != StatnumPersistent || !hubLoad)
+		{
+			const unsigned size = arc.ArraySize();
+			for (unsigned j = 0; j < size; j++)
+			{
+				DObject* object = nullptr;
+				Serialize(arc, nullptr, object, nullptr);
+				if (object == nullptr)
+				{
+					continue;
+				}
+				// A damaged save must not make the lists link foreign objects.
+				if (!object->IsKindOf(RUNTIME_CLASS(DThinker)))
+				{
+					arc.Warn("Object of class %s in the thinker list of statnum %d is not a thinker\n",
+						object->GetClass()->TypeName(), i);
+					continue;
+				}
+				auto* thinker = static_cast<DThinker*>(object);
+				if (thinker->ListNext != nullptr)
+				{
+					Unlink(thinker);
+				}
+				if (thinker->Flags & FlagDestroyed)
+				{
+					continue;
+				}
+				if (thinker->Flags & FlagJustSpawned)
+				{
+					FreshLists[i].AddTail(thinker);
+				}
+				else
+				{
+					NormalLists[i].AddTail(thinker);
+				}
+				thinker->CallPostSerialize();
+			}
+		}
+		arc.EndArray();
+	}
+	arc.EndArray();
+}
+
+void FThinkerCollection::Link(DThinker* thinker, int statnum)
+{
+	if ((thinker->Flags & FlagJustSpawned) && statnum >= FirstThinkingStatnum)
+	{
+		FreshLists[statnum].AddTail(thinker);
+	}
+	else
+	{
+		NormalLists[statnum].AddTail(thinker);
+		if (statnum != StatnumTravel)
+		{
+			thinker->Flags &= ~uint32_t(FlagJustSpawned);
+		}
+	}
+}
+
+void FThinkerCollection::RunThinkers(FLevelLocals*)
+{
+	ThinkersTicked = 0;
+	for (int i = FirstThinkingStatnum; i <= MaxStatnum; i++)
+	{
+		NormalLists[i].TickThinkers(nullptr);
+	}
+	for (int pass = 0;; pass++)
+	{
+		if (pass == MaxFreshPasses)
+		{
+			DPrintf(1, "RunThinkers stopped after %d fresh-list passes\n", MaxFreshPasses);
+			break;
+		}
+		int visited = 0;
+		for (int i = FirstThinkingStatnum; i <= MaxStatnum; i++)
+		{
+			visited += FreshLists[i].TickThinkers(&NormalLists[i]);
+		}
+		if (visited == 0)
+		{
+			break;
+		}
+	}
+}
+
+void FThinkerCollection::DestroyAllThinkers(bool fullCollection)
+{
+	bool error = false;
+	for (int i = 0; i <= MaxStatnum; i++)
+	{
+		if (i != StatnumTravel && i != StatnumPersistent)
+		{
+			error |= NormalLists[i].DoDestroyThinkers();
+			error |= FreshLists[i].DoDestroyThinkers();
+		}
+	}
+	error |= NormalLists[MaxStatnum + 1].DoDestroyThinkers();
+	if (fullCollection)
+	{
+		GC::FullGC();
+	}
+	if (error)
+	{
+		ClearGlobalVMStack();
+		if (fullCollection)
+		{
+			I_Error("DestroyAllThinkers failed");
+		}
+		I_FatalError("DestroyAllThinkers failed");
+	}
+}
+
+void FThinkerCollection::MarkRoots()
+{
+	for (int i = 0; i <= MaxStatnum; i++)
+	{
+		GC::Mark(NormalLists[i].RingHead);
+		GC::Mark(FreshLists[i].RingHead);
+	}
+	GC::Mark(NormalLists[MaxStatnum + 1].RingHead);
+}
+
+DThinker* FThinkerCollection::FirstThinker(int statnum)
+{
+	int clamped = ClampStatnum(statnum);
+	DThinker* first = NormalLists[clamped].GetHead();
+	return first != nullptr ? first : FreshLists[clamped].GetHead();
+}
