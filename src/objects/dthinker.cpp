@@ -4,8 +4,11 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "levellocals.h"
+#include "info.h"
 #include "printf.h"
+#include "stats.h"
 #include "serializer.h"
+#include "thinkerprofile.h"
 #include "vm.h"
 
 IMPLEMENT_CLASS(DThinker, false, true)
@@ -17,6 +20,7 @@ IMPLEMENT_POINTERS_END
 
 DThinker* ThinkCursor = nullptr;
 int FThinkerCollection::ThinkersTicked = 0;
+cycle_t FThinkerCollection::ThinkCycles;
 
 namespace
 {
@@ -196,7 +200,14 @@ int FThinkerList::TickThinkers(FThinkerList* dest)
 		if (!skip)
 		{
 			FThinkerCollection::ThinkersTicked++;
-			node->CallTick();
+			if (ProfileMode != 0)
+			{
+				ProfiledTick(node);
+			}
+			else
+			{
+				node->CallTick();
+			}
 			node->Flags &= ~uint32_t(FlagJustSpawned);
 		}
 		visited++;
@@ -364,6 +375,14 @@ void FThinkerCollection::Link(DThinker* thinker, int statnum)
 void FThinkerCollection::RunThinkers(FLevelLocals*)
 {
 	ThinkersTicked = 0;
+	ThinkCycles.Reset();
+	ActionCycles.Reset();
+	ThinkCycles.Clock();
+	const bool profiling = ProfileMode != 0;
+	if (profiling)
+	{
+		ClearThinkerProfile();
+	}
 	for (int i = FirstThinkingStatnum; i <= MaxStatnum; i++)
 	{
 		NormalLists[i].TickThinkers(nullptr);
@@ -385,6 +404,11 @@ void FThinkerCollection::RunThinkers(FLevelLocals*)
 			break;
 		}
 	}
+	if (profiling)
+	{
+		PrintThinkerProfile();
+	}
+	ThinkCycles.Unclock();
 }
 
 void FThinkerCollection::DestroyAllThinkers(bool fullCollection)
@@ -423,6 +447,27 @@ void FThinkerCollection::MarkRoots()
 	}
 	GC::Mark(NormalLists[MaxStatnum + 1].RingHead);
 }
+
+namespace
+{
+
+class Stat_think : public FStat
+{
+public:
+	Stat_think() : FStat("think") {}
+
+	FString GetStats() override
+	{
+		FString out;
+		out.Format("Think time = %04.2f ms - %d thinkers, Action = %04.2f ms", FThinkerCollection::ThinkCycles.TimeMS(),
+			FThinkerCollection::ThinkersTicked, ActionCycles.TimeMS());
+		return out;
+	}
+};
+
+Stat_think ThinkStatPage;
+
+} // namespace
 
 DThinker* FThinkerCollection::FirstThinker(int statnum)
 {

@@ -3,6 +3,7 @@
 // number (statnum), with a second ring per statnum for thinkers spawned since
 // they were last visited.
 
+#include "cycletimer.h"
 #include "dobject.h"
 
 struct FLevelLocals;
@@ -76,6 +77,8 @@ public:
 
 	// Thinkers ticked by the last RunThinkers, of whichever level.
 	static int ThinkersTicked;
+	// Time the last RunThinkers took, of whichever level.
+	static cycle_t ThinkCycles;
 
 	void Link(DThinker* thinker, int statnum);
 	void RunThinkers(FLevelLocals* level);

@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+cycle_t ActionCycles;
+
 namespace
 {
 std::unordered_map<const PClassActor*, FStateBlock> OwnedStates;

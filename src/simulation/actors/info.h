@@ -3,8 +3,14 @@
 // contiguous block of states; states made by DeHackEd beyond every block
 // carry their DeHackEd number instead.
 
+#include "cycletimer.h"
+
 class PClass;
 using PClassActor = PClass;
+
+// Time spent in state action functions in the current tic; the thinker run
+// resets it and the "think" statistics page shows it.
+extern cycle_t ActionCycles;
 
 struct FState
 {
