@@ -173,11 +173,11 @@ TEST_F(Thinkers, RunTicksInStatnumOrderAndSpawnsOfTheTicRunInIt)
 {
 	// Each case spawns the thinkers in order (name, statnum, act, already ticked),
 	// runs one tic and checks the calls and what the normal list of 100 holds.
-	struct Spec { char name; int statnum; Act act; bool ticked; };
+	struct ThinkerSetup { char name; int statnum; Act act; bool ticked; };
 	struct Case
 	{
 		const char* what;
-		std::vector<Spec> thinkers;
+		std::vector<ThinkerSetup> thinkers;
 		const char* log;
 		int ticked;
 		const char* list100;
@@ -202,7 +202,7 @@ TEST_F(Thinkers, RunTicksInStatnumOrderAndSpawnsOfTheTicRunInIt)
 		SCOPED_TRACE(c.what);
 		DTestThinker::log.clear();
 		std::vector<DTestThinker*> spawned;
-		for (const Spec& s : c.thinkers)
+		for (const ThinkerSetup& s : c.thinkers)
 		{
 			spawned.push_back(Spawn(level, s.name, s.statnum, s.act, !s.ticked));
 		}
