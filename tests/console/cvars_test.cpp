@@ -514,8 +514,11 @@ TEST_F(CVars, DestroyedVariableLeavesNoPendingChange)
 	FBaseCVar* doomed = C_CreateCVar("latched_doomed", ECVarType::String, CVarFlags::Latched);
 	doomed->SetGenericRep(Text("later"), ECVarType::String);
 	delete doomed;
-	UnlatchCVars(); // must not touch the deleted variable
-	SUCCEED();
+	// A new variable of the same name must not receive the dead one's change.
+	FBaseCVar* successor = C_CreateCVar("latched_doomed", ECVarType::String, CVarFlags::Latched);
+	UnlatchCVars();
+	EXPECT_STREQ(successor->GetHumanString().GetChars(), "");
+	delete successor;
 }
 
 TEST_F(CVars, ConsoleAssignmentMessages)

@@ -508,6 +508,7 @@ TEST(Decompressor, SurvivesRandomDamage)
 	for (int method : StreamMethods)
 	{
 		Bytes good = Compress(method, original);
+		ASSERT_EQ(DecodeAll(good, method, int64_t(original.size()), 0), original) << "method " << method;
 		for (int round = 0; round < 25; round++)
 		{
 			Bytes damaged = good;
@@ -522,7 +523,13 @@ TEST(Decompressor, SurvivesRandomDamage)
 				{
 					try
 					{
-						DecodeAll(damaged, method, size, flags);
+						// A damaged stream may decode to anything, but never
+						// to more than the member declares.
+						const Bytes decoded = DecodeAll(damaged, method, size, flags);
+						if (size >= 0)
+						{
+							EXPECT_LE(decoded.size(), size_t(size));
+						}
 					}
 					catch (const FileSystemException&)
 					{
