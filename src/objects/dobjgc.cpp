@@ -179,6 +179,15 @@ void AddMarkerFunc(GCMarkerFunc marker)
 	}
 }
 
+void DelMarkerFunc(GCMarkerFunc marker)
+{
+	const unsigned index = markers.Find(marker);
+	if (index < markers.Size())
+	{
+		markers.Delete(index);
+	}
+}
+
 void SetThreshold()
 {
 	// Divided first: the product of a large heap and Pause must not overflow.

@@ -194,6 +194,8 @@ inline T* ReadBarrier(T*& field)
 
 // Root-marking functions, each registered once, called in registration order.
 void AddMarkerFunc(GCMarkerFunc marker);
+// Takes a marker out again; one never added is ignored.
+void DelMarkerFunc(GCMarkerFunc marker);
 
 // Soft roots survive every cycle without a marker reaching them.
 void AddSoftRoot(DObject* object);

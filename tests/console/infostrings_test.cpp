@@ -168,8 +168,10 @@ TEST_F(InfoStrings, BackslashesAreDroppedFromWrittenValuesWithAWarning)
 	EXPECT_STREQ(**second, "ab");
 	EXPECT_EQ(**first, 1) << "later values keep their places";
 
-	const FString longForm = C_GetMassCVarString(LongInfoFilter, false);
-	EXPECT_NE(std::string(longForm.GetChars()).find("\\zzz_is_b\\ab\\"), std::string::npos);
+	// The long form follows the variable table's order, so the value may be
+	// the last one in the text.
+	const std::string longForm = std::string(C_GetMassCVarString(LongInfoFilter, false).GetChars()) + "\\";
+	EXPECT_NE(longForm.find("\\zzz_is_b\\ab\\"), std::string::npos) << longForm;
 }
 
 TEST_F(InfoStrings, LongFormSetsOnlyServerAndDemoVariables)

@@ -259,6 +259,15 @@ TEST_F(CollectorReachability, MarkerRootsKeepTheirGraphAlive)
 	}
 	EXPECT_EQ(DGCProbe::freed.count(garbage), 1u) << "the unreachable probe was destroyed, then freed";
 	EXPECT_EQ(ListLength(GC::Root, &DObject::NextObject), 3);
+
+	const int rootSerial = root->serial;
+	GC::DelMarkerFunc(MarkTestRoots);
+	GC::DelMarkerFunc(MarkTestRoots);
+	EXPECT_EQ(GC::markers.Size(), 0u) << "a second removal is ignored";
+	TestRoots.Clear();
+	GC::FullGC();
+	GC::FullGC();
+	EXPECT_EQ(DGCProbe::freed.count(rootSerial), 1u) << "without its marker the chain is garbage";
 }
 
 TEST_F(CollectorReachability, SoftRootsSurviveUntilDeleted)

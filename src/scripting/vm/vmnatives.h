@@ -73,6 +73,54 @@ void* NativeDirectEntry(Function function)
 	return reinterpret_cast<void*>(function);
 }
 
+// A string argument: the VM passes strings by address.
+inline const FString& NativeStringParam(VMValue* param, int index)
+{
+	return *static_cast<const FString*>(param[index].a);
+}
+
+// Write one result only when the caller asked for one, and say how many
+// were written.
+inline int NativeReturnInt(VMReturn* ret, int returnCount, int value)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(value);
+	return 1;
+}
+
+inline int NativeReturnFloat(VMReturn* ret, int returnCount, double value)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetFloat(value);
+	return 1;
+}
+
+inline int NativeReturnString(VMReturn* ret, int returnCount, const FString& value)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetString(value);
+	return 1;
+}
+
+inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetPointer(value);
+	return 1;
+}
+
 // Defines the VM entry of a native and registers it. The body reads
 // param[0..paramCount) and writes returns[0..returnCount).
 #define VELMOR_NATIVE_RECORD(cls, name, direct) \
