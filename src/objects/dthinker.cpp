@@ -1,14 +1,21 @@
 #include "dthinker.h"
 
+#include "a_dynlight.h"
+#include "actor.h"
+#include "b_botstats.h"
+#include "c_cvars.h"
 #include "dobjgc.h"
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "levellocals.h"
 #include "info.h"
+#include "p_effect.h"
 #include "printf.h"
 #include "stats.h"
 #include "serializer.h"
+#include "thinkeriterator.h"
 #include "thinkerprofile.h"
+#include "virtualindex.h"
 #include "vm.h"
 
 IMPLEMENT_CLASS(DThinker, false, true)
@@ -21,9 +28,119 @@ IMPLEMENT_POINTERS_END
 DThinker* ThinkCursor = nullptr;
 int FThinkerCollection::ThinkersTicked = 0;
 cycle_t FThinkerCollection::ThinkCycles;
+uint32_t FThinkerCollection::ClearCount = 0;
 
 namespace
 {
+
+constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+
+// The script virtuals of class Thinker, looked up once per class registry.
+struct ThinkerVirtuals
+{
+	// Non-null once looked up. The registry's shut-down clears it with the
+	// other function caches, so a restarted registry (new classes, new
+	// slots) is looked up again; its value is never called.
+	VMFunction* lookedUp = nullptr;
+	// Thinker's own "OnLoad", which a class must differ from to be called.
+	VMFunction* ownOnLoad = nullptr;
+	uint32_t tick = NoSlot;
+	uint32_t postBeginPlay = NoSlot;
+	uint32_t onLoad = NoSlot;
+};
+
+ThinkerVirtuals Virtuals;
+
+// Stands in for a function in the looked-up mark; never called.
+VMFunction* const LookedUpMark = reinterpret_cast<VMFunction*>(&Virtuals);
+
+const ThinkerVirtuals& ThinkerSlots()
+{
+	if (Virtuals.lookedUp != nullptr)
+	{
+		return Virtuals;
+	}
+	PClass* thinker = RUNTIME_CLASS(DThinker);
+	if (thinker == nullptr)
+	{
+		return Virtuals;
+	}
+	Virtuals.tick = GetVirtualIndex(thinker, "Tick");
+	Virtuals.postBeginPlay = GetVirtualIndex(thinker, "PostBeginPlay");
+	Virtuals.onLoad = GetVirtualIndex(thinker, "OnLoad");
+	Virtuals.ownOnLoad = Virtuals.onLoad < thinker->Virtuals.Size() ? thinker->Virtuals[Virtuals.onLoad] : nullptr;
+	Virtuals.lookedUp = LookedUpMark;
+	PClass::FunctionPtrList.Push(&Virtuals.lookedUp);
+	if (Virtuals.ownOnLoad != nullptr)
+	{
+		PClass::FunctionPtrList.Push(&Virtuals.ownOnLoad);
+	}
+	return Virtuals;
+}
+
+// The function in a slot of the object's virtual table, or null.
+VMFunction* VirtualIn(const DObject* object, uint32_t slot)
+{
+	const PClass* cls = object->GetClass();
+	return slot < cls->Virtuals.Size() ? cls->Virtuals[slot] : nullptr;
+}
+
+void CallScriptVirtual(VMFunction* function, DThinker* self)
+{
+	VMValue param(self);
+	VMCall(function, &param, 1, nullptr, 0);
+}
+
+// Console variables of the renderer, which may not exist in this program;
+// a missing one counts as 0.
+int RendererSetting(const char* name)
+{
+	FBaseCVar* variable = FindCVar(name, nullptr);
+	return variable != nullptr ? variable->GetGenericRep(ECVarType::Int).Int : 0;
+}
+
+bool DynamicLightsActive()
+{
+	const int renderMode = RendererSetting("vid_rendermode");
+	return renderMode == 4 ? RendererSetting("gl_lights") != 0 : RendererSetting("r_dynlights") != 0;
+}
+
+// Light re-creation and particle effects of every actor of the level.
+void RunActorEffects(FLevelLocals* level, bool lightsActive)
+{
+	TThinkerIterator<AActor> actors(level);
+	const bool frozen = (level->frozen & 1) != 0;
+	while (AActor* actor = actors.Next())
+	{
+		if (actor->flags8 & MF8_RECREATELIGHTS)
+		{
+			actor->flags8 &= ~uint32_t(MF8_RECREATELIGHTS);
+			if (lightsActive)
+			{
+				actor->SetDynamicLights();
+			}
+		}
+		if ((actor->effects != 0 || actor->fountaincolor != 0) && actor->ShouldRenderLocally() && !frozen)
+		{
+			P_RunEffect(actor, actor->effects);
+		}
+	}
+}
+
+// Returns the number of lights ticked.
+int TickLights(FLevelLocals* level)
+{
+	int ticked = 0;
+	for (FDynamicLight* light = level->lights; light != nullptr;)
+	{
+		// A light may release itself in its tick.
+		FDynamicLight* next = light->nextLight;
+		light->Tick();
+		ticked++;
+		light = next;
+	}
+	return ticked;
+}
 
 int ClampStatnum(int statnum)
 {
@@ -71,17 +188,38 @@ void Unlink(DThinker* thinker)
 void DThinker::CallPostBeginPlay()
 {
 	Flags |= FlagSpawned;
-	PostBeginPlay();
+	if (VMFunction* function = VirtualIn(this, ThinkerSlots().postBeginPlay))
+	{
+		CallScriptVirtual(function, this);
+	}
+	else
+	{
+		PostBeginPlay();
+	}
 }
 
 void DThinker::CallTick()
 {
-	Tick();
+	if (VMFunction* function = VirtualIn(this, ThinkerSlots().tick))
+	{
+		CallScriptVirtual(function, this);
+	}
+	else
+	{
+		Tick();
+	}
 }
 
 void DThinker::CallPostSerialize()
 {
 	PostSerialize();
+	const ThinkerVirtuals& slots = ThinkerSlots();
+	VMFunction* function = VirtualIn(this, slots.onLoad);
+	// Thinker's own OnLoad does nothing worth a script call per thinker.
+	if (function != nullptr && function != slots.ownOnLoad)
+	{
+		CallScriptVirtual(function, this);
+	}
 }
 
 void DThinker::Remove()
@@ -252,10 +390,10 @@ bool FThinkerList::DoDestroyThinkers()
 		{
 			thinker->Destroy();
 		}
-		catch (const CVMAbortException& err)
+		catch (CVMAbortException& err)
 		{
 			Printf("VM exception in DestroyThinkers:\n");
-			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s\n", err.GetMessage());
+			VMMaybePrintMessage(err);
 			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s", CVMAbortException::stacktrace.GetChars());
 			error = true;
 		}
@@ -372,12 +510,19 @@ void FThinkerCollection::Link(DThinker* thinker, int statnum)
 	}
 }
 
-void FThinkerCollection::RunThinkers(FLevelLocals*)
+void FThinkerCollection::RunThinkers(FLevelLocals* level)
 {
 	ThinkersTicked = 0;
 	ThinkCycles.Reset();
 	ActionCycles.Reset();
+	BotSupportCycles.Reset();
+	BotWTG = 0;
 	ThinkCycles.Clock();
+	const bool lightsActive = DynamicLightsActive();
+	if (level != nullptr)
+	{
+		level->flags3 &= ~uint32_t(LEVEL3_LIGHTCREATED);
+	}
 	const bool profiling = ProfileMode != 0;
 	if (profiling)
 	{
@@ -404,6 +549,21 @@ void FThinkerCollection::RunThinkers(FLevelLocals*)
 			break;
 		}
 	}
+	if (level != nullptr)
+	{
+		RunActorEffects(level, lightsActive);
+		if (lightsActive && profiling)
+		{
+			FThinkerProfileRecord& lights = ThinkerProfileEntry(FName("InternalDynamicLight"));
+			lights.timer.Clock();
+			lights.numcalls += TickLights(level);
+			lights.timer.Unclock();
+		}
+		else if (lightsActive)
+		{
+			TickLights(level);
+		}
+	}
 	if (profiling)
 	{
 		PrintThinkerProfile();
@@ -413,6 +573,7 @@ void FThinkerCollection::RunThinkers(FLevelLocals*)
 
 void FThinkerCollection::DestroyAllThinkers(bool fullCollection)
 {
+	ClearCount++;
 	bool error = false;
 	for (int i = 0; i <= MaxStatnum; i++)
 	{

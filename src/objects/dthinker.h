@@ -35,6 +35,8 @@ public:
 
 	virtual void Tick() {}
 	virtual void PostBeginPlay() {}
+	// These run a script override of "PostBeginPlay", "Tick" and "OnLoad"
+	// when the thinker's class has one, else the native virtual.
 	virtual void CallPostBeginPlay();
 	virtual void PostSerialize() {}
 	void CallTick();
@@ -79,6 +81,10 @@ public:
 	static int ThinkersTicked;
 	// Time the last RunThinkers took, of whichever level.
 	static cycle_t ThinkCycles;
+	// Advanced by every DestroyAllThinkers, of whichever level: whoever keeps
+	// pointers into a level's lists beyond a tic compares it to tell that
+	// they may be gone.
+	static uint32_t ClearCount;
 
 	void Link(DThinker* thinker, int statnum);
 	void RunThinkers(FLevelLocals* level);

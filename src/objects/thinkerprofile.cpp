@@ -19,12 +19,6 @@ int ProfileLimit = 0;
 namespace
 {
 
-struct ProfileRecord
-{
-	int numcalls = 0;
-	cycle_t timer;
-};
-
 struct ProfileRow
 {
 	const char* className;
@@ -32,7 +26,7 @@ struct ProfileRow
 	double totalTime;
 };
 
-TMap<FName, ProfileRecord> Profiles;
+TMap<FName, FThinkerProfileRecord> Profiles;
 
 const char Escape[] = { TEXTCOLOR_ESCAPE, 0 };
 
@@ -66,9 +60,14 @@ void ClearThinkerProfile()
 	Profiles.Clear();
 }
 
+FThinkerProfileRecord& ThinkerProfileEntry(FName name)
+{
+	return Profiles[name];
+}
+
 void ProfiledTick(DThinker* thinker)
 {
-	ProfileRecord& record = Profiles[thinker->GetClass()->ClassName];
+	FThinkerProfileRecord& record = Profiles[thinker->GetClass()->ClassName];
 	record.numcalls++;
 	record.timer.Clock();
 	thinker->CallTick();

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "c_cvars.h"
 #include "doomserializer.h"
 #include "dthinker.h"
 #include "gc_support.h"
 #include "engineerrors.h"
 #include "levellocals.h"
 #include "objects_support.h"
+#include "vmnatives.h"
+
+EXTERN_CVAR(Int, developer)
 
 namespace objectstest
 {
@@ -24,6 +28,7 @@ enum class Act
 	DestroyNextOnTick,     // destroys the thinker after it in its ring
 	SpawnOnStart,          // creates a fresh thinker at statnum 100 in PostBeginPlay
 	ThrowOnDestroy,        // raises a recoverable error when destroyed
+	AbortOnDestroy,        // raises a script abort when destroyed
 };
 
 class DTestThinker : public DThinker
@@ -48,6 +53,10 @@ public:
 		if (act == Act::ThrowOnDestroy)
 		{
 			I_Error("boom");
+		}
+		if (act == Act::AbortOnDestroy)
+		{
+			NullParam("\"victim\"");
 		}
 	}
 };
@@ -241,10 +250,29 @@ TEST_F(Thinkers, AFreshThinkerThatAlreadyTickedIsAnError)
 	EXPECT_EQ(DTestThinker::log, "");
 }
 
+TEST_F(Thinkers, AThinkerDestroyedByItsStartIsVisitedButNotTicked)
+{
+	Spawn(level, 'A', StatnumDefault, Act::DestroySelfOnStart);
+	Spawn(level, 'B', StatnumDefault);
+	FThinkerCollection::ThinkersTicked = 0;
+	FThinkerList& fresh = level.Thinkers.FreshLists[StatnumDefault];
+	EXPECT_EQ(fresh.TickThinkers(&level.Thinkers.NormalLists[StatnumDefault]), 2);
+	EXPECT_EQ(FThinkerCollection::ThinkersTicked, 1);
+	EXPECT_EQ(DTestThinker::log, "pAdApBtB");
+	EXPECT_EQ(Names(level.Thinkers.NormalLists[StatnumDefault]), "B");
+	EXPECT_EQ(fresh.GetHead(), nullptr);
+}
+
 TEST_F(Thinkers, EndlessSpawningInPostBeginPlayStopsTheTic)
 {
 	Spawn(level, 'A', StatnumDefault, Act::SpawnOnStart);
-	level.Thinkers.RunThinkers(&level);
+	{
+		PrintCapture capture;
+		developer = 1;
+		level.Thinkers.RunThinkers(&level);
+		developer = 0;
+		EXPECT_EQ(capture.Text(), "RunThinkers stopped after 1000 fresh-list passes\n");
+	}
 	// One started thinker per pass, each leaving the next in the fresh list.
 	EXPECT_EQ(FThinkerCollection::ThinkersTicked, FThinkerCollection::MaxFreshPasses);
 	ASSERT_NE(level.Thinkers.FreshLists[StatnumDefault].GetHead(), nullptr);
@@ -287,6 +315,7 @@ TEST_F(Thinkers, ChangeStatNumClampsAndChoosesTheList)
 		const FThinkerList& target = c.fresh ? level.Thinkers.FreshLists[c.list] : level.Thinkers.NormalLists[c.list];
 		EXPECT_TRUE(InRing(target, thinker));
 		EXPECT_EQ(level.FirstThinker(c.statnum), thinker);
+		EXPECT_EQ(level.FirstThinker(c.list), thinker);
 		EXPECT_EQ((thinker->Flags & FlagJustSpawned) != 0, c.keepsJustSpawned);
 		EXPECT_EQ(Names(level.Thinkers.NormalLists[50]), "B");
 		thinker->Destroy();
@@ -402,6 +431,20 @@ TEST_F(Thinkers, AThinkerWhoseDestructionFailsIsLeftToTheCollector)
 	EXPECT_NE(next->Flags & FlagDestroyed, 0u);
 	failing->act = Act::None;
 	EXPECT_FALSE(list.DoDestroyThinkers());
+	// A script abort is reported with its message and trace, and the thinker
+	// is likewise left to the collector.
+	DTestThinker* aborting = Spawn(level, 'E', 100, Act::AbortOnDestroy, false);
+	{
+		LeveledCapture capture;
+		EXPECT_TRUE(list.DoDestroyThinkers());
+		ASSERT_GE(capture.lines.size(), 2u);
+		EXPECT_EQ(capture.lines[0], "2:VM exception in DestroyThinkers:\n");
+		EXPECT_NE(capture.lines[1].find("1224:"), std::string::npos);
+		EXPECT_NE(capture.lines[1].find("In function parameter \"victim\"\n"), std::string::npos);
+	}
+	EXPECT_NE(aborting->Flags & FlagDestroyed, 0u);
+	EXPECT_EQ(aborting->Flags & FlagDeleteOk, 0u);
+	aborting->act = Act::None;
 	Spawn(level, 'D', 100, Act::ThrowOnDestroy, false);
 	EXPECT_THROW(list.DestroyThinkers(), CRecoverableError);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Particle effects of actors: trails and fountains, run once per tic.
+
+class AActor;
+
+// Bits of AActor::effects.
+enum : int
+{
+	FX_ROCKET = 0x01,
+	FX_GRENADE = 0x02,
+	FX_RESPAWNINVUL = 0x20,
+};
+
+void P_RunEffect(AActor* actor, int effects);
