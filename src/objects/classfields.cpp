@@ -7,8 +7,10 @@
 #include "dobject.h"
 #include "dobjgc.h"
 #include "dobjtype.h"
+#include "dynarraytype.h"
 #include "engineerrors.h"
 #include "m_alloc.h"
+#include "maptypes.h"
 #include "printf.h"
 #include "serializer.h"
 #include "compilerhooks.h"
@@ -205,13 +207,12 @@ void PClass::BuildArrayPointers() const
 			field->Type->SetPointerArray(DefaultsBlock, unsigned(field->Offset), &collected);
 		}
 	}
-	// Dynamic-array types come with the container types; until they exist
-	// no field can add an entry here, and one that did could not be scanned.
-	if (collected.Size() > 0)
+	TArray<PointerEntry> added;
+	for (const auto& entry : collected)
 	{
-		I_Error("Class %s has dynamic arrays of objects, which this build cannot scan", TypeName());
+		added.Push(PointerEntry(entry.first, static_cast<PType*>(entry.second)));
 	}
-	PublishPointerList(ParentClass, {}, &PClass::ArrayPointerList, &PClass::ArrayPointerCount, const_cast<PClass*>(this));
+	PublishPointerList(ParentClass, added, &PClass::ArrayPointerList, &PClass::ArrayPointerCount, const_cast<PClass*>(this));
 }
 
 void PClass::BuildMapPointers() const
@@ -232,12 +233,12 @@ void PClass::BuildMapPointers() const
 			field->Type->SetPointerMap(DefaultsBlock, unsigned(field->Offset), &collected);
 		}
 	}
-	// Map types come with the container types, as for arrays above.
-	if (collected.Size() > 0)
+	TArray<PointerEntry> added;
+	for (const auto& entry : collected)
 	{
-		I_Error("Class %s has maps of objects, which this build cannot scan", TypeName());
+		added.Push(PointerEntry(entry.first, static_cast<PType*>(entry.second)));
 	}
-	PublishPointerList(ParentClass, {}, &PClass::MapPointerList, &PClass::MapPointerCount, const_cast<PClass*>(this));
+	PublishPointerList(ParentClass, added, &PClass::MapPointerList, &PClass::MapPointerCount, const_cast<PClass*>(this));
 }
 
 int PClass::FindVirtualIndex(FName name, PFunction::Variant* variant, PFunction* parentFunction, bool exactReturnType,

@@ -5,6 +5,7 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "m_alloc.h"
+#include "maptypes.h"
 #include "printf.h"
 #include "serializer.h"
 #include "virtualindex.h"
@@ -179,8 +180,12 @@ size_t DObject::PropagateMark()
 		auto* objects = reinterpret_cast<TArray<DObject*>*>(base + cls->ArrayPointerList[i].first);
 		GC::MarkArray(objects->Data(), objects->Size());
 	}
-	// Map values are marked once the map types exist: their node layout
-	// depends on the key type, and BuildMapPointers refuses such fields.
+	// A map's node layout depends on its key type, which only the map type knows.
+	for (size_t i = 0; i < cls->MapPointerCount; i++)
+	{
+		const auto* map = static_cast<const PMap*>(cls->MapPointerList[i].second);
+		map->MarkObjectValues(base + cls->MapPointerList[i].first);
+	}
 	return cls->InstanceSize;
 }
 
