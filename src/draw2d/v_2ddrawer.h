@@ -50,6 +50,20 @@ struct DrawParms
 	bool masked = true;
 	bool preserveAspect = false;
 	PalEntry overlayColor = 0;
+	// What the status bar hands on with its textures and characters.
+	double scaleX = 1;
+	double scaleY = 1;
+	// Degrees counter-clockwise about the drawing position.
+	double rotation = 0;
+	// A colour multiplied into the image; opaque white leaves it unchanged.
+	PalEntry color = 0xffffffff;
+	int translation = 0;
+	ERenderStyle style = STYLE_Translucent;
+	// Width of the image's left part that is drawn; negative draws it whole.
+	double clipWidth = -1;
+	// A rectangle in real pixels outside which nothing is drawn.
+	bool clipped = false;
+	int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
 };
 
 struct F2DCommand
@@ -99,6 +113,14 @@ public:
 		height = newHeight;
 	}
 
+	// The frame's 2D pass: the drawer is locked between Begin and End, and
+	// the script drawing functions refuse to draw while it is not, since
+	// commands added outside a pass would show up in the next frame at the
+	// wrong time or never.
+	void Begin() { locked = true; }
+	void End() { locked = false; }
+	bool IsLocked() const { return locked; }
+
 	virtual void AddFlatFill(int left, int top, int right, int bottom, FGameTexture* flat, int localOrigin,
 		double flatScale, PalEntry color, ERenderStyle style);
 	// A `style` of null means the normal translucent blend.
@@ -117,4 +139,5 @@ protected:
 	std::vector<F2DCommand> commands;
 	int width = 0;
 	int height = 0;
+	bool locked = false;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <strings.h>
 
 #include "c_cvars.h"
 #include "stringtable.h"
+#include "textures.h"
 #include "utf8.h"
 
 FFont* CurrentConsoleFont = nullptr;
@@ -55,9 +57,97 @@ FFont* V_GetFont(const char* name, const char*)
 	return nullptr;
 }
 
+FFont* FFont::FindFont(FName name)
+{
+	if (name == NAME_None)
+		return nullptr;
+	return V_GetFont(name.GetChars());
+}
+
 int FFont::GetCharWidth(int) const
 {
 	return charWidth;
+}
+
+FGameTexture* FFont::GetChar(int code, int, int* width) const
+{
+	if (width != nullptr)
+	{
+		*width = GetCharWidth(code);
+	}
+	FGameTexture* const* glyph = glyphs.CheckKey(code);
+	return glyph != nullptr ? *glyph : nullptr;
+}
+
+void FFont::SetGlyph(int code, FGameTexture* glyph)
+{
+	if (glyph == nullptr)
+	{
+		glyphs.Remove(code);
+		return;
+	}
+	glyphs[code] = glyph;
+}
+
+double GetBottomAlignOffset(FFont* font, int code)
+{
+	if (font == nullptr)
+	{
+		return 0;
+	}
+	const FGameTexture* zero = font->GetChar('0', CR_UNDEFINED, nullptr);
+	const FGameTexture* glyph = font->GetChar(code, CR_UNDEFINED, nullptr);
+	if (zero == nullptr || glyph == nullptr)
+	{
+		return 0;
+	}
+	// A glyph's bottom lies (display height - top offset) below the drawing
+	// position; the top offset is in texels and so divided by the scale.
+	auto bottom = [](const FGameTexture* texture) {
+		return double(texture->GetDisplayHeight()) - texture->GetTexelTopOffset() / double(texture->GetScaleY());
+	};
+	return bottom(zero) - bottom(glyph);
+}
+
+namespace
+{
+struct FontColorName
+{
+	const char* name;
+	EColorRange range;
+};
+
+// The text colour names, in the order of the ranges; two spellings of grey.
+constexpr FontColorName FontColorNames[] = {
+	{"Brick", CR_BRICK}, {"Tan", CR_TAN}, {"Gray", CR_GRAY}, {"Grey", CR_GRAY}, {"Green", CR_GREEN},
+	{"Brown", CR_BROWN}, {"Gold", CR_GOLD}, {"Red", CR_RED}, {"Blue", CR_BLUE}, {"Orange", CR_ORANGE},
+	{"White", CR_WHITE}, {"Yellow", CR_YELLOW}, {"Untranslated", CR_UNTRANSLATED}, {"Black", CR_BLACK},
+	{"LightBlue", CR_LIGHTBLUE}, {"Cream", CR_CREAM}, {"Olive", CR_OLIVE}, {"DarkGreen", CR_DARKGREEN},
+	{"DarkRed", CR_DARKRED}, {"DarkBrown", CR_DARKBROWN}, {"Purple", CR_PURPLE}, {"DarkGray", CR_DARKGRAY},
+	{"DarkGrey", CR_DARKGRAY}, {"Cyan", CR_CYAN}, {"Ice", CR_ICE}, {"Fire", CR_FIRE}, {"Sapphire", CR_SAPPHIRE},
+	{"Teal", CR_TEAL},
+};
+}
+
+EColorRange V_FindFontColor(FName name)
+{
+	return name == NAME_None ? CR_UNTRANSLATED : V_FindFontColor(name.GetChars());
+}
+
+EColorRange V_FindFontColor(const char* text)
+{
+	if (text == nullptr)
+	{
+		return CR_UNTRANSLATED;
+	}
+	for (const FontColorName& entry : FontColorNames)
+	{
+		if (strcasecmp(entry.name, text) == 0)
+		{
+			return entry.range;
+		}
+	}
+	return CR_UNTRANSLATED;
 }
 
 namespace
@@ -106,9 +196,55 @@ int FFont::StringWidth(const uint8_t* text, int spacing) const
 			width = 0;
 			continue;
 		}
-		width += GetCharWidth(code) + spacing;
+		width += spacing < 0 ? -spacing : GetCharWidth(code) + spacing + defaultKerning;
 	}
 	return std::max(widest, width);
+}
+
+int FFont::GetMaxAscender(const uint8_t* text) const
+{
+	if (text == nullptr)
+	{
+		return 0;
+	}
+	int ascender = 0;
+	while (*text != 0)
+	{
+		if (*text == uint8_t(TEXTCOLOR_ESCAPE))
+		{
+			text = SkipColorEscape(text);
+			continue;
+		}
+		const int code = GetCharFromString(text);
+		if (const FGameTexture* glyph = GetChar(code, CR_UNDEFINED, nullptr))
+		{
+			ascender = std::max(ascender, int(glyph->GetTexelTopOffset() / glyph->GetScaleY()));
+		}
+	}
+	return ascender;
+}
+
+bool FFont::CanPrint(const uint8_t* text) const
+{
+	if (text == nullptr)
+	{
+		return true;
+	}
+	while (*text != 0)
+	{
+		if (*text == uint8_t(TEXTCOLOR_ESCAPE))
+		{
+			text = SkipColorEscape(text);
+			continue;
+		}
+		const int code = GetCharFromString(text);
+		// Blanks and control characters lay a text out; they have no glyph.
+		if (code > ' ' && GetChar(code, CR_UNDEFINED, nullptr) == nullptr)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 namespace

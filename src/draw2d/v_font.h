@@ -1,13 +1,16 @@
 #pragma once
-// Fonts as the text drawing and line breaking see them: per-character widths,
-// a height and a displacement. The font loader builds its fonts on this
-// interface; until it exists the fonts below are null and every user checks
-// for that.
+// Fonts as the text drawing and line breaking see them: per-character widths
+// and glyphs, a height and a displacement. The font loader builds its fonts on
+// this interface; until it exists the fonts below are null and every user
+// checks for that.
 
 #include <cstdint>
 
 #include "fstring.h"
+#include "name.h"
 #include "tarray.h"
+
+class FGameTexture;
 
 // Colour ranges of text. The colour escape 0x1C followed by 'A' + range
 // selects one inside a text.
@@ -45,6 +48,17 @@ enum EColorRange : int
 
 constexpr char TEXTCOLOR_ESCAPE = '\x1c';
 
+// How a text is laid out in cells: off, each character advances by its own
+// width; otherwise every character takes a cell of the spacing's width and
+// sits at its left, centre or right.
+enum EMonospacing : int
+{
+	Mono_Off = 0,
+	Mono_CellLeft = 1,
+	Mono_CellCenter = 2,
+	Mono_CellRight = 3,
+};
+
 class FFont
 {
 public:
@@ -61,21 +75,58 @@ public:
 	int GetDisplacement() const { return displacement; }
 	// Width of one character (a code point) in pixels.
 	virtual int GetCharWidth(int code) const;
+	// The glyph of a character in a colour range (CR_UNDEFINED: as drawn
+	// without translation), or null when the font has none; `width`, when
+	// given, receives GetCharWidth of the code either way.
+	virtual FGameTexture* GetChar(int code, int colorRange, int* width) const;
+	// Gives a character a glyph; the texture manager owns the texture.
+	void SetGlyph(int code, FGameTexture* glyph);
+
+	// Extra pixels between two characters that every text of the font gets.
+	int GetDefaultKerning() const { return defaultKerning; }
+	void SetDefaultKerning(int kerning) { defaultKerning = kerning; }
+	// The character the console and the menus show as a text cursor.
+	signed char GetCursor() const { return cursor; }
+	void SetCursor(signed char character) { cursor = character; }
 
 	// Width of the widest line of a UTF-8 text; colour escapes take no room
-	// and every character adds `spacing`.
+	// and every character adds its width, `spacing` and the default kerning.
+	// A negative spacing lays the text out in cells of minus that width.
 	int StringWidth(const uint8_t* text, int spacing = 0) const;
 	int StringWidth(const char* text, int spacing = 0) const
 	{
 		return StringWidth(reinterpret_cast<const uint8_t*>(text), spacing);
 	}
+	// The largest top offset of the glyphs a UTF-8 text uses; 0 when none.
+	int GetMaxAscender(const uint8_t* text) const;
+	int GetMaxAscender(const char* text) const { return GetMaxAscender(reinterpret_cast<const uint8_t*>(text)); }
+	// True when the font has a glyph for every visible character of a UTF-8
+	// text; blanks, line feeds and colour escapes need none.
+	bool CanPrint(const uint8_t* text) const;
+	bool CanPrint(const char* text) const { return CanPrint(reinterpret_cast<const uint8_t*>(text)); }
+
+	// An existing font of that name, or null; never builds one.
+	static FFont* FindFont(FName name);
 
 protected:
 	FString name;
 	int fontHeight;
 	int charWidth;
 	int displacement;
+	int defaultKerning = 0;
+	signed char cursor = '_';
+	TMap<int, FGameTexture*> glyphs;
 };
+
+// How far below the drawing position a character's glyph must move for its
+// bottom to sit where the bottom of the font's '0' would: the baseline of a
+// status bar's numbers.
+double GetBottomAlignOffset(FFont* font, int code);
+
+// The colour range of a text colour name (case-blind, "Grey" as "Gray");
+// CR_UNTRANSLATED for a name that is none.
+EColorRange V_FindFontColor(FName name);
+EColorRange V_FindFontColor(const char* name);
 
 // The current console font and the fonts the console, notify lines and
 // statistics choose between. Null until the fonts are loaded.

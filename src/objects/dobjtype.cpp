@@ -8,6 +8,7 @@
 #include "engineerrors.h"
 #include "m_alloc.h"
 #include "printf.h"
+#include "services.h"
 #include "symbols.h"
 #include "types.h"
 #include "vmfunction.h"
@@ -71,6 +72,8 @@ void PClass::StaticShutdown()
 		function->~VMFunction();
 	}
 	JitRelease();
+	// Before the collections below, which then free the services.
+	ClearServices();
 
 	bVMOperational = false;
 

@@ -3,7 +3,22 @@
 #include <cstring>
 #include <strings.h>
 
+#include "printf.h"
+
 FTextureManager TexMan;
+int (*OkForLocalization)(FTextureID texture, const char* name) = nullptr;
+
+FGameTexture::FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType)
+	: base(std::move(texture)), name(name), useType(useType)
+{
+	if (base != nullptr)
+	{
+		displayWidth = float(base->GetTexelWidth());
+		displayHeight = float(base->GetTexelHeight());
+	}
+}
+
+FGameTexture::~FGameTexture() = default;
 
 FTextureManager::FTextureManager()
 {
@@ -13,8 +28,11 @@ FTextureManager::FTextureManager()
 void FTextureManager::DeleteAll()
 {
 	textures.clear();
+	linkedTextures.clear();
+	defaultTexture = FTextureID(0);
 	// Index 0 stays the null texture so that id 0 always means "draw nothing".
 	textures.push_back(std::make_unique<FGameTexture>("-", ETextureType::Null));
+	textures.back()->SetID(FTextureID(0));
 }
 
 FTextureID FTextureManager::AddGameTexture(std::unique_ptr<FGameTexture> texture)
@@ -24,7 +42,9 @@ FTextureID FTextureManager::AddGameTexture(std::unique_ptr<FGameTexture> texture
 		return FTextureID(-1);
 	}
 	textures.push_back(std::move(texture));
-	return FTextureID(int(textures.size()) - 1);
+	const FTextureID id(int(textures.size()) - 1);
+	textures.back()->SetID(id);
+	return id;
 }
 
 FTextureID FTextureManager::CheckForTexture(const char* name, ETextureType use, unsigned flags) const
@@ -70,4 +90,35 @@ FGameTexture* FTextureManager::GetGameTexture(FTextureID id) const
 		return nullptr;
 	}
 	return textures[size_t(index)].get();
+}
+
+FGameTexture* FTextureManager::GetLinkedTexture(int lump) const
+{
+	auto found = linkedTextures.find(lump);
+	return found != linkedTextures.end() ? found->second : nullptr;
+}
+
+void FTextureManager::SetLinkedTexture(int lump, FGameTexture* texture)
+{
+	if (texture == nullptr)
+	{
+		linkedTextures.erase(lump);
+		return;
+	}
+	linkedTextures[lump] = texture;
+}
+
+FTextureID FTextureManager::GetTextureID(const char* name, ETextureType useType, unsigned flags) const
+{
+	if (name == nullptr || name[0] == '\0')
+	{
+		return FTextureID(0);
+	}
+	const FTextureID id = CheckForTexture(name, useType, flags);
+	if (id.Exists())
+	{
+		return id;
+	}
+	Printf("Unknown texture: \"%s\"\n", name);
+	return defaultTexture;
 }

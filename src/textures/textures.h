@@ -3,10 +3,14 @@
 // texture manager; until then it holds named entries so lookups by name and
 // use work for the code that needs them.
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fstring.h"
+#include "name.h"
+#include "tarray.h"
 
 // What a texture is used as. The numbers are stored by callers that pass use
 // types as plain ints, so they never change.
@@ -61,16 +65,98 @@ private:
 	int texnum = -1;
 };
 
+// Where a texture's pixels come from (a lump in one of the graphic formats, a
+// composition of patches, ...).
+class FImageSource
+{
+public:
+	virtual ~FImageSource() = default;
+
+	// A paletted image drawn with the game's palette rather than its own.
+	uint8_t bUseGamePalette = false;
+};
+
+// The pixel side of a texture: its size in texels, the lump it was made from
+// and the image it reads.
+class FTexture
+{
+public:
+	FTexture(int width, int height, int sourceLump = -1) : Width(width), Height(height), SourceLump(sourceLump) {}
+	virtual ~FTexture() = default;
+	FTexture(const FTexture&) = delete;
+	FTexture& operator=(const FTexture&) = delete;
+
+	int GetTexelWidth() const { return Width; }
+	int GetTexelHeight() const { return Height; }
+	// -1 for textures that were not made from one lump.
+	int GetSourceLump() const { return SourceLump; }
+	virtual FImageSource* GetImage() const { return nullptr; }
+	// The height of the texture's opaque part in texels; textures whose pixels
+	// are not known count as opaque to the bottom.
+	virtual int CheckRealHeight() { return Height; }
+
+protected:
+	int Width;
+	int Height;
+	int SourceLump;
+};
+
+// A texture as the game sees it: the pixel texture with its name, use,
+// offsets and the scale from texels to world units.
 class FGameTexture
 {
 public:
 	FGameTexture(const char* name, ETextureType useType) : name(name), useType(useType) {}
+	// Display size and offsets start as the texel size and no offset, at
+	// scale 1.
+	FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType);
+	~FGameTexture();
+	FGameTexture(const FGameTexture&) = delete;
+	FGameTexture& operator=(const FGameTexture&) = delete;
+
 	const FString& GetName() const { return name; }
 	ETextureType GetUseType() const { return useType; }
+	// Null for a texture that has no pixels (the null texture, placeholders).
+	FTexture* GetTexture() const { return base.get(); }
+	FTextureID GetID() const { return id; }
+	void SetID(FTextureID newId) { id = newId; }
+
+	float GetDisplayWidth() const { return displayWidth; }
+	float GetDisplayHeight() const { return displayHeight; }
+	int GetTexelLeftOffset() const { return leftOffset; }
+	int GetTexelTopOffset() const { return topOffset; }
+	float GetScaleX() const { return scaleX; }
+	float GetScaleY() const { return scaleY; }
+
+	void SetDisplaySize(float width, float height)
+	{
+		displayWidth = width;
+		displayHeight = height;
+	}
+	void SetOffsets(int16_t left, int16_t top)
+	{
+		leftOffset = left;
+		topOffset = top;
+	}
+	// Every size in world units is divided by the scale, so a zero scale is
+	// refused and leaves the old one.
+	void SetScale(float x, float y)
+	{
+		if (x != 0) scaleX = x;
+		if (y != 0) scaleY = y;
+	}
 
 private:
+	std::unique_ptr<FTexture> base;
+	FTextureID id;
 	FString name;
 	ETextureType useType;
+	int16_t leftOffset = 0;
+	int16_t topOffset = 0;
+	float displayWidth = 0;
+	float displayHeight = 0;
+	float scaleX = 1;
+	float scaleY = 1;
 };
 
 class FTextureManager
@@ -95,8 +181,40 @@ public:
 	FGameTexture* GetGameTexture(FTextureID id) const;
 	int NumTextures() const { return int(textures.size()); }
 
+	// The texture made for a lump (a patch, flat or graphic found by its lump
+	// rather than by a texture definition), null when there is none.
+	FGameTexture* GetLinkedTexture(int lump) const;
+	void SetLinkedTexture(int lump, FGameTexture* texture);
+
+	// The texture of that name and use type; 0 for a null or empty name. An
+	// unknown name is reported and gives the default texture, so that a
+	// reference to a texture that went away still draws something.
+	FTextureID GetTextureID(const char* name, ETextureType useType, unsigned flags = 0) const;
+	FTextureID GetDefaultTexture() const { return defaultTexture; }
+	void SetDefaultTexture(FTextureID id) { defaultTexture = id; }
+
 private:
 	std::vector<std::unique_ptr<FGameTexture>> textures;
+	std::unordered_map<int, FGameTexture*> linkedTextures;
+	FTextureID defaultTexture = FTextureID(0);
 };
 
 extern FTextureManager TexMan;
+
+// Whether a texture may be replaced by its localised version: set by the game
+// that has localised graphics, null otherwise. Answers non-zero to allow it.
+extern int (*OkForLocalization)(FTextureID texture, const char* name);
+
+// Translation ids: the table kind in the high half, the index in the low half.
+constexpr int TRANSLATION(int kind, int index)
+{
+	return (kind << 16) | index;
+}
+
+// Translations that TRNSLATE lumps define by name.
+extern TMap<FName, int> customTranslationMap;
+
+// The id of a translation known by name: 0 for None, the built-in "Ice",
+// "RainPillar1".."RainPillar8" and "Player1".."Player8", then the TRNSLATE
+// names; -1 when unknown.
+int R_FindCustomTranslation(FName name);

@@ -3,17 +3,24 @@
 #include "c_dispatch.h"
 
 int menuactive = MENU_Off;
+int DMenu::InMenu = 0;
 
 void M_StartControlPanel()
 {
 	// The menu screens arrive with the menu system; until then opening the
 	// main menu is the state change the console and input handlers react to.
 	menuactive = MENU_On;
+	// The main menu is the one menu open until the menu screens arrive.
+	if (DMenu::InMenu == 0)
+	{
+		DMenu::InMenu = 1;
+	}
 }
 
 void M_ClearMenus()
 {
 	menuactive = MENU_Off;
+	DMenu::InMenu = 0;
 }
 
 CCMD(menu_main)

@@ -13,6 +13,16 @@ enum EMenuState : int
 // opened and draws no text.
 extern int menuactive;
 
+// The menus as scripts and the configuration natives see them.
+class DMenu
+{
+public:
+	// How many menus are open. Natives that change the configuration act only
+	// while this is non-zero, so that a script cannot rewrite the user's
+	// settings or bindings behind their back.
+	static int InMenu;
+};
+
 // Opens the main menu ("menu_main").
 void M_StartControlPanel();
 // Closes every menu.

@@ -54,3 +54,14 @@ FName SoundEngine::GetSoundName(int id) const
 	}
 	return soundNames[id];
 }
+
+void SoundEngine::StopAllChannels()
+{
+	// Channels come with the playback backends; without them nothing plays.
+}
+
+bool SoundEnabled()
+{
+	// The playback backends are not part of this build: no device ever opens.
+	return false;
+}

@@ -36,6 +36,8 @@ public:
 	int NumSounds() const { return int(soundNames.Size()); }
 	// Back to the table with only the "no sound" entry.
 	void Clear();
+	// Stops every playing channel.
+	void StopAllChannels();
 
 private:
 	TArray<FName> soundNames;               // by id; entry 0 is the empty sound
@@ -43,3 +45,6 @@ private:
 };
 
 extern SoundEngine soundEngine;
+
+// Whether the sound system has a device to play sound effects on.
+bool SoundEnabled();

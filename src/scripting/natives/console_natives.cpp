@@ -1,0 +1,103 @@
+// The console as scripts see it ("Console"), and the command runner of the
+// option menus' command items.
+
+#include <string>
+
+#include "c_console.h"
+#include "c_dispatch.h"
+#include "fs_filesystem.h"
+#include "fstring.h"
+#include "menu.h"
+#include "printf.h"
+#include "stringformat.h"
+#include "vm.h"
+#include "vmnatives.h"
+
+namespace
+{
+// Puts the unsafe-execution flag back on every way out, a throwing command
+// included.
+class UnsafeContextSaver
+{
+public:
+	explicit UnsafeContextSaver(bool unsafe) : saved(UnsafeContext) { UnsafeContext = unsafe; }
+	~UnsafeContextSaver() { UnsafeContext = saved; }
+	UnsafeContextSaver(const UnsafeContextSaver&) = delete;
+	UnsafeContextSaver& operator=(const UnsafeContextSaver&) = delete;
+
+private:
+	bool saved;
+};
+
+// Whether the script function that called the native was compiled from the
+// engine's own archive, which is always the first file of the directory. A
+// script function names its lump as the scanner did, "<archive file>:<lump
+// path>", which a mod's archive of the same file name may imitate, so the
+// lump must be one of the engine archive's own. The engine calling the
+// native without any script in between is trusted too.
+bool CalledFromEngineScript()
+{
+	VMFrame* frame = GlobalVMStack.TopFrame();
+	if (frame == nullptr || frame->Func == nullptr)
+	{
+		return true;
+	}
+	const FString& source = frame->Func->SourceFile;
+	if (fileSystem.GetNumFiles() == 0 || source.IsEmpty())
+	{
+		return false;
+	}
+	for (int lump = fileSystem.GetFirstEntry(0), last = fileSystem.GetLastEntry(0); lump <= last; lump++)
+	{
+		if (fileSystem.GetFileFullPath(lump) == source.GetChars())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+}
+
+VELMOR_NATIVE(DOptionMenuItemCommand, DoCommand)
+{
+	const FString& command = NativeStringParam(param, 0);
+	if (DMenu::InMenu == 0)
+	{
+		ThrowAbortException(X_OTHER, "Attempt to execute CCMD '%s' outside of menu code", command.GetChars());
+	}
+	// The caller may ask for the unsafe context but never leave it: a mod's
+	// menu always runs its commands as untrusted text.
+	const bool unsafe = UnsafeContext || param[1].i != 0 || !CalledFromEngineScript();
+	UnsafeContextSaver scope(unsafe);
+	AddCommandString(command.GetChars(), 0);
+	return 0;
+}
+
+VELMOR_NATIVE(_Console, HideConsole)
+{
+	C_HideConsole();
+	return 0;
+}
+
+VELMOR_NATIVE(_Console, Printf)
+{
+	const FString text = FStringFormat(param, paramCount, 0);
+	Printf("%s\n", text.GetChars());
+	return 0;
+}
+
+VELMOR_NATIVE(_Console, PrintfEx)
+{
+	const int level = param[0].i;
+	const FString text = FStringFormat(param, paramCount, 1);
+	Printf(level, "%s\n", text.GetChars());
+	return 0;
+}
+
+VELMOR_NATIVE(_Console, DebugPrintf)
+{
+	const int level = param[0].i;
+	const FString text = FStringFormat(param, paramCount, 1);
+	DPrintf(level, "%s\n", text.GetChars());
+	return 0;
+}

@@ -1,0 +1,52 @@
+#include "object_natives.h"
+
+#include "dobjtype.h"
+#include "symbols.h"
+#include "vmnatives.h"
+
+PFunction* FindFunctionPointer(PClass* cls, FName name)
+{
+	if (cls == nullptr)
+	{
+		return nullptr;
+	}
+	auto* function = dynamic_cast<PFunction*>(cls->FindSymbol(name, true));
+	if (function == nullptr || function->Variants.Size() == 0)
+	{
+		return nullptr;
+	}
+	// An action function needs the state call's hidden arguments, and a
+	// virtual one would be called without its dispatch: a pointer can hold
+	// neither.
+	if (function->Variants[0].Flags & (VARF_Action | VARF_Virtual))
+	{
+		return nullptr;
+	}
+	return function;
+}
+
+int ValidateNameIndex(int index)
+{
+	return index >= 0 && index < FName::NameData.NumNames ? index : 0;
+}
+
+VELMOR_NATIVE_DIRECT(DObject, FindFunction, FindFunctionPointer)
+{
+	PFunction* function = FindFunctionPointer(static_cast<PClass*>(param[0].a), FName(ENamedName(param[1].i)));
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetPointer(function);
+	return 1;
+}
+
+VELMOR_NATIVE_DIRECT(DObject, ValidateNameIndex, ValidateNameIndex)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(ValidateNameIndex(param[0].i));
+	return 1;
+}

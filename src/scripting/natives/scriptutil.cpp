@@ -1,0 +1,94 @@
+#include "scriptutil.h"
+
+#include "dobjtype.h"
+#include "engineerrors.h"
+
+TArray<VMValue> ScriptUtil::Arguments;
+TMap<FName, VMFunction*> ScriptUtil::Functions;
+
+namespace
+{
+
+// Cuts the buffer back to what the caller had, on return and on unwinding.
+class ArgumentScope
+{
+public:
+	explicit ArgumentScope(unsigned first) : First(first) {}
+	~ArgumentScope() { ScriptUtil::Arguments.Resize(First); }
+	ArgumentScope(const ArgumentScope&) = delete;
+	ArgumentScope& operator=(const ArgumentScope&) = delete;
+
+private:
+	unsigned First;
+};
+
+}
+
+int ScriptUtil::Exec(FName functionName, ...)
+{
+	const unsigned first = Arguments.Size();
+	ArgumentScope scope(first);
+
+	va_list arguments;
+	va_start(arguments, functionName);
+	BuildParameters(arguments);
+	va_end(arguments);
+
+	int result = 0;
+	VMReturn ret(&result);
+	RunFunction(functionName, first, ret);
+	return result;
+}
+
+void ScriptUtil::BuildParameters(va_list arguments)
+{
+	for (;;)
+	{
+		switch (va_arg(arguments, int))
+		{
+		case End:
+			return;
+		case Int:
+			Arguments.Push(VMValue(va_arg(arguments, int)));
+			break;
+		case Pointer:
+		case Address:
+		case Class:
+			Arguments.Push(VMValue(va_arg(arguments, void*)));
+			break;
+		case Float:
+			Arguments.Push(VMValue(va_arg(arguments, double)));
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+int ScriptUtil::RunFunction(FName functionName, unsigned first, VMReturn& ret)
+{
+	VMFunction* function;
+	if (VMFunction** cached = Functions.CheckKey(functionName))
+	{
+		function = *cached;
+	}
+	else
+	{
+		function = PClass::FindFunction(FName("ScriptUtil"), functionName);
+		if (function == nullptr)
+		{
+			I_Error("Call to undefined function ScriptUtil.%s", functionName.GetChars());
+		}
+		Functions.Insert(functionName, function);
+	}
+	// A script function copies its arguments into its frame on entry, so a
+	// nested Exec that moves the buffer later does not disturb it.
+	VMValue* params = first < Arguments.Size() ? &Arguments[first] : nullptr;
+	return VMCall(function, params, int(Arguments.Size() - first), &ret, 1);
+}
+
+void ScriptUtil::Clear()
+{
+	Arguments.Clear();
+	Functions.Clear();
+}

@@ -1,0 +1,34 @@
+// Translation ids for scripts: lookups by name and ids built from their parts.
+
+#include "name.h"
+#include "textures.h"
+#include "vmnatives.h"
+
+namespace
+{
+int Translation_GetID(FName name)
+{
+	return R_FindCustomTranslation(name);
+}
+
+int Translation_MakeID(int group, int number)
+{
+	return TRANSLATION(group & 0xFF, number);
+}
+}
+
+VELMOR_NATIVE_DIRECT(_Translation, GetID, Translation_GetID)
+{
+	return NativeReturnInt(ret, returnCount, Translation_GetID(FName(ENamedName(param[0].i))));
+}
+
+// The older spelling of GetID, kept for scripts written against it.
+VELMOR_NATIVE_DIRECT(DObject, BuiltinFindTranslation, Translation_GetID)
+{
+	return NativeReturnInt(ret, returnCount, Translation_GetID(FName(ENamedName(param[0].i))));
+}
+
+VELMOR_NATIVE_DIRECT(_Translation, MakeID, Translation_MakeID)
+{
+	return NativeReturnInt(ret, returnCount, Translation_MakeID(param[0].i, param[1].i));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Calling registered natives the way compiled scripts call them: arguments
+// as VM values, results through typed result slots, aborts caught.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "../vm/symbols_support.h"
+#include "../vm/vm_test_support.h"
+#include "fstring.h"
+#include "vm.h"
+#include "vmnatives.h"
+
+namespace nativetest
+{
+
+// Starts classes, types and the native tables as the engine does before any
+// script runs.
+class NativeWorld : public symtest::ScriptWorld
+{
+protected:
+	void SetUp() override
+	{
+		symtest::ScriptWorld::SetUp();
+		InitImports();
+	}
+};
+
+inline int Call(VMFunction* function, std::vector<VMValue> arguments, std::initializer_list<VMReturn> results = {})
+{
+	std::vector<VMReturn> slots(results);
+	return VMCall(function, arguments.data(), int(arguments.size()), slots.empty() ? nullptr : slots.data(),
+		int(slots.size()));
+}
+
+inline int CallInt(VMFunction* function, std::vector<VMValue> arguments)
+{
+	int result = 0x7EEEEEEE;
+	Call(function, std::move(arguments), {VMReturn(&result)});
+	return result;
+}
+
+inline std::string CallString(VMFunction* function, std::vector<VMValue> arguments)
+{
+	FString result = "(not written)";
+	Call(function, std::move(arguments), {VMReturn(&result)});
+	return std::string(result.GetChars(), result.Len());
+}
+
+// The abort's whole message, or "" when the call returned normally.
+inline std::string AbortOf(VMFunction* function, std::vector<VMValue> arguments)
+{
+	vmtest::AbortResult result = vmtest::CatchAbort([&] { Call(function, arguments); });
+	return result.Aborted ? result.Message : std::string();
+}
+
+}

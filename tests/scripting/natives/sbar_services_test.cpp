@@ -1,0 +1,125 @@
+// The drawing, font and menu services the status-bar and font natives stand
+// on, as far as the natives need them.
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "menu.h"
+#include "sbar_test_support.h"
+#include "sbarcore.h"
+#include "serializer.h"
+#include "v_2ddrawer.h"
+#include "v_canvas.h"
+#include "v_font.h"
+
+using sbartest::FixedFont;
+
+namespace
+{
+
+TEST(StatusBarServices, TheDrawerIsLockedOnlyDuringItsPass)
+{
+	F2DDrawer drawer(320, 200);
+	EXPECT_FALSE(drawer.IsLocked());
+	drawer.Begin();
+	EXPECT_TRUE(drawer.IsLocked());
+	drawer.End();
+	EXPECT_FALSE(drawer.IsLocked());
+}
+
+TEST(StatusBarServices, StringWidthSpacingAndKerning)
+{
+	FixedFont font;
+	// The smiley is 13 wide, every other character 8.
+	const char* text = "AB\xe2\x98\xba";
+	EXPECT_EQ(font.StringWidth(text), 29);
+	EXPECT_EQ(font.StringWidth(text, 2), 35);
+	EXPECT_EQ(font.StringWidth(text, -10), 30) << "cells of 10 whatever the widths";
+	font.SetDefaultKerning(1);
+	EXPECT_EQ(font.StringWidth(text), 32);
+	EXPECT_EQ(font.StringWidth(text, -10), 30) << "cells take no kerning";
+}
+
+TEST(StatusBarServices, FindFontOnlyFindsExistingFonts)
+{
+	EXPECT_EQ(FFont::FindFont(FName("SbarTestFont")), nullptr);
+	{
+		FixedFont font;
+		EXPECT_EQ(FFont::FindFont(FName("SBARTESTFONT")), &font);
+		EXPECT_EQ(FFont::FindFont(NAME_None), nullptr);
+	}
+	EXPECT_EQ(FFont::FindFont(FName("SbarTestFont")), nullptr) << "a destroyed font is gone from the list";
+}
+
+TEST(StatusBarServices, CanvasesByTextureName)
+{
+	EXPECT_EQ(GetTextureCanvas("SBARCANVAS"), nullptr);
+	EXPECT_EQ(GetTextureCanvas(nullptr), nullptr);
+	{
+		FCanvas canvas("SbarCanvas", 64, 32);
+		EXPECT_EQ(GetTextureCanvas("sbarcanvas"), &canvas);
+		EXPECT_EQ(canvas.GetWidth(), 64);
+	}
+	EXPECT_EQ(GetTextureCanvas("SBARCANVAS"), nullptr);
+}
+
+TEST(StatusBarServices, OpenMenusAreCounted)
+{
+	const int previousCount = DMenu::InMenu;
+	const int previousState = menuactive;
+	DMenu::InMenu = 0;
+	M_StartControlPanel();
+	EXPECT_EQ(DMenu::InMenu, 1);
+	M_StartControlPanel();
+	EXPECT_EQ(DMenu::InMenu, 1) << "the main menu opens once";
+	M_ClearMenus();
+	EXPECT_EQ(DMenu::InMenu, 0);
+	DMenu::InMenu = previousCount;
+	menuactive = previousState;
+}
+
+class HUDFontSaves : public nativetest::NativeWorld
+{
+};
+
+TEST_F(HUDFontSaves, TheFontTravelsByName)
+{
+	FixedFont font;
+	auto* saved = new DHUDFont(&font, 4, Mono_CellRight, 1, 2);
+	FSerializer writer;
+	ASSERT_TRUE(writer.OpenWriter());
+	saved->Serialize(writer);
+	const std::string json = writer.GetOutput();
+	// Names keep the spelling they were first entered with.
+	std::string lowered = json;
+	for (char& c : lowered)
+	{
+		c = char(tolower(uint8_t(c)));
+	}
+	const size_t namePos = lowered.find("\"font\":\"sbartestfont\"");
+	ASSERT_NE(namePos, std::string::npos) << json;
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	auto* loaded = new DHUDFont;
+	loaded->Serialize(reader);
+	reader.Close();
+	EXPECT_EQ(loaded->mFont, &font);
+	EXPECT_EQ(loaded->mSpacing, 4);
+	EXPECT_EQ(loaded->mMonospacing, Mono_CellRight);
+	EXPECT_EQ(loaded->mShadowX, 1);
+	EXPECT_EQ(loaded->mShadowY, 2);
+
+	// A font that is gone by the time the game is loaded reads as none.
+	std::string renamed = json;
+	renamed.replace(namePos + 8, 12, "SbarGoneFont");
+	FSerializer second;
+	ASSERT_TRUE(second.OpenReader(renamed.data(), renamed.size()));
+	auto* orphan = new DHUDFont(&font, 0, Mono_Off, 0, 0);
+	orphan->Serialize(second);
+	second.Close();
+	EXPECT_EQ(orphan->mFont, nullptr);
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Shared pieces of the status-bar and font native tests: natives by their
+// registered names, a font of fixed metrics with a few glyphs, and textures
+// made for one test.
+
+#include <cstring>
+#include <memory>
+
+#include "native_call.h"
+#include "textures.h"
+#include "v_font.h"
+#include "vmnatives.h"
+
+namespace sbartest
+{
+
+// The VM function InitImports made for a registered native, or null.
+inline VMNativeFunction* Native(const char* className, const char* functionName)
+{
+	for (const NativeFunctionRecord& record : NativeFunctionTable)
+	{
+		if (strcmp(record.ClassName, className) == 0 && strcmp(record.FunctionName, functionName) == 0)
+		{
+			return *record.Variable;
+		}
+	}
+	return nullptr;
+}
+
+// A texture of the given display size, top offset and vertical scale.
+inline FTextureID AddTexture(const char* name, int width, int height, int topOffset = 0, float scaleY = 1)
+{
+	auto texture = std::make_unique<FGameTexture>(std::make_unique<FTexture>(width, height), name,
+		ETextureType::MiscPatch);
+	texture->SetOffsets(0, int16_t(topOffset));
+	texture->SetScale(1, scaleY);
+	texture->SetDisplaySize(float(width), float(height) / scaleY);
+	return TexMan.AddGameTexture(std::move(texture));
+}
+
+// Every character is 8 pixels wide except the smiley (13), which the font
+// has no glyph for; the font is 10 pixels high.
+class FixedFont : public FFont
+{
+public:
+	static constexpr int Smiley = 0x263A;
+
+	explicit FixedFont(const char* name = "SbarTestFont") : FFont(name, 10, 8, 3) {}
+
+	int GetCharWidth(int code) const override { return code == Smiley ? 13 : 8; }
+};
+
+}
