@@ -1,3 +1,5 @@
 #include "gamestate.h"
 
 gamestate_t gamestate = GS_STARTUP;
+FLevelLocals* currentVMLevel = nullptr;
+bool savegamerestore = false;

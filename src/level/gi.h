@@ -3,11 +3,14 @@
 // definition). Only what the console and the configuration read so far.
 
 #include "fstring.h"
+#include "tarray.h"
 
 struct gameinfo_t
 {
 	// Prefix of the per-game sections of the configuration file ("Doom").
 	FString ConfigName;
+	// Class names of the event handlers GAMEINFO adds, in file order.
+	TArray<FString> EventHandlers;
 };
 
 extern gameinfo_t gameinfo;

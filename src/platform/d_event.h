@@ -100,3 +100,37 @@ struct event_t
 
 // True while the application's window has focus; set by the window events.
 extern bool ApplicationActive;
+
+// The records that scripts receive for an event: FUiEvent for the UI
+// processors (GUI events), FInputEvent for the game's input handlers.
+struct FUiEvent
+{
+	explicit FUiEvent(const event_t* event)
+		: Type(event->subtype), KeyChar(event->data1), MouseX(event->x), MouseY(event->y),
+		  IsShift((event->data3 & GKM_SHIFT) != 0), IsCtrl((event->data3 & GKM_CTRL) != 0),
+		  IsAlt((event->data3 & GKM_ALT) != 0)
+	{
+	}
+
+	int Type;
+	int KeyChar;
+	int MouseX;
+	int MouseY;
+	bool IsShift;
+	bool IsCtrl;
+	bool IsAlt;
+};
+
+struct FInputEvent
+{
+	explicit FInputEvent(const event_t* event)
+		: Type(event->type), KeyScan(event->data1), KeyChar(event->data2), MouseX(event->x), MouseY(event->y)
+	{
+	}
+
+	int Type;
+	int KeyScan;
+	int KeyChar;
+	int MouseX;
+	int MouseY;
+};

@@ -1,0 +1,3 @@
+#include "r_viewpoint.h"
+
+FRenderViewpoint r_viewpoint;

@@ -1,0 +1,20 @@
+#pragma once
+// The viewpoint the current frame is rendered from.
+
+class AActor;
+
+struct FRenderViewpoint
+{
+	// World position, X, Y and Z.
+	double Pos[3] = { 0, 0, 0 };
+	// Degrees.
+	double Yaw = 0;
+	double Pitch = 0;
+	double Roll = 0;
+	// The actor the view is taken from, null before the first frame.
+	AActor* camera = nullptr;
+	// How far into the current tic the frame is, 0 to 1; interpolation uses it.
+	double TicFrac = 0;
+};
+
+extern FRenderViewpoint r_viewpoint;
