@@ -46,5 +46,6 @@ void InitServices()
 
 void ClearServices()
 {
-	AllServices.Map.Clear();
+	// Through the map's own clear, so that script iterators over it go stale.
+	MapClear(&AllServices);
 }

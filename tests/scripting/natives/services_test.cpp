@@ -63,6 +63,7 @@ protected:
 TEST_F(Services, OneTransientInstancePerServiceClass)
 {
 	MakeTwoServices();
+	const int32_t revision = AllServices.Info->Revision;
 	InitServices();
 
 	ASSERT_EQ(AllServices.Map.CountUsed(), 2u);
@@ -76,7 +77,7 @@ TEST_F(Services, OneTransientInstancePerServiceClass)
 	EXPECT_TRUE(b->Flags & FlagTransient);
 	EXPECT_EQ(ServiceOf("Service"), nullptr) << "the base class is no service itself";
 	EXPECT_EQ(ServiceOf("ProbeNotAService"), nullptr);
-	EXPECT_EQ(AllServices.Info->Revision, 0) << "filling at start-up is no change scripts see";
+	EXPECT_EQ(AllServices.Info->Revision, revision) << "filling at start-up is no change scripts see";
 	EXPECT_EQ(AllServices.Info->Owner, &AllServices);
 
 	// What a script reads through the map's own methods.
@@ -103,8 +104,10 @@ TEST_F(Services, TheMapKeepsServicesAliveThroughCollections)
 	EXPECT_EQ(ServiceOf("ProbeServiceA"), a);
 	EXPECT_EQ(ServiceOf("ProbeServiceB"), b);
 
-	// Emptied, the map keeps nothing alive.
+	// Emptied, the map keeps nothing alive, and walks over it go stale.
+	const int32_t revision = AllServices.Info->Revision;
 	ClearServices();
+	EXPECT_NE(AllServices.Info->Revision, revision);
 	EXPECT_EQ(AllServices.Map.CountUsed(), 0u);
 	EXPECT_EQ(AllServices.Map.NodeCount(), 1u);
 	GC::FullGC();
