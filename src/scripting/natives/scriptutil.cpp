@@ -81,10 +81,15 @@ int ScriptUtil::RunFunction(FName functionName, unsigned first, VMReturn& ret)
 		}
 		Functions.Insert(functionName, function);
 	}
-	// A script function copies its arguments into its frame on entry, so a
-	// nested Exec that moves the buffer later does not disturb it.
-	VMValue* params = first < Arguments.Size() ? &Arguments[first] : nullptr;
-	return VMCall(function, params, int(Arguments.Size() - first), &ret, 1);
+	// The callee gets its own copy: a native one may read its arguments after
+	// a nested Exec has grown, and so moved, the shared buffer.
+	TArray<VMValue> params;
+	params.Reserve(Arguments.Size() - first);
+	for (unsigned i = first; i < Arguments.Size(); i++)
+	{
+		params[i - first] = Arguments[i];
+	}
+	return VMCall(function, params.Data(), int(params.Size()), &ret, 1);
 }
 
 void ScriptUtil::Clear()

@@ -48,13 +48,15 @@ int Abort(VMValue*, int, VMReturn*, int)
 	ThrowAbortException(X_OTHER, "probe abort");
 }
 
-// Reads its own arguments, then calls back into the dispatcher as map-script
-// code run from a script function would.
+// Calls back into the dispatcher as map-script code run from a script
+// function would, and reads its own arguments only afterwards. The shared
+// buffer is left without spare room first, so the inner call moves it.
 int CallNested(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 {
-	const int sum = paramCount == 2 ? param[0].i + param[1].i : -1;
+	ScriptUtil::Arguments.ShrinkToFit();
 	const int inner = ScriptUtil::Exec(FName("Record"), ScriptUtil::Int, 99, ScriptUtil::End);
 	nestedBufferSize = ScriptUtil::Arguments.Size();
+	const int sum = paramCount == 2 ? param[0].i + param[1].i : -1;
 	if (returnCount < 1)
 	{
 		return 0;
