@@ -749,8 +749,10 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTe
 	return arc;
 }
 
-FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue)
+FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue, bool* found)
 {
+	if (found != nullptr)
+		*found = false;
 	if (arc.isWriting())
 	{
 		if (Elide(arc, value, defaultValue))
@@ -762,17 +764,24 @@ FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass
 	}
 	else if (arc.isReading())
 	{
-		const rapidjson::Value* found = arc.r->Find(key);
-		if (found == nullptr)
+		const rapidjson::Value* saved = arc.r->Find(key);
+		if (saved == nullptr)
 			return arc;
 		value = nullptr;
-		if (found->IsString())
+		if (saved->IsString())
 		{
-			const FName name(UnicodeToString(found->GetString()), true);
+			const FName name(UnicodeToString(saved->GetString()), true);
 			if (name != NAME_None)
 				value = PClass::FindClass(name);
+			if (found != nullptr)
+				*found = true;
 		}
-		else if (!found->IsNull())
+		else if (saved->IsNull())
+		{
+			if (found != nullptr)
+				*found = true;
+		}
+		else
 		{
 			arc.Warn("string type expected for '%s'\n", KeyText(key));
 		}

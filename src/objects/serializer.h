@@ -165,7 +165,8 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTe
 // A sound id as its number, or, where sound tables may differ between the
 // writer and the reader (savegames: soundNamesAreUnique), as its name.
 FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoundID* defaultValue);
-FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue);
+// With found, reading also tells whether the key held a class name or null.
+FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue, bool* found = nullptr);
 FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, NumericValue* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, FRenderStyle& value, FRenderStyle* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, Dictionary*& value, Dictionary** defaultValue);

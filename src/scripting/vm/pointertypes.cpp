@@ -366,8 +366,12 @@ void PClassPointer::WriteValue(FSerializer& ar, const char* key, const void* add
 
 bool PClassPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
 {
-	ar(key, *static_cast<PClass**>(addr));
-	return false;
+	// Answers whether a value was there, as the other types do: containers
+	// stop reading at the first false, so a constant false kept only the
+	// first entry of a map of classes.
+	bool found = false;
+	Serialize(ar, key, *static_cast<PClass**>(addr), nullptr, &found);
+	return found;
 }
 
 void PStatePointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const

@@ -47,6 +47,26 @@ bool Load(PMap* type, const std::string& json, const char* key, void* map, int* 
 	return result;
 }
 
+TEST_F(MapWorld, MapsOfClassesComeBackWhole)
+{
+	PClass* classes[] = { RUNTIME_CLASS(DObject), nullptr, RUNTIME_CLASS(DObject) };
+	PMap* type = NewMap(BuiltinInt32, NewClassPointer(RUNTIME_CLASS(DObject)));
+	TypedValue<FMap_I32_Ptr> map(type);
+	for (int i = 0; i < 3; i++)
+	{
+		MapInsert(map.get(), uint32_t(i), static_cast<void*>(classes[i]));
+	}
+	const std::string json = Saved([&](FSerializer& arc) { type->WriteValue(arc, "map", map.address()); });
+
+	TypedValue<FMap_I32_Ptr> loaded(type);
+	ASSERT_TRUE(Load(type, json, "map", loaded.address())) << json;
+	ASSERT_EQ(MapCountUsed(loaded.get()), 3u) << json;
+	for (int i = 0; i < 3; i++)
+	{
+		EXPECT_EQ(MapGet(loaded.get(), uint32_t(i)), static_cast<void*>(classes[i])) << i;
+	}
+}
+
 template<class L>
 class MapSaveLayouts : public MapWorld
 {
