@@ -29,14 +29,12 @@ int RealHeight()
 // far edge, so that "-10" is ten units from the right or bottom.
 int AlignFromSigns(int flags, double x, double y)
 {
-	if ((flags & DI_SCREEN_MANUAL_ALIGN) != 0)
+	if ((flags & SDF_ScreenManual) != 0)
 	{
 		return flags;
 	}
-	flags &= ~(DI_SCREEN_HMASK | DI_SCREEN_VMASK);
-	flags |= x < 0 ? DI_SCREEN_RIGHT : DI_SCREEN_LEFT;
-	flags |= y < 0 ? DI_SCREEN_BOTTOM : DI_SCREEN_TOP;
-	return flags;
+	// The anchor bits are added to what the caller passed, never cleared.
+	return flags | SDF_ScreenManual | (x < 0 ? 0x40000 : 0) | (y < 0 ? 0x10000 : 0);
 }
 
 // Coordinates come from scripts and may be anything; whatever lies this far
@@ -131,23 +129,23 @@ void DStatusBarCore::TransformRect(double& x, double& y, double& w, double& h, i
 	y *= scale.Y;
 	w *= scale.X;
 	h *= scale.Y;
-	switch (flags & DI_SCREEN_HMASK)
+	switch (flags & SDF_ScreenHMask)
 	{
-	case DI_SCREEN_RIGHT:
+	case SDF_ScreenRight:
 		x += RealWidth();
 		break;
-	case DI_SCREEN_HCENTER:
+	case SDF_ScreenHCenter:
 		x += RealWidth() / 2.0;
 		break;
 	default:
 		break;
 	}
-	switch (flags & DI_SCREEN_VMASK)
+	switch (flags & SDF_ScreenVMask)
 	{
-	case DI_SCREEN_BOTTOM:
+	case SDF_ScreenBottom:
 		y += RealHeight();
 		break;
-	case DI_SCREEN_VCENTER:
+	case SDF_ScreenVCenter:
 		y += RealHeight() / 2.0;
 		break;
 	default:
@@ -203,7 +201,7 @@ void DStatusBarCore::DrawGraphic(FTextureID texture, double x, double y, int fla
 	// Measured in the status bar's units, like the box.
 	parms.clipWidth = clipWidth >= 0 ? clipWidth * DrawScale().X : -1;
 	ApplyClip(parms);
-	drawer2D->AddTexture(texture, (flags & DI_DONTANIMATE) == 0, x, y, parms);
+	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
 }
 
 void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int flags, double angle, double alpha,
@@ -233,7 +231,7 @@ void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int fla
 	parms.color = color;
 	parms.translation = translation;
 	ApplyClip(parms);
-	drawer2D->AddTexture(texture, (flags & DI_DONTANIMATE) == 0, x, y, parms);
+	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
 }
 
 void DStatusBarCore::DrawCharacter(FFont* font, int code, int colorRange, double x, double y, int flags,
@@ -265,8 +263,8 @@ void DStatusBarCore::DrawString(FFont* font, const FString& text, double x, doub
 	}
 	// The alignment is fixed by the start of the text: a text that starts
 	// left of the centre must not jump to the right edge halfway through.
-	flags = AlignFromSigns(flags, x, y) | DI_SCREEN_MANUAL_ALIGN;
-	const bool shadow = (shadowX != 0 || shadowY != 0) && (flags & DI_NOSHADOW) == 0;
+	flags = AlignFromSigns(flags, x, y) | SDF_ScreenManual;
+	const bool shadow = (shadowX != 0 || shadowY != 0) && (flags & SDF_NoShadow) == 0;
 	int colorRange = translation;
 	const uint8_t* cursor = reinterpret_cast<const uint8_t*>(text.GetChars());
 	while (*cursor != 0)
@@ -385,7 +383,7 @@ void SBar_DrawString(DStatusBarCore* self, DHUDFont* font, const FString& text, 
 	SBar_CheckDrawPhase();
 	// Fixed once for all lines: the lines below a text near the top edge
 	// must not flip to the bottom edge when their y passes zero.
-	flags = AlignFromSigns(flags, x, y) | DI_SCREEN_MANUAL_ALIGN;
+	flags = AlignFromSigns(flags, x, y) | SDF_ScreenManual;
 	FFont* drawFont = font->mFont;
 	auto draw = [&](const FString& line, double lineY) {
 		self->DrawString(drawFont, line, x, lineY, flags, alpha, translation, font->mSpacing, font->mMonospacing,

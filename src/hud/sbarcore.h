@@ -17,25 +17,23 @@
 #include "v_font.h"
 
 
-// Flags of the status bar's drawing functions.
+// Flags of the status bar's drawing functions; scripts pass them as numbers.
 enum EStatusBarDrawFlags : int
 {
-	// Screen alignment in HUD mode. Unless DI_SCREEN_MANUAL_ALIGN is given
-	// it follows the signs of the position: a negative x counts from the
-	// right edge, a negative y from the bottom edge.
-	DI_SCREEN_LEFT = 0x10,
-	DI_SCREEN_RIGHT = 0x20,
-	DI_SCREEN_HCENTER = 0x30,
-	DI_SCREEN_HMASK = 0x30,
-	DI_SCREEN_TOP = 0x40,
-	DI_SCREEN_BOTTOM = 0x80,
-	DI_SCREEN_VCENTER = 0xC0,
-	DI_SCREEN_VMASK = 0xC0,
 	// The texture as it is, not its current animation frame.
-	DI_DONTANIMATE = 0x800,
-	DI_SCREEN_MANUAL_ALIGN = 0x4000,
+	SDF_DontAnimate = 0x800,
+	// The HUD anchor comes from the screen flags below. Without it the signs
+	// of the position decide: a negative x counts from the right edge, a
+	// negative y from the bottom edge.
+	SDF_ScreenManual = 0x4000,
+	SDF_ScreenVCenter = 0xC000,
+	SDF_ScreenBottom = 0x14000,
+	SDF_ScreenHCenter = 0x24000,
+	SDF_ScreenRight = 0x44000,
+	SDF_ScreenHMask = 0x64000,
+	SDF_ScreenVMask = 0x1C000,
 	// Texts without the shadow their HUD font asks for.
-	DI_NOSHADOW = 0x4000000,
+	SDF_NoShadow = 0x4000000,
 };
 
 // Flags of FormatNumber.

@@ -6,6 +6,7 @@
 #include "c_cvars.h"
 #include "dobjgc.h"
 #include "dobjtype.h"
+#include "doomserializer.h"
 #include "engineerrors.h"
 #include "levellocals.h"
 #include "info.h"
@@ -220,6 +221,14 @@ void DThinker::CallPostSerialize()
 	{
 		CallScriptVirtual(function, this);
 	}
+}
+
+void DThinker::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+	// By level index, through the game serializer; a reader without a level
+	// restores its own.
+	arc("level", Level);
 }
 
 void DThinker::Remove()

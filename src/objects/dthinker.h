@@ -47,6 +47,7 @@ public:
 	// since scripts pass arbitrary numbers.
 	void ChangeStatNum(int statnum);
 	void OnDestroy() override;
+	void Serialize(FSerializer& arc) override;
 };
 
 class FThinkerList

@@ -197,7 +197,7 @@ VELMOR_NATIVE(DEventHandler, SendNetworkCommand)
 	{
 		return NativeReturnInt(ret, returnCount, 0);
 	}
-	const FName command = FName(ENamedName(param[0].i));
+	const FName command = NativeName(param[0].i);
 	const auto* reginfo = static_cast<const uint8_t*>(param[paramCount - 1].a);
 	VMVa_List args { param + 1, 0, paramCount - 2, reginfo + 1 };
 	if (!InLevel())
@@ -213,7 +213,7 @@ VELMOR_NATIVE(DEventHandler, SendNetworkCommand)
 
 VELMOR_NATIVE(DEventHandler, SendNetworkBuffer)
 {
-	const FName command = FName(ENamedName(param[0].i));
+	const FName command = NativeName(param[0].i);
 	auto* buffer = static_cast<DNetworkBuffer*>(param[1].a);
 	if (!InLevel())
 	{
@@ -315,7 +315,7 @@ VELMOR_NATIVE(DNetworkBuffer, AddString)
 VELMOR_NATIVE(DNetworkBuffer, AddName)
 {
 	VELMOR_NATIVE_SELF(DNetworkBuffer);
-	self->AddString(FName(ENamedName(param[1].i)).GetChars());
+	self->AddString(NativeName(param[1].i).GetChars());
 	return 0;
 }
 

@@ -1096,25 +1096,23 @@ bool EventManager::ResponderChain(const event_t* event)
 	if (event->type == EV_GUI_Event)
 	{
 		const bool mouse = IsMouseGuiEvent(event->subtype);
-		for (DStaticEventHandler* handler = LastEventHandler; handler != nullptr;)
+		// The link is read after the call, as in every dispatch: a handler that
+		// unregisters itself keeps its links and leads on to its old neighbour.
+		for (DStaticEventHandler* handler = LastEventHandler; handler != nullptr; handler = handler->prev)
 		{
-			DStaticEventHandler* previous = handler->prev;
 			if (handler->IsUiProcessor && (!mouse || handler->RequireMouse) && handler->UiProcess(event))
 			{
 				return true;
 			}
-			handler = previous;
 		}
 		return false;
 	}
-	for (DStaticEventHandler* handler = LastEventHandler; handler != nullptr;)
+	for (DStaticEventHandler* handler = LastEventHandler; handler != nullptr; handler = handler->prev)
 	{
-		DStaticEventHandler* previous = handler->prev;
 		if (!handler->IsUiProcessor && handler->InputProcess(event))
 		{
 			return true;
 		}
-		handler = previous;
 	}
 	return false;
 }

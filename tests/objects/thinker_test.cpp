@@ -507,6 +507,12 @@ TEST_F(Thinkers, SavedListsComeBackInTheirStatnums)
 		EXPECT_NE(other.Thinkers.FreshLists[100].GetHead()->Flags & FlagJustSpawned, 0u);
 		EXPECT_EQ(count(other.Thinkers.NormalLists[40]), 2);
 		EXPECT_EQ(count(other.Thinkers.NormalLists[StatnumPersistent]), c.persistent);
+		// Restored thinkers belong to the level that read them, and can move.
+		DThinker* moved = other.Thinkers.NormalLists[40].GetHead();
+		ASSERT_NE(moved, nullptr);
+		EXPECT_EQ(moved->Level, &other);
+		moved->ChangeStatNum(50);
+		EXPECT_EQ(other.FirstThinker(50), moved);
 		other.Thinkers.NormalLists[StatnumPersistent].DoDestroyThinkers();
 		other.Thinkers.DestroyAllThinkers(true);
 		markedOther = nullptr;

@@ -42,7 +42,7 @@ void AssignFromScript(FBaseCVar* variable, UCVarValue value, ECVarType type)
 
 VELMOR_NATIVE(_CVar, FindCVar)
 {
-	FBaseCVar* variable = FindCVar(NativeStringParam(param, 0).GetChars(), nullptr);
+	FBaseCVar* variable = FindCVar(NativeName(param[0].i).GetChars(), nullptr);
 	if (returnCount < 1)
 	{
 		return 0;

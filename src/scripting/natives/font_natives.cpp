@@ -35,12 +35,12 @@ FString MeasuredText(const FString& text, int localize)
 
 FFont* GetFontDirect(int name)
 {
-	return V_GetFont(FName(ENamedName(name)).GetChars(), nullptr);
+	return V_GetFont(NativeName(name).GetChars(), nullptr);
 }
 
 FFont* FindFontDirect(int name)
 {
-	return FFont::FindFont(FName(ENamedName(name)));
+	return FFont::FindFont(NativeName(name));
 }
 
 int GetCharWidthDirect(FFont* self, int code)
@@ -80,7 +80,7 @@ int CanPrintDirect(FFont* self, const FString& text, int localize)
 
 int FindFontColorDirect(int name)
 {
-	return V_FindFontColor(FName(ENamedName(name)));
+	return V_FindFontColor(NativeName(name));
 }
 
 FString GetCursorDirect(FFont* self)

@@ -32,7 +32,7 @@ int ValidateNameIndex(int index)
 
 VELMOR_NATIVE_DIRECT(DObject, FindFunction, FindFunctionPointer)
 {
-	PFunction* function = FindFunctionPointer(static_cast<PClass*>(param[0].a), FName(ENamedName(param[1].i)));
+	PFunction* function = FindFunctionPointer(static_cast<PClass*>(param[0].a), NativeName(param[1].i));
 	if (returnCount < 1)
 	{
 		return 0;

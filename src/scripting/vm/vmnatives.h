@@ -8,6 +8,7 @@
 
 #include "autosegs.h"
 #include "fstring.h"
+#include "name.h"
 #include "tarray.h"
 #include "vmvalue.h"
 
@@ -77,6 +78,13 @@ void* NativeDirectEntry(Function function)
 inline const FString& NativeStringParam(VMValue* param, int index)
 {
 	return *static_cast<const FString*>(param[index].a);
+}
+
+// A name argument: scripts pass names as their index into the name table.
+// An index outside it, which only hand-made bytecode can hold, reads as None.
+inline FName NativeName(int index)
+{
+	return index >= 0 && index < FName::NameData.NumNames ? FName(ENamedName(index)) : FName(NAME_None);
 }
 
 // Write one result only when the caller asked for one, and say how many

@@ -106,13 +106,17 @@ double CallFloat(VMFunction* function, std::vector<VMValue> arguments)
 
 TEST_F(CVarNatives, FindAndRead)
 {
-	const FString name = "NATIVES_ENGINE_INT";
-	const FString unknown = "natives_no_such_variable";
+	// Scripts pass a name, which arrives as its index.
+	const int name = FName("NATIVES_ENGINE_INT").GetIndex();
+	const int unknown = FName("natives_no_such_variable").GetIndex();
 	void* found = nullptr;
-	Call(_CVar_FindCVar_VMPtr, { VMValue(&name) }, { VMReturn(&found) });
+	Call(_CVar_FindCVar_VMPtr, { VMValue(name) }, { VMReturn(&found) });
 	EXPECT_EQ(found, engineVariable.get()) << "names are case-blind";
-	Call(_CVar_FindCVar_VMPtr, { VMValue(&unknown) }, { VMReturn(&found) });
+	Call(_CVar_FindCVar_VMPtr, { VMValue(unknown) }, { VMReturn(&found) });
 	EXPECT_EQ(found, nullptr);
+	found = engineVariable.get();
+	Call(_CVar_FindCVar_VMPtr, { VMValue(-5) }, { VMReturn(&found) });
+	EXPECT_EQ(found, nullptr) << "an index outside the name table names nothing";
 
 	*engineVariable = 12;
 	VMValue number(static_cast<void*>(engineVariable.get()));

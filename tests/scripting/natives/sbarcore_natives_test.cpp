@@ -156,7 +156,7 @@ TEST_F(StatusBarNatives, DrawingInsideTheDrawPhase)
 	const FTextureID texture = AddTexture("SBARTEX", 16, 8);
 	drawer.Begin();
 
-	Call(Native("DStatusBarCore", "DrawTexture"), DrawArguments(texture.GetIndex(), 10, 20, DI_DONTANIMATE));
+	Call(Native("DStatusBarCore", "DrawTexture"), DrawArguments(texture.GetIndex(), 10, 20, SDF_DontAnimate));
 	ASSERT_EQ(Recorded().size(), 1u);
 	EXPECT_EQ(Recorded()[0].type, F2DCommand::Texture);
 	EXPECT_EQ(Recorded()[0].texture, texture);
@@ -291,8 +291,13 @@ TEST_F(StatusBarNatives, HUDModeAlignsToTheScreenEdges)
 		{10, 20, 0, 20, 40},
 		{-10, -20, 0, 620, 360},     // negative counts from the right and bottom
 		{-10, 20, 0, 620, 40},
-		{10, -20, DI_SCREEN_MANUAL_ALIGN | DI_SCREEN_HCENTER | DI_SCREEN_VCENTER, 340, 160},
-		{10, 20, DI_SCREEN_HCENTER, 20, 40}, // without manual alignment the signs decide
+		{10, -20, SDF_ScreenHCenter | SDF_ScreenVCenter, 340, 160},
+		{10, 20, SDF_ScreenRight, 660, 40},
+		{10, 20, SDF_ScreenBottom, 20, 440},
+		{10, 20, SDF_ScreenManual, 20, 40},  // manual without a named edge: top left
+		{-10, -20, SDF_ScreenManual, -20, -40},
+		{10, 20, 0x20, 20, 40},              // other flags leave the sign rule alone
+		{-10, 20, 0x20, 620, 40},
 	};
 	for (const Case& c : cases)
 	{
@@ -529,7 +534,7 @@ TEST_F(StatusBarNatives, DrawStringShadowsAndLines)
 	}
 
 	drawer.Clear();
-	Call(Native("DStatusBarCore", "DrawString"), StringArguments(shadowed, &text, 10, 20, DI_NOSHADOW));
+	Call(Native("DStatusBarCore", "DrawString"), StringArguments(shadowed, &text, 10, 20, SDF_NoShadow));
 	EXPECT_EQ(Recorded().size(), 2u) << "the flag turns the shadow off";
 
 	// Wrapped: "AAA BBB" does not fit 30 pixels; the second line goes
