@@ -157,14 +157,14 @@ TEST_F(ConsoleNatives, ScriptsOutsideTheEngineArchiveRunCommandsAsUntrusted)
 {
 	testsupport::TempDir folder;
 	const auto engine = folder.write("engine/velmor.pk3", testsupport::ZipBuilder()
-		.member("zscript/menu.zs", std::string("// menus"))
+		.member("fennic/menu.fn", std::string("// menus"))
 		.build());
 	// A mod that names itself like the engine archive.
 	const auto imitation = folder.write("mods/velmor.pk3", testsupport::ZipBuilder()
-		.member("zscript/mymenu.zs", std::string("// more menus"))
+		.member("fennic/mymenu.fn", std::string("// more menus"))
 		.build());
 	const auto mod = folder.write("mods/mod.pk3", testsupport::ZipBuilder()
-		.member("zscript/menu.zs", std::string("// replaced menus"))
+		.member("fennic/menu.fn", std::string("// replaced menus"))
 		.build());
 	std::vector<std::string> names = { engine.string(), imitation.string(), mod.string() };
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
@@ -176,10 +176,10 @@ TEST_F(ConsoleNatives, ScriptsOutsideTheEngineArchiveRunCommandsAsUntrusted)
 		bool expectUnsafe;
 	};
 	const Case cases[] = {
-		{ "velmor.pk3:zscript/menu.zs", false, false },
-		{ "velmor.pk3:zscript/menu.zs", true, true },
-		{ "mod.pk3:zscript/menu.zs", false, true },
-		{ "velmor.pk3:zscript/mymenu.zs", false, true },
+		{ "velmor.pk3:fennic/menu.fn", false, false },
+		{ "velmor.pk3:fennic/menu.fn", true, true },
+		{ "mod.pk3:fennic/menu.fn", false, true },
+		{ "velmor.pk3:fennic/mymenu.fn", false, true },
 		{ "velmor.pk3", false, true },
 		{ "", false, true },
 	};
@@ -200,17 +200,17 @@ TEST_F(ConsoleNatives, CompiledMenuCodeIsJudgedByItsLump)
 {
 	testsupport::TempDir folder;
 	const auto engine = folder.write("velmor.pk3", testsupport::ZipBuilder()
-		.member("zscript/menu.zs", std::string("// menus"))
+		.member("fennic/menu.fn", std::string("// menus"))
 		.build());
 	const auto mod = folder.write("mod.pk3", testsupport::ZipBuilder()
-		.member("zscript/menu.zs", std::string("// replaced menus"))
+		.member("fennic/menu.fn", std::string("// replaced menus"))
 		.build());
 	std::vector<std::string> names = { engine.string(), mod.string() };
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 
 	for (const vmtest::Engine& interpreter : vmtest::Engines)
 	{
-		for (const char* source : { "velmor.pk3:zscript/menu.zs", "mod.pk3:zscript/menu.zs" })
+		for (const char* source : { "velmor.pk3:fennic/menu.fn", "mod.pk3:fennic/menu.fn" })
 		{
 			SCOPED_TRACE(std::string(interpreter.Name) + " " + source);
 			vmtest::FunctionBuilder b;
