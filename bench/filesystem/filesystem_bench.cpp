@@ -3,6 +3,7 @@
 // size plus a PK3 whose members have full names.
 
 #include "fs_filesystem.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -29,22 +29,11 @@ bool HaveFreedoom()
 	return std::filesystem::exists(Freedoom("freedoom1.wad")) && std::filesystem::exists(Freedoom("freedoom2.wad"));
 }
 
-struct ScratchFolder
-{
-	std::filesystem::path root =
-		std::filesystem::temp_directory_path() / ("velmor-bench-lumps-" + std::to_string(getpid()));
-	~ScratchFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(root, ignored);
-	}
-};
-
 // A PK3 with members in namespace folders, built once with the zip tool;
 // empty when the tool is missing.
 const std::string& Pack()
 {
-	static ScratchFolder scratch;
+	static benchsupport::ScratchFolder scratch("velmor-bench-lumps-");
 	static std::string path = [] {
 		static const char* const folders[] = { "sounds", "textures", "sprites", "graphics", "scripts" };
 		auto content = scratch.root / "content";

@@ -2,6 +2,7 @@
 // sort dominate; no member data is touched.
 
 #include "fs_resourcefile.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,30 +11,17 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
 constexpr int MemberCount = 10000;
 
-// Removes the scratch folder when the program ends.
-struct ScratchFolder
-{
-	std::filesystem::path root =
-		std::filesystem::temp_directory_path() / ("velmor-bench-pk3-" + std::to_string(getpid()));
-	~ScratchFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(root, ignored);
-	}
-};
-
 // Builds the archive with the zip tool once per process; empty when the tool
 // is missing.
 const std::string& LargePk3()
 {
-	static ScratchFolder scratch;
+	static benchsupport::ScratchFolder scratch("velmor-bench-pk3-");
 	static std::string path = [] {
 		const auto& root = scratch.root;
 		auto content = root / "content";

@@ -4,6 +4,7 @@
 
 #include "fs_7zfile.h"
 #include "fs_resourcefile.h"
+#include "scratch_folder.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -23,22 +23,11 @@ namespace
 
 constexpr uint32_t MemberCount = 50;
 
-struct ScratchFolder
-{
-	std::filesystem::path root =
-		std::filesystem::temp_directory_path() / ("velmor-bench-7z-" + std::to_string(getpid()));
-	~ScratchFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(root, ignored);
-	}
-};
-
 // The 50 largest lumps of freedoom2.wad packed into one solid block by 7zz,
 // built once per process; empty when the data or the tool is missing.
 const std::string& SolidArchive()
 {
-	static ScratchFolder scratch;
+	static benchsupport::ScratchFolder scratch("velmor-bench-7z-");
 	static std::string path = [] {
 		const std::string wadPath = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
 		std::unique_ptr<FileSys::FResourceFile> wad(FileSys::FResourceFile::OpenResourceFile(wadPath.c_str(), true));

@@ -26,7 +26,7 @@ std::vector<uint8_t> ReadFile(const char* path)
 	return data;
 }
 
-// The whole file in 8192-byte pieces, the way files are checksummed.
+// The whole file in 8192-byte chunks, the way files are checksummed.
 void BM_MD5Freedoom2(benchmark::State& state)
 {
 	static const std::vector<uint8_t> wad = ReadFile(VELMOR_FREEDOOM_DIR "/freedoom2.wad");

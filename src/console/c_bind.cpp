@@ -37,19 +37,6 @@ uint32_t SystemKeyClock()
 uint32_t doubleClickDeadline[NUM_KEYS];
 std::bitset<NUM_KEYS> doubleClickHeld;
 
-// Restores the unsafe context on every way out, errors included.
-class UnsafeScope
-{
-public:
-	explicit UnsafeScope(bool unsafe) : saved(UnsafeContext) { UnsafeContext = saved || unsafe; }
-	~UnsafeScope() { UnsafeContext = saved; }
-	UnsafeScope(const UnsafeScope&) = delete;
-	UnsafeScope& operator=(const UnsafeScope&) = delete;
-
-private:
-	bool saved;
-};
-
 const FString EmptyBinding;
 
 // The engine's own resource files and the base game, in load order.
@@ -346,7 +333,7 @@ bool C_DoKey(event_t* event, FKeyBindings* binds, FKeyBindings* doubleBinds)
 
 	// Only the first command of the text is released.
 	FString command = pressed ? binding : "-" + binding.Mid(1);
-	UnsafeScope scope(table->IsModSupplied(int(key)));
+	UnsafeContextScope scope(UnsafeContext || table->IsModSupplied(int(key)));
 	AddCommandString(command.GetChars(), int(key) + (doubleClick ? KEY_DBLCLICKED : 0));
 	return true;
 }

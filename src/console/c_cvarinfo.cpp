@@ -40,19 +40,6 @@ FString InfoValue(const FBaseCVar* variable)
 	return cleaned;
 }
 
-// Every assignment from an info string is somebody else's text.
-class UnsafeScope
-{
-public:
-	UnsafeScope() : saved(UnsafeContext) { UnsafeContext = true; }
-	~UnsafeScope() { UnsafeContext = saved; }
-	UnsafeScope(const UnsafeScope&) = delete;
-	UnsafeScope& operator=(const UnsafeScope&) = delete;
-
-private:
-	bool saved;
-};
-
 // The text between position and the next backslash or the end.
 FString NextField(const char*& position, const char* end, bool& endedByBackslash)
 {
@@ -95,7 +82,8 @@ void ReadCompact(const char* text, const char* end)
 
 	TArray<FBaseCVar*> variables;
 	FilterCompactCVars(variables, filter);
-	UnsafeScope unsafe;
+	// Every assignment from an info string is somebody else's text.
+	UnsafeContextScope unsafe(true);
 	for (unsigned i = variables.Size(); i-- > 0;)
 	{
 		bool more = false;
@@ -113,7 +101,7 @@ void ReadCompact(const char* text, const char* end)
 void ReadLong(const char* text, const char* end)
 {
 	const char* position = text + 1;
-	UnsafeScope unsafe;
+	UnsafeContextScope unsafe(true);
 	while (position < end)
 	{
 		bool nameEnded = false;

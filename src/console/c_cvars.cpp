@@ -308,6 +308,15 @@ void FBaseCVar::ResetToDefault()
 	flags |= CVarFlags::AtDefault;
 }
 
+void FBaseCVar::FollowNewDefault(UCVarValue value, ECVarType type)
+{
+	if (flags & CVarFlags::AtDefault)
+	{
+		SetGenericRep(value, type);
+		flags |= CVarFlags::AtDefault;
+	}
+}
+
 void FBaseCVar::CmdSet(const char* text)
 {
 	if ((flags & CVarFlags::Cheat) && SystemHooks.CheckCheatmode != nullptr && SystemHooks.CheckCheatmode(true, false))

@@ -168,6 +168,9 @@ protected:
 	// that replaced an older one of the same name takes over its value, which
 	// needs the new variable's own DoSet.
 	void TakeOverPredecessor();
+	// For SetGenericRepDefault: a variable still at its default takes the new
+	// one and stays marked as at its default.
+	void FollowNewDefault(UCVarValue value, ECVarType type);
 
 	int playerNumber = -1;
 	FName baseName;

@@ -95,14 +95,6 @@ FString CallModifyValue(VMFunction* func, DObject* handler, FName name, const FS
 	return result;
 }
 
-UCVarValue IntRep(int value)
-{
-	UCVarValue rep;
-	rep.String = nullptr;
-	rep.Int = value;
-	return rep;
-}
-
 }
 
 void C_ForgetScriptCVarClasses()
@@ -184,7 +176,7 @@ UCVarValue FFNIntCVar::GenericFNCVarCallback(UCVarValue incoming, ECVarType type
 	{
 		converted = CallModifyValue(func, handler, ownName, converted);
 	}
-	return IntRep(converted);
+	return FromInt(converted, ECVarType::Int);
 }
 
 void FFNIntCVar::InstantiateFNCVar()
@@ -224,10 +216,7 @@ UCVarValue FFNFloatCVar::GenericFNCVarCallback(UCVarValue incoming, ECVarType ty
 	{
 		converted = CallModifyValue(func, handler, ownName, converted);
 	}
-	UCVarValue rep;
-	rep.String = nullptr;
-	rep.Float = float(converted);
-	return rep;
+	return FromFloat(float(converted), ECVarType::Float);
 }
 
 void FFNFloatCVar::InstantiateFNCVar()
@@ -309,10 +298,7 @@ UCVarValue FFNBoolCVar::GenericFNCVarCallback(UCVarValue incoming, ECVarType typ
 	{
 		converted = CallModifyValue(func, handler, ownName, int(converted)) != 0;
 	}
-	UCVarValue rep;
-	rep.String = nullptr;
-	rep.Bool = converted;
-	return rep;
+	return FromBool(converted, ECVarType::Bool);
 }
 
 void FFNBoolCVar::InstantiateFNCVar()
@@ -354,7 +340,7 @@ UCVarValue FFNColorCVar::GenericFNCVarCallback(UCVarValue incoming, ECVarType ty
 	{
 		converted = CallModifyValue(func, handler, ownName, converted);
 	}
-	return IntRep(converted);
+	return FromInt(converted, ECVarType::Int);
 }
 
 void FFNColorCVar::InstantiateFNCVar()

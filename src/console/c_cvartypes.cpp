@@ -284,9 +284,7 @@ int FColorCVar::ToInt2(UCVarValue value, ECVarType type)
 	{
 		return ToInt(value, type);
 	}
-	const char* text = TextOrEmpty(value.String);
-	FString byName = V_GetColorStringByName(text, nullptr);
-	return V_GetColorFromString(byName.IsNotEmpty() ? byName.GetChars() : text, nullptr);
+	return V_GetColor(TextOrEmpty(value.String));
 }
 
 UCVarValue FColorCVar::FromInt2(int value, ECVarType type)
@@ -325,9 +323,7 @@ UCVarValue FBoolCVar::GetGenericRep(ECVarType type) const
 UCVarValue FBoolCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::Bool;
-	UCVarValue result;
-	result.Bool = value;
-	return result;
+	return FromBool(value, *type);
 }
 
 UCVarValue FBoolCVar::GetGenericRepDefault(ECVarType type) const
@@ -338,19 +334,13 @@ UCVarValue FBoolCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FBoolCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::Bool;
-	UCVarValue result;
-	result.Bool = defaultValue;
-	return result;
+	return FromBool(defaultValue, *type);
 }
 
 void FBoolCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
 {
 	defaultValue = ToBool(newDefault, type);
-	if (flags & CVarFlags::AtDefault)
-	{
-		SetGenericRep(newDefault, type);
-		flags |= CVarFlags::AtDefault;
-	}
+	FollowNewDefault(newDefault, type);
 }
 
 void FBoolCVar::DoSet(UCVarValue newValue, ECVarType type)
@@ -388,9 +378,7 @@ UCVarValue FIntCVar::GetGenericRep(ECVarType type) const
 UCVarValue FIntCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::Int;
-	UCVarValue result;
-	result.Int = value;
-	return result;
+	return FromInt(value, *type);
 }
 
 UCVarValue FIntCVar::GetGenericRepDefault(ECVarType type) const
@@ -401,19 +389,13 @@ UCVarValue FIntCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FIntCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::Int;
-	UCVarValue result;
-	result.Int = defaultValue;
-	return result;
+	return FromInt(defaultValue, *type);
 }
 
 void FIntCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
 {
 	defaultValue = ToInt(newDefault, type);
-	if (flags & CVarFlags::AtDefault)
-	{
-		SetGenericRep(newDefault, type);
-		flags |= CVarFlags::AtDefault;
-	}
+	FollowNewDefault(newDefault, type);
 }
 
 void FIntCVar::DoSet(UCVarValue newValue, ECVarType type)
@@ -456,9 +438,7 @@ UCVarValue FFloatCVar::GetGenericRep(ECVarType type) const
 UCVarValue FFloatCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::Float;
-	UCVarValue result;
-	result.Float = value;
-	return result;
+	return FromFloat(value, *type);
 }
 
 UCVarValue FFloatCVar::GetGenericRepDefault(ECVarType type) const
@@ -469,19 +449,13 @@ UCVarValue FFloatCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FFloatCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::Float;
-	UCVarValue result;
-	result.Float = defaultValue;
-	return result;
+	return FromFloat(defaultValue, *type);
 }
 
 void FFloatCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
 {
 	defaultValue = ToFloat(newDefault, type);
-	if (flags & CVarFlags::AtDefault)
-	{
-		SetGenericRep(newDefault, type);
-		flags |= CVarFlags::AtDefault;
-	}
+	FollowNewDefault(newDefault, type);
 }
 
 void FFloatCVar::DoSet(UCVarValue newValue, ECVarType type)
@@ -515,9 +489,7 @@ UCVarValue FStringCVar::GetGenericRep(ECVarType type) const
 UCVarValue FStringCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::String;
-	UCVarValue result;
-	result.String = value.GetChars();
-	return result;
+	return FromString(value.GetChars(), *type);
 }
 
 UCVarValue FStringCVar::GetGenericRepDefault(ECVarType type) const
@@ -528,22 +500,16 @@ UCVarValue FStringCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FStringCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::String;
-	UCVarValue result;
-	result.String = defaultValue.GetChars();
-	return result;
+	return FromString(defaultValue.GetChars(), *type);
 }
 
 void FStringCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
 {
 	FString text = ToString(newDefault, type);
 	defaultValue = text;
-	if (flags & CVarFlags::AtDefault)
-	{
-		UCVarValue copy;
-		copy.String = text.GetChars();
-		SetGenericRep(copy, ECVarType::String);
-		flags |= CVarFlags::AtDefault;
-	}
+	UCVarValue copy;
+	copy.String = text.GetChars();
+	FollowNewDefault(copy, ECVarType::String);
 }
 
 void FStringCVar::DoSet(UCVarValue newValue, ECVarType type)
@@ -583,11 +549,7 @@ UCVarValue FColorCVar::GetGenericRepDefault(ECVarType type) const
 void FColorCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
 {
 	defaultValue = ToInt2(newDefault, type);
-	if (flags & CVarFlags::AtDefault)
-	{
-		SetGenericRep(newDefault, type);
-		flags |= CVarFlags::AtDefault;
-	}
+	FollowNewDefault(newDefault, type);
 }
 
 void FColorCVar::DoSet(UCVarValue newValue, ECVarType type)
@@ -629,9 +591,7 @@ UCVarValue FFlagCVar::GetGenericRep(ECVarType type) const
 UCVarValue FFlagCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::Bool;
-	UCVarValue result;
-	result.Bool = (master->value & bit) != 0;
-	return result;
+	return FromBool((master->value & bit) != 0, *type);
 }
 
 UCVarValue FFlagCVar::GetGenericRepDefault(ECVarType type) const
@@ -642,9 +602,7 @@ UCVarValue FFlagCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FFlagCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::Bool;
-	UCVarValue result;
-	result.Bool = (master->defaultValue & bit) != 0;
-	return result;
+	return FromBool((master->defaultValue & bit) != 0, *type);
 }
 
 void FFlagCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)
@@ -706,9 +664,7 @@ UCVarValue FMaskCVar::GetGenericRep(ECVarType type) const
 UCVarValue FMaskCVar::GetFavoriteRep(ECVarType* type) const
 {
 	*type = ECVarType::Int;
-	UCVarValue result;
-	result.Int = **this;
-	return result;
+	return FromInt(**this, *type);
 }
 
 UCVarValue FMaskCVar::GetGenericRepDefault(ECVarType type) const
@@ -719,9 +675,7 @@ UCVarValue FMaskCVar::GetGenericRepDefault(ECVarType type) const
 UCVarValue FMaskCVar::GetFavoriteRepDefault(ECVarType* type) const
 {
 	*type = ECVarType::Int;
-	UCVarValue result;
-	result.Int = int((uint32_t(master->defaultValue) & mask) >> shift);
-	return result;
+	return FromInt(int((uint32_t(master->defaultValue) & mask) >> shift), *type);
 }
 
 void FMaskCVar::SetGenericRepDefault(UCVarValue newDefault, ECVarType type)

@@ -58,19 +58,6 @@ unsigned BucketOf(const char* name, size_t length)
 	return SuperFastHashI(name, length) % HASH_SIZE;
 }
 
-// Restores the unsafe context on every way out, errors included.
-class UnsafeContextScope
-{
-public:
-	explicit UnsafeContextScope(bool unsafe) : saved(UnsafeContext) { UnsafeContext = unsafe; }
-	~UnsafeContextScope() { UnsafeContext = saved; }
-	UnsafeContextScope(const UnsafeContextScope&) = delete;
-	UnsafeContextScope& operator=(const UnsafeContextScope&) = delete;
-
-private:
-	bool saved;
-};
-
 void ShowVariable(FBaseCVar* variable)
 {
 	const FString& description = variable->GetDescription();

@@ -97,6 +97,20 @@ extern TDeletingArray<FDelayedCommand*> DelayedCommands;
 // console-variable assignments are marked unsafe. Save and restore it around
 // nested runs; never clear it blindly.
 extern bool UnsafeContext;
+
+// Sets UnsafeContext and puts the old value back on every way out, a
+// throwing command included.
+class UnsafeContextScope
+{
+public:
+	explicit UnsafeContextScope(bool unsafe) : saved(UnsafeContext) { UnsafeContext = unsafe; }
+	~UnsafeContextScope() { UnsafeContext = saved; }
+	UnsafeContextScope(const UnsafeContextScope&) = delete;
+	UnsafeContextScope& operator=(const UnsafeContextScope&) = delete;
+
+private:
+	bool saved;
+};
 // True while the KEYCONF lumps run: only the key-configuration commands are
 // allowed and "wait" is refused.
 extern bool KeyConfParsing;

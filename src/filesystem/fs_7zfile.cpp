@@ -1,5 +1,7 @@
 #include "fs_7zfile.h"
 
+#include "fs_probeutil.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -8,7 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <locale.h>
-#include <pthread.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,23 +23,11 @@ namespace FileSys
 class FInternalCriticalSection
 {
 public:
-	FInternalCriticalSection()
-	{
-		pthread_mutexattr_t attributes;
-		pthread_mutexattr_init(&attributes);
-		pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-		pthread_mutex_init(&mutex, &attributes);
-		pthread_mutexattr_destroy(&attributes);
-	}
-	~FInternalCriticalSection() { pthread_mutex_destroy(&mutex); }
-	FInternalCriticalSection(const FInternalCriticalSection&) = delete;
-	FInternalCriticalSection& operator=(const FInternalCriticalSection&) = delete;
-
-	void Enter() { pthread_mutex_lock(&mutex); }
-	void Leave() { pthread_mutex_unlock(&mutex); }
+	void Enter() { mutex.lock(); }
+	void Leave() { mutex.unlock(); }
 
 private:
-	pthread_mutex_t mutex;
+	std::recursive_mutex mutex;
 };
 
 FInternalCriticalSection* CreateCriticalSection()
@@ -391,12 +381,7 @@ FResourceFile* Check7Z(const char* filename, FileReader& file, LumpFilterInfo* f
 	StringPool* pool)
 {
 	if (file.GetLength() <= 5) return nullptr;
-	static const uint8_t signature[6] = { 0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C };
-	uint8_t head[6] = {};
-	file.Seek(0, SEEK_SET);
-	file.Read(head, 6);
-	file.Seek(0, SEEK_SET);
-	if (memcmp(head, signature, 6) != 0) return nullptr;
+	if (!probe::HasSignature(file, "7z\xBC\xAF\x27\x1C", 6)) return nullptr;
 
 	auto archive = new F7ZFile(filename, file, pool);
 	if (archive->Open(filter, callback)) return archive;

@@ -110,6 +110,21 @@ const char* SkipLeadingSlash(const char* name)
 	return *name == '/' ? name + 1 : name;
 }
 
+// The owner's entry behind a record; null when the index lies past the
+// owner's entries, which the accessors then treat as an empty entry.
+const ArchiveEntry* OwnerEntry(const LumpIndexRecord& record)
+{
+	return record.entryIndex < record.owner->entryCount ? &record.owner->entries[record.entryIndex] : nullptr;
+}
+
+// A data file's name without its folders; a path ending in '/' (a folder
+// loaded as an archive) stays whole.
+const char* ArchiveFileName(const char* archivePath)
+{
+	const char* slash = strrchr(archivePath, '/');
+	return slash != nullptr && slash[1] != 0 ? slash + 1 : archivePath;
+}
+
 struct FolderNamespace
 {
 	const char* folder;
@@ -492,8 +507,8 @@ void FileSystem::InitHashChains()
 
 uint32_t FileSystem::EffectiveFlags(const LumpIndexRecord& record) const
 {
-	uint32_t entryFlags = record.entryIndex < record.owner->entryCount ? record.owner->entries[record.entryIndex].flags : 0;
-	return entryFlags ^ record.flags;
+	const ArchiveEntry* entry = OwnerEntry(record);
+	return (entry != nullptr ? entry->flags : 0) ^ record.flags;
 }
 
 int FileSystem::CheckNumForName(const char* name, int ns) const
@@ -513,12 +528,7 @@ int FileSystem::CheckNumForName(const char* name, int ns) const
 		const LumpIndexRecord& record = lumps[i];
 		if (ShortNameValue(record.shortName) != wanted) continue;
 		if (record.ns == ns) return int(i);
-		if (folderOnly && record.ns == ns_global)
-		{
-			uint32_t entryFlags =
-				record.entryIndex < record.owner->entryCount ? record.owner->entries[record.entryIndex].flags : 0;
-			if ((entryFlags & ENTRYF_PATHNAME) == (record.flags & ENTRYF_PATHNAME)) return int(i);
-		}
+		if (folderOnly && record.ns == ns_global && (EffectiveFlags(record) & ENTRYF_PATHNAME) == 0) return int(i);
 	}
 	return -1;
 }
@@ -783,9 +793,8 @@ int FileSystem::GetResource(int resourceId, const char* type, int fileNumber) co
 int64_t FileSystem::FileLength(int lump) const
 {
 	if (!ValidLump(lump)) return -1;
-	const LumpIndexRecord& record = lumps[size_t(lump)];
-	if (record.entryIndex >= record.owner->entryCount) return 0;
-	return int64_t(record.owner->entries[record.entryIndex].length);
+	const ArchiveEntry* entry = OwnerEntry(lumps[size_t(lump)]);
+	return entry != nullptr ? int64_t(entry->length) : 0;
 }
 
 int FileSystem::GetFileFlags(int lump) const
@@ -816,9 +825,7 @@ std::string FileSystem::GetFileFullPath(int lump) const
 {
 	if (!ValidLump(lump)) return std::string();
 	const LumpIndexRecord& record = lumps[size_t(lump)];
-	const char* archivePath = record.owner->archivePath;
-	const char* slash = strrchr(archivePath, '/');
-	std::string path = slash != nullptr && slash[1] != 0 ? slash + 1 : archivePath;
+	std::string path = ArchiveFileName(record.owner->archivePath);
 	path += ':';
 	path += *record.fullName != 0 ? record.fullName : record.shortName;
 	return path;
@@ -865,10 +872,7 @@ void FileSystem::RenameFile(int lump, const char* newName)
 
 const char* FileSystem::GetResourceFileName(int fileNumber) const
 {
-	if (!ValidFile(fileNumber)) return nullptr;
-	const char* archivePath = files[size_t(fileNumber)]->archivePath;
-	const char* slash = strrchr(archivePath, '/');
-	return slash != nullptr && slash[1] != 0 ? slash + 1 : archivePath;
+	return ValidFile(fileNumber) ? ArchiveFileName(files[size_t(fileNumber)]->archivePath) : nullptr;
 }
 
 const char* FileSystem::GetResourceFileFullName(int fileNumber) const
@@ -915,8 +919,8 @@ void FileSystem::ReadFile(int lump, void* destination, size_t destinationSize)
 	if (!ValidRecord(lump)) throw FileSystemException("OpenFileReader: %u >= NumEntries", unsigned(lump));
 	const LumpIndexRecord& record = lumps[size_t(lump)];
 	const char* name = *record.fullName != 0 ? record.fullName : record.shortName;
-	const uint64_t declared =
-		record.entryIndex < record.owner->entryCount ? record.owner->entries[record.entryIndex].length : 0;
+	const ArchiveEntry* entry = OwnerEntry(record);
+	const uint64_t declared = entry != nullptr ? entry->length : 0;
 
 	FileReader reader = OpenFileReader(lump, READERKIND_WINDOW, READERFLAG_RANDOMACCESS);
 	// A closed reader for a lump that has data is a failed read, not an

@@ -20,14 +20,8 @@ FResourceFile* CheckGRP(const char* filename, FileReader& file, LumpFilterInfo*,
 	uint8_t header[16];
 	ReadAt(file, 0, header, sizeof(header));
 	const uint32_t count = Get32(header + 12);
-	if (!DirectoryFits(16, count, 16, FileLength(file)))
-	{
-		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
-		file.Seek(0, SEEK_SET);
-		return nullptr;
-	}
-	std::vector<uint8_t> directory(size_t(count) * 16);
-	ReadAt(file, 16, directory.data(), directory.size());
+	std::vector<uint8_t> directory;
+	if (!ReadDirectory(file, 16, count, 16, directory, filename, callback)) return nullptr;
 
 	auto archive = new FResourceFile(filename, file, pool);
 	ArchiveEntry* entries = archive->AllocateEntries(count);

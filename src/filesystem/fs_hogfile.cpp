@@ -14,13 +14,8 @@ using namespace probe;
 FResourceFile* CheckHog(const char* filename, FileReader& file, LumpFilterInfo*, FSMessageFunc, StringPool* pool)
 {
 	if (file.GetLength() <= 19) return nullptr;
-	char signature[3] = {};
-	file.Seek(0, SEEK_SET);
-	if (file.Read(signature, 3) != 3 || memcmp(signature, "DHF", 3) != 0)
-	{
-		file.Seek(0, SEEK_SET);
-		return nullptr;
-	}
+	if (!HasSignature(file, "DHF", 3)) return nullptr;
+	file.Seek(3, SEEK_SET);
 
 	struct Member
 	{

@@ -15,22 +15,13 @@ FResourceFile* CheckMvl(const char* filename, FileReader& file, LumpFilterInfo*,
 	StringPool* pool)
 {
 	if (file.GetLength() <= 19) return nullptr;
-	uint8_t header[8] = {};
-	file.Seek(0, SEEK_SET);
-	if (file.Read(header, 8) != 8 || memcmp(header, "DMVL", 4) != 0)
-	{
-		file.Seek(0, SEEK_SET);
-		return nullptr;
-	}
+	if (!HasSignature(file, "DMVL", 4)) return nullptr;
+
+	uint8_t header[8];
+	ReadAt(file, 0, header, sizeof(header));
 	const int32_t count = int32_t(Get32(header + 4));
-	if (count < 0 || !DirectoryFits(8, uint64_t(count), 17, FileLength(file)))
-	{
-		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
-		file.Seek(0, SEEK_SET);
-		return nullptr;
-	}
-	std::vector<uint8_t> directory(size_t(count) * 17);
-	ReadAt(file, 8, directory.data(), directory.size());
+	std::vector<uint8_t> directory;
+	if (!ReadDirectory(file, 8, count, 17, directory, filename, callback)) return nullptr;
 
 	auto archive = new FResourceFile(filename, file, pool);
 	ArchiveEntry* entries = archive->AllocateEntries(uint32_t(count));

@@ -20,14 +20,8 @@ FResourceFile* CheckPak(const char* filename, FileReader& file, LumpFilterInfo* 
 	ReadAt(file, 0, header, sizeof(header));
 	const uint32_t directoryOffset = Get32(header + 4);
 	const uint32_t count = Get32(header + 8) / 64;
-	if (!DirectoryFits(directoryOffset, count, 64, FileLength(file)))
-	{
-		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
-		file.Seek(0, SEEK_SET);
-		return nullptr;
-	}
-	std::vector<uint8_t> directory(size_t(count) * 64);
-	ReadAt(file, directoryOffset, directory.data(), directory.size());
+	std::vector<uint8_t> directory;
+	if (!ReadDirectory(file, directoryOffset, count, 64, directory, filename, callback)) return nullptr;
 
 	auto archive = new FResourceFile(filename, file, pool);
 	ArchiveEntry* entries = archive->AllocateEntries(count);

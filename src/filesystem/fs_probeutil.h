@@ -2,11 +2,12 @@
 // Helpers shared by the probes of the simple archive formats: fixed-size
 // directory records read from a file whose header has not been trusted yet.
 
-#include "files.h"
+#include "fs_resourcefile.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace FileSys::probe
 {
@@ -58,6 +59,23 @@ inline bool DirectoryFits(uint64_t offset, uint64_t count, uint64_t recordSize, 
 {
 	if (offset > fileLength) return false;
 	return count <= (fileLength - offset) / recordSize;
+}
+
+// Reads the count records of recordSize bytes at offset. A directory that
+// does not fit in the file (a negative count from a signed field never does)
+// is reported and refused, with the reader back at the start.
+inline bool ReadDirectory(FileReader& file, uint64_t offset, int64_t count, uint64_t recordSize,
+	std::vector<uint8_t>& directory, const char* filename, FSMessageFunc callback)
+{
+	if (count < 0 || !DirectoryFits(offset, uint64_t(count), recordSize, FileLength(file)))
+	{
+		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
+		file.Seek(0, SEEK_SET);
+		return false;
+	}
+	directory.resize(size_t(count) * recordSize);
+	ReadAt(file, offset, directory.data(), directory.size());
+	return true;
 }
 
 }

@@ -70,13 +70,8 @@ FResourceFile* CheckSSI(const char* filename, FileReader& file, LumpFilterInfo*,
 	if (!isSsi) return nullptr;
 
 	const uint64_t headerSize = version == 2 ? 267 : 254;
-	if (count < 0 || !DirectoryFits(headerSize, uint64_t(count), 121, FileLength(file)))
-	{
-		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
-		return nullptr;
-	}
-	std::vector<uint8_t> directory(size_t(count) * 121);
-	ReadAt(file, headerSize, directory.data(), directory.size());
+	std::vector<uint8_t> directory;
+	if (!ReadDirectory(file, headerSize, count, 121, directory, filename, callback)) return nullptr;
 	file.Seek(0, SEEK_SET);
 	for (int32_t i = 0; i < count; i++)
 	{

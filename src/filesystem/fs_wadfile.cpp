@@ -1,5 +1,7 @@
 #include "fs_wadfile.h"
 
+#include "fs_probeutil.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -19,11 +21,6 @@ std::atomic<int> nextSkinNamespace{ ns_firstskin };
 uint32_t SwapBytes(uint32_t value)
 {
 	return (value >> 24) | ((value >> 8) & 0xff00) | ((value << 8) & 0xff0000) | (value << 24);
-}
-
-uint32_t LittleEndian32(const uint8_t* bytes)
-{
-	return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
 
 char AsciiLower(char c)
@@ -60,11 +57,7 @@ FResourceFile* CheckWad(const char* filename, FileReader& file, LumpFilterInfo* 
 	StringPool* pool)
 {
 	if (file.GetLength() <= 11) return nullptr;
-	char magic[4] = {};
-	file.Seek(0, SEEK_SET);
-	file.Read(magic, 4);
-	file.Seek(0, SEEK_SET);
-	if (memcmp(magic, "IWAD", 4) != 0 && memcmp(magic, "PWAD", 4) != 0) return nullptr;
+	if (!probe::HasSignature(file, "IWAD", 4) && !probe::HasSignature(file, "PWAD", 4)) return nullptr;
 
 	auto wad = new FWadFile(filename, file, pool);
 	if (wad->Open(filter, callback)) return wad;
@@ -83,8 +76,8 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 		return false;
 	}
 	const uint64_t fileLength = uint64_t(reader.GetLength());
-	uint32_t lumpCount = LittleEndian32(header + 4);
-	uint32_t directoryOffset = LittleEndian32(header + 8);
+	uint32_t lumpCount = probe::Get32(header + 4);
+	uint32_t directoryOffset = probe::Get32(header + 8);
 	bool bigEndian = false;
 	auto directoryFits = [&](uint32_t count, uint32_t offset) {
 		return uint64_t(count) * 16 + offset <= fileLength;
@@ -101,7 +94,7 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 		bigEndian = true;
 	}
 	auto number = [&](const uint8_t* bytes) {
-		uint32_t value = LittleEndian32(bytes);
+		uint32_t value = probe::Get32(bytes);
 		return bigEndian ? SwapBytes(value) : value;
 	};
 

@@ -1,5 +1,6 @@
 #include "fs_zipfile.h"
 
+#include "fs_probeutil.h"
 #include "fs_ziputil.h"
 
 #include <algorithm>
@@ -70,11 +71,7 @@ FResourceFile* CheckZip(const char* filename, FileReader& file, LumpFilterInfo* 
 	StringPool* pool)
 {
 	if (file.GetLength() <= 29) return nullptr;
-	uint8_t signature[4] = {};
-	file.Seek(0, SEEK_SET);
-	file.Read(signature, 4);
-	file.Seek(0, SEEK_SET);
-	if (Get32(signature) != LocalHeaderSignature) return nullptr;
+	if (!probe::HasSignature(file, "PK\x03\x04", 4)) return nullptr;
 
 	auto archive = new FZipFile(filename, file, pool);
 	if (archive->Open(filter, callback)) return archive;

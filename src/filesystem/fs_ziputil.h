@@ -1,6 +1,8 @@
 #pragma once
 // Record layouts of the ZIP format, shared by the archive reader.
 
+#include "fs_probeutil.h"
+
 #include <cstdint>
 
 namespace FileSys::zip
@@ -26,10 +28,7 @@ inline uint16_t Get16(const uint8_t* bytes)
 	return uint16_t(bytes[0] | (bytes[1] << 8));
 }
 
-inline uint32_t Get32(const uint8_t* bytes)
-{
-	return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
+using probe::Get32;
 
 inline uint64_t Get64(const uint8_t* bytes)
 {

@@ -55,6 +55,16 @@ double ScaledOpacity(double alpha, double hudAlpha)
 	return std::clamp(alpha * hudAlpha, 0.0, 1.0);
 }
 
+// Null when there is nothing to draw it with or nothing to draw.
+const FGameTexture* DrawableTexture(FTextureID texture)
+{
+	if (!texture.isValid() || drawer2D == nullptr)
+	{
+		return nullptr;
+	}
+	return TexMan.GetGameTexture(texture);
+}
+
 }
 
 FHUDScale DStatusBarCore::GetHUDScale() const
@@ -163,24 +173,30 @@ void DStatusBarCore::SetClipRect(double x, double y, double w, double h, int fla
 	clipBottom = ToPixel(std::ceil(y + h));
 }
 
-void DStatusBarCore::ApplyClip(DrawParms& parms) const
+DrawParms DStatusBarCore::BaseParms(double w, double h, double alpha, double scaleX, double scaleY,
+	ERenderStyle style, int translation) const
 {
+	DrawParms parms;
+	parms.targetWidth = w;
+	parms.targetHeight = h;
+	parms.opacity = ScaledOpacity(alpha, ModeAlpha());
+	parms.scaleX = scaleX;
+	parms.scaleY = scaleY;
+	parms.style = style;
+	parms.translation = translation;
 	parms.clipped = clipped;
 	parms.clipLeft = clipLeft;
 	parms.clipTop = clipTop;
 	parms.clipRight = clipRight;
 	parms.clipBottom = clipBottom;
+	return parms;
 }
 
 void DStatusBarCore::DrawGraphic(FTextureID texture, double x, double y, int flags, double alpha, double boxWidth,
 	double boxHeight, double scaleX, double scaleY, ERenderStyle style, PalEntry color, int translation,
 	double clipWidth)
 {
-	if (!texture.isValid() || drawer2D == nullptr)
-	{
-		return;
-	}
-	const FGameTexture* image = TexMan.GetGameTexture(texture);
+	const FGameTexture* image = DrawableTexture(texture);
 	if (image == nullptr)
 	{
 		return;
@@ -189,29 +205,17 @@ void DStatusBarCore::DrawGraphic(FTextureID texture, double x, double y, int fla
 	double h = boxHeight > 0 ? boxHeight : image->GetDisplayHeight() * scaleY;
 	TransformRect(x, y, w, h, flags);
 
-	DrawParms parms;
-	parms.targetWidth = w;
-	parms.targetHeight = h;
-	parms.opacity = ScaledOpacity(alpha, ModeAlpha());
-	parms.scaleX = scaleX;
-	parms.scaleY = scaleY;
-	parms.style = style;
+	DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translation);
 	parms.color = color;
-	parms.translation = translation;
 	// Measured in the status bar's units, like the box.
 	parms.clipWidth = clipWidth >= 0 ? clipWidth * DrawScale().X : -1;
-	ApplyClip(parms);
 	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
 }
 
 void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int flags, double angle, double alpha,
 	double scaleX, double scaleY, PalEntry color, int translation, ERenderStyle style)
 {
-	if (!texture.isValid() || drawer2D == nullptr)
-	{
-		return;
-	}
-	const FGameTexture* image = TexMan.GetGameTexture(texture);
+	const FGameTexture* image = DrawableTexture(texture);
 	if (image == nullptr)
 	{
 		return;
@@ -220,17 +224,9 @@ void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int fla
 	double h = image->GetDisplayHeight() * scaleY;
 	TransformRect(x, y, w, h, flags);
 
-	DrawParms parms;
-	parms.targetWidth = w;
-	parms.targetHeight = h;
-	parms.opacity = ScaledOpacity(alpha, ModeAlpha());
-	parms.scaleX = scaleX;
-	parms.scaleY = scaleY;
+	DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translation);
 	parms.rotation = angle;
-	parms.style = style;
 	parms.color = color;
-	parms.translation = translation;
-	ApplyClip(parms);
 	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
 }
 
@@ -241,15 +237,7 @@ void DStatusBarCore::DrawCharacter(FFont* font, int code, int colorRange, double
 	double h = font->GetHeight() * scaleY;
 	TransformRect(x, y, w, h, flags);
 
-	DrawParms parms;
-	parms.targetWidth = w;
-	parms.targetHeight = h;
-	parms.opacity = ScaledOpacity(alpha, ModeAlpha());
-	parms.scaleX = scaleX;
-	parms.scaleY = scaleY;
-	parms.style = style;
-	parms.translation = translationId;
-	ApplyClip(parms);
+	const DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translationId);
 	drawer2D->AddString(font, colorRange, x, y, std::u32string(1, char32_t(code)), parms);
 }
 
@@ -263,7 +251,7 @@ void DStatusBarCore::DrawString(FFont* font, const FString& text, double x, doub
 	}
 	// The alignment is fixed by the start of the text: a text that starts
 	// left of the centre must not jump to the right edge halfway through.
-	flags = AlignFromSigns(flags, x, y) | SDF_ScreenManual;
+	flags = AlignFromSigns(flags, x, y);
 	const bool shadow = (shadowX != 0 || shadowY != 0) && (flags & SDF_NoShadow) == 0;
 	int colorRange = translation;
 	const uint8_t* cursor = reinterpret_cast<const uint8_t*>(text.GetChars());
@@ -383,7 +371,7 @@ void SBar_DrawString(DStatusBarCore* self, DHUDFont* font, const FString& text, 
 	SBar_CheckDrawPhase();
 	// Fixed once for all lines: the lines below a text near the top edge
 	// must not flip to the bottom edge when their y passes zero.
-	flags = AlignFromSigns(flags, x, y) | SDF_ScreenManual;
+	flags = AlignFromSigns(flags, x, y);
 	FFont* drawFont = font->mFont;
 	auto draw = [&](const FString& line, double lineY) {
 		self->DrawString(drawFont, line, x, lineY, flags, alpha, translation, font->mSpacing, font->mMonospacing,

@@ -110,7 +110,9 @@ private:
 	FHUDScale DrawScale() const;
 	// The HUD's alpha thins out only what is drawn in HUD mode.
 	double ModeAlpha() const { return FullscreenOffsets ? Alpha : 1; }
-	void ApplyClip(DrawParms& parms) const;
+	// What every draw sets alike, the current clip rectangle included.
+	DrawParms BaseParms(double w, double h, double alpha, double scaleX, double scaleY, ERenderStyle style,
+		int translation) const;
 	void DrawCharacter(FFont* font, int code, int colorRange, double x, double y, int flags, double alpha,
 		double scaleX, double scaleY, int translationId, ERenderStyle style);
 

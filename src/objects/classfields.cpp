@@ -1,6 +1,6 @@
 // The script half of class descriptors: fields and their defaults, the
-// script entries of the collector's pointer lists, virtual slots and function
-// lookup, and the object operations that read script fields.
+// collector's pointer lists, virtual slots and function lookup, and the
+// object operations that read script fields.
 
 #include <cstring>
 
@@ -140,32 +140,38 @@ void PClass::InitializeDefaults()
 	}
 }
 
-void PClass::CollectScriptPointers(TArray<PointerEntry>& entries) const
+namespace
 {
-	FObjectPointerList collected;
-	for (PField* field : FieldList)
+// The slots of one kind of pointer in the class's own script fields, as that
+// kind's collector of the field types finds them in the defaults.
+template<class List>
+void CollectFieldSlots(const PClass* cls, void (PType::*collect)(void*, unsigned, List*),
+	TArray<PClass::PointerEntry>& entries)
+{
+	List collected;
+	for (PField* field : cls->FieldList)
 	{
 		if (!(field->Flags & VARF_Native))
 		{
-			field->Type->SetPointer(DefaultsBlock, unsigned(field->Offset), &collected);
+			(field->Type->*collect)(cls->DefaultsBlock, unsigned(field->Offset), &collected);
 		}
 	}
 	for (const auto& entry : collected)
 	{
-		entries.Push(PointerEntry(entry.first, entry.second));
+		entries.Push(PClass::PointerEntry(entry.first, static_cast<PType*>(entry.second)));
 	}
 }
 
-namespace
-{
 // Shared by every class whose tree holds no pointers of a kind.
 const PClass::PointerEntry EmptyPointerList[1] = {};
 
 // The parent's entries followed by the new ones, in TypeArena; the parent's
-// list itself when there is nothing new.
+// list itself when there is nothing new. The lists are filled on first use by
+// marking, which sees the class as const.
 void PublishPointerList(const PClass* parent, const TArray<PClass::PointerEntry>& added,
-	const PClass::PointerEntry* PClass::*list, size_t PClass::*count, PClass* cls)
+	const PClass::PointerEntry* PClass::*list, size_t PClass::*count, const PClass* owner)
 {
+	auto* cls = const_cast<PClass*>(owner);
 	const PClass::PointerEntry* parentList = parent != nullptr ? parent->*list : EmptyPointerList;
 	const size_t parentCount = parent != nullptr ? parent->*count : 0;
 	if (added.Size() == 0)
@@ -189,6 +195,33 @@ void PublishPointerList(const PClass* parent, const TArray<PClass::PointerEntry>
 }
 }
 
+void PClass::CollectScriptPointers(TArray<PointerEntry>& entries) const
+{
+	CollectFieldSlots(this, &PType::SetPointer, entries);
+}
+
+void PClass::BuildFlatPointers() const
+{
+	if (FlatPointerList != nullptr)
+	{
+		return;
+	}
+	TArray<PointerEntry> added;
+	if (NativePointers != nullptr)
+	{
+		for (const size_t* offset = NativePointers; *offset != ~size_t(0); offset++)
+		{
+			added.Push(PointerEntry(*offset, nullptr));
+		}
+	}
+	if (ParentClass != nullptr)
+	{
+		ParentClass->BuildFlatPointers();
+		CollectScriptPointers(added);
+	}
+	PublishPointerList(ParentClass, added, &PClass::FlatPointerList, &PClass::FlatPointerCount, this);
+}
+
 void PClass::BuildArrayPointers() const
 {
 	if (ArrayPointerList != nullptr)
@@ -199,20 +232,9 @@ void PClass::BuildArrayPointers() const
 	{
 		ParentClass->BuildArrayPointers();
 	}
-	FDynArrayPointerList collected;
-	for (PField* field : FieldList)
-	{
-		if (!(field->Flags & VARF_Native))
-		{
-			field->Type->SetPointerArray(DefaultsBlock, unsigned(field->Offset), &collected);
-		}
-	}
 	TArray<PointerEntry> added;
-	for (const auto& entry : collected)
-	{
-		added.Push(PointerEntry(entry.first, static_cast<PType*>(entry.second)));
-	}
-	PublishPointerList(ParentClass, added, &PClass::ArrayPointerList, &PClass::ArrayPointerCount, const_cast<PClass*>(this));
+	CollectFieldSlots(this, &PType::SetPointerArray, added);
+	PublishPointerList(ParentClass, added, &PClass::ArrayPointerList, &PClass::ArrayPointerCount, this);
 }
 
 void PClass::BuildMapPointers() const
@@ -225,20 +247,9 @@ void PClass::BuildMapPointers() const
 	{
 		ParentClass->BuildMapPointers();
 	}
-	FMapPointerList collected;
-	for (PField* field : FieldList)
-	{
-		if (!(field->Flags & VARF_Native))
-		{
-			field->Type->SetPointerMap(DefaultsBlock, unsigned(field->Offset), &collected);
-		}
-	}
 	TArray<PointerEntry> added;
-	for (const auto& entry : collected)
-	{
-		added.Push(PointerEntry(entry.first, static_cast<PType*>(entry.second)));
-	}
-	PublishPointerList(ParentClass, added, &PClass::MapPointerList, &PClass::MapPointerCount, const_cast<PClass*>(this));
+	CollectFieldSlots(this, &PType::SetPointerMap, added);
+	PublishPointerList(ParentClass, added, &PClass::MapPointerList, &PClass::MapPointerCount, this);
 }
 
 int PClass::FindVirtualIndex(FName name, PFunction::Variant* variant, PFunction* parentFunction, bool exactReturnType,

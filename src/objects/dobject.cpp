@@ -337,8 +337,6 @@ CCMD(dumpclasses)
 	Printf("%d classes shown, %d omitted\n", shown, omitted);
 }
 
-// Only the three life-cycle bits travel with a savegame; anything else in
-// those keys would let a crafted save mark the object destroyed or released.
 void DObject::SerializeUserVars(FSerializer& arc)
 {
 	if (arc.isWriting())
@@ -347,6 +345,8 @@ void DObject::SerializeUserVars(FSerializer& arc)
 		GetClass()->ReadAllFields(arc, this);
 }
 
+// Only the three life-cycle bits travel with a savegame; anything else in
+// those keys would let a crafted save mark the object destroyed or released.
 void DObject::Serialize(FSerializer& arc)
 {
 	static constexpr struct { const char* key; uint32_t bit; } savedFlags[] = {
@@ -371,8 +371,7 @@ void DObject::Serialize(FSerializer& arc)
 	if (arc.isReading() && (Flags & FlagNetworked))
 	{
 		// A loaded object takes a fresh id; the saved one may be in use.
-		Flags &= ~uint32_t(FlagNetworked);
-		NetworkId = 0;
+		ClearNetworkID();
 		EnableNetworking(true);
 	}
 }

@@ -444,6 +444,28 @@ static void KeepSweepColours(DObject* object)
 	}
 }
 
+// Takes the object out of the chain that starts at link and puts it first in
+// the one head starts; false when it is not in the first chain. A sweep
+// standing on the object's link resumes from the link that now replaces it.
+static bool MoveToChainHead(DObject** link, DObject* object, DObject** head)
+{
+	for (; *link != nullptr; link = &(*link)->NextObject)
+	{
+		if (*link == object)
+		{
+			*link = object->NextObject;
+			if (SweepPos == &object->NextObject)
+			{
+				SweepPos = link;
+			}
+			object->NextObject = *head;
+			*head = object;
+			return true;
+		}
+	}
+	return false;
+}
+
 void AddSoftRoot(DObject* object)
 {
 	if (object == nullptr || (object->Flags & FlagReleased))
@@ -467,20 +489,7 @@ void AddSoftRoot(DObject* object)
 
 	if (object != SoftRoots)
 	{
-		for (DObject** link = &Root; *link != nullptr; link = &(*link)->NextObject)
-		{
-			if (*link == object)
-			{
-				*link = object->NextObject;
-				if (SweepPos == &object->NextObject)
-				{
-					SweepPos = link;
-				}
-				object->NextObject = SoftRoots->NextObject;
-				SoftRoots->NextObject = object;
-				break;
-			}
-		}
+		MoveToChainHead(&Root, object, &SoftRoots->NextObject);
 	}
 
 	object->Flags |= FlagSoftRoot;
@@ -504,20 +513,9 @@ void DelSoftRoot(DObject* object)
 	}
 	// Only an object found in the chain is moved: anywhere else it is already
 	// a plain member of the list, and pushing it again would link it twice.
-	for (DObject** link = &SoftRoots->NextObject; *link != nullptr; link = &(*link)->NextObject)
+	if (MoveToChainHead(&SoftRoots->NextObject, object, &Root))
 	{
-		if (*link == object)
-		{
-			*link = object->NextObject;
-			if (SweepPos == &object->NextObject)
-			{
-				SweepPos = link;
-			}
-			object->NextObject = Root;
-			Root = object;
-			KeepSweepColours(object);
-			return;
-		}
+		KeepSweepColours(object);
 	}
 }
 

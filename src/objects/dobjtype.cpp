@@ -195,12 +195,8 @@ PClass* PClass::CreateDerivedClass(FName name, uint32_t size, bool* newlyCreated
 		type = new PClass;
 	}
 
-	type->ClassName = name;
-	type->RuntimeDefined = true;
-	type->ParentClass = this;
-	type->NativeConstructor = NativeConstructor;
+	Derive(type, name);
 	type->InstanceSize = size;
-	type->MetaBlockSize = MetaBlockSize;
 
 	if (size == PlaceholderSize)
 	{
@@ -310,56 +306,4 @@ void ClassReg::SetupClass(PClass* cls)
 	cls->InstanceSize = SizeOf;
 	cls->NativePointers = Pointers;
 	cls->NativeConstructor = ConstructNative;
-}
-
-namespace
-{
-// Shared by every class whose tree holds no object pointers.
-const PClass::PointerEntry NoFlatPointers[1] = {};
-}
-
-void PClass::BuildFlatPointers() const
-{
-	if (FlatPointerList != nullptr)
-	{
-		return;
-	}
-	TArray<PointerEntry> added;
-	if (NativePointers != nullptr)
-	{
-		for (const size_t* offset = NativePointers; *offset != ~size_t(0); offset++)
-		{
-			added.Push(PointerEntry(*offset, nullptr));
-		}
-	}
-	const PointerEntry* parentList = NoFlatPointers;
-	size_t parentCount = 0;
-	if (ParentClass != nullptr)
-	{
-		ParentClass->BuildFlatPointers();
-		parentList = ParentClass->FlatPointerList;
-		parentCount = ParentClass->FlatPointerCount;
-		CollectScriptPointers(added);
-	}
-
-	// The lists are filled on first use by marking, which sees the class as const.
-	auto* self = const_cast<PClass*>(this);
-	if (added.Size() == 0)
-	{
-		self->FlatPointerList = parentList;
-		self->FlatPointerCount = parentCount;
-		return;
-	}
-	const size_t total = parentCount + added.Size();
-	auto* list = static_cast<PointerEntry*>(TypeArena.Alloc(total * sizeof(PointerEntry)));
-	for (size_t i = 0; i < parentCount; i++)
-	{
-		new (&list[i]) PointerEntry(parentList[i]);
-	}
-	for (unsigned i = 0; i < added.Size(); i++)
-	{
-		new (&list[parentCount + i]) PointerEntry(added[i]);
-	}
-	self->FlatPointerList = list;
-	self->FlatPointerCount = total;
 }

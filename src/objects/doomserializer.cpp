@@ -15,48 +15,10 @@
 #include "r_sprites.h"
 #include "serializer_internal.h"
 
-using SerializerDetail::KeyText;
+using namespace SerializerDetail;
 
 namespace
 {
-void BeginValue(FSerializer& arc, const char* key)
-{
-	if (arc.w->scopes.empty())
-		I_Error("value written outside the document");
-	arc.WriteKey(key);
-}
-
-void WriteInteger(FSerializer& arc, const char* key, int64_t value)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
-}
-
-void WriteNull(FSerializer& arc, const char* key)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([](auto& writer) { writer.Null(); });
-}
-
-void WriteBool(FSerializer& arc, const char* key, bool value)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Bool(value); });
-}
-
-void WriteText(FSerializer& arc, const char* key, const char* text)
-{
-	BeginValue(arc, key);
-	const char* utf8 = StringToUnicode(text);
-	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
-}
-
-template<class T>
-bool Elide(FSerializer& arc, const T& value, const T* defaultValue)
-{
-	return defaultValue != nullptr && !serializeWithoutDefaults && arc.canSkip() && value == *defaultValue;
-}
-
 FLevelLocals* LevelOf(FSerializer& arc)
 {
 	auto* doom = dynamic_cast<FDoomSerializer*>(&arc);
@@ -231,35 +193,11 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FLevelLocals*& value, 
 
 FSerializer& SerializeActorClass(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue)
 {
-	if (arc.isWriting())
-	{
-		if (Elide(arc, value, defaultValue))
-			return arc;
-		if (value == nullptr)
-			WriteNull(arc, key);
-		else
-			WriteText(arc, key, value->TypeName());
-	}
-	else if (arc.isReading())
-	{
-		const rapidjson::Value* found = arc.r->Find(key);
-		if (found == nullptr)
-			return arc;
-		if (found->IsString())
-		{
-			PClass* cls = PClass::FindClass(UnicodeToString(found->GetString()));
-			value = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor)) ? cls : nullptr;
-		}
-		else if (found->IsNull())
-		{
-			value = nullptr;
-		}
-		else
-		{
-			arc.Warn("string type expected for '%s'\n", KeyText(key));
-			value = nullptr;
-		}
-	}
+	bool found = false;
+	Serialize(arc, key, value, defaultValue, &found);
+	// A saved name that no longer names an actor class restores no class.
+	if (found && value != nullptr && !value->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		value = nullptr;
 	return arc;
 }
 

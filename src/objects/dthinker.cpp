@@ -239,20 +239,7 @@ void DThinker::Remove()
 void DThinker::ChangeStatNum(int statnum)
 {
 	Unlink(this);
-	FThinkerCollection& thinkers = Level->Thinkers;
-	int clamped = ClampStatnum(statnum);
-	if ((Flags & FlagJustSpawned) && unsigned(statnum) >= unsigned(FirstThinkingStatnum))
-	{
-		thinkers.FreshLists[clamped].AddTail(this);
-	}
-	else
-	{
-		thinkers.NormalLists[clamped].AddTail(this);
-		if (statnum != StatnumTravel)
-		{
-			Flags &= ~uint32_t(FlagJustSpawned);
-		}
-	}
+	Level->Thinkers.Link(this, ClampStatnum(statnum));
 }
 
 void DThinker::OnDestroy()

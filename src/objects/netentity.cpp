@@ -45,8 +45,7 @@ void NetworkEntityManager::AddNetworkEntity(DObject* object)
 		id = s_netEntities.Push(nullptr);
 	}
 	s_netEntities[id] = object;
-	object->Flags |= FlagNetworked;
-	object->NetworkId = id;
+	object->SetNetworkID(id);
 }
 
 void NetworkEntityManager::RemoveNetworkEntity(DObject* object)
@@ -64,8 +63,7 @@ void NetworkEntityManager::RemoveNetworkEntity(DObject* object)
 	{
 		s_netEntities[id] = nullptr;
 	}
-	object->Flags &= ~uint32_t(FlagNetworked);
-	object->NetworkId = 0;
+	object->ClearNetworkID();
 }
 
 DObject* NetworkEntityManager::GetNetworkEntity(uint32_t id)

@@ -72,52 +72,17 @@ const char* StringToUnicode(const char* text, int length)
 	return ConversionBuffer.data();
 }
 
-namespace
-{
-// Length of the valid UTF-8 sequence at text and its code point; 0 when the
-// byte there starts none (overlong forms and surrogates included).
-int DecodeSequence(const uint8_t* text, uint32_t& codepoint)
-{
-	const uint8_t lead = text[0];
-	int length;
-	uint32_t minimum;
-	if (lead < 0x80)
-	{
-		codepoint = lead;
-		return 1;
-	}
-	if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; codepoint = lead & 0x1F; }
-	else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; codepoint = lead & 0x0F; }
-	else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; codepoint = lead & 0x07; }
-	else return 0;
-	for (int i = 1; i < length; i++)
-	{
-		// The terminator fails this test, so the scan never passes the end.
-		if ((text[i] & 0xC0) != 0x80)
-			return 0;
-		codepoint = (codepoint << 6) | (text[i] & 0x3F);
-	}
-	if (codepoint < minimum || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
-		return 0;
-	return length;
-}
-}
-
+// A byte that starts no valid sequence becomes one '?', so damaged text
+// still reads to the end.
 const char* UnicodeToString(const char* text)
 {
 	ConversionBuffer.clear();
 	const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
 	while (*p != 0)
 	{
-		uint32_t codepoint;
-		const int length = DecodeSequence(p, codepoint);
-		if (length == 0)
-		{
-			ConversionBuffer.push_back('?');
-			p++;
-			continue;
-		}
-		ConversionBuffer.push_back(codepoint < 256 ? char(codepoint) : '?');
+		int length;
+		const int codepoint = utf8_decode(p, &length);
+		ConversionBuffer.push_back(codepoint >= 0 && codepoint < 256 ? char(codepoint) : '?');
 		p += length;
 	}
 	ConversionBuffer.push_back(0);
@@ -229,18 +194,6 @@ void FSerializer::Warn(const char* format, ...)
 //==========================================================================
 // Scopes
 
-namespace
-{
-// Every value goes through here: a value after the root was closed has no
-// place in the document.
-void BeginValue(FSerializer& arc, const char* key)
-{
-	if (arc.w->scopes.empty())
-		I_Error("value written outside the document");
-	arc.WriteKey(key);
-}
-}
-
 void FSerializer::WriteKey(const char* key)
 {
 	if (w == nullptr || w->scopes.empty() || w->scopes.back() == 0)
@@ -255,6 +208,42 @@ bool FSerializer::canSkip() const
 	return w != nullptr && !w->scopes.empty() && w->scopes.back() == 1;
 }
 
+namespace
+{
+// A saved value of the other kind is a damaged document, counted as an
+// error, not an absent key.
+bool EnterSaved(FSerializer& arc, const char* key, bool object)
+{
+	const rapidjson::Value* value = arc.r->Find(key);
+	if (value == nullptr)
+		return false;
+	if (object ? !value->IsObject() : !value->IsArray())
+	{
+		arc.Warn(object ? "Object expected for '%s'\n" : "Array expected for '%s'\n", KeyText(key));
+		return false;
+	}
+	arc.r->Push(value);
+	return true;
+}
+
+// Closing a scope of the other kind would write a malformed document.
+template<class F>
+void LeaveScope(FSerializer& arc, uint8_t kind, const char* misuse, F&& writeEnd)
+{
+	if (arc.w != nullptr)
+	{
+		if (arc.w->scopes.empty() || arc.w->scopes.back() != kind)
+			I_Error("%s", misuse);
+		arc.w->Emit(writeEnd);
+		arc.w->scopes.pop_back();
+	}
+	else if (arc.r != nullptr && !arc.r->scopes.empty())
+	{
+		arc.r->scopes.pop_back();
+	}
+}
+}
+
 bool FSerializer::BeginObject(const char* key)
 {
 	if (w != nullptr)
@@ -267,35 +256,12 @@ bool FSerializer::BeginObject(const char* key)
 		w->scopes.push_back(1);
 		return true;
 	}
-	if (r != nullptr)
-	{
-		const rapidjson::Value* value = r->Find(key);
-		if (value == nullptr)
-			return false;
-		if (!value->IsObject())
-		{
-			Warn("Object expected for '%s'\n", KeyText(key));
-			return false;
-		}
-		r->Push(value);
-		return true;
-	}
-	return false;
+	return r != nullptr && EnterSaved(*this, key, true);
 }
 
 void FSerializer::EndObject()
 {
-	if (w != nullptr)
-	{
-		if (w->scopes.empty() || w->scopes.back() != 1)
-			I_Error("EndObject call not inside an object");
-		w->Emit([](auto& writer) { writer.EndObject(); });
-		w->scopes.pop_back();
-	}
-	else if (r != nullptr && !r->scopes.empty())
-	{
-		r->scopes.pop_back();
-	}
+	LeaveScope(*this, 1, "EndObject call not inside an object", [](auto& writer) { writer.EndObject(); });
 }
 
 bool FSerializer::BeginArray(const char* key)
@@ -307,35 +273,12 @@ bool FSerializer::BeginArray(const char* key)
 		w->scopes.push_back(0);
 		return true;
 	}
-	if (r != nullptr)
-	{
-		const rapidjson::Value* value = r->Find(key);
-		if (value == nullptr)
-			return false;
-		if (!value->IsArray())
-		{
-			Warn("Array expected for '%s'\n", KeyText(key));
-			return false;
-		}
-		r->Push(value);
-		return true;
-	}
-	return false;
+	return r != nullptr && EnterSaved(*this, key, false);
 }
 
 void FSerializer::EndArray()
 {
-	if (w != nullptr)
-	{
-		if (w->scopes.empty() || w->scopes.back() != 0)
-			I_Error("EndArray call not inside an array");
-		w->Emit([](auto& writer) { writer.EndArray(); });
-		w->scopes.pop_back();
-	}
-	else if (r != nullptr && !r->scopes.empty())
-	{
-		r->scopes.pop_back();
-	}
+	LeaveScope(*this, 0, "EndArray call not inside an array", [](auto& writer) { writer.EndArray(); });
 }
 
 unsigned FSerializer::ArraySize()
@@ -427,37 +370,6 @@ void FSerializer::AddString(const char* key, const char* text)
 
 namespace
 {
-template<class T>
-bool Elide(FSerializer& arc, const T& value, const T* defaultValue)
-{
-	return defaultValue != nullptr && !serializeWithoutDefaults && arc.canSkip() && value == *defaultValue;
-}
-
-void WriteText(FSerializer& arc, const char* key, const char* text)
-{
-	BeginValue(arc, key);
-	const char* utf8 = StringToUnicode(text);
-	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
-}
-
-void WriteNull(FSerializer& arc, const char* key)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([](auto& writer) { writer.Null(); });
-}
-
-void WriteInteger(FSerializer& arc, const char* key, int64_t value)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
-}
-
-void WriteUnsigned(FSerializer& arc, const char* key, uint64_t value)
-{
-	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Uint64(value); });
-}
-
 // The integer overloads differ in their JSON range only.
 template<class T>
 FSerializer& SerializeInteger(FSerializer& arc, const char* key, T& value, T* defaultValue)
@@ -513,8 +425,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, bool& value, bool* def
 	{
 		if (Elide(arc, value, defaultValue))
 			return arc;
-		BeginValue(arc, key);
-		arc.w->Emit([value](auto& writer) { writer.Bool(value); });
+		WriteBool(arc, key, value);
 	}
 	else if (arc.isReading())
 	{

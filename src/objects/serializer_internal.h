@@ -3,6 +3,7 @@
 // needing the JSON values themselves (the game-state references).
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engineerrors.h"
 #include "serializer.h"
 #include "tarray.h"
 
@@ -117,3 +119,55 @@ struct FSerializerReader
 		return nullptr;
 	}
 };
+
+// The value writers of every file that adds value forms; each expects a
+// serializer that is writing.
+namespace SerializerDetail
+{
+// Every value goes through here: a value after the root was closed has no
+// place in the document.
+inline void BeginValue(FSerializer& arc, const char* key)
+{
+	if (arc.w->scopes.empty())
+		I_Error("value written outside the document");
+	arc.WriteKey(key);
+}
+
+inline void WriteText(FSerializer& arc, const char* key, const char* text)
+{
+	BeginValue(arc, key);
+	const char* utf8 = StringToUnicode(text);
+	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
+}
+
+inline void WriteNull(FSerializer& arc, const char* key)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([](auto& writer) { writer.Null(); });
+}
+
+inline void WriteBool(FSerializer& arc, const char* key, bool value)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([value](auto& writer) { writer.Bool(value); });
+}
+
+inline void WriteInteger(FSerializer& arc, const char* key, int64_t value)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
+}
+
+inline void WriteUnsigned(FSerializer& arc, const char* key, uint64_t value)
+{
+	BeginValue(arc, key);
+	arc.w->Emit([value](auto& writer) { writer.Uint64(value); });
+}
+
+// Whether a value equal to its default may be left out here.
+template<class T>
+bool Elide(FSerializer& arc, const T& value, const T* defaultValue)
+{
+	return defaultValue != nullptr && !serializeWithoutDefaults && arc.canSkip() && value == *defaultValue;
+}
+}

@@ -147,7 +147,7 @@ const double tanQ[] = { 13681.296347069296, -1320892.3444021097, 25008380.182335
 const double tanhP[] = { -0.9643991794250523, -99.28772310019185, -1614.6876844170845 };
 const double tanhQ[] = { 112.81167849163293, 2235.4883906010045, 4844.063053251255 };
 
-// Beyond 2^30 radians the reduction by pi/4 in three pieces has no correct
+// Beyond 2^30 radians the reduction by pi/4 in three parts has no correct
 // bits left; such arguments give 0.
 constexpr double TRIG_LOSS = 1073741824.0;
 
@@ -748,7 +748,7 @@ double dm_pow(double x, double y)
 		const double logMantissa = v + (0.4426950408889634 * v + u);
 		const double logExponent = Ldexp(double(-i), -4) + double(e);
 
-		// y * log2(x) carried in pieces that are multiples of 1/16, so that
+		// y * log2(x) carried in parts that are multiples of 1/16, so that
 		// the sum keeps more than double precision.
 		const double ya = Reduce16(y);
 		const double yb = y - ya;

@@ -12,14 +12,13 @@ FString::FNullStringData FString::NullString = { { 0, 2, 2 }, { 0, 0 } };
 
 FStringData* FStringData::Alloc(size_t n)
 {
-	size_t size = BlockSize(n);
-	auto block = static_cast<FStringData*>(malloc(size));
+	auto block = static_cast<FStringData*>(malloc(BlockSize(n)));
 	if (block == nullptr)
 	{
 		throw std::bad_alloc();
 	}
 	block->Len = 0;
-	block->AllocLen = uint32_t(size - sizeof(FStringData) - 1);
+	block->AllocLen = uint32_t(CapacityFor(n));
 	block->RefCount = 1;
 	block->Chars()[0] = '\0';
 	return block;
@@ -27,13 +26,12 @@ FStringData* FStringData::Alloc(size_t n)
 
 FStringData* FStringData::Realloc(size_t n)
 {
-	size_t size = BlockSize(n);
-	auto block = static_cast<FStringData*>(realloc(this, size));
+	auto block = static_cast<FStringData*>(realloc(this, BlockSize(n)));
 	if (block == nullptr)
 	{
 		throw std::bad_alloc();
 	}
-	block->AllocLen = uint32_t(size - sizeof(FStringData) - 1);
+	block->AllocLen = uint32_t(CapacityFor(n));
 	return block;
 }
 

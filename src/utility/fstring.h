@@ -28,7 +28,8 @@ struct FStringData
 
 	// Bytes of the block for n characters: header + n + terminator, rounded up to 8.
 	static constexpr size_t BlockSize(size_t n) { return (n + 20) & ~size_t(7); }
-	static constexpr size_t CapacityFor(size_t n) { return BlockSize(n) - sizeof(FStringData); }
+	// Characters such a block holds, without the terminator: what AllocLen records.
+	static constexpr size_t CapacityFor(size_t n) { return BlockSize(n) - sizeof(FStringData) - 1; }
 
 	// New block for n characters: length 0, share count 1. Throws std::bad_alloc.
 	static FStringData* Alloc(size_t n);

@@ -27,6 +27,12 @@ static void CountAllocation(size_t blockSize)
 	GC::RunningAllocBytes += blockSize;
 }
 
+static void CountRelease(size_t blockSize)
+{
+	GC::AllocBytes -= blockSize;
+	GC::RunningDeallocBytes += blockSize;
+}
+
 void* M_Malloc(size_t size)
 {
 	void* block = malloc(size);
@@ -61,8 +67,7 @@ void* M_Realloc(void* block, size_t size)
 		// realloc(p, 0) may free p and return null; the block is gone then.
 		if (size == 0 && block != nullptr)
 		{
-			GC::AllocBytes -= oldSize;
-			GC::RunningDeallocBytes += oldSize;
+			CountRelease(oldSize);
 			return nullptr;
 		}
 		I_FatalError("Could not realloc %zu bytes", size);
@@ -70,13 +75,11 @@ void* M_Realloc(void* block, size_t size)
 	size_t newSize = RealBlockSize(newBlock);
 	if (newSize >= oldSize)
 	{
-		GC::AllocBytes += newSize - oldSize;
-		GC::RunningAllocBytes += newSize - oldSize;
+		CountAllocation(newSize - oldSize);
 	}
 	else
 	{
-		GC::AllocBytes -= oldSize - newSize;
-		GC::RunningDeallocBytes += oldSize - newSize;
+		CountRelease(oldSize - newSize);
 	}
 	return newBlock;
 }
@@ -87,8 +90,6 @@ void M_Free(void* block)
 	{
 		return;
 	}
-	size_t blockSize = RealBlockSize(block);
-	GC::AllocBytes -= blockSize;
-	GC::RunningDeallocBytes += blockSize;
+	CountRelease(RealBlockSize(block));
 	free(block);
 }

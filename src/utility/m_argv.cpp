@@ -13,6 +13,17 @@ bool IsOption(const FString& arg)
 	return arg[0] == '-' || arg[0] == '+';
 }
 
+// The first option at or after first, or the end: where the values that
+// follow an option stop.
+unsigned ValuesEnd(const TArray<FString>& args, unsigned first)
+{
+	while (first < args.Size() && !IsOption(args[first]))
+	{
+		first++;
+	}
+	return first;
+}
+
 bool HasExtension(const FString& arg, const char* extension)
 {
 	const size_t extensionLength = strlen(extension);
@@ -82,18 +93,8 @@ void FArgs::FlushArgs()
 
 int FArgs::CheckParm(const char* name, int start) const
 {
-	if (name == nullptr)
-	{
-		return 0;
-	}
-	for (unsigned i = unsigned(start < 1 ? 1 : start); i < Argv.Size(); i++)
-	{
-		if (::strcasecmp(name, Argv[i].GetChars()) == 0)
-		{
-			return int(i);
-		}
-	}
-	return 0;
+	const char* names[] = { name, nullptr };
+	return CheckParm(names, start);
 }
 
 int FArgs::CheckParm(const char** names, int start) const
@@ -123,11 +124,7 @@ int FArgs::CheckParmList(const char* name, FString** values, int start)
 		}
 		return 0;
 	}
-	unsigned end = unsigned(index) + 1;
-	while (end < Argv.Size() && !IsOption(Argv[end]))
-	{
-		end++;
-	}
+	const unsigned end = ValuesEnd(Argv, unsigned(index) + 1);
 	if (values != nullptr)
 	{
 		// Past the end when there are no values, but then the count says so.
@@ -171,11 +168,7 @@ void FArgs::RemoveArgs(const char* name)
 	{
 		return;
 	}
-	unsigned end = unsigned(index) + 1;
-	while (end < Argv.Size() && !IsOption(Argv[end]))
-	{
-		end++;
-	}
+	const unsigned end = ValuesEnd(Argv, unsigned(index) + 1);
 	Argv.Delete(unsigned(index), int(end - unsigned(index)));
 }
 
@@ -213,11 +206,7 @@ void FArgs::AppendArgsString(FString text)
 			break;
 		}
 	}
-	unsigned filesEnd = fileIndex + 1;
-	while (filesEnd < Argv.Size() && !IsOption(Argv[filesEnd]))
-	{
-		filesEnd++;
-	}
+	unsigned filesEnd = ValuesEnd(Argv, fileIndex + 1);
 	if (fileIndex == Argv.Size())
 	{
 		Argv.Push("-file");

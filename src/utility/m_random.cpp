@@ -296,9 +296,7 @@ FDynamicRNGCleanup DynamicRNGCleanup;
 FRandom::FRandom(bool client)
 	: clientSide(client)
 {
-	FRandom*& head = client ? CRNGList : RNGList;
-	nextInList = head;
-	head = this;
+	Link();
 	Init(0);
 }
 

@@ -11,9 +11,9 @@ void* FMemArena::Block::Alloc(size_t size)
 	{
 		return nullptr;
 	}
-	void* piece = Avail;
+	void* allocation = Avail;
 	Avail = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(Avail) + size + 7) & ~uintptr_t(7));
-	return piece;
+	return allocation;
 }
 
 FMemArena::FMemArena(size_t blockSize) : BlockSize(blockSize)
@@ -33,9 +33,9 @@ void* FMemArena::Alloc(size_t size)
 void* FMemArena::Calloc(size_t size)
 {
 	size = (size + 15) & ~size_t(15);
-	void* piece = iAlloc(size);
-	memset(piece, 0, size);
-	return piece;
+	void* allocation = iAlloc(size);
+	memset(allocation, 0, size);
+	return allocation;
 }
 
 const char* FMemArena::Strdup(const char* text)
@@ -50,9 +50,9 @@ void* FMemArena::iAlloc(size_t size)
 {
 	for (Block* block = TopBlock; block != nullptr; block = block->NextBlock)
 	{
-		if (void* piece = block->Alloc(size))
+		if (void* allocation = block->Alloc(size))
 		{
-			return piece;
+			return allocation;
 		}
 	}
 	return AddBlock(size)->Alloc(size);
@@ -201,12 +201,12 @@ FSharedStringArena::Node* FSharedStringArena::FindString(const char* text, size_
 
 void FSharedStringArena::FreeAll()
 {
-	// Nodes are the only pieces of these blocks and lie back to back.
+	// Nodes are the only allocations in these blocks and lie back to back.
 	for (Block* block = TopBlock; block != nullptr; block = block->NextBlock)
 	{
-		for (char* piece = block->DataStart(); piece < block->Avail; piece += (sizeof(Node) + 7) & ~size_t(7))
+		for (char* allocation = block->DataStart(); allocation < block->Avail; allocation += (sizeof(Node) + 7) & ~size_t(7))
 		{
-			reinterpret_cast<Node*>(piece)->String.~FString();
+			reinterpret_cast<Node*>(allocation)->String.~FString();
 		}
 	}
 	FMemArena::FreeAll();

@@ -1,5 +1,5 @@
 #pragma once
-// Block arenas: many small pieces with one common lifetime, carved from large
+// Block arenas: many small allocations with one common lifetime, carved from large
 // blocks and freed all at once.
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 #include "fstring.h"
 
-// Hands out 16-byte-aligned pieces of blocks from M_Malloc. Pieces cannot be
+// Hands out 16-byte-aligned allocations in blocks from M_Malloc. They cannot be
 // freed one by one: FreeAll keeps the blocks for reuse, destruction returns
 // them to the heap.
 class FMemArena

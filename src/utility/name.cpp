@@ -59,34 +59,17 @@ void FName::NameManager::InitBuckets()
 
 int FName::NameManager::FindName(const char* text, bool noCreate)
 {
-	if (!Inited)
-	{
-		InitBuckets();
-	}
-	if (text == nullptr)
-	{
-		return 0;
-	}
-
-	size_t length = strlen(text);
-	uint32_t hash = SuperFastHashI(text, length);
-	uint32_t bucket = hash % HashSize;
-	for (int scan = Buckets[bucket]; scan >= 0; scan = NameArray[scan].NextHash)
-	{
-		const NameEntry& entry = NameArray[scan];
-		if (entry.Hash == hash && strcasecmp(entry.Text, text) == 0)
-		{
-			return scan;
-		}
-	}
-	if (noCreate)
-	{
-		return 0;
-	}
-	return AddName(text, length, hash, bucket);
+	return Lookup(text, text == nullptr ? 0 : strlen(text), noCreate);
 }
 
 int FName::NameManager::FindName(const char* text, unsigned long length, bool noCreate)
+{
+	// A stored name ends at its first zero byte; counting past one would
+	// compare (and store) bytes that no lookup can ever match.
+	return Lookup(text, text == nullptr ? 0 : strnlen(text, length), noCreate);
+}
+
+int FName::NameManager::Lookup(const char* text, size_t length, bool noCreate)
 {
 	if (!Inited)
 	{
@@ -97,9 +80,6 @@ int FName::NameManager::FindName(const char* text, unsigned long length, bool no
 		return 0;
 	}
 
-	// A stored name ends at its first zero byte; counting past one would
-	// compare (and store) bytes that no lookup can ever match.
-	length = strnlen(text, length);
 	uint32_t hash = SuperFastHashI(text, length);
 	uint32_t bucket = hash % HashSize;
 	for (int scan = Buckets[bucket]; scan >= 0; scan = NameArray[scan].NextHash)

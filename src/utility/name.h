@@ -102,6 +102,8 @@ public:
 		static bool Inited;
 
 	private:
+		// Both lookups once the length of the text is known.
+		int Lookup(const char* text, size_t length, bool noCreate);
 		int AddName(const char* text, size_t length, uint32_t hash, uint32_t bucket);
 	};
 

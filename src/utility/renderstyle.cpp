@@ -32,15 +32,7 @@ bool FRenderStyle::IsVisible(double alpha) const
 	else
 		a = alpha;
 
-	double source;
-	switch (sourceFactor)
-	{
-	case STYLEALPHA_Zero: source = 0.0; break;
-	case STYLEALPHA_Src: source = a; break;
-	case STYLEALPHA_InvSrc: source = 1.0 - a; break;
-	default: return true;
-	}
-	if (source != 0.0)
+	if (GetAlpha(sourceFactor, a) != 0.0)
 		return true;
 
 	switch (destFactor)

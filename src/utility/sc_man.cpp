@@ -529,7 +529,7 @@ bool FScanner::CheckToken(int token, bool useSymbols)
 // Numbers and values
 //==========================================================================
 
-// Step 4 of the number reads: an integer named constant stands for a number.
+// Where the number reads allow symbols, an integer named constant stands for a number.
 bool FScanner::IntegerSymbol(const char* text)
 {
 	const Symbol* symbol = LookupSymbol(text);
@@ -543,13 +543,10 @@ bool FScanner::IntegerSymbol(const char* text)
 	return true;
 }
 
-bool FScanner::GetNumber(bool useSymbols)
+// The integer reads agree on what a token means; they differ only in how
+// they answer a token that is no integer.
+bool FScanner::IntegerToken(bool useSymbols)
 {
-	CheckOpen();
-	if (!GetString())
-	{
-		return false;
-	}
 	if (strcmp(TokenText, "MAXINT") == 0)
 	{
 		Number64 = INT64_MAX;
@@ -565,7 +562,17 @@ bool FScanner::GetNumber(bool useSymbols)
 		Float = Number;
 		return true;
 	}
-	if (useSymbols && IntegerSymbol(TokenText))
+	return useSymbols && IntegerSymbol(TokenText);
+}
+
+bool FScanner::GetNumber(bool useSymbols)
+{
+	CheckOpen();
+	if (!GetString())
+	{
+		return false;
+	}
+	if (IntegerToken(useSymbols))
 	{
 		return true;
 	}
@@ -588,32 +595,12 @@ bool FScanner::CheckNumber(bool useSymbols)
 	{
 		return false;
 	}
-	if (TokenText[0] == '\0')
+	if (TokenText[0] == '\0' || !IntegerToken(useSymbols))
 	{
 		UnGet();
 		return false;
 	}
-	if (strcmp(TokenText, "MAXINT") == 0)
-	{
-		Number64 = INT64_MAX;
-		Number = INT32_MAX;
-		Float = INT32_MAX;
-		return true;
-	}
-	char* stopper;
-	Number64 = mystrtoll(TokenText, &stopper, 0);
-	Number = int32_t(Number64);
-	if (*stopper == '\0')
-	{
-		Float = Number;
-		return true;
-	}
-	if (useSymbols && IntegerSymbol(TokenText))
-	{
-		return true;
-	}
-	UnGet();
-	return false;
+	return true;
 }
 
 bool FScanner::GetFloat(bool useSymbols)

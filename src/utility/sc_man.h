@@ -2,7 +2,7 @@
 // FScanner: the tokenizer through which every text definition lump is read.
 //
 // A scanner holds one text (from a lump, a file, memory or a string) and hands
-// it out piece by piece, either as whitespace-separated strings (GetString and
+// it out token by token, either as whitespace-separated strings (GetString and
 // friends, classic or C-like string rules) or as typed tokens (GetToken and
 // friends, C-like token rules or, while state mode is on, the state rules).
 // Script errors name the text and the line and throw CRecoverableError
@@ -355,6 +355,7 @@ private:
 	const Symbol* LookupSymbol(const char* text) const;
 	int64_t mystrtoll(const char* text, char** end, int base) const;
 	bool IntegerSymbol(const char* text);
+	bool IntegerToken(bool useSymbols);
 	void VScriptError(bool mayThrow, const char* fmt, va_list arguments);
 
 	// The four rule sets (sc_man_rules.cpp). Each starts at Cursor and

@@ -340,7 +340,7 @@ constexpr size_t KeywordNodes = BuildKeywordMachine<2048>().used;
 constexpr KeywordMachine<KeywordNodes> KeywordStates = BuildKeywordMachine<KeywordNodes>();
 
 //--------------------------------------------------------------------------
-// Pieces of numbers
+// Parts of numbers
 //--------------------------------------------------------------------------
 
 // After an exponent ("e", optional sign, digits), or null when there is none.

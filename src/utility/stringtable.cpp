@@ -91,6 +91,17 @@ const FString& CellOrEmpty(const TArray<FString>& row, int column)
 	return column >= 0 && unsigned(column) < row.Size() ? row[column] : empty;
 }
 
+// The variant a lookup reads: -1 asks for the table's default, and any
+// other value outside the table reads the first.
+int VariantIndex(int gender, int defaultVariant)
+{
+	if (gender == -1)
+	{
+		gender = defaultVariant;
+	}
+	return gender >= 0 && gender < StringVariants ? gender : 0;
+}
+
 TArray<FString> SplitWords(const FString& text)
 {
 	return text.Split(" ", FString::SkipEmpty);
@@ -120,14 +131,7 @@ const char* FStringTable::CheckString(const char* name, uint32_t* tableFound, in
 	{
 		return nullptr;
 	}
-	if (gender == -1)
-	{
-		gender = defaultVariant;
-	}
-	if (gender < 0 || gender >= StringVariants)
-	{
-		gender = 0;
-	}
+	gender = VariantIndex(gender, defaultVariant);
 	// A "$$" chain that loops would never end; no honest chain is this long.
 	for (int links = 0; links < 64; links++)
 	{
@@ -184,14 +188,7 @@ const char* FStringTable::GetLanguageString(const char* name, uint32_t languageI
 	{
 		return nullptr;
 	}
-	if (gender == -1)
-	{
-		gender = defaultVariant;
-	}
-	if (gender < 0 || gender >= StringVariants)
-	{
-		gender = 0;
-	}
+	gender = VariantIndex(gender, defaultVariant);
 	const StringMap* table = languageTables.CheckKey(languageId);
 	if (table == nullptr)
 	{

@@ -1,6 +1,5 @@
 #include "systemtime.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -150,10 +149,9 @@ UNSAFE_CCMD(setdate)
 	// is one off, which this puts right.
 	const time_t shown = time_t(int64_t(now) + offset);
 	struct tm shownTime;
-	char hourText[8];
-	if (localtime_r(&shown, &shownTime) != nullptr && strftime(hourText, sizeof(hourText), "%H", &shownTime) != 0)
+	if (localtime_r(&shown, &shownTime) != nullptr)
 	{
-		const long hour = strtol(hourText, nullptr, 10);
+		const long hour = shownTime.tm_hour;
 		const long wanted = values[0];
 		if (hour == wanted - 1 || hour == wanted + 23)
 		{

@@ -7,6 +7,7 @@
 #include "c_alias.h"
 #include "c_dispatch.h"
 #include "command_recorder.h"
+#include "config_entries.h"
 #include "configfile.h"
 #include "gamestate.h"
 #include "print_capture.h"
@@ -259,14 +260,7 @@ TEST_F(Aliases, ArchiveWritesNameAndCommandPairs)
 	FConfigFile config;
 	config.SetSection("ConsoleAliases", true);
 	C_ArchiveAliases(&config);
-	config.SetSection("ConsoleAliases");
-	std::vector<std::pair<std::string, std::string>> entries;
-	const char* key;
-	const char* value;
-	while (config.NextInSection(key, value))
-	{
-		entries.emplace_back(key, value);
-	}
+	const testsupport::Entries entries = testsupport::SectionEntries(config, "ConsoleAliases");
 	ASSERT_EQ(entries.size(), 4u);
 	for (size_t i = 0; i < entries.size(); i += 2)
 	{

@@ -11,6 +11,7 @@
 #include "c_cvars.h"
 #include "c_dispatch.h"
 #include "command_recorder.h"
+#include "config_entries.h"
 #include "configfile.h"
 #include "ct_chat.h"
 #include "d_event.h"
@@ -606,23 +607,8 @@ TEST_F(DefaultBindings, ShippedFilesParse)
 // The configuration file
 //==========================================================================
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-Entries SectionEntries(FConfigFile& config, const char* section)
-{
-	Entries entries;
-	if (!config.SetSection(section))
-	{
-		return entries;
-	}
-	const char* key;
-	const char* value;
-	while (config.NextInSection(key, value))
-	{
-		entries.emplace_back(key, value);
-	}
-	return entries;
-}
+using testsupport::Entries;
+using testsupport::SectionEntries;
 
 class ConfigBindings : public DefaultBindings
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config_entries.h"
 #include "configfile.h"
 #include "files.h"
 #include "print_capture.h"
@@ -19,7 +20,10 @@
 namespace
 {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using testsupport::Entries;
+using testsupport::FileText;
+using testsupport::SectionEntries;
+using testsupport::SectionNames;
 
 // Gives tests the protected switches the program's configuration flips.
 class TestConfig : public FConfigFile
@@ -35,35 +39,6 @@ bool ReadText(FConfigFile& config, const std::string& text)
 	FileSys::FileReader reader;
 	reader.OpenMemory(text.data(), int64_t(text.size()));
 	return config.ReadConfig(&reader);
-}
-
-std::vector<std::string> SectionNames(FConfigFile& config)
-{
-	std::vector<std::string> names;
-	for (bool more = config.SetFirstSection(); more; more = config.SetNextSection())
-	{
-		names.push_back(config.GetCurrentSection());
-	}
-	return names;
-}
-
-Entries SectionEntries(FConfigFile& config, const char* section)
-{
-	Entries entries;
-	if (!config.SetSection(section)) return entries;
-	const char* key;
-	const char* value;
-	while (config.NextInSection(key, value))
-	{
-		entries.emplace_back(key, value);
-	}
-	return entries;
-}
-
-std::string FileText(const std::filesystem::path& path)
-{
-	auto bytes = testsupport::readFile(path);
-	return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> FolderListing(const std::filesystem::path& folder)

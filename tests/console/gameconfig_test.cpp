@@ -10,6 +10,7 @@
 #include "c_alias.h"
 #include "c_cvars.h"
 #include "c_dispatch.h"
+#include "config_entries.h"
 #include "d_iwad.h"
 #include "gameconfigfile.h"
 #include "gamestate.h"
@@ -22,36 +23,10 @@
 namespace
 {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-std::string FileText(const std::filesystem::path& path)
-{
-	auto bytes = testsupport::readFile(path);
-	return std::string(bytes.begin(), bytes.end());
-}
-
-Entries SectionEntries(FConfigFile& config, const char* section)
-{
-	Entries entries;
-	if (!config.SetSection(section)) return entries;
-	const char* key;
-	const char* value;
-	while (config.NextInSection(key, value))
-	{
-		entries.emplace_back(key, value);
-	}
-	return entries;
-}
-
-std::vector<std::string> SectionNames(FConfigFile& config)
-{
-	std::vector<std::string> names;
-	for (bool more = config.SetFirstSection(); more; more = config.SetNextSection())
-	{
-		names.push_back(config.GetCurrentSection());
-	}
-	return names;
-}
+using testsupport::Entries;
+using testsupport::FileText;
+using testsupport::SectionEntries;
+using testsupport::SectionNames;
 
 std::string Text(const char* name)
 {

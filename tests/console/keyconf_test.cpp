@@ -9,6 +9,7 @@
 #include "c_bind.h"
 #include "c_dispatch.h"
 #include "c_keyconf.h"
+#include "config_entries.h"
 #include "dobjgc.h"
 #include "dobjtype.h"
 #include "fixtures.h"
@@ -29,23 +30,8 @@ namespace
 using testsupport::TempDir;
 using testsupport::WadBuilder;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-Entries SectionEntries(FConfigFile& config, const char* section)
-{
-	Entries entries;
-	if (!config.SetSection(section))
-	{
-		return entries;
-	}
-	const char* key;
-	const char* value;
-	while (config.NextInSection(key, value))
-	{
-		entries.emplace_back(key, value);
-	}
-	return entries;
-}
+using testsupport::Entries;
+using testsupport::SectionEntries;
 
 class KeyConf : public ::testing::Test
 {

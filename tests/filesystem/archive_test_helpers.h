@@ -90,6 +90,14 @@ inline ArchivePtr OpenMemory(const std::string& name, const std::vector<uint8_t>
 	return ArchivePtr(FileSys::FResourceFile::OpenResourceFile(name.c_str(), reader, true, filter, RecordMessage));
 }
 
+// The entry names in directory order.
+inline std::vector<std::string> Names(const FileSys::FResourceFile& archive)
+{
+	std::vector<std::string> names;
+	for (uint32_t i = 0; i < archive.entryCount; i++) names.push_back(archive.entries[i].name);
+	return names;
+}
+
 inline std::string Text(const FileSys::FileData& data)
 {
 	return data.size() ? std::string(data.string(), size_t(data.size())) : std::string();

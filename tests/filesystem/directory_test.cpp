@@ -22,13 +22,6 @@ ArchivePtr OpenFolder(const std::filesystem::path& path, FileSys::LumpFilterInfo
 	return ArchivePtr(FResourceFile::OpenDirectory(path.c_str(), filter, RecordMessage));
 }
 
-std::vector<std::string> Names(const FResourceFile& archive)
-{
-	std::vector<std::string> names;
-	for (uint32_t i = 0; i < archive.entryCount; i++) names.push_back(archive.entries[i].name);
-	return names;
-}
-
 }
 
 TEST(Directory, BackupsAndCachesAreLeftOut)

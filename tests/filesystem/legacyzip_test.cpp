@@ -146,10 +146,16 @@ TEST(Implode, TruncatedMemberNeverFaults)
 	{
 		Bytes part(stream.begin(), stream.begin() + cut);
 		Outcome outcome = Decode(part, MethodImplode + 6, int64_t(original.size()), 0);
+		EXPECT_EQ(outcome.error, "") << cut;
 		if (outcome.opened)
 		{
 			EXPECT_EQ(outcome.data.size(), original.size());
 		}
+		// Asked to throw, the decoder refuses exactly the members it refuses
+		// quietly, and reads the others alike.
+		Outcome thrown = Decode(part, MethodImplode + 6, int64_t(original.size()), DecompressThrows);
+		EXPECT_EQ(thrown.error, outcome.opened ? "" : "DecompressImplode failed") << cut;
+		EXPECT_EQ(thrown.data, outcome.data) << cut;
 	}
 }
 

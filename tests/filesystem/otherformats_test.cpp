@@ -39,13 +39,6 @@ Bytes_t Filled(size_t size, uint8_t first)
 	return data;
 }
 
-std::vector<std::string> Names(const FResourceFile& archive)
-{
-	std::vector<std::string> names;
-	for (uint32_t i = 0; i < archive.entryCount; i++) names.push_back(archive.entries[i].name);
-	return names;
-}
-
 struct PakMember
 {
 	std::string name;

@@ -19,13 +19,6 @@ using testsupport::ZipBuilder;
 namespace
 {
 
-std::vector<std::string> Names(const FResourceFile& archive)
-{
-	std::vector<std::string> names;
-	for (uint32_t i = 0; i < archive.entryCount; i++) names.push_back(archive.entries[i].name);
-	return names;
-}
-
 ArchivePtr OpenZip(const TempDir& dir, const std::vector<std::string>& members, LumpFilterInfo* filter,
 	const std::string& name = "mymod.pk3")
 {

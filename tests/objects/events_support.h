@@ -22,6 +22,7 @@
 #include "gamestate.h"
 #include "gi.h"
 #include "levellocals.h"
+#include "objects_support.h"
 #include "printf.h"
 #include "symbols.h"
 #include "types.h"
@@ -41,22 +42,7 @@ struct Call
 	int Tag;
 };
 
-class PrintCapture
-{
-public:
-	PrintCapture() { previous = SetPrintStringHook(&PrintCapture::Take, this); }
-	~PrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	PrintCapture(const PrintCapture&) = delete;
-	PrintCapture& operator=(const PrintCapture&) = delete;
-
-	const std::string& Text() const { return text; }
-
-private:
-	static void Take(void* context, int, const char* printed) { static_cast<PrintCapture*>(context)->text += printed; }
-
-	PrintHookSlot previous;
-	std::string text;
-};
+using objectstest::PrintCapture;
 
 class EventWorld : public ::testing::Test
 {
@@ -69,13 +55,7 @@ public:
 protected:
 	void SetUp() override
 	{
-		if (GC::Root == nullptr)
-		{
-			GC::CurrentWhite = FlagWhiteA | FlagFixed;
-			GC::State = CollectorState::Pause;
-		}
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
+		objectstest::StartRegistry();
 		PType::StaticInit();
 		Calls.clear();
 		OnCall = nullptr;
@@ -101,15 +81,8 @@ protected:
 		functions.clear();
 		OnCall = nullptr;
 		PClass::bVMOperational = false;
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
 		gamestate = GS_STARTUP;
 		Level = nullptr;
 		currentVMLevel = nullptr;

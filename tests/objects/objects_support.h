@@ -8,54 +8,60 @@
 #include "dobject.h"
 #include "dobjgc.h"
 #include "dobjtype.h"
+#include "print_capture.h"
 #include "printf.h"
 
 namespace objectstest
 {
 
-// Takes every printed text for its lifetime.
-class PrintCapture
+using ::PrintCapture;
+
+// Starts the class registry as the engine does.
+inline void StartRegistry()
 {
-public:
-	PrintCapture() { previous = SetPrintStringHook(&PrintCapture::Take, this); }
-	~PrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	PrintCapture(const PrintCapture&) = delete;
-	PrintCapture& operator=(const PrintCapture&) = delete;
+	// Earlier tests' collections (the shut-down runs two) leave the other
+	// white current; every test starts from the process's initial colours.
+	if (GC::Root == nullptr)
+	{
+		GC::CurrentWhite = FlagWhiteA | FlagFixed;
+		GC::State = CollectorState::Pause;
+	}
+	NetworkEntityManager::NetIDStart = 9;
+	PClass::StaticInit();
+}
 
-	const std::string& Text() const { return text; }
+// Shuts the registry down as the engine's clean-up does, leaving it ready to
+// start again.
+inline void StopRegistry()
+{
+	PClass::StaticShutdown();
+	PClass::bShutdown = false;
+	PClass::bVMOperational = false;
+}
 
-private:
-	static void Take(void* context, int, const char* printed) { static_cast<PrintCapture*>(context)->text += printed; }
+// Frees every object still in the all-objects list, released first so that
+// none warns of being freed outside the collector.
+inline void FreeAllObjects()
+{
+	while (GC::Root != nullptr)
+	{
+		DObject* object = GC::Root;
+		object->Release();
+		delete object;
+	}
+}
 
-	PrintHookSlot previous;
-	std::string text;
-};
-
-// Starts the class registry as the engine does and shuts it down after the
-// test, as the engine's clean-up does. Every test leaves the all-objects
-// list empty (WP_NOCHANGE is released), which TearDown checks.
+// A registry that lives for one test. Every test leaves the all-objects list
+// empty (WP_NOCHANGE is released), which TearDown checks.
 class RegistryTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		// Earlier tests' collections (the shut-down runs two) leave the other
-		// white current; every test starts from the process's initial colours.
-		if (GC::Root == nullptr)
-		{
-			GC::CurrentWhite = FlagWhiteA | FlagFixed;
-			GC::State = CollectorState::Pause;
-		}
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-	}
+	void SetUp() override { StartRegistry(); }
 
 	void TearDown() override
 	{
 		EXPECT_EQ(GC::Root, nullptr) << "a test left objects in the all-objects list";
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		StopRegistry();
 	}
 
 	// Frees an object the way its owner would: released first, no warning.

@@ -118,13 +118,7 @@ class ScriptedThinkers : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (GC::Root == nullptr)
-		{
-			GC::CurrentWhite = FlagWhiteA | FlagFixed;
-			GC::State = CollectorState::Pause;
-		}
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
+		objectstest::StartRegistry();
 		PType::StaticInit();
 		InitImports();
 		GC::AddMarkerFunc(&G_MarkGameRoots);
@@ -148,15 +142,8 @@ protected:
 		// Made outside the arena: they must go before the registry ends
 		// every function it lists.
 		scripts.clear();
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
 	}
 
 	// Declares Thinker's three script virtuals: the natives for Tick and

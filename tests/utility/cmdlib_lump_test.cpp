@@ -86,7 +86,7 @@ TEST(Md5Update, FeedsWhatTheReaderHas)
 		unsigned count;
 		size_t fed;
 	};
-	// Pieces of 8192 bytes cross the data in three reads; a count beyond the
+	// Chunks of 8192 bytes cross the data in three reads; a count beyond the
 	// data gives the digest of what there is.
 	for (Case c : { Case { 20000, 20000 }, Case { 50000, 20000 }, Case { 8192, 8192 }, Case { 3, 3 } })
 	{

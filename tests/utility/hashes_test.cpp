@@ -27,13 +27,13 @@ std::string Hex(const uint8_t digest[16])
 	return text;
 }
 
-std::string DigestInPieces(const std::vector<uint8_t>& data, size_t piece)
+std::string DigestInChunks(const std::vector<uint8_t>& data, size_t chunk)
 {
 	MD5Context context;
 	context.Init();
-	for (size_t position = 0; position < data.size(); position += piece)
+	for (size_t position = 0; position < data.size(); position += chunk)
 	{
-		size_t length = std::min(piece, data.size() - position);
+		size_t length = std::min(chunk, data.size() - position);
 		context.Update(data.data() + position, uint32_t(length));
 	}
 	uint8_t digest[16];
@@ -43,7 +43,7 @@ std::string DigestInPieces(const std::vector<uint8_t>& data, size_t piece)
 
 std::string Digest(const std::string& text)
 {
-	return DigestInPieces(std::vector<uint8_t>(text.begin(), text.end()), text.empty() ? 1 : text.size());
+	return DigestInChunks(std::vector<uint8_t>(text.begin(), text.end()), text.empty() ? 1 : text.size());
 }
 
 std::vector<uint8_t> Pattern(size_t length)
@@ -77,7 +77,7 @@ TEST(MD5, MatchesTheReferenceSuite)
 	}
 }
 
-TEST(MD5, LengthsAroundThePaddingBoundaryAndAnyPieceSize)
+TEST(MD5, LengthsAroundThePaddingBoundaryAndAnyChunkSize)
 {
 	// Lengths 55/56 decide whether the bit count fits into the last block,
 	// 63/64/65 straddle a block; digests from an independent implementation.
@@ -96,9 +96,9 @@ TEST(MD5, LengthsAroundThePaddingBoundaryAndAnyPieceSize)
 	for (const Case& c : cases)
 	{
 		std::vector<uint8_t> data = Pattern(c.length);
-		for (size_t piece : { size_t(1), size_t(63), size_t(64), size_t(65), c.length })
+		for (size_t chunk : { size_t(1), size_t(63), size_t(64), size_t(65), c.length })
 		{
-			EXPECT_EQ(DigestInPieces(data, piece), c.digest) << "length " << c.length << ", pieces of " << piece;
+			EXPECT_EQ(DigestInChunks(data, chunk), c.digest) << "length " << c.length << ", chunks of " << chunk;
 		}
 	}
 }

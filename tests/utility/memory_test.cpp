@@ -180,7 +180,7 @@ TEST(MemoryDeathTest, ExhaustedHeapIsFatal)
 // ---------------------------------------------------------------------------
 // FMemArena
 
-TEST(MemArena, SmallPiecesAreAlignedAndAdjacent)
+TEST(MemArena, SmallAllocationsAreAlignedAndAdjacent)
 {
 	FMemArena arena(10240);
 	auto first = static_cast<char*>(arena.Alloc(1));
@@ -192,10 +192,10 @@ TEST(MemArena, SmallPiecesAreAlignedAndAdjacent)
 	const Case cases[] = { { 15, 16 }, { 16, 16 }, { 17, 32 }, { 100, 112 } };
 	for (const Case& c : cases)
 	{
-		auto piece = static_cast<char*>(arena.Alloc(c.request));
+		auto allocation = static_cast<char*>(arena.Alloc(c.request));
 		auto next = static_cast<char*>(arena.Alloc(1));
-		EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % 16, 0u) << c.request;
-		EXPECT_EQ(next - piece, ptrdiff_t(c.step)) << c.request;
+		EXPECT_EQ(reinterpret_cast<uintptr_t>(allocation) % 16, 0u) << c.request;
+		EXPECT_EQ(next - allocation, ptrdiff_t(c.step)) << c.request;
 	}
 }
 
@@ -253,9 +253,9 @@ TEST(MemArena, FreeListIsSearchedForABlockLargeEnough)
 	arena.Alloc(30000);
 	arena.FreeAll();
 	Counters before;
-	auto piece = static_cast<char*>(arena.Alloc(20000)); // only the 35152-byte block fits
+	auto allocation = static_cast<char*>(arena.Alloc(20000)); // only the 35152-byte block fits
 	EXPECT_EQ(before.AllocDelta(), 0);
-	memset(piece, 0x55, 20000);
+	memset(allocation, 0x55, 20000);
 	EXPECT_STREQ(arena.DumpInfo().GetChars(), "35152 bytes allocated, 20032 bytes in use\n");
 }
 

@@ -176,7 +176,7 @@ TEST(ScannerTokenRules, CrossedIsSetByLineBreaksBeforeTheToken)
 
 TEST(ScannerTokenRules, UnexpectedCharactersAreReportedAndSkipped)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	Tokens tokens = ReadTokens("a $ \\ ` \x01 \x7f \xc3 b 'x\nc",
 		[](FScanner& sc) { sc.SetNoFatalErrors(true); });
 	EXPECT_EQ(tokens, (Tokens{{257, "a"}, {257, "b"}, {257, "x"}, {257, "c"}}));
@@ -209,7 +209,7 @@ TEST(ScannerTokenRules, UnexpectedCharacterThrowsWithoutNoFatalErrors)
 
 TEST(ScannerTokenRules, UnterminatedStringConstantIsReported)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScanner sc;
 	sc.SetNoFatalErrors(true);
 	sc.OpenString("test", "\"abc");
@@ -375,7 +375,7 @@ TEST(ScannerStringRules, CMinusSetsTokenKind)
 
 TEST(ScannerStringRules, CQuotedStringBrokenByLineFeedIsReported)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScanner sc;
 	sc.SetNoFatalErrors(true);
 	sc.OpenString("test", "\"ab\ncd\" e");
@@ -405,7 +405,7 @@ TEST(ScannerStringRules, CQuotedStringBrokenByLineFeedIsReported)
 
 TEST(ScannerStringRules, ClassicQuotedStringAcrossLinesIsFine)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	EXPECT_EQ(ReadStrings("\"ab\ncd\""), (Strings{"ab\ncd"}));
 	EXPECT_EQ(capture.text, "");
 }

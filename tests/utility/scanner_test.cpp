@@ -195,7 +195,7 @@ TEST(Scanner, FreedoomPaletteIsReadAsBadTokensWithoutOverrun)
 	int lump = fileSystem.CheckNumForName("PLAYPAL");
 	ASSERT_GE(lump, 0);
 
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScanner sc;
 	sc.SetNoFatalErrors(true);
 	sc.OpenLumpNum(lump);
@@ -273,7 +273,7 @@ TEST(Scanner, UnGetBeforeAnyReadIsIgnored)
 
 TEST(Scanner, UngotTokenReportsTheLineWhereItsReadBegan)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScanner sc;
 	sc.SetNoFatalErrors(true);
 	Open(sc, "a\n\nb");
@@ -332,7 +332,7 @@ TEST(Scanner, BraceBlocks)
 	ASSERT_TRUE(sc.GetString());
 	EXPECT_STREQ(sc.TokenText, "d");
 
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	sc.SetNoFatalErrors(true);
 	Open(sc, "x {");
 	EXPECT_EQ(sc.StartBraces(&blockEnd), -1);
@@ -399,7 +399,7 @@ TEST(Scanner, MatchString)
 	const char* const other[] = {"a", nullptr};
 	EXPECT_EQ(ErrorOf([&] { sc.MustMatchString(other); }), "Script error, \"t\" line 1:\nUnknown keyword 'Bar'\n");
 	sc.SetNoFatalErrors(true);
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	EXPECT_EQ(sc.MustMatchString(other), -1);
 }
 
@@ -683,7 +683,7 @@ TEST(Scanner, TokenNames)
 
 TEST(Scanner, ScriptErrorPrintsWithNoFatalErrors)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScanner sc;
 	sc.SetNoFatalErrors(true);
 	sc.OpenString("t", "a b");
@@ -706,7 +706,7 @@ TEST(Scanner, ScriptErrorThrows)
 	EXPECT_EQ(ErrorOf([&] { sc.ScriptError("msg %s", "x"); }), "Script error, \"t\" line 1:\nmsg x\n");
 	EXPECT_TRUE(sc.ParseError);
 
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	sc.ScriptMessage("note");
 	EXPECT_EQ(capture.text, "\x1cGScript error, \"t\"\x1cG line 1:\n\x1cGnote\n");
 }
@@ -756,7 +756,7 @@ TEST_F(ScriptPositionMessages, SeveritiesPrintAndCount)
 	for (const Case& c : cases)
 	{
 		SetUp();
-		ScannerPrintCapture capture;
+		PrintCapture capture;
 		pos.Message(c.severity, "%s", "m");
 		EXPECT_EQ(capture.text, c.printed) << c.severity;
 		if (c.printed[0] != '\0')
@@ -771,7 +771,7 @@ TEST_F(ScriptPositionMessages, SeveritiesPrintAndCount)
 
 TEST_F(ScriptPositionMessages, DeveloperLevelFiltersDebugSeverities)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	DeveloperLevel = 1;
 	pos.Message(SevDebugWarning, "hidden");
 	EXPECT_EQ(capture.text, "");
@@ -800,7 +800,7 @@ TEST_F(ScriptPositionMessages, DeveloperLevelFiltersDebugSeverities)
 
 TEST_F(ScriptPositionMessages, ErrorSwitches)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	FScriptPosition::OptionalErrorsAreErrors = true;
 	pos.Message(SevOptionalError, "m");
 	EXPECT_EQ(FScriptPosition::ErrorCount, 1);
@@ -829,7 +829,7 @@ TEST_F(ScriptPositionMessages, PositionFromScanner)
 
 TEST_F(ScriptPositionMessages, ParseHex)
 {
-	ScannerPrintCapture capture;
+	PrintCapture capture;
 	EXPECT_EQ(ParseHex("1aF"), 431);
 	EXPECT_EQ(ParseHex(""), 0);
 	EXPECT_EQ(ParseHex("FFFFFFFF"), -1);

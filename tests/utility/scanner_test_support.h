@@ -1,35 +1,13 @@
 #pragma once
-// Helpers shared by the scanner tests: a print capture and readers that turn
-// a whole text into a list of tokens.
+// Helpers shared by the scanner tests: readers that turn a whole text into a
+// list of tokens.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "printf.h"
+#include "print_capture.h"
 #include "sc_man.h"
-
-class ScannerPrintCapture
-{
-public:
-	ScannerPrintCapture() : previous(SetPrintStringHook(&ScannerPrintCapture::Hook, this)) {}
-	~ScannerPrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	ScannerPrintCapture(const ScannerPrintCapture&) = delete;
-	ScannerPrintCapture& operator=(const ScannerPrintCapture&) = delete;
-
-	std::string text;
-	std::vector<int> levels;
-
-private:
-	static void Hook(void* context, int level, const char* printed)
-	{
-		auto* self = static_cast<ScannerPrintCapture*>(context);
-		self->text += printed;
-		self->levels.push_back(level);
-	}
-
-	PrintHookSlot previous;
-};
 
 struct ScannedToken
 {

@@ -6,6 +6,7 @@
 #include "c_commandline.h"
 #include "c_cvars.h"
 #include "c_dispatch.h"
+#include "print_capture.h"
 #include "printf.h"
 #include "stats.h"
 #include "v_2ddrawer.h"
@@ -25,24 +26,9 @@ public:
 	FString text;
 };
 
-class StatOutput
-{
-public:
-	StatOutput() : previous(SetPrintStringHook(&StatOutput::Take, this)) {}
-	~StatOutput() { SetPrintStringHook(previous.hook, previous.context); }
-	StatOutput(const StatOutput&) = delete;
-	StatOutput& operator=(const StatOutput&) = delete;
-
-	std::string text;
-
-private:
-	static void Take(void* context, int, const char* printed) { static_cast<StatOutput*>(context)->text += printed; }
-	PrintHookSlot previous;
-};
-
 std::string RunStat(const char* line)
 {
-	StatOutput output;
+	PrintCapture output;
 	FCommandLine argv(line);
 	FConsoleCommand* command = FConsoleCommand::FindByName("stat");
 	EXPECT_NE(command, nullptr);
@@ -119,7 +105,7 @@ TEST_F(StatsTest, CommandListsTogglesAndReportsUnknownNames)
 	EXPECT_FALSE(fps.IsActive());
 	EXPECT_EQ(RunStat("stat nosuch"), "Unknown stat: nosuch\n");
 
-	StatOutput output;
+	PrintCapture output;
 	FStat::EnableStat("Second", true);
 	FStat::EnableStat("Second", true);
 	EXPECT_TRUE(second.IsActive());

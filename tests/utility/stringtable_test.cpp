@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "fs_filesystem.h"
 #include "gamestate.h"
+#include "print_capture.h"
 #include "printf.h"
 #include "stringtable.h"
 #include "systemhooks.h"
@@ -20,21 +21,6 @@ EXTERN_CVAR(String, language)
 
 namespace
 {
-
-// Takes every printed text while it lives.
-class Output
-{
-public:
-	Output() : previous(SetPrintStringHook(&Output::Hook, this)) {}
-	~Output() { SetPrintStringHook(previous.hook, previous.context); }
-	Output(const Output&) = delete;
-	Output& operator=(const Output&) = delete;
-	std::string text;
-
-private:
-	static void Hook(void* context, int, const char* printed) { static_cast<Output*>(context)->text += printed; }
-	PrintHookSlot previous;
-};
 
 // Keeps the hook table as a test found it.
 class ScopedHooks
@@ -307,7 +293,7 @@ TEST(StringTableClassic, BadInput)
 TEST(StringTableClassic, BinaryLumpAndDeprecatedTilde)
 {
 	FStringTable table;
-	Output output;
+	PrintCapture output;
 	const std::string binary("\x01\x02\xff payload \x80", 13);
 	table.LoadLanguage(0, binary.data(), binary.size());
 	EXPECT_EQ(output.text, "Skipping binary 'LANGUAGE' lump.\n");
@@ -374,7 +360,7 @@ TEST(StringTableCsv, NotTheTableForm)
 	EXPECT_FALSE(table.ParseLanguageCSV(0, "[enu]\nA = \"b\";\n", 15));
 	EXPECT_TRUE(table.ParseLanguageCSV(0, "IDENTIFIER,enu\nX,y\n", 19)) << "the header is matched case-insensitively";
 
-	Output output;
+	PrintCapture output;
 	EXPECT_TRUE(table.ParseLanguageCSV(0, "default,enu,fr\nX,y,z\n", 21));
 	EXPECT_EQ(output.text, "Skipping 'LANGUAGE' table without an identifier column.\n");
 }
@@ -461,7 +447,7 @@ TEST(StringTableMacros, BadMacrosEndExpansion)
 							   "pong,,@[ping]\n"
 							   "short,,s\n";
 	table.readMacros(macros.data(), macros.size());
-	Output output;
+	PrintCapture output;
 	struct Case
 	{
 		const char* label;
@@ -567,7 +553,7 @@ TEST(StringTableLoad, PrintCommand)
 	LocalStrings.InsertString(0, default_table, FName("PRINTTEST_SHOWN"), "shown text");
 	LocalStrings.UpdateLanguage(nullptr);
 	{
-		Output output;
+		PrintCapture output;
 		C_DoCommand("print PRINTTEST_SHOWN");
 		C_DoCommand("print printtest_nothing_here");
 		C_DoCommand("print");

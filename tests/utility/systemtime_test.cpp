@@ -9,6 +9,7 @@
 #include "engineerrors.h"
 #include "gamestate.h"
 #include "m_random.h"
+#include "print_capture.h"
 #include "printf.h"
 #include "systemtime.h"
 #include "autosegs.h"
@@ -16,26 +17,6 @@
 
 namespace
 {
-
-class Output
-{
-public:
-	Output() : previous(SetPrintStringHook(&Output::Hook, this)) {}
-	~Output() { SetPrintStringHook(previous.hook, previous.context); }
-	Output(const Output&) = delete;
-	Output& operator=(const Output&) = delete;
-	std::string Take()
-	{
-		std::string result;
-		result.swap(text);
-		return result;
-	}
-	std::string text;
-
-private:
-	static void Hook(void* context, int, const char* printed) { static_cast<Output*>(context)->text += printed; }
-	PrintHookSlot previous;
-};
 
 // Runs with the clock in UTC and the date offset and command state restored.
 class SystemTime : public ::testing::Test
@@ -72,7 +53,7 @@ protected:
 		UnsafeContext = false;
 	}
 
-	Output output;
+	PrintCapture output;
 	int64_t savedOffset = 0;
 	gamestate_t savedState = GS_STARTUP;
 	bool hadZone = false;

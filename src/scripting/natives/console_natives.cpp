@@ -15,20 +15,6 @@
 
 namespace
 {
-// Puts the unsafe-execution flag back on every way out, a throwing command
-// included.
-class UnsafeContextSaver
-{
-public:
-	explicit UnsafeContextSaver(bool unsafe) : saved(UnsafeContext) { UnsafeContext = unsafe; }
-	~UnsafeContextSaver() { UnsafeContext = saved; }
-	UnsafeContextSaver(const UnsafeContextSaver&) = delete;
-	UnsafeContextSaver& operator=(const UnsafeContextSaver&) = delete;
-
-private:
-	bool saved;
-};
-
 // Whether the script function that called the native was compiled from the
 // engine's own archive, which is always the first file of the directory. A
 // script function names its lump as the scanner did, "<archive file>:<lump
@@ -68,7 +54,7 @@ VELMOR_NATIVE(DOptionMenuItemCommand, DoCommand)
 	// The caller may ask for the unsafe context but never leave it: a mod's
 	// menu always runs its commands as untrusted text.
 	const bool unsafe = UnsafeContext || param[1].i != 0 || !CalledFromEngineScript();
-	UnsafeContextSaver scope(unsafe);
+	UnsafeContextScope scope(unsafe);
 	AddCommandString(command.GetChars(), 0);
 	return 0;
 }

@@ -43,89 +43,49 @@ void AssignFromScript(FBaseCVar* variable, UCVarValue value, ECVarType type)
 VELMOR_NATIVE(_CVar, FindCVar)
 {
 	FBaseCVar* variable = FindCVar(NativeName(param[0].i).GetChars(), nullptr);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(variable);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, variable);
 }
 
 VELMOR_NATIVE(_CVar, GetInt)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(self->GetGenericRep(ECVarType::Int).Int);
-	return 1;
+	return NativeReturnInt(ret, returnCount, self->GetGenericRep(ECVarType::Int).Int);
 }
 
 VELMOR_NATIVE(_CVar, GetFloat)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetFloat(self->GetGenericRep(ECVarType::Float).Float);
-	return 1;
+	return NativeReturnFloat(ret, returnCount, self->GetGenericRep(ECVarType::Float).Float);
 }
 
 VELMOR_NATIVE(_CVar, GetString)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(FString(self->GetGenericRep(ECVarType::String).String));
-	return 1;
+	return NativeReturnString(ret, returnCount, FString(self->GetGenericRep(ECVarType::String).String));
 }
 
 VELMOR_NATIVE(_CVar, GetDefaultInt)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(self->GetGenericRepDefault(ECVarType::Int).Int);
-	return 1;
+	return NativeReturnInt(ret, returnCount, self->GetGenericRepDefault(ECVarType::Int).Int);
 }
 
 VELMOR_NATIVE(_CVar, GetDefaultFloat)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetFloat(self->GetGenericRepDefault(ECVarType::Float).Float);
-	return 1;
+	return NativeReturnFloat(ret, returnCount, self->GetGenericRepDefault(ECVarType::Float).Float);
 }
 
 VELMOR_NATIVE(_CVar, GetDefaultString)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(FString(self->GetGenericRepDefault(ECVarType::String).String));
-	return 1;
+	return NativeReturnString(ret, returnCount, FString(self->GetGenericRepDefault(ECVarType::String).String));
 }
 
 VELMOR_NATIVE(_CVar, GetRealType)
 {
 	VELMOR_NATIVE_SELF(FBaseCVar);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(int(self->GetRealType()));
-	return 1;
+	return NativeReturnInt(ret, returnCount, int(self->GetRealType()));
 }
 
 VELMOR_NATIVE(_CVar, SetInt)

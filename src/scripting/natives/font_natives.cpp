@@ -108,11 +108,7 @@ double GetDisplayTopOffsetDirect(FFont* self, int code)
 
 int GetCharDirect(FFont* self, int code, int* width)
 {
-	const FGameTexture* glyph = CheckedFont(self)->GetChar(code, CR_UNDEFINED, nullptr);
-	if (width != nullptr)
-	{
-		*width = self->GetCharWidth(code);
-	}
+	const FGameTexture* glyph = CheckedFont(self)->GetChar(code, CR_UNDEFINED, width);
 	return glyph != nullptr ? glyph->GetID().GetIndex() : 0;
 }
 }
@@ -120,23 +116,13 @@ int GetCharDirect(FFont* self, int code, int* width)
 VELMOR_NATIVE_DIRECT(FFont, GetFont, GetFontDirect)
 {
 	FFont* font = GetFontDirect(param[0].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(font);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, font);
 }
 
 VELMOR_NATIVE_DIRECT(FFont, FindFont, FindFontDirect)
 {
 	FFont* font = FindFontDirect(param[0].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(font);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, font);
 }
 
 VELMOR_NATIVE_DIRECT(FFont, GetCharWidth, GetCharWidthDirect)
@@ -190,12 +176,7 @@ VELMOR_NATIVE_DIRECT(FFont, GetCursor, GetCursorDirect)
 {
 	VELMOR_NATIVE_SELF(FFont);
 	const FString cursor = GetCursorDirect(self);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(cursor);
-	return 1;
+	return NativeReturnString(ret, returnCount, cursor);
 }
 
 VELMOR_NATIVE_DIRECT(FFont, GetGlyphHeight, GetGlyphHeightDirect)

@@ -69,12 +69,7 @@ VELMOR_NATIVE(FKeyBindings, GetBinding)
 	VELMOR_NATIVE_SELF(FKeyBindings);
 	// The table answers an empty command for a key it does not have.
 	const FString binding = self->GetBinding(param[1].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(binding);
-	return 1;
+	return NativeReturnString(ret, returnCount, binding);
 }
 
 VELMOR_NATIVE(FKeyBindings, NameKeys)
@@ -82,12 +77,7 @@ VELMOR_NATIVE(FKeyBindings, NameKeys)
 	// Two key names and the coloured separator; a name is at most 24 bytes.
 	char names[128];
 	C_NameKeys(names, param[0].i, param[1].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(FString(names));
-	return 1;
+	return NativeReturnString(ret, returnCount, FString(names));
 }
 
 VELMOR_NATIVE(FKeyBindings, NameAllKeys)
@@ -98,10 +88,5 @@ VELMOR_NATIVE(FKeyBindings, NameAllKeys)
 		NullParam("\"list\"");
 	}
 	const FString names = C_NameKeys(keys->Data(), int(keys->Size()), param[1].i != 0);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(names);
-	return 1;
+	return NativeReturnString(ret, returnCount, names);
 }

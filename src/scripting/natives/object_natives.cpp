@@ -27,26 +27,16 @@ PFunction* FindFunctionPointer(PClass* cls, FName name)
 
 int ValidateNameIndex(int index)
 {
-	return index >= 0 && index < FName::NameData.NumNames ? index : 0;
+	return NativeName(index).GetIndex();
 }
 
 VELMOR_NATIVE_DIRECT(DObject, FindFunction, FindFunctionPointer)
 {
 	PFunction* function = FindFunctionPointer(static_cast<PClass*>(param[0].a), NativeName(param[1].i));
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(function);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, function);
 }
 
 VELMOR_NATIVE_DIRECT(DObject, ValidateNameIndex, ValidateNameIndex)
 {
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(ValidateNameIndex(param[0].i));
-	return 1;
+	return NativeReturnInt(ret, returnCount, ValidateNameIndex(param[0].i));
 }

@@ -98,8 +98,7 @@ DVector4 QuatSLerp(const DVector4& from, const DVector4& to, double t)
 	}
 	else
 	{
-		const double clamped = cosine < -1 ? -1 : cosine > 1 ? 1 : cosine;
-		const double theta = dm_acos(clamped) * 57.29577951308232;
+		const double theta = dm_acos(cosine) * 57.29577951308232;
 		// The division by sin(theta) is left out: normalising makes it moot.
 		weightFrom = DM_SinDeg((1 - t) * theta);
 		weightTo = DM_SinDeg(t * theta);

@@ -68,10 +68,8 @@ void DrawTextureDirect(DStatusBarCore* self, int texture, double x, double y, in
 void DrawImageDirect(DStatusBarCore* self, const FString& name, double x, double y, int flags, double alpha,
 	double w, double h, double scaleX, double scaleY, int style, int color, int translation, double clipWidth)
 {
-	CheckedSelf(self);
-	SBar_CheckDrawPhase();
-	self->DrawGraphic(ImageByName(name), x, y, flags, alpha, w, h, scaleX, scaleY, ERenderStyle(style),
-		PalEntry(uint32_t(color)), translation, clipWidth);
+	DrawTextureDirect(self, ImageByName(name).GetIndex(), x, y, flags, alpha, w, h, scaleX, scaleY, style, color,
+		translation, clipWidth);
 }
 
 void DrawTextureRotatedDirect(DStatusBarCore* self, int texture, double x, double y, int flags, double angle,
@@ -86,10 +84,8 @@ void DrawTextureRotatedDirect(DStatusBarCore* self, int texture, double x, doubl
 void DrawImageRotatedDirect(DStatusBarCore* self, const FString& name, double x, double y, int flags, double angle,
 	double alpha, double scaleX, double scaleY, int style, int color, int translation)
 {
-	CheckedSelf(self);
-	SBar_CheckDrawPhase();
-	self->DrawRotated(ImageByName(name), x, y, flags, angle, alpha, scaleX, scaleY, PalEntry(uint32_t(color)),
-		translation, ERenderStyle(style));
+	DrawTextureRotatedDirect(self, ImageByName(name).GetIndex(), x, y, flags, angle, alpha, scaleX, scaleY, style,
+		color, translation);
 }
 
 void DrawStringDirect(DStatusBarCore* self, DHUDFont* font, const FString& text, double x, double y, int flags,
@@ -242,12 +238,7 @@ VELMOR_NATIVE_DIRECT(DStatusBarCore, SetClipRect, SetClipRectDirect)
 VELMOR_NATIVE_DIRECT(DStatusBarCore, FormatNumber, FormatNumberDirect)
 {
 	const FString result = FormatNumberDirect(param[0].i, param[1].i, param[2].i, param[3].i, NativeStringParam(param, 4));
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(result);
-	return 1;
+	return NativeReturnString(ret, returnCount, result);
 }
 
 VELMOR_NATIVE_DIRECT(DStatusBarCore, SetSize, SetSizeDirect)
@@ -288,12 +279,7 @@ VELMOR_NATIVE_DIRECT(DHUDFont, Create, CreateHUDFontDirect)
 {
 	DHUDFont* font = CreateHUDFontDirect(static_cast<FFont*>(param[0].a), param[1].i, param[2].i, param[3].i,
 		param[4].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(font);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, font);
 }
 
 VELMOR_NATIVE_FIELD(DHUDFont, mFont)

@@ -62,16 +62,6 @@ void CheckPosition(const FScanner& scanner, const FScanner::SavedPos& position)
 	}
 }
 
-int ReturnBool(VMReturn* ret, int returnCount, bool value)
-{
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(value);
-	return 1;
-}
-
 // The direct entries: the same operations with typed arguments.
 void Scanner_OpenLumpNum(DScriptScanner* self, int lump)
 {
@@ -293,7 +283,7 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, StartBraces, Scanner_StartBraces)
 VELMOR_NATIVE_DIRECT(DScriptScanner, FoundEndBrace, Scanner_FoundEndBrace)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_FoundEndBrace(self, PositionParam(param, 1)));
+	return NativeReturnInt(ret, returnCount, Scanner_FoundEndBrace(self, PositionParam(param, 1)));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, SkipToEndOfBlock, Scanner_SkipToEndOfBlock)
@@ -306,7 +296,7 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, SkipToEndOfBlock, Scanner_SkipToEndOfBlock)
 VELMOR_NATIVE_DIRECT(DScriptScanner, GetString, Scanner_GetString)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_GetString(self));
+	return NativeReturnInt(ret, returnCount, Scanner_GetString(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetString, Scanner_MustGetString)
@@ -326,18 +316,13 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetStringName, Scanner_MustGetStringNam
 VELMOR_NATIVE_DIRECT(DScriptScanner, CheckString, Scanner_CheckString)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_CheckString(self, NativeStringParam(param, 1)));
+	return NativeReturnInt(ret, returnCount, Scanner_CheckString(self, NativeStringParam(param, 1)));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, GetStringContents, Scanner_GetStringContents)
 {
 	SCANNER_SELF;
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(Scanner_GetStringContents(self));
-	return 1;
+	return NativeReturnString(ret, returnCount, Scanner_GetStringContents(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, UnGet, Scanner_UnGet)
@@ -350,25 +335,20 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, UnGet, Scanner_UnGet)
 VELMOR_NATIVE_DIRECT(DScriptScanner, isText, Scanner_isText)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_isText(self));
+	return NativeReturnInt(ret, returnCount, Scanner_isText(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, GetMessageLine, Scanner_GetMessageLine)
 {
 	SCANNER_SELF;
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(Scanner_GetMessageLine(self));
-	return 1;
+	return NativeReturnInt(ret, returnCount, Scanner_GetMessageLine(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, GetNumber, Scanner_GetNumber)
 {
 	SCANNER_SELF;
 	// Reads no evaluate flag: a plain number read never evaluates symbols.
-	return ReturnBool(ret, returnCount, Scanner_GetNumber(self));
+	return NativeReturnInt(ret, returnCount, Scanner_GetNumber(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetNumber, Scanner_MustGetNumber)
@@ -381,13 +361,13 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetNumber, Scanner_MustGetNumber)
 VELMOR_NATIVE_DIRECT(DScriptScanner, CheckNumber, Scanner_CheckNumber)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_CheckNumber(self, param[1].i));
+	return NativeReturnInt(ret, returnCount, Scanner_CheckNumber(self, param[1].i));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, GetFloat, Scanner_GetFloat)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_GetFloat(self, param[1].i));
+	return NativeReturnInt(ret, returnCount, Scanner_GetFloat(self, param[1].i));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetFloat, Scanner_MustGetFloat)
@@ -400,13 +380,13 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetFloat, Scanner_MustGetFloat)
 VELMOR_NATIVE_DIRECT(DScriptScanner, CheckFloat, Scanner_CheckFloat)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_CheckFloat(self, param[1].i));
+	return NativeReturnInt(ret, returnCount, Scanner_CheckFloat(self, param[1].i));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, CheckValue, Scanner_CheckValue)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_CheckValue(self, param[1].i, param[2].i));
+	return NativeReturnInt(ret, returnCount, Scanner_CheckValue(self, param[1].i, param[2].i));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetValue, Scanner_MustGetValue)
@@ -419,7 +399,7 @@ VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetValue, Scanner_MustGetValue)
 VELMOR_NATIVE_DIRECT(DScriptScanner, CheckBoolToken, Scanner_CheckBoolToken)
 {
 	SCANNER_SELF;
-	return ReturnBool(ret, returnCount, Scanner_CheckBoolToken(self));
+	return NativeReturnInt(ret, returnCount, Scanner_CheckBoolToken(self));
 }
 
 VELMOR_NATIVE_DIRECT(DScriptScanner, MustGetBoolToken, Scanner_MustGetBoolToken)

@@ -50,8 +50,7 @@ VELMOR_NATIVE_DIRECT(_System, StopAllSounds, System_StopAllSounds)
 
 VELMOR_NATIVE_DIRECT(_System, PlayMusic, System_PlayMusic)
 {
-	const auto* name = static_cast<const FString*>(param[0].a);
-	return NativeReturnInt(ret, returnCount, System_PlayMusic(*name, param[1].i, param[2].i));
+	return NativeReturnInt(ret, returnCount, System_PlayMusic(NativeStringParam(param, 0), param[1].i, param[2].i));
 }
 
 VELMOR_NATIVE_DIRECT(_System, StopMusic, System_StopMusic)
@@ -72,10 +71,5 @@ VELMOR_NATIVE_DIRECT(_System, MusicEnabled, System_MusicEnabled)
 
 VELMOR_NATIVE_DIRECT(_System, GetTimeFrac, System_GetTimeFrac)
 {
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetFloat(System_GetTimeFrac());
-	return 1;
+	return NativeReturnFloat(ret, returnCount, System_GetTimeFrac());
 }

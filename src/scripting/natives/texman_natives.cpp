@@ -86,12 +86,7 @@ FString TexMan_GetName(int id)
 VELMOR_NATIVE_DIRECT(_TexMan, CheckForTexture, TexMan_CheckForTexture)
 {
 	const FTextureID id = TexMan.CheckForTexture(NativeStringParam(param, 0).GetChars(), param[1].i, unsigned(param[2].i));
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(id.GetIndex());
-	return 1;
+	return NativeReturnInt(ret, returnCount, id.GetIndex());
 }
 
 VELMOR_NATIVE(_TexMan, GetSize)
@@ -150,54 +145,29 @@ VELMOR_NATIVE(_TexMan, GetScaledOffset)
 VELMOR_NATIVE_DIRECT(_TexMan, CheckRealHeight, TexMan_CheckRealHeight)
 {
 	const int height = TexMan_CheckRealHeight(param[0].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(height);
-	return 1;
+	return NativeReturnInt(ret, returnCount, height);
 }
 
 VELMOR_NATIVE_DIRECT(_TexMan, OkForLocalization, TexMan_OkForLocalization)
 {
 	const int allowed = TexMan_OkForLocalization(param[0].i, NativeStringParam(param, 1));
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(allowed);
-	return 1;
+	return NativeReturnInt(ret, returnCount, allowed);
 }
 
 VELMOR_NATIVE_DIRECT(_TexMan, UseGamePalette, TexMan_UseGamePalette)
 {
 	const int usesGamePalette = TexMan_UseGamePalette(param[0].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(usesGamePalette);
-	return 1;
+	return NativeReturnInt(ret, returnCount, usesGamePalette);
 }
 
 VELMOR_NATIVE_DIRECT(_TexMan, GetName, TexMan_GetName)
 {
 	const FString name = TexMan_GetName(param[0].i);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(name);
-	return 1;
+	return NativeReturnString(ret, returnCount, name);
 }
 
 VELMOR_NATIVE(_TexMan, GetCanvas)
 {
 	FCanvas* canvas = GetTextureCanvas(NativeStringParam(param, 0).GetChars());
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(canvas);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, canvas);
 }

@@ -73,12 +73,7 @@ VELMOR_NATIVE(DThinkerIterator, Next)
 {
 	VELMOR_NATIVE_SELF(DThinkerIterator);
 	DThinker* found = self->Next(paramCount > 1 && param[1].i != 0);
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetPointer(found);
-	return 1;
+	return NativeReturnPointer(ret, returnCount, found);
 }
 
 VELMOR_NATIVE(DThinkerIterator, Reinit)

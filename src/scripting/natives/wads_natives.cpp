@@ -92,12 +92,7 @@ VELMOR_NATIVE(_Wads, ReadLump)
 	const int lump = param[0].i;
 	// Binary lumps are read whole: a script may parse data past a zero byte.
 	const FString data = LumpInDirectory(lump) ? GetStringFromLump(lump, false) : FString();
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetString(data);
-	return 1;
+	return NativeReturnString(ret, returnCount, data);
 }
 
 VELMOR_NATIVE(_Wads, GetLumpLength)

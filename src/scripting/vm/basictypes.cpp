@@ -6,13 +6,11 @@
 #include <limits>
 #include <new>
 
-#include "typeops.h"
 #include "types.h"
+#include "vm.h"
 #include "s_soundengine.h"
 #include "serializer.h"
 #include "textures.h"
-
-using namespace TypeOps;
 
 static_assert(sizeof(FString) == 8 && alignof(FString) == 8, "a script string is one pointer");
 
@@ -73,25 +71,25 @@ PInt::PInt(unsigned int size, bool isUnsigned, bool arithmetic)
 
 void PInt::SetOps()
 {
-	MoveOp = MOV;
+	MoveOp = OP_MOV;
 	RegType = REGT_INT;
 	switch (Size)
 	{
 	case 1:
-		LoadOp = IsUnsigned ? LBU : LB;
-		StoreOp = SB;
+		LoadOp = IsUnsigned ? OP_LBU : OP_LB;
+		StoreOp = OP_SB;
 		break;
 	case 2:
-		LoadOp = IsUnsigned ? LHU : LH;
-		StoreOp = SH;
+		LoadOp = IsUnsigned ? OP_LHU : OP_LH;
+		StoreOp = OP_SH;
 		break;
 	case 4:
-		LoadOp = LW;
-		StoreOp = SW;
+		LoadOp = OP_LW;
+		StoreOp = OP_SW;
 		break;
 	default:
-		LoadOp = NOP;
-		StoreOp = NOP;
+		LoadOp = OP_NOP;
+		StoreOp = OP_NOP;
 		break;
 	}
 }
@@ -239,15 +237,15 @@ void PFloat::SetOps()
 {
 	if (Size == 4)
 	{
-		LoadOp = LSP;
-		StoreOp = SSP;
+		LoadOp = OP_LSP;
+		StoreOp = OP_SSP;
 	}
 	else
 	{
-		LoadOp = LDP;
-		StoreOp = SDP;
+		LoadOp = OP_LDP;
+		StoreOp = OP_SDP;
 	}
-	MoveOp = MOVF;
+	MoveOp = OP_MOVF;
 	RegType = REGT_FLOAT;
 }
 
@@ -346,9 +344,9 @@ int PFloat::GetValueInt(void* addr) const
 PString::PString() : PBasicType(sizeof(FString), alignof(FString))
 {
 	DescriptionText = "String";
-	LoadOp = LS;
-	StoreOp = SS;
-	MoveOp = MOVS;
+	LoadOp = OP_LS;
+	StoreOp = OP_SS;
+	MoveOp = OP_MOVS;
 	RegType = REGT_STRING;
 }
 

@@ -3,10 +3,8 @@
 #include "printf.h"
 #include "serializer.h"
 #include "scopebarrier.h"
-#include "typeops.h"
 #include "types.h"
-
-using namespace TypeOps;
+#include "vm.h"
 
 namespace
 {
@@ -43,9 +41,9 @@ PPointer::PPointer(PType* pointsAt, bool isConst) : PBasicType(8, 8), PointeeTyp
 
 void PPointer::SetOps()
 {
-	LoadOp = LP;
-	StoreOp = SP;
-	MoveOp = MOVA;
+	LoadOp = OP_LP;
+	StoreOp = OP_SP;
+	MoveOp = OP_MOVA;
 	RegType = REGT_POINTER;
 	RegCount = 1;
 	Flags |= TYPEF_Pointer;
@@ -68,11 +66,11 @@ void PPointer::GetTypeIDs(intptr_t& id1, intptr_t& id2) const
 PObjectPointer::PObjectPointer(PClass* pointedClass, bool isConst)
 	: PPointer(pointedClass != nullptr ? ClassTypeOf(pointedClass) : nullptr, isConst)
 {
-	LoadOp = LO;
+	LoadOp = OP_LO;
 	// Every object store passes the write barrier, thinkers included: an
 	// unlinked thinker stored into a black object while the collector
 	// propagates would otherwise be swept while still referenced.
-	StoreOp = SO;
+	StoreOp = OP_SO;
 	Flags |= TYPEF_ObjectPointer;
 }
 
@@ -103,8 +101,8 @@ PClassPointer::PClassPointer(PClass* restrict)
 	{
 		DescriptionText = "ClassPointer";
 	}
-	LoadOp = LP;
-	StoreOp = SP;
+	LoadOp = OP_LP;
+	StoreOp = OP_SP;
 	Flags |= TYPEF_ClassPointer;
 }
 

@@ -317,7 +317,7 @@ void FFormatEngine::Convert(const SpecifierText& specifier)
 		ThrowAbortException(X_FORMAT_ERROR, "Expected a pointer for format %s.", text);
 	}
 
-	// The specifier was assembled from checked pieces: its conversion matches
+	// The specifier was assembled from checked fragments: its conversion matches
 	// the argument passed, and a star is the only one in it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

@@ -6,7 +6,7 @@
 #include "dobjtype.h"
 #include "engineerrors.h"
 #include "printf.h"
-#include "typeops.h"
+#include "vm.h"
 
 FTypeTable GlobalTypeTable;
 
@@ -369,41 +369,39 @@ void PType::StaticInit()
 	BuiltinColorStruct->AddField("r", BuiltinUInt8, 0);
 	BuiltinColorStruct->AddField("a", BuiltinUInt8, 0);
 
-	using namespace TypeOps;
-
 	BuiltinVector2 = MakeVectorStruct(NAME_Vector2, BuiltinFloat64, 2);
-	FinishVectorStruct(BuiltinVector2, LV2, SV2, MOVV2, 2, nullptr);
+	FinishVectorStruct(BuiltinVector2, OP_LV2, OP_SV2, OP_MOVV2, 2, nullptr);
 
 	BuiltinVector3 = MakeVectorStruct(NAME_Vector3, BuiltinFloat64, 3);
 	AddAlias(BuiltinVector3, NAME_XY, BuiltinVector2);
-	FinishVectorStruct(BuiltinVector3, LV3, SV3, MOVV3, 3, nullptr);
+	FinishVectorStruct(BuiltinVector3, OP_LV3, OP_SV3, OP_MOVV3, 3, nullptr);
 
 	BuiltinVector4 = MakeVectorStruct(NAME_Vector4, BuiltinFloat64, 4);
 	AddAlias(BuiltinVector4, NAME_XYZ, BuiltinVector3);
 	AddAlias(BuiltinVector4, NAME_XY, BuiltinVector2);
-	FinishVectorStruct(BuiltinVector4, LV4, SV4, MOVV4, 4, nullptr);
+	FinishVectorStruct(BuiltinVector4, OP_LV4, OP_SV4, OP_MOVV4, 4, nullptr);
 
 	BuiltinFVector2 = MakeVectorStruct(NAME_FVector2, BuiltinFloat32, 2);
-	FinishVectorStruct(BuiltinFVector2, LFV2, SFV2, MOVV2, 2, BuiltinVector2);
+	FinishVectorStruct(BuiltinFVector2, OP_LFV2, OP_SFV2, OP_MOVV2, 2, BuiltinVector2);
 
 	BuiltinFVector3 = MakeVectorStruct(NAME_FVector3, BuiltinFloat32, 3);
 	AddAlias(BuiltinFVector3, NAME_XY, BuiltinFVector2);
-	FinishVectorStruct(BuiltinFVector3, LFV3, SFV3, MOVV3, 3, BuiltinVector3);
+	FinishVectorStruct(BuiltinFVector3, OP_LFV3, OP_SFV3, OP_MOVV3, 3, BuiltinVector3);
 
 	BuiltinFVector4 = MakeVectorStruct(NAME_FVector4, BuiltinFloat32, 4);
 	AddAlias(BuiltinFVector4, NAME_XYZ, BuiltinFVector3);
 	AddAlias(BuiltinFVector4, NAME_XY, BuiltinFVector2);
-	FinishVectorStruct(BuiltinFVector4, LFV4, SFV4, MOVV4, 4, BuiltinVector4);
+	FinishVectorStruct(BuiltinFVector4, OP_LFV4, OP_SFV4, OP_MOVV4, 4, BuiltinVector4);
 
 	BuiltinQuat = MakeVectorStruct(NAME_Quat, BuiltinFloat64, 4);
 	AddAlias(BuiltinQuat, NAME_XYZ, BuiltinVector3);
 	AddAlias(BuiltinQuat, NAME_XY, BuiltinVector2);
-	FinishVectorStruct(BuiltinQuat, LV4, SV4, MOVV4, 4, nullptr);
+	FinishVectorStruct(BuiltinQuat, OP_LV4, OP_SV4, OP_MOVV4, 4, nullptr);
 
 	BuiltinFQuat = MakeVectorStruct(NAME_FQuat, BuiltinFloat32, 4);
 	AddAlias(BuiltinFQuat, NAME_XYZ, BuiltinFVector3);
 	AddAlias(BuiltinFQuat, NAME_XY, BuiltinFVector2);
-	FinishVectorStruct(BuiltinFQuat, LFV4, SFV4, MOVV4, 4, BuiltinQuat);
+	FinishVectorStruct(BuiltinFQuat, OP_LFV4, OP_SFV4, OP_MOVV4, 4, BuiltinQuat);
 
 	const std::pair<ENamedName, PType*> GlobalNames[] = {
 		{ NAME_sByte, BuiltinInt8 },

@@ -271,8 +271,8 @@ static double DoFlop(int function, double x)
 	case 14: return dm_acos(x) * RadiansToDegrees;
 	case 15: return dm_asin(x) * RadiansToDegrees;
 	case 16: return dm_atan(x) * RadiansToDegrees;
-	case 17: return fasttrig.cos(DegreesToBAM(x));
-	case 18: return fasttrig.sin(DegreesToBAM(x));
+	case 17: return DM_CosDeg(x);
+	case 18: return DM_SinDeg(x);
 	case 19: return dm_tan(x * DegreesToRadians);
 	case 20: return dm_cosh(x);
 	case 21: return dm_sinh(x);

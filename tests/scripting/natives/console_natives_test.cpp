@@ -11,6 +11,7 @@
 #include "gamestate.h"
 #include "menu.h"
 #include "native_call.h"
+#include "print_capture.h"
 #include "printf.h"
 #include "tempdir.h"
 #include "types.h"
@@ -37,27 +38,7 @@ struct CommandProbe
 CommandProbe probe;
 
 // Prints with their print levels.
-class LevelCapture
-{
-public:
-	LevelCapture() { previous = SetPrintStringHook(&LevelCapture::Take, this); }
-	~LevelCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	LevelCapture(const LevelCapture&) = delete;
-	LevelCapture& operator=(const LevelCapture&) = delete;
-
-	std::string text;
-	std::vector<int> levels;
-
-private:
-	static void Take(void* context, int level, const char* printed)
-	{
-		auto* self = static_cast<LevelCapture*>(context);
-		self->text += printed;
-		self->levels.push_back(level);
-	}
-
-	PrintHookSlot previous;
-};
+using LevelCapture = ::PrintCapture;
 
 class ConsoleNatives : public nativetest::NativeWorld
 {

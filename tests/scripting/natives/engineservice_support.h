@@ -4,10 +4,9 @@
 // registered names, and the engine's shut-down of the registry and the
 // dispatcher after each test.
 
-#include <cstring>
 #include <gtest/gtest.h>
 
-#include "../vm/symbols_support.h"
+#include "native_call.h"
 #include "scriptutil.h"
 #include "services.h"
 #include "vm.h"
@@ -16,47 +15,19 @@
 namespace servicetest
 {
 
-// The VM function InitImports made for a registered native, or null.
-inline VMNativeFunction* Native(const char* className, const char* functionName)
-{
-	for (const NativeFunctionRecord& record : NativeFunctionTable)
-	{
-		if (strcmp(record.ClassName, className) == 0 && strcmp(record.FunctionName, functionName) == 0)
-		{
-			return *record.Variable;
-		}
-	}
-	return nullptr;
-}
+using nativetest::Native;
+using nativetest::NativeRecord;
 
-inline const NativeFunctionRecord* NativeRecord(const char* className, const char* functionName)
-{
-	for (const NativeFunctionRecord& record : NativeFunctionTable)
-	{
-		if (strcmp(record.ClassName, className) == 0 && strcmp(record.FunctionName, functionName) == 0)
-		{
-			return &record;
-		}
-	}
-	return nullptr;
-}
-
-class EngineServices : public symtest::ScriptWorld
+class EngineServices : public nativetest::NativeWorld
 {
 protected:
-	void SetUp() override
-	{
-		ScriptWorld::SetUp();
-		InitImports();
-	}
-
 	// The engine's clean-up empties the dispatcher and the services before
 	// the registry goes.
 	void TearDown() override
 	{
 		ScriptUtil::Clear();
 		ClearServices();
-		ScriptWorld::TearDown();
+		NativeWorld::TearDown();
 	}
 };
 

@@ -2,6 +2,7 @@
 // Calling registered natives the way compiled scripts call them: arguments
 // as VM values, results through typed result slots, aborts caught.
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,6 +27,27 @@ protected:
 		InitImports();
 	}
 };
+
+// The record of a registered native, by the names it was registered under,
+// or null.
+inline const NativeFunctionRecord* NativeRecord(const char* className, const char* functionName)
+{
+	for (const NativeFunctionRecord& record : NativeFunctionTable)
+	{
+		if (strcmp(record.ClassName, className) == 0 && strcmp(record.FunctionName, functionName) == 0)
+		{
+			return &record;
+		}
+	}
+	return nullptr;
+}
+
+// The VM function InitImports made for a registered native, or null.
+inline VMNativeFunction* Native(const char* className, const char* functionName)
+{
+	const NativeFunctionRecord* record = NativeRecord(className, functionName);
+	return record != nullptr ? *record->Variable : nullptr;
+}
 
 inline int Call(VMFunction* function, std::vector<VMValue> arguments, std::initializer_list<VMReturn> results = {})
 {

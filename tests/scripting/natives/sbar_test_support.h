@@ -3,7 +3,6 @@
 // registered names, a font of fixed metrics with a few glyphs, and textures
 // made for one test.
 
-#include <cstring>
 #include <memory>
 
 #include "native_call.h"
@@ -14,18 +13,7 @@
 namespace sbartest
 {
 
-// The VM function InitImports made for a registered native, or null.
-inline VMNativeFunction* Native(const char* className, const char* functionName)
-{
-	for (const NativeFunctionRecord& record : NativeFunctionTable)
-	{
-		if (strcmp(record.ClassName, className) == 0 && strcmp(record.FunctionName, functionName) == 0)
-		{
-			return *record.Variable;
-		}
-	}
-	return nullptr;
-}
+using nativetest::Native;
 
 // A texture of the given display size, top offset and vertical scale.
 inline FTextureID AddTexture(const char* name, int width, int height, int topOffset = 0, float scaleY = 1)

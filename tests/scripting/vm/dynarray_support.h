@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the dynamic-array and dictionary tests: the script world
+// Shared helpers of the dynamic-array and dictionary tests: the script world
 // with the native registry built, and calls of registered natives by their
 // script class and method names.
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the map and map-iterator tests: the script world with the
+// Shared helpers of the map and map-iterator tests: the script world with the
 // native registry built, calls of registered natives, map values made by
 // their types, and the sixteen storage layouts as a table of cases with
 // sample keys and values.

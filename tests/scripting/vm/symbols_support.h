@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the symbol, scope and class-field tests: the class
+// Shared helpers of the symbol, scope and class-field tests: the class
 // registry and the built-in types for one test, a capture of printed text and
 // the disposal of objects the collector would free.
 
@@ -13,28 +13,14 @@
 #include "printf.h"
 #include "symbols.h"
 #include "types.h"
+#include "vm_test_support.h"
 
 EXTERN_CVAR(Int, developer)
 
 namespace symtest
 {
 
-class TextCapture
-{
-public:
-	TextCapture() { previous = SetPrintStringHook(&TextCapture::Take, this); }
-	~TextCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	TextCapture(const TextCapture&) = delete;
-	TextCapture& operator=(const TextCapture&) = delete;
-
-	const std::string& Text() const { return text; }
-
-private:
-	static void Take(void* context, int, const char* printed) { static_cast<TextCapture*>(context)->text += printed; }
-
-	PrintHookSlot previous;
-	std::string text;
-};
+using TextCapture = vmtest::VMPrintCapture;
 
 // Frees what is left in the all-objects list (destroyed symbols that the
 // collector would free), without the stray-free warning.

@@ -5,28 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "print_capture.h"
 #include "printf.h"
 #include "vm.h"
 
 namespace vmtest
 {
 
-class VMPrintCapture
-{
-public:
-	VMPrintCapture() { previous = SetPrintStringHook(&VMPrintCapture::Take, this); }
-	~VMPrintCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	VMPrintCapture(const VMPrintCapture&) = delete;
-	VMPrintCapture& operator=(const VMPrintCapture&) = delete;
-
-	const std::string& Text() const { return text; }
-
-private:
-	static void Take(void* context, int, const char* printed) { static_cast<VMPrintCapture*>(context)->text += printed; }
-
-	PrintHookSlot previous;
-	std::string text;
-};
+using VMPrintCapture = ::PrintCapture;
 
 struct AbortResult
 {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "vm.h"
+#include "vm_builder.h"
 #include "vmfunction.h"
 
 namespace calltest
@@ -27,20 +28,8 @@ inline VMNativeFunction* NewNativeFunction(const char* displayName, VMNativeFunc
 	return function;
 }
 
-// Builds an instruction word from its four bytes.
-constexpr uint32_t Word(int op, int a, int b, int c)
-{
-	return uint32_t(op) | (uint32_t(a) << 8) | (uint32_t(b) << 16) | (uint32_t(c) << 24);
-}
-
-constexpr uint32_t WordBC(int op, int a, int bc)
-{
-	return uint32_t(op) | (uint32_t(a) << 8) | (uint32_t(bc & 0xFFFF) << 16);
-}
-
-constexpr uint32_t WordABC(int op, int abc)
-{
-	return uint32_t(op) | (uint32_t(abc) << 8);
-}
+using vmtest::Word;
+using vmtest::WordABC;
+using vmtest::WordBC;
 
 }

@@ -24,6 +24,8 @@ public:
 		return result;
 	}
 
+	const std::string& Text() const { return text; }
+
 	std::string text;
 	std::vector<int> levels;
 
