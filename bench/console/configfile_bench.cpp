@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "configfile.h"
+#include "console/config_file.h"
 
 namespace
 {

@@ -6,14 +6,14 @@
 
 #include <malloc.h>
 
-#include "c_console.h"
-#include "c_consolebuffer.h"
-#include "c_cvars.h"
-#include "gamestate.h"
-#include "printf.h"
-#include "v_2ddrawer.h"
-#include "v_font.h"
-#include "v_video.h"
+#include "console/console.h"
+#include "console/scrollback.h"
+#include "console/cvars.h"
+#include "game/state.h"
+#include "console/printf.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/video.h"
 
 EXTERN_CVAR(Int, con_scale)
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "c_dispatch.h"
-#include "gamestate.h"
-#include "printf.h"
+#include "console/dispatch.h"
+#include "game/state.h"
+#include "console/printf.h"
 
 namespace
 {

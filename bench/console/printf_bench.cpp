@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "c_consolebuffer.h"
-#include "engineerrors.h"
-#include "printf.h"
+#include "console/scrollback.h"
+#include "utility/engine_errors.h"
+#include "console/printf.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // library decoding the same data in one call. The streams refill their input
 // in 4096-byte pieces; these figures show what that costs.
 
-#include "decompress.h"
+#include "filesystem/decompress.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the hash chains), and name lookups, hits and misses, in a directory of that
 // size plus a PK3 whose members have full names.
 
-#include "fs_filesystem.h"
+#include "filesystem/filesystem.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Opening a large PK3: the central directory read, name normalisation and the
 // sort dominate; no member data is touched.
 
-#include "fs_resourcefile.h"
+#include "filesystem/resource_file.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>

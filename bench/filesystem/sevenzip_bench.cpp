@@ -2,8 +2,8 @@
 // decode of the whole archive: the kept stream must make the member reads
 // cost about one decode, not one decode per member.
 
-#include "fs_7zfile.h"
-#include "fs_resourcefile.h"
+#include "filesystem/sevenzip_archive.h"
+#include "filesystem/resource_file.h"
 #include "scratch_folder.h"
 
 #include <archive.h>

@@ -7,13 +7,13 @@
 
 #include <new>
 
-#include "actor.h"
-#include "dobjtype.h"
-#include "events.h"
-#include "levellocals.h"
-#include "symbols.h"
-#include "types.h"
-#include "vm.h"
+#include "simulation/actors/actor.h"
+#include "objects/class_registry.h"
+#include "objects/events.h"
+#include "level/level_locals.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "cycletimer.h"
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "m_alloc.h"
+#include "utility/cycle_timer.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "utility/allocator.h"
 
 class DBenchNode : public DObject
 {

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "decompress.h"
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "serializer.h"
+#include "filesystem/decompress.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "objects/serializer.h"
 
 class DBenchSaved : public DObject
 {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "../../tests/scripting/vm/vm_builder.h"
-#include "dobjtype.h"
-#include "dthinker.h"
-#include "levellocals.h"
-#include "symbols.h"
-#include "types.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "objects/class_registry.h"
+#include "objects/thinker.h"
+#include "level/level_locals.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 extern VMNativeFunction* DThinker_Tick_VMPtr;
 

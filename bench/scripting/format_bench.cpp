@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "autosegs.h"
-#include "fstring.h"
-#include "stringformat.h"
-#include "types.h"
-#include "vmnatives.h"
+#include "objects/registration_sections.h"
+#include "utility/fstring.h"
+#include "scripting/vm/string_format.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

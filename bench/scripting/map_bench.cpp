@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "dobject.h"
-#include "dobjtype.h"
-#include "maptypes.h"
-#include "scriptmaps.h"
-#include "types.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "objects/object.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/map_types.h"
+#include "scripting/vm/script_maps.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "dobject.h"
-#include "dobjtype.h"
-#include "name.h"
-#include "symbols.h"
-#include "types.h"
+#include "objects/object.h"
+#include "objects/class_registry.h"
+#include "utility/name.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
 
 namespace
 {

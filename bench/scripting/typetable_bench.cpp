@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "dobject.h"
-#include "dobjtype.h"
-#include "symbols.h"
-#include "types.h"
+#include "objects/object.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
 
 namespace
 {

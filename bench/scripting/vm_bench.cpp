@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "types.h"
-#include "vm.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 
 namespace
 {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "types.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 // Every operator new of the program counts here, so a steady-state loop can
 // show that it allocates nothing (engine allocations also show in

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dmath.h"
-#include "m_random.h"
+#include "utility/dmath.h"
+#include "utility/random.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "md5.h"
+#include "utility/md5.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "name.h"
+#include "utility/name.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sc_man.h"
+#include "utility/scanner.h"
 
 namespace
 {

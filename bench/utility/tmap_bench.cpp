@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "fstring.h"
-#include "tarray.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
 
 namespace
 {

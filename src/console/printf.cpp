@@ -1,4 +1,4 @@
-#include "printf.h"
+#include "console/printf.h"
 
 #include <atomic>
 #include <cstring>
@@ -7,20 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "c_commandline.h"
-#include "c_console.h"
-#include "c_consolebuffer.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "c_input.h"
-#include "c_notify.h"
-#include "c_tabcomplete.h"
-#include "cmdlib.h"
-#include "engineerrors.h"
-#include "fstring.h"
-#include "i_terminal.h"
-#include "utf8.h"
-#include "v_video.h"
+#include "console/command_line.h"
+#include "console/console.h"
+#include "console/scrollback.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/input_line.h"
+#include "console/notify.h"
+#include "console/tab_completion.h"
+#include "utility/cmdlib.h"
+#include "utility/engine_errors.h"
+#include "utility/fstring.h"
+#include "platform/terminal.h"
+#include "utility/utf8.h"
+#include "draw2d/video.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Int, msg)

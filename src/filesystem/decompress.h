@@ -1,7 +1,7 @@
 #pragma once
 // Decompressing readers for archive members and compressed data blocks.
 
-#include "files.h"
+#include "filesystem/files.h"
 
 namespace FileSys
 {

@@ -2,7 +2,7 @@
 // The stream decoders behind OpenDecompressor. Each pulls compressed bytes
 // from its parent in 4096-byte pieces.
 
-#include "decompress.h"
+#include "filesystem/decompress.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // start-up and hands it to C_InstallHandlers, and keeps it alive for the run.
 // Any entry may be null.
 
-#include "c_cvars.h"
+#include "console/cvars.h"
 
 struct ConsoleCallbacks
 {

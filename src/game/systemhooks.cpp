@@ -1,3 +1,3 @@
-#include "systemhooks.h"
+#include "game/systemhooks.h"
 
 SystemCallbacks SystemHooks = {};

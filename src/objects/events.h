@@ -9,14 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dobject.h"
-#include "fstring.h"
-#include "hudstate.h"
-#include "info.h"
-#include "name.h"
-#include "p_rail.h"
-#include "tarray.h"
-#include "vmvalue.h"
+#include "objects/object.h"
+#include "utility/fstring.h"
+#include "hud/state.h"
+#include "simulation/actors/info.h"
+#include "utility/name.h"
+#include "simulation/movement/rail_attack.h"
+#include "utility/tarray.h"
+#include "scripting/vm/value.h"
 
 class AActor;
 class DNetworkBuffer;

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "fstring.h"
-#include "name.h"
-#include "tarray.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
 
 // While set, every Serialize call behaves as if it had no default, so every
 // field is written.

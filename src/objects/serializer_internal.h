@@ -13,9 +13,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engineerrors.h"
-#include "serializer.h"
-#include "tarray.h"
+#include "utility/engine_errors.h"
+#include "objects/serializer.h"
+#include "utility/tarray.h"
 
 namespace SerializerDetail
 {

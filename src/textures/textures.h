@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fstring.h"
-#include "name.h"
-#include "tarray.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
 
 // What a texture is used as. The numbers are stored by callers that pass use
 // types as plain ints, so they never change.

@@ -1,6 +1,6 @@
-#include "menu.h"
+#include "ui/menu.h"
 
-#include "c_dispatch.h"
+#include "console/dispatch.h"
 
 int menuactive = MENU_Off;
 int DMenu::InMenu = 0;

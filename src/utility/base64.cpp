@@ -1,8 +1,8 @@
-#include "base64.h"
+#include "utility/base64.h"
 
 #include <cstring>
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 namespace
 {

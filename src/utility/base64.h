@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tarray.h"
+#include "utility/tarray.h"
 
 // The encoded text followed by one zero byte, which is counted as an element,
 // so the array doubles as a zero-terminated text. It also converts to an

@@ -1,4 +1,4 @@
-#include "cmdlib.h"
+#include "utility/cmdlib.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs_filesystem.h"
-#include "md5.h"
-#include "tarray.h"
+#include "filesystem/filesystem.h"
+#include "utility/md5.h"
+#include "utility/tarray.h"
 
 FString progdir;
 

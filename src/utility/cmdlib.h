@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 // The program directory; empty until the platform layer sets it at start-up.
 extern FString progdir;

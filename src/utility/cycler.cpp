@@ -1,7 +1,7 @@
-#include "cycler.h"
+#include "utility/cycler.h"
 
-#include "dmath.h"
-#include "serializer.h"
+#include "utility/dmath.h"
+#include "objects/serializer.h"
 
 void FCycler::SetParams(double newStart, double newEnd, double newCycle, bool update)
 {

@@ -4,7 +4,7 @@
 // peer of a network game has always used, and changing any single operation
 // changes result bits.
 
-#include "dmath.h"
+#include "utility/dmath.h"
 
 #include <cmath>
 #include <cstdint>

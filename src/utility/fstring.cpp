@@ -1,4 +1,4 @@
-#include "fstring.h"
+#include "utility/fstring.h"
 
 #include <cstdlib>
 #include <new>

@@ -4,13 +4,13 @@
 // Edits in place go through LockBuffer, which gives the string a block of its
 // own first when the block is shared, so no other string ever sees a change.
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "tarray.h"
-#include "utf8.h"
+#include "utility/tarray.h"
+#include "utility/utf8.h"
 
 namespace
 {

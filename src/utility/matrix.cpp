@@ -1,4 +1,4 @@
-#include "matrix.h"
+#include "utility/matrix.h"
 
 #include <cmath>
 #include <cstring>

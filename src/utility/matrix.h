@@ -5,7 +5,7 @@
 // angles in degrees. Used to build view, projection, model and normal
 // matrices.
 
-#include "vectors.h"
+#include "utility/vectors.h"
 
 class VSMatrix
 {

@@ -1,4 +1,4 @@
-#include "md5.h"
+#include "utility/md5.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "name.h"
+#include "utility/name.h"
 
 #include <cstring>
 #include <strings.h>
 
-#include "fstring.h"
-#include "m_alloc.h"
-#include "superfasthash.h"
+#include "utility/fstring.h"
+#include "utility/allocator.h"
+#include "utility/superfasthash.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ const char* const PredefinedNames[] =
 {
 #define xx(n) #n,
 #define xy(n, s) s,
-#include "namedef.h"
+#include "utility/name_definitions.h"
 #undef xx
 #undef xy
 };

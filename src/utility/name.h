@@ -1,14 +1,14 @@
 #pragma once
 // FName: a case-insensitive interned name, one index into the process-wide
 // name table, so comparing names compares integers. The table starts with
-// the predefined names of namedef.h at fixed indices (NAME_xxx); any other
+// the predefined names of name_definitions.h at fixed indices (NAME_xxx); any other
 // name gets the next free index the first time it is looked up. Names are
 // never removed, and their texts never move.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "tarray.h"
+#include "utility/tarray.h"
 
 class FString;
 
@@ -16,7 +16,7 @@ enum ENamedName
 {
 #define xx(n) NAME_##n,
 #define xy(n, s) NAME_##n,
-#include "namedef.h"
+#include "utility/name_definitions.h"
 #undef xx
 #undef xy
 	NUM_PREDEFINED_NAMES

@@ -1,13 +1,13 @@
-#include "stats.h"
+#include "utility/stats.h"
 
 #include <cstring>
 
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "printf.h"
-#include "v_draw.h"
-#include "v_font.h"
-#include "v_video.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/printf.h"
+#include "draw2d/draw.h"
+#include "draw2d/font.h"
+#include "draw2d/video.h"
 
 EXTERN_CVAR(Int, con_scale)
 

@@ -3,7 +3,7 @@
 // process-wide objects. The console command "stat" switches them on and
 // off; every frame the active ones are drawn at the bottom left.
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 class F2DDrawer;
 

@@ -1,4 +1,4 @@
-#include "superfasthash.h"
+#include "utility/superfasthash.h"
 
 
 namespace

@@ -1,10 +1,10 @@
-#include "tarray.h"
+#include "utility/tarray.h"
 
 #include <climits>
 
-#include "engineerrors.h"
-#include "fstring.h"
-#include "superfasthash.h"
+#include "utility/engine_errors.h"
+#include "utility/fstring.h"
+#include "utility/superfasthash.h"
 
 namespace TArrayDetail
 {

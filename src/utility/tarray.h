@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "m_alloc.h"
+#include "utility/allocator.h"
 
 class FString;
 

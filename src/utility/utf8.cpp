@@ -1,6 +1,6 @@
-#include "utf8.h"
+#include "utility/utf8.h"
 
-#include "tarray.h"
+#include "utility/tarray.h"
 
 namespace
 {

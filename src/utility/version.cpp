@@ -1,4 +1,4 @@
-#include "version.h"
+#include "utility/version.h"
 
 #include "velmor_gitinfo.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "c_alias.h"
-#include "c_dispatch.h"
+#include "console/aliases.h"
+#include "console/dispatch.h"
 #include "command_recorder.h"
 #include "config_entries.h"
-#include "configfile.h"
-#include "gamestate.h"
-#include "print_capture.h"
+#include "console/config_file.h"
+#include "game/state.h"
+#include "support/print_capture.h"
 
 namespace
 {

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "c_bind.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
+#include "console/bindings.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
 #include "command_recorder.h"
 #include "config_entries.h"
-#include "configfile.h"
-#include "ct_chat.h"
-#include "d_event.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "gamestate.h"
-#include "print_capture.h"
-#include "tempdir.h"
+#include "console/config_file.h"
+#include "hud/chat.h"
+#include "platform/events.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "game/state.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
 
 EXTERN_CVAR(Int, cl_defaultconfiguration)
 

@@ -7,18 +7,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "c_builtins.h"
-#include "c_dispatch.h"
+#include "console/builtin_commands.h"
+#include "console/dispatch.h"
 #include "command_recorder.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "gamestate.h"
-#include "i_cwd.h"
-#include "print_capture.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "game/state.h"
+#include "platform/working_folder.h"
+#include "support/print_capture.h"
 #include "sink_fixture.h"
-#include "stringtable.h"
-#include "tempdir.h"
+#include "utility/string_table.h"
+#include "support/tempdir.h"
 
 namespace
 {

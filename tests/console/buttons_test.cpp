@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "c_buttons.h"
-#include "name.h"
-#include "print_capture.h"
+#include "platform/buttons.h"
+#include "utility/name.h"
+#include "support/print_capture.h"
 
 namespace
 {

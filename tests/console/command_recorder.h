@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "c_dispatch.h"
+#include "console/dispatch.h"
 
 struct CommandRecorder
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "c_commandline.h"
-#include "c_cvars.h"
+#include "console/command_line.h"
+#include "console/cvars.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "configfile.h"
-#include "tempdir.h"
+#include "console/config_file.h"
+#include "support/tempdir.h"
 
 namespace testsupport
 {

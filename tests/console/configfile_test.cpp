@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "config_entries.h"
-#include "configfile.h"
-#include "files.h"
-#include "print_capture.h"
-#include "tempdir.h"
+#include "console/config_file.h"
+#include "filesystem/files.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "c_dispatch.h"
+#include "console/dispatch.h"
 #include "console_fakes.h"
-#include "print_capture.h"
-#include "printf.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console_fakes.h"
-#include "printf.h"
+#include "console/printf.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "c_cvarinfo.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "configfile.h"
-#include "gamestate.h"
-#include "print_capture.h"
+#include "console/cvar_info.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/config_file.h"
+#include "game/state.h"
+#include "support/print_capture.h"
 #include "scoped_cvar.h"
-#include "systemhooks.h"
+#include "game/systemhooks.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "consolecallbacks.h"
-#include "engineerrors.h"
-#include "printf.h"
-#include "systemhooks.h"
-#include "v_colors.h"
-#include "v_draw.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "game/consolecallbacks.h"
+#include "utility/engine_errors.h"
+#include "console/printf.h"
+#include "game/systemhooks.h"
+#include "textures/colors.h"
+#include "draw2d/draw.h"
 
 // Records declared the way engine code declares them. The flag and the mask
 // come before their master on purpose: installation must still find it.

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "c_cvarscript.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "consolecallbacks.h"
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "engineerrors.h"
-#include "gamestate.h"
-#include "print_capture.h"
-#include "vm.h"
+#include "console/cvar_script.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "game/consolecallbacks.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "utility/engine_errors.h"
+#include "game/state.h"
+#include "support/print_capture.h"
+#include "scripting/vm/vm.h"
 
 namespace
 {

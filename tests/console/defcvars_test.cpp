@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "c_cvars.h"
-#include "d_defcvars.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "print_capture.h"
+#include "console/cvars.h"
+#include "console/defcvars.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "support/print_capture.h"
 #include "scoped_cvar.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "c_buttons.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
+#include "platform/buttons.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
 #include "command_recorder.h"
-#include "gamestate.h"
-#include "print_capture.h"
-#include "superfasthash.h"
+#include "game/state.h"
+#include "support/print_capture.h"
+#include "utility/superfasthash.h"
 
 namespace
 {

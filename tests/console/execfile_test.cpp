@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "c_dispatch.h"
-#include "c_execfile.h"
+#include "console/dispatch.h"
+#include "console/exec_file.h"
 #include "command_recorder.h"
-#include "gamestate.h"
-#include "m_argv.h"
-#include "print_capture.h"
-#include "tempdir.h"
+#include "game/state.h"
+#include "utility/arguments.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "c_expr.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/expressions.h"
 #include "command_recorder.h"
-#include "gamestate.h"
-#include "print_capture.h"
+#include "game/state.h"
+#include "support/print_capture.h"
 #include "scoped_cvar.h"
-#include "systemhooks.h"
+#include "game/systemhooks.h"
 
 namespace
 {

@@ -7,18 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "c_alias.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
+#include "console/aliases.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
 #include "config_entries.h"
-#include "d_iwad.h"
-#include "gameconfigfile.h"
-#include "gamestate.h"
-#include "m_argv.h"
-#include "m_config.h"
-#include "print_capture.h"
-#include "tempdir.h"
-#include "version.h"
+#include "game/iwad.h"
+#include "console/game_config_file.h"
+#include "game/state.h"
+#include "utility/arguments.h"
+#include "game/configuration.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "utility/version.h"
 
 namespace
 {

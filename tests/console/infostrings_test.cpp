@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "c_cvarinfo.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "configfile.h"
-#include "consolecallbacks.h"
-#include "print_capture.h"
+#include "console/cvar_info.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/config_file.h"
+#include "game/consolecallbacks.h"
+#include "support/print_capture.h"
 #include "scoped_cvar.h"
 
 namespace

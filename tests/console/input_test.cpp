@@ -1,15 +1,15 @@
-#include "c_bind.h"
+#include "console/bindings.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "c_dispatch.h"
+#include "console/dispatch.h"
 #include "command_recorder.h"
 #include "console_fakes.h"
-#include "i_clipboard.h"
-#include "print_capture.h"
-#include "printf.h"
+#include "platform/clipboard.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
 
 EXTERN_CVAR(String, con_ctrl_d)
 

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "c_notify.h"
-#include "dobject.h"
-#include "dobjtype.h"
-#include "gamestate.h"
-#include "sbar.h"
+#include "console/notify.h"
+#include "objects/object.h"
+#include "objects/class_registry.h"
+#include "game/state.h"
+#include "hud/status_bar.h"
 #include "sink_fixture.h"
-#include "v_2ddrawer.h"
-#include "v_font.h"
-#include "vm.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "scripting/vm/vm.h"
 
 EXTERN_CVAR(Bool, show_messages)
 EXTERN_CVAR(Int, con_notifylines)

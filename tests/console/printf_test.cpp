@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "c_commandline.h"
-#include "c_dispatch.h"
-#include "gamestate.h"
-#include "i_terminal.h"
-#include "print_capture.h"
+#include "console/command_line.h"
+#include "console/dispatch.h"
+#include "game/state.h"
+#include "platform/terminal.h"
+#include "support/print_capture.h"
 #include "sink_fixture.h"
 
 EXTERN_CVAR(Int, developer)

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "c_cvars.h"
+#include "console/cvars.h"
 
 template<class CVarType>
 class ScopedCVar

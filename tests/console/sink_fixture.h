@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "c_console.h"
-#include "c_consolebuffer.h"
-#include "c_cvars.h"
-#include "c_notify.h"
-#include "engineerrors.h"
-#include "printf.h"
-#include "tempdir.h"
-#include "v_video.h"
+#include "console/console.h"
+#include "console/scrollback.h"
+#include "console/cvars.h"
+#include "console/notify.h"
+#include "utility/engine_errors.h"
+#include "console/printf.h"
+#include "support/tempdir.h"
+#include "draw2d/video.h"
 
 // Takes whatever the sink offers the notify lines.
 class RecordingNotifyBuffer : public FNotifyBufferBase

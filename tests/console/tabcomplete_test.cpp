@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "c_commandbuffer.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "c_tabcomplete.h"
+#include "console/command_buffer.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/tab_completion.h"
 #include "command_recorder.h"
-#include "print_capture.h"
+#include "support/print_capture.h"
 
 EXTERN_CVAR(Bool, con_notablist)
 EXTERN_CVAR(Int, con_scale)

@@ -2,8 +2,8 @@
 // Shared by the archive tests: a message callback that records what it is
 // told, and ways to open fixture bytes as a disk file or from memory.
 
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <cstdarg>
 #include <cstdio>

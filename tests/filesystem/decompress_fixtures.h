@@ -1,7 +1,7 @@
 #pragma once
 // Fixture access shared by the decompressor tests.
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Decompressor streams: every method against data made by its own tool or
 // library, damaged and truncated input, and the memory paths.
 
-#include "decompress.h"
+#include "filesystem/decompress.h"
 #include "decompress_fixtures.h"
 
 #include <gmock/gmock.h>

@@ -1,9 +1,9 @@
 // Disk folders opened as archives.
 
 #include "archive_test_helpers.h"
-#include "fs_directory.h"
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "filesystem/folder_archive.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

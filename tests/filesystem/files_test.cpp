@@ -1,7 +1,7 @@
 // Readers, writers and the exception of the file-system library.
 
-#include "files.h"
-#include "tempdir.h"
+#include "filesystem/files.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cmdlib.h"
-#include "configfile.h"
-#include "d_filesearch.h"
-#include "printf.h"
-#include "tempdir.h"
+#include "utility/cmdlib.h"
+#include "console/config_file.h"
+#include "filesystem/data_file_search.h"
+#include "console/printf.h"
+#include "support/tempdir.h"
 
 namespace
 {

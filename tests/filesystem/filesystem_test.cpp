@@ -1,7 +1,7 @@
 #include "archive_test_helpers.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "tempdir.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "fs_findfile.h"
-#include "tempdir.h"
+#include "filesystem/find_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>

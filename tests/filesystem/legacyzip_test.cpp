@@ -1,7 +1,7 @@
 // Implode and shrink members. The streams under data/ come from
 // data/legacy_zip_encoder.py, whose output other archivers accept.
 
-#include "decompress.h"
+#include "filesystem/decompress.h"
 #include "decompress_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fs_nameconv.h"
+#include "filesystem/name_conversion.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // PAK, GRP, RFF, SSI, HOG, MVL, WH and single files, built byte by byte here.
 
 #include "archive_test_helpers.h"
-#include "decompress.h"
-#include "fixtures.h"
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "filesystem/decompress.h"
+#include "support/fixtures.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "archive_test_helpers.h"
-#include "fixtures.h"
-#include "fs_md5.h"
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "support/fixtures.h"
+#include "filesystem/md5.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // 7z archives from the fixtures that make_7z_fixtures.sh builds with 7zz.
 
 #include "archive_test_helpers.h"
-#include "decompress.h"
-#include "fs_7zfile.h"
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "filesystem/decompress.h"
+#include "filesystem/sevenzip_archive.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fs_stringpool.h"
+#include "filesystem/string_pool.h"
 
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "fs_wildcard.h"
+#include "filesystem/wildcard.h"
 
 #include <gtest/gtest.h>
 #include <string>

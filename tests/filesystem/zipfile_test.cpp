@@ -1,7 +1,7 @@
 #include "archive_test_helpers.h"
-#include "fixtures.h"
-#include "fs_resourcefile.h"
-#include "tempdir.h"
+#include "support/fixtures.h"
+#include "filesystem/resource_file.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

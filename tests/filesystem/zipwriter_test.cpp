@@ -1,11 +1,11 @@
 // Writing ZIP archives from members that are already compressed.
 
 #include "archive_test_helpers.h"
-#include "decompress.h"
-#include "fixtures.h"
-#include "fs_resourcefile.h"
-#include "fs_zipwriter.h"
-#include "tempdir.h"
+#include "filesystem/decompress.h"
+#include "support/fixtures.h"
+#include "filesystem/resource_file.h"
+#include "filesystem/zip_writer.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

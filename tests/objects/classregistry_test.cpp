@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "autosegs.h"
-#include "engineerrors.h"
-#include "m_alloc.h"
+#include "objects/registration_sections.h"
+#include "utility/engine_errors.h"
+#include "utility/allocator.h"
 #include "objects_support.h"
 #include "records.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "c_commandline.h"
-#include "c_dispatch.h"
+#include "console/command_line.h"
+#include "console/dispatch.h"
 #include "objects_support.h"
 #include "records.h"
 

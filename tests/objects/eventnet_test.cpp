@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "events_support.h"
-#include "serializer.h"
+#include "objects/serializer.h"
 
 extern VMNativeFunction* DEventHandler_SendNetworkEvent_VMPtr;
 extern VMNativeFunction* DEventHandler_SendNetworkCommand_VMPtr;

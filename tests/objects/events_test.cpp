@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "c_dispatch.h"
-#include "d_event.h"
-#include "engineerrors.h"
+#include "console/dispatch.h"
+#include "platform/events.h"
+#include "utility/engine_errors.h"
 #include "events_support.h"
-#include "m_alloc.h"
-#include "r_viewpoint.h"
-#include "serializer.h"
+#include "utility/allocator.h"
+#include "render/scene/viewpoint.h"
+#include "objects/serializer.h"
 
 extern VMNativeFunction* DStaticEventHandler_SetOrder_VMPtr;
 extern VMNativeFunction* DEventHandler_Find_VMPtr;

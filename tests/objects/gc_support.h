@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "c_cvars.h"
-#include "dobjgc.h"
+#include "console/cvars.h"
+#include "objects/garbage_collector.h"
 #include "objects_support.h"
 
 EXTERN_CVAR(Int, developer)

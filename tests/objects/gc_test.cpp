@@ -1,9 +1,9 @@
 #include <climits>
 #include <string>
 
-#include "c_dispatch.h"
+#include "console/dispatch.h"
 #include "gc_support.h"
-#include "stats.h"
+#include "utility/stats.h"
 
 namespace objectstest
 {

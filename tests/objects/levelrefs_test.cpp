@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "actor.h"
-#include "d_dehacked.h"
-#include "d_player.h"
-#include "doomserializer.h"
-#include "dthinker.h"
-#include "engineerrors.h"
-#include "info.h"
-#include "levellocals.h"
+#include "simulation/actors/actor.h"
+#include "scripting/frontend/dehacked.h"
+#include "simulation/actors/player.h"
+#include "objects/game_serializer.h"
+#include "objects/thinker.h"
+#include "utility/engine_errors.h"
+#include "simulation/actors/info.h"
+#include "level/level_locals.h"
 #include "objects_support.h"
-#include "p_terrain.h"
-#include "r_sprites.h"
+#include "level/terrain.h"
+#include "scripting/frontend/sprites.h"
 
 namespace
 {

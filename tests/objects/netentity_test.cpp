@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "objects_support.h"
 
 using objectstest::RegistryTest;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "print_capture.h"
-#include "printf.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
 
 namespace objectstest
 {

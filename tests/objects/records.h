@@ -1,8 +1,8 @@
 #pragma once
 // Native classes that the object tests create by type.
 
-#include "dobject.h"
-#include "vmnatives.h"
+#include "objects/object.h"
+#include "scripting/vm/natives.h"
 
 // Counts its OnDestroy calls and has two object-pointer members.
 class DLifeProbe : public DObject

@@ -1,4 +1,4 @@
-#include "dobject.h"
+#include "objects/object.h"
 
 // No test names this class or anything in this file: it is found only
 // through the "creg" section.

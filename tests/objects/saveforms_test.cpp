@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "objects_support.h"
-#include "serializer.h"
-#include "symbols.h"
-#include "types.h"
-#include "v_font.h"
-#include "vmnatives.h"
+#include "objects/serializer.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "draw2d/font.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include <zlib.h>
 
-#include "decompress.h"
-#include "dictionary.h"
-#include "engineerrors.h"
+#include "filesystem/decompress.h"
+#include "scripting/vm/dictionary.h"
+#include "utility/engine_errors.h"
 #include "objects_support.h"
-#include "serializer.h"
+#include "objects/serializer.h"
 
 class DSaveNode : public DObject
 {

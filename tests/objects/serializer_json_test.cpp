@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "cmdlib.h"
-#include "dictionary.h"
-#include "engineerrors.h"
+#include "utility/cmdlib.h"
+#include "scripting/vm/dictionary.h"
+#include "utility/engine_errors.h"
 #include "objects_support.h"
-#include "renderstyle.h"
-#include "s_soundengine.h"
-#include "serializer.h"
-#include "textures.h"
+#include "utility/render_style.h"
+#include "common/audio/sound/sound_engine.h"
+#include "objects/serializer.h"
+#include "textures/textures.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <climits>
 #include <string>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "objects_support.h"
-#include "serializer.h"
+#include "objects/serializer.h"
 
 namespace
 {

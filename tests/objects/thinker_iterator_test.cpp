@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "actor.h"
-#include "dobjgc.h"
-#include "dthinker.h"
-#include "levellocals.h"
+#include "simulation/actors/actor.h"
+#include "objects/garbage_collector.h"
+#include "objects/thinker.h"
+#include "level/level_locals.h"
 #include "objects_support.h"
-#include "thinkeriterator.h"
-#include "thinkerprofile.h"
-#include "c_dispatch.h"
-#include "gamestate.h"
-#include "stats.h"
+#include "objects/thinker_iterator.h"
+#include "objects/thinker_profile.h"
+#include "console/dispatch.h"
+#include "game/state.h"
+#include "utility/stats.h"
 
 namespace objectstest
 {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "c_cvars.h"
-#include "doomserializer.h"
-#include "dthinker.h"
+#include "console/cvars.h"
+#include "objects/game_serializer.h"
+#include "objects/thinker.h"
 #include "gc_support.h"
-#include "engineerrors.h"
-#include "levellocals.h"
+#include "utility/engine_errors.h"
+#include "level/level_locals.h"
 #include "objects_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 EXTERN_CVAR(Int, developer)
 

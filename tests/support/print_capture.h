@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "printf.h"
+#include "console/printf.h"
 
 class PrintCapture
 {

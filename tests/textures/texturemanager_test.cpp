@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "textures.h"
+#include "textures/textures.h"
 
 namespace
 {

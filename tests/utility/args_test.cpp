@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "m_argv.h"
+#include "utility/arguments.h"
 
 namespace
 {

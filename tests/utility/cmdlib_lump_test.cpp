@@ -1,9 +1,9 @@
-#include "cmdlib.h"
-#include "files.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "md5.h"
-#include "tempdir.h"
+#include "utility/cmdlib.h"
+#include "filesystem/files.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "utility/md5.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cmdlib.h"
-#include "tempdir.h"
+#include "utility/cmdlib.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include <rapidjson/document.h>
 
-#include "cycler.h"
-#include "engineerrors.h"
-#include "serializer.h"
+#include "utility/cycler.h"
+#include "utility/engine_errors.h"
+#include "objects/serializer.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cycletimer.h"
+#include "utility/cycle_timer.h"
 
 TEST(CycleTimer, AccumulatesBracketedStretches)
 {

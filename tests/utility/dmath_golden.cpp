@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dmath.h"
+#include "utility/dmath.h"
 
 const char* const DMathGoldenNames[DMG_count] = {
 	"dm_asin", "dm_acos", "dm_atan", "dm_atan2", "dm_sin", "dm_cos", "dm_tan", "dm_cot",

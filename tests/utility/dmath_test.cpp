@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "dmath.h"
+#include "utility/dmath.h"
 #include "dmath_golden.h"
 
 namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 
 namespace
 {

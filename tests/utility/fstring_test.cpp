@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fstring.h"
+#include "utility/fstring.h"
 
 namespace
 {

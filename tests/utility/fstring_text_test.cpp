@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fstring.h"
-#include "tarray.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base64.h"
-#include "fstring.h"
-#include "md5.h"
-#include "natcompare.h"
-#include "superfasthash.h"
+#include "utility/base64.h"
+#include "utility/fstring.h"
+#include "utility/md5.h"
+#include "utility/natural_compare.h"
+#include "utility/superfasthash.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "matrix.h"
+#include "utility/matrix.h"
 
 namespace
 {

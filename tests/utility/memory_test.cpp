@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dobjgc.h"
-#include "engineerrors.h"
-#include "m_alloc.h"
-#include "memarena.h"
+#include "objects/garbage_collector.h"
+#include "utility/engine_errors.h"
+#include "utility/allocator.h"
+#include "utility/memory_arena.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "fstring.h"
-#include "name.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
 
 namespace
 {

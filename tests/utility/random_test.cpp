@@ -9,9 +9,9 @@
 
 #include <rapidjson/document.h>
 
-#include "engineerrors.h"
-#include "m_random.h"
-#include "serializer.h"
+#include "utility/engine_errors.h"
+#include "utility/random.h"
+#include "objects/serializer.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rendercvars.h"
-#include "renderstyle.h"
+#include "console/render_cvars.h"
+#include "utility/render_style.h"
 
 namespace
 {

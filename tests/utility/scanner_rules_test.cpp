@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "scanner_test_support.h"
 
 namespace

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
 #include "scanner_test_support.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "print_capture.h"
-#include "sc_man.h"
+#include "support/print_capture.h"
+#include "utility/scanner.h"
 
 struct ScannedToken
 {

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "c_commandline.h"
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "print_capture.h"
-#include "printf.h"
-#include "stats.h"
-#include "v_2ddrawer.h"
-#include "v_font.h"
-#include "v_video.h"
+#include "console/command_line.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
+#include "utility/stats.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/video.h"
 
 EXTERN_CVAR(Int, con_scale)
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dobjgc.h"
-#include "memarena.h"
+#include "objects/garbage_collector.h"
+#include "utility/memory_arena.h"
 
 namespace
 {

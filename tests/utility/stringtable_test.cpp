@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "c_cvars.h"
-#include "c_dispatch.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "gamestate.h"
-#include "print_capture.h"
-#include "printf.h"
-#include "stringtable.h"
-#include "systemhooks.h"
-#include "tempdir.h"
-#include "v_font.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "game/state.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
+#include "utility/string_table.h"
+#include "game/systemhooks.h"
+#include "support/tempdir.h"
+#include "draw2d/font.h"
 
 EXTERN_CVAR(String, language)
 

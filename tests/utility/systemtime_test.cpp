@@ -5,15 +5,15 @@
 #include <ctime>
 #include <string>
 
-#include "c_dispatch.h"
-#include "engineerrors.h"
-#include "gamestate.h"
-#include "m_random.h"
-#include "print_capture.h"
-#include "printf.h"
-#include "systemtime.h"
-#include "autosegs.h"
-#include "vmnatives.h"
+#include "console/dispatch.h"
+#include "utility/engine_errors.h"
+#include "game/state.h"
+#include "utility/random.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
+#include "utility/system_time.h"
+#include "objects/registration_sections.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "dobjgc.h"
-#include "fstring.h"
-#include "tarray.h"
+#include "objects/garbage_collector.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
 
 namespace
 {

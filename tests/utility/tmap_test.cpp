@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "fstring.h"
-#include "tarray.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "utf8.h"
+#include "utility/utf8.h"
 
 namespace
 {

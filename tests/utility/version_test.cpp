@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cpuinfo.h"
-#include "version.h"
+#include "utility/cpu_info.h"
+#include "utility/version.h"
 
 namespace
 {

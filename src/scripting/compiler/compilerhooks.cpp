@@ -1,4 +1,4 @@
-#include "compilerhooks.h"
+#include "scripting/compiler/compilerhooks.h"
 
 // No game declares game-specific virtuals yet, so no argument type may
 // differ from the base virtual's.

@@ -2,7 +2,7 @@
 // The compiler's answers to questions that the class registry and the type
 // system ask while virtual tables and function pointers are set up.
 
-#include "name.h"
+#include "utility/name.h"
 
 class PType;
 

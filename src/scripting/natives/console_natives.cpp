@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "c_console.h"
-#include "c_dispatch.h"
-#include "fs_filesystem.h"
-#include "fstring.h"
-#include "menu.h"
-#include "printf.h"
-#include "stringformat.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "console/console.h"
+#include "console/dispatch.h"
+#include "filesystem/filesystem.h"
+#include "utility/fstring.h"
+#include "ui/menu.h"
+#include "console/printf.h"
+#include "scripting/vm/string_format.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

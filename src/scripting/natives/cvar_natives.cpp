@@ -2,11 +2,11 @@
 // variable, but only menu code may change the engine's own ones, so that a
 // mod cannot rewrite the user's settings behind their back.
 
-#include "c_cvars.h"
-#include "fstring.h"
-#include "menu.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "console/cvars.h"
+#include "utility/fstring.h"
+#include "ui/menu.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "fstring.h"
-#include "name.h"
-#include "stringtable.h"
-#include "textures.h"
-#include "v_font.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/string_table.h"
+#include "textures/textures.h"
+#include "draw2d/font.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

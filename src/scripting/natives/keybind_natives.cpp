@@ -2,12 +2,12 @@
 // changing a binding is menu work, and a script that tries it elsewhere is
 // aborted rather than allowed to take the user's keys.
 
-#include "c_bind.h"
-#include "fstring.h"
-#include "menu.h"
-#include "tarray.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "console/bindings.h"
+#include "utility/fstring.h"
+#include "ui/menu.h"
+#include "utility/tarray.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 VELMOR_NATIVE(FKeyBindings, SetBind)
 {

@@ -1,8 +1,8 @@
-#include "object_natives.h"
+#include "scripting/natives/object_natives.h"
 
-#include "dobjtype.h"
-#include "symbols.h"
-#include "vmnatives.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/natives.h"
 
 PFunction* FindFunctionPointer(PClass* cls, FName name)
 {

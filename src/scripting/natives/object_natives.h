@@ -2,7 +2,7 @@
 // Static natives of the root class that reach the class registry and the
 // name table.
 
-#include "name.h"
+#include "utility/name.h"
 
 class PClass;
 class PFunction;

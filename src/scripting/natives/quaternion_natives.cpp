@@ -1,7 +1,7 @@
-#include "quaternion_natives.h"
+#include "scripting/natives/quaternion_natives.h"
 
-#include "dmath.h"
-#include "vmnatives.h"
+#include "utility/dmath.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

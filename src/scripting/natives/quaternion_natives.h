@@ -3,7 +3,7 @@
 // scalar part. Angles are in degrees; the trigonometry goes through the
 // deterministic table functions, so results match on every machine.
 
-#include "vectors.h"
+#include "utility/vectors.h"
 
 // The rotation by yaw about Z, then pitch about Y, then roll about X.
 DVector4 QuatFromAngles(double yaw, double pitch, double roll);

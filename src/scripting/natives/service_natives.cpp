@@ -1,8 +1,8 @@
-#include "services.h"
+#include "scripting/natives/services.h"
 
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "vmnatives.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/natives.h"
 
 FMap_I32_Obj AllServices;
 static_assert(sizeof(AllServices) == 32, "scripts see a map as its table and one record pointer");

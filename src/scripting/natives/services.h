@@ -3,7 +3,7 @@
 // "Service", made at start-up and kept in the script-visible global map
 // AllServices (Map<Name, Object>), keyed by the class's name index.
 
-#include "scriptmaps.h"
+#include "scripting/vm/script_maps.h"
 
 extern FMap_I32_Obj AllServices;
 

@@ -1,11 +1,11 @@
 // The script-side system functions: sound, music and frame timing.
 
-#include "d_ticrate.h"
-#include "fstring.h"
-#include "i_time.h"
-#include "s_music.h"
-#include "s_soundengine.h"
-#include "vmnatives.h"
+#include "game/tic_rate.h"
+#include "utility/fstring.h"
+#include "platform/time.h"
+#include "common/audio/sound/music.h"
+#include "common/audio/sound/sound_engine.h"
+#include "scripting/vm/natives.h"
 
 VELMOR_NATIVE_GLOBAL(GameTicRate, GameTicRate)
 

@@ -1,8 +1,8 @@
 // Translation ids for scripts: lookups by name and ids built from their parts.
 
-#include "name.h"
-#include "textures.h"
-#include "vmnatives.h"
+#include "utility/name.h"
+#include "textures/textures.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

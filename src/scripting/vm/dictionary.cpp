@@ -1,10 +1,10 @@
-#include "dictionary.h"
+#include "scripting/vm/dictionary.h"
 
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "engineerrors.h"
-#include "serializer.h"
-#include "vmnatives.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "utility/engine_errors.h"
+#include "objects/serializer.h"
+#include "scripting/vm/natives.h"
 
 IMPLEMENT_CLASS(Dictionary, false, false)
 

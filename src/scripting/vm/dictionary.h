@@ -7,9 +7,9 @@
 // their registered names (and the class types in savegames) are "ictionary"
 // and "ictionaryIterator"; saved games depend on that.
 
-#include "dobject.h"
-#include "fstring.h"
-#include "tarray.h"
+#include "objects/object.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
 
 class Dictionary : public DObject
 {

@@ -1,10 +1,10 @@
 // The methods of the script's maps, for all sixteen layouts. Each VM entry
 // refuses a null map and then does the work of its direct entry.
 
-#include "mapnativeargs.h"
-#include "scriptmaps.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "scripting/vm/map_native_args.h"
+#include "scripting/vm/script_maps.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "symbols.h"
+#include "scripting/vm/symbols.h"
 
-#include "dobjtype.h"
-#include "engineerrors.h"
-#include "printf.h"
-#include "serializer.h"
-#include "types.h"
-#include "vmfunction.h"
+#include "objects/class_registry.h"
+#include "utility/engine_errors.h"
+#include "console/printf.h"
+#include "objects/serializer.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/functions.h"
 
 FNamespaceManager Namespaces;
 

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dobject.h"
-#include "fstring.h"
-#include "name.h"
-#include "sc_man.h"
-#include "tarray.h"
-#include "typebase.h"
+#include "objects/object.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/scanner.h"
+#include "utility/tarray.h"
+#include "scripting/vm/type_base.h"
 
 class PType;
 class PPrototype;

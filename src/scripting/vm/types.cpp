@@ -1,12 +1,12 @@
-#include "types.h"
+#include "scripting/vm/types.h"
 
 #include <climits>
 
-#include "c_dispatch.h"
-#include "dobjtype.h"
-#include "engineerrors.h"
-#include "printf.h"
-#include "vm.h"
+#include "console/dispatch.h"
+#include "objects/class_registry.h"
+#include "utility/engine_errors.h"
+#include "console/printf.h"
+#include "scripting/vm/vm.h"
 
 FTypeTable GlobalTypeTable;
 

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "fstring.h"
-#include "name.h"
-#include "sc_man.h"
-#include "scopebarrier.h"
-#include "symbols.h"
-#include "tarray.h"
-#include "typebase.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/scanner.h"
+#include "scripting/vm/scope_barrier.h"
+#include "scripting/vm/symbols.h"
+#include "utility/tarray.h"
+#include "scripting/vm/type_base.h"
 
 class FSerializer;
 class PClass;

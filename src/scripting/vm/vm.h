@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cycletimer.h"
-#include "engineerrors.h"
-#include "name.h"
-#include "vmerrors.h"
-#include "vmfunction.h"
-#include "vmvalue.h"
+#include "utility/cycle_timer.h"
+#include "utility/engine_errors.h"
+#include "utility/name.h"
+#include "scripting/vm/errors.h"
+#include "scripting/vm/functions.h"
+#include "scripting/vm/value.h"
 
 class FString;
 
@@ -151,7 +151,7 @@ constexpr int VMOpMode(int a, int b, int c, int bc = 0) { return a | (b << 4) | 
 enum EVMOpcode : uint8_t
 {
 #define xx(op, name, mode, ...) OP_##op,
-#include "vmops.h"
+#include "scripting/vm/opcodes.h"
 #undef xx
 	NUM_OPS
 };

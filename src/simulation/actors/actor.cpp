@@ -1,3 +1,3 @@
-#include "actor.h"
+#include "simulation/actors/actor.h"
 
 IMPLEMENT_CLASS(AActor, false, false)

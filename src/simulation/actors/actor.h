@@ -2,7 +2,7 @@
 // Actors: the thinkers that occupy a map. Registered as "Actor", the base
 // every actor class descends from.
 
-#include "dthinker.h"
+#include "objects/thinker.h"
 
 // Bits of AActor::flags8.
 enum : uint32_t

@@ -1,4 +1,4 @@
-#include "info.h"
+#include "simulation/actors/info.h"
 
 #include <cstddef>
 #include <cstdint>

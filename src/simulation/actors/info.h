@@ -3,7 +3,7 @@
 // contiguous block of states; states made by DeHackEd beyond every block
 // carry their DeHackEd number instead.
 
-#include "cycletimer.h"
+#include "utility/cycle_timer.h"
 
 class PClass;
 using PClassActor = PClass;

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "../vm/vm_builder.h"
-#include "c_dispatch.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
-#include "gamestate.h"
-#include "menu.h"
+#include "console/dispatch.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
+#include "game/state.h"
+#include "ui/menu.h"
 #include "native_call.h"
-#include "print_capture.h"
-#include "printf.h"
-#include "tempdir.h"
-#include "types.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
+#include "support/tempdir.h"
+#include "scripting/vm/types.h"
 
 extern VMNativeFunction* DOptionMenuItemCommand_DoCommand_VMPtr;
 extern VMNativeFunction* _Console_Printf_VMPtr;

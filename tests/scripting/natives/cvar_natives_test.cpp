@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "c_cvars.h"
-#include "cmdlib.h"
-#include "menu.h"
+#include "console/cvars.h"
+#include "utility/cmdlib.h"
+#include "ui/menu.h"
 #include "native_call.h"
 
 extern VMNativeFunction* _CVar_FindCVar_VMPtr;

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "native_call.h"
-#include "scriptutil.h"
-#include "services.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "scripting/natives/script_util.h"
+#include "scripting/natives/services.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace servicetest
 {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "sbar_test_support.h"
-#include "stringtable.h"
+#include "utility/string_table.h"
 
 using nativetest::AbortOf;
 using nativetest::Call;

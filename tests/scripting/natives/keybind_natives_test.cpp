@@ -3,10 +3,10 @@
 #include <climits>
 #include <string>
 
-#include "c_bind.h"
-#include "menu.h"
+#include "console/bindings.h"
+#include "ui/menu.h"
 #include "native_call.h"
-#include "tarray.h"
+#include "utility/tarray.h"
 
 extern VMNativeFunction* FKeyBindings_SetBind_VMPtr;
 extern VMNativeFunction* FKeyBindings_UnbindACommand_VMPtr;

@@ -9,9 +9,9 @@
 
 #include "../vm/symbols_support.h"
 #include "../vm/vm_test_support.h"
-#include "fstring.h"
-#include "vm.h"
-#include "vmnatives.h"
+#include "utility/fstring.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
 
 namespace nativetest
 {

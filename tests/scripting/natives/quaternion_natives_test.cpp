@@ -4,7 +4,7 @@
 
 #include "../vm/vm_test_support.h"
 #include "engineservice_support.h"
-#include "quaternion_natives.h"
+#include "scripting/natives/quaternion_natives.h"
 
 using servicetest::EngineServices;
 using servicetest::Native;

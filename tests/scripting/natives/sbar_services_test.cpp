@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "menu.h"
+#include "ui/menu.h"
 #include "sbar_test_support.h"
-#include "sbarcore.h"
-#include "serializer.h"
-#include "v_2ddrawer.h"
-#include "v_canvas.h"
-#include "v_font.h"
+#include "hud/status_bar_core.h"
+#include "objects/serializer.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/canvas.h"
+#include "draw2d/font.h"
 
 using sbartest::FixedFont;
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "native_call.h"
-#include "textures.h"
-#include "v_font.h"
-#include "vmnatives.h"
+#include "textures/textures.h"
+#include "draw2d/font.h"
+#include "scripting/vm/natives.h"
 
 namespace sbartest
 {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "sbar_test_support.h"
-#include "sbarcore.h"
-#include "v_2ddrawer.h"
-#include "v_video.h"
+#include "hud/status_bar_core.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
 
 using nativetest::AbortOf;
 using nativetest::Call;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "dobjtype.h"
-#include "engineerrors.h"
-#include "fixtures.h"
-#include "fs_filesystem.h"
+#include "objects/class_registry.h"
+#include "utility/engine_errors.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
 #include "native_call.h"
-#include "scriptscanner.h"
-#include "tempdir.h"
+#include "scripting/natives/script_scanner.h"
+#include "support/tempdir.h"
 
 extern VMNativeFunction* DScriptScanner_OpenLumpNum_VMPtr;
 extern VMNativeFunction* DScriptScanner_OpenString_VMPtr;

@@ -4,7 +4,7 @@
 
 #include "../vm/vm_test_support.h"
 #include "../vm/vmcall_support.h"
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "engineservice_support.h"
 
 using servicetest::EngineServices;

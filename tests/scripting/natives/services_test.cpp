@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dobjgc.h"
-#include "engineerrors.h"
+#include "objects/garbage_collector.h"
+#include "utility/engine_errors.h"
 #include "engineservice_support.h"
 
 using servicetest::EngineServices;

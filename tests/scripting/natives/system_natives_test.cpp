@@ -1,13 +1,13 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "d_ticrate.h"
+#include "game/tic_rate.h"
 #include "engineservice_support.h"
-#include "i_time.h"
-#include "object_natives.h"
-#include "s_music.h"
-#include "s_soundengine.h"
-#include "textures.h"
+#include "platform/time.h"
+#include "scripting/natives/object_natives.h"
+#include "common/audio/sound/music.h"
+#include "common/audio/sound/sound_engine.h"
+#include "textures/textures.h"
 
 using servicetest::EngineServices;
 using servicetest::Native;

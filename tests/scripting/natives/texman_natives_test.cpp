@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "fixtures.h"
-#include "fs_filesystem.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
 #include "native_call.h"
-#include "tempdir.h"
-#include "textures.h"
-#include "v_canvas.h"
+#include "support/tempdir.h"
+#include "textures/textures.h"
+#include "draw2d/canvas.h"
 
 extern VMNativeFunction* _TexMan_CheckForTexture_VMPtr;
 extern VMNativeFunction* _TexMan_GetSize_VMPtr;

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fixtures.h"
-#include "fs_filesystem.h"
+#include "support/fixtures.h"
+#include "filesystem/filesystem.h"
 #include "native_call.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 extern VMNativeFunction* _Wads_GetNumLumps_VMPtr;
 extern VMNativeFunction* _Wads_CheckNumForName_VMPtr;

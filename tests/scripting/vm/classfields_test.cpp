@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "engineerrors.h"
-#include "m_alloc.h"
+#include "utility/engine_errors.h"
+#include "utility/allocator.h"
 #include "symbols_support.h"
-#include "virtualindex.h"
-#include "vmfunction.h"
+#include "objects/virtual_index.h"
+#include "scripting/vm/functions.h"
 
 using symtest::ScriptWorld;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dictionary.h"
-#include "dobjgc.h"
+#include "scripting/vm/dictionary.h"
+#include "objects/garbage_collector.h"
 #include "dynarray_support.h"
-#include "engineerrors.h"
-#include "serializer.h"
+#include "utility/engine_errors.h"
+#include "objects/serializer.h"
 
 namespace
 {

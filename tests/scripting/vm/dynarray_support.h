@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "symbols_support.h"
-#include "types.h"
-#include "vm.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 #include "vm_test_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 namespace arraytest
 {

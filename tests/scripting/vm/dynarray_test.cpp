@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dobjgc.h"
+#include "objects/garbage_collector.h"
 #include "dynarray_support.h"
-#include "dynarrays.h"
-#include "dynarraytype.h"
-#include "engineerrors.h"
-#include "m_alloc.h"
-#include "serializer.h"
+#include "scripting/vm/dynamic_arrays.h"
+#include "scripting/vm/dynamic_array_type.h"
+#include "utility/engine_errors.h"
+#include "utility/allocator.h"
+#include "objects/serializer.h"
 
 namespace
 {

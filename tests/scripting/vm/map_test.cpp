@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dobjgc.h"
-#include "engineerrors.h"
-#include "m_alloc.h"
+#include "objects/garbage_collector.h"
+#include "utility/engine_errors.h"
+#include "utility/allocator.h"
 #include "map_test_support.h"
 
 namespace

@@ -12,14 +12,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "dobjtype.h"
-#include "maptypes.h"
-#include "scriptmaps.h"
+#include "objects/class_registry.h"
+#include "scripting/vm/map_types.h"
+#include "scripting/vm/script_maps.h"
 #include "symbols_support.h"
-#include "types.h"
-#include "vm.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 #include "vm_test_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 namespace maptest
 {

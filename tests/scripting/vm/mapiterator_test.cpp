@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "map_test_support.h"
-#include "serializer.h"
+#include "objects/serializer.h"
 
 namespace
 {

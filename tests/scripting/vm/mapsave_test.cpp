@@ -9,12 +9,12 @@
 #include <string>
 #include <type_traits>
 
-#include "engineerrors.h"
-#include "fs_filesystem.h"
+#include "utility/engine_errors.h"
+#include "filesystem/filesystem.h"
 #include "map_test_support.h"
-#include "s_soundengine.h"
-#include "serializer.h"
-#include "textures.h"
+#include "common/audio/sound/sound_engine.h"
+#include "objects/serializer.h"
+#include "textures/textures.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "engineerrors.h"
-#include "scopebarrier.h"
+#include "utility/engine_errors.h"
+#include "scripting/vm/scope_barrier.h"
 #include "symbols_support.h"
-#include "vmfunction.h"
+#include "scripting/vm/functions.h"
 
 using symtest::ScriptWorld;
 

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
-#include "autosegs.h"
-#include "fstring.h"
-#include "types.h"
+#include "objects/registration_sections.h"
+#include "utility/fstring.h"
+#include "scripting/vm/types.h"
 #include "vm_test_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 namespace strtest
 {

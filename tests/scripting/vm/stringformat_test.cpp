@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "fstring.h"
+#include "utility/fstring.h"
 #include "string_test_support.h"
-#include "stringformat.h"
-#include "vm.h"
+#include "scripting/vm/string_format.h"
+#include "scripting/vm/vm.h"
 #include "vm_builder.h"
 
 using namespace strtest;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "fstring.h"
-#include "name.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
 #include "string_test_support.h"
-#include "stringtable.h"
-#include "tarray.h"
+#include "utility/string_table.h"
+#include "utility/tarray.h"
 
 using namespace strtest;
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "c_cvars.h"
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "printf.h"
-#include "symbols.h"
-#include "types.h"
+#include "console/cvars.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "console/printf.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
 #include "vm_test_support.h"
 
 EXTERN_CVAR(Int, developer)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "engineerrors.h"
+#include "utility/engine_errors.h"
 #include "symbols_support.h"
-#include "vmfunction.h"
+#include "scripting/vm/functions.h"
 
 using symtest::ScriptWorld;
 using symtest::TextCapture;

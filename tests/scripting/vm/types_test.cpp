@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "c_dispatch.h"
-#include "compilerhooks.h"
-#include "engineerrors.h"
+#include "console/dispatch.h"
+#include "scripting/compiler/compilerhooks.h"
+#include "utility/engine_errors.h"
 #include "symbols_support.h"
-#include "types.h"
-#include "vmerrors.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/errors.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "types.h"
-#include "vm.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 
 namespace vmtest
 {

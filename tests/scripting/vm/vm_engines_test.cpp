@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "c_commandline.h"
-#include "c_dispatch.h"
-#include "symbols.h"
+#include "console/command_line.h"
+#include "console/dispatch.h"
+#include "scripting/vm/symbols.h"
 #include "vm_builder.h"
 #include "vm_test_support.h"
 
@@ -280,7 +280,7 @@ TEST_F(VMEngines, AFailedCheckEndsTheProgramWithTheCondition)
 		const std::string message = error.GetMessage();
 		EXPECT_NE(message.find("frame->NumRegD"), std::string::npos) << message;
 		EXPECT_NE(message.find("ExecScriptFunc"), std::string::npos) << message;
-		EXPECT_NE(message.find("vmexec.h"), std::string::npos) << message;
+		EXPECT_NE(message.find("interpreter.h"), std::string::npos) << message;
 		EXPECT_NE(message.find("line "), std::string::npos) << message;
 	}
 	EXPECT_EQ(GlobalVMStack.TopFrame(), nullptr);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "symbols.h"
+#include "scripting/vm/symbols.h"
 #include "symbols_support.h"
-#include "types.h"
+#include "scripting/vm/types.h"
 #include "vm_builder.h"
 
 using namespace vmtest;

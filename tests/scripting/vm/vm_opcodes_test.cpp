@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dobject.h"
-#include "dobjgc.h"
-#include "dobjtype.h"
-#include "fstring.h"
+#include "objects/object.h"
+#include "objects/garbage_collector.h"
+#include "objects/class_registry.h"
+#include "utility/fstring.h"
 #include "vm_builder.h"
 #include "vm_test_support.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "print_capture.h"
-#include "printf.h"
-#include "vm.h"
+#include "support/print_capture.h"
+#include "console/printf.h"
+#include "scripting/vm/vm.h"
 
 namespace vmtest
 {

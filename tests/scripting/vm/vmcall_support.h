@@ -5,9 +5,9 @@
 
 #include <new>
 
-#include "vm.h"
+#include "scripting/vm/vm.h"
 #include "vm_builder.h"
-#include "vmfunction.h"
+#include "scripting/vm/functions.h"
 
 namespace calltest
 {

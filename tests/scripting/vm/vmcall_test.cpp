@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "dobject.h"
-#include "i_time.h"
+#include "objects/object.h"
+#include "platform/time.h"
 #include "symbols_support.h"
-#include "vm.h"
-#include "vmcall.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/call.h"
 #include "vmcall_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 using calltest::NewNativeFunction;
 using calltest::NewScriptFunction;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "stats.h"
+#include "utility/stats.h"
 #include "symbols_support.h"
-#include "vm.h"
+#include "scripting/vm/vm.h"
 #include "vmcall_support.h"
-#include "vmdisasm.h"
+#include "scripting/vm/disassembler.h"
 
 using calltest::NewScriptFunction;
 using calltest::Word;

@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include "symbols_support.h"
-#include "vm.h"
+#include "scripting/vm/vm.h"
 #include "vmcall_support.h"
-#include "vmnatives.h"
+#include "scripting/vm/natives.h"
 
 using symtest::ScriptWorld;
 

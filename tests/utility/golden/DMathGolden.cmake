@@ -9,7 +9,7 @@ set(_golden_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/golden/golden_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/dmath_golden.cpp
   ${CMAKE_SOURCE_DIR}/src/utility/dmath.cpp)
-set(_golden_flags -std=c++20 -ffp-contract=off -fno-fast-math -I${CMAKE_SOURCE_DIR}/src/utility)
+set(_golden_flags -std=c++20 -ffp-contract=off -fno-fast-math -I${CMAKE_SOURCE_DIR}/src)
 set(_golden_script ${CMAKE_CURRENT_SOURCE_DIR}/golden/RunGolden.cmake)
 set(_golden_dir ${CMAKE_CURRENT_BINARY_DIR}/golden)
 

@@ -1,0 +1,67 @@
+#include "common/audio/sound/sound_engine.h"
+
+SoundEngine soundEngine;
+
+SoundEngine::SoundEngine()
+{
+	Clear();
+}
+
+void SoundEngine::Clear()
+{
+	soundNames.Clear();
+	soundNames.Push(NAME_None);
+	idsByName.clear();
+}
+
+int SoundEngine::AddSound(const char* name)
+{
+	const FName soundName(name);
+	if (soundName == NAME_None)
+	{
+		return 0;
+	}
+	const auto found = idsByName.find(soundName.GetIndex());
+	if (found != idsByName.end())
+	{
+		return found->second;
+	}
+	const int id = int(soundNames.Push(soundName));
+	idsByName.emplace(soundName.GetIndex(), id);
+	return id;
+}
+
+int SoundEngine::FindSound(const char* name) const
+{
+	if (name == nullptr)
+	{
+		return 0;
+	}
+	const FName soundName(name, true);
+	if (soundName == NAME_None)
+	{
+		return 0;
+	}
+	const auto found = idsByName.find(soundName.GetIndex());
+	return found != idsByName.end() ? found->second : 0;
+}
+
+FName SoundEngine::GetSoundName(int id) const
+{
+	if (id < 1 || unsigned(id) >= soundNames.Size())
+	{
+		return NAME_None;
+	}
+	return soundNames[id];
+}
+
+void SoundEngine::StopAllChannels()
+{
+	// Channels come with the playback backends; without them nothing plays.
+}
+
+bool SoundEnabled()
+{
+	// The playback backends are not part of this build: no device ever opens.
+	return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The sound engine's table of sounds: ids, names and lookups. Playback comes
+// with the backends; this is the part that scripts and savegames reach.
+
+#include <unordered_map>
+
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+// A sound's handle: its id in the sound engine's table, 0 for no sound.
+struct FSoundID
+{
+	int ID = 0;
+
+	constexpr FSoundID() = default;
+	constexpr explicit FSoundID(int id) : ID(id) {}
+	static constexpr FSoundID fromInt(int id) { return FSoundID(id); }
+	constexpr int index() const { return ID; }
+	constexpr bool isvalid() const { return ID > 0; }
+	constexpr bool operator==(const FSoundID& other) const { return ID == other.ID; }
+};
+
+class SoundEngine
+{
+public:
+	SoundEngine();
+
+	// Adds a sound under the name, or returns the id it already has. Ids
+	// start at 1; 0 is "no sound".
+	int AddSound(const char* name);
+	// 0 for a null name, a name the name table does not hold, or a name
+	// without a sound.
+	int FindSound(const char* name) const;
+	// NAME_None for ids below 1 or beyond the table.
+	FName GetSoundName(int id) const;
+	int NumSounds() const { return int(soundNames.Size()); }
+	// Back to the table with only the "no sound" entry.
+	void Clear();
+	// Stops every playing channel.
+	void StopAllChannels();
+
+private:
+	TArray<FName> soundNames;               // by id; entry 0 is the empty sound
+	std::unordered_map<int, int> idsByName; // name index to id
+};
+
+extern SoundEngine soundEngine;
+
+// Whether the sound system has a device to play sound effects on.
+bool SoundEnabled();

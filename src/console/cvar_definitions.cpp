@@ -1,0 +1,19 @@
+// Console variables that this subsystem declares on behalf of code that reads
+// them by slot elsewhere (or not at all) and gives them no behaviour here.
+
+#include "console/cvars.h"
+
+// No list of matches is printed by tab completion when set.
+CVAR(Bool, con_notablist, false, Archived)
+
+CVAR(Bool, sv_cheats, false, ServerInfo)
+CVAR(Bool, sv_unlimited_pickup, false, ServerInfo)
+CVAR(Int, cl_blockcheats, 0, 0)
+CVAR(Bool, show_obituaries, true, Archived)
+CVAR(Bool, cl_spreaddecals, true, Archived)
+CVAR(Bool, var_pushers, true, ServerInfo)
+CVAR(Bool, gl_cachenodes, true, Archived | GlobalSection)
+CVAR(Float, gl_cachetime, 0.6f, Archived | GlobalSection)
+CVAR(Bool, alwaysapplydmflags, false, ServerInfo)
+CVAR(Bool, var_friction, true, ServerInfo)
+CVAR(Float, cl_scaleweaponfov, 1.f, Archived | GlobalSection)

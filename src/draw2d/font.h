@@ -1,0 +1,163 @@
+#pragma once
+// Fonts as the text drawing and line breaking see them: per-character widths
+// and glyphs, a height and a displacement. The font loader builds its fonts on
+// this interface; until it exists the fonts below are null and every user
+// checks for that.
+
+#include <cstdint>
+
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+class FGameTexture;
+
+// Colour ranges of text. The colour escape 0x1C followed by 'A' + range
+// selects one inside a text.
+enum EColorRange : int
+{
+	CR_UNDEFINED = -1,
+	CR_BRICK = 0,
+	CR_TAN = 1,
+	CR_GRAY = 2,
+	CR_GREEN = 3,
+	CR_BROWN = 4,
+	CR_GOLD = 5,
+	CR_RED = 6,
+	CR_BLUE = 7,
+	CR_ORANGE = 8,
+	CR_WHITE = 9,
+	CR_YELLOW = 10,
+	CR_UNTRANSLATED = 11,
+	CR_BLACK = 12,
+	CR_LIGHTBLUE = 13,
+	CR_CREAM = 14,
+	CR_OLIVE = 15,
+	CR_DARKGREEN = 16,
+	CR_DARKRED = 17,
+	CR_DARKBROWN = 18,
+	CR_PURPLE = 19,
+	CR_DARKGRAY = 20,
+	CR_CYAN = 21,
+	CR_ICE = 22,
+	CR_FIRE = 23,
+	CR_SAPPHIRE = 24,
+	CR_TEAL = 25,
+	NUM_TEXT_COLORS,
+};
+
+constexpr char TEXTCOLOR_ESCAPE = '\x1c';
+
+// How a text is laid out in cells: off, each character advances by its own
+// width; otherwise every character takes a cell of the spacing's width and
+// sits at its left, centre or right.
+enum EMonospacing : int
+{
+	Mono_Off = 0,
+	Mono_CellLeft = 1,
+	Mono_CellCenter = 2,
+	Mono_CellRight = 3,
+};
+
+class FFont
+{
+public:
+	// A font whose characters are all `charWidth` pixels wide.
+	// Every font joins the list V_GetFont searches while it exists.
+	FFont(const char* name, int height, int charWidth, int displacement = 0);
+	virtual ~FFont();
+	FFont(const FFont&) = delete;
+	FFont& operator=(const FFont&) = delete;
+
+	const FString& GetName() const { return name; }
+	int GetHeight() const { return fontHeight; }
+	// The largest top offset of the font's glyphs.
+	int GetDisplacement() const { return displacement; }
+	// Width of one character (a code point) in pixels.
+	virtual int GetCharWidth(int code) const;
+	// The glyph of a character in a colour range (CR_UNDEFINED: as drawn
+	// without translation), or null when the font has none; `width`, when
+	// given, receives GetCharWidth of the code either way.
+	virtual FGameTexture* GetChar(int code, int colorRange, int* width) const;
+	// Gives a character a glyph; the texture manager owns the texture.
+	void SetGlyph(int code, FGameTexture* glyph);
+
+	// Extra pixels between two characters that every text of the font gets.
+	int GetDefaultKerning() const { return defaultKerning; }
+	void SetDefaultKerning(int kerning) { defaultKerning = kerning; }
+	// The character the console and the menus show as a text cursor.
+	signed char GetCursor() const { return cursor; }
+	void SetCursor(signed char character) { cursor = character; }
+
+	// Width of the widest line of a UTF-8 text; colour escapes take no room
+	// and every character adds its width, `spacing` and the default kerning.
+	// A negative spacing lays the text out in cells of minus that width.
+	int StringWidth(const uint8_t* text, int spacing = 0) const;
+	int StringWidth(const char* text, int spacing = 0) const
+	{
+		return StringWidth(reinterpret_cast<const uint8_t*>(text), spacing);
+	}
+	// The largest top offset of the glyphs a UTF-8 text uses; 0 when none.
+	int GetMaxAscender(const uint8_t* text) const;
+	int GetMaxAscender(const char* text) const { return GetMaxAscender(reinterpret_cast<const uint8_t*>(text)); }
+	// True when the font has a glyph for every visible character of a UTF-8
+	// text; blanks, line feeds and colour escapes need none.
+	bool CanPrint(const uint8_t* text) const;
+	bool CanPrint(const char* text) const { return CanPrint(reinterpret_cast<const uint8_t*>(text)); }
+
+	// An existing font of that name, or null; never builds one.
+	static FFont* FindFont(FName name);
+
+protected:
+	FString name;
+	int fontHeight;
+	int charWidth;
+	int displacement;
+	int defaultKerning = 0;
+	signed char cursor = '_';
+	TMap<int, FGameTexture*> glyphs;
+};
+
+// How far below the drawing position a character's glyph must move for its
+// bottom to sit where the bottom of the font's '0' would: the baseline of a
+// status bar's numbers.
+double GetBottomAlignOffset(FFont* font, int code);
+
+// The colour range of a text colour name (case-blind, "Grey" as "Gray");
+// CR_UNTRANSLATED for a name that is none.
+EColorRange V_FindFontColor(FName name);
+EColorRange V_FindFontColor(const char* name);
+
+// The current console font and the fonts the console, notify lines and
+// statistics choose between. Null until the fonts are loaded.
+// An existing font by name (case-blind), or null. Fonts that exist only as
+// game data are not built here yet; the font-lump name is for them.
+FFont* V_GetFont(const char* name, const char* fontLumpName = nullptr);
+
+extern FFont* CurrentConsoleFont;
+extern FFont* NewConsoleFont;
+extern FFont* NewSmallFont;
+extern FFont* AlternativeSmallFont;
+extern FFont* SmallFont;
+// True while the generic Unicode user-interface fonts are in use.
+extern bool generic_ui;
+// Chooses the generic Unicode fonts when forced or when the language asks for
+// them (a non-zero text USE_GENERIC_FONT), otherwise the game's own fonts.
+void UpdateGenericUI(bool force);
+
+struct FBrokenLines
+{
+	unsigned Width = 0;
+	FString Text;
+};
+
+// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
+// where possible, inside a word when the word alone is too wide, and always
+// at line feeds. With preserveColor each piece starts with the colour escape
+// in force where it begins. Bytes that are not UTF-8 are read leniently, and
+// every piece is clean UTF-8. An empty text gives no lines.
+TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor = false);
+inline TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const char* text, bool preserveColor = false)
+{
+	return V_BreakLines(font, maxWidth, reinterpret_cast<const uint8_t*>(text), preserveColor);
+}

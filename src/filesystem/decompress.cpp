@@ -1,0 +1,265 @@
+#include "filesystem/decompressor.h"
+#include "filesystem/file_readers.h"
+#include "filesystem/zip_exploder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace FileSys
+{
+
+// ---------------------------------------------------------------------------
+// DecompressorBase
+
+int64_t DecompressorBase::Tell() const
+{
+	DecompressionError("Cannot get position of decompressor stream");
+	return 0;
+}
+
+int DecompressorBase::Seek(int64_t offset, int origin)
+{
+	DecompressionError("Cannot seek in decompressor stream");
+	return 0;
+}
+
+char* DecompressorBase::Gets(char* buffer, int64_t size)
+{
+	DecompressionError("Cannot use Gets on decompressor stream");
+	return nullptr;
+}
+
+int64_t DecompressorBase::Read(void* buffer, int64_t length)
+{
+	if (parentInUse == nullptr)
+	{
+		DecompressionError("File not open");
+		return 0;
+	}
+	if (length <= 0) return 0;
+	int64_t count = Produce(buffer, length);
+	if (state == StreamState::Corrupt)
+	{
+		DecompressionError("%s", CorruptMessage());
+		return 0;
+	}
+	if (count < length && WholeRequestsOnly())
+	{
+		DecompressionError("%s", RanOutMessage());
+		return 0;
+	}
+	return count;
+}
+
+void DecompressorBase::DecompressionError(const char* format, ...) const
+{
+	if (!throwOnError) return;
+	va_list arguments;
+	va_start(arguments, format);
+	FileSystemException error(format, arguments);
+	va_end(arguments);
+	throw error;
+}
+
+void DecompressorBase::SetOwnsReader()
+{
+	ownReader = std::move(*parentInUse);
+	parentInUse = &ownReader;
+}
+
+int64_t DecompressorBase::FillInput(void* buffer, int64_t size)
+{
+	int64_t count = parentInUse->Read(buffer, size);
+	if (count < 0) count = 0;
+	if (count < size) endOfInput = true;
+	return count;
+}
+
+// ---------------------------------------------------------------------------
+// OpenDecompressor
+
+namespace
+{
+
+constexpr int64_t MaxWholeMemberSize = int64_t(1) << 31;
+
+bool Refuse(bool throws, const char* message)
+{
+	if (throws) throw FileSystemException("%s", message);
+	return false;
+}
+
+FileData AllocateBlock(int64_t length)
+{
+	if (length <= 0) return FileData();
+	void* memory = calloc(size_t(length), 1);
+	if (memory == nullptr) return FileData();
+	return FileData(memory, uint64_t(length), true);
+}
+
+uint32_t CompressedByteCount(FileReader& parent)
+{
+	int64_t length = parent.GetLength();
+	if (length <= 0) return 0;
+	return length > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(length);
+}
+
+// Implode and shrink decode the whole member at once into memory.
+bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int method, bool throws)
+{
+	const char* failure = method == MethodShrink ? "DecompressShrink failed" : "DecompressImplode failed";
+	// The declared size is untrusted: refuse it before it sizes an allocation.
+	if (length < 0 || length >= MaxWholeMemberSize) return Refuse(throws, failure);
+	FileData block = AllocateBlock(length);
+	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
+	auto out = static_cast<uint8_t*>(block.writable());
+	if (method == MethodShrink)
+	{
+		ShrinkLoop(out, uint32_t(length), parent, CompressedByteCount(parent));
+	}
+	else
+	{
+		FZipExploder exploder;
+		if (exploder.Explode(out, uint32_t(length), parent, CompressedByteCount(parent), method - MethodImplode) != 0)
+		{
+			return Refuse(throws, failure);
+		}
+	}
+	self = FileReader(new MemoryArrayReader(std::move(block)));
+	return true;
+}
+
+bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length)
+{
+	if (length < 0) length = parent.GetLength();
+	FileData block = length > 0 ? parent.Read(uint64_t(length)) : FileData();
+	auto bytes = static_cast<uint8_t*>(block.writable());
+	uint64_t scrambled = block.size() < 256 ? block.size() : 256;
+	for (uint64_t i = 0; i < scrambled; i++) bytes[i] ^= uint8_t(i >> 1);
+	self = FileReader(new MemoryArrayReader(std::move(block)));
+	return true;
+}
+
+// Decodes a stream of unknown size up to its end into a growing block.
+bool DecodeToEnd(DecompressorBase& decoder, FileData& result)
+{
+	std::vector<uint8_t> collected;
+	int64_t chunk = 65536;
+	for (;;)
+	{
+		size_t start = collected.size();
+		collected.resize(start + size_t(chunk));
+		int64_t count = decoder.Produce(collected.data() + start, chunk);
+		collected.resize(start + size_t(count));
+		if (count < chunk) break;
+		if (chunk < (int64_t(1) << 24)) chunk *= 2;
+	}
+	if (decoder.state == DecompressorBase::StreamState::Corrupt)
+	{
+		decoder.DecompressionError("%s", decoder.CorruptMessage());
+		return false;
+	}
+	if (decoder.state == DecompressorBase::StreamState::Truncated && decoder.NeedsEndMark())
+	{
+		decoder.DecompressionError("%s", decoder.RanOutMessage());
+		return false;
+	}
+	if (collected.empty())
+	{
+		result = FileData();
+		return true;
+	}
+	void* memory = malloc(collected.size());
+	if (memory == nullptr) return false;
+	memcpy(memory, collected.data(), collected.size());
+	result = FileData(memory, collected.size(), true);
+	return true;
+}
+
+bool DecodeKnownSize(DecompressorBase& decoder, int64_t length, FileData& result)
+{
+	result = AllocateBlock(length);
+	if (length > 0 && result.size() == 0)
+	{
+		decoder.DecompressionError("%s", decoder.RanOutMessage());
+		return false;
+	}
+	int64_t count = length > 0 ? decoder.Produce(result.writable(), length) : 0;
+	if (decoder.state == DecompressorBase::StreamState::Corrupt)
+	{
+		decoder.DecompressionError("%s", decoder.CorruptMessage());
+		return false;
+	}
+	if (count < length)
+	{
+		decoder.DecompressionError("%s", decoder.RanOutMessage());
+		return false;
+	}
+	return true;
+}
+
+std::unique_ptr<DecompressorBase> CreateStreamDecoder(int method, bool throws)
+{
+	switch (method)
+	{
+	case MethodDeflate:
+	case MethodZlib: return CreateZlibDecompressor(throws);
+	case MethodBzip2: return CreateBzip2Decompressor(throws);
+	case MethodLzma: return CreateLzmaDecompressor(throws);
+	case MethodXz: return CreateXzDecompressor(throws);
+	case MethodLzss: return CreateLzssDecompressor(throws);
+	default: return nullptr;
+	}
+}
+
+}
+
+bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int method, int flags)
+{
+	const bool throws = (flags & DecompressThrows) != 0;
+	if (method == MethodShrink || (method >= MethodImplode && method <= MethodImplodeLast && (method & 1) == 0))
+	{
+		return DecodeLegacyZip(self, parent, length, method, throws);
+	}
+	if (method == MethodRffCrypt) return DecodeRffCrypt(self, parent, length);
+
+	std::unique_ptr<DecompressorBase> decoder = CreateStreamDecoder(method, throws);
+	if (decoder == nullptr) return false;
+	if (!decoder->Open(&parent, method)) return false;
+	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
+	decoder->Length = length;
+
+	if (flags & (DecompressSeekable | DecompressToMemory))
+	{
+		FileData block;
+		bool complete = length < 0 ? DecodeToEnd(*decoder, block) : DecodeKnownSize(*decoder, length, block);
+		if (!complete) return false;
+		decoder.reset();
+		self = FileReader(new MemoryArrayReader(std::move(block)));
+		return true;
+	}
+	self = FileReader(decoder.release());
+	return true;
+}
+
+// ---------------------------------------------------------------------------
+// FCompressedBuffer
+
+bool FCompressedBuffer::Decompress(char* destination) const
+{
+	if (mMethod == MethodStored)
+	{
+		if (mSize > mCompressedSize || (mSize > 0 && mBuffer == nullptr)) return false;
+		if (mSize > 0) memcpy(destination, mBuffer, size_t(mSize));
+		return true;
+	}
+	if (mSize > uint64_t(INT64_MAX)) return false;
+	FileReader source;
+	source.OpenMemory(mBuffer, int64_t(mCompressedSize));
+	FileReader decoder;
+	if (!OpenDecompressor(decoder, source, int64_t(mSize), mMethod, 0)) return false;
+	if (mSize == 0) return true;
+	return decoder.Read(destination, int64_t(mSize)) == int64_t(mSize);
+}
+
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The concrete readers behind FileReader. Windows keep absolute positions so
+// that a reader over an archive member can share the archive's file.
+
+#include "filesystem/files.h"
+
+namespace FileSys
+{
+
+class StdFileReader : public FileReaderInterface
+{
+public:
+	StdFileReader() = default;
+	~StdFileReader() override;
+	bool Open(const char* filename, int64_t start, int64_t length);
+
+	int64_t Tell() const override { return current - windowStart; }
+	int Seek(int64_t offset, int origin) override;
+	int64_t Read(void* buffer, int64_t length) override;
+	char* Gets(char* buffer, int64_t size) override;
+
+private:
+	FILE* file = nullptr;
+	int64_t windowStart = 0;
+	int64_t current = 0;
+};
+
+class FileReaderRedirect : public FileReaderInterface
+{
+public:
+	FileReaderRedirect(FileReader& parent, int64_t start, int64_t length);
+
+	int64_t Tell() const override { return current - windowStart; }
+	int Seek(int64_t offset, int origin) override;
+	int64_t Read(void* buffer, int64_t length) override;
+	char* Gets(char* buffer, int64_t size) override;
+
+private:
+	bool SyncParent();
+
+	FileReader* parent;
+	int64_t windowStart;
+	int64_t current;
+};
+
+class MemoryReader : public FileReaderInterface
+{
+public:
+	MemoryReader(const char* data, int64_t length) : memory(data) { Length = length; }
+
+	int64_t Tell() const override { return position; }
+	int Seek(int64_t offset, int origin) override;
+	int64_t Read(void* buffer, int64_t length) override;
+	char* Gets(char* buffer, int64_t size) override;
+	const char* DirectBuffer() override { return memory; }
+
+protected:
+	MemoryReader() = default;
+	const char* memory = nullptr;
+	int64_t position = 0;
+};
+
+class MemoryArrayReader : public MemoryReader
+{
+public:
+	explicit MemoryArrayReader(FileData&& data);
+
+private:
+	FileData block;
+};
+
+// Loads its base reader into one buffer lazily, only as far as it has been
+// read or sought.
+class BufferingReader : public MemoryReader
+{
+public:
+	BufferingReader(FileReaderInterface* base);
+	~BufferingReader() override;
+
+	int Seek(int64_t offset, int origin) override;
+	int64_t Read(void* buffer, int64_t length) override;
+	char* Gets(char* buffer, int64_t size) override;
+	const char* DirectBuffer() override { return memory; }
+
+private:
+	int FillBuffer(int64_t target);
+
+	FileData buffer;
+	FileReaderInterface* baseReader;
+	int64_t loaded = 0;
+};
+
+}

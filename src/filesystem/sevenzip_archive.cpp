@@ -1,0 +1,496 @@
+#include "filesystem/sevenzip_archive.h"
+
+#include "filesystem/probe_helpers.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <locale.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace FileSys
+{
+
+// ---------------------------------------------------------------------------
+// The lock
+
+class FInternalCriticalSection
+{
+public:
+	void Enter() { mutex.lock(); }
+	void Leave() { mutex.unlock(); }
+
+private:
+	std::recursive_mutex mutex;
+};
+
+FInternalCriticalSection* CreateCriticalSection()
+{
+	return new FInternalCriticalSection;
+}
+
+void DeleteCriticalSection(FInternalCriticalSection* section)
+{
+	delete section;
+}
+
+void EnterCriticalSection(FInternalCriticalSection* section)
+{
+	section->Enter();
+}
+
+void LeaveCriticalSection(FInternalCriticalSection* section)
+{
+	section->Leave();
+}
+
+namespace
+{
+
+class SectionLock
+{
+public:
+	explicit SectionLock(FInternalCriticalSection* section) : section(section) { EnterCriticalSection(section); }
+	~SectionLock() { LeaveCriticalSection(section); }
+	SectionLock(const SectionLock&) = delete;
+	SectionLock& operator=(const SectionLock&) = delete;
+
+private:
+	FInternalCriticalSection* section;
+};
+
+// 7z stores names as UTF-16 and libarchive converts them to the character set
+// of the current locale, which under the "C" locale cannot hold anything
+// beyond ASCII. This thread works in UTF-8 while the guard lives; other
+// threads are not affected.
+class Utf8Locale
+{
+public:
+	Utf8Locale() : utf8(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0)))
+	{
+		if (utf8 != locale_t(0)) previous = uselocale(utf8);
+	}
+	~Utf8Locale()
+	{
+		if (utf8 == locale_t(0)) return;
+		uselocale(previous);
+		freelocale(utf8);
+	}
+	Utf8Locale(const Utf8Locale&) = delete;
+	Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+	locale_t utf8;
+	locale_t previous = locale_t(0);
+};
+
+constexpr uint64_t DefaultCacheLimit = uint64_t(8) << 20;
+// Declared lengths are trusted for one allocation each, so they must stay
+// within what a memory reader can hold.
+constexpr uint64_t MaxMemberLength = uint64_t(1) << 31;
+
+}
+
+// ---------------------------------------------------------------------------
+// The backend: a libarchive stream over the archive's reader
+
+struct C7zArchive
+{
+	struct Member
+	{
+		std::string name;
+		uint64_t length;
+		bool folder;
+	};
+
+	struct CachedMember
+	{
+		uint32_t index;
+		std::vector<uint8_t> data;
+	};
+
+	explicit C7zArchive(FileReader& file) : file(file) {}
+	~C7zArchive() { Stop(); }
+	C7zArchive(const C7zArchive&) = delete;
+	C7zArchive& operator=(const C7zArchive&) = delete;
+
+	// Opens a new stream at the start of the archive: ARCHIVE_OK or an error
+	// code, with the stream closed again on error.
+	int Start();
+	void Stop();
+	// Walks the archive's records once; false on a damaged database.
+	bool List(std::vector<Member>& members);
+	// The member at record `index` with its declared length into `out`;
+	// keep adds a copy to the cache.
+	bool Extract(uint32_t index, uint64_t length, void* out, bool keep = false);
+	void SetCacheLimit(uint64_t bytes);
+
+	int ErrorNumber() const { return errorNumber; }
+	const char* ErrorText() const { return errorText.c_str(); }
+
+	FileReader& file;
+	uint32_t streamStarts = 0;
+
+private:
+	static la_ssize_t ReadCallback(struct archive*, void* client, const void** buffer);
+	static la_int64_t SeekCallback(struct archive*, void* client, la_int64_t offset, int whence);
+	static la_int64_t SkipCallback(struct archive*, void* client, la_int64_t request);
+
+	void RememberError();
+	bool ReadData(void* out, uint64_t length);
+	const CachedMember* FindCached(uint32_t index) const;
+	void AddToCache(uint32_t index, const void* data, uint64_t length);
+
+	struct archive* stream = nullptr;
+	// Index of the record the next header call delivers.
+	uint32_t nextRecord = 0;
+	// Whose data the stream stands in front of; its header has been read.
+	int64_t pendingRecord = -1;
+	int64_t position = 0;
+	std::vector<uint8_t> readBuffer = std::vector<uint8_t>(65536);
+
+	std::vector<uint64_t> recordLengths;
+	std::deque<CachedMember> cache;
+	uint64_t cacheBytes = 0;
+	uint64_t cacheLimit = DefaultCacheLimit;
+
+	int errorNumber = 0;
+	std::string errorText;
+};
+
+la_ssize_t C7zArchive::ReadCallback(struct archive*, void* client, const void** buffer)
+{
+	auto self = static_cast<C7zArchive*>(client);
+	// Nothing else reads a 7z archive's file, but a seek that failed may have
+	// left it elsewhere.
+	if (self->file.Tell() != self->position && self->file.Seek(self->position, SEEK_SET) != 0) return -1;
+	int64_t count = self->file.Read(self->readBuffer.data(), int64_t(self->readBuffer.size()));
+	if (count < 0) return -1;
+	self->position += count;
+	*buffer = self->readBuffer.data();
+	return la_ssize_t(count);
+}
+
+la_int64_t C7zArchive::SeekCallback(struct archive*, void* client, la_int64_t offset, int whence)
+{
+	auto self = static_cast<C7zArchive*>(client);
+	int64_t target;
+	switch (whence)
+	{
+	case SEEK_SET: target = offset; break;
+	case SEEK_CUR: target = self->position + offset; break;
+	case SEEK_END: target = self->file.GetLength() + offset; break;
+	default: return ARCHIVE_FATAL;
+	}
+	if (self->file.Seek(target, SEEK_SET) != 0) return ARCHIVE_FATAL;
+	self->position = self->file.Tell();
+	return self->position;
+}
+
+la_int64_t C7zArchive::SkipCallback(struct archive*, void* client, la_int64_t request)
+{
+	auto self = static_cast<C7zArchive*>(client);
+	int64_t left = self->file.GetLength() - self->position;
+	int64_t step = request < left ? request : left;
+	if (step <= 0 || self->file.Seek(self->position + step, SEEK_SET) != 0) return 0;
+	self->position += step;
+	return step;
+}
+
+void C7zArchive::RememberError()
+{
+	errorNumber = archive_errno(stream);
+	const char* text = archive_error_string(stream);
+	errorText = text != nullptr ? text : "";
+}
+
+int C7zArchive::Start()
+{
+	Stop();
+	stream = archive_read_new();
+	if (stream == nullptr)
+	{
+		errorNumber = ENOMEM;
+		errorText = "out of memory";
+		return ARCHIVE_FATAL;
+	}
+	archive_read_support_format_7zip(stream);
+	archive_read_set_read_callback(stream, ReadCallback);
+	archive_read_set_seek_callback(stream, SeekCallback);
+	archive_read_set_skip_callback(stream, SkipCallback);
+	archive_read_set_callback_data(stream, this);
+	position = 0;
+	file.Seek(0, SEEK_SET);
+	streamStarts++;
+	int result = archive_read_open1(stream);
+	if (result < ARCHIVE_WARN)
+	{
+		RememberError();
+		Stop();
+		return result;
+	}
+	nextRecord = 0;
+	pendingRecord = -1;
+	return ARCHIVE_OK;
+}
+
+void C7zArchive::Stop()
+{
+	if (stream != nullptr) archive_read_free(stream);
+	stream = nullptr;
+	pendingRecord = -1;
+}
+
+bool C7zArchive::List(std::vector<Member>& members)
+{
+	Utf8Locale utf8;
+	if (Start() != ARCHIVE_OK) return false;
+	for (;;)
+	{
+		struct archive_entry* header = nullptr;
+		int result = archive_read_next_header(stream, &header);
+		if (result == ARCHIVE_EOF) break;
+		if (result < ARCHIVE_WARN)
+		{
+			RememberError();
+			Stop();
+			return false;
+		}
+		const char* name = archive_entry_pathname_utf8(header);
+		if (name == nullptr) name = archive_entry_pathname(header);
+		const uint64_t length = archive_entry_size_is_set(header) ? uint64_t(archive_entry_size(header)) : 0;
+		members.push_back({ name != nullptr ? name : "", length, archive_entry_filetype(header) == AE_IFDIR });
+		recordLengths.push_back(length);
+	}
+	Stop();
+	return true;
+}
+
+bool C7zArchive::ReadData(void* out, uint64_t length)
+{
+	auto bytes = static_cast<uint8_t*>(out);
+	uint64_t done = 0;
+	while (done < length)
+	{
+		uint64_t piece = length - done < (uint64_t(1) << 30) ? length - done : (uint64_t(1) << 30);
+		la_ssize_t count = archive_read_data(stream, bytes + done, size_t(piece));
+		if (count <= 0)
+		{
+			if (count < 0) RememberError();
+			return false;
+		}
+		done += uint64_t(count);
+	}
+	return true;
+}
+
+const C7zArchive::CachedMember* C7zArchive::FindCached(uint32_t index) const
+{
+	for (const CachedMember& member : cache)
+	{
+		if (member.index == index) return &member;
+	}
+	return nullptr;
+}
+
+void C7zArchive::AddToCache(uint32_t index, const void* data, uint64_t length)
+{
+	if (length > cacheLimit || FindCached(index) != nullptr) return;
+	while (cacheBytes + length > cacheLimit && !cache.empty())
+	{
+		cacheBytes -= cache.front().data.size();
+		cache.pop_front();
+	}
+	auto bytes = static_cast<const uint8_t*>(data);
+	cache.push_back({ index, std::vector<uint8_t>(bytes, bytes + length) });
+	cacheBytes += length;
+}
+
+void C7zArchive::SetCacheLimit(uint64_t bytes)
+{
+	cacheLimit = bytes;
+	while (cacheBytes > cacheLimit && !cache.empty())
+	{
+		cacheBytes -= cache.front().data.size();
+		cache.pop_front();
+	}
+}
+
+bool C7zArchive::Extract(uint32_t index, uint64_t length, void* out, bool keep)
+{
+	Utf8Locale utf8;
+	if (const CachedMember* cached = FindCached(index))
+	{
+		if (cached->data.size() != length) return false;
+		if (length != 0) memcpy(out, cached->data.data(), size_t(length));
+		return true;
+	}
+	// A stream only runs forwards: an earlier member begins it again.
+	bool behind = stream == nullptr || index < nextRecord;
+	if (behind && index == pendingRecord) behind = false;
+	if (behind && Start() != ARCHIVE_OK) return false;
+
+	while (pendingRecord != int64_t(index))
+	{
+		// Members passed on the way are decoded into the cache: in a solid
+		// block their bytes must be decoded anyway, and readers often ask
+		// for them next.
+		if (pendingRecord >= 0)
+		{
+			const uint64_t passedLength = recordLengths[size_t(pendingRecord)];
+			if (passedLength != 0 && passedLength <= cacheLimit)
+			{
+				std::vector<uint8_t> passed(static_cast<size_t>(passedLength));
+				if (ReadData(passed.data(), passedLength)) AddToCache(uint32_t(pendingRecord), passed.data(), passedLength);
+			}
+		}
+		struct archive_entry* header = nullptr;
+		int result = archive_read_next_header(stream, &header);
+		if (result < ARCHIVE_WARN || result == ARCHIVE_EOF)
+		{
+			if (result != ARCHIVE_EOF) RememberError();
+			Stop();
+			return false;
+		}
+		pendingRecord = nextRecord++;
+	}
+
+	bool complete = ReadData(out, length);
+	pendingRecord = -1;
+	if (!complete)
+	{
+		Stop();
+		return false;
+	}
+	// Members read in order are asked for once; copying each into the cache
+	// would cost about as much as decoding them.
+	if (keep) AddToCache(index, out, length);
+	return true;
+}
+
+// ---------------------------------------------------------------------------
+// The archive
+
+FResourceFile* Check7Z(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
+	StringPool* pool)
+{
+	if (file.GetLength() <= 5) return nullptr;
+	if (!probe::HasSignature(file, "7z\xBC\xAF\x27\x1C", 6)) return nullptr;
+
+	auto archive = new F7ZFile(filename, file, pool);
+	if (archive->Open(filter, callback)) return archive;
+	file = std::move(archive->reader);
+	delete archive;
+	return nullptr;
+}
+
+F7ZFile::F7ZFile(const char* fileName, FileReader& file, StringPool* pool)
+	: FResourceFile(fileName, file, pool), lock(CreateCriticalSection())
+{
+}
+
+F7ZFile::~F7ZFile()
+{
+	delete archive;
+	DeleteCriticalSection(lock);
+}
+
+bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
+{
+	archive = new C7zArchive(reader);
+	std::vector<C7zArchive::Member> members;
+	if (!archive->List(members))
+	{
+		const int code = archive->ErrorNumber();
+		const std::string text = archive->ErrorText();
+		if (code == ENOMEM) callback(FSMessageLevelError, "Cannot allocate memory\n");
+		else if (text.find("CRC") != std::string::npos) callback(FSMessageLevelError, "CRC error\n");
+		else if (text.find("nsupported") != std::string::npos)
+			callback(FSMessageLevelError, "%s: Decoder does not support this archive\n", archivePath);
+		else callback(FSMessageLevelError, "error #%d\n", code);
+		delete archive;
+		archive = nullptr;
+		return false;
+	}
+
+	AllocateEntries(uint32_t(members.size()));
+	uint32_t used = 0;
+	for (size_t i = 0; i < members.size(); i++)
+	{
+		const C7zArchive::Member& member = members[i];
+		if (member.folder || member.name.empty()) continue;
+		if (member.length >= MaxMemberLength)
+		{
+			callback(FSMessageLevelWarning, "%s: '%s' is too large.\n", archivePath, member.name.c_str());
+			continue;
+		}
+		ArchiveEntry& entry = entries[used++];
+		entry.name = NormalizeFileName(member.name.c_str(), 0);
+		entry.length = entry.compressedLength = member.length;
+		entry.position = i;
+		entry.flags = ENTRYF_PACKED | ENTRYF_PATHNAME;
+		entry.method = Method7z;
+		entry.resourceId = -1;
+	}
+	entryCount = used;
+
+	if (entryCount > 0)
+	{
+		std::vector<uint8_t> first(size_t(entries[0].length));
+		// The first member is kept for the reads that usually follow.
+		if (!archive->Extract(uint32_t(entries[0].position), entries[0].length, first.data(), true))
+		{
+			callback(FSMessageLevelError, "%s: unsupported 7z/LZMA file!\n", archivePath);
+			delete archive;
+			archive = nullptr;
+			return false;
+		}
+	}
+
+	GenerateHash();
+	PostProcessArchive(filter);
+	return true;
+}
+
+FileData F7ZFile::Read(uint32_t entry)
+{
+	if (archive == nullptr || entry >= entryCount || entries[entry].length == 0) return FileData();
+	const ArchiveEntry& record = entries[entry];
+	void* block = malloc(size_t(record.length));
+	if (block == nullptr) return FileData();
+	SectionLock guard(lock);
+	if (!archive->Extract(uint32_t(record.position), record.length, block))
+	{
+		free(block);
+		return FileData();
+	}
+	return FileData(block, record.length, true);
+}
+
+FileReader F7ZFile::GetEntryReader(uint32_t entry, int, int)
+{
+	FileReader result;
+	FileData data = Read(entry);
+	if (!data.empty()) result.OpenMemoryArray(data);
+	return result;
+}
+
+uint32_t F7ZFile::StreamStarts() const
+{
+	return archive != nullptr ? archive->streamStarts : 0;
+}
+
+void F7ZFile::SetMemberCacheLimit(uint64_t bytes)
+{
+	if (archive == nullptr) return;
+	SectionLock guard(lock);
+	archive->SetCacheLimit(bytes);
+}
+
+}

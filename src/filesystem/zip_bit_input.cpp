@@ -1,0 +1,51 @@
+#include "filesystem/zip_exploder.h"
+
+namespace FileSys
+{
+
+void ZipBitInput::Reset(FileReader& reader, uint32_t compressedSize)
+{
+	input = &reader;
+	bytesLeft = compressedSize;
+	bufferPos = bufferFill = 0;
+	bitBuffer = 0;
+	bitCount = 0;
+}
+
+uint8_t ZipBitInput::ReadByte()
+{
+	if (bytesLeft == 0) return 0;
+	if (bufferPos >= bufferFill)
+	{
+		int64_t wanted = bytesLeft < sizeof(buffer) ? bytesLeft : sizeof(buffer);
+		int64_t count = input->Read(buffer, wanted);
+		if (count <= 0)
+		{
+			// A reader that stops early counts as the end of the member.
+			bytesLeft = 0;
+			return 0;
+		}
+		bufferFill = uint32_t(count);
+		bufferPos = 0;
+	}
+	bytesLeft--;
+	return buffer[bufferPos++];
+}
+
+uint32_t ZipBitInput::PeekBits(int count)
+{
+	while (bitCount < count)
+	{
+		bitBuffer |= uint32_t(ReadByte()) << bitCount;
+		bitCount += 8;
+	}
+	return bitBuffer & ((1u << count) - 1);
+}
+
+void ZipBitInput::DropBits(int count)
+{
+	bitBuffer >>= count;
+	bitCount -= count;
+}
+
+}

@@ -1,3 +1,0 @@
-#include "d_ticrate.h"
-
-int GameTicRate = 35;

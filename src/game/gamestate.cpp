@@ -1,5 +1,0 @@
-#include "gamestate.h"
-
-gamestate_t gamestate = GS_STARTUP;
-FLevelLocals* currentVMLevel = nullptr;
-bool savegamerestore = false;

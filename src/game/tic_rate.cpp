@@ -1,0 +1,3 @@
+#include "game/tic_rate.h"
+
+int GameTicRate = 35;

@@ -1,0 +1,3 @@
+#include "hud/chat.h"
+
+int ChatInputActive = 0;

@@ -1,3 +1,0 @@
-#include "ct_chat.h"
-
-int ChatInputActive = 0;

@@ -1,3 +1,0 @@
-#include "sbar.h"
-
-DObject* StatusBar = nullptr;

@@ -1,0 +1,3 @@
+#include "hud/status_bar.h"
+
+DObject* StatusBar = nullptr;

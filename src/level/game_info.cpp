@@ -1,0 +1,3 @@
+#include "level/game_info.h"
+
+gameinfo_t gameinfo;

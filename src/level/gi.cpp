@@ -1,3 +1,0 @@
-#include "gi.h"
-
-gameinfo_t gameinfo;

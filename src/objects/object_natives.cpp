@@ -1,0 +1,76 @@
+// The natives that class Object offers to scripts.
+
+#include "objects/object.h"
+#include "platform/time.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
+
+VELMOR_NATIVE(DObject, Destroy)
+{
+	VELMOR_NATIVE_SELF(DObject);
+	self->Destroy();
+	return 0;
+}
+
+VELMOR_NATIVE(DObject, MSTime)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(int(uint32_t(I_msTime())));
+	return 1;
+}
+
+VELMOR_NATIVE_DIRECT(DObject, MSTimef, I_msTimeF)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetFloat(I_msTimeF());
+	return 1;
+}
+
+static unsigned GetNetworkIDDirect(DObject* self)
+{
+	return self->GetNetworkID();
+}
+
+VELMOR_NATIVE_DIRECT(DObject, GetNetworkID, GetNetworkIDDirect)
+{
+	VELMOR_NATIVE_SELF(DObject);
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(int(self->GetNetworkID()));
+	return 1;
+}
+
+static void EnableNetworkingDirect(DObject* self, int enable)
+{
+	self->EnableNetworking(enable != 0);
+}
+
+VELMOR_NATIVE_DIRECT(DObject, EnableNetworking, EnableNetworkingDirect)
+{
+	VELMOR_NATIVE_SELF(DObject);
+	self->EnableNetworking(param[1].i != 0);
+	return 0;
+}
+
+static DObject* GetNetworkEntityDirect(unsigned id)
+{
+	return NetworkEntityManager::GetNetworkEntity(id);
+}
+
+VELMOR_NATIVE_DIRECT(DObject, GetNetworkEntity, GetNetworkEntityDirect)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetPointer(NetworkEntityManager::GetNetworkEntity(unsigned(param[0].i)));
+	return 1;
+}

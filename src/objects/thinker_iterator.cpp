@@ -1,0 +1,81 @@
+#include "objects/thinker_iterator.h"
+
+#include "objects/class_registry.h"
+#include "level/level_locals.h"
+
+FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum)
+	: ClassFilter(type), OwnerLevel(level)
+{
+	if (static_cast<unsigned>(statnum) > MaxStatnum)
+	{
+		Statnum = FirstThinkingStatnum;
+		AllStatnums = true;
+	}
+	else
+	{
+		Statnum = static_cast<uint8_t>(statnum);
+	}
+	Current = FirstOf(false);
+}
+
+FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum, DThinker* previous)
+	: FThinkerIterator(level, type, statnum)
+{
+	if (previous != nullptr && previous->ListNext != nullptr && !(previous->ListNext->Flags & FlagSentinel))
+	{
+		Current = previous->ListNext;
+	}
+}
+
+DThinker* FThinkerIterator::FirstOf(bool fresh) const
+{
+	if (OwnerLevel == nullptr)
+	{
+		return nullptr;
+	}
+	auto& thinkers = OwnerLevel->Thinkers;
+	return fresh ? thinkers.FreshLists[Statnum].GetHead() : thinkers.NormalLists[Statnum].GetHead();
+}
+
+void FThinkerIterator::Reinit()
+{
+	Current = FirstOf(false);
+	InFreshList = false;
+}
+
+DThinker* FThinkerIterator::Next(bool exact)
+{
+	if (ClassFilter == nullptr)
+	{
+		return nullptr;
+	}
+	for (;;)
+	{
+		while (Current != nullptr && !(Current->Flags & FlagSentinel))
+		{
+			DThinker* thinker = Current;
+			Current = thinker->ListNext;
+			const PClass* type = thinker->GetClass();
+			if (exact ? type == ClassFilter : type->IsDescendantOf(ClassFilter))
+			{
+				return thinker;
+			}
+		}
+		if (!InFreshList)
+		{
+			InFreshList = true;
+			Current = FirstOf(true);
+			continue;
+		}
+		if (AllStatnums)
+		{
+			Statnum = Statnum >= MaxStatnum ? FirstThinkingStatnum : Statnum + 1;
+		}
+		Current = FirstOf(false);
+		InFreshList = false;
+		if (!AllStatnums || Statnum == FirstThinkingStatnum)
+		{
+			return nullptr;
+		}
+	}
+}

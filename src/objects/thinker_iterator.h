@@ -1,0 +1,48 @@
+#pragma once
+// Walks a level's thinker rings for the thinkers of one class, in one statnum
+// or in every ticked statnum.
+
+#include "objects/thinker.h"
+
+class FThinkerIterator
+{
+public:
+	// A statnum outside 0..127 (negative ones included) walks every ticked
+	// statnum, starting at the first.
+	FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum = StatnumAll);
+	// Continues after previous, which must be linked; when previous ends its
+	// ring the walk starts over at the head of the normal list.
+	FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum, DThinker* previous);
+
+	DThinker* Next(bool exact = false);
+	// Restarts in the statnum the walk has reached, not at the first one.
+	void Reinit();
+
+protected:
+	const PClass* ClassFilter;
+	FLevelLocals* OwnerLevel;
+	// Held before the current thinker is returned, so a caller may destroy or
+	// move what it was given.
+	DThinker* Current = nullptr;
+	uint8_t Statnum = FirstThinkingStatnum;
+	bool AllStatnums = false;
+	bool InFreshList = false;
+
+private:
+	DThinker* FirstOf(bool fresh) const;
+};
+
+template <class T>
+class TThinkerIterator : public FThinkerIterator
+{
+public:
+	explicit TThinkerIterator(FLevelLocals* level, int statnum = StatnumAll)
+		: FThinkerIterator(level, RUNTIME_CLASS(T), statnum)
+	{
+	}
+	TThinkerIterator(FLevelLocals* level, int statnum, DThinker* previous)
+		: FThinkerIterator(level, RUNTIME_CLASS(T), statnum, previous)
+	{
+	}
+	T* Next(bool exact = false) { return static_cast<T*>(FThinkerIterator::Next(exact)); }
+};

@@ -1,0 +1,17 @@
+#include "platform/working_folder.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+FString I_GetCWD()
+{
+	// getcwd with a null buffer allocates one as large as the path needs.
+	char* path = getcwd(nullptr, 0);
+	if (path == nullptr)
+	{
+		return ".";
+	}
+	FString result = path;
+	free(path);
+	return result;
+}

@@ -1,3 +1,0 @@
-#include "r_viewpoint.h"
-
-FRenderViewpoint r_viewpoint;

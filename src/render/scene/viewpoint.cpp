@@ -1,0 +1,3 @@
+#include "render/scene/viewpoint.h"
+
+FRenderViewpoint r_viewpoint;

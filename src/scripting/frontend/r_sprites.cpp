@@ -1,3 +1,0 @@
-#include "r_sprites.h"
-
-TArray<spritedef_t> sprites;

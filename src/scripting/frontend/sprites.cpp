@@ -1,0 +1,3 @@
+#include "scripting/frontend/sprites.h"
+
+TArray<spritedef_t> sprites;

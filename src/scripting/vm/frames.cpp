@@ -1,0 +1,147 @@
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "utility/allocator.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+
+FMemArena ClassDataAllocator(32768);
+
+void VMFrame::InitRegS()
+{
+	FString* regs = GetRegS();
+	for (int i = 0; i < NumRegS; ++i)
+	{
+		::new (&regs[i]) FString;
+	}
+}
+
+VMFrameStack::~VMFrameStack()
+{
+	while (TopFrame() != nullptr)
+	{
+		PopFrame();
+	}
+	for (BlockHeader* list : {TopBlock, SpareBlocks})
+	{
+		while (list != nullptr)
+		{
+			BlockHeader* next = list->Next;
+			M_Free(list);
+			list = next;
+		}
+	}
+	TopBlock = nullptr;
+	SpareBlocks = nullptr;
+}
+
+uint8_t* VMFrameStack::Carve(size_t size)
+{
+	if (TopBlock == nullptr || TopBlock->Fill + size > TopBlock->End())
+	{
+		const size_t needed = std::max<size_t>(size + 32, 4096);
+		BlockHeader* block = nullptr;
+		for (BlockHeader** link = &SpareBlocks; *link != nullptr; link = &(*link)->Next)
+		{
+			if (size_t((*link)->Capacity) >= needed)
+			{
+				block = *link;
+				*link = block->Next;
+				break;
+			}
+		}
+		if (block == nullptr)
+		{
+			block = static_cast<BlockHeader*>(M_Malloc(needed));
+			block->Capacity = int32_t(needed);
+		}
+		block->LastFrame = nullptr;
+		block->Fill = block->Start();
+		block->Next = TopBlock;
+		TopBlock = block;
+	}
+	uint8_t* frame = TopBlock->Fill;
+	memset(frame, 0, size);
+	TopBlock->Fill += size;
+	return frame;
+}
+
+VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
+{
+	const size_t size = (size_t(func->FrameSize) + 15) & ~size_t(15);
+	VMFrame* caller = TopFrame();
+	auto* frame = reinterpret_cast<VMFrame*>(Carve(size));
+	TopBlock->LastFrame = frame;
+	frame->Caller = caller;
+	frame->Func = func;
+	frame->NumRegD = func->NumRegD;
+	frame->NumRegF = func->NumRegF;
+	frame->NumRegS = func->NumRegS;
+	frame->NumRegA = func->NumRegA;
+	frame->MaxParam = func->MaxParam;
+	frame->InitRegS();
+	func->InitExtra(frame->GetExtra());
+	return frame;
+}
+
+void* VMFrameStack::Alloc(int size)
+{
+	// At least the link word and the function slot, which PopFrame reads.
+	const size_t rounded = (size_t(std::max(size, 16)) + 15) & ~size_t(15);
+	VMFrame* caller = TopFrame();
+	uint8_t* space = Carve(rounded);
+	memcpy(space, &caller, sizeof(caller));
+	TopBlock->LastFrame = reinterpret_cast<VMFrame*>(space);
+	return space;
+}
+
+VMFrame* VMFrameStack::PopFrame()
+{
+	if (TopBlock == nullptr || TopBlock->LastFrame == nullptr)
+	{
+		return nullptr;
+	}
+	VMFrame* frame = TopBlock->LastFrame;
+	if (frame->Func != nullptr)
+	{
+		frame->Func->DestroyExtra(frame->GetExtra());
+		FString* regs = frame->GetRegS();
+		for (int i = 0; i < frame->NumRegS; ++i)
+		{
+			regs[i].~FString();
+		}
+	}
+	VMFrame* caller = frame->Caller;
+	if (caller == nullptr)
+	{
+		TopBlock->LastFrame = nullptr;
+		TopBlock->Fill = TopBlock->Start();
+		return nullptr;
+	}
+	auto* address = reinterpret_cast<uint8_t*>(caller);
+	if (address < reinterpret_cast<uint8_t*>(TopBlock) || address >= TopBlock->End())
+	{
+		BlockHeader* block = TopBlock;
+		TopBlock = block->Next;
+		block->Next = SpareBlocks;
+		SpareBlocks = block;
+	}
+	else
+	{
+		TopBlock->LastFrame = caller;
+		TopBlock->Fill = reinterpret_cast<uint8_t*>(frame);
+	}
+	return caller;
+}
+
+thread_local VMFrameStack GlobalVMStack;
+
+void ClearGlobalVMStack()
+{
+	VMFrameStack& stack = GlobalVMStack;
+	while (stack.TopFrame() != nullptr)
+	{
+		stack.PopFrame();
+	}
+}

@@ -1,0 +1,851 @@
+// The interpreter body, included once per engine inside its namespace with
+// the constant Checked telling whether operands are verified. No include
+// guard on purpose.
+
+#define VM_CHECK(condition) \
+	((void)((!Checked || (condition)) || (VMCheckFailed(#condition, __func__, __FILE__, __LINE__), false)))
+
+#define CHKD(r) VM_CHECK((r) < frame->NumRegD)
+#define CHKF(r) VM_CHECK((r) < frame->NumRegF)
+#define CHKS(r) VM_CHECK((r) < frame->NumRegS)
+#define CHKA(r) VM_CHECK((r) < frame->NumRegA)
+#define CHKKD(r) VM_CHECK((r) < sfunc->NumKonstD)
+#define CHKKF(r) VM_CHECK((r) < sfunc->NumKonstF)
+#define CHKKS(r) VM_CHECK((r) < sfunc->NumKonstS)
+#define CHKKA(r) VM_CHECK((r) < sfunc->NumKonstA)
+
+#define OPA ((word >> 8) & 0xFF)
+#define OPB ((word >> 16) & 0xFF)
+#define OPC (word >> 24)
+#define OPBC (word >> 16)
+#define OPSBC (int(int16_t(word >> 16)))
+#define OPABC (int32_t(word) >> 8)
+
+#define DISPATCH() \
+	do \
+	{ \
+		word = *pc; \
+		goto* handlers[word & 0xFF]; \
+	} while (0)
+#define NEXT() \
+	do \
+	{ \
+		++pc; \
+		DISPATCH(); \
+	} while (0)
+
+// The next word must be the jmp that carries the branch.
+#define COMPARE_AND_JUMP(test) \
+	do \
+	{ \
+		VM_CHECK(VM_OP(pc[1]) == OP_JMP); \
+		if (bool(test) == bool(OPA & CMP_CHECK)) \
+			pc += 2 + VM_ABC(pc[1]); \
+		else \
+			pc += 2; \
+		DISPATCH(); \
+	} while (0)
+
+// Loads and stores: base register plus a constant or register offset.
+#define LOAD_ADDR_K() (CHKA(OPB), CHKKD(OPC), ReadBase(rega[OPB]) + konstd[OPC])
+#define LOAD_ADDR_R() (CHKA(OPB), CHKD(OPC), ReadBase(rega[OPB]) + regd[OPC])
+#define STORE_ADDR_K() (CHKA(OPA), CHKKD(OPC), WriteBase(rega[OPA]) + konstd[OPC])
+#define STORE_ADDR_R() (CHKA(OPA), CHKD(OPC), WriteBase(rega[OPA]) + regd[OPC])
+
+int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
+{
+	static const void* const handlers[256] = {
+#define xx(op, name, mode, ...) &&op_##op,
+#include "scripting/vm/opcodes.h"
+#undef xx
+		&&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED,
+		&&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED, &&op_UNDEFINED,
+		&&op_UNDEFINED, &&op_UNDEFINED,
+	};
+
+	VMFrame* const frame = stack->TopFrame();
+	VMScriptFunction* const sfunc = frame->Func;
+	VM_CHECK(!(sfunc->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
+	const int32_t* const konstd = sfunc->IntConstants;
+	const double* const konstf = sfunc->FloatConstants;
+	const FString* const konsts = sfunc->StringConstants;
+	void* const* const konsta = sfunc->AddressConstants;
+	int32_t* const regd = frame->GetRegD();
+	double* const regf = frame->GetRegF();
+	FString* const regs = frame->GetRegS();
+	void** const rega = frame->GetRegA();
+	VMValue* const params = frame->GetParam();
+	const uint32_t* pc = sfunc->Instructions;
+	uint32_t word;
+
+	try
+	{
+		DISPATCH();
+
+	op_UNDEFINED:
+		VM_CHECK(VM_OP(word) < NUM_OPS);
+		VMUndefinedOpcode(VM_OP(word));
+
+	op_NOP:
+		NEXT();
+
+	// Constants, frame and class addresses.
+	op_LI:
+		CHKD(OPA);
+		regd[OPA] = OPSBC;
+		NEXT();
+	op_LK:
+		CHKD(OPA); CHKKD(OPBC);
+		regd[OPA] = konstd[OPBC];
+		NEXT();
+	op_LKF:
+		CHKF(OPA); CHKKF(OPBC);
+		regf[OPA] = konstf[OPBC];
+		NEXT();
+	op_LKS:
+		CHKS(OPA); CHKKS(OPBC);
+		regs[OPA] = konsts[OPBC];
+		NEXT();
+	op_LKP:
+		CHKA(OPA); CHKKA(OPBC);
+		rega[OPA] = konsta[OPBC];
+		NEXT();
+	op_LK_R:
+		CHKD(OPA); CHKD(OPB); CHKKD(regd[OPB] + int(OPC));
+		regd[OPA] = konstd[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKF_R:
+		CHKF(OPA); CHKD(OPB); CHKKF(regd[OPB] + int(OPC));
+		regf[OPA] = konstf[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKS_R:
+		CHKS(OPA); CHKD(OPB); CHKKS(regd[OPB] + int(OPC));
+		regs[OPA] = konsts[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKP_R:
+		CHKA(OPA); CHKD(OPB); CHKKA(regd[OPB] + int(OPC));
+		rega[OPA] = konsta[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LFP:
+		CHKA(OPA); VM_CHECK(sfunc->ExtraSpace > 0);
+		rega[OPA] = frame->GetExtra();
+		NEXT();
+	op_META:
+		CHKA(OPA); CHKA(OPB);
+		rega[OPA] = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass()->MetaBlock;
+		NEXT();
+	op_CLSS:
+		CHKA(OPA); CHKA(OPB);
+		rega[OPA] = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass();
+		NEXT();
+
+	// Loads.
+	op_LB: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
+	op_LB_R: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
+	op_LH: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
+	op_LH_R: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
+	op_LW: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
+	op_LW_R: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
+	op_LBU: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
+	op_LBU_R: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
+	op_LHU: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
+	op_LHU_R: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
+	op_LSP: CHKF(OPA); regf[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
+	op_LSP_R: CHKF(OPA); regf[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
+	op_LDP: CHKF(OPA); regf[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
+	op_LDP_R: CHKF(OPA); regf[OPA] = Load<double>(LOAD_ADDR_R()); NEXT();
+	op_LS: CHKS(OPA); regs[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_K()); NEXT();
+	op_LS_R: CHKS(OPA); regs[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_R()); NEXT();
+	op_LO:
+		CHKA(OPA);
+		rega[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_K()));
+		NEXT();
+	op_LO_R:
+		CHKA(OPA);
+		rega[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_R()));
+		NEXT();
+	op_LP: CHKA(OPA); rega[OPA] = Load<void*>(LOAD_ADDR_K()); NEXT();
+	op_LP_R: CHKA(OPA); rega[OPA] = Load<void*>(LOAD_ADDR_R()); NEXT();
+	op_LV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LCS: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_K()); regs[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LCS_R: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_R()); regs[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LFV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LBIT:
+		CHKD(OPA); CHKA(OPB);
+		regd[OPA] = (*ReadBase(rega[OPB]) & OPC) != 0;
+		NEXT();
+
+	// Stores.
+	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(regd[OPB])); NEXT();
+	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(regd[OPB])); NEXT();
+	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(regd[OPB])); NEXT();
+	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(regd[OPB])); NEXT();
+	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), regd[OPB]); NEXT();
+	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), regd[OPB]); NEXT();
+	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(regf[OPB])); NEXT();
+	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(regf[OPB])); NEXT();
+	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), regf[OPB]); NEXT();
+	op_SDP_R: CHKF(OPB); Store<double>(STORE_ADDR_R(), regf[OPB]); NEXT();
+	op_SS: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_K()) = regs[OPB]; NEXT();
+	op_SS_R: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_R()) = regs[OPB]; NEXT();
+	op_SP: CHKA(OPB); Store<void*>(STORE_ADDR_K(), rega[OPB]); NEXT();
+	op_SP_R: CHKA(OPB); Store<void*>(STORE_ADDR_R(), rega[OPB]); NEXT();
+	op_SO:
+		CHKA(OPB);
+		Store<void*>(STORE_ADDR_K(), rega[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(rega[OPB]));
+		NEXT();
+	op_SO_R:
+		CHKA(OPB);
+		Store<void*>(STORE_ADDR_R(), rega[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(rega[OPB]));
+		NEXT();
+	op_SV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
+	op_SFV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SFV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SFV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SFV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SFV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SFV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SBIT:
+	{
+		CHKA(OPA); CHKD(OPB);
+		uint8_t* p = WriteBase(rega[OPA]);
+		*p = regd[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
+		NEXT();
+	}
+
+	// Moves and casts.
+	op_MOV: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB]; NEXT();
+	op_MOVF: CHKF(OPA); CHKF(OPB); regf[OPA] = regf[OPB]; NEXT();
+	op_MOVS: CHKS(OPA); CHKS(OPB); regs[OPA] = regs[OPB]; NEXT();
+	op_MOVA: CHKA(OPA); CHKA(OPB); rega[OPA] = rega[OPB]; NEXT();
+	op_MOVV2: CHKF(OPA + 1); CHKF(OPB + 1); memmove(&regf[OPA], &regf[OPB], 2 * sizeof(double)); NEXT();
+	op_MOVV3: CHKF(OPA + 2); CHKF(OPB + 2); memmove(&regf[OPA], &regf[OPB], 3 * sizeof(double)); NEXT();
+	op_MOVV4: CHKF(OPA + 3); CHKF(OPB + 3); memmove(&regf[OPA], &regf[OPB], 4 * sizeof(double)); NEXT();
+	op_CAST:
+		VM_CHECK(OPC <= CAST_TID2S);
+		VM_CHECK(CastRegistersInRange(CastRegisters(OPC), OPA, OPB, frame));
+		DoCast(OPC, OPA, OPB, regd, regf, regs, rega);
+		NEXT();
+	op_CASTB:
+		CHKD(OPA);
+		switch (OPC)
+		{
+		case CASTB_I: CHKD(OPB); regd[OPA] = regd[OPB] != 0; break;
+		// A NaN counts as true.
+		case CASTB_F: CHKF(OPB); regd[OPA] = !(regf[OPB] == 0.0); break;
+		case CASTB_A: CHKA(OPB); regd[OPA] = rega[OPB] != nullptr; break;
+		default: CHKS(OPB); regd[OPA] = regs[OPB].IsNotEmpty(); break;
+		}
+		NEXT();
+	op_DYNCAST_R:
+	{
+		CHKA(OPA); CHKA(OPB); CHKA(OPC);
+		auto* object = static_cast<DObject*>(rega[OPB]);
+		rega[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(rega[OPC])) ? object : nullptr;
+		NEXT();
+	}
+	op_DYNCAST_K:
+	{
+		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
+		auto* object = static_cast<DObject*>(rega[OPB]);
+		rega[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(konsta[OPC])) ? object : nullptr;
+		NEXT();
+	}
+	op_DYNCASTC_R:
+	{
+		CHKA(OPA); CHKA(OPB); CHKA(OPC);
+		auto* cls = static_cast<PClass*>(rega[OPB]);
+		rega[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(rega[OPC])) ? cls : nullptr;
+		NEXT();
+	}
+	op_DYNCASTC_K:
+	{
+		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
+		auto* cls = static_cast<PClass*>(rega[OPB]);
+		rega[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(konsta[OPC])) ? cls : nullptr;
+		NEXT();
+	}
+
+	// Control, calls and checks.
+	op_TEST:
+		CHKD(OPA);
+		pc += regd[OPA] == int32_t(OPBC) ? 1 : 2;
+		DISPATCH();
+	op_TESTN:
+		CHKD(OPA);
+		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
+		DISPATCH();
+	op_JMP:
+		pc += 1 + OPABC;
+		DISPATCH();
+	op_IJMP:
+	{
+		CHKD(OPA);
+		const uint32_t* target = pc + 1 + regd[OPA];
+		VM_CHECK(target >= sfunc->Instructions && target < sfunc->Instructions + sfunc->InstructionCount);
+		VM_CHECK(VM_OP(*target) == OP_JMP);
+		pc = target + 1 + VM_ABC(*target);
+		DISPATCH();
+	}
+	op_PARAM:
+	{
+		const int index = OPBC;
+		VMValue* slot = params + frame->NumParam;
+		VM_CHECK(frame->NumParam < frame->MaxParam);
+		switch (OPA)
+		{
+		case 0: CHKD(index); slot->i = regd[index]; break;
+		case 1: CHKF(index); slot->f = regf[index]; break;
+		case 2: CHKS(index); slot->a = &regs[index]; break;
+		case 3: CHKA(index); slot->a = rega[index]; break;
+		case 4: CHKKD(index); slot->i = konstd[index]; break;
+		case 5: CHKKF(index); slot->f = konstf[index]; break;
+		case 6: CHKKS(index); slot->a = const_cast<FString*>(&konsts[index]); break;
+		case 7: CHKKA(index); slot->a = konsta[index]; break;
+		case 1 | REGT_MULTIREG2:
+		case 1 | REGT_MULTIREG3:
+		case 1 | REGT_MULTIREG4:
+		{
+			const int count = OPA == (1 | REGT_MULTIREG2) ? 2 : OPA == (1 | REGT_MULTIREG3) ? 3 : 4;
+			VM_CHECK(frame->NumParam + count - 1 < frame->MaxParam);
+			CHKF(index + count - 1);
+			for (int i = 0; i < count; ++i)
+			{
+				slot[i].f = regf[index + i];
+			}
+			frame->NumParam += uint16_t(count - 1);
+			break;
+		}
+		case REGT_ADDROF | 0: CHKD(index); slot->a = &regd[index]; break;
+		case REGT_ADDROF | 1: CHKF(index); slot->a = &regf[index]; break;
+		case REGT_ADDROF | 2: CHKS(index); slot->a = &regs[index]; break;
+		case REGT_ADDROF | 3: CHKA(index); slot->a = &rega[index]; break;
+		case REGT_NIL: slot->a = nullptr; break;
+		case REGT_ADDROF | 1 | REGT_MULTIREG2:
+		case REGT_ADDROF | 1 | REGT_MULTIREG3:
+		case REGT_ADDROF | 1 | REGT_MULTIREG4:
+			I_Error("REGT_ADDROF not implemented for vectors\n");
+		default:
+			break;
+		}
+		frame->NumParam++;
+		NEXT();
+	}
+	op_PARAMI:
+		VM_CHECK(frame->NumParam < frame->MaxParam);
+		params[frame->NumParam++].i = OPABC;
+		NEXT();
+	op_CALL:
+	op_CALL_K:
+	{
+		VMFunction* callee;
+		if (VM_OP(word) == OP_CALL)
+		{
+			CHKA(OPA);
+			callee = static_cast<VMFunction*>(rega[OPA]);
+		}
+		else
+		{
+			CHKKA(OPA);
+			callee = static_cast<VMFunction*>(konsta[OPA]);
+		}
+		const int numargs = OPB;
+		const int numresults = OPC;
+		VM_CHECK(numargs <= frame->NumParam);
+		VM_CHECK(numresults <= MAX_RETURNS);
+		if (callee == nullptr)
+		{
+			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
+		}
+		VMReturn returns[MAX_RETURNS];
+		for (int i = 0; i < numresults; ++i)
+		{
+			const uint32_t result = pc[1 + i];
+			const int type = VM_B(result), reg = VM_C(result);
+			VM_CHECK(VM_OP(result) == OP_RESULT);
+			VM_CHECK(!(type & REGT_KONST));
+			switch (type & REGT_TYPE)
+			{
+			case 0: CHKD(reg); returns[i].Target = &regd[reg]; break;
+			case 1:
+				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
+				returns[i].Target = &regf[reg];
+				break;
+			case 2: CHKS(reg); returns[i].Target = &regs[reg]; break;
+			default: CHKA(reg); returns[i].Target = &rega[reg]; break;
+			}
+			returns[i].RegType = uint8_t(type);
+		}
+		VMValue* args = params + frame->NumParam - numargs;
+		if (callee->VarFlags & VARF_Native)
+		{
+			auto* native = static_cast<VMNativeFunction*>(callee);
+			try
+			{
+				VMCycles[0].Unclock();
+				native->NativeEntry(args, numargs, returns, numresults);
+				VMCycles[0].Clock();
+			}
+			catch (CVMAbortException& error)
+			{
+				VMCycles[0].Clock();
+				VMMaybePrintMessage(error);
+				CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
+				throw;
+			}
+		}
+		else
+		{
+			callee->CallEntry(callee, args, numargs, returns, numresults);
+		}
+		frame->NumParam -= uint16_t(numargs);
+		pc += 1 + numresults;
+		DISPATCH();
+	}
+	op_VTBL:
+	{
+		CHKA(OPA); CHKA(OPB);
+		PClass* cls = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass();
+		if (cls->Virtuals.Size() == 0)
+		{
+			ThrowAbortException(X_OTHER, "Attempted to call an invalid virtual function in class %s", cls->TypeName());
+		}
+		VM_CHECK(OPC < cls->Virtuals.Size());
+		rega[OPA] = cls->Virtuals[OPC];
+		NEXT();
+	}
+	op_SCOPE:
+	{
+		CHKA(OPA); CHKKA(OPC);
+		auto* object = reinterpret_cast<DObject*>(ReadBase(rega[OPA]));
+		FScopeBarrier::ValidateCall(object->GetClass(), static_cast<VMFunction*>(konsta[OPC]), int(OPB) - 1);
+		NEXT();
+	}
+	op_RESULT:
+		NEXT();
+	op_RET:
+	{
+		const int type = OPB;
+		if (type == REGT_NIL)
+		{
+			return 0;
+		}
+		const int slot = OPA & 0x7F;
+		VM_CHECK(ret != nullptr || numret == 0);
+		if (slot < numret)
+		{
+			VMReturn& target = ret[slot];
+			const int reg = OPC;
+			VM_CHECK((type & ~REGT_KONST) == target.RegType);
+			const bool konst = (type & REGT_KONST) != 0;
+			switch (type & REGT_TYPE)
+			{
+			case 0:
+				VM_CHECK(!(type & REGT_MULTIREG));
+				if (konst) { CHKKD(reg); target.SetInt(konstd[reg]); }
+				else { CHKD(reg); target.SetInt(regd[reg]); }
+				break;
+			case 1:
+			{
+				const int count = (type & REGT_MULTIREG4) ? 4 : (type & REGT_MULTIREG3) ? 3 : (type & REGT_MULTIREG2) ? 2 : 1;
+				if (konst) { CHKKF(reg + count - 1); target.SetVector(&konstf[reg], count); }
+				else { CHKF(reg + count - 1); target.SetVector(&regf[reg], count); }
+				break;
+			}
+			case 2:
+				VM_CHECK(!(type & REGT_MULTIREG));
+				if (konst) { CHKKS(reg); target.SetString(konsts[reg]); }
+				else { CHKS(reg); target.SetString(regs[reg]); }
+				break;
+			default:
+				VM_CHECK(!(type & REGT_MULTIREG));
+				if (konst) { CHKKA(reg); target.SetPointer(konsta[reg]); }
+				else { CHKA(reg); target.SetPointer(rega[reg]); }
+				break;
+			}
+		}
+		if (OPA & 0x80)
+		{
+			return std::min(slot + 1, numret);
+		}
+		NEXT();
+	}
+	op_RETI:
+	{
+		const int slot = OPA & 0x7F;
+		VM_CHECK(ret != nullptr || numret == 0);
+		if (slot < numret)
+		{
+			VM_CHECK(ret[slot].RegType == 0);
+			ret[slot].SetInt(OPSBC);
+		}
+		if (OPA & 0x80)
+		{
+			return std::min(slot + 1, numret);
+		}
+		NEXT();
+	}
+	op_THROW:
+		ThrowAbortException(EVMAbortException(OPBC), nullptr);
+	op_BOUND:
+	op_BOUND_K:
+	op_BOUND_R:
+	{
+		CHKD(OPA);
+		int32_t bound;
+		if (VM_OP(word) == OP_BOUND)
+		{
+			bound = int32_t(OPBC);
+		}
+		else if (VM_OP(word) == OP_BOUND_K)
+		{
+			CHKKD(OPBC);
+			bound = konstd[OPBC];
+		}
+		else
+		{
+			CHKD(OPB);
+			bound = regd[OPB];
+		}
+		const int32_t index = regd[OPA];
+		if (index >= bound)
+		{
+			ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "Size = %u, current index = %u\n", unsigned(bound), unsigned(index));
+		}
+		if (index < 0)
+		{
+			ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "Negative current index = %i\n", index);
+		}
+		NEXT();
+	}
+
+	// Strings.
+	op_CONCAT:
+		// No named FString local in any handler: a computed goto leaves the
+		// scope without running destructors.
+		CHKS(OPA); CHKS(OPB); CHKS(OPC);
+		regs[OPA] = regs[OPB] + regs[OPC];
+		NEXT();
+	op_LENS:
+		CHKD(OPA); CHKS(OPB);
+		regd[OPA] = int32_t(regs[OPB].Len());
+		NEXT();
+	op_CMPS:
+	{
+		const int flags = OPA;
+		VM_CHECK(((flags & CMP_METHOD_MASK) >> 1) <= 2);
+		const FString* left;
+		const FString* right;
+		if (flags & CMP_BK) { CHKKS(OPB); left = &konsts[OPB]; }
+		else { CHKS(OPB); left = &regs[OPB]; }
+		if (flags & CMP_CK) { CHKKS(OPC); right = &konsts[OPC]; }
+		else { CHKS(OPC); right = &regs[OPC]; }
+		COMPARE_AND_JUMP(StringCompare(*left, *right, flags));
+	}
+
+	// Integer arithmetic.
+#define INT_OP_RR(expr) CHKD(OPA); CHKD(OPB); CHKD(OPC); { const int32_t x = regd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = regd[OPB], y = konstd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = konstd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RI(expr) CHKD(OPA); CHKD(OPB); { const int32_t x = regd[OPB]; const int32_t y = int32_t(OPC); regd[OPA] = (expr); } NEXT();
+	op_SLL_RR: INT_OP_RR(int32_t(uint32_t(x) << (y & 31)))
+	op_SLL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) << (y & 31)))
+	op_SLL_KR: INT_OP_KR(int32_t(uint32_t(x) << (y & 31)))
+	op_SRL_RR: INT_OP_RR(int32_t(uint32_t(x) >> (y & 31)))
+	op_SRL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) >> (y & 31)))
+	op_SRL_KR: INT_OP_KR(int32_t(uint32_t(x) >> (y & 31)))
+	op_SRA_RR: INT_OP_RR(x >> (y & 31))
+	op_SRA_RI: VM_CHECK(OPC <= 31); INT_OP_RI(x >> (y & 31))
+	op_SRA_KR: INT_OP_KR(x >> (y & 31))
+	op_ADD_RR: INT_OP_RR(WrapAdd(x, y))
+	op_ADD_RK: INT_OP_RK(WrapAdd(x, y))
+	op_ADDI:
+		CHKD(OPA); CHKD(OPB);
+		regd[OPA] = WrapAdd(regd[OPB], int8_t(OPC));
+		NEXT();
+	op_SUB_RR: INT_OP_RR(WrapSub(x, y))
+	op_SUB_RK: INT_OP_RK(WrapSub(x, y))
+	op_SUB_KR: INT_OP_KR(WrapSub(x, y))
+	op_MUL_RR: INT_OP_RR(WrapMul(x, y))
+	op_MUL_RK: INT_OP_RK(WrapMul(x, y))
+	op_DIV_RR: INT_OP_RR(IntDiv(x, y))
+	op_DIV_RK: INT_OP_RK(IntDiv(x, y))
+	op_DIV_KR: INT_OP_KR(IntDiv(x, y))
+	op_DIVU_RR: INT_OP_RR(int32_t(UIntDiv(uint32_t(x), uint32_t(y))))
+	op_DIVU_RK: INT_OP_RK(int32_t(UIntDiv(uint32_t(x), uint32_t(y))))
+	op_DIVU_KR: INT_OP_KR(int32_t(UIntDiv(uint32_t(x), uint32_t(y))))
+	op_MOD_RR: INT_OP_RR(IntMod(x, y))
+	op_MOD_RK: INT_OP_RK(IntMod(x, y))
+	op_MOD_KR: INT_OP_KR(IntMod(x, y))
+	op_MODU_RR: INT_OP_RR(int32_t(UIntMod(uint32_t(x), uint32_t(y))))
+	op_MODU_RK: INT_OP_RK(int32_t(UIntMod(uint32_t(x), uint32_t(y))))
+	op_MODU_KR: INT_OP_KR(int32_t(UIntMod(uint32_t(x), uint32_t(y))))
+	op_AND_RR: INT_OP_RR(x & y)
+	op_AND_RK: INT_OP_RK(x & y)
+	op_OR_RR: INT_OP_RR(x | y)
+	op_OR_RK: INT_OP_RK(x | y)
+	op_XOR_RR: INT_OP_RR(x ^ y)
+	op_XOR_RK: INT_OP_RK(x ^ y)
+	op_MIN_RR: INT_OP_RR(x < y ? x : y)
+	op_MIN_RK: INT_OP_RK(x < y ? x : y)
+	op_MAX_RR: INT_OP_RR(x > y ? x : y)
+	op_MAX_RK: INT_OP_RK(x > y ? x : y)
+	op_MINU_RR: INT_OP_RR(uint32_t(x) < uint32_t(y) ? x : y)
+	op_MINU_RK: INT_OP_RK(uint32_t(x) < uint32_t(y) ? x : y)
+	op_MAXU_RR: INT_OP_RR(uint32_t(x) > uint32_t(y) ? x : y)
+	op_MAXU_RK: INT_OP_RK(uint32_t(x) > uint32_t(y) ? x : y)
+	op_ABS: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB] < 0 ? WrapNeg(regd[OPB]) : regd[OPB]; NEXT();
+	op_NEG: CHKD(OPA); CHKD(OPB); regd[OPA] = WrapNeg(regd[OPB]); NEXT();
+	op_NOT: CHKD(OPA); CHKD(OPB); regd[OPA] = ~regd[OPB]; NEXT();
+#undef INT_OP_RR
+#undef INT_OP_RK
+#undef INT_OP_KR
+#undef INT_OP_RI
+
+	// Integer compare-and-jump.
+	op_EQ_R: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] == regd[OPC]);
+	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] == konstd[OPC]);
+	op_LT_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] < regd[OPC]);
+	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] < konstd[OPC]);
+	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(konstd[OPB] < regd[OPC]);
+	op_LE_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= regd[OPC]);
+	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= konstd[OPC]);
+	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(konstd[OPB] <= regd[OPC]);
+	op_LTU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(regd[OPC]));
+	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(konstd[OPC]));
+	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(konstd[OPB]) < uint32_t(regd[OPC]));
+	op_LEU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(regd[OPC]));
+	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(konstd[OPC]));
+	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(konstd[OPB]) <= uint32_t(regd[OPC]));
+
+	// Float arithmetic.
+#define FLT_OP_RR(expr) CHKF(OPA); CHKF(OPB); CHKF(OPC); { const double x = regf[OPB], y = regf[OPC]; regf[OPA] = (expr); } NEXT();
+#define FLT_OP_RK(expr) CHKF(OPA); CHKF(OPB); CHKKF(OPC); { const double x = regf[OPB], y = konstf[OPC]; regf[OPA] = (expr); } NEXT();
+#define FLT_OP_KR(expr) CHKF(OPA); CHKKF(OPB); CHKF(OPC); { const double x = konstf[OPB], y = regf[OPC]; regf[OPA] = (expr); } NEXT();
+	op_ADDF_RR: FLT_OP_RR(x + y)
+	op_ADDF_RK: FLT_OP_RK(x + y)
+	op_SUBF_RR: FLT_OP_RR(x - y)
+	op_SUBF_RK: FLT_OP_RK(x - y)
+	op_SUBF_KR: FLT_OP_KR(x - y)
+	op_MULF_RR: FLT_OP_RR(x * y)
+	op_MULF_RK: FLT_OP_RK(x * y)
+	op_DIVF_RR: FLT_OP_RR(FloatDiv(x, y))
+	op_DIVF_RK: FLT_OP_RK(FloatDiv(x, y))
+	op_DIVF_KR: FLT_OP_KR(FloatDiv(x, y))
+	op_MODF_RR: FLT_OP_RR(FloatMod(x, y))
+	op_MODF_RK: FLT_OP_RK(FloatMod(x, y))
+	op_MODF_KR: FLT_OP_KR(FloatMod(x, y))
+	op_POWF_RR: FLT_OP_RR(dm_pow(x, y))
+	op_POWF_RK: FLT_OP_RK(dm_pow(x, y))
+	op_POWF_KR: FLT_OP_KR(dm_pow(x, y))
+	op_MINF_RR: FLT_OP_RR(x < y ? x : y)
+	op_MINF_RK: FLT_OP_RK(x < y ? x : y)
+	op_MAXF_RR: FLT_OP_RR(x > y ? x : y)
+	op_MAXF_RK: FLT_OP_RK(x > y ? x : y)
+	op_ATAN2: FLT_OP_RR(dm_atan2(x, y) * RadiansToDegrees)
+#undef FLT_OP_RR
+#undef FLT_OP_RK
+#undef FLT_OP_KR
+	op_FLOP:
+		CHKF(OPA); CHKF(OPB); VM_CHECK(OPC < FLOP_COUNT);
+		regf[OPA] = DoFlop(OPC, regf[OPB]);
+		NEXT();
+
+	// Float compare-and-jump.
+	op_EQF_R: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatEqual(regf[OPB], regf[OPC], OPA));
+	op_EQF_K: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatEqual(regf[OPB], konstf[OPC], OPA));
+	op_LTF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(regf[OPB], regf[OPC], OPA));
+	op_LTF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLess(regf[OPB], konstf[OPC], OPA));
+	op_LTF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(konstf[OPB], regf[OPC], OPA));
+	op_LEF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(regf[OPB], regf[OPC], OPA));
+	op_LEF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(regf[OPB], konstf[OPC], OPA));
+	op_LEF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(konstf[OPB], regf[OPC], OPA));
+
+	// Vectors and quaternions. Results go through a temporary so that
+	// overlapping operand groups read their inputs before any write.
+#define VEC_NEG(n) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = -regf[OPB + i]; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_BIN(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op regf[OPC + i]; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_DOT(n) { CHKF(OPA); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += regf[OPB + i] * regf[OPC + i]; regf[OPA] = sum; NEXT(); }
+#define VEC_SCALE_R(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC); const double s = regf[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op s; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_SCALE_K(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKKF(OPC); const double s = konstf[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op s; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_LEN(n) { CHKF(OPA); CHKF(OPB + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += regf[OPB + i] * regf[OPB + i]; regf[OPA] = dm_sqrt(sum); NEXT(); }
+#define VEC_EQ_R(n) { CHKF(OPB + n - 1); CHKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&regf[OPB], &regf[OPC], n, OPA)); }
+#define VEC_EQ_K(n) { CHKF(OPB + n - 1); CHKKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&regf[OPB], &konstf[OPC], n, OPA)); }
+	op_NEGV2: VEC_NEG(2)
+	op_ADDV2_RR: VEC_BIN(2, +)
+	op_SUBV2_RR: VEC_BIN(2, -)
+	op_DOTV2_RR: VEC_DOT(2)
+	op_MULVF2_RR: VEC_SCALE_R(2, *)
+	op_MULVF2_RK: VEC_SCALE_K(2, *)
+	op_DIVVF2_RR: VEC_SCALE_R(2, /)
+	op_DIVVF2_RK: VEC_SCALE_K(2, /)
+	op_LENV2: VEC_LEN(2)
+	op_EQV2_R: VEC_EQ_R(2)
+	op_EQV2_K: VEC_EQ_K(2)
+	op_NEGV3: VEC_NEG(3)
+	op_ADDV3_RR: VEC_BIN(3, +)
+	op_SUBV3_RR: VEC_BIN(3, -)
+	op_DOTV3_RR: VEC_DOT(3)
+	op_CROSSV_RR:
+	{
+		CHKF(OPA + 2); CHKF(OPB + 2); CHKF(OPC + 2);
+		const double* b = &regf[OPB];
+		const double* c = &regf[OPC];
+		const double t[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+		memcpy(&regf[OPA], t, sizeof(t));
+		NEXT();
+	}
+	op_MULVF3_RR: VEC_SCALE_R(3, *)
+	op_MULVF3_RK: VEC_SCALE_K(3, *)
+	op_DIVVF3_RR: VEC_SCALE_R(3, /)
+	op_DIVVF3_RK: VEC_SCALE_K(3, /)
+	op_LENV3: VEC_LEN(3)
+	op_EQV3_R: VEC_EQ_R(3)
+	op_EQV3_K: VEC_EQ_K(3)
+	op_NEGV4: VEC_NEG(4)
+	op_ADDV4_RR: VEC_BIN(4, +)
+	op_SUBV4_RR: VEC_BIN(4, -)
+	op_DOTV4_RR: VEC_DOT(4)
+	op_MULVF4_RR: VEC_SCALE_R(4, *)
+	op_MULVF4_RK: VEC_SCALE_K(4, *)
+	op_DIVVF4_RR: VEC_SCALE_R(4, /)
+	op_DIVVF4_RK: VEC_SCALE_K(4, /)
+	op_LENV4: VEC_LEN(4)
+	op_EQV4_R: VEC_EQ_R(4)
+	op_EQV4_K: VEC_EQ_K(4)
+#undef VEC_NEG
+#undef VEC_BIN
+#undef VEC_DOT
+#undef VEC_SCALE_R
+#undef VEC_SCALE_K
+#undef VEC_LEN
+#undef VEC_EQ_R
+#undef VEC_EQ_K
+	op_MULQQ_RR:
+	{
+		CHKF(OPA + 3); CHKF(OPB + 3); CHKF(OPC + 3);
+		const double bx = regf[OPB], by = regf[OPB + 1], bz = regf[OPB + 2], bw = regf[OPB + 3];
+		const double cx = regf[OPC], cy = regf[OPC + 1], cz = regf[OPC + 2], cw = regf[OPC + 3];
+		regf[OPA] = bw * cx + bx * cw + by * cz - bz * cy;
+		regf[OPA + 1] = bw * cy - bx * cz + by * cw + bz * cx;
+		regf[OPA + 2] = bw * cz + bx * cy - by * cx + bz * cw;
+		regf[OPA + 3] = bw * cw - bx * cx - by * cy - bz * cz;
+		NEXT();
+	}
+	op_MULQV3_RR:
+	{
+		CHKF(OPA + 2); CHKF(OPB + 3); CHKF(OPC + 2);
+		const double qx = regf[OPB], qy = regf[OPB + 1], qz = regf[OPB + 2], qw = regf[OPB + 3];
+		const double vx = regf[OPC], vy = regf[OPC + 1], vz = regf[OPC + 2];
+		// q * (v, 0)
+		const double px = qw * vx + qy * vz - qz * vy;
+		const double py = qw * vy - qx * vz + qz * vx;
+		const double pz = qw * vz + qx * vy - qy * vx;
+		const double pw = -qx * vx - qy * vy - qz * vz;
+		// ... * conjugate(q)
+		regf[OPA] = pw * -qx + px * qw + py * -qz - pz * -qy;
+		regf[OPA + 1] = pw * -qy - px * -qz + py * qw + pz * -qx;
+		regf[OPA + 2] = pw * -qz + px * -qy - py * -qx + pz * qw;
+		NEXT();
+	}
+
+	// Pointers.
+	op_ADDA_RR:
+		CHKA(OPA); CHKA(OPB); CHKD(OPC);
+		rega[OPA] = rega[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(rega[OPB]) + regd[OPC];
+		NEXT();
+	op_ADDA_RK:
+		CHKA(OPA); CHKA(OPB); CHKKD(OPC);
+		rega[OPA] = rega[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(rega[OPB]) + konstd[OPC];
+		NEXT();
+	op_SUBA:
+		CHKD(OPA); CHKA(OPB); CHKA(OPC);
+		regd[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(rega[OPB]) - reinterpret_cast<uintptr_t>(rega[OPC])));
+		NEXT();
+	op_EQA_R: CHKA(OPB); CHKA(OPC); COMPARE_AND_JUMP(rega[OPB] == rega[OPC]);
+	op_EQA_K: CHKA(OPB); CHKKA(OPC); COMPARE_AND_JUMP(rega[OPB] == konsta[OPC]);
+	op_NULLCHECK:
+		CHKA(OPA);
+		WriteBase(rega[OPA]);
+		NEXT();
+	}
+	catch (CVMAbortException& error)
+	{
+		VMMaybePrintMessage(error);
+		CVMAbortException::stacktrace.AppendFormat("Called from %s at %s, line %d\n", sfunc->DisplayName,
+			sfunc->SourceFile.GetChars(), sfunc->PCToLine(pc));
+		throw;
+	}
+}
+
+int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
+{
+	VMCalls[0]++;
+	auto* sfunc = static_cast<VMScriptFunction*>(func);
+	VM_CHECK(!(func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
+	// Reading ArgCount slots from a shorter argument array would run off its
+	// end; the call is refused before a frame exists.
+	if (numparams < sfunc->ArgCount)
+	{
+		ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)", sfunc->DisplayName,
+			numparams, int(sfunc->ArgCount));
+	}
+	if (sfunc->ArgCount > 0 && sfunc->ArgRegTypes == nullptr)
+	{
+		ThrowAbortException(X_OTHER, "%s has no argument register types", sfunc->DisplayName);
+	}
+	VMFrameStack& stack = GlobalVMStack;
+	VMFrame* frame = stack.AllocFrame(sfunc);
+	try
+	{
+		VMFillParams(params, frame, numparams);
+		const int results = ExecScriptFunc(&stack, ret, numret);
+		stack.PopFrame();
+		return results;
+	}
+	catch (...)
+	{
+		stack.PopFrame();
+		throw;
+	}
+}
+
+#undef VM_CHECK
+#undef CHKD
+#undef CHKF
+#undef CHKS
+#undef CHKA
+#undef CHKKD
+#undef CHKKF
+#undef CHKKS
+#undef CHKKA
+#undef OPA
+#undef OPB
+#undef OPC
+#undef OPBC
+#undef OPSBC
+#undef OPABC
+#undef DISPATCH
+#undef NEXT
+#undef COMPARE_AND_JUMP
+#undef LOAD_ADDR_K
+#undef LOAD_ADDR_R
+#undef STORE_ADDR_K
+#undef STORE_ADDR_R

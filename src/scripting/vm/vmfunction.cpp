@@ -1,8 +1,0 @@
-#include "vmfunction.h"
-
-TArray<VMFunction*> VMFunction::AllFunctions;
-
-VMFunction::VMFunction(FName name) : FunctionName(name)
-{
-	AllFunctions.Push(this);
-}

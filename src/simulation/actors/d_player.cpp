@@ -1,3 +1,0 @@
-#include "d_player.h"
-
-player_t players[MAXPLAYERS];

@@ -1,0 +1,3 @@
+#include "simulation/actors/player.h"
+
+player_t players[MAXPLAYERS];

@@ -1,0 +1,4 @@
+#include "utility/cycle_timer.h"
+
+double SecondsPerCycle = 1e-9;
+double MillisecondsPerCycle = 1e-6;

@@ -1,4 +1,0 @@
-#include "cycletimer.h"
-
-double SecondsPerCycle = 1e-9;
-double MillisecondsPerCycle = 1e-6;

@@ -1,0 +1,61 @@
+#include "utility/render_style.h"
+
+#include "console/render_cvars.h"
+
+double GetAlpha(int factor, double alpha)
+{
+	switch (factor)
+	{
+	case STYLEALPHA_Zero: return 0.0;
+	case STYLEALPHA_One: return 1.0;
+	case STYLEALPHA_Src: return alpha;
+	case STYLEALPHA_InvSrc: return 1.0 - alpha;
+	default: return 0.5;
+	}
+}
+
+bool FRenderStyle::IsVisible(double alpha) const
+{
+	if (operation == STYLEOP_None)
+		return false;
+	// Only adding and reverse subtracting can leave the destination as it is.
+	if (operation != STYLEOP_Add && operation != STYLEOP_RevSub)
+		return true;
+
+	double a;
+	if (flags & STYLEF_Alpha1)
+		a = 1.0;
+	else if (alpha < 0.0)
+		a = 0.0;
+	else if (alpha > 1.0)
+		a = 1.0;
+	else
+		a = alpha;
+
+	if (GetAlpha(sourceFactor, a) != 0.0)
+		return true;
+
+	switch (destFactor)
+	{
+	case STYLEALPHA_One: return false;
+	case STYLEALPHA_Src: return a != 1.0;
+	case STYLEALPHA_InvSrc: return a != 0.0;
+	default: return true;
+	}
+}
+
+void FRenderStyle::CheckFuzz()
+{
+	if (operation < STYLEOP_FuzzOrAdd || operation > STYLEOP_FuzzOrRevSub)
+		return;
+
+	if (r_drawtrans && r_drawfuzz == 0)
+	{
+		// FuzzOrAdd, FuzzOrSub and FuzzOrRevSub map onto Add, Sub and RevSub.
+		operation = uint8_t(operation - (STYLEOP_FuzzOrAdd - STYLEOP_Add));
+	}
+	else
+	{
+		operation = r_drawfuzz == 2 ? STYLEOP_Shadow : STYLEOP_Fuzz;
+	}
+}
