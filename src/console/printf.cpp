@@ -26,12 +26,9 @@ EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Int, msg)
 
 int PrintColors[7] = {11, 5, 2, 3, 3, 11, 0};
-int DeveloperLevel = 0;
 
 namespace
 {
-
-PrintHookSlot printHook;
 
 // Newest first.
 struct AtExitCommand
@@ -96,6 +93,7 @@ bool OnConsoleThread()
 
 int PrintOnConsoleThread(int level, const char* text)
 {
+	const PrintHookSlot& printHook = CurrentPrintStringHook();
 	if (printHook.hook == nullptr && (ConsoleOutputClosed || conbuffer == nullptr))
 	{
 		return 0;
@@ -177,14 +175,6 @@ CUSTOM_CVAR(Int, msgmidcolor2, 4, Archived)
 	StoreColor(6, self);
 }
 
-PrintHookSlot SetPrintStringHook(PrintStringHook hook, void* context)
-{
-	PrintHookSlot previous = printHook;
-	printHook.hook = hook;
-	printHook.context = context;
-	return previous;
-}
-
 void C_DeliverQueuedPrints()
 {
 	if (!printsQueued.load(std::memory_order_acquire) || !OnConsoleThread())
@@ -203,7 +193,7 @@ void C_DeliverQueuedPrints()
 	}
 }
 
-int PrintString(int level, const char* text)
+static int ConsolePrintString(int level, const char* text)
 {
 	if (!OnConsoleThread())
 	{
@@ -211,6 +201,19 @@ int PrintString(int level, const char* text)
 	}
 	C_DeliverQueuedPrints();
 	return PrintOnConsoleThread(level, text);
+}
+
+namespace
+{
+
+// Every program that links the console prints through it.
+int DeveloperVariable()
+{
+	return *developer;
+}
+
+const bool consoleSinkInstalled = (SetPrintSink(ConsolePrintString, DeveloperVariable), true);
+
 }
 
 void AddToConsole(int level, const char* text)
@@ -244,44 +247,6 @@ void WriteLineToLog(FILE* file, const char* text)
 	stripped[out] = '\0';
 	fputs(stripped.data(), file);
 	fflush(file);
-}
-
-int VPrintf(int level, const char* format, va_list arguments)
-{
-	FString text;
-	text.VFormat(format, arguments);
-	return PrintString(level, text.GetChars());
-}
-
-int Printf(int level, const char* format, ...)
-{
-	va_list arguments;
-	va_start(arguments, format);
-	int count = VPrintf(level, format, arguments);
-	va_end(arguments);
-	return count;
-}
-
-int Printf(const char* format, ...)
-{
-	va_list arguments;
-	va_start(arguments, format);
-	int count = VPrintf(PRINT_HIGH, format, arguments);
-	va_end(arguments);
-	return count;
-}
-
-int DPrintf(int level, const char* format, ...)
-{
-	if (*developer < level)
-	{
-		return 0;
-	}
-	va_list arguments;
-	va_start(arguments, format);
-	int count = VPrintf(PRINT_HIGH, format, arguments);
-	va_end(arguments);
-	return count;
 }
 
 void C_InitConsole(int width, int, bool ingame)

@@ -7,7 +7,7 @@
 
 #include "console/dispatch.h"
 #include "utility/engine_errors.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 #include "objects/serializer.h"
 
 // ---------------------------------------------------------------------------

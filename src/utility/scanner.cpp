@@ -15,7 +15,7 @@
 #include "utility/engine_errors.h"
 #include "filesystem/files.h"
 #include "filesystem/filesystem.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 #include "draw2d/draw.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"

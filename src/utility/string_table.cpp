@@ -7,7 +7,7 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 #include "utility/scanner.h"
 #include "game/systemhooks.h"
 #include "draw2d/font.h"

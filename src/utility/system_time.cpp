@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "console/dispatch.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 
