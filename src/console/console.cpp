@@ -13,7 +13,7 @@
 #include "platform/time.h"
 #include "ui/menu.h"
 #include "console/printf.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/draw.h"
 #include "draw2d/font.h"

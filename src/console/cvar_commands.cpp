@@ -8,7 +8,7 @@
 #include "utility/cmdlib.h"
 #include "console/printf.h"
 #include "utility/string_table.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 
 namespace
 {

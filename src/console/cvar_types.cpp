@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "console/cvars.h"
-#include "game/consolecallbacks.h"
+#include "console/console_callbacks.h"
 #include "utility/engine_errors.h"
 #include "textures/colors.h"
 

@@ -6,11 +6,11 @@
 #include "console/dispatch.h"
 #include "console/tab_completion.h"
 #include "utility/cmdlib.h"
-#include "game/consolecallbacks.h"
+#include "console/console_callbacks.h"
 #include "objects/garbage_collector.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 
 // Built before, and torn down after, every ordinary static object, so a
 // variable made or destroyed by any static initialiser finds the map alive.

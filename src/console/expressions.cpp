@@ -11,7 +11,7 @@
 #include "console/dispatch.h"
 #include "utility/allocator.h"
 #include "console/printf.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 
 static_assert(sizeof(FDoubleProd) == 16 && alignof(FDoubleProd) == 8, "a number production keeps its value 8-byte aligned");
 

@@ -9,7 +9,7 @@
 #include "filesystem/filesystem.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 #include "draw2d/font.h"
 
 FStringTable LocalStrings;

@@ -21,7 +21,7 @@
 #include "game/state.h"
 #include "ui/menu.h"
 #include "console/printf.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 #include "utility/utf8.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"

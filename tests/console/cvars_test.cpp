@@ -6,10 +6,10 @@
 
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "game/consolecallbacks.h"
+#include "console/console_callbacks.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 #include "textures/colors.h"
 #include "draw2d/draw.h"
 

@@ -10,7 +10,7 @@
 #include "console/cvar_script.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "game/consolecallbacks.h"
+#include "console/console_callbacks.h"
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"

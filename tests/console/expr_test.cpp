@@ -9,7 +9,7 @@
 #include "game/state.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 
 namespace
 {

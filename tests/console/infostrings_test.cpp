@@ -8,7 +8,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/config_file.h"
-#include "game/consolecallbacks.h"
+#include "console/console_callbacks.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
 

@@ -13,7 +13,7 @@
 #include "support/print_capture.h"
 #include "console/printf.h"
 #include "utility/string_table.h"
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 #include "support/tempdir.h"
 #include "draw2d/font.h"
 

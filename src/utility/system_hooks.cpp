@@ -1,3 +1,3 @@
-#include "game/systemhooks.h"
+#include "utility/system_hooks.h"
 
 SystemCallbacks SystemHooks = {};
