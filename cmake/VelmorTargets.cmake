@@ -88,7 +88,7 @@ function(velmor_test name)
   velmor_link_subsystems(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   target_compile_definitions(${target} PRIVATE
-    VELMOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMOR_FREEDOOM_DIR="${VELMOR_FREEDOOM_DIR}")
   # One CTest entry per test program: starting a sanitized program that links
   # the engine costs a fraction of a second, which one process per test case

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "utility/fstring.h"
@@ -36,6 +37,33 @@ void BM_TMapLookupInt(benchmark::State& state)
 	state.counters["nodes"] = map.NodeCount();
 }
 BENCHMARK(BM_TMapLookupInt)->Arg(1000)->Arg(1000000)->Iterations(1000000);
+
+// Heap blocks of one size class share their low address bits; the map must
+// still spread them over its nodes.
+void BM_TMapLookupPointer(benchmark::State& state)
+{
+	const int keyCount = int(state.range(0));
+	TMap<void*, int> map;
+	std::vector<void*> keys(keyCount);
+	for (int i = 0; i < keyCount; ++i)
+	{
+		keys[i] = malloc(40);
+		map[keys[i]] = i;
+	}
+	size_t position = 0;
+	for (auto _ : state)
+	{
+		benchmark::DoNotOptimize(map.CheckKey(keys[position]));
+		position = (position + 7919) % keys.size();
+	}
+	state.SetItemsProcessed(state.iterations());
+	state.counters["nodes"] = map.NodeCount();
+	for (void* key : keys)
+	{
+		free(key);
+	}
+}
+BENCHMARK(BM_TMapLookupPointer)->Arg(4096)->Iterations(1000000);
 
 void BM_TMapLookupString(benchmark::State& state)
 {

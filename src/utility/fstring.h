@@ -14,6 +14,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "utility/checks.h"
+
 // Split returns the engine's array; callers include tarray.h to use it.
 template<class T, class TT> class TArray;
 
@@ -88,7 +90,12 @@ public:
 	size_t Capacity() const { return Data()->AllocLen; }
 	bool IsEmpty() const { return Len() == 0; }
 	bool IsNotEmpty() const { return Len() != 0; }
-	char operator[](size_t index) const { return Chars[index]; }
+	// The terminating NUL may be read.
+	char operator[](size_t index) const
+	{
+		VELMOR_CHECK_INDEX(index, Len() + 1);
+		return Chars[index];
+	}
 	char Back() const { return Len() == 0 ? '\0' : Chars[Len() - 1]; }
 	const FStringData* GetData() const { return Data(); }
 

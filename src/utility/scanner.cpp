@@ -312,6 +312,7 @@ bool FScanner::ScanString(bool tokenRead)
 		End = true;
 		return false;
 	}
+	VELMOR_CHECK_INDEX(size_t(Cursor - ScriptText.GetChars()), ScriptText.Len() + 1);
 	LastStart = Cursor;
 	LastLine = Line;
 

@@ -540,6 +540,11 @@ inline bool EqualsNoCase4(const char* p, const char* word)
 
 void FScanner::SetToken(const char* text, size_t length)
 {
+	const char* script = ScriptText.GetChars();
+	if (text >= script && text <= TextEnd)
+	{
+		VELMOR_CHECK_INDEX(size_t(text - script) + length, ScriptText.Len() + 1);
+	}
 	if (length < ShortBufferSize)
 	{
 		memcpy(ShortBuffer, text, length);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "utility/allocator.h"
+#include "utility/checks.h"
 
 class FString;
 
@@ -73,11 +74,27 @@ public:
 		return *this;
 	}
 
-	// Element access; no bounds check.
-	T& operator[](size_t index) { return Array[index]; }
-	const T& operator[](size_t index) const { return Array[index]; }
-	T& Last() { return Array[Count - 1]; }
-	const T& Last() const { return Array[Count - 1]; }
+	// Element access; checked in the test configuration only.
+	T& operator[](size_t index)
+	{
+		VELMOR_CHECK_INDEX(index, Count);
+		return Array[index];
+	}
+	const T& operator[](size_t index) const
+	{
+		VELMOR_CHECK_INDEX(index, Count);
+		return Array[index];
+	}
+	T& Last()
+	{
+		VELMOR_CHECK(Count > 0);
+		return Array[Count - 1];
+	}
+	const T& Last() const
+	{
+		VELMOR_CHECK(Count > 0);
+		return Array[Count - 1];
+	}
 	T* Data() { return Array; }
 	const T* Data() const { return Array; }
 	unsigned Size() const { return Count; }
@@ -379,8 +396,9 @@ private:
 using hash_t = uint32_t;
 
 // Key traits: Hash selects the main position (hash & (size - 1)); Compare
-// returns 0 for equal keys. Integers hash to their value, pointers to their
-// address.
+// returns 0 for equal keys. Integers hash to their value. Pointers mix their
+// address bits first: heap addresses share their low bits (alignment, block
+// size classes), and masking them unmixed would crowd a few main positions.
 template<class K>
 struct THashTraits
 {
@@ -391,7 +409,14 @@ struct THashTraits
 template<class K>
 struct THashTraits<K*>
 {
-	hash_t Hash(K* key) { return hash_t(reinterpret_cast<uintptr_t>(key)); }
+	hash_t Hash(K* key)
+	{
+		// Multiplying by 2^64 divided by the golden ratio spreads evenly spaced
+		// addresses (one allocator size class) almost perfectly over the
+		// product's upper half, better than a random mix would.
+		const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key));
+		return hash_t((bits * 0x9E3779B97F4A7C15ull) >> 32);
+	}
 	int Compare(K* left, K* right) { return left != right; }
 };
 
@@ -562,8 +587,8 @@ public:
 	{
 	public:
 		BasicIterator(MapType* map, unsigned position) : Map(map), Position(position) { SkipFree(); }
-		PairType& operator*() const { return Map->Nodes[Position].Entry; }
-		PairType* operator->() const { return &Map->Nodes[Position].Entry; }
+		PairType& operator*() const { return CheckedNode().Entry; }
+		PairType* operator->() const { return &CheckedNode().Entry; }
 		BasicIterator& operator++()
 		{
 			++Position;
@@ -574,6 +599,12 @@ public:
 		bool operator!=(const BasicIterator& other) const { return Position != other.Position; }
 
 	private:
+		auto& CheckedNode() const
+		{
+			VELMOR_CHECK_INDEX(Position, Map->Size);
+			VELMOR_CHECK(!Map->Nodes[Position].IsNil());
+			return Map->Nodes[Position];
+		}
 		void SkipFree()
 		{
 			while (Position < Map->Size && Map->Nodes[Position].IsNil())

@@ -577,7 +577,7 @@ TEST_F(DefaultBindings, ShippedFilesParse)
 	ZipBuilder engine;
 	for (const char* file : files)
 	{
-		std::ifstream stream(std::filesystem::path(__FILE__).parent_path() / "../../wadsrc/static/engine" / file);
+		std::ifstream stream(std::filesystem::path(VELMOR_SOURCE_DIR) / "wadsrc/static/engine" / file);
 		ASSERT_TRUE(stream) << file;
 		std::stringstream text;
 		text << stream.rdbuf();

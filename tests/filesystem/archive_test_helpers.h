@@ -65,7 +65,7 @@ public:
 
 inline std::filesystem::path DataPath(const std::string& name)
 {
-	return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+	return std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/filesystem/data" / name;
 }
 
 using ArchivePtr = std::unique_ptr<FileSys::FResourceFile>;

@@ -14,7 +14,7 @@ namespace fixtures
 
 inline std::filesystem::path DataPath(const std::string& name)
 {
-	return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+	return std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/filesystem/data" / name;
 }
 
 inline std::vector<uint8_t> Load(const std::string& name)
