@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "objects/events.h"
+#include "game/events.h"
 #include "game/state.h"
 #include "level/level_locals.h"
 #include "utility/name.h"

@@ -3,7 +3,7 @@
 // map loader fills the arrays; references into them are saved as indices.
 
 #include "objects/thinker.h"
-#include "objects/events.h"
+#include "game/events.h"
 #include "utility/tarray.h"
 
 struct sector_t { int sectornum = 0; };

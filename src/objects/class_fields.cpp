@@ -13,7 +13,7 @@
 #include "scripting/vm/map_types.h"
 #include "console/printf.h"
 #include "objects/serializer.h"
-#include "scripting/compiler/compilerhooks.h"
+#include "scripting/vm/compiler_hooks.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/functions.h"

@@ -8,7 +8,6 @@
 #include "utility/engine_errors.h"
 #include "utility/allocator.h"
 #include "console/printf.h"
-#include "scripting/natives/services.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/functions.h"
@@ -52,6 +51,8 @@ void PClass::StaticInit()
 	}
 }
 
+void (*ReleaseServicesHook)() = nullptr;
+
 void PClass::StaticShutdown()
 {
 	delete WP_NOCHANGE;
@@ -73,7 +74,10 @@ void PClass::StaticShutdown()
 	}
 	JitRelease();
 	// Before the collections below, which then free the services.
-	ClearServices();
+	if (ReleaseServicesHook != nullptr)
+	{
+		ReleaseServicesHook();
+	}
 
 	bVMOperational = false;
 

@@ -145,6 +145,12 @@ public:
 	static bool bVMOperational;
 };
 
+// Called while the registry shuts down, before its last collections, so the
+// script services (kept above the object runtime) drop the objects they hold
+// and those collections free them. The script natives fill it at start-up;
+// unset, there are no services to drop.
+extern void (*ReleaseServicesHook)();
+
 template<class T>
 inline T* Create()
 {

@@ -1,7 +1,6 @@
 // The natives that class Object offers to scripts.
 
 #include "objects/object.h"
-#include "platform/time.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
@@ -10,26 +9,6 @@ VELMOR_NATIVE(DObject, Destroy)
 	VELMOR_NATIVE_SELF(DObject);
 	self->Destroy();
 	return 0;
-}
-
-VELMOR_NATIVE(DObject, MSTime)
-{
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetInt(int(uint32_t(I_msTime())));
-	return 1;
-}
-
-VELMOR_NATIVE_DIRECT(DObject, MSTimef, I_msTimeF)
-{
-	if (returnCount < 1)
-	{
-		return 0;
-	}
-	ret[0].SetFloat(I_msTimeF());
-	return 1;
 }
 
 static unsigned GetNetworkIDDirect(DObject* self)

@@ -1,5 +1,4 @@
 #include "objects/serializer.h"
-#include "common/audio/sound/sound_engine.h"
 #include "objects/serializer_internal.h"
 
 #include "utility/base64.h"
@@ -11,7 +10,6 @@
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "utility/render_style.h"
-#include "textures/textures.h"
 #include "utility/utf8.h"
 #include "scripting/vm/functions.h"
 
@@ -558,103 +556,6 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* d
 		{
 			arc.Warn("String expected for '%s'\n", KeyText(key));
 			value = NAME_None;
-		}
-	}
-	return arc;
-}
-
-FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoundID* defaultValue)
-{
-	if (!arc.soundNamesAreUnique)
-	{
-		// The numeric form is always written: ids are only meaningful with
-		// the table they came from, so there is no default to leave out.
-		int id = value.index();
-		if (arc.isWriting())
-		{
-			WriteInteger(arc, key, id);
-		}
-		else if (arc.isReading())
-		{
-			SerializeInteger<int>(arc, key, id, nullptr);
-			value = FSoundID(id);
-		}
-		return arc;
-	}
-	if (arc.isWriting())
-	{
-		if (Elide(arc, value, defaultValue))
-			return arc;
-		WriteText(arc, key, value.isvalid() ? soundEngine.GetSoundName(value.index()).GetChars() : "");
-	}
-	else if (arc.isReading())
-	{
-		const rapidjson::Value* found = arc.r->Find(key);
-		if (found == nullptr)
-			return arc;
-		if (found->IsString())
-		{
-			value = FSoundID(soundEngine.FindSound(UnicodeToString(found->GetString())));
-		}
-		else
-		{
-			if (!found->IsNull())
-				arc.Warn("string type expected for '%s'\n", KeyText(key));
-			value = FSoundID();
-		}
-	}
-	return arc;
-}
-
-FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTextureID* defaultValue)
-{
-	if (arc.isWriting())
-	{
-		if (Elide(arc, value, defaultValue))
-			return arc;
-		if (!value.Exists())
-		{
-			WriteNull(arc, key);
-		}
-		else if (value.isNull())
-		{
-			WriteInteger(arc, key, 0);
-		}
-		else
-		{
-			const FGameTexture* texture = TexMan.GetGameTexture(value);
-			if (texture == nullptr)
-				texture = TexMan.GetGameTexture(FTextureID(0));
-			const FString name = texture != nullptr ? texture->GetName() : FString();
-			const int useType = texture != nullptr ? int(texture->GetUseType()) : 0;
-			arc.BeginArray(key);
-			WriteText(arc, nullptr, name.GetChars());
-			WriteInteger(arc, nullptr, useType);
-			arc.EndArray();
-		}
-	}
-	else if (arc.isReading())
-	{
-		const rapidjson::Value* found = arc.r->Find(key);
-		if (found == nullptr)
-			return arc;
-		if (found->IsNull())
-		{
-			value.SetInvalid();
-		}
-		else if (found->IsInt() && found->GetInt() == 0)
-		{
-			value.SetNull();
-		}
-		else if (found->IsArray() && found->Size() >= 2 && (*found)[0].IsString() && (*found)[1].IsInt())
-		{
-			const FString name = UnicodeToString((*found)[0].GetString());
-			value = TexMan.CheckForTexture(name.GetChars(), (*found)[1].GetInt());
-		}
-		else
-		{
-			arc.Warn("object does not represent a texture for '%s'\n", KeyText(key));
-			value.SetNull();
 		}
 	}
 	return arc;

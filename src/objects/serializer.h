@@ -23,8 +23,6 @@ extern bool serializeWithoutDefaults;
 
 class DObject;
 class PClass;
-class FTextureID;
-struct FSoundID;
 class Dictionary;
 class VMFunction;
 struct FRenderStyle;
@@ -161,10 +159,6 @@ FSerializer& Serialize(FSerializer& arc, const char* key, float& value, float* d
 FSerializer& Serialize(FSerializer& arc, const char* key, FString& value, FString* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, char*& value, char** defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, FName& value, FName* defaultValue);
-FSerializer& Serialize(FSerializer& arc, const char* key, FTextureID& value, FTextureID* defaultValue);
-// A sound id as its number, or, where sound tables may differ between the
-// writer and the reader (savegames: soundNamesAreUnique), as its name.
-FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoundID* defaultValue);
 // With found, reading also tells whether the key held a class name or null.
 FSerializer& Serialize(FSerializer& arc, const char* key, PClass*& value, PClass** defaultValue, bool* found = nullptr);
 FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, NumericValue* defaultValue);

@@ -1,18 +1,9 @@
 #include "objects/thinker.h"
 
-#include "simulation/movement/dynamic_lights.h"
-#include "simulation/actors/actor.h"
-#include "simulation/movement/bot_statistics.h"
-#include "console/cvars.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
-#include "objects/game_serializer.h"
 #include "utility/engine_errors.h"
-#include "level/level_locals.h"
-#include "simulation/actors/info.h"
-#include "simulation/movement/effects.h"
 #include "console/printf.h"
-#include "utility/stats.h"
 #include "objects/serializer.h"
 #include "objects/thinker_iterator.h"
 #include "objects/thinker_profile.h"
@@ -26,6 +17,7 @@ IMPLEMENT_POINTERS_START(DThinker)
 	IMPLEMENT_POINTER(ListPrev)
 IMPLEMENT_POINTERS_END
 
+ThinkerLevelCallbacks ThinkerLevelHooks;
 DThinker* ThinkCursor = nullptr;
 int FThinkerCollection::ThinkersTicked = 0;
 cycle_t FThinkerCollection::ThinkCycles;
@@ -92,55 +84,9 @@ void CallScriptVirtual(VMFunction* function, DThinker* self)
 	VMCall(function, &param, 1, nullptr, 0);
 }
 
-// Console variables of the renderer, which may not exist in this program;
-// a missing one counts as 0.
-int RendererSetting(const char* name)
+FThinkerCollection* ThinkersOf(FLevelLocals* level)
 {
-	FBaseCVar* variable = FindCVar(name, nullptr);
-	return variable != nullptr ? variable->GetGenericRep(ECVarType::Int).Int : 0;
-}
-
-bool DynamicLightsActive()
-{
-	const int renderMode = RendererSetting("vid_rendermode");
-	return renderMode == 4 ? RendererSetting("gl_lights") != 0 : RendererSetting("r_dynlights") != 0;
-}
-
-// Light re-creation and particle effects of every actor of the level.
-void RunActorEffects(FLevelLocals* level, bool lightsActive)
-{
-	TThinkerIterator<AActor> actors(level);
-	const bool frozen = (level->frozen & 1) != 0;
-	while (AActor* actor = actors.Next())
-	{
-		if (actor->flags8 & MF8_RECREATELIGHTS)
-		{
-			actor->flags8 &= ~uint32_t(MF8_RECREATELIGHTS);
-			if (lightsActive)
-			{
-				actor->SetDynamicLights();
-			}
-		}
-		if ((actor->effects != 0 || actor->fountaincolor != 0) && actor->ShouldRenderLocally() && !frozen)
-		{
-			P_RunEffect(actor, actor->effects);
-		}
-	}
-}
-
-// Returns the number of lights ticked.
-int TickLights(FLevelLocals* level)
-{
-	int ticked = 0;
-	for (FDynamicLight* light = level->lights; light != nullptr;)
-	{
-		// A light may release itself in its tick.
-		FDynamicLight* next = light->nextLight;
-		light->Tick();
-		ticked++;
-		light = next;
-	}
-	return ticked;
+	return level != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr ? ThinkerLevelHooks.LevelThinkers(level) : nullptr;
 }
 
 int ClampStatnum(int statnum)
@@ -228,7 +174,10 @@ void DThinker::Serialize(FSerializer& arc)
 	Super::Serialize(arc);
 	// By level index, through the game serializer; a reader without a level
 	// restores its own.
-	arc("level", Level);
+	if (ThinkerLevelHooks.SerializeLevel != nullptr)
+	{
+		ThinkerLevelHooks.SerializeLevel(arc, "level", Level);
+	}
 }
 
 void DThinker::Remove()
@@ -238,8 +187,13 @@ void DThinker::Remove()
 
 void DThinker::ChangeStatNum(int statnum)
 {
+	FThinkerCollection* thinkers = ThinkersOf(Level);
+	if (thinkers == nullptr)
+	{
+		I_Error("ChangeStatNum: the thinker belongs to no level with thinker lists");
+	}
 	Unlink(this);
-	Level->Thinkers.Link(this, ClampStatnum(statnum));
+	thinkers->Link(this, ClampStatnum(statnum));
 }
 
 void DThinker::OnDestroy()
@@ -510,15 +464,8 @@ void FThinkerCollection::RunThinkers(FLevelLocals* level)
 {
 	ThinkersTicked = 0;
 	ThinkCycles.Reset();
-	ActionCycles.Reset();
-	BotSupportCycles.Reset();
-	BotWTG = 0;
 	ThinkCycles.Clock();
-	const bool lightsActive = DynamicLightsActive();
-	if (level != nullptr)
-	{
-		level->flags3 &= ~uint32_t(LEVEL3_LIGHTCREATED);
-	}
+	const bool lightsActive = ThinkerLevelHooks.BeginTic != nullptr && ThinkerLevelHooks.BeginTic(level);
 	const bool profiling = ProfileMode != 0;
 	if (profiling)
 	{
@@ -545,20 +492,9 @@ void FThinkerCollection::RunThinkers(FLevelLocals* level)
 			break;
 		}
 	}
-	if (level != nullptr)
+	if (level != nullptr && ThinkerLevelHooks.EndTic != nullptr)
 	{
-		RunActorEffects(level, lightsActive);
-		if (lightsActive && profiling)
-		{
-			FThinkerProfileRecord& lights = ThinkerProfileEntry(FName("InternalDynamicLight"));
-			lights.timer.Clock();
-			lights.numcalls += TickLights(level);
-			lights.timer.Unclock();
-		}
-		else if (lightsActive)
-		{
-			TickLights(level);
-		}
+		ThinkerLevelHooks.EndTic(level, lightsActive, profiling);
 	}
 	if (profiling)
 	{
@@ -604,27 +540,6 @@ void FThinkerCollection::MarkRoots()
 	}
 	GC::Mark(NormalLists[MaxStatnum + 1].RingHead);
 }
-
-namespace
-{
-
-class Stat_think : public FStat
-{
-public:
-	Stat_think() : FStat("think") {}
-
-	FString GetStats() override
-	{
-		FString out;
-		out.Format("Think time = %04.2f ms - %d thinkers, Action = %04.2f ms", FThinkerCollection::ThinkCycles.TimeMS(),
-			FThinkerCollection::ThinkersTicked, ActionCycles.TimeMS());
-		return out;
-	}
-};
-
-Stat_think ThinkStatPage;
-
-} // namespace
 
 DThinker* FThinkerCollection::FirstThinker(int statnum)
 {

@@ -8,6 +8,7 @@
 
 struct FLevelLocals;
 class DThinker;
+class FThinkerCollection;
 
 enum : int
 {
@@ -18,6 +19,28 @@ enum : int
 	MaxStatnum = 127,
 	StatnumAll = 128,
 };
+
+// What thinkers need from the levels that own them: a level keeps its thinker
+// lists and runs its own pass over actors and lights after each tic, but
+// levels belong to the game above the object runtime. The level subsystem
+// fills this at start-up. Unset, a level has no thinker lists (thinkers move
+// between lists only when given one directly, iterators find nothing), a tic
+// runs the thinkers alone and a thinker's level is not saved.
+struct ThinkerLevelCallbacks
+{
+	// The thinker lists of a level.
+	FThinkerCollection* (*LevelThinkers)(FLevelLocals* level) = nullptr;
+	// Called before a tic's thinkers run, with level null when there is none:
+	// the game resets its counters of the tic. Returns whether dynamic lights
+	// are on for the tic.
+	bool (*BeginTic)(FLevelLocals* level) = nullptr;
+	// Called after the tic's thinkers ran, for a tic of a level: the level's
+	// actor effects and, when on, its dynamic lights.
+	void (*EndTic)(FLevelLocals* level, bool lightsActive, bool profiling) = nullptr;
+	// Saves or restores the level a thinker belongs to.
+	void (*SerializeLevel)(FSerializer& arc, const char* key, FLevelLocals*& level) = nullptr;
+};
+extern ThinkerLevelCallbacks ThinkerLevelHooks;
 
 // The thinker the running tick loop visits next. Every unlink moves it past
 // the unlinked thinker, so a tick may destroy or move any thinker.

@@ -1,7 +1,7 @@
 #include "objects/thinker_iterator.h"
 
 #include "objects/class_registry.h"
-#include "level/level_locals.h"
+#include "objects/thinker.h"
 
 FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum)
 	: ClassFilter(type), OwnerLevel(level)
@@ -29,12 +29,13 @@ FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int 
 
 DThinker* FThinkerIterator::FirstOf(bool fresh) const
 {
-	if (OwnerLevel == nullptr)
+	FThinkerCollection* thinkers = OwnerLevel != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr
+		? ThinkerLevelHooks.LevelThinkers(OwnerLevel) : nullptr;
+	if (thinkers == nullptr)
 	{
 		return nullptr;
 	}
-	auto& thinkers = OwnerLevel->Thinkers;
-	return fresh ? thinkers.FreshLists[Statnum].GetHead() : thinkers.NormalLists[Statnum].GetHead();
+	return fresh ? thinkers->FreshLists[Statnum].GetHead() : thinkers->NormalLists[Statnum].GetHead();
 }
 
 void FThinkerIterator::Reinit()

@@ -11,7 +11,6 @@
 #include "utility/name.h"
 #include "console/printf.h"
 #include "utility/tarray.h"
-#include "draw2d/font.h"
 
 int ProfileMode = 0;
 int ProfileLimit = 0;
@@ -28,7 +27,8 @@ struct ProfileRow
 
 TMap<FName, FThinkerProfileRecord> Profiles;
 
-const char Escape[] = { TEXTCOLOR_ESCAPE, 0 };
+// The console's colour escape, followed by a colour letter.
+const char Escape[] = { '\x1c', 0 };
 
 // The colour of the column the table is sorted by, and of the others.
 FString Colour(bool sortedBy)

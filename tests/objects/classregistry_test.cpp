@@ -554,3 +554,27 @@ TEST(ClassRecords, RecordWithoutAUsableNameIsRefused)
 	EXPECT_EQ(unnamed.MyClass, nullptr);
 	PClass::AllClasses.Delete(PClass::AllClasses.Find(&cls));
 }
+
+// The services are dropped while the VM still counts as running, before the
+// shut-down's collections that free them; without the hook there are none.
+TEST(ClassRegistryShutdown, ReleasesServicesThroughTheHookFirst)
+{
+	static int calls;
+	static bool vmRunningAtRelease;
+	calls = 0;
+	vmRunningAtRelease = false;
+	void (*const saved)() = ReleaseServicesHook;
+	for (bool hooked : { true, false })
+	{
+		ReleaseServicesHook = hooked ? +[] {
+			calls++;
+			vmRunningAtRelease = PClass::bVMOperational;
+		} : nullptr;
+		objectstest::StartRegistry();
+		PClass::bVMOperational = true;
+		objectstest::StopRegistry();
+	}
+	ReleaseServicesHook = saved;
+	EXPECT_EQ(calls, 1);
+	EXPECT_TRUE(vmRunningAtRelease);
+}

@@ -10,7 +10,6 @@
 #include "objects/serializer.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "draw2d/font.h"
 #include "scripting/vm/natives.h"
 
 namespace
@@ -154,52 +153,6 @@ TEST_F(SaveForms, FloatsStringsAndNamesRoundTrip)
 	EXPECT_EQ(readDouble, -0.25);
 	EXPECT_EQ(readText, "caf\xe9");
 	EXPECT_EQ(readName, FName("Imp"));
-	reader.Close();
-}
-
-TEST_F(SaveForms, IdTypesGoThroughTheSerializersOwnForms)
-{
-	struct Case
-	{
-		PType* type;
-		int value;
-		const char* json;
-	};
-	const Case cases[] = {
-		{ BuiltinTextureID, -1, "{\"k\":null}" },
-		{ BuiltinTextureID, 0, "{\"k\":0}" },
-		// The plain serializer keeps sprite numbers as numbers; the level
-		// serializer turns them into names.
-		{ BuiltinSpriteID, 12, "{\"k\":12}" },
-		{ BuiltinSound, 0, "{\"k\":\"\"}" },
-		{ BuiltinSound, -3, "{\"k\":\"\"}" },
-	};
-	for (const Case& c : cases)
-	{
-		const std::string json = WriteOne(c.type, &c.value);
-		EXPECT_EQ(json, c.json) << c.type->DescriptiveName() << " " << c.value;
-		FSerializer reader;
-		ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-		int back = 99;
-		EXPECT_TRUE(c.type->ReadValue(reader, "k", &back)) << json;
-		EXPECT_EQ(back, c.value < 0 && c.type == BuiltinSound ? 0 : c.value) << json;
-		reader.Close();
-	}
-
-	// Absent keys leave the temporary at 0 for sprites and textures, and read
-	// nothing for sounds.
-	const char* empty = "{}";
-	FSerializer reader;
-	ASSERT_TRUE(reader.OpenReader(empty, 2));
-	int sprite = 5;
-	int texture = 5;
-	int sound = 5;
-	EXPECT_TRUE(BuiltinSpriteID->ReadValue(reader, "k", &sprite));
-	EXPECT_TRUE(BuiltinTextureID->ReadValue(reader, "k", &texture));
-	EXPECT_FALSE(BuiltinSound->ReadValue(reader, "k", &sound));
-	EXPECT_EQ(sprite, 0);
-	EXPECT_EQ(texture, 0);
-	EXPECT_EQ(sound, 5);
 	reader.Close();
 }
 
@@ -349,38 +302,6 @@ TEST_F(SaveForms, PointerHooksDoTheWork)
 	reader.Close();
 	pointer->WriteHook = nullptr;
 	pointer->ReadHook = nullptr;
-}
-
-TEST_F(SaveForms, FontPointersTravelByName)
-{
-	InitImports();
-	const PType* fontPointer = NewPointer(NewStruct("Font", nullptr, true), false);
-	FFont small("SaveFormsSmall", 8, 8);
-	struct Case { FFont* font; const char* json; FFont* readBack; };
-	const Case cases[] = {
-		{ &small, "{\"k\":\"SaveFormsSmall\"}", &small },
-		{ nullptr, "{\"k\":\"None\"}", nullptr },
-	};
-	for (const Case& c : cases)
-	{
-		FFont* value = c.font;
-		const std::string json = WriteOne(fontPointer, &value);
-		EXPECT_EQ(json, c.json);
-		FSerializer reader;
-		ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-		FFont* read = &small;
-		fontPointer->ReadValue(reader, "k", &read);
-		EXPECT_EQ(read, c.readBack) << c.json;
-		reader.Close();
-	}
-	// A font that no longer exists reads back as none.
-	const char* text = "{\"k\":\"SaveFormsGone\"}";
-	FSerializer reader;
-	ASSERT_TRUE(reader.OpenReader(text, strlen(text)));
-	FFont* read = &small;
-	fontPointer->ReadValue(reader, "k", &read);
-	EXPECT_EQ(read, nullptr);
-	reader.Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,7 @@
 #include "utility/engine_errors.h"
 #include "objects_support.h"
 #include "utility/render_style.h"
-#include "common/audio/sound/sound_engine.h"
 #include "objects/serializer.h"
-#include "textures/textures.h"
 
 namespace
 {
@@ -198,98 +196,6 @@ TEST(FSerializerValues, CloseNamesTheLump)
 		}
 		EXPECT_NO_THROW(arc.Close());
 	}
-}
-
-class FSerializerTextures : public ::testing::Test
-{
-protected:
-	void TearDown() override { TexMan.DeleteAll(); }
-};
-
-TEST_F(FSerializerTextures, TextureIdsRoundTrip)
-{
-	const FTextureID named = TexMan.AddGameTexture(std::make_unique<FGameTexture>("STARTAN3", ETextureType::Wall));
-	ASSERT_GT(named.GetIndex(), 0);
-	FTextureID ids[3] = { FTextureID(-1), FTextureID(0), named };
-	FSerializer arc;
-	arc.OpenWriter();
-	arc.BeginArray("t");
-	for (FTextureID& id : ids)
-		Serialize(arc, nullptr, id, nullptr);
-	arc.EndArray();
-	const std::string json = Finish(arc);
-	EXPECT_EQ(json, "{\"t\":[null,0,[\"STARTAN3\"," + std::to_string(int(ETextureType::Wall)) + "]]}");
-
-	FSerializer reader;
-	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-	ASSERT_TRUE(reader.BeginArray("t"));
-	for (const FTextureID& expected : ids)
-	{
-		FTextureID read(12345);
-		Serialize(reader, nullptr, read, nullptr);
-		EXPECT_EQ(read.GetIndex(), expected.GetIndex());
-	}
-	reader.EndArray();
-
-	for (const char* bad : { "[\"STARTAN3\"]", "7", "\"STARTAN3\"", "[1,2]" })
-	{
-		FTextureID read(12345);
-		EXPECT_EQ(ReadOne(bad, read), "\x1cGobject does not represent a texture for 'k'\n#1") << bad;
-		EXPECT_EQ(read.GetIndex(), 0) << bad;
-	}
-}
-
-TEST(FSerializerValues, SoundIdsAsNumbersOrAsPortableNames)
-{
-	soundEngine.Clear();
-	const FSoundID pistol(soundEngine.AddSound("weapons/pistol"));
-	const FSoundID none;
-
-	// Plain serializers write the id itself, even when it equals the default.
-	FSerializer numeric;
-	numeric.OpenWriter();
-	FSoundID value = pistol, defaultValue = pistol;
-	Serialize(numeric, "s", value, &defaultValue);
-	EXPECT_EQ(Finish(numeric), "{\"s\":" + std::to_string(pistol.index()) + "}");
-
-	// Savegames write names, so a different sound table reads them right.
-	FSerializer portable;
-	portable.soundNamesAreUnique = true;
-	portable.OpenWriter();
-	FSoundID named = pistol, empty = none;
-	Serialize(portable, "a", named, (FSoundID*)nullptr);
-	Serialize(portable, "b", empty, (FSoundID*)nullptr);
-	const std::string json = Finish(portable);
-	EXPECT_EQ(json, "{\"a\":\"weapons/pistol\",\"b\":\"\"}");
-
-	soundEngine.Clear();
-	soundEngine.AddSound("misc/other");
-	const int reloaded = soundEngine.AddSound("weapons/pistol");
-	FSerializer reader;
-	reader.soundNamesAreUnique = true;
-	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-	FSoundID a(99), b(99);
-	Serialize(reader, "a", a, (FSoundID*)nullptr);
-	Serialize(reader, "b", b, (FSoundID*)nullptr);
-	EXPECT_EQ(a.index(), reloaded);
-	EXPECT_EQ(b.index(), 0);
-	EXPECT_EQ(reader.mErrors, 0);
-
-	// A number where a name belongs is a counted warning and no sound.
-	FSoundID wrong(5);
-	{
-		const std::string bad = "{\"k\":7}";
-		PrintCapture capture;
-		FSerializer badReader;
-		badReader.soundNamesAreUnique = true;
-		ASSERT_TRUE(badReader.OpenReader(bad.data(), bad.size()));
-		Serialize(badReader, "k", wrong, (FSoundID*)nullptr);
-		EXPECT_EQ(capture.Text(), "\x1cGstring type expected for 'k'\n");
-		EXPECT_EQ(badReader.mErrors, 1);
-		badReader.mErrors = 0;
-	}
-	EXPECT_EQ(wrong.index(), 0);
-	soundEngine.Clear();
 }
 
 TEST(FSerializerValues, ArraysRenderStylesAndScriptNumbers)

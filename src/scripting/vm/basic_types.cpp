@@ -8,9 +8,8 @@
 
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-#include "common/audio/sound/sound_engine.h"
 #include "objects/serializer.h"
-#include "textures/textures.h"
+#include "scripting/vm/resource_hooks.h"
 
 static_assert(sizeof(FString) == 8 && alignof(FString) == 8, "a script string is one pointer");
 
@@ -464,7 +463,7 @@ bool PName::ReadValue(FSerializer& ar, const char* key, void* addr) const
 void PSound::WriteValue(FSerializer& ar, const char* key, const void* addr) const
 {
 	const int id = *static_cast<const int*>(addr);
-	const char* text = id >= 1 ? soundEngine.GetSoundName(id).GetChars() : "";
+	const char* text = id >= 1 ? ScriptSoundName(id).GetChars() : "";
 	ar.StringPtr(key, text);
 }
 
@@ -474,7 +473,7 @@ bool PSound::ReadValue(FSerializer& ar, const char* key, void* addr) const
 	ar.StringPtr(key, text);
 	if (text == nullptr)
 		return false;
-	*static_cast<int*>(addr) = soundEngine.FindSound(text);
+	*static_cast<int*>(addr) = ScriptFindSound(text);
 	return true;
 }
 
@@ -494,15 +493,21 @@ bool PSpriteID::ReadValue(FSerializer& ar, const char* key, void* addr) const
 
 void PTextureID::WriteValue(FSerializer& ar, const char* key, const void* addr) const
 {
-	FTextureID texture(*static_cast<const int*>(addr));
-	ar(key, texture);
+	int index = *static_cast<const int*>(addr);
+	if (ScriptResourceHooks.SerializeTexture != nullptr)
+	{
+		ScriptResourceHooks.SerializeTexture(ar, key, index);
+	}
 }
 
 bool PTextureID::ReadValue(FSerializer& ar, const char* key, void* addr) const
 {
-	FTextureID texture(0);
-	ar(key, texture);
-	*static_cast<int*>(addr) = texture.GetIndex();
+	int index = 0;
+	if (ScriptResourceHooks.SerializeTexture != nullptr)
+	{
+		ScriptResourceHooks.SerializeTexture(ar, key, index);
+	}
+	*static_cast<int*>(addr) = index;
 	return true;
 }
 

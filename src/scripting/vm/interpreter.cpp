@@ -13,12 +13,10 @@
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
 #include "console/printf.h"
-#include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/symbols.h"
-#include "textures/textures.h"
 #include "scripting/vm/types.h"
-#include "textures/colors.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/errors.h"
 
@@ -424,8 +422,10 @@ static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString*
 		}
 		break;
 	}
-	case CAST_S2Co: regd[a] = V_GetColorFromString(regs[b].GetChars(), nullptr); break;
-	case CAST_S2So: regd[a] = soundEngine.FindSound(regs[b].GetChars()); break;
+	case CAST_S2Co:
+		regd[a] = ScriptResourceHooks.ColorFromString != nullptr ? ScriptResourceHooks.ColorFromString(regs[b].GetChars()) : 0;
+		break;
+	case CAST_S2So: regd[a] = ScriptFindSound(regs[b].GetChars()); break;
 	case CAST_Co2S:
 	{
 		const uint32_t color = uint32_t(regd[b]);
@@ -433,7 +433,7 @@ static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString*
 		break;
 	}
 	case CAST_So2S:
-		regs[a] = regd[b] >= 1 && regd[b] < soundEngine.NumSounds() ? soundEngine.GetSoundName(regd[b]).GetChars() : "";
+		regs[a] = regd[b] >= 1 && regd[b] < ScriptNumSounds() ? ScriptSoundName(regd[b]).GetChars() : "";
 		break;
 	case CAST_V22S: regs[a].Format("(%.5f, %.5f)", regf[b], regf[b + 1]); break;
 	case CAST_V32S: regs[a].Format("(%.5f, %.5f, %.5f)", regf[b], regf[b + 1], regf[b + 2]); break;
@@ -441,8 +441,9 @@ static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString*
 	case CAST_SID2S: VMSpriteNameHook(regs[a], regd[b]); break;
 	case CAST_TID2S:
 	{
-		const FGameTexture* texture = TexMan.GetGameTexture(FTextureID(regd[b]));
-		regs[a] = texture == nullptr ? "(null)" : texture->GetName().GetChars();
+		FString name;
+		const bool found = ScriptResourceHooks.TextureName != nullptr && ScriptResourceHooks.TextureName(regd[b], name);
+		regs[a] = found ? name : FString("(null)");
 		break;
 	}
 	default: break;

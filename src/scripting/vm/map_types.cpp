@@ -5,12 +5,10 @@
 
 #include "objects/garbage_collector.h"
 #include "utility/engine_errors.h"
-#include "filesystem/filesystem.h"
-#include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/script_maps.h"
 #include "objects/serializer.h"
 #include "scripting/vm/symbols.h"
-#include "textures/textures.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
@@ -63,22 +61,6 @@ void VisitVariant(int kind, Visit&& visit)
 // mean nothing in another session (names, sounds, textures) are saved by
 // what they stand for.
 
-// The name a texture is found by again: a texture made for a lump goes by the
-// lump's full name, any other by its own name.
-FString TextureSaveName(FGameTexture* texture)
-{
-	const FTexture* pixels = texture->GetTexture();
-	const int lump = pixels != nullptr ? pixels->GetSourceLump() : -1;
-	if (lump >= 0 && TexMan.GetLinkedTexture(lump) == texture)
-	{
-		if (const char* lumpName = fileSystem.GetFileFullName(lump))
-		{
-			return lumpName;
-		}
-	}
-	return texture->GetName();
-}
-
 void IntegerKeyText(const PType* keyType, uint32_t key, FString& text)
 {
 	if (keyType == BuiltinName)
@@ -88,23 +70,18 @@ void IntegerKeyText(const PType* keyType, uint32_t key, FString& text)
 	else if (keyType == BuiltinSound)
 	{
 		const int id = int(key);
-		text = id >= 1 ? soundEngine.GetSoundName(id).GetChars() : "";
+		text = id >= 1 ? ScriptSoundName(id).GetChars() : "";
 	}
 	else if (keyType == BuiltinTextureID)
 	{
 		const int id = int(key);
-		FGameTexture* texture = id > 0 && id < TexMan.NumTextures() ? TexMan.GetGameTexture(FTextureID(id)) : nullptr;
 		if (id < 0)
 		{
 			text = "invalid";
 		}
-		else if (texture == nullptr)
+		else if (ScriptResourceHooks.TextureKeyText == nullptr || !ScriptResourceHooks.TextureKeyText(id, text))
 		{
 			text = "null";
-		}
-		else
-		{
-			text.Format("%s:%u", TextureSaveName(texture).GetChars(), unsigned(texture->GetUseType()));
 		}
 	}
 	else
@@ -122,7 +99,7 @@ bool IntegerKeyFromText(const PType* keyType, const char* name, uint32_t& key)
 	}
 	if (keyType == BuiltinSound)
 	{
-		key = uint32_t(soundEngine.FindSound(name));
+		key = uint32_t(ScriptFindSound(name));
 		return true;
 	}
 	const FString text = name;
@@ -138,14 +115,7 @@ bool IntegerKeyFromText(const PType* keyType, const char* name, uint32_t& key)
 			key = 0;
 			return true;
 		}
-		const long colon = text.LastIndexOf(':');
-		if (colon < 0)
-		{
-			return false;
-		}
-		const auto useType = ETextureType(uint8_t(text.Mid(size_t(colon) + 1).ToULong(0)));
-		key = uint32_t(TexMan.GetTextureID(text.Left(size_t(colon)).GetChars(), useType, 0).GetIndex());
-		return true;
+		return ScriptResourceHooks.TextureKeyFromText != nullptr && ScriptResourceHooks.TextureKeyFromText(text, key);
 	}
 	if (!text.IsInt())
 	{

@@ -9,7 +9,7 @@
 #include "objects/serializer.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "draw2d/font.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/errors.h"
 
@@ -83,7 +83,7 @@ const char* ContainerNameText(PContainerType* cls)
 void WriteFontPointer(FSerializer& arc, const char* key, const void* addr)
 {
 	const FFont* font = *static_cast<FFont* const*>(addr);
-	FName name = font != nullptr ? FName(font->GetName()) : FName(NAME_None);
+	FName name = font != nullptr && ScriptResourceHooks.FontName != nullptr ? ScriptResourceHooks.FontName(font) : FName(NAME_None);
 	Serialize(arc, key, name, nullptr);
 }
 
@@ -91,7 +91,8 @@ bool ReadFontPointer(FSerializer& arc, const char* key, void* addr)
 {
 	FName name = NAME_None;
 	Serialize(arc, key, name, nullptr);
-	*static_cast<FFont**>(addr) = name != NAME_None ? V_GetFont(name.GetChars()) : nullptr;
+	const bool named = name != NAME_None && ScriptResourceHooks.FindFont != nullptr;
+	*static_cast<FFont**>(addr) = named ? ScriptResourceHooks.FindFont(name.GetChars()) : nullptr;
 	return true;
 }
 

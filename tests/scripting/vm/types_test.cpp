@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/dispatch.h"
-#include "scripting/compiler/compilerhooks.h"
+#include "scripting/vm/compiler_hooks.h"
 #include "utility/engine_errors.h"
 #include "symbols_support.h"
 #include "scripting/vm/types.h"

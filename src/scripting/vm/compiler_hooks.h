@@ -1,6 +1,8 @@
 #pragma once
 // The compiler's answers to questions that the class registry and the type
-// system ask while virtual tables and function pointers are set up.
+// system ask while virtual tables and function pointers are set up. They live
+// with the type system that asks them, so the object runtime needs nothing of
+// the compiler above it.
 
 #include "utility/name.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/network.h"
 #include "objects/class_registry.h"
-#include "objects/events.h"
+#include "game/events.h"
 #include "game/state.h"
 #include "level/level_locals.h"
 #include "scripting/vm/vm.h"

@@ -6,18 +6,26 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "objects/game_serializer.h"
+#include "game/game_serializer.h"
 #include "objects/thinker.h"
-#include "gc_support.h"
+#include "../objects/gc_support.h"
 #include "utility/engine_errors.h"
 #include "level/level_locals.h"
-#include "objects_support.h"
+#include "../objects/objects_support.h"
 #include "scripting/vm/natives.h"
 
 EXTERN_CVAR(Int, developer)
 
 namespace objectstest
 {
+
+// The collector tests' probe class, registered in this program too: the saved
+// lists below need an object that is no thinker.
+IMPLEMENT_CLASS(DGCProbe, false, true)
+IMPLEMENT_POINTERS_START(DGCProbe)
+	IMPLEMENT_POINTER(target)
+	IMPLEMENT_POINTER(other)
+IMPLEMENT_POINTERS_END
 
 // What a test thinker does when it is started or ticked.
 enum class Act

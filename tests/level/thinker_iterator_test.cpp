@@ -8,7 +8,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/thinker.h"
 #include "level/level_locals.h"
-#include "objects_support.h"
+#include "../objects/objects_support.h"
 #include "objects/thinker_iterator.h"
 #include "objects/thinker_profile.h"
 #include "console/dispatch.h"

@@ -1,4 +1,4 @@
-#include "scripting/compiler/compilerhooks.h"
+#include "scripting/vm/compiler_hooks.h"
 
 // No game declares game-specific virtuals yet, so no argument type may
 // differ from the base virtual's.

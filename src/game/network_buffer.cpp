@@ -8,7 +8,7 @@
 
 #include "console/dispatch.h"
 #include "game/network.h"
-#include "objects/events.h"
+#include "game/events.h"
 #include "game/state.h"
 #include "level/level_locals.h"
 #include "console/printf.h"

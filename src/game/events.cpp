@@ -1,4 +1,4 @@
-#include "objects/events.h"
+#include "game/events.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "objects/game_serializer.h"
+#include "game/game_serializer.h"
 
 #include <cstring>
 
@@ -387,4 +387,20 @@ void FDoomSerializer::CloseReaderCustom()
 		if (thinker->ListNext == nullptr || thinker->ListPrev == nullptr)
 			thinker->Destroy();
 	}
+}
+
+namespace
+{
+// A thinker saves its level as a reference into the serializer's level.
+struct InstallLevelSerializer
+{
+	InstallLevelSerializer()
+	{
+		ThinkerLevelHooks.SerializeLevel = [](FSerializer& arc, const char* key, FLevelLocals*& level) {
+			Serialize(arc, key, level, nullptr);
+		};
+	}
+};
+
+InstallLevelSerializer LevelSerializerInstaller;
 }

@@ -1,0 +1,20 @@
+// The sound engine's answers to the script runtime: sound values are ids
+// into the sound table, which scripts and savegames turn into names and back.
+
+#include "common/audio/sound/sound_engine.h"
+#include "scripting/vm/resource_hooks.h"
+
+namespace
+{
+struct InstallScriptSounds
+{
+	InstallScriptSounds()
+	{
+		ScriptResourceHooks.SoundName = [](int id) { return soundEngine.GetSoundName(id); };
+		ScriptResourceHooks.FindSound = [](const char* name) { return soundEngine.FindSound(name); };
+		ScriptResourceHooks.NumSounds = [] { return soundEngine.NumSounds(); };
+	}
+};
+
+InstallScriptSounds ScriptSoundsInstaller;
+}

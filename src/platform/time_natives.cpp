@@ -1,0 +1,27 @@
+// The natives of class Object that read the engine's clock, which the
+// platform keeps.
+
+#include "objects/object.h"
+#include "platform/time.h"
+#include "scripting/vm/vm.h"
+#include "scripting/vm/natives.h"
+
+VELMOR_NATIVE(DObject, MSTime)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(int(uint32_t(I_msTime())));
+	return 1;
+}
+
+VELMOR_NATIVE_DIRECT(DObject, MSTimef, I_msTimeF)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	ret[0].SetFloat(I_msTimeF());
+	return 1;
+}

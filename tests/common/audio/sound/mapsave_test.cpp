@@ -1,0 +1,80 @@
+// Script maps keyed by names or sounds save their keys by name.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../../../scripting/vm/map_test_support.h"
+#include "common/audio/sound/sound_engine.h"
+#include "objects/serializer.h"
+
+namespace
+{
+
+using maptest::MapWorld;
+using maptest::TypedValue;
+
+std::string Saved(const std::function<void(FSerializer&)>& write)
+{
+	FSerializer arc;
+	EXPECT_TRUE(arc.OpenWriter());
+	write(arc);
+	std::string text = arc.GetOutput();
+	arc.Close();
+	return text;
+}
+
+// Reads with the map type; the reader's error count stays with the reader.
+bool Load(PMap* type, const std::string& json, const char* key, void* map, int* errors = nullptr)
+{
+	FSerializer reader;
+	EXPECT_TRUE(reader.OpenReader(json.data(), json.size()));
+	const bool result = type->ReadValue(reader, key, map);
+	if (errors != nullptr)
+	{
+		*errors = reader.mErrors;
+	}
+	reader.mErrors = 0;
+	reader.Close();
+	return result;
+}
+
+class MapSaveKeys : public MapWorld
+{
+protected:
+	void TearDown() override
+	{
+		soundEngine.Clear();
+		MapWorld::TearDown();
+	}
+};
+
+TEST_F(MapSaveKeys, NameAndSoundKeysAreSavedByName)
+{
+	PMap* names = NewMap(BuiltinName, BuiltinInt32);
+	TypedValue<FMap_I32_I32> byName(names);
+	MapInsert(byName.get(), uint32_t(FName("MapSaveImp").GetIndex()), 3u);
+	const std::string nameJson = Saved([&](FSerializer& arc) { names->WriteValue(arc, "m", byName.address()); });
+	EXPECT_EQ(nameJson, "{\"m\":{\"MapSaveImp\":3}}");
+	TypedValue<FMap_I32_I32> nameLoaded(names);
+	ASSERT_TRUE(Load(names, "{\"m\":{\"MapSaveNewName\":5}}", "m", nameLoaded.address()));
+	EXPECT_EQ(MapGetIfExists(nameLoaded.get(), uint32_t(FName("MapSaveNewName").GetIndex())), 5u);
+
+	soundEngine.AddSound("misc/first");
+	const int chat = soundEngine.AddSound("misc/chat");
+	PMap* sounds = NewMap(BuiltinSound, BuiltinInt32);
+	TypedValue<FMap_I32_I32> bySound(sounds);
+	MapInsert(bySound.get(), uint32_t(chat), 1u);
+	const std::string soundJson = Saved([&](FSerializer& arc) { sounds->WriteValue(arc, "m", bySound.address()); });
+	EXPECT_EQ(soundJson, "{\"m\":{\"misc/chat\":1}}");
+	TypedValue<FMap_I32_I32> soundLoaded(sounds);
+	ASSERT_TRUE(Load(sounds, soundJson, "m", soundLoaded.address()));
+	EXPECT_EQ(MapGetIfExists(soundLoaded.get(), uint32_t(chat)), 1u);
+
+	TypedValue<FMap_I32_I32> noSound(sounds);
+	MapInsert(noSound.get(), 0u, 2u);
+	EXPECT_EQ(Saved([&](FSerializer& arc) { sounds->WriteValue(arc, "m", noSound.address()); }), "{\"m\":{\"\":2}}");
+}
+
+}
