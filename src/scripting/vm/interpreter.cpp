@@ -18,7 +18,7 @@
 #include "scripting/vm/symbols.h"
 #include "textures/textures.h"
 #include "scripting/vm/types.h"
-#include "textures/colors.h"
+#include "console/colors.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/errors.h"
 
