@@ -114,9 +114,11 @@ void FExecList::ExecCommands() const
 	}
 }
 
-void SetDataFileAdder(DataFileAdder adder)
+DataFileAdder SetDataFileAdder(DataFileAdder adder)
 {
+	const DataFileAdder previous = dataFileAdder;
 	dataFileAdder = adder;
+	return previous;
 }
 
 void FExecList::AddPullins(std::vector<std::string>& wads, FConfigFile* config) const

@@ -31,7 +31,8 @@ public:
 // The data-file search belongs to the game's start-up, above the console:
 // the game installs its adder (D_AddFile with a check) at start-up.
 using DataFileAdder = bool (*)(std::vector<std::string>& list, const char* file, FConfigFile* config);
-void SetDataFileAdder(DataFileAdder adder);
+// Returns the adder installed before.
+DataFileAdder SetDataFileAdder(DataFileAdder adder);
 
 // Each of these creates the list on its first entry and returns it; the
 // caller owns it.

@@ -10,6 +10,7 @@
 #include "console/events.h"
 #include "console/game_state.h"
 #include "platform/clipboard.h"
+#include "platform/window_focus.h"
 #include "platform/time.h"
 #include "ui/menu.h"
 #include "console/printf.h"

@@ -18,6 +18,7 @@
 #include "console/tab_completion.h"
 #include "console/chat.h"
 #include "console/events.h"
+#include "platform/window_focus.h"
 #include "console/game_state.h"
 #include "ui/menu.h"
 #include "console/printf.h"
