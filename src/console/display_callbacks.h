@@ -5,8 +5,6 @@
 // this table, which the user interface fills at start-up. An unset entry
 // answers as a program without a screen would.
 
-#include <cstdint>
-
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 

@@ -1,7 +1,6 @@
 #include "console/keyconf.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "console/bindings.h"
 #include "console/dispatch.h"
