@@ -1,5 +1,6 @@
 #include "console/bindings.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <strings.h>
 
@@ -7,11 +8,10 @@
 #include "console/dispatch.h"
 #include "console/keyconf.h"
 #include "console/config_file.h"
-#include "hud/chat.h"
-#include "platform/events.h"
+#include "console/chat.h"
+#include "console/events.h"
 #include "utility/engine_errors.h"
 #include "filesystem/filesystem.h"
-#include "platform/time.h"
 #include "console/printf.h"
 #include "utility/scanner.h"
 
@@ -29,9 +29,12 @@ namespace
 // A second press within this many milliseconds of the first is a double click.
 constexpr uint32_t DoubleClickWindow = 571;
 
+// The platform installs the engine's clock at start-up; until then, and in
+// programs without it, any steady millisecond count will do.
 uint32_t SystemKeyClock()
 {
-	return uint32_t(I_msTime());
+	const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+	return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
 }
 
 uint32_t doubleClickDeadline[NUM_KEYS];

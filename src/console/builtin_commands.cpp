@@ -13,7 +13,7 @@
 #include "filesystem/files.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/find_file.h"
-#include "platform/working_folder.h"
+#include "console/working_folder.h"
 #include "utility/md5.h"
 #include "console/printf.h"
 #include "utility/string_table.h"

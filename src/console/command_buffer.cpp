@@ -4,10 +4,8 @@
 #include <cstdint>
 
 #include "console/cvars.h"
+#include "console/display_callbacks.h"
 #include "utility/utf8.h"
-#include "draw2d/draw.h"
-#include "draw2d/font.h"
-#include "draw2d/video.h"
 
 FCommandBuffer ConsoleInput;
 
@@ -22,7 +20,11 @@ CUSTOM_CVAR(Int, con_scale, 4, Archived)
 
 int ConsoleTextScale()
 {
-	return GetConScale(drawer2D, con_scale);
+	if (ConsoleDisplay.textScale != nullptr)
+	{
+		return ConsoleDisplay.textScale(con_scale);
+	}
+	return std::max(1, *con_scale);
 }
 
 namespace
@@ -37,11 +39,12 @@ bool IsBlank(char32_t character)
 // glyphs would never scroll the line.
 unsigned CellsOf(char32_t character)
 {
-	if (NewConsoleFont == nullptr)
+	const int width = ConsoleDisplay.consoleGlyphWidth != nullptr ? ConsoleDisplay.consoleGlyphWidth(int(character)) : -1;
+	if (width < 0)
 	{
 		return 1;
 	}
-	return unsigned(std::max(1, NewConsoleFont->GetCharWidth(int(character)) / 9));
+	return unsigned(std::max(1, width / 9));
 }
 
 std::u32string DecodeUTF8(const char* text)
@@ -87,22 +90,9 @@ FString FCommandBuffer::GetText() const
 
 void FCommandBuffer::Draw(int x, int y, int scale, bool cursor)
 {
-	FFont* font = CurrentConsoleFont;
-	if (drawer2D == nullptr || font == nullptr)
+	if (ConsoleDisplay.drawInputLine != nullptr)
 	{
-		return;
-	}
-	const DrawParms parms = ConsoleScreenParms(drawer2D, scale);
-	const int promptWidth = font->GetCharWidth('\x1c');
-	const char32_t prompt[2] = {U'\x1c', 0};
-	DrawTextParms(drawer2D, font, CR_ORANGE, x, y, prompt, parms);
-	const std::u32string shown = text.substr(std::min<size_t>(startPos, text.size()));
-	DrawTextParms(drawer2D, font, CR_ORANGE, x + promptWidth, y, shown.c_str(), parms);
-	if (cursor)
-	{
-		const char32_t glyph[2] = {U'\x0b', 0};
-		const int cursorX = x + promptWidth + int(cursorCells - startCells) * font->GetCharWidth('\x0b');
-		DrawTextParms(drawer2D, font, CR_YELLOW, cursorX, y, glyph, parms);
+		ConsoleDisplay.drawInputLine(*this, x, y, scale, cursor);
 	}
 }
 

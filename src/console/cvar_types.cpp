@@ -9,7 +9,7 @@
 #include "console/cvars.h"
 #include "console/console_callbacks.h"
 #include "utility/engine_errors.h"
-#include "textures/colors.h"
+#include "console/colors.h"
 
 namespace
 {

@@ -7,7 +7,6 @@
 #include "console/tab_completion.h"
 #include "utility/cmdlib.h"
 #include "console/console_callbacks.h"
-#include "objects/garbage_collector.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"
@@ -23,6 +22,7 @@ namespace
 {
 
 ConsoleCallbacks* installedCallbacks;
+void (*addCollectorMarker)(void (*marker)()) = nullptr;
 
 // A change queued by latching. The text of a string value is a private copy.
 struct FLatchedValue
@@ -399,7 +399,15 @@ void FBaseCVar::InitFNCallbacks()
 			variable->InstantiateFNCVar();
 		}
 	}
-	GC::AddMarkerFunc(&FBaseCVar::MarkFNCallbacks);
+	if (addCollectorMarker != nullptr)
+	{
+		addCollectorMarker(&FBaseCVar::MarkFNCallbacks);
+	}
+}
+
+void FBaseCVar::SetCollectorMarkerHook(void (*addMarker)(void (*marker)()))
+{
+	addCollectorMarker = addMarker;
 }
 
 void FBaseCVar::MarkFNCallbacks()

@@ -154,8 +154,13 @@ public:
 	static void EnableCallbacks();
 	static void DisableCallbacks();
 	static void EnableNoSet();
+	// Makes the script handlers and has the collector mark them from then on.
 	static void InitFNCallbacks();
 	static void MarkFNCallbacks();
+	// The handlers are collected objects, above the console: the object
+	// runtime installs how a marker joins its collector. Unset, nothing is
+	// collected and nothing needs marking.
+	static void SetCollectorMarkerHook(void (*addMarker)(void (*marker)()));
 	static void ResetColors();
 
 	// Change callbacks run only while this is on.

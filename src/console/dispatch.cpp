@@ -5,11 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/buttons.h"
+#include "console/buttons.h"
 #include "console/cvars.h"
 #include "console/tab_completion.h"
 #include "utility/cmdlib.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "console/printf.h"
 #include "utility/string_table.h"
 #include "utility/superfasthash.h"

@@ -9,7 +9,6 @@
 #include "console/command_line.h"
 #include "console/dispatch.h"
 #include "utility/cmdlib.h"
-#include "filesystem/data_file_search.h"
 #include "filesystem/files.h"
 #include "utility/arguments.h"
 #include "console/printf.h"
@@ -21,6 +20,8 @@ namespace
 // "exec" lines; a file met again while it is still open would expand
 // forever.
 TArray<FString> OpenScripts;
+
+DataFileAdder dataFileAdder = nullptr;
 
 FString ScriptIdentity(const char* file)
 {
@@ -113,11 +114,25 @@ void FExecList::ExecCommands() const
 	}
 }
 
+DataFileAdder SetDataFileAdder(DataFileAdder adder)
+{
+	const DataFileAdder previous = dataFileAdder;
+	dataFileAdder = adder;
+	return previous;
+}
+
 void FExecList::AddPullins(std::vector<std::string>& wads, FConfigFile* config) const
 {
 	for (const FString& pullin : pullinList)
 	{
-		D_AddFile(wads, pullin.GetChars(), true, -1, config);
+		if (dataFileAdder != nullptr)
+		{
+			dataFileAdder(wads, pullin.GetChars(), config);
+		}
+		else
+		{
+			wads.emplace_back(pullin.GetChars());
+		}
 	}
 }
 

@@ -23,8 +23,16 @@ public:
 	// "pullin" lines as data files; anything else is a command text.
 	void AddCommand(const char* command, const char* file = nullptr);
 	void ExecCommands() const;
+	// Each pull-in joins the load list through the data-file adder; without
+	// one the names join as given.
 	void AddPullins(std::vector<std::string>& wads, FConfigFile* config) const;
 };
+
+// The data-file search belongs to the game's start-up, above the console:
+// the game installs its adder (D_AddFile with a check) at start-up.
+using DataFileAdder = bool (*)(std::vector<std::string>& list, const char* file, FConfigFile* config);
+// Returns the adder installed before.
+DataFileAdder SetDataFileAdder(DataFileAdder adder);
 
 // Each of these creates the list on its first entry and returns it; the
 // caller owns it.

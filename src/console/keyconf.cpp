@@ -1,22 +1,16 @@
 #include "console/keyconf.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "console/bindings.h"
 #include "console/dispatch.h"
 #include "console/config_file.h"
-#include "objects/class_registry.h"
 #include "filesystem/filesystem.h"
-#include "level/weapon_slots.h"
-#include "console/game_config_file.h"
-#include "level/game_info.h"
-#include "game/configuration.h"
-#include "simulation/actors/player_classes.h"
 #include "console/printf.h"
 
 TArray<FKeySection> MenuKeySections;
 int activeKeySection = -1;
+KeyConfCallbacks KeyConfHooks;
 
 namespace
 {
@@ -104,17 +98,6 @@ void LoadSectionBindings(FConfigFile* config, const FString& sectionName, FKeyBi
 	}
 }
 
-PClass* FindActorClass(const char* name)
-{
-	const FName className(name, true);
-	if (className == NAME_None)
-	{
-		return nullptr;
-	}
-	PClass* cls = PClass::FindClass(className);
-	return cls != nullptr && cls->IsDescendantOf(FName("Actor")) ? cls : nullptr;
-}
-
 }
 
 void D_LoadWadSettings()
@@ -122,7 +105,10 @@ void D_LoadWadSettings()
 	KeyConfScope parsing;
 	MenuKeySections.Clear();
 	activeKeySection = -1;
-	KeyConfSlotCommands.Clear();
+	if (KeyConfHooks.beginLoad != nullptr)
+	{
+		KeyConfHooks.beginLoad();
+	}
 
 	int cursor = 0;
 	int lump;
@@ -166,21 +152,6 @@ void M_SaveCustomKeys(FConfigFile* config, const char* prefix)
 	}
 }
 
-void ClearIWADPlayerClasses(PClass* cls)
-{
-	for (unsigned i = 0; i < PlayerClasses.Size();)
-	{
-		if (PlayerClasses[i].Type == cls)
-		{
-			PlayerClasses.Delete(i);
-		}
-		else
-		{
-			i++;
-		}
-	}
-}
-
 CCMD(addkeysection)
 {
 	if (!KeyConfParsing)
@@ -206,11 +177,12 @@ CCMD(addkeysection)
 	MenuKeySections.Push(section);
 	activeKeySection = int(MenuKeySections.Size() - 1);
 
-	if (GameConfig != nullptr)
+	FConfigFile* config = KeyConfHooks.userConfig != nullptr ? KeyConfHooks.userConfig() : nullptr;
+	if (config != nullptr && KeyConfHooks.gameConfigName != nullptr)
 	{
-		const FString prefix = gameinfo.ConfigName + "." + section.iniName + ".";
-		LoadSectionBindings(GameConfig, prefix + "Bindings", Bindings);
-		LoadSectionBindings(GameConfig, prefix + "DoubleBindings", DoubleBindings);
+		const FString prefix = KeyConfHooks.gameConfigName() + "." + section.iniName + ".";
+		LoadSectionBindings(config, prefix + "Bindings", Bindings);
+		LoadSectionBindings(config, prefix + "DoubleBindings", DoubleBindings);
 	}
 }
 
@@ -234,61 +206,4 @@ CCMD(addmenukey)
 	action.title = argv[1];
 	action.command = argv[2];
 	MenuKeySections[activeKeySection].actions.Push(action);
-}
-
-CCMD(addplayerclass)
-{
-	if (!KeyConfParsing || argv.argc() < 2)
-	{
-		return;
-	}
-	PClass* cls = FindActorClass(argv[1]);
-	if (!ValidatePlayerClass(cls, argv[1]))
-	{
-		return;
-	}
-	for (const FPlayerClass& existing : PlayerClasses)
-	{
-		if (existing.Type == cls)
-		{
-			return;
-		}
-	}
-	FPlayerClass entry;
-	entry.Type = cls;
-	for (int i = 2; i < argv.argc(); i++)
-	{
-		if (strcasecmp(argv[i], "nomenu") == 0)
-		{
-			entry.Flags |= 1;
-		}
-		else
-		{
-			Printf("Unknown flag '%s' for player class '%s'\n", argv[i], argv[1]);
-		}
-	}
-	PlayerClasses.Push(entry);
-}
-
-CCMD(clearplayerclasses)
-{
-	if (!KeyConfParsing)
-	{
-		return;
-	}
-	if (setslotstrict)
-	{
-		PlayerClasses.Clear();
-		return;
-	}
-	static const char* const baseGameClasses[] = {
-		"DoomPlayer", "HereticPlayer", "StrifePlayer", "FighterPlayer", "ClericPlayer", "MagePlayer", "ChexPlayer",
-	};
-	for (const char* name : baseGameClasses)
-	{
-		if (PClass* cls = FindActorClass(name))
-		{
-			ClearIWADPlayerClasses(cls);
-		}
-	}
 }

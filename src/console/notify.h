@@ -1,7 +1,8 @@
 #pragma once
 // Notify lines: recent messages shown for a few seconds at the top of the
 // screen while the console is closed during play. The print sink feeds the
-// installed buffer, the console ticks it every game tic and draws it.
+// installed buffer, the console ticks it every game tic and draws it. The
+// game's own buffer, which draws, is the user interface's (ui/notify_lines.h).
 
 #include <cstdint>
 
@@ -9,10 +10,6 @@
 #include "utility/tarray.h"
 
 class FFont;
-class PClass;
-class VMFunction;
-struct VMValue;
-struct VMReturn;
 
 struct FNotifyLine
 {
@@ -48,37 +45,9 @@ public:
 	int addMode = 0; // 0 new line, 1 append to the last line, 2 replace it
 };
 
-// The game's notify lines: qualification, the status bar's takeover, font
-// and scale, drawing.
-class FNotifyBuffer : public FNotifyBufferBase
-{
-public:
-	using FNotifyBufferBase::AddString;
-	void AddString(int level, FString text) override;
-	void Clear() override;
-	void Draw() override;
-};
-
-extern FNotifyBuffer NotifyLines;
-
-// How the notify lines reach the status bar's script virtuals
-// ("ProcessNotify", "FlushNotify"): the slot lookup and the call. The engine
-// uses GetVirtualIndex and VMCall; tests put fakes in their place.
-struct FStatusBarScriptCalls
-{
-	uint32_t (*getVirtualIndex)(PClass* cls, const char* name);
-	int (*call)(VMFunction* func, VMValue* params, int paramCount, VMReturn* returns, int returnCount);
-};
-extern FStatusBarScriptCalls StatusBarScriptCalls;
-// Set by scripts; the engine itself does not read it.
-extern double NotifyFontScale;
-
 // Installs the buffer that the print sink feeds and the console ticks and
 // draws; null until then.
 void C_SetNotifyBuffer(FNotifyBufferBase* buffer);
 FNotifyBufferBase* C_GetNotifyBuffer();
-// Installs NotifyLines.
-void SetConsoleNotifyBuffer();
 // Clears the installed buffer (a level is loaded).
 void C_FlushDisplay();
-void C_SetNotifyFontScale(double scale);

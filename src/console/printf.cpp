@@ -8,24 +8,24 @@
 #include <vector>
 
 #include "console/command_line.h"
-#include "console/console.h"
+#include "console/display_callbacks.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "console/input_line.h"
 #include "console/notify.h"
 #include "console/tab_completion.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/fstring.h"
-#include "platform/terminal.h"
+#include "console/terminal.h"
 #include "utility/utf8.h"
-#include "draw2d/video.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Int, msg)
 
 int PrintColors[7] = {11, 5, 2, 3, 3, 11, 0};
+bool VideoActive = false;
+int ConsoleTextWidth = 0;
 
 namespace
 {
@@ -122,7 +122,8 @@ int PrintOnConsoleThread(int level, const char* text)
 		I_PrintStr(utf8);
 		conbuffer->AddText(type, utf8);
 		FNotifyBufferBase* notify = C_GetNotifyBuffer();
-		if (VideoActive && screen != nullptr && !(level & PRINT_NONOTIFY) && notify != nullptr && type >= *msg)
+		const bool screenUp = ConsoleDisplay.hasScreen != nullptr && ConsoleDisplay.hasScreen();
+		if (VideoActive && screenUp && !(level & PRINT_NONOTIFY) && notify != nullptr && type >= *msg)
 		{
 			// A status-bar script may print while it takes the message, which
 			// overwrites the shared conversion buffer; the log needs the text
@@ -254,7 +255,10 @@ void C_InitConsole(int width, int, bool ingame)
 	consoleThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 	VideoActive = ingame;
 	ConsoleTextWidth = width - 16;
-	C_SetInputColumns(ConsoleTextWidth);
+	if (ConsoleDisplay.textWidthChanged != nullptr)
+	{
+		ConsoleDisplay.textWidthChanged(ConsoleTextWidth);
+	}
 	if (conbuffer == nullptr)
 	{
 		conbuffer = new FConsoleBuffer;
@@ -272,7 +276,10 @@ void C_DeinitConsole()
 		delete command;
 	}
 
-	C_ClearHistory();
+	if (ConsoleDisplay.closing != nullptr)
+	{
+		ConsoleDisplay.closing();
+	}
 
 	for (FConsoleCommand*& chain : CommandHash)
 	{

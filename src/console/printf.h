@@ -32,5 +32,10 @@ void C_DeinitConsole();
 // by the console ticker; the sink also calls it before each of its own texts.
 void C_DeliverQueuedPrints();
 
+// Notify lines may be produced: the video is up.
+extern bool VideoActive;
+// Width available for text in real pixels: the screen width - 16.
+extern int ConsoleTextWidth;
+
 // Colour ranges filled by msg0color..msg4color, msgmidcolor and msgmidcolor2.
 extern int PrintColors[7];

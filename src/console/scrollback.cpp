@@ -93,7 +93,7 @@ void FConsoleBuffer::FormatText(FFont* font, int width)
 
 	for (unsigned i = formatted; i < consoleLines.Size(); i++)
 	{
-		TArray<FBrokenLines> pieces = V_BreakLines(font, width, consoleLines[i].GetChars(), true);
+		TArray<FBrokenLines> pieces = C_BreakLines(font, width, consoleLines[i].GetChars(), true);
 		// A stored line always shows, even one with nothing but its colour.
 		if (pieces.Size() == 0)
 		{

@@ -6,7 +6,7 @@
 
 #include "utility/fstring.h"
 #include "utility/tarray.h"
-#include "draw2d/font.h"
+#include "console/display_callbacks.h"
 
 class FConsoleBuffer
 {

@@ -9,6 +9,7 @@
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "console/display_callbacks.h"
 
 class FGameTexture;
 
@@ -45,8 +46,6 @@ enum EColorRange : int
 	CR_TEAL = 25,
 	NUM_TEXT_COLORS,
 };
-
-constexpr char TEXTCOLOR_ESCAPE = '\x1c';
 
 // How a text is laid out in cells: off, each character advances by its own
 // width; otherwise every character takes a cell of the spacing's width and
@@ -144,12 +143,6 @@ extern bool generic_ui;
 // Chooses the generic Unicode fonts when forced or when the language asks for
 // them (a non-zero text USE_GENERIC_FONT), otherwise the game's own fonts.
 void UpdateGenericUI(bool force);
-
-struct FBrokenLines
-{
-	unsigned Width = 0;
-	FString Text;
-};
 
 // Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
 // where possible, inside a word when the word alone is too wide, and always

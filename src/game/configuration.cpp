@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/dispatch.h"
-#include "console/game_config_file.h"
+#include "game/game_config_file.h"
 #include "console/printf.h"
 
 FGameConfigFile* GameConfig = nullptr;

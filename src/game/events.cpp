@@ -4,7 +4,7 @@
 
 #include "simulation/actors/actor.h"
 #include "console/dispatch.h"
-#include "platform/events.h"
+#include "console/events.h"
 #include "game/network.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"

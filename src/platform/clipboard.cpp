@@ -1,6 +1,6 @@
 #include "platform/clipboard.h"
 
-#include "platform/events.h"
+#include "platform/window_focus.h"
 
 // The window events clear it when focus goes; until a window exists the
 // engine counts as active.

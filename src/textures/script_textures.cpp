@@ -4,7 +4,6 @@
 
 #include "filesystem/filesystem.h"
 #include "scripting/vm/resource_hooks.h"
-#include "textures/colors.h"
 #include "textures/texture_serializer.h"
 #include "textures/textures.h"
 
@@ -76,7 +75,6 @@ struct InstallScriptTextures
 		ScriptResourceHooks.TextureName = TextureName;
 		ScriptResourceHooks.TextureKeyText = TextureKeyText;
 		ScriptResourceHooks.TextureKeyFromText = TextureKeyFromText;
-		ScriptResourceHooks.ColorFromString = [](const char* text) { return V_GetColorFromString(text, nullptr); };
 	}
 };
 

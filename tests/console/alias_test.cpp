@@ -9,7 +9,7 @@
 #include "command_recorder.h"
 #include "config_entries.h"
 #include "console/config_file.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 
 namespace

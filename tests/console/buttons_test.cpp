@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/buttons.h"
+#include "console/buttons.h"
 #include "utility/name.h"
 #include "support/print_capture.h"
 

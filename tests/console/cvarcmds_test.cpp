@@ -8,7 +8,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/config_file.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
 #include "utility/system_hooks.h"

@@ -10,8 +10,7 @@
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"
-#include "textures/colors.h"
-#include "draw2d/draw.h"
+#include "console/colors.h"
 
 // Records declared the way engine code declares them. The flag and the mask
 // come before their master on purpose: installation must still find it.
@@ -847,19 +846,6 @@ TEST(ColourTexts, ParsingAndNames)
 	EXPECT_STREQ(V_GetColorStringByName("grey", nullptr).GetChars(), "be be be");
 	EXPECT_TRUE(V_GetColorStringByName("ff 00 00", nullptr).IsEmpty());
 	EXPECT_TRUE(V_GetColorStringByName(nullptr, nullptr).IsEmpty());
-}
-
-TEST(ConsoleScale, AtLeastOne)
-{
-	const struct
-	{
-		int setting;
-		int scale;
-	} cases[] = {{-5, 1}, {0, 1}, {1, 1}, {3, 3}};
-	for (const auto& c : cases)
-	{
-		EXPECT_EQ(GetConScale(nullptr, c.setting), c.scale) << c.setting;
-	}
 }
 
 }

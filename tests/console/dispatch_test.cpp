@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/buttons.h"
+#include "console/buttons.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "command_recorder.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "utility/superfasthash.h"
 

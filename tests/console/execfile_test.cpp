@@ -7,7 +7,7 @@
 #include "console/dispatch.h"
 #include "console/exec_file.h"
 #include "command_recorder.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "utility/arguments.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

@@ -6,7 +6,7 @@
 #include "console/dispatch.h"
 #include "console/expressions.h"
 #include "command_recorder.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
 #include "utility/system_hooks.h"

@@ -8,8 +8,8 @@
 
 #include "console/command_line.h"
 #include "console/dispatch.h"
-#include "game/state.h"
-#include "platform/terminal.h"
+#include "console/game_state.h"
+#include "console/terminal.h"
 #include "support/print_capture.h"
 #include "sink_fixture.h"
 
@@ -118,7 +118,7 @@ TEST_F(SinkTest, NotifyLinesGetTheWholeWordAndOnlyWhileVideoIsActive)
 	VideoActive = false;
 	PrintString(2, "no video\n");
 	VideoActive = true;
-	screen = nullptr;
+	screenUp = false;
 	PrintString(2, "no screen\n");
 	EXPECT_EQ(notify.added.size(), 1u);
 	EXPECT_EQ(Stored().size(), 3u);

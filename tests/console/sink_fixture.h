@@ -1,7 +1,8 @@
 #pragma once
 // An open console sink whose four destinations the test can read: the
 // terminal (standard output, captured), the console buffer, a recording
-// notify buffer and a log file in a temporary folder.
+// notify buffer and a log file in a temporary folder. The screen that notify
+// lines need is a flag the test may clear.
 
 #include <cstdio>
 #include <string>
@@ -9,14 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/display_callbacks.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
 #include "console/notify.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "support/tempdir.h"
-#include "draw2d/video.h"
 
 // Takes whatever the sink offers the notify lines.
 class RecordingNotifyBuffer : public FNotifyBufferBase
@@ -51,8 +51,9 @@ protected:
 		VideoActive = true;
 		previousNotify = C_GetNotifyBuffer();
 		C_SetNotifyBuffer(&notify);
-		previousScreen = screen;
-		screen = &frame;
+		previousHasScreen = ConsoleDisplay.hasScreen;
+		ConsoleDisplay.hasScreen = [] { return screenUp; };
+		screenUp = true;
 		conbuffer->Clear();
 		testing::internal::CaptureStdout();
 		capturing = true;
@@ -65,7 +66,7 @@ protected:
 			testing::internal::GetCapturedStdout();
 		}
 		CloseLog();
-		screen = previousScreen;
+		ConsoleDisplay.hasScreen = previousHasScreen;
 		C_SetNotifyBuffer(previousNotify);
 		VideoActive = previousVideo;
 		conbuffer->Clear();
@@ -112,13 +113,13 @@ protected:
 	}
 
 	RecordingNotifyBuffer notify;
-	DFrameBuffer frame{640, 480};
+	static inline bool screenUp = true;
 	testsupport::TempDir folder;
 	std::string logPath;
 
 private:
 	FNotifyBufferBase* previousNotify = nullptr;
-	DFrameBuffer* previousScreen = nullptr;
+	bool (*previousHasScreen)() = nullptr;
 	bool previousVideo = false;
 	bool capturing = false;
 };

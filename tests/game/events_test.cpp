@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/dispatch.h"
-#include "platform/events.h"
+#include "console/events.h"
 #include "utility/engine_errors.h"
 #include "events_support.h"
 #include "utility/allocator.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "ui/console_pane.h"
 #include "console/dispatch.h"
 #include "filesystem/filesystem.h"
 #include "utility/fstring.h"

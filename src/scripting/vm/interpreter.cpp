@@ -17,6 +17,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/resource_hooks.h"
+#include "console/colors.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/errors.h"
 
@@ -423,7 +424,7 @@ static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString*
 		break;
 	}
 	case CAST_S2Co:
-		regd[a] = ScriptResourceHooks.ColorFromString != nullptr ? ScriptResourceHooks.ColorFromString(regs[b].GetChars()) : 0;
+		regd[a] = V_GetColorFromString(regs[b].GetChars(), nullptr);
 		break;
 	case CAST_S2So: regd[a] = ScriptFindSound(regs[b].GetChars()); break;
 	case CAST_Co2S:

@@ -35,9 +35,6 @@ struct ScriptResourceCallbacks
 	bool (*TextureKeyText)(int index, FString& text) = nullptr;
 	bool (*TextureKeyFromText)(const FString& text, uint32_t& key) = nullptr;
 
-	// Colours, from the palette: a colour name or "rr gg bb" text as RGB.
-	int (*ColorFromString)(const char* text) = nullptr;
-
 	// Fonts, from the 2D drawer: fonts are rebuilt from the game data, so a
 	// font pointer is saved by the font's name.
 	FName (*FontName)(const FFont* font) = nullptr;

@@ -25,6 +25,8 @@ extern TArray<FPlayerClass> PlayerClasses;
 // Prints why a class cannot be a player class and answers false; true when
 // it can.
 bool ValidatePlayerClass(PClassActor* cls, const char* name);
+// Drops every entry of the class (KEYCONF's "clearplayerclasses").
+void ClearIWADPlayerClasses(PClass* cls);
 
 // The name shown for a player class; empty when the class has none. The
 // actor definitions set it while they are read.

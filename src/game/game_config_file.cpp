@@ -1,4 +1,4 @@
-#include "console/game_config_file.h"
+#include "game/game_config_file.h"
 
 #include <cstdlib>
 #include <strings.h>

@@ -1,10 +1,10 @@
 #pragma once
 // The console's input handler: GUI events become editing of the input line
-// (command_buffer.h), scrolling of the scroll-back, browsing of the command
+// (console/command_buffer.h), scrolling of the scroll-back, browsing of the command
 // history and submission of the line.
 
 #include "console/command_buffer.h"
-#include "console/console.h"
+#include "ui/console_pane.h"
 #include "utility/tarray.h"
 
 struct event_t;

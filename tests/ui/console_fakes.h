@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "ui/console_pane.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
-#include "console/input_line.h"
+#include "ui/console_input.h"
 #include "console/notify.h"
 #include "console/tab_completion.h"
-#include "hud/chat.h"
-#include "platform/events.h"
-#include "game/state.h"
+#include "console/chat.h"
+#include "console/events.h"
+#include "platform/window_focus.h"
+#include "console/game_state.h"
 #include "ui/menu.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"

@@ -1,15 +1,15 @@
-#include "console/console.h"
+#include "ui/console_pane.h"
 
 #include <algorithm>
 
 #include "console/scrollback.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "console/input_line.h"
+#include "ui/console_input.h"
 #include "console/notify.h"
 #include "console/tab_completion.h"
-#include "hud/chat.h"
-#include "game/state.h"
+#include "console/chat.h"
+#include "console/game_state.h"
 #include "platform/time.h"
 #include "ui/menu.h"
 #include "console/printf.h"
@@ -23,8 +23,6 @@
 uint8_t ConsoleState = c_up;
 int ConsoleBottom = 0;
 int ScrollBackOffset = 0;
-int ConsoleTextWidth = 0;
-bool VideoActive = false;
 bool CursorVisible = false;
 uint64_t CursorBlinkTime = 0;
 int ConsoleTickCount = 0;

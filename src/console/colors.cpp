@@ -1,4 +1,4 @@
-#include "textures/colors.h"
+#include "console/colors.h"
 
 #include <cctype>
 #include <cstring>

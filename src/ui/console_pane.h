@@ -1,10 +1,13 @@
 #pragma once
 // The console pane: its open/close state machine, its movement per game tic,
 // its background and its drawing. The scroll-back it shows is the console
-// buffer (scrollback.h); the input line at its bottom is input_line.h.
+// buffer (console/scrollback.h); the input line at its bottom is
+// ui/console_input.h; VideoActive and ConsoleTextWidth belong to the print
+// sink (console/printf.h).
 
 #include <cstdint>
 
+#include "console/printf.h"
 #include "textures/textures.h"
 
 enum EConsoleState : uint8_t
@@ -20,10 +23,6 @@ extern uint8_t ConsoleState;
 extern int ConsoleBottom;
 // Display lines the view is scrolled back from the newest.
 extern int ScrollBackOffset;
-// Width available for text in real pixels: the screen width - 16.
-extern int ConsoleTextWidth;
-// Notify lines may be produced.
-extern bool VideoActive;
 extern bool CursorVisible;
 // Millisecond time of the next blink of the input cursor.
 extern uint64_t CursorBlinkTime;

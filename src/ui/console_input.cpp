@@ -1,4 +1,4 @@
-#include "console/input_line.h"
+#include "ui/console_input.h"
 
 #include <algorithm>
 
@@ -7,9 +7,10 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/tab_completion.h"
-#include "platform/events.h"
-#include "game/state.h"
+#include "console/events.h"
+#include "console/game_state.h"
 #include "platform/clipboard.h"
+#include "platform/window_focus.h"
 #include "platform/time.h"
 #include "ui/menu.h"
 #include "console/printf.h"

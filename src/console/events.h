@@ -98,9 +98,6 @@ struct event_t
 	int y = 0;
 };
 
-// True while the application's window has focus; set by the window events.
-extern bool ApplicationActive;
-
 // The records that scripts receive for an event: FUiEvent for the UI
 // processors (GUI events), FInputEvent for the game's input handlers.
 struct FUiEvent

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "console/terminal.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "console/cvar_script.h"
+#include "objects/cvar_script.h"
 
 #include "utility/cmdlib.h"
 #include "objects/object.h"
@@ -383,4 +383,16 @@ FBaseCVar* C_CreateFNCustomCVar(const char* name, ECVarType type, uint32_t flags
 	default:
 		return nullptr;
 	}
+}
+
+namespace
+{
+
+// The handlers of script-handled variables are collected objects: the
+// console has them marked through the collector's marker list.
+const bool collectorMarkerInstalled = [] {
+	FBaseCVar::SetCollectorMarkerHook([](void (*marker)()) { GC::AddMarkerFunc(marker); });
+	return true;
+}();
+
 }

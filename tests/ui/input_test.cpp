@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/dispatch.h"
-#include "command_recorder.h"
+#include "console/command_recorder.h"
 #include "console_fakes.h"
 #include "platform/clipboard.h"
 #include "support/print_capture.h"

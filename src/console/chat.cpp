@@ -1,3 +1,3 @@
-#include "hud/chat.h"
+#include "console/chat.h"
 
 int ChatInputActive = 0;

@@ -1,4 +1,4 @@
-#include "platform/working_folder.h"
+#include "console/working_folder.h"
 
 #include <cstdlib>
 #include <unistd.h>

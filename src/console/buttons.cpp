@@ -1,4 +1,4 @@
-#include "platform/buttons.h"
+#include "console/buttons.h"
 
 #include <cstdio>
 #include <cstring>

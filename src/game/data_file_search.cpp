@@ -1,13 +1,14 @@
-#include "filesystem/data_file_search.h"
+#include "game/data_file_search.h"
 
 #include <algorithm>
 #include <strings.h>
 
 #include "utility/cmdlib.h"
 #include "console/config_file.h"
+#include "console/exec_file.h"
 #include "filesystem/find_file.h"
 #include "utility/fstring.h"
-#include "console/printf.h"
+#include "utility/printf.h"
 
 namespace
 {
@@ -157,4 +158,18 @@ void D_AddDirectory(std::vector<std::string>& list, const char* folder, const ch
 	{
 		if (!entry.folder) D_AddFile(list, entry.filePath.c_str(), true, -1, config);
 	}
+}
+
+namespace
+{
+
+// The console's pull-in lines join the load list through the same search as
+// every other data file.
+const bool dataFileAdderInstalled = [] {
+	SetDataFileAdder([](std::vector<std::string>& list, const char* file, FConfigFile* config) {
+		return D_AddFile(list, file, true, -1, config);
+	});
+	return true;
+}();
+
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cvar_script.h"
+#include "objects/cvar_script.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/console_callbacks.h"
@@ -15,7 +15,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
 #include "utility/engine_errors.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "scripting/vm/vm.h"
 

@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "console/notify.h"
+#include "ui/notify_lines.h"
 #include "objects/object.h"
 #include "objects/class_registry.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "hud/status_bar.h"
-#include "sink_fixture.h"
+#include "console/sink_fixture.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
+#include "draw2d/video.h"
 #include "scripting/vm/vm.h"
 
 EXTERN_CVAR(Bool, show_messages)

@@ -1,0 +1,3 @@
+#include "console/game_state.h"
+
+gamestate_t gamestate = GS_STARTUP;

@@ -1,0 +1,57 @@
+// Fills the console's display table: its text layout with the 2D drawer's
+// fonts, the input line's drawing, width and history, and the tic rate that
+// times the notify lines.
+
+#include <algorithm>
+
+#include "console/command_buffer.h"
+#include "console/display_callbacks.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/video.h"
+#include "game/tic_rate.h"
+#include "ui/console_input.h"
+
+namespace
+{
+
+void DrawInputLine(FCommandBuffer& line, int x, int y, int scale, bool cursor)
+{
+	FFont* font = CurrentConsoleFont;
+	if (drawer2D == nullptr || font == nullptr)
+	{
+		return;
+	}
+	const DrawParms parms = ConsoleScreenParms(drawer2D, scale);
+	const int promptWidth = font->GetCharWidth('\x1c');
+	const char32_t prompt[2] = {U'\x1c', 0};
+	DrawTextParms(drawer2D, font, CR_ORANGE, x, y, prompt, parms);
+	const std::u32string shown = line.text.substr(std::min<size_t>(line.startPos, line.text.size()));
+	DrawTextParms(drawer2D, font, CR_ORANGE, x + promptWidth, y, shown.c_str(), parms);
+	if (cursor)
+	{
+		const char32_t glyph[2] = {U'\x0b', 0};
+		const int cursorX = x + promptWidth + int(line.cursorCells - line.startCells) * font->GetCharWidth('\x0b');
+		DrawTextParms(drawer2D, font, CR_YELLOW, cursorX, y, glyph, parms);
+	}
+}
+
+const bool consoleDisplayInstalled = [] {
+	ConsoleDisplay.breakLines = [](FFont* font, int maxWidth, const char* text, bool preserveColor) {
+		return V_BreakLines(font, maxWidth, text, preserveColor);
+	};
+	ConsoleDisplay.fontHeight = [](FFont* font) { return font->GetHeight(); };
+	ConsoleDisplay.consoleGlyphWidth = [](int character) {
+		return NewConsoleFont != nullptr ? NewConsoleFont->GetCharWidth(character) : -1;
+	};
+	ConsoleDisplay.textScale = [](int setting) { return GetConScale(drawer2D, setting); };
+	ConsoleDisplay.drawInputLine = &DrawInputLine;
+	ConsoleDisplay.hasScreen = [] { return screen != nullptr; };
+	ConsoleDisplay.textWidthChanged = &C_SetInputColumns;
+	ConsoleDisplay.closing = &C_ClearHistory;
+	ConsoleDisplay.ticRate = [] { return GameTicRate; };
+	return true;
+}();
+
+}
