@@ -12,10 +12,6 @@
 namespace GC
 {
 
-size_t AllocBytes;
-size_t RunningAllocBytes;
-size_t RunningDeallocBytes;
-
 CollectorState State = CollectorState::Pause;
 int CurrentWhite = FlagWhiteA | FlagFixed;
 int Pause = 150;

@@ -5,8 +5,16 @@
 #include <cstring>
 #include <malloc.h>
 
-#include "objects/garbage_collector.h"
 #include "utility/engine_errors.h"
+
+namespace GC
+{
+
+size_t AllocBytes;
+size_t RunningAllocBytes;
+size_t RunningDeallocBytes;
+
+}
 
 // The one call that asks the heap for a block's real size: glibc's
 // counterpart of the system's malloc_size. It takes a non-const pointer so the

@@ -2,8 +2,25 @@
 // The accounting allocator: the system heap, with every block's real size
 // counted into the collector's byte counters (GC::AllocBytes,
 // GC::RunningAllocBytes, GC::RunningDeallocBytes). Heap exhaustion is fatal.
+//
+// The counters live here, beside the code that keeps them, so that they count
+// from the first allocation of the process, before any static initialiser of
+// a higher layer could have installed a hook. The collector (objects) reads
+// and resets them.
 
 #include <cstddef>
+
+namespace GC
+{
+
+// Bytes currently allocated through the accounting allocator.
+extern size_t AllocBytes;
+// Bytes allocated (and grown by reallocation) since the collector last took the figure.
+extern size_t RunningAllocBytes;
+// Bytes freed (and released by shrinking reallocations) since the collector last reset it.
+extern size_t RunningDeallocBytes;
+
+}
 
 void* M_Malloc(size_t size);
 void* M_Calloc(size_t count, size_t size);

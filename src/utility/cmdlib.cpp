@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "filesystem/filesystem.h"
-#include "utility/md5.h"
 #include "utility/tarray.h"
 
 FString progdir;
@@ -569,32 +567,4 @@ FString M_ZLibError(int code)
 	FString number;
 	number.Format("%d", code);
 	return number;
-}
-
-FString GetStringFromLump(int lump, bool zeroTruncate)
-{
-	FileSys::FileData data = fileSystem.ReadFile(lump);
-	const int64_t expected = fileSystem.FileLength(lump);
-	// A lump whose bytes cannot all be read must not pass for a shorter text.
-	if (expected >= 0 && data.size() != uint64_t(expected))
-	{
-		throw FileSys::FileSystemException("GetStringFromLump: only read %llu of %lld bytes of '%s'",
-			static_cast<unsigned long long>(data.size()), static_cast<long long>(expected),
-			fileSystem.GetFileFullName(lump));
-	}
-	FString text = data.size() != 0 ? FString(data.string(), size_t(data.size())) : FString();
-	if (zeroTruncate) text.Truncate(strlen(text.GetChars()));
-	return text;
-}
-
-void md5Update(FileSys::FileReader& file, MD5Context& md5, unsigned count)
-{
-	uint8_t buffer[8192];
-	while (count > 0)
-	{
-		const unsigned chunk = count < sizeof(buffer) ? count : unsigned(sizeof(buffer));
-		const int64_t got = file.Read(buffer, int64_t(chunk));
-		if (got > 0) md5.Update(buffer, uint32_t(got));
-		count -= chunk;
-	}
 }

@@ -82,17 +82,3 @@ void FormatGUID(char* buffer, size_t size, const _GUID& guid);
 const char* myasctime();
 // The name of a zlib error code.
 FString M_ZLibError(int code);
-
-namespace FileSys
-{
-class FileReader;
-}
-struct MD5Context;
-
-// The whole lump, zero bytes included; with zeroTruncate, cut at the first
-// zero byte. Throws FileSys::FileSystemException for a lump number the lump
-// directory does not hold, or when the lump cannot be read in full.
-FString GetStringFromLump(int lump, bool zeroTruncate = true);
-// Feeds up to count bytes from the reader into the digest; a reader that ends
-// early contributes what it has.
-void md5Update(FileSys::FileReader& file, MD5Context& md5, unsigned count);

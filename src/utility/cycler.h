@@ -2,8 +2,6 @@
 // A value that swings between two bounds over a period in one of five wave
 // shapes; dynamic lights pulse and flicker their radii with it.
 
-class FSerializer;
-
 enum ECycleType
 {
 	CYCLE_Linear = 0,    // up and back down: a triangle over two cycles
@@ -33,5 +31,3 @@ public:
 	bool shouldCycle = false;
 	int cycleType = CYCLE_Linear;
 };
-
-FSerializer& Serialize(FSerializer& arc, const char* key, FCycler& cycler, FCycler* defaults);

@@ -1,14 +1,9 @@
 #include "utility/random.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <zlib.h>
 
-#include "console/dispatch.h"
 #include "utility/engine_errors.h"
-#include "utility/printf.h"
-#include "objects/serializer.h"
 
 // ---------------------------------------------------------------------------
 // SFMT-607
@@ -379,80 +374,6 @@ void FRandom::StaticClearRandom()
 		rng->Init(rngseed);
 }
 
-void FRandom::StaticWriteRNGState(FSerializer& arc)
-{
-	Serialize(arc, "rngseed", rngseed, nullptr);
-	if (!arc.BeginArray("rngs"))
-		return;
-	for (FRandom* rng = RNGList; rng != nullptr; rng = rng->nextInList)
-	{
-		// Unnamed generators cannot be found again by name.
-		if (rng->nameCRC == 0)
-			continue;
-		if (arc.BeginObject(nullptr))
-		{
-			Serialize(arc, "crc", rng->nameCRC, nullptr);
-			Serialize(arc, "index", rng->outputIndex, nullptr);
-			if (arc.BeginArray("u"))
-			{
-				for (uint32_t& word : rng->stateWords)
-					Serialize(arc, nullptr, word, nullptr);
-				arc.EndArray();
-			}
-			arc.EndObject();
-		}
-	}
-	arc.EndArray();
-}
-
-void FRandom::StaticReadRNGState(FSerializer& arc)
-{
-	Serialize(arc, "rngseed", rngseed, nullptr);
-	StaticClearRandom();
-
-	if (!arc.BeginArray("rngs"))
-		return;
-	const unsigned count = arc.ArraySize();
-	for (unsigned entry = 0; entry < count; entry++)
-	{
-		if (!arc.BeginObject(nullptr))
-			continue;
-
-		unsigned crc = 0;
-		Serialize(arc, "crc", crc, nullptr);
-		FRandom* match = nullptr;
-		// Unnamed generators are never written; a checksum of 0 matches none.
-		for (FRandom* rng = RNGList; crc != 0 && rng != nullptr && rng->nameCRC <= crc; rng = rng->nextInList)
-		{
-			if (rng->nameCRC == crc)
-			{
-				match = rng;
-				break;
-			}
-		}
-
-		if (match != nullptr)
-		{
-			int index = match->outputIndex;
-			Serialize(arc, "index", index, nullptr);
-			// An index outside the block would read outside the state; treat
-			// it as a used-up block.
-			match->outputIndex = (index >= 0 && index <= N32) ? index : N32;
-			if (arc.BeginArray("u"))
-			{
-				unsigned words = arc.ArraySize();
-				if (words > unsigned(N32))
-					words = N32;
-				for (unsigned i = 0; i < words; i++)
-					Serialize(arc, nullptr, match->stateWords[i], nullptr);
-				arc.EndArray();
-			}
-		}
-		arc.EndObject();
-	}
-	arc.EndArray();
-}
-
 void FRandom::SaveRNGState(TArray<FRandom>& backup)
 {
 	for (FRandom* rng = RNGList; rng != nullptr; rng = rng->nextInList)
@@ -468,37 +389,4 @@ void FRandom::RestoreRNGState(TArray<FRandom>& backup)
 	for (FRandom* rng = RNGList; rng != nullptr && position < backup.Size(); rng = rng->nextInList, position++)
 		*rng = backup[position];
 	backup.Clear();
-}
-
-// ---------------------------------------------------------------------------
-// Console
-
-CCMD(rngseed)
-{
-	if (argv.argc() < 2)
-	{
-		Printf("Usage: rngseed get|set|clear\n");
-		return;
-	}
-	const char* word = argv[1];
-	if (strcasecmp(word, "get") == 0)
-	{
-		Printf("rngseed is %d\n", int(rngseed));
-	}
-	else if (strcasecmp(word, "set") == 0)
-	{
-		if (argv.argc() < 3)
-		{
-			Printf("You need to specify a value to set\n");
-			return;
-		}
-		staticRngSeed = int(strtol(argv[2], nullptr, 10));
-		useStaticRngSeed = true;
-		Printf("Static rngseed %d will be set for next game\n", staticRngSeed);
-	}
-	else if (strcasecmp(word, "clear") == 0)
-	{
-		useStaticRngSeed = false;
-		Printf("Static rngseed cleared\n");
-	}
 }

@@ -16,8 +16,6 @@
 
 #include "utility/tarray.h"
 
-class FSerializer;
-
 // SFMT-607, the SIMD-oriented Fast Mersenne Twister with Mersenne exponent
 // 607, in plain C++: five 128-bit state words seen as twenty 32-bit words,
 // the lowest first.
@@ -145,8 +143,6 @@ public:
 	static FRandom* StaticFindRNG(const char* name, bool client);
 	// Reseeds every generator of both lists for the current rngseed.
 	static void StaticClearRandom();
-	static void StaticWriteRNGState(FSerializer& arc);
-	static void StaticReadRNGState(FSerializer& arc);
 	// Player prediction brackets its simulated tics with these, so that the
 	// prediction leaves no trace in the game-side streams.
 	static void SaveRNGState(TArray<FRandom>& backup);

@@ -1,6 +1,21 @@
 #include "utility/render_style.h"
 
-#include "console/render_cvars.h"
+RenderStyleSettings RenderStyleHooks;
+
+namespace
+{
+
+bool DrawTranslucent()
+{
+	return RenderStyleHooks.DrawTranslucent != nullptr ? RenderStyleHooks.DrawTranslucent() : true;
+}
+
+int DrawFuzz()
+{
+	return RenderStyleHooks.DrawFuzz != nullptr ? RenderStyleHooks.DrawFuzz() : 1;
+}
+
+}
 
 double GetAlpha(int factor, double alpha)
 {
@@ -49,13 +64,14 @@ void FRenderStyle::CheckFuzz()
 	if (operation < STYLEOP_FuzzOrAdd || operation > STYLEOP_FuzzOrRevSub)
 		return;
 
-	if (r_drawtrans && r_drawfuzz == 0)
+	const int drawFuzz = DrawFuzz();
+	if (DrawTranslucent() && drawFuzz == 0)
 	{
 		// FuzzOrAdd, FuzzOrSub and FuzzOrRevSub map onto Add, Sub and RevSub.
 		operation = uint8_t(operation - (STYLEOP_FuzzOrAdd - STYLEOP_Add));
 	}
 	else
 	{
-		operation = r_drawfuzz == 2 ? STYLEOP_Shadow : STYLEOP_Fuzz;
+		operation = drawFuzz == 2 ? STYLEOP_Shadow : STYLEOP_Fuzz;
 	}
 }

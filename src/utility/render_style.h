@@ -32,6 +32,18 @@ enum ERenderStyleFlags : uint8_t
 // The value of an alpha factor for a given alpha; colour factors count as 0.5.
 double GetAlpha(int factor, double alpha);
 
+// The user's settings that resolve the fuzz-or-translucent styles, read when
+// a style is checked: whether such styles may draw translucent (r_drawtrans)
+// and how they draw otherwise (r_drawfuzz: 0 translucent, 1 fuzz, 2 shadow).
+// The console fills them at start-up; an unfilled one reads as the setting's
+// default (translucent allowed, fuzz).
+struct RenderStyleSettings
+{
+	bool (*DrawTranslucent)() = nullptr;
+	int (*DrawFuzz)() = nullptr;
+};
+extern RenderStyleSettings RenderStyleHooks;
+
 struct FRenderStyle
 {
 	union

@@ -8,13 +8,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
-#include "filesystem/files.h"
-#include "filesystem/filesystem.h"
+#include "utility/lump_source.h"
 #include "utility/printf.h"
 
 namespace
@@ -80,7 +81,7 @@ FScanner::~FScanner()
 
 void FScanner::Open(const char* name)
 {
-	int lump = fileSystem.CheckNumForFullName(name, true, 0, false);
+	const int lump = LumpSourceHooks.FindByFullName != nullptr ? LumpSourceHooks.FindByFullName(name) : -1;
 	if (lump == -1)
 	{
 		I_Error("Could not find script lump '%s'\n", name);
@@ -91,14 +92,12 @@ void FScanner::Open(const char* name)
 void FScanner::OpenLumpNum(int lump)
 {
 	Close();
+	if (LumpSourceHooks.ReadLump == nullptr || LumpSourceHooks.FullPath == nullptr)
 	{
-		FileSys::FileData data = fileSystem.ReadFile(lump);
-		if (data.size() > 0)
-		{
-			ScriptText = FString(data.string(), size_t(data.size()));
-		}
+		I_Error("Could not find script lump %d: no lump directory\n", lump);
 	}
-	SourceName = fileSystem.GetFileFullPath(lump).c_str();
+	ScriptText = LumpSourceHooks.ReadLump(lump);
+	SourceName = LumpSourceHooks.FullPath(lump);
 	ScriptLump = lump;
 	PrepareScript();
 }
@@ -106,17 +105,19 @@ void FScanner::OpenLumpNum(int lump)
 bool FScanner::OpenFile(const char* path)
 {
 	Close();
-	FileSys::FileReader reader;
-	if (!reader.OpenFile(path, 0, -1, false))
+	std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path, "rb"), fclose);
+	if (file == nullptr)
 	{
 		return false;
 	}
-	int64_t length = reader.GetLength();
+	fseeko(file.get(), 0, SEEK_END);
+	const int64_t length = ftello(file.get());
+	fseeko(file.get(), 0, SEEK_SET);
 	FString text;
 	if (length > 0)
 	{
 		char* buffer = text.LockNewBuffer(size_t(length));
-		int64_t got = reader.Read(buffer, length);
+		const int64_t got = int64_t(fread(buffer, 1, size_t(length), file.get()));
 		if (got <= 0)
 		{
 			text.UnlockBuffer();

@@ -1,15 +1,8 @@
 #include "utility/stats.h"
 
-#include <cstring>
+#include <strings.h>
 
-#include "console/cvars.h"
-#include "console/dispatch.h"
 #include "utility/printf.h"
-#include "draw2d/draw.h"
-#include "draw2d/font.h"
-#include "draw2d/video.h"
-
-EXTERN_CVAR(Int, con_scale)
 
 FStat* FStat::FirstStat = nullptr;
 
@@ -71,54 +64,4 @@ void FStat::DumpRegisteredStats()
 	{
 		Printf(" %c%s\n", stat->active ? '*' : ' ', stat->name);
 	}
-}
-
-void FStat::PrintStat(F2DDrawer* drawer)
-{
-	if (drawer == nullptr || NewConsoleFont == nullptr)
-	{
-		return;
-	}
-	const int scale = GetConScale(drawer, con_scale);
-	FFont* font = NewConsoleFont;
-	const int lineHeight = font->GetHeight() + 1;
-	const int virtualWidth = (screen != nullptr ? screen->GetWidth() : drawer->GetWidth()) / scale;
-	const int virtualHeight = (screen != nullptr ? screen->GetHeight() : drawer->GetHeight()) / scale;
-	int y = drawer->GetHeight() / scale;
-	const double x = double(5 / scale);
-
-	for (FStat* stat = FirstStat; stat != nullptr; stat = stat->next)
-	{
-		if (!stat->active)
-		{
-			continue;
-		}
-		FString text = stat->GetStats();
-		if (text.IsEmpty())
-		{
-			continue;
-		}
-		y -= lineHeight;
-		// Every line feed but a final one starts another line above.
-		for (size_t i = 0; i + 1 < text.Len(); i++)
-		{
-			if (text[i] == '\n')
-			{
-				y -= lineHeight;
-			}
-		}
-		DrawText(drawer, font, CR_GREEN, x, y, text.GetChars(), DrawTag_VirtualWidth, virtualWidth,
-			DrawTag_VirtualHeight, virtualHeight, DrawTag_PreserveAspect, true, DrawTag_End);
-	}
-}
-
-CCMD(stat)
-{
-	if (argv.argc() != 2)
-	{
-		Printf("Usage: stat <statistics>\n");
-		FStat::DumpRegisteredStats();
-		return;
-	}
-	FStat::ToggleStat(argv[1]);
 }

@@ -1,11 +1,10 @@
 #pragma once
 // On-screen statistics: named text producers that subsystems define as
 // process-wide objects. The console command "stat" switches them on and
-// off; every frame the active ones are drawn at the bottom left.
+// off; every frame the active ones are drawn at the bottom left
+// (draw2d/stat_display.h).
 
 #include "utility/fstring.h"
-
-class F2DDrawer;
 
 class FStat
 {
@@ -21,6 +20,8 @@ public:
 
 	const char* GetName() const { return name; }
 	bool IsActive() const { return active; }
+	// The next older statistic of the registry; null after the oldest.
+	FStat* GetNext() const { return next; }
 	void ToggleStat() { active = !active; }
 
 	// Case-insensitive; null when no statistic has the name.
@@ -28,9 +29,6 @@ public:
 	static void ToggleStat(const char* name);
 	static void EnableStat(const char* name, bool on);
 	static void DumpRegisteredStats();
-	// Draws the active statistics upwards from the bottom edge, the first in
-	// registry order lowest.
-	static void PrintStat(F2DDrawer* drawer);
 
 	// The registry: the newest statistic first.
 	static FStat* FirstStat;

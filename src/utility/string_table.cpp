@@ -5,26 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "console/cvars.h"
-#include "filesystem/filesystem.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
 #include "utility/system_hooks.h"
-#include "draw2d/font.h"
 
 FStringTable LocalStrings;
-
-EXTERN_CVAR(Bool, ui_generic)
-
-CUSTOM_CVAR(String, language, "auto", Archived | GlobalSection | NoInitialCallback)
-{
-	LocalStrings.UpdateLanguage(*self);
-	UpdateGenericUI(ui_generic);
-	if (SystemHooks.System_LanguageChanged != nullptr)
-	{
-		SystemHooks.System_LanguageChanged(*self);
-	}
-}
 
 namespace
 {
@@ -364,33 +349,6 @@ void FStringTable::DeleteForLabel(int sourceFile, FName label)
 //==========================================================================
 // Loading
 //==========================================================================
-
-void FStringTable::LoadStrings(FileSys::FileSystem& files, const char* language)
-{
-	languageTables.Clear();
-	lookupOrder.Clear();
-
-	int lastLump = 0;
-	int lump;
-	while ((lump = files.FindLump("LMACROS", &lastLump)) != -1)
-	{
-		auto data = files.ReadFile(lump);
-		readMacros(data.string(), size_t(data.size()));
-	}
-
-	lastLump = 0;
-	while ((lump = files.FindLump("LANGUAGE", &lastLump)) != -1)
-	{
-		auto data = files.ReadFile(lump);
-		const int sourceFile = files.GetFileContainer(lump);
-		if (!ParseLanguageCSV(sourceFile, data.string(), size_t(data.size())))
-		{
-			LoadLanguage(sourceFile, data.string(), size_t(data.size()));
-		}
-	}
-	UpdateLanguage(language);
-	macros.Clear();
-}
 
 void FStringTable::readMacros(const char* text, size_t size)
 {

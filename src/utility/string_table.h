@@ -14,11 +14,6 @@
 #include "utility/name.h"
 #include "utility/tarray.h"
 
-namespace FileSys
-{
-class FileSystem;
-}
-
 // A language id packs a code of up to three characters, the first in the
 // lowest byte.
 constexpr uint32_t MakeLanguageId(char c0, char c1, char c2 = 0)
@@ -61,9 +56,13 @@ struct MacroText
 class FStringTable
 {
 public:
-	// Reads every LMACROS and LANGUAGE lump of the file system (global
-	// namespace, lump order), then selects the language.
-	void LoadStrings(FileSys::FileSystem& files, const char* language);
+	// Reads every LMACROS and LANGUAGE lump of a lump directory (global
+	// namespace, lump order), then selects the language. The directory is a
+	// parameter of the template so that this library names no file-system
+	// type: FileSys::FileSystem, or anything with its FindLump, ReadFile and
+	// GetFileContainer.
+	template<class LumpDirectory>
+	void LoadStrings(LumpDirectory& files, const char* language);
 	// Selects the lookup order for the setting; null keeps the stored one.
 	void UpdateLanguage(const char* language);
 
@@ -125,3 +124,31 @@ public:
 };
 
 extern FStringTable LocalStrings;
+
+template<class LumpDirectory>
+void FStringTable::LoadStrings(LumpDirectory& files, const char* language)
+{
+	languageTables.Clear();
+	lookupOrder.Clear();
+
+	int lastLump = 0;
+	int lump;
+	while ((lump = files.FindLump("LMACROS", &lastLump)) != -1)
+	{
+		auto data = files.ReadFile(lump);
+		readMacros(data.string(), size_t(data.size()));
+	}
+
+	lastLump = 0;
+	while ((lump = files.FindLump("LANGUAGE", &lastLump)) != -1)
+	{
+		auto data = files.ReadFile(lump);
+		const int sourceFile = files.GetFileContainer(lump);
+		if (!ParseLanguageCSV(sourceFile, data.string(), size_t(data.size())))
+		{
+			LoadLanguage(sourceFile, data.string(), size_t(data.size()));
+		}
+	}
+	UpdateLanguage(language);
+	macros.Clear();
+}

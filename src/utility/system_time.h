@@ -1,11 +1,10 @@
 #pragma once
-// Wall-clock time for the console and for scripts. "setdate" never touches
-// the device clock: it stores an offset that "getdate" and SystemTime.Now()
-// add to the real time, so a user or a mod can pretend another date.
+// Wall-clock time for the console and for scripts. "setdate" (a console
+// command) never touches the device clock: it stores an offset that "getdate"
+// and SystemTime.Now() add to the real time, so a user or a mod can pretend
+// another date.
 
 #include <cstdint>
-
-#include "utility/fstring.h"
 
 // Seconds added to the real time; replaced by every successful "setdate".
 extern int64_t systemTimeOffset;
@@ -13,8 +12,3 @@ extern int64_t systemTimeOffset;
 // SystemTime.Now(): the current time plus the offset, truncated to 32 bits;
 // -1 when the clock fails.
 int SystemTime_Now();
-
-// SystemTime.Format(): the timestamp (without the offset) as local time in
-// strftime's form; "" when formatting fails or gives nothing. A format with a
-// conversion outside strftime's portable set aborts the calling script.
-FString SystemTime_Format(const FString& format, int timestamp);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/printf.h"
+#include "utility/printf.h"
 
 class PrintCapture
 {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/garbage_collector.h"
 #include "utility/engine_errors.h"
 #include "utility/allocator.h"
 #include "utility/memory_arena.h"

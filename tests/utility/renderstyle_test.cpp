@@ -1,10 +1,26 @@
 #include <gtest/gtest.h>
 
-#include "console/render_cvars.h"
 #include "utility/render_style.h"
 
 namespace
 {
+
+// The settings CheckFuzz reads, as a test sets them; restores the hooks.
+class ScopedRenderSettings
+{
+public:
+	ScopedRenderSettings() : saved(RenderStyleHooks)
+	{
+		RenderStyleHooks = { [] { return drawTrans; }, [] { return drawFuzz; } };
+	}
+	~ScopedRenderSettings() { RenderStyleHooks = saved; }
+
+	static inline bool drawTrans = true;
+	static inline int drawFuzz = 1;
+
+private:
+	RenderStyleSettings saved;
+};
 
 TEST(RenderStyle, AlphaFactors)
 {
@@ -65,28 +81,33 @@ TEST(RenderStyle, FuzzResolvesByTheSettings)
 		{ true, 1, STYLEOP_Shadow, STYLEOP_Shadow },
 		{ true, 2, STYLEOP_None, STYLEOP_None },
 	};
+	ScopedRenderSettings settings;
 	for (const Case& c : cases)
 	{
-		r_drawtrans = c.drawTrans;
-		r_drawfuzz = c.drawFuzz;
+		ScopedRenderSettings::drawTrans = c.drawTrans;
+		ScopedRenderSettings::drawFuzz = c.drawFuzz;
 		FRenderStyle style(c.op, STYLEALPHA_Src, STYLEALPHA_InvSrc, 0);
 		style.CheckFuzz();
 		EXPECT_EQ(style.operation, c.result) << "drawtrans " << c.drawTrans << " drawfuzz " << c.drawFuzz << " op " << int(c.op);
 		EXPECT_EQ(style.sourceFactor, STYLEALPHA_Src);
 		EXPECT_EQ(style.destFactor, STYLEALPHA_InvSrc);
 	}
-	r_drawtrans.ResetToDefault();
-	r_drawfuzz.ResetToDefault();
 }
 
-TEST(RenderStyle, SettingsDefaults)
+TEST(RenderStyle, UnfilledSettingsReadAsTheDefaults)
 {
-	EXPECT_STREQ(r_drawtrans.GetName(), "r_drawtrans");
-	EXPECT_TRUE(r_drawtrans.GetDefault());
-	EXPECT_FALSE(r_drawtrans.IsArchived());
-	EXPECT_STREQ(r_drawfuzz.GetName(), "r_drawfuzz");
-	EXPECT_EQ(r_drawfuzz.GetDefault(), 1);
-	EXPECT_TRUE(r_drawfuzz.IsArchived());
+	const RenderStyleSettings saved = RenderStyleHooks;
+	RenderStyleHooks = {};
+	struct Case { uint8_t op; uint8_t result; };
+	// Translucency allowed and fuzz chosen: every fuzz-or style fuzzes.
+	for (const Case& c : { Case { STYLEOP_FuzzOrAdd, STYLEOP_Fuzz }, Case { STYLEOP_FuzzOrRevSub, STYLEOP_Fuzz },
+			 Case { STYLEOP_Sub, STYLEOP_Sub } })
+	{
+		FRenderStyle style(c.op, STYLEALPHA_Src, STYLEALPHA_InvSrc, 0);
+		style.CheckFuzz();
+		EXPECT_EQ(style.operation, c.result) << "op " << int(c.op);
+	}
+	RenderStyleHooks = saved;
 }
 
 TEST(RenderStyle, PackedAsOneWordInFieldOrder)

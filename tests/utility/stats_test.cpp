@@ -1,19 +1,6 @@
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "console/command_line.h"
-#include "console/cvars.h"
-#include "console/dispatch.h"
-#include "support/print_capture.h"
-#include "console/printf.h"
 #include "utility/stats.h"
-#include "draw2d/drawer2d.h"
-#include "draw2d/font.h"
-#include "draw2d/video.h"
-
-EXTERN_CVAR(Int, con_scale)
 
 namespace
 {
@@ -26,58 +13,9 @@ public:
 	FString text;
 };
 
-std::string RunStat(const char* line)
-{
-	PrintCapture output;
-	FCommandLine argv(line);
-	FConsoleCommand* command = FConsoleCommand::FindByName("stat");
-	EXPECT_NE(command, nullptr);
-	if (command != nullptr)
-	{
-		command->Run(argv, 0);
-	}
-	return output.text;
 }
 
-// The usage line and the listing; statistics of other subsystems linked into
-// the program may be listed around the test's own.
-void ExpectListing(const std::string& output, const std::string& ownLines)
-{
-	const std::string header = "Usage: stat <statistics>\nAvailable stats:\n";
-	EXPECT_EQ(output.substr(0, header.size()), header);
-	EXPECT_NE(output.find(ownLines, header.size()), std::string::npos) << output;
-}
-
-class StatsTest : public testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		previousFont = NewConsoleFont;
-		previousScreen = screen;
-		NewConsoleFont = &font;
-		screen = &frame;
-	}
-	void TearDown() override
-	{
-		NewConsoleFont = previousFont;
-		screen = previousScreen;
-		con_scale = 4;
-	}
-
-	// Height 9, so a line takes 10.
-	FFont font{"console", 9, 8};
-	DFrameBuffer frame{640, 480};
-	F2DDrawer drawer{640, 480};
-
-private:
-	FFont* previousFont = nullptr;
-	DFrameBuffer* previousScreen = nullptr;
-};
-
-}
-
-TEST_F(StatsTest, RegistryRunsNewestFirstAndForgetsDestroyedStatistics)
+TEST(StatsTest, RegistryRunsNewestFirstAndForgetsDestroyedStatistics)
 {
 	TextStat fps("fps", "");
 	{
@@ -88,83 +26,4 @@ TEST_F(StatsTest, RegistryRunsNewestFirstAndForgetsDestroyedStatistics)
 	EXPECT_EQ(FStat::FirstStat, &fps);
 	EXPECT_EQ(FStat::FindStat("second"), nullptr);
 	EXPECT_FALSE(fps.IsActive());
-}
-
-TEST_F(StatsTest, CommandListsTogglesAndReportsUnknownNames)
-{
-	TextStat fps("fps", "");
-	TextStat second("second", "");
-
-	ExpectListing(RunStat("stat"), "  second\n  fps\n");
-	EXPECT_EQ(RunStat("stat FPS"), "");
-	EXPECT_TRUE(fps.IsActive());
-	ExpectListing(RunStat("stat"), "  second\n *fps\n");
-	ExpectListing(RunStat("stat fps second"), "  second\n *fps\n");
-	EXPECT_TRUE(fps.IsActive());
-	EXPECT_EQ(RunStat("stat fps"), "");
-	EXPECT_FALSE(fps.IsActive());
-	EXPECT_EQ(RunStat("stat nosuch"), "Unknown stat: nosuch\n");
-
-	PrintCapture output;
-	FStat::EnableStat("Second", true);
-	FStat::EnableStat("Second", true);
-	EXPECT_TRUE(second.IsActive());
-	FStat::EnableStat("third", false);
-	EXPECT_EQ(output.text, "Unknown stat: third\n");
-}
-
-TEST_F(StatsTest, ActiveStatisticsStackUpFromTheBottomLeft)
-{
-	struct Case
-	{
-		int scale;
-		double x;
-		int virtualWidth;
-		int virtualHeight;
-	};
-	const Case cases[] = {
-		{1, 5, 640, 480},
-		{2, 2, 320, 240},
-		{6, 0, 106, 80},
-	};
-	TextStat older("older", "one\n");
-	TextStat empty("empty", "");
-	TextStat inactive("inactive", "never");
-	TextStat newest("newest", "a\nb\nc");
-	older.ToggleStat();
-	empty.ToggleStat();
-	newest.ToggleStat();
-	for (const Case& test : cases)
-	{
-		SCOPED_TRACE(test.scale);
-		con_scale = test.scale;
-		drawer.Clear();
-		FStat::PrintStat(&drawer);
-		const std::vector<F2DCommand>& commands = drawer.Commands();
-		ASSERT_EQ(commands.size(), 2u);
-		// Registry order, newest first, from the bottom edge up.
-		const int bottom = 480 / test.scale;
-		EXPECT_EQ(commands[0].text, U"a\nb\nc");
-		EXPECT_EQ(commands[0].y, bottom - 30);
-		EXPECT_EQ(commands[1].text, U"one\n");
-		EXPECT_EQ(commands[1].y, bottom - 40);
-		for (const F2DCommand& command : commands)
-		{
-			EXPECT_EQ(command.x, test.x);
-			EXPECT_EQ(command.colorRange, CR_GREEN);
-			EXPECT_EQ(command.parms.virtualWidth, test.virtualWidth);
-			EXPECT_EQ(command.parms.virtualHeight, test.virtualHeight);
-			EXPECT_TRUE(command.parms.preserveAspect);
-		}
-	}
-}
-
-TEST_F(StatsTest, NothingIsDrawnWithoutDrawerOrFont)
-{
-	TextStat shown("shown", "text");
-	shown.ToggleStat();
-	FStat::PrintStat(nullptr);
-	NewConsoleFont = nullptr;
-	FStat::PrintStat(&drawer);
-	EXPECT_TRUE(drawer.Commands().empty());
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/garbage_collector.h"
+#include "utility/allocator.h"
 #include "utility/memory_arena.h"
 
 namespace

@@ -4,20 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cvars.h"
-#include "console/dispatch.h"
 #include "utility/engine_errors.h"
-#include "support/fixtures.h"
-#include "filesystem/filesystem.h"
-#include "game/state.h"
 #include "support/print_capture.h"
-#include "console/printf.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
-#include "support/tempdir.h"
-#include "draw2d/font.h"
-
-EXTERN_CVAR(String, language)
 
 namespace
 {
@@ -479,89 +469,4 @@ TEST(StringTableMacros, BadMacrosEndExpansion)
 		EXPECT_LE(strlen(stored), size_t(1) << 16) << c.label;
 	}
 	EXPECT_STREQ(table.GetLanguageString("M_SHORTROW", english_table, 3), "") << "missing variant cells are empty";
-}
-
-//==========================================================================
-// Loading from the lump directory, and the language setting
-//==========================================================================
-
-TEST(StringTableLoad, ArchivesInOrder)
-{
-	testsupport::TempDir dir;
-	auto first = dir.write("first.wad",
-		testsupport::WadBuilder()
-			.lump("LMACROS", "name,c,m,f,n,o\nwho,,first,first,first,first\n")
-			.lump("LANGUAGE", "[enu]\nWHO = \"@[who]\";\nKEEP = \"kept\";\n[fr]\nKEEP = \"garde\";\n")
-			.build());
-	auto second = dir.write("second.wad",
-		testsupport::WadBuilder()
-			.lump("LMACROS", "name,c,m,f,n,o\nwho,,second,second,second,second\n")
-			.lump("LANGUAGE", "identifier,default\nKEEP,new default\n")
-			.build());
-	FileSys::FileSystem files;
-	std::vector<std::string> names{ first.string(), second.string() };
-	ASSERT_TRUE(files.InitMultipleFiles(names));
-
-	FStringTable table;
-	table.LoadStrings(files, "fr");
-	EXPECT_EQ(Text(table.GetLanguageString("WHO", english_table)), "second") << "the last LMACROS lump counts";
-	EXPECT_EQ(Text(table.GetString("KEEP")), "new default") << "the newer default clears the older translation";
-	EXPECT_EQ(table.GetLanguageString("KEEP", english_table), nullptr) << "the older enu entry went too";
-	EXPECT_EQ(Order(table), (std::vector<std::string>{ "fr", "**" }));
-	table.UpdateLanguage("enu");
-	EXPECT_EQ(Text(table.GetString("WHO")), "second");
-
-	table.LoadStrings(files, "auto");
-	EXPECT_EQ(Text(table.GetString("WHO")), "second") << "loading again starts over";
-}
-
-TEST(StringTableLoad, LanguageVariableCallback)
-{
-	ScopedHooks hooks;
-	static std::string changedTo;
-	SystemHooks.System_LanguageChanged = [](const char* value) { changedTo = value; };
-	const bool savedCallbacks = FBaseCVar::m_UseCallback;
-	const FString savedLanguage = *language;
-	FBaseCVar::m_UseCallback = true;
-
-	LocalStrings.InsertString(0, MakeLanguageId('f', 'r'), FName("LANGTEST_WORD"), "mot");
-	LocalStrings.InsertString(0, MakeLanguageId('f', 'r'), FName("USE_GENERIC_FONT"), "1");
-	LocalStrings.InsertString(0, default_table, FName("LANGTEST_WORD"), "word");
-	language = "fr";
-	EXPECT_STREQ(LocalStrings.GetString("LANGTEST_WORD"), "mot");
-	EXPECT_EQ(changedTo, "fr");
-	EXPECT_TRUE(generic_ui) << "the French texts ask for the generic fonts";
-	language = "auto";
-	EXPECT_STREQ(LocalStrings.GetString("LANGTEST_WORD"), "word");
-	EXPECT_EQ(changedTo, "auto");
-	EXPECT_FALSE(generic_ui);
-
-	language = savedLanguage.GetChars();
-	FBaseCVar::m_UseCallback = savedCallbacks;
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
-}
-
-TEST(StringTableLoad, PrintCommand)
-{
-	if (FConsoleCommand::FindByName("print") == nullptr)
-	{
-		GTEST_SKIP() << "the print command is not built into this program";
-	}
-	const gamestate_t savedState = gamestate;
-	gamestate = GS_LEVEL;
-	LocalStrings.InsertString(0, default_table, FName("PRINTTEST_SHOWN"), "shown text");
-	LocalStrings.UpdateLanguage(nullptr);
-	{
-		PrintCapture output;
-		C_DoCommand("print PRINTTEST_SHOWN");
-		C_DoCommand("print printtest_nothing_here");
-		C_DoCommand("print");
-		EXPECT_EQ(output.text, "shown text\n"
-							   "printtest_nothing_here unknown\n"
-							   "print <name>: Print a string from the string table\n");
-	}
-	gamestate = savedState;
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "objects/garbage_collector.h"
+#include "utility/allocator.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 

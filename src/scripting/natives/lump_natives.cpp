@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utility/cmdlib.h"
+#include "filesystem/lump_text.h"
 #include "filesystem/filesystem.h"
 #include "utility/fstring.h"
 #include "scripting/vm/vm.h"

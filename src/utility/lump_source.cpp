@@ -1,0 +1,3 @@
+#include "utility/lump_source.h"
+
+LumpSource LumpSourceHooks;

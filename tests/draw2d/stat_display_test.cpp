@@ -1,0 +1,108 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/cvars.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/stat_display.h"
+#include "draw2d/video.h"
+#include "utility/stats.h"
+
+EXTERN_CVAR(Int, con_scale)
+
+namespace
+{
+
+class TextStat : public FStat
+{
+public:
+	TextStat(const char* name, const char* text) : FStat(name), text(text) {}
+	FString GetStats() override { return text; }
+	FString text;
+};
+
+class StatsTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		previousFont = NewConsoleFont;
+		previousScreen = screen;
+		NewConsoleFont = &font;
+		screen = &frame;
+	}
+	void TearDown() override
+	{
+		NewConsoleFont = previousFont;
+		screen = previousScreen;
+		con_scale = 4;
+	}
+
+	// Height 9, so a line takes 10.
+	FFont font{"console", 9, 8};
+	DFrameBuffer frame{640, 480};
+	F2DDrawer drawer{640, 480};
+
+private:
+	FFont* previousFont = nullptr;
+	DFrameBuffer* previousScreen = nullptr;
+};
+
+}
+
+TEST_F(StatsTest, ActiveStatisticsStackUpFromTheBottomLeft)
+{
+	struct Case
+	{
+		int scale;
+		double x;
+		int virtualWidth;
+		int virtualHeight;
+	};
+	const Case cases[] = {
+		{1, 5, 640, 480},
+		{2, 2, 320, 240},
+		{6, 0, 106, 80},
+	};
+	TextStat older("older", "one\n");
+	TextStat empty("empty", "");
+	TextStat inactive("inactive", "never");
+	TextStat newest("newest", "a\nb\nc");
+	older.ToggleStat();
+	empty.ToggleStat();
+	newest.ToggleStat();
+	for (const Case& test : cases)
+	{
+		SCOPED_TRACE(test.scale);
+		con_scale = test.scale;
+		drawer.Clear();
+		PrintStat(&drawer);
+		const std::vector<F2DCommand>& commands = drawer.Commands();
+		ASSERT_EQ(commands.size(), 2u);
+		// Registry order, newest first, from the bottom edge up.
+		const int bottom = 480 / test.scale;
+		EXPECT_EQ(commands[0].text, U"a\nb\nc");
+		EXPECT_EQ(commands[0].y, bottom - 30);
+		EXPECT_EQ(commands[1].text, U"one\n");
+		EXPECT_EQ(commands[1].y, bottom - 40);
+		for (const F2DCommand& command : commands)
+		{
+			EXPECT_EQ(command.x, test.x);
+			EXPECT_EQ(command.colorRange, CR_GREEN);
+			EXPECT_EQ(command.parms.virtualWidth, test.virtualWidth);
+			EXPECT_EQ(command.parms.virtualHeight, test.virtualHeight);
+			EXPECT_TRUE(command.parms.preserveAspect);
+		}
+	}
+}
+
+TEST_F(StatsTest, NothingIsDrawnWithoutDrawerOrFont)
+{
+	TextStat shown("shown", "text");
+	shown.ToggleStat();
+	PrintStat(nullptr);
+	NewConsoleFont = nullptr;
+	PrintStat(&drawer);
+	EXPECT_TRUE(drawer.Commands().empty());
+}
