@@ -51,9 +51,3 @@ void FDynamicLight::ReleaseLight()
 	}
 	delete this;
 }
-
-void AActor::SetDynamicLights()
-{
-	// No actor class defines lights until the light definitions are read,
-	// so there is nothing to attach, keep or remove yet.
-}
