@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "console/cvars.h"
-#include "console/console_callbacks.h"
+#include "console/cvar_callbacks.h"
 #include "utility/engine_errors.h"
 #include "console/colors.h"
 

@@ -10,7 +10,7 @@
 #include "objects/cvar_script.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "console/console_callbacks.h"
+#include "console/cvar_callbacks.h"
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"

@@ -8,6 +8,8 @@
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
+#include "objects/serializer.h"
+#include "scripting/vm/types.h"
 #include "support/print_capture.h"
 #include "console/printf.h"
 
@@ -69,6 +71,32 @@ protected:
 	{
 		object->Release();
 		delete object;
+	}
+};
+
+// A registry with the script types, for tests of the saved forms of values.
+class TypeRegistryTest : public RegistryTest
+{
+protected:
+	void SetUp() override
+	{
+		RegistryTest::SetUp();
+		PType::StaticInit();
+	}
+
+	void TearDown() override
+	{
+		GC::FullGC();
+		RegistryTest::TearDown();
+	}
+
+	// The document {"k": <value>} as one type writes it.
+	static std::string WriteOne(const PType* type, const void* addr)
+	{
+		FSerializer arc;
+		arc.OpenWriter();
+		type->WriteValue(arc, "k", addr);
+		return arc.GetOutput();
 	}
 };
 

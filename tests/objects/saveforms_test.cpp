@@ -17,30 +17,9 @@ namespace
 
 using objectstest::PrintCapture;
 
-class SaveForms : public objectstest::RegistryTest
+class SaveForms : public objectstest::TypeRegistryTest
 {
 protected:
-	void SetUp() override
-	{
-		RegistryTest::SetUp();
-		PType::StaticInit();
-	}
-
-	void TearDown() override
-	{
-		GC::FullGC();
-		RegistryTest::TearDown();
-	}
-
-	// The document {"k": <value>} as one type writes it.
-	static std::string WriteOne(const PType* type, const void* addr)
-	{
-		FSerializer arc;
-		arc.OpenWriter();
-		type->WriteValue(arc, "k", addr);
-		return arc.GetOutput();
-	}
-
 	static void* Field(DObject* object, const PField* field) { return reinterpret_cast<uint8_t*>(object) + field->Offset; }
 };
 

@@ -11,30 +11,7 @@
 namespace
 {
 
-class SaveForms : public objectstest::RegistryTest
-{
-protected:
-	void SetUp() override
-	{
-		RegistryTest::SetUp();
-		PType::StaticInit();
-	}
-
-	void TearDown() override
-	{
-		GC::FullGC();
-		RegistryTest::TearDown();
-	}
-
-	// The document {"k": <value>} as one type writes it.
-	static std::string WriteOne(const PType* type, const void* addr)
-	{
-		FSerializer arc;
-		arc.OpenWriter();
-		type->WriteValue(arc, "k", addr);
-		return arc.GetOutput();
-	}
-};
+using SaveForms = objectstest::TypeRegistryTest;
 
 TEST_F(SaveForms, IdTypesGoThroughTheSerializersOwnForms)
 {

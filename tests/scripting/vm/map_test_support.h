@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "objects/class_registry.h"
+#include "objects/serializer.h"
 #include "scripting/vm/map_types.h"
 #include "scripting/vm/script_maps.h"
 #include "symbols_support.h"
@@ -23,6 +25,32 @@
 
 namespace maptest
 {
+
+// Writes through a fresh serializer and returns the JSON text.
+inline std::string Saved(const std::function<void(FSerializer&)>& write)
+{
+	FSerializer arc;
+	EXPECT_TRUE(arc.OpenWriter());
+	write(arc);
+	std::string text = arc.GetOutput();
+	arc.Close();
+	return text;
+}
+
+// Reads with the map type; the reader's error count stays with the reader.
+inline bool Load(PMap* type, const std::string& json, const char* key, void* map, int* errors = nullptr)
+{
+	FSerializer reader;
+	EXPECT_TRUE(reader.OpenReader(json.data(), json.size()));
+	const bool result = type->ReadValue(reader, key, map);
+	if (errors != nullptr)
+	{
+		*errors = reader.mErrors;
+	}
+	reader.mErrors = 0;
+	reader.Close();
+	return result;
+}
 
 inline constexpr const char* NullSelfMessage =
 	"VM execution aborted: tried to read from address zero. In function parameter \"self\"";

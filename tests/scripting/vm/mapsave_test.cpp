@@ -18,31 +18,8 @@ namespace
 
 using maptest::MapWorld;
 using maptest::TypedValue;
-
-std::string Saved(const std::function<void(FSerializer&)>& write)
-{
-	FSerializer arc;
-	EXPECT_TRUE(arc.OpenWriter());
-	write(arc);
-	std::string text = arc.GetOutput();
-	arc.Close();
-	return text;
-}
-
-// Reads with the map type; the reader's error count stays with the reader.
-bool Load(PMap* type, const std::string& json, const char* key, void* map, int* errors = nullptr)
-{
-	FSerializer reader;
-	EXPECT_TRUE(reader.OpenReader(json.data(), json.size()));
-	const bool result = type->ReadValue(reader, key, map);
-	if (errors != nullptr)
-	{
-		*errors = reader.mErrors;
-	}
-	reader.mErrors = 0;
-	reader.Close();
-	return result;
-}
+using maptest::Load;
+using maptest::Saved;
 
 TEST_F(MapWorld, MapsOfClassesComeBackWhole)
 {
