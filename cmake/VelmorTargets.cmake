@@ -78,6 +78,13 @@ function(velmor_test name)
   # Test code is macro-heavy and gains nothing from optimisation; compiling it
   # at -O0 halves the time of the test build, which CI pays on two cores.
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS} $<$<CONFIG:Debug>:-O0>)
+  # The sanitizers watch the engine; the test code that drives it is compiled
+  # without their instrumentation, which made up three quarters of its compile
+  # time. The program still links the sanitizer runtimes, so every report from
+  # engine code (and every leak) ends the test as before.
+  if(VELMOR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
   set(subsystems ${ARG_SUBSYSTEMS})
   if(NOT subsystems)
     set(subsystems ${name})

@@ -6,7 +6,7 @@
 
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "console/console_callbacks.h"
+#include "console/cvar_callbacks.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"

@@ -8,7 +8,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/config_file.h"
-#include "console/console_callbacks.h"
+#include "console/cvar_callbacks.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
 

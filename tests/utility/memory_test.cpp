@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -135,18 +136,16 @@ TEST(MemoryDeathTest, CallocOverflowIsFatal)
 	}
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool HeapFailureReturnsNull = false; // the sanitizer's heap reports and aborts instead
-#else
-constexpr bool HeapFailureReturnsNull = true;
-#endif
-
 TEST(MemoryDeathTest, ExhaustedHeapIsFatal)
 {
-	if (!HeapFailureReturnsNull)
-	{
-		GTEST_SKIP() << "this heap does not return null for an impossible request";
-	}
+	// AddressSanitizer's heap aborts on an impossible request unless it may
+	// return null. The threadsafe death-test child is a fresh run of this
+	// program, which reads the setting at its start; other heaps ignore it.
+	const char* previous = getenv("ASAN_OPTIONS");
+	const std::string saved = previous != nullptr ? previous : "";
+	setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "allocator_may_return_null=1").c_str(), 1);
+	const std::string style = GTEST_FLAG_GET(death_test_style);
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(
 		{
 			try
@@ -174,6 +173,15 @@ TEST(MemoryDeathTest, ExhaustedHeapIsFatal)
 			_exit(Returned);
 		},
 		testing::ExitedWithCode(Passed), "");
+	GTEST_FLAG_SET(death_test_style, style);
+	if (previous != nullptr)
+	{
+		setenv("ASAN_OPTIONS", saved.c_str(), 1);
+	}
+	else
+	{
+		unsetenv("ASAN_OPTIONS");
+	}
 }
 
 // ---------------------------------------------------------------------------

@@ -639,7 +639,7 @@ TEST_F(TypeTest, IntegerValuesConvertBySize)
 	for (const auto& entry : cases)
 	{
 		SCOPED_TRACE(entry.type->DescriptiveName());
-		uint8_t memory[8];
+		alignas(8) uint8_t memory[8];
 		memset(memory, 0xAA, sizeof(memory));
 		entry.type->SetValue(memory, entry.stored);
 		EXPECT_EQ(entry.type->GetValueInt(memory), entry.readBack);
