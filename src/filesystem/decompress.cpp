@@ -113,18 +113,11 @@ bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int m
 	FileData block = AllocateBlock(length);
 	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
 	auto out = static_cast<uint8_t*>(block.writable());
-	if (method == MethodShrink)
-	{
-		ShrinkLoop(out, uint32_t(length), parent, CompressedByteCount(parent));
-	}
-	else
-	{
-		FZipExploder exploder;
-		if (exploder.Explode(out, uint32_t(length), parent, CompressedByteCount(parent), method - MethodImplode) != 0)
-		{
-			return Refuse(throws, failure);
-		}
-	}
+	const uint32_t compressedSize = CompressedByteCount(parent);
+	const int status = method == MethodShrink
+		? ShrinkLoop(out, uint32_t(length), parent, compressedSize)
+		: FZipExploder().Explode(out, uint32_t(length), parent, compressedSize, method - MethodImplode);
+	if (status != 0) return Refuse(throws, failure);
 	self = FileReader(new MemoryArrayReader(std::move(block)));
 	return true;
 }
