@@ -138,18 +138,14 @@ FileData FileReader::Read(uint64_t size)
 	if (size > uint64_t(INT64_MAX)) return FileData();
 	void* memory = malloc(size);
 	if (memory == nullptr) return FileData();
+	// Owned from here on: a decompressing reader throws on damaged data.
+	FileData block(memory, size, true);
 	int64_t count = mReader->Read(memory, int64_t(size));
-	if (count <= 0)
-	{
-		free(memory);
-		return FileData();
-	}
-	if (uint64_t(count) < size)
-	{
-		void* shrunk = realloc(memory, size_t(count));
-		if (shrunk != nullptr) memory = shrunk;
-	}
-	return FileData(memory, uint64_t(count), true);
+	if (count <= 0) return FileData();
+	if (uint64_t(count) == size) return block;
+	void* kept = block.release();
+	void* shrunk = realloc(kept, size_t(count));
+	return FileData(shrunk != nullptr ? shrunk : kept, uint64_t(count), true);
 }
 
 FileData FileReader::ReadPadded(uint64_t extra)
@@ -161,13 +157,10 @@ FileData FileReader::ReadPadded(uint64_t extra)
 	uint64_t total = uint64_t(length) + extra;
 	auto memory = static_cast<char*>(malloc(total));
 	if (memory == nullptr) return FileData();
-	if (mReader->Read(memory, length) != length)
-	{
-		free(memory);
-		return FileData();
-	}
+	FileData block(memory, total, true);
+	if (mReader->Read(memory, length) != length) return FileData();
 	memset(memory + length, 0, extra);
-	return FileData(memory, total, true);
+	return block;
 }
 
 uint64_t FileReader::ReadLE(int count)
