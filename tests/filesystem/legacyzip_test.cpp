@@ -224,6 +224,7 @@ struct DamagedShrinkCase
 	const char* name;
 	std::function<Bytes()> stream;
 	Bytes expected; // what comes before the zeros
+	size_t size;    // declared; within what the stream could produce
 };
 
 class DamagedShrink : public testing::TestWithParam<DamagedShrinkCase> {};
@@ -231,7 +232,7 @@ class DamagedShrink : public testing::TestWithParam<DamagedShrinkCase> {};
 TEST_P(DamagedShrink, EndsTheMember)
 {
 	const DamagedShrinkCase& c = GetParam();
-	const size_t size = 10000;
+	const size_t size = c.size;
 	Outcome outcome = Decode(c.stream(), MethodShrink, int64_t(size), DecompressThrows);
 	ASSERT_EQ(outcome.data.size(), size);
 	const size_t produced = c.expected.size();
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 			size++;
 		}
 		return bits.bytes;
-	}, Bytes{ 'x' } },
+	}, Bytes{ 'x' }, 200 },
 	DamagedShrinkCase{ "TableFull", [] {
 		fixtures::BitWriter bits;
 		bits.put('x', 9);
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		}
 		for (int i = 0; i < 8200; i++) bits.put('x', 13);
 		return bits.bytes;
-	}, Bytes(1 + (8192 - 257) + 1, 'x') },
+	}, Bytes(1 + (8192 - 257) + 1, 'x'), 10000 },
 	DamagedShrinkCase{ "ParentChainLoops", [] {
 		// x, then 257 (x,x) used in the step that defines it, then a clear
 		// frees 257 while it is still the previous code: reading 257 again
@@ -278,5 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		bits.put(257, 9);
 		bits.put(257, 9);
 		return bits.bytes;
-	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 } }),
+	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 }, 60 }),
 	[](const testing::TestParamInfo<DamagedShrinkCase>& info) { return info.param.name; });
