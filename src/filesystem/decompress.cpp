@@ -104,34 +104,89 @@ uint32_t CompressedByteCount(FileReader& parent)
 	return length > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(length);
 }
 
+constexpr int64_t NoBound = -1;
+
+// The most bytes `method` can produce from `compressedSize` bytes, so that a
+// declared size can be checked before it sizes an allocation; NoBound where
+// the true bound is too large to be of use (bzip2 blocks, LZMA's range coder)
+// or the compressed size is unknown.
+int64_t MaxDecodedSize(int method, int64_t compressedSize)
+{
+	if (compressedSize < 0) return NoBound;
+	// Far below any of the products' overflow.
+	const int64_t in = compressedSize < (int64_t(1) << 40) ? compressedSize : int64_t(1) << 40;
+	switch (method)
+	{
+	case MethodLzss:
+		// One flag byte per eight tokens; a 2-byte reference copies at most
+		// 16 bytes, so 17 bytes give at most 128.
+		return in * 8;
+	case MethodDeflate:
+	case MethodZlib:
+		// A 258-byte match costs at least a 1-bit length and a 1-bit distance code.
+		return in * 1032;
+	case MethodShrink:
+	{
+		// Codes take 9 bits or more. The string of a code visits distinct
+		// codes, each defined by an earlier read but for one free code and
+		// the root, so it is at most three longer than the number of codes
+		// read before it, and never longer than the table (the decoder stops
+		// there).
+		const int64_t codes = in * 8 / 9 + 1;
+		return codes * (codes + 3 < 8192 ? codes + 3 : 8192);
+	}
+	case MethodRffCrypt:
+		return in;
+	default:
+		if (method >= MethodImplode && method <= MethodImplodeLast)
+		{
+			// The longest match, 321 bytes, costs at least 16 bits: the flag,
+			// 6 low distance bits, a 1-bit length code for 63 and its 8 extra
+			// bits (a distance from a sparse tree may cost none).
+			return in * 161;
+		}
+		return NoBound;
+	}
+}
+
+// A declared size larger than the data can produce is damage; refusing it
+// here keeps it from sizing an allocation.
+bool DeclaredSizeFits(int method, int64_t length, int64_t compressedSize, bool throws)
+{
+	const int64_t bound = MaxDecodedSize(method, compressedSize);
+	if (bound == NoBound || length <= bound) return true;
+	if (throws)
+	{
+		throw FileSystemException("Declared size of %lld bytes is more than %lld compressed bytes can produce",
+			static_cast<long long>(length), static_cast<long long>(compressedSize));
+	}
+	return false;
+}
+
 // Implode and shrink decode the whole member at once into memory.
 bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int method, bool throws)
 {
 	const char* failure = method == MethodShrink ? "DecompressShrink failed" : "DecompressImplode failed";
 	// The declared size is untrusted: refuse it before it sizes an allocation.
 	if (length < 0 || length >= MaxWholeMemberSize) return Refuse(throws, failure);
+	const int64_t bound = MaxDecodedSize(method, parent.GetLength());
+	if (bound != NoBound && length > bound) return Refuse(throws, failure);
 	FileData block = AllocateBlock(length);
 	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
 	auto out = static_cast<uint8_t*>(block.writable());
-	if (method == MethodShrink)
-	{
-		ShrinkLoop(out, uint32_t(length), parent, CompressedByteCount(parent));
-	}
-	else
-	{
-		FZipExploder exploder;
-		if (exploder.Explode(out, uint32_t(length), parent, CompressedByteCount(parent), method - MethodImplode) != 0)
-		{
-			return Refuse(throws, failure);
-		}
-	}
+	const uint32_t compressedSize = CompressedByteCount(parent);
+	const int status = method == MethodShrink
+		? ShrinkLoop(out, uint32_t(length), parent, compressedSize)
+		: FZipExploder().Explode(out, uint32_t(length), parent, compressedSize, method - MethodImplode);
+	if (status != 0) return Refuse(throws, failure);
 	self = FileReader(new MemoryArrayReader(std::move(block)));
 	return true;
 }
 
-bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length)
+bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length, bool throws)
 {
 	if (length < 0) length = parent.GetLength();
+	if (!DeclaredSizeFits(MethodRffCrypt, length, parent.GetLength(), throws)) return false;
 	FileData block = length > 0 ? parent.Read(uint64_t(length)) : FileData();
 	auto bytes = static_cast<uint8_t*>(block.writable());
 	uint64_t scrambled = block.size() < 256 ? block.size() : 256;
@@ -140,14 +195,18 @@ bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length)
 	return true;
 }
 
-// Decodes a stream of unknown size up to its end into a growing block.
-bool DecodeToEnd(DecompressorBase& decoder, FileData& result)
+// Decodes into a block that grows as data arrives: up to the stream's end
+// when `length` is -1, else exactly `length` bytes, where a declared size
+// that nothing bounds costs only what the data really produces.
+bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 {
 	std::vector<uint8_t> collected;
 	int64_t chunk = 65536;
 	for (;;)
 	{
 		size_t start = collected.size();
+		if (length >= 0 && int64_t(start) + chunk > length) chunk = length - int64_t(start);
+		if (chunk == 0) break;
 		collected.resize(start + size_t(chunk));
 		int64_t count = decoder.Produce(collected.data() + start, chunk);
 		collected.resize(start + size_t(count));
@@ -159,7 +218,10 @@ bool DecodeToEnd(DecompressorBase& decoder, FileData& result)
 		decoder.DecompressionError("%s", decoder.CorruptMessage());
 		return false;
 	}
-	if (decoder.state == DecompressorBase::StreamState::Truncated && decoder.NeedsEndMark())
+	const bool ranOut = length >= 0
+		? int64_t(collected.size()) < length
+		: decoder.state == DecompressorBase::StreamState::Truncated && decoder.NeedsEndMark();
+	if (ranOut)
 	{
 		decoder.DecompressionError("%s", decoder.RanOutMessage());
 		return false;
@@ -221,10 +283,12 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	{
 		return DecodeLegacyZip(self, parent, length, method, throws);
 	}
-	if (method == MethodRffCrypt) return DecodeRffCrypt(self, parent, length);
+	if (method == MethodRffCrypt) return DecodeRffCrypt(self, parent, length, throws);
 
 	std::unique_ptr<DecompressorBase> decoder = CreateStreamDecoder(method, throws);
 	if (decoder == nullptr) return false;
+	const int64_t compressedSize = parent.GetLength();
+	if (length >= 0 && !DeclaredSizeFits(method, length, compressedSize, throws)) return false;
 	if (!decoder->Open(&parent, method)) return false;
 	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
 	decoder->Length = length;
@@ -232,7 +296,9 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	if (flags & (DecompressSeekable | DecompressToMemory))
 	{
 		FileData block;
-		bool complete = length < 0 ? DecodeToEnd(*decoder, block) : DecodeKnownSize(*decoder, length, block);
+		const bool bounded = MaxDecodedSize(method, compressedSize) != NoBound;
+		bool complete = length >= 0 && bounded ? DecodeKnownSize(*decoder, length, block)
+		                                       : DecodeGrowing(*decoder, length, block);
 		if (!complete) return false;
 		decoder.reset();
 		self = FileReader(new MemoryArrayReader(std::move(block)));

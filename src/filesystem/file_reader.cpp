@@ -136,20 +136,37 @@ FileData FileReader::Read(uint64_t size)
 	if (size == 0 || mReader == nullptr) return FileData();
 	// A size no reader could hold fails here rather than in malloc.
 	if (size > uint64_t(INT64_MAX)) return FileData();
-	void* memory = malloc(size);
+	// The size may be an archive's untrusted claim: past a first piece the
+	// block grows only as the reader delivers.
+	constexpr uint64_t FirstPiece = uint64_t(1) << 22;
+	uint64_t capacity = size < FirstPiece ? size : FirstPiece;
+	void* memory = malloc(capacity);
 	if (memory == nullptr) return FileData();
-	int64_t count = mReader->Read(memory, int64_t(size));
-	if (count <= 0)
+	// Owned from here on: a decompressing reader throws on damaged data.
+	FileData block(memory, capacity, true);
+	uint64_t filled = 0;
+	for (;;)
 	{
-		free(memory);
-		return FileData();
+		const int64_t wanted = int64_t(capacity - filled);
+		const int64_t count = mReader->Read(static_cast<char*>(block.writable()) + filled, wanted);
+		if (count > 0) filled += uint64_t(count);
+		if (count < wanted || filled == size) break;
+		const uint64_t grown = capacity < size / 2 ? capacity * 2 : size;
+		void* kept = block.release();
+		void* larger = realloc(kept, size_t(grown));
+		if (larger == nullptr)
+		{
+			free(kept);
+			return FileData();
+		}
+		block = FileData(larger, grown, true);
+		capacity = grown;
 	}
-	if (uint64_t(count) < size)
-	{
-		void* shrunk = realloc(memory, size_t(count));
-		if (shrunk != nullptr) memory = shrunk;
-	}
-	return FileData(memory, uint64_t(count), true);
+	if (filled == 0) return FileData();
+	if (filled == capacity) return block;
+	void* kept = block.release();
+	void* shrunk = realloc(kept, size_t(filled));
+	return FileData(shrunk != nullptr ? shrunk : kept, filled, true);
 }
 
 FileData FileReader::ReadPadded(uint64_t extra)
@@ -161,13 +178,10 @@ FileData FileReader::ReadPadded(uint64_t extra)
 	uint64_t total = uint64_t(length) + extra;
 	auto memory = static_cast<char*>(malloc(total));
 	if (memory == nullptr) return FileData();
-	if (mReader->Read(memory, length) != length)
-	{
-		free(memory);
-		return FileData();
-	}
+	FileData block(memory, total, true);
+	if (mReader->Read(memory, length) != length) return FileData();
 	memset(memory + length, 0, extra);
-	return FileData(memory, total, true);
+	return block;
 }
 
 uint64_t FileReader::ReadLE(int count)

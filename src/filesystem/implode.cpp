@@ -148,6 +148,9 @@ int FZipExploder::Explode(uint8_t* out, uint32_t outsize, FileReader& in, uint32
 	uint32_t position = 0;
 	while (position < outsize)
 	{
+		// Past the input's end zeros would decode as matches for as long as
+		// the declared size lasts.
+		if (bits.RanOut()) return 1;
 		if (bits.GetBits(1))
 		{
 			out[position++] = uint8_t((flags & 4) ? DecodeSFValue(LiteralDecoder) : bits.GetBits(8));
@@ -168,7 +171,7 @@ int FZipExploder::Explode(uint8_t* out, uint32_t outsize, FileReader& in, uint32
 			out[position++] = source < 0 ? 0 : out[source];
 		}
 	}
-	return 0;
+	return bits.RanOut() ? 1 : 0;
 }
 
 }

@@ -59,17 +59,20 @@ int ShrinkLoop(uint8_t* out, uint32_t outsize, FileReader& in, uint32_t insize)
 		tables->value[code] = 0;
 	}
 
+	if (outsize == 0) return 0;
 	ZipBitInput bits;
 	bits.Reset(in, insize);
 
 	int codeSize = 9;
 	uint32_t previous = bits.GetBits(codeSize);
 	uint32_t position = 0;
-	if (outsize > 0) out[position++] = uint8_t(previous);
+	out[position++] = uint8_t(previous);
 	int lastAssigned = ControlCode;
 
 	while (position < outsize)
 	{
+		// Past the input's end zeros would decode as literal zeros.
+		if (bits.RanOut()) return 1;
 		uint32_t code = bits.GetBits(codeSize);
 		if (code == ControlCode)
 		{
@@ -125,7 +128,7 @@ int ShrinkLoop(uint8_t* out, uint32_t outsize, FileReader& in, uint32_t insize)
 		// any further.
 		if (tableFull) break;
 	}
-	return 0;
+	return bits.RanOut() ? 1 : 0;
 }
 
 }

@@ -11,7 +11,8 @@ namespace FileSys
 
 // Bit input shared by both decoders: bytes come through a 256-byte buffer,
 // bits are taken least-significant first, and nothing past the member's
-// compressed size is read (missing bytes read as zero).
+// compressed size is read. Missing bytes read as zero, so that a peek near
+// the end works; taking any of their bits means the input ran out.
 class ZipBitInput
 {
 public:
@@ -24,9 +25,11 @@ public:
 		DropBits(count);
 		return value;
 	}
+	bool RanOut() const { return ranOut; }
 
 private:
-	uint8_t ReadByte();
+	// Answers -1 past the member's end.
+	int ReadByte();
 
 	FileReader* input = nullptr;
 	uint32_t bytesLeft = 0;
@@ -35,6 +38,9 @@ private:
 	uint32_t bufferFill = 0;
 	uint32_t bitBuffer = 0;
 	int bitCount = 0;
+	// Bits at the top of bitBuffer that stand for bytes the input lacks.
+	int missingBits = 0;
+	bool ranOut = false;
 };
 
 class FZipExploder
@@ -54,7 +60,8 @@ public:
 		uint16_t Code;
 	};
 
-	// `flags` is the member's general-purpose flags & 6. Answers 0 on success.
+	// `flags` is the member's general-purpose flags & 6. Answers 0 on success,
+	// 1 for damaged data, including input that ends before `outsize` bytes.
 	int Explode(uint8_t* out, uint32_t outsize, FileReader& in, uint32_t insize, int flags);
 
 private:
@@ -73,8 +80,9 @@ private:
 	Table DistanceDecoder;
 };
 
-// Answers 0; damaged data yields wrong bytes, never a read or write outside
-// `out` or the decoder's tables.
+// Answers 1 when the input ends before `outsize` bytes, else 0; other damage
+// yields wrong bytes, never a read or write outside `out` or the decoder's
+// tables.
 int ShrinkLoop(uint8_t* out, uint32_t outsize, FileReader& in, uint32_t insize);
 
 }

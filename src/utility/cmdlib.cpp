@@ -60,6 +60,12 @@ bool WildcardMatch(const char* pattern, const char* text)
 	{
 		if (*pattern == '*')
 		{
+			// A run of stars is one star; otherwise the next star would be
+			// taken as the literal that must follow.
+			while (pattern[1] == '*')
+			{
+				pattern++;
+			}
 			const int next = tolower(uint8_t(pattern[1]));
 			if (next == 0)
 			{

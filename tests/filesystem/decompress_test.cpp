@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bzlib.h>
 #include <cstring>
 #include <functional>
@@ -539,6 +540,119 @@ TEST(Decompressor, SurvivesRandomDamage)
 		}
 	}
 }
+
+// --- Declared sizes ----------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+	void (*)(const volatile void*));
+#endif
+
+namespace
+{
+
+std::atomic<size_t> largestAllocation{ 0 };
+
+void NoteAllocation(const volatile void*, size_t size)
+{
+	size_t seen = largestAllocation.load();
+	while (size > seen && !largestAllocation.compare_exchange_weak(seen, size))
+	{
+	}
+}
+
+void NoteFree(const volatile void*) {}
+
+// The largest single allocation while `action` runs; -1 where the build
+// offers no way to watch.
+int64_t LargestAllocationDuring(const std::function<void()>& action)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	static const bool watching = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+	largestAllocation = 0;
+	action();
+	return watching ? int64_t(largestAllocation.load()) : -1;
+#else
+	action();
+	return -1;
+#endif
+}
+
+struct DeclaredSizeCase
+{
+	const char* name;
+	int method;
+	std::function<Bytes()> stored;
+	int64_t declared;
+	const char* refusal; // what the opening throws; empty: opened, and reading runs short
+};
+
+void PrintTo(const DeclaredSizeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class DeclaredSize : public testing::TestWithParam<DeclaredSizeCase> {};
+
+}
+
+// A declared size is the archive's claim. Where the method bounds what its
+// data can produce, a larger claim is damage refused before any allocation;
+// elsewhere the claim sizes nothing and the data runs out instead.
+TEST_P(DeclaredSize, SizesNoAllocationBeyondTheData)
+{
+	const DeclaredSizeCase& c = GetParam();
+	const Bytes stored = c.stored();
+	for (int flags : std::initializer_list<int>{ DecompressThrows, DecompressThrows | DecompressToMemory, DecompressThrows | DecompressSeekable })
+	{
+		SCOPED_TRACE(flags);
+		FileReader source;
+		source.OpenMemory(stored.data(), int64_t(stored.size()));
+		bool opened = false;
+		std::string message;
+		const int64_t largest = LargestAllocationDuring([&] {
+			message = ThrownMessage([&] {
+				FileReader reader;
+				opened = OpenDecompressor(reader, source, c.declared, c.method, flags);
+				if (opened) reader.Read(uint64_t(c.declared));
+			});
+		});
+		EXPECT_LT(largest, int64_t(64) << 20);
+		if (*c.refusal != 0)
+		{
+			EXPECT_FALSE(opened);
+			EXPECT_THAT(message, testing::StartsWith(c.refusal));
+			source.Seek(0, SEEK_SET);
+			FileReader quiet;
+			EXPECT_FALSE(OpenDecompressor(quiet, source, c.declared, c.method, flags & ~DecompressThrows));
+		}
+		else if (flags != DecompressThrows)
+		{
+			EXPECT_NE(message, "");
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, DeclaredSize, testing::Values(
+	DeclaredSizeCase{ "Lzss", MethodLzss, [] { return Compress(MethodLzss, SampleData(1000)); }, 0xF0000000,
+		"Declared size of 4026531840 bytes is more than" },
+	// Barely more than the most it could be: 8 bytes per compressed byte.
+	DeclaredSizeCase{ "LzssByOne", MethodLzss, [] { return Bytes(100, 0xFF); }, 801,
+		"Declared size of 801 bytes is more than 100 compressed bytes can produce" },
+	DeclaredSizeCase{ "Deflate", MethodDeflate, [] { return Compress(MethodDeflate, SampleData(1000)); }, 0xF0000000,
+		"Declared size of 4026531840 bytes is more than" },
+	DeclaredSizeCase{ "Zlib", MethodZlib, [] { return Compress(MethodZlib, SampleData(1000)); }, 0xF0000000,
+		"Declared size of 4026531840 bytes is more than" },
+	DeclaredSizeCase{ "RffCrypt", MethodRffCrypt, [] { return SampleData(100); }, 0xF0000000,
+		"Declared size of 4026531840 bytes is more than 100 compressed bytes can produce" },
+	DeclaredSizeCase{ "Implode", MethodImplode, [] { return fixtures::Load("implode_flags0.bin"); }, int64_t(1) << 30,
+		"DecompressImplode failed" },
+	DeclaredSizeCase{ "Shrink", MethodShrink, [] { return fixtures::Load("shrink.bin"); }, int64_t(1) << 30,
+		"DecompressShrink failed" },
+	DeclaredSizeCase{ "Bzip2", MethodBzip2, [] { return Compress(MethodBzip2, SampleData(1000)); }, 0xF0000000, "" },
+	DeclaredSizeCase{ "Lzma", MethodLzma, [] { return Compress(MethodLzma, SampleData(1000)); }, 0xF0000000, "" },
+	DeclaredSizeCase{ "Xz", MethodXz, [] { return Compress(MethodXz, SampleData(1000)); }, 0xF0000000, "" }),
+	[](const testing::TestParamInfo<DeclaredSizeCase>& info) { return std::string(info.param.name); });
 
 // --- LZSS and RFF specifics ------------------------------------------------------
 

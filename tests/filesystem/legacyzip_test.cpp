@@ -118,6 +118,23 @@ TEST_P(BadImplode, IsRefused)
 	EXPECT_EQ(quiet.error, "");
 }
 
+// Sparse length and distance trees and three literals. Past the last byte
+// the zero bits decode as 65-byte matches that fit the declared size exactly.
+static Bytes LiteralsThenNothing()
+{
+	fixtures::BitWriter bits;
+	for (int tree = 0; tree < 2; tree++)
+	{
+		for (uint8_t byte : TreeDescription(64)) bits.put(byte, 8);
+	}
+	for (char literal : { 'a', 'b', 'c' })
+	{
+		bits.put(1, 1);
+		bits.put(uint8_t(literal), 8);
+	}
+	return bits.bytes;
+}
+
 static Bytes LiteralTreeWith(int count)
 {
 	Bytes stream = TreeDescription(count);
@@ -134,10 +151,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadImplode, testing::Values(
 	BadImplodeCase{ "LengthTree63", [] { Bytes s = TreeDescription(63); Bytes d = TreeDescription(64); s.insert(s.end(), d.begin(), d.end()); return s; }(), 0, 100 },
 	// The 321-byte match would pass a declared size of 200.
 	BadImplodeCase{ "MatchPassesTheEnd", fixtures::Load("implode_edge.bin"), 6, 200 },
+	// Declared longer than the stream: the decoder must not go on past the
+	// last byte reading zeros as more matches.
+	BadImplodeCase{ "SizePastTheData", fixtures::Load("implode_flags0.bin"), 0, int64_t(fixtures::Load("legacy_original.txt").size()) + 100 },
+	BadImplodeCase{ "ZerosPastTheDataAsMatches", LiteralsThenNothing(), 0, 3 + 65 * 20 },
 	BadImplodeCase{ "NegativeSize", fixtures::Load("implode_flags0.bin"), 0, -1 },
 	BadImplodeCase{ "SizeOf2GiB", fixtures::Load("implode_flags0.bin"), 0, int64_t(1) << 31 }),
 	[](const testing::TestParamInfo<BadImplodeCase>& info) { return info.param.name; });
 
+// Running out of input before the declared size is damage, wherever the
+// stream stops: in the trees, among the tokens, or one byte short.
 TEST(Implode, TruncatedMemberNeverFaults)
 {
 	Bytes stream = fixtures::Load("implode_flags6.bin");
@@ -146,16 +169,10 @@ TEST(Implode, TruncatedMemberNeverFaults)
 	{
 		Bytes part(stream.begin(), stream.begin() + cut);
 		Outcome outcome = Decode(part, MethodImplode + 6, int64_t(original.size()), 0);
+		EXPECT_FALSE(outcome.opened) << cut;
 		EXPECT_EQ(outcome.error, "") << cut;
-		if (outcome.opened)
-		{
-			EXPECT_EQ(outcome.data.size(), original.size());
-		}
-		// Asked to throw, the decoder refuses exactly the members it refuses
-		// quietly, and reads the others alike.
 		Outcome thrown = Decode(part, MethodImplode + 6, int64_t(original.size()), DecompressThrows);
-		EXPECT_EQ(thrown.error, outcome.opened ? "" : "DecompressImplode failed") << cut;
-		EXPECT_EQ(thrown.data, outcome.data) << cut;
+		EXPECT_EQ(thrown.error, "DecompressImplode failed") << cut;
 	}
 }
 
@@ -169,15 +186,25 @@ TEST(Shrink, DecodesGrowClearAndSelfReference)
 	EXPECT_EQ(outcome.data, original);
 }
 
-TEST(Shrink, EarlyEndYieldsZeros)
+// Bits past the last byte read as zeros, which decode as literal zeros: a
+// member that stops early, or declares more than it holds, is damaged.
+TEST(Shrink, EarlyEndIsRefused)
 {
 	Bytes original = fixtures::Load("shrink_original.txt");
 	Bytes stream = fixtures::Load("shrink.bin");
-	stream.resize(200);
-	Outcome outcome = Decode(stream, MethodShrink, int64_t(original.size()), DecompressThrows);
-	ASSERT_EQ(outcome.data.size(), original.size());
-	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + 150), Bytes(original.begin(), original.begin() + 150));
-	EXPECT_EQ(Bytes(outcome.data.end() - 2000, outcome.data.end()), Bytes(2000, 0));
+	Bytes cut(stream.begin(), stream.begin() + 200);
+	const struct
+	{
+		const Bytes& stream;
+		int64_t size;
+	} cases[] = { { cut, int64_t(original.size()) }, { stream, int64_t(original.size()) + 100 } };
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(Decode(c.stream, MethodShrink, c.size, DecompressThrows).error, "DecompressShrink failed") << c.size;
+		EXPECT_FALSE(Decode(c.stream, MethodShrink, c.size, 0).opened) << c.size;
+	}
+	// The whole stream, with nothing to spare, still reads.
+	EXPECT_EQ(Decode(stream, MethodShrink, int64_t(original.size()), 0).data, original);
 }
 
 TEST(Shrink, RefusesImpossibleSizes)
@@ -197,6 +224,7 @@ struct DamagedShrinkCase
 	const char* name;
 	std::function<Bytes()> stream;
 	Bytes expected; // what comes before the zeros
+	size_t size;    // declared; within what the stream could produce
 };
 
 class DamagedShrink : public testing::TestWithParam<DamagedShrinkCase> {};
@@ -204,7 +232,7 @@ class DamagedShrink : public testing::TestWithParam<DamagedShrinkCase> {};
 TEST_P(DamagedShrink, EndsTheMember)
 {
 	const DamagedShrinkCase& c = GetParam();
-	const size_t size = 10000;
+	const size_t size = c.size;
 	Outcome outcome = Decode(c.stream(), MethodShrink, int64_t(size), DecompressThrows);
 	ASSERT_EQ(outcome.data.size(), size);
 	const size_t produced = c.expected.size();
@@ -224,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 			size++;
 		}
 		return bits.bytes;
-	}, Bytes{ 'x' } },
+	}, Bytes{ 'x' }, 200 },
 	DamagedShrinkCase{ "TableFull", [] {
 		fixtures::BitWriter bits;
 		bits.put('x', 9);
@@ -237,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		}
 		for (int i = 0; i < 8200; i++) bits.put('x', 13);
 		return bits.bytes;
-	}, Bytes(1 + (8192 - 257) + 1, 'x') },
+	}, Bytes(1 + (8192 - 257) + 1, 'x'), 10000 },
 	DamagedShrinkCase{ "ParentChainLoops", [] {
 		// x, then 257 (x,x) used in the step that defines it, then a clear
 		// frees 257 while it is still the previous code: reading 257 again
@@ -251,5 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		bits.put(257, 9);
 		bits.put(257, 9);
 		return bits.bytes;
-	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 } }),
+	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 }, 60 }),
 	[](const testing::TestParamInfo<DamagedShrinkCase>& info) { return info.param.name; });

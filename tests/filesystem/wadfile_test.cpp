@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,30 @@ TEST(WadFile, LastLzssLumpRunsToTheFileEnd)
 	ASSERT_NE(wad, nullptr);
 	EXPECT_EQ(wad->entries[1].compressedLength, bytes.size() - wad->entries[1].position);
 	EXPECT_EQ(Text(wad->Read(1)), "abcdefgh");
+}
+
+TEST(WadFile, LzssLumpDeclaringMoreThanItsDataCanHoldIsRefused)
+{
+	// 4 packed bytes cannot unpack to 3.75 GiB; the read must not ask for it.
+	TempDir dir;
+	auto bytes = WadBuilder().lump("\xC3OLORMAP", std::vector<uint8_t>{ 0x00, 'a', 'b', 'c' }).build();
+	ASSERT_EQ(bytes.size(), 32u);
+	uint32_t directory = uint32_t(bytes[8] | (bytes[9] << 8));
+	const uint8_t declared[] = { 0x00, 0x00, 0x00, 0xF0 };
+	std::copy(std::begin(declared), std::end(declared), bytes.begin() + directory + 4);
+	auto wad = OpenBytes(dir, File, bytes);
+	ASSERT_NE(wad, nullptr);
+	ASSERT_EQ(wad->entries[0].length, 0xF0000000u);
+	try
+	{
+		wad->Read(0);
+		ADD_FAILURE() << "the read succeeded";
+	}
+	catch (const FileSys::FileSystemException& error)
+	{
+		// The last packed lump's data runs to the file's end: 4 bytes and the directory.
+		EXPECT_STREQ(error.what(), "Declared size of 4026531840 bytes is more than 20 compressed bytes can produce");
+	}
 }
 
 TEST(WadFile, InvalidNameCharactersAreReportedAndStored)

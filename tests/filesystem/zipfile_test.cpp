@@ -429,3 +429,33 @@ TEST(ZipFile, MembersOutsideTheFileAreKeptButUnreadable)
 		}
 	}
 }
+
+// A member whose data the decoder rejects: the read fails, and the block
+// sized for the declared length goes with it (the leak checker sees it if not).
+TEST(ZipFile, DamagedMemberFailsToReadAndFreesItsBlock)
+{
+	struct Case
+	{
+		const char* name;
+		uint16_t method;
+		std::vector<uint8_t> stored;
+	};
+	const Case cases[] = {
+		// Block type 3 does not exist in deflate.
+		{ "bad.deflate", 8, std::vector<uint8_t>(16, 0xFF) },
+		{ "bad.bz2", 12, Bytes("BZh9 not a block at all") },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ZipBuilder::RawMember member;
+		member.name = c.name;
+		member.stored = c.stored;
+		member.method = c.method;
+		member.size = 100;
+		TempDir dir;
+		auto zip = OpenBytes(dir, File, ZipBuilder().raw(member).build());
+		ASSERT_NE(zip, nullptr);
+		EXPECT_THROW(zip->Read(0), FileSys::FileSystemException);
+	}
+}

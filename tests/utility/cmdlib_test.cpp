@@ -314,6 +314,13 @@ TEST(CmdlibText, NumbersAndWildcards)
 		{ "*?", "a?", true },        // a wildcard after a star is compared literally
 		{ "*?", "ab", false },
 		{ "map*", "MAP01", true },
+		// A run of stars matches what one star matches.
+		{ "**", "doom2.wad", true },
+		{ "**", "", true },
+		{ "***.wad", "DOOM.WAD", true },
+		{ "a**c", "abbc", true },
+		{ "a**c", "abcd", false },
+		{ "**?", "a?", true },
 	};
 	for (const WildCase& c : wilds)
 	{

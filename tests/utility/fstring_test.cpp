@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -271,6 +274,42 @@ TEST(FString, FormatConversions)
 		EXPECT_EQ(Text(c.result), c.expected);
 	}
 	EXPECT_EQ(written, 2);
+}
+
+// The most negative integers have no positive counterpart in their own type;
+// each must print like its neighbour with the last digit one higher, whatever
+// the flags, width and precision.
+TEST(FString, FormatsTheMostNegativeIntegers)
+{
+	auto format = [](const char* spec, int value) {
+		switch (std::count(spec, spec + strlen(spec), '*'))
+		{
+		case 0: return Text(FStringf(spec, value));
+		case 1: return Text(FStringf(spec, 14, value));
+		default: return Text(FStringf(spec, 14, 12, value));
+		}
+	};
+	const char* intSpecs[] = { "%d", "%i", "%+d", "% d", "%15d", "%-15d|", "%015d", "%.12d", "%'d", "%*d", "%-*.*d|" };
+	for (const char* spec : intSpecs)
+	{
+		std::string expected = format(spec, INT_MIN + 1);
+		ASSERT_NE(expected.find_last_of('7'), std::string::npos) << spec;
+		expected[expected.find_last_of('7')] = '8';
+		EXPECT_EQ(format(spec, INT_MIN), expected) << spec;
+	}
+	EXPECT_EQ(Text(FStringf("%d", INT_MIN)), "-2147483648");
+	EXPECT_EQ(Text(FStringf("%lld", LLONG_MIN)), "-9223372036854775808");
+	EXPECT_EQ(Text(FStringf("%ld|%zd|%jd", long(INT64_MIN), ptrdiff_t(INT64_MIN), intmax_t(INT64_MIN))),
+		"-9223372036854775808|-9223372036854775808|-9223372036854775808");
+	EXPECT_EQ(Text(FStringf("%024lld", LLONG_MIN)), "-00009223372036854775808");
+
+	// The arguments around such a value keep their places.
+	FString mixed("sector ");
+	mixed.AppendFormat("%s %c%lld %.1f %d%% %*d|%x", "index", '#', LLONG_MIN, 2.5, 50, 12, INT_MIN, 255u);
+	EXPECT_EQ(Text(mixed), "sector index #-9223372036854775808 2.5 50%  -2147483648|ff");
+	FString again;
+	again.Format("%d %d", INT_MIN, INT_MIN);
+	EXPECT_EQ(Text(again), "-2147483648 -2147483648");
 }
 
 TEST(FString, LongFormatsSpanManyChunks)

@@ -88,7 +88,8 @@ int VMScriptFunction::PCToLine(const uint32_t* pc) const
 			return LineTable[i - 1].LineNumber;
 		}
 	}
-	return -1;
+	// The last entry covers everything up to the function's end.
+	return index < InstructionCount ? LineTable[LineCount - 1].LineNumber : -1;
 }
 
 unsigned VMScriptFunction::AllocExtraStack(PType* type)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Format, FormatOutput, ::testing::Values(
 	FormatCase{"%d", {2.9}, "2"},
 	FormatCase{"%d", {-2.9}, "-2"},
 	FormatCase{"%d", {1e20}, "2147483647"},
+	// The most negative int, passed or saturated from a float, prints whole.
+	FormatCase{"%d|%i", {INT_MIN, -1e20}, "-2147483648|-2147483648"},
+	FormatCase{"%012d|%-12d|", {INT_MIN, INT_MIN}, "-02147483648|-2147483648 |"},
 	FormatCase{"%f", {2}, "2.000000"},
 	FormatCase{"%.2f", {3.14159}, "3.14"},
 	FormatCase{"%.2e", {1234.5}, "1.23e+03"},

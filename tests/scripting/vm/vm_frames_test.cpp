@@ -123,11 +123,12 @@ TEST(VMFrames, LineNumbers)
 	b.Line(0, 10);
 	b.Line(3, 12);
 	ScriptFunctionPtr func = b.Make();
-	EXPECT_EQ(func->PCToLine(func->Instructions + 0), 10);
-	EXPECT_EQ(func->PCToLine(func->Instructions + 1), 10);
-	EXPECT_EQ(func->PCToLine(func->Instructions + 2), 10);
-	EXPECT_EQ(func->PCToLine(func->Instructions + 3), -1);
-	EXPECT_EQ(func->PCToLine(func->Instructions + 4), -1);
+	// The last range reaches to the function's end; past it there is no line.
+	const int expected[] = { 10, 10, 10, 12, 12, -1 };
+	for (int index = 0; index < 6; ++index)
+	{
+		EXPECT_EQ(func->PCToLine(func->Instructions + index), expected[index]) << index;
+	}
 
 	FunctionBuilder one;
 	one.Emit(OP_NOP);
