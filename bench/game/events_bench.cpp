@@ -9,7 +9,7 @@
 
 #include "simulation/actors/actor.h"
 #include "objects/class_registry.h"
-#include "objects/events.h"
+#include "game/events.h"
 #include "level/level_locals.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"

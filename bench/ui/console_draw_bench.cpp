@@ -6,7 +6,7 @@
 
 #include <malloc.h>
 
-#include "console/console.h"
+#include "ui/console_pane.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
 #include "game/state.h"
