@@ -1,12 +1,7 @@
 #include "utility/fstring.h"
 
-#include <climits>
-#include <cstdarg>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <string>
 
 #include <stb/stb_sprintf.h>
 
@@ -297,204 +292,6 @@ FString& FString::CopyCStrPart(const char* text, size_t length)
 // ---------------------------------------------------------------------------
 // Formatting
 
-namespace
-{
-
-// What the formatting core takes from the argument list for one conversion,
-// read the way the core reads it so that a walk over the format keeps step
-// with the arguments.
-struct Conversion
-{
-	const char* end = nullptr; // past the conversion character
-	int starCount = 0;         // a '*' width or precision takes an int
-	bool wide = false;         // the integer is 64 bits
-	char type = 0;
-};
-
-Conversion ReadConversion(const char* percent)
-{
-	Conversion conversion;
-	const char* f = percent + 1;
-	for (bool inFlags = true; inFlags;)
-	{
-		switch (*f)
-		{
-		case '-': case '+': case ' ': case '#': case '\'': case '$': case '_':
-			f++;
-			break;
-		case '0':
-			// The core ends the flags at a zero.
-			f++;
-			inFlags = false;
-			break;
-		default:
-			inFlags = false;
-			break;
-		}
-	}
-	auto readNumber = [&] {
-		if (*f == '*')
-		{
-			conversion.starCount++;
-			f++;
-			return;
-		}
-		while (*f >= '0' && *f <= '9')
-		{
-			f++;
-		}
-	};
-	readNumber();
-	if (*f == '.')
-	{
-		f++;
-		readNumber();
-	}
-	switch (*f)
-	{
-	case 'h':
-		f += f[1] == 'h' ? 2 : 1;
-		break;
-	case 'l':
-		conversion.wide = sizeof(long) == 8 || f[1] == 'l';
-		f += f[1] == 'l' ? 2 : 1;
-		break;
-	case 'j':
-		conversion.wide = sizeof(size_t) == 8;
-		f++;
-		break;
-	case 'z':
-	case 't':
-		conversion.wide = sizeof(ptrdiff_t) == 8;
-		f++;
-		break;
-	case 'I':
-		if ((f[1] == '6' && f[2] == '4') || (f[1] == '3' && f[2] == '2'))
-		{
-			conversion.wide = f[1] == '6';
-			f += 3;
-		}
-		else
-		{
-			conversion.wide = sizeof(void*) == 8;
-			f++;
-		}
-		break;
-	default:
-		break;
-	}
-	conversion.type = *f;
-	// A '%' at the very end takes nothing; the core deals with it.
-	conversion.end = *f != 0 ? f + 1 : f;
-	return conversion;
-}
-
-char* AppendToText(const char* chunk, void* text, int length)
-{
-	static_cast<std::string*>(text)->append(chunk, size_t(length));
-	return const_cast<char*>(chunk);
-}
-
-void FormatPiece(std::string& text, const char* format, ...)
-{
-	va_list arguments;
-	va_start(arguments, format);
-	char staging[STB_SPRINTF_MIN];
-	stbsp_vsprintfcb(AppendToText, &text, staging, format, arguments);
-	va_end(arguments);
-}
-
-template <typename Integer>
-std::string FormatNeighbour(const std::string& format, const unsigned* stars, int starCount, Integer lowest)
-{
-	std::string text;
-	const Integer neighbour = lowest + 1;
-	switch (starCount)
-	{
-	case 0: FormatPiece(text, format.c_str(), neighbour); break;
-	case 1: FormatPiece(text, format.c_str(), stars[0], neighbour); break;
-	default: FormatPiece(text, format.c_str(), stars[0], stars[1], neighbour); break;
-	}
-	// The neighbour ends in 7 where the value ends in 8. A metric suffix
-	// shows the value rounded, where the two agree.
-	if (format.find('$') == std::string::npos)
-	{
-		const size_t lastDigit = text.find_last_of("0123456789");
-		if (lastDigit != std::string::npos)
-		{
-			text[lastDigit]++;
-		}
-	}
-	return text;
-}
-
-// The core negates a negative integer in its own signed type, which
-// overflows for the most negative int and long long. Those conversions are
-// formatted here from their neighbour one above; everything between them
-// goes to the core as it stands.
-void FormatArguments(STBSP_SPRINTFCB* sink, void* target, const char* format, va_list arguments)
-{
-	char staging[STB_SPRINTF_MIN];
-	va_list cursor;       // at the next conversion's arguments
-	va_list pending;      // at the arguments of the text not yet formatted
-	va_copy(cursor, arguments);
-	va_copy(pending, arguments);
-	const char* pendingStart = format;
-	for (const char* percent = strchr(format, '%'); percent != nullptr; percent = strchr(percent, '%'))
-	{
-		const Conversion conversion = ReadConversion(percent);
-		unsigned stars[2] = {};
-		for (int i = 0; i < conversion.starCount; i++)
-		{
-			stars[i] = va_arg(cursor, unsigned);
-		}
-		const char* start = percent;
-		percent = conversion.end;
-
-		bool lowest = false;
-		switch (conversion.type)
-		{
-		case 'd': case 'i':
-			lowest = conversion.wide ? va_arg(cursor, long long) == LLONG_MIN : va_arg(cursor, int) == INT_MIN;
-			break;
-		case 'u': case 'B': case 'b': case 'o': case 'X': case 'x':
-			conversion.wide ? void(va_arg(cursor, unsigned long long)) : void(va_arg(cursor, unsigned));
-			break;
-		case 'p': case 's': case 'n':
-			va_arg(cursor, void*);
-			break;
-		case 'c':
-			va_arg(cursor, int);
-			break;
-		case 'A': case 'a': case 'G': case 'g': case 'E': case 'e': case 'f':
-			va_arg(cursor, double);
-			break;
-		default:
-			break;
-		}
-		if (!lowest)
-		{
-			continue;
-		}
-
-		const std::string before(pendingStart, start);
-		stbsp_vsprintfcb(sink, target, staging, before.c_str(), pending);
-		va_end(pending);
-		const std::string specifier(start, conversion.end);
-		const std::string text = conversion.wide
-			? FormatNeighbour(specifier, stars, conversion.starCount, LLONG_MIN)
-			: FormatNeighbour(specifier, stars, conversion.starCount, INT_MIN);
-		sink(text.data(), target, int(text.size()));
-		va_copy(pending, cursor);
-		pendingStart = conversion.end;
-	}
-	stbsp_vsprintfcb(sink, target, staging, pendingStart, pending);
-	va_end(pending);
-	va_end(cursor);
-}
-
-}
-
 char* FString::FormatHelper(const char* chunk, void* string, int length)
 {
 	auto self = static_cast<FString*>(string);
@@ -525,7 +322,8 @@ void FString::VFormat(const char* format, va_list arguments)
 	Data()->Release();
 	// A 144-byte block holds most formatted lines without a reallocation.
 	Chars = FStringData::Alloc(131)->Chars();
-	FormatArguments(FormatHelper, this, format, arguments);
+	char staging[STB_SPRINTF_MIN];
+	stbsp_vsprintfcb(FormatHelper, this, staging, format, arguments);
 }
 
 void FString::AppendFormat(const char* format, ...)
@@ -538,7 +336,8 @@ void FString::AppendFormat(const char* format, ...)
 
 void FString::VAppendFormat(const char* format, va_list arguments)
 {
-	FormatArguments(FormatHelper, this, format, arguments);
+	char staging[STB_SPRINTF_MIN];
+	stbsp_vsprintfcb(FormatHelper, this, staging, format, arguments);
 }
 
 FStringf::FStringf(const char* format, ...)
