@@ -589,9 +589,18 @@ FBaseCVar* cvar_forceset(const char* varName, const char* text)
 	return variable;
 }
 
+bool C_CVarNameFits(const char* varName, uint32_t varFlags)
+{
+	return !(varFlags & CVarFlags::ServerInfo) || varName == nullptr || strlen(varName) <= MAX_SERVERINFO_NAME_LENGTH;
+}
+
 FBaseCVar* C_CreateCVar(const char* varName, ECVarType type, uint32_t varFlags)
 {
 	varFlags |= CVarFlags::CreatedAtRunTime;
+	if (!C_CVarNameFits(varName, varFlags))
+	{
+		return nullptr;
+	}
 	switch (type)
 	{
 	case ECVarType::Bool:

@@ -449,6 +449,16 @@ TEST_F(CVars, ServerInfoNameLengthLimit)
 	// Only server variables carry their name over the network.
 	new FBoolCVar(tooLong.c_str(), false, 0);
 	EXPECT_NE(FindCVar(tooLong.c_str(), nullptr), nullptr);
+
+	// A name from outside is refused before it reaches the fatal error.
+	std::string outside(MAX_SERVERINFO_NAME_LENGTH + 1, 'o');
+	FBaseCVar* created = nullptr;
+	EXPECT_NO_THROW(created = C_CreateCVar(outside.c_str(), ECVarType::String, CVarFlags::ServerInfo));
+	ConsoleOutputClosed = false;
+	FatalErrorRaised = false;
+	EXPECT_EQ(created, nullptr);
+	EXPECT_EQ(FindCVar(outside.c_str(), nullptr), nullptr);
+	EXPECT_NE(C_CreateCVar(longest.c_str(), ECVarType::Int, CVarFlags::ServerInfo), nullptr);
 }
 
 TEST_F(CVars, DestroyFlaggedAndUninit)

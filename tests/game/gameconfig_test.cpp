@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -432,4 +433,50 @@ TEST_F(GameConfig, OlderBindingEntriesReadAsBefore)
 		EXPECT_STREQ(Bindings.GetBinding(key).GetChars(), command) << key;
 	}
 	C_UnbindAll();
+}
+
+TEST_F(GameConfig, OverLongServerNamesInTheFileAreSkipped)
+{
+	struct Case
+	{
+		const char* section;
+		std::string key;
+		bool kept;
+	};
+	const Case cases[] = {
+		{"Doom.LocalServerInfo.Mod", std::string(64, 'l'), false},
+		{"Doom.LocalServerInfo.Mod", std::string(63, 'm'), true},
+		{"Doom.LocalServerInfo.Mod", "kt_local_after", true},
+		{"Doom.NetServerInfo.Mod", std::string(64, 'n'), false},
+		{"Doom.NetServerInfo.Mod", std::string(300, 'o'), false},
+		{"Doom.NetServerInfo.Mod", "kt_net_after", true},
+	};
+	std::string text;
+	std::string expected;
+	const char* section = "";
+	for (size_t i = 0; i < std::size(cases); i++)
+	{
+		const Case& c = cases[i];
+		if (strcmp(section, c.section) != 0)
+		{
+			section = c.section;
+			text += std::string("[") + section + "]\n";
+		}
+		text += c.key + "=v" + std::to_string(i) + "\n";
+		if (!c.kept)
+		{
+			expected += IniPath().string() + ": entry \"" + c.key + "\" in [" + section +
+				"] skipped: a server variable's name may be at most 63 characters\n";
+		}
+	}
+	WriteIni(text);
+	FGameConfigFile config;
+	PrintCapture capture;
+	config.DoModSetup("Doom");
+	config.ReadNetVars();
+	EXPECT_EQ(capture.Take(), expected);
+	for (size_t i = 0; i < std::size(cases); i++)
+	{
+		EXPECT_EQ(Text(cases[i].key.c_str()), cases[i].kept ? "v" + std::to_string(i) : "<none>") << cases[i].key;
+	}
 }
