@@ -27,7 +27,8 @@ constexpr int KEY_DBLCLICKED = 0x8000;
 // call; a key without a name is "Key_<number>".
 const char* KeyName(int key);
 // 0 when nothing has the name. Takes "#<number>", the table's names and the
-// names the configuration writes for keys whose own name cannot be an INI key.
+// names the configuration writes for keys whose own name cannot be an INI key
+// or does not read back as the same key ("Key_<number>").
 int FindKeyByName(const char* name);
 // The name under which the configuration stores a key: one that reads back
 // to the same key through FindKeyByName.

@@ -482,7 +482,6 @@ bool FConfigFile::ReadConfig(FileSys::FileReader* file)
 
 	TArray<uint8_t> lineBuffer;
 	FConfigSection* section = nullptr;
-	bool warnedOutside = false;
 	while (const char* raw = ReadLine(lineBuffer, source))
 	{
 		char* start = const_cast<char*>(raw);
@@ -502,20 +501,18 @@ bool FConfigFile::ReadConfig(FileSys::FileReader* file)
 
 		char* equals = strchr(start, '=');
 		if (equals == nullptr || equals == start) continue;
-		if (section == nullptr)
-		{
-			// Losing the rest of the file over one stray line would let the
-			// next save wipe every setting after it.
-			if (!warnedOutside)
-			{
-				Printf("%s, line %d: entry outside of any section ignored\n", filePath.GetChars(), source.lineNumber);
-				warnedOutside = true;
-			}
-			continue;
-		}
 		char* keyEnd = equals;
 		while (keyEnd > start && IsBlank(uint8_t(keyEnd[-1]))) keyEnd--;
 		*keyEnd = 0;
+		if (section == nullptr)
+		{
+			// Losing the rest of the file over one stray line would let the
+			// next save wipe every setting after it. Each such setting is
+			// named, since the next save drops it for good.
+			Printf("%s, line %d: entry \"%s\" outside of any section ignored\n", filePath.GetChars(),
+				source.lineNumber, start);
+			continue;
+		}
 		char* value = equals + 1;
 		while (*value != 0 && IsBlank(uint8_t(*value))) value++;
 

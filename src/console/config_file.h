@@ -61,8 +61,8 @@ public:
 	void ChangePathName(const char* path);
 	const char* GetPathName() const { return filePath.GetChars(); }
 	void LoadConfigFile();
-	// Replaces the content with the file's. Entries before the first section
-	// are skipped with a warning; the answer is true once the end is reached.
+	// Replaces the content with the file's. Each entry before the first section
+	// is skipped with a warning naming it; the answer is true once the end is reached.
 	bool ReadConfig(FileSys::FileReader* file);
 	// Writes through a temporary file in the same folder that replaces the
 	// old one only once it is complete on disk: on failure the answer is

@@ -133,6 +133,10 @@ CCMD(set)
 			return;
 		}
 		variable = C_CreateCVar(argv[1], ECVarType::String, CVarFlags::Removable);
+		if (variable == nullptr)
+		{
+			return;
+		}
 	}
 	variable->CmdSet(argv[2]);
 }

@@ -1,6 +1,7 @@
 #include "console/cvars.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/dispatch.h"
@@ -85,6 +86,26 @@ void ForgetVariable(FBaseCVar* variable)
 	}
 }
 
+// A variable made at run time is reachable only through cvarMap, which goes
+// at exit; a declared one keeps its slot. They are freed by an exit hook that
+// is installed when the first one is made: installed after every static
+// object a variable's destructor touches (cvarMap, the name table, the pending
+// changes), it runs before those are torn down.
+void FreeRunTimeVariables()
+{
+	DestroyCVarsFlagged(CVarFlags::CreatedAtRunTime);
+}
+
+void FreeRunTimeVariablesAtExit()
+{
+	static bool installed = false;
+	if (!installed)
+	{
+		installed = true;
+		std::atexit(FreeRunTimeVariables);
+	}
+}
+
 // Snapshot of the registered names, so callbacks may create and destroy
 // variables while every variable is visited.
 TArray<FName> RegisteredNames()
@@ -132,6 +153,10 @@ FBaseCVar::FBaseCVar(const char* varName, uint32_t varFlags, Callback function, 
 		I_FatalError("Name of the server console variable \"%s\" is too long.\n"
 					 "Its length should not exceed %zu characters.\n",
 			varName, MAX_SERVERINFO_NAME_LENGTH);
+	}
+	if (varFlags & CVarFlags::CreatedAtRunTime)
+	{
+		FreeRunTimeVariablesAtExit();
 	}
 	callback = function;
 	description = help;
@@ -589,9 +614,18 @@ FBaseCVar* cvar_forceset(const char* varName, const char* text)
 	return variable;
 }
 
+bool C_CVarNameFits(const char* varName, uint32_t varFlags)
+{
+	return !(varFlags & CVarFlags::ServerInfo) || varName == nullptr || strlen(varName) <= MAX_SERVERINFO_NAME_LENGTH;
+}
+
 FBaseCVar* C_CreateCVar(const char* varName, ECVarType type, uint32_t varFlags)
 {
 	varFlags |= CVarFlags::CreatedAtRunTime;
+	if (!C_CVarNameFits(varName, varFlags))
+	{
+		return nullptr;
+	}
 	switch (type)
 	{
 	case ECVarType::Bool:

@@ -411,6 +411,12 @@ FBaseCVar* GetCVar(int playerNumber, const char* name);
 FBaseCVar* cvar_set(const char* name, const char* value);
 FBaseCVar* cvar_forceset(const char* name, const char* value);
 
+// Whether a variable of these flags may carry the name. A name defined in code
+// that does not fit is a fatal error in the constructor; a name from a file,
+// the network or typed text is checked with this first and skipped.
+bool C_CVarNameFits(const char* name, uint32_t flags);
+// Null for a type that cannot be made at run time and for a name that does
+// not fit the flags.
 FBaseCVar* C_CreateCVar(const char* name, ECVarType type, uint32_t flags);
 void DestroyCVarsFlagged(uint32_t mask);
 void C_SetCVarsToDefaults();

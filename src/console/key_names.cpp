@@ -109,6 +109,27 @@ const struct
 	{"KP-Equals", "KP="},
 };
 
+// Keys the table cannot name are written by number under this form, which is
+// also what KeyName shows for a key without a name; no table name starts so.
+constexpr const char* NumberedConfigKeyFormat = "Key_%d";
+
+// Only the exact form written ("Key_84", in any case), so that no other text
+// reads as a key.
+int NumberedConfigKey(const char* name)
+{
+	if (strncasecmp(name, "Key_", 4) != 0 || name[4] < '1' || name[4] > '9')
+	{
+		return 0;
+	}
+	char* end = nullptr;
+	const long number = strtol(name + 4, &end, 10);
+	if (*end != '\0' || number < 1 || number >= NUM_KEYS)
+	{
+		return 0;
+	}
+	return int(number);
+}
+
 }
 
 const char* KeyName(int key)
@@ -163,7 +184,7 @@ int FindKeyByName(const char* name)
 			return FKeyBindings::GetKeyFromName(entry.keyName);
 		}
 	}
-	return 0;
+	return NumberedConfigKey(name);
 }
 
 FString ConfigKeyName(int key)
@@ -177,11 +198,13 @@ FString ConfigKeyName(int key)
 		}
 	}
 	// A second key of an earlier key's name (164 "Stop") and a key without a
-	// name would read back as another key or as none at all.
+	// name would read back as another key or as none at all. The console's
+	// "#164" cannot stand in the file either: the reader takes a line that
+	// starts with "#" for a comment.
 	if (FindKeyByName(name) != key)
 	{
 		FString number;
-		number.Format("#%d", key);
+		number.Format(NumberedConfigKeyFormat, key);
 		return number;
 	}
 	return name;

@@ -247,6 +247,14 @@ void FGameConfigFile::ReadCVars(uint32_t flags)
 		FBaseCVar* variable = Find(key);
 		if (variable == nullptr)
 		{
+			// One bad name must not keep the engine from starting until the
+			// file is edited by hand.
+			if (!C_CVarNameFits(key, flags))
+			{
+				Printf("%s: entry \"%s\" in [%s] skipped: a server variable's name may be at most %zu characters\n",
+					GetPathName(), key, GetCurrentSection(), MAX_SERVERINFO_NAME_LENGTH);
+				continue;
+			}
 			variable = C_CreateCVar(key, ECVarType::String, flags | Archived | Removable | CreatedAtRunTime);
 		}
 		if (variable != nullptr) SetString(variable, value);

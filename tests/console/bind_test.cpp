@@ -117,7 +117,8 @@ TEST(KeyNames, NumbersAndConfigurationNames)
 {
 	const NamedKey lookups[] = {
 		{5, "#5"}, {451, "#451"}, {0, "#452"}, {0, "#0"}, {0, "#-3"}, {0, "#"}, {0, "#12x"}, {0, "nosuch"},
-		{0, ""}, {0, "Key_84"}, {26, "LeftBracket"}, {27, "RightBracket"}, {13, "Equals"}, {141, "KP-Equals"},
+		{0, ""}, {84, "Key_84"}, {84, "KEY_84"}, {164, "Key_164"}, {451, "Key_451"}, {0, "Key_452"}, {0, "Key_0"},
+		{0, "Key_084"}, {0, "Key_+84"}, {0, "Key_ 84"}, {0, "Key_84x"}, {0, "Key_"}, {26, "LeftBracket"}, {27, "RightBracket"}, {13, "Equals"}, {141, "KP-Equals"},
 		{26, "leftbracket"},
 	};
 	for (const NamedKey& c : lookups)
@@ -126,19 +127,24 @@ TEST(KeyNames, NumbersAndConfigurationNames)
 	}
 	// The console takes numbers and table names only.
 	EXPECT_EQ(FKeyBindings::GetKeyFromName("LeftBracket"), 0);
+	EXPECT_EQ(FKeyBindings::GetKeyFromName("Key_84"), 0);
 	EXPECT_EQ(FKeyBindings::GetKeyFromName("#26"), 26);
 
-	// Every key's configuration name reads back to that key.
+	// Every key's configuration name reads back to that key, and none of them
+	// looks like a comment to the configuration reader.
 	for (int key = 1; key < NUM_KEYS; key++)
 	{
-		EXPECT_EQ(FindKeyByName(ConfigKeyName(key).GetChars()), key) << key;
+		const FString name = ConfigKeyName(key);
+		EXPECT_EQ(FindKeyByName(name.GetChars()), key) << key;
+		EXPECT_NE(name[0], '#') << key;
+		EXPECT_FALSE(name[0] == '/' && name[1] == '/') << key;
 	}
 	EXPECT_STREQ(ConfigKeyName(26).GetChars(), "LeftBracket");
 	EXPECT_STREQ(ConfigKeyName(13).GetChars(), "Equals");
 	EXPECT_STREQ(ConfigKeyName(141).GetChars(), "KP-Equals");
 	EXPECT_STREQ(ConfigKeyName(149).GetChars(), "Stop");
-	EXPECT_STREQ(ConfigKeyName(164).GetChars(), "#164");
-	EXPECT_STREQ(ConfigKeyName(84).GetChars(), "#84");
+	EXPECT_STREQ(ConfigKeyName(164).GetChars(), "Key_164");
+	EXPECT_STREQ(ConfigKeyName(84).GetChars(), "Key_84");
 }
 
 TEST(KeyNames, NameKeysJoinsDistinctKeys)
@@ -624,8 +630,8 @@ TEST_F(ConfigBindings, KeysWithAwkwardNamesRoundTrip)
 	config.SetValueForKey("A", "kt_stale");
 	C_ArchiveConfigBindings(&config, "Doom.");
 	EXPECT_EQ(SectionEntries(config, "Doom.Bindings"),
-		(Entries{{"Equals", "kt_eq"}, {"LeftBracket", "kt_l"}, {"RightBracket", "kt_r"}, {"#84", "kt_unnamed"},
-			{"KP-Equals", "kt_kpeq"}, {"Stop", "kt_first"}, {"#164", "kt_second"}}));
+		(Entries{{"Equals", "kt_eq"}, {"LeftBracket", "kt_l"}, {"RightBracket", "kt_r"}, {"Key_84", "kt_unnamed"},
+			{"KP-Equals", "kt_kpeq"}, {"Stop", "kt_first"}, {"Key_164", "kt_second"}}));
 	EXPECT_EQ(SectionEntries(config, "Doom.DoubleBindings"), (Entries{{"A", "kt_dbl"}}));
 	EXPECT_EQ(SectionEntries(config, "Doom.AutomapBindings"), (Entries{{"Tab", "kt_map"}}));
 

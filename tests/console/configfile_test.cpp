@@ -152,6 +152,35 @@ TEST(ConfigFileRead, EntryBeforeFirstSectionIsSkippedAndReadingGoesOn)
 	EXPECT_EQ(FileText(path), "[s]\nk=v\n\n");
 }
 
+TEST(ConfigFileRead, EachEntryBeforeFirstSectionIsNamed)
+{
+	struct Case
+	{
+		const char* text;
+		std::vector<std::pair<int, const char*>> skipped; // line, key
+	};
+	const Case cases[] = {
+		{"stray=1\n[s]\nk=v\n", {{1, "stray"}}},
+		{"a=1\n# note\n  b = 2\n\nc=\n[s]\nk=v\n", {{1, "a"}, {3, "b"}, {5, "c"}}},
+		{"novalue\n=nokey\n[s]\nk=v\n", {}},
+	};
+	testsupport::TempDir folder;
+	for (const Case& c : cases)
+	{
+		auto path = folder.write("velmor.ini", c.text);
+		std::string expected;
+		for (const auto& [line, key] : c.skipped)
+		{
+			expected += path.string() + ", line " + std::to_string(line) + ": entry \"" + key +
+				"\" outside of any section ignored\n";
+		}
+		PrintCapture capture;
+		TestConfig config(path.c_str());
+		EXPECT_EQ(capture.Take(), expected) << c.text;
+		EXPECT_EQ(SectionEntries(config, "s"), (Entries{{"k", "v"}})) << c.text;
+	}
+}
+
 TEST(ConfigFileRead, DamagedFilesKeepTheirValidSections)
 {
 	// Random bytes with NULs between good sections.

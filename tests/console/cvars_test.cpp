@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -449,6 +450,16 @@ TEST_F(CVars, ServerInfoNameLengthLimit)
 	// Only server variables carry their name over the network.
 	new FBoolCVar(tooLong.c_str(), false, 0);
 	EXPECT_NE(FindCVar(tooLong.c_str(), nullptr), nullptr);
+
+	// A name from outside is refused before it reaches the fatal error.
+	std::string outside(MAX_SERVERINFO_NAME_LENGTH + 1, 'o');
+	FBaseCVar* created = nullptr;
+	EXPECT_NO_THROW(created = C_CreateCVar(outside.c_str(), ECVarType::String, CVarFlags::ServerInfo));
+	ConsoleOutputClosed = false;
+	FatalErrorRaised = false;
+	EXPECT_EQ(created, nullptr);
+	EXPECT_EQ(FindCVar(outside.c_str(), nullptr), nullptr);
+	EXPECT_NE(C_CreateCVar(longest.c_str(), ECVarType::Int, CVarFlags::ServerInfo), nullptr);
 }
 
 TEST_F(CVars, DestroyFlaggedAndUninit)
@@ -848,4 +859,34 @@ TEST(ColourTexts, ParsingAndNames)
 	EXPECT_TRUE(V_GetColorStringByName(nullptr, nullptr).IsEmpty());
 }
 
+}
+
+TEST(CVarsAtExit, VariablesMadeAtRunTimeAreFreed)
+{
+	// The child ends through exit() without any tear-down, as the engine
+	// does; whatever it made at run time must not be left to the leak check.
+	const std::string style = GTEST_FLAG_GET(death_test_style);
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const char* previous = getenv("ASAN_OPTIONS");
+	const std::string options = previous != nullptr ? previous : "";
+	setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "detect_leaks=1").c_str(), 1);
+	const char* const commands[] = {
+		"set kt_exit_text some_text",
+		"set kt_exit_gone 1; unset kt_exit_gone",
+		"set kt_exit_first 1; set kt_exit_second 2; set kt_exit_first 3",
+	};
+	for (const char* command : commands)
+	{
+		EXPECT_EXIT(
+			{
+				C_InitCVars(0);
+				AddCommandString(command);
+				C_CreateCVar("kt_exit_number", ECVarType::Int, CVarFlags::Archived | CVarFlags::ServerInfo);
+				std::exit(0);
+			},
+			::testing::ExitedWithCode(0), "")
+			<< command;
+	}
+	setenv("ASAN_OPTIONS", options.c_str(), 1);
+	GTEST_FLAG_SET(death_test_style, style);
 }

@@ -262,7 +262,7 @@ TEST_F(KeySectionConfig, GameConfigurationSavesAndLoadsTheTables)
 	AddCommandString("bind a +kt_fire; bind #164 kt_stop; mapbind tab kt_map; doublebind d kt_two");
 	config->ArchiveGameData("Doom");
 	EXPECT_EQ(SectionEntries(*config, "Doom.MyKeys.Bindings"), (Entries{{"A", "+kt_fire"}}));
-	EXPECT_EQ(SectionEntries(*config, "Doom.Bindings"), (Entries{{"#164", "kt_stop"}}));
+	EXPECT_EQ(SectionEntries(*config, "Doom.Bindings"), (Entries{{"Key_164", "kt_stop"}}));
 	EXPECT_EQ(SectionEntries(*config, "Doom.AutomapBindings"), (Entries{{"Tab", "kt_map"}}));
 
 	C_UnbindAll();
