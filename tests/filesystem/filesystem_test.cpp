@@ -62,6 +62,53 @@ std::vector<uint8_t> NestedZip(int depth)
 
 }
 
+// The engine archive is the file start-up named, wherever it stands in the
+// load order; a file of the same name from elsewhere, or whatever loads
+// first, is not it.
+TEST(FileSystem, EngineArchiveIsTheFileStartUpNamed)
+{
+	TempDir dir;
+	const std::string engine = dir.write("engine/velmor.pk3", ZipBuilder().member("engine/a.txt", "a").build()).string();
+	const std::string imitation = dir.write("mods/velmor.pk3", ZipBuilder().member("engine/a.txt", "b").build()).string();
+	const std::string mod = dir.write("mods/mod.wad", WadBuilder().lump("DATA", "x").build()).string();
+	// Its nested WAD takes a file number of its own.
+	const std::string nesting = dir.write("mods/nest.pk3", ZipBuilder().member("n.wad", WadBuilder().lump("N", "n").build()).build()).string();
+	const std::string nested = nesting + ":n.wad";
+	struct Case
+	{
+		const char* label;
+		const char* engineName;
+		std::vector<std::string> order;
+		int expected;
+	};
+	const Case cases[] = {
+		{ "engine first", engine.c_str(), { engine, mod }, 0 },
+		{ "engine after a mod", engine.c_str(), { mod, engine }, 1 },
+		{ "engine after a nesting mod", engine.c_str(), { nesting, engine }, 2 },
+		{ "name-alike first", engine.c_str(), { imitation, engine }, 1 },
+		{ "engine missing", engine.c_str(), { mod, imitation }, -1 },
+		{ "none named", nullptr, { engine, mod }, -1 },
+		{ "a nested file's name", nested.c_str(), { nesting }, -1 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		FileSystem lumps;
+		lumps.SetEngineArchiveName(c.engineName);
+		std::vector<std::string> names = c.order;
+		// Nested archives are opened only under a filter.
+		FileSys::LumpFilterInfo filter;
+		ASSERT_TRUE(lumps.InitMultipleFiles(names, &filter));
+		EXPECT_EQ(lumps.GetEngineArchive(), c.expected);
+		for (int file = -1; file <= lumps.GetNumFiles(); file++)
+		{
+			EXPECT_EQ(lumps.IsEngineArchive(file), file == c.expected && c.expected >= 0) << file;
+		}
+		lumps.DeleteAll();
+		EXPECT_EQ(lumps.GetEngineArchive(), -1) << "the mark goes with the files";
+	}
+}
+
 TEST(FileSystem, FreedoomLoadsAndFindsPlaypal)
 {
 	auto path = FreedoomPath("freedoom2.wad");
