@@ -2,6 +2,7 @@
 #include "support/fixtures.h"
 #include "filesystem/filesystem.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -113,15 +114,21 @@ TEST(FileSystem, FreedoomLoadsAndFindsPlaypal)
 {
 	auto path = FreedoomPath("freedoom2.wad");
 	if (!std::filesystem::exists(path)) GTEST_SKIP() << "freedoom is not installed";
+	// What to expect comes from the file's own directory, so a new release
+	// of the package does not break the test.
+	const auto directory = testsupport::ReadWadDirectory(path);
+	const int playpal = testsupport::FindWadEntry(directory, "PLAYPAL");
+	ASSERT_GE(playpal, 0);
+	ASSERT_EQ(testsupport::FindWadEntry(directory, "PLAYPAL", playpal + 1), -1);
 	MessageLog log;
 	FileSystem lumps;
 	std::vector<std::string> names { path.string() };
 	ASSERT_TRUE(lumps.InitMultipleFiles(names, nullptr, RecordMessage));
-	EXPECT_EQ(log.count(4, "adding " + path.string() + ", 3649 lumps\n"), 1);
-	ASSERT_EQ(lumps.CheckNumForName("PLAYPAL"), 352);
-	EXPECT_EQ(lumps.FileLength(352), 10752);
-	EXPECT_EQ(lumps.GetFileFullPath(352), "freedoom2.wad:PLAYPAL");
-	EXPECT_EQ(lumps.GetNumForName("playpal"), 352);
+	EXPECT_EQ(log.count(4, "adding " + path.string() + ", " + std::to_string(directory.size()) + " lumps\n"), 1);
+	ASSERT_EQ(lumps.CheckNumForName("PLAYPAL"), playpal);
+	EXPECT_EQ(lumps.FileLength(playpal), int64_t(directory[size_t(playpal)].size));
+	EXPECT_EQ(lumps.GetFileFullPath(playpal), "freedoom2.wad:PLAYPAL");
+	EXPECT_EQ(lumps.GetNumForName("playpal"), playpal);
 	EXPECT_EQ(lumps.FileLength(int(lumps.lumpCount)), -1);
 }
 
