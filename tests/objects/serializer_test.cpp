@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "utility/engine_errors.h"
@@ -144,6 +146,28 @@ std::string Nested(const std::string& open, int depth, const std::string& inner,
 	text += inner;
 	for (int i = 0; i < depth; i++) text += close;
 	return text;
+}
+
+// The engine's own doubles include NaN and the infinities (an unset cycler,
+// a script's division by zero), which plain JSON cannot spell.
+TEST(FSerializer, NanAndInfinitiesReadBack)
+{
+	FSerializer writer;
+	writer.OpenWriter();
+	double nan = std::numeric_limits<double>::quiet_NaN();
+	double up = std::numeric_limits<double>::infinity();
+	double down = -up;
+	writer("nan", nan)("up", up)("down", down);
+	const std::string json = writer.GetOutput();
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size())) << json;
+	EXPECT_STREQ(reader.GetError(), "") << json;
+	double readNan = 0, readUp = 0, readDown = 0;
+	reader("nan", readNan)("up", readUp)("down", readDown);
+	EXPECT_TRUE(std::isnan(readNan)) << json;
+	EXPECT_EQ(readUp, up) << json;
+	EXPECT_EQ(readDown, down) << json;
 }
 
 TEST(FSerializer, UnparsableTextIsOneCountedError)
