@@ -390,7 +390,9 @@ void C_SetDefaultKeys(const char* baseFile)
 	int lump = fileSystem.CheckNumForFullName(CommonBinds);
 	if (lump >= 0)
 	{
-		if (!IsInBaseFiles(lump))
+		// Only the engine's own archive may hold it, not merely a file that
+		// loaded early.
+		if (!fileSystem.IsEngineArchive(fileSystem.GetFileContainer(lump)))
 		{
 			I_FatalError("File %s is overriding core lump %s.",
 				fileSystem.GetResourceFileFullName(fileSystem.GetFileContainer(lump)), CommonBinds);

@@ -1,8 +1,14 @@
-// Hands the render-style rules of the utility library the two settings that
-// resolve the fuzz-or-translucent styles.
+// The two render-style settings, and the hook that hands them to the
+// render-style rules of the utility library, which resolve the
+// fuzz-or-translucent styles by them without linking the console.
 
-#include "console/render_cvars.h"
+#include "console/cvars.h"
 #include "utility/render_style.h"
+
+// Fuzz-or-translucent styles may draw translucent.
+CVAR(Bool, r_drawtrans, true, 0)
+// How fuzz-or-translucent styles draw: 0 translucent, 1 fuzz, 2 shadow.
+CVAR(Int, r_drawfuzz, 1, Archived)
 
 namespace
 {

@@ -258,6 +258,7 @@ void FileSystem::DeleteAll()
 	firstByResourceId = nextByResourceId = nullptr;
 	lumpCount = 0;
 	lumps.clear();
+	engineArchive = -1;
 	for (size_t i = files.size(); i-- > 0;)
 	{
 		delete files[i];
@@ -378,6 +379,12 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 	const int fileNumber = int(files.size());
 	container->firstLump = int32_t(lumps.size());
 	files.push_back(container);
+	// A nested archive's name is its container's followed by ":member", so
+	// only a file start-up named itself can be marked.
+	if (depth == 0 && engineArchive < 0 && !engineArchiveName.empty() && engineArchiveName == fileName)
+	{
+		engineArchive = fileNumber;
+	}
 	for (uint32_t i = 0; i < container->entryCount; i++)
 	{
 		LumpIndexRecord record {};
@@ -414,6 +421,11 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 		}
 		AddFile(nestedName.c_str(), &nestedReader, filter, callback, depth + 1);
 	}
+}
+
+void FileSystem::SetEngineArchiveName(const char* fileName)
+{
+	engineArchiveName = fileName != nullptr ? fileName : "";
 }
 
 int FileSystem::AddFromBuffer(const char* name, const char* data, int size, int, int)

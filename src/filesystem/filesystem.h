@@ -111,6 +111,17 @@ public:
 	int GetLastEntry(int fileNumber) const;
 	int GetEntryCount(int fileNumber) const;
 
+	// Start-up names the engine's own archive, the file it found in the
+	// engine's data folder, before it loads the files; the top-level file
+	// added under exactly that name is marked as the engine archive, wherever
+	// it stands in the load order. Trust goes by this mark, never by position,
+	// so with no engine archive loaded no file is trusted. The name stays
+	// until it is set again; an empty name or null marks nothing.
+	void SetEngineArchiveName(const char* fileName);
+	// The file number of the engine archive, or -1 when it is not loaded.
+	int GetEngineArchive() const { return engineArchive; }
+	bool IsEngineArchive(int fileNumber) const { return fileNumber >= 0 && fileNumber == engineArchive; }
+
 	// Reading. These throw FileSystemException for a lump number that is not
 	// below the number of lump records.
 	FileData ReadFile(int lump);
@@ -153,6 +164,10 @@ public:
 	int32_t iwadFile = -1;
 	int32_t lastIwadFile = -1;
 	StringPool* stringPool = nullptr;
+
+private:
+	std::string engineArchiveName;
+	int32_t engineArchive = -1;
 };
 
 // Every source file that includes this header carries one of these; the

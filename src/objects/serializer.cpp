@@ -39,6 +39,78 @@ namespace
 {
 // Shared by both conversion directions; a result lives until the next call.
 std::vector<char> ConversionBuffer;
+
+// Far deeper than anything the engine writes. A hostile savegame packs a
+// hundred thousand open brackets into a few compressed bytes; refusing
+// such nesting keeps any later walk of the document within the stack.
+constexpr int MaxJsonDepth = 1000;
+
+// Hands the document the parser's events and stops the parse once arrays
+// and objects nest deeper than MaxJsonDepth.
+struct DepthLimitedHandler
+{
+	using Ch = char;
+
+	rapidjson::Document& document;
+	int depth = 0;
+	bool tooDeep = false;
+
+	bool Null() { return document.Null(); }
+	bool Bool(bool value) { return document.Bool(value); }
+	bool Int(int value) { return document.Int(value); }
+	bool Uint(unsigned value) { return document.Uint(value); }
+	bool Int64(int64_t value) { return document.Int64(value); }
+	bool Uint64(uint64_t value) { return document.Uint64(value); }
+	bool Double(double value) { return document.Double(value); }
+	bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy) { return document.RawNumber(text, length, copy); }
+	bool String(const Ch* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+	bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+	bool StartObject() { return Enter() && document.StartObject(); }
+	bool EndObject(rapidjson::SizeType count)
+	{
+		depth--;
+		return document.EndObject(count);
+	}
+	bool StartArray() { return Enter() && document.StartArray(); }
+	bool EndArray(rapidjson::SizeType count)
+	{
+		depth--;
+		return document.EndArray(count);
+	}
+
+	bool Enter()
+	{
+		tooDeep = ++depth > MaxJsonDepth;
+		return !tooDeep;
+	}
+};
+
+// Parses the whole text into the document. The library's iterative parser
+// keeps its nesting on the heap, so no input reaches the stack's end; the
+// depth limit bounds the document itself. On failure the document is null
+// and the message and offset say why.
+template<unsigned Flags>
+bool ParseJson(rapidjson::Document& document, const char* text, size_t length, std::string& message, size_t& offset)
+{
+	rapidjson::MemoryStream memory(text, length);
+	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+	DepthLimitedHandler handler { document };
+	rapidjson::ParseResult result;
+	auto generator = [&](rapidjson::Document&) {
+		rapidjson::Reader reader;
+		result = reader.Parse<Flags | rapidjson::kParseIterativeFlag>(input, handler);
+		return !result.IsError();
+	};
+	document.SetNull();
+	document.Populate(generator);
+	if (!result.IsError())
+		return true;
+	document.SetNull();
+	offset = result.Offset();
+	message = handler.tooDeep ? "Arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep"
+							  : rapidjson::GetParseError_En(result.Code());
+	return false;
+}
 }
 
 //==========================================================================
@@ -120,15 +192,11 @@ bool FSerializer::OpenReader(const char* text, size_t length)
 		return false;
 	mErrors = 0;
 	r = new FSerializerReader;
-	rapidjson::MemoryStream memory(text, length);
-	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
-	r->document.ParseStream<ParseFlags, rapidjson::UTF8<>>(input);
-	if (r->document.HasParseError())
+	size_t errorOffset = 0;
+	// What a failed parse leaves behind is a null document: nothing is read.
+	if (!ParseJson<ParseFlags>(r->document, text, length, r->parseError, errorOffset))
 	{
-		r->parseError = rapidjson::GetParseError_En(r->document.GetParseError());
-		Warn("JSON parse error at offset %zu: %s\n", r->document.GetErrorOffset(), r->parseError.c_str());
-		// What the parser left behind is not a document; read nothing from it.
-		r->document.SetNull();
+		Warn("JSON parse error at offset %zu: %s\n", errorOffset, r->parseError.c_str());
 	}
 	r->Push(&r->document);
 	return true;
@@ -849,8 +917,10 @@ Dictionary* DictionaryFromString(const FString& text)
 	if (text.IsEmpty())
 		return dictionary;
 	rapidjson::Document document;
-	document.Parse(text.GetChars(), text.Len());
-	if (document.HasParseError() || !document.IsObject())
+	std::string parseError;
+	size_t errorOffset = 0;
+	if (!ParseJson<rapidjson::kParseDefaultFlags>(document, text.GetChars(), text.Len(), parseError, errorOffset) ||
+		!document.IsObject())
 		I_Error("Dictionary is expected to be a JSON object.");
 	for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
 	{

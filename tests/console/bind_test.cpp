@@ -485,6 +485,7 @@ protected:
 	void TearDown() override
 	{
 		fileSystem.DeleteAll();
+		fileSystem.SetEngineArchiveName(nullptr);
 		fileSystem.lastIwadFile = savedLastIwad;
 		cl_defaultconfiguration = 0;
 		KeyBindingTest::TearDown();
@@ -502,6 +503,7 @@ protected:
 		{
 			names.push_back(folder.write("mod" + std::to_string(i) + ".pk3", mods[i]).string());
 		}
+		fileSystem.SetEngineArchiveName(names[0].c_str());
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 		fileSystem.lastIwadFile = 1;
 	}
@@ -577,6 +579,62 @@ TEST_F(DefaultBindings, ModMayNotReplaceTheCommonFile)
 	EXPECT_STREQ(Bindings.GetBinding(1).GetChars(), "");
 }
 
+// Only the engine archive start-up named may hold the core lump, wherever it
+// loads: not a mod loaded before it, not the base game, and not any file when
+// no engine archive is loaded.
+TEST_F(DefaultBindings, OnlyTheEngineArchiveHoldsCoreLumps)
+{
+	const std::string engine = folder.write("engine.pk3", EngineFile()).string();
+	const std::string base = folder.write("base.wad", WadBuilder(true).lump("DEFBINDS", "bind F kt_base\n").build()).string();
+	const std::string mod = folder.write("mod.pk3",
+		ZipBuilder().member("engine/commonbinds.txt", "bind Escape kt_evil\n").build()).string();
+	struct Case
+	{
+		const char* label;
+		std::vector<std::string> order;
+		int lastBaseFile;
+		const char* engineName;
+		const char* overriding; // null when the engine's own file is read
+	};
+	const Case cases[] = {
+		{ "engine after the base game", { base, engine }, 1, engine.c_str(), nullptr },
+		{ "mod loaded first", { mod, engine, base }, 2, engine.c_str(), nullptr },
+		{ "no engine archive", { mod, base }, 1, engine.c_str(), mod.c_str() },
+		{ "engine archive not named", { engine, base }, 1, nullptr, engine.c_str() },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		std::vector<std::string> names = c.order;
+		fileSystem.SetEngineArchiveName(c.engineName);
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+		fileSystem.lastIwadFile = c.lastBaseFile;
+		C_UnbindAll();
+		std::string error;
+		try
+		{
+			C_SetDefaultBindings();
+		}
+		catch (const CFatalError& fatal)
+		{
+			error = fatal.what();
+		}
+		ConsoleOutputClosed = false;
+		FatalErrorRaised = false;
+		if (c.overriding == nullptr)
+		{
+			EXPECT_EQ(error, "");
+			EXPECT_STREQ(Bindings.GetBinding(26).GetChars(), "kt_left") << "the common file is read";
+		}
+		else
+		{
+			const std::string expected = std::string("File ") + c.overriding + " is overriding core lump engine/commonbinds.txt.";
+			EXPECT_NE(error.find(expected), std::string::npos) << error;
+		}
+		EXPECT_STRNE(Bindings.GetBinding(1).GetChars(), "kt_evil");
+	}
+}
+
 TEST_F(DefaultBindings, ShippedFilesParse)
 {
 	const char* const files[] = {"commonbinds.txt", "defbinds.txt", "leftbinds.txt", "origbinds.txt"};
@@ -590,6 +648,7 @@ TEST_F(DefaultBindings, ShippedFilesParse)
 		engine.member(std::string("engine/") + file, text.str());
 	}
 	std::vector<std::string> names = {folder.write("engine.pk3", engine.build()).string()};
+	fileSystem.SetEngineArchiveName(names[0].c_str());
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	fileSystem.lastIwadFile = 0;
 	for (int preset = 0; preset <= 2; preset++)

@@ -19,6 +19,7 @@
 #include "sink_fixture.h"
 #include "utility/string_table.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 namespace
 {
@@ -251,15 +252,17 @@ TEST_F(WadDirectory, WdirListsTheLumpsOfOneLoadedFileOrAll)
 
 TEST_F(WadDirectory, WdirOfFreedoom2ListsEveryLump)
 {
-	const char* path = "/usr/share/games/doom/freedoom2.wad";
-	if (access(path, R_OK) != 0)
+	const std::filesystem::path path = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+	if (access(path.c_str(), R_OK) != 0)
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
 	}
-	std::vector<std::string> names = {path};
+	const auto directory = testsupport::ReadWadDirectory(path);
+	ASSERT_FALSE(directory.empty());
+	std::vector<std::string> names = {path.string()};
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	const std::string listing = Run("wdir freedoom2.wad");
-	EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 3649);
+	EXPECT_EQ(size_t(std::count(listing.begin(), listing.end(), '\n')), directory.size());
 }
 
 // The log needs the real print sink, which writes to it.

@@ -2,6 +2,7 @@
 #include "support/fixtures.h"
 #include "filesystem/filesystem.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -62,19 +63,72 @@ std::vector<uint8_t> NestedZip(int depth)
 
 }
 
+// The engine archive is the file start-up named, wherever it stands in the
+// load order; a file of the same name from elsewhere, or whatever loads
+// first, is not it.
+TEST(FileSystem, EngineArchiveIsTheFileStartUpNamed)
+{
+	TempDir dir;
+	const std::string engine = dir.write("engine/velmor.pk3", ZipBuilder().member("engine/a.txt", "a").build()).string();
+	const std::string imitation = dir.write("mods/velmor.pk3", ZipBuilder().member("engine/a.txt", "b").build()).string();
+	const std::string mod = dir.write("mods/mod.wad", WadBuilder().lump("DATA", "x").build()).string();
+	// Its nested WAD takes a file number of its own.
+	const std::string nesting = dir.write("mods/nest.pk3", ZipBuilder().member("n.wad", WadBuilder().lump("N", "n").build()).build()).string();
+	const std::string nested = nesting + ":n.wad";
+	struct Case
+	{
+		const char* label;
+		const char* engineName;
+		std::vector<std::string> order;
+		int expected;
+	};
+	const Case cases[] = {
+		{ "engine first", engine.c_str(), { engine, mod }, 0 },
+		{ "engine after a mod", engine.c_str(), { mod, engine }, 1 },
+		{ "engine after a nesting mod", engine.c_str(), { nesting, engine }, 2 },
+		{ "name-alike first", engine.c_str(), { imitation, engine }, 1 },
+		{ "engine missing", engine.c_str(), { mod, imitation }, -1 },
+		{ "none named", nullptr, { engine, mod }, -1 },
+		{ "a nested file's name", nested.c_str(), { nesting }, -1 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		FileSystem lumps;
+		lumps.SetEngineArchiveName(c.engineName);
+		std::vector<std::string> names = c.order;
+		// Nested archives are opened only under a filter.
+		FileSys::LumpFilterInfo filter;
+		ASSERT_TRUE(lumps.InitMultipleFiles(names, &filter));
+		EXPECT_EQ(lumps.GetEngineArchive(), c.expected);
+		for (int file = -1; file <= lumps.GetNumFiles(); file++)
+		{
+			EXPECT_EQ(lumps.IsEngineArchive(file), file == c.expected && c.expected >= 0) << file;
+		}
+		lumps.DeleteAll();
+		EXPECT_EQ(lumps.GetEngineArchive(), -1) << "the mark goes with the files";
+	}
+}
+
 TEST(FileSystem, FreedoomLoadsAndFindsPlaypal)
 {
 	auto path = FreedoomPath("freedoom2.wad");
 	if (!std::filesystem::exists(path)) GTEST_SKIP() << "freedoom is not installed";
+	// What to expect comes from the file's own directory, so a new release
+	// of the package does not break the test.
+	const auto directory = testsupport::ReadWadDirectory(path);
+	const int playpal = testsupport::FindWadEntry(directory, "PLAYPAL");
+	ASSERT_GE(playpal, 0);
+	ASSERT_EQ(testsupport::FindWadEntry(directory, "PLAYPAL", playpal + 1), -1);
 	MessageLog log;
 	FileSystem lumps;
 	std::vector<std::string> names { path.string() };
 	ASSERT_TRUE(lumps.InitMultipleFiles(names, nullptr, RecordMessage));
-	EXPECT_EQ(log.count(4, "adding " + path.string() + ", 3649 lumps\n"), 1);
-	ASSERT_EQ(lumps.CheckNumForName("PLAYPAL"), 352);
-	EXPECT_EQ(lumps.FileLength(352), 10752);
-	EXPECT_EQ(lumps.GetFileFullPath(352), "freedoom2.wad:PLAYPAL");
-	EXPECT_EQ(lumps.GetNumForName("playpal"), 352);
+	EXPECT_EQ(log.count(4, "adding " + path.string() + ", " + std::to_string(directory.size()) + " lumps\n"), 1);
+	ASSERT_EQ(lumps.CheckNumForName("PLAYPAL"), playpal);
+	EXPECT_EQ(lumps.FileLength(playpal), int64_t(directory[size_t(playpal)].size));
+	EXPECT_EQ(lumps.GetFileFullPath(playpal), "freedoom2.wad:PLAYPAL");
+	EXPECT_EQ(lumps.GetNumForName("playpal"), playpal);
 	EXPECT_EQ(lumps.FileLength(int(lumps.lumpCount)), -1);
 }
 

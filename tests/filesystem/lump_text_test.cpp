@@ -3,6 +3,7 @@
 #include "filesystem/lump_text.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,17 @@ TEST(GetStringFromLump, FreedoomGenmidi)
 {
 	auto path = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
 	if (!std::filesystem::exists(path)) GTEST_SKIP() << "freedoom is not installed";
+	// Where the lump stands and how long it is come from the file's own
+	// directory, so a new release of the package does not break the test.
+	const auto entries = testsupport::ReadWadDirectory(path);
+	const int genmidi = testsupport::FindWadEntry(entries, "GENMIDI");
+	ASSERT_GE(genmidi, 0);
 	LoadedDirectory directory({ path.string() });
 	ASSERT_TRUE(directory.loaded);
-	ASSERT_STREQ(fileSystem.GetFileShortName(354), "GENMIDI");
-	EXPECT_EQ(GetStringFromLump(354, false).Len(), 11908u);
-	EXPECT_STREQ(GetStringFromLump(354, true).GetChars(), "#OPL_II#");
+	ASSERT_STREQ(fileSystem.GetFileShortName(genmidi), "GENMIDI");
+	EXPECT_EQ(GetStringFromLump(genmidi, false).Len(), entries[size_t(genmidi)].size);
+	// The OPL instrument bank's signature, then a zero byte.
+	EXPECT_STREQ(GetStringFromLump(genmidi, true).GetChars(), "#OPL_II#");
 }
 
 TEST(GetStringFromLump, ZeroBytesAndBadLumps)

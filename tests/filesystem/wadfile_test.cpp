@@ -2,6 +2,7 @@
 #include "support/fixtures.h"
 #include "filesystem/resource_file.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,24 @@ TEST(WadFile, FreedoomSpritesAndFlatsGetTheirNamespaces)
 	MessageLog log;
 	ArchivePtr wad(FResourceFile::OpenResourceFile(path.c_str(), true, nullptr, RecordMessage));
 	ASSERT_NE(wad, nullptr);
-	ASSERT_EQ(wad->entryCount, 3649u);
-	EXPECT_EQ(Name(*wad, 944), "s_start");
-	EXPECT_EQ(Name(*wad, 2406), "s_end");
-	EXPECT_EQ(Name(*wad, 3648), "f_end");
-	for (uint32_t marker : { 944u, 2406u, 3408u, 3648u }) EXPECT_EQ(wad->entries[marker].ns, 0) << marker;
-	for (uint32_t i = 945; i <= 2405; i++) ASSERT_EQ(wad->entries[i].ns, FileSys::ns_sprites) << i;
-	for (uint32_t i = 3409; i <= 3647; i++) ASSERT_EQ(wad->entries[i].ns, FileSys::ns_flats) << i;
+	// Where the markers stand comes from the file's own directory, so a new
+	// release of the package does not break the test.
+	const auto directory = testsupport::ReadWadDirectory(path);
+	ASSERT_EQ(wad->entryCount, directory.size());
+	const int spritesStart = testsupport::FindWadEntry(directory, "S_START");
+	const int spritesEnd = testsupport::FindWadEntry(directory, "S_END");
+	const int flatsStart = testsupport::FindWadEntry(directory, "F_START");
+	const int flatsEnd = testsupport::FindWadEntry(directory, "F_END");
+	ASSERT_LT(spritesStart, spritesEnd);
+	ASSERT_LT(flatsStart, flatsEnd);
+	ASSERT_GE(spritesStart, 0);
+	ASSERT_GE(flatsStart, 0);
+	EXPECT_EQ(Name(*wad, uint32_t(spritesStart)), "s_start");
+	EXPECT_EQ(Name(*wad, uint32_t(spritesEnd)), "s_end");
+	EXPECT_EQ(Name(*wad, uint32_t(flatsEnd)), "f_end");
+	for (int marker : { spritesStart, spritesEnd, flatsStart, flatsEnd }) EXPECT_EQ(wad->entries[marker].ns, 0) << marker;
+	for (int i = spritesStart + 1; i < spritesEnd; i++) ASSERT_EQ(wad->entries[i].ns, FileSys::ns_sprites) << i;
+	for (int i = flatsStart + 1; i < flatsEnd; i++) ASSERT_EQ(wad->entries[i].ns, FileSys::ns_flats) << i;
 	EXPECT_EQ(wad->entries[0].ns, 0);
 	EXPECT_EQ(wad->entries[0].flags, FileSys::ENTRYF_WADNAME);
 	EXPECT_EQ(log.countLevel(1) + log.countLevel(2), 0);

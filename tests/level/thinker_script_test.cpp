@@ -297,26 +297,12 @@ TEST_F(ScriptedThinkers, LoadingRelinksAndRunsOnLoadOverridesOnce)
 	EXPECT_EQ(ownOnLoadCalls, 0);
 }
 
-// Prints with their print levels.
-struct LevelCapture
-{
-	LevelCapture() { previous = SetPrintStringHook(&LevelCapture::Take, this); }
-	~LevelCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	LevelCapture(const LevelCapture&) = delete;
-	LevelCapture& operator=(const LevelCapture&) = delete;
-	static void Take(void* context, int level, const char* printed)
-	{
-		static_cast<LevelCapture*>(context)->text += std::to_string(level) + ":" + printed;
-	}
-	PrintHookSlot previous;
-	std::string text;
-};
-
 // The message of the script abort that call raises, or "none".
 template <class Call>
 std::string AbortMessage(Call call)
 {
-	LevelCapture printed;
+	// Silences the abort report; only the message matters here.
+	PrintCapture printed;
 	try
 	{
 		call();

@@ -372,21 +372,6 @@ TEST_F(Thinkers, RingsKeepOrderThroughRemoval)
 	}
 }
 
-// Prints with their print levels.
-struct LeveledCapture
-{
-	LeveledCapture() { previous = SetPrintStringHook(&LeveledCapture::Take, this); }
-	~LeveledCapture() { SetPrintStringHook(previous.hook, previous.context); }
-	LeveledCapture(const LeveledCapture&) = delete;
-	LeveledCapture& operator=(const LeveledCapture&) = delete;
-	static void Take(void* context, int level, const char* printed)
-	{
-		static_cast<LeveledCapture*>(context)->lines.push_back(std::to_string(level) + ":" + printed);
-	}
-	PrintHookSlot previous;
-	std::vector<std::string> lines;
-};
-
 TEST_F(Thinkers, DestroyAllThinkersGoesOnPastAFailureAndSparesTravellers)
 {
 	Spawn(level, 'A', 100, Act::None, false);
@@ -397,7 +382,7 @@ TEST_F(Thinkers, DestroyAllThinkersGoesOnPastAFailureAndSparesTravellers)
 	DTestThinker* persistent = Spawn(level, 'F', StatnumPersistent, Act::None, false);
 	Spawn(level, 'G', 127, Act::None, false);
 	{
-		LeveledCapture capture;
+		PrintCapture capture;
 		try
 		{
 			level.Thinkers.DestroyAllThinkers(true);
@@ -407,7 +392,8 @@ TEST_F(Thinkers, DestroyAllThinkersGoesOnPastAFailureAndSparesTravellers)
 		{
 			EXPECT_STREQ(err.GetMessage(), "DestroyAllThinkers failed");
 		}
-		EXPECT_EQ(capture.lines, std::vector<std::string>{ "1224:Error in DestroyThinkers: boom\n" });
+		EXPECT_EQ(capture.text, "Error in DestroyThinkers: boom\n");
+		EXPECT_EQ(capture.levels, std::vector<int>{ 1224 });
 	}
 	// Statnum order, normal list before fresh list, the failure in between.
 	EXPECT_EQ(DTestThinker::log, "dDdAdBdCdG");
@@ -427,9 +413,9 @@ TEST_F(Thinkers, AThinkerWhoseDestructionFailsIsLeftToTheCollector)
 	DTestThinker* next = Spawn(level, 'C', 100, Act::None, false);
 	FThinkerList& list = level.Thinkers.NormalLists[100];
 	{
-		LeveledCapture capture;
+		PrintCapture capture;
 		EXPECT_TRUE(list.DoDestroyThinkers());
-		EXPECT_EQ(capture.lines.size(), 1u);
+		EXPECT_EQ(capture.levels.size(), 1u);
 	}
 	EXPECT_EQ(list.RingHead, nullptr);
 	// Still allocated (the address sanitizer checks these reads) and dead.
@@ -443,12 +429,13 @@ TEST_F(Thinkers, AThinkerWhoseDestructionFailsIsLeftToTheCollector)
 	// is likewise left to the collector.
 	DTestThinker* aborting = Spawn(level, 'E', 100, Act::AbortOnDestroy, false);
 	{
-		LeveledCapture capture;
+		PrintCapture capture;
 		EXPECT_TRUE(list.DoDestroyThinkers());
-		ASSERT_GE(capture.lines.size(), 2u);
-		EXPECT_EQ(capture.lines[0], "2:VM exception in DestroyThinkers:\n");
-		EXPECT_NE(capture.lines[1].find("1224:"), std::string::npos);
-		EXPECT_NE(capture.lines[1].find("In function parameter \"victim\"\n"), std::string::npos);
+		ASSERT_GE(capture.levels.size(), 2u);
+		EXPECT_EQ(capture.levels[0], 2);
+		EXPECT_EQ(capture.levels[1], 1224);
+		EXPECT_EQ(capture.text.rfind("VM exception in DestroyThinkers:\n", 0), 0u) << capture.text;
+		EXPECT_NE(capture.text.find("In function parameter \"victim\"\n"), std::string::npos) << capture.text;
 	}
 	EXPECT_NE(aborting->Flags & FlagDestroyed, 0u);
 	EXPECT_EQ(aborting->Flags & FlagDeleteOk, 0u);

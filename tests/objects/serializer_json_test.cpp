@@ -282,22 +282,28 @@ TEST_F(FSerializerDictionary, TextForm)
 	EXPECT_EQ(repeated->Map.CountUsed(), 1u);
 	EXPECT_STREQ(repeated->Map.CheckKey("a")->GetChars(), "2");
 
+	// Nesting deep enough to overflow a recursive parser is a parse error.
+	const std::string deepArray(100000, '[');
+	std::string deepObject = "{\"a\":";
+	for (int i = 0; i < 100000; i++) deepObject += "{\"a\":";
 	struct Case { const char* text; const char* message; };
 	const Case cases[] = {
 		{ "[]", "Dictionary is expected to be a JSON object." },
 		{ "{", "Dictionary is expected to be a JSON object." },
 		{ "{\"a\":1}", "Dictionary value is expected to be a JSON string." },
+		{ deepArray.c_str(), "Dictionary is expected to be a JSON object." },
+		{ deepObject.c_str(), "Dictionary is expected to be a JSON object." },
 	};
 	for (const Case& c : cases)
 	{
 		try
 		{
 			DictionaryFromString(c.text);
-			ADD_FAILURE() << c.text;
+			ADD_FAILURE() << std::string(c.text).substr(0, 20);
 		}
 		catch (const CRecoverableError& error)
 		{
-			EXPECT_STREQ(error.what(), c.message) << c.text;
+			EXPECT_STREQ(error.what(), c.message) << std::string(c.text).substr(0, 20);
 		}
 	}
 

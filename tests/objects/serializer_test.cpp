@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "utility/engine_errors.h"
@@ -135,9 +137,43 @@ TEST(FSerializer, OperatorFormsAndOtherTypes)
 	EXPECT_EQ(readNumber, 42);
 }
 
+// Nesting a hostile savegame packs into a few compressed bytes must end in
+// the parse error, not in a stack overflow.
+std::string Nested(const std::string& open, int depth, const std::string& inner, const std::string& close)
+{
+	std::string text;
+	for (int i = 0; i < depth; i++) text += open;
+	text += inner;
+	for (int i = 0; i < depth; i++) text += close;
+	return text;
+}
+
+// The engine's own doubles include NaN and the infinities (an unset cycler,
+// a script's division by zero), which plain JSON cannot spell.
+TEST(FSerializer, NanAndInfinitiesReadBack)
+{
+	FSerializer writer;
+	writer.OpenWriter();
+	double nan = std::numeric_limits<double>::quiet_NaN();
+	double up = std::numeric_limits<double>::infinity();
+	double down = -up;
+	writer("nan", nan)("up", up)("down", down);
+	const std::string json = writer.GetOutput();
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size())) << json;
+	EXPECT_STREQ(reader.GetError(), "") << json;
+	double readNan = 0, readUp = 0, readDown = 0;
+	reader("nan", readNan)("up", readUp)("down", readDown);
+	EXPECT_TRUE(std::isnan(readNan)) << json;
+	EXPECT_EQ(readUp, up) << json;
+	EXPECT_EQ(readDown, down) << json;
+}
+
 TEST(FSerializer, UnparsableTextIsOneCountedError)
 {
-	const std::string cases[] = { "", "{", "{\"a\":}", "{\"a\":1} trailing" };
+	const std::string cases[] = { "", "{", "{\"a\":}", "{\"a\":1} trailing",
+		std::string(100000, '['), Nested("[", 100000, "", "]"), Nested("{\"a\":", 100000, "1", "}") };
 	for (const std::string& json : cases)
 	{
 		objectstest::PrintCapture capture;
@@ -160,6 +196,15 @@ TEST(FSerializer, UnparsableTextIsOneCountedError)
 			EXPECT_STREQ(error.what(), "1 errors parsing JSON") << json;
 		}
 	}
+	// Nesting far beyond what the engine writes still reads.
+	const std::string nested = Nested("{\"a\":", 200, "[[[[[[[[[[1]]]]]]]]]]", "}");
+	FSerializer deep;
+	ASSERT_TRUE(deep.OpenReader(nested.data(), nested.size()));
+	EXPECT_STREQ(deep.GetError(), "");
+	EXPECT_TRUE(deep.BeginObject("a"));
+	deep.EndObject();
+	EXPECT_NO_THROW(deep.Close());
+
 	// A document that parses but is no object just has no keys.
 	const std::string number = "42";
 	FSerializer arc;

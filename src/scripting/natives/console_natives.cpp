@@ -16,11 +16,11 @@
 namespace
 {
 // Whether the script function that called the native was compiled from the
-// engine's own archive, which is always the first file of the directory. A
-// script function names its lump as the scanner did, "<archive file>:<lump
-// path>", which a mod's archive of the same file name may imitate, so the
-// lump must be one of the engine archive's own. The engine calling the
-// native without any script in between is trusted too.
+// engine's own archive, the file start-up marked as such; with none loaded
+// no script is trusted. A script function names its lump as the scanner did,
+// "<archive file>:<lump path>", which a mod's archive of the same file name
+// may imitate, so the lump must be one of the engine archive's own. The
+// engine calling the native without any script in between is trusted too.
 bool CalledFromEngineScript()
 {
 	VMFrame* frame = GlobalVMStack.TopFrame();
@@ -29,11 +29,13 @@ bool CalledFromEngineScript()
 		return true;
 	}
 	const FString& source = frame->Func->SourceFile;
-	if (fileSystem.GetNumFiles() == 0 || source.IsEmpty())
+	const int engineArchive = fileSystem.GetEngineArchive();
+	if (engineArchive < 0 || source.IsEmpty())
 	{
 		return false;
 	}
-	for (int lump = fileSystem.GetFirstEntry(0), last = fileSystem.GetLastEntry(0); lump <= last; lump++)
+	for (int lump = fileSystem.GetFirstEntry(engineArchive), last = fileSystem.GetLastEntry(engineArchive); lump <= last;
+		 lump++)
 	{
 		if (fileSystem.GetFileFullPath(lump) == source.GetChars())
 		{

@@ -59,6 +59,7 @@ protected:
 		UnsafeContext = false;
 		gamestate = savedState;
 		fileSystem.DeleteAll();
+		fileSystem.SetEngineArchiveName(nullptr);
 		nativetest::NativeWorld::TearDown();
 	}
 
@@ -148,6 +149,7 @@ TEST_F(ConsoleNatives, ScriptsOutsideTheEngineArchiveRunCommandsAsUntrusted)
 		.member("fennic/menu.fn", std::string("// replaced menus"))
 		.build());
 	std::vector<std::string> names = { engine.string(), imitation.string(), mod.string() };
+	fileSystem.SetEngineArchiveName(engine.string().c_str());
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 
 	struct Case
@@ -175,6 +177,43 @@ TEST_F(ConsoleNatives, ScriptsOutsideTheEngineArchiveRunCommandsAsUntrusted)
 	}
 }
 
+// Trust goes with the engine archive start-up named, not with the first
+// file: a mod loaded before it is not trusted, and with no engine archive
+// loaded nothing is.
+TEST_F(ConsoleNatives, TheEngineArchiveIsTrustedWhereverItLoads)
+{
+	testsupport::TempDir folder;
+	const std::string engine = folder.write("engine/velmor.pk3", testsupport::ZipBuilder()
+		.member("fennic/menu.fn", std::string("// menus"))
+		.build()).string();
+	const std::string mod = folder.write("mods/mod.pk3", testsupport::ZipBuilder()
+		.member("fennic/mymenu.fn", std::string("// mod menus"))
+		.build()).string();
+	struct Case
+	{
+		const char* label;
+		std::vector<std::string> order;
+		bool engineTrusted;
+	};
+	const Case cases[] = {
+		{ "mod first", { mod, engine }, true },
+		{ "no engine archive", { mod }, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		std::vector<std::string> names = c.order;
+		fileSystem.SetEngineArchiveName(engine.c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+		probe.unsafeSeen.clear();
+		DoCommandFrom("mod.pk3:fennic/mymenu.fn", "nativesprobe", false);
+		DoCommandFrom("velmor.pk3:fennic/menu.fn", "nativesprobe", false);
+		ASSERT_EQ(probe.unsafeSeen.size(), 2u);
+		EXPECT_TRUE(probe.unsafeSeen[0]) << "the mod's script is trusted";
+		EXPECT_EQ(probe.unsafeSeen[1], !c.engineTrusted);
+	}
+}
+
 // The same through the interpreters: the compiled menu code's own frame is
 // what the command runner looks at.
 TEST_F(ConsoleNatives, CompiledMenuCodeIsJudgedByItsLump)
@@ -187,6 +226,7 @@ TEST_F(ConsoleNatives, CompiledMenuCodeIsJudgedByItsLump)
 		.member("fennic/menu.fn", std::string("// replaced menus"))
 		.build());
 	std::vector<std::string> names = { engine.string(), mod.string() };
+	fileSystem.SetEngineArchiveName(engine.string().c_str());
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 
 	for (const vmtest::Engine& interpreter : vmtest::Engines)

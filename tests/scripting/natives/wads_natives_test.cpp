@@ -8,6 +8,7 @@
 #include "filesystem/filesystem.h"
 #include "native_call.h"
 #include "support/tempdir.h"
+#include "support/wad_directory.h"
 
 extern VMNativeFunction* _Wads_GetNumLumps_VMPtr;
 extern VMNativeFunction* _Wads_CheckNumForName_VMPtr;
@@ -46,31 +47,40 @@ TEST_F(WadsNatives, FreedoomDirectory)
 	{
 		GTEST_SKIP() << "freedoom2.wad not installed";
 	}
+	// What to expect comes from the file's own directory, so a new release
+	// of the package does not break the test.
+	const auto directory = testsupport::ReadWadDirectory(wad);
+	ASSERT_FALSE(directory.empty());
+	const int count = int(directory.size());
+	const int first = testsupport::FindWadEntry(directory, "PLAYPAL");
+	ASSERT_GE(first, 0);
+	int last = first;
+	for (int next; (next = testsupport::FindWadEntry(directory, "PLAYPAL", last + 1)) >= 0;) last = next;
+	const std::string palettes = testsupport::ReadWadEntry(wad, directory[size_t(last)]);
+	ASSERT_EQ(palettes.size() % 768, 0u) << "palettes of 256 colours";
+	ASSERT_FALSE(palettes.empty());
+
 	ASSERT_TRUE(fileSystem.InitSingleFile(wad.string().c_str()));
 	const FString playpal = "PLAYPAL";
-
-	// The numbers of the installed freedoom2.wad (its directory holds 3649
-	// entries, PLAYPAL the 353rd, 10752 bytes: 14 palettes of 768).
-	EXPECT_EQ(CallInt(_Wads_GetNumLumps_VMPtr, {}), 3649);
+	EXPECT_EQ(CallInt(_Wads_GetNumLumps_VMPtr, {}), count);
 	const int lump = CallInt(_Wads_CheckNumForName_VMPtr, { VMValue(&playpal), VMValue(0), VMValue(-1), VMValue(0) });
-	EXPECT_EQ(lump, 352);
-	EXPECT_EQ(CallInt(_Wads_CheckNumForName_VMPtr, { VMValue(&playpal), VMValue(0), VMValue(0), VMValue(1) }), 352);
-	EXPECT_EQ(CallInt(_Wads_GetLumpLength_VMPtr, { VMValue(352) }), 10752);
-	EXPECT_EQ(CallString(_Wads_GetLumpFullPath_VMPtr, { VMValue(352) }), "freedoom2.wad:PLAYPAL");
+	EXPECT_EQ(lump, last) << "the last of a name wins";
+	EXPECT_EQ(CallInt(_Wads_CheckNumForName_VMPtr, { VMValue(&playpal), VMValue(0), VMValue(0), VMValue(1) }), last);
+	EXPECT_EQ(CallInt(_Wads_GetLumpLength_VMPtr, { VMValue(last) }), int(palettes.size()));
+	EXPECT_EQ(CallString(_Wads_GetLumpFullPath_VMPtr, { VMValue(last) }), "freedoom2.wad:PLAYPAL");
 	EXPECT_EQ(CallString(_Wads_GetContainerName_VMPtr, { VMValue(0) }), "freedoom2.wad");
-	EXPECT_EQ(CallString(_Wads_GetLumpName_VMPtr, { VMValue(352) }), "PLAYPAL");
-	EXPECT_EQ(CallString(_Wads_GetLumpFullName_VMPtr, { VMValue(352) }), "PLAYPAL") << "a WAD lump goes by its short name";
-	EXPECT_EQ(CallString(_Wads_GetLumpName_VMPtr, { VMValue(3649) }), "");
-	EXPECT_EQ(CallInt(_Wads_GetLumpContainer_VMPtr, { VMValue(352) }), 0);
+	EXPECT_EQ(CallString(_Wads_GetLumpName_VMPtr, { VMValue(last) }), "PLAYPAL");
+	EXPECT_EQ(CallString(_Wads_GetLumpFullName_VMPtr, { VMValue(last) }), "PLAYPAL") << "a WAD lump goes by its short name";
+	EXPECT_EQ(CallString(_Wads_GetLumpName_VMPtr, { VMValue(count) }), "");
+	EXPECT_EQ(CallInt(_Wads_GetLumpContainer_VMPtr, { VMValue(last) }), 0);
 
-	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(0), VMValue(0) }), 352);
-	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(352), VMValue(0) }), 352);
-	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(353), VMValue(0) }), -1);
-	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(3649), VMValue(0) }), -1);
+	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(0), VMValue(0) }), first);
+	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(last), VMValue(0) }), last);
+	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(last + 1), VMValue(0) }), -1);
+	EXPECT_EQ(CallInt(_Wads_FindLump_VMPtr, { VMValue(&playpal), VMValue(count), VMValue(0) }), -1);
 
-	const std::string data = CallString(_Wads_ReadLump_VMPtr, { VMValue(352) });
-	ASSERT_EQ(data.size(), 10752u) << "palettes hold zero bytes, and all of them are read";
-	EXPECT_EQ(data.substr(0, 3), std::string(3, '\0')) << "the first colour of the palette is black";
+	const std::string data = CallString(_Wads_ReadLump_VMPtr, { VMValue(last) });
+	EXPECT_EQ(data, palettes) << "palettes hold zero bytes, and all of them are read";
 }
 
 TEST_F(WadsNatives, ArchiveNamesAndWholeBinaryLumps)
