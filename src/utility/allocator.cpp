@@ -50,8 +50,23 @@ inline size_t ChunkHeaderSize(const void* block)
 }
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// By default glibc hands the top of its heap back to the system as soon as
+// 128 KB there are free, and maps every block from 128 KB up on its own until
+// frees teach it otherwise. The engine frees and rebuilds the same working
+// set over and over (symbol tables, level data, per-tic garbage): each round
+// then pays a page fault per 4 KB touched again, which was nine tenths of
+// entering 10^4 fields into a fresh symbol table. The thresholds keep up to
+// 64 MB of free heap and take blocks up to 32 MB (glibc's own upper bound for
+// its adaptive threshold) from the heap.
+void KeepFreedHeap()
+{
+	mallopt(M_TRIM_THRESHOLD, 64 << 20);
+	mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 BlockSizeSource ProbeHeap()
 {
+	KeepFreedHeap();
 	static const size_t probeSizes[] = { 1, 24, 40, 1000, 70000, 300000 };
 	for (size_t size : probeSizes)
 	{
