@@ -4,7 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/encodedstream.h>
 
 #include "filesystem/decompress.h"
 #include "objects/object.h"
@@ -153,5 +158,64 @@ void BM_ParseAndRestore(benchmark::State& state)
 	record.Clean();
 }
 BENCHMARK(BM_ParseAndRestore)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every member and element of a parsed value, the least a reader of the
+// document must touch.
+size_t Walk(const rapidjson::Value& value)
+{
+	if (value.IsObject())
+	{
+		size_t sum = value.MemberCount();
+		for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it)
+			sum += it->name.GetStringLength() + Walk(it->value);
+		return sum;
+	}
+	if (value.IsArray())
+	{
+		size_t sum = value.Size();
+		for (const rapidjson::Value& element : value.GetArray())
+			sum += Walk(element);
+		return sum;
+	}
+	if (value.IsString())
+		return value.GetStringLength();
+	if (value.IsDouble())
+		return size_t(value.GetDouble() != 0);
+	if (value.IsInt64())
+		return size_t(value.GetInt64() & 1);
+	return 1;
+}
+
+// The JSON library's own rate on the same record: unpacked, parsed with the
+// serializer's flags and walked once. The restore above is measured against it.
+void BM_JsonParseAndWalk(benchmark::State& state)
+{
+	BuildSnapshot();
+	FSerializer arc;
+	WriteSnapshot(arc);
+	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+	arc.Close();
+	for (auto _ : state)
+	{
+		std::unique_ptr<char[]> text(new char[size_t(record.mSize)]);
+		if (!record.Decompress(text.get()))
+		{
+			state.SkipWithError("the snapshot does not unpack");
+			break;
+		}
+		rapidjson::Document document;
+		rapidjson::MemoryStream memory(text.get(), size_t(record.mSize));
+		rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+		document.ParseStream<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag, rapidjson::UTF8<>>(input);
+		if (document.HasParseError())
+		{
+			state.SkipWithError("the snapshot does not parse");
+			break;
+		}
+		benchmark::DoNotOptimize(Walk(document));
+	}
+	record.Clean();
+}
+BENCHMARK(BM_JsonParseAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -305,7 +305,7 @@ void LeaveScope(FSerializer& arc, uint8_t kind, const char* misuse, F&& writeEnd
 	}
 	else if (arc.r != nullptr && !arc.r->scopes.empty())
 	{
-		arc.r->scopes.pop_back();
+		arc.r->Pop();
 	}
 }
 }
@@ -1116,7 +1116,7 @@ void FSerializer::ReadObjects(bool)
 				}
 				catch (const CRecoverableError& error)
 				{
-					r->scopes.resize(depth);
+					r->PopTo(depth);
 					Printf(PRINT_BOLD | PRINT_NONOTIFY, "'%s'\n while restoring %s\n", error.what(), object->GetClass()->TypeName());
 					mErrors++;
 				}

@@ -50,5 +50,11 @@ hash_t THashTraits<FString>::Hash(const FString& key)
 
 int THashTraits<FString>::Compare(const FString& left, const FString& right)
 {
+	// A map's key is usually a copy of the string it is looked up with, and
+	// copies share their characters: the common hit needs no walk over them.
+	if (left.GetChars() == right.GetChars())
+	{
+		return 0;
+	}
 	return strcmp(left.GetChars(), right.GetChars());
 }

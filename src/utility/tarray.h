@@ -423,6 +423,10 @@ struct THashTraits<K*>
 template<>
 struct THashTraits<FString>
 {
+	// Each node keeps its key's hash, so a walk along a chain compares the
+	// characters of only the key that matches: on a large map every other
+	// key's characters are a cache miss of their own.
+	static constexpr bool StoresHash = true;
 	hash_t Hash(const FString& key);
 	// Case-sensitive, like strcmp.
 	int Compare(const FString& left, const FString& right);
@@ -452,11 +456,23 @@ public:
 		V Value;
 	};
 
+	// Whether the nodes keep their keys' hashes (the hash traits say so).
+	static constexpr bool StoresHash = requires { requires HashTraits::StoresHash; };
+
+	struct NoStoredHash
+	{
+	};
+	struct StoredHash
+	{
+		hash_t Value;
+	};
+
 	struct Node
 	{
 		// Null at the end of a chain; FreeMarker when the node is free.
 		Node* Next;
 		Pair Entry;
+		[[no_unique_address]] std::conditional_t<StoresHash, StoredHash, NoStoredHash> Hash;
 
 		bool IsNil() const { return Next == FreeMarker(); }
 		void SetNil() { Next = FreeMarker(); }
@@ -626,7 +642,35 @@ public:
 private:
 	static Node* FreeMarker() { return reinterpret_cast<Node*>(uintptr_t(1)); }
 
-	Node* MainPosition(const K& key) { return &Nodes[HashTraits().Hash(key) & (Size - 1)]; }
+	static hash_t HashOf(const K& key) { return HashTraits().Hash(key); }
+
+	// The hash of a used node's key.
+	static hash_t HashOf(const Node* node)
+	{
+		if constexpr (StoresHash)
+		{
+			return node->Hash.Value;
+		}
+		else
+		{
+			return HashOf(node->Entry.Key);
+		}
+	}
+
+	Node* HashPosition(hash_t hash) { return &Nodes[hash & (Size - 1)]; }
+	Node* MainPosition(const K& key) { return HashPosition(HashOf(key)); }
+
+	static bool SameKey(const Node* node, const K& key, hash_t hash)
+	{
+		if constexpr (StoresHash)
+		{
+			if (node->Hash.Value != hash)
+			{
+				return false;
+			}
+		}
+		return SameKey(node->Entry.Key, key);
+	}
 
 	static bool SameKey(const K& left, const K& right) { return HashTraits().Compare(left, right) == 0; }
 
@@ -644,14 +688,15 @@ private:
 
 	Node* FindKey(const K& key)
 	{
-		Node* node = MainPosition(key);
+		const hash_t hash = HashOf(key);
+		Node* node = HashPosition(hash);
 		if (node->IsNil())
 		{
 			return nullptr;
 		}
 		for (; node != nullptr; node = node->Next)
 		{
-			if (SameKey(node->Entry.Key, key))
+			if (SameKey(node, key, hash))
 			{
 				return node;
 			}
@@ -676,9 +721,11 @@ private:
 
 	// Makes a node for an absent key and constructs the key; the value is
 	// left for the caller to construct.
-	Node* NewKey(const K& key)
+	Node* NewKey(const K& key) { return NewKey(key, HashOf(key)); }
+
+	Node* NewKey(const K& key, hash_t hash)
 	{
-		Node* mainPosition = MainPosition(key);
+		Node* mainPosition = HashPosition(hash);
 		if (!mainPosition->IsNil())
 		{
 			Node* freeNode = GetFreePos();
@@ -687,9 +734,9 @@ private:
 				// The key may refer into the node array that resizing frees.
 				K keyCopy(key);
 				Resize(size_t(Size) * 2);
-				return NewKey(keyCopy);
+				return NewKey(keyCopy, hash);
 			}
-			Node* otherMain = MainPosition(mainPosition->Entry.Key);
+			Node* otherMain = HashPosition(HashOf(mainPosition));
 			if (otherMain != mainPosition)
 			{
 				// The occupant belongs to another chain: move it out of the way
@@ -715,17 +762,22 @@ private:
 		}
 		++NumUsed;
 		::new (static_cast<void*>(&mainPosition->Entry.Key)) K(key);
+		if constexpr (StoresHash)
+		{
+			mainPosition->Hash.Value = hash;
+		}
 		return mainPosition;
 	}
 
 	void DelKey(const K& key)
 	{
-		Node* mainPosition = MainPosition(key);
+		const hash_t hash = HashOf(key);
+		Node* mainPosition = HashPosition(hash);
 		if (mainPosition->IsNil())
 		{
 			return;
 		}
-		if (SameKey(mainPosition->Entry.Key, key))
+		if (SameKey(mainPosition, key, hash))
 		{
 			DestroyPair(mainPosition);
 			Node* next = mainPosition->Next;
@@ -744,7 +796,7 @@ private:
 		Node** link = &mainPosition->Next;
 		for (Node* node = *link; node != nullptr; link = &node->Next, node = *link)
 		{
-			if (SameKey(node->Entry.Key, key))
+			if (SameKey(node, key, hash))
 			{
 				*link = node->Next;
 				DestroyPair(node);
@@ -765,7 +817,7 @@ private:
 			Node* old = &oldNodes[i];
 			if (!old->IsNil())
 			{
-				Node* node = NewKey(old->Entry.Key);
+				Node* node = NewKey(old->Entry.Key, HashOf(old));
 				::new (static_cast<void*>(&node->Entry.Value)) V(std::move(old->Entry.Value));
 				DestroyPair(old);
 			}
@@ -811,7 +863,7 @@ private:
 			const Node* from = &other.Nodes[i];
 			if (!from->IsNil())
 			{
-				Node* node = NewKey(from->Entry.Key);
+				Node* node = NewKey(from->Entry.Key, HashOf(from));
 				::new (static_cast<void*>(&node->Entry.Value)) V(from->Entry.Value);
 			}
 		}

@@ -145,6 +145,59 @@ TEST(FSerializerLookups, GetKeyWalksMembersInOrder)
 	EXPECT_EQ(again, -1);
 }
 
+// Keys are found in any order, in objects small and large (the reader
+// indexes the larger ones), the first of two equal keys wins, and an inner
+// object's keys do not leak into the outer one after it closes.
+TEST(FSerializerLookups, KeysAreFoundInAnyOrder)
+{
+	std::string json = "{\"inner\":{\"q\":7,\"aXb\":70,\"aYb\":71,\"aXXb\":72,\"m1\":1,\"m2\":2},";
+	const int memberCount = 40;
+	for (int i = 0; i < memberCount; i++)
+		json += "\"key" + std::to_string(i) + "\":" + std::to_string(i * 3) + ",";
+	json += "\"key5\":-1,\"x\":100}";
+	FSerializer arc;
+	ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+
+	const struct
+	{
+		const char* key;
+		int expected; // -2: absent
+	} outerReads[] = {
+		{ "x", 100 }, { "key39", 117 }, { "key5", 15 }, { "key0", 0 }, { "key5", 15 }, { "key6", 18 }, { "key7", 21 },
+		{ "key", -2 }, { "key40", -2 }, { "q", -2 }, { "key20", 60 }, { "key20", 60 }, { "", -2 }, { "X", -2 },
+	};
+	for (const auto& read : outerReads)
+	{
+		int value = -2;
+		Serialize(arc, read.key, value, nullptr);
+		EXPECT_EQ(value, read.expected) << read.key;
+	}
+
+	ASSERT_TRUE(arc.BeginObject("inner"));
+	const struct
+	{
+		const char* key;
+		int expected;
+	} innerReads[] = {
+		{ "m2", 2 }, { "aXXb", 72 }, { "aYb", 71 }, { "aXb", 70 }, { "q", 7 }, { "m1", 1 }, { "key1", -2 }, { "m3", -2 },
+	};
+	for (const auto& read : innerReads)
+	{
+		int value = -2;
+		Serialize(arc, read.key, value, nullptr);
+		EXPECT_EQ(value, read.expected) << read.key;
+	}
+	arc.EndObject();
+
+	int value = -2;
+	Serialize(arc, "key33", value, nullptr);
+	EXPECT_EQ(value, 99);
+	value = -2;
+	Serialize(arc, "m1", value, nullptr);
+	EXPECT_EQ(value, -2);
+	EXPECT_EQ(arc.mErrors, 0);
+}
+
 TEST(FSerializerLookups, LookupsInsideArraysUseUpElements)
 {
 	const std::string json = "{\"list\":[10,null,{},20],\"o\":{\"x\":null},\"n\":5}";

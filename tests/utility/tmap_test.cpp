@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,49 @@ TEST(TMap, StringKeysAreCaseSensitive)
 
 	EXPECT_TRUE(map[FString("new")].IsEmpty());
 	EXPECT_EQ(map.CountUsed(), 3u);
+}
+
+// Nodes of string maps keep their keys' hashes: growth, removal from the
+// middle of chains and copies must carry them along, and a probe that shares
+// no characters with the stored key must still match it.
+TEST(TMap, StringKeysThroughGrowthRemovalAndCopies)
+{
+	TMap<FString, int> map;
+	std::map<std::string, int> model;
+	for (int i = 0; i < 3000; i++)
+	{
+		const FString key = FStringf("key%d", (i * 7919) % 2000);
+		if (i % 3 == 2)
+		{
+			map.Remove(key);
+			model.erase(key.GetChars());
+		}
+		else
+		{
+			map.Insert(key, i);
+			model[key.GetChars()] = i;
+		}
+	}
+	const TMap<FString, int> copy(map);
+	for (const TMap<FString, int>* checked : { static_cast<const TMap<FString, int>*>(&map), &copy })
+	{
+		EXPECT_EQ(checked->CountUsed(), model.size());
+		for (int k = 0; k < 2000; k++)
+		{
+			const std::string text = "key" + std::to_string(k);
+			const int* found = checked->CheckKey(FString(text.c_str()));
+			const auto expected = model.find(text);
+			if (expected == model.end())
+			{
+				EXPECT_EQ(found, nullptr) << text;
+			}
+			else
+			{
+				ASSERT_NE(found, nullptr) << text;
+				EXPECT_EQ(*found, expected->second) << text;
+			}
+		}
+	}
 }
 
 TEST(TMap, InsertingAValueFromTheMapWhileItGrows)
