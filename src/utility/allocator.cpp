@@ -16,38 +16,8 @@ size_t RunningDeallocBytes;
 
 }
 
-// The one place that asks the heap for a block's real size.
-//
-// glibc's malloc_usable_size is an out-of-line call that also reads the next
-// chunk's header to see whether the block is in use: on a malloc/free pair of
-// a small block the two queries cost more than a third of the pair. glibc keeps
-// the chunk size, with three flag bits, in the word before the block; a block
-// in use lends the following chunk's first word to its caller, except a block
-// mapped on its own (flag 2), which has no following chunk. The layout is
-// glibc's own, so the first query proves it against malloc_usable_size on a
-// few sizes (including one above the mapping threshold) and any other heap
-// (a sanitizer's, a preloaded one, a checker's) keeps the library call.
 namespace
 {
-
-enum class BlockSizeSource : uint8_t
-{
-	Unknown,
-	ChunkHeader,
-	Library,
-};
-
-BlockSizeSource SizeSource = BlockSizeSource::Unknown;
-
-inline size_t ChunkHeaderSize(const void* block)
-{
-	size_t header;
-	// Through an integer, as the header lies outside the block the compiler knows.
-	const uintptr_t headerAddress = reinterpret_cast<uintptr_t>(block) - sizeof(size_t);
-	memcpy(&header, reinterpret_cast<const void*>(headerAddress), sizeof(header));
-	const size_t chunkSize = header & ~size_t(7);
-	return (header & 2) != 0 ? chunkSize - 2 * sizeof(size_t) : chunkSize - sizeof(size_t);
-}
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // By default glibc hands the top of its heap back to the system as soon as
@@ -58,65 +28,36 @@ inline size_t ChunkHeaderSize(const void* block)
 // entering 10^4 fields into a fresh symbol table. The thresholds keep up to
 // 64 MB of free heap and take blocks up to 32 MB (glibc's own upper bound for
 // its adaptive threshold) from the heap.
-void KeepFreedHeap()
+bool KeepFreedHeap()
 {
 	mallopt(M_TRIM_THRESHOLD, 64 << 20);
 	mallopt(M_MMAP_THRESHOLD, 32 << 20);
-}
-
-BlockSizeSource ProbeHeap()
-{
-	KeepFreedHeap();
-	static const size_t probeSizes[] = { 1, 24, 40, 1000, 70000, 300000 };
-	for (size_t size : probeSizes)
-	{
-		void* block = malloc(size);
-		if (block == nullptr)
-		{
-			return BlockSizeSource::Library;
-		}
-		const bool agrees = ChunkHeaderSize(block) == malloc_usable_size(block);
-		free(block);
-		if (!agrees)
-		{
-			return BlockSizeSource::Library;
-		}
-	}
-	return BlockSizeSource::ChunkHeader;
+	return true;
 }
 #else
-BlockSizeSource ProbeHeap()
+bool KeepFreedHeap()
 {
-	return BlockSizeSource::Library;
+	return true;
 }
 #endif
 
-__attribute__((noinline)) size_t LibraryBlockSize(void* block)
+bool HeapTuned = false;
+
+__attribute__((noinline)) void TuneHeap()
 {
-	if (SizeSource == BlockSizeSource::Unknown)
-	{
-		SizeSource = ProbeHeap();
-		if (SizeSource == BlockSizeSource::ChunkHeader)
-		{
-			return ChunkHeaderSize(block);
-		}
-	}
-	return malloc_usable_size(block);
+	HeapTuned = KeepFreedHeap();
 }
 
-// Takes a non-const pointer so the compiler does not take a fresh block's
-// contents as read.
+// The one call that asks the heap for a block's real size: glibc's
+// counterpart of the system's malloc_size. It takes a non-const pointer so the
+// compiler does not take a fresh block's contents as read.
 inline size_t RealBlockSize(void* block)
 {
-	if (block == nullptr)
+	if (!HeapTuned)
 	{
-		return 0;
+		TuneHeap();
 	}
-	if (SizeSource == BlockSizeSource::ChunkHeader)
-	{
-		return ChunkHeaderSize(block);
-	}
-	return LibraryBlockSize(block);
+	return block == nullptr ? 0 : malloc_usable_size(block);
 }
 
 }
