@@ -9,6 +9,7 @@
 #include "utility/cycle_timer.h"
 #include "utility/engine_errors.h"
 #include "utility/name.h"
+#include "utility/stats.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/value.h"
@@ -256,6 +257,11 @@ void VMFillParams(VMValue* params, VMFrame* frame, int numparams);
 // spent in scripts (natives taken out) and interpreter entries.
 extern cycle_t VMCycles[10];
 extern int VMCalls[10];
+
+// Whether the cycles are taken: only while the statistics page that shows them
+// is open, since a clock read costs more than a call into an empty native.
+extern FStat* const VMStatisticsPage;
+inline bool VMScriptTimingOn() { return VMStatisticsPage->IsActive(); }
 
 // ---------------------------------------------------------------------------
 // Aborts.
