@@ -4,15 +4,20 @@
 
 #define VM_CHECK(condition) \
 	((void)((!Checked || (condition)) || (VMCheckFailed(#condition, __func__, __FILE__, __LINE__), false)))
+// A check that reports the condition as written against the frame.
+#define VM_CHECK_AS(condition, text) \
+	((void)((!Checked || (condition)) || (VMCheckFailed(#text, __func__, __FILE__, __LINE__), false)))
 
-#define CHKD(r) VM_CHECK((r) < frame->NumRegD)
-#define CHKF(r) VM_CHECK((r) < frame->NumRegF)
-#define CHKS(r) VM_CHECK((r) < frame->NumRegS)
-#define CHKA(r) VM_CHECK((r) < frame->NumRegA)
-#define CHKKD(r) VM_CHECK((r) < sfunc->NumKonstD)
-#define CHKKF(r) VM_CHECK((r) < sfunc->NumKonstF)
-#define CHKKS(r) VM_CHECK((r) < sfunc->NumKonstS)
-#define CHKKA(r) VM_CHECK((r) < sfunc->NumKonstA)
+// The limits are held in locals: a store to any register could alias the
+// frame header for the compiler, which would read it again for every check.
+#define CHKD(r) VM_CHECK_AS(int(r) < limits.RegD, (r) < frame->NumRegD)
+#define CHKF(r) VM_CHECK_AS(int(r) < limits.RegF, (r) < frame->NumRegF)
+#define CHKS(r) VM_CHECK_AS(int(r) < limits.RegS, (r) < frame->NumRegS)
+#define CHKA(r) VM_CHECK_AS(int(r) < limits.RegA, (r) < frame->NumRegA)
+#define CHKKD(r) VM_CHECK_AS(int(r) < limits.KonstD, (r) < sfunc->NumKonstD)
+#define CHKKF(r) VM_CHECK_AS(int(r) < limits.KonstF, (r) < sfunc->NumKonstF)
+#define CHKKS(r) VM_CHECK_AS(int(r) < limits.KonstS, (r) < sfunc->NumKonstS)
+#define CHKKA(r) VM_CHECK_AS(int(r) < limits.KonstA, (r) < sfunc->NumKonstA)
 
 #define OPA ((word >> 8) & 0xFF)
 #define OPB ((word >> 16) & 0xFF)
@@ -95,6 +100,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	FString* regs;
 	void** rega;
 	VMValue* params;
+	struct
+	{
+		int RegD, RegF, RegS, RegA, KonstD, KonstF, KonstS, KonstA;
+	} limits{};
 #define LOAD_FRAME() \
 	do \
 	{ \
@@ -107,6 +116,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		regs = frame->GetRegS(); \
 		rega = frame->GetRegA(); \
 		params = frame->GetParam(); \
+		if (Checked) \
+		{ \
+			limits = {frame->NumRegD, frame->NumRegF, frame->NumRegS, frame->NumRegA, \
+				sfunc->NumKonstD, sfunc->NumKonstF, sfunc->NumKonstS, sfunc->NumKonstA}; \
+		} \
 	} while (0)
 	LOAD_FRAME();
 	const uint32_t* pc = sfunc->Instructions;
@@ -477,7 +491,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			frame = stack->AllocFrame(calleeScript);
 			sfunc = calleeScript;
 			LOAD_FRAME();
-			VMFillParams(args, frame, numargs);
+			FillArguments(args, frame);
 			pc = sfunc->Instructions;
 			DISPATCH();
 		}
@@ -949,6 +963,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 }
 
 #undef VM_CHECK
+#undef VM_CHECK_AS
 #undef CHKD
 #undef CHKF
 #undef CHKS
