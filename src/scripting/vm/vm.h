@@ -145,10 +145,25 @@ inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
 	frame->NumRegA = func->NumRegA;
 	frame->MaxParam = func->MaxParam;
 	frame->NumParam = 0;
-	const size_t registers = size_t(reinterpret_cast<uint8_t*>(frame->GetRegF()) - space);
-	if (size > registers)
+	// Most frames have fewer than 64 bytes of registers: with room in the
+	// block, a fixed-size clear (a few stores, no library call) covers them,
+	// running on into the block's unused space.
+	uint8_t* const registers = reinterpret_cast<uint8_t*>(frame->GetRegF());
+	uint8_t* const end = space + size;
+	if (registers < end)
 	{
-		memset(space + registers, 0, size - registers);
+		if (TopBlock->End() - registers >= 64)
+		{
+			memset(registers, 0, 64);
+			if (end - registers > 64)
+			{
+				memset(registers + 64, 0, size_t(end - registers - 64));
+			}
+		}
+		else
+		{
+			memset(registers, 0, size_t(end - registers));
+		}
 	}
 	if (frame->NumRegS != 0)
 	{
