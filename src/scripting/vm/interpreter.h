@@ -19,18 +19,20 @@
 #define CHKKS(r) VM_CHECK_AS(int(r) < limits.KonstS, (r) < sfunc->NumKonstS)
 #define CHKKA(r) VM_CHECK_AS(int(r) < limits.KonstA, (r) < sfunc->NumKonstA)
 
-#define OPA ((word >> 8) & 0xFF)
-#define OPB ((word >> 16) & 0xFF)
-#define OPC (word >> 24)
-#define OPBC (word >> 16)
-#define OPSBC (int(int16_t(word >> 16)))
-#define OPABC (int32_t(word) >> 8)
+// The instruction word is read from the code where an operand needs it:
+// held in a variable across the dispatch, the compilers keep it on the stack.
+#define WORD (*pc)
+#define OPA ((WORD >> 8) & 0xFF)
+#define OPB ((WORD >> 16) & 0xFF)
+#define OPC (WORD >> 24)
+#define OPBC (WORD >> 16)
+#define OPSBC (int(int16_t(WORD >> 16)))
+#define OPABC (int32_t(WORD) >> 8)
 
 #define DISPATCH() \
 	do \
 	{ \
-		word = *pc; \
-		goto* handlers[word & 0xFF]; \
+		goto* handlers[WORD & 0xFF]; \
 	} while (0)
 #define NEXT() \
 	do \
@@ -124,7 +126,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	} while (0)
 	LOAD_FRAME();
 	const uint32_t* pc = sfunc->Instructions;
-	uint32_t word;
 
 // Leaves the running function with a result count: back into the caller of
 // an inline call, or out of the interpreter.
@@ -144,7 +145,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		pc = calls[depth].CallPC; \
 		ret = calls[depth].Ret; \
 		numret = calls[depth].NumRet; \
-		word = *pc; \
 		frame->NumParam -= uint16_t(OPB); \
 		pc += 1 + OPC; \
 		DISPATCH(); \
@@ -155,8 +155,8 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		DISPATCH();
 
 	op_UNDEFINED:
-		VM_CHECK(VM_OP(word) < NUM_OPS);
-		VMUndefinedOpcode(VM_OP(word));
+		VM_CHECK(VM_OP(WORD) < NUM_OPS);
+		VMUndefinedOpcode(VM_OP(WORD));
 
 	op_NOP:
 		NEXT();
@@ -428,7 +428,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_CALL_K:
 	{
 		VMFunction* callee;
-		if (VM_OP(word) == OP_CALL)
+		if (VM_OP(WORD) == OP_CALL)
 		{
 			CHKA(OPA);
 			callee = static_cast<VMFunction*>(rega[OPA]);
@@ -621,11 +621,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	{
 		CHKD(OPA);
 		int32_t bound;
-		if (VM_OP(word) == OP_BOUND)
+		if (VM_OP(WORD) == OP_BOUND)
 		{
 			bound = int32_t(OPBC);
 		}
-		else if (VM_OP(word) == OP_BOUND_K)
+		else if (VM_OP(WORD) == OP_BOUND_K)
 		{
 			CHKKD(OPBC);
 			bound = konstd[OPBC];
@@ -972,6 +972,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef CHKKF
 #undef CHKKS
 #undef CHKKA
+#undef WORD
 #undef OPA
 #undef OPB
 #undef OPC
