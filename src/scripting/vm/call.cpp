@@ -13,11 +13,25 @@ namespace
 constexpr uint32_t ReturnNothingWord = 0x00808065;
 constexpr uint32_t ReturnKonstIntWord = 0x00048065;
 
-// Keeps the script time right when the call ends in an abort.
+// Keeps the script time right when the call ends in an abort. The decision
+// to time is kept so that a statistics page opened meanwhile sees no half pair.
 struct ScriptTimeScope
 {
-	ScriptTimeScope() { VMCycles[0].Clock(); }
-	~ScriptTimeScope() { VMCycles[0].Unclock(); }
+	ScriptTimeScope() : timed(VMScriptTimingOn())
+	{
+		if (timed)
+		{
+			VMCycles[0].Clock();
+		}
+	}
+	~ScriptTimeScope()
+	{
+		if (timed)
+		{
+			VMCycles[0].Unclock();
+		}
+	}
+	const bool timed;
 	ScriptTimeScope(const ScriptTimeScope&) = delete;
 	ScriptTimeScope& operator=(const ScriptTimeScope&) = delete;
 };

@@ -36,53 +36,45 @@ VMFrameStack::~VMFrameStack()
 	SpareBlocks = nullptr;
 }
 
-uint8_t* VMFrameStack::Carve(size_t size)
+uint8_t* VMFrameStack::CarveBlock(size_t size)
 {
-	if (TopBlock == nullptr || TopBlock->Fill + size > TopBlock->End())
+	const size_t needed = std::max<size_t>(size + 32, 4096);
+	BlockHeader* block = nullptr;
+	for (BlockHeader** link = &SpareBlocks; *link != nullptr; link = &(*link)->Next)
 	{
-		const size_t needed = std::max<size_t>(size + 32, 4096);
-		BlockHeader* block = nullptr;
-		for (BlockHeader** link = &SpareBlocks; *link != nullptr; link = &(*link)->Next)
+		if (size_t((*link)->Capacity) >= needed)
 		{
-			if (size_t((*link)->Capacity) >= needed)
-			{
-				block = *link;
-				*link = block->Next;
-				break;
-			}
+			block = *link;
+			*link = block->Next;
+			break;
 		}
-		if (block == nullptr)
-		{
-			block = static_cast<BlockHeader*>(M_Malloc(needed));
-			block->Capacity = int32_t(needed);
-		}
-		block->LastFrame = nullptr;
-		block->Fill = block->Start();
-		block->Next = TopBlock;
-		TopBlock = block;
 	}
-	uint8_t* frame = TopBlock->Fill;
-	memset(frame, 0, size);
-	TopBlock->Fill += size;
-	return frame;
+	if (block == nullptr)
+	{
+		block = static_cast<BlockHeader*>(M_Malloc(needed));
+		block->Capacity = int32_t(needed);
+	}
+	block->LastFrame = nullptr;
+	block->Fill = block->Start() + size;
+	block->Next = TopBlock;
+	TopBlock = block;
+	return block->Start();
 }
 
-VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
+uint8_t* VMFrameStack::Carve(size_t size)
 {
-	const size_t size = (size_t(func->FrameSize) + 15) & ~size_t(15);
-	VMFrame* caller = TopFrame();
-	auto* frame = reinterpret_cast<VMFrame*>(Carve(size));
-	TopBlock->LastFrame = frame;
-	frame->Caller = caller;
-	frame->Func = func;
-	frame->NumRegD = func->NumRegD;
-	frame->NumRegF = func->NumRegF;
-	frame->NumRegS = func->NumRegS;
-	frame->NumRegA = func->NumRegA;
-	frame->MaxParam = func->MaxParam;
-	frame->InitRegS();
-	func->InitExtra(frame->GetExtra());
-	return frame;
+	uint8_t* space;
+	if (TopBlock == nullptr || TopBlock->Fill + size > TopBlock->End())
+	{
+		space = CarveBlock(size);
+	}
+	else
+	{
+		space = TopBlock->Fill;
+		TopBlock->Fill += size;
+	}
+	memset(space, 0, size);
+	return space;
 }
 
 void* VMFrameStack::Alloc(int size)
@@ -96,12 +88,8 @@ void* VMFrameStack::Alloc(int size)
 	return space;
 }
 
-VMFrame* VMFrameStack::PopFrame()
+VMFrame* VMFrameStack::PopFrameSlow()
 {
-	if (TopBlock == nullptr || TopBlock->LastFrame == nullptr)
-	{
-		return nullptr;
-	}
 	VMFrame* frame = TopBlock->LastFrame;
 	if (frame->Func != nullptr)
 	{

@@ -80,37 +80,51 @@ CCMD(vmengine)
 	Printf("Usage: vmengine <default|checked|unchecked>\n");
 }
 
-void VMFillParams(VMValue* params, VMFrame* frame, int numparams)
+// Argument registers by the function's codes. Inline in the interpreter, where
+// every script call runs it; kinds in the order calls most often pass them.
+static inline void FillArguments(const VMValue* params, VMFrame* frame)
 {
-	VMScriptFunction* func = frame->Func;
+	const VMScriptFunction* func = frame->Func;
+	const uint8_t* kinds = func->ArgRegTypes;
+	const int count = func->ArgCount;
 	int32_t* regd = frame->GetRegD();
 	double* regf = frame->GetRegF();
 	FString* regs = frame->GetRegS();
 	void** rega = frame->GetRegA();
-	int d = 0, f = 0, s = 0, a = 0;
-	for (int i = 0; i < func->ArgCount; ++i)
+	for (int i = 0; i < count; ++i)
 	{
-		switch (func->ArgRegTypes[i])
+		const uint8_t kind = kinds[i];
+		if (kind == REGT_INT)
 		{
-		case 0:
-			regd[d++] = params[i].i;
-			break;
-		case 1:
-			regf[f++] = params[i].f;
-			break;
-		case 2:
+			*regd++ = params[i].i;
+		}
+		else if (kind == REGT_POINTER)
+		{
+			*rega++ = params[i].a;
+		}
+		else if (kind == REGT_FLOAT)
+		{
+			*regf++ = params[i].f;
+		}
+		else if (kind == REGT_STRING)
+		{
 			// A null string argument reads as the empty string.
 			if (params[i].a != nullptr)
 			{
-				regs[s] = *static_cast<FString*>(params[i].a);
+				*regs = *static_cast<FString*>(params[i].a);
 			}
-			s++;
-			break;
-		default:
-			rega[a++] = params[i].a;
-			break;
+			regs++;
+		}
+		else
+		{
+			*rega++ = params[i].a;
 		}
 	}
+}
+
+void VMFillParams(VMValue* params, VMFrame* frame, int)
+{
+	FillArguments(params, frame);
 }
 
 void VMMaybePrintMessage(CVMAbortException& error)

@@ -4,28 +4,35 @@
 
 #define VM_CHECK(condition) \
 	((void)((!Checked || (condition)) || (VMCheckFailed(#condition, __func__, __FILE__, __LINE__), false)))
+// A check that reports the condition as written against the frame.
+#define VM_CHECK_AS(condition, text) \
+	((void)((!Checked || (condition)) || (VMCheckFailed(#text, __func__, __FILE__, __LINE__), false)))
 
-#define CHKD(r) VM_CHECK((r) < frame->NumRegD)
-#define CHKF(r) VM_CHECK((r) < frame->NumRegF)
-#define CHKS(r) VM_CHECK((r) < frame->NumRegS)
-#define CHKA(r) VM_CHECK((r) < frame->NumRegA)
-#define CHKKD(r) VM_CHECK((r) < sfunc->NumKonstD)
-#define CHKKF(r) VM_CHECK((r) < sfunc->NumKonstF)
-#define CHKKS(r) VM_CHECK((r) < sfunc->NumKonstS)
-#define CHKKA(r) VM_CHECK((r) < sfunc->NumKonstA)
+// The limits are held in locals: a store to any register could alias the
+// frame header for the compiler, which would read it again for every check.
+#define CHKD(r) VM_CHECK_AS(int(r) < limits.RegD, (r) < frame->NumRegD)
+#define CHKF(r) VM_CHECK_AS(int(r) < limits.RegF, (r) < frame->NumRegF)
+#define CHKS(r) VM_CHECK_AS(int(r) < limits.RegS, (r) < frame->NumRegS)
+#define CHKA(r) VM_CHECK_AS(int(r) < limits.RegA, (r) < frame->NumRegA)
+#define CHKKD(r) VM_CHECK_AS(int(r) < limits.KonstD, (r) < sfunc->NumKonstD)
+#define CHKKF(r) VM_CHECK_AS(int(r) < limits.KonstF, (r) < sfunc->NumKonstF)
+#define CHKKS(r) VM_CHECK_AS(int(r) < limits.KonstS, (r) < sfunc->NumKonstS)
+#define CHKKA(r) VM_CHECK_AS(int(r) < limits.KonstA, (r) < sfunc->NumKonstA)
 
-#define OPA ((word >> 8) & 0xFF)
-#define OPB ((word >> 16) & 0xFF)
-#define OPC (word >> 24)
-#define OPBC (word >> 16)
-#define OPSBC (int(int16_t(word >> 16)))
-#define OPABC (int32_t(word) >> 8)
+// The instruction word is read from the code where an operand needs it:
+// held in a variable across the dispatch, the compilers keep it on the stack.
+#define WORD (*pc)
+#define OPA ((WORD >> 8) & 0xFF)
+#define OPB ((WORD >> 16) & 0xFF)
+#define OPC (WORD >> 24)
+#define OPBC (WORD >> 16)
+#define OPSBC (int(int16_t(WORD >> 16)))
+#define OPABC (int32_t(WORD) >> 8)
 
 #define DISPATCH() \
 	do \
 	{ \
-		word = *pc; \
-		goto* handlers[word & 0xFF]; \
+		goto* handlers[WORD & 0xFF]; \
 	} while (0)
 #define NEXT() \
 	do \
@@ -63,28 +70,93 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		&&op_UNDEFINED, &&op_UNDEFINED,
 	};
 
-	VMFrame* const frame = stack->TopFrame();
-	VMScriptFunction* const sfunc = frame->Func;
+	// Calls of script functions bound to this interpreter run in this loop:
+	// the caller's place is kept in a record here and its frame stays on the
+	// frame stack, so a call costs no C++ re-entry and no exception frame.
+	// Deeper nests than the records allow go through the callee's entry.
+	struct InlineCall
+	{
+		const uint32_t* CallPC;
+		VMReturn* Ret;
+		int NumRet;
+	};
+	constexpr int InlineDepth = 48;
+	constexpr int InlineReturnSlots = 64;
+	InlineCall calls[InlineDepth];
+	// Result slots of inline calls, filled from the result words at the call
+	// and only read by the callee after that.
+	alignas(VMReturn) unsigned char returnStorage[sizeof(VMReturn) * InlineReturnSlots];
+	VMReturn* const returnPool = reinterpret_cast<VMReturn*>(returnStorage);
+	int depth = 0;
+	int returnTop = 0;
+
+	VMFrame* frame = stack->TopFrame();
+	VMScriptFunction* sfunc = frame->Func;
 	VM_CHECK(!(sfunc->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
-	const int32_t* const konstd = sfunc->IntConstants;
-	const double* const konstf = sfunc->FloatConstants;
-	const FString* const konsts = sfunc->StringConstants;
-	void* const* const konsta = sfunc->AddressConstants;
-	int32_t* const regd = frame->GetRegD();
-	double* const regf = frame->GetRegF();
-	FString* const regs = frame->GetRegS();
-	void** const rega = frame->GetRegA();
-	VMValue* const params = frame->GetParam();
+	const int32_t* konstd;
+	const double* konstf;
+	const FString* konsts;
+	void* const* konsta;
+	int32_t* regd;
+	double* regf;
+	FString* regs;
+	void** rega;
+	VMValue* params;
+	struct
+	{
+		int RegD, RegF, RegS, RegA, KonstD, KonstF, KonstS, KonstA;
+	} limits{};
+#define LOAD_FRAME() \
+	do \
+	{ \
+		konstd = sfunc->IntConstants; \
+		konstf = sfunc->FloatConstants; \
+		konsts = sfunc->StringConstants; \
+		konsta = sfunc->AddressConstants; \
+		regd = frame->GetRegD(); \
+		regf = frame->GetRegF(); \
+		regs = frame->GetRegS(); \
+		rega = frame->GetRegA(); \
+		params = frame->GetParam(); \
+		if (Checked) \
+		{ \
+			limits = {frame->NumRegD, frame->NumRegF, frame->NumRegS, frame->NumRegA, \
+				sfunc->NumKonstD, sfunc->NumKonstF, sfunc->NumKonstS, sfunc->NumKonstA}; \
+		} \
+	} while (0)
+	LOAD_FRAME();
 	const uint32_t* pc = sfunc->Instructions;
-	uint32_t word;
+
+// Leaves the running function with a result count: back into the caller of
+// an inline call, or out of the interpreter.
+#define RETURN_FROM_FUNCTION(count) \
+	do \
+	{ \
+		if (depth == 0) \
+		{ \
+			return (count); \
+		} \
+		stack->PopFrame(); \
+		--depth; \
+		returnTop = int(ret - returnPool); \
+		frame = stack->TopFrame(); \
+		sfunc = frame->Func; \
+		LOAD_FRAME(); \
+		pc = calls[depth].CallPC; \
+		ret = calls[depth].Ret; \
+		numret = calls[depth].NumRet; \
+		frame->NumParam -= uint16_t(OPB); \
+		pc += 1 + OPC; \
+		DISPATCH(); \
+	} while (0)
 
 	try
 	{
 		DISPATCH();
 
 	op_UNDEFINED:
-		VM_CHECK(VM_OP(word) < NUM_OPS);
-		VMUndefinedOpcode(VM_OP(word));
+		VM_CHECK(VM_OP(WORD) < NUM_OPS);
+		VMUndefinedOpcode(VM_OP(WORD));
 
 	op_NOP:
 		NEXT();
@@ -356,7 +428,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_CALL_K:
 	{
 		VMFunction* callee;
-		if (VM_OP(word) == OP_CALL)
+		if (VM_OP(WORD) == OP_CALL)
 		{
 			CHKA(OPA);
 			callee = static_cast<VMFunction*>(rega[OPA]);
@@ -374,7 +446,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
 		}
-		VMReturn returns[MAX_RETURNS];
+		const bool inlineCall = callee->CallEntry == &Exec && depth < InlineDepth &&
+			returnTop + numresults <= InlineReturnSlots;
+		// Only the slots the callee may write are set up.
+		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
+		VMReturn* const returns = inlineCall ? returnPool + returnTop : reinterpret_cast<VMReturn*>(ownReturns);
 		for (int i = 0; i < numresults; ++i)
 		{
 			const uint32_t result = pc[1 + i];
@@ -394,18 +470,53 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			returns[i].RegType = uint8_t(type);
 		}
 		VMValue* args = params + frame->NumParam - numargs;
+		if (inlineCall)
+		{
+			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
+			VMCalls[0]++;
+			if (numargs < calleeScript->ArgCount)
+			{
+				ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
+					calleeScript->DisplayName, numargs, int(calleeScript->ArgCount));
+			}
+			if (calleeScript->ArgCount > 0 && calleeScript->ArgRegTypes == nullptr)
+			{
+				ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
+			}
+			calls[depth] = {pc, ret, numret};
+			++depth;
+			returnTop += numresults;
+			ret = returns;
+			numret = numresults;
+			frame = stack->AllocFrame(calleeScript);
+			sfunc = calleeScript;
+			LOAD_FRAME();
+			FillArguments(args, frame);
+			pc = sfunc->Instructions;
+			DISPATCH();
+		}
 		if (callee->VarFlags & VARF_Native)
 		{
 			auto* native = static_cast<VMNativeFunction*>(callee);
+			const bool timed = VMScriptTimingOn();
 			try
 			{
-				VMCycles[0].Unclock();
+				if (timed)
+				{
+					VMCycles[0].Unclock();
+				}
 				native->NativeEntry(args, numargs, returns, numresults);
-				VMCycles[0].Clock();
+				if (timed)
+				{
+					VMCycles[0].Clock();
+				}
 			}
 			catch (CVMAbortException& error)
 			{
-				VMCycles[0].Clock();
+				if (timed)
+				{
+					VMCycles[0].Clock();
+				}
 				VMMaybePrintMessage(error);
 				CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
 				throw;
@@ -445,7 +556,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		const int type = OPB;
 		if (type == REGT_NIL)
 		{
-			return 0;
+			RETURN_FROM_FUNCTION(0);
 		}
 		const int slot = OPA & 0x7F;
 		VM_CHECK(ret != nullptr || numret == 0);
@@ -483,7 +594,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		if (OPA & 0x80)
 		{
-			return std::min(slot + 1, numret);
+			RETURN_FROM_FUNCTION(std::min(slot + 1, numret));
 		}
 		NEXT();
 	}
@@ -498,7 +609,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		if (OPA & 0x80)
 		{
-			return std::min(slot + 1, numret);
+			RETURN_FROM_FUNCTION(std::min(slot + 1, numret));
 		}
 		NEXT();
 	}
@@ -510,11 +621,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	{
 		CHKD(OPA);
 		int32_t bound;
-		if (VM_OP(word) == OP_BOUND)
+		if (VM_OP(WORD) == OP_BOUND)
 		{
 			bound = int32_t(OPBC);
 		}
-		else if (VM_OP(word) == OP_BOUND_K)
+		else if (VM_OP(WORD) == OP_BOUND_K)
 		{
 			CHKKD(OPBC);
 			bound = konstd[OPBC];
@@ -788,11 +899,35 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (CVMAbortException& error)
 	{
+		// Every inline call adds its line and leaves the frame stack as its
+		// own interpreter entry would have.
 		VMMaybePrintMessage(error);
-		CVMAbortException::stacktrace.AppendFormat("Called from %s at %s, line %d\n", sfunc->DisplayName,
-			sfunc->SourceFile.GetChars(), sfunc->PCToLine(pc));
+		for (;;)
+		{
+			CVMAbortException::stacktrace.AppendFormat("Called from %s at %s, line %d\n", sfunc->DisplayName,
+				sfunc->SourceFile.GetChars(), sfunc->PCToLine(pc));
+			if (depth == 0)
+			{
+				break;
+			}
+			stack->PopFrame();
+			--depth;
+			frame = stack->TopFrame();
+			sfunc = frame->Func;
+			pc = calls[depth].CallPC;
+		}
 		throw;
 	}
+	catch (...)
+	{
+		for (; depth > 0; --depth)
+		{
+			stack->PopFrame();
+		}
+		throw;
+	}
+#undef LOAD_FRAME
+#undef RETURN_FROM_FUNCTION
 }
 
 int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
@@ -828,6 +963,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 }
 
 #undef VM_CHECK
+#undef VM_CHECK_AS
 #undef CHKD
 #undef CHKF
 #undef CHKS
@@ -836,6 +972,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef CHKKF
 #undef CHKKS
 #undef CHKKA
+#undef WORD
 #undef OPA
 #undef OPB
 #undef OPC

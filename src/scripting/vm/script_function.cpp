@@ -185,17 +185,28 @@ VMNativeFunction::VMNativeFunction(NativeCallType call, FName name) : VMFunction
 int VMNativeFunction::NativeScriptCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
 {
 	auto* native = static_cast<VMNativeFunction*>(func);
+	// The native's own time is taken out of the scripts' time, while anyone
+	// looks at it: the clock costs several times an empty native.
+	const bool timed = VMScriptTimingOn();
 	try
 	{
-		// The native's own time is taken out of the scripts' time.
-		VMCycles[0].Unclock();
+		if (timed)
+		{
+			VMCycles[0].Unclock();
+		}
 		const int results = native->NativeEntry(params, numparams, ret, numret);
-		VMCycles[0].Clock();
+		if (timed)
+		{
+			VMCycles[0].Clock();
+		}
 		return results;
 	}
 	catch (CVMAbortException& error)
 	{
-		VMCycles[0].Clock();
+		if (timed)
+		{
+			VMCycles[0].Clock();
+		}
 		VMMaybePrintMessage(error);
 		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
 		throw;

@@ -46,3 +46,5 @@ public:
 Stat_VM VMStatPage;
 
 }
+
+FStat* const VMStatisticsPage = &VMStatPage;

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "utility/cycle_timer.h"
 #include "utility/engine_errors.h"
 #include "utility/name.h"
+#include "utility/stats.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/value.h"
@@ -86,11 +88,11 @@ public:
 	VMFrameStack(const VMFrameStack&) = delete;
 	VMFrameStack& operator=(const VMFrameStack&) = delete;
 
-	VMFrame* AllocFrame(VMScriptFunction* func);
+	inline VMFrame* AllocFrame(VMScriptFunction* func);
 	// Raw zeroed frame space, linked like a frame.
 	void* Alloc(int size);
 	// Answers the frame now on top, null when the stack became empty.
-	VMFrame* PopFrame();
+	inline VMFrame* PopFrame();
 	VMFrame* TopFrame() const { return TopBlock == nullptr ? nullptr : TopBlock->LastFrame; }
 
 	struct BlockHeader
@@ -109,7 +111,89 @@ public:
 
 private:
 	uint8_t* Carve(size_t size);
+	// Space from a fresh block, not cleared.
+	uint8_t* CarveBlock(size_t size);
+	// Pops a frame that owns strings or extra values, or the last of a block.
+	VMFrame* PopFrameSlow();
 };
+
+// Calls carve and pop a frame on every call, so the common cases are inline:
+// the outgoing argument slots are not cleared (param writes each before the
+// call reads it), and a frame without strings or extra values is popped by
+// moving the fill pointer back.
+inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
+{
+	const size_t size = (size_t(func->FrameSize) + 15) & ~size_t(15);
+	VMFrame* caller = TopFrame();
+	uint8_t* space;
+	if (TopBlock != nullptr && TopBlock->Fill + size <= TopBlock->End())
+	{
+		space = TopBlock->Fill;
+		TopBlock->Fill += size;
+	}
+	else
+	{
+		space = CarveBlock(size);
+	}
+	auto* frame = reinterpret_cast<VMFrame*>(space);
+	TopBlock->LastFrame = frame;
+	frame->Caller = caller;
+	frame->Func = func;
+	frame->NumRegD = func->NumRegD;
+	frame->NumRegF = func->NumRegF;
+	frame->NumRegS = func->NumRegS;
+	frame->NumRegA = func->NumRegA;
+	frame->MaxParam = func->MaxParam;
+	frame->NumParam = 0;
+	// Most frames have fewer than 64 bytes of registers: with room in the
+	// block, a fixed-size clear (a few stores, no library call) covers them,
+	// running on into the block's unused space.
+	uint8_t* const registers = reinterpret_cast<uint8_t*>(frame->GetRegF());
+	uint8_t* const end = space + size;
+	if (registers < end)
+	{
+		if (TopBlock->End() - registers >= 64)
+		{
+			memset(registers, 0, 64);
+			if (end - registers > 64)
+			{
+				memset(registers + 64, 0, size_t(end - registers - 64));
+			}
+		}
+		else
+		{
+			memset(registers, 0, size_t(end - registers));
+		}
+	}
+	if (frame->NumRegS != 0)
+	{
+		frame->InitRegS();
+	}
+	if (func->ExtraInits.Size() != 0)
+	{
+		func->InitExtra(frame->GetExtra());
+	}
+	return frame;
+}
+
+inline VMFrame* VMFrameStack::PopFrame()
+{
+	if (TopBlock == nullptr || TopBlock->LastFrame == nullptr)
+	{
+		return nullptr;
+	}
+	VMFrame* frame = TopBlock->LastFrame;
+	VMFrame* caller = frame->Caller;
+	const bool owns = frame->Func != nullptr && (frame->NumRegS != 0 || frame->Func->ExtraInits.Size() != 0);
+	auto* address = reinterpret_cast<uint8_t*>(caller);
+	if (owns || address < TopBlock->Start() || address >= TopBlock->End())
+	{
+		return PopFrameSlow();
+	}
+	TopBlock->LastFrame = caller;
+	TopBlock->Fill = reinterpret_cast<uint8_t*>(frame);
+	return caller;
+}
 
 // The calling thread's frame stack, made on first use in the thread.
 extern thread_local VMFrameStack GlobalVMStack;
@@ -256,6 +340,11 @@ void VMFillParams(VMValue* params, VMFrame* frame, int numparams);
 // spent in scripts (natives taken out) and interpreter entries.
 extern cycle_t VMCycles[10];
 extern int VMCalls[10];
+
+// Whether the cycles are taken: only while the statistics page that shows them
+// is open, since a clock read costs more than a call into an empty native.
+extern FStat* const VMStatisticsPage;
+inline bool VMScriptTimingOn() { return VMStatisticsPage->IsActive(); }
 
 // ---------------------------------------------------------------------------
 // Aborts.
