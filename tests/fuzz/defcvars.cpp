@@ -1,5 +1,5 @@
-// DEFCVARS: the input is the lump of a PWAD loaded after the base game, read
-// over a few variables of each type.
+// DEFCVARS: the input is the lump of the base game's file (the only place it
+// is read from), read over a few variables of each type.
 
 #include <string>
 #include <vector>
@@ -37,10 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	static Variables variables;
-	static const std::vector<uint8_t> base = fuzzsupport::SingleLumpWad("PLAYPAL", nullptr, 0, true);
-	static const std::string basePath = fuzzsupport::WriteScratch("base.wad", base.data(), base.size());
-	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("DEFCVARS", data, size);
-	std::vector<std::string> names = { basePath, fuzzsupport::WriteScratch("defcvars.wad", wad.data(), wad.size()) };
+	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("DEFCVARS", data, size, true);
+	std::vector<std::string> names = { fuzzsupport::WriteScratch("defcvars.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;
 	fileSystem.lastIwadFile = 0;
 	try
