@@ -15,6 +15,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// scripts/fuzz reports any allocation above 2 GiB as out of memory; the
+// replay holds the parsers to the same bound, so that a reproducer of such a
+// report fails here too. (The sanitizer runtime reads this hook at start-up;
+// ASAN_OPTIONS still wins for any option it names.)
+extern "C" const char* __asan_default_options()
+{
+	return "max_allocation_size_mb=2048";
+}
+
 int main(int argc, char** argv)
 {
 	std::vector<std::filesystem::path> inputs;
