@@ -12,6 +12,14 @@ namespace FileSys
 namespace
 {
 
+// The largest dictionary a member may make the decoder allocate. The
+// dictionary size is a header field, allocated before any data is decoded, so
+// without a bound a few bytes of a damaged or hostile member ask for up to
+// 4 GiB. The largest presets of the common compressors use 64 MiB; a
+// dictionary never needs to be larger than the data it decodes, so clamping
+// it changes nothing for any member up to this size.
+constexpr uint32_t MaxDictionarySize = 256u << 20;
+
 // Shared decode loop: liblzma takes the whole request as output space and the
 // input in 4096-byte pieces.
 class LzmaFamilyDecompressor : public DecompressorBase
@@ -93,6 +101,8 @@ public:
 		lzma_ret result = lzma_properties_decode(&filters[0], nullptr, header + 4, 5);
 		if (result == LZMA_OK)
 		{
+			auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+			if (options->dict_size > MaxDictionarySize) options->dict_size = MaxDictionarySize;
 			result = lzma_raw_decoder(&stream, filters);
 		}
 		free(filters[0].options);
@@ -136,7 +146,9 @@ public:
 		stream.next_in = input;
 		stream.avail_in = HeaderSize + size_t(FillInput(input + HeaderSize, InputBufferSize - HeaderSize));
 
-		lzma_ret result = lzma_stream_decoder(&stream, UINT64_MAX, 0);
+		// The same bound, as liblzma's memory limit: a stream that needs more
+		// fails as corrupt instead of allocating it.
+		lzma_ret result = lzma_stream_decoder(&stream, uint64_t(MaxDictionarySize) + (16u << 20), 0);
 		if (result != LZMA_OK)
 		{
 			DecompressionError("DecompressorXZ: decoder set-up failed: %d\n", int(result));

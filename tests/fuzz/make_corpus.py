@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under corpus/<target>/: a few tiny valid inputs per
+target, so that fuzzing starts from the formats' real shapes. Files already
+there (regression inputs added by hand) are left alone."""
+import bz2, io, lzma, os, struct, subprocess, sys, tempfile, zipfile, zlib
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+def put(target, name, data):
+    folder = os.path.join(here, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode()
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+def wad(lumps, kind=b'PWAD'):
+    body = b''.join(d for _, d in lumps)
+    out, offset, directory = kind + struct.pack('<ii', len(lumps), 12 + len(body)), 12, b''
+    for name, data in lumps:
+        directory += struct.pack('<ii', offset, len(data)) + name.ljust(8, b'\0')
+        offset += len(data)
+    return out + body + directory
+
+def zipped(members, method=zipfile.ZIP_DEFLATED):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, 'w', method) as z:
+        for name, data in members:
+            z.writestr(name, data)
+    return buffer.getvalue()
+
+def grp(members):
+    out = b'KenSilverman' + struct.pack('<i', len(members))
+    out += b''.join(n.ljust(12, b'\0') + struct.pack('<i', len(d)) for n, d in members)
+    return out + b''.join(d for _, d in members)
+
+def pak(members):
+    body = b''.join(d for _, d in members)
+    directory, offset = b'', 12
+    for n, d in members:
+        directory += n.ljust(56, b'\0') + struct.pack('<ii', offset, len(d))
+        offset += len(d)
+    return b'PACK' + struct.pack('<ii', 12 + len(body), len(directory)) + body + directory
+
+def sevenzip(members):
+    with tempfile.TemporaryDirectory() as folder:
+        for n, d in members:
+            with open(os.path.join(folder, n), 'wb') as f:
+                f.write(d)
+        archive = os.path.join(folder, 'out.7z')
+        subprocess.run([next(t for t in ('7z', '7zz', '7za') if __import__('shutil').which(t)), 'a', '-bd', '-mx=1', archive] + [n for n, _ in members], cwd=folder,
+                       check=True, stdout=subprocess.DEVNULL)
+        return open(archive, 'rb').read()
+
+text = b'hello hello hello, fuzzer\n' * 3
+map_wad = wad([(b'MAP01', b''), (b'THINGS', b'\0' * 10), (b'LINEDEFS', b'\1' * 14)])
+
+# archive_probe: the first byte picks the name (see Names in the target).
+put('archive_probe', 'wad', b'\0' + wad([(b'DEFCVARS', b'x 1\n'), (b'F_START', b''), (b'FLAT', b'\7' * 16), (b'F_END', b'')]))
+put('archive_probe', 'zip_deflated', b'\1' + zipped([('a.txt', text), ('sub/b.lmp', b'\0\1\2')]))
+put('archive_probe', 'zip_stored', b'\2' + zipped([('c.txt', text)], zipfile.ZIP_STORED))
+put('archive_probe', 'zip_bzip2', b'\1' + zipped([('d.txt', text)], zipfile.ZIP_BZIP2))
+put('archive_probe', 'sevenzip', b'\3' + sevenzip([('e.txt', text)]))
+put('archive_probe', 'grp', b'\4' + grp([(b'F.TXT', text), (b'G.LMP', b'\1\2')]))
+put('archive_probe', 'pak', b'\7' + pak([(b'maps/h.bsp', b'\0' * 8), (b'i.txt', text)]))
+put('archive_probe', 'lump', b'\x0b' + text)
+
+# decompress: method index, declared length (little-endian), data.
+def packed(index, declared, data):
+    return bytes([index]) + struct.pack('<I', declared) + data
+raw = zlib.compressobj(9, zlib.DEFLATED, -15)
+deflated = raw.compress(text) + raw.flush()
+put('decompress', 'stored', packed(0, len(text), text))
+put('decompress', 'deflate', packed(2, len(text), deflated))
+put('decompress', 'deflate_memory', packed(0x12, len(text), deflated))
+put('decompress', 'deflate_unknown', packed(0x22, 0xffffffff, deflated))
+put('decompress', 'bzip2', packed(3, len(text), bz2.compress(text)))
+put('decompress', 'xz', packed(5, len(text), lzma.compress(text, format=lzma.FORMAT_XZ)))
+put('decompress', 'zlib', packed(11, len(text), zlib.compress(text)))
+put('decompress', 'lzss', packed(10, 8, b'\xff' + b'ABCDEFGH'))
+
+# lump_directory: a pk3 with a nested map WAD and special folders, and a WAD.
+put('lump_directory', 'pk3', b'\1' + zipped([('maps/map01.wad', map_wad), ('flats/floor.lmp', b'\3' * 16),
+                                              ('filter/doom/playpal.lmp', b'\0' * 12), ('textures.txt', text)]))
+put('lump_directory', 'wad', b'\0' + wad([(b'PLAYPAL', b'\0' * 12), (b'S_START', b''), (b'TROOA1', b'\1' * 4),
+                                          (b'S_END', b''), (b'MAP01', b''), (b'THINGS', b'')]))
+put('lump_directory', 'grp', b'\4' + grp([(b'TILES000.ART', b'\0' * 16)]))
+
+# Scanners: the first byte is the mode.
+decorate = b'actor Imp : Monster 3001\n{\n  Health 60\n  Speed 8.5\n  states\n  {\n  Spawn:\n    TROO AB 10 A_Look\n    loop\n  }\n}\n'
+put('scanner_strings', 'classic', b'\0' + decorate)
+put('scanner_strings', 'escapes', b'\1' + b'"quoted \\"text\\"\\n" // comment\n/* block */ word 0x10 -3.5e2')
+put('scanner_strings', 'state_mode', b'\x7e' + decorate)
+put('scanner_tokens', 'c_tokens', b'\0' + b'int x = 0x1F + 017 * 2.5e3; if (a >= b && c != d) { s = "t\\x41"; } // end\n')
+put('scanner_tokens', 'values', b'\x2d' + b'ONE BIG HALF -1 +2.0 true false 1e400 18446744073709551616 \'c\'')
+put('scanner_tokens', 'numbers', b'\x5a' + b'1 2 3 0.5 .5 5. 0x 08 name "str" 4294967295')
+
+# String tables.
+put('string_table', 'language', b'\0' + b'[enu default]\nHELLO = "Hello, world";\nBYE = "Good" "bye\\n";\n[fr]\nHELLO = "Bonjour";\n$ifgame(doom) GAMEONLY = "g";\n')
+put('string_table', 'csv', b'\1' + b'default,Identifier,Remarks,Filter,eng,fre\n,HELLO,,,Hello,Bonjour\n,REF,,,$$HELLO,\n,"QUOTE",,,"a ""b"", c",\n')
+put('string_table', 'macros', b'\2' + b'default,Identifier,eng\n,HELLO,Hello @[macro]\n')
+
+# The INI reader.
+ini = (b'# comment\n[GlobalSettings]\nvalue=1\nspaces = two words \n[Doom.Bindings]\nw=+forward\n'
+       b'[Long]\ntext=<<<END\nline one\nline two\n>>>END\n;other comment\n[Empty]\n')
+put('ini_round_trip', 'sections', ini)
+put('ini_round_trip', 'stray', b'before=section\n[A]\nkey=\n=value\n[A]\nkey=again\n')
+
+# Info strings: long and compact forms.
+put('info_strings', 'long', b'\\fuzz_is_int\\7\\fuzz_is_string\\seven\\fuzz_is_float\\0.25\\fuzz_is_bool\\false\0')
+put('info_strings', 'compact', b'\\\\4\\1\\x\\2.5\\1\0')
+put('info_strings', 'demo', b'\\fuzz_is_demo\\9\\unknown\\1\0\\fuzz_is_int\\')
+
+# Console command lines and expressions; the first byte picks the backslash rule.
+put('command_line', 'words', b'\0echo "quoted \\"words\\"" plain\\path ;next')
+put('command_line', 'expression', b'\1* + 1 2 4')
+put('command_line', 'compare', b'\0== abc abc != 1.5e3 x . a b ^ 7 3')
+put('command_line', 'alias', b'\0say %1 %2 %3 %4 "%1"')
+
+# Exec files.
+put('exec_file', 'commands', b'// comment\nbind a +attack\nset fuzz 1; echo done\npullin extra.wad\nexec missing.cfg\n+map map01\n')
+put('exec_file', 'self', b'exec fuzz.cfg\necho loop\n')
+
+# DEFCVARS and KEYCONF.
+put('defcvars', 'plain', b'version 2\nfuzz_dc_int 5\nfuzz_dc_string "new text"\nfuzz_dc_float 0.5\n')
+put('defcvars', 'server', b'server fuzz_dc_bool true\nnoarchive fuzz_dc_int 3\nuser fuzz_dc_new 1\n')
+put('keyconf', 'sections', b'clearplayerclasses\naddkeysection "Fuzz keys" fuzzkeys\naddmenukey "Fire" +attack\ndefaultbind x +use\n'
+                           b'weaponsection fuzz\nsetslot 1 Fist Chainsaw\naddslotdefault 2 Pistol\nalias fuzzalias "echo hi"\n')
+
+# The game configuration.
+put('game_config', 'velmor_ini', b'[GlobalSettings]\nm_sensitivity_x=2\n[Doom.ConsoleVariables]\nfuzz=1\n[Doom.Bindings]\nw=+forward\n'
+                                 b'[Doom.DoubleBindings]\nmouse1=+use\n[Doom.ConsoleAliases]\nName=a\nCommand=echo a\n'
+                                 b'[Doom.AutoExec]\nPath=autoexec.cfg\n[Doom.LocalServerInfo]\nskill=3\n[Doom.NetServerInfo]\nteamplay=0\n'
+                                 b'[LastRun]\nVersion=211\n')
+put('game_config', 'old_version', b'[LastRun]\nVersion=100\n[GlobalSettings]\nsnd_channels=8\n')
+
+# Savegames.
+record = b'{"level":1,"name":"MAP01","time":35,"players":{"a":"b","c":"d"},"sectors":[1,2,3],"info":null}'
+put('savegame_text', 'record', record)
+put('savegame_text', 'dictionary', b'{"key":"value","other":"2"}')
+put('savegame_compressed', 'packed', b'\0' + record)
+raw = zlib.compressobj(9, zlib.DEFLATED, -15)
+body = raw.compress(record) + raw.flush()
+put('savegame_compressed', 'raw_deflate', b'\1\1' + struct.pack('<II', len(record), zlib.crc32(record)) + body)
+put('savegame_compressed', 'raw_stored', b'\1\0' + struct.pack('<II', len(record), zlib.crc32(record)) + record)
