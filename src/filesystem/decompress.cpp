@@ -311,6 +311,13 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 // ---------------------------------------------------------------------------
 // FCompressedBuffer
 
+bool FCompressedBuffer::DeclaredSizeFits() const
+{
+	if (mMethod == MethodStored) return mSize <= mCompressedSize;
+	if (mSize > uint64_t(INT64_MAX) || mCompressedSize > uint64_t(INT64_MAX)) return false;
+	return FileSys::DeclaredSizeFits(mMethod, int64_t(mSize), int64_t(mCompressedSize), false);
+}
+
 bool FCompressedBuffer::Decompress(char* destination) const
 {
 	if (mMethod == MethodStored)

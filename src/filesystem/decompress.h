@@ -51,6 +51,9 @@ struct FCompressedBuffer
 	// Fills `destination` with mSize bytes; false when the data cannot
 	// deliver all of them. Never throws.
 	bool Decompress(char* destination) const;
+	// False when mSize is more than mCompressedSize bytes of this method can
+	// produce: such a record is damaged, and its size must not size a buffer.
+	bool DeclaredSizeFits() const;
 	// Frees the buffer (allocated with new[]) and forgets the sizes.
 	void Clean()
 	{

@@ -85,6 +85,46 @@ struct DepthLimitedHandler
 	}
 };
 
+// The JSON library's full-precision number reader runs past its own tables
+// on a number of several hundred digits. A saved double needs at most 17
+// significant digits and an exponent, so a longer number is damage.
+constexpr size_t MaxJsonNumberLength = 64;
+
+// Finds a number longer than MaxJsonNumberLength outside strings; returns
+// its offset, or the text's length when there is none.
+size_t FindOverlongNumber(const char* text, size_t length)
+{
+	bool inString = false;
+	size_t numberStart = 0;
+	bool inNumber = false;
+	for (size_t i = 0; i < length; i++)
+	{
+		const char c = text[i];
+		if (inString)
+		{
+			if (c == '\\')
+				i++;
+			else if (c == '"')
+				inString = false;
+			continue;
+		}
+		const bool numberChar = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+		if (numberChar && !inNumber)
+		{
+			inNumber = true;
+			numberStart = i;
+		}
+		else if (!numberChar)
+		{
+			inNumber = false;
+			inString = c == '"';
+		}
+		if (inNumber && i - numberStart >= MaxJsonNumberLength)
+			return numberStart;
+	}
+	return length;
+}
+
 // Parses the whole text into the document. The library's iterative parser
 // keeps its nesting on the heap, so no input reaches the stack's end; the
 // depth limit bounds the document itself. On failure the document is null
@@ -92,6 +132,14 @@ struct DepthLimitedHandler
 template<unsigned Flags>
 bool ParseJson(rapidjson::Document& document, const char* text, size_t length, std::string& message, size_t& offset)
 {
+	const size_t overlong = FindOverlongNumber(text, length);
+	if (overlong < length)
+	{
+		document.SetNull();
+		offset = overlong;
+		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
+		return false;
+	}
 	rapidjson::MemoryStream memory(text, length);
 	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
 	DepthLimitedHandler handler { document };
@@ -215,6 +263,8 @@ bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
 			return false;
 		return OpenReader(buffer->mBuffer, size_t(buffer->mSize));
 	}
+	if (!buffer->DeclaredSizeFits())
+		return false;
 	std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(buffer->mSize)]);
 	if (text == nullptr || !buffer->Decompress(text.get()))
 		return false;
