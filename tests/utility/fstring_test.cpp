@@ -281,21 +281,21 @@ TEST(FString, FormatConversions)
 // the flags, width and precision.
 TEST(FString, FormatsTheMostNegativeIntegers)
 {
-	auto format = [](const char* spec, int value) {
-		switch (std::count(spec, spec + strlen(spec), '*'))
+	auto format = [](const char* conversion, int value) {
+		switch (std::count(conversion, conversion + strlen(conversion), '*'))
 		{
-		case 0: return Text(FStringf(spec, value));
-		case 1: return Text(FStringf(spec, 14, value));
-		default: return Text(FStringf(spec, 14, 12, value));
+		case 0: return Text(FStringf(conversion, value));
+		case 1: return Text(FStringf(conversion, 14, value));
+		default: return Text(FStringf(conversion, 14, 12, value));
 		}
 	};
 	const char* intSpecs[] = { "%d", "%i", "%+d", "% d", "%15d", "%-15d|", "%015d", "%.12d", "%'d", "%*d", "%-*.*d|" };
-	for (const char* spec : intSpecs)
+	for (const char* conversion : intSpecs)
 	{
-		std::string expected = format(spec, INT_MIN + 1);
-		ASSERT_NE(expected.find_last_of('7'), std::string::npos) << spec;
+		std::string expected = format(conversion, INT_MIN + 1);
+		ASSERT_NE(expected.find_last_of('7'), std::string::npos) << conversion;
 		expected[expected.find_last_of('7')] = '8';
-		EXPECT_EQ(format(spec, INT_MIN), expected) << spec;
+		EXPECT_EQ(format(conversion, INT_MIN), expected) << conversion;
 	}
 	EXPECT_EQ(Text(FStringf("%d", INT_MIN)), "-2147483648");
 	EXPECT_EQ(Text(FStringf("%lld", LLONG_MIN)), "-9223372036854775808");
