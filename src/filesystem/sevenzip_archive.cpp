@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <locale.h>
@@ -89,6 +90,276 @@ private:
 	locale_t utf8;
 	locale_t previous = locale_t(0);
 };
+
+// libarchive sizes its tables from the counts in a 7z header before it reads
+// the items they count, so a header of a few bytes can ask for gigabytes.
+// Every item a header counts takes at least one bit of that header, which
+// bounds each count by eight times the header's length; this walk checks the
+// counts up to the first record it does not need to understand and leaves the
+// rest of the validation to libarchive.
+constexpr uint64_t MaxDecodedHeader = uint64_t(256) << 20;
+
+class HeaderCountCheck
+{
+public:
+	HeaderCountCheck(const uint8_t* bytes, size_t length) : cursor(bytes), end(bytes + length), limit(uint64_t(length) * 8) {}
+
+	// False when a count cannot fit the header that holds it.
+	bool Passes()
+	{
+		uint8_t id;
+		if (!Byte(id)) return true;
+		if (id == 0x17)
+		{
+			// Only the packing of an encoded header is visible here; libarchive
+			// unpacks it into one buffer of the declared size.
+			encodedHeader = true;
+			return StreamsInfo();
+		}
+		if (id != 0x01) return true;
+		while (Byte(id) && id != 0x00)
+		{
+			switch (id)
+			{
+			case 0x02: if (!SkipArchiveProperties()) return true; break;
+			case 0x03:
+			case 0x04: if (!StreamsInfo()) return false; if (broken) return true; break;
+			case 0x05: { uint64_t files; return !Number(files) || files <= limit; }
+			default: return true;
+			}
+		}
+		return true;
+	}
+
+private:
+	bool Byte(uint8_t& out)
+	{
+		if (cursor >= end) { broken = true; return false; }
+		out = *cursor++;
+		return true;
+	}
+
+	bool Number(uint64_t& out)
+	{
+		uint8_t first;
+		if (!Byte(first)) return false;
+		out = 0;
+		uint8_t mask = 0x80;
+		for (int i = 0; i < 8; i++)
+		{
+			if ((first & mask) == 0)
+			{
+				out |= uint64_t(first & (mask - 1)) << (8 * i);
+				return true;
+			}
+			uint8_t next;
+			if (!Byte(next)) return false;
+			out |= uint64_t(next) << (8 * i);
+			mask >>= 1;
+		}
+		return true;
+	}
+
+	bool Skip(uint64_t count)
+	{
+		if (count > uint64_t(end - cursor)) { broken = true; return false; }
+		cursor += count;
+		return true;
+	}
+
+	bool SkipNumbers(uint64_t count)
+	{
+		uint64_t ignored;
+		for (uint64_t i = 0; i < count; i++) if (!Number(ignored)) return false;
+		return true;
+	}
+
+	// A defined-bits vector as the CRC records use it; answers how many are set.
+	bool DefinedBits(uint64_t count, uint64_t& set)
+	{
+		uint8_t allDefined;
+		if (!Byte(allDefined)) return false;
+		if (allDefined != 0) { set = count; return true; }
+		set = 0;
+		uint8_t bits = 0;
+		for (uint64_t i = 0; i < count; i++)
+		{
+			if (i % 8 == 0 && !Byte(bits)) return false;
+			if (bits & (0x80 >> (i % 8))) set++;
+		}
+		return true;
+	}
+
+	bool SkipDigests(uint64_t count)
+	{
+		uint64_t set;
+		return DefinedBits(count, set) && Skip(set * 4);
+	}
+
+	bool SkipArchiveProperties()
+	{
+		for (;;)
+		{
+			uint8_t type;
+			uint64_t size;
+			if (!Byte(type)) return false;
+			if (type == 0) return true;
+			if (!Number(size) || !Skip(size)) return false;
+		}
+	}
+
+	// False only when a count is too large; a record it cannot follow sets
+	// broken and ends the walk.
+	bool StreamsInfo()
+	{
+		uint8_t id;
+		uint64_t folders = 0;
+		std::vector<uint64_t> folderOutputs;
+		uint64_t foldersWithCrc = 0;
+		while (Byte(id) && id != 0x00)
+		{
+			if (id == 0x06)
+			{
+				uint64_t position, packStreams;
+				if (!Number(position) || !Number(packStreams)) return true;
+				if (packStreams > limit) return false;
+				while (Byte(id) && id != 0x00)
+				{
+					if (id == 0x09) { if (!SkipNumbers(packStreams)) return true; }
+					else if (id == 0x0A) { if (!SkipDigests(packStreams)) return true; }
+					else { broken = true; return true; }
+				}
+			}
+			else if (id == 0x07)
+			{
+				uint8_t external;
+				if (!Byte(id) || id != 0x0B || !Number(folders)) { broken = true; return true; }
+				if (folders > limit) return false;
+				if (!Byte(external) || external != 0) { broken = true; return true; }
+				folderOutputs.assign(size_t(folders), 0);
+				for (uint64_t& outputs : folderOutputs)
+				{
+					if (!Folder(outputs)) return !broken;
+				}
+				if (!Byte(id) || id != 0x0C) { broken = true; return true; }
+				for (uint64_t outputs : folderOutputs)
+				{
+					for (uint64_t i = 0; i < outputs; i++)
+					{
+						uint64_t size;
+						if (!Number(size)) return true;
+						if (encodedHeader && size > MaxDecodedHeader) return false;
+					}
+				}
+				while (Byte(id) && id != 0x00)
+				{
+					if (id == 0x0A) { if (!DefinedBits(folders, foldersWithCrc) || !Skip(foldersWithCrc * 4)) return true; }
+					else { broken = true; return true; }
+				}
+			}
+			else if (id == 0x08)
+			{
+				return SubStreams(folders, foldersWithCrc);
+			}
+			else
+			{
+				broken = true;
+				return true;
+			}
+		}
+		return true;
+	}
+
+	// Reads one folder's coders; false with broken clear when a count is too large.
+	bool Folder(uint64_t& outputs)
+	{
+		uint64_t coders, inputs = 0;
+		outputs = 0;
+		if (!Number(coders)) return false;
+		if (coders == 0) { broken = true; return false; }
+		if (coders > limit) return false;
+		for (uint64_t i = 0; i < coders; i++)
+		{
+			uint8_t flags;
+			if (!Byte(flags) || !Skip(flags & 0x0F)) return false;
+			uint64_t in = 1, out = 1;
+			if ((flags & 0x10) != 0 && (!Number(in) || !Number(out))) return false;
+			if (in > limit || out > limit) return false;
+			inputs += in;
+			outputs += out;
+			if ((flags & 0x20) != 0)
+			{
+				uint64_t size;
+				if (!Number(size) || !Skip(size)) return false;
+			}
+		}
+		if (outputs == 0) { broken = true; return false; }
+		if (inputs > limit || outputs > limit) return false;
+		if (!SkipNumbers((outputs - 1) * 2)) return false;
+		const uint64_t packed = inputs >= outputs - 1 ? inputs - (outputs - 1) : 0;
+		if (packed > 1 && !SkipNumbers(packed)) return false;
+		return true;
+	}
+
+	bool SubStreams(uint64_t folders, uint64_t foldersWithCrc)
+	{
+		std::vector<uint64_t> streams(size_t(folders), 1);
+		uint8_t id;
+		if (!Byte(id)) return true;
+		if (id == 0x0D)
+		{
+			uint64_t total = 0;
+			for (uint64_t& count : streams)
+			{
+				if (!Number(count)) return true;
+				if (count > limit) return false;
+				total += count;
+			}
+			if (total > limit) return false;
+			if (!Byte(id)) return true;
+		}
+		if (id == 0x09)
+		{
+			for (uint64_t count : streams) if (count > 0 && !SkipNumbers(count - 1)) return true;
+			if (!Byte(id)) return true;
+		}
+		if (id == 0x0A)
+		{
+			uint64_t digests = 0;
+			for (uint64_t count : streams) digests += count;
+			// A folder with one stream and its own CRC needs none here.
+			digests -= std::min(digests, foldersWithCrc);
+			if (!SkipDigests(digests) || !Byte(id)) return true;
+		}
+		if (id != 0x00) broken = true;
+		return true;
+	}
+
+	const uint8_t* cursor;
+	const uint8_t* end;
+	uint64_t limit;
+	bool broken = false;
+	bool encodedHeader = false;
+};
+
+// The header record that the start header points at, or an empty vector when
+// it cannot be read; libarchive then reports the damage itself.
+std::vector<uint8_t> ReadNextHeader(FileReader& file)
+{
+	uint8_t start[32];
+	if (!probe::ReadAt(file, 0, start, sizeof start)) return {};
+	uint64_t offset = 0, size = 0;
+	for (int i = 7; i >= 0; i--)
+	{
+		offset = (offset << 8) | start[12 + i];
+		size = (size << 8) | start[20 + i];
+	}
+	const uint64_t length = probe::FileLength(file);
+	if (size == 0 || offset > length || size > length - 32 || offset > length - 32 - size) return {};
+	std::vector<uint8_t> header(static_cast<size_t>(size));
+	if (!probe::ReadAt(file, 32 + offset, header.data(), header.size())) return {};
+	return header;
+}
 
 constexpr uint64_t DefaultCacheLimit = uint64_t(8) << 20;
 // Declared lengths are trusted for one allocation each, so they must stay
@@ -403,6 +674,14 @@ F7ZFile::~F7ZFile()
 
 bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 {
+	{
+		const std::vector<uint8_t> header = ReadNextHeader(reader);
+		if (!HeaderCountCheck(header.data(), header.size()).Passes())
+		{
+			callback(FSMessageLevelError, "%s: 7z header counts more items than it holds\n", archivePath);
+			return false;
+		}
+	}
 	archive = new C7zArchive(reader);
 	std::vector<C7zArchive::Member> members;
 	if (!archive->List(members))
