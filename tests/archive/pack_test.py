@@ -156,9 +156,25 @@ class PackedArchive(unittest.TestCase):
             self.assertEqual(chosen["game"], ["Doom"])
             self.assertIn(mapinfo, self.archive.namelist())
 
+    def test_every_game_reads_each_shared_definition_file_once(self):
+        entries = iwad_entries(self.member("iwadinfo.txt").decode())
+        roots = {entry.get("mapinfo", ["mapinfo/mindefaults.txt"])[0] for entry in entries}
+        for root in sorted(roots):
+            read = []
+            pending = [root]
+            while pending:
+                name = pending.pop(0)
+                self.assertIn(name, self.archive.namelist(), f"included from {root}")
+                self.assertNotIn(name, read, f"{root} reads {name} twice")
+                read.append(name)
+                pending += re.findall(r'^include "([^"]+)"', self.member(name).decode(), re.M)
+            self.assertIn("mapinfo/common.txt", read, root)
+
     def test_map_records_chain_to_defined_maps(self):
         for name, first_maps, count in (("mapinfo/doom1.txt", ["E1M1", "E2M1", "E3M1", "E4M1"], 36),
-                                        ("mapinfo/doom2.txt", ["MAP01"], 32)):
+                                        ("mapinfo/doom2.txt", ["MAP01"], 32),
+                                        ("mapinfo/plutonia.txt", ["MAP01"], 32),
+                                        ("mapinfo/tnt.txt", ["MAP01"], 32)):
             text = self.member(name).decode()
             maps = map_records(text)
             self.assertEqual(len(maps), count, name)
