@@ -641,7 +641,7 @@ TEST_F(DefaultBindings, ShippedFilesParse)
 	ZipBuilder engine;
 	for (const char* file : files)
 	{
-		std::ifstream stream(std::filesystem::path(VELMOR_SOURCE_DIR) / "wadsrc/static/engine" / file);
+		std::ifstream stream(std::filesystem::path(VELMOR_SOURCE_DIR) / "data/velmor/engine" / file);
 		ASSERT_TRUE(stream) << file;
 		std::stringstream text;
 		text << stream.rdbuf();
@@ -661,6 +661,11 @@ TEST_F(DefaultBindings, ShippedFilesParse)
 		EXPECT_EQ(Bindings.GetKeysForCommand("+attack").Size() > 0, true) << preset;
 		EXPECT_EQ(Bindings.GetKeysForCommand("+use").Size() > 0, true) << preset;
 		EXPECT_STREQ(Bindings.GetBinding(2).GetChars(), "slot 1") << preset;
+	}
+	// Every pad button has a default, so a controller alone can play.
+	for (int key = 436; key < NUM_KEYS; key++)
+	{
+		EXPECT_STRNE(Bindings.GetBinding(key).GetChars(), "") << KeyName(key);
 	}
 	EXPECT_STREQ(AutomapBindings.GetBinding(408).GetChars(), "am_zoom 1.2");
 	EXPECT_STREQ(Bindings.GetBinding(41).GetChars(), "toggleconsole");
