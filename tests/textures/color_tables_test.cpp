@@ -91,6 +91,17 @@ TEST(ColorTables, FreedoomPaletteFillsTheCubes)
 	{
 		ASSERT_EQ(AlphaColorPack[0][c], 0u) << c;
 	}
+	// The cubes hold exactly the matcher's picks.
+	for (int i = 0; i < 32768; i++)
+	{
+		const int r = i >> 10, g = (i >> 5) & 31, b = i & 31;
+		ASSERT_EQ(RGB32k[i], paletteMatcher.PickColor(r * 8 + r / 4, g * 8 + g / 4, b * 8 + b / 4)) << i;
+	}
+	for (int i = 0; i < 262144; i += 7)
+	{
+		const int r = i >> 12, g = (i >> 6) & 63, b = i & 63;
+		ASSERT_EQ(RGB256k[i], paletteMatcher.PickColor(r * 4 + r / 16, g * 4 + g / 16, b * 4 + b / 16)) << i;
+	}
 	EXPECT_EQ(RGB32k[31 * 1024 + 31 * 32 + 31], paletteMatcher.PickColor(255, 255, 255));
 	EXPECT_EQ(RGB256k[63 * 4096 + 63 * 64 + 63], paletteMatcher.PickColor(255, 255, 255));
 	EXPECT_EQ(RGB32k[16 * 1024 + 8 * 32 + 4], paletteMatcher.PickColor(132, 66, 33));
