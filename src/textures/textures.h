@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "textures/bitmap.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
@@ -77,11 +78,15 @@ public:
 };
 
 // The pixel side of a texture: its size in texels, the lump it was made from
-// and the image it reads.
+// and the image it reads. Sizes are 16-bit, as every texture format stores
+// them.
 class FTexture
 {
 public:
-	FTexture(int width, int height, int sourceLump = -1) : Width(width), Height(height), SourceLump(sourceLump) {}
+	FTexture(int width, int height, int sourceLump = -1)
+		: Width(uint16_t(width)), Height(uint16_t(height)), SourceLump(sourceLump)
+	{
+	}
 	virtual ~FTexture() = default;
 	FTexture(const FTexture&) = delete;
 	FTexture& operator=(const FTexture&) = delete;
@@ -90,14 +95,25 @@ public:
 	int GetTexelHeight() const { return Height; }
 	// -1 for textures that were not made from one lump.
 	int GetSourceLump() const { return SourceLump; }
-	virtual FImageSource* GetImage() const { return nullptr; }
+	// Null for textures whose pixels come from no image source.
+	virtual FImageSource* GetSourceImage() const { return nullptr; }
+	// The pixels as palette indices (0 where a pixel is mostly transparent),
+	// or with alphatex as gray levels for textures used as alpha masks.
+	virtual TArray<uint8_t> Get8BitPixels(bool alphatex);
+	// The pixels as BGRA; a texture without an image is transparent black.
+	// trans, when given, receives DetermineTranslucency's answer.
+	virtual FBitmap GetBgraBitmap(const PalEntry* remap, int* trans = nullptr);
+	// Kept free for the renderer's per-texture set-up.
+	virtual void ReservedHook() {}
+	// 1 when some pixel is not fully opaque, 0 otherwise.
+	virtual int DetermineTranslucency();
 	// The height of the texture's opaque part in texels; textures whose pixels
 	// are not known count as opaque to the bottom.
 	virtual int CheckRealHeight() { return Height; }
 
 protected:
-	int Width;
-	int Height;
+	uint16_t Width;
+	uint16_t Height;
 	int SourceLump;
 };
 
@@ -128,6 +144,24 @@ public:
 	float GetScaleX() const { return scaleX; }
 	float GetScaleY() const { return scaleY; }
 
+	// Texel and display size both width × height at scale 1, for textures
+	// whose pixels are replaced at run time.
+	void SetSize(int width, int height)
+	{
+		displayWidth = float(width);
+		displayHeight = float(height);
+		scaleX = scaleY = 1;
+	}
+	// Drops the hardware and software copies so that the next draw rebuilds
+	// them from the pixels. There is no renderer cache to drop yet; the calls
+	// are counted so that the texture's owners can be checked.
+	void CleanHardwareData(bool reallyClean = true)
+	{
+		(void)reallyClean;
+		cleanCount++;
+	}
+	int GetCleanCount() const { return cleanCount; }
+
 	void SetDisplaySize(float width, float height)
 	{
 		displayWidth = width;
@@ -157,12 +191,18 @@ private:
 	float displayHeight = 0;
 	float scaleX = 1;
 	float scaleY = 1;
+	int cleanCount = 0;
 };
 
 class FTextureManager
 {
 public:
 	FTextureManager();
+
+	// Empties the table and registers the textures that exist in every game:
+	// the two frames movie players fill, "AnimTextureFrame1" and
+	// "AnimTextureFrame2".
+	void Init();
 
 	// Takes ownership and returns the new texture's id.
 	FTextureID AddGameTexture(std::unique_ptr<FGameTexture> texture);
@@ -176,6 +216,11 @@ public:
 	FTextureID CheckForTexture(const char* name, int use, unsigned flags = 0) const
 	{
 		return CheckForTexture(name, ETextureType(use), flags);
+	}
+	// Null when there is no such texture.
+	FGameTexture* FindGameTexture(const char* name, ETextureType use = ETextureType::MiscPatch, unsigned flags = TEXMAN_TryAny) const
+	{
+		return GetGameTexture(CheckForTexture(name, use, flags));
 	}
 	// Null for an id outside the table.
 	FGameTexture* GetGameTexture(FTextureID id) const;

@@ -134,6 +134,12 @@ put('game_config', 'velmor_ini', b'[GlobalSettings]\nm_sensitivity_x=2\n[Doom.Co
                                  b'[LastRun]\nVersion=211\n')
 put('game_config', 'old_version', b'[LastRun]\nVersion=100\n[GlobalSettings]\nsnd_channels=8\n')
 
+# Translation text, one range definition per line.
+put('translation_text', 'every_form', b'112:127=96:111\n0:255=%[0,0,0]:[1.5,1.5,1.5]\n16:47=#[255,128,0]\n'
+                                      b'32:63=@50[0,0,255]\n5:9=[10,20,30]:[40,50,60]\n')
+put('translation_text', 'reversed', b'127:112=111:96\n200:100=[255,0,0]:[0,0,255]\n9:3=%[2,2,2]:[0,0,0]\n')
+put('translation_text', 'out_of_range', b'300:310=0:1\n0:10=0:300\n0:10=[1,2,3]\n')
+
 # Savegames.
 record = b'{"level":1,"name":"MAP01","time":35,"players":{"a":"b","c":"d"},"sectors":[1,2,3],"info":null}'
 put('savegame_text', 'record', record)

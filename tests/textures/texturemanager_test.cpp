@@ -32,7 +32,7 @@ TEST_F(TextureTable, TexturesKnowTheirIdsAndTexelSizes)
 	EXPECT_EQ(texture->GetScaleY(), 1.f);
 	EXPECT_EQ(texture->GetTexture()->GetSourceLump(), 12);
 	EXPECT_EQ(texture->GetTexture()->CheckRealHeight(), 128) << "without pixels the whole height counts";
-	EXPECT_EQ(texture->GetTexture()->GetImage(), nullptr);
+	EXPECT_EQ(texture->GetTexture()->GetSourceImage(), nullptr);
 
 	FGameTexture named("NAMED", ETextureType::Flat);
 	EXPECT_EQ(named.GetTexture(), nullptr);

@@ -56,7 +56,7 @@ int TexMan_UseGamePalette(int id)
 	{
 		return false;
 	}
-	FImageSource* image = texture->GetTexture()->GetImage();
+	FImageSource* image = texture->GetTexture()->GetSourceImage();
 	return image != nullptr && image->bUseGamePalette;
 }
 

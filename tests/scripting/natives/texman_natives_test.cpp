@@ -37,7 +37,7 @@ public:
 	{
 	}
 	int CheckRealHeight() override { return realHeight; }
-	FImageSource* GetImage() const override { return image; }
+	FImageSource* GetSourceImage() const override { return image; }
 
 private:
 	int realHeight;

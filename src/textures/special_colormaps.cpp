@@ -1,0 +1,3 @@
+#include "textures/special_colormaps.h"
+
+TArray<FSpecialColormap> SpecialColormaps;
