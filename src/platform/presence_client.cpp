@@ -28,9 +28,10 @@ struct PresenceWorker
 	std::atomic<bool> keepRunning{false};
 	std::mutex mutex;
 	std::condition_variable waitForIo;
-	// Set under the mutex by a notification, so one that comes while the
-	// worker is busy is not lost.
-	bool woken = false;
+	// Set by a notification and cleared by the worker as it wakes: one that
+	// comes while the worker is busy is not lost, and callers that find it
+	// still set skip the lock and the wake-up.
+	std::atomic<bool> woken{false};
 	std::thread thread;
 };
 
@@ -73,14 +74,24 @@ char spectateGameSecret[256] = {};
 ReconnectDelay reconnectDelay(500, 60 * 1000, static_cast<uint64_t>(time(nullptr)));
 Clock::time_point nextConnect = programStart;
 
-void SignalIoActivity()
+void WakeWorker()
 {
-	if (worker == nullptr) return;
+	if (worker == nullptr || worker->woken.exchange(true)) return;
+	// Taking the mutex orders the flag against a worker about to wait.
 	{
 		std::lock_guard<std::mutex> lock(worker->mutex);
-		worker->woken = true;
 	}
 	worker->waitForIo.notify_all();
+}
+
+// Only a connected worker has anything to send. One that is not connected
+// takes whatever is queued when it connects (OnRpcConnected), and waking it
+// early would not bring its next attempt forward, so the caller is spared the
+// wake-up. The message is stored before the state is read: a worker that has
+// connected meanwhile either finds it or is woken here.
+void SignalIoActivity()
+{
+	if (connection != nullptr && connection->IsOpen()) WakeWorker();
 }
 
 void UpdateReconnectTime()
@@ -254,7 +265,7 @@ void WorkerThread()
 		{
 			std::unique_lock<std::mutex> lock(worker->mutex);
 			worker->waitForIo.wait_for(lock, std::chrono::milliseconds(500),
-				[] { return worker->woken || !worker->keepRunning; });
+				[] { return worker->woken.load() || !worker->keepRunning; });
 			worker->woken = false;
 		}
 		PresencePump();
@@ -324,7 +335,8 @@ void PresenceShutdown()
 
 	// The worker goes first: it is the one that uses the connection.
 	worker->keepRunning = false;
-	SignalIoActivity();
+	worker->woken = false;
+	WakeWorker();
 	if (worker->thread.joinable()) worker->thread.join();
 	delete worker;
 	worker = nullptr;

@@ -1,6 +1,5 @@
 #include "platform/presence_messages.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include <rapidjson/allocators.h>
@@ -90,9 +89,18 @@ public:
 	// The peer takes the nonce as a string, whatever its sign.
 	void Nonce(int nonce)
 	{
+		// Digits from the end; the magnitude is taken unsigned so INT_MIN has one.
 		char text[16];
-		snprintf(text, sizeof(text), "%d", nonce);
-		Member("nonce", text);
+		char* start = text + sizeof(text) - 1;
+		*start = '\0';
+		uint32_t magnitude = nonce < 0 ? 0u - static_cast<uint32_t>(nonce) : static_cast<uint32_t>(nonce);
+		do
+		{
+			*--start = static_cast<char>('0' + magnitude % 10);
+			magnitude /= 10;
+		} while (magnitude != 0);
+		if (nonce < 0) *--start = '-';
+		Member("nonce", start);
 	}
 
 	size_t Finish() const
