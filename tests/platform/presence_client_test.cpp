@@ -64,7 +64,8 @@ protected:
 	// Runs the callbacks until the printed text holds `expected`.
 	bool PrintedAfterCallbacks(PrintCapture& capture, const std::string& expected)
 	{
-		for (int attempt = 0; attempt < 500; attempt++)
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadyTimeout);
+		while (std::chrono::steady_clock::now() < deadline)
 		{
 			PresenceRunCallbacks();
 			if (capture.text.find(expected) != std::string::npos) return true;
@@ -154,6 +155,11 @@ TEST_F(PresenceClient, EnginePresenceIsPublishedAndCleared)
 	// Shutting down joins the worker and closes the connection.
 	PresenceShutdown();
 	EXPECT_FALSE(PresenceStarted());
+	// The kernel lists a joined thread until it has finished leaving.
+	for (int wait = 0; wait < 100 && ThreadCount() != running - 1; wait++)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
 	EXPECT_EQ(ThreadCount(), running - 1);
 	EXPECT_TRUE(server.ClientClosed());
 }
@@ -202,6 +208,10 @@ TEST_F(PresenceClient, LaterPresenceReplacesOneNotYetSent)
 	PresenceSet(&presence);
 	presence.state = "second";
 	PresenceSet(&presence);
+	// One too long for the message buffer is not queued, rather than sent cut.
+	const std::string tooLong(20000, 'x');
+	presence.state = tooLong.c_str();
+	PresenceSet(&presence);
 	ASSERT_TRUE(server.SendMessage(presencetest::ReadyMessage));
 	auto message = Next(server);
 	EXPECT_EQ(Text(message["args"]["activity"], "state"), "second");
@@ -248,7 +258,8 @@ TEST_F(PresenceClient, EngineHandlersAnswerAndPrint)
 
 	server.DropClient();
 	EXPECT_TRUE(PrintedAfterCallbacks(capture, "\nDiscord: disconnected (1: Pipe closed)\n"));
-	EXPECT_EQ(capture.text.find("112233"), std::string::npos);
+	// The application id is a setting: it is never printed.
+	EXPECT_EQ(capture.text.find(DefaultPresenceApplicationId), std::string::npos);
 }
 
 TEST_F(PresenceClient, NinthUndeliveredJoinRequestIsDropped)
