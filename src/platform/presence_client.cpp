@@ -56,8 +56,9 @@ PresenceHandlers handlers{};
 MessageRing<QueuedMessage> sendQueue;
 MessageRing<PresenceUser> joinAskQueue;
 
-// Worker thread only, but for connectedUser, which PresenceRunCallbacks reads
-// after seeing wasJustConnected.
+// What the handlers are given: written by the worker and read by
+// PresenceRunCallbacks, both under handlerMutex, so a record is never read
+// while a newer event overwrites it.
 PresenceUser connectedUser{};
 std::atomic<bool> wasJustConnected{false};
 std::atomic<bool> wasJustDisconnected{false};
@@ -169,6 +170,16 @@ void OnRpcConnected(JsonDocument& readyMessage)
 		std::lock_guard<std::mutex> lock(handlerMutex);
 		const PresenceHandlers given = queuedHandlers;
 		ReplaceHandlers(&given, true);
+
+		if (const rapidjson::Value* data = JsonObjectMember(readyMessage, "data"))
+		{
+			if (const rapidjson::Value* user = JsonObjectMember(*data, "user"))
+			{
+				PresenceUser record = connectedUser;
+				if (ReadUser(*user, record)) connectedUser = record;
+			}
+		}
+		wasJustConnected = true;
 	}
 
 	bool havePresence;
@@ -182,23 +193,17 @@ void OnRpcConnected(JsonDocument& readyMessage)
 		SignalIoActivity();
 	}
 
-	if (const rapidjson::Value* data = JsonObjectMember(readyMessage, "data"))
-	{
-		if (const rapidjson::Value* user = JsonObjectMember(*data, "user"))
-		{
-			PresenceUser record = connectedUser;
-			if (ReadUser(*user, record)) connectedUser = record;
-		}
-	}
-	wasJustConnected = true;
 	reconnectDelay.Reset();
 }
 
 void OnRpcDisconnected(int code, const char* message)
 {
-	lastDisconnectErrorCode = code;
-	if (message != nullptr) CopyPresenceText(lastDisconnectErrorMessage, sizeof(lastDisconnectErrorMessage), message);
-	wasJustDisconnected = true;
+	{
+		std::lock_guard<std::mutex> lock(handlerMutex);
+		lastDisconnectErrorCode = code;
+		if (message != nullptr) CopyPresenceText(lastDisconnectErrorMessage, sizeof(lastDisconnectErrorMessage), message);
+		wasJustDisconnected = true;
+	}
 	UpdateReconnectTime();
 }
 
@@ -219,6 +224,7 @@ void HandleMessage(const JsonDocument& message)
 			if (codeMember != data->MemberEnd() && codeMember->value.IsInt()) code = codeMember->value.GetInt();
 			text = JsonStringMember(*data, "message");
 		}
+		std::lock_guard<std::mutex> lock(handlerMutex);
 		lastErrorCode = code;
 		CopyPresenceText(lastErrorMessage, sizeof(lastErrorMessage), text);
 		gotErrorMessage = true;
@@ -233,6 +239,7 @@ void HandleMessage(const JsonDocument& message)
 	{
 		if (const char* secret = JsonStringMember(*data, "secret"))
 		{
+			std::lock_guard<std::mutex> lock(handlerMutex);
 			CopyPresenceText(joinGameSecret, sizeof(joinGameSecret), secret);
 			wasJoinGame = true;
 		}
@@ -241,6 +248,7 @@ void HandleMessage(const JsonDocument& message)
 	{
 		if (const char* secret = JsonStringMember(*data, "secret"))
 		{
+			std::lock_guard<std::mutex> lock(handlerMutex);
 			CopyPresenceText(spectateGameSecret, sizeof(spectateGameSecret), secret);
 			wasSpectateGame = true;
 		}
