@@ -181,9 +181,9 @@ TEST(MapLumps, TextMapsNeedEndmapAndChecksumTheirTextAndBehavior)
 	const std::string text = TextMapBuilder().block("vertex", { { "x", "0.0" }, { "y", "0.0" } }).build();
 	const auto textWad = [&](const std::vector<uint8_t>& blockmap, const std::vector<uint8_t>& behavior, bool end) {
 		WadBuilder wad;
-		wad.marker("MAP01").lump("TEXTMAP", text).lump("ZNODES", Bytes("ignored")).lump("BLOCKMAP", blockmap);
-		wad.lump("REJECT", blockmap).lump("BEHAVIOR", behavior);
-		if (end) wad.marker("ENDMAP");
+		addTextMap(wad, "MAP01", text,
+			{ { "ZNODES", Bytes("ignored") }, { "BLOCKMAP", blockmap }, { "REJECT", blockmap }, { "BEHAVIOR", behavior } },
+			end);
 		return wad.build();
 	};
 

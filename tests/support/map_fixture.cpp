@@ -218,6 +218,14 @@ TextMapBuilder& TextMapBuilder::block(const std::string& type,
 	return *this;
 }
 
+void addTextMap(WadBuilder& wad, const std::string& label, const std::string& textmap,
+	const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra, bool end)
+{
+	wad.marker(label).lump("TEXTMAP", textmap);
+	for (const auto& [name, bytes] : extra) wad.lump(name, bytes);
+	if (end) wad.marker("ENDMAP");
+}
+
 std::string TextMapBuilder::build() const
 {
 	return "namespace = \"" + nameSpace + "\";\n" + blocks;

@@ -110,6 +110,11 @@ private:
 	std::string blocks;
 };
 
+// A text map under a label: label, TEXTMAP, the extra lumps in order, then
+// ENDMAP unless `end` is false (a map the loader must refuse).
+void addTextMap(WadBuilder& wad, const std::string& label, const std::string& textmap,
+	const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}, bool end = true);
+
 // Bytes of an 8-character name field.
 void putName(std::vector<uint8_t>& out, const std::string& name);
 
