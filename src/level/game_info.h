@@ -5,8 +5,20 @@
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
+// Game family bits of gameinfo_t::gametype.
+enum : int
+{
+	GAME_Doom = 1,
+	GAME_Heretic = 2,
+	GAME_Hexen = 4,
+	GAME_Strife = 8,
+	GAME_Chex = 16,
+};
+
 struct gameinfo_t
 {
+	// The game family (GAME_Doom ...), set when the base game is identified.
+	int gametype = 0;
 	// Prefix of the per-game sections of the configuration file ("Doom").
 	FString ConfigName;
 	// Class names of the event handlers GAMEINFO adds, in file order.

@@ -4,13 +4,13 @@
 
 #include "objects/thinker.h"
 #include "game/events.h"
+#include "level/mapload/map_records.h"
+#include "simulation/specials/tag_manager.h"
 #include "utility/tarray.h"
 
-struct sector_t { int sectornum = 0; };
-struct line_t { int linenum = 0; };
-struct side_t { int sidenum = 0; };
-struct vertex_t { int vertexnum = 0; };
 struct FPolyObj { int tag = 0; };
+struct FXlatTranslator;
+struct maplinedef_t;
 
 struct FStrifeDialogueNode
 {
@@ -36,12 +36,76 @@ enum : uint32_t
 	LEVEL3_LIGHTCREATED = 0x80000,
 };
 
+// Bits of FLevelLocals::flags.
+enum : uint32_t
+{
+	LEVEL_HASFADETABLE = 0x8,
+	LEVEL_SNDSEQTOTALCTRL = 0x1000,
+};
+
+// Bits of FLevelLocals::flags2.
+enum : uint32_t
+{
+	LEVEL2_LAXMONSTERACTIVATION = 0x4,
+	LEVEL2_LAXACTIVATIONMAPINFO = 0x8,
+	LEVEL2_CLIPMIDTEX = 0x200,
+	LEVEL2_WRAPMIDTEX = 0x400,
+	LEVEL2_CHECKSWITCHRANGE = 0x800,
+	LEVEL2_DUMMYSWITCHES = 0x400000,
+	LEVEL2_HEXENHACK = 0x800000,
+};
+
+// Bits of FLevelLocals::ii_compatflags (the per-map compatibility entry).
+enum : uint32_t
+{
+	BCOMPATF_REBUILDNODES = 0x20,
+	BCOMPATF_NOSLOPEID = 0x200,
+};
+
+enum EMapType : int
+{
+	MAPTYPE_UNKNOWN = 0,
+	MAPTYPE_DOOM = 1,
+	MAPTYPE_HEXEN = 2,
+	MAPTYPE_UDMF = 4,
+};
+
 struct FLevelLocals
 {
+	TArray<vertex_t> vertexes;
 	TArray<sector_t> sectors;
+	TArray<sectorextra_t> extsectors;
+	// Every sector's Lines view points into this buffer.
+	TArray<line_t*> linebuffer;
 	TArray<line_t> lines;
 	TArray<side_t> sides;
-	TArray<vertex_t> vertexes;
+	TArray<seg_t*> segbuffer;
+	TArray<seg_t> segs;
+	TArray<subsector_t> subsectors;
+	TArray<node_t> nodes;
+	TArray<subsector_t> gamesubsectors;
+	TArray<node_t> gamenodes;
+	node_t* headgamenode = nullptr;
+	// (sectors x sectors + 7) / 8 bytes, or empty when the map has none.
+	TArray<uint8_t> rejectmatrix;
+	TArray<zone_t> Zones;
+	FBlockmap blockmap;
+	FTagManager tagManager;
+	int maptype = MAPTYPE_UNKNOWN;
+	uint8_t md5[16] = {};
+	int lumpnum = -1;
+	FString MapName;
+	// The line translator in use; shared, owned by the translator cache.
+	FXlatTranslator* Translator = nullptr;
+	uint32_t flags = 0;
+	uint32_t flags2 = 0;
+	uint32_t ii_compatflags = 0;
+	uint32_t fadeto = 0;
+	uint32_t outsidefog = 0xFF000000;
+	// High byte and low byte of a reverb environment's id.
+	int DefaultEnvironment = 0;
+	AActor* bodyque[32] = {};
+	int bodyqueslot = 0;
 	TArray<FPolyObj> Polyobjects;
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
@@ -60,6 +124,10 @@ struct FLevelLocals
 	bool ReopenedFromHub = false;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
+	// The old-style line record's flags, type and tag in the engine's form,
+	// through the level's translator (level/setup/line_translator.cpp).
+	void TranslateLineDef(line_t* line, const maplinedef_t* record, int lineIndexForId = -1);
+	int TranslateSectorSpecial(int special);
 	// The level's part of the collector's root marking.
 	void Mark();
 	// Ends the level's thinkers and lights; fullCollection runs the collector

@@ -151,3 +151,11 @@ extern PaletteContainer GPalette;
 // Reads PLAYPAL (and COLORMAP when present) from the game data and sets up
 // the palette, the fullbright colours and the colour lookup tables.
 void InitPalette();
+
+// The ceiling texture that counts as open sky.
+class FTextureID;
+extern FTextureID skyflatnum;
+
+// The number of a colour map lump (between C_START and C_END) by its
+// 8-character name, counting from 1 in load order; 0 when there is none.
+int R_ColormapNumForName(const char* name);

@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include "filesystem/files.h"
+#include "filesystem/filesystem.h"
 #include "textures/bitmap.h"
+#include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 
@@ -370,4 +372,21 @@ int PaletteContainer::DetermineTranslucency(FileSys::FileReader& reader)
 		return 255;
 	}
 	return GameColors[IndexRemap[y]].r == 255 ? -first : first;
+}
+
+FTextureID skyflatnum;
+
+int R_ColormapNumForName(const char* name)
+{
+	if (name == nullptr || name[0] == 0) return 0;
+	char shortName[9] = {};
+	strncpy(shortName, name, 8);
+	const int lump = fileSystem.CheckNumForName(shortName, FileSys::ns_colormaps);
+	if (lump < 0) return 0;
+	int number = 0;
+	for (int i = 0; i <= lump; i++)
+	{
+		if (fileSystem.GetFileNamespace(i) == FileSys::ns_colormaps) number++;
+	}
+	return number;
 }

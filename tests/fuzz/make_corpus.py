@@ -86,6 +86,28 @@ put('lump_directory', 'wad', b'\0' + wad([(b'PLAYPAL', b'\0' * 12), (b'S_START',
                                           (b'S_END', b''), (b'MAP01', b''), (b'THINGS', b'')]))
 put('lump_directory', 'grp', b'\4' + grp([(b'TILES000.ART', b'\0' * 16)]))
 
+# binary_map: the first byte holds the options; a one-room map in the Doom
+# layout with its blockmap and reject, and in the Hexen layout.
+def room_map(hexen):
+    vertexes = b''.join(struct.pack('<hh', x, y) for x, y in ((0, 0), (0, 128), (128, 128), (128, 0)))
+    sectors = struct.pack('<hh8s8shhh', 0, 128, b'FLOOR0_1', b'CEIL1_1', 160, 0, 0)
+    sides = b''.join(struct.pack('<hh8s8s8sh', 0, 0, b'-', b'-', b'STARTAN2', 0) for _ in range(4))
+    if hexen:
+        lines = b''.join(struct.pack('<HHHB5BHH', i, (i + 1) % 4, 1, 0, 0, 0, 0, 0, 0, i, 0xffff) for i in range(4))
+        things = struct.pack('<hhhhhhHB5B', 0, 64, 64, 0, 90, 1, 7, 0, 0, 0, 0, 0, 0)
+    else:
+        lines = b''.join(struct.pack('<HHHhhHH', i, (i + 1) % 4, 1, 0, 0, i, 0xffff) for i in range(4))
+        things = struct.pack('<hhhhh', 64, 64, 90, 1, 7)
+    blockmap = struct.pack('<hhhhH', 0, 0, 1, 1, 5) + struct.pack('<HHHHHH', 0, 0, 1, 2, 3, 0xffff)
+    lumps = [(b'MAP01', b''), (b'THINGS', things), (b'LINEDEFS', lines), (b'SIDEDEFS', sides),
+             (b'VERTEXES', vertexes), (b'SECTORS', sectors), (b'REJECT', b'\0'), (b'BLOCKMAP', blockmap)]
+    if hexen:
+        lumps.append((b'BEHAVIOR', b'ACS\0'))
+    return wad(lumps)
+put('binary_map', 'doom_room', b'\0' + room_map(False))
+put('binary_map', 'doom_room_built_blockmap', b'\1' + room_map(False))
+put('binary_map', 'hexen_room_strife', b'\2' + room_map(True))
+
 # Scanners: the first byte is the mode.
 decorate = b'actor Imp : Monster 3001\n{\n  Health 60\n  Speed 8.5\n  states\n  {\n  Spawn:\n    TROO AB 10 A_Look\n    loop\n  }\n}\n'
 put('scanner_strings', 'classic', b'\0' + decorate)

@@ -1,0 +1,130 @@
+#pragma once
+// The working state of one map load. P_SetupLevel makes one per load and
+// deletes it when the load ends, on success and on error alike; everything
+// it builds into the level belongs to the level.
+
+#include <cstdint>
+
+#include "level/mapload/binary_records.h"
+#include "level/mapload/map_records.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+struct FLevelLocals;
+class MapData;
+
+// Uses of one missing texture name during a load.
+struct FMissingCount
+{
+	int Count = 0;
+};
+using FMissingTextureTracker = TMap<FString, FMissingCount>;
+
+// The three texture names of one stored side, at most 8 characters each.
+struct intmapsidedef_t
+{
+	FString toptexture;
+	FString bottomtexture;
+	FString midtexture;
+};
+
+struct FUDMFKeyValue
+{
+	FName Key;
+	int Type = 0;
+	int IntVal = 0;
+	double FloatVal = 0;
+	FString StringVal;
+};
+
+// Per side: while sides are read, the data handed from the line readers to
+// the side reader; during the loop pass, the loop links.
+struct sidei_t
+{
+	union
+	{
+		struct
+		{
+			int16_t tag;
+			int16_t special;
+			int16_t alpha;
+			uint32_t map;
+		} a;
+		struct
+		{
+			uint32_t first;
+			uint32_t next;
+			uint8_t lineside;
+		} b;
+	};
+};
+
+class MapLoader
+{
+public:
+	explicit MapLoader(FLevelLocals* level);
+	~MapLoader() = default;
+	MapLoader(const MapLoader&) = delete;
+	MapLoader& operator=(const MapLoader&) = delete;
+
+	FLevelLocals* Level;
+	int FirstGLVertex = 0;
+	bool GLFormat5 = false;
+	TMap<unsigned, unsigned> MapThingsUserDataIndex;
+	TArray<FUDMFKeyValue> MapThingsUserData;
+	int sidecount = 0;
+	TArray<int> linemap;
+	TArray<sidei_t> sidetemp;
+	TArray<FMapThing> MapThingsConverted;
+	bool NeedNodeBuild = false;
+	TArray<int> KnownPolySides;
+
+	// Binary geometry.
+	void LoadVertexes(MapData* map);
+	void LoadSectors(MapData* map, FMissingTextureTracker& missingtex);
+	void LoadLineDefs(MapData* map);
+	void LoadLineDefs2(MapData* map);
+	void AllocateSideDefs(MapData* map, int count);
+	void LoadSideDefs2(MapData* map, FMissingTextureTracker& missingtex);
+	void FinishLoadingLineDef(line_t* ld, int alpha);
+	void FinishLoadingLineDefs();
+	void SetSideNum(side_t** sidenum_p, uint16_t sidenum);
+	void SetLineID(int i, line_t* ld);
+	void SaveLineSpecial(line_t* ld);
+	void ProcessSideTextures(bool checktranmap, side_t* sd, sector_t* sec, intmapsidedef_t* msd, int special, int tag,
+		int16_t* alpha, FMissingTextureTracker& missingtex);
+	void LoopSidedefs(bool firstloop);
+
+	// Texture setters; the missing-texture tally counts every use of a name
+	// that is not a texture.
+	void SetTexture(side_t* side, int position, const char* name, FMissingTextureTracker& track);
+	void SetTexture(sector_t* sector, int index, int position, const char* name, FMissingTextureTracker& track,
+		bool truncate);
+	void SetTexture(side_t* side, int position, uint32_t* blend, const char* name);
+	void SetTextureNoErr(side_t* side, int position, uint32_t* color, const char* name, bool* validcolor, bool isFog);
+	void SummarizeMissingTextures(const FMissingTextureTracker& missing);
+
+	// Things.
+	void LoadThings(MapData* map);
+	void LoadThings2(MapData* map);
+
+	// Blockmap, reject, grouping, zones and numbers.
+	void LoadBlockMap(MapData* map);
+	void CreateBlockMap();
+	void LoadReject(MapData* map, bool junk);
+	void GroupLines(bool buildmap);
+	void FloodZones();
+	void FloodZone(sector_t* sec, int zonenum);
+	void CalcIndices();
+	void SetSlopes();
+
+	// The line and side number that messages name.
+	int LumpLineNumber(const line_t* line) const;
+};
+
+uint16_t MakeSkill(int flags);
+
+// The blockmap words that MapLoader::CreateBlockMap builds from the lines and
+// vertices: header, cell table and shared line lists. Empty without vertices.
+void BuildBlockMapWords(const TArray<vertex_t>& vertexes, const TArray<line_t>& lines, TArray<int>& result);

@@ -1,0 +1,415 @@
+#pragma once
+// The in-memory records of a loaded map. The level owns them in contiguous
+// arrays; records point at one another inside those arrays, and each knows
+// its own number in its array (refreshed by MapLoader::CalcIndices).
+
+#include <cstdint>
+
+#include "textures/textures.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+struct FLevelLocals;
+struct sector_t;
+struct line_t;
+struct side_t;
+struct subsector_t;
+struct seg_t;
+struct node_t;
+class AActor;
+struct EditorNumberEntry;
+struct ReverbContainer;
+class DThinker;
+
+struct DVector2
+{
+	double X = 0, Y = 0;
+};
+
+struct DVector3
+{
+	double X = 0, Y = 0, Z = 0;
+};
+
+struct vertex_t
+{
+	DVector2 p;
+	int index = 0;
+
+	// Vertex heights: the distinct plane heights of the sectors that touch
+	// the vertex, ascending. Rebuilt by the renderers' set-up.
+	int numheights = 0;
+	int numsectors = 0;
+	TArray<sector_t*> sectors;
+	TArray<float> heightlist;
+
+	double fX() const { return p.X; }
+	double fY() const { return p.Y; }
+	void set(double x, double y)
+	{
+		p.X = x;
+		p.Y = y;
+	}
+};
+
+struct secplane_t
+{
+	DVector3 normal;
+	double D = 0;
+	double negiC = 0;
+
+	bool isSlope() const { return normal.X != 0 || normal.Y != 0; }
+	// A flat plane at height h; floors face up, ceilings down.
+	void SetAtHeight(double height, int which)
+	{
+		normal.X = normal.Y = 0;
+		if (which == 0)
+		{
+			normal.Z = 1;
+			D = -height;
+			negiC = -1;
+		}
+		else
+		{
+			normal.Z = -1;
+			D = height;
+			negiC = 1;
+		}
+	}
+	double fD() const { return D; }
+};
+
+struct FTransform
+{
+	double xOffs = 0, yOffs = 0, baseyOffs = 0;
+	double xScale = 1, yScale = 1;
+	double Angle = 0, baseAngle = 0;
+};
+
+struct FColormap
+{
+	uint32_t LightColor = 0xFFFFFF;
+	uint32_t FadeColor = 0;
+	uint8_t Desaturation = 0;
+	uint8_t BlendFactor = 0;
+	uint16_t FogDensity = 0;
+};
+
+struct sectorextra_t
+{
+	// 3D floors in this sector; owned by the 3D-floor set-up.
+	TArray<void*> ffloors;
+};
+
+enum
+{
+	SECF_FLOORDROP = 0x4,
+};
+
+enum
+{
+	SECMF_IGNOREHEIGHTSEC = 0x10,
+	SECMF_UNDERWATER = 0x20,
+	SECMF_FORCEDUNDERWATER = 0x40,
+};
+
+struct sector_t
+{
+	enum
+	{
+		floor = 0,
+		ceiling = 1,
+		walltop = 0,
+		wallbottom = 1,
+		sprites = 2,
+	};
+
+	struct splane
+	{
+		FTransform xform;
+		int Flags = 0;
+		int Light = 0;
+		double alpha = 1;
+		double TexZ = 0;
+		uint32_t GlowColor = 0;
+		float GlowHeight = 0;
+		FTextureID Texture;
+		FTextureID skyTexture[2];
+	};
+
+	splane planes[2];
+	FLevelLocals* Level = nullptr;
+	sectorextra_t* e = nullptr;
+	secplane_t floorplane, ceilingplane;
+	DVector2 centerspot;
+	// A view into the level's line pointer buffer.
+	line_t** Lines = nullptr;
+	int LinesCount = 0;
+	sector_t* heightsec = nullptr;
+	uint32_t SpecialColors[5] = { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF };
+	uint32_t AdditiveColors[5] = {};
+	FColormap Colormap;
+	int special = 0;
+	int sky = 0;
+	int validcount = 0;
+	int colormapNumber = 0;
+	uint32_t bottommap = 0, midmap = 0, topmap = 0;
+	int16_t lightlevel = 0;
+	uint16_t MoreFlags = 0;
+	uint32_t Flags = 0;
+	int Portals[2] = {};
+	int PortalGroup = 0;
+	int sectornum = 0;
+	float reflect[2] = {};
+	TArray<subsector_t*> subsectors;
+	int iboindex[4] = {};
+	int ibocount = -1;
+	bool HasLightmaps = false;
+	AActor* SoundTarget = nullptr;
+	AActor* thinglist = nullptr;
+	double gravity = 1.0;
+	DThinker* floordata = nullptr;
+	DThinker* ceilingdata = nullptr;
+	DThinker* lightingdata = nullptr;
+	DThinker* interpolations[4] = {};
+	void* touching_thinglist = nullptr;
+	AActor* SecActTarget = nullptr;
+	double friction = 0.90625;
+	double movefactor = 0.03125;
+	int terrainnum[2] = { -1, -1 };
+	FName SeqName;
+	int16_t seqType = -1;
+	int8_t soundtraversed = 0;
+	int8_t stairlock = 0;
+	int prevsec = -1, nextsec = -1;
+	FName damagetype;
+	int damageamount = 0;
+	int16_t damageinterval = 0;
+	int16_t leakydamage = 0;
+	uint16_t ZoneNumber = 0xFFFF;
+	int healthfloor = 0, healthceiling = 0, health3d = 0;
+	int healthfloorgroup = 0, healthceilinggroup = 0, health3dgroup = 0;
+	// Set by CheckOverlap: a flat floor stands above a flat ceiling.
+	bool PlanesOverlap = false;
+
+	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
+	double GetPlaneTexZ(int pos) const { return planes[pos].TexZ; }
+	FTextureID GetTexture(int pos) const { return planes[pos].Texture; }
+	void SetTexture(int pos, FTextureID texture) { planes[pos].Texture = texture; }
+	void SetAlpha(int pos, double value) { planes[pos].alpha = value; }
+	void SetXScale(int pos, double value) { planes[pos].xform.xScale = value; }
+	void SetYScale(int pos, double value) { planes[pos].xform.yScale = value; }
+	void CheckOverlap();
+};
+
+enum
+{
+	WALLF_ABSLIGHTING = 0x1,
+	WALLF_LIGHT_FOG = 0x100,
+	WALLF_ABSLIGHTING_TIER = 0x200,
+};
+
+struct side_t
+{
+	enum ETexpart
+	{
+		top = 0,
+		mid = 1,
+		bottom = 2,
+	};
+
+	struct part
+	{
+		double xOffset = 0, yOffset = 0;
+		double xScale = 1, yScale = 1;
+		void* interpolation = nullptr;
+		int flags = 0;
+		FTextureID texture;
+		uint32_t SpecialColors[2] = { 0xFFFFFFFF, 0xFFFFFFFF };
+		uint32_t AdditiveColor = 0;
+		int skew = 0;
+	};
+
+	sector_t* sector = nullptr;
+	void* AttachedDecals = nullptr;
+	part textures[3];
+	line_t* linedef = nullptr;
+	int LeftSide = -1, RightSide = -1;
+	uint16_t TexelLength = 0;
+	int16_t Light = 0;
+	int16_t TierLights[3] = {};
+	uint16_t Flags = 0;
+	int UDMFIndex = 0;
+	void* lighthead = nullptr;
+	void* lightmap = nullptr;
+	TArray<seg_t*> segs;
+	int sidenum = 0;
+
+	void SetTexture(int which, FTextureID texture) { textures[which].texture = texture; }
+	FTextureID GetTexture(int which) const { return textures[which].texture; }
+	void SetTextureXOffset(int which, double value) { textures[which].xOffset = value; }
+	void SetTextureYOffset(int which, double value) { textures[which].yOffset = value; }
+	void SetTextureXScale(int which, double value) { textures[which].xScale = value; }
+	void SetTextureYScale(int which, double value) { textures[which].yScale = value; }
+	int Index() const { return sidenum; }
+};
+
+enum
+{
+	ML_TWOSIDED = 0x4,
+	ML_ADDTRANS = 0x400,
+	ML_ZONEBOUNDARY = 0x10000,
+	ML_CLIP_MIDTEX = 0x80000,
+	ML_WRAP_MIDTEX = 0x100000,
+	ML_CHECKSWITCHRANGE = 0x400000,
+};
+
+// Bounding box order: top (largest y), bottom, left (smallest x), right.
+enum
+{
+	BOXTOP,
+	BOXBOTTOM,
+	BOXLEFT,
+	BOXRIGHT,
+};
+
+struct line_t
+{
+	vertex_t* v1 = nullptr;
+	vertex_t* v2 = nullptr;
+	DVector2 delta;
+	uint32_t flags = 0;
+	uint32_t flags2 = 0;
+	uint32_t activation = 0;
+	int special = 0;
+	int args[5] = {};
+	double alpha = 1.0;
+	side_t* sidedef[2] = {};
+	double bbox[4] = {};
+	sector_t* frontsector = nullptr;
+	sector_t* backsector = nullptr;
+	int validcount = 0;
+	int locknumber = 0;
+	int portalindex = -1;
+	int portaltransferred = -1;
+	int automapstyle = 0;
+	int health = 0;
+	int healthgroup = 0;
+	int index = 0;
+
+	// Recomputes delta and bbox from the vertices.
+	void AdjustLine();
+	int Index() const { return index; }
+};
+
+struct seg_t
+{
+	vertex_t* v1 = nullptr;
+	vertex_t* v2 = nullptr;
+	side_t* sidedef = nullptr;
+	line_t* linedef = nullptr;
+	sector_t* frontsector = nullptr;
+	sector_t* backsector = nullptr;
+	seg_t* PartnerSeg = nullptr;
+	subsector_t* Subsector = nullptr;
+	float sidefrac = 0;
+	int segnum = 0;
+};
+
+struct subsector_t
+{
+	sector_t* sector = nullptr;
+	void* polys = nullptr;
+	void* BSP = nullptr;
+	seg_t* firstline = nullptr;
+	sector_t* render_sector = nullptr;
+	void* section = nullptr;
+	int subsectornum = 0;
+	uint32_t numlines = 0;
+	uint16_t flags = 0;
+	int16_t mapsection = 0;
+	double bbox[4] = {};
+	int validcount = 0;
+	uint8_t hacked = 0;
+};
+
+struct node_t
+{
+	int x = 0, y = 0, dx = 0, dy = 0;
+	float bbox[2][4] = {};
+	float len = 0;
+	int nodenum = 0;
+	// A child whose lowest bit is set is a subsector.
+	void* children[2] = {};
+};
+
+struct FMapThing
+{
+	int thingid = 0;
+	DVector3 pos;
+	int16_t angle = 0;
+	uint16_t SkillFilter = 0;
+	uint16_t ClassFilter = 0;
+	int16_t EdNum = 0;
+	EditorNumberEntry* info = nullptr;
+	uint32_t flags = 0;
+	int special = 0;
+	int args[5] = {};
+	int Conversation = 0;
+	double Gravity = 1;
+	double Alpha = -1;
+	uint32_t fillcolor = 0;
+	float ScaleX = 0, ScaleY = 0;
+	double Health = 1;
+	int score = 0;
+	int16_t pitch = 0;
+	int16_t roll = 0;
+	uint32_t RenderStyle = 19;
+	int FloatbobPhase = -1;
+	int friendlyseeblocks = 0;
+	FName arg0str;
+};
+
+// Engine map-thing flags.
+enum
+{
+	MTF_AMBUSH = 0x0008,
+	MTF_CLASS1 = 0x0020,
+	MTF_CLASS2 = 0x0040,
+	MTF_CLASS3 = 0x0080,
+	MTF_SINGLE = 0x0100,
+	MTF_COOPERATIVE = 0x0200,
+	MTF_DEATHMATCH = 0x0400,
+	MTF_SHADOW = 0x0800,
+	MTF_ALTSHADOW = 0x1000,
+	MTF_FRIENDLY = 0x2000,
+	MTF_STANDSTILL = 0x4000,
+};
+
+struct zone_t
+{
+	ReverbContainer* Environment = nullptr;
+};
+
+struct FBlockmap
+{
+	TArray<int> blockmaplump;
+	// Points at word 4 of blockmaplump: one list offset per cell.
+	int* blockmap = nullptr;
+	int bmapwidth = 0;
+	int bmapheight = 0;
+	double bmaporgx = 0;
+	double bmaporgy = 0;
+	// One actor-link head per cell.
+	TArray<void*> blocklinks;
+
+	bool VerifyBlockMap(int count, unsigned numlines);
+	bool isValid() const { return blockmap != nullptr; }
+	void Clear()
+	{
+		blockmaplump.Clear();
+		blockmap = nullptr;
+		blocklinks.Clear();
+		bmapwidth = bmapheight = 0;
+	}
+};

@@ -1,0 +1,35 @@
+// The record helpers that sector movers and the map loader share.
+#include "level/mapload/map_records.h"
+
+void line_t::AdjustLine()
+{
+	delta.X = v2->p.X - v1->p.X;
+	delta.Y = v2->p.Y - v1->p.Y;
+	if (v1->p.X < v2->p.X)
+	{
+		bbox[BOXLEFT] = v1->p.X;
+		bbox[BOXRIGHT] = v2->p.X;
+	}
+	else
+	{
+		bbox[BOXLEFT] = v2->p.X;
+		bbox[BOXRIGHT] = v1->p.X;
+	}
+	if (v1->p.Y < v2->p.Y)
+	{
+		bbox[BOXBOTTOM] = v1->p.Y;
+		bbox[BOXTOP] = v2->p.Y;
+	}
+	else
+	{
+		bbox[BOXBOTTOM] = v2->p.Y;
+		bbox[BOXTOP] = v1->p.Y;
+	}
+}
+
+void sector_t::CheckOverlap()
+{
+	// Only flat planes can be compared by height alone; a floor at -D and a
+	// ceiling at D.
+	PlanesOverlap = !floorplane.isSlope() && !ceilingplane.isSlope() && -floorplane.D > ceilingplane.D;
+}

@@ -1,0 +1,234 @@
+#include "map_fixture.h"
+
+namespace testsupport
+{
+
+void putName(std::vector<uint8_t>& out, const std::string& name)
+{
+	for (size_t i = 0; i < 8; i++) out.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+}
+
+int MapBuilder::vertex(int16_t x, int16_t y)
+{
+	vertices.push_back({ x, y });
+	return int(vertices.size() - 1);
+}
+
+int MapBuilder::sector(const MapSectorDef& sector)
+{
+	sectors.push_back(sector);
+	return int(sectors.size() - 1);
+}
+
+int MapBuilder::side(const MapSideDef& side)
+{
+	sides.push_back(side);
+	return int(sides.size() - 1);
+}
+
+int MapBuilder::line(const MapLineDef& line)
+{
+	lines.push_back(line);
+	return int(lines.size() - 1);
+}
+
+int MapBuilder::thing(const MapThingDef& thing)
+{
+	things.push_back(thing);
+	return int(things.size() - 1);
+}
+
+int MapBuilder::room(int16_t x, int16_t y, int16_t width, int16_t height, const MapSectorDef& sectorDef)
+{
+	const int s = sector(sectorDef);
+	// Clockwise, so that every line's right (front) side faces the room.
+	const int a = vertex(x, y);
+	const int b = vertex(x, int16_t(y + height));
+	const int c = vertex(int16_t(x + width), int16_t(y + height));
+	const int d = vertex(int16_t(x + width), y);
+	const int corners[5] = { a, b, c, d, a };
+	for (int i = 0; i < 4; i++)
+	{
+		MapLineDef wall;
+		wall.v1 = uint16_t(corners[i]);
+		wall.v2 = uint16_t(corners[i + 1]);
+		wall.flags = 1;
+		wall.front = uint16_t(side({ 0, 0, "-", "-", "STARTAN2", int16_t(s) }));
+		line(wall);
+	}
+	return s;
+}
+
+int MapBuilder::chain(int count, int16_t size, uint16_t joinFlags, const MapSectorDef& sectorDef)
+{
+	const int first = int(sectors.size());
+	for (int i = 0; i < count; i++) sector(sectorDef);
+	std::vector<int> bottom, top;
+	for (int i = 0; i <= count; i++)
+	{
+		bottom.push_back(vertex(int16_t(i * size), 0));
+		top.push_back(vertex(int16_t(i * size), size));
+	}
+	const auto wall = [&](int v1, int v2, int frontSector, int backSector, uint16_t flags) {
+		MapLineDef def;
+		def.v1 = uint16_t(v1);
+		def.v2 = uint16_t(v2);
+		def.flags = flags;
+		if (backSector < 0)
+		{
+			def.front = uint16_t(side({ 0, 0, "-", "-", "STARTAN2", int16_t(frontSector) }));
+		}
+		else
+		{
+			def.front = uint16_t(side({ 0, 0, "-", "-", "-", int16_t(frontSector) }));
+			def.back = uint16_t(side({ 0, 0, "-", "-", "-", int16_t(backSector) }));
+		}
+		line(def);
+	};
+	wall(bottom[0], top[0], first, -1, 1);
+	for (int i = 0; i < count; i++)
+	{
+		wall(bottom[i + 1], bottom[i], first + i, -1, 1);
+		wall(top[i], top[i + 1], first + i, -1, 1);
+		if (i > 0) wall(bottom[i], top[i], first + i, first + i - 1, uint16_t(4 | joinFlags));
+	}
+	wall(top[count], bottom[count], first + count - 1, -1, 1);
+	return first;
+}
+
+std::vector<uint8_t> MapBuilder::vertexesLump() const
+{
+	std::vector<uint8_t> out;
+	for (const auto& v : vertices)
+	{
+		putLE16(out, uint16_t(v.x));
+		putLE16(out, uint16_t(v.y));
+	}
+	return out;
+}
+
+std::vector<uint8_t> MapBuilder::sectorsLump() const
+{
+	std::vector<uint8_t> out;
+	for (const auto& s : sectors)
+	{
+		putLE16(out, uint16_t(s.floor));
+		putLE16(out, uint16_t(s.ceiling));
+		putName(out, s.floorTexture);
+		putName(out, s.ceilingTexture);
+		putLE16(out, uint16_t(s.light));
+		putLE16(out, uint16_t(s.special));
+		putLE16(out, uint16_t(s.tag));
+	}
+	return out;
+}
+
+std::vector<uint8_t> MapBuilder::sidedefsLump() const
+{
+	std::vector<uint8_t> out;
+	for (const auto& s : sides)
+	{
+		putLE16(out, uint16_t(s.xOffset));
+		putLE16(out, uint16_t(s.yOffset));
+		putName(out, s.top);
+		putName(out, s.bottom);
+		putName(out, s.middle);
+		putLE16(out, uint16_t(s.sector));
+	}
+	return out;
+}
+
+std::vector<uint8_t> MapBuilder::linedefsLump() const
+{
+	std::vector<uint8_t> out;
+	for (const auto& l : lines)
+	{
+		putLE16(out, l.v1);
+		putLE16(out, l.v2);
+		putLE16(out, l.flags);
+		if (format == Doom)
+		{
+			putLE16(out, uint16_t(l.type));
+			putLE16(out, uint16_t(l.tag));
+		}
+		else
+		{
+			out.push_back(l.special);
+			out.insert(out.end(), l.args, l.args + 5);
+		}
+		putLE16(out, l.front);
+		putLE16(out, l.back);
+	}
+	return out;
+}
+
+std::vector<uint8_t> MapBuilder::thingsLump() const
+{
+	std::vector<uint8_t> out;
+	for (const auto& t : things)
+	{
+		if (format == Hexen) putLE16(out, uint16_t(t.tid));
+		putLE16(out, uint16_t(t.x));
+		putLE16(out, uint16_t(t.y));
+		if (format == Hexen) putLE16(out, uint16_t(t.z));
+		putLE16(out, uint16_t(t.angle));
+		putLE16(out, uint16_t(t.type));
+		putLE16(out, t.flags);
+		if (format == Hexen)
+		{
+			out.push_back(t.special);
+			out.insert(out.end(), t.args, t.args + 5);
+		}
+	}
+	return out;
+}
+
+void MapBuilder::addTo(WadBuilder& wad, const std::string& label,
+	const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra) const
+{
+	wad.marker(label)
+		.lump("THINGS", thingsLump())
+		.lump("LINEDEFS", linedefsLump())
+		.lump("SIDEDEFS", sidedefsLump())
+		.lump("VERTEXES", vertexesLump())
+		.lump("SECTORS", sectorsLump());
+	bool hasBehavior = false;
+	for (const auto& [name, bytes] : extra)
+	{
+		wad.lump(name, bytes);
+		hasBehavior |= name == "BEHAVIOR";
+	}
+	if (format == Hexen && !hasBehavior) wad.lump("BEHAVIOR", std::vector<uint8_t>{ 'A', 'C', 'S', 0 });
+}
+
+std::vector<uint8_t> MapBuilder::wad(const std::string& label,
+	const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra) const
+{
+	WadBuilder builder;
+	addTo(builder, label, extra);
+	return builder.build();
+}
+
+TextMapBuilder& TextMapBuilder::block(const std::string& type,
+	const std::vector<std::pair<std::string, std::string>>& keys)
+{
+	blocks += type + "\n{\n";
+	for (const auto& [key, value] : keys) blocks += "  " + key + " = " + value + ";\n";
+	blocks += "}\n";
+	return *this;
+}
+
+void addTextMap(WadBuilder& wad, const std::string& label, const std::string& textmap,
+	const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra, bool end)
+{
+	wad.marker(label).lump("TEXTMAP", textmap);
+	for (const auto& [name, bytes] : extra) wad.lump(name, bytes);
+	if (end) wad.marker("ENDMAP");
+}
+
+std::string TextMapBuilder::build() const
+{
+	return "namespace = \"" + nameSpace + "\";\n" + blocks;
+}
+
+}
