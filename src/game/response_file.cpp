@@ -2,6 +2,7 @@
 
 #include "filesystem/files.h"
 #include "utility/arguments.h"
+#include "utility/cmdlib.h"
 #include "utility/printf.h"
 
 namespace
@@ -26,7 +27,8 @@ bool IsSeparator(uint8_t byte)
 bool ReadResponseFile(const char* name, TArray<FString>& arguments)
 {
 	FileSys::FileReader file;
-	if (!file.OpenFile(name))
+	// A folder opens like a file here but reads as nothing.
+	if (!FileExists(name) || !file.OpenFile(name))
 	{
 		Printf("No such response file (%s)!\n", name);
 		return false;
