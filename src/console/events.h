@@ -92,8 +92,8 @@ struct event_t
 {
 	uint8_t type = EV_None;
 	uint8_t subtype = EV_GUI_None;
-	// Key events: the engine key code (0 up to NUM_KEYS of the bindings). GUI events: the key code or the
-	// character, or the pointer's x.
+	// Key events: the engine key code (0 up to NUM_KEYS of the bindings).
+	// GUI events: the key code or the character, or the pointer's x.
 	int16_t data1 = 0;
 	// Key events: the key's character (keyboard keys only). GUI character
 	// events: non-zero while Alt is held. GUI pointer events: the pointer's y.

@@ -13,6 +13,7 @@
 
 #include "console/cvars.h"
 #include "console/terminal.h"
+#include "draw2d/font.h"
 
 EXTERN_CVAR(Bool, con_4bitansi)
 EXTERN_CVAR(Bool, con_printansi)
@@ -205,6 +206,35 @@ TEST_F(TerminalOutput, PrintingKeepsTheProgressBarBelow)
 	EXPECT_EQ(text.rfind(Erase(10) + "line\n\x1b[0m", 0), 0u) << "erased first";
 	EXPECT_NE(text.find("[" + std::string(10, '=') + std::string(9, '.') + "\x1b[10;20H]"), std::string::npos)
 		<< "and drawn again with the last values";
+}
+
+TEST(FontColorEscapes, ArgumentsAndWhereTheyEnd)
+{
+	struct Case
+	{
+		const char* text;
+		int range;
+		size_t length;
+	};
+	const Case cases[] = {
+		{ "Gx", CR_RED, 1 },
+		{ "gx", CR_RED, 1 },
+		{ "-x", 11, 1 },
+		{ "+x", 10, 1 },
+		{ "[Gold]x", CR_GOLD, 6 },
+		{ "[NoSuchColour]x", CR_UNTRANSLATED, 14 },
+		{ "[Gold", -1, 5 },
+		{ "", -1, 0 },
+		{ "%x", -1, 1 },
+	};
+	for (const Case& test : cases)
+	{
+		const auto* start = reinterpret_cast<const uint8_t*>(test.text);
+		const uint8_t* cursor = start;
+		EXPECT_EQ(V_ParseFontColor(cursor, 11, 10), test.range) << test.text;
+		EXPECT_EQ(size_t(cursor - start), test.length) << test.text;
+	}
+	EXPECT_EQ(V_LogColorFromColorRange(CR_RED), 0xFF3030u);
 }
 
 }
