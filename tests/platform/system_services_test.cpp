@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "console/working_folder.h"
 #include "game/iwad.h"
 #include "platform/clipboard.h"
@@ -84,6 +86,19 @@ TEST(SystemServices, ClipboardWithoutVideoIsTheProcesssOwn)
 	EXPECT_STREQ(I_GetFromClipboard(false).GetChars(), "copied text");
 	I_PutInClipboard(nullptr);
 	EXPECT_STREQ(I_GetFromClipboard(false).GetChars(), "");
+}
+
+TEST(SystemServices, ClipboardWithVideoIsSDLs)
+{
+	I_PutInClipboard("own");
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+	I_PutInClipboard("through SDL");
+	EXPECT_STREQ(I_GetFromClipboard(false).GetChars(), "through SDL");
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	SDL_Quit();
+	unsetenv("SDL_VIDEODRIVER");
+	EXPECT_STREQ(I_GetFromClipboard(false).GetChars(), "own") << "the process's own again";
 }
 
 TEST(SystemServices, CounterFactorsAreThoseOfTheNanosecondClock)
