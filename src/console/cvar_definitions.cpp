@@ -17,3 +17,9 @@ CVAR(Float, gl_cachetime, 0.6f, Archived | GlobalSection)
 CVAR(Bool, alwaysapplydmflags, false, ServerInfo)
 CVAR(Bool, var_friction, true, ServerInfo)
 CVAR(Float, cl_scaleweaponfov, 1.f, Archived | GlobalSection)
+
+// Mouse motion is scaled by these before it is queued as an event.
+CVAR(Float, m_sensitivity_x, 1.f, Archived)
+CVAR(Float, m_sensitivity_y, 1.f, Archived)
+CVAR(Bool, invertmouse, false, Archived)
+CVAR(Bool, invertmousex, false, Archived)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "utility/fstring.h"
+
 enum EGenericEvent : uint8_t
 {
 	EV_None = 0,
@@ -15,7 +17,8 @@ enum EGenericEvent : uint8_t
 	EV_DeviceChange = 5,
 };
 
-// Sub-types of EV_GUI_Event.
+// Sub-types of EV_GUI_Event. The pointer events carry the pointer position
+// in frame-buffer coordinates in data1 and data2.
 enum EGUIEvent : uint8_t
 {
 	EV_GUI_None = 0,
@@ -23,21 +26,21 @@ enum EGUIEvent : uint8_t
 	EV_GUI_KeyRepeat = 2,
 	EV_GUI_KeyUp = 3,
 	EV_GUI_Char = 4,
-	EV_GUI_FirstMouseEvent = 5,
-	EV_GUI_MouseMove = 5,
-	EV_GUI_LButtonDown = 6,
-	EV_GUI_LButtonUp = 7,
-	EV_GUI_LButtonDblClick = 8,
-	EV_GUI_MButtonDown = 9,
-	EV_GUI_MButtonUp = 10,
-	EV_GUI_MButtonDblClick = 11,
-	EV_GUI_RButtonDown = 12,
-	EV_GUI_RButtonUp = 13,
-	EV_GUI_RButtonDblClick = 14,
+	EV_GUI_FirstMouseEvent = 6,
+	EV_GUI_MouseMove = 6,
+	EV_GUI_LButtonDown = 7,
+	EV_GUI_LButtonUp = 8,
+	EV_GUI_LButtonDblClick = 9,
+	EV_GUI_MButtonDown = 10,
+	EV_GUI_MButtonUp = 11,
+	EV_GUI_MButtonDblClick = 12,
+	EV_GUI_RButtonDown = 13,
+	EV_GUI_RButtonUp = 14,
+	EV_GUI_RButtonDblClick = 15,
 	EV_GUI_WheelUp = 16,
 	EV_GUI_WheelDown = 17,
-	EV_GUI_WheelLeft = 18,
-	EV_GUI_WheelRight = 19,
+	EV_GUI_WheelRight = 18,
+	EV_GUI_WheelLeft = 19,
 	EV_GUI_BackButtonDown = 20,
 	EV_GUI_BackButtonUp = 21,
 	EV_GUI_FwdButtonDown = 22,
@@ -84,50 +87,49 @@ enum EGUIModifier : int16_t
 	GKM_LBUTTON = 16,
 };
 
+// One input event, 16 bytes as scripts see it (InputEventData).
 struct event_t
 {
 	uint8_t type = EV_None;
 	uint8_t subtype = EV_GUI_None;
-	// Key number (key events) or key code or character (GUI events).
+	// Key events: the engine key code (0 up to NUM_KEYS of the bindings).
+	// GUI events: the key code or the character, or the pointer's x.
 	int16_t data1 = 0;
-	// GUI character events: non-zero while Alt is held.
+	// Key events: the key's character (keyboard keys only). GUI character
+	// events: non-zero while Alt is held. GUI pointer events: the pointer's y.
 	int16_t data2 = 0;
 	// GUI events: the modifier bits.
 	int16_t data3 = 0;
-	int x = 0;
-	int y = 0;
+	// Mouse motion, already scaled; y grows upward.
+	float x = 0;
+	float y = 0;
 };
+static_assert(sizeof(event_t) == 16, "scripts read the event as 16 bytes");
 
 // The records that scripts receive for an event: FUiEvent for the UI
 // processors (GUI events), FInputEvent for the game's input handlers.
 struct FUiEvent
 {
-	explicit FUiEvent(const event_t* event)
-		: Type(event->subtype), KeyChar(event->data1), MouseX(event->x), MouseY(event->y),
-		  IsShift((event->data3 & GKM_SHIFT) != 0), IsCtrl((event->data3 & GKM_CTRL) != 0),
-		  IsAlt((event->data3 & GKM_ALT) != 0)
-	{
-	}
+	explicit FUiEvent(const event_t* event);
 
-	int Type;
-	int KeyChar;
-	int MouseX;
-	int MouseY;
-	bool IsShift;
-	bool IsCtrl;
-	bool IsAlt;
+	int Type = 0;
+	FString KeyString;
+	int KeyChar = 0;
+	int MouseX = 0;
+	int MouseY = 0;
+	bool IsShift = false;
+	bool IsCtrl = false;
+	bool IsAlt = false;
 };
 
 struct FInputEvent
 {
-	explicit FInputEvent(const event_t* event)
-		: Type(event->type), KeyScan(event->data1), KeyChar(event->data2), MouseX(event->x), MouseY(event->y)
-	{
-	}
+	explicit FInputEvent(const event_t* event);
 
-	int Type;
-	int KeyScan;
-	int KeyChar;
-	int MouseX;
-	int MouseY;
+	int Type = 0;
+	int KeyScan = 0;
+	FString KeyString;
+	int KeyChar = 0;
+	int MouseX = 0;
+	int MouseY = 0;
 };

@@ -15,3 +15,8 @@ FString I_GetCWD()
 	free(path);
 	return result;
 }
+
+bool I_ChDir(const char* path)
+{
+	return path != nullptr && chdir(path) == 0;
+}

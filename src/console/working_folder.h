@@ -6,3 +6,6 @@
 // The current working folder, without a trailing '/' (except for the root);
 // "." when the system cannot tell it.
 FString I_GetCWD();
+
+// Makes path the current working folder; false when the system refuses.
+bool I_ChDir(const char* path);

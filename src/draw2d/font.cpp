@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "console/cvars.h"
+#include "console/terminal.h"
 #include "utility/string_table.h"
 #include "textures/textures.h"
 #include "utility/utf8.h"
@@ -150,8 +151,41 @@ EColorRange V_FindFontColor(const char* text)
 	return CR_UNTRANSLATED;
 }
 
+int V_ParseFontColor(const uint8_t*& cursor, int normalColor, int boldColor)
+{
+	if (*cursor != '[')
+	{
+		return C_ParseRangeLetter(cursor, normalColor, boldColor);
+	}
+	const uint8_t* nameStart = ++cursor;
+	while (*cursor != 0 && *cursor != ']')
+	{
+		++cursor;
+	}
+	const FString name(reinterpret_cast<const char*>(nameStart), size_t(cursor - nameStart));
+	if (*cursor == 0)
+	{
+		// An escape cut off inside its name selects nothing.
+		return -1;
+	}
+	++cursor;
+	return V_FindFontColor(name.GetChars());
+}
+
+uint32_t V_LogColorFromColorRange(EColorRange range)
+{
+	return C_RangeLogColor(range);
+}
+
 namespace
 {
+// The terminal printer reads colour names through the font code.
+const bool terminalColorsInstalled = [] {
+	TerminalColors.ParseFontColor = &V_ParseFontColor;
+	TerminalColors.LogColorFromColorRange = [](int range) { return V_LogColorFromColorRange(EColorRange(range)); };
+	return true;
+}();
+
 // Steps over a colour escape whose 0x1C byte `text` points at: either
 // "[name]" or one character. Returns the position after it; a text that ends
 // inside the escape ends there.

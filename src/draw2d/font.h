@@ -126,6 +126,12 @@ double GetBottomAlignOffset(FFont* font, int code);
 // CR_UNTRANSLATED for a name that is none.
 EColorRange V_FindFontColor(FName name);
 EColorRange V_FindFontColor(const char* name);
+// The colour that follows a colour escape, advancing past it: a range
+// letter, '-' (normalColor), '+' (boldColor), '*' and '!' (the chat and team
+// message colours) or a name in brackets. -1 for none.
+int V_ParseFontColor(const uint8_t*& cursor, int normalColor, int boldColor);
+// The RGB value (0xRRGGBB) a colour range shows in logs and on terminals.
+uint32_t V_LogColorFromColorRange(EColorRange range);
 
 // The current console font and the fonts the console, notify lines and
 // statistics choose between. Null until the fonts are loaded.

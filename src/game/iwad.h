@@ -17,6 +17,14 @@ struct FIWADInfo
 	uint32_t Flags = 0;
 };
 
+// One base game offered to the platform's picker.
+struct WadStuff
+{
+	// The file's base name, without folder and extension.
+	FString Path;
+	FString Name;
+};
+
 class FIWadManager
 {
 public:

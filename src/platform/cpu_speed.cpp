@@ -9,4 +9,5 @@ void CalculateCPUSpeed()
 	constexpr double CountsPerSecond = 1e9;
 	SecondsPerCycle = 1.0 / CountsPerSecond;
 	MillisecondsPerCycle = 1000.0 / CountsPerSecond;
+	PerfAvailable = true;
 }

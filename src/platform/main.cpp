@@ -2,28 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
+#include "game/response_file.h"
 #include "platform/cpu_speed.h"
+#include "platform/time.h"
+#include "utility/arguments.h"
 #include "scripting/vm/types.h"
 #include "velmor_buildinfo.h"
 #include "scripting/vm/natives.h"
 
 namespace
 {
-
-const char* FindOptionValue(int argc, char** argv, const char* option)
-{
-	for (int i = 1; i + 1 < argc; i++)
-	{
-		if (strcasecmp(argv[i], option) == 0) return argv[i + 1];
-	}
-	return nullptr;
-}
 
 bool IsRegularFile(const char* path)
 {
@@ -73,11 +66,21 @@ int I_Main(int argc, char** argv)
 {
 	printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
 	CalculateCPUSpeed();
+	I_InitTime();
+	// The process's argument list from here to the end of the run; response
+	// files are expanded before anything reads it.
+	FArgs arguments(argc, argv);
+	Args = &arguments;
+	struct ArgsScope
+	{
+		~ArgsScope() { Args = nullptr; }
+	} argsScope;
+	M_FindResponseFile();
 	// Declared first so that it ends last.
 	FinalCollectionScope finalCollection;
 	ClassRegistryScope classRegistry;
 
-	const char* iwad = FindOptionValue(argc, argv, "-iwad");
+	const char* iwad = Args->CheckValue("-iwad");
 	if (iwad == nullptr)
 	{
 		printf("No base game given: use -iwad <file>.\n");

@@ -1,13 +1,18 @@
 #include "platform/user_paths.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include "utility/cmdlib.h"
 
 namespace
 {
+
+// Debian's freedoom and the other free base games install here.
+constexpr const char* SharedGameFolder = "/usr/share/games/doom";
+constexpr const char* LocalGameFolder = "/usr/local/share/games/doom";
 
 const char* Environment(const char* name)
 {
@@ -22,45 +27,66 @@ FString WithoutTrailingSlash(const char* path)
 	return result;
 }
 
-// Empty when the system names no home for the user.
+bool HomeIsOverridden()
+{
+	return Environment("VELMOR_HOME") != nullptr;
+}
+
+// Empty when there is no home.
 FString UserHome()
 {
+	if (const char* home = Environment("VELMOR_HOME")) return WithoutTrailingSlash(home);
 	if (const char* home = Environment("HOME")) return WithoutTrailingSlash(home);
-	if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-	{
-		return WithoutTrailingSlash(entry->pw_dir);
-	}
 	return FString();
 }
 
-// An XDG variable counts only when it holds an absolute path.
-FString XdgFolder(const char* variable, const char* underHome)
+// An XDG base folder: the variable when it holds an absolute path (and the
+// home is not overridden), else the folder under the home; empty without.
+FString XdgBase(const char* variable, const char* underHome)
 {
-	if (const char* value = Environment(variable); value != nullptr && value[0] == '/')
+	if (!HomeIsOverridden())
 	{
-		return WithoutTrailingSlash(value) + "/velmor";
+		if (const char* value = Environment(variable); value != nullptr && value[0] == '/')
+		{
+			return WithoutTrailingSlash(value);
+		}
 	}
 	FString home = UserHome();
 	if (home.IsEmpty()) return FString();
-	return home + underHome + "/velmor";
+	return home + underHome;
 }
 
 FString ConfigFolder()
 {
-	if (const char* root = Environment("VELMOR_HOME")) return WithoutTrailingSlash(root) + "/config";
-	return XdgFolder("XDG_CONFIG_HOME", "/.config");
+	FString base = XdgBase("XDG_CONFIG_HOME", "/.config");
+	return base.IsEmpty() ? base : base + "/velmor";
 }
 
 FString DataFolder()
 {
-	if (const char* root = Environment("VELMOR_HOME")) return WithoutTrailingSlash(root) + "/data";
-	return XdgFolder("XDG_DATA_HOME", "/.local/share");
+	FString base = XdgBase("XDG_DATA_HOME", "/.local/share");
+	return base.IsEmpty() ? base : base + "/velmor";
 }
 
-FString SystemFolder()
+FString CacheFolder()
 {
-	if (const char* root = Environment("VELMOR_HOME")) return WithoutTrailingSlash(root) + "/system";
-	return "/usr/local/share/velmor";
+	FString base = XdgBase("XDG_CACHE_HOME", "/.cache");
+	return base.IsEmpty() ? base : base + "/velmor";
+}
+
+FString ProgramFolder()
+{
+	return progdir.IsEmpty() ? FString(".") : WithoutTrailingSlash(progdir.GetChars());
+}
+
+FString DataSubfolder(const char* name, bool create)
+{
+	FString folder = DataFolder();
+	if (folder.IsEmpty()) return folder;
+	folder += "/";
+	folder += name;
+	if (create) CreatePath(folder.GetChars());
+	return folder;
 }
 
 }
@@ -76,17 +102,99 @@ FString M_GetConfigPath(bool)
 	return "velmor.ini";
 }
 
+FString M_GetDocumentsPath()
+{
+	return DataSubfolder("", true);
+}
+
 FString M_GetAutoexecPath()
 {
-	FString folder = ConfigFolder();
-	return folder.IsEmpty() ? FString() : folder + "/autoexec.cfg";
+	FString folder = DataFolder();
+	return folder.IsEmpty() ? folder : folder + "/autoexec.cfg";
+}
+
+FString M_GetSavegamesPath()
+{
+	return DataSubfolder("Savegames/", false);
+}
+
+FString M_GetDemoPath()
+{
+	return DataSubfolder("Demos/", false);
+}
+
+FString M_GetScreenshotsPath()
+{
+	FString folder = DataSubfolder("Screenshots/", true);
+	return folder.IsEmpty() ? FString("~/") : folder;
+}
+
+FString M_GetMacAppSupportPath(bool create)
+{
+	FString folder = XdgBase("XDG_DATA_HOME", "/.local/share");
+	if (create && folder.IsNotEmpty()) CreatePath(folder.GetChars());
+	return folder;
+}
+
+FString M_GetAppDataPath(bool create)
+{
+	FString folder = DataFolder();
+	if (folder.IsEmpty()) folder = ProgramFolder() + "/velmor";
+	if (create) CreatePath(folder.GetChars());
+	return folder;
+}
+
+FString M_GetCachePath(bool create)
+{
+	FString folder = CacheFolder();
+	if (folder.IsEmpty()) folder = ProgramFolder() + "/velmor/cache";
+	if (create) CreatePath(folder.GetChars());
+	return folder;
 }
 
 void M_GetMacSearchDirectories(FString& documents, FString& userSupport, FString& localSupport)
 {
 	documents = DataFolder();
-	userSupport = ConfigFolder();
-	localSupport = SystemFolder();
 	if (documents.IsEmpty()) documents = "~/.local/share/velmor";
-	if (userSupport.IsEmpty()) userSupport = "~/.config/velmor";
+	userSupport = SharedGameFolder;
+	localSupport = LocalGameFolder;
+}
+
+FString M_GetNormalizedPath(const char* path)
+{
+	if (path == nullptr) return FString();
+	struct stat info;
+	if (path[0] == 0 || stat(path, &info) == 0) return path;
+	// Walk the components, taking for each the first entry of its folder
+	// whose name matches ignoring case.
+	const FString original = path;
+	FString result = original[0] == '/' ? "/" : "";
+	const char* cursor = original.GetChars();
+	while (*cursor != 0)
+	{
+		while (*cursor == '/') cursor++;
+		const char* end = cursor;
+		while (*end != 0 && *end != '/') end++;
+		if (end == cursor) break;
+		const FString component(cursor, size_t(end - cursor));
+		const FString folder = result.IsEmpty() ? FString(".") : result;
+		FString found;
+		if (DIR* directory = opendir(folder.GetChars()))
+		{
+			while (dirent* entry = readdir(directory))
+			{
+				if (strcasecmp(entry->d_name, component.GetChars()) == 0)
+				{
+					found = entry->d_name;
+					break;
+				}
+			}
+			closedir(directory);
+		}
+		if (found.IsEmpty()) return original;
+		if (result.IsNotEmpty() && result.Back() != '/') result += '/';
+		result += found;
+		cursor = end;
+	}
+	return result;
 }

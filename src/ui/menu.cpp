@@ -27,3 +27,14 @@ CCMD(menu_main)
 {
 	M_StartControlPanel();
 }
+
+bool M_Responder(event_t*)
+{
+	// The menu screens that would read input arrive with the menu system.
+	return false;
+}
+
+void UpdateJoystickMenu(IJoystickConfig*)
+{
+	// No joystick options menu exists yet to rebuild.
+}

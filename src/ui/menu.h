@@ -27,3 +27,12 @@ public:
 void M_StartControlPanel();
 // Closes every menu.
 void M_ClearMenus();
+
+struct event_t;
+class IJoystickConfig;
+
+// The menus' event handler: true when the open menu used the event.
+bool M_Responder(event_t* event);
+// Rebuilds the joystick options menu after the set of controllers changed;
+// null when no controller is selected.
+void UpdateJoystickMenu(IJoystickConfig* selected);

@@ -2,3 +2,4 @@
 
 double SecondsPerCycle = 1e-9;
 double MillisecondsPerCycle = 1e-6;
+bool PerfAvailable = false;

@@ -11,6 +11,8 @@
 // counter, so timings read before start-up are still meaningful.
 extern double SecondsPerCycle;
 extern double MillisecondsPerCycle;
+// Set once CalculateCPUSpeed has read the counter's frequency.
+extern bool PerfAvailable;
 
 inline int64_t GetClockCycle()
 {

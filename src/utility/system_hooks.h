@@ -3,8 +3,16 @@
 // the game. GameMain fills the table at its start; callers test an entry for
 // null before calling it.
 
+struct event_t;
+
 struct SystemCallbacks
 {
+	// The game's event responder, last in line after the console and the
+	// menus: true when it used the event.
+	bool (*G_Responder)(event_t* event);
+	// Sees every event before it is queued (mouse motion turns the view
+	// directly): true when it consumed the event, which is then not queued.
+	bool (*DispatchEvent)(event_t* event);
 	// The cheat-permission test: true when cheating is not allowed now (it
 	// prints why when printMessage is set).
 	bool (*CheckCheatmode)(bool printMessage, bool singlePlayerOnly);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,5 +169,34 @@ TEST_F(ButtonTable, ResetReleasesAllButLockedButtons)
 	buttonMap.ResetButtonTriggers();
 	EXPECT_TRUE(buttonMap.GetButton(2)->IsDown);
 	EXPECT_FALSE(buttonMap.GetButton(2)->WentDown);
+}
+}
+
+namespace
+{
+TEST(EngineButtons, TheThirtyTwoActionsListSixtyFourCommands)
+{
+	const char* names[] = { "am_panleft", "user2", "jump", "right", "zoom", "back", "am_zoomin", "reload",
+		"lookdown", "am_zoomout", "user4", "attack", "user1", "klook", "forward", "movedown", "altattack",
+		"moveleft", "moveright", "am_panright", "am_panup", "mlook", "crouch", "left", "lookup", "user3", "strafe",
+		"am_pandown", "showscores", "speed", "use", "moveup" };
+	buttonMap.SetButtons(names, 32);
+	PrintCapture output;
+	EXPECT_EQ(buttonMap.ListActionCommands(nullptr), 64);
+	const std::string all = output.Take();
+	EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 64);
+	EXPECT_EQ(all.rfind("+am_panleft\n-am_panleft\n+user2\n", 0), 0u);
+	EXPECT_EQ(buttonMap.ListActionCommands("+*"), 32);
+	output.Take();
+
+	FButtonStatus* forward = buttonMap.FindButton("forward");
+	ASSERT_NE(forward, nullptr);
+	EXPECT_TRUE(forward->PressKey(17));
+	EXPECT_FALSE(forward->PressKey(200));
+	EXPECT_FALSE(forward->ReleaseKey(17));
+	EXPECT_TRUE(forward->IsDown);
+	EXPECT_TRUE(forward->ReleaseKey(200));
+	EXPECT_TRUE(forward->WentUp);
+	buttonMap.SetButtons(nullptr, 0);
 }
 }

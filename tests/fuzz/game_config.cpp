@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	Prepare();
-	std::filesystem::create_directories(fuzzsupport::ScratchFolder() / "config");
-	fuzzsupport::WriteScratch("config/velmor.ini", data, size);
+	std::filesystem::create_directories(fuzzsupport::ScratchFolder() / ".config" / "velmor");
+	fuzzsupport::WriteScratch(".config/velmor/velmor.ini", data, size);
 
 	C_InitCVars(0);
 	try

@@ -81,8 +81,8 @@ protected:
 		else unsetenv("VELMOR_HOME");
 	}
 
-	std::filesystem::path IniPath() const { return home.path() / "config" / "velmor.ini"; }
-	void WriteIni(const std::string& text) const { home.write("config/velmor.ini", text); }
+	std::filesystem::path IniPath() const { return home.path() / ".config" / "velmor" / "velmor.ini"; }
+	void WriteIni(const std::string& text) const { home.write(".config/velmor/velmor.ini", text); }
 
 	testsupport::TempDir home;
 	FArgs args;
@@ -98,13 +98,15 @@ TEST_F(GameConfig, FreshStartMakesTheSearchSections)
 	FGameConfigFile config;
 	EXPECT_FALSE(config.HadFile());
 	EXPECT_EQ(std::string(config.GetPathName()), IniPath().string());
-	std::string root = home.path().string();
+	const std::string data = home.path().string() + "/.local/share/velmor";
+	const std::string shared = "/usr/share/games/doom";
+	const std::string local = "/usr/local/share/games/doom";
 	EXPECT_EQ(SectionEntries(config, "IWADSearch.Directories"),
-		(Entries{{"Path", "."}, {"Path", "$DOOMWADDIR"}, {"Path", root + "/data"}, {"Path", root + "/config"},
-			{"Path", "$PROGDIR"}, {"Path", root + "/system"}}));
+		(Entries{{"Path", "."}, {"Path", "$DOOMWADDIR"}, {"Path", data}, {"Path", shared},
+			{"Path", "$PROGDIR"}, {"Path", local}}));
 	EXPECT_EQ(SectionEntries(config, "FileSearch.Directories"),
-		(Entries{{"Path", root + "/data"}, {"Path", root + "/config"}, {"Path", "$PROGDIR"},
-			{"Path", root + "/system"}, {"Path", "$DOOMWADDIR"}}));
+		(Entries{{"Path", data}, {"Path", shared}, {"Path", "$PROGDIR"},
+			{"Path", local}, {"Path", "$DOOMWADDIR"}}));
 	EXPECT_EQ(SectionEntries(config, "SoundfontSearch.Directories").size(), 8u);
 
 	// Nothing existed, so the first save may create the file at once.
@@ -300,7 +302,7 @@ TEST_F(GameConfig, AutoloadSetUpOrdersAndRenamesSections)
 	EXPECT_EQ(names, expected);
 	EXPECT_EQ(SectionEntries(config, "doom.id.doom2.commercial.Autoload"), (Entries{{"Path", "mine.wad"}}));
 	EXPECT_EQ(SectionEntries(config, "Doom.AutoExec"),
-		(Entries{{"Path", (home.path() / "config" / "autoexec.cfg").string()}}));
+		(Entries{{"Path", (home.path() / ".local" / "share" / "velmor" / "autoexec.cfg").string()}}));
 }
 
 TEST_F(GameConfig, AutoexecFilesThatExist)

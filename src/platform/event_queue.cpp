@@ -1,0 +1,188 @@
+#include "platform/event_queue.h"
+
+#include <bitset>
+
+#include "console/bindings.h"
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "platform/joysticks.h"
+#include "ui/console_input.h"
+#include "ui/menu.h"
+#include "utility/printf.h"
+#include "utility/system_hooks.h"
+#include "utility/tarray.h"
+
+EXTERN_CVAR(Float, m_sensitivity_x)
+EXTERN_CVAR(Float, m_sensitivity_y)
+EXTERN_CVAR(Bool, invertmouse)
+EXTERN_CVAR(Bool, invertmousex)
+
+namespace
+{
+
+constexpr int QueueSize = 128;
+constexpr int QueueMask = QueueSize - 1;
+
+event_t Events[QueueSize];
+int EventHead = 0;
+int EventTail = 0;
+unsigned DroppedEvents = 0;
+
+bool IsKeyEvent(const event_t& event)
+{
+	return event.type == EV_KeyDown || event.type == EV_KeyUp;
+}
+
+bool IsValidKey(int key)
+{
+	return key >= 0 && key < NUM_KEYS;
+}
+
+bool ConsumedByHook(event_t* event)
+{
+	return SystemHooks.DispatchEvent != nullptr && SystemHooks.DispatchEvent(event);
+}
+
+void Store(const event_t& event)
+{
+	// Writing into the last free slot would make head equal tail, and the
+	// ring would read as empty with every queued event lost; the newest one
+	// is dropped instead.
+	if (((EventHead + 1) & QueueMask) == EventTail)
+	{
+		DroppedEvents++;
+		DPrintf(1, "Event queue full: event dropped (%u so far).\n", DroppedEvents);
+		return;
+	}
+	Events[EventHead] = event;
+	EventHead = (EventHead + 1) & QueueMask;
+}
+
+}
+
+void D_PostEvent(event_t* event)
+{
+	// Joystick buttons reach codes the key tables do not have; such an event
+	// could only index past them later.
+	if (IsKeyEvent(*event) && !IsValidKey(event->data1))
+	{
+		return;
+	}
+	// One device change already waiting covers any number of them. The
+	// newest queued event is the one to compare with: the slot at the head
+	// holds whatever was drained from it last.
+	if (event->type == EV_DeviceChange && EventHead != EventTail &&
+		Events[(EventHead - 1) & QueueMask].type == EV_DeviceChange)
+	{
+		return;
+	}
+	if (ConsumedByHook(event))
+	{
+		return;
+	}
+	Store(*event);
+}
+
+void PostMouseMove(int dx, int dy)
+{
+	event_t event;
+	event.type = EV_Mouse;
+	event.x = float(dx) * m_sensitivity_x;
+	// Screen y grows downward, the event's grows upward.
+	event.y = -(float(dy) * m_sensitivity_y);
+	if (invertmousex)
+	{
+		event.x = -event.x;
+	}
+	if (invertmouse)
+	{
+		event.y = -event.y;
+	}
+	if (event.x == 0 && event.y == 0)
+	{
+		return;
+	}
+	if (ConsumedByHook(&event))
+	{
+		return;
+	}
+	Store(event);
+}
+
+void D_ProcessEvents()
+{
+	// Keys the game took a press of in this pass: their release waits for
+	// the next pass, so a tap between two passes still holds the key for one.
+	std::bitset<NUM_KEYS> wentDown;
+	TArray<event_t> delayed;
+	while (EventTail != EventHead)
+	{
+		event_t* event = &Events[EventTail];
+		EventTail = (EventTail + 1) & QueueMask;
+		if (event->type == EV_None)
+		{
+			continue;
+		}
+		if (event->type == EV_DeviceChange)
+		{
+			UpdateJoystickMenu(I_UpdateDeviceList());
+		}
+		if (event->type == EV_KeyUp && IsValidKey(event->data1) && wentDown.test(size_t(event->data1)))
+		{
+			delayed.Push(*event);
+			continue;
+		}
+		if (gamestate != GS_INTRO)
+		{
+			if (C_Responder(event) || M_Responder(event))
+			{
+				continue;
+			}
+		}
+		if (SystemHooks.G_Responder != nullptr && SystemHooks.G_Responder(event) && event->type == EV_KeyDown &&
+			IsValidKey(event->data1))
+		{
+			wentDown.set(size_t(event->data1));
+		}
+	}
+	for (event_t& event : delayed)
+	{
+		D_PostEvent(&event);
+	}
+}
+
+void D_RemoveNextCharEvent()
+{
+	for (int index = EventTail; index != EventHead; index = (index + 1) & QueueMask)
+	{
+		event_t& event = Events[index];
+		if (event.type != EV_GUI_Event)
+		{
+			return;
+		}
+		if (event.subtype == EV_GUI_KeyDown)
+		{
+			event.type = EV_None;
+		}
+		else if (event.subtype == EV_GUI_Char)
+		{
+			event.type = EV_None;
+			return;
+		}
+		else
+		{
+			return;
+		}
+	}
+}
+
+unsigned D_DroppedEventCount()
+{
+	return DroppedEvents;
+}
+
+void D_ClearEvents()
+{
+	EventHead = EventTail = 0;
+	DroppedEvents = 0;
+}

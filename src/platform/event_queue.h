@@ -1,0 +1,23 @@
+#pragma once
+// The event queue: a ring of 128 input events that every input source posts
+// into and that the main loop drains once a pass, handing each event to the
+// console, the menus and the game in that order.
+
+#include "console/events.h"
+
+// Queues a copy of the event, unless the post-event hook consumes it or the
+// ring is full (the event is then dropped and counted).
+void D_PostEvent(event_t* event);
+// Queues mouse motion as one event, scaled by m_sensitivity_x/_y and
+// flipped by invertmousex/invertmouse; nothing when both come out 0.
+void PostMouseMove(int dx, int dy);
+// Hands every queued event to the responders.
+void D_ProcessEvents();
+// Discards the GUI key-down and character events at the front of the queue,
+// up to and including the first character.
+void D_RemoveNextCharEvent();
+
+// Events dropped because the ring was full, since process start.
+unsigned D_DroppedEventCount();
+// Empties the ring (and the drop count), as at process start. For tests.
+void D_ClearEvents();

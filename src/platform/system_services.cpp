@@ -1,0 +1,84 @@
+#include "platform/system_services.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include "console/working_folder.h"
+#include "game/iwad.h"
+#include "utility/printf.h"
+
+void I_ShowFatalError(const char* message)
+{
+	SDL_Quit();
+	// Standard error first and as plain bytes: the message must not be lost
+	// to a conversion that refuses text outside ASCII.
+	fprintf(stderr, "Fatal error: %s\n", message);
+	fflush(stderr);
+	openlog("velmor", LOG_PID, LOG_USER);
+	syslog(LOG_ERR, "Fatal error: %s", message);
+	closelog();
+}
+
+bool I_WriteIniFailed(const char* filename)
+{
+	printf("The config file %s could not be saved:\n%s\n", filename, strerror(errno));
+	return false;
+}
+
+TArray<FString> I_GetBethesdaPath()
+{
+	return {};
+}
+
+int I_PickIWad(WadStuff*, int, bool showWindow, int defaultIndex, int&, FString&)
+{
+	if (!showWindow)
+	{
+		return defaultIndex;
+	}
+	printf("I_PickIWad: no base-game picker on this platform; taking the first game.\n");
+	return 0;
+}
+
+void I_SetIWADInfo()
+{
+}
+
+unsigned I_MakeRNGSeed()
+{
+	unsigned seed = unsigned(time(nullptr));
+	int file = open("/dev/urandom", O_RDONLY);
+	if (file < 0)
+	{
+		file = open("/dev/random", O_RDONLY);
+	}
+	if (file >= 0)
+	{
+		unsigned fromSystem = 0;
+		if (read(file, &fromSystem, sizeof(fromSystem)) == ssize_t(sizeof(fromSystem)))
+		{
+			seed = fromSystem;
+		}
+		close(file);
+	}
+	return seed;
+}
+
+void I_OpenShellFolder(const char* path)
+{
+	const FString previous = I_GetCWD();
+	if (!I_ChDir(path))
+	{
+		Printf("Unable to open directory '%s\n", path);
+		return;
+	}
+	Printf("Opening folder: %s\n", path);
+	I_ChDir(previous.GetChars());
+}

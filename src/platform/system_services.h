@@ -1,0 +1,35 @@
+#pragma once
+// Small services the engine asks of the operating system: the fatal-error
+// display, the base-game picker, a random seed, the shell's folder view and
+// the reports of a configuration that could not be saved.
+
+#include "utility/fstring.h"
+#include "utility/tarray.h"
+
+struct WadStuff;
+
+// Shows a fatal error: "Fatal error: <message>" on standard error, then in
+// the system log. SDL is shut down first so that the window goes away.
+void I_ShowFatalError(const char* message);
+
+// Reports a configuration file that could not be written, with the system's
+// reason; returns false (no retry).
+bool I_WriteIniFailed(const char* filename);
+
+// The game folders of that vendor's launcher: none on this platform.
+TArray<FString> I_GetBethesdaPath();
+
+// Chooses one of count base games. The launcher has chosen before the
+// engine starts, so no picker is shown: without showWindow the default is
+// taken; with it, the first game. The flags and extra arguments are left
+// as they came.
+int I_PickIWad(WadStuff* wads, int count, bool showWindow, int defaultIndex, int& autoloadFlags, FString& extraArgs);
+// The base game's description changed: nothing shows it here.
+void I_SetIWADInfo();
+
+// A seed from the system's random source, the time when there is none.
+unsigned I_MakeRNGSeed();
+
+// There is no file browser to open: says whether the folder could be
+// entered, and stays where it was.
+void I_OpenShellFolder(const char* path);
