@@ -4,6 +4,7 @@
 
 #include "objects/thinker.h"
 #include "game/events.h"
+#include "utility/name.h"
 #include "utility/tarray.h"
 
 struct sector_t { int sectornum = 0; };
@@ -28,6 +29,13 @@ struct level_info_t
 	TArray<FString> EventHandlers;
 };
 
+// Bits of FLevelLocals::flags.
+enum : uint32_t
+{
+	// The level was left by a map-change command.
+	LEVEL_CHANGEMAPCHEAT = 0x40000000,
+};
+
 // Bits of FLevelLocals::flags3.
 enum : uint32_t
 {
@@ -46,6 +54,7 @@ struct FLevelLocals
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
 	FThinkerCollection Thinkers;
+	uint32_t flags = 0;
 	// Saved as "flags3".
 	uint32_t flags3 = 0;
 	// Head of the level's dynamic lights, newest first; the level owns them.
@@ -65,6 +74,15 @@ struct FLevelLocals
 	// Ends the level's thinkers and lights; fullCollection runs the collector
 	// over what they leave.
 	void ClearLevelData(bool fullCollection);
+
+	// Leaves the level for the map (null: the next one) at the start
+	// position; nextSkill -1 keeps the skill.
+	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
+	// Kills the monsters of the class (NAME_None: all); returns how many died.
+	int Massacre(bool excludeFriends, FName className);
+	// Removes the actors of exactly the class, players excepted; returns
+	// how many went.
+	int RemoveActors(FName className);
 };
 
 // The primary level: the one shown and, to scripts, "level".
