@@ -158,6 +158,22 @@ TEST(NetCommandStream, GrowsEveryBufferTogetherAndKeepsTheSlot)
 	stream.Write(bytes, 2);
 	stream.NewMakeTic(37);
 	EXPECT_EQ(stream.SlotLength(1), 2u);
+
+	// Growth while a later slot is written keeps that slot's bytes and goes
+	// on writing where it left off.
+	stream.NewMakeTic(41);
+	for (int i = 0; i < 600; i++)
+	{
+		const uint8_t byte = uint8_t(i * 7);
+		stream.Write(&byte, 1);
+	}
+	EXPECT_EQ(stream.Capacity(), 1024u);
+	stream.NewMakeTic(42);
+	ASSERT_EQ(stream.SlotLength(41 % BACKUPTICS), 600u);
+	for (int i = 0; i < 600; i++)
+	{
+		ASSERT_EQ(stream.SlotData(41 % BACKUPTICS)[i], uint8_t(i * 7)) << i;
+	}
 	developer = 0;
 }
 
