@@ -1,45 +1,160 @@
 #pragma once
-// Network game state, the command stream of the tic being built and the
-// execution of received commands.
+// The network game's shared state, the stream that collects the local net
+// commands of each tic, and the net commands themselves: their codes, how
+// each is run and how each is stepped over.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "utility/tarray.h"
+#include "game/byte_stream.h"
+#include "game/dynamic_buffer.h"
+#include "game/tic_command.h"
+#include "simulation/actors/player.h"
 
 // A network game runs.
 extern bool netgame;
 // The local player's index.
 extern int consoleplayer;
+// The player who decides the game settings.
+extern int Net_Arbitrator;
+// Local game tics whose command has been built.
+extern int maketic;
+// Game tics covered by one tic command (1 to 5).
+extern int ticdup;
+// Game tics run.
+extern int gametic;
 
-// Command bytes of the game's command stream.
-enum EDemoCommand : uint8_t
+// Tic rings hold this many network tics; slot = tic mod BACKUPTICS.
+constexpr int BACKUPTICS = 36;
+extern ticcmd_t netcmds[MAXPLAYERS][BACKUPTICS];
+extern FDynamicBuffer NetSpecs[MAXPLAYERS][BACKUPTICS];
+
+// Net command codes: one byte, followed by the command's payload.
+enum ENetCommand : uint8_t
 {
-	DEM_NETEVENT = 70,  // a script's or the console's network event
-	DEM_SCRIPTCMD = 74, // a script's network command with its typed payload
+	NETCMD_USERCMD = 1,      // ends a tic-command record with a packed command
+	NETCMD_EMPTYUSERCMD = 2, // ends one whose command equals the previous tic's
+	NETCMD_MUSICCHANGE = 4,
+	NETCMD_PRINT = 5,
+	NETCMD_CENTERPRINT = 6,
+	NETCMD_USERINFOCHANGED = 8,
+	NETCMD_SERVERINFOCHANGED = 9,
+	NETCMD_GENERICCHEAT = 10,
+	NETCMD_GIVECHEAT = 11,
+	NETCMD_SAYTEXT = 12,
+	NETCMD_CHANGEMAPSTART = 14,
+	NETCMD_KILLSELF = 15,
+	NETCMD_ADDBOT = 16,
+	NETCMD_REMOVEALLBOTS = 17,
+	NETCMD_INVUSEALL = 18,
+	NETCMD_INVUSE = 19,
+	NETCMD_PAUSE = 20,
+	NETCMD_SAVEGAME = 21,
+	NETCMD_SUMMON = 26,
+	NETCMD_FOVFORALL = 27,
+	NETCMD_MYFOV = 28,
+	NETCMD_CHANGEMAP = 29,
+	NETCMD_RUNSCRIPT = 32,
+	NETCMD_SERVERFLAGCHANGED = 33,
+	NETCMD_INVDROP = 34,
+	NETCMD_WARP = 35,
+	NETCMD_CENTERVIEW = 36,
+	NETCMD_SUMMONFRIEND = 37,
+	NETCMD_SPRAY = 38,
+	NETCMD_CROUCHTOGGLE = 39,
+	NETCMD_RUNSCRIPTALWAYS = 40,
+	NETCMD_CHECKAUTOSAVE = 41,
+	NETCMD_DOAUTOSAVE = 42,
+	NETCMD_MORPH = 43,
+	NETCMD_SUMMONFOE = 44,
+	NETCMD_TAKECHEAT = 47,
+	NETCMD_ADDCONTROLLER = 48,
+	NETCMD_DELCONTROLLER = 49,
+	NETCMD_KILLCLASS = 50,
+	NETCMD_SUMMON2 = 52,
+	NETCMD_SUMMONFRIEND2 = 53,
+	NETCMD_SUMMONFOE2 = 54,
+	NETCMD_ADDSLOTDEFAULT = 55,
+	NETCMD_ADDSLOT = 56,
+	NETCMD_SETSLOT = 57,
+	NETCMD_SUMMONMBF = 58,
+	NETCMD_CONVERSATION = 59,
+	NETCMD_CONVNULL = 60,
+	NETCMD_CONVCLOSE = 61,
+	NETCMD_RUNSPECIAL = 62,
+	NETCMD_SETPITCHLIMIT = 63,
+	NETCMD_RUNNAMEDSCRIPT = 65,
+	NETCMD_RESETCAMERA = 66,
+	NETCMD_CLEARWEAPONSLOTS = 67,
+	NETCMD_REMOVECLASS = 68,
+	NETCMD_LEVELCHANGE = 69,
+	NETCMD_NETEVENT = 70,
+	NETCMD_MDK = 71,
+	NETCMD_SETINV = 72,
+	NETCMD_ENDOFTIC = 73,
+	NETCMD_NETCOMMAND = 74,
+	NETCMD_CHANGESKILL = 75,
 };
 
-// The writers append to the current tic's commands, multi-byte values
-// big-endian, strings NUL-terminated. They do nothing while the stream has
-// no write position: between tics and before the game runs.
+// The stream of local net commands: one buffer per tic slot, all of one
+// capacity and grown together so that a slot never has to be copied.
+class FTicCommandStream
+{
+public:
+	static constexpr size_t InitialCapacity = 256;
+
+	FTicCommandStream();
+	~FTicCommandStream();
+	FTicCommandStream(const FTicCommandStream&) = delete;
+	FTicCommandStream& operator=(const FTicCommandStream&) = delete;
+
+	// Appends to the current tic's slot; dropped before the first tic.
+	void Write(const uint8_t* bytes, size_t count);
+	// Closes the current tic's slot (its length becomes what was written)
+	// and opens the slot of tic, emptied.
+	void NewMakeTic(int tic);
+
+	const uint8_t* SlotData(int slot) const { return buffers[slot]; }
+	size_t SlotLength(int slot) const { return lengths[slot]; }
+	size_t Capacity() const { return capacity; }
+	size_t Used() const { return used; }
+	int CurrentTic() const { return currentTic; }
+	bool HasWritePosition() const { return writePosition != nullptr; }
+	// The bytes of the tic being written.
+	const uint8_t* CurrentData() const { return currentTic < 0 ? nullptr : buffers[currentTic % BACKUPTICS]; }
+
+private:
+	uint8_t* buffers[BACKUPTICS];
+	size_t lengths[BACKUPTICS];
+	uint8_t* writePosition = nullptr;
+	size_t used = 0;
+	size_t capacity = InitialCapacity;
+	int currentTic = -1;
+};
+
+extern FTicCommandStream TicCommandStream;
+
+// The writers append to the current tic's slot of TicCommandStream,
+// multi-byte values big-endian, strings zero-terminated.
 void Net_WriteInt8(uint8_t value);
 void Net_WriteInt16(int16_t value);
 void Net_WriteInt32(int32_t value);
+void Net_WriteInt64(int64_t value);
 void Net_WriteFloat(float value);
 void Net_WriteDouble(double value);
 void Net_WriteString(const char* text);
+void Net_WriteBytes(const uint8_t* bytes, size_t count);
+// Starts the stream's slot of the tic maketic / ticdup.
+void Net_NewMakeTic();
 
-// Opens the stream of a new tic (emptied) and closes it again; what was
-// written stays readable until the next open.
-void Net_BeginTicCommands();
-void Net_EndTicCommands();
-bool Net_HasWritePosition();
-const TArray<uint8_t>& Net_TicCommands();
-
-// Runs one received command whose type byte has been read. stream points
-// after the type byte and is moved past the command; end is the end of the
-// tic's data, which the reader never passes. A command that does not fit is
-// dropped with a warning and the rest of the tic's data with it.
-void Net_DoCommand(int type, const uint8_t** stream, const uint8_t* end, int player);
-// Runs every command of one player's tic data.
-void Net_RunCommands(const uint8_t* data, size_t length, int player);
+// Runs one received command whose code byte has been read; the reader
+// passes its payload. A payload that runs past the tic's data leaves the
+// reader failed and runs nothing. An invalid code raises the recoverable
+// error "Unknown net command: <code>".
+void Net_DoCommand(int code, FByteReader& stream, int player);
+// Steps over a command's payload without running it.
+void Net_SkipCommand(int code, FByteReader& stream);
+// Runs every command of one player's tic data; a damaged command ends the
+// run (false) with a message, since nothing after it can be trusted to start
+// where it seems to.
+bool Net_RunCommands(const uint8_t* data, size_t length, int player);

@@ -343,7 +343,7 @@ bool EventManager::SendNetworkEvent(FString name, int arg1, int arg2, int arg3, 
 	{
 		return false;
 	}
-	Net_WriteInt8(DEM_NETEVENT);
+	Net_WriteInt8(NETCMD_NETEVENT);
 	Net_WriteString(name.GetChars());
 	Net_WriteInt8(3);
 	Net_WriteInt32(arg1);
@@ -364,7 +364,7 @@ bool EventManager::SendNetworkCommand(const FName& command, VMVa_List& args)
 	{
 		return false;
 	}
-	Net_WriteInt8(DEM_SCRIPTCMD);
+	Net_WriteInt8(NETCMD_NETCOMMAND);
 	Net_WriteString(command.GetChars());
 	Net_WriteInt16(int16_t(size));
 
@@ -416,7 +416,7 @@ bool EventManager::SendNetworkBuffer(const FName& command, const DNetworkBuffer*
 	{
 		return false;
 	}
-	Net_WriteInt8(DEM_SCRIPTCMD);
+	Net_WriteInt8(NETCMD_NETCOMMAND);
 	Net_WriteString(command.GetChars());
 	Net_WriteInt16(int16_t(size));
 	if (buffer == nullptr)

@@ -1,8 +1,10 @@
 #pragma once
 // The game's state: the state word (kept by the console, which reads it
-// most), the level scripts act on, savegame loading.
+// most), the pending game action with its parameters, the level scripts act
+// on, pausing, demos and savegame loading.
 
 #include "console/game_state.h"
+#include "utility/fstring.h"
 
 struct FLevelLocals;
 
@@ -10,3 +12,25 @@ struct FLevelLocals;
 extern FLevelLocals* currentVMLevel;
 // True while a savegame is being loaded.
 extern bool savegamerestore;
+
+// Game actions: requested by setting gameaction, carried out by the game
+// ticker at the start of the next tic.
+enum gameaction_t : int
+{
+	ga_nothing = 0,
+	ga_savegame = 9,
+	ga_autosave = 10,
+};
+extern gameaction_t gameaction;
+// The file name and description of the pending save (ga_savegame).
+extern FString savegamefile;
+extern FString savedescription;
+// The skill to force when the next level loads, -1 for none.
+extern int NextSkill;
+
+// 0 runs; otherwise the number of the player who paused, plus 1.
+extern int paused;
+// More than one player takes part (network game or bots).
+extern bool multiplayer;
+extern bool demorecording;
+extern bool demoplayback;

@@ -23,6 +23,8 @@ struct gameinfo_t
 	FString ConfigName;
 	// Class names of the event handlers GAMEINFO adds, in file order.
 	TArray<FString> EventHandlers;
+	// The sound played for a chat message.
+	FString chatSound;
 };
 
 extern gameinfo_t gameinfo;

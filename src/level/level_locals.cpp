@@ -30,3 +30,19 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
 }
+
+// Map changes, monsters and their removal arrive with the map loader and the
+// actor classes; until then a level has nothing to leave or kill.
+void FLevelLocals::ChangeLevel(const char*, int, int, int)
+{
+}
+
+int FLevelLocals::Massacre(bool, FName)
+{
+	return 0;
+}
+
+int FLevelLocals::RemoveActors(FName)
+{
+	return 0;
+}

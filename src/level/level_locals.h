@@ -6,6 +6,7 @@
 #include "game/events.h"
 #include "level/mapload/map_records.h"
 #include "simulation/specials/tag_manager.h"
+#include "utility/name.h"
 #include "utility/tarray.h"
 
 struct FPolyObj { int tag = 0; };
@@ -28,6 +29,7 @@ struct level_info_t
 	TArray<FString> EventHandlers;
 };
 
+
 // Bits of FLevelLocals::flags3.
 enum : uint32_t
 {
@@ -41,6 +43,8 @@ enum : uint32_t
 {
 	LEVEL_HASFADETABLE = 0x8,
 	LEVEL_SNDSEQTOTALCTRL = 0x1000,
+	// The level was left by a map-change command.
+	LEVEL_CHANGEMAPCHEAT = 0x40000000,
 };
 
 // Bits of FLevelLocals::flags2.
@@ -133,6 +137,15 @@ struct FLevelLocals
 	// Ends the level's thinkers and lights; fullCollection runs the collector
 	// over what they leave.
 	void ClearLevelData(bool fullCollection);
+
+	// Leaves the level for the map (null: the next one) at the start
+	// position; nextSkill -1 keeps the skill.
+	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
+	// Kills the monsters of the class (NAME_None: all); returns how many died.
+	int Massacre(bool excludeFriends, FName className);
+	// Removes the actors of exactly the class, players excepted; returns
+	// how many went.
+	int RemoveActors(FName className);
 };
 
 // The primary level: the one shown and, to scripts, "level".

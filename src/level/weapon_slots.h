@@ -10,3 +10,10 @@
 extern TArray<FString> KeyConfSlotCommands;
 
 EXTERN_CVAR(Bool, setslotstrict)
+
+// The players' weapon slots as the slot net commands change them; a weapon
+// is named by its index in the weapon table.
+constexpr int NUM_WEAPON_SLOTS = 10;
+void P_AddSlotDefault(int player, int slot, int weapon, bool report);
+void P_AddWeaponToSlot(int player, int slot, int weapon);
+void P_ClearWeaponSlot(int player, int slot);

@@ -171,3 +171,18 @@ raw = zlib.compressobj(9, zlib.DEFLATED, -15)
 body = raw.compress(record) + raw.flush()
 put('savegame_compressed', 'raw_deflate', b'\1\1' + struct.pack('<II', len(record), zlib.crc32(record)) + body)
 put('savegame_compressed', 'raw_stored', b'\1\0' + struct.pack('<II', len(record), zlib.crc32(record)) + record)
+
+# Tic-command records: a mode byte (player in bits 0-2, 0x80 network game,
+# 0x40 in a level), then records of consistency, net commands and the
+# terminating user command.
+def int32(value):
+    return struct.pack('>i', value)
+put('net_commands', 'records', b'\x41' + b'\x12\x34\x05hi\n\x00\x14\x01\x7f\x81\x82\x83\x04' + b'\x00\x01' * 6
+    + b'\x00\x02\x02' + b'\x00\x03\x1bB\xb4\x00\x00\x3f\x1e\x28\x01\x08\x00\x10')
+put('net_commands', 'scripts', b'\x42' + b'\x00\x00\x20\x00\x05\x02' + int32(1) + int32(2)
+    + b'\x41Intro\x00\x82' + int32(3) + int32(4) + b'\x3e\x00\x50\x06' + int32(1) * 6 + b'\x02')
+put('net_commands', 'strings_and_slots', b'\xc3' + b'\x00\x00\x09\x44abcd' + int32(5) + b'\x21\x03abc\x23'
+    + b'\x39\x01\x02\x01\x82\x00\x43\x01\x02\x01\x05\x0bShotgun\x00' + int32(1) + b'\x0c\x01hello\x00\x02')
+put('net_commands', 'events', b'\x40' + b'\x00\x00\x46ev\x00\x03' + int32(1) + int32(2) + int32(3) + b'\x01'
+    + b'\x4acmd\x00\x00\x02\xaa\xbb\x15save\x00desc\x00\x34' + int32(7) + int32(2) + b'\x01\x01\x05')
+put('net_commands', 'hostile_length', b'\x40' + b'\x00\x00\x4acmd\x00\x80\x00\x02')

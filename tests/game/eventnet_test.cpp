@@ -88,7 +88,7 @@ TEST_F(NetSending, EventAndCommandBytes)
 	const std::vector<uint8_t> event = { 70, 'p', 'i', 'n', 'g', 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0 };
 	EXPECT_EQ(Written(), event);
 
-	Net_BeginTicCommands();
+	Net_NewMakeTic();
 	InitImports();
 	ScriptArguments list;
 	list.Int(FName("cmd").GetIndex()).Int(NET_INT).Int(1000).Int(NET_STRING).String("hi").Int(NET_END);
@@ -137,7 +137,7 @@ TEST_F(NetSending, WrongArgumentKindsAbortBeforeAnythingIsWritten)
 	cases.back().list.Int(FName("c").GetIndex()).Int(NET_STRING).Int(4);
 	for (Case& c : cases)
 	{
-		Net_BeginTicCommands();
+		Net_NewMakeTic();
 		const std::string message = AbortMessage([&] { c.list.Call(DEventHandler_SendNetworkCommand_VMPtr); });
 		EXPECT_EQ(message,
 			std::string("VM execution aborted: Invalid parameter in network command function, ") + c.message)
@@ -160,7 +160,7 @@ TEST_F(NetSending, OversizedPayloadsAreRefused)
 	EXPECT_EQ(written[5], 0x7F);
 	EXPECT_EQ(written[6], 0xFF);
 
-	Net_BeginTicCommands();
+	Net_NewMakeTic();
 	DNetworkBuffer* big = Create<DNetworkBuffer>();
 	big->AddString(tooLong.c_str());
 	EXPECT_FALSE(staticEventManager.SendNetworkBuffer("big", big));
@@ -194,7 +194,7 @@ TEST_F(NetSending, TheSizeFieldCountsTheBytesWritten)
 	const std::vector<uint8_t> expected = { 74, 'n', 0, 0, 5, 'a', 'b', 0, 0, 1 };
 	EXPECT_EQ(fromBuffer, expected);
 
-	Net_BeginTicCommands();
+	Net_NewMakeTic();
 	InitImports();
 	ScriptArguments list;
 	list.Int(FName("n").GetIndex()).Int(NET_STRING).String("").Int(NET_INT16).Int(1);
@@ -285,7 +285,6 @@ TEST_F(NetReceiving, CommandsThatDoNotFitTheTicAreDropped)
 		{ "a name without its end", { 74, 'c', 'm' } },
 		{ "an event cut short", { 70, 'e', 0, 3, 0, 0, 0, 1, 0, 0 } },
 		{ "an event without its manual byte", { 70, 'e', 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3 } },
-		{ "an unknown command", { 99, 1, 2 } },
 	};
 	for (const Case& c : cases)
 	{
@@ -297,6 +296,12 @@ TEST_F(NetReceiving, CommandsThatDoNotFitTheTicAreDropped)
 		EXPECT_TRUE(Calls.empty()) << c.what;
 		EXPECT_NE(capture.Text().find("Dropped network command"), std::string::npos) << c.what;
 	}
+
+	// An unknown code ends the tic with an error: its length is unknown, so
+	// nothing after it can be found.
+	const uint8_t unknown[] = { 99, 1, 2 };
+	EXPECT_THROW(Net_RunCommands(unknown, sizeof(unknown), 1), CRecoverableError);
+	EXPECT_TRUE(Calls.empty());
 
 	// A good command before a damaged one still runs.
 	std::vector<uint8_t> tic = { 74, 'o', 'k', 0, 0, 1, 9, 74, 'c', 0, 0x7F };

@@ -67,7 +67,9 @@ protected:
 		currentVMLevel = &primary;
 		savegamerestore = false;
 		consoleplayer = 0;
-		Net_BeginTicCommands();
+		maketic = 0;
+		ticdup = 1;
+		Net_NewMakeTic();
 	}
 
 	void TearDown() override
@@ -77,7 +79,6 @@ protected:
 		other.localEventManager.Shutdown();
 		staticEventManager.Level = nullptr;
 		gameinfo.EventHandlers.Clear();
-		Net_EndTicCommands();
 		functions.clear();
 		OnCall = nullptr;
 		PClass::bVMOperational = false;
@@ -224,8 +225,8 @@ protected:
 
 	static std::vector<uint8_t> Written()
 	{
-		const TArray<uint8_t>& stream = Net_TicCommands();
-		return std::vector<uint8_t>(stream.begin(), stream.end());
+		const uint8_t* data = TicCommandStream.CurrentData();
+		return std::vector<uint8_t>(data, data + TicCommandStream.Used());
 	}
 
 	static AActor* NewActor()

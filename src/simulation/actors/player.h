@@ -1,11 +1,69 @@
 #pragma once
 // The players of a game: a fixed array, referred to by index.
 
+#include <cstdint>
+
+#include "utility/fstring.h"
+
 constexpr int MAXPLAYERS = 8;
+
+class AActor;
+class DBot;
+
+// Player states.
+enum : int
+{
+	PST_LIVE = 0,
+	PST_DEAD = 1,
+	PST_REBORN = 2,
+	PST_ENTER = 3,
+	PST_GONE = 4,
+};
+
+// Bits of player_t::cheats.
+enum : uint32_t
+{
+	CF_CHASECAM = 0x20,
+	CF_TOTALLYFROZEN = 0x1000,
+};
+
+// No team.
+constexpr int TEAM_NONE = 255;
+
+// A player's own copies of the user-info settings.
+struct userinfo_t
+{
+	FString Name;
+	int Team = TEAM_NONE;
+
+	const char* GetName() const { return Name.GetChars(); }
+	int GetTeam() const { return Team; }
+};
 
 struct player_t
 {
-	bool ingame = false;
+	AActor* mo = nullptr;
+	// The actor whose view is shown; the pawn unless a camera took over.
+	AActor* camera = nullptr;
+	int playerstate = PST_LIVE;
+	userinfo_t userinfo;
+	DBot* Bot = nullptr;
+	int health = 0;
+	uint32_t cheats = 0;
+	// May change the server settings in a network game.
+	bool settings_controller = false;
+	float DesiredFOV = 90.f;
+	// Degrees; negative looks up.
+	double MinPitch = 0;
+	double MaxPitch = 0;
+	bool centering = false;
+	// 1 crouching down, -1 standing up, 0 neither.
+	int8_t crouching = 0;
+	int8_t crouchdir = 0;
 };
 
 extern player_t players[MAXPLAYERS];
+extern bool playeringame[MAXPLAYERS];
+
+// True when nothing the player does can move its pawn.
+bool P_IsPlayerTotallyFrozen(const player_t* player);

@@ -65,3 +65,17 @@ bool SoundEnabled()
 	// The playback backends are not part of this build: no device ever opens.
 	return false;
 }
+
+// Playback comes with the backends; until then these have no channel to
+// act on.
+void S_Sound(int, int, FSoundID, float, float)
+{
+}
+
+void S_PauseSound(bool, bool)
+{
+}
+
+void S_ResumeSound(bool)
+{
+}

@@ -48,3 +48,19 @@ extern SoundEngine soundEngine;
 
 // Whether the sound system has a device to play sound effects on.
 bool SoundEnabled();
+
+// Sound channels and channel flags of S_Sound.
+enum : int
+{
+	CHAN_VOICE = 2,
+	CHANF_UI = 0x20,
+};
+// Attenuation of a sound heard everywhere.
+constexpr float ATTN_NONE = 0.f;
+
+// Plays a sound not tied to an actor.
+void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenuation);
+// Pauses the music unless keepMusic, and the sound effects unless keepEffects.
+void S_PauseSound(bool keepMusic, bool keepEffects);
+// Resumes the music, and the sound effects unless keepEffectsPaused.
+void S_ResumeSound(bool keepEffectsPaused);

@@ -1,0 +1,12 @@
+#include "simulation/mapscripts/scripts.h"
+
+// Scripts start once the script modules of a map are loaded.
+bool P_StartScript(FLevelLocals*, AActor*, line_t*, int, const char*, const int*, int, int)
+{
+	return false;
+}
+
+bool P_StartScript(FLevelLocals*, AActor*, line_t*, FName, const char*, const int*, int, int)
+{
+	return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The bots: computer players that take part like human ones.
+
+#include <cstdint>
+
+struct FLevelLocals;
+
+class FCajunMaster
+{
+public:
+	// Adds a bot from a received request: the bot's slot, its description
+	// and the request's number, for the player whose tic carried it.
+	bool TryAddBot(FLevelLocals* level, int player, uint8_t botSlot, const char* botInfo, int32_t botValue);
+	// Removes every bot from the game; fromNet when a net command asked.
+	void RemoveAllBots(FLevelLocals* level, bool fromNet);
+};
+
+extern FCajunMaster bglobal;
