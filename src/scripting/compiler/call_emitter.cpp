@@ -66,7 +66,9 @@ void FunctionCallEmitter::AddParameter(VMFunctionBuilder* build, FxExpression* o
 
 void FunctionCallEmitter::AddParameter(ExpEmit& emit, bool reference)
 {
-	numparams += emit.RegCount;
+	// A reference is one address, whatever it points at.
+	const int slots = reference ? 1 : emit.RegCount;
+	numparams += unsigned(slots);
 	if (reference)
 	{
 		AddKinds(REGT_POINTER, 1);
@@ -75,10 +77,18 @@ void FunctionCallEmitter::AddParameter(ExpEmit& emit, bool reference)
 	{
 		AddKinds(emit.RegType, emit.RegCount);
 	}
-	emitters.Push([emit, reference](VMFunctionBuilder* b) mutable -> int {
-		b->Emit(OP_PARAM, emit.RegType + (emit.Konst ? REGT_KONST : 0) + (reference ? REGT_ADDROF : 0), emit.RegNum);
+	emitters.Push([emit, reference, slots](VMFunctionBuilder* b) mutable -> int {
+		// A vector held in several registers pushes one slot per register,
+		// as the count says.
+		int regtype = emit.RegType + (emit.Konst ? REGT_KONST : 0) + (reference ? REGT_ADDROF : 0);
+		if (!emit.Konst && !reference)
+		{
+			regtype |= emit.RegCount == 2 ? REGT_MULTIREG2 : emit.RegCount == 3 ? REGT_MULTIREG3
+				: emit.RegCount == 4 ? REGT_MULTIREG4 : 0;
+		}
+		b->Emit(OP_PARAM, regtype, emit.RegNum);
 		emit.Free(b);
-		return emit.RegCount;
+		return slots;
 	});
 }
 
