@@ -204,3 +204,34 @@ TEST_F(BuildList, DumpWritesFilteredFunctionsAndTotals)
 }
 
 }
+
+namespace
+{
+
+TEST_F(BuildList, DumpOfACompiledFunction)
+{
+	PFunction* symbol = Declare("Sum", {BuiltinFloat64}, {BuiltinFloat64}, {"x"});
+	VMScriptFunction* function = Queue(symbol,
+		Block({Local(BuiltinFloat64, "y", Float(2.5), 2), Local(BuiltinString, "s", Str("text"), 3),
+			Return(Var("x", 4), 4)}),
+		"Test.Sum");
+	Build();
+	EXPECT_EQ(Errors(), 0);
+	EXPECT_EQ(Dump(function, "Test.Sum"),
+		"\n" + std::string(34, '=') + " Test.Sum " + std::string(34, '=') + "\n"
+		"Integer regs: 0    Float regs: 2    Address regs: 0    String regs: 1  \n"
+		"Stack size: 0\n"
+		"\nConstant floats:\n"
+		"  0. 2.5000000000000000\n"
+		"\nConstant strings:\n"
+		"  0. text\n"
+		"\nDisassembly @ ADDR:\n"
+		"00000000: 03010000 lk      f1,2.50000                   ;1,0,0\n"
+		"00000004: 04000000 lk      s0,\"text\"                    ;0,0,0\n"
+		"00000008: 65800100 ret     f0                           ;128,1,0\n");
+	ASSERT_EQ(function->LineCount, 3);
+	EXPECT_EQ(function->LineTable[2].LineNumber, 4);
+	EXPECT_DOUBLE_EQ(CallFloat(function, {VMValue(1.25)}), 1.25);
+}
+
+}

@@ -199,3 +199,29 @@ TEST_F(CallEmitter, NonValuesAreRefused)
 }
 
 }
+
+namespace
+{
+
+TEST_F(CallEmitter, VirtualCallsLookUpTheSlotThroughSelf)
+{
+	VMNativeFunction* target = calltest::NewNativeFunction("Virtual", &ThreeResults);
+	target->VirtualSlot = 3;
+	VMFunctionBuilder build(0);
+	ExpEmit self(&build, REGT_POINTER);
+	FunctionCallEmitter emitters(target);
+	emitters.SetVirtualReg(self.RegNum);
+	emitters.AddParameter(self, false);
+	emitters.EmitCall(&build);
+	VMScriptFunction* function = Finish(build, "Dispatch");
+	ASSERT_EQ(function->InstructionCount, 3);
+	EXPECT_EQ(VM_OP(function->Instructions[0]), OP_PARAM);
+	EXPECT_EQ(VM_OP(function->Instructions[1]), OP_VTBL);
+	EXPECT_EQ(VM_B(function->Instructions[1]), self.RegNum);
+	EXPECT_EQ(VM_C(function->Instructions[1]), 3);
+	EXPECT_EQ(VM_OP(function->Instructions[2]), OP_CALL);
+	EXPECT_EQ(VM_A(function->Instructions[2]), VM_A(function->Instructions[1]));
+	EXPECT_EQ(VM_B(function->Instructions[2]), 1);
+}
+
+}

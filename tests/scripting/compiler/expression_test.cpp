@@ -400,3 +400,38 @@ TEST_F(Expressions, RegisterTypeEncoding)
 }
 
 }
+
+namespace
+{
+
+TEST_F(Expressions, ContextLookups)
+{
+	PClass* cls = RUNTIME_CLASS(DObject)->CreateDerivedClass("LookupHolder", sizeof(DObject));
+	ASSERT_NE(cls, nullptr);
+	auto* constant = new PSymbolConstNumeric("LookupConstant", BuiltinInt32, 4);
+	ASSERT_NE(cls->ScriptType->MemberSymbols.AddSymbol(constant), nullptr);
+	PNamespace globals;
+	auto* global = new PSymbolConstNumeric("LookupGlobal", BuiltinInt32, 5);
+	ASSERT_NE(globals.AddSymbol(global), nullptr);
+
+	FCompileContext ctx(&globals, cls->ScriptType, false, MakeVersion(4, 14));
+	PSymbolTable* table = nullptr;
+	EXPECT_EQ(ctx.FindInClass("LookupConstant", table), constant);
+	EXPECT_EQ(table, &cls->ScriptType->MemberSymbols);
+	EXPECT_EQ(ctx.FindInClass("LookupGlobal", table), nullptr);
+	EXPECT_EQ(ctx.FindGlobal("LookupGlobal"), global);
+	EXPECT_EQ(ctx.FindInSelfClass("LookupConstant", table), nullptr) << "no function, no self";
+	EXPECT_EQ(ctx.FindLocalVariable("anything"), nullptr);
+
+	auto* method = new PFunction(cls->ScriptType, "LookupMethod");
+	TArray<uint32_t> flags;
+	TArray<FName> names;
+	flags.Push(0);
+	names.Push("self");
+	method->AddVariant(NewPrototype(Types({}), Types({NewPointer(cls)})), flags, names, nullptr, VARF_Method, 0);
+	FCompileContext inMethod(&globals, method, nullptr, false, -1, 0, -1, MakeVersion(4, 14));
+	EXPECT_EQ(inMethod.Class, cls->ScriptType);
+	EXPECT_EQ(inMethod.FindInSelfClass("LookupConstant", table), constant);
+}
+
+}
