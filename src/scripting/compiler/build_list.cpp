@@ -4,6 +4,7 @@
 
 #include "console/cvars.h"
 #include "utility/arguments.h"
+#include "utility/checks.h"
 #include "utility/engine_errors.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/expression.h"
@@ -77,6 +78,7 @@ void VMDisassemblyDumper::Flush()
 VMFunction* FFunctionBuildList::AddFunction(PNamespace* gnspc, const VersionInfo& ver, PFunction* functype,
 	FxExpression* code, const FString& name, bool fromdecorate, int stateindex, int statecount, int lumpnum)
 {
+	VELMOR_CHECK(functype->Variants.Size() > 0);
 	PFunction::Variant& variant = functype->Variants[0];
 	if (code != nullptr)
 	{

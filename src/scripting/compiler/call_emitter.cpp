@@ -180,7 +180,10 @@ ExpEmit FunctionCallEmitter::EmitCall(VMFunctionBuilder* build, TArray<ExpEmit>*
 		proto = target->Prototype;
 	}
 	const unsigned allReturns = proto != nullptr ? proto->ResultTypes.Size() : 0;
-	const int resultcount = vm_jit ? int(allReturns) : int(ReturnRegs.Size());
+	// An unspecified function pointer has no prototype to count; the declared
+	// results are still collected.
+	const unsigned declared = ReturnRegs.Size();
+	const int resultcount = int(vm_jit && allReturns > declared ? allReturns : declared);
 
 	if (fnptr != nullptr)
 	{
