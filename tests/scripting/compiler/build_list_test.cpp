@@ -235,3 +235,22 @@ TEST_F(BuildList, DumpOfACompiledFunction)
 }
 
 }
+
+namespace
+{
+
+TEST_F(BuildList, StackSpaceGetsAFramePointerFirst)
+{
+	PFunction* symbol = Declare("WithStack", {BuiltinInt32});
+	VMScriptFunction* function = Queue(symbol, Block({Return(Int(3))}));
+	function->AllocExtraStack(BuiltinVector3);
+	Build();
+	EXPECT_EQ(Errors(), 0);
+	ASSERT_EQ(function->InstructionCount, 2);
+	EXPECT_EQ(VM_OP(function->Instructions[0]), OP_LFP);
+	EXPECT_EQ(function->NumRegA, 1);
+	EXPECT_EQ(function->FrameSize, ((8 + 47) & ~15) + 24);
+	EXPECT_EQ(CallInt(function), 3);
+}
+
+}
