@@ -435,3 +435,30 @@ TEST_F(Expressions, ContextLookups)
 }
 
 }
+
+namespace
+{
+
+TEST_F(Expressions, IntegerComponentsAreConvertedToFloat)
+{
+	VMFunctionBuilder build(0);
+	FxExpression* literal = Resolve(new FxVectorValue(Loaded(Int(-2)), Loaded(new FxConstant(4000000000u, Pos())),
+		nullptr, nullptr, Pos()));
+	ASSERT_NE(literal, nullptr);
+	EXPECT_EQ(literal->ValueType, BuiltinVector2);
+	EXPECT_EQ(static_cast<FxVectorValue*>(literal)->xyzw[0]->ExprType, EFX_FloatCast);
+	ExpEmit result = literal->Emit(&build);
+	build.Emit(OP_RET, RET_FINAL, EncodeRegType(result), result.RegNum);
+	VMScriptFunction* function = Finish(build, "Converted");
+	double vector[2] = {};
+	VMReturn ret(vector);
+	ret.RegType = REGT_FLOAT | REGT_MULTIREG2;
+	VMCall(function, nullptr, 0, &ret, 1);
+	EXPECT_EQ(vector[0], -2.0);
+	EXPECT_EQ(vector[1], 4000000000.0) << "unsigned values convert as unsigned";
+	EXPECT_EQ(VM_C(function->Instructions[1]), CAST_I2F);
+	EXPECT_EQ(VM_C(function->Instructions[3]), CAST_U2F);
+	delete literal;
+}
+
+}
