@@ -1,5 +1,9 @@
 #include "scripting/vm/compiler_hooks.h"
 
+#include "objects/class_registry.h"
+#include "scripting/vm/scope_barrier.h"
+#include "scripting/vm/types.h"
+
 // No game declares game-specific virtuals yet, so no argument type may
 // differ from the base virtual's.
 bool ShouldAllowGameSpecificVirtual(FName, unsigned, PType*, PType*)
@@ -7,9 +11,212 @@ bool ShouldAllowGameSpecificVirtual(FName, unsigned, PType*, PType*)
 	return false;
 }
 
-// Types are interned, so identity is type equality; the finer rules (class
-// pointers to derived classes, read-only targets) come with the compiler.
-bool AreCompatiblePointerTypes(PType* expected, PType* actual, bool)
+namespace
 {
-	return expected != nullptr && expected == actual;
+
+bool IsVoidFunctionPointer(PType* type)
+{
+	return static_cast<PFunctionPointer*>(type)->PointeeType == BuiltinVoid;
+}
+
+PPrototype* PointedPrototype(PType* type)
+{
+	return static_cast<PPrototype*>(static_cast<PFunctionPointer*>(type)->PointeeType);
+}
+
+bool SameArgumentFlags(PType* left, PType* right)
+{
+	const TArray<uint32_t>& a = static_cast<PFunctionPointer*>(left)->ArgumentFlags;
+	const TArray<uint32_t>& b = static_cast<PFunctionPointer*>(right)->ArgumentFlags;
+	if (a.Size() != b.Size())
+	{
+		return false;
+	}
+	for (unsigned i = 0; i < a.Size(); i++)
+	{
+		if (a[i] != b[i])
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool Derives(const PClass* cls, const PClass* ancestor)
+{
+	return cls != nullptr && cls->IsDescendantOf(ancestor);
+}
+
+// One argument or result of two function-pointer prototypes: `wide` is the
+// side that must accept what `narrow` hands over.
+bool FunctionPointerMemberCompatible(PType* narrow, PType* wide)
+{
+	if (IsVoidFunctionPointer(wide))
+	{
+		return true;
+	}
+	if (IsVoidFunctionPointer(narrow))
+	{
+		return false;
+	}
+	const int narrowSide = static_cast<PFunctionPointer*>(narrow)->ScopeSide;
+	const int wideSide = static_cast<PFunctionPointer*>(wide)->ScopeSide;
+	return FScopeBarrier::CheckSidesForFunctionPointer(narrowSide, wideSide) &&
+		ArePrototypesCompatible(PointedPrototype(wide), PointedPrototype(narrow)) && SameArgumentFlags(narrow, wide);
+}
+
+}
+
+bool ArePrototypesCompatible(PPrototype* to, PPrototype* from)
+{
+	if (to == nullptr || from == nullptr)
+	{
+		return to == from;
+	}
+	if (to->ArgTypes.Size() != from->ArgTypes.Size() || to->ResultTypes.Size() != from->ResultTypes.Size())
+	{
+		return false;
+	}
+	for (unsigned i = 0; i < from->ArgTypes.Size(); i++)
+	{
+		PType* a = from->ArgTypes[i];
+		PType* b = to->ArgTypes[i];
+		if (a == nullptr || b == nullptr)
+		{
+			if (a != b)
+			{
+				return false;
+			}
+			continue;
+		}
+		if (a->isFunctionPointer() && b->isFunctionPointer())
+		{
+			if (!FunctionPointerMemberCompatible(a, b))
+			{
+				return false;
+			}
+		}
+		else if (a->isClassPointer() && b->isClassPointer())
+		{
+			if (!Derives(static_cast<PClassPointer*>(b)->RestrictedTo, static_cast<PClassPointer*>(a)->RestrictedTo))
+			{
+				return false;
+			}
+		}
+		else if (a->isObjectPointer() && b->isObjectPointer())
+		{
+			if (!Derives(static_cast<PObjectPointer*>(b)->PointedClass(), static_cast<PObjectPointer*>(a)->PointedClass()))
+			{
+				return false;
+			}
+		}
+		else if (a != b)
+		{
+			return false;
+		}
+	}
+	for (unsigned i = 0; i < from->ResultTypes.Size(); i++)
+	{
+		PType* a = from->ResultTypes[i];
+		PType* b = to->ResultTypes[i];
+		if (a == nullptr || b == nullptr)
+		{
+			if (a != b)
+			{
+				return false;
+			}
+			continue;
+		}
+		if (a->isFunctionPointer() && b->isFunctionPointer())
+		{
+			if (!FunctionPointerMemberCompatible(a, b))
+			{
+				return false;
+			}
+		}
+		else if (a->isClassPointer() && b->isClassPointer())
+		{
+			if (!Derives(static_cast<PClassPointer*>(a)->RestrictedTo, static_cast<PClassPointer*>(b)->RestrictedTo))
+			{
+				return false;
+			}
+		}
+		else if (a->isObjectPointer() && b->isObjectPointer())
+		{
+			if (!Derives(static_cast<PObjectPointer*>(a)->PointedClass(), static_cast<PObjectPointer*>(b)->PointedClass()))
+			{
+				return false;
+			}
+		}
+		else if (a != b)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool AreCompatiblePointerTypes(PType* dest, PType* source, bool forCompare)
+{
+	if (dest == nullptr || source == nullptr || !dest->isPointer() || !source->isPointer())
+	{
+		return false;
+	}
+	auto* destPointer = static_cast<PPointer*>(dest);
+	auto* sourcePointer = static_cast<PPointer*>(source);
+	// null converts to every pointer, and every pointer to the untyped one.
+	if (source == BuiltinNullPointer || (destPointer->PointeeType == BuiltinVoid && !dest->isFunctionPointer()))
+	{
+		return true;
+	}
+	if (!forCompare && sourcePointer->ReadOnly && !destPointer->ReadOnly)
+	{
+		return false;
+	}
+	if (dest == source)
+	{
+		return true;
+	}
+	if (dest->isObjectPointer() && source->isObjectPointer())
+	{
+		PClass* from = static_cast<PObjectPointer*>(source)->PointedClass();
+		PClass* to = static_cast<PObjectPointer*>(dest)->PointedClass();
+		if (forCompare && Derives(to, from))
+		{
+			return true;
+		}
+		return Derives(from, to);
+	}
+	if (dest->isClassPointer() && source->isClassPointer())
+	{
+		PClass* from = static_cast<PClassPointer*>(source)->RestrictedTo;
+		PClass* to = static_cast<PClassPointer*>(dest)->RestrictedTo;
+		if (forCompare && Derives(to, from))
+		{
+			return true;
+		}
+		return Derives(from, to);
+	}
+	if (dest->isFunctionPointer() && source->isFunctionPointer())
+	{
+		if (IsVoidFunctionPointer(source))
+		{
+			return false;
+		}
+		if (IsVoidFunctionPointer(dest))
+		{
+			return true;
+		}
+		return ArePrototypesCompatible(PointedPrototype(dest), PointedPrototype(source)) &&
+			SameArgumentFlags(dest, source) &&
+			FScopeBarrier::CheckSidesForFunctionPointer(static_cast<PFunctionPointer*>(source)->ScopeSide,
+				static_cast<PFunctionPointer*>(dest)->ScopeSide);
+	}
+	const bool destPlain = !dest->isClassPointer() && !dest->isFunctionPointer();
+	const bool sourcePlain = !source->isClassPointer() && !source->isFunctionPointer();
+	if (destPlain && sourcePlain)
+	{
+		return destPointer->PointeeType == sourcePointer->PointeeType;
+	}
+	return false;
 }

@@ -248,6 +248,18 @@ struct VMOpInfo
 };
 extern const VMOpInfo OpInfo[NUM_OPS];
 
+// An operand in A, B or C holds 8 bits, so a constant-table index above 255
+// cannot be encoded there: the compiler loads such a constant into a register
+// and switches to the form of the opcode that reads that register.
+// Position: 1 A, 2 B, 4 C, 0 when the opcode has no constant operand there.
+struct VMOpConstantOperand
+{
+	uint8_t RegisterForm;
+	uint8_t Position;
+	uint8_t KonstType; // register kind of the constant
+};
+const VMOpConstantOperand& OpConstantOperand(int opcode);
+
 // Names of the float functions of flop, by C.
 constexpr int FLOP_COUNT = 24;
 extern const char* const FlopNames[FLOP_COUNT];

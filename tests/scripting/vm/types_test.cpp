@@ -791,7 +791,7 @@ TEST(VMAbort, LongMessagesAreCut)
 	FAIL() << "nothing thrown";
 }
 
-TEST_F(TypeTest, CompilerAcceptsOnlyIdenticalPointerTypes)
+TEST_F(TypeTest, CompilerPointerRulesRefuseReadOnlyToWritable)
 {
 	PType* pointer = NewPointer(BuiltinInt32, false);
 	EXPECT_TRUE(AreCompatiblePointerTypes(pointer, pointer));
