@@ -10,6 +10,16 @@
 #include "console/expressions.h"
 #include "fuzz/fuzz_support.h"
 
+// The expression reader recurses once per operator, left and right, so the
+// allocation stacks the address sanitizer keeps for every block differ in
+// nearly every run, and its store of them (never freed) grew past 2 GB in a
+// long run while the live heap stayed under 30 MB. Four frames still name
+// the allocating function and its caller.
+extern "C" const char* __asan_default_options()
+{
+	return "malloc_context_size=4";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
