@@ -13,6 +13,7 @@
 #include "objects/class_registry.h"
 #include "scripting/frontend/parser.h"
 #include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -33,7 +34,12 @@ class FennicParserTest : public ::testing::Test
 protected:
 	using Members = std::vector<std::pair<std::string, std::string>>;
 
-	static void SetUpTestSuite() { PClass::StaticInit(); }
+	// Constants and vectors carry the built-in types.
+	static void SetUpTestSuite()
+	{
+		PClass::StaticInit();
+		PType::StaticInit();
+	}
 
 	static void TearDownTestSuite()
 	{

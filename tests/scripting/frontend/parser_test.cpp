@@ -141,13 +141,12 @@ TEST_F(FennicParserTest, EngineScriptsMayNotIncludeAnotherFilesLump)
 	ConsoleOutputClosed = false;
 }
 
-// The scanner reads the reserved words the language never used (float32,
-// instanceof...) as identifiers; tokens the language has no place for, like
-// "->", are what ends a lump here.
-TEST_F(FennicParserTest, UnmappedTokenEndsTheLumpWithoutCountingAnError)
+// Reserved words the language has no place for end the lump; "long" is one
+// the scanner still reads as a keyword ("float32" it reads as an identifier).
+TEST_F(FennicParserTest, UnmappedKeywordEndsTheLumpWithoutCountingAnError)
 {
-	ParseOutcome outcome = Parse("class A {}\nclass B {}\n-> x;\nclass C {}\n");
-	EXPECT_NE(outcome.printed.find("Unexpected token"), std::string::npos) << outcome.printed;
+	ParseOutcome outcome = Parse("class A {}\nclass B {}\nlong x;\nclass C {}\n");
+	EXPECT_NE(outcome.printed.find("Unexpected token 'long'."), std::string::npos) << outcome.printed;
 	EXPECT_EQ(outcome.errors, 0);
 	EXPECT_EQ(outcome.error, "");
 	EXPECT_EQ(CountClasses(outcome.state->TopNode, "B"), 1);
