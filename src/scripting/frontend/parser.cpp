@@ -113,6 +113,7 @@ void ParseSingleFile(FScanner& sc, void* parser, FNXParseState& state)
 {
 	sc.LanguageVersion = state.ParseVersion;
 	state.sc = &sc;
+	state.ScriptName = state.Strings.Alloc(sc.SourceName);
 	while (!state.InputDropped && sc.GetToken())
 	{
 		FNXToken value;
@@ -194,6 +195,7 @@ endOfLump:
 		FNXParse(parser, FNX_TK_EOF, endValue, &state);
 	}
 	state.sc = nullptr;
+	state.ScriptName = nullptr;
 }
 
 struct ParserDeleter
@@ -478,6 +480,7 @@ PNamespace* ParseOneScript(int lumpnum, FNXParseState& state)
 	catch (...)
 	{
 		state.sc = nullptr;
+		state.ScriptName = nullptr;
 		throw;
 	}
 	parser.reset();

@@ -63,7 +63,7 @@ FNX_TreeNode* FNXParseState::InitNode(size_t recordSize, int type)
 	FNX_TreeNode* node = FNX_AST::InitNode(recordSize, type, nullptr);
 	if (sc != nullptr)
 	{
-		node->SourceName = Strings.Alloc(sc->SourceName);
+		node->SourceName = ScriptName != nullptr ? ScriptName : Strings.Alloc(sc->SourceName);
 		node->SourceLump = sc->ScriptLump;
 		node->SourceLoc = sc->Line;
 	}

@@ -735,6 +735,8 @@ struct FNXParseState : FNX_AST
 {
 	int32_t FileNo = 0;
 	FScanner* sc = nullptr;
+	// The scanner's script name in the string arena, shared by its nodes.
+	FString* ScriptName = nullptr;
 	// Set when the parser gave up (no recovery point, or its stack hit the
 	// cap): the rest of the input is dropped.
 	bool InputDropped = false;

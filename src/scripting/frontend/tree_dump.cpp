@@ -4,6 +4,7 @@
 #include "scripting/frontend/tree_dump.h"
 
 #include <cstring>
+#include <string>
 
 #include "scripting/vm/types.h"
 
@@ -13,7 +14,9 @@ namespace
 class TreePrinter
 {
 public:
-	FString Text;
+	// Appends stay amortised: a deep tree writes a whole indentation per
+	// wrapped item.
+	std::string Text;
 
 	void Open(const char* keyword)
 	{
@@ -51,7 +54,7 @@ public:
 		{
 			Text += ' ';
 		}
-		Text.AppendCStrPart(word, length);
+		Text.append(word, length);
 		Column += length + blank;
 		NeedSpace = true;
 	}
@@ -124,20 +127,14 @@ public:
 		else
 		{
 			carried = OpenCount;
-			Text.Truncate(Text.Len() - carried);
+			Text.resize(Text.size() - carried);
 			Depth -= carried;
 		}
 		Text += '\n';
 		Column = Depth;
 		NeedSpace = false;
-		for (size_t i = 0; i < Depth; i++)
-		{
-			Text += ' ';
-		}
-		for (size_t i = 0; i < carried; i++)
-		{
-			Text += '(';
-		}
+		Text.append(Depth, ' ');
+		Text.append(carried, '(');
 		Depth += carried;
 	}
 
@@ -923,5 +920,5 @@ FString FNX_PrintAST(FNX_TreeNode* root)
 {
 	TreePrinter out;
 	PrintNodes(out, root);
-	return out.Text;
+	return FString(out.Text.c_str(), out.Text.size());
 }

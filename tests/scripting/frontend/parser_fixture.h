@@ -11,6 +11,8 @@
 
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
+#include "objects/object.h"
 #include "scripting/frontend/parser.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
@@ -43,6 +45,14 @@ protected:
 
 	static void TearDownTestSuite()
 	{
+		// The types are collector objects: freed here as the engine's
+		// collector would.
+		while (GC::Root != nullptr)
+		{
+			DObject* object = GC::Root;
+			object->Release();
+			delete object;
+		}
 		PClass::StaticShutdown();
 		PClass::bShutdown = false;
 		PClass::bVMOperational = false;

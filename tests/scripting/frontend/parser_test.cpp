@@ -248,6 +248,20 @@ TEST_F(FennicParserTest, NestingDeeperThanTheStackIsACountedError)
 	EXPECT_EQ(outcome.error, "1 errors while parsing mod.pk3:scripts/a.fs");
 }
 
+// Nesting just inside the cap parses, and the recursive walkers (dump, deep
+// copy) get through the deepest tree it allows.
+TEST_F(FennicParserTest, DeepestNestingBelowTheCapIsWalked)
+{
+	std::string text = "const A = " + std::string(4000, '-') + "x;";
+	ParseOutcome outcome = Parse(text);
+	ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
+	FString dump = FNX_PrintAST(outcome.state->TopNode);
+	EXPECT_GT(dump.Len(), 4000u * 6);
+	FNX_AST copyTree;
+	FNX_TreeNode* copy = TreeNodeDeepCopy(&copyTree, outcome.state->TopNode, true);
+	EXPECT_STREQ(FNX_PrintAST(copy).GetChars(), dump.GetChars());
+}
+
 TEST_F(FennicParserTest, DumpAstWritesOnlyCleanUnits)
 {
 	const std::filesystem::path previous = std::filesystem::current_path();
