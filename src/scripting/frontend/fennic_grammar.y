@@ -365,7 +365,13 @@ states_opts(X) ::= LPAREN identifier_list(A) RPAREN. { X = A; }
 
 // Reduced once the token after it is the lookahead: the sprite and frame
 // words that follow are read under the state rules.
-scanner_mode ::= . { stat->sc->SetStateMode(true); }
+scanner_mode ::= .
+{
+	if (stat->sc != nullptr)
+	{
+		stat->sc->SetStateMode(true);
+	}
+}
 
 %type states_body {FNX_TreeNode*}
 states_body(X) ::= . { X = nullptr; }

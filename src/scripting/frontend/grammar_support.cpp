@@ -223,6 +223,25 @@ FNX_DeclFlags* AddDeclFlag(FNXParseState* stat, FNX_DeclFlags* flags, const FNXT
 	return flags;
 }
 
+namespace
+{
+
+// A message at the scanner's position; the input's final end marker comes
+// after the last scanner is gone.
+void ParserMessage(FNXParseState* stat, const char* text)
+{
+	if (stat->sc != nullptr)
+	{
+		stat->sc->ScriptMessage("%s", text);
+	}
+	else
+	{
+		Printf("\x1cGScript error:\n\x1cG%s\n", text);
+	}
+}
+
+}
+
 FNX_Declarator* FinishDeclarator(FNXParseState* stat, FNX_DeclFlags* flags, FNX_Type* types, const DeclaratorRest& rest)
 {
 	const int32_t flagBits = flags != nullptr ? flags->Flags : 0;
@@ -245,12 +264,12 @@ FNX_Declarator* FinishDeclarator(FNXParseState* stat, FNX_DeclFlags* flags, FNX_
 	}
 	if (types == nullptr)
 	{
-		stat->sc->ScriptMessage("Variables may not be of type void.\n");
+		ParserMessage(stat, "Variables may not be of type void.\n");
 		return nullptr;
 	}
 	if (types->SiblingNext != types)
 	{
-		stat->sc->ScriptMessage("Variables may be of only one type.\n");
+		ParserMessage(stat, "Variables may be of only one type.\n");
 		return nullptr;
 	}
 	auto* decl = NewNode<FNX_VarDeclarator>(stat, NT_VarDeclarator, rest.VarNames);
@@ -315,8 +334,7 @@ void CheckDoubleClose(FNXParseState* stat, const FNXToken& closing)
 {
 	if (stat->ParseVersion < MakeVersion(4, 15, 1))
 	{
-		FScriptPosition position(*stat->sc);
-		position.SourceLine = closing.SourceLoc;
+		FScriptPosition position(stat->ScriptName != nullptr ? *stat->ScriptName : FString(), closing.SourceLoc);
 		position.Message(SevError, ">> without space in parametrized types only supported for fennic >= 4.15.1");
 	}
 }
@@ -331,27 +349,16 @@ void ReportSyntaxError(FNXParseState* stat, int terminal, const TArray<int>& exp
 		expecting += i == 0 ? "Expecting " : " or ";
 		expecting += TerminalName(expected[i]);
 	}
-	if (stat->sc != nullptr)
-	{
-		stat->sc->ScriptMessage("%s\n%s\n", unexpected.GetChars(), expecting.GetChars());
-	}
-	else
-	{
-		Printf("\x1cGScript error:\n\x1cG%s\n%s\n", unexpected.GetChars(), expecting.GetChars());
-	}
+	unexpected += '\n';
+	unexpected += expecting;
+	unexpected += '\n';
+	ParserMessage(stat, unexpected.GetChars());
 	FScriptPosition::ErrorCount++;
 }
 
 void ReportStackOverflow(FNXParseState* stat)
 {
-	if (stat->sc != nullptr)
-	{
-		stat->sc->ScriptMessage("Parser stack overflow");
-	}
-	else
-	{
-		Printf("\x1cGScript error:\n\x1cGParser stack overflow\n");
-	}
+	ParserMessage(stat, "Parser stack overflow");
 	FScriptPosition::ErrorCount++;
 	stat->InputDropped = true;
 }

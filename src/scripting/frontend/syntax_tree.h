@@ -5,6 +5,7 @@
 // with its arena.
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "utility/fstring.h"
@@ -240,6 +241,17 @@ enum EFNXParamFlags
 	FNX_ParamOptional = 0x4,
 };
 
+// The name at a table index that a token or a constant carries. Names made
+// after the predefined ones lie outside ENamedName's range, so the index is
+// copied in rather than converted.
+inline FName NameAtIndex(int index)
+{
+	static_assert(sizeof(FName) == sizeof(int) && std::is_trivially_copyable_v<FName>, "FName is one index");
+	FName name;
+	memcpy(static_cast<void*>(&name), &index, sizeof(index));
+	return name;
+}
+
 // The value the scanner glue hands the parser with each token.
 struct FNXToken
 {
@@ -251,7 +263,7 @@ struct FNXToken
 	};
 	int SourceLoc;
 
-	FName Name() const { return ENamedName(Int); }
+	FName Name() const { return NameAtIndex(Int); }
 };
 
 struct FNX_TreeNode

@@ -254,7 +254,7 @@ void PrintConstantValue(TreePrinter& out, FNX_ExprConstant* node)
 	}
 	else if (type == BuiltinName)
 	{
-		out.AddName(ENamedName(node->IntVal));
+		out.AddName(NameAtIndex(node->IntVal));
 	}
 	else if (type->isIntCompatible() && type != BuiltinNullPointer)
 	{
