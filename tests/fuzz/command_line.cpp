@@ -15,10 +15,12 @@
 // nearly every run, and its store of them (never freed) grew past 2 GB in a
 // long run while the live heap stayed under 30 MB. Four frames still name
 // the allocating function and its caller.
+#ifdef VELMOR_FUZZ_CAMPAIGN
 extern "C" const char* __asan_default_options()
 {
 	return "malloc_context_size=4";
 }
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -144,6 +144,10 @@ put('exec_file', 'commands', b'// comment\nbind a +attack\nset fuzz 1; echo done
 put('exec_file', 'self', b'exec fuzz.cfg\necho loop\n')
 
 # DEFCVARS and KEYCONF.
+put('fennic_parser', 'class', b'version "4.10"\nclass A : Actor replaces B\n{\n\tint x[2];\n\tdefault { Health 10; +SOLID }\n\tvoid F(int a = -1, out double b) const { for (int i = 0; i < a; i++) b += i ** 2; }\n}\n')
+put('fennic_parser', 'states', b'class M : Actor {\n states {\n Spawn:\n  POSS AB 10 { A_Look(); }\n  POSS C 5 bright offset(1, 2) A_Chase;\n  loop;\n See:\n  goto super::Spawn + 1;\n }\n}\n')
+put('fennic_parser', 'declarations', b'version "4.14.2"\n#include "other.fs"\nenum E : uint8 { A, B = 5, C }\nconst K = (1, 2, 3);\nstruct S native { map<name, array<int> > m; function<play void(int)> f; }\nmixin class X { let y = 1; }\n')
+put('fennic_parser', 'errors', b'class A { void F() { x = ; y ] ; foreach (a, b : c) {} } int x')
 put('defcvars', 'plain', b'version 2\nfuzz_dc_int 5\nfuzz_dc_string "new text"\nfuzz_dc_float 0.5\n')
 put('defcvars', 'server', b'server fuzz_dc_bool true\nnoarchive fuzz_dc_int 3\nuser fuzz_dc_new 1\n')
 put('keyconf', 'sections', b'clearplayerclasses\naddkeysection "Fuzz keys" fuzzkeys\naddmenukey "Fire" +attack\ndefaultbind x +use\n'

@@ -1,0 +1,67 @@
+// The S-expression dump of the syntax tree.
+
+#include "parser_fixture.h"
+#include <algorithm>
+
+#include "scripting/frontend/tree_dump.h"
+
+TEST(FennicTreeDump, EmptyUnitIsNil)
+{
+	EXPECT_STREQ(FNX_PrintAST(nullptr).GetChars(), "nil");
+}
+
+TEST_F(FennicParserTest, DumpOfAParsedUnit)
+{
+	ParseOutcome outcome = Parse("class Dumped : Base {\n"
+								 "  const DumpK = \"q\\\"b\\\\t\\t\";\n"
+								 "  void F() { if (a) return; dumpX = -dumpY; }\n"
+								 "}\n"
+								 "enum Kinds { One }");
+	ASSERT_EQ(outcome.error, "") << outcome.printed;
+	EXPECT_EQ(std::string(FNX_PrintAST(outcome.state->TopNode).GetChars()),
+		"((class 'Dumped' ((identifier 'Base')) nil 00000000\n"
+		"  (constant-def 'DumpK' (expr-const \"q\\\"b\\\\t\\x09\"))\n"
+		"  (func-declarator 00000000 nil nil 'F' nil\n"
+		"   (compound-stmt\n"
+		"    (if-stmt ((expr-id 'a'))\n"
+		"     ((return-stmt nil))\n"
+		"     nil)\n"
+		"    (expression-stmt (expr 48 ((expr-id 'dumpX')) ((expr 16 (expr-id 'dumpY'))))))))\n"
+		" (enum 'Kinds' intauto ...)\n"
+		" (constant-def 'One' (expr-const 0)) (enum-term))");
+}
+
+// A long list wraps before the item that would pass column 200, and the list
+// openings written just before the break move to the new line.
+TEST_F(FennicParserTest, LongLinesWrapAtTwoHundredColumns)
+{
+	// A left-leaning chain of sums nests 60 lists deep before its first item.
+	std::string text = "const Wrapped = v0";
+	for (int i = 1; i < 60; i++)
+	{
+		text += " + v" + std::to_string(i);
+	}
+	text += ";";
+	ParseOutcome outcome = Parse(text);
+	ASSERT_EQ(outcome.error, "") << outcome.printed;
+	std::string dump = FNX_PrintAST(outcome.state->TopNode).GetChars();
+	size_t start = 0;
+	int lines = 0;
+	while (start < dump.size())
+	{
+		size_t end = dump.find('\n', start);
+		if (end == std::string::npos) end = dump.size();
+		std::string line = dump.substr(start, end - start);
+		// The column count leaves out the blank before a name, the closings
+		// of a line and the carried openings, so a line may run a little
+		// past 200; it never runs on unbroken.
+		EXPECT_LE(line.size(), 230u) << line;
+		// No line ends in an opening that the next line's items belong to.
+		EXPECT_NE(line.back(), '(') << line;
+		lines++;
+		start = end + 1;
+	}
+	EXPECT_GT(lines, 2);
+	// Balanced, whatever the breaks.
+	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
+}
