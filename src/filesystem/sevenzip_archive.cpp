@@ -342,8 +342,11 @@ private:
 	bool encodedHeader = false;
 };
 
-// The header record that the start header points at, or an empty vector when
-// it cannot be read; libarchive then reports the damage itself.
+// The bytes of the header record that the start header points at, as far as
+// the file holds them: libarchive parses a header as it reads it and checks
+// its CRC only at the end, so a header cut short by the end of the file still
+// reaches the allocations its counts ask for. Empty when there is nothing to
+// read; libarchive then reports the damage itself.
 std::vector<uint8_t> ReadNextHeader(FileReader& file)
 {
 	uint8_t start[32];
@@ -355,8 +358,9 @@ std::vector<uint8_t> ReadNextHeader(FileReader& file)
 		size = (size << 8) | start[20 + i];
 	}
 	const uint64_t length = probe::FileLength(file);
-	if (size == 0 || offset > length || size > length - 32 || offset > length - 32 - size) return {};
-	std::vector<uint8_t> header(static_cast<size_t>(size));
+	if (size == 0 || length < 32 || offset >= length - 32) return {};
+	const uint64_t present = std::min(size, length - 32 - offset);
+	std::vector<uint8_t> header(static_cast<size_t>(present));
 	if (!probe::ReadAt(file, 32 + offset, header.data(), header.size())) return {};
 	return header;
 }

@@ -233,14 +233,19 @@ TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)
 	EXPECT_EQ(Text(archive->Read(0)), "umlaut");
 }
 
-// A fuzzing find: 148 bytes whose header counts 67 million folders, which
+// Fuzzing finds: 148 bytes whose header counts 67 million folders, which
 // libarchive would size a 7 GB table for before noticing the header ends.
 TEST(SevenZip, HeaderCountingMoreThanItHoldsIsRefusedBeforeDecoding)
 {
-	MessageLog log;
-	const auto path = DataPath("7z_counts_too_many.7z");
-	EXPECT_FALSE(OpenFixture("7z_counts_too_many.7z"));
-	EXPECT_EQ(log.count(1, path.string() + ": 7z header counts more items than it holds\n"), 1);
+	// The second is the same header cut short by the end of the file, which
+	// libarchive parses as far as it goes before it checks the CRC.
+	for (const char* name : { "7z_counts_too_many.7z", "7z_counts_too_many_cut_short.7z" })
+	{
+		MessageLog log;
+		const auto path = DataPath(name);
+		EXPECT_FALSE(OpenFixture(name));
+		EXPECT_EQ(log.count(1, path.string() + ": 7z header counts more items than it holds\n"), 1) << name;
+	}
 
 	// The check leaves every well-formed fixture alone.
 	for (const char* name : { "7z_tree.7z", "7z_folders.7z", "7z_solid.7z", "7z_large.7z", "7z_unicode.7z" })
