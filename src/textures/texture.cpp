@@ -297,12 +297,27 @@ bool FTexture::SmoothEdges(uint8_t* buffer, int w, int h)
 				continue;
 			}
 			const bool innerTexel = innerRow && x > 0 && x < w - 1;
-			const Offset* order = innerTexel ? inner : straight;
-			const int count = innerTexel ? 8 : 4;
-			for (int i = 0; i < count; i++)
+			if (innerTexel)
 			{
-				const int nx = x + order[i].dx;
-				const int ny = y + order[i].dy;
+				// All eight neighbours exist; no bounds to check.
+				for (const Offset& offset : inner)
+				{
+					const uint8_t* neighbour = texel + offset.dy * pitch + offset.dx * 4;
+					if (neighbour[3] == 255)
+					{
+						texel[0] = neighbour[0];
+						texel[1] = neighbour[1];
+						texel[2] = neighbour[2];
+						result = true;
+						break;
+					}
+				}
+				continue;
+			}
+			for (const Offset& offset : straight)
+			{
+				const int nx = x + offset.dx;
+				const int ny = y + offset.dy;
 				if (nx < 0 || nx >= w || ny < 0 || ny >= h)
 				{
 					continue;

@@ -156,6 +156,27 @@ TEST_F(TextureBuffers, TranslucencyAndTranslations)
 	EXPECT_FALSE(Texture(2, 2, holes)->DetermineTranslucency()) << "fully transparent texels are not translucent";
 }
 
+TEST_F(TextureBuffers, LuminosityTranslationsGoThroughTheHook)
+{
+	const TextureBackendCallbacks saved = TextureBackendHooks;
+	static int recolouredCount;
+	static int recolouredTranslation;
+	recolouredCount = 0;
+	TextureBackendHooks.ApplyLuminosityTranslation = [](int translation, uint8_t* pixels, int count) {
+		recolouredTranslation = translation;
+		recolouredCount = count;
+		pixels[0] = 42;
+	};
+	const std::vector<uint8_t> opaque = Rows(3, 2, [](int) { return true; });
+	auto texture = Texture(3, 2, opaque);
+	const int luminosity = 0x40000000 | (5 << 16) | (10 << 8) | 200;
+	const FTextureBuffer buffer = texture->CreateTexBuffer(luminosity, TexBuf_Expand);
+	EXPECT_EQ(recolouredTranslation, luminosity);
+	EXPECT_EQ(recolouredCount, 5 * 4) << "every texel of the expanded buffer";
+	EXPECT_EQ(buffer.Pixels[0], 42);
+	TextureBackendHooks = saved;
+}
+
 TEST_F(TextureBuffers, PostProcessingBands)
 {
 	struct Case
