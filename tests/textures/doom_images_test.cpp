@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/print_capture.h"
+#include "textures/color_tables.h"
 #include "textures/doom_images.h"
 #include "textures/image.h"
 #include "textures/palette.h"
@@ -479,4 +480,39 @@ TEST_F(DoomPictures, FontGlyphsStayInsideLumpAndGlyph)
 	EXPECT_EQ(glyphBitmap.GetPixels()[2], 10);
 	EXPECT_EQ(glyphBitmap.GetPixels()[1], 20);
 	EXPECT_EQ(glyphBitmap.GetPixels()[0], 30);
+}
+
+TEST_F(ImageRegistry, PaletteHelpers)
+{
+	// The four remaps by (luminance wanted, greyscale source).
+	EXPECT_EQ(SelectPaletteRemap(true, true), GPalette.GrayRampTable.IndexMap);
+	EXPECT_EQ(SelectPaletteRemap(true, false), GPalette.LuminanceTable.IndexMap);
+	EXPECT_EQ(SelectPaletteRemap(false, true), GPalette.GrayToIndex);
+	EXPECT_EQ(SelectPaletteRemap(false, false), GPalette.IndexRemap);
+	EXPECT_EQ(SelectPaletteRemap(true, true)[77], 77);
+	EXPECT_EQ(SelectPaletteRemap(true, false)[0], 0) << "the transparent index stays transparent";
+
+	// Luminance scaled by alpha; otherwise transparent below alpha 128, else
+	// the inverse colour table's entry.
+	EXPECT_EQ(RGBToPaletteIndex(255, 255, 255, 255, true), 255);
+	EXPECT_EQ(RGBToPaletteIndex(100, 100, 100, 255, true), (100 * 257) >> 8);
+	EXPECT_EQ(RGBToPaletteIndex(255, 255, 255, 51, true), 51);
+	EXPECT_EQ(RGBToPaletteIndex(10, 20, 30, 127, false), 0);
+	EXPECT_EQ(RGBToPaletteIndex(10, 20, 30, 128, false), RGB256k[(10 >> 2) * 4096 + (20 >> 2) * 64 + (30 >> 2)]);
+
+	// The size every reader accepts.
+	struct Size
+	{
+		int64_t width;
+		int64_t height;
+		bool valid;
+	};
+	const Size sizes[] = {
+		{ 1, 1, true }, { 65535, 1024, true }, { 8192, 8192, true }, { 8193, 8192, false },
+		{ 0, 5, false }, { 5, -1, false }, { 65536, 1, false }, { 65535, 65535, false },
+	};
+	for (const Size& s : sizes)
+	{
+		EXPECT_EQ(IsValidImageSize(s.width, s.height), s.valid) << s.width << " x " << s.height;
+	}
 }
