@@ -1,5 +1,7 @@
 #include "draw2d/video.h"
 
+#include "textures/hardware_texture.h"
+
 DFrameBuffer* screen = nullptr;
 F2DDrawer* drawer2D = nullptr;
 int CleanXfac = 1;
@@ -14,3 +16,23 @@ int ScreenHeight()
 {
 	return screen != nullptr ? screen->GetHeight() : 0;
 }
+
+void V_ApplyLuminosityTranslation(int /*translation*/, uint8_t* /*pixels*/, int /*count*/)
+{
+}
+
+namespace
+{
+IHardwareTexture* CreateScreenHardwareTexture(int bytesPerTexel)
+{
+	return screen != nullptr ? screen->CreateHardwareTexture(bytesPerTexel) : nullptr;
+}
+
+// The texture layer sits below this one and reaches the screen through its
+// hooks, which are filled as soon as the drawing layer is part of the program.
+const bool textureHooksInstalled = [] {
+	TextureBackendHooks.CreateHardwareTexture = CreateScreenHardwareTexture;
+	TextureBackendHooks.ApplyLuminosityTranslation = V_ApplyLuminosityTranslation;
+	return true;
+}();
+} // namespace

@@ -2,13 +2,20 @@
 // The frame buffer and the 2D drawer as the rest of the engine sees them.
 // Both are null until video starts; the console and the HUD check for that.
 
+#include <cstdint>
+
 class F2DDrawer;
+class IHardwareTexture;
 
 class DFrameBuffer
 {
 public:
 	DFrameBuffer(int width, int height) : width(width), height(height) {}
 	virtual ~DFrameBuffer() = default;
+
+	// A backend texture of 1 (palette indices) or 4 (BGRA) bytes per texel;
+	// a frame buffer without a GPU backend makes none.
+	virtual IHardwareTexture* CreateHardwareTexture(int /*bytesPerTexel*/) { return nullptr; }
 
 	int GetWidth() const { return width; }
 	int GetHeight() const { return height; }
@@ -33,3 +40,8 @@ extern int CleanYfac;
 // Width and height of the frame buffer; 0 when there is none.
 int ScreenWidth();
 int ScreenHeight();
+
+// Recolours count BGRA texels through a luminosity translation (bit 30 set)
+// and the text colour ramps. The ramps come with the font manager; until then
+// the texels stay as they are.
+void V_ApplyLuminosityTranslation(int translation, uint8_t* pixels, int count);

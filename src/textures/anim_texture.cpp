@@ -5,6 +5,8 @@
 
 #include <vpx/vpx_image.h>
 
+#include "textures/color_tables.h"
+
 namespace
 {
 
@@ -128,6 +130,51 @@ void AnimTexture::SetFrame(const uint8_t* palette, const void* data)
 FBitmap AnimTexture::GetBgraBitmap(const PalEntry* /*remap*/, int* /*trans*/)
 {
 	return FBitmap(FramePixels.Data(), Width * 4, Width, Height);
+}
+
+bool AnimTexture::DetermineTranslucency()
+{
+	// Every frame brings new pixels, so the answer is never kept.
+	const FBitmap bitmap = GetBgraBitmap(nullptr);
+	for (int y = 0; y < bitmap.GetHeight(); y++)
+	{
+		const uint8_t* row = bitmap.GetPixels() + y * bitmap.GetPitch();
+		for (int x = 0; x < bitmap.GetWidth(); x++)
+		{
+			if (row[x * 4 + 3] != 255)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+TArray<uint8_t> AnimTexture::Get8BitPixels(bool alphatex)
+{
+	const FBitmap bitmap = GetBgraBitmap(nullptr);
+	TArray<uint8_t> pixels;
+	pixels.Resize(unsigned(bitmap.GetWidth() * bitmap.GetHeight()));
+	unsigned n = 0;
+	for (int y = 0; y < bitmap.GetHeight(); y++)
+	{
+		const uint8_t* pixel = bitmap.GetPixels() + y * bitmap.GetPitch();
+		for (int x = 0; x < bitmap.GetWidth(); x++, pixel += 4, n++)
+		{
+			const int b = pixel[0];
+			const int g = pixel[1];
+			const int r = pixel[2];
+			if (alphatex)
+			{
+				pixels[n] = uint8_t((r * 77 + g * 143 + b * 36) >> 8);
+			}
+			else
+			{
+				pixels[n] = pixel[3] < 128 ? 0 : RGB256k[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
+			}
+		}
+	}
+	return pixels;
 }
 
 AnimTextures::AnimTextures()

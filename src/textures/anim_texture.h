@@ -34,6 +34,11 @@ public:
 	// Wraps the frame store without owning it; valid until the next
 	// SetFrameSize.
 	FBitmap GetBgraBitmap(const PalEntry* remap, int* trans = nullptr) override;
+	// The frame's pixels matched to the palette, row by row as the frame is
+	// stored; with alphatex as grey levels.
+	TArray<uint8_t> Get8BitPixels(bool alphatex) override;
+	// Whether some pixel of the current frame is not fully opaque.
+	bool DetermineTranslucency() override;
 
 	int GetFrameFormat() const { return FrameFormat; }
 	const TArray<uint8_t>& GetFramePixels() const { return FramePixels; }

@@ -101,6 +101,14 @@ bool FBitmap::Create(int width, int height)
 	return true;
 }
 
+uint8_t* FBitmap::Release()
+{
+	uint8_t* store = OwnsPixels ? Pixels : nullptr;
+	OwnsPixels = false;
+	Destroy();
+	return store;
+}
+
 void FBitmap::SetClipRect(const FClipRect& clip)
 {
 	Clip = clip;

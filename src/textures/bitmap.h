@@ -108,6 +108,9 @@ public:
 	int GetHeight() const { return Height; }
 	int GetPitch() const { return Pitch; }
 	bool OwnsStore() const { return OwnsPixels; }
+	// Hands the store (allocated with new[]) to the caller and leaves the
+	// bitmap empty; null when the bitmap does not own its store.
+	uint8_t* Release();
 	const FClipRect& GetClipRect() const { return Clip; }
 	// The clip rectangle never reaches outside the bitmap.
 	void SetClipRect(const FClipRect& clip);

@@ -10,60 +10,6 @@
 FTextureManager TexMan;
 int (*OkForLocalization)(FTextureID texture, const char* name) = nullptr;
 
-FBitmap FTexture::GetBgraBitmap(const PalEntry* /*remap*/, int* trans)
-{
-	FBitmap bitmap(Width, Height);
-	if (trans != nullptr)
-	{
-		*trans = Width > 0 && Height > 0 ? 1 : 0;
-	}
-	return bitmap;
-}
-
-int FTexture::DetermineTranslucency()
-{
-	const FBitmap bitmap = GetBgraBitmap(nullptr);
-	for (int y = 0; y < bitmap.GetHeight(); y++)
-	{
-		const uint8_t* row = bitmap.GetPixels() + y * bitmap.GetPitch();
-		for (int x = 0; x < bitmap.GetWidth(); x++)
-		{
-			if (row[x * 4 + 3] != 255)
-			{
-				return 1;
-			}
-		}
-	}
-	return 0;
-}
-
-TArray<uint8_t> FTexture::Get8BitPixels(bool alphatex)
-{
-	const FBitmap bitmap = GetBgraBitmap(nullptr);
-	TArray<uint8_t> pixels;
-	pixels.Resize(unsigned(bitmap.GetWidth() * bitmap.GetHeight()));
-	unsigned n = 0;
-	for (int y = 0; y < bitmap.GetHeight(); y++)
-	{
-		const uint8_t* pixel = bitmap.GetPixels() + y * bitmap.GetPitch();
-		for (int x = 0; x < bitmap.GetWidth(); x++, pixel += 4, n++)
-		{
-			const int b = pixel[0];
-			const int g = pixel[1];
-			const int r = pixel[2];
-			if (alphatex)
-			{
-				pixels[n] = uint8_t((r * 77 + g * 143 + b * 36) >> 8);
-			}
-			else
-			{
-				pixels[n] = pixel[3] < 128 ? 0 : RGB256k[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
-			}
-		}
-	}
-	return pixels;
-}
-
 FGameTexture::FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType)
 	: base(std::move(texture)), name(name), useType(useType)
 {
@@ -78,7 +24,8 @@ FGameTexture::~FGameTexture() = default;
 
 FTextureManager::FTextureManager()
 {
-	DeleteAll();
+	// The image arena may not be constructed yet when the global manager is.
+	ResetTable();
 }
 
 void FTextureManager::Init()
@@ -91,6 +38,13 @@ void FTextureManager::Init()
 }
 
 void FTextureManager::DeleteAll()
+{
+	ResetTable();
+	// The textures are gone, so nothing refers to the image sources any more.
+	FImageSource::ClearImages();
+}
+
+void FTextureManager::ResetTable()
 {
 	textures.clear();
 	linkedTextures.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "textures/bitmap.h"
+#include "textures/image.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
@@ -66,56 +67,222 @@ private:
 	int texnum = -1;
 };
 
-// Where a texture's pixels come from (a lump in one of the graphic formats, a
-// composition of patches, ...).
-class FImageSource
+class IHardwareTexture;
+
+// The hardware textures a backend made for one texture: four fixed slots for
+// the untranslated forms, and a growable list for translated and upscaled
+// ones, keyed by translation and scale flags.
+class FHardwareTextureSlots
 {
 public:
-	virtual ~FImageSource() = default;
+	struct Slot
+	{
+		IHardwareTexture* Texture = nullptr;
+		int32_t Key = 0;
+	};
 
-	// A paletted image drawn with the game's palette rather than its own.
-	uint8_t bUseGamePalette = false;
+	FHardwareTextureSlots() = default;
+	~FHardwareTextureSlots();
+	FHardwareTextureSlots(const FHardwareTextureSlots&) = delete;
+	FHardwareTextureSlots& operator=(const FHardwareTextureSlots&) = delete;
+
+	// The slot for a translation and scale flags, appended empty to the list
+	// when no slot has that key.
+	Slot& GetSlot(int translation, int scaleFlags);
+	// Deletes the hardware textures of fixed slots 0 and 1 and of the list,
+	// and empties the list; with all, the fixed slots 2 and 3 as well.
+	void Clean(bool all = false);
+	unsigned ListSize() const { return Translated.Size(); }
+
+	// The key of a translation: negative → 0x80000000, luminosity → its
+	// colour range | 0xFF0000, otherwise the stored index of its table.
+	static int32_t TranslationKey(int translation);
+
+private:
+	Slot Fixed[4];
+	TArray<Slot> Translated;
 };
 
-// The pixel side of a texture: its size in texels, the lump it was made from
-// and the image it reads. Sizes are 16-bit, as every texture format stores
-// them.
-class FTexture
+// Bits of CreateTexBuffer's flags; the first three also select hardware
+// textures.
+enum
+{
+	TexBuf_Expand = 0x1,
+	TexBuf_Upscale = 0x2,
+	TexBuf_Indexed = 0x4,
+	TexBuf_CheckOnly = 0x8,
+	TexBuf_ProcessData = 0x10,
+};
+
+struct FloatRect
+{
+	float left;
+	float top;
+	float width;
+	float height;
+};
+
+// An upload-ready pixel buffer: BGRA rows, or 8-bit rows with TexBuf_Indexed.
+struct FTextureBuffer
+{
+	uint8_t* Pixels = nullptr;
+	bool OwnsPixels = true;
+	int Width = 0;
+	int Height = 0;
+	// Bits 0-23: the image number; 32-47: the resolved translation; 48: the
+	// expand flag. 0 for textures without an image source.
+	uint64_t ContentKey = 0;
+
+	FTextureBuffer() = default;
+	~FTextureBuffer()
+	{
+		if (OwnsPixels) delete[] Pixels;
+	}
+	FTextureBuffer(FTextureBuffer&& other) noexcept { *this = std::move(other); }
+	FTextureBuffer& operator=(FTextureBuffer&& other) noexcept
+	{
+		if (this != &other)
+		{
+			if (OwnsPixels) delete[] Pixels;
+			Pixels = other.Pixels;
+			OwnsPixels = other.OwnsPixels;
+			Width = other.Width;
+			Height = other.Height;
+			ContentKey = other.ContentKey;
+			other.Pixels = nullptr;
+		}
+		return *this;
+	}
+	FTextureBuffer(const FTextureBuffer&) = delete;
+	FTextureBuffer& operator=(const FTextureBuffer&) = delete;
+};
+
+// An int32 reference count; the object deletes itself when the last
+// reference goes.
+class RefCountedBase
 {
 public:
+	void IncRef() { RefCount++; }
+	void DecRef()
+	{
+		if (--RefCount <= 0) delete this;
+	}
+	int GetRefCount() const { return RefCount; }
+
+protected:
+	RefCountedBase() = default;
+	virtual ~RefCountedBase() = default;
+
+private:
+	int32_t RefCount = 0;
+};
+
+// The pixel side of a texture: its size in texels, the lump it was made from,
+// transparency facts about its pixels and the hardware textures made from it.
+// Sizes are 16-bit, as every texture format stores them.
+class FTexture : public RefCountedBase
+{
+public:
+	explicit FTexture(int lump = -1) : LumpNumber(lump) {}
+	// A texture of a known size whose pixels come from elsewhere.
 	FTexture(int width, int height, int sourceLump = -1)
-		: Width(uint16_t(width)), Height(uint16_t(height)), SourceLump(sourceLump)
+		: LumpNumber(sourceLump), Width(uint16_t(width)), Height(uint16_t(height))
 	{
 	}
-	virtual ~FTexture() = default;
+	~FTexture() override;
 	FTexture(const FTexture&) = delete;
 	FTexture& operator=(const FTexture&) = delete;
 
 	int GetTexelWidth() const { return Width; }
 	int GetTexelHeight() const { return Height; }
 	// -1 for textures that were not made from one lump.
-	int GetSourceLump() const { return SourceLump; }
+	int GetSourceLump() const { return LumpNumber; }
+	bool isMasked() const { return Masked; }
+	int GetTranslucency() const { return Translucency; }
+	int GetAreaCount() const { return AreaCount; }
+	const FloatRect* GetAreas() const { return Areas; }
+	bool isHardwareCanvas() const { return HardwareCanvas; }
+
 	// Null for textures whose pixels come from no image source.
 	virtual FImageSource* GetSourceImage() const { return nullptr; }
-	// The pixels as palette indices (0 where a pixel is mostly transparent),
-	// or with alphatex as gray levels for textures used as alpha masks.
+	// The pixels as palette indices, column by column; zeros here.
 	virtual TArray<uint8_t> Get8BitPixels(bool alphatex);
 	// The pixels as BGRA; a texture without an image is transparent black.
-	// trans, when given, receives DetermineTranslucency's answer.
 	virtual FBitmap GetBgraBitmap(const PalEntry* remap, int* trans = nullptr);
 	// Kept free for the renderer's per-texture set-up.
 	virtual void ReservedHook() {}
-	// 1 when some pixel is not fully opaque, 0 otherwise.
-	virtual int DetermineTranslucency();
-	// The height of the texture's opaque part in texels; textures whose pixels
-	// are not known count as opaque to the bottom.
-	virtual int CheckRealHeight() { return Height; }
+	// Whether some texel is partly transparent; sets Translucency.
+	virtual bool DetermineTranslucency();
+	// The row of the lowest non-zero texel, counted from the top; 0 when no
+	// texel is set.
+	virtual int CheckRealHeight();
+
+	FTextureBuffer CreateTexBuffer(int translation, int flags);
+	IHardwareTexture* GetHardwareTexture(int translation, int scaleFlags);
+	// The smallest {x, y, width, height} holding every visible texel; false
+	// when the pixels cannot be judged.
+	bool TrimBorders(uint16_t* rect);
+	bool SmoothEdges(uint8_t* buffer, int w, int h);
+	bool FindHoles(const uint8_t* buffer, int w, int h);
+	// Upscaling is not built; the buffer stays as it is.
+	void CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool hasAlpha, bool checkOnly);
+	void CleanHardwareTextures(bool all = false) { HardwareTextures.Clean(all); }
+
+	FHardwareTextureSlots HardwareTextures;
+	FloatRect* Areas = nullptr;
+	int32_t LumpNumber;
+	uint16_t Width = 0;
+	uint16_t Height = 0;
+	bool Masked = false;
+	bool HardwareCanvas = false;
+	bool HdrCanvas = false;
+	int8_t Translucency = -1;
+	int8_t AreaCount = 0;
+};
+
+// A texture whose pixels come from an image source.
+class FImageTexture : public FTexture
+{
+public:
+	explicit FImageTexture(FImageSource* img, int frame = 0);
+	FImageSource* GetSourceImage() const override { return SourceImage; }
+	TArray<uint8_t> Get8BitPixels(bool alphatex) override;
+	FBitmap GetBgraBitmap(const PalEntry* remap, int* trans = nullptr) override;
+	bool DetermineTranslucency() override;
+	void SetFromImage();
+	void SetKeepIndexZero(bool on) { KeepIndexZero = on; }
 
 protected:
-	uint16_t Width;
-	uint16_t Height;
-	int SourceLump;
+	FImageSource* SourceImage;
+	bool KeepIndexZero = false;
+	int32_t Frame;
 };
+
+// A texture that exists only as a hardware texture (screen captures).
+class FWrapperTexture : public FTexture
+{
+public:
+	// Format 0: the hardware texture holds palette indices; else true colour.
+	FWrapperTexture(int width, int height, int format = 1);
+	int GetColorFormat() const { return Format; }
+	IHardwareTexture* GetSystemTexture() { return HardwareTextures.GetSlot(0, 0).Texture; }
+
+private:
+	int32_t Format;
+};
+
+// The base of render-target textures.
+class FCanvasTexture : public FTexture
+{
+public:
+	FCanvasTexture(int width, int height, bool hdr = false) : FTexture(width, height)
+	{
+		HardwareCanvas = true;
+		HdrCanvas = hdr;
+	}
+};
+
+FTexture* CreateImageTexture(FImageSource* img, int frame = 0);
 
 // A texture as the game sees it: the pixel texture with its name, use,
 // offsets and the scale from texels to world units.
@@ -206,7 +373,8 @@ public:
 
 	// Takes ownership and returns the new texture's id.
 	FTextureID AddGameTexture(std::unique_ptr<FGameTexture> texture);
-	// Drops every texture except the null texture at index 0.
+	// Drops every texture except the null texture at index 0, and every image
+	// source with them.
 	void DeleteAll();
 
 	// The id of the newest texture of that name (case-insensitive) and use
@@ -239,6 +407,8 @@ public:
 	void SetDefaultTexture(FTextureID id) { defaultTexture = id; }
 
 private:
+	void ResetTable();
+
 	std::vector<std::unique_ptr<FGameTexture>> textures;
 	std::unordered_map<int, FGameTexture*> linkedTextures;
 	FTextureID defaultTexture = FTextureID(0);

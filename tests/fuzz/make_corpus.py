@@ -190,3 +190,24 @@ put('net_commands', 'strings_and_slots', b'\xc3' + b'\x00\x00\x09\x44abcd' + int
 put('net_commands', 'events', b'\x40' + b'\x00\x00\x46ev\x00\x03' + int32(1) + int32(2) + int32(3) + b'\x01'
     + b'\x4acmd\x00\x00\x02\xaa\xbb\x15save\x00desc\x00\x34' + int32(7) + int32(2) + b'\x01\x01\x05')
 put('net_commands', 'hostile_length', b'\x40' + b'\x00\x00\x4acmd\x00\x80\x00\x02')
+
+# doom_picture: the first byte picks the name (0 PICTURE, 1 AUTOPAGE, 2 E2END,
+# 3 FONTLUMP), bit 2 asks for a flat, bits 3-7 a glyph size; the rest is the lump.
+def patch(width, height, columns):
+    head = struct.pack('<HHhh', width, height, 2, 3)
+    offsets, body, at = b'', b'', 8 + 4 * width
+    for column in columns:
+        offsets += struct.pack('<I', at)
+        body += column
+        at += len(column)
+    return head + offsets + body
+def post(delta, pixels):
+    return bytes([delta, len(pixels), 0]) + bytes(pixels) + b'\0'
+put('doom_picture', 'patch', bytes([0x30]) + patch(3, 20, [post(0, [1, 2, 3]) + b'\xff',
+    post(10, [4, 5]) + post(5, [6, 7]) + b'\xff', post(18, [8, 9, 10, 11]) + b'\xff']))
+put('doom_picture', 'flat', bytes([0x04]) + bytes(range(64)))
+put('doom_picture', 'raw_page', bytes([0x02]) + bytes(i * 7 & 255 for i in range(64000)))
+put('doom_picture', 'autopage', bytes([0x01]) + b'\x09' * 960)
+put('doom_picture', 'empty', bytes([0x00]) + b'\0' * 8)
+put('doom_picture', 'fon1_glyph', bytes([0x33]) + b'FON1\0\0\0\0' + bytes([0x02, 1, 2, 3, 0xFC, 4, 0x80, 0x7F]))
+put('doom_picture', 'fon2_glyph', bytes([0x2B]) + b'FON2\0\0\0\0\0\0\x05\0' + bytes([0x01, 9, 2, 0xFF, 4]))

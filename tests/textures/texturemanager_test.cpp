@@ -31,7 +31,7 @@ TEST_F(TextureTable, TexturesKnowTheirIdsAndTexelSizes)
 	EXPECT_EQ(texture->GetScaleX(), 1.f);
 	EXPECT_EQ(texture->GetScaleY(), 1.f);
 	EXPECT_EQ(texture->GetTexture()->GetSourceLump(), 12);
-	EXPECT_EQ(texture->GetTexture()->CheckRealHeight(), 128) << "without pixels the whole height counts";
+	EXPECT_EQ(texture->GetTexture()->CheckRealHeight(), 0) << "a texture without pixels has no set texel";
 	EXPECT_EQ(texture->GetTexture()->GetSourceImage(), nullptr);
 
 	FGameTexture named("NAMED", ETextureType::Flat);

@@ -57,7 +57,7 @@ int TexMan_UseGamePalette(int id)
 		return false;
 	}
 	FImageSource* image = texture->GetTexture()->GetSourceImage();
-	return image != nullptr && image->bUseGamePalette;
+	return image != nullptr && image->UsesGamePalette;
 }
 
 FString TexMan_GetName(int id)

@@ -204,7 +204,7 @@ TEST_F(TexManNatives, LocalizationAsksTheGamesHook)
 TEST_F(TexManNatives, GamePaletteFlagOfTheImageSource)
 {
 	FImageSource gamePalette;
-	gamePalette.bUseGamePalette = true;
+	gamePalette.UsesGamePalette = true;
 	FImageSource ownPalette;
 	const FTextureID usesGame = Add("A", ETextureType::Wall, std::make_unique<MeasuredTexture>(8, 8, 8, -1, &gamePalette));
 	const FTextureID usesOwn = Add("B", ETextureType::Wall, std::make_unique<MeasuredTexture>(8, 8, 8, -1, &ownPalette));

@@ -1,0 +1,56 @@
+// The texture layer reaches the screen's backend through hooks that the
+// drawing layer fills when it is part of the program.
+
+#include <gtest/gtest.h>
+
+#include "draw2d/video.h"
+#include "textures/hardware_texture.h"
+#include "textures/textures.h"
+
+namespace
+{
+struct RecordedTexture : IHardwareTexture
+{
+	explicit RecordedTexture(int bytes) : bytesPerTexel(bytes) {}
+	int bytesPerTexel;
+};
+
+class RecordingFrameBuffer : public DFrameBuffer
+{
+public:
+	RecordingFrameBuffer() : DFrameBuffer(320, 200) {}
+	IHardwareTexture* CreateHardwareTexture(int bytesPerTexel) override { return new RecordedTexture(bytesPerTexel); }
+};
+} // namespace
+
+TEST(TextureHooks, HardwareTexturesComeFromTheScreen)
+{
+	ASSERT_NE(TextureBackendHooks.CreateHardwareTexture, nullptr);
+	ASSERT_NE(TextureBackendHooks.ApplyLuminosityTranslation, nullptr);
+	DFrameBuffer* const saved = screen;
+	screen = nullptr;
+	EXPECT_EQ(FTexture(4, 4).GetHardwareTexture(0, 0), nullptr) << "no screen, no backend texture";
+
+	DFrameBuffer plain(320, 200);
+	screen = &plain;
+	EXPECT_EQ(FTexture(4, 4).GetHardwareTexture(0, 0), nullptr) << "a frame buffer without a GPU backend";
+
+	RecordingFrameBuffer recording;
+	screen = &recording;
+	{
+		FTexture texture(4, 4);
+		auto* indexed = static_cast<RecordedTexture*>(texture.GetHardwareTexture(0, TexBuf_Indexed));
+		ASSERT_NE(indexed, nullptr);
+		EXPECT_EQ(indexed->bytesPerTexel, 1);
+		FWrapperTexture wrapper(8, 8);
+		ASSERT_NE(wrapper.GetSystemTexture(), nullptr);
+		EXPECT_EQ(static_cast<RecordedTexture*>(wrapper.GetSystemTexture())->bytesPerTexel, 4);
+	}
+	screen = saved;
+
+	// The luminosity step leaves the texels alone until the colour ramps exist.
+	uint8_t texels[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+	V_ApplyLuminosityTranslation(0x40000000 | (2 << 16), texels, 2);
+	EXPECT_EQ(texels[0], 1);
+	EXPECT_EQ(texels[7], 8);
+}
