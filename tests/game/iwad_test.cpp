@@ -466,3 +466,56 @@ TEST_F(IWadSearch, NotFoundMessageNamesTheRealFolders)
 		},
 		testing::ExitedWithCode(0), "");
 }
+
+TEST_F(IWadSearch, FindIWadFillsGapsAndLoadsCompanions)
+{
+	const std::string first = Folder(games, "first");
+	const std::string second = Folder(games, "second");
+	games.write("first/two.wad", GameTwoWad());
+	const std::string support = games.write("second/two_support.wad", WadBuilder().lump("SUP", "s").build()).string();
+	const std::string beside = games.write("first/beside.wad", WadBuilder().lump("BES", "b").build()).string();
+	UseSearchFolders({first, second});
+	const std::string info = R"(
+IWAD
+{
+	Name = "Game Two"
+	IWadname = "two.wad"
+	SupportWAD = "two_support.wad"
+	Load = "beside.wad", "missing.wad"
+	StartupSong = "D_TWO"
+	StartupType = "Doom"
+	BannerColors = "10 20 30", "40 50 60"
+	LoadLights = 1
+	MustContain = "MAP01", "TWO"
+}
+NAMES { "two.wad" }
+)";
+	const std::string engine = EngineArchive(info);
+	GameStartupInfo = FStartupGameInfo();
+	GameStartupInfo.Name = "From GAMEINFO";
+	GameStartupInfo.LoadLights = 0;
+	FIWadManager manager(engine.c_str(), nullptr);
+	std::vector<std::string> files;
+	PrintCapture capture;
+	const FIWADInfo* chosen = manager.FindIWAD(files, "", engine.c_str(), nullptr);
+	ASSERT_NE(chosen, nullptr);
+	EXPECT_EQ(chosen->Name, "Game Two");
+	EXPECT_EQ(files, (std::vector<std::string>{engine, first + "/two.wad", support, beside}));
+	EXPECT_NE(capture.Text().find("missing.wad"), std::string::npos) << capture.Text();
+	EXPECT_EQ(GameStartupInfo.Name, "From GAMEINFO");
+	EXPECT_EQ(GameStartupInfo.LoadLights, 0) << "stated by GAMEINFO";
+	EXPECT_EQ(GameStartupInfo.StartupSong, "D_TWO");
+	EXPECT_EQ(GameStartupInfo.StartupType, 1);
+	EXPECT_EQ(GameStartupInfo.BannerFgColor, 0x102030u);
+	EXPECT_EQ(GameStartupInfo.BannerBgColor, 0x405060u);
+	EXPECT_EQ(GameStartupInfo.LoadBrightmaps, -1);
+	GameStartupInfo = FStartupGameInfo();
+
+	// Joining a game leaves the companion out unless it is always wanted.
+	args.AppendArg("-join");
+	args.AppendArg("host");
+	FIWadManager joining(engine.c_str(), nullptr);
+	ASSERT_NE(joining.FindIWAD(files, "", engine.c_str(), nullptr), nullptr);
+	EXPECT_EQ(files, (std::vector<std::string>{engine, first + "/two.wad", beside}));
+	GameStartupInfo = FStartupGameInfo();
+}
