@@ -11,6 +11,7 @@
 #include "filesystem/md5.h"
 #include "game/iwad.h"
 #include "level/game_info.h"
+#include "textures/multipatch_build.h"
 #include "utility/arguments.h"
 #include "utility/fstring.h"
 #include "utility/printf.h"
@@ -282,4 +283,41 @@ int FileSystemMessage(FileSys::FSMessageLevel level, const char* format, ...)
 		break;
 	}
 	return int(message.Len());
+}
+
+void FixupTexture(BuildInfo& texture, int gameType, bool mapsNamedMAPxx)
+{
+	if (gameType == GAME_Doom && !mapsNamedMAPxx)
+	{
+		if (texture.Name.Len() == 4 && texture.Name.Compare("SKY1") == 0)
+		{
+			if (texture.Parts.Size() == 1 && texture.Height == 128 && texture.Parts[0].OriginY == -8)
+			{
+				texture.Parts[0].OriginY = 0;
+			}
+		}
+		else if (texture.Name.CompareNoCase("BIGDOOR7") == 0 && texture.Parts.Size() == 2 && texture.Height == 128 &&
+			texture.Parts[0].OriginY == -4 && texture.Parts[1].OriginY == -4)
+		{
+			texture.Parts[0].OriginY = 0;
+			texture.Parts[1].OriginY = 0;
+		}
+	}
+	else if (gameType == GAME_Heretic)
+	{
+		const bool sky = texture.Name.Len() == 4 && strncmp(texture.Name.GetChars(), "SKY", 3) == 0 &&
+			texture.Name[3] >= '1' && texture.Name[3] <= '3';
+		if (!sky || texture.Parts.Size() != 1 || texture.Height != 128 || texture.Parts[0].TexImage == nullptr)
+		{
+			return;
+		}
+		texture.Height = texture.Parts[0].TexImage->GetTexelHeight();
+		if (texture.texture != nullptr)
+		{
+			texture.texture->SetSize(texture.Width, texture.Height);
+			texture.texture->SetScale(float(texture.ScaleX), float(texture.ScaleY));
+			texture.texture->SetDisplaySize(float(texture.Width / texture.texture->GetScaleX()),
+				float(texture.Height / texture.texture->GetScaleY()));
+		}
+	}
 }

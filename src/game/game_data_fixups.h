@@ -38,3 +38,11 @@ void PostProcessGameData(FileSys::FileSystem& files, int gameType, const FIWADIn
 // The file system's report sink: errors, warnings and notices in their
 // colours, the two debug levels as developer messages.
 int FileSystemMessage(FileSys::FSMessageLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+struct BuildInfo;
+
+// Mends two defects of the first releases' texture directories while the
+// texture manager builds them: Doom's SKY1 and BIGDOOR7 placed their patches
+// too high (only where the maps are not named MAPxx), and Heretic's skies
+// are taller than their directory says.
+void FixupTexture(BuildInfo& texture, int gameType, bool mapsNamedMAPxx);

@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
+#include "textures/multipatch_build.h"
 #include "utility/arguments.h"
 
 using testsupport::WadBuilder;
@@ -186,4 +187,83 @@ TEST_F(GameDataFixups, NerveLookalikeIsLeftAlone)
 	Load({Wad({}, {"MAP01"}), wad});
 	RenameNerve(files_, GAME_Doom);
 	EXPECT_EQ(Names(2), (std::vector<std::string>{"MAP01", "CWILV00"}));
+}
+
+namespace
+{
+
+BuildInfo Composite(const char* name, int height, std::vector<int> originsY)
+{
+	BuildInfo info;
+	info.Name = name;
+	info.Width = 256;
+	info.Height = height;
+	for (int origin : originsY)
+	{
+		TexPartBuild part;
+		part.OriginY = origin;
+		info.Parts.Push(part);
+	}
+	return info;
+}
+
+std::vector<int> Origins(const BuildInfo& info)
+{
+	std::vector<int> origins;
+	for (const TexPartBuild& part : info.Parts) origins.push_back(part.OriginY);
+	return origins;
+}
+
+} // namespace
+
+TEST(TextureFixups, DoomPatchesMoveDownOnlyInTheFirstGame)
+{
+	struct Case
+	{
+		const char* name;
+		int height;
+		std::vector<int> origins;
+		bool mapsNamedMAPxx;
+		std::vector<int> after;
+	};
+	const Case cases[] = {
+		{"SKY1", 128, {-8}, false, {0}},
+		{"SKY1", 128, {-8}, true, {-8}},
+		{"SKY1", 128, {-4}, false, {-4}},
+		{"SKY1", 200, {-8}, false, {-8}},
+		{"BIGDOOR7", 128, {-4, -4}, false, {0, 0}},
+		{"bigdoor7", 128, {-4, -4}, false, {0, 0}},
+		{"BIGDOOR7", 128, {-4, 0}, false, {-4, 0}},
+		{"BIGDOOR7", 128, {-4}, false, {-4}},
+	};
+	for (const Case& c : cases)
+	{
+		BuildInfo info = Composite(c.name, c.height, c.origins);
+		FixupTexture(info, GAME_Doom, c.mapsNamedMAPxx);
+		EXPECT_EQ(Origins(info), c.after) << c.name << " " << c.height;
+	}
+	BuildInfo heretic = Composite("SKY1", 128, {-8});
+	FixupTexture(heretic, GAME_Heretic, false);
+	EXPECT_EQ(Origins(heretic), std::vector<int>{-8});
+}
+
+TEST(TextureFixups, HereticSkiesTakeTheirPatchHeight)
+{
+	FTexture patch(256, 200);
+	FGameTexture game("SKY2", ETextureType::Wall);
+	BuildInfo info = Composite("SKY2", 128, {0});
+	info.Parts[0].TexImage = &patch;
+	info.texture = &game;
+	FixupTexture(info, GAME_Heretic, false);
+	EXPECT_EQ(info.Height, 200);
+	EXPECT_EQ(game.GetDisplayHeight(), 200.f);
+	EXPECT_EQ(game.GetDisplayWidth(), 256.f);
+
+	for (const char* name : {"SKY4", "SKY12", "SKYA"})
+	{
+		BuildInfo other = Composite(name, 128, {0});
+		other.Parts[0].TexImage = &patch;
+		FixupTexture(other, GAME_Heretic, false);
+		EXPECT_EQ(other.Height, 128) << name;
+	}
 }
