@@ -20,6 +20,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
+#include "utility/string_table.h"
 
 CVAR(Bool, queryiwad, true, Archived | GlobalSection)
 CVAR(String, defaultiwad, "", Archived | GlobalSection)
@@ -28,6 +29,8 @@ CVAR(Bool, disableautoload, false, Archived | GlobalSection)
 CVAR(Bool, autoloadlights, false, Archived | GlobalSection)
 CVAR(Bool, autoloadbrightmaps, false, Archived | GlobalSection)
 CVAR(Bool, autoloadwidescreen, true, Archived | GlobalSection)
+
+EXTERN_CVAR(String, language)
 
 FStartupGameInfo GameStartupInfo;
 
@@ -254,6 +257,8 @@ FIWadManager::FIWadManager(const char* engineArchive, const char* supportArchive
 	files.push_back(engineArchive != nullptr ? engineArchive : "");
 	if (supportArchive != nullptr) files.push_back(supportArchive);
 	archives.InitMultipleFiles(files, &filter, nullptr, true);
+	// The texts the start-up shows before the game's own data is loaded.
+	LocalStrings.LoadStrings(archives, *language);
 	int lump = archives.CheckNumForName("IWADINFO");
 	if (lump < 0) return;
 	FileSys::FileData text = archives.ReadFile(lump);
@@ -618,7 +623,7 @@ int FIWadManager::IdentifyVersion(std::vector<std::string>& wadFiles, const char
 
 	FConfigFile* config = GameConfig;
 	wadFiles.clear();
-	D_AddFile(wadFiles, engineArchive, true, -1, config);
+	if (engineArchive != nullptr) D_AddFile(wadFiles, engineArchive, true, -1, config);
 	int count = 1;
 	if (supportArchive != nullptr && D_AddFile(wadFiles, supportArchive, true, -1, config)) count = 2;
 	fileSystem.iwadFile = count;

@@ -177,6 +177,16 @@ TEST_F(GameDataFixups, StrifeVoicesMoveOnlyInTheTeaser)
 	EXPECT_EQ(files_.GetFileNamespace(first + 3), FileSys::ns_voices);
 }
 
+// The Mac release is recognised by its digest, not by its size alone.
+TEST_F(GameDataFixups, MacHexenLookalikeIsLeftAlone)
+{
+	const size_t size = 13596228;
+	std::vector<uint8_t> filler(size - 12 - 32 - 1, 0);
+	Load({WadBuilder().lump("MAP01", filler).lump("LAST", "x").build()});
+	FixMacHexen(files_, GAME_Hexen);
+	EXPECT_EQ(Names(1), (std::vector<std::string>{"MAP01", "LAST"}));
+}
+
 // The episode add-on is recognised by its digest, not by its size alone.
 TEST_F(GameDataFixups, NerveLookalikeIsLeftAlone)
 {

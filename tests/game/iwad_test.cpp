@@ -19,6 +19,7 @@
 #include "support/tempdir.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
+#include "utility/string_table.h"
 
 using testsupport::TempDir;
 using testsupport::WadBuilder;
@@ -124,6 +125,9 @@ protected:
 		queryiwad = true;
 		defaultiwad = "";
 		IWad_ResetProcessFlags();
+		// Every manager loads the engine archive's texts; leave none behind.
+		FileSys::FileSystem none;
+		LocalStrings.LoadStrings(none, "auto");
 	}
 
 	// The configuration searches exactly these folders.
@@ -248,11 +252,34 @@ TEST(IWadInfo, EngineArchiveTextIsValid)
 	}
 	EXPECT_GT(manager.GetNames().Size(), 0u);
 	EXPECT_GT(manager.GetOrderNames().Size(), 0u);
+	// Ranking, parents and file names match exactly, so a typo would
+	// silently drop a game from the ranking or make one unusable.
+	const auto hasName = [&manager](const FString& name) {
+		for (unsigned i = 0; i < manager.GetNumIWADs(); i++)
+		{
+			if (manager.GetIWadInfo(i).Name.Compare(name) == 0) return true;
+		}
+		return false;
+	};
+	for (const FString& name : manager.GetOrderNames()) EXPECT_TRUE(hasName(name)) << name.GetChars();
+	for (unsigned i = 0; i < manager.GetNumIWADs(); i++)
+	{
+		const FIWADInfo& info = manager.GetIWadInfo(i);
+		if (info.Required.IsNotEmpty()) EXPECT_TRUE(hasName(info.Required)) << info.Name.GetChars();
+		bool named = false;
+		for (const FString& file : manager.GetNames()) named = named || file.CompareNoCase(info.IWadname) == 0;
+		EXPECT_TRUE(named) << info.IWadname.GetChars() << " is never searched for";
+	}
 }
 
 TEST_F(IWadSearch, EngineArchiveEntriesAreRead)
 {
-	FIWadManager manager(EngineArchive(fixtureIwadInfo).c_str(), nullptr);
+	const std::string engine = home.write("engine/velmor.pk3",
+		ZipBuilder().member("iwadinfo.txt", fixtureIwadInfo)
+			.member("language.txt", "[enu default]\nIWAD_TEST_TEXT = \"from the engine\";\n").build()).string();
+	FIWadManager manager(engine.c_str(), nullptr);
+	const char* text = LocalStrings.CheckString("IWAD_TEST_TEXT");
+	EXPECT_STREQ(text != nullptr ? text : "<none>", "from the engine");
 	ASSERT_EQ(manager.GetNumIWADs(), 2u);
 	EXPECT_EQ(manager.GetIWadInfo(1).Name, "Game One");
 	EXPECT_EQ(manager.GetIWadInfo(1).MapInfo, "mapinfo/mindefaults.txt");
