@@ -22,13 +22,16 @@ void GetReserved(FileSys::LumpFilterInfo& filter);
 // maps are renamed LEVELxx and its CWILVxx pictures NWILVxx, so that it can
 // be loaded beside the game it belongs to.
 void RenameNerve(FileSys::FileSystem& files, int gameType);
-// The Mac release of the fourth game carries 299 lumps that break the game.
+// Two Mac releases of Hexen carry 299 lumps the game cannot use; they are
+// blanked so that nothing finds them.
 void FixMacHexen(FileSys::FileSystem& files, int gameType);
-// The sprite and font renames, DeleteLumps and the Strife voice move.
-// noSpriteRename is GAMEINFO's wish that add-on sprites keep their names
-// turned around: when set, add-on sprites are renamed too.
+// The sprite and font renames and DeleteLumps. Sprites of the base game's
+// file are renamed; add-on sprites only with -oldsprites or when the
+// start-up's noSpriteRename flag is set.
 void RenameSpritesAndFonts(FileSys::FileSystem& files, int gameType, const FIWADInfo& baseGame,
 	bool noSpriteRename);
+// The Strife teaser (marked shareware) keeps its VOCnnn voice lumps among the
+// global lumps; they move to the voices namespace, where speech is looked up.
 void MoveStrifeVoices(FileSys::FileSystem& files, int gameType, const FIWADInfo& baseGame);
 
 // All of the above in their order; what the file system runs once every file
