@@ -277,3 +277,24 @@ TEST(TextureFixups, HereticSkiesTakeTheirPatchHeight)
 		EXPECT_EQ(other.Height, 128) << name;
 	}
 }
+
+// The repairs run from the file system's after-load hook, before the name
+// lookups are built, so renamed lumps are found under their new names.
+TEST_F(GameDataFixups, PostProcessingRunsWhenTheFilesAreLoaded)
+{
+	std::vector<std::string> files{dir.write("engine.wad", WadBuilder().lump("ENGINE", "e").build()).string(),
+		dir.write("heretic.wad", Wad({"HEADA1"}, {"HBIGFONT", "BADLUMP"})).string()};
+	baseGame.DeleteLumps.Push("BADLUMP");
+	FileSys::LumpFilterInfo filter;
+	GetReserved(filter);
+	filter.afterLoad = [this] {
+		files_.iwadFile = 1;
+		files_.lastIwadFile = 1;
+		PostProcessGameData(files_, GAME_Heretic, baseGame, false);
+	};
+	ASSERT_TRUE(files_.InitMultipleFiles(files, &filter));
+	EXPECT_GE(files_.CheckNumForName("LICHA1", FileSys::ns_sprites), 0);
+	EXPECT_LT(files_.CheckNumForName("HEADA1", FileSys::ns_sprites), 0);
+	EXPECT_GE(files_.CheckNumForName("BIGFONT"), 0);
+	EXPECT_LT(files_.CheckNumForName("BADLUMP"), 0);
+}
