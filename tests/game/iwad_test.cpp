@@ -296,12 +296,16 @@ TEST_F(IWadSearch, FreedoomGamesAreIdentified)
 		GTEST_SKIP() << "the freedoom package is not installed";
 	}
 	UseSearchFolders({});
-	const std::string engine = EngineArchive(SourceIwadInfo());
+	// The source tree's text in a small archive, and the built archive when
+	// it exists.
+	std::vector<std::string> engines{EngineArchive(SourceIwadInfo())};
+	if (std::filesystem::exists(VELMOR_ENGINE_ARCHIVE)) engines.push_back(VELMOR_ENGINE_ARCHIVE);
 	struct Case
 	{
 		const char* file;
 		const char* name;
 	};
+	for (const std::string& engine : engines)
 	for (const Case& c : {Case{"freedoom2.wad", "Freedoom: Phase 2"}, Case{"freedoom1.wad", "Freedoom: Phase 1"}})
 	{
 		args.FlushArgs();
@@ -311,8 +315,8 @@ TEST_F(IWadSearch, FreedoomGamesAreIdentified)
 		FIWadManager manager(engine.c_str(), nullptr);
 		std::vector<std::string> files{"stale.wad"};
 		const int index = manager.IdentifyVersion(files, "", engine.c_str(), nullptr);
-		ASSERT_GE(index, 0) << c.file;
-		EXPECT_EQ(manager.GetIWadInfo(unsigned(index)).Name, c.name);
+		ASSERT_GE(index, 0) << c.file << " with " << engine;
+		EXPECT_EQ(manager.GetIWadInfo(unsigned(index)).Name, c.name) << engine;
 		EXPECT_EQ(files, (std::vector<std::string>{engine, folder + "/" + c.file}));
 		EXPECT_EQ(fileSystem.iwadFile, 1);
 		EXPECT_EQ(fileSystem.lastIwadFile, 1);
