@@ -285,6 +285,22 @@ TEST_F(IWadSearch, EngineArchiveEntriesAreRead)
 	EXPECT_EQ(manager.GetIWadInfo(1).MapInfo, "mapinfo/mindefaults.txt");
 	EXPECT_EQ(manager.GetNames().Size(), 2u);
 	EXPECT_EQ(manager.GetOrderNames().Size(), 2u);
+
+	// A missing or damaged engine archive knows no games; the search then
+	// ends with the message that no game was found.
+	PrintCapture capture;
+	FIWadManager missing((home.path() / "nothing.pk3").c_str(), nullptr);
+	EXPECT_EQ(missing.GetNumIWADs(), 0u);
+	const std::string damaged = home.write("damaged.pk3", std::string("PK\3\4 cut off")).string();
+	FIWadManager broken(damaged.c_str(), nullptr);
+	EXPECT_EQ(broken.GetNumIWADs(), 0u);
+
+	// The support archive's IWADINFO replaces the engine archive's.
+	const std::string support = home.write("support.pk3",
+		ZipBuilder().member("iwadinfo.txt", "IWAD { Name = \"Supported\" MustContain = \"S\" }\n").build()).string();
+	FIWadManager supported(engine.c_str(), support.c_str());
+	ASSERT_EQ(supported.GetNumIWADs(), 1u);
+	EXPECT_EQ(supported.GetIWadInfo(0).Name, "Supported");
 }
 
 // Freedoom's two games are told apart by the real archive's entries.
