@@ -6,6 +6,7 @@
 
 #include "console/cvars.h"
 #include "console/terminal.h"
+#include "filesystem/filesystem.h"
 #include "utility/string_table.h"
 #include "textures/textures.h"
 #include "utility/utf8.h"
@@ -15,6 +16,14 @@ FFont* NewConsoleFont = nullptr;
 FFont* NewSmallFont = nullptr;
 FFont* AlternativeSmallFont = nullptr;
 FFont* SmallFont = nullptr;
+FFont* SmallFont2 = nullptr;
+FFont* BigFont = nullptr;
+FFont* BigUpper = nullptr;
+FFont* ConFont = nullptr;
+FFont* IntermissionFont = nullptr;
+FFont* OriginalSmallFont = nullptr;
+FFont* OriginalBigFont = nullptr;
+FFont* AlternativeBigFont = nullptr;
 bool generic_ui = false;
 
 CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
@@ -46,7 +55,7 @@ FFont::~FFont()
 		AllFonts.Delete(index);
 }
 
-FFont* V_GetFont(const char* name, const char*)
+FFont* V_GetFont(const char* name, const char* fontLumpName)
 {
 	if (name == nullptr)
 		return nullptr;
@@ -55,7 +64,21 @@ FFont* V_GetFont(const char* name, const char*)
 		if (font->GetName().CompareNoCase(name) == 0)
 			return font;
 	}
-	return nullptr;
+	if (fontLumpName == nullptr || fileSystem.CheckNumForName(fontLumpName) < 0)
+		return nullptr;
+	FFont* font = new FFont(name, 0, 0);
+	font->SetKind(FontKind_SingleLump);
+	font->SetSource(fontLumpName, nullptr, 0, 0, 0);
+	return font;
+}
+
+FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* fallbackFolder, int firstCode,
+	int count, int startCode, int cursor)
+{
+	FFont* font = new FFont(name, 0, 0);
+	font->SetSource(lumpPattern, fallbackFolder, firstCode, count, startCode);
+	if (cursor >= 0) font->SetCursor(static_cast<signed char>(cursor));
+	return font;
 }
 
 FFont* FFont::FindFont(FName name)

@@ -58,6 +58,14 @@ enum EMonospacing : int
 	Mono_CellRight = 3,
 };
 
+// How a font was made: kind 1 is a font drawn from one lump holding every
+// character; the rest are made of one picture per character.
+enum EFontKind : int
+{
+	FontKind_PerCharacter = 0,
+	FontKind_SingleLump = 1,
+};
+
 class FFont
 {
 public:
@@ -107,6 +115,22 @@ public:
 	// An existing font of that name, or null; never builds one.
 	static FFont* FindFont(FName name);
 
+	int GetKind() const { return kind; }
+	void SetKind(int newKind) { kind = newKind; }
+	// Where the characters come from: a lump-name pattern with one number
+	// (the character code minus the first code plus the start code), and the
+	// folder of the font that fills the characters the pattern lacks.
+	const FString& GetLumpPattern() const { return lumpPattern; }
+	const FString& GetFallback() const { return fallback; }
+	void SetSource(const char* pattern, const char* fallbackFolder, int firstCode, int codeCount, int startCode)
+	{
+		lumpPattern = pattern != nullptr ? pattern : "";
+		fallback = fallbackFolder != nullptr ? fallbackFolder : "";
+		firstChar = firstCode;
+		charCount = codeCount;
+		startNumber = startCode;
+	}
+
 protected:
 	FString name;
 	int fontHeight;
@@ -115,6 +139,12 @@ protected:
 	int defaultKerning = 0;
 	signed char cursor = '_';
 	TMap<int, FGameTexture*> glyphs;
+	int kind = FontKind_PerCharacter;
+	FString lumpPattern;
+	FString fallback;
+	int firstChar = 0;
+	int charCount = 0;
+	int startNumber = 0;
 };
 
 // How far below the drawing position a character's glyph must move for its
@@ -135,15 +165,30 @@ uint32_t V_LogColorFromColorRange(EColorRange range);
 
 // The current console font and the fonts the console, notify lines and
 // statistics choose between. Null until the fonts are loaded.
-// An existing font by name (case-blind), or null. Fonts that exist only as
-// game data are not built here yet; the font-lump name is for them.
+// An existing font by name (case-blind); otherwise, when the font-lump name
+// is given and such a lump exists, a new single-lump font of that name. Null
+// when neither.
 FFont* V_GetFont(const char* name, const char* fontLumpName = nullptr);
+// A font of one picture per character, from the lumps the pattern names for
+// count codes from firstCode; the fallback folder's font (may be empty)
+// fills the gaps. The cursor character is '_' unless given.
+FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* fallbackFolder, int firstCode,
+	int count, int startCode, int cursor = -1);
 
 extern FFont* CurrentConsoleFont;
 extern FFont* NewConsoleFont;
 extern FFont* NewSmallFont;
 extern FFont* AlternativeSmallFont;
 extern FFont* SmallFont;
+// The game's standard fonts, chosen at start-up from its data.
+extern FFont* SmallFont2;
+extern FFont* BigFont;
+extern FFont* BigUpper;
+extern FFont* ConFont;
+extern FFont* IntermissionFont;
+extern FFont* OriginalSmallFont;
+extern FFont* OriginalBigFont;
+extern FFont* AlternativeBigFont;
 // True while the generic Unicode user-interface fonts are in use.
 extern bool generic_ui;
 // Chooses the generic Unicode fonts when forced or when the language asks for

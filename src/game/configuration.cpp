@@ -7,6 +7,9 @@
 #include "console/dispatch.h"
 #include "game/game_config_file.h"
 #include "console/printf.h"
+#include "platform/system_services.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 
 FGameConfigFile* GameConfig = nullptr;
 FString GameConfigName;
@@ -35,9 +38,8 @@ bool M_SaveDefaults(const char* path)
 void M_SaveDefaultsFinal()
 {
 	if (GameConfig == nullptr) return;
-	if (!M_SaveDefaults(nullptr))
+	while (!M_SaveDefaults(nullptr) && I_WriteIniFailed(GameConfig->GetPathName()))
 	{
-		printf("The config file %s could not be saved:\n%s\n", GameConfig->GetPathName(), strerror(errno));
 	}
 	delete GameConfig;
 	GameConfig = nullptr;
@@ -54,4 +56,18 @@ UNSAFE_CCMD(writeini)
 	{
 		Printf("Writing config failed: %s\n", strerror(errno));
 	}
+}
+
+CCMD(openconfig)
+{
+	M_SaveDefaults(nullptr);
+	if (GameConfig == nullptr) return;
+	FString path = GameConfig->GetPathName();
+	long slash = path.LastIndexOf('/');
+	I_OpenShellFolder(path.Left(size_t(slash + 1)).GetChars());
+}
+
+VELMOR_NATIVE(_CVar, SaveConfig)
+{
+	return NativeReturnInt(ret, returnCount, M_SaveDefaults(nullptr));
 }

@@ -368,6 +368,9 @@ void FFNColorCVar::CallCVarCallback(FBaseCVar& variable)
 FBaseCVar* C_CreateFNCustomCVar(const char* name, ECVarType type, uint32_t flags, FName handlerClass)
 {
 	flags |= CVarFlags::ScriptHandled | CVarFlags::CreatedAtRunTime;
+	// A name from a mod's CVARINFO that cannot travel as a server variable
+	// would end the engine in the variable's constructor.
+	if (!C_CVarNameFits(name, flags)) return nullptr;
 	switch (type)
 	{
 	case ECVarType::Bool:

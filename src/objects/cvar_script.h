@@ -127,5 +127,6 @@ public:
 };
 
 // A variable of the type's script-handled class with a zero default, marked
-// ScriptHandled and CreatedAtRunTime; null for a type without such a class.
+// ScriptHandled and CreatedAtRunTime; null for a type without such a class and
+// for a name that does not fit the flags (C_CVarNameFits).
 FBaseCVar* C_CreateFNCustomCVar(const char* name, ECVarType type, uint32_t flags, FName handlerClass);

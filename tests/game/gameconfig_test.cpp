@@ -18,6 +18,9 @@
 #include "console/game_state.h"
 #include "utility/arguments.h"
 #include "game/configuration.h"
+#include "objects/registration_sections.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/version.h"
@@ -481,4 +484,67 @@ TEST_F(GameConfig, OverLongServerNamesInTheFileAreSkipped)
 	{
 		EXPECT_EQ(Text(cases[i].key.c_str()), cases[i].kept ? "v" + std::to_string(i) : "<none>") << cases[i].key;
 	}
+}
+
+namespace
+{
+
+// The script function "CVar.SaveConfig", called as the VM calls a native.
+int CallSaveConfig(int returnCount)
+{
+	const NativeFunctionRecord* found = nullptr;
+	AutoSegs::ActionFunctons.ForEach<NativeFunctionRecord>([&found](NativeFunctionRecord* record) {
+		if (strcmp(record->ClassName, "_CVar") == 0 && strcmp(record->FunctionName, "SaveConfig") == 0) found = record;
+	});
+	if (found != nullptr)
+	{
+		int result = -1;
+		VMReturn ret(&result);
+		const int written = found->Entry(nullptr, 0, &ret, returnCount);
+		EXPECT_EQ(written, returnCount > 0 ? 1 : 0);
+		return result;
+	}
+	ADD_FAILURE() << "no native CVar.SaveConfig";
+	return -1;
+}
+
+}
+
+TEST_F(GameConfig, SaveCommandsReportAndKeepThePath)
+{
+	EXPECT_EQ(CallSaveConfig(1), 1) << "no configuration yet: nothing to save is success";
+	EXPECT_EQ(CallSaveConfig(0), -1) << "no result asked for, none stored";
+
+	WriteIni("[GlobalSettings]\nm_sensitivity_x=2\n[Doom.ConsoleVariables]\ntest_game_value=7\n");
+	M_LoadDefaults();
+	::GameConfig->DoGameSetup("Doom");
+	::GameConfig->DoKeySetup("Doom");
+	cvar_set("test_game_value", "8");
+	// Commands typed during start-up wait for its end.
+	const auto savedState = gamestate;
+	gamestate = GS_FULLCONSOLE;
+	PrintCapture capture;
+	const auto other = home.path() / "other.ini";
+	C_DoCommand(("writeini " + other.string()).c_str());
+	EXPECT_EQ(capture.Take(), "Config saved.\n");
+	// No game configuration name: only the global sections are archived,
+	// the game's section keeps what the file held.
+	EXPECT_NE(FileText(other).find("\ntest_game_value=7\n"), std::string::npos);
+	EXPECT_NE(FileText(other).find("[GlobalSettings]"), std::string::npos);
+	std::filesystem::remove(IniPath());
+	GameConfigName = "Doom";
+	C_DoCommand("writeini");
+	EXPECT_EQ(capture.Take(), "Config saved.\n");
+	EXPECT_NE(FileText(IniPath()).find("\ntest_game_value=8\n"), std::string::npos);
+	GameConfigName = "";
+
+	C_DoCommand(("writeini " + (home.path() / "no" / "such.ini").string()).c_str());
+	EXPECT_EQ(capture.Take(), std::string("Writing config failed: ") + strerror(ENOENT) + "\n");
+
+	C_DoCommand("openconfig");
+	EXPECT_EQ(capture.Take(), "Opening folder: " + (home.path() / ".config" / "velmor").string() + "/\n");
+
+	EXPECT_EQ(CallSaveConfig(1), 1);
+	M_SaveDefaultsFinal();
+	gamestate = savedState;
 }

@@ -444,6 +444,14 @@ TEST_F(ScriptHandledCVars, RunTimeCreationMakesTheTypesClassWithAZeroDefault)
 	}
 	EXPECT_EQ(C_CreateFNCustomCVar("sc_flagtype", ECVarType::Flag, 0u, FName("Whatever")), nullptr);
 	EXPECT_EQ(FindCVar("sc_flagtype", nullptr), nullptr);
+	// A server variable's name travels in 63 bytes: a longer one is refused
+	// instead of ending the engine in the constructor.
+	const std::string longName(64, 'n');
+	EXPECT_EQ(C_CreateFNCustomCVar(longName.c_str(), ECVarType::Int, CVarFlags::ServerInfo, FName("Whatever")), nullptr);
+	EXPECT_EQ(FindCVar(longName.c_str(), nullptr), nullptr);
+	FBaseCVar* fits = Track(
+		C_CreateFNCustomCVar(std::string(63, 'n').c_str(), ECVarType::Int, CVarFlags::ServerInfo, FName("Whatever")));
+	EXPECT_NE(fits, nullptr);
 }
 
 }
