@@ -186,3 +186,13 @@ put('net_commands', 'strings_and_slots', b'\xc3' + b'\x00\x00\x09\x44abcd' + int
 put('net_commands', 'events', b'\x40' + b'\x00\x00\x46ev\x00\x03' + int32(1) + int32(2) + int32(3) + b'\x01'
     + b'\x4acmd\x00\x00\x02\xaa\xbb\x15save\x00desc\x00\x34' + int32(7) + int32(2) + b'\x01\x01\x05')
 put('net_commands', 'hostile_length', b'\x40' + b'\x00\x00\x4acmd\x00\x80\x00\x02')
+
+# line_translation: the text of one translation lump (named XLATFUZZ).
+put('line_translation', 'statements', b'define SPEED (16)\nenum { A, B = 5, C }\n'
+    b'1 = 3|16, Door_Raise(0, SPEED, 150, tag)\n2 = 0, 11(tag * 2 + 1, -tag / 3, tag % 0)\n'
+    b'maxlinespecial = 300;\n[Generic_Door] (0x3c00, 0x3fff) { flags |= 0x80 [0x80:0x10] arg3 = 0x60 [0:1, 0x20:2] }\n'
+    b'sector 1 = 65; sector C = 66 nobitmask; sector bitmask 0x60 <<= 3; sector bitmask 0x80 clear;\n'
+    b'lineflag 0 = 1; lineflag 9 = -1; lineflag 15 & 0xfffe;\n')
+put('line_translation', 'hostile', b'include "XLATFUZZ"\n#include 5\nmaxlinespecial = 2000000000;\nsector 70000 = 1;\n'
+    b'sector bitmask 0x60 >>= 40;\n1 = 0, 11(1, 2, 3, 4, 5, 6)\n[1] (0, 9) { arg2 = 1 [1:1, 2:2, 3:3, 4:4, 5:5, 6:6, '
+    b'7:7, 8:8, 9:9, 10:10, 11:11, 12:12, 13:13, 14:14, 15:15, 16:16] }\n"' + b'x' * 120 + b'"\n1.5 /* open')

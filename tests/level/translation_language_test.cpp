@@ -295,8 +295,10 @@ TEST_F(XlatLanguage, TablesAreSizedByTheirNumbers)
 
 TEST_F(XlatLanguage, HugeNumbersAllocateNothing)
 {
-	Parse("maxlinespecial = 2000000000;\nsector 70000 = 1;\n70000 = 0, 11()\nsector bitmask 0x60 <<= 40;\nsector 1 = 1;\n");
+	Parse("maxlinespecial = 2000000000;\nmaxlinespecial = -2;\nsector 70000 = 1;\n70000 = 0, 11()\n"
+		  "sector bitmask 0x60 <<= 40;\nsector 1 = 1;\n");
 	EXPECT_EQ(Count("Value 2000000000 out of range (0-65535)"), 1) << printed.text;
+	EXPECT_EQ(Count("Value -2 out of range (0-65535)"), 1) << printed.text;
 	EXPECT_EQ(Count("Value 70000 out of range (0-65535)"), 2) << printed.text;
 	EXPECT_EQ(xlat.LineEntries.Size(), 0u);
 	EXPECT_EQ(xlat.SectorEntries.Size(), 2u);
@@ -541,4 +543,27 @@ TEST_F(DoomTranslator, EveryLineTypeOfFreedoom2IsTranslated)
 	}
 	EXPECT_GT(lines, 10000);
 	EXPECT_EQ(untranslated, "");
+}
+
+TEST_F(XlatLanguage, DeepExpressionsDoNotExhaustTheStack)
+{
+	// Operator chains of any length parse, but an argument whose evaluation
+	// would recurse a thousand levels is refused; nesting deeper than the
+	// parser's stack loses the statement silently.
+	std::string chain = "tag";
+	for (int i = 0; i < 5000; i++) chain += " + 1";
+	std::string constantChain = "1";
+	for (int i = 0; i < 999; i++) constantChain += " + 1";
+	Parse("1 = 0, 11(" + chain + ", " + constantChain + ")\n3 = 0, 11(7)\n");
+	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 0: Argument expression too complex\n");
+	ASSERT_EQ(xlat.LineEntries.Size(), 4u);
+	EXPECT_EQ((xlat.LineEntries[1].Bits >> 20) & 3, XLAT_ARG_CONSTANT);
+	EXPECT_EQ(xlat.LineEntries[1].Args[0], 0);
+	EXPECT_EQ(xlat.LineEntries[1].Args[1], 1000);
+	EXPECT_EQ(xlat.ExprNodes.Size(), 0u);
+	EXPECT_EQ(xlat.LineEntries[3].Args[0], 7);
+
+	xlat = FXlatTranslator();
+	Parse("2 = 0, 11(" + std::string(200, '(') + "1" + std::string(200, ')') + ")\n");
+	EXPECT_LE(xlat.LineEntries.Size(), 2u) << "the overflowing statement is lost";
 }

@@ -25,7 +25,7 @@
 ** input grammar file:
 */
 /************ Begin %include sections from the grammar ************************/
-#line 7 "translation_grammar.y"
+#line 6 "translation_grammar.y"
 
 #include "level/setup/translation_actions.h"
 #line 32 "translation_grammar.c"
@@ -960,7 +960,7 @@ static void yyStackOverflow(yyParser *yypParser){
    /* Here code is inserted which will execute if the parser
    ** stack every overflows */
 /******** Begin %stack_overflow code ******************************************/
-#line 18 "translation_grammar.y"
+#line 17 "translation_grammar.y"
 #line 964 "translation_grammar.c"
 /******** End %stack_overflow code ********************************************/
    XlatParseARG_STORE /* Suppress warning about unused %extra_argument var */
@@ -1234,202 +1234,202 @@ static YYACTIONTYPE yy_reduce(
 /********** Begin reduce actions **********************************************/
         YYMINORTYPE yylhsminor;
       case 0: /* exp ::= NUM */
-#line 61 "translation_grammar.y"
+#line 60 "translation_grammar.y"
 { yylhsminor.yy32 = yymsp[0].minor.yy0.val; }
 #line 1239 "translation_grammar.c"
   yymsp[0].minor.yy32 = yylhsminor.yy32;
         break;
       case 1: /* exp ::= exp PLUS exp */
-#line 62 "translation_grammar.y"
+#line 61 "translation_grammar.y"
 { yylhsminor.yy32 = XlatWrap(int64_t(yymsp[-2].minor.yy32) + yymsp[0].minor.yy32); }
 #line 1245 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 2: /* exp ::= exp MINUS exp */
-#line 63 "translation_grammar.y"
+#line 62 "translation_grammar.y"
 { yylhsminor.yy32 = XlatWrap(int64_t(yymsp[-2].minor.yy32) - yymsp[0].minor.yy32); }
 #line 1251 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 3: /* exp ::= exp MULTIPLY exp */
-#line 64 "translation_grammar.y"
+#line 63 "translation_grammar.y"
 { yylhsminor.yy32 = XlatWrap(int64_t(yymsp[-2].minor.yy32) * yymsp[0].minor.yy32); }
 #line 1257 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 4: /* exp ::= exp DIVIDE exp */
-#line 65 "translation_grammar.y"
+#line 64 "translation_grammar.y"
 { yylhsminor.yy32 = XlatDivide(context, yymsp[-2].minor.yy32, yymsp[0].minor.yy32, false); }
 #line 1263 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 5: /* exp ::= exp MODULUS exp */
-#line 66 "translation_grammar.y"
+#line 65 "translation_grammar.y"
 { yylhsminor.yy32 = XlatDivide(context, yymsp[-2].minor.yy32, yymsp[0].minor.yy32, true); }
 #line 1269 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 6: /* exp ::= exp OR exp */
-#line 67 "translation_grammar.y"
+#line 66 "translation_grammar.y"
 { yylhsminor.yy32 = yymsp[-2].minor.yy32 | yymsp[0].minor.yy32; }
 #line 1275 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 7: /* exp ::= exp AND exp */
-#line 68 "translation_grammar.y"
+#line 67 "translation_grammar.y"
 { yylhsminor.yy32 = yymsp[-2].minor.yy32 & yymsp[0].minor.yy32; }
 #line 1281 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 8: /* exp ::= exp XOR exp */
-#line 69 "translation_grammar.y"
+#line 68 "translation_grammar.y"
 { yylhsminor.yy32 = yymsp[-2].minor.yy32 ^ yymsp[0].minor.yy32; }
 #line 1287 "translation_grammar.c"
   yymsp[-2].minor.yy32 = yylhsminor.yy32;
         break;
       case 9: /* exp ::= MINUS exp */
-#line 70 "translation_grammar.y"
+#line 69 "translation_grammar.y"
 { yymsp[-1].minor.yy32 = XlatWrap(-int64_t(yymsp[0].minor.yy32)); }
 #line 1293 "translation_grammar.c"
         break;
       case 10: /* exp ::= LPAREN exp RPAREN */
-#line 71 "translation_grammar.y"
+#line 70 "translation_grammar.y"
 { yymsp[-2].minor.yy32 = yymsp[-1].minor.yy32; }
 #line 1298 "translation_grammar.c"
         break;
       case 11: /* define_statement ::= DEFINE SYM LPAREN exp RPAREN */
-#line 73 "translation_grammar.y"
+#line 72 "translation_grammar.y"
 { context->AddSym(yymsp[-3].minor.yy0.sym, yymsp[-1].minor.yy32); }
 #line 1303 "translation_grammar.c"
         break;
       case 12: /* enum_open ::= ENUM LBRACE */
-#line 76 "translation_grammar.y"
+#line 75 "translation_grammar.y"
 { context->EnumCounter = 0; }
 #line 1308 "translation_grammar.c"
         break;
       case 13: /* single_enum ::= SYM */
-#line 80 "translation_grammar.y"
+#line 79 "translation_grammar.y"
 { context->AddSym(yymsp[0].minor.yy0.sym, context->EnumCounter++); }
 #line 1313 "translation_grammar.c"
         break;
       case 14: /* single_enum ::= SYM EQUALS exp */
-#line 81 "translation_grammar.y"
+#line 80 "translation_grammar.y"
 { context->AddSym(yymsp[-2].minor.yy0.sym, yymsp[0].minor.yy32); context->EnumCounter = yymsp[0].minor.yy32 + 1; }
 #line 1318 "translation_grammar.c"
         break;
       case 15: /* tagexpr ::= NUM */
-#line 85 "translation_grammar.y"
+#line 84 "translation_grammar.y"
 { yylhsminor.yy110 = XlatConstantNode(context, yymsp[0].minor.yy0.val); }
 #line 1323 "translation_grammar.c"
   yymsp[0].minor.yy110 = yylhsminor.yy110;
         break;
       case 16: /* tagexpr ::= TAG */
-#line 86 "translation_grammar.y"
+#line 85 "translation_grammar.y"
 { yymsp[0].minor.yy110 = XlatTagNode(context); }
 #line 1329 "translation_grammar.c"
         break;
       case 17: /* tagexpr ::= tagexpr PLUS tagexpr */
-#line 87 "translation_grammar.y"
+#line 86 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Add, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1334 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 18: /* tagexpr ::= tagexpr MINUS tagexpr */
-#line 88 "translation_grammar.y"
+#line 87 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Sub, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1340 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 19: /* tagexpr ::= tagexpr MULTIPLY tagexpr */
-#line 89 "translation_grammar.y"
+#line 88 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Mul, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1346 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 20: /* tagexpr ::= tagexpr DIVIDE tagexpr */
-#line 90 "translation_grammar.y"
+#line 89 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Div, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1352 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 21: /* tagexpr ::= tagexpr MODULUS tagexpr */
-#line 91 "translation_grammar.y"
+#line 90 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Mod, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1358 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 22: /* tagexpr ::= tagexpr OR tagexpr */
-#line 92 "translation_grammar.y"
+#line 91 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Or, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1364 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 23: /* tagexpr ::= tagexpr AND tagexpr */
-#line 93 "translation_grammar.y"
+#line 92 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_And, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1370 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 24: /* tagexpr ::= tagexpr XOR tagexpr */
-#line 94 "translation_grammar.y"
+#line 93 "translation_grammar.y"
 { yylhsminor.yy110 = XlatOperatorNode(context, XEXP_Xor, yymsp[-2].minor.yy110, yymsp[0].minor.yy110); }
 #line 1376 "translation_grammar.c"
   yymsp[-2].minor.yy110 = yylhsminor.yy110;
         break;
       case 25: /* tagexpr ::= MINUS tagexpr */
-#line 95 "translation_grammar.y"
+#line 94 "translation_grammar.y"
 { yymsp[-1].minor.yy110 = XlatNegateNode(context, yymsp[0].minor.yy110); }
 #line 1382 "translation_grammar.c"
         break;
       case 26: /* tagexpr ::= LPAREN tagexpr RPAREN */
-#line 96 "translation_grammar.y"
+#line 95 "translation_grammar.y"
 { yymsp[-2].minor.yy110 = yymsp[-1].minor.yy110; }
 #line 1387 "translation_grammar.c"
         break;
       case 27: /* special_arg ::= tagexpr */
-#line 98 "translation_grammar.y"
+#line 97 "translation_grammar.y"
 { yylhsminor.yy97 = XlatClassifyArgument(context, yymsp[0].minor.yy110); }
 #line 1392 "translation_grammar.c"
   yymsp[0].minor.yy97 = yylhsminor.yy97;
         break;
       case 28: /* special_args ::= */
-#line 100 "translation_grammar.y"
+#line 99 "translation_grammar.y"
 { yymsp[1].minor.yy64 = XlatArguments{}; }
 #line 1398 "translation_grammar.c"
         break;
       case 29: /* special_args ::= multi_special_arg */
-#line 101 "translation_grammar.y"
+#line 100 "translation_grammar.y"
 { yylhsminor.yy64 = yymsp[0].minor.yy64; }
 #line 1403 "translation_grammar.c"
   yymsp[0].minor.yy64 = yylhsminor.yy64;
         break;
       case 30: /* multi_special_arg ::= special_arg */
-#line 103 "translation_grammar.y"
+#line 102 "translation_grammar.y"
 { yylhsminor.yy64 = XlatArguments{}; XlatAddArgument(context, yylhsminor.yy64, yymsp[0].minor.yy97); }
 #line 1409 "translation_grammar.c"
   yymsp[0].minor.yy64 = yylhsminor.yy64;
         break;
       case 31: /* multi_special_arg ::= multi_special_arg COMMA special_arg */
-#line 104 "translation_grammar.y"
+#line 103 "translation_grammar.y"
 { yylhsminor.yy64 = yymsp[-2].minor.yy64; XlatAddArgument(context, yylhsminor.yy64, yymsp[0].minor.yy97); }
 #line 1415 "translation_grammar.c"
   yymsp[-2].minor.yy64 = yylhsminor.yy64;
         break;
       case 32: /* linetype_start ::= exp EQUALS */
-#line 106 "translation_grammar.y"
+#line 105 "translation_grammar.y"
 { yylhsminor.yy32 = yymsp[-1].minor.yy32; context->CurrentLineType = yymsp[-1].minor.yy32; }
 #line 1421 "translation_grammar.c"
   yymsp[-1].minor.yy32 = yylhsminor.yy32;
         break;
       case 33: /* linetype_declaration ::= linetype_start exp COMMA exp LPAREN special_args RPAREN */
-#line 110 "translation_grammar.y"
+#line 109 "translation_grammar.y"
 {
 	XlatStoreLineType(context, yymsp[-6].minor.yy32, yymsp[-5].minor.yy32, yymsp[-3].minor.yy32, yymsp[-1].minor.yy64);
 }
 #line 1429 "translation_grammar.c"
         break;
       case 34: /* linetype_declaration ::= linetype_start exp COMMA SYM LPAREN special_args RPAREN */
-#line 114 "translation_grammar.y"
+#line 113 "translation_grammar.y"
 {
 	Printf(PRINT_HIGH, "%s, line %d: %s is undefined\n", XlatText(context->LumpName), context->LineNumber, yymsp[-3].minor.yy0.sym);
 	context->CurrentLineType = -1;
@@ -1437,7 +1437,7 @@ static YYACTIONTYPE yy_reduce(
 #line 1437 "translation_grammar.c"
         break;
       case 35: /* boom_start ::= LBRACKET exp RBRACKET LPAREN exp COMMA exp RPAREN LBRACE */
-#line 120 "translation_grammar.y"
+#line 119 "translation_grammar.y"
 {
 	yymsp[-8].minor.yy85 = XlatRangeHead{ yymsp[-7].minor.yy32, yymsp[-4].minor.yy32, yymsp[-2].minor.yy32 };
 	context->PendingRules.Clear();
@@ -1445,121 +1445,121 @@ static YYACTIONTYPE yy_reduce(
 #line 1445 "translation_grammar.c"
         break;
       case 36: /* boom_declaration ::= boom_start boom_body RBRACE */
-#line 126 "translation_grammar.y"
+#line 125 "translation_grammar.y"
 { XlatStoreRange(context, yymsp[-2].minor.yy85); }
 #line 1450 "translation_grammar.c"
         break;
       case 37: /* boom_line ::= boom_selector boom_op boom_args */
-#line 132 "translation_grammar.y"
+#line 131 "translation_grammar.y"
 {
 	XlatAddRule(context, yymsp[-2].minor.yy32, yymsp[-1].minor.yy32 != 0, yymsp[0].minor.yy135);
 }
 #line 1457 "translation_grammar.c"
         break;
       case 38: /* boom_selector ::= FLAGS */
-#line 136 "translation_grammar.y"
+#line 135 "translation_grammar.y"
 { yymsp[0].minor.yy32 = 4; }
 #line 1462 "translation_grammar.c"
         break;
       case 39: /* boom_selector ::= ARG2 */
       case 43: /* boom_op ::= EQUALS */ yytestcase(yyruleno==43);
-#line 137 "translation_grammar.y"
+#line 136 "translation_grammar.y"
 { yymsp[0].minor.yy32 = 0; }
 #line 1468 "translation_grammar.c"
         break;
       case 40: /* boom_selector ::= ARG3 */
       case 44: /* boom_op ::= OR_EQUAL */ yytestcase(yyruleno==44);
-#line 138 "translation_grammar.y"
+#line 137 "translation_grammar.y"
 { yymsp[0].minor.yy32 = 1; }
 #line 1474 "translation_grammar.c"
         break;
       case 41: /* boom_selector ::= ARG4 */
-#line 139 "translation_grammar.y"
+#line 138 "translation_grammar.y"
 { yymsp[0].minor.yy32 = 2; }
 #line 1479 "translation_grammar.c"
         break;
       case 42: /* boom_selector ::= ARG5 */
-#line 140 "translation_grammar.y"
+#line 139 "translation_grammar.y"
 { yymsp[0].minor.yy32 = 3; }
 #line 1484 "translation_grammar.c"
         break;
       case 45: /* boom_args ::= exp */
-#line 145 "translation_grammar.y"
+#line 144 "translation_grammar.y"
 { yylhsminor.yy135 = XlatRuleValue{}; yylhsminor.yy135.Constant = yymsp[0].minor.yy32; }
 #line 1489 "translation_grammar.c"
   yymsp[0].minor.yy135 = yylhsminor.yy135;
         break;
       case 46: /* boom_args ::= exp LBRACKET arg_list RBRACKET */
-#line 146 "translation_grammar.y"
+#line 145 "translation_grammar.y"
 { yylhsminor.yy135 = yymsp[-1].minor.yy135; yylhsminor.yy135.Mask = yymsp[-3].minor.yy32; }
 #line 1495 "translation_grammar.c"
   yymsp[-3].minor.yy135 = yylhsminor.yy135;
         break;
       case 47: /* arg_list ::= list_val */
-#line 148 "translation_grammar.y"
+#line 147 "translation_grammar.y"
 { yylhsminor.yy135 = XlatRuleValue{}; XlatAddListPair(context, yylhsminor.yy135, yymsp[0].minor.yy134); }
 #line 1501 "translation_grammar.c"
   yymsp[0].minor.yy135 = yylhsminor.yy135;
         break;
       case 48: /* arg_list ::= arg_list COMMA list_val */
-#line 149 "translation_grammar.y"
+#line 148 "translation_grammar.y"
 { yylhsminor.yy135 = yymsp[-2].minor.yy135; XlatAddListPair(context, yylhsminor.yy135, yymsp[0].minor.yy134); }
 #line 1507 "translation_grammar.c"
   yymsp[-2].minor.yy135 = yylhsminor.yy135;
         break;
       case 49: /* list_val ::= exp COLON exp */
-#line 151 "translation_grammar.y"
+#line 150 "translation_grammar.y"
 { yylhsminor.yy134 = XlatListPair{ yymsp[-2].minor.yy32, yymsp[0].minor.yy32 }; }
 #line 1513 "translation_grammar.c"
   yymsp[-2].minor.yy134 = yylhsminor.yy134;
         break;
       case 50: /* sector_declaration ::= SECTOR exp EQUALS exp SEMICOLON */
-#line 153 "translation_grammar.y"
+#line 152 "translation_grammar.y"
 { XlatStoreSectorType(context, yymsp[-3].minor.yy32, yymsp[-1].minor.yy32, true); }
 #line 1519 "translation_grammar.c"
         break;
       case 51: /* sector_declaration ::= SECTOR exp EQUALS exp NOBITMASK SEMICOLON */
-#line 154 "translation_grammar.y"
+#line 153 "translation_grammar.y"
 { XlatStoreSectorType(context, yymsp[-4].minor.yy32, yymsp[-2].minor.yy32, false); }
 #line 1524 "translation_grammar.c"
         break;
       case 52: /* sector_declaration ::= SECTOR exp EQUALS SYM SEMICOLON */
-#line 155 "translation_grammar.y"
+#line 154 "translation_grammar.y"
 { Printf(PRINT_HIGH, "Unknown constant '%s'\n", yymsp[-1].minor.yy0.sym); }
 #line 1529 "translation_grammar.c"
         break;
       case 53: /* sector_bitmask ::= SECTOR BITMASK exp SEMICOLON */
-#line 157 "translation_grammar.y"
+#line 156 "translation_grammar.y"
 { context->Output->SectorRules.Push({ yymsp[-1].minor.yy32, 0, 0 }); }
 #line 1534 "translation_grammar.c"
         break;
       case 54: /* sector_bitmask ::= SECTOR BITMASK exp CLEAR SEMICOLON */
-#line 158 "translation_grammar.y"
+#line 157 "translation_grammar.y"
 { context->Output->SectorRules.Push({ yymsp[-2].minor.yy32, 0, 1 }); }
 #line 1539 "translation_grammar.c"
         break;
       case 55: /* sector_bitmask ::= SECTOR BITMASK exp LSHASSIGN exp SEMICOLON */
-#line 159 "translation_grammar.y"
+#line 158 "translation_grammar.y"
 { context->Output->SectorRules.Push({ yymsp[-3].minor.yy32, 1, yymsp[-1].minor.yy32 }); }
 #line 1544 "translation_grammar.c"
         break;
       case 56: /* sector_bitmask ::= SECTOR BITMASK exp RSHASSIGN exp SEMICOLON */
-#line 160 "translation_grammar.y"
+#line 159 "translation_grammar.y"
 { context->Output->SectorRules.Push({ yymsp[-3].minor.yy32, -1, yymsp[-1].minor.yy32 }); }
 #line 1549 "translation_grammar.c"
         break;
       case 57: /* lineflag_declaration ::= LINEFLAG exp EQUALS exp SEMICOLON */
-#line 162 "translation_grammar.y"
+#line 161 "translation_grammar.y"
 { XlatStoreLineFlag(context, yymsp[-3].minor.yy32, yymsp[-1].minor.yy32, false); }
 #line 1554 "translation_grammar.c"
         break;
       case 58: /* lineflag_declaration ::= LINEFLAG exp AND exp SEMICOLON */
-#line 163 "translation_grammar.y"
+#line 162 "translation_grammar.y"
 { XlatStoreLineFlag(context, yymsp[-3].minor.yy32, yymsp[-1].minor.yy32, true); }
 #line 1559 "translation_grammar.c"
         break;
       case 59: /* maxlinespecial_def ::= MAXLINESPECIAL EQUALS exp SEMICOLON */
-#line 165 "translation_grammar.y"
+#line 164 "translation_grammar.y"
 { XlatSetMaxLineSpecial(context, yymsp[-1].minor.yy32); }
 #line 1564 "translation_grammar.c"
         break;
@@ -1640,7 +1640,7 @@ static void yy_syntax_error(
   XlatParseCTX_FETCH
 #define TOKEN yyminor
 /************ Begin %syntax_error code ****************************************/
-#line 19 "translation_grammar.y"
+#line 18 "translation_grammar.y"
  context->PrintError("syntax error"); 
 #line 1645 "translation_grammar.c"
 /************ End %syntax_error code ******************************************/

@@ -1,8 +1,7 @@
 // Grammar of the line translation language. The parser is generated with
-// lemon ("lemon -s translation_grammar.y" in this folder, then the lines of
-// the generated .c that name the grammar's folder are left as they are); the
-// generated translation_grammar.c and .h are kept with the sources so that
-// building needs no generator. translation_grammar.cpp compiles the parser.
+// lemon: "lemon -s translation_grammar.y" in this folder writes
+// translation_grammar.c and .h, which are kept with the sources so that
+// building needs no generator; translation_grammar.cpp compiles the parser.
 
 %include {
 #include "level/setup/translation_actions.h"

@@ -31,12 +31,17 @@ constexpr int MaxTokenText = 79;
 // them, so a larger number would only allocate memory no map can use.
 constexpr int MaxOldType = 65535;
 
-bool CheckOldType(FParseContext* context, int value)
+void ReportRange(FParseContext* context, int value)
 {
-	if (value <= MaxOldType) return true;
 	char message[64];
 	snprintf(message, sizeof(message), "Value %d out of range (0-%d)", value, MaxOldType);
 	context->PrintError(message);
+}
+
+bool CheckOldType(FParseContext* context, int value)
+{
+	if (value <= MaxOldType) return true;
+	ReportRange(context, value);
 	return false;
 }
 
@@ -237,11 +242,7 @@ int FParseContext::GetToken(const char*& text, FParseToken* token)
 	if (c == '"')
 	{
 		const char* start = ++p;
-		while (*p != 0 && *p != '"')
-		{
-			if (*p == '\n') LineNumber++;
-			p++;
-		}
+		while (*p != 0 && *p != '"') p++;
 		const size_t length = size_t(p - start);
 		if (length > MaxTokenText)
 		{
@@ -541,12 +542,12 @@ void XlatStoreLineFlag(FParseContext* context, int bit, int value, bool isMask)
 
 void XlatSetMaxLineSpecial(FParseContext* context, int value)
 {
-	if (value < 0)
+	// -1 empties the table; below that there is no size to give it.
+	if (value < -1 || value > MaxOldType)
 	{
-		context->Output->LineEntries.Clear();
+		ReportRange(context, value);
 		return;
 	}
-	if (!CheckOldType(context, value)) return;
 	context->Output->LineEntries.Resize(value + 1);
 }
 
