@@ -80,6 +80,10 @@ TEST_F(Translation, LineTypesBecomeSpecialsWithActivation)
 	line_t impact = Translate(0, 2, 0);
 	EXPECT_EQ(impact.activation, 40u);
 	EXPECT_EQ(impact.flags, 0x800000u);
+	xlat.LineEntries[4] = { 13, 7 << 1, {} };
+	EXPECT_EQ(Translate(0, 4, 0).activation, 40u) << "activation code 7";
+	xlat.LineEntries[5] = { 13, 4 << 1, {} };
+	EXPECT_EQ(Translate(0, 5, 0).activation, 16u) << "activation code 4";
 
 	line_t unknown = Translate(0x1, 11, 9);
 	EXPECT_EQ(unknown.special, 0);
