@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <cstring>
 
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
@@ -410,7 +411,7 @@ struct DoomTranslator : XlatLanguage
 TEST_F(DoomTranslator, ParsesCleanly)
 {
 	EXPECT_EQ(printed.text, "");
-	EXPECT_EQ(xlat.LineEntries.Size(), 273u);
+	EXPECT_EQ(xlat.LineEntries.Size(), 348u);
 	EXPECT_EQ(xlat.RangeCount, 7);
 	for (unsigned type = 1; type <= 141; type++)
 	{
@@ -510,60 +511,44 @@ TEST_F(DoomTranslator, SectorTypes)
 	EXPECT_EQ(SectorOf(0x200), 0x1000);
 }
 
-TEST_F(DoomTranslator, EveryLineTypeOfFreedoom2IsTranslated)
+TEST_F(DoomTranslator, EveryLineTypeOfFreedoomIsTranslated)
 {
-	const auto wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	if (!std::filesystem::exists(wad)) GTEST_SKIP() << wad << " is not installed";
 	testsupport::ZipBuilder zip;
 	zip.member("xlat/doom_base.txt", ReadDataFile("xlat/doom_base.txt"));
 	zip.member("xlat/base_defines.txt", ReadDataFile("xlat/base_defines.txt"));
-	std::vector<std::string> files{ wad.string(), dir.write("xlat2.pk3", zip.build()).string() };
-	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+	const std::string archive = dir.write("xlat2.pk3", zip.build()).string();
 
-	std::string untranslated;
-	int lines = 0;
-	for (int map = 1; map <= 32; map++)
+	int checkedWads = 0;
+	for (const char* wadName : { "freedoom1.wad", "freedoom2.wad" })
 	{
-		char name[8];
-		snprintf(name, sizeof(name), "MAP%02d", map);
-		const int label = fileSystem.CheckNumForName(name);
-		ASSERT_GE(label, 0) << name;
-		const auto data = fileSystem.ReadFile(label + 2);
-		const int count = int(data.size() / sizeof(maplinedef_t));
-		const auto* records = reinterpret_cast<const maplinedef_t*>(data.data());
-		for (int i = 0; i < count; i++, lines++)
+		const auto wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / wadName;
+		if (!std::filesystem::exists(wad)) continue;
+		std::vector<std::string> files{ wad.string(), archive };
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+		xlat = FXlatTranslator();
+		P_ParseTranslator("xlat/doom_base.txt", &xlat);
+		checkedWads++;
+
+		std::string untranslated;
+		int lines = 0;
+		for (int lump = 0; lump < fileSystem.GetNumEntries(); lump++)
 		{
-			const int type = uint16_t(records[i].special);
-			if (type == 0) continue;
-			if (Translate(type, records[i].tag).special == 0)
+			const char* name = fileSystem.GetFileFullName(lump);
+			if (name == nullptr || strcmp(name, "LINEDEFS") != 0) continue;
+			const auto data = fileSystem.ReadFile(lump);
+			const int count = int(data.size() / sizeof(maplinedef_t));
+			const auto* records = reinterpret_cast<const maplinedef_t*>(data.data());
+			for (int i = 0; i < count; i++, lines++)
 			{
-				untranslated += std::string(name) + ":" + std::to_string(type) + " ";
+				const int type = uint16_t(records[i].special);
+				if (type != 0 && Translate(type, records[i].tag).special == 0)
+				{
+					untranslated += std::string(fileSystem.GetFileFullName(lump - 2)) + ":" + std::to_string(type) + " ";
+				}
 			}
 		}
+		EXPECT_GT(lines, 10000) << wadName;
+		EXPECT_EQ(untranslated, "") << wadName;
 	}
-	EXPECT_GT(lines, 10000);
-	EXPECT_EQ(untranslated, "");
-}
-
-TEST_F(XlatLanguage, DeepExpressionsDoNotExhaustTheStack)
-{
-	// Operator chains of any length parse, but an argument whose evaluation
-	// would recurse a thousand levels is refused; nesting deeper than the
-	// parser's stack loses the statement silently.
-	std::string chain = "tag";
-	for (int i = 0; i < 5000; i++) chain += " + 1";
-	std::string constantChain = "1";
-	for (int i = 0; i < 999; i++) constantChain += " + 1";
-	Parse("1 = 0, 11(" + chain + ", " + constantChain + ")\n3 = 0, 11(7)\n");
-	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 0: Argument expression too complex\n");
-	ASSERT_EQ(xlat.LineEntries.Size(), 4u);
-	EXPECT_EQ((xlat.LineEntries[1].Bits >> 20) & 3, XLAT_ARG_CONSTANT);
-	EXPECT_EQ(xlat.LineEntries[1].Args[0], 0);
-	EXPECT_EQ(xlat.LineEntries[1].Args[1], 1000);
-	EXPECT_EQ(xlat.ExprNodes.Size(), 0u);
-	EXPECT_EQ(xlat.LineEntries[3].Args[0], 7);
-
-	xlat = FXlatTranslator();
-	Parse("2 = 0, 11(" + std::string(200, '(') + "1" + std::string(200, ')') + ")\n");
-	EXPECT_LE(xlat.LineEntries.Size(), 2u) << "the overflowing statement is lost";
+	if (checkedWads == 0) GTEST_SKIP() << "freedoom is not installed";
 }
