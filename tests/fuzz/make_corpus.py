@@ -211,3 +211,12 @@ put('doom_picture', 'autopage', bytes([0x01]) + b'\x09' * 960)
 put('doom_picture', 'empty', bytes([0x00]) + b'\0' * 8)
 put('doom_picture', 'fon1_glyph', bytes([0x33]) + b'FON1\0\0\0\0' + bytes([0x02, 1, 2, 3, 0xFC, 4, 0x80, 0x7F]))
 put('doom_picture', 'fon2_glyph', bytes([0x2B]) + b'FON2\0\0\0\0\0\0\x05\0' + bytes([0x01, 9, 2, 0xFF, 4]))
+# line_translation: the text of one translation lump (named XLATFUZZ).
+put('line_translation', 'statements', b'define SPEED (16)\nenum { A, B = 5, C }\n'
+    b'1 = 3|16, Door_Raise(0, SPEED, 150, tag)\n2 = 0, 11(tag * 2 + 1, -tag / 3, tag % 0)\n'
+    b'maxlinespecial = 300;\n[Generic_Door] (0x3c00, 0x3fff) { flags |= 0x80 [0x80:0x10] arg3 = 0x60 [0:1, 0x20:2] }\n'
+    b'sector 1 = 65; sector C = 66 nobitmask; sector bitmask 0x60 <<= 3; sector bitmask 0x80 clear;\n'
+    b'lineflag 0 = 1; lineflag 9 = -1; lineflag 15 & 0xfffe;\n')
+put('line_translation', 'hostile', b'include "XLATFUZZ"\n#include 5\nmaxlinespecial = 2000000000;\nsector 70000 = 1;\n'
+    b'sector bitmask 0x60 >>= 40;\n1 = 0, 11(1, 2, 3, 4, 5, 6)\n[1] (0, 9) { arg2 = 1 [1:1, 2:2, 3:3, 4:4, 5:5, 6:6, '
+    b'7:7, 8:8, 9:9, 10:10, 11:11, 12:12, 13:13, 14:14, 15:15, 16:16] }\n"' + b'x' * 120 + b'"\n1.5 /* open')

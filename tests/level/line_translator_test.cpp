@@ -5,6 +5,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/binary_records.h"
 #include "level/setup/line_translator.h"
+#include "support/print_capture.h"
 
 namespace
 {
@@ -79,6 +80,10 @@ TEST_F(Translation, LineTypesBecomeSpecialsWithActivation)
 	line_t impact = Translate(0, 2, 0);
 	EXPECT_EQ(impact.activation, 40u);
 	EXPECT_EQ(impact.flags, 0x800000u);
+	xlat.LineEntries[4] = { 13, 7 << 1, {} };
+	EXPECT_EQ(Translate(0, 4, 0).activation, 40u) << "activation code 7";
+	xlat.LineEntries[5] = { 13, 4 << 1, {} };
+	EXPECT_EQ(Translate(0, 5, 0).activation, 16u) << "activation code 4";
 
 	line_t unknown = Translate(0x1, 11, 9);
 	EXPECT_EQ(unknown.special, 0);
@@ -97,4 +102,109 @@ TEST_F(Translation, SectorTypesThroughEntriesAndRules)
 	EXPECT_EQ(level.TranslateSectorSpecial(300), (300 & ~0x20) | 1) << "a rule applies beyond the table too";
 	FLevelLocals untranslated;
 	EXPECT_EQ(untranslated.TranslateSectorSpecial(7), 7);
+}
+
+namespace
+{
+// Generalised ranges and argument expressions, as a translator's tables hold
+// them.
+struct GeneralisedTranslation : Translation
+{
+	void SetUp() override
+	{
+		Translation::SetUp();
+		FXlatRange& doors = xlat.Ranges[0];
+		doors = { 0x3c00, 0x3fff, 202, {} };
+		FXlatArgRule kind;
+		kind.Target = 1; // args[2]
+		kind.Mask = 0x60;
+		kind.ListCount = 3;
+		kind.Keys[0] = 0x20, kind.Values[0] = 1;
+		kind.Keys[1] = 0x40, kind.Values[1] = 2;
+		kind.Keys[2] = 0x20, kind.Values[2] = 9; // the same key again: the later wins
+		doors.Rules.Push(kind);
+		FXlatArgRule monsters;
+		monsters.Target = 4;
+		monsters.OrValue = true;
+		monsters.Mask = 0x80;
+		monsters.ListCount = 1;
+		monsters.Keys[0] = 0x80, monsters.Values[0] = 0x10;
+		doors.Rules.Push(monsters);
+		FXlatRange& floors = xlat.Ranges[1];
+		floors = { 0x6000, 0x7fff, 200, {} };
+		FXlatArgRule speed;
+		speed.Target = 0;
+		speed.Constant = 16;
+		floors.Rules.Push(speed);
+		FXlatArgRule crush; // a list that matches nothing leaves the argument
+		crush.Target = 0;
+		crush.Mask = 0x1000;
+		crush.ListCount = 1;
+		crush.Keys[0] = 0x1000, crush.Values[0] = 99;
+		floors.Rules.Push(crush);
+		FXlatArgRule monstersToo = monsters;
+		monstersToo.Mask = 0x20;
+		monstersToo.Keys[0] = 0x20;
+		floors.Rules.Push(monstersToo);
+		xlat.RangeCount = 2;
+	}
+};
+}
+
+TEST_F(GeneralisedTranslation, RangesGiveTriggerArgumentsAndFlags)
+{
+	// Manual door (trigger 7, repeatable use) of kind 1 that monsters use.
+	line_t door = Translate(0, int16_t(0x3c00 | 0x80 | 0x20 | 7), 12);
+	EXPECT_EQ(door.special, 202);
+	EXPECT_EQ(door.args[0], 12) << "Generic_Door keeps the tag as a light tag";
+	EXPECT_EQ(door.args[2], 9 | 0x80);
+	EXPECT_EQ(door.activation, 2u);
+	EXPECT_EQ(door.flags, 0x200u | 0x2000u);
+	EXPECT_EQ(Translate(0x10, int16_t(0x3c00 | 6), 12).activation, 64u) << "pass-through use";
+
+	// A door trigger on another special loses its tag.
+	line_t floorUse = Translate(0, int16_t(0x6000 | 6), 12);
+	EXPECT_EQ(floorUse.special, 200);
+	EXPECT_EQ(floorUse.args[0], 0);
+	EXPECT_EQ(floorUse.args[1], 16);
+
+	// Walk triggers: monsters let anything cross; impact triggers.
+	EXPECT_EQ(Translate(0, int16_t(0x6000 | 0x20 | 1), 3).activation, 128u);
+	line_t walk = Translate(0, int16_t(0x6000 | 1), 3);
+	EXPECT_EQ(walk.activation, 1u);
+	EXPECT_EQ(walk.args[0], 3);
+	EXPECT_EQ(walk.flags, 0x200u);
+	EXPECT_EQ(Translate(0, int16_t(0x6000 | 4), 3).activation, 8u);
+
+	// Outside every range and the table: nothing.
+	line_t none = Translate(0, int16_t(0x2000), 3);
+	EXPECT_EQ(none.special, 0);
+	EXPECT_EQ(none.args[0], 0);
+}
+
+TEST_F(GeneralisedTranslation, ArgumentExpressionsReadTheTagWithWrapAround)
+{
+	// (tag * 2) - 1; tag / 0; -(tag % -1) | (INT_MIN / -1).
+	const int nodes[] = { XEXP_Tag, 2, XEXP_Const, XEXP_Mul, 1, XEXP_Const, XEXP_Sub, // root 6
+		XEXP_Tag, 0, XEXP_Const, XEXP_Div,                                           // root 10
+		XEXP_Tag, -1, XEXP_Const, XEXP_Mod, XEXP_Neg, int(0x80000000u), XEXP_Const, -1, XEXP_Const, XEXP_Div,
+		XEXP_Or }; // root 21
+	for (int node : nodes) xlat.ExprNodes.Push(node);
+	xlat.LineEntries[3] = { 80, (XLAT_ARG_EXPRESSION << 20) | (XLAT_ARG_EXPRESSION << 22) | (XLAT_ARG_EXPRESSION << 24),
+		{ 6, 10, 21, 0, 0 } };
+	PrintCapture printed;
+	line_t line = Translate(0, 3, 21);
+	EXPECT_EQ(line.special, 80);
+	EXPECT_EQ(line.args[0], 41);
+	EXPECT_EQ(line.args[1], 0);
+	EXPECT_EQ(line.args[2], int(0x80000000u));
+	EXPECT_EQ(printed.Take(), "Xlat: Division by 0 for line type 3\n");
+}
+
+TEST_F(Translation, SectorShiftsOutsideTheWordDropTheBits)
+{
+	xlat.SectorRules.Push({ 0x60, 1, 40 });
+	xlat.SectorRules.Push({ 0x180, -1, -3 });
+	EXPECT_EQ(level.TranslateSectorSpecial(1 | 0x40), 65);
+	EXPECT_EQ(level.TranslateSectorSpecial(1 | 0x100), 65);
 }

@@ -70,6 +70,44 @@ enum
 	XLAT_ARG_ZERO = 3,
 };
 
+// Opcodes of the argument expressions kept in FXlatTranslator::ExprNodes: a
+// postfix run of int32 nodes, each operator after its operands, a constant's
+// value in the element just before its opcode.
+enum
+{
+	XEXP_Const = 0,
+	XEXP_Tag = 1,
+	XEXP_Add = 2,
+	XEXP_Sub = 3,
+	XEXP_Mul = 4,
+	XEXP_Div = 5,
+	XEXP_Mod = 6,
+	XEXP_And = 7,
+	XEXP_Or = 8,
+	XEXP_Xor = 9,
+	XEXP_Neg = 10,
+	XEXP_Count
+};
+
+struct FXlatEvalContext
+{
+	int LineType = 0;
+	int Tag = 0;
+	// Set by the caller, cleared by a tag node.
+	bool IsConstant = true;
+	const TArray<int>* Nodes = nullptr;
+};
+
+// One routine per opcode: writes the value of the node whose opcode is at
+// index pos and returns the index just before the node's first element.
+using XlatExprEvalFunc = int (*)(int* dest, int pos, FXlatEvalContext* context);
+extern const XlatExprEvalFunc XlatExprEval[XEXP_Count];
+
+// The value of the expression whose root opcode is at index root of the
+// context's nodes; returns the index just before its first element, or -1
+// for a node store that does not hold a whole expression there.
+int XlatEvalExpression(int* dest, int root, FXlatEvalContext* context);
+
 struct FXlatTranslator
 {
 	bool Parsed = false;

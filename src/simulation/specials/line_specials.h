@@ -1,0 +1,26 @@
+#pragma once
+// The catalogue of action specials: number, name and argument counts of each
+// special that lines, things, scripts and the console can trigger.
+
+#include <cstdint>
+
+struct FLineSpecial
+{
+	const char* name;
+	int number;
+	// -1 in both counts marks a special that only the map loader interprets.
+	int8_t minArgs;
+	int8_t maxArgs;
+	// How many of the five arguments a map line may use.
+	uint8_t mapArgs;
+};
+
+// The number of the special with that name (case-insensitive), with its
+// argument counts written through the pointers that are not null; 0 and
+// nothing written when there is none.
+int P_FindLineSpecial(const char* name, int* minArgs = nullptr, int* maxArgs = nullptr);
+
+// The record of that number, null outside the catalogue.
+const FLineSpecial* P_GetLineSpecialInfo(int number);
+
+int P_GetMaxLineSpecial();
