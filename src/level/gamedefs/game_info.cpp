@@ -149,7 +149,7 @@ public:
 
 	void WeaponSlot()
 	{
-		sc.MustGetToken(TK_IntConst);
+		sc.MustGetValue(false);
 		if (unsigned(sc.Number) > 9u) sc.ScriptError("Weapon slot index must be in range [0..9].\n");
 		TArray<FName>& slot = gameinfo.DefaultWeaponSlots[sc.Number];
 		slot.Clear();

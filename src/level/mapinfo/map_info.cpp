@@ -279,7 +279,7 @@ void FMapInfoParser::ParseNextMap(FString& mapname)
 void FMapInfoParser::ParseCutscene(CutsceneDef& cdef)
 {
 	sc.MustGetStringName("{");
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		if (sc.Compare("}")) return;
 		if (sc.Compare("video"))
@@ -353,7 +353,7 @@ void FMapInfoParser::ParseCluster()
 	clusterinfo->cluster = number;
 
 	ParseOpenBrace();
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		if (sc.Compare("name"))
 		{
@@ -489,7 +489,7 @@ void FMapInfoParser::ParseEpisodeInfo()
 		if (gameinfo.flags & GI_SHAREWARE) map = sc.TokenText;
 	}
 	ParseOpenBrace();
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		if (sc.Compare("optional"))
 		{
@@ -670,7 +670,7 @@ level_info_t* FMapInfoParser::ParseMapHeader(level_info_t& defaultinfo)
 void FMapInfoParser::ParseMapDefinition(level_info_t& info)
 {
 	ParseOpenBrace();
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		if (ApplyMapFlagOption(*this, &info)) continue;
 		const FMapOptInfo* option = FindMapOption(sc.TokenText);
@@ -732,7 +732,7 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 		{ "automap_overlay", "automap colorset definitions not supported with old MAPINFO syntax" },
 	};
 
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		int newOnlyIndex = -1;
 		for (int i = 0; i < int(sizeof(newOnly) / sizeof(newOnly[0])); i++)

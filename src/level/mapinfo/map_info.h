@@ -78,6 +78,15 @@ public:
 	bool CheckFloat();
 	void SkipToNext();
 	void CheckEndOfFile(const char* block);
+	// The next word of a block. The scanner leaves its end flag clear when
+	// only whitespace followed the last word; a block that runs out of words
+	// has reached the end all the same.
+	bool GetBlockWord()
+	{
+		if (sc.GetString()) return true;
+		sc.End = true;
+		return false;
+	}
 	// Skips a brace-delimited block, nested braces included.
 	void SkipBlock();
 

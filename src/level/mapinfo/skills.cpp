@@ -43,7 +43,7 @@ void FMapInfoParser::ParseSkill()
 	skill.Name = sc.TokenText;
 
 	ParseOpenBrace();
-	while (sc.GetString())
+	while (GetBlockWord())
 	{
 		if (sc.Compare("ammofactor") || sc.Compare("doubleammofactor") || sc.Compare("dropammofactor") ||
 			sc.Compare("damagefactor") || sc.Compare("kickbackfactor") || sc.Compare("ArmorFactor") ||
@@ -305,7 +305,9 @@ int FSkillInfo::GetTextColor() const
 	if (TextColor.IsEmpty()) return CR_UNTRANSLATED;
 	const uint8_t* cursor = reinterpret_cast<const uint8_t*>(TextColor.GetChars());
 	const int color = V_ParseFontColor(cursor, 0, 0);
-	if (color == -1)
+	// The colour table answers a name it lacks with the untranslated range,
+	// which is also the value of the colour of that name.
+	if (color == -1 || (color == CR_UNTRANSLATED && TextColor.CompareNoCase("[Untranslated]") != 0))
 	{
 		Printf("Undefined color '%s' in definition of skill %s\n", TextColor.GetChars(), Name.GetChars());
 		return CR_UNTRANSLATED;
