@@ -1,7 +1,12 @@
 // Skill blocks and the property queries on the current skill.
 
+#include <cstring>
+
 #include "game/dmflags.h"
 #include "mapinfo_support.h"
+#include "../objects/objects_support.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/types.h"
 #include "support/print_capture.h"
 
 using namespace mapinfotest;
@@ -132,4 +137,51 @@ TEST_F(Skills, TextColors)
 	EXPECT_EQ(capture.Take(), "");
 	EXPECT_EQ(SkillList[1].GetTextColor(), 11);
 	EXPECT_EQ(capture.Take(), "Undefined color '[NoSuchColour]' in definition of skill odd\n");
+}
+
+TEST_F(Skills, ScriptNatives)
+{
+	ASSERT_EQ(ParseText("skill a { Name = \"Easy\" ACSReturn = 4 damagefactor = 0.25 }\nmap MAP07 \"S\" {}\n"), "");
+	skill = 0;
+	objectstest::StartRegistry();
+	PType::StaticInit();
+	InitImports();
+	auto call = [](const char* cls, const char* name, VMValue argument, VMReturn result) {
+		for (const NativeFunctionRecord& record : NativeFunctionTable)
+		{
+			if (strcmp(record.ClassName, cls) == 0 && strcmp(record.FunctionName, name) == 0)
+			{
+				return record.Entry(&argument, 1, &result, 1);
+			}
+		}
+		ADD_FAILURE() << cls << "." << name;
+		return 0;
+	};
+	int number = 0;
+	EXPECT_EQ(call("DObject", "G_SkillPropertyInt", VMValue(int(SKILLP_ACSReturn)), VMReturn(&number)), 1);
+	EXPECT_EQ(number, 4);
+	// Out-of-range property numbers answer 0.
+	EXPECT_EQ(call("DObject", "G_SkillPropertyInt", VMValue(99), VMReturn(&number)), 1);
+	EXPECT_EQ(number, 0);
+	double factor = 0;
+	call("DObject", "G_SkillPropertyFloat", VMValue(int(SKILLP_DamageFactor)), VMReturn(&factor));
+	EXPECT_DOUBLE_EQ(factor, 0.25);
+	FString name;
+	call("DObject", "G_SkillName", VMValue(0), VMReturn(&name));
+	EXPECT_STREQ(name.GetChars(), "Easy");
+	void* level = nullptr;
+	call("_LevelInfo", "FindLevelByNum", VMValue(7), VMReturn(&level));
+	EXPECT_EQ(level, FindLevelInfo("MAP07", false));
+
+	bool gameinfoGlobal = false;
+	bool levelField = false;
+	for (const NativeFieldRecord& record : NativeFieldTable)
+	{
+		if (record.ClassName[0] == 0 && strcmp(record.FieldName, "gameinfo") == 0) gameinfoGlobal = true;
+		if (strcmp(record.ClassName, "ALevelInfo") == 0 && strcmp(record.FieldName, "NextMap") == 0) levelField = true;
+	}
+	EXPECT_TRUE(gameinfoGlobal);
+	EXPECT_TRUE(levelField);
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
