@@ -2,6 +2,7 @@
 // archive's source folder as the engine's own archive and the freedoom WADs
 // as game data.
 
+#include <cstring>
 #include <filesystem>
 
 #include "mapinfo_support.h"
@@ -54,6 +55,10 @@ TEST_F(EngineMapInfo, Doom2Definitions)
 	EXPECT_EQ(gameinfo.PlayerClassNames[0], FName("DoomPlayer"));
 	EXPECT_STREQ(gameinfo.translator.GetChars(), "xlat/doom_base.txt");
 	EXPECT_GT(gameinfo.quitmessages.Size(), 0u);
+	FString cast;
+	cast.Format("enDSeQ%04x", FName("Inter_Cast").GetIndex());
+	EXPECT_STREQ(Map("MAP30").NextMap.GetChars(), cast.GetChars());
+	EXPECT_EQ(FindClusterInfo(Map("MAP01").cluster)->cluster, 5);
 	for (int i = 0; i < 5; i++) EXPECT_EQ(SkillList[unsigned(i)].SpawnFilter, 1 << i) << i;
 	EXPECT_TRUE(SkillList[4].MustConfirm);
 }
@@ -85,4 +90,42 @@ TEST_F(EngineMapInfo, OptionalEpisodesWithPhase2)
 	G_ParseMapInfo("mapinfo/mindefaults.txt");
 	ASSERT_EQ(EpisodeList.Size(), 1u);
 	EXPECT_STREQ(EpisodeList[0].EpisodeMap.GetChars(), "MAP01");
+}
+
+// An add-on may not replace the engine's own definitions: neither the base
+// lump nor a lump the base lump includes.
+TEST_F(EngineMapInfo, OverridingCoreLumpsEndsStartUp)
+{
+	struct Case
+	{
+		const char* member;
+		const char* message;
+	};
+	const Case cases[] = {
+		{ "mapinfo/doom2.txt", "File addon.zip is overriding core lump mapinfo/doom2.txt." },
+		{ "mapinfo/common.txt", "addon.zip is overriding core lump mapinfo/common.txt." },
+	};
+	for (const Case& c : cases)
+	{
+		testsupport::ZipBuilder zip;
+		zip.member(c.member, std::string("clearepisodes\n"));
+		const std::string addon = dir.write("addon.zip", zip.build()).string();
+		std::vector<std::string> paths = { std::string(VELMOR_SOURCE_DIR) + "/data/velmor/", addon };
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(paths));
+		const char* expected = c.message;
+		EXPECT_EXIT(
+			{
+				try
+				{
+					G_ParseMapInfo("mapinfo/doom2.txt");
+				}
+				catch (const CFatalError& error)
+				{
+					_exit(strstr(error.what(), expected) != nullptr ? 3 : 4);
+				}
+				_exit(5);
+			},
+			testing::ExitedWithCode(3), "")
+			<< c.member;
+	}
 }

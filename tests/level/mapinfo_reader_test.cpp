@@ -164,6 +164,11 @@ TEST_F(MapInfoReader, LevelLookups)
 	EXPECT_EQ(FindLevelInfo("map01", false), &LevelInfos[0]);
 	EXPECT_EQ(FindLevelByNum(2), &LevelInfos[1]);
 	EXPECT_EQ(FindLevelByNum(40), nullptr);
+	// No redirect given, or one naming no console variable: none applies.
+	EXPECT_EQ(LevelInfos[0].CheckLevelRedirect(), nullptr);
+	LevelInfos[0].RedirectCVar = "no_such_variable";
+	LevelInfos[0].RedirectCVarMapName = "MAP02";
+	EXPECT_EQ(LevelInfos[0].CheckLevelRedirect(), nullptr);
 
 	level_info_t* fallback = FindLevelInfo("NOPE", true);
 	ASSERT_EQ(fallback, &DefaultLevelInfo);

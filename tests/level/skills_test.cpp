@@ -45,23 +45,25 @@ TEST_F(Skills, BlockValues)
 						"ReplaceActor = \"A\", \"B\" MustConfirm = \"Sure?\" PlayerClassName = \"Cleric\", \"Priest\" }\n"
 						"skill easy { Aggressiveness = -1 ACSReturn = 7 DefaultSkill }\n"
 						"skill normal { Name = \"Line\\nbreak\" }\n"
-						"skill baby { respawntime = 1 }\n"),
+						"skill normal { respawntime = 1 }\n"),
 		"");
 	ASSERT_EQ(SkillList.Size(), 3u);
-	const FSkillInfo& baby = SkillList[0];
-	EXPECT_EQ(baby.RespawnCounter, 35);
-	EXPECT_EQ(baby.ACSReturn, 0);
+	EXPECT_EQ(SkillList[0].ACSReturn, 0);
 	EXPECT_EQ(Skill("easy").ACSReturn, 7);
+	// Redefined without ACSReturn: keeps the first definition's value.
 	EXPECT_EQ(Skill("normal").ACSReturn, 2);
-	EXPECT_STREQ(Skill("normal").MenuName.GetChars(), "Line\nbreak");
+	EXPECT_EQ(Skill("normal").RespawnCounter, 35);
+	EXPECT_TRUE(Skill("normal").MenuName.IsEmpty());
 	EXPECT_EQ(DefaultSkillIndex, 1);
 	EXPECT_DOUBLE_EQ(Skill("easy").Aggressiveness, 1.0);
 
 	ResetTables();
 	ASSERT_EQ(ParseText("skill baby { respawntime = 12.5 Aggressiveness = 1.5 SpawnFilter = 3 SpawnFilter = \"hard\" "
 						"SpawnFilter = 0 NoInfighting TotalInfighting Key = \"B\" TextColor = \"Gold\" "
-						"ReplaceActor = \"A\", \"B\" MustConfirm = \"Sure?\" }\n"),
+						"ReplaceActor = \"A\", \"B\" MustConfirm = \"Sure?\" }\n"
+						"skill named { Name = \"Line\\nbreak\" }\n"),
 		"");
+	EXPECT_STREQ(SkillList[1].MenuName.GetChars(), "Line\nbreak");
 	FSkillInfo& skillInfo = SkillList[0];
 	EXPECT_EQ(skillInfo.RespawnCounter, 437);
 	EXPECT_DOUBLE_EQ(skillInfo.Aggressiveness, 0.0);
