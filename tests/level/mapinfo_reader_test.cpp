@@ -326,3 +326,34 @@ TEST_F(MapInfoReader, ClearEpisodesWithoutNewOnesEndsStartUp)
 		},
 		testing::ExitedWithCode(3), "");
 }
+
+// Cut-off and damaged lumps end in script errors, never in a crash or hang.
+TEST_F(MapInfoReader, TruncatedLumpsAreScriptErrors)
+{
+	const auto bytes = testsupport::readFile(std::string(VELMOR_SOURCE_DIR) + "/data/velmor/mapinfo/doom1.txt");
+	std::string text(bytes.begin(), bytes.end());
+	// Without its include, so that every cut reaches the blocks after it.
+	const size_t include = text.find("include");
+	ASSERT_NE(include, std::string::npos);
+	text.replace(include, strlen("include"), "//");
+	text += "cluster 3 { intro { video = \"a\" } }\nskill x { MustConfirm = \"y\" }\n"
+			"map MAP40 \"T\" { specialaction = \"Imp\", \"Door_Open\", 1, 2 exittext = \"Normal\", \"t\" "
+			"next = endpic, \"PIC\" mapintermusic = \"MAP01\", \"D_X\" }\n"
+			"gameinfo { border = 8, 8, \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" intro { video = \"v\" } }\n"
+			"intermission Inter_X { Image { Background = \"A\" } }\ndoomednums { 1 = \"A\" }\n";
+	int errors = 0;
+	for (size_t cut = 0; cut < text.size(); cut += 37)
+	{
+		for (int mode : { int(FMapInfoParser::FMT_Unknown), int(FMapInfoParser::FMT_New) })
+		{
+			ResetTables();
+			const std::string error = ParseText(text.substr(0, cut) + (mode == 0 ? "" : " \x01\xff"), mode);
+			if (!error.empty())
+			{
+				errors++;
+				EXPECT_NE(error.find("Script error"), std::string::npos) << error;
+			}
+		}
+	}
+	EXPECT_GT(errors, 0);
+}
