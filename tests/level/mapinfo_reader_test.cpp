@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "level/level_locals.h"
 #include "level/mapinfo/umapinfo.h"
 #include "mapinfo_support.h"
 #include "support/print_capture.h"
@@ -356,4 +357,28 @@ TEST_F(MapInfoReader, TruncatedLumpsAreScriptErrors)
 		}
 	}
 	EXPECT_GT(errors, 0);
+}
+
+TEST_F(MapInfoReader, SnapshotsAndDeferredScripts)
+{
+	level_info_t& map = LevelInfos[LevelInfos.Reserve(1)];
+	map.MapName = "MAP01";
+	map.Snapshot.mBuffer = new char[4];
+	map.Snapshot.mSize = map.Snapshot.mCompressedSize = 4;
+	map.DeferredScripts.Push(acsdefered_t());
+	// A copy never shares the stored level: both would free it.
+	level_info_t copy = map;
+	EXPECT_EQ(copy.Snapshot.mBuffer, nullptr);
+	level_info_t outside;
+	outside.Snapshot.mBuffer = new char[2];
+	FLevelLocals current;
+	current.info = &outside;
+	Level = &current;
+	G_ClearSnapshots();
+	Level = nullptr;
+	EXPECT_EQ(map.Snapshot.mBuffer, nullptr);
+	EXPECT_EQ(map.Snapshot.mSize, 0u);
+	EXPECT_EQ(outside.Snapshot.mBuffer, nullptr);
+	P_RemoveDefereds();
+	EXPECT_EQ(map.DeferredScripts.Size(), 0u);
 }

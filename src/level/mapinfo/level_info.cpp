@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/cvars.h"
+#include "game/state.h"
 #include "level/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
@@ -173,6 +174,7 @@ void G_ClearSnapshots()
 {
 	for (level_info_t& info : LevelInfos) info.Snapshot.Clean();
 	if (Level != nullptr && Level->info != nullptr) Level->info->Snapshot.Clean();
+	if (currentVMLevel != nullptr && currentVMLevel->info != nullptr) currentVMLevel->info->Snapshot.Clean();
 	// The run-time script strings stay locked only while a snapshot refers to
 	// them; the script string pool unlocks them once it exists.
 }
