@@ -129,6 +129,8 @@ public:
 	void SetToggleMessages(const char* whenFalse, const char* whenTrue);
 
 	Callback GetCallback() const { return callback; }
+	// True while the change callback runs, so a caller can avoid re-entering it.
+	bool InCallback() const { return callbackActive; }
 	void SetCallback(Callback function) { callback = function; }
 	void ClearCallback() { callback = nullptr; }
 	void SetExtraDataPointer(void* pointer) { extraData = pointer; }

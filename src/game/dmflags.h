@@ -3,6 +3,22 @@
 
 #include "console/cvars.h"
 
+// Bits of dmflags.
+enum : int
+{
+	DF_MONSTERS_RESPAWN = 0x2000,
+	DF_FAST_MONSTERS = 0x8000,
+};
+
+// Bits of dmflags2.
+enum : int
+{
+	DF2_YES_DOUBLEAMMO = 0x40,
+};
+
+EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, dmflags2)
 // Chase camera allowed to every player (a bit of dmflags2).
 EXTERN_CVAR(Flag, sv_chasecam)
+// Monster infighting: -1 none, 0 normal, 1 total.
+EXTERN_CVAR(Int, infighting)

@@ -8,22 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "level/gamedefs/game_info.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
-
-// Bits of FIWADInfo::Flags, read by the loading, map and title code.
-enum : uint32_t
-{
-	GI_SHAREWARE = 0x2,
-	GI_MENUHACK_EXTENDED = 0x4,
-	GI_TEASER2 = 0x8,
-	GI_COMPATSHORTTEX = 0x10,
-	GI_COMPATSTAIRS = 0x20,
-	GI_COMPATPOLY1 = 0x40,
-	GI_COMPATPOLY2 = 0x80,
-	GI_IGNORETITLEPATCHES = 0x200,
-	GI_NOSECTIONMERGE = 0x400,
-};
 
 // One IWAD block of IWADINFO.
 struct FIWADInfo

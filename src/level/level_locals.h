@@ -4,6 +4,7 @@
 
 #include "objects/thinker.h"
 #include "game/events.h"
+#include "level/mapinfo/level_info.h"
 #include "level/mapload/map_records.h"
 #include "simulation/specials/tag_manager.h"
 #include "utility/name.h"
@@ -21,13 +22,6 @@ struct FStrifeDialogueNode
 
 class FDynamicLight;
 
-// A level's MAPINFO record.
-struct level_info_t
-{
-	FString MapName;
-	// Class names of the level option "EventHandlers", in file order.
-	TArray<FString> EventHandlers;
-};
 
 
 // Bits of FLevelLocals::flags3.

@@ -1,0 +1,3 @@
+#include "common/audio/sound/level_music.h"
+
+TMap<int, FString> LevelNumberMusic;

@@ -1,3 +1,0 @@
-#include "level/game_info.h"
-
-gameinfo_t gameinfo;
