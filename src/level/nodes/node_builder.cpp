@@ -173,7 +173,7 @@ FNodeBuilder::FNodeBuilder(FLevel& level) : LevelRef(level)
 FNodeBuilder::FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<FPolyStart>& anchors, bool makeGLNodes)
 	: LevelRef(level), MakeGLNodes(makeGLNodes)
 {
-	VertexLookup = new FVertexMap(*this, level.MinX, level.MinY, level.MaxX, level.MaxY);
+	VertexLookup = std::make_unique<FVertexMap>(*this, level.MinX, level.MinY, level.MaxX, level.MaxY);
 	FindUsedVertices(level.Verts, level.VertCount);
 	MakeSegsFromSides();
 	FindPolyContainers(polyspots, anchors);
@@ -181,10 +181,7 @@ FNodeBuilder::FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<
 	BuildTree();
 }
 
-FNodeBuilder::~FNodeBuilder()
-{
-	delete VertexLookup;
-}
+FNodeBuilder::~FNodeBuilder() = default;
 
 TArray<int> FNodeBuilder::GetOldVertexTable()
 {
@@ -207,7 +204,7 @@ void FNodeBuilder::Clear()
 	ColinearLoops.Clear();
 	SharedSplits.Clear();
 	SegsDone = 0;
-	if (VertexLookup == nullptr) VertexLookup = new FVertexMapSimple(*this);
+	if (VertexLookup == nullptr) VertexLookup = std::make_unique<FVertexMapSimple>(*this);
 }
 
 int FNodeBuilder::AddVertex(int x, int y)

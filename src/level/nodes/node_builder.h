@@ -10,6 +10,7 @@
 // produce the same tree bit for bit.
 
 #include <cstdint>
+#include <memory>
 
 #include "level/mapload/map_records.h"
 #include "utility/tarray.h"
@@ -246,9 +247,13 @@ public:
 	void SetMakeGLNodes(bool value) { MakeGLNodes = value; }
 	uint32_t MarkLoop(uint32_t firstseg, int loop);
 	bool GetPolyExtents(int polynum, int bbox[4]);
+	uint32_t CreateSubsector(uint32_t set, int bbox[4]);
+	void CreateSubsectorsForReal();
 
 private:
-	IVertexMap* VertexLookup = nullptr;
+	// Owned; a unique pointer so that an error raised while the constructor
+	// builds does not leak it.
+	std::unique_ptr<IVertexMap> VertexLookup;
 	TArray<int> OldVertexTable;
 	bool OldVertexTableHandedOut = false;
 	TArray<FBuildNode> NodeList;
@@ -279,8 +284,6 @@ private:
 	void AddSegToBBox(int bbox[4], const FPrivSeg& seg) const;
 
 	uint32_t CreateNode(uint32_t set, unsigned int count, int bbox[4]);
-	uint32_t CreateSubsector(uint32_t set, int bbox[4]);
-	void CreateSubsectorsForReal();
 	void SortSegs(uint32_t* first, uint32_t count);
 	bool CheckSubsector(uint32_t set, FBuildNode& node, uint32_t& splitseg);
 	bool CheckSubsectorOverlappingSegs(uint32_t set, FBuildNode& node, uint32_t& splitseg);
