@@ -13,7 +13,7 @@
 #include "level/mapload/map_data.h"
 #include "map_load_support.h"
 #include "node_builder_support.h"
-#include "utility/md5.h"
+#include "node_digest.h"
 
 using namespace maptest;
 using namespace nodetest;
@@ -47,52 +47,9 @@ std::vector<std::string> MapNames(bool episodic)
 	return names;
 }
 
-// The digest of the built vertex, seg, subsector and node arrays in a plain
-// serialised form (numbers, never pointers).
 std::string BuildDigest(FLevelLocals& level)
 {
-	MD5Context md5;
-	md5.Init();
-	auto feed = [&](const void* data, size_t size) { md5.Update(static_cast<const uint8_t*>(data), uint32_t(size)); };
-	auto feedInt = [&](int64_t value) { feed(&value, sizeof(value)); };
-	auto feedDouble = [&](double value) { feed(&value, sizeof(value)); };
-	auto vertexIndex = [&](const vertex_t* v) { return v != nullptr ? v - level.vertexes.Data() : -1; };
-	for (const vertex_t& v : level.vertexes)
-	{
-		feedDouble(v.fX());
-		feedDouble(v.fY());
-	}
-	for (const seg_t& seg : level.segs)
-	{
-		feedInt(vertexIndex(seg.v1));
-		feedInt(vertexIndex(seg.v2));
-		feedInt(seg.sidedef != nullptr ? seg.sidedef - level.sides.Data() : -1);
-		feedInt(seg.linedef != nullptr ? seg.linedef - level.lines.Data() : -1);
-		feedInt(seg.frontsector != nullptr ? seg.frontsector - level.sectors.Data() : -1);
-		feedInt(seg.backsector != nullptr ? seg.backsector - level.sectors.Data() : -1);
-		feedInt(seg.PartnerSeg != nullptr ? seg.PartnerSeg - level.segs.Data() : -1);
-	}
-	for (const subsector_t& sub : level.subsectors)
-	{
-		feedInt(sub.firstline - level.segs.Data());
-		feedInt(sub.numlines);
-	}
-	for (const node_t& node : level.nodes)
-	{
-		feedInt(node.x);
-		feedInt(node.y);
-		feedInt(node.dx);
-		feedInt(node.dy);
-		for (int j = 0; j < 2; ++j)
-		{
-			for (int k = 0; k < 4; ++k) feedDouble(node.bbox[j][k]);
-			if (IsSubsector(node.children[j])) feedInt(-1 - (AsSubsector(node.children[j]) - level.subsectors.Data()));
-			else feedInt(static_cast<node_t*>(node.children[j]) - level.nodes.Data());
-		}
-	}
-	uint8_t digest[16];
-	md5.Final(digest);
-	return Hex(digest, 16);
+	return BspDigest({ level.vertexes, level.segs, level.subsectors, level.nodes, level.sides, level.lines, level.sectors });
 }
 
 }

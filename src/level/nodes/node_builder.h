@@ -207,6 +207,9 @@ public:
 	FNodeBuilder& operator=(const FNodeBuilder&) = delete;
 
 	void Extract(FLevelLocals& level);
+	// The same into bare arrays: what Extract does to the level's lists.
+	void Extract(TArray<vertex_t>& vertexes, TArray<subsector_t>& subsectors, TArray<node_t>& nodes,
+		TArray<seg_t>& segs, TArray<line_t>& lines, TArray<side_t>& sides);
 	// The caller owns the table afterwards; later calls return an empty one.
 	TArray<int> GetOldVertexTable();
 

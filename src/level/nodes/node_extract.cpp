@@ -4,7 +4,6 @@
 
 #include <cfloat>
 
-#include "level/level_locals.h"
 #include "level/nodes/node_builder.h"
 #include "level/nodes/node_geometry.h"
 
@@ -43,8 +42,19 @@ static void ConvertNodes(const TArray<FNodeBuilder::FBuildNode>& built, TArray<n
 	}
 }
 
-void FNodeBuilder::Extract(FLevelLocals& level)
+void FNodeBuilder::Extract(TArray<vertex_t>& vertexes, TArray<subsector_t>& subsectors, TArray<node_t>& nodes,
+	TArray<seg_t>& segs, TArray<line_t>& lines, TArray<side_t>& sides)
 {
+	struct
+	{
+		TArray<vertex_t>& vertexes;
+		TArray<subsector_t>& subsectors;
+		TArray<node_t>& nodes;
+		TArray<seg_t>& segs;
+		TArray<line_t>& lines;
+		TArray<side_t>& sides;
+	} level { vertexes, subsectors, nodes, segs, lines, sides };
+
 	level.vertexes.Clear();
 	level.vertexes.Resize(VertexArray.Size());
 	for (unsigned i = 0; i < VertexArray.Size(); ++i)
@@ -57,25 +67,25 @@ void FNodeBuilder::Extract(FLevelLocals& level)
 	level.subsectors.Resize(SubsectorList.Size());
 	ConvertNodes(NodeList, level.nodes, level.subsectors);
 
-	TArray<glseg_t> segs;
+	TArray<glseg_t> glsegs;
 	// Connecting minisegs add to the builder's segs; a quarter more rarely
 	// needs a regrowth.
-	segs.Grow(SegArray.Size() * 5 / 4);
+	glsegs.Grow(SegArray.Size() * 5 / 4);
 	TArray<unsigned> firstSegs;
 	firstSegs.Resize(SubsectorList.Size());
 	for (unsigned i = 0; i < SubsectorList.Size(); ++i)
 	{
-		const int count = CloseSubsector(segs, int(i));
+		const int count = CloseSubsector(glsegs, int(i));
 		level.subsectors[i].numlines = uint32_t(count);
 		level.subsectors[i].subsectornum = int(i);
-		firstSegs[i] = segs.Size() - unsigned(count);
+		firstSegs[i] = glsegs.Size() - unsigned(count);
 	}
 
 	level.segs.Clear();
-	level.segs.Resize(segs.Size());
-	for (unsigned i = 0; i < segs.Size(); ++i)
+	level.segs.Resize(glsegs.Size());
+	for (unsigned i = 0; i < glsegs.Size(); ++i)
 	{
-		const glseg_t& in = segs[i];
+		const glseg_t& in = glsegs[i];
 		seg_t& out = level.segs[i];
 		out.v1 = &level.vertexes[in.V1];
 		out.v2 = &level.vertexes[in.V2];
