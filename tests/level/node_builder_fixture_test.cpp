@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "map_load_support.h"
 #include "node_builder_support.h"
+#include "support/map_fixture.h"
+#include "support/tempdir.h"
 #include "simulation/specials/polyobject_bsp.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
@@ -689,5 +693,66 @@ TEST(NodeBuilderFixtures, DamagedGeometryBuildsWithoutFault)
 		{
 			EXPECT_EQ(CheckBuiltLevel(level), "") << c.name;
 		}
+	}
+}
+
+// ---------------------------------------------------------------------------
+// Fixture maps through the binary loader
+
+TEST(NodeBuilderFixtures, LoadedFixtureMapsBuildClosedBsps)
+{
+	using testsupport::MapBuilder;
+	struct Case
+	{
+		const char* name;
+		MapBuilder::Format format;
+		void (*make)(MapBuilder&);
+		int loopsExpected;
+	};
+	const Case cases[] = {
+		{ "joined rooms", MapBuilder::Doom, [](MapBuilder& m) { m.chain(3); }, 0 },
+		{ "one-sided lines in the void", MapBuilder::Doom, [](MapBuilder& m) {
+			const int s = m.room(0, 0, 256, 256);
+			m.voidLine(512, 0, 600, 40, s);
+			m.voidLine(600, 40, 700, 40, s);
+			m.voidLine(800, 800, 900, 800, s);
+		}, 0 },
+		{ "overlapping segs", MapBuilder::Doom, [](MapBuilder& m) {
+			const int s = m.room(0, 0, 256, 256);
+			const int t = m.room(512, 0, 128, 128);
+			m.overlappingLine(1, s);
+			m.overlappingLine(5, t);
+			m.overlappingLine(5, s);
+		}, 0 },
+		{ "polyobject", MapBuilder::Hexen, [](MapBuilder& m) {
+			const int s = m.room(0, 0, 512, 512);
+			m.polyobject(1, 1024, 0, 64, s, 256, 256);
+		}, 1 },
+	};
+	for (const Case& c : cases)
+	{
+		testsupport::TempDir dir;
+		MapBuilder map(c.format);
+		c.make(map);
+		maptest::MountWad(dir, map.wad("MAP01"));
+		PrintCapture capture;
+		maptest::Load load("MAP01");
+		ASSERT_NE(load.map, nullptr) << c.name;
+		load.Geometry();
+
+		// The start spots and anchors as the loader collects them.
+		TArray<FNodeBuilder::FPolyStart> spots, anchors;
+		for (const FMapThing& thing : load.loader->MapThingsConverted)
+		{
+			FNodeBuilder::FPolyStart start { thing.angle, int(thing.pos.X * 65536), int(thing.pos.Y * 65536) };
+			if (thing.EdNum == 9300) anchors.Push(start);
+			else if (thing.EdNum >= 9301 && thing.EdNum <= 9303) spots.Push(start);
+		}
+		FNodeBuilder::FLevel description;
+		auto builder = BuildNodes(*load.level, description, spots, anchors);
+		int loops = 0;
+		for (const auto& seg : builder->Segs()) loops = std::max(loops, seg.Loop);
+		EXPECT_EQ(loops, c.loopsExpected) << c.name;
+		EXPECT_EQ(CheckBuiltLevel(*load.level), "") << c.name;
 	}
 }
