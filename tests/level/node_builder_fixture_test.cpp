@@ -138,8 +138,6 @@ TEST(NodeBuilderInput, CloseLookupMergesWithinFiveUnitsAndSeesAcrossBlockEdges)
 {
 	FNodeBuilder::FLevel description;
 	FNodeBuilder builder(description);
-	builder.Clear();
-	FNodeBuilder::FVertexMap map(builder, 0, 0, 1024 * Unit, 1024 * Unit);
 	auto vertex = [](int x, int y) {
 		FNodeBuilder::FPrivVert v;
 		v.X = x;
@@ -171,7 +169,6 @@ TEST(NodeBuilderInput, CloseLookupMergesWithinFiveUnitsAndSeesAcrossBlockEdges)
 	FNodeBuilder::FPrivVert again = vertex(256 * Unit, 10 * Unit);
 	EXPECT_EQ(grid.SelectVertexExact(again), 0);
 	EXPECT_EQ(builder.Vertices().Size(), 1u);
-	(void)map;
 }
 
 TEST(NodeBuilderInput, TwoSidedLineGivesPartnersOnOnePlaneFacingBothWays)
@@ -498,6 +495,27 @@ TEST(NodeBuilderOutput, OneLineSubsectorsComeOutAsThinLoops)
 		EXPECT_EQ(CountMinisegs(level), c.minisegs) << c.x3;
 		EXPECT_EQ(CheckBuiltLevel(level), "") << c.x3;
 	}
+}
+
+TEST(NodeBuilderOutput, SubsectorSegsSortByKindAndLineKeepingChainOrderAmongEquals)
+{
+	SegSet set;
+	const int a = set.V(0, 0), b = set.V(64 * Unit, 0), c = set.V(64 * Unit, 64 * Unit), d = set.V(0, 64 * Unit);
+	const uint32_t mini1 = set.Miniseg(a, b);
+	const uint32_t sameSector = set.Seg(b, c, 3, 0, 0);
+	const uint32_t mini2 = set.Miniseg(c, d);
+	const uint32_t wallHigh = set.Seg(d, a, 2);
+	const uint32_t mini3 = set.Miniseg(a, c);
+	const uint32_t wallLow = set.Seg(c, a, 1);
+	const uint32_t wallLowToo = set.Seg(a, d, 1);
+	set.Group();
+	int bbox[4];
+	set.builder.CreateSubsector(0, bbox);
+	set.builder.CreateSubsectorsForReal();
+	const auto& order = set.builder.SegOrder();
+	const uint32_t expected[] = { wallLow, wallLowToo, wallHigh, sameSector, mini1, mini2, mini3 };
+	ASSERT_EQ(order.Size(), 7u);
+	for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(order[i], expected[i]) << i;
 }
 
 // ---------------------------------------------------------------------------
