@@ -774,3 +774,43 @@ TEST(NodeBuilderFixtures, LoadedFixtureMapsBuildClosedBsps)
 		EXPECT_EQ(CheckBuiltLevel(*load.level), "") << c.name;
 	}
 }
+
+TEST(NodeBuilderFixtures, ScrambledLinesNeverCrashOrHang)
+{
+	// Lines thrown at random over a small area, with random sides: crossing,
+	// overlapping, collinear and dangling lines all at once.
+	uint32_t state = 20261214;
+	auto next = [&](uint32_t range) {
+		state = state * 1664525u + 1013904223u;
+		return (state >> 8) % range;
+	};
+	for (int round = 0; round < 200; ++round)
+	{
+		HandLevel hand;
+		const int sectors = 1 + int(next(3));
+		for (int i = 0; i < sectors; ++i) hand.Sector();
+		const int vertexCount = 3 + int(next(40));
+		for (int i = 0; i < vertexCount; ++i) hand.Vertex(double(next(2000)) / 7, double(next(2000)) / 7);
+		const int lineCount = 1 + int(next(80));
+		for (int i = 0; i < lineCount; ++i)
+		{
+			int v1 = int(next(uint32_t(vertexCount))), v2 = int(next(uint32_t(vertexCount)));
+			if (hand.vertices[v1] == hand.vertices[v2]) continue;
+			const int front = int(next(uint32_t(sectors)));
+			const int back = next(2) ? int(next(uint32_t(sectors))) : -1;
+			hand.Line(v1, v2, front, back);
+		}
+		if (hand.lineDefs.empty()) continue;
+		FLevelLocals& level = hand.Finish();
+		FNodeBuilder::FLevel description;
+		PrintCapture capture;
+		BuildNodes(level, description);
+		for (const subsector_t& sub : level.subsectors)
+		{
+			for (uint32_t j = 0; j < sub.numlines; ++j)
+			{
+				ASSERT_EQ(sub.firstline[j].v2, sub.firstline[(j + 1) % sub.numlines].v1) << "round " << round;
+			}
+		}
+	}
+}
