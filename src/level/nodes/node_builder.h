@@ -294,12 +294,12 @@ private:
 	void SetNodeFromSeg(FBuildNode& node, const FPrivSeg& seg) const;
 	double InterceptVector(const FBuildNode& node, const FPrivSeg& seg) const;
 	void DoGLSegSplit(uint32_t set, FBuildNode& node, uint32_t splitseg, uint32_t& outset0, uint32_t& outset1,
-		int side, int sidev0, int sidev1, bool hack);
+		int sidev0, int sidev1, bool hack);
 	uint32_t SplitSeg(uint32_t segnum, int splitvert, int v1InFront);
 	void RemoveSegFromVert1(uint32_t segnum, int vertnum);
 	void RemoveSegFromVert2(uint32_t segnum, int vertnum);
 	double AddIntersection(const FBuildNode& node, int vertex);
-	void FixSplitSharers(const FBuildNode& node);
+	void FixSplitSharers();
 	void AddMinisegs(const FBuildNode& node, uint32_t splitseg, uint32_t& fset, uint32_t& bset);
 	uint32_t CheckLoopStart(int dx, int dy, int vertex1, int vertex2);
 	uint32_t CheckLoopEnd(int dx, int dy, int vertex2);

@@ -643,7 +643,7 @@ void FNodeBuilder::SplitSegs(uint32_t set, FBuildNode& node, uint32_t splitseg, 
 			if (MakeGLNodes) AddIntersection(node, vertnum);
 		}
 
-		if (side >= 0 && MakeGLNodes) DoGLSegSplit(set, node, splitseg, outset0, outset1, side, sidev[0], sidev[1], forced);
+		if (side >= 0 && MakeGLNodes) DoGLSegSplit(set, node, splitseg, outset0, outset1, sidev[0], sidev[1], forced);
 		set = next;
 	}
 
@@ -652,32 +652,28 @@ void FNodeBuilder::SplitSegs(uint32_t set, FBuildNode& node, uint32_t splitseg, 
 		int sidev[2] = { 0, 0 };
 		const FPrivSeg& seg = SegArray[deferred];
 		ClassifyLine(node, &VertexArray[seg.V1], &VertexArray[seg.V2], sidev);
-		int side;
 		if (count0 != 0)
 		{
 			SegArray[deferred].Next = outset1;
 			outset1 = deferred;
 			count1++;
-			side = 1;
 		}
 		else
 		{
 			SegArray[deferred].Next = outset0;
 			outset0 = deferred;
 			count0 = 1;
-			side = 0;
 		}
-		if (MakeGLNodes) DoGLSegSplit(deferred, node, splitseg, outset0, outset1, side, sidev[0], sidev[1], false);
+		if (MakeGLNodes) DoGLSegSplit(deferred, node, splitseg, outset0, outset1, sidev[0], sidev[1], false);
 	}
 
-	FixSplitSharers(node);
+	FixSplitSharers();
 	if (MakeGLNodes) AddMinisegs(node, splitseg, outset0, outset1);
 }
 
 void FNodeBuilder::DoGLSegSplit(uint32_t set, FBuildNode& node, uint32_t splitseg, uint32_t& outset0,
-	uint32_t& outset1, int side, int sidev0, int sidev1, bool hack)
+	uint32_t& outset1, int sidev0, int sidev1, bool hack)
 {
-	(void)side;
 	if (sidev0 == 0)
 	{
 		const double distance1 = AddIntersection(node, SegArray[set].V1);
@@ -792,9 +788,8 @@ double FNodeBuilder::AddIntersection(const FBuildNode& node, int vertex)
 	return distance;
 }
 
-void FNodeBuilder::FixSplitSharers(const FBuildNode& node)
+void FNodeBuilder::FixSplitSharers()
 {
-	(void)node;
 	for (unsigned i = 0; i < SharedSplits.Size(); ++i)
 	{
 		uint32_t seg = SharedSplits[i].Seg;
