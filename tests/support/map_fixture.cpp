@@ -59,6 +59,62 @@ int MapBuilder::room(int16_t x, int16_t y, int16_t width, int16_t height, const 
 	return s;
 }
 
+void MapBuilder::voidLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int sector)
+{
+	MapLineDef wall;
+	wall.v1 = uint16_t(vertex(x1, y1));
+	wall.v2 = uint16_t(vertex(x2, y2));
+	wall.flags = 1;
+	wall.front = uint16_t(side({ 0, 0, "-", "-", "STARTAN2", int16_t(sector) }));
+	line(wall);
+}
+
+void MapBuilder::overlappingLine(int over, int sector)
+{
+	MapLineDef wall = lines[size_t(over)];
+	wall.flags = 1;
+	wall.front = uint16_t(side({ 0, 0, "-", "-", "STARTAN2", int16_t(sector) }));
+	wall.back = 0xFFFF;
+	line(wall);
+}
+
+int MapBuilder::polyobject(int number, int16_t x, int16_t y, int16_t size, int sector, int16_t spotX, int16_t spotY)
+{
+	// Counter-clockwise, so that every line's front faces out of the square.
+	const int a = vertex(x, y);
+	const int b = vertex(int16_t(x + size), y);
+	const int c = vertex(int16_t(x + size), int16_t(y + size));
+	const int d = vertex(x, int16_t(y + size));
+	const int corners[5] = { a, b, c, d, a };
+	const int first = int(lines.size());
+	for (int i = 0; i < 4; i++)
+	{
+		MapLineDef wall;
+		wall.v1 = uint16_t(corners[i]);
+		wall.v2 = uint16_t(corners[i + 1]);
+		wall.flags = 1;
+		if (i == 0)
+		{
+			wall.special = 1;
+			wall.args[0] = uint8_t(number);
+		}
+		wall.front = uint16_t(side({ 0, 0, "-", "-", "STARTAN2", int16_t(sector) }));
+		line(wall);
+	}
+	MapThingDef anchor;
+	anchor.type = 9300;
+	anchor.angle = int16_t(number);
+	anchor.x = int16_t(x + size / 2);
+	anchor.y = int16_t(y + size / 2);
+	thing(anchor);
+	MapThingDef spot = anchor;
+	spot.type = 9301;
+	spot.x = spotX;
+	spot.y = spotY;
+	thing(spot);
+	return first;
+}
+
 int MapBuilder::chain(int count, int16_t size, uint16_t joinFlags, const MapSectorDef& sectorDef)
 {
 	const int first = int(sectors.size());

@@ -72,6 +72,17 @@ public:
 	// line with the given flags; returns the first sector. Two rooms are a
 	// pair of joined rooms.
 	int chain(int count, int16_t size = 128, uint16_t joinFlags = 0, const MapSectorDef& sector = {});
+	// Shapes of damaged or special geometry for the node builder:
+	// a one-sided line of the sector standing alone in the void;
+	void voidLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int sector);
+	// a second one-sided line over an existing line's vertices (the
+	// overlapping segs of a badly joined map), facing the given sector;
+	void overlappingLine(int line, int sector);
+	// a Hexen polyobject: a square outline facing out, its first line a
+	// Polyobj_StartLine (special 1) for the number, drawn at (x, y) in the
+	// given sector, with its anchor thing (9300) at the square's middle and
+	// a start spot (9301) at (spotX, spotY). Returns the first line.
+	int polyobject(int number, int16_t x, int16_t y, int16_t size, int sector, int16_t spotX, int16_t spotY);
 
 	std::vector<uint8_t> vertexesLump() const;
 	std::vector<uint8_t> sectorsLump() const;

@@ -20,6 +20,8 @@ class AActor;
 struct EditorNumberEntry;
 struct ReverbContainer;
 class DThinker;
+struct FPolyNode;
+struct FMiniBSP;
 
 struct DVector2
 {
@@ -319,8 +321,10 @@ struct seg_t
 struct subsector_t
 {
 	sector_t* sector = nullptr;
-	void* polys = nullptr;
-	void* BSP = nullptr;
+	// The polyobject pieces standing in this subsector.
+	FPolyNode* polys = nullptr;
+	// Their mini BSP, built on first use (simulation/specials/polyobject_bsp).
+	FMiniBSP* BSP = nullptr;
 	seg_t* firstline = nullptr;
 	sector_t* render_sector = nullptr;
 	void* section = nullptr;
@@ -331,6 +335,8 @@ struct subsector_t
 	double bbox[4] = {};
 	int validcount = 0;
 	uint8_t hacked = 0;
+
+	void BuildPolyBSP();
 };
 
 struct node_t

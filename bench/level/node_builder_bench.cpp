@@ -1,0 +1,86 @@
+// Building and extracting GL nodes for freedoom2 MAP12 (10,884 lines) from
+// its lines and sides, the stored nodes ignored. Target: at most 0.3 s in
+// the release build.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filesystem/filesystem.h"
+#include "level/level_locals.h"
+#include "level/mapload/map_data.h"
+#include "level/mapload/map_loader.h"
+#include "level/nodes/node_builder.h"
+
+namespace
+{
+void BM_BuildNodesMap12(benchmark::State& state)
+{
+	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
+	std::vector<std::string> files{ wad };
+	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
+	{
+		state.SkipWithError("freedoom2.wad not installed");
+		return;
+	}
+	std::unique_ptr<MapData> map(P_OpenMapData("MAP12", false));
+	if (map == nullptr)
+	{
+		state.SkipWithError("MAP12 not found");
+		return;
+	}
+	FLevelLocals level;
+	level.maptype = MAPTYPE_DOOM;
+	MapLoader loader(&level);
+	FMissingTextureTracker missing;
+	loader.LoadVertexes(map.get());
+	loader.LoadSectors(map.get(), missing);
+	loader.LoadLineDefs(map.get());
+	loader.LoadSideDefs2(map.get(), missing);
+	loader.FinishLoadingLineDefs();
+
+	// The map's own vertices and each line's ends, to undo an extraction.
+	std::vector<DVector2> positions;
+	for (const vertex_t& v : level.vertexes) positions.push_back(v.p);
+	std::vector<std::pair<size_t, size_t>> ends;
+	for (const line_t& line : level.lines)
+		ends.push_back({ size_t(line.v1 - level.vertexes.Data()), size_t(line.v2 - level.vertexes.Data()) });
+
+	size_t segs = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		level.vertexes.Clear();
+		level.vertexes.Resize(unsigned(positions.size()));
+		for (size_t i = 0; i < positions.size(); ++i) level.vertexes[i].p = positions[i];
+		for (size_t i = 0; i < ends.size(); ++i)
+		{
+			level.lines[i].v1 = &level.vertexes[ends[i].first];
+			level.lines[i].v2 = &level.vertexes[ends[i].second];
+			level.lines[i].AdjustLine();
+		}
+		state.ResumeTiming();
+
+		FNodeBuilder::FLevel description;
+		description.Verts = level.vertexes.Data();
+		description.VertCount = int(level.vertexes.Size());
+		description.SideList = level.sides.Data();
+		description.SideCount = int(level.sides.Size());
+		description.LineList = level.lines.Data();
+		description.LineCount = int(level.lines.Size());
+		description.FindMapBounds();
+		TArray<FNodeBuilder::FPolyStart> spots, anchors;
+		FNodeBuilder builder(description, spots, anchors, true);
+		builder.Extract(level);
+		segs = level.segs.Size();
+		benchmark::DoNotOptimize(level.nodes.Data());
+	}
+	state.counters["lines"] = double(level.lines.Size());
+	state.counters["segs"] = double(segs);
+	state.counters["nodes"] = double(level.nodes.Size());
+}
+BENCHMARK(BM_BuildNodesMap12)->Unit(benchmark::kMillisecond);
+}
