@@ -76,17 +76,6 @@ void EmitThreeForms(VMFunctionBuilder* build, int opRR, bool hasKR, const ExpEmi
 	}
 }
 
-// A constant operand of an instruction that has no constant form for it.
-void LoadConstant(VMFunctionBuilder* build, ExpEmit& emit)
-{
-	if (emit.Konst)
-	{
-		ExpEmit loaded(build, emit.RegType);
-		build->Emit(OP_LK + emit.RegType, loaded.RegNum, emit.RegNum);
-		emit = loaded;
-	}
-}
-
 }
 
 //==========================================================================
@@ -490,8 +479,8 @@ ExpEmit FxMulDiv::Emit(VMFunctionBuilder* build)
 		ReleaseOperand(build, op2);
 		if (IsQuaternionType(lt) && IsVectorOrQuaternion(rt))
 		{
-			LoadConstant(build, op1);
-			LoadConstant(build, op2);
+			LoadIfConstant(build, op1);
+			LoadIfConstant(build, op2);
 			ExpEmit to = ResultRegister(build, ValueType);
 			build->Emit(IsQuaternionType(rt) ? OP_MULQQ_RR : OP_MULQV3_RR, to.RegNum, op1.RegNum, op2.RegNum);
 			return to;
@@ -651,7 +640,7 @@ ExpEmit FxBitOp::Emit(VMFunctionBuilder* build)
 	{
 		std::swap(op1, op2);
 	}
-	LoadConstant(build, op1);
+	LoadIfConstant(build, op1);
 	ReleaseOperand(build, op1);
 	ReleaseOperand(build, op2);
 	ExpEmit to(build, REGT_INT);
@@ -728,7 +717,7 @@ ExpEmit FxShift::Emit(VMFunctionBuilder* build)
 	const int opcode = Operator == TK_LShift ? OP_SLL_RR : Operator == TK_RShift ? OP_SRA_RR : OP_SRL_RR;
 	if (op2.Konst)
 	{
-		LoadConstant(build, op1);
+		LoadIfConstant(build, op1);
 		// The VM takes counts of 0 to 31, as the register forms mask them.
 		build->Emit(opcode + 1, to.RegNum, op1.RegNum, build->FindConstantInt(op2.RegNum) & 31);
 	}
@@ -828,10 +817,10 @@ ExpEmit AsString(VMFunctionBuilder* build, FxExpression* operand)
 	ExpEmit emit = operand->Emit(build);
 	if (emit.RegType == REGT_STRING)
 	{
-		LoadConstant(build, emit);
+		LoadIfConstant(build, emit);
 		return emit;
 	}
-	LoadConstant(build, emit);
+	LoadIfConstant(build, emit);
 	ExpEmit text(build, REGT_STRING);
 	build->Emit(OP_CAST, text.RegNum, emit.RegNum, StringConversion(operand->ValueType));
 	ReleaseOperand(build, emit);

@@ -48,22 +48,12 @@ void ConvertCharacter(FxExpression*& text, FxExpression* number)
 	text = replacement;
 }
 
-void LoadConstant(VMFunctionBuilder* build, ExpEmit& emit)
-{
-	if (emit.Konst)
-	{
-		ExpEmit loaded(build, emit.RegType);
-		build->Emit(OP_LK + emit.RegType, loaded.RegNum, emit.RegNum);
-		emit = loaded;
-	}
-}
-
 // Register/register, register/constant or constant/register.
 void EmitCompareForms(VMFunctionBuilder* build, int opRR, bool hasKR, int check, ExpEmit& op1, ExpEmit& op2)
 {
 	if (op1.Konst && op2.Konst)
 	{
-		LoadConstant(build, op1);
+		LoadIfConstant(build, op1);
 	}
 	if (op2.Konst)
 	{
@@ -75,7 +65,7 @@ void EmitCompareForms(VMFunctionBuilder* build, int opRR, bool hasKR, int check,
 	}
 	else
 	{
-		LoadConstant(build, op1);
+		LoadIfConstant(build, op1);
 		build->Emit(opRR, check, op1.RegNum, op2.RegNum);
 	}
 }

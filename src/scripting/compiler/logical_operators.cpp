@@ -46,16 +46,6 @@ bool IsIntNumeric(FxExpression* x)
 	return x->IsNumeric() && x->ValueType->isIntCompatible();
 }
 
-void LoadConstant(VMFunctionBuilder* build, ExpEmit& emit)
-{
-	if (emit.Konst)
-	{
-		ExpEmit loaded(build, emit.RegType);
-		build->Emit(OP_LK + emit.RegType, loaded.RegNum, emit.RegNum);
-		emit = loaded;
-	}
-}
-
 }
 
 //==========================================================================
@@ -380,7 +370,7 @@ FxExpression* FxTypeCheck::Resolve(FCompileContext& ctx)
 ExpEmit FxTypeCheck::EmitCommon(VMFunctionBuilder* build)
 {
 	ExpEmit object = left->Emit(build);
-	LoadConstant(build, object);
+	LoadIfConstant(build, object);
 	ExpEmit cls = right->Emit(build);
 	ReleaseOperand(build, object);
 	ReleaseOperand(build, cls);
@@ -450,7 +440,7 @@ FxExpression* FxDynamicCast::Resolve(FCompileContext& ctx)
 ExpEmit FxDynamicCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit object = expr->Emit(build);
-	LoadConstant(build, object);
+	LoadIfConstant(build, object);
 	ReleaseOperand(build, object);
 	ExpEmit to(build, REGT_POINTER);
 	build->Emit(OP_DYNCAST_K, to.RegNum, object.RegNum, int(build->GetConstantAddress(CastType)));

@@ -27,6 +27,16 @@ bool IsQuaternionType(PType* type)
 	return type == BuiltinQuat || type == BuiltinFQuat || type == BuiltinQuatStruct;
 }
 
+void LoadIfConstant(VMFunctionBuilder* build, ExpEmit& emit)
+{
+	if (emit.Konst && emit.RegType <= REGT_POINTER)
+	{
+		ExpEmit loaded(build, emit.RegType);
+		build->Emit(OP_LK + emit.RegType, loaded.RegNum, emit.RegNum);
+		emit = loaded;
+	}
+}
+
 void ReleaseOperand(VMFunctionBuilder* build, ExpEmit& emit)
 {
 	if (!emit.Konst && !emit.Fixed && emit.RegType <= REGT_POINTER)
@@ -191,6 +201,7 @@ ExpEmit FxBoolCast::Emit(VMFunctionBuilder* build)
 	{
 		return from;
 	}
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_INT);
 	int kind = CASTB_S;
@@ -294,6 +305,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 ExpEmit FxIntCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_INT);
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, ValueType == BuiltinUInt32 ? CAST_F2U : CAST_F2I);
@@ -358,6 +370,7 @@ ExpEmit FxFloatCast::Emit(VMFunctionBuilder* build)
 		const double converted = isUnsigned ? double(unsigned(value)) : double(value);
 		return ExpEmit(int(build->GetConstantFloat(converted)), REGT_FLOAT, true);
 	}
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_FLOAT);
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, isUnsigned ? CAST_U2F : CAST_I2F);
@@ -419,6 +432,7 @@ FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
 ExpEmit FxNameCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_INT);
 	if (basex->ValueType->isClassPointer())
@@ -427,13 +441,6 @@ ExpEmit FxNameCast::Emit(VMFunctionBuilder* build)
 		_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 		const int nameOffset = int(offsetof(PClass, ClassName));
 		_Pragma("GCC diagnostic pop")
-		if (from.Konst)
-		{
-			ExpEmit loaded(build, REGT_POINTER);
-			build->Emit(OP_LKP, loaded.RegNum, from.RegNum);
-			from = loaded;
-			from.Free(build);
-		}
 		build->Emit(OP_LW, to.RegNum, from.RegNum, int(build->GetConstantInt(nameOffset)));
 	}
 	else
@@ -499,6 +506,7 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 ExpEmit FxStringCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_STRING);
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, basex->ValueType == BuiltinSound ? CAST_So2S : CAST_N2S);
@@ -553,6 +561,7 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 ExpEmit FxColorCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_INT);
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2Co);
@@ -606,6 +615,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 ExpEmit FxSoundCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
 	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_INT);
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2So);

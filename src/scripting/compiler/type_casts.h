@@ -14,6 +14,10 @@ bool IsAnyVectorType(PType* type);
 // Any of the three quaternion types.
 bool IsQuaternionType(PType* type);
 
+// Puts a constant operand into a new register of its kind, for
+// instructions that read registers only.
+void LoadIfConstant(VMFunctionBuilder* build, ExpEmit& emit);
+
 // Gives an operand's registers back unless they are a constant, a variable's
 // own registers or nothing at all.
 void ReleaseOperand(VMFunctionBuilder* build, ExpEmit& emit);

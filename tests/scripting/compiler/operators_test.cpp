@@ -17,6 +17,7 @@
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/unary_operators.h"
 #include "scripting/compiler/variables.h"
+#include "textures/textures.h"
 
 using namespace fxtest;
 
@@ -822,6 +823,62 @@ TEST_F(Operators, AssignmentConvertsToTheDestination)
 	EXPECT_EQ(integer, 2);
 	EXPECT_DOUBLE_EQ(real, 3.0);
 	EXPECT_EQ(flag, 1);
+}
+
+TEST_F(Operators, TextureArithmeticIsCheckedAgainstTheTableWhenItRuns)
+{
+	PFunction* symbol = Declare("NextTexture", {BuiltinTextureID}, {BuiltinTextureID, BuiltinInt32}, {"tex", "step"});
+	VMScriptFunction* next = Queue(symbol, Block({Return(Binary('+', Var("tex"), Var("step")))}));
+	printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	const int count = TexMan.NumTextures();
+	EXPECT_EQ(CallInt(next, {VMValue(0), VMValue(count - 1)}), count - 1);
+	EXPECT_THROW(CallInt(next, {VMValue(0), VMValue(count)}), CVMAbortException);
+	EXPECT_NE(Listing(next).find("bound"), std::string::npos);
+}
+
+TEST_F(Operators, IncrementsOfFloatsAndAddresses)
+{
+	static double real;
+	real = 1.5;
+	VMScriptFunction* pre = Queue(Anonymous("Pre"), Block({Return(new FxPreIncrDecr(Field(BuiltinFloat64, &real),
+		TK_Decr))}));
+	VMScriptFunction* post = Queue(Anonymous("Post"), Block({Return(new FxPostIncrDecr(Field(BuiltinFloat64, &real),
+		TK_Incr))}));
+	printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_DOUBLE_EQ(CallFloat(pre), 0.5);
+	EXPECT_DOUBLE_EQ(CallFloat(post), 0.5);
+	EXPECT_DOUBLE_EQ(real, 1.5);
+
+	// ++x handed on as an address writes through it.
+	static int32_t counter;
+	counter = 4;
+	auto* self = new FxAssignSelf(Pos());
+	auto* doubled = new FxAssign(new FxPreIncrDecr(Field(BuiltinInt32, &counter), TK_Incr),
+		Binary('*', self, Int(2)), true);
+	self->Assignment = doubled;
+	VMScriptFunction* function = Queue(Anonymous("Doubled"), Block({doubled, Return()}));
+	printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	VMCall(function, nullptr, 0, nullptr, 0);
+	EXPECT_EQ(counter, 10);
+}
+
+TEST_F(Operators, MixedEqualityConvertsTheTextSide)
+{
+	FxExpression* stringName = Resolve(Binary(TK_Eq, Loaded(Str("Imp")), Loaded(NameValue("Imp"))));
+	ASSERT_NE(stringName, nullptr) << printed;
+	EXPECT_EQ(static_cast<FxBinary*>(stringName)->left->ValueType, BuiltinName);
+	VMScriptFunction* function = Compile(Binary(TK_Eq, Loaded(Str("imp")), Loaded(NameValue("Imp"))));
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_EQ(CallInt(function), 1) << "names ignore case";
+
+	PType* objectPointer = NewPointer(RUNTIME_CLASS(DObject));
+	FxExpression* choice = Resolve(new FxConditional(Loaded(Bool(true)), Loaded(new FxConstant(objectPointer, nullptr,
+		Pos())), new FxConstant(BuiltinNullPointer, nullptr, Pos())));
+	ASSERT_NE(choice, nullptr) << printed;
+	EXPECT_EQ(choice->ValueType, objectPointer);
 }
 
 TEST_F(Operators, AFailureDeepInAChainIsReportedOnce)
