@@ -7,6 +7,7 @@
 #include "compiler_support.h"
 #include "console/colors.h"
 #include "scripting/compiler/general_casts.h"
+#include "scripting/compiler/binary_operators.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/type_casts.h"
 
@@ -299,6 +300,41 @@ TEST_F(Casts, BasicCastsAtRunTime)
 	EXPECT_EQ(static_cast<FxConstant*>(folded)->GetValue().Int, int(FName("CastDerived").GetIndex()));
 }
 
+TEST_F(Casts, ReadOnlyStructsPassedAsWritablePointers)
+{
+	static double storage[2];
+	PStruct* native = NewStruct("CastNativeStruct", nullptr, true);
+	PType* writablePointer = NewPointer(native, false);
+	PType* readOnlyPointer = NewPointer(native, true);
+
+	struct Case
+	{
+		PType* target;
+		bool writable;
+		VersionInfo version;
+		int errors;
+	};
+	const Case cases[] = {
+		{writablePointer, false, MakeVersion(4, 12), 1},
+		{writablePointer, false, MakeVersion(4, 11), 0},
+		{readOnlyPointer, false, MakeVersion(4, 12), 0},
+		{writablePointer, true, MakeVersion(4, 12), 0},
+	};
+	for (const Case& test : cases)
+	{
+		const int before = Errors();
+		FxExpression* cast = Resolve(new FxTypeCast(Field(native, storage, -1, test.writable), test.target, false),
+			test.version);
+		ASSERT_NE(cast, nullptr) << "the cast goes on after the error";
+		EXPECT_EQ(cast->ValueType, test.target);
+		EXPECT_EQ(Errors(), before + test.errors) << printed;
+		if (test.errors != 0)
+		{
+			EXPECT_NE(printed.find("Trying to assign readonly value to writable type."), std::string::npos) << printed;
+		}
+	}
+}
+
 TEST_F(Casts, TheGameHookMayTakeOver)
 {
 	static int calls;
@@ -317,6 +353,14 @@ TEST_F(Casts, TheGameHookMayTakeOver)
 	ASSERT_NE(passed, nullptr);
 	EXPECT_EQ(passed->ExprType, EFX_FloatCast);
 	EXPECT_EQ(calls, 2);
+
+	GameHooks.AdditionHook = [](FxAddSub* node, FCompileContext&) {
+		node->ValueType = BuiltinString;
+		return true;
+	};
+	FxExpression* added = Resolve(new FxAddSub('+', Loaded(Str("a")), Loaded(Int(1))));
+	ASSERT_NE(added, nullptr) << "the hook's typing replaces the rules";
+	EXPECT_EQ(added->ValueType, BuiltinString);
 }
 
 }
