@@ -52,6 +52,7 @@ void FTextureManager::ResetTable()
 	// Index 0 stays the null texture so that id 0 always means "draw nothing".
 	textures.push_back(std::make_unique<FGameTexture>("-", ETextureType::Null));
 	textures.back()->SetID(FTextureID(0));
+	textureCount = 1;
 }
 
 FTextureID FTextureManager::AddGameTexture(std::unique_ptr<FGameTexture> texture)
@@ -63,6 +64,7 @@ FTextureID FTextureManager::AddGameTexture(std::unique_ptr<FGameTexture> texture
 	textures.push_back(std::move(texture));
 	const FTextureID id(int(textures.size()) - 1);
 	textures.back()->SetID(id);
+	textureCount = int32_t(textures.size());
 	return id;
 }
 

@@ -393,6 +393,10 @@ public:
 	// Null for an id outside the table.
 	FGameTexture* GetGameTexture(FTextureID id) const;
 	int NumTextures() const { return int(textures.size()); }
+	// Compiled scripts read the count through this address when they check a
+	// texture id computed by arithmetic, so it must stay a 32-bit word at a
+	// fixed place for the manager's lifetime.
+	const int32_t* NumTexturesAddress() const { return &textureCount; }
 
 	// The texture made for a lump (a patch, flat or graphic found by its lump
 	// rather than by a texture definition), null when there is none.
@@ -412,6 +416,7 @@ private:
 	std::vector<std::unique_ptr<FGameTexture>> textures;
 	std::unordered_map<int, FGameTexture*> linkedTextures;
 	FTextureID defaultTexture = FTextureID(0);
+	int32_t textureCount = 0;
 };
 
 extern FTextureManager TexMan;

@@ -466,8 +466,14 @@ TEST_F(ScriptFields, FunctionPointerRoundTripsOnlyWithItsOwnSignature)
 	TArray<uint32_t> matchingFlags;
 	matchingFlags.Push(0);
 	PFunctionPointer* matching = NewFunctionPointer(proto, std::move(matchingFlags), 0);
+	TArray<PType*> otherResults;
+	otherResults.Push(BuiltinFloat64);
 	TArray<uint32_t> otherFlags;
-	PFunctionPointer* other = NewFunctionPointer(nullptr, std::move(otherFlags), 0);
+	otherFlags.Push(0);
+	PFunctionPointer* other = NewFunctionPointer(NewPrototype(otherResults, arguments), std::move(otherFlags), 0);
+	// A pointer to an unspecified function holds any function.
+	TArray<uint32_t> noFlags;
+	PFunctionPointer* any = NewFunctionPointer(nullptr, std::move(noFlags), 0);
 
 	const std::string json = WriteOne(matching, &plain);
 	EXPECT_EQ(json, "{\"k\":{\"Class\":\"ScriptBase\",\"Function\":\"SavedStatic\"}}");
@@ -484,8 +490,9 @@ TEST_F(ScriptFields, FunctionPointerRoundTripsOnlyWithItsOwnSignature)
 	const Case cases[] = {
 		// Found through the parent class of the class named.
 		{ matching, "{\"k\":{\"Class\":\"ScriptMid\",\"Function\":\"SavedStatic\"}}", true, "" },
+		{ any, "{\"k\":{\"Class\":\"ScriptMid\",\"Function\":\"SavedStatic\"}}", true, "" },
 		{ other, "{\"k\":{\"Class\":\"ScriptMid\",\"Function\":\"SavedStatic\"}}", false, incompatible.c_str() },
-		{ other, "{\"k\":{\"Class\":\"ScriptBase\",\"Function\":\"SavedAction\"}}", false,
+		{ matching, "{\"k\":{\"Class\":\"ScriptBase\",\"Function\":\"SavedAction\"}}", false,
 			"\x1cGFunction Pointer (ScriptBase::SavedAction): function 'SavedAction' in class 'ScriptBase' is an action "
 			"function, not a static function\n" },
 	};

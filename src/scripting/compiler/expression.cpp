@@ -5,6 +5,7 @@
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/type_casts.h"
+#include "scripting/vm/vm.h"
 
 FNodeArena FxAlloc;
 
@@ -174,7 +175,9 @@ int ExpVal::GetInt() const
 	case REGT_INT:
 		return Int;
 	case REGT_FLOAT:
-		return int(Float);
+		// As the VM converts, so that folds and run time agree and a huge
+		// constant does not overflow the conversion.
+		return ScriptFloatToInt(Float);
 	default:
 		return 0;
 	}

@@ -258,6 +258,17 @@ public:
 	ExpEmit Emit(VMFunctionBuilder* build) override;
 
 	const ExpVal& GetValue() const { return value; }
+	// Gives the value a new type (a conversion that keeps the bits).
+	void SetType(PType* type)
+	{
+		value.Type = type;
+		ValueType = type;
+	}
+	void SetPointer(PType* type, void* pointer)
+	{
+		SetType(type);
+		value.pointer = pointer;
+	}
 
 private:
 	ExpVal value;

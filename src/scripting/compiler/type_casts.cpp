@@ -1,7 +1,320 @@
 #include "scripting/compiler/type_casts.h"
 
+#include <cstddef>
+
+#include "common/audio/sound/sound_engine.h"
+#include "console/colors.h"
+#include "draw2d/font.h"
+#include "objects/class_registry.h"
+#include "textures/textures.h"
+#include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
+
+bool IsPlainIntType(PType* type)
+{
+	return type != nullptr && type->isInt() && (type->Flags & TYPEF_IntLike) == 0;
+}
+
+bool IsAnyVectorType(PType* type)
+{
+	return type == BuiltinVector2 || type == BuiltinVector3 || type == BuiltinVector4 || type == BuiltinFVector2 ||
+		type == BuiltinFVector3 || type == BuiltinFVector4;
+}
+
+bool IsQuaternionType(PType* type)
+{
+	return type == BuiltinQuat || type == BuiltinFQuat || type == BuiltinQuatStruct;
+}
+
+void LoadIfConstant(VMFunctionBuilder* build, ExpEmit& emit)
+{
+	if (emit.Konst && emit.RegType <= REGT_POINTER)
+	{
+		ExpEmit loaded(build, emit.RegType);
+		build->Emit(OP_LK + emit.RegType, loaded.RegNum, emit.RegNum);
+		emit = loaded;
+	}
+}
+
+void ReleaseOperand(VMFunctionBuilder* build, ExpEmit& emit)
+{
+	if (!emit.Konst && !emit.Fixed && emit.RegType <= REGT_POINTER)
+	{
+		emit.Free(build);
+	}
+}
+
+namespace
+{
+
+// Detaches the operand, deletes the cast and hands the operand on.
+template<class Cast>
+FxExpression* ReplaceByOperand(Cast* cast)
+{
+	FxExpression* operand = cast->basex;
+	cast->basex = nullptr;
+	delete cast;
+	return operand;
+}
+
+FxExpression* ReplaceBy(FxExpression* cast, FxExpression* replacement)
+{
+	delete cast;
+	return replacement;
+}
+
+FxExpression* Fail(FxExpression* cast)
+{
+	delete cast;
+	return nullptr;
+}
+
+FxConstant* TypedInt(PType* type, int value, const FScriptPosition& pos)
+{
+	ExpVal val;
+	val.Type = type;
+	val.Int = value;
+	return new FxConstant(val, pos);
+}
+
+const ExpVal& ConstantOf(FxExpression* x)
+{
+	return static_cast<FxConstant*>(x)->GetValue();
+}
+
+// The text a constant gives where a name is wanted in a message.
+FName ConstantName(FxExpression* x)
+{
+	const ExpVal& value = ConstantOf(x);
+	if (value.Type == BuiltinString)
+	{
+		return FName(value.String.GetChars());
+	}
+	if (value.Type == BuiltinName)
+	{
+		return FName(ENamedName(value.Int));
+	}
+	return NAME_None;
+}
+
+// A non-numeric integer-like operand where a number is wanted; under strict
+// errors this fails the compilation, otherwise the value reads as 0.
+void ReportNotNumeric(FxExpression* operand, const FScriptPosition& pos)
+{
+	if (operand->isConstant())
+	{
+		pos.Message(SevOptionalError, "Numeric type expected, got \"%s\"", ConstantName(operand).GetChars());
+	}
+	else
+	{
+		pos.Message(SevOptionalError, "Numeric type expected, got a %s", operand->ValueType->DescriptiveName());
+	}
+}
+
+// The code point of a one-character string constant.
+bool SingleCharacter(const FString& text, int& code)
+{
+	if (text.IsEmpty())
+	{
+		return false;
+	}
+	int index = 0;
+	code = text.GetNextCharacter(index);
+	return index == int(text.Len());
+}
+
+}
+
+//==========================================================================
+// Bool
+//==========================================================================
+
+FxBoolCast::FxBoolCast(FxExpression* x, bool needvalue)
+	: FxExpression(EFX_BoolCast, x->ScriptPosition), basex(x), NeedValue(needvalue)
+{
+	ValueType = BuiltinBool;
+}
+
+FxBoolCast::~FxBoolCast()
+{
+	delete basex;
+}
+
+FxExpression* FxBoolCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (basex->ValueType == BuiltinBool)
+	{
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType == nullptr || !basex->ValueType->isScalar())
+	{
+		ScriptPosition.Message(SevError, "Numeric type expected");
+		return Fail(this);
+	}
+	if (basex->isConstant())
+	{
+		// The truth castb gives the same value at run time: a NaN counts as
+		// true, a string when it is not empty, an address when it is not null.
+		const ExpVal& value = ConstantOf(basex);
+		bool truth = false;
+		switch (value.Type->RegType)
+		{
+		case REGT_FLOAT:
+			truth = !(value.Float == 0);
+			break;
+		case REGT_INT:
+			truth = value.Int != 0;
+			break;
+		case REGT_STRING:
+			truth = value.String.IsNotEmpty();
+			break;
+		case REGT_POINTER:
+			truth = value.pointer != nullptr;
+			break;
+		default:
+			break;
+		}
+		return ReplaceBy(this, new FxConstant(truth, ScriptPosition));
+	}
+	return this;
+}
+
+ExpEmit FxBoolCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	if (from.Konst && from.RegType == REGT_INT)
+	{
+		return ExpEmit(int(build->GetConstantInt(build->FindConstantInt(from.RegNum) != 0)), REGT_INT, true);
+	}
+	if (!NeedValue)
+	{
+		return from;
+	}
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_INT);
+	int kind = CASTB_S;
+	switch (from.RegType)
+	{
+	case REGT_INT:
+		kind = CASTB_I;
+		break;
+	case REGT_FLOAT:
+		kind = CASTB_F;
+		break;
+	case REGT_POINTER:
+		kind = CASTB_A;
+		break;
+	default:
+		break;
+	}
+	// The VM reads each kind from its own register bank, so strings must not
+	// share the address kind: a string would otherwise test an unrelated
+	// address register.
+	build->Emit(OP_CASTB, to.RegNum, from.RegNum, kind);
+	return to;
+}
+
+void FxBoolCast::EmitCompare(VMFunctionBuilder* build, bool invert, TArray<size_t>& patchspots_yes,
+	TArray<size_t>& patchspots_no)
+{
+	basex->EmitCompare(build, invert, patchspots_yes, patchspots_no);
+}
+
+//==========================================================================
+// Int
+//==========================================================================
+
+FxIntCast::FxIntCast(FxExpression* x, bool nowarn, bool explicitly, bool isunsigned)
+	: FxExpression(EFX_IntCast, x->ScriptPosition), basex(x), NoWarn(nowarn), Explicit(explicitly)
+{
+	ValueType = isunsigned ? static_cast<PType*>(BuiltinUInt32) : static_cast<PType*>(BuiltinInt32);
+}
+
+FxIntCast::~FxIntCast()
+{
+	delete basex;
+}
+
+FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	PType* from = basex->ValueType;
+	if (from->RegType != REGT_INT)
+	{
+		if (from->isFloat())
+		{
+			if (basex->isConstant())
+			{
+				const double value = ConstantOf(basex).GetFloat();
+				// Folded as cast converts at run time, saturating where the
+				// value does not fit the cast's type.
+				const bool isUnsigned = ValueType == BuiltinUInt32;
+				const int truncated = isUnsigned ? int(ScriptFloatToUnsigned(value)) : ScriptFloatToInt(value);
+				const double kept = isUnsigned ? double(unsigned(truncated)) : double(truncated);
+				if (kept != value && !Explicit)
+				{
+					ScriptPosition.Message(SevWarning, "Truncation of floating point constant %f", value);
+				}
+				return ReplaceBy(this, TypedInt(isUnsigned ? ValueType : static_cast<PType*>(BuiltinInt32), truncated,
+					ScriptPosition));
+			}
+			if (!NoWarn)
+			{
+				ScriptPosition.Message(SevDebugWarning, "Truncation of floating point value");
+			}
+			return this;
+		}
+		int code = 0;
+		if (basex->isConstant() && from == BuiltinString && SingleCharacter(ConstantOf(basex).String, code))
+		{
+			return ReplaceBy(this, TypedInt(ValueType, code, ScriptPosition));
+		}
+		ScriptPosition.Message(SevError, "Numeric type expected");
+		return Fail(this);
+	}
+	if ((from == BuiltinTranslationID && ctx.Version < MakeVersion(4, 12)) || basex->IsNumeric() || Explicit)
+	{
+		basex->ValueType = ValueType;
+		return ReplaceByOperand(this);
+	}
+	ReportNotNumeric(basex, ScriptPosition);
+	return ReplaceBy(this, new FxConstant(0, ScriptPosition));
+}
+
+ExpEmit FxIntCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_INT);
+	build->Emit(OP_CAST, to.RegNum, from.RegNum, ValueType == BuiltinUInt32 ? CAST_F2U : CAST_F2I);
+	return to;
+}
+
+//==========================================================================
+// Float
+//==========================================================================
 
 FxFloatCast::FxFloatCast(FxExpression* x) : FxExpression(EFX_FloatCast, x->ScriptPosition), basex(x)
 {
@@ -23,28 +336,26 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		delete this;
-		return nullptr;
+		return Fail(this);
 	}
 	if (basex->IsFloat() && basex->ValueType->RegCount == 1)
 	{
-		FxExpression* x = basex;
-		x->ValueType = ValueType;
-		basex = nullptr;
-		delete this;
-		return x;
+		basex->ValueType = ValueType;
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType->RegType != REGT_INT)
+	{
+		ScriptPosition.Message(SevError, "Numeric type expected");
+		return Fail(this);
 	}
 	if (!basex->IsNumeric())
 	{
-		ScriptPosition.Message(SevError, "Numeric type expected");
-		delete this;
-		return nullptr;
+		ReportNotNumeric(basex, ScriptPosition);
+		return ReplaceBy(this, new FxConstant(0.0, ScriptPosition));
 	}
 	if (basex->isConstant())
 	{
-		FxExpression* x = new FxConstant(static_cast<FxConstant*>(basex)->GetValue().GetFloat(), ScriptPosition);
-		delete this;
-		return x;
+		return ReplaceBy(this, new FxConstant(ConstantOf(basex).GetFloat(), ScriptPosition));
 	}
 	return this;
 }
@@ -52,9 +363,377 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 ExpEmit FxFloatCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
-	from.Free(build);
+	const bool isUnsigned = basex->ValueType == BuiltinUInt32;
+	if (from.Konst && from.RegType == REGT_INT)
+	{
+		const int value = build->FindConstantInt(from.RegNum);
+		const double converted = isUnsigned ? double(unsigned(value)) : double(value);
+		return ExpEmit(int(build->GetConstantFloat(converted)), REGT_FLOAT, true);
+	}
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
 	ExpEmit to(build, REGT_FLOAT);
-	const bool isUnsigned = basex->ValueType->isInt() && static_cast<PInt*>(basex->ValueType)->IsUnsigned;
 	build->Emit(OP_CAST, to.RegNum, from.RegNum, isUnsigned ? CAST_U2F : CAST_I2F);
 	return to;
+}
+
+//==========================================================================
+// Name
+//==========================================================================
+
+FxNameCast::FxNameCast(FxExpression* x, bool explicitly)
+	: FxExpression(EFX_NameCast, x->ScriptPosition), basex(x), Explicit(explicitly)
+{
+	ValueType = BuiltinName;
+}
+
+FxNameCast::~FxNameCast()
+{
+	delete basex;
+}
+
+FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (Explicit && basex->ValueType->isClassPointer())
+	{
+		if (basex->isConstant())
+		{
+			auto* cls = static_cast<PClass*>(ConstantOf(basex).GetPointer());
+			return ReplaceBy(this, new FxConstant(cls != nullptr ? cls->ClassName : FName(NAME_None), ScriptPosition));
+		}
+		return this;
+	}
+	if (basex->ValueType == BuiltinName)
+	{
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType == BuiltinString)
+	{
+		if (basex->isConstant())
+		{
+			return ReplaceBy(this, new FxConstant(FName(ConstantOf(basex).String.GetChars()), ScriptPosition));
+		}
+		return this;
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to name");
+	return Fail(this);
+}
+
+ExpEmit FxNameCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_INT);
+	if (basex->ValueType->isClassPointer())
+	{
+		// The descriptor keeps its name as a 32-bit name index.
+		_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+		const int nameOffset = int(offsetof(PClass, ClassName));
+		_Pragma("GCC diagnostic pop")
+		build->Emit(OP_LW, to.RegNum, from.RegNum, int(build->GetConstantInt(nameOffset)));
+	}
+	else
+	{
+		build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2N);
+	}
+	return to;
+}
+
+//==========================================================================
+// String
+//==========================================================================
+
+FxStringCast::FxStringCast(FxExpression* x) : FxExpression(EFX_StringCast, x->ScriptPosition), basex(x)
+{
+	ValueType = BuiltinString;
+}
+
+FxStringCast::~FxStringCast()
+{
+	delete basex;
+}
+
+FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (basex->ValueType == BuiltinString)
+	{
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType == BuiltinName || basex->ValueType == BuiltinSound)
+	{
+		if (!basex->isConstant())
+		{
+			return this;
+		}
+		const int value = ConstantOf(basex).Int;
+		FString text;
+		if (basex->ValueType == BuiltinName)
+		{
+			text = FName(ENamedName(value)).GetChars();
+		}
+		else if (value >= 1 && value < soundEngine.NumSounds())
+		{
+			// The same text the run-time conversion gives for the id.
+			text = soundEngine.GetSoundName(value).GetChars();
+		}
+		return ReplaceBy(this, new FxConstant(text, ScriptPosition));
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to string");
+	return Fail(this);
+}
+
+ExpEmit FxStringCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_STRING);
+	build->Emit(OP_CAST, to.RegNum, from.RegNum, basex->ValueType == BuiltinSound ? CAST_So2S : CAST_N2S);
+	return to;
+}
+
+//==========================================================================
+// Color
+//==========================================================================
+
+FxColorCast::FxColorCast(FxExpression* x) : FxExpression(EFX_ColorCast, x->ScriptPosition), basex(x)
+{
+	ValueType = BuiltinColor;
+}
+
+FxColorCast::~FxColorCast()
+{
+	delete basex;
+}
+
+FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (basex->ValueType == BuiltinColor || IsPlainIntType(basex->ValueType))
+	{
+		basex->ValueType = ValueType;
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType == BuiltinString)
+	{
+		if (!basex->isConstant())
+		{
+			return this;
+		}
+		const FString& text = ConstantOf(basex).String;
+		const int color = text.IsEmpty() ? -1 : V_GetColor(text.GetChars(), &ScriptPosition);
+		return ReplaceBy(this, new FxConstant(color, ScriptPosition));
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to color");
+	return Fail(this);
+}
+
+ExpEmit FxColorCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_INT);
+	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2Co);
+	return to;
+}
+
+//==========================================================================
+// Sound
+//==========================================================================
+
+FxSoundCast::FxSoundCast(FxExpression* x) : FxExpression(EFX_SoundCast, x->ScriptPosition), basex(x)
+{
+	ValueType = BuiltinSound;
+}
+
+FxSoundCast::~FxSoundCast()
+{
+	delete basex;
+}
+
+FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (basex->ValueType == BuiltinSound || IsPlainIntType(basex->ValueType))
+	{
+		basex->ValueType = ValueType;
+		return ReplaceByOperand(this);
+	}
+	if (basex->ValueType == BuiltinString)
+	{
+		if (!basex->isConstant())
+		{
+			return this;
+		}
+		const int id = soundEngine.FindSound(ConstantOf(basex).String.GetChars());
+		return ReplaceBy(this, TypedInt(BuiltinSound, id, ScriptPosition));
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to sound");
+	return Fail(this);
+}
+
+ExpEmit FxSoundCast::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit from = basex->Emit(build);
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, REGT_INT);
+	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2So);
+	return to;
+}
+
+//==========================================================================
+// TranslationID
+//==========================================================================
+
+FxTranslationCast::FxTranslationCast(FxExpression* x)
+	: FxExpression(EFX_TranslationCast, x->ScriptPosition), basex(x)
+{
+	ValueType = BuiltinTranslationID;
+}
+
+FxTranslationCast::~FxTranslationCast()
+{
+	delete basex;
+}
+
+FxExpression* FxTranslationCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	PType* from = basex->ValueType;
+	if (IsPlainIntType(from) &&
+		((basex->isConstant() && ConstantOf(basex).Int == 0) || ctx.Version < MakeVersion(4, 12)))
+	{
+		basex->ValueType = ValueType;
+		return ReplaceByOperand(this);
+	}
+	if (from == BuiltinString || from == BuiltinName)
+	{
+		if (basex->isConstant())
+		{
+			const FName name = from == BuiltinName ? FName(ENamedName(ConstantOf(basex).Int))
+				: ConstantOf(basex).String.IsEmpty() ? FName(NAME_None)
+				: FName(ConstantOf(basex).String.GetChars());
+			return ReplaceBy(this, TypedInt(ValueType, R_FindCustomTranslation(name), ScriptPosition));
+		}
+		if (from == BuiltinString)
+		{
+			basex = (new FxNameCast(basex, true))->Resolve(ctx);
+			if (basex == nullptr)
+			{
+				return Fail(this);
+			}
+		}
+		return this;
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to translation ID");
+	return Fail(this);
+}
+
+ExpEmit FxTranslationCast::Emit(VMFunctionBuilder* build)
+{
+	PFunction* lookup = FindBuiltinFunction(NAME_BuiltinFindTranslation);
+	if (lookup == nullptr || lookup->Variants.Size() == 0 || lookup->Variants[0].Implementation == nullptr)
+	{
+		ScriptPosition.Message(SevError, "Native function BuiltinFindTranslation not found");
+		return ExpEmit(int(build->GetConstantInt(0)), REGT_INT, true);
+	}
+	FunctionCallEmitter emitters(lookup->Variants[0].Implementation);
+	emitters.AddParameter(build, basex);
+	emitters.AddReturn(REGT_INT);
+	return emitters.EmitCall(build);
+}
+
+//==========================================================================
+// Font
+//==========================================================================
+
+FxFontCast::FxFontCast(FxExpression* x) : FxExpression(EFX_FontCast, x->ScriptPosition), basex(x)
+{
+	ValueType = BuiltinFontPointer;
+}
+
+FxFontCast::~FxFontCast()
+{
+	delete basex;
+}
+
+FxExpression* FxFontCast::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	basex = basex->Resolve(ctx);
+	if (basex == nullptr)
+	{
+		return Fail(this);
+	}
+	if (basex->ValueType == BuiltinFontPointer)
+	{
+		return ReplaceByOperand(this);
+	}
+	if ((basex->ValueType == BuiltinString || basex->ValueType == BuiltinName) && basex->isConstant())
+	{
+		const FString text = ConstantOf(basex).GetString();
+		FFont* font = V_GetFont(text.GetChars(), nullptr);
+		if (font == nullptr)
+		{
+			ScriptPosition.Message(SevError, "Unknown font '%s'", text.GetChars());
+			return Fail(this);
+		}
+		return ReplaceBy(this, new FxConstant(BuiltinFontPointer, font, ScriptPosition));
+	}
+	ScriptPosition.Message(SevError, "Cannot convert to font");
+	return Fail(this);
 }

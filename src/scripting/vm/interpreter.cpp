@@ -380,26 +380,6 @@ static bool CastRegistersInRange(const FCastRegs& regs, int a, int b, const VMFr
 	return inRange(regs.Dest, a) && inRange(regs.Source, b);
 }
 
-// Out-of-range and NaN conversions are undefined in C++; they saturate here
-// (NaN gives 0) so every machine answers the same.
-static int32_t FloatToInt(double value)
-{
-	if (std::isnan(value))
-	{
-		return 0;
-	}
-	return int32_t(std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX))));
-}
-
-static uint32_t FloatToUnsigned(double value)
-{
-	if (std::isnan(value))
-	{
-		return 0;
-	}
-	return uint32_t(std::trunc(std::clamp(value, 0.0, double(UINT_MAX))));
-}
-
 static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString* regs, void** rega)
 {
 	switch (kind)
@@ -408,8 +388,8 @@ static void DoCast(int kind, int a, int b, int32_t* regd, double* regf, FString*
 	case CAST_I2S: regs[a].Format("%d", regd[b]); break;
 	case CAST_U2F: regf[a] = double(uint32_t(regd[b])); break;
 	case CAST_U2S: regs[a].Format("%u", uint32_t(regd[b])); break;
-	case CAST_F2I: regd[a] = FloatToInt(regf[b]); break;
-	case CAST_F2U: regd[a] = int32_t(FloatToUnsigned(regf[b])); break;
+	case CAST_F2I: regd[a] = ScriptFloatToInt(regf[b]); break;
+	case CAST_F2U: regd[a] = int32_t(ScriptFloatToUnsigned(regf[b])); break;
 	case CAST_F2S: regs[a].Format("%.5f", regf[b]); break;
 	case CAST_P2S:
 		if (rega[b] == nullptr)

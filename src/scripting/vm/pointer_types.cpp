@@ -4,6 +4,7 @@
 #include "objects/serializer.h"
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/types.h"
+#include "scripting/vm/compiler_hooks.h"
 #include "scripting/vm/vm.h"
 
 namespace
@@ -386,20 +387,40 @@ bool PStatePointer::ReadValue(FSerializer& ar, const char* key, void* addr) cons
 
 PFunction* NativeFunctionPointerCast(PFunction* function, const PFunctionPointer* type)
 {
-	// Only an exact match of the signature is taken: interned prototypes
-	// compare by pointer, and argument flags must agree element by element.
-	if (function == nullptr || type == nullptr || type->SignatureFunction == nullptr || function->Variants.Size() == 0)
-		return nullptr;
-	const PFunction::Variant& wanted = type->SignatureFunction->Variants[0];
-	const PFunction::Variant& have = function->Variants[0];
-	if (wanted.Prototype != have.Prototype || wanted.ArgumentFlags.Size() != have.ArgumentFlags.Size())
-		return nullptr;
-	for (unsigned i = 0; i < wanted.ArgumentFlags.Size(); i++)
+	if (type == nullptr || function == nullptr || type->PointeeType == BuiltinVoid)
 	{
-		if (wanted.ArgumentFlags[i] != have.ArgumentFlags[i])
-			return nullptr;
+		return function;
 	}
-	return function;
+	if (function->Variants.Size() == 0)
+	{
+		return nullptr;
+	}
+	const PFunction::Variant& have = function->Variants[0];
+	// Virtual and action functions need a self of the right class and, for
+	// actions, state information, which a call through a pointer cannot give.
+	if (have.Flags & (VARF_Virtual | VARF_Action))
+	{
+		return nullptr;
+	}
+	if (!FScopeBarrier::CheckSidesForFunctionPointer(FScopeBarrier::SideFromFlags(have.Flags), type->ScopeSide))
+	{
+		return nullptr;
+	}
+	if (type->ArgumentFlags.Size() != have.ArgumentFlags.Size())
+	{
+		return nullptr;
+	}
+	// The implicit arguments (self, invoker, state) are filled by the call
+	// itself; their flags say nothing about the signature.
+	for (unsigned i = unsigned(function->GetImplicitArgs()); i < have.ArgumentFlags.Size(); i++)
+	{
+		if (type->ArgumentFlags[i] != have.ArgumentFlags[i])
+		{
+			return nullptr;
+		}
+	}
+	auto* wanted = static_cast<PPrototype*>(type->PointeeType);
+	return ArePrototypesCompatible(wanted, have.Prototype) ? function : nullptr;
 }
 
 void PFunctionPointer::WriteValue(FSerializer& ar, const char* key, const void* addr) const

@@ -379,8 +379,10 @@ public:
 };
 
 FString MakeFunctionPointerName(const PPrototype* proto, const TArray<uint32_t>& argFlags, int scope);
-// The function as a value of the pointer type, or null when its signature
-// does not match the pointer's exactly.
+// The function as a value of the pointer type: null when the function is
+// virtual or an action, lives on a side the pointer may not call, or has a
+// signature the pointer's does not accept. A pointer to an unspecified
+// function takes any function.
 PFunction* NativeFunctionPointerCast(PFunction* function, const PFunctionPointer* type);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // frame stack, the instruction set and the two interpreters, and calls into
 // the machine.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -278,6 +280,27 @@ constexpr int CMP_LE = 4;
 constexpr int CMP_METHOD_MASK = 6;
 
 constexpr double VM_EPSILON = 1.0 / 65536;
+
+// Float to integer as cast converts: truncated toward zero and saturated at
+// the type's limits, NaN giving 0. Out-of-range conversions are undefined in
+// C++, and the compiler folds constants with these same answers.
+inline int32_t ScriptFloatToInt(double value)
+{
+	if (std::isnan(value))
+	{
+		return 0;
+	}
+	return int32_t(std::trunc(std::clamp(value, double(INT32_MIN), double(INT32_MAX))));
+}
+
+inline uint32_t ScriptFloatToUnsigned(double value)
+{
+	if (std::isnan(value))
+	{
+		return 0;
+	}
+	return uint32_t(std::trunc(std::clamp(value, 0.0, double(UINT32_MAX))));
+}
 
 // Cast kinds of cast and castb.
 enum EVMCastKind

@@ -20,6 +20,7 @@
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/statements.h"
 #include "scripting/vm/disassembler.h"
+#include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 
 namespace fxtest
@@ -185,6 +186,68 @@ inline FxTestCall* Call(VMFunction* target, PType* result, std::initializer_list
 	return new FxTestCall(target, result, args, line);
 }
 
+// A field in memory as member access will produce it: with its address
+// requested it yields the address in a pointer register, otherwise the
+// value loaded from there (one bit of the byte when bit is 0 or more).
+class FxTestField : public FxExpression
+{
+public:
+	FxTestField(PType* type, void* address, int bit, bool writable, int line)
+		: FxExpression(EFX_StructMember, Pos(line)), Address(address), Bit(bit), Writable(writable)
+	{
+		ValueType = type;
+	}
+
+	FxExpression* Resolve(FCompileContext&) override
+	{
+		isresolved = true;
+		return this;
+	}
+
+	bool RequestAddress(FCompileContext&, bool* writable) override
+	{
+		AddressRequested = true;
+		if (writable != nullptr)
+		{
+			*writable = Writable;
+		}
+		return true;
+	}
+
+	int GetBitValue() override { return Bit; }
+
+	ExpEmit Emit(VMFunctionBuilder* build) override
+	{
+		ExpEmit address(build, REGT_POINTER);
+		build->Emit(OP_LKP, address.RegNum, int(build->GetConstantAddress(Address)));
+		if (AddressRequested)
+		{
+			return address;
+		}
+		address.Free(build);
+		ExpEmit value(build, ValueType->RegType, ValueType->RegCount);
+		if (Bit >= 0)
+		{
+			build->Emit(OP_LBIT, value.RegNum, address.RegNum, 1 << Bit);
+		}
+		else
+		{
+			build->Emit(ValueType->LoadOp, value.RegNum, address.RegNum, int(build->GetConstantInt(0)));
+		}
+		return value;
+	}
+
+	void* Address;
+	int Bit;
+	bool Writable;
+	bool AddressRequested = false;
+};
+
+inline FxTestField* Field(PType* type, void* address, int bit = -1, bool writable = true, int line = 1)
+{
+	return new FxTestField(type, address, bit, writable, line);
+}
+
 // Fails its resolve with a counted error, as a tree with a type error does.
 class FxTestFailing : public FxExpression
 {
@@ -329,6 +392,56 @@ protected:
 		VMReturn ret(&result);
 		VMCall(function, params.empty() ? nullptr : params.data(), int(params.size()), &ret, 1);
 		return result;
+	}
+
+	FString CallString(VMFunction* function, std::initializer_list<VMValue> args = {})
+	{
+		std::vector<VMValue> params(args);
+		FString result;
+		VMReturn ret(&result);
+		VMCall(function, params.empty() ? nullptr : params.data(), int(params.size()), &ret, 1);
+		return result;
+	}
+
+	// A function whose prototype its return statements decide.
+	PFunction* Anonymous(const char* name)
+	{
+		PFunction* function = Declare(name, {});
+		function->Variants[0].Prototype = nullptr;
+		return function;
+	}
+
+	// Declares one of the natives registered for Object on the root class,
+	// as the script declarations of the base classes do.
+	PFunction* DeclareBuiltin(const char* name, std::initializer_list<PType*> results,
+		std::initializer_list<PType*> args)
+	{
+		InitImports();
+		VMFunction* implementation = nullptr;
+		for (const NativeFunctionRecord& record : NativeFunctionTable)
+		{
+			if (strcmp(record.ClassName, "DObject") == 0 && strcmp(record.FunctionName, name) == 0)
+			{
+				implementation = *record.Variable;
+			}
+		}
+		EXPECT_NE(implementation, nullptr) << name;
+		PClass* root = RUNTIME_CLASS(DObject);
+		if (root->ScriptType == nullptr)
+		{
+			root->ScriptType = NewClassType(root);
+		}
+		auto* function = new PFunction(root->ScriptType, name);
+		TArray<uint32_t> argFlags;
+		TArray<FName> names;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			argFlags.Push(0);
+			names.Push(NAME_None);
+		}
+		function->AddVariant(NewPrototype(Types(results), Types(args)), argFlags, names, implementation, VARF_Static, 0);
+		root->ScriptType->MemberSymbols.AddSymbol(function);
+		return function;
 	}
 
 	int errorsBefore = 0;

@@ -1,0 +1,3 @@
+#include "scripting/compiler/game_hooks.h"
+
+FxGameHooks GameHooks;
