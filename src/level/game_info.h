@@ -25,6 +25,10 @@ struct gameinfo_t
 	TArray<FString> EventHandlers;
 	// The sound played for a chat message.
 	FString chatSound;
+	// What inventory items hold at most and how far weapons push their
+	// targets, when the item or weapon does not say.
+	int definventorymaxamount = 25;
+	int defKickback = 100;
 };
 
 extern gameinfo_t gameinfo;
