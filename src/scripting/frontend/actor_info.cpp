@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "console/printf.h"
+#include "filesystem/filesystem.h"
 #include "game/events.h"
 #include "level/game_info.h"
 #include "level/gamedefs/editor_numbers.h"
@@ -21,6 +22,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
+#include "textures/textures.h"
 #include "utility/allocator.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
@@ -511,6 +513,78 @@ void CollectActorClasses()
 		if (cls->IsDescendantOf(root))
 		{
 			AllActorClasses.Push(cls);
+		}
+	}
+}
+
+int AltHudHealthIcon = -1;
+int AltHudBerserkIcon = -1;
+
+namespace
+{
+int FindGraphic(const char* name, ETextureType use)
+{
+	FTextureID texture = TexMan.CheckForTexture(name, use, TEXMAN_TryAny);
+	return texture.Exists() ? texture.GetIndex() : -1;
+}
+}
+
+void InitAltHudIcons()
+{
+	if (gameinfo.gametype & (GAME_Heretic | GAME_Hexen))
+	{
+		AltHudHealthIcon = FindGraphic("ARTIPTN2", ETextureType::MiscPatch);
+		AltHudBerserkIcon = -1;
+	}
+	else if (gameinfo.gametype & GAME_Strife)
+	{
+		AltHudHealthIcon = FindGraphic("I_MDKT", ETextureType::MiscPatch);
+		AltHudBerserkIcon = -1;
+	}
+	else
+	{
+		AltHudHealthIcon = FindGraphic("MEDIA0", ETextureType::Sprite);
+		AltHudBerserkIcon = FindGraphic("PSTRA0", ETextureType::Sprite);
+	}
+
+	PClass* inventory = PClass::FindClass("Inventory");
+	int lastLump = 0;
+	int lump;
+	while ((lump = fileSystem.FindLump("ALTHUDCF", &lastLump)) != -1)
+	{
+		FScanner sc(lump);
+		while (sc.GetString())
+		{
+			if (sc.Compare("Health") || sc.Compare("Berserk"))
+			{
+				int& icon = sc.Compare("Health") ? AltHudHealthIcon : AltHudBerserkIcon;
+				sc.MustGetString();
+				const int found = FindGraphic(sc.TokenText, ETextureType::MiscPatch);
+				if (found >= 0)
+				{
+					icon = found;
+				}
+				continue;
+			}
+			const FString className = sc.TokenText;
+			PClass* cls = PClass::FindClass(className.GetChars());
+			const bool isItem = cls != nullptr && inventory != nullptr && cls->IsDescendantOf(inventory);
+			if (cls == nullptr)
+			{
+				Printf("Unknown item class '%s' in ALTHUDCF\n", className.GetChars());
+			}
+			else if (!isItem)
+			{
+				Printf("Invalid item class '%s' in ALTHUDCF\n", className.GetChars());
+			}
+			sc.MustGetString();
+			if (!isItem || cls->DefaultsBlock == nullptr)
+			{
+				continue;
+			}
+			const bool none = sc.Compare("0") || sc.Compare("NULL") || sc.Compare("");
+			const int icon = none ? -1 : FindGraphic(sc.TokenText, ETextureType::MiscPatch);
+			*static_cast<int*>(GetDefaultByType(cls)->ScriptVar(FName("AltHUDIcon"), nullptr)) = icon;
 		}
 	}
 }

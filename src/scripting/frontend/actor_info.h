@@ -124,7 +124,8 @@ void SetPainChance(PClassActor* cls, FName type, int chance);
 // Registers the conversation, spawn and editor numbers of every class.
 void StaticSetActorNums();
 // Steps of the start-up that come after loading the actor definitions:
-// the actor class list and the alternative HUD icons.
+// the actor class list and the alternative HUD icons (by game, then the
+// ALTHUDCF lumps).
 void CollectActorClasses();
 void InitAltHudIcons();
 

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "level/game_info.h"
+#include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/mapinfo_parser.h"
+#include "level/gamedefs/thing_numbers.h"
 #include "level/gamedefs/skill_info.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/natives.h"
@@ -279,6 +282,58 @@ TEST_F(ActorInfoTest, IgnoreArmorNativeAnswersByName)
 		}
 	}
 	EXPECT_NE(native, nullptr) << "no native record";
+}
+
+}
+
+namespace
+{
+
+class ActorNumbersTest : public ActorWorld
+{
+protected:
+	void TearDown() override
+	{
+		EditorNumberMap.Clear();
+		SpawnableThings.Clear();
+		ClearStrifeTypes();
+		AllActorClasses.Clear();
+		gameinfo.gametype = 0;
+		ActorWorld::TearDown();
+	}
+};
+
+TEST_F(ActorNumbersTest, NumbersAreRegisteredForTheGameAndDuplicatesReported)
+{
+	gameinfo.gametype = GAME_Doom;
+	PClassActor* first = Derive("NumFirst");
+	PClassActor* second = Derive("NumSecond");
+	PClassActor* heretic = Derive("NumHeretic");
+	ActorInfo(first)->DoomEdNum = 3004;
+	ActorInfo(first)->SpawnID = 4;
+	ActorInfo(first)->ConversationID = 9;
+	ActorInfo(second)->DoomEdNum = 3004;
+	ActorInfo(heretic)->DoomEdNum = 66;
+	ActorInfo(heretic)->SpawnID = 5;
+	ActorInfo(heretic)->ConversationID = 10;
+	ActorInfo(heretic)->GameFilter = GAME_Heretic;
+	CollectActorClasses();
+	EXPECT_NE(AllActorClasses.Find(actor), AllActorClasses.Size());
+	EXPECT_NE(AllActorClasses.Find(second), AllActorClasses.Size());
+
+	PrintCapture capture;
+	StaticSetActorNums();
+	EXPECT_EQ(capture.Take(), "\034GEditor number 3004 defined twice for classes 'NumSecond' and 'NumFirst'\n");
+	ASSERT_NE(FindEditorNumber(3004), nullptr);
+	EXPECT_EQ(FindEditorNumber(3004)->Type, second);
+	EXPECT_EQ(FindEditorNumber(3004)->Special, -2);
+	EXPECT_EQ(FindEditorNumber(66), nullptr);
+	ASSERT_NE(SpawnableThings.CheckKey(4), nullptr);
+	EXPECT_EQ(*SpawnableThings.CheckKey(4), first);
+	EXPECT_EQ(SpawnableThings.CheckKey(5), nullptr);
+	// Conversations do not depend on the game.
+	ASSERT_NE(StrifeTypes.CheckKey(10), nullptr);
+	EXPECT_EQ(*StrifeTypes.CheckKey(10), heretic);
 }
 
 }
