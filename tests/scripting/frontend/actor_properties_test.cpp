@@ -8,6 +8,8 @@
 #include "level/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "scripting/frontend/sprites.h"
+#include "textures/palette.h"
+#include "textures/textures.h"
 #include "scripting/vm/dynamic_array_type.h"
 #include "utility/scanner.h"
 
@@ -508,6 +510,60 @@ TEST_F(ActorPropertiesTest, InventoryWeaponMorphAndLightProperties)
 	Parse(light, "DynamicLight.type", "RandomFlicker");
 	EXPECT_EQ(intVar(light, "lighttype"), 3);
 	EXPECT_EQ(ParseError(light, "DynamicLight.type", "Strobe"), "Unknown light type 'Strobe'\n");
+}
+
+}
+
+namespace
+{
+
+class TranslationPropertyTest : public ActorPropertiesTest
+{
+protected:
+	void SetUp() override
+	{
+		ActorPropertiesTest::SetUp();
+		GPalette.Init(TTABLE_Count, nullptr);
+		// Distinct colours, so that tables differ by their colours.
+		uint8_t colors[768];
+		for (int i = 0; i < 256; i++)
+		{
+			colors[3 * i] = uint8_t(i);
+			colors[3 * i + 1] = uint8_t(255 - i);
+			colors[3 * i + 2] = uint8_t(i / 2);
+		}
+		GPalette.SetPalette(colors, -1);
+	}
+
+	void TearDown() override
+	{
+		GPalette.Clear();
+		ActorPropertiesTest::TearDown();
+	}
+};
+
+TEST_F(TranslationPropertyTest, NamedTranslationsAndRangesStoredOnce)
+{
+	AActor* d = Defaults(k);
+	Parse(k, "translation", "Ice");
+	EXPECT_EQ(int(d->Translation), R_FindCustomTranslation(FName("Ice")));
+
+	PrintCapture capture;
+	Parse(k, "translation", "\"112:127=96:111\", \"bogus\"");
+	const std::string printed = capture.Take();
+	EXPECT_NE(printed.find("Error in translation 'bogus':\n\034V"), std::string::npos) << printed;
+	const FTranslationID first = FTranslationID::fromInt(int(d->Translation));
+	EXPECT_EQ(first.GetTable(), int(TTABLE_ActorDefinitions));
+	FRemapTable* table = GPalette.TranslationToTable(first);
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->IndexMap[112], 96);
+	EXPECT_EQ(table->IndexMap[127], 111);
+	EXPECT_EQ(table->IndexMap[128], 128);
+
+	// The same ranges again reuse the stored table.
+	PClassActor* other = Derive("TranslatedToo");
+	Parse(other, "translation", "\"112:127=96:111\"");
+	EXPECT_EQ(Defaults(other)->Translation, d->Translation);
 }
 
 }
