@@ -215,4 +215,19 @@ TEST_F(ActionCallTest, BadPrototypeAborts)
 		"\034GVM execution aborted: Bad function prototype in function call to CallW.A_Bad\n|Called from state CallK.0\n");
 }
 
+TEST_F(ActionCallTest, SetActionBindsTheRootClassFunctionByName)
+{
+	VMNativeFunction* look = MakeAction("Actor.A_Look", 1, actor);
+	auto* symbol = new PFunction(actor->ScriptType, FName("A_Look"));
+	TArray<uint32_t> flags;
+	TArray<FName> names;
+	symbol->AddVariant(look->Prototype, flags, names, look, VARF_Method | VARF_Action | VARF_Native, 0);
+	ASSERT_NE(actor->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
+
+	states[0].SetAction("a_look");
+	EXPECT_EQ(states[0].ActionFunc, look);
+	states[0].SetAction("A_NoSuchAction");
+	EXPECT_EQ(states[0].ActionFunc, nullptr);
+}
+
 }

@@ -351,6 +351,35 @@ TEST_F(ActorFlagsTest, FlagNamesAndBinaryAngles)
 	}
 }
 
+TEST_F(ActorFlagsTest, NativesOfTheFlagTable)
+{
+	const NativeFunctionRecord* bam = actortest::FindNativeRecord("DObject", "BAM");
+	const NativeFunctionRecord* handle = actortest::FindNativeRecord("DObject", "HandleDeprecatedFlags");
+	const NativeFunctionRecord* check = actortest::FindNativeRecord("DObject", "CheckDeprecatedFlags");
+	ASSERT_NE(bam, nullptr);
+	ASSERT_NE(handle, nullptr);
+	ASSERT_NE(check, nullptr);
+	int result = 0;
+	VMReturn ret(&result);
+	VMValue angle(270.0);
+	EXPECT_EQ(bam->Entry(&angle, 1, &ret, 1), 1);
+	EXPECT_EQ(result, -1073741824);
+
+	AActor* thing = Spawn(k);
+	VMValue setArguments[3] = { VMValue(static_cast<DObject*>(thing)), VMValue(1), VMValue(int(DEPF_QUARTERGRAVITY)) };
+	EXPECT_EQ(handle->Entry(setArguments, 3, nullptr, 0), 0);
+	EXPECT_EQ(thing->Gravity, 0.25);
+	VMValue checkArguments[2] = { VMValue(static_cast<DObject*>(thing)), VMValue(int(DEPF_QUARTERGRAVITY)) };
+	EXPECT_EQ(check->Entry(checkArguments, 2, &ret, 1), 1);
+	EXPECT_EQ(result, 1);
+
+	// A null self is the null-parameter abort, not a crash.
+	checkArguments[0] = VMValue(static_cast<DObject*>(nullptr));
+	EXPECT_THROW(check->Entry(checkArguments, 2, &ret, 1), CVMAbortException);
+	setArguments[0] = VMValue(static_cast<DObject*>(nullptr));
+	EXPECT_THROW(handle->Entry(setArguments, 3, nullptr, 0), CVMAbortException);
+}
+
 class CVarPointerTest : public ActorFlagsTest
 {
 protected:

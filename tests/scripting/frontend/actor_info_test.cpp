@@ -263,25 +263,16 @@ TEST_F(ActorInfoTest, SpriteTableStartsWithTheThreeSpecialNamesAndNeverCachesAMi
 TEST_F(ActorInfoTest, IgnoreArmorNativeAnswersByName)
 {
 	ParseDamageTypes("damagetype Poison { NOARMOR }");
-	VMNativeFunction* native = nullptr;
-	for (void** slot = AutoSegs::ActionFunctons.Begin(); slot < AutoSegs::ActionFunctons.End(); ++slot)
-	{
-		auto* record = static_cast<NativeFunctionRecord*>(*slot);
-		if (reinterpret_cast<uintptr_t>(record) >= FAutoSeg::FirstRecordAddress &&
-			strcmp(record->ClassName, "_DamageTypeDefinition") == 0 && strcmp(record->FunctionName, "IgnoreArmor") == 0)
-		{
-			VMValue argument(FName("Poison").GetIndex());
-			int result = -1;
-			VMReturn ret(&result);
-			EXPECT_EQ(record->Entry(&argument, 1, &ret, 1), 1);
-			EXPECT_EQ(result, 1);
-			argument = VMValue(FName("Fire").GetIndex());
-			EXPECT_EQ(record->Entry(&argument, 1, &ret, 1), 1);
-			EXPECT_EQ(result, 0);
-			native = reinterpret_cast<VMNativeFunction*>(1);
-		}
-	}
-	EXPECT_NE(native, nullptr) << "no native record";
+	const NativeFunctionRecord* record = actortest::FindNativeRecord("_DamageTypeDefinition", "IgnoreArmor");
+	ASSERT_NE(record, nullptr);
+	VMValue argument(FName("Poison").GetIndex());
+	int result = -1;
+	VMReturn ret(&result);
+	EXPECT_EQ(record->Entry(&argument, 1, &ret, 1), 1);
+	EXPECT_EQ(result, 1);
+	argument = VMValue(FName("Fire").GetIndex());
+	EXPECT_EQ(record->Entry(&argument, 1, &ret, 1), 1);
+	EXPECT_EQ(result, 0);
 }
 
 }

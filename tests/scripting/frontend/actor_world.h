@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/cvars.h"
@@ -17,6 +18,7 @@
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/actor_properties.h"
+#include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -27,6 +29,19 @@ EXTERN_CVAR(Int, developer)
 
 namespace actortest
 {
+
+// The registration record of a native, found in its section.
+inline const NativeFunctionRecord* FindNativeRecord(const char* className, const char* functionName)
+{
+	const NativeFunctionRecord* found = nullptr;
+	AutoSegs::ActionFunctons.ForEach<NativeFunctionRecord>([&](NativeFunctionRecord* record) {
+		if (strcmp(record->ClassName, className) == 0 && strcmp(record->FunctionName, functionName) == 0)
+		{
+			found = record;
+		}
+	});
+	return found;
+}
 
 class ActorWorld : public ::testing::Test
 {
