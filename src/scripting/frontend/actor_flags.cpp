@@ -10,7 +10,10 @@
 
 #include "console/cvars.h"
 #include "console/printf.h"
+#include "level/gamedefs/teams.h"
 #include "level/level_locals.h"
+#include "level/mapload/map_records.h"
+#include "level/terrain.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
 #include "scripting/frontend/actor_info.h"
@@ -21,6 +24,7 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/player_classes.h"
 #include "utility/engine_errors.h"
 
 // The flag words are members of a class with a virtual table; their
@@ -941,6 +945,86 @@ struct NativeStructSize
 	unsigned Size;
 	unsigned Align;
 };
+
+// Pointers to map records are saved as the record's index in the current
+// level's array; a null pointer writes nothing and reads back as null.
+template<class Record, TArray<Record> FLevelLocals::*Array>
+void WriteLevelRecord(FSerializer& arc, const char* key, const void* addr)
+{
+	const Record* record = *static_cast<const Record* const*>(addr);
+	if (record == nullptr || Level == nullptr)
+	{
+		return;
+	}
+	const TArray<Record>& records = Level->*Array;
+	int index = int(record - records.Data());
+	Serialize(arc, key, index, nullptr);
+}
+
+template<class Record, TArray<Record> FLevelLocals::*Array>
+bool ReadLevelRecord(FSerializer& arc, const char* key, void* addr)
+{
+	auto* destination = static_cast<Record**>(addr);
+	int index = -1;
+	*destination = nullptr;
+	if (!arc.HasKey(key))
+	{
+		return false;
+	}
+	Serialize(arc, key, index, nullptr);
+	if (index < 0)
+	{
+		return true;
+	}
+	// The index comes from the file: one past the level's records would
+	// point outside them.
+	if (Level == nullptr || unsigned(index) >= (Level->*Array).Size())
+	{
+		I_Error("Invalid map record index %d for '%s' in savegame", index, key);
+	}
+	*destination = &(Level->*Array)[unsigned(index)];
+	return true;
+}
+
+void WritePlayerPointer(FSerializer& arc, const char* key, const void* addr)
+{
+	const player_t* player = *static_cast<const player_t* const*>(addr);
+	if (player == nullptr)
+	{
+		return;
+	}
+	int index = int(player - players);
+	Serialize(arc, key, index, nullptr);
+}
+
+bool ReadPlayerPointer(FSerializer& arc, const char* key, void* addr)
+{
+	auto* destination = static_cast<player_t**>(addr);
+	*destination = nullptr;
+	if (!arc.HasKey(key))
+	{
+		return false;
+	}
+	int index = -1;
+	Serialize(arc, key, index, nullptr);
+	if (index < 0)
+	{
+		return true;
+	}
+	if (index >= MAXPLAYERS)
+	{
+		I_Error("Invalid player index %d for '%s' in savegame", index, key);
+	}
+	*destination = &players[index];
+	return true;
+}
+
+void SetPointerHooks(PStruct* type, PPointer::WriteHandler write, PPointer::ReadHandler read)
+{
+	auto* pointer = static_cast<PPointer*>(NewPointer(type));
+	pointer->WriteHook = write;
+	pointer->ReadHook = read;
+}
 }
 
 void SetupLoadingCVars()
@@ -962,9 +1046,15 @@ void InitThingdef()
 	// are the engine's own; only the ones that exist so far are sized
 	// exactly, the others are declared so that script declarations bind.
 	static const NativeStructSize NativeStructs[] = {
-		{ "Secplane", 32, 8 }, { "Sector", 8, 8 }, { "Line", 8, 8 }, { "Side", 8, 8 }, { "Vertex", 8, 8 },
-		{ "SectorPortal", 8, 8 }, { "LinePortal", 8, 8 }, { "PlayerClass", 8, 8 }, { "PlayerSkin", 8, 8 },
-		{ "Team", unsigned(sizeof(FString)), alignof(FString) }, { "TerrainDef", 8, 8 },
+		{ "Secplane", unsigned(sizeof(secplane_t)), alignof(secplane_t) },
+		{ "Sector", unsigned(sizeof(sector_t)), alignof(sector_t) },
+		{ "Line", unsigned(sizeof(line_t)), alignof(line_t) },
+		{ "Side", unsigned(sizeof(side_t)), alignof(side_t) },
+		{ "Vertex", unsigned(sizeof(vertex_t)), alignof(vertex_t) },
+		{ "SectorPortal", 8, 8 }, { "LinePortal", 8, 8 },
+		{ "PlayerClass", unsigned(sizeof(FPlayerClass)), alignof(FPlayerClass) }, { "PlayerSkin", 8, 8 },
+		{ "Team", unsigned(sizeof(FTeam)), alignof(FTeam) },
+		{ "TerrainDef", unsigned(sizeof(FTerrainDef)), alignof(FTerrainDef) },
 		{ "PlayerInfo", unsigned(sizeof(player_t)), alignof(player_t) }, { "WBPlayerStruct", 8, 8 },
 	};
 	for (const NativeStructSize& record : NativeStructs)
@@ -973,6 +1063,15 @@ void InitThingdef()
 		type->Size = record.Size;
 		type->Align = record.Align;
 	}
+	SetPointerHooks(NewStruct(FName("Sector"), nullptr, true), &WriteLevelRecord<sector_t, &FLevelLocals::sectors>,
+		&ReadLevelRecord<sector_t, &FLevelLocals::sectors>);
+	SetPointerHooks(NewStruct(FName("Line"), nullptr, true), &WriteLevelRecord<line_t, &FLevelLocals::lines>,
+		&ReadLevelRecord<line_t, &FLevelLocals::lines>);
+	SetPointerHooks(NewStruct(FName("Side"), nullptr, true), &WriteLevelRecord<side_t, &FLevelLocals::sides>,
+		&ReadLevelRecord<side_t, &FLevelLocals::sides>);
+	SetPointerHooks(NewStruct(FName("Vertex"), nullptr, true), &WriteLevelRecord<vertex_t, &FLevelLocals::vertexes>,
+		&ReadLevelRecord<vertex_t, &FLevelLocals::vertexes>);
+	SetPointerHooks(NewStruct(FName("PlayerInfo"), nullptr, true), &WritePlayerPointer, &ReadPlayerPointer);
 
 	SortFlagTables();
 	InitPropertyList();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "level/level_locals.h"
+#include "level/mapload/map_records.h"
 #include "objects/serializer.h"
 #include "simulation/actors/player.h"
 
@@ -441,6 +442,48 @@ TEST_F(CVarPointerTest, PlayerCopiesResolveAfterThePlayersAndOnlyForPlayersInThe
 	FinishLoadingCVars();
 	EXPECT_EQ(slot, &user);
 	SetupLoadingCVars();
+}
+
+TEST_F(ActorFlagsTest, MapRecordPointersSaveAsIndicesAndLoadOnlyValidOnes)
+{
+	level.sectors.Resize(3);
+	FLevelLocals* savedLevel = Level;
+	Level = &level;
+	PType* pointer = NewPointer(NewStruct(FName("Sector"), nullptr, true));
+	sector_t* sector = &level.sectors[2];
+	sector_t* none = nullptr;
+
+	FSerializer writer;
+	writer.OpenWriter();
+	pointer->WriteValue(writer, "sec", &sector);
+	pointer->WriteValue(writer, "none", &none);
+	const std::string json = writer.GetOutput();
+	writer.Close();
+	EXPECT_EQ(json, "{\"sec\":2}");
+
+	auto load = [&](const std::string& text) {
+		sector_t* loaded = reinterpret_cast<sector_t*>(&level);
+		FSerializer reader;
+		EXPECT_TRUE(reader.OpenReader(text.data(), text.size()));
+		pointer->ReadValue(reader, "sec", &loaded);
+		reader.Close();
+		return loaded;
+	};
+	EXPECT_EQ(load(json), sector);
+	EXPECT_EQ(load("{}"), nullptr);
+	EXPECT_EQ(load("{\"sec\":-1}"), nullptr);
+	EXPECT_THROW(load("{\"sec\":3}"), CRecoverableError);
+
+	PType* playerPointer = NewPointer(NewStruct(FName("PlayerInfo"), nullptr, true));
+	player_t* loadedPlayer = nullptr;
+	FSerializer reader;
+	const std::string players = "{\"p\":1,\"bad\":8}";
+	ASSERT_TRUE(reader.OpenReader(players.data(), players.size()));
+	playerPointer->ReadValue(reader, "p", &loadedPlayer);
+	EXPECT_EQ(loadedPlayer, &::players[1]);
+	EXPECT_THROW(playerPointer->ReadValue(reader, "bad", &loadedPlayer), CRecoverableError);
+	reader.Close();
+	Level = savedLevel;
 }
 
 }
