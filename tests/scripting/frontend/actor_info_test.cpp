@@ -1,7 +1,12 @@
 #include "actor_world.h"
 
 #include <cstring>
+#include <vector>
 
+#include "support/fixtures.h"
+#include "support/tempdir.h"
+
+#include "filesystem/filesystem.h"
 #include "level/game_info.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/mapinfo_parser.h"
@@ -325,6 +330,45 @@ TEST_F(ActorNumbersTest, NumbersAreRegisteredForTheGameAndDuplicatesReported)
 	// Conversations do not depend on the game.
 	ASSERT_NE(StrifeTypes.CheckKey(10), nullptr);
 	EXPECT_EQ(*StrifeTypes.CheckKey(10), heretic);
+}
+
+}
+
+namespace
+{
+
+class AltHudTest : public ActorWorld
+{
+protected:
+	void TearDown() override
+	{
+		fileSystem.DeleteAll();
+		ActorWorld::TearDown();
+	}
+};
+
+TEST_F(AltHudTest, ConfigurationLumpsSetItemIconsAndReportBadClasses)
+{
+	PClassActor* inventory = Derive("Inventory");
+	AddVar(inventory, "AltHUDIcon", BuiltinTextureID);
+	PClassActor* medkit = Derive("AltMedkit", inventory);
+	*static_cast<int*>(Defaults(medkit)->ScriptVar(FName("AltHUDIcon"), nullptr)) = 77;
+	Derive("AltDecoration");
+
+	testsupport::TempDir folder;
+	const std::vector<uint8_t> wad = testsupport::WadBuilder()
+		.lump("ALTHUDCF", "Health MISSING\nAltMedkit 0\nAltDecoration SOMEPIC\nGhostItem SOMEPIC\nBerserk NULL\n")
+		.build();
+	const auto path = folder.write("althud.wad", wad);
+	ASSERT_TRUE(fileSystem.InitSingleFile(path.string().c_str()));
+
+	PrintCapture capture;
+	InitAltHudIcons();
+	EXPECT_EQ(capture.Take(), "Invalid item class 'AltDecoration' in ALTHUDCF\nUnknown item class 'GhostItem' in ALTHUDCF\n");
+	// "0" clears the icon; graphics that do not exist leave the defaults.
+	EXPECT_EQ(*static_cast<int*>(Defaults(medkit)->ScriptVar(FName("AltHUDIcon"), nullptr)), -1);
+	EXPECT_EQ(AltHudHealthIcon, -1);
+	EXPECT_EQ(AltHudBerserkIcon, -1);
 }
 
 }
