@@ -427,6 +427,16 @@ TEST_F(CVarPointerTest, PlayerCopiesResolveAfterThePlayersAndOnlyForPlayersInThe
 	FIntCVar user("actorinfo_test_user", 4, CVarFlags::UserInfo);
 	EXPECT_EQ(Load("{\"ptr\":{\"name\":\"actorinfo_test_global\"}}"), &global);
 
+	PType* pointer = NewPointer(NewStruct(FName("CVar"), nullptr, true));
+	FBaseCVar* saved = &global;
+	FBaseCVar* none = nullptr;
+	FSerializer writer;
+	writer.OpenWriter();
+	pointer->WriteValue(writer, "ptr", &saved);
+	pointer->WriteValue(writer, "none", &none);
+	EXPECT_EQ(std::string(writer.GetOutput()), "{\"ptr\":{\"name\":\"actorinfo_test_global\"}}");
+	writer.Close();
+
 	playeringame[2] = true;
 	SetupLoadingCVars();
 	EXPECT_EQ(Load("{\"ptr\":{\"name\":\"actorinfo_test_user\",\"player\":2}}"), nullptr);
