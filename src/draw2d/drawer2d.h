@@ -13,30 +13,6 @@
 class FFont;
 class FGameTexture;
 
-// Named render styles; flat fills take these values.
-enum ERenderStyle : int
-{
-	STYLE_None = 0,
-	STYLE_Normal = 1,
-	STYLE_Fuzzy = 2,
-	STYLE_SoulTrans = 3,
-	STYLE_OptFuzzy = 4,
-	STYLE_Stencil = 5,
-	STYLE_Translucent = 6,
-	STYLE_Add = 7,
-	STYLE_Shaded = 8,
-	STYLE_TranslucentStencil = 9,
-	STYLE_Shadow = 10,
-	STYLE_Subtract = 11,
-	STYLE_AddStencil = 12,
-	STYLE_AddShaded = 13,
-	STYLE_Multiply = 14,
-	STYLE_InverseMultiply = 15,
-	STYLE_ColorBlend = 16,
-	STYLE_Source = 17,
-	STYLE_ColorAdd = 18,
-};
-
 // The draw tags of a text, character or texture command, already parsed.
 struct DrawParms
 {

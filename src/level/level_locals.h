@@ -120,6 +120,11 @@ struct FLevelLocals
 	level_info_t* info = nullptr;
 	// The level was reopened from a hub snapshot.
 	bool ReopenedFromHub = false;
+	// What the intermission counts against: monsters that must die, items
+	// and secrets to find.
+	int total_monsters = 0;
+	int total_items = 0;
+	int total_secrets = 0;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,

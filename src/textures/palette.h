@@ -21,6 +21,8 @@ enum TranslationTable
 	TTABLE_Fonts = 0,
 	TTABLE_Players = 1,
 	TTABLE_Standard = 3,
+	TTABLE_ActorDefinitions = 7,
+	TTABLE_Blood = 8,
 	TTABLE_RainPillar = 9,
 	TTABLE_ScriptAdded = 11,
 	TTABLE_Count = 12,
@@ -147,6 +149,10 @@ private:
 };
 
 extern PaletteContainer GPalette;
+
+// The translation that tints an actor's blood sprites toward the colour,
+// stored once per colour; the identity (0) before the tables exist.
+FTranslationID CreateBloodTranslation(PalEntry color);
 
 // Reads PLAYPAL (and COLORMAP when present) from the game data and sets up
 // the palette, the fullbright colours and the colour lookup tables.

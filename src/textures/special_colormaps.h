@@ -12,3 +12,7 @@ struct FSpecialColormap
 };
 
 extern TArray<FSpecialColormap> SpecialColormaps;
+
+// Adds the map that runs from the start colour at black to the end colour at
+// white (components 0..2), or finds an equal one; returns its index.
+int AddSpecialColormap(PalEntry* palette, float r1, float g1, float b1, float r2, float g2, float b2);

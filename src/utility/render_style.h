@@ -22,11 +22,18 @@ enum ERenderStyleFactor : uint8_t
 	STYLEALPHA_One = 1,
 	STYLEALPHA_Src = 2,      // the source alpha
 	STYLEALPHA_InvSrc = 3,   // one minus the source alpha
+	STYLEALPHA_SrcCol = 4,   // the source colour
+	STYLEALPHA_InvSrcCol = 5,
+	STYLEALPHA_DstCol = 6,   // the colour already drawn
+	STYLEALPHA_InvDstCol = 7,
 };
 
 enum ERenderStyleFlags : uint8_t
 {
+	STYLEF_TransSoulsAlpha = 0x01, // the alpha of transsouls, not the given one
 	STYLEF_Alpha1 = 0x02,    // ignore the given alpha and use 1
+	STYLEF_ColorIsFixed = 0x04, // draw in the fill colour (stencils)
+	STYLEF_RedIsAlpha = 0x08,   // the red channel is the alpha (shaded)
 };
 
 // The value of an alpha factor for a given alpha; colour factors count as 0.5.
@@ -74,3 +81,31 @@ struct FRenderStyle
 };
 
 static_assert(sizeof(FRenderStyle) == 4, "FRenderStyle is stored as one 32-bit word");
+
+// The numbered styles of older definitions and savegames; flat fills take
+// these values too.
+enum ERenderStyle : int
+{
+	STYLE_None,
+	STYLE_Normal,
+	STYLE_Fuzzy,
+	STYLE_SoulTrans,
+	STYLE_OptFuzzy,
+	STYLE_Stencil,
+	STYLE_Translucent,
+	STYLE_Add,
+	STYLE_Shaded,
+	STYLE_TranslucentStencil,
+	STYLE_Shadow,
+	STYLE_Subtract,
+	STYLE_AddStencil,
+	STYLE_AddShaded,
+	STYLE_Multiply,
+	STYLE_InverseMultiply,
+	STYLE_ColorBlend,
+	STYLE_Source,
+	STYLE_ColorAdd,
+	STYLE_Count,
+};
+
+extern const FRenderStyle LegacyRenderStyles[STYLE_Count];

@@ -48,12 +48,6 @@ void FMapInfoParser::ParseAMColors(bool)
 	SkipBlock();
 }
 
-void FMapInfoParser::ParseDamageDefinition()
-{
-	sc.MustGetString();
-	SkipBlock();
-}
-
 void FMapInfoParser::ParseDoomEdNums()
 {
 	SkipBlock();

@@ -15,13 +15,10 @@ int DefaultSkillIndex = -1;
 
 CVARD(Int, skill, 2, 0, "sets the skill for the next newly started game")
 
-namespace
-{
-
 // The console may set skill to anything at any time; the game asks for the
 // current skill many times a tic, so a value outside the list must not index
 // past it.
-const FSkillInfo* CurrentSkill()
+FSkillInfo* G_CurrentSkill()
 {
 	const int count = int(SkillList.Size());
 	if (count == 0) return nullptr;
@@ -30,8 +27,6 @@ const FSkillInfo* CurrentSkill()
 	else if (index >= count) index = count - 1;
 	return &SkillList[unsigned(index)];
 }
-
-} // namespace
 
 void FMapInfoParser::ParseSkill()
 {
@@ -210,7 +205,7 @@ void FMapInfoParser::ParseSkill()
 
 int G_SkillProperty(ESkillProperty prop)
 {
-	const FSkillInfo* current = CurrentSkill();
+	const FSkillInfo* current = G_CurrentSkill();
 	if (current == nullptr) return 0;
 	switch (prop)
 	{
@@ -244,7 +239,7 @@ int G_SkillProperty(ESkillProperty prop)
 
 double G_SkillProperty(EFSkillProperty prop)
 {
-	const FSkillInfo* current = CurrentSkill();
+	const FSkillInfo* current = G_CurrentSkill();
 	if (current == nullptr) return 0;
 	switch (prop)
 	{
@@ -263,7 +258,7 @@ double G_SkillProperty(EFSkillProperty prop)
 
 const char* G_SkillName()
 {
-	const FSkillInfo* current = CurrentSkill();
+	const FSkillInfo* current = G_CurrentSkill();
 	if (current == nullptr) return "";
 	// The player class's own menu text needs the console player's class,
 	// which the player code does not offer yet; the skill's text applies.

@@ -92,6 +92,9 @@ extern int DefaultSkillIndex;
 
 EXTERN_CVAR(Int, skill)
 
+// The skill being played: skill clamped into the list; null without skills.
+FSkillInfo* G_CurrentSkill();
+
 int G_SkillProperty(ESkillProperty prop);
 double G_SkillProperty(EFSkillProperty prop);
 const char* G_SkillName();

@@ -2,7 +2,50 @@
 // Actors: the thinkers that occupy a map. Registered as "Actor", the base
 // every actor class descends from.
 
+#include <cstdint>
+
 #include "objects/thinker.h"
+#include "utility/name.h"
+#include "utility/render_style.h"
+
+struct FLevelLocals;
+struct FLinkContext;
+struct sector_t;
+
+// Bits of AActor::flags that the engine itself tests.
+enum : uint32_t
+{
+	MF_SOLID = 0x2,
+	MF_SHOOTABLE = 0x4,
+	MF_NOSECTOR = 0x8,
+	MF_NOBLOCKMAP = 0x10,
+	MF_NOGRAVITY = 0x200,
+	MF_DROPOFF = 0x400,
+	MF_MISSILE = 0x10000,
+	MF_COUNTKILL = 0x400000,
+	MF_COUNTITEM = 0x800000,
+	MF_FRIENDLY = 0x8000000,
+};
+
+// Bits of AActor::flags2.
+enum : uint32_t
+{
+	MF2_NOTELEPORT = 0x80,
+	MF2_CANPASS = 0x1000,
+	MF2_ACTIVATEIMPACT = 0x200000,
+	MF2_CANPUSHWALLS = 0x400000,
+	MF2_ACTIVATEMCROSS = 0x800000,
+	MF2_ACTIVATEPCROSS = 0x1000000,
+	MF2_ARGSDEFINED = 0x20000000,
+};
+
+enum : uint32_t
+{
+	MF3_ISMONSTER = 0x2000,
+	MF4_CANUSEWALLS = 0x200,
+	MF5_COUNTSECRET = 0x10,
+	MF5_BLOODSPLATTER = 0x100,
+};
 
 // Bits of AActor::flags8.
 enum : uint32_t
@@ -12,13 +55,32 @@ enum : uint32_t
 	MF8_RECREATELIGHTS = 0x100,
 };
 
+// The bounce bits that the bounce types replace as a whole; 0x80 has no
+// flag name and only the compatibility bounce types set it.
+enum : uint32_t
+{
+	BOUNCE_TypeMask = 0x10EF,
+};
+
 class AActor : public DThinker
 {
 	DECLARE_CLASS(AActor, DThinker)
 public:
 	// No initialisers: creation copies the class defaults into these before
-	// the constructor runs.
+	// the constructor runs, so every member is plain data that a byte copy
+	// carries over.
+	uint32_t flags;
+	uint32_t flags2;
+	uint32_t flags3;
+	uint32_t flags4;
+	uint32_t flags5;
+	uint32_t flags6;
+	uint32_t flags7;
 	uint32_t flags8;        // saved as "flags8"
+	uint32_t flags9;
+	uint32_t renderflags;
+	uint32_t renderflags2;
+	uint32_t bounceflags;
 	uint8_t effects;        // particle effects (FX_*), saved as "effects"
 	int fountaincolor;      // particle fountain colour, 0 for none
 	bool LocalRenderOff;    // not drawn for the console player
@@ -30,8 +92,67 @@ public:
 		double Roll;
 	} Angles;
 
+	FLevelLocals* Level;
+	int health;
+	int reactiontime;
+	FName DamageType;
+	FName PainType;
+	FName DeathType;
+	double Gravity;
+	// The damage factor for every type the class lists no factor of its own.
+	double DamageFactor;
+	double meleerange;
+	double meleethreshold;
+	double maxtargetrange;
+	int MinMissileChance;
+	double missilechancemult;
+	double bouncefactor;
+	double wallbouncefactor;
+	int PainChance;
+	int threshold;
+	int DefThreshold;
+	// -1 when DamageFunc computes the damage.
+	int Damage;
+	void* DamageFunc;
+	struct
+	{
+		double X;
+		double Y;
+	} Scale;
+	double Alpha;
+	FRenderStyle RenderStyle;
+	uint32_t Translation;
+	uint32_t fillcolor;
+	uint32_t BloodColor;
+	uint32_t BloodTranslation;
+	uint8_t FloatBobPhase;
+	double FloatBobStrength;
+	double FloatBobFactor;
+	int args[5];
+	int PoisonDamage;
+	int PoisonDuration;
+	int PoisonPeriod;
+	double SpriteAngle;
+	double Friction;
+	int activationtype;
+	uint8_t DesignatedTeam;
+	int VisibleToTeam;
+	// A decal name until the decal library replaces it by its generator.
+	FName DecalGenerator;
+	// Interned in a process-wide pool, so defaults may be copied bytewise.
+	const char* Tag;
+	int sprite;
+
 	bool ShouldRenderLocally() const { return !LocalRenderOff; }
 	// Attaches, keeps or removes the dynamic lights that the actor's class
 	// defines for its current sprite and frame.
 	void SetDynamicLights();
+	// Null or empty clears the tag.
+	void SetTag(const char* text);
+	// The sector lists and the blockmap do not exist yet; the calls are
+	// counted so that callers' pairing can be checked.
+	void UnlinkFromWorld(FLinkContext* context);
+	void LinkToWorld(FLinkContext* context, bool spawningMapThing = false, sector_t* sector = nullptr);
+	static int UnlinkCount;
+	static int LinkCount;
 };

@@ -1,5 +1,7 @@
 #include "simulation/actors/info.h"
 
+#include "objects/class_registry.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -40,4 +42,24 @@ PClassActor* FState::StaticFindStateOwner(const FState* state)
 			return const_cast<PClassActor*>(cls);
 	}
 	return nullptr;
+}
+
+FString FState::StaticGetStateName(const FState* state, PClassActor* info)
+{
+	if (state == nullptr)
+	{
+		return "(null)";
+	}
+	PClassActor* owner = info;
+	FStateBlock block = owner != nullptr ? GetOwnedStates(owner) : FStateBlock{};
+	if (block.States == nullptr || state < block.States || state >= block.States + block.NumOwnedStates)
+	{
+		owner = StaticFindStateOwner(state);
+		block = owner != nullptr ? GetOwnedStates(owner) : FStateBlock{};
+	}
+	if (owner == nullptr)
+	{
+		return FStringf("%p", static_cast<const void*>(state));
+	}
+	return FStringf("%s.%d", owner->TypeName(), int(state - block.States));
 }

@@ -3,7 +3,10 @@
 // contiguous block of states; states made by DeHackEd beyond every block
 // carry their DeHackEd number instead.
 
+#include <cstdint>
+
 #include "utility/cycle_timer.h"
+#include "utility/fstring.h"
 
 class PClass;
 using PClassActor = PClass;
@@ -12,13 +15,78 @@ using PClassActor = PClass;
 // resets it and the "think" statistics page shows it.
 extern cycle_t ActionCycles;
 
+class AActor;
+class VMFunction;
+struct FStateParamInfo;
+
+// Bits of FState::StateFlags.
+enum : uint8_t
+{
+	STF_SLOW = 0x1,
+	STF_FAST = 0x2,
+	STF_FULLBRIGHT = 0x4,
+	STF_NODELAY = 0x8,
+	STF_SAMEFRAME = 0x10,
+	STF_CANRAISE = 0x20,
+	STF_DEHACKED = 0x40,
+	// Consumes ammunition; only DeHackEd sets it.
+	STF_CONSUMEAMMO = 0x80,
+};
+
 struct FState
 {
+	FState* NextState = nullptr;
+	VMFunction* ActionFunc = nullptr;
+	int32_t sprite = 0;
+	int16_t Tics = 0;
+	uint16_t TicRange = 0;
+	int16_t Misc1 = 0;
+	int16_t Misc2 = 0;
+	uint8_t Frame = 0;
+	// 15: every use (actor, item, weapon, overlay).
+	uint8_t UseFlags = 0;
+	uint8_t StateFlags = 0;
 	// Negative for a state that DeHackEd did not create.
 	int DehIndex = -1;
 
+	bool GetSlow() const { return (StateFlags & STF_SLOW) != 0; }
+	bool GetFast() const { return (StateFlags & STF_FAST) != 0; }
+	bool GetFullbright() const { return (StateFlags & STF_FULLBRIGHT) != 0; }
+	bool GetNoDelay() const { return (StateFlags & STF_NODELAY) != 0; }
+	bool GetSameFrame() const { return (StateFlags & STF_SAMEFRAME) != 0; }
+	bool GetCanRaise() const { return (StateFlags & STF_CANRAISE) != 0; }
+	bool GetDehacked() const { return (StateFlags & STF_DEHACKED) != 0; }
+
+	// Binds the native action function of that name of the root actor class;
+	// an unknown name unbinds.
+	void SetAction(const char* name);
+	// Aborts the script when self (or the owner, for functions that take
+	// one) is not of the class the action function was declared for.
+	bool CheckCallerType(AActor* self, AActor* stateowner);
+	// False when the state has no action function. A state returned by the
+	// function lands in *stateret when the caller asked for one.
+	bool CallAction(AActor* self, AActor* stateowner, FStateParamInfo* info, FState** stateret);
+
 	// The class whose owned block holds the state, or null.
 	static PClassActor* StaticFindStateOwner(const FState* state);
+	// "Class.Index" for messages; "(null)" or the bare address without an owner.
+	static FString StaticGetStateName(const FState* state, PClassActor* info = nullptr);
+};
+
+enum EStateType : int
+{
+	STATE_Actor,
+	STATE_Psprite,
+	STATE_StateChain,
+};
+
+// Which kind of caller runs a state's action: an actor, a player sprite or
+// a state chain of an item.
+struct FStateParamInfo
+{
+	FState* mCallingState = nullptr;
+	EStateType mStateType = STATE_Actor;
+	int mPSPIndex = 0;
 };
 
 struct FStateBlock

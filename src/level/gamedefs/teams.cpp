@@ -1,0 +1,3 @@
+#include "level/gamedefs/teams.h"
+
+TArray<FTeam> Teams;
