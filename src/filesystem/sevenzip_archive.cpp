@@ -91,14 +91,15 @@ private:
 	locale_t previous = locale_t(0);
 };
 
+constexpr uint64_t MaxDecodedHeader = uint64_t(256) << 20;
+
 // libarchive sizes its tables from the counts in a 7z header before it reads
 // the items they count, so a header of a few bytes can ask for gigabytes.
 // Every item a header counts takes at least one bit of that header, which
 // bounds each count by eight times the header's length; this walk checks the
 // counts up to the first record it does not need to understand and leaves the
-// rest of the validation to libarchive.
-constexpr uint64_t MaxDecodedHeader = uint64_t(256) << 20;
-
+// rest of the validation to libarchive. An encoded header is unpacked into
+// one buffer of its declared size, which MaxDecodedHeader bounds.
 class HeaderCountCheck
 {
 public:
@@ -342,27 +343,35 @@ private:
 	bool encodedHeader = false;
 };
 
-// The bytes of the header record that the start header points at, as far as
-// the file holds them: libarchive parses a header as it reads it and checks
-// its CRC only at the end, so a header cut short by the end of the file still
-// reaches the allocations its counts ask for. Empty when there is nothing to
-// read; libarchive then reports the damage itself.
-std::vector<uint8_t> ReadNextHeader(FileReader& file)
+enum class HeaderPlace
+{
+	Absent,
+	Inside,
+	// Past the end of the file: a cut-short or damaged archive. libarchive
+	// parses a header as it reads it and checks its CRC only at the end, and
+	// sizes buffers from the start header's figures, so such a file is
+	// refused before it gets there.
+	Beyond,
+};
+
+// The header record that the start header points at. Absent when the start
+// header cannot be read or names no header; libarchive then reports that.
+HeaderPlace ReadNextHeader(FileReader& file, std::vector<uint8_t>& header)
 {
 	uint8_t start[32];
-	if (!probe::ReadAt(file, 0, start, sizeof start)) return {};
+	if (!probe::ReadAt(file, 0, start, sizeof start)) return HeaderPlace::Absent;
 	uint64_t offset = 0, size = 0;
 	for (int i = 7; i >= 0; i--)
 	{
 		offset = (offset << 8) | start[12 + i];
 		size = (size << 8) | start[20 + i];
 	}
+	if (size == 0) return HeaderPlace::Absent;
 	const uint64_t length = probe::FileLength(file);
-	if (size == 0 || length < 32 || offset >= length - 32) return {};
-	const uint64_t present = std::min(size, length - 32 - offset);
-	std::vector<uint8_t> header(static_cast<size_t>(present));
-	if (!probe::ReadAt(file, 32 + offset, header.data(), header.size())) return {};
-	return header;
+	if (length < 32 || offset > length - 32 || size > length - 32 - offset) return HeaderPlace::Beyond;
+	header.resize(static_cast<size_t>(size));
+	if (!probe::ReadAt(file, 32 + offset, header.data(), header.size())) return HeaderPlace::Beyond;
+	return HeaderPlace::Inside;
 }
 
 constexpr uint64_t DefaultCacheLimit = uint64_t(8) << 20;
@@ -679,7 +688,12 @@ F7ZFile::~F7ZFile()
 bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 {
 	{
-		const std::vector<uint8_t> header = ReadNextHeader(reader);
+		std::vector<uint8_t> header;
+		if (ReadNextHeader(reader, header) == HeaderPlace::Beyond)
+		{
+			callback(FSMessageLevelError, "%s: 7z header lies beyond the end of the file\n", archivePath);
+			return false;
+		}
 		if (!HeaderCountCheck(header.data(), header.size()).Passes())
 		{
 			callback(FSMessageLevelError, "%s: 7z header counts more items than it holds\n", archivePath);

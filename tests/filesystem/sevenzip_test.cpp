@@ -234,20 +234,30 @@ TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)
 }
 
 // Fuzzing finds: 148 bytes whose header counts 67 million folders, which
-// libarchive would size a 7 GB table for before noticing the header ends.
-TEST(SevenZip, HeaderCountingMoreThanItHoldsIsRefusedBeforeDecoding)
+// libarchive would size a 7 GB table for before noticing the header ends; the
+// same header cut short by the end of the file, and one whose start header
+// declares a next header of half a terabyte. libarchive parses a header as it
+// reads it and checks its CRC last, so each reached a huge allocation.
+TEST(SevenZip, HeadersAskingForMoreThanTheFileHoldsAreRefusedBeforeDecoding)
 {
-	// The second is the same header cut short by the end of the file, which
-	// libarchive parses as far as it goes before it checks the CRC.
-	for (const char* name : { "7z_counts_too_many.7z", "7z_counts_too_many_cut_short.7z" })
+	const struct
+	{
+		const char* name;
+		const char* message;
+	} cases[] = {
+		{ "7z_counts_too_many.7z", "7z header counts more items than it holds" },
+		{ "7z_counts_too_many_cut_short.7z", "7z header lies beyond the end of the file" },
+		{ "7z_header_size_too_large.7z", "7z header lies beyond the end of the file" },
+	};
+	for (const auto& c : cases)
 	{
 		MessageLog log;
-		const auto path = DataPath(name);
-		EXPECT_FALSE(OpenFixture(name));
-		EXPECT_EQ(log.count(1, path.string() + ": 7z header counts more items than it holds\n"), 1) << name;
+		const auto path = DataPath(c.name);
+		EXPECT_FALSE(OpenFixture(c.name));
+		EXPECT_EQ(log.count(1, path.string() + ": " + c.message + "\n"), 1) << c.name;
 	}
 
-	// The check leaves every well-formed fixture alone.
+	// The checks leave every well-formed fixture alone.
 	for (const char* name : { "7z_tree.7z", "7z_folders.7z", "7z_solid.7z", "7z_large.7z", "7z_unicode.7z" })
 	{
 		EXPECT_TRUE(OpenFixture(name)) << name;
