@@ -49,3 +49,24 @@ private:
 	FString lastTitle;
 	FString lastMessage;
 };
+
+// One key of the on-screen keyboard: its engine scan code and its label.
+struct KeyCoded
+{
+	int keyCode = 0;
+	const char* keyLabel = nullptr;
+};
+
+// Name of the on-screen keyboard's escape button.
+constexpr const char* EmulatorKeyboardEscButtonName = "MENU";
+
+// Posted after every recognised game-controller button, so the on-screen
+// keyboard can hide and the controller handler knows a pad is in use.
+class GameControllerNotifications
+{
+public:
+	using Observer = void (*)(void* context);
+	static void addObserver(Observer observer, void* context);
+	static void removeObserver(Observer observer, void* context);
+	static void postDidInput();
+};
