@@ -572,6 +572,9 @@ bool I_SetCursor(FGameTexture* cursor)
 		}
 		return true;
 	}
+	// A placeholder without pixels cannot be shown; the old cursor stays.
+	if (cursor->GetTexture() == nullptr)
+		return false;
 	FBitmap source = cursor->GetTexture()->GetBgraBitmap(nullptr);
 	if (source.GetWidth() > 32 || source.GetHeight() > 32)
 		return false;

@@ -9,6 +9,7 @@
 #include "controls/input_holders.h"
 #include "platform/input.h"
 #include "posted_events.h"
+#include "textures/textures.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Bool, use_mouse)
@@ -275,5 +276,22 @@ TEST_F(InputTest, NoPointerCaptureWithoutUseMouse)
 	SDL_DestroyWindow(window);
 }
 
+
+TEST_F(InputTest, ColourCursorAtMostThirtyTwoPixels)
+{
+	FGameTexture small(std::make_unique<FTexture>(16, 16), "SMALL", ETextureType::MiscPatch);
+	FGameTexture wide(std::make_unique<FTexture>(33, 16), "WIDE", ETextureType::MiscPatch);
+	FGameTexture empty("EMPTY", ETextureType::MiscPatch);
+	FGameTexture none("-", ETextureType::Null);
+	ASSERT_TRUE(I_SetCursor(&small));
+	// The offscreen driver makes no cursors, so installed may be null there.
+	SDL_Cursor* installed = SDL_GetCursor();
+	EXPECT_FALSE(I_SetCursor(&wide));
+	EXPECT_EQ(SDL_GetCursor(), installed);
+	EXPECT_FALSE(I_SetCursor(&empty));
+	EXPECT_EQ(SDL_GetCursor(), installed);
+	EXPECT_TRUE(I_SetCursor(&none));
+	EXPECT_TRUE(I_SetCursor(nullptr));
+}
 
 }
