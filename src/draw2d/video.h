@@ -43,6 +43,15 @@ private:
 	int height;
 };
 
+// The video driver: makes the frame buffer of the platform's window.
+class IVideo
+{
+public:
+	virtual ~IVideo() = default;
+	virtual DFrameBuffer* CreateFrameBuffer() = 0;
+	virtual void DumpAdapters() {}
+};
+
 extern DFrameBuffer* screen;
 // The drawer of the screen: everything 2D that a frame draws goes through it.
 extern F2DDrawer* drawer2D;

@@ -14,6 +14,8 @@
 #include "console/printf.h"
 #include "platform/app_bridge.h"
 #include "platform/window_focus.h"
+#include "render/opengl/opengl_framebuffer.h"
+#include "render/vulkan/vulkan_device.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/version.h"
@@ -26,6 +28,7 @@ EXTERN_CVAR(Bool, win_maximized)
 EXTERN_CVAR(Int, vid_defwidth)
 EXTERN_CVAR(Int, vid_defheight)
 EXTERN_CVAR(Bool, vid_fullscreen)
+CVAR(Bool, vk_debug, false, Archived | GlobalSection)
 
 CUSTOM_CVAR(Bool, gl_debug, false, Archived | GlobalSection | NoInitialCallback)
 {
@@ -84,6 +87,11 @@ void* DefaultCreateGLContext(SDL_Window* window)
 	return SDL_GL_CreateContext(window);
 }
 
+DFrameBuffer* DefaultCreateVulkanDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
+{
+	return new VulkanRenderDevice(nullptr, fullscreen, std::move(surface));
+}
+
 }
 
 CUSTOM_CVAR(Int, vid_adapter, 0, Archived | GlobalSection | NoInitialCallback)
@@ -119,6 +127,7 @@ SDL_Window* window = nullptr;
 int numDisplays = 0;
 bool fullscreenSwitch = false;
 void* (*CreateGLContext)(SDL_Window* window) = DefaultCreateGLContext;
+DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface) = DefaultCreateVulkanDevice;
 
 const int GLVersions[][2] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {3, 3}, {3, 2}, {2, 0}, {0, 0}};
 
@@ -464,4 +473,113 @@ CCMD(vid_list_sdl_render_drivers)
 		if (SDL_GetRenderDriverInfo(i, &info) == 0)
 			Printf("%s\n", info.name);
 	}
+}
+
+bool I_CreateVulkanSurface(void* instance, uint64_t* surface)
+{
+	if (Priv::window == nullptr)
+		return false;
+	VkSurfaceKHR handle = VK_NULL_HANDLE;
+	const bool made = SDL_Vulkan_CreateSurface(Priv::window, static_cast<VkInstance>(instance), &handle) == SDL_TRUE;
+	SDLWindowAfterSurfaceCreate(Priv::window);
+	*surface = uint64_t(handle);
+	return made;
+}
+
+IVideo* Video = nullptr;
+
+SDLVideo::SDLVideo()
+{
+	if (SDL_Init(SDL_INIT_VIDEO) < 0)
+	{
+		fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+		return;
+	}
+	videoStarted = true;
+	vulkanEnabled = true;
+	Priv::CreateWindow(Priv::VulkanWindowFlag);
+	if (Priv::window == nullptr)
+		vulkanEnabled = false;
+}
+
+SDLVideo::~SDLVideo()
+{
+	surface.reset();
+	if (videoStarted)
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+DFrameBuffer* SDLVideo::CreateFrameBuffer()
+{
+	if (vulkanEnabled)
+	{
+		try
+		{
+			unsigned count = 64;
+			const char* names[64];
+			if (!I_GetVulkanPlatformExtensions(&count, names))
+				VulkanError("I_GetVulkanPlatformExtensions failed");
+			VulkanInstanceBuilder builder;
+			builder.DebugLayer(vk_debug);
+			for (unsigned i = 0; i < count; i++)
+				builder.RequireExtension(names[i]);
+			std::shared_ptr<VulkanInstance> instance = builder.Create();
+			uint64_t handle = 0;
+			if (!I_CreateVulkanSurface(instance->Instance, &handle))
+				VulkanError("I_CreateVulkanSurface failed");
+			surface = std::make_shared<VulkanSurface>(instance, VkSurfaceKHR(handle));
+			return Priv::CreateVulkanDevice(vid_fullscreen, surface);
+		}
+		catch (const CVulkanError& error)
+		{
+			surface.reset();
+			if (Priv::window != nullptr)
+				Priv::DestroyWindow();
+			Printf("\x1cGInitialization of Vulkan failed: %s\n", error.what());
+		}
+	}
+	return new OpenGLRenderer::OpenGLFrameBuffer(nullptr, vid_fullscreen);
+}
+
+void SDLVideo::DumpAdapters()
+{
+	Priv::updateDisplayInfo();
+	for (int i = 0; i < Priv::numDisplays; i++)
+	{
+		int x = 0, y = 0, w = 0, h = 0;
+		if (!Priv::displayBounds(i, x, y, w, h))
+			break;
+		Printf("%s%d. [%dx%d @ (%d,%d)]\n", i == *vid_adapter ? "\x1c+" : "", i, w, h, x, y);
+	}
+}
+
+IVideo* gl_CreateVideo()
+{
+	return new SDLVideo;
+}
+
+void I_InitGraphics()
+{
+	SDL_SetHint(SDL_HINT_VIDEO_MAC_FULLSCREEN_SPACES, "0");
+	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+		I_FatalError("Could not initialize SDL video:\n%s\n", SDL_GetError());
+	Printf("Using video driver %s\n", SDL_GetCurrentVideoDriver());
+	Video = gl_CreateVideo();
+	if (Video == nullptr)
+		I_FatalError("Failed to initialize display");
+}
+
+void I_ShutdownGraphics()
+{
+	if (screen != nullptr)
+	{
+		DFrameBuffer* frameBuffer = screen;
+		screen = nullptr;
+		delete frameBuffer;
+	}
+	delete Video;
+	Video = nullptr;
+	Priv::DestroyWindow();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -3,6 +3,9 @@
 // fullscreen, window size, drawable size, swap interval and buffer swap.
 // The renderers' frame buffers derive from these classes.
 
+#include <cstdint>
+#include <memory>
+
 #include "draw2d/video.h"
 
 struct SDL_Window;
@@ -75,7 +78,45 @@ protected:
 	void* GLContext = nullptr;
 };
 
+class VulkanSurface;
+
+// The video driver on SDL: Vulkan first, OpenGL when Vulkan fails.
+class SDLVideo : public IVideo
+{
+public:
+	SDLVideo();
+	~SDLVideo() override;
+	SDLVideo(const SDLVideo&) = delete;
+	SDLVideo& operator=(const SDLVideo&) = delete;
+
+	DFrameBuffer* CreateFrameBuffer() override;
+	void DumpAdapters() override;
+
+	bool VulkanEnabled() const { return vulkanEnabled; }
+
+private:
+	bool vulkanEnabled = false;
+	bool videoStarted = false;
+	std::shared_ptr<VulkanSurface> surface;
+};
+
+// The video driver made by I_InitGraphics; null before and after.
+extern IVideo* Video;
+void I_InitGraphics();
+void I_ShutdownGraphics();
+IVideo* gl_CreateVideo();
+
+namespace Priv
+{
+// Makes the Vulkan frame buffer on the surface; replaceable so that a
+// failing device can be tried.
+extern DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface);
+}
+
 void ProcessSDLWindowEvent(const SDL_WindowEvent& event);
 void I_SetWindowTitle(const char* title);
 void I_GetVulkanDrawableSize(int* width, int* height);
 bool I_GetVulkanPlatformExtensions(unsigned* count, const char** names);
+// Handles of the Vulkan instance and surface, as void pointers so that this
+// header needs no Vulkan header.
+bool I_CreateVulkanSurface(void* instance, uint64_t* surface);
