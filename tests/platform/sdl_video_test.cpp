@@ -169,4 +169,28 @@ TEST_F(VideoTest, FocusEventsSetTheApplicationActiveFlag)
 	EXPECT_TRUE(ApplicationActive);
 }
 
+TEST(FrameBufferCoordinates, WindowPointsScaleToFrameBufferPixels)
+{
+	struct Scaled : DFrameBuffer
+	{
+		Scaled(int windowWidth, int windowHeight) : DFrameBuffer(640, 400), w(windowWidth), h(windowHeight) {}
+		void GetWindowSize(int& windowWidth, int& windowHeight) override
+		{
+			windowWidth = w;
+			windowHeight = h;
+		}
+		int w, h;
+	};
+	Scaled half(1280, 800);
+	int16_t x = 1279;
+	int16_t y = 400;
+	half.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 639);
+	EXPECT_EQ(y, 200);
+	// A minimised window has no size; the coordinates stay as they are.
+	Scaled minimised(0, 0);
+	minimised.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 639);
+}
+
 }

@@ -1,6 +1,6 @@
-// The Vulkan side of the window layer on a virtual X server with Mesa's
-// software Vulkan driver: instance extensions, the surface, and the fall-back
-// to OpenGL when the Vulkan device fails.
+// The window layer on a virtual X server with Mesa's software drivers:
+// Vulkan instance extensions, the surface, the fall-back to OpenGL when the
+// Vulkan device fails, and pointer capture of a window with focus.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include "console/cvars.h"
+#include "controls/input_holders.h"
+#include "platform/input.h"
 #include "posted_events.h"
 #include "render/opengl/opengl_framebuffer.h"
 #include "render/vulkan/vulkan_device.h"
 #include "support/print_capture.h"
 
 EXTERN_CVAR(Bool, vid_fullscreen)
+EXTERN_CVAR(Bool, use_mouse)
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
 // for the process's life.
@@ -60,7 +63,7 @@ private:
 		server = fork();
 		if (server == 0)
 		{
-			execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+			execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
 			_exit(127);
 		}
 		const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -84,7 +87,7 @@ DFrameBuffer* FailingDevice(bool, std::shared_ptr<VulkanSurface>)
 	VulkanError("no device for this test");
 }
 
-class VulkanWindowTest : public ::testing::Test
+class X11WindowTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -116,7 +119,7 @@ protected:
 	DFrameBuffer* (*savedDevice)(bool, std::shared_ptr<VulkanSurface>) = Priv::CreateVulkanDevice;
 };
 
-TEST_F(VulkanWindowTest, ExtensionsAndSurfaceOfTheWindow)
+TEST_F(X11WindowTest, ExtensionsAndSurfaceOfTheWindow)
 {
 	Priv::CreateWindow(Priv::VulkanWindowFlag);
 	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
@@ -148,7 +151,7 @@ TEST_F(VulkanWindowTest, ExtensionsAndSurfaceOfTheWindow)
 	EXPECT_NE(device.GetPhysicalDevice(), VkPhysicalDevice(VK_NULL_HANDLE));
 }
 
-TEST_F(VulkanWindowTest, FailedVulkanDeviceFallsBackToOpenGL)
+TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 {
 	Priv::CreateVulkanDevice = FailingDevice;
 	PrintCapture printed;
@@ -172,6 +175,53 @@ TEST_F(VulkanWindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 	(void)vulkanWindow;
 	delete frameBuffer;
 	EXPECT_EQ(Priv::window, nullptr);
+}
+
+bool InGame()
+{
+	return true;
+}
+
+TEST_F(X11WindowTest, PointerCaptureFollowsUseMouse)
+{
+	SDL_Window* window = SDL_CreateWindow("input", 0, 0, 320, 200, SDL_WINDOW_INPUT_FOCUS);
+	ASSERT_NE(window, nullptr) << SDL_GetError();
+	SDL_ShowWindow(window);
+	SDL_SetWindowInputFocus(window);
+	for (int tries = 0; tries < 50 && SDL_GetKeyboardFocus() == nullptr; tries++)
+	{
+		SDL_PumpEvents();
+		usleep(20000);
+	}
+	if (SDL_GetKeyboardFocus() == nullptr)
+	{
+		SDL_DestroyWindow(window);
+		GTEST_SKIP() << "the X server gives the window no keyboard focus";
+	}
+	SystemHooks.System_CaptureModeInGame = InGame;
+	MouseInputHolder::shared().deltaX = 5;
+	MouseInputHolder::shared().gyroDeltaY = 7;
+	use_mouse = false;
+	I_StartTic();
+	EXPECT_TRUE(I_NativeMouse());
+	EXPECT_TRUE(posted::Events().empty());
+
+	use_mouse = true;
+	I_StartTic();
+	EXPECT_FALSE(I_NativeMouse());
+	EXPECT_TRUE(SDL_GetRelativeMouseMode());
+	// The touch and gyroscope deltas, one move each.
+	EXPECT_EQ(posted::Events().size(), 2u);
+
+	use_mouse = false;
+	posted::Events().clear();
+	I_StartTic();
+	EXPECT_TRUE(I_NativeMouse());
+	EXPECT_FALSE(SDL_GetRelativeMouseMode());
+	EXPECT_TRUE(posted::Events().empty());
+	MouseInputHolder::shared() = MouseInputHolder();
+	use_mouse = true;
+	SDL_DestroyWindow(window);
 }
 
 }
