@@ -9,11 +9,13 @@
 
 FTTYStartupScreen::FTTYStartupScreen(int maxProgress) : FStartupScreen(maxProgress)
 {
+	StartScreenShowsProgress = true;
 }
 
 FTTYStartupScreen::~FTTYStartupScreen()
 {
 	EndWait();
+	StartScreenShowsProgress = false;
 }
 
 void FTTYStartupScreen::EndWait()
@@ -41,6 +43,8 @@ void FTTYStartupScreen::NetInit(const char* message, int numplayers)
 {
 	if (!DidNetInit)
 	{
+		// Console output must not draw the bar back under the wait's line.
+		StartScreenShowsProgress = false;
 		CleanProgressBar();
 		fputs("Press 'Q' to abort network game synchronization.", stderr);
 		// Single key presses without echo, so 'Q' works without Return.

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/terminal.h"
 #include "controls/input_holders.h"
 #include "multiplayer/announcement.h"
 #include "platform/app_bridge.h"
@@ -164,7 +165,11 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 	std::string output;
 	{
 		FTTYStartupScreen screen(4);
+		EXPECT_TRUE(StartScreenShowsProgress);
+		screen.Progress();
+		EXPECT_EQ(screen.GetProgress(), 1);
 		screen.NetInit("Hosting game", 2);
+		EXPECT_FALSE(StartScreenShowsProgress);
 		EXPECT_TRUE(SystemModalManager::shared().isShown());
 		// 'q' typed on the terminal gives the wait up.
 		ASSERT_EQ(write(master, "q", 1), 1);
@@ -174,6 +179,7 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 		screen.NetDone();
 		EXPECT_FALSE(SystemModalManager::shared().isShown());
 	}
+	EXPECT_FALSE(StartScreenShowsProgress);
 	output = testing::internal::GetCapturedStderr();
 	dup2(savedStdin, STDIN_FILENO);
 	close(savedStdin);
@@ -184,6 +190,35 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 	ASSERT_NE(line, std::string::npos) << output;
 	EXPECT_NE(output.find("[ 1/ 2]", line), std::string::npos) << output;
 	EXPECT_NE(output.find("Network game synchronization aborted."), std::string::npos);
+}
+
+TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
+{
+	int master = -1;
+	int slave = -1;
+	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		GTEST_SKIP() << "no pseudo-terminal here";
+	const int savedStdin = dup(STDIN_FILENO);
+	dup2(slave, STDIN_FILENO);
+	testing::internal::CaptureStderr();
+	int calls = 0;
+	bool result = false;
+	{
+		FTTYStartupScreen screen(1);
+		screen.NetInit("Contacting host", 0);
+		screen.NetProgress(0);
+		result = screen.NetLoop(CountCalls, &calls);
+	}
+	const std::string output = testing::internal::GetCapturedStderr();
+	dup2(savedStdin, STDIN_FILENO);
+	close(savedStdin);
+	close(slave);
+	close(master);
+	EXPECT_TRUE(result);
+	EXPECT_EQ(calls, 3);
+	EXPECT_NE(output.find("\rContacting host: /"), std::string::npos) << output;
+	EXPECT_NE(output.find("\rContacting host: -"), std::string::npos) << output;
+	EXPECT_NE(output.find("Joining Game: Contacting host: -"), std::string::npos) << output;
 }
 
 }
