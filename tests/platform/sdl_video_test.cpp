@@ -9,6 +9,7 @@
 #include "platform/sdl_video.h"
 #include "platform/window_focus.h"
 #include "posted_events.h"
+#include "support/print_capture.h"
 
 EXTERN_CVAR(Bool, gl_es)
 EXTERN_CVAR(Bool, vid_fullscreen)
@@ -191,6 +192,39 @@ TEST(FrameBufferCoordinates, WindowPointsScaleToFrameBufferPixels)
 	Scaled minimised(0, 0);
 	minimised.ScaleCoordsFromWindow(x, y);
 	EXPECT_EQ(x, 639);
+}
+
+TEST_F(VideoTest, AdapterIndexWrapsAroundTheDisplays)
+{
+	Priv::CreateWindow(0);
+	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
+	vid_fullscreen = false;
+	PrintCapture printed;
+	// Variable callbacks run once the engine has started; the adapter's
+	// callback is what moves the window.
+	FBaseCVar::EnableCallbacks();
+	struct CallbackScope
+	{
+		~CallbackScope() { FBaseCVar::DisableCallbacks(); }
+	} callbacks;
+	for (int adapter : {3, -1})
+	{
+		vid_adapter = adapter;
+		EXPECT_NE(printed.Take().find("New display is 0\n"), std::string::npos) << adapter;
+	}
+	vid_adapter = 0;
+	printed.Take();
+	SDLVideo* video = nullptr;
+	struct DriverScope
+	{
+		SDLVideo*& video;
+		~DriverScope() { delete video; }
+	} scope{video};
+	video = new SDLVideo;
+	printed.Take();
+	video->DumpAdapters();
+	const std::string listing = printed.Take();
+	EXPECT_NE(listing.find("\x1c+0. ["), std::string::npos) << listing;
 }
 
 }
