@@ -7,6 +7,7 @@
 
 #include "console/cvars.h"
 #include "controls/input_holders.h"
+#include "draw2d/video.h"
 #include "platform/input.h"
 #include "posted_events.h"
 #include "textures/textures.h"
@@ -260,22 +261,9 @@ TEST_F(InputTest, NoPointerCaptureWithoutUseMouse)
 	// Not even the touch and gyroscope deltas arrive.
 	EXPECT_TRUE(I_NativeMouse());
 	EXPECT_TRUE(posted::Events().empty());
-	if (SDL_GetKeyboardFocus() == nullptr)
-	{
-		SDL_DestroyWindow(window);
-		GTEST_SKIP() << "the offscreen driver gives no window the keyboard focus, so the pointer is never captured";
-	}
-	use_mouse = true;
-	posted::Events().clear();
-	I_StartTic();
-	EXPECT_FALSE(I_NativeMouse());
-	EXPECT_EQ(posted::Events().size(), 2u);
-	use_mouse = false;
-	I_StartTic();
-	EXPECT_TRUE(I_NativeMouse());
+	// Capture itself needs a window with focus: see the X server tests.
 	SDL_DestroyWindow(window);
 }
-
 
 TEST_F(InputTest, ColourCursorAtMostThirtyTwoPixels)
 {
@@ -292,6 +280,39 @@ TEST_F(InputTest, ColourCursorAtMostThirtyTwoPixels)
 	EXPECT_EQ(SDL_GetCursor(), installed);
 	EXPECT_TRUE(I_SetCursor(&none));
 	EXPECT_TRUE(I_SetCursor(nullptr));
+}
+
+TEST_F(InputTest, GuiPointerMotionInFrameBufferCoordinates)
+{
+	// A window twice the frame buffer's size.
+	struct HalfSize : DFrameBuffer
+	{
+		HalfSize() : DFrameBuffer(320, 200) {}
+		void GetWindowSize(int& w, int& h) override
+		{
+			w = 640;
+			h = 400;
+		}
+	} frameBuffer;
+	DFrameBuffer* savedScreen = screen;
+	screen = &frameBuffer;
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	motion.motion.x = 100;
+	motion.motion.y = 50;
+	SDL_PushEvent(&motion);
+	EXPECT_TRUE(Pump().empty());
+
+	SetGui(true);
+	SDL_SetModState(KMOD_RALT);
+	SDL_PushEvent(&motion);
+	const std::vector<event_t> events = Pump();
+	screen = savedScreen;
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(events[0].subtype, EV_GUI_MouseMove);
+	EXPECT_EQ(events[0].data1, 50);
+	EXPECT_EQ(events[0].data2, 25);
+	EXPECT_EQ(events[0].data3, GKM_ALT);
 }
 
 }
