@@ -36,3 +36,14 @@ const bool textureHooksInstalled = [] {
 	return true;
 }();
 } // namespace
+void DFrameBuffer::ScaleCoordsFromWindow(int16_t& x, int16_t& y)
+{
+	int windowWidth = 0;
+	int windowHeight = 0;
+	GetWindowSize(windowWidth, windowHeight);
+	// A minimised window reports no size.
+	if (windowWidth <= 0 || windowHeight <= 0)
+		return;
+	x = int16_t(int64_t(x) * width / windowWidth);
+	y = int16_t(int64_t(y) * height / windowHeight);
+}

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // The frame buffer and the 2D drawer as the rest of the engine sees them.
 // Both are null until video starts; the console and the HUD check for that.
 
@@ -25,9 +27,36 @@ public:
 		height = newHeight;
 	}
 
+	virtual bool IsFullscreen() { return false; }
+	virtual void ToggleFullscreen(bool) {}
+	virtual void SetVSync(bool) {}
+	virtual void SetWindowSize(int, int) {}
+	// Size of the window's drawable area in pixels.
+	virtual int GetClientWidth() { return width; }
+	virtual int GetClientHeight() { return height; }
+	// Window coordinates (of the pointer) to frame-buffer coordinates, in
+	// place: the drawable area may be larger than the window on high-density
+	// displays and the frame buffer smaller than the drawable area.
+	void ScaleCoordsFromWindow(int16_t& x, int16_t& y);
+	// Size of the window in its own (pointer) coordinates.
+	virtual void GetWindowSize(int& windowWidth, int& windowHeight)
+	{
+		windowWidth = width;
+		windowHeight = height;
+	}
+
 private:
 	int width;
 	int height;
+};
+
+// The video driver: makes the frame buffer of the platform's window.
+class IVideo
+{
+public:
+	virtual ~IVideo() = default;
+	virtual DFrameBuffer* CreateFrameBuffer() = 0;
+	virtual void DumpAdapters() {}
 };
 
 extern DFrameBuffer* screen;

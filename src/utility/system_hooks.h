@@ -4,6 +4,7 @@
 // null before calling it.
 
 struct event_t;
+class FConfigFile;
 
 struct SystemCallbacks
 {
@@ -28,6 +29,16 @@ struct SystemCallbacks
 	// The language setting changed; names shown from the texts are looked up
 	// again.
 	void (*System_LanguageChanged)(const char* language);
+	// True while the console, a menu, chat input or a script UI takes the
+	// input as GUI events.
+	bool (*System_WantGuiCapture)();
+	// True while the game itself may hold the pointer (in a level, no
+	// demo playback); without the entry the pointer stays free.
+	bool (*System_CaptureModeInGame)();
+	// True while a script handler needs the system pointer.
+	bool (*System_WantNativeMouse)();
+	// The configuration file, or null before it is read.
+	FConfigFile* (*GetConfig)();
 };
 
 extern SystemCallbacks SystemHooks;

@@ -79,3 +79,11 @@ void S_PauseSound(bool, bool)
 void S_ResumeSound(bool)
 {
 }
+
+void S_SetSoundPaused(int state)
+{
+	if (state)
+		S_ResumeSound(false);
+	else
+		S_PauseSound(false, false);
+}

@@ -64,3 +64,6 @@ void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenua
 void S_PauseSound(bool keepMusic, bool keepEffects);
 // Resumes the music, and the sound effects unless keepEffectsPaused.
 void S_ResumeSound(bool keepEffectsPaused);
+// The window's focus: 1 when it came back (sound resumes), 0 when it went
+// (sound pauses).
+void S_SetSoundPaused(int state);

@@ -1,0 +1,72 @@
+#pragma once
+// The application's input state that the engine bridge reads each frame: the
+// on-screen stick, the aiming deltas of touch drags and of the gyroscope, and
+// the modal message shown while a network game gathers its players.
+
+#include <cstdint>
+
+#include "utility/fstring.h"
+
+// The on-screen stick, written by the stick view; the bridge keeps the
+// direction keys it last posted in buttonState.
+struct JoystickInputHolder
+{
+	float axisX = 0;
+	float axisY = 0;
+	uint8_t buttonState = 0;
+
+	static JoystickInputHolder& shared();
+};
+
+// Aiming deltas of the word size, written by the touch and motion handlers.
+// The engine only reads them; clearing them is the writer's business.
+struct MouseInputHolder
+{
+	intptr_t deltaX = 0;
+	intptr_t deltaY = 0;
+	intptr_t gyroDeltaX = 0;
+	intptr_t gyroDeltaY = 0;
+
+	static MouseInputHolder& shared();
+};
+
+// The message shown over the game while the engine blocks in a network
+// wait. Without a windowing front end the text goes to standard error and
+// nobody can cancel it.
+class SystemModalManager
+{
+public:
+	void showMessage(const char* title, const char* message);
+	void dismiss();
+	bool isCancelled() const { return cancelled; }
+	bool isShown() const { return shown; }
+
+	static SystemModalManager& shared();
+
+private:
+	bool cancelled = false;
+	bool shown = false;
+	FString lastTitle;
+	FString lastMessage;
+};
+
+// One key of the on-screen keyboard: its engine scan code and its label.
+struct KeyCoded
+{
+	int keyCode = 0;
+	const char* keyLabel = nullptr;
+};
+
+// Name of the on-screen keyboard's escape button.
+constexpr const char* EmulatorKeyboardEscButtonName = "MENU";
+
+// Posted after every recognised game-controller button, so the on-screen
+// keyboard can hide and the controller handler knows a pad is in use.
+class GameControllerNotifications
+{
+public:
+	using Observer = void (*)(void* context);
+	static void addObserver(Observer observer, void* context);
+	static void removeObserver(Observer observer, void* context);
+	static void postDidInput();
+};

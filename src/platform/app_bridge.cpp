@@ -1,0 +1,172 @@
+#include "platform/app_bridge.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "controls/input_holders.h"
+#include "launcher/control_options.h"
+#include "multiplayer/announcement.h"
+#include "platform/joysticks.h"
+#include "platform/user_paths.h"
+#include "utility/printf.h"
+
+namespace
+{
+
+bool GUICapture = false;
+
+constexpr int DefaultScreenWidth = 640;
+constexpr int DefaultScreenHeight = 480;
+
+// "<w>x<h>" with both sides positive; anything else leaves the outputs alone.
+bool ParseScreenSize(const char* text, int& width, int& height)
+{
+	if (text == nullptr)
+		return false;
+	char* end = nullptr;
+	const long w = strtol(text, &end, 10);
+	if (end == text || (*end != 'x' && *end != 'X'))
+		return false;
+	const char* rest = end + 1;
+	const long h = strtol(rest, &end, 10);
+	if (end == rest || *end != '\0' || w <= 0 || h <= 0 || w > 65535 || h > 65535)
+		return false;
+	width = int(w);
+	height = int(h);
+	return true;
+}
+
+}
+
+bool ios_get_base_path(char* buffer, size_t size)
+{
+	if (buffer == nullptr || size == 0)
+		return false;
+	// The data folder already ends in '/'.
+	const FString folder = M_GetDocumentsPath();
+	const int written = snprintf(buffer, size, "%s", folder.GetChars());
+	if (written < 0 || size_t(written) >= size)
+	{
+		buffer[0] = '\0';
+		return false;
+	}
+	return true;
+}
+
+void ios_get_screen_width_height(int* first, int* second)
+{
+	int width = DefaultScreenWidth;
+	int height = DefaultScreenHeight;
+	const char* setting = getenv("VELMOR_SCREEN");
+	if (setting != nullptr && *setting != '\0' && !ParseScreenSize(setting, width, height))
+		Printf("VELMOR_SCREEN \"%s\" is not <width>x<height>; using %dx%d\n", setting, width, height);
+	if (first != nullptr)
+		*first = width;
+	if (second != nullptr)
+		*second = height;
+}
+
+void SDLWindowAfterCreate(SDL_Window*)
+{
+	// No on-screen keyboard to lay over a desktop window.
+}
+
+void SDLWindowAfterSurfaceCreate(SDL_Window*)
+{
+}
+
+void InputUpdateGUICapture(bool capture)
+{
+	GUICapture = capture;
+}
+
+bool IOS_GetGUICapture()
+{
+	return GUICapture;
+}
+
+void IOS_HandleInput()
+{
+}
+
+void IOS_HandleJoystickAxes(float* axes)
+{
+	JoystickInputHolder& holder = JoystickInputHolder::shared();
+	axes[2] = -holder.axisY;
+	axes[3] = GUICapture ? holder.axisX : -holder.axisX;
+	const int buttons = Joy_XYAxesToButtons(double(axes[3]), double(holder.axisY));
+	Joy_GenerateButtonEvents(holder.buttonState, buttons, 4, 412);
+	holder.buttonState = uint8_t(buttons);
+}
+
+void IOS_GetMouseDeltas(int* dx, int* dy)
+{
+	const MouseInputHolder& holder = MouseInputHolder::shared();
+	if (dx != nullptr)
+		*dx = int(holder.deltaX);
+	if (dy != nullptr)
+		*dy = int(holder.deltaY);
+}
+
+void IOS_GetGyroDeltas(int* dx, int* dy)
+{
+	const MouseInputHolder& holder = MouseInputHolder::shared();
+	if (dx != nullptr)
+		*dx = int(holder.gyroDeltaX);
+	if (dy != nullptr)
+		*dy = int(holder.gyroDeltaY);
+}
+
+void IOS_ShowSystemModal(const char* title, const char* message)
+{
+	SystemModalManager::shared().showMessage(title, message);
+}
+
+void IOS_SpinRunLoop()
+{
+	// Without video SDL's event functions do nothing useful.
+	if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+		return;
+	SDL_PumpEvents();
+	SDL_WaitEventTimeout(nullptr, 10);
+}
+
+bool IOS_DidCancelSystemModal()
+{
+	return SystemModalManager::shared().isCancelled();
+}
+
+void IOS_DismissSystemModal()
+{
+	SystemModalManager::shared().dismiss();
+}
+
+void IOS_StartBonjourService(int port)
+{
+	BonjourServicePublisher::shared().startPublishingWithPort(port);
+	CentralRegistryClient::shared().startPublishingWithPort(port);
+}
+
+void IOS_StopBonjourService()
+{
+	BonjourServicePublisher::shared().stopPublishing();
+}
+
+float IOS_GetAimSensitivity()
+{
+	return ControlOptionsViewModel::aimSensitivity();
+}
+
+int IOS_GetAsciiFromSDLKeyCode(int keycode)
+{
+	if (keycode >= '0' && keycode <= '9')
+		return keycode;
+	if (keycode >= 'a' && keycode <= 'z')
+		return keycode;
+	if (keycode > 0 && keycode < 128 && strchr("-=.,; '_", keycode) != nullptr)
+		return keycode;
+	return 0;
+}

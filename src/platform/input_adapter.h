@@ -1,0 +1,79 @@
+#pragma once
+// The one object through which the application's touch controls, its
+// on-screen keyboard and physical game controllers reach the engine. Keys
+// are GUI-aware: while the engine's interface captures input they become GUI
+// key and character events. Controller-style controls always post plain
+// keys on the pad key codes.
+
+#include <cstdint>
+#include <set>
+
+#include "controls/input_holders.h"
+
+// The overlay's control identifiers; the application's stored button layouts
+// hold these values.
+enum GamepadControl : int
+{
+	GamepadControlA = 0,
+	GamepadControlLastKnown = 91,
+};
+
+// Elements of a physical controller's extended gamepad profile.
+enum class GamepadElement
+{
+	ButtonA,
+	ButtonB,
+	ButtonX,
+	ButtonY,
+	LeftShoulder,
+	RightShoulder,
+	RightTrigger,
+	LeftTrigger,
+	DPadUp,
+	DPadDown,
+	DPadLeft,
+	DPadRight,
+	ButtonOptions,
+	ButtonMenu,
+	LeftThumbstickButton,
+	RightThumbstickButton,
+	// Anything else the profile reports (the sticks themselves, for one).
+	Other,
+};
+
+// The on-screen d-pad's cell in its 3 x 3 grid, row by row from top left.
+enum DPadDirection : int
+{
+	DPadUp = 1,
+	DPadLeft = 3,
+	DPadCentre = 4,
+	DPadRight = 5,
+	DPadDown = 7,
+};
+
+class IOSUtils
+{
+public:
+	static IOSUtils& shared();
+
+	// Scan code to lower-case character, 47 keys.
+	static int asciiForScanCode(int code);
+
+	void keyDownInternal(intptr_t code, const char* label);
+	void keyUpInternal(intptr_t code);
+	void keyDown(const KeyCoded& key);
+	void keyUp(const KeyCoded& key);
+	void mouseMove(double x, double y);
+	void handleLeftThumbstickDirectionalInput(intptr_t direction, bool pressed);
+	void handleGameControl(intptr_t control, bool pressed);
+	void handleGameControllerInput(GamepadElement element, bool pressed);
+	void handleOverlayDPad(intptr_t direction);
+	void handleGamepadWithJoyButton(intptr_t button, bool pressed);
+	void handleOverlayButtonName(const char* name, bool pressed);
+	void handleLeftMouseButton(bool pressed);
+	bool isModifierEnabled(const KeyCoded& key) const;
+	void modifierPressed(const KeyCoded& key, bool enable);
+
+private:
+	std::set<intptr_t> modifiersPressed;
+};

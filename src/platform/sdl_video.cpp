@@ -1,0 +1,585 @@
+#include "platform/sdl_video.h"
+
+#include <SDL.h>
+#include <SDL_vulkan.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <strings.h>
+
+#include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/printf.h"
+#include "platform/app_bridge.h"
+#include "platform/window_focus.h"
+#include "render/opengl/opengl_framebuffer.h"
+#include "render/vulkan/vulkan_device.h"
+#include "utility/arguments.h"
+#include "utility/engine_errors.h"
+#include "utility/version.h"
+
+EXTERN_CVAR(Int, win_x)
+EXTERN_CVAR(Int, win_y)
+EXTERN_CVAR(Int, win_w)
+EXTERN_CVAR(Int, win_h)
+EXTERN_CVAR(Bool, win_maximized)
+EXTERN_CVAR(Int, vid_defwidth)
+EXTERN_CVAR(Int, vid_defheight)
+EXTERN_CVAR(Bool, vid_fullscreen)
+CVAR(Bool, vk_debug, false, Archived | GlobalSection)
+
+CUSTOM_CVAR(Bool, gl_debug, false, Archived | GlobalSection | NoInitialCallback)
+{
+	Printf("This won't take effect until Velmor is restarted.\n");
+}
+CUSTOM_CVAR(Bool, gl_es, false, Archived | GlobalSection | NoInitialCallback)
+{
+	Printf("This won't take effect until Velmor is restarted.\n");
+}
+CUSTOM_CVAR(String, vid_sdl_render_driver, "", Archived | GlobalSection | NoInitialCallback)
+{
+	Printf("This won't take effect until Velmor is restarted.\n");
+}
+
+namespace
+{
+
+constexpr unsigned FullscreenFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+constexpr int MinWindowWidth = 320;
+constexpr int MinWindowHeight = 200;
+
+std::unique_ptr<SDL_Rect[]> DisplayBounds;
+
+// vid_adapter may be anything; the display it names wraps around the list.
+int DisplayIndex(int adapter, int count)
+{
+	if (count <= 0)
+		return 0;
+	const int index = adapter % count;
+	return index < 0 ? index + count : index;
+}
+
+// Window size from the display, when the stored one is unset.
+void DeriveWindowSize(int adapter)
+{
+	int x = 0, y = 0, w = 0, h = 0;
+	if (!Priv::displayBounds(DisplayIndex(adapter, Priv::numDisplays), x, y, w, h))
+	{
+		win_w = *vid_defwidth;
+		win_h = *vid_defheight;
+		return;
+	}
+	win_w = w * 8 / 10;
+	win_h = h * 8 / 10;
+}
+
+FString WindowTitle()
+{
+	FString title;
+	title.Format("Velmor %s (%s)", GetVersionString(), GetGitTime());
+	return title;
+}
+
+void* DefaultCreateGLContext(SDL_Window* window)
+{
+	return SDL_GL_CreateContext(window);
+}
+
+DFrameBuffer* DefaultCreateVulkanDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
+{
+	return new VulkanRenderDevice(nullptr, fullscreen, std::move(surface));
+}
+
+}
+
+CUSTOM_CVAR(Int, vid_adapter, 0, Archived | GlobalSection | NoInitialCallback)
+{
+	if (Priv::window == nullptr)
+		return;
+	Priv::updateDisplayInfo();
+	if (*win_w <= 0 || *win_h <= 0)
+		DeriveWindowSize(self);
+	win_x = -1;
+	win_y = -1;
+	if (SDL_GetWindowFlags(Priv::window) & FullscreenFlags)
+	{
+		Printf("Changing adapter on fullscreen, isn't full supported by SDL. Instead try to switch to windowed mode, change the adapter and then switch again to fullscreen.\n");
+	}
+	else
+	{
+		const int display = DisplayIndex(self, Priv::numDisplays);
+		SDL_SetWindowSize(Priv::window, *win_w, *win_h);
+		SDL_SetWindowPosition(Priv::window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+	}
+	const int index = SDL_GetWindowDisplayIndex(Priv::window);
+	if (index < 0)
+		Printf("A problem occured trying to change of display %s\n", SDL_GetError());
+	else
+		Printf("New display is %d\n", index);
+}
+
+namespace Priv
+{
+
+SDL_Window* window = nullptr;
+int numDisplays = 0;
+bool fullscreenSwitch = false;
+void* (*CreateGLContext)(SDL_Window* window) = DefaultCreateGLContext;
+DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface) = DefaultCreateVulkanDevice;
+
+const int GLVersions[][2] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {3, 3}, {3, 2}, {2, 0}, {0, 0}};
+
+void updateDisplayInfo()
+{
+	const int count = SDL_GetNumVideoDisplays();
+	numDisplays = count;
+	if (count <= 0)
+	{
+		Printf("%sWrong number of displays detected.\n", "\x1c+");
+		numDisplays = 0;
+		return;
+	}
+	Printf("Number of detected displays %d .\n", count);
+	DisplayBounds.reset(new SDL_Rect[count]());
+	for (int i = 0; i < count; i++)
+	{
+		if (SDL_GetDisplayBounds(i, &DisplayBounds[i]) != 0)
+		{
+			Printf("%sError getting display %d size: %s\n", "\x1c+", i, SDL_GetError());
+			if (i == 0)
+				DisplayBounds.reset();
+			numDisplays = i;
+			return;
+		}
+	}
+}
+
+bool displayBounds(int index, int& x, int& y, int& w, int& h)
+{
+	if (DisplayBounds == nullptr || index < 0 || index >= numDisplays)
+		return false;
+	x = DisplayBounds[index].x;
+	y = DisplayBounds[index].y;
+	w = DisplayBounds[index].w;
+	h = DisplayBounds[index].h;
+	return true;
+}
+
+void CreateWindow(unsigned flags)
+{
+	updateDisplayInfo();
+	if (*win_w <= 0 || *win_h <= 0)
+		DeriveWindowSize(*vid_adapter);
+	Printf("Creating window [%dx%d] on adapter %d\n", *win_w, *win_h, *vid_adapter);
+	const FString title = WindowTitle();
+	int first = 0;
+	int second = 0;
+	ios_get_screen_width_height(&first, &second);
+	if (flags & VulkanWindowFlag)
+		SDL_Vulkan_LoadLibrary(nullptr);
+	window = SDL_CreateWindow(title.GetChars(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, first, second,
+		CommonWindowFlags | (flags & (VulkanWindowFlag | OpenGLWindowFlag)));
+	if (window == nullptr)
+	{
+		Printf("SDL_CreateWindow error = %s\n", SDL_GetError());
+		return;
+	}
+	SDL_SetWindowMinimumSize(window, MinWindowWidth, MinWindowHeight);
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver != nullptr && strncasecmp(driver, "wayland", 7) == 0)
+		SDL_StartTextInput();
+}
+
+void DestroyWindow()
+{
+	if (window != nullptr)
+		SDL_DestroyWindow(window);
+	window = nullptr;
+	DisplayBounds.reset();
+}
+
+void SetupPixelFormat(int multisample, const int* glver)
+{
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	if (multisample > 0)
+	{
+		SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+		SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample);
+	}
+	if (gl_debug)
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+	if (gl_es)
+	{
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+	}
+	else if (glver[0] >= 3)
+	{
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, glver[0]);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, glver[1]);
+	}
+	else
+	{
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+	}
+}
+
+int FirstGLVersionRow(const char* requested)
+{
+	if (requested == nullptr)
+		return 0;
+	// The small addition keeps 3.3 from reading as 3.29999.
+	const double value = strtod(requested, nullptr) + 0.01;
+	const int major = int(value);
+	const int minor = int(value * 10) % 10;
+	for (int row = 0; GLVersions[row][0] > 0; row++)
+	{
+		const int rowMajor = GLVersions[row][0];
+		const int rowMinor = GLVersions[row][1];
+		if (rowMajor < major || (rowMajor == major && rowMinor <= minor))
+			return row;
+	}
+	return 0;
+}
+
+bool CreateGLWindow(const char* requested, void*& context)
+{
+	context = nullptr;
+	for (int row = FirstGLVersionRow(requested); GLVersions[row][0] > 0; row++)
+	{
+		SetupPixelFormat(0, GLVersions[row]);
+		CreateWindow(OpenGLWindowFlag);
+		if (window == nullptr)
+			continue;
+		context = CreateGLContext(window);
+		if (context != nullptr)
+			return true;
+		DestroyWindow();
+	}
+	return window != nullptr;
+}
+
+}
+
+SystemBaseFrameBuffer::SystemBaseFrameBuffer(void*, bool fullscreen) : DFrameBuffer(vid_defwidth, vid_defheight)
+{
+	if (Priv::window == nullptr)
+		return;
+	SDL_SetWindowFullscreen(Priv::window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+	SDL_ShowWindow(Priv::window);
+	SDLWindowAfterCreate(Priv::window);
+}
+
+bool SystemBaseFrameBuffer::IsFullscreen()
+{
+	return Priv::window != nullptr && (SDL_GetWindowFlags(Priv::window) & FullscreenFlags) != 0;
+}
+
+void SystemBaseFrameBuffer::ToggleFullscreen(bool yes)
+{
+	if (Priv::window != nullptr)
+		SDL_SetWindowFullscreen(Priv::window, yes ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+	if (yes)
+		return;
+	// Leaving fullscreen takes two frames: the next frame's display calls
+	// this again once vid_fullscreen is off, and that call restores the size.
+	if (Priv::fullscreenSwitch)
+	{
+		Priv::fullscreenSwitch = false;
+		SetWindowSize(win_w, win_h);
+	}
+	else
+	{
+		Priv::fullscreenSwitch = true;
+		vid_fullscreen = false;
+	}
+}
+
+void SystemBaseFrameBuffer::SetWindowSize(int w, int h)
+{
+	if (w < MinWindowWidth || h < MinWindowHeight)
+	{
+		w = MinWindowWidth;
+		h = MinWindowHeight;
+	}
+	win_w = w;
+	win_h = h;
+	if (vid_fullscreen)
+	{
+		vid_fullscreen = false;
+		return;
+	}
+	win_maximized = false;
+	if (Priv::window == nullptr)
+		return;
+	SDL_SetWindowSize(Priv::window, w, h);
+	const int display = DisplayIndex(vid_adapter, Priv::numDisplays);
+	SDL_SetWindowPosition(Priv::window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+	SetSize(GetClientWidth(), GetClientHeight());
+	int x = 0;
+	int y = 0;
+	SDL_GetWindowPosition(Priv::window, &x, &y);
+	win_x = x;
+	win_y = y;
+}
+
+int SystemBaseFrameBuffer::GetClientWidth()
+{
+	int width = 0;
+	if (Priv::window != nullptr)
+		SDL_Vulkan_GetDrawableSize(Priv::window, &width, nullptr);
+	return width;
+}
+
+int SystemBaseFrameBuffer::GetClientHeight()
+{
+	int height = 0;
+	if (Priv::window != nullptr)
+		SDL_Vulkan_GetDrawableSize(Priv::window, nullptr, &height);
+	return height;
+}
+
+void SystemBaseFrameBuffer::GetWindowSize(int& windowWidth, int& windowHeight)
+{
+	windowWidth = 0;
+	windowHeight = 0;
+	if (Priv::window != nullptr)
+		SDL_GetWindowSize(Priv::window, &windowWidth, &windowHeight);
+}
+
+SystemGLFrameBuffer::SystemGLFrameBuffer(void* hMonitor, bool fullscreen) : SystemBaseFrameBuffer(hMonitor, fullscreen)
+{
+	if (!Priv::CreateGLWindow(Args != nullptr ? Args->CheckValue("-glversion") : nullptr, GLContext))
+		I_FatalError("Could not create OpenGL window:\n%s\n", SDL_GetError());
+}
+
+SystemGLFrameBuffer::~SystemGLFrameBuffer()
+{
+	if (Priv::window == nullptr)
+		return;
+	if (GLContext != nullptr)
+		SDL_GL_DeleteContext(GLContext);
+	Priv::DestroyWindow();
+}
+
+void SystemGLFrameBuffer::SetVSync(bool vsync)
+{
+	if (!vsync)
+	{
+		SDL_GL_SetSwapInterval(0);
+		return;
+	}
+	// Adaptive synchronisation first; not every driver has it.
+	if (SDL_GL_SetSwapInterval(-1) == -1)
+		SDL_GL_SetSwapInterval(1);
+}
+
+int SystemGLFrameBuffer::GetClientWidth()
+{
+	int width = 0;
+	if (Priv::window != nullptr)
+		SDL_GL_GetDrawableSize(Priv::window, &width, nullptr);
+	return width;
+}
+
+int SystemGLFrameBuffer::GetClientHeight()
+{
+	int height = 0;
+	if (Priv::window != nullptr)
+		SDL_GL_GetDrawableSize(Priv::window, nullptr, &height);
+	return height;
+}
+
+void SystemGLFrameBuffer::SwapBuffers()
+{
+	SDL_GL_SwapWindow(Priv::window);
+}
+
+void ProcessSDLWindowEvent(const SDL_WindowEvent& event)
+{
+	switch (event.event)
+	{
+	case SDL_WINDOWEVENT_MOVED:
+		if (!vid_fullscreen && Priv::window != nullptr)
+		{
+			int top = 0;
+			int left = 0;
+			SDL_GetWindowBordersSize(Priv::window, &top, &left, nullptr, nullptr);
+			win_x = event.data1 - left;
+			win_y = event.data2 - top;
+		}
+		break;
+	case SDL_WINDOWEVENT_RESIZED:
+		if (!vid_fullscreen && !Priv::fullscreenSwitch)
+		{
+			win_w = event.data1;
+			win_h = event.data2;
+		}
+		break;
+	case SDL_WINDOWEVENT_MAXIMIZED:
+		win_maximized = true;
+		break;
+	case SDL_WINDOWEVENT_RESTORED:
+		win_maximized = false;
+		break;
+	case SDL_WINDOWEVENT_FOCUS_GAINED:
+		S_SetSoundPaused(1);
+		ApplicationActive = true;
+		break;
+	case SDL_WINDOWEVENT_FOCUS_LOST:
+		S_SetSoundPaused(0);
+		ApplicationActive = false;
+		break;
+	default:
+		break;
+	}
+}
+
+void I_SetWindowTitle(const char* title)
+{
+	if (Priv::window == nullptr)
+		return;
+	if (title != nullptr)
+		SDL_SetWindowTitle(Priv::window, title);
+	else
+		SDL_SetWindowTitle(Priv::window, WindowTitle().GetChars());
+}
+
+void I_GetVulkanDrawableSize(int* width, int* height)
+{
+	if (Priv::window != nullptr)
+		SDL_Vulkan_GetDrawableSize(Priv::window, width, height);
+}
+
+bool I_GetVulkanPlatformExtensions(unsigned* count, const char** names)
+{
+	return Priv::window != nullptr && SDL_Vulkan_GetInstanceExtensions(Priv::window, count, names) == SDL_TRUE;
+}
+
+CCMD(vid_list_sdl_render_drivers)
+{
+	const int count = SDL_GetNumRenderDrivers();
+	for (int i = 0; i < count; i++)
+	{
+		SDL_RendererInfo info;
+		if (SDL_GetRenderDriverInfo(i, &info) == 0)
+			Printf("%s\n", info.name);
+	}
+}
+
+bool I_CreateVulkanSurface(void* instance, uint64_t* surface)
+{
+	if (Priv::window == nullptr)
+		return false;
+	VkSurfaceKHR handle = VK_NULL_HANDLE;
+	const bool made = SDL_Vulkan_CreateSurface(Priv::window, static_cast<VkInstance>(instance), &handle) == SDL_TRUE;
+	SDLWindowAfterSurfaceCreate(Priv::window);
+	*surface = uint64_t(handle);
+	return made;
+}
+
+IVideo* Video = nullptr;
+
+SDLVideo::SDLVideo()
+{
+	if (SDL_Init(SDL_INIT_VIDEO) < 0)
+	{
+		fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+		return;
+	}
+	videoStarted = true;
+	vulkanEnabled = true;
+	Priv::CreateWindow(Priv::VulkanWindowFlag);
+	if (Priv::window == nullptr)
+		vulkanEnabled = false;
+}
+
+SDLVideo::~SDLVideo()
+{
+	surface.reset();
+	if (videoStarted)
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+DFrameBuffer* SDLVideo::CreateFrameBuffer()
+{
+	if (vulkanEnabled)
+	{
+		try
+		{
+			unsigned count = 64;
+			const char* names[64];
+			if (!I_GetVulkanPlatformExtensions(&count, names))
+				VulkanError("I_GetVulkanPlatformExtensions failed");
+			VulkanInstanceBuilder builder;
+			builder.DebugLayer(vk_debug);
+			for (unsigned i = 0; i < count; i++)
+				builder.RequireExtension(names[i]);
+			std::shared_ptr<VulkanInstance> instance = builder.Create();
+			uint64_t handle = 0;
+			if (!I_CreateVulkanSurface(instance->Instance, &handle))
+				VulkanError("I_CreateVulkanSurface failed");
+			surface = std::make_shared<VulkanSurface>(instance, VkSurfaceKHR(handle));
+			return Priv::CreateVulkanDevice(vid_fullscreen, surface);
+		}
+		catch (const CVulkanError& error)
+		{
+			surface.reset();
+			if (Priv::window != nullptr)
+				Priv::DestroyWindow();
+			Printf("\x1cGInitialization of Vulkan failed: %s\n", error.what());
+		}
+	}
+	return new OpenGLRenderer::OpenGLFrameBuffer(nullptr, vid_fullscreen);
+}
+
+void SDLVideo::DumpAdapters()
+{
+	Priv::updateDisplayInfo();
+	for (int i = 0; i < Priv::numDisplays; i++)
+	{
+		int x = 0, y = 0, w = 0, h = 0;
+		if (!Priv::displayBounds(i, x, y, w, h))
+			break;
+		Printf("%s%d. [%dx%d @ (%d,%d)]\n", i == *vid_adapter ? "\x1c+" : "", i, w, h, x, y);
+	}
+}
+
+IVideo* gl_CreateVideo()
+{
+	return new SDLVideo;
+}
+
+void I_InitGraphics()
+{
+	SDL_SetHint(SDL_HINT_VIDEO_MAC_FULLSCREEN_SPACES, "0");
+	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+		I_FatalError("Could not initialize SDL video:\n%s\n", SDL_GetError());
+	Printf("Using video driver %s\n", SDL_GetCurrentVideoDriver());
+	Video = gl_CreateVideo();
+	if (Video == nullptr)
+		I_FatalError("Failed to initialize display");
+}
+
+void I_ShutdownGraphics()
+{
+	if (screen != nullptr)
+	{
+		DFrameBuffer* frameBuffer = screen;
+		screen = nullptr;
+		delete frameBuffer;
+	}
+	delete Video;
+	Video = nullptr;
+	Priv::DestroyWindow();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The game window on SDL and the window-bound parts of the frame buffer:
+// fullscreen, window size, drawable size, swap interval and buffer swap.
+// The renderers' frame buffers derive from these classes.
+
+#include <cstdint>
+#include <memory>
+
+#include "draw2d/video.h"
+
+struct SDL_Window;
+struct SDL_WindowEvent;
+
+namespace Priv
+{
+// The game window; null when none.
+extern SDL_Window* window;
+// Displays found by the last updateDisplayInfo.
+extern int numDisplays;
+// Set while a switch out of fullscreen waits for its second step.
+extern bool fullscreenSwitch;
+
+enum : unsigned
+{
+	// Borderless, shown, with focus and high-density drawing.
+	CommonWindowFlags = 0x00002614,
+	VulkanWindowFlag = 0x10000000,
+	OpenGLWindowFlag = 0x00000002,
+};
+
+void updateDisplayInfo();
+// Bounds of a display; false when there is none to read.
+bool displayBounds(int index, int& x, int& y, int& w, int& h);
+// Creates the window with the common flags plus the renderer's flag
+// (VulkanWindowFlag or OpenGLWindowFlag).
+void CreateWindow(unsigned flags);
+void DestroyWindow();
+void SetupPixelFormat(int multisample, const int* glver);
+
+// The OpenGL versions tried, newest first; the row to start at for a
+// -glversion value (null: the first).
+extern const int GLVersions[][2];
+int FirstGLVersionRow(const char* requested);
+// Tries the versions from that row on until a window with a context exists;
+// false when none could be made (the window is then gone).
+bool CreateGLWindow(const char* requested, void*& context);
+// How a context is made; replaceable so that every attempt can be watched.
+extern void* (*CreateGLContext)(SDL_Window* window);
+}
+
+class SystemBaseFrameBuffer : public DFrameBuffer
+{
+public:
+	SystemBaseFrameBuffer(void* hMonitor, bool fullscreen);
+
+	bool IsFullscreen() override;
+	void ToggleFullscreen(bool yes) override;
+	void SetWindowSize(int w, int h) override;
+	int GetClientWidth() override;
+	int GetClientHeight() override;
+	void GetWindowSize(int& windowWidth, int& windowHeight) override;
+};
+
+class SystemGLFrameBuffer : public SystemBaseFrameBuffer
+{
+public:
+	SystemGLFrameBuffer(void* hMonitor, bool fullscreen);
+	~SystemGLFrameBuffer() override;
+	SystemGLFrameBuffer(const SystemGLFrameBuffer&) = delete;
+	SystemGLFrameBuffer& operator=(const SystemGLFrameBuffer&) = delete;
+
+	void SetVSync(bool vsync) override;
+	int GetClientWidth() override;
+	int GetClientHeight() override;
+	void SwapBuffers();
+
+protected:
+	void* GLContext = nullptr;
+};
+
+class VulkanSurface;
+
+// The video driver on SDL: Vulkan first, OpenGL when Vulkan fails.
+class SDLVideo : public IVideo
+{
+public:
+	SDLVideo();
+	~SDLVideo() override;
+	SDLVideo(const SDLVideo&) = delete;
+	SDLVideo& operator=(const SDLVideo&) = delete;
+
+	DFrameBuffer* CreateFrameBuffer() override;
+	void DumpAdapters() override;
+
+	bool VulkanEnabled() const { return vulkanEnabled; }
+
+private:
+	bool vulkanEnabled = false;
+	bool videoStarted = false;
+	std::shared_ptr<VulkanSurface> surface;
+};
+
+// The video driver made by I_InitGraphics; null before and after.
+extern IVideo* Video;
+void I_InitGraphics();
+void I_ShutdownGraphics();
+IVideo* gl_CreateVideo();
+
+namespace Priv
+{
+// Makes the Vulkan frame buffer on the surface; replaceable so that a
+// failing device can be tried.
+extern DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface);
+}
+
+void ProcessSDLWindowEvent(const SDL_WindowEvent& event);
+void I_SetWindowTitle(const char* title);
+void I_GetVulkanDrawableSize(int* width, int* height);
+bool I_GetVulkanPlatformExtensions(unsigned* count, const char** names);
+// Handles of the Vulkan instance and surface, as void pointers so that this
+// header needs no Vulkan header.
+bool I_CreateVulkanSurface(void* instance, uint64_t* surface);

@@ -1,0 +1,33 @@
+#pragma once
+// The terminal start-up screen: progress on the terminal's last line, and a
+// network wait shown both on standard error and as the application's modal
+// message. 'Q' on the terminal, or cancelling the message, gives the wait up.
+
+#include <termios.h>
+
+#include "platform/startup_screen.h"
+#include "utility/fstring.h"
+
+class FTTYStartupScreen : public FStartupScreen
+{
+public:
+	explicit FTTYStartupScreen(int maxProgress);
+	~FTTYStartupScreen() override;
+
+	void Progress() override;
+	void NetInit(const char* message, int numplayers) override;
+	void NetProgress(int count) override;
+	void NetDone() override;
+	void NetClose() override;
+	bool NetLoop(bool (*timer_callback)(void*), void* userdata) override;
+
+private:
+	void EndWait();
+
+	bool DidNetInit = false;
+	FString TheNetMessage;
+	int NetMaxPos = 0;
+	int NetCurPos = 0;
+	bool TerminalChanged = false;
+	termios OldTermIOS{};
+};

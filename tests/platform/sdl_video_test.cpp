@@ -1,0 +1,230 @@
+// The game window on SDL's offscreen driver: the OpenGL versions tried, the
+// window size rules, window events and display indexes.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <vector>
+
+#include "console/cvars.h"
+#include "platform/sdl_video.h"
+#include "platform/window_focus.h"
+#include "posted_events.h"
+#include "support/print_capture.h"
+
+EXTERN_CVAR(Bool, gl_es)
+EXTERN_CVAR(Bool, vid_fullscreen)
+EXTERN_CVAR(Int, win_w)
+EXTERN_CVAR(Int, win_h)
+EXTERN_CVAR(Int, vid_adapter)
+
+namespace
+{
+
+std::vector<std::pair<int, int>> Attempts;
+std::vector<int> Profiles;
+
+void* FailingContext(SDL_Window*)
+{
+	int major = 0;
+	int minor = 0;
+	int profile = 0;
+	SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+	SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+	SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+	Attempts.emplace_back(major, minor);
+	Profiles.push_back(profile);
+	return nullptr;
+}
+
+// SDL unloads the OpenGL libraries at SDL_Quit; kept mapped, what the
+// drivers allocate for themselves stays reachable and reports name them.
+void KeepOpenGLLibrariesLoaded()
+{
+	static const bool kept = [] {
+		for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libGLESv2.so.2"})
+			dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+		return true;
+	}();
+	(void)kept;
+}
+
+class VideoTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		KeepOpenGLLibrariesLoaded();
+		if (!sdl.started)
+			GTEST_SKIP() << "SDL's offscreen video does not start here: " << SDL_GetError();
+		Attempts.clear();
+		Profiles.clear();
+	}
+	void TearDown() override
+	{
+		Priv::CreateGLContext = savedCreator;
+		Priv::DestroyWindow();
+		gl_es = false;
+		vid_fullscreen = true;
+		unsetenv("VELMOR_SCREEN");
+	}
+
+	posted::Scope sdl{SDL_INIT_VIDEO};
+	void* (*savedCreator)(SDL_Window*) = Priv::CreateGLContext;
+};
+
+TEST(GLVersions, StartRowForTheRequestedVersion)
+{
+	struct Case
+	{
+		const char* requested;
+		int major, minor;
+	};
+	const Case cases[] = {{nullptr, 4, 6}, {"3.3", 3, 3}, {"5", 4, 6}, {"1.5", 4, 6}, {"4.15", 4, 1}, {"2", 2, 0}, {"junk", 4, 6}};
+	for (const Case& c : cases)
+	{
+		const int row = Priv::FirstGLVersionRow(c.requested);
+		EXPECT_EQ(Priv::GLVersions[row][0], c.major) << (c.requested ? c.requested : "(none)");
+		EXPECT_EQ(Priv::GLVersions[row][1], c.minor) << (c.requested ? c.requested : "(none)");
+	}
+}
+
+TEST_F(VideoTest, EveryFailedContextTriesTheNextVersion)
+{
+	Priv::CreateGLContext = FailingContext;
+	void* context = nullptr;
+	EXPECT_FALSE(Priv::CreateGLWindow("3.3", context));
+	if (Attempts.empty())
+		GTEST_SKIP() << "the offscreen driver makes no OpenGL window here: " << SDL_GetError();
+	EXPECT_EQ(Attempts, (std::vector<std::pair<int, int>>{{3, 3}, {3, 2}, {2, 0}}));
+	EXPECT_EQ(Priv::window, nullptr);
+
+	Attempts.clear();
+	Profiles.clear();
+	gl_es = true;
+	EXPECT_FALSE(Priv::CreateGLWindow("3.3", context));
+	ASSERT_EQ(Attempts.size(), 3u);
+	for (size_t i = 0; i < Attempts.size(); i++)
+	{
+		EXPECT_EQ(Attempts[i], std::make_pair(2, 0));
+		EXPECT_EQ(Profiles[i], SDL_GL_CONTEXT_PROFILE_ES);
+	}
+}
+
+TEST_F(VideoTest, WindowTakesTheScreenSizeAndKeepsTheMinimum)
+{
+	setenv("VELMOR_SCREEN", "640x400", 1);
+	Priv::CreateWindow(0);
+	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
+	int w = 0;
+	int h = 0;
+	SDL_GetWindowSize(Priv::window, &w, &h);
+	EXPECT_EQ(w, 640);
+	EXPECT_EQ(h, 400);
+
+	vid_fullscreen = false;
+	struct TestFrameBuffer : SystemBaseFrameBuffer
+	{
+		TestFrameBuffer() : SystemBaseFrameBuffer(nullptr, false) {}
+	} frameBuffer;
+	frameBuffer.SetWindowSize(1000, 150);
+	EXPECT_EQ(*win_w, 320);
+	EXPECT_EQ(*win_h, 200);
+	SDL_GetWindowSize(Priv::window, &w, &h);
+	EXPECT_EQ(w, 320);
+	EXPECT_EQ(h, 200);
+
+	// A negative adapter wraps to a real display instead of reading before
+	// the list.
+	vid_adapter = -3;
+	frameBuffer.SetWindowSize(400, 300);
+	EXPECT_EQ(*win_w, 400);
+	vid_adapter = 0;
+
+	// Leaving fullscreen: the first call only turns vid_fullscreen off.
+	vid_fullscreen = true;
+	frameBuffer.ToggleFullscreen(false);
+	EXPECT_FALSE(vid_fullscreen);
+	EXPECT_TRUE(Priv::fullscreenSwitch);
+	SDL_WindowEvent resized{};
+	resized.event = SDL_WINDOWEVENT_RESIZED;
+	resized.data1 = 999;
+	resized.data2 = 777;
+	ProcessSDLWindowEvent(resized);
+	EXPECT_EQ(*win_w, 400);
+	frameBuffer.ToggleFullscreen(false);
+	EXPECT_FALSE(Priv::fullscreenSwitch);
+	ProcessSDLWindowEvent(resized);
+	EXPECT_EQ(*win_w, 999);
+	EXPECT_EQ(*win_h, 777);
+}
+
+TEST_F(VideoTest, FocusEventsSetTheApplicationActiveFlag)
+{
+	EXPECT_TRUE(ApplicationActive);
+	SDL_WindowEvent event{};
+	event.event = SDL_WINDOWEVENT_FOCUS_LOST;
+	ProcessSDLWindowEvent(event);
+	EXPECT_FALSE(ApplicationActive);
+	event.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+	ProcessSDLWindowEvent(event);
+	EXPECT_TRUE(ApplicationActive);
+}
+
+TEST(FrameBufferCoordinates, WindowPointsScaleToFrameBufferPixels)
+{
+	struct Scaled : DFrameBuffer
+	{
+		Scaled(int windowWidth, int windowHeight) : DFrameBuffer(640, 400), w(windowWidth), h(windowHeight) {}
+		void GetWindowSize(int& windowWidth, int& windowHeight) override
+		{
+			windowWidth = w;
+			windowHeight = h;
+		}
+		int w, h;
+	};
+	Scaled half(1280, 800);
+	int16_t x = 1279;
+	int16_t y = 400;
+	half.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 639);
+	EXPECT_EQ(y, 200);
+	// A minimised window has no size; the coordinates stay as they are.
+	Scaled minimised(0, 0);
+	minimised.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 639);
+}
+
+TEST_F(VideoTest, AdapterIndexWrapsAroundTheDisplays)
+{
+	Priv::CreateWindow(0);
+	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
+	vid_fullscreen = false;
+	PrintCapture printed;
+	// Variable callbacks run once the engine has started; the adapter's
+	// callback is what moves the window.
+	FBaseCVar::EnableCallbacks();
+	struct CallbackScope
+	{
+		~CallbackScope() { FBaseCVar::DisableCallbacks(); }
+	} callbacks;
+	for (int adapter : {3, -1})
+	{
+		vid_adapter = adapter;
+		EXPECT_NE(printed.Take().find("New display is 0\n"), std::string::npos) << adapter;
+	}
+	vid_adapter = 0;
+	printed.Take();
+	SDLVideo* video = nullptr;
+	struct DriverScope
+	{
+		SDLVideo*& video;
+		~DriverScope() { delete video; }
+	} scope{video};
+	video = new SDLVideo;
+	printed.Take();
+	video->DumpAdapters();
+	const std::string listing = printed.Take();
+	EXPECT_NE(listing.find("\x1c+0. ["), std::string::npos) << listing;
+}
+
+}
