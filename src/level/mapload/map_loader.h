@@ -136,6 +136,13 @@ public:
 	// complete set was loaded.
 	bool LoadStoredNodes(MapData* map);
 
+	// Render sectors of the loaded BSP, partner clean-up and the degenerate
+	// flag; then the repairs that pair and close the minisegs left without
+	// a partner.
+	void SetRenderSector();
+	void FixMinisegReferences();
+	void FixHoles();
+
 	// The line and side number that messages name.
 	int LumpLineNumber(const line_t* line) const;
 };
