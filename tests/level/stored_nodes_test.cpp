@@ -468,3 +468,38 @@ TEST(StoredNodes, SegsOnALineFlaggedTwoSidedWithoutItsBackGetNoBackSector)
 	EXPECT_FALSE(missingSide.loaded);
 	EXPECT_TRUE(Contains(missingSide.printed, "The BSP will be rebuilt\n")) << missingSide.printed;
 }
+
+TEST(StoredNodes, ClassicNodesAreNotGLNodesAndMissingSegsAreCounted)
+{
+	const auto wad = FreedoomWad("freedoom2.wad");
+	if (std::filesystem::exists(wad))
+	{
+		ASSERT_TRUE(Mount({ wad.string() }));
+		Load stored("MAP01");
+		stored.Geometry();
+		ASSERT_TRUE(stored.loader->LoadStoredNodes(stored.map.get()));
+		EXPECT_FALSE(stored.loader->CheckForGLNodes());
+		EXPECT_EQ(stored.loader->CheckForMissingSegs(), 0);
+
+		Load built("MAP01");
+		built.Geometry();
+		FNodeBuilder::FLevel description;
+		BuildNodes(*built.level, description);
+		EXPECT_TRUE(built.loader->CheckForGLNodes());
+	}
+
+	// A closed GL subsector whose only miniseg stands in for a wall.
+	const MapBuilder map = Room();
+	StoredLoad gl(MapWad(map, {}, WithSignature("XGL2", GLBody(2, 0xFFFFFFFF, true)), {}));
+	ASSERT_TRUE(gl.loaded) << gl.printed;
+	EXPECT_TRUE(gl.load->loader->CheckForGLNodes());
+	EXPECT_EQ(gl.load->loader->CheckForMissingSegs(), 1);
+
+	// Closed and without minisegs, but one wall has no seg at all.
+	StoredLoad open(MapWad(map, {}, WithSignature("XGL2", GLBody(2)), {}));
+	ASSERT_TRUE(open.loaded) << open.printed;
+	PrintCapture capture;
+	open.level().segs[0].sidedef = nullptr;
+	EXPECT_FALSE(open.load->loader->CheckForGLNodes());
+	EXPECT_TRUE(Contains(capture.Take(), "1 missing segs counted\nThe BSP needs to be rebuilt.\n"));
+}

@@ -140,6 +140,11 @@ public:
 	// flag; then the repairs that pair and close the minisegs left without
 	// a partner.
 	void SetRenderSector();
+	// The number of sides whose segs fall short of the line's length by a
+	// map unit or more, and whether the loaded BSP is a GL one (closed
+	// subsectors with minisegs) that the renderers can use as it is.
+	int CheckForMissingSegs();
+	bool CheckForGLNodes();
 	void FixMinisegReferences();
 	void FixHoles();
 

@@ -271,3 +271,41 @@ void MapLoader::FixHoles()
 		}
 	}
 }
+
+int MapLoader::CheckForMissingSegs()
+{
+	auto& sides = Level->sides;
+	std::vector<double> covered(sides.Size(), 0.);
+	for (const seg_t& seg : Level->segs)
+	{
+		if (seg.sidedef == nullptr) continue;
+		const double dx = seg.v2->fX() - seg.v1->fX(), dy = seg.v2->fY() - seg.v1->fY();
+		covered[unsigned(seg.sidedef - sides.Data())] += dm_sqrt(dx * dx + dy * dy);
+	}
+	int missing = 0;
+	for (unsigned i = 0; i < sides.Size(); ++i)
+	{
+		const line_t* line = sides[i].linedef;
+		if (line == nullptr) continue;
+		const double dx = line->v2->fX() - line->v1->fX(), dy = line->v2->fY() - line->v1->fY();
+		if (covered[i] < dm_sqrt(dx * dx + dy * dy) - 1) ++missing;
+	}
+	return missing;
+}
+
+bool MapLoader::CheckForGLNodes()
+{
+	for (const subsector_t& sub : Level->subsectors)
+	{
+		if (sub.numlines == 0) continue;
+		const seg_t* first = sub.firstline;
+		if (first->v1 != first[sub.numlines - 1].v2) return false;
+		for (uint32_t j = 0; j < sub.numlines; ++j)
+		{
+			if (first[j].linedef == nullptr) return true;
+		}
+	}
+	const int missing = CheckForMissingSegs();
+	if (missing > 0) Printf("%d missing segs counted\nThe BSP needs to be rebuilt.\n", missing);
+	return missing == 0;
+}
