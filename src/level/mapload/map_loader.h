@@ -3,6 +3,7 @@
 // deletes it when the load ends, on success and on error alike; everything
 // it builds into the level belongs to the level.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "level/mapload/binary_records.h"
@@ -13,6 +14,7 @@
 
 struct FLevelLocals;
 class MapData;
+namespace FileSys { class FileReader; }
 
 // Uses of one missing texture name during a load.
 struct FMissingCount
@@ -119,11 +121,42 @@ public:
 	void CalcIndices();
 	void SetSlopes();
 
+	// Stored BSPs (classic, wide and extended node lumps). Every reader
+	// checks each index against its table; on bad data it prints why, leaves
+	// the seg, subsector and node lists empty and fails, so the caller can
+	// fall back to building nodes.
+	bool LoadBinarySubsectors(MapData* map, bool wide);
+	bool LoadBinaryNodes(MapData* map, bool wide);
+	bool LoadBinarySegs(MapData* map, bool wide);
+	// fromCache: the node cache re-points every line afterwards, so its
+	// vertex overwrites need no check against the lines.
+	bool LoadExtendedNodes(FileSys::FileReader& reader, uint32_t signature, bool fromCache = false);
+	void LoadONodes(FileSys::FileReader& reader, int type, bool fromCache = false);
+	// The nodes the map brings itself, extended or binary: true when a
+	// complete set was loaded.
+	bool LoadStoredNodes(MapData* map);
+
+	// Render sectors of the loaded BSP, partner clean-up and the degenerate
+	// flag; then the repairs that pair and close the minisegs left without
+	// a partner.
+	void SetRenderSector();
+	// The number of sides whose segs fall short of the line's length by a
+	// map unit or more, and whether the loaded BSP is a GL one (closed
+	// subsectors with minisegs) that the renderers can use as it is.
+	int CheckForMissingSegs();
+	bool CheckForGLNodes();
+	void FixMinisegReferences();
+	void FixHoles();
+
 	// The line and side number that messages name.
 	int LumpLineNumber(const line_t* line) const;
 };
 
 uint16_t MakeSkill(int flags);
+
+// Whether a NODES lump holds the wide binary records: "xNd4" and four zero
+// bytes. A lump shorter than that signature is narrow.
+bool IsWideBinaryNodes(const uint8_t* data, size_t size);
 
 // The blockmap words that MapLoader::CreateBlockMap builds from the lines and
 // vertices: header, cell table and shared line lists. Empty without vertices.
