@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "filesystem/files.h"
 #include "png_test_support.h"
+#include "support/tempdir.h"
 #include "textures/png_file.h"
 
 using namespace pngtest;
@@ -219,6 +222,15 @@ TEST_F(PNGFileTest, ScreenshotRoundTrip)
 	}
 	EXPECT_TRUE(same);
 	M_FreePNG(png);
+
+	// Another reader must accept the file as well.
+	if (std::filesystem::exists("/usr/bin/pngcheck"))
+	{
+		testsupport::TempDir folder;
+		std::filesystem::path path = folder.write("shot.png", bytes);
+		std::string command = "/usr/bin/pngcheck -q '" + path.string() + "' > /dev/null";
+		EXPECT_EQ(std::system(command.c_str()), 0);
+	}
 }
 
 TEST_F(PNGFileTest, ShortWritesAreReported)
