@@ -1,11 +1,16 @@
 #include "textures/palette_utilities.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "filesystem/filesystem.h"
 #include "textures/palette.h"
+#include "textures/png_file.h"
+#include "utility/engine_errors.h"
+#include "utility/scanner.h"
 
 int PTM_BestColor(const uint32_t* palette, int r, int g, int b, bool reverse, float exponent, int first, int end)
 {
@@ -187,4 +192,70 @@ PalEntry averageColor(const uint32_t* data, int size, int maxout)
 		b = b * uint64_t(maxout) / brightest;
 	}
 	return PalEntry(255, uint8_t(r), uint8_t(g), uint8_t(b));
+}
+
+int ReadPalette(int lumpnum, uint8_t* buffer)
+{
+	if (lumpnum < 0)
+	{
+		return 0;
+	}
+	FileSys::FileData lump = fileSystem.ReadFile(lumpnum);
+	const uint8_t* data = lump.bytes();
+	const size_t size = size_t(lump.size());
+	memset(buffer, 0, 768);
+
+	FileSys::FileReader reader;
+	reader.OpenMemory(data, int64_t(size));
+	if (PNGHandle* png = M_VerifyPNG(reader))
+	{
+		// The directory proved every chunk lies inside the lump.
+		png->File.Seek(33, SEEK_SET);
+		for (;;)
+		{
+			uint8_t head[8];
+			if (png->File.Read(head, 8) != 8)
+			{
+				break;
+			}
+			const uint32_t length =
+				(uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+			if (memcmp(head + 4, "IDAT", 4) == 0 || memcmp(head + 4, "IEND", 4) == 0)
+			{
+				break;
+			}
+			if (memcmp(head + 4, "PLTE", 4) == 0)
+			{
+				const int64_t bytes = png->File.Read(buffer, std::min<uint32_t>(length, 768));
+				M_FreePNG(png);
+				return int(bytes / 3);
+			}
+			png->File.Seek(int64_t(length) + 4, SEEK_CUR);
+		}
+		M_FreePNG(png);
+		I_Error("%s contains no palette", fileSystem.GetFileFullName(lumpnum));
+	}
+
+	if (size >= 8 && memcmp(data, "JASC-PAL", 8) == 0)
+	{
+		FScanner sc;
+		sc.OpenMem(fileSystem.GetFileFullName(lumpnum), reinterpret_cast<const char*>(data), int(size));
+		sc.MustGetString();
+		sc.MustGetNumber();
+		sc.MustGetNumber();
+		const int colors = std::min(256, std::max(0, int(sc.Number)));
+		for (int i = 0; i < colors * 3; ++i)
+		{
+			sc.MustGetNumber();
+			if (sc.Number < 0 || sc.Number > 255)
+			{
+				sc.ScriptError("Color %d value out of range.", int(sc.Number));
+			}
+			buffer[i] = uint8_t(sc.Number);
+		}
+		return colors;
+	}
+
+	memcpy(buffer, data, std::min<size_t>(size, 768));
+	return 256;
 }

@@ -28,3 +28,8 @@ void MakeGoodRemap(uint32_t* palette, uint8_t* remap, const uint8_t* lastColorma
 // The per-channel average of BGRA words; when maximum is not 0 the brightest
 // channel is scaled up to it. No pixels give white with alpha 0.
 PalEntry averageColor(const uint32_t* data, int size, int maxout);
+
+// Reads up to 256 colours (768 bytes of red, green, blue) from a PNG's PLTE,
+// a "JASC-PAL" text palette or raw PLAYPAL-style bytes; returns the number of
+// colours read, 0 for a negative lump number (the buffer stays as it was).
+int ReadPalette(int lumpnum, uint8_t* buffer);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "support/print_capture.h"
 #include "textures/png_file.h"
 #include "textures/png_image.h"
+#include "textures/palette_utilities.h"
+#include "utility/engine_errors.h"
 
 using namespace imagetest;
 using namespace pngtest;
@@ -258,5 +261,53 @@ TEST_F(PNGImageTest, SavegamePicture)
 			EXPECT_EQ(bgra[bitmap.GetPitch() + 4 + 2], 4);
 		}
 		M_FreePNG(png);
+	}
+}
+
+TEST_F(PNGImageTest, ReadPalette)
+{
+	std::vector<uint8_t> stream = EncodeImage(Samples({0, 1}), 2, 1, 8, 3, false, {0});
+	std::vector<uint8_t> withPalette = BuildPNG(IHDR(2, 1, 8, 3), {{"zzzz", {1}}, {"PLTE", Palette({1, 2, 3, 4, 5, 6})}}, stream);
+	std::vector<uint8_t> withoutPalette = BuildPNG(IHDR(2, 1, 8, 0), {}, stream);
+	ASSERT_TRUE(Mount({{"PNGPAL", withPalette}, {"NOPAL", withoutPalette},
+		{"JASC", std::vector<uint8_t>(std::begin("JASC-PAL\n0100\n2\n1 2 3\n250 251 252\n"), std::end("JASC-PAL\n0100\n2\n1 2 3\n250 251 252\n") - 1)},
+		{"BADJASC", std::vector<uint8_t>(std::begin("JASC-PAL\n0100\n1\n1 300 3\n"), std::end("JASC-PAL\n0100\n1\n1 300 3\n") - 1)},
+		{"RAW", std::vector<uint8_t>(10, 7)}}));
+
+	uint8_t buffer[768];
+	memset(buffer, 0xEE, sizeof(buffer));
+	EXPECT_EQ(ReadPalette(-1, buffer), 0);
+	EXPECT_EQ(buffer[0], 0xEE);
+
+	EXPECT_EQ(ReadPalette(Lump("PNGPAL"), buffer), 2);
+	EXPECT_EQ(buffer[5], 6);
+	EXPECT_EQ(buffer[6], 0);
+
+	EXPECT_EQ(ReadPalette(Lump("JASC"), buffer), 2);
+	EXPECT_EQ(buffer[3], 250);
+	EXPECT_EQ(buffer[5], 252);
+
+	EXPECT_EQ(ReadPalette(Lump("RAW"), buffer), 256);
+	EXPECT_EQ(buffer[9], 7);
+	EXPECT_EQ(buffer[10], 0);
+
+	try
+	{
+		ReadPalette(Lump("NOPAL"), buffer);
+		ADD_FAILURE() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_NE(std::string(error.GetMessage()).find("contains no palette"), std::string::npos) << error.GetMessage();
+	}
+	try
+	{
+		ReadPalette(Lump("BADJASC"), buffer);
+		ADD_FAILURE() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_NE(std::string(error.GetMessage()).find("Color 300 value out of range."), std::string::npos)
+			<< error.GetMessage();
 	}
 }
