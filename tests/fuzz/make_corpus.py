@@ -220,3 +220,16 @@ put('line_translation', 'statements', b'define SPEED (16)\nenum { A, B = 5, C }\
 put('line_translation', 'hostile', b'include "XLATFUZZ"\n#include 5\nmaxlinespecial = 2000000000;\nsector 70000 = 1;\n'
     b'sector bitmask 0x60 >>= 40;\n1 = 0, 11(1, 2, 3, 4, 5, 6)\n[1] (0, 9) { arg2 = 1 [1:1, 2:2, 3:3, 4:4, 5:5, 6:6, '
     b'7:7, 8:8, 9:9, 10:10, 11:11, 12:12, 13:13, 14:14, 15:15, 16:16] }\n"' + b'x' * 120 + b'"\n1.5 /* open')
+# png_reader: a whole PNG file, also read as a lump named PICTURE.
+def png_chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+def png_file(width, height, depth, color, rows, extra=b'', interlace=0):
+    head = struct.pack('>IIBBBBB', width, height, depth, color, 0, 0, interlace)
+    return (b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', head) + extra + png_chunk(b'IDAT', zlib.compress(rows))
+        + png_chunk(b'IEND', b''))
+put('png_reader', 'rgb', png_file(2, 2, 8, 2, b'\0' + bytes(range(6)) + b'\1' + bytes(range(6)),
+    png_chunk(b'grAb', struct.pack('>ii', 3, -4)) + png_chunk(b'tEXt', b'Title\0fuzz')))
+put('png_reader', 'paletted', png_file(3, 2, 4, 3, b'\2\x12\x30\4\x21\x00',
+    png_chunk(b'PLTE', bytes(range(12))) + png_chunk(b'tRNS', b'\xff\x00\x80')))
+put('png_reader', 'grey_interlaced', png_file(5, 5, 2, 0, bytes(40), png_chunk(b'tRNS', b'\0\2'), 1))
+put('png_reader', 'rgba', png_file(2, 1, 8, 6, b'\3' + bytes(range(8))))
