@@ -65,7 +65,33 @@ bool FunctionPointerMemberCompatible(PType* narrow, PType* wide)
 		ArePrototypesCompatible(PointedPrototype(wide), PointedPrototype(narrow)) && SameArgumentFlags(narrow, wide);
 }
 
+// One member of two prototypes. A class or object pointer may differ by
+// derivation: an argument may take a base of what it took (contravariant),
+// a result may give a class derived from what it gave (covariant).
+bool PrototypeMemberCompatible(PType* fromType, PType* toType, bool isArgument)
+{
+	if (fromType == nullptr || toType == nullptr)
+	{
+		return fromType == toType;
+	}
+	PType* derived = isArgument ? toType : fromType;
+	PType* base = isArgument ? fromType : toType;
+	if (fromType->isFunctionPointer() && toType->isFunctionPointer())
+	{
+		return FunctionPointerMemberCompatible(fromType, toType);
+	}
+	if (fromType->isClassPointer() && toType->isClassPointer())
+	{
+		return Derives(static_cast<PClassPointer*>(derived)->RestrictedTo, static_cast<PClassPointer*>(base)->RestrictedTo);
+	}
+	if (fromType->isObjectPointer() && toType->isObjectPointer())
+	{
+		return Derives(static_cast<PObjectPointer*>(derived)->PointedClass(), static_cast<PObjectPointer*>(base)->PointedClass());
+	}
+	return fromType == toType;
 }
+
+} // namespace
 
 bool ArePrototypesCompatible(PPrototype* to, PPrototype* from)
 {
@@ -79,76 +105,14 @@ bool ArePrototypesCompatible(PPrototype* to, PPrototype* from)
 	}
 	for (unsigned i = 0; i < from->ArgTypes.Size(); i++)
 	{
-		PType* a = from->ArgTypes[i];
-		PType* b = to->ArgTypes[i];
-		if (a == nullptr || b == nullptr)
-		{
-			if (a != b)
-			{
-				return false;
-			}
-			continue;
-		}
-		if (a->isFunctionPointer() && b->isFunctionPointer())
-		{
-			if (!FunctionPointerMemberCompatible(a, b))
-			{
-				return false;
-			}
-		}
-		else if (a->isClassPointer() && b->isClassPointer())
-		{
-			if (!Derives(static_cast<PClassPointer*>(b)->RestrictedTo, static_cast<PClassPointer*>(a)->RestrictedTo))
-			{
-				return false;
-			}
-		}
-		else if (a->isObjectPointer() && b->isObjectPointer())
-		{
-			if (!Derives(static_cast<PObjectPointer*>(b)->PointedClass(), static_cast<PObjectPointer*>(a)->PointedClass()))
-			{
-				return false;
-			}
-		}
-		else if (a != b)
+		if (!PrototypeMemberCompatible(from->ArgTypes[i], to->ArgTypes[i], true))
 		{
 			return false;
 		}
 	}
 	for (unsigned i = 0; i < from->ResultTypes.Size(); i++)
 	{
-		PType* a = from->ResultTypes[i];
-		PType* b = to->ResultTypes[i];
-		if (a == nullptr || b == nullptr)
-		{
-			if (a != b)
-			{
-				return false;
-			}
-			continue;
-		}
-		if (a->isFunctionPointer() && b->isFunctionPointer())
-		{
-			if (!FunctionPointerMemberCompatible(a, b))
-			{
-				return false;
-			}
-		}
-		else if (a->isClassPointer() && b->isClassPointer())
-		{
-			if (!Derives(static_cast<PClassPointer*>(a)->RestrictedTo, static_cast<PClassPointer*>(b)->RestrictedTo))
-			{
-				return false;
-			}
-		}
-		else if (a->isObjectPointer() && b->isObjectPointer())
-		{
-			if (!Derives(static_cast<PObjectPointer*>(a)->PointedClass(), static_cast<PObjectPointer*>(b)->PointedClass()))
-			{
-				return false;
-			}
-		}
-		else if (a != b)
+		if (!PrototypeMemberCompatible(from->ResultTypes[i], to->ResultTypes[i], false))
 		{
 			return false;
 		}
