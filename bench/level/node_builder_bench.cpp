@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filesystem/filesystem.h"
+#include "freedoom_map.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
@@ -19,28 +19,9 @@ namespace
 {
 void BM_BuildNodesMap12(benchmark::State& state)
 {
-	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
-	std::vector<std::string> files{ wad };
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
-	{
-		state.SkipWithError("freedoom2.wad not installed");
-		return;
-	}
-	std::unique_ptr<MapData> map(P_OpenMapData("MAP12", false));
-	if (map == nullptr)
-	{
-		state.SkipWithError("MAP12 not found");
-		return;
-	}
 	FLevelLocals level;
-	level.maptype = MAPTYPE_DOOM;
-	MapLoader loader(&level);
-	FMissingTextureTracker missing;
-	loader.LoadVertexes(map.get());
-	loader.LoadSectors(map.get(), missing);
-	loader.LoadLineDefs(map.get());
-	loader.LoadSideDefs2(map.get(), missing);
-	loader.FinishLoadingLineDefs();
+	std::unique_ptr<MapData> map = benchlevel::LoadFreedoom2Geometry(state, "MAP12", level);
+	if (map == nullptr) return;
 
 	// The map's own vertices and each line's ends, to undo an extraction.
 	std::vector<DVector2> positions;
