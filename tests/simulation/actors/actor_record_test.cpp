@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <string>
 
+#include "scripting/vm/functions.h"
+#include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
+#include "scripting/vm/vmcall_support.h"
+#include "simulation/actors/actor_hooks.h"
 
 // offsetof on the actor record, as the flag table itself uses it.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -143,6 +147,81 @@ TEST_F(ActorRecordTest, EngineFlagConstantsAgreeWithTheFlagTable)
 	EXPECT_EQ(CheckActorFlag(mobj, *hurt), 0);
 	mobj->flags = MF_SOLID;
 	EXPECT_NE(CheckActorFlag(mobj, "SOLID"), 0);
+}
+
+struct HookLog
+{
+	int calls = 0;
+	void* self = nullptr;
+	int argument = 0;
+};
+HookLog Hooked;
+
+int RecordingHook(VMValue* params, int numparams, VMReturn*, int)
+{
+	Hooked.calls++;
+	Hooked.self = params[0].a;
+	Hooked.argument = numparams > 1 ? params[1].i : -1;
+	return 0;
+}
+
+TEST_F(ActorRecordTest, HooksRunTheOwnClassesScriptFunctionOrFallBack)
+{
+	// Actor declares "ProbeHook" in a slot after two others; the compiler
+	// would give each subclass its parent's table.
+	TArray<PType*> none;
+	PPrototype* prototype = NewPrototype(none, none);
+	VMNativeFunction* base = calltest::NewNativeFunction("Actor.ProbeHook", &RecordingHook);
+	base->Prototype = prototype;
+	actor->Virtuals.Clear();
+	actor->Virtuals.Push(nullptr);
+	actor->Virtuals.Push(nullptr);
+	base->VirtualSlot = 2;
+	auto* symbol = new PFunction(actor->ScriptType, "ProbeHook");
+	TArray<uint32_t> flags;
+	TArray<FName> names;
+	symbol->AddVariant(prototype, flags, names, base, VARF_Method | VARF_Virtual, 0);
+	ASSERT_NE(actor->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
+	actor->Virtuals.Push(base);
+
+	PClassActor* overriding = Derive("HookOverride");
+	overriding->Virtuals = actor->Virtuals;
+	overriding->Virtuals[2] = calltest::NewNativeFunction("HookOverride.ProbeHook", &RecordingHook);
+	PClassActor* emptySlot = Derive("HookEmpty");
+	emptySlot->Virtuals = actor->Virtuals;
+	emptySlot->Virtuals[2] = nullptr;
+	PClassActor* shortTable = Derive("HookShort");
+	shortTable->Virtuals.Clear();
+
+	static FActorHook hook("ProbeHook");
+	struct Case
+	{
+		PClassActor* cls;
+		VMFunction* expected;
+	};
+	const Case cases[] = {
+		{ actor, base },
+		{ overriding, overriding->Virtuals[2] },
+		{ emptySlot, nullptr },
+		{ shortTable, nullptr },
+	};
+	for (const Case& test : cases)
+	{
+		Hooked = HookLog();
+		auto* mobj = static_cast<AActor*>(test.cls->CreateNew());
+		EXPECT_EQ(hook.Find(mobj), test.expected) << test.cls->TypeName();
+		VMValue argument(41);
+		EXPECT_EQ(hook.Call(mobj, &argument, 1, nullptr, 0), test.expected != nullptr) << test.cls->TypeName();
+		EXPECT_EQ(Hooked.calls, test.expected != nullptr ? 1 : 0);
+		if (test.expected != nullptr)
+		{
+			EXPECT_EQ(Hooked.self, mobj);
+			EXPECT_EQ(Hooked.argument, 41);
+		}
+	}
+	// A hook no class declares never calls anything.
+	static FActorHook missing("NoSuchHook");
+	EXPECT_EQ(missing.Find(static_cast<AActor*>(overriding->CreateNew())), nullptr);
 }
 
 TEST_F(ActorRecordTest, ModelDataStartsEmptyWithTheFirstAnimationPending)
