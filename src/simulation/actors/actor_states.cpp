@@ -9,6 +9,8 @@
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/state_labels.h"
@@ -244,4 +246,42 @@ void AActor::ConversationAnimation(int animnum)
 	{
 		SetState(state);
 	}
+}
+
+static int InStateSequenceDirect(FState* state, FState* base)
+{
+	return InStateSequence(state, base);
+}
+
+VELMOR_NATIVE_DIRECT(AActor, InStateSequence, InStateSequenceDirect)
+{
+	FState* state = paramCount > 0 ? static_cast<FState*>(param[0].a) : nullptr;
+	FState* base = paramCount > 1 ? static_cast<FState*>(param[1].a) : nullptr;
+	if (returnCount > 0)
+	{
+		ret[0].SetInt(InStateSequence(state, base));
+		return 1;
+	}
+	return 0;
+}
+
+static int StateInStateSequenceDirect(FState* self, FState* base)
+{
+	if (self == nullptr)
+	{
+		NullParam("\"self\"");
+	}
+	return InStateSequence(self, base);
+}
+
+VELMOR_NATIVE_DIRECT(FState, InStateSequence, StateInStateSequenceDirect)
+{
+	VELMOR_NATIVE_SELF(FState);
+	FState* base = paramCount > 1 ? static_cast<FState*>(param[1].a) : nullptr;
+	if (returnCount > 0)
+	{
+		ret[0].SetInt(InStateSequence(self, base));
+		return 1;
+	}
+	return 0;
 }

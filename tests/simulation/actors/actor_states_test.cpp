@@ -403,6 +403,27 @@ TEST_F(ActorStatesTest, StateSequences)
 		EXPECT_EQ(InStateSequence(&states[test.state], &states[test.base]), test.expected) << test.state << " from " << test.base;
 	}
 	EXPECT_FALSE(InStateSequence(&states[0], nullptr));
+
+	// The two script natives: the static one and the one on the state, whose
+	// null self aborts the script.
+	for (const char* cls : { "AActor", "FState" })
+	{
+		const NativeFunctionRecord* record = actortest::FindNativeRecord(cls, "InStateSequence");
+		ASSERT_NE(record, nullptr) << cls;
+		int result = -1;
+		VMReturn ret(&result);
+		VMValue params[2] = { VMValue(static_cast<void*>(&states[3])), VMValue(static_cast<void*>(&states[0])) };
+		EXPECT_EQ(record->Entry(params, 2, &ret, 1), 1);
+		EXPECT_EQ(result, 1) << cls;
+		params[0] = VMValue(static_cast<void*>(&states[6]));
+		record->Entry(params, 2, &ret, 1);
+		EXPECT_EQ(result, 0) << cls;
+	}
+	const NativeFunctionRecord* onState = actortest::FindNativeRecord("FState", "InStateSequence");
+	VMValue nullSelf[2] = { VMValue(static_cast<void*>(nullptr)), VMValue(static_cast<void*>(&states[0])) };
+	int result = -1;
+	VMReturn ret(&result);
+	EXPECT_THROW(onState->Entry(nullSelf, 2, &ret, 1), CVMAbortException);
 }
 
 }
