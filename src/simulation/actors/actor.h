@@ -223,6 +223,100 @@ public:
 	double specialf2;
 	uint8_t HasModel;
 
+	struct
+	{
+		double X;
+		double Y;
+		double Z;
+	} pos, Vel, SpawnPoint, Prev;
+	double SpriteRotation;
+	float IsoYScale;
+	float IsoRotation;
+	uint32_t RenderRequired;
+	uint32_t RenderHidden;
+	double Floorclip;
+	double radius;
+	double Height;
+	float VisibleStartAngle;
+	float VisibleStartPitch;
+	float VisibleEndAngle;
+	float VisibleEndPitch;
+	double Speed;
+	double FloatSpeed;
+	double floorz;
+	double ceilingz;
+	double dropoffz;
+	uint32_t ThruBits;
+	int floorterrain;       // negative: the floor texture's terrain
+	double renderradius;    // negative: no render sector lists
+	double projectilepassheight;
+	double CameraHeight;
+	double CameraFOV;
+	double RadiusDamageFactor;
+	double SelfDamageFactor;
+	double StealthAlpha;
+	int WoundHealth;
+	int projectileKickback;
+	int weaponspecial;
+	uint8_t movedir;
+	int8_t visdir;
+	int16_t movecount;
+	int16_t strafecount;
+	int16_t LightLevel;
+	uint16_t SpawnAngle;
+	int StartHealth;        // 0: the class's health
+	uint8_t WeaveIndexXY;
+	uint8_t WeaveIndexZ;
+	uint16_t skillrespawncount;
+	int TIDtoHate;
+	FName Species;
+	int tid;
+	int special;
+	int accuracy;
+	int stamina;
+	int waterlevel;
+	double waterdepth;
+	uint8_t boomwaterlevel;
+	int8_t LastLookPlayerNumber;
+	uint32_t SpawnFlags;
+	double pushfactor;
+	double ShadowAimFactor;
+	double ShadowPenaltyFactor;
+	int bouncecount;        // 0: unlimited
+	int FastChaseStrafeCount;
+	int lastpush;
+	int lastbump;
+	int Score;
+	int friendlyseeblocks;
+	uint32_t freezetics;
+	FName PoisonDamageType;
+	int PoisonDamageReceived;
+	FName PoisonDamageTypeReceived;
+	int PoisonDurationReceived;
+	int PoisonPeriodReceived; // 0: every 35 tics
+	int RenderFrameStamp;
+	uint32_t InventoryID;
+	uint8_t smokecounter;
+	uint8_t FriendPlayer;   // player number + 1, 0 for none
+	double MaxDropOffHeight;
+	double MaxStepHeight;
+	double MaxSlopeSteepness;
+	int Mass;
+	int PainThreshold;
+	FName DamageTypeReceived;
+	double DamageMultiply;
+	int RipperLevel;
+	int RipLevelMin;
+	int RipLevelMax;
+	int ConversationRoot;   // -1: no dialogue
+	int PrevSectorGroup;
+	int SpawnTime;
+	uint32_t spawnorder;
+	int UnmorphTime;
+	int MorphFlags;
+	int PremorphProperties;
+	double LandingSpeed;
+
 	// Weak: a destroyed target reads as null and the field is cleared.
 	TObjPtr<AActor> target;
 	TObjPtr<AActor> lastenemy;
