@@ -13,6 +13,7 @@
 #include "simulation/actors/player.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/state_labels.h"
+#include "utility/random.h"
 
 using actortest::ActorWorld;
 
@@ -253,12 +254,16 @@ TEST_F(ActorStatesTest, SkillRulesAndRandomRangeSetTheTics)
 	states[5].TicRange = 2;
 	states[5].NextState = &states[5];
 	AActor* mobj = Spawn();
+	FRandom* stateTics = FRandom::StaticFindRNG("StateTics", false);
+	ASSERT_NE(stateTics, nullptr);
 	bool seen[6] = {};
 	for (int i = 0; i < 200; i++)
 	{
+		// A copy of the generator predicts its next draw.
+		SFMTObj predictor = *stateTics;
+		const int expected = 3 + int(predictor.GenRand32() % 3u);
 		mobj->SetState(&states[5]);
-		ASSERT_GE(mobj->tics, 3);
-		ASSERT_LE(mobj->tics, 5);
+		ASSERT_EQ(mobj->tics, expected);
 		seen[mobj->tics] = true;
 	}
 	EXPECT_TRUE(seen[3] && seen[4] && seen[5]);
