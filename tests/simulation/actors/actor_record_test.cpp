@@ -147,6 +147,19 @@ TEST_F(ActorRecordTest, EngineFlagConstantsAgreeWithTheFlagTable)
 	EXPECT_EQ(CheckActorFlag(mobj, *hurt), 0);
 	mobj->flags = MF_SOLID;
 	EXPECT_NE(CheckActorFlag(mobj, "SOLID"), 0);
+
+	// Engine-only bits have a script field but no name a definition can use.
+	SynthesizeFlagFields();
+	for (const char* name : { "INCHASE", "HANDLENODELAY" })
+	{
+		EXPECT_FALSE(FindFlag(actor, name, nullptr).has_value()) << name;
+		PSymbol* field = actor->ScriptType->MemberSymbols.FindSymbol(FName(FStringf("b%s", name).GetChars()), false);
+		ASSERT_NE(field, nullptr) << name;
+		// Bool fields address the byte of the word that holds the bit.
+		const size_t offset = static_cast<PField*>(field)->Offset;
+		EXPECT_GE(offset, offsetof(AActor, flags7)) << name;
+		EXPECT_LT(offset, offsetof(AActor, flags7) + 4) << name;
+	}
 }
 
 struct HookLog
