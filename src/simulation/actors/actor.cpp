@@ -3,7 +3,51 @@
 #include <set>
 #include <string>
 
-IMPLEMENT_CLASS(AActor, false, false)
+#include "scripting/vm/errors.h"
+
+IMPLEMENT_CLASS(AActor, false, true)
+
+IMPLEMENT_POINTERS_START(AActor)
+	IMPLEMENT_POINTER(target)
+	IMPLEMENT_POINTER(lastenemy)
+	IMPLEMENT_POINTER(LastHeard)
+	IMPLEMENT_POINTER(LastLookActor)
+	IMPLEMENT_POINTER(alternative)
+	IMPLEMENT_POINTER(tracer)
+	IMPLEMENT_POINTER(master)
+	IMPLEMENT_POINTER(damagesource)
+	IMPLEMENT_POINTER(goal)
+	IMPLEMENT_POINTER(Poisoner)
+	IMPLEMENT_POINTER(BlockingMobj)
+	IMPLEMENT_POINTER(Inv)
+	IMPLEMENT_POINTER(ViewPos)
+	IMPLEMENT_POINTER(modelData)
+IMPLEMENT_POINTERS_END
+
+IMPLEMENT_CLASS(DViewPosition, false, false)
+IMPLEMENT_CLASS(DActorModelData, false, false)
+
+void DActorModelData::OnDestroy()
+{
+	modelIDs.Reset();
+	skinIDs.Reset();
+	animationIDs.Reset();
+	modelFrameGenerators.Reset();
+}
+
+void AActor::InPlaceConstructor(void* memory)
+{
+	ConstructNativeObject<AActor>(memory);
+}
+
+void AActor::EnableNetworking(bool enable)
+{
+	if (!enable)
+	{
+		ThrowAbortException(X_OTHER, "Cannot disable networking on Actors. Consider a Thinker instead.");
+	}
+	Super::EnableNetworking(true);
+}
 
 void AActor::SetDynamicLights()
 {

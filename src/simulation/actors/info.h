@@ -48,6 +48,8 @@ struct FState
 	uint8_t StateFlags = 0;
 	// Negative for a state that DeHackEd did not create.
 	int DehIndex = -1;
+	// Greater than 0 when the state carries dynamic lights.
+	int16_t Light = 0;
 
 	bool GetSlow() const { return (StateFlags & STF_SLOW) != 0; }
 	bool GetFast() const { return (StateFlags & STF_FAST) != 0; }

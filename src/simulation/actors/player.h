@@ -35,8 +35,11 @@ struct userinfo_t
 {
 	FString Name;
 	int Team = TEAM_NONE;
+	// Index into the loaded skins, as the player or a savegame gave it.
+	int Skin = 0;
 
 	const char* GetName() const { return Name.GetChars(); }
+	int GetSkin() const { return Skin; }
 	int GetTeam() const { return Team; }
 };
 
