@@ -39,12 +39,18 @@
 #include "velmor_buildinfo.h"
 
 EXTERN_CVAR(String, language)
+EXTERN_CVAR(Int, dmflags)
+EXTERN_CVAR(Int, skill)
+EXTERN_CVAR(Int, deathmatch)
+
+CVAR(Float, timelimit, 0.0, ServerInfo)
 
 int restart = 0;
 bool wantToRestart = false;
 bool batchrun = false;
 FString startmap;
 bool autostart = false;
+bool devparm = false;
 
 namespace
 {
@@ -78,8 +84,34 @@ bool BaseGameHasMAPxx()
 void ApplyCommandLineSwitches()
 {
 	StartupMessage("Checking cmd-line parameters...\n");
+	int flags = dmflags;
+	if (Args->CheckParm("-nomonsters") > 0)
+		flags |= 0x1000;
+	if (Args->CheckParm("-respawn") > 0)
+		flags |= 0x2000;
+	if (Args->CheckParm("-fast") > 0)
+		flags |= 0x8000;
+	devparm = Args->CheckParm("-devparm") > 0;
+	if (Args->CheckParm("-altdeath") > 0)
+	{
+		deathmatch = 1;
+		flags |= 0x4000;
+	}
+	else if (Args->CheckParm("-deathmatch") > 0)
+	{
+		deathmatch = 1;
+		flags |= 0x4004;
+	}
+	dmflags = flags;
+
 	startmap = gameinfo.gametype == GAME_Hexen ? "&wt@01" : (gameinfo.flags & 1) ? "MAP01" : "E1M1";
-	autostart = false;
+	autostart = PendingWarpCommand.IsNotEmpty();
+	const char* skillValue = Args->CheckValue("-skill");
+	if (skillValue != nullptr)
+	{
+		skill = skillValue[0] - '1';
+		autostart = true;
+	}
 	const int warp = Args->CheckParm("-warp");
 	if (warp > 0 && warp + 1 < Args->NumArgs())
 	{
@@ -94,6 +126,7 @@ void ApplyCommandLineSwitches()
 	{
 		const double minutes = strtod(timer, nullptr);
 		Printf("Levels will end after %g minute%s.\n", minutes, minutes > 1 ? "s" : "");
+		timelimit = float(minutes);
 	}
 }
 

@@ -12,6 +12,7 @@ extern bool wantToRestart;
 extern bool batchrun;
 extern FString startmap;
 extern bool autostart;
+extern bool devparm;
 
 // Runs the engine over the argument list Args; returns the exit code: the
 // reason of a CExitEvent, -1 after a fatal error, 1337 after -norun.

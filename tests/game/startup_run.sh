@@ -47,6 +47,19 @@ cat loop.txt
 [ "$status" -eq 0 ] || fail "quit from the main loop gave exit status $status"
 grep -Fqx "Levels will end after 2 minutes." loop.txt || fail "-timer 2 not reported"
 
+# The switches of the command line reach their console variables; the
+# variables print their values once the main loop runs the delayed commands.
+echo "wait 1; skill; dmflags; deathmatch; timelimit; quit" > show.cfg
+"$program" -iwad "$iwad" -skill 3 -deathmatch -timer 1 -exec show.cfg > switches.txt 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat switches.txt; fail "switches run exit status $status"; }
+for line in 'Levels will end after 1 minute.' '"skill" is "2" (default: "2")' '"dmflags" is "16388" (default: "0")' \
+	'"deathmatch" is "1" (default: "0")' '"timelimit" is "1" (default: "0")'; do
+	grep -Fqx "$line" switches.txt || { cat switches.txt; fail "missing: $line"; }
+done
+"$program" -iwad "$iwad" -altdeath -nomonsters -exec show.cfg > altdeath.txt 2>&1
+grep -Fqx '"dmflags" is "20480" (default: "0")' altdeath.txt || { cat altdeath.txt; fail "-altdeath -nomonsters flags"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?
