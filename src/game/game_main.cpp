@@ -249,6 +249,20 @@ int RunPasses()
 
 }
 
+// Restarts the engine with changed arguments, which may name other files to
+// load: unsafe, so that no add-on can run it.
+UNSAFE_CCMD(debug_restart)
+{
+	static const char* const replaced[] = {"-iwad", "-deh", "-bex", "-playdemo", "-file", "-altdeath", "-deathmatch",
+		"-skill", "-savedir", "-xlat", "-oldsprites"};
+	for (const char* option : replaced)
+		while (Args->CheckParm(option) > 0)
+			Args->RemoveArgs(option);
+	for (int i = 1; i < argv.argc(); i++)
+		Args->AppendArg(argv[i]);
+	wantToRestart = true;
+}
+
 FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second)
 {
 	if (mapsNamedMAPxx)
@@ -318,8 +332,6 @@ int GameMain()
 		Args->CollectFiles("-exec", ".cfg");
 		Args->CollectFiles("-playdemo", ".lmp");
 		Args->CollectFiles("-file", nullptr);
-		const char* iwad = Args->CheckValue("-iwad");
-		lastIWAD = iwad != nullptr ? iwad : "";
 		exitCode = RunPasses();
 	}
 	catch (const CExitEvent& exit)

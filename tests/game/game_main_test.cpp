@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "console/dispatch.h"
+#include "console/game_state.h"
 #include "game/game_main.h"
+#include "utility/arguments.h"
 #include "game/window_title.h"
 
 TEST(GameMainTest, WarpChoosesTheStartMap)
@@ -41,4 +44,25 @@ TEST(GameMainTest, WindowTitleLosesColourEscapes)
 	};
 	for (const Case& c : cases)
 		EXPECT_STREQ(StripColorEscapes(c.text).GetChars(), c.expected) << c.text;
+}
+
+TEST(GameMainTest, DebugRestartReplacesTheGameArguments)
+{
+	const char* words[] = {"velmor", "-iwad", "a.wad", "-skill", "3", "-nomonsters"};
+	FArgs arguments(6, const_cast<char**>(words));
+	FArgs* saved = Args;
+	Args = &arguments;
+	wantToRestart = false;
+	// During the start-up commands wait for its end; the loop runs them.
+	const gamestate_t savedState = gamestate;
+	gamestate = GS_FULLCONSOLE;
+	C_DoCommand("debug_restart -iwad b.wad");
+	gamestate = savedState;
+	ASSERT_EQ(Args->NumArgs(), 4);
+	EXPECT_STREQ(Args->GetArg(1), "-nomonsters");
+	EXPECT_STREQ(Args->GetArg(2), "-iwad");
+	EXPECT_STREQ(Args->GetArg(3), "b.wad");
+	EXPECT_TRUE(wantToRestart);
+	wantToRestart = false;
+	Args = saved;
 }
