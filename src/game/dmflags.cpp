@@ -1,6 +1,8 @@
 #include "game/dmflags.h"
 
 CVAR(Int, dmflags, 0, ServerInfo)
+// Non-zero in a deathmatch game; -deathmatch and -altdeath set it.
+CVAR(Int, deathmatch, 0, ServerInfo)
 FLAGCVAR(sv_monsterrespawn, dmflags, DF_MONSTERS_RESPAWN)
 FLAGCVAR(sv_fastmonsters, dmflags, DF_FAST_MONSTERS)
 CVAR(Int, dmflags2, 0, ServerInfo)

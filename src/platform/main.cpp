@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <cstdlib>
 
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
+#include "game/game_main.h"
 #include "game/response_file.h"
+#include "utility/cmdlib.h"
 #include "platform/cpu_speed.h"
 #include "platform/time.h"
 #include "utility/arguments.h"
@@ -17,12 +19,6 @@
 
 namespace
 {
-
-bool IsRegularFile(const char* path)
-{
-	struct stat info;
-	return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The class registry lives from start-up to exit, whichever way I_Main ends.
 struct ClassRegistryScope
@@ -64,7 +60,6 @@ struct FinalCollectionScope
 
 int I_Main(int argc, char** argv)
 {
-	printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
 	CalculateCPUSpeed();
 	I_InitTime();
 	// The process's argument list from here to the end of the run; response
@@ -80,17 +75,17 @@ int I_Main(int argc, char** argv)
 	FinalCollectionScope finalCollection;
 	ClassRegistryScope classRegistry;
 
-	const char* iwad = Args->CheckValue("-iwad");
-	if (iwad == nullptr)
-	{
-		printf("No base game given: use -iwad <file>.\n");
-		return 0;
-	}
-	if (!IsRegularFile(iwad))
-	{
-		fprintf(stderr, "Base game file \"%s\" not found.\n", iwad);
-		return 1;
-	}
-	printf("Base game: %s\n", iwad);
-	return 0;
+	progdir = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+	return GameMain();
+}
+
+FString ProgramDirectory(const char* argument0)
+{
+	if (argument0 == nullptr || strchr(argument0, '/') == nullptr)
+		return "./";
+	char* resolved = realpath(argument0, nullptr);
+	FString path = resolved != nullptr ? resolved : argument0;
+	free(resolved);
+	const long slash = path.LastIndexOf('/');
+	return path.Left(size_t(slash + 1));
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The engine's whole run: the set-up, the start-up passes (one more after
+// each restart request), the main loop and the shut-down.
+
+#include "utility/fstring.h"
+
+// The number of completed D_Cleanup runs; 0 on the first start.
+extern int restart;
+// Set by "debug_restart"; the main loop returns when it sees it.
+extern bool wantToRestart;
+// Start-up without step messages and without the main loop.
+extern bool batchrun;
+extern FString startmap;
+extern bool autostart;
+extern bool devparm;
+
+// Runs the engine over the argument list Args; returns the exit code: the
+// reason of a CExitEvent, -1 after a fatal error, 1337 after -norun.
+int GameMain();
+// Partial shut-down between restarts and at exit.
+void D_Cleanup();
+// Runs the tics that are due until a restart is requested; a quit request
+// leaves it by exception.
+void D_DoomLoop();
+// The start map of -warp: MAPxx games number only maps; episode games take
+// "episode map", and a single value outside 1..9 is read as a map of
+// episode 1.
+FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second);

@@ -1,0 +1,69 @@
+#!/bin/sh
+# Runs the engine program over the freedoom base game: a -norun start-up, a
+# start-up that enters the main loop and leaves it on "quit", and a program
+# without its engine archive. Exit 77 (skipped) without the freedoom package.
+program="$1"
+iwad=/usr/share/games/doom/freedoom2.wad
+[ -f "$iwad" ] || exit 77
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The configuration and user folders go to the scratch folder, not the
+# user's own.
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+mkdir -p "$HOME"
+cd "$scratch" || exit 1
+fail() { echo "FAILED: $*"; exit 1; }
+
+"$program" -iwad "$iwad" -norun > norun.txt 2>&1
+status=$?
+cat norun.txt
+[ "$status" -eq 57 ] || fail "-norun exit status $status, expected 57"
+expected="M_LoadDefaults: Load system defaults.
+W_Init: Init WADfiles.
+S_Init: Setting up sound.
+I_Init: Setting up machine state.
+V_Init: allocate screen.
+ST_Init: Init startup screen.
+Checking cmd-line parameters...
+S_InitData: Load sound definitions.
+G_ParseMapInfo: Load map definitions.
+Texman.Init: Init texture manager.
+ParseTeamInfo: Load team definitions.
+R_Init: Init Doom refresh subsystem.
+DecalLibrary: Load decals.
+M_Init: Init menus.
+P_Init: Init Playloop state.
+D_CheckNetGame: Checking network game status."
+printf '%s\n' "$expected" > expected.txt
+grep -Fx -f expected.txt norun.txt > seen.txt
+cmp -s expected.txt seen.txt || { diff expected.txt seen.txt; fail "start-up steps missing or out of order"; }
+
+# The wait holds the quit back until the main loop runs the delayed commands.
+echo "wait 10; quit" > leave.cfg
+"$program" -iwad "$iwad" -timer 2 -exec leave.cfg > loop.txt 2>&1
+status=$?
+cat loop.txt
+[ "$status" -eq 0 ] || fail "quit from the main loop gave exit status $status"
+grep -Fqx "Levels will end after 2 minutes." loop.txt || fail "-timer 2 not reported"
+
+# The switches of the command line reach their console variables; the
+# variables print their values once the main loop runs the delayed commands.
+echo "wait 1; skill; dmflags; deathmatch; timelimit; quit" > show.cfg
+"$program" -iwad "$iwad" -skill 3 -deathmatch -timer 1 -exec show.cfg > switches.txt 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat switches.txt; fail "switches run exit status $status"; }
+for line in 'Levels will end after 1 minute.' '"skill" is "2" (default: "2")' '"dmflags" is "16388" (default: "0")' \
+	'"deathmatch" is "1" (default: "0")' '"timelimit" is "1" (default: "0")'; do
+	grep -Fqx "$line" switches.txt || { cat switches.txt; fail "missing: $line"; }
+done
+"$program" -iwad "$iwad" -altdeath -nomonsters -exec show.cfg > altdeath.txt 2>&1
+grep -Fqx '"dmflags" is "20480" (default: "0")' altdeath.txt || { cat altdeath.txt; fail "-altdeath -nomonsters flags"; }
+
+cp "$program" "$scratch/alone"
+"$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
+status=$?
+cat alone.txt
+[ "$status" -eq 255 ] || fail "without the engine archive exit status $status, expected 255"
+grep -Fqx "Fatal error: Cannot find velmor.pk3" alone.txt || fail "missing archive not reported"
+echo "all passed"
