@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
+#include "console/dispatch.h"
 #include "image_test_support.h"
 #include "support/print_capture.h"
 #include "textures/textures.h"
@@ -31,6 +33,16 @@ std::vector<uint8_t> SolidPatch(int width, int height)
 {
 	std::vector<std::vector<uint8_t>> columns(size_t(width), Column({ Post(0, { 1 }) }));
 	return MakePatch(width, height, columns);
+}
+
+// Runs a registered console command the way the console does once the game
+// has started.
+void RunCommand(const char* name)
+{
+	FConsoleCommand* command = FConsoleCommand::FindByName(name);
+	ASSERT_NE(command, nullptr) << name;
+	FCommandLine argv(name);
+	command->Run(argv, 0);
 }
 
 class TextureTableLookup : public ImageFixture
@@ -135,7 +147,7 @@ TEST_F(TextureTableLookup, AliasesAnswerLastAndListSorted)
 	EXPECT_EQ(texManager.CheckForTexture("negative", TexUse_Any).GetIndex(), -1);
 
 	PrintCapture capture;
-	texManager.Listaliases();
+	RunCommand("listtexturealiases");
 	EXPECT_EQ(capture.Take(), "Alpha -> GRASS\nGRASS -> BRICK\nnothing -> -, null\nzeta -> BRICK\n");
 }
 
@@ -374,7 +386,10 @@ TEST_F(TextureTableLookup, DeleteAllEmptiesTheHash)
 	texManager.DeleteAll();
 	EXPECT_EQ(texManager.NumTextures(), 1) << "only the null texture";
 	EXPECT_EQ(texManager.CheckForTexture("GONE", TexUse_Wall).GetIndex(), -1);
-	texManager.FlushAll();
+	const FTextureID kept = texManager.AddGameTexture(Tex("KEPT", TexUse_Wall));
+	RunCommand("flushtextures");
+	EXPECT_EQ(texManager.GetGameTexture(kept)->GetCleanCount(), 1);
+	EXPECT_EQ(texManager.GetGameTexture(FTextureID(0))->GetCleanCount(), 1);
 }
 
 // Freedoom's flats, sprites and patches made into textures, then found by
