@@ -379,6 +379,25 @@ TEST_F(TextureTableLookup, OutOfTableIdsNeverIndexTheTable)
 	}
 }
 
+TEST_F(TextureTableLookup, LocalizedVariantsByLanguage)
+{
+	const FTextureID title = texManager.AddGameTexture(Tex("TITLEPIC", TexUse_Graphic));
+	const FTextureID english = texManager.AddGameTexture(Tex("TITLEPIC", TexUse_Graphic), false);
+	const FTextureID other = texManager.AddGameTexture(Tex("M_DOOM", TexUse_Graphic));
+	const FTextureID twoLetter = texManager.AddGameTexture(Tex("M_DOOM", TexUse_Graphic), false);
+	EXPECT_EQ(texManager.ResolveLocalizedTexture(title.GetIndex()), title.GetIndex()) << "no variants at all";
+
+	// Without a language setting the game speaks "enu".
+	const uint32_t enu = 'e' | 'n' << 8 | 'u' << 16;
+	texManager.AddLocalizedVariant(title.GetIndex(), enu, english.GetIndex());
+	texManager.AddLocalizedVariant(other.GetIndex(), enu & 0xFFFF, twoLetter.GetIndex());
+	texManager.AddLocalizedVariant(other.GetIndex(), enu, 0x7fffffff);
+	EXPECT_EQ(texManager.ResolveLocalizedTexture(title.GetIndex()), english.GetIndex());
+	EXPECT_EQ(texManager.ResolveLocalizedTexture(other.GetIndex()), twoLetter.GetIndex())
+		<< "the two-letter language when the full code has none, and no variant outside the table";
+	EXPECT_EQ(texManager.ResolveLocalizedTexture(english.GetIndex()), english.GetIndex());
+}
+
 TEST_F(TextureTableLookup, DeleteAllEmptiesTheHash)
 {
 	texManager.AddGameTexture(Tex("GONE", TexUse_Wall));
