@@ -409,6 +409,24 @@ private:
 	int cleanCount = 0;
 };
 
+// How wall code maps a texture onto a surface with a per-side scale.
+struct FTexCoordInfo
+{
+	int UnitsWide = 0;
+	int UnitsHigh = 0;
+	int SourceWidth = 0;
+	float Scale[2] = { 1, 1 };
+	float ExtraScale[2] = { 1, 1 };
+	bool WorldPanning = false;
+
+	// x and y are the side's extra scale; a scale of exactly 1 keeps the
+	// texture's own display size.
+	void GetFromTexture(const FGameTexture* texture, float x, float y, bool forceWorldPanning);
+	float RowOffset(float offset) const;
+	float TextureOffset(float offset) const;
+	float TextureAdjustWidth() const;
+};
+
 // One texture of the table with the facts derived from it on demand.
 struct TexTableEntry
 {
