@@ -33,7 +33,22 @@ enum class ETextureType : uint8_t
 	SkinGraphic = 12,
 	Null = 13,
 	FirstDefined = 14,
+	SWCanvas = 16,
 };
+
+// The use types under the names the texture table's callers spell them with.
+constexpr ETextureType TexUse_Any = ETextureType::Any;
+constexpr ETextureType TexUse_Wall = ETextureType::Wall;
+constexpr ETextureType TexUse_Flat = ETextureType::Flat;
+constexpr ETextureType TexUse_Sprite = ETextureType::Sprite;
+constexpr ETextureType TexUse_WallPatch = ETextureType::WallPatch;
+constexpr ETextureType TexUse_Graphic = ETextureType::MiscPatch;
+constexpr ETextureType TexUse_FontChar = ETextureType::FontChar;
+constexpr ETextureType TexUse_Override = ETextureType::Override;
+constexpr ETextureType TexUse_SkinGraphic = ETextureType::SkinGraphic;
+constexpr ETextureType TexUse_Null = ETextureType::Null;
+constexpr ETextureType TexUse_FirstDefined = ETextureType::FirstDefined;
+constexpr ETextureType TexUse_SWCanvas = ETextureType::SWCanvas;
 
 // Lookup flags of CheckForTexture.
 enum : unsigned
@@ -43,6 +58,29 @@ enum : unsigned
 	TEXMAN_Overridable = 2,
 	TEXMAN_ReturnFirst = 4,
 	TEXMAN_AllowSkins = 8,
+};
+
+// The same lookup flags, with the ones the older names never had.
+enum : unsigned
+{
+	TexLookup_AnyUseType = 0x1,
+	TexLookup_AllowOverride = 0x2,
+	TexLookup_AllowFirstDefined = 0x4,
+	TexLookup_AllowSkinGraphic = 0x8,
+	TexLookup_ShortNamesOnly = 0x10,
+	TexLookup_NoCreate = 0x20,
+	TexLookup_PathLookup = 0x80,
+	TexLookup_NoAliases = 0x100,
+	TexLookup_Unfiltered = 0x200,
+};
+
+// Bits of FGameTexture's flags.
+enum : uint32_t
+{
+	// Offsets and panning are in world units, not texels.
+	GTex_WorldPanning = 0x1,
+	// The name is a full lump path, which short-name lookups must not match.
+	GTex_FullName = 0x2,
 };
 
 // An index into the texture table: -1 for "no such texture", 0 for the null
@@ -62,6 +100,9 @@ public:
 
 	constexpr bool operator==(const FTextureID& other) const { return texnum == other.texnum; }
 	constexpr bool operator!=(const FTextureID& other) const { return texnum != other.texnum; }
+	// Stepping through neighbouring textures (animation ranges): an invalid
+	// or null id stays as it is, and a step past the table's end gives -1.
+	FTextureID operator+(int offset) const;
 
 private:
 	int texnum = -1;
@@ -298,7 +339,13 @@ public:
 	FGameTexture& operator=(const FGameTexture&) = delete;
 
 	const FString& GetName() const { return name; }
+	void SetName(const char* newName) { name = newName; }
 	ETextureType GetUseType() const { return useType; }
+	void SetUseType(ETextureType newUse) { useType = newUse; }
+	uint32_t GetFlags() const { return flags; }
+	void SetFlags(uint32_t bits) { flags |= bits; }
+	void ClearFlags(uint32_t bits) { flags &= ~bits; }
+	bool useWorldPanning() const { return (flags & GTex_WorldPanning) != 0; }
 	// Null for a texture that has no pixels (the null texture, placeholders).
 	FTexture* GetTexture() const { return base.get(); }
 	FTextureID GetID() const { return id; }
@@ -352,6 +399,7 @@ private:
 	FTextureID id;
 	FString name;
 	ETextureType useType;
+	uint32_t flags = 0;
 	int16_t leftOffset = 0;
 	int16_t topOffset = 0;
 	float displayWidth = 0;
@@ -361,65 +409,164 @@ private:
 	int cleanCount = 0;
 };
 
+// How wall code maps a texture onto a surface with a per-side scale.
+struct FTexCoordInfo
+{
+	int UnitsWide = 0;
+	int UnitsHigh = 0;
+	int SourceWidth = 0;
+	float Scale[2] = { 1, 1 };
+	float ExtraScale[2] = { 1, 1 };
+	bool WorldPanning = false;
+
+	// x and y are the side's extra scale; a scale of exactly 1 keeps the
+	// texture's own display size.
+	void GetFromTexture(const FGameTexture* texture, float x, float y, bool forceWorldPanning);
+	float RowOffset(float offset) const;
+	float TextureOffset(float offset) const;
+	float TextureAdjustWidth() const;
+};
+
+// One texture of the table with the facts derived from it on demand.
+struct TexTableEntry
+{
+	std::unique_ptr<FGameTexture> Texture;
+	// Index of the paletted replacement, -1 for none.
+	int32_t PalettedVariant = -1;
+	// -1 until GetFrontSkyLayer has decided.
+	int32_t FrontSkyLayer = -1;
+	// -1 until GetRawTexture has decided.
+	int32_t RawTexture = -1;
+	// The next entry of the same hash bucket, -1 at the end.
+	int32_t NextInBucket = -1;
+	// Bit 0: the texture has localized variants.
+	uint64_t EntryFlags = 0;
+};
+
 class FTextureManager
 {
 public:
+	// A prime near a quarter of the textures a large game defines, so chains
+	// stay a few entries long.
+	static constexpr int HASH_SIZE = 1027;
+
 	FTextureManager();
+	~FTextureManager();
+	FTextureManager(const FTextureManager&) = delete;
+	FTextureManager& operator=(const FTextureManager&) = delete;
 
 	// Empties the table and registers the textures that exist in every game:
 	// the two frames movie players fill, "AnimTextureFrame1" and
 	// "AnimTextureFrame2".
 	void Init();
 
-	// Takes ownership and returns the new texture's id.
-	FTextureID AddGameTexture(std::unique_ptr<FGameTexture> texture);
+	// Takes ownership and returns the new texture's id. A nameless texture,
+	// or one added without addToHash, is never found by name.
+	FTextureID AddGameTexture(std::unique_ptr<FGameTexture> texture, bool addToHash = true);
+	// Puts newTexture in the entry of id under the old texture's name, use
+	// type and id; the old texture moves to a new unnamed entry so that
+	// pointers to it stay valid.
+	void ReplaceTexture(FTextureID id, std::unique_ptr<FGameTexture> newTexture);
+	// A texture of the lump's short name made from the lump's picture; -1
+	// when the lump holds no picture a format accepts.
+	FTextureID CreateTexture(int lump, ETextureType useType);
 	// Drops every texture except the null texture at index 0, and every image
 	// source with them.
 	void DeleteAll();
+	// Drops every hardware copy so that the next draw rebuilds it.
+	void FlushAll();
 
-	// The id of the newest texture of that name (case-insensitive) and use
-	// type; with TEXMAN_TryAny one of another use type when there is none of
-	// that type. -1 when absent, 0 for the name "-" (no texture).
 	FTextureID CheckForTexture(const char* name, ETextureType use, unsigned flags = 0) const;
 	FTextureID CheckForTexture(const char* name, int use, unsigned flags = 0) const
 	{
 		return CheckForTexture(name, ETextureType(use), flags);
 	}
 	// Null when there is no such texture.
-	FGameTexture* FindGameTexture(const char* name, ETextureType use = ETextureType::MiscPatch, unsigned flags = TEXMAN_TryAny) const
+	FGameTexture* FindGameTexture(const char* name, ETextureType use = TexUse_Graphic, unsigned flags = TexLookup_AnyUseType) const
 	{
 		return GetGameTexture(CheckForTexture(name, use, flags));
 	}
+	// Appends the newest texture of each use type with that name (every one
+	// with listAll), newest first; returns the list's size.
+	int ListTextures(const char* name, TArray<FTextureID>& list, bool listAll = false) const;
 	// Null for an id outside the table.
 	FGameTexture* GetGameTexture(FTextureID id) const;
-	int NumTextures() const { return int(textures.size()); }
+	// The texture drawn for id now, following animations.
+	FGameTexture* GetTranslatedGameTexture(FTextureID id) const;
+	int NumTextures() const { return int(Entries.size()); }
 	// Compiled scripts read the count through this address when they check a
 	// texture id computed by arithmetic, so it must stay a 32-bit word at a
 	// fixed place for the manager's lifetime.
 	const int32_t* NumTexturesAddress() const { return &textureCount; }
 
 	// The texture made for a lump (a patch, flat or graphic found by its lump
-	// rather than by a texture definition), null when there is none.
+	// rather than by a texture definition), null when there is none; may be
+	// NoPicture for a lump known to hold no picture.
 	FGameTexture* GetLinkedTexture(int lump) const;
 	void SetLinkedTexture(int lump, FGameTexture* texture);
+	// The link of a lump that was probed and holds no usable picture, so that
+	// it is not probed again.
+	static FGameTexture* const NoPicture;
 
 	// The texture of that name and use type; 0 for a null or empty name. An
 	// unknown name is reported and gives the default texture, so that a
 	// reference to a texture that went away still draws something.
 	FTextureID GetTextureID(const char* name, ETextureType useType, unsigned flags = 0) const;
-	FTextureID GetDefaultTexture() const { return defaultTexture; }
-	void SetDefaultTexture(FTextureID id) { defaultTexture = id; }
+	FTextureID GetDefaultTexture() const { return FallbackTexture; }
+	void SetDefaultTexture(FTextureID id) { FallbackTexture = id; }
+
+	// Whether two textures belong to one animation range: same use type and
+	// defined by the same resource file.
+	bool AreTexturesCompatible(FTextureID a, FTextureID b) const;
+	void AddFileRangeStart(int index) { FileRangeStarts.Push(index); }
+
+	void AddAlias(const char* name, int index);
+	void Listaliases() const;
+
+	void SetTranslation(FTextureID from, FTextureID to);
+	const int16_t* GetWarpSineTable() const { return WarpSineTable; }
+
+	void AddLocalizedVariant(int index, uint32_t languageCode, int variant);
+	int ResolveLocalizedTexture(int index) const;
+	FTextureID GetRawTexture(FTextureID id, bool dontLookup = false);
+	FTextureID GetFrontSkyLayer(FTextureID id);
 
 private:
 	void ResetTable();
+	bool InTable(FTextureID id) const { return id.GetIndex() >= 0 && id.GetIndex() < NumTextures(); }
 
-	std::vector<std::unique_ptr<FGameTexture>> textures;
-	std::unordered_map<int, FGameTexture*> linkedTextures;
-	FTextureID defaultTexture = FTextureID(0);
+	std::unordered_map<int, FGameTexture*> LumpTextures;
+	std::vector<TexTableEntry> Entries;
+	std::unordered_map<uint64_t, int32_t> LocalizedVariants;
+	int32_t HashHeads[HASH_SIZE];
+	FTextureID FallbackTexture = FTextureID(0);
+	TArray<int32_t> FileRangeStarts;
+	TMap<FName, int32_t> Aliases;
+	int16_t WarpSineTable[2048];
+	TArray<int32_t> AnimTranslation;
 	int32_t textureCount = 0;
 };
 
+// A fixed list of pictures addressed by number, resolved by name once.
+class FImageCollection
+{
+public:
+	FImageCollection() = default;
+	FImageCollection(const char** names, int count);
+	void Init(const char** names, int count, ETextureType useType = TexUse_Graphic);
+	// Names not found keep their position with id -1.
+	void Add(const char** names, int count, ETextureType useType = TexUse_Graphic);
+	void Uninit() { ImageMap.Clear(); }
+	// Null for a position past the list or a name that was not found.
+	FGameTexture* operator[](int index) const;
+	const TArray<FTextureID>& GetIds() const { return ImageMap; }
+
+private:
+	TArray<FTextureID> ImageMap;
+};
+
 extern FTextureManager TexMan;
+inline FTextureManager& texManager = TexMan;
 
 // Whether a texture may be replaced by its localised version: set by the game
 // that has localised graphics, null otherwise. Answers non-zero to allow it.
