@@ -133,7 +133,6 @@ using ImageProbe = FImageSource* (*)(FileSys::FileReader& reader, int lump);
 // The probes of formats that have no reader yet; each declines every lump
 // until its format lands.
 FImageSource* IMGOImage_TryCreate(FileSys::FileReader& reader, int lump);
-FImageSource* PNGImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* DDSImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* PCXImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* StbImage_TryCreate(FileSys::FileReader& reader, int lump);
@@ -142,6 +141,9 @@ FImageSource* WebPImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* TGAImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* AnmImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* StartupPageImage_TryCreate(FileSys::FileReader& reader, int lump);
+
+// PNG files and lumps (png_image.cpp).
+FImageSource* PNGImage_TryCreate(FileSys::FileReader& reader, int lump);
 
 // The Doom formats.
 FImageSource* RawPageImage_TryCreate(FileSys::FileReader& reader, int lump);
