@@ -112,3 +112,35 @@ TEST_F(MemberAccess, PrivateAndProtectedFollowTheDeclaringClass)
 }
 
 }
+
+namespace
+{
+
+TEST_F(MemberAccess, CheckedSelfAbortsForAForeignObject)
+{
+	PClass* owner = Derive("FxCheckedOwner", RUNTIME_CLASS(DObject));
+	auto* function = new PFunction(owner->ScriptType, "Checked");
+	TArray<uint32_t> argFlags;
+	TArray<FName> names;
+	argFlags.Push(0);
+	names.Push("self");
+	argFlags.Push(0);
+	names.Push("invoker");
+	function->AddVariant(NewPrototype(Types({BuiltinInt32}), Types({NewPointer(owner), NewPointer(owner)})), argFlags,
+		names, nullptr, VARF_Method, 0);
+	auto* compiled = static_cast<VMScriptFunction*>(FunctionBuildList.AddFunction(Namespaces.GlobalNamespace,
+		MakeVersion(4, 14), function, Block({new FxSelf(Pos(), true), Return(Int(1))}), "Checked", false, -1, 0, -1));
+	FunctionBuildList.Build();
+	ASSERT_EQ(Errors(), 0);
+
+	int first = 0;
+	int second = 0;
+	EXPECT_EQ(CallInt(compiled, {VMValue(static_cast<void*>(&first)), VMValue(static_cast<void*>(&first))}), 1);
+	EXPECT_THROW(CallInt(compiled, {VMValue(static_cast<void*>(&first)), VMValue(static_cast<void*>(&second))}),
+		CVMAbortException);
+	// The abort carries the bad-self reason.
+	const std::string listing = Listing(compiled);
+	EXPECT_NE(listing.find("throw   2,6"), std::string::npos) << listing;
+}
+
+}
