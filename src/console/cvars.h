@@ -216,6 +216,8 @@ public:
 	void SetGenericRepDefault(UCVarValue value, ECVarType type) override;
 
 	bool operator*() const { return value; }
+	// Compiled scripts read the variable in place.
+	const bool* ValueAddress() const { return &value; }
 	operator bool() const { return value; }
 	FBoolCVar& operator=(bool newValue);
 	bool GetDefault() const { return defaultValue; }
@@ -242,6 +244,7 @@ public:
 	void SetGenericRepDefault(UCVarValue value, ECVarType type) override;
 
 	int operator*() const { return value; }
+	const int32_t* ValueAddress() const { return &value; }
 	operator int() const { return value; }
 	FIntCVar& operator=(int newValue);
 	int GetDefault() const { return defaultValue; }
@@ -277,6 +280,7 @@ public:
 	void SetGenericRepDefault(UCVarValue value, ECVarType type) override;
 
 	float operator*() const { return value; }
+	const float* ValueAddress() const { return &value; }
 	operator float() const { return value; }
 	FFloatCVar& operator=(float newValue);
 	float GetDefault() const { return defaultValue; }
@@ -303,6 +307,7 @@ public:
 	void SetGenericRepDefault(UCVarValue value, ECVarType type) override;
 
 	const char* operator*() const { return value.GetChars(); }
+	const FString* ValueAddress() const { return &value; }
 	operator const char*() const { return value.GetChars(); }
 	FStringCVar& operator=(const char* newValue);
 	const char* GetDefault() const { return defaultValue.GetChars(); }

@@ -1,5 +1,7 @@
 #pragma once
-// Storage nodes: reads and writes of local variables and parameters.
+// Storage nodes: local variables and parameters, struct values in the stack
+// frame, self, global variables and fields reached through an object. Each
+// emits the value or, once RequestAddress was called, a pointer to it.
 
 #include "scripting/compiler/expression.h"
 
@@ -7,7 +9,8 @@ class FxLocalVariableDeclaration;
 
 // A local variable or parameter held in registers: it emits the
 // declaration's own registers, fixed so that no consumer frees them, and
-// marked as an assignment target once its address was asked for.
+// marked as an assignment target once its address was asked for. An out
+// parameter's register holds a pointer to the caller's storage instead.
 class FxLocalVariable : public FxExpression
 {
 public:
@@ -20,4 +23,108 @@ public:
 	FxLocalVariableDeclaration* Variable;
 	bool AddressRequested = false;
 	int RegOffset = 0;
+};
+
+// The object a method runs for, passed in address register 0. A checked self
+// guards code of one class that runs with another object as self.
+class FxSelf : public FxExpression
+{
+public:
+	explicit FxSelf(const FScriptPosition& pos, bool checked = false);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	bool check;
+};
+
+// self as the object of a call of the parent's method.
+class FxSuper : public FxSelf
+{
+public:
+	explicit FxSuper(const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+};
+
+// A node that stands for a field record.
+class FxMemberBase : public FxExpression
+{
+public:
+	FxMemberBase(EFxType type, PField* field, const FScriptPosition& pos);
+
+	int GetBitValue() override { return membervar->BitValue; }
+
+	PField* membervar;
+	bool AddressRequested = false;
+	bool AddressWritable = true;
+	int BarrierSide = -1;
+
+protected:
+	// Read-only fields stay writable for code of the archive that declared them.
+	bool Writable(FCompileContext& ctx) const;
+};
+
+// A struct value kept in the function's stack frame.
+class FxStackVariable : public FxMemberBase
+{
+public:
+	FxStackVariable(PType* type, int offset, const FScriptPosition& pos);
+	~FxStackVariable() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	// The record is the node's own; a folded access swaps it for another.
+	void ReplaceField(PField* newfield);
+};
+
+// A variable at a fixed address: the field record's offset is the address.
+class FxGlobalVariable : public FxMemberBase
+{
+public:
+	FxGlobalVariable(PField* field, const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+};
+
+// A field reached through an object: a pointer or a struct value.
+class FxStructMember : public FxMemberBase
+{
+public:
+	FxStructMember(FxExpression* object, PField* field, const FScriptPosition& pos);
+	~FxStructMember() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxExpression* classx;
+
+protected:
+	FxStructMember(EFxType type, FxExpression* object, PField* field, const FScriptPosition& pos);
+	uint32_t OuterFlags(FCompileContext& ctx) const;
+};
+
+class FxClassMember : public FxStructMember
+{
+public:
+	FxClassMember(FxExpression* object, PField* field, const FScriptPosition& pos);
+};
+
+class FBaseCVar;
+
+// A console variable read in place; scripts cannot write it this way.
+class FxCVar : public FxExpression
+{
+public:
+	FxCVar(FBaseCVar* cvar, const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FBaseCVar* CVar;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// array[index]: the element's value or address, with the index checked at
+// compile time when it is constant and by the VM's bound otherwise.
+
+#include "scripting/compiler/expression.h"
+
+class FxArrayElement : public FxExpression
+{
+public:
+	FxArrayElement(FxExpression* base, FxExpression* index, bool nobound = false);
+	~FxArrayElement() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxExpression* Array;
+	FxExpression* index;
+	int SizeAddr = -1;
+	bool AddressRequested = false;
+	bool AddressWritable = false;
+	bool arrayispointer = false;
+	bool noboundscheck;
+};
