@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "level/setup/translation_actions.h"
-#include "translation_grammar.h"
+#include "level/setup/translation_grammar.h"
 
 // The generator's output is kept as it comes; its own style is not ours.
 #pragma GCC diagnostic push
@@ -17,5 +17,5 @@
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 #pragma GCC diagnostic ignored "-Wuseless-cast"
 #pragma GCC diagnostic ignored "-Wpragmas"
-#include "translation_grammar.c"
+#include "level/setup/translation_grammar.c"
 #pragma GCC diagnostic pop

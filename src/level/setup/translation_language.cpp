@@ -11,7 +11,7 @@
 #include "filesystem/filesystem.h"
 #include "filesystem/lump_text.h"
 #include "level/setup/translation_actions.h"
-#include "translation_grammar.h"
+#include "level/setup/translation_grammar.h"
 #include "simulation/specials/line_specials.h"
 #include "utility/name.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "fennic_grammar.h"
+#include "scripting/frontend/fennic_grammar.h"
 #include "filesystem/filesystem.h"
 #include "scripting/frontend/grammar_support.h"
 #include "scripting/frontend/tree_dump.h"
