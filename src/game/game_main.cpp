@@ -36,7 +36,7 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
-#include "velmor_buildinfo.h"
+#include "utility/build_info.h"
 
 EXTERN_CVAR(String, language)
 EXTERN_CVAR(Int, dmflags)

@@ -14,7 +14,7 @@
 #include "platform/time.h"
 #include "utility/arguments.h"
 #include "scripting/vm/types.h"
-#include "velmor_buildinfo.h"
+#include "utility/build_info.h"
 #include "scripting/vm/natives.h"
 
 namespace
