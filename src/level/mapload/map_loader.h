@@ -8,6 +8,7 @@
 
 #include "level/mapload/binary_records.h"
 #include "level/mapload/map_records.h"
+#include "level/nodes/node_builder.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
@@ -147,6 +148,34 @@ public:
 	bool CheckForGLNodes();
 	void FixMinisegReferences();
 	void FixHoles();
+
+	// GL nodes: the decision whether the loaded BSP serves the renderers or
+	// only the play simulation, and the sources of a render BSP in order
+	// (extended GL nodes in the map, the node cache, GL lumps in the map's
+	// WAD, a ".gwa" file beside it, the map's own archive). The four lump
+	// readers fail silently on bad data; DoLoadGLNodes then empties the
+	// lists. rebuilt: the loader itself just built GL nodes, in buildtime
+	// milliseconds. True when CheckNodes loaded or built new GL nodes.
+	bool CheckNodes(MapData* map, bool rebuilt, int buildtime);
+	bool LoadGLNodes(MapData* map);
+	// Readers in the order GL_VERT, GL_SEGS, GL_SSECT, GL_NODES.
+	bool DoLoadGLNodes(FileSys::FileReader* lumps);
+	bool LoadGLVertexes(FileSys::FileReader& reader);
+	bool LoadGLSegs(FileSys::FileReader& reader);
+	bool LoadGLSubsectors(FileSys::FileReader& reader);
+	bool LoadNodes(FileSys::FileReader& reader);
+	// The level vertex of a GL lump's vertex number (16- and 32-bit fields).
+	int64_t checkGLVertex(uint16_t num) const;
+	int64_t checkGLVertex3(uint32_t num) const;
+
+	// The node cache: a map's built render BSP kept in the cache folder,
+	// used while the map's checksum and line count still match.
+	bool CheckCachedNodes(MapData* map);
+	void CreateCachedNodes(MapData* map);
+
+	// Polyobject start spots and anchors among the converted things, in
+	// 16.16 units, for the node builder.
+	void GetPolySpots(MapData* map, TArray<FNodeBuilder::FPolyStart>& spots, TArray<FNodeBuilder::FPolyStart>& anchors);
 
 	// The line and side number that messages name.
 	int LumpLineNumber(const line_t* line) const;

@@ -105,3 +105,18 @@ void MapLoader::LoadThings2(MapData* map)
 		mti->friendlyseeblocks = -1;
 	}
 }
+
+void MapLoader::GetPolySpots(MapData*, TArray<FNodeBuilder::FPolyStart>& spots, TArray<FNodeBuilder::FPolyStart>& anchors)
+{
+	for (const FMapThing& thing : MapThingsConverted)
+	{
+		const EditorNumberEntry* info = thing.info;
+		if (info == nullptr || info->Type != nullptr) continue;
+		if (info->Special < SMT_PolyAnchor || info->Special > SMT_PolySpawnHurt) continue;
+		FNodeBuilder::FPolyStart spot;
+		spot.PolyNum = thing.angle;
+		spot.X = int(thing.pos.X * 65536);
+		spot.Y = int(thing.pos.Y * 65536);
+		(info->Special == SMT_PolyAnchor ? anchors : spots).Push(spot);
+	}
+}

@@ -12,59 +12,48 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "level/nodes/node_references.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 
-namespace
+namespace NodeLumps
 {
 
-constexpr uint32_t MakeSignature(char a, char b, char c, char d)
-{
-	return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
-}
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int16_t S16(const uint8_t* p) { return int16_t(U16(p)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void* SubsectorChild(subsector_t* sub) { return reinterpret_cast<uint8_t*>(sub) + 1; }
-
-// Checks one node child against the tables. Besides a child beyond its table
-// and a node taken by two parents, a node taking itself or the root as a
-// child is refused: either makes point location walk in a circle for ever.
-// With single parents and a parentless root no other cycle can be reached.
-// Prints the reason and returns false on a bad child.
 bool CheckChild(unsigned nodeIndex, uint32_t child, bool isSubsector, unsigned nodeCount, unsigned subsectorCount,
-	std::vector<int>& takenBy)
+	std::vector<int>& takenBy, bool report)
 {
 	if (isSubsector)
 	{
 		if (child >= subsectorCount)
 		{
-			Printf("BSP node %d references invalid subsector %d.\nThe BSP will be rebuilt.\n", int(nodeIndex), int(child));
+			if (report)
+			{
+				Printf("BSP node %d references invalid subsector %d.\nThe BSP will be rebuilt.\n", int(nodeIndex),
+					int(child));
+			}
 			return false;
 		}
 		return true;
 	}
 	if (child >= nodeCount || child == nodeIndex || child == nodeCount - 1)
 	{
-		Printf("BSP node %d references invalid node %d.\nThe BSP will be rebuilt.\n", int(nodeIndex), int(child));
+		if (report) Printf("BSP node %d references invalid node %d.\nThe BSP will be rebuilt.\n", int(nodeIndex), int(child));
 		return false;
 	}
 	if (takenBy[child] >= 0)
 	{
-		Printf("BSP node %d references node %d,\nwhich is already used by node %d.\nThe BSP will be rebuilt.\n",
-			int(nodeIndex), int(child), takenBy[child]);
+		if (report)
+		{
+			Printf("BSP node %d references node %d,\nwhich is already used by node %d.\nThe BSP will be rebuilt.\n",
+				int(nodeIndex), int(child), takenBy[child]);
+		}
 		return false;
 	}
 	takenBy[child] = int(nodeIndex);
 	return true;
 }
 
-// Sets a seg's line, side and sectors from a checked line and side number.
-// A two-sided line without its other side loses the flag, so nothing later
-// looks for a back sector that is not there.
 void AttachSegToLine(seg_t& seg, line_t& line, int side)
 {
 	seg.linedef = &line;
@@ -80,6 +69,27 @@ void AttachSegToLine(seg_t& seg, line_t& line, int side)
 		line.flags &= ~ML_TWOSIDED;
 	}
 }
+
+// Stream readers may not know their length; read until they run dry.
+std::vector<uint8_t> ReadAll(FileSys::FileReader& reader)
+{
+	std::vector<uint8_t> bytes;
+	uint8_t block[65536];
+	for (;;)
+	{
+		const int64_t got = reader.Read(block, sizeof(block));
+		if (got <= 0) break;
+		bytes.insert(bytes.end(), block, block + got);
+	}
+	return bytes;
+}
+
+}
+
+namespace
+{
+
+using namespace NodeLumps;
 
 // A bounded reader over the body of an extended node set. Running past the
 // end raises the same recoverable error as any other broken count.
@@ -113,20 +123,6 @@ private:
 	size_t position = 0;
 };
 
-
-// Stream readers may not know their length; read until they run dry.
-std::vector<uint8_t> ReadAll(FileSys::FileReader& reader)
-{
-	std::vector<uint8_t> bytes;
-	uint8_t block[65536];
-	for (;;)
-	{
-		const int64_t got = reader.Read(block, sizeof(block));
-		if (got <= 0) break;
-		bytes.insert(bytes.end(), block, block + got);
-	}
-	return bytes;
-}
 
 }
 
@@ -215,7 +211,7 @@ bool MapLoader::LoadBinaryNodes(MapData* map, bool wide)
 			const uint32_t raw = wide ? U32(record + 24 + 4 * j) : U16(record + 24 + 2 * j);
 			const bool isSubsector = (raw & subsectorBit) != 0;
 			const uint32_t child = raw & ~subsectorBit;
-			if (!CheckChild(i, child, isSubsector, count, maxSubsector, takenBy))
+			if (!CheckChild(i, child, isSubsector, count, maxSubsector, takenBy, true))
 			{
 				nodes.Clear();
 				return false;
@@ -543,7 +539,8 @@ void MapLoader::LoadONodes(FileSys::FileReader& reader, int type, bool fromCache
 	}
 
 	const uint32_t nodeCount = in.U32v();
-	in.Expect(nodeCount, type == 3 ? 32 + 16 + 8 : 8 + 16 + 8);
+	// A type-3 partition takes four 32-bit values, the others four 16-bit ones.
+	in.Expect(nodeCount, (type == 3 ? 16 : 8) + 16 + 8);
 	nodes.Clear();
 	nodes.Resize(nodeCount);
 	std::vector<int> takenBy(nodeCount, -1);
@@ -573,7 +570,7 @@ void MapLoader::LoadONodes(FileSys::FileReader& reader, int type, bool fromCache
 			const uint32_t raw = in.U32v();
 			const bool isSubsector = (raw & 0x80000000u) != 0;
 			const uint32_t child = raw & 0x7FFFFFFFu;
-			if (!CheckChild(i, child, isSubsector, nodeCount, subsectorCount, takenBy))
+			if (!CheckChild(i, child, isSubsector, nodeCount, subsectorCount, takenBy, true))
 			{
 				I_Error("Node %u has an invalid child.", i);
 			}
