@@ -191,6 +191,39 @@ TEST(GLNodes, GLLumpsOfEveryVersionInTheMapWadAreUsed)
 	}
 }
 
+TEST(GLNodes, BytesAfterTheLastWholeRecordAreIgnored)
+{
+	CacheHome home;
+	const MapBuilder map = PillarRoom();
+	const GLSet set = BuiltSet(map);
+	struct Case
+	{
+		GLVersion version;
+		int lump; // 1 GL_SEGS, 2 GL_SSECT
+		size_t extra;
+	};
+	// A headed subsector lump of a length divisible by 8 has room for one
+	// record less than length / 8.
+	const Case cases[] = { { GLVersion::V2, 1, 3 }, { GLVersion::V3, 2, 4 }, { GLVersion::V5, 2, 7 } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(int(c.version));
+		Bytes segs = GLSegsLump(set, c.version), ssect = GLSsectLump(set, c.version);
+		Bytes& padded = c.lump == 1 ? segs : ssect;
+		padded.insert(padded.end(), c.extra, 0xFF);
+		WadBuilder wad = MapLumps(map, "MAP01");
+		wad.marker("GL_MAP01")
+			.lump("GL_VERT", GLVertLump(set, c.version))
+			.lump("GL_SEGS", segs)
+			.lump("GL_SSECT", ssect)
+			.lump("GL_NODES", GLNodesLump(set, c.version));
+		MapRun run(wad.build());
+		ASSERT_NE(run.map(), nullptr);
+		ASSERT_TRUE(run.loader().LoadGLNodes(run.map()));
+		ExpectSameBsp(run.level(), set, map);
+	}
+}
+
 TEST(GLNodes, LongMapNamesAreFoundThroughGLLevelText)
 {
 	CacheHome home;

@@ -209,11 +209,18 @@ TEST(NodeCache, WrittenFileIsReadBackAndFilesThatNoLongerFitAreIgnored)
 	built.Geometry();
 	FNodeBuilder::FLevel description;
 	BuildNodes(*built.level, description);
+	// A link in the file's place is replaced, not written through.
+	const auto path = home.cache() / "fixture.wad" / "MAP01.vrc";
+	const auto outside = home.folder().path() / "outside.txt";
+	std::ofstream(outside) << "keep";
+	std::filesystem::create_directories(path.parent_path());
+	std::filesystem::create_symlink(outside, path);
 	Developer developer;
 	PrintCapture capture;
 	EXPECT_FALSE(built.loader->CheckNodes(built.map.get(), true, 1000));
 	EXPECT_EQ(capture.Take(), "Caching nodes\n");
-	const auto path = home.cache() / "fixture.wad" / "MAP01.vrc";
+	EXPECT_FALSE(std::filesystem::is_symlink(path));
+	EXPECT_EQ(std::filesystem::file_size(outside), 4u);
 	const Bytes written = readFile(path);
 	ASSERT_GT(written.size(), 28u);
 	const BspDigest expected = Digest(*built.level);

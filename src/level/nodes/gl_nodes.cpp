@@ -267,8 +267,9 @@ bool MapLoader::LoadGLSubsectors(FileSys::FileReader& reader)
 	const bool headed = !GLFormat5 && U32(data.data()) == MakeSignature('g', 'N', 'd', '3');
 	const bool wide = GLFormat5 || headed;
 	const size_t header = headed ? 4 : 0;
-	// The headed form counts its header with the records, as it always has.
-	const size_t count = wide ? data.size() / 8 : data.size() / 4;
+	// Records end within the lump: a headed lump whose length is a multiple
+	// of 8 has room for one record less than its length says.
+	const size_t count = (data.size() - header) / (wide ? 8 : 4);
 
 	auto& subsectors = Level->subsectors;
 	auto& segs = Level->segs;

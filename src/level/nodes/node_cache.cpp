@@ -233,9 +233,12 @@ void MapLoader::CreateCachedNodes(MapData* map)
 	const std::vector<uint8_t> body = SerializeNodes(*Level);
 	auto& lines = Level->lines;
 	const size_t headerSize = 28 + size_t(8) * lines.Size();
+	// The fastest level: a big map's body shrinks only a few percent less
+	// than at the default level, in a quarter of the time, and the write
+	// follows a build the player is waiting for.
 	uLongf compressedSize = compressBound(uLong(body.size()));
 	std::vector<uint8_t> file(headerSize + compressedSize);
-	if (compress(file.data() + headerSize, &compressedSize, body.data(), uLong(body.size())) != Z_OK)
+	if (compress2(file.data() + headerSize, &compressedSize, body.data(), uLong(body.size()), Z_BEST_SPEED) != Z_OK)
 	{
 		Printf("Error saving nodes to file %s\n", NodeCacheFileName(map, false).GetChars());
 		return;
@@ -257,6 +260,10 @@ void MapLoader::CreateCachedNodes(MapData* map)
 	memcpy(file.data() + 24 + words.size(), "ZGL3", 4);
 
 	const FString path = NodeCacheFileName(map, true);
+	// A file truncated in place is flushed to the disk on close by ext4 and
+	// others, which costs more than all the rest; a new file is not. A link
+	// put in the file's place goes, rather than being written through.
+	RemoveFile(path.GetChars());
 	FileSys::FileWriter* writer = FileSys::FileWriter::Open(path.GetChars());
 	if (writer == nullptr)
 	{
