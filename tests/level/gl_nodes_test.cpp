@@ -13,6 +13,7 @@
 #include "console/cvars.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/mapload/map_data.h"
+#include "level/nodes/node_cache.h"
 #include "gl_node_support.h"
 #include "map_load_support.h"
 #include "node_builder_support.h"
@@ -295,6 +296,27 @@ TEST(GLNodes, GwaFileBesideTheWadIsUsed)
 	EXPECT_FALSE(none.loader().LoadGLNodes(none.map()));
 }
 
+TEST(GLNodes, MapWadInAnArchiveBringsItsGLLumps)
+{
+	CacheHome home;
+	const MapBuilder map = PillarRoom();
+	const GLSet set = BuiltSet(map);
+	WadBuilder inner = MapLumps(map, "MAP01");
+	AddGLLumps(inner, "MAP01", set, GLVersion::V2);
+	TempDir dir;
+	const std::string path = dir.write("mod.pk3", ZipBuilder().member("maps/map01.wad", inner.build()).build()).string();
+	ASSERT_TRUE(Mount({ path }));
+	Load load("MAP01");
+	ASSERT_NE(load.map, nullptr);
+	EXPECT_FALSE(load.map->InWad);
+	load.Geometry();
+	ASSERT_TRUE(load.loader->LoadGLNodes(load.map.get()));
+	ExpectSameBsp(*load.level, set, map);
+	// The map's folder in the archive is kept in the cache file's name.
+	EXPECT_EQ(std::string(NodeCacheFileName(load.map.get(), false).GetChars()),
+		(home.cache() / "mod.pk3" / "maps%map01.wad.vrc").string());
+}
+
 TEST(GLNodes, GLLumpsAreTakenOnlyWhenAllFourFollowTheirLabel)
 {
 	CacheHome home;
@@ -509,17 +531,26 @@ TEST(GLNodes, ClassicNodesWithoutGLNodesAreBuiltAndTheBuildMayBeCached)
 		Put16(subsectors, count);
 		Put16(subsectors, first);
 	}
-	const Bytes bytes = [&] {
-		return MapWithNodes(map, segs, subsectors, GLNodesLump(set, GLVersion::V2)).build();
-	}();
+	const Bytes bytes = MapWithNodes(map, segs, subsectors, GLNodesLump(set, GLVersion::V2)).build();
+	// GL lumps of a version that is not read: the nodes are built as if
+	// there were none.
+	WadBuilder withVersion4 = MapWithNodes(map, segs, subsectors, GLNodesLump(set, GLVersion::V2));
+	withVersion4.marker("GL_MAP01")
+		.lump("GL_VERT", GLVertLump(set, "gNd4"))
+		.lump("GL_SEGS", GLSegsLump(set, GLVersion::V2))
+		.lump("GL_SSECT", GLSsectLump(set, GLVersion::V2))
+		.lump("GL_NODES", GLNodesLump(set, GLVersion::V2));
+	const Bytes version4 = withVersion4.build();
 
 	struct Case
 	{
 		bool cacheNodes;
 		float cacheTime;
 		bool written;
+		const Bytes& wad;
 	};
-	const Case cases[] = { { true, 0.f, true }, { false, 0.f, false }, { true, 1e6f, false } };
+	const Case cases[] = { { true, 0.f, true, bytes }, { false, 0.f, false, bytes }, { true, 1e6f, false, bytes },
+		{ false, 0.f, false, version4 } };
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.cacheNodes) + " " + std::to_string(c.cacheTime));
@@ -527,7 +558,7 @@ TEST(GLNodes, ClassicNodesWithoutGLNodesAreBuiltAndTheBuildMayBeCached)
 		const float savedTime = gl_cachetime;
 		gl_cachenodes = c.cacheNodes;
 		gl_cachetime = c.cacheTime;
-		MapRun run(bytes);
+		MapRun run(c.wad);
 		ASSERT_NE(run.map(), nullptr);
 		ASSERT_TRUE(run.loader().LoadStoredNodes(run.map()));
 		Developer developer;
@@ -537,6 +568,7 @@ TEST(GLNodes, ClassicNodesWithoutGLNodesAreBuiltAndTheBuildMayBeCached)
 		gl_cachenodes = savedNodes;
 		gl_cachetime = savedTime;
 		EXPECT_TRUE(Contains(printed, "BSP generation took ")) << printed;
+		EXPECT_EQ(Contains(printed, "GL nodes v4 found. This format is not supported by Velmor\n"), &c.wad == &version4);
 		EXPECT_EQ(Contains(printed, "Caching nodes\n"), c.written) << printed;
 		EXPECT_EQ(Contains(printed, "Not caching nodes (time = "), !c.written) << printed;
 		EXPECT_EQ(std::filesystem::exists(home.cache() / "fixture.wad" / "MAP01.vrc"), c.written);
