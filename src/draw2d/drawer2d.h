@@ -26,6 +26,12 @@ struct DMatrix3x3
 	double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 	static DMatrix3x3 Identity() { return DMatrix3x3(); }
+	static DMatrix3x3 Zero()
+	{
+		DMatrix3x3 zero;
+		zero.m[0][0] = zero.m[1][1] = zero.m[2][2] = 0;
+		return zero;
+	}
 	DMatrix3x3 operator*(const DMatrix3x3& other) const;
 	bool operator==(const DMatrix3x3& other) const;
 	// The point (x, y, 1) through the matrix.
@@ -107,7 +113,8 @@ struct RenderCommand
 	uint8_t flags = 0;
 	float fadeFactor = 0;
 	bool hasTransform = false;
-	DMatrix3x3 transformMatrix;
+	// Commands start zero-filled; only a set hasTransform makes this count.
+	DMatrix3x3 transformMatrix = DMatrix3x3::Zero();
 	// Shape commands only: one counted reference to the shape's buffers,
 	// which uploaded pair to draw, how many indices, and the running number.
 	DShape2DBufferInfo* shapeBuffers = nullptr;
