@@ -209,3 +209,24 @@ TEST_F(Placement, TallScreensAreConvertedAroundTheMiddle)
 	EXPECT_DOUBLE_EQ(fx, 540);
 	EXPECT_DOUBLE_EQ(fy, 960);
 }
+
+TEST_F(Placement, SubViewportAndMirroredOrigin)
+{
+	ASSERT_TRUE(Place(picture.get(), 10, 20, DrawTag_ViewX, 100, DrawTag_ViewY, 50, DrawTag_ViewWidth, 640,
+		DrawTag_ViewHeight, 400, DrawTag_VirtualWidth, 320, DrawTag_VirtualHeight, 200, DrawTag_Pin, 1,
+		DrawTag_End));
+	// A 320x200 area without aspect handling is doubled into the 640x400 view.
+	EXPECT_DOUBLE_EQ(parms.posX, 100 + 20);
+	EXPECT_DOUBLE_EQ(parms.posY, 50 + 40);
+	EXPECT_DOUBLE_EQ(parms.destWidth, 128);
+
+	ASSERT_TRUE(Place(picture.get(), 0, 0, DrawTag_MirrorX, 1, DrawTag_MirrorOffsets, 1, DrawTag_ScaleY, 0.5,
+		DrawTag_End));
+	EXPECT_EQ(parms.originLeft, 64 - 5);
+	EXPECT_EQ(parms.originTop, 6);
+	EXPECT_EQ(parms.destHeight, 16);
+
+	ASSERT_TRUE(Place(picture.get(), 0, 0, DrawTag_OriginTopLeft, 1, DrawTag_End));
+	EXPECT_EQ(parms.originLeft, 0);
+	EXPECT_EQ(parms.originTop, 0);
+}

@@ -260,3 +260,18 @@ TEST_F(Shapes, TransformNatives)
 		}
 	}
 }
+
+TEST_F(Shapes, EngineTagListAndIgnoredOffset)
+{
+	DShape2D* shape = Triangle();
+	drawer.drawOffset = {7.5, 2.5};
+	DrawShape(&drawer, picture.get(), shape, DrawTag_IgnoreDrawerOffset, 1, DrawTag_TranslationRef, 4, DrawTag_End);
+	ASSERT_EQ(drawer.commands.Size(), 1u);
+	EXPECT_EQ(drawer.commands[0].transformMatrix.m[0][2], 0);
+	EXPECT_EQ(drawer.commands[0].translation, 4);
+	EXPECT_EQ(drawer.drawOffset.X, 7.5);
+
+	DrawShape(&drawer, picture.get(), shape, DrawTag_End);
+	EXPECT_EQ(drawer.commands[1].transformMatrix.m[0][2], 7.5);
+	EXPECT_EQ(drawer.commands[1].translation, 0);
+}
