@@ -22,8 +22,8 @@ CUSTOM_CVAR(Int, vid_allowtrueultrawide, 1, Archived | NoInitialCallback)
 
 namespace
 {
-// In the order of ActiveFakeRatio's index; 17:10 sits at index 3 and 5
-// because the settings once had two entries for it.
+// Indexed by ActiveFakeRatio, which maps vid_aspect 3 to 0 and 5 to 3; the
+// second 17:10 entry is never read but keeps the table's stored order.
 const float ForcedRatios[] = {1.3333334f, 1.7777778f, 1.6f, 1.7f, 1.25f, 1.7f, 2.3703704f};
 } // namespace
 
@@ -47,6 +47,8 @@ int ActiveFakeRatio(int /*width*/, int /*height*/)
 
 float ActiveRatio(int width, int height, float* trueRatio)
 {
+	// A drawer not yet given a size must not divide by zero; it has no shape
+	// to measure, so it counts as 4:3.
 	const float measured = height > 0 ? float(width) / float(height) : 1.3333334f;
 	if (trueRatio != nullptr)
 	{
