@@ -32,7 +32,7 @@ int GetConScale(F2DDrawer* drawer, int setting)
 
 namespace DrawTagDetail
 {
-bool SetTag(DrawParms& parms, int tag, double value)
+bool SetTag(DrawParms& parms, uint32_t tag, double value)
 {
 	switch (tag)
 	{

@@ -21,23 +21,12 @@ int GetConScale(F2DDrawer* drawer, int setting);
 // The user-interface scale, at least 1; 0 or less picks one from the size.
 int GetUIScale(F2DDrawer* drawer, int setting);
 
-enum EDrawTag : int
-{
-	DrawTag_End = 0,
-	DrawTag_TargetWidth,   // number: destination width
-	DrawTag_TargetHeight,  // number: destination height
-	DrawTag_Opacity,       // number: 0..1
-	DrawTag_VirtualWidth,  // int: width of the virtual screen
-	DrawTag_VirtualHeight, // int: height of the virtual screen
-	DrawTag_Masked,        // bool
-	DrawTag_PreserveAspect,// bool: keep the aspect ratio of the virtual screen
-	DrawTag_OverlayColor,  // colour: blended over the texture by its alpha
-};
+
 
 namespace DrawTagDetail
 {
 // Applies one tag and its value; false for a tag this drawer does not know.
-bool SetTag(DrawParms& parms, int tag, double value);
+bool SetTag(DrawParms& parms, uint32_t tag, double value);
 
 inline void ParseTags(DrawParms&) {}
 

@@ -1,11 +1,78 @@
 #include "draw2d/video.h"
 
+#include "console/cvars.h"
+#include "draw2d/buffers.h"
+#include "draw2d/drawer2d.h"
 #include "textures/hardware_texture.h"
 
 DFrameBuffer* screen = nullptr;
 F2DDrawer* drawer2D = nullptr;
+F2DDrawer screenDrawer;
 int CleanXfac = 1;
 int CleanYfac = 1;
+int CleanXfac_1 = 1;
+int CleanYfac_1 = 1;
+bool viewSizeChanged = false;
+
+// A forced aspect ratio: 0 measures the screen, 1..6 pick one.
+CUSTOM_CVAR(Int, vid_aspect, 0, Archived | GlobalSection)
+{
+	viewSizeChanged = true;
+}
+
+// The user-interface scale; 0 picks one from the screen size.
+CUSTOM_CVAR(Int, uiscale, 0, Archived | NoInitialCallback)
+{
+	if (self < 0)
+	{
+		self = 0;
+		return;
+	}
+	viewSizeChanged = true;
+}
+
+// The translucency of styles that ask for it instead of their own alpha.
+// Below a quarter such things would vanish; above 1 is not translucency.
+CUSTOM_CVAR(Float, transsouls, 0.75f, Archived)
+{
+	if (self < 0.25f)
+	{
+		self = 0.25f;
+	}
+	else if (self > 1.0f)
+	{
+		self = 1.0f;
+	}
+}
+
+float ViewportPixelAspect()
+{
+	return 1.0f;
+}
+
+DFrameBuffer::~DFrameBuffer()
+{
+	ReleaseQueuedBuffers();
+}
+
+void DFrameBuffer::QueueBufferRelease(IVertexBuffer* vertexBuffer, IIndexBuffer* indexBuffer)
+{
+	if (vertexBuffer == nullptr && indexBuffer == nullptr)
+	{
+		return;
+	}
+	releaseQueue.Push({vertexBuffer, indexBuffer});
+}
+
+void DFrameBuffer::ReleaseQueuedBuffers()
+{
+	for (const auto& [vertexBuffer, indexBuffer] : releaseQueue)
+	{
+		delete indexBuffer;
+		delete vertexBuffer;
+	}
+	releaseQueue.Clear();
+}
 
 int ScreenWidth()
 {

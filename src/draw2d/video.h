@@ -1,23 +1,54 @@
 #pragma once
-
-#include <cstdint>
 // The frame buffer and the 2D drawer as the rest of the engine sees them.
 // Both are null until video starts; the console and the HUD check for that.
 
 #include <cstdint>
+#include <utility>
+
+#include "utility/tarray.h"
 
 class F2DDrawer;
 class IHardwareTexture;
+class IVertexBuffer;
+class IIndexBuffer;
+
+struct IntRect
+{
+	int left = 0;
+	int top = 0;
+	int width = 0;
+	int height = 0;
+};
+
+struct DoubleRect
+{
+	double left = 0;
+	double top = 0;
+	double width = 0;
+	double height = 0;
+};
 
 class DFrameBuffer
 {
 public:
 	DFrameBuffer(int width, int height) : width(width), height(height) {}
-	virtual ~DFrameBuffer() = default;
+	virtual ~DFrameBuffer();
+	DFrameBuffer(const DFrameBuffer&) = delete;
+	DFrameBuffer& operator=(const DFrameBuffer&) = delete;
 
 	// A backend texture of 1 (palette indices) or 4 (BGRA) bytes per texel;
 	// a frame buffer without a GPU backend makes none.
 	virtual IHardwareTexture* CreateHardwareTexture(int /*bytesPerTexel*/) { return nullptr; }
+	// GPU buffers; a frame buffer without a GPU backend makes none.
+	virtual IVertexBuffer* CreateVertexBuffer() { return nullptr; }
+	virtual IIndexBuffer* CreateIndexBuffer() { return nullptr; }
+
+	// Buffers the 2D code no longer draws with. A pipelined GPU may still read
+	// them for frames already submitted, so they are only deleted once those
+	// frames are done (ReleaseQueuedBuffers).
+	void QueueBufferRelease(IVertexBuffer* vertexBuffer, IIndexBuffer* indexBuffer);
+	void ReleaseQueuedBuffers();
+	unsigned QueuedBufferCount() const { return releaseQueue.Size(); }
 
 	int GetWidth() const { return width; }
 	int GetHeight() const { return height; }
@@ -48,6 +79,7 @@ public:
 private:
 	int width;
 	int height;
+	TArray<std::pair<IVertexBuffer*, IIndexBuffer*>> releaseQueue;
 };
 
 // The video driver: makes the frame buffer of the platform's window.
@@ -62,9 +94,22 @@ public:
 extern DFrameBuffer* screen;
 // The drawer of the screen: everything 2D that a frame draws goes through it.
 extern F2DDrawer* drawer2D;
+// The drawer of the screen, alive for the whole run; drawer2D points at it
+// once video has started.
+extern F2DDrawer screenDrawer;
 // Scale of the 320x200 "clean" layout on the current screen, at least 1.
 extern int CleanXfac;
 extern int CleanYfac;
+// The larger-text clean scale.
+extern int CleanXfac_1;
+extern int CleanYfac_1;
+// Set whenever something that shapes the view window changes; the view
+// set-up recomputes the window and clears it.
+extern bool viewSizeChanged;
+
+// Width over height of one output pixel; square pixels until the output
+// scaling modes exist.
+float ViewportPixelAspect();
 
 // Width and height of the frame buffer; 0 when there is none.
 int ScreenWidth();

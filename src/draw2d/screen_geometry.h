@@ -1,0 +1,11 @@
+#pragma once
+// The shape of the screen: the active aspect ratio and the width of the
+// 320x200 virtual screen at that ratio.
+
+// The index into the forced-ratio table for vid_aspect 1..6, else -1.
+int ActiveFakeRatio(int width, int height);
+// The forced ratio, or the measured one corrected by the pixel aspect;
+// trueRatio, when given, receives width / height.
+float ActiveRatio(int width, int height, float* trueRatio = nullptr);
+bool AspectTallerThanWide(float ratio);
+int AspectBaseWidth(float ratio);
