@@ -8,6 +8,7 @@
 
 #include "utility/palette_entry.h"
 #include "utility/render_style.h"
+#include "scripting/vm/value.h"
 
 class F2DDrawer;
 class FGameTexture;
@@ -224,16 +225,6 @@ static_assert(DrawTag_Localize == DrawTagBase + 75, "draw tags are numbered 1 to
 struct Va_List
 {
 	va_list list;
-};
-
-// A script's variadic argument list as a native receives it: the values and
-// the register type of each (0 integer, 1 float, 2 string, 3 pointer).
-struct VMVa_List
-{
-	VMValue* args;
-	int curindex;
-	int numargs;
-	const uint8_t* reginfo;
 };
 
 // Turns a tag list into parms; false means "draw nothing". The engine form

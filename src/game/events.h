@@ -30,16 +30,6 @@ struct sector_t;
 
 using FEventVector = std::array<double, 3>;
 
-// A script's variadic argument list as a native receives it: the values and
-// the register type of each (0 integer, 1 float, 2 string, 3 pointer).
-struct VMVa_List
-{
-	VMValue* args;
-	int curindex;
-	int numargs;
-	const uint8_t* reginfo;
-};
-
 // The value types of network payloads, shared by the network buffer, the
 // argument list of SendNetworkCommand and the saved form of a buffer.
 enum ENetCmd : int

@@ -65,3 +65,13 @@ struct VMReturn
 	void SetString(const FString& value);
 	void SetPointer(void* value) { memcpy(Target, &value, sizeof(value)); }
 };
+
+// A script's variadic argument list as a native receives it: the values and
+// the register type of each (0 integer, 1 float, 2 string, 3 pointer).
+struct VMVa_List
+{
+	VMValue* args;
+	int curindex;
+	int numargs;
+	const uint8_t* reginfo;
+};
