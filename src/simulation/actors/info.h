@@ -20,7 +20,7 @@ class VMFunction;
 struct FStateParamInfo;
 
 // Bits of FState::StateFlags.
-enum : uint8_t
+enum : uint16_t
 {
 	STF_SLOW = 0x1,
 	STF_FAST = 0x2,
@@ -35,24 +35,26 @@ enum : uint8_t
 
 struct FState
 {
+	// Scripts read several of these by name and offset (the state natives
+	// register them), so the layout is kept as they expect.
 	FState* NextState = nullptr;
 	VMFunction* ActionFunc = nullptr;
 	int32_t sprite = 0;
 	int16_t Tics = 0;
 	uint16_t TicRange = 0;
-	int16_t Misc1 = 0;
-	int16_t Misc2 = 0;
+	// Greater than 0 when the state carries dynamic lights.
+	int16_t Light = 0;
+	uint16_t StateFlags = 0;
 	uint8_t Frame = 0;
 	// 15: every use (actor, item, weapon, overlay).
 	uint8_t UseFlags = 0;
-	uint8_t StateFlags = 0;
-	// Negative for a state that DeHackEd did not create.
-	int DehIndex = -1;
-	// Greater than 0 when the state carries dynamic lights.
-	int16_t Light = 0;
 	// How NextState is to be resolved (EStateDefineKind); meaningful only
 	// while the owning class is being built.
 	uint8_t DefineKind = 0;
+	int32_t Misc1 = 0;
+	int32_t Misc2 = 0;
+	// Negative for a state that DeHackEd did not create.
+	int DehIndex = -1;
 
 	bool GetSlow() const { return (StateFlags & STF_SLOW) != 0; }
 	bool GetFast() const { return (StateFlags & STF_FAST) != 0; }

@@ -235,6 +235,30 @@ TEST_F(StateDefinitionsTest, GotoErrors)
 	good.FinishStates(sub);
 	EXPECT_EQ(Block(sub, 0)->NextState, Block(parent, 7));
 
+	// In the base actor class there is no parent whose labels Super names.
+	{
+		PrintCapture capture;
+		FStateDefinitions base;
+		base.MakeStateDefines(nullptr);
+		Frames(base, "A");
+		base.SetGotoLabel("Super::Spawn");
+		base.FinishStates(actor);
+		EXPECT_EQ(Block(actor, 0)->NextState, nullptr);
+		EXPECT_EQ(capture.Take(), "\x1cGAttempt to get invalid state Spawn from actor Actor.\n");
+	}
+
+	// DeHackEd's sequence: the childless labels of a class are added to a
+	// fresh tree and moved one by one.
+	FStateDefinitions patch;
+	patch.MakeStateDefines(nullptr);
+	patch.AddStateDefines(GetStateLabelList(parent));
+	EXPECT_EQ(patch.FindState("Spawn"), Block(parent, 0));
+	EXPECT_EQ(patch.FindState("Death"), nullptr) << "a label with children is left out";
+	patch.SetStateLabel("See", Block(parent, 2));
+	patch.InstallStates(sub, Defaults(sub));
+	EXPECT_EQ(Defaults(sub)->SeeState, Block(parent, 2));
+	EXPECT_EQ(Defaults(sub)->SpawnState, Block(parent, 0));
+
 	try
 	{
 		FStateDefinitions none;
@@ -456,6 +480,19 @@ TEST_F(StateDefinitionsTest, StateNatives)
 	const int label = StateLabels.AddNames(names);
 	EXPECT_EQ(call("AActor", "FindState", { VMValue(static_cast<DObject*>(mobj)), VMValue(label), VMValue(0) }).second,
 		Block(parent, 7));
+	// ResolveState takes the class of the state's owner, the second argument.
+	auto* owner = static_cast<AActor*>(other->CreateNew());
+	EXPECT_EQ(call("AActor", "ResolveState",
+				  { VMValue(static_cast<DObject*>(owner)), VMValue(static_cast<DObject*>(mobj)),
+					  VMValue(static_cast<void*>(nullptr)), VMValue(label) })
+				  .second,
+		Block(parent, 7));
+	EXPECT_EQ(call("AActor", "ResolveState",
+				  { VMValue(static_cast<DObject*>(mobj)), VMValue(static_cast<DObject*>(owner)),
+					  VMValue(static_cast<void*>(nullptr)), VMValue(label) })
+				  .second,
+		nullptr);
+	owner->Destroy();
 	mobj->Destroy();
 
 	try

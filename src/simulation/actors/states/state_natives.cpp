@@ -73,6 +73,15 @@ PClassActor* ClassOf(VMValue* param, int index)
 }
 }
 
+VELMOR_NATIVE_FIELD(FState, NextState)
+VELMOR_NATIVE_FIELD(FState, sprite)
+VELMOR_NATIVE_FIELD(FState, Tics)
+VELMOR_NATIVE_FIELD(FState, TicRange)
+VELMOR_NATIVE_FIELD(FState, Frame)
+VELMOR_NATIVE_FIELD(FState, UseFlags)
+VELMOR_NATIVE_FIELD(FState, Misc1)
+VELMOR_NATIVE_FIELD(FState, Misc2)
+
 void DumpStates()
 {
 	for (PClassActor* cls : AllActorClasses)
