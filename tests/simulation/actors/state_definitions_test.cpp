@@ -88,7 +88,7 @@ protected:
 	}
 };
 
-TEST(StateLabelPaths, SplitAndExpandOnlyTheFirstPiece)
+TEST(StateLabelPaths, SplitAndExpandOnlyTheFirstSegment)
 {
 	struct Case
 	{
@@ -312,6 +312,16 @@ TEST_F(StateDefinitionsTest, FramesAndLabelIndices)
 	defs.AddStateLabel("See");
 	EXPECT_EQ(defs.GetStateLabelIndex(FName("See")), 2);
 	EXPECT_EQ(defs.GetStateLabelIndex(FName("Pain")), -1);
+	// A label after the last state points at no state rather than past the
+	// end of the block, and so is not installed.
+	defs.AddStateLabel("Dangling");
+	PClassActor* ends = Derive("EndLabel");
+	defs.FinishStates(ends);
+	defs.InstallStates(ends, Defaults(ends));
+	EXPECT_EQ(FindState(ends, FName("See")), nullptr);
+	EXPECT_EQ(FindState(ends, FName("Dangling")), nullptr);
+	EXPECT_EQ(FindState(ends, FName("Spawn")), Block(ends, 0));
+
 	EXPECT_FALSE(FStateDefinitions().SetStop()) << "neither a state nor a label";
 	EXPECT_FALSE(FStateDefinitions().SetGotoLabel("Spawn"));
 	EXPECT_FALSE(FStateDefinitions().SetLoop());

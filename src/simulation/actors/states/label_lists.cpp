@@ -30,18 +30,18 @@ constexpr ExpandedName ExpandedNames[] = {
 	{ "XDeath", "Extreme" },
 };
 
-void PushFirstName(TArray<FName>& names, const char* piece)
+void PushFirstName(TArray<FName>& names, const char* segment)
 {
 	for (const ExpandedName& expanded : ExpandedNames)
 	{
-		if (strcasecmp(piece, expanded.name) == 0)
+		if (strcasecmp(segment, expanded.name) == 0)
 		{
 			names.Push(FName(NAME_Death));
 			names.Push(FName(expanded.second));
 			return;
 		}
 	}
-	names.Push(FName(piece));
+	names.Push(FName(segment));
 }
 }
 
@@ -107,15 +107,15 @@ TArray<FName>& MakeStateNameList(const char* path)
 		const size_t length = dot != nullptr ? size_t(dot - cursor) : strlen(cursor);
 		if (length > 0)
 		{
-			FString piece(cursor, length);
+			FString segment(cursor, length);
 			if (first)
 			{
-				PushFirstName(names, piece.GetChars());
+				PushFirstName(names, segment.GetChars());
 				first = false;
 			}
 			else
 			{
-				names.Push(FName(piece.GetChars()));
+				names.Push(FName(segment.GetChars()));
 			}
 		}
 		cursor += length;
