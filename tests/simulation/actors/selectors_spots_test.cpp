@@ -3,6 +3,7 @@
 
 #include "scripting/frontend/actor_world.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,24 @@ TEST_F(SpotsTest, RandomAndDistanceBand)
 		EXPECT_EQ(spots->GetSpotWithMinMaxDistance(monster, 0, 0, 6, 49), nullptr);
 	}
 	EXPECT_EQ(spots->GetSpotWithMinMaxDistance(missile, 0, 0, 0, 0), nullptr);
+
+	// One random byte picks the spot, so only the first 256 of a longer
+	// list are ever chosen at random or tried first.
+	DSpotState* many = Create<DSpotState>();
+	FSpotList* list = many->FindSpotList(monster);
+	for (int i = 0; i < 300; i++)
+	{
+		list->Spots.Push(Spot(i, 0));
+	}
+	int highest = 0;
+	for (int i = 0; i < 2000; i++)
+	{
+		list->NumCalls = 0;
+		AActor* picked = many->GetRandomSpot(monster, false);
+		highest = std::max(highest, int(picked->pos.X));
+		highest = std::max(highest, int(many->GetSpotWithMinMaxDistance(monster, 0, 0, 0, 0)->pos.X));
+	}
+	EXPECT_EQ(highest, 255);
 }
 
 TEST_F(SpotsTest, SaveAndLoad)
