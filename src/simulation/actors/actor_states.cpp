@@ -14,6 +14,7 @@
 #include "simulation/actors/player.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/actors/states/label_lists.h"
 #include "utility/random.h"
 
 TArray<FPlayerSkin> PlayerSkins;
@@ -42,6 +43,11 @@ void ClearStateLabels()
 
 FState* FindState(const PClassActor* cls, FName label)
 {
+	// A class with an installed label tree holds every label it sees.
+	if (GetStateLabelList(cls) != nullptr)
+	{
+		return FindState(cls, 1, &label, false);
+	}
 	for (const PClass* type = cls; type != nullptr; type = type->ParentClass)
 	{
 		auto it = StateLabels.find({ type, label });

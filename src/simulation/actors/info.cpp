@@ -1,28 +1,70 @@
 #include "simulation/actors/info.h"
 
 #include "objects/class_registry.h"
+#include "scripting/frontend/actor_info.h"
+#include "simulation/actors/actor.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 cycle_t ActionCycles;
 
 namespace
 {
-std::unordered_map<const PClassActor*, FStateBlock> OwnedStates;
+// In registration order, so that a state shared by two blocks (which only a
+// broken definition could make) is always given to the same class.
+std::vector<std::pair<const PClassActor*, FStateBlock>> OwnedStates;
+
+FStateBlock* FindBlock(const PClassActor* cls)
+{
+	for (auto& [owner, block] : OwnedStates)
+	{
+		if (owner == cls)
+		{
+			return &block;
+		}
+	}
+	return nullptr;
+}
+
+bool IsActorClass(const PClass* cls)
+{
+	return cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor));
+}
+}
+
+bool OwnsState(const FStateBlock& block, const FState* state)
+{
+	const auto address = reinterpret_cast<uintptr_t>(state);
+	const auto first = reinterpret_cast<uintptr_t>(block.States);
+	return block.States != nullptr && block.NumOwnedStates > 0 && address >= first &&
+		address < first + sizeof(FState) * size_t(block.NumOwnedStates);
 }
 
 void SetOwnedStates(PClassActor* cls, FState* states, int count)
 {
-	OwnedStates[cls] = FStateBlock{ states, count };
+	if (FStateBlock* block = FindBlock(cls))
+	{
+		*block = FStateBlock{ states, count };
+	}
+	else
+	{
+		OwnedStates.emplace_back(cls, FStateBlock{ states, count });
+	}
+	if (FActorInfo* info = ActorInfo(cls))
+	{
+		info->OwnedStates = states;
+		info->NumOwnedStates = count;
+	}
 }
 
 FStateBlock GetOwnedStates(const PClassActor* cls)
 {
-	auto it = OwnedStates.find(cls);
-	return it != OwnedStates.end() ? it->second : FStateBlock{};
+	const FStateBlock* block = FindBlock(cls);
+	return block != nullptr ? *block : FStateBlock{};
 }
 
 void ClearOwnedStates()
@@ -32,14 +74,33 @@ void ClearOwnedStates()
 
 PClassActor* FState::StaticFindStateOwner(const FState* state)
 {
+	for (PClassActor* cls : AllActorClasses)
+	{
+		if (OwnsState(GetOwnedStates(cls), state))
+		{
+			return cls;
+		}
+	}
+	// Classes made after the class list was collected (and test fixtures,
+	// which never collect it) are still known by their blocks.
 	for (const auto& [cls, block] : OwnedStates)
 	{
-		// Compared as addresses so that a state outside every block is not
-		// an error of pointer arithmetic.
-		const auto address = reinterpret_cast<uintptr_t>(state);
-		const auto first = reinterpret_cast<uintptr_t>(block.States);
-		if (block.NumOwnedStates > 0 && address >= first && address < first + sizeof(FState) * size_t(block.NumOwnedStates))
+		if (OwnsState(block, state))
+		{
 			return const_cast<PClassActor*>(cls);
+		}
+	}
+	return nullptr;
+}
+
+PClassActor* FState::StaticFindStateOwner(const FState* state, PClassActor* info)
+{
+	for (PClassActor* cls = info; IsActorClass(cls); cls = cls->ParentClass)
+	{
+		if (OwnsState(GetOwnedStates(cls), state))
+		{
+			return cls;
+		}
 	}
 	return nullptr;
 }
@@ -50,16 +111,18 @@ FString FState::StaticGetStateName(const FState* state, PClassActor* info)
 	{
 		return "(null)";
 	}
-	PClassActor* owner = info;
-	FStateBlock block = owner != nullptr ? GetOwnedStates(owner) : FStateBlock{};
-	if (block.States == nullptr || state < block.States || state >= block.States + block.NumOwnedStates)
+	PClassActor* owner = StaticFindStateOwner(state);
+	if (owner == nullptr && info != nullptr)
 	{
-		owner = StaticFindStateOwner(state);
-		block = owner != nullptr ? GetOwnedStates(owner) : FStateBlock{};
+		owner = StaticFindStateOwner(state, info);
 	}
-	if (owner == nullptr)
+	if (owner != nullptr)
 	{
-		return FStringf("%p", static_cast<const void*>(state));
+		return FStringf("%s.%d", owner->TypeName(), int(state - GetOwnedStates(owner).States));
 	}
-	return FStringf("%s.%d", owner->TypeName(), int(state - block.States));
+	if (state->DehIndex >= 1)
+	{
+		return FStringf("DehExtraState.%d", state->DehIndex);
+	}
+	return "<unknown>";
 }

@@ -20,7 +20,7 @@ class VMFunction;
 struct FStateParamInfo;
 
 // Bits of FState::StateFlags.
-enum : uint8_t
+enum : uint16_t
 {
 	STF_SLOW = 0x1,
 	STF_FAST = 0x2,
@@ -35,21 +35,26 @@ enum : uint8_t
 
 struct FState
 {
+	// Scripts read several of these by name and offset (the state natives
+	// register them), so the layout is kept as they expect.
 	FState* NextState = nullptr;
 	VMFunction* ActionFunc = nullptr;
 	int32_t sprite = 0;
 	int16_t Tics = 0;
 	uint16_t TicRange = 0;
-	int16_t Misc1 = 0;
-	int16_t Misc2 = 0;
+	// Greater than 0 when the state carries dynamic lights.
+	int16_t Light = 0;
+	uint16_t StateFlags = 0;
 	uint8_t Frame = 0;
 	// 15: every use (actor, item, weapon, overlay).
 	uint8_t UseFlags = 0;
-	uint8_t StateFlags = 0;
+	// How NextState is to be resolved (EStateDefineKind); meaningful only
+	// while the owning class is being built.
+	uint8_t DefineKind = 0;
+	int32_t Misc1 = 0;
+	int32_t Misc2 = 0;
 	// Negative for a state that DeHackEd did not create.
 	int DehIndex = -1;
-	// Greater than 0 when the state carries dynamic lights.
-	int16_t Light = 0;
 
 	bool GetSlow() const { return (StateFlags & STF_SLOW) != 0; }
 	bool GetFast() const { return (StateFlags & STF_FAST) != 0; }
@@ -69,10 +74,34 @@ struct FState
 	// function lands in *stateret when the caller asked for one.
 	bool CallAction(AActor* self, AActor* stateowner, FStateParamInfo* info, FState** stateret);
 
-	// The class whose owned block holds the state, or null.
+	// The first actor class whose owned block holds the state, or null.
 	static PClassActor* StaticFindStateOwner(const FState* state);
-	// "Class.Index" for messages; "(null)" or the bare address without an owner.
+	// Searches info and its ancestors only, up to the first one that is not
+	// an actor class.
+	static PClassActor* StaticFindStateOwner(const FState* state, PClassActor* info);
+	// "Class.Index" for messages and savegames; "DehExtraState.N" for an
+	// unowned DeHackEd state, "<unknown>" for anything else.
 	static FString StaticGetStateName(const FState* state, PClassActor* info = nullptr);
+};
+
+// Bits of FState::UseFlags.
+enum : uint8_t
+{
+	SUF_ACTOR = 0x1,
+	SUF_OVERLAY = 0x2,
+	SUF_WEAPON = 0x4,
+	SUF_ITEM = 0x8,
+};
+
+// Values of FState::DefineKind.
+enum EStateDefineKind : uint8_t
+{
+	DefineNext = 0,     // falls through to the following state
+	DefineState = 1,    // the pointer is final
+	DefineStop = 2,     // null: the chain ends
+	DefineWait = 3,     // loops on itself
+	DefineLabel = 4,    // the pointer is a label text still to resolve
+	DefineIndex = 5,    // the pointer holds a state index plus one
 };
 
 enum EStateType : int
@@ -101,3 +130,6 @@ struct FStateBlock
 void SetOwnedStates(PClassActor* cls, FState* states, int count);
 FStateBlock GetOwnedStates(const PClassActor* cls);
 void ClearOwnedStates();
+// Whether the block owned by cls holds state; compared as addresses, so a
+// state of another block is not an error of pointer arithmetic.
+bool OwnsState(const FStateBlock& block, const FState* state);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "objects/object_pointer.h"
 #include "utility/fstring.h"
 
 constexpr int MAXPLAYERS = 8;
@@ -63,6 +64,8 @@ struct player_t
 	// 1 crouching down, -1 standing up, 0 neither.
 	int8_t crouching = 0;
 	int8_t crouchdir = 0;
+	// The actor the player is in a dialogue with; weak, like actor relations.
+	TObjPtr<AActor> ConversationNPC{};
 };
 
 extern player_t players[MAXPLAYERS];

@@ -1,12 +1,15 @@
 #pragma once
 // The player skins loaded from the game data. Only what entering a state
-// needs: the sprite that stands in for a player body's spawn sprite.
+// and a state's sprite lookup need: the sprite that stands in for a player
+// body's spawn sprite, and its scale.
 
 #include "utility/tarray.h"
 
 struct FPlayerSkin
 {
 	int sprite = 0;
+	double ScaleX = 1.0;
+	double ScaleY = 1.0;
 };
 
 extern TArray<FPlayerSkin> PlayerSkins;
