@@ -52,6 +52,7 @@ void PClass::StaticInit()
 }
 
 void (*ReleaseServicesHook)() = nullptr;
+void (*ReleaseClassDataHook)() = nullptr;
 
 void PClass::StaticShutdown()
 {
@@ -87,6 +88,13 @@ void PClass::StaticShutdown()
 	GC::FullGC();
 
 	Namespaces.ReleaseSymbols();
+
+	// Data the game keeps beside the class descriptors (installed state
+	// label trees) must go while the classes can still be walked.
+	if (ReleaseClassDataHook != nullptr)
+	{
+		ReleaseClassDataHook();
+	}
 
 	// Meta data may refer to other classes' data, so all of it goes before
 	// any descriptor does. The defaults blocks hold constructed values too

@@ -363,6 +363,16 @@ TEST_F(StateDefinitionsTest, LabelListsDropDeadLabelsAndSort)
 	EXPECT_EQ(FStateDefinitions::CreateStateLabelList(empty), nullptr);
 }
 
+TEST_F(StateDefinitionsTest, RegistryShutdownReleasesInstalledTrees)
+{
+	PClassActor* parent = BuildParent();
+	ASSERT_NE(GetStateLabelList(parent), nullptr);
+	// The class registry runs this hook before it frees the descriptors.
+	ASSERT_NE(ReleaseClassDataHook, nullptr);
+	ReleaseClassDataHook();
+	EXPECT_EQ(GetStateLabelList(parent), nullptr);
+}
+
 TEST_F(StateDefinitionsTest, StateNamesAndDump)
 {
 	PClassActor* parent = BuildParent();
