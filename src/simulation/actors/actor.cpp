@@ -3,7 +3,15 @@
 #include <set>
 #include <string>
 
+#include "level/level_locals.h"
+#include "level/mapload/map_records.h"
+#include "render/scene/light_defaults.h"
+#include "scripting/frontend/actor_info.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/value.h"
+#include "simulation/actors/actor_hooks.h"
+#include "simulation/actors/player.h"
+#include "simulation/actors/state_labels.h"
 
 IMPLEMENT_CLASS(AActor, false, true)
 
@@ -29,15 +37,34 @@ IMPLEMENT_CLASS(DActorModelData, false, false)
 
 void DActorModelData::OnDestroy()
 {
-	modelIDs.Reset();
+	models.Reset();
 	skinIDs.Reset();
 	animationIDs.Reset();
 	modelFrameGenerators.Reset();
+	Super::OnDestroy();
 }
 
 void AActor::InPlaceConstructor(void* memory)
 {
 	ConstructNativeObject<AActor>(memory);
+}
+
+AActor::~AActor()
+{
+	for (FLightDefaults* light : userlights)
+	{
+		delete light;
+	}
+}
+
+void AActor::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+}
+
+void AActor::OnDestroy()
+{
+	Super::OnDestroy();
 }
 
 void AActor::EnableNetworking(bool enable)
@@ -47,6 +74,162 @@ void AActor::EnableNetworking(bool enable)
 		ThrowAbortException(X_OTHER, "Cannot disable networking on Actors. Consider a Thinker instead.");
 	}
 	Super::EnableNetworking(true);
+}
+
+void AActor::Tick()
+{
+	Super::Tick();
+}
+
+void AActor::PostBeginPlay()
+{
+	PrevRotation = Angles;
+	flags7 |= MF7_HANDLENODELAY;
+	FActorInfo* info = ActorInfo(GetClass());
+	if ((info != nullptr && info->LightAssociations.Size() > 0) || (curstate != nullptr && curstate->Light > 0))
+	{
+		flags8 |= MF8_RECREATELIGHTS;
+		if (Level != nullptr)
+		{
+			Level->flags3 |= LEVEL3_LIGHTCREATED;
+		}
+	}
+}
+
+void AActor::CallPostBeginPlay()
+{
+	Super::CallPostBeginPlay();
+}
+
+void AActor::PostSerialize()
+{
+	Super::PostSerialize();
+}
+
+void AActor::BeginPlay()
+{
+	// A thing placed dormant starts deactivated, so that its script or class
+	// sees the deactivation as any later one.
+	if (flags2 & MF2_DORMANT)
+	{
+		flags2 &= ~MF2_DORMANT;
+		CallDeactivate(nullptr);
+	}
+}
+
+static bool CanBeActivated(const AActor* self)
+{
+	return (self->flags3 & MF3_ISMONSTER) && (self->health > 0 || (self->flags & MF_ICECORPSE));
+}
+
+void AActor::Activate(AActor* activator)
+{
+	if (!CanBeActivated(this) || !(flags2 & MF2_DORMANT))
+	{
+		return;
+	}
+	flags2 &= ~MF2_DORMANT;
+	FState* active = FindState(GetClass(), NAME_Active);
+	if (active != nullptr)
+	{
+		SetState(active);
+	}
+	else
+	{
+		tics = 1;
+	}
+}
+
+void AActor::Deactivate(AActor* activator)
+{
+	if (!CanBeActivated(this) || (flags2 & MF2_DORMANT))
+	{
+		return;
+	}
+	flags2 |= MF2_DORMANT;
+	FState* inactive = FindState(GetClass(), NAME_Inactive);
+	if (inactive != nullptr)
+	{
+		SetState(inactive);
+	}
+	else
+	{
+		tics = -1;
+	}
+}
+
+void AActor::CallActivate(AActor* activator)
+{
+	static FActorHook hook("Activate");
+	VMValue argument(static_cast<DObject*>(activator));
+	if (!hook.Call(this, &argument, 1, nullptr, 0))
+	{
+		Activate(activator);
+	}
+}
+
+void AActor::CallDeactivate(AActor* activator)
+{
+	static FActorHook hook("Deactivate");
+	VMValue argument(static_cast<DObject*>(activator));
+	if (!hook.Call(this, &argument, 1, nullptr, 0))
+	{
+		Deactivate(activator);
+	}
+}
+
+void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath)
+{
+}
+
+int AActor::DoSpecialDamage(AActor* target, int damage, FName damagetype)
+{
+	if (target == nullptr || target->player == nullptr)
+	{
+		return damage;
+	}
+	// God mode spares a player's own body from everything short of a
+	// telefrag.
+	constexpr uint32_t GodModeCheats = 0x2 | 0x2000000;
+	if (target->player->mo == target && damage < 1000 && (target->player->cheats & GodModeCheats))
+	{
+		return -1;
+	}
+	return damage;
+}
+
+int AActor::TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype)
+{
+	return damage;
+}
+
+bool AActor::Slam(AActor* thing)
+{
+	return false;
+}
+
+void AActor::FallAndSink(double grav, double oldfloorz)
+{
+}
+
+int AActor::GetMaxHealth(bool withupgrades) const
+{
+	return 100;
+}
+
+void AActor::SetOrigin(double x, double y, double z, bool moving)
+{
+	UnlinkFromWorld(nullptr);
+	pos = TVector3<double>(x, y, z);
+	LinkToWorld(nullptr);
+	if (!moving)
+	{
+		// Placed, not moved: the renderer must not slide it over from its
+		// old place.
+		Prev = pos;
+		PrevRotation = Angles;
+		PrevSectorGroup = Sector != nullptr ? Sector->PortalGroup : 0;
+	}
 }
 
 void AActor::SetDynamicLights()
