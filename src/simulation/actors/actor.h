@@ -236,7 +236,7 @@ public:
 	uint8_t WeaveIndexZ;
 	uint16_t skillrespawncount;
 	int TIDtoHate;
-	FName Species;
+	union { FName Species; };
 	TObjPtr<AActor> alternative;
 	TObjPtr<AActor> tracer;
 	TObjPtr<AActor> master;
@@ -285,11 +285,11 @@ public:
 	sector_t* BlockingFloor;
 	uint32_t freezetics;
 	int PoisonDamage;
-	FName PoisonDamageType;
+	union { FName PoisonDamageType; };
 	int PoisonDuration;
 	int PoisonPeriod;
 	int PoisonDamageReceived;
-	FName PoisonDamageTypeReceived;
+	union { FName PoisonDamageTypeReceived; };
 	int PoisonDurationReceived;
 	int PoisonPeriodReceived;   // 0: every 35 tics
 	TObjPtr<AActor> Poisoner;
@@ -322,13 +322,13 @@ public:
 	int Mass;
 	int16_t PainChance;
 	int PainThreshold;
-	FName DamageType;
-	FName DamageTypeReceived;
+	union { FName DamageType; };
+	union { FName DamageTypeReceived; };
 	// The damage factor for every type the class lists no factor of its own.
 	double DamageFactor;
 	double DamageMultiply;
-	FName PainType;
-	FName DeathType;
+	union { FName PainType; };
+	union { FName DeathType; };
 	PClassActor* TeleFogSourceType;
 	PClassActor* TeleFogDestType;
 	int RipperLevel;
@@ -341,7 +341,7 @@ public:
 	FState* MeleeState;
 	FState* MissileState;
 	// A decal name until the decal library replaces it by its generator.
-	FName DecalGenerator;
+	union { FName DecalGenerator; };
 	TVector3<double> Prev;      // position at the start of the tic
 	DRotator PrevRotation;
 	double PrevFieldOfView;
