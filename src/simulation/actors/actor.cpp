@@ -64,7 +64,48 @@ void AActor::Serialize(FSerializer& arc)
 
 void AActor::OnDestroy()
 {
+	// The hidden body of a morph pair goes with the visible one; an unmorphed
+	// body that is destroyed leaves the visible one alone.
+	if (AActor* other = alternative.Get(); other != nullptr && !(flags & MF_UNMORPHED))
+	{
+		other->ClearCounters();
+		other->alternative = nullptr;
+		other->Destroy();
+	}
+	alternative = nullptr;
+	if (Level != nullptr)
+	{
+		Level->localEventManager.WorldThingDestroyed(this);
+	}
 	Super::OnDestroy();
+}
+
+void AActor::ClearCounters()
+{
+	if ((flags & MF_COUNTKILL) && !(flags & MF_FRIENDLY) && health > 0)
+	{
+		flags &= ~MF_COUNTKILL;
+		if (Level != nullptr)
+		{
+			Level->total_monsters--;
+		}
+	}
+	if (flags & MF_COUNTITEM)
+	{
+		flags &= ~MF_COUNTITEM;
+		if (Level != nullptr)
+		{
+			Level->total_items--;
+		}
+	}
+	if (flags5 & MF5_COUNTSECRET)
+	{
+		flags5 &= ~MF5_COUNTSECRET;
+		if (Level != nullptr)
+		{
+			Level->total_secrets--;
+		}
+	}
 }
 
 void AActor::EnableNetworking(bool enable)
@@ -99,6 +140,10 @@ void AActor::PostBeginPlay()
 void AActor::CallPostBeginPlay()
 {
 	Super::CallPostBeginPlay();
+	if (Level != nullptr)
+	{
+		Level->localEventManager.WorldThingSpawned(this);
+	}
 }
 
 void AActor::PostSerialize()

@@ -362,6 +362,8 @@ public:
 
 	static void InPlaceConstructor(void* memory);
 
+	// Withdraws the actor from the level's kill, item and secret totals.
+	void ClearCounters();
 	// Run the script's "Activate" or "Deactivate" when the class has one,
 	// else the native operation.
 	void CallActivate(AActor* activator);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "level/level_locals.h"
 #include "render/scene/light_defaults.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -259,6 +260,92 @@ TEST_F(ActorDefaultsTest, SpecialDamageSparesGodModeBodiesOnly)
 	doll->player = &players[0];
 	EXPECT_EQ(shooter->DoSpecialDamage(doll, 40, NAME_None), 40);
 	EXPECT_EQ(shooter->GetMaxHealth(), 100);
+}
+
+class ActorLifeTest : public ActorFixture
+{
+};
+
+TEST_F(ActorLifeTest, DestroyingAMorphedBodyTakesItsHiddenBodyAlong)
+{
+	FLevelLocals level;
+	struct Case
+	{
+		uint32_t visibleFlags;
+		bool hiddenGoes;
+	};
+	// The unmorphed body is the hidden one: destroying it spares the visible.
+	for (const Case& test : { Case { 0, true }, Case { MF_UNMORPHED, false } })
+	{
+		level.total_monsters = 1;
+		level.total_items = 1;
+		AActor* visible = Spawn();
+		AActor* hidden = Spawn();
+		visible->Level = hidden->Level = &level;
+		visible->flags = test.visibleFlags;
+		hidden->flags = MF_COUNTKILL | MF_COUNTITEM;
+		hidden->flags5 = 0;
+		hidden->health = 20;
+		visible->alternative = hidden;
+		hidden->alternative = visible;
+		visible->Destroy();
+		EXPECT_EQ(visible->alternative.ForceGet(), nullptr);
+		EXPECT_EQ(bool(hidden->Flags & FlagDestroyed), test.hiddenGoes);
+		if (test.hiddenGoes)
+		{
+			EXPECT_EQ(hidden->alternative.ForceGet(), nullptr);
+			EXPECT_EQ(level.total_monsters, 0);
+			EXPECT_EQ(level.total_items, 0);
+			EXPECT_EQ(hidden->flags & (MF_COUNTKILL | MF_COUNTITEM), 0u);
+		}
+		else
+		{
+			EXPECT_EQ(level.total_monsters, 1);
+		}
+		hidden->Destroy();
+		visible->Level = hidden->Level = nullptr;
+	}
+}
+
+TEST_F(ActorLifeTest, CountersAreWithdrawnOnlyForWhatCounts)
+{
+	FLevelLocals level;
+	struct Case
+	{
+		uint32_t flags;
+		uint32_t flags5;
+		int health;
+		int monsters;
+		int items;
+		int secrets;
+	};
+	const Case cases[] = {
+		{ MF_COUNTKILL, 0, 10, 4, 5, 6 },
+		{ MF_COUNTKILL | MF_FRIENDLY, 0, 10, 5, 5, 6 },
+		{ MF_COUNTKILL, 0, 0, 5, 5, 6 }, // already counted as killed
+		{ MF_COUNTITEM, 0, 0, 5, 4, 6 },
+		{ 0, MF5_COUNTSECRET, 0, 5, 5, 5 },
+	};
+	for (const Case& test : cases)
+	{
+		level.total_monsters = 5;
+		level.total_items = 5;
+		level.total_secrets = 6;
+		AActor* mobj = Spawn();
+		mobj->Level = &level;
+		mobj->flags = test.flags;
+		mobj->flags5 = test.flags5;
+		mobj->health = test.health;
+		mobj->ClearCounters();
+		EXPECT_EQ(level.total_monsters, test.monsters) << test.flags;
+		EXPECT_EQ(level.total_items, test.items) << test.flags;
+		EXPECT_EQ(level.total_secrets, test.secrets) << test.flags;
+		// A second withdrawal changes nothing.
+		mobj->ClearCounters();
+		EXPECT_EQ(level.total_monsters, test.monsters) << test.flags;
+		EXPECT_EQ(level.total_secrets, test.secrets) << test.flags;
+		mobj->Level = nullptr;
+	}
 }
 
 }
