@@ -33,7 +33,9 @@ namespace testsupport
 // functions. A hook is declared on the root class the first time it is named
 // and gets the next slot of the root's table; each class that installs a
 // double gets a table grown from its parent's, as the compiler would give it.
-// Install on a parent before its subclasses, which copy its table.
+// Install on a parent before its subclasses, which copy its table, and
+// declare every hook of a case before the engine first calls it: the engine
+// looks a hook's slot up once per class registry.
 class HookRegistry
 {
 public:
