@@ -259,7 +259,13 @@ void AActor::FallAndSink(double grav, double oldfloorz)
 
 int AActor::GetMaxHealth(bool withupgrades) const
 {
-	return 100;
+	static FActorHook hook("GetMaxHealth");
+	int result = 100;
+	VMValue argument { int(withupgrades) };
+	VMReturn ret(&result);
+	// The hook reads the actor only; the call passes it as any hook's self.
+	hook.Call(const_cast<AActor*>(this), &argument, 1, &ret, 1);
+	return result;
 }
 
 void AActor::SetOrigin(double x, double y, double z, bool moving)

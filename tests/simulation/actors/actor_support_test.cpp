@@ -35,6 +35,17 @@ int DeactivateDouble(VMValue* params, int numparams, VMReturn*, int)
 	return 0;
 }
 
+int MaxHealthDouble(VMValue* params, int numparams, VMReturn* ret, int numret)
+{
+	Calls.push_back({ "GetMaxHealth", params[0].a, nullptr });
+	if (numret > 0)
+	{
+		ret[0].SetInt(numparams > 1 && params[1].i != 0 ? 250 : 200);
+		return 1;
+	}
+	return 0;
+}
+
 class ActorSupportTest : public ActorFixture
 {
 protected:
@@ -168,6 +179,20 @@ TEST_F(ActorSupportTest, ActivationRunsTheClassHookOrTheNativeRules)
 	ASSERT_EQ(Calls.size(), 3u);
 	EXPECT_STREQ(Calls[2].hook, "Deactivate");
 	EXPECT_EQ(Calls[2].argument, nullptr);
+}
+
+TEST_F(ActorSupportTest, MaxHealthComesFromTheClassHookElseIsAHundred)
+{
+	PClassActor* scripted = Derive("MaxHealthScripted");
+	hooks->Install(scripted, "GetMaxHealth", &MaxHealthDouble);
+	AActor* plain = Spawn();
+	AActor* mobj = Spawn(scripted);
+	EXPECT_EQ(plain->GetMaxHealth(), 100);
+	EXPECT_EQ(plain->GetMaxHealth(true), 100);
+	EXPECT_EQ(mobj->GetMaxHealth(), 200);
+	EXPECT_EQ(mobj->GetMaxHealth(true), 250);
+	ASSERT_EQ(Calls.size(), 2u);
+	EXPECT_EQ(Calls[0].self, mobj);
 }
 
 TEST_F(ActorSupportTest, RecorderShowsTheDrawsBehindRandomTics)
