@@ -125,7 +125,7 @@ public:
 	virtual int DoSpecialDamage(AActor* target, int damage, FName damagetype);
 	// Damage this actor takes; -1 for none.
 	virtual int TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype);
-	// A skull-flying actor ran into thing; false when it keeps flying.
+	// A skull-flying actor ran into thing; true when it passes through.
 	virtual bool Slam(AActor* thing);
 	virtual void FallAndSink(double grav, double oldfloorz);
 	virtual int GetMaxHealth(bool withupgrades = false) const;
