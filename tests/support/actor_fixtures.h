@@ -220,7 +220,7 @@ private:
 	std::vector<Watched> watched;
 };
 
-// Every piece of process-wide simulation state that a case may change, put
+// All the process-wide simulation state that a case may change, put
 // back to what a fresh engine has: no skills, no skins, no state labels or
 // state blocks, no players, generators reseeded from seed 0, no world-link
 // calls counted.

@@ -1,5 +1,6 @@
 #include "simulation/actors/actor.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -255,6 +256,80 @@ bool AActor::Slam(AActor* thing)
 
 void AActor::FallAndSink(double grav, double oldfloorz)
 {
+	if (pos.Z <= floorz || (flags & MF_NOGRAVITY))
+	{
+		return;
+	}
+	const double startvelz = Vel.Z;
+	// A swimming player who does not move falls as on land.
+	if (waterlevel == 0 || (player != nullptr && player->cmd.ucmd.forwardmove == 0 && player->cmd.ucmd.sidemove == 0))
+	{
+		// Walking off a ledge pulls twice as hard at first, so that the actor
+		// leaves the edge instead of floating over it for a tic.
+		if (Vel.Z == 0 && floorz < oldfloorz && pos.Z == oldfloorz)
+		{
+			Vel.Z -= grav + grav;
+		}
+		else
+		{
+			Vel.Z -= grav;
+		}
+	}
+	if (player != nullptr)
+	{
+		if (waterlevel >= 2)
+		{
+			if (Vel.Z < -0.5)
+			{
+				Vel.Z = std::min(startvelz, -0.5);
+			}
+			else
+			{
+				Vel.Z = startvelz + (Vel.Z - startvelz) * 0.125;
+			}
+		}
+		return;
+	}
+	if (waterlevel < 1)
+	{
+		return;
+	}
+	double sinkspeed;
+	if ((flags & MF_SPECIAL) && !(flags3 & MF3_ISMONSTER))
+	{
+		// Dropped items sink slowly; placed ones float where they are.
+		sinkspeed = (flags & MF_DROPPED) ? -0.0625 : 0;
+	}
+	else
+	{
+		sinkspeed = -0.5 * std::clamp(Mass, 1, 4000) / 100;
+	}
+	if (Vel.Z < sinkspeed)
+	{
+		Vel.Z -= std::max(sinkspeed * 2, -8.);
+		if (Vel.Z > sinkspeed)
+		{
+			Vel.Z = sinkspeed;
+		}
+	}
+	else if (Vel.Z > sinkspeed)
+	{
+		Vel.Z = startvelz + std::max(sinkspeed / 3, -8.);
+		if (Vel.Z < sinkspeed)
+		{
+			Vel.Z = sinkspeed;
+		}
+	}
+}
+
+void AActor::CallFallAndSink(double grav, double oldfloorz)
+{
+	static FActorHook hook("FallAndSink");
+	VMValue arguments[] = { VMValue(grav), VMValue(oldfloorz) };
+	if (!hook.Call(this, arguments, 2, nullptr, 0))
+	{
+		FallAndSink(grav, oldfloorz);
+	}
 }
 
 int AActor::GetMaxHealth(bool withupgrades) const

@@ -362,6 +362,9 @@ public:
 
 	static void InPlaceConstructor(void* memory);
 
+	// Gravity and sinking through water for one tic: the class's
+	// "FallAndSink" script when it has one, else the native operation.
+	void CallFallAndSink(double grav, double oldfloorz);
 	// Withdraws the actor from the level's kill, item and secret totals.
 	void ClearCounters();
 	// Run the script's "Activate" or "Deactivate" when the class has one,

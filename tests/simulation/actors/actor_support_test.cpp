@@ -46,6 +46,18 @@ int MaxHealthDouble(VMValue* params, int numparams, VMReturn* ret, int numret)
 	return 0;
 }
 
+std::vector<double> FallArguments;
+
+int FallDouble(VMValue* params, int numparams, VMReturn*, int)
+{
+	Calls.push_back({ "FallAndSink", params[0].a, nullptr });
+	for (int i = 1; i < numparams; i++)
+	{
+		FallArguments.push_back(params[i].f);
+	}
+	return 0;
+}
+
 class ActorSupportTest : public ActorFixture
 {
 protected:
@@ -244,6 +256,78 @@ TEST_F(ActorSupportTest, ResetPutsTheSharedStateBack)
 	EXPECT_EQ(AActor::LinkCount, 0);
 	// Reseeded from seed 0: the stream starts where a fresh game's does.
 	EXPECT_EQ((*tics)(), fresh());
+}
+
+TEST_F(ActorSupportTest, FallingAndSinkingFollowWaterAndMass)
+{
+	struct Case
+	{
+		const char* what;
+		bool isPlayer;
+		int16_t forwardmove;
+		uint32_t flags;
+		uint32_t flags3;
+		int waterlevel;
+		int mass;
+		double z;
+		double floorz;
+		double oldfloorz;
+		double grav;
+		double velz;
+		double expected;
+	};
+	const Case cases[] = {
+		{ "on the floor", false, 0, 0, 0, 0, 100, 0, 0, 0, 1, -3, -3 },
+		{ "no gravity", false, 0, MF_NOGRAVITY, 0, 0, 100, 10, 0, 0, 1, 0, 0 },
+		{ "falling", false, 0, 0, 0, 0, 100, 10, 0, 0, 1, -2, -3 },
+		{ "off a ledge", false, 0, 0, 0, 0, 100, 10, -20, 10, 1, 0, -2 },
+		{ "sinking too fast", false, 0, 0, 0, 1, 100, 10, 0, 0, 1, -3, -2 },
+		{ "sinking slowly", false, 0, 0, 0, 1, 100, 10, 0, 0, 1, 0, -0.5 / 3 },
+		{ "heavy, too fast", false, 0, 0, 0, 1, 9000, 10, 0, 0, 1, -30, -22 },
+		{ "heavy, slowly", false, 0, 0, 0, 1, 9000, 10, 0, 0, 1, 0, -20.0 / 3 },
+		{ "light as a feather", false, 0, 0, 0, 1, 0, 10, 0, 0, 1, 0, -0.005 / 3 },
+		{ "dropped item", false, 0, MF_SPECIAL | MF_DROPPED, 0, 1, 100, 10, 0, 0, 1, 0, -0.0625 / 3 },
+		{ "placed item rising", false, 0, MF_SPECIAL, 0, 1, 100, 10, 0, 0, 1, 1, 1 },
+		{ "placed item at rest", false, 0, MF_SPECIAL, 0, 1, 100, 10, 0, 0, 1, 0, 0 },
+		{ "monster item", false, 0, MF_SPECIAL, MF3_ISMONSTER, 1, 100, 10, 0, 0, 1, 0, -0.5 / 3 },
+		{ "swimmer diving", true, 10, 0, 0, 2, 100, 10, 0, 0, 1, -3, -3 },
+		{ "swimmer rising", true, 10, 0, 0, 2, 100, 10, 0, 0, 1, 2, 2 },
+		{ "idle swimmer sinking", true, 0, 0, 0, 2, 100, 10, 0, 0, 1, 0, -0.5 },
+		{ "idle swimmer slowed", true, 0, 0, 0, 2, 100, 10, 0, 0, 0.25, 0.4, 0.4 - 0.25 * 0.125 },
+		{ "idle wader", true, 0, 0, 0, 1, 100, 10, 0, 0, 1, 0, -1 },
+		{ "wading", true, 10, 0, 0, 1, 100, 10, 0, 0, 1, -1, -1 },
+	};
+	PClassActor* scripted = Derive("FallScripted");
+	hooks->Install(scripted, "FallAndSink", &FallDouble);
+	for (const Case& test : cases)
+	{
+		AActor* mobj = Spawn();
+		mobj->flags = test.flags;
+		mobj->flags3 = test.flags3;
+		mobj->waterlevel = test.waterlevel;
+		mobj->Mass = test.mass;
+		mobj->pos = TVector3<double>(0, 0, test.z);
+		mobj->floorz = test.floorz;
+		mobj->Vel = TVector3<double>(0, 0, test.velz);
+		players[0].cmd.ucmd.forwardmove = test.forwardmove;
+		mobj->player = test.isPlayer ? &players[0] : nullptr;
+		mobj->CallFallAndSink(test.grav, test.oldfloorz);
+		EXPECT_DOUBLE_EQ(mobj->Vel.Z, test.expected) << test.what;
+		mobj->player = nullptr;
+	}
+
+	// A class's own script replaces all of it.
+	FallArguments.clear();
+	AActor* mobj = Spawn(scripted);
+	mobj->flags = 0;
+	mobj->pos = TVector3<double>(0, 0, 10);
+	mobj->floorz = 0;
+	mobj->Vel = TVector3<double>(0, 0, 0);
+	mobj->waterlevel = 0;
+	mobj->CallFallAndSink(1.5, 7);
+	EXPECT_EQ(mobj->Vel.Z, 0);
+	ASSERT_EQ(Calls.size(), 1u);
+	EXPECT_EQ(FallArguments, (std::vector<double> { 1.5, 7 }));
 }
 
 }
