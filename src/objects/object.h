@@ -145,6 +145,11 @@ public:
 	// Takes the object out of the collector's hands for good.
 	void Release();
 
+	// Writes or reads the object's state; every override calls its base
+	// first, which CheckIfSerialized verifies after writing. The virtual
+	// operations keep the order of the native virtual table, which actors
+	// extend slot by slot.
+	virtual void Serialize(FSerializer& arc);
 	virtual void OnDestroy() {}
 	// Points every slot that holds old at replacement instead (which must not
 	// be null); with nullOnFail a typed slot that cannot hold the replacement
@@ -155,9 +160,6 @@ public:
 	// call their base.
 	virtual size_t PropagateMark();
 	virtual void EnableNetworking(bool enable);
-	// Writes or reads the object's state; every override calls its base
-	// first, which CheckIfSerialized verifies after writing.
-	virtual void Serialize(FSerializer& arc);
 	void CheckIfSerialized() const;
 	// The script fields of the object's classes, written or read.
 	void SerializeUserVars(FSerializer& arc);

@@ -1,9 +1,18 @@
 #include "simulation/actors/actor.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "level/level_locals.h"
+#include "level/mapload/map_records.h"
+#include "render/scene/light_defaults.h"
+#include "scripting/frontend/actor_info.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/value.h"
+#include "simulation/actors/actor_hooks.h"
+#include "simulation/actors/player.h"
+#include "simulation/actors/state_labels.h"
 
 IMPLEMENT_CLASS(AActor, false, true)
 
@@ -29,15 +38,75 @@ IMPLEMENT_CLASS(DActorModelData, false, false)
 
 void DActorModelData::OnDestroy()
 {
-	modelIDs.Reset();
+	models.Reset();
 	skinIDs.Reset();
 	animationIDs.Reset();
 	modelFrameGenerators.Reset();
+	Super::OnDestroy();
 }
 
 void AActor::InPlaceConstructor(void* memory)
 {
 	ConstructNativeObject<AActor>(memory);
+}
+
+AActor::~AActor()
+{
+	for (FLightDefaults* light : userlights)
+	{
+		delete light;
+	}
+}
+
+void AActor::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+}
+
+void AActor::OnDestroy()
+{
+	// The hidden body of a morph pair goes with the visible one; an unmorphed
+	// body that is destroyed leaves the visible one alone.
+	if (AActor* other = alternative.Get(); other != nullptr && !(flags & MF_UNMORPHED))
+	{
+		other->ClearCounters();
+		other->alternative = nullptr;
+		other->Destroy();
+	}
+	alternative = nullptr;
+	if (Level != nullptr)
+	{
+		Level->localEventManager.WorldThingDestroyed(this);
+	}
+	Super::OnDestroy();
+}
+
+void AActor::ClearCounters()
+{
+	if ((flags & MF_COUNTKILL) && !(flags & MF_FRIENDLY) && health > 0)
+	{
+		flags &= ~MF_COUNTKILL;
+		if (Level != nullptr)
+		{
+			Level->total_monsters--;
+		}
+	}
+	if (flags & MF_COUNTITEM)
+	{
+		flags &= ~MF_COUNTITEM;
+		if (Level != nullptr)
+		{
+			Level->total_items--;
+		}
+	}
+	if (flags5 & MF5_COUNTSECRET)
+	{
+		flags5 &= ~MF5_COUNTSECRET;
+		if (Level != nullptr)
+		{
+			Level->total_secrets--;
+		}
+	}
 }
 
 void AActor::EnableNetworking(bool enable)
@@ -47,6 +116,246 @@ void AActor::EnableNetworking(bool enable)
 		ThrowAbortException(X_OTHER, "Cannot disable networking on Actors. Consider a Thinker instead.");
 	}
 	Super::EnableNetworking(true);
+}
+
+void AActor::Tick()
+{
+	Super::Tick();
+}
+
+void AActor::PostBeginPlay()
+{
+	PrevRotation = Angles;
+	flags7 |= MF7_HANDLENODELAY;
+	FActorInfo* info = ActorInfo(GetClass());
+	if ((info != nullptr && info->LightAssociations.Size() > 0) || (curstate != nullptr && curstate->Light > 0))
+	{
+		flags8 |= MF8_RECREATELIGHTS;
+		if (Level != nullptr)
+		{
+			Level->flags3 |= LEVEL3_LIGHTCREATED;
+		}
+	}
+}
+
+void AActor::CallPostBeginPlay()
+{
+	Super::CallPostBeginPlay();
+	if (Level != nullptr)
+	{
+		Level->localEventManager.WorldThingSpawned(this);
+	}
+}
+
+void AActor::PostSerialize()
+{
+	Super::PostSerialize();
+}
+
+void AActor::BeginPlay()
+{
+	// A thing placed dormant starts deactivated, so that its script or class
+	// sees the deactivation as any later one.
+	if (flags2 & MF2_DORMANT)
+	{
+		flags2 &= ~MF2_DORMANT;
+		CallDeactivate(nullptr);
+	}
+}
+
+static bool CanBeActivated(const AActor* self)
+{
+	return (self->flags3 & MF3_ISMONSTER) && (self->health > 0 || (self->flags & MF_ICECORPSE));
+}
+
+void AActor::Activate(AActor* activator)
+{
+	if (!CanBeActivated(this) || !(flags2 & MF2_DORMANT))
+	{
+		return;
+	}
+	flags2 &= ~MF2_DORMANT;
+	FState* active = FindState(GetClass(), NAME_Active);
+	if (active != nullptr)
+	{
+		SetState(active);
+	}
+	else
+	{
+		tics = 1;
+	}
+}
+
+void AActor::Deactivate(AActor* activator)
+{
+	if (!CanBeActivated(this) || (flags2 & MF2_DORMANT))
+	{
+		return;
+	}
+	flags2 |= MF2_DORMANT;
+	FState* inactive = FindState(GetClass(), NAME_Inactive);
+	if (inactive != nullptr)
+	{
+		SetState(inactive);
+	}
+	else
+	{
+		tics = -1;
+	}
+}
+
+void AActor::CallActivate(AActor* activator)
+{
+	static FActorHook hook("Activate");
+	VMValue argument(static_cast<DObject*>(activator));
+	if (!hook.Call(this, &argument, 1, nullptr, 0))
+	{
+		Activate(activator);
+	}
+}
+
+void AActor::CallDeactivate(AActor* activator)
+{
+	static FActorHook hook("Deactivate");
+	VMValue argument(static_cast<DObject*>(activator));
+	if (!hook.Call(this, &argument, 1, nullptr, 0))
+	{
+		Deactivate(activator);
+	}
+}
+
+void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath)
+{
+}
+
+int AActor::DoSpecialDamage(AActor* target, int damage, FName damagetype)
+{
+	if (target == nullptr || target->player == nullptr)
+	{
+		return damage;
+	}
+	// God mode spares a player's own body from everything short of a
+	// telefrag.
+	constexpr uint32_t GodModeCheats = 0x2 | 0x2000000;
+	if (target->player->mo == target && damage < 1000 && (target->player->cheats & GodModeCheats))
+	{
+		return -1;
+	}
+	return damage;
+}
+
+int AActor::TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype)
+{
+	return damage;
+}
+
+bool AActor::Slam(AActor* thing)
+{
+	return false;
+}
+
+void AActor::FallAndSink(double grav, double oldfloorz)
+{
+	if (pos.Z <= floorz || (flags & MF_NOGRAVITY))
+	{
+		return;
+	}
+	const double startvelz = Vel.Z;
+	// A swimming player who does not move falls as on land.
+	if (waterlevel == 0 || (player != nullptr && player->cmd.ucmd.forwardmove == 0 && player->cmd.ucmd.sidemove == 0))
+	{
+		// Walking off a ledge pulls twice as hard at first, so that the actor
+		// leaves the edge instead of floating over it for a tic.
+		if (Vel.Z == 0 && floorz < oldfloorz && pos.Z == oldfloorz)
+		{
+			Vel.Z -= grav + grav;
+		}
+		else
+		{
+			Vel.Z -= grav;
+		}
+	}
+	if (player != nullptr)
+	{
+		if (waterlevel >= 2)
+		{
+			if (Vel.Z < -0.5)
+			{
+				Vel.Z = std::min(startvelz, -0.5);
+			}
+			else
+			{
+				Vel.Z = startvelz + (Vel.Z - startvelz) * 0.125;
+			}
+		}
+		return;
+	}
+	if (waterlevel < 1)
+	{
+		return;
+	}
+	double sinkspeed;
+	if ((flags & MF_SPECIAL) && !(flags3 & MF3_ISMONSTER))
+	{
+		// Dropped items sink slowly; placed ones float where they are.
+		sinkspeed = (flags & MF_DROPPED) ? -0.0625 : 0;
+	}
+	else
+	{
+		sinkspeed = -0.5 * std::clamp(Mass, 1, 4000) / 100;
+	}
+	if (Vel.Z < sinkspeed)
+	{
+		Vel.Z -= std::max(sinkspeed * 2, -8.);
+		if (Vel.Z > sinkspeed)
+		{
+			Vel.Z = sinkspeed;
+		}
+	}
+	else if (Vel.Z > sinkspeed)
+	{
+		Vel.Z = startvelz + std::max(sinkspeed / 3, -8.);
+		if (Vel.Z < sinkspeed)
+		{
+			Vel.Z = sinkspeed;
+		}
+	}
+}
+
+void AActor::CallFallAndSink(double grav, double oldfloorz)
+{
+	static FActorHook hook("FallAndSink");
+	VMValue arguments[] = { VMValue(grav), VMValue(oldfloorz) };
+	if (!hook.Call(this, arguments, 2, nullptr, 0))
+	{
+		FallAndSink(grav, oldfloorz);
+	}
+}
+
+int AActor::GetMaxHealth(bool withupgrades) const
+{
+	static FActorHook hook("GetMaxHealth");
+	int result = 100;
+	VMValue argument { int(withupgrades) };
+	VMReturn ret(&result);
+	// The hook reads the actor only; the call passes it as any hook's self.
+	hook.Call(const_cast<AActor*>(this), &argument, 1, &ret, 1);
+	return result;
+}
+
+void AActor::SetOrigin(double x, double y, double z, bool moving)
+{
+	UnlinkFromWorld(nullptr);
+	pos = TVector3<double>(x, y, z);
+	LinkToWorld(nullptr);
+	if (!moving)
+	{
+		// Placed, not moved: the renderer must not slide it over from its
+		// old place.
+		Prev = pos;
+		PrevRotation = Angles;
+		PrevSectorGroup = Sector != nullptr ? Sector->PortalGroup : 0;
+	}
 }
 
 void AActor::SetDynamicLights()

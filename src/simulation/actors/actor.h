@@ -3,105 +3,59 @@
 // every actor class descends from.
 
 #include <cstdint>
+#include <variant>
 
+#include "common/audio/sound/sound_engine.h"
 #include "objects/object_pointer.h"
 #include "objects/thinker.h"
+#include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/info.h"
+#include "textures/textures.h"
 #include "utility/name.h"
 #include "utility/render_style.h"
+#include "utility/tarray.h"
+#include "utility/vectors.h"
 
+struct FBlockNode;
+class FDynamicLight;
+class FLightDefaults;
 struct FLevelLocals;
 struct FLinkContext;
+struct FSection;
+struct FStrifeDialogueNode;
+struct line_t;
+struct msecnode_t;
 struct player_t;
+struct portnode_t;
 struct sector_t;
-
-// Bits of AActor::flags that the engine itself tests.
-enum : uint32_t
-{
-	MF_SOLID = 0x2,
-	MF_SHOOTABLE = 0x4,
-	MF_NOSECTOR = 0x8,
-	MF_NOBLOCKMAP = 0x10,
-	MF_NOGRAVITY = 0x200,
-	MF_DROPOFF = 0x400,
-	MF_MISSILE = 0x10000,
-	MF_COUNTKILL = 0x400000,
-	MF_COUNTITEM = 0x800000,
-	MF_FRIENDLY = 0x8000000,
-};
-
-// Bits of AActor::flags2.
-enum : uint32_t
-{
-	MF2_NOTELEPORT = 0x80,
-	MF2_CANPASS = 0x1000,
-	MF2_ACTIVATEIMPACT = 0x200000,
-	MF2_CANPUSHWALLS = 0x400000,
-	MF2_ACTIVATEMCROSS = 0x800000,
-	MF2_ACTIVATEPCROSS = 0x1000000,
-	MF2_ARGSDEFINED = 0x20000000,
-	MF2_DORMANT = 0x10000000,
-};
-
-enum : uint32_t
-{
-	MF3_ISMONSTER = 0x2000,
-	MF4_NOSKIN = 0x20,
-	MF4_CANUSEWALLS = 0x200,
-	// One bit under two names: the older name is kept for old definitions.
-	MF4_DONTHARMCLASS = 0x1000000,
-	MF4_DONTHURTSPECIES = MF4_DONTHARMCLASS,
-	MF5_COUNTSECRET = 0x10,
-	MF5_BLOODSPLATTER = 0x100,
-	MF5_ALWAYSFAST = 0x8000,
-	MF5_NEVERFAST = 0x10000,
-	// The first state's action is still owed: it runs in the first tick
-	// rather than at spawn time, when the actor is not fully set up.
-	MF7_HANDLENODELAY = 0x8,
-	MF7_INCHASE = 0x80000000,
-};
-
-// Bits of AActor::renderflags that no definition can name.
-enum : uint32_t
-{
-	// Set from the current state's full-bright flag on every state change.
-	RF_FULLBRIGHT = 0x10,
-};
-
-// Bits of AActor::flags8.
-enum : uint32_t
-{
-	// The actor's dynamic lights must be attached again; the thinker run
-	// does it once per tic.
-	MF8_RECREATELIGHTS = 0x100,
-};
-
-// The bounce bits that the bounce types replace as a whole; 0x80 has no
-// flag name and only the compatibility bounce types set it.
-enum : uint32_t
-{
-	BOUNCE_TypeMask = 0x10EF,
-};
+struct subsector_t;
+class VMFunction;
 
 // A camera position offset hung off an actor.
 class DViewPosition : public DObject
 {
 	DECLARE_CLASS(DViewPosition, DObject)
 public:
-	struct
-	{
-		double X;
-		double Y;
-		double Z;
-	} Offset;
+	TVector3<double> Offset;
 	int Flags;
 };
 
-// Per-actor model overrides; the model renderer reads them.
+// Per-actor model overrides, made by the model-changing actor functions and
+// read by the model renderer.
 class DActorModelData : public DObject
 {
 	DECLARE_CLASS(DActorModelData, DObject)
 public:
+	struct ModelOverride
+	{
+		// Into the loaded model list; -1 for none.
+		int modelID = -1;
+		TArray<FTextureID> surfaceSkinIDs;
+	};
+	struct AnimModelOverride
+	{
+		int id = -1;
+	};
 	struct ModelAnim
 	{
 		int firstFrame = 0;
@@ -114,17 +68,30 @@ public:
 		double startTic = 0;
 		double switchOffset = 0;
 	};
+	struct ModelAnimFrameInterp
+	{
+		float inter = 0;
+		int frame1 = 0;
+		int frame2 = 0;
+	};
+	// Bone poses computed for the frame; rebuilt on demand, never saved.
+	struct ModelAnimFramePrecalculatedIQM
+	{
+		TArray<float> boneData;
+	};
+	using ModelAnimFrame = std::variant<std::monostate, ModelAnimFrameInterp, ModelAnimFramePrecalculatedIQM>;
 
 	PClass* modelDef = nullptr;
-	TArray<int> modelIDs;
-	TArray<int> skinIDs;
-	TArray<int> animationIDs;
+	TArray<ModelOverride> models;
+	TArray<FTextureID> skinIDs;
+	TArray<AnimModelOverride> animationIDs;
 	TArray<int> modelFrameGenerators;
 	// Bit 0: the actor's HasModel from before the data was attached.
 	int flags = 0;
 	int overrideFlagsSet = 0;
 	int overrideFlagsClear = 0;
 	ModelAnim curAnim;
+	ModelAnimFrame prevAnim;
 
 	void OnDestroy() override;
 };
@@ -133,9 +100,66 @@ class AActor : public DThinker
 {
 	DECLARE_CLASS(AActor, DThinker)
 public:
-	// No initialisers: creation copies the class defaults into these before
-	// the constructor runs, so every member is plain data that a byte copy
-	// carries over.
+	// Creation copies the class defaults into the memory before the
+	// constructor runs, so every member keeps what the copy put there: plain
+	// members have no initialisers, and members whose types initialise
+	// themselves sit in anonymous unions, which a constructor leaves alone.
+	// Only the two light lists are built afresh.
+	AActor() {}
+	~AActor() override;
+
+	// Virtual operations; the order is that of the native virtual table.
+	void Serialize(FSerializer& arc) override;
+	void OnDestroy() override;
+	// Actors always take part in network games.
+	void EnableNetworking(bool enable) override;
+	void Tick() override;
+	void PostBeginPlay() override;
+	void CallPostBeginPlay() override;
+	void PostSerialize() override;
+	virtual void BeginPlay();
+	virtual void Activate(AActor* activator);
+	virtual void Deactivate(AActor* activator);
+	virtual void Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath);
+	// Damage this actor deals to target; -1 for none.
+	virtual int DoSpecialDamage(AActor* target, int damage, FName damagetype);
+	// Damage this actor takes; -1 for none.
+	virtual int TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype);
+	// A skull-flying actor ran into thing; true when it passes through.
+	virtual bool Slam(AActor* thing);
+	virtual void FallAndSink(double grav, double oldfloorz);
+	virtual int GetMaxHealth(bool withupgrades = false) const;
+	virtual void SetOrigin(double x, double y, double z, bool moving);
+
+	AActor* snext;              // next in Sector's thing list
+	AActor** sectorLinkPrev;    // the pointer that points at this one there
+	TVector3<double> pos;
+	DAngle SpriteAngle;         // the sprite's view angle under SPRITEANGLE
+	DAngle SpriteRotation;
+	TVector2<double> AutomapOffsets;
+	// Written by the hardware sprite pass each frame.
+	float IsoYScale;
+	float IsoRotation;
+	DRotator Angles;
+	DRotator ViewAngles;        // camera angle offsets
+	TObjPtr<DViewPosition> ViewPos;
+	TVector2<double> Scale;
+	double Alpha;
+	int32_t sprite;
+	uint8_t frame;
+	uint8_t effects;            // saved as "effects"
+	uint8_t fountaincolor;      // particle fountain colour, 0 for none
+	union { FRenderStyle RenderStyle; };
+	union { FTextureID picnum; }; // drawn instead of the sprite when valid
+	// Low 24 bits RGB, high 8 bits the palette index.
+	uint32_t fillcolor;
+	// A translation id's number: the definition properties store it so.
+	uint32_t Translation;
+	uint32_t RenderRequired;
+	uint32_t RenderHidden;
+	bool LocalRenderOff;        // not drawn for the console player
+	uint32_t renderflags;
+	uint32_t renderflags2;
 	uint32_t flags;
 	uint32_t flags2;
 	uint32_t flags3;
@@ -143,97 +167,8 @@ public:
 	uint32_t flags5;
 	uint32_t flags6;
 	uint32_t flags7;
-	uint32_t flags8;        // saved as "flags8"
+	uint32_t flags8;            // saved as "flags8"
 	uint32_t flags9;
-	uint32_t renderflags;
-	uint32_t renderflags2;
-	uint32_t bounceflags;
-	uint8_t effects;        // particle effects (FX_*), saved as "effects"
-	int fountaincolor;      // particle fountain colour, 0 for none
-	bool LocalRenderOff;    // not drawn for the console player
-	// Degrees.
-	struct
-	{
-		double Yaw;
-		double Pitch;
-		double Roll;
-	} Angles;
-
-	FLevelLocals* Level;
-	int health;
-	int reactiontime;
-	FName DamageType;
-	FName PainType;
-	FName DeathType;
-	double Gravity;
-	// The damage factor for every type the class lists no factor of its own.
-	double DamageFactor;
-	double meleerange;
-	double meleethreshold;
-	double maxtargetrange;
-	int MinMissileChance;
-	double missilechancemult;
-	double bouncefactor;
-	double wallbouncefactor;
-	int PainChance;
-	int threshold;
-	int DefThreshold;
-	// -1 when DamageFunc computes the damage.
-	int Damage;
-	void* DamageFunc;
-	struct
-	{
-		double X;
-		double Y;
-	} Scale;
-	double Alpha;
-	FRenderStyle RenderStyle;
-	uint32_t Translation;
-	uint32_t fillcolor;
-	uint32_t BloodColor;
-	uint32_t BloodTranslation;
-	uint8_t FloatBobPhase;
-	double FloatBobStrength;
-	double FloatBobFactor;
-	int args[5];
-	int PoisonDamage;
-	int PoisonDuration;
-	int PoisonPeriod;
-	double SpriteAngle;
-	double Friction;
-	int activationtype;
-	uint8_t DesignatedTeam;
-	int VisibleToTeam;
-	// A decal name until the decal library replaces it by its generator.
-	FName DecalGenerator;
-	// Interned in a process-wide pool, so defaults may be copied bytewise.
-	const char* Tag;
-	int sprite;
-	uint8_t frame;
-	int tics;               // -1: stays in the state for ever
-	FState* curstate;
-	FState* SpawnState;
-	FState* SeeState;
-	FState* MeleeState;
-	FState* MissileState;
-	player_t* player;
-	int special1;
-	int special2;
-	double specialf1;
-	double specialf2;
-	uint8_t HasModel;
-
-	struct
-	{
-		double X;
-		double Y;
-		double Z;
-	} pos, Vel, SpawnPoint, Prev;
-	double SpriteRotation;
-	float IsoYScale;
-	float IsoRotation;
-	uint32_t RenderRequired;
-	uint32_t RenderHidden;
 	double Floorclip;
 	double radius;
 	double Height;
@@ -241,14 +176,26 @@ public:
 	float VisibleStartPitch;
 	float VisibleEndAngle;
 	float VisibleEndPitch;
+	TVector3<double> Vel;
+	TVector2<double> SpriteOffset;
+	TVector3<double> WorldOffset;
 	double Speed;
 	double FloatSpeed;
+	TObjPtr<DActorModelData> modelData;
+	FBlockNode* BlockNodeList;
+	sector_t* Sector;
+	subsector_t* subsector;
+	FSection* CurSection;
 	double floorz;
 	double ceilingz;
 	double dropoffz;
 	uint32_t ThruBits;
-	int floorterrain;       // negative: the floor texture's terrain
-	double renderradius;    // negative: no render sector lists
+	union { FTextureID floorpic; };
+	int floorterrain;           // negative: the floor texture's terrain
+	union { FTextureID ceilingpic; };
+	sector_t* floorsector;
+	sector_t* ceilingsector;
+	double renderradius;        // negative: no render sector lists
 	double projectilepassheight;
 	double CameraHeight;
 	double CameraFOV;
@@ -256,86 +203,174 @@ public:
 	double SelfDamageFactor;
 	double StealthAlpha;
 	int WoundHealth;
+	int tics;                   // -1: stays in the state for ever
+	FState* curstate;
+	int Damage;                 // negative: DamageFunc computes the damage
 	int projectileKickback;
+	// The compiled damage expression, named "<class>.DamageFunction".
+	VMFunction* DamageFunc;
+	int special1;
+	int special2;
+	double specialf1;
+	double specialf2;
+	uint32_t VisibleToTeam;     // team + 1 that alone sees it, 0 for all
 	int weaponspecial;
+	int health;
+	int reactiontime;
+	int threshold;
+	int DefThreshold;
 	uint8_t movedir;
 	int8_t visdir;
 	int16_t movecount;
 	int16_t strafecount;
 	int16_t LightLevel;
 	uint16_t SpawnAngle;
-	int StartHealth;        // 0: the class's health
+	TObjPtr<AActor> target;
+	TObjPtr<AActor> lastenemy;
+	TObjPtr<AActor> LastHeard;
+	player_t* player;
+	TObjPtr<AActor> LastLookActor;
+	TVector3<double> SpawnPoint;
+	int StartHealth;            // 0: the class's health
 	uint8_t WeaveIndexXY;
 	uint8_t WeaveIndexZ;
 	uint16_t skillrespawncount;
 	int TIDtoHate;
-	FName Species;
+	union { FName Species; };
+	TObjPtr<AActor> alternative;
+	TObjPtr<AActor> tracer;
+	TObjPtr<AActor> master;
+	TObjPtr<AActor> damagesource;
 	int tid;
 	int special;
+	int args[5];
 	int accuracy;
 	int stamina;
+	AActor* tidNext;            // next in the thing-id hash chain
+	AActor** tidPrevLink;       // the pointer that points at this one there
+	TObjPtr<AActor> goal;
 	int waterlevel;
 	double waterdepth;
 	uint8_t boomwaterlevel;
+	uint8_t MinMissileChance;
 	int8_t LastLookPlayerNumber;
+	uint32_t bounceflags;       // BOUNCE_* bits
 	uint32_t SpawnFlags;
+	double meleerange;
+	double meleethreshold;
+	double maxtargetrange;
+	double missilechancemult;
+	double bouncefactor;
+	double wallbouncefactor;
+	double Gravity;
+	double Friction;
 	double pushfactor;
 	double ShadowAimFactor;
 	double ShadowPenaltyFactor;
-	int bouncecount;        // 0: unlimited
+	int bouncecount;            // 0: unlimited
 	int FastChaseStrafeCount;
 	int lastpush;
+	int activationtype;
 	int lastbump;
 	int Score;
+	// Interned in a process-wide pool, so defaults may be copied bytewise.
+	const char* Tag;
+	int DesignatedTeam;
 	int friendlyseeblocks;
+	TObjPtr<AActor> BlockingMobj;
+	line_t* BlockingLine;
+	line_t* MovementBlockingLine;
+	sector_t* Blocking3DFloor;
+	sector_t* BlockingCeiling;
+	sector_t* BlockingFloor;
 	uint32_t freezetics;
-	FName PoisonDamageType;
+	int PoisonDamage;
+	union { FName PoisonDamageType; };
+	int PoisonDuration;
+	int PoisonPeriod;
 	int PoisonDamageReceived;
-	FName PoisonDamageTypeReceived;
+	union { FName PoisonDamageTypeReceived; };
 	int PoisonDurationReceived;
-	int PoisonPeriodReceived; // 0: every 35 tics
+	int PoisonPeriodReceived;   // 0: every 35 tics
+	TObjPtr<AActor> Poisoner;
+	msecnode_t* SectorNodes;
+	msecnode_t* PortalSectorNodes;
+	portnode_t* PortalLineNodes;
+	msecnode_t* RenderSectorNodes;
 	int RenderFrameStamp;
+	TObjPtr<AActor> Inv;
 	uint32_t InventoryID;
 	uint8_t smokecounter;
-	uint8_t FriendPlayer;   // player number + 1, 0 for none
+	uint8_t FloatBobPhase;      // 255 in the defaults: random at spawn
+	uint8_t FriendPlayer;       // player number + 1, 0 for none
+	double FloatBobStrength;
+	double FloatBobFactor;
+	uint32_t BloodColor;
+	uint32_t BloodTranslation;  // a translation id's number
+	union { FSoundID SeeSound; };
+	union { FSoundID AttackSound; };
+	union { FSoundID PainSound; };
+	union { FSoundID DeathSound; };
+	union { FSoundID ActiveSound; };
+	union { FSoundID UseSound; };
+	union { FSoundID BounceSound; };
+	union { FSoundID WallBounceSound; };
+	union { FSoundID CrushPainSound; };
 	double MaxDropOffHeight;
 	double MaxStepHeight;
 	double MaxSlopeSteepness;
 	int Mass;
+	int16_t PainChance;
 	int PainThreshold;
-	FName DamageTypeReceived;
+	union { FName DamageType; };
+	union { FName DamageTypeReceived; };
+	// The damage factor for every type the class lists no factor of its own.
+	double DamageFactor;
 	double DamageMultiply;
+	union { FName PainType; };
+	union { FName DeathType; };
+	PClassActor* TeleFogSourceType;
+	PClassActor* TeleFogDestType;
 	int RipperLevel;
 	int RipLevelMin;
 	int RipLevelMax;
-	int ConversationRoot;   // -1: no dialogue
+	int ConversationRoot;       // -1: no dialogue
+	FStrifeDialogueNode* Conversation;
+	FState* SpawnState;
+	FState* SeeState;
+	FState* MeleeState;
+	FState* MissileState;
+	// A decal name until the decal library replaces it by its generator.
+	union { FName DecalGenerator; };
+	TVector3<double> Prev;      // position at the start of the tic
+	DRotator PrevRotation;
+	double PrevFieldOfView;
+	// Attached by the light code; not owned.
+	TArray<FDynamicLight*> DynamicLightList;
+	// Given by scripts; owned, each deleted with the actor.
+	TArray<FLightDefaults*> userlights;
 	int PrevSectorGroup;
 	int SpawnTime;
 	uint32_t spawnorder;
 	int UnmorphTime;
 	int MorphFlags;
 	int PremorphProperties;
-	double LandingSpeed;
-
-	// Weak: a destroyed target reads as null and the field is cleared.
-	TObjPtr<AActor> target;
-	TObjPtr<AActor> lastenemy;
-	TObjPtr<AActor> LastHeard;
-	TObjPtr<AActor> LastLookActor;
-	TObjPtr<AActor> alternative;
-	TObjPtr<AActor> tracer;
-	TObjPtr<AActor> master;
-	TObjPtr<AActor> damagesource;
-	TObjPtr<AActor> goal;
-	TObjPtr<AActor> Poisoner;
-	TObjPtr<AActor> BlockingMobj;
-	TObjPtr<AActor> Inv;
-	TObjPtr<DViewPosition> ViewPos;
-	TObjPtr<DActorModelData> modelData;
+	PClassActor* MorphExitFlash;
+	double LandingSpeed;        // negative: the speed of a hard landing
+	// Not saved: the model definitions set it in the class defaults.
+	uint8_t HasModel;
 
 	static void InPlaceConstructor(void* memory);
-	// Actors always take part in network games.
-	void EnableNetworking(bool enable) override;
+
+	// Gravity and sinking through water for one tic: the class's
+	// "FallAndSink" script when it has one, else the native operation.
+	void CallFallAndSink(double grav, double oldfloorz);
+	// Withdraws the actor from the level's kill, item and secret totals.
+	void ClearCounters();
+	// Run the script's "Activate" or "Deactivate" when the class has one,
+	// else the native operation.
+	void CallActivate(AActor* activator);
+	void CallDeactivate(AActor* activator);
 
 	// Enters state and runs through zero-tic states; false when the actor
 	// was destroyed on the way and must not be touched again.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/tic_command.h"
 #include "objects/object_pointer.h"
 #include "utility/fstring.h"
 
@@ -51,6 +52,8 @@ struct player_t
 	AActor* camera = nullptr;
 	int playerstate = PST_LIVE;
 	userinfo_t userinfo;
+	// The command the player gave for the current tic.
+	ticcmd_t cmd;
 	DBot* Bot = nullptr;
 	int health = 0;
 	uint32_t cheats = 0;

@@ -244,8 +244,10 @@ TEST_F(ActorRecordTest, ModelDataStartsEmptyWithTheFirstAnimationPending)
 	EXPECT_EQ(data->curAnim.flags, 1);
 	EXPECT_EQ(data->curAnim.firstFrame, 0);
 	EXPECT_EQ(data->curAnim.framerate, 0.f);
-	EXPECT_EQ(data->modelIDs.Size(), 0u);
-	data->skinIDs.Push(3);
+	EXPECT_EQ(data->models.Size(), 0u);
+	EXPECT_TRUE(std::holds_alternative<std::monostate>(data->prevAnim));
+	data->skinIDs.Push(FTextureID(3));
+	data->models.Push({});
 	data->Destroy();
 	EXPECT_EQ(data->skinIDs.Size(), 0u);
 }

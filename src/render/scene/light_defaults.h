@@ -1,0 +1,39 @@
+#pragma once
+// A light definition of the light definition lumps: what a dynamic light
+// attached to an actor or a state takes its look from. Actors own the ones
+// that scripts give them.
+
+#include <cstdint>
+
+#include "utility/name.h"
+#include "utility/vectors.h"
+
+// The light types by their definition keywords.
+enum ELightType : int
+{
+	PointLight = 0,     // "pointlight"
+	PulseLight = 1,     // "pulselight"
+	FlickerLight = 2,   // "flickerlight"
+	RandomFlickerLight = 3, // "flickerlight2"
+	SectorLight = 4,    // "sectorlight"
+};
+
+class FLightDefaults
+{
+public:
+	FName Name = NAME_None;
+	// Red, green, blue, the intensity and the second intensity.
+	int Args[5] = {};
+	double Param = 0;
+	TVector3<double> Offset { 0, 0, 0 };
+	ELightType Type = PointLight;
+	// -1: the global attenuation setting decides.
+	int8_t Attenuate = -1;
+	uint32_t LightFlags = 0;
+	// The pulse runs from the second intensity down to the first.
+	bool Swapped = false;
+	bool ExplicitPitch = false;
+	DAngle SpotInnerAngle = DAngle::fromDeg(10);
+	DAngle SpotOuterAngle = DAngle::fromDeg(25);
+	DAngle Pitch = DAngle::fromDeg(0);
+};
