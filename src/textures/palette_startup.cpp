@@ -3,7 +3,17 @@
 #include "filesystem/filesystem.h"
 #include "textures/color_tables.h"
 #include "textures/palette.h"
+#include "textures/palette_utilities.h"
+#include "textures/special_colormaps.h"
 #include "utility/engine_errors.h"
+#include "utility/printf.h"
+
+namespace
+{
+// 32 light levels of 256 entries.
+constexpr int ColormapLevels = 32;
+constexpr int ColormapSize = ColormapLevels * 256;
+} // namespace
 
 void InitPalette()
 {
@@ -20,21 +30,42 @@ void InitPalette()
 	GPalette.Init(TTABLE_Count, nullptr);
 	GPalette.SetPalette(palette.bytes(), -1);
 
-	const int colormap = fileSystem.CheckNumForName("COLORMAP");
+	PalEntry colors[256];
+	std::copy(std::begin(GPalette.SourceColors), std::end(GPalette.SourceColors), colors);
+	uint32_t* colorWords = reinterpret_cast<uint32_t*>(colors);
+
+	int colormap = fileSystem.CheckNumForName("COLORMAP");
+	if (colormap < 0)
+	{
+		colormap = fileSystem.CheckNumForName("COLORMAP", FileSys::ns_colormaps);
+	}
+	FileSys::FileData levels;
 	if (colormap >= 0)
 	{
-		FileSys::FileData levels = fileSystem.ReadFile(colormap);
-		// Only whole rows of the 32 light levels count; a short lump gives
-		// fewer levels rather than a read past its end.
-		const int rows = int(std::min<uint64_t>(levels.size() / 256, 32));
-		if (rows > 0)
+		levels = fileSystem.ReadFile(colormap);
+		// The fullbright test and the remap read all 32 light levels; a
+		// shorter lump would be read past its end, so it counts as missing.
+		if (levels.size() < uint64_t(ColormapSize))
 		{
-			GPalette.GenerateGlobalBrightmapFromColormap(levels.bytes(), rows);
+			Printf("COLORMAP lump is too short (%d bytes) and is ignored\n", int(levels.size()));
+			colormap = -1;
 		}
 	}
-
-	PalEntry colors[256];
-	std::copy(std::begin(GPalette.GameColors), std::end(GPalette.GameColors), colors);
+	if (colormap >= 0)
+	{
+		GPalette.GenerateGlobalBrightmapFromColormap(levels.bytes(), ColormapLevels);
+		MakeGoodRemap(colorWords, GPalette.IndexRemap, levels.bytes() + (ColormapLevels - 1) * 256);
+	}
+	else
+	{
+		MakeGoodRemap(colorWords, GPalette.IndexRemap);
+	}
+	if (GPalette.IndexRemap[0] == 0)
+	{
+		// Pixels of colour 0 need another index once 0 means transparent.
+		GPalette.IndexRemap[0] = uint8_t(BestColor(colors, colors[0].r, colors[0].g, colors[0].b, 1, 255));
+	}
 	colors[0] = 0;
+	R_InitColormaps();
 	BuildTransTable(colors);
 }
