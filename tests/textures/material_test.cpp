@@ -244,6 +244,48 @@ TEST_F(MaterialFixture, CanvasesAndScreenWrappers)
 	EXPECT_EQ(FMaterial::ValidateTexture(screen, 0)->NumLayers(), 1);
 }
 
+// A backend material that counts how often its descriptors were dropped.
+class CountingMaterial : public FMaterial
+{
+public:
+	using FMaterial::FMaterial;
+	void DeleteDescriptors() override { dropped++; }
+	int dropped = 0;
+};
+
+TEST_F(MaterialFixture, GameTextureUpkeep)
+{
+	FGameTexture* texture = texManager.GetGameTexture(texManager.AddGameTexture(Plain("KEEP", TexUse_Wall, 64, 64)));
+	FMaterial* (*savedHook)(FGameTexture*, int) = CreateMaterialHook;
+	CreateMaterialHook = [](FGameTexture* tex, int flags) -> FMaterial* { return new CountingMaterial(tex, flags); };
+	auto* material = static_cast<CountingMaterial*>(FMaterial::ValidateTexture(texture, 0));
+	CreateMaterialHook = savedHook;
+	texture->CleanHardwareData(false);
+	EXPECT_EQ(material->dropped, 1) << "the material stays, its descriptors go";
+	EXPECT_EQ(texture->GetMaterial(0), material);
+
+	// 64 texels shown as 41 units: 64 / 41 in floats times 41 falls just
+	// short of 64, so the scale is nudged up.
+	texture->ScaleToShownSize(41, 32);
+	EXPECT_EQ(texture->GetDisplayWidth(), 41.f);
+	EXPECT_GT(texture->GetScaleX(), 64.f / 41.f);
+	EXPECT_EQ(int(texture->GetScaleX() * 41.f), 64);
+	EXPECT_EQ(texture->GetScaleY(), 2.f);
+
+	texture->Setup(new FTexture(16, 8));
+	EXPECT_EQ(texture->GetTexelWidth(), 16);
+	EXPECT_EQ(texture->GetDisplayHeight(), 8.f);
+	EXPECT_EQ(texture->GetScaleX(), 1.f);
+	EXPECT_EQ(texture->GetID().GetIndex(), -1) << "set again when the texture is registered";
+
+	FloatRect* areas = nullptr;
+	texture->GetTexture()->AreaCount = 2;
+	EXPECT_EQ(texture->GetAreas(&areas), 2);
+	texture->SetShaderIndex(Shader_FirstUser);
+	EXPECT_EQ(texture->GetAreas(&areas), 0) << "a texture shader may draw anywhere";
+	texture->GetTexture()->AreaCount = 0;
+}
+
 // Full-path lumps come from a folder mounted as a resource file.
 class LayerFiles : public MaterialFixture
 {
@@ -493,6 +535,19 @@ TEST_F(LayerFiles, SkyBoxesRawPicturesAndUpscaleMarks)
 	FGameTexture* byHand = texManager.GetGameTexture(texManager.AddGameTexture(std::move(marked)));
 	EXPECT_EQ(byHand->GetUpscaleFlag(), 3);
 	EXPECT_EQ(sky->GetUpscaleFlag(), 0);
+
+	// A texture that goes away takes its lump link with it.
+	{
+		FGameTexture linked(new FImageTexture(FImageSource::GetImage(Lump("FACE"), false)), "FACE");
+		texManager.SetLinkedTexture(Lump("FACE"), &linked);
+		EXPECT_EQ(texManager.GetLinkedTexture(Lump("FACE")), &linked);
+	}
+	EXPECT_EQ(texManager.GetLinkedTexture(Lump("FACE")), nullptr);
+	texManager.SetLinkedTexture(Lump("FACE"), FTextureManager::NoPicture);
+	{
+		FGameTexture other(new FImageTexture(FImageSource::GetImage(Lump("FACE"), false)), "FACE");
+	}
+	EXPECT_EQ(texManager.GetLinkedTexture(Lump("FACE")), FTextureManager::NoPicture) << "another texture's link stays";
 }
 
 TEST_F(LayerFiles, LocalisedGraphicsOrTheirText)
