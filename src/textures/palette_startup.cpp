@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "filesystem/filesystem.h"
 #include "textures/color_tables.h"
@@ -22,13 +23,22 @@ void InitPalette()
 	{
 		I_Error("InitPalette: the game data has no PLAYPAL lump");
 	}
-	FileSys::FileData palette = fileSystem.ReadFile(playpal);
-	if (palette.size() < 768)
 	{
-		I_Error("InitPalette: PLAYPAL holds %d bytes, fewer than the 768 of one palette", int(palette.size()));
+		// A PNG or a JASC text palette carries its own size; raw palette
+		// bytes must hold all 256 colours.
+		FileSys::FileData palette = fileSystem.ReadFile(playpal);
+		static const uint8_t pngSignature[4] = { 0x89, 'P', 'N', 'G' };
+		const bool tagged = palette.size() >= 8 &&
+			(memcmp(palette.bytes(), pngSignature, 4) == 0 || memcmp(palette.bytes(), "JASC-PAL", 8) == 0);
+		if (!tagged && palette.size() < 768)
+		{
+			I_Error("InitPalette: PLAYPAL holds %d bytes, fewer than the 768 of one palette", int(palette.size()));
+		}
 	}
+	uint8_t paletteBytes[768];
+	ReadPalette(playpal, paletteBytes);
 	GPalette.Init(TTABLE_Count, nullptr);
-	GPalette.SetPalette(palette.bytes(), -1);
+	GPalette.SetPalette(paletteBytes, -1);
 
 	PalEntry colors[256];
 	std::copy(std::begin(GPalette.SourceColors), std::end(GPalette.SourceColors), colors);

@@ -157,6 +157,22 @@ TEST_F(Colormaps, BuiltInMapsAndDesaturation)
 	EXPECT_EQ(AddSpecialColormap(nullptr, 0, 0, 0, 0, 0, 1.25f), 7);
 }
 
+TEST_F(Colormaps, TextPalettesAreReadToo)
+{
+	std::string jasc = "JASC-PAL\n0100\n256\n";
+	for (int i = 0; i < 256; i++)
+	{
+		jasc += std::to_string(255 - i) + " " + std::to_string(i) + " 7\n";
+	}
+	testsupport::WadBuilder wad;
+	wad.lump("PLAYPAL", jasc);
+	std::vector<std::string> names = { folder.write("jasc.wad", wad.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+	InitPalette();
+	EXPECT_EQ(GPalette.SourceColors[10], PalEntry(255, 245, 10, 7));
+	EXPECT_EQ(SpecialColormaps.Size(), 6u);
+}
+
 TEST_F(Colormaps, InvulnerabilityColoursFollowTheSettings)
 {
 	StartUp({});
