@@ -68,8 +68,30 @@ void FTextureManager::Init()
 void FTextureManager::DeleteAll()
 {
 	ResetTable();
-	// The textures are gone, so nothing refers to the image sources any more.
+	// The textures are gone, so nothing refers to the image sources or the
+	// tile pixels any more.
 	FImageSource::ClearImages();
+	BuildTilePixels.Clear();
+	Colorizations.Clear();
+}
+
+TArray<uint8_t>& FTextureManager::GetNewBuildTileData()
+{
+	BuildTilePixels.Push(std::make_unique<TArray<uint8_t>>());
+	return *BuildTilePixels.Last();
+}
+
+void FTextureManager::SetPalettedVariant(FTextureID id, FTextureID variant)
+{
+	if (InTable(id))
+	{
+		Entries[size_t(id.GetIndex())].PalettedVariant = InTable(variant) ? variant.GetIndex() : -1;
+	}
+}
+
+int FTextureManager::GetPalettedVariant(FTextureID id) const
+{
+	return InTable(id) ? Entries[size_t(id.GetIndex())].PalettedVariant : -1;
 }
 
 void FTextureManager::ResetTable()

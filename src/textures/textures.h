@@ -641,6 +641,19 @@ struct FTexCoordInfo
 	float TextureAdjustWidth() const;
 };
 
+// The colour manipulation GLDEFS sets for a texture name.
+struct TextureManipulation
+{
+	// Low 24 bits the colour; top byte: blend mode (bits 0-2), 8 inverts,
+	// 16 is always set.
+	PalEntry AddColor = 0;
+	// Low 24 bits the colour; top byte the multiplier.
+	PalEntry ModulateColor = 0;
+	// Low 24 bits the colour; top byte the blend alpha.
+	PalEntry BlendColor = 0;
+	float DesaturationFactor = 0;
+};
+
 // One texture of the table with the facts derived from it on demand.
 struct TexTableEntry
 {
@@ -740,6 +753,20 @@ public:
 	void AddAlias(const char* name, int index);
 	void Listaliases() const;
 
+	// The paletted replacement (PALVERS) of a texture; -1 for none.
+	void SetPalettedVariant(FTextureID id, FTextureID variant);
+	int GetPalettedVariant(FTextureID id) const;
+
+	// A new, empty pixel store for a Build-engine tile file; it lives until
+	// DeleteAll, as the tiles' image sources point into it.
+	TArray<uint8_t>& GetNewBuildTileData();
+	unsigned NumBuildTileFiles() const { return BuildTilePixels.Size(); }
+
+	// A later manipulation of the same name replaces the earlier one.
+	void InsertTextureManipulation(FName name, const TextureManipulation& manipulation) { Colorizations[name] = manipulation; }
+	// Null when the name has none.
+	const TextureManipulation* GetTextureManipulation(FName name) const { return Colorizations.CheckKey(name); }
+
 	void SetTranslation(FTextureID from, FTextureID to);
 	const int16_t* GetWarpSineTable() const { return WarpSineTable; }
 
@@ -762,6 +789,10 @@ private:
 	int32_t HashHeads[HASH_SIZE];
 	FTextureID FallbackTexture = FTextureID(0);
 	TArray<int32_t> FileRangeStarts;
+	// Each store is allocated on its own, so growing the list never moves
+	// the pixels the tiles point into.
+	TArray<std::unique_ptr<TArray<uint8_t>>> BuildTilePixels;
+	TMap<FName, TextureManipulation> Colorizations;
 	TMap<FName, int32_t> Aliases;
 	int16_t WarpSineTable[2048];
 	TArray<int32_t> AnimTranslation;

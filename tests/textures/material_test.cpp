@@ -593,3 +593,41 @@ TEST_F(LayerFiles, LocalisedGraphicsOrTheirText)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MaterialFixture, TableSideStoresLiveUntilDeleteAll)
+{
+	const FTextureID wall = texManager.AddGameTexture(Plain("WALL", TexUse_Wall));
+	const FTextureID paletted = texManager.AddGameTexture(Plain("WALLPAL", TexUse_Wall));
+	EXPECT_EQ(texManager.GetPalettedVariant(wall), -1);
+	texManager.SetPalettedVariant(wall, paletted);
+	EXPECT_EQ(texManager.GetPalettedVariant(wall), paletted.GetIndex());
+	texManager.SetPalettedVariant(wall, FTextureID(0x7fffffff));
+	EXPECT_EQ(texManager.GetPalettedVariant(wall), -1) << "a variant outside the table is none";
+	texManager.SetPalettedVariant(FTextureID(-5), paletted);
+	EXPECT_EQ(texManager.GetPalettedVariant(FTextureID(texManager.NumTextures())), -1);
+
+	TArray<uint8_t>& tiles = texManager.GetNewBuildTileData();
+	tiles.Resize(4096);
+	const uint8_t* pixels = tiles.Data();
+	for (int i = 0; i < 20; i++) texManager.GetNewBuildTileData();
+	EXPECT_EQ(tiles.Data(), pixels) << "more tile files never move the first one's pixels";
+	EXPECT_EQ(texManager.NumBuildTileFiles(), 21u);
+
+	TextureManipulation first;
+	first.DesaturationFactor = 0.5f;
+	texManager.InsertTextureManipulation(FName("WALL"), first);
+	first.DesaturationFactor = 1;
+	texManager.InsertTextureManipulation(FName("wall"), first);
+	ASSERT_NE(texManager.GetTextureManipulation(FName("WALL")), nullptr);
+	EXPECT_EQ(texManager.GetTextureManipulation(FName("WALL"))->DesaturationFactor, 1.f);
+	EXPECT_EQ(texManager.GetTextureManipulation(FName("OTHER")), nullptr);
+
+	texManager.DeleteAll();
+	EXPECT_EQ(texManager.NumBuildTileFiles(), 0u);
+	EXPECT_EQ(texManager.GetTextureManipulation(FName("WALL")), nullptr);
+}
+
+} // namespace
