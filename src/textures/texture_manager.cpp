@@ -16,6 +16,13 @@
 #include "utility/superfasthash.h"
 
 FTextureManager TexMan;
+
+namespace
+{
+// Game textures owned elsewhere (fonts, for one) may be destroyed after the
+// manager at exit; their lump links went with it.
+bool managerAlive = false;
+} // namespace
 int (*OkForLocalization)(FTextureID texture, const char* name) = nullptr;
 
 // Any address no texture can have: a link to it means "probed, no picture".
@@ -49,11 +56,13 @@ FTextureManager::FTextureManager()
 	}
 	// The image arena may not be constructed yet when the global manager is.
 	ResetTable();
+	if (this == &TexMan) managerAlive = true;
 }
 
 FTextureManager::~FTextureManager()
 {
 	Entries.clear();
+	if (this == &TexMan) managerAlive = false;
 }
 
 void FTextureManager::Init()
@@ -349,6 +358,10 @@ FGameTexture* FTextureManager::GetLinkedTexture(int lump) const
 
 void FTextureManager::UnlinkTexture(int lump, const FGameTexture* texture)
 {
+	if (this == &TexMan && !managerAlive)
+	{
+		return;
+	}
 	auto found = LumpTextures.find(lump);
 	if (found != LumpTextures.end() && found->second == texture)
 	{

@@ -435,7 +435,7 @@ extern int swSpriteOffsetSet;
 class FGameTexture
 {
 public:
-	FGameTexture(const char* name, ETextureType useType = TexUse_Wall) : name(name), useType(useType) {}
+	explicit FGameTexture(const char* name, ETextureType useType = TexUse_Wall) : name(name), useType(useType) {}
 	// Display size and offsets start as the texel size and the image's own
 	// offsets, at scale 1.
 	FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType = TexUse_Wall);
