@@ -1,11 +1,9 @@
-// Colour tables that actor definitions create: blood tints and the special
-// colour maps of powerups.
+// Colour tables that actor definitions create: blood tints.
 
 #include <algorithm>
 #include <cstring>
 
 #include "textures/palette.h"
-#include "textures/special_colormaps.h"
 
 FTranslationID CreateBloodTranslation(PalEntry color)
 {
@@ -28,25 +26,4 @@ FTranslationID CreateBloodTranslation(PalEntry color)
 		remap.TargetColors[i] = PalEntry(255, uint8_t(r), uint8_t(g), uint8_t(b));
 	}
 	return GPalette.StoreTranslation(TTABLE_Blood, &remap);
-}
-
-int AddSpecialColormap(PalEntry*, float r1, float g1, float b1, float r2, float g2, float b2)
-{
-	auto component = [](float value) { return uint8_t(std::clamp(value, 0.f, 2.f) * 127.5f); };
-	FSpecialColormap map;
-	for (int i = 0; i < 256; i++)
-	{
-		const float level = i / 255.f;
-		map.GrayscaleToColor[i] = PalEntry(255, component(r1 + (r2 - r1) * level), component(g1 + (g2 - g1) * level),
-			component(b1 + (b2 - b1) * level));
-	}
-	for (unsigned i = 0; i < SpecialColormaps.Size(); i++)
-	{
-		if (memcmp(SpecialColormaps[i].GrayscaleToColor, map.GrayscaleToColor, sizeof(map.GrayscaleToColor)) == 0)
-		{
-			return int(i);
-		}
-	}
-	SpecialColormaps.Push(map);
-	return int(SpecialColormaps.Size() - 1);
 }

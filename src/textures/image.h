@@ -79,6 +79,9 @@ public:
 	virtual PalettedPixelBuffer CreatePalettedPixels(int conversion, int frame = 0);
 	virtual bool SupportRemap0() { return false; }
 	virtual bool AllowsRawUse() { return true; }
+	// The image of a composite's first part; null for images made of no
+	// parts. A single-part composite that denies raw use is drawn through it.
+	virtual FImageSource* GetFirstPartImage() { return nullptr; }
 	// Returns the translucency found: -1 unknown, 0 opaque, 1 translucent.
 	virtual int CopyPixels(FBitmap* bmp, int conversion, int frame = 0);
 	virtual void CollectForPrecache(PrecacheCounts& info, bool requireTrueColor);

@@ -162,6 +162,8 @@ void InitPalette();
 class FTextureID;
 extern FTextureID skyflatnum;
 
-// The number of a colour map lump (between C_START and C_END) by its
-// 8-character name, counting from 1 in load order; 0 when there is none.
+// The colormap of a sector by its 8-character name: 0 for "COLORMAP" and
+// unknown names, the list position of a colormap lump (between C_START and
+// C_END), or for "WATERMAP" without such a lump 0x80004FA5, the fog colour
+// underwater sectors were drawn with.
 int R_ColormapNumForName(const char* name);

@@ -376,17 +376,3 @@ int PaletteContainer::DetermineTranslucency(FileSys::FileReader& reader)
 
 FTextureID skyflatnum;
 
-int R_ColormapNumForName(const char* name)
-{
-	if (name == nullptr || name[0] == 0) return 0;
-	char shortName[9] = {};
-	strncpy(shortName, name, 8);
-	const int lump = fileSystem.CheckNumForName(shortName, FileSys::ns_colormaps);
-	if (lump < 0) return 0;
-	int number = 0;
-	for (int i = 0; i <= lump; i++)
-	{
-		if (fileSystem.GetFileNamespace(i) == FileSys::ns_colormaps) number++;
-	}
-	return number;
-}

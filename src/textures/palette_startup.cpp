@@ -1,9 +1,20 @@
 #include <algorithm>
+#include <cstring>
 
 #include "filesystem/filesystem.h"
 #include "textures/color_tables.h"
 #include "textures/palette.h"
+#include "textures/palette_utilities.h"
+#include "textures/special_colormaps.h"
 #include "utility/engine_errors.h"
+#include "utility/printf.h"
+
+namespace
+{
+// 32 light levels of 256 entries.
+constexpr int ColormapLevels = 32;
+constexpr int ColormapSize = ColormapLevels * 256;
+} // namespace
 
 void InitPalette()
 {
@@ -12,29 +23,59 @@ void InitPalette()
 	{
 		I_Error("InitPalette: the game data has no PLAYPAL lump");
 	}
-	FileSys::FileData palette = fileSystem.ReadFile(playpal);
-	if (palette.size() < 768)
 	{
-		I_Error("InitPalette: PLAYPAL holds %d bytes, fewer than the 768 of one palette", int(palette.size()));
-	}
-	GPalette.Init(TTABLE_Count, nullptr);
-	GPalette.SetPalette(palette.bytes(), -1);
-
-	const int colormap = fileSystem.CheckNumForName("COLORMAP");
-	if (colormap >= 0)
-	{
-		FileSys::FileData levels = fileSystem.ReadFile(colormap);
-		// Only whole rows of the 32 light levels count; a short lump gives
-		// fewer levels rather than a read past its end.
-		const int rows = int(std::min<uint64_t>(levels.size() / 256, 32));
-		if (rows > 0)
+		// A PNG or a JASC text palette carries its own size; raw palette
+		// bytes must hold all 256 colours.
+		FileSys::FileData palette = fileSystem.ReadFile(playpal);
+		static const uint8_t pngSignature[4] = { 0x89, 'P', 'N', 'G' };
+		const bool tagged = palette.size() >= 8 &&
+			(memcmp(palette.bytes(), pngSignature, 4) == 0 || memcmp(palette.bytes(), "JASC-PAL", 8) == 0);
+		if (!tagged && palette.size() < 768)
 		{
-			GPalette.GenerateGlobalBrightmapFromColormap(levels.bytes(), rows);
+			I_Error("InitPalette: PLAYPAL holds %d bytes, fewer than the 768 of one palette", int(palette.size()));
 		}
 	}
+	uint8_t paletteBytes[768];
+	ReadPalette(playpal, paletteBytes);
+	GPalette.Init(TTABLE_Count, nullptr);
+	GPalette.SetPalette(paletteBytes, -1);
 
 	PalEntry colors[256];
-	std::copy(std::begin(GPalette.GameColors), std::end(GPalette.GameColors), colors);
+	std::copy(std::begin(GPalette.SourceColors), std::end(GPalette.SourceColors), colors);
+	uint32_t* colorWords = reinterpret_cast<uint32_t*>(colors);
+
+	int colormap = fileSystem.CheckNumForName("COLORMAP");
+	if (colormap < 0)
+	{
+		colormap = fileSystem.CheckNumForName("COLORMAP", FileSys::ns_colormaps);
+	}
+	FileSys::FileData levels;
+	if (colormap >= 0)
+	{
+		levels = fileSystem.ReadFile(colormap);
+		// The fullbright test and the remap read all 32 light levels; a
+		// shorter lump would be read past its end, so it counts as missing.
+		if (levels.size() < uint64_t(ColormapSize))
+		{
+			Printf("COLORMAP lump is too short (%d bytes) and is ignored\n", int(levels.size()));
+			colormap = -1;
+		}
+	}
+	if (colormap >= 0)
+	{
+		GPalette.GenerateGlobalBrightmapFromColormap(levels.bytes(), ColormapLevels);
+		MakeGoodRemap(colorWords, GPalette.IndexRemap, levels.bytes() + (ColormapLevels - 1) * 256);
+	}
+	else
+	{
+		MakeGoodRemap(colorWords, GPalette.IndexRemap);
+	}
+	if (GPalette.IndexRemap[0] == 0)
+	{
+		// Pixels of colour 0 need another index once 0 means transparent.
+		GPalette.IndexRemap[0] = uint8_t(BestColor(colors, colors[0].r, colors[0].g, colors[0].b, 1, 255));
+	}
 	colors[0] = 0;
+	R_InitColormaps();
 	BuildTransTable(colors);
 }

@@ -33,7 +33,7 @@ constexpr uint32_t ID_tEXt = PNGChunkId('t', 'E', 'X', 't');
 // holds the whole stream.
 constexpr unsigned IDATChunkSize = 32768;
 // Compressed data is read in pieces of this size for the same reason.
-constexpr unsigned IDATReadPiece = 4096;
+constexpr unsigned IDATReadPiece = 32768;
 // tEXt keywords are at most 79 characters.
 constexpr size_t MaxKeywordLength = 79;
 
@@ -583,9 +583,19 @@ bool M_ReadIDAT(FileSys::FileReader& file, uint8_t* buffer, int width, int heigh
 	// The sub-byte filters work on whole bytes.
 	const size_t filterStep = bitDepth < 8 ? 1 : bytesPerPixel;
 	const size_t fullRowBytes = size_t(width) * bytesPerPixel;
-	std::vector<uint8_t> current(fullRowBytes + 1);
-	std::vector<uint8_t> previous(fullRowBytes + 1);
+	// Rows are inflated many at a time and unfiltered where they landed:
+	// inflating row by row leaves zlib's fast loop at every row's end and
+	// costs about half as much again as the inflate itself. The staging
+	// buffer holds the previous row, a partial row and at least one new row.
+	const size_t stagingSize = std::max<size_t>(size_t(1) << 18, 4 * (fullRowBytes + 1));
+	std::vector<uint8_t> staging(stagingSize);
+	const std::vector<uint8_t> zeroRow(fullRowBytes + 1);
 	std::vector<uint8_t> unpacked(fullRowBytes);
+	size_t begin = 0;
+	size_t end = 0;
+	// The previous row of the pass with its filter byte, or null at a pass's
+	// first row (whose previous row counts as zeros).
+	uint8_t* previousRow = nullptr;
 
 	z_stream stream = {};
 	if (inflateInit(&stream) != Z_OK)
@@ -596,9 +606,55 @@ bool M_ReadIDAT(FileSys::FileReader& file, uint8_t* buffer, int width, int heigh
 	bool streamEnded = false;
 	bool ok = true;
 
+	// Makes count inflated bytes available at begin; false when the data
+	// runs out first (ok false) or the stream ends first (ok stays true).
+	auto fill = [&](size_t count) -> bool {
+		while (end - begin < count)
+		{
+			if (streamEnded)
+			{
+				return false;
+			}
+			if (stagingSize - end < count)
+			{
+				uint8_t* keep = previousRow != nullptr ? previousRow : staging.data() + begin;
+				const size_t kept = size_t(keep - staging.data());
+				memmove(staging.data(), keep, end - kept);
+				if (previousRow != nullptr) previousRow = staging.data();
+				begin -= kept;
+				end -= kept;
+			}
+			stream.next_out = staging.data() + end;
+			stream.avail_out = uInt(stagingSize - end);
+			while (stream.avail_out > 0 && end - begin < count)
+			{
+				if (stream.avail_in == 0 && !input.Refill(stream))
+				{
+					// The data stops before the picture is complete.
+					ok = false;
+					return false;
+				}
+				const int result = inflate(&stream, Z_SYNC_FLUSH);
+				end = stagingSize - stream.avail_out;
+				if (result == Z_STREAM_END)
+				{
+					streamEnded = true;
+					break;
+				}
+				if (result != Z_OK && result != Z_BUF_ERROR)
+				{
+					ok = false;
+					return false;
+				}
+			}
+		}
+		return true;
+	};
+
 	const int firstPass = interlace == 1 ? 0 : 7;
 	const int lastPass = interlace == 1 ? 6 : 7;
-	for (int pass = firstPass; pass <= lastPass && ok && !streamEnded; ++pass)
+	bool dataLeft = true;
+	for (int pass = firstPass; pass <= lastPass && ok && dataLeft; ++pass)
 	{
 		if (firstRow[pass] >= height || firstColumn[pass] >= width)
 		{
@@ -614,39 +670,20 @@ bool M_ReadIDAT(FileSys::FileReader& file, uint8_t* buffer, int width, int heigh
 		case 4: passBytes = (passWidth + 1) / 2; break;
 		default: passBytes = passWidth * bytesPerPixel; break;
 		}
-		std::fill(previous.begin(), previous.end(), uint8_t(0));
+		previousRow = nullptr;
 
 		for (int passRow = 0; passRow < passHeight; ++passRow)
 		{
-			stream.next_out = current.data();
-			stream.avail_out = uInt(passBytes + 1);
-			while (stream.avail_out > 0)
+			if (!fill(passBytes + 1))
 			{
-				if (stream.avail_in == 0 && !input.Refill(stream))
-				{
-					// The data stops before the picture is complete.
-					ok = false;
-					break;
-				}
-				int result = inflate(&stream, Z_SYNC_FLUSH);
-				if (result == Z_STREAM_END)
-				{
-					streamEnded = true;
-					break;
-				}
-				if (result != Z_OK && result != Z_BUF_ERROR)
-				{
-					ok = false;
-					break;
-				}
-			}
-			if (!ok || stream.avail_out > 0)
-			{
+				dataLeft = false;
 				break;
 			}
-
-			uint8_t* row = current.data() + 1;
-			UnfilterRow(current[0], row, previous.data() + 1, passBytes, filterStep);
+			uint8_t* current = staging.data() + begin;
+			begin += passBytes + 1;
+			uint8_t* row = current + 1;
+			const uint8_t* above = previousRow != nullptr ? previousRow + 1 : zeroRow.data() + 1;
+			UnfilterRow(current[0], row, above, passBytes, filterStep);
 
 			const uint8_t* pixels = row;
 			if (bitDepth < 8)
@@ -677,7 +714,7 @@ bool M_ReadIDAT(FileSys::FileReader& file, uint8_t* buffer, int width, int heigh
 					memcpy(destination + column * bytesPerPixel, pixels + x * bytesPerPixel, bytesPerPixel);
 				}
 			}
-			std::swap(current, previous);
+			previousRow = current;
 		}
 	}
 	inflateEnd(&stream);

@@ -539,3 +539,28 @@ FWrapperTexture::FWrapperTexture(int width, int height, int format) : FTexture(w
 		HardwareTextures.GetSlot(0, 0).Texture = TextureBackendHooks.CreateHardwareTexture(4);
 	}
 }
+
+FSkyBox::FSkyBox(const char* name) : FImageTexture(nullptr)
+{
+	const FTextureID id = texManager.CheckForTexture(name, TexUse_Wall, TexLookup_AnyUseType);
+	if (id.GetIndex() > 0)
+	{
+		ReplacedTexture = texManager.GetGameTexture(id);
+	}
+}
+
+void FSkyBox::SetSize()
+{
+	if (ReplacedTexture == nullptr)
+	{
+		ReplacedTexture = FaceTextures[0];
+	}
+	if (ReplacedTexture != nullptr && ReplacedTexture->GetTexture() != nullptr)
+	{
+		if (FImageSource* image = ReplacedTexture->GetTexture()->GetSourceImage())
+		{
+			SourceImage = image;
+			SetFromImage();
+		}
+	}
+}

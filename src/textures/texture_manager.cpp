@@ -11,25 +11,22 @@
 #include "filesystem/filesystem.h"
 #include "textures/anim_texture.h"
 #include "textures/color_tables.h"
+#include "textures/upscalers/upscale.h"
+#include "utility/string_table.h"
 #include "utility/superfasthash.h"
 
 FTextureManager TexMan;
+
+namespace
+{
+// Game textures owned elsewhere (fonts, for one) may be destroyed after the
+// manager at exit; their lump links went with it.
+bool managerAlive = false;
+} // namespace
 int (*OkForLocalization)(FTextureID texture, const char* name) = nullptr;
 
 // Any address no texture can have: a link to it means "probed, no picture".
 FGameTexture* const FTextureManager::NoPicture = reinterpret_cast<FGameTexture*>(intptr_t(-1));
-
-FGameTexture::FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType)
-	: base(std::move(texture)), name(name), useType(useType)
-{
-	if (base != nullptr)
-	{
-		displayWidth = float(base->GetTexelWidth());
-		displayHeight = float(base->GetTexelHeight());
-	}
-}
-
-FGameTexture::~FGameTexture() = default;
 
 FTextureID FTextureID::operator+(int offset) const
 {
@@ -59,11 +56,13 @@ FTextureManager::FTextureManager()
 	}
 	// The image arena may not be constructed yet when the global manager is.
 	ResetTable();
+	if (this == &TexMan) managerAlive = true;
 }
 
 FTextureManager::~FTextureManager()
 {
 	Entries.clear();
+	if (this == &TexMan) managerAlive = false;
 }
 
 void FTextureManager::Init()
@@ -78,8 +77,30 @@ void FTextureManager::Init()
 void FTextureManager::DeleteAll()
 {
 	ResetTable();
-	// The textures are gone, so nothing refers to the image sources any more.
+	// The textures are gone, so nothing refers to the image sources or the
+	// tile pixels any more.
 	FImageSource::ClearImages();
+	BuildTilePixels.Clear();
+	Colorizations.Clear();
+}
+
+TArray<uint8_t>& FTextureManager::GetNewBuildTileData()
+{
+	BuildTilePixels.Push(std::make_unique<TArray<uint8_t>>());
+	return *BuildTilePixels.Last();
+}
+
+void FTextureManager::SetPalettedVariant(FTextureID id, FTextureID variant)
+{
+	if (InTable(id))
+	{
+		Entries[size_t(id.GetIndex())].PalettedVariant = InTable(variant) ? variant.GetIndex() : -1;
+	}
+}
+
+int FTextureManager::GetPalettedVariant(FTextureID id) const
+{
+	return InTable(id) ? Entries[size_t(id.GetIndex())].PalettedVariant : -1;
 }
 
 void FTextureManager::ResetTable()
@@ -101,6 +122,10 @@ FTextureID FTextureManager::AddGameTexture(std::unique_ptr<FGameTexture> texture
 	if (texture == nullptr)
 	{
 		return FTextureID(-1);
+	}
+	if (texture->GetTexture() != nullptr)
+	{
+		calcShouldUpscale(texture.get());
 	}
 	const int index = int(Entries.size());
 	TexTableEntry entry;
@@ -127,6 +152,10 @@ void FTextureManager::ReplaceTexture(FTextureID id, std::unique_ptr<FGameTexture
 	}
 	TexTableEntry& entry = Entries[size_t(id.GetIndex())];
 	std::unique_ptr<FGameTexture> old = std::move(entry.Texture);
+	if (newTexture->GetTexture() != nullptr)
+	{
+		calcShouldUpscale(newTexture.get());
+	}
 	newTexture->SetName(old->GetName().GetChars());
 	newTexture->SetUseType(old->GetUseType());
 	newTexture->SetID(id);
@@ -251,6 +280,7 @@ FTextureID FTextureManager::CheckForTexture(const char* name, ETextureType use, 
 			{
 				auto texture = std::make_unique<FGameTexture>(std::make_unique<FImageTexture>(image), "", TexUse_Override);
 				FGameTexture* made = texture.get();
+				made->AddAutoMaterials();
 				const FTextureID id = self->AddGameTexture(std::move(texture));
 				self->SetLinkedTexture(lump, made);
 				return id;
@@ -324,6 +354,19 @@ FGameTexture* FTextureManager::GetLinkedTexture(int lump) const
 {
 	auto found = LumpTextures.find(lump);
 	return found != LumpTextures.end() ? found->second : nullptr;
+}
+
+void FTextureManager::UnlinkTexture(int lump, const FGameTexture* texture)
+{
+	if (this == &TexMan && !managerAlive)
+	{
+		return;
+	}
+	auto found = LumpTextures.find(lump);
+	if (found != LumpTextures.end() && found->second == texture)
+	{
+		LumpTextures.erase(found);
+	}
 }
 
 void FTextureManager::SetLinkedTexture(int lump, FGameTexture* texture)
@@ -403,10 +446,8 @@ void FTextureManager::FlushAll()
 	{
 		FGameTexture* texture = Entries[i].Texture.get();
 		texture->CleanHardwareData(true);
-		if (FTexture* base = texture->GetTexture())
-		{
-			base->CleanHardwareTextures(true);
-		}
+		texture->SetSoftwareTexture(nullptr);
+		calcShouldUpscale(texture);
 	}
 }
 
@@ -473,10 +514,53 @@ FTextureID FTextureManager::GetRawTexture(FTextureID id, bool dontLookup)
 		entry.RawTexture = id.GetIndex();
 		return id;
 	}
-	// Composites that deny raw use are single-patch textures; their part is
-	// reached through the composite builder, which is not part of this table.
-	entry.RawTexture = id.GetIndex();
-	return id;
+	// Only single-part composites deny raw use; their part is drawn as it
+	// is when it has the texture's size.
+	FImageSource* part = image->GetFirstPartImage();
+	if (part == nullptr || part->GetWidth() != base->GetTexelWidth() || part->GetHeight() != base->GetTexelHeight())
+	{
+		entry.RawTexture = id.GetIndex();
+		return id;
+	}
+	auto raw = std::make_unique<FGameTexture>(std::make_unique<FImageTexture>(part), "", TexUse_Wall);
+	// Nameless, so it enters no hash chain.
+	const FTextureID rawId = AddGameTexture(std::move(raw));
+	Entries[size_t(id.GetIndex())].RawTexture = rawId.GetIndex();
+	Entries[size_t(rawId.GetIndex())].RawTexture = rawId.GetIndex();
+	return rawId;
+}
+
+bool FTextureManager::OkForLocalization(FTextureID texture, const char* substitute, int mode) const
+{
+	if (substitute == nullptr || substitute[0] != '$')
+	{
+		return true;
+	}
+	uint32_t table = 0;
+	if (LocalStrings.CheckString(substitute + 1, &table) == nullptr)
+	{
+		return true;
+	}
+	if (ResolveLocalizedTexture(texture.GetIndex()) != texture.GetIndex())
+	{
+		return true;
+	}
+	if (mode == 4)
+	{
+		return false;
+	}
+	// A text only in the default table was never translated, so the
+	// graphic, drawn in the game's own language, is no worse.
+	if ((table & 0xFF) == '*')
+	{
+		return true;
+	}
+	if (mode == 2)
+	{
+		return false;
+	}
+	const FGameTexture* found = GetGameTexture(texture);
+	return found != nullptr && found->isUserContent();
 }
 
 FTextureID FTextureManager::GetFrontSkyLayer(FTextureID id)

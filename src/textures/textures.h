@@ -77,10 +77,19 @@ enum : unsigned
 // Bits of FGameTexture's flags.
 enum : uint32_t
 {
+	GTex_NoDecals = 0x1,
 	// Offsets and panning are in world units, not texels.
-	GTex_WorldPanning = 0x1,
+	GTex_WorldPanning = 0x2,
 	// The name is a full lump path, which short-name lookups must not match.
-	GTex_FullName = 0x2,
+	GTex_FullName = 0x4,
+	GTex_Glowing = 0x8,
+	GTex_AutoGlowColor = 0x10,
+	GTex_FullbrightGlow = 0x20,
+	GTex_DisableFullbright = 0x40,
+	GTex_BrightmapChecked = 0x80,
+	GTex_AutoMaterialsAdded = 0x100,
+	GTex_NoTrim = 0x400,
+	GTex_NoMipmap = 0x1000,
 };
 
 // An index into the texture table: -1 for "no such texture", 0 for the null
@@ -325,18 +334,119 @@ public:
 
 FTexture* CreateImageTexture(FImageSource* img, int frame = 0);
 
+class FGameTexture;
+
+// A sky box: six face textures standing in for one sky texture, whose
+// picture it shows where a single image is wanted.
+class FSkyBox : public FImageTexture
+{
+public:
+	// Stands in for the texture of that name, when there is one.
+	explicit FSkyBox(const char* name);
+	// Takes the replaced texture's picture (or the first face's, when no
+	// texture is replaced) once the faces are known.
+	void SetSize();
+
+	FGameTexture* ReplacedTexture = nullptr;
+	FGameTexture* FaceTextures[6] = {};
+	bool FlipTopFace = false;
+};
+
+// A counted reference to a texture: several game textures and materials may
+// share one pixel texture (a brightmap found for one texture is another
+// texture's base), and the last reference deletes it.
+template <class T>
+class RefCountedPtr
+{
+public:
+	RefCountedPtr() = default;
+	explicit RefCountedPtr(T* pointer) : ptr(pointer)
+	{
+		if (ptr != nullptr) ptr->IncRef();
+	}
+	RefCountedPtr(const RefCountedPtr& other) : RefCountedPtr(other.ptr) {}
+	RefCountedPtr& operator=(const RefCountedPtr& other)
+	{
+		reset(other.ptr);
+		return *this;
+	}
+	~RefCountedPtr() { reset(nullptr); }
+
+	void reset(T* pointer)
+	{
+		if (pointer != nullptr) pointer->IncRef();
+		T* old = ptr;
+		ptr = pointer;
+		if (old != nullptr) old->DecRef();
+	}
+	T* get() const { return ptr; }
+	T* operator->() const { return ptr; }
+	explicit operator bool() const { return ptr != nullptr; }
+
+private:
+	T* ptr = nullptr;
+};
+
+// The software renderer's copy of a texture; the game texture owns it.
+class ISoftwareTexture
+{
+public:
+	virtual ~ISoftwareTexture() = default;
+};
+
+class FMaterial;
+
+// The material layers beyond base and brightmap, in the order the shaders
+// bind them.
+struct FGameTextureLayers
+{
+	RefCountedPtr<FTexture> Detailmap;
+	RefCountedPtr<FTexture> Glowmap;
+	RefCountedPtr<FTexture> Normal;
+	RefCountedPtr<FTexture> Specular;
+	RefCountedPtr<FTexture> Metallic;
+	RefCountedPtr<FTexture> Roughness;
+	RefCountedPtr<FTexture> AmbientOcclusion;
+	// The textures a user shader samples, by slot.
+	RefCountedPtr<FTexture> CustomShaderTextures[15];
+};
+
+// Where a sprite is drawn relative to its origin: [0] as it is, [1] with a
+// transparent one-texel frame, trimmed to the visible texels.
+struct SpriteRectInfo
+{
+	uint16_t Trim[4] = {};
+	int32_t FrameWidth = 0;
+	int32_t FrameHeight = 0;
+	float RangeU[2] = { 0, 1 };
+	float RangeV[2] = { 0, 1 };
+	FloatRect SpriteRect = {};
+	bool Trimmed = false;
+};
+
+// Which offset set ([0] the picture's own, [1] adjusted by SPROFS) each
+// renderer positions sprites with; r_spriteadjust sets both.
+extern int hwSpriteOffsetSet;
+extern int swSpriteOffsetSet;
+
 // A texture as the game sees it: the pixel texture with its name, use,
-// offsets and the scale from texels to world units.
+// offsets, the scale from texels to world units, and the material layers
+// and shader settings of the hardware renderer.
 class FGameTexture
 {
 public:
-	FGameTexture(const char* name, ETextureType useType) : name(name), useType(useType) {}
-	// Display size and offsets start as the texel size and no offset, at
-	// scale 1.
-	FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType);
+	explicit FGameTexture(const char* name, ETextureType useType = TexUse_Wall) : name(name), useType(useType) {}
+	// Display size and offsets start as the texel size and the image's own
+	// offsets, at scale 1.
+	FGameTexture(std::unique_ptr<FTexture> texture, const char* name, ETextureType useType = TexUse_Wall);
+	FGameTexture(FTexture* texture, const char* name, ETextureType useType = TexUse_Wall);
 	~FGameTexture();
 	FGameTexture(const FGameTexture&) = delete;
 	FGameTexture& operator=(const FGameTexture&) = delete;
+
+	// Takes another base texture and resets id, sizes, offsets and scales as
+	// the constructor does.
+	void Setup(FTexture* texture);
 
 	const FString& GetName() const { return name; }
 	void SetName(const char* newName) { name = newName; }
@@ -346,15 +456,21 @@ public:
 	void SetFlags(uint32_t bits) { flags |= bits; }
 	void ClearFlags(uint32_t bits) { flags &= ~bits; }
 	bool useWorldPanning() const { return (flags & GTex_WorldPanning) != 0; }
+	bool isFullNameTexture() const { return (flags & GTex_FullName) != 0; }
+	bool isGlowing() const { return (flags & GTex_Glowing) != 0; }
 	// Null for a texture that has no pixels (the null texture, placeholders).
 	FTexture* GetTexture() const { return base.get(); }
 	FTextureID GetID() const { return id; }
 	void SetID(FTextureID newId) { id = newId; }
+	// Whether the pixels come from a file loaded after the base game's.
+	bool isUserContent() const;
 
+	int GetTexelWidth() const { return pixelWidth; }
+	int GetTexelHeight() const { return pixelHeight; }
 	float GetDisplayWidth() const { return displayWidth; }
 	float GetDisplayHeight() const { return displayHeight; }
-	int GetTexelLeftOffset() const { return leftOffset; }
-	int GetTexelTopOffset() const { return topOffset; }
+	int GetTexelLeftOffset(int which = 0) const { return leftOffset[which & 1]; }
+	int GetTexelTopOffset(int which = 0) const { return topOffset[which & 1]; }
 	float GetScaleX() const { return scaleX; }
 	float GetScaleY() const { return scaleY; }
 
@@ -362,29 +478,27 @@ public:
 	// whose pixels are replaced at run time.
 	void SetSize(int width, int height)
 	{
+		pixelWidth = uint16_t(width);
+		pixelHeight = uint16_t(height);
 		displayWidth = float(width);
 		displayHeight = float(height);
 		scaleX = scaleY = 1;
 	}
-	// Drops the hardware and software copies so that the next draw rebuilds
-	// them from the pixels. There is no renderer cache to drop yet; the calls
-	// are counted so that the texture's owners can be checked.
-	void CleanHardwareData(bool reallyClean = true)
-	{
-		(void)reallyClean;
-		cleanCount++;
-	}
-	int GetCleanCount() const { return cleanCount; }
-
 	void SetDisplaySize(float width, float height)
 	{
 		displayWidth = width;
 		displayHeight = height;
 	}
+	// Both offset sets.
 	void SetOffsets(int16_t left, int16_t top)
 	{
-		leftOffset = left;
-		topOffset = top;
+		leftOffset[0] = leftOffset[1] = left;
+		topOffset[0] = topOffset[1] = top;
+	}
+	void SetOffsets(int which, int16_t left, int16_t top)
+	{
+		leftOffset[which & 1] = left;
+		topOffset[which & 1] = top;
 	}
 	// Every size in world units is divided by the scale, so a zero scale is
 	// refused and leaves the old one.
@@ -393,19 +507,119 @@ public:
 		if (x != 0) scaleX = x;
 		if (y != 0) scaleY = y;
 	}
+	// Shows the texels at the given size; the scale is nudged up by 1/65536
+	// where float rounding would make the texel count come out one short.
+	void ScaleToShownSize(float width, float height);
+
+	// Bit 0: may be upscaled; bit 1: decided by hand.
+	int GetUpscaleFlag() const { return upscaleMark; }
+	void SetUpscaleFlag(int mark) { upscaleMark = int8_t(mark); }
+
+	// Drops the hardware copies (all of them with full) and every material's
+	// descriptors, so that the next draw rebuilds them from the pixels.
+	void CleanHardwareData(bool full = true);
+	int GetCleanCount() const { return cleanCount; }
+	ISoftwareTexture* GetSoftwareTexture() const { return softwareCopy.get(); }
+	void SetSoftwareTexture(std::unique_ptr<ISoftwareTexture> copy) { softwareCopy = std::move(copy); }
+	// Index 0-3: the scale flags; 4: indexed.
+	FMaterial* GetMaterial(int slot) const { return materialCache[slot]; }
+	void SetMaterial(int slot, FMaterial* material) { materialCache[slot] = material; }
+
+	// Material layers.
+	FTexture* GetBrightmap() const { return brightmapLayer.get(); }
+	void SetBrightmap(FTexture* layer) { brightmapLayer.reset(layer); }
+	// Null until a layer beyond the brightmap is set.
+	FGameTextureLayers* GetLayers() const { return extraLayers.get(); }
+	FGameTextureLayers& Layers();
+	FTexture* GetDetailmap() const { return extraLayers ? extraLayers->Detailmap.get() : nullptr; }
+	FTexture* GetGlowmap() const { return extraLayers ? extraLayers->Glowmap.get() : nullptr; }
+	// Looks once for layer lumps named after the texture in the brightmap and
+	// material folders, filling only the layers still empty.
+	void AddAutoMaterials();
+	// Looks once for fullbright palette colours in the pixels and makes a
+	// brightmap of them.
+	void CreateDefaultBrightmap();
+	// The glow colour as three components 0..1, computed from the pixels on
+	// first use; a texture whose pixels average to black stops glowing.
+	void GetGlowColor(float* rgb);
+	PalEntry GetGlowColorValue() const { return glowColor; }
+	void SetGlowColor(PalEntry color) { glowColor = color; }
+	int GetGlowHeight() const { return glowHeight; }
+	void SetGlowHeight(int height) { glowHeight = uint16_t(height); }
+
+	int GetShaderIndex() const { return shaderNumber; }
+	void SetShaderIndex(int index) { shaderNumber = index; }
+	float GetShaderSpeed() const { return shaderTimeScale; }
+	void SetShaderSpeed(float speed) { shaderTimeScale = speed; }
+	int GetWarpKind() const { return warpKind; }
+	void SetWarpKind(int kind) { warpKind = uint8_t(kind); }
+	float GetGlossiness() const { return glossiness; }
+	float GetSpecularLevel() const { return specularLevel; }
+	void SetSpecular(float gloss, float level)
+	{
+		glossiness = gloss;
+		specularLevel = level;
+	}
+	void SetDetailScale(float x, float y)
+	{
+		detailMapScale[0] = x;
+		detailMapScale[1] = y;
+	}
+	float GetDetailScaleX() const { return detailMapScale[0]; }
+	float GetDetailScaleY() const { return detailMapScale[1]; }
+	int GetSkyOffset() const { return skyOffset; }
+	void SetSkyOffset(int offset) { skyOffset = int16_t(offset); }
+	int GetRotations() const { return rotations; }
+	void SetRotations(int index) { rotations = uint16_t(index); }
+
+	// Whether the sprite may get a transparent frame: not with a user shader
+	// nor with a brightmap or glow map of another size, whose texels would
+	// no longer line up.
+	bool ShouldExpandSprite();
+	void SetupSpriteData();
+	// Recomputes the sprite rectangles for the current offset set.
+	void SetSpriteRect();
+	// Null until SetupSpriteData has run.
+	const SpriteRectInfo* GetSpriteInfo() const { return spriteInfo.get(); }
+	// 0 with a texture shader; else the base texture's row bands and their
+	// count (-1: searched, none found).
+	int GetAreas(FloatRect** areas) const;
 
 private:
-	std::unique_ptr<FTexture> base;
-	FTextureID id;
+	void ResetFromBase();
+
+	RefCountedPtr<FTexture> base;
+	RefCountedPtr<FTexture> brightmapLayer;
+	std::unique_ptr<FGameTextureLayers> extraLayers;
 	FString name;
-	ETextureType useType;
-	uint32_t flags = 0;
-	int16_t leftOffset = 0;
-	int16_t topOffset = 0;
+	FTextureID id;
+	uint16_t pixelWidth = 0;
+	uint16_t pixelHeight = 0;
+	int16_t leftOffset[2] = {};
+	int16_t topOffset[2] = {};
 	float displayWidth = 0;
 	float displayHeight = 0;
 	float scaleX = 1;
 	float scaleY = 1;
+	int8_t upscaleMark = 1;
+	ETextureType useType;
+	std::unique_ptr<SpriteRectInfo[]> spriteInfo;
+	std::unique_ptr<ISoftwareTexture> softwareCopy;
+	FMaterial* materialCache[5] = {};
+	float detailMapScale[2] = { 1, 1 };
+	float glossiness = 10;
+	float specularLevel = 0.1f;
+	float shaderTimeScale = 1;
+	int32_t shaderNumber = 0;
+	uint32_t flags = 0;
+	uint8_t warpKind = 0;
+	int8_t expandDecision = -1;
+	uint16_t glowHeight = 128;
+	PalEntry glowColor = 0;
+	int16_t skyOffset = 0;
+	uint16_t rotations = 0xFFFF;
+	// Read by the hardware renderer only.
+	float pixelRatio = 0.5f;
 	int cleanCount = 0;
 };
 
@@ -425,6 +639,19 @@ struct FTexCoordInfo
 	float RowOffset(float offset) const;
 	float TextureOffset(float offset) const;
 	float TextureAdjustWidth() const;
+};
+
+// The colour manipulation GLDEFS sets for a texture name.
+struct TextureManipulation
+{
+	// Low 24 bits the colour; top byte: blend mode (bits 0-2), 8 inverts,
+	// 16 is always set.
+	PalEntry AddColor = 0;
+	// Low 24 bits the colour; top byte the multiplier.
+	PalEntry ModulateColor = 0;
+	// Low 24 bits the colour; top byte the blend alpha.
+	PalEntry BlendColor = 0;
+	float DesaturationFactor = 0;
 };
 
 // One texture of the table with the facts derived from it on demand.
@@ -504,6 +731,9 @@ public:
 	// NoPicture for a lump known to hold no picture.
 	FGameTexture* GetLinkedTexture(int lump) const;
 	void SetLinkedTexture(int lump, FGameTexture* texture);
+	// Clears the lump's link when it points at that texture (which is going
+	// away).
+	void UnlinkTexture(int lump, const FGameTexture* texture);
 	// The link of a lump that was probed and holds no usable picture, so that
 	// it is not probed again.
 	static FGameTexture* const NoPicture;
@@ -523,11 +753,29 @@ public:
 	void AddAlias(const char* name, int index);
 	void Listaliases() const;
 
+	// The paletted replacement (PALVERS) of a texture; -1 for none.
+	void SetPalettedVariant(FTextureID id, FTextureID variant);
+	int GetPalettedVariant(FTextureID id) const;
+
+	// A new, empty pixel store for a Build-engine tile file; it lives until
+	// DeleteAll, as the tiles' image sources point into it.
+	TArray<uint8_t>& GetNewBuildTileData();
+	unsigned NumBuildTileFiles() const { return BuildTilePixels.Size(); }
+
+	// A later manipulation of the same name replaces the earlier one.
+	void InsertTextureManipulation(FName name, const TextureManipulation& manipulation) { Colorizations[name] = manipulation; }
+	// Null when the name has none.
+	const TextureManipulation* GetTextureManipulation(FName name) const { return Colorizations.CheckKey(name); }
+
 	void SetTranslation(FTextureID from, FTextureID to);
 	const int16_t* GetWarpSineTable() const { return WarpSineTable; }
 
 	void AddLocalizedVariant(int index, uint32_t languageCode, int variant);
 	int ResolveLocalizedTexture(int index) const;
+	// Whether a graphic is drawn rather than the text that may replace it:
+	// substitute is the text's "$LABEL"; mode 2 prefers any text not from the
+	// default table, 3 keeps graphics of add-on files, 4 always takes text.
+	bool OkForLocalization(FTextureID texture, const char* substitute, int mode) const;
 	FTextureID GetRawTexture(FTextureID id, bool dontLookup = false);
 	FTextureID GetFrontSkyLayer(FTextureID id);
 
@@ -541,6 +789,10 @@ private:
 	int32_t HashHeads[HASH_SIZE];
 	FTextureID FallbackTexture = FTextureID(0);
 	TArray<int32_t> FileRangeStarts;
+	// Each store is allocated on its own, so growing the list never moves
+	// the pixels the tiles point into.
+	TArray<std::unique_ptr<TArray<uint8_t>>> BuildTilePixels;
+	TMap<FName, TextureManipulation> Colorizations;
 	TMap<FName, int32_t> Aliases;
 	int16_t WarpSineTable[2048];
 	TArray<int32_t> AnimTranslation;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "support/wad_directory.h"
 #include "textures/color_tables.h"
 #include "textures/palette.h"
+#include "textures/special_colormaps.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -147,7 +149,11 @@ TEST(ColorTables, PackedColoursAndTheirVariants)
 class PaletteStartup : public ::testing::Test
 {
 protected:
-	void TearDown() override { fileSystem.DeleteAll(); }
+	void TearDown() override
+	{
+		R_DeinitColormaps();
+		fileSystem.DeleteAll();
+	}
 
 	bool Load(const std::vector<std::string>& paths)
 	{
@@ -187,13 +193,29 @@ TEST_F(PaletteStartup, ShortLumpsAreReported)
 	}
 	fileSystem.DeleteAll();
 
-	// A colormap of one and a half rows counts as one light level.
+	// A colormap shorter than its 32 light levels would be read past its end:
+	// it is reported and start-up goes on as without one.
 	std::vector<uint8_t> playpal(768);
 	for (int i = 0; i < 768; i++) playpal[i] = uint8_t(i / 3);
-	std::vector<uint8_t> colormap(384);
-	for (int i = 0; i < 384; i++) colormap[i] = uint8_t(i);
-	testsupport::TempDir second;
-	ASSERT_TRUE(Load({WriteWad(second, {{"PLAYPAL", playpal}, {"COLORMAP", colormap}})}));
+	for (size_t size : { size_t(100), size_t(384), size_t(8191) })
+	{
+		std::vector<uint8_t> colormap(size);
+		for (size_t i = 0; i < size; i++) colormap[i] = uint8_t(i);
+		testsupport::TempDir second;
+		ASSERT_TRUE(Load({WriteWad(second, {{"PLAYPAL", playpal}, {"COLORMAP", colormap}})}));
+		PrintCapture capture;
+		InitPalette();
+		EXPECT_EQ(capture.Take(), "COLORMAP lump is too short (" + std::to_string(size) + " bytes) and is ignored\n");
+		EXPECT_FALSE(GPalette.GlobalBrightmapPresent) << size;
+		EXPECT_EQ(SpecialColormaps.Size(), 6u) << "the colormaps are still set up";
+		fileSystem.DeleteAll();
+	}
+
+	// A whole colormap whose every level keeps colour 100 marks it fullbright.
+	std::vector<uint8_t> colormap(8192);
+	for (int i = 0; i < 8192; i++) colormap[size_t(i)] = uint8_t(i % 256 == 100 ? 100 : 0);
+	testsupport::TempDir third;
+	ASSERT_TRUE(Load({WriteWad(third, {{"PLAYPAL", playpal}, {"COLORMAP", colormap}})}));
 	InitPalette();
 	EXPECT_TRUE(GPalette.GlobalBrightmapPresent);
 	EXPECT_EQ(GPalette.GlobalBrightmap.IndexMap[100], GPalette.WhiteColorIndex);

@@ -12,6 +12,7 @@
 #include "textures/doom_images.h"
 #include "textures/image.h"
 #include "textures/palette.h"
+#include "textures/special_colormaps.h"
 #include "textures/image_test_support.h"
 
 namespace
@@ -68,6 +69,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		R_DeinitColormaps();
 		FImageSource::ClearImages();
 		fileSystem.DeleteAll();
 	}

@@ -289,6 +289,10 @@ TEST_F(PNGFileTest, DecodesHandBuiltPictures)
 		{"rgb8 interlaced", 2, 8, true, {0, 1, 2, 3, 4}, 9, 10},
 		{"rgba8 interlaced", 6, 8, true, {4}, 3, 2},
 		{"grey1 interlaced 1x1", 0, 1, true, {0}, 1, 1},
+		// Streams far larger than the reader inflates at once, so that rows
+		// and passes span its refills.
+		{"rgba8 interlaced large", 6, 8, true, {0, 1, 2, 3, 4}, 701, 499},
+		{"rgba8 wide rows", 6, 8, false, {1, 4, 2}, 20001, 9},
 	};
 	std::mt19937 random(5);
 	for (const DecodeCase& test : cases)

@@ -2,10 +2,16 @@
 
 #include "textures/textures.h"
 
-// Without filters no texture qualifies for upscaling on its own, and a mark
-// made by hand stays; so the mark is left as it is.
-void calcShouldUpscale(FGameTexture* /*texture*/)
+// Without filters no texture qualifies for upscaling on its own; only a mark
+// set by hand keeps it.
+void calcShouldUpscale(FGameTexture* texture)
 {
+	if (texture == nullptr)
+	{
+		return;
+	}
+	const int mark = texture->GetUpscaleFlag();
+	texture->SetUpscaleFlag((mark & 2) != 0 ? 3 : 0);
 }
 
 // Without filters there is nothing to enlarge: the buffer, its size and its
