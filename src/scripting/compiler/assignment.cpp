@@ -4,6 +4,7 @@
 #include "objects/object.h"
 #include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
+#include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/general_casts.h"
 #include "scripting/compiler/type_casts.h"
@@ -146,7 +147,18 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 			const char* error = isMap
 				? "Map assignments not allowed in Fennic versions below 4.11.1, use the Copy() or Move() functions instead"
 				: "Dynamic Array assignments not allowed in Fennic versions below 4.11.1, use the Copy() or Move() functions instead";
-			if (ctx.Version < MakeVersion(4, 11, 1))
+			if (ctx.Version >= MakeVersion(4, 11, 1))
+			{
+				// Containers are copied element by element, as their Copy
+				// method does.
+				TDeletingArray<FxExpression*> args;
+				args.Push(Right);
+				FxExpression* destination = Base;
+				Base = nullptr;
+				Right = nullptr;
+				return ReplaceWith(new FxMemberFunctionCall(destination, NAME_Copy, std::move(args), ScriptPosition), ctx);
+			}
+			else
 			{
 				if (!(outReference && pointerValue))
 				{

@@ -18,6 +18,8 @@
 #include "scripting/compiler/random_builtins.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
+#include "scripting/vm/dynamic_array_type.h"
+#include "scripting/vm/map_types.h"
 #include "scripting/vm/scope_barrier.h"
 
 namespace
@@ -760,6 +762,11 @@ FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 		Self->ValueType = BuiltinStringStruct;
 		return this;
 	}
+	if (type->TypeTableKind == NAME_DynArray || type->TypeTableKind == NAME_Map ||
+		type->TypeTableKind == NAME_MapIterator)
+	{
+		return ResolveContainerMethod(ctx);
+	}
 	if (type->isArray() || (type->isPointer() && static_cast<PPointer*>(type)->PointeeType != nullptr &&
 								static_cast<PPointer*>(type)->PointeeType->isArray()))
 	{
@@ -795,6 +802,143 @@ FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 	{
 		return ReplaceWith(new FxToVector(detachSelf()), ctx);
 	}
+	return this;
+}
+
+namespace
+{
+
+// Whether value may go where an object of cls is expected: constants other
+// than a non-null pointer pass, as any pointer constant converts later.
+bool FitsObjectElement(FxExpression* value, PType* elementType)
+{
+	if (value->isConstant() && !(value->ValueType->isObjectPointer() &&
+									 static_cast<FxConstant*>(value)->GetValue().GetPointer() != nullptr))
+	{
+		return true;
+	}
+	if (!value->ValueType->isObjectPointer())
+	{
+		return false;
+	}
+	PClass* wanted = static_cast<PObjectPointer*>(elementType)->PointedClass();
+	PClass* given = static_cast<PObjectPointer*>(value->ValueType)->PointedClass();
+	return wanted == nullptr || (given != nullptr && given->IsDescendantOf(wanted));
+}
+
+}
+
+FxExpression* FxMemberFunctionCall::ResolveContainerMethod(FCompileContext& ctx)
+{
+	PType* type = Self->ValueType;
+	const bool isArray = type->TypeTableKind == NAME_DynArray;
+	PStruct* backing;
+	TMap<FName, PFunction*>* overrides;
+	PType* elementType;
+	if (isArray)
+	{
+		auto* arrayType = static_cast<PDynArray*>(type);
+		backing = arrayType->BackingStruct;
+		overrides = &arrayType->MethodOverrides;
+		elementType = arrayType->Element;
+		if (MethodName == NAME_Size)
+		{
+			if (ArgList.Size() > 0)
+			{
+				ScriptPosition.Message(SevError, "Too many parameters in call to %s", MethodName.GetChars());
+				return Fail();
+			}
+			Self->ValueType = backing;
+			FxExpression* self = Self;
+			Self = nullptr;
+			return ReplaceWith(new FxMemberIdentifier(self, NAME_Size, ScriptPosition), ctx);
+		}
+	}
+	else
+	{
+		auto* mapType = static_cast<PMapContainerType*>(type);
+		backing = mapType->BackingStruct;
+		overrides = &mapType->MethodOverrides;
+		elementType = mapType->MapValueType;
+	}
+	if (PFunction** found = overrides->CheckKey(MethodName))
+	{
+		ContainerMethod = *found;
+	}
+
+	// The argument that receives an element: Push's first and Insert's
+	// second for arrays, Insert's second for maps, SetValue's first for
+	// iterators.
+	int elementArgument = -1;
+	if (isArray)
+	{
+		elementArgument = MethodName == NAME_Push ? 0 : MethodName == NAME_Insert ? 1 : -1;
+	}
+	else if (type->TypeTableKind == NAME_Map)
+	{
+		elementArgument = MethodName == NAME_Insert ? 1 : -1;
+	}
+	else
+	{
+		elementArgument = MethodName == FName("SetValue") ? 0 : -1;
+	}
+
+	for (unsigned i = 0; i < ArgList.Size(); i++)
+	{
+		FxExpression*& argument = ArgList[i];
+		if (!ResolveOperand(argument, ctx))
+		{
+			return Fail();
+		}
+		if (IsContainerPointer(argument->ValueType))
+		{
+			argument = new FxOutVarDereference(argument, argument->ScriptPosition);
+			if (!ResolveOperand(argument, ctx))
+			{
+				return Fail();
+			}
+		}
+		if (int(i) == elementArgument && elementType->isObjectPointer() && !FitsObjectElement(argument, elementType))
+		{
+			ScriptPosition.Message(SevError, "Type mismatch in function argument");
+			return Fail();
+		}
+		if (argument->ValueType->TypeTableKind == type->TypeTableKind &&
+			type->TypeTableKind != NAME_MapIterator)
+		{
+			// Another container of the same kind goes by the address of its
+			// backing struct.
+			if (argument->ValueType != type)
+			{
+				ScriptPosition.Message(SevError, "Type mismatch in function argument");
+				return Fail();
+			}
+			bool writable = false;
+			if (!argument->RequestAddress(ctx, &writable))
+			{
+				ScriptPosition.Message(SevError, isArray ? "Unable to dereference array variable"
+														: "Unable to dereference map variable");
+				return Fail();
+			}
+			argument->ValueType = NewPointer(backing);
+		}
+	}
+
+	if (Self->ExprType == EFX_ClassMember || Self->ExprType == EFX_StructMember || Self->ExprType == EFX_StackVariable)
+	{
+		// The call sees the container as its backing struct.
+		auto* member = static_cast<FxMemberBase*>(Self);
+		auto* field = new PField(NAME_None, backing, 0, member->membervar->Offset);
+		if (Self->ExprType == EFX_StackVariable)
+		{
+			static_cast<FxStackVariable*>(member)->ReplaceField(field);
+		}
+		else
+		{
+			member->membervar = field;
+		}
+	}
+	Self->ValueType = backing;
 	return this;
 }
 
@@ -909,8 +1053,11 @@ FxExpression* FxMemberFunctionCall::Resolve(FCompileContext& ctx)
 			}
 			if (IsContainerPointer(type))
 			{
-				ScriptPosition.Message(SevError, "Methods of %s cannot be called here", pointee->DescriptiveName());
-				return Fail();
+				Self = new FxOutVarDereference(Self, Self->ScriptPosition);
+				if (!ResolveOperand(Self, ctx))
+				{
+					return Fail();
+				}
 			}
 		}
 
@@ -1016,7 +1163,11 @@ FxExpression* FxMemberFunctionCall::Resolve(FCompileContext& ctx)
 		}
 	}
 
-	if (!fnptr)
+	if (ContainerMethod != nullptr)
+	{
+		afd = ContainerMethod;
+	}
+	else if (!fnptr)
 	{
 		bool error = false;
 		afd = FindClassMemberFunction(cls, ctx.Class, MethodName, ScriptPosition, &error, ctx.Version, !ctx.FromDecorate);
@@ -1319,6 +1470,14 @@ bool FxVMFunctionCall::MatchArguments(FCompileContext& ctx)
 				if (!ResolveOperand(argument, ctx))
 				{
 					return false;
+				}
+				if (IsContainerPointer(argument->ValueType))
+				{
+					argument = new FxOutVarDereference(argument, argument->ScriptPosition);
+					if (!ResolveOperand(argument, ctx))
+					{
+						return false;
+					}
 				}
 				if (argument->ValueType != BuiltinNullPointer && argument->ValueType != type)
 				{

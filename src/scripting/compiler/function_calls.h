@@ -53,6 +53,12 @@ private:
 	// The built-in methods of value types; this when none applies, null on
 	// failure (the node is then gone).
 	FxExpression* ResolveValueMethod(FCompileContext& ctx);
+	// Methods of dynamic arrays, maps and map iterators, which run on their
+	// backing structs.
+	FxExpression* ResolveContainerMethod(FCompileContext& ctx);
+
+	// The method a container type declares with its own element types.
+	PFunction* ContainerMethod = nullptr;
 };
 
 class FxVMFunctionCall : public FxExpression

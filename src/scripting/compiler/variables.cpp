@@ -7,6 +7,7 @@
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/statements.h"
+#include "scripting/compiler/type_casts.h"
 #include "scripting/vm/scope_barrier.h"
 
 namespace
@@ -109,6 +110,10 @@ FxSelf::FxSelf(const FScriptPosition& pos, bool checked) : FxExpression(EFX_Self
 
 FxExpression* FxSelf::Resolve(FCompileContext& ctx)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
 	{
 		ScriptPosition.Message(SevError, "self used outside of a member function");
@@ -184,6 +189,10 @@ void FxStackVariable::ReplaceField(PField* newfield)
 
 FxExpression* FxStackVariable::Resolve(FCompileContext&)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	ValueType = membervar->Type;
 	isresolved = true;
 	return this;
@@ -231,6 +240,10 @@ FxGlobalVariable::FxGlobalVariable(PField* field, const FScriptPosition& pos)
 
 FxExpression* FxGlobalVariable::Resolve(FCompileContext&)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	ValueType = membervar->Type;
 	isresolved = true;
 	return this;
@@ -566,4 +579,98 @@ ExpEmit FxCVar::Emit(VMFunctionBuilder* build)
 	}
 	address.Free(build);
 	return dest;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace
+{
+
+bool IsContainerKind(PType* type)
+{
+	const FName kind = type != nullptr ? type->TypeTableKind : FName(NAME_None);
+	return kind == NAME_DynArray || kind == NAME_Map || kind == NAME_MapIterator;
+}
+
+}
+
+FxOutVarDereference::FxOutVarDereference(FxExpression* pointer, const FScriptPosition& pos)
+	: FxExpression(EFX_OutVarDereference, pos), Self(pointer)
+{
+}
+
+FxOutVarDereference::~FxOutVarDereference()
+{
+	delete Self;
+}
+
+bool FxOutVarDereference::IsContainerPointer(PType* type)
+{
+	return type != nullptr && type->isPointer() && !type->isClassPointer() && !type->isFunctionPointer() &&
+		IsContainerKind(static_cast<PPointer*>(type)->PointeeType);
+}
+
+FxExpression* FxOutVarDereference::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	if (!ResolveOperand(Self, ctx))
+	{
+		return Fail();
+	}
+	if (!Self->ValueType->isPointer())
+	{
+		ScriptPosition.Message(SevError, "Cannot dereference pointer");
+		return Fail();
+	}
+	Self->RequestAddress(ctx, &AddressWritable);
+	SelfType = static_cast<PPointer*>(Self->ValueType)->PointeeType;
+	ValueType = SelfType;
+	const bool plainPointer = SelfType != nullptr && SelfType->isPointer() && !SelfType->isClassPointer() &&
+		!SelfType->isFunctionPointer();
+	if (SelfType == nullptr || (SelfType->RegType == REGT_NIL && !plainPointer && !IsContainerKind(SelfType)))
+	{
+		ScriptPosition.Message(SevError, "Cannot dereference pointer");
+		return Fail();
+	}
+	return this;
+}
+
+bool FxOutVarDereference::RequestAddress(FCompileContext&, bool* writable)
+{
+	if (writable != nullptr)
+	{
+		*writable = AddressWritable;
+	}
+	return true;
+}
+
+ExpEmit FxOutVarDereference::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit pointer = Self->Emit(build);
+	LoadIfConstant(build, pointer);
+	ExpEmit value;
+	if (IsContainerKind(SelfType))
+	{
+		value = ExpEmit(build, REGT_POINTER);
+		build->Emit(OP_MOVA, value.RegNum, pointer.RegNum);
+	}
+	else if (SelfType->isPointer())
+	{
+		value = ExpEmit(build, REGT_POINTER);
+		build->Emit(OP_LP, value.RegNum, pointer.RegNum, int(build->GetConstantInt(0)));
+	}
+	else
+	{
+		value = ExpEmit(build, SelfType->RegType, SelfType->RegCount);
+		build->Emit(SelfType->LoadOp, value.RegNum, pointer.RegNum, int(build->GetConstantInt(0)));
+	}
+	if (!pointer.Konst && !pointer.Fixed)
+	{
+		pointer.Free(build);
+	}
+	return value;
 }

@@ -128,3 +128,24 @@ public:
 
 	FBaseCVar* CVar;
 };
+
+// The value behind a pointer, where the value itself is wanted: around
+// pointers to dynamic arrays, maps and map iterators, which are always
+// handled through their address.
+class FxOutVarDereference : public FxExpression
+{
+public:
+	FxOutVarDereference(FxExpression* pointer, const FScriptPosition& pos);
+	~FxOutVarDereference() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	// A container reached through a pointer, which needs this node.
+	static bool IsContainerPointer(PType* type);
+
+	FxExpression* Self;
+	PType* SelfType = nullptr;
+	bool AddressWritable = false;
+};
