@@ -230,6 +230,11 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 		start = data;
 	}
 
+	if (Array->ExprType == EFX_StaticArrayVariable)
+	{
+		return EmitConstantElement(build, start, fixed);
+	}
+
 	if (index->isConstant())
 	{
 		const int indexValue = static_cast<FxConstant*>(index)->GetValue().GetInt();
@@ -329,4 +334,43 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 		start.Free(build);
 	}
 	return result;
+}
+
+ExpEmit FxArrayElement::EmitConstantElement(VMFunctionBuilder* build, ExpEmit first, PArray* array)
+{
+	ExpEmit value(build, ValueType->RegType);
+	if (index->isConstant())
+	{
+		const int indexValue = static_cast<FxConstant*>(index)->GetValue().GetInt();
+		build->Emit(OP_LK + ValueType->RegType, value.RegNum, first.RegNum + indexValue);
+		return value;
+	}
+	ExpEmit indexv = index->Emit(build);
+	LoadIfConstant(build, indexv);
+	if (!noboundscheck)
+	{
+		if (array->Count < 65536)
+		{
+			build->Emit(OP_BOUND, indexv.RegNum, int(array->Count));
+		}
+		else
+		{
+			build->Emit(OP_BOUND_K, indexv.RegNum, int(build->GetConstantInt(int(array->Count))));
+		}
+	}
+	int base = first.RegNum;
+	if (base > 255)
+	{
+		// The register-indexed load holds the pool index in 8 bits.
+		ExpEmit shifted = indexv.Fixed ? ExpEmit(build, REGT_INT) : indexv;
+		build->Emit(OP_ADD_RK, shifted.RegNum, indexv.RegNum, int(build->GetConstantInt(base)));
+		indexv = shifted;
+		base = 0;
+	}
+	build->Emit(OP_LK_R + ValueType->RegType, value.RegNum, indexv.RegNum, base);
+	if (Releasable(indexv))
+	{
+		indexv.Free(build);
+	}
+	return value;
 }

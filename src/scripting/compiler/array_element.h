@@ -15,6 +15,8 @@ public:
 	FxExpression* Resolve(FCompileContext& ctx) override;
 	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
 	ExpEmit Emit(VMFunctionBuilder* build) override;
+	// An element of a constant local array, read from the constant pool.
+	ExpEmit EmitConstantElement(VMFunctionBuilder* build, ExpEmit first, PArray* array);
 
 	FxExpression* Array;
 	FxExpression* index;

@@ -71,7 +71,11 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 		if (FxLocalVariableDeclaration* local = ctx.FindLocalVariable(Identifier))
 		{
 			FxExpression* variable;
-			if (local->ValueType->RegType == REGT_NIL)
+			if (local->ExprType == EFX_StaticArray)
+			{
+				variable = new FxStaticArrayVariable(local, ScriptPosition);
+			}
+			else if (local->ValueType->RegType == REGT_NIL)
 			{
 				variable = new FxStackVariable(local->ValueType, local->StackOffset, ScriptPosition);
 			}

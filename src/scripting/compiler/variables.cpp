@@ -674,3 +674,33 @@ ExpEmit FxOutVarDereference::Emit(VMFunctionBuilder* build)
 	}
 	return value;
 }
+
+// ---------------------------------------------------------------------------
+
+FxStaticArrayVariable::FxStaticArrayVariable(FxLocalVariableDeclaration* var, const FScriptPosition& pos)
+	: FxExpression(EFX_StaticArrayVariable, pos), Variable(var)
+{
+	ValueType = var->ValueType;
+}
+
+FxExpression* FxStaticArrayVariable::Resolve(FCompileContext&)
+{
+	isresolved = true;
+	return this;
+}
+
+bool FxStaticArrayVariable::RequestAddress(FCompileContext&, bool* writable)
+{
+	AddressRequested = true;
+	if (writable != nullptr)
+	{
+		*writable = false;
+	}
+	return true;
+}
+
+ExpEmit FxStaticArrayVariable::Emit(VMFunctionBuilder*)
+{
+	const int kind = static_cast<FxStaticArray*>(Variable)->ElementType->RegType;
+	return ExpEmit(Variable->StackOffset, kind, true);
+}

@@ -25,6 +25,20 @@ public:
 	int RegOffset = 0;
 };
 
+// A constant local array: its elements are read from the constant pool.
+class FxStaticArrayVariable : public FxExpression
+{
+public:
+	FxStaticArrayVariable(FxLocalVariableDeclaration* var, const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxLocalVariableDeclaration* Variable;
+	bool AddressRequested = false;
+};
+
 // The object a method runs for, passed in address register 0. A checked self
 // guards code of one class that runs with another object as self.
 class FxSelf : public FxExpression
