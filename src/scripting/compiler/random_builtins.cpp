@@ -158,10 +158,11 @@ ExpEmit FxRandomPick::Emit(VMFunctionBuilder* build)
 	const int count = int(choices.Size());
 	FxConstant first(0, ScriptPosition);
 	FxConstant last(count - 1, ScriptPosition);
-	const PType* resultType = ValueType;
+	// The draw is an int whatever the choices are.
+	PType* resultType = ValueType;
 	ValueType = BuiltinInt32;
 	ExpEmit index = EmitBuiltin(build, NAME_BuiltinRandom, {&first, &last});
-	ValueType = const_cast<PType*>(resultType);
+	ValueType = resultType;
 
 	// ijmp trusts its operand to lie within the table, so every ijmp gets
 	// its bounds test, even where the draw is in range by construction.
@@ -205,9 +206,6 @@ ExpEmit FxRandomPick::Emit(VMFunctionBuilder* build)
 			if (picked.RegNum != result.RegNum)
 			{
 				build->Emit(floating ? OP_MOVF : OP_MOV, result.RegNum, picked.RegNum);
-			}
-			if (picked.RegNum != result.RegNum)
-			{
 				picked.Free(build);
 			}
 		}

@@ -10,6 +10,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
+#include "scripting/vm/scope_barrier.h"
 
 using namespace fxtest;
 
@@ -243,6 +244,8 @@ TEST_F(Calls, BadCallsReportAndYieldNothing)
 	Body(Function(base, "Private", BuiltinInt32, {}, VARF_Method | VARF_Private), {Return(Int(0))});
 	Function(other, "Foreign", BuiltinInt32, {}, VARF_Method);
 	Function(other, "Helper", BuiltinInt32, {}, VARF_Static);
+	Function(base, "Future", BuiltinInt32, {}, VARF_Method)->Version = MakeVersion(4, 15);
+	Function(base, "Unfinished", BuiltinInt32, {}, VARF_Method | VARF_Virtual | VARF_Abstract);
 
 	struct Case
 	{
@@ -250,6 +253,7 @@ TEST_F(Calls, BadCallsReportAndYieldNothing)
 		FxExpression* call;
 		const char* message;
 		VersionInfo version = MakeVersion(4, 14);
+		int flags = VARF_Method;
 	};
 	const Case cases[] = {
 		{base, CallOf("Offset", {Int(1), Int(2), Int(3)}), "Too many arguments in call to Offset"},
@@ -266,12 +270,16 @@ TEST_F(Calls, BadCallsReportAndYieldNothing)
 		{base, MethodOf(Id("obj"), "Offset", {Int(1)}), "Function Offset cannot be used with a non-self object"},
 		{base, MethodOf(Id("obj"), "Missing"), "Unknown function Missing"},
 		{base, MethodOf(Int(3), "Offset"), "Invalid expression on left hand side of Offset"},
+		{base, CallOf("Offset", {Int(1)}), "Call to non-static function Offset from a static context",
+			MakeVersion(4, 14), VARF_Static},
+		{base, CallOf("Future", {}), "Future not accessible to Fennic version 4.15.0"},
+		{derived, MethodOf(Id("FxCallBase"), "Unfinished"), "Cannot call abstract function"},
 	};
 	int index = 0;
 	for (const Case& c : cases)
 	{
 		const std::string name = "Bad" + std::to_string(index++);
-		PFunction* function = Function(c.cls, name.c_str(), BuiltinFloat64, {{NewPointer(base), "obj"}});
+		PFunction* function = Function(c.cls, name.c_str(), BuiltinFloat64, {{NewPointer(base), "obj"}}, c.flags);
 		Body(function, {Return(new FxFloatCast(c.call))}, c.version);
 	}
 	// A named argument that names a required parameter is fine from 4.13 on.
@@ -309,6 +317,52 @@ TEST_F(Calls, AClassNameCalledWithOneArgumentCasts)
 	args[1] = VMValue(derivedObject);
 	VMCall(cast, args, 2, &ret, 1);
 	EXPECT_EQ(result, derivedObject);
+}
+
+
+TEST_F(Calls, ValueTypesHaveBuiltInMethods)
+{
+	VMScriptFunction* valid = Body(Function(base, "Valid", BuiltinInt32, {{BuiltinTextureID, "p"}}),
+		{Return(CallOf("Int", {MethodOf(Id("p"), "IsValid")}))});
+	VMScriptFunction* reset = Body(Function(base, "Reset", BuiltinInt32, {{BuiltinTextureID, "p"}}),
+		{MethodOf(Id("p"), "SetInvalid"), Return(CallOf("Int", {Id("p")}))});
+	VMScriptFunction* keep = Body(Function(base, "Keep", BuiltinInt32, {{BuiltinSpriteID, "p"}}),
+		{Return(CallOf("Int", {MethodOf(Id("p"), "IsKeep")}))}, MakeVersion(4, 14, 1));
+	VMScriptFunction* className = Body(Function(base, "ClassNameOf", BuiltinName, {{NewPointer(base), "p"}}),
+		{Return(MethodOf(Id("p"), "GetClassName"))});
+	VMScriptFunction* parentOf = Body(Function(base, "ParentOf", NewClassPointer(RUNTIME_CLASS(DObject)),
+		{{NewPointer(base), "p"}}), {Return(MethodOf(MethodOf(Id("p"), "GetClass"), "GetParentClass"))});
+	VMScriptFunction* abstract = Body(Function(base, "AbstractOf", BuiltinBool, {{NewPointer(base), "p"}}),
+		{Return(MethodOf(MethodOf(Id("p"), "GetClass"), "IsAbstract"))});
+
+	// p.Call(5) through a function pointer.
+	PFunction* helper = Function(other, "Helper", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);
+	Body(helper, {Return(new FxMulDiv('*', Id("x"), Int(3)))});
+	TArray<uint32_t> pointerFlags;
+	pointerFlags.Push(0);
+	PFunctionPointer* pointerType = NewFunctionPointer(NewPrototype(Types({BuiltinInt32}), Types({BuiltinInt32})),
+		std::move(pointerFlags), FScopeBarrier::Side_Data);
+	VMScriptFunction* viaPointer = Body(Function(base, "ViaPointer", BuiltinInt32, {{pointerType, "p"}}),
+		{Return(MethodOf(Id("p"), "Call", {Int(5)}))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = base->CreateNew();
+	DObject* derivedObject = derived->CreateNew();
+	EXPECT_EQ(CallInt(valid, {VMValue(self), VMValue(4)}), 1);
+	EXPECT_EQ(CallInt(valid, {VMValue(self), VMValue(0)}), 0);
+	EXPECT_EQ(CallInt(reset, {VMValue(self), VMValue(4)}), -1);
+	EXPECT_EQ(CallInt(keep, {VMValue(self), VMValue(2)}), 1);
+	EXPECT_EQ(CallInt(keep, {VMValue(self), VMValue(1)}), 0);
+	EXPECT_EQ(CallInt(className, {VMValue(self), VMValue(derivedObject)}), int(FName("FxCallDerived").GetIndex()));
+	void* parent = nullptr;
+	VMReturn ret(&parent);
+	VMValue args[] = {VMValue(self), VMValue(derivedObject)};
+	VMCall(parentOf, args, 2, &ret, 1);
+	EXPECT_EQ(parent, base);
+	EXPECT_EQ(CallInt(abstract, {VMValue(self), VMValue(derivedObject)}), 0);
+	EXPECT_EQ(CallInt(viaPointer, {VMValue(self), VMValue(static_cast<void*>(helper))}), 15);
+	EXPECT_THROW(CallInt(viaPointer, {VMValue(self), VMValue(static_cast<void*>(nullptr))}), CVMAbortException);
 }
 
 }
