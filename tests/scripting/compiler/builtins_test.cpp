@@ -15,6 +15,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/math_builtins.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/scope_barrier.h"
 
 using namespace fxtest;
 
@@ -416,6 +417,27 @@ TEST_F(Builtins, NewCreatesObjectsAndRefusesAbstractClasses)
 	output = BuildCaptured();
 	EXPECT_EQ(Errors() - before, 1);
 	EXPECT_NE(output.find("Cannot instantiate abstract class FxAbstract"), std::string::npos) << output;
+}
+
+
+TEST_F(Builtins, NewRespectsTheSides)
+{
+	PClass* root = RUNTIME_CLASS(DObject);
+	PClass* menu = root->CreateDerivedClass("FxMenuThing", sizeof(DObject));
+	menu->ScriptType = NewClassType(menu);
+	menu->ScriptType->ObjectScope = Scope_UI;
+	PClass* plain = root->CreateDerivedClass("FxPlainThing", sizeof(DObject));
+	plain->ScriptType = NewClassType(plain);
+	auto classConstant = [](PClass* cls) { return new FxConstant(NewClassPointer(cls), cls, Pos()); };
+
+	Queue(Declare("FromPlay", {NewPointer(root)}, {}, {}, VARF_Play),
+		Block({Return(CallOf("New", {classConstant(menu)}))}));
+	VMScriptFunction* data = Queue(Declare("PlainFromPlay", {NewPointer(root)}, {}, {}, VARF_Play),
+		Block({Return(CallOf("New", {classConstant(plain)}))}));
+	const std::string output = BuildCaptured();
+	EXPECT_EQ(Errors(), 1) << output;
+	EXPECT_NE(output.find("Cannot construct ui class FxMenuThing from play context"), std::string::npos) << output;
+	EXPECT_NE(data->InstructionCount, 0);
 }
 
 }

@@ -12,6 +12,7 @@
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/identifiers.h"
 #include "scripting/vm/dynamic_array_type.h"
+#include "scripting/vm/map_types.h"
 
 using namespace fxtest;
 
@@ -194,6 +195,30 @@ TEST_F(DynamicArrays, AssignmentCopiesFromVersionFourElevenOne)
 						  "Move() functions instead"),
 		std::string::npos)
 		<< output;
+}
+
+
+TEST_F(DynamicArrays, MapMethodsUseTheTypesOwnSignatures)
+{
+	PMap* mapType = NewMap(BuiltinInt32, BuiltinInt32);
+	alignas(16) static uint8_t storage[256];
+	ASSERT_LE(mapType->Size, sizeof(storage));
+	mapType->InitializeValue(storage, nullptr);
+	Namespaces.GlobalNamespace->AddSymbol(new PField("scores", mapType, VARF_Native, size_t(storage)));
+
+	VMScriptFunction* insert = Method("InsertIt", nullptr,
+		{MethodOf(Id("scores"), "Insert", {Id("p"), new FxMulDiv('*', Id("p"), Int(10))}), Return()});
+	VMScriptFunction* get = Method("GetIt", BuiltinInt32, {Return(MethodOf(Id("scores"), "Get", {Id("p")}))});
+	VMScriptFunction* check = Method("CheckIt", BuiltinBool, {Return(MethodOf(Id("scores"), "CheckKey", {Id("p")}))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = owner->CreateNew();
+	CallInt(insert, {VMValue(self), VMValue(3)});
+	EXPECT_EQ(CallInt(get, {VMValue(self), VMValue(3)}), 30);
+	EXPECT_EQ(CallInt(check, {VMValue(self), VMValue(3)}), 1);
+	EXPECT_EQ(CallInt(check, {VMValue(self), VMValue(4)}), 0);
+	mapType->DestroyValue(storage);
 }
 
 }
