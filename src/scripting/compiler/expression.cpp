@@ -410,8 +410,7 @@ FxExpression* FxVectorValue::Resolve(FCompileContext& ctx)
 	}
 	if (fails)
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	// Nested literals are spliced in; every component is counted, so a
@@ -475,8 +474,7 @@ FxExpression* FxVectorValue::Resolve(FCompileContext& ctx)
 		{
 			delete component;
 		}
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	isConst = true;

@@ -40,8 +40,7 @@ FxExpression* FxSequence::Resolve(FCompileContext& ctx)
 	}
 	if (fail)
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	return this;
 }
@@ -146,22 +145,18 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 	if (ctx.Block == nullptr)
 	{
 		ScriptPosition.Message(SevError, "Variable declaration outside compound statement");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (Init != nullptr)
 	{
-		Init = Init->Resolve(ctx);
-		if (Init == nullptr)
+		if (!ResolveOperand(Init, ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		if (ValueType->RegType == REGT_NIL)
 		{
 			ScriptPosition.Message(SevError, "Cannot initialize non-scalar variable %s here", Name.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	if (Name != NAME_None)
@@ -172,8 +167,7 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 			{
 				ScriptPosition.Message(SevError, "Local variable %s already defined", Name.GetChars());
 				local->ScriptPosition.Message(SevError, "Original definition is here ");
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 		}
 	}
@@ -285,11 +279,9 @@ FxExpression* FxReturnStatement::Resolve(FCompileContext& ctx)
 	isresolved = true;
 	for (FxExpression*& value : Args)
 	{
-		value = value->Resolve(ctx);
-		if (value == nullptr)
+		if (!ResolveOperand(value, ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	if (Args.Size() == 0)

@@ -117,8 +117,7 @@ FxExpression* FxSelf::Resolve(FCompileContext& ctx)
 	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
 	{
 		ScriptPosition.Message(SevError, "self used outside of a member function");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	ValueType = NewPointer(ctx.Function->Variants[0].SelfClass);
 	isresolved = true;
@@ -147,8 +146,7 @@ FxExpression* FxSuper::Resolve(FCompileContext& ctx)
 	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
 	{
 		ScriptPosition.Message(SevError, "super used outside of a member function");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	ValueType = BuiltinError;
 	isresolved = true;
@@ -315,11 +313,9 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	classx = classx->Resolve(ctx);
-	if (classx == nullptr)
+	if (!ResolveOperand(classx, ctx))
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (GameHooks.MemberAccessHook != nullptr)
 	{
@@ -334,8 +330,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 	if (!barrier.CanRead)
 	{
 		ScriptPosition.Message(SevError, "%s", barrier.ReadError.GetChars());
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	BarrierSide = barrier.SideLast;
 	if (classx->ExprType == EFX_StructMember && ExprType == EFX_StructMember && BarrierSide == 0)
@@ -357,8 +352,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		if (pointed == nullptr || !pointed->isContainer())
 		{
 			ScriptPosition.Message(SevError, "Member variable requires a struct or class object");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		ValueType = membervar->Type;
 		return this;
@@ -403,8 +397,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		if (!classx->RequestAddress(ctx, &writable))
 		{
 			ScriptPosition.Message(SevError, "Unable to dereference left side of %s", membervar->Name.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		AddressWritable = writable;
 	}
@@ -522,8 +515,7 @@ FxExpression* FxCVar::Resolve(FCompileContext&)
 		break;
 	default:
 		ScriptPosition.Message(SevError, "Unknown CVar type for %s", CVar->GetName());
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	return this;
 }
