@@ -365,4 +365,30 @@ TEST_F(Calls, ValueTypesHaveBuiltInMethods)
 	EXPECT_THROW(CallInt(viaPointer, {VMValue(self), VMValue(static_cast<void*>(nullptr))}), CVMAbortException);
 }
 
+
+TEST_F(Calls, InternalConversionsEmitTheirArgumentAlone)
+{
+	PFunction* toInt = Function(other, "__zovavivo_internal_int__", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);
+	PFunction* plain = Function(other, "Plain", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);
+	TDeletingArray<FxExpression*> constantArgs = Args({Int(7)});
+	FxVMFunctionCall constantCall(nullptr, toInt, constantArgs, Pos(), false);
+	TDeletingArray<FxExpression*> loadedArgs = Args({Loaded(Int(9))});
+	FxVMFunctionCall loadedCall(nullptr, toInt, loadedArgs, Pos(), false);
+	TDeletingArray<FxExpression*> plainArgs = Args({Int(1)});
+	FxVMFunctionCall plainCall(nullptr, plain, plainArgs, Pos(), false);
+
+	VMFunctionBuilder constantBuild(0);
+	ExpEmit result;
+	ASSERT_TRUE(constantCall.CheckEmitCast(&constantBuild, true, result));
+	EXPECT_TRUE(result.Final);
+	VMFunctionBuilder loadedBuild(0);
+	ASSERT_TRUE(loadedCall.CheckEmitCast(&loadedBuild, true, result));
+	VMFunctionBuilder plainBuild(0);
+	EXPECT_FALSE(plainCall.CheckEmitCast(&plainBuild, true, result));
+
+	PPrototype* proto = NewPrototype(Types({BuiltinInt32}), Types({}));
+	EXPECT_EQ(CallInt(Finish(constantBuild, "ConstantCast", proto)), 7);
+	EXPECT_EQ(CallInt(Finish(loadedBuild, "LoadedCast", proto)), 9);
+}
+
 }
