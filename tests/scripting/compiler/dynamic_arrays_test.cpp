@@ -221,4 +221,30 @@ TEST_F(DynamicArrays, MapMethodsUseTheTypesOwnSignatures)
 	mapType->DestroyValue(storage);
 }
 
+
+TEST_F(DynamicArrays, ArraysBehindPointersCopyOrOnlySwapByVersion)
+{
+	// p points at the source; the destination is the global copies.
+	VMScriptFunction* copy = Method("CopyThrough", nullptr,
+		{new FxAssign(Id("copies"), Id("p")), Return()}, NewPointer(arrayType), MakeVersion(4, 11, 1));
+	std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+	values.Push(5);
+	values.Push(6);
+	CallInt(copy, {VMValue(owner->CreateNew()), VMValue(static_cast<void*>(&values))});
+	ASSERT_EQ(copies.Size(), 2u);
+	EXPECT_EQ(copies[1], 6);
+
+	// Below 4.11.1 two pointers to arrays only trade places, with a warning.
+	Method("SwapOnly", nullptr,
+		{Local(NewPointer(arrayType), "q", nullptr), new FxAssign(Id("q"), Id("p")), Return()},
+		NewPointer(arrayType), MakeVersion(4, 10));
+	const int errors = Errors();
+	const int warnings = Warnings();
+	output = BuildCaptured();
+	EXPECT_EQ(Errors(), errors) << output;
+	EXPECT_EQ(Warnings() - warnings, 1) << output;
+	EXPECT_NE(output.find("it only swaps the pointers below Fennic version 4.11.1!!"), std::string::npos) << output;
+}
+
 }
