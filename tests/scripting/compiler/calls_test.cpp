@@ -7,6 +7,7 @@
 #include "objects/class_registry.h"
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/comparisons.h"
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
@@ -389,6 +390,38 @@ TEST_F(Calls, InternalConversionsEmitTheirArgumentAlone)
 	PPrototype* proto = NewPrototype(Types({BuiltinInt32}), Types({}));
 	EXPECT_EQ(CallInt(Finish(constantBuild, "ConstantCast", proto)), 7);
 	EXPECT_EQ(CallInt(Finish(loadedBuild, "LoadedCast", proto)), 9);
+}
+
+
+TEST_F(Calls, ActionFunctionsGetTheirImplicitArguments)
+{
+	// self, invoker and the state information come first.
+	auto action = [&](const char* name) {
+		auto* function = new PFunction(base->ScriptType, name);
+		TArray<uint32_t> argFlags;
+		TArray<FName> names;
+		for (const char* implicit : {"self", "invoker", "stateinfo"})
+		{
+			argFlags.Push(0);
+			names.Push(implicit);
+		}
+		function->AddVariant(NewPrototype(Types({BuiltinInt32}), Types({NewPointer(base), NewPointer(base), BuiltinVoidPointer})),
+			argFlags, names, nullptr, VARF_Method | VARF_Action, 0);
+		base->ScriptType->MemberSymbols.AddSymbol(function);
+		return function;
+	};
+	// 1 when invoked for an object other than self.
+	Body(action("Act"), {Return(CallOf("Int", {new FxCompareEq(TK_Neq, Id("invoker"), new FxSelf(Pos()))}))});
+	VMScriptFunction* fromMethod = Body(Function(base, "FromMethod", BuiltinInt32, {}), {Return(CallOf("Act", {}))});
+	VMScriptFunction* fromAction = Body(action("FromAction"), {Return(CallOf("Act", {}))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = base->CreateNew();
+	DObject* invoker = base->CreateNew();
+	EXPECT_EQ(CallInt(fromMethod, {VMValue(self)}), 0) << "a method passes self as invoker";
+	EXPECT_EQ(CallInt(fromAction, {VMValue(self), VMValue(invoker), VMValue(static_cast<void*>(nullptr))}), 1)
+		<< "an action passes its own invoker on";
 }
 
 }
