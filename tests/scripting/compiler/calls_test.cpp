@@ -7,6 +7,7 @@
 #include "objects/class_registry.h"
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/assignment.h"
 #include "scripting/compiler/comparisons.h"
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/type_casts.h"
@@ -422,6 +423,41 @@ TEST_F(Calls, ActionFunctionsGetTheirImplicitArguments)
 	EXPECT_EQ(CallInt(fromMethod, {VMValue(self)}), 0) << "a method passes self as invoker";
 	EXPECT_EQ(CallInt(fromAction, {VMValue(self), VMValue(invoker), VMValue(static_cast<void*>(nullptr))}), 1)
 		<< "an action passes its own invoker on";
+}
+
+
+TEST_F(Calls, StructMethodsRunOnTheStructsAddress)
+{
+	PStruct* point = NewStruct("FxPoint", nullptr);
+	point->AddField("x", BuiltinInt32);
+	Namespaces.GlobalNamespace->AddSymbol(new PSymbolType("FxPoint", point));
+	auto method = [&](const char* name, int flags) {
+		auto* function = new PFunction(point, name);
+		TArray<uint32_t> argFlags;
+		TArray<FName> names;
+		argFlags.Push(0);
+		names.Push("self");
+		// Declared for every use, as struct methods are.
+		function->AddVariant(NewPrototype(Types({BuiltinInt32}), Types({NewPointer(point)})), argFlags, names, nullptr,
+			flags, 0xF);
+		point->MemberSymbols.AddSymbol(function);
+		return function;
+	};
+	Body(method("Twice", VARF_Method | VARF_ReadOnly), {Return(new FxMulDiv('*', Id("x"), Int(2)))});
+	Body(method("Bump", VARF_Method), {new FxAssign(Id("x"), Int(5)), Return(Id("x"))});
+	static int storage[1] = {21};
+	Namespaces.GlobalNamespace->AddSymbol(new PField("gpoint", point, VARF_Native, size_t(&storage)));
+	VMScriptFunction* twice =
+		Body(Function(base, "TwiceOfGlobal", BuiltinInt32, {}), {Return(MethodOf(Id("gpoint"), "Twice"))});
+	VMScriptFunction* bumped = Body(Function(base, "BumpGlobal", BuiltinInt32, {}),
+		{MethodOf(Id("gpoint"), "Bump"), Return(Member(Id("gpoint"), "x"))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = base->CreateNew();
+	EXPECT_EQ(CallInt(twice, {VMValue(self)}), 42);
+	EXPECT_EQ(CallInt(bumped, {VMValue(self)}), 5) << "the method wrote the caller's struct";
+	EXPECT_EQ(storage[0], 5);
 }
 
 }
