@@ -3,7 +3,9 @@
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/type_casts.h"
+#include "scripting/compiler/statements.h"
 #include "scripting/compiler/variables.h"
+#include "scripting/vm/dynamic_array_type.h"
 
 namespace
 {
@@ -13,6 +15,14 @@ bool IsFieldNode(const FxExpression* node)
 	const EFxType kind = node->ExprType;
 	return kind == EFX_ClassMember || kind == EFX_StructMember || kind == EFX_GlobalVariable ||
 		kind == EFX_StackVariable;
+}
+
+// Arrays whose address, and so whose count, is known only at run time.
+bool CountIsBehindPointer(const FxExpression* node)
+{
+	return node->ExprType == EFX_ArrayElement || node->ExprType == EFX_OutVarDereference ||
+		(node->ExprType == EFX_LocalVariable && static_cast<const FxLocalVariable*>(node)->Variable != nullptr &&
+			(static_cast<const FxLocalVariable*>(node)->Variable->VarFlags & VARF_Out));
 }
 
 bool Releasable(const ExpEmit& emit)
@@ -40,57 +50,80 @@ FxExpression* FxArrayElement::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Array = Array->Resolve(ctx);
-	if (Array == nullptr)
+	if (!ResolveOperand(Array, ctx) || !ResolveOperand(index, ctx))
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
-	index = index->Resolve(ctx);
-	if (index == nullptr)
+	if (Array->ValueType->isPointer() &&
+		static_cast<PPointer*>(Array->ValueType)->PointeeType->TypeTableKind == NAME_DynArray)
 	{
-		delete this;
-		return nullptr;
+		Array = new FxOutVarDereference(Array, Array->ScriptPosition);
+		if (!ResolveOperand(Array, ctx))
+		{
+			return Fail();
+		}
 	}
 	if (index->IsFloat())
 	{
-		index = (new FxIntCast(index, ctx.FromDecorate))->Resolve(ctx);
-		if (index == nullptr)
+		index = new FxIntCast(index, ctx.FromDecorate);
+		if (!ResolveOperand(index, ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	if (!index->ValueType->isIntCompatible())
 	{
 		ScriptPosition.Message(SevError, "Array index must be integer");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	PType* arraytype = Array->ValueType;
-	if (arraytype->isPointer())
+	PType* elementtype = nullptr;
+	if (arraytype->TypeTableKind == NAME_DynArray)
 	{
-		arraytype = static_cast<PPointer*>(arraytype)->PointeeType;
+		// A dynamic array's storage is a native array: data pointer, then
+		// the count.
+		elementtype = static_cast<PDynArray*>(arraytype)->Element;
+		arraytype = NewStaticArray(elementtype);
+		Array->ValueType = NewPointer(arraytype);
 		arrayispointer = true;
 	}
-	if (arraytype == nullptr || arraytype->TypeTableKind != NAME_Array)
+	else
 	{
-		ScriptPosition.Message(SevError, "'[]' can only be used with arrays.");
-		delete this;
-		return nullptr;
+		if (arraytype->isPointer())
+		{
+			arraytype = static_cast<PPointer*>(arraytype)->PointeeType;
+			arrayispointer = true;
+		}
+		if (arraytype == nullptr ||
+			(arraytype->TypeTableKind != NAME_Array && arraytype->TypeTableKind != NAME_StaticArray))
+		{
+			ScriptPosition.Message(SevError, "'[]' can only be used with arrays.");
+			return Fail();
+		}
+		elementtype = static_cast<PArray*>(arraytype)->Element;
 	}
 	auto* fixed = static_cast<PArray*>(arraytype);
-	PType* elementtype = fixed->Element;
 
-	if (index->isConstant() && !arrayispointer)
+	if (arraytype->TypeTableKind == NAME_StaticArray)
+	{
+		if (IsFieldNode(Array))
+		{
+			SizeAddr = intptr_t(static_cast<FxMemberBase*>(Array)->membervar->Offset + 8);
+		}
+		else if (!CountIsBehindPointer(Array))
+		{
+			ScriptPosition.Message(SevError, "Invalid resizable array");
+			return Fail();
+		}
+	}
+	else if (index->isConstant() && !arrayispointer)
 	{
 		const unsigned indexval = unsigned(static_cast<FxConstant*>(index)->GetValue().GetInt());
 		if (indexval >= fixed->Count)
 		{
 			ScriptPosition.Message(SevError, "Array index out of bounds");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		if (IsFieldNode(Array))
 		{
@@ -118,8 +151,7 @@ FxExpression* FxArrayElement::Resolve(FCompileContext& ctx)
 	if (!Array->RequestAddress(ctx, &AddressWritable))
 	{
 		ScriptPosition.Message(SevError, "Unable to dereference array.");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	return this;
 }
@@ -148,11 +180,73 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 	}
 	auto* fixed = static_cast<PArray*>(arraytype);
 	const unsigned elementSize = fixed->Stride;
+	const bool resizable = arraytype->TypeTableKind == NAME_StaticArray;
 	ExpEmit start = Array->Emit(build);
+	ExpEmit count;
+
+	if (resizable)
+	{
+		ExpEmit data(build, REGT_POINTER);
+		if (SizeAddr < 0)
+		{
+			count = ExpEmit(build, REGT_INT);
+			build->Emit(OP_LW, count.RegNum, start.RegNum, int(build->GetConstantInt(8)));
+		}
+		else
+		{
+			// The count is a field of its own beside the data pointer.
+			auto* holder = static_cast<FxMemberBase*>(Array);
+			PField* arrayField = holder->membervar;
+			const bool requested = holder->AddressRequested;
+			auto* countField = new PField(NAME_None, BuiltinUInt32, arrayField->Flags & VARF_Meta, size_t(SizeAddr));
+			if (Array->ExprType == EFX_StackVariable)
+			{
+				static_cast<FxStackVariable*>(holder)->ReplaceField(countField);
+			}
+			else
+			{
+				holder->membervar = countField;
+			}
+			holder->AddressRequested = false;
+			PType* arrayValueType = Array->ValueType;
+			Array->ValueType = BuiltinUInt32;
+			count = Array->Emit(build);
+			Array->ValueType = arrayValueType;
+			holder->AddressRequested = requested;
+			if (Array->ExprType == EFX_StackVariable)
+			{
+				static_cast<FxStackVariable*>(holder)->ReplaceField(arrayField);
+			}
+			else
+			{
+				holder->membervar = arrayField;
+			}
+		}
+		build->Emit(OP_LP, data.RegNum, start.RegNum, int(build->GetConstantInt(0)));
+		if (Releasable(start))
+		{
+			start.Free(build);
+		}
+		start = data;
+	}
+
+	if (Array->ExprType == EFX_StaticArrayVariable)
+	{
+		return EmitConstantElement(build, start, fixed);
+	}
 
 	if (index->isConstant())
 	{
-		const int offset = static_cast<FxConstant*>(index)->GetValue().GetInt() * int(elementSize);
+		const int indexValue = static_cast<FxConstant*>(index)->GetValue().GetInt();
+		if (resizable)
+		{
+			ExpEmit indexReg(build, REGT_INT);
+			build->EmitLoadInt(indexReg.RegNum, indexValue);
+			build->Emit(OP_BOUND_R, indexReg.RegNum, count.RegNum);
+			indexReg.Free(build);
+			count.Free(build);
+		}
+		const int offset = indexValue * int(elementSize);
 		if (AddressRequested)
 		{
 			if (offset == 0)
@@ -173,7 +267,16 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 	}
 
 	ExpEmit indexv = index->Emit(build);
-	if (!noboundscheck)
+	LoadIfConstant(build, indexv);
+	if (resizable)
+	{
+		if (!noboundscheck)
+		{
+			build->Emit(OP_BOUND_R, indexv.RegNum, count.RegNum);
+		}
+		count.Free(build);
+	}
+	else if (!noboundscheck)
 	{
 		if (fixed->Count < 65536)
 		{
@@ -231,4 +334,43 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 		start.Free(build);
 	}
 	return result;
+}
+
+ExpEmit FxArrayElement::EmitConstantElement(VMFunctionBuilder* build, ExpEmit first, PArray* array)
+{
+	ExpEmit value(build, ValueType->RegType);
+	if (index->isConstant())
+	{
+		const int indexValue = static_cast<FxConstant*>(index)->GetValue().GetInt();
+		build->Emit(OP_LK + ValueType->RegType, value.RegNum, first.RegNum + indexValue);
+		return value;
+	}
+	ExpEmit indexv = index->Emit(build);
+	LoadIfConstant(build, indexv);
+	if (!noboundscheck)
+	{
+		if (array->Count < 65536)
+		{
+			build->Emit(OP_BOUND, indexv.RegNum, int(array->Count));
+		}
+		else
+		{
+			build->Emit(OP_BOUND_K, indexv.RegNum, int(build->GetConstantInt(int(array->Count))));
+		}
+	}
+	int base = first.RegNum;
+	if (base > 255)
+	{
+		// The register-indexed load holds the pool index in 8 bits.
+		ExpEmit shifted = indexv.Fixed ? ExpEmit(build, REGT_INT) : indexv;
+		build->Emit(OP_ADD_RK, shifted.RegNum, indexv.RegNum, int(build->GetConstantInt(base)));
+		indexv = shifted;
+		base = 0;
+	}
+	build->Emit(OP_LK_R + ValueType->RegType, value.RegNum, indexv.RegNum, base);
+	if (Releasable(indexv))
+	{
+		indexv.Free(build);
+	}
+	return value;
 }

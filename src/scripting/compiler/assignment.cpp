@@ -4,6 +4,7 @@
 #include "objects/object.h"
 #include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
+#include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/general_casts.h"
 #include "scripting/compiler/type_casts.h"
@@ -11,11 +12,6 @@
 namespace
 {
 
-FxExpression* Fail(FxExpression* node)
-{
-	delete node;
-	return nullptr;
-}
 
 bool IsPlainPointer(PType* type)
 {
@@ -74,20 +70,20 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 	Base = Base->Resolve(ctx);
 	if (Base == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	ValueType = Base->ValueType;
 	Right = Right->Resolve(ctx);
 	if (Right == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PType* dest = Base->ValueType;
 
 	if (IsModifyAssign && dest == BuiltinBool && Right->ValueType != BuiltinBool)
 	{
 		ScriptPosition.Message(SevError, "Invalid modify/assign operation with a boolean operand");
-		return Fail(this);
+		return Fail();
 	}
 
 	if (Base->IsNumeric() && Right->IsNumeric())
@@ -111,7 +107,7 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 			Right = conversion->Resolve(ctx);
 			if (Right == nullptr)
 			{
-				return Fail(this);
+				return Fail();
 			}
 		}
 	}
@@ -126,13 +122,13 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 		Right = (new FxTypeCast(Right, dest, false, false))->Resolve(ctx);
 		if (Right == nullptr)
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	else if (dest->isArray())
 	{
 		ScriptPosition.Message(SevError, "Cannot assign arrays");
-		return Fail(this);
+		return Fail();
 	}
 	else if (!IsAnyVectorType(dest) && !IsQuaternionType(dest))
 	{
@@ -151,12 +147,23 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 			const char* error = isMap
 				? "Map assignments not allowed in Fennic versions below 4.11.1, use the Copy() or Move() functions instead"
 				: "Dynamic Array assignments not allowed in Fennic versions below 4.11.1, use the Copy() or Move() functions instead";
-			if (ctx.Version < MakeVersion(4, 11, 1))
+			if (ctx.Version >= MakeVersion(4, 11, 1))
+			{
+				// Containers are copied element by element, as their Copy
+				// method does.
+				TDeletingArray<FxExpression*> args;
+				args.Push(Right);
+				FxExpression* destination = Base;
+				Base = nullptr;
+				Right = nullptr;
+				return ReplaceWith(new FxMemberFunctionCall(destination, NAME_Copy, std::move(args), ScriptPosition), ctx);
+			}
+			else
 			{
 				if (!(outReference && pointerValue))
 				{
 					ScriptPosition.Message(SevError, "%s", error);
-					return Fail(this);
+					return Fail();
 				}
 				const char* what = isMap ? "map" : "array";
 				const char* whats = isMap ? "maps'" : "arrays'";
@@ -169,14 +176,14 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 		else if (kind == NAME_MapIterator)
 		{
 			ScriptPosition.Message(SevError, "Cannot assign map iterators");
-			return Fail(this);
+			return Fail();
 		}
 		else if (kind == NAME_Struct && !IsNativeStruct(container))
 		{
 			if (!(outReference && pointerValue))
 			{
 				ScriptPosition.Message(SevError, "Struct assignment not implemented yet");
-				return Fail(this);
+				return Fail();
 			}
 			ScriptPosition.Message(SevWarning,
 				"Struct assignment not implemented yet\n\034G  Assigning an out struct pointer to another out struct "
@@ -187,7 +194,7 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 	if (!Base->RequestAddress(ctx, &AddressWritable) || !AddressWritable)
 	{
 		ScriptPosition.Message(SevError, "Expression must be a modifiable value");
-		return Fail(this);
+		return Fail();
 	}
 	IsBitWrite = Base->GetBitValue();
 	if (IsBitWrite >= 65536)

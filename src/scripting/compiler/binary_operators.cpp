@@ -207,8 +207,7 @@ FxExpression* FxAddSub::Resolve(FCompileContext& ctx)
 	{
 		if (right == nullptr)
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	else
@@ -245,8 +244,7 @@ FxExpression* FxAddSub::Resolve(FCompileContext& ctx)
 		if (!compatible)
 		{
 			ScriptPosition.Message(SevError, "Incompatible operands for %s", Operator == '+' ? "addition" : "subtraction");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 
@@ -350,8 +348,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	if (left->ValueType == nullptr || right->ValueType == nullptr)
 	{
 		ScriptPosition.Message(SevError, "ValueType not set");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	PType* lt = left->ValueType;
 	PType* rt = right->ValueType;
@@ -385,8 +382,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	{
 		if (right->ValueType->isIntCompatible() && !Convert(right, new FxFloatCast(right), ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		ValueType = lt;
 	}
@@ -394,8 +390,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	{
 		if (left->ValueType->isIntCompatible() && !Convert(left, new FxFloatCast(left), ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		ValueType = rt;
 	}
@@ -407,8 +402,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	{
 		ScriptPosition.Message(SevError, "Incompatible operands for %s",
 			Operator == '*' ? "multiplication" : Operator == '%' ? "modulus" : "division");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	if (left->isConstant() && right->isConstant())
@@ -423,8 +417,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 			if (Operator != '*' && b == 0)
 			{
 				ScriptPosition.Message(SevError, "Division by 0");
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 			// The remainder folds as the VM computes it, with the sign of the
 			// divisor, so that constant and variable operands agree.
@@ -438,8 +431,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 			if (Operator != '*' && b == 0)
 			{
 				ScriptPosition.Message(SevError, "Division by 0");
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 			int value;
 			if (Operator == '*')
@@ -551,15 +543,13 @@ FxExpression* FxPow::Resolve(FCompileContext& ctx)
 	if (!left->IsNumeric() || !right->IsNumeric())
 	{
 		ScriptPosition.Message(SevError, "Numeric type expected for '**'");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	for (FxExpression** operand : {&left, &right})
 	{
 		if (!(*operand)->IsFloat() && !Convert(*operand, new FxFloatCast(*operand), ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	ValueType = BuiltinFloat64;
@@ -617,8 +607,7 @@ FxExpression* FxBitOp::Resolve(FCompileContext& ctx)
 	else
 	{
 		ScriptPosition.Message(SevError, "Incompatible operands for bit operation");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (left->isConstant() && right->isConstant())
 	{
@@ -672,8 +661,7 @@ FxExpression* FxShift::Resolve(FCompileContext& ctx)
 	if (!left->IsNumeric() || !right->IsNumeric())
 	{
 		ScriptPosition.Message(SevError, "Incompatible operands for shift operation");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (!Promote(ctx, true, true))
 	{
@@ -755,8 +743,7 @@ FxExpression* FxConcat::Resolve(FCompileContext& ctx)
 	if (left->ValueType->RegType == REGT_NIL || right->ValueType->RegType == REGT_NIL)
 	{
 		ScriptPosition.Message(SevError, "Invalid operand for string concatenation");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	auto isText = [](FxExpression* x) {
 		return x->isConstant() && (x->ValueType == BuiltinString || x->ValueType == BuiltinName);

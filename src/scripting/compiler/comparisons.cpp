@@ -115,8 +115,7 @@ FxExpression* FxCompareRel::Resolve(FCompileContext& ctx)
 			if ((*operand)->ValueType == BuiltinTranslationID && other->IsNumeric() &&
 				!Convert(*operand, new FxTypeCast(*operand, BuiltinInt32, true, false), ctx))
 			{
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 		}
 	}
@@ -127,8 +126,7 @@ FxExpression* FxCompareRel::Resolve(FCompileContext& ctx)
 		{
 			if ((*operand)->ValueType != BuiltinString && !Convert(*operand, new FxStringCast(*operand), ctx))
 			{
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 		}
 		CompareType = BuiltinString;
@@ -138,8 +136,7 @@ FxExpression* FxCompareRel::Resolve(FCompileContext& ctx)
 		if (!left->IsNumeric() || !right->IsNumeric())
 		{
 			ScriptPosition.Message(SevError, "Incompatible operands for relative comparison");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		if (left->ValueType->isIntCompatible() && right->ValueType->isIntCompatible() &&
 			ctx.Version >= MakeVersion(4, 9))
@@ -369,8 +366,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 	const char* opName = Operator == TK_Eq ? "==" : Operator == TK_Neq ? "!=" : "~==";
 	auto incompatible = [&]() -> FxExpression* {
 		ScriptPosition.Message(SevError, "Incompatible operands for %s comparison", opName);
-		delete this;
-		return nullptr;
+		return Fail();
 	};
 
 	PType* lt = left->ValueType;
@@ -395,16 +391,14 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 			{
 				if (!Convert(right, new FxIntCast(right, true, true), ctx))
 				{
-					delete this;
-					return nullptr;
+					return Fail();
 				}
 			}
 			else if (left->ValueType == BuiltinTranslationID && right->IsNumeric())
 			{
 				if (!Convert(left, new FxTypeCast(left, BuiltinInt32, true, false), ctx))
 				{
-					delete this;
-					return nullptr;
+					return Fail();
 				}
 			}
 		}
@@ -416,8 +410,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 		{
 			if (!Convert(left, new FxTypeCast(left, rt, false, true), ctx))
 			{
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 			ValueType = rt;
 		}
@@ -425,8 +418,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 		{
 			if (!Convert(right, new FxTypeCast(right, lt, false, true), ctx))
 			{
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 			ValueType = lt;
 		}
@@ -443,8 +435,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 			FxExpression*& nullSide = lt == BuiltinNullPointer ? left : right;
 			if (!Convert(nullSide, new FxTypeCast(nullSide, BuiltinStateLabel, false, false), ctx))
 			{
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 			ValueType = BuiltinStateLabel;
 		}
@@ -622,8 +613,7 @@ FxExpression* FxLtGtEq::Resolve(FCompileContext& ctx)
 	if (!left->IsNumeric() || !right->IsNumeric())
 	{
 		ScriptPosition.Message(SevError, "<>= expects two numeric operands");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (!Promote(ctx))
 	{

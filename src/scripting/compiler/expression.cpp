@@ -150,6 +150,36 @@ void FxExpression::EmitStatement(VMFunctionBuilder* build)
 	build->EndStatement();
 }
 
+bool FxExpression::ResolveOperand(FxExpression*& operand, FCompileContext& ctx)
+{
+	if (operand != nullptr)
+	{
+		operand = operand->Resolve(ctx);
+	}
+	return operand != nullptr;
+}
+
+FxExpression* FxExpression::Fail()
+{
+	delete this;
+	return nullptr;
+}
+
+FxExpression* FxExpression::ReplaceWith(FxExpression* replacement, FCompileContext& ctx)
+{
+	delete this;
+	return replacement != nullptr ? replacement->Resolve(ctx) : nullptr;
+}
+
+ExpEmit FxExpression::ResultRegisterFor(VMFunctionBuilder* build, const ExpEmit& operand)
+{
+	if (!operand.Fixed && !operand.Konst)
+	{
+		return operand;
+	}
+	return ExpEmit(build, operand.RegType, operand.RegCount);
+}
+
 //==========================================================================
 // FxNop
 //==========================================================================
@@ -380,8 +410,7 @@ FxExpression* FxVectorValue::Resolve(FCompileContext& ctx)
 	}
 	if (fails)
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	// Nested literals are spliced in; every component is counted, so a
@@ -445,8 +474,7 @@ FxExpression* FxVectorValue::Resolve(FCompileContext& ctx)
 		{
 			delete component;
 		}
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	isConst = true;

@@ -198,6 +198,19 @@ public:
 
 	void EmitStatement(VMFunctionBuilder* build);
 
+	// Resolves an operand the node owns, in place; false when it failed (it
+	// is then gone and null), so that the node fails in turn.
+	static bool ResolveOperand(FxExpression*& operand, FCompileContext& ctx);
+	// The end of a failed resolve: the node deletes itself with what it owns.
+	FxExpression* Fail();
+	// The node hands its place to a replacement that no longer depends on
+	// it: the node is deleted and the replacement resolved in its stead.
+	FxExpression* ReplaceWith(FxExpression* replacement, FCompileContext& ctx);
+	// Registers for a result computed over an operand: the operand's own
+	// when they are temporary, fresh ones of its kind when the operand is a
+	// constant or a variable that must keep its value.
+	static ExpEmit ResultRegisterFor(VMFunctionBuilder* build, const ExpEmit& operand);
+
 	bool IsNumeric() const { return ValueType != nullptr && ValueType->RegCount == 1 && ValueType->IsArithmetic(); }
 	bool IsFloat() const { return ValueType != nullptr && ValueType->isFloat(); }
 	bool IsVector() const;

@@ -32,11 +32,6 @@ FxExpression* Delegate(Cast* cast, FxExpression* replacement, FCompileContext& c
 	return replacement->Resolve(ctx);
 }
 
-FxExpression* Fail(FxExpression* cast)
-{
-	delete cast;
-	return nullptr;
-}
 
 bool IsClassType(PType* type)
 {
@@ -179,7 +174,7 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (GameHooks.TypeCastHook != nullptr)
 	{
@@ -197,7 +192,7 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 			basex = convertRawFunctionToFunctionPointer(basex, ScriptPosition);
 			if (basex == nullptr)
 			{
-				return Fail(this);
+				return Fail();
 			}
 		}
 		else if (ValueType == BuiltinVMFunctionPointer)
@@ -214,12 +209,12 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 	if (ValueType == BuiltinError || from == nullptr || from == BuiltinError)
 	{
 		ScriptPosition.Message(SevError, "Trying to cast to invalid type.");
-		return Fail(this);
+		return Fail();
 	}
 	if (ValueType == BuiltinVoid || from == BuiltinVoid)
 	{
 		ScriptPosition.Message(SevError, "Cannot convert %s to %s", from->DescriptiveName(), ValueType->DescriptiveName());
-		return Fail(this);
+		return Fail();
 	}
 	if (from == ValueType || (from == BuiltinNullPointer && ValueType->isPointer()))
 	{
@@ -309,7 +304,7 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 		return operand;
 	}
 	ScriptPosition.Message(SevError, "Cannot convert %s to %s", from->DescriptiveName(), ValueType->DescriptiveName());
-	return Fail(this);
+	return Fail();
 }
 
 //==========================================================================
@@ -348,7 +343,7 @@ FxExpression* FxClassTypeCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PType* from = basex->ValueType;
 	if (from == BuiltinNullPointer)
@@ -364,12 +359,12 @@ FxExpression* FxClassTypeCast::Resolve(FCompileContext& ctx)
 		}
 		ScriptPosition.Message(SevError, "Cannot convert from %s to %s: Incompatible class types",
 			restriction != nullptr ? restriction->TypeName() : "None", desttype->TypeName());
-		return Fail(this);
+		return Fail();
 	}
 	if (from != BuiltinName && from != BuiltinString)
 	{
 		ScriptPosition.Message(SevError, "Cannot convert %s to class type", from->DescriptiveName());
-		return Fail(this);
+		return Fail();
 	}
 	if (!basex->isConstant())
 	{
@@ -407,7 +402,7 @@ FxExpression* FxClassTypeCast::Resolve(FCompileContext& ctx)
 				desttype->TypeName());
 			if (!ctx.FromDecorate)
 			{
-				return Fail(this);
+				return Fail();
 			}
 			cls = nullptr;
 		}
@@ -447,7 +442,7 @@ FxExpression* FxClassPtrCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PType* from = basex->ValueType;
 	if (from == BuiltinNullPointer)
@@ -472,7 +467,7 @@ FxExpression* FxClassPtrCast::Resolve(FCompileContext& ctx)
 	}
 	ScriptPosition.Message(SevError, "Cannot cast %s to %s. The types are incompatible.", from->DescriptiveName(),
 		ValueType->DescriptiveName());
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxClassPtrCast::Emit(VMFunctionBuilder* build)
@@ -505,14 +500,14 @@ FxExpression* FxFunctionPtrCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->isConstant() && basex->ValueType == BuiltinRawFunction)
 	{
 		basex = FxTypeCast::convertRawFunctionToFunctionPointer(basex, ScriptPosition);
 		if (basex == nullptr)
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	PType* from = basex->ValueType;
@@ -538,7 +533,7 @@ FxExpression* FxFunctionPtrCast::Resolve(FCompileContext& ctx)
 	}
 	ScriptPosition.Message(SevError, "Cannot cast %s to %s. The types are incompatible.", from->DescriptiveName(),
 		ValueType->DescriptiveName());
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxFunctionPtrCast::Emit(VMFunctionBuilder* build)

@@ -71,7 +71,11 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 		if (FxLocalVariableDeclaration* local = ctx.FindLocalVariable(Identifier))
 		{
 			FxExpression* variable;
-			if (local->ValueType->RegType == REGT_NIL)
+			if (local->ExprType == EFX_StaticArray)
+			{
+				variable = new FxStaticArrayVariable(local, ScriptPosition);
+			}
+			else if (local->ValueType->RegType == REGT_NIL)
 			{
 				variable = new FxStackVariable(local->ValueType, local->StackOffset, ScriptPosition);
 			}
@@ -138,16 +142,14 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 				{
 					ScriptPosition.Message(SevError, "Unable to access class member %s from constant declaration",
 						Identifier.GetChars());
-					delete this;
-					return nullptr;
+					return Fail();
 				}
 				if (HasSelfClass(ctx))
 				{
 					if (!symbol->IsKindOf(RUNTIME_CLASS(PField)) || ctx.Function->Variants[0].SelfClass == ctx.Class)
 					{
 						ScriptPosition.Message(SevError, "Invalid member identifier '%s'.\n", Identifier.GetChars());
-						delete this;
-						return nullptr;
+						return Fail();
 					}
 					FxExpression* self = (new FxSelf(ScriptPosition, true))->Resolve(ctx);
 					FxExpression* result =
@@ -183,16 +185,14 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 		if (!symbol->IsKindOf(RUNTIME_CLASS(PField)))
 		{
 			ScriptPosition.Message(SevError, "Invalid global identifier '%s'\n", Identifier.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		auto* field = static_cast<PField*>(symbol);
 		if (field->GetVersion() > ctx.Version)
 		{
 			ScriptPosition.Message(SevError, "%s not accessible to %s", field->Name.GetChars(),
 				ctx.VersionString.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		ScriptPosition.Message(SevDebugLog, "Resolving name '%s' as global variable\n", Identifier.GetChars());
 		CheckDeprecation(field, ctx, ScriptPosition, true);
@@ -215,8 +215,7 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 		if (cvar->GetFlags() & CVarFlags::UserInfo)
 		{
 			ScriptPosition.Message(SevError, "Cannot access userinfo CVARs directly. Use GetCVar() instead.");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		FxExpression* variable = new FxCVar(cvar, ScriptPosition);
 		delete this;
@@ -224,8 +223,7 @@ FxExpression* FxIdentifier::Resolve(FCompileContext& ctx)
 	}
 
 	ScriptPosition.Message(SevError, "Unknown identifier '%s'", Identifier.GetChars());
-	delete this;
-	return nullptr;
+	return Fail();
 }
 
 FxExpression* FxIdentifier::ResolveMember(FCompileContext& ctx, PContainerType* classctx, FxExpression*& object,
@@ -427,11 +425,9 @@ FxExpression* FxMemberIdentifier::Resolve(FCompileContext& ctx)
 		}
 	}
 
-	Object = Object->Resolve(ctx);
-	if (Object == nullptr)
+	if (!ResolveOperand(Object, ctx))
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 
 	if (typePrefix != nullptr && Object->ValueType == BuiltinError)
@@ -442,8 +438,7 @@ FxExpression* FxMemberIdentifier::Resolve(FCompileContext& ctx)
 		if (symbol == nullptr)
 		{
 			ScriptPosition.Message(SevError, "%s is not a member of %s", Identifier.GetChars(), typeName);
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		if (symbol->IsKindOf(RUNTIME_CLASS(PSymbolConst)))
 		{
@@ -470,8 +465,7 @@ FxExpression* FxMemberIdentifier::Resolve(FCompileContext& ctx)
 			}
 			ScriptPosition.Message(SevError, "Unable to access '%s.%s' in a static context\n", typeName,
 				Identifier.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 
@@ -496,8 +490,7 @@ FxExpression* FxMemberIdentifier::Resolve(FCompileContext& ctx)
 	if (objtype == nullptr)
 	{
 		ScriptPosition.Message(SevError, "Left side of %s is not a struct or class", Identifier.GetChars());
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	FxExpression* result = ResolveMember(ctx, ctx.Class, Object, objtype);
 	delete this;

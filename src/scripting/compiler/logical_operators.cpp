@@ -10,11 +10,6 @@
 namespace
 {
 
-FxExpression* Fail(FxExpression* node)
-{
-	delete node;
-	return nullptr;
-}
 
 bool Convert(FxExpression*& operand, FxExpression* conversion, FCompileContext& ctx)
 {
@@ -75,13 +70,13 @@ FxExpression* FxBinaryLogical::Resolve(FCompileContext& ctx)
 	right = right->Resolve(ctx);
 	if (left == nullptr || right == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	for (FxExpression** operand : {&left, &right})
 	{
 		if ((*operand)->ValueType != BuiltinBool && !Convert(*operand, new FxBoolCast(*operand, true), ctx))
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	const int l = KnownTruth(left);
@@ -191,7 +186,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 	falsex = falsex->Resolve(ctx);
 	if (condition == nullptr || truex == nullptr || falsex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 
 	PType* tt = truex->ValueType;
@@ -221,7 +216,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 		FxExpression*& numeric = tt == BuiltinTranslationID ? falsex : truex;
 		if (!Convert(numeric, new FxTranslationCast(numeric), ctx))
 		{
-			return Fail(this);
+			return Fail();
 		}
 		ValueType = ctx.Version < MakeVersion(4, 12) ? static_cast<PType*>(BuiltinInt32)
 			: static_cast<PType*>(BuiltinTranslationID);
@@ -233,12 +228,12 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 	if (ValueType->RegType == REGT_NIL)
 	{
 		ScriptPosition.Message(SevError, "Incompatible types for ?: operator");
-		return Fail(this);
+		return Fail();
 	}
 
 	if (condition->ValueType != BuiltinBool && !Convert(condition, new FxBoolCast(condition, true), ctx))
 	{
-		return Fail(this);
+		return Fail();
 	}
 	const int known = KnownTruth(condition);
 	if (known != -1)
@@ -255,7 +250,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 		{
 			if ((*branch)->ValueType->RegType != REGT_FLOAT && !Convert(*branch, new FxFloatCast(*branch), ctx))
 			{
-				return Fail(this);
+				return Fail();
 			}
 		}
 	}
@@ -344,7 +339,7 @@ FxExpression* FxTypeCheck::Resolve(FCompileContext& ctx)
 	right = right->Resolve(ctx);
 	if (left == nullptr || right == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PClass* root = RUNTIME_CLASS(DObject);
 	if (left->ValueType->isClassPointer())
@@ -362,7 +357,7 @@ FxExpression* FxTypeCheck::Resolve(FCompileContext& ctx)
 	right = right->Resolve(ctx);
 	if (left == nullptr || right == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	return this;
 }
@@ -425,13 +420,13 @@ FxExpression* FxDynamicCast::Resolve(FCompileContext& ctx)
 	expr = expr->Resolve(ctx);
 	if (expr == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	const bool constant = expr->ValueType->isPointer() && static_cast<PPointer*>(expr->ValueType)->ReadOnly;
 	expr = (new FxTypeCast(expr, NewPointer(RUNTIME_CLASS(DObject), constant), true, true))->Resolve(ctx);
 	if (expr == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	ValueType = NewPointer(CastType, constant);
 	return this;

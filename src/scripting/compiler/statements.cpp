@@ -2,6 +2,7 @@
 
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
+#include "scripting/compiler/general_casts.h"
 
 //==========================================================================
 // Sequences and blocks
@@ -39,8 +40,7 @@ FxExpression* FxSequence::Resolve(FCompileContext& ctx)
 	}
 	if (fail)
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	return this;
 }
@@ -112,7 +112,13 @@ FxLocalVariableDeclaration* FxCompoundStatement::FindLocalVariable(FName name, F
 
 FxLocalVariableDeclaration::FxLocalVariableDeclaration(PType* type, FName name, FxExpression* initval, int varflags,
 	const FScriptPosition& pos)
-	: FxExpression(EFX_LocalVariableDeclaration, pos), Name(name), Init(initval), VarFlags(varflags)
+	: FxLocalVariableDeclaration(EFX_LocalVariableDeclaration, type, name, initval, varflags, pos)
+{
+}
+
+FxLocalVariableDeclaration::FxLocalVariableDeclaration(EFxType kind, PType* type, FName name, FxExpression* initval,
+	int varflags, const FScriptPosition& pos)
+	: FxExpression(kind, pos), Name(name), Init(initval), VarFlags(varflags)
 {
 	if (type->LocalType != nullptr && type->LocalType != type)
 	{
@@ -139,22 +145,18 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 	if (ctx.Block == nullptr)
 	{
 		ScriptPosition.Message(SevError, "Variable declaration outside compound statement");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (Init != nullptr)
 	{
-		Init = Init->Resolve(ctx);
-		if (Init == nullptr)
+		if (!ResolveOperand(Init, ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		if (ValueType->RegType == REGT_NIL)
 		{
 			ScriptPosition.Message(SevError, "Cannot initialize non-scalar variable %s here", Name.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	if (Name != NAME_None)
@@ -165,8 +167,7 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 			{
 				ScriptPosition.Message(SevError, "Local variable %s already defined", Name.GetChars());
 				local->ScriptPosition.Message(SevError, "Original definition is here ");
-				delete this;
-				return nullptr;
+				return Fail();
 			}
 		}
 	}
@@ -278,11 +279,9 @@ FxExpression* FxReturnStatement::Resolve(FCompileContext& ctx)
 	isresolved = true;
 	for (FxExpression*& value : Args)
 	{
-		value = value->Resolve(ctx);
-		if (value == nullptr)
+		if (!ResolveOperand(value, ctx))
 		{
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 	}
 	if (Args.Size() == 0)
@@ -326,4 +325,125 @@ ExpEmit FxReturnStatement::Emit(VMFunctionBuilder* build)
 VMFunction* FxReturnStatement::GetDirectFunction(PFunction* func, const VersionInfo& ver)
 {
 	return Args.Size() == 1 ? Args[0]->GetDirectFunction(func, ver) : nullptr;
+}
+
+//==========================================================================
+// Constant local arrays
+//==========================================================================
+
+FxStaticArray::FxStaticArray(PType* elementType, FName name, TDeletingArray<FxExpression*>& args,
+	const FScriptPosition& pos)
+	: FxLocalVariableDeclaration(EFX_StaticArray, NewArray(elementType, args.Size()), name, nullptr,
+		  VARF_Static | VARF_ReadOnly, pos),
+	  ElementType(elementType), values(std::move(args))
+{
+	args.Clear();
+}
+
+FxExpression* FxStaticArray::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	if (ctx.Block == nullptr)
+	{
+		ScriptPosition.Message(SevError, "Variable declaration outside compound statement");
+		return Fail();
+	}
+	bool fail = false;
+	for (FxExpression*& value : values)
+	{
+		value = new FxTypeCast(value, ElementType, false);
+		if (!ResolveOperand(value, ctx))
+		{
+			fail = true;
+			continue;
+		}
+		if (!value->isConstant())
+		{
+			ScriptPosition.Message(SevError, "Initializer must be constant");
+			fail = true;
+		}
+	}
+	if (ElementType->RegType > REGT_POINTER || ElementType->RegCount != 1)
+	{
+		ScriptPosition.Message(SevError, "Invalid type for constant array");
+		fail = true;
+	}
+	if (fail)
+	{
+		return Fail();
+	}
+	ctx.Block->LocalVars.Push(this);
+	return this;
+}
+
+ExpEmit FxStaticArray::Emit(VMFunctionBuilder* build)
+{
+	const unsigned count = values.Size();
+	if (count == 0)
+	{
+		return ExpEmit();
+	}
+	switch (ElementType->RegType)
+	{
+	case REGT_INT:
+	{
+		TArray<int> ints;
+		for (FxExpression* value : values)
+		{
+			const ExpVal& constant = static_cast<FxConstant*>(value)->GetValue();
+			ints.Push(constant.Type != nullptr && constant.Type->RegType <= REGT_FLOAT ? constant.GetInt() : 0);
+		}
+		StackOffset = int(build->AllocConstantsInt(count, &ints[0]));
+		break;
+	}
+	case REGT_FLOAT:
+	{
+		TArray<double> floats;
+		for (FxExpression* value : values)
+		{
+			const ExpVal& constant = static_cast<FxConstant*>(value)->GetValue();
+			floats.Push(constant.Type != nullptr && constant.Type->RegType <= REGT_FLOAT ? constant.GetFloat() : 0);
+		}
+		StackOffset = int(build->AllocConstantsFloat(count, &floats[0]));
+		break;
+	}
+	case REGT_STRING:
+	{
+		TArray<FString> strings;
+		for (FxExpression* value : values)
+		{
+			const ExpVal& constant = static_cast<FxConstant*>(value)->GetValue();
+			if (constant.Type == BuiltinName)
+			{
+				strings.Push(FName(ENamedName(constant.Int)).GetChars());
+			}
+			else if (constant.Type == BuiltinString)
+			{
+				strings.Push(constant.String);
+			}
+			else
+			{
+				strings.Push(FString());
+			}
+		}
+		StackOffset = int(build->AllocConstantsString(count, &strings[0]));
+		break;
+	}
+	default:
+	{
+		TArray<void*> pointers;
+		for (FxExpression* value : values)
+		{
+			const ExpVal& constant = static_cast<FxConstant*>(value)->GetValue();
+			pointers.Push(constant.Type != nullptr && constant.Type->RegType == REGT_POINTER ? constant.pointer : nullptr);
+		}
+		StackOffset = int(build->AllocConstantsAddress(count, &pointers[0]));
+		break;
+	}
+	}
+	return ExpEmit();
 }

@@ -58,6 +58,25 @@ public:
 	int RegCount;
 	int StackOffset = -1;
 	int RegNum = -1;
+
+protected:
+	FxLocalVariableDeclaration(EFxType kind, PType* type, FName name, FxExpression* initval, int varflags,
+		const FScriptPosition& pos);
+};
+
+// A constant local array: its elements live in the function's constant pool
+// of their register kind, from StackOffset on.
+class FxStaticArray : public FxLocalVariableDeclaration
+{
+public:
+	// The values are taken out of the caller's list.
+	FxStaticArray(PType* elementType, FName name, TDeletingArray<FxExpression*>& values, const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	PType* ElementType;
+	TDeletingArray<FxExpression*> values;
 };
 
 // Returns no value or one.

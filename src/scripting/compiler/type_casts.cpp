@@ -64,11 +64,6 @@ FxExpression* ReplaceBy(FxExpression* cast, FxExpression* replacement)
 	return replacement;
 }
 
-FxExpression* Fail(FxExpression* cast)
-{
-	delete cast;
-	return nullptr;
-}
 
 FxConstant* TypedInt(PType* type, int value, const FScriptPosition& pos)
 {
@@ -151,7 +146,7 @@ FxExpression* FxBoolCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->ValueType == BuiltinBool)
 	{
@@ -160,7 +155,7 @@ FxExpression* FxBoolCast::Resolve(FCompileContext& ctx)
 	if (basex->ValueType == nullptr || !basex->ValueType->isScalar())
 	{
 		ScriptPosition.Message(SevError, "Numeric type expected");
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->isConstant())
 	{
@@ -257,7 +252,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PType* from = basex->ValueType;
 	if (from->RegType != REGT_INT)
@@ -291,7 +286,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 			return ReplaceBy(this, TypedInt(ValueType, code, ScriptPosition));
 		}
 		ScriptPosition.Message(SevError, "Numeric type expected");
-		return Fail(this);
+		return Fail();
 	}
 	if ((from == BuiltinTranslationID && ctx.Version < MakeVersion(4, 12)) || basex->IsNumeric() || Explicit)
 	{
@@ -336,7 +331,7 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->IsFloat() && basex->ValueType->RegCount == 1)
 	{
@@ -346,7 +341,7 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 	if (basex->ValueType->RegType != REGT_INT)
 	{
 		ScriptPosition.Message(SevError, "Numeric type expected");
-		return Fail(this);
+		return Fail();
 	}
 	if (!basex->IsNumeric())
 	{
@@ -402,7 +397,7 @@ FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (Explicit && basex->ValueType->isClassPointer())
 	{
@@ -426,7 +421,7 @@ FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to name");
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxNameCast::Emit(VMFunctionBuilder* build)
@@ -474,7 +469,7 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->ValueType == BuiltinString)
 	{
@@ -500,7 +495,7 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 		return ReplaceBy(this, new FxConstant(text, ScriptPosition));
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to string");
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxStringCast::Emit(VMFunctionBuilder* build)
@@ -537,7 +532,7 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->ValueType == BuiltinColor || IsPlainIntType(basex->ValueType))
 	{
@@ -555,7 +550,7 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 		return ReplaceBy(this, new FxConstant(color, ScriptPosition));
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to color");
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxColorCast::Emit(VMFunctionBuilder* build)
@@ -592,7 +587,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->ValueType == BuiltinSound || IsPlainIntType(basex->ValueType))
 	{
@@ -609,7 +604,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 		return ReplaceBy(this, TypedInt(BuiltinSound, id, ScriptPosition));
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to sound");
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxSoundCast::Emit(VMFunctionBuilder* build)
@@ -647,7 +642,7 @@ FxExpression* FxTranslationCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	PType* from = basex->ValueType;
 	if (IsPlainIntType(from) &&
@@ -670,13 +665,13 @@ FxExpression* FxTranslationCast::Resolve(FCompileContext& ctx)
 			basex = (new FxNameCast(basex, true))->Resolve(ctx);
 			if (basex == nullptr)
 			{
-				return Fail(this);
+				return Fail();
 			}
 		}
 		return this;
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to translation ID");
-	return Fail(this);
+	return Fail();
 }
 
 ExpEmit FxTranslationCast::Emit(VMFunctionBuilder* build)
@@ -717,7 +712,7 @@ FxExpression* FxFontCast::Resolve(FCompileContext& ctx)
 	basex = basex->Resolve(ctx);
 	if (basex == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (basex->ValueType == BuiltinFontPointer)
 	{
@@ -730,10 +725,10 @@ FxExpression* FxFontCast::Resolve(FCompileContext& ctx)
 		if (font == nullptr)
 		{
 			ScriptPosition.Message(SevError, "Unknown font '%s'", text.GetChars());
-			return Fail(this);
+			return Fail();
 		}
 		return ReplaceBy(this, new FxConstant(BuiltinFontPointer, font, ScriptPosition));
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to font");
-	return Fail(this);
+	return Fail();
 }

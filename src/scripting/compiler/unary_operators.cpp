@@ -12,11 +12,6 @@ namespace
 // The flop function that negates (FlopNames).
 constexpr int FlopNegate = 1;
 
-FxExpression* Fail(FxExpression* node)
-{
-	delete node;
-	return nullptr;
-}
 
 // Numeric, a vector or a quaternion.
 bool IsSignable(FxExpression* x)
@@ -67,12 +62,12 @@ FxExpression* FxPlusSign::Resolve(FCompileContext& ctx)
 	Operand = Operand->Resolve(ctx);
 	if (Operand == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (!IsSignable(Operand))
 	{
 		ScriptPosition.Message(SevError, "Numeric type expected");
-		return Fail(this);
+		return Fail();
 	}
 	FxExpression* operand = Operand;
 	Operand = nullptr;
@@ -109,12 +104,12 @@ FxExpression* FxMinusSign::Resolve(FCompileContext& ctx)
 	Operand = Operand->Resolve(ctx);
 	if (Operand == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (!IsSignable(Operand))
 	{
 		ScriptPosition.Message(SevError, "Numeric type expected");
-		return Fail(this);
+		return Fail();
 	}
 	if (Operand->isConstant())
 	{
@@ -142,7 +137,7 @@ FxExpression* FxMinusSign::Resolve(FCompileContext& ctx)
 		Operand = (new FxIntCast(Operand, true, false, false))->Resolve(ctx);
 		if (Operand == nullptr)
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	ValueType = Operand->ValueType;
@@ -217,20 +212,20 @@ FxExpression* FxUnaryNotBitwise::Resolve(FCompileContext& ctx)
 	Operand = Operand->Resolve(ctx);
 	if (Operand == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (ctx.FromDecorate && Operand->IsFloat())
 	{
 		Operand = (new FxIntCast(Operand, true, false, false))->Resolve(ctx);
 		if (Operand == nullptr)
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	if (!Operand->IsNumeric() || !Operand->ValueType->isIntCompatible())
 	{
 		ScriptPosition.Message(SevError, "Integer type expected");
-		return Fail(this);
+		return Fail();
 	}
 	const bool isUnsigned = Operand->ValueType == BuiltinUInt32;
 	if (Operand->isConstant())
@@ -282,14 +277,14 @@ FxExpression* FxUnaryNotBoolean::Resolve(FCompileContext& ctx)
 	Operand = Operand->Resolve(ctx);
 	if (Operand == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	if (Operand->ValueType != BuiltinBool)
 	{
 		Operand = (new FxBoolCast(Operand, true))->Resolve(ctx);
 		if (Operand == nullptr)
 		{
-			return Fail(this);
+			return Fail();
 		}
 	}
 	if (Operand->isConstant())
@@ -345,18 +340,18 @@ FxExpression* FxSizeAlign::Resolve(FCompileContext& ctx)
 	Operand = Operand->Resolve(ctx);
 	if (Operand == nullptr)
 	{
-		return Fail(this);
+		return Fail();
 	}
 	const char* what = Which == TK_AlignOf ? "alignment" : "size";
 	if (Operand->isConstant())
 	{
 		ScriptPosition.Message(SevError, "cannot determine %s of a constant", what);
-		return Fail(this);
+		return Fail();
 	}
 	if (!Operand->RequestAddress(ctx, nullptr))
 	{
 		ScriptPosition.Message(SevError, "Operand must be addressable to determine %s", what);
-		return Fail(this);
+		return Fail();
 	}
 	PType* type = Operand->ValueType;
 	FxExpression* folded = new FxConstant(int(Which == TK_AlignOf ? type->Align : type->Size), ScriptPosition);
@@ -437,7 +432,7 @@ FxExpression* FxPreIncrDecr::Resolve(FCompileContext& ctx)
 	isresolved = true;
 	if (!ResolveStepped(this, Base, Token, ctx, &AddressWritable))
 	{
-		return Fail(this);
+		return Fail();
 	}
 	return this;
 }
@@ -493,7 +488,7 @@ FxExpression* FxPostIncrDecr::Resolve(FCompileContext& ctx)
 	isresolved = true;
 	if (!ResolveStepped(this, Base, Token, ctx, nullptr))
 	{
-		return Fail(this);
+		return Fail();
 	}
 	return this;
 }

@@ -7,6 +7,7 @@
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/statements.h"
+#include "scripting/compiler/type_casts.h"
 #include "scripting/vm/scope_barrier.h"
 
 namespace
@@ -109,11 +110,14 @@ FxSelf::FxSelf(const FScriptPosition& pos, bool checked) : FxExpression(EFX_Self
 
 FxExpression* FxSelf::Resolve(FCompileContext& ctx)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
 	{
 		ScriptPosition.Message(SevError, "self used outside of a member function");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	ValueType = NewPointer(ctx.Function->Variants[0].SelfClass);
 	isresolved = true;
@@ -142,8 +146,7 @@ FxExpression* FxSuper::Resolve(FCompileContext& ctx)
 	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
 	{
 		ScriptPosition.Message(SevError, "super used outside of a member function");
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	ValueType = BuiltinError;
 	isresolved = true;
@@ -184,6 +187,10 @@ void FxStackVariable::ReplaceField(PField* newfield)
 
 FxExpression* FxStackVariable::Resolve(FCompileContext&)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	ValueType = membervar->Type;
 	isresolved = true;
 	return this;
@@ -231,6 +238,10 @@ FxGlobalVariable::FxGlobalVariable(PField* field, const FScriptPosition& pos)
 
 FxExpression* FxGlobalVariable::Resolve(FCompileContext&)
 {
+	if (isresolved)
+	{
+		return this;
+	}
 	ValueType = membervar->Type;
 	isresolved = true;
 	return this;
@@ -302,11 +313,9 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	classx = classx->Resolve(ctx);
-	if (classx == nullptr)
+	if (!ResolveOperand(classx, ctx))
 	{
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	if (GameHooks.MemberAccessHook != nullptr)
 	{
@@ -321,8 +330,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 	if (!barrier.CanRead)
 	{
 		ScriptPosition.Message(SevError, "%s", barrier.ReadError.GetChars());
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	BarrierSide = barrier.SideLast;
 	if (classx->ExprType == EFX_StructMember && ExprType == EFX_StructMember && BarrierSide == 0)
@@ -344,8 +352,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		if (pointed == nullptr || !pointed->isContainer())
 		{
 			ScriptPosition.Message(SevError, "Member variable requires a struct or class object");
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		ValueType = membervar->Type;
 		return this;
@@ -390,8 +397,7 @@ FxExpression* FxStructMember::Resolve(FCompileContext& ctx)
 		if (!classx->RequestAddress(ctx, &writable))
 		{
 			ScriptPosition.Message(SevError, "Unable to dereference left side of %s", membervar->Name.GetChars());
-			delete this;
-			return nullptr;
+			return Fail();
 		}
 		AddressWritable = writable;
 	}
@@ -509,8 +515,7 @@ FxExpression* FxCVar::Resolve(FCompileContext&)
 		break;
 	default:
 		ScriptPosition.Message(SevError, "Unknown CVar type for %s", CVar->GetName());
-		delete this;
-		return nullptr;
+		return Fail();
 	}
 	return this;
 }
@@ -566,4 +571,128 @@ ExpEmit FxCVar::Emit(VMFunctionBuilder* build)
 	}
 	address.Free(build);
 	return dest;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace
+{
+
+bool IsContainerKind(PType* type)
+{
+	const FName kind = type != nullptr ? type->TypeTableKind : FName(NAME_None);
+	return kind == NAME_DynArray || kind == NAME_Map || kind == NAME_MapIterator;
+}
+
+}
+
+FxOutVarDereference::FxOutVarDereference(FxExpression* pointer, const FScriptPosition& pos)
+	: FxExpression(EFX_OutVarDereference, pos), Self(pointer)
+{
+}
+
+FxOutVarDereference::~FxOutVarDereference()
+{
+	delete Self;
+}
+
+bool FxOutVarDereference::IsContainerPointer(PType* type)
+{
+	return type != nullptr && type->isPointer() && !type->isClassPointer() && !type->isFunctionPointer() &&
+		IsContainerKind(static_cast<PPointer*>(type)->PointeeType);
+}
+
+FxExpression* FxOutVarDereference::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	isresolved = true;
+	if (!ResolveOperand(Self, ctx))
+	{
+		return Fail();
+	}
+	if (!Self->ValueType->isPointer())
+	{
+		ScriptPosition.Message(SevError, "Cannot dereference pointer");
+		return Fail();
+	}
+	Self->RequestAddress(ctx, &AddressWritable);
+	SelfType = static_cast<PPointer*>(Self->ValueType)->PointeeType;
+	ValueType = SelfType;
+	const bool plainPointer = SelfType != nullptr && SelfType->isPointer() && !SelfType->isClassPointer() &&
+		!SelfType->isFunctionPointer();
+	if (SelfType == nullptr || (SelfType->RegType == REGT_NIL && !plainPointer && !IsContainerKind(SelfType)))
+	{
+		ScriptPosition.Message(SevError, "Cannot dereference pointer");
+		return Fail();
+	}
+	return this;
+}
+
+bool FxOutVarDereference::RequestAddress(FCompileContext&, bool* writable)
+{
+	if (writable != nullptr)
+	{
+		*writable = AddressWritable;
+	}
+	return true;
+}
+
+ExpEmit FxOutVarDereference::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit pointer = Self->Emit(build);
+	LoadIfConstant(build, pointer);
+	ExpEmit value;
+	if (IsContainerKind(SelfType))
+	{
+		value = ExpEmit(build, REGT_POINTER);
+		build->Emit(OP_MOVA, value.RegNum, pointer.RegNum);
+	}
+	else if (SelfType->isPointer())
+	{
+		value = ExpEmit(build, REGT_POINTER);
+		build->Emit(OP_LP, value.RegNum, pointer.RegNum, int(build->GetConstantInt(0)));
+	}
+	else
+	{
+		value = ExpEmit(build, SelfType->RegType, SelfType->RegCount);
+		build->Emit(SelfType->LoadOp, value.RegNum, pointer.RegNum, int(build->GetConstantInt(0)));
+	}
+	if (!pointer.Konst && !pointer.Fixed)
+	{
+		pointer.Free(build);
+	}
+	return value;
+}
+
+// ---------------------------------------------------------------------------
+
+FxStaticArrayVariable::FxStaticArrayVariable(FxLocalVariableDeclaration* var, const FScriptPosition& pos)
+	: FxExpression(EFX_StaticArrayVariable, pos), Variable(var)
+{
+	ValueType = var->ValueType;
+}
+
+FxExpression* FxStaticArrayVariable::Resolve(FCompileContext&)
+{
+	isresolved = true;
+	return this;
+}
+
+bool FxStaticArrayVariable::RequestAddress(FCompileContext&, bool* writable)
+{
+	AddressRequested = true;
+	if (writable != nullptr)
+	{
+		*writable = false;
+	}
+	return true;
+}
+
+ExpEmit FxStaticArrayVariable::Emit(VMFunctionBuilder*)
+{
+	const int kind = static_cast<FxStaticArray*>(Variable)->ElementType->RegType;
+	return ExpEmit(Variable->StackOffset, kind, true);
 }

@@ -25,6 +25,20 @@ public:
 	int RegOffset = 0;
 };
 
+// A constant local array: its elements are read from the constant pool.
+class FxStaticArrayVariable : public FxExpression
+{
+public:
+	FxStaticArrayVariable(FxLocalVariableDeclaration* var, const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxLocalVariableDeclaration* Variable;
+	bool AddressRequested = false;
+};
+
 // The object a method runs for, passed in address register 0. A checked self
 // guards code of one class that runs with another object as self.
 class FxSelf : public FxExpression
@@ -127,4 +141,25 @@ public:
 	ExpEmit Emit(VMFunctionBuilder* build) override;
 
 	FBaseCVar* CVar;
+};
+
+// The value behind a pointer, where the value itself is wanted: around
+// pointers to dynamic arrays, maps and map iterators, which are always
+// handled through their address.
+class FxOutVarDereference : public FxExpression
+{
+public:
+	FxOutVarDereference(FxExpression* pointer, const FScriptPosition& pos);
+	~FxOutVarDereference() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	bool RequestAddress(FCompileContext& ctx, bool* writable) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	// A container reached through a pointer, which needs this node.
+	static bool IsContainerPointer(PType* type);
+
+	FxExpression* Self;
+	PType* SelfType = nullptr;
+	bool AddressWritable = false;
 };

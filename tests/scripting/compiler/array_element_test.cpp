@@ -122,4 +122,56 @@ TEST_F(ArrayElements, BadIndexesAreRejected)
 	}
 }
 
+
+TEST_F(ArrayElements, ConstantLocalArraysReadTheConstantPool)
+{
+	auto constantArray = [](PType* element, const char* name, std::initializer_list<FxExpression*> list) {
+		TDeletingArray<FxExpression*> values;
+		for (FxExpression* value : list)
+		{
+			values.Push(value);
+		}
+		return new FxStaticArray(element, name, values, Pos());
+	};
+	auto function = [&](const char* name, PType* result, std::initializer_list<FxExpression*> body) {
+		PFunction* symbol = Declare(name, {result}, {BuiltinInt32}, {"i"});
+		return static_cast<VMScriptFunction*>(FunctionBuildList.AddFunction(Namespaces.GlobalNamespace,
+			MakeVersion(4, 14), symbol, Block(body), name, false, -1, 0, -1));
+	};
+	VMScriptFunction* ints = function("Ints", BuiltinInt32,
+		{constantArray(BuiltinInt32, "table", {Int(7), Float(2.9), Int(-3)}), Return(At(Id("table"), Id("i")))});
+	VMScriptFunction* fixedIndex = function("FixedIndex", BuiltinFloat64,
+		{constantArray(BuiltinFloat64, "reals", {Float(0.5), Int(4)}), Return(At(Id("reals"), Int(1)))});
+	VMScriptFunction* strings = function("Strings", BuiltinString,
+		{constantArray(BuiltinString, "words", {Str("one"), new FxConstant(FName("Two"), Pos())}),
+			Return(At(Id("words"), Id("i")))});
+	std::string output;
+	{
+		symtest::TextCapture capture;
+		FunctionBuildList.Build();
+		output = capture.Text();
+	}
+	ASSERT_EQ(Errors(), 0) << output;
+	EXPECT_EQ(CallInt(ints, {VMValue(0)}), 7);
+	EXPECT_EQ(CallInt(ints, {VMValue(1)}), 2);
+	EXPECT_EQ(CallInt(ints, {VMValue(2)}), -3);
+	EXPECT_THROW(CallInt(ints, {VMValue(3)}), CVMAbortException);
+	EXPECT_EQ(CallFloat(fixedIndex, {VMValue(0)}), 4.0);
+	EXPECT_EQ(CallString(strings, {VMValue(1)}), "Two") << "a name constant holds its text";
+	EXPECT_EQ(Listing(ints).find("lw"), std::string::npos) << Listing(ints);
+
+	function("NotConstant", BuiltinInt32, {constantArray(BuiltinInt32, "bad", {Id("i")}), Return(Int(0))});
+	function("OutOfBounds", BuiltinInt32,
+		{constantArray(BuiltinInt32, "small", {Int(1)}), Return(At(Id("small"), Int(1)))});
+	const int before = Errors();
+	{
+		symtest::TextCapture capture;
+		FunctionBuildList.Build();
+		output = capture.Text();
+	}
+	EXPECT_EQ(Errors() - before, 2);
+	EXPECT_NE(output.find("Initializer must be constant"), std::string::npos) << output;
+	EXPECT_NE(output.find("Array index out of bounds"), std::string::npos) << output;
+}
+
 }
