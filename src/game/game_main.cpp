@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "console/colors.h"
 #include "console/cvars.h"
 #include "console/defcvars.h"
 #include "console/dispatch.h"
@@ -14,12 +16,20 @@
 #include "console/game_state.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/files.h"
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
+#include "game/demos.h"
+#include "game/display.h"
 #include "game/game_config_file.h"
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
+#include "game/network.h"
+#include "game/new_game.h"
+#include "game/state.h"
+#include "game/system_callbacks.h"
+#include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
 #include "level/gamedefs/game_info.h"
@@ -27,13 +37,20 @@
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
+#include "platform/event_queue.h"
+#include "platform/input.h"
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "scripting/vm/vm.h"
+#include "simulation/actors/player.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
+#include "utility/scanner.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "utility/build_info.h"
@@ -42,6 +59,7 @@ EXTERN_CVAR(String, language)
 EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, skill)
 EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(String, vid_cursor)
 
 CVAR(Float, timelimit, 0.0, ServerInfo)
 
@@ -51,6 +69,7 @@ bool batchrun = false;
 FString startmap;
 bool autostart = false;
 bool devparm = false;
+bool nospriterename = false;
 
 namespace
 {
@@ -73,6 +92,108 @@ void AddFileArguments(std::vector<std::string>& addOns)
 	int count = Args->CheckParmList("-file", &values);
 	for (int i = 0; i < count; i++)
 		D_AddWildFile(addOns, values[i].GetChars(), ".wad", GameConfig);
+}
+
+// The directory part of an add-on's path, before its last '/' (or ':'
+// when there is none); empty when there is neither.
+FString HolderDirectory(const char* path)
+{
+	const char* slash = strrchr(path, '/');
+	if (slash == nullptr)
+		slash = strrchr(path, ':');
+	return slash != nullptr ? FString(path, size_t(slash - path)) : FString();
+}
+
+void ParseAddOnGameInfo(FScanner& sc, const FString& directory, std::vector<std::string>& addOns, FString& iwad)
+{
+	int insertPosition = 0;
+	while (sc.GetString())
+	{
+		const FString key = sc.TokenText;
+		sc.MustGetStringName("=");
+		if (key.CompareNoCase("IWAD") == 0)
+		{
+			sc.MustGetString();
+			iwad = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOAD") == 0)
+		{
+			do
+			{
+				sc.MustGetString();
+				FString path = sc.TokenText;
+				if (directory.IsNotEmpty())
+				{
+					FString inFolder = directory + "/" + sc.TokenText;
+					if (FileExists(inFolder))
+						path = inFolder;
+				}
+				if (D_AddFile(addOns, path.GetChars(), true, insertPosition, GameConfig))
+					insertPosition++;
+			} while (sc.CheckString(","));
+		}
+		else if (key.CompareNoCase("NOSPRITERENAME") == 0)
+		{
+			sc.MustGetString();
+			nospriterename = strcasecmp(sc.TokenText, "true") == 0;
+		}
+		else if (key.CompareNoCase("STARTUPTITLE") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.Name = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STARTUPCOLORS") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.BannerFgColor = uint32_t(V_GetColor(sc.TokenText));
+			sc.MustGetStringName(",");
+			sc.MustGetString();
+			GameStartupInfo.BannerBgColor = uint32_t(V_GetColor(sc.TokenText));
+		}
+		else if (key.CompareNoCase("STARTUPTYPE") == 0)
+		{
+			sc.MustGetString();
+			static const char* const types[] = {"DOOM", "HERETIC", "HEXEN", "STRIFE"};
+			GameStartupInfo.StartupType = 0;
+			for (int i = 0; i < 4; i++)
+				if (strcasecmp(sc.TokenText, types[i]) == 0)
+					GameStartupInfo.StartupType = i + 1;
+		}
+		else if (key.CompareNoCase("STARTUPSONG") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.StartupSong = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOADLIGHTS") == 0 || key.CompareNoCase("LOADBRIGHTMAPS") == 0 ||
+				 key.CompareNoCase("LOADWIDESCREEN") == 0)
+		{
+			sc.MustGetNumber();
+			const int value = sc.Number != 0 ? 1 : 0;
+			if (key.CompareNoCase("LOADLIGHTS") == 0)
+				GameStartupInfo.LoadLights = value;
+			else if (key.CompareNoCase("LOADBRIGHTMAPS") == 0)
+				GameStartupInfo.LoadBrightmaps = value;
+			else
+				GameStartupInfo.LoadWidescreen = value;
+		}
+		else if (key.CompareNoCase("DISCORDAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.DiscordAppId = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STEAMAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.SteamAppId = sc.TokenText;
+		}
+		else
+		{
+			// Keys of newer add-ons are skipped with their values.
+			sc.MustGetString();
+			while (sc.CheckString(","))
+				sc.MustGetString();
+		}
+	}
 }
 
 bool BaseGameHasMAPxx()
@@ -202,6 +323,15 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (autostart)
+	{
+		NoWipe = Args->CheckParm("-warpwipe") > 0 ? NoWipe : 35;
+		G_InitNew(startmap.GetChars(), false);
+	}
+	else
+	{
+		D_StartTitle();
+	}
 	return 0;
 }
 
@@ -223,13 +353,15 @@ int RunPasses()
 {
 	for (;;)
 	{
+		nospriterename = false;
 		std::vector<std::string> baseFiles;
 		std::vector<std::string> addOns;
 		AddFileArguments(addOns);
+		const FString namedByAddOn = D_CheckAddOnGameInfo(addOns);
 		if (iwadManager == nullptr)
 			iwadManager = std::make_unique<FIWadManager>(engineArchivePath.GetChars(),
 				supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
-		const FString requested = lastIWAD;
+		const FString requested = namedByAddOn.IsNotEmpty() ? namedByAddOn : lastIWAD;
 		const FIWADInfo* baseGame = iwadManager->FindIWAD(baseFiles, requested.IsEmpty() ? nullptr : requested.GetChars(),
 			engineArchivePath.GetChars(), supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
 		if (baseGame == nullptr)
@@ -277,9 +409,33 @@ FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second
 	return FStringf("E%dM%d", episode, map);
 }
 
+FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
+{
+	FString iwad;
+	FileSys::FileSystem addOnFiles;
+	FileSys::LumpFilterInfo filter;
+	GetReserved(filter);
+	std::vector<std::string> files = addOns;
+	if (files.empty() || !addOnFiles.InitMultipleFiles(files, &filter, nullptr, false))
+		return iwad;
+	const int lump = addOnFiles.CheckNumForName("GAMEINFO");
+	if (lump < 0)
+		return iwad;
+	auto data = addOnFiles.ReadFile(lump);
+	const FString directory = HolderDirectory(addOnFiles.GetResourceFileFullName(addOnFiles.GetFileContainer(lump)));
+	FScanner sc;
+	sc.OpenMem("GAMEINFO", data.string(), int(addOnFiles.FileLength(lump)));
+	ParseAddOnGameInfo(sc, directory, addOns, iwad);
+	return iwad;
+}
+
 void D_Cleanup()
 {
+	if (demorecording)
+		G_CheckDemoStatus();
 	G_ClearMapinfo();
+	M_ClearMenus();
+	D_ErrorCleanup();
 	TexMan.DeleteAll();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
@@ -287,18 +443,102 @@ void D_Cleanup()
 	restart++;
 }
 
+void D_ErrorCleanup()
+{
+	if (demoplayback || demorecording)
+		G_CheckDemoStatus();
+	M_ClearMenus();
+	playeringame[0] = true;
+	players[0].playerstate = PST_LIVE;
+	gameaction = ga_fullconsole;
+	if (gamestate == GS_DEMOSCREEN)
+		menuactive = MENU_Off;
+	ClearGlobalVMStack();
+}
+
+namespace
+{
+
+int lastRunTic = 0;
+
+// The tics that are due since the last pass; each runs the title loop's
+// step, the delayed console commands and the demo-screen page time, as the
+// game ticker does for the states that exist without a level.
+void RunDueTics()
+{
+	const int now = I_GetTime();
+	if (lastRunTic >= now)
+	{
+		I_WaitVBL(1);
+		return;
+	}
+	for (; lastRunTic < now; lastRunTic++)
+	{
+		if (advancedemo)
+			D_DoAdvanceDemo();
+		C_Ticker();
+		C_RunDelayedCommands();
+		if (gamestate == GS_DEMOSCREEN)
+			D_PageTicker();
+	}
+}
+
+void PrintLoopError(const char* message)
+{
+	if (message != nullptr && message[0] != '\0')
+		Printf(PRINT_BOLD | PRINT_NONOTIFY, "\n%s\n", message);
+}
+
+}
+
 void D_DoomLoop()
 {
-	int lastTic = I_GetTime();
-	while (!wantToRestart)
+	Page.SetInvalid();
+	Subtitle = nullptr;
+	AdvisoryPage.SetInvalid();
+	// The cursor graphic comes from the game data, which is only now loaded.
+	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
+		vid_cursor->GetCallback()(*vid_cursor.get());
+	lastRunTic = I_GetTime();
+	int lastFrameTic = 0;
+	for (;;)
 	{
-		const int now = I_GetTime();
-		for (; lastTic < now; lastTic++)
-			C_RunDelayedCommands();
-		PresenceRunCallbacks();
-		I_WaitVBL(1);
+		try
+		{
+			if (gametic > lastFrameTic)
+			{
+				lastFrameTic = gametic;
+				I_StartFrame();
+			}
+			I_SetFrameTime();
+			RunDueTics();
+			I_StartTic();
+			D_ProcessEvents();
+			D_Display();
+			PresenceRunCallbacks();
+			if (wantToRestart)
+			{
+				wantToRestart = false;
+				return;
+			}
+		}
+		catch (const CRecoverableError& error)
+		{
+			PrintLoopError(error.GetMessage());
+			D_ErrorCleanup();
+		}
+		catch (const FileSys::FileSystemException& error)
+		{
+			PrintLoopError(error.what());
+			D_ErrorCleanup();
+		}
+		catch (CVMAbortException& error)
+		{
+			VMMaybePrintMessage(error);
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s", CVMAbortException::stacktrace.GetChars());
+			D_ErrorCleanup();
+		}
 	}
-	wantToRestart = false;
 }
 
 int GameMain()
@@ -307,6 +547,7 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		D_InstallSystemCallbacks();
 		gamestate = GS_STARTUP;
 		// The console opens only once the engine archive is found, and would
 		// drop the text: this one line goes to the terminal directly.
