@@ -41,14 +41,13 @@ uint64_t LastFrameTime = 0;
 uint64_t LastFrameLength = 0;
 uint64_t LastFrameRate = 0;
 uint64_t FrameTime = 0;
+int64_t TickerLastTic = 0;
 
 namespace
 {
 
 uint64_t lastSecond = 0;
 uint64_t framesThisSecond = 0;
-// The tic count at the last frame, for the tic dots.
-int64_t lastTickerTic = 0;
 
 // Dots of the tic bar at the bottom of the screen; each stands for one tic
 // run since the previous frame.
@@ -76,8 +75,8 @@ void DrawFrameRate(F2DDrawer* drawer)
 void DrawTickerDots(F2DDrawer* drawer)
 {
 	const int64_t now = I_GetTime();
-	int64_t lit = now - lastTickerTic;
-	lastTickerTic = now;
+	int64_t lit = now - TickerLastTic;
+	TickerLastTic = now;
 	if (lit > TickerDots)
 		lit = TickerDots;
 	const int bottom = drawer->GetHeight() - 1;

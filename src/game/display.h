@@ -20,6 +20,8 @@ extern uint64_t LastFrameLength;
 extern uint64_t LastFrameRate;
 // The frame time of the frame being drawn, in milliseconds.
 extern uint64_t FrameTime;
+// The tic count (I_GetTime) at the last frame, for the tic dots.
+extern int64_t TickerLastTic;
 
 void D_Display();
 void D_PageDrawer();

@@ -60,6 +60,7 @@ EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, skill)
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(String, vid_cursor)
+EXTERN_CVAR(Int, compatmode)
 
 CVAR(Float, timelimit, 0.0, ServerInfo)
 
@@ -260,6 +261,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gameinfo.noTypedCheats = baseGame.NoKeyboardCheats;
 	gameinfo.ConfigName = baseGame.Config;
 	GameConfigName = baseGame.Config;
+	// The game's section of the configuration sets many variables at once;
+	// their callbacks would act on subsystems that are not up yet.
+	FBaseCVar::DisableCallbacks();
 	if (GameConfig != nullptr)
 		GameConfig->DoGameSetup(baseGame.Config.GetChars());
 
@@ -303,6 +307,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		StartupMessage("I_Init: Setting up machine state.\n");
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
+	FBaseCVar::EnableCallbacks();
+	if (const char* mode = Args->CheckValue("-compatmode"))
+		compatmode = int(strtoll(mode, nullptr, 10));
 	StartupMessage("ST_Init: Init startup screen.\n");
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");

@@ -367,8 +367,8 @@ CCMD(fs_dir)
 	const int count = fileSystem.GetNumEntries();
 	for (int lump = 0; lump < count; lump++)
 	{
-		const char* fullName = fileSystem.GetFileFullName(lump, false);
-		const bool visible = fileSystem.CheckNumForFullName(fullName) == lump;
+		const char* fullName = fileSystem.GetFileFullName(lump);
+		const bool visible = fileSystem.CheckNumForFullName(fullName, true) == lump;
 		const int container = fileSystem.GetFileContainer(lump);
 		Printf(PRINT_HIGH | PRINT_NONOTIFY, "%s%-64s %-15s (%5d) %10d %s %s\n", visible ? "\x1cL" : "\x1cG",
 			fullName, fileSystem.GetFileShortName(lump), fileSystem.GetResourceId(lump), int(fileSystem.FileLength(lump)),
@@ -380,7 +380,7 @@ CCMD(type)
 {
 	if (argv.argc() < 2)
 		return;
-	const int lump = fileSystem.CheckNumForFullName(argv[1]);
+	const int lump = fileSystem.CheckNumForFullName(argv[1], true);
 	if (lump < 0)
 		return;
 	auto data = fileSystem.ReadFile(lump);

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
+#include "game/display.h"
+#include "game/wipes.h"
+#include "platform/time.h"
+#include "textures/palette.h"
+
+EXTERN_CVAR(Bool, ticker)
+EXTERN_CVAR(Int, wipetype)
+
+namespace
+{
+
+// Keeps the colour quads of a frame, where the tic dots and page fills land.
+class RecordingDrawer : public F2DDrawer
+{
+public:
+	struct Quad
+	{
+		int x, y, width, height;
+		uint32_t color;
+	};
+	std::vector<Quad> quads;
+
+	void AddColorOnlyQuad(int x, int y, int quadWidth, int quadHeight, PalEntry color, FRenderStyle*, bool) override
+	{
+		quads.push_back({x, y, quadWidth, quadHeight, uint32_t(color)});
+	}
+};
+
+struct WipeLog
+{
+	static inline int starts = 0;
+	static inline int performed = 0;
+	static inline int released = 0;
+	static inline int lastType = 0;
+};
+
+FWipeScreen* FakeCapture()
+{
+	static int screenBytes;
+	return reinterpret_cast<FWipeScreen*>(&screenBytes);
+}
+
+class DisplayTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		savedHooks = WipeHooks;
+		savedScreen = screen;
+		savedDrawer = drawer2D;
+		savedState = gamestate;
+		screen = &frameBuffer;
+		drawer2D = &drawer;
+		WipeLog::starts = WipeLog::performed = WipeLog::released = 0;
+		WipeHooks.CanWipe = [] { return true; };
+		WipeHooks.WipeStartScreen = [] {
+			WipeLog::starts++;
+			return FakeCapture();
+		};
+		WipeHooks.WipeEndScreen = [] { return FakeCapture(); };
+		WipeHooks.PerformWipe = [](FWipeScreen*, FWipeScreen*, int type, bool, void (*)()) {
+			WipeLog::performed++;
+			WipeLog::lastType = type;
+		};
+		WipeHooks.ReleaseScreen = [](FWipeScreen*) { WipeLog::released++; };
+		NoWipe = 0;
+		IconName = nullptr;
+	}
+
+	void TearDown() override
+	{
+		WipeHooks = savedHooks;
+		screen = savedScreen;
+		drawer2D = savedDrawer;
+		gamestate = savedState;
+		NoWipe = 0;
+		wipegamestate = GS_DEMOSCREEN;
+		ticker = false;
+	}
+
+	void Frame(gamestate_t state)
+	{
+		gamestate = state;
+		drawer.quads.clear();
+		D_Display();
+	}
+
+	DFrameBuffer frameBuffer{640, 400};
+	RecordingDrawer drawer;
+	FWipeHooks savedHooks;
+	DFrameBuffer* savedScreen = nullptr;
+	F2DDrawer* savedDrawer = nullptr;
+	gamestate_t savedState = GS_STARTUP;
+};
+
+}
+
+TEST_F(DisplayTest, FullConsoleAndTitleLevelNeverWipe)
+{
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_FULLCONSOLE);
+	Frame(GS_TITLELEVEL);
+	EXPECT_EQ(WipeLog::starts, 0);
+	EXPECT_EQ(wipegamestate, GS_DEMOSCREEN);
+
+	wipetype = 2;
+	Frame(GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 1);
+	EXPECT_EQ(WipeLog::performed, 1);
+	EXPECT_EQ(WipeLog::lastType, 2);
+	EXPECT_EQ(wipegamestate, GS_LEVEL);
+	Frame(GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 1);
+	wipetype = 1;
+}
+
+TEST_F(DisplayTest, RequestedTransitionPicksTheWipe)
+{
+	struct Case
+	{
+		int request;
+		int expected;
+	};
+	const Case cases[] = {{-2, wipe_Fade}, {-3, wipe_Burn}, {-4, wipe_Melt}};
+	for (const Case& c : cases)
+	{
+		wipegamestate = c.request;
+		Frame(GS_DEMOSCREEN);
+		EXPECT_EQ(WipeLog::lastType, c.expected) << c.request;
+	}
+}
+
+TEST_F(DisplayTest, NoWipeForTenFramesAfterAnIcon)
+{
+	wipegamestate = GS_LEVEL;
+	IconName = "DISK";
+	Frame(GS_LEVEL);
+	EXPECT_EQ(IconName, nullptr);
+	EXPECT_EQ(NoWipe, 10);
+	for (int frame = 0; frame < 10; frame++)
+		Frame(frame % 2 == 0 ? GS_DEMOSCREEN : GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 0);
+	EXPECT_EQ(NoWipe, 0);
+	Frame(GS_DEMOSCREEN);
+	EXPECT_EQ(WipeLog::starts, 1);
+}
+
+TEST_F(DisplayTest, TickerLightsOneDotPerTicUpToTwenty)
+{
+	const PalEntry savedLit = GPalette.GameColors[255];
+	const PalEntry savedDark = GPalette.GameColors[0];
+	GPalette.GameColors[255] = PalEntry(0, 255, 0, 0);
+	GPalette.GameColors[0] = PalEntry(0, 0, 0, 0);
+	ticker = true;
+	struct Case
+	{
+		int tics;
+		int lit;
+	};
+	for (const Case& c : {Case{30, 20}, Case{5, 5}})
+	{
+		wipegamestate = GS_DEMOSCREEN;
+		TickerLastTic = I_GetTime() - c.tics;
+		Frame(GS_DEMOSCREEN);
+		int lit = 0;
+		int dots = 0;
+		for (const auto& quad : drawer.quads)
+		{
+			if (quad.y != frameBuffer.GetHeight() - 1 || quad.width != 1 || quad.height != 1)
+				continue;
+			EXPECT_EQ(quad.x, dots * 2);
+			dots++;
+			if ((quad.color & 0xffffff) == 0xff0000)
+				lit++;
+		}
+		EXPECT_EQ(dots, 20);
+		// A slow machine may see one more tic pass during the frame.
+		EXPECT_GE(lit, c.lit) << c.tics;
+		EXPECT_LE(lit, std::min(c.lit + 1, 20)) << c.tics;
+	}
+	GPalette.GameColors[255] = savedLit;
+	GPalette.GameColors[0] = savedDark;
+}
+
+TEST_F(DisplayTest, FrameRateCountsWholeSeconds)
+{
+	// Far ahead of any earlier frame, so the counters start afresh.
+	const uint64_t base = 4000000000000ull;
+	FrameTime = base;
+	CalcFps();
+	for (int frame = 1; frame <= 50; frame++)
+	{
+		FrameTime = base + uint64_t(frame) * 20;
+		CalcFps();
+	}
+	EXPECT_EQ(LastFrameLength, 20u);
+	// Frames 0..49 fell into the first second; the 50th began the next.
+	EXPECT_EQ(LastFrameRate, 50u);
+	FrameTime = base + 3000;
+	CalcFps();
+	EXPECT_EQ(LastFrameRate, 0u);
+	EXPECT_EQ(LastFrameLength, 2000u);
+}
+
+TEST(DisplayCapsTest, RenderModesGiveTheirCapabilities)
+{
+	EXPECT_EQ(D_RendererCaps(1, 0, false), 0x820u);
+	EXPECT_EQ(D_RendererCaps(4, 0, false), 0xDDFu);
+	EXPECT_EQ(D_RendererCaps(4, 5, false), 0x5DFu);
+	EXPECT_EQ(D_RendererCaps(0, 0, true), 0x1220u);
+}
