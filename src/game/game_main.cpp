@@ -5,9 +5,12 @@
 #include <cstring>
 #include <strings.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "console/buttons.h"
+#include "console/builtin_commands.h"
 #include "console/colors.h"
 #include "console/cvars.h"
 #include "console/defcvars.h"
@@ -37,7 +40,9 @@
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
+#include "platform/cpu_speed.h"
 #include "platform/event_queue.h"
+#include "platform/startup_screen.h"
 #include "platform/input.h"
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
@@ -50,6 +55,7 @@
 #include "ui/menu.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
+#include "utility/cpu_info.h"
 #include "utility/scanner.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
@@ -71,6 +77,8 @@ FString startmap;
 bool autostart = false;
 bool devparm = false;
 bool nospriterename = false;
+bool nosound = false;
+FStartupScreen* StartWindow = nullptr;
 
 namespace
 {
@@ -304,13 +312,21 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	LocalStrings.LoadStrings(fileSystem, language);
 	if (restart == 0)
+	{
 		StartupMessage("I_Init: Setting up machine state.\n");
+		CheckCPUID(&CPU);
+		CalculateCPUSpeed();
+		const FString cpuText = DumpCPUInfo(&CPU);
+		Printf("%s", cpuText.GetChars());
+	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
 	StartupMessage("ST_Init: Init startup screen.\n");
+	delete StartWindow;
+	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.NumTextures() + 5) : new FStartupScreen(0);
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
@@ -345,6 +361,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 void ShutDown()
 {
 	D_Cleanup();
+	delete StartWindow;
+	StartWindow = nullptr;
 	GC::FinalGC = true;
 	GC::FullGC();
 	GC::DelSoftRootHead();
@@ -353,6 +371,50 @@ void ShutDown()
 	M_SaveDefaultsFinal();
 	restart = 0;
 	iwadManager.reset();
+}
+
+// The action buttons in the order their numbers are stored in key
+// bindings' tables; "mlook" centres the view when released with lookspring.
+void InstallButtons()
+{
+	static const char* names[] = {"am_panleft", "user2", "jump", "right", "zoom", "back", "am_zoomin", "reload",
+		"lookdown", "am_zoomout", "user4", "attack", "user1", "klook", "forward", "movedown", "altattack", "moveleft",
+		"moveright", "am_panright", "am_panup", "mlook", "crouch", "left", "lookup", "user3", "strafe", "am_pandown",
+		"showscores", "speed", "use", "moveup"};
+	buttonMap.SetButtons(names, int(sizeof(names) / sizeof(names[0])));
+	if (FButtonStatus* mlook = buttonMap.FindButton("mlook"))
+	{
+		mlook->OnRelease = &Mlook_ReleaseHandler;
+		mlook->ReleaseLocked = true;
+	}
+	if (FButtonStatus* klook = buttonMap.FindButton("klook"))
+		klook->ReleaseLocked = true;
+}
+
+void OutOfMemory()
+{
+	I_FatalError("Failed to allocate memory from system heap");
+}
+
+// -errorlog turns the run into a batch run that appends to the log;
+// +logfile opens a fresh log.
+void OpenLogFile(const FString& errorLog)
+{
+	const FString logFile = Args->TakeValue("+logfile");
+	if (logFile.IsEmpty() && errorLog.IsNotEmpty())
+	{
+		batchrun = true;
+		nosound = true;
+		execLogfile(errorLog.GetChars(), true);
+		Printf("Command line: ");
+		for (int i = 0; i < Args->NumArgs(); i++)
+			Printf("%s ", Args->GetArg(i));
+		Printf("\n");
+	}
+	else if (logFile.IsNotEmpty())
+	{
+		execLogfile(logFile.GetChars(), false);
+	}
 }
 
 // One start-up pass after the set-up; the main loop runs inside it.
@@ -554,7 +616,10 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		InstallButtons();
 		D_InstallSystemCallbacks();
+		std::set_new_handler(&OutOfMemory);
+		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
 		gamestate = GS_STARTUP;
 		// The console opens only once the engine archive is found, and would
 		// drop the text: this one line goes to the terminal directly.
@@ -570,6 +635,7 @@ int GameMain()
 		engineArchivePath = archive;
 		C_InitConsole(640, 200, false);
 		I_DetectOS();
+		OpenLogFile(errorLog);
 		Printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
 		const char* support = BaseFileSearch("game_support.pk3", nullptr, true, GameConfig);
 		supportArchivePath = support != nullptr ? support : "";

@@ -19,6 +19,12 @@ extern bool devparm;
 // Set by an add-on's GAMEINFO; keeps the sprite renaming of the game-data
 // fix-ups from running.
 extern bool nospriterename;
+// No sound device is opened (a batch run with -errorlog).
+extern bool nosound;
+
+class FStartupScreen;
+// The start-up window: progress of the start-up and network waits.
+extern FStartupScreen* StartWindow;
 
 // Runs the engine over the argument list Args; returns the exit code: the
 // reason of a CExitEvent, -1 after a fatal error, 1337 after -norun.

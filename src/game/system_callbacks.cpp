@@ -355,6 +355,12 @@ void D_InstallSystemCallbacks()
 	VMSpriteNameHook = &SpriteNameHook;
 }
 
+void Mlook_ReleaseHandler()
+{
+	if (lookspring)
+		Net_WriteInt8(NETCMD_CENTERVIEW);
+}
+
 CCMD(togglehud)
 {
 	D_ToggleHud();

@@ -26,3 +26,6 @@ FString D_SpriteName(int sprite);
 
 // compatflags and compatflags2 of a compatmode preset; 0 for an unknown one.
 void D_CompatibilityPreset(int mode, unsigned& flags, unsigned& flags2);
+
+// The "mlook" button's release: centres the view when lookspring is on.
+void Mlook_ReleaseHandler();
