@@ -55,6 +55,7 @@
 #include "ui/menu.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
+#include "utility/random.h"
 #include "utility/cpu_info.h"
 #include "utility/scanner.h"
 #include "utility/engine_errors.h"
@@ -67,6 +68,10 @@ EXTERN_CVAR(Int, skill)
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(String, vid_cursor)
 EXTERN_CVAR(Int, compatmode)
+EXTERN_CVAR(Bool, autoloadlights)
+EXTERN_CVAR(Bool, autoloadbrightmaps)
+EXTERN_CVAR(Bool, autoloadwidescreen)
+EXTERN_CVAR(Bool, disableautoload)
 
 CVAR(Float, timelimit, 0.0, ServerInfo)
 
@@ -260,6 +265,94 @@ void ApplyCommandLineSwitches()
 	}
 }
 
+void SeedRandomNumbers()
+{
+	if (const char* seed = Args->CheckValue("-rngseed"))
+	{
+		staticRngSeed = atoi(seed);
+		rngseed = uint32_t(staticRngSeed);
+		useStaticRngSeed = true;
+		StartupMessage(FStringf("D_DoomInit: Static RNGseed %d set.\n", int(rngseed)).GetChars());
+	}
+	else
+	{
+		rngseed = I_MakeRNGSeed();
+		useStaticRngSeed = false;
+	}
+	srand(rngseed);
+	FRandom::StaticClearRandom();
+}
+
+// The optional archives of lights, bright maps and widescreen graphics that
+// the game information or the settings ask for, when they are installed.
+void AddExtras(std::vector<std::string>& baseFiles)
+{
+	if (Args->CheckParm("-noextras") > 0)
+		return;
+	struct Extra
+	{
+		int wanted;
+		bool setting;
+		const char* refusal;
+		const char* file;
+	};
+	const Extra extras[] = {
+		{GameStartupInfo.LoadLights, autoloadlights, "-nolights", "lights.pk3"},
+		{GameStartupInfo.LoadBrightmaps, autoloadbrightmaps, "-nobrightmaps", "brightmaps.pk3"},
+		{GameStartupInfo.LoadWidescreen, autoloadwidescreen, "-nowidescreen", "game_widescreen_gfx.pk3"},
+	};
+	for (const Extra& extra : extras)
+	{
+		const bool wanted = extra.wanted == 1 || (extra.wanted != 0 && extra.setting);
+		if (!wanted || Args->CheckParm(extra.refusal) > 0)
+			continue;
+		if (const char* path = BaseFileSearch(extra.file, nullptr, true, GameConfig))
+			D_AddFile(baseFiles, path, true, -1, GameConfig);
+	}
+}
+
+// Files the user set up to load with every game, or with the games of one
+// family: the sections of each prefix of the filter name ("doom.",
+// "doom.id.", "doom.id.doom2.").
+void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilterName)
+{
+	if (Args->CheckParm("-noautoload") > 0 || disableautoload)
+		return;
+	if (const char* voxels = BaseFileSearch("ovox.wad", nullptr, false, GameConfig))
+		D_AddFile(baseFiles, voxels, true, -1, GameConfig);
+	D_AddDirectory(baseFiles, (progdir + "skins").GetChars(), "*.wad", GameConfig);
+	D_AddConfigFiles(baseFiles, "Global.Autoload", "*.wad", GameConfig);
+	for (int dot = gameFilterName.IndexOf('.', 1); dot > 0; dot = gameFilterName.IndexOf('.', dot + 1))
+	{
+		const FString section = FString(gameFilterName.GetChars(), size_t(dot)) + ".Autoload";
+		D_AddConfigFiles(baseFiles, section.GetChars(), "*.wad", GameConfig);
+	}
+}
+
+// The folders of the game-specific content in archives ("filter/<name>/"),
+// from the widest family to the game itself.
+void AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName)
+{
+	if (gameType & 6)
+		filter.gameFilters.push_back("game-Raven");
+	if (gameType & 0x19)
+		filter.gameFilters.push_back("game-DoomStrifeChex");
+	if (gameType & 0x11)
+		filter.gameFilters.push_back("game-DoomChex");
+	static const struct
+	{
+		int type;
+		const char* name;
+	} names[] = {{GAME_Doom, "Doom"}, {GAME_Heretic, "Heretic"}, {GAME_Hexen, "Hexen"}, {GAME_Strife, "Strife"},
+		{GAME_Chex, "Chex"}};
+	for (const auto& name : names)
+		if (gameType == name.type)
+			filter.gameFilters.push_back(std::string("game-") + name.name);
+	filter.gameFilters.push_back(gameFilterName.GetChars());
+	if (gameFilterName.IndexOf("doom.id.doom") >= 0 && gameFilterName.Len() > 12)
+		filter.gameFilters.push_back(std::string("doom.doom") + (gameFilterName.GetChars() + 12));
+}
+
 // The initialisation sequence of one pass: 0 enters the main loop, 1337 ends
 // the run without it.
 int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
@@ -271,13 +364,28 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	GameConfigName = baseGame.Config;
 	// The game's section of the configuration sets many variables at once;
 	// their callbacks would act on subsystems that are not up yet.
+	SeedRandomNumbers();
 	FBaseCVar::DisableCallbacks();
 	if (GameConfig != nullptr)
 		GameConfig->DoGameSetup(baseGame.Config.GetChars());
+	const FString gameFilterName = baseGame.Autoname + ".";
+
+	autoloadlights = true;
+	autoloadbrightmaps = true;
+	autoloadwidescreen = true;
+	AddExtras(baseFiles);
+	AddAutoloads(baseFiles, gameFilterName);
 
 	// Commands of the command line run once the key bindings exist; their
 	// pull-ins join the data files now.
 	FExecList* gathered = nullptr;
+	if (Args->CheckParm("-noautoexec") <= 0 && GameConfig != nullptr)
+	{
+		FArgs autoexecFiles;
+		GameConfig->AddAutoexec(&autoexecFiles, baseGame.Config.GetChars());
+		for (int i = 0; i < autoexecFiles.NumArgs(); i++)
+			gathered = C_ParseExecFile(autoexecFiles.GetArg(i), gathered);
+	}
 	{
 		std::unique_ptr<FArgs> execFiles(Args->GatherFiles("-exec"));
 		for (int i = 0; i < execFiles->NumArgs(); i++)
@@ -289,6 +397,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	StartupMessage("W_Init: Init WADfiles.\n");
 	FileSys::LumpFilterInfo filter;
+	AddGameFilters(filter, baseGame.GameType, gameFilterName);
 	GetReserved(filter);
 	filter.afterLoad = [&baseGame]() { PostProcessGameData(fileSystem, baseGame.GameType, baseGame, false); };
 	for (const std::string& addOn : addOns)
