@@ -11,6 +11,7 @@
 
 #include "console/buttons.h"
 #include "console/builtin_commands.h"
+#include "console/aliases.h"
 #include "console/colors.h"
 #include "console/cvars.h"
 #include "console/defcvars.h"
@@ -35,8 +36,12 @@
 #include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
+#include "common/audio/sound/music.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
+#include "level/mapload/map_data.h"
+#include "draw2d/font.h"
+#include "render/scene/renderer_setup.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
@@ -256,12 +261,32 @@ void ApplyCommandLineSwitches()
 		startmap = D_WarpMapName((gameinfo.flags & 1) != 0, Args->GetArg(warp + 1), second);
 		autostart = true;
 	}
+	const FString mapArgument = Args->TakeValue("+map");
+	if (mapArgument.IsNotEmpty())
+	{
+		if (P_CheckMapData(mapArgument.GetChars()))
+		{
+			startmap = mapArgument;
+			autostart = true;
+		}
+		else
+		{
+			Printf("Can't find map %s\n", mapArgument.GetChars());
+		}
+	}
+	if (devparm)
+		Printf("%s", LocalStrings.GetString("D_DEVSTR"));
 	const char* timer = Args->CheckValue("-timer");
 	if (timer != nullptr)
 	{
 		const double minutes = strtod(timer, nullptr);
 		Printf("Levels will end after %g minute%s.\n", minutes, minutes > 1 ? "s" : "");
 		timelimit = float(minutes);
+	}
+	if (Args->CheckParm("-avg") > 0)
+	{
+		Printf("Austin Virtual Gaming: Levels will end after 20 minutes\n");
+		timelimit = 20.f;
 	}
 }
 
@@ -441,12 +466,25 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
 	StartupMessage("Texman.Init: Init texture manager.\n");
+	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();
+	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
-	Printf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars());
+	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
+	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");
 	StartupMessage("M_Init: Init menus.\n");
+	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");
+	if (!batchrun)
+	{
+		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
+		{
+			const char* text = LocalStrings.CheckString(label);
+			if (text != nullptr && text[0] != '\0')
+				Printf("%s\n", text);
+		}
+	}
 	if (restart == 0)
 		StartupMessage("D_CheckNetGame: Checking network game status.\n");
 
@@ -455,14 +493,23 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
-	if (autostart)
+	if (const char* demo = Args->CheckValue("-playdemo"))
 	{
-		NoWipe = Args->CheckParm("-warpwipe") > 0 ? NoWipe : 35;
-		G_InitNew(startmap.GetChars(), false);
+		singledemo = true;
+		G_DeferedPlayDemo(demo);
 	}
-	else
+	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
 	{
-		D_StartTitle();
+		if (autostart || netgame)
+		{
+			if (Args->CheckParm("-warpwipe") <= 0)
+				NoWipe = 35;
+			G_InitNew(startmap.GetChars(), false);
+		}
+		else
+		{
+			D_StartTitle();
+		}
 	}
 	return 0;
 }
@@ -477,6 +524,7 @@ void ShutDown()
 	GC::DelSoftRootHead();
 	PresenceShutdown();
 	C_DeinitConsole();
+	R_Shutdown();
 	M_SaveDefaultsFinal();
 	restart = 0;
 	iwadManager.reset();
@@ -553,6 +601,9 @@ int RunPasses()
 		I_UpdateWindowTitle();
 		D_DoomLoop();
 		D_Cleanup();
+		// Only between passes: at the end of the run the final save of the
+		// configuration still writes the user's archived aliases.
+		C_ClearAliases();
 		gamestate = GS_STARTUP;
 	}
 }
@@ -611,13 +662,19 @@ void D_Cleanup()
 {
 	if (demorecording)
 		G_CheckDemoStatus();
+	S_StopMusic(true);
 	G_ClearMapinfo();
 	M_ClearMenus();
 	D_ErrorCleanup();
-	TexMan.DeleteAll();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
+	// Variables of the add-ons' CVARINFO belong to this pass's files.
+	DestroyCVarsFlagged(CVarFlags::ModDefined);
+	TexMan.DeleteAll();
+	GameStartupInfo = FStartupGameInfo();
 	GC::FullGC();
+	for (player_t& player : players)
+		player.mo = nullptr;
 	restart++;
 }
 
