@@ -30,6 +30,7 @@
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
 #include "game/network.h"
+#include "game/roots.h"
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
@@ -354,30 +355,6 @@ void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilter
 	}
 }
 
-// The folders of the game-specific content in archives ("filter/<name>/"),
-// from the widest family to the game itself.
-void AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName)
-{
-	if (gameType & 6)
-		filter.gameFilters.push_back("game-Raven");
-	if (gameType & 0x19)
-		filter.gameFilters.push_back("game-DoomStrifeChex");
-	if (gameType & 0x11)
-		filter.gameFilters.push_back("game-DoomChex");
-	static const struct
-	{
-		int type;
-		const char* name;
-	} names[] = {{GAME_Doom, "Doom"}, {GAME_Heretic, "Heretic"}, {GAME_Hexen, "Hexen"}, {GAME_Strife, "Strife"},
-		{GAME_Chex, "Chex"}};
-	for (const auto& name : names)
-		if (gameType == name.type)
-			filter.gameFilters.push_back(std::string("game-") + name.name);
-	filter.gameFilters.push_back(gameFilterName.GetChars());
-	if (gameFilterName.IndexOf("doom.id.doom") >= 0 && gameFilterName.Len() > 12)
-		filter.gameFilters.push_back(std::string("doom.doom") + (gameFilterName.GetChars() + 12));
-}
-
 // The initialisation sequence of one pass: 0 enters the main loop, 1337 ends
 // the run without it.
 int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
@@ -422,7 +399,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	StartupMessage("W_Init: Init WADfiles.\n");
 	FileSys::LumpFilterInfo filter;
-	AddGameFilters(filter, baseGame.GameType, gameFilterName);
+	D_AddGameFilters(filter, baseGame.GameType, gameFilterName);
 	GetReserved(filter);
 	filter.afterLoad = [&baseGame]() { PostProcessGameData(fileSystem, baseGame.GameType, baseGame, false); };
 	for (const std::string& addOn : addOns)
@@ -638,6 +615,30 @@ FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second
 	return FStringf("E%dM%d", episode, map);
 }
 
+// The folders of the game-specific content in archives ("filter/<name>/"),
+// from the widest family to the game itself.
+void D_AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName)
+{
+	if (gameType & 6)
+		filter.gameFilters.push_back("game-Raven");
+	if (gameType & 0x19)
+		filter.gameFilters.push_back("game-DoomStrifeChex");
+	if (gameType & 0x11)
+		filter.gameFilters.push_back("game-DoomChex");
+	static const struct
+	{
+		int type;
+		const char* name;
+	} names[] = {{GAME_Doom, "Doom"}, {GAME_Heretic, "Heretic"}, {GAME_Hexen, "Hexen"}, {GAME_Strife, "Strife"},
+		{GAME_Chex, "Chex"}};
+	for (const auto& name : names)
+		if (gameType == name.type)
+			filter.gameFilters.push_back(std::string("game-") + name.name);
+	filter.gameFilters.push_back(gameFilterName.GetChars());
+	if (gameFilterName.IndexOf("doom.id.doom") >= 0 && gameFilterName.Len() > 12)
+		filter.gameFilters.push_back(std::string("doom.doom") + (gameFilterName.GetChars() + 12));
+}
+
 FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
 {
 	FString iwad;
@@ -784,6 +785,7 @@ int GameMain()
 		batchrun = false;
 		InstallButtons();
 		D_InstallSystemCallbacks();
+		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
 		gamestate = GS_STARTUP;

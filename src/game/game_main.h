@@ -7,6 +7,8 @@
 
 #include "utility/fstring.h"
 
+namespace FileSys { struct LumpFilterInfo; }
+
 // The number of completed D_Cleanup runs; 0 on the first start.
 extern int restart;
 // Set by "debug_restart"; the main loop returns when it sees it.
@@ -44,3 +46,6 @@ FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second
 // Reads the GAMEINFO of the add-ons: their LOAD files join the front of the
 // list; the result is the base game they name, or empty.
 FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns);
+// The archive folders of game-specific content that apply to a game type
+// and its filter name ("doom.id.doom2."), widest family first.
+void D_AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName);

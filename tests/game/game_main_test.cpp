@@ -7,6 +7,8 @@
 #include "game/window_title.h"
 #include "filesystem/files.h"
 #include "game/iwad.h"
+#include "filesystem/resource_file.h"
+#include "level/gamedefs/game_info.h"
 #include "game/state.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
@@ -169,4 +171,27 @@ TEST(GameMainTest, AddOnGameInfoNamesTheBaseGameAndLoadsFirst)
 	EXPECT_EQ(plain.size(), 1u);
 	GameStartupInfo = savedInfo;
 	nospriterename = false;
+}
+
+TEST(GameMainTest, GameFiltersGoFromFamilyToGame)
+{
+	struct Case
+	{
+		int gameType;
+		const char* filterName;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{GAME_Doom, "doom.id.doom2.",
+			{"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.id.doom2.", "doom.doom2."}},
+		{GAME_Heretic, "heretic.heretic.", {"game-Raven", "game-Heretic", "heretic.heretic."}},
+		{GAME_Strife, "strife.strife.", {"game-DoomStrifeChex", "game-Strife", "strife.strife."}},
+		{GAME_Chex, "chex.chex3.", {"game-DoomStrifeChex", "game-DoomChex", "game-Chex", "chex.chex3."}},
+	};
+	for (const Case& c : cases)
+	{
+		FileSys::LumpFilterInfo filter;
+		D_AddGameFilters(filter, c.gameType, c.filterName);
+		EXPECT_EQ(filter.gameFilters, c.expected) << c.filterName;
+	}
 }
