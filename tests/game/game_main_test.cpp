@@ -103,6 +103,13 @@ CCMD(test_loop_filesystem)
 	throw Silent();
 }
 
+CCMD(test_loop_vmabort)
+{
+	wantToRestart = restartAfterThrow;
+	CVMAbortException::stacktrace = "Called from Fixture.Tick\n";
+	throw CVMAbortException("bad script");
+}
+
 TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 {
 	const gamestate_t savedState = gamestate;
@@ -114,6 +121,7 @@ TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 	const Case cases[] = {
 		{"wait 1; test_loop_recoverable", "\nboom\n"},
 		{"wait 1; test_loop_filesystem", ""},
+		{"wait 1; test_loop_vmabort", "\x1cGbad script\nCalled from Fixture.Tick\n"},
 	};
 	for (const Case& c : cases)
 	{
@@ -126,11 +134,8 @@ TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 		// returns when a pass after the error ran to its end.
 		D_DoomLoop();
 		EXPECT_EQ(capture.text, c.printed) << c.command;
-		if (c.printed[0] != '\0')
-		{
-			ASSERT_EQ(capture.levels.size(), 1u);
-			EXPECT_EQ(capture.levels[0], PRINT_BOLD | PRINT_NONOTIFY);
-		}
+		for (int level : capture.levels)
+			EXPECT_EQ(level, PRINT_BOLD | PRINT_NONOTIFY) << c.command;
 		EXPECT_EQ(gameaction, ga_fullconsole) << c.command;
 		EXPECT_FALSE(wantToRestart);
 	}
