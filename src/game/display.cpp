@@ -13,6 +13,7 @@
 #include "game/state.h"
 #include "game/title_sequence.h"
 #include "level/gamedefs/game_info.h"
+#include "simulation/actors/player.h"
 #include "platform/time.h"
 #include "platform/window_focus.h"
 #include "textures/palette.h"
@@ -101,6 +102,31 @@ void DrawPaletteGrid(F2DDrawer* drawer)
 	}
 }
 
+
+
+// The pause sign at the top, and in a multiplayer game who paused. The
+// status bar's own "DrawPaused" comes first once status bars can draw it.
+void DrawPause(F2DDrawer* drawer)
+{
+	const FTextureID sign = TexMan.GetTextureID(gameinfo.pausesign.GetChars(), TexUse_Graphic);
+	FGameTexture* picture = TexMan.GetGameTexture(sign);
+	if (picture == nullptr)
+		return;
+	const double width = picture->GetDisplayWidth() * CleanXfac;
+	const double height = picture->GetDisplayHeight() * CleanYfac;
+	const double x = (drawer->GetWidth() - width) / 2 +
+		picture->GetTexelLeftOffset() / picture->GetScaleX() * CleanXfac;
+	DrawTexture(drawer, sign, false, x, 4, DrawTag_TargetWidth, width, DrawTag_TargetHeight, height, DrawTag_End);
+	if (!multiplayer || paused < 1 || paused > MAXPLAYERS)
+		return;
+	FFont* font = generic_ui ? NewSmallFont : SmallFont;
+	if (font == nullptr)
+		return;
+	FString text = LocalStrings.GetString("TXT_BY");
+	text.Substitute("%s", players[paused - 1].userinfo.GetName());
+	const double textWidth = font->StringWidth(text.GetChars()) * CleanXfac;
+	DrawText(drawer, font, CR_RED, (drawer->GetWidth() - textWidth) / 2, height + 4, text.GetChars(), DrawTag_End);
+}
 }
 
 uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels)
@@ -213,6 +239,8 @@ void D_Display()
 		break;
 	}
 
+	if (paused != 0 && menuactive == MENU_Off)
+		DrawPause(drawer);
 	if (IconName != nullptr)
 	{
 		DrawTexture(drawer, TexMan.CheckForTexture(IconName, TexUse_Graphic), false, 160, 100, DrawTag_VirtualWidth, 320,

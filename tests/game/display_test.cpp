@@ -8,8 +8,10 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "game/display.h"
+#include "game/title_sequence.h"
 #include "game/wipes.h"
 #include "platform/time.h"
+#include "platform/window_focus.h"
 #include "textures/palette.h"
 
 EXTERN_CVAR(Bool, ticker)
@@ -28,6 +30,18 @@ public:
 		uint32_t color;
 	};
 	std::vector<Quad> quads;
+	struct Picture
+	{
+		int texture;
+		double x, y;
+		DrawParms parms;
+	};
+	std::vector<Picture> pictures;
+
+	void AddTexture(FTextureID texture, bool, double x, double y, const DrawParms& parms) override
+	{
+		pictures.push_back({texture.GetIndex(), x, y, parms});
+	}
 
 	void AddColorOnlyQuad(int x, int y, int quadWidth, int quadHeight, PalEntry color, FRenderStyle*, bool) override
 	{
@@ -91,6 +105,7 @@ protected:
 	{
 		gamestate = state;
 		drawer.quads.clear();
+		drawer.pictures.clear();
 		D_Display();
 	}
 
@@ -217,4 +232,43 @@ TEST(DisplayCapsTest, RenderModesGiveTheirCapabilities)
 	EXPECT_EQ(D_RendererCaps(4, 0, false), 0xDDFu);
 	EXPECT_EQ(D_RendererCaps(4, 5, false), 0x5DFu);
 	EXPECT_EQ(D_RendererCaps(0, 0, true), 0x1220u);
+}
+
+TEST_F(DisplayTest, DemoScreenShowsPageAndAdvisory)
+{
+	Page = FTextureID(5);
+	AdvisoryPage = FTextureID(7);
+	Subtitle = nullptr;
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_DEMOSCREEN);
+	// The screen is cleared first, then the page fills it.
+	ASSERT_FALSE(drawer.quads.empty());
+	EXPECT_EQ(drawer.quads[0].width, 640);
+	EXPECT_EQ(drawer.quads[0].height, 400);
+	ASSERT_EQ(drawer.pictures.size(), 2u);
+	EXPECT_EQ(drawer.pictures[0].texture, 5);
+	EXPECT_EQ(drawer.pictures[0].parms.targetWidth, 640);
+	EXPECT_EQ(drawer.pictures[0].parms.targetHeight, 400);
+	EXPECT_EQ(drawer.pictures[1].texture, 7);
+	EXPECT_EQ(drawer.pictures[1].x, 4);
+	EXPECT_EQ(drawer.pictures[1].y, 160);
+	EXPECT_EQ(drawer.pictures[1].parms.virtualWidth, 320);
+	EXPECT_EQ(drawer.pictures[1].parms.virtualHeight, 200);
+
+	AdvisoryPage.SetInvalid();
+	Page.SetInvalid();
+	Frame(GS_DEMOSCREEN);
+	EXPECT_TRUE(drawer.pictures.empty());
+}
+
+TEST_F(DisplayTest, NothingIsDrawnInTheBackgroundUnlessAllowed)
+{
+	ApplicationActive = false;
+	Page = FTextureID(5);
+	Frame(GS_DEMOSCREEN);
+	EXPECT_TRUE(drawer.quads.empty());
+	ApplicationActive = true;
+	Frame(GS_DEMOSCREEN);
+	EXPECT_FALSE(drawer.quads.empty());
+	Page.SetInvalid();
 }

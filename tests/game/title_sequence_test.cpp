@@ -6,7 +6,9 @@
 #include "common/audio/sound/music.h"
 #include "console/game_state.h"
 #include "filesystem/filesystem.h"
+#include "console/dispatch.h"
 #include "game/demos.h"
+#include "game/network.h"
 #include "game/state.h"
 #include "game/title_sequence.h"
 #include "game/wipes.h"
@@ -185,4 +187,25 @@ TEST_F(TitleSequenceTest, StrifeTeaserSkipsTheLogoAndShowsTheTitleTwice)
 	EXPECT_EQ(pagetic, 210);
 	EXPECT_EQ(wipegamestate, -2);
 	wipegamestate = GS_DEMOSCREEN;
+}
+
+TEST_F(TitleSequenceTest, EndGameStopsTheLoopAndTheDemo)
+{
+	const gamestate_t running = gamestate;
+	gamestate = GS_FULLCONSOLE;
+	demosequence = 2;
+	netgame = true;
+	C_DoCommand("endgame");
+	EXPECT_EQ(gameaction, ga_nothing);
+	EXPECT_EQ(demosequence, 2);
+	netgame = false;
+
+	demoplayback = true;
+	singledemo = false;
+	advancedemo = false;
+	C_DoCommand("endgame");
+	EXPECT_EQ(gameaction, ga_fullconsole);
+	EXPECT_EQ(demosequence, -1);
+	EXPECT_FALSE(demoplayback);
+	gamestate = running;
 }
