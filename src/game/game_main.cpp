@@ -59,6 +59,7 @@
 #include "simulation/actors/player.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
+#include "ui/notify_lines.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/random.h"
@@ -562,8 +563,14 @@ int RunPasses()
 		AddFileArguments(addOns);
 		const FString namedByAddOn = D_CheckAddOnGameInfo(addOns);
 		if (iwadManager == nullptr)
+		{
 			iwadManager = std::make_unique<FIWadManager>(engineArchivePath.GetChars(),
 				supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
+			// The auto-load sections of every known game are offered in the
+			// configuration from the first run on.
+			if (restart == 0 && GameConfig != nullptr)
+				GameConfig->DoAutoloadSetup(iwadManager.get());
+		}
 		const FString requested = namedByAddOn.IsNotEmpty() ? namedByAddOn : lastIWAD;
 		const FIWADInfo* baseGame = iwadManager->FindIWAD(baseFiles, requested.IsEmpty() ? nullptr : requested.GetChars(),
 			engineArchivePath.GetChars(), supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
@@ -783,6 +790,7 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
 		GC::AddMarkerFunc(&G_MarkGameRoots);
