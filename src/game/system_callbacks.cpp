@@ -15,6 +15,8 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "game/window_title.h"
+#include "game/wipes.h"
+#include "common/audio/sound/sound_engine.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "platform/input.h"
@@ -219,6 +221,56 @@ FConfigFile* ConfigAccess()
 	return GameConfig;
 }
 
+bool WantLeftButton()
+{
+	return gamestate == GS_DEMOSCREEN || gamestate == GS_TITLELEVEL;
+}
+
+bool NetGame()
+{
+	return netgame;
+}
+
+void PlayStartupSound(const char* name)
+{
+	S_Sound(4, 0, FSoundID(soundEngine.FindSound(name)), 1.f, ATTN_NONE);
+}
+
+bool DisableTextureFilter()
+{
+	return vid_rendermode != 4;
+}
+
+const char* PlayerName(int player)
+{
+	if (player < 0 || player >= MAXPLAYERS)
+		return "";
+	return players[player].userinfo.GetName();
+}
+
+void StartCutscene(bool intro)
+{
+	gameaction = intro ? ga_intro : ga_intermission;
+}
+
+void SetTransitionType(int type)
+{
+	switch (type)
+	{
+	case wipe_None:
+		break;
+	case wipe_Burn:
+		wipegamestate = -3;
+		break;
+	case wipe_Fade:
+		wipegamestate = -2;
+		break;
+	default:
+		wipegamestate = -4;
+		break;
+	}
+}
+
 void SpriteNameHook(FString& destination, int sprite)
 {
 	destination = D_SpriteName(sprite);
@@ -352,6 +404,13 @@ void D_InstallSystemCallbacks()
 	SystemHooks.StrTable_ValidFilter = &StrTable_ValidFilter;
 	SystemHooks.System_LanguageChanged = &LanguageChanged;
 	SystemHooks.GetConfig = &ConfigAccess;
+	SystemHooks.System_WantLeftButton = &WantLeftButton;
+	SystemHooks.System_NetGame = &NetGame;
+	SystemHooks.PlayStartupSound = &PlayStartupSound;
+	SystemHooks.DisableTextureFilter = &DisableTextureFilter;
+	SystemHooks.System_GetPlayerName = &PlayerName;
+	SystemHooks.StartCutscene = &StartCutscene;
+	SystemHooks.SetTransitionType = &SetTransitionType;
 	VMSpriteNameHook = &SpriteNameHook;
 }
 

@@ -11,6 +11,7 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
+#include "game/wipes.h"
 #include "level/gamedefs/game_info.h"
 #include "platform/presence_client.h"
 #include "platform/time.h"
@@ -269,4 +270,37 @@ TEST(SystemCallbacksTest, CrashReportStaysInsideItsBuffer)
 	System_CrashInfo(small, 20, "\n");
 	EXPECT_LE(strlen(small), 18u);
 	EXPECT_EQ(small[20], 'x');
+}
+
+TEST(SystemCallbacksTest, TransitionAndCutsceneRequests)
+{
+	D_InstallSystemCallbacks();
+	struct Case
+	{
+		int type;
+		int expected;
+	};
+	const Case cases[] = {{2, -3}, {3, -2}, {1, -4}, {7, -4}};
+	for (const Case& c : cases)
+	{
+		wipegamestate = GS_LEVEL;
+		SystemHooks.SetTransitionType(c.type);
+		EXPECT_EQ(wipegamestate, c.expected) << c.type;
+	}
+	wipegamestate = GS_LEVEL;
+	SystemHooks.SetTransitionType(0);
+	EXPECT_EQ(wipegamestate, GS_LEVEL);
+	wipegamestate = GS_DEMOSCREEN;
+
+	SystemHooks.StartCutscene(true);
+	EXPECT_EQ(int(gameaction), 19);
+	SystemHooks.StartCutscene(false);
+	EXPECT_EQ(int(gameaction), 20);
+	gameaction = ga_nothing;
+
+	vid_rendermode = 1;
+	EXPECT_TRUE(SystemHooks.DisableTextureFilter());
+	vid_rendermode = 4;
+	EXPECT_FALSE(SystemHooks.DisableTextureFilter());
+	EXPECT_STREQ(SystemHooks.System_GetPlayerName(MAXPLAYERS), "");
 }
