@@ -1,11 +1,29 @@
 #include "game/dmflags.h"
 
-CVAR(Int, dmflags, 0, ServerInfo)
+#include "game/network.h"
+#include "simulation/actors/player.h"
+
+CUSTOM_CVAR(Int, dmflags, 0, ServerInfo | NoInitialCallback)
+{
+	// Free look just went away: nobody may stay looking up or down.
+	if (self & 0x40000)
+		Net_WriteInt8(NETCMD_CENTERVIEW);
+}
 // Non-zero in a deathmatch game; -deathmatch and -altdeath set it.
 CVAR(Int, deathmatch, 0, ServerInfo)
 FLAGCVAR(sv_monsterrespawn, dmflags, DF_MONSTERS_RESPAWN)
 FLAGCVAR(sv_fastmonsters, dmflags, DF_FAST_MONSTERS)
-CVAR(Int, dmflags2, 0, ServerInfo)
+CUSTOM_CVAR(Int, dmflags2, 0, ServerInfo | NoInitialCallback)
+{
+	// Spying refused: every view goes back to its own pawn.
+	if ((self & 0x100000) == 0)
+		return;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i] && players[i].camera != players[i].mo)
+			players[i].camera = players[i].mo;
+	}
+}
 FLAGCVAR(sv_chasecam, dmflags2, 0x200000)
 FLAGCVAR(sv_doubleammo, dmflags2, DF2_YES_DOUBLEAMMO)
 CVAR(Int, infighting, 0, ServerInfo)

@@ -12,6 +12,8 @@
 #include "game/state.h"
 #include "game/system_callbacks.h"
 #include "game/wipes.h"
+#include "game/dmflags.h"
+#include "simulation/actors/player.h"
 #include "level/gamedefs/game_info.h"
 #include "platform/presence_client.h"
 #include "platform/time.h"
@@ -303,4 +305,21 @@ TEST(SystemCallbacksTest, TransitionAndCutsceneRequests)
 	vid_rendermode = 4;
 	EXPECT_FALSE(SystemHooks.DisableTextureFilter());
 	EXPECT_STREQ(SystemHooks.System_GetPlayerName(MAXPLAYERS), "");
+}
+
+TEST(SystemCallbacksTest, RefusedSpyingReturnsEveryViewToItsPawn)
+{
+	FBaseCVar::EnableCallbacks();
+	const bool wasInGame = playeringame[1];
+	playeringame[1] = true;
+	// Never dereferenced: only compared with the pawn.
+	static int elsewhere;
+	players[1].camera = reinterpret_cast<AActor*>(&elsewhere);
+	players[1].mo = nullptr;
+	dmflags2 = 0x200000;
+	EXPECT_NE(players[1].camera, nullptr);
+	dmflags2 = 0x100000;
+	EXPECT_EQ(players[1].camera, nullptr);
+	dmflags2 = 0;
+	playeringame[1] = wasInGame;
 }
