@@ -276,7 +276,7 @@ void SpriteNameHook(FString& destination, int sprite)
 	destination = D_SpriteName(sprite);
 }
 
-// Appends a formatted piece while room is left; the report is cut, never
+// Appends formatted text while room is left; the report is cut, never
 // overrun.
 void AppendTo(char* buffer, size_t size, size_t& used, const char* format, ...)
 {

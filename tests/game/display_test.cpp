@@ -13,9 +13,11 @@
 #include "platform/time.h"
 #include "platform/window_focus.h"
 #include "textures/palette.h"
+#include "utility/stats.h"
 
 EXTERN_CVAR(Bool, ticker)
 EXTERN_CVAR(Int, wipetype)
+EXTERN_CVAR(Int, vid_showpalette)
 
 namespace
 {
@@ -271,4 +273,34 @@ TEST_F(DisplayTest, NothingIsDrawnInTheBackgroundUnlessAllowed)
 	Frame(GS_DEMOSCREEN);
 	EXPECT_FALSE(drawer.quads.empty());
 	Page.SetInvalid();
+}
+
+TEST_F(DisplayTest, FrameRateStatisticPadsItsNumbers)
+{
+	FStat* stat = FStat::FindStat("fps");
+	ASSERT_NE(stat, nullptr);
+	const uint64_t base = 5000000000000ull;
+	FrameTime = base;
+	CalcFps();
+	FrameTime = base + 7;
+	EXPECT_STREQ(stat->GetStats().GetChars(), " 7 ms (  0 fps)");
+}
+
+TEST_F(DisplayTest, PaletteViewIsASixteenBySixteenGrid)
+{
+	vid_showpalette = 1;
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_DEMOSCREEN);
+	vid_showpalette = 0;
+	const int side = 400 / 50;
+	int squares = 0;
+	for (const auto& quad : drawer.quads)
+	{
+		if (quad.width != side || quad.height != side)
+			continue;
+		EXPECT_EQ(quad.x, (squares & 15) * side);
+		EXPECT_EQ(quad.y, (squares >> 4) * side);
+		squares++;
+	}
+	EXPECT_EQ(squares, 256);
 }
