@@ -91,11 +91,7 @@ CUSTOM_CVAR(String, vid_cursor, "None", Archived | NoInitialCallback)
 		I_SetCursor(TexMan.GetGameTexture(TexMan.CheckForTexture("cursor", TexUse_Graphic)));
 }
 
-CUSTOM_CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)
-{
-	if (Level != nullptr && Level->info != nullptr)
-		Level->ii_compatflags = uint32_t(int(self));
-}
+CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)
 
 CVAR(Int, compatflags2, 0, Archived | ServerInfo | NoInitialCallback)
 
