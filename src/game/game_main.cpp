@@ -277,7 +277,12 @@ void ApplyCommandLineSwitches()
 		}
 	}
 	if (devparm)
-		Printf("%s", LocalStrings.GetString("D_DEVSTR"));
+	{
+		// The text carries its own line end; a missing one prints its label
+		// on a line of its own.
+		const FString notice = LocalStrings.GetString("D_DEVSTR");
+		Printf("%s%s", notice.GetChars(), notice.IsNotEmpty() && notice.Back() == '\n' ? "" : "\n");
+	}
 	const char* timer = Args->CheckValue("-timer");
 	if (timer != nullptr)
 	{
