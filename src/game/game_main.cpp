@@ -3,10 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "console/buttons.h"
+#include "console/builtin_commands.h"
+#include "console/aliases.h"
+#include "console/colors.h"
 #include "console/cvars.h"
 #include "console/defcvars.h"
 #include "console/dispatch.h"
@@ -14,26 +20,51 @@
 #include "console/game_state.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/files.h"
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
+#include "game/demos.h"
+#include "game/display.h"
 #include "game/game_config_file.h"
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
+#include "game/network.h"
+#include "game/roots.h"
+#include "game/new_game.h"
+#include "game/state.h"
+#include "game/system_callbacks.h"
+#include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
+#include "common/audio/sound/music.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
+#include "level/mapload/map_data.h"
+#include "draw2d/font.h"
+#include "render/scene/renderer_setup.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
+#include "platform/cpu_speed.h"
+#include "platform/event_queue.h"
+#include "platform/startup_screen.h"
+#include "platform/input.h"
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "scripting/vm/vm.h"
+#include "simulation/actors/player.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
+#include "ui/notify_lines.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
+#include "utility/random.h"
+#include "utility/cpu_info.h"
+#include "utility/scanner.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "utility/build_info.h"
@@ -42,6 +73,12 @@ EXTERN_CVAR(String, language)
 EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, skill)
 EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(String, vid_cursor)
+EXTERN_CVAR(Int, compatmode)
+EXTERN_CVAR(Bool, autoloadlights)
+EXTERN_CVAR(Bool, autoloadbrightmaps)
+EXTERN_CVAR(Bool, autoloadwidescreen)
+EXTERN_CVAR(Bool, disableautoload)
 
 CVAR(Float, timelimit, 0.0, ServerInfo)
 
@@ -51,6 +88,9 @@ bool batchrun = false;
 FString startmap;
 bool autostart = false;
 bool devparm = false;
+bool nospriterename = false;
+bool nosound = false;
+FStartupScreen* StartWindow = nullptr;
 
 namespace
 {
@@ -73,6 +113,108 @@ void AddFileArguments(std::vector<std::string>& addOns)
 	int count = Args->CheckParmList("-file", &values);
 	for (int i = 0; i < count; i++)
 		D_AddWildFile(addOns, values[i].GetChars(), ".wad", GameConfig);
+}
+
+// The directory part of an add-on's path, before its last '/' (or ':'
+// when there is none); empty when there is neither.
+FString HolderDirectory(const char* path)
+{
+	const char* slash = strrchr(path, '/');
+	if (slash == nullptr)
+		slash = strrchr(path, ':');
+	return slash != nullptr ? FString(path, size_t(slash - path)) : FString();
+}
+
+void ParseAddOnGameInfo(FScanner& sc, const FString& directory, std::vector<std::string>& addOns, FString& iwad)
+{
+	int insertPosition = 0;
+	while (sc.GetString())
+	{
+		const FString key = sc.TokenText;
+		sc.MustGetStringName("=");
+		if (key.CompareNoCase("IWAD") == 0)
+		{
+			sc.MustGetString();
+			iwad = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOAD") == 0)
+		{
+			do
+			{
+				sc.MustGetString();
+				FString path = sc.TokenText;
+				if (directory.IsNotEmpty())
+				{
+					FString inFolder = directory + "/" + sc.TokenText;
+					if (FileExists(inFolder))
+						path = inFolder;
+				}
+				if (D_AddFile(addOns, path.GetChars(), true, insertPosition, GameConfig))
+					insertPosition++;
+			} while (sc.CheckString(","));
+		}
+		else if (key.CompareNoCase("NOSPRITERENAME") == 0)
+		{
+			sc.MustGetString();
+			nospriterename = strcasecmp(sc.TokenText, "true") == 0;
+		}
+		else if (key.CompareNoCase("STARTUPTITLE") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.Name = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STARTUPCOLORS") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.BannerFgColor = uint32_t(V_GetColor(sc.TokenText));
+			sc.MustGetStringName(",");
+			sc.MustGetString();
+			GameStartupInfo.BannerBgColor = uint32_t(V_GetColor(sc.TokenText));
+		}
+		else if (key.CompareNoCase("STARTUPTYPE") == 0)
+		{
+			sc.MustGetString();
+			static const char* const types[] = {"DOOM", "HERETIC", "HEXEN", "STRIFE"};
+			GameStartupInfo.StartupType = 0;
+			for (int i = 0; i < 4; i++)
+				if (strcasecmp(sc.TokenText, types[i]) == 0)
+					GameStartupInfo.StartupType = i + 1;
+		}
+		else if (key.CompareNoCase("STARTUPSONG") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.StartupSong = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOADLIGHTS") == 0 || key.CompareNoCase("LOADBRIGHTMAPS") == 0 ||
+				 key.CompareNoCase("LOADWIDESCREEN") == 0)
+		{
+			sc.MustGetNumber();
+			const int value = sc.Number != 0 ? 1 : 0;
+			if (key.CompareNoCase("LOADLIGHTS") == 0)
+				GameStartupInfo.LoadLights = value;
+			else if (key.CompareNoCase("LOADBRIGHTMAPS") == 0)
+				GameStartupInfo.LoadBrightmaps = value;
+			else
+				GameStartupInfo.LoadWidescreen = value;
+		}
+		else if (key.CompareNoCase("DISCORDAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.DiscordAppId = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STEAMAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.SteamAppId = sc.TokenText;
+		}
+		else
+		{
+			// Keys of newer add-ons are skipped with their values.
+			sc.MustGetString();
+			while (sc.CheckString(","))
+				sc.MustGetString();
+		}
+	}
 }
 
 bool BaseGameHasMAPxx()
@@ -121,12 +263,101 @@ void ApplyCommandLineSwitches()
 		startmap = D_WarpMapName((gameinfo.flags & 1) != 0, Args->GetArg(warp + 1), second);
 		autostart = true;
 	}
+	const FString mapArgument = Args->TakeValue("+map");
+	if (mapArgument.IsNotEmpty())
+	{
+		if (P_CheckMapData(mapArgument.GetChars()))
+		{
+			startmap = mapArgument;
+			autostart = true;
+		}
+		else
+		{
+			Printf("Can't find map %s\n", mapArgument.GetChars());
+		}
+	}
+	if (devparm)
+	{
+		// The text carries its own line end; a missing one prints its label
+		// on a line of its own.
+		const FString notice = LocalStrings.GetString("D_DEVSTR");
+		Printf("%s%s", notice.GetChars(), notice.IsNotEmpty() && notice.Back() == '\n' ? "" : "\n");
+	}
 	const char* timer = Args->CheckValue("-timer");
 	if (timer != nullptr)
 	{
 		const double minutes = strtod(timer, nullptr);
 		Printf("Levels will end after %g minute%s.\n", minutes, minutes > 1 ? "s" : "");
 		timelimit = float(minutes);
+	}
+	if (Args->CheckParm("-avg") > 0)
+	{
+		Printf("Austin Virtual Gaming: Levels will end after 20 minutes\n");
+		timelimit = 20.f;
+	}
+}
+
+void SeedRandomNumbers()
+{
+	if (const char* seed = Args->CheckValue("-rngseed"))
+	{
+		staticRngSeed = atoi(seed);
+		rngseed = uint32_t(staticRngSeed);
+		useStaticRngSeed = true;
+		StartupMessage(FStringf("D_DoomInit: Static RNGseed %d set.\n", int(rngseed)).GetChars());
+	}
+	else
+	{
+		rngseed = I_MakeRNGSeed();
+		useStaticRngSeed = false;
+	}
+	srand(rngseed);
+	FRandom::StaticClearRandom();
+}
+
+// The optional archives of lights, bright maps and widescreen graphics that
+// the game information or the settings ask for, when they are installed.
+void AddExtras(std::vector<std::string>& baseFiles)
+{
+	if (Args->CheckParm("-noextras") > 0)
+		return;
+	struct Extra
+	{
+		int wanted;
+		bool setting;
+		const char* refusal;
+		const char* file;
+	};
+	const Extra extras[] = {
+		{GameStartupInfo.LoadLights, autoloadlights, "-nolights", "lights.pk3"},
+		{GameStartupInfo.LoadBrightmaps, autoloadbrightmaps, "-nobrightmaps", "brightmaps.pk3"},
+		{GameStartupInfo.LoadWidescreen, autoloadwidescreen, "-nowidescreen", "game_widescreen_gfx.pk3"},
+	};
+	for (const Extra& extra : extras)
+	{
+		const bool wanted = extra.wanted == 1 || (extra.wanted != 0 && extra.setting);
+		if (!wanted || Args->CheckParm(extra.refusal) > 0)
+			continue;
+		if (const char* path = BaseFileSearch(extra.file, nullptr, true, GameConfig))
+			D_AddFile(baseFiles, path, true, -1, GameConfig);
+	}
+}
+
+// Files the user set up to load with every game, or with the games of one
+// family: the sections of each prefix of the filter name ("doom.",
+// "doom.id.", "doom.id.doom2.").
+void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilterName)
+{
+	if (Args->CheckParm("-noautoload") > 0 || disableautoload)
+		return;
+	if (const char* voxels = BaseFileSearch("ovox.wad", nullptr, false, GameConfig))
+		D_AddFile(baseFiles, voxels, true, -1, GameConfig);
+	D_AddDirectory(baseFiles, (progdir + "skins").GetChars(), "*.wad", GameConfig);
+	D_AddConfigFiles(baseFiles, "Global.Autoload", "*.wad", GameConfig);
+	for (int dot = gameFilterName.IndexOf('.', 1); dot > 0; dot = gameFilterName.IndexOf('.', dot + 1))
+	{
+		const FString section = FString(gameFilterName.GetChars(), size_t(dot)) + ".Autoload";
+		D_AddConfigFiles(baseFiles, section.GetChars(), "*.wad", GameConfig);
 	}
 }
 
@@ -139,12 +370,30 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gameinfo.noTypedCheats = baseGame.NoKeyboardCheats;
 	gameinfo.ConfigName = baseGame.Config;
 	GameConfigName = baseGame.Config;
+	// The game's section of the configuration sets many variables at once;
+	// their callbacks would act on subsystems that are not up yet.
+	SeedRandomNumbers();
+	FBaseCVar::DisableCallbacks();
 	if (GameConfig != nullptr)
 		GameConfig->DoGameSetup(baseGame.Config.GetChars());
+	const FString gameFilterName = baseGame.Autoname + ".";
+
+	autoloadlights = true;
+	autoloadbrightmaps = true;
+	autoloadwidescreen = true;
+	AddExtras(baseFiles);
+	AddAutoloads(baseFiles, gameFilterName);
 
 	// Commands of the command line run once the key bindings exist; their
 	// pull-ins join the data files now.
 	FExecList* gathered = nullptr;
+	if (Args->CheckParm("-noautoexec") <= 0 && GameConfig != nullptr)
+	{
+		FArgs autoexecFiles;
+		GameConfig->AddAutoexec(&autoexecFiles, baseGame.Config.GetChars());
+		for (int i = 0; i < autoexecFiles.NumArgs(); i++)
+			gathered = C_ParseExecFile(autoexecFiles.GetArg(i), gathered);
+	}
 	{
 		std::unique_ptr<FArgs> execFiles(Args->GatherFiles("-exec"));
 		for (int i = 0; i < execFiles->NumArgs(); i++)
@@ -156,6 +405,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	StartupMessage("W_Init: Init WADfiles.\n");
 	FileSys::LumpFilterInfo filter;
+	D_AddGameFilters(filter, baseGame.GameType, gameFilterName);
 	GetReserved(filter);
 	filter.afterLoad = [&baseGame]() { PostProcessGameData(fileSystem, baseGame.GameType, baseGame, false); };
 	for (const std::string& addOn : addOns)
@@ -179,21 +429,45 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	LocalStrings.LoadStrings(fileSystem, language);
 	if (restart == 0)
+	{
 		StartupMessage("I_Init: Setting up machine state.\n");
+		CheckCPUID(&CPU);
+		CalculateCPUSpeed();
+		const FString cpuText = DumpCPUInfo(&CPU);
+		Printf("%s", cpuText.GetChars());
+	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
+	FBaseCVar::EnableCallbacks();
+	if (const char* mode = Args->CheckValue("-compatmode"))
+		compatmode = int(strtoll(mode, nullptr, 10));
 	StartupMessage("ST_Init: Init startup screen.\n");
+	delete StartWindow;
+	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.NumTextures() + 5) : new FStartupScreen(0);
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
 	StartupMessage("Texman.Init: Init texture manager.\n");
+	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();
+	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
-	Printf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars());
+	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
+	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");
 	StartupMessage("M_Init: Init menus.\n");
+	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");
+	if (!batchrun)
+	{
+		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
+		{
+			const char* text = LocalStrings.CheckString(label);
+			if (text != nullptr && text[0] != '\0')
+				Printf("%s\n", text);
+		}
+	}
 	if (restart == 0)
 		StartupMessage("D_CheckNetGame: Checking network game status.\n");
 
@@ -202,20 +476,85 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (const char* demo = Args->CheckValue("-playdemo"))
+	{
+		singledemo = true;
+		G_DeferedPlayDemo(demo);
+	}
+	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
+	{
+		if (autostart || netgame)
+		{
+			if (Args->CheckParm("-warpwipe") <= 0)
+				NoWipe = 35;
+			G_InitNew(startmap.GetChars(), false);
+		}
+		else
+		{
+			D_StartTitle();
+		}
+	}
 	return 0;
 }
 
 void ShutDown()
 {
 	D_Cleanup();
+	delete StartWindow;
+	StartWindow = nullptr;
 	GC::FinalGC = true;
 	GC::FullGC();
 	GC::DelSoftRootHead();
 	PresenceShutdown();
 	C_DeinitConsole();
+	R_Shutdown();
 	M_SaveDefaultsFinal();
 	restart = 0;
 	iwadManager.reset();
+}
+
+// The action buttons in the order their numbers are stored in key
+// bindings' tables; "mlook" centres the view when released with lookspring.
+void InstallButtons()
+{
+	static const char* names[] = {"am_panleft", "user2", "jump", "right", "zoom", "back", "am_zoomin", "reload",
+		"lookdown", "am_zoomout", "user4", "attack", "user1", "klook", "forward", "movedown", "altattack", "moveleft",
+		"moveright", "am_panright", "am_panup", "mlook", "crouch", "left", "lookup", "user3", "strafe", "am_pandown",
+		"showscores", "speed", "use", "moveup"};
+	buttonMap.SetButtons(names, int(sizeof(names) / sizeof(names[0])));
+	if (FButtonStatus* mlook = buttonMap.FindButton("mlook"))
+	{
+		mlook->OnRelease = &Mlook_ReleaseHandler;
+		mlook->ReleaseLocked = true;
+	}
+	if (FButtonStatus* klook = buttonMap.FindButton("klook"))
+		klook->ReleaseLocked = true;
+}
+
+void OutOfMemory()
+{
+	I_FatalError("Failed to allocate memory from system heap");
+}
+
+// -errorlog turns the run into a batch run that appends to the log;
+// +logfile opens a fresh log.
+void OpenLogFile(const FString& errorLog)
+{
+	const FString logFile = Args->TakeValue("+logfile");
+	if (logFile.IsEmpty() && errorLog.IsNotEmpty())
+	{
+		batchrun = true;
+		nosound = true;
+		execLogfile(errorLog.GetChars(), true);
+		Printf("Command line: ");
+		for (int i = 0; i < Args->NumArgs(); i++)
+			Printf("%s ", Args->GetArg(i));
+		Printf("\n");
+	}
+	else if (logFile.IsNotEmpty())
+	{
+		execLogfile(logFile.GetChars(), false);
+	}
 }
 
 // One start-up pass after the set-up; the main loop runs inside it.
@@ -223,13 +562,21 @@ int RunPasses()
 {
 	for (;;)
 	{
+		nospriterename = false;
 		std::vector<std::string> baseFiles;
 		std::vector<std::string> addOns;
 		AddFileArguments(addOns);
+		const FString namedByAddOn = D_CheckAddOnGameInfo(addOns);
 		if (iwadManager == nullptr)
+		{
 			iwadManager = std::make_unique<FIWadManager>(engineArchivePath.GetChars(),
 				supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
-		const FString requested = lastIWAD;
+			// The auto-load sections of every known game are offered in the
+			// configuration from the first run on.
+			if (restart == 0 && GameConfig != nullptr)
+				GameConfig->DoAutoloadSetup(iwadManager.get());
+		}
+		const FString requested = namedByAddOn.IsNotEmpty() ? namedByAddOn : lastIWAD;
 		const FIWADInfo* baseGame = iwadManager->FindIWAD(baseFiles, requested.IsEmpty() ? nullptr : requested.GetChars(),
 			engineArchivePath.GetChars(), supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
 		if (baseGame == nullptr)
@@ -243,6 +590,9 @@ int RunPasses()
 		I_UpdateWindowTitle();
 		D_DoomLoop();
 		D_Cleanup();
+		// Only between passes: at the end of the run the final save of the
+		// configuration still writes the user's archived aliases.
+		C_ClearAliases();
 		gamestate = GS_STARTUP;
 	}
 }
@@ -277,28 +627,166 @@ FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second
 	return FStringf("E%dM%d", episode, map);
 }
 
+// The folders of the game-specific content in archives ("filter/<name>/"),
+// from the widest family to the game itself.
+void D_AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName)
+{
+	if (gameType & 6)
+		filter.gameFilters.push_back("game-Raven");
+	if (gameType & 0x19)
+		filter.gameFilters.push_back("game-DoomStrifeChex");
+	if (gameType & 0x11)
+		filter.gameFilters.push_back("game-DoomChex");
+	static const struct
+	{
+		int type;
+		const char* name;
+	} names[] = {{GAME_Doom, "Doom"}, {GAME_Heretic, "Heretic"}, {GAME_Hexen, "Hexen"}, {GAME_Strife, "Strife"},
+		{GAME_Chex, "Chex"}};
+	for (const auto& name : names)
+		if (gameType == name.type)
+			filter.gameFilters.push_back(std::string("game-") + name.name);
+	filter.gameFilters.push_back(gameFilterName.GetChars());
+	if (gameFilterName.IndexOf("doom.id.doom") >= 0 && gameFilterName.Len() > 12)
+		filter.gameFilters.push_back(std::string("doom.doom") + (gameFilterName.GetChars() + 12));
+}
+
+FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
+{
+	FString iwad;
+	FileSys::FileSystem addOnFiles;
+	FileSys::LumpFilterInfo filter;
+	GetReserved(filter);
+	std::vector<std::string> files = addOns;
+	if (files.empty() || !addOnFiles.InitMultipleFiles(files, &filter, nullptr, false))
+		return iwad;
+	const int lump = addOnFiles.CheckNumForName("GAMEINFO");
+	if (lump < 0)
+		return iwad;
+	auto data = addOnFiles.ReadFile(lump);
+	const FString directory = HolderDirectory(addOnFiles.GetResourceFileFullName(addOnFiles.GetFileContainer(lump)));
+	FScanner sc;
+	sc.OpenMem("GAMEINFO", data.string(), int(addOnFiles.FileLength(lump)));
+	ParseAddOnGameInfo(sc, directory, addOns, iwad);
+	return iwad;
+}
+
 void D_Cleanup()
 {
+	if (demorecording)
+		G_CheckDemoStatus();
+	S_StopMusic(true);
 	G_ClearMapinfo();
-	TexMan.DeleteAll();
+	M_ClearMenus();
+	D_ErrorCleanup();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
+	// Variables of the add-ons' CVARINFO belong to this pass's files.
+	DestroyCVarsFlagged(CVarFlags::ModDefined);
+	TexMan.DeleteAll();
+	GameStartupInfo = FStartupGameInfo();
 	GC::FullGC();
+	for (player_t& player : players)
+		player.mo = nullptr;
 	restart++;
+}
+
+void D_ErrorCleanup()
+{
+	if (demoplayback || demorecording)
+		G_CheckDemoStatus();
+	M_ClearMenus();
+	playeringame[0] = true;
+	players[0].playerstate = PST_LIVE;
+	gameaction = ga_fullconsole;
+	if (gamestate == GS_DEMOSCREEN)
+		menuactive = MENU_Off;
+	ClearGlobalVMStack();
+}
+
+namespace
+{
+
+int lastRunTic = 0;
+
+// The tics that are due since the last pass; each runs the title loop's
+// step, the delayed console commands and the demo-screen page time, as the
+// game ticker does for the states that exist without a level.
+void RunDueTics()
+{
+	const int now = I_GetTime();
+	if (lastRunTic >= now)
+	{
+		I_WaitVBL(1);
+		return;
+	}
+	for (; lastRunTic < now; lastRunTic++)
+	{
+		if (advancedemo)
+			D_DoAdvanceDemo();
+		C_Ticker();
+		C_RunDelayedCommands();
+		if (gamestate == GS_DEMOSCREEN)
+			D_PageTicker();
+	}
+}
+
+void PrintLoopError(const char* message)
+{
+	if (message != nullptr && message[0] != '\0')
+		Printf(PRINT_BOLD | PRINT_NONOTIFY, "\n%s\n", message);
+}
+
 }
 
 void D_DoomLoop()
 {
-	int lastTic = I_GetTime();
-	while (!wantToRestart)
+	Page.SetInvalid();
+	Subtitle = nullptr;
+	AdvisoryPage.SetInvalid();
+	// The cursor graphic comes from the game data, which is only now loaded.
+	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
+		vid_cursor->GetCallback()(*vid_cursor.get());
+	lastRunTic = I_GetTime();
+	int lastFrameTic = 0;
+	for (;;)
 	{
-		const int now = I_GetTime();
-		for (; lastTic < now; lastTic++)
-			C_RunDelayedCommands();
-		PresenceRunCallbacks();
-		I_WaitVBL(1);
+		try
+		{
+			if (gametic > lastFrameTic)
+			{
+				lastFrameTic = gametic;
+				I_StartFrame();
+			}
+			I_SetFrameTime();
+			RunDueTics();
+			I_StartTic();
+			D_ProcessEvents();
+			D_Display();
+			PresenceRunCallbacks();
+			if (wantToRestart)
+			{
+				wantToRestart = false;
+				return;
+			}
+		}
+		catch (const CRecoverableError& error)
+		{
+			PrintLoopError(error.GetMessage());
+			D_ErrorCleanup();
+		}
+		catch (const FileSys::FileSystemException& error)
+		{
+			PrintLoopError(error.what());
+			D_ErrorCleanup();
+		}
+		catch (CVMAbortException& error)
+		{
+			VMMaybePrintMessage(error);
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s", CVMAbortException::stacktrace.GetChars());
+			D_ErrorCleanup();
+		}
 	}
-	wantToRestart = false;
 }
 
 int GameMain()
@@ -307,6 +795,12 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		SetConsoleNotifyBuffer();
+		InstallButtons();
+		D_InstallSystemCallbacks();
+		GC::AddMarkerFunc(&G_MarkGameRoots);
+		std::set_new_handler(&OutOfMemory);
+		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
 		gamestate = GS_STARTUP;
 		// The console opens only once the engine archive is found, and would
 		// drop the text: this one line goes to the terminal directly.
@@ -322,6 +816,7 @@ int GameMain()
 		engineArchivePath = archive;
 		C_InitConsole(640, 200, false);
 		I_DetectOS();
+		OpenLogFile(errorLog);
 		Printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
 		const char* support = BaseFileSearch("game_support.pk3", nullptr, true, GameConfig);
 		supportArchivePath = support != nullptr ? support : "";

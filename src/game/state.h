@@ -18,8 +18,18 @@ extern bool savegamerestore;
 enum gameaction_t : int
 {
 	ga_nothing = 0,
+	ga_newgame = 2,
+	// A new game at the next tic: the current tic still runs as it was.
+	ga_newgame2 = 3,
+	ga_loadgame = 5,
+	ga_loadgamehidecon = 6,
 	ga_savegame = 9,
 	ga_autosave = 10,
+	ga_playdemo = 11,
+	ga_fullconsole = 17,
+	ga_intro = 19,
+	ga_intermission = 20,
+	ga_titleloop = 21,
 };
 extern gameaction_t gameaction;
 // The file name and description of the pending save (ga_savegame).

@@ -17,6 +17,11 @@ void M_StartControlPanel()
 	}
 }
 
+void M_Init()
+{
+	M_ClearMenus();
+}
+
 void M_ClearMenus()
 {
 	menuactive = MENU_Off;

@@ -25,6 +25,8 @@ public:
 
 // Opens the main menu ("menu_main").
 void M_StartControlPanel();
+// Sets the menus up for a start-up pass: none is open.
+void M_Init();
 // Closes every menu.
 void M_ClearMenus();
 

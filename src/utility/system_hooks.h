@@ -39,6 +39,21 @@ struct SystemCallbacks
 	bool (*System_WantNativeMouse)();
 	// The configuration file, or null before it is read.
 	FConfigFile* (*GetConfig)();
+	// True where a left click belongs to the interface (the title screens).
+	bool (*System_WantLeftButton)();
+	// True during a network game.
+	bool (*System_NetGame)();
+	// Plays a named sound of the interface, heard everywhere.
+	void (*PlayStartupSound)(const char* name);
+	// True when textures are drawn unfiltered for the render mode.
+	bool (*DisableTextureFilter)();
+	// The name the player goes by.
+	const char* (*System_GetPlayerName)(int player);
+	// Asks the game to run the intro (true) or a cutscene (false).
+	void (*StartCutscene)(bool intro);
+	// The wipe the next change of game state uses (0 none, 1 melt, 2 burn,
+	// 3 fade).
+	void (*SetTransitionType)(int type);
 };
 
 extern SystemCallbacks SystemHooks;

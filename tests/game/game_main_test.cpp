@@ -5,6 +5,15 @@
 #include "game/game_main.h"
 #include "utility/arguments.h"
 #include "game/window_title.h"
+#include "filesystem/files.h"
+#include "game/iwad.h"
+#include "filesystem/resource_file.h"
+#include "level/gamedefs/game_info.h"
+#include "game/state.h"
+#include "support/fixtures.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "utility/engine_errors.h"
 
 TEST(GameMainTest, WarpChoosesTheStartMap)
 {
@@ -65,4 +74,129 @@ TEST(GameMainTest, DebugRestartReplacesTheGameArguments)
 	EXPECT_TRUE(wantToRestart);
 	wantToRestart = false;
 	Args = saved;
+}
+
+namespace
+{
+
+bool restartAfterThrow = false;
+
+}
+
+// Fake tics that fail the way a broken definition or a damaged file fails
+// inside the loop.
+CCMD(test_loop_recoverable)
+{
+	wantToRestart = restartAfterThrow;
+	throw CRecoverableError("boom");
+}
+
+CCMD(test_loop_filesystem)
+{
+	wantToRestart = restartAfterThrow;
+	// The file system's exception may carry no text at all.
+	struct Silent : FileSys::FileSystemException
+	{
+		Silent() : FileSystemException("%s", "") {}
+		const char* what() const noexcept override { return nullptr; }
+	};
+	throw Silent();
+}
+
+CCMD(test_loop_vmabort)
+{
+	wantToRestart = restartAfterThrow;
+	CVMAbortException::stacktrace = "Called from Fixture.Tick\n";
+	throw CVMAbortException("bad script");
+}
+
+TEST(GameMainTest, LoopRecoversFromErrorsInATic)
+{
+	const gamestate_t savedState = gamestate;
+	struct Case
+	{
+		const char* command;
+		const char* printed;
+	};
+	const Case cases[] = {
+		{"wait 1; test_loop_recoverable", "\nboom\n"},
+		{"wait 1; test_loop_filesystem", ""},
+		{"wait 1; test_loop_vmabort", "\x1cGbad script\nCalled from Fixture.Tick\n"},
+	};
+	for (const Case& c : cases)
+	{
+		gamestate = GS_FULLCONSOLE;
+		gameaction = ga_nothing;
+		restartAfterThrow = true;
+		PrintCapture capture;
+		AddCommandString(c.command);
+		// The handler asked for a restart before it threw: the loop only
+		// returns when a pass after the error ran to its end.
+		D_DoomLoop();
+		EXPECT_EQ(capture.text, c.printed) << c.command;
+		for (int level : capture.levels)
+			EXPECT_EQ(level, PRINT_BOLD | PRINT_NONOTIFY) << c.command;
+		EXPECT_EQ(gameaction, ga_fullconsole) << c.command;
+		EXPECT_FALSE(wantToRestart);
+	}
+	gameaction = ga_nothing;
+	gamestate = savedState;
+}
+
+TEST(GameMainTest, AddOnGameInfoNamesTheBaseGameAndLoadsFirst)
+{
+	testsupport::TempDir folder;
+	folder.write("a.wad", testsupport::WadBuilder().lump("ALUMP", "a").build());
+	folder.write("b.wad", testsupport::WadBuilder().lump("BLUMP", "b").build());
+	const std::string mod = folder
+								.write("mod.wad", testsupport::WadBuilder()
+													  .lump("GAMEINFO", "iwad = \"x.wad\"\n"
+																		"LOAD = \"a.wad\", \"b.wad\"\n"
+																		"STARTUPTITLE = \"Fixture Game\"\n"
+																		"STARTUPTYPE = \"hexen\"\n"
+																		"NEWERKEY = \"one\", \"two\"\n"
+																		"NOSPRITERENAME = \"True\"\n")
+													  .build())
+								.string();
+	const FStartupGameInfo savedInfo = GameStartupInfo;
+	std::vector<std::string> addOns{mod};
+	nospriterename = false;
+	EXPECT_STREQ(D_CheckAddOnGameInfo(addOns).GetChars(), "x.wad");
+	ASSERT_EQ(addOns.size(), 3u);
+	EXPECT_EQ(addOns[0], (folder.path() / "a.wad").string());
+	EXPECT_EQ(addOns[1], (folder.path() / "b.wad").string());
+	EXPECT_EQ(addOns[2], mod);
+	EXPECT_STREQ(GameStartupInfo.Name.GetChars(), "Fixture Game");
+	EXPECT_EQ(GameStartupInfo.StartupType, 3);
+	EXPECT_TRUE(nospriterename);
+
+	// Without GAMEINFO nothing is named and the list stays as it was.
+	std::vector<std::string> plain{(folder.path() / "a.wad").string()};
+	EXPECT_TRUE(D_CheckAddOnGameInfo(plain).IsEmpty());
+	EXPECT_EQ(plain.size(), 1u);
+	GameStartupInfo = savedInfo;
+	nospriterename = false;
+}
+
+TEST(GameMainTest, GameFiltersGoFromFamilyToGame)
+{
+	struct Case
+	{
+		int gameType;
+		const char* filterName;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{GAME_Doom, "doom.id.doom2.",
+			{"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.id.doom2.", "doom.doom2."}},
+		{GAME_Heretic, "heretic.heretic.", {"game-Raven", "game-Heretic", "heretic.heretic."}},
+		{GAME_Strife, "strife.strife.", {"game-DoomStrifeChex", "game-Strife", "strife.strife."}},
+		{GAME_Chex, "chex.chex3.", {"game-DoomStrifeChex", "game-DoomChex", "game-Chex", "chex.chex3."}},
+	};
+	for (const Case& c : cases)
+	{
+		FileSys::LumpFilterInfo filter;
+		D_AddGameFilters(filter, c.gameType, c.filterName);
+		EXPECT_EQ(filter.gameFilters, c.expected) << c.filterName;
+	}
 }

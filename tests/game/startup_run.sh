@@ -60,6 +60,21 @@ done
 "$program" -iwad "$iwad" -altdeath -nomonsters -exec show.cfg > altdeath.txt 2>&1
 grep -Fqx '"dmflags" is "20480" (default: "0")' altdeath.txt || { cat altdeath.txt; fail "-altdeath -nomonsters flags"; }
 
+# -errorlog makes a batch run: no step lines, the log appended to, and the
+# start-up ends as with -norun.
+echo "earlier run" > errors.log
+"$program" -iwad "$iwad" -errorlog errors.log > batch.txt 2>&1
+status=$?
+[ "$status" -eq 57 ] || { cat batch.txt; fail "-errorlog exit status $status, expected 57"; }
+grep -Fq "W_Init: Init WADfiles." batch.txt && { cat batch.txt; fail "a batch run printed its step lines"; }
+head -n 1 errors.log | grep -Fqx "earlier run" || { cat errors.log; fail "-errorlog did not append"; }
+grep -Fq "Command line: " errors.log || { cat errors.log; fail "-errorlog did not log the command line"; }
+
+# +map takes a map of the loaded data and refuses one that is missing.
+echo "wait 1; quit" > quick.cfg
+"$program" -iwad "$iwad" +map NOSUCHMAP -exec quick.cfg > map.txt 2>&1
+grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a missing map not reported"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?

@@ -1,0 +1,96 @@
+// Start-up time: the engine program from process start until it leaves
+// after the initialisation sequence (-norun), over freedoom2. The figure
+// includes the process start and the shut-down after -norun, which are a few
+// milliseconds of it. Median of three runs.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+// Runs the program with its output thrown away; the exit status, or -1.
+int RunQuiet(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+	std::vector<char*> argv;
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(nullptr);
+	std::vector<char*> envp;
+	for (const std::string& entry : environment)
+		envp.push_back(const_cast<char*>(entry.c_str()));
+	envp.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	pid_t child = 0;
+	const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	if (failed != 0)
+		return -1;
+	int status = 0;
+	if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+		return -1;
+	return WEXITSTATUS(status);
+}
+
+void BM_StartupToEndOfInit(benchmark::State& state)
+{
+#ifdef VELMOR_PROGRAM
+	const std::string program = VELMOR_PROGRAM;
+#else
+	const std::string program;
+#endif
+	const std::string iwad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
+	if (program.empty() || !std::filesystem::exists(program) || !std::filesystem::exists(iwad))
+	{
+		state.SkipWithError("needs the engine program and freedoom2.wad");
+		return;
+	}
+	// A scratch home keeps the user's configuration out of the figure and
+	// untouched.
+	const std::filesystem::path home =
+		std::filesystem::temp_directory_path() / ("velmor-startup-bench-" + std::to_string(getpid()));
+	std::filesystem::create_directories(home);
+	const std::vector<std::string> environment{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+		"XDG_DATA_HOME=" + (home / "data").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+		"PATH=/usr/bin:/bin"};
+	const std::vector<std::string> arguments{program, "-norun", "-iwad", iwad};
+	for (auto _ : state)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		const int status = RunQuiet(arguments, environment);
+		const auto end = std::chrono::steady_clock::now();
+		// -norun ends with 1337, which the system sees as 57.
+		if (status != 57)
+		{
+			state.SkipWithError("the program did not finish its start-up");
+			break;
+		}
+		state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+	}
+	std::filesystem::remove_all(home);
+}
+
+}
+
+BENCHMARK(BM_StartupToEndOfInit)
+	->UseManualTime()
+	->Iterations(1)
+	->Repetitions(3)
+	->ReportAggregatesOnly(true)
+	->Unit(benchmark::kMillisecond);

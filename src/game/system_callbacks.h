@@ -1,0 +1,31 @@
+#pragma once
+// The game's side of the engine-wide callbacks: the entries of SystemHooks,
+// the heads-up display toggle, the crash-report text and the sprite-name
+// hook of the script VM.
+
+#include <cstddef>
+
+#include "utility/fstring.h"
+
+// Fills SystemHooks and the VM's sprite-name hook; GameMain calls it before
+// anything can use them.
+void D_InstallSystemCallbacks();
+
+// Hides or restores the HUD, weapon sprites and messages ("togglehud").
+void D_ToggleHud();
+
+// The crash report: version, command line, loaded files and the current map,
+// each part after `separator`; at most size - 1 bytes and a terminator.
+void System_CrashInfo(char* buffer, size_t size, const char* separator);
+
+// The game filter of localised texts.
+bool StrTable_ValidFilter(const char* word);
+
+// The sprite name of number `sprite`, "TNT1" past the end of the table.
+FString D_SpriteName(int sprite);
+
+// compatflags and compatflags2 of a compatmode preset; 0 for an unknown one.
+void D_CompatibilityPreset(int mode, unsigned& flags, unsigned& flags2);
+
+// The "mlook" button's release: centres the view when lookspring is on.
+void Mlook_ReleaseHandler();

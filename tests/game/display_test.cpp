@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
+#include "game/display.h"
+#include "game/title_sequence.h"
+#include "game/wipes.h"
+#include "platform/time.h"
+#include "platform/window_focus.h"
+#include "textures/palette.h"
+#include "utility/stats.h"
+
+EXTERN_CVAR(Bool, ticker)
+EXTERN_CVAR(Int, wipetype)
+EXTERN_CVAR(Int, vid_showpalette)
+
+namespace
+{
+
+// Keeps the colour quads of a frame, where the tic dots and page fills land.
+class RecordingDrawer : public F2DDrawer
+{
+public:
+	struct Quad
+	{
+		int x, y, width, height;
+		uint32_t color;
+	};
+	std::vector<Quad> quads;
+	struct Picture
+	{
+		int texture;
+		double x, y;
+		DrawParms parms;
+	};
+	std::vector<Picture> pictures;
+
+	void AddTexture(FTextureID texture, bool, double x, double y, const DrawParms& parms) override
+	{
+		pictures.push_back({texture.GetIndex(), x, y, parms});
+	}
+
+	// The colour quads the frame added, read from the drawer's own records.
+	void CollectQuads()
+	{
+		quads.clear();
+		for (const F2DCommand& call : Commands())
+		{
+			if (call.type == F2DCommand::ColorQuad)
+			{
+				quads.push_back({call.left, call.top, call.right - call.left, call.bottom - call.top, uint32_t(call.color)});
+			}
+		}
+	}
+};
+
+struct WipeLog
+{
+	static inline int starts = 0;
+	static inline int performed = 0;
+	static inline int released = 0;
+	static inline int lastType = 0;
+};
+
+FWipeScreen* FakeCapture()
+{
+	static int screenBytes;
+	return reinterpret_cast<FWipeScreen*>(&screenBytes);
+}
+
+class DisplayTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		savedHooks = WipeHooks;
+		savedScreen = screen;
+		savedDrawer = drawer2D;
+		savedState = gamestate;
+		screen = &frameBuffer;
+		drawer2D = &drawer;
+		WipeLog::starts = WipeLog::performed = WipeLog::released = 0;
+		WipeHooks.CanWipe = [] { return true; };
+		WipeHooks.WipeStartScreen = [] {
+			WipeLog::starts++;
+			return FakeCapture();
+		};
+		WipeHooks.WipeEndScreen = [] { return FakeCapture(); };
+		WipeHooks.PerformWipe = [](FWipeScreen*, FWipeScreen*, int type, bool, void (*)()) {
+			WipeLog::performed++;
+			WipeLog::lastType = type;
+		};
+		WipeHooks.ReleaseScreen = [](FWipeScreen*) { WipeLog::released++; };
+		NoWipe = 0;
+		IconName = nullptr;
+	}
+
+	void TearDown() override
+	{
+		WipeHooks = savedHooks;
+		screen = savedScreen;
+		drawer2D = savedDrawer;
+		gamestate = savedState;
+		NoWipe = 0;
+		wipegamestate = GS_DEMOSCREEN;
+		ticker = false;
+	}
+
+	void Frame(gamestate_t state)
+	{
+		gamestate = state;
+		drawer.Clear();
+		drawer.pictures.clear();
+		D_Display();
+		drawer.CollectQuads();
+	}
+
+	DFrameBuffer frameBuffer{640, 400};
+	RecordingDrawer drawer;
+	FWipeHooks savedHooks;
+	DFrameBuffer* savedScreen = nullptr;
+	F2DDrawer* savedDrawer = nullptr;
+	gamestate_t savedState = GS_STARTUP;
+};
+
+}
+
+TEST_F(DisplayTest, FullConsoleAndTitleLevelNeverWipe)
+{
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_FULLCONSOLE);
+	Frame(GS_TITLELEVEL);
+	EXPECT_EQ(WipeLog::starts, 0);
+	EXPECT_EQ(wipegamestate, GS_DEMOSCREEN);
+
+	wipetype = 2;
+	Frame(GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 1);
+	EXPECT_EQ(WipeLog::performed, 1);
+	EXPECT_EQ(WipeLog::lastType, 2);
+	EXPECT_EQ(wipegamestate, GS_LEVEL);
+	Frame(GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 1);
+	wipetype = 1;
+}
+
+TEST_F(DisplayTest, RequestedTransitionPicksTheWipe)
+{
+	struct Case
+	{
+		int request;
+		int expected;
+	};
+	const Case cases[] = {{-2, wipe_Fade}, {-3, wipe_Burn}, {-4, wipe_Melt}};
+	for (const Case& c : cases)
+	{
+		wipegamestate = c.request;
+		Frame(GS_DEMOSCREEN);
+		EXPECT_EQ(WipeLog::lastType, c.expected) << c.request;
+	}
+}
+
+TEST_F(DisplayTest, NoWipeForTenFramesAfterAnIcon)
+{
+	wipegamestate = GS_LEVEL;
+	IconName = "DISK";
+	Frame(GS_LEVEL);
+	EXPECT_EQ(IconName, nullptr);
+	EXPECT_EQ(NoWipe, 10);
+	for (int frame = 0; frame < 10; frame++)
+		Frame(frame % 2 == 0 ? GS_DEMOSCREEN : GS_LEVEL);
+	EXPECT_EQ(WipeLog::starts, 0);
+	EXPECT_EQ(NoWipe, 0);
+	Frame(GS_DEMOSCREEN);
+	EXPECT_EQ(WipeLog::starts, 1);
+}
+
+TEST_F(DisplayTest, TickerLightsOneDotPerTicUpToTwenty)
+{
+	const PalEntry savedLit = GPalette.GameColors[255];
+	const PalEntry savedDark = GPalette.GameColors[0];
+	GPalette.GameColors[255] = PalEntry(0, 255, 0, 0);
+	GPalette.GameColors[0] = PalEntry(0, 0, 0, 0);
+	ticker = true;
+	struct Case
+	{
+		int tics;
+		int lit;
+	};
+	for (const Case& c : {Case{30, 20}, Case{5, 5}})
+	{
+		wipegamestate = GS_DEMOSCREEN;
+		TickerLastTic = I_GetTime() - c.tics;
+		Frame(GS_DEMOSCREEN);
+		int lit = 0;
+		int dots = 0;
+		for (const auto& quad : drawer.quads)
+		{
+			if (quad.y != frameBuffer.GetHeight() - 1 || quad.width != 1 || quad.height != 1)
+				continue;
+			EXPECT_EQ(quad.x, dots * 2);
+			dots++;
+			if ((quad.color & 0xffffff) == 0xff0000)
+				lit++;
+		}
+		EXPECT_EQ(dots, 20);
+		// A slow machine may see one more tic pass during the frame.
+		EXPECT_GE(lit, c.lit) << c.tics;
+		EXPECT_LE(lit, std::min(c.lit + 1, 20)) << c.tics;
+	}
+	GPalette.GameColors[255] = savedLit;
+	GPalette.GameColors[0] = savedDark;
+}
+
+TEST_F(DisplayTest, FrameRateCountsWholeSeconds)
+{
+	// Far ahead of any earlier frame, so the counters start afresh.
+	const uint64_t base = 4000000000000ull;
+	FrameTime = base;
+	CalcFps();
+	for (int frame = 1; frame <= 50; frame++)
+	{
+		FrameTime = base + uint64_t(frame) * 20;
+		CalcFps();
+	}
+	EXPECT_EQ(LastFrameLength, 20u);
+	// Frames 0..49 fell into the first second; the 50th began the next.
+	EXPECT_EQ(LastFrameRate, 50u);
+	FrameTime = base + 3000;
+	CalcFps();
+	EXPECT_EQ(LastFrameRate, 0u);
+	EXPECT_EQ(LastFrameLength, 2000u);
+}
+
+TEST(DisplayCapsTest, RenderModesGiveTheirCapabilities)
+{
+	EXPECT_EQ(D_RendererCaps(1, 0, false), 0x820u);
+	EXPECT_EQ(D_RendererCaps(4, 0, false), 0xDDFu);
+	EXPECT_EQ(D_RendererCaps(4, 5, false), 0x5DFu);
+	EXPECT_EQ(D_RendererCaps(0, 0, true), 0x1220u);
+}
+
+TEST_F(DisplayTest, DemoScreenShowsPageAndAdvisory)
+{
+	Page = FTextureID(5);
+	AdvisoryPage = FTextureID(7);
+	Subtitle = nullptr;
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_DEMOSCREEN);
+	// The screen is cleared first, then the page fills it.
+	ASSERT_FALSE(drawer.quads.empty());
+	EXPECT_EQ(drawer.quads[0].width, 640);
+	EXPECT_EQ(drawer.quads[0].height, 400);
+	ASSERT_EQ(drawer.pictures.size(), 2u);
+	EXPECT_EQ(drawer.pictures[0].texture, 5);
+	EXPECT_EQ(drawer.pictures[0].parms.targetWidth, 640);
+	EXPECT_EQ(drawer.pictures[0].parms.targetHeight, 400);
+	EXPECT_EQ(drawer.pictures[1].texture, 7);
+	EXPECT_EQ(drawer.pictures[1].x, 4);
+	EXPECT_EQ(drawer.pictures[1].y, 160);
+	EXPECT_EQ(drawer.pictures[1].parms.virtualWidth, 320);
+	EXPECT_EQ(drawer.pictures[1].parms.virtualHeight, 200);
+
+	AdvisoryPage.SetInvalid();
+	Page.SetInvalid();
+	Frame(GS_DEMOSCREEN);
+	EXPECT_TRUE(drawer.pictures.empty());
+}
+
+TEST_F(DisplayTest, NothingIsDrawnInTheBackgroundUnlessAllowed)
+{
+	ApplicationActive = false;
+	Page = FTextureID(5);
+	Frame(GS_DEMOSCREEN);
+	EXPECT_TRUE(drawer.quads.empty());
+	ApplicationActive = true;
+	Frame(GS_DEMOSCREEN);
+	EXPECT_FALSE(drawer.quads.empty());
+	Page.SetInvalid();
+}
+
+TEST_F(DisplayTest, FrameRateStatisticPadsItsNumbers)
+{
+	FStat* stat = FStat::FindStat("fps");
+	ASSERT_NE(stat, nullptr);
+	const uint64_t base = 5000000000000ull;
+	FrameTime = base;
+	CalcFps();
+	FrameTime = base + 7;
+	EXPECT_STREQ(stat->GetStats().GetChars(), " 7 ms (  0 fps)");
+}
+
+TEST_F(DisplayTest, PaletteViewIsASixteenBySixteenGrid)
+{
+	vid_showpalette = 1;
+	wipegamestate = GS_DEMOSCREEN;
+	Frame(GS_DEMOSCREEN);
+	vid_showpalette = 0;
+	const int side = 400 / 50;
+	int squares = 0;
+	for (const auto& quad : drawer.quads)
+	{
+		if (quad.width != side || quad.height != side)
+			continue;
+		EXPECT_EQ(quad.x, (squares & 15) * side);
+		EXPECT_EQ(quad.y, (squares >> 4) * side);
+		squares++;
+	}
+	EXPECT_EQ(squares, 256);
+}

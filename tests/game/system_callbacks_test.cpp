@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/game_state.h"
+#include "filesystem/filesystem.h"
+#include "game/network.h"
+#include "game/state.h"
+#include "game/system_callbacks.h"
+#include "game/wipes.h"
+#include "game/dmflags.h"
+#include "simulation/actors/player.h"
+#include "level/gamedefs/game_info.h"
+#include "platform/presence_client.h"
+#include "platform/time.h"
+#include "scripting/frontend/sprites.h"
+#include "scripting/vm/vm.h"
+#include "utility/system_hooks.h"
+#include "support/fixtures.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+
+EXTERN_CVAR(Int, vid_rendermode)
+EXTERN_CVAR(Int, compatmode)
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
+EXTERN_CVAR(Float, i_timescale)
+EXTERN_CVAR(Int, mouse_capturemode)
+EXTERN_CVAR(Int, I_FriendlyWindowTitle)
+EXTERN_CVAR(Bool, i_discordrpc)
+EXTERN_CVAR(Int, screenblocks)
+EXTERN_CVAR(Bool, r_drawplayersprites)
+EXTERN_CVAR(Bool, show_messages)
+EXTERN_CVAR(Bool, hud_toggled)
+
+namespace
+{
+
+// Commands wait for the end of start-up; these run them as in play.
+class ConsoleRuns
+{
+public:
+	ConsoleRuns() : saved(gamestate) { gamestate = GS_FULLCONSOLE; }
+	~ConsoleRuns() { gamestate = saved; }
+
+private:
+	gamestate_t saved;
+};
+
+}
+
+TEST(SystemCallbacksTest, SettingsCorrectTheirValues)
+{
+	FBaseCVar::EnableCallbacks();
+	struct Case
+	{
+		FIntCVarRef* variable;
+		int set;
+		int expected;
+	};
+	const Case cases[] = {
+		{&vid_rendermode, 3, 1},
+		{&vid_rendermode, 2, 0},
+		{&vid_rendermode, 7, 4},
+		{&vid_rendermode, 4, 4},
+		{&mouse_capturemode, -1, 0},
+		{&mouse_capturemode, 5, 2},
+		{&mouse_capturemode, 1, 1},
+		{&screenblocks, 20, 12},
+		{&screenblocks, 1, 3},
+	};
+	for (const Case& c : cases)
+	{
+		*c.variable = c.set;
+		EXPECT_EQ(int(*c.variable), c.expected) << (*c.variable)->GetName() << " " << c.set;
+	}
+	vid_rendermode = 4;
+	screenblocks = 10;
+}
+
+TEST(SystemCallbacksTest, CompatibilityPresetsSetBothWords)
+{
+	FBaseCVar::EnableCallbacks();
+	compatmode = 1;
+	EXPECT_EQ(unsigned(int(compatflags)), 0xA8183B03u);
+	EXPECT_EQ(int(compatflags2), 0x4102);
+	compatmode = 9;
+	EXPECT_EQ(unsigned(int(compatflags)), 0x9599A8D0u);
+	EXPECT_EQ(int(compatflags2), 0x3308);
+	for (int mode : {0, 10})
+	{
+		compatmode = 5;
+		compatmode = mode;
+		EXPECT_EQ(int(compatflags), 0) << mode;
+		EXPECT_EQ(int(compatflags2), 0) << mode;
+	}
+	compatmode = 0;
+}
+
+TEST(SystemCallbacksTest, TimeScaleRefusesSmallValuesAndNetGames)
+{
+	FBaseCVar::EnableCallbacks();
+	PrintCapture capture;
+	i_timescale = 2.f;
+	EXPECT_DOUBLE_EQ(I_GetTimeScale(), 2.0);
+	capture.Take();
+
+	i_timescale = 0.01f;
+	EXPECT_EQ(capture.Take(), "Time scale must be at least 0.05!\n");
+	EXPECT_DOUBLE_EQ(I_GetTimeScale(), 2.0);
+
+	netgame = true;
+	i_timescale = 3.f;
+	netgame = false;
+	EXPECT_EQ(capture.Take(), "Time scale cannot be changed in net games.\n");
+	EXPECT_FLOAT_EQ(float(i_timescale), 1.f);
+
+	i_timescale = 1.f;
+	EXPECT_DOUBLE_EQ(I_GetTimeScale(), 1.0);
+}
+
+TEST(SystemCallbacksTest, PlainWindowTitleKeepsPresenceOff)
+{
+	FBaseCVar::EnableCallbacks();
+	ASSERT_FALSE(PresenceStarted());
+	I_FriendlyWindowTitle = 0;
+	i_discordrpc = true;
+	EXPECT_FALSE(PresenceStarted());
+	i_discordrpc = false;
+	I_FriendlyWindowTitle = 1;
+}
+
+TEST(SystemCallbacksTest, ToggleHudTwiceRestoresTheView)
+{
+	ConsoleRuns running;
+	screenblocks = 7;
+	r_drawplayersprites = true;
+	show_messages = true;
+	hud_toggled = false;
+	C_DoCommand("togglehud");
+	EXPECT_TRUE(hud_toggled);
+	EXPECT_EQ(int(screenblocks), 12);
+	EXPECT_FALSE(r_drawplayersprites);
+	EXPECT_FALSE(show_messages);
+	C_DoCommand("togglehud");
+	EXPECT_FALSE(hud_toggled);
+	EXPECT_EQ(int(screenblocks), 7);
+	EXPECT_TRUE(r_drawplayersprites);
+	EXPECT_TRUE(show_messages);
+	screenblocks = 10;
+}
+
+TEST(SystemCallbacksTest, SpriteNamesEndInTheEmptySprite)
+{
+	D_InstallSystemCallbacks();
+	ResetSpriteTable();
+	const int troo = GetSpriteIndex("TROO");
+	FString name;
+	VMSpriteNameHook(name, troo);
+	EXPECT_STREQ(name.GetChars(), "TROO");
+	for (int beyond : {int(sprites.Size()), int(sprites.Size()) + 100, -1})
+	{
+		VMSpriteNameHook(name, beyond);
+		EXPECT_STREQ(name.GetChars(), "TNT1") << beyond;
+	}
+	ResetSpriteTable();
+}
+
+TEST(SystemCallbacksTest, TextFilterFollowsTheGame)
+{
+	const auto savedType = gameinfo.gametype;
+	const int savedFlags = gameinfo.flags;
+	struct Case
+	{
+		int gametype;
+		int flags;
+		const char* word;
+		bool expected;
+	};
+	const Case cases[] = {
+		{0, 0, "Heretic", true},
+		{GAME_Doom, 0, "doom", true},
+		{GAME_Doom, 0, "Heretic", false},
+		{GAME_Chex, 0, "Chex", true},
+		{GAME_Strife, 2, "strifeteaser", true},
+		{GAME_Strife, 0, "strifeteaser", false},
+		{GAME_Strife, 0, "Strife", true},
+	};
+	for (const Case& c : cases)
+	{
+		gameinfo.gametype = c.gametype;
+		gameinfo.flags = c.flags;
+		EXPECT_EQ(StrTable_ValidFilter(c.word), c.expected) << c.gametype << " " << c.word;
+	}
+	gameinfo.gametype = savedType;
+	gameinfo.flags = savedFlags;
+}
+
+TEST(SystemCallbacksTest, CaptureInGameFollowsTheMode)
+{
+	D_InstallSystemCallbacks();
+	ASSERT_NE(SystemHooks.System_CaptureModeInGame, nullptr);
+	const gamestate_t savedState = gamestate;
+	struct Case
+	{
+		int mode;
+		int state;
+		bool expected;
+	};
+	const Case cases[] = {
+		{0, GS_LEVEL, true}, {0, 9, false}, {1, 9, true}, {1, GS_DEMOSCREEN, false}, {2, GS_DEMOSCREEN, true},
+	};
+	for (const Case& c : cases)
+	{
+		mouse_capturemode = c.mode;
+		gamestate = gamestate_t(c.state);
+		EXPECT_EQ(SystemHooks.System_CaptureModeInGame(), c.expected) << c.mode << " " << c.state;
+	}
+	paused = 1;
+	mouse_capturemode = 2;
+	EXPECT_FALSE(SystemHooks.System_CaptureModeInGame());
+	paused = 0;
+	mouse_capturemode = 1;
+	gamestate = savedState;
+}
+
+TEST(SystemCallbacksTest, TypeAndDirectoryListTheLoadedLumps)
+{
+	testsupport::TempDir folder;
+	const std::string wad =
+		folder.write("one.wad", testsupport::WadBuilder().lump("HELLO", "hello there").lump("HELLO", "second").build())
+			.string();
+	std::vector<std::string> files{wad};
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+	{
+		ConsoleRuns running;
+		PrintCapture capture;
+		C_DoCommand("type hello");
+		EXPECT_EQ(capture.Take(), "second\n");
+		C_DoCommand("type missing");
+		EXPECT_EQ(capture.Take(), "");
+		C_DoCommand("fs_dir");
+		const std::string listing = capture.Take();
+		// The first HELLO is hidden by the second: marked, and in the other colour.
+		const size_t first = listing.find("HELLO");
+		ASSERT_NE(first, std::string::npos);
+		const size_t firstEnd = listing.find('\n', first);
+		EXPECT_NE(listing.substr(first, firstEnd - first).find("(h)"), std::string::npos);
+		EXPECT_EQ(listing.substr(first - 2, 2), "\x1cG");
+		const size_t second = listing.find("HELLO", firstEnd);
+		ASSERT_NE(second, std::string::npos);
+		EXPECT_EQ(listing.substr(second - 2, 2), "\x1cL");
+		EXPECT_EQ(listing.substr(second, listing.find('\n', second) - second).find("(h)"), std::string::npos);
+	}
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+}
+
+TEST(SystemCallbacksTest, CrashReportStaysInsideItsBuffer)
+{
+	char full[512];
+	System_CrashInfo(full, sizeof(full), "\n");
+	EXPECT_EQ(std::string(full).rfind("Velmor version ", 0), 0u);
+	EXPECT_NE(std::string(full).find("Not in a level."), std::string::npos);
+
+	char small[24];
+	memset(small, 'x', sizeof(small));
+	System_CrashInfo(small, 20, "\n");
+	EXPECT_LE(strlen(small), 18u);
+	EXPECT_EQ(small[20], 'x');
+}
+
+TEST(SystemCallbacksTest, TransitionAndCutsceneRequests)
+{
+	D_InstallSystemCallbacks();
+	struct Case
+	{
+		int type;
+		int expected;
+	};
+	const Case cases[] = {{2, -3}, {3, -2}, {1, -4}, {7, -4}};
+	for (const Case& c : cases)
+	{
+		wipegamestate = GS_LEVEL;
+		SystemHooks.SetTransitionType(c.type);
+		EXPECT_EQ(wipegamestate, c.expected) << c.type;
+	}
+	wipegamestate = GS_LEVEL;
+	SystemHooks.SetTransitionType(0);
+	EXPECT_EQ(wipegamestate, GS_LEVEL);
+	wipegamestate = GS_DEMOSCREEN;
+
+	SystemHooks.StartCutscene(true);
+	EXPECT_EQ(int(gameaction), 19);
+	SystemHooks.StartCutscene(false);
+	EXPECT_EQ(int(gameaction), 20);
+	gameaction = ga_nothing;
+
+	vid_rendermode = 1;
+	EXPECT_TRUE(SystemHooks.DisableTextureFilter());
+	vid_rendermode = 4;
+	EXPECT_FALSE(SystemHooks.DisableTextureFilter());
+	EXPECT_STREQ(SystemHooks.System_GetPlayerName(MAXPLAYERS), "");
+}
+
+TEST(SystemCallbacksTest, RefusedSpyingReturnsEveryViewToItsPawn)
+{
+	FBaseCVar::EnableCallbacks();
+	const bool wasInGame = playeringame[1];
+	playeringame[1] = true;
+	// Never dereferenced: only compared with the pawn.
+	static int elsewhere;
+	players[1].camera = reinterpret_cast<AActor*>(&elsewhere);
+	players[1].mo = nullptr;
+	dmflags2 = 0x200000;
+	EXPECT_NE(players[1].camera, nullptr);
+	dmflags2 = 0x100000;
+	EXPECT_EQ(players[1].camera, nullptr);
+	dmflags2 = 0;
+	playeringame[1] = wasInGame;
+}
