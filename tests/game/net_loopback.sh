@@ -1,0 +1,108 @@
+#!/bin/sh
+# Network games between processes of the node harness on 127.0.0.1.
+#   net_loopback.sh <harness> <scenario>
+# Scenarios: pair (host and guest play 200 tics in step), four (a host and
+# three guests), late (a join to a running game), single (-host 1 and -host 9).
+# Each run takes its ports from the 55xx range by its process number and moves
+# on when a port is taken, so that runs in parallel do not meet.
+harness="$1"
+scenario="$2"
+scratch=$(mktemp -d)
+trap 'kill $pids 2>/dev/null; rm -rf "$scratch"' EXIT
+pids=""
+fail() { echo "FAILED: $*"; for f in "$scratch"/*.txt; do echo "== $f"; cat "$f"; done; exit 1; }
+
+# Waits for the given process ids, at most the given seconds.
+wait_all() {
+	limit=$1; shift
+	for pid in "$@"; do
+		waited=0
+		while kill -0 "$pid" 2>/dev/null; do
+			[ "$waited" -ge $((limit * 10)) ] && fail "process $pid still running after ${limit}s"
+			sleep 0.1; waited=$((waited + 1))
+		done
+	done
+}
+
+# Starts a host on a free port; sets port and hostpid.
+start_host() {
+	tries=0
+	port=$((5510 + ($$ + tries * 7) % 80))
+	while :; do
+		"$harness" -host "$1" -port "$port" $2 > "$scratch/host.txt" 2>&1 &
+		hostpid=$!
+		sleep 0.3
+		if grep -q "BindToPort" "$scratch/host.txt"; then
+			tries=$((tries + 1))
+			[ "$tries" -ge 8 ] && fail "no free port"
+			port=$((5510 + ($$ + tries * 7) % 80))
+			continue
+		fi
+		pids="$pids $hostpid"
+		return
+	done
+}
+
+case "$scenario" in
+pair)
+	start_host 2 ""
+	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
+	guestpid=$!; pids="$pids $guestpid"
+	wait_all 60 "$hostpid" "$guestpid"
+	grep -q "player 1 of 2 (2 nodes)" "$scratch/host.txt" || fail "host numbering"
+	grep -q "player 2 of 2 (2 nodes)" "$scratch/guest.txt" || fail "guest numbering"
+	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
+	guestworld=$(grep "^tic 200 world" "$scratch/guest.txt")
+	[ -n "$hostworld" ] || fail "host did not reach tic 200"
+	[ "$hostworld" = "$guestworld" ] || fail "worlds differ: '$hostworld' and '$guestworld'"
+	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
+	;;
+four)
+	start_host 4 ""
+	guests=""
+	for i in 1 2 3; do
+		"$harness" -join "127.0.0.1:$port" > "$scratch/guest$i.txt" 2>&1 &
+		guests="$guests $!"
+	done
+	pids="$pids $guests"
+	wait_all 90 "$hostpid" $guests
+	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
+	[ -n "$hostworld" ] || fail "host did not reach tic 200"
+	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
+	for i in 1 2 3; do
+		[ "$(grep "^tic 200 world" "$scratch/guest$i.txt")" = "$hostworld" ] || fail "guest $i differs"
+	done
+	for n in 2 3 4; do
+		cat "$scratch"/guest*.txt | grep -q "player $n of 4 (4 nodes)" || fail "no player $n of 4"
+	done
+	;;
+late)
+	start_host 2 "-tics 600"
+	"$harness" -join "127.0.0.1:$port" -tics 600 > "$scratch/guest.txt" 2>&1 &
+	guestpid=$!; pids="$pids $guestpid"
+	waited=0
+	until grep -q "player 2 of 2" "$scratch/guest.txt"; do
+		[ "$waited" -ge 100 ] && fail "the game did not start"
+		sleep 0.1; waited=$((waited + 1))
+	done
+	"$harness" -join "127.0.0.1:$port" > "$scratch/late.txt" 2>&1
+	status=$?
+	[ "$status" -eq 1 ] || fail "late join status $status"
+	grep -q "Fatal: The game was already started." "$scratch/late.txt" || fail "late join message"
+	wait_all 60 "$hostpid" "$guestpid"
+	;;
+single)
+	"$harness" -host 1 -tics 40 > "$scratch/one.txt" 2>&1 || fail "-host 1 failed"
+	grep -q "player 1 of 1 (1 nodes)" "$scratch/one.txt" || fail "-host 1 numbering"
+	grep -q "^tic 40 world" "$scratch/one.txt" || fail "-host 1 did not run"
+	grep -q "using alternate port\|Console player number" "$scratch/one.txt" && fail "-host 1 opened the network"
+	"$harness" -host 9 > "$scratch/nine.txt" 2>&1
+	[ $? -eq 1 ] || fail "-host 9 status"
+	grep -q "Fatal: You cannot host a game with 9 players. The limit is currently 8." "$scratch/nine.txt" ||
+		fail "-host 9 message"
+	;;
+*)
+	fail "unknown scenario $scenario"
+	;;
+esac
+echo "passed"
