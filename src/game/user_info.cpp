@@ -66,6 +66,14 @@ FString ValueText(FName key, const FBaseCVar* copy)
 	return copy->GetGenericRep(ECVarType::String).String;
 }
 
+// Names keep the spelling of their first use, which need not be the
+// variable's own: strings carry the variable's name.
+const char* KeyText(FName key)
+{
+	const FBaseCVar* shared = FindCVar(key.GetChars(), nullptr);
+	return shared != nullptr ? shared->GetName() : key.GetChars();
+}
+
 // Keys in the order of the compact form.
 TArray<FName> SortedKeys(const FUserInfo& info)
 {
@@ -518,7 +526,7 @@ FString D_GetUserInfoStrings(int player, bool compact)
 		if (!compact)
 		{
 			result += '\\';
-			result += key.GetChars();
+			result += KeyText(key);
 		}
 		result += '\\';
 		result += D_EscapeUserInfo(ValueText(key, info.Find(key)).GetChars());
@@ -815,7 +823,7 @@ void WriteUserInfo(FSerializer& arc, FUserInfo& info)
 	TArray<FName> keys = SortedKeys(info);
 	for (FName key : keys)
 	{
-		FString lower = key.GetChars();
+		FString lower = KeyText(key);
 		lower.ToLower();
 		FString value = ValueText(key, info.Find(key));
 		Serialize(arc, lower.GetChars(), value, nullptr);
@@ -907,6 +915,6 @@ CCMD(playerinfo)
 		{
 			continue;
 		}
-		Printf("%20s: %s\n", key.GetChars(), ValueText(key, info.Find(key)).GetChars());
+		Printf("%20s: %s\n", KeyText(key), ValueText(key, info.Find(key)).GetChars());
 	}
 }
