@@ -20,6 +20,8 @@
 #include "game/game_config_file.h"
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
+#include "game/network.h"
+#include "game/packet_driver.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
 #include "level/gamedefs/game_info.h"
@@ -195,9 +197,14 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("M_Init: Init menus.\n");
 	StartupMessage("P_Init: Init Playloop state.\n");
 	if (restart == 0)
+	{
 		StartupMessage("D_CheckNetGame: Checking network game status.\n");
+		if (!D_CheckNetGame())
+			return 0;
+	}
 
 	gamestate = GS_FULLCONSOLE;
+	Net_NewMakeTic();
 	C_RunDelayedCommands();
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
@@ -208,6 +215,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 void ShutDown()
 {
 	D_Cleanup();
+	CloseNetwork();
 	GC::FinalGC = true;
 	GC::FullGC();
 	GC::DelSoftRootHead();
