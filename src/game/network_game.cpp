@@ -196,9 +196,11 @@ bool ValidGamePlayer(int player)
 	return player >= 0 && player < MAXPLAYERS && playeringame[player];
 }
 
+// Packets from the packet server carry its tic; the server's own packets to
+// itself do not.
 bool FromArbitrator(int node)
 {
-	return NetMode == NET_PacketServer && node == nodeforplayer[Net_Arbitrator];
+	return NetMode == NET_PacketServer && consoleplayer != Net_Arbitrator && node == nodeforplayer[Net_Arbitrator];
 }
 
 // False when the packet names a player outside the game or more tics than

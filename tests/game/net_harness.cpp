@@ -3,7 +3,7 @@
 // game up and play it in lock step.
 //
 //   net_harness [-host n | -join address[:port]] [-port p] [-dup n]
-//               [-tics n] [-pollms ms] [-waitms ms]
+//               [-netmode 0|1] [-tics n] [-pollms ms] [-waitms ms] [-debugfile]
 //
 // Each game tic folds every player's agreed command into a world value, from
 // which the consistency values are made; the node prints the world value at
@@ -83,6 +83,12 @@ void Ticker()
 	const int slot = (gametic / ticdup) % BACKUPTICS;
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
+		// A player who left is taken out at the start of a tic, as the game
+		// does.
+		if (playeringame[i] && players[i].playerstate == PST_GONE)
+		{
+			playeringame[i] = false;
+		}
 		if (!playeringame[i])
 		{
 			continue;
@@ -138,10 +144,21 @@ int main(int argc, char** argv)
 		{
 			TryRunTics();
 		}
+		// Nodes run on for two seconds after the reported tic, so that none
+		// leaves while another still needs its commands for that tic and a
+		// difference up to it shows; a node whose peers left first stops
+		// after four seconds.
+		const uint64_t lingerStart = I_msTime();
+		while (gametic < reportTic + 70 && I_msTime() - lingerStart < 4000)
+		{
+			TryRunTics();
+		}
 		bool consistent = true;
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
-			if (playeringame[i] && playernet[i].inconsistent != 0)
+			// A difference in a tic up to the reported one shows 36 tics
+			// later, while the nodes still run on.
+			if (playernet[i].inconsistent != 0 && playernet[i].inconsistent <= reportTic)
 			{
 				Printf("Player %d inconsistent from tic %d\n", i + 1, playernet[i].inconsistent);
 				consistent = false;

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Network games between processes of the node harness on 127.0.0.1.
 #   net_loopback.sh <harness> <scenario>
-# Scenarios: pair (host and guest play 200 tics in step), four (a host and
-# three guests), late (a join to a running game), single (-host 1 and -host 9).
+# Scenarios: pair (host and guest play 200 tics in step, with trace files),
+# four (a host and three guests), server (the same through a packet server),
+# full (two joins in the host's last collecting poll), late (a join to a
+# running game), single (-host 1 and -host 9).
 # Each run takes its ports from the 55xx range by its process number and moves
 # on when a port is taken, so that runs in parallel do not meet.
 harness="$1"
 scenario="$2"
 scratch=$(mktemp -d)
 trap 'kill $pids 2>/dev/null; rm -rf "$scratch"' EXIT
+# Trace files of -debugfile land in the current folder.
+cd "$scratch" || exit 1
 pids=""
 fail() { echo "FAILED: $*"; for f in "$scratch"/*.txt; do echo "== $f"; cat "$f"; done; exit 1; }
 
@@ -43,22 +47,9 @@ start_host() {
 	done
 }
 
-case "$scenario" in
-pair)
-	start_host 2 ""
-	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
-	guestpid=$!; pids="$pids $guestpid"
-	wait_all 60 "$hostpid" "$guestpid"
-	grep -q "player 1 of 2 (2 nodes)" "$scratch/host.txt" || fail "host numbering"
-	grep -q "player 2 of 2 (2 nodes)" "$scratch/guest.txt" || fail "guest numbering"
-	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
-	guestworld=$(grep "^tic 200 world" "$scratch/guest.txt")
-	[ -n "$hostworld" ] || fail "host did not reach tic 200"
-	[ "$hostworld" = "$guestworld" ] || fail "worlds differ: '$hostworld' and '$guestworld'"
-	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
-	;;
-four)
-	start_host 4 ""
+# Four nodes play 200 tics; the argument is the network mode.
+play_four() {
+	start_host 4 "-netmode $1"
 	guests=""
 	for i in 1 2 3; do
 		"$harness" -join "127.0.0.1:$port" > "$scratch/guest$i.txt" 2>&1 &
@@ -75,6 +66,48 @@ four)
 	for n in 2 3 4; do
 		cat "$scratch"/guest*.txt | grep -q "player $n of 4 (4 nodes)" || fail "no player $n of 4"
 	done
+}
+
+case "$scenario" in
+pair)
+	start_host 2 "-debugfile"
+	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
+	guestpid=$!; pids="$pids $guestpid"
+	wait_all 60 "$hostpid" "$guestpid"
+	grep -q "player 1 of 2 (2 nodes)" "$scratch/host.txt" || fail "host numbering"
+	grep -q "player 2 of 2 (2 nodes)" "$scratch/guest.txt" || fail "guest numbering"
+	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
+	guestworld=$(grep "^tic 200 world" "$scratch/guest.txt")
+	[ -n "$hostworld" ] || fail "host did not reach tic 200"
+	[ "$hostworld" = "$guestworld" ] || fail "worlds differ: '$hostworld' and '$guestworld'"
+	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
+	grep -q "debug output to: debug0.txt" "$scratch/host.txt" || fail "no trace file reported"
+	grep -q "^run tic 199" debug0.txt || fail "trace file without the run tics"
+	grep -q " send 1 = (" debug0.txt || fail "trace file without the sent packets"
+	;;
+four)
+	play_four 0
+	;;
+server)
+	play_four 1
+	grep -q "Selected .*packet server.* networking mode. (forced)" "$scratch/host.txt" || fail "host mode line"
+	grep -q "Arbitrator selected .*packet server.* networking mode." "$scratch/guest1.txt" || fail "guest mode line"
+	;;
+full)
+	# The host looks for joins every 1.5 seconds, so both joins arrive in one
+	# poll: the first fills the game, the second is turned away.
+	start_host 2 "-pollms 1500"
+	"$harness" -join "127.0.0.1:$port" > "$scratch/first.txt" 2>&1 &
+	firstpid=$!
+	"$harness" -join "127.0.0.1:$port" > "$scratch/second.txt" 2>&1 &
+	secondpid=$!
+	pids="$pids $firstpid $secondpid"
+	wait_all 60 "$hostpid" "$firstpid" "$secondpid"
+	# Whichever join the host read first is in the game.
+	full=$(cat "$scratch/first.txt" "$scratch/second.txt" | grep -c "^Fatal: The game is full.$")
+	joined=$(cat "$scratch/first.txt" "$scratch/second.txt" | grep -c "^player 2 of 2 (2 nodes)$")
+	[ "$full" -eq 1 ] && [ "$joined" -eq 1 ] || fail "expected one join turned away and one in the game"
+	grep -q "Got extra connect from 127.0.0.1:" "$scratch/host.txt" || fail "host did not report the extra join"
 	;;
 late)
 	start_host 2 "-tics 600"
