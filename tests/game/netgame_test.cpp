@@ -26,6 +26,8 @@
 #include "game/state.h"
 #include "game/user_info.h"
 #include "level/gamedefs/teams.h"
+#include "objects/serializer.h"
+#include "console/dispatch.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "../support/print_capture.h"
@@ -33,6 +35,7 @@
 EXTERN_CVAR(Int, net_extratic)
 EXTERN_CVAR(String, name)
 EXTERN_CVAR(Bool, teamplay)
+EXTERN_CVAR(Int, deathmatch)
 
 namespace
 {
@@ -863,6 +866,109 @@ TEST_F(NetGame, ANewPlayerJoinsTheEmptyTeam)
 	{
 		EXPECT_EQ(1, D_PickRandomTeam());
 	}
+}
+
+}
+
+namespace
+{
+
+TEST_F(NetGame, TeamChangesAreAnnouncedAndCanBeLocked)
+{
+	Teams.Clear();
+	Teams.Push(FTeam {"Red"});
+	Teams.Push(FTeam {"Blue"});
+	D_SetupUserInfo();
+	D_ReadUserInfoStrings(0, "\\name\\Ann", false);
+	capture.Take();
+	D_ReadUserInfoStrings(0, "\\team\\1", true);
+	EXPECT_EQ(1, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ(1, players[0].userinfo.GetTeam());
+	// Without a string table the keys print as they stand.
+	EXPECT_EQ("TXT_JOINED_TEAM\n", capture.Take());
+	D_ReadUserInfoStrings(0, "\\team\\7", true);
+	EXPECT_EQ(TEAM_NONE, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ("TXT_LONER\n", capture.Take());
+
+	D_ReadUserInfoStrings(0, "\\team\\0", false);
+	dmflags2 = 0x10;
+	deathmatch = 1;
+	capture.Take();
+	D_ReadUserInfoStrings(0, "\\team\\1", true);
+	EXPECT_EQ(0, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ("TXT_NO_TEAM_CHANGE\n", capture.Take());
+	dmflags2 = 0;
+	deathmatch = 0;
+}
+
+TEST_F(NetGame, UserInfoSurvivesASavegame)
+{
+	D_SetupUserInfo();
+	D_ReadUserInfoStrings(0, "\\name\\Back%/slash\\gender\\female\\color\\ff 00 00", false);
+	FSerializer writer;
+	ASSERT_TRUE(writer.OpenWriter());
+	WriteUserInfo(writer, PlayerUserInfo[0]);
+	size_t length = 0;
+	const std::string saved = writer.GetOutput(&length);
+	EXPECT_NE(std::string::npos, saved.find("\"name\":\"Back\\\\slash\"")) << saved;
+
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(saved.c_str(), saved.size()));
+	FString skin;
+	ReadUserInfo(reader, PlayerUserInfo[1], skin);
+	EXPECT_STREQ("Back\\slash", PlayerUserInfo[1].GetName());
+	EXPECT_EQ(GENDER_FEMALE, PlayerUserInfo[1].GetGender());
+	EXPECT_EQ(0xFF0000u, PlayerUserInfo[1].GetColor());
+	EXPECT_EQ(0xFF0000, D_GetDisplayColor(1));
+	EXPECT_EQ("base", std::string(skin.GetChars()));
+}
+
+TEST_F(NetGame, ConsoleListingsOfPlayers)
+{
+	D_SetupUserInfo();
+	playeringame[0] = playeringame[2] = true;
+	D_ReadUserInfoStrings(2, "\\name\\Cid", false);
+	currrecvtime[2] = 1500;
+	lastrecvtime[2] = 1472;
+	capture.Take();
+	// At start-up commands wait for the main loop.
+	const gamestate_t previousState = gamestate;
+	gamestate = GS_LEVEL;
+	C_DoCommand("pings");
+	EXPECT_NE(std::string::npos, capture.Take().find("  28 Cid\n"));
+	C_DoCommand("playerinfo");
+	EXPECT_EQ("0. Player\n2. Cid\n", capture.Take());
+	C_DoCommand("playerinfo 9");
+	EXPECT_EQ("Bad player number\n", capture.Take());
+	C_DoCommand("playerinfo 1");
+	EXPECT_EQ("\034IPlayer 1 is not in the game\n", capture.Take());
+	C_DoCommand("playerinfo 2");
+	const std::string listing = capture.Take();
+	EXPECT_NE(std::string::npos, listing.find("                Name: Cid\n"));
+	EXPECT_NE(std::string::npos, listing.find("                Team: None (255)\n"));
+	EXPECT_NE(std::string::npos, listing.find("              Gender: male (0)\n"));
+	gamestate = previousState;
+}
+
+TEST_F(NetGame, LeavingTellsEveryNodeFourTimes)
+{
+	TwoNodeGame();
+	usergame = true;
+	D_QuitNetGame();
+	usleep(3000);
+	int exits = 0;
+	doomcom.request = CMD_GET;
+	for (PacketGet(); doomcom.peer != -1; PacketGet())
+	{
+		EXPECT_EQ((Bytes {NCMD_EXIT, 0}), Bytes(doomcom.data, doomcom.data + doomcom.length));
+		exits++;
+	}
+	EXPECT_EQ(4, exits);
+	usergame = false;
+	D_QuitNetGame();
+	usleep(3000);
+	PacketGet();
+	EXPECT_EQ(-1, doomcom.peer);
 }
 
 }
