@@ -146,6 +146,10 @@ protected:
 		memset(netdelay, 0, sizeof(netdelay));
 		netgame = false;
 		multiplayer = false;
+		// A packet an earlier test sent to this node is not this test's.
+		while (HGetPacket())
+		{
+		}
 		consoleplayer = 0;
 		Net_Arbitrator = 0;
 		ticdup = 1;
