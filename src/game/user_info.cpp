@@ -182,7 +182,8 @@ void ApplyPair(int player, const char* keyText, const FString& value, bool updat
 
 FString PlayerNameForDriver(int player)
 {
-	return player >= 0 && player < MAXPLAYERS ? FString(PlayerUserInfo[player].GetName()) : FStringf("Player %d", player + 1);
+	const char* name = player >= 0 && player < MAXPLAYERS ? PlayerUserInfo[player].GetName() : "";
+	return *name != '\0' ? FString(name) : FStringf("Player %d", player + 1);
 }
 
 // The driver names players by their user info once it exists.

@@ -2,6 +2,7 @@
 # Network games between processes of the node harness on 127.0.0.1.
 #   net_loopback.sh <harness> <scenario>
 # Scenarios: pair (host and guest play 200 tics in step, with trace files),
+# dup (the same with -dup 2 and -extratic),
 # four (a host and three guests), server (the same through a packet server),
 # full (two joins in the host's last collecting poll), late (a join to a
 # running game), single (-host 1 and -host 9).
@@ -84,6 +85,17 @@ pair)
 	grep -q "debug output to: debug0.txt" "$scratch/host.txt" || fail "no trace file reported"
 	grep -q "^run tic 199" debug0.txt || fail "trace file without the run tics"
 	grep -q " send 1 = (" debug0.txt || fail "trace file without the sent packets"
+	;;
+dup)
+	# Tic duplication and the repeated tic travel from the host's settings.
+	start_host 2 "-dup 2 -extratic"
+	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
+	guestpid=$!; pids="$pids $guestpid"
+	wait_all 60 "$hostpid" "$guestpid"
+	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
+	[ -n "$hostworld" ] || fail "host did not reach tic 200"
+	[ "$hostworld" = "$(grep "^tic 200 world" "$scratch/guest.txt")" ] || fail "worlds differ"
+	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
 	;;
 four)
 	play_four 0

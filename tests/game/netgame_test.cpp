@@ -976,3 +976,37 @@ TEST_F(NetGame, LeavingTellsEveryNodeFourTimes)
 }
 
 }
+
+namespace
+{
+
+TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
+{
+	TwoNodeGame();
+	NetMode = NET_PacketServer;
+	Net_Arbitrator = 1;
+	doomcom.numnodes = 3;
+	playeringame[2] = nodeingame[2] = true;
+	nodeforplayer[2] = 2;
+	playerfornode[2] = 2;
+	auto receive = [&](const Bytes& packet) {
+		memcpy(doomcom.data, packet.data(), packet.size());
+		doomcom.peer = 1;
+		doomcom.length = int16_t(packet.size());
+		PacketSend();
+		usleep(3000);
+		GetPackets();
+	};
+	receive({NCMD_EXIT, 0, 0, 0, 0, 5});
+	EXPECT_TRUE(nodeingame[1]);
+	EXPECT_EQ(1, Net_Arbitrator);
+	receive({NCMD_EXIT, 0, 0, 0, 0, 5, 0, 0, 0, 9});
+	EXPECT_FALSE(nodeingame[1]);
+	EXPECT_EQ(PST_GONE, players[1].playerstate);
+	EXPECT_EQ(9, resendto[2]);
+	EXPECT_EQ(0, resendto[0]);
+	EXPECT_EQ(0, Net_Arbitrator);
+	EXPECT_TRUE(players[0].settings_controller);
+}
+
+}
