@@ -1010,3 +1010,53 @@ TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
 }
 
 }
+
+namespace
+{
+
+// Whatever a peer sends, reading it stays inside the datagram: random game
+// packets, and compressed ones that do not inflate.
+TEST_F(NetGame, RandomPacketsAreReadWithinTheirBytes)
+{
+	TwoNodeGame();
+	playeringame[2] = true;
+	std::mt19937 random(2026);
+	int dropped = 0;
+	for (int round = 0; round < 300; round++)
+	{
+		Bytes packet(1 + random() % 40);
+		for (uint8_t& byte : packet)
+		{
+			byte = uint8_t(random());
+		}
+		// Mostly game packets, whose headers are the interesting part. No
+		// set-up packets: node 1 is this node, which would answer itself.
+		packet[0] &= round % 4 == 0 ? 0xDF : 0x1B;
+		memcpy(doomcom.data, packet.data(), packet.size());
+		doomcom.peer = 1;
+		doomcom.length = int16_t(packet.size());
+		PacketSend();
+		usleep(200);
+		capture.Take();
+		GetPackets();
+		dropped += capture.Take().find("Bad packet length") != std::string::npos;
+		nodeingame[1] = true;
+		playeringame[1] = true;
+		players[1].playerstate = PST_LIVE;
+		doomcom.numnodes = 2;
+		ASSERT_GE(nettics[1], 0);
+		ASSERT_LE(nettics[1], 4 * 256);
+	}
+	EXPECT_GT(dropped, 0);
+
+	FPeer stranger;
+	nodeaddr[1] = stranger.self;
+	stranger.SendTo(driverAddress, {0x01 | NCMD_COMPRESSED, 0x78, 0x9C, 0xFF, 0xFF, 0x00});
+	usleep(3000);
+	capture.Take();
+	PacketGet();
+	EXPECT_EQ(-1, doomcom.peer);
+	EXPECT_NE(std::string::npos, capture.Take().find("Net decompression failed (zlib error "));
+}
+
+}
