@@ -423,6 +423,13 @@ TEST_F(NetGame, AJoinBeyondTheWantedPlayersIsTurnedAway)
 	EXPECT_EQ((Bytes {HS_MARKER, HS_JOINED, 2, 2}), first.Receive());
 	EXPECT_EQ((Bytes {HS_MARKER, HS_FULL}), second.Receive());
 	EXPECT_NE(std::string::npos, capture.Take().find("Got extra connect from 127.0.0.1:"));
+
+	// A guest that leaves before the game starts frees its place.
+	first.SendTo(driverAddress, {HS_MARKER, HS_LEAVE});
+	usleep(5000);
+	EXPECT_FALSE(Host_CheckForConnects(reinterpret_cast<void*>(intptr_t(2))));
+	EXPECT_EQ(1, doomcom.numnodes);
+	EXPECT_NE(std::string::npos, capture.Take().find("Got disconnect from node 1."));
 }
 
 TEST_F(NetGame, AGuestStopsWhenTheHostRefuses)
