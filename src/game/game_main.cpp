@@ -30,6 +30,7 @@
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
 #include "game/network.h"
+#include "game/packet_driver.h"
 #include "game/roots.h"
 #include "game/new_game.h"
 #include "game/state.h"
@@ -469,9 +470,14 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		}
 	}
 	if (restart == 0)
+	{
 		StartupMessage("D_CheckNetGame: Checking network game status.\n");
+		if (!D_CheckNetGame())
+			return 0;
+	}
 
 	gamestate = GS_FULLCONSOLE;
+	Net_NewMakeTic();
 	C_RunDelayedCommands();
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
@@ -500,6 +506,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 void ShutDown()
 {
 	D_Cleanup();
+	// The network's shut-down still reports through the start-up window.
+	CloseNetwork();
 	delete StartWindow;
 	StartWindow = nullptr;
 	GC::FinalGC = true;
@@ -707,28 +715,25 @@ void D_ErrorCleanup()
 namespace
 {
 
-int lastRunTic = 0;
-
-// The tics that are due since the last pass; each runs the title loop's
-// step, the delayed console commands and the demo-screen page time, as the
-// game ticker does for the states that exist without a level.
-void RunDueTics()
+// What a tic does while no level can run: the title loop's page time and
+// the delayed console commands, as the game ticker does for these states.
+void RunTitleTic()
 {
-	const int now = I_GetTime();
-	if (lastRunTic >= now)
-	{
-		I_WaitVBL(1);
-		return;
-	}
-	for (; lastRunTic < now; lastRunTic++)
-	{
-		if (advancedemo)
-			D_DoAdvanceDemo();
-		C_Ticker();
-		C_RunDelayedCommands();
-		if (gamestate == GS_DEMOSCREEN)
-			D_PageTicker();
-	}
+	C_RunDelayedCommands();
+	if (gamestate == GS_DEMOSCREEN)
+		D_PageTicker();
+}
+
+// The network core runs the tics; these are the parts of the game it calls
+// that exist so far. Input is read once per frame by the loop itself.
+void InstallNetGameHooks()
+{
+	NetGameHooks.Ticker = &RunTitleTic;
+	NetGameHooks.UiTicker = &C_Ticker;
+	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
+	// Without a renderer there is nothing to draw between tics, so frames
+	// wait for the next tic rather than spin.
+	NetGameHooks.WantTicWait = [] { return true; };
 }
 
 void PrintLoopError(const char* message)
@@ -747,7 +752,7 @@ void D_DoomLoop()
 	// The cursor graphic comes from the game data, which is only now loaded.
 	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
 		vid_cursor->GetCallback()(*vid_cursor.get());
-	lastRunTic = I_GetTime();
+	InstallNetGameHooks();
 	int lastFrameTic = 0;
 	for (;;)
 	{
@@ -759,7 +764,7 @@ void D_DoomLoop()
 				I_StartFrame();
 			}
 			I_SetFrameTime();
-			RunDueTics();
+			TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
 			D_Display();

@@ -423,7 +423,7 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		}
 		if (!stream.Failed() && name.Len() > 0)
 		{
-			D_DoServerInfoChange(name.GetChars(), type, value);
+			D_DoServerInfoChange(player, name.GetChars(), type, value);
 		}
 		break;
 	}
@@ -434,7 +434,7 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		const uint8_t bit = stream.ReadInt8();
 		if (!stream.Failed() && name.Len() > 0)
 		{
-			D_DoServerFlagChange(name.GetChars(), bit & 0x1F, (bit & 0x20) != 0);
+			D_DoServerFlagChange(player, name.GetChars(), bit & 0x1F, (bit & 0x20) != 0);
 		}
 		break;
 	}

@@ -14,6 +14,7 @@ int paused = 0;
 bool multiplayer = false;
 bool demorecording = false;
 bool demoplayback = false;
+bool usergame = false;
 
 // Read by the autosave requests: 2 and above turn autosaves off, and a
 // rotation of 0 slots makes none.

@@ -44,3 +44,5 @@ extern int paused;
 extern bool multiplayer;
 extern bool demorecording;
 extern bool demoplayback;
+// The running game is one the user started and may save.
+extern bool usergame;

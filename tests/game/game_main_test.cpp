@@ -3,6 +3,8 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "game/game_main.h"
+#include "game/network.h"
+#include "game/packet_driver.h"
 #include "utility/arguments.h"
 #include "game/window_title.h"
 #include "filesystem/files.h"
@@ -113,6 +115,18 @@ CCMD(test_loop_vmabort)
 TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 {
 	const gamestate_t savedState = gamestate;
+	// The loop runs its tics through the network core, which start-up sets
+	// up before the loop; without a node no tic would ever be due.
+	if (doomcom.numnodes == 0)
+	{
+		const char* words[] = {"velmor"};
+		FArgs arguments(1, const_cast<char**>(words));
+		FArgs* saved = Args;
+		Args = &arguments;
+		const bool started = D_CheckNetGame();
+		Args = saved;
+		ASSERT_TRUE(started);
+	}
 	struct Case
 	{
 		const char* command;

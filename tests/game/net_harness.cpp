@@ -1,0 +1,181 @@
+// A network node without a level: the real packet driver and network core
+// with a stand-in game, so that several processes on this machine can set a
+// game up and play it in lock step.
+//
+//   net_harness [-host n | -join address[:port]] [-port p] [-dup n]
+//               [-netmode 0|1] [-tics n] [-pollms ms] [-waitms ms] [-debugfile]
+//
+// Each game tic folds every player's agreed command into a world value, from
+// which the consistency values are made; the node prints the world value at
+// tic n and whether any player's consistency differed, then leaves the game.
+// A set-up that fails ends with "Fatal: <message>" and status 1.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/cvars.h"
+#include "game/network.h"
+#include "game/packet_driver.h"
+#include "game/state.h"
+#include "platform/startup_screen.h"
+#include "platform/time.h"
+#include "utility/arguments.h"
+#include "utility/engine_errors.h"
+#include "utility/printf.h"
+
+namespace
+{
+
+// Polls the handshake at a fixed rate and gives up after a while, so that a
+// lost peer ends a test instead of hanging it.
+class FHarnessScreen : public FStartupScreen
+{
+public:
+	FHarnessScreen(int pollMilliseconds, int waitMilliseconds)
+		: FStartupScreen(0), pollMilliseconds(pollMilliseconds), waitMilliseconds(waitMilliseconds)
+	{
+	}
+
+	void NetInit(const char* message, int count) override { Printf("[%s, %d]\n", message, count); }
+	bool NetLoop(bool (*poll)(void*), void* data) override
+	{
+		for (int waited = 0; waited <= waitMilliseconds; waited += pollMilliseconds)
+		{
+			if (poll(data))
+			{
+				return true;
+			}
+			usleep(useconds_t(pollMilliseconds) * 1000);
+		}
+		Printf("Gave up waiting.\n");
+		return false;
+	}
+
+private:
+	int pollMilliseconds;
+	int waitMilliseconds;
+};
+
+uint32_t world = 0x9E3779B9u;
+int reportTic = 200;
+uint32_t reportedWorld = 0;
+
+void PrintToTerminal(void*, int, const char* text)
+{
+	fputs(text, stdout);
+	fflush(stdout);
+}
+
+void BuildCommand(ticcmd_t* cmd)
+{
+	// Every player moves in its own pattern, so a command that reached one
+	// node wrongly shows in the world value.
+	cmd->ucmd.forwardmove = int16_t((maketic * 7 + consoleplayer * 1000) % 12800);
+	cmd->ucmd.yaw = int16_t(maketic * (consoleplayer + 1));
+	cmd->ucmd.buttons = uint32_t(maketic % 3 == 0 ? 1 : 0) << consoleplayer;
+	cmd->consistency = consistancy[consoleplayer][(maketic / ticdup) % BACKUPTICS];
+}
+
+void Ticker()
+{
+	const int slot = (gametic / ticdup) % BACKUPTICS;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		// A player who left is taken out at the start of a tic, as the game
+		// does.
+		if (playeringame[i] && players[i].playerstate == PST_GONE)
+		{
+			playeringame[i] = false;
+		}
+		if (!playeringame[i])
+		{
+			continue;
+		}
+		const usercmd_t& cmd = netcmds[i][slot].ucmd;
+		world = (world ^ uint32_t(i)) * 16777619u;
+		world = (world ^ uint32_t(uint16_t(cmd.forwardmove))) * 16777619u;
+		world = (world ^ uint32_t(uint16_t(cmd.yaw))) * 16777619u;
+		world = (world ^ cmd.buttons) * 16777619u;
+		Net_CheckConsistency(i, slot, int32_t(world));
+	}
+	if (gametic + 1 == reportTic)
+	{
+		reportedWorld = world;
+	}
+}
+
+bool WaitForTics()
+{
+	return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+	SetPrintStringHook(PrintToTerminal, nullptr);
+	Args = new FArgs(argc, argv);
+	C_InitCVars(0);
+	const char* tics = Args->CheckValue("-tics");
+	reportTic = tics != nullptr ? atoi(tics) : 200;
+	const char* poll = Args->CheckValue("-pollms");
+	const char* wait = Args->CheckValue("-waitms");
+	FHarnessScreen screen(poll != nullptr ? atoi(poll) : 50, wait != nullptr ? atoi(wait) : 15000);
+	StartWindow = &screen;
+	NetGameHooks.BuildTiccmd = BuildCommand;
+	NetGameHooks.Ticker = Ticker;
+	NetGameHooks.WantTicWait = WaitForTics;
+
+	int status = 0;
+	try
+	{
+		if (!D_CheckNetGame())
+		{
+			Printf("Set-up abandoned.\n");
+			CloseNetwork();
+			return 2;
+		}
+		Net_NewMakeTic();
+		usergame = true;
+		lastentertic = gametime = I_GetTime();
+		while (gametic < reportTic)
+		{
+			TryRunTics();
+		}
+		// Nodes run on for two seconds after the reported tic, so that none
+		// leaves while another still needs its commands for that tic and a
+		// difference up to it shows; a node whose peers left first stops
+		// after four seconds.
+		const uint64_t lingerStart = I_msTime();
+		while (gametic < reportTic + 70 && I_msTime() - lingerStart < 4000)
+		{
+			TryRunTics();
+		}
+		bool consistent = true;
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			// A difference in a tic up to the reported one shows 36 tics
+			// later, while the nodes still run on.
+			if (playernet[i].inconsistent != 0 && playernet[i].inconsistent <= reportTic)
+			{
+				Printf("Player %d inconsistent from tic %d\n", i + 1, playernet[i].inconsistent);
+				consistent = false;
+			}
+		}
+		Printf("tic %d world %08x%s\n", reportTic, reportedWorld, consistent ? " consistent" : "");
+		D_QuitNetGame();
+	}
+	catch (const CEngineError& error)
+	{
+		printf("Fatal: %s\n", error.what());
+		fflush(stdout);
+		status = 1;
+	}
+	CloseNetwork();
+	StartWindow = nullptr;
+	delete Args;
+	Args = nullptr;
+	return status;
+}
