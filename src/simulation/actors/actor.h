@@ -353,6 +353,9 @@ public:
 	void SetDynamicLights();
 	// Null or empty clears the tag.
 	void SetTag(const char* text);
+	void SetTID(int newTID);
+	// Takes the actor out of the level's kill, item and secret totals.
+	void ClearCounters();
 	// The sector lists and the blockmap do not exist yet; the calls are
 	// counted so that callers' pairing can be checked.
 	void UnlinkFromWorld(FLinkContext* context);
