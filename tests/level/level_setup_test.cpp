@@ -16,6 +16,7 @@
 #include "level/mapload/map_loader.h"
 #include "level/setup_calls.h"
 #include "level/setup_level.h"
+#include "simulation/actors/player.h"
 #include "gl_node_support.h"
 #include "map_load_support.h"
 #include "support/fixtures.h"
@@ -484,4 +485,94 @@ TEST_F(LevelSetup, InitAndShutdownRunTheirCallsInOrder)
 	LevelSetupCalls.ST_Clear = [] { Record("ST_Clear"); };
 	P_Shutdown();
 	EXPECT_EQ(Calls, (std::vector<std::string>{ "P_FreeLevelData", "EventManager::Shutdown", "ST_Clear" }));
+}
+
+namespace
+{
+
+struct Placement
+{
+	std::string call;
+	int player;
+	int flags;
+};
+std::vector<Placement> Placements;
+FPlayerStart PickedStart;
+
+}
+
+TEST_F(LevelSetup, PlayersArePlacedByStartRuleAfterTheLoad)
+{
+	TempDir dir;
+	MapBuilder map;
+	map.room(0, 0, 256, 256);
+	MountWad(dir, map.wad("MAP01"));
+	LevelSetupCalls.PickPlayerStart = [](FLevelLocals*, int player, int flags) {
+		Placements.push_back({ "pick", player, flags });
+		return &PickedStart;
+	};
+	LevelSetupCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart* start, int player, int flags) {
+		EXPECT_EQ(start, &PickedStart);
+		Placements.push_back({ "spawn", player, flags });
+	};
+	LevelSetupCalls.DeathMatchSpawnPlayer = [](FLevelLocals*, int player) {
+		Placements.push_back({ "deathmatch", player, 0 });
+	};
+	struct Case
+	{
+		const char* what;
+		uint32_t flags2;
+		bool newGame;
+		int playerstate;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{ "entering player of a new game", 0, true, PST_ENTER, { "pick 1 0", "spawn 1 0" } },
+		{ "living player of a new game", 0, true, PST_LIVE, {} },
+		{ "entering player, no new game", 0, false, PST_ENTER, {} },
+		{ "random starts", 0x1, false, PST_LIVE, { "pick 1 0", "spawn 1 0" } },
+		{ "random starts with raised weapon", 0x1 | 0x80, false, PST_LIVE, { "pick 1 0", "spawn 1 2" } },
+	};
+	for (const Case& c : cases)
+	{
+		Placements.clear();
+		playeringame[1] = true;
+		players[1].playerstate = c.playerstate;
+		level.flags2 = c.flags2;
+		level.MapName = "MAP01";
+		P_SetupLevel(&level, 0, c.newGame);
+		std::vector<std::string> got;
+		for (const Placement& p : Placements)
+		{
+			got.push_back(p.call + " " + std::to_string(p.player) + " " + std::to_string(p.flags));
+		}
+		EXPECT_EQ(got, c.expected) << c.what;
+	}
+	playeringame[1] = false;
+	players[1].playerstate = PST_LIVE;
+}
+
+TEST_F(LevelSetup, ListmapsectionsNamesTheFirstSubsectorOfEachSection)
+{
+	TempDir dir;
+	MapBuilder map;
+	map.chain(2);
+	MountWad(dir, map.wad("MAP01"));
+	Setup("MAP01");
+	for (subsector_t& sub : level.subsectors) sub.mapsection = 0;
+	subsector_t* last = &level.subsectors.Last();
+	last->mapsection = 1;
+	PrintCapture capture;
+	FConsoleCommand* command = FConsoleCommand::FindByName("listmapsections");
+	ASSERT_NE(command, nullptr);
+	FCommandLine argv("listmapsections");
+	command->Run(argv, 0);
+	const seg_t* first = level.subsectors[0].firstline;
+	const seg_t* lastFirst = last->firstline;
+	auto lineOf = [](const seg_t* seg) { return seg->linedef != nullptr ? seg->linedef->Index() : -1; };
+	EXPECT_EQ(capture.Text(), "Map sections for MAP01:\n"
+		"Mapsection 0, sector " + std::to_string(level.subsectors[0].render_sector->sectornum) + ", line "
+		+ std::to_string(lineOf(first)) + "\n"
+		"Mapsection 1, sector " + std::to_string(last->render_sector->sectornum) + ", line "
+		+ std::to_string(lineOf(lastFirst)) + "\n");
 }
