@@ -22,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
+#include "textures/textures.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -575,4 +576,55 @@ TEST_F(LevelSetup, ListmapsectionsNamesTheFirstSubsectorOfEachSection)
 		+ std::to_string(lineOf(first)) + "\n"
 		"Mapsection 1, sector " + std::to_string(last->render_sector->sectornum) + ", line "
 		+ std::to_string(lineOf(lastFirst)) + "\n");
+}
+
+namespace
+{
+TArray<uint8_t> PrecacheHits;
+}
+
+TEST_F(LevelSetup, PrecacheWeighsPlanesWallsAndSkies)
+{
+	TexMan.Init();
+	auto add = [](const char* name, ETextureType use) {
+		return TexMan.AddGameTexture(std::make_unique<FGameTexture>(name, use)).GetIndex();
+	};
+	const int floorFlat = add("PREFLR", ETextureType::Flat);
+	const int ceilingFlat = add("PRECEIL", ETextureType::Flat);
+	const int top = add("PRETOP", ETextureType::Wall);
+	const int bottom = add("PREBOT", ETextureType::Wall);
+	const int otherTop = add("PRETOP2", ETextureType::Wall);
+	const int middle = add("PREMID", ETextureType::Wall);
+	const int sky = add("PRESKY", ETextureType::Wall);
+	const int unused = add("PREUNUSED", ETextureType::Wall);
+
+	TempDir dir;
+	MapBuilder map(MapBuilder::Hexen);
+	MapSectorDef sector;
+	sector.floorTexture = "PREFLR";
+	sector.ceilingTexture = "PRECEIL";
+	map.room(0, 0, 256, 256, sector);
+	// The front side of a Static_Init line with 255 keeps its upper and
+	// lower textures ready above all others.
+	map.lines[0].special = 190;
+	map.lines[0].args[1] = 255;
+	map.sides[0].top = "PRETOP";
+	map.sides[0].bottom = "PREBOT";
+	map.sides[1].top = "PRETOP2";
+	map.sides[2].middle = "PREMID";
+	MountWad(dir, map.wad("MAP01"));
+	LevelSetupCalls.PrecacheTextures = [](const TArray<uint8_t>& hits, const TArray<PClass*>&) { PrecacheHits = hits; };
+	level.skytexture1 = FTextureID(sky);
+	Setup("MAP01");
+
+	ASSERT_EQ(PrecacheHits.Size(), unsigned(TexMan.NumTextures()));
+	EXPECT_EQ(PrecacheHits[unsigned(floorFlat)], 2);
+	EXPECT_EQ(PrecacheHits[unsigned(ceilingFlat)], 2);
+	EXPECT_EQ(PrecacheHits[unsigned(top)], 5);
+	EXPECT_EQ(PrecacheHits[unsigned(bottom)], 5);
+	EXPECT_EQ(PrecacheHits[unsigned(otherTop)], 1);
+	EXPECT_EQ(PrecacheHits[unsigned(middle)], 1);
+	EXPECT_EQ(PrecacheHits[unsigned(sky)], 4);
+	EXPECT_EQ(PrecacheHits[unsigned(unused)], 0);
+	TexMan.Init();
 }
