@@ -9,6 +9,7 @@
 #include "level/mapload/map_loader.h"
 #include "level/setup_calls.h"
 #include "level/setup_level.h"
+#include "game/dmflags.h"
 #include "gl_node_support.h"
 #include "map_load_support.h"
 #include "scripting/frontend/actor_world.h"
@@ -35,6 +36,7 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
+		LevelSetupCalls = DefaultLevelSetupCalls;
 		::Level = savedLevel;
 		ActorWorld::TearDown();
 	}
@@ -148,5 +150,53 @@ TEST_F(SpawnedThings, TeleportDestinationsInUntaggedSectorsGetThingIdOne)
 			EXPECT_EQ(level.lines[1].args[0], 0);
 			EXPECT_EQ(level.lines[2].args[0], 3);
 		}
+	}
+}
+
+namespace
+{
+PClassActor* MonsterClass = nullptr;
+AActor* Monsters[2] = {};
+}
+
+TEST_F(SpawnedThings, EndSectorMonstersLeaveTheTotalsWhenTheOptionAsks)
+{
+	MonsterClass = Derive("EndMonster");
+	for (int option : { 0, 0x4000000 })
+	{
+		SCOPED_TRACE(option);
+		TempDir dir;
+		MapBuilder map;
+		map.chain(2);
+		MountWad(dir, map.wad("MAP01"));
+		// Monsters stand in the map once it is loaded: one in a damaging exit
+		// sector, one in an ordinary sector.
+		LevelSetupCalls.LoadLevel = [](MapLoader* loader, MapData* data, const char* name, int position) {
+			DefaultLevelSetupCalls.LoadLevel(loader, data, name, position);
+			FLevelLocals* lv = loader->Level;
+			lv->sectors[0].damageamount = 20;
+			lv->sectors[0].Flags |= 0x100 | 0x200;
+			for (int i = 0; i < 2; i++)
+			{
+				auto* monster = static_cast<AActor*>(MonsterClass->CreateNew());
+				monster->Level = lv;
+				monster->pos.X = 64 + 128 * i;
+				monster->pos.Y = 64;
+				monster->flags |= MF_COUNTKILL;
+				monster->health = 100;
+				lv->Thinkers.Link(monster, 100);
+				lv->total_monsters++;
+				Monsters[i] = monster;
+			}
+		};
+		const int savedFlags = dmflags2;
+		dmflags2 = option;
+		level.MapName = "MAP01";
+		P_SetupLevel(&level, 0, true);
+		dmflags2 = savedFlags;
+		LevelSetupCalls = DefaultLevelSetupCalls;
+		EXPECT_EQ(level.total_monsters, option != 0 ? 1 : 2);
+		EXPECT_EQ(bool(Monsters[0]->flags & MF_COUNTKILL), option == 0);
+		EXPECT_TRUE(Monsters[1]->flags & MF_COUNTKILL);
 	}
 }
