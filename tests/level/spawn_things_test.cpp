@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
 #include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "game/dmflags.h"
+#include "simulation/actors/player.h"
 #include "gl_node_support.h"
 #include "map_load_support.h"
 #include "scripting/frontend/actor_world.h"
@@ -199,4 +201,41 @@ TEST_F(SpawnedThings, EndSectorMonstersLeaveTheTotalsWhenTheOptionAsks)
 		EXPECT_EQ(bool(Monsters[0]->flags & MF_COUNTKILL), option == 0);
 		EXPECT_TRUE(Monsters[1]->flags & MF_COUNTKILL);
 	}
+}
+
+namespace
+{
+std::vector<int> DeathmatchSpawns;
+}
+
+TEST_F(SpawnedThings, DeathmatchStartsRespawnEveryUnfriendlyPawn)
+{
+	MonsterClass = Derive("PlayerPawnStandIn");
+	TempDir dir;
+	MapBuilder map;
+	map.room(0, 0, 256, 256);
+	MountWad(dir, map.wad("MAP01"));
+	LevelSetupCalls.LoadLevel = [](MapLoader* loader, MapData* data, const char* name, int position) {
+		DefaultLevelSetupCalls.LoadLevel(loader, data, name, position);
+		FLevelLocals* lv = loader->Level;
+		lv->deathmatchstarts.Push(FPlayerStart());
+		for (int i = 0; i < 2; i++)
+		{
+			auto* pawn = static_cast<AActor*>(MonsterClass->CreateNew());
+			pawn->Level = lv;
+			if (i == 1) pawn->flags |= MF_FRIENDLY;
+			lv->Thinkers.Link(pawn, 100);
+			players[i].mo = pawn;
+			Monsters[i] = pawn;
+		}
+	};
+	LevelSetupCalls.DeathMatchSpawnPlayer = [](FLevelLocals*, int player) { DeathmatchSpawns.push_back(player); };
+	playeringame[0] = playeringame[1] = true;
+	level.MapName = "MAP01";
+	P_SetupLevel(&level, 0, false);
+	EXPECT_EQ(DeathmatchSpawns, std::vector<int>{ 0 });
+	EXPECT_TRUE(Monsters[0]->Flags & FlagDestroyed);
+	EXPECT_FALSE(Monsters[1]->Flags & FlagDestroyed);
+	playeringame[0] = playeringame[1] = false;
+	players[0].mo = players[1].mo = nullptr;
 }
