@@ -14,6 +14,8 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "level/game_info.h"
+#include "level/setup/translation_language.h"
 #include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "simulation/actors/player.h"
@@ -627,4 +629,35 @@ TEST_F(LevelSetup, PrecacheWeighsPlanesWallsAndSkies)
 	EXPECT_EQ(PrecacheHits[unsigned(sky)], 4);
 	EXPECT_EQ(PrecacheHits[unsigned(unused)], 0);
 	TexMan.Init();
+}
+
+TEST_F(LevelSetup, DoomMapTranslatorComesFromMapinfoThenTheCommandLineThenTheGame)
+{
+	TempDir dir;
+	MapBuilder map;
+	map.room(0, 0, 256, 256);
+	WadBuilder wad;
+	map.addTo(wad, "MAP01");
+	for (const char* name : { "INFOXLAT", "ARGXLAT", "GAMEXLAT" }) wad.lump(name, std::string("\n"));
+	MountWad(dir, wad.build());
+	level_info_t info;
+	const FString savedGameTranslator = gameinfo.translator;
+	gameinfo.translator = "GAMEXLAT";
+	const char* argv[] = { "velmor", "-xlat", "ARGXLAT" };
+	struct Case
+	{
+		bool mapinfo;
+		bool option;
+		const char* expected;
+	};
+	for (const Case& c : { Case{ true, true, "INFOXLAT" }, Case{ false, true, "ARGXLAT" }, Case{ false, false, "GAMEXLAT" } })
+	{
+		info.Translator = c.mapinfo ? "INFOXLAT" : "";
+		level.info = &info;
+		args.SetArgs(c.option ? 3 : 1, argv);
+		Setup("MAP01");
+		EXPECT_EQ(level.Translator, P_LoadTranslator(c.expected)) << c.expected;
+	}
+	level.info = nullptr;
+	gameinfo.translator = savedGameTranslator;
 }
