@@ -225,6 +225,19 @@ TEST_F(LevelSetup, MissingMapRaisesAfterTheOldMapWasFreed)
 	EXPECT_EQ(level.nodes.Size(), 0u);
 	EXPECT_EQ(level.gamenodes.Size(), 0u);
 	EXPECT_FALSE(level.blockmap.isValid());
+	EXPECT_EQ(level.loadsectors.Size(), 0u);
+	EXPECT_EQ(level.sections.Size(), 0u);
+	EXPECT_EQ(level.headgamenode, nullptr);
+	// The portal tables start over: the default sky and the forced plain sky,
+	// and a single unset displacement.
+	ASSERT_EQ(level.sectorPortals.Size(), 2u);
+	for (const FSectorPortal& portal : level.sectorPortals)
+	{
+		EXPECT_EQ(portal.mType, PORTS_SKYVIEWPOINT);
+		EXPECT_EQ(portal.mFlags, PORTSF_SKYFLATONLY);
+	}
+	ASSERT_EQ(level.Displacements.size, 1);
+	EXPECT_FALSE(level.Displacements.data[0].isSet);
 }
 
 TEST_F(LevelSetup, GennodesBuildsEvenValidNodesAndReportsTheTime)
