@@ -3,6 +3,8 @@
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/actors/actor.h"
 #include "objects/garbage_collector.h"
+#include "level/nodes/node_builder.h"
+#include "level/setup_calls.h"
 
 FLevelLocals* Level = nullptr;
 
@@ -27,8 +29,94 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 		lights->ReleaseLight();
 	}
 	Thinkers.DestroyAllThinkers(fullCollection);
+	total_monsters = total_items = total_secrets = 0;
+
+	// The dialogue loader owns the nodes; the level's list of them goes.
+	StrifeDialogues.Clear();
+	for (subsector_t& sub : subsectors)
+	{
+		delete sub.BSP;
+		sub.BSP = nullptr;
+	}
+	ClearPortals();
+
+	tagManager.Clear();
+	sections.Reset();
+
+	segs.Reset();
+	extsectors.Reset();
+	sectors.Reset();
+	linebuffer.Reset();
+	segbuffer.Reset();
+	lines.Reset();
+	sides.Reset();
+	loadsectors.Reset();
+	loadlines.Reset();
+	loadsides.Reset();
+	vertexes.Reset();
+	nodes.Reset();
+	gamenodes.Reset();
+	headgamenode = nullptr;
+	subsectors.Reset();
+	gamesubsectors.Reset();
+	lightmaps.Clear();
+
+	rejectmatrix.Reset();
+	Zones.Reset();
+	blockmap.Clear();
+	Polyobjects.Reset();
+
+	deathmatchstarts.Reset();
+	AllPlayerStarts.Reset();
+	for (FPlayerStart& start : playerstarts) start = FPlayerStart();
+
+	LevelSetupCalls.AM_Destroy(automap);
+	automap = nullptr;
+	Behaviors.UnloadModules();
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
+	LevelSetupCalls.DeleteLevelMesh(this);
+}
+
+void FLevelLocals::ClearPortals()
+{
+	Displacements.Create(1);
+	linePortals.Reset();
+	linkedPortals.Reset();
+	// Entry 0 is the sky every sector starts with, entry 1 forces the plain
+	// sky; both show only where a plane has the sky flat.
+	sectorPortals.Reset();
+	sectorPortals.Resize(2);
+	for (FSectorPortal& portal : sectorPortals)
+	{
+		portal = FSectorPortal();
+		portal.mType = PORTS_SKYVIEWPOINT;
+		portal.mFlags = PORTSF_SKYFLATONLY;
+	}
+	portalGroups.Reset();
+	linePortalSpots.Reset();
+}
+
+subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
+{
+	const TArray<node_t>& tree = gamenodes.Size() > 0 ? gamenodes : nodes;
+	if (tree.Size() == 0)
+	{
+		const TArray<subsector_t>& leaves = gamesubsectors.Size() > 0 ? gamesubsectors : subsectors;
+		return leaves.Size() > 0 ? const_cast<subsector_t*>(&leaves[0]) : nullptr;
+	}
+	const void* child = &tree.Last();
+	while (!(uintptr_t(child) & 1))
+	{
+		const node_t* node = static_cast<const node_t*>(child);
+		// Partition lines are stored in 16.16 fixed point.
+		const double nx = node->x / 65536., ny = node->y / 65536.;
+		const double ndx = node->dx / 65536., ndy = node->dy / 65536.;
+		// Child 0 lies in front: right of the partition's direction.
+		const double cross = (y - ny) * ndx - (x - nx) * ndy;
+		child = node->children[cross > 0 ? 1 : 0];
+	}
+	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }
 
 // Map changes, monsters and their removal arrive with the map loader and the

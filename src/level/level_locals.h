@@ -5,7 +5,10 @@
 #include "objects/thinker.h"
 #include "game/events.h"
 #include "level/mapinfo/level_info.h"
+#include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
+#include "simulation/mapscripts/behavior_container.h"
+#include "textures/textures.h"
 #include "simulation/specials/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
@@ -21,6 +24,71 @@ struct FStrifeDialogueNode
 };
 
 class FDynamicLight;
+
+// A player start (editor numbers 1 to 4 and their successors) or a
+// deathmatch start.
+struct FPlayerStart
+{
+	DVector3 pos;
+	int16_t angle = 0;
+	int16_t type = 0;
+	int pnum = 0;
+};
+
+// One map section: the automap and the renderers group subsectors by it.
+struct FSection
+{
+	sector_t* sector = nullptr;
+	TArray<subsector_t*> subsectors;
+};
+
+// Portal tables of a level.
+struct FDisplacement
+{
+	DVector2 pos;
+	bool isSet = false;
+};
+
+struct FDisplacementTable
+{
+	TArray<FDisplacement> data;
+	int size = 0;
+
+	void Create(int count)
+	{
+		data.Reset();
+		data.Resize(unsigned(count * count));
+		for (FDisplacement& entry : data) entry = FDisplacement();
+		size = count;
+	}
+};
+
+enum
+{
+	PORTS_SKYVIEWPOINT = 0,
+	PORTSF_SKYFLATONLY = 1,
+};
+
+struct FSectorPortal
+{
+	int mType = PORTS_SKYVIEWPOINT;
+	int mFlags = 0;
+	unsigned mPartner = 0;
+	int mPlane = 0;
+	sector_t* mOrigin = nullptr;
+	sector_t* mDestination = nullptr;
+	DVector2 mDisplacement;
+	double mPlaneZ = 0;
+	AActor* mSkybox = nullptr;
+};
+
+struct FLinePortal
+{
+	line_t* mOrigin = nullptr;
+	line_t* mDestination = nullptr;
+	int mType = 0;
+	int mFlags = 0;
+};
 
 
 
@@ -102,6 +170,30 @@ struct FLevelLocals
 	uint32_t outsidefog = 0xFF000000;
 	// High byte and low byte of a reverb environment's id.
 	int DefaultEnvironment = 0;
+	// Copies of the geometry as it stood when the load ended.
+	TArray<sector_t> loadsectors;
+	TArray<line_t> loadlines;
+	TArray<side_t> loadsides;
+	TArray<FSection> sections;
+	FLevelLightmaps lightmaps;
+	TArray<FPlayerStart> deathmatchstarts;
+	TArray<FPlayerStart> AllPlayerStarts;
+	FPlayerStart playerstarts[8];
+	FDisplacementTable Displacements;
+	TArray<FLinePortal> linePortals;
+	TArray<unsigned> linkedPortals;
+	TArray<FSectorPortal> sectorPortals;
+	TArray<void*> portalGroups;
+	TArray<void*> linePortalSpots;
+	// The level's ACS modules.
+	FBehaviorContainer Behaviors;
+	// The automap of this level, made by its subsystem and destroyed by it.
+	void* automap = nullptr;
+	FTextureID skytexture1;
+	FTextureID skytexture2;
+	float MusicVolume = 1.f;
+	// When the level's shaders started counting, in milliseconds.
+	uint64_t ShaderStartTime = 0;
 	AActor* bodyque[32] = {};
 	int bodyqueslot = 0;
 	TArray<FPolyObj> Polyobjects;
@@ -136,6 +228,12 @@ struct FLevelLocals
 	// Ends the level's thinkers and lights; fullCollection runs the collector
 	// over what they leave.
 	void ClearLevelData(bool fullCollection);
+	void ClearPortals();
+	// The BSP leaf holding the point; null without nodes.
+	subsector_t* PointInSubsector(double x, double y) const;
+	// Places a converted map thing; null when nothing is spawned for it
+	// (simulation/actors).
+	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.

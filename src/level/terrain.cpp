@@ -20,3 +20,7 @@ int P_FindTerrain(FName name)
 	}
 	return -1;
 }
+
+void P_InitTerrainTypes()
+{
+}

@@ -16,3 +16,7 @@ extern TArray<FTerrainDef> Terrains;
 FName P_GetTerrainName(int terrain);
 // -1 for "None", "Null" and names the table does not hold.
 int P_FindTerrain(FName name);
+
+// Reads the TERRAIN lumps into the table; the reader arrives with the
+// terrain definitions, until then the table stays as it is.
+void P_InitTerrainTypes();

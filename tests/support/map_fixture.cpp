@@ -1,5 +1,9 @@
 #include "map_fixture.h"
 
+#include <zlib.h>
+
+#include <cstring>
+
 namespace testsupport
 {
 
@@ -285,6 +289,60 @@ void addTextMap(WadBuilder& wad, const std::string& label, const std::string& te
 std::string TextMapBuilder::build() const
 {
 	return "namespace = \"" + nameSpace + "\";\n" + blocks;
+}
+
+
+std::vector<uint8_t> LightmapBuilder::uncompressed() const
+{
+	std::vector<uint8_t> out;
+	auto put32 = [&out](uint32_t value) {
+		for (int i = 0; i < 4; i++) out.push_back(uint8_t(value >> (8 * i)));
+	};
+	auto put16 = [&out](uint16_t value) {
+		out.push_back(uint8_t(value));
+		out.push_back(uint8_t(value >> 8));
+	};
+	auto putFloat = [&put32](float value) {
+		uint32_t bits;
+		memcpy(&bits, &value, 4);
+		put32(bits);
+	};
+	put32(uint32_t(version));
+	put16(textureSize);
+	put16(textureCount);
+	put32(uint32_t(surfaceCount >= 0 ? surfaceCount : int64_t(surfaces.size())));
+	put32(uint32_t(coordCount >= 0 ? coordCount : int64_t(coords.size())));
+	put32(uint32_t(probeCount >= 0 ? probeCount : int64_t(probes.size())));
+	put32(0);
+	for (const LightmapProbeDef& probe : probes)
+	{
+		for (float value : { probe.x, probe.y, probe.z, probe.red, probe.green, probe.blue }) putFloat(value);
+	}
+	for (const LightmapSurfaceDef& surface : surfaces)
+	{
+		for (uint32_t value : { surface.type, surface.element, surface.controlSector, surface.texture, surface.firstCoord })
+		{
+			put32(value);
+		}
+	}
+	for (auto [u, v] : coords)
+	{
+		putFloat(u);
+		putFloat(v);
+	}
+	const int64_t texels = texelCount >= 0 ? texelCount : int64_t(textureSize) * textureSize * textureCount;
+	for (int64_t i = 0; i < texels * 3; i++) put16(uint16_t(i));
+	return out;
+}
+
+std::vector<uint8_t> LightmapBuilder::lump() const
+{
+	const std::vector<uint8_t> body = uncompressed();
+	uLongf size = compressBound(uLong(body.size()));
+	std::vector<uint8_t> out(size);
+	compress2(out.data(), &size, body.data(), uLong(body.size()), Z_BEST_SPEED);
+	out.resize(size);
+	return out;
 }
 
 }

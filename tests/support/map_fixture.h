@@ -129,4 +129,37 @@ void addTextMap(WadBuilder& wad, const std::string& label, const std::string& te
 // Bytes of an 8-character name field.
 void putName(std::vector<uint8_t>& out, const std::string& name);
 
+
+// A LIGHTMAP lump: the header, probes, surfaces, texture coordinates and
+// texels, zlib-compressed as the lump stores them. The counts written are
+// the sizes of the lists unless overridden, so a lump can claim more than
+// it holds.
+struct LightmapProbeDef
+{
+	float x = 0, y = 0, z = 0, red = 1, green = 1, blue = 1;
+};
+
+struct LightmapSurfaceDef
+{
+	uint32_t type = 1, element = 0, controlSector = 0xFFFFFFFF, texture = 0, firstCoord = 0;
+};
+
+class LightmapBuilder
+{
+public:
+	int32_t version = 0;
+	uint16_t textureSize = 2;
+	uint16_t textureCount = 1;
+	std::vector<LightmapProbeDef> probes;
+	std::vector<LightmapSurfaceDef> surfaces;
+	std::vector<std::pair<float, float>> coords = { { 0, 0 } };
+	// Overrides of the counts in the header; -1 writes the list's size.
+	int64_t probeCount = -1, surfaceCount = -1, coordCount = -1;
+	// Texels written; -1 writes textureSize² x textureCount of them.
+	int64_t texelCount = -1;
+
+	std::vector<uint8_t> uncompressed() const;
+	std::vector<uint8_t> lump() const;
+};
+
 }

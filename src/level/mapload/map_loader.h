@@ -63,6 +63,9 @@ struct sidei_t
 	};
 };
 
+struct LightmapSurface;
+class AActor;
+
 class MapLoader
 {
 public:
@@ -82,6 +85,40 @@ public:
 	TArray<FMapThing> MapThingsConverted;
 	bool NeedNodeBuild = false;
 	TArray<int> KnownPolySides;
+
+	// The whole load, in its order; position selects the player starts.
+	void LoadLevel(MapData* map, const char* lumpname, int position);
+	// The map's BEHAVIOR as the level's ACS module; a level whose modules
+	// are not all sound loses its scripts.
+	void LoadBehavior(MapData* map);
+
+	// Loaded segs of a line with one sector on both sides take the side
+	// they run along.
+	void RepairSameSectorSegs();
+
+	// Steps whose work arrives later; until then each leaves the
+	// level as it is (level/mapload/pending_steps.cpp).
+	FName CheckCompatibility(MapData* map);
+	void LoadMapinfoACSLump();
+	void ParseTextMap(MapData* map, FMissingTextureTracker& missingtex);
+	void PostProcessLevel(FName checksum);
+	void SpawnSlopeMakers(TArray<FMapThing>& things, TArray<int>& oldvertextable);
+	void CopySlopes();
+	void Spawn3DFloors();
+	void SpawnSpecials();
+	void InitRenderInfo();
+	void PO_Init();
+
+	// Things: spawning in order with their user variables, and the thing
+	// ids that Doom-format teleport lines find their destinations by.
+	void SpawnThings(int position);
+	void SetMapThingUserData(AActor* actor, unsigned udi);
+	void TranslateTeleportThings();
+
+	// The LIGHTMAP lump; any failure leaves the level without lightmaps.
+	void LoadLightmap(MapData* map);
+	void SetSubsectorLightmap(const LightmapSurface& surface);
+	void SetSideLightmap(const LightmapSurface& surface);
 
 	// Binary geometry.
 	void LoadVertexes(MapData* map);

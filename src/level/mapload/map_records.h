@@ -22,6 +22,7 @@ struct ReverbContainer;
 class DThinker;
 struct FPolyNode;
 struct FMiniBSP;
+struct LightmapSurface;
 
 struct DVector2
 {
@@ -243,7 +244,8 @@ struct side_t
 	uint16_t Flags = 0;
 	int UDMFIndex = 0;
 	void* lighthead = nullptr;
-	void* lightmap = nullptr;
+	// The side's run of lightmap surfaces, in the level's lightmap data.
+	LightmapSurface* lightmap = nullptr;
 	TArray<seg_t*> segs;
 	int sidenum = 0;
 
@@ -335,6 +337,8 @@ struct subsector_t
 	double bbox[4] = {};
 	int validcount = 0;
 	uint8_t hacked = 0;
+	// Runs 0 and 1 of the subsector's lightmap surfaces.
+	LightmapSurface* lightmap[2] = {};
 
 	void BuildPolyBSP();
 };

@@ -388,6 +388,7 @@ public:
 	void SetDynamicLights();
 	// Null or empty clears the tag.
 	void SetTag(const char* text);
+	void SetTID(int newTID);
 	// The sector lists and the blockmap do not exist yet; the calls are
 	// counted so that callers' pairing can be checked.
 	void UnlinkFromWorld(FLinkContext* context);

@@ -10,6 +10,7 @@
 constexpr int MAXPLAYERS = 8;
 
 class AActor;
+class DObject;
 class DBot;
 
 // Player states.
@@ -56,6 +57,11 @@ struct player_t
 	ticcmd_t cmd;
 	DBot* Bot = nullptr;
 	int health = 0;
+	int killcount = 0, itemcount = 0, secretcount = 0;
+	// The largest float until the pawn sets it.
+	double viewheight = 0;
+	// The weapon sprite layers' owner object, destroyed at shut-down.
+	DObject* psprites = nullptr;
 	uint32_t cheats = 0;
 	// May change the server settings in a network game.
 	bool settings_controller = false;

@@ -1,0 +1,5 @@
+#include "level/gamedefs/key_locks.h"
+
+void P_InitKeyMessages()
+{
+}

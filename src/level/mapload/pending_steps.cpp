@@ -1,0 +1,20 @@
+// Loading steps whose work arrives later: the compatibility table, text
+// maps, post-processing, slopes and 3D floors, specials, render data and
+// polyobjects. Each leaves the level as the earlier steps made it, so binary
+// maps load completely without them.
+#include "level/mapload/map_loader.h"
+
+FName MapLoader::CheckCompatibility(MapData*)
+{
+	return NAME_None;
+}
+
+void MapLoader::LoadMapinfoACSLump() {}
+void MapLoader::ParseTextMap(MapData*, FMissingTextureTracker&) {}
+void MapLoader::PostProcessLevel(FName) {}
+void MapLoader::SpawnSlopeMakers(TArray<FMapThing>&, TArray<int>&) {}
+void MapLoader::CopySlopes() {}
+void MapLoader::Spawn3DFloors() {}
+void MapLoader::SpawnSpecials() {}
+void MapLoader::InitRenderInfo() {}
+void MapLoader::PO_Init() {}

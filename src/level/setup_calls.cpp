@@ -1,0 +1,90 @@
+#include "level/setup_calls.h"
+
+#include "game/events.h"
+#include "level/gamedefs/key_locks.h"
+#include "level/level_locals.h"
+#include "level/mapload/map_data.h"
+#include "level/mapload/map_loader.h"
+#include "level/terrain.h"
+#include "simulation/actors/actor.h"
+
+void P_FreeLevelData(bool fullgc);
+
+namespace
+{
+
+void NoLevel(FLevelLocals*) {}
+void NoArguments() {}
+
+// Map sections: one per sector until the renderers' section builder splits
+// sectors into their connected parts.
+void OneSectionPerSector(FLevelLocals* level)
+{
+	level->sections.Reset();
+	level->sections.Resize(level->sectors.Size());
+	for (unsigned i = 0; i < level->sectors.Size(); i++)
+	{
+		level->sections[i].sector = &level->sectors[i];
+	}
+	for (subsector_t& sub : level->subsectors)
+	{
+		if (sub.sector == nullptr) continue;
+		FSection& section = level->sections[unsigned(sub.sector->sectornum)];
+		section.subsectors.Push(&sub);
+		sub.section = &section;
+	}
+}
+
+}
+
+const FLevelSetupCalls DefaultLevelSetupCalls = {
+	.SetMusicVolume = NoLevel,
+	.SetMusic = NoLevel,
+	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
+	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
+	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
+	.AnnounceGameStart = NoArguments,
+	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},
+	.ClearScriptTranslations = NoArguments,
+	.PrecacheTextures = [](const TArray<uint8_t>&, const TArray<PClass*>&) {},
+	.S_Start = NoArguments,
+	.S_ResetMusic = NoArguments,
+	.S_PrecacheLevel = NoLevel,
+	.C_MidPrint = NoArguments,
+	.ST_Clear = NoArguments,
+	.P_FreeLevelData = P_FreeLevelData,
+	.P_OpenMapData = [](const char* mapname, bool justCheck) { return P_OpenMapData(mapname, justCheck); },
+	.LoadLevel = [](MapLoader* loader, MapData* map, const char* mapname, int position) {
+		loader->LoadLevel(map, mapname, position);
+	},
+	.InitStaticHandlers = [](FLevelLocals* level) { level->localEventManager.InitStaticHandlers(level, true); },
+	.NewGame = [](FLevelLocals* level) { level->localEventManager.NewGame(); },
+	.StaticEventShutdown = [] { staticEventManager.Shutdown(); },
+	.ClearCounters = [](AActor* actor) { actor->ClearCounters(); },
+	.T_PreprocessScripts = NoLevel,
+	.P_ClearParticles = NoLevel,
+	.StartLightning = NoLevel,
+	.P_InitEffects = NoArguments,
+	.AM_Create = [](FLevelLocals*) -> void* { return nullptr; },
+	.AM_LevelInit = [](void*) {},
+	.AM_Destroy = [](void*) {},
+	.R_InitSprites = NoArguments,
+	.R_FreePastViewers = NoArguments,
+	.T_LoadScripts = [](FLevelLocals*, MapData*) {},
+	.LoadStrifeConversations = [](FLevelLocals*, MapData*, const char*) {},
+	.CreateSections = OneSectionPerSector,
+	.ClearDynamic3DFloorData = NoLevel,
+	.CreateVBO = NoLevel,
+	.InitLightmap = [](uint32_t, uint32_t, const TArray<uint16_t>&) {},
+	.P_Recalculate3DFloors = NoLevel,
+	.InitSWColorMaps = NoLevel,
+	.InitPortalGroups = NoLevel,
+	.P_InitHealthGroups = NoLevel,
+	.FinalizePortals = NoLevel,
+	.CreateLevelMesh = NoLevel,
+	.DeleteLevelMesh = NoLevel,
+	.P_InitTerrainTypes = P_InitTerrainTypes,
+	.P_InitKeyMessages = P_InitKeyMessages,
+};
+
+FLevelSetupCalls LevelSetupCalls = DefaultLevelSetupCalls;

@@ -1,0 +1,39 @@
+#include "simulation/mapscripts/behavior_container.h"
+
+#include <cstring>
+
+#include "filesystem/files.h"
+
+void FBehaviorContainer::LoadDefaultModules()
+{
+}
+
+FBehavior* FBehaviorContainer::LoadModule(int lumpnum, FileSys::FileReader* reader, int size, int reallumpnum)
+{
+	if (reader == nullptr || size <= 0) return nullptr;
+	auto* module = new FBehavior;
+	module->LumpNum = lumpnum;
+	module->RealLumpNum = reallumpnum;
+	module->Data.Resize(unsigned(size));
+	const int64_t got = reader->Read(module->Data.Data(), size);
+	// "ACS\0" is the original format, "ACSE" and "ACSe" the enhanced ones.
+	module->Valid = got == size && size >= 4 && memcmp(module->Data.Data(), "ACS", 3) == 0
+		&& (module->Data[3] == 0 || module->Data[3] == 'E' || module->Data[3] == 'e');
+	Modules.Push(module);
+	return module;
+}
+
+bool FBehaviorContainer::CheckAllGood() const
+{
+	for (const FBehavior* module : Modules)
+	{
+		if (!module->Valid) return false;
+	}
+	return true;
+}
+
+void FBehaviorContainer::UnloadModules()
+{
+	for (FBehavior* module : Modules) delete module;
+	Modules.Clear();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The ACS modules of a level: the map's own BEHAVIOR and the library modules
+// loaded with it. Modules are kept as their bytes until the script
+// interpreter arrives to run them.
+
+#include <cstdint>
+
+#include "utility/tarray.h"
+
+namespace FileSys { class FileReader; }
+
+struct FBehavior
+{
+	int LumpNum = -1;
+	// The lump the bytes came from: the map's own for its BEHAVIOR.
+	int RealLumpNum = -1;
+	TArray<uint8_t> Data;
+	// The data starts with one of the three ACS format signatures.
+	bool Valid = false;
+};
+
+class FBehaviorContainer
+{
+public:
+	FBehaviorContainer() = default;
+	FBehaviorContainer(const FBehaviorContainer&) = delete;
+	FBehaviorContainer& operator=(const FBehaviorContainer&) = delete;
+	~FBehaviorContainer() { UnloadModules(); }
+
+	// The library modules every map loads (LOADACS); none are known yet.
+	void LoadDefaultModules();
+	// Reads size bytes of a module; lumpnum -1 for the map's own BEHAVIOR,
+	// whose bytes come from the map's lump reallumpnum.
+	FBehavior* LoadModule(int lumpnum, FileSys::FileReader* reader, int size, int reallumpnum = -1);
+	// False when any loaded module is not an ACS module.
+	bool CheckAllGood() const;
+	void UnloadModules();
+	unsigned Count() const { return Modules.Size(); }
+
+private:
+	TArray<FBehavior*> Modules;
+};
