@@ -1,8 +1,13 @@
 #include "console/colors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+
+#include "filesystem/filesystem.h"
+#include "utility/printf.h"
+#include "utility/scanner.h"
 
 namespace
 {
@@ -24,147 +29,181 @@ int HexDigit(char c)
 	return -1;
 }
 
+// Blanks are every control character and the space, as the colour-name
+// list and hand-written colour texts use them.
 bool IsBlank(char c)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	return static_cast<unsigned char>(c) <= ' ';
 }
 
-// A run of hexadecimal digits; false when a character is no digit or there
-// are more digits than fit the colour word.
-bool ParseHexRun(const char* text, size_t length, uint32_t& value)
+bool IsHexText(const char* text, size_t length)
 {
-	if (length == 0 || length > 8)
-	{
-		return false;
-	}
-	value = 0;
 	for (size_t i = 0; i < length; i++)
 	{
-		const int digit = HexDigit(text[i]);
-		if (digit < 0)
+		if (HexDigit(text[i]) < 0)
 		{
 			return false;
 		}
-		value = value * 16 + uint32_t(digit);
 	}
 	return true;
 }
 
-struct NamedColor
+// Two hexadecimal characters of a colour text; one character stands for a
+// doubled one ("8" is 88).
+int ComponentValue(const char* text, size_t length, FScriptPosition* position)
 {
-	const char* name;
-	const char* triplet;
-};
+	char digits[3] = {text[0], length > 1 ? text[1] : text[0], '\0'};
+	return ParseHex(digits, position);
+}
 
-// The common names of the colour-name table.
-const NamedColor NamedColors[] = {
-	{"black", "00 00 00"},
-	{"white", "ff ff ff"},
-	{"red", "ff 00 00"},
-	{"green", "00 ff 00"},
-	{"blue", "00 00 ff"},
-	{"yellow", "ff ff 00"},
-	{"cyan", "00 ff ff"},
-	{"magenta", "ff 00 ff"},
-	{"gray", "be be be"},
-	{"grey", "be be be"},
-	{"orange", "ff a5 00"},
-	{"brown", "a5 2a 2a"},
-	{"purple", "a0 20 f0"},
-	{"gold", "ff d7 00"},
-	{"dark green", "00 64 00"},
-	{"dark red", "8b 00 00"},
-};
+void ColorNameMessage(FScriptPosition* position, const char* message)
+{
+	if (position != nullptr)
+	{
+		position->Message(SevWarning, "%s", message);
+	}
+	else
+	{
+		Printf("%s\n", message);
+	}
+}
+
+bool ReadDecimal(const char*& text, const char* end, int& value)
+{
+	while (text < end && IsBlank(*text))
+	{
+		text++;
+	}
+	if (text == end || *text < '0' || *text > '9')
+	{
+		return false;
+	}
+	value = 0;
+	while (text < end && *text >= '0' && *text <= '9')
+	{
+		value = value < 100000 ? value * 10 + (*text - '0') : value;
+		text++;
+	}
+	return true;
+}
 
 }
 
-int V_GetColorFromString(const char* text, FScriptPosition*)
+int V_GetColorFromString(const char* text, FScriptPosition* position)
 {
 	if (text == nullptr)
 	{
 		return 0;
 	}
-	while (IsBlank(*text))
-	{
-		text++;
-	}
-	size_t length = strlen(text);
-	while (length > 0 && IsBlank(text[length - 1]))
-	{
-		length--;
-	}
-
-	uint32_t value;
+	const size_t length = strlen(text);
 	if (text[0] == '#')
 	{
-		if (!ParseHexRun(text + 1, length - 1, value))
+		if (length == 7 && IsHexText(text + 1, 6))
 		{
-			return 0;
+			return ParseHex(text + 1, position);
 		}
-		if (length - 1 == 6)
+		if (length == 4 && IsHexText(text + 1, 3))
 		{
-			return int(value);
+			const char doubled[7] = {text[1], text[1], text[2], text[2], text[3], text[3], '\0'};
+			return ParseHex(doubled, position);
 		}
-		if (length - 1 == 3)
+		if (length == 7 || length == 4)
 		{
-			// #RGB: every digit stands for a doubled one.
-			const uint32_t r = (value >> 8) & 0xF, g = (value >> 4) & 0xF, b = value & 0xF;
-			return int((r * 0x11 << 16) | (g * 0x11 << 8) | (b * 0x11));
+			// Right length, wrong characters: the hex reader names the text.
+			return ParseHex(text + 1, position) & 0xFFFFFF;
 		}
 		return 0;
 	}
+	if (length == 6 && IsHexText(text, 6))
+	{
+		return ParseHex(text, position);
+	}
 
-	// Blank-separated components; a component above ff is taken as ff.
-	uint32_t components[3];
-	int count = 0;
-	size_t position = 0;
-	while (position < length)
+	int components[3] = {0, 0, 0};
+	const char* p = text;
+	for (int& component : components)
 	{
-		size_t start = position;
-		while (position < length && !IsBlank(text[position]))
+		while (*p != '\0' && IsBlank(*p))
 		{
-			position++;
+			p++;
 		}
-		if (count == 3 || !ParseHexRun(text + start, position - start, components[count]))
+		const char* start = p;
+		while (*p != '\0' && !IsBlank(*p))
 		{
-			return 0;
+			p++;
 		}
-		count++;
-		while (position < length && IsBlank(text[position]))
+		if (p == start)
 		{
-			position++;
+			break;
 		}
+		component = ComponentValue(start, size_t(p - start), position);
 	}
-	if (count == 3)
-	{
-		for (uint32_t& component : components)
-		{
-			component = component > 0xFF ? 0xFF : component;
-		}
-		return int((components[0] << 16) | (components[1] << 8) | components[2]);
-	}
-	// One word of six digits is RRGGBB without its "#".
-	if (count == 1 && length == 6)
-	{
-		return int(components[0]);
-	}
-	return 0;
+	return (components[0] << 16) | (components[1] << 8) | components[2];
 }
 
-FString V_GetColorStringByName(const char* name, FScriptPosition*)
+FString V_GetColorStringByName(const char* name, FScriptPosition* position)
 {
-	if (name == nullptr)
+	if (name == nullptr || fileSystem.GetNumEntries() == 0)
 	{
 		return FString();
 	}
-	for (const NamedColor& color : NamedColors)
+	const int lump = fileSystem.CheckNumForName("X11R6RGB");
+	if (lump < 0)
 	{
-		if (strcasecmp(color.name, name) == 0)
-		{
-			return color.triplet;
-		}
+		ColorNameMessage(position, "X11R6RGB lump not found");
+		return FString();
 	}
-	return FString();
+	const auto data = fileSystem.ReadFile(lump);
+	const char* text = data.string();
+	const char* const end = text + data.size();
+	const size_t nameLength = strlen(name);
+	for (;;)
+	{
+		while (text < end && IsBlank(*text))
+		{
+			text++;
+		}
+		if (text == end)
+		{
+			return FString();
+		}
+		if (*text == '!')
+		{
+			while (text < end && *text != '\n')
+			{
+				text++;
+			}
+			continue;
+		}
+		int rgb[3];
+		for (int& value : rgb)
+		{
+			if (!ReadDecimal(text, end, value))
+			{
+				ColorNameMessage(position, "X11R6RGB lump is corrupt");
+				return FString();
+			}
+		}
+		while (text < end && *text != '\n' && IsBlank(*text))
+		{
+			text++;
+		}
+		const char* lineEnd = text;
+		while (lineEnd < end && *lineEnd != '\n')
+		{
+			lineEnd++;
+		}
+		const char* nameEnd = lineEnd;
+		while (nameEnd > text && IsBlank(nameEnd[-1]))
+		{
+			nameEnd--;
+		}
+		if (size_t(nameEnd - text) == nameLength && strncasecmp(text, name, nameLength) == 0)
+		{
+			return FStringf("#%02x%02x%02x", std::min(rgb[0], 255), std::min(rgb[1], 255), std::min(rgb[2], 255));
+		}
+		text = lineEnd;
+	}
 }
 
 int V_GetColor(const char* text, FScriptPosition* position)

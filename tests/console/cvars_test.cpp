@@ -12,6 +12,7 @@
 #include "console/printf.h"
 #include "utility/system_hooks.h"
 #include "console/colors.h"
+#include "support/print_capture.h"
 
 // Records declared the way engine code declares them. The flag and the mask
 // come before their master on purpose: installation must still find it.
@@ -241,7 +242,8 @@ TEST_F(CVars, ConversionTable)
 	EXPECT_STREQ(FBaseCVar::FromInt(-7, ECVarType::String).String, "-7");
 }
 
-TEST_F(CVars, ColourVariableReadsTripletsNamesAndHex)
+// Colour names come from the game data's list; see the colour-name tests.
+TEST_F(CVars, ColourVariableReadsTripletsAndHex)
 {
 	FColorCVar* colour = static_cast<FColorCVar*>(C_CreateCVar("conv_colour", ECVarType::Color, CVarFlags::Archived));
 	const struct
@@ -251,8 +253,7 @@ TEST_F(CVars, ColourVariableReadsTripletsNamesAndHex)
 		const char* readBack;
 	} cases[] = {
 		{"0a 14 1e", 0x0A141E, "0a 14 1e"},
-		{"red", 0xFF0000, "ff 00 00"},
-		{"Dark Green", 0x006400, "00 64 00"},
+		{"ff 8 0", 0xFF8800, "ff 88 00"},
 		{"#C0FFEE", 0xC0FFEE, "c0 ff ee"},
 		{"#abc", 0xAABBCC, "aa bb cc"},
 		{"no colour", 0, "00 00 00"},
@@ -837,26 +838,27 @@ TEST_F(CVars, LatchedUnsafeValueStaysUnsafe)
 // ---------------------------------------------------------------------------
 // Colour texts on their own.
 
-TEST(ColourTexts, ParsingAndNames)
+TEST(ColourTexts, Parsing)
 {
 	const struct
 	{
 		const char* text;
 		int packed;
 	} cases[] = {
-		{"ff 80 00", 0xFF8000}, {"  1 2 3  ", 0x010203}, {"100 0 0", 0xFF0000}, {"#102030", 0x102030},
-		{"#FfF", 0xFFFFFF}, {"a0b0c0", 0xA0B0C0}, {"#12345", 0}, {"ff 00", 0}, {"ff 00 00 00", 0},
-		{"gg 00 00", 0}, {"", 0}, {nullptr, 0}, {"#", 0},
+		{"ff 80 00", 0xFF8000}, {"ff 8 0", 0xFF8800}, {"  1 2 3  ", 0x112233}, {"100 0 0", 0x100000},
+		{"#102030", 0x102030}, {"#FfF", 0xFFFFFF}, {"#f0a", 0xFF00AA}, {"a0b0c0", 0xA0B0C0},
+		{"123456", 0x123456}, {"12345g", 0x120000}, {"#12345", 0}, {"ff 00", 0xFF0000},
+		{"ff 00 00 00", 0xFF0000}, {"", 0}, {nullptr, 0}, {"#", 0},
 	};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
 		EXPECT_EQ(V_GetColorFromString(c.text, nullptr), c.packed);
 	}
-	EXPECT_STREQ(V_GetColorStringByName("RED", nullptr).GetChars(), "ff 00 00");
-	EXPECT_STREQ(V_GetColorStringByName("grey", nullptr).GetChars(), "be be be");
-	EXPECT_TRUE(V_GetColorStringByName("ff 00 00", nullptr).IsEmpty());
-	EXPECT_TRUE(V_GetColorStringByName(nullptr, nullptr).IsEmpty());
+	// A character that is no hexadecimal digit is reported and counts as 0.
+	PrintCapture capture;
+	EXPECT_EQ(V_GetColorFromString("gg 10 20", nullptr), 0x001020);
+	EXPECT_NE(capture.Take().find("Bad hex number: gg"), std::string::npos);
 }
 
 }
