@@ -42,6 +42,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
+#include "level/setup_level.h"
 #include "draw2d/font.h"
 #include "render/scene/renderer_setup.h"
 #include "objects/class_registry.h"
@@ -460,6 +461,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");
+	P_Init();
 	if (!batchrun)
 	{
 		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
@@ -687,6 +689,7 @@ void D_Cleanup()
 	G_ClearMapinfo();
 	M_ClearMenus();
 	D_ErrorCleanup();
+	P_Shutdown();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
 	// Variables of the add-ons' CVARINFO belong to this pass's files.
