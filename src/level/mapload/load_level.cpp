@@ -140,24 +140,7 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 	if (NeedNodeBuild)
 	{
 		for (line_t& line : Level->lines) line.AdjustLine();
-		const uint64_t start = I_msTime();
-		TArray<FNodeBuilder::FPolyStart> polyspots, anchors;
-		GetPolySpots(map, polyspots, anchors);
-		FNodeBuilder::FLevel description;
-		description.Verts = Level->vertexes.Data();
-		description.VertCount = int(Level->vertexes.Size());
-		description.SideList = Level->sides.Data();
-		description.SideCount = int(Level->sides.Size());
-		description.LineList = Level->lines.Data();
-		description.LineCount = int(Level->lines.Size());
-		description.FindMapBounds();
-		{
-			FNodeBuilder builder(description, polyspots, anchors, true);
-			builder.Extract(*Level);
-			oldvertextable = builder.GetOldVertexTable();
-		}
-		buildtime = I_msTime() - start;
-		DPrintf(3, "BSP generation took %.3f sec (%d segs)\n", double(buildtime) * 0.001, int(Level->segs.Size()));
+		buildtime = BuildNodes(map, &oldvertextable);
 		reloop = true;
 	}
 	else

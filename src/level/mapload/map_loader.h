@@ -194,6 +194,9 @@ public:
 	// lists. rebuilt: the loader itself just built GL nodes, in buildtime
 	// milliseconds. True when CheckNodes loaded or built new GL nodes.
 	bool CheckNodes(MapData* map, bool rebuilt, int buildtime);
+	// Builds the level's BSP from its lines and returns the time it took in
+	// ms; the vertex renumbering is kept when asked for.
+	uint64_t BuildNodes(MapData* map, TArray<int>* oldVertexTable);
 	bool LoadGLNodes(MapData* map);
 	// Readers in the order GL_VERT, GL_SEGS, GL_SSECT, GL_NODES.
 	bool DoLoadGLNodes(FileSys::FileReader* lumps);

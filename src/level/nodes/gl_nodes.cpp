@@ -439,6 +439,32 @@ bool MapLoader::LoadGLNodes(MapData* map)
 // ---------------------------------------------------------------------------
 // Game BSP and render BSP
 
+uint64_t MapLoader::BuildNodes(MapData* map, TArray<int>* oldVertexTable)
+{
+	const uint64_t start = I_msTime();
+	TArray<FNodeBuilder::FPolyStart> spots, anchors;
+	GetPolySpots(map, spots, anchors);
+	FNodeBuilder::FLevel description;
+	description.Verts = Level->vertexes.Data();
+	description.VertCount = int(Level->vertexes.Size());
+	description.SideList = Level->sides.Data();
+	description.SideCount = int(Level->sides.Size());
+	description.LineList = Level->lines.Data();
+	description.LineCount = int(Level->lines.Size());
+	description.FindMapBounds();
+	{
+		FNodeBuilder builder(description, spots, anchors, true);
+		builder.Extract(*Level);
+		if (oldVertexTable != nullptr)
+		{
+			*oldVertexTable = builder.GetOldVertexTable();
+		}
+	}
+	const uint64_t elapsed = I_msTime() - start;
+	DPrintf(3, "BSP generation took %.3f sec (%u segs)\n", double(elapsed) * 0.001, Level->segs.Size());
+	return elapsed;
+}
+
 bool MapLoader::CheckNodes(MapData* map, bool rebuilt, int buildtime)
 {
 	bool result = false;
@@ -465,24 +491,7 @@ bool MapLoader::CheckNodes(MapData* map, bool rebuilt, int buildtime)
 
 		if (LoadGLNodes(map)) return true;
 
-		const uint64_t start = I_msTime();
-		TArray<FNodeBuilder::FPolyStart> spots, anchors;
-		GetPolySpots(map, spots, anchors);
-		FNodeBuilder::FLevel description;
-		description.Verts = Level->vertexes.Data();
-		description.VertCount = int(Level->vertexes.Size());
-		description.SideList = Level->sides.Data();
-		description.SideCount = int(Level->sides.Size());
-		description.LineList = Level->lines.Data();
-		description.LineCount = int(Level->lines.Size());
-		description.FindMapBounds();
-		{
-			FNodeBuilder builder(description, spots, anchors, true);
-			builder.Extract(*Level);
-		}
-		const uint64_t end = I_msTime();
-		DPrintf(3, "BSP generation took %.3f sec (%u segs)\n", double(end - start) * 0.001, Level->segs.Size());
-		buildtime = int(end - start);
+		buildtime = int(BuildNodes(map, nullptr));
 		result = true;
 	}
 
