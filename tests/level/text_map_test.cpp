@@ -151,6 +151,14 @@ TEST(TextMapParser, ValuesAreReadWithSignsAndCheckedByKind)
 		EXPECT_DOUBLE_EQ(value.own.CheckAngle(value.key), 270.0);
 	}
 	{
+		ValueFixture value("angle = 1e400;");
+		EXPECT_EQ(value.own.CheckAngle(value.key), 0.0);
+	}
+	{
+		ValueFixture value("user_big = 1e30;");
+		EXPECT_EQ(value.own.ReadUserValue().IntVal, 2147483647);
+	}
+	{
 		ValueFixture value("x = 32768;");
 		EXPECT_EQ(value.own.CheckCoordinate(value.key), 32768.0);
 		EXPECT_FALSE(value.own.coordinatesOutOfRange);
@@ -281,6 +289,20 @@ TEST(TextMapThings, KeysFollowTheNamespaceRules)
 		EXPECT_EQ(other.special, 30);
 		EXPECT_EQ(other.arg0str, FName("Quiet"));
 	}
+}
+
+TEST(TextMapThings, SkillAndClassBitsNeedWholeNumbers)
+{
+	ReaderFixture hexen("Hexen", "thing { skill1 = true; skill16 = true; skill17 = true; skill1x = true; "
+								 "class3 = true; dormant = true; }");
+	const FMapThing thing = hexen.Thing();
+	EXPECT_EQ(thing.SkillFilter, 0x8001);
+	EXPECT_EQ(thing.ClassFilter, 0x4);
+	EXPECT_EQ(thing.flags, 0x10u);
+	ReaderFixture doom("Doom", "thing { class3 = true; dormant = true; friend = true; }");
+	const FMapThing plain = doom.Thing();
+	EXPECT_EQ(plain.ClassFilter, 0);
+	EXPECT_EQ(plain.flags, 0x2000u);
 }
 
 TEST(TextMapThings, UserKeysMakeOneRunPerThingInNativeNamespaces)
@@ -436,6 +458,29 @@ TEST(TextMapSectors, LightFogFrictionAndDamage)
 		ReaderFixture fixture("Doom", "sector { silent = true; }");
 		EXPECT_EQ(fixture.Sector().Flags, 0x4u);
 	}
+}
+
+TEST(TextMapSectors, HexenTypesAndFadeColour)
+{
+	struct Case
+	{
+		const char* ns;
+		int special;
+		int expected;
+	};
+	const Case cases[] = { { "Hexen", 26, 26 }, { "Hexen", 5, 0 }, { "Hexen", 200, 0 }, { "Orvik", 5, 5 },
+		{ "Orvik", 200, 200 } };
+	for (const Case& c : cases)
+	{
+		ReaderFixture fixture(c.ns, "sector { special = " + std::to_string(c.special) + "; }");
+		EXPECT_EQ(fixture.Sector().special, c.expected) << c.ns << " " << c.special;
+	}
+	ReaderFixture fade("Orvik", "sector { fadecolor = 0x204060; }");
+	const sector_t sector = fade.Sector();
+	EXPECT_EQ(sector.Colormap.LightColor, 0xFFFFFFu);
+	EXPECT_EQ(sector.Colormap.FadeColor, 0x204060u);
+	EXPECT_EQ(sector.Colormap.Desaturation, 0);
+	EXPECT_EQ(sector.Colormap.FogDensity, 0);
 }
 
 TEST(TextMapSectors, PlanesAndScrollers)

@@ -1,5 +1,6 @@
 // The text-map reader: namespaces, the block loop, things and vertices, and
 // the level assembled from the blocks read.
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -15,6 +16,19 @@
 static bool Is(FName key, const char* name)
 {
 	return strcasecmp(key.GetChars(), name) == 0;
+}
+
+// The number after a key's stem, such as the 12 of "Skill12"; 0 when the
+// rest of the name is not a number from 1 to 16.
+static int NumberedKey(const char* name, const char* stem)
+{
+	const size_t length = strlen(stem);
+	if (strncasecmp(name, stem, length) != 0) return 0;
+	const char* digits = name + length;
+	if (digits[0] < '1' || digits[0] > '9') return 0;
+	if (digits[1] != 0 && (digits[1] < '0' || digits[1] > '9' || digits[2] != 0)) return 0;
+	const int number = atoi(digits);
+	return number <= 16 ? number : 0;
 }
 
 static const char* GameTypeName(int gametype)
@@ -141,13 +155,12 @@ void TextMapReader::ParseThing(FMapThing* th)
 			th->EdNum = int16_t(CheckInt(key));
 			th->info = FindEditorNumber(th->EdNum);
 		}
-		else if (strncasecmp(name, "Skill", 5) == 0 && (number = atoi(name + 5)) >= 1 && number <= 16)
+		else if ((number = NumberedKey(name, "Skill")) != 0)
 		{
 			if (CheckBool(key)) th->SkillFilter |= 1 << (number - 1);
 			else th->SkillFilter &= ~(1 << (number - 1));
 		}
-		else if (strncasecmp(name, "Class", 5) == 0 && (number = atoi(name + 5)) >= 1 && number <= 16
-			&& Allows(NSMASK_Hexen | NSMASK_Extended))
+		else if ((number = NumberedKey(name, "Class")) != 0 && Allows(NSMASK_Hexen | NSMASK_Extended))
 		{
 			if (CheckBool(key)) th->ClassFilter |= 1 << (number - 1);
 			else th->ClassFilter &= ~(1 << (number - 1));

@@ -224,7 +224,7 @@ void TextMapReader::ParseSector(sector_t* sec, int index)
 		if (Is(key, "Gravity")) sec->gravity = CheckFloat(key);
 		else if (Is(key, "Lightcolor")) lightcolor = CheckInt(key);
 		else if (Is(key, "Fadecolor")) fadecolor = CheckInt(key);
-		else if (Is(key, "Desaturation")) desaturation = int(255 * CheckFloat(key) + 1.0 / 8388608);
+		else if (Is(key, "Desaturation")) desaturation = int(std::clamp(255 * CheckFloat(key) + 1.0 / 8388608, -2.0, 256.0));
 		else if (Is(key, "fogdensity")) fogdensity = CheckInt(key);
 		else if (Is(key, "SoundSequence"))
 		{

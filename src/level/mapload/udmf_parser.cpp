@@ -104,6 +104,7 @@ double NormalizeUDMFAngle(double degrees)
 {
 	// Through the binary angle the play code stores, so a map's angles come
 	// out bit-identical on every platform.
+	if (!std::isfinite(degrees)) return 0;
 	const double scaled = std::round(degrees * (4294967296.0 / 360.0));
 	const uint32_t bam = uint32_t(uint64_t(int64_t(std::fmod(scaled, 4294967296.0))));
 	return bam * (360.0 / 4294967296.0);
@@ -139,6 +140,16 @@ int UDMFParserBase::MatchString(FName key, const char* const* strings, int defau
 	return defaultValue;
 }
 
+// A float too large for an int gives the nearest int instead of an undefined
+// conversion.
+static int TruncateToInt(double value)
+{
+	if (std::isnan(value)) return 0;
+	if (value >= 2147483647.0) return 2147483647;
+	if (value <= -2147483648.0) return -2147483647 - 1;
+	return int(value);
+}
+
 FUDMFKeyValue UDMFParserBase::ReadUserValue()
 {
 	FUDMFKeyValue value;
@@ -152,7 +163,7 @@ FUDMFKeyValue UDMFParserBase::ReadUserValue()
 	case TK_FloatConst:
 		value.Type = 1;
 		value.FloatVal = sc.Float;
-		value.IntVal = int(sc.Float);
+		value.IntVal = TruncateToInt(sc.Float);
 		break;
 	case TK_True:
 	case TK_False:
