@@ -11,6 +11,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/text_map.h"
+#include "level/setup/line_translator.h"
 #include "level/setup/translation_language.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
@@ -643,4 +644,26 @@ TEST(TextMapAssembly, SectorScrollersAndThrustersAreMadeInRequestOrder)
 	EXPECT_EQ(loader.Thrusters[0].group, 2);
 	EXPECT_EQ(loader.Thrusters[0].location, 1);
 	level.ClearLevelData(true);
+}
+
+TEST(TextMapTranslation, TranslatedLinesKeepTheirFlagsAndThingsTakeTheLineSpecial)
+{
+	FXlatTranslator xlat;
+	// Type 1: a repeatable use door for monsters too, tag and constants.
+	xlat.LineEntries.Resize(4);
+	xlat.LineEntries[1] = { 12, 0x1 | (1 << 1) | 0x10 | (XLAT_ARG_TAG << 20) | (XLAT_ARG_CONSTANT << 22)
+			| (XLAT_ARG_ZERO << 24), { 99, 16, 77, 0, 0 } };
+	ReaderFixture fixture("OrvikTranslated", "linedef { sidefront = 0; special = 1; arg0 = 5; twosided = true; "
+											 "blocking = true; } thing { special = 1; arg0 = 6; }");
+	fixture.level.Translator = &xlat;
+	const line_t line = fixture.Line();
+	EXPECT_EQ(line.special, 12);
+	EXPECT_EQ(line.flags, 0x4u | 0x1u | 0x200u | 0x2000u);
+	EXPECT_EQ(line.activation, 2u);
+	EXPECT_EQ(line.args[0], 5);
+	const FMapThing thing = fixture.Thing();
+	EXPECT_EQ(thing.special, 12);
+	EXPECT_EQ(thing.args[0], 6);
+	EXPECT_EQ(thing.args[1], 16);
+	fixture.level.Translator = nullptr;
 }
