@@ -41,6 +41,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	ClearPortals();
 
 	tagManager.Clear();
+	for (FUDMFKeyMap& keys : udmfUserKeys) keys.Clear();
 	sections.Reset();
 
 	segs.Reset();

@@ -7,6 +7,7 @@
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
+#include "level/mapload/udmf_keys.h"
 #include "simulation/mapscripts/behavior_container.h"
 #include "textures/textures.h"
 #include "simulation/specials/tag_manager.h"
@@ -157,6 +158,8 @@ struct FLevelLocals
 	TArray<zone_t> Zones;
 	FBlockmap blockmap;
 	FTagManager tagManager;
+	// User keys of text-map lines, sides and sectors, by element kind.
+	FUDMFKeyMap udmfUserKeys[UDMF_KindCount];
 	int maptype = MAPTYPE_UNKNOWN;
 	uint8_t md5[16] = {};
 	int lumpnum = -1;

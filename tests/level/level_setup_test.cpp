@@ -674,3 +674,41 @@ TEST_F(LevelSetup, DoomMapTranslatorComesFromMapinfoThenTheCommandLineThenTheGam
 	level.info = nullptr;
 	gameinfo.translator = savedGameTranslator;
 }
+
+TEST_F(LevelSetup, HexenTextMapLoadsWholeAndGetsNodesBuilt)
+{
+	TempDir dir;
+	TextMapBuilder text("Hexen");
+	const int16_t corners[4][2] = { { 0, 0 }, { 0, 256 }, { 256, 256 }, { 256, 0 } };
+	for (const auto& corner : corners)
+	{
+		text.block("vertex", { { "x", std::to_string(corner[0]) + ".0" }, { "y", std::to_string(corner[1]) + ".0" } });
+	}
+	text.block("sector", { { "heightceiling", "128" }, { "texturefloor", "\"FLAT\"" }, { "textureceiling", "\"FLAT\"" },
+							 { "special", "1" }, { "id", "5" } });
+	for (int i = 0; i < 4; i++)
+	{
+		text.block("sidedef", { { "sector", "0" }, { "texturemiddle", "\"WALL\"" } });
+		text.block("linedef", { { "v1", std::to_string(i) }, { "v2", std::to_string((i + 1) % 4) },
+								  { "sidefront", std::to_string(i) }, { "blocking", "true" }, { "special", "80" },
+								  { "arg0", "3" }, { "playeruse", "true" } });
+	}
+	text.block("thing", { { "x", "64.0" }, { "y", "64.0" }, { "type", "1" }, { "single", "true" }, { "special", "80" },
+							{ "arg0", "2" } });
+	WadBuilder wad;
+	addTextMap(wad, "MAP01", text.build());
+	MountWad(dir, wad.build());
+	Setup("MAP01");
+	EXPECT_EQ(level.maptype, MAPTYPE_UDMF);
+	ASSERT_EQ(level.lines.Size(), 4u);
+	EXPECT_EQ(level.sectors.Size(), 1u);
+	EXPECT_EQ(level.lines[0].special, 80);
+	EXPECT_EQ(level.lines[0].args[0], 3);
+	EXPECT_EQ(level.lines[0].activation, 0x2u);
+	EXPECT_EQ(level.lines[0].frontsector, &level.sectors[0]);
+	EXPECT_EQ(level.sectors[0].special, 1);
+	EXPECT_TRUE(level.tagManager.SectorHasTag(0, 5));
+	EXPECT_GT(level.subsectors.Size(), 0u);
+	// The map brings no nodes, so these come from the node builder.
+	EXPECT_GT(level.segs.Size(), 0u);
+}

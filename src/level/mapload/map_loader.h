@@ -8,6 +8,7 @@
 
 #include "level/mapload/binary_records.h"
 #include "level/mapload/map_records.h"
+#include "level/mapload/udmf_keys.h"
 #include "level/nodes/node_builder.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
@@ -32,14 +33,6 @@ struct intmapsidedef_t
 	FString midtexture;
 };
 
-struct FUDMFKeyValue
-{
-	FName Key;
-	int Type = 0;
-	int IntVal = 0;
-	double FloatVal = 0;
-	FString StringVal;
-};
 
 // Per side: while sides are read, the data handed from the line readers to
 // the side reader; during the loop pass, the loop links.
@@ -61,6 +54,45 @@ struct sidei_t
 			uint8_t lineside;
 		} b;
 	};
+};
+
+// Plane heights a text map gives at a vertex, for slope set-up.
+struct TextMapVertexHeights
+{
+	double zCeiling = 0;
+	double zFloor = 0;
+	uint32_t flags = 0; // 0x1 ceiling given, 0x2 floor given
+};
+
+// Kinds of scrollers a map asks for.
+enum class EScroll
+{
+	sc_side = 0,
+	sc_floor = 1,
+	sc_ceiling = 2,
+	sc_carry = 3,
+	sc_carry_ceiling = 4,
+};
+
+// A scroller or thruster with the arguments it was made with; the
+// simulation's thinkers take them over when specials are spawned.
+struct FScrollerRequest
+{
+	EScroll type = EScroll::sc_side;
+	double dx = 0, dy = 0;
+	sector_t* sector = nullptr;
+	side_t* side = nullptr;
+	int accel = 0;
+	int scrollpos = 0;
+	int scrollmode = 0;
+};
+
+struct FThrusterRequest
+{
+	sector_t* sector = nullptr;
+	double x = 0, y = 0;
+	int group = 0;
+	int location = 0;
 };
 
 struct LightmapSurface;
@@ -85,6 +117,9 @@ public:
 	TArray<FMapThing> MapThingsConverted;
 	bool NeedNodeBuild = false;
 	TArray<int> KnownPolySides;
+	TArray<TextMapVertexHeights> vertexdatas;
+	TArray<FScrollerRequest> Scrollers;
+	TArray<FThrusterRequest> Thrusters;
 
 	// The whole load, in its order; position selects the player starts.
 	void LoadLevel(MapData* map, const char* lumpname, int position);
@@ -100,7 +135,6 @@ public:
 	// level as it is (level/mapload/pending_steps.cpp).
 	FName CheckCompatibility(MapData* map);
 	void LoadMapinfoACSLump();
-	void ParseTextMap(MapData* map, FMissingTextureTracker& missingtex);
 	void PostProcessLevel(FName checksum);
 	void SpawnSlopeMakers(TArray<FMapThing>& things, TArray<int>& oldvertextable);
 	void CopySlopes();
@@ -108,6 +142,11 @@ public:
 	void SpawnSpecials();
 	void InitRenderInfo();
 	void PO_Init();
+
+	// Text maps (level/mapload/text_map.cpp).
+	void ParseTextMap(MapData* map, FMissingTextureTracker& missingtex);
+	void CreateScroller(EScroll type, double dx, double dy, sector_t* sector, side_t* side, int accel,
+		int scrollpos = 7, int scrollmode = 15);
 
 	// Things: spawning in order with their user variables, and the thing
 	// ids that Doom-format teleport lines find their destinations by.

@@ -1,5 +1,5 @@
-// Loading steps whose work arrives later: the compatibility table, text
-// maps, post-processing, slopes and 3D floors, specials, render data and
+// Loading steps whose work arrives later: the compatibility table,
+// post-processing, slopes and 3D floors, specials, render data and
 // polyobjects. Each leaves the level as the earlier steps made it, so binary
 // maps load completely without them.
 #include "level/mapload/map_loader.h"
@@ -10,7 +10,6 @@ FName MapLoader::CheckCompatibility(MapData*)
 }
 
 void MapLoader::LoadMapinfoACSLump() {}
-void MapLoader::ParseTextMap(MapData*, FMissingTextureTracker&) {}
 void MapLoader::PostProcessLevel(FName) {}
 void MapLoader::SpawnSlopeMakers(TArray<FMapThing>&, TArray<int>&) {}
 void MapLoader::CopySlopes() {}
