@@ -84,7 +84,7 @@ bool P_CheckFov(AActor* t1, AActor* t2, double fov)
 {
 	if (t2 == nullptr)
 	{
-		NullParam("t2");
+		NullParam("\"t2\"");
 	}
 	const int fromGroup = t2->Sector != nullptr ? t2->Sector->PortalGroup : 0;
 	const int toGroup = t1->Sector != nullptr ? t1->Sector->PortalGroup : 0;

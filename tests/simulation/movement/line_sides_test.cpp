@@ -7,6 +7,9 @@
 
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/movement_actors.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/value.h"
+#include "utility/engine_errors.h"
 
 using movementtest::MovementLevel;
 using movementtest::MovementTest;
@@ -209,6 +212,41 @@ TEST_F(SearchTest, CheckFovAcceptsTheEdgeOfTheField)
 	looker->Angles.Yaw = DAngle::fromDeg(270 + 360);
 	EXPECT_FALSE(P_CheckFov(looker, side, 179));
 	EXPECT_TRUE(P_CheckFov(looker, side, 180));
+}
+
+} // namespace
+
+namespace
+{
+
+int CallInt(const char* cls, const char* name, std::vector<VMValue> args)
+{
+	const NativeFunctionRecord* record = actortest::FindNativeRecord(cls, name);
+	EXPECT_NE(record, nullptr) << cls << "." << name;
+	if (record == nullptr) return -99;
+	int result = -99;
+	VMReturn ret(&result);
+	EXPECT_EQ(record->Entry(args.data(), int(args.size()), &ret, 1), 1);
+	return result;
+}
+
+TEST_F(SearchTest, ScriptNativesOfLineSidesAndFieldOfView)
+{
+	line_t* wall = map.Line(3); // the west wall, running down x = 0
+	FLevelLocals* level = &map.level;
+	EXPECT_EQ(CallInt("FLevelLocals", "PointOnLineSide", { VMValue(static_cast<void*>(level)), 10.0, 500.0, VMValue(static_cast<void*>(wall)), 0 }),
+		P_PointOnLineSidePrecise(10, 500, wall));
+	EXPECT_EQ(CallInt("FLevelLocals", "BoxOnLineSide", { VMValue(static_cast<void*>(level)), 0.0, 500.0, 16.0, VMValue(static_cast<void*>(wall)) }), -1);
+	AActor* inside = Place(map, 100, 500, 16);
+	EXPECT_EQ(CallInt("FLevelLocals", "ActorOnLineSide", { VMValue(static_cast<void*>(level)), VMValue(inside), VMValue(static_cast<void*>(wall)) }),
+		BoxOnLineSide(FBoundingBox(100, 500, 16), wall));
+	AActor* ahead = Place(map, 300, 500, 16);
+	inside->Angles.Yaw = DAngle::fromDeg(0);
+	EXPECT_EQ(CallInt("AActor", "CheckFov", { VMValue(inside), VMValue(ahead), 10.0 }), 1);
+	inside->Angles.Yaw = DAngle::fromDeg(180);
+	EXPECT_EQ(CallInt("AActor", "CheckFov", { VMValue(inside), VMValue(ahead), 10.0 }), 0);
+	// A null target is the script's error, not a crash.
+	EXPECT_THROW(CallInt("AActor", "CheckFov", { VMValue(inside), VMValue(static_cast<void*>(nullptr)), 10.0 }), CVMAbortException);
 }
 
 } // namespace
