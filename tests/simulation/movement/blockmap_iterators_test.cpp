@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/movement_actors.h"
+#include "simulation/movement/multi_block_iterators.h"
 
 using movementtest::MovementLevel;
 using movementtest::MovementTest;
@@ -146,6 +149,55 @@ TEST(PortalGroupArrayTest, SpillsPastFourInlineEntries)
 	EXPECT_EQ(groups[3], 3 | 0x8000);
 	EXPECT_EQ(groups[5], 5 | 0x8000);
 	EXPECT_EQ(groups.mode, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BlockThingsIteratorTest, MultiGroupWalksInOneGroupMatchTheSingleWalks)
+{
+	AActor* looker = Place(map, 200, 200, 20);
+	AActor* near = Place(map, 260, 200, 40);
+
+	FPortalGroupArray groups(1);
+	FMultiBlockLinesIterator lines(groups, looker, 300);
+	EXPECT_TRUE(groups.inited);
+	std::map<int, int> seen;
+	FMultiBlockLinesIterator::CheckResult line;
+	while (lines.Next(&line))
+	{
+		seen[line.line->Index()]++;
+		EXPECT_EQ(line.position.X, 200);
+		EXPECT_EQ(line.position.Y, 200);
+		EXPECT_EQ(line.portalflags, 0);
+	}
+	EXPECT_EQ(seen, WalkLines(map.level, FBoundingBox(200, 200, 300)));
+
+	FMultiBlockThingsIterator things(groups, looker);
+	std::vector<AActor*> found;
+	FMultiBlockThingsIterator::CheckResult thing;
+	while (things.Next(&thing))
+	{
+		found.push_back(thing.thing);
+		EXPECT_EQ(thing.position.Z, 20);
+	}
+	EXPECT_EQ(found.size(), 2u);
+	EXPECT_NE(std::find(found.begin(), found.end(), near), found.end());
+}
+
+TEST_F(BlockThingsIteratorTest, APortalBackIntoItsOwnGroupEndsTheWalk)
+{
+	// A broken map: the room's ceiling portal leads into the room itself.
+	map.LinkedPortal(0, 1, 128, 0, 0);
+	map.level.sectorPortals[0].mDestination = map.Sector(0);
+	FPortalGroupArray groups(1);
+	FMultiBlockLinesIterator lines(groups, &map.level, 512, 512, 0, 56, 600, nullptr);
+	FMultiBlockLinesIterator::CheckResult line;
+	int count = 0;
+	while (lines.Next(&line) && count < 100) count++;
+	EXPECT_EQ(count, 4);
 }
 
 } // namespace
