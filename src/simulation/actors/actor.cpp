@@ -343,21 +343,6 @@ int AActor::GetMaxHealth(bool withupgrades) const
 	return result;
 }
 
-void AActor::SetOrigin(double x, double y, double z, bool moving)
-{
-	UnlinkFromWorld(nullptr);
-	pos = TVector3<double>(x, y, z);
-	LinkToWorld(nullptr);
-	if (!moving)
-	{
-		// Placed, not moved: the renderer must not slide it over from its
-		// old place.
-		Prev = pos;
-		PrevRotation = Angles;
-		PrevSectorGroup = Sector != nullptr ? Sector->PortalGroup : 0;
-	}
-}
-
 void AActor::SetDynamicLights()
 {
 	// No actor class defines lights until the light definitions are read,

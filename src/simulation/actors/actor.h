@@ -389,10 +389,19 @@ public:
 	// Null or empty clears the tag.
 	void SetTag(const char* text);
 	void SetTID(int newTID);
-	// The sector lists and the blockmap do not exist yet; the calls are
-	// counted so that callers' pairing can be checked.
+	// Take the actor out of / put it into its sector's thing list, the
+	// blockmap and the touching lists (simulation/movement). Always paired
+	// around a change of position, radius or link flags; the calls are counted
+	// so that callers' pairing can be checked.
 	void UnlinkFromWorld(FLinkContext* context);
 	void LinkToWorld(FLinkContext* context, bool spawningMapThing = false, sector_t* sector = nullptr);
 	static int UnlinkCount;
 	static int LinkCount;
+	// Pushes a map thing off a wall it was placed on; true when it moved.
+	bool FixMapthingPos();
+	// The sectors behind sector portals and the line portals that the actor
+	// reaches, for the renderers.
+	void UpdateRenderSectorList();
+	void ClearRenderSectorList();
+	void ClearRenderLineList();
 };

@@ -1,0 +1,225 @@
+// The single-group walks of the blockmap's lines and linked actors.
+
+#include "simulation/movement/blockmap_iterators.h"
+
+#include <cstring>
+
+#include "simulation/actors/actor.h"
+#include "simulation/movement/world_links.h"
+
+int validcount = 1;
+
+namespace
+{
+
+bool CellInside(const FBlockmap& bmap, int x, int y)
+{
+	return unsigned(x) < unsigned(bmap.bmapwidth) && unsigned(y) < unsigned(bmap.bmapheight);
+}
+
+// Moves to the next cell row by row; false past the last row.
+bool AdvanceCell(int& curx, int& cury, int minx, int maxx, int maxy)
+{
+	if (curx++ >= maxx)
+	{
+		curx = minx;
+		if (cury++ >= maxy)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+} // namespace
+
+FBlockLinesIterator::FBlockLinesIterator(FLevelLocals* level, int minX, int minY, int maxX, int maxY, bool keepvalidcount)
+	: Level(level), minx(minX), maxx(maxX), miny(minY), maxy(maxY)
+{
+	if (!keepvalidcount)
+	{
+		validcount++;
+	}
+	StartBlock(minx, miny);
+}
+
+FBlockLinesIterator::FBlockLinesIterator(FLevelLocals* level, const FBoundingBox& box) : Level(level)
+{
+	init(box);
+}
+
+void FBlockLinesIterator::init(const FBoundingBox& box)
+{
+	validcount++;
+	const FBlockmap& bmap = Level->blockmap;
+	miny = BlockmapCell(box.bottom, bmap.bmaporgy);
+	maxy = BlockmapCell(box.top, bmap.bmaporgy);
+	minx = BlockmapCell(box.left, bmap.bmaporgx);
+	maxx = BlockmapCell(box.right, bmap.bmaporgx);
+	StartBlock(minx, miny);
+}
+
+void FBlockLinesIterator::StartBlock(int x, int y)
+{
+	curx = x;
+	cury = y;
+	polylink = nullptr;
+	polyindex = 0;
+	FBlockmap& bmap = Level->blockmap;
+	if (bmap.isValid() && CellInside(bmap, x, y))
+	{
+		// Each list starts with a 0 entry that vanilla maps never meant as line 0.
+		cursor = &bmap.blockmaplump[unsigned(bmap.blockmap[y * bmap.bmapwidth + x]) + 1];
+	}
+	else
+	{
+		cursor = nullptr;
+	}
+}
+
+line_t* FBlockLinesIterator::Next()
+{
+	for (;;)
+	{
+		if (cursor != nullptr)
+		{
+			while (*cursor != -1)
+			{
+				const int lineNumber = *cursor++;
+				if (unsigned(lineNumber) >= Level->lines.Size())
+				{
+					continue;
+				}
+				line_t* line = &Level->lines[unsigned(lineNumber)];
+				if (line->validcount != validcount)
+				{
+					line->validcount = validcount;
+					return line;
+				}
+			}
+		}
+		if (!AdvanceCell(curx, cury, minx, maxx, maxy))
+		{
+			return nullptr;
+		}
+		StartBlock(curx, cury);
+	}
+}
+
+FBlockThingsIterator::FBlockThingsIterator(FLevelLocals* level)
+	: Level(level), minx(0), maxx(0), miny(0), maxy(0), curx(0), cury(0), block(nullptr)
+{
+	ClearHash();
+}
+
+FBlockThingsIterator::FBlockThingsIterator(FLevelLocals* level, int minX, int minY, int maxX, int maxY)
+	: Level(level), minx(minX), maxx(maxX), miny(minY), maxy(maxY)
+{
+	ClearHash();
+	StartBlock(minx, miny);
+}
+
+void FBlockThingsIterator::init(const FBoundingBox& box, bool clearhash)
+{
+	const FBlockmap& bmap = Level->blockmap;
+	miny = BlockmapCell(box.bottom, bmap.bmaporgy);
+	maxy = BlockmapCell(box.top, bmap.bmaporgy);
+	minx = BlockmapCell(box.left, bmap.bmaporgx);
+	maxx = BlockmapCell(box.right, bmap.bmaporgx);
+	if (clearhash)
+	{
+		ClearHash();
+	}
+	StartBlock(minx, miny);
+}
+
+void FBlockThingsIterator::ClearHash()
+{
+	for (int& bucket : buckets) bucket = -1;
+	numfixed = 0;
+	dynhash.Clear();
+}
+
+void FBlockThingsIterator::StartBlock(int x, int y)
+{
+	curx = x;
+	cury = y;
+	const FBlockmap& bmap = Level->blockmap;
+	block = CellInside(bmap, x, y) && bmap.blocklinks.Size() > 0 ? BlockmapCellHead(Level, y * bmap.bmapwidth + x) : nullptr;
+}
+
+void FBlockThingsIterator::SwitchBlock(int x, int y)
+{
+	minx = maxx = x;
+	miny = maxy = y;
+	StartBlock(x, y);
+}
+
+bool FBlockThingsIterator::AddToHash(AActor* actor)
+{
+	const int bucket = int((reinterpret_cast<uintptr_t>(actor) >> 3) & 31);
+	for (int index = buckets[bucket]; index >= 0;)
+	{
+		HashEntry& entry = index < 10 ? fixedhash[index] : dynhash[unsigned(index - 10)];
+		if (entry.thing == actor)
+		{
+			return false;
+		}
+		index = entry.next;
+	}
+	int index;
+	if (numfixed < 10)
+	{
+		index = numfixed++;
+		fixedhash[index] = { actor, buckets[bucket] };
+	}
+	else
+	{
+		if (dynhash.Size() == 0)
+		{
+			dynhash.Grow(50);
+		}
+		index = int(dynhash.Size()) + 10;
+		dynhash.Push({ actor, buckets[bucket] });
+	}
+	buckets[bucket] = index;
+	return true;
+}
+
+AActor* FBlockThingsIterator::Next(bool centeronly)
+{
+	for (;;)
+	{
+		while (block == nullptr)
+		{
+			if (!AdvanceCell(curx, cury, minx, maxx, maxy))
+			{
+				return nullptr;
+			}
+			StartBlock(curx, cury);
+		}
+		FBlockNode* node = block;
+		AActor* actor = node->actor;
+		block = node->cellnext;
+
+		if (node->chainnext == nullptr && node->chainprev == &actor->BlockNodeList)
+		{
+			return actor;
+		}
+		if (centeronly)
+		{
+			const FBlockmap& bmap = Level->blockmap;
+			const double left = bmap.bmaporgx + curx * 128.;
+			const double bottom = bmap.bmaporgy + cury * 128.;
+			if (actor->pos.X >= left && actor->pos.X < left + 128 && actor->pos.Y >= bottom && actor->pos.Y < bottom + 128)
+			{
+				return actor;
+			}
+			continue;
+		}
+		if (AddToHash(actor))
+		{
+			return actor;
+		}
+	}
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Walks of the blockmap: the lines and the linked actors of the 128-unit
+// cells that a box covers.
+
+#include <cstdint>
+
+#include "level/level_locals.h"
+#include "utility/tarray.h"
+
+class AActor;
+struct FBlockNode;
+
+// Stamped on lines and polyobjects by a pass that must not report one twice;
+// two line walks must never interleave.
+extern int validcount;
+
+struct FBoundingBox
+{
+	double top, bottom, left, right;
+
+	FBoundingBox(double x, double y, double radius)
+		: top(y + radius), bottom(y - radius), left(x - radius), right(x + radius)
+	{
+	}
+	FBoundingBox(double t, double b, double l, double r, int) : top(t), bottom(b), left(l), right(r) {}
+};
+
+// The cell a coordinate falls into; truncation toward zero keeps a box edge
+// less than one cell outside the grid in cell 0, as stored demos expect.
+inline int BlockmapCell(double coordinate, double origin)
+{
+	return int((coordinate - origin) / 128.);
+}
+
+// The portal groups a query visits. Entry = group (low 14 bits) | 0x8000 when
+// reached upward through a ceiling portal | 0x4000 downward through a floor.
+struct FPortalGroupArray
+{
+	enum
+	{
+		UPPER = 0x8000,
+		LOWER = 0x4000,
+		FLAT = 0,
+		MAX = 0x3FFF,
+	};
+
+	bool inited = false;
+	int mode = 0;
+
+	explicit FPortalGroupArray(int collectionMode = 0) : mode(collectionMode) {}
+
+	unsigned Size() const { return inlineCount + unsigned(more.Size()); }
+	uint16_t operator[](unsigned index) const { return index < 4 ? entries[index] : more[index - 4]; }
+	void Add(uint16_t entry)
+	{
+		if (inlineCount < 4) entries[inlineCount++] = entry;
+		else more.Push(entry);
+	}
+	void Clear()
+	{
+		inlineCount = 0;
+		more.Clear();
+		inited = false;
+	}
+
+private:
+	uint16_t entries[4] = {};
+	uint8_t inlineCount = 0;
+	TArray<uint16_t> more;
+};
+
+class FBlockLinesIterator
+{
+public:
+	FLevelLocals* Level;
+	int minx, maxx, miny, maxy;
+	int curx, cury;
+	// No polyobject link heads are stored with the blockmap yet, so a cell
+	// yields its own lines only.
+	void* polylink;
+	int polyindex;
+	int* cursor;
+
+	FBlockLinesIterator(FLevelLocals* level, int minx, int miny, int maxx, int maxy, bool keepvalidcount = false);
+	FBlockLinesIterator(FLevelLocals* level, const FBoundingBox& box);
+	void init(const FBoundingBox& box);
+	void StartBlock(int x, int y);
+	line_t* Next();
+};
+
+class FBlockThingsIterator
+{
+public:
+	struct HashEntry
+	{
+		AActor* thing;
+		int next;
+	};
+
+	FLevelLocals* Level;
+	int minx, maxx, miny, maxy;
+	int curx, cury;
+	FBlockNode* block;
+	int buckets[32];
+	HashEntry fixedhash[10];
+	int numfixed;
+	TArray<HashEntry> dynhash;
+
+	explicit FBlockThingsIterator(FLevelLocals* level);
+	FBlockThingsIterator(FLevelLocals* level, int minx, int miny, int maxx, int maxy);
+	void init(const FBoundingBox& box, bool clearhash = true);
+	void ClearHash();
+	void StartBlock(int x, int y);
+	void SwitchBlock(int x, int y);
+	AActor* Next(bool centeronly = false);
+
+private:
+	// False when the actor was already returned in this hash lifetime.
+	bool AddToHash(AActor* actor);
+};

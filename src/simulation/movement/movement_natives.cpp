@@ -1,0 +1,106 @@
+// What scripts reach of world linking, line sides, the field of view and the
+// monster search.
+
+#include "scripting/vm/natives.h"
+#include "simulation/actors/actor.h"
+#include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/line_sides.h"
+#include "simulation/movement/world_links.h"
+
+VELMOR_NATIVE_GLOBAL(validcount, validcount)
+
+namespace
+{
+
+bool CheckFovDirect(AActor* self, AActor* target, double fov)
+{
+	return P_CheckFov(self, target, fov);
+}
+
+AActor* RoughMonsterSearchDirect(AActor* self, int distance, int onlyseekable, int frontonly, double fov)
+{
+	return P_RoughMonsterSearch(self, distance, onlyseekable != 0, frontonly != 0, fov);
+}
+
+int PointOnLineSideDirect(FLevelLocals*, double x, double y, line_t* line, int precise)
+{
+	if (line == nullptr) NullParam("\"line\"");
+	return !precise && (line->flags & ML_FIXEDSIDETEST) ? P_VanillaPointOnLineSide(x, y, line)
+														: P_PointOnLineSidePrecise(x, y, line);
+}
+
+int ActorOnLineSideDirect(FLevelLocals*, AActor* actor, line_t* line)
+{
+	if (actor == nullptr) NullParam("\"actor\"");
+	if (line == nullptr) NullParam("\"line\"");
+	return BoxOnLineSide(FBoundingBox(actor->pos.X, actor->pos.Y, actor->radius), line);
+}
+
+int BoxOnLineSideDirect(FLevelLocals*, double x, double y, double radius, line_t* line)
+{
+	if (line == nullptr) NullParam("\"line\"");
+	return BoxOnLineSide(FBoundingBox(x, y, radius), line);
+}
+
+} // namespace
+
+VELMOR_NATIVE_DIRECT(AActor, CheckFov, CheckFovDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount, CheckFovDirect(self, paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr,
+		paramCount > 2 ? param[2].f : 0));
+}
+
+VELMOR_NATIVE_DIRECT(AActor, RoughMonsterSearch, RoughMonsterSearchDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnPointer(ret, returnCount,
+		RoughMonsterSearchDirect(self, paramCount > 1 ? param[1].i : 0, paramCount > 2 ? param[2].i : 0,
+			paramCount > 3 ? param[3].i : 0, paramCount > 4 ? param[4].f : 0));
+}
+
+VELMOR_NATIVE(AActor, UnlinkFromWorld)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	self->UnlinkFromWorld(paramCount > 1 ? static_cast<FLinkContext*>(param[1].a) : nullptr);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, LinkToWorld)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	self->LinkToWorld(paramCount > 1 ? static_cast<FLinkContext*>(param[1].a) : nullptr);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, SetOrigin)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	if (paramCount < 5) return 0;
+	self->SetOrigin(param[1].f, param[2].f, param[3].f, param[4].i != 0);
+	return 0;
+}
+
+VELMOR_NATIVE_DIRECT(FLevelLocals, PointOnLineSide, PointOnLineSideDirect)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (paramCount < 5) return 0;
+	return NativeReturnInt(ret, returnCount,
+		PointOnLineSideDirect(self, param[1].f, param[2].f, static_cast<line_t*>(param[3].a), param[4].i));
+}
+
+VELMOR_NATIVE_DIRECT(FLevelLocals, ActorOnLineSide, ActorOnLineSideDirect)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (paramCount < 3) return 0;
+	return NativeReturnInt(ret, returnCount,
+		ActorOnLineSideDirect(self, static_cast<AActor*>(param[1].a), static_cast<line_t*>(param[2].a)));
+}
+
+VELMOR_NATIVE_DIRECT(FLevelLocals, BoxOnLineSide, BoxOnLineSideDirect)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (paramCount < 5) return 0;
+	return NativeReturnInt(ret, returnCount,
+		BoxOnLineSideDirect(self, param[1].f, param[2].f, param[3].f, static_cast<line_t*>(param[4].a)));
+}

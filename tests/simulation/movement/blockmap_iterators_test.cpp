@@ -1,0 +1,203 @@
+// Walks of the blockmap's lines and linked actors.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/movement_actors.h"
+#include "simulation/movement/multi_block_iterators.h"
+
+using movementtest::MovementLevel;
+using movementtest::MovementTest;
+
+namespace
+{
+
+std::map<int, int> WalkLines(FLevelLocals& level, const FBoundingBox& box)
+{
+	std::map<int, int> seen;
+	FBlockLinesIterator it(&level, box);
+	while (line_t* line = it.Next())
+	{
+		seen[line->Index()]++;
+	}
+	return seen;
+}
+
+TEST(BlockLinesIteratorTest, ALineCrossingFourCellsIsReturnedOnce)
+{
+	MovementLevel map;
+	map.AddSector(0, 128);
+	map.AddLine(0, 0, 500, 500, 0);
+	map.AddLine(0, 500, 10, 500, 0);
+	map.Finish();
+	const std::map<int, int> seen = WalkLines(map.level, { 500, 0, 0, 500, 0 });
+	EXPECT_EQ(seen, (std::map<int, int> { { 0, 1 }, { 1, 1 } }));
+}
+
+TEST(BlockLinesIteratorTest, CellsLeftOfTheGrid)
+{
+	// Origin at (0, 0): one vertical line in each of the first three columns.
+	MovementLevel map;
+	map.AddSector(0, 128);
+	map.AddLine(0, 0, 0, 100, 0);
+	map.AddLine(200, 0, 200, 100, 0);
+	map.AddLine(300, 0, 300, 100, 0);
+	map.Finish();
+	ASSERT_EQ(map.level.blockmap.bmaporgx, 0);
+	// 100 units out still truncates into cell 0.
+	EXPECT_EQ(WalkLines(map.level, { 50, 10, -100, 10, 0 }), (std::map<int, int> { { 0, 1 } }));
+	// 300 units out: cells -2 and -1 are skipped, the rest are walked.
+	EXPECT_EQ(WalkLines(map.level, { 50, 10, -300, 210, 0 }), (std::map<int, int> { { 0, 1 }, { 1, 1 } }));
+	// Entirely outside.
+	EXPECT_TRUE(WalkLines(map.level, { 50, 10, -600, -300, 0 }).empty());
+}
+
+TEST(BlockLinesIteratorTest, KeptValidCountSkipsLinesOfTheSamePass)
+{
+	MovementLevel map;
+	map.AddSector(0, 128);
+	map.AddLine(0, 0, 100, 100, 0);
+	map.Finish();
+	FBlockLinesIterator first(&map.level, 0, 0, 0, 0);
+	EXPECT_NE(first.Next(), nullptr);
+	FBlockLinesIterator same(&map.level, 0, 0, 0, 0, true);
+	EXPECT_EQ(same.Next(), nullptr);
+}
+
+class BlockThingsIteratorTest : public MovementTest
+{
+protected:
+	void SetUp() override
+	{
+		MovementTest::SetUp();
+		map.AddSector(0, 128);
+		map.Box(0, 0, 1024, 1024, 0);
+		map.Finish();
+	}
+
+	MovementLevel map;
+};
+
+TEST_F(BlockThingsIteratorTest, AnActorInSixCellsIsReturnedOnce)
+{
+	// 3 x 2 cells.
+	AActor* wide = Place(map, 192, 128, 100);
+	int count = 0;
+	for (FBlockNode* node = wide->BlockNodeList; node != nullptr; node = node->chainnext) count++;
+	ASSERT_EQ(count, 6);
+	FBlockThingsIterator it(&map.level, 0, 0, 7, 7);
+	EXPECT_EQ(it.Next(), wide);
+	EXPECT_EQ(it.Next(), nullptr);
+	EXPECT_EQ(it.numfixed, 1);
+}
+
+TEST_F(BlockThingsIteratorTest, ActorsInOneCellSkipTheHash)
+{
+	AActor* small = Place(map, 64, 64, 16);
+	FBlockThingsIterator it(&map.level, 0, 0, 7, 7);
+	EXPECT_EQ(it.Next(), small);
+	EXPECT_EQ(it.Next(), nullptr);
+	EXPECT_EQ(it.numfixed, 0);
+}
+
+TEST_F(BlockThingsIteratorTest, TheEleventhDistinctActorGoesIntoTheDynamicHash)
+{
+	for (int i = 0; i < 11; i++)
+	{
+		// Each straddles the line between cell rows 0 and 1.
+		Place(map, 64 + 128 * (i % 8), i < 8 ? 128 : 384, 16);
+	}
+	FBlockThingsIterator it(&map.level, 0, 0, 7, 7);
+	int returned = 0;
+	while (it.Next() != nullptr) returned++;
+	EXPECT_EQ(returned, 11);
+	EXPECT_EQ(it.numfixed, 10);
+	EXPECT_EQ(it.dynhash.Size(), 1u);
+}
+
+TEST_F(BlockThingsIteratorTest, CentreOnlyReturnsTheCellOfTheCentre)
+{
+	// x exactly on the left edge of column 1.
+	AActor* edge = Place(map, 128, 64, 16);
+	FBlockThingsIterator left(&map.level, 0, 0, 0, 0);
+	EXPECT_EQ(left.Next(true), nullptr);
+	FBlockThingsIterator right(&map.level, 1, 0, 1, 0);
+	EXPECT_EQ(right.Next(true), edge);
+	// Without centre-only the left cell reports it too.
+	FBlockThingsIterator any(&map.level, 0, 0, 0, 0);
+	EXPECT_EQ(any.Next(false), edge);
+}
+
+TEST_F(BlockThingsIteratorTest, SwitchBlockKeepsTheHash)
+{
+	AActor* wide = Place(map, 128, 64, 16);
+	FBlockThingsIterator it(&map.level, 0, 0, 0, 0);
+	EXPECT_EQ(it.Next(), wide);
+	it.SwitchBlock(1, 0);
+	EXPECT_EQ(it.Next(), nullptr);
+}
+
+TEST(PortalGroupArrayTest, SpillsPastFourInlineEntries)
+{
+	FPortalGroupArray groups(1);
+	for (uint16_t i = 0; i < 6; i++) groups.Add(uint16_t(i | FPortalGroupArray::UPPER));
+	ASSERT_EQ(groups.Size(), 6u);
+	EXPECT_EQ(groups[3], 3 | 0x8000);
+	EXPECT_EQ(groups[5], 5 | 0x8000);
+	EXPECT_EQ(groups.mode, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BlockThingsIteratorTest, MultiGroupWalksInOneGroupMatchTheSingleWalks)
+{
+	AActor* looker = Place(map, 200, 200, 20);
+	AActor* near = Place(map, 260, 200, 40);
+
+	FPortalGroupArray groups(1);
+	FMultiBlockLinesIterator lines(groups, looker, 300);
+	EXPECT_TRUE(groups.inited);
+	std::map<int, int> seen;
+	FMultiBlockLinesIterator::CheckResult line;
+	while (lines.Next(&line))
+	{
+		seen[line.line->Index()]++;
+		EXPECT_EQ(line.position.X, 200);
+		EXPECT_EQ(line.position.Y, 200);
+		EXPECT_EQ(line.portalflags, 0);
+	}
+	EXPECT_EQ(seen, WalkLines(map.level, FBoundingBox(200, 200, 300)));
+
+	FMultiBlockThingsIterator things(groups, looker);
+	std::vector<AActor*> found;
+	FMultiBlockThingsIterator::CheckResult thing;
+	while (things.Next(&thing))
+	{
+		found.push_back(thing.thing);
+		EXPECT_EQ(thing.position.Z, 20);
+	}
+	EXPECT_EQ(found.size(), 2u);
+	EXPECT_NE(std::find(found.begin(), found.end(), near), found.end());
+}
+
+TEST_F(BlockThingsIteratorTest, APortalBackIntoItsOwnGroupEndsTheWalk)
+{
+	// A broken map: the room's ceiling portal leads into the room itself.
+	map.LinkedPortal(0, 1, 128, 0, 0);
+	map.level.sectorPortals[0].mDestination = map.Sector(0);
+	FPortalGroupArray groups(1);
+	FMultiBlockLinesIterator lines(groups, &map.level, 512, 512, 0, 56, 600, nullptr);
+	FMultiBlockLinesIterator::CheckResult line;
+	int count = 0;
+	while (lines.Next(&line) && count < 100) count++;
+	EXPECT_EQ(count, 4);
+}
+
+} // namespace

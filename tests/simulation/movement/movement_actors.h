@@ -1,0 +1,50 @@
+#pragma once
+// Actors of the test class "MovementThing" placed into a MovementLevel.
+
+#include "scripting/frontend/actor_world.h"
+#include "simulation/actors/actor.h"
+#include "simulation/movement/world_links.h"
+#include "simulation/movement/movement_level.h"
+
+namespace movementtest
+{
+
+class MovementTest : public actortest::ActorWorld
+{
+protected:
+	void SetUp() override
+	{
+		ActorWorld::SetUp();
+		thingClass = Derive("MovementThing");
+	}
+
+	void TearDown() override
+	{
+		P_ClearTouchingSideTables();
+		ActorWorld::TearDown();
+	}
+
+	// Not linked yet; renderradius -1 leaves out the render sector list.
+	AActor* Make(MovementLevel& map, double x, double y, double radius, double z = 0, double height = 56)
+	{
+		auto* mobj = static_cast<AActor*>(thingClass->CreateNew());
+		mobj->Level = &map.level;
+		mobj->pos = TVector3<double>(x, y, z);
+		mobj->radius = radius;
+		mobj->Height = height;
+		mobj->renderradius = -1;
+		mobj->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
+		return mobj;
+	}
+
+	AActor* Place(MovementLevel& map, double x, double y, double radius, double z = 0, double height = 56)
+	{
+		AActor* mobj = Make(map, x, y, radius, z, height);
+		mobj->LinkToWorld(nullptr);
+		return mobj;
+	}
+
+	PClassActor* thingClass = nullptr;
+};
+
+} // namespace movementtest
