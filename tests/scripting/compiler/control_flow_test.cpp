@@ -6,10 +6,12 @@
 #include <string>
 
 #include "compiler_support.h"
+#include "objects/class_registry.h"
 #include "scripting/compiler/assignment.h"
 #include "scripting/compiler/binary_operators.h"
 #include "scripting/compiler/comparisons.h"
 #include "scripting/compiler/control_flow.h"
+#include "scripting/compiler/for_each.h"
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/multi_assignment.h"
@@ -445,6 +447,57 @@ TEST_F(MultiAssignment, BadRightSidesAreRefused)
 	{
 		EXPECT_EQ(function->InstructionCount, 0);
 	}
+}
+
+}
+
+namespace
+{
+
+TEST_F(ControlFlow, ForEachVisitsEachElementOfAFixedArray)
+{
+	auto values = [] {
+		TDeletingArray<FxExpression*> list;
+		list.Push(Int(4));
+		list.Push(Int(5));
+		list.Push(Int(6));
+		return list;
+	};
+	auto loop = [](FxExpression* body) {
+		return new FxForEachLoop("e", Id("a"), Id("a"), Id("a"), Id("a"), body, Pos());
+	};
+	// Array methods resolve in the code of a class.
+	PClass* owner = RUNTIME_CLASS(DObject)->CreateDerivedClass("FxEachOwner", sizeof(DObject));
+	owner->ScriptType = NewClassType(owner);
+	auto method = [&](const char* name, std::initializer_list<FxExpression*> body) {
+		auto* function = new PFunction(owner->ScriptType, name);
+		TArray<uint32_t> argFlags;
+		TArray<FName> names;
+		argFlags.Push(0);
+		names.Push("c");
+		function->AddVariant(NewPrototype(Types({BuiltinInt32}), Types({BuiltinInt32})), argFlags, names, nullptr,
+			VARF_Static, 0);
+		return Queue(function, Block(body));
+	};
+	TDeletingArray<FxExpression*> first = values();
+	// sum = 4 + 5 + 6 and the count of runs in the tens.
+	VMScriptFunction* all = method("All",
+		{new FxLocalArrayDeclaration(NewArray(BuiltinInt32, 3), "a", first, 0, Pos()), Local(BuiltinInt32, "sum", Int(0)),
+			loop(Block({Add("sum", Id("e")), Add("sum", Int(10))})), Return(Id("sum"))});
+	TDeletingArray<FxExpression*> second = values();
+	// continue skips 5, break leaves at 6.
+	VMScriptFunction* jumps = method("Jumps",
+		{new FxLocalArrayDeclaration(NewArray(BuiltinInt32, 3), "a", second, 0, Pos()), Local(BuiltinInt32, "sum", Int(0)),
+			loop(Block({If(new FxCompareEq(TK_Eq, Id("e"), Int(5)), Continue()),
+				If(new FxCompareEq(TK_Eq, Id("e"), Int(6)), Break()), Add("sum", Id("e")), Add("sum", Int(100))})),
+			Return(Id("sum"))});
+	const std::string printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_EQ(CallInt(all, {VMValue(0)}), 45);
+	EXPECT_EQ(CallInt(jumps, {VMValue(0)}), 104);
+	// The size is read once: the element read keeps its bounds check for a
+	// body that shrinks the array.
+	EXPECT_NE(Listing(all).find("bound"), std::string::npos) << Listing(all);
 }
 
 }
