@@ -501,3 +501,26 @@ TEST_F(ControlFlow, ForEachVisitsEachElementOfAFixedArray)
 }
 
 }
+
+namespace
+{
+
+TEST_F(ControlFlow, SwitchesOnNamesCompareNameIndices)
+{
+	PFunction* symbol = Declare("OnName", {BuiltinInt32}, {BuiltinName}, {"n"});
+	VMScriptFunction* onName = Queue(symbol,
+		Block({Switch(Id("n"), {Case(new FxConstant(FName("Alpha"), Pos())), Return(Int(1)),
+								  Case(new FxConstant(FName("Beta"), Pos())), Return(Int(2)), Case(nullptr), Return(Int(0))}),
+			Return(Int(-1))}));
+	VMScriptFunction* mismatch = Compile("Mismatch",
+		{Switch(Int(1), {Case(new FxConstant(FName("Alpha"), Pos()), 6), Return(Int(1))}), Return(Int(0))});
+	const std::string printed = Build();
+	EXPECT_EQ(Errors(), 1) << printed;
+	EXPECT_EQ(CallInt(onName, {VMValue(int(FName("Beta").GetIndex()))}), 2);
+	EXPECT_EQ(CallInt(onName, {VMValue(int(FName("Alpha").GetIndex()))}), 1);
+	EXPECT_EQ(CallInt(onName, {VMValue(int(FName("Gamma").GetIndex()))}), 0);
+	EXPECT_NE(printed.find("line 6:\n\x1cGType mismatch in case statement"), std::string::npos) << printed;
+	EXPECT_EQ(mismatch->InstructionCount, 0);
+}
+
+}
