@@ -2,7 +2,10 @@
 
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
+#include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/general_casts.h"
+#include "scripting/compiler/variables.h"
+#include "scripting/vm/dynamic_array_type.h"
 
 //==========================================================================
 // Sequences and blocks
@@ -133,6 +136,25 @@ FxLocalVariableDeclaration::FxLocalVariableDeclaration(EFxType kind, PType* type
 FxLocalVariableDeclaration::~FxLocalVariableDeclaration()
 {
 	delete Init;
+	delete clearExpr;
+}
+
+// Locals in memory share one frame block per call; the limit keeps a
+// runaway struct or array from exhausting the VM stack.
+static constexpr unsigned MaxLocalStackBytes = 524288;
+
+static VMScriptFunction* FunctionBeingCompiled(FCompileContext& ctx)
+{
+	if (ctx.Function == nullptr || ctx.Function->Variants.Size() == 0)
+	{
+		return nullptr;
+	}
+	VMFunction* implementation = ctx.Function->Variants[0].Implementation;
+	if (implementation == nullptr || (implementation->VarFlags & VARF_Native))
+	{
+		return nullptr;
+	}
+	return static_cast<VMScriptFunction*>(implementation);
 }
 
 FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
@@ -147,15 +169,78 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 		ScriptPosition.Message(SevError, "Variable declaration outside compound statement");
 		return Fail();
 	}
-	if (Init != nullptr)
+	if (ValueType->RegType == REGT_NIL && ValueType != BuiltinAuto)
 	{
+		VMScriptFunction* function = FunctionBeingCompiled(ctx);
+		const char* functionName = ctx.Function != nullptr ? ctx.Function->Name.GetChars() : "";
+		if (function == nullptr || ValueType->Size + unsigned(function->ExtraSpace) > MaxLocalStackBytes)
+		{
+			ScriptPosition.Message(SevError, "%s exceeds max. allowed size of 512kb for local variables at variable %s",
+				functionName, Name.GetChars());
+			return Fail();
+		}
+		StackOffset = int(function->AllocExtraStack(ValueType));
+		if (Init != nullptr)
+		{
+			ScriptPosition.Message(SevError, "Cannot initialize non-scalar variable %s here", Name.GetChars());
+			return Fail();
+		}
+	}
+	else if (ValueType == BuiltinAuto)
+	{
+		if (Init == nullptr)
+		{
+			ScriptPosition.Message(SevError, "Automatic type deduction requires an initializer for variable %s",
+				Name.GetChars());
+			return Fail();
+		}
 		if (!ResolveOperand(Init, ctx))
 		{
 			return Fail();
 		}
+		if (Init->ValueType == BuiltinRawFunction && Init->isConstant())
+		{
+			Init = FxTypeCast::convertRawFunctionToFunctionPointer(Init, ScriptPosition);
+			if (Init == nullptr)
+			{
+				return Fail();
+			}
+		}
+		ValueType = Init->ValueType;
 		if (ValueType->RegType == REGT_NIL)
 		{
-			ScriptPosition.Message(SevError, "Cannot initialize non-scalar variable %s here", Name.GetChars());
+			if (ValueType->TypeTableKind != NAME_Struct)
+			{
+				ScriptPosition.Message(SevError, "Cannot initialize non-scalar variable %s here", Name.GetChars());
+				return Fail();
+			}
+			bool writable = true;
+			if (!Init->RequestAddress(ctx, &writable) || ctx.Version < MakeVersion(4, 12))
+			{
+				writable = true;
+			}
+			ValueType = NewPointer(ValueType, !writable);
+			Init = new FxTypeCast(Init, ValueType, false);
+			if (!ResolveOperand(Init, ctx))
+			{
+				return Fail();
+			}
+		}
+		if (ValueType->isIntCompatible() && ValueType->isScalar() && ValueType->Align < 4 && !ValueType->isPointer())
+		{
+			ValueType = BuiltinInt32;
+		}
+		else if (ValueType->isFloat() && ValueType->Align <= 7)
+		{
+			ValueType = BuiltinFloat64;
+		}
+		RegCount = ValueType->RegCount;
+	}
+	else if (Init != nullptr)
+	{
+		Init = new FxTypeCast(Init, ValueType, false);
+		if (!ResolveOperand(Init, ctx))
+		{
 			return Fail();
 		}
 	}
@@ -171,6 +256,16 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 			}
 		}
 	}
+	if (ValueType->TypeTableKind == NAME_DynArray)
+	{
+		TDeletingArray<FxExpression*> noArgs;
+		clearExpr = new FxMemberFunctionCall(new FxStackVariable(ValueType, StackOffset, ScriptPosition), FName("Clear"),
+			std::move(noArgs), ScriptPosition);
+		if (!ResolveOperand(clearExpr, ctx))
+		{
+			return Fail();
+		}
+	}
 	ctx.Block->LocalVars.Push(this);
 	return this;
 }
@@ -179,6 +274,10 @@ ExpEmit FxLocalVariableDeclaration::Emit(VMFunctionBuilder* build)
 {
 	if (ValueType->RegType == REGT_NIL)
 	{
+		if (clearExpr != nullptr)
+		{
+			clearExpr->EmitStatement(build);
+		}
 		return ExpEmit();
 	}
 	if (Init != nullptr)
@@ -248,12 +347,115 @@ ExpEmit FxLocalVariableDeclaration::Emit(VMFunctionBuilder* build)
 
 void FxLocalVariableDeclaration::Release(VMFunctionBuilder* build)
 {
+
 	if (RegNum == -1 || ValueType->RegType == REGT_NIL)
 	{
 		return;
 	}
 	const bool isOut = (VarFlags & VARF_Out) != 0;
 	build->Registers[isOut ? int(REGT_POINTER) : int(ValueType->RegType)].Return(RegNum, isOut ? 1 : RegCount);
+}
+
+//==========================================================================
+// Local arrays from a list of values
+//==========================================================================
+
+FxLocalArrayDeclaration::FxLocalArrayDeclaration(PType* type, FName name, TDeletingArray<FxExpression*>& args,
+	int varflags, const FScriptPosition& pos)
+	: FxLocalVariableDeclaration(EFX_LocalArrayDeclaration, type, name, nullptr, varflags, pos), values(std::move(args))
+{
+	args.Clear();
+}
+
+FxExpression* FxLocalArrayDeclaration::Resolve(FCompileContext& ctx)
+{
+	if (isresolved)
+	{
+		return this;
+	}
+	if (FxLocalVariableDeclaration::Resolve(ctx) == nullptr)
+	{
+		return nullptr;
+	}
+	const bool dynamic = ValueType->TypeTableKind == NAME_DynArray;
+	PType* elementType =
+		dynamic ? static_cast<PDynArray*>(ValueType)->Element : static_cast<PArray*>(ValueType)->Element;
+	if (!dynamic && values.Size() > static_cast<PArray*>(ValueType)->Count)
+	{
+		ScriptPosition.Message(SevError, "Initializer contains more elements than the array can contain");
+		return Fail();
+	}
+	for (FxExpression*& value : values)
+	{
+		if (value == nullptr)
+		{
+			return Fail();
+		}
+		value = new FxTypeCast(value, elementType, false);
+		if (!ResolveOperand(value, ctx))
+		{
+			return Fail();
+		}
+		if (dynamic)
+		{
+			TDeletingArray<FxExpression*> args;
+			args.Push(value);
+			value = new FxMemberFunctionCall(new FxStackVariable(ValueType, StackOffset, ScriptPosition), NAME_Push,
+				std::move(args), ScriptPosition);
+			if (!ResolveOperand(value, ctx))
+			{
+				return Fail();
+			}
+		}
+	}
+	return this;
+}
+
+ExpEmit FxLocalArrayDeclaration::Emit(VMFunctionBuilder* build)
+{
+	if (ValueType->TypeTableKind == NAME_DynArray)
+	{
+		FxLocalVariableDeclaration::Emit(build);
+		for (FxExpression* push : values)
+		{
+			ExpEmit result = push->Emit(build);
+			result.Free(build);
+		}
+		return ExpEmit();
+	}
+	if (values.Size() == 0)
+	{
+		return ExpEmit();
+	}
+	auto* arrayType = static_cast<PArray*>(ValueType);
+	ExpEmit pointer(build, REGT_POINTER);
+	build->Emit(OP_ADDA_RK, pointer.RegNum, build->FramePointer.RegNum, int(build->GetConstantInt(StackOffset)));
+	const int stride = int(build->GetConstantInt(int(arrayType->Element->Size)));
+	const int zero = int(build->GetConstantInt(0));
+	for (FxExpression* value : values)
+	{
+		ExpEmit emitted = value->Emit(build);
+		if (emitted.RegType > REGT_POINTER)
+		{
+			ScriptPosition.Message(SevError, "Attempted to assign a non-value");
+			break;
+		}
+		ExpEmit stored = emitted;
+		if (emitted.Konst)
+		{
+			stored = ExpEmit(build, emitted.RegType);
+			build->Emit(OP_LK + emitted.RegType, stored.RegNum, emitted.RegNum);
+		}
+		build->Emit(arrayType->Element->StoreOp, pointer.RegNum, stored.RegNum, zero);
+		stored.Free(build);
+		if (stored.RegNum != emitted.RegNum || stored.RegType != emitted.RegType)
+		{
+			emitted.Free(build);
+		}
+		build->Emit(OP_ADDA_RK, pointer.RegNum, pointer.RegNum, stride);
+	}
+	pointer.Free(build);
+	return ExpEmit();
 }
 
 //==========================================================================
@@ -270,6 +472,13 @@ FxReturnStatement::FxReturnStatement(FxExpression* value, const FScriptPosition&
 	ValueType = BuiltinVoid;
 }
 
+FxReturnStatement::FxReturnStatement(TDeletingArray<FxExpression*>& values, const FScriptPosition& pos)
+	: FxExpression(EFX_ReturnStatement, pos), Args(std::move(values))
+{
+	values.Clear();
+	ValueType = BuiltinVoid;
+}
+
 FxExpression* FxReturnStatement::Resolve(FCompileContext& ctx)
 {
 	if (isresolved)
@@ -277,32 +486,119 @@ FxExpression* FxReturnStatement::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
+	bool fail = false;
 	for (FxExpression*& value : Args)
 	{
-		if (!ResolveOperand(value, ctx))
+		if (value == nullptr || !ResolveOperand(value, ctx))
 		{
-			return Fail();
+			fail = true;
 		}
 	}
-	if (Args.Size() == 0)
+	if (fail)
+	{
+		return Fail();
+	}
+
+	const unsigned given = Args.Size();
+	if (ctx.ReturnProto != nullptr)
+	{
+		const unsigned expected = ctx.ReturnProto->ResultTypes.Size();
+		int severity = -1;
+		if (expected == 0 && given == 1)
+		{
+			severity = ctx.Version >= MakeVersion(3, 7) ? SevError : SevWarning;
+		}
+		else if (given > expected)
+		{
+			severity = SevError;
+		}
+		else if (given < expected)
+		{
+			severity = ctx.Version >= MakeVersion(4, 12) ? SevError : SevWarning;
+		}
+		if (severity >= 0)
+		{
+			ScriptPosition.Message(severity, "Incorrect number of return values. Got %u, but expected %u", given,
+				expected);
+			if (severity == SevError)
+			{
+				return Fail();
+			}
+			DiscardValue = expected == 0;
+		}
+	}
+
+	if (given == 0 || DiscardValue)
 	{
 		TArray<PType*> none;
 		ctx.CheckReturn(NewPrototype(none, none), ScriptPosition);
+		return this;
 	}
-	else
+	if (given == 1)
 	{
+		if (ctx.ReturnProto != nullptr && ctx.ReturnProto->ResultTypes.Size() > 0 && ctx.Function != nullptr &&
+			ctx.Function->Name != NAME_None && Args[0]->ValueType != ctx.ReturnProto->ResultTypes[0])
+		{
+			Args[0] = new FxTypeCast(Args[0], ctx.ReturnProto->ResultTypes[0], false);
+			if (!ResolveOperand(Args[0], ctx))
+			{
+				return Fail();
+			}
+		}
 		ctx.CheckReturn(Args[0]->ReturnProto(), ScriptPosition);
+		return this;
+	}
+	if (ctx.ReturnProto == nullptr)
+	{
+		// The first return of a function without a declared prototype
+		// decides it, whatever the number of values.
+		TArray<PType*> results;
+		TArray<PType*> none;
+		for (FxExpression* value : Args)
+		{
+			results.Push(value->ValueType);
+		}
+		ctx.CheckReturn(NewPrototype(results, none), ScriptPosition);
+		return this;
+	}
+	for (unsigned i = 0; i < given && i < ctx.ReturnProto->ResultTypes.Size(); i++)
+	{
+		PType* expectedType = ctx.ReturnProto->ResultTypes[i];
+		if (Args[i]->ValueType != expectedType)
+		{
+			Args[i] = new FxTypeCast(Args[i], expectedType, false);
+			if (!ResolveOperand(Args[i], ctx))
+			{
+				fail = true;
+			}
+		}
+	}
+	if (fail)
+	{
+		return Fail();
 	}
 	return this;
 }
 
+static int ReturnOperandType(FxExpression* value, ExpEmit result)
+{
+	return value->ValueType == BuiltinVoid ? int(REGT_NIL) : EncodeRegType(result);
+}
+
 ExpEmit FxReturnStatement::Emit(VMFunctionBuilder* build)
 {
-	if (Args.Size() == 0)
+	ExpEmit result;
+	result.Final = true;
+	if (Args.Size() == 0 || DiscardValue)
 	{
+		if (DiscardValue)
+		{
+			Args[0]->EmitStatement(build);
+		}
 		build->Emit(OP_RET, RET_FINAL, REGT_NIL, 0);
+		return result;
 	}
-	else
+	if (Args.Size() == 1)
 	{
 		ExpEmit value = Args[0]->Emit(build);
 		if (!value.Final)
@@ -316,9 +612,15 @@ ExpEmit FxReturnStatement::Emit(VMFunctionBuilder* build)
 				build->Emit(OP_RET, RET_FINAL, EncodeRegType(value), value.RegNum);
 			}
 		}
+		return result;
 	}
-	ExpEmit result;
-	result.Final = true;
+	for (unsigned i = 0; i < Args.Size(); i++)
+	{
+		ExpEmit value = Args[i]->Emit(build);
+		const int index = int(i) | (i + 1 == Args.Size() ? RET_FINAL : 0);
+		build->Emit(OP_RET, index, ReturnOperandType(Args[i], value), value.RegNum);
+		value.Free(build);
+	}
 	return result;
 }
 

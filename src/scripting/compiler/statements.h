@@ -56,12 +56,28 @@ public:
 	FxExpression* Init;
 	int VarFlags;
 	int RegCount;
+	// Empties a dynamic-array local each time its declaration runs.
+	FxExpression* clearExpr = nullptr;
 	int StackOffset = -1;
 	int RegNum = -1;
 
 protected:
 	FxLocalVariableDeclaration(EFxType kind, PType* type, FName name, FxExpression* initval, int varflags,
 		const FScriptPosition& pos);
+};
+
+// A local fixed-size or dynamic array filled from a list of values.
+class FxLocalArrayDeclaration : public FxLocalVariableDeclaration
+{
+public:
+	// The values are taken out of the caller's list.
+	FxLocalArrayDeclaration(PType* type, FName name, TDeletingArray<FxExpression*>& args, int varflags,
+		const FScriptPosition& pos);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	TDeletingArray<FxExpression*> values;
 };
 
 // A constant local array: its elements live in the function's constant pool
@@ -79,11 +95,13 @@ public:
 	TDeletingArray<FxExpression*> values;
 };
 
-// Returns no value or one.
+// Returns no value, one or several.
 class FxReturnStatement : public FxExpression
 {
 public:
 	FxReturnStatement(FxExpression* value, const FScriptPosition& pos);
+	// The values are taken out of the caller's list.
+	FxReturnStatement(TDeletingArray<FxExpression*>& values, const FScriptPosition& pos);
 
 	FxExpression* Resolve(FCompileContext& ctx) override;
 	ExpEmit Emit(VMFunctionBuilder* build) override;
@@ -91,4 +109,7 @@ public:
 	VMFunction* GetDirectFunction(PFunction* func, const VersionInfo& ver) override;
 
 	TDeletingArray<FxExpression*> Args;
+	// Old scripts may return a value from a void function: it is computed
+	// for its side effects and dropped.
+	bool DiscardValue = false;
 };

@@ -9,7 +9,12 @@
 #include "scripting/compiler/assignment.h"
 #include "scripting/compiler/binary_operators.h"
 #include "scripting/compiler/type_casts.h"
+#include "scripting/compiler/comparisons.h"
+#include "scripting/compiler/control_flow.h"
+#include "scripting/compiler/for_each.h"
 #include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/statements.h"
+#include "scripting/compiler/unary_operators.h"
 #include "scripting/compiler/identifiers.h"
 #include "scripting/vm/dynamic_array_type.h"
 #include "scripting/vm/map_types.h"
@@ -245,6 +250,60 @@ TEST_F(DynamicArrays, ArraysBehindPointersCopyOrOnlySwapByVersion)
 	EXPECT_EQ(Errors(), errors) << output;
 	EXPECT_EQ(Warnings() - warnings, 1) << output;
 	EXPECT_NE(output.find("it only swaps the pointers below Fennic version 4.11.1!!"), std::string::npos) << output;
+}
+
+}
+
+namespace
+{
+
+FxExpression* AddTo(const char* name, FxExpression* value)
+{
+	return new FxAssign(Id(name), new FxAddSub('+', Id(name), new FxIntCast(value, true)));
+}
+
+TEST_F(DynamicArrays, LocalArraysStartEmptyInEveryIteration)
+{
+	// Clear as the engine archive declares it on the backing struct.
+	PStruct* backing = arrayType->BackingStruct;
+	if (backing->MemberSymbols.FindSymbol("Clear", false) == nullptr)
+	{
+		const NativeFunctionRecord* record = FindFunction(backing, "Clear");
+		ASSERT_NE(record, nullptr);
+		auto* clear = new PFunction(backing, "Clear");
+		TArray<uint32_t> argFlags;
+		TArray<FName> names;
+		argFlags.Push(VARF_Implicit);
+		names.Push("self");
+		clear->AddVariant(NewPrototype({}, Types({NewPointer(backing)})), argFlags, names, *record->Variable,
+			VARF_Method | VARF_Native, 0xF);
+		backing->MemberSymbols.AddSymbol(clear);
+	}
+	// Push answers the new element's index: 1 for the second push of an
+	// array emptied at its declaration.
+	VMScriptFunction* fresh = Method("Fresh", BuiltinInt32,
+		{Local(BuiltinInt32, "sum", Int(0)),
+			new FxForLoop(Local(BuiltinInt32, "i", Int(0)), new FxCompareRel('<', Id("i"), Int(3)),
+				new FxPreIncrDecr(Id("i"), TK_Incr),
+				Block({Local(arrayType, "arr"), MethodOf(Id("arr"), "Push", {Id("i")}),
+					AddTo("sum", MethodOf(Id("arr"), "Push", {Id("i")}))}),
+				Pos()),
+			Return(Id("sum"))});
+	// For-each runs over the live elements, none for an empty array.
+	VMScriptFunction* each = Method("Each", BuiltinInt32,
+		{Local(BuiltinInt32, "sum", Int(0)),
+			new FxForEachLoop("e", Id("values"), Id("values"), Id("values"), Id("values"), Block({AddTo("sum", Id("e"))}),
+				Pos()),
+			Return(Id("sum"))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = owner->CreateNew();
+	EXPECT_EQ(CallInt(fresh, {VMValue(self), VMValue(0)}), 3);
+	EXPECT_EQ(CallInt(each, {VMValue(self), VMValue(0)}), 0);
+	values.Push(4);
+	values.Push(7);
+	EXPECT_EQ(CallInt(each, {VMValue(self), VMValue(0)}), 11);
 }
 
 }

@@ -4,6 +4,10 @@
 
 #include "compiler_support.h"
 #include "utility/printf.h"
+#include "scripting/compiler/array_element.h"
+#include "scripting/compiler/assignment.h"
+#include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/identifiers.h"
 
 using namespace fxtest;
 
@@ -86,6 +90,141 @@ TEST_F(Statements, DeclarationsNeedABlock)
 	delete ends;
 	delete open;
 	delete empty;
+}
+
+}
+
+namespace
+{
+
+FxExpression* Id(const char* name, int line = 1)
+{
+	return new FxIdentifier(name, Pos(line));
+}
+
+FxExpression* MemberOf(FxExpression* object, const char* name)
+{
+	return new FxMemberIdentifier(object, name, Pos());
+}
+
+class Locals : public CompilerWorld
+{
+protected:
+	std::string Build()
+	{
+		symtest::TextCapture capture;
+		FunctionBuildList.Build();
+		return capture.Text();
+	}
+};
+
+TEST_F(Locals, StructLocalsLiveInTheirOwnFrameSpace)
+{
+	PStruct* pair = NewStruct("FxLocalPair", nullptr);
+	pair->AddField("a", BuiltinInt32);
+	pair->AddField("b", BuiltinInt32);
+	Namespaces.GlobalNamespace->AddSymbol(new PSymbolType("FxLocalPair", pair));
+	VMScriptFunction* function = Queue(Declare("Pairs", {BuiltinInt32}),
+		Block({Local(pair, "p"), Local(pair, "q"), new FxAssign(MemberOf(Id("p"), "a"), Int(3)),
+			new FxAssign(MemberOf(Id("p"), "b"), Int(4)), new FxAssign(MemberOf(Id("q"), "a"), Int(10)),
+			new FxAssign(MemberOf(Id("q"), "b"), Int(20)),
+			Return(new FxAddSub('+', new FxAddSub('+', MemberOf(Id("p"), "a"), MemberOf(Id("p"), "b")),
+				MemberOf(Id("q"), "a")))}));
+	const std::string printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_EQ(function->ExtraSpace, 16) << "each struct local takes space of its own";
+	EXPECT_EQ(CallInt(function), 17);
+}
+
+TEST_F(Locals, FrameSpaceIsCapped)
+{
+	PStruct* big = NewStruct("FxLocalBig", nullptr);
+	big->AddField("a", BuiltinInt32);
+	big->Size = 524288;
+	PStruct* bigger = NewStruct("FxLocalBigger", nullptr);
+	bigger->AddField("a", BuiltinInt32);
+	bigger->Size = 524289;
+	VMScriptFunction* fits = Queue(Declare("Fits", {}), Block({Local(big, "b")}));
+	VMScriptFunction* over = Queue(Declare("Over", {}), Block({Local(bigger, "b", nullptr, 2)}));
+	const std::string printed = Build();
+	EXPECT_EQ(Errors(), 1) << printed;
+	EXPECT_NE(printed.find("line 2:\n\x1cGOver exceeds max. allowed size of 512kb for local variables at variable b"),
+		std::string::npos)
+		<< printed;
+	EXPECT_GT(fits->InstructionCount, 0);
+	EXPECT_EQ(over->InstructionCount, 0);
+}
+
+TEST_F(Locals, DeclarationsTypeTheirInitialisers)
+{
+	VMScriptFunction* deduced =
+		Queue(Declare("Deduced", {BuiltinFloat64}), Block({Local(BuiltinAuto, "x", Float(2.5)), Return(Id("x"))}));
+	VMScriptFunction* converted =
+		Queue(Declare("Converted", {BuiltinInt32}), Block({Local(BuiltinInt32, "x", Float(7.9)), Return(Id("x"))}));
+	VMScriptFunction* missing = Queue(Declare("Missing", {}), Block({Local(BuiltinAuto, "undeduced", nullptr, 3)}));
+	const std::string printed = Build();
+	EXPECT_EQ(Errors(), 1) << printed;
+	EXPECT_EQ(CallFloat(deduced), 2.5);
+	EXPECT_EQ(CallInt(converted), 7);
+	EXPECT_NE(printed.find("line 3:\n\x1cGAutomatic type deduction requires an initializer for variable undeduced"),
+		std::string::npos)
+		<< printed;
+	EXPECT_EQ(missing->InstructionCount, 0);
+}
+
+TEST_F(Locals, SinglePrecisionVectorsBecomeDoubleOnes)
+{
+	symtest::TextCapture capture;
+	FxLocalVariableDeclaration* vector = Local(BuiltinFVector3, "v", nullptr, 4);
+	EXPECT_EQ(vector->ValueType, BuiltinVector3);
+	EXPECT_EQ(vector->RegCount, 3);
+	EXPECT_NE(capture.Text().find("line 4:\n\x1c" "IType 'FVector3' not allowed in local variables, changing to 'Vector3'"),
+		std::string::npos)
+		<< capture.Text();
+	delete vector;
+}
+
+}
+
+namespace
+{
+
+TDeletingArray<FxExpression*> Values(std::initializer_list<FxExpression*> list)
+{
+	TDeletingArray<FxExpression*> values;
+	for (FxExpression* value : list)
+	{
+		values.Push(value);
+	}
+	return values;
+}
+
+TEST_F(Locals, LocalArraysStoreTheirValuesWithTheElementWidth)
+{
+	TDeletingArray<FxExpression*> bytes = Values({Int(1), Int(2), Int(3)});
+	PType* byteArray = NewArray(BuiltinInt8, 3);
+	VMScriptFunction* function = Queue(Declare("Bytes", {BuiltinInt32}),
+		Block({new FxLocalArrayDeclaration(byteArray, "a", bytes, 0, Pos()),
+			Return(new FxAddSub('+', new FxAddSub('+', new FxArrayElement(Id("a"), Int(0)), new FxArrayElement(Id("a"), Int(1))),
+				new FxArrayElement(Id("a"), Int(2))))}));
+	TDeletingArray<FxExpression*> three = Values({Int(1), Int(2), Int(3)});
+	VMScriptFunction* overfull = Queue(Declare("Overfull", {}),
+		Block({new FxLocalArrayDeclaration(NewArray(BuiltinInt32, 2), "b", three, 0, Pos(5))}));
+	const std::string printed = Build();
+	EXPECT_EQ(Errors(), 1) << printed;
+	EXPECT_EQ(CallInt(function), 6);
+	EXPECT_EQ(function->ExtraSpace, 3);
+	const std::string listing = Listing(function);
+	size_t stores = 0;
+	for (size_t at = listing.find(" sb "); at != std::string::npos; at = listing.find(" sb ", at + 1))
+	{
+		stores++;
+	}
+	EXPECT_EQ(stores, 3u) << listing;
+	EXPECT_NE(printed.find("line 5:\n\x1cGInitializer contains more elements than the array can contain"),
+		std::string::npos)
+		<< printed;
+	EXPECT_EQ(overfull->InstructionCount, 0);
 }
 
 }
