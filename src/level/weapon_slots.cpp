@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "console/dispatch.h"
 #include "game/network.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
@@ -12,7 +13,9 @@
 #include "simulation/actors/player.h"
 #include "utility/printf.h"
 
-TArray<FString> KeyConfSlotCommands;
+TArray<FKeyConfSlotCommand> KeyConfSlotCommands;
+FWeaponSlots* PlayingKeyConf = nullptr;
+FString WeaponSection;
 FWeaponSlots PlayerWeaponSlots[8];
 TArray<PClassActor*> WeaponNetTable;
 TMap<PClassActor*, int> WeaponNetIndex;
@@ -354,4 +357,110 @@ void P_ClearWeaponSlot(int player, int slot)
 {
 	if (player < 0 || player >= MAXPLAYERS || slot < 0 || slot >= NUM_WEAPON_SLOTS) return;
 	PlayerWeaponSlots[player].Slots[slot].Clear();
+}
+
+namespace
+{
+void ApplyKeyConfCommand(FWeaponSlots& slots, const FKeyConfSlotCommand& command)
+{
+	if (command.Slot < 0 || command.Slot >= NUM_WEAPON_SLOTS) return;
+	FWeaponSlot& slot = slots.Slots[command.Slot];
+	if (command.AddDefault)
+	{
+		PClass* cls = command.Weapons.Size() > 0 ? PClass::FindClass(FName(command.Weapons[0].GetChars(), true)) : nullptr;
+		if (IsWeaponClass(cls) && !slots.LocateWeapon(cls, nullptr, nullptr)) slot.AddWeapon(cls);
+		return;
+	}
+	if (*setslotstrict) slot.Clear();
+	for (const FString& name : command.Weapons) slot.AddWeapon(name.GetChars());
+}
+
+PClassActor* FindActorClass(const char* name)
+{
+	PClass* cls = PClass::FindClass(FName(name, true));
+	return cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor)) ? cls : nullptr;
+}
+
+void SendCommand(const TArray<uint8_t>& bytes)
+{
+	if (bytes.Size() > 0) Net_WriteBytes(&bytes[0], bytes.Size());
+}
+
+// Stores the command while KEYCONF runs, applies it while stored commands
+// are played back; false when it is to be sent.
+bool KeepOrPlayBack(bool addDefault, int slot, FCommandLine& argv, int firstWeapon)
+{
+	if (!KeyConfParsing && PlayingKeyConf == nullptr) return false;
+	FKeyConfSlotCommand command;
+	command.AddDefault = addDefault;
+	command.Slot = slot;
+	for (int i = firstWeapon; i < argv.argc(); i++) command.Weapons.Push(argv[i]);
+	if (KeyConfParsing) KeyConfSlotCommands.Push(command);
+	else ApplyKeyConfCommand(*PlayingKeyConf, command);
+	return true;
+}
+} // namespace
+
+void P_PlaybackKeyConfWeapons(FWeaponSlots* slots)
+{
+	if (slots == nullptr) return;
+	for (const FKeyConfSlotCommand& command : KeyConfSlotCommands) ApplyKeyConfCommand(*slots, command);
+}
+
+CCMD(setslot)
+{
+	const int slot = argv.argc() > 1 ? atoi(argv[1]) : -1;
+	// A negative slot would be sent for a slot that does not exist.
+	if (argv.argc() < 2 || slot < 0 || slot >= NUM_WEAPON_SLOTS)
+	{
+		Printf("Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n");
+		if (consoleplayer >= 0 && consoleplayer < MAXPLAYERS) PlayerWeaponSlots[consoleplayer].PrintSettings();
+		return;
+	}
+	if (KeepOrPlayBack(false, slot, argv, 2)) return;
+	if (argv.argc() == 2) Printf("Slot %d cleared\n", slot);
+	TArray<uint8_t> bytes;
+	bytes.Push(SLOTCMD_SETSLOT);
+	bytes.Push(uint8_t(slot));
+	bytes.Push(uint8_t(argv.argc() - 2));
+	for (int i = 2; i < argv.argc(); i++) Net_WriteWeapon(bytes, FindActorClass(argv[i]));
+	SendCommand(bytes);
+}
+
+static void AddSlotCommand(FCommandLine& argv, bool addDefault)
+{
+	const char* name = addDefault ? "addslotdefault" : "addslot";
+	if (argv.argc() != 3 || unsigned(atoi(argv[1])) >= unsigned(NUM_WEAPON_SLOTS))
+	{
+		Printf("Usage: %s <slot> <weapon>\n", name);
+		return;
+	}
+	const int slot = atoi(argv[1]);
+	PClassActor* type = FindActorClass(argv[2]);
+	if (type == nullptr)
+	{
+		Printf("%s is not a weapon\n", argv[2]);
+		return;
+	}
+	if (addDefault && KeepOrPlayBack(true, slot, argv, 2)) return;
+	TArray<uint8_t> bytes;
+	bytes.Push(addDefault ? SLOTCMD_ADDSLOTDEFAULT : SLOTCMD_ADDSLOT);
+	bytes.Push(uint8_t(slot));
+	Net_WriteWeapon(bytes, type);
+	SendCommand(bytes);
+}
+
+CCMD(addslot)
+{
+	AddSlotCommand(argv, false);
+}
+
+CCMD(addslotdefault)
+{
+	AddSlotCommand(argv, true);
+}
+
+CCMD(weaponsection)
+{
+	if (argv.argc() > 1) WeaponSection = argv[1];
 }

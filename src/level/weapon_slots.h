@@ -12,9 +12,17 @@
 
 class AActor;
 
-// The weapon-slot commands met while KEYCONF runs, kept as typed so that they
-// can be played back once the player classes are known.
-extern TArray<FString> KeyConfSlotCommands;
+// A weapon-slot command met while KEYCONF runs, kept parsed so that it can
+// be played back once the player classes are known. Keeping the text and
+// running it again would let a weapon name holding ';' run a second command
+// outside KEYCONF's limits.
+struct FKeyConfSlotCommand
+{
+	bool AddDefault = false; // addslotdefault; setslot otherwise
+	int Slot = 0;
+	TArray<FString> Weapons;
+};
+extern TArray<FKeyConfSlotCommand> KeyConfSlotCommands;
 
 EXTERN_CVAR(Bool, setslotstrict)
 
@@ -57,6 +65,12 @@ public:
 
 	FWeaponSlot Slots[NUM_WEAPON_SLOTS];
 };
+
+class FWeaponSlots;
+// The slots the stored KEYCONF commands change while they are played back.
+extern FWeaponSlots* PlayingKeyConf;
+extern FString WeaponSection;
+void P_PlaybackKeyConfWeapons(FWeaponSlots* slots);
 
 // Each player's slots as the slot commands leave them.
 extern FWeaponSlots PlayerWeaponSlots[8];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/dispatch.h"
 #include "game/network.h"
 #include "level/weapon_slots.h"
 #include "scripting/frontend/actor_info.h"
@@ -187,4 +188,79 @@ TEST_F(WeaponSlots, SlotCommandsAsReceived)
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 0, { 9, 4, 1, uint8_t(shotgunIndex) }));
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 0, body));
 	EXPECT_EQ(PlayerWeaponSlots[5].Slots[4].GetWeapon(0), shotgun);
+}
+
+namespace
+{
+void RunCommand(const char* text)
+{
+	FCommandLine argv(text);
+	FConsoleCommand* command = FConsoleCommand::FindByName(argv[0]);
+	ASSERT_NE(command, nullptr) << text;
+	command->Run(argv, 0);
+}
+
+std::vector<uint8_t> SentBytes()
+{
+	const uint8_t* data = TicCommandStream.CurrentData();
+	return data != nullptr ? std::vector<uint8_t>(data, data + TicCommandStream.Used()) : std::vector<uint8_t>();
+}
+} // namespace
+
+TEST_F(WeaponSlots, SlotCommandsAreSentOrKeptParsed)
+{
+	maketic = 4;
+	ticdup = 1;
+	Net_NewMakeTic();
+	PrintCapture capture;
+	struct Case
+	{
+		const char* command;
+		const char* printed;
+		std::vector<uint8_t> sent;
+	};
+	const uint8_t pistolIndex = uint8_t(*WeaponNetIndex.CheckKey(pistol));
+	const Case cases[] = {
+		{ "setslot 4", "Slot 4 cleared\n", { SLOTCMD_SETSLOT, 4, 0 } },
+		{ "setslot 2 Pistol NoSuch", "", { SLOTCMD_SETSLOT, 2, 2, pistolIndex, 0 } },
+		{ "setslot -1 Pistol", "Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n", {} },
+		{ "setslot 10", "Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n", {} },
+		{ "addslot 3 Foo", "Foo is not a weapon\n", {} },
+		{ "addslot 10 Foo", "Usage: addslot <slot> <weapon>\n", {} },
+		{ "addslot -1 Pistol", "Usage: addslot <slot> <weapon>\n", {} },
+		{ "addslot 3 Pistol", "", { SLOTCMD_ADDSLOT, 3, pistolIndex } },
+		{ "addslotdefault 3", "Usage: addslotdefault <slot> <weapon>\n", {} },
+		{ "addslotdefault 5 Pistol", "", { SLOTCMD_ADDSLOTDEFAULT, 5, pistolIndex } },
+	};
+	for (const Case& c : cases)
+	{
+		Net_NewMakeTic();
+		RunCommand(c.command);
+		EXPECT_EQ(capture.Take(), c.printed) << c.command;
+		EXPECT_EQ(SentBytes(), c.sent) << c.command;
+	}
+
+	// Under KEYCONF the commands are kept parsed, whatever the names hold,
+	// and replayed without the command executor.
+	KeyConfSlotCommands.Clear();
+	KeyConfParsing = true;
+	Net_NewMakeTic();
+	RunCommand("setslot 1 Pistol \"Shotgun;quit\"");
+	RunCommand("addslotdefault 1 Chaingun");
+	RunCommand("addslotdefault 2 Pistol");
+	KeyConfParsing = false;
+	EXPECT_TRUE(SentBytes().empty());
+	ASSERT_EQ(KeyConfSlotCommands.Size(), 3u);
+	EXPECT_EQ(KeyConfSlotCommands[0].Weapons.Size(), 2u);
+	EXPECT_EQ(KeyConfSlotCommands[0].Weapons[1], "Shotgun;quit");
+
+	FWeaponSlots slots;
+	slots.Slots[1].AddWeapon(shotgun);
+	P_PlaybackKeyConfWeapons(&slots);
+	ASSERT_EQ(slots.Slots[1].Size(), 2);
+	EXPECT_EQ(slots.Slots[1].GetWeapon(0), pistol);
+	EXPECT_EQ(slots.Slots[1].GetWeapon(1), chaingun);
+	EXPECT_EQ(slots.Slots[2].Size(), 0) << "the pistol is in slot 1 already";
+	KeyConfSlotCommands.Clear();
+	Net_NewMakeTic();
 }
