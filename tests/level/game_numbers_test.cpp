@@ -5,6 +5,9 @@
 
 #include "console/dispatch.h"
 #include "draw2d/font.h"
+#include "game/state.h"
+#include "game/user_info.h"
+#include "simulation/actors/player.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/teams.h"
 #include "level/gamedefs/thing_numbers.h"
@@ -12,6 +15,8 @@
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
 #include "support/print_capture.h"
+
+EXTERN_CVAR(Bool, teamplay)
 
 using mapinfotest::Lumps;
 using mapinfotest::MapInfoTest;
@@ -307,4 +312,18 @@ TEST_F(TeamInfo, ChangeTeamOnlyMovesAPlayerInATeamGame)
 	FTeam::ParseTeamInfo();
 	EXPECT_FALSE(FTeam::ChangeTeam(0, 1)) << "not a multiplayer game";
 	EXPECT_FALSE(FTeam::ChangeTeam(9, 1));
+
+	multiplayer = true;
+	teamplay = true;
+	playeringame[0] = true;
+	PlayerUserInfo[0].Reset(0);
+	PlayerUserInfo[0].TeamChanged(1);
+	EXPECT_FALSE(FTeam::ChangeTeam(0, 1)) << "already in team 1";
+	EXPECT_FALSE(FTeam::ChangeTeam(0, 2)) << "no such team";
+	EXPECT_TRUE(FTeam::ChangeTeam(0, 0));
+	EXPECT_EQ(PlayerUserInfo[0].GetTeam(), 0);
+	PlayerUserInfo[0].Clear();
+	playeringame[0] = false;
+	teamplay = false;
+	multiplayer = false;
 }
