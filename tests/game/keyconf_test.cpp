@@ -123,7 +123,7 @@ TEST_F(KeyConf, LumpLinesCommentsAndWhitelist)
 TEST_F(KeyConf, RunningAgainStartsOver)
 {
 	RunLumps({"addkeysection One one\naddmenukey A kt_a\n"});
-	KeyConfSlotCommands.Push("setslot 1 Fist");
+	KeyConfSlotCommands.Push(FKeyConfSlotCommand{ false, 1, {} });
 	RunLumps({"addkeysection Two two\n"});
 	ASSERT_EQ(MenuKeySections.Size(), 1u);
 	EXPECT_STREQ(MenuKeySections[0].iniName.GetChars(), "two");

@@ -6,7 +6,14 @@
 #include "simulation/actors/info.h"
 #include "utility/tarray.h"
 
-extern TMap<int, PClassActor*> SpawnableThings;
-extern TMap<int, PClassActor*> StrifeTypes;
+extern TMap<int, PClassActor*> SpawnNumberMap;
+extern TMap<int, PClassActor*> ConversationIDMap;
+// Older names of the two tables, kept for the actor-class loader.
+extern TMap<int, PClassActor*>& SpawnableThings;
+extern TMap<int, PClassActor*>& StrifeTypes;
 
 void ClearStrifeTypes();
+
+// The class of a spawn number; a negative number is a negated name index,
+// which names an actor class directly. Null when there is none.
+PClassActor* P_GetSpawnableType(int spawnnum);

@@ -1,6 +1,5 @@
 // Top-level MAPINFO blocks whose readers belong to other parts of the
-// engine (intermissions, automap colours, damage types, editor, spawn and
-// conversation numbers). Until those exist, their blocks are read past so the
+// engine (intermissions, automap colours, damage types). Until those exist, their blocks are read past so the
 // rest of the lump still loads, and the end sequences that map destinations
 // name are registered by name only.
 
@@ -44,21 +43,6 @@ void FMapInfoParser::ParseIntermission()
 }
 
 void FMapInfoParser::ParseAMColors(bool)
-{
-	SkipBlock();
-}
-
-void FMapInfoParser::ParseDoomEdNums()
-{
-	SkipBlock();
-}
-
-void FMapInfoParser::ParseSpawnNums()
-{
-	SkipBlock();
-}
-
-void FMapInfoParser::ParseConversationIDs()
 {
 	SkipBlock();
 }
