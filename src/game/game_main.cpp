@@ -40,6 +40,7 @@
 #include "game/window_title.h"
 #include "common/audio/sound/music.h"
 #include "level/gamedefs/game_info.h"
+#include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
 #include "level/setup_level.h"
@@ -455,6 +456,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	InitDoomFonts();
 	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
+	FTeam::ParseTeamInfo();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");

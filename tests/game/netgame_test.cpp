@@ -862,11 +862,18 @@ TEST_F(NetGame, ServerChangesNeedAController)
 	dmflags = 0;
 }
 
+static FTeam NamedTeam(const char* name)
+{
+	FTeam team;
+	team.Name = name;
+	return team;
+}
+
 TEST_F(NetGame, ANewPlayerJoinsTheEmptyTeam)
 {
 	Teams.Clear();
-	Teams.Push(FTeam {"Red"});
-	Teams.Push(FTeam {"Blue"});
+	Teams.Push(NamedTeam("Red"));
+	Teams.Push(NamedTeam("Blue"));
 	D_SetupUserInfo();
 	for (int i = 0; i < 3; i++)
 	{
@@ -887,8 +894,8 @@ namespace
 TEST_F(NetGame, TeamChangesAreAnnouncedAndCanBeLocked)
 {
 	Teams.Clear();
-	Teams.Push(FTeam {"Red"});
-	Teams.Push(FTeam {"Blue"});
+	Teams.Push(NamedTeam("Red"));
+	Teams.Push(NamedTeam("Blue"));
 	D_SetupUserInfo();
 	D_ReadUserInfoStrings(0, "\\name\\Ann", false);
 	capture.Take();
