@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "console/cvars.h"
@@ -28,6 +29,7 @@ FFont* OriginalSmallFont = nullptr;
 FFont* OriginalBigFont = nullptr;
 FFont* AlternativeBigFont = nullptr;
 bool generic_ui = false;
+bool turkishCaseRules = false;
 int numTextColors = NUM_TEXT_COLORS;
 
 CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
@@ -35,10 +37,31 @@ CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
 	UpdateGenericUI(*self);
 }
 
+bool CheckFontComplete(FFont* font)
+{
+	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
+	return required == nullptr || font->CanPrint(required);
+}
+
 void UpdateGenericUI(bool force)
 {
 	const char* wanted = LocalStrings.CheckString("USE_GENERIC_FONT");
-	generic_ui = force || (wanted != nullptr && strtol(wanted, nullptr, 0) != 0);
+	const bool fromLanguage = wanted != nullptr && strtol(wanted, nullptr, 0) != 0;
+	generic_ui = force || fromLanguage;
+	if (!generic_ui)
+	{
+		const auto complete = [](FFont* font) { return font != nullptr && CheckFontComplete(font); };
+		AlternativeSmallFont = complete(SmallFont) ? SmallFont
+			: complete(OriginalSmallFont)          ? OriginalSmallFont
+												   : NewSmallFont;
+		AlternativeBigFont = complete(BigFont) ? BigFont : complete(OriginalBigFont) ? OriginalBigFont : NewSmallFont;
+	}
+	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
+	turkishCaseRules = required != nullptr && strstr(required, "\xC4\xB0") != nullptr;
+	// The case tables follow: İ and ı pair with i and I only under the
+	// Turkish rules.
+	ToUpperTable['i'] = turkishCaseRules ? 0x130 : 'I';
+	ToLowerTable['I'] = turkishCaseRules ? 0x131 : 'i';
 }
 
 namespace
@@ -206,7 +229,6 @@ void FFont::SetGlyph(int code, FGameTexture* glyph)
 		hasLowercase = HasGlyph(letter);
 }
 
-bool turkishCaseRules = false;
 
 int FFont::GetCharCode(int code, bool forPicture) const
 {
@@ -491,9 +513,20 @@ bool FFont::CanPrint(const uint8_t* text) const
 			text = SkipColorEscape(text);
 			continue;
 		}
-		const int code = GetCharFromString(text);
-		// Blanks and control characters lay a text out; they have no glyph.
-		if (code > ' ' && GetChar(code, CR_UNDEFINED, nullptr) == nullptr)
+		int code = GetCharFromString(text);
+		if (!hasLowercase && code >= 0 && code < 65536)
+		{
+			code = ToUpperTable[code];
+		}
+		if (code == '\n')
+		{
+			continue;
+		}
+		// Only letters matter: a letter drawn as another one, unless as its
+		// look-alike, would change the word.
+		const bool letter = myislower(code) || myisupper(code);
+		const int found = GetCharCode(code, false);
+		if (found != code && letter && found != getAlternative(code))
 		{
 			return false;
 		}

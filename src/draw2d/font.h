@@ -252,6 +252,11 @@ extern int numTextColors;
 // Chooses the generic Unicode fonts when forced or when the language asks for
 // them (a non-zero text USE_GENERIC_FONT), otherwise the game's own fonts.
 void UpdateGenericUI(bool force);
+// True when the font can print every character the language asks for
+// ("REQUIRED_CHARACTERS"), or the language names none.
+bool CheckFontComplete(FFont* font);
+// Cuts a trailing colour escape that lacks its colour.
+void CleanseString(char* text);
 
 // Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
 // where possible, inside a word when the word alone is too wide, and always
