@@ -192,6 +192,9 @@ void ParseHexFont(const char* sourceName, const char* text, size_t length)
 	HexStore.firstCode = INT_MAX;
 	HexStore.lastCode = INT_MIN;
 	HexStore.glyphBytes.Clear();
+	// Two digits per byte: the text bounds the store, and one allocation
+	// spares the start-up some ten thousand regrowths.
+	HexStore.glyphBytes.Grow(length / 2 + 1);
 	HexStore.glyphBytes.Push(0);
 	HexStore.glyphIndex = std::make_unique<uint32_t[]>(65536);
 	const char* const end = text + length;
