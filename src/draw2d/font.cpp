@@ -584,15 +584,15 @@ TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text
 			line += TEXTCOLOR_ESCAPE;
 			line += openingColor;
 		}
-		// Older 8-bit text is stored as it came; each piece leaves as clean
+		// Older 8-bit text is stored as it came; each line leaves as clean
 		// UTF-8 so that drawing and measuring read it the same way.
 		for (const uint8_t* from = lineStart; from < end;)
 		{
 			line.AppendCharacter(GetCharFromString(from));
 		}
-		FBrokenLines& piece = lines[lines.Reserve(1)];
-		piece.Text = line;
-		piece.Width = unsigned(std::max(font->StringWidth(line.GetChars(), 0), 0));
+		FBrokenLines& brokenLine = lines[lines.Reserve(1)];
+		brokenLine.Text = line;
+		brokenLine.Width = unsigned(std::max(font->StringWidth(line.GetChars(), 0), 0));
 	};
 
 	const uint8_t* cursor = text;

@@ -258,11 +258,12 @@ bool CheckFontComplete(FFont* font);
 // Cuts a trailing colour escape that lacks its colour.
 void CleanseString(char* text);
 
-// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
-// where possible, inside a word when the word alone is too wide, and always
-// at line feeds. With preserveColor each piece starts with the colour escape
-// in force where it begins. Bytes that are not UTF-8 are read leniently, and
-// every piece is clean UTF-8. An empty text gives no lines.
+// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at the last
+// blank where possible, between characters when a word alone is too wide, and
+// always at line feeds. A line opens with the colour escape in force where it
+// starts; a line feed drops that colour unless preserveColor is set. Bytes
+// that are not UTF-8 are read leniently, and every line is clean UTF-8.
+// Trailing blanks and an empty text give no line.
 TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor = false);
 inline TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const char* text, bool preserveColor = false)
 {
