@@ -19,6 +19,74 @@ int GetUIScale(F2DDrawer* drawer, int setting)
 	return std::max(1, std::min(drawer->GetWidth() / 640, drawer->GetHeight() / 400));
 }
 
+int GetUIScale(F2DDrawer* drawer, int alternative, int uiscaleSetting)
+{
+	const int scale = GetUIScale(drawer, alternative > 0 ? alternative : uiscaleSetting);
+	if (drawer == nullptr)
+	{
+		return scale;
+	}
+	// A scale past what keeps a 320x200 layout on the screen would push the
+	// interface off it.
+	return std::max(1, std::min(scale, std::max(drawer->GetWidth() / 320, drawer->GetHeight() / 200)));
+}
+
+void V_CalcCleanFacs(int designWidth, int designHeight, int realWidth, int realHeight, int* cleanX, int* cleanY,
+	int*, int*)
+{
+	// Low-resolution layouts are laid out as if 240 high on tall screens, so
+	// that their text is not cut at the bottom.
+	if (realHeight >= 480 && designHeight < 240)
+	{
+		designHeight = 240;
+	}
+	const int factor = designWidth > 0 && designHeight > 0
+		? std::min(realWidth / designWidth, realHeight / designHeight)
+		: 1;
+	if (cleanX != nullptr) *cleanX = factor;
+	if (cleanY != nullptr) *cleanY = factor;
+}
+
+void DoDim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style)
+{
+	if (drawer == nullptr || amount <= 0)
+	{
+		return;
+	}
+	color.a = uint8_t(int(std::min(amount, 1.0f) * 255));
+	drawer->AddColorOnlyQuad(x, y, w, h, color, style, false);
+}
+
+void Dim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style)
+{
+	if (drawer == nullptr)
+	{
+		return;
+	}
+	if (drawer->ClipRectApplies())
+	{
+		int clipX, clipY, clipWidth, clipHeight;
+		drawer->GetClipRect(&clipX, &clipY, &clipWidth, &clipHeight);
+		if (x < clipX)
+		{
+			w -= clipX - x;
+			x = clipX;
+		}
+		w = std::min(w, clipWidth);
+		if (y < clipY)
+		{
+			h -= clipY - y;
+			y = clipY;
+		}
+		h = std::min(h, clipHeight);
+		if (w <= 0 || h <= 0)
+		{
+			return;
+		}
+	}
+	DoDim(drawer, color, amount, x, y, w, h, style);
+}
+
 int GetConScale(F2DDrawer* drawer, int setting)
 {
 	if (setting >= 1)

@@ -20,6 +20,16 @@ class FFont;
 int GetConScale(F2DDrawer* drawer, int setting);
 // The user-interface scale, at least 1; 0 or less picks one from the size.
 int GetUIScale(F2DDrawer* drawer, int setting);
+// The same with the alternative a caller asks for (0: none) and the uiscale
+// value, capped where a 320x200 layout would no longer fit.
+int GetUIScale(F2DDrawer* drawer, int alternative, int uiscaleSetting);
+// The integer scale of a design size on a real size; both factors the same.
+void V_CalcCleanFacs(int designWidth, int designHeight, int realWidth, int realHeight, int* cleanX, int* cleanY,
+	int* unusedX = nullptr, int* unusedY = nullptr);
+// Darkens a rectangle with a colour at an opacity (1 and above: opaque;
+// 0 and below: nothing), inside the clip rectangle.
+void Dim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style = nullptr);
+void DoDim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style = nullptr);
 
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "console/cvars.h"
@@ -10,6 +11,9 @@
 #include "utility/string_table.h"
 #include "textures/textures.h"
 #include "utility/utf8.h"
+#include "utility/engine_errors.h"
+#include "draw2d/hex_font.h"
+#include "draw2d/text_colors.h"
 
 FFont* CurrentConsoleFont = nullptr;
 FFont* NewConsoleFont = nullptr;
@@ -25,25 +29,55 @@ FFont* OriginalSmallFont = nullptr;
 FFont* OriginalBigFont = nullptr;
 FFont* AlternativeBigFont = nullptr;
 bool generic_ui = false;
+bool turkishCaseRules = false;
+int numTextColors = NUM_TEXT_COLORS;
 
 CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
 {
 	UpdateGenericUI(*self);
 }
 
+bool CheckFontComplete(FFont* font)
+{
+	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
+	return required == nullptr || font->CanPrint(required);
+}
+
 void UpdateGenericUI(bool force)
 {
 	const char* wanted = LocalStrings.CheckString("USE_GENERIC_FONT");
-	generic_ui = force || (wanted != nullptr && strtol(wanted, nullptr, 0) != 0);
+	const bool fromLanguage = wanted != nullptr && strtol(wanted, nullptr, 0) != 0;
+	generic_ui = force || fromLanguage;
+	if (!generic_ui)
+	{
+		const auto complete = [](FFont* font) { return font != nullptr && CheckFontComplete(font); };
+		AlternativeSmallFont = complete(SmallFont) ? SmallFont
+			: complete(OriginalSmallFont)          ? OriginalSmallFont
+												   : NewSmallFont;
+		AlternativeBigFont = complete(BigFont) ? BigFont : complete(OriginalBigFont) ? OriginalBigFont : NewSmallFont;
+	}
+	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
+	turkishCaseRules = required != nullptr && strstr(required, "\xC4\xB0") != nullptr;
+	// The case tables follow: İ and ı pair with i and I only under the
+	// Turkish rules.
+	ToUpperTable['i'] = turkishCaseRules ? 0x130 : 'I';
+	ToLowerTable['I'] = turkishCaseRules ? 0x131 : 'i';
 }
 
 namespace
 {
 TArray<FFont*> AllFonts;
+bool fontTranslationsLoaded = false;
 }
 
 FFont::FFont(const char* name, int height, int charWidth, int displacement)
-	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement)
+	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement), spaceWidth(charWidth)
+{
+	AllFonts.Push(this);
+}
+
+FFont::FFont(int lump, const char* name)
+	: name(name != nullptr ? name : ""), fontHeight(0), charWidth(0), displacement(0), sourceLump(lump)
 {
 	AllFonts.Push(this);
 }
@@ -59,6 +93,12 @@ FFont* V_GetFont(const char* name, const char* fontLumpName)
 {
 	if (name == nullptr)
 		return nullptr;
+	if (strcasecmp(name, "DBIGFONT") == 0)
+		name = "BigFont";
+	else if (strcasecmp(name, "CONFONT") == 0)
+		name = "ConsoleFont";
+	else if (strcasecmp(name, "INDEXFON") == 0)
+		name = "IndexFont";
 	for (FFont* font : AllFonts)
 	{
 		if (font->GetName().CompareNoCase(name) == 0)
@@ -81,6 +121,47 @@ FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* 
 	return font;
 }
 
+void V_InitFonts()
+{
+	V_BuildLuminosityRamps();
+	const int lump = fileSystem.CheckNumForFullName("newconsolefont.hex");
+	if (lump < 0)
+		I_FatalError("newconsolefont.hex not found");
+	// The engine's main function fills the store from its own archive; a
+	// start without that step still gets the fonts from the lump.
+	if (!HexFontLoaded())
+	{
+		const auto data = fileSystem.ReadFile(lump);
+		ParseHexFont("newconsolefont.hex", static_cast<const char*>(data.data()), size_t(data.size()));
+	}
+	NewConsoleFont = CreateHexLumpFont("NewConsoleFont", lump);
+	NewSmallFont = CreateHexLumpFont2("NewSmallFont", lump);
+	CurrentConsoleFont = NewConsoleFont;
+	ConFont = V_GetFont("ConsoleFont", "CONFONT");
+	V_GetFont("IndexFont", "INDEXFON");
+}
+
+void V_ClearFonts()
+{
+	while (AllFonts.Size() > 0)
+		delete AllFonts.Last();
+	for (FFont** font : {&CurrentConsoleFont, &NewConsoleFont, &NewSmallFont, &AlternativeSmallFont, &SmallFont,
+			 &SmallFont2, &BigFont, &BigUpper, &ConFont, &IntermissionFont, &OriginalSmallFont, &OriginalBigFont,
+			 &AlternativeBigFont})
+		*font = nullptr;
+	fontTranslationsLoaded = false;
+}
+
+void V_LoadTranslations()
+{
+	for (FFont* font : AllFonts)
+	{
+		if (!font->DontTranslate())
+			font->LoadTranslations();
+	}
+	fontTranslationsLoaded = true;
+}
+
 FFont* FFont::FindFont(FName name)
 {
 	if (name == NAME_None)
@@ -88,29 +169,155 @@ FFont* FFont::FindFont(FName name)
 	return V_GetFont(name.GetChars());
 }
 
-int FFont::GetCharWidth(int) const
+int FFont::GetCharWidth(int code) const
 {
-	return charWidth;
+	const int found = GetCharCode(code, true);
+	if (found < 0)
+		return spaceWidth;
+	const int advance = Chars[unsigned(found - firstCode)].advance;
+	return advance == INT_MIN ? spaceWidth : advance;
 }
 
 FGameTexture* FFont::GetChar(int code, int, int* width) const
 {
+	const int found = GetCharCode(code, true);
 	if (width != nullptr)
 	{
-		*width = GetCharWidth(code);
+		const int advance = found >= 0 ? Chars[unsigned(found - firstCode)].advance : INT_MIN;
+		*width = advance == INT_MIN ? GetCharWidth(code) : advance;
 	}
-	FGameTexture* const* glyph = glyphs.CheckKey(code);
-	return glyph != nullptr ? *glyph : nullptr;
+	return found >= 0 ? Chars[unsigned(found - firstCode)].texture : nullptr;
 }
 
 void FFont::SetGlyph(int code, FGameTexture* glyph)
 {
+	if (code < 0)
+		return;
 	if (glyph == nullptr)
 	{
-		glyphs.Remove(code);
+		if (code >= firstCode && code <= lastCode)
+			Chars[unsigned(code - firstCode)].texture = nullptr;
 		return;
 	}
-	glyphs[code] = glyph;
+	if (firstCode > lastCode)
+	{
+		firstCode = lastCode = code;
+		Chars.Resize(1);
+		Chars[0] = FontGlyph{};
+	}
+	else if (code < firstCode)
+	{
+		TArray<FontGlyph> widened;
+		widened.Resize(unsigned(lastCode - code + 1));
+		for (unsigned index = 0; index < widened.Size(); index++)
+			widened[index] = FontGlyph{};
+		for (unsigned index = 0; index < Chars.Size(); index++)
+			widened[unsigned(firstCode - code) + index] = Chars[index];
+		Chars = std::move(widened);
+		firstCode = code;
+	}
+	else if (code > lastCode)
+	{
+		Chars.Resize(unsigned(code - firstCode + 1));
+		for (unsigned index = unsigned(lastCode - firstCode + 1); index < Chars.Size(); index++)
+			Chars[index] = FontGlyph{};
+		lastCode = code;
+	}
+	Chars[unsigned(code - firstCode)] = FontGlyph{glyph, charWidth};
+	hasLowercase = firstCode <= 'a' - 1 && lastCode >= 'z';
+	for (int letter = 'a'; hasLowercase && letter <= 'z'; letter++)
+		hasLowercase = HasGlyph(letter);
+}
+
+
+int FFont::GetCharCode(int code, bool forPicture) const
+{
+	if (code < 0 && code >= -128)
+		code &= 255;
+	if (turkishCaseRules && forPicture)
+	{
+		if (code == 'I' && !hasLowercase && lastCode >= 0x131 && !HasGlyph('i') && HasGlyph(0x131))
+			return 0x131;
+		if (code == 'i' && lastCode >= 0x80 && HasGlyph(0x80))
+			return 0x80;
+	}
+	if (HasGlyph(code))
+		return code;
+	const auto upper = [](int letter) { return letter >= 0 && letter < 65536 ? int(ToUpperTable[letter]) : letter; };
+	const auto stripChain = [this](int from) {
+		for (int stripped = stripaccent(from); stripped != from; stripped = stripaccent(from))
+		{
+			from = stripped;
+			if (HasGlyph(from))
+				return from;
+		}
+		return -1;
+	};
+	if (!hasLowercase || (lowercaseLatinOnly && code >= 0x380 && code <= 0x4FF))
+	{
+		if (myislower(code))
+		{
+			code = upper(code);
+			if (HasGlyph(code))
+				return code;
+		}
+		return stripChain(code);
+	}
+	const int stripped = stripChain(code);
+	if (stripped >= 0)
+		return stripped;
+	if (myislower(code) && upper(code) != code)
+		return GetCharCode(upper(code), true);
+	return -1;
+}
+
+void FFont::FixXMoves()
+{
+	hasLowercase = firstCode <= 'a' - 1 && lastCode >= 'z';
+	for (int letter = 'a'; hasLowercase && letter <= 'z'; letter++)
+		hasLowercase = HasGlyph(letter);
+	for (int code = firstCode; code <= lastCode; code++)
+	{
+		FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+		if (glyph.advance == INT_MIN)
+		{
+			const int upperCode = code < 65536 ? int(ToUpperTable[code]) : code;
+			const int stripped = stripaccent(code);
+			if (myislower(code) && upperCode >= firstCode && upperCode <= lastCode &&
+				Chars[unsigned(upperCode - firstCode)].advance != INT_MIN)
+				glyph.advance = Chars[unsigned(upperCode - firstCode)].advance;
+			else if (stripped != code && stripped >= firstCode && stripped <= lastCode &&
+				Chars[unsigned(stripped - firstCode)].advance != INT_MIN)
+				glyph.advance = Chars[unsigned(stripped - firstCode)].advance;
+			else
+				glyph.advance = spaceWidth;
+		}
+		if (glyph.texture != nullptr)
+			displacement = std::max(displacement, int(glyph.texture->GetTexelTopOffset() / glyph.texture->GetScaleY()));
+	}
+}
+
+void FFont::LoadTranslations()
+{
+	// Without decoded glyph pixels the luminosity bounds span the whole range.
+	colorTranslations.Resize(unsigned(numTextColors));
+	for (int range = 0; range < numTextColors; range++)
+	{
+		colorTranslations[unsigned(range)] = range == CR_UNTRANSLATED
+			? 0
+			: 0x40000000 | (((2 * range + translationType) << 16) & 0x3FFFFFFF) | (0 << 8) | 255;
+	}
+}
+
+int FFont::GetColorTranslation(int range) const
+{
+	if (colorTranslations.Size() == 0)
+		return 0;
+	if (range == CR_UNDEFINED)
+		return -1;
+	if (range < 0 || unsigned(range) >= colorTranslations.Size())
+		range = CR_UNTRANSLATED;
+	return colorTranslations[unsigned(range)];
 }
 
 double GetBottomAlignOffset(FFont* font, int code)
@@ -158,11 +365,19 @@ EColorRange V_FindFontColor(FName name)
 	return name == NAME_None ? CR_UNTRANSLATED : V_FindFontColor(name.GetChars());
 }
 
+bool V_LookupLoadedFontColor(FName name, int& range);
+bool V_LoadedLogColor(int range, uint32_t& color);
+
 EColorRange V_FindFontColor(const char* text)
 {
 	if (text == nullptr)
 	{
 		return CR_UNTRANSLATED;
+	}
+	// Once TEXTCOLO is read its names decide, with their own numbering.
+	if (int range; V_LookupLoadedFontColor(FName(text), range))
+	{
+		return EColorRange(range);
 	}
 	for (const FontColorName& entry : FontColorNames)
 	{
@@ -197,6 +412,10 @@ int V_ParseFontColor(const uint8_t*& cursor, int normalColor, int boldColor)
 
 uint32_t V_LogColorFromColorRange(EColorRange range)
 {
+	if (uint32_t color; V_LoadedLogColor(range, color))
+	{
+		return color;
+	}
 	return C_RangeLogColor(range);
 }
 
@@ -294,9 +513,20 @@ bool FFont::CanPrint(const uint8_t* text) const
 			text = SkipColorEscape(text);
 			continue;
 		}
-		const int code = GetCharFromString(text);
-		// Blanks and control characters lay a text out; they have no glyph.
-		if (code > ' ' && GetChar(code, CR_UNDEFINED, nullptr) == nullptr)
+		int code = GetCharFromString(text);
+		if (!hasLowercase && code >= 0 && code < 65536)
+		{
+			code = ToUpperTable[code];
+		}
+		if (code == '\n')
+		{
+			continue;
+		}
+		// Only letters matter: a letter drawn as another one, unless as its
+		// look-alike, would change the word.
+		const bool letter = myislower(code) || myisupper(code);
+		const int found = GetCharCode(code, false);
+		if (found != code && letter && found != getAlternative(code))
 		{
 			return false;
 		}
@@ -306,133 +536,127 @@ bool FFont::CanPrint(const uint8_t* text) const
 
 namespace
 {
-class LineBreaker
+bool IsBreakSpace(int code)
 {
-public:
-	LineBreaker(FFont* font, int maxWidth, bool preserveColor)
-		: font(font), maxWidth(maxWidth), preserveColor(preserveColor)
-	{
-	}
+	return code == ' ' || code == '\t' || code == '\n' || code == '\r';
+}
 
-	void AddEscape(const uint8_t* start, const uint8_t* end)
+// The argument of the last colour escape between two positions, or the
+// given colour when there is none.
+FString LastColorBetween(const uint8_t* from, const uint8_t* to, const FString& current)
+{
+	FString color = current;
+	while (from < to)
 	{
-		color = FString(reinterpret_cast<const char*>(start), size_t(end - start));
-		line += color;
-	}
-
-	void AddNewline()
-	{
-		Finish();
-		StartLine(color);
-	}
-
-	void AddCharacter(int code)
-	{
-		const int charWidth = font->GetCharWidth(code);
-		if (code == ' ')
+		if (*from != uint8_t(TEXTCOLOR_ESCAPE))
 		{
-			spaceAt = long(line.Len());
-			widthAtSpace = width;
-			visibleAtSpace = visible;
-			colorAtSpace = color;
+			from++;
+			continue;
 		}
-		else if (visible > 0 && width + charWidth > maxWidth)
-		{
-			BreakBefore();
-		}
-		line.AppendCharacter(code);
-		width += charWidth;
-		visible++;
+		const uint8_t* end = SkipColorEscape(from);
+		color = FString(reinterpret_cast<const char*>(from + 1), size_t(end - from - 1));
+		from = end;
 	}
-
-	TArray<FBrokenLines> Take()
-	{
-		if (visible > 0)
-		{
-			Finish();
-		}
-		return std::move(lines);
-	}
-
-private:
-	void BreakBefore()
-	{
-		// A blank before any character would only leave an empty line behind.
-		if (spaceAt < 0 || visibleAtSpace == 0)
-		{
-			Finish();
-			StartLine(color);
-			return;
-		}
-		// Wrap at the last blank: the blank itself goes, the word after it
-		// moves down with the colour that was in force at the blank.
-		FString rest = line.Mid(size_t(spaceAt) + 1);
-		const int restWidth = width - widthAtSpace - font->GetCharWidth(' ');
-		const int restVisible = visible - visibleAtSpace - 1;
-		line.Truncate(size_t(spaceAt));
-		width = widthAtSpace;
-		Finish();
-		StartLine(colorAtSpace);
-		line += rest;
-		width = restWidth;
-		visible = restVisible;
-	}
-
-	void Finish()
-	{
-		FBrokenLines& piece = lines[lines.Reserve(1)];
-		piece.Width = unsigned(std::max(width, 0));
-		piece.Text = line;
-	}
-
-	void StartLine(const FString& startColor)
-	{
-		line = preserveColor ? startColor : FString();
-		width = 0;
-		visible = 0;
-		spaceAt = -1;
-	}
-
-	FFont* font;
-	int maxWidth;
-	bool preserveColor;
-	TArray<FBrokenLines> lines;
-	FString line;
-	FString color;
-	FString colorAtSpace;
-	int width = 0;
-	int visible = 0;
-	long spaceAt = -1;
-	int widthAtSpace = 0;
-	int visibleAtSpace = 0;
-};
+	return color;
+}
 }
 
 TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor)
 {
+	TArray<FBrokenLines> lines;
 	if (font == nullptr || text == nullptr)
 	{
-		return {};
+		return lines;
 	}
-	LineBreaker breaker(font, maxWidth, preserveColor);
-	while (*text != 0)
-	{
-		if (*text == uint8_t(TEXTCOLOR_ESCAPE))
+	lines.Grow(128);
+	const int kerning = font->GetDefaultKerning();
+	const uint8_t* lineStart = text;
+	const uint8_t* breakAt = nullptr;
+	bool lastWasSpace = false;
+	int width = 0;
+	FString openingColor;
+	FString colorInEffect;
+
+	const auto addLine = [&](const uint8_t* end) {
+		FString line;
+		if (openingColor.Len() > 0)
 		{
-			const uint8_t* end = SkipColorEscape(text);
-			breaker.AddEscape(text, end);
-			text = end;
+			line += TEXTCOLOR_ESCAPE;
+			line += openingColor;
+		}
+		// Older 8-bit text is stored as it came; each line leaves as clean
+		// UTF-8 so that drawing and measuring read it the same way.
+		for (const uint8_t* from = lineStart; from < end;)
+		{
+			line.AppendCharacter(GetCharFromString(from));
+		}
+		FBrokenLines& brokenLine = lines[lines.Reserve(1)];
+		brokenLine.Text = line;
+		brokenLine.Width = unsigned(std::max(font->StringWidth(line.GetChars(), 0), 0));
+	};
+
+	const uint8_t* cursor = text;
+	while (*cursor != 0)
+	{
+		const uint8_t* characterStart = cursor;
+		if (*cursor == uint8_t(TEXTCOLOR_ESCAPE))
+		{
+			cursor = SkipColorEscape(cursor);
 			continue;
 		}
-		const int code = GetCharFromString(text);
-		if (code == '\n')
+		const int code = GetCharFromString(cursor);
+		if (IsBreakSpace(code))
 		{
-			breaker.AddNewline();
+			if (!lastWasSpace)
+			{
+				breakAt = characterStart;
+				lastWasSpace = true;
+			}
 		}
 		else
 		{
-			breaker.AddCharacter(code);
+			lastWasSpace = false;
+		}
+		const int advance = font->GetCharWidth(code);
+		if (code != '\n' && (width <= 0 || width + advance <= maxWidth))
+		{
+			width += advance + kerning;
+			continue;
+		}
+		// A word too long for a line is cut at the current character, which
+		// always starts a UTF-8 sequence.
+		if (breakAt == nullptr)
+		{
+			breakAt = characterStart;
+		}
+		colorInEffect = LastColorBetween(lineStart, breakAt, colorInEffect);
+		addLine(breakAt);
+		if (code == '\n' && !preserveColor)
+		{
+			colorInEffect = "";
+		}
+		openingColor = colorInEffect;
+		width = 0;
+		lastWasSpace = false;
+		cursor = breakAt;
+		breakAt = nullptr;
+		while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r')
+		{
+			cursor++;
+		}
+		if (*cursor == '\n')
+		{
+			cursor++;
+		}
+		lineStart = cursor;
+	}
+	for (const uint8_t* rest = lineStart; *rest != 0; rest++)
+	{
+		if (!IsBreakSpace(*rest))
+		{
+			addLine(cursor);
+			break;
 		}
 	}
-	return breaker.Take();
+	return lines;
 }

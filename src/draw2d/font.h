@@ -4,6 +4,7 @@
 // this interface; until it exists the fonts below are null and every user
 // checks for that.
 
+#include <climits>
 #include <cstdint>
 
 #include "utility/fstring.h"
@@ -66,12 +67,22 @@ enum EFontKind : int
 	FontKind_SingleLump = 1,
 };
 
+// One entry of a font's glyph table: the glyph texture (null: none) and the
+// advance, INT_MIN while a font is still being built.
+struct FontGlyph
+{
+	FGameTexture* texture = nullptr;
+	int advance = INT_MIN;
+};
+
 class FFont
 {
 public:
 	// A font whose characters are all `charWidth` pixels wide.
 	// Every font joins the list V_GetFont searches while it exists.
 	FFont(const char* name, int height, int charWidth, int displacement = 0);
+	// The constructor the font formats build on: no glyphs, every size 0.
+	FFont(int lump, const char* name);
 	virtual ~FFont();
 	FFont(const FFont&) = delete;
 	FFont& operator=(const FFont&) = delete;
@@ -88,6 +99,22 @@ public:
 	virtual FGameTexture* GetChar(int code, int colorRange, int* width) const;
 	// Gives a character a glyph; the texture manager owns the texture.
 	void SetGlyph(int code, FGameTexture* glyph);
+	// The code point whose glyph stands for the given one (a signed byte is
+	// read as its unsigned value; missing letters fall back on their other
+	// case and their unaccented forms), or -1. `forPicture` applies the
+	// Turkish dotted and dotless I rules.
+	int GetCharCode(int code, bool forPicture) const;
+	int GetFirstCode() const { return firstCode; }
+	int GetLastCode() const { return lastCode; }
+	int GetSpaceWidth() const { return spaceWidth; }
+	int GetTranslationType() const { return translationType; }
+	bool HasLowercase() const { return hasLowercase; }
+	// Builds the colour translations of every text colour range.
+	virtual void LoadTranslations();
+	// The translation that draws the font in a colour range: 0 for none,
+	// -1 for CR_UNDEFINED; ranges past the last colour draw untranslated.
+	int GetColorTranslation(int range) const;
+	bool DontTranslate() const { return dontTranslate; }
 
 	// Extra pixels between two characters that every text of the font gets.
 	int GetDefaultKerning() const { return defaultKerning; }
@@ -132,13 +159,30 @@ public:
 	}
 
 protected:
+	// Sets hasLowercase, fills unset advances from related letters and takes
+	// the displacement from the glyphs.
+	void FixXMoves();
+	bool HasGlyph(int code) const
+	{
+		return code >= firstCode && code <= lastCode && Chars[unsigned(code - firstCode)].texture != nullptr;
+	}
+
 	FString name;
 	int fontHeight;
 	int charWidth;
 	int displacement;
 	int defaultKerning = 0;
 	signed char cursor = '_';
-	TMap<int, FGameTexture*> glyphs;
+	int sourceLump = -1;
+	int firstCode = 0;
+	int lastCode = -1;
+	int spaceWidth = 0;
+	int translationType = 0;
+	bool dontTranslate = false;
+	bool hasLowercase = false;
+	bool lowercaseLatinOnly = false;
+	TArray<FontGlyph> Chars;
+	TArray<int> colorTranslations;
 	int kind = FontKind_PerCharacter;
 	FString lumpPattern;
 	FString fallback;
@@ -175,6 +219,16 @@ FFont* V_GetFont(const char* name, const char* fontLumpName = nullptr);
 FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* fallbackFolder, int firstCode,
 	int count, int startCode, int cursor = -1);
 
+// Makes the engine's console and small fonts from "newconsolefont.hex" (fatal
+// when the lump is missing), sets the current console font and picks up a
+// game's CONFONT and INDEXFON.
+void V_InitFonts();
+// Deletes every font and clears every font variable; a restart runs the
+// font set-up again on a clean slate.
+void V_ClearFonts();
+// Gives every font that may be recoloured its colour translations.
+void V_LoadTranslations();
+
 extern FFont* CurrentConsoleFont;
 extern FFont* NewConsoleFont;
 extern FFont* NewSmallFont;
@@ -191,15 +245,25 @@ extern FFont* OriginalBigFont;
 extern FFont* AlternativeBigFont;
 // True while the generic Unicode user-interface fonts are in use.
 extern bool generic_ui;
+// The Turkish dotted and dotless I rules of glyph lookup and case mapping.
+extern bool turkishCaseRules;
+// The number of text colour ranges the loaded colour definitions give.
+extern int numTextColors;
 // Chooses the generic Unicode fonts when forced or when the language asks for
 // them (a non-zero text USE_GENERIC_FONT), otherwise the game's own fonts.
 void UpdateGenericUI(bool force);
+// True when the font can print every character the language asks for
+// ("REQUIRED_CHARACTERS"), or the language names none.
+bool CheckFontComplete(FFont* font);
+// Cuts a trailing colour escape that lacks its colour.
+void CleanseString(char* text);
 
-// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at blanks
-// where possible, inside a word when the word alone is too wide, and always
-// at line feeds. With preserveColor each piece starts with the colour escape
-// in force where it begins. Bytes that are not UTF-8 are read leniently, and
-// every piece is clean UTF-8. An empty text gives no lines.
+// Breaks a UTF-8 text into lines no wider than maxWidth pixels: at the last
+// blank where possible, between characters when a word alone is too wide, and
+// always at line feeds. A line opens with the colour escape in force where it
+// starts; a line feed drops that colour unless preserveColor is set. Bytes
+// that are not UTF-8 are read leniently, and every line is clean UTF-8.
+// Trailing blanks and an empty text give no line.
 TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const uint8_t* text, bool preserveColor = false);
 inline TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const char* text, bool preserveColor = false)
 {

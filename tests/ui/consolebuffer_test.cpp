@@ -254,10 +254,14 @@ TEST(BreakLines, EdgeCases)
 	auto narrow = V_BreakLines(&font, 1, "abc");
 	ASSERT_EQ(narrow.Size(), 3u);
 	EXPECT_STREQ(narrow[2].Text.GetChars(), "c");
-	// Without colour preservation the escape stays where it was written.
+	// A line cut for width keeps its colour even without colour preservation;
+	// only a line feed ends it then.
 	auto plain = V_BreakLines(&font, 24, "\x1c" "Dabc def", false);
 	ASSERT_EQ(plain.Size(), 2u);
-	EXPECT_STREQ(plain[1].Text.GetChars(), "def");
+	EXPECT_STREQ(plain[1].Text.GetChars(), "\x1c" "Ddef");
+	auto fed = V_BreakLines(&font, 240, "\x1c" "Dabc\ndef", false);
+	ASSERT_EQ(fed.Size(), 2u);
+	EXPECT_STREQ(fed[1].Text.GetChars(), "def");
 	auto kept = V_BreakLines(&font, 24, "\x1c[Gold]abc def", true);
 	ASSERT_EQ(kept.Size(), 2u);
 	EXPECT_STREQ(kept[1].Text.GetChars(), "\x1c[Gold]def");
