@@ -45,6 +45,7 @@
 #include "level/mapload/map_data.h"
 #include "level/setup_level.h"
 #include "draw2d/font.h"
+#include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -431,6 +432,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	execList.reset();
 
 	LocalStrings.LoadStrings(fileSystem, language);
+	V_InitFontColors();
 	if (restart == 0)
 	{
 		StartupMessage("I_Init: Setting up machine state.\n");
@@ -441,6 +443,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
+	V_InitFonts();
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
@@ -454,6 +457,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("Texman.Init: Init texture manager.\n");
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();
+	V_LoadTranslations();
 	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
 	FTeam::ParseTeamInfo();
@@ -694,6 +698,7 @@ void D_Cleanup()
 	P_Shutdown();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
+	V_ClearFonts();
 	// Variables of the add-ons' CVARINFO belong to this pass's files.
 	DestroyCVarsFlagged(CVarFlags::ModDefined);
 	TexMan.DeleteAll();
