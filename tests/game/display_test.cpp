@@ -219,8 +219,10 @@ TEST_F(DisplayTest, TickerLightsOneDotPerTicUpToTwenty)
 
 TEST_F(DisplayTest, FrameRateCountsWholeSeconds)
 {
-	// Far ahead of any earlier frame, so the counters start afresh.
-	const uint64_t base = 4000000000000ull;
+	// Far ahead of any earlier frame, so the counters start afresh, also
+	// when the test runs again in the same process.
+	static uint64_t runs = 0;
+	const uint64_t base = 4000000000000ull + 1000000000ull * runs++;
 	FrameTime = base;
 	CalcFps();
 	for (int frame = 1; frame <= 50; frame++)

@@ -117,7 +117,6 @@ TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 	const gamestate_t savedState = gamestate;
 	// The loop runs its tics through the network core, which start-up sets
 	// up before the loop; without a node no tic would ever be due.
-	if (doomcom.numnodes == 0)
 	{
 		const char* words[] = {"velmor"};
 		FArgs arguments(1, const_cast<char**>(words));

@@ -158,6 +158,7 @@ protected:
 		hostingGame = false;
 		singletics = false;
 		NetGameHooks = FNetGameHooks();
+		savedNetTime = NetTime;
 		NetTime = FakeTime;
 		fakeNow = 0;
 		gametime = 0;
@@ -170,9 +171,13 @@ protected:
 		netgame = false;
 		multiplayer = false;
 		NetGameHooks = FNetGameHooks();
+		// Later tests run the main loop on the real clock.
+		NetTime = savedNetTime;
 		Teams.Clear();
 		teamplay = false;
 	}
+
+	int (*savedNetTime)() = nullptr;
 
 	// Opens the driver's socket; node 1 is the driver itself, so a packet
 	// sent to node 1 comes back from node 1.
