@@ -125,7 +125,7 @@ TEST_F(MaterialFixture, LayersFollowTheMapsATextureHas)
 	}
 	EXPECT_EQ(pbrMaterial->GetLayerFlags(), TEXF_Glowmap);
 
-	FGameTexture* specular = texManager.GetGameTexture(texManager.AddGameTexture(Plain("SPEC", TexUse_Wall)));
+	FGameTexture* specular = texManager.GetGameTexture(texManager.AddGameTexture(Plain("SHINE", TexUse_Wall)));
 	specular->Layers().Normal.reset(new FTexture(8, 8));
 	specular->Layers().Specular.reset(new FTexture(8, 8));
 	EXPECT_EQ(FMaterial::ValidateTexture(specular, 0)->GetShaderIndex(), Shader_Specular);
