@@ -1,0 +1,133 @@
+#include "compiler_fixture.h"
+
+using fnxtest::CompilerTest;
+using fnxtest::Holds;
+
+TEST_F(CompilerTest, ClassesDeclaredBeforeTheirParentAreMadeParentsFirst)
+{
+	auto& unit = CompileAddOn("class B : A {} class A {}");
+	EXPECT_EQ(unit.result, 0) << unit.printed;
+	EXPECT_EQ(unit.printed, "");
+	ASSERT_EQ(unit.compiler->Classes.Size(), 2u);
+	EXPECT_EQ(unit.compiler->Classes[0]->NodeName(), FName("A"));
+	EXPECT_EQ(unit.compiler->Classes[1]->NodeName(), FName("B"));
+	ASSERT_NE(Class("B"), nullptr);
+	EXPECT_EQ(Class("B")->ParentClass, Class("A"));
+	EXPECT_EQ(Class("A")->ParentClass, RUNTIME_CLASS(DObject));
+}
+
+TEST_F(CompilerTest, UnknownOrQualifiedBaseClassFallsBackToObject)
+{
+	struct Case
+	{
+		const char* text;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"class C : Nope {}", "Class C has unknown base class Nope"},
+		{"class C : a.B {}", "Qualified name 'a.B' for base class not supported in 'C'"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		auto& unit = CompileAddOn(c.text);
+		EXPECT_TRUE(Holds(unit.printed, c.message)) << unit.printed;
+		EXPECT_GE(unit.result, 1);
+		ASSERT_NE(Class("C"), nullptr);
+		EXPECT_EQ(Class("C")->ParentClass, RUNTIME_CLASS(DObject));
+		ASSERT_NE(Class("C")->ScriptType, nullptr);
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(CompilerTest, RedefinitionNamesBothPlaces)
+{
+	auto& unit = CompileAddOn("class A {}\nclass A {}");
+	EXPECT_EQ(unit.result, 2) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "\x1cGmod.pk3:a.fs, line 2: Attempt to redefine 'A'\n")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "\x1cGmod.pk3:a.fs, line 1:  Original definition is here\n")) << unit.printed;
+}
+
+TEST_F(CompilerTest, ExtensionMustFindItsClassInTheSameUnit)
+{
+	Load("class X {}", {{"a.fs", "extend class X { int added; }"}, {"b.fs", "class Y {} extend class Y { int added; }"}});
+	ASSERT_EQ(Compile("root.fs").result, 0);
+	auto& other = Compile("a.fs");
+	EXPECT_TRUE(Holds(other.printed, "Class X cannot be found in the current translation unit.")) << other.printed;
+	EXPECT_EQ(Field("X", "added"), nullptr);
+
+	auto& same = Compile("b.fs");
+	EXPECT_EQ(same.result, 0) << same.printed;
+	EXPECT_NE(Field("Y", "added"), nullptr);
+}
+
+TEST_F(CompilerTest, MixinUsedBeforeItsDefinitionAddsItsMembers)
+{
+	auto& unit = CompileAddOn(R"(
+class M { mixin Counting; int own; }
+mixin class Counting { int count; }
+class N { mixin Missing; int kept; }
+)");
+	PField* count = Field("M", "count");
+	ASSERT_NE(count, nullptr) << unit.printed;
+	EXPECT_EQ(count->Type, BuiltinInt32);
+	EXPECT_NE(Field("M", "own"), nullptr);
+	EXPECT_TRUE(Holds(unit.printed, "Mixin Missing does not exist.")) << unit.printed;
+	EXPECT_EQ(unit.result, 1);
+}
+
+TEST_F(CompilerTest, StructScopeQualifiersFromVersion24)
+{
+	auto& unit = CompileAddOn(R"(version "2.4"
+struct S clearscope { int a; }
+struct T ui play { int b; }
+)");
+	EXPECT_TRUE(Holds(unit.printed, "\x1cImod.pk3:a.fs, line 2: Useless 'ClearScope' on struct S not inside a class")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "\x1cGmod.pk3:a.fs, line 3: Struct T has incompatible flags")) << unit.printed;
+	EXPECT_EQ(unit.result, 1);
+	EXPECT_EQ(unit.warnings, 1);
+}
+
+TEST_F(CompilerTest, CircularInheritanceEndsOnObject)
+{
+	auto& unit = CompileAddOn("class P : Q {} class Q : P {}");
+	EXPECT_TRUE(Holds(unit.printed, "Class P has circular inheritance")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "Class Q has circular inheritance")) << unit.printed;
+	EXPECT_EQ(unit.result, 2);
+	EXPECT_EQ(Class("P")->ParentClass, RUNTIME_CLASS(DObject));
+	EXPECT_EQ(Class("Q")->ParentClass, RUNTIME_CLASS(DObject));
+}
+
+TEST_F(CompilerTest, FinalAndSealedParentsRefuseChildren)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+class F final {}
+class G : F {}
+class S sealed(Allowed) {}
+class Allowed : S {}
+class Other : S {}
+)");
+	EXPECT_TRUE(Holds(unit.printed, "Class 'G' cannot extend final class 'F'")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "Class 'Other' cannot extend sealed class 'S'")) << unit.printed;
+	EXPECT_FALSE(Holds(unit.printed, "'Allowed'")) << unit.printed;
+	EXPECT_EQ(unit.result, 2);
+	EXPECT_EQ(Class("G")->ParentClass, Class("F"));
+}
+
+TEST_F(CompilerTest, TypesAsWrittenForMembersAndLocals)
+{
+	auto& unit = CompileAddOn("struct Holder { int x; }");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	// A hand-made type node: sbyte and float read differently for fields
+	// and for locals.
+	FNXParseState& tree = *unit.state;
+	auto* sbyte = tree.FNX_AST::NewNode<FNX_BasicType>(NT_BasicType, nullptr);
+	sbyte->BasicType = FNX_SInt8;
+	auto* single = tree.FNX_AST::NewNode<FNX_BasicType>(NT_BasicType, nullptr);
+	single->BasicType = FNX_FloatAuto;
+	EXPECT_EQ(unit.compiler->DetermineType(nullptr, sbyte, NAME_None, sbyte, false, true), BuiltinInt8);
+	EXPECT_EQ(unit.compiler->DetermineType(nullptr, sbyte, NAME_None, sbyte, false, false), BuiltinError);
+	EXPECT_EQ(unit.compiler->DetermineType(nullptr, single, NAME_None, single, false, true), BuiltinFloat32);
+	EXPECT_EQ(unit.compiler->DetermineType(nullptr, single, NAME_None, single, false, false), BuiltinFloat64);
+}
