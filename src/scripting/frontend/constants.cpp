@@ -2,7 +2,9 @@
 // array sizes, and the evaluation of one expression to a constant.
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/general_casts.h"
@@ -13,6 +15,11 @@
 
 namespace
 {
+
+// String elements of static constant arrays: the class-data arena is freed
+// without running destructors, so constructed strings live here instead,
+// as long as the program.
+std::vector<std::unique_ptr<FString[]>> StringArrayBlocks;
 
 // Integer types that hold numbers: bool, names, sounds, colours and ids are
 // stored as integers but are no integer constants.
@@ -252,8 +259,17 @@ void FNXCompiler::CompileArrays(FNX_StructWork* work)
 		PArray* arrayType = NewArray(ztype, values.Size());
 		const size_t stride = arrayType->Stride;
 		const size_t bytes = values.Size() * stride;
-		auto* destmem = static_cast<uint8_t*>(ClassDataAllocator.Alloc(bytes > 0 ? bytes : 1));
-		memset(destmem, 0, bytes > 0 ? bytes : 1);
+		uint8_t* destmem;
+		if (ztype->RegType == REGT_STRING && stride == sizeof(FString))
+		{
+			StringArrayBlocks.push_back(std::make_unique<FString[]>(values.Size() > 0 ? values.Size() : 1));
+			destmem = reinterpret_cast<uint8_t*>(StringArrayBlocks.back().get());
+		}
+		else
+		{
+			destmem = static_cast<uint8_t*>(ClassDataAllocator.Alloc(bytes > 0 ? bytes : 1));
+			memset(destmem, 0, bytes > 0 ? bytes : 1);
+		}
 
 		size_t position = 0;
 		for (FxExpression* value : values)
@@ -279,7 +295,7 @@ void FNXCompiler::CompileArrays(FNX_StructWork* work)
 				ztype->SetValue(destination, c.GetFloat());
 				break;
 			case REGT_STRING:
-				::new (destination) FString(c.GetString());
+				*reinterpret_cast<FString*>(destination) = c.GetString();
 				break;
 			case REGT_POINTER:
 			{

@@ -521,7 +521,7 @@ FxExpression* FNXCompiler::ConvertLocalVariables(FNX_LocalVarStmt* loc)
 	PType* ztype = DetermineType(ConvertClass, node, node->Name, loc->Type, true, false);
 	if (loc->Type->ArraySize != nullptr)
 	{
-		bool nosize;
+		bool nosize = false;
 		ztype = ResolveArraySize(ztype, loc->Type->ArraySize, ConvertClass, &nosize);
 		if (nosize)
 		{

@@ -237,7 +237,7 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 
 		if (field->Type->ArraySize != nullptr)
 		{
-			bool nosize;
+			bool nosize = false;
 			fieldtype = ResolveArraySize(fieldtype, field->Type->ArraySize, type, &nosize);
 			if (nosize)
 			{
@@ -255,7 +255,7 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 					PType* thisfieldtype = fieldtype;
 					if (name->ArraySize != nullptr)
 					{
-						bool nosize;
+						bool nosize = false;
 						thisfieldtype = ResolveArraySize(thisfieldtype, name->ArraySize, type, &nosize);
 						if (nosize)
 						{
