@@ -724,16 +724,16 @@ void FNXCompiler::CreateClassTypes()
 			}
 			else
 			{
+				// Without a written parent the parent is Object, which the
+				// engine's own unit may declare after its first classes.
+				const FName wanted = parentName != nullptr ? FName(parentName->Id) : FName(NAME_Object);
 				bool waiting = false;
-				if (parentName != nullptr)
+				for (FNX_ClassWorkItem* other : pending)
 				{
-					for (FNX_ClassWorkItem* other : pending)
+					if (other != c && other->NodeName() == wanted)
 					{
-						if (other != c && other->NodeName() == parentName->Id)
-						{
-							waiting = true;
-							break;
-						}
+						waiting = true;
+						break;
 					}
 				}
 				if (waiting)

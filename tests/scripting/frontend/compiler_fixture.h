@@ -109,13 +109,14 @@ protected:
 		PClass::bVMOperational = false;
 	}
 
-	// The engine archive holds "root.fs" (the root Object and rootText);
+	// The engine archive holds "root.fs" (rootText, which may begin with a
+	// version directive, then the root Object);
 	// the add-on archive "mod.pk3" holds each unit of addOn by name.
 	void Load(const std::string& rootText, const Members& addOn = {})
 	{
 		std::vector<std::string> names;
 		testsupport::ZipBuilder engineZip;
-		engineZip.member("root.fs", std::string(RootObject) + rootText);
+		engineZip.member("root.fs", rootText + RootObject);
 		names.push_back(dir.write("velmor.pk3", engineZip.build()).string());
 		if (!addOn.empty())
 		{
@@ -167,7 +168,7 @@ protected:
 		return Compile("a.fs");
 	}
 
-	// The root unit holding text (after the root Object).
+	// The root unit holding text (before the root Object).
 	UnitOutcome& CompileRoot(const std::string& text)
 	{
 		Load(text);
