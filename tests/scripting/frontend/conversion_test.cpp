@@ -170,3 +170,15 @@ TEST_F(CompilerTest, UnsupportedNodeEndsOnlyItsUnit)
 	EXPECT_EQ(Build(), "");
 	EXPECT_EQ(CallInt(Function("After", "g")->Variants[0].Implementation, {VMValue(static_cast<void*>(nullptr))}), 1);
 }
+
+TEST_F(CompilerTest, NamedArgumentsOutsideCallsThatTakeThem)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+class Named
+{
+	static int m() { return min(first: 1, 2); }
+}
+)");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	EXPECT_TRUE(Holds(Build(), "Named arguments not supported here"));
+}
