@@ -1103,7 +1103,16 @@ PType* FNXCompiler::DetermineType(PType* outertype, FNX_TreeNode* field, FName n
 			}
 			break;
 		}
-		retval = iterator ? static_cast<PType*>(NewMapIterator(keytype, valuetype)) : NewMap(keytype, valuetype);
+		try
+		{
+			retval = iterator ? static_cast<PType*>(NewMapIterator(keytype, valuetype)) : NewMap(keytype, valuetype);
+		}
+		catch (const CRecoverableError&)
+		{
+			// The type system has no storage for this key: already reported
+			// above, so the declaration just gets the error type.
+			retval = BuiltinError;
+		}
 		break;
 	}
 

@@ -131,3 +131,57 @@ TEST_F(CompilerTest, TypesAsWrittenForMembersAndLocals)
 	EXPECT_EQ(unit.compiler->DetermineType(nullptr, single, NAME_None, single, false, true), BuiltinFloat32);
 	EXPECT_EQ(unit.compiler->DetermineType(nullptr, single, NAME_None, single, false, false), BuiltinFloat64);
 }
+
+TEST_F(CompilerTest, WrittenTypesThatCannotBeMade)
+{
+	struct Case
+	{
+		const char* declaration;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"Map<double, int> mf;", "mf : Map<"},
+		{"Map<int, Vector3> mv;", "mv : Base type for map value types must be integral, but got"},
+		{"Array<Pair> dp;", "dp: Base type for dynamic array types must be integral, but got"},
+		{"class<NoClass> nc;", "NoClass: Unknown identifier"},
+		{"class<Pair> sc;", "Pair does not represent a class type"},
+		{"Undefined u;", "Unable to resolve Undefined as a type."},
+		{"@Pair np;", "np: @ not allowed for user scripts"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.declaration);
+		FString text;
+		text.Format("version \"4.14\"\nstruct Pair { int a; }\nclass Typed { %s }\n", c.declaration);
+		auto& unit = CompileAddOn(text.GetChars());
+		EXPECT_TRUE(Holds(unit.printed, c.message)) << unit.printed;
+		EXPECT_GE(unit.result, 1) << unit.error;
+		TearDown();
+		SetUp();
+	}
+
+	// Maps came with 4.10.
+	auto& early = CompileAddOn("version \"4.9\"\nclass Early { Map<int, int> m; }");
+	EXPECT_TRUE(Holds(early.printed, "Map not accessible to Fennic version 4.9.0")) << early.printed;
+	TearDown();
+	SetUp();
+	auto& good = CompileAddOn("version \"4.14\"\nclass Keyed { Map<int, string> m; }");
+	ASSERT_NE(Field("Keyed", "m"), nullptr) << good.printed;
+	EXPECT_EQ(Field("Keyed", "m")->Type->TypeTableKind, NAME_Map);
+}
+
+TEST_F(CompilerTest, ClassScopeIsInherited)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+class Screen ui {}
+class Panel : Screen {}
+class Odd : Screen play {}
+class Both ui play {}
+)");
+	EXPECT_TRUE(Holds(unit.printed, "line 4: Can't change class scope in class Odd")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "line 5: Class Both has incompatible flags")) << unit.printed;
+	EXPECT_EQ(unit.result, 2) << unit.printed;
+	EXPECT_EQ(Class("Screen")->ScriptType->ObjectScope, Scope_UI);
+	EXPECT_EQ(Class("Panel")->ScriptType->ObjectScope, Scope_UI);
+	EXPECT_EQ(Class("Odd")->ScriptType->ObjectScope, Scope_UI);
+}

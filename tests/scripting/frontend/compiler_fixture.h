@@ -116,7 +116,10 @@ protected:
 	{
 		std::vector<std::string> names;
 		testsupport::ZipBuilder engineZip;
-		engineZip.member("root.fs", rootText + RootObject);
+		// The engine's own unit is a current one: below 2.4 every class
+		// would be forced to play scope, and its children with it.
+		const bool versioned = rootText.compare(0, 7, "version") == 0;
+		engineZip.member("root.fs", (versioned ? "" : "version \"4.14\"\n") + rootText + RootObject);
 		names.push_back(dir.write("velmor.pk3", engineZip.build()).string());
 		if (!addOn.empty())
 		{

@@ -134,3 +134,17 @@ TEST_F(CompilerTest, ArrayDimensionsFollowTheScriptVersion)
 	EXPECT_EQ(static_cast<PArray*>(outer(older)->Element)->Count, 2u);
 	EXPECT_EQ(newer->Type->Size, 24u);
 }
+
+TEST_F(CompilerTest, SingleExpressionsEvaluateToConstants)
+{
+	auto& unit = CompileAddOn("const CI = 3 + 4 * 2; const CN = CI * 2.5; const CT = \"ab\" .. \"cd\";\nclass Holder { int field; }");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	auto value = [&](const char* name) { return static_cast<FNX_ConstantDef*>(
+		static_cast<PSymbolTreeNode*>(treeNodes->FindSymbol(name, false))->Node)->Value; };
+	EXPECT_EQ(unit.compiler->IntConstFromNode(value("CI"), nullptr), 11);
+	EXPECT_EQ(unit.compiler->IntConstFromNode(value("CN"), nullptr), 27);
+	EXPECT_STREQ(unit.compiler->StringConstFromNode(value("CT"), nullptr).GetChars(), "abcd");
+	auto* numeric = dynamic_cast<PSymbolConstNumeric*>(unit.ns->FindSymbol("CN", false));
+	ASSERT_NE(numeric, nullptr);
+	EXPECT_DOUBLE_EQ(numeric->Float, 27.5);
+}
