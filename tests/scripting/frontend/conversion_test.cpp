@@ -50,6 +50,7 @@ class Conv
 	int b;
 	void f() { a += b; }
 	void r() { random[MyRNG](1, 6); LevelLocals.Thing(); }
+	void e() { Array<int> list; foreach (x : list) {} }
 }
 )");
 	ASSERT_EQ(unit.result, 0) << unit.printed;
@@ -87,6 +88,24 @@ class Conv
 	ASSERT_EQ(self->ExprType, EFX_Identifier);
 	EXPECT_EQ(static_cast<FxIdentifier*>(self)->Identifier, NAME_Level);
 	delete member;
+
+	// Each use of the array in the rewritten loop gets its own tree.
+	std::vector<FNX_TreeNode*> loop = BodyOf(unit, "e");
+	ASSERT_EQ(loop.size(), 2u);
+	FxExpression* each = unit.compiler->ConvertNode(loop[1]);
+	ASSERT_EQ(each->ExprType, EFX_ForEachLoop);
+	auto* forEach = static_cast<FxForEachLoop*>(each);
+	FxExpression* copies[] = {forEach->Array, forEach->Array2, forEach->Array3, forEach->Array4};
+	for (int i = 0; i < 4; i++)
+	{
+		ASSERT_NE(copies[i], nullptr);
+		EXPECT_EQ(copies[i]->ExprType, EFX_Identifier);
+		for (int j = 0; j < i; j++)
+		{
+			EXPECT_NE(copies[i], copies[j]);
+		}
+	}
+	delete each;
 }
 
 TEST_F(CompilerTest, FunctionBodiesCompileAndRun)
@@ -97,6 +116,7 @@ class Run
 	int f() { int a = 2; a += 3; if (a > 4) int b = 1; return a; }
 	static int loop() { int sum = 0; for (int i = 0; i < 4; i++) sum += i; int arr[] = { 5, 6, 7 }; foreach (x : arr) sum += x; return sum; }
 	static int pick(int v) { switch (v) { case 1: return 10; default: return 20; } }
+	static int scoped() { if (true) int b = 1; int b = 2; return b; }
 }
 )");
 	ASSERT_EQ(unit.result, 0) << unit.printed;
@@ -106,6 +126,8 @@ class Run
 	EXPECT_EQ(CallInt(Function("Run", "loop")->Variants[0].Implementation), 0 + 1 + 2 + 3 + 5 + 6 + 7);
 	EXPECT_EQ(CallInt(Function("Run", "pick")->Variants[0].Implementation, {VMValue(1)}), 10);
 	EXPECT_EQ(CallInt(Function("Run", "pick")->Variants[0].Implementation, {VMValue(3)}), 20);
+	// The lone declaration under the if ended with it.
+	EXPECT_EQ(CallInt(Function("Run", "scoped")->Variants[0].Implementation), 2);
 }
 
 TEST_F(CompilerTest, StatementConversionErrors)
@@ -181,4 +203,24 @@ class Named
 )");
 	ASSERT_EQ(unit.result, 0) << unit.printed;
 	EXPECT_TRUE(Holds(Build(), "Named arguments not supported here"));
+}
+
+TEST_F(CompilerTest, StructMethodsReadTheirFieldsThroughSelf)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+struct Counter
+{
+	int value;
+	int step;
+	int Next() { value += step; return value; }
+}
+)");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	EXPECT_EQ(Build(), "");
+	auto* type = static_cast<PStruct*>(dynamic_cast<PSymbolType*>(unit.ns->FindSymbol("Counter", false))->Type);
+	auto* next = dynamic_cast<PFunction*>(type->MemberSymbols.FindSymbol("Next", false));
+	ASSERT_NE(next, nullptr);
+	int counter[2] = {10, 5};
+	EXPECT_EQ(CallInt(next->Variants[0].Implementation, {VMValue(static_cast<void*>(counter))}), 15);
+	EXPECT_EQ(counter[0], 15);
 }
