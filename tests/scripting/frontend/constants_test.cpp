@@ -148,3 +148,30 @@ TEST_F(CompilerTest, SingleExpressionsEvaluateToConstants)
 	ASSERT_NE(numeric, nullptr);
 	EXPECT_DOUBLE_EQ(numeric->Float, 27.5);
 }
+
+TEST_F(CompilerTest, EnumsInsideClassesAreIntegers)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+class Palette
+{
+	enum EShade { Dark, Mid = 5, Light }
+	EShade shade;
+	const Brightest = Light + 1;
+}
+)");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	PClassType* type = Class("Palette")->ScriptType;
+	auto value = [&](const char* name) {
+		auto* symbol = dynamic_cast<PSymbolConstNumeric*>(type->MemberSymbols.FindSymbol(name, false));
+		return symbol != nullptr ? symbol->Value : -1;
+	};
+	EXPECT_EQ(value("Dark"), 0);
+	EXPECT_EQ(value("Mid"), 5);
+	EXPECT_EQ(value("Light"), 6);
+	EXPECT_EQ(value("Brightest"), 7);
+	auto* shadeType = dynamic_cast<PSymbolType*>(type->MemberSymbols.FindSymbol("EShade", false));
+	ASSERT_NE(shadeType, nullptr);
+	EXPECT_EQ(shadeType->Type->TypeTableKind, NAME_Enum);
+	ASSERT_NE(Field("Palette", "shade"), nullptr);
+	EXPECT_EQ(Field("Palette", "shade")->Type, BuiltinInt32);
+}
