@@ -305,6 +305,10 @@ void FNXCompiler::CompileArrays(FNX_StructWork* work)
 			}
 			default:
 				Error(sas, "Non-integral type in constant array");
+				for (unsigned rest = values.Find(value); rest < values.Size(); rest++)
+				{
+					delete values[rest];
+				}
 				return;
 			}
 			delete value;
@@ -414,41 +418,60 @@ FString FNXCompiler::StringConstFromNode(FNX_TreeNode* node, PContainerType* cls
 	return value;
 }
 
+namespace
+{
+
+// The resolved value of a cast the caller has checked to be constant; the
+// node goes afterwards. A failed resolve has reported its error and gives
+// no value.
+bool ResolvedConstant(FxExpression* ex, FCompileContext& ctx, ExpVal& value)
+{
+	ex = ex->Resolve(ctx);
+	if (ex == nullptr)
+	{
+		return false;
+	}
+	const bool constant = ex->isConstant();
+	if (constant)
+	{
+		value = static_cast<FxConstant*>(ex)->GetValue();
+	}
+	delete ex;
+	return constant;
+}
+
+}
+
 int GetIntConst(FxExpression* ex, FCompileContext& ctx)
 {
-	ex = new FxIntCast(ex, false);
-	ex = ex->Resolve(ctx);
-	return ex != nullptr && ex->isConstant() ? static_cast<FxConstant*>(ex)->GetValue().GetInt() : 0;
+	ExpVal value;
+	return ResolvedConstant(new FxIntCast(ex, false), ctx, value) ? value.GetInt() : 0;
 }
 
 double GetFloatConst(FxExpression* ex, FCompileContext& ctx)
 {
-	ex = new FxFloatCast(ex);
-	ex = ex->Resolve(ctx);
-	return ex != nullptr && ex->isConstant() ? static_cast<FxConstant*>(ex)->GetValue().GetFloat() : 0;
+	ExpVal value;
+	return ResolvedConstant(new FxFloatCast(ex), ctx, value) ? value.GetFloat() : 0;
 }
 
 VMFunction* GetFuncConst(FxExpression* ex, FCompileContext& ctx)
 {
-	ex = new FxTypeCast(ex, BuiltinVMFunctionPointer, false);
-	ex = ex->Resolve(ctx);
-	if (ex == nullptr || !ex->isConstant())
+	ExpVal value;
+	if (!ResolvedConstant(new FxTypeCast(ex, BuiltinVMFunctionPointer, false), ctx, value))
 	{
 		return nullptr;
 	}
-	const ExpVal& value = static_cast<FxConstant*>(ex)->GetValue();
 	return value.Type != nullptr && value.Type->RegType == REGT_POINTER ? static_cast<VMFunction*>(value.pointer) : nullptr;
 }
 
 const char* FNXCompiler::GetStringConst(FxExpression* ex, FCompileContext& ctx)
 {
-	ex = new FxStringCast(ex);
-	ex = ex->Resolve(ctx);
-	if (ex == nullptr || !ex->isConstant())
+	ExpVal value;
+	if (!ResolvedConstant(new FxStringCast(ex), ctx, value))
 	{
 		return "";
 	}
 	// Kept in the tree's arena: callers hold the characters as long as the
 	// tree lives.
-	return AST->Strings.Alloc(static_cast<FxConstant*>(ex)->GetValue().GetString())->GetChars();
+	return AST->Strings.Alloc(value.GetString())->GetChars();
 }

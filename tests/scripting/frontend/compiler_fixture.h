@@ -52,6 +52,7 @@ public:
 	using FNXCompiler::ConvertAST;
 	using FNXCompiler::ConvertNode;
 	using FNXCompiler::DetermineType;
+	using FNXCompiler::GetStringConst;
 	using FNXCompiler::IntConstFromNode;
 	using FNXCompiler::StringConstFromNode;
 	using FNXCompiler::Structs;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "compiler_fixture.h"
+#include "scripting/compiler/compile_context.h"
 
 using fnxtest::CompilerTest;
 using fnxtest::Holds;
@@ -174,4 +175,18 @@ class Palette
 	EXPECT_EQ(shadeType->Type->TypeTableKind, NAME_Enum);
 	ASSERT_NE(Field("Palette", "shade"), nullptr);
 	EXPECT_EQ(Field("Palette", "shade")->Type, BuiltinInt32);
+}
+
+TEST_F(CompilerTest, ConvertedExpressionsReadAsConstants)
+{
+	auto& unit = CompileAddOn("class Props {}");
+	ASSERT_EQ(unit.result, 0) << unit.printed;
+	FCompileContext ctx(unit.ns, Class("Props")->ScriptType, false, unit.state->ParseVersion);
+	const FScriptPosition pos("props", 1);
+	EXPECT_EQ(GetIntConst(new FxConstant(3.7, pos), ctx), 3);
+	EXPECT_EQ(GetIntConst(new FxConstant(-3.7, pos), ctx), -3);
+	EXPECT_DOUBLE_EQ(GetFloatConst(new FxConstant(0xFFFFFFFFu, pos), ctx), 4294967295.0);
+	EXPECT_STREQ(unit.compiler->GetStringConst(new FxConstant(FName("Fireball"), pos), ctx), "Fireball");
+	EXPECT_STREQ(unit.compiler->GetStringConst(new FxConstant("text", pos), ctx), "text");
+	EXPECT_EQ(GetFuncConst(new FxConstant(BuiltinNullPointer, nullptr, pos), ctx), nullptr);
 }
