@@ -185,3 +185,27 @@ class Both ui play {}
 	EXPECT_EQ(Class("Panel")->ScriptType->ObjectScope, Scope_UI);
 	EXPECT_EQ(Class("Odd")->ScriptType->ObjectScope, Scope_UI);
 }
+
+TEST_F(CompilerTest, VersionAndArchiveRestrictedDeclarations)
+{
+	const std::string root = R"(version "4.14.2"
+class Newer version("4.20") {}
+struct Locked unsafe(internal) { int a; }
+)";
+	auto& unit = CompileAddOn(R"(version "4.14.2"
+class Child : Newer {}
+class Uses { Locked l; }
+struct Mine unsafe(internal) { int b; }
+class Engineless native {}
+)", root);
+	EXPECT_TRUE(Holds(unit.printed, "line 2: Parent class Newer of Child not accessible to Fennic version 4.14.2")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "line 3: Type Locked not accessible")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "line 4: Internal structs are only allowed in the root pk3")) << unit.printed;
+	EXPECT_TRUE(Holds(unit.printed, "line 5: Unknown native class Engineless")) << unit.printed;
+	EXPECT_EQ(unit.result, 4);
+	// Each still exists, so that later uses do not fail as well.
+	ASSERT_NE(Class("Child"), nullptr) << unit.printed << unit.error;
+	EXPECT_EQ(Class("Child")->ParentClass, Class("Newer"));
+	ASSERT_NE(Class("Engineless"), nullptr);
+	EXPECT_NE(Class("Engineless")->ScriptType, nullptr);
+}
