@@ -8,11 +8,3 @@ AActor* FLevelLocals::SpawnMapThing(int, FMapThing*, int)
 {
 	return nullptr;
 }
-
-// The thing-id hash arrives with the actor core; the id is what its lookups
-// will read.
-void AActor::SetTID(int newTID)
-{
-	tid = newTID;
-}
-

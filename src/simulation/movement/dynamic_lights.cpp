@@ -51,3 +51,12 @@ void FDynamicLight::ReleaseLight()
 	}
 	delete this;
 }
+
+void AActor::DeleteAttachedLights()
+{
+	for (FDynamicLight* light : DynamicLightList)
+	{
+		light->ReleaseLight();
+	}
+	DynamicLightList.Clear();
+}
