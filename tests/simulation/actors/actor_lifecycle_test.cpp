@@ -4,8 +4,12 @@
 #include "support/actor_fixtures.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "level/level_locals.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vmcall_support.h"
 #include "simulation/movement/movement_level.h"
 #include "simulation/movement/touching_lists.h"
 
@@ -13,6 +17,27 @@ namespace
 {
 
 using testsupport::DrawRecorder;
+
+struct MorphCall
+{
+	std::string hook;
+	AActor* self;
+	AActor* other;
+	int flag;
+	bool operator==(const MorphCall&) const = default;
+};
+std::vector<MorphCall> MorphCalls;
+
+template<const char* Name>
+int RecordingMorphHook(VMValue* params, int numparams, VMReturn*, int)
+{
+	MorphCalls.push_back({ Name, static_cast<AActor*>(params[0].a), numparams > 1 ? static_cast<AActor*>(params[1].a) : nullptr,
+		numparams > 2 ? params[2].i : -1 });
+	return 0;
+}
+constexpr char PreMorphName[] = "PreMorph";
+constexpr char PreUnmorphName[] = "PreUnmorph";
+constexpr char ObtainName[] = "ObtainInventory";
 
 class ActorLifecycleTest : public testsupport::ActorFixture
 {
@@ -232,6 +257,50 @@ TEST_F(ActorLifecycleTest, MorphAndUnmorphSwapThePlayerAndTheLinks)
 	EXPECT_FALSE(body->flags & MF_UNMORPHED);
 	EXPECT_EQ(body->alternative.Get(), nullptr);
 	EXPECT_EQ(morphed->alternative.Get(), nullptr);
+}
+
+TEST_F(ActorLifecycleTest, MorphHooksRunOnBothBodiesAndTheNewOneTakesTheInventory)
+{
+	PClassActor* creature = Derive("LifeCreature", thing);
+	hooks->Install(creature, "PreMorph", &RecordingMorphHook<PreMorphName>);
+	hooks->Install(creature, "PreUnmorph", &RecordingMorphHook<PreUnmorphName>);
+	// "ObtainInventory" is a plain function of Actor, not a hook.
+	TArray<PType*> none;
+	PPrototype* prototype = NewPrototype(none, none);
+	VMNativeFunction* obtain = calltest::NewNativeFunction("Actor.ObtainInventory", &RecordingMorphHook<ObtainName>);
+	obtain->Prototype = prototype;
+	auto* symbol = new PFunction(actor->ScriptType, "ObtainInventory");
+	TArray<uint32_t> flags;
+	TArray<FName> names;
+	symbol->AddVariant(prototype, flags, names, obtain, VARF_Method, 0);
+	ASSERT_NE(actor->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
+
+	AActor* original = SpawnAt(creature);
+	AActor* beast = SpawnAt(creature);
+	MorphCalls.clear();
+	ASSERT_TRUE(MorphPointerSubstitution(original, beast));
+	EXPECT_EQ(MorphCalls, (std::vector<MorphCall>{
+		{ "PreMorph", original, beast, 0 },
+		{ "PreMorph", beast, original, 1 },
+		{ "ObtainInventory", beast, original, -1 },
+	}));
+	MorphCalls.clear();
+	ASSERT_TRUE(MorphPointerSubstitution(beast, original));
+	EXPECT_EQ(MorphCalls, (std::vector<MorphCall>{
+		{ "PreUnmorph", beast, original, 0 },
+		{ "PreUnmorph", original, beast, 1 },
+		{ "ObtainInventory", original, beast, -1 },
+	}));
+
+	// An item in someone's hands is not swapped, nor swapped for.
+	PClassActor* inventory = Derive("Inventory", thing);
+	AddVar(inventory, "Owner", NewPointer(actor));
+	AActor* held = SpawnAt(inventory);
+	AActor* loose = SpawnAt(inventory);
+	*static_cast<AActor**>(held->ScriptVar(NAME_Owner, nullptr)) = original;
+	EXPECT_FALSE(MorphPointerSubstitution(held, loose));
+	EXPECT_FALSE(MorphPointerSubstitution(loose, held));
+	EXPECT_TRUE(MorphPointerSubstitution(loose, SpawnAt(thing)));
 }
 
 TEST_F(ActorLifecycleTest, PlayerSubstitutionMovesEveryReferenceToTheNewBody)

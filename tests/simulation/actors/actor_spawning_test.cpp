@@ -9,8 +9,11 @@
 
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "game/dmflags.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
+#include "scripting/vm/types.h"
+#include "simulation/movement/bots.h"
 #include "simulation/movement/movement_level.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/print_capture.h"
@@ -20,6 +23,19 @@ namespace
 {
 
 using testsupport::DrawRecorder;
+
+struct HookCall
+{
+	AActor* self;
+	int argument;
+};
+std::vector<HookCall> DiveCalls;
+
+int RecordingDive(VMValue* params, int numparams, VMReturn*, int)
+{
+	DiveCalls.push_back({ static_cast<AActor*>(params[0].a), numparams > 1 ? params[1].i : -1 });
+	return 0;
+}
 
 int DestroyingBeginPlay(VMValue* params, int, VMReturn*, int)
 {
@@ -299,6 +315,127 @@ TEST_F(ActorSpawningTest, SpawnOptionsOfMapThings)
 	EXPECT_FALSE(uncountedItem->flags & MF_COUNTITEM);
 	EXPECT_EQ(level->total_monsters, 0);
 	EXPECT_EQ(level->total_items, 0);
+}
+
+TEST_F(ActorSpawningTest, MonstersGetTheirReactionAndLookStartFromTheSpawnGenerator)
+{
+	PClassActor* monster = Derive("SpawnMonster", thing);
+	Defaults(monster)->flags3 |= MF3_ISMONSTER;
+	Defaults(monster)->reactiontime = 8;
+	Defaults(monster)->TIDtoHate = 44;
+	PClassActor* alwaysFast = Derive("SpawnAlwaysFast", monster);
+	Defaults(alwaysFast)->flags5 |= MF5_ALWAYSFAST;
+
+	DrawRecorder draws({ "SpawnActor", "BotSpawnActor" });
+	AActor* plain = SpawnAt(monster, Z_ON_FLOOR);
+	std::vector<DrawRecorder::Draw> drawn = draws.Draws();
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].name, "SpawnActor");
+	EXPECT_EQ(plain->LastLookPlayerNumber, int(drawn[0].value & 255) & 7);
+	EXPECT_EQ(plain->TIDtoHate, 0);
+	EXPECT_EQ(plain->reactiontime, 8);
+
+	// While the bots think, their spawns draw from a generator of their own.
+	draws.Start();
+	bglobal.m_Thinking = true;
+	SpawnAt(monster, Z_ON_FLOOR);
+	bglobal.m_Thinking = false;
+	drawn = draws.Draws();
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].name, "BotSpawnActor");
+
+	// Any of three things makes monsters react at once.
+	EXPECT_EQ(SpawnAt(alwaysFast, Z_ON_FLOOR)->reactiontime, 0);
+	SkillList[0].InstantReaction = true;
+	EXPECT_EQ(SpawnAt(monster, Z_ON_FLOOR)->reactiontime, 0);
+	SkillList[0].InstantReaction = false;
+	const int savedFlags = *dmflags;
+	dmflags = savedFlags | DF_INSTANT_REACTION;
+	EXPECT_EQ(SpawnAt(monster, Z_ON_FLOOR)->reactiontime, 0);
+	dmflags = savedFlags;
+	EXPECT_EQ(SpawnAt(thing, Z_ON_FLOOR)->reactiontime, 0) << "the class's value, untouched for non-monsters";
+}
+
+TEST_F(ActorSpawningTest, FastMonstersTakeTheClassesFastSpeed)
+{
+	PClassActor* fast = Derive("SpawnFastSpeed", thing);
+	AddVar(fast, "FastSpeed", BuiltinFloat64);
+	Defaults(fast)->Speed = 8;
+	*static_cast<double*>(Defaults(fast)->ScriptVar(NAME_FastSpeed, nullptr)) = 20;
+	PClassActor* negative = Derive("SpawnNoFastSpeed", thing);
+	AddVar(negative, "FastSpeed", BuiltinFloat64);
+	Defaults(negative)->Speed = 8;
+	*static_cast<double*>(Defaults(negative)->ScriptVar(NAME_FastSpeed, nullptr)) = -1;
+
+	EXPECT_EQ(SpawnAt(fast, Z_ON_FLOOR)->Speed, 8);
+	SkillList[0].FastMonsters = true;
+	EXPECT_EQ(SpawnAt(fast, Z_ON_FLOOR)->Speed, 20);
+	EXPECT_EQ(SpawnAt(negative, Z_ON_FLOOR)->Speed, 8) << "a negative value means none";
+	EXPECT_EQ(SpawnAt(thing, Z_ON_FLOOR)->Speed, 0) << "a class without the variable keeps its speed";
+}
+
+TEST_F(ActorSpawningTest, ReplacementDialoguesAndPlayerBodies)
+{
+	PClassActor* replacement = Derive("SpawnReplacement", thing);
+	ActorInfo(thing)->Replacement = replacement;
+	EXPECT_EQ(AActor::StaticSpawn(level, thing, TVector3<double>(64, 64, 0), ALLOW_REPLACE)->GetClass(), replacement);
+	EXPECT_EQ(AActor::StaticSpawn(level, thing, TVector3<double>(64, 64, 0), NO_REPLACE)->GetClass(), thing);
+	ActorInfo(thing)->Replacement = nullptr;
+
+	FStrifeDialogueNode nodes[2];
+	nodes[1].ThisNodeNum = 1;
+	level->StrifeDialogues.Push(&nodes[0]);
+	level->StrifeDialogues.Push(&nodes[1]);
+	PClassActor* talker = Derive("SpawnTalker", thing);
+	level->DialogueRoots.Insert(FName("SpawnTalker"), 1);
+	AActor* speaking = SpawnAt(talker, Z_ON_FLOOR);
+	EXPECT_EQ(speaking->ConversationRoot, 1);
+	EXPECT_EQ(speaking->Conversation, &nodes[1]);
+
+	// A player body hears its dive or surfacing with the water level it had
+	// before the measurement.
+	PClassActor* pawn = Derive("PlayerPawn", thing);
+	Defaults(pawn)->waterlevel = 2;
+	hooks->Install(pawn, "PlayDiveOrSurfaceSounds", &RecordingDive);
+	DiveCalls.clear();
+	AActor* body = SpawnAt(pawn, Z_ON_FLOOR);
+	SpawnAt(thing, Z_ON_FLOOR);
+	ASSERT_EQ(DiveCalls.size(), 1u);
+	EXPECT_EQ(DiveCalls[0].self, body);
+	EXPECT_EQ(DiveCalls[0].argument, 2);
+	EXPECT_EQ(body->waterlevel, 0);
+}
+
+TEST_F(ActorSpawningTest, HeldItemsAreNoMapActors)
+{
+	PClassActor* inventory = Derive("Inventory", thing);
+	AddVar(inventory, "Owner", NewPointer(actor));
+	AActor* holder = SpawnAt(thing, Z_ON_FLOOR);
+	AActor* item = SpawnAt(inventory, Z_ON_FLOOR);
+	auto owner = [](AActor* held) -> AActor*& { return *static_cast<AActor**>(held->ScriptVar(NAME_Owner, nullptr)); };
+
+	EXPECT_TRUE(holder->IsMapActor());
+	EXPECT_TRUE(item->IsMapActor());
+	owner(item) = holder;
+	EXPECT_FALSE(item->IsMapActor());
+
+	// Destroying the holder takes its items with it, each let go first.
+	holder->Inv = item;
+	AActor* second = SpawnAt(inventory, Z_ON_FLOOR);
+	owner(second) = holder;
+	item->Inv = second;
+	holder->Destroy();
+	EXPECT_EQ(owner(item), nullptr);
+	EXPECT_EQ(owner(second), nullptr);
+	EXPECT_TRUE(item->Flags & FlagDestroyed);
+	EXPECT_TRUE(second->Flags & FlagDestroyed);
+
+	AActor* orphan = SpawnAt(inventory, Z_ON_FLOOR);
+	AActor* goneOwner = SpawnAt(thing, Z_ON_FLOOR);
+	owner(orphan) = goneOwner;
+	goneOwner->Destroy();
+	EXPECT_TRUE(orphan->IsMapActor()) << "an owner on its way out no longer holds the item";
+	EXPECT_EQ(owner(orphan), nullptr);
 }
 
 class ThingIdTest : public ActorSpawningTest
