@@ -131,6 +131,17 @@ TEST_F(ActorLifecycleTest, DormantMapMonsterGoesInactiveThroughItsSpawnOptions)
 	EXPECT_TRUE(sleeper->flags2 & MF2_DORMANT);
 	EXPECT_EQ(sleeper->curstate, &states[1]);
 
+	// The dead stay as they are either way; an ice corpse does not.
+	AActor* corpse = SpawnAt(monster);
+	corpse->health = 0;
+	corpse->CallDeactivate(nullptr);
+	EXPECT_FALSE(corpse->flags2 & MF2_DORMANT);
+	EXPECT_EQ(corpse->curstate, &states[0]);
+	corpse->flags |= MF_ICECORPSE;
+	corpse->CallDeactivate(nullptr);
+	EXPECT_TRUE(corpse->flags2 & MF2_DORMANT);
+	EXPECT_EQ(corpse->curstate, &states[1]);
+
 	// Spawned dormant outside the map, BeginPlay deactivates it.
 	Defaults(monster)->flags2 |= MF2_DORMANT;
 	AActor* placed = SpawnAt(monster);

@@ -94,6 +94,8 @@ TEST_F(ActorSpawningTest, PlacementStartValuesAndSpawnOrder)
 	Defaults(thing)->SpawnState = &first;
 	level->totaltime = 77;
 	level->spawnindex = 40;
+	Defaults(thing)->Floorclip = 3;
+	Defaults(thing)->waterlevel = 2;
 
 	AActor* onCeiling = SpawnAt(thing, Z_ON_CEILING);
 	EXPECT_EQ(onCeiling->ceilingz, 144);
@@ -130,6 +132,9 @@ TEST_F(ActorSpawningTest, PlacementStartValuesAndSpawnOrder)
 		EXPECT_EQ(mobj->ConversationRoot, -1);
 		EXPECT_EQ(mobj->Conversation, nullptr);
 		EXPECT_FALSE(mobj->picnum.isValid());
+		// No floor is liquid and no sector holds water yet.
+		EXPECT_EQ(mobj->Floorclip, 0);
+		EXPECT_EQ(mobj->waterlevel, 0);
 	}
 	EXPECT_EQ(level->spawnindex, 44);
 	EXPECT_EQ(level->FirstThinker(StatnumDefault), onCeiling);
