@@ -54,9 +54,8 @@ void FDynamicLight::ReleaseLight()
 
 void AActor::DeleteAttachedLights()
 {
-	for (FDynamicLight* light : DynamicLightList)
-	{
-		light->ReleaseLight();
-	}
+	// The level owns the lights and may already have released them (a level
+	// clears its lights before its thinkers); a light whose target goes
+	// releases itself on its next tic, so the actor only forgets them.
 	DynamicLightList.Clear();
 }

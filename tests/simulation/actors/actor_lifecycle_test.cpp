@@ -10,6 +10,7 @@
 #include "level/level_locals.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vmcall_support.h"
+#include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/movement_level.h"
 #include "simulation/movement/touching_lists.h"
 
@@ -192,6 +193,8 @@ TEST_F(ActorLifecycleTest, DestructionCleansUpEverythingTheActorHeld)
 	ASSERT_NE(holder->Sector, nullptr);
 	ASSERT_NE(holder->BlockNodeList, nullptr);
 	ASSERT_EQ(holder->ViewPos.ForceGet(), view);
+	FDynamicLight* light = FDynamicLight::Create(level, holder);
+	holder->DynamicLightList.Push(light);
 
 	holder->Destroy();
 	EXPECT_TRUE(first->Flags & FlagDestroyed);
@@ -209,6 +212,12 @@ TEST_F(ActorLifecycleTest, DestructionCleansUpEverythingTheActorHeld)
 	}
 	EXPECT_TRUE(static_cast<DObject*>(view)->Flags & FlagDestroyed);
 	EXPECT_EQ(holder->ViewPos.ForceGet(), nullptr);
+	// The level owns the light: the actor forgets it, and it lets go at its
+	// next tic.
+	EXPECT_EQ(holder->DynamicLightList.Size(), 0u);
+	ASSERT_EQ(level->lights, light);
+	light->Tick();
+	EXPECT_EQ(level->lights, nullptr);
 }
 
 TEST_F(ActorLifecycleTest, MorphPairsGoTogetherOnlyFromTheVisibleBody)
