@@ -16,6 +16,7 @@
 #include "simulation/actors/player.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/world_links.h"
+#include "utility/checks.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
 
@@ -66,6 +67,8 @@ AActor* AActor::StaticSpawn(FLevelLocals* level, PClassActor* type, const TVecto
 	{
 		I_Error("Tried to spawn a class-less actor\n");
 	}
+	// Every actor lives in a level; spawning outside one is a caller's fault.
+	VELMOR_CHECK(level != nullptr);
 	if (type->IsAbstract)
 	{
 		Printf("Attempt to spawn an instance of abstract actor class %s\n", type->TypeName());
