@@ -106,6 +106,8 @@ enum : uint32_t
 {
 	LEVEL_HASFADETABLE = 0x8,
 	LEVEL_SNDSEQTOTALCTRL = 0x1000,
+	// MAPINFO "noallies": nothing but the players is friendly.
+	LEVEL_NOALLIES = 0x20000000,
 	// The level was left by a map-change command.
 	LEVEL_CHANGEMAPCHEAT = 0x40000000,
 };
@@ -220,6 +222,15 @@ struct FLevelLocals
 	int total_monsters = 0;
 	int total_items = 0;
 	int total_secrets = 0;
+	// Tics played in this level and the ones before it in the session.
+	int totaltime = 0;
+	// Handed to each new actor's spawnorder, then incremented.
+	int spawnindex = 0;
+	// Actors with a thing id, chained through tidNext in bucket tid & 127.
+	AActor* TIDHash[128] = {};
+	// The first dialogue node of each class that talks, by class name; set
+	// by the dialogue loader.
+	TMap<FName, int> DialogueRoots;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
@@ -237,6 +248,12 @@ struct FLevelLocals
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
+	// Thing ids (simulation/actors).
+	bool IsTIDUsed(int tid);
+	// A free thing id: start 0 draws random ones; 0 when none was found.
+	int FindUniqueTID(int start, int limit);
+	// The dialogue index of the class (simulation/specials); -1 for none.
+	int GetConversation(FName classname);
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.
