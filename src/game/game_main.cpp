@@ -39,6 +39,7 @@
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
 #include "common/audio/sound/music.h"
+#include "level/gamedefs/decal_library.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
@@ -464,6 +465,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");
+	DecalLibrary.ReadAllDecals();
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");

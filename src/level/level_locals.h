@@ -220,6 +220,8 @@ struct FLevelLocals
 	int total_monsters = 0;
 	int total_items = 0;
 	int total_secrets = 0;
+	// Tics the level has run; timed effects count from it.
+	int maptime = 0;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
