@@ -45,6 +45,7 @@
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
 #include "level/setup_level.h"
+#include "level/weapon_slots.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
@@ -470,6 +471,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");
 	P_Init();
+	P_SetupWeapons_ntohton();
 	if (!batchrun)
 	{
 		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
