@@ -494,3 +494,23 @@ TEST_F(PlayerSlots, ScriptNativesAnswerWithinTheSlots)
 	}
 	EXPECT_NE(native("SetupWeaponSlots")->DirectEntry, nullptr);
 }
+
+TEST_F(PlayerSlots, SetslotWithoutArgumentsTellsWhereToKeepTheSlots)
+{
+	AActor* pawn = static_cast<AActor*>(pawnClass->CreateNew());
+	consoleplayer = 0;
+	players[0].mo = pawn;
+	PlayerWeaponSlots[0].Slots[0].AddWeapon(chaingun);
+	PlayerWeaponSlots[0].Slots[2].AddWeapon(pistol);
+	PlayerWeaponSlots[0].Slots[2].AddWeapon(shotgun);
+	WeaponSection = "Mod";
+	PrintCapture capture;
+	RunCommand("setslot");
+	EXPECT_EQ(capture.Take(), "Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n"
+							  "\034HAdd the following to \034I\034H to retain these bindings:\n\034-[Mod.TestPlayer.Weapons]\n"
+							  "Slot[2]=Pistol Shotgun \nSlot[0]=Chaingun \n");
+	WeaponSection = "";
+	players[0].mo = nullptr;
+	pawn->Release();
+	delete pawn;
+}
