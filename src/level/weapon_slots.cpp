@@ -70,19 +70,21 @@ void PushSetSlot(TArray<uint8_t>& bytes, int playernum, int slot, const FWeaponS
 	for (unsigned i = 0; i < count; i++) Net_WriteWeapon(bytes, weapons.Weapons[i].WeaponClass);
 }
 
-// The ten entries of the class's "Slot" variable, or null when the class has
-// none of that shape.
-const FName* PlayerSlotNames(PClassActor* playerclass)
+// Entry i of the class's ten-name "Slot" variable; None when the class has
+// no variable of that shape.
+FName PlayerSlotName(PClassActor* playerclass, int slot)
 {
-	if (playerclass == nullptr) return nullptr;
+	if (playerclass == nullptr) return NAME_None;
 	PSymbol* symbol = playerclass->FindSymbol(FName("Slot"), true);
-	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField))) return nullptr;
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField))) return NAME_None;
 	PField* field = static_cast<PField*>(symbol);
-	if (!field->Type->isArray()) return nullptr;
+	if (!field->Type->isArray()) return NAME_None;
 	auto* array = static_cast<PArray*>(field->Type);
-	if (array->Element != BuiltinName || array->Count < unsigned(NUM_WEAPON_SLOTS)) return nullptr;
+	if (array->Element != BuiltinName || array->Count < unsigned(NUM_WEAPON_SLOTS)) return NAME_None;
 	AActor* defaults = GetDefaultByType(playerclass);
-	return defaults != nullptr ? static_cast<const FName*>(defaults->ScriptVar(FName("Slot"), nullptr)) : nullptr;
+	if (defaults == nullptr) return NAME_None;
+	const auto* base = static_cast<const uint8_t*>(defaults->ScriptVar(FName("Slot"), nullptr));
+	return *reinterpret_cast<const FName*>(base + size_t(slot) * array->Stride);
 }
 
 // The slot of "Weapon"'s script virtual CheckAddToSlots, looked up once per
@@ -240,11 +242,10 @@ void FWeaponSlots::AddExtraWeapons()
 void FWeaponSlots::SetFromPlayer(PClassActor* playerclass)
 {
 	Clear();
-	const FName* names = PlayerSlotNames(playerclass);
-	if (names == nullptr) return;
 	for (int i = 0; i < NUM_WEAPON_SLOTS; i++)
 	{
-		if (names[i] != NAME_None) Slots[i].AddWeaponList(names[i].GetChars(), false);
+		const FName names = PlayerSlotName(playerclass, i);
+		if (names != NAME_None) Slots[i].AddWeaponList(names.GetChars(), false);
 	}
 }
 

@@ -137,6 +137,28 @@ TEST_F(DecalLibraryTest, PropertiesNumbersAndAnimators)
 	EXPECT_EQ(Template("Glow")->Alpha, 0.75);
 }
 
+TEST_F(DecalLibraryTest, PicturesAreTexturesOrGraphicsMadeIntoDecalTextures)
+{
+	TexMan.Init();
+	const FTextureID known = TexMan.AddGameTexture(std::make_unique<FGameTexture>("KNOWNPIC", ETextureType::Wall));
+	// A one-pixel picture in the patch format.
+	const std::vector<uint8_t> patch = { 1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 1, 0, 5, 0, 0xFF };
+	testsupport::ZipBuilder zip;
+	zip.member("decaldef.txt", std::string("decal Known { pic knownpic }\n"
+										   "decal Loose { pic DECPIC }\n"
+										   "decal Missing { pic NOPIC }\n"));
+	zip.member("graphics/decpic.lmp", patch);
+	std::vector<std::string> paths = { dir.write("decals.pk3", zip.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(paths));
+	DecalLibrary.ReadAllDecals();
+	EXPECT_EQ(Template("Known")->PicNum, known);
+	const FTextureID loose = Template("Loose")->PicNum;
+	ASSERT_TRUE(loose.isValid());
+	EXPECT_EQ(TexMan.GetGameTexture(loose)->GetUseType(), ETextureType::Decal);
+	EXPECT_FALSE(Template("Missing")->PicNum.Exists());
+	TexMan.DeleteAll();
+}
+
 TEST_F(DecalLibraryTest, GroupsPickByWeight)
 {
 	ASSERT_EQ(Load({ "decal A {}\ndecal B {}\ndecal C {}\n"
