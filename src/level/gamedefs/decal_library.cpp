@@ -306,6 +306,7 @@ void FDecalLib::FreeAll()
 
 void FDecalLib::SetGenerator(PClassActor* cls, FDecalBase* decal)
 {
+	if (GetDefaultByType(cls) == nullptr) return;
 	if (HoldsNameIndex(cls))
 	{
 		if (GeneratorNames.CheckKey(cls) == nullptr) GeneratorNames[cls] = GetDefaultByType(cls)->DecalGenerator;
