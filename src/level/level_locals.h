@@ -231,6 +231,8 @@ struct FLevelLocals
 	// The first dialogue node of each class that talks, by class name; set
 	// by the dialogue loader.
 	TMap<FName, int> DialogueRoots;
+	// Tics the level has run; timed effects count from it.
+	int maptime = 0;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,

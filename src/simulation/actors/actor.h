@@ -16,6 +16,7 @@
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
+class FDecalBase;
 struct FBlockNode;
 class FDynamicLight;
 class FLightDefaults;
@@ -355,7 +356,7 @@ public:
 	FState* MeleeState;
 	FState* MissileState;
 	// A decal name until the decal library replaces it by its generator.
-	union { FName DecalGenerator; };
+	union { FName DecalGenerator; FDecalBase* DecalGeneratorDef; };
 	TVector3<double> Prev;      // position at the start of the tic
 	DRotator PrevRotation;
 	double PrevFieldOfView;
