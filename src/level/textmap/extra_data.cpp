@@ -523,8 +523,8 @@ void MapLoader::ProcessEDSectors()
 	for (int& record : recordOf) record = -1;
 	for (line_t& line : Level->lines)
 	{
-		if (line.special != EDStaticInit || line.args[1] != EDSectorRecordArg || line.frontsector == nullptr) continue;
-		recordOf[unsigned(line.frontsector - Level->sectors.Data())] = line.args[0];
+		if (line.special != EDStaticInit || line.args[1] != EDSectorRecordArg) continue;
+		if (line.frontsector != nullptr) recordOf[unsigned(line.frontsector - Level->sectors.Data())] = line.args[0];
 		line.special = 0;
 	}
 	for (unsigned i = 0; i < Level->sectors.Size(); i++)
