@@ -302,11 +302,12 @@ TEST_F(ExtraData, SectorRecordsSetDamageLeaksPlanesAndFlags)
 	}
 	MountMap(map,
 		"sector { recordnum = 1 damageflags = \"LEAKYSUIT ENDLEVEL\" damage = 10 damagemask = 32 damagemod = Fire\n"
-		"  overlayalpha.floor 128 overlayalpha.ceiling 50% portalflags.floor = \"DISABLED ADDITIVE OVERLAY\" }\n"
+		"  overlayalpha.floor 128 overlayalpha.ceiling 50% portalflags.floor = \"DISABLED ADDITIVE OVERLAY\"\n"
+		"  colormapmid = \"COLORMAP\" }\n"
 		"sector { recordnum = 2 damageflags.remove = \"LEAKYSUIT\" flooroffsetx = 8 ceilingangle = 45\n"
 		"  overlayalpha.ceiling 255 portalflags.ceiling = \"NORENDER NOPASS BLOCKSOUND USEGLOBALTEX\" }\n"
 		"sector { recordnum = 3 flags = \"FRICTION\" flags.add = \"secret\" flags.remove = \"KILLSOUND\"\n"
-		"  damageflags.add = \"IGNORESUIT TERRAINHIT\" }\n");
+		"  damageflags.add = \"IGNORESUIT TERRAINHIT\" colormapmid = \"WATERMAP\" colormaptop = \"NOSUCH\" }\n");
 	auto load = Read();
 	FLevelLocals& level = *load->level;
 	level.sectors[0].planes[sector_t::floor].Flags = 0x7C | 0x1;
@@ -340,6 +341,11 @@ TEST_F(ExtraData, SectorRecordsSetDamageLeaksPlanesAndFlags)
 	const sector_t& flagged = level.sectors[2];
 	EXPECT_EQ(flagged.Flags, 0x10u | 0xC0000000u | 0x100u | 0x80u);
 	EXPECT_EQ(flagged.leakydamage, 256) << "ignoring the suit is class 2";
+	// The water colour map's blend keeps only its alpha byte; the plain
+	// colour map sets no colour at all.
+	EXPECT_EQ(flagged.Colormap.LightColor, 0x80000000u);
+	EXPECT_EQ(flagged.Colormap.Desaturation, 0);
+	EXPECT_EQ(leaky.Colormap.LightColor, 0xFFFFFFu);
 
 	// Each marker line gives up its special once its sector has the record.
 	for (int k = 0; k < 4; k++) EXPECT_EQ(level.lines[unsigned(k * 4)].special, 0) << k;
