@@ -5,8 +5,28 @@
 #include "objects/garbage_collector.h"
 #include "level/nodes/node_builder.h"
 #include "level/setup_calls.h"
+#include "console/cvars.h"
+
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
 
 FLevelLocals* Level = nullptr;
+
+// MAPINFO's compatibility options override the console variables only in the
+// bits their mask names.
+void FLevelLocals::ApplyCompatibility()
+{
+	uint32_t flags = uint32_t(int(compatflags));
+	if (info != nullptr) flags = (flags & ~info->CompatMask) | (info->compatflags & info->CompatMask);
+	i_compatflags = flags | mapcompatflags;
+}
+
+void FLevelLocals::ApplyCompatibility2()
+{
+	uint32_t flags = uint32_t(int(compatflags2));
+	if (info != nullptr) flags = (flags & ~info->CompatMask2) | (info->compatflags2 & info->CompatMask2);
+	i_compatflags2 = flags | mapcompatflags2;
+}
 
 void FLevelLocals::Mark()
 {

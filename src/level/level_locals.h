@@ -124,10 +124,11 @@ enum : uint32_t
 	LEVEL2_HEXENHACK = 0x800000,
 };
 
-// Bits of FLevelLocals::ii_compatflags (the per-map compatibility entry).
+// Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).
 enum : uint32_t
 {
 	BCOMPATF_REBUILDNODES = 0x20,
+	BCOMPATF_FLOATBOB = 0x100,
 	BCOMPATF_NOSLOPEID = 0x200,
 };
 
@@ -170,7 +171,15 @@ struct FLevelLocals
 	FXlatTranslator* Translator = nullptr;
 	uint32_t flags = 0;
 	uint32_t flags2 = 0;
-	uint32_t ii_compatflags = 0;
+	// The map's own compatibility words from the compatibility table, reset
+	// for every load; the first two are ORed into the effective flags.
+	uint32_t mapcompatflags = 0;
+	uint32_t mapcompatflags2 = 0;
+	uint32_t mapbcompatflags = 0;
+	// The effective compatibility flags: the console variables with the
+	// MAPINFO options applied, plus the map's own words.
+	uint32_t i_compatflags = 0;
+	uint32_t i_compatflags2 = 0;
 	uint32_t fadeto = 0;
 	uint32_t outsidefog = 0xFF000000;
 	// High byte and low byte of a reverb environment's id.
@@ -239,6 +248,9 @@ struct FLevelLocals
 	// through the level's translator (level/setup/line_translator.cpp).
 	void TranslateLineDef(line_t* line, const maplinedef_t* record, int lineIndexForId = -1);
 	int TranslateSectorSpecial(int special);
+	// Recompute i_compatflags and i_compatflags2.
+	void ApplyCompatibility();
+	void ApplyCompatibility2();
 	// The level's part of the collector's root marking.
 	void Mark();
 	// Ends the level's thinkers and lights; fullCollection runs the collector

@@ -10,12 +10,14 @@
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
 #include "level/nodes/node_builder.h"
+#include "level/textmap/extra_data.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 
 struct FLevelLocals;
 class MapData;
+class FScanner;
 namespace FileSys { class FileReader; }
 
 // Uses of one missing texture name during a load.
@@ -120,6 +122,12 @@ public:
 	TArray<TextMapVertexHeights> vertexdatas;
 	TArray<FScrollerRequest> Scrollers;
 	TArray<FThrusterRequest> Thrusters;
+	// ExtraData records by number (level/textmap/extra_data.cpp), read from
+	// the lump on the first use in a load.
+	EDLinedefMap EDLines;
+	EDSectorMap EDSectors;
+	EDMapthingMap EDThings;
+	bool EDRead = false;
 
 	// The whole load, in its order; position selects the player starts.
 	void LoadLevel(MapData* map, const char* lumpname, int position);
@@ -131,11 +139,30 @@ public:
 	// they run along.
 	void RepairSameSectorSegs();
 
+	// The map's compatibility entry into the level's per-map words; the
+	// result is the checksum name for the post-processors, None unless a
+	// script declared it (level/textmap/compatibility.cpp).
+	FName CheckCompatibility(MapData* map);
+	// Runs every level post-processor class's Apply on the freshly read
+	// level (level/textmap/level_postprocessor.cpp).
+	void PostProcessLevel(FName checksum);
+
+	// ExtraData. A missing record prints why and leaves the thing with
+	// editor number 0, the line with special 0, the sector unchanged; a
+	// malformed lump is a script error that ends the load.
+	void InitED();
+	void ProcessEDMapthing(FMapThing* mt, int recordnum);
+	void ProcessEDLinedef(line_t* line, int recordnum);
+	// The records of the front sectors of Static_Init lines whose second
+	// argument is 253; called once the lines know their sectors.
+	void ProcessEDSectors();
+	void ProcessEDSector(sector_t* sec, int recordnum);
+	void parseEDLinedef(FScanner& sc, EDLinedefMap& table);
+	// MAPINFO's "loadacs" library as one more ACS module.
+	void LoadMapinfoACSLump();
+
 	// Steps whose work arrives later; until then each leaves the
 	// level as it is (level/mapload/pending_steps.cpp).
-	FName CheckCompatibility(MapData* map);
-	void LoadMapinfoACSLump();
-	void PostProcessLevel(FName checksum);
 	void SpawnSlopeMakers(TArray<FMapThing>& things, TArray<int>& oldvertextable);
 	void CopySlopes();
 	void Spawn3DFloors();

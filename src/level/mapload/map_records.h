@@ -196,6 +196,9 @@ struct sector_t
 	bool PlanesOverlap = false;
 
 	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
+	// Vertex heights and render data are rebuilt from the texture heights
+	// after loading, so moving one needs no further bookkeeping yet.
+	void AddPlaneTexZ(int pos, double delta) { planes[pos].TexZ += delta; }
 	double GetPlaneTexZ(int pos) const { return planes[pos].TexZ; }
 	FTextureID GetTexture(int pos) const { return planes[pos].Texture; }
 	void SetTexture(int pos, FTextureID texture) { planes[pos].Texture = texture; }

@@ -1,16 +1,8 @@
-// Loading steps whose work arrives later: the compatibility table,
-// post-processing, slopes and 3D floors, specials, render data and
-// polyobjects. Each leaves the level as the earlier steps made it, so binary
-// maps load completely without them.
+// Loading steps whose work arrives later: slopes and 3D floors, specials,
+// render data and polyobjects. Each leaves the level as the earlier steps
+// made it, so binary maps load completely without them.
 #include "level/mapload/map_loader.h"
 
-FName MapLoader::CheckCompatibility(MapData*)
-{
-	return NAME_None;
-}
-
-void MapLoader::LoadMapinfoACSLump() {}
-void MapLoader::PostProcessLevel(FName) {}
 void MapLoader::SpawnSlopeMakers(TArray<FMapThing>&, TArray<int>&) {}
 void MapLoader::CopySlopes() {}
 void MapLoader::Spawn3DFloors() {}

@@ -30,12 +30,14 @@ public:
 	// The library modules every map loads (LOADACS); none are known yet.
 	void LoadDefaultModules();
 	// Reads size bytes of a module; lumpnum -1 for the map's own BEHAVIOR,
-	// whose bytes come from the map's lump reallumpnum.
+	// whose bytes come from the map's lump reallumpnum. Without a reader the
+	// whole lump lumpnum is the module.
 	FBehavior* LoadModule(int lumpnum, FileSys::FileReader* reader, int size, int reallumpnum = -1);
 	// False when any loaded module is not an ACS module.
 	bool CheckAllGood() const;
 	void UnloadModules();
 	unsigned Count() const { return Modules.Size(); }
+	const FBehavior* GetModule(unsigned index) const { return index < Modules.Size() ? Modules[index] : nullptr; }
 
 private:
 	TArray<FBehavior*> Modules;
