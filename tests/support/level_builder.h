@@ -1,5 +1,5 @@
 #pragma once
-// A level made in memory for the movement tests: sectors with flat or sloped
+// A level made in memory for tests: sectors with flat or sloped
 // planes, lines between them, sector portals, at most one vertical partition
 // of the BSP, and the blockmap built from the lines as the loader builds it.
 
@@ -8,10 +8,10 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
 
-namespace movementtest
+namespace testsupport
 {
 
-class MovementLevel
+class LevelBuilder
 {
 public:
 	struct LineDef
@@ -144,4 +144,4 @@ private:
 	int splitLeft = 0, splitRight = 0;
 };
 
-} // namespace movementtest
+} // namespace testsupport
