@@ -85,9 +85,10 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 
 void FLevelLocals::ClearPortals()
 {
-	Displacements.Create(1);
+	portalOffsets.Create(1);
+	portalCells.Clear();
 	linePortals.Reset();
-	linkedPortals.Reset();
+	linkedLinePortals.Reset();
 	// Entry 0 is the sky every sector starts with, entry 1 forces the plain
 	// sky; both show only where a plane has the sky flat.
 	sectorPortals.Reset();
@@ -98,8 +99,11 @@ void FLevelLocals::ClearPortals()
 		portal.mType = PORTS_SKYVIEWPOINT;
 		portal.mFlags = PORTSF_SKYFLATONLY;
 	}
-	portalGroups.Reset();
-	linePortalSpots.Reset();
+	sectorPortalGroups.Reset();
+	portalSpans.Reset();
+	groupVisitMask.Reset();
+	pendingPortals.Reset();
+	pendingGroups.Reset();
 }
 
 subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
