@@ -65,6 +65,8 @@ public:
 			sector.sectornum = int(i);
 			sector.floorplane.SetAtHeight(sectorDefs[i].floor, 0);
 			sector.ceilingplane.SetAtHeight(sectorDefs[i].ceiling, 1);
+			sector.SetPlaneTexZ(sector_t::floor, sectorDefs[i].floor);
+			sector.SetPlaneTexZ(sector_t::ceiling, sectorDefs[i].ceiling);
 		}
 		level.vertexes.Resize(unsigned(lineDefs.size() * 2));
 		level.lines.Resize(unsigned(lineDefs.size()));

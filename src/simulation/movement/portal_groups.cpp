@@ -41,7 +41,6 @@ int FloodPortalGroup(int group, sector_t* sector)
 	}
 	sector->PortalGroup = group;
 	TArray<sector_t*> work;
-	work.Reserve(16);
 	work.Push(sector);
 	for (unsigned i = 0; i < work.Size(); i++)
 	{
