@@ -288,3 +288,36 @@ TEST_F(WorldLinkTest, LevelTearDownForgetsThePortalTouchingLists)
 	// A record of the next level may sit at the same address.
 	EXPECT_EQ(FPortalLineList::Head(portal), nullptr);
 }
+
+TEST_F(WorldLinkTest, ActorsNearAPortalLineJoinItsRenderList)
+{
+	// Room 0 west of line 0 (x = 256), whose linked portal leads to line 1.
+	LevelBuilder rooms;
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddLine(256, 256, 256, 0, 0, 1);
+	rooms.AddLine(1000, 0, 1000, 256, 2, 3);
+	rooms.AddLine(-512, 0, -512, 256, 0);
+	rooms.Finish();
+	rooms.LinePortal(0, 1, LinePortalType::Linked);
+	rooms.LinePortal(1, 0, LinePortalType::Linked);
+	rooms.level.FinalizePortals();
+
+	AActor* near = Make(rooms, 240, 128, 16);
+	near->Sector = rooms.Sector(0);
+	near->UpdateRenderSectorList();
+	ASSERT_NE(near->PortalLineNodes, nullptr);
+	EXPECT_EQ(near->PortalLineNodes->portal, &rooms.level.linePortals[0]);
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[0])->thing, near);
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[1]), nullptr);
+
+	// 24 units of reach do not make it to the line from 40 units away.
+	AActor* far = Make(rooms, 216, 128, 16);
+	far->Sector = rooms.Sector(0);
+	far->UpdateRenderSectorList();
+	EXPECT_EQ(far->PortalLineNodes, nullptr);
+	near->ClearRenderLineList();
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[0]), nullptr);
+}
