@@ -150,3 +150,25 @@ VELMOR_NATIVE(_Sector, GetPortalDisplacement)
 	const FSectorPortal* portal = plane == 0 || plane == 1 ? SectorPortal(self, plane) : nullptr;
 	return NativeReturnVector2(ret, returnCount, portal != nullptr ? portal->mDisplacement : DVector2());
 }
+
+// Scripts read the first ten fields of a line portal; the rest belong to the
+// renderers and the touching lists.
+VELMOR_NATIVE_FIELD(FLinePortal, mOrigin)
+VELMOR_NATIVE_FIELD(FLinePortal, mDestination)
+VELMOR_NATIVE_FIELD(FLinePortal, mDisplacement)
+VELMOR_NATIVE_FIELD(FLinePortal, mType)
+VELMOR_NATIVE_FIELD(FLinePortal, mFlags)
+VELMOR_NATIVE_FIELD(FLinePortal, mDefFlags)
+VELMOR_NATIVE_FIELD(FLinePortal, mAlign)
+VELMOR_NATIVE_FIELD(FLinePortal, mAngleDiff)
+VELMOR_NATIVE_FIELD(FLinePortal, mSinRot)
+VELMOR_NATIVE_FIELD(FLinePortal, mCosRot)
+VELMOR_NATIVE_FIELD(FSectorPortal, mType)
+VELMOR_NATIVE_FIELD(FSectorPortal, mFlags)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPartner)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPlane)
+VELMOR_NATIVE_FIELD(FSectorPortal, mOrigin)
+VELMOR_NATIVE_FIELD(FSectorPortal, mDestination)
+VELMOR_NATIVE_FIELD(FSectorPortal, mDisplacement)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPlaneZ)
+VELMOR_NATIVE_FIELD(FSectorPortal, mSkybox)

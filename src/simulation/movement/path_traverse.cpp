@@ -87,11 +87,11 @@ FPathTraverse::~FPathTraverse()
 void FPathTraverse::AddIntercept(double frac, bool isline, void* what)
 {
 	intercept_t entry;
-	entry.frac = frac;
-	entry.isaline = isline;
+	entry.fraction = frac;
+	entry.isline = isline;
 	entry.done = false;
-	if (isline) entry.d.line = static_cast<line_t*>(what);
-	else entry.d.thing = static_cast<AActor*>(what);
+	if (isline) entry.line = static_cast<line_t*>(what);
+	else entry.thing = static_cast<AActor*>(what);
 	SharedIntercepts().Push(entry);
 }
 
@@ -333,9 +333,9 @@ intercept_t* FPathTraverse::Next()
 	for (unsigned i = firstintercept; i < intercepts.Size(); i++)
 	{
 		intercept_t& entry = intercepts[i];
-		if (!entry.done && entry.frac < bestFrac)
+		if (!entry.done && entry.fraction < bestFrac)
 		{
-			bestFrac = entry.frac;
+			bestFrac = entry.fraction;
 			best = &entry;
 		}
 	}
@@ -349,11 +349,11 @@ intercept_t* FPathTraverse::Next()
 
 int FPathTraverse::PortalRelocate(intercept_t* in, int flags, TVector3<double>* position)
 {
-	if (in == nullptr || !in->isaline)
+	if (in == nullptr || !in->isline)
 	{
 		return 0;
 	}
-	line_t* line = in->d.line;
+	line_t* line = in->line;
 	const FLinePortal* portal = GetLinePortal(line);
 	if (portal == nullptr || !(portal->mFlags & PORTF_PASSABLE))
 	{
@@ -372,7 +372,7 @@ int FPathTraverse::PortalRelocate(intercept_t* in, int flags, TVector3<double>* 
 		P_TranslatePortalXY(line, position->X, position->Y);
 		P_TranslatePortalZ(line, position->Z);
 	}
-	const double restart = in->frac + 1. / 65536;
+	const double restart = in->fraction + 1. / 65536;
 	SharedIntercepts().Clamp(firstintercept);
 	init(startx, starty, endx, endy, flags, restart);
 	return portal->mType == LinePortalType::Linked ? 1 : -1;

@@ -17,14 +17,15 @@ struct divline_t
 
 struct intercept_t
 {
-	double frac;
-	bool isaline;
+	// 0 at the segment's start, 1 at its end.
+	double fraction;
+	bool isline;
 	bool done;
 	union
 	{
 		AActor* thing;
 		line_t* line;
-	} d;
+	};
 };
 
 // The intercepts of every traversal in progress. Traversals nest (a special

@@ -594,14 +594,14 @@ DVector2 FLevelLocals::GetPortalOffsetPosition(double x, double y, double dx, do
 		{
 			return dest;
 		}
-		line_t* line = in->d.line;
+		line_t* line = in->line;
 		const FLinePortal* portal = GetLinePortal(line);
 		if (portal == nullptr || !(portal->mFlags & PORTF_INTERACTIVE))
 		{
 			return dest;
 		}
 		const divline_t& trace = it.Trace();
-		DVector2 hit = { trace.x + in->frac * trace.dx, trace.y + in->frac * trace.dy };
+		DVector2 hit = { trace.x + in->fraction * trace.dx, trace.y + in->fraction * trace.dy };
 		if (portal->mType == LinePortalType::Linked)
 		{
 			hit = { hit.X + portal->mDisplacement.X, hit.Y + portal->mDisplacement.Y };

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <map>
 #include <string>
 
+#include "objects/registration_sections.h"
+#include "scripting/vm/natives.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/movement_actors.h"
+#include "simulation/specials/sector_portals.h"
+#include "textures/palette.h"
 #include "support/print_capture.h"
 
 using movementtest::MovementTest;
@@ -285,6 +291,66 @@ TEST_F(SectorPortalRecordTest, RecordsTheMapLoaderAsksFor)
 	EXPECT_NE(level.GetSkyboxPortal(camera), first);
 	EXPECT_EQ(level.sectorPortals[first].mSkybox, nullptr);
 	camera->Flags &= ~FlagDestroyed;
+}
+
+TEST_F(SectorPortalRecordTest, UsablePortalsAndObstructedPlanes)
+{
+	LevelBuilder map;
+	map.AddSector(0, 128);
+	map.AddSector(0, 128);
+	map.Box(0, 0, 256, 256, 0);
+	map.Finish();
+	FLevelLocals& level = map.level;
+	level.ClearPortals();
+	sector_t* sector = map.Sector(0);
+
+	// The default sky shows nothing without a viewpoint.
+	EXPECT_EQ(sector->ValidatePortal(sector_t::ceiling), nullptr);
+	AActor* camera = Place(map, 64, 64, 8);
+	sector->Portals[sector_t::ceiling] = int(level.GetSkyboxPortal(camera));
+	// Only where the plane shows the sky flat.
+	const FTextureID savedSky = skyflatnum;
+	skyflatnum = FTextureID(77);
+	sector->SetTexture(sector_t::ceiling, FTextureID(5));
+	EXPECT_EQ(sector->ValidatePortal(sector_t::ceiling), nullptr);
+	sector->SetTexture(sector_t::ceiling, skyflatnum);
+	EXPECT_EQ(sector->ValidatePortal(sector_t::ceiling), &level.sectorPortals[unsigned(sector->Portals[sector_t::ceiling])]);
+	skyflatnum = savedSky;
+	sector->SetTexture(sector_t::ceiling, skyflatnum);
+	camera->Flags |= FlagDestroyed;
+	EXPECT_EQ(sector->ValidatePortal(sector_t::ceiling), nullptr);
+	EXPECT_EQ(level.sectorPortals[unsigned(sector->Portals[sector_t::ceiling])].mSkybox, nullptr);
+	camera->Flags &= ~FlagDestroyed;
+
+	sector->Portals[sector_t::floor] =
+		int(level.GetPortal(SectorPortalType::Linked, sector_t::floor, sector, map.Sector(1), { 512, 0 }));
+	EXPECT_NE(sector->ValidatePortal(sector_t::floor), nullptr);
+	// A floor risen above its portal closes it, and opens it again when
+	// it goes back down.
+	sector->SetPlaneTexZ(sector_t::floor, 8);
+	CheckPortalPlane(sector, sector_t::floor);
+	EXPECT_EQ(sector->planes[sector_t::floor].Flags & PLANEF_OBSTRUCTED, PLANEF_OBSTRUCTED);
+	EXPECT_EQ(sector->ValidatePortal(sector_t::floor), nullptr);
+	sector->SetPlaneTexZ(sector_t::floor, 0);
+	CheckPortalPlane(sector, sector_t::floor);
+	EXPECT_EQ(sector->planes[sector_t::floor].Flags & PLANEF_OBSTRUCTED, 0);
+	EXPECT_NE(sector->ValidatePortal(sector_t::floor), nullptr);
+}
+
+TEST(LinePortalTest, ScriptsSeeTheRecordsFields)
+{
+	std::map<std::string, std::pair<uintptr_t, uint32_t>> line, sector;
+	AutoSegs::ClassFields.ForEach<NativeFieldRecord>([&](NativeFieldRecord* record) {
+		if (std::string(record->ClassName) == "FLinePortal") line[record->FieldName] = { record->FieldOffset, record->FieldSize };
+		if (std::string(record->ClassName) == "FSectorPortal") sector[record->FieldName] = { record->FieldOffset, record->FieldSize };
+	});
+	EXPECT_EQ(line.size(), 10u);
+	EXPECT_EQ(sector.size(), 9u);
+	EXPECT_EQ(line["mType"], std::make_pair(uintptr_t(offsetof(FLinePortal, mType)), uint32_t(1)));
+	EXPECT_EQ(line["mCosRot"].first, offsetof(FLinePortal, mCosRot));
+	EXPECT_EQ(line.count("mSpan"), 0u);
+	EXPECT_EQ(sector["mPlaneZ"].first, offsetof(FSectorPortal, mPlaneZ));
+	EXPECT_EQ(sector["mSkybox"].second, sizeof(AActor*));
 }
 
 } // namespace

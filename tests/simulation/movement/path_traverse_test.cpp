@@ -44,7 +44,7 @@ void VerticalLines(LevelBuilder& map, std::initializer_list<double> xs)
 std::vector<int> LinesOf(FPathTraverse& it)
 {
 	std::vector<int> found;
-	while (intercept_t* in = it.Next()) found.push_back(in->isaline ? in->d.line->Index() : -1);
+	while (intercept_t* in = it.Next()) found.push_back(in->isline ? in->line->Index() : -1);
 	return found;
 }
 
@@ -140,8 +140,8 @@ TEST(PathTraverseTest, ANestedTraversalLeavesTheOuterOnesIntercepts)
 	FPathTraverse outer(&map.level, 5, 25, 35, 25, PT_ADDLINES);
 	intercept_t* first = outer.Next();
 	ASSERT_NE(first, nullptr);
-	line_t* firstLine = first->d.line;
-	const double firstFrac = first->frac;
+	line_t* firstLine = first->line;
+	const double firstFrac = first->fraction;
 	{
 		// Started while the outer one is being read, as a special run during
 		// a trace would; it holds far more than the first block of storage.
@@ -150,8 +150,8 @@ TEST(PathTraverseTest, ANestedTraversalLeavesTheOuterOnesIntercepts)
 		while (inner.Next() != nullptr) count++;
 		EXPECT_EQ(count, 300);
 	}
-	EXPECT_EQ(first->d.line, firstLine);
-	EXPECT_EQ(first->frac, firstFrac);
+	EXPECT_EQ(first->line, firstLine);
+	EXPECT_EQ(first->fraction, firstFrac);
 	EXPECT_TRUE(first->done);
 	EXPECT_EQ(firstLine->Index(), 1);
 	EXPECT_EQ(LinesOf(outer), (std::vector<int> { 2, 3 }));
@@ -170,17 +170,17 @@ TEST_F(PathTraverseActorTest, AStartInsideAnActorHitsItFirst)
 	FPathTraverse it(&map.level, 64, 25, 300, 25, PT_ADDLINES | PT_ADDTHINGS);
 	intercept_t* in = it.Next();
 	ASSERT_NE(in, nullptr);
-	EXPECT_FALSE(in->isaline);
-	EXPECT_EQ(in->d.thing, inside);
-	EXPECT_EQ(in->frac, 0);
+	EXPECT_FALSE(in->isline);
+	EXPECT_EQ(in->thing, inside);
+	EXPECT_EQ(in->fraction, 0);
 	in = it.Next();
 	ASSERT_NE(in, nullptr);
-	EXPECT_TRUE(in->isaline);
+	EXPECT_TRUE(in->isline);
 	in = it.Next();
 	ASSERT_NE(in, nullptr);
-	EXPECT_EQ(in->d.thing, ahead);
+	EXPECT_EQ(in->thing, ahead);
 	// Entered through its left edge at x = 184.
-	EXPECT_DOUBLE_EQ(in->frac, (184. - 64) / 236);
+	EXPECT_DOUBLE_EQ(in->fraction, (184. - 64) / 236);
 	EXPECT_EQ(it.Next(), nullptr);
 }
 
@@ -214,16 +214,16 @@ TEST(PathTraverseTest, RelocationThroughALinkedPortalLine)
 	FPathTraverse it(&rooms.map.level, 50, 100, 400, 100, PT_ADDLINES);
 	intercept_t* in = it.Next();
 	ASSERT_NE(in, nullptr);
-	ASSERT_EQ(in->d.line, rooms.map.Line(0));
-	const double portalFrac = in->frac;
+	ASSERT_EQ(in->line, rooms.map.Line(0));
+	const double portalFrac = in->fraction;
 	TVector3<double> position(50, 100, 0);
 	EXPECT_EQ(it.PortalRelocate(in, PT_ADDLINES, &position), 1);
 	EXPECT_EQ(position.X, 1050);
 	in = it.Next();
 	ASSERT_NE(in, nullptr);
-	EXPECT_EQ(in->d.line, rooms.map.Line(2));
-	EXPECT_GT(in->frac, portalFrac);
-	EXPECT_DOUBLE_EQ(in->frac, 150. / 350);
+	EXPECT_EQ(in->line, rooms.map.Line(2));
+	EXPECT_GT(in->fraction, portalFrac);
+	EXPECT_DOUBLE_EQ(in->fraction, 150. / 350);
 	EXPECT_EQ(it.Next(), nullptr);
 }
 
@@ -236,7 +236,7 @@ TEST(PathTraverseTest, RelocationThroughOtherPortalsAndNonPortals)
 	EXPECT_EQ(it.PortalRelocate(in, PT_ADDLINES), -1);
 	in = it.Next();
 	ASSERT_NE(in, nullptr);
-	EXPECT_EQ(in->d.line, rooms.map.Line(2));
+	EXPECT_EQ(in->line, rooms.map.Line(2));
 
 	// From behind the portal line, or on a line without one: nothing.
 	FPathTraverse back(&rooms.map.level, 400, 100, 50, 100, PT_ADDLINES);
