@@ -298,6 +298,9 @@ void InitPortalGroups(FLevelLocals* level)
 			int plane;
 		};
 		TArray<Made> made;
+		// A restore rebuilds the groups; no sector may keep pointing at the
+		// ones it frees.
+		for (sector_t& sector : level->sectors) sector.portals[0] = sector.portals[1] = nullptr;
 		level->sectorPortalGroups.Clear();
 		for (unsigned e = 0; e < groups.entries.Size(); e++)
 		{

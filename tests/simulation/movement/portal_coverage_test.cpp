@@ -96,6 +96,14 @@ TEST(PortalCoverageTest, FloorAndCeilingWithOneDisplacementMakeTwoGroups)
 	EXPECT_EQ(level.subsectors[0].portalcoverage[sector_t::floor].count, 2);
 	EXPECT_EQ(level.subsectors[0].portalcoverage[sector_t::ceiling].count, 2);
 	EXPECT_EQ(level.subsectors[1].portalcoverage[sector_t::floor].count, 0);
+
+	// Run again after a restore that left the floor without its portal: the
+	// floor's reference goes instead of pointing at a freed group.
+	sector->Portals[sector_t::floor] = 0;
+	InitPortalGroups(&level);
+	ASSERT_EQ(level.sectorPortalGroups.Size(), 1u);
+	EXPECT_EQ(sector->portals[sector_t::floor], nullptr);
+	EXPECT_EQ(sector->portals[sector_t::ceiling], &level.sectorPortalGroups[0]);
 }
 
 TEST(PortalCoverageTest, SpansOfLinePortals)
