@@ -23,6 +23,8 @@ class DThinker;
 struct FPolyNode;
 struct FMiniBSP;
 struct LightmapSurface;
+struct FSectorPortalGroup;
+struct FSectorPortal;
 
 struct DVector2
 {
@@ -162,6 +164,8 @@ struct sector_t
 	uint32_t Flags = 0;
 	int Portals[2] = {};
 	int PortalGroup = 0;
+	// The renderers' groups of the floor and ceiling portals; null for none.
+	FSectorPortalGroup* portals[2] = {};
 	int sectornum = 0;
 	float reflect[2] = {};
 	TArray<subsector_t*> subsectors;
@@ -206,6 +210,15 @@ struct sector_t
 	void SetXScale(int pos, double value) { planes[pos].xform.xScale = value; }
 	void SetYScale(int pos, double value) { planes[pos].xform.yScale = value; }
 	void CheckOverlap();
+	// The plane's sector portal when it can be used now, else null
+	// (simulation/specials/sector_portals.cpp).
+	FSectorPortal* ValidatePortal(int which);
+	// The plane shows and leads nowhere any more.
+	void ClearPortal(int plane)
+	{
+		Portals[plane] = 0;
+		portals[plane] = nullptr;
+	}
 };
 
 enum
@@ -323,6 +336,14 @@ struct seg_t
 	int segnum = 0;
 };
 
+// The subsectors that a subsector's outline, moved through a plane portal,
+// covers on the far side.
+struct FPortalCoverage
+{
+	TArray<uint32_t> subsectorIndices;
+	int count = 0;
+};
+
 struct subsector_t
 {
 	sector_t* sector = nullptr;
@@ -342,6 +363,8 @@ struct subsector_t
 	uint8_t hacked = 0;
 	// Runs 0 and 1 of the subsector's lightmap surfaces.
 	LightmapSurface* lightmap[2] = {};
+	// Floor and ceiling.
+	FPortalCoverage portalcoverage[2];
 
 	void BuildPolyBSP();
 };
