@@ -11,8 +11,8 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vmcall_support.h"
 #include "simulation/movement/dynamic_lights.h"
-#include "simulation/movement/movement_level.h"
 #include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		map = std::make_unique<movementtest::MovementLevel>();
+		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(0, 0, 256, 256, 0);
 		map->Finish();
@@ -72,7 +72,7 @@ protected:
 		return AActor::StaticSpawn(level, cls, TVector3<double>(x, y, Z_ON_FLOOR), NO_REPLACE);
 	}
 
-	std::unique_ptr<movementtest::MovementLevel> map;
+	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* thing = nullptr;
 	PClassActor* pawn = nullptr;

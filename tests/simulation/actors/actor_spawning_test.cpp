@@ -14,8 +14,8 @@
 #include "objects/class_registry.h"
 #include "scripting/vm/types.h"
 #include "simulation/movement/bots.h"
-#include "simulation/movement/movement_level.h"
 #include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 
@@ -49,7 +49,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		map = std::make_unique<movementtest::MovementLevel>();
+		map = std::make_unique<testsupport::LevelBuilder>();
 		// Floor 16, ceiling 144: heights on either side of zero tell a
 		// height from a height above the floor.
 		map->AddSector(16, 144);
@@ -78,7 +78,7 @@ protected:
 		return AActor::StaticSpawn(level, cls, TVector3<double>(64, 64, z), NO_REPLACE, mapThing);
 	}
 
-	std::unique_ptr<movementtest::MovementLevel> map;
+	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* thing = nullptr;
 };
