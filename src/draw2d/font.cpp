@@ -186,7 +186,24 @@ FGameTexture* FFont::GetChar(int code, int, int* width) const
 		const int advance = found >= 0 ? Chars[unsigned(found - firstCode)].advance : INT_MIN;
 		*width = advance == INT_MIN ? GetCharWidth(code) : advance;
 	}
-	return found >= 0 ? Chars[unsigned(found - firstCode)].texture : nullptr;
+	return found >= 0 ? GlyphTexture(found) : nullptr;
+}
+
+FGameTexture* FFont::GlyphTexture(int code) const
+{
+	if (code < firstCode || code > lastCode) return nullptr;
+	FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+	if (glyph.texture == nullptr && glyph.deferred)
+	{
+		glyph.texture = const_cast<FFont*>(this)->MakeDeferredGlyph(code);
+		glyph.deferred = false;
+	}
+	return glyph.texture;
+}
+
+FGameTexture* FFont::MakeDeferredGlyph(int)
+{
+	return nullptr;
 }
 
 void FFont::SetGlyph(int code, FGameTexture* glyph)

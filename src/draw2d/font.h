@@ -73,6 +73,10 @@ struct FontGlyph
 {
 	FGameTexture* texture = nullptr;
 	int advance = INT_MIN;
+	// The glyph exists, but its texture is made the first time it is asked
+	// for: the Unicode fonts hold some 57,000 glyphs each, and making them
+	// all at start-up would cost more than the rest of the font set-up.
+	bool deferred = false;
 };
 
 class FFont
@@ -164,8 +168,16 @@ protected:
 	void FixXMoves();
 	bool HasGlyph(int code) const
 	{
-		return code >= firstCode && code <= lastCode && Chars[unsigned(code - firstCode)].texture != nullptr;
+		if (code < firstCode || code > lastCode) return false;
+		const FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+		return glyph.texture != nullptr || glyph.deferred;
 	}
+	// The texture of a code's glyph, made now when it was deferred; null for
+	// a code without glyph.
+	FGameTexture* GlyphTexture(int code) const;
+	// Makes the texture of a deferred glyph; only fonts that defer glyphs
+	// override it.
+	virtual FGameTexture* MakeDeferredGlyph(int code);
 
 	FString name;
 	int fontHeight;
@@ -181,7 +193,8 @@ protected:
 	bool dontTranslate = false;
 	bool hasLowercase = false;
 	bool lowercaseLatinOnly = false;
-	TArray<FontGlyph> Chars;
+	// Mutable because a deferred glyph's texture is made on first lookup.
+	mutable TArray<FontGlyph> Chars;
 	TArray<int> colorTranslations;
 	int kind = FontKind_PerCharacter;
 	FString lumpPattern;
