@@ -859,7 +859,9 @@ int FFont::GetMaxAscender(const uint8_t* text) const
 			continue;
 		}
 		const int code = GetCharFromString(text);
-		if (const FGameTexture* glyph = GetChar(code, CR_UNDEFINED, nullptr))
+		// Only the first line's glyphs rise above the text's top.
+		if (code == '\n') break;
+		if (const FGameTexture* glyph = GetChar(code, CR_UNTRANSLATED, nullptr))
 		{
 			ascender = std::max(ascender, int(glyph->GetTexelTopOffset() / glyph->GetScaleY()));
 		}

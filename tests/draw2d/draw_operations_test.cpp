@@ -134,3 +134,23 @@ TEST(DrawOperations, RectanglesAndFrames)
 	EXPECT_EQ(framed.vertices[0].y, 18) << "the top bar sits above the rectangle";
 	EXPECT_EQ(framed.vertices[4].x, 8);
 }
+
+#include "utility/string_table.h"
+
+TEST(DrawOperations, LocalizedTextAndFirstLineAscender)
+{
+	GlyphFont glyphs;
+	LocalStrings.InsertString(0, default_table, FName("DRAWOPS_THREE"), "AAA");
+	LocalStrings.UpdateLanguage(nullptr);
+	F2DDrawer localized(640, 480);
+	DrawText(&localized, &glyphs.font, CR_UNTRANSLATED, 0, 0, "$DRAWOPS_THREE", DrawTag_Localize, 1, DrawTag_End);
+	EXPECT_EQ(localized.vertices.Size(), 12u) << "the table's text";
+	F2DDrawer literal(640, 480);
+	DrawText(&literal, &glyphs.font, CR_UNTRANSLATED, 0, 0, "$DRAWOPS_THREE", DrawTag_End);
+	EXPECT_EQ(literal.vertices.Size(), 4u) << "the key as written: only its one 'A' has a glyph";
+
+	auto raised = drawtest::Picture(8, 10, 0, 5);
+	glyphs.font.SetGlyph('B', raised.get());
+	EXPECT_EQ(glyphs.font.GetMaxAscender("B\nA"), 5);
+	EXPECT_EQ(glyphs.font.GetMaxAscender("A\nB"), 0) << "the second line does not count";
+}

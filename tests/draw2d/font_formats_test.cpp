@@ -427,3 +427,39 @@ TEST_F(FontFormats, DefaultRampFromTheSmallFont)
 	ramp = V_GetLuminosityRamp(2 * CR_UNTRANSLATED);
 	for (int slot : {0, 1, 128, 255}) EXPECT_EQ(ramp[slot].r, 70) << slot;
 }
+
+// Freedoom's small font: one lump per character from STCFN033, read through
+// the name template with the game's palette.
+TEST_F(FontFormats, FreedoomSmallFont)
+{
+	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
+	std::vector<std::string> files{wad};
+	if (!fileSystem.InitMultipleFiles(files)) GTEST_SKIP() << "freedoom2.wad is not installed";
+	const auto palette = fileSystem.ReadFile(fileSystem.CheckNumForName("PLAYPAL"));
+	GPalette.SetPalette(palette.bytes(), 0);
+	int registered = 0;
+	for (int number = 33; number < 256; number++)
+	{
+		char name[9];
+		snprintf(name, sizeof(name), "STCFN%.3d", number);
+		const int lump = fileSystem.CheckNumForName(name);
+		if (lump < 0) continue;
+		FImageSource* image = FImageSource::GetImage(lump, false);
+		ASSERT_NE(image, nullptr) << name;
+		TexMan.AddGameTexture(std::make_unique<FGameTexture>(CreateImageTexture(image), name, TexUse_Graphic));
+		registered++;
+	}
+	ASSERT_GT(registered, 60);
+	SmallFont = V_MakePatternFont("SmallFont", "STCFN%.3d", nullptr, 33, 223, 33);
+	EXPECT_EQ(SmallFont->GetKind(), FontKind_Template);
+	ASSERT_NE(SmallFont->GetChar('A', CR_UNTRANSLATED, nullptr), nullptr);
+	EXPECT_EQ(SmallFont->GetChar('a', CR_UNTRANSLATED, nullptr), SmallFont->GetChar('A', CR_UNTRANSLATED, nullptr))
+		<< "an upper-case font draws small letters as capitals";
+	EXPECT_EQ(SmallFont->GetSpaceWidth(), (SmallFont->GetCharWidth('N') + 1) / 2);
+	EXPECT_GE(SmallFont->GetHeight(), 7);
+	EXPECT_EQ(SmallFont->StringWidth("AB"), SmallFont->GetCharWidth('A') + SmallFont->GetCharWidth('B'));
+	V_LoadTranslations();
+	const int translation = SmallFont->GetColorTranslation(CR_RED);
+	EXPECT_EQ(translation & 0x40000000, 0x40000000);
+	EXPECT_LT((translation >> 8) & 0xFF, translation & 0xFF) << "darkest below brightest glyph pixel";
+}
