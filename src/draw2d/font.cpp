@@ -108,6 +108,28 @@ bool FolderEntryCode(const char* path, int& code, Accepts accepts)
 }
 }
 
+bool IsFontNameTemplate(const char* nameTemplate)
+{
+	if (nameTemplate == nullptr) return false;
+	int conversions = 0;
+	for (const char* cursor = nameTemplate; *cursor != 0; cursor++)
+	{
+		if (*cursor != '%') continue;
+		cursor++;
+		if (*cursor == '%') continue;
+		while (*cursor != 0 && strchr("-+ #0", *cursor) != nullptr) cursor++;
+		while (*cursor >= '0' && *cursor <= '9') cursor++;
+		if (*cursor == '.')
+		{
+			cursor++;
+			while (*cursor >= '0' && *cursor <= '9') cursor++;
+		}
+		if (*cursor == 0 || strchr("diuxXo", *cursor) == nullptr) return false;
+		conversions++;
+	}
+	return conversions == 1;
+}
+
 void ClearSheetBitmaps()
 {
 	SheetBitmaps.clear();
@@ -252,6 +274,12 @@ FFont::FFont(const char* fontName, const char* nameTemplate, const char* folder,
 		}
 	}
 
+	if (nameTemplate != nullptr && !IsFontNameTemplate(nameTemplate))
+	{
+		Printf("Font %s: glyph name template \"%s\" must format one integer\n", fontName,
+			nameTemplate);
+		nameTemplate = nullptr;
+	}
 	if (nameTemplate != nullptr)
 	{
 		const auto templateName = [&](int number) {

@@ -88,6 +88,11 @@ struct FontGlyph
 	bool deferred = false;
 };
 
+// True when a glyph-name template formats exactly one integer (such as
+// "STCFN%.3d"): a template from game data is handed to printf, and any other
+// conversion would read arguments that are not there.
+bool IsFontNameTemplate(const char* nameTemplate);
+
 // Base glyphs a font is built over: code point to picture.
 using FontGlyphMap = std::map<int, FGameTexture*>;
 

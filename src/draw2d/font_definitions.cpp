@@ -59,6 +59,9 @@ void ParseDefinition(FScanner& sc, int lump, CarriedSettings& carried)
 		{
 			requireFormat(Format_Template);
 			sc.MustGetString();
+			if (!IsFontNameTemplate(sc.TokenText))
+				sc.ScriptError("Font '%s': template %s must format exactly one integer", fontName.GetChars(),
+					sc.TokenText);
 			nameTemplate = sc.TokenText;
 		}
 		else if (sc.Compare("BASE"))

@@ -257,6 +257,12 @@ TEST_F(FontFormats, TemplateFonts)
 
 	FFont* noN = new FFont("NoN", "STCFN%.3d", nullptr, 65, 1, 65, -1);
 	EXPECT_EQ(noN->GetSpaceWidth(), 4);
+
+	const std::pair<const char*, bool> templates[] = {{"STCFN%.3d", true}, {"FONTA%02u", true}, {"X%x%%", true},
+		{"NOPE", false}, {"A%s", false}, {"%d%d", false}, {"%n", false}, {"A%", false}};
+	for (const auto& [text, valid] : templates) EXPECT_EQ(IsFontNameTemplate(text), valid) << text;
+	FFont* hostile = new FFont("Hostile", "%s%s%s", nullptr, 65, 1, 65, -1);
+	EXPECT_EQ(hostile->GetKind(), FontKind_None) << "an unusable template makes no glyphs";
 }
 
 TEST_F(FontFormats, Fon2Fonts)
@@ -389,6 +395,8 @@ TEST_F(FontFormats, FontDefinitionErrors)
 		{"Mixed { A glyphs/a.lmp TEMPLATE X%d }", "Invalid combination of properties in font 'Mixed', TEMPLATE not allowed"},
 		{"Mixed2 { FIRST 3 NOTRANSLATION 1 }", "Invalid combination of properties in font 'Mixed2', NOTRANSLATION not allowed"},
 		{"Empty { }", "Invalid combination of properties in font 'Empty', } not allowed"},
+		// A template goes to printf: only one integer conversion may be in it.
+		{"Hostile { TEMPLATE \"A%s%n\" }", "Font 'Hostile': template A%s%n must format exactly one integer"},
 	};
 	for (const auto& [text, message] : cases)
 	{
