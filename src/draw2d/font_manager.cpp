@@ -34,7 +34,7 @@ bool generic_ui = false;
 bool turkishCaseRules = false;
 int numTextColors = NUM_TEXT_COLORS;
 
-CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
+CUSTOM_CVAR(Bool, ui_generic, false, NoInitialCallback)
 {
 	UpdateGenericUI(*self);
 }
