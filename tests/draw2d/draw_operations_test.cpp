@@ -154,3 +154,19 @@ TEST(DrawOperations, LocalizedTextAndFirstLineAscender)
 	EXPECT_EQ(glyphs.font.GetMaxAscender("B\nA"), 5);
 	EXPECT_EQ(glyphs.font.GetMaxAscender("A\nB"), 0) << "the second line does not count";
 }
+
+TEST(DrawOperations, BorderTilesAFlatOrFillsWithPaletteEntryZero)
+{
+	F2DDrawer filled(640, 480);
+	DrawBorder(&filled, FTextureID(0), 0, 0, 32, 16);
+	ASSERT_EQ(filled.vertices.Size(), 4u);
+	EXPECT_EQ(filled.vertices[0].color.a, 255);
+	EXPECT_EQ(filled.vertices[3].x, 32);
+
+	const FTextureID flat = TexMan.AddGameTexture(drawtest::Picture(64, 64, 0, 0, TexUse_Flat));
+	F2DDrawer tiled(640, 480);
+	DrawBorder(&tiled, flat, 0, 0, 200, 100);
+	ASSERT_EQ(tiled.Commands().size(), 1u);
+	EXPECT_EQ(tiled.Commands()[0].type, F2DCommand::FlatFill);
+	EXPECT_EQ(tiled.Commands()[0].localOrigin, -1) << "classic orientation while the setting is on";
+}
