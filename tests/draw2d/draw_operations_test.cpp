@@ -149,6 +149,19 @@ TEST(DrawOperations, LocalizedTextAndFirstLineAscender)
 	DrawText(&literal, &glyphs.font, CR_UNTRANSLATED, 0, 0, "$DRAWOPS_THREE", DrawTag_End);
 	EXPECT_EQ(literal.vertices.Size(), 4u) << "the key as written: only its one 'A' has a glyph";
 
+	// The script form looks keys up unless its list turns that off.
+	const FString key = "$DRAWOPS_THREE";
+	drawtest::ScriptTags lookUp;
+	lookUp.Tag(DrawTag_End);
+	F2DDrawer scripted(640, 480);
+	DrawText(&scripted, &glyphs.font, CR_UNTRANSLATED, 0, 0, key, lookUp.List());
+	EXPECT_EQ(scripted.vertices.Size(), 12u);
+	drawtest::ScriptTags asWritten;
+	asWritten.Tag(DrawTag_Localize).Int(0).Tag(DrawTag_End);
+	F2DDrawer scriptedLiteral(640, 480);
+	DrawText(&scriptedLiteral, &glyphs.font, CR_UNTRANSLATED, 0, 0, key, asWritten.List());
+	EXPECT_EQ(scriptedLiteral.vertices.Size(), 4u);
+
 	auto raised = drawtest::Picture(8, 10, 0, 5);
 	glyphs.font.SetGlyph('B', raised.get());
 	EXPECT_EQ(glyphs.font.GetMaxAscender("B\nA"), 5);
