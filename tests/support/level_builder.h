@@ -58,10 +58,12 @@ public:
 	void Finish()
 	{
 		level.sectors.Resize(unsigned(sectorDefs.size()));
+		level.extsectors.Resize(unsigned(sectorDefs.size()));
 		for (unsigned i = 0; i < level.sectors.Size(); i++)
 		{
 			sector_t& sector = level.sectors[i];
 			sector.Level = &level;
+			sector.e = &level.extsectors[i];
 			sector.sectornum = int(i);
 			sector.floorplane.SetAtHeight(sectorDefs[i].floor, 0);
 			sector.ceilingplane.SetAtHeight(sectorDefs[i].ceiling, 1);

@@ -87,7 +87,7 @@ int CellOf(float coordinate)
 
 unsigned FloorCount(const sector_t* sector)
 {
-	return sector != nullptr && sector->e != nullptr ? sector->e->ffloors.Size() : 0;
+	return sector != nullptr && sector->e != nullptr ? sector->e->extraFloors.Size() : 0;
 }
 
 }
@@ -107,7 +107,7 @@ void MapLoader::SetSubsectorLightmap(const LightmapSurface& surface)
 	const sectorextra_t* extra = floors > 0 ? sub->sector->e : nullptr;
 	for (unsigned i = 0; i < floors; i++)
 	{
-		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(extra->ffloors[i]) == surface.ControlSector)
+		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(extra->extraFloors[i]) == surface.ControlSector)
 		{
 			sub->lightmap[ceiling ? 0 : 1][i + 1] = surface;
 		}
@@ -131,7 +131,7 @@ void MapLoader::SetSideLightmap(const LightmapSurface& surface)
 	const unsigned floors = FloorCount(side->sector);
 	for (unsigned i = 0; i < floors; i++)
 	{
-		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(side->sector->e->ffloors[i]) == surface.ControlSector)
+		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(side->sector->e->extraFloors[i]) == surface.ControlSector)
 		{
 			side->lightmap[4 + i] = surface;
 		}

@@ -100,10 +100,66 @@ struct FColormap
 	uint16_t FogDensity = 0;
 };
 
+struct F3DFloor
+{
+	// One surface of a slab: a plane borrowed from a sector, never owned.
+	struct planeref
+	{
+		secplane_t* plane = nullptr;
+		FTextureID* texture = nullptr;
+		sector_t* model = nullptr;
+		int isCeiling = 0;
+		// The renderers' vertex slot; -1 until they assign one.
+		int vertexIndex = -1;
+		bool copied = false;
+	};
+
+	planeref bottom;
+	planeref top;
+	int16_t* topLightLevel = nullptr;
+	uint32_t flags = 0;
+	line_t* master = nullptr;
+	sector_t* model = nullptr;
+	sector_t* target = nullptr;
+	// Kept for the renderers.
+	int lastLight = 0;
+	int alpha = 255;
+
+	// Colour handling of the slab (simulation/movement/extra_floors.cpp).
+	FColormap GetColormap() const;
+	uint32_t GetBlend() const;
+	void UpdateColormap(FColormap& out) const;
+};
+
+// One band of a sector's light list: what holds below `plane` down to the
+// next entry's plane.
+struct lightlist_t
+{
+	secplane_t plane;
+	int16_t* lightLevelRef = nullptr;
+	FColormap colormap;
+	uint32_t blendColor = 0;
+	uint32_t flags = 0;
+	F3DFloor* lightSource = nullptr;
+	F3DFloor* shadowCaster = nullptr;
+};
+
 struct sectorextra_t
 {
-	// 3D floors in this sector; owned by the 3D-floor set-up.
-	TArray<void*> ffloors;
+	sectorextra_t() = default;
+	// The slabs are owned here; a copy would free them twice.
+	sectorextra_t(const sectorextra_t&) = delete;
+	sectorextra_t& operator=(const sectorextra_t&) = delete;
+	~sectorextra_t()
+	{
+		for (F3DFloor* floor : extraFloors) delete floor;
+	}
+
+	// The slabs this sector holds, ordered from the top down.
+	TArray<F3DFloor*> extraFloors;
+	TArray<lightlist_t> lightList;
+	// The sectors that use this one as a slab's model.
+	TArray<sector_t*> attachedSectors;
 };
 
 enum

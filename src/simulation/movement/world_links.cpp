@@ -40,7 +40,7 @@ bool LinePlanesSimple(const line_t* line)
 	{
 		return false;
 	}
-	const auto has3DFloors = [](const sector_t* sector) { return sector->e != nullptr && sector->e->ffloors.Size() > 0; };
+	const auto has3DFloors = [](const sector_t* sector) { return sector->e != nullptr && sector->e->extraFloors.Size() > 0; };
 	if (has3DFloors(front) || has3DFloors(back))
 	{
 		return false;
