@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simulation/actors/actor.h"
 #include "simulation/movement/world_links.h"
 
 namespace
@@ -231,6 +232,21 @@ void BuildLightList(sector_t* sector)
 	}
 }
 
+// A slab's top is usually a model's ceiling, which faces down; floor
+// planes handed out face up.
+secplane_t FacingUp(secplane_t plane)
+{
+	if (plane.normal.Z < 0)
+	{
+		plane.normal.X = -plane.normal.X;
+		plane.normal.Y = -plane.normal.Y;
+		plane.normal.Z = -plane.normal.Z;
+		plane.D = -plane.D;
+		plane.negiC = -plane.negiC;
+	}
+	return plane;
+}
+
 bool FadeHasColor(const FColormap& map)
 {
 	return (map.FadeColor & 0xFFFFFF) != 0;
@@ -452,16 +468,7 @@ secplane_t P_FindFloorPlane(sector_t* sector, const DVector3& pos)
 		{
 			if ((floor->flags & (FF_EXISTS | FF_SOLID)) != (FF_EXISTS | FF_SOLID)) continue;
 			if (PlaneRefZ(floor->top, pos.X, pos.Y) != pos.Z) continue;
-			secplane_t plane = *floor->top.plane;
-			if (plane.normal.Z < 0)
-			{
-				plane.normal.X = -plane.normal.X;
-				plane.normal.Y = -plane.normal.Y;
-				plane.normal.Z = -plane.normal.Z;
-				plane.D = -plane.D;
-				plane.negiC = -plane.negiC;
-			}
-			return plane;
+			return FacingUp(*floor->top.plane);
 		}
 	}
 	return sector->floorplane;
@@ -496,4 +503,93 @@ int P_Find3DFloor(sector_t* sector, const DVector3& pos, bool above, bool floor,
 		}
 	}
 	return -1;
+}
+
+void P_LineOpening_XFloors(FLineOpening& open, AActor* thing, const line_t* linedef, double x, double y, bool restrict)
+{
+	if (thing == nullptr) return;
+	sector_t* sides[2] = { linedef->frontsector, linedef->backsector };
+	const auto hasSlabs = [](const sector_t* sector) { return HasExtra(sector) && sector->e->extraFloors.Size() > 0; };
+	if (!hasSlabs(sides[0]) && !hasSlabs(sides[1])) return;
+
+	const double thingBottom = thing->pos.Z;
+	const double thingTop = thing->pos.Z + thing->Height;
+	double lowestCeiling = open.top;
+	double highestFloor = open.bottom;
+	FTextureID lowestCeilingPic, highestFloorPic;
+	sector_t* lowestCeilingSector = nullptr;
+	sector_t* highestFloorSector = nullptr;
+	F3DFloor* lowestCeilingFloor = nullptr;
+	F3DFloor* highestFloorFloor = nullptr;
+	int highestFloorTerrain = -1;
+	double lowestFloor[2];
+	secplane_t* floorPlane[2] = { &open.frontfloor, &open.backfloor };
+	const secplane_t* newFloorPlane[2] = { floorPlane[0], floorPlane[1] };
+	bool found[2] = { false, false };
+
+	for (int s = 0; s < 2; s++)
+	{
+		sector_t* sector = sides[s];
+		lowestFloor[s] = sector != nullptr ? PlaneZAt(sector->floorplane, x, y) : -LINEOPEN_MAX;
+		if (!hasSlabs(sector)) continue;
+		for (F3DFloor* floor : sector->e->extraFloors)
+		{
+			if ((floor->flags & (FF_EXISTS | FF_SOLID)) != (FF_EXISTS | FF_SOLID)) continue;
+			const double ffBottom = PlaneRefZ(floor->bottom, x, y);
+			const double ffTop = PlaneRefZ(floor->top, x, y);
+			const double mid = (ffBottom + ffTop) / 2;
+			const double d1 = std::fabs(thingBottom - mid);
+			const double d2 = std::fabs(thingTop - mid);
+			if (ffBottom < lowestCeiling && d1 > d2)
+			{
+				lowestCeiling = ffBottom;
+				lowestCeilingPic = *floor->bottom.texture;
+				lowestCeilingSector = sector;
+				lowestCeilingFloor = floor;
+			}
+			if (d1 <= d2 && !(restrict && thing->pos.Z < ffTop))
+			{
+				if (ffTop > highestFloor)
+				{
+					highestFloor = ffTop;
+					highestFloorPic = *floor->top.texture;
+					highestFloorTerrain = GetTerrain(floor->top.model, floor->top.isCeiling);
+					highestFloorSector = sector;
+					highestFloorFloor = floor;
+				}
+				if (ffTop > PlaneZAt(*newFloorPlane[s], x, y)) newFloorPlane[s] = floor->top.plane;
+			}
+			if (ffTop > lowestFloor[s] && ffTop <= thing->pos.Z + thing->MaxStepHeight)
+			{
+				lowestFloor[s] = ffTop;
+				found[s] = true;
+			}
+		}
+	}
+
+	if (highestFloor > open.bottom)
+	{
+		open.bottom = highestFloor;
+		open.floorpic = highestFloorPic;
+		open.floorterrain = highestFloorTerrain;
+		open.floorsector = highestFloorSector;
+		open.bottom3dfloor = highestFloorFloor;
+	}
+	for (int s = 0; s < 2; s++)
+	{
+		if (newFloorPlane[s] == floorPlane[s]) continue;
+		*floorPlane[s] = FacingUp(*newFloorPlane[s]);
+	}
+	if (lowestCeiling < open.top)
+	{
+		open.top = lowestCeiling;
+		open.ceilingpic = lowestCeilingPic;
+		open.ceilingsector = lowestCeilingSector;
+		open.top3dfloor = lowestCeilingFloor;
+	}
+	if (found[0]) open.portalfloors &= ~1;
+	if (found[1]) open.portalfloors &= ~2;
+	const double front = (open.portalfloors & 1) ? open.lowerfloor : lowestFloor[0];
+	const double back = (open.portalfloors & 2) ? open.lowerfloor : lowestFloor[1];
+	open.lowerfloor = std::min(front, back);
 }

@@ -119,11 +119,6 @@ int GetTerrain(const sector_t* sector, int plane)
 	return sector->terrainnum[plane];
 }
 
-void P_LineOpening_XFloors(FLineOpening&, AActor*, const line_t*, double, double, bool)
-{
-	// No 3D floors exist yet, so they never narrow an opening.
-}
-
 bool P_LineOpening_3dMidtex(AActor*, const line_t*, FLineOpening&, bool)
 {
 	return false;

@@ -1,0 +1,87 @@
+// Line openings narrowed by the solid 3D floors on either side.
+
+#include <gtest/gtest.h>
+
+#include "simulation/movement/extra_floors.h"
+#include "simulation/movement/movement_actors.h"
+
+using movementtest::MovementTest;
+using testsupport::LevelBuilder;
+
+namespace
+{
+
+class ExtraFloorOpeningTest : public MovementTest
+{
+protected:
+	// Sector 0 (floor 0, ceiling 256) holds a solid slab from 64 to 128
+	// (model sector 2); sector 1 (floor 0, ceiling 256) has none. The line
+	// between them runs along x = 0.
+	void Build()
+	{
+		map.AddSector(0, 256);
+		map.AddSector(0, 256);
+		map.AddSector(64, 128);
+		map.AddLine(0, 0, 0, 128, 0, 1);
+		map.Finish();
+		P_Add3DFloor(&map.level.sectors[0], &map.level.sectors[2], map.Line(0), FF_EXISTS | FF_SOLID | FF_RENDERSIDES, 255);
+		P_Recalculate3DFloors(&map.level.sectors[0]);
+		slab = map.level.sectors[0].e->extraFloors[0];
+	}
+
+	FLineOpening Opening(double z, int flags = 0)
+	{
+		AActor* actor = Make(map, -16, 64, 16, z, 56);
+		actor->MaxStepHeight = 24;
+		FLineOpening open {};
+		P_LineOpening(open, actor, map.Line(0), { 0, 64 }, nullptr, flags);
+		actor->Destroy();
+		return open;
+	}
+
+	LevelBuilder map;
+	F3DFloor* slab = nullptr;
+};
+
+TEST_F(ExtraFloorOpeningTest, AnActorBelowMeetsTheSlabBottomAsCeiling)
+{
+	Build();
+	const FLineOpening open = Opening(0);
+	EXPECT_EQ(open.top, 64);
+	EXPECT_EQ(open.top3dfloor, slab);
+	EXPECT_EQ(open.ceilingsector, &map.level.sectors[0]);
+	EXPECT_EQ(open.bottom, 0);
+	EXPECT_EQ(open.bottom3dfloor, nullptr);
+}
+
+TEST_F(ExtraFloorOpeningTest, AnActorAboveStandsOnTheSlabTop)
+{
+	Build();
+	FLineOpening open = Opening(120);
+	EXPECT_EQ(open.bottom, 128);
+	EXPECT_EQ(open.bottom3dfloor, slab);
+	EXPECT_EQ(open.floorsector, &map.level.sectors[0]);
+	EXPECT_EQ(open.top, 256);
+	// The front floor plane becomes the slab's top, turned to face up.
+	EXPECT_EQ(PlaneZAt(open.frontfloor, 5, 5), 128);
+	EXPECT_GT(open.frontfloor.normal.Z, 0);
+	// The slab top lies within step height of z 120: the drop-off is the
+	// back sector's floor.
+	EXPECT_EQ(open.lowerfloor, 0);
+
+	// Restricted, an actor below the slab's top is not lifted onto it.
+	open = Opening(120, FFCF_3DRESTRICT);
+	EXPECT_EQ(open.bottom, 0);
+	EXPECT_EQ(open.bottom3dfloor, nullptr);
+}
+
+TEST_F(ExtraFloorOpeningTest, SlabsThatDoNotExistAreIgnored)
+{
+	Build();
+	slab->flags &= ~FF_EXISTS;
+	const FLineOpening open = Opening(0);
+	EXPECT_EQ(open.top, 256);
+	EXPECT_EQ(open.top3dfloor, nullptr);
+}
+
+} // namespace
