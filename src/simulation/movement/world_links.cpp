@@ -119,11 +119,6 @@ int GetTerrain(const sector_t* sector, int plane)
 	return sector->terrainnum[plane];
 }
 
-bool P_LineOpening_3dMidtex(AActor*, const line_t*, FLineOpening&, bool)
-{
-	return false;
-}
-
 void P_LineOpening(FLineOpening& open, AActor* actor, const line_t* line, const DVector2& pos, const DVector2* ref, int flags)
 {
 	if (flags & FFCF_ONLY3DFLOORS)

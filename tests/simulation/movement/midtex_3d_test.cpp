@@ -1,0 +1,122 @@
+// Solid middle textures: their extent and how they narrow a line opening.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "simulation/actors/actor_flag_bits.h"
+#include "simulation/movement/midtex_3d.h"
+#include "simulation/movement/movement_actors.h"
+#include "textures/textures.h"
+
+using movementtest::MovementTest;
+using testsupport::LevelBuilder;
+
+namespace
+{
+
+class Midtex3DTest : public MovementTest
+{
+protected:
+	// Front sector 0 (floor 0, ceiling 256), back sector 1 (floor 16,
+	// ceiling 200); the line along x = 0 carries a 32-high middle texture.
+	void Build(uint32_t lineFlags)
+	{
+		TexMan.Init();
+		auto texture = std::make_unique<FGameTexture>("SOLIDMID", ETextureType::Wall);
+		texture->SetSize(64, 32);
+		mid = TexMan.AddGameTexture(std::move(texture));
+		map.AddSector(0, 256);
+		map.AddSector(16, 200);
+		map.AddLine(0, 0, 0, 128, 0, 1, ML_3DMIDTEX | lineFlags);
+		map.Finish();
+		map.level.sides.Resize(2);
+		line_t* line = map.Line(0);
+		for (int i = 0; i < 2; i++)
+		{
+			side_t& side = map.level.sides[unsigned(i)];
+			side.sector = &map.level.sectors[unsigned(i)];
+			side.linedef = line;
+			side.SetTexture(side_t::mid, mid);
+			line->sidedef[i] = &side;
+		}
+	}
+
+	FLineOpening Opening(double z, bool restrict = false, uint32_t flags = 0)
+	{
+		AActor* actor = Make(map, -16, 64, 16, z, 56);
+		actor->MaxStepHeight = 24;
+		actor->flags |= flags;
+		FLineOpening open {};
+		P_LineOpening(open, actor, map.Line(0), { 0, 64 }, nullptr, restrict ? FFCF_3DRESTRICT : 0);
+		actor->Destroy();
+		return open;
+	}
+
+	LevelBuilder map;
+	FTextureID mid;
+};
+
+TEST_F(Midtex3DTest, ExtentHangsFromTheCeilingOrStandsOnTheFloor)
+{
+	Build(0);
+	double top = 0, bottom = 0;
+	map.level.sides[0].SetTextureYOffset(side_t::mid, 4);
+	ASSERT_TRUE(P_GetMidTexturePosition(map.Line(0), 0, &top, &bottom));
+	EXPECT_EQ(top, 204);
+	EXPECT_EQ(bottom, 172);
+
+	map.Line(0)->flags |= ML_DONTPEGBOTTOM;
+	ASSERT_TRUE(P_GetMidTexturePosition(map.Line(0), 0, &top, &bottom));
+	EXPECT_EQ(bottom, 20);
+	EXPECT_EQ(top, 52);
+
+	// No texture, or no back side: no extent.
+	EXPECT_TRUE(P_GetMidTexturePosition(map.Line(0), 1, &top, &bottom));
+	map.level.sides[1].SetTexture(side_t::mid, FTextureID());
+	EXPECT_FALSE(P_GetMidTexturePosition(map.Line(0), 1, &top, &bottom));
+	map.Line(0)->sidedef[1] = nullptr;
+	EXPECT_FALSE(P_GetMidTexturePosition(map.Line(0), 0, &top, &bottom));
+}
+
+TEST_F(Midtex3DTest, OpeningAboveAndBelowTheTexture)
+{
+	// Standing on the floor: the texture spans 16..48, middle 32.
+	Build(ML_DONTPEGBOTTOM);
+	FLineOpening open = Opening(-20); // middle 8: below
+	EXPECT_EQ(open.top, 16);
+	EXPECT_EQ(open.ceilingpic, mid);
+	EXPECT_FALSE(open.touchmidtex);
+	EXPECT_FALSE(open.abovemidtex);
+
+	open = Opening(4); // middle exactly 32: counts as above
+	EXPECT_EQ(open.bottom, 48);
+	EXPECT_TRUE(open.abovemidtex);
+	EXPECT_FALSE(open.touchmidtex); // z 4 is 44 below the top, beyond step height
+	EXPECT_EQ(open.floorpic, mid);
+	EXPECT_EQ(PlaneZAt(open.frontfloor, 3, 3), 48);
+	EXPECT_EQ(PlaneZAt(open.backfloor, 3, 3), 48);
+
+	// Restricted and below the top: not lifted, but still touching.
+	open = Opening(30, true);
+	EXPECT_EQ(open.bottom, 16);
+	EXPECT_FALSE(open.abovemidtex);
+	EXPECT_TRUE(open.touchmidtex);
+
+	// Far above: lifted without touching.
+	open = Opening(100);
+	EXPECT_EQ(open.bottom, 48);
+	EXPECT_FALSE(open.touchmidtex);
+}
+
+TEST_F(Midtex3DTest, ProjectilesPassAnImpassableForThemLine)
+{
+	Build(ML_DONTPEGBOTTOM | ML_3DMIDTEX_IMPASS);
+	const FLineOpening open = Opening(4, false, MF_MISSILE);
+	EXPECT_EQ(open.bottom, 16);
+	EXPECT_FALSE(open.abovemidtex);
+	EXPECT_FALSE(open.touchmidtex);
+	EXPECT_EQ(Opening(4).bottom, 48);
+}
+
+} // namespace
