@@ -160,6 +160,18 @@ struct sectorextra_t
 	TArray<lightlist_t> lightList;
 	// The sectors that use this one as a slab's model.
 	TArray<sector_t*> attachedSectors;
+
+	// Solid middle textures carried by this sector's floor and ceiling, and
+	// the sectors beside them.
+	struct midtexAttachment
+	{
+		TArray<sector_t*> attachedSectors;
+		TArray<line_t*> attachedLines;
+	};
+	struct
+	{
+		midtexAttachment Floor, Ceiling;
+	} Midtex;
 };
 
 enum

@@ -7,7 +7,9 @@
 #include "level/terrain.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_flag_bits.h"
+#include "simulation/movement/sector_changes.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/specials/tag_iterators.h"
 #include "textures/textures.h"
 
 namespace
@@ -24,6 +26,16 @@ int TextureTerrain(FTextureID texture)
 		return FlatTerrainTable[unsigned(index)];
 	}
 	return DefaultTerrain;
+}
+
+sectorextra_t::midtexAttachment& Attachment(sector_t* sector, bool ceiling)
+{
+	return ceiling ? sector->e->Midtex.Ceiling : sector->e->Midtex.Floor;
+}
+
+bool IsSolidMidtexLine(const line_t* line)
+{
+	return line->frontsector != nullptr && line->backsector != nullptr && (line->flags & ML_3DMIDTEX);
 }
 
 } // namespace
@@ -91,4 +103,80 @@ bool P_LineOpening_3dMidtex(AActor* thing, const line_t* linedef, FLineOpening& 
 		open.backfloor = open.frontfloor;
 	}
 	return std::fabs(thing->pos.Z - top) <= thing->MaxStepHeight;
+}
+
+void P_Attach3dMidtexLinesToSector(sector_t* dest, int lineid, int tag, bool ceiling)
+{
+	if (lineid == 0 && tag == 0) return;
+	if (dest == nullptr || dest->e == nullptr || dest->Level == nullptr) return;
+	FLevelLocals* level = dest->Level;
+	sectorextra_t::midtexAttachment& attachment = Attachment(dest, ceiling);
+
+	TArray<bool> lineMarks, sectorMarks;
+	lineMarks.Resize(level->lines.Size());
+	sectorMarks.Resize(level->sectors.Size());
+	for (bool& mark : lineMarks) mark = false;
+	for (bool& mark : sectorMarks) mark = false;
+	for (line_t* line : attachment.attachedLines) lineMarks[unsigned(line->Index())] = true;
+	for (sector_t* sector : attachment.attachedSectors) sectorMarks[unsigned(sector->sectornum)] = true;
+	attachment.attachedLines.Clear();
+	attachment.attachedSectors.Clear();
+
+	if (tag != 0)
+	{
+		FSectorTagIterator sectors(level->tagManager, tag);
+		for (int sectorIndex; (sectorIndex = sectors.Next()) >= 0;)
+		{
+			if (unsigned(sectorIndex) >= level->sectors.Size()) continue;
+			const sector_t& sector = level->sectors[unsigned(sectorIndex)];
+			for (int i = 0; i < sector.LinesCount; i++)
+			{
+				line_t* line = sector.Lines[i];
+				if (!IsSolidMidtexLine(line)) continue;
+				if (lineid != 0 && !level->tagManager.LineHasID(line->Index(), lineid)) continue;
+				lineMarks[unsigned(line->Index())] = true;
+			}
+		}
+	}
+	else
+	{
+		FLineIdIterator lines(level->tagManager, lineid);
+		for (int lineIndex; (lineIndex = lines.Next()) >= 0;)
+		{
+			if (unsigned(lineIndex) >= level->lines.Size()) continue;
+			if (IsSolidMidtexLine(&level->lines[unsigned(lineIndex)])) lineMarks[unsigned(lineIndex)] = true;
+		}
+	}
+
+	for (unsigned i = 0; i < lineMarks.Size(); i++)
+	{
+		if (!lineMarks[i]) continue;
+		line_t* line = &level->lines[i];
+		attachment.attachedLines.Push(line);
+		sectorMarks[unsigned(line->frontsector->sectornum)] = true;
+		sectorMarks[unsigned(line->backsector->sectornum)] = true;
+	}
+	for (unsigned i = 0; i < sectorMarks.Size(); i++)
+	{
+		if (sectorMarks[i]) attachment.attachedSectors.Push(&level->sectors[i]);
+	}
+}
+
+bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bool instant)
+{
+	if (sector == nullptr || sector->e == nullptr) return true;
+	sectorextra_t::midtexAttachment& attachment = Attachment(sector, ceiling);
+	for (line_t* line : attachment.attachedLines)
+	{
+		for (side_t* side : line->sidedef)
+		{
+			if (side != nullptr) side->textures[side_t::mid].yOffset += move;
+		}
+	}
+	bool blocked = false;
+	for (sector_t* beside : attachment.attachedSectors)
+	{
+		blocked |= P_ChangeSector(beside, crush, move, 2, true, instant);
+	}
+	return !blocked;
 }

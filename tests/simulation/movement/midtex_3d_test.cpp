@@ -120,3 +120,73 @@ TEST_F(Midtex3DTest, ProjectilesPassAnImpassableForThemLine)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sectors 0..2 side by side; lines 0 and 1 (ids 7) are solid-middle-texture
+// lines between 0|1 and 1|2, line 2 between 0|2 has the flag but id 8.
+struct AttachMap
+{
+	LevelBuilder map;
+	AttachMap()
+	{
+		map.AddSector(0, 128);
+		map.AddSector(0, 128);
+		map.AddSector(0, 128);
+		map.AddSector(0, 128);
+		map.AddLine(0, 0, 0, 64, 0, 1, ML_3DMIDTEX);
+		map.AddLine(64, 0, 64, 64, 1, 2, ML_3DMIDTEX);
+		map.AddLine(128, 0, 128, 64, 0, 2, ML_3DMIDTEX);
+		map.AddLine(192, 0, 192, 64, 2);
+		map.Finish();
+		map.level.tagManager.AddLineID(0, 7);
+		map.level.tagManager.AddLineID(1, 7);
+		map.level.tagManager.AddLineID(2, 8);
+		map.level.tagManager.AddLineID(3, 7);
+		map.level.tagManager.AddSectorTag(2, 5);
+		map.level.tagManager.HashTags();
+		map.level.sides.Resize(6);
+		for (unsigned i = 0; i < 3; i++)
+		{
+			map.Line(int(i))->sidedef[0] = &map.level.sides[i * 2];
+			map.Line(int(i))->sidedef[1] = &map.level.sides[i * 2 + 1];
+		}
+	}
+	sectorextra_t::midtexAttachment& Ceiling() { return map.level.sectors[3].e->Midtex.Ceiling; }
+};
+
+TEST(Midtex3DAttachTest, AttachingTwiceListsEachLineAndSectorOnce)
+{
+	AttachMap m;
+	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 7, 0, true);
+	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 7, 0, true);
+	ASSERT_EQ(m.Ceiling().attachedLines.Size(), 2u);
+	EXPECT_EQ(m.Ceiling().attachedLines[0], m.map.Line(0));
+	EXPECT_EQ(m.Ceiling().attachedLines[1], m.map.Line(1));
+	ASSERT_EQ(m.Ceiling().attachedSectors.Size(), 3u);
+	EXPECT_EQ(m.Ceiling().attachedSectors[2], &m.map.level.sectors[2]);
+	EXPECT_EQ(m.map.level.sectors[3].e->Midtex.Floor.attachedLines.Size(), 0u);
+
+	// By tag: the flagged lines of sector 2, then only those with id 8;
+	// earlier attachments stay.
+	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 8, 5, true);
+	ASSERT_EQ(m.Ceiling().attachedLines.Size(), 3u);
+	EXPECT_EQ(m.Ceiling().attachedLines[2], m.map.Line(2));
+	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 0, 0, true);
+	EXPECT_EQ(m.Ceiling().attachedLines.Size(), 3u);
+}
+
+TEST(Midtex3DAttachTest, ScrollingMovesBothSidesOfEveryAttachedLine)
+{
+	AttachMap m;
+	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 7, 0, true);
+	EXPECT_TRUE(P_Scroll3dMidtex(&m.map.level.sectors[3], -1, 8, true));
+	for (unsigned i = 0; i < 4; i++) EXPECT_EQ(m.map.level.sides[i].textures[side_t::mid].yOffset, 8) << i;
+	EXPECT_EQ(m.map.level.sides[4].textures[side_t::mid].yOffset, 0);
+	// The floor has nothing attached: nothing moves, nothing blocks.
+	EXPECT_TRUE(P_Scroll3dMidtex(&m.map.level.sectors[3], -1, 8, false));
+	EXPECT_EQ(m.map.level.sides[0].textures[side_t::mid].yOffset, 8);
+}
+
+} // namespace
