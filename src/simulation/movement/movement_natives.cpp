@@ -1,10 +1,14 @@
 // What scripts reach of world linking, line sides, the field of view and the
 // monster search.
 
+#include <algorithm>
+
 #include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
+#include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/world_links.h"
 
 VELMOR_NATIVE_GLOBAL(validcount, validcount)
@@ -149,6 +153,21 @@ VELMOR_NATIVE(_Sector, GetPortalDisplacement)
 	const int plane = paramCount > 1 ? param[1].i : 0;
 	const FSectorPortal* portal = plane == 0 || plane == 1 ? SectorPortal(self, plane) : nullptr;
 	return NativeReturnVector2(ret, returnCount, portal != nullptr ? portal->mDisplacement : DVector2());
+}
+
+VELMOR_NATIVE(_Line, GetMidTexturePosition)
+{
+	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"self\"");
+	const auto* self = static_cast<const line_t*>(param[0].a);
+	const int side = paramCount > 1 ? param[1].i : 0;
+	if (side < 0) ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "side is negative");
+	if (side > 1) ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "side is greater than one");
+	double top = 0, bottom = 0;
+	const bool found = P_GetMidTexturePosition(self, side, &top, &bottom);
+	if (returnCount > 0) ret[0].SetInt(found);
+	if (returnCount > 1) ret[1].SetFloat(top);
+	if (returnCount > 2) ret[2].SetFloat(bottom);
+	return std::min(returnCount, 3);
 }
 
 // Scripts read the first ten fields of a line portal; the rest belong to the

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/movement_actors.h"
+#include "scripting/vm/vm.h"
 #include "textures/textures.h"
 
 using movementtest::MovementTest;
@@ -187,6 +190,49 @@ TEST(Midtex3DAttachTest, ScrollingMovesBothSidesOfEveryAttachedLine)
 	// The floor has nothing attached: nothing moves, nothing blocks.
 	EXPECT_TRUE(P_Scroll3dMidtex(&m.map.level.sectors[3], -1, 8, false));
 	EXPECT_EQ(m.map.level.sides[0].textures[side_t::mid].yOffset, 8);
+}
+
+} // namespace
+
+namespace
+{
+
+std::string AbortOfMidTexturePosition(std::vector<VMValue> args)
+{
+	const NativeFunctionRecord* record = actortest::FindNativeRecord("_Line", "GetMidTexturePosition");
+	if (record == nullptr) return "no native";
+	try
+	{
+		record->Entry(args.data(), int(args.size()), nullptr, 0);
+	}
+	catch (CVMAbortException& error)
+	{
+		return error.GetMessage();
+	}
+	return std::string();
+}
+
+TEST_F(Midtex3DTest, ScriptNativeReturnsTheExtentAndChecksTheSide)
+{
+	Build(0);
+	const NativeFunctionRecord* record = actortest::FindNativeRecord("_Line", "GetMidTexturePosition");
+	ASSERT_NE(record, nullptr);
+	int found = -1;
+	double top = 0, bottom = 0;
+	VMReturn rets[3] = { VMReturn(&found), VMReturn(&top), VMReturn(&bottom) };
+	std::vector<VMValue> args = { VMValue(static_cast<void*>(map.Line(0))), 1 };
+	EXPECT_EQ(record->Entry(args.data(), 2, rets, 3), 3);
+	EXPECT_EQ(found, 1);
+	EXPECT_EQ(top, 200);
+	EXPECT_EQ(bottom, 168);
+
+	const std::string negative = AbortOfMidTexturePosition({ VMValue(static_cast<void*>(map.Line(0))), -1 });
+	EXPECT_NE(negative.find("VM execution aborted: array access out of bounds. side is negative"), std::string::npos)
+		<< negative;
+	const std::string two = AbortOfMidTexturePosition({ VMValue(static_cast<void*>(map.Line(0))), 2 });
+	EXPECT_NE(two.find("VM execution aborted: array access out of bounds. side is greater than one"), std::string::npos)
+		<< two;
+	EXPECT_NE(AbortOfMidTexturePosition({ VMValue(static_cast<void*>(nullptr)), 0 }).find("\"self\""), std::string::npos);
 }
 
 } // namespace
