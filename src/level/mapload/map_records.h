@@ -281,6 +281,9 @@ struct sector_t
 	// The plane's sector portal when it can be used now, else null
 	// (simulation/specials/sector_portals.cpp).
 	FSectorPortal* ValidatePortal(int which);
+	// Runs the sector's actions that answer the activation for the actor
+	// (simulation/specials/sector_actions.cpp); true when one did.
+	bool TriggerSectorActions(AActor* thing, int activation);
 	// The plane shows and leads nowhere any more.
 	void ClearPortal(int plane)
 	{

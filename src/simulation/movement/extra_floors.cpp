@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "objects/object.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/player.h"
+#include "simulation/specials/sector_actions.h"
 #include "simulation/movement/world_links.h"
 
 namespace
@@ -592,4 +595,55 @@ void P_LineOpening_XFloors(FLineOpening& open, AActor* thing, const line_t* line
 	const double front = (open.portalfloors & 1) ? open.lowerfloor : lowestFloor[0];
 	const double back = (open.portalfloors & 2) ? open.lowerfloor : lowestFloor[1];
 	open.lowerfloor = std::min(front, back);
+}
+
+namespace
+{
+
+// Set on a player while its moves are predicted ahead of the server; hits
+// then must not fire sector actions a second time.
+constexpr uint32_t CF_PREDICTING = 0x2000;
+
+bool CheckFor3DPlaneHit(AActor* actor, double z, bool trigger, bool ceiling)
+{
+	if (actor->player != nullptr && (actor->player->cheats & CF_PREDICTING)) return false;
+	sector_t* sector = actor->Sector;
+	if (!HasExtra(sector)) return false;
+	for (F3DFloor* floor : Slabs(sector))
+	{
+		if ((floor->flags & (FF_EXISTS | FF_SOLID)) != (FF_EXISTS | FF_SOLID)) continue;
+		sector_t* model = floor->model;
+		if (model->SecActTarget == nullptr) continue;
+		if (model->SecActTarget->Flags & FlagDestroyed)
+		{
+			model->SecActTarget = nullptr;
+			continue;
+		}
+		const F3DFloor::planeref& surface = ceiling ? floor->bottom : floor->top;
+		if (std::fabs(z - PlaneRefZ(surface, actor->pos.X, actor->pos.Y)) >= 1. / 65536) continue;
+		if (ceiling)
+		{
+			actor->BlockingCeiling = model;
+		}
+		else
+		{
+			actor->BlockingFloor = model;
+		}
+		actor->Blocking3DFloor = model;
+		if (trigger) model->TriggerSectorActions(actor, ceiling ? SECSPAC_HitCeiling : SECSPAC_HitFloor);
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+bool P_CheckFor3DFloorHit(AActor* actor, double z, bool trigger)
+{
+	return CheckFor3DPlaneHit(actor, z, trigger, false);
+}
+
+bool P_CheckFor3DCeilingHit(AActor* actor, double z, bool trigger)
+{
+	return CheckFor3DPlaneHit(actor, z, trigger, true);
 }

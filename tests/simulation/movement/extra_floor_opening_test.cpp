@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "simulation/movement/extra_floors.h"
+#include "simulation/actors/player.h"
 #include "simulation/movement/movement_actors.h"
+#include "simulation/specials/sector_actions.h"
 
 using movementtest::MovementTest;
 using testsupport::LevelBuilder;
@@ -82,6 +84,92 @@ TEST_F(ExtraFloorOpeningTest, SlabsThatDoNotExistAreIgnored)
 	const FLineOpening open = Opening(0);
 	EXPECT_EQ(open.top, 256);
 	EXPECT_EQ(open.top3dfloor, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+struct Recorded
+{
+	sector_t* sector = nullptr;
+	int activation = 0;
+	int calls = 0;
+};
+Recorded recorded;
+
+class ExtraFloorHitTest : public ExtraFloorOpeningTest
+{
+protected:
+	void SetUp() override
+	{
+		ExtraFloorOpeningTest::SetUp();
+		recorded = Recorded();
+		saved = RunSectorActions;
+		RunSectorActions = [](sector_t* sector, AActor*, int activation) {
+			recorded = { sector, activation, recorded.calls + 1 };
+			return true;
+		};
+	}
+	void TearDown() override
+	{
+		RunSectorActions = saved;
+		ExtraFloorOpeningTest::TearDown();
+	}
+	SectorActionRunner saved = nullptr;
+};
+
+TEST_F(ExtraFloorHitTest, HittingASlabWithASectorActionTriggersIt)
+{
+	Build();
+	AActor* actor = Make(map, -16, 64, 16, 128, 56);
+	actor->Sector = &map.level.sectors[0];
+	sector_t* model = &map.level.sectors[2];
+
+	// No sector action on the model: no hit, even standing on it.
+	EXPECT_FALSE(P_CheckFor3DFloorHit(actor, 128, true));
+	EXPECT_EQ(recorded.calls, 0);
+
+	AActor* action = Make(map, 0, 0, 1);
+	model->SecActTarget = action;
+	EXPECT_TRUE(P_CheckFor3DFloorHit(actor, 128, true));
+	EXPECT_EQ(actor->BlockingFloor, model);
+	EXPECT_EQ(actor->Blocking3DFloor, model);
+	EXPECT_EQ(recorded.sector, model);
+	EXPECT_EQ(recorded.activation, SECSPAC_HitFloor);
+	EXPECT_FALSE(P_CheckFor3DFloorHit(actor, 127, true));
+
+	EXPECT_TRUE(P_CheckFor3DCeilingHit(actor, 64, false));
+	EXPECT_EQ(actor->BlockingCeiling, model);
+	EXPECT_EQ(recorded.calls, 1);
+	EXPECT_TRUE(P_CheckFor3DCeilingHit(actor, 64, true));
+	EXPECT_EQ(recorded.activation, SECSPAC_HitCeiling);
+
+	// A destroyed action is forgotten.
+	action->Destroy();
+	EXPECT_FALSE(P_CheckFor3DFloorHit(actor, 128, true));
+	EXPECT_EQ(model->SecActTarget, nullptr);
+	actor->Destroy();
+}
+
+TEST_F(ExtraFloorHitTest, APredictedPlayerHitsNothing)
+{
+	Build();
+	AActor* actor = Make(map, -16, 64, 16, 128, 56);
+	actor->Sector = &map.level.sectors[0];
+	AActor* action = Make(map, 0, 0, 1);
+	map.level.sectors[2].SecActTarget = action;
+	player_t player;
+	player.cheats = 0x2000;
+	actor->player = &player;
+	EXPECT_FALSE(P_CheckFor3DFloorHit(actor, 128, true));
+	EXPECT_EQ(recorded.calls, 0);
+	player.cheats = 0;
+	EXPECT_TRUE(P_CheckFor3DFloorHit(actor, 128, true));
+	actor->player = nullptr;
+	actor->Destroy();
+	action->Destroy();
 }
 
 } // namespace
