@@ -45,6 +45,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	sections.Reset();
 
 	segs.Reset();
+	ffloorStorage.DeleteAndClear();
 	extsectors.Reset();
 	sectors.Reset();
 	linebuffer.Reset();
@@ -65,6 +66,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	rejectmatrix.Reset();
 	Zones.Reset();
 	blockmap.Clear();
+	ClearPolyBlockMap();
 	Polyobjects.Reset();
 
 	deathmatchstarts.Reset();
@@ -77,6 +79,12 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
 	LevelSetupCalls.DeleteLevelMesh(this);
+}
+
+void FLevelLocals::ClearPolyBlockMap()
+{
+	PolyBlockMap.Reset();
+	PolyBlockStorage.DeleteAndClear();
 }
 
 void FLevelLocals::ClearPortals()

@@ -1,6 +1,5 @@
-// Loading steps whose work arrives later: the compatibility table,
-// post-processing, slopes and 3D floors, specials, render data and
-// polyobjects. Each leaves the level as the earlier steps made it, so binary
+// Loading steps whose work arrives later: the compatibility table and
+// post-processing. Each leaves the level as the earlier steps made it, so
 // maps load completely without them.
 #include "level/mapload/map_loader.h"
 
@@ -11,9 +10,3 @@ FName MapLoader::CheckCompatibility(MapData*)
 
 void MapLoader::LoadMapinfoACSLump() {}
 void MapLoader::PostProcessLevel(FName) {}
-void MapLoader::SpawnSlopeMakers(TArray<FMapThing>&, TArray<int>&) {}
-void MapLoader::CopySlopes() {}
-void MapLoader::Spawn3DFloors() {}
-void MapLoader::SpawnSpecials() {}
-void MapLoader::InitRenderInfo() {}
-void MapLoader::PO_Init() {}
