@@ -14,7 +14,9 @@
 #include "simulation/specials/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
+struct FPortalGroupArray;
 struct FXlatTranslator;
 struct maplinedef_t;
 
@@ -67,29 +69,74 @@ struct FSection
 };
 
 // Portal tables of a level.
-struct FDisplacement
+
+// The offset that carries a position in one portal group into another.
+struct FPortalOffset
 {
-	DVector2 pos;
-	bool isSet = false;
+	DVector2 delta;
+	bool valid = false;
+	// 0 when a portal gave the entry, else the closure pass that derived it.
+	uint8_t derivedInPass = 0;
 };
 
-struct FDisplacementTable
+// groupCount x groupCount entries; the pair (a, b) lies at a + b * groupCount.
+struct FPortalOffsetTable
 {
-	TArray<FDisplacement> data;
-	int size = 0;
+	TArray<FPortalOffset> entries;
+	int groupCount = 0;
 
 	void Create(int count)
 	{
-		data.Reset();
-		data.Resize(unsigned(count * count));
-		for (FDisplacement& entry : data) entry = FDisplacement();
-		size = count;
+		entries.Reset();
+		entries.Resize(unsigned(count) * unsigned(count));
+		for (FPortalOffset& entry : entries) entry = FPortalOffset();
+		groupCount = count;
 	}
+	const FPortalOffset& Entry(int from, int to) const { return entries[unsigned(from + to * groupCount)]; }
+	FPortalOffset& Entry(int from, int to) { return entries[unsigned(from + to * groupCount)]; }
+};
+
+// The portal lines of one blockmap cell.
+struct FPortalCell
+{
+	// This cell or one of its four edge neighbours holds a portal line.
+	bool nearPortalLines = false;
+	bool hasLinkedPortals = false;
+	TArray<line_t*> portalLines;
+};
+
+struct FPortalCellGrid
+{
+	TArray<FPortalCell> cells;
+	int width = 0;
+	int height = 0;
+	bool hasPortalLines = false;
+	bool hasLinkedPlanePortals = false;
+
+	void Clear()
+	{
+		cells.Reset();
+		width = height = 0;
+		hasPortalLines = hasLinkedPlanePortals = false;
+	}
+};
+
+// Values of FSectorPortal::mType.
+struct SectorPortalType
+{
+	enum : int
+	{
+		SkyViewpoint = 0,
+		StackedSector = 1,
+		Portal = 2,
+		Linked = 3,
+	};
 };
 
 enum
 {
-	PORTS_SKYVIEWPOINT = 0,
+	PORTS_SKYVIEWPOINT = SectorPortalType::SkyViewpoint,
+	// The portal shows only where the plane has the sky flat.
 	PORTSF_SKYFLATONLY = 1,
 };
 
@@ -103,22 +150,68 @@ struct FSectorPortal
 	sector_t* mDestination = nullptr;
 	DVector2 mDisplacement;
 	double mPlaneZ = 0;
+	// Read through the garbage collector's rules: a destroyed viewpoint is
+	// dropped when next looked at (simulation/movement/line_portals.cpp).
 	AActor* mSkybox = nullptr;
 };
+
+// Values of FLinePortal::mType.
+struct LinePortalType
+{
+	enum : uint8_t
+	{
+		Visual = 0,
+		Teleport = 1,
+		Interactive = 2,
+		Linked = 3,
+	};
+};
+
+// Bits of FLinePortal::mFlags and mDefFlags.
+enum : uint8_t
+{
+	PORTF_VISIBLE = 0x01,
+	PORTF_PASSABLE = 0x02,
+	PORTF_SOUNDTRAVERSE = 0x04,
+	PORTF_INTERACTIVE = 0x08,
+	// The origin or destination lies on a polyobject, which may turn it.
+	PORTF_POLYOBJ = 0x10,
+	PORTF_TYPETELEPORT = PORTF_VISIBLE | PORTF_PASSABLE | PORTF_SOUNDTRAVERSE,
+	PORTF_TYPEINTERACTIVE = PORTF_TYPETELEPORT | PORTF_INTERACTIVE,
+};
+
+struct FLinePortalSpan;
 
 struct FLinePortal
 {
 	line_t* mOrigin = nullptr;
 	line_t* mDestination = nullptr;
-	int mType = 0;
-	int mFlags = 0;
-	// 0x1 visible, 0x2 passable, 0x4 sound passes, 0x8 linked.
+	DVector2 mDisplacement;
+	uint8_t mType = LinePortalType::Visual;
+	uint8_t mFlags = 0;
 	uint8_t mDefFlags = 0;
-	// 0 no z-offset, 1 floor, 2 ceiling alignment.
+	// 0 none, 1 floor, 2 ceiling.
 	uint8_t mAlign = 0;
+	double mAngleDiff = 0;
+	double mSinRot = 0;
+	double mCosRot = 1;
+	FLinePortalSpan* mSpan = nullptr;
 };
 
+// A run of adjacent linked line portals that the renderers draw as one.
+struct FLinePortalSpan
+{
+	vertex_t* startVertex = nullptr;
+	vertex_t* endVertex = nullptr;
+	TArray<FLinePortal*> portals;
+};
 
+// The floor or ceiling portals that share one displacement.
+struct FSectorPortalGroup
+{
+	DVector2 mDisplacement;
+	int mPlane = 0;
+};
 
 // Bits of FLevelLocals::flags3.
 enum : uint32_t
@@ -199,6 +292,9 @@ struct FLevelLocals
 	uint32_t flags = 0;
 	uint32_t flags2 = 0;
 	uint32_t ii_compatflags = 0;
+	// The compatibility options in force for this level.
+	uint32_t compatflags = 0;
+	uint32_t compatflags2 = 0;
 	uint32_t fadeto = 0;
 	uint32_t outsidefog = 0xFF000000;
 	// High byte and low byte of a reverb environment's id.
@@ -217,18 +313,23 @@ struct FLevelLocals
 	TDeletingArray<F3DFloor*> ffloorStorage;
 	// Transfer_Heights is in use: the renderers test the view area.
 	bool HasHeightSecs = false;
-	// The effective second compatibility word (bit 0x4000 compat_nombf21).
-	uint32_t compatflags2 = 0;
 	FLevelLightmaps lightmaps;
 	TArray<FPlayerStart> deathmatchstarts;
 	TArray<FPlayerStart> AllPlayerStarts;
 	FPlayerStart playerstarts[8];
-	FDisplacementTable Displacements;
+	FPortalOffsetTable portalOffsets;
+	FPortalCellGrid portalCells;
 	TArray<FLinePortal> linePortals;
-	TArray<unsigned> linkedPortals;
+	// The line portals of type Linked, in linePortals order.
+	TArray<FLinePortal*> linkedLinePortals;
 	TArray<FSectorPortal> sectorPortals;
-	TArray<void*> portalGroups;
-	TArray<void*> linePortalSpots;
+	// Sectors point into it; it is only ever filled whole, so they stay valid.
+	TArray<FSectorPortalGroup> sectorPortalGroups;
+	TArray<FLinePortalSpan> portalSpans;
+	// Scratch of CollectConnectedGroups: one bit per group.
+	TArray<uint32_t> groupVisitMask;
+	TArray<FLinePortal*> pendingPortals;
+	TArray<int> pendingGroups;
 	// The level's ACS modules.
 	FBehaviorContainer Behaviors;
 	// The automap of this level, made by its subsystem and destroyed by it.
@@ -280,6 +381,29 @@ struct FLevelLocals
 	void ClearPortals();
 	// The BSP leaf holding the point; null without nodes.
 	subsector_t* PointInSubsector(double x, double y) const;
+
+	// Portal records, built and changed at run time by
+	// simulation/movement/line_portals.cpp and portal_groups.cpp.
+	line_t* FindPortalDestination(line_t* source, int tag, int matchSpecial = -1);
+	void UpdatePortal(FLinePortal* portal);
+	bool ChangePortalLine(line_t* line, int destinationId);
+	bool ChangePortal(line_t* line, int thisId, int destinationId);
+	unsigned GetSkyboxPortal(AActor* viewpoint);
+	unsigned GetPortal(int type, int plane, sector_t* from, sector_t* to, const DVector2& displacement);
+	unsigned GetStackPortal(AActor* point, int plane);
+	void FinalizePortals();
+	void CollectLinkedPortals();
+	void BuildPortalBlockmap();
+	void CreateLinkedPortals();
+	void AddDisplacementForPortal(FSectorPortal* portal);
+	void AddDisplacementForPortal(FLinePortal* portal);
+	void ConnectPortalGroups();
+	bool CollectConnectedGroups(int startgroup, const TVector3<double>& position, double upperz, double checkradius,
+		FPortalGroupArray& out);
+	DVector2 GetPortalOffsetPosition(double x, double y, double dx, double dy);
+	// The offset from group a to group b; zero when they are the same or
+	// either lies outside the table.
+	DVector2 Displacement(int a, int b) const;
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);

@@ -180,6 +180,9 @@ public:
 	void InitRenderInfo();
 	void PrepareSegs();
 	void PrepareSectorData();
+	// Map sections: subsectors joined by partner segs or touching at a
+	// vertex position share one; numbered from 1 (part of PrepareSectorData).
+	void NumberMapSections();
 	void InitVertexData();
 	void FloodSectorStacks();
 	void PrepareTransparentDoors(sector_t* sector);

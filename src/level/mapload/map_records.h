@@ -23,6 +23,8 @@ class DThinker;
 struct FPolyNode;
 struct FMiniBSP;
 struct LightmapSurface;
+struct FSectorPortalGroup;
+struct FSectorPortal;
 
 struct DVector2
 {
@@ -214,6 +216,8 @@ struct sector_t
 	uint32_t Flags = 0;
 	int Portals[2] = {};
 	int PortalGroup = 0;
+	// The renderers' groups of the floor and ceiling portals; null for none.
+	FSectorPortalGroup* portals[2] = {};
 	int sectornum = 0;
 	float reflect[2] = {};
 	TArray<subsector_t*> subsectors;
@@ -263,6 +267,15 @@ struct sector_t
 	// absolute, else the sector's plus the plane's offset.
 	int GetFloorLight() const;
 	int GetCeilingLight() const;
+	// The plane's sector portal when it can be used now, else null
+	// (simulation/specials/sector_portals.cpp).
+	FSectorPortal* ValidatePortal(int which);
+	// The plane shows and leads nowhere any more.
+	void ClearPortal(int plane)
+	{
+		Portals[plane] = 0;
+		portals[plane] = nullptr;
+	}
 };
 
 enum
@@ -380,6 +393,14 @@ struct seg_t
 	int segnum = 0;
 };
 
+// The subsectors that a subsector's outline, moved through a plane portal,
+// covers on the far side.
+struct FPortalCoverage
+{
+	TArray<uint32_t> subsectorIndices;
+	int count = 0;
+};
+
 struct subsector_t
 {
 	sector_t* sector = nullptr;
@@ -399,6 +420,8 @@ struct subsector_t
 	uint8_t hacked = 0;
 	// Runs 0 and 1 of the subsector's lightmap surfaces.
 	LightmapSurface* lightmap[2] = {};
+	// Floor and ceiling.
+	FPortalCoverage portalcoverage[2];
 
 	void BuildPolyBSP();
 };

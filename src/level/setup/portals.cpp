@@ -29,56 +29,6 @@ enum
 	PORTS_HORIZON = 5,
 };
 
-unsigned AppendSectorPortal(FLevelLocals* level, int type, int plane, sector_t* origin, sector_t* destination,
-	const DVector2& displacement)
-{
-	FSectorPortal portal;
-	portal.mType = type;
-	portal.mFlags = 0;
-	portal.mPlane = plane;
-	portal.mOrigin = origin;
-	portal.mDestination = destination;
-	portal.mDisplacement = displacement;
-	portal.mPartner = 0;
-	return level->sectorPortals.Push(portal);
-}
-
-unsigned GetPortal(FLevelLocals* level, int type, int plane, sector_t* origin, sector_t* destination,
-	const DVector2& displacement)
-{
-	return AppendSectorPortal(level, type, plane, origin, destination, displacement);
-}
-
-unsigned GetStackPortal(FLevelLocals* level, AActor* point, int plane)
-{
-	const unsigned index = AppendSectorPortal(level, PORTS_STACKEDSECTORTHING, plane, nullptr, nullptr, {});
-	level->sectorPortals[index].mSkybox = point;
-	return index;
-}
-
-unsigned GetSkyboxPortal(FLevelLocals* level, AActor* skybox)
-{
-	for (unsigned i = 0; i < level->sectorPortals.Size(); i++)
-	{
-		if (level->sectorPortals[i].mSkybox == skybox && level->sectorPortals[i].mType == PORTS_SKYVIEWPOINT) return i;
-	}
-	const unsigned index = AppendSectorPortal(level, PORTS_SKYVIEWPOINT, 0, nullptr, nullptr, {});
-	level->sectorPortals[index].mSkybox = skybox;
-	return index;
-}
-
-line_t* FindPortalDestination(FLevelLocals* level, const line_t* source, int id, int special)
-{
-	if (id == 0) return nullptr;
-	for (int index : level->tagManager.LinesWithID(id))
-	{
-		line_t* line = &level->lines[unsigned(index)];
-		if (line == source) continue;
-		if (special == -1 || line->special == special) return line;
-	}
-	return nullptr;
-}
-
 bool IsDestroyed(const AActor* thing)
 {
 	return thing == nullptr || (thing->Flags & FlagDestroyed);
@@ -107,7 +57,7 @@ void MapLoader::SetupFloorPortal(AActor* point)
 	{
 		point->Sector->SetAlpha(sector_t::floor, std::clamp(point->args[0], 0, 255) / 255.);
 	}
-	point->Sector->Portals[sector_t::floor] = int(GetStackPortal(Level, partner, sector_t::floor));
+	point->Sector->Portals[sector_t::floor] = int(Level->GetStackPortal(partner, sector_t::floor));
 }
 
 void MapLoader::SetupCeilingPortal(AActor* point)
@@ -126,7 +76,7 @@ void MapLoader::SetupCeilingPortal(AActor* point)
 	{
 		point->Sector->SetAlpha(sector_t::ceiling, std::clamp(point->args[0], 0, 255) / 255.);
 	}
-	point->Sector->Portals[sector_t::ceiling] = int(GetStackPortal(Level, partner, sector_t::ceiling));
+	point->Sector->Portals[sector_t::ceiling] = int(Level->GetStackPortal(partner, sector_t::ceiling));
 }
 
 void MapLoader::SetupPortals()
@@ -253,7 +203,7 @@ void MapLoader::SpawnPortal(line_t* line, int sectortag, int plane, int bytealph
 			continue;
 		}
 		const DVector2 from = LineCentre(line), to = LineCentre(&partner);
-		const unsigned index = GetPortal(Level, linked ? PORTS_LINKEDPORTAL : PORTS_PORTAL, plane, line->frontsector,
+		const unsigned index = Level->GetPortal(linked ? PORTS_LINKEDPORTAL : PORTS_PORTAL, plane, line->frontsector,
 			partner.frontsector, { to.X - from.X, to.Y - from.Y });
 		CopyPortal(sectortag, plane, index, bytealpha / 255., false);
 		return;
@@ -270,7 +220,7 @@ void MapLoader::SpawnSectorPortalLine(line_t* line)
 	else if (type == 3 || type == 4)
 	{
 		const unsigned index =
-			GetPortal(Level, type == 3 ? PORTS_PLANE : PORTS_HORIZON, line->args[2], line->frontsector, nullptr, {});
+			Level->GetPortal(type == 3 ? PORTS_PLANE : PORTS_HORIZON, line->args[2], line->frontsector, nullptr, {});
 		CopyPortal(line->args[0], line->args[2], index, 0, true);
 	}
 }
@@ -283,8 +233,8 @@ void MapLoader::SpawnLinePortal(line_t* line)
 	if ((type >= 0 && type <= 3) || line->special == Line_QuickPortal)
 	{
 		line_t* destination = line->special == Line_QuickPortal
-			? FindPortalDestination(Level, line, Level->tagManager.GetFirstLineID(line->Index()), Line_QuickPortal)
-			: FindPortalDestination(Level, line, line->args[0], -1);
+			? Level->FindPortalDestination(line, Level->tagManager.GetFirstLineID(line->Index()), Line_QuickPortal)
+			: Level->FindPortalDestination(line, line->args[0], -1);
 		FLinePortal portal;
 		portal.mOrigin = line;
 		portal.mDestination = destination;
@@ -340,7 +290,7 @@ void MapLoader::SpawnSkybox(AActor* origin)
 		line_t* line = sector->Lines[i];
 		if (line->special == Sector_SetPortal && line->args[1] == 2)
 		{
-			CopyPortal(line->args[0], line->args[2], GetSkyboxPortal(Level, origin), 0, true);
+			CopyPortal(line->args[0], line->args[2], Level->GetSkyboxPortal(origin), 0, true);
 			return;
 		}
 	}

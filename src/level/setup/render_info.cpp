@@ -313,6 +313,11 @@ void MapLoader::PrepareSectorData()
 		}
 	}
 
+	NumberMapSections();
+}
+
+void MapLoader::NumberMapSections()
+{
 	// Sections: subsectors joined through partner segs.
 	for (subsector_t& sub : Level->subsectors) sub.mapsection = 0;
 	int sectionCount = 0;

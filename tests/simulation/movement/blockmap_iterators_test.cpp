@@ -10,7 +10,7 @@
 #include "simulation/movement/movement_actors.h"
 #include "simulation/movement/multi_block_iterators.h"
 
-using movementtest::MovementLevel;
+using testsupport::LevelBuilder;
 using movementtest::MovementTest;
 
 namespace
@@ -29,7 +29,7 @@ std::map<int, int> WalkLines(FLevelLocals& level, const FBoundingBox& box)
 
 TEST(BlockLinesIteratorTest, ALineCrossingFourCellsIsReturnedOnce)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 500, 500, 0);
 	map.AddLine(0, 500, 10, 500, 0);
@@ -41,7 +41,7 @@ TEST(BlockLinesIteratorTest, ALineCrossingFourCellsIsReturnedOnce)
 TEST(BlockLinesIteratorTest, CellsLeftOfTheGrid)
 {
 	// Origin at (0, 0): one vertical line in each of the first three columns.
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 0, 100, 0);
 	map.AddLine(200, 0, 200, 100, 0);
@@ -58,7 +58,7 @@ TEST(BlockLinesIteratorTest, CellsLeftOfTheGrid)
 
 TEST(BlockLinesIteratorTest, KeptValidCountSkipsLinesOfTheSamePass)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 100, 100, 0);
 	map.Finish();
@@ -79,7 +79,7 @@ protected:
 		map.Finish();
 	}
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(BlockThingsIteratorTest, AnActorInSixCellsIsReturnedOnce)

@@ -10,7 +10,7 @@
 #include "simulation/movement/movement_actors.h"
 #include "utility/engine_errors.h"
 
-using movementtest::MovementLevel;
+using testsupport::LevelBuilder;
 using movementtest::MovementTest;
 
 namespace
@@ -56,7 +56,7 @@ protected:
 		map.Finish();
 	}
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(WorldLinkTest, AnActorStraddlingALineTouchesBothSectorsOnce)
@@ -246,7 +246,7 @@ protected:
 
 	void* Leaf(int index) { return reinterpret_cast<void*>(uintptr_t(&map.level.subsectors[unsigned(index)]) | 1); }
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(RenderListTest, StackedCeilingPortalsWithinReach)
@@ -272,3 +272,19 @@ TEST_F(RenderListTest, ASecondPlaneOutOfReachIsLeftOut)
 }
 
 } // namespace
+
+TEST_F(WorldLinkTest, LevelTearDownForgetsThePortalTouchingLists)
+{
+	LevelBuilder map;
+	map.AddSector(0, 128);
+	map.Box(0, 0, 256, 256, 0);
+	map.Finish();
+	map.level.linePortals.Push(FLinePortal());
+	const FLinePortal* portal = &map.level.linePortals[0];
+	AActor* mobj = Make(map, 64, 64, 16);
+	portnode_t* node = P_AddPortalnode(&map.level.linePortals[0], mobj, nullptr);
+	ASSERT_EQ(FPortalLineList::Head(portal), node);
+	map.level.ClearLevelData(false);
+	// A record of the next level may sit at the same address.
+	EXPECT_EQ(FPortalLineList::Head(portal), nullptr);
+}
