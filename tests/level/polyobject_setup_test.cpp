@@ -142,4 +142,24 @@ TEST_F(PolyobjectSetup, UnmatchedNumbersAreReported)
 							  "\034GPO_Init: StartSpot located without an Anchor point: 0\n");
 }
 
+TEST_F(PolyobjectSetup, PassablePortalLinesRaiseThePortalLevel)
+{
+	struct Case
+	{
+		uint8_t type;
+		uint8_t flags;
+		int level;
+	};
+	for (const Case& c : { Case { 3, 0x2, 2 }, Case { 1, 0x7, 1 }, Case { 3, 0x1, 0 } })
+	{
+		SquareMap();
+		FLinePortal portal;
+		portal.mType = c.type;
+		portal.mDefFlags = c.flags;
+		level().lines[5].portalindex = int(level().linePortals.Push(portal));
+		loader().PO_Init();
+		EXPECT_EQ(level().Polyobjects[0].PortalLevel, c.level) << int(c.type) << " " << int(c.flags);
+	}
+}
+
 }

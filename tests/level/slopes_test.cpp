@@ -164,4 +164,33 @@ TEST_F(Slopes, PlaneAlignTakesTheCeilingPartFromTheFirstArgument)
 		other->GetPlaneTexZ(sector_t::ceiling), 1e-9);
 }
 
+TEST_F(Slopes, PlaneCopyOnAOneSidedLineUsesOnlyItsFirstTwoArguments)
+{
+	MapBuilder map(MapBuilder::Hexen);
+	MapSectorDef source;
+	source.tag = 3;
+	map.room(0, 0, 128, 128);
+	map.room(256, 0, 128, 128, source);
+	LoadMap(map);
+	sector_t& from = level().sectors[1];
+	from.floorplane.normal = { 0.6, 0, 0.8 };
+	from.floorplane.D = -4;
+	from.floorplane.negiC = -1.25;
+	from.ceilingplane.normal = { 0, 0.6, -0.8 };
+	from.ceilingplane.D = 100;
+	from.ceilingplane.negiC = 1.25;
+	line_t& line = level().lines[0];
+	line.special = 118;
+	line.args[0] = 3;
+	line.args[1] = 3;
+	line.args[2] = 3;
+	loader().CopySlopes();
+	const sector_t& to = level().sectors[0];
+	EXPECT_EQ(line.special, 0);
+	EXPECT_EQ(to.floorplane.normal.X, 0.6);
+	EXPECT_EQ(to.floorplane.D, -4);
+	EXPECT_EQ(to.ceilingplane.normal.Y, 0.6);
+	EXPECT_EQ(to.ceilingplane.D, 100);
+}
+
 }

@@ -386,4 +386,85 @@ TEST_F(ThreeDFloors, HexenMapsTakeTheTagsHighByteFromTheLastArgument)
 	ASSERT_NE(OnlyFloor(), nullptr);
 }
 
+TEST_F(ThreeDFloors, VavoomContentsAndLightOnlyFloors)
+{
+	// A contents line (161) in the control sector sets the translucency and
+	// the swimmable colour of a Vavoom-style floor (type 0).
+	ControlLine(128, 160, { 1, 0, 0, 0, 0 });
+	line_t& contents = level().lines[6];
+	contents.special = 161;
+	contents.args[0] = 2;
+	contents.args[1] = 50;
+	loader().Spawn3DFloors();
+	const F3DFloor* floor = OnlyFloor();
+	ASSERT_NE(floor, nullptr);
+	EXPECT_EQ(floor->alpha, 127);
+	EXPECT_EQ(floor->flags, 0x40000Fu | 0x800 | 0x20004210);
+	EXPECT_EQ(level().sectors[1].Colormap.FadeColor, 0xFF5000u);
+
+	// Light-only types past 2 act as type 0.
+	ControlLine(128, 50, { 1, 7, 0, 0, 0 });
+	loader().Spawn3DFloors();
+	floor = OnlyFloor();
+	ASSERT_NE(floor, nullptr);
+	EXPECT_EQ(floor->alpha, 0);
+	EXPECT_EQ(floor->flags, (0x6000000u | 0xD | 0x8000000 | 0x100000) & ~0x420Cu);
+}
+
+TEST_F(Scrollers, CopiedScrollersSkipControlLinesInsideTheirOwnTag)
+{
+	MapBuilder map(MapBuilder::Hexen);
+	MapSectorDef tagged;
+	tagged.tag = 1;
+	map.room(0, 0, 128, 128, tagged);
+	map.room(256, 0, 128, 128);
+	map.room(512, 0, 128, 128, tagged);
+	LoadMap(map);
+	line_t& scroll = level().lines[4];
+	scroll.special = 224;
+	scroll.args[0] = 1;
+	scroll.args[3] = 192;
+	scroll.args[4] = 128;
+	// Copies into room 1 (its own tag differs) and from room 2, which
+	// carries the tag itself and is left out.
+	for (line_t* copy : { &level().lines[5], &level().lines[8] })
+	{
+		copy->special = 58;
+		copy->args[0] = 1;
+		copy->args[1] = 1;
+	}
+	loader().SpawnScrollers();
+	int rooms[3] = {};
+	for (const DScroller* scroller : ThinkersOf<DScroller>(STAT_SCROLLER))
+	{
+		EXPECT_EQ(scroller->m_Type, int(EScroll::sc_ceiling));
+		EXPECT_EQ(scroller->m_dx, -2);
+		rooms[scroller->m_Sector->sectornum]++;
+	}
+	EXPECT_EQ(rooms[0], 1);
+	EXPECT_EQ(rooms[1], 1);
+	EXPECT_EQ(rooms[2], 1);
+	EXPECT_EQ(level().lines[5].special, 0);
+	EXPECT_EQ(level().lines[8].special, 0);
+}
+
+TEST_F(Scrollers, TextureOffsetScrollersDivideByAtLeastOne)
+{
+	for (uint8_t divisor : { 0, 4 })
+	{
+		ControlLine(128, 225, { 0, 0, 0, divisor, 0 });
+		side_t* side = level().lines[5].sidedef[0];
+		side->SetTextureXOffset(side_t::mid, 8);
+		side->SetTextureYOffset(side_t::mid, 4);
+		loader().SpawnScrollers();
+		const auto scrollers = ThinkersOf<DScroller>(STAT_SCROLLER);
+		ASSERT_EQ(scrollers.size(), 1u);
+		const double by = divisor > 1 ? divisor : 1;
+		EXPECT_EQ(scrollers[0]->m_dx, -8 / by);
+		EXPECT_EQ(scrollers[0]->m_dy, 4 / by);
+		EXPECT_EQ(scrollers[0]->m_Side, side);
+		EXPECT_EQ(level().lines[5].special, 0);
+	}
+}
+
 }
