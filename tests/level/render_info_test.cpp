@@ -9,6 +9,14 @@
 #include <functional>
 #include <memory>
 
+#include <filesystem>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "gl_node_support.h"
+#include "level/setup_level.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "special_setup_support.h"
 #include "textures/palette.h"
@@ -281,6 +289,142 @@ TEST(SectorStacks, CollectingAHundredThousandRoomsFitsADeviceStack)
 	RunOnSmallStack([&] { loader.FloodSectorStacks(); });
 	EXPECT_EQ(level->sections[0].flags, FSECTIONF_CEILINGPORTAL);
 	EXPECT_EQ(level->sections[count / 2].flags, 0);
+}
+
+// Map sections the slow way: flood through partner segs, then relabel every
+// subsector and position entry of a section each time two meet.
+std::vector<int> RelabelledSections(const FLevelLocals& level, int& count, int& merges)
+{
+	const unsigned subsectors = level.subsectors.Size();
+	std::vector<int> section(subsectors, 0);
+	const auto indexOf = [&](const subsector_t* sub) { return unsigned(sub - level.subsectors.Data()); };
+	int flooded = 0;
+	for (unsigned seed = 0; seed < subsectors; seed++)
+	{
+		if (section[seed] != 0) continue;
+		section[seed] = ++flooded;
+		std::vector<unsigned> queue { seed };
+		for (size_t head = 0; head < queue.size(); head++)
+		{
+			const subsector_t& sub = level.subsectors[queue[head]];
+			for (uint32_t j = 0; j < sub.numlines; j++)
+			{
+				const seg_t* partner = sub.firstline[j].PartnerSeg;
+				if (partner == nullptr || partner->Subsector == nullptr) continue;
+				const unsigned other = indexOf(partner->Subsector);
+				if (section[other] == flooded) continue;
+				section[other] = flooded;
+				queue.push_back(other);
+			}
+		}
+	}
+	std::map<std::pair<double, double>, int> entries;
+	for (const seg_t& seg : level.segs)
+	{
+		if (seg.Subsector == nullptr) continue;
+		entries[{ seg.v1->fX(), seg.v1->fY() }] = section[indexOf(seg.Subsector)];
+		entries[{ seg.v2->fX(), seg.v2->fY() }] = section[indexOf(seg.Subsector)];
+	}
+	std::vector<bool> inUse(size_t(flooded) + 1, true);
+	for (const seg_t& seg : level.segs)
+	{
+		if (seg.Subsector == nullptr) continue;
+		for (const vertex_t* vertex : { seg.v1, seg.v2 })
+		{
+			const int c = section[indexOf(seg.Subsector)];
+			const int s = entries[{ vertex->fX(), vertex->fY() }];
+			if (s == c) continue;
+			for (int& value : section)
+			{
+				if (value == s) value = c;
+			}
+			for (auto& entry : entries)
+			{
+				if (entry.second == s) entry.second = c;
+			}
+			inUse[size_t(s)] = false;
+			merges++;
+		}
+	}
+	std::vector<int> renumbered(size_t(flooded) + 1, 0);
+	count = 0;
+	for (int s = 1; s <= flooded; s++)
+	{
+		if (inUse[size_t(s)]) renumbered[size_t(s)] = ++count;
+	}
+	for (int& value : section) value = renumbered[size_t(value)];
+	return section;
+}
+
+TEST(MapSections, Freedoom2MapsNumberAsRelabellingEverySectionInTurnWould)
+{
+	const auto wad = maptest::FreedoomWad("freedoom2.wad");
+	if (!std::filesystem::exists(wad) || !maptest::Mount({ wad.string() })) GTEST_SKIP() << "freedoom2.wad is not installed";
+	gltest::CacheHome home;
+	FLevelLocals level;
+	FLevelLocals* saved = ::Level;
+	::Level = &level;
+	for (const char* name : { "MAP01", "MAP12" })
+	{
+		level.MapName = name;
+		P_SetupLevel(&level, 0, true);
+		int count = 0, merges = 0;
+		const std::vector<int> expected = RelabelledSections(level, count, merges);
+		EXPECT_EQ(level.NumMapSections, count) << name;
+		ASSERT_EQ(expected.size(), level.subsectors.Size());
+		for (unsigned i = 0; i < expected.size(); i++) ASSERT_EQ(level.subsectors[i].mapsection, expected[i]) << name << " " << i;
+	}
+	level.ClearLevelData(true);
+	::Level = saved;
+}
+
+// Scattered subsectors whose segs share grid positions through vertices of
+// their own, a few of them joined by partner segs: nearly every section
+// meets others only at positions, so the merge does most of the work.
+TEST(MapSections, ScatteredAreasNumberAsRelabellingEverySectionInTurnWould)
+{
+	for (unsigned seed : { 1u, 2u, 3u, 4u })
+	{
+		std::mt19937 random(seed);
+		constexpr unsigned subsectors = 400, segsEach = 3;
+		auto level = std::make_unique<FLevelLocals>();
+		level->vertexes.Resize(subsectors * segsEach * 2);
+		level->subsectors.Resize(subsectors);
+		level->segs.Resize(subsectors * segsEach);
+		for (unsigned i = 0; i < level->vertexes.Size(); i++)
+		{
+			level->vertexes[i].set(double(random() % 100), double(random() % 100));
+		}
+		for (unsigned i = 0; i < subsectors; i++)
+		{
+			subsector_t& sub = level->subsectors[i];
+			sub.firstline = &level->segs[i * segsEach];
+			sub.numlines = segsEach;
+			for (unsigned j = 0; j < segsEach; j++)
+			{
+				seg_t& seg = level->segs[i * segsEach + j];
+				seg.v1 = &level->vertexes[2 * (i * segsEach + j)];
+				seg.v2 = &level->vertexes[2 * (i * segsEach + j) + 1];
+				seg.Subsector = &sub;
+			}
+		}
+		for (int pairs = 0; pairs < 60; pairs++)
+		{
+			seg_t& a = level->segs[random() % level->segs.Size()];
+			seg_t& b = level->segs[random() % level->segs.Size()];
+			if (&a == &b || a.PartnerSeg != nullptr || b.PartnerSeg != nullptr) continue;
+			a.PartnerSeg = &b;
+			b.PartnerSeg = &a;
+		}
+		MapLoader loader(level.get());
+		loader.NumberMapSections();
+		int count = 0, merges = 0;
+		const std::vector<int> expected = RelabelledSections(*level, count, merges);
+		EXPECT_GT(merges, 100) << seed;
+		EXPECT_GT(count, 20) << seed;
+		EXPECT_EQ(level->NumMapSections, count) << seed;
+		for (unsigned i = 0; i < subsectors; i++) ASSERT_EQ(level->subsectors[i].mapsection, expected[i]) << seed << " " << i;
+	}
 }
 
 }

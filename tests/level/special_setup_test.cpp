@@ -467,4 +467,32 @@ TEST_F(Scrollers, TextureOffsetScrollersDivideByAtLeastOne)
 	}
 }
 
+TEST_F(StaticSpecials, LightTransfersGravityAndSkyStayOnTheirLines)
+{
+	ControlLine(128, 210, { 1, 0, 0, 0, 0 });
+	loader().SpawnSpecials();
+	auto floors = ThinkersOf<DLightTransfer>(STAT_LIGHTTRANSFER);
+	ASSERT_EQ(floors.size(), 1u);
+	EXPECT_EQ(floors[0]->m_Source, &level().sectors[1]);
+	EXPECT_EQ(floors[0]->m_TargetTag, 1);
+	EXPECT_TRUE(floors[0]->m_CopyFloor);
+	EXPECT_EQ(level().lines[5].special, 210);
+
+	ControlLine(128, 16, { 9, 0x1F, 0, 0, 0 });
+	loader().SpawnSpecials();
+	auto walls = ThinkersOf<DWallLightTransfer>(STAT_LIGHTTRANSFER);
+	ASSERT_EQ(walls.size(), 1u);
+	EXPECT_EQ(walls[0]->m_TargetID, 9);
+	EXPECT_EQ(walls[0]->m_Flags, 0x1F);
+
+	ControlLine(100, 190, { 1, 0, 0, 0, 0 });
+	loader().SpawnSpecials();
+	EXPECT_DOUBLE_EQ(level().sectors[0].gravity, 1.0);
+
+	ControlLine(128, 190, { 1, 255, 0, 0, 0 });
+	loader().SpawnSpecials();
+	EXPECT_EQ(level().sectors[0].sky, (5 + 1) | 0x40000000);
+	EXPECT_EQ(level().sectors[1].sky, 0);
+}
+
 }
