@@ -170,4 +170,26 @@ TEST_F(PortalSetup, SectorPortalLinesPairAnchorsWithPartners)
 	EXPECT_EQ(level().sectorPortals.Size(), before);
 }
 
+TEST_F(PortalSetup, SkyCamerasGiveTheirPortalToTheSectorsTheirLineNames)
+{
+	PClassActor* skyCam = Derive("SkyCamCompat");
+	TwoRooms();
+	level().tagManager.AddSectorTag(1, 3);
+	line_t& line = level().lines[1];
+	line.special = 57;
+	line.args[0] = 3;
+	line.args[1] = 2;
+	line.args[2] = 1;
+	AActor* camera = Spawn(skyCam, 64, 64, 0);
+	loader().SpawnSkybox(camera);
+	const sector_t& room1 = level().sectors[1];
+	const unsigned index = unsigned(room1.Portals[sector_t::ceiling]);
+	ASSERT_LT(index, level().sectorPortals.Size());
+	EXPECT_EQ(level().sectorPortals[index].mSkybox, camera);
+	EXPECT_EQ(level().sectorPortals[index].mType, 0);
+	EXPECT_EQ(room1.planes[sector_t::ceiling].alpha, 0.0);
+	EXPECT_EQ(room1.Portals[sector_t::floor], 0);
+	EXPECT_EQ(level().sectors[0].Portals[sector_t::ceiling], 0);
+}
+
 }

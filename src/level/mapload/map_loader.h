@@ -97,6 +97,7 @@ struct FThrusterRequest
 
 struct LightmapSurface;
 struct FPolyObj;
+struct FSection;
 class AActor;
 
 class MapLoader
@@ -314,6 +315,12 @@ public:
 };
 
 uint16_t MakeSkill(int flags);
+
+// The sections around a section, across planes that look exactly like the
+// anchor's, that show the anchor's stacked ceiling (floor) portal; false
+// when the area leaks into one that cannot (level/setup/render_info.cpp).
+bool CollectSectorStacksCeiling(FSection* section, sector_t* anchor, TArray<FSection*>& found);
+bool CollectSectorStacksFloor(FSection* section, sector_t* anchor, TArray<FSection*>& found);
 
 // Whether a NODES lump holds the wide binary records: "xNd4" and four zero
 // bytes. A lump shorter than that signature is narrow.
