@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/cvars.h"
+#include "simulation/actors/actor.h"
 #include "simulation/movement/floors3d.h"
 #include "simulation/specials/sector_effects.h"
 #include "special_setup_support.h"
@@ -493,6 +494,30 @@ TEST_F(StaticSpecials, LightTransfersGravityAndSkyStayOnTheirLines)
 	loader().SpawnSpecials();
 	EXPECT_EQ(level().sectors[0].sky, (5 + 1) | 0x40000000);
 	EXPECT_EQ(level().sectors[1].sky, 0);
+}
+
+TEST_F(Scrollers, PointPushersFindTheirThingByTagOrById)
+{
+	PClassActor* pusherClass = Derive("PointPusher");
+	for (uint8_t tag : { 1, 0 })
+	{
+		ControlLine(128, 227, { tag, 4, 30, 0, 0 });
+		auto* thing = static_cast<AActor*>(pusherClass->CreateNew());
+		thing->Level = &level();
+		thing->tid = 4;
+		thing->Sector = &level().sectors[0];
+		level().sectors[0].thinglist = thing;
+		level().Thinkers.Link(thing, 100);
+		loader().SpawnPushers();
+		const auto pushers = ThinkersOf<DPusher>(STAT_PUSHER);
+		ASSERT_EQ(pushers.size(), 1u) << int(tag);
+		EXPECT_EQ(pushers[0]->m_Type, DPusher::p_push);
+		EXPECT_EQ(pushers[0]->m_Source, thing);
+		EXPECT_EQ(pushers[0]->m_Magnitude, 30);
+		EXPECT_EQ(pushers[0]->m_Affectee, 0);
+		EXPECT_EQ(level().lines[5].special, 0);
+		level().sectors[0].thinglist = nullptr;
+	}
 }
 
 }
