@@ -69,6 +69,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	sections.Reset();
 
 	segs.Reset();
+	ffloorStorage.DeleteAndClear();
 	extsectors.Reset();
 	sectors.Reset();
 	linebuffer.Reset();
@@ -89,6 +90,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	rejectmatrix.Reset();
 	Zones.Reset();
 	blockmap.Clear();
+	ClearPolyBlockMap();
 	Polyobjects.Reset();
 
 	deathmatchstarts.Reset();
@@ -101,6 +103,12 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
 	LevelSetupCalls.DeleteLevelMesh(this);
+}
+
+void FLevelLocals::ClearPolyBlockMap()
+{
+	PolyBlockMap.Reset();
+	PolyBlockStorage.DeleteAndClear();
 }
 
 void FLevelLocals::ClearPortals()
