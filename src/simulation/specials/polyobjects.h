@@ -29,6 +29,8 @@ struct FPolyObj
 	int crush = 0;
 	bool bHurtOnTouch = false;
 	bool bBlocked = false;
+	// Stamped by a blockmap walk that has entered this polyobject.
+	int validcount = 0;
 	// 0 no portal line, 1 a passable portal, 2 a passable linked portal.
 	uint8_t PortalLevel = 0;
 	int seqType = 0;
