@@ -34,12 +34,20 @@ extern const dirtype_t opposite[9];
 // Indexed by (2 if dy < 0) + (1 if dx > 0).
 extern const dirtype_t diags[4];
 
-// Chase flags that wandering reads too.
+// The chase flags; wandering reads three of them too.
 enum : int
 {
-	CHASE_NORANDOMTURN = 0x80,
-	CHASE_NODIRECTIONTURN = 0x100,
-	CHASE_STOPIFBLOCKED = 0x400,
+	CHASE_FASTCHASE = 0x1,
+	CHASE_NOPLAYACTIVE = 0x2,
+	CHASE_NIGHTMAREFAST = 0x4,
+	CHASE_RESURRECT = 0x8,
+	CHASE_DONTMOVE = 0x10,
+	CHASE_NORANDOMTURN = 0x20,
+	CHASE_NODIRECTIONTURN = 0x40,
+	CHASE_NOPOSTATTACKTURN = 0x80,
+	CHASE_STOPIFBLOCKED = 0x100,
+	CHASE_DONTIDLE = 0x200,
+	CHASE_DONTLOOKALLAROUND = 0x400,
 };
 
 // Level compatibility bits that monster walking reads.
