@@ -9,6 +9,7 @@
 #include "level/mapinfo/skills.h"
 #include "scripting/frontend/actor_info.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/player.h"
@@ -255,10 +256,7 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 	}
 	if (actor->strafecount != 0)
 	{
-		if (actor->target != nullptr)
-		{
-			actor->Angles.Yaw = AngleTo(actor, actor->target);
-		}
+		A_Face(actor, actor->target, 0, 270);
 	}
 	else if (!(flags & CHASE_NODIRECTIONTURN))
 	{

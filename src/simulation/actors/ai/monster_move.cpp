@@ -381,7 +381,7 @@ bool P_TryWalk(AActor* actor)
 void P_DoNewChaseDir(AActor* actor, double deltax, double deltay)
 {
 	bool tried[NUMDIRS] = {};
-	const dirtype_t olddir = dirtype_t(actor->movedir < NUMDIRS ? actor->movedir : DIR_NONE);
+	const dirtype_t olddir = dirtype_t(actor->movedir < NUMDIRS ? int(actor->movedir) : int(DIR_NONE));
 	const dirtype_t turnaround = opposite[olddir];
 	const bool avoiding = (actor->flags5 & MF5_AVOIDINGDROPOFF) != 0;
 
@@ -508,7 +508,7 @@ void P_NewChaseDir(AActor* actor)
 
 void P_RandomChaseDir(AActor* actor)
 {
-	const int olddirValue = actor->movedir < NUMDIRS ? actor->movedir : DIR_NONE;
+	const int olddirValue = actor->movedir < NUMDIRS ? int(actor->movedir) : int(DIR_NONE);
 	int olddir = olddirValue;
 	const dirtype_t turnaround = opposite[olddir];
 

@@ -12,6 +12,12 @@ public:
 
 	// 0 to 255
 	int operator()();
+	// -255 to 255: the difference of two draws.
+	int Random2()
+	{
+		const int first = (*this)();
+		return first - (*this)();
+	}
 
 	const char* const Name;
 	FRandom Generator;
