@@ -439,3 +439,53 @@ TEST_F(MonsterMovementTest, BlockedByAUsableDoorLine)
 }
 
 }
+
+namespace
+{
+
+class LedgeTest : public MonsterMovementTest
+{
+protected:
+	void SetUp() override
+	{
+		MonsterMovementTest::SetUp();
+		// Rebuilt: a ledge at x = 128, the high floor west of it, a drop of
+		// 100 east of it.
+		map = std::make_unique<testsupport::LevelBuilder>();
+		map->AddSector(0, 128);
+		map->AddSector(-100, 128);
+		map->AddLine(128, 0, 128, 256, 1, 0);
+		map->AddLine(0, 256, 0, 0, 0);
+		map->AddLine(256, 0, 256, 256, 1);
+		map->SplitAtX(128, 0, 1);
+		map->Finish();
+		level = &map->level;
+		::Level = level;
+	}
+};
+
+TEST_F(LedgeTest, MonsterOnALedgeIsPushedAwayFromTheDrop)
+{
+	OpenAll();
+	AActor* actor = SpawnMonster(120, 128);
+	AActor* target = SpawnMonster(400, 128);
+	actor->target = target;
+	actor->MaxDropOffHeight = 24;
+	actor->pos.Z = 0;
+	actor->floorz = 0;
+	actor->dropoffz = -100;
+	actor->movedir = DIR_NONE;
+	P_NewChaseDir(actor);
+	EXPECT_EQ(actor->movedir, DIR_WEST) << "away from the drop, though the target lies east";
+	EXPECT_EQ(actor->movecount, 1);
+	EXPECT_FALSE(actor->flags5 & MF5_AVOIDINGDROPOFF);
+	EXPECT_EQ(DrawNames(), (std::vector<std::string>{ "TryWalk" })) << "no swap draw while avoiding";
+
+	// One that may drop off chases as usual.
+	actor->flags |= MF_DROPOFF;
+	actor->movedir = DIR_NONE;
+	P_NewChaseDir(actor);
+	EXPECT_EQ(actor->movedir, DIR_EAST);
+}
+
+}

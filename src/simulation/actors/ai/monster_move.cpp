@@ -8,6 +8,8 @@
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/player.h"
 #include "game/state.h"
+#include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/line_sides.h"
 #include "utility/printf.h"
 
 CVAR(Bool, nomonsterinterpolation, false, Archived | GlobalSection)
@@ -92,10 +94,10 @@ AActor* LiveTarget(AActor* actor)
 
 // The lowest floor under the actor's position; flat floors only until
 // sloped floors walk.
-double FloorAt(const sector_t* sector)
+double FloorAt(const sector_t* sector, double x, double y)
 {
 	const secplane_t& plane = sector->floorplane;
-	return plane.negiC * plane.D;
+	return (plane.D + plane.normal.X * x + plane.normal.Y * y) * plane.negiC;
 }
 
 bool TryDirection(AActor* actor, int direction, bool tried[NUMDIRS])
@@ -319,7 +321,7 @@ int P_SectorDamageThreat(AActor* actor)
 			}
 		}
 		if (!(actor->flags9 & MF9_NOSECTORDAMAGE) && sector->damageamount >= 1 &&
-			((sector->MoreFlags & SECMF_HARMINAIR) || std::fabs(actor->pos.Z - FloorAt(sector)) <= 1 / 65536. ||
+			((sector->MoreFlags & SECMF_HARMINAIR) || std::fabs(actor->pos.Z - FloorAt(sector, actor->pos.X, actor->pos.Y)) <= 1 / 65536. ||
 				actor->waterlevel != 0))
 		{
 			if (actor->player != nullptr || (sector->MoreFlags & SECMF_HURTMONSTERS))
@@ -484,6 +486,50 @@ void P_NewChaseDir(AActor* actor)
 			{
 				delta = -delta;
 			}
+		}
+	}
+
+	if (actor->floorz - actor->dropoffz > actor->MaxDropOffHeight && actor->pos.Z <= actor->floorz &&
+		!(actor->flags & (MF_DROPOFF | MF_FLOAT)) && !(actor->flags2 & MF2_ONMOBJ) &&
+		!(CompatFlags() & COMPATF_DROPOFF) && Level != nullptr)
+	{
+		// Standing on a ledge: walk away from every edge the body hangs
+		// over before anything else.
+		const FBoundingBox box(actor->pos.X, actor->pos.Y, actor->radius);
+		FBlockLinesIterator lines(Level, box);
+		TVector2<double> escape(0, 0);
+		for (line_t* line; (line = lines.Next()) != nullptr;)
+		{
+			if (line->backsector == nullptr || box.right <= line->bbox[BOXLEFT] || box.left >= line->bbox[BOXRIGHT] ||
+				box.top <= line->bbox[BOXBOTTOM] || box.bottom >= line->bbox[BOXTOP] || BoxOnLineSide(box, line) != -1)
+			{
+				continue;
+			}
+			const double front = FloorAt(line->frontsector, actor->pos.X, actor->pos.Y);
+			const double back = FloorAt(line->backsector, actor->pos.X, actor->pos.Y);
+			DAngle angle = DAngle::fromRad(std::atan2(line->delta.Y, line->delta.X));
+			if (back == actor->pos.Z && front < actor->pos.Z - actor->MaxDropOffHeight)
+			{
+			}
+			else if (front == actor->pos.Z && back < actor->pos.Z - actor->MaxDropOffHeight)
+			{
+				angle += DAngle::fromDeg(180.);
+			}
+			else
+			{
+				continue;
+			}
+			const DAngle binary = DAngle::fromBam(angle.BAMs());
+			escape.X -= 32 * binary.Sin();
+			escape.Y += 32 * binary.Cos();
+		}
+		if (escape.X != 0 || escape.Y != 0)
+		{
+			actor->flags5 |= MF5_AVOIDINGDROPOFF;
+			P_DoNewChaseDir(actor, escape.X, escape.Y);
+			actor->flags5 &= ~MF5_AVOIDINGDROPOFF;
+			actor->movecount = 1;
+			return;
 		}
 	}
 
