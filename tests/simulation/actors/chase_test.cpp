@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "level/level_locals.h"
+#include "console/cvars.h"
+#include "game/state.h"
+#include "simulation/actors/ai/boss_health.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
+
+EXTERN_CVAR(Int, deathmatch)
 
 namespace
 {
@@ -206,6 +211,33 @@ TEST_F(ChaseTest, DontMoveCountsDownWithoutWalking)
 	A_Chase(actor);
 	EXPECT_EQ(Moves, 0);
 	EXPECT_TRUE(actor->flags7 & MF7_INCHASE);
+}
+
+}
+
+namespace
+{
+
+TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
+{
+	AActor* boss = SpawnAt(0);
+	boss->health = 100;
+	const bool wasMultiplayer = multiplayer;
+	const int wasDeathmatch = deathmatch;
+	multiplayer = false;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "single player";
+	multiplayer = true;
+	deathmatch = 1;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "deathmatch";
+	deathmatch = 0;
+	A_ClassBossHealth(boss);
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 500);
+	EXPECT_EQ(boss->special1, 1);
+	multiplayer = wasMultiplayer;
+	deathmatch = wasDeathmatch;
 }
 
 }
