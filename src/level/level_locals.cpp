@@ -32,6 +32,7 @@ void FLevelLocals::ApplyCompatibility2()
 void FLevelLocals::Mark()
 {
 	Thinkers.MarkRoots();
+	GC::MarkArray(CorpseQueue);
 	// Lights are plain records that point at their actors without keeping
 	// them; marking through them lets the collector clear a destroyed target
 	// before it frees the actor, so a light never reads a freed one.

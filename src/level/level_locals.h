@@ -386,6 +386,9 @@ struct FLevelLocals
 	TMap<FName, int> DialogueRoots;
 	// Tics the level has run; timed effects count from it.
 	int maptime = 0;
+	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
+	// read as null once the collector has marked the level.
+	TArray<AActor*> CorpseQueue;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
