@@ -8,6 +8,7 @@
 #include "scripting/compiler/type_casts.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/info.h"
+#include "simulation/actors/states/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 
 namespace
@@ -46,6 +47,18 @@ FxExpression* CastToStateLabel(FxTypeCast* cast, FCompileContext& ctx)
 		delete cast;
 		return StateLabelConstant(0, pos);
 	}
+	if (operand->isConstant() && (operand->ValueType == BuiltinString || operand->ValueType == BuiltinName))
+	{
+		const FString text = static_cast<FxConstant*>(operand)->GetValue().GetString();
+		if (text.IsEmpty() && !ctx.FromDecorate)
+		{
+			pos.Message(SevError, "State jump to empty label.");
+			delete cast;
+			return nullptr;
+		}
+		delete cast;
+		return (new FxMultiNameState(text.GetChars(), operand->ScriptPosition))->Resolve(ctx);
+	}
 	if (!operand->IsNumeric() || operand->ValueType == BuiltinSound || operand->ValueType == BuiltinColor)
 	{
 		return cast;
@@ -78,6 +91,99 @@ FxExpression* CastToStateLabel(FxTypeCast* cast, FCompileContext& ctx)
 	delete cast;
 	return (new FxRuntimeStateIndex(operand))->Resolve(ctx);
 }
+}
+
+FxMultiNameState::FxMultiNameState(const char* text, const FScriptPosition& pos, PClassActor* scope)
+	: FxExpression(EFX_MultiNameState, pos), scope(scope)
+{
+	FName scopeName = NAME_None;
+	FString label = text;
+	const long separator = label.IndexOf("::");
+	if (separator >= 0)
+	{
+		scopeName = FName(FString(label.GetChars(), size_t(separator)).GetChars());
+		label = FString(label.GetChars() + separator + 2);
+	}
+	names = MakeStateNameList(label.GetChars());
+	names.Insert(0, scopeName);
+}
+
+FxExpression* FxMultiNameState::Resolve(FCompileContext& ctx)
+{
+	if (ctx.Class == nullptr)
+	{
+		delete this;
+		return nullptr;
+	}
+	PClassActor* cls = CompiledActorClass(ctx);
+	PClassActor* within = nullptr;
+	const bool scoped = names[0] != NAME_None;
+	if (scoped)
+	{
+		if (cls == nullptr)
+		{
+			ScriptPosition.Message(SevError, "'%s' is not an ancestor of '%s'", names[0].GetChars(),
+				ctx.Class->DescriptiveName());
+			delete this;
+			return nullptr;
+		}
+		if (names[0] == FName("Super"))
+		{
+			PClass* parent = cls->ParentClass;
+			within = parent != nullptr && parent->IsDescendantOf(FName("Actor")) ? static_cast<PClassActor*>(parent)
+																				 : nullptr;
+		}
+		else
+		{
+			PClass* named = PClass::FindClass(names[0]);
+			if (named == nullptr || !named->IsDescendantOf(FName("Actor")))
+			{
+				ScriptPosition.Message(SevError, "Unknown class '%s' in state label", names[0].GetChars());
+				delete this;
+				return nullptr;
+			}
+			within = static_cast<PClassActor*>(named);
+			if (!cls->IsDescendantOf(within))
+			{
+				ScriptPosition.Message(SevError, "'%s' is not an ancestor of '%s'", names[0].GetChars(),
+					cls->TypeName());
+				delete this;
+				return nullptr;
+			}
+		}
+	}
+
+	int value = 0;
+	if (scoped)
+	{
+		if (within != nullptr && names.Size() > 1)
+		{
+			FState* destination = FindState(within, int(names.Size()) - 1, &names[1], false);
+			if (destination == nullptr)
+			{
+				ScriptPosition.Message(SevOptionalError, "Unknown state jump destination");
+				// Left in the tree, a node that never resolved has no type for
+				// its user to check; as a warning the jump goes nowhere.
+				if (FScriptPosition::OptionalErrorsAreErrors)
+				{
+					delete this;
+					return nullptr;
+				}
+			}
+			else
+			{
+				value = StateLabels.AddPointer(destination);
+			}
+		}
+	}
+	else
+	{
+		names.Delete(0);
+		value = StateLabels.AddNames(names);
+	}
+	FxExpression* result = StateLabelConstant(value, ScriptPosition);
+	delete this;
+	return result;
 }
 
 FxStateByIndex::FxStateByIndex(int index, const FScriptPosition& pos) : FxExpression(EFX_StateByIndex, pos), index(index)

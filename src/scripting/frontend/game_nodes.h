@@ -3,6 +3,10 @@
 // own state table, and one computed at run time from the current state.
 
 #include "scripting/compiler/expression.h"
+#include "utility/tarray.h"
+
+class PClass;
+using PClassActor = PClass;
 
 class FxStateByIndex : public FxExpression
 {
@@ -25,6 +29,19 @@ public:
 
 	FxExpression* Index;
 	int symlabel = 0;
+};
+
+// A jump to a label given as text: "Label.Sub", or "Class::Label" with
+// the scope class an ancestor of the compiled class ("Super" its parent).
+class FxMultiNameState : public FxExpression
+{
+public:
+	FxMultiNameState(const char* text, const FScriptPosition& pos, PClassActor* scope = nullptr);
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+
+	PClassActor* scope;
+	TArray<FName> names;
 };
 
 // Installs the game's compiler hooks and its `new`; called before any

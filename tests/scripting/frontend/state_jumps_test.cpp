@@ -11,6 +11,7 @@
 #include "scripting/compiler/general_casts.h"
 #include "scripting/frontend/game_nodes.h"
 #include "scripting/vm/symbols.h"
+#include "simulation/actors/states/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/print_capture.h"
 
@@ -135,6 +136,78 @@ TEST_F(StateJumps, RuntimeIndexRefusesAStorageBeyondSixteenBits)
 	}
 	EXPECT_EQ(Cast(new RuntimeInt(), 1), nullptr);
 	EXPECT_NE(printed.find("State label storage too large for a run-time state index"), std::string::npos) << printed;
+}
+
+}
+
+namespace
+{
+
+class LabelJumps : public StateJumps
+{
+protected:
+	void SetUp() override
+	{
+		StateJumps::SetUp();
+		child = Derive("JumperChild", jumper);
+		NewClassType(child);
+		childFunction = new PFunction(child->ScriptType, "g");
+		FStateLabels* labels = FStateLabels::Allocate(1);
+		labels->Entries()[0] = FStateLabel{FName("See"), &states[2], nullptr};
+		SetStateLabelList(jumper, labels);
+	}
+
+	void TearDown() override
+	{
+		ReleaseStateLabelLists();
+		FScriptPosition::OptionalErrorsAreErrors = false;
+		StateJumps::TearDown();
+	}
+
+	FxExpression* Label(const char* text)
+	{
+		FCompileContext ctx(nullptr, childFunction, nullptr, false, -1, 0, -1, MakeVersion(4, 14));
+		PrintCapture capture;
+		FxExpression* result = (new FxTypeCast(new FxConstant(text, At()), BuiltinStateLabel, false, true))->Resolve(ctx);
+		printed = capture.Take();
+		return result;
+	}
+
+	PClassActor* child = nullptr;
+	PFunction* childFunction = nullptr;
+};
+
+TEST_F(LabelJumps, ScopedAndPlainLabels)
+{
+	FxExpression* super = Label("Super::See");
+	ASSERT_NE(super, nullptr) << printed;
+	EXPECT_EQ(StateLabels.GetState(Value(super), child), &states[2]);
+	delete super;
+
+	FxExpression* plain = Label("See");
+	ASSERT_NE(plain, nullptr) << printed;
+	EXPECT_EQ(Value(plain), 0x10000000 + FName("See").GetIndex());
+	delete plain;
+
+	EXPECT_EQ(Label("Nope::See"), nullptr);
+	EXPECT_NE(printed.find("Unknown class 'Nope' in state label"), std::string::npos) << printed;
+	EXPECT_EQ(Label(""), nullptr);
+	EXPECT_NE(printed.find("State jump to empty label."), std::string::npos) << printed;
+}
+
+TEST_F(LabelJumps, UnknownDestinationIsNoStateWhenOnlyWarned)
+{
+	FxExpression* missing = Label("Super::Nowhere");
+	ASSERT_NE(missing, nullptr) << printed;
+	EXPECT_NE(printed.find("Unknown state jump destination"), std::string::npos) << printed;
+	ASSERT_TRUE(missing->isConstant());
+	EXPECT_EQ(missing->ValueType, BuiltinStateLabel);
+	EXPECT_EQ(Value(missing), 0);
+	delete missing;
+
+	FScriptPosition::OptionalErrorsAreErrors = true;
+	EXPECT_EQ(Label("Super::Nowhere"), nullptr);
+	EXPECT_NE(printed.find("Unknown state jump destination"), std::string::npos) << printed;
 }
 
 }
