@@ -1,7 +1,11 @@
 #include "scripting/frontend/game_nodes.h"
 
 #include "objects/class_registry.h"
+#include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
+#include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/variables.h"
+#include "simulation/specials/line_specials.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/general_casts.h"
@@ -91,6 +95,163 @@ FxExpression* CastToStateLabel(FxTypeCast* cast, FCompileContext& ctx)
 	delete cast;
 	return (new FxRuntimeStateIndex(operand))->Resolve(ctx);
 }
+
+bool IsActorClass(PContainerType* type)
+{
+	if (type == nullptr || type->TypeTableKind != NAME_Object)
+	{
+		return false;
+	}
+	PClass* cls = static_cast<PClassType*>(type)->ClassDescriptor;
+	return cls != nullptr && cls->IsDescendantOf(FName("Actor"));
+}
+
+FxExpression* CallActionSpecial(FxFunctionCall* call, FCompileContext& ctx)
+{
+	FName name = call->MethodName;
+	int special;
+	int minArgs;
+	int maxArgs;
+	if (name == FName("ACS_NamedExecuteWithResult") || name == FName("CallACS"))
+	{
+		special = -84;
+		minArgs = 1;
+		maxArgs = 5;
+	}
+	else
+	{
+		if (name == FName("TeleportSpecial"))
+		{
+			name = FName("Teleport");
+			call->MethodName = name;
+		}
+		special = P_FindLineSpecial(name.GetChars(), &minArgs, &maxArgs);
+		if (special == 0 || minArgs < 0)
+		{
+			return call;
+		}
+	}
+	const FScriptPosition pos = call->ScriptPosition;
+	if (ctx.Function == nullptr || ctx.Class == nullptr)
+	{
+		pos.Message(SevError, "Unable to call action special %s from constant declaration", name.GetChars());
+		delete call;
+		return nullptr;
+	}
+	const int count = int(call->ArgList.Size());
+	if (count < minArgs)
+	{
+		pos.Message(SevError, "Not enough parameters for '%s' (expected %d, got %d)", name.GetChars(), minArgs, count);
+		delete call;
+		return nullptr;
+	}
+	if (count > maxArgs)
+	{
+		pos.Message(SevError, "too many parameters for '%s' (expected %d, got %d)", name.GetChars(), maxArgs, count);
+		delete call;
+		return nullptr;
+	}
+	const bool method = ctx.Function->Variants.Size() > 0 && (ctx.Function->Variants[0].Flags & VARF_Method) != 0;
+	FxExpression* self = method && IsActorClass(ctx.Class) ? static_cast<FxExpression*>(new FxSelf(pos))
+														   : new FxConstant(BuiltinNullPointer, nullptr, pos);
+	FxExpression* result = new FxActionSpecialCall(self, special, call->ArgList, pos);
+	delete call;
+	return result->Resolve(ctx);
+}
+}
+
+FxActionSpecialCall::FxActionSpecialCall(FxExpression* self, int special, TDeletingArray<FxExpression*>& args,
+	const FScriptPosition& pos)
+	: FxExpression(EFX_ActionSpecialCall, pos), Special(special), Self(self), ArgList(std::move(args))
+{
+	while (ArgList.Size() < 5)
+	{
+		ArgList.Push(new FxConstant(0, ScriptPosition));
+	}
+}
+
+FxActionSpecialCall::~FxActionSpecialCall()
+{
+	delete Self;
+}
+
+FxExpression* FxActionSpecialCall::Resolve(FCompileContext& ctx)
+{
+	bool failed = !ResolveOperand(Self, ctx);
+	for (unsigned i = 0; i < ArgList.Size(); i++)
+	{
+		if (!ResolveOperand(ArgList[i], ctx))
+		{
+			failed = true;
+			continue;
+		}
+		FxExpression*& arg = ArgList[i];
+		if (Special < 0 && i == 0)
+		{
+			if (arg->ValueType == BuiltinString)
+			{
+				arg = new FxNameCast(arg);
+				failed |= !ResolveOperand(arg, ctx);
+				continue;
+			}
+			// The emitted call passes the name's index as a constant, so a
+			// name known only at run time has no form to take.
+			if (arg->ValueType != BuiltinName || !arg->isConstant())
+			{
+				ScriptPosition.Message(SevError, "Name expected for parameter %d", 0);
+				failed = true;
+			}
+			continue;
+		}
+		if (arg->IsNumeric() && arg->ValueType->RegType == REGT_FLOAT)
+		{
+			arg = new FxIntCast(arg, ctx.FromDecorate);
+			failed |= !ResolveOperand(arg, ctx);
+			continue;
+		}
+		if (!arg->IsNumeric() || !arg->ValueType->isIntCompatible())
+		{
+			ScriptPosition.Message(SevError, "Integer expected for parameter %d", int(i));
+			failed = true;
+		}
+	}
+	if (failed)
+	{
+		return Fail();
+	}
+	ValueType = BuiltinInt32;
+	return this;
+}
+
+ExpEmit FxActionSpecialCall::Emit(VMFunctionBuilder* build)
+{
+	PFunction* function = FindBuiltinFunction(FName("BuiltinCallLineSpecial"));
+	if (function == nullptr || function->Variants[0].Implementation == nullptr)
+	{
+		ScriptPosition.Message(SevError, "Internal error: BuiltinCallLineSpecial not found");
+		return ExpEmit();
+	}
+	FunctionCallEmitter emitters(function->Variants[0].Implementation);
+	emitters.AddParameterIntConst(abs(Special));
+	emitters.AddParameter(build, Self);
+	for (unsigned i = 0; i < ArgList.Size(); i++)
+	{
+		FxExpression* arg = ArgList[i];
+		if (Special < 0 && i == 0)
+		{
+			emitters.AddParameterIntConst(-static_cast<FxConstant*>(arg)->GetValue().Int);
+		}
+		else if (arg->isConstant())
+		{
+			emitters.AddParameterIntConst(static_cast<FxConstant*>(arg)->GetValue().GetInt());
+		}
+		else
+		{
+			emitters.AddParameter(build, arg);
+		}
+	}
+	emitters.AddReturn(REGT_INT);
+	return emitters.EmitCall(build);
 }
 
 FxMultiNameState::FxMultiNameState(const char* text, const FScriptPosition& pos, PClassActor* scope)
@@ -292,5 +453,6 @@ ExpEmit FxRuntimeStateIndex::Emit(VMFunctionBuilder* build)
 void SetDoomCompileEnvironment()
 {
 	GameHooks.TypeCastHook = &CastToStateLabel;
+	GameHooks.FunctionCallHook = &CallActionSpecial;
 	GameHooks.NewFunctionName = FName("BuiltinNewDoom");
 }

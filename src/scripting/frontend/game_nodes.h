@@ -44,6 +44,23 @@ public:
 	TArray<FName> names;
 };
 
+// A map special called by name like a function: five integer arguments,
+// the first a script name when the special number is negative.
+class FxActionSpecialCall : public FxExpression
+{
+public:
+	FxActionSpecialCall(FxExpression* self, int special, TDeletingArray<FxExpression*>& args,
+		const FScriptPosition& pos);
+	~FxActionSpecialCall() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	int Special;
+	FxExpression* Self;
+	TDeletingArray<FxExpression*> ArgList;
+};
+
 // Installs the game's compiler hooks and its `new`; called before any
 // script is parsed.
 void SetDoomCompileEnvironment();
