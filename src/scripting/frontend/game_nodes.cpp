@@ -4,6 +4,7 @@
 #include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/variables.h"
 #include "simulation/specials/line_specials.h"
 #include "scripting/compiler/function_builder.h"
@@ -96,7 +97,9 @@ FxExpression* CastToStateLabel(FxTypeCast* cast, FCompileContext& ctx)
 	return (new FxRuntimeStateIndex(operand))->Resolve(ctx);
 }
 
-bool IsActorClass(PContainerType* type)
+}
+
+bool isActor(PContainerType* type)
 {
 	if (type == nullptr || type->TypeTableKind != NAME_Object)
 	{
@@ -104,6 +107,37 @@ bool IsActorClass(PContainerType* type)
 	}
 	PClass* cls = static_cast<PClassType*>(type)->ClassDescriptor;
 	return cls != nullptr && cls->IsDescendantOf(FName("Actor"));
+}
+
+namespace
+{
+FxExpression* DefaultIdentifier(FxIdentifier* identifier, FCompileContext& ctx)
+{
+	if (identifier->Identifier != FName("Default"))
+	{
+		return identifier;
+	}
+	const FScriptPosition pos = identifier->ScriptPosition;
+	if (ctx.Function == nullptr)
+	{
+		pos.Message(SevError, "Unable to access class defaults from constant declaration");
+		delete identifier;
+		return nullptr;
+	}
+	if (ctx.Function->Variants.Size() == 0 || ctx.Function->Variants[0].SelfClass == nullptr)
+	{
+		pos.Message(SevError, "Unable to access class defaults from static function");
+		delete identifier;
+		return nullptr;
+	}
+	if (!isActor(ctx.Function->Variants[0].SelfClass))
+	{
+		pos.Message(SevError, "'Default' requires an actor type.");
+		delete identifier;
+		return nullptr;
+	}
+	delete identifier;
+	return (new FxClassDefaults(new FxSelf(pos), pos))->Resolve(ctx);
 }
 
 FxExpression* CallActionSpecial(FxFunctionCall* call, FCompileContext& ctx)
@@ -152,12 +186,46 @@ FxExpression* CallActionSpecial(FxFunctionCall* call, FCompileContext& ctx)
 		return nullptr;
 	}
 	const bool method = ctx.Function->Variants.Size() > 0 && (ctx.Function->Variants[0].Flags & VARF_Method) != 0;
-	FxExpression* self = method && IsActorClass(ctx.Class) ? static_cast<FxExpression*>(new FxSelf(pos))
+	FxExpression* self = method && isActor(ctx.Class) ? static_cast<FxExpression*>(new FxSelf(pos))
 														   : new FxConstant(BuiltinNullPointer, nullptr, pos);
 	FxExpression* result = new FxActionSpecialCall(self, special, call->ArgList, pos);
 	delete call;
 	return result->Resolve(ctx);
 }
+}
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+constexpr int DefaultsOffset = int(offsetof(PClass, DefaultsBlock));
+_Pragma("GCC diagnostic pop")
+
+FxClassDefaults::FxClassDefaults(FxExpression* object, const FScriptPosition& pos)
+	: FxExpression(EFX_ClassDefaults, pos), obj(object)
+{
+}
+
+FxClassDefaults::~FxClassDefaults()
+{
+	delete obj;
+}
+
+FxExpression* FxClassDefaults::Resolve(FCompileContext& ctx)
+{
+	if (!ResolveOperand(obj, ctx))
+	{
+		return Fail();
+	}
+	ValueType = NewPointer(static_cast<PPointer*>(obj->ValueType)->PointeeType, true);
+	return this;
+}
+
+ExpEmit FxClassDefaults::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit object = obj->Emit(build);
+	object.Free(build);
+	ExpEmit meta(build, REGT_POINTER);
+	build->Emit(OP_CLSS, meta.RegNum, object.RegNum);
+	build->Emit(OP_LP, meta.RegNum, meta.RegNum, int(build->GetConstantInt(DefaultsOffset)));
+	return meta;
 }
 
 FxActionSpecialCall::FxActionSpecialCall(FxExpression* self, int special, TDeletingArray<FxExpression*>& args,
@@ -454,5 +522,6 @@ void SetDoomCompileEnvironment()
 {
 	GameHooks.TypeCastHook = &CastToStateLabel;
 	GameHooks.FunctionCallHook = &CallActionSpecial;
+	GameHooks.IdentifierHook = &DefaultIdentifier;
 	GameHooks.NewFunctionName = FName("BuiltinNewDoom");
 }

@@ -61,6 +61,23 @@ public:
 	TDeletingArray<FxExpression*> ArgList;
 };
 
+// The read-only defaults block of an actor class, reached through an
+// object of it.
+class FxClassDefaults : public FxExpression
+{
+public:
+	FxClassDefaults(FxExpression* object, const FScriptPosition& pos);
+	~FxClassDefaults() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxExpression* obj;
+};
+
+// True for the class type of Actor or a class derived from it.
+bool isActor(PContainerType* type);
+
 // Installs the game's compiler hooks and its `new`; called before any
 // script is parsed.
 void SetDoomCompileEnvironment();

@@ -73,3 +73,24 @@ class Bad
 }
 
 }
+
+namespace
+{
+
+TEST_F(ActionSpecials, DefaultsNeedAnActorSelf)
+{
+	auto& unit = CompileAddOn(R"(version "4.14"
+class NoActor
+{
+	int unusedField;
+	void method() { let d = Default; }
+	static void free() { let d = Default; }
+}
+)");
+	ASSERT_EQ(unit.result, 0) << unit.printed << unit.error;
+	const std::string built = Build();
+	EXPECT_TRUE(Holds(built, "line 5:\n\x1cG'Default' requires an actor type.")) << built;
+	EXPECT_TRUE(Holds(built, "line 6:\n\x1cGUnable to access class defaults from static function")) << built;
+}
+
+}

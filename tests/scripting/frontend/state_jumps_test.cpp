@@ -9,6 +9,7 @@
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/general_casts.h"
+#include "scripting/compiler/identifiers.h"
 #include "scripting/frontend/game_nodes.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/actors/states/label_lists.h"
@@ -43,7 +44,7 @@ protected:
 		jumper = Derive("Jumper");
 		NewClassType(jumper);
 		SetOwnedStates(jumper, states, 4);
-		function = new PFunction(jumper->ScriptType, "f");
+		function = new PFunction(jumper->ScriptType, "JumpFromState");
 		StateLabels.Clear();
 	}
 
@@ -88,6 +89,26 @@ TEST_F(StateJumps, ConstantIndexIsTheStateThatManyAhead)
 	ASSERT_NE(none, nullptr);
 	EXPECT_EQ(Value(none), 0);
 	delete none;
+}
+
+TEST_F(StateJumps, DefaultInAnActorMethodIsTheReadOnlyDefaults)
+{
+	auto* method = new PFunction(jumper->ScriptType, "ReadDefaults");
+	TArray<PType*> args;
+	args.Push(NewPointer(jumper->ScriptType));
+	TArray<uint32_t> flags;
+	flags.Push(VARF_Implicit);
+	TArray<FName> names;
+	names.Push("self");
+	method->AddVariant(NewPrototype(TArray<PType*>(), args), flags, names, nullptr, VARF_Method, 0);
+	FCompileContext ctx(nullptr, method, nullptr, false, -1, 0, -1, MakeVersion(4, 14));
+	FxExpression* defaults = (new FxIdentifier("Default", At()))->Resolve(ctx);
+	ASSERT_NE(defaults, nullptr);
+	EXPECT_EQ(defaults->ExprType, EFX_ClassDefaults);
+	ASSERT_TRUE(defaults->ValueType->isPointer());
+	EXPECT_TRUE(static_cast<PPointer*>(defaults->ValueType)->ReadOnly);
+	EXPECT_EQ(static_cast<PPointer*>(defaults->ValueType)->PointeeType, jumper->ScriptType);
+	delete defaults;
 }
 
 TEST_F(StateJumps, IndexErrors)
@@ -151,7 +172,7 @@ protected:
 		StateJumps::SetUp();
 		child = Derive("JumperChild", jumper);
 		NewClassType(child);
-		childFunction = new PFunction(child->ScriptType, "g");
+		childFunction = new PFunction(child->ScriptType, "JumpFromChild");
 		FStateLabels* labels = FStateLabels::Allocate(1);
 		labels->Entries()[0] = FStateLabel{FName("See"), &states[2], nullptr};
 		SetStateLabelList(jumper, labels);
