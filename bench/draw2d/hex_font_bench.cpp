@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,7 +49,7 @@ void HexFontLoad(benchmark::State& state)
 		FFont* small = CreateHexLumpFont2("NewSmallFont", -1);
 		benchmark::DoNotOptimize(console);
 		benchmark::DoNotOptimize(small);
-		growth = ResidentMegabytes() - before;
+		growth = std::max(growth, ResidentMegabytes() - before);
 		state.PauseTiming();
 		V_ClearFonts();
 		state.ResumeTiming();

@@ -32,7 +32,8 @@ bool Prepare(benchmark::State& state, FLevelLocals& level)
 	std::filesystem::create_directories(home);
 	setenv("VELMOR_HOME", home.c_str(), 1);
 	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
-	std::vector<std::string> files{ wad };
+	// Every map load reads the engine archive's compatibility list.
+	std::vector<std::string> files{ wad, std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
 	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
 	{
 		state.SkipWithError("freedoom2.wad not installed");

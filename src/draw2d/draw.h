@@ -11,6 +11,9 @@
 #include <type_traits>
 
 #include "draw2d/drawer2d.h"
+#include "draw2d/draw_parms.h"
+#include "textures/textures.h"
+#include "utility/fstring.h"
 
 class F2DDrawer;
 class FFont;
@@ -30,6 +33,36 @@ void V_CalcCleanFacs(int designWidth, int designHeight, int realWidth, int realH
 // 0 and below: nothing), inside the clip rectangle.
 void Dim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style = nullptr);
 void DoDim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style = nullptr);
+// The console text scale for an alternative (0: none) and the uiscale value:
+// half the user-interface scale, rounded up, automatic from 1280x720 steps.
+int GetConScale(F2DDrawer* drawer, int alternative, int uiscaleSetting);
+// Fills a rectangle (right and bottom exclusive) inside the clip rectangle
+// with a colour, or with a game palette entry when the colour is 0.
+void ClearRect(F2DDrawer* drawer, int left, int top, int right, int bottom, int paletteIndex, uint32_t color);
+// Tiles a rectangle with a flat, or fills it with palette entry 0 when the
+// texture is none.
+void DrawBorder(F2DDrawer* drawer, FTextureID texture, int x1, int y1, int x2, int y2);
+// Four bars around a rectangle; thickness -1 scales with the drawer.
+void DrawFrame(F2DDrawer* drawer, PalEntry color, int x, int y, int w, int h, int thickness);
+
+// Text, characters and textures through the tag parser: glyph quads in the
+// drawer's command list. The tag lists are typed (see DrawTagArgument) or a
+// script's argument list; the script forms look up "$KEY" texts unless the
+// list says otherwise.
+void DrawTextTags(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
+	const DrawTagArgument* tags);
+void DrawTextTags(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
+	const DrawTagArgument* tags);
+void DrawCharTags(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, int character,
+	const DrawTagArgument* tags);
+void DrawTextureTags(F2DDrawer* drawer, FGameTexture* texture, double x, double y, const DrawTagArgument* tags);
+void DrawText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const FString& text,
+	VMVa_List& tags);
+void DrawChar(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, int character, VMVa_List& tags);
+void DoDrawTexture(F2DDrawer* drawer, FGameTexture* texture, double x, double y, VMVa_List& tags);
+// The 32-bit text form has no colour codes: every escape selects the
+// untranslated colour and reads nothing.
+int V_ParseFontColor(const char32_t*& text, int normalColor, int boldColor);
 
 
 
@@ -37,6 +70,23 @@ namespace DrawTagDetail
 {
 // Applies one tag and its value; false for a tag this drawer does not know.
 bool SetTag(DrawParms& parms, uint32_t tag, double value);
+
+template<class Value>
+DrawTagArgument Argument(Value value)
+{
+	if constexpr (std::is_pointer_v<Value>)
+	{
+		return DrawTagArgument{0, value, false};
+	}
+	else if constexpr (std::is_same_v<Value, PalEntry>)
+	{
+		return DrawTagArgument{double(value.d), nullptr, false};
+	}
+	else
+	{
+		return DrawTagArgument{double(value), nullptr, false};
+	}
+}
 
 inline void ParseTags(DrawParms&) {}
 
@@ -67,12 +117,17 @@ void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, dou
 void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
 	const DrawParms& parms);
 
+// The engine forms: the call is recorded with its tags as it came (for the
+// code that reads texts and textures back by call), and drawn through the
+// tag parser.
 template<class... Tags>
 void DrawText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text, Tags... tags)
 {
 	DrawParms parms;
 	DrawTagDetail::ParseTags(parms, tags...);
 	DrawTextParms(drawer, font, colorRange, x, y, text, parms);
+	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
+	DrawTextTags(drawer, font, colorRange, x, y, text, list);
 }
 
 template<class... Tags>
@@ -81,6 +136,8 @@ void DrawText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y
 	DrawParms parms;
 	DrawTagDetail::ParseTags(parms, tags...);
 	DrawTextParms(drawer, font, colorRange, x, y, text, parms);
+	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
+	DrawTextTags(drawer, font, colorRange, x, y, text, list);
 }
 
 template<class... Tags>
@@ -92,7 +149,13 @@ void DrawChar(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y
 	{
 		drawer->AddString(font, colorRange, x, y, std::u32string(1, char32_t(character)), parms);
 	}
+	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
+	DrawCharTags(drawer, font, colorRange, x, y, character, list);
 }
+
+// The id form: an animated texture draws its current frame; an id outside
+// the texture table draws nothing.
+FGameTexture* DrawableTexture(FTextureID texture, bool animate);
 
 template<class... Tags>
 void DrawTexture(F2DDrawer* drawer, FTextureID texture, bool animate, double x, double y, Tags... tags)
@@ -103,6 +166,15 @@ void DrawTexture(F2DDrawer* drawer, FTextureID texture, bool animate, double x, 
 	{
 		drawer->AddTexture(texture, animate, x, y, parms);
 	}
+	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
+	DrawTextureTags(drawer, DrawableTexture(texture, animate), x, y, list);
+}
+
+template<class... Tags>
+void DrawTexture(F2DDrawer* drawer, FGameTexture* texture, double x, double y, Tags... tags)
+{
+	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
+	DrawTextureTags(drawer, texture, x, y, list);
 }
 
 // The tags of console text at a scale: a virtual screen of the drawer's size

@@ -91,6 +91,21 @@ struct ScriptTagReader
 	void SkipUnknown() { (void)Int(); }
 };
 
+// Reads a typed engine list: every entry converts to what the tag wants.
+struct TypedTagReader
+{
+	const DrawTagArgument* tags;
+	static constexpr bool scriptForm = false;
+
+	// The end entry reads as DrawTag_End however often it is read.
+	const DrawTagArgument& Next() { return tags->end ? *tags : *tags++; }
+	uint32_t Tag() { return uint32_t(Next().number); }
+	int Int() { return int(Next().number); }
+	double Double() { return Next().number; }
+	const void* Pointer() { return Next().pointer; }
+	void SkipUnknown() { (void)Next(); }
+};
+
 void SetDefaults(F2DDrawer* drawer, DrawParms* parms, int drawKind, PalEntry fillColor, double alpha, bool localize)
 {
 	*parms = DrawParms();
@@ -555,6 +570,14 @@ bool ParseDrawTextureTags(F2DDrawer* drawer, FGameTexture* texture, double x, do
 {
 	return ParseTags(drawer, texture, x, y, firstTag, ScriptTagReader{tags}, parms, drawKind, fillColor, alpha,
 		localize);
+}
+
+bool ParseDrawTextureTags(F2DDrawer* drawer, FGameTexture* texture, double x, double y, const DrawTagArgument* tags,
+	DrawParms* parms, int drawKind, PalEntry fillColor, double alpha, bool localize)
+{
+	TypedTagReader reader{tags};
+	const uint32_t firstTag = reader.Tag();
+	return ParseTags(drawer, texture, x, y, firstTag, reader, parms, drawKind, fillColor, alpha, localize);
 }
 
 bool ParseDrawTextureTagsV(F2DDrawer* drawer, FGameTexture* texture, double x, double y, DrawParms* parms,

@@ -238,6 +238,21 @@ bool ParseDrawTextureTags(F2DDrawer* drawer, FGameTexture* texture, double x, do
 	VMVa_List& tags, DrawParms* parms, int drawKind, PalEntry fillColor = PalEntry(0xffffffffu), double alpha = 1.0,
 	bool localize = false);
 
+// One entry of a typed engine tag list: a tag, or a tag's value as a number
+// or a pointer. The list ends with an entry marked `end`. The typed
+// templates build such lists from their arguments, so a value is never read
+// as another type than it was passed as.
+struct DrawTagArgument
+{
+	double number = 0;
+	const void* pointer = nullptr;
+	bool end = false;
+};
+
+bool ParseDrawTextureTags(F2DDrawer* drawer, FGameTexture* texture, double x, double y, const DrawTagArgument* tags,
+	DrawParms* parms, int drawKind, PalEntry fillColor = PalEntry(0xffffffffu), double alpha = 1.0,
+	bool localize = false);
+
 // The next entry of a script tag list as an int; 0 at its end. Aborts the
 // script when the entry is not an int.
 int ListGetInt(VMVa_List& tags);

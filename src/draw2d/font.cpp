@@ -4,82 +4,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "console/cvars.h"
 #include "console/terminal.h"
 #include "filesystem/filesystem.h"
 #include "utility/string_table.h"
 #include "textures/textures.h"
+#include "textures/bitmap.h"
+#include "textures/image.h"
+#include "textures/palette.h"
+#include "utility/scanner.h"
+#include "utility/printf.h"
 #include "utility/utf8.h"
 #include "utility/engine_errors.h"
 #include "draw2d/hex_font.h"
 #include "draw2d/text_colors.h"
 
-FFont* CurrentConsoleFont = nullptr;
-FFont* NewConsoleFont = nullptr;
-FFont* NewSmallFont = nullptr;
-FFont* AlternativeSmallFont = nullptr;
-FFont* SmallFont = nullptr;
-FFont* SmallFont2 = nullptr;
-FFont* BigFont = nullptr;
-FFont* BigUpper = nullptr;
-FFont* ConFont = nullptr;
-FFont* IntermissionFont = nullptr;
-FFont* OriginalSmallFont = nullptr;
-FFont* OriginalBigFont = nullptr;
-FFont* AlternativeBigFont = nullptr;
-bool generic_ui = false;
-bool turkishCaseRules = false;
-int numTextColors = NUM_TEXT_COLORS;
-
-CUSTOM_CVAR(Bool, ui_generic, false, Archived | NoInitialCallback)
-{
-	UpdateGenericUI(*self);
-}
-
-bool CheckFontComplete(FFont* font)
-{
-	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
-	return required == nullptr || font->CanPrint(required);
-}
-
-void UpdateGenericUI(bool force)
-{
-	const char* wanted = LocalStrings.CheckString("USE_GENERIC_FONT");
-	const bool fromLanguage = wanted != nullptr && strtol(wanted, nullptr, 0) != 0;
-	generic_ui = force || fromLanguage;
-	if (!generic_ui)
-	{
-		const auto complete = [](FFont* font) { return font != nullptr && CheckFontComplete(font); };
-		AlternativeSmallFont = complete(SmallFont) ? SmallFont
-			: complete(OriginalSmallFont)          ? OriginalSmallFont
-												   : NewSmallFont;
-		AlternativeBigFont = complete(BigFont) ? BigFont : complete(OriginalBigFont) ? OriginalBigFont : NewSmallFont;
-	}
-	const char* required = LocalStrings.CheckString("REQUIRED_CHARACTERS");
-	turkishCaseRules = required != nullptr && strstr(required, "\xC4\xB0") != nullptr;
-	// The case tables follow: İ and ı pair with i and I only under the
-	// Turkish rules.
-	ToUpperTable['i'] = turkishCaseRules ? 0x130 : 'I';
-	ToLowerTable['I'] = turkishCaseRules ? 0x131 : 'i';
-}
-
 namespace
 {
 TArray<FFont*> AllFonts;
-bool fontTranslationsLoaded = false;
+}
+
+TArray<FFont*>& FontList()
+{
+	return AllFonts;
 }
 
 FFont::FFont(const char* name, int height, int charWidth, int displacement)
 	: name(name), fontHeight(height), charWidth(charWidth), displacement(displacement), spaceWidth(charWidth)
 {
-	AllFonts.Push(this);
+	AllFonts.Insert(0, this);
 }
 
 FFont::FFont(int lump, const char* name)
 	: name(name != nullptr ? name : ""), fontHeight(0), charWidth(0), displacement(0), sourceLump(lump)
 {
-	AllFonts.Push(this);
+	AllFonts.Insert(0, this);
 }
 
 FFont::~FFont()
@@ -89,84 +52,511 @@ FFont::~FFont()
 		AllFonts.Delete(index);
 }
 
-FFont* V_GetFont(const char* name, const char* fontLumpName)
+namespace
 {
-	if (name == nullptr)
-		return nullptr;
-	if (strcasecmp(name, "DBIGFONT") == 0)
-		name = "BigFont";
-	else if (strcasecmp(name, "CONFONT") == 0)
-		name = "ConsoleFont";
-	else if (strcasecmp(name, "INDEXFON") == 0)
-		name = "IndexFont";
-	for (FFont* font : AllFonts)
+// A texture flag that keeps a picture's offsets out of the font glyphs made
+// from it.
+constexpr uint32_t GlyphDropsOffsets = 0x200;
+
+// The images sheet fonts are cut from; they live until the fonts are rebuilt
+// or cleared.
+std::vector<std::unique_ptr<FBitmap>> SheetBitmaps;
+
+// One cell of a sheet font: a rectangle of one of the sheet images.
+class FSheetTexture : public FImageSource
+{
+public:
+	FSheetTexture(unsigned sheet, int left, int top, int width, int height)
+		: FImageSource(-1), sheet(sheet), left(left), top(top)
 	{
-		if (font->GetName().CompareNoCase(name) == 0)
-			return font;
+		Width = width;
+		Height = height;
 	}
-	if (fontLumpName == nullptr || fileSystem.CheckNumForName(fontLumpName) < 0)
-		return nullptr;
-	FFont* font = new FFont(name, 0, 0);
-	font->SetKind(FontKind_SingleLump);
-	font->SetSource(fontLumpName, nullptr, 0, 0, 0);
-	return font;
-}
 
-FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* fallbackFolder, int firstCode,
-	int count, int startCode, int cursor)
-{
-	FFont* font = new FFont(name, 0, 0);
-	font->SetSource(lumpPattern, fallbackFolder, firstCode, count, startCode);
-	if (cursor >= 0) font->SetCursor(static_cast<signed char>(cursor));
-	return font;
-}
-
-void V_InitFonts()
-{
-	V_BuildLuminosityRamps();
-	const int lump = fileSystem.CheckNumForFullName("newconsolefont.hex");
-	if (lump < 0)
-		I_FatalError("newconsolefont.hex not found");
-	// The engine's main function fills the store from its own archive; a
-	// start without that step still gets the fonts from the lump.
-	if (!HexFontLoaded())
+	int CopyPixels(FBitmap* bitmap, int, int) override
 	{
-		const auto data = fileSystem.ReadFile(lump);
-		ParseHexFont("newconsolefont.hex", static_cast<const char*>(data.data()), size_t(data.size()));
+		const FBitmap& source = *SheetBitmaps[sheet];
+		const uint8_t* from = source.GetPixels() + size_t(top) * size_t(source.GetPitch()) + size_t(left) * 4;
+		bitmap->CopyPixelDataRGB(0, 0, from, Width, Height, 4, source.GetPitch(), 0, cBGRA);
+		return 0;
 	}
-	NewConsoleFont = CreateHexLumpFont("NewConsoleFont", lump);
-	NewSmallFont = CreateHexLumpFont2("NewSmallFont", lump);
-	CurrentConsoleFont = NewConsoleFont;
-	ConFont = V_GetFont("ConsoleFont", "CONFONT");
-	V_GetFont("IndexFont", "INDEXFON");
+
+private:
+	unsigned sheet;
+	int left;
+	int top;
+};
+
+// A folder entry's code point: its base name read as hexadecimal. Taken when
+// the whole base name is hexadecimal, or when the number is followed by '.'
+// and passes `accepts`.
+template<class Accepts>
+bool FolderEntryCode(const char* path, int& code, Accepts accepts)
+{
+	const char* base = strrchr(path, '/');
+	base = base != nullptr ? base + 1 : path;
+	FString stem(base);
+	const long dot = stem.LastIndexOf('.');
+	if (dot >= 0) stem.Truncate(size_t(dot));
+	if (stem.Len() == 0) return false;
+	char* end = nullptr;
+	const long value = strtol(stem.GetChars(), &end, 16);
+	if (end == stem.GetChars()) return false;
+	code = int(value);
+	if (*end == 0) return true;
+	return *end == '.' && accepts(code);
+}
 }
 
-void V_ClearFonts()
+bool IsFontNameTemplate(const char* nameTemplate)
 {
-	while (AllFonts.Size() > 0)
-		delete AllFonts.Last();
-	for (FFont** font : {&CurrentConsoleFont, &NewConsoleFont, &NewSmallFont, &AlternativeSmallFont, &SmallFont,
-			 &SmallFont2, &BigFont, &BigUpper, &ConFont, &IntermissionFont, &OriginalSmallFont, &OriginalBigFont,
-			 &AlternativeBigFont})
-		*font = nullptr;
-	fontTranslationsLoaded = false;
-}
-
-void V_LoadTranslations()
-{
-	for (FFont* font : AllFonts)
+	if (nameTemplate == nullptr) return false;
+	int conversions = 0;
+	for (const char* cursor = nameTemplate; *cursor != 0; cursor++)
 	{
-		if (!font->DontTranslate())
-			font->LoadTranslations();
+		if (*cursor != '%') continue;
+		cursor++;
+		if (*cursor == '%') continue;
+		while (*cursor != 0 && strchr("-+ #0", *cursor) != nullptr) cursor++;
+		while (*cursor >= '0' && *cursor <= '9') cursor++;
+		if (*cursor == '.')
+		{
+			cursor++;
+			while (*cursor >= '0' && *cursor <= '9') cursor++;
+		}
+		if (*cursor == 0 || strchr("diuxXo", *cursor) == nullptr) return false;
+		conversions++;
 	}
-	fontTranslationsLoaded = true;
+	return conversions == 1;
+}
+
+void ClearSheetBitmaps()
+{
+	SheetBitmaps.clear();
+}
+
+FGameTexture* FFont::MakeGlyphTexture(FGameTexture* picture)
+{
+	auto glyph = std::make_unique<FGameTexture>(picture->GetTexture(), "", TexUse_FontChar);
+	const float width = picture->GetDisplayWidth();
+	const float height = picture->GetDisplayHeight();
+	float scaleX = width > 0 ? float(picture->GetTexelWidth()) / width : 1.f;
+	float scaleY = height > 0 ? float(picture->GetTexelHeight()) / height : 1.f;
+	// A scale that does not give the texel size back exactly would lose a
+	// column or row to rounding.
+	if (int(width * scaleX) != picture->GetTexelWidth()) scaleX += 1.f / 65536;
+	if (int(height * scaleY) != picture->GetTexelHeight()) scaleY += 1.f / 65536;
+	glyph->SetScale(scaleX, scaleY);
+	glyph->SetDisplaySize(width, height);
+	if ((picture->GetFlags() & GlyphDropsOffsets) == 0)
+	{
+		for (int which = 0; which < 2; which++)
+		{
+			glyph->SetOffsets(which, int16_t(picture->GetTexelLeftOffset(which)),
+				int16_t(picture->GetTexelTopOffset(which)));
+		}
+	}
+	else
+	{
+		glyph->SetOffsets(0, 0, 0);
+		glyph->SetOffsets(1, 0, 0);
+	}
+	FGameTexture* made = glyph.get();
+	TexMan.AddGameTexture(std::move(glyph), false);
+	return made;
+}
+
+FFont::FFont(const char* fontName, const char* nameTemplate, const char* folder, int firstTemplateCode,
+	int templateCount, int firstTemplateNumber, int definingLump, int spaceWidthArgument, bool dontTranslateFont,
+	bool baseDataOnly, bool doomTemplate, const FontGlyphMap* baseGlyphs)
+	: FFont(definingLump, fontName)
+{
+	dontTranslate = dontTranslateFont;
+	lumpPattern = nameTemplate != nullptr ? nameTemplate : "";
+	fallback = folder != nullptr ? folder : "";
+	double scaleX = 1, scaleY = 1;
+	int cellWidth = 0;
+	std::map<int, FGameTexture*> found;
+
+	std::vector<FileSys::FolderEntry> entries;
+	if (folder != nullptr)
+	{
+		const FString path = FStringf("fonts/%s/", folder);
+		fileSystem.GetFilesInFolder(path.GetChars(), entries, nameTemplate == nullptr);
+		const FString infoName = path + "font.inf";
+		for (const FileSys::FolderEntry& entry : entries)
+		{
+			if (strcasecmp(entry.name, infoName.GetChars()) != 0) continue;
+			FScanner sc;
+			sc.OpenLumpNum(int(entry.lumpnum));
+			while (sc.GetToken())
+			{
+				if (sc.TokenKind != TK_Identifier) continue;
+				if (sc.Compare("Kerning"))
+				{
+					sc.MustGetValue(false);
+					defaultKerning = sc.Number;
+				}
+				else if (sc.Compare("Altfont"))
+				{
+					sc.MustGetString();
+					altFont = FName(sc.TokenText);
+				}
+				else if (sc.Compare("Scale"))
+				{
+					sc.MustGetValue(true);
+					scaleX = scaleY = sc.Float;
+					if (sc.CheckToken(','))
+					{
+						sc.MustGetValue(true);
+						scaleY = sc.Float;
+					}
+				}
+				else if (sc.Compare("SpaceWidth"))
+				{
+					sc.MustGetValue(false);
+					spaceWidth = sc.Number;
+				}
+				else if (sc.Compare("FontHeight"))
+				{
+					sc.MustGetValue(false);
+					fontHeight = sc.Number;
+				}
+				else if (sc.Compare("CellSize"))
+				{
+					sc.MustGetValue(false);
+					cellWidth = sc.Number;
+					sc.MustGetToken(',');
+					sc.MustGetValue(false);
+					fontHeight = sc.Number;
+				}
+				else if (sc.Compare("minluminosity"))
+				{
+					sc.MustGetValue(false);
+					minLuminosity = int16_t(std::clamp(sc.Number, 0, 255));
+				}
+				else if (sc.Compare("maxluminosity"))
+				{
+					sc.MustGetValue(false);
+					maxLuminosity = int16_t(std::clamp(sc.Number, 0, 255));
+				}
+				else if (sc.Compare("Translationtype"))
+				{
+					sc.MustGetToken(TK_Identifier);
+					if (sc.Compare("console")) translationType = 1;
+					else if (sc.Compare("standard")) translationType = 0;
+					else sc.ScriptError("Unknown translation type %s", sc.TokenText);
+				}
+				else if (sc.Compare("lowercaselatinonly"))
+				{
+					lowercaseLatinOnly = true;
+				}
+			}
+		}
+	}
+
+	// Scales of 0 or below would divide the display size by nothing.
+	if (scaleX <= 0) scaleX = 1;
+	if (scaleY <= 0) scaleY = 1;
+	if (cellWidth > 0)
+	{
+		ReadSheetFont(entries, cellWidth, fontHeight, scaleX, scaleY);
+		kind = FontKind_Folder;
+		return;
+	}
+
+	if (baseGlyphs != nullptr)
+	{
+		for (const auto& [code, picture] : *baseGlyphs)
+		{
+			if (picture != nullptr && picture->GetTexelWidth() > 0 && picture->GetTexelHeight() > 0)
+				found[code] = picture;
+		}
+	}
+
+	if (nameTemplate != nullptr && !IsFontNameTemplate(nameTemplate))
+	{
+		Printf("Font %s: glyph name template \"%s\" must format one integer\n", fontName,
+			nameTemplate);
+		nameTemplate = nullptr;
+	}
+	if (nameTemplate != nullptr)
+	{
+		const auto templateName = [&](int number) {
+			char buffer[12];
+			snprintf(buffer, sizeof(buffer), nameTemplate, number);
+			return FString(buffer);
+		};
+		if (baseDataOnly)
+		{
+			std::map<int, FGameTexture*> positions;
+			for (int position = 0; position < templateCount && position < 256 - firstTemplateNumber; position++)
+			{
+				TArray<FTextureID> listed;
+				TexMan.ListTextures(templateName(firstTemplateNumber + position).GetChars(), listed, true);
+				for (FTextureID id : listed)
+				{
+					FGameTexture* picture = TexMan.GetGameTexture(id);
+					if (picture != nullptr && !picture->isUserContent() && picture->GetUseType() == TexUse_Graphic)
+						positions[position] = picture;
+				}
+			}
+			// The classic small font drew its '|' as the 'y' slot.
+			if (doomTemplate && positions.count(88) != 0 && positions.count(87) == 0 && positions.count(89) == 0 &&
+				positions.count(91) == 0)
+			{
+				positions[91] = positions[88];
+				positions.erase(88);
+			}
+			for (const auto& [position, picture] : positions)
+			{
+				found[firstTemplateCode + position] = picture;
+				kind = FontKind_Template;
+			}
+		}
+		else
+		{
+			for (int position = 0; position < templateCount; position++)
+			{
+				const int number = firstTemplateNumber + position;
+				FGameTexture* picture =
+					TexMan.GetGameTexture(TexMan.CheckForTexture(templateName(number).GetChars(), TexUse_Graphic));
+				if (picture == nullptr) continue;
+				int code = firstTemplateCode + position;
+				if (doomTemplate && number == 121 &&
+					(!TexMan.CheckForTexture(templateName(120).GetChars(), TexUse_Graphic).Exists() ||
+						!TexMan.CheckForTexture(templateName(122).GetChars(), TexUse_Graphic).Exists()))
+				{
+					code = '|';
+				}
+				found[code] = picture;
+				kind = FontKind_Template;
+			}
+		}
+	}
+
+	for (const FileSys::FolderEntry& entry : entries)
+	{
+		int code = 0;
+		if (!FolderEntryCode(entry.name, code, [](int value) { return value >= 33 && value <= 0xFFFE; })) continue;
+		FGameTexture* picture = TexMan.GetGameTexture(TexMan.CheckForTexture(entry.name, TexUse_Graphic));
+		if (picture == nullptr) continue;
+		picture->SetScale(float(scaleX), float(scaleY));
+		picture->SetDisplaySize(float(picture->GetTexelWidth() / scaleX), float(picture->GetTexelHeight() / scaleY));
+		found[code] = picture;
+		kind = FontKind_Folder;
+	}
+
+	int tallest = 0;
+	if (!found.empty())
+	{
+		firstCode = found.begin()->first;
+		lastCode = found.rbegin()->first;
+		Chars.Resize(unsigned(lastCode - firstCode + 1));
+		for (FontGlyph& glyph : Chars) glyph = FontGlyph{};
+		for (const auto& [code, picture] : found)
+		{
+			FGameTexture* glyph = MakeGlyphTexture(picture);
+			Chars[unsigned(code - firstCode)] = FontGlyph{glyph, int(glyph->GetDisplayWidth())};
+			tallest = std::max(tallest,
+				int(glyph->GetDisplayHeight() + std::abs(glyph->GetTexelTopOffset() / glyph->GetScaleY()) + 0.5));
+		}
+	}
+	if (spaceWidth == 0)
+	{
+		if (spaceWidthArgument != -1) spaceWidth = spaceWidthArgument;
+		else if (HasGlyph('N')) spaceWidth = (Chars[unsigned('N' - firstCode)].advance + 1) / 2;
+		else spaceWidth = 4;
+	}
+	if (fontHeight == 0) fontHeight = tallest;
+	FixXMoves();
+}
+
+void FFont::ReadSheetFont(const std::vector<FileSys::FolderEntry>& entries, int cellWidth, int cellHeight, double scaleX,
+	double scaleY)
+{
+	std::map<int, FGameTexture*> cells;
+	int minimum = INT_MAX;
+	int maximum = INT_MIN;
+	for (const FileSys::FolderEntry& entry : entries)
+	{
+		int first = 0;
+		if (!FolderEntryCode(entry.name, first, [](int value) { return value < 0xFFFF; })) continue;
+		FGameTexture* sheet = TexMan.GetGameTexture(TexMan.CheckForTexture(entry.name, TexUse_Graphic));
+		if (sheet == nullptr || sheet->GetTexture() == nullptr) continue;
+		const int across = cellWidth > 0 ? sheet->GetTexelWidth() / cellWidth : 0;
+		const int down = cellHeight > 0 ? sheet->GetTexelHeight() / cellHeight : 0;
+		if (across * down == 0) continue;
+		maximum = std::max(maximum, first + across * down - 1);
+		minimum = std::min(minimum, first);
+
+		auto bitmap = std::make_unique<FBitmap>(sheet->GetTexture()->GetBgraBitmap(nullptr));
+		const unsigned sheetIndex = unsigned(SheetBitmaps.size());
+		SheetBitmaps.push_back(std::move(bitmap));
+		for (int y = 0; y < down; y++)
+		{
+			for (int x = 0; x < across; x++)
+			{
+				auto* image = new FSheetTexture(sheetIndex, x * cellWidth, y * cellHeight, cellWidth, cellHeight);
+				auto glyph = std::make_unique<FGameTexture>(CreateImageTexture(image), "", TexUse_FontChar);
+				glyph->SetOffsets(0, 0, 0);
+				glyph->SetOffsets(1, 0, 0);
+				glyph->SetFlags(GTex_WorldPanning);
+				glyph->SetScale(float(scaleX), float(scaleY));
+				glyph->SetDisplaySize(float(cellWidth / scaleX), float(cellHeight / scaleY));
+				cells[first + x + y * across] = glyph.get();
+				TexMan.AddGameTexture(std::move(glyph), false);
+			}
+		}
+	}
+	if (cells.empty())
+	{
+		spaceWidth = cellWidth;
+		return;
+	}
+	firstCode = minimum;
+	// Sheets that start in ASCII and reach into Latin-1 keep room for the
+	// code-page glyphs moved to their Unicode places below.
+	lastCode = minimum < 128 && maximum >= 160 && maximum <= 0x2122 ? 0x2122 : maximum;
+	Chars.Resize(unsigned(lastCode - firstCode + 1));
+	for (int code = firstCode; code <= lastCode; code++)
+	{
+		FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+		glyph = FontGlyph{};
+		auto cell = cells.find(code);
+		if (cell != cells.end())
+			glyph.texture = cell->second->GetUseType() == TexUse_FontChar ? cell->second : MakeGlyphTexture(cell->second);
+		glyph.advance = int(cellWidth / scaleX);
+	}
+	if (minimum < 128 && maximum > 159)
+	{
+		// Windows-1252 positions 0x80..0x9F; 0 marks the undefined ones.
+		static constexpr uint16_t codePage[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+			0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+			0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+		for (int index = 0; index < 32; index++)
+		{
+			const int from = 0x80 + index;
+			const int to = codePage[index];
+			if (to == 0 || from < firstCode || from > lastCode || to < firstCode || to > lastCode) continue;
+			if (Chars[unsigned(to - firstCode)].texture == nullptr)
+				std::swap(Chars[unsigned(from - firstCode)], Chars[unsigned(to - firstCode)]);
+		}
+	}
+	spaceWidth = cellWidth;
+}
+
+void FFont::ClearOffsets()
+{
+	for (FontGlyph& glyph : Chars)
+	{
+		if (glyph.texture == nullptr) continue;
+		glyph.texture->SetOffsets(0, 0, 0);
+		glyph.texture->SetOffsets(1, 0, 0);
+	}
+}
+
+void FFont::SetLuminosityTranslations(int minimum, int maximum)
+{
+	colorTranslations.Resize(unsigned(numTextColors));
+	for (int range = 0; range < numTextColors; range++)
+	{
+		colorTranslations[unsigned(range)] = range == CR_UNTRANSLATED
+			? 0
+			: 0x40000000 | (((2 * range + translationType) << 16) & 0x3FFFFFFF) | ((minimum & 0xFF) << 8) |
+				(maximum & 0xFF);
+	}
+}
+
+void FFont::LoadTranslations()
+{
+	const unsigned count = std::min(Chars.Size(), unsigned(std::max(0, lastCode - firstCode + 1)));
+	if (count == 0) return;
+	int minimum = 255;
+	int maximum = 0;
+	for (unsigned index = 0; index < count; index++)
+	{
+		FGameTexture* glyph = Chars[index].texture;
+		if (glyph == nullptr || glyph->GetTexture() == nullptr) continue;
+		FImageSource* image = glyph->GetTexture()->GetSourceImage();
+		if (image == nullptr) continue;
+		FBitmap pixels = image->GetCachedBitmap(nullptr, Conv_Normal);
+		const uint8_t* bytes = pixels.GetPixels();
+		if (bytes == nullptr) continue;
+		for (int y = 0; y < pixels.GetHeight(); y++)
+		{
+			const uint8_t* row = bytes + size_t(y) * size_t(pixels.GetPitch());
+			for (int x = 0; x < pixels.GetWidth(); x++)
+			{
+				const uint8_t* pixel = row + x * 4;
+				if (pixel[3] == 0) continue;
+				const int luminosity = (pixel[2] * 77 + pixel[1] * 143 + pixel[0] * 37) >> 8;
+				minimum = std::min(minimum, luminosity);
+				maximum = std::max(maximum, luminosity);
+			}
+		}
+	}
+	if (minLuminosity >= 0 && minLuminosity < minimum) minimum = minLuminosity;
+	if (maxLuminosity >= 0 && maxLuminosity > maximum) maximum = maxLuminosity;
+	SetLuminosityTranslations(minimum, maximum);
+}
+
+void FFont::RecordAllTextureColors(uint32_t* usedColors)
+{
+	for (const FontGlyph& glyph : Chars)
+	{
+		if (glyph.texture == nullptr || glyph.texture->GetTexture() == nullptr) continue;
+		FImageSource* image = glyph.texture->GetTexture()->GetSourceImage();
+		if (image == nullptr) continue;
+		const TArray<uint8_t> pixels = image->GetPalettedPixels(Conv_Normal);
+		for (uint8_t index : pixels) usedColors[index]++;
+	}
+}
+
+void FFont::GetLuminosity(const uint32_t* usedColors, TArray<double>& luminosity, int* minimum, int* maximum)
+{
+	luminosity.Resize(256);
+	double low = 1e8;
+	double high = 0;
+	luminosity[0] = 0;
+	for (int index = 1; index < 256; index++)
+	{
+		if (usedColors[index] == 0)
+		{
+			luminosity[unsigned(index)] = -1;
+			continue;
+		}
+		const PalEntry color = GPalette.GameColors[index];
+		const double value = color.r * 0.299 + color.g * 0.587 + color.b * 0.114;
+		luminosity[unsigned(index)] = value;
+		low = std::min(low, value);
+		high = std::max(high, value);
+	}
+	const double span = high - low;
+	for (int index = 1; index < 256; index++)
+	{
+		double& value = luminosity[unsigned(index)];
+		if (value < 0) continue;
+		value = span > 0 ? (value - low) / span : 0;
+	}
+	if (minimum != nullptr) *minimum = int(low);
+	if (maximum != nullptr) *maximum = int(high);
+}
+
+void FFont::SetColorTranslation(int range, int translation)
+{
+	if (range >= 0 && unsigned(range) < colorTranslations.Size()) colorTranslations[unsigned(range)] = translation;
 }
 
 FFont* FFont::FindFont(FName name)
 {
 	if (name == NAME_None)
 		return nullptr;
-	return V_GetFont(name.GetChars());
+	for (FFont* font : AllFonts)
+	{
+		if (font->GetName().CompareNoCase(name.GetChars()) == 0) return font;
+	}
+	return nullptr;
 }
 
 int FFont::GetCharWidth(int code) const
@@ -186,7 +576,24 @@ FGameTexture* FFont::GetChar(int code, int, int* width) const
 		const int advance = found >= 0 ? Chars[unsigned(found - firstCode)].advance : INT_MIN;
 		*width = advance == INT_MIN ? GetCharWidth(code) : advance;
 	}
-	return found >= 0 ? Chars[unsigned(found - firstCode)].texture : nullptr;
+	return found >= 0 ? GlyphTexture(found) : nullptr;
+}
+
+FGameTexture* FFont::GlyphTexture(int code) const
+{
+	if (code < firstCode || code > lastCode) return nullptr;
+	FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+	if (glyph.texture == nullptr && glyph.deferred)
+	{
+		glyph.texture = const_cast<FFont*>(this)->MakeDeferredGlyph(code);
+		glyph.deferred = false;
+	}
+	return glyph.texture;
+}
+
+FGameTexture* FFont::MakeDeferredGlyph(int)
+{
+	return nullptr;
 }
 
 void FFont::SetGlyph(int code, FGameTexture* glyph)
@@ -297,26 +704,14 @@ void FFont::FixXMoves()
 	}
 }
 
-void FFont::LoadTranslations()
+int FFont::GetColorTranslation(int range, PalEntry* color) const
 {
-	// Without decoded glyph pixels the luminosity bounds span the whole range.
-	colorTranslations.Resize(unsigned(numTextColors));
-	for (int range = 0; range < numTextColors; range++)
-	{
-		colorTranslations[unsigned(range)] = range == CR_UNTRANSLATED
-			? 0
-			: 0x40000000 | (((2 * range + translationType) << 16) & 0x3FFFFFFF) | (0 << 8) | 255;
-	}
-}
-
-int FFont::GetColorTranslation(int range) const
-{
-	if (colorTranslations.Size() == 0)
-		return 0;
-	if (range == CR_UNDEFINED)
-		return -1;
-	if (range < 0 || unsigned(range) >= colorTranslations.Size())
-		range = CR_UNTRANSLATED;
+	if (color != nullptr) *color = PalEntry(255, 255, 255, 255);
+	if (colorTranslations.Size() == 0) return 0;
+	if (dontTranslate && color != nullptr && range >= 0 && range < numTextColors && range != CR_UNTRANSLATED)
+		*color = PalEntry(V_LogColorFromColorRange(EColorRange(range)) | 0xFF000000u);
+	if (range == CR_UNDEFINED) return -1;
+	if (range < 0 || unsigned(range) >= colorTranslations.Size()) range = CR_UNTRANSLATED;
 	return colorTranslations[unsigned(range)];
 }
 
@@ -492,7 +887,9 @@ int FFont::GetMaxAscender(const uint8_t* text) const
 			continue;
 		}
 		const int code = GetCharFromString(text);
-		if (const FGameTexture* glyph = GetChar(code, CR_UNDEFINED, nullptr))
+		// Only the first line's glyphs rise above the text's top.
+		if (code == '\n') break;
+		if (const FGameTexture* glyph = GetChar(code, CR_UNTRANSLATED, nullptr))
 		{
 			ascender = std::max(ascender, int(glyph->GetTexelTopOffset() / glyph->GetScaleY()));
 		}

@@ -10,6 +10,10 @@
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "utility/palette_entry.h"
+#include "filesystem/filesystem.h"
+#include <map>
+#include <vector>
 #include "console/display_callbacks.h"
 
 class FGameTexture;
@@ -59,12 +63,17 @@ enum EMonospacing : int
 	Mono_CellRight = 3,
 };
 
-// How a font was made: kind 1 is a font drawn from one lump holding every
-// character; the rest are made of one picture per character.
+// How a font was made: from a folder of glyph pictures (sheet fonts too),
+// from lumps named by a template, or from one FON1, FON2 or BMF lump. The
+// built-in, single-picture and glyph-list fonts name no kind.
 enum EFontKind : int
 {
-	FontKind_PerCharacter = 0,
-	FontKind_SingleLump = 1,
+	FontKind_None = 0,
+	FontKind_Folder = 1,
+	FontKind_Template = 2,
+	FontKind_FON1 = 3,
+	FontKind_FON2 = 4,
+	FontKind_BMF = 5,
 };
 
 // One entry of a font's glyph table: the glyph texture (null: none) and the
@@ -73,7 +82,19 @@ struct FontGlyph
 {
 	FGameTexture* texture = nullptr;
 	int advance = INT_MIN;
+	// The glyph exists, but its texture is made the first time it is asked
+	// for: the Unicode fonts hold some 57,000 glyphs each, and making them
+	// all at start-up would cost more than the rest of the font set-up.
+	bool deferred = false;
 };
+
+// True when a glyph-name template formats exactly one integer (such as
+// "STCFN%.3d"): a template from game data is handed to printf, and any other
+// conversion would read arguments that are not there.
+bool IsFontNameTemplate(const char* nameTemplate);
+
+// Base glyphs a font is built over: code point to picture.
+using FontGlyphMap = std::map<int, FGameTexture*>;
 
 class FFont
 {
@@ -83,6 +104,17 @@ public:
 	FFont(const char* name, int height, int charWidth, int displacement = 0);
 	// The constructor the font formats build on: no glyphs, every size 0.
 	FFont(int lump, const char* name);
+	// A font from a folder "fonts/<folder>/" (with its font.inf, or a sheet of
+	// cells), from the pictures a name template gives for `templateCount`
+	// codes from `firstTemplateCode` (template numbers from
+	// `firstTemplateNumber`), and from prepared base glyphs; folder glyphs
+	// replace the others. `spaceWidthArgument` -1 picks one from the glyphs.
+	// `baseDataOnly` takes template pictures of the base game only;
+	// `doomTemplate` moves the classic font's 'y' glyph to '|'.
+	FFont(const char* fontName, const char* nameTemplate, const char* folder, int firstTemplateCode,
+		int templateCount, int firstTemplateNumber, int definingLump, int spaceWidthArgument = -1,
+		bool dontTranslateFont = false, bool baseDataOnly = false, bool doomTemplate = false,
+		const FontGlyphMap* baseGlyphs = nullptr);
 	virtual ~FFont();
 	FFont(const FFont&) = delete;
 	FFont& operator=(const FFont&) = delete;
@@ -107,14 +139,33 @@ public:
 	int GetFirstCode() const { return firstCode; }
 	int GetLastCode() const { return lastCode; }
 	int GetSpaceWidth() const { return spaceWidth; }
+	void SetSpaceWidth(int width) { spaceWidth = width; }
 	int GetTranslationType() const { return translationType; }
 	bool HasLowercase() const { return hasLowercase; }
-	// Builds the colour translations of every text colour range.
+	// Builds the colour translations of every text colour range from the
+	// brightness of the glyphs' pixels.
 	virtual void LoadTranslations();
+	// Adds, per palette index, how many pixels of the glyphs' paletted images
+	// use it.
+	virtual void RecordAllTextureColors(uint32_t* usedColors);
 	// The translation that draws the font in a colour range: 0 for none,
 	// -1 for CR_UNDEFINED; ranges past the last colour draw untranslated.
-	int GetColorTranslation(int range) const;
+	// `color`, when given, receives the colour that goes with it (a font that
+	// is never recoloured gets the range's flat colour instead).
+	int GetColorTranslation(int range, PalEntry* color = nullptr) const;
+	void SetColorTranslation(int range, int translation);
 	bool DontTranslate() const { return dontTranslate; }
+	bool RecolorUntranslated() const { return recolorUntranslated; }
+	void SetRecolorUntranslated(bool on) { recolorUntranslated = on; }
+	void SetLuminosityBounds(int minimum, int maximum)
+	{
+		minLuminosity = int16_t(minimum);
+		maxLuminosity = int16_t(maximum);
+	}
+	FName GetAltFont() const { return altFont; }
+	int GetSourceLump() const { return sourceLump; }
+	// Every glyph's offsets become 0.
+	void ClearOffsets();
 
 	// Extra pixels between two characters that every text of the font gets.
 	int GetDefaultKerning() const { return defaultKerning; }
@@ -143,29 +194,41 @@ public:
 	static FFont* FindFont(FName name);
 
 	int GetKind() const { return kind; }
-	void SetKind(int newKind) { kind = newKind; }
-	// Where the characters come from: a lump-name pattern with one number
-	// (the character code minus the first code plus the start code), and the
-	// folder of the font that fills the characters the pattern lacks.
+	bool IsSingleLump() const { return kind >= FontKind_FON1; }
+	// The name template and the folder the font was built from ("" for none).
 	const FString& GetLumpPattern() const { return lumpPattern; }
 	const FString& GetFallback() const { return fallback; }
-	void SetSource(const char* pattern, const char* fallbackFolder, int firstCode, int codeCount, int startCode)
-	{
-		lumpPattern = pattern != nullptr ? pattern : "";
-		fallback = fallbackFolder != nullptr ? fallbackFolder : "";
-		firstChar = firstCode;
-		charCount = codeCount;
-		startNumber = startCode;
-	}
+
+	// The normalised brightness (0..1) of every palette index a histogram
+	// counts, -1 for unused ones; `minimum` and `maximum` receive the bounds
+	// before normalising.
+	static void GetLuminosity(const uint32_t* usedColors, TArray<double>& luminosity, int* minimum = nullptr,
+		int* maximum = nullptr);
 
 protected:
 	// Sets hasLowercase, fills unset advances from related letters and takes
 	// the displacement from the glyphs.
 	void FixXMoves();
+	// Cuts a folder's images into cells of a sheet font.
+	void ReadSheetFont(const std::vector<FileSys::FolderEntry>& entries, int cellWidth, int cellHeight, double scaleX,
+		double scaleY);
+	// Wraps a picture into a glyph texture of its own (font-character use)
+	// over the same pixels, registered with the texture manager.
+	static FGameTexture* MakeGlyphTexture(FGameTexture* picture);
+	// Fills colorTranslations with luminosity translations of the bounds.
+	void SetLuminosityTranslations(int minimum, int maximum);
 	bool HasGlyph(int code) const
 	{
-		return code >= firstCode && code <= lastCode && Chars[unsigned(code - firstCode)].texture != nullptr;
+		if (code < firstCode || code > lastCode) return false;
+		const FontGlyph& glyph = Chars[unsigned(code - firstCode)];
+		return glyph.texture != nullptr || glyph.deferred;
 	}
+	// The texture of a code's glyph, made now when it was deferred; null for
+	// a code without glyph.
+	FGameTexture* GlyphTexture(int code) const;
+	// Makes the texture of a deferred glyph; only fonts that defer glyphs
+	// override it.
+	virtual FGameTexture* MakeDeferredGlyph(int code);
 
 	FString name;
 	int fontHeight;
@@ -178,17 +241,19 @@ protected:
 	int lastCode = -1;
 	int spaceWidth = 0;
 	int translationType = 0;
+	FName altFont = NAME_None;
+	int16_t minLuminosity = -1;
+	int16_t maxLuminosity = -1;
 	bool dontTranslate = false;
 	bool hasLowercase = false;
+	bool recolorUntranslated = false;
 	bool lowercaseLatinOnly = false;
-	TArray<FontGlyph> Chars;
+	// Mutable because a deferred glyph's texture is made on first lookup.
+	mutable TArray<FontGlyph> Chars;
 	TArray<int> colorTranslations;
-	int kind = FontKind_PerCharacter;
+	int kind = FontKind_None;
 	FString lumpPattern;
 	FString fallback;
-	int firstChar = 0;
-	int charCount = 0;
-	int startNumber = 0;
 };
 
 // How far below the drawing position a character's glyph must move for its
@@ -218,6 +283,22 @@ FFont* V_GetFont(const char* name, const char* fontLumpName = nullptr);
 // fills the gaps. The cursor character is '_' unless given.
 FFont* V_MakePatternFont(const char* name, const char* lumpPattern, const char* fallbackFolder, int firstCode,
 	int count, int startCode, int cursor = -1);
+
+// Makes the fonts every FONTDEFS lump defines, in directory order.
+void V_InitCustomFonts();
+// A font read whole from a FON1, FON2 or BMF lump; a lump of another kind,
+// or one too short for what its header promises, is a recoverable error.
+FFont* CreateSingleLumpFont(const char* name, int lump);
+// A font of one picture (drawn for 'A' and 'a'); fatal when no texture has
+// that name.
+FFont* CreateSinglePicFont(const char* name);
+// A font of `count` pictures for the codes from `first` (null: no glyph);
+// the palette indices flagged in `untranslated` (256 flags, may be null) keep
+// their colour in every text colour.
+FFont* CreateSpecialFont(const char* name, int first, int count, FGameTexture** pictures, const bool* untranslated,
+	int lump, bool dontTranslate);
+// Empties the images sheet fonts are cut from.
+void ClearSheetBitmaps();
 
 // Makes the engine's console and small fonts from "newconsolefont.hex" (fatal
 // when the lump is missing), sets the current console font and picks up a

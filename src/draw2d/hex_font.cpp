@@ -153,19 +153,24 @@ public:
 		for (int code = firstCode; code <= lastCode; code++)
 		{
 			FontGlyph& entry = Chars[unsigned(code - firstCode)];
-			entry = FontGlyph{nullptr, 9};
 			const uint8_t* glyph = GetHexChar(code);
-			if (glyph == nullptr) continue;
-			const int rowBytes = glyph[0] / 16;
-			FImageSource* image = outlined
-				? static_cast<FImageSource*>(new FHexFontChar2(glyph + 1, rowBytes, rowBytes * 8 + 2, 18))
-				: new FHexFontChar(glyph + 1, rowBytes, rowBytes * 9, 16);
-			auto texture = std::make_unique<FGameTexture>(CreateImageTexture(image), "", TexUse_FontChar);
-			entry.texture = texture.get();
-			entry.advance = rowBytes * 9;
-			TexMan.AddGameTexture(std::move(texture), false);
+			entry = FontGlyph{nullptr, glyph != nullptr ? glyph[0] / 16 * 9 : 9, glyph != nullptr};
 		}
 		FixXMoves();
+	}
+
+	FGameTexture* MakeDeferredGlyph(int code) override
+	{
+		const uint8_t* glyph = GetHexChar(code);
+		if (glyph == nullptr) return nullptr;
+		const int rowBytes = glyph[0] / 16;
+		FImageSource* image = outlined
+			? static_cast<FImageSource*>(new FHexFontChar2(glyph + 1, rowBytes, rowBytes * 8 + 2, 18))
+			: new FHexFontChar(glyph + 1, rowBytes, rowBytes * 9, 16);
+		auto texture = std::make_unique<FGameTexture>(CreateImageTexture(image), "", TexUse_FontChar);
+		FGameTexture* made = texture.get();
+		TexMan.AddGameTexture(std::move(texture), false);
+		return made;
 	}
 
 	void LoadTranslations() override

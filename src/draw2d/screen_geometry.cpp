@@ -71,3 +71,21 @@ int AspectBaseWidth(float ratio)
 {
 	return int(std::lround(ratio * 240 * 3));
 }
+
+int AspectBaseHeight(float ratio)
+{
+	if (AspectTallerThanWide(ratio)) return int(std::lround(3 * (266.6667 / ratio)));
+	return int(std::lround(3 * (200.0 * 320.0 / (AspectBaseWidth(ratio) / 3.0))));
+}
+
+double AspectPspriteOffset(float ratio)
+{
+	return AspectTallerThanWide(ratio) ? (1.3333333333333333 / ratio - 1) * 97.5 : 0;
+}
+
+int AspectMultiplier(float ratio)
+{
+	if (AspectTallerThanWide(ratio))
+		return int(std::lround(48 * (200 / (std::lround((266.6667 / ratio) * 3) / 3.0))));
+	return int(std::lround(48 * (320 / (AspectBaseWidth(ratio) / 3.0))));
+}

@@ -9,3 +9,9 @@ int ActiveFakeRatio(int width, int height);
 float ActiveRatio(int width, int height, float* trueRatio = nullptr);
 bool AspectTallerThanWide(float ratio);
 int AspectBaseWidth(float ratio);
+// Height of the virtual screen at a ratio, times 3.
+int AspectBaseHeight(float ratio);
+// How far weapon sprites move down on a screen taller than 4:3.
+double AspectPspriteOffset(float ratio);
+// The scale of 320x200 layouts at a ratio, in 48ths.
+int AspectMultiplier(float ratio);

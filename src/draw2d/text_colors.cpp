@@ -247,6 +247,12 @@ const PalEntry* V_GetLuminosityRamp(int rampIndex)
 	return &luminosityRamps[unsigned(rampIndex) * 256];
 }
 
+void V_SetLuminosityRamp(int rampIndex, const PalEntry* colors)
+{
+	if (rampIndex < 0 || unsigned(rampIndex + 1) * 256 > luminosityRamps.Size()) return;
+	std::copy(colors, colors + 256, &luminosityRamps[unsigned(rampIndex) * 256]);
+}
+
 void V_ApplyLuminosityTranslation(const LuminosityTranslationDesc& translation, PalEntry* colors, int count)
 {
 	const PalEntry* ramp = V_GetLuminosityRamp(translation.colorRange);

@@ -37,6 +37,8 @@ void V_InitFontColors();
 void V_BuildLuminosityRamps();
 // The ramp of a ramp index; null before the ramps are built or out of range.
 const PalEntry* V_GetLuminosityRamp(int rampIndex);
+// Replaces one ramp (256 colours); an index without ramp is ignored.
+void V_SetLuminosityRamp(int rampIndex, const PalEntry* colors);
 // Recolours colours in place through the ramp a translation describes.
 void V_ApplyLuminosityTranslation(const LuminosityTranslationDesc& translation, PalEntry* colors, int count);
 // Cuts a trailing escape that lacks its colour: a 0x1C at the end, or one

@@ -4,6 +4,7 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "game/title_sequence.h"
+#include "level/weapon_slots.h"
 
 FString defdemoname;
 bool singledemo = false;
@@ -19,6 +20,8 @@ bool G_CheckDemoStatus()
 	if (!demoplayback)
 		return false;
 	demoplayback = false;
+	// The demo may have brought its own weapon numbering.
+	P_SetupWeapons_ntohton();
 	netgame = false;
 	multiplayer = false;
 	if (singledemo)

@@ -8,6 +8,8 @@ enum : int
 {
 	DF_MONSTERS_RESPAWN = 0x2000,
 	DF_FAST_MONSTERS = 0x8000,
+	// Monsters attack at once instead of waiting out their reaction time.
+	DF_INSTANT_REACTION = int(0x80000000u),
 };
 
 // Bits of dmflags2.

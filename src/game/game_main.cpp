@@ -39,11 +39,13 @@
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
 #include "common/audio/sound/music.h"
+#include "level/gamedefs/decal_library.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
 #include "level/setup_level.h"
+#include "level/weapon_slots.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
@@ -464,10 +466,12 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");
+	DecalLibrary.ReadAllDecals();
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
 	StartupMessage("P_Init: Init Playloop state.\n");
 	P_Init();
+	P_SetupWeapons_ntohton();
 	if (!batchrun)
 	{
 		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})

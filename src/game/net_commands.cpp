@@ -131,17 +131,6 @@ bool InLevel()
 	return gamestate == GS_LEVEL;
 }
 
-// A weapon reference: one byte, or two when the first has bit 7 set.
-int ReadWeapon(FByteReader& stream)
-{
-	int weapon = stream.ReadInt8();
-	if (weapon & 0x80)
-	{
-		weapon = ((weapon & 0x7F) << 8) | stream.ReadInt8();
-	}
-	return weapon;
-}
-
 void SkipWeapon(FByteReader& stream)
 {
 	if (stream.ReadInt8() & 0x80)
@@ -282,27 +271,6 @@ void RunSpecial(FByteReader& stream, int player)
 		return;
 	}
 	P_ExecuteSpecial(Level, special, nullptr, Pawn(player), false, args[0], args[1], args[2], args[3], args[4]);
-}
-
-// The slot and its weapons of a set-slot command, for the slots' owner.
-void SetSlot(FByteReader& stream, int owner)
-{
-	const int slot = stream.ReadInt8();
-	const int count = stream.ReadInt8();
-	TArray<int> weapons;
-	for (int i = 0; i < count; i++)
-	{
-		weapons.Push(ReadWeapon(stream));
-	}
-	if (stream.Failed() || !ValidPlayer(owner) || slot >= NUM_WEAPON_SLOTS)
-	{
-		return;
-	}
-	P_ClearWeaponSlot(owner, slot);
-	for (int weapon : weapons)
-	{
-		P_AddWeaponToSlot(owner, slot, weapon);
-	}
 }
 
 void SetController(FByteReader& stream, bool add)
@@ -698,30 +666,19 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 	}
 	case NETCMD_ADDSLOTDEFAULT:
 	case NETCMD_ADDSLOT:
+	case NETCMD_SETSLOT:
+	case NETCMD_CLEARWEAPONSLOTS:
 	{
-		const int slot = stream.ReadInt8();
-		const int weapon = ReadWeapon(stream);
-		if (stream.Failed() || slot >= NUM_WEAPON_SLOTS)
+		const uint8_t* start = stream.Position();
+		const uint8_t* cursor = start;
+		if (P_ReadSlotCommand(code, player, cursor, start + stream.Remaining()))
 		{
-			break;
-		}
-		if (code == NETCMD_ADDSLOTDEFAULT)
-		{
-			P_AddSlotDefault(player, slot, weapon, player == consoleplayer);
+			stream.Skip(size_t(cursor - start));
 		}
 		else
 		{
-			P_AddWeaponToSlot(player, slot, weapon);
+			stream.Fail();
 		}
-		break;
-	}
-	case NETCMD_SETSLOT:
-		SetSlot(stream, player);
-		break;
-	case NETCMD_CLEARWEAPONSLOTS:
-	{
-		const int owner = stream.ReadInt8();
-		SetSlot(stream, owner);
 		break;
 	}
 	case NETCMD_CONVERSATION:

@@ -67,8 +67,8 @@ void InitDoomFonts()
 
 	// A single-lump upper-case font looks wrong beside a big font drawn
 	// character by character; the big font serves for both then.
-	if (BigUpper != nullptr && BigFont != nullptr && BigFont->GetKind() != FontKind_SingleLump &&
-		BigUpper->GetKind() == FontKind_SingleLump)
+	if (BigUpper != nullptr && BigFont != nullptr && !BigFont->IsSingleLump() &&
+		BigUpper->IsSingleLump())
 	{
 		delete BigUpper;
 		BigUpper = BigFont;

@@ -1,16 +1,38 @@
 #include "level/level_locals.h"
 
 #include "simulation/movement/dynamic_lights.h"
+#include "simulation/movement/touching_lists.h"
 #include "simulation/actors/actor.h"
 #include "objects/garbage_collector.h"
 #include "level/nodes/node_builder.h"
 #include "level/setup_calls.h"
+#include "console/cvars.h"
+
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
 
 FLevelLocals* Level = nullptr;
+
+// MAPINFO's compatibility options override the console variables only in the
+// bits their mask names.
+void FLevelLocals::ApplyCompatibility()
+{
+	uint32_t flags = uint32_t(int(compatflags));
+	if (info != nullptr) flags = (flags & ~info->CompatMask) | (info->compatflags & info->CompatMask);
+	i_compatflags = flags | mapcompatflags;
+}
+
+void FLevelLocals::ApplyCompatibility2()
+{
+	uint32_t flags = uint32_t(int(compatflags2));
+	if (info != nullptr) flags = (flags & ~info->CompatMask2) | (info->compatflags2 & info->CompatMask2);
+	i_compatflags2 = flags | mapcompatflags2;
+}
 
 void FLevelLocals::Mark()
 {
 	Thinkers.MarkRoots();
+	GC::MarkArray(CorpseQueue);
 	// Lights are plain records that point at their actors without keeping
 	// them; marking through them lets the collector clear a destroyed target
 	// before it frees the actor, so a light never reads a freed one.
@@ -39,12 +61,16 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 		sub.BSP = nullptr;
 	}
 	ClearPortals();
+	// The touching lists of sector and line portals are keyed by the records
+	// just freed; a stale key would hand a new level's record an old list.
+	P_ClearTouchingSideTables();
 
 	tagManager.Clear();
 	for (FUDMFKeyMap& keys : udmfUserKeys) keys.Clear();
 	sections.Reset();
 
 	segs.Reset();
+	ffloorStorage.DeleteAndClear();
 	extsectors.Reset();
 	sectors.Reset();
 	linebuffer.Reset();
@@ -65,6 +91,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	rejectmatrix.Reset();
 	Zones.Reset();
 	blockmap.Clear();
+	ClearPolyBlockMap();
 	Polyobjects.Reset();
 
 	deathmatchstarts.Reset();
@@ -79,11 +106,18 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	LevelSetupCalls.DeleteLevelMesh(this);
 }
 
+void FLevelLocals::ClearPolyBlockMap()
+{
+	PolyBlockMap.Reset();
+	PolyBlockStorage.DeleteAndClear();
+}
+
 void FLevelLocals::ClearPortals()
 {
-	Displacements.Create(1);
+	portalOffsets.Create(1);
+	portalCells.Clear();
 	linePortals.Reset();
-	linkedPortals.Reset();
+	linkedLinePortals.Reset();
 	// Entry 0 is the sky every sector starts with, entry 1 forces the plain
 	// sky; both show only where a plane has the sky flat.
 	sectorPortals.Reset();
@@ -94,28 +128,32 @@ void FLevelLocals::ClearPortals()
 		portal.mType = PORTS_SKYVIEWPOINT;
 		portal.mFlags = PORTSF_SKYFLATONLY;
 	}
-	portalGroups.Reset();
-	linePortalSpots.Reset();
+	sectorPortalGroups.Reset();
+	portalSpans.Reset();
+	groupVisitMask.Reset();
+	pendingPortals.Reset();
+	pendingGroups.Reset();
 }
 
 subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 {
 	const TArray<node_t>& tree = gamenodes.Size() > 0 ? gamenodes : nodes;
-	if (tree.Size() == 0)
+	const node_t* root = headgamenode != nullptr ? headgamenode : (tree.Size() > 0 ? &tree.Last() : nullptr);
+	if (root == nullptr)
 	{
 		const TArray<subsector_t>& leaves = gamesubsectors.Size() > 0 ? gamesubsectors : subsectors;
 		return leaves.Size() > 0 ? const_cast<subsector_t*>(&leaves[0]) : nullptr;
 	}
-	const void* child = &tree.Last();
+	// The walk runs in 16.16 fixed point with a 64-bit cross product so that
+	// every machine of a network game puts a point on a partition into the
+	// same child.
+	const int px = int(int64_t(x * 65536.)), py = int(int64_t(y * 65536.));
+	const void* child = root;
 	while (!(uintptr_t(child) & 1))
 	{
 		const node_t* node = static_cast<const node_t*>(child);
-		// Partition lines are stored in 16.16 fixed point.
-		const double nx = node->x / 65536., ny = node->y / 65536.;
-		const double ndx = node->dx / 65536., ndy = node->dy / 65536.;
-		// Child 0 lies in front: right of the partition's direction.
-		const double cross = (y - ny) * ndx - (x - nx) * ndy;
-		child = node->children[cross > 0 ? 1 : 0];
+		const int64_t cross = int64_t(py - node->y) * node->dx + int64_t(node->x - px) * node->dy;
+		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
 	}
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }

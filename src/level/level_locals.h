@@ -10,11 +10,13 @@
 #include "level/mapload/udmf_keys.h"
 #include "simulation/mapscripts/behavior_container.h"
 #include "textures/textures.h"
+#include "simulation/specials/polyobjects.h"
 #include "simulation/specials/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
-struct FPolyObj { int tag = 0; };
+struct FPortalGroupArray;
 struct FXlatTranslator;
 struct maplinedef_t;
 
@@ -36,37 +38,105 @@ struct FPlayerStart
 	int pnum = 0;
 };
 
+struct FSection;
+
+// One piece of a section's boundary: a line side of the section's sector,
+// with the piece on the line's other side (none for a one-sided line).
+struct FSectionLine
+{
+	line_t* line = nullptr;
+	side_t* side = nullptr;
+	FSectionLine* partner = nullptr;
+	FSection* partnersection = nullptr;
+};
+
+enum
+{
+	// The section shows its sector's stacked ceiling (floor) portal.
+	FSECTIONF_CEILINGPORTAL = 0x1,
+	FSECTIONF_FLOORPORTAL = 0x2,
+};
+
 // One map section: the automap and the renderers group subsectors by it.
 struct FSection
 {
 	sector_t* sector = nullptr;
 	TArray<subsector_t*> subsectors;
+	TArray<FSectionLine> segments;
+	int validcount = 0;
+	uint8_t flags = 0;
+	int Index = 0;
 };
 
 // Portal tables of a level.
-struct FDisplacement
+
+// The offset that carries a position in one portal group into another.
+struct FPortalOffset
 {
-	DVector2 pos;
-	bool isSet = false;
+	DVector2 delta;
+	bool valid = false;
+	// 0 when a portal gave the entry, else the closure pass that derived it.
+	uint8_t derivedInPass = 0;
 };
 
-struct FDisplacementTable
+// groupCount x groupCount entries; the pair (a, b) lies at a + b * groupCount.
+struct FPortalOffsetTable
 {
-	TArray<FDisplacement> data;
-	int size = 0;
+	TArray<FPortalOffset> entries;
+	int groupCount = 0;
 
 	void Create(int count)
 	{
-		data.Reset();
-		data.Resize(unsigned(count * count));
-		for (FDisplacement& entry : data) entry = FDisplacement();
-		size = count;
+		entries.Reset();
+		entries.Resize(unsigned(count) * unsigned(count));
+		for (FPortalOffset& entry : entries) entry = FPortalOffset();
+		groupCount = count;
 	}
+	const FPortalOffset& Entry(int from, int to) const { return entries[unsigned(from + to * groupCount)]; }
+	FPortalOffset& Entry(int from, int to) { return entries[unsigned(from + to * groupCount)]; }
+};
+
+// The portal lines of one blockmap cell.
+struct FPortalCell
+{
+	// This cell or one of its four edge neighbours holds a portal line.
+	bool nearPortalLines = false;
+	bool hasLinkedPortals = false;
+	TArray<line_t*> portalLines;
+};
+
+struct FPortalCellGrid
+{
+	TArray<FPortalCell> cells;
+	int width = 0;
+	int height = 0;
+	bool hasPortalLines = false;
+	bool hasLinkedPlanePortals = false;
+
+	void Clear()
+	{
+		cells.Reset();
+		width = height = 0;
+		hasPortalLines = hasLinkedPlanePortals = false;
+	}
+};
+
+// Values of FSectorPortal::mType.
+struct SectorPortalType
+{
+	enum : int
+	{
+		SkyViewpoint = 0,
+		StackedSector = 1,
+		Portal = 2,
+		Linked = 3,
+	};
 };
 
 enum
 {
-	PORTS_SKYVIEWPOINT = 0,
+	PORTS_SKYVIEWPOINT = SectorPortalType::SkyViewpoint,
+	// The portal shows only where the plane has the sky flat.
 	PORTSF_SKYFLATONLY = 1,
 };
 
@@ -80,18 +150,68 @@ struct FSectorPortal
 	sector_t* mDestination = nullptr;
 	DVector2 mDisplacement;
 	double mPlaneZ = 0;
+	// Read through the garbage collector's rules: a destroyed viewpoint is
+	// dropped when next looked at (simulation/movement/line_portals.cpp).
 	AActor* mSkybox = nullptr;
 };
+
+// Values of FLinePortal::mType.
+struct LinePortalType
+{
+	enum : uint8_t
+	{
+		Visual = 0,
+		Teleport = 1,
+		Interactive = 2,
+		Linked = 3,
+	};
+};
+
+// Bits of FLinePortal::mFlags and mDefFlags.
+enum : uint8_t
+{
+	PORTF_VISIBLE = 0x01,
+	PORTF_PASSABLE = 0x02,
+	PORTF_SOUNDTRAVERSE = 0x04,
+	PORTF_INTERACTIVE = 0x08,
+	// The origin or destination lies on a polyobject, which may turn it.
+	PORTF_POLYOBJ = 0x10,
+	PORTF_TYPETELEPORT = PORTF_VISIBLE | PORTF_PASSABLE | PORTF_SOUNDTRAVERSE,
+	PORTF_TYPEINTERACTIVE = PORTF_TYPETELEPORT | PORTF_INTERACTIVE,
+};
+
+struct FLinePortalSpan;
 
 struct FLinePortal
 {
 	line_t* mOrigin = nullptr;
 	line_t* mDestination = nullptr;
-	int mType = 0;
-	int mFlags = 0;
+	DVector2 mDisplacement;
+	uint8_t mType = LinePortalType::Visual;
+	uint8_t mFlags = 0;
+	uint8_t mDefFlags = 0;
+	// 0 none, 1 floor, 2 ceiling.
+	uint8_t mAlign = 0;
+	double mAngleDiff = 0;
+	double mSinRot = 0;
+	double mCosRot = 1;
+	FLinePortalSpan* mSpan = nullptr;
 };
 
+// A run of adjacent linked line portals that the renderers draw as one.
+struct FLinePortalSpan
+{
+	vertex_t* startVertex = nullptr;
+	vertex_t* endVertex = nullptr;
+	TArray<FLinePortal*> portals;
+};
 
+// The floor or ceiling portals that share one displacement.
+struct FSectorPortalGroup
+{
+	DVector2 mDisplacement;
+	int mPlane = 0;
+};
 
 // Bits of FLevelLocals::flags3.
 enum : uint32_t
@@ -106,6 +226,8 @@ enum : uint32_t
 {
 	LEVEL_HASFADETABLE = 0x8,
 	LEVEL_SNDSEQTOTALCTRL = 0x1000,
+	// MAPINFO "noallies": nothing but the players is friendly.
+	LEVEL_NOALLIES = 0x20000000,
 	// The level was left by a map-change command.
 	LEVEL_CHANGEMAPCHEAT = 0x40000000,
 };
@@ -122,10 +244,14 @@ enum : uint32_t
 	LEVEL2_HEXENHACK = 0x800000,
 };
 
-// Bits of FLevelLocals::ii_compatflags (the per-map compatibility entry).
+// Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).
 enum : uint32_t
 {
+	// Angle slopes form their normal in wrapping 16.16 arithmetic, as the
+	// maps that need it were built against.
+	BCOMPATF_SETSLOPEOVERFLOW = 0x1,
 	BCOMPATF_REBUILDNODES = 0x20,
+	BCOMPATF_FLOATBOB = 0x100,
 	BCOMPATF_NOSLOPEID = 0x200,
 };
 
@@ -168,7 +294,15 @@ struct FLevelLocals
 	FXlatTranslator* Translator = nullptr;
 	uint32_t flags = 0;
 	uint32_t flags2 = 0;
-	uint32_t ii_compatflags = 0;
+	// The map's own compatibility words from the compatibility table, reset
+	// for every load; the first two are ORed into the effective flags.
+	uint32_t mapcompatflags = 0;
+	uint32_t mapcompatflags2 = 0;
+	uint32_t mapbcompatflags = 0;
+	// The effective compatibility flags: the console variables with the
+	// MAPINFO options applied, plus the map's own words.
+	uint32_t i_compatflags = 0;
+	uint32_t i_compatflags2 = 0;
 	uint32_t fadeto = 0;
 	uint32_t outsidefog = 0xFF000000;
 	// High byte and low byte of a reverb environment's id.
@@ -178,16 +312,32 @@ struct FLevelLocals
 	TArray<line_t> loadlines;
 	TArray<side_t> loadsides;
 	TArray<FSection> sections;
+	// Per sector its first section and how many it has.
+	TArray<int> firstSectionOfSector;
+	TArray<int> sectionCountOfSector;
+	// Map sections numbered by InitRenderInfo (1 to NumMapSections).
+	int NumMapSections = 0;
+	// 3D floor records of all sectors.
+	TDeletingArray<F3DFloor*> ffloorStorage;
+	// Transfer_Heights is in use: the renderers test the view area.
+	bool HasHeightSecs = false;
 	FLevelLightmaps lightmaps;
 	TArray<FPlayerStart> deathmatchstarts;
 	TArray<FPlayerStart> AllPlayerStarts;
 	FPlayerStart playerstarts[8];
-	FDisplacementTable Displacements;
+	FPortalOffsetTable portalOffsets;
+	FPortalCellGrid portalCells;
 	TArray<FLinePortal> linePortals;
-	TArray<unsigned> linkedPortals;
+	// The line portals of type Linked, in linePortals order.
+	TArray<FLinePortal*> linkedLinePortals;
 	TArray<FSectorPortal> sectorPortals;
-	TArray<void*> portalGroups;
-	TArray<void*> linePortalSpots;
+	// Sectors point into it; it is only ever filled whole, so they stay valid.
+	TArray<FSectorPortalGroup> sectorPortalGroups;
+	TArray<FLinePortalSpan> portalSpans;
+	// Scratch of CollectConnectedGroups: one bit per group.
+	TArray<uint32_t> groupVisitMask;
+	TArray<FLinePortal*> pendingPortals;
+	TArray<int> pendingGroups;
 	// The level's ACS modules.
 	FBehaviorContainer Behaviors;
 	// The automap of this level, made by its subsystem and destroyed by it.
@@ -200,6 +350,11 @@ struct FLevelLocals
 	AActor* bodyque[32] = {};
 	int bodyqueslot = 0;
 	TArray<FPolyObj> Polyobjects;
+	// Per blockmap cell the polyobjects covering it.
+	TArray<FPolyBlock*> PolyBlockMap;
+	// Owns every entry of the lists.
+	TDeletingArray<FPolyBlock*> PolyBlockStorage;
+	void ClearPolyBlockMap();
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
 	FThinkerCollection Thinkers;
@@ -220,12 +375,29 @@ struct FLevelLocals
 	int total_monsters = 0;
 	int total_items = 0;
 	int total_secrets = 0;
+	// Tics played in this level and the ones before it in the session.
+	int totaltime = 0;
+	// Handed to each new actor's spawnorder, then incremented.
+	int spawnindex = 0;
+	// Actors with a thing id, chained through tidNext in bucket tid & 127.
+	AActor* TIDHash[128] = {};
+	// The first dialogue node of each class that talks, by class name; set
+	// by the dialogue loader.
+	TMap<FName, int> DialogueRoots;
+	// Tics the level has run; timed effects count from it.
+	int maptime = 0;
+	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
+	// read as null once the collector has marked the level.
+	TArray<AActor*> CorpseQueue;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
 	// through the level's translator (level/setup/line_translator.cpp).
 	void TranslateLineDef(line_t* line, const maplinedef_t* record, int lineIndexForId = -1);
 	int TranslateSectorSpecial(int special);
+	// Recompute i_compatflags and i_compatflags2.
+	void ApplyCompatibility();
+	void ApplyCompatibility2();
 	// The level's part of the collector's root marking.
 	void Mark();
 	// Ends the level's thinkers and lights; fullCollection runs the collector
@@ -234,9 +406,38 @@ struct FLevelLocals
 	void ClearPortals();
 	// The BSP leaf holding the point; null without nodes.
 	subsector_t* PointInSubsector(double x, double y) const;
+
+	// Portal records, built and changed at run time by
+	// simulation/movement/line_portals.cpp and portal_groups.cpp.
+	line_t* FindPortalDestination(line_t* source, int tag, int matchSpecial = -1);
+	void UpdatePortal(FLinePortal* portal);
+	bool ChangePortalLine(line_t* line, int destinationId);
+	bool ChangePortal(line_t* line, int thisId, int destinationId);
+	unsigned GetSkyboxPortal(AActor* viewpoint);
+	unsigned GetPortal(int type, int plane, sector_t* from, sector_t* to, const DVector2& displacement);
+	unsigned GetStackPortal(AActor* point, int plane);
+	void FinalizePortals();
+	void CollectLinkedPortals();
+	void BuildPortalBlockmap();
+	void CreateLinkedPortals();
+	void AddDisplacementForPortal(FSectorPortal* portal);
+	void AddDisplacementForPortal(FLinePortal* portal);
+	void ConnectPortalGroups();
+	bool CollectConnectedGroups(int startgroup, const TVector3<double>& position, double upperz, double checkradius,
+		FPortalGroupArray& out);
+	DVector2 GetPortalOffsetPosition(double x, double y, double dx, double dy);
+	// The offset from group a to group b; zero when they are the same or
+	// either lies outside the table.
+	DVector2 Displacement(int a, int b) const;
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
+	// Thing ids (simulation/actors).
+	bool IsTIDUsed(int tid);
+	// A free thing id: start 0 draws random ones; 0 when none was found.
+	int FindUniqueTID(int start, int limit);
+	// The dialogue index of the class (simulation/specials); -1 for none.
+	int GetConversation(FName classname);
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.

@@ -7,6 +7,8 @@
 #include "level/mapload/map_loader.h"
 #include "level/terrain.h"
 #include "simulation/actors/actor.h"
+#include "simulation/movement/floors3d.h"
+#include "simulation/movement/portal_coverage.h"
 
 void P_FreeLevelData(bool fullgc);
 
@@ -17,14 +19,22 @@ void NoLevel(FLevelLocals*) {}
 void NoArguments() {}
 
 // Map sections: one per sector until the renderers' section builder splits
-// sectors into their connected parts.
+// sectors into their connected parts. Each section's boundary has one piece
+// per line side of its sector, partnered with the piece across the line.
 void OneSectionPerSector(FLevelLocals* level)
 {
+	const unsigned count = level->sectors.Size();
 	level->sections.Reset();
-	level->sections.Resize(level->sectors.Size());
-	for (unsigned i = 0; i < level->sectors.Size(); i++)
+	level->sections.Resize(count);
+	level->firstSectionOfSector.Resize(count);
+	level->sectionCountOfSector.Resize(count);
+	for (unsigned i = 0; i < count; i++)
 	{
-		level->sections[i].sector = &level->sectors[i];
+		FSection& section = level->sections[i];
+		section.sector = &level->sectors[i];
+		section.Index = int(i);
+		level->firstSectionOfSector[i] = int(i);
+		level->sectionCountOfSector[i] = 1;
 	}
 	for (subsector_t& sub : level->subsectors)
 	{
@@ -33,8 +43,45 @@ void OneSectionPerSector(FLevelLocals* level)
 		section.subsectors.Push(&sub);
 		sub.section = &section;
 	}
+	for (line_t& line : level->lines)
+	{
+		for (int side = 0; side < 2; side++)
+		{
+			sector_t* sector = side == 0 ? line.frontsector : line.backsector;
+			if (sector == nullptr || line.sidedef[side] == nullptr) continue;
+			FSectionLine piece;
+			piece.line = &line;
+			piece.side = line.sidedef[side];
+			level->sections[unsigned(sector->sectornum)].segments.Push(piece);
+		}
+	}
+	// The pieces are all in place now, so pointers to them stay valid.
+	for (FSection& section : level->sections)
+	{
+		for (FSectionLine& piece : section.segments)
+		{
+			line_t* line = piece.line;
+			const int otherSide = piece.side == line->sidedef[0] ? 1 : 0;
+			sector_t* other = otherSide == 0 ? line->frontsector : line->backsector;
+			if (other == nullptr || line->sidedef[otherSide] == nullptr) continue;
+			FSection& across = level->sections[unsigned(other->sectornum)];
+			for (FSectionLine& candidate : across.segments)
+			{
+				if (candidate.line == line && candidate.side == line->sidedef[otherSide])
+				{
+					piece.partner = &candidate;
+					piece.partnersection = &across;
+					break;
+				}
+			}
+		}
+	}
 }
 
+void Recalculate3DFloors(FLevelLocals* level)
+{
+	for (sector_t& sector : level->sectors) P_Recalculate3DFloors(&sector);
+}
 }
 
 const FLevelSetupCalls DefaultLevelSetupCalls = {
@@ -76,11 +123,11 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.ClearDynamic3DFloorData = NoLevel,
 	.CreateVBO = NoLevel,
 	.InitLightmap = [](uint32_t, uint32_t, const TArray<uint16_t>&) {},
-	.P_Recalculate3DFloors = NoLevel,
+	.P_Recalculate3DFloors = Recalculate3DFloors,
 	.InitSWColorMaps = NoLevel,
-	.InitPortalGroups = NoLevel,
+	.InitPortalGroups = InitPortalGroups,
 	.P_InitHealthGroups = NoLevel,
-	.FinalizePortals = NoLevel,
+	.FinalizePortals = [](FLevelLocals* level) { level->FinalizePortals(); },
 	.CreateLevelMesh = NoLevel,
 	.DeleteLevelMesh = NoLevel,
 	.P_InitTerrainTypes = P_InitTerrainTypes,

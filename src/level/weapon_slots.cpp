@@ -4,11 +4,19 @@
 #include <cstring>
 #include <strings.h>
 
+#include "console/config_file.h"
 #include "console/dispatch.h"
+#include "game/configuration.h"
+#include "game/game_config_file.h"
 #include "game/network.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
+#include "objects/virtual_index.h"
 #include "scripting/frontend/actor_info.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
 #include "utility/printf.h"
@@ -20,8 +28,8 @@ FWeaponSlots PlayerWeaponSlots[8];
 TArray<PClassActor*> WeaponNetTable;
 TMap<PClassActor*, int> WeaponNetIndex;
 
-// With strict slots, "clearplayerclasses" empties the whole class list rather
-// than only the base games' own classes.
+// A KEYCONF "setslot" replaces the slot's weapons rather than adding to them;
+// add-ons written for the older additive behaviour turn it off.
 CVAR(Bool, setslotstrict, true, Archived)
 
 namespace
@@ -40,6 +48,61 @@ bool IsWeaponClass(const PClass* cls)
 PClassActor* WeaponByIndex(int index)
 {
 	return unsigned(index) < WeaponNetTable.Size() ? WeaponNetTable[index] : nullptr;
+}
+
+// A slot command carries its weapon count in one byte.
+constexpr unsigned MaxSentWeapons = 255;
+
+void PushSetSlot(TArray<uint8_t>& bytes, int playernum, int slot, const FWeaponSlot& weapons)
+{
+	if (playernum == consoleplayer)
+	{
+		bytes.Push(SLOTCMD_SETSLOT);
+	}
+	else
+	{
+		bytes.Push(SLOTCMD_SETSLOTPNUM);
+		bytes.Push(uint8_t(playernum));
+	}
+	bytes.Push(uint8_t(slot));
+	const unsigned count = std::min(unsigned(weapons.Size()), MaxSentWeapons);
+	bytes.Push(uint8_t(count));
+	for (unsigned i = 0; i < count; i++) Net_WriteWeapon(bytes, weapons.Weapons[i].WeaponClass);
+}
+
+// Entry i of the class's ten-name "Slot" variable; None when the class has
+// no variable of that shape.
+FName PlayerSlotName(PClassActor* playerclass, int slot)
+{
+	if (playerclass == nullptr) return NAME_None;
+	PSymbol* symbol = playerclass->FindSymbol(FName("Slot"), true);
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField))) return NAME_None;
+	PField* field = static_cast<PField*>(symbol);
+	if (!field->Type->isArray()) return NAME_None;
+	auto* array = static_cast<PArray*>(field->Type);
+	if (array->Element != BuiltinName || array->Count < unsigned(NUM_WEAPON_SLOTS)) return NAME_None;
+	AActor* defaults = GetDefaultByType(playerclass);
+	if (defaults == nullptr) return NAME_None;
+	const auto* base = static_cast<const uint8_t*>(defaults->ScriptVar(FName("Slot"), nullptr));
+	return *reinterpret_cast<const FName*>(base + size_t(slot) * array->Stride);
+}
+
+// The slot of "Weapon"'s script virtual CheckAddToSlots, looked up once per
+// class registry; the registry's shut-down clears the mark so that a new
+// registry is looked up again.
+VMFunction* CheckAddToSlotsLookedUp = nullptr;
+uint32_t CheckAddToSlotsSlot = 0xFFFFFFFFu;
+
+VMFunction* CheckAddToSlotsOf(PClassActor* cls)
+{
+	if (CheckAddToSlotsLookedUp == nullptr)
+	{
+		CheckAddToSlotsSlot = GetVirtualIndex(WeaponBaseClass(), "CheckAddToSlots");
+		// Any non-null value marks the lookup as done; it is never called.
+		CheckAddToSlotsLookedUp = reinterpret_cast<VMFunction*>(&CheckAddToSlotsSlot);
+		PClass::FunctionPtrList.Push(&CheckAddToSlotsLookedUp);
+	}
+	return CheckAddToSlotsSlot < cls->Virtuals.Size() ? cls->Virtuals[CheckAddToSlotsSlot] : nullptr;
 }
 
 void RebuildNetIndex()
@@ -161,7 +224,99 @@ void FWeaponSlots::AddSlotDefault(int slot, PClassActor* type, bool feedback)
 void FWeaponSlots::AddExtraWeapons()
 {
 	for (FWeaponSlot& slot : Slots) slot.SetInitialPositions();
+	for (PClassActor* cls : AllActorClasses)
+	{
+		if (!IsWeaponClass(cls) || LocateWeapon(cls, nullptr, nullptr)) continue;
+		VMFunction* function = CheckAddToSlotsOf(cls);
+		if (function == nullptr) continue;
+		int slot = -1;
+		int position = 0;
+		VMValue param(static_cast<DObject*>(GetDefaultByType(cls)));
+		VMReturn results[2] = { VMReturn(&slot), VMReturn(&position) };
+		VMCall(function, &param, 1, results, 2);
+		if (slot >= 0 && slot < NUM_WEAPON_SLOTS) Slots[slot].Weapons.Push(SlotEntry{ cls, position });
+	}
 	for (FWeaponSlot& slot : Slots) slot.Sort();
+}
+
+void FWeaponSlots::SetFromPlayer(PClassActor* playerclass)
+{
+	Clear();
+	for (int i = 0; i < NUM_WEAPON_SLOTS; i++)
+	{
+		const FName names = PlayerSlotName(playerclass, i);
+		if (names != NAME_None) Slots[i].AddWeaponList(names.GetChars(), false);
+	}
+}
+
+void FWeaponSlots::StandardSetup(PClassActor* playerclass)
+{
+	SetFromPlayer(playerclass);
+	AddExtraWeapons();
+	SetFromGameInfo();
+}
+
+void FWeaponSlots::LocalSetup(PClassActor* playerclass)
+{
+	PlayingKeyConf = this;
+	P_PlaybackKeyConfWeapons(this);
+	PlayingKeyConf = nullptr;
+	if (GameConfig == nullptr || playerclass == nullptr) return;
+	if (WeaponSection.IsEmpty())
+	{
+		RestoreSlots(GameConfig, playerclass->TypeName());
+		return;
+	}
+	FString section = WeaponSection;
+	section += '.';
+	section += playerclass->TypeName();
+	if (RestoreSlots(GameConfig, section.GetChars()) == 0) RestoreSlots(GameConfig, WeaponSection.GetChars());
+}
+
+int FWeaponSlots::RestoreSlots(FConfigFile* config, const char* section)
+{
+	if (config == nullptr) return 0;
+	FString sectionName = section;
+	sectionName += ".Weapons";
+	if (!config->SetSection(sectionName.GetChars())) return 0;
+	int restored = 0;
+	const char* key;
+	const char* value;
+	while (config->NextInSection(key, value))
+	{
+		if (strncasecmp(key, "Slot[", 5) != 0 || key[5] < '0' || key[5] > '9' || key[6] != ']' || key[7] != 0) continue;
+		Slots[key[5] - '0'].AddWeaponList(value, true);
+		restored++;
+	}
+	return restored;
+}
+
+void FWeaponSlots::SendDifferences(int playernum, const FWeaponSlots& other)
+{
+	TArray<uint8_t> bytes;
+	for (int i = 0; i < NUM_WEAPON_SLOTS; i++)
+	{
+		if (Slots[i] == other.Slots[i]) continue;
+		PushSetSlot(bytes, playernum, i, Slots[i]);
+	}
+	if (bytes.Size() > 0) Net_WriteBytes(&bytes[0], bytes.Size());
+}
+
+void FWeaponSlots::SetupWeaponSlots(AActor* pawn)
+{
+	if (pawn == nullptr || pawn->player == nullptr || pawn->player->mo != pawn) return;
+	player_t* player = pawn->player;
+	const int playernum = int(player - players);
+	if (playernum < 0 || playernum >= MAXPLAYERS) return;
+	FWeaponSlots& weapons = PlayerWeaponSlots[playernum];
+	PClassActor* playerclass = pawn->GetClass();
+	weapons.StandardSetup(playerclass);
+	const bool isBot = player->Bot != nullptr;
+	if (playernum != consoleplayer && !(isBot && consoleplayer == Net_Arbitrator)) return;
+	FWeaponSlots local = weapons;
+	if (isBot) P_PlaybackKeyConfWeapons(&local);
+	else local.LocalSetup(playerclass);
+	local.SendDifferences(playernum, weapons);
 }
 
 void FWeaponSlots::SetFromGameInfo()
@@ -288,6 +443,17 @@ void P_ReadDemoWeaponsChunk(const uint8_t*& stream, const uint8_t* end)
 	RebuildNetIndex();
 }
 
+namespace
+{
+// A weapon index cut after its first byte would read as null and leave the
+// rest of the command to be taken for the next one.
+bool WholeWeaponAhead(const uint8_t* stream, const uint8_t* end)
+{
+	if (stream >= end) return false;
+	return (*stream & 0x80) == 0 || end - stream >= 2;
+}
+} // namespace
+
 bool P_ReadSlotCommand(int command, int sender, const uint8_t*& stream, const uint8_t* end)
 {
 	int owner = sender;
@@ -305,13 +471,13 @@ bool P_ReadSlotCommand(int command, int sender, const uint8_t*& stream, const ui
 		const int count = *stream++;
 		for (int i = 0; i < count; i++)
 		{
-			if (stream >= end) return false;
+			if (!WholeWeaponAhead(stream, end)) return false;
 			weapons.Push(Net_ReadWeapon(stream, end));
 		}
 	}
 	else
 	{
-		if (stream >= end) return false;
+		if (!WholeWeaponAhead(stream, end)) return false;
 		weapons.Push(Net_ReadWeapon(stream, end));
 	}
 	if (sender < 0 || sender >= MAXPLAYERS) return true;
@@ -339,24 +505,6 @@ bool P_ReadSlotCommand(int command, int sender, const uint8_t*& stream, const ui
 		break;
 	}
 	return true;
-}
-
-void P_AddSlotDefault(int player, int slot, int weapon, bool report)
-{
-	if (player < 0 || player >= MAXPLAYERS) return;
-	PlayerWeaponSlots[player].AddSlotDefault(slot, WeaponByIndex(weapon), report);
-}
-
-void P_AddWeaponToSlot(int player, int slot, int weapon)
-{
-	if (player < 0 || player >= MAXPLAYERS) return;
-	PlayerWeaponSlots[player].AddSlot(slot, WeaponByIndex(weapon), player == consoleplayer);
-}
-
-void P_ClearWeaponSlot(int player, int slot)
-{
-	if (player < 0 || player >= MAXPLAYERS || slot < 0 || slot >= NUM_WEAPON_SLOTS) return;
-	PlayerWeaponSlots[player].Slots[slot].Clear();
 }
 
 namespace
@@ -414,7 +562,16 @@ CCMD(setslot)
 	if (argv.argc() < 2 || slot < 0 || slot >= NUM_WEAPON_SLOTS)
 	{
 		Printf("Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n");
-		if (consoleplayer >= 0 && consoleplayer < MAXPLAYERS) PlayerWeaponSlots[consoleplayer].PrintSettings();
+		if (consoleplayer < 0 || consoleplayer >= MAXPLAYERS) return;
+		AActor* pawn = players[consoleplayer].mo;
+		if (pawn != nullptr)
+		{
+			const char* path = GameConfig != nullptr ? GameConfig->GetPathName() : "";
+			Printf("\034HAdd the following to \034I%s\034H to retain these bindings:\n\034-[", path);
+			if (!WeaponSection.IsEmpty()) Printf("%s.", WeaponSection.GetChars());
+			Printf("%s.Weapons]\n", pawn->GetClass()->TypeName());
+		}
+		PlayerWeaponSlots[consoleplayer].PrintSettings();
 		return;
 	}
 	if (KeepOrPlayBack(false, slot, argv, 2)) return;
@@ -422,8 +579,9 @@ CCMD(setslot)
 	TArray<uint8_t> bytes;
 	bytes.Push(SLOTCMD_SETSLOT);
 	bytes.Push(uint8_t(slot));
-	bytes.Push(uint8_t(argv.argc() - 2));
-	for (int i = 2; i < argv.argc(); i++) Net_WriteWeapon(bytes, FindActorClass(argv[i]));
+	const int count = std::min(argv.argc() - 2, int(MaxSentWeapons));
+	bytes.Push(uint8_t(count));
+	for (int i = 2; i < 2 + count; i++) Net_WriteWeapon(bytes, FindActorClass(argv[i]));
 	SendCommand(bytes);
 }
 
@@ -463,4 +621,38 @@ CCMD(addslotdefault)
 CCMD(weaponsection)
 {
 	if (argv.argc() > 1) WeaponSection = argv[1];
+}
+
+VELMOR_NATIVE_DIRECT(FWeaponSlots, SetupWeaponSlots, FWeaponSlots::SetupWeaponSlots)
+{
+	FWeaponSlots::SetupWeaponSlots(paramCount > 0 ? static_cast<AActor*>(param[0].a) : nullptr);
+	return 0;
+}
+
+VELMOR_NATIVE(FWeaponSlots, LocateWeapon)
+{
+	VELMOR_NATIVE_SELF(FWeaponSlots);
+	int slot = 0;
+	int index = 0;
+	const bool found = self->LocateWeapon(paramCount > 1 ? static_cast<PClassActor*>(param[1].a) : nullptr, &slot, &index);
+	if (returnCount >= 1) ret[0].SetInt(found);
+	if (returnCount >= 2) ret[1].SetInt(slot);
+	if (returnCount >= 3) ret[2].SetInt(index);
+	return std::min(returnCount, 3);
+}
+
+VELMOR_NATIVE(FWeaponSlots, GetWeapon)
+{
+	VELMOR_NATIVE_SELF(FWeaponSlots);
+	const unsigned slot = unsigned(paramCount > 1 ? param[1].i : -1);
+	const int index = paramCount > 2 ? param[2].i : -1;
+	PClassActor* weapon = slot < unsigned(NUM_WEAPON_SLOTS) ? self->Slots[slot].GetWeapon(index) : nullptr;
+	return NativeReturnPointer(ret, returnCount, weapon);
+}
+
+VELMOR_NATIVE(FWeaponSlots, SlotSize)
+{
+	VELMOR_NATIVE_SELF(FWeaponSlots);
+	const unsigned slot = unsigned(paramCount > 1 ? param[1].i : -1);
+	return NativeReturnInt(ret, returnCount, slot < unsigned(NUM_WEAPON_SLOTS) ? self->Slots[slot].Size() : 0);
 }

@@ -11,6 +11,7 @@
 #include "utility/tarray.h"
 
 class AActor;
+class FConfigFile;
 
 // A weapon-slot command met while KEYCONF runs, kept parsed so that it can
 // be played back once the player classes are known. Keeping the text and
@@ -61,7 +62,23 @@ public:
 	void AddSlotDefault(int slot, PClassActor* type, bool feedback);
 	void AddExtraWeapons();
 	void SetFromGameInfo();
+	// The player class's own slot lists (its "Slot" variable), replacing
+	// whatever the slots held.
+	void SetFromPlayer(PClassActor* playerclass);
+	void StandardSetup(PClassActor* playerclass);
+	// The local user's changes: KEYCONF's slot commands, then the
+	// configuration's weapon section of the class.
+	void LocalSetup(PClassActor* playerclass);
+	// Replaces the slots the section "<section>.Weapons" names; returns how
+	// many it replaced.
+	int RestoreSlots(FConfigFile* config, const char* section);
+	// Sends a set-slot command for every slot that differs from other's.
+	void SendDifferences(int playernum, const FWeaponSlots& other);
 	void PrintSettings() const;
+	// Fills the slots of the pawn's player (when the pawn is that player's
+	// current one) and, for the local player or a bot the arbitrator runs,
+	// sends the local changes to every node.
+	static void SetupWeaponSlots(AActor* pawn);
 
 	FWeaponSlot Slots[NUM_WEAPON_SLOTS];
 };
@@ -99,8 +116,3 @@ enum
 // moves stream past it; false when the body is cut short.
 bool P_ReadSlotCommand(int command, int sender, const uint8_t*& stream, const uint8_t* end);
 
-// The slot changes of the receiving network code; a weapon is named by its
-// network index.
-void P_AddSlotDefault(int player, int slot, int weapon, bool report);
-void P_AddWeaponToSlot(int player, int slot, int weapon);
-void P_ClearWeaponSlot(int player, int slot);

@@ -114,6 +114,22 @@ TEST_F(HexFonts, ConsoleAndSmallFontMetrics)
 	EXPECT_EQ(console->GetChar('C', CR_UNDEFINED, nullptr)->GetTexelWidth(), 18);
 }
 
+// Glyph textures are made the first time a glyph is asked for, once: a font
+// over the whole basic plane registers nothing at start-up.
+TEST_F(HexFonts, GlyphTexturesAreMadeOnFirstUse)
+{
+	Parse(SampleHex());
+	const int before = TexMan.NumTextures();
+	FFont* console = CreateHexLumpFont("NewConsoleFont", -1);
+	EXPECT_EQ(TexMan.NumTextures(), before);
+	EXPECT_EQ(console->GetCharCode('A', true), 'A') << "a deferred glyph still counts as present";
+	FGameTexture* first = console->GetChar('A', CR_UNDEFINED, nullptr);
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(TexMan.NumTextures(), before + 1);
+	EXPECT_EQ(console->GetChar('A', CR_UNDEFINED, nullptr), first);
+	EXPECT_EQ(TexMan.NumTextures(), before + 1);
+}
+
 // Row 0 of 'A' is a full bar, row 15 one pixel at the left: the bar casts a
 // shadow one pixel down and right, the last row none, and a glyph pixel wins
 // over a shadow written before it.

@@ -478,6 +478,21 @@ TEST_F(Dispatch, DestructionRunsFromTheLastLocalHandlerThenTheStaticOnes)
 	EXPECT_EQ(Tags(), (std::vector<int> { 2, 1 }));
 }
 
+TEST_F(Dispatch, DestroyingAnActorTellsItsLevelsHandlers)
+{
+	primary.localEventManager.RegisterHandler(New(HandlerClass("Watcher", true, { { EventScript::WorldThingDestroyed, 7 } })));
+	AActor* thing = NewActor();
+	thing->Level = &primary;
+	AActor* reported = nullptr;
+	OnCall = [&](const Call& call) {
+		reported = static_cast<FWorldEvent*>(call.Record)->Thing;
+		return 0;
+	};
+	thing->Destroy();
+	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
+	EXPECT_EQ(reported, thing);
+}
+
 TEST_F(Dispatch, ResultsCombineAcrossHandlers)
 {
 	PClass* halving = HandlerClass("Halving", false,

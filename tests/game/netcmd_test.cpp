@@ -14,6 +14,7 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "level/level_locals.h"
+#include "level/weapon_slots.h"
 #include "utility/engine_errors.h"
 #include "../objects/objects_support.h"
 
@@ -383,6 +384,33 @@ TEST_F(NetCommands, EffectsOnThePlayersAndTheGame)
 	EXPECT_EQ(Run(NETCMD_REMOVEALLBOTS, {}, 0), "Removed all bots\n");
 	EXPECT_EQ(Run(NETCMD_MORPH, String("Pig"), 0), "Morph failed.\n");
 	EXPECT_EQ(Run(NETCMD_MORPH, String("Pig"), 1), "") << "only the morphed player's node reports";
+}
+
+TEST_F(NetCommands, SlotCommandsReachTheNamedPlayersSlots)
+{
+	// Any stand-in class will do: only emptying is looked at.
+	auto* marker = reinterpret_cast<PClassActor*>(&players[7]);
+	auto fill = [&] {
+		for (FWeaponSlots& slots : PlayerWeaponSlots) slots.Slots[2].Weapons.Push(SlotEntry{ marker, 0 });
+	};
+	fill();
+	Run(NETCMD_SETSLOT, { 2, 0 }, 1);
+	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 0);
+	EXPECT_EQ(PlayerWeaponSlots[0].Slots[2].Size(), 1);
+
+	size_t consumed = 0;
+	bool failed = true;
+	Run(NETCMD_CLEARWEAPONSLOTS, { 0, 2, 0 }, 1, &consumed, &failed);
+	EXPECT_EQ(PlayerWeaponSlots[0].Slots[2].Size(), 1) << "player 1 is not the arbitrator";
+	EXPECT_EQ(consumed, 3u);
+	EXPECT_FALSE(failed);
+	fill();
+	Run(NETCMD_CLEARWEAPONSLOTS, { 1, 2, 0 }, 0);
+	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 1) << "player 1 is no bot";
+	players[1].Bot = reinterpret_cast<DBot*>(&players[6]);
+	Run(NETCMD_CLEARWEAPONSLOTS, { 1, 2, 0 }, 0);
+	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 0);
+	for (FWeaponSlots& slots : PlayerWeaponSlots) slots.Clear();
 }
 
 TEST_F(NetCommands, SaveNamesFromOtherNodesLoseTheirFolder)

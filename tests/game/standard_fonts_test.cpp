@@ -17,6 +17,12 @@ using testsupport::WadBuilder;
 namespace
 {
 
+// A FON2 lump with one one-pixel 'A'.
+std::string UpperCaseFontLump()
+{
+	return std::string("FON2\x01\x00" "AA\x01\x01\x01\x00" "\x01\x00" "\x00\x00\x00\xFF\xFF\xFF" "\x00\x01", 22);
+}
+
 FFont** const standardFonts[] = {&SmallFont, &SmallFont2, &BigFont, &BigUpper, &ConFont, &IntermissionFont,
 	&OriginalSmallFont, &OriginalBigFont, &AlternativeSmallFont, &AlternativeBigFont};
 
@@ -43,7 +49,7 @@ protected:
 		const auto wad = [](const std::vector<std::string>& names) {
 			WadBuilder builder;
 			builder.lump("PAD", "p");
-			for (const std::string& name : names) builder.lump(name, "lump");
+			for (const std::string& name : names) builder.lump(name, name == "BUPPER" ? UpperCaseFontLump() : "lump");
 			return builder.build();
 		};
 		std::vector<std::string> files{dir.write("engine.wad", wad({})).string(), dir.write("base.wad", wad(base)).string(),
@@ -114,7 +120,7 @@ TEST_F(StandardFonts, RavenStyleFontsAndTheUpperCaseFont)
 	Load({"FONTA_S", "FONTA33", "FONTB_S", "BUPPER"}, {});
 	BigUpper = V_GetFont("BigUpper", "BUPPER");
 	ASSERT_NE(BigUpper, nullptr);
-	EXPECT_EQ(BigUpper->GetKind(), FontKind_SingleLump);
+	EXPECT_TRUE(BigUpper->IsSingleLump());
 	InitDoomFonts();
 	EXPECT_EQ(SmallFont->GetLumpPattern(), "FONTA%02u");
 	EXPECT_EQ(SmallFont->GetCursor(), '[');
@@ -122,7 +128,8 @@ TEST_F(StandardFonts, RavenStyleFontsAndTheUpperCaseFont)
 	ASSERT_NE(BigFont, nullptr);
 	EXPECT_EQ(BigFont->GetLumpPattern(), "FONTB%02u");
 	EXPECT_EQ(BigUpper, BigFont) << "the single-lump upper-case font gives way";
-	EXPECT_EQ(V_GetFont("BigUpper"), nullptr);
+	// The deleted font left the list; the name now finds the big font.
+	EXPECT_EQ(V_GetFont("BigUpper"), BigFont);
 	EXPECT_EQ(OriginalBigFont->GetLumpPattern(), "FONTB%02u");
 	EXPECT_EQ(AlternativeBigFont, OriginalBigFont);
 }

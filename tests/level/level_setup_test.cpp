@@ -236,8 +236,8 @@ TEST_F(LevelSetup, MissingMapRaisesAfterTheOldMapWasFreed)
 		EXPECT_EQ(portal.mType, PORTS_SKYVIEWPOINT);
 		EXPECT_EQ(portal.mFlags, PORTSF_SKYFLATONLY);
 	}
-	ASSERT_EQ(level.Displacements.size, 1);
-	EXPECT_FALSE(level.Displacements.data[0].isSet);
+	ASSERT_EQ(level.portalOffsets.groupCount, 1);
+	EXPECT_FALSE(level.portalOffsets.entries[0].valid);
 }
 
 TEST_F(LevelSetup, GennodesBuildsEvenValidNodesAndReportsTheTime)

@@ -23,10 +23,19 @@ inline std::filesystem::path FreedoomWad(const char* name)
 	return std::filesystem::path(VELMOR_FREEDOOM_DIR) / name;
 }
 
-// Loads the given files as the game data; false when none could be loaded.
+// The engine archive's compatibility list, which every map load reads; a
+// loose file after the game data, so the data keeps its lump numbers.
+inline std::string CompatibilityList()
+{
+	return std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt";
+}
+
+// Loads the given files, then the compatibility list, as the game data;
+// false when none could be loaded.
 inline bool Mount(const std::vector<std::string>& paths)
 {
 	std::vector<std::string> names = paths;
+	names.push_back(CompatibilityList());
 	return fileSystem.InitMultipleFiles(names);
 }
 

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "console/config_file.h"
 #include "console/dispatch.h"
 #include "game/network.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+#include "level/gamedefs/game_info.h"
 #include "level/weapon_slots.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/actor_world.h"
@@ -263,4 +268,249 @@ TEST_F(WeaponSlots, SlotCommandsAreSentOrKeptParsed)
 	EXPECT_EQ(slots.Slots[2].Size(), 0) << "the pistol is in slot 1 already";
 	KeyConfSlotCommands.Clear();
 	Net_NewMakeTic();
+}
+
+namespace
+{
+// Answers CheckAddToSlots the way a weapon script would: "PlacedGun" asks
+// for slot 3 at 0x100, "ShySlot" for slot 12, every other weapon for none.
+int CheckAddToSlotsNative(VMValue* param, int, VMReturn* ret, int returnCount)
+{
+	const char* name = static_cast<DObject*>(param[0].a)->GetClass()->TypeName();
+	int slot = -1;
+	int position = 0;
+	if (strcmp(name, "PlacedGun") == 0)
+	{
+		slot = 3;
+		position = 0x100;
+	}
+	else if (strcmp(name, "ShySlot") == 0)
+	{
+		slot = 12;
+	}
+	if (returnCount >= 1) ret[0].SetInt(slot);
+	if (returnCount >= 2) ret[1].SetInt(position);
+	return 2;
+}
+
+std::vector<PClassActor*> SlotClasses(const FWeaponSlot& slot)
+{
+	std::vector<PClassActor*> classes;
+	for (const SlotEntry& entry : slot.Weapons) classes.push_back(entry.WeaponClass);
+	return classes;
+}
+
+std::vector<uint8_t> TakeSent()
+{
+	std::vector<uint8_t> sent = SentBytes();
+	Net_NewMakeTic();
+	return sent;
+}
+
+class PlayerSlots : public WeaponSlots
+{
+protected:
+	void SetUp() override
+	{
+		WeaponSlots::SetUp();
+		// Native functions live in the class data arena, which the registry's
+		// shut-down ends.
+		void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+		checkAddToSlots = ::new (memory) VMNativeFunction(&CheckAddToSlotsNative, FName("CheckAddToSlots"));
+		checkAddToSlots->VirtualSlot = 0;
+		TArray<PType*> none;
+		checkAddToSlots->Prototype = NewPrototype(none, none);
+		auto* declared = new PFunction(weapon->ScriptType, FName("CheckAddToSlots"));
+		TArray<uint32_t> flags;
+		TArray<FName> names;
+		declared->AddVariant(checkAddToSlots->Prototype, flags, names, checkAddToSlots, VARF_Method, 0);
+		weapon->ScriptType->MemberSymbols.AddSymbol(declared);
+		for (PClassActor* cls : { weapon, pistol, shotgun, chaingun }) cls->Virtuals.Push(checkAddToSlots);
+		placed = Derive("PlacedGun", weapon);
+		shy = Derive("ShySlot", weapon);
+		pawnClass = Derive("TestPlayer");
+		AddVar(pawnClass, "Slot", NewArray(BuiltinName, 10));
+		FName* slots = static_cast<FName*>(Defaults(pawnClass)->ScriptVar(FName("Slot"), nullptr));
+		slots[3] = FName(" Pistol Shotgun Chaingun");
+		slots[1] = FName("Pistol");
+		CollectActorClasses();
+		P_SetupWeapons_ntohton();
+		maketic = 4;
+		ticdup = 1;
+		Net_NewMakeTic();
+	}
+
+	void TearDown() override
+	{
+		Net_NewMakeTic();
+		consoleplayer = 0;
+		for (int i = 0; i < MAXPLAYERS; i++) players[i].mo = nullptr;
+		for (TArray<FName>& names : gameinfo.DefaultWeaponSlots) names.Clear();
+		KeyConfSlotCommands.Clear();
+		WeaponSlots::TearDown();
+	}
+
+	VMNativeFunction* checkAddToSlots = nullptr;
+	PClassActor *placed = nullptr, *shy = nullptr, *pawnClass = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerSlots, StandardSetupTakesTheClassListsThenPlacedWeaponsThenGameDefaults)
+{
+	gameinfo.DefaultWeaponSlots[5].Push(FName("Chaingun"));
+	FWeaponSlots slots;
+	slots.Slots[7].AddWeapon(pistol);
+	slots.StandardSetup(pawnClass);
+	EXPECT_EQ(SlotClasses(slots.Slots[3]), (std::vector<PClassActor*>{ pistol, placed, shotgun, chaingun }));
+	EXPECT_EQ(slots.Slots[3].Weapons[1].Position, 0x100);
+	EXPECT_EQ(SlotClasses(slots.Slots[1]), (std::vector<PClassActor*>{ pistol })) << "a class may sit in two slots";
+	EXPECT_EQ(slots.Slots[7].Size(), 0) << "the player's lists replace what was there";
+	EXPECT_EQ(slots.Slots[5].Size(), 0) << "game defaults only fill empty slots";
+	EXPECT_FALSE(slots.LocateWeapon(shy, nullptr, nullptr)) << "slot 12 does not exist";
+
+	// Without slot lists of the class, a weapon that placed itself still
+	// keeps the game's defaults out; with none at all they fill in.
+	slots.StandardSetup(plain);
+	EXPECT_EQ(SlotClasses(slots.Slots[3]), (std::vector<PClassActor*>{ placed }));
+	EXPECT_EQ(slots.Slots[5].Size(), 0);
+	placed->Virtuals.Clear();
+	slots.StandardSetup(plain);
+	EXPECT_EQ(SlotClasses(slots.Slots[5]), (std::vector<PClassActor*>{ chaingun }));
+	EXPECT_EQ(slots.Slots[3].Size(), 0);
+}
+
+TEST_F(PlayerSlots, ConfigurationSectionsReplaceOnlyWellFormedSlotKeys)
+{
+	FConfigFile config;
+	config.SetSection("TestPlayer.Weapons", true);
+	config.SetValueForKey("Slot[3]", "Chaingun Pistol");
+	config.SetValueForKey("slot[4]", "Shotgun");
+	config.SetValueForKey("Slot[10]", "Pistol");
+	config.SetValueForKey("Slot[:3]", "Pistol");
+	config.SetValueForKey("Slot[5]x", "Pistol");
+	config.SetValueForKey("Other", "Pistol");
+	FWeaponSlots slots;
+	slots.Slots[3].AddWeapon(shotgun);
+	EXPECT_EQ(slots.RestoreSlots(&config, "TestPlayer"), 2);
+	EXPECT_EQ(SlotClasses(slots.Slots[3]), (std::vector<PClassActor*>{ chaingun, pistol }));
+	EXPECT_EQ(SlotClasses(slots.Slots[4]), (std::vector<PClassActor*>{ shotgun }));
+	EXPECT_EQ(slots.Slots[0].Size() + slots.Slots[1].Size() + slots.Slots[5].Size(), 0);
+	EXPECT_EQ(slots.RestoreSlots(&config, "NoSuchPlayer"), 0);
+}
+
+TEST_F(PlayerSlots, DifferencesAreSentAsSetSlotCommands)
+{
+	FWeaponSlots sent, other;
+	sent.Slots[2].AddWeapon(pistol);
+	sent.Slots[2].AddWeapon(shotgun);
+	other.Slots[2].AddWeapon(pistol);
+	other.Slots[2].AddWeapon(shotgun);
+	other.Slots[2].Weapons[1].Position = 77;
+	other.Slots[6].AddWeapon(chaingun);
+	const uint8_t pistolIndex = uint8_t(*WeaponNetIndex.CheckKey(pistol));
+
+	consoleplayer = 0;
+	sent.SendDifferences(0, other);
+	EXPECT_EQ(TakeSent(), (std::vector<uint8_t>{ SLOTCMD_SETSLOT, 6, 0 })) << "positions are not compared";
+	sent.Slots[6].AddWeapon(pistol);
+	sent.SendDifferences(4, other);
+	EXPECT_EQ(TakeSent(), (std::vector<uint8_t>{ SLOTCMD_SETSLOTPNUM, 4, 6, 1, pistolIndex }));
+	other.Slots[6] = sent.Slots[6];
+	sent.SendDifferences(0, other);
+	EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(PlayerSlots, SetupWeaponSlotsSendsOnlyTheLocalPlayersChanges)
+{
+	AActor* pawn = static_cast<AActor*>(pawnClass->CreateNew());
+	consoleplayer = 1;
+	KeyConfSlotCommands.Push(FKeyConfSlotCommand{ false, 4, {} });
+	KeyConfSlotCommands.Last().Weapons.Push("Shotgun");
+	const uint8_t shotgunIndex = uint8_t(*WeaponNetIndex.CheckKey(shotgun));
+
+	pawn->player = &players[1];
+	FWeaponSlots::SetupWeaponSlots(pawn);
+	EXPECT_EQ(PlayerWeaponSlots[1].Slots[4].Size(), 0) << "not the player's current pawn";
+	EXPECT_TRUE(TakeSent().empty());
+
+	players[1].mo = pawn;
+	FWeaponSlots::SetupWeaponSlots(pawn);
+	EXPECT_EQ(SlotClasses(PlayerWeaponSlots[1].Slots[3]), (std::vector<PClassActor*>{ pistol, placed, shotgun, chaingun }));
+	EXPECT_EQ(PlayerWeaponSlots[1].Slots[4].Size(), 0) << "local changes arrive as commands";
+	EXPECT_EQ(TakeSent(), (std::vector<uint8_t>{ SLOTCMD_SETSLOT, 4, 1, shotgunIndex }));
+
+	// Another human's pawn is set up here but its changes are its own node's.
+	pawn->player = &players[2];
+	players[2].mo = pawn;
+	FWeaponSlots::SetupWeaponSlots(pawn);
+	EXPECT_EQ(PlayerWeaponSlots[2].Slots[3].Size(), 4);
+	EXPECT_TRUE(TakeSent().empty());
+
+	// A bot's KEYCONF changes come from the arbitrator.
+	players[2].Bot = reinterpret_cast<DBot*>(&players[2]);
+	Net_Arbitrator = 1;
+	FWeaponSlots::SetupWeaponSlots(pawn);
+	EXPECT_EQ(TakeSent(), (std::vector<uint8_t>{ SLOTCMD_SETSLOTPNUM, 2, 4, 1, shotgunIndex }));
+	pawn->player = nullptr;
+	pawn->Release();
+	delete pawn;
+}
+
+TEST_F(PlayerSlots, ScriptNativesAnswerWithinTheSlots)
+{
+	auto native = [](const char* name) {
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("FWeaponSlots", name);
+		EXPECT_NE(record, nullptr) << name;
+		return record;
+	};
+	FWeaponSlots slots;
+	slots.Slots[9].AddWeapon(pistol);
+	slots.Slots[9].AddWeapon(shotgun);
+	int results[3] = { -1, -1, -1 };
+	VMReturn returns[3] = { VMReturn(&results[0]), VMReturn(&results[1]), VMReturn(&results[2]) };
+	VMValue locate[2] = { VMValue(static_cast<void*>(&slots)), VMValue(static_cast<void*>(shotgun)) };
+	native("LocateWeapon")->Entry(locate, 2, returns, 3);
+	EXPECT_EQ(results[0], 1);
+	EXPECT_EQ(results[1], 9);
+	EXPECT_EQ(results[2], 1);
+
+	struct Case
+	{
+		int slot, index;
+		PClassActor* weapon;
+		int size;
+	};
+	for (const Case& c : { Case{ 9, 1, shotgun, 2 }, Case{ 9, 2, nullptr, 2 }, Case{ 10, 0, nullptr, 0 }, Case{ -1, 0, nullptr, 0 } })
+	{
+		void* weapon = reinterpret_cast<void*>(1);
+		VMReturn pointerReturn(&weapon);
+		VMValue get[3] = { VMValue(static_cast<void*>(&slots)), VMValue(c.slot), VMValue(c.index) };
+		native("GetWeapon")->Entry(get, 3, &pointerReturn, 1);
+		EXPECT_EQ(weapon, c.weapon) << c.slot << " " << c.index;
+		int size = -1;
+		VMReturn sizeReturn(&size);
+		native("SlotSize")->Entry(get, 2, &sizeReturn, 1);
+		EXPECT_EQ(size, c.size) << c.slot;
+	}
+	EXPECT_NE(native("SetupWeaponSlots")->DirectEntry, nullptr);
+}
+
+TEST_F(PlayerSlots, SetslotWithoutArgumentsTellsWhereToKeepTheSlots)
+{
+	AActor* pawn = static_cast<AActor*>(pawnClass->CreateNew());
+	consoleplayer = 0;
+	players[0].mo = pawn;
+	PlayerWeaponSlots[0].Slots[0].AddWeapon(chaingun);
+	PlayerWeaponSlots[0].Slots[2].AddWeapon(pistol);
+	PlayerWeaponSlots[0].Slots[2].AddWeapon(shotgun);
+	WeaponSection = "Mod";
+	PrintCapture capture;
+	RunCommand("setslot");
+	EXPECT_EQ(capture.Take(), "Usage: setslot [slot] [weapons]\nCurrent slot assignments:\n"
+							  "\034HAdd the following to \034I\034H to retain these bindings:\n\034-[Mod.TestPlayer.Weapons]\n"
+							  "Slot[2]=Pistol Shotgun \nSlot[0]=Chaingun \n");
+	WeaponSection = "";
+	players[0].mo = nullptr;
+	pawn->Release();
+	delete pawn;
 }

@@ -217,6 +217,7 @@ void MapLoader::LoadLineDefs(MapData* map)
 		{
 			Level->tagManager.AddLineID(int(i), mld.tag);
 		}
+		if (ld->special == Static_Init && ld->args[1] == Init_EDLine) ProcessEDLinedef(ld, mld.tag);
 		for (uint16_t& side : mld.sidenum)
 		{
 			if (side != 0xFFFF && side >= sideLimit)
@@ -353,7 +354,7 @@ void MapLoader::SetLineID(int i, line_t* ld)
 		break;
 	case Line_SetPortal: id = ld->args[1]; break;
 	case Plane_Align:
-		if (!(Level->ii_compatflags & BCOMPATF_NOSLOPEID)) id = ld->args[2];
+		if (!(Level->mapbcompatflags & BCOMPATF_NOSLOPEID)) id = ld->args[2];
 		else found = false;
 		break;
 	case Line_SetIdentification:

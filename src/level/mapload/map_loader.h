@@ -10,12 +10,14 @@
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
 #include "level/nodes/node_builder.h"
+#include "level/textmap/extra_data.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 
 struct FLevelLocals;
 class MapData;
+class FScanner;
 namespace FileSys { class FileReader; }
 
 // Uses of one missing texture name during a load.
@@ -96,6 +98,8 @@ struct FThrusterRequest
 };
 
 struct LightmapSurface;
+struct FPolyObj;
+struct FSection;
 class AActor;
 
 class MapLoader
@@ -120,6 +124,12 @@ public:
 	TArray<TextMapVertexHeights> vertexdatas;
 	TArray<FScrollerRequest> Scrollers;
 	TArray<FThrusterRequest> Thrusters;
+	// ExtraData records by number (level/textmap/extra_data.cpp), read from
+	// the lump on the first use in a load.
+	EDLinedefMap EDLines;
+	EDSectorMap EDSectors;
+	EDMapthingMap EDThings;
+	bool EDRead = false;
 
 	// The whole load, in its order; position selects the player starts.
 	void LoadLevel(MapData* map, const char* lumpname, int position);
@@ -131,17 +141,85 @@ public:
 	// they run along.
 	void RepairSameSectorSegs();
 
-	// Steps whose work arrives later; until then each leaves the
-	// level as it is (level/mapload/pending_steps.cpp).
+	// The map's compatibility entry into the level's per-map words; the
+	// result is the checksum name for the post-processors, None unless a
+	// script declared it (level/textmap/compatibility.cpp).
 	FName CheckCompatibility(MapData* map);
-	void LoadMapinfoACSLump();
+	// Runs every level post-processor class's Apply on the freshly read
+	// level (level/textmap/level_postprocessor.cpp).
 	void PostProcessLevel(FName checksum);
+
+	// ExtraData. A missing record prints why and leaves the thing with
+	// editor number 0, the line with special 0, the sector unchanged; a
+	// malformed lump is a script error that ends the load.
+	void InitED();
+	void ProcessEDMapthing(FMapThing* mt, int recordnum);
+	void ProcessEDLinedef(line_t* line, int recordnum);
+	// The records of the front sectors of Static_Init lines whose second
+	// argument is 253; called once the lines know their sectors.
+	void ProcessEDSectors();
+	void ProcessEDSector(sector_t* sec, int recordnum);
+	void parseEDLinedef(FScanner& sc, EDLinedefMap& table);
+	// MAPINFO's "loadacs" library as one more ACS module.
+	void LoadMapinfoACSLump();
+
+	// Slopes (level/setup/slopes.cpp). oldvertextable maps the vertex
+	// numbers of the text map's vertex-height records to the built ones.
 	void SpawnSlopeMakers(TArray<FMapThing>& things, TArray<int>& oldvertextable);
+	void SlopeLineToPoint(int lineid, const DVector3& pos, bool slopeCeil);
+	void SetSlope(secplane_t* plane, bool setCeil, int xyangi, int zangi, const DVector3& pos);
+	void VavoomSlope(sector_t* sec, int id, const DVector3& pos, int which);
+	void SetSlopesFromVertexHeights(TArray<FMapThing>& things, TArray<int>& oldvertextable);
+	void CopyPlane(int tag, sector_t* dest, bool copyCeil);
+	void CopyPlane(int tag, const DVector2& pos, bool copyCeil);
+	void AlignPlane(sector_t* sec, line_t* line, int which);
 	void CopySlopes();
+
+	// 3D floors (level/setup/floors3d.cpp).
 	void Spawn3DFloors();
+	int Set3DFloor(line_t* line, int type, int flags2, int alpha);
+
+	// Special-driven set-up (level/setup/special_setup.cpp) with the
+	// sector types (sector_types.cpp), scrollers and pushers
+	// (scrollers.cpp) and portals (portals.cpp).
 	void SpawnSpecials();
+	void SpawnFriction();
+	void SpawnStaticInit(line_t& line);
+	void SpawnTransferHeights(line_t& line);
+	void SpawnSectorPortalLine(line_t* line);
+	void InitSectorSpecial(sector_t* sector);
+	void SpawnLights(sector_t* sector);
+	void SpawnScrollers();
+	void SpawnPushers();
+	AActor* GetPushThing(int sectorIndex);
+	void SetupPortals();
+	void SetupFloorPortal(AActor* point);
+	void SetupCeilingPortal(AActor* point);
+	void SpawnLinePortal(line_t* line);
+	void SetPortal(sector_t* sector, int plane, unsigned portalIndex, double alpha);
+	void CopyPortal(int sectortag, int plane, unsigned portalIndex, double alpha, bool tolines);
+	void SpawnPortal(line_t* line, int sectortag, int plane, int bytealpha, int linked);
+	void SpawnSkybox(AActor* origin);
+
+	// Render data (level/setup/render_info.cpp).
 	void InitRenderInfo();
+	void PrepareSegs();
+	void PrepareSectorData();
+	// Map sections: subsectors joined by partner segs or touching at a
+	// vertex position share one; numbered from 1 (part of PrepareSectorData).
+	void NumberMapSections();
+	void InitVertexData();
+	void FloodSectorStacks();
+	void PrepareTransparentDoors(sector_t* sector);
+	void GetSideVertices(int sdnum, DVector2* v1, DVector2* v2);
+
+	// Polyobjects (level/setup/polyobjects.cpp).
 	void PO_Init();
+	void InitSideLists();
+	void SpawnPolyobj(int index, int tag, int type, int damage);
+	void IterFindPolySides(FPolyObj* po, side_t* side);
+	void TranslateToStartSpot(int tag, const DVector2& origin);
+	void InitPolyBlockMap();
 
 	// Text maps (level/mapload/text_map.cpp).
 	void ParseTextMap(MapData* map, FMissingTextureTracker& missingtex);
@@ -261,6 +339,12 @@ public:
 };
 
 uint16_t MakeSkill(int flags);
+
+// The sections around a section, across planes that look exactly like the
+// anchor's, that show the anchor's stacked ceiling (floor) portal; false
+// when the area leaks into one that cannot (level/setup/render_info.cpp).
+bool CollectSectorStacksCeiling(FSection* section, sector_t* anchor, TArray<FSection*>& found);
+bool CollectSectorStacksFloor(FSection* section, sector_t* anchor, TArray<FSection*>& found);
 
 // Whether a NODES lump holds the wide binary records: "xNd4" and four zero
 // bytes. A lump shorter than that signature is narrow.

@@ -23,6 +23,8 @@ class DThinker;
 struct FPolyNode;
 struct FMiniBSP;
 struct LightmapSurface;
+struct FSectorPortalGroup;
+struct FSectorPortal;
 
 struct DVector2
 {
@@ -38,6 +40,8 @@ struct vertex_t
 {
 	DVector2 p;
 	int index = 0;
+	// The renderers recompute the vertex's heights when set.
+	bool dirty = true;
 
 	// Vertex heights: the distinct plane heights of the sectors that touch
 	// the vertex, ascending. Rebuilt by the renderers' set-up.
@@ -61,6 +65,8 @@ struct secplane_t
 	double D = 0;
 	double negiC = 0;
 
+	// Height of the plane at (x, y).
+	double ZatPoint(double x, double y) const { return (D + normal.X * x + normal.Y * y) * negiC; }
 	bool isSlope() const { return normal.X != 0 || normal.Y != 0; }
 	// A flat plane at height h; floors face up, ceilings down.
 	void SetAtHeight(double height, int which)
@@ -98,22 +104,70 @@ struct FColormap
 	uint16_t FogDensity = 0;
 };
 
+// One 3D floor inside a target sector: a slab whose top and bottom are the
+// ceiling and floor of its control (model) sector. The level owns them.
+struct F3DFloor
+{
+	sector_t* model = nullptr;
+	sector_t* target = nullptr;
+	line_t* master = nullptr;
+	uint32_t flags = 0;
+	int alpha = 255;
+};
+
+// A sector that moves along with a control sector's floor or ceiling.
+struct FLinkedSector
+{
+	sector_t* Sector = nullptr;
+	int Type = 0;
+};
+
 struct sectorextra_t
 {
-	// 3D floors in this sector; owned by the 3D-floor set-up.
-	TArray<void*> ffloors;
+	// 3D floors in this sector, in the order P_Recalculate3DFloors gives.
+	TArray<F3DFloor*> ffloors;
+	// Sectors that show this control sector's 3D floors.
+	TArray<sector_t*> attached;
+	// Sectors whose heights this sector transfers (Transfer_Heights).
+	TArray<sector_t*> fakefloor_sectors;
+	// Sectors moving with this one's floor and ceiling.
+	TArray<FLinkedSector> FloorLinks, CeilingLinks;
+	// 3D-middle-texture lines and sectors attached to the floor (0) and the
+	// ceiling (1) movement.
+	TArray<line_t*> AttachedLines[2];
+	TArray<sector_t*> AttachedSectors[2];
+	// The vertices of the sector's lines, each once, for the renderers.
+	TArray<vertex_t*> vertices;
 };
 
-enum
+enum : uint32_t
 {
 	SECF_FLOORDROP = 0x4,
+	SECF_FRICTION = 0x10,
+	SECF_PUSH = 0x20,
+	SECF_DMGTERRAINFX = 0x80,
+	SECF_ENDGODMODE = 0x100,
+	SECF_ENDLEVEL = 0x200,
+	SECF_HAZARD = 0x400,
+	SECF_EXIT1 = 0x1000,
+	SECF_EXIT2 = 0x2000,
+	SECF_KILLMONSTERS = 0x4000,
+	// Every bit a damage setting may bring along.
+	SECF_DAMAGEFLAGS = 0x3780,
+	SECF_SECRET = 0x40000000,
+	SECF_WASSECRET = 0x80000000,
 };
 
 enum
 {
+	SECMF_FAKEFLOORONLY = 0x2,
+	SECMF_CLIPFAKEPLANES = 0x4,
+	SECMF_NOFAKELIGHT = 0x8,
 	SECMF_IGNOREHEIGHTSEC = 0x10,
 	SECMF_UNDERWATER = 0x20,
 	SECMF_FORCEDUNDERWATER = 0x40,
+	SECMF_HIDDEN = 0x100,
+	SECMF_LIFT = 0x800,
 };
 
 struct sector_t
@@ -162,6 +216,8 @@ struct sector_t
 	uint32_t Flags = 0;
 	int Portals[2] = {};
 	int PortalGroup = 0;
+	// The renderers' groups of the floor and ceiling portals; null for none.
+	FSectorPortalGroup* portals[2] = {};
 	int sectornum = 0;
 	float reflect[2] = {};
 	TArray<subsector_t*> subsectors;
@@ -194,8 +250,15 @@ struct sector_t
 	int healthfloorgroup = 0, healthceilinggroup = 0, health3dgroup = 0;
 	// Set by CheckOverlap: a flat floor stands above a flat ceiling.
 	bool PlanesOverlap = false;
+	// A door the renderers draw see-through (a sector 1 unit above its
+	// neighbours with no lower textures towards them).
+	bool transdoor = false;
+	double transdoorheight = 0;
 
 	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
+	// Vertex heights and render data are rebuilt from the texture heights
+	// after loading, so moving one needs no further bookkeeping yet.
+	void AddPlaneTexZ(int pos, double delta) { planes[pos].TexZ += delta; }
 	double GetPlaneTexZ(int pos) const { return planes[pos].TexZ; }
 	FTextureID GetTexture(int pos) const { return planes[pos].Texture; }
 	void SetTexture(int pos, FTextureID texture) { planes[pos].Texture = texture; }
@@ -203,6 +266,19 @@ struct sector_t
 	void SetXScale(int pos, double value) { planes[pos].xform.xScale = value; }
 	void SetYScale(int pos, double value) { planes[pos].xform.yScale = value; }
 	void CheckOverlap();
+	// The light of the floor or ceiling: the plane's own when its light is
+	// absolute, else the sector's plus the plane's offset.
+	int GetFloorLight() const;
+	int GetCeilingLight() const;
+	// The plane's sector portal when it can be used now, else null
+	// (simulation/specials/sector_portals.cpp).
+	FSectorPortal* ValidatePortal(int which);
+	// The plane shows and leads nowhere any more.
+	void ClearPortal(int plane)
+	{
+		Portals[plane] = 0;
+		portals[plane] = nullptr;
+	}
 };
 
 enum
@@ -320,6 +396,14 @@ struct seg_t
 	int segnum = 0;
 };
 
+// The subsectors that a subsector's outline, moved through a plane portal,
+// covers on the far side.
+struct FPortalCoverage
+{
+	TArray<uint32_t> subsectorIndices;
+	int count = 0;
+};
+
 struct subsector_t
 {
 	sector_t* sector = nullptr;
@@ -339,6 +423,8 @@ struct subsector_t
 	uint8_t hacked = 0;
 	// Runs 0 and 1 of the subsector's lightmap surfaces.
 	LightmapSurface* lightmap[2] = {};
+	// Floor and ceiling.
+	FPortalCoverage portalcoverage[2];
 
 	void BuildPolyBSP();
 };

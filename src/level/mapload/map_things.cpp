@@ -42,9 +42,13 @@ void MapLoader::LoadThings(MapData* map)
 		mti->EdNum = LittleS16(record + 6);
 		mti->info = FindEditorNumber(mti->EdNum);
 
-		// An ExtraData thing takes its flags from its ExtraData record, which
-		// the ExtraData reader fills in.
-		if (mti->info != nullptr && mti->info->Special == SMT_EDThing) continue;
+		// An ExtraData thing's flag word is the number of the record that
+		// supplies everything else.
+		if (mti->info != nullptr && mti->info->Special == SMT_EDThing)
+		{
+			ProcessEDMapthing(mti, uint16_t(flags));
+			continue;
+		}
 
 		mti->flags = uint32_t(flags & MTF_AMBUSH) | 0x7E0;
 		if (gameinfo.gametype == GAME_Strife)

@@ -489,21 +489,6 @@ void TextMapReader::AssembleLevel()
 	sideReferences.Clear();
 }
 
-void MapLoader::CreateScroller(EScroll type, double dx, double dy, sector_t* sector, side_t* side, int accel,
-	int scrollpos, int scrollmode)
-{
-	FScrollerRequest scroller;
-	scroller.type = type;
-	scroller.dx = dx;
-	scroller.dy = dy;
-	scroller.sector = sector;
-	scroller.side = side;
-	scroller.accel = accel;
-	scroller.scrollpos = scrollpos;
-	scroller.scrollmode = scrollmode;
-	Scrollers.Push(scroller);
-}
-
 void MapLoader::ParseTextMap(MapData* map, FMissingTextureTracker& missingtex)
 {
 	linemap.Clear();

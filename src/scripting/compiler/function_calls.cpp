@@ -266,6 +266,13 @@ FxNamedNode::~FxNamedNode()
 	delete value;
 }
 
+FxExpression* FxNamedNode::Resolve(FCompileContext&)
+{
+	ScriptPosition.Message(SevError, "Named arguments not supported here");
+	delete this;
+	return nullptr;
+}
+
 //==========================================================================
 // name(args)
 //==========================================================================

@@ -16,6 +16,10 @@ public:
 	FxNamedNode(FName name, FxExpression* value, const FScriptPosition& pos);
 	~FxNamedNode() override;
 
+	// Calls take their named arguments out before resolving them: one that
+	// gets here stands where no name is understood.
+	FxExpression* Resolve(FCompileContext& ctx) override;
+
 	FName name;
 	FxExpression* value;
 };

@@ -1,5 +1,6 @@
 #include "scripting/compiler/statements.h"
 
+#include "scripting/compiler/call_emitter.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/function_calls.h"
@@ -270,6 +271,26 @@ FxExpression* FxLocalVariableDeclaration::Resolve(FCompileContext& ctx)
 	return this;
 }
 
+static PStruct* StructOf(PType* type)
+{
+	return type->TypeTableKind == NAME_Struct ? static_cast<PStruct*>(type) : nullptr;
+}
+
+// Calls function with the address of the frame-held value at offset.
+static void CallWithFrameAddress(VMFunctionBuilder* build, VMFunction* function, int offset)
+{
+	ExpEmit address(build, REGT_POINTER);
+	build->Emit(OP_ADDA_RK, address.RegNum, build->FramePointer.RegNum, int(build->GetConstantInt(offset)));
+	FunctionCallEmitter call(function);
+	call.AddParameter(address, false);
+	call.EmitCall(build);
+}
+
+void FxLocalVariableDeclaration::EmitDestructor(VMFunctionBuilder* build)
+{
+	CallWithFrameAddress(build, StructOf(ValueType)->Destructor, StackOffset);
+}
+
 ExpEmit FxLocalVariableDeclaration::Emit(VMFunctionBuilder* build)
 {
 	if (ValueType->RegType == REGT_NIL)
@@ -277,6 +298,17 @@ ExpEmit FxLocalVariableDeclaration::Emit(VMFunctionBuilder* build)
 		if (clearExpr != nullptr)
 		{
 			clearExpr->EmitStatement(build);
+		}
+		if (PStruct* structType = StructOf(ValueType))
+		{
+			if (structType->Constructor != nullptr)
+			{
+				CallWithFrameAddress(build, structType->Constructor, StackOffset);
+			}
+			if (structType->Destructor != nullptr)
+			{
+				build->ConstructedStructs.Push(this);
+			}
 		}
 		return ExpEmit();
 	}
@@ -347,7 +379,19 @@ ExpEmit FxLocalVariableDeclaration::Emit(VMFunctionBuilder* build)
 
 void FxLocalVariableDeclaration::Release(VMFunctionBuilder* build)
 {
-
+	PStruct* structType = StructOf(ValueType);
+	if (structType != nullptr && structType->Destructor != nullptr && StackOffset >= 0)
+	{
+		EmitDestructor(build);
+		for (unsigned i = build->ConstructedStructs.Size(); i-- > 0;)
+		{
+			if (build->ConstructedStructs[i] == this)
+			{
+				build->ConstructedStructs.Delete(i);
+				break;
+			}
+		}
+	}
 	if (RegNum == -1 || ValueType->RegType == REGT_NIL)
 	{
 		return;
@@ -589,18 +633,41 @@ ExpEmit FxReturnStatement::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit result;
 	result.Final = true;
-	if (Args.Size() == 0 || DiscardValue)
+	const bool hasValues = Args.Size() > 0 && !DiscardValue;
+	TArray<ExpEmit> values;
+	if (build->ConstructedStructs.Size() > 0)
 	{
-		if (DiscardValue)
+		// The values may read the structs: they are computed before any
+		// destructor runs.
+		if (hasValues)
+		{
+			for (FxExpression* value : Args)
+			{
+				values.Push(value->Emit(build));
+			}
+		}
+		else if (DiscardValue)
 		{
 			Args[0]->EmitStatement(build);
 		}
+		for (unsigned i = build->ConstructedStructs.Size(); i-- > 0;)
+		{
+			build->ConstructedStructs[i]->EmitDestructor(build);
+		}
+	}
+	else if (DiscardValue)
+	{
+		Args[0]->EmitStatement(build);
+	}
+	if (!hasValues)
+	{
 		build->Emit(OP_RET, RET_FINAL, REGT_NIL, 0);
 		return result;
 	}
+	const bool emitted = values.Size() > 0;
 	if (Args.Size() == 1)
 	{
-		ExpEmit value = Args[0]->Emit(build);
+		ExpEmit value = emitted ? values[0] : Args[0]->Emit(build);
 		if (!value.Final)
 		{
 			if (Args[0]->ValueType == BuiltinVoid)
@@ -616,7 +683,7 @@ ExpEmit FxReturnStatement::Emit(VMFunctionBuilder* build)
 	}
 	for (unsigned i = 0; i < Args.Size(); i++)
 	{
-		ExpEmit value = Args[i]->Emit(build);
+		ExpEmit value = emitted ? values[i] : Args[i]->Emit(build);
 		const int index = int(i) | (i + 1 == Args.Size() ? RET_FINAL : 0);
 		build->Emit(OP_RET, index, ReturnOperandType(Args[i], value), value.RegNum);
 		value.Free(build);

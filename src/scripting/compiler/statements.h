@@ -50,6 +50,8 @@ public:
 	FxExpression* Resolve(FCompileContext& ctx) override;
 	ExpEmit Emit(VMFunctionBuilder* build) override;
 	void Release(VMFunctionBuilder* build);
+	// Calls the destructor of a struct local with its frame address.
+	void EmitDestructor(VMFunctionBuilder* build);
 	void SetReg(ExpEmit reginfo) { RegNum = reginfo.RegNum; }
 
 	FName Name;

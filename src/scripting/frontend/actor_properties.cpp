@@ -848,6 +848,9 @@ DEFINE_PROPERTY(damagefactor, ZF, Actor)
 
 DEFINE_PROPERTY(decal, S, Actor)
 {
+	// The decal library tells a name from its own pointer by the whole
+	// field, so the parent's copy must not linger above the name's bytes.
+	defaults->DecalGeneratorDef = nullptr;
 	defaults->DecalGenerator = FName(params[1].s);
 }
 

@@ -26,6 +26,7 @@ class PField;
 class PClassType;
 class PPrototype;
 class PStruct;
+class VMFunction;
 
 enum ETypeFlags : uint32_t
 {
@@ -428,6 +429,11 @@ public:
 
 	bool NativeStruct;
 	bool Ordered = false;
+	// Called with the struct's address when a local of this type is declared
+	// and when its block ends (or a return leaves it); null when the struct
+	// needs neither.
+	VMFunction* Constructor = nullptr;
+	VMFunction* Destructor = nullptr;
 };
 
 class PClassType : public PContainerType

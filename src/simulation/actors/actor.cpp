@@ -5,10 +5,14 @@
 #include <string>
 
 #include "level/level_locals.h"
+#include "level/mapinfo/skills.h"
+#include "objects/class_registry.h"
 #include "level/mapload/map_records.h"
 #include "render/scene/light_defaults.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/symbols.h"
 #include "scripting/vm/value.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/player.h"
@@ -78,7 +82,72 @@ void AActor::OnDestroy()
 	{
 		Level->localEventManager.WorldThingDestroyed(this);
 	}
+	DeleteAttachedLights();
+	ClearRenderSectorList();
+	ClearRenderLineList();
+	DestroyAllInventory();
+	if (tid != 0)
+	{
+		RemoveFromHash();
+	}
+	UnlinkFromWorld(nullptr);
+	// Whatever still walks the sector lists or the blockmap this tic must
+	// not find the actor again.
+	flags |= MF_NOSECTOR | MF_NOBLOCKMAP;
+	// The view position's own Flags field hides the object flags.
+	if (DObject* view = ViewPos.ForceGet(); view != nullptr && !(view->Flags & FlagDestroyed))
+	{
+		view->Destroy();
+	}
+	ViewPos = nullptr;
+	S_RelinkSound(this, nullptr);
 	Super::OnDestroy();
+}
+
+void AActor::DestroyAllInventory()
+{
+	// The chain is taken apart first: an item's destruction may look at its
+	// owner's inventory, which must no longer list it.
+	TArray<AActor*> detached;
+	AActor* item = Inv.ForceGet();
+	Inv = nullptr;
+	while (item != nullptr)
+	{
+		AActor* next = item->Inv.ForceGet();
+		item->Inv = nullptr;
+		PSymbol* owner = item->GetClass()->FindSymbol(NAME_Owner, true);
+		if (owner != nullptr && owner->IsKindOf(RUNTIME_CLASS(PField)))
+		{
+			*static_cast<AActor**>(item->ScriptVar(NAME_Owner, nullptr)) = nullptr;
+		}
+		detached.Push(item);
+		item = next;
+	}
+	for (AActor* held : detached)
+	{
+		if (!(held->Flags & FlagDestroyed))
+		{
+			held->Destroy();
+		}
+	}
+}
+
+bool AActor::isFast() const
+{
+	if (flags5 & MF5_ALWAYSFAST)
+	{
+		return true;
+	}
+	if (flags5 & MF5_NEVERFAST)
+	{
+		return false;
+	}
+	return G_SkillProperty(SKILLP_FastMonsters) != 0;
+}
+
+bool AActor::isSlow() const
+{
+	return G_SkillProperty(SKILLP_SlowMonsters) != 0;
 }
 
 void AActor::ClearCounters()
@@ -360,4 +429,24 @@ void AActor::SetTag(const char* text)
 		return;
 	}
 	Tag = pool.insert(text).first->c_str();
+}
+
+VELMOR_NATIVE(AActor, ClearCounters)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	self->ClearCounters();
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, GetSpawnHealth)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount, self->SpawnHealth());
+}
+
+VELMOR_NATIVE(AActor, DestroyAllInventory)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	self->DestroyAllInventory();
+	return 0;
 }

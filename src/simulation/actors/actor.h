@@ -16,6 +16,7 @@
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
+class FDecalBase;
 struct FBlockNode;
 class FDynamicLight;
 class FLightDefaults;
@@ -94,6 +95,20 @@ public:
 	ModelAnimFrame prevAnim;
 
 	void OnDestroy() override;
+};
+
+// Requested spawn heights that are not heights: on the floor, top against
+// the ceiling, and a random height between the two. They lie at the ends of
+// the int range so that no map position can mean them.
+constexpr double Z_ON_FLOOR = -2147483648.0;
+constexpr double Z_ON_CEILING = 2147483647.0;
+constexpr double Z_FLOAT_RANDOM = 2147483646.0;
+
+// Whether a spawn may give the class's replacement instead.
+enum replace_t
+{
+	NO_REPLACE = 0,
+	ALLOW_REPLACE = 1,
 };
 
 class AActor : public DThinker
@@ -341,7 +356,7 @@ public:
 	FState* MeleeState;
 	FState* MissileState;
 	// A decal name until the decal library replaces it by its generator.
-	union { FName DecalGenerator; };
+	union { FName DecalGenerator; FDecalBase* DecalGeneratorDef; };
 	TVector3<double> Prev;      // position at the start of the tic
 	DRotator PrevRotation;
 	double PrevFieldOfView;
@@ -361,6 +376,37 @@ public:
 	uint8_t HasModel;
 
 	static void InPlaceConstructor(void* memory);
+
+	// Creates an actor of the class in the level at pos: null for an
+	// abstract class. The result may already be destroyed (by its
+	// "BeginPlay"); callers test for that.
+	static AActor* StaticSpawn(FLevelLocals* level, PClassActor* type, const TVector3<double>& pos,
+		replace_t allowreplacement, bool spawningMapThing = false);
+	// The map thing's spawn options, applied after spawning.
+	void HandleSpawnFlags();
+	// The start health: StartHealth or the class's, scaled by the skill for
+	// monsters, never below 1.
+	int SpawnHealth() const;
+	void CallBeginPlay();
+	// Start-up of an actor that comes from the map: randomised first tics,
+	// the class's DROPPED and the spawn options.
+	void LevelSpawned();
+	// Whether the skill or the actor's flags make it fast or slow.
+	bool isFast() const;
+	bool isSlow() const;
+	// Anything but an item that an actor holds.
+	bool IsMapActor();
+
+	// The level's thing-id hash; tid 0 keeps the actor out of it.
+	void AddToHash();
+	void RemoveFromHash();
+
+	// Sinking into a liquid floor and the depth of the water the actor is in
+	// (simulation/actors/water.cpp).
+	void AdjustFloorClip();
+	void DeleteAttachedLights();
+	// Detaches every item the actor holds and destroys them.
+	void DestroyAllInventory();
 
 	// Gravity and sinking through water for one tic: the class's
 	// "FallAndSink" script when it has one, else the native operation.
@@ -405,3 +451,19 @@ public:
 	void ClearRenderSectorList();
 	void ClearRenderLineList();
 };
+
+// The in-level set-up of an actor that StaticSpawn just created.
+void ConstructActor(AActor* actor, const TVector3<double>& pos, bool spawningMapThing);
+// The actor class of that name; a recoverable error when the name names no
+// class or a class that is no actor.
+PClassActor* ClassForSpawn(FName name);
+AActor* SpawnByName(FLevelLocals* level, FName name, const TVector3<double>& pos, replace_t allowreplacement);
+// The water surface found over the actor, the lowest double when none;
+// sets waterlevel and waterdepth.
+double MeasureWaterDepth(AActor* actor, bool splash);
+
+// A player's new body takes the old one's place in the players' records,
+// the sectors' sound targets and every object's pointers.
+void PlayerPointerSubstitution(AActor* old, AActor* replacement, bool removeold);
+// Swaps from for to as a morph or an unmorph; false when refused.
+bool MorphPointerSubstitution(AActor* from, AActor* to);

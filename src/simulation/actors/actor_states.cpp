@@ -18,10 +18,11 @@
 #include "utility/random.h"
 
 TArray<FPlayerSkin> PlayerSkins;
+// Shared with the first state a new actor gets at spawn.
+FRandom pr_statetics("StateTics");
 
 namespace
 {
-FRandom pr_statetics("StateTics");
 
 std::map<std::pair<const PClassActor*, FName>, FState*> DirectStateLabels;
 
@@ -105,12 +106,11 @@ bool AActor::SetState(FState* newstate, bool nofunction)
 		{
 			newtics += pr_statetics(newstate->TicRange + 1);
 		}
-		const bool fast = (flags5 & MF5_ALWAYSFAST) || (!(flags5 & MF5_NEVERFAST) && G_SkillProperty(SKILLP_FastMonsters));
-		if (fast && newstate->GetFast())
+		if (isFast() && newstate->GetFast())
 		{
 			newtics -= newtics >> 1;
 		}
-		else if (newstate->GetSlow() && G_SkillProperty(SKILLP_SlowMonsters))
+		else if (newstate->GetSlow() && isSlow())
 		{
 			newtics *= 2;
 		}

@@ -1,6 +1,6 @@
-// Placing map things and the actor bookkeeping the map loader relies on.
-// Spawning waits for the actor core's spawn code; until then a converted
-// thing yields no actor.
+// Placing map things. The filters by skill, game mode and class, the player
+// starts and the thing's own settings are not applied yet, so a converted
+// thing yields no actor rather than one placed without them.
 #include "level/level_locals.h"
 #include "simulation/actors/actor.h"
 
@@ -8,11 +8,3 @@ AActor* FLevelLocals::SpawnMapThing(int, FMapThing*, int)
 {
 	return nullptr;
 }
-
-// The thing-id hash arrives with the actor core; the id is what its lookups
-// will read.
-void AActor::SetTID(int newTID)
-{
-	tid = newTID;
-}
-

@@ -66,6 +66,8 @@ struct player_t
 	// May change the server settings in a network game.
 	bool settings_controller = false;
 	float DesiredFOV = 90.f;
+	// The field of view in use, which follows DesiredFOV over a few tics.
+	float FOV = 90.f;
 	// Degrees; negative looks up.
 	double MinPitch = 0;
 	double MaxPitch = 0;
@@ -75,6 +77,11 @@ struct player_t
 	int8_t crouchdir = 0;
 	// The actor the player is in a dialogue with; weak, like actor relations.
 	TObjPtr<AActor> ConversationNPC{};
+	// The player's own body in that dialogue.
+	TObjPtr<AActor> ConversationPC{};
+	// Who last poisoned the player, and who last hurt them.
+	TObjPtr<AActor> poisoner{};
+	TObjPtr<AActor> attacker{};
 };
 
 extern player_t players[MAXPLAYERS];

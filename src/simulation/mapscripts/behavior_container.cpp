@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "filesystem/filesystem.h"
 #include "filesystem/files.h"
 
 void FBehaviorContainer::LoadDefaultModules()
@@ -10,6 +11,14 @@ void FBehaviorContainer::LoadDefaultModules()
 
 FBehavior* FBehaviorContainer::LoadModule(int lumpnum, FileSys::FileReader* reader, int size, int reallumpnum)
 {
+	// A library named by its lump is read whole from the lump itself.
+	FileSys::FileReader lumpReader;
+	if (reader == nullptr && lumpnum >= 0 && lumpnum < fileSystem.GetNumEntries())
+	{
+		lumpReader = fileSystem.OpenFileReader(lumpnum, FileSys::READERKIND_MEMORY, 0);
+		reader = &lumpReader;
+		size = int(lumpReader.GetLength());
+	}
 	if (reader == nullptr || size <= 0) return nullptr;
 	auto* module = new FBehavior;
 	module->LumpNum = lumpnum;
@@ -36,4 +45,12 @@ void FBehaviorContainer::UnloadModules()
 {
 	for (FBehavior* module : Modules) delete module;
 	Modules.Clear();
+	TypedStarts.Clear();
+}
+
+void FBehaviorContainer::StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow)
+{
+	// Without modules there is nothing a start could reach.
+	if (Modules.Size() == 0) return;
+	TypedStarts.Push({ type, activator, always, arg, runNow });
 }

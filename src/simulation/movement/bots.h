@@ -13,6 +13,10 @@ public:
 	bool TryAddBot(FLevelLocals* level, int player, uint8_t botSlot, const char* botInfo, int32_t botValue);
 	// Removes every bot from the game; fromNet when a net command asked.
 	void RemoveAllBots(FLevelLocals* level, bool fromNet);
+
+	// Set while the bots' brains run: what they spawn then draws from a
+	// generator of its own, so that bots do not shift the game's stream.
+	bool m_Thinking = false;
 };
 
 extern FCajunMaster bglobal;

@@ -51,3 +51,11 @@ void FDynamicLight::ReleaseLight()
 	}
 	delete this;
 }
+
+void AActor::DeleteAttachedLights()
+{
+	// The level owns the lights and may already have released them (a level
+	// clears its lights before its thinkers); a light whose target goes
+	// releases itself on its next tic, so the actor only forgets them.
+	DynamicLightList.Clear();
+}

@@ -104,3 +104,71 @@ VELMOR_NATIVE_DIRECT(FLevelLocals, BoxOnLineSide, BoxOnLineSideDirect)
 	return NativeReturnInt(ret, returnCount,
 		BoxOnLineSideDirect(self, param[1].f, param[2].f, param[3].f, static_cast<line_t*>(param[4].a)));
 }
+
+// Portal groups and records as scripts read them.
+namespace
+{
+
+int NativeReturnVector2(VMReturn* ret, int returnCount, const DVector2& value)
+{
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	const double components[2] = { value.X, value.Y };
+	ret[0].SetVector(components, 2);
+	return 1;
+}
+
+} // namespace
+
+VELMOR_NATIVE(FLevelLocals, GetDisplacement)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (paramCount < 3) return 0;
+	return NativeReturnVector2(ret, returnCount, self->Displacement(param[1].i, param[2].i));
+}
+
+VELMOR_NATIVE(FLevelLocals, GetPortalGroupCount)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	return NativeReturnInt(ret, returnCount, self->portalOffsets.groupCount);
+}
+
+VELMOR_NATIVE(FLevelLocals, GetSkyboxPortal)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	return NativeReturnInt(ret, returnCount,
+		int(self->GetSkyboxPortal(paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr)));
+}
+
+VELMOR_NATIVE(_Sector, GetPortalDisplacement)
+{
+	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"self\"");
+	const auto* self = static_cast<const sector_t*>(param[0].a);
+	const int plane = paramCount > 1 ? param[1].i : 0;
+	const FSectorPortal* portal = plane == 0 || plane == 1 ? SectorPortal(self, plane) : nullptr;
+	return NativeReturnVector2(ret, returnCount, portal != nullptr ? portal->mDisplacement : DVector2());
+}
+
+// Scripts read the first ten fields of a line portal; the rest belong to the
+// renderers and the touching lists.
+VELMOR_NATIVE_FIELD(FLinePortal, mOrigin)
+VELMOR_NATIVE_FIELD(FLinePortal, mDestination)
+VELMOR_NATIVE_FIELD(FLinePortal, mDisplacement)
+VELMOR_NATIVE_FIELD(FLinePortal, mType)
+VELMOR_NATIVE_FIELD(FLinePortal, mFlags)
+VELMOR_NATIVE_FIELD(FLinePortal, mDefFlags)
+VELMOR_NATIVE_FIELD(FLinePortal, mAlign)
+VELMOR_NATIVE_FIELD(FLinePortal, mAngleDiff)
+VELMOR_NATIVE_FIELD(FLinePortal, mSinRot)
+VELMOR_NATIVE_FIELD(FLinePortal, mCosRot)
+VELMOR_NATIVE_FIELD(FSectorPortal, mType)
+VELMOR_NATIVE_FIELD(FSectorPortal, mFlags)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPartner)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPlane)
+VELMOR_NATIVE_FIELD(FSectorPortal, mOrigin)
+VELMOR_NATIVE_FIELD(FSectorPortal, mDestination)
+VELMOR_NATIVE_FIELD(FSectorPortal, mDisplacement)
+VELMOR_NATIVE_FIELD(FSectorPortal, mPlaneZ)
+VELMOR_NATIVE_FIELD(FSectorPortal, mSkybox)

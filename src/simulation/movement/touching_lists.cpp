@@ -3,6 +3,7 @@
 
 #include "simulation/movement/touching_lists.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "objects/class_registry.h"
@@ -291,6 +292,47 @@ void AActor::ClearRenderLineList()
 	PortalLineNodes = nullptr;
 }
 
+namespace
+{
+
+// The line portals an actor's sprite may hang across.
+void AddNearPortalLines(AActor* actor)
+{
+	FLevelLocals* Level = actor->Level;
+	const TVector3<double>& pos = actor->pos;
+	const FPortalCellGrid& grid = Level->portalCells;
+	if (!grid.hasPortalLines || Level->linePortals.Size() == 0)
+	{
+		return;
+	}
+	const FBlockmap& bmap = Level->blockmap;
+	const int cellx = BlockmapCell(pos.X, bmap.bmaporgx), celly = BlockmapCell(pos.Y, bmap.bmaporgy);
+	if (cellx < 0 || celly < 0 || cellx >= bmap.bmapwidth || celly >= bmap.bmapheight || cellx >= grid.width
+		|| celly >= grid.height || !grid.cells[unsigned(cellx + celly * grid.width)].nearPortalLines)
+	{
+		return;
+	}
+	// Sprites reach a little beyond the actor's box, but never further than
+	// one cell, which is all nearPortalLines vouches for.
+	const double reach = std::min(1.5 * actor->radius, 128.);
+	const FBoundingBox box(pos.X, pos.Y, reach);
+	for (FLinePortal& portal : Level->linePortals)
+	{
+		if (portal.mType == LinePortalType::Visual)
+		{
+			continue;
+		}
+		const line_t* line = portal.mOrigin;
+		if (box.left < line->bbox[BOXRIGHT] && box.right > line->bbox[BOXLEFT] && box.top > line->bbox[BOXBOTTOM]
+			&& box.bottom < line->bbox[BOXTOP] && BoxOnLineSide(box, line) != 0)
+		{
+			actor->PortalLineNodes = P_AddPortalnode(&portal, actor, actor->PortalLineNodes);
+		}
+	}
+}
+
+} // namespace
+
 void AActor::UpdateRenderSectorList()
 {
 	if (flags & MF_NOSECTOR)
@@ -298,8 +340,7 @@ void AActor::UpdateRenderSectorList()
 		return;
 	}
 	ClearRenderLineList();
-	// Line portals reach the render lists once the level keeps a portal cell
-	// grid; until then no cell is near a portal line.
+	AddNearPortalLines(this);
 
 	P_DelSeclist<FSectorPortalList>(PortalSectorNodes);
 	PortalSectorNodes = nullptr;

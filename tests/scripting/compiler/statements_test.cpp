@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../vm/vmcall_support.h"
 #include "compiler_support.h"
 #include "utility/printf.h"
 #include "scripting/compiler/array_element.h"
@@ -225,6 +226,101 @@ TEST_F(Locals, LocalArraysStoreTheirValuesWithTheElementWidth)
 		std::string::npos)
 		<< printed;
 	EXPECT_EQ(overfull->InstructionCount, 0);
+}
+
+}
+
+namespace
+{
+
+// What the constructor, destructor and value natives did, in order: "C1"
+// constructs the struct it numbers 1, "D1" destroys it, "V" is a returned
+// value being computed.
+std::string structLog;
+int structSerial = 0;
+
+int ConstructStruct(VMValue* param, int, VMReturn*, int)
+{
+	auto* id = static_cast<int*>(param[0].a);
+	*id = ++structSerial;
+	structLog += "C" + std::to_string(*id) + " ";
+	return 0;
+}
+
+int DestroyStruct(VMValue* param, int, VMReturn*, int)
+{
+	structLog += "D" + std::to_string(*static_cast<int*>(param[0].a)) + " ";
+	return 0;
+}
+
+int ComputeValue(VMValue*, int, VMReturn* ret, int numret)
+{
+	structLog += "V ";
+	return NativeReturnInt(ret, numret, 42);
+}
+
+TEST_F(Locals, StructLocalsAreConstructedAndDestroyed)
+{
+	structLog.clear();
+	structSerial = 0;
+	PStruct* guarded = NewStruct("FxGuarded", nullptr);
+	guarded->AddField("id", BuiltinInt32);
+	guarded->Constructor = calltest::NewNativeFunction("Construct", &ConstructStruct);
+	guarded->Destructor = calltest::NewNativeFunction("Destruct", &DestroyStruct);
+	VMNativeFunction* value = calltest::NewNativeFunction("Value", &ComputeValue);
+
+	// A block ends: its locals go in declaration order.
+	VMScriptFunction* blockEnd = Queue(Declare("BlockEnd", {BuiltinInt32}),
+		Block({Block({Local(guarded, "a"), Local(guarded, "b")}), Return(Int(7))}));
+	// A return computes its value first, then destroys every live local from
+	// the innermost out.
+	VMScriptFunction* early = Queue(Declare("Early", {BuiltinInt32}),
+		Block({Local(guarded, "a"), Block({Local(guarded, "b"), Return(Call(value, BuiltinInt32, {}))})}));
+	// Only a destructor: nothing runs at the declaration.
+	PStruct* closing = NewStruct("FxClosing", nullptr);
+	closing->AddField("id", BuiltinInt32);
+	closing->Destructor = guarded->Destructor;
+	VMScriptFunction* plain = Queue(Declare("Plain", {}), Block({Local(closing, "c"), Return()}));
+	const std::string printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+
+	EXPECT_EQ(CallInt(blockEnd), 7);
+	EXPECT_EQ(structLog, "C1 C2 D1 D2 ");
+	structLog.clear();
+	EXPECT_EQ(CallInt(early), 42);
+	EXPECT_EQ(structLog, "C3 C4 V D4 D3 ");
+	structLog.clear();
+	VMCall(plain, nullptr, 0, nullptr, 0);
+	EXPECT_EQ(structLog.find('C'), std::string::npos) << structLog;
+	EXPECT_EQ(structLog.substr(0, 1), "D") << structLog;
+}
+
+// A native struct in memory, as the engine exposes its records.
+struct NativeRecord
+{
+	int value;
+};
+NativeRecord records[2] = {{5}, {9}};
+
+TEST_F(Locals, PointerArraysOfNativeStructsTakeTheAddressOfTheirValues)
+{
+	PStruct* record = NewStruct("FxNativeRecord", nullptr, true);
+	record->AddNativeField("value", BuiltinInt32, 0);
+	record->Size = sizeof(NativeRecord);
+	record->Align = alignof(NativeRecord);
+	PType* pointer = NewPointer(record);
+	TDeletingArray<FxExpression*> values = Values({Field(record, &records[1]), Field(record, &records[0])});
+	// The second element points at records[0]: its value is read through it.
+	VMScriptFunction* function = Queue(Declare("Records", {BuiltinInt32}),
+		Block({new FxLocalArrayDeclaration(NewArray(pointer, 2), "r", values, 0, Pos()),
+			Return(new FxAddSub('+', MemberOf(new FxArrayElement(Id("r"), Int(1)), "value"),
+				new FxMulDiv('*', MemberOf(new FxArrayElement(Id("r"), Int(0)), "value"), Int(10))))}));
+	const std::string printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_EQ(CallInt(function), 95);
+	records[0].value = 1;
+	EXPECT_EQ(CallInt(function), 91) << "the elements hold addresses, not copies";
+	records[0].value = 5;
 }
 
 }

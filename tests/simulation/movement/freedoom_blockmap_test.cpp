@@ -69,7 +69,8 @@ protected:
 TEST_F(FreedoomBlockmap, AWholeMapWalkReturnsEveryListedLineOnce)
 {
 	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	std::vector<std::string> files { wad.string() };
+	// Every map load reads the engine archive's compatibility list.
+	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
 	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";

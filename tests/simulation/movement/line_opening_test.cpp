@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/movement/movement_level.h"
+#include "support/level_builder.h"
 #include "simulation/movement/world_links.h"
 
-using movementtest::MovementLevel;
+using testsupport::LevelBuilder;
 
 namespace
 {
@@ -28,7 +28,7 @@ FLineOpening SentinelOpening()
 // east, with its floor at -64.
 struct PortalMap
 {
-	MovementLevel map;
+	LevelBuilder map;
 	PortalMap()
 	{
 		map.AddSector(0, 128);
@@ -43,7 +43,7 @@ struct PortalMap
 
 TEST(LineOpeningTest, OneSidedLineWritesOnlyTheRange)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 0, 128, 0);
 	map.Finish();
@@ -110,7 +110,7 @@ TEST(LineOpeningTest, LinkedFloorPortals)
 
 TEST(LineOpeningTest, NearTieBetweenLevelAndSlopedFloor)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 0, 128, 0, 1);
@@ -147,7 +147,7 @@ TEST(LineOpeningTest, OnlyThreeDeeFloorsLeavesThePlanesOpen)
 
 TEST(LineOpeningTest, ReferencePointIsTheClosestPointOfASlopedLine)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 0, 128, 0, 1);

@@ -11,7 +11,7 @@
 #include "scripting/vm/value.h"
 #include "utility/engine_errors.h"
 
-using movementtest::MovementLevel;
+using testsupport::LevelBuilder;
 using movementtest::MovementTest;
 
 namespace
@@ -19,7 +19,7 @@ namespace
 
 TEST(PointLocationTest, APointOnThePartitionIsInFront)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 256, 256, 0);
@@ -45,11 +45,13 @@ TEST(PointLocationTest, APointOnThePartitionIsInFront)
 	}
 	// Behind, but by less than one square unit of cross product: front.
 	EXPECT_EQ(PointInRenderSubsector(&map.level, int(127.99 * 65536), 50 << 16)->sector, map.Sector(1));
+	// The game walk runs the same fixed-point test, so it agrees bit for bit.
+	EXPECT_EQ(map.level.PointInSubsector(127.99, 50)->sector, map.Sector(1));
 }
 
 TEST(PointLocationTest, AMapWithoutNodesHasOneLeafForEveryPoint)
 {
-	MovementLevel map;
+	LevelBuilder map;
 	map.AddSector(0, 128);
 	map.AddSector(0, 128);
 	map.AddLine(0, 0, 256, 256, 0);
@@ -144,7 +146,7 @@ protected:
 		return nullptr;
 	}
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(SearchTest, DistanceZeroChecksOnlyTheStartCell)

@@ -1,13 +1,15 @@
 #pragma once
-// Actors of the test class "MovementThing" placed into a MovementLevel.
+// Actors of the test class "MovementThing" placed into a LevelBuilder.
 
 #include "scripting/frontend/actor_world.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/movement/movement_level.h"
+#include "support/level_builder.h"
 
 namespace movementtest
 {
+
+using testsupport::LevelBuilder;
 
 class MovementTest : public actortest::ActorWorld
 {
@@ -25,7 +27,7 @@ protected:
 	}
 
 	// Not linked yet; renderradius -1 leaves out the render sector list.
-	AActor* Make(MovementLevel& map, double x, double y, double radius, double z = 0, double height = 56)
+	AActor* Make(LevelBuilder& map, double x, double y, double radius, double z = 0, double height = 56)
 	{
 		auto* mobj = static_cast<AActor*>(thingClass->CreateNew());
 		mobj->Level = &map.level;
@@ -37,7 +39,7 @@ protected:
 		return mobj;
 	}
 
-	AActor* Place(MovementLevel& map, double x, double y, double radius, double z = 0, double height = 56)
+	AActor* Place(LevelBuilder& map, double x, double y, double radius, double z = 0, double height = 56)
 	{
 		AActor* mobj = Make(map, x, y, radius, z, height);
 		mobj->LinkToWorld(nullptr);

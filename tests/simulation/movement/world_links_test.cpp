@@ -10,7 +10,7 @@
 #include "simulation/movement/movement_actors.h"
 #include "utility/engine_errors.h"
 
-using movementtest::MovementLevel;
+using testsupport::LevelBuilder;
 using movementtest::MovementTest;
 
 namespace
@@ -56,7 +56,7 @@ protected:
 		map.Finish();
 	}
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(WorldLinkTest, AnActorStraddlingALineTouchesBothSectorsOnce)
@@ -246,7 +246,7 @@ protected:
 
 	void* Leaf(int index) { return reinterpret_cast<void*>(uintptr_t(&map.level.subsectors[unsigned(index)]) | 1); }
 
-	MovementLevel map;
+	LevelBuilder map;
 };
 
 TEST_F(RenderListTest, StackedCeilingPortalsWithinReach)
@@ -272,3 +272,52 @@ TEST_F(RenderListTest, ASecondPlaneOutOfReachIsLeftOut)
 }
 
 } // namespace
+
+TEST_F(WorldLinkTest, LevelTearDownForgetsThePortalTouchingLists)
+{
+	LevelBuilder map;
+	map.AddSector(0, 128);
+	map.Box(0, 0, 256, 256, 0);
+	map.Finish();
+	map.level.linePortals.Push(FLinePortal());
+	const FLinePortal* portal = &map.level.linePortals[0];
+	AActor* mobj = Make(map, 64, 64, 16);
+	portnode_t* node = P_AddPortalnode(&map.level.linePortals[0], mobj, nullptr);
+	ASSERT_EQ(FPortalLineList::Head(portal), node);
+	map.level.ClearLevelData(false);
+	// A record of the next level may sit at the same address.
+	EXPECT_EQ(FPortalLineList::Head(portal), nullptr);
+}
+
+TEST_F(WorldLinkTest, ActorsNearAPortalLineJoinItsRenderList)
+{
+	// Room 0 west of line 0 (x = 256), whose linked portal leads to line 1.
+	LevelBuilder rooms;
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddSector(0, 128);
+	rooms.AddLine(256, 256, 256, 0, 0, 1);
+	rooms.AddLine(1000, 0, 1000, 256, 2, 3);
+	rooms.AddLine(-512, 0, -512, 256, 0);
+	rooms.Finish();
+	rooms.LinePortal(0, 1, LinePortalType::Linked);
+	rooms.LinePortal(1, 0, LinePortalType::Linked);
+	rooms.level.FinalizePortals();
+
+	AActor* near = Make(rooms, 240, 128, 16);
+	near->Sector = rooms.Sector(0);
+	near->UpdateRenderSectorList();
+	ASSERT_NE(near->PortalLineNodes, nullptr);
+	EXPECT_EQ(near->PortalLineNodes->portal, &rooms.level.linePortals[0]);
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[0])->thing, near);
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[1]), nullptr);
+
+	// 24 units of reach do not make it to the line from 40 units away.
+	AActor* far = Make(rooms, 216, 128, 16);
+	far->Sector = rooms.Sector(0);
+	far->UpdateRenderSectorList();
+	EXPECT_EQ(far->PortalLineNodes, nullptr);
+	near->ClearRenderLineList();
+	EXPECT_EQ(FPortalLineList::Head(&rooms.level.linePortals[0]), nullptr);
+}

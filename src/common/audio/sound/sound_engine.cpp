@@ -72,6 +72,12 @@ void S_Sound(int, int, FSoundID, float, float)
 {
 }
 
+void S_RelinkSound(DObject*, DObject*)
+{
+	// No channel follows an actor until playback arrives, so no sound has to
+	// move or be let go.
+}
+
 void S_PauseSound(bool, bool)
 {
 }

@@ -58,6 +58,11 @@ enum : int
 // Attenuation of a sound heard everywhere.
 constexpr float ATTN_NONE = 0.f;
 
+class DObject;
+// Moves the sounds playing on from to to; with to null they stay where they
+// are, positioned sounds without an actor.
+void S_RelinkSound(DObject* from, DObject* to);
+
 // Plays a sound not tied to an actor.
 void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenuation);
 // Pauses the music unless keepMusic, and the sound effects unless keepEffects.

@@ -1,6 +1,6 @@
 #pragma once
-// A level made in memory for the movement tests: sectors with flat or sloped
-// planes, lines between them, sector portals, at most one vertical partition
+// A level made in memory for tests: sectors with flat or sloped
+// planes, lines between them, line portals, sector portals, at most one vertical partition
 // of the BSP, and the blockmap built from the lines as the loader builds it.
 
 #include <vector>
@@ -8,10 +8,10 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
 
-namespace movementtest
+namespace testsupport
 {
 
-class MovementLevel
+class LevelBuilder
 {
 public:
 	struct LineDef
@@ -65,6 +65,8 @@ public:
 			sector.sectornum = int(i);
 			sector.floorplane.SetAtHeight(sectorDefs[i].floor, 0);
 			sector.ceilingplane.SetAtHeight(sectorDefs[i].ceiling, 1);
+			sector.SetPlaneTexZ(sector_t::floor, sectorDefs[i].floor);
+			sector.SetPlaneTexZ(sector_t::ceiling, sectorDefs[i].ceiling);
 		}
 		level.vertexes.Resize(unsigned(lineDefs.size() * 2));
 		level.lines.Resize(unsigned(lineDefs.size()));
@@ -82,11 +84,30 @@ public:
 			line.flags = def.flags | (def.back >= 0 ? ML_TWOSIDED : 0);
 			line.AdjustLine();
 		}
+		// Each sector's lines, as the loader groups them.
+		for (sector_t& sector : level.sectors)
+		{
+			for (line_t& line : level.lines)
+			{
+				if (line.frontsector == &sector || line.backsector == &sector) level.linebuffer.Push(&line);
+			}
+		}
+		unsigned next = 0;
+		for (sector_t& sector : level.sectors)
+		{
+			sector.Lines = level.linebuffer.Data() + next;
+			for (line_t& line : level.lines)
+			{
+				if (line.frontsector == &sector || line.backsector == &sector) sector.LinesCount++;
+			}
+			next += unsigned(sector.LinesCount);
+		}
 		level.subsectors.Resize(level.sectors.Size() > 0 ? level.sectors.Size() : 1);
 		for (unsigned i = 0; i < level.subsectors.Size(); i++)
 		{
 			level.subsectors[i].sector = i < level.sectors.Size() ? &level.sectors[i] : nullptr;
 			level.subsectors[i].subsectornum = int(i);
+			if (i < level.sectors.Size()) level.sectors[i].subsectors.Push(&level.subsectors[i]);
 		}
 		if (split)
 		{
@@ -126,6 +147,21 @@ public:
 		sector.planes[plane].Flags = 0x100;
 	}
 
+	// A line portal on line from to line to (-1: none yet) of the type, with
+	// the flags the map loader gives that type.
+	FLinePortal* LinePortal(int from, int to, uint8_t type)
+	{
+		static const uint8_t typeFlags[] = { PORTF_VISIBLE, PORTF_TYPETELEPORT, PORTF_TYPEINTERACTIVE,
+			PORTF_TYPEINTERACTIVE };
+		FLinePortal portal;
+		portal.mOrigin = Line(from);
+		portal.mDestination = to >= 0 ? Line(to) : nullptr;
+		portal.mType = type;
+		portal.mDefFlags = typeFlags[type];
+		Line(from)->portalindex = int(level.linePortals.Push(portal));
+		return &level.linePortals.Last();
+	}
+
 	sector_t* Sector(int index) { return &level.sectors[unsigned(index)]; }
 	line_t* Line(int index) { return &level.lines[unsigned(index)]; }
 
@@ -144,4 +180,4 @@ private:
 	int splitLeft = 0, splitRight = 0;
 };
 
-} // namespace movementtest
+} // namespace testsupport

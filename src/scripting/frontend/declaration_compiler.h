@@ -1,0 +1,184 @@
+#pragma once
+// FNXCompiler: turns the syntax tree of one Fennic translation unit into
+// classes, structs, enums, constants, fields and function declarations, and
+// queues every function body with the function build list. The game's
+// compiler derives from it for actor defaults, properties, flags and states.
+
+#include <cstdint>
+
+#include "scripting/compiler/expression.h"
+#include "scripting/frontend/syntax_tree.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/scanner.h"
+#include "utility/tarray.h"
+
+class DObject;
+class PClass;
+class FCompileContext;
+class FxCompoundStatement;
+
+// One struct declaration (or, as the base of FNX_ClassWorkItem, one class
+// declaration) with its members sorted by kind, in source order.
+struct FNX_StructWork
+{
+	FNX_StructWork() = default;
+	FNX_StructWork(FNX_Struct* strct, FNX_Class* outerDef, PSymbolTreeNode* symbol)
+		: strct(strct), OuterDef(outerDef), node(symbol)
+	{
+	}
+	virtual ~FNX_StructWork() = default;
+	FNX_StructWork(const FNX_StructWork&) = delete;
+	FNX_StructWork& operator=(const FNX_StructWork&) = delete;
+
+	FName NodeName() const { return strct->NodeName; }
+	PContainerType* Type() const { return strct->Type; }
+
+	// The names declared here, for redefinition checks.
+	PSymbolTable TreeNodes;
+	FNX_Struct* strct = nullptr;
+	FNX_Class* OuterDef = nullptr;
+	PClass* Outer = nullptr;
+	PSymbolTreeNode* node = nullptr;
+	TArray<FNX_Enum*> Enums;
+	TArray<FNX_ConstantDef*> Constants;
+	TArray<FNX_VarDeclarator*> Fields;
+	TArray<FNX_FuncDeclarator*> Functions;
+	TArray<FNX_StaticArrayStatement*> Arrays;
+	TArray<FNX_FlagDef*> FlagDefs;
+};
+
+struct FNX_ClassWorkItem : public FNX_StructWork
+{
+	FNX_ClassWorkItem(FNX_Class* cls, PSymbolTreeNode* symbol)
+		: FNX_StructWork(reinterpret_cast<FNX_Struct*>(cls), nullptr, symbol), cls(cls)
+	{
+	}
+
+	PClassType* ClassType() const { return static_cast<PClassType*>(cls->Type); }
+
+	FNX_Class* cls;
+	TArray<FNX_Default*> Defaults;
+	TArray<FNX_States*> States;
+	TArray<FNX_Property*> Properties;
+	// A class's flag definitions: the struct list of the base stays empty.
+	TArray<FNX_FlagDef*> ClassFlagDefs;
+};
+
+struct FNX_MixinWorkItem
+{
+	FNX_MixinWorkItem(FNX_MixinDef* mixin, PSymbolTreeNode* symbol) : mixin(mixin), node(symbol) {}
+
+	PSymbolTable TreeNodes;
+	FNX_MixinDef* mixin;
+	PSymbolTreeNode* node;
+};
+
+// One constant waiting for its value.
+struct FNX_ConstantWork
+{
+	FNX_ConstantDef* node = nullptr;
+	PContainerType* Outer = nullptr;
+	PSymbolTable* Outputtable = nullptr;
+	ExpVal constval;
+};
+
+// Readers of an already converted expression for the property handlers;
+// each wraps the expression in a cast and resolves it.
+int GetIntConst(FxExpression* ex, FCompileContext& ctx);
+double GetFloatConst(FxExpression* ex, FCompileContext& ctx);
+VMFunction* GetFuncConst(FxExpression* ex, FCompileContext& ctx);
+
+class FNXCompiler
+{
+public:
+	FNXCompiler(FNX_AST& tree, DObject* outer, PSymbolTable& symbols, PNamespace* outnamespace, int lumpnum,
+		const VersionInfo& ver);
+	virtual ~FNXCompiler();
+	FNXCompiler(const FNXCompiler&) = delete;
+	FNXCompiler& operator=(const FNXCompiler&) = delete;
+
+	// Runs every phase and answers the number of errors counted since the
+	// compiler was made.
+	virtual int Compile();
+
+	// Bits 0 to 20 of a declaration flag word by name, joined by ", ".
+	static FString FlagsToString(uint32_t flags);
+
+protected:
+	virtual int CheckActionKeyword(FNX_FuncDeclarator* func, uint32_t& varflags, int useflags, FNX_StructWork* work);
+	virtual bool PrepareMetaData(PClass* type);
+	virtual void SetImplicitArgs(TArray<PType*>* args, TArray<uint32_t>* argflags, TArray<FName>* argnames,
+		PContainerType* cls, uint32_t funcflags, int useflags);
+	virtual void InitDefaults();
+
+	// Messages at a node: "file, line N: text", counted.
+	void MessageV(FNX_TreeNode* node, const char* prefix, const char* msg, va_list ap);
+	void Error(FNX_TreeNode* node, const char* msg, ...) __attribute__((format(printf, 3, 4)));
+	void Warn(FNX_TreeNode* node, const char* msg, ...) __attribute__((format(printf, 3, 4)));
+
+	PSymbolTreeNode* AddTreeNode(FName name, FNX_TreeNode* node, PSymbolTable* treenodes, bool searchparents = false);
+	bool FileInRootArchive() const;
+
+	// Sorting of the tree's declarations into work records.
+	void ProcessClass(FNX_Class* node, PSymbolTreeNode* tnode);
+	void ProcessStruct(FNX_Struct* node, PSymbolTreeNode* tnode, FNX_Class* outer);
+	void ProcessMixin(FNX_MixinDef* node, PSymbolTreeNode* tnode);
+	FNX_MixinWorkItem* ResolveMixinStmt(FNX_MixinStmt* mixinStmt, EFNXMixinType type);
+
+	// Types.
+	void CreateClassTypes();
+	void CreateStructTypes();
+	TArray<FNX_StructWork*> OrderStructs();
+	void AddStruct(TArray<FNX_StructWork*>& new_order, FNX_StructWork* struct_def);
+	FNX_StructWork* StructTypeToWork(const PStruct* type) const;
+	PType* DetermineType(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype, bool allowarraytypes,
+		bool formember);
+	PType* ResolveUserType(PType* outertype, FNX_BasicType* type, FNX_Identifier* id, PSymbolTable* sym, bool nativetype);
+	static FString UserTypeName(FNX_BasicType* type);
+
+	// Constants, enums and array sizes.
+	void CompileAllConstants();
+	void CopyConstants(TArray<FNX_ConstantWork>& dest, TArray<FNX_ConstantDef*>& Constants, PContainerType* cls,
+		PSymbolTable* ot);
+	bool CompileConstant(FNX_ConstantWork* def);
+	void AddConstant(FNX_ConstantWork& constant);
+	void CompileArrays(FNX_StructWork* work);
+	PType* ResolveArraySize(PType* baseType, FNX_Expression* arraysize, PContainerType* cls, bool* nosize);
+	int IntConstFromNode(FNX_TreeNode* node, PContainerType* cls);
+	FString StringConstFromNode(FNX_TreeNode* node, PContainerType* cls);
+	const char* GetStringConst(FxExpression* ex, FCompileContext& ctx);
+
+	// Fields.
+	void CompileAllFields();
+	bool CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>& Fields, PClass* Outer,
+		PSymbolTable* TreeNodes, bool forstruct, bool hasnativechildren = false);
+
+	// Functions.
+	void InitFunctions();
+	void CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool forclass);
+
+	// Conversion of statements and expressions into expression nodes.
+	FxCompoundStatement* ConvertAST(PContainerType* cclass, FNX_TreeNode* ast);
+	FxExpression* ConvertImplicitScopeNode(FNX_TreeNode* node, FNX_Statement* nested);
+	FxExpression* ConvertNode(FNX_TreeNode* node, bool substitute = false);
+	TDeletingArray<FxExpression*>& ConvertNodeList(TDeletingArray<FxExpression*>& args, FNX_TreeNode* head);
+	FxExpression* ConvertLocalVariables(FNX_LocalVarStmt* loc);
+	FxExpression* ErrorPlaceholder(FNX_TreeNode* node);
+	VersionInfo ScriptVersion() const { return mVersion; }
+
+	FNXParseState* AST;
+	DObject* Outer;
+	PSymbolTable* GlobalTreeNodes;
+	PNamespace* OutNamespace;
+	int Lump;
+	VersionInfo mVersion;
+	PContainerType* ConvertClass = nullptr;
+
+	TArray<FNX_ConstantDef*> Constants;
+	TArray<FNX_StructWork*> Structs;
+	TArray<FNX_ClassWorkItem*> Classes;
+	TArray<FNX_MixinWorkItem*> Mixins;
+};

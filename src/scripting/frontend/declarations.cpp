@@ -1,0 +1,1326 @@
+// FNXCompiler: messages, the sorting of a unit's declarations into work
+// records, mixins, the creation of class, struct and enum types and the
+// rules that turn a written type into a script type.
+
+#include "scripting/frontend/declaration_compiler.h"
+
+#include <cstdarg>
+
+#include "filesystem/filesystem.h"
+#include "objects/class_registry.h"
+#include "objects/object.h"
+#include "scripting/compiler/build_list.h"
+#include "scripting/vm/dynamic_array_type.h"
+#include "scripting/vm/map_types.h"
+#include "scripting/vm/scope_barrier.h"
+#include "utility/engine_errors.h"
+#include "utility/printf.h"
+
+namespace
+{
+
+const char* const FlagNames[] = {
+	"native", "static", "private", "protected", "latent", "final", "meta", "action", "deprecated", "readonly",
+	"const", "abstract", "extend", "virtual", "override", "transient", "vararg", "ui", "play", "clearscope",
+	"virtualscope",
+};
+
+// The dotted text of an identifier ring: "a.B".
+FString DottedName(FNX_Identifier* first)
+{
+	FString text;
+	FNX_Identifier* id = first;
+	do
+	{
+		if (text.Len() > 0)
+		{
+			text += '.';
+		}
+		text += FName(id->Id).GetChars();
+		id = static_cast<FNX_Identifier*>(id->SiblingNext);
+	} while (id != first);
+	return text;
+}
+
+constexpr VersionInfo ScopeVersion = MakeVersion(2, 4);
+
+int CountScopeFlags(uint32_t flags, uint32_t mask)
+{
+	int count = 0;
+	for (uint32_t bit = 1; bit != 0; bit <<= 1)
+	{
+		if ((flags & mask & bit) != 0)
+		{
+			count++;
+		}
+	}
+	return count;
+}
+
+}
+
+// ---------------------------------------------------------------------------
+// Construction and messages.
+
+FNXCompiler::FNXCompiler(FNX_AST& tree, DObject* outer, PSymbolTable& symbols, PNamespace* outnamespace, int lumpnum,
+	const VersionInfo& ver)
+	: AST(static_cast<FNXParseState*>(&tree)), Outer(outer), GlobalTreeNodes(&symbols), OutNamespace(outnamespace),
+	  Lump(lumpnum), mVersion(ver)
+{
+	FScriptPosition::ErrorCount = 0;
+	FScriptPosition::WarningCount = 0;
+	FNX_TreeNode* top = tree.TopNode;
+	if (top == nullptr)
+	{
+		return;
+	}
+
+	// Mixins first, so that a class may use a mixin defined after it.
+	FNX_TreeNode* node = top;
+	do
+	{
+		if (node->NodeType == NT_MixinDef)
+		{
+			auto* mixin = static_cast<FNX_MixinDef*>(node);
+			if (PSymbolTreeNode* tnode = AddTreeNode(mixin->NodeName, mixin, GlobalTreeNodes))
+			{
+				ProcessMixin(mixin, tnode);
+			}
+		}
+		node = node->SiblingNext;
+	} while (node != top);
+
+	PEnum* currentEnum = nullptr;
+	FNX_Enum* currentEnumNode = nullptr;
+	node = top;
+	do
+	{
+		switch (node->NodeType)
+		{
+		case NT_Class:
+		{
+			auto* cls = static_cast<FNX_Class*>(node);
+			if (cls->Flags == FNX_Extension)
+			{
+				ProcessClass(cls, nullptr);
+			}
+			else if (PSymbolTreeNode* tnode = AddTreeNode(cls->NodeName, cls, GlobalTreeNodes))
+			{
+				ProcessClass(cls, tnode);
+			}
+			break;
+		}
+		case NT_Struct:
+		{
+			auto* strct = static_cast<FNX_Struct*>(node);
+			if (strct->Flags == FNX_Extension)
+			{
+				ProcessStruct(strct, nullptr, nullptr);
+			}
+			else if (PSymbolTreeNode* tnode = AddTreeNode(strct->NodeName, strct, GlobalTreeNodes))
+			{
+				ProcessStruct(strct, tnode, nullptr);
+			}
+			break;
+		}
+		case NT_Enum:
+		{
+			auto* enumNode = static_cast<FNX_Enum*>(node);
+			if (AddTreeNode(enumNode->NodeName, enumNode, GlobalTreeNodes) != nullptr)
+			{
+				currentEnum = NewEnum(enumNode->NodeName, OutNamespace);
+				currentEnumNode = enumNode;
+				enumNode->Symbol = new PSymbolType(enumNode->NodeName, currentEnum);
+				OutNamespace->AddSymbol(enumNode->Symbol);
+			}
+			break;
+		}
+		case NT_EnumTerminator:
+			currentEnum = nullptr;
+			currentEnumNode = nullptr;
+			break;
+		case NT_ConstantDef:
+		{
+			auto* constant = static_cast<FNX_ConstantDef*>(node);
+			if (AddTreeNode(constant->NodeName, constant, GlobalTreeNodes) != nullptr)
+			{
+				constant->EnumType = currentEnumNode;
+				Constants.Push(constant);
+			}
+			break;
+		}
+		default:
+			break;
+		}
+		node = node->SiblingNext;
+	} while (node != top);
+	(void)currentEnum;
+}
+
+FNXCompiler::~FNXCompiler()
+{
+	for (FNX_StructWork* work : Structs)
+	{
+		delete work;
+	}
+	for (FNX_ClassWorkItem* work : Classes)
+	{
+		delete work;
+	}
+	for (FNX_MixinWorkItem* work : Mixins)
+	{
+		delete work;
+	}
+}
+
+FString FNXCompiler::FlagsToString(uint32_t flags)
+{
+	FString text;
+	for (unsigned bit = 0; bit < sizeof(FlagNames) / sizeof(FlagNames[0]); bit++)
+	{
+		if ((flags & (1u << bit)) != 0)
+		{
+			if (text.Len() > 0)
+			{
+				text += ", ";
+			}
+			text += FlagNames[bit];
+		}
+	}
+	return text;
+}
+
+void FNXCompiler::MessageV(FNX_TreeNode* node, const char* prefix, const char* msg, va_list ap)
+{
+	FString composed;
+	composed.Format("%s%s, line %d: ", prefix, node != nullptr && node->SourceName != nullptr ? node->SourceName->GetChars() : "",
+		node != nullptr ? node->SourceLoc : 0);
+	FString text;
+	text.VFormat(msg, ap);
+	composed += text;
+	composed += '\n';
+	Printf(PRINT_HIGH, "%s", composed.GetChars());
+}
+
+void FNXCompiler::Error(FNX_TreeNode* node, const char* msg, ...)
+{
+	va_list argptr;
+	va_start(argptr, msg);
+	MessageV(node, "\x1cG", msg, argptr);
+	va_end(argptr);
+	FScriptPosition::ErrorCount++;
+}
+
+void FNXCompiler::Warn(FNX_TreeNode* node, const char* msg, ...)
+{
+	va_list argptr;
+	va_start(argptr, msg);
+	MessageV(node, "\x1cI", msg, argptr);
+	va_end(argptr);
+	FScriptPosition::WarningCount++;
+}
+
+PSymbolTreeNode* FNXCompiler::AddTreeNode(FName name, FNX_TreeNode* node, PSymbolTable* treenodes, bool searchparents)
+{
+	PSymbol* check = treenodes->FindSymbol(name, searchparents);
+	if (check != nullptr)
+	{
+		Error(node, "Attempt to redefine '%s'", name.GetChars());
+		auto* original = dynamic_cast<PSymbolTreeNode*>(check);
+		Error(original != nullptr ? original->Node : node, " Original definition is here");
+		return nullptr;
+	}
+	auto* symbol = new PSymbolTreeNode(name, node);
+	treenodes->AddSymbol(symbol);
+	return symbol;
+}
+
+bool FNXCompiler::FileInRootArchive() const
+{
+	return Lump >= 0 && fileSystem.GetFileContainer(Lump) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting.
+
+void FNXCompiler::ProcessMixin(FNX_MixinDef* node, PSymbolTreeNode* tnode)
+{
+	Mixins.Push(new FNX_MixinWorkItem(node, tnode));
+}
+
+FNX_MixinWorkItem* FNXCompiler::ResolveMixinStmt(FNX_MixinStmt* mixinStmt, EFNXMixinType type)
+{
+	for (FNX_MixinWorkItem* mixin : Mixins)
+	{
+		if (mixin->mixin->NodeName == mixinStmt->MixinName)
+		{
+			if (mixin->mixin->MixinType != type)
+			{
+				Error(mixinStmt, "Mixin %s is a %s mixin cannot be used here.", mixinStmt->MixinName.GetChars(),
+					GetMixinTypeString(type));
+				return nullptr;
+			}
+			return mixin;
+		}
+	}
+	Error(mixinStmt, "Mixin %s does not exist.", mixinStmt->MixinName.GetChars());
+	return nullptr;
+}
+
+void FNXCompiler::ProcessClass(FNX_Class* cnode, PSymbolTreeNode* treenode)
+{
+	FNX_ClassWorkItem* cls = nullptr;
+	if (cnode->Flags == FNX_Extension)
+	{
+		for (FNX_ClassWorkItem* work : Classes)
+		{
+			if (work->NodeName() == cnode->NodeName)
+			{
+				cls = work;
+				break;
+			}
+		}
+		if (cls == nullptr)
+		{
+			Error(cnode, "Class %s cannot be found in the current translation unit.", cnode->NodeName.GetChars());
+			return;
+		}
+	}
+	else
+	{
+		cls = new FNX_ClassWorkItem(cnode, treenode);
+		Classes.Push(cls);
+	}
+
+	FNX_TreeNode* body = cnode->Body;
+	if (body == nullptr)
+	{
+		return;
+	}
+
+	// Mixin statements are collected before any is spliced: a splice changes
+	// the ring being walked.
+	TArray<FNX_MixinStmt*> statements;
+	FNX_TreeNode* node = body;
+	do
+	{
+		if (node->NodeType == NT_MixinStmt)
+		{
+			statements.Push(static_cast<FNX_MixinStmt*>(node));
+		}
+		node = node->SiblingNext;
+	} while (node != body);
+
+	bool mixinError = false;
+	for (FNX_MixinStmt* statement : statements)
+	{
+		FNX_MixinWorkItem* mixin = ResolveMixinStmt(statement, FNX_Mixin_Class);
+		if (mixin == nullptr)
+		{
+			mixinError = true;
+			continue;
+		}
+		FNX_TreeNode* copy = TreeNodeDeepCopy(AST, mixin->mixin->Body, true);
+		FNX_TreeNode* prev = statement->SiblingPrev;
+		FNX_TreeNode* next = statement->SiblingNext;
+		const bool alone = next == statement;
+		if (copy == nullptr)
+		{
+			if (alone)
+			{
+				body = nullptr;
+			}
+			else
+			{
+				prev->SiblingNext = next;
+				next->SiblingPrev = prev;
+				if (body == statement)
+				{
+					body = next;
+				}
+			}
+		}
+		else if (alone)
+		{
+			body = copy;
+		}
+		else
+		{
+			FNX_TreeNode* copyLast = copy->SiblingPrev;
+			prev->SiblingNext = copy;
+			copy->SiblingPrev = prev;
+			copyLast->SiblingNext = next;
+			next->SiblingPrev = copyLast;
+			if (body == statement)
+			{
+				body = copy;
+			}
+		}
+		statement->ResetSiblings();
+	}
+	cnode->Body = body;
+	if (mixinError || body == nullptr)
+	{
+		return;
+	}
+
+	FNX_Enum* currentEnum = nullptr;
+	node = body;
+	do
+	{
+		switch (node->NodeType)
+		{
+		case NT_MixinStmt:
+			Error(node, "Internal mixin error.");
+			break;
+		case NT_Struct:
+		case NT_ConstantDef:
+		case NT_Enum:
+		{
+			auto* named = static_cast<FNX_NamedNode*>(node);
+			PSymbolTreeNode* tnode = AddTreeNode(named->NodeName, named, &cls->TreeNodes);
+			if (tnode == nullptr)
+			{
+				break;
+			}
+			if (node->NodeType == NT_Struct)
+			{
+				ProcessStruct(static_cast<FNX_Struct*>(node), tnode, cnode);
+			}
+			else if (node->NodeType == NT_Enum)
+			{
+				currentEnum = static_cast<FNX_Enum*>(node);
+				cls->Enums.Push(currentEnum);
+			}
+			else
+			{
+				auto* constant = static_cast<FNX_ConstantDef*>(node);
+				constant->EnumType = currentEnum;
+				cls->Constants.Push(constant);
+			}
+			break;
+		}
+		case NT_EnumTerminator:
+			currentEnum = nullptr;
+			break;
+		case NT_Property:
+			cls->Properties.Push(static_cast<FNX_Property*>(node));
+			break;
+		case NT_FlagDef:
+			cls->ClassFlagDefs.Push(static_cast<FNX_FlagDef*>(node));
+			break;
+		case NT_VarDeclarator:
+			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
+			break;
+		case NT_FuncDeclarator:
+			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
+			break;
+		case NT_Default:
+			cls->Defaults.Push(static_cast<FNX_Default*>(node));
+			break;
+		case NT_States:
+			cls->States.Push(static_cast<FNX_States*>(node));
+			break;
+		case NT_StaticArrayStatement:
+		{
+			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
+			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
+			{
+				cls->Arrays.Push(array);
+			}
+			break;
+		}
+		default:
+			break;
+		}
+		node = node->SiblingNext;
+	} while (node != body);
+}
+
+void FNXCompiler::ProcessStruct(FNX_Struct* cnode, PSymbolTreeNode* treenode, FNX_Class* outer)
+{
+	FNX_StructWork* cls = nullptr;
+	if (cnode->Flags == FNX_Extension)
+	{
+		for (FNX_StructWork* work : Structs)
+		{
+			if (work->NodeName() == cnode->NodeName)
+			{
+				cls = work;
+				break;
+			}
+		}
+		if (cls == nullptr)
+		{
+			Error(cnode, "Struct %s cannot be found in the current translation unit.", cnode->NodeName.GetChars());
+			return;
+		}
+	}
+	else
+	{
+		if (outer != nullptr && (cnode->Flags & FNX_Native) != 0)
+		{
+			// Native structs belong at the top level, where the engine's
+			// registry names them; inside a class the flag is dropped.
+			Warn(cnode, "Cannot define native structs inside classes");
+			cnode->Flags &= ~FNX_Native;
+		}
+		cls = new FNX_StructWork(cnode, outer, treenode);
+		Structs.Push(cls);
+	}
+
+	FNX_TreeNode* body = cnode->Body;
+	if (body == nullptr)
+	{
+		return;
+	}
+	FNX_Enum* currentEnum = nullptr;
+	FNX_TreeNode* node = body;
+	do
+	{
+		switch (node->NodeType)
+		{
+		case NT_ConstantDef:
+		case NT_Enum:
+		{
+			auto* named = static_cast<FNX_NamedNode*>(node);
+			if (AddTreeNode(named->NodeName, named, &cls->TreeNodes) == nullptr)
+			{
+				break;
+			}
+			if (node->NodeType == NT_Enum)
+			{
+				currentEnum = static_cast<FNX_Enum*>(node);
+				cls->Enums.Push(currentEnum);
+			}
+			else
+			{
+				auto* constant = static_cast<FNX_ConstantDef*>(node);
+				constant->EnumType = currentEnum;
+				cls->Constants.Push(constant);
+			}
+			break;
+		}
+		case NT_EnumTerminator:
+			currentEnum = nullptr;
+			break;
+		case NT_VarDeclarator:
+			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
+			break;
+		case NT_FuncDeclarator:
+			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
+			break;
+		case NT_StaticArrayStatement:
+		{
+			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
+			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
+			{
+				cls->Arrays.Push(array);
+			}
+			break;
+		}
+		case NT_FlagDef:
+			cls->FlagDefs.Push(static_cast<FNX_FlagDef*>(node));
+			break;
+		default:
+			break;
+		}
+		node = node->SiblingNext;
+	} while (node != body);
+}
+
+// ---------------------------------------------------------------------------
+// The phases.
+
+int FNXCompiler::Compile()
+{
+	CreateClassTypes();
+	CreateStructTypes();
+	CompileAllConstants();
+	CompileAllFields();
+	InitDefaults();
+	InitFunctions();
+	return FScriptPosition::ErrorCount;
+}
+
+int FNXCompiler::CheckActionKeyword(FNX_FuncDeclarator*, uint32_t&, int, FNX_StructWork*)
+{
+	return -1;
+}
+
+bool FNXCompiler::PrepareMetaData(PClass*)
+{
+	return false;
+}
+
+// ---------------------------------------------------------------------------
+// Class and struct types.
+
+void FNXCompiler::CreateClassTypes()
+{
+	TArray<FNX_ClassWorkItem*> pending = std::move(Classes);
+	Classes.Clear();
+
+	auto publish = [this](FNX_ClassWorkItem* c) {
+		auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
+		c->cls->Symbol = symbol;
+		OutNamespace->AddSymbol(symbol);
+		Classes.Push(c);
+	};
+
+	bool progress = true;
+	while (progress)
+	{
+		progress = false;
+		for (unsigned i = 0; i < pending.Size(); i++)
+		{
+			FNX_ClassWorkItem* c = pending[i];
+			FNX_Identifier* parentName = c->cls->ParentName;
+			PClass* parent;
+			if (parentName == nullptr)
+			{
+				parent = RUNTIME_CLASS(DObject);
+			}
+			else if (parentName->SiblingNext == parentName)
+			{
+				parent = PClass::FindClass(parentName->Id);
+			}
+			else
+			{
+				Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
+					c->NodeName().GetChars());
+				parent = RUNTIME_CLASS(DObject);
+			}
+
+			if ((parent != nullptr && parent->ScriptType != nullptr) || c->NodeName() == NAME_Object)
+			{
+				PClass* me = nullptr;
+				if (parent == nullptr)
+				{
+					parent = RUNTIME_CLASS(DObject);
+				}
+				if (parent->IsFinal)
+				{
+					Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
+				}
+				else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
+				{
+					Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
+				}
+
+				if ((c->cls->Flags & FNX_Native) != 0)
+				{
+					me = PClass::FindClass(c->NodeName());
+					if (me == nullptr)
+					{
+						Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
+						me = parent->FindClassTentative(c->NodeName());
+					}
+					else if (me->RuntimeDefined)
+					{
+						Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
+					}
+					else
+					{
+						DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
+					}
+					c->cls->Type = NewClassType(me, AST->FileNo);
+					if (c->cls->SourceName != nullptr)
+					{
+						me->SourceName = FName(c->cls->SourceName->GetChars());
+					}
+				}
+				else
+				{
+					if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
+					{
+						const VersionInfo& v = mVersion;
+						Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
+							c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
+					}
+					try
+					{
+						me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
+						if (me == nullptr)
+						{
+							Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
+						}
+						else
+						{
+							c->cls->Type = NewClassType(me, AST->FileNo);
+							DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
+						}
+					}
+					catch (const CRecoverableError& err)
+					{
+						Error(c->cls, "%s", err.GetMessage());
+					}
+				}
+				if (c->cls->Type == nullptr)
+				{
+					me = parent->FindClassTentative(c->NodeName());
+					c->cls->Type = NewClassType(me, AST->FileNo);
+				}
+				me = c->ClassType()->ClassDescriptor;
+
+				const uint32_t flags = c->cls->Flags;
+				if ((flags & FNX_Abstract) != 0)
+				{
+					me->IsAbstract = true;
+				}
+				if ((flags & FNX_Version) != 0)
+				{
+					c->ClassType()->Version = c->cls->Version;
+				}
+				if ((flags & FNX_Final) != 0)
+				{
+					me->IsFinal = true;
+				}
+				if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
+				{
+					me->IsSealed = true;
+					FNX_Identifier* id = c->cls->Sealed;
+					do
+					{
+						me->SealedAllowList.Push(id->Id);
+						id = static_cast<FNX_Identifier*>(id->SiblingNext);
+					} while (id != c->cls->Sealed);
+				}
+
+				PClassType* type = c->ClassType();
+				if (mVersion >= ScopeVersion)
+				{
+					if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
+					{
+						Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
+					}
+					if ((flags & FNX_UIFlag) != 0)
+					{
+						type->ObjectScope = Scope_UI;
+					}
+					if ((flags & FNX_Play) != 0)
+					{
+						type->ObjectScope = Scope_Play;
+					}
+					PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
+					if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
+					{
+						if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
+						{
+							Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
+						}
+						type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
+							FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
+					}
+				}
+				else
+				{
+					type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+				}
+
+				publish(c);
+				pending.Delete(i--);
+				progress = true;
+			}
+			else
+			{
+				// Without a written parent the parent is Object, which the
+				// engine's own unit may declare after its first classes.
+				const FName wanted = parentName != nullptr ? FName(parentName->Id) : FName(NAME_Object);
+				bool waiting = false;
+				for (FNX_ClassWorkItem* other : pending)
+				{
+					if (other != c && other->NodeName() == wanted)
+					{
+						waiting = true;
+						break;
+					}
+				}
+				if (waiting)
+				{
+					continue;
+				}
+				Error(c->cls, "Class %s has unknown base class %s", c->NodeName().GetChars(),
+					parentName != nullptr ? FName(parentName->Id).GetChars() : "Object");
+				PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
+				c->cls->Type = NewClassType(me, AST->FileNo);
+				publish(c);
+				pending.Delete(i--);
+				progress = true;
+			}
+		}
+	}
+
+	for (FNX_ClassWorkItem* c : pending)
+	{
+		Error(c->cls, "Class %s has circular inheritance", c->NodeName().GetChars());
+		PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
+		c->cls->Type = NewClassType(me, AST->FileNo);
+		publish(c);
+	}
+
+	for (FNX_ClassWorkItem* c : Classes)
+	{
+		PClassType* type = c->ClassType();
+		for (FNX_Enum* enumNode : c->Enums)
+		{
+			PEnum* enumType = NewEnum(enumNode->NodeName, type);
+			enumNode->Symbol = new PSymbolType(enumNode->NodeName, enumType);
+			type->MemberSymbols.AddSymbol(enumNode->Symbol);
+		}
+		PClass* parent = type->ClassDescriptor->ParentClass;
+		if (parent == nullptr)
+		{
+			continue;
+		}
+		for (FNX_ClassWorkItem* other : Classes)
+		{
+			if (other != c && other->ClassType()->ClassDescriptor == parent)
+			{
+				c->TreeNodes.SetParentTable(&other->TreeNodes);
+				break;
+			}
+		}
+	}
+}
+
+void FNXCompiler::CreateStructTypes()
+{
+	for (FNX_StructWork* s : Structs)
+	{
+		PSymbolTable* syms;
+		PTypeBase* outer;
+		if (s->OuterDef != nullptr && s->OuterDef->Type != nullptr)
+		{
+			auto* outerType = static_cast<PClassType*>(s->OuterDef->Type);
+			s->Outer = outerType->ClassDescriptor;
+			syms = &outerType->MemberSymbols;
+			outer = outerType;
+		}
+		else
+		{
+			s->Outer = nullptr;
+			syms = OutNamespace;
+			outer = OutNamespace;
+		}
+
+		if (s->NodeName() == NAME_Underscore && FileInRootArchive())
+		{
+			continue;
+		}
+
+		const uint32_t flags = s->strct->Flags;
+		PStruct* type = NewStruct(s->NodeName(), outer, (flags & FNX_Native) != 0, AST->FileNo);
+		s->strct->Type = type;
+		// Unknown until the field pass has placed every field.
+		type->SizeFinal = false;
+		if ((flags & FNX_Version) != 0)
+		{
+			type->Version = s->strct->Version;
+		}
+		if ((flags & FNX_Unsafe) != 0)
+		{
+			if (!FileInRootArchive())
+			{
+				Error(s->strct, "Internal structs are only allowed in the root pk3");
+			}
+			else
+			{
+				type->Internal = true;
+			}
+		}
+
+		if (mVersion >= ScopeVersion)
+		{
+			if ((flags & (FNX_UIFlag | FNX_Play)) == (FNX_UIFlag | FNX_Play))
+			{
+				Error(s->strct, "Struct %s has incompatible flags", s->NodeName().GetChars());
+			}
+			if (s->OuterDef == nullptr)
+			{
+				if ((flags & FNX_ClearScope) != 0)
+				{
+					Warn(s->strct, "Useless 'ClearScope' on struct %s not inside a class", s->NodeName().GetChars());
+				}
+			}
+			else if (s->OuterDef->Type != nullptr)
+			{
+				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
+					FScopeBarrier::SideFromObjectFlags(s->OuterDef->Type->ObjectScope));
+			}
+			if ((flags & FNX_UIFlag) != 0)
+			{
+				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_UI);
+			}
+			if ((flags & FNX_Play) != 0)
+			{
+				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+			}
+			if ((flags & FNX_ClearScope) != 0)
+			{
+				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Data);
+			}
+		}
+		else
+		{
+			type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+		}
+
+		s->strct->Symbol = new PSymbolType(s->NodeName(), type);
+		syms->AddSymbol(s->strct->Symbol);
+
+		for (FNX_Enum* enumNode : s->Enums)
+		{
+			PEnum* enumType = NewEnum(enumNode->NodeName, type);
+			enumNode->Symbol = new PSymbolType(enumNode->NodeName, enumType);
+			type->MemberSymbols.AddSymbol(enumNode->Symbol);
+		}
+	}
+}
+
+FNX_StructWork* FNXCompiler::StructTypeToWork(const PStruct* type) const
+{
+	for (FNX_StructWork* work : Structs)
+	{
+		if (work->Type() == type)
+		{
+			return work;
+		}
+	}
+	return nullptr;
+}
+
+void FNXCompiler::AddStruct(TArray<FNX_StructWork*>& new_order, FNX_StructWork* my_def)
+{
+	auto* my_type = static_cast<PStruct*>(my_def->Type());
+	if (my_type == nullptr)
+	{
+		// The global container struct has no type of its own.
+		if (new_order.Find(my_def) == new_order.Size())
+		{
+			new_order.Push(my_def);
+		}
+		return;
+	}
+	if (my_type->Ordered)
+	{
+		return;
+	}
+	my_type->Ordered = true;
+
+	for (FNX_VarDeclarator* field : my_def->Fields)
+	{
+		PType* fieldtype = DetermineType(my_type, field, field->Names != nullptr ? field->Names->Name : FName(NAME_None),
+			field->Type, true, true);
+		// An array of structs embeds them as well.
+		while (fieldtype->isArray())
+		{
+			fieldtype = static_cast<PArray*>(fieldtype)->Element;
+		}
+		if (fieldtype->TypeTableKind == NAME_Struct && !static_cast<PStruct*>(fieldtype)->Ordered)
+		{
+			if (FNX_StructWork* dep = StructTypeToWork(static_cast<PStruct*>(fieldtype)))
+			{
+				AddStruct(new_order, dep);
+			}
+		}
+	}
+	new_order.Push(my_def);
+}
+
+TArray<FNX_StructWork*> FNXCompiler::OrderStructs()
+{
+	TArray<FNX_StructWork*> new_order;
+	for (FNX_StructWork* work : Structs)
+	{
+		if (new_order.Find(work) == new_order.Size())
+		{
+			AddStruct(new_order, work);
+		}
+	}
+	return new_order;
+}
+
+// ---------------------------------------------------------------------------
+// Written types.
+
+PType* FNXCompiler::DetermineType(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype,
+	bool allowarraytypes, bool formember)
+{
+	PType* retval = BuiltinError;
+	if (!allowarraytypes && ztype->ArraySize != nullptr)
+	{
+		Error(field, "%s: Array type not allowed", name.GetChars());
+		return retval;
+	}
+	switch (ztype->NodeType)
+	{
+	case NT_BasicType:
+	{
+		auto* btype = static_cast<FNX_BasicType*>(ztype);
+		switch (btype->BasicType)
+		{
+		case FNX_SInt8:
+			retval = formember ? static_cast<PType*>(BuiltinInt8) : BuiltinError;
+			break;
+		case FNX_UInt8:
+			retval = formember ? static_cast<PType*>(BuiltinUInt8) : BuiltinError;
+			break;
+		case FNX_SInt16:
+			retval = formember ? static_cast<PType*>(BuiltinInt16) : BuiltinError;
+			break;
+		case FNX_UInt16:
+			retval = formember ? static_cast<PType*>(BuiltinUInt16) : BuiltinError;
+			break;
+		case FNX_SInt32:
+		case FNX_IntAuto:
+			retval = BuiltinInt32;
+			break;
+		case FNX_UInt32:
+			retval = BuiltinUInt32;
+			break;
+		case FNX_Bool:
+			retval = BuiltinBool;
+			break;
+		case FNX_Float64:
+			retval = BuiltinFloat64;
+			break;
+		case FNX_FloatAuto:
+			retval = formember ? static_cast<PType*>(BuiltinFloat32) : BuiltinFloat64;
+			break;
+		case FNX_String:
+			retval = BuiltinString;
+			break;
+		case FNX_Vector2:
+			retval = BuiltinVector2;
+			break;
+		case FNX_Vector3:
+			retval = BuiltinVector3;
+			break;
+		case FNX_Vector4:
+			retval = BuiltinVector4;
+			break;
+		case FNX_Name:
+			retval = BuiltinName;
+			break;
+		case FNX_Color:
+			retval = BuiltinColor;
+			break;
+		case FNX_State:
+			retval = BuiltinStatePointer;
+			break;
+		case FNX_Sound:
+			retval = BuiltinSound;
+			break;
+		case FNX_Let:
+			retval = BuiltinAuto;
+			break;
+		case FNX_UserType:
+		{
+			const FName first = btype->UserType->Id;
+			if (first == NAME_Voidptr)
+			{
+				retval = BuiltinVoidPointer;
+			}
+			else if (first == NAME_StateLabel)
+			{
+				retval = BuiltinStateLabel;
+			}
+			else if (first == NAME_SpriteID)
+			{
+				retval = BuiltinSpriteID;
+			}
+			else if (first == NAME_TextureID)
+			{
+				retval = BuiltinTextureID;
+			}
+			else if (first == NAME_TranslationID)
+			{
+				retval = BuiltinTranslationID;
+			}
+			else
+			{
+				PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
+				retval = ResolveUserType(outertype, btype, btype->UserType, table, false);
+			}
+			break;
+		}
+		case FNX_NativeType:
+		{
+			if (!FileInRootArchive() || !formember)
+			{
+				Error(field, "%s: @ not allowed for user scripts", name.GetChars());
+			}
+			PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
+			retval = ResolveUserType(outertype, btype, btype->UserType, table, true);
+			break;
+		}
+		default:
+			break;
+		}
+		break;
+	}
+
+	case NT_MapType:
+	case NT_MapIteratorType:
+	{
+		const bool iterator = ztype->NodeType == NT_MapIteratorType;
+		const char* kind = iterator ? "MapIterator" : "Map";
+		if (AST->ParseVersion < MakeVersion(4, 10))
+		{
+			const VersionInfo& v = AST->ParseVersion;
+			Error(field, "%s not accessible to Fennic version %d.%d.%d", kind, v.major, v.minor, int(v.revision));
+			break;
+		}
+		FNX_Type* keyNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->KeyType : static_cast<FNX_MapType*>(ztype)->KeyType;
+		FNX_Type* valueNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->ValueType : static_cast<FNX_MapType*>(ztype)->ValueType;
+		PType* keytype = DetermineType(outertype, field, name, keyNode, false, false);
+		PType* valuetype = DetermineType(outertype, field, name, valueNode, false, false);
+		const bool keyOk = keytype->RegType == REGT_STRING || (keytype->RegType == REGT_INT && keytype->Size == 4);
+		if (!keyOk)
+		{
+			if (name != NAME_None)
+			{
+				Error(field, "%s : %s<%s , ...> not implemented yet", name.GetChars(), kind, keytype->DescriptiveName());
+			}
+			else
+			{
+				Error(field, "%s<%s , ...> not implemented yet", kind, keytype->DescriptiveName());
+			}
+		}
+		const int valueReg = valuetype->RegType;
+		if ((valueReg != REGT_INT && valueReg != REGT_FLOAT && valueReg != REGT_STRING && valueReg != REGT_POINTER)
+			|| valuetype->RegCount > 1)
+		{
+			if (name != NAME_None)
+			{
+				Error(field, "%s : Base type for map value types must be integral, but got %s", name.GetChars(),
+					valuetype->DescriptiveName());
+			}
+			else
+			{
+				Error(field, "Base type for map value types must be integral, but got %s", valuetype->DescriptiveName());
+			}
+			break;
+		}
+		try
+		{
+			retval = iterator ? static_cast<PType*>(NewMapIterator(keytype, valuetype)) : NewMap(keytype, valuetype);
+		}
+		catch (const CRecoverableError&)
+		{
+			// The type system has no storage for this key: already reported
+			// above, so the declaration just gets the error type.
+			retval = BuiltinError;
+		}
+		break;
+	}
+
+	case NT_DynArrayType:
+	{
+		PType* ttype = DetermineType(outertype, field, name, static_cast<FNX_DynArrayType*>(ztype)->ElementType, false, true);
+		if (ttype->RegType == REGT_NIL || ttype->RegCount > 1)
+		{
+			if (field->NodeType == NT_VarDeclarator && (static_cast<FNX_VarDeclarator*>(field)->Flags & FNX_Native) != 0
+				&& FileInRootArchive())
+			{
+				// The engine's own arrays of structs: reached through a
+				// pointer whose layout the engine knows.
+				PStaticArray* array = NewStaticArray(ttype);
+				array->Size = ~0u;
+				array->Align = ~0u;
+				retval = NewPointer(array, false);
+				break;
+			}
+			Error(field, "%s: Base type for dynamic array types must be integral, but got %s", name.GetChars(),
+				ttype->DescriptiveName());
+			break;
+		}
+		retval = NewDynArray(ttype);
+		break;
+	}
+
+	case NT_FuncPtrType:
+	{
+		auto* fn = static_cast<FNX_FuncPtrType*>(ztype);
+		if (fn->Scope == -1)
+		{
+			retval = NewFunctionPointer(nullptr, TArray<uint32_t>(), -1);
+			break;
+		}
+		TArray<PType*> returns;
+		TArray<PType*> args;
+		TArray<uint32_t> argflags;
+		if (fn->RetType != nullptr)
+		{
+			FNX_Type* t = fn->RetType;
+			do
+			{
+				returns.Push(DetermineType(outertype, field, name, t, false, false));
+				t = static_cast<FNX_Type*>(t->SiblingNext);
+			} while (t != fn->RetType);
+		}
+		if (fn->Params != nullptr)
+		{
+			FNX_FuncPtrParamDecl* p = fn->Params;
+			do
+			{
+				PType* paramType = DetermineType(outertype, field, name, p->Type, false, false);
+				uint32_t flags = 0;
+				const FName kind = paramType->TypeTableKind;
+				const bool vectorLike = paramType == BuiltinVector2 || paramType == BuiltinVector3 || paramType == BuiltinVector4
+					|| paramType == BuiltinQuat || paramType == BuiltinFVector2 || paramType == BuiltinFVector3
+					|| paramType == BuiltinFVector4 || paramType == BuiltinFQuat;
+				if ((kind == NAME_Struct && !vectorLike) || kind == NAME_Map || kind == NAME_MapIterator || kind == NAME_DynArray)
+				{
+					paramType = NewPointer(paramType);
+					flags = VARF_Ref;
+				}
+				if ((p->Flags & FNX_ParamOut) != 0)
+				{
+					flags |= VARF_Out;
+				}
+				args.Push(paramType);
+				argflags.Push(flags);
+				p = static_cast<FNX_FuncPtrParamDecl*>(p->SiblingNext);
+			} while (p != fn->Params);
+		}
+		int scope = fn->Scope;
+		switch (scope)
+		{
+		case 0:
+			scope = -1;
+			break;
+		case FNX_UIFlag:
+			scope = FScopeBarrier::Side_UI;
+			break;
+		case FNX_Play:
+			scope = FScopeBarrier::Side_Play;
+			break;
+		case FNX_ClearScope:
+			scope = FScopeBarrier::Side_Data;
+			break;
+		default:
+			Error(field, "Invalid Scope for Function Pointer");
+			break;
+		}
+		retval = NewFunctionPointer(NewPrototype(returns, args), std::move(argflags), scope);
+		break;
+	}
+
+	case NT_ClassType:
+	{
+		auto* ctype = static_cast<FNX_ClassType*>(ztype);
+		if (ctype->Restriction == nullptr)
+		{
+			retval = NewClassPointer(RUNTIME_CLASS(DObject));
+			break;
+		}
+		const FName restriction = ctype->Restriction->Id;
+		PSymbol* sym = outertype != nullptr ? outertype->MemberSymbols.FindSymbol(restriction, true) : nullptr;
+		if (sym == nullptr)
+		{
+			sym = OutNamespace->FindSymbol(restriction, true);
+		}
+		if (sym == nullptr)
+		{
+			Error(field, "%s: Unknown identifier", restriction.GetChars());
+			break;
+		}
+		auto* typesym = dynamic_cast<PSymbolType*>(sym);
+		if (typesym == nullptr || typesym->Type == nullptr || typesym->Type->TypeTableKind != NAME_Object)
+		{
+			Error(field, "%s does not represent a class type", restriction.GetChars());
+			break;
+		}
+		if (typesym->Type->Version > mVersion)
+		{
+			Error(field, "Class %s not accessible to Fennic version %d.%d.%d", restriction.GetChars(), mVersion.major,
+				mVersion.minor, int(mVersion.revision));
+			break;
+		}
+		retval = NewClassPointer(static_cast<PClassType*>(typesym->Type)->ClassDescriptor);
+		break;
+	}
+
+	default:
+		break;
+	}
+
+	if (retval != BuiltinError && retval->StorageOnly && !formember)
+	{
+		Error(field, "Invalid type %s", retval->DescriptiveName());
+		return BuiltinError;
+	}
+	return retval;
+}
+
+FString FNXCompiler::UserTypeName(FNX_BasicType* type)
+{
+	return DottedName(type->UserType);
+}
+
+PType* FNXCompiler::ResolveUserType(PType* outertype, FNX_BasicType* type, FNX_Identifier* id, PSymbolTable* symt,
+	bool nativetype)
+{
+	PSymbol* sym = symt->FindSymbol(id->Id, true);
+	if (sym == nullptr && id == type->UserType)
+	{
+		sym = OutNamespace->FindSymbol(id->Id, true);
+	}
+	auto* typesym = dynamic_cast<PSymbolType*>(sym);
+	if (typesym != nullptr && typesym->Type != nullptr)
+	{
+		PType* ptype = typesym->Type;
+		if (ptype->Version > mVersion)
+		{
+			Error(type, "Type %s not accessible to Fennic version %d.%d.%d", FName(type->UserType->Id).GetChars(),
+				mVersion.major, mVersion.minor, int(mVersion.revision));
+			return BuiltinError;
+		}
+		if (ptype->Internal && (outertype == nullptr || !outertype->Internal))
+		{
+			Error(type, "Type %s not accessible", FName(type->UserType->Id).GetChars());
+			return BuiltinError;
+		}
+		if (id->SiblingNext != type->UserType)
+		{
+			ptype = ResolveUserType(outertype, type, static_cast<FNX_Identifier*>(id->SiblingNext), &ptype->MemberSymbols,
+				nativetype);
+			if (ptype == BuiltinError)
+			{
+				return ptype;
+			}
+		}
+
+		const FName kind = ptype->TypeTableKind;
+		if (kind == NAME_Object)
+		{
+			return NewPointer(ptype, type->IsConst);
+		}
+		if (kind == NAME_Struct && static_cast<PStruct*>(ptype)->NativeStruct)
+		{
+			return nativetype ? ptype : NewPointer(ptype, type->IsConst);
+		}
+		if (kind == NAME_Struct)
+		{
+			if (!nativetype)
+			{
+				return ptype;
+			}
+		}
+		else if (kind == NAME_Enum)
+		{
+			if (!nativetype)
+			{
+				return BuiltinInt32;
+			}
+		}
+		else if (!nativetype)
+		{
+			return ptype;
+		}
+	}
+	Error(type, "Unable to resolve %s%s as a type.", nativetype ? "@" : "", UserTypeName(type).GetChars());
+	return BuiltinError;
+}

@@ -1,0 +1,33 @@
+// The end of a demo's playback: the game leaves the demo's network state
+// and weapon numbering behind.
+
+#include <gtest/gtest.h>
+
+#include "game/demos.h"
+#include "game/network.h"
+#include "game/state.h"
+#include "level/weapon_slots.h"
+#include "support/print_capture.h"
+
+TEST(DemoStatus, EndOfPlaybackRestoresTheGamesWeaponNumbering)
+{
+	// A numbering a demo's chunk left, naming a class this game lacks.
+	const uint8_t chunk[] = { 0, 2, 'G', 'o', 'n', 'e', 0 };
+	const uint8_t* stream = chunk;
+	P_ReadDemoWeaponsChunk(stream, chunk + sizeof(chunk));
+	ASSERT_EQ(WeaponNetTable.Size(), 2u);
+
+	EXPECT_FALSE(G_CheckDemoStatus()) << "nothing is played back";
+	EXPECT_EQ(WeaponNetTable.Size(), 2u);
+
+	demoplayback = true;
+	singledemo = true;
+	PrintCapture capture;
+	G_CheckDemoStatus();
+	EXPECT_EQ(capture.Take(), "Demo ended.\n");
+	EXPECT_FALSE(demoplayback);
+	ASSERT_EQ(WeaponNetTable.Size(), 1u) << "this game has no weapon classes";
+	EXPECT_EQ(WeaponNetTable[0], nullptr);
+	singledemo = false;
+	gameaction = ga_nothing;
+}
