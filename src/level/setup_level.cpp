@@ -39,7 +39,7 @@ constexpr uint32_t LEVEL_STARTLIGHTNING = 0x1000000;
 constexpr uint32_t LEVEL2_RANDOMPLAYERSTARTS = 0x1;
 constexpr uint32_t LEVEL2_PRERAISEWEAPON = 0x80;
 constexpr int DF2_NOCOUNTENDMONST = 0x4000000;
-constexpr int Static_Init = 190;
+constexpr int StaticInitSpecial = 190;
 constexpr int PRECACHE_ALL_SIDES = 255;
 
 bool Reentered(const FLevelLocals* level)
@@ -95,7 +95,7 @@ void PrecacheTextures(FLevelLocals* level)
 	{
 		const side_t& side = level->sides[unsigned(i)];
 		const line_t* line = side.linedef;
-		const bool allSides = line != nullptr && line->special == Static_Init && line->args[1] == PRECACHE_ALL_SIDES
+		const bool allSides = line != nullptr && line->special == StaticInitSpecial && line->args[1] == PRECACHE_ALL_SIDES
 			&& line->sidedef[0] == &side;
 		const uint8_t outer = allSides ? 5 : 1;
 		AddHit(hits, side.GetTexture(side_t::top), outer);
