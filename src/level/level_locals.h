@@ -40,8 +40,8 @@ struct FPlayerStart
 
 struct FSection;
 
-// One piece of a section's boundary: a line side of the section's sector,
-// with the piece on the line's other side (none for a one-sided line).
+// One edge of a section's boundary: a line side of the section's sector,
+// with the edge on the line's other side (none for a one-sided line).
 struct FSectionLine
 {
 	line_t* line = nullptr;

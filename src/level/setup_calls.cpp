@@ -19,8 +19,8 @@ void NoLevel(FLevelLocals*) {}
 void NoArguments() {}
 
 // Map sections: one per sector until the renderers' section builder splits
-// sectors into their connected parts. Each section's boundary has one piece
-// per line side of its sector, partnered with the piece across the line.
+// sectors into their connected parts. Each section's boundary has one edge
+// per line side of its sector, partnered with the edge across the line.
 void OneSectionPerSector(FLevelLocals* level)
 {
 	const unsigned count = level->sectors.Size();
@@ -49,19 +49,19 @@ void OneSectionPerSector(FLevelLocals* level)
 		{
 			sector_t* sector = side == 0 ? line.frontsector : line.backsector;
 			if (sector == nullptr || line.sidedef[side] == nullptr) continue;
-			FSectionLine piece;
-			piece.line = &line;
-			piece.side = line.sidedef[side];
-			level->sections[unsigned(sector->sectornum)].segments.Push(piece);
+			FSectionLine edge;
+			edge.line = &line;
+			edge.side = line.sidedef[side];
+			level->sections[unsigned(sector->sectornum)].segments.Push(edge);
 		}
 	}
-	// The pieces are all in place now, so pointers to them stay valid.
+	// The edges are all in place now, so pointers to them stay valid.
 	for (FSection& section : level->sections)
 	{
-		for (FSectionLine& piece : section.segments)
+		for (FSectionLine& edge : section.segments)
 		{
-			line_t* line = piece.line;
-			const int otherSide = piece.side == line->sidedef[0] ? 1 : 0;
+			line_t* line = edge.line;
+			const int otherSide = edge.side == line->sidedef[0] ? 1 : 0;
 			sector_t* other = otherSide == 0 ? line->frontsector : line->backsector;
 			if (other == nullptr || line->sidedef[otherSide] == nullptr) continue;
 			FSection& across = level->sections[unsigned(other->sectornum)];
@@ -69,8 +69,8 @@ void OneSectionPerSector(FLevelLocals* level)
 			{
 				if (candidate.line == line && candidate.side == line->sidedef[otherSide])
 				{
-					piece.partner = &candidate;
-					piece.partnersection = &across;
+					edge.partner = &candidate;
+					edge.partnersection = &across;
 					break;
 				}
 			}

@@ -215,18 +215,18 @@ bool CollectSectorStacks(FLevelLocals* level, FSection* start, sector_t* anchor,
 		}
 		else
 		{
-			const FSectionLine& piece = frame.section->segments[frame.next++];
-			if (piece.partner == nullptr || piece.partnersection == nullptr)
+			const FSectionLine& edge = frame.section->segments[frame.next++];
+			if (edge.partner == nullptr || edge.partnersection == nullptr)
 			{
 				result = false;
 				finished = true;
 			}
-			else if (piece.partnersection->validcount != validcount)
+			else if (edge.partnersection->validcount != validcount)
 			{
-				const int child = enter(piece.partnersection);
+				const int child = enter(edge.partnersection);
 				if (child < 0)
 				{
-					stack.push_back({ piece.partnersection, 0 });
+					stack.push_back({ edge.partnersection, 0 });
 					continue;
 				}
 				// The anchor's own sections go on past a leak; the leak

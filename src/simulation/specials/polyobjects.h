@@ -1,5 +1,5 @@
 #pragma once
-// Polyobjects: groups of lines that move as one piece. The map loader fills
+// Polyobjects: groups of lines that move as one body. The map loader fills
 // the records; the block links let movement find them by blockmap cell.
 
 #include <cstdint>

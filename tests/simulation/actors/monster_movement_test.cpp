@@ -164,7 +164,7 @@ TEST_F(MonsterMovementTest, AStepIsCutIntoPiecesNoLongerThanTheRadius)
 	struct Case
 	{
 		double speed, radius;
-		size_t pieces;
+		size_t steps;
 	};
 	for (const Case& test : { Case{ 8, 20, 1 }, Case{ 40, 16, 3 }, Case{ 30, 1, 1 } })
 	{
@@ -174,10 +174,10 @@ TEST_F(MonsterMovementTest, AStepIsCutIntoPiecesNoLongerThanTheRadius)
 		actor->movedir = DIR_EAST;
 		world->tried.clear();
 		ASSERT_TRUE(P_SmartMove(actor));
-		ASSERT_EQ(world->tried.size(), test.pieces) << test.speed;
-		for (size_t i = 0; i < test.pieces; i++)
+		ASSERT_EQ(world->tried.size(), test.steps) << test.speed;
+		for (size_t i = 0; i < test.steps; i++)
 		{
-			EXPECT_DOUBLE_EQ(world->tried[i].X, test.speed * double(i + 1) / double(test.pieces));
+			EXPECT_DOUBLE_EQ(world->tried[i].X, test.speed * double(i + 1) / double(test.steps));
 			EXPECT_EQ(world->tried[i].Y, 0);
 		}
 		actor->Destroy();
