@@ -18,7 +18,7 @@
 #include "gl_node_support.h"
 #include "level/setup_level.h"
 #include "simulation/movement/blockmap_iterators.h"
-#include "special_setup_support.h"
+#include "line_action_setup_support.h"
 #include "textures/palette.h"
 
 using namespace testsupport;

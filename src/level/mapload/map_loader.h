@@ -179,7 +179,7 @@ public:
 	void Spawn3DFloors();
 	int Set3DFloor(line_t* line, int type, int flags2, int alpha);
 
-	// Special-driven set-up (level/setup/special_setup.cpp) with the
+	// Special-driven set-up (level/setup/line_action_setup.cpp) with the
 	// sector types (sector_types.cpp), scrollers and pushers
 	// (scrollers.cpp) and portals (portals.cpp).
 	void SpawnSpecials();

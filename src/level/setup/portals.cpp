@@ -1,6 +1,7 @@
 // Portals declared by marker things and line specials.
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
@@ -12,13 +13,6 @@
 
 namespace
 {
-
-enum
-{
-	Sector_SetPortal = 57,
-	Line_SetPortal = 156,
-	Line_QuickPortal = 301,
-};
 
 enum
 {

@@ -10,7 +10,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/movement/floors3d.h"
 #include "simulation/specials/sector_effects.h"
-#include "special_setup_support.h"
+#include "line_action_setup_support.h"
 #include "support/print_capture.h"
 
 EXTERN_CVAR(Bool, forcewater)

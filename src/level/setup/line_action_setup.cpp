@@ -4,6 +4,7 @@
 #include "console/cvars.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
@@ -15,26 +16,6 @@ EXTERN_CVAR(Bool, forcewater)
 
 namespace
 {
-
-enum
-{
-	Transfer_WallLight = 16,
-	Sector_Attach3dMidtex = 48,
-	Sector_SetLink = 51,
-	Sector_SetPortal = 57,
-	Plat_DownWaitUpStay = 62,
-	Plat_UpWaitDownStay = 64,
-	Line_SetPortal = 156,
-	Plat_UpNearestWaitDownStay = 172,
-	Static_Init = 190,
-	Generic_Lift = 203,
-	Plat_DownWaitUpStayLip = 206,
-	Transfer_Heights = 209,
-	Transfer_FloorLight = 210,
-	Transfer_CeilingLight = 211,
-	Sector_SetFriction = 219,
-	Line_QuickPortal = 301,
-};
 
 enum
 {
