@@ -20,6 +20,7 @@ function(velmor_subsystem name)
   endif()
   add_library(${target} OBJECT ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  velmor_unity(${target})
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND deps velmor_${dep})
@@ -34,6 +35,17 @@ function(velmor_subsystem name)
   endif()
   set_property(TARGET ${target} PROPERTY VELMOR_DEPENDS "${deps}")
   set_property(GLOBAL APPEND PROPERTY VELMOR_ALL_SUBSYSTEMS ${target})
+endfunction()
+
+# Unity builds compile a folder's files in batches, so the headers every file
+# includes are parsed once per batch instead of once per file; that is most of
+# the compile time of the test configuration, which CI pays on two cores.
+# Static initialisers stay in their objects, so registrations are kept.
+function(velmor_unity target)
+  if(VELMOR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VELMOR_UNITY_BATCH})
+  endif()
 endfunction()
 
 # Collects a subsystem target and everything it depends on, transitively.
@@ -65,16 +77,9 @@ function(velmor_link_subsystems target)
   endforeach()
 endfunction()
 
-# velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...])
-# One GoogleTest executable per subsystem folder under tests/, linked with the
-# named subsystems (default: the one it is named after) and tests/support.
-function(velmor_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
-  set(target test_${name})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
-  add_executable(${target} ${ARG_SOURCES})
+# Compile options and definitions every test program shares; the
+# precompiled header is valid only for files compiled exactly like it.
+function(_velmor_test_flags target)
   # Test code is macro-heavy and gains nothing from optimisation; compiling it
   # at -O0 halves the time of the test build, which CI pays on two cores.
   # Line tables (-g1) are enough to place a failure in test code and cost a
@@ -87,6 +92,39 @@ function(velmor_test name)
   if(VELMOR_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
+  # SDL's flags define _REENTRANT in the programs that link the platform
+  # layer; defining it everywhere keeps the one precompiled header valid for
+  # all of them (glibc gives it no meaning of its own).
+  target_compile_definitions(${target} PRIVATE
+    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VELMOR_FREEDOOM_DIR="${VELMOR_FREEDOOM_DIR}"
+    _REENTRANT)
+endfunction()
+
+# The precompiled GoogleTest headers the test programs reuse.
+function(velmor_test_pch)
+  if(NOT VELMOR_TEST_PCH)
+    return()
+  endif()
+  add_library(velmor_test_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompiled.cpp)
+  target_link_libraries(velmor_test_pch PRIVATE velmor_test_support GTest::gtest GTest::gmock)
+  _velmor_test_flags(velmor_test_pch)
+  # A header that no longer matches the flags would be skipped in silence and
+  # the saving lost; say so instead.
+  target_compile_options(velmor_test_pch PUBLIC -Winvalid-pch)
+  target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...])
+# One GoogleTest executable per subsystem folder under tests/, linked with the
+# named subsystems (default: the one it is named after) and tests/support.
+function(velmor_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
+  set(target test_${name})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
   set(subsystems ${ARG_SUBSYSTEMS})
   if(NOT subsystems)
     set(subsystems ${name})
@@ -96,9 +134,12 @@ function(velmor_test name)
   endif()
   velmor_link_subsystems(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
-  target_compile_definitions(${target} PRIVATE
-    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VELMOR_FREEDOOM_DIR="${VELMOR_FREEDOOM_DIR}")
+  _velmor_test_flags(${target})
+  # Parsing GoogleTest's headers was three fifths of the cost of a typical
+  # test file; every test program reuses one precompiled copy.
+  if(VELMOR_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM velmor_test_pch)
+  endif()
   # One CTest entry per test program: starting a sanitized program that links
   # the engine costs a fraction of a second, which one process per test case
   # would pay over a thousand times on the two-core CI machine. The program's

@@ -173,17 +173,30 @@ double RunAllocationRound(const std::vector<size_t>& sizes, std::vector<void*>& 
 	return timer.TimeMS();
 }
 
-// Alternates the two loops so that both see the same heap state and clock.
+// Alternates the two loops so that both see the same heap state and clock,
+// and which of them goes first in each pair: the second round of a pair runs
+// on the bins the first left behind and took 12 % longer even where both
+// rounds were plain malloc/free.
 void BM_AllocationAccountingOverhead(benchmark::State& state)
 {
 	const std::vector<size_t> sizes = BlockSizes();
 	std::vector<void*> blocks(sizes.size());
 	double plainMs = 0;
 	double accountedMs = 0;
+	bool accountedFirst = false;
 	for (auto _ : state)
 	{
-		plainMs += RunAllocationRound<false>(sizes, blocks);
-		accountedMs += RunAllocationRound<true>(sizes, blocks);
+		if (accountedFirst)
+		{
+			accountedMs += RunAllocationRound<true>(sizes, blocks);
+			plainMs += RunAllocationRound<false>(sizes, blocks);
+		}
+		else
+		{
+			plainMs += RunAllocationRound<false>(sizes, blocks);
+			accountedMs += RunAllocationRound<true>(sizes, blocks);
+		}
+		accountedFirst = !accountedFirst;
 	}
 	const double pairs = double(state.iterations()) * double(sizes.size());
 	state.counters["plain_ns_per_pair"] = plainMs * 1e6 / pairs;

@@ -11,8 +11,6 @@ namespace FileSys
 namespace
 {
 
-constexpr int64_t MaxChunk = int64_t(1) << 30;
-
 class DecompressorBZ2;
 // libbzip2 reports internal errors through one global hook, so the decoder
 // that is working makes itself known here. bzip2 decoding therefore runs on
@@ -55,7 +53,7 @@ public:
 		int64_t produced = 0;
 		while (produced < length)
 		{
-			unsigned chunk = unsigned(length - produced < MaxChunk ? length - produced : MaxChunk);
+			unsigned chunk = unsigned(length - produced < MaxOutputChunk ? length - produced : MaxOutputChunk);
 			stream.next_out = out + produced;
 			stream.avail_out = chunk;
 			int result = BZ_OK;

@@ -24,9 +24,6 @@ const char* ZlibErrorName(int error)
 	}
 }
 
-// zlib counts output in 32-bit units, so one request is served in pieces.
-constexpr int64_t MaxChunk = int64_t(1) << 30;
-
 // inflate copies every call's output into its window and can reach back only
 // through that copy into earlier calls' output. With one 4096-byte piece per
 // call most matches took that slow road (about 12 % slower than a one-call
@@ -71,7 +68,7 @@ public:
 		int64_t produced = 0;
 		while (produced < length)
 		{
-			uInt chunk = uInt(length - produced < MaxChunk ? length - produced : MaxChunk);
+			uInt chunk = uInt(length - produced < MaxOutputChunk ? length - produced : MaxOutputChunk);
 			stream.next_out = out + produced;
 			stream.avail_out = chunk;
 			int result = Z_OK;

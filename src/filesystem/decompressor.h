@@ -13,6 +13,9 @@ class DecompressorBase : public FileReaderInterface
 {
 public:
 	static constexpr int InputBufferSize = 4096;
+	// zlib and bzip2 count output in 32-bit units, so one request is served
+	// in chunks of at most this size.
+	static constexpr int64_t MaxOutputChunk = int64_t(1) << 30;
 
 	enum class StreamState
 	{

@@ -55,7 +55,7 @@ const char* ModeName()
 	return NetMode == NET_PacketServer ? "packet server" : "peer to peer";
 }
 
-FString PlayerName(int player)
+FString DisplayPlayerName(int player)
 {
 	const char* name = players[player].userinfo.GetName();
 	return name != nullptr && *name != '\0' ? FString(name) : FStringf("Player %d", player + 1);
@@ -135,7 +135,7 @@ void ReadUserInfoPacket(FArbitration& state)
 	playeringame[player] = true;
 	nodeingame[node] = true;
 	state.playersdetected[0] |= 1u << player;
-	I_NetMessage("Found %s (node %d, player %d)", PlayerName(player).GetChars(), node, player + 1);
+	I_NetMessage("Found %s (node %d, player %d)", DisplayPlayerName(player).GetChars(), node, player + 1);
 }
 
 void ReadSettingsPacket(FArbitration& state)
@@ -498,7 +498,7 @@ void PlayerIsGone(int node, int player)
 		}
 		Net_Arbitrator = other;
 		players[other].settings_controller = true;
-		Printf("%s is the new arbitrator\n", PlayerName(other).GetChars());
+		Printf("%s is the new arbitrator\n", DisplayPlayerName(other).GetChars());
 		if (debugfile != nullptr && NetMode == NET_PacketServer)
 		{
 			if (other == consoleplayer)
@@ -595,7 +595,7 @@ CCMD(pings)
 	{
 		if (playeringame[i])
 		{
-			Printf("% 4lld %s\n", (long long)(currrecvtime[i] - lastrecvtime[i]), PlayerName(i).GetChars());
+			Printf("% 4lld %s\n", (long long)(currrecvtime[i] - lastrecvtime[i]), DisplayPlayerName(i).GetChars());
 		}
 	}
 }

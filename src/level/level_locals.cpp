@@ -32,6 +32,7 @@ void FLevelLocals::ApplyCompatibility2()
 void FLevelLocals::Mark()
 {
 	Thinkers.MarkRoots();
+	GC::MarkArray(CorpseQueue);
 	// Lights are plain records that point at their actors without keeping
 	// them; marking through them lets the collector clear a destroyed target
 	// before it frees the actor, so a light never reads a freed one.
@@ -89,6 +90,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	rejectmatrix.Reset();
 	Zones.Reset();
 	blockmap.Clear();
+	ClearPolyBlockMap();
 	Polyobjects.Reset();
 
 	deathmatchstarts.Reset();
@@ -101,6 +103,12 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
 	LevelSetupCalls.DeleteLevelMesh(this);
+}
+
+void FLevelLocals::ClearPolyBlockMap()
+{
+	PolyBlockMap.Reset();
+	PolyBlockStorage.DeleteAndClear();
 }
 
 void FLevelLocals::ClearPortals()

@@ -10,12 +10,12 @@
 #include "level/mapload/udmf_keys.h"
 #include "simulation/mapscripts/behavior_container.h"
 #include "textures/textures.h"
+#include "simulation/specials/polyobjects.h"
 #include "simulation/specials/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
-struct FPolyObj { int tag = 0; };
 struct FPortalGroupArray;
 struct FXlatTranslator;
 struct maplinedef_t;
@@ -38,11 +38,34 @@ struct FPlayerStart
 	int pnum = 0;
 };
 
+struct FSection;
+
+// One edge of a section's boundary: a line side of the section's sector,
+// with the edge on the line's other side (none for a one-sided line).
+struct FSectionLine
+{
+	line_t* line = nullptr;
+	side_t* side = nullptr;
+	FSectionLine* partner = nullptr;
+	FSection* partnersection = nullptr;
+};
+
+enum
+{
+	// The section shows its sector's stacked ceiling (floor) portal.
+	FSECTIONF_CEILINGPORTAL = 0x1,
+	FSECTIONF_FLOORPORTAL = 0x2,
+};
+
 // One map section: the automap and the renderers group subsectors by it.
 struct FSection
 {
 	sector_t* sector = nullptr;
 	TArray<subsector_t*> subsectors;
+	TArray<FSectionLine> segments;
+	int validcount = 0;
+	uint8_t flags = 0;
+	int Index = 0;
 };
 
 // Portal tables of a level.
@@ -224,6 +247,9 @@ enum : uint32_t
 // Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).
 enum : uint32_t
 {
+	// Angle slopes form their normal in wrapping 16.16 arithmetic, as the
+	// maps that need it were built against.
+	BCOMPATF_SETSLOPEOVERFLOW = 0x1,
 	BCOMPATF_REBUILDNODES = 0x20,
 	BCOMPATF_FLOATBOB = 0x100,
 	BCOMPATF_NOSLOPEID = 0x200,
@@ -286,6 +312,13 @@ struct FLevelLocals
 	TArray<line_t> loadlines;
 	TArray<side_t> loadsides;
 	TArray<FSection> sections;
+	// Per sector its first section and how many it has.
+	TArray<int> firstSectionOfSector;
+	TArray<int> sectionCountOfSector;
+	// Map sections numbered by InitRenderInfo (1 to NumMapSections).
+	int NumMapSections = 0;
+	// Transfer_Heights is in use: the renderers test the view area.
+	bool HasHeightSecs = false;
 	FLevelLightmaps lightmaps;
 	TArray<FPlayerStart> deathmatchstarts;
 	TArray<FPlayerStart> AllPlayerStarts;
@@ -315,6 +348,11 @@ struct FLevelLocals
 	AActor* bodyque[32] = {};
 	int bodyqueslot = 0;
 	TArray<FPolyObj> Polyobjects;
+	// Per blockmap cell the polyobjects covering it.
+	TArray<FPolyBlock*> PolyBlockMap;
+	// Owns every entry of the lists.
+	TDeletingArray<FPolyBlock*> PolyBlockStorage;
+	void ClearPolyBlockMap();
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
 	FThinkerCollection Thinkers;
@@ -346,6 +384,9 @@ struct FLevelLocals
 	TMap<FName, int> DialogueRoots;
 	// Tics the level has run; timed effects count from it.
 	int maptime = 0;
+	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
+	// read as null once the collector has marked the level.
+	TArray<AActor*> CorpseQueue;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,

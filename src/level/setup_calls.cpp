@@ -7,6 +7,8 @@
 #include "level/mapload/map_loader.h"
 #include "level/terrain.h"
 #include "simulation/actors/actor.h"
+#include "simulation/movement/extra_floors.h"
+#include "simulation/movement/portal_coverage.h"
 
 void P_FreeLevelData(bool fullgc);
 
@@ -17,14 +19,22 @@ void NoLevel(FLevelLocals*) {}
 void NoArguments() {}
 
 // Map sections: one per sector until the renderers' section builder splits
-// sectors into their connected parts.
+// sectors into their connected parts. Each section's boundary has one edge
+// per line side of its sector, partnered with the edge across the line.
 void OneSectionPerSector(FLevelLocals* level)
 {
+	const unsigned count = level->sectors.Size();
 	level->sections.Reset();
-	level->sections.Resize(level->sectors.Size());
-	for (unsigned i = 0; i < level->sectors.Size(); i++)
+	level->sections.Resize(count);
+	level->firstSectionOfSector.Resize(count);
+	level->sectionCountOfSector.Resize(count);
+	for (unsigned i = 0; i < count; i++)
 	{
-		level->sections[i].sector = &level->sectors[i];
+		FSection& section = level->sections[i];
+		section.sector = &level->sectors[i];
+		section.Index = int(i);
+		level->firstSectionOfSector[i] = int(i);
+		level->sectionCountOfSector[i] = 1;
 	}
 	for (subsector_t& sub : level->subsectors)
 	{
@@ -33,8 +43,45 @@ void OneSectionPerSector(FLevelLocals* level)
 		section.subsectors.Push(&sub);
 		sub.section = &section;
 	}
+	for (line_t& line : level->lines)
+	{
+		for (int side = 0; side < 2; side++)
+		{
+			sector_t* sector = side == 0 ? line.frontsector : line.backsector;
+			if (sector == nullptr || line.sidedef[side] == nullptr) continue;
+			FSectionLine edge;
+			edge.line = &line;
+			edge.side = line.sidedef[side];
+			level->sections[unsigned(sector->sectornum)].segments.Push(edge);
+		}
+	}
+	// The edges are all in place now, so pointers to them stay valid.
+	for (FSection& section : level->sections)
+	{
+		for (FSectionLine& edge : section.segments)
+		{
+			line_t* line = edge.line;
+			const int otherSide = edge.side == line->sidedef[0] ? 1 : 0;
+			sector_t* other = otherSide == 0 ? line->frontsector : line->backsector;
+			if (other == nullptr || line->sidedef[otherSide] == nullptr) continue;
+			FSection& across = level->sections[unsigned(other->sectornum)];
+			for (FSectionLine& candidate : across.segments)
+			{
+				if (candidate.line == line && candidate.side == line->sidedef[otherSide])
+				{
+					edge.partner = &candidate;
+					edge.partnersection = &across;
+					break;
+				}
+			}
+		}
+	}
 }
 
+void Recalculate3DFloors(FLevelLocals* level)
+{
+	for (sector_t& sector : level->sectors) P_Recalculate3DFloors(&sector);
+}
 }
 
 const FLevelSetupCalls DefaultLevelSetupCalls = {
@@ -73,14 +120,14 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.T_LoadScripts = [](FLevelLocals*, MapData*) {},
 	.LoadStrifeConversations = [](FLevelLocals*, MapData*, const char*) {},
 	.CreateSections = OneSectionPerSector,
-	.ClearDynamic3DFloorData = NoLevel,
+	.ClearDynamic3DFloorData = ClearDynamic3DFloorData,
 	.CreateVBO = NoLevel,
 	.InitLightmap = [](uint32_t, uint32_t, const TArray<uint16_t>&) {},
-	.P_Recalculate3DFloors = NoLevel,
+	.P_Recalculate3DFloors = Recalculate3DFloors,
 	.InitSWColorMaps = NoLevel,
-	.InitPortalGroups = NoLevel,
+	.InitPortalGroups = InitPortalGroups,
 	.P_InitHealthGroups = NoLevel,
-	.FinalizePortals = NoLevel,
+	.FinalizePortals = [](FLevelLocals* level) { level->FinalizePortals(); },
 	.CreateLevelMesh = NoLevel,
 	.DeleteLevelMesh = NoLevel,
 	.P_InitTerrainTypes = P_InitTerrainTypes,

@@ -39,11 +39,7 @@ constexpr uint32_t LEVEL_STARTLIGHTNING = 0x1000000;
 constexpr uint32_t LEVEL2_RANDOMPLAYERSTARTS = 0x1;
 constexpr uint32_t LEVEL2_PRERAISEWEAPON = 0x80;
 constexpr int DF2_NOCOUNTENDMONST = 0x4000000;
-// Both bits mark a damaging sector whose monsters cannot be expected to die
-// (the exit sector of an end-of-game map).
-constexpr uint32_t SECF_ENDGODMODE = 0x100;
-constexpr uint32_t SECF_ENDLEVEL = 0x200;
-constexpr int Static_Init = 190;
+constexpr int StaticInitSpecial = 190;
 constexpr int PRECACHE_ALL_SIDES = 255;
 
 bool Reentered(const FLevelLocals* level)
@@ -99,7 +95,7 @@ void PrecacheTextures(FLevelLocals* level)
 	{
 		const side_t& side = level->sides[unsigned(i)];
 		const line_t* line = side.linedef;
-		const bool allSides = line != nullptr && line->special == Static_Init && line->args[1] == PRECACHE_ALL_SIDES
+		const bool allSides = line != nullptr && line->special == StaticInitSpecial && line->args[1] == PRECACHE_ALL_SIDES
 			&& line->sidedef[0] == &side;
 		const uint8_t outer = allSides ? 5 : 1;
 		AddHit(hits, side.GetTexture(side_t::top), outer);
@@ -202,6 +198,8 @@ void P_SetupLevel(FLevelLocals* level, int position, bool newGame)
 			if (!(actor->flags & MF_COUNTKILL)) continue;
 			const subsector_t* sub = level->PointInSubsector(actor->pos.X, actor->pos.Y);
 			const sector_t* sec = sub != nullptr ? sub->sector : nullptr;
+			// Both bits mark a damaging sector whose monsters cannot be
+			// expected to die (the exit sector of an end-of-game map).
 			if (sec != nullptr && sec->damageamount >= 1 && (sec->Flags & SECF_ENDGODMODE) && (sec->Flags & SECF_ENDLEVEL))
 			{
 				LevelSetupCalls.ClearCounters(actor);

@@ -90,10 +90,49 @@ struct DepthLimitedHandler
 // significant digits and an exponent, so a longer number is damage.
 constexpr size_t MaxJsonNumberLength = 64;
 
+bool IsNumberChar(char c)
+{
+	return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+// Whether the text holds a run of at least runLength number characters,
+// strings or not. A run can only avoid a probed character that is no number
+// character by lying wholly between two probes, so probes runLength apart
+// see every run that long; a save's numbers are much shorter than the probe
+// step, so most of the text is never read here.
+bool HasNumberRun(const char* text, size_t length, size_t runLength)
+{
+	size_t low = 0;
+	for (size_t probe = runLength - 1; probe < length;)
+	{
+		if (!IsNumberChar(text[probe]))
+		{
+			low = probe + 1;
+			probe += runLength;
+			continue;
+		}
+		size_t start = probe;
+		while (start > low && IsNumberChar(text[start - 1]))
+			start--;
+		size_t end = probe + 1;
+		while (end < length && IsNumberChar(text[end]))
+			end++;
+		if (end - start >= runLength)
+			return true;
+		low = end + 1;
+		probe = end + runLength;
+	}
+	return false;
+}
+
 // Finds a number longer than MaxJsonNumberLength outside strings; returns
-// its offset, or the text's length when there is none.
+// its offset, or the text's length when there is none. A number is an
+// unbroken run of number characters, so text without so long a run needs
+// no walk over its strings.
 size_t FindOverlongNumber(const char* text, size_t length)
 {
+	if (!HasNumberRun(text, length, MaxJsonNumberLength + 1))
+		return length;
 	bool inString = false;
 	size_t numberStart = 0;
 	bool inNumber = false;
@@ -108,7 +147,7 @@ size_t FindOverlongNumber(const char* text, size_t length)
 				inString = false;
 			continue;
 		}
-		const bool numberChar = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+		const bool numberChar = IsNumberChar(c);
 		if (numberChar && !inNumber)
 		{
 			inNumber = true;

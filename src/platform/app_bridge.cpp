@@ -16,7 +16,7 @@
 namespace
 {
 
-bool GUICapture = false;
+bool BridgeGUICapture = false;
 
 constexpr int DefaultScreenWidth = 640;
 constexpr int DefaultScreenHeight = 480;
@@ -80,12 +80,12 @@ void SDLWindowAfterSurfaceCreate(SDL_Window*)
 
 void InputUpdateGUICapture(bool capture)
 {
-	GUICapture = capture;
+	BridgeGUICapture = capture;
 }
 
 bool IOS_GetGUICapture()
 {
-	return GUICapture;
+	return BridgeGUICapture;
 }
 
 void IOS_HandleInput()
@@ -96,7 +96,7 @@ void IOS_HandleJoystickAxes(float* axes)
 {
 	JoystickInputHolder& holder = JoystickInputHolder::shared();
 	axes[2] = -holder.axisY;
-	axes[3] = GUICapture ? holder.axisX : -holder.axisX;
+	axes[3] = BridgeGUICapture ? holder.axisX : -holder.axisX;
 	const int buttons = Joy_XYAxesToButtons(double(axes[3]), double(holder.axisY));
 	Joy_GenerateButtonEvents(holder.buttonState, buttons, 4, 412);
 	holder.buttonState = uint8_t(buttons);

@@ -5,6 +5,10 @@
 
 #include "console/events.h"
 
+// Joystick buttons get the keys from 264 on; buttons 128 and up would run
+// into the keys of the hats and axes from 392, so they post nothing.
+constexpr int JoystickButtonKeys = 128;
+
 // Queues a copy of the event, unless the post-event hook consumes it or the
 // ring is full (the event is then dropped and counted).
 void D_PostEvent(event_t* event);

@@ -399,9 +399,6 @@ void PostWheel(const SDL_MouseWheelEvent& wheel)
 	D_PostEvent(&event);
 }
 
-// Joystick buttons 128 and up would run into the hat keys at 392.
-constexpr int JoystickButtonKeys = 128;
-
 void PostJoystickButton(const SDL_JoyButtonEvent& button)
 {
 	if (button.button >= JoystickButtonKeys)

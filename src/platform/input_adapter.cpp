@@ -25,8 +25,6 @@ constexpr int KeyAlt = 56;
 constexpr int KeySpace = 57;
 constexpr int KeyEscape = 1;
 constexpr int FirstJoystickButtonKey = 264;
-// Buttons past this would post the keys of the hats and axes from 392 on.
-constexpr int JoystickButtonKeys = 128;
 
 struct CodePair
 {

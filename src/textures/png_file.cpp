@@ -24,9 +24,6 @@ namespace
 {
 
 constexpr uint8_t PNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr uint32_t ID_IHDR = PNGChunkId('I', 'H', 'D', 'R');
-constexpr uint32_t ID_IDAT = PNGChunkId('I', 'D', 'A', 'T');
-constexpr uint32_t ID_IEND = PNGChunkId('I', 'E', 'N', 'D');
 constexpr uint32_t ID_tEXt = PNGChunkId('t', 'E', 'X', 't');
 
 // Compressed data goes out in IDAT chunks of this size, so the writer never

@@ -28,6 +28,10 @@ constexpr uint32_t PNGChunkId(char a, char b, char c, char d)
 		(uint32_t(uint8_t(d)) << 24);
 }
 
+constexpr uint32_t ID_IHDR = PNGChunkId('I', 'H', 'D', 'R');
+constexpr uint32_t ID_IDAT = PNGChunkId('I', 'D', 'A', 'T');
+constexpr uint32_t ID_IEND = PNGChunkId('I', 'E', 'N', 'D');
+
 struct PNGHandle
 {
 	struct Chunk

@@ -15,12 +15,9 @@ namespace
 // The warnings of the probe are coloured like every other load warning.
 #define PNG_WARNING "\034K" "WARNING: failed to load PNG %s: "
 
-constexpr uint32_t ID_IHDR = PNGChunkId('I', 'H', 'D', 'R');
 constexpr uint32_t ID_PLTE = PNGChunkId('P', 'L', 'T', 'E');
 constexpr uint32_t ID_tRNS = PNGChunkId('t', 'R', 'N', 'S');
 constexpr uint32_t ID_grAb = PNGChunkId('g', 'r', 'A', 'b');
-constexpr uint32_t ID_IDAT = PNGChunkId('I', 'D', 'A', 'T');
-constexpr uint32_t ID_IEND = PNGChunkId('I', 'E', 'N', 'D');
 
 // The chunks after IHDR start here: signature, IHDR header, data and CRC.
 constexpr int64_t FirstChunkAfterIHDR = 33;

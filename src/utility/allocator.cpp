@@ -28,24 +28,94 @@ namespace
 // entering 10^4 fields into a fresh symbol table. The thresholds keep up to
 // 64 MB of free heap and take blocks up to 32 MB (glibc's own upper bound for
 // its adaptive threshold) from the heap.
-bool KeepFreedHeap()
+void KeepFreedHeap()
 {
 	mallopt(M_TRIM_THRESHOLD, 64 << 20);
 	mallopt(M_MMAP_THRESHOLD, 32 << 20);
-	return true;
 }
 #else
-bool KeepFreedHeap()
+void KeepFreedHeap()
 {
-	return true;
 }
 #endif
 
-bool HeapTuned = false;
+enum class HeapState : uint8_t
+{
+	Untuned,
+	// A block's size word can be read in place of asking the heap.
+	SizeWordsReadable,
+	AskTheHeap,
+};
+HeapState Heap = HeapState::Untuned;
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// glibc keeps each block's chunk size in the word before it, with three flag
+// bits below; a chunk of its own mapping lacks the neighbour's header word the
+// others may use. malloc_usable_size reads the same word, but as a library
+// call that also loads the next chunk's header to confirm the block is in use:
+// a call and a second cache line for every block counted.
+inline size_t SizeWordBlockSize(const void* block)
+{
+	// The word lies outside the block the compiler saw allocated.
+	asm("" : "+r"(block));
+	size_t word;
+	memcpy(&word, static_cast<const char*>(block) - sizeof(size_t), sizeof(word));
+	const size_t chunkSize = word & ~size_t(7);
+	const bool ownMapping = (word & 2) != 0;
+	return chunkSize - (ownMapping ? 2 : 1) * sizeof(size_t);
+}
+
+// A heap with tagged memory or a debugging malloc lays blocks out otherwise:
+// the size word is trusted only where it agrees with the heap on blocks of
+// every kind, including one large enough to get a mapping of its own.
+bool SizeWordsAgree()
+{
+	static const size_t probeSizes[] = { 1, 24, 25, 200, 4000, 70000, 1 << 20, (32 << 20) + 1 };
+	for (size_t size : probeSizes)
+	{
+		void* block = malloc(size);
+		if (block == nullptr)
+		{
+			return false;
+		}
+		const bool agree = SizeWordBlockSize(block) == malloc_usable_size(block);
+		free(block);
+		if (!agree)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+#else
+inline size_t SizeWordBlockSize(const void* block)
+{
+	return malloc_usable_size(const_cast<void*>(block));
+}
+
+bool SizeWordsAgree()
+{
+	return false;
+}
+#endif
 
 __attribute__((noinline)) void TuneHeap()
 {
-	HeapTuned = KeepFreedHeap();
+	KeepFreedHeap();
+	Heap = SizeWordsAgree() ? HeapState::SizeWordsReadable : HeapState::AskTheHeap;
+}
+
+__attribute__((noinline)) size_t AskedBlockSize(void* block)
+{
+	if (Heap == HeapState::Untuned)
+	{
+		TuneHeap();
+	}
+	if (block == nullptr)
+	{
+		return 0;
+	}
+	return Heap == HeapState::SizeWordsReadable ? SizeWordBlockSize(block) : malloc_usable_size(block);
 }
 
 // The one call that asks the heap for a block's real size: glibc's
@@ -53,11 +123,11 @@ __attribute__((noinline)) void TuneHeap()
 // compiler does not take a fresh block's contents as read.
 inline size_t RealBlockSize(void* block)
 {
-	if (!HeapTuned)
+	if (__builtin_expect(Heap == HeapState::SizeWordsReadable, 1) && block != nullptr)
 	{
-		TuneHeap();
+		return SizeWordBlockSize(block);
 	}
-	return block == nullptr ? 0 : malloc_usable_size(block);
+	return AskedBlockSize(block);
 }
 
 }

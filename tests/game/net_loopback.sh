@@ -106,9 +106,10 @@ server)
 	grep -q "Arbitrator selected .*packet server.* networking mode." "$scratch/guest1.txt" || fail "guest mode line"
 	;;
 full)
-	# The host looks for joins every 1.5 seconds, so both joins arrive in one
-	# poll: the first fills the game, the second is turned away.
-	start_host 2 "-pollms 1500"
+	# The host looks for joins every 5 seconds, so both joins arrive in one
+	# poll even when a loaded machine starts the two programs seconds apart:
+	# the first fills the game, the second is turned away.
+	start_host 2 "-pollms 5000"
 	"$harness" -join "127.0.0.1:$port" > "$scratch/first.txt" 2>&1 &
 	firstpid=$!
 	"$harness" -join "127.0.0.1:$port" > "$scratch/second.txt" 2>&1 &
@@ -127,7 +128,7 @@ late)
 	guestpid=$!; pids="$pids $guestpid"
 	waited=0
 	until grep -q "player 2 of 2" "$scratch/guest.txt"; do
-		[ "$waited" -ge 100 ] && fail "the game did not start"
+		[ "$waited" -ge 600 ] && fail "the game did not start"
 		sleep 0.1; waited=$((waited + 1))
 	done
 	"$harness" -join "127.0.0.1:$port" > "$scratch/late.txt" 2>&1

@@ -215,6 +215,51 @@ TEST(FSerializer, UnparsableTextIsOneCountedError)
 	EXPECT_NO_THROW(arc.Close());
 }
 
+// A number far longer than any saved double is damage the JSON library's
+// number reader must never see; digits inside strings are just text.
+TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
+{
+	const std::string digits64(64, '7');
+	const std::string digits65(65, '7');
+	std::string manyShort = "[";
+	for (int i = 0; i < 300; i++)
+		manyShort += "12.5e-3,-0.25,";
+	struct Case
+	{
+		std::string json;
+		size_t errorOffset; // npos where the text parses
+	};
+	const Case cases[] = {
+		{ "{\"a\":" + digits64 + "}", std::string::npos },
+		{ "{\"a\":" + digits65 + "}", 5 },
+		{ "[-" + digits64 + "]", 1 },
+		{ "[" + digits64 + "." + "]", 1 },
+		{ manyShort + digits64 + "]", std::string::npos },
+		{ manyShort + digits65 + "]", manyShort.size() },
+		{ manyShort + "1e" + digits65 + "]", manyShort.size() },
+		{ "[" + digits65, 1 },
+		{ "{\"a\":\"" + std::string(300, '5') + "\"}", std::string::npos },
+		{ "{\"a\":\"x\\\"" + digits65 + "\"}", std::string::npos },
+		{ "{\"a\":\"" + digits65 + "\",\"b\":" + digits65 + "}", 77 },
+	};
+	for (const Case& test : cases)
+	{
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(test.json.data(), test.json.size())) << test.json;
+		if (test.errorOffset == std::string::npos)
+		{
+			EXPECT_STREQ(arc.GetError(), "") << test.json;
+			EXPECT_NO_THROW(arc.Close()) << test.json;
+			continue;
+		}
+		EXPECT_STREQ(arc.GetError(), "Number longer than 64 characters") << test.json;
+		EXPECT_NE(capture.Text().find("offset " + std::to_string(test.errorOffset) + ":"), std::string::npos)
+			<< test.json << "\n" << capture.Text();
+		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
+	}
+}
+
 TEST(FSerializer, WrongTypesWarnAndCount)
 {
 	struct Case { std::string json; const char* message; };

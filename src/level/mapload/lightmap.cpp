@@ -92,8 +92,6 @@ unsigned FloorCount(const sector_t* sector)
 
 }
 
-sector_t* (*Lightmap3DFloorModel)(void* ffloor) = nullptr;
-
 void MapLoader::SetSubsectorLightmap(const LightmapSurface& surface)
 {
 	subsector_t* sub = surface.Subsector;
@@ -107,7 +105,7 @@ void MapLoader::SetSubsectorLightmap(const LightmapSurface& surface)
 	const sectorextra_t* extra = floors > 0 ? sub->sector->e : nullptr;
 	for (unsigned i = 0; i < floors; i++)
 	{
-		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(extra->extraFloors[i]) == surface.ControlSector)
+		if (extra->extraFloors[i]->model == surface.ControlSector)
 		{
 			sub->lightmap[ceiling ? 0 : 1][i + 1] = surface;
 		}
@@ -131,7 +129,7 @@ void MapLoader::SetSideLightmap(const LightmapSurface& surface)
 	const unsigned floors = FloorCount(side->sector);
 	for (unsigned i = 0; i < floors; i++)
 	{
-		if (Lightmap3DFloorModel != nullptr && Lightmap3DFloorModel(side->sector->e->extraFloors[i]) == surface.ControlSector)
+		if (side->sector->e->extraFloors[i]->model == surface.ControlSector)
 		{
 			side->lightmap[4 + i] = surface;
 		}

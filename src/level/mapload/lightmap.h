@@ -72,7 +72,3 @@ struct FLevelLightmaps
 	}
 };
 
-// The model sector of one of a sector's 3D floors (an entry of its extra
-// record's floor list). Set by the 3D floor set-up; while it is unset no
-// control-sector surface finds a floor to light.
-extern sector_t* (*Lightmap3DFloorModel)(void* ffloor);

@@ -98,6 +98,8 @@ struct FThrusterRequest
 };
 
 struct LightmapSurface;
+struct FPolyObj;
+struct FSection;
 class AActor;
 
 class MapLoader
@@ -161,14 +163,63 @@ public:
 	// MAPINFO's "loadacs" library as one more ACS module.
 	void LoadMapinfoACSLump();
 
-	// Steps whose work arrives later; until then each leaves the
-	// level as it is (level/mapload/pending_steps.cpp).
+	// Slopes (level/setup/slopes.cpp). oldvertextable maps the vertex
+	// numbers of the text map's vertex-height records to the built ones.
 	void SpawnSlopeMakers(TArray<FMapThing>& things, TArray<int>& oldvertextable);
+	void SlopeLineToPoint(int lineid, const DVector3& pos, bool slopeCeil);
+	void SetSlope(secplane_t* plane, bool setCeil, int xyangi, int zangi, const DVector3& pos);
+	void VavoomSlope(sector_t* sec, int id, const DVector3& pos, int which);
+	void SetSlopesFromVertexHeights(TArray<FMapThing>& things, TArray<int>& oldvertextable);
+	void CopyPlane(int tag, sector_t* dest, bool copyCeil);
+	void CopyPlane(int tag, const DVector2& pos, bool copyCeil);
+	void AlignPlane(sector_t* sec, line_t* line, int which);
 	void CopySlopes();
+
+	// 3D floors (level/setup/floors3d.cpp).
 	void Spawn3DFloors();
+	int Set3DFloor(line_t* line, int type, int flags2, int alpha);
+
+	// Special-driven set-up (level/setup/line_action_setup.cpp) with the
+	// sector types (sector_types.cpp), scrollers and pushers
+	// (scrollers.cpp) and portals (portals.cpp).
 	void SpawnSpecials();
+	void SpawnFriction();
+	void SpawnStaticInit(line_t& line);
+	void SpawnTransferHeights(line_t& line);
+	void SpawnSectorPortalLine(line_t* line);
+	void InitSectorSpecial(sector_t* sector);
+	void SpawnLights(sector_t* sector);
+	void SpawnScrollers();
+	void SpawnPushers();
+	AActor* GetPushThing(int sectorIndex);
+	void SetupPortals();
+	void SetupFloorPortal(AActor* point);
+	void SetupCeilingPortal(AActor* point);
+	void SpawnLinePortal(line_t* line);
+	void SetPortal(sector_t* sector, int plane, unsigned portalIndex, double alpha);
+	void CopyPortal(int sectortag, int plane, unsigned portalIndex, double alpha, bool tolines);
+	void SpawnPortal(line_t* line, int sectortag, int plane, int bytealpha, int linked);
+	void SpawnSkybox(AActor* origin);
+
+	// Render data (level/setup/render_info.cpp).
 	void InitRenderInfo();
+	void PrepareSegs();
+	void PrepareSectorData();
+	// Map sections: subsectors joined by partner segs or touching at a
+	// vertex position share one; numbered from 1 (part of PrepareSectorData).
+	void NumberMapSections();
+	void InitVertexData();
+	void FloodSectorStacks();
+	void PrepareTransparentDoors(sector_t* sector);
+	void GetSideVertices(int sdnum, DVector2* v1, DVector2* v2);
+
+	// Polyobjects (level/setup/polyobjects.cpp).
 	void PO_Init();
+	void InitSideLists();
+	void SpawnPolyobj(int index, int tag, int type, int damage);
+	void IterFindPolySides(FPolyObj* po, side_t* side);
+	void TranslateToStartSpot(int tag, const DVector2& origin);
+	void InitPolyBlockMap();
 
 	// Text maps (level/mapload/text_map.cpp).
 	void ParseTextMap(MapData* map, FMissingTextureTracker& missingtex);
@@ -288,6 +339,12 @@ public:
 };
 
 uint16_t MakeSkill(int flags);
+
+// The sections around a section, across planes that look exactly like the
+// anchor's, that show the anchor's stacked ceiling (floor) portal; false
+// when the area leaks into one that cannot (level/setup/render_info.cpp).
+bool CollectSectorStacksCeiling(FSection* section, sector_t* anchor, TArray<FSection*>& found);
+bool CollectSectorStacksFloor(FSection* section, sector_t* anchor, TArray<FSection*>& found);
 
 // Whether a NODES lump holds the wide binary records: "xNd4" and four zero
 // bytes. A lump shorter than that signature is narrow.

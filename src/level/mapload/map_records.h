@@ -40,6 +40,8 @@ struct vertex_t
 {
 	DVector2 p;
 	int index = 0;
+	// The renderers recompute the vertex's heights when set.
+	bool dirty = true;
 
 	// Vertex heights: the distinct plane heights of the sectors that touch
 	// the vertex, ascending. Rebuilt by the renderers' set-up.
@@ -63,6 +65,8 @@ struct secplane_t
 	double D = 0;
 	double negiC = 0;
 
+	// Height of the plane at (x, y).
+	double ZatPoint(double x, double y) const { return (D + normal.X * x + normal.Y * y) * negiC; }
 	bool isSlope() const { return normal.X != 0 || normal.Y != 0; }
 	// A flat plane at height h; floors face up, ceilings down.
 	void SetAtHeight(double height, int which)
@@ -144,6 +148,13 @@ struct lightlist_t
 	F3DFloor* shadowCaster = nullptr;
 };
 
+// A sector that moves along with a control sector's floor or ceiling.
+struct FLinkedSector
+{
+	sector_t* Sector = nullptr;
+	int Type = 0;
+};
+
 struct sectorextra_t
 {
 	sectorextra_t() = default;
@@ -172,18 +183,42 @@ struct sectorextra_t
 	{
 		midtexAttachment Floor, Ceiling;
 	} Midtex;
+	// Sectors whose heights this sector transfers (Transfer_Heights).
+	TArray<sector_t*> fakefloor_sectors;
+	// Sectors moving with this one's floor and ceiling.
+	TArray<FLinkedSector> FloorLinks, CeilingLinks;
+	// The vertices of the sector's lines, each once, for the renderers.
+	TArray<vertex_t*> vertices;
 };
 
-enum
+enum : uint32_t
 {
 	SECF_FLOORDROP = 0x4,
+	SECF_FRICTION = 0x10,
+	SECF_PUSH = 0x20,
+	SECF_DMGTERRAINFX = 0x80,
+	SECF_ENDGODMODE = 0x100,
+	SECF_ENDLEVEL = 0x200,
+	SECF_HAZARD = 0x400,
+	SECF_EXIT1 = 0x1000,
+	SECF_EXIT2 = 0x2000,
+	SECF_KILLMONSTERS = 0x4000,
+	// Every bit a damage setting may bring along.
+	SECF_DAMAGEFLAGS = 0x3780,
+	SECF_SECRET = 0x40000000,
+	SECF_WASSECRET = 0x80000000,
 };
 
 enum
 {
+	SECMF_FAKEFLOORONLY = 0x2,
+	SECMF_CLIPFAKEPLANES = 0x4,
+	SECMF_NOFAKELIGHT = 0x8,
 	SECMF_IGNOREHEIGHTSEC = 0x10,
 	SECMF_UNDERWATER = 0x20,
 	SECMF_FORCEDUNDERWATER = 0x40,
+	SECMF_HIDDEN = 0x100,
+	SECMF_LIFT = 0x800,
 };
 
 struct sector_t
@@ -266,6 +301,10 @@ struct sector_t
 	int healthfloorgroup = 0, healthceilinggroup = 0, health3dgroup = 0;
 	// Set by CheckOverlap: a flat floor stands above a flat ceiling.
 	bool PlanesOverlap = false;
+	// A door the renderers draw see-through (a sector 1 unit above its
+	// neighbours with no lower textures towards them).
+	bool transdoor = false;
+	double transdoorheight = 0;
 
 	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
 	// Vertex heights and render data are rebuilt from the texture heights
@@ -278,6 +317,10 @@ struct sector_t
 	void SetXScale(int pos, double value) { planes[pos].xform.xScale = value; }
 	void SetYScale(int pos, double value) { planes[pos].xform.yScale = value; }
 	void CheckOverlap();
+	// The light of the floor or ceiling: the plane's own when its light is
+	// absolute, else the sector's plus the plane's offset.
+	int GetFloorLight() const;
+	int GetCeilingLight() const;
 	// The plane's sector portal when it can be used now, else null
 	// (simulation/specials/sector_portals.cpp).
 	FSectorPortal* ValidatePortal(int which);

@@ -13,11 +13,6 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 
-static bool Is(FName key, const char* name)
-{
-	return strcasecmp(key.GetChars(), name) == 0;
-}
-
 // The number after a key's stem, such as the 12 of "Skill12"; 0 when the
 // rest of the name is not a number from 1 to 16.
 static int NumberedKey(const char* name, const char* stem)
@@ -48,7 +43,7 @@ TextMapReader::TextMapReader(MapLoader* loader, FMissingTextureTracker& tally)
 void TextMapReader::UnknownKey(const char* message, FName key, bool extendedOnly)
 {
 	if (extendedOnly && !IsExtended()) return;
-	if (Is(key, "comment")) return;
+	if (IsKey(key, "comment")) return;
 	DPrintf(2, message, key.GetChars());
 }
 
@@ -145,12 +140,12 @@ void TextMapReader::ParseThing(FMapThing* th)
 			else th->flags &= ~bit;
 		};
 		int number = 0;
-		if (Is(key, "Id")) th->thingid = CheckInt(key);
-		else if (Is(key, "X")) th->pos.X = CheckCoordinate(key);
-		else if (Is(key, "Y")) th->pos.Y = CheckCoordinate(key);
-		else if (Is(key, "Height")) th->pos.Z = CheckCoordinate(key);
-		else if (Is(key, "Angle")) th->angle = int16_t(CheckInt(key));
-		else if (Is(key, "Type"))
+		if (IsKey(key, "Id")) th->thingid = CheckInt(key);
+		else if (IsKey(key, "X")) th->pos.X = CheckCoordinate(key);
+		else if (IsKey(key, "Y")) th->pos.Y = CheckCoordinate(key);
+		else if (IsKey(key, "Height")) th->pos.Z = CheckCoordinate(key);
+		else if (IsKey(key, "Angle")) th->angle = int16_t(CheckInt(key));
+		else if (IsKey(key, "Type"))
 		{
 			th->EdNum = int16_t(CheckInt(key));
 			th->info = FindEditorNumber(th->EdNum);
@@ -165,44 +160,44 @@ void TextMapReader::ParseThing(FMapThing* th)
 			if (CheckBool(key)) th->ClassFilter |= 1 << (number - 1);
 			else th->ClassFilter &= ~(1 << (number - 1));
 		}
-		else if (Is(key, "Ambush")) flag(0x8);
-		else if (Is(key, "Dormant") && Allows(NSMASK_Hexen | NSMASK_Extended)) flag(0x10);
-		else if (Is(key, "Single")) flag(0x100);
-		else if (Is(key, "Coop")) flag(0x200);
-		else if (Is(key, "Dm")) flag(0x400);
-		else if (Is(key, "Translucent") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x800);
-		else if (Is(key, "Invisible") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x1000);
-		else if (Is(key, "Friend") && Allows(NSMASK_Doom | NSMASK_Extended)) flag(0x2000);
-		else if (Is(key, "Strifeally") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x2000);
-		else if (Is(key, "Standing") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x4000);
-		else if (Is(key, "Countsecret") && IsExtended()) flag(0x80000);
-		else if (Is(key, "NoCount") && IsNative()) flag(0x200000);
-		else if (Is(key, "Special") && Allows(NSMASK_Hexen | NSMASK_Extended)) th->special = CheckInt(key);
+		else if (IsKey(key, "Ambush")) flag(0x8);
+		else if (IsKey(key, "Dormant") && Allows(NSMASK_Hexen | NSMASK_Extended)) flag(0x10);
+		else if (IsKey(key, "Single")) flag(0x100);
+		else if (IsKey(key, "Coop")) flag(0x200);
+		else if (IsKey(key, "Dm")) flag(0x400);
+		else if (IsKey(key, "Translucent") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x800);
+		else if (IsKey(key, "Invisible") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x1000);
+		else if (IsKey(key, "Friend") && Allows(NSMASK_Doom | NSMASK_Extended)) flag(0x2000);
+		else if (IsKey(key, "Strifeally") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x2000);
+		else if (IsKey(key, "Standing") && Allows(NSMASK_Strife | NSMASK_Extended)) flag(0x4000);
+		else if (IsKey(key, "Countsecret") && IsExtended()) flag(0x80000);
+		else if (IsKey(key, "NoCount") && IsNative()) flag(0x200000);
+		else if (IsKey(key, "Special") && Allows(NSMASK_Hexen | NSMASK_Extended)) th->special = CheckInt(key);
 		else if (strncasecmp(name, "Arg", 3) == 0 && name[3] >= '0' && name[3] <= '4' && name[4] == 0
 			&& Allows(NSMASK_Hexen | NSMASK_Extended))
 		{
 			th->args[name[3] - '0'] = CheckInt(key);
 		}
-		else if (Is(key, "Arg0Str") && Allows(NSMASK_Orvik))
+		else if (IsKey(key, "Arg0Str") && Allows(NSMASK_Orvik))
 		{
 			arg0str = CheckString(key);
 			th->arg0str = FName(arg0str.GetChars());
 		}
-		else if (Is(key, "Arg1Str") && Allows(NSMASK_Orvik)) arg1str = CheckString(key);
-		else if (Is(key, "Conversation") && IsNative()) th->Conversation = CheckInt(key);
-		else if (Is(key, "Gravity") && IsNative()) th->Gravity = CheckFloat(key);
-		else if (Is(key, "Alpha")) th->Alpha = CheckFloat(key);
-		else if (Is(key, "Health")) th->Health = CheckFloat(key);
-		else if (Is(key, "Score")) th->score = CheckInt(key);
-		else if (Is(key, "Pitch")) th->pitch = int16_t(CheckInt(key));
-		else if (Is(key, "Roll")) th->roll = int16_t(CheckInt(key));
-		else if (Is(key, "Scale")) th->ScaleX = th->ScaleY = float(CheckFloat(key));
-		else if (Is(key, "ScaleX")) th->ScaleX = float(CheckFloat(key));
-		else if (Is(key, "ScaleY")) th->ScaleY = float(CheckFloat(key));
-		else if (Is(key, "FillColor")) th->fillcolor = uint32_t(CheckInt(key));
-		else if (Is(key, "FriendlySeeBlocks") && IsNative()) th->friendlyseeblocks = CheckInt(key);
-		else if (Is(key, "Floatbobphase") && IsNative()) th->FloatbobPhase = CheckInt(key);
-		else if (Is(key, "Renderstyle"))
+		else if (IsKey(key, "Arg1Str") && Allows(NSMASK_Orvik)) arg1str = CheckString(key);
+		else if (IsKey(key, "Conversation") && IsNative()) th->Conversation = CheckInt(key);
+		else if (IsKey(key, "Gravity") && IsNative()) th->Gravity = CheckFloat(key);
+		else if (IsKey(key, "Alpha")) th->Alpha = CheckFloat(key);
+		else if (IsKey(key, "Health")) th->Health = CheckFloat(key);
+		else if (IsKey(key, "Score")) th->score = CheckInt(key);
+		else if (IsKey(key, "Pitch")) th->pitch = int16_t(CheckInt(key));
+		else if (IsKey(key, "Roll")) th->roll = int16_t(CheckInt(key));
+		else if (IsKey(key, "Scale")) th->ScaleX = th->ScaleY = float(CheckFloat(key));
+		else if (IsKey(key, "ScaleX")) th->ScaleX = float(CheckFloat(key));
+		else if (IsKey(key, "ScaleY")) th->ScaleY = float(CheckFloat(key));
+		else if (IsKey(key, "FillColor")) th->fillcolor = uint32_t(CheckInt(key));
+		else if (IsKey(key, "FriendlySeeBlocks") && IsNative()) th->friendlyseeblocks = CheckInt(key);
+		else if (IsKey(key, "Floatbobphase") && IsNative()) th->FloatbobPhase = CheckInt(key);
+		else if (IsKey(key, "Renderstyle"))
 		{
 			CheckString(key);
 			for (int i = 0; i < styleCount; i++)
@@ -212,7 +207,7 @@ void TextMapReader::ParseThing(FMapThing* th)
 			if (lastString.CompareNoCase("Additive") == 0) th->RenderStyle = 7;
 			if (lastString.CompareNoCase("Subtractive") == 0) th->RenderStyle = 11;
 		}
-		else if (Is(key, "lm_sampledist") || Is(key, "lm_suncolor") || Is(key, "light_softshadowradius")) {}
+		else if (IsKey(key, "lm_sampledist") || IsKey(key, "lm_suncolor") || IsKey(key, "light_softshadowradius")) {}
 		else if (IsNative() && strncasecmp(name, "user_", 5) == 0)
 		{
 			FUDMFKeyValue value = ReadUserValue();
@@ -229,7 +224,7 @@ void TextMapReader::ParseThing(FMapThing* th)
 	if (arg0str.IsNotEmpty() && isScriptSpecial(th->special)) th->args[0] = -FName(arg0str.GetChars()).GetIndex();
 	if (arg1str.IsNotEmpty() && isSpawnSpecial(th->special)) th->args[1] = -FName(arg1str.GetChars()).GetIndex();
 
-	if (namespaceName != NAME_None && Is(namespaceName, "OrvikTranslated") && th->special != 0)
+	if (namespaceName != NAME_None && IsKey(namespaceName, "OrvikTranslated") && th->special != 0)
 	{
 		maplinedef_t record = {};
 		record.special = int16_t(th->special);
@@ -254,14 +249,14 @@ void TextMapReader::ParseVertex(vertex_t* vertex, TextMapVertexHeights* heights)
 	while (!sc.CheckToken('}'))
 	{
 		const FName key = ParseKey();
-		if (Is(key, "X")) vertex->p.X = CheckCoordinate(key);
-		else if (Is(key, "Y")) vertex->p.Y = CheckCoordinate(key);
-		else if (Is(key, "ZFloor"))
+		if (IsKey(key, "X")) vertex->p.X = CheckCoordinate(key);
+		else if (IsKey(key, "Y")) vertex->p.Y = CheckCoordinate(key);
+		else if (IsKey(key, "ZFloor"))
 		{
 			heights->zFloor = CheckCoordinate(key);
 			heights->flags |= 0x2;
 		}
-		else if (Is(key, "ZCeiling"))
+		else if (IsKey(key, "ZCeiling"))
 		{
 			heights->zCeiling = CheckCoordinate(key);
 			heights->flags |= 0x1;
@@ -492,21 +487,6 @@ void TextMapReader::AssembleLevel()
 		loader->Thrusters.Push(thruster);
 	}
 	sideReferences.Clear();
-}
-
-void MapLoader::CreateScroller(EScroll type, double dx, double dy, sector_t* sector, side_t* side, int accel,
-	int scrollpos, int scrollmode)
-{
-	FScrollerRequest scroller;
-	scroller.type = type;
-	scroller.dx = dx;
-	scroller.dy = dy;
-	scroller.sector = sector;
-	scroller.side = side;
-	scroller.accel = accel;
-	scroller.scrollpos = scrollpos;
-	scroller.scrollmode = scrollmode;
-	Scrollers.Push(scroller);
 }
 
 void MapLoader::ParseTextMap(MapData* map, FMissingTextureTracker& missingtex)

@@ -4,6 +4,7 @@
 // the level's vertices, sectors, lines, sides and the loader's things.
 
 #include <cstdint>
+#include <strings.h>
 
 #include "level/mapload/map_loader.h"
 #include "level/mapload/map_records.h"
@@ -12,6 +13,12 @@
 #include "utility/name.h"
 #include "utility/scanner.h"
 #include "utility/tarray.h"
+
+// Keys compare without regard to case.
+inline bool IsKey(FName key, const char* name)
+{
+	return strcasecmp(key.GetChars(), name) == 0;
+}
 
 class UDMFParserBase
 {

@@ -6,11 +6,6 @@
 #include "level/mapload/text_map.h"
 #include "utility/printf.h"
 
-static bool Is(FName key, const char* name)
-{
-	return strcasecmp(key.GetChars(), name) == 0;
-}
-
 static bool IsHexenLineSpecial(int special)
 {
 	static const int ranges[][2] = { { 0, 8 }, { 10, 13 }, { 20, 32 }, { 35, 36 }, { 40, 46 }, { 60, 75 },
@@ -98,17 +93,17 @@ void TextMapReader::ParseLinedef(line_t* ld, int index)
 				continue;
 			}
 		}
-		else if (Is(key, "Id"))
+		else if (IsKey(key, "Id"))
 		{
 			lineIds[index].Push(CheckInt(key));
 			continue;
 		}
-		else if (Is(key, "V1")) { v1 = CheckInt(key); continue; }
-		else if (Is(key, "V2")) { v2 = CheckInt(key); continue; }
-		else if (Is(key, "Special"))
+		else if (IsKey(key, "V1")) { v1 = CheckInt(key); continue; }
+		else if (IsKey(key, "V2")) { v2 = CheckInt(key); continue; }
+		else if (IsKey(key, "Special"))
 		{
 			ld->special = CheckInt(key);
-			if (Is(namespaceName, "Hexen") && (ld->special > 140 || !IsHexenLineSpecial(ld->special))) ld->special = 0;
+			if (IsKey(namespaceName, "Hexen") && (ld->special > 140 || !IsHexenLineSpecial(ld->special))) ld->special = 0;
 			continue;
 		}
 		else if (strncasecmp(name, "Arg", 3) == 0 && name[3] >= '0' && name[3] <= '4' && name[4] == 0)
@@ -116,22 +111,22 @@ void TextMapReader::ParseLinedef(line_t* ld, int index)
 			ld->args[name[3] - '0'] = CheckInt(key);
 			continue;
 		}
-		else if (Is(key, "Sidefront")) { front = intptr_t(CheckInt(key)) + 1; continue; }
-		else if (Is(key, "Sideback")) { back = intptr_t(CheckInt(key)) + 1; continue; }
-		else if (Is(key, "comment")) continue;
+		else if (IsKey(key, "Sidefront")) { front = intptr_t(CheckInt(key)) + 1; continue; }
+		else if (IsKey(key, "Sideback")) { back = intptr_t(CheckInt(key)) + 1; continue; }
+		else if (IsKey(key, "comment")) continue;
 
-		if (Allows(NSMASK_Orvik) && Is(key, "Arg0Str")) arg0str = CheckString(key);
-		else if (Allows(NSMASK_Orvik) && Is(key, "Arg1Str")) arg1str = CheckString(key);
-		else if (Allows(NSMASK_Strife | NSMASK_Extended) && Is(key, "Translucent")) translucent = CheckBool(key);
-		else if (Allows(NSMASK_Strife | NSMASK_Extended) && Is(key, "Transparent")) transparent = CheckBool(key);
-		else if (Allows(NSMASK_Doom | NSMASK_Extended) && Is(key, "Passuse")) passuse = CheckBool(key);
-		else if (IsExtended() && Is(key, "Alpha")) ld->alpha = CheckFloat(key);
-		else if (IsExtended() && Is(key, "Health")) ld->health = CheckInt(key);
-		else if (IsExtended() && Is(key, "HealthGroup")) ld->healthgroup = CheckInt(key);
-		else if (IsExtended() && Is(key, "Locknumber")) ld->locknumber = CheckInt(key);
-		else if (IsExtended() && Is(key, "AutomapStyle")) ld->automapstyle = CheckInt(key);
-		else if (IsExtended() && Is(key, "MoreIds")) moreids = CheckString(key);
-		else if (IsExtended() && Is(key, "Renderstyle"))
+		if (Allows(NSMASK_Orvik) && IsKey(key, "Arg0Str")) arg0str = CheckString(key);
+		else if (Allows(NSMASK_Orvik) && IsKey(key, "Arg1Str")) arg1str = CheckString(key);
+		else if (Allows(NSMASK_Strife | NSMASK_Extended) && IsKey(key, "Translucent")) translucent = CheckBool(key);
+		else if (Allows(NSMASK_Strife | NSMASK_Extended) && IsKey(key, "Transparent")) transparent = CheckBool(key);
+		else if (Allows(NSMASK_Doom | NSMASK_Extended) && IsKey(key, "Passuse")) passuse = CheckBool(key);
+		else if (IsExtended() && IsKey(key, "Alpha")) ld->alpha = CheckFloat(key);
+		else if (IsExtended() && IsKey(key, "Health")) ld->health = CheckInt(key);
+		else if (IsExtended() && IsKey(key, "HealthGroup")) ld->healthgroup = CheckInt(key);
+		else if (IsExtended() && IsKey(key, "Locknumber")) ld->locknumber = CheckInt(key);
+		else if (IsExtended() && IsKey(key, "AutomapStyle")) ld->automapstyle = CheckInt(key);
+		else if (IsExtended() && IsKey(key, "MoreIds")) moreids = CheckString(key);
+		else if (IsExtended() && IsKey(key, "Renderstyle"))
 		{
 			CheckString(key);
 			if (lastString.CompareNoCase("translucent") == 0) ld->flags &= ~ML_ADDTRANS;
@@ -204,13 +199,13 @@ void TextMapReader::ParseSidedef(side_t* sd, intmapsidedef_t* names, int index)
 	{
 		const FName key = ParseKey();
 		const char* name = key.GetChars();
-		if (Is(key, "Offsetx")) { offsetX = CheckInt(key); continue; }
-		if (Is(key, "Offsety")) { offsetY = CheckInt(key); continue; }
-		if (Is(key, "Texturetop")) { names->toptexture = CheckString(key); continue; }
-		if (Is(key, "Texturebottom")) { names->bottomtexture = CheckString(key); continue; }
-		if (Is(key, "Texturemiddle")) { names->midtexture = CheckString(key); continue; }
-		if (Is(key, "Sector")) { sectorNumber = CheckInt(key); continue; }
-		if (Is(key, "comment")) continue;
+		if (IsKey(key, "Offsetx")) { offsetX = CheckInt(key); continue; }
+		if (IsKey(key, "Offsety")) { offsetY = CheckInt(key); continue; }
+		if (IsKey(key, "Texturetop")) { names->toptexture = CheckString(key); continue; }
+		if (IsKey(key, "Texturebottom")) { names->bottomtexture = CheckString(key); continue; }
+		if (IsKey(key, "Texturemiddle")) { names->midtexture = CheckString(key); continue; }
+		if (IsKey(key, "Sector")) { sectorNumber = CheckInt(key); continue; }
+		if (IsKey(key, "comment")) continue;
 		if (!IsExtended()) continue;
 
 		struct SideBit
@@ -232,9 +227,9 @@ void TextMapReader::ParseSidedef(side_t* sd, intmapsidedef_t* names, int index)
 			}
 		}
 		if (handled) continue;
-		if (Is(key, "light")) { sd->Light = int16_t(CheckInt(key)); continue; }
-		if (Is(key, "xscroll")) { scrollX = CheckFloat(key); continue; }
-		if (Is(key, "yscroll")) { scrollY = CheckFloat(key); continue; }
+		if (IsKey(key, "light")) { sd->Light = int16_t(CheckInt(key)); continue; }
+		if (IsKey(key, "xscroll")) { scrollX = CheckFloat(key); continue; }
+		if (IsKey(key, "yscroll")) { scrollY = CheckFloat(key); continue; }
 
 		for (int part = 0; part < 3 && !handled; part++)
 		{

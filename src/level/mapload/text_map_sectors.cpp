@@ -13,11 +13,6 @@
 #include "utility/dmath.h"
 #include "utility/printf.h"
 
-static bool Is(FName key, const char* name)
-{
-	return strcasecmp(key.GetChars(), name) == 0;
-}
-
 static bool IsHexenSectorType(int type)
 {
 	return (type >= 0 && type <= 4) || type == 26 || type == 27 || (type >= 40 && type <= 51);
@@ -99,35 +94,35 @@ void TextMapReader::ParseSector(sector_t* sec, int index)
 	{
 		const FName key = ParseKey();
 		const char* name = key.GetChars();
-		if (Is(key, "Special"))
+		if (IsKey(key, "Special"))
 		{
 			const int value = CheckInt(key);
 			sec->special = int16_t(value & 0xFFFF);
 			if (translateSpecials) sec->special = level->TranslateSectorSpecial(sec->special);
-			else if (Is(namespaceName, "Hexen") && !IsHexenSectorType(value & 0xFFFF)) sec->special = 0;
+			else if (IsKey(namespaceName, "Hexen") && !IsHexenSectorType(value & 0xFFFF)) sec->special = 0;
 			continue;
 		}
-		if (Is(key, "Id")) { level->tagManager.AddSectorTag(index, CheckInt(key)); continue; }
-		if (Is(key, "Heightfloor"))
+		if (IsKey(key, "Id")) { level->tagManager.AddSectorTag(index, CheckInt(key)); continue; }
+		if (IsKey(key, "Heightfloor"))
 		{
 			sec->SetPlaneTexZ(sector_t::floor, CheckCoordinate(key));
 			sec->CheckOverlap();
 			continue;
 		}
-		if (Is(key, "Heightceiling"))
+		if (IsKey(key, "Heightceiling"))
 		{
 			sec->SetPlaneTexZ(sector_t::ceiling, CheckCoordinate(key));
 			sec->CheckOverlap();
 			continue;
 		}
-		if (Is(key, "Lightlevel"))
+		if (IsKey(key, "Lightlevel"))
 		{
 			sec->lightlevel = int16_t(std::clamp(CheckInt(key), -32768, 32767));
 			continue;
 		}
-		if (Is(key, "Texturefloor")) { loader->SetTexture(sec, index, sector_t::floor, CheckString(key), tally, false); continue; }
-		if (Is(key, "Textureceiling")) { loader->SetTexture(sec, index, sector_t::ceiling, CheckString(key), tally, false); continue; }
-		if (Is(key, "comment")) continue;
+		if (IsKey(key, "Texturefloor")) { loader->SetTexture(sec, index, sector_t::floor, CheckString(key), tally, false); continue; }
+		if (IsKey(key, "Textureceiling")) { loader->SetTexture(sec, index, sector_t::ceiling, CheckString(key), tally, false); continue; }
+		if (IsKey(key, "comment")) continue;
 		if (!IsExtended()) continue;
 
 		bool handled = false;
@@ -221,51 +216,51 @@ void TextMapReader::ParseSector(sector_t* sec, int index)
 		}
 		if (handled) continue;
 
-		if (Is(key, "Gravity")) sec->gravity = CheckFloat(key);
-		else if (Is(key, "Lightcolor")) lightcolor = CheckInt(key);
-		else if (Is(key, "Fadecolor")) fadecolor = CheckInt(key);
-		else if (Is(key, "Desaturation")) desaturation = int(std::clamp(255 * CheckFloat(key) + 1.0 / 8388608, -2.0, 256.0));
-		else if (Is(key, "fogdensity")) fogdensity = CheckInt(key);
-		else if (Is(key, "SoundSequence"))
+		if (IsKey(key, "Gravity")) sec->gravity = CheckFloat(key);
+		else if (IsKey(key, "Lightcolor")) lightcolor = CheckInt(key);
+		else if (IsKey(key, "Fadecolor")) fadecolor = CheckInt(key);
+		else if (IsKey(key, "Desaturation")) desaturation = int(std::clamp(255 * CheckFloat(key) + 1.0 / 8388608, -2.0, 256.0));
+		else if (IsKey(key, "fogdensity")) fogdensity = CheckInt(key);
+		else if (IsKey(key, "SoundSequence"))
 		{
 			sec->SeqName = FName(CheckString(key));
 			sec->seqType = -1;
 		}
-		else if (Is(key, "damageamount")) sec->damageamount = CheckInt(key);
-		else if (Is(key, "damagetype")) sec->damagetype = FName(CheckString(key));
-		else if (Is(key, "damageinterval"))
+		else if (IsKey(key, "damageamount")) sec->damageamount = CheckInt(key);
+		else if (IsKey(key, "damagetype")) sec->damagetype = FName(CheckString(key));
+		else if (IsKey(key, "damageinterval"))
 		{
 			const int value = CheckInt(key);
 			sec->damageinterval = int16_t(value <= 1 ? 1 : value);
 		}
-		else if (Is(key, "leakiness")) sec->leakydamage = int16_t(CheckInt(key));
-		else if (Is(key, "HealthFloor")) sec->healthfloor = CheckInt(key);
-		else if (Is(key, "HealthCeiling")) sec->healthceiling = CheckInt(key);
-		else if (Is(key, "Health3D")) sec->health3d = CheckInt(key);
-		else if (Is(key, "HealthFloorGroup")) sec->healthfloorgroup = CheckInt(key);
-		else if (Is(key, "HealthCeilingGroup")) sec->healthceilinggroup = CheckInt(key);
-		else if (Is(key, "Health3DGroup")) sec->health3dgroup = CheckInt(key);
-		else if (Is(key, "colormap")) sec->colormapNumber = R_ColormapNumForName(CheckString(key));
-		else if (Is(key, "MoreIds")) moreids = CheckString(key);
+		else if (IsKey(key, "leakiness")) sec->leakydamage = int16_t(CheckInt(key));
+		else if (IsKey(key, "HealthFloor")) sec->healthfloor = CheckInt(key);
+		else if (IsKey(key, "HealthCeiling")) sec->healthceiling = CheckInt(key);
+		else if (IsKey(key, "Health3D")) sec->health3d = CheckInt(key);
+		else if (IsKey(key, "HealthFloorGroup")) sec->healthfloorgroup = CheckInt(key);
+		else if (IsKey(key, "HealthCeilingGroup")) sec->healthceilinggroup = CheckInt(key);
+		else if (IsKey(key, "Health3DGroup")) sec->health3dgroup = CheckInt(key);
+		else if (IsKey(key, "colormap")) sec->colormapNumber = R_ColormapNumForName(CheckString(key));
+		else if (IsKey(key, "MoreIds")) moreids = CheckString(key);
 		// Scroll speeds in map units per tic as other editors write them.
-		else if (Is(key, "scroll_floor_x")) scrollX[0] = CheckFloat(key) * 0.3125;
-		else if (Is(key, "scroll_floor_y")) scrollY[0] = CheckFloat(key) * 0.3125;
-		else if (Is(key, "scroll_ceil_x")) scrollX[1] = CheckFloat(key) * 0.3125;
-		else if (Is(key, "scroll_ceil_y")) scrollY[1] = CheckFloat(key) * 0.3125;
-		else if (Is(key, "scroll_floor_type")) scrollType[0] = strcasecmp(CheckString(key), "physical") == 0 ? 14 : 0;
-		else if (Is(key, "scroll_ceil_type")) scrollType[1] = strcasecmp(CheckString(key), "physical") == 0 ? 14 : 0;
-		else if (Is(key, "xscrollfloor")) scrollX[0] = CheckFloat(key);
-		else if (Is(key, "yscrollfloor")) scrollY[0] = CheckFloat(key);
-		else if (Is(key, "xscrollceiling")) scrollX[1] = CheckFloat(key);
-		else if (Is(key, "yscrollceiling")) scrollY[1] = CheckFloat(key);
-		else if (Is(key, "scrollfloormode")) scrollType[0] = CheckInt(key);
-		else if (Is(key, "scrollceilingmode")) scrollType[1] = CheckInt(key);
-		else if (Is(key, "xthrust")) thrustX = CheckFloat(key);
-		else if (Is(key, "ythrust")) thrustY = CheckFloat(key);
-		else if (Is(key, "thrustgroup")) thrustGroup = CheckInt(key);
-		else if (Is(key, "thrustlocation")) thrustLocation = CheckInt(key);
-		else if (Is(key, "frictionfactor")) frictionFactor = CheckFloat(key);
-		else if (Is(key, "movefactor")) moveFactor = CheckFloat(key);
+		else if (IsKey(key, "scroll_floor_x")) scrollX[0] = CheckFloat(key) * 0.3125;
+		else if (IsKey(key, "scroll_floor_y")) scrollY[0] = CheckFloat(key) * 0.3125;
+		else if (IsKey(key, "scroll_ceil_x")) scrollX[1] = CheckFloat(key) * 0.3125;
+		else if (IsKey(key, "scroll_ceil_y")) scrollY[1] = CheckFloat(key) * 0.3125;
+		else if (IsKey(key, "scroll_floor_type")) scrollType[0] = strcasecmp(CheckString(key), "physical") == 0 ? 14 : 0;
+		else if (IsKey(key, "scroll_ceil_type")) scrollType[1] = strcasecmp(CheckString(key), "physical") == 0 ? 14 : 0;
+		else if (IsKey(key, "xscrollfloor")) scrollX[0] = CheckFloat(key);
+		else if (IsKey(key, "yscrollfloor")) scrollY[0] = CheckFloat(key);
+		else if (IsKey(key, "xscrollceiling")) scrollX[1] = CheckFloat(key);
+		else if (IsKey(key, "yscrollceiling")) scrollY[1] = CheckFloat(key);
+		else if (IsKey(key, "scrollfloormode")) scrollType[0] = CheckInt(key);
+		else if (IsKey(key, "scrollceilingmode")) scrollType[1] = CheckInt(key);
+		else if (IsKey(key, "xthrust")) thrustX = CheckFloat(key);
+		else if (IsKey(key, "ythrust")) thrustY = CheckFloat(key);
+		else if (IsKey(key, "thrustgroup")) thrustGroup = CheckInt(key);
+		else if (IsKey(key, "thrustlocation")) thrustLocation = CheckInt(key);
+		else if (IsKey(key, "frictionfactor")) frictionFactor = CheckFloat(key);
+		else if (IsKey(key, "movefactor")) moveFactor = CheckFloat(key);
 		else if (IsNative() && strncasecmp(name, "user_", 5) == 0) StoreUserKey(level, UDMF_Sector, index, key);
 		else if (strncasecmp(name, "user_", 5) != 0) UnknownKey("Unknown UDMF sector key %s\n", key);
 	}

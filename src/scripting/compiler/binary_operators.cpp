@@ -18,11 +18,6 @@ double ScriptFloatMod(double left, double right)
 namespace
 {
 
-const ExpVal& ConstantOf(FxExpression* x)
-{
-	return static_cast<FxConstant*>(x)->GetValue();
-}
-
 bool IsIntNumeric(FxExpression* x)
 {
 	return x->IsNumeric() && x->ValueType->isIntCompatible();
@@ -34,12 +29,6 @@ bool IsVectorOrQuaternion(PType* type)
 }
 
 // Wraps an operand in a conversion and resolves it; false when it failed.
-bool Convert(FxExpression*& operand, FxExpression* conversion, FCompileContext& ctx)
-{
-	operand = conversion->Resolve(ctx);
-	return operand != nullptr;
-}
-
 // An unsigned operation folds to an unsigned constant, so that a later
 // comparison or division treats it as the VM treats the unfolded value.
 FxExpression* FoldedInt(PType* type, int value, const FScriptPosition& pos)
@@ -119,7 +108,7 @@ bool FxBinary::Promote(FCompileContext& ctx, bool forceint, bool shiftop)
 		((leftUnsigned && rt == BuiltinInt32) || (rightUnsigned && lt == BuiltinInt32)))
 	{
 		FxExpression*& signedOperand = leftUnsigned ? right : left;
-		if (!Convert(signedOperand, new FxIntCast(signedOperand, false, false, true), ctx))
+		if (!ResolveConversion(signedOperand, new FxIntCast(signedOperand, false, false, true), ctx))
 		{
 			delete this;
 			return false;
@@ -143,7 +132,7 @@ bool FxBinary::Promote(FCompileContext& ctx, bool forceint, bool shiftop)
 		{
 			if ((*operand)->IsFloat())
 			{
-				ok &= Convert(*operand, new FxIntCast(*operand, true, false, false), ctx);
+				ok &= ResolveConversion(*operand, new FxIntCast(*operand, true, false, false), ctx);
 			}
 		}
 		if (!ok)
@@ -159,11 +148,11 @@ bool FxBinary::Promote(FCompileContext& ctx, bool forceint, bool shiftop)
 		bool ok = true;
 		if (left->IsFloat() && IsIntNumeric(right))
 		{
-			ok = Convert(right, new FxFloatCast(right), ctx);
+			ok = ResolveConversion(right, new FxFloatCast(right), ctx);
 		}
 		else if (IsIntNumeric(left) && right->IsFloat())
 		{
-			ok = Convert(left, new FxFloatCast(left), ctx);
+			ok = ResolveConversion(left, new FxFloatCast(left), ctx);
 		}
 		if (!ok)
 		{
@@ -175,7 +164,7 @@ bool FxBinary::Promote(FCompileContext& ctx, bool forceint, bool shiftop)
 	{
 		ValueType = left->ValueType == BuiltinUInt32 ? static_cast<PType*>(BuiltinUInt32)
 			: static_cast<PType*>(BuiltinInt32);
-		if (!Convert(right, new FxIntCast(right, false, false, true), ctx))
+		if (!ResolveConversion(right, new FxIntCast(right, false, false, true), ctx))
 		{
 			delete this;
 			return false;
@@ -380,7 +369,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	}
 	else if (IsVectorOrQuaternion(lt) && right->IsNumeric())
 	{
-		if (right->ValueType->isIntCompatible() && !Convert(right, new FxFloatCast(right), ctx))
+		if (right->ValueType->isIntCompatible() && !ResolveConversion(right, new FxFloatCast(right), ctx))
 		{
 			return Fail();
 		}
@@ -388,7 +377,7 @@ FxExpression* FxMulDiv::Resolve(FCompileContext& ctx)
 	}
 	else if (IsVectorOrQuaternion(rt) && left->IsNumeric())
 	{
-		if (left->ValueType->isIntCompatible() && !Convert(left, new FxFloatCast(left), ctx))
+		if (left->ValueType->isIntCompatible() && !ResolveConversion(left, new FxFloatCast(left), ctx))
 		{
 			return Fail();
 		}
@@ -547,7 +536,7 @@ FxExpression* FxPow::Resolve(FCompileContext& ctx)
 	}
 	for (FxExpression** operand : {&left, &right})
 	{
-		if (!(*operand)->IsFloat() && !Convert(*operand, new FxFloatCast(*operand), ctx))
+		if (!(*operand)->IsFloat() && !ResolveConversion(*operand, new FxFloatCast(*operand), ctx))
 		{
 			return Fail();
 		}

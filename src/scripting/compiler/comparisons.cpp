@@ -13,17 +13,6 @@
 namespace
 {
 
-const ExpVal& ConstantOf(FxExpression* x)
-{
-	return static_cast<FxConstant*>(x)->GetValue();
-}
-
-bool Convert(FxExpression*& operand, FxExpression* conversion, FCompileContext& ctx)
-{
-	operand = conversion->Resolve(ctx);
-	return operand != nullptr;
-}
-
 // A one-character string constant compared with a number stands for its
 // code point.
 void ConvertCharacter(FxExpression*& text, FxExpression* number)
@@ -113,7 +102,7 @@ FxExpression* FxCompareRel::Resolve(FCompileContext& ctx)
 		{
 			FxExpression* other = operand == &left ? right : left;
 			if ((*operand)->ValueType == BuiltinTranslationID && other->IsNumeric() &&
-				!Convert(*operand, new FxTypeCast(*operand, BuiltinInt32, true, false), ctx))
+				!ResolveConversion(*operand, new FxTypeCast(*operand, BuiltinInt32, true, false), ctx))
 			{
 				return Fail();
 			}
@@ -124,7 +113,7 @@ FxExpression* FxCompareRel::Resolve(FCompileContext& ctx)
 	{
 		for (FxExpression** operand : {&left, &right})
 		{
-			if ((*operand)->ValueType != BuiltinString && !Convert(*operand, new FxStringCast(*operand), ctx))
+			if ((*operand)->ValueType != BuiltinString && !ResolveConversion(*operand, new FxStringCast(*operand), ctx))
 			{
 				return Fail();
 			}
@@ -389,14 +378,14 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 		{
 			if (left->IsNumeric() && right->ValueType == BuiltinTranslationID)
 			{
-				if (!Convert(right, new FxIntCast(right, true, true), ctx))
+				if (!ResolveConversion(right, new FxIntCast(right, true, true), ctx))
 				{
 					return Fail();
 				}
 			}
 			else if (left->ValueType == BuiltinTranslationID && right->IsNumeric())
 			{
-				if (!Convert(left, new FxTypeCast(left, BuiltinInt32, true, false), ctx))
+				if (!ResolveConversion(left, new FxTypeCast(left, BuiltinInt32, true, false), ctx))
 				{
 					return Fail();
 				}
@@ -408,7 +397,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 		const bool rightText = rt == BuiltinString || rt == BuiltinName;
 		if (leftText && IsCastTarget(rt))
 		{
-			if (!Convert(left, new FxTypeCast(left, rt, false, true), ctx))
+			if (!ResolveConversion(left, new FxTypeCast(left, rt, false, true), ctx))
 			{
 				return Fail();
 			}
@@ -416,7 +405,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 		}
 		else if (rightText && IsCastTarget(lt))
 		{
-			if (!Convert(right, new FxTypeCast(right, lt, false, true), ctx))
+			if (!ResolveConversion(right, new FxTypeCast(right, lt, false, true), ctx))
 			{
 				return Fail();
 			}
@@ -433,7 +422,7 @@ FxExpression* FxCompareEq::Resolve(FCompileContext& ctx)
 			(rt == BuiltinStateLabel && lt == BuiltinNullPointer))
 		{
 			FxExpression*& nullSide = lt == BuiltinNullPointer ? left : right;
-			if (!Convert(nullSide, new FxTypeCast(nullSide, BuiltinStateLabel, false, false), ctx))
+			if (!ResolveConversion(nullSide, new FxTypeCast(nullSide, BuiltinStateLabel, false, false), ctx))
 			{
 				return Fail();
 			}

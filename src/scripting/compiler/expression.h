@@ -287,6 +287,25 @@ private:
 	ExpVal value;
 };
 
+// The value of a node known to be an FxConstant.
+inline const ExpVal& ConstantOf(FxExpression* x)
+{
+	return static_cast<FxConstant*>(x)->GetValue();
+}
+
+// Resolves a conversion wrapped around an operand and stores the result in
+// the operand's place; false when the conversion failed (and freed itself).
+inline bool ResolveConversion(FxExpression*& operand, FxExpression* conversion, FCompileContext& ctx)
+{
+	operand = conversion->Resolve(ctx);
+	return operand != nullptr;
+}
+
+inline bool IsClassType(PType* type)
+{
+	return type != nullptr && type->TypeTableKind == NAME_Object;
+}
+
 // Up to four components; a component that is itself a vector literal is
 // spliced into this one while resolving.
 class FxVectorValue : public FxExpression

@@ -28,11 +28,6 @@ namespace
 // The use-flag bit of functions that may run with any actor as self.
 constexpr int UseActor = 1;
 
-bool IsClassType(PType* type)
-{
-	return type != nullptr && type->TypeTableKind == NAME_Object;
-}
-
 bool IsStructType(PType* type)
 {
 	return type != nullptr && type->TypeTableKind == NAME_Struct;

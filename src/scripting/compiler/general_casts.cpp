@@ -33,11 +33,6 @@ FxExpression* Delegate(Cast* cast, FxExpression* replacement, FCompileContext& c
 }
 
 
-bool IsClassType(PType* type)
-{
-	return type != nullptr && type->TypeTableKind == NAME_Object;
-}
-
 PClass* ClassOfType(PType* type)
 {
 	return static_cast<PClassType*>(type)->ClassDescriptor;

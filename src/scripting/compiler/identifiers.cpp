@@ -44,11 +44,6 @@ void CheckDeprecation(PField* field, FCompileContext& ctx, const FScriptPosition
 		hasReason ? field->DeprecationMessage.GetChars() : "");
 }
 
-bool IsClassType(PType* type)
-{
-	return type != nullptr && type->TypeTableKind == NAME_Object;
-}
-
 }
 
 FxIdentifier::FxIdentifier(FName name, const FScriptPosition& pos) : FxIdentifier(EFX_Identifier, name, pos) {}

@@ -11,12 +11,6 @@ namespace
 {
 
 
-bool Convert(FxExpression*& operand, FxExpression* conversion, FCompileContext& ctx)
-{
-	operand = conversion->Resolve(ctx);
-	return operand != nullptr;
-}
-
 // 1 known true, 0 known false, -1 not known before run time.
 int KnownTruth(FxExpression* x)
 {
@@ -74,7 +68,7 @@ FxExpression* FxBinaryLogical::Resolve(FCompileContext& ctx)
 	}
 	for (FxExpression** operand : {&left, &right})
 	{
-		if ((*operand)->ValueType != BuiltinBool && !Convert(*operand, new FxBoolCast(*operand, true), ctx))
+		if ((*operand)->ValueType != BuiltinBool && !ResolveConversion(*operand, new FxBoolCast(*operand, true), ctx))
 		{
 			return Fail();
 		}
@@ -214,7 +208,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 	else if ((IsIntNumeric(truex) && ft == BuiltinTranslationID) || (tt == BuiltinTranslationID && IsIntNumeric(falsex)))
 	{
 		FxExpression*& numeric = tt == BuiltinTranslationID ? falsex : truex;
-		if (!Convert(numeric, new FxTranslationCast(numeric), ctx))
+		if (!ResolveConversion(numeric, new FxTranslationCast(numeric), ctx))
 		{
 			return Fail();
 		}
@@ -231,7 +225,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 		return Fail();
 	}
 
-	if (condition->ValueType != BuiltinBool && !Convert(condition, new FxBoolCast(condition, true), ctx))
+	if (condition->ValueType != BuiltinBool && !ResolveConversion(condition, new FxBoolCast(condition, true), ctx))
 	{
 		return Fail();
 	}
@@ -248,7 +242,7 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 	{
 		for (FxExpression** branch : {&truex, &falsex})
 		{
-			if ((*branch)->ValueType->RegType != REGT_FLOAT && !Convert(*branch, new FxFloatCast(*branch), ctx))
+			if ((*branch)->ValueType->RegType != REGT_FLOAT && !ResolveConversion(*branch, new FxFloatCast(*branch), ctx))
 			{
 				return Fail();
 			}

@@ -73,11 +73,6 @@ FxConstant* TypedInt(PType* type, int value, const FScriptPosition& pos)
 	return new FxConstant(val, pos);
 }
 
-const ExpVal& ConstantOf(FxExpression* x)
-{
-	return static_cast<FxConstant*>(x)->GetValue();
-}
-
 // The text a constant gives where a name is wanted in a message.
 FName ConstantName(FxExpression* x)
 {

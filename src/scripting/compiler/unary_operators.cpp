@@ -19,11 +19,6 @@ bool IsSignable(FxExpression* x)
 	return x->IsNumeric() || IsAnyVectorType(x->ValueType) || IsQuaternionType(x->ValueType);
 }
 
-const ExpVal& ConstantOf(FxExpression* x)
-{
-	return static_cast<FxConstant*>(x)->GetValue();
-}
-
 bool ConstantTruth(const ExpVal& value)
 {
 	if (value.Type->RegType == REGT_FLOAT)

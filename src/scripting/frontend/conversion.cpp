@@ -497,12 +497,33 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	}
 
 	case NT_MapIterationStmt:
+	{
+		auto* iter = static_cast<FNX_MapIterationStmt*>(ast);
+		// As for arrays: each use of the map in the rewrite owns its tree.
+		FxExpression* map1 = ConvertNode(iter->ItMap);
+		FxExpression* map2 = ConvertNode(iter->ItMap);
+		FxExpression* map3 = ConvertNode(iter->ItMap);
+		FxExpression* map4 = ConvertNode(iter->ItMap);
+		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
+		return new FxTwoArgForEachLoop(iter->ItKey->Name, iter->ItValue->Name, map1, map2, map3, map4, body, pos);
+	}
+
 	case NT_BlockIterationStmt:
+	{
+		auto* iter = static_cast<FNX_BlockIterationStmt*>(ast);
+		FxExpression* iterator = ConvertNode(iter->BlockIteratorCall);
+		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
+		return new FxThreeArgForEachLoop(iter->ItBlock->Name, iter->ItPos->Name, iter->ItFlags->Name, iterator, body,
+			pos);
+	}
+
 	case NT_CastIterationStmt:
-		// These loops have no expression nodes yet: the unit reports them
-		// and goes on, so that its other errors are still found.
-		Error(ast, "ConvertNode encountered unsupported node of type %d", int(ast->NodeType));
-		return ErrorPlaceholder(ast);
+	{
+		auto* iter = static_cast<FNX_CastIterationStmt*>(ast);
+		FxExpression* iterator = ConvertNode(iter->ItIterator);
+		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
+		return new FxTypedForEachLoop(iter->ItType->Name, iter->ItVar->Name, iterator, body, pos);
+	}
 
 	default:
 		break;

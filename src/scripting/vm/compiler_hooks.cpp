@@ -4,11 +4,27 @@
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/types.h"
 
-// No game declares game-specific virtuals yet, so no argument type may
-// differ from the base virtual's.
-bool ShouldAllowGameSpecificVirtual(FName, unsigned, PType*, PType*)
+namespace
 {
-	return false;
+FName RestrictionName(PType* type)
+{
+	if (type == nullptr || !type->isClassPointer())
+	{
+		return NAME_None;
+	}
+	PClass* restriction = static_cast<PClassPointer*>(type)->RestrictedTo;
+	return restriction != nullptr ? restriction->ClassName : FName(NAME_None);
+}
+}
+
+// The one game virtual whose override narrows an argument: Morph's class
+// of the morphed monster (argument 3, self counted as 0) was declared as
+// class<Actor> in the base while the engine archive's own overrides always
+// said class<MorphedMonster>; both forms are accepted.
+bool ShouldAllowGameSpecificVirtual(FName name, unsigned argIndex, PType* declaredType, PType* baseType)
+{
+	return name == FName("Morph") && argIndex == 3 && RestrictionName(baseType) == FName("Actor")
+		&& RestrictionName(declaredType) == FName("MorphedMonster");
 }
 
 namespace

@@ -450,3 +450,8 @@ VELMOR_NATIVE(AActor, DestroyAllInventory)
 	self->DestroyAllInventory();
 	return 0;
 }
+
+bool IsPlayerPawn(const AActor* actor)
+{
+	return actor->GetClass()->IsDescendantOf(NAME_PlayerPawn);
+}

@@ -467,3 +467,5 @@ double MeasureWaterDepth(AActor* actor, bool splash);
 void PlayerPointerSubstitution(AActor* old, AActor* replacement, bool removeold);
 // Swaps from for to as a morph or an unmorph; false when refused.
 bool MorphPointerSubstitution(AActor* from, AActor* to);
+// The actor is a player class's body.
+bool IsPlayerPawn(const AActor* actor);

@@ -24,7 +24,7 @@ FRandom pr_statetics("StateTics");
 namespace
 {
 
-std::map<std::pair<const PClassActor*, FName>, FState*> StateLabels;
+std::map<std::pair<const PClassActor*, FName>, FState*> DirectStateLabels;
 
 // Zero-tic states entered by one SetState before the chain is taken for a
 // cycle. Real chains are a handful of states long; a thousand leaves room for
@@ -34,12 +34,12 @@ constexpr int MaxZeroTicStates = 1000;
 
 void SetStateLabel(PClassActor* cls, FName label, FState* state)
 {
-	StateLabels[{ cls, label }] = state;
+	DirectStateLabels[{ cls, label }] = state;
 }
 
 void ClearStateLabels()
 {
-	StateLabels.clear();
+	DirectStateLabels.clear();
 }
 
 FState* FindState(const PClassActor* cls, FName label)
@@ -51,8 +51,8 @@ FState* FindState(const PClassActor* cls, FName label)
 	}
 	for (const PClass* type = cls; type != nullptr; type = type->ParentClass)
 	{
-		auto it = StateLabels.find({ type, label });
-		if (it != StateLabels.end())
+		auto it = DirectStateLabels.find({ type, label });
+		if (it != DirectStateLabels.end())
 		{
 			return it->second;
 		}

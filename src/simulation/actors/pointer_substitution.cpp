@@ -15,11 +15,6 @@
 
 namespace
 {
-bool IsPlayerPawn(const AActor* actor)
-{
-	return actor->GetClass()->IsDescendantOf(NAME_PlayerPawn);
-}
-
 // The holder of an inventory item, or null for a free item and for
 // anything that is no item.
 AActor* ItemOwner(AActor* actor)

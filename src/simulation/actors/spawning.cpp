@@ -38,11 +38,6 @@ constexpr uint32_t SpawnNotCounted = 0x200000;
 // Only a spawn position counts when finding the floor and ceiling.
 constexpr int FindOnlySpawnPosition = 0x1;
 
-bool IsPlayerPawn(const AActor* actor)
-{
-	return actor->GetClass()->IsDescendantOf(NAME_PlayerPawn);
-}
-
 // A script variable of the actor's class, or null when the class has none.
 void* FindScriptVar(AActor* actor, FName name)
 {

@@ -45,4 +45,12 @@ void FBehaviorContainer::UnloadModules()
 {
 	for (FBehavior* module : Modules) delete module;
 	Modules.Clear();
+	TypedStarts.Clear();
+}
+
+void FBehaviorContainer::StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow)
+{
+	// Without modules there is nothing a start could reach.
+	if (Modules.Size() == 0) return;
+	TypedStarts.Push({ type, activator, always, arg, runNow });
 }

@@ -8,6 +8,18 @@
 #include "utility/tarray.h"
 
 namespace FileSys { class FileReader; }
+class AActor;
+
+// One request to start the scripts of a type, kept until the interpreter
+// arrives to run them.
+struct FTypedScriptStart
+{
+	uint16_t type = 0;
+	AActor* activator = nullptr;
+	bool always = false;
+	int arg = 0;
+	bool runNow = false;
+};
 
 struct FBehavior
 {
@@ -38,6 +50,10 @@ public:
 	void UnloadModules();
 	unsigned Count() const { return Modules.Size(); }
 	const FBehavior* GetModule(unsigned index) const { return index < Modules.Size() ? Modules[index] : nullptr; }
+	// Starts every script of the type (1 open, ...) in every module.
+	void StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow);
+	// The starts asked for since the modules were last unloaded.
+	TArray<FTypedScriptStart> TypedStarts;
 
 private:
 	TArray<FBehavior*> Modules;

@@ -6,6 +6,7 @@
 
 #include "simulation/actors/actor.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/specials/polyobjects.h"
 
 int validcount = 1;
 
@@ -68,6 +69,8 @@ void FBlockLinesIterator::StartBlock(int x, int y)
 	FBlockmap& bmap = Level->blockmap;
 	if (bmap.isValid() && CellInside(bmap, x, y))
 	{
+		const unsigned cell = unsigned(y * bmap.bmapwidth + x);
+		polylink = cell < Level->PolyBlockMap.Size() ? Level->PolyBlockMap[cell] : nullptr;
 		// Each list starts with a 0 entry that vanilla maps never meant as line 0.
 		cursor = &bmap.blockmaplump[unsigned(bmap.blockmap[y * bmap.bmapwidth + x]) + 1];
 	}
@@ -81,6 +84,43 @@ line_t* FBlockLinesIterator::Next()
 {
 	for (;;)
 	{
+		while (polylink != nullptr)
+		{
+			FPolyObj* po = polylink->polyobj;
+			if (po == nullptr)
+			{
+				polylink = polylink->next;
+				polyindex = 0;
+				continue;
+			}
+			if (polyindex == 0)
+			{
+				// A polyobject spanning several cells is walked in the first.
+				if (po->validcount == validcount)
+				{
+					polylink = polylink->next;
+					continue;
+				}
+				po->validcount = validcount;
+			}
+			if (unsigned(polyindex) >= po->Linedefs.Size())
+			{
+				polylink = polylink->next;
+				polyindex = 0;
+				continue;
+			}
+			line_t* line = po->Linedefs[unsigned(polyindex++)];
+			if (unsigned(polyindex) >= po->Linedefs.Size())
+			{
+				polylink = polylink->next;
+				polyindex = 0;
+			}
+			if (line->validcount != validcount)
+			{
+				line->validcount = validcount;
+				return line;
+			}
+		}
 		if (cursor != nullptr)
 		{
 			while (*cursor != -1)

@@ -7,6 +7,8 @@
 #include "level/level_locals.h"
 #include "utility/tarray.h"
 
+struct FPolyBlock;
+
 class AActor;
 struct FBlockNode;
 
@@ -75,9 +77,8 @@ public:
 	FLevelLocals* Level;
 	int minx, maxx, miny, maxy;
 	int curx, cury;
-	// No polyobject link heads are stored with the blockmap yet, so a cell
-	// yields its own lines only.
-	void* polylink;
+	// The cell's polyobjects come before its own lines.
+	FPolyBlock* polylink;
 	int polyindex;
 	int* cursor;
 

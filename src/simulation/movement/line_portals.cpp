@@ -15,7 +15,6 @@ CVAR(Int, sv_portal_recursions, 4, Archived | ServerInfo)
 namespace
 {
 
-constexpr double SideEpsilon = 1. / 65536;
 constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double RadiansToDegrees = 57.29577951308232;
 // The side flag of a polyobject's lines.

@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr double SideEpsilon = 1. / 65536;
 // The level compatibility bit that selects the old hitscan walk.
 constexpr uint32_t COMPATF_HITSCAN = 0x10000000;
 

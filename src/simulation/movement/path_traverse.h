@@ -7,6 +7,9 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "utility/vectors.h"
 
+// A point closer to a trace line than this counts as on its front side.
+constexpr double SideEpsilon = 1. / 65536;
+
 class AActor;
 
 struct divline_t

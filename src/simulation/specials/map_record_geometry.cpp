@@ -33,3 +33,21 @@ void sector_t::CheckOverlap()
 	// ceiling at D.
 	PlanesOverlap = !floorplane.isSlope() && !ceilingplane.isSlope() && -floorplane.D > ceilingplane.D;
 }
+
+static int PlaneLight(const sector_t& sector, int pos)
+{
+	// Plane flag 0x1: the plane's light does not add to the sector's.
+	const sector_t::splane& plane = sector.planes[pos];
+	const int light = (plane.Flags & 1) ? plane.Light : sector.lightlevel + plane.Light;
+	return light < 0 ? 0 : light > 255 ? 255 : light;
+}
+
+int sector_t::GetFloorLight() const
+{
+	return PlaneLight(*this, floor);
+}
+
+int sector_t::GetCeilingLight() const
+{
+	return PlaneLight(*this, ceiling);
+}

@@ -40,6 +40,7 @@ constexpr const char* RootObject = R"(
 class Object native
 {
 	native static uint MSTime();
+	native static int BuiltinCallLineSpecial(int special, Object activator, int arg1, int arg2, int arg3, int arg4, int arg5);
 }
 )";
 

@@ -224,3 +224,73 @@ struct Counter
 	EXPECT_EQ(CallInt(next->Variants[0].Implementation, {VMValue(static_cast<void*>(counter))}), 15);
 	EXPECT_EQ(counter[0], 15);
 }
+
+// The loop forms over maps and the game's iterators, from source text to a
+// run in the VM. The block iterators are engine classes that need a level:
+// their loop is checked up to resolving, where a wrong operand is refused.
+TEST_F(CompilerTest, KeyedBlockAndTypedForEachLoops)
+{
+	Load(
+		// What the engine archive declares on the map's backing structs.
+		R"(struct Map_I32_I32 native { native void Insert(int key, int value); }
+struct MapIterator_I32_I32 native
+{
+	native bool Init(out Map<int, int> other);
+	native bool Next();
+	native int GetKey();
+	native int GetValue();
+}
+)",
+		{{"a.fs", R"(version "4.14"
+class Walker { int at; }
+class Other { int unused; }
+class ActorIterator : Walker
+{
+	Object Next() { at++; return at <= 2 ? self : null; }
+}
+class Walk
+{
+	static int keyed()
+	{
+		Map<int, int> m;
+		m.Insert(1, 10);
+		m.Insert(2, 20);
+		int sum = 0;
+		foreach (k, v : m) { if (k == 0) continue; sum += k * 100 + v; }
+		return sum;
+	}
+	static int typed(ActorIterator it) { int n = 0; foreach (Walker w : it) n += w.at; return n; }
+	static int wrongType(ActorIterator it) { int n = 0; foreach (Other o : it) n++; return n; }
+}
+)"},
+			{"b.fs", R"(version "4.14"
+class Blocks { static void block(Walker it) { foreach (t, p, f : it) {} } }
+)"}});
+	ASSERT_EQ(Compile("root.fs").result, 0);
+	auto& unit = Compile("a.fs");
+	ASSERT_EQ(unit.result, 0) << unit.printed << unit.error;
+	ASSERT_EQ(Build(), "");
+	EXPECT_EQ(CallInt(Function("Walk", "keyed")->Variants[0].Implementation), 110 + 220);
+	DObject* things = Class("ActorIterator")->CreateNew();
+	// The loop variable is the object Next answered: at is 1, then 2.
+	EXPECT_EQ(CallInt(Function("Walk", "typed")->Variants[0].Implementation, {VMValue(things)}), 1 + 2);
+	DObject* others = Class("ActorIterator")->CreateNew();
+	// An object not of the named class ends the loop as the end does.
+	EXPECT_EQ(CallInt(Function("Walk", "wrongType")->Variants[0].Implementation, {VMValue(others)}), 0);
+
+	auto& blocks = Compile("b.fs");
+	ASSERT_EQ(blocks.result, 0) << blocks.printed << blocks.error;
+	std::vector<FNX_TreeNode*> body = BodyOf(blocks, "block");
+	ASSERT_EQ(body.size(), 1u);
+	FxExpression* converted = blocks.compiler->ConvertNode(body[0]);
+	auto* three = dynamic_cast<FxThreeArgForEachLoop*>(converted);
+	ASSERT_NE(three, nullptr);
+	EXPECT_EQ(three->varVarName, FName("t"));
+	EXPECT_EQ(three->posVarName, FName("p"));
+	EXPECT_EQ(three->flagsVarName, FName("f"));
+	EXPECT_NE(three->BlockIteratorExpr, nullptr);
+	EXPECT_NE(three->Code, nullptr);
+	delete converted;
+	const std::string built = Build();
+	EXPECT_TRUE(Holds(built, "'it' must be a BlockLinesIterator or a BlockThingsIterator")) << built;
+}

@@ -800,4 +800,33 @@ TEST_F(TypeTest, CompilerPointerRulesRefuseReadOnlyToWritable)
 	EXPECT_FALSE(ShouldAllowGameSpecificVirtual("Tick", 0, BuiltinInt32, BuiltinFloat64));
 }
 
+TEST_F(TypeTest, OnlyMorphMayNarrowItsMonsterClassArgument)
+{
+	PClass* actor = RUNTIME_CLASS(DObject)->CreateDerivedClass("Actor", sizeof(DObject));
+	PClass* morphed = actor->CreateDerivedClass("MorphedMonster", sizeof(DObject));
+	PClass* other = actor->CreateDerivedClass("NotMorphed", sizeof(DObject));
+	PType* toActor = NewClassPointer(actor);
+	PType* toMorphed = NewClassPointer(morphed);
+	struct Case
+	{
+		const char* name;
+		unsigned arg;
+		PType* declared;
+		PType* base;
+		bool allowed;
+	};
+	const Case cases[] = {
+		{"Morph", 3, toMorphed, toActor, true},
+		{"Morph", 2, toMorphed, toActor, false},
+		{"Morph", 3, NewClassPointer(other), toActor, false},
+		{"Morph", 3, toActor, toMorphed, false},
+		{"Morph", 3, BuiltinInt32, toActor, false},
+		{"Unmorph", 3, toMorphed, toActor, false},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(ShouldAllowGameSpecificVirtual(c.name, c.arg, c.declared, c.base), c.allowed) << c.name << " " << c.arg;
+	}
+}
+
 }

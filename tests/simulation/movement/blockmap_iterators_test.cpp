@@ -9,6 +9,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/movement_actors.h"
 #include "simulation/movement/multi_block_iterators.h"
+#include "simulation/specials/polyobjects.h"
 
 using testsupport::LevelBuilder;
 using movementtest::MovementTest;
@@ -54,6 +55,49 @@ TEST(BlockLinesIteratorTest, CellsLeftOfTheGrid)
 	EXPECT_EQ(WalkLines(map.level, { 50, 10, -300, 210, 0 }), (std::map<int, int> { { 0, 1 }, { 1, 1 } }));
 	// Entirely outside.
 	EXPECT_TRUE(WalkLines(map.level, { 50, 10, -600, -300, 0 }).empty());
+}
+
+TEST(BlockLinesIteratorTest, PolyobjectLinesComeFirstAndOnce)
+{
+	LevelBuilder map;
+	map.AddSector(0, 128);
+	map.AddLine(10, 10, 20, 10, 0);
+	map.AddLine(30, 30, 40, 30, 0);
+	// The polyobject spans the first two columns.
+	map.AddLine(100, 50, 150, 50, 0);
+	map.AddLine(150, 50, 150, 60, 0);
+	map.AddLine(200, 10, 210, 10, 0);
+	map.Finish();
+	FLevelLocals& level = map.level;
+	FPolyObj po;
+	po.Level = &level;
+	for (unsigned i : { 2u, 3u })
+	{
+		po.Linedefs.Push(&level.lines[i]);
+		po.Vertices.Push(level.lines[i].v1);
+		po.Vertices.Push(level.lines[i].v2);
+	}
+	level.PolyBlockMap.Resize(unsigned(level.blockmap.bmapwidth * level.blockmap.bmapheight));
+	for (FPolyBlock*& head : level.PolyBlockMap) head = nullptr;
+	po.LinkPolyobj();
+
+	std::vector<int> order;
+	FBlockLinesIterator it(&level, FBoundingBox { 100, 0, 0, 250, 0 });
+	while (line_t* line = it.Next()) order.push_back(line->Index());
+	// Cell (0, 0) gives the polyobject's lines before its own; cell (1, 0)
+	// enters the polyobject no more and repeats no line.
+	EXPECT_EQ(order, (std::vector<int> { 2, 3, 0, 1, 4 }));
+
+	// A polyobject without lines is passed over.
+	FPolyObj empty;
+	empty.Level = &level;
+	empty.Vertices = po.Vertices;
+	empty.LinkPolyobj();
+	order.clear();
+	FBlockLinesIterator again(&level, FBoundingBox { 100, 0, 0, 250, 0 });
+	while (line_t* line = again.Next()) order.push_back(line->Index());
+	EXPECT_EQ(order, (std::vector<int> { 2, 3, 0, 1, 4 }));
+	level.ClearPolyBlockMap();
 }
 
 TEST(BlockLinesIteratorTest, KeptValidCountSkipsLinesOfTheSamePass)

@@ -1,0 +1,22 @@
+#pragma once
+// The numbers of the line actions the map set-up interprets itself.
+
+enum
+{
+	Transfer_WallLight = 16,
+	Sector_Attach3dMidtex = 48,
+	Sector_SetLink = 51,
+	Sector_SetPortal = 57,
+	Plat_DownWaitUpStay = 62,
+	Plat_UpWaitDownStay = 64,
+	Line_SetPortal = 156,
+	Plat_UpNearestWaitDownStay = 172,
+	Static_Init = 190,
+	Generic_Lift = 203,
+	Plat_DownWaitUpStayLip = 206,
+	Transfer_Heights = 209,
+	Transfer_FloorLight = 210,
+	Transfer_CeilingLight = 211,
+	Sector_SetFriction = 219,
+	Line_QuickPortal = 301,
+};

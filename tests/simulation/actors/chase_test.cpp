@@ -1,0 +1,243 @@
+// The chase decisions: range tests, firing back, fast strafing and the
+// chase flags that keep a monster in place.
+
+#include "support/actor_fixtures.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/level_locals.h"
+#include "console/cvars.h"
+#include "game/state.h"
+#include "simulation/actors/ai/boss_health.h"
+#include "simulation/actors/ai/chase.h"
+#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/ai/monster_random.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
+
+EXTERN_CVAR(Int, deathmatch)
+
+namespace
+{
+
+std::vector<std::pair<std::string, int>> Draws;
+void LogDraw(const char* name, int value)
+{
+	Draws.push_back({ name, value });
+}
+
+int Moves = 0;
+bool CountingTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
+{
+	Moves++;
+	actor->pos.X = pos.X;
+	actor->pos.Y = pos.Y;
+	return true;
+}
+
+class ChaseTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		map = std::make_unique<testsupport::LevelBuilder>();
+		map->AddSector(0, 128);
+		map->Box(-1024, -1024, 1024, 1024, 0);
+		map->Finish();
+		level = &map->level;
+		::Level = level;
+		SkillList.Push(FSkillInfo());
+		skill = 0;
+		monster = Derive("ChasingMonster");
+		Defaults(monster)->Height = 56;
+		Defaults(monster)->radius = 20;
+		Defaults(monster)->Speed = 8;
+		Defaults(monster)->health = 20;
+		Defaults(monster)->meleerange = 44;
+		Defaults(monster)->missilechancemult = 1;
+		Defaults(monster)->MinMissileChance = 200;
+		Defaults(monster)->flags |= MF_SHOOTABLE;
+		MonsterMoveServices = DefaultMonsterMoveServices();
+		MonsterMoveServices.TryMove = CountingTryMove;
+		Moves = 0;
+		Draws.clear();
+		MonsterDrawObserver = LogDraw;
+	}
+
+	void TearDown() override
+	{
+		MonsterDrawObserver = nullptr;
+		MonsterMoveServices = DefaultMonsterMoveServices();
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
+		ActorFixture::TearDown();
+	}
+
+	AActor* SpawnAt(double x, double y = 0)
+	{
+		return AActor::StaticSpawn(level, monster, TVector3<double>(x, y, Z_ON_FLOOR), NO_REPLACE);
+	}
+
+	std::unique_ptr<testsupport::LevelBuilder> map;
+	FLevelLocals* level = nullptr;
+	PClassActor* monster = nullptr;
+};
+
+TEST_F(ChaseTest, MissileRangeFiresBackOnceAndKeepsMeleeThreshold)
+{
+	AActor* actor = SpawnAt(0);
+	AActor* target = SpawnAt(400);
+	actor->target = target;
+	actor->reactiontime = 8;
+	actor->flags |= MF_JUSTHIT;
+	EXPECT_TRUE(CheckMissileRange(actor)) << "hurt by its target, it fires back whatever the chance";
+	EXPECT_FALSE(actor->flags & MF_JUSTHIT);
+	EXPECT_TRUE(Draws.empty());
+	EXPECT_FALSE(CheckMissileRange(actor)) << "only once: the reaction time holds it again";
+
+	// d = 400 - 64 = 336 with a melee state; chance min(336, 200) = 200.
+	FState melee;
+	actor->MeleeState = &melee;
+	actor->reactiontime = 0;
+	Draws.clear();
+	const bool fired = CheckMissileRange(actor);
+	ASSERT_EQ(Draws.size(), 1u);
+	EXPECT_EQ(Draws[0].first, "CheckMissileRange");
+	EXPECT_EQ(fired, Draws[0].second >= 200);
+
+	struct Case
+	{
+		double distance;
+		bool drawn;
+	};
+	actor->meleethreshold = 196;
+	for (const Case& test : { Case{ 250, false }, Case{ 259, false }, Case{ 261, true } })
+	{
+		target->pos.X = test.distance;
+		Draws.clear();
+		const bool result = CheckMissileRange(actor);
+		EXPECT_EQ(!Draws.empty(), test.drawn) << test.distance;
+		if (!test.drawn)
+		{
+			EXPECT_FALSE(result);
+		}
+	}
+	actor->maxtargetrange = 100;
+	target->pos.X = 400;
+	EXPECT_FALSE(CheckMissileRange(actor));
+}
+
+TEST_F(ChaseTest, MeleeRangeNeedsReachAndHeight)
+{
+	AActor* actor = SpawnAt(0);
+	AActor* target = SpawnAt(60);
+	actor->target = target;
+	EXPECT_TRUE(P_CheckMeleeRange(actor)) << "60 < 44 + 20";
+	target->pos.X = 64;
+	EXPECT_FALSE(P_CheckMeleeRange(actor));
+	target->pos.X = 30;
+	target->pos.Z = 57;
+	EXPECT_FALSE(P_CheckMeleeRange(actor)) << "above the actor's head";
+	actor->flags5 |= MF5_NOVERTICALMELEERANGE;
+	EXPECT_TRUE(P_CheckMeleeRange(actor));
+	EXPECT_TRUE(P_CheckMeleeRange(actor, 20)) << "an explicit range";
+	actor->target = nullptr;
+	EXPECT_FALSE(P_CheckMeleeRange(actor));
+}
+
+TEST_F(ChaseTest, FastChaserStrafesInsteadOfWalking)
+{
+	AActor* target = SpawnAt(300, 0);
+	int strafes = 0;
+	for (int i = 0; i < 40; i++)
+	{
+		AActor* actor = SpawnAt(0, 0);
+		actor->target = target;
+		actor->movedir = DIR_EAST;
+		actor->movecount = 5;
+		Draws.clear();
+		Moves = 0;
+		A_DoChase(actor, true, nullptr, nullptr, false, false, false, 0);
+		ASSERT_FALSE(Draws.empty());
+		ASSERT_EQ(Draws[0].first, "Chase");
+		EXPECT_FALSE(actor->flags7 & MF7_INCHASE);
+		if (Draws[0].second < 100)
+		{
+			strafes++;
+			ASSERT_GE(Draws.size(), 2u);
+			const double sideways = Draws[1].second < 128 ? 13 : -13;
+			EXPECT_NEAR(actor->Vel.Y, sideways, 1e-9);
+			EXPECT_NEAR(actor->Vel.X, 0, 1e-9);
+			EXPECT_EQ(actor->FastChaseStrafeCount, 3);
+			EXPECT_EQ(Moves, 0) << "a strafing chaser does not walk";
+		}
+		else
+		{
+			EXPECT_EQ(actor->FastChaseStrafeCount, 0);
+			EXPECT_EQ(Moves, 1);
+		}
+		actor->Destroy();
+	}
+	EXPECT_GT(strafes, 0);
+}
+
+TEST_F(ChaseTest, DontMoveCountsDownWithoutWalking)
+{
+	AActor* actor = SpawnAt(0);
+	AActor* target = SpawnAt(300);
+	actor->target = target;
+	actor->movedir = DIR_EAST;
+	actor->movecount = 3;
+	for (int i = 0; i < 5; i++)
+	{
+		A_DoChase(actor, false, nullptr, nullptr, true, false, true, CHASE_DONTMOVE);
+	}
+	EXPECT_EQ(Moves, 0);
+	EXPECT_EQ(actor->movecount, 0);
+	EXPECT_EQ(actor->pos.X, 0);
+
+	// A plain chase walks and leaves no chase mark behind.
+	A_Chase(actor);
+	EXPECT_GE(Moves, 1);
+	EXPECT_FALSE(actor->flags7 & MF7_INCHASE);
+
+	// A chase already running on this actor does nothing.
+	actor->flags7 |= MF7_INCHASE;
+	Moves = 0;
+	A_Chase(actor);
+	EXPECT_EQ(Moves, 0);
+	EXPECT_TRUE(actor->flags7 & MF7_INCHASE);
+}
+
+}
+
+namespace
+{
+
+TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
+{
+	AActor* boss = SpawnAt(0);
+	boss->health = 100;
+	const bool wasMultiplayer = multiplayer;
+	const int wasDeathmatch = deathmatch;
+	multiplayer = false;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "single player";
+	multiplayer = true;
+	deathmatch = 1;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "deathmatch";
+	deathmatch = 0;
+	A_ClassBossHealth(boss);
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 500);
+	EXPECT_EQ(boss->special1, 1);
+	multiplayer = wasMultiplayer;
+	deathmatch = wasDeathmatch;
+}
+
+}

@@ -1,0 +1,111 @@
+// The level's corpse queue under its size setting, and pickup messages
+// merged within one tic.
+
+#include "support/actor_fixtures.h"
+
+#include <memory>
+
+#include "console/cvars.h"
+#include "game/network.h"
+#include "level/level_locals.h"
+#include "simulation/actors/ai/corpse_queue.h"
+#include "support/print_capture.h"
+#include "utility/string_table.h"
+
+EXTERN_CVAR(Int, sv_corpsequeuesize)
+
+namespace
+{
+
+class CorpseQueueTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		level = std::make_unique<FLevelLocals>();
+		::Level = level.get();
+		savedSize = sv_corpsequeuesize;
+	}
+
+	void TearDown() override
+	{
+		sv_corpsequeuesize = savedSize;
+		level->CorpseQueue.Clear();
+		::Level = nullptr;
+		ActorFixture::TearDown();
+	}
+
+	std::unique_ptr<FLevelLocals> level;
+	int savedSize = 64;
+};
+
+TEST_F(CorpseQueueTest, QueueKeepsTheNewestCorpses)
+{
+	sv_corpsequeuesize = 2;
+	AActor* corpses[3] = { Spawn(), Spawn(), Spawn() };
+	for (AActor* corpse : corpses)
+	{
+		A_QueueCorpse(corpse);
+	}
+	ASSERT_EQ(level->CorpseQueue.Size(), 2u);
+	EXPECT_EQ(level->CorpseQueue[0], corpses[1]);
+	EXPECT_EQ(level->CorpseQueue[1], corpses[2]);
+	EXPECT_TRUE(corpses[0]->Flags & FlagDestroyed);
+	EXPECT_FALSE(corpses[1]->Flags & FlagDestroyed);
+
+	// Lowering the size trims at once, oldest first (change callbacks run
+	// once the engine has started).
+	const bool callbacksWereOn = FBaseCVar::m_UseCallback;
+	FBaseCVar::EnableCallbacks();
+	sv_corpsequeuesize = 1;
+	if (!callbacksWereOn)
+	{
+		FBaseCVar::DisableCallbacks();
+	}
+	ASSERT_EQ(level->CorpseQueue.Size(), 1u);
+	EXPECT_EQ(level->CorpseQueue[0], corpses[2]);
+	EXPECT_TRUE(corpses[1]->Flags & FlagDestroyed);
+
+	A_DeQueueCorpse(corpses[2]);
+	EXPECT_EQ(level->CorpseQueue.Size(), 0u);
+	corpses[2]->Destroy();
+}
+
+TEST_F(CorpseQueueTest, SizeZeroLeavesTheQueueAlone)
+{
+	sv_corpsequeuesize = 5;
+	AActor* first = Spawn();
+	AActor* second = Spawn();
+	A_QueueCorpse(first);
+	sv_corpsequeuesize = 0;
+	A_QueueCorpse(second);
+	ASSERT_EQ(level->CorpseQueue.Size(), 1u);
+	EXPECT_EQ(level->CorpseQueue[0], first);
+	EXPECT_FALSE(first->Flags & FlagDestroyed);
+	first->Destroy();
+	second->Destroy();
+}
+
+TEST(PickupMessage, MergedWithinOneTicAndLocalised)
+{
+	PrintCapture capture;
+	gametic = 100;
+	PrintPickupMessage(true, "Picked up a clip.");
+	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_EQ(capture.Take(), "Picked up a clip.\n");
+	gametic = 101;
+	PrintPickupMessage(true, "Picked up a clip.");
+	PrintPickupMessage(false, "Picked up a stimpack.");
+	PrintPickupMessage(true, "");
+	EXPECT_EQ(capture.Take(), "Picked up a clip.\n");
+
+	LocalStrings.InsertString(0, default_table, FName("GOTSHELLS"), "Picked up 4 shotgun shells.");
+	PrintPickupMessage(true, "$GOTSHELLS");
+	PrintPickupMessage(true, "$NOSUCHKEY");
+	EXPECT_EQ(capture.Take(), "Picked up 4 shotgun shells.\nNOSUCHKEY\n");
+	LocalStrings.DeleteString(default_table, FName("GOTSHELLS"));
+	gametic = 0;
+}
+
+}
