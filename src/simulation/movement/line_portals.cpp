@@ -6,8 +6,8 @@
 #include "utility/printf.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
+#include "simulation/movement/movement_math.h"
 #include "simulation/specials/tag_iterators.h"
-#include "utility/dmath.h"
 
 // Kept for mods that read it; the engine does not limit recursion by it.
 CVAR(Int, sv_portal_recursions, 4, Archived | ServerInfo)
@@ -15,8 +15,6 @@ CVAR(Int, sv_portal_recursions, 4, Archived | ServerInfo)
 namespace
 {
 
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 // The side flag of a polyobject's lines.
 constexpr int WALLF_POLYOBJ = 0x40;
 constexpr double NoPlaneZ = 3.4028234663852886e38;
@@ -24,11 +22,6 @@ constexpr double NoPlaneZ = 3.4028234663852886e38;
 bool OnPolyobject(const line_t* line)
 {
 	return line->sidedef[0] != nullptr && (line->sidedef[0]->Flags & WALLF_POLYOBJ);
-}
-
-double LineAngle(const line_t* line)
-{
-	return dm_atan2(line->delta.Y, line->delta.X) * RadiansToDegrees;
 }
 
 void ComputePortalRotation(FLinePortal* portal)
@@ -44,9 +37,11 @@ void ComputePortalRotation(FLinePortal* portal)
 		portal->mAngleDiff = 0;
 		return;
 	}
-	portal->mAngleDiff = LineAngle(portal->mDestination) - LineAngle(portal->mOrigin) + 180;
-	portal->mSinRot = dm_sin(portal->mAngleDiff * DegreesToRadians);
-	portal->mCosRot = dm_cos(portal->mAngleDiff * DegreesToRadians);
+	const FPortalRotation rotation = PortalRotation(portal->mOrigin->delta.X, portal->mOrigin->delta.Y,
+		portal->mDestination->delta.X, portal->mDestination->delta.Y);
+	portal->mAngleDiff = rotation.angleDiff;
+	portal->mSinRot = rotation.sinRot;
+	portal->mCosRot = rotation.cosRot;
 	if (OnPolyobject(portal->mOrigin) || OnPolyobject(portal->mDestination)) portal->mFlags |= PORTF_POLYOBJ;
 	else portal->mFlags &= ~PORTF_POLYOBJ;
 }
@@ -67,18 +62,19 @@ FLinePortal* TranslationPortal(const line_t* line)
 	return portal;
 }
 
-double PlaneHeightAt(const secplane_t& plane, double x, double y)
+FPortalRotation RotationOf(const FLinePortal* portal)
 {
-	return (plane.D + plane.normal.X * x + plane.normal.Y * y) * plane.negiC;
+	return { portal->mAngleDiff, portal->mSinRot, portal->mCosRot };
 }
 
-// -1, 0 or 1; within 1/65536 of the line counts as on it.
-int ClipSide(const DVector2& point, const line_t* line)
+FPortalPlane PlaneOf(const secplane_t& plane)
 {
-	const double value = (point.Y - line->v1->fY()) * line->delta.X + (line->v1->fX() - point.X) * line->delta.Y;
-	if (value > SideEpsilon) return 1;
-	if (value < -SideEpsilon) return -1;
-	return 0;
+	return { plane.normal.X, plane.normal.Y, plane.D, plane.negiC };
+}
+
+FPortalClipLine ClipLineOf(const line_t* line)
+{
+	return { line->v1->fX(), line->v1->fY(), line->v2->fX(), line->v2->fY(), line->delta.X, line->delta.Y };
 }
 
 } // namespace
@@ -150,8 +146,9 @@ void FLevelLocals::UpdatePortal(FLinePortal* portal)
 			{
 				if (reverse->mType == LinePortalType::Linked)
 				{
-					portal->mDisplacement = { portal->mDestination->v2->fX() - portal->mOrigin->v1->fX(),
-						portal->mDestination->v2->fY() - portal->mOrigin->v1->fY() };
+					LinkedPortalDisplacement(portal->mOrigin->v1->fX(), portal->mOrigin->v1->fY(),
+						portal->mDestination->v2->fX(), portal->mDestination->v2->fY(), portal->mDisplacement.X,
+						portal->mDisplacement.Y);
 				}
 				else
 				{
@@ -289,10 +286,8 @@ void P_TranslatePortalXY(const line_t* line, double& x, double& y)
 	{
 		return;
 	}
-	const double rx = x - line->v1->fX(), ry = y - line->v1->fY();
 	const vertex_t* destination = portal->mDestination->v2;
-	x = rx * portal->mCosRot - ry * portal->mSinRot + destination->fX();
-	y = ry * portal->mCosRot + rx * portal->mSinRot + destination->fY();
+	PortalTranslatePoint(x, y, line->v1->fX(), line->v1->fY(), destination->fX(), destination->fY(), RotationOf(portal));
 }
 
 void P_TranslatePortalVXVY(const line_t* line, double& vx, double& vy)
@@ -302,9 +297,7 @@ void P_TranslatePortalVXVY(const line_t* line, double& vx, double& vy)
 	{
 		return;
 	}
-	const double ox = vx, oy = vy;
-	vx = ox * portal->mCosRot - oy * portal->mSinRot;
-	vy = oy * portal->mCosRot + ox * portal->mSinRot;
+	PortalRotateVector(vx, vy, RotationOf(portal));
 }
 
 void P_TranslatePortalAngle(const line_t* line, DAngle& angle)
@@ -314,8 +307,7 @@ void P_TranslatePortalAngle(const line_t* line, DAngle& angle)
 	{
 		return;
 	}
-	// Through the 32-bit binary angle, as every machine of a game rounds it.
-	angle = DAngle::fromDeg(DegreesToBAM(angle.Degrees() + portal->mAngleDiff) * 8.381903171539307e-8);
+	angle = DAngle::fromDeg(PortalTranslateDegrees(angle.Degrees(), portal->mAngleDiff));
 }
 
 void P_TranslatePortalZ(const line_t* line, double& z)
@@ -336,35 +328,12 @@ void P_TranslatePortalZ(const line_t* line, double& z)
 	const bool floors = portal->mAlign == 1;
 	const secplane_t& fromPlane = floors ? from->floorplane : from->ceilingplane;
 	const secplane_t& toPlane = floors ? to->floorplane : to->ceilingplane;
-	z = z - PlaneHeightAt(fromPlane, o->fX(), o->fY()) + PlaneHeightAt(toPlane, d->fX(), d->fY());
+	z = PortalTranslateHeight(z, PlaneOf(fromPlane), o->fX(), o->fY(), PlaneOf(toPlane), d->fX(), d->fY());
 }
 
 bool P_ClipLineToPortal(const line_t* line, const line_t* portal, const DVector2& viewpoint, bool, bool)
 {
-	const int b1 = ClipSide(line->v1->p, portal);
-	const int b2 = ClipSide(line->v2->p, portal);
-	if (b1 == 0 && b2 == 0)
-	{
-		return true;
-	}
-	const int f1 = b1 != 0 ? b1 : b2;
-	const int f2 = b2 != 0 ? b2 : b1;
-	if (f1 == 1 && f2 == 1)
-	{
-		return true;
-	}
-	if (f1 == -1 && f2 == -1)
-	{
-		return false;
-	}
-	const int v = ClipSide(viewpoint, line);
-	const int p1 = ClipSide(portal->v1->p, line);
-	const int p2 = ClipSide(portal->v2->p, line);
-	if (v == (p1 != 0 ? p1 : p2))
-	{
-		return false;
-	}
-	return p1 == p2 || p1 == 0 || p2 == 0;
+	return PortalClipLine(ClipLineOf(line), ClipLineOf(portal), viewpoint.X, viewpoint.Y);
 }
 
 void FLinePortalTraverse::AddLineIntercepts(int bx, int by)

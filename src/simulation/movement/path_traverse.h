@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/movement_math.h"
 #include "utility/vectors.h"
-
-// A point closer to a trace line than this counts as on its front side.
-constexpr double SideEpsilon = 1. / 65536;
 
 class AActor;
 

@@ -2,43 +2,8 @@
 
 #include "simulation/movement/portal_coverage.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "utility/dmath.h"
-
 namespace
 {
-
-// 16.16 fixed point, truncated; values beyond the 32-bit range (which no map
-// coordinate reaches) are clamped instead of overflowing the conversion.
-int ToFixed(double value)
-{
-	const double fixed = value * 65536.;
-	if (!(fixed > -2147483648.)) return INT32_MIN;
-	if (fixed >= 2147483647.) return INT32_MAX;
-	return int(fixed);
-}
-
-int64_t ToFixed64(double value)
-{
-	const double fixed = value * 65536.;
-	if (!(std::fabs(fixed) < 9.0e18)) return 0;
-	return int64_t(fixed);
-}
-
-int NodeSide(const node_t* node, const FCoverageVertex& point)
-{
-	const int64_t value = int64_t(node->dx) * (int64_t(point.y) - node->y) + int64_t(node->dy) * (int64_t(node->x) - point.x);
-	return int32_t(value >> 32) > 0 ? 1 : 0;
-}
-
-bool OnPartition(const node_t* node, const FCoverageVertex& point)
-{
-	const double cross = -double(node->dy) * (double(point.x) - node->x) + double(node->dx) * (double(point.y) - node->y);
-	// 6 units of 1/65536 are the tolerance of the node builder's splits.
-	return std::fabs(cross) / (double(node->len) * 65536.) <= 6;
-}
 
 // Displacement -> the (sector, plane) pairs under it, in order of first use.
 class FDisplacementGroups
@@ -87,22 +52,9 @@ private:
 	int buckets[BucketCount];
 };
 
-void AddOutlineFromEdges(TArray<FCoverageVertex>& outline, const TArray<FCoverageEdge>& edges)
-{
-	for (unsigned i = 0; i < edges.Size(); i++)
-	{
-		outline.Push(edges[i].start);
-		const FCoverageEdge& next = edges[(i + 1) % edges.Size()];
-		if (!(next.start == edges[i].end))
-		{
-			outline.Push(edges[i].end);
-		}
-	}
-}
-
 uint32_t LineBAM(const line_t* line)
 {
-	return DegreesToBAM(dm_atan2(line->delta.Y, line->delta.X) * 57.29577951308232);
+	return PortalLineBAM(line->delta.X, line->delta.Y);
 }
 
 void BuildLinePortalSpans(FLevelLocals* level)
@@ -166,100 +118,22 @@ void BuildLinePortalSpans(FLevelLocals* level)
 
 } // namespace
 
-uint32_t PortalDisplacementHash(const DVector2& displacement)
-{
-	const uint64_t y = uint64_t(ToFixed64(displacement.Y));
-	const uint64_t x = uint64_t(ToFixed64(displacement.X) >> 8);
-	return uint32_t(y * 256 + x);
-}
-
 void FCoverageBuilder::CollectNode(void* node, const TArray<FCoverageVertex>& outline)
 {
-	// Shared by every level of the walk; each node copies its results out
-	// before going deeper.
-	static TArray<FCoverageEdge> lists[2];
-	for (;;)
-	{
-		if (uintptr_t(node) & 1)
-		{
-			const auto* leaf = reinterpret_cast<subsector_t*>(uintptr_t(node) & ~uintptr_t(1));
-			collect.Push(leaf->subsectornum);
-			return;
-		}
-		const node_t* bsp = static_cast<const node_t*>(node);
-		lists[0].Clear();
-		lists[1].Clear();
-		const int centerSide = NodeSide(bsp, center);
-		for (unsigned k = 0; k < outline.Size(); k++)
-		{
-			const FCoverageVertex& a = outline[k];
-			const FCoverageVertex& b = outline[(k + 1) % outline.Size()];
-			const bool aOn = OnPartition(bsp, a), bOn = OnPartition(bsp, b);
-			if (aOn && bOn)
-			{
-				lists[centerSide].Push({ a, b });
-				continue;
-			}
-			if (aOn || bOn)
-			{
-				lists[NodeSide(bsp, aOn ? b : a)].Push({ a, b });
-				continue;
-			}
-			const int sideA = NodeSide(bsp, a), sideB = NodeSide(bsp, b);
-			if (sideA == sideB)
-			{
-				lists[sideA].Push({ a, b });
-				continue;
-			}
-			const double den = double(bsp->dy) * (double(b.x) - a.x) - double(bsp->dx) * (double(b.y) - a.y);
-			const double t = den == 0 ? -1
-									  : ((double(bsp->x) - a.x) * bsp->dy + (double(a.y) - bsp->y) * bsp->dx) / den;
-			if (t < 0 || t > 1)
-			{
-				lists[sideA].Push({ a, b });
-				continue;
-			}
-			const FCoverageVertex cut = { int(std::nearbyint(a.x + t * (double(b.x) - a.x) + 1.5e-8)),
-				int(std::nearbyint(a.y + t * (double(b.y) - a.y) + 1.5e-8)) };
-			lists[sideA].Push({ a, cut });
-			lists[sideB].Push({ cut, b });
-		}
-		if (lists[1].Size() == 0)
-		{
-			node = bsp->children[0];
-			continue;
-		}
-		if (lists[0].Size() == 0)
-		{
-			node = bsp->children[1];
-			continue;
-		}
-		TArray<FCoverageVertex> front, back;
-		AddOutlineFromEdges(front, lists[0]);
-		AddOutlineFromEdges(back, lists[1]);
-		CollectNode(bsp->children[0], front);
-		CollectNode(bsp->children[1], back);
-		return;
-	}
+	const auto subsectorIndex = [](void* leaf) { return static_cast<const subsector_t*>(leaf)->subsectornum; };
+	CollectCoverage<node_t>(node, outline, center, subsectorIndex, collect);
 }
 
 void BuildPortalCoverage(FLevelLocals* level, FPortalCoverage* coverage, subsector_t* subsector, const DVector2& displacement)
 {
 	FCoverageBuilder build(subsector);
 	TArray<FCoverageVertex> outline;
-	double sumx = 0, sumy = 0;
 	for (uint32_t i = 0; i < subsector->numlines; i++)
 	{
 		const vertex_t* v = subsector->firstline[i].v1;
-		const FCoverageVertex point = { ToFixed(v->fX() + displacement.X), ToFixed(v->fY() + displacement.Y) };
-		outline.Push(point);
-		sumx += point.x;
-		sumy += point.y;
+		outline.Push(CoverageOutlineVertex(v->fX(), v->fY(), displacement.X, displacement.Y));
 	}
-	if (outline.Size() > 0)
-	{
-		build.center = { int(std::nearbyint(sumx / outline.Size())), int(std::nearbyint(sumy / outline.Size())) };
-	}
+	build.center = CoverageOutlineCenter(outline);
 	if (level->nodes.Size() > 0 && outline.Size() > 0)
 	{
 		build.CollectNode(&level->nodes.Last(), outline);

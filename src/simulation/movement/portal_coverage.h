@@ -6,19 +6,7 @@
 #include <cstdint>
 
 #include "level/level_locals.h"
-
-// 16.16 fixed point.
-struct FCoverageVertex
-{
-	int x, y;
-
-	bool operator==(const FCoverageVertex& other) const { return x == other.x && y == other.y; }
-};
-
-struct FCoverageEdge
-{
-	FCoverageVertex start, end;
-};
+#include "simulation/movement/movement_math.h"
 
 // Lives for one BuildPortalCoverage call.
 class FCoverageBuilder
@@ -36,7 +24,7 @@ public:
 // Run after FinalizePortals whenever a map was loaded or restored.
 void InitPortalGroups(FLevelLocals* level);
 void BuildPortalCoverage(FLevelLocals* level, FPortalCoverage* coverage, subsector_t* subsector, const DVector2& displacement);
-// The bucket of a displacement in the grouping table: the 16.16 forms mixed
-// as y * 256 + (x >> 8), in 64-bit unsigned arithmetic so that large
-// displacements wrap instead of overflowing.
-uint32_t PortalDisplacementHash(const DVector2& displacement);
+inline uint32_t PortalDisplacementHash(const DVector2& displacement)
+{
+	return PortalDisplacementHash(displacement.X, displacement.Y);
+}
