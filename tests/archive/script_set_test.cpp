@@ -583,6 +583,12 @@ class MyRoller : Actor
 		return new("Thinker");
 	}
 
+	static String Describe(int rolled)
+	{
+		String text = String.Format("rolled %d of %s", rolled, "six");
+		return text.Left(8) .. text.Mid(text.IndexOf("of") - 1);
+	}
+
 	action state JumpSometimes()
 	{
 		return A_Jump(128, "Spawn");
@@ -609,6 +615,14 @@ class MyRoller : Actor
 		EXPECT_GE(rolled, 1);
 		EXPECT_LE(rolled, 6);
 	}
+
+	PFunction* describe = Function("MyRoller", "Describe");
+	ASSERT_NE(describe, nullptr);
+	FString described;
+	VMValue rolledFour(4);
+	VMReturn describedReturn(&described);
+	VMCall(describe->Variants[0].Implementation, &rolledFour, 1, &describedReturn, 1);
+	EXPECT_STREQ(described.GetChars(), "rolled 4 of six");
 
 	// The special named in the body is called through the engine's line
 	// special entry, held among the function's address constants; with no

@@ -287,3 +287,39 @@ struct LevelLocals native play
 struct Font native
 {
 }
+
+// The methods of string values.
+struct StringStruct native
+{
+	native static vararg String Format(String fmt, ...);
+	native vararg void AppendFormat(String fmt, ...);
+	native void AppendCharacter(int c);
+	native void DeleteLastCharacter();
+	native void Replace(String pattern, String replacement);
+	native void Substitute(String pattern, String replacement);
+	native String Mid(int pos = 0, int len = 2147483647) const;
+	native String Left(int len) const;
+	native void Truncate(int newlen);
+	native void Remove(int index, int remlen);
+	native String CharAt(int pos) const;
+	native int CharCodeAt(int pos) const;
+	native int ByteAt(int pos) const;
+	native String Filter();
+	native int IndexOf(String substr, int startIndex = 0) const;
+	native int LastIndexOf(String substr, int endIndex = 2147483647) const;
+	native int RightIndexOf(String substr, int endIndex = 2147483647) const;
+	native void ToUpper();
+	native void ToLower();
+	native String MakeUpper() const;
+	native String MakeLower() const;
+	native static int CharUpper(int ch);
+	native static int CharLower(int ch);
+	native int ToInt(int base = 0) const;
+	native double ToDouble() const;
+	native void StripRight(String junk = "");
+	native void StripLeft(String junk = "");
+	native void StripLeftRight(String junk = "");
+	native void Split(out Array<String> tokens, String delimiter, int keepEmpty = 0) const;
+	native int CodePointCount() const;
+	native int, int GetNextCodePoint(int position) const;
+}
