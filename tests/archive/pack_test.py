@@ -111,6 +111,16 @@ class PackedArchive(unittest.TestCase):
             self.assertIn(name, names)
         self.assertFalse([name for name in names if "/" not in name and name.lower().startswith("mapinfo")])
 
+    def test_script_root_and_every_include_are_packed(self):
+        names = set(self.archive.namelist())
+        self.assertIn("fennic.txt", names)
+        root = self.member("fennic.txt").decode("utf-8")
+        self.assertTrue(root.startswith('version "4.14.2"'), root[:40])
+        includes = re.findall(r'^#include "([^"]+)"', root, re.MULTILINE)
+        self.assertTrue(includes)
+        for include in includes:
+            self.assertIn(include, names)
+
     def test_hex_font_lines_and_glyph_counts(self):
         text = self.member("newconsolefont.hex").decode("ascii")
         lines = text.splitlines()

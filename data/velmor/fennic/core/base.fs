@@ -1,0 +1,325 @@
+// The map, player and game records the engine shares with scripts, and the
+// plain records scripts fill for the engine.
+
+struct SecPlane native play
+{
+}
+
+struct Sector native play
+{
+	native void SetColor(color c, int desat = 0);
+	native clearscope Vector2 GetPortalDisplacement(int plane);
+}
+
+struct Line native play
+{
+}
+
+struct Side native play
+{
+}
+
+struct Vertex native play
+{
+}
+
+struct SectorPortal native play
+{
+	native int mType;
+	native int mFlags;
+	native uint mPartner;
+	native int mPlane;
+	native Sector mOrigin;
+	native Sector mDestination;
+	native Vector2 mDisplacement;
+	native double mPlaneZ;
+	native Actor mSkybox;
+}
+
+struct LinePortal native play
+{
+	native Line mOrigin;
+	native Line mDestination;
+	native Vector2 mDisplacement;
+	native uint8 mType;
+	native uint8 mFlags;
+	native uint8 mDefFlags;
+	native uint8 mAlign;
+	native double mAngleDiff;
+	native double mSinRot;
+	native double mCosRot;
+}
+
+struct PlayerClass native
+{
+}
+
+struct PlayerSkin native
+{
+}
+
+struct Team native
+{
+	const NoTeam = 255;
+	const Max = 16;
+
+	native static bool IsValid(int teamIndex);
+	native Color GetPlayerColor() const;
+	native int GetTextColor() const;
+	native TextureID GetLogo() const;
+	native string GetLogoName() const;
+	native bool AllowsCustomPlayerColor() const;
+	native static bool ChangeTeam(uint playerNumber, uint teamIndex);
+}
+
+struct TerrainDef native
+{
+}
+
+struct PlayerInfo native play
+{
+}
+
+struct WBPlayerStruct native
+{
+}
+
+struct CVar native
+{
+	enum ECVarType
+	{
+		CVAR_Bool,
+		CVAR_Int,
+		CVAR_Float,
+		CVAR_String,
+		CVAR_Color,
+	};
+
+	native static CVar FindCVar(Name name);
+	native int GetInt();
+	native double GetFloat();
+	native string GetString();
+	native int GetDefaultInt();
+	native double GetDefaultFloat();
+	native string GetDefaultString();
+	native void SetInt(int v);
+	native void SetFloat(double v);
+	native void SetString(string s);
+	native int GetRealType();
+	native int ResetToDefault();
+	native static void SaveConfig();
+}
+
+// The arguments of a state's action function, passed to every action.
+struct FStateParamInfo native
+{
+}
+
+// The outcome of a position check, kept between the calls of one move.
+struct FCheckPosition
+{
+	Vector3 pos;
+	Sector cursector;
+	double floorz;
+	double ceilingz;
+	double dropoffz;
+	TextureID floorpic;
+	int floorterrain;
+	Sector floorsector;
+	TextureID ceilingpic;
+	Sector ceilingsector;
+	bool touchmidtex;
+	bool abovemidtex;
+	bool floatok;
+	bool FromPMove;
+	Line ceilingline;
+	Actor stepthing;
+	bool DoRipping;
+	bool portalstep;
+	int portalgroup;
+	int PushTime;
+
+	// Nothing to set up or release: every member is a plain value. The
+	// compiler calls both around each local of this type.
+	void _Constructor()
+	{
+		ClearLastRipped();
+	}
+
+	void _Destructor()
+	{
+	}
+
+	void ClearLastRipped()
+	{
+		DoRipping = false;
+		PushTime = 0;
+	}
+}
+
+// The parameters of a rail attack, laid out as the engine's own record so
+// that world events can hand it to scripts as it is.
+struct FRailParams
+{
+	Actor source;
+	int damage;
+	double offset_xy;
+	double offset_z;
+	color color1;
+	color color2;
+	double maxdiff;
+	int flags;
+	class<Actor> puff;
+	double angleoffset;
+	double pitchoffset;
+	double distance;
+	int duration;
+	double sparsity;
+	double drift;
+	class<Actor> spawnclass;
+	int SpiralOffset;
+	int limit;
+}
+
+// What a line trace hit, and where.
+struct FLineTraceData
+{
+	enum ETraceResult
+	{
+		TRACE_HitNone,
+		TRACE_HitFloor,
+		TRACE_HitCeiling,
+		TRACE_HitWall,
+		TRACE_HitActor,
+		TRACE_CrossingPortal,
+		TRACE_HasHitSky,
+	};
+
+	Actor HitActor;
+	Line HitLine;
+	Sector HitSector;
+	int LineSide;
+	int LinePart;
+	int SectorPlane;
+	Vector3 HitLocation;
+	Vector3 HitDir;
+	double Distance;
+	int NumPortals;
+	Vector3 SrcFromTarget;
+	double SrcAngleFromTarget;
+	Vector3 HitTexture;
+	int HitType;
+}
+
+// The parameters of one spawned particle.
+struct FSpawnParticleParams
+{
+	Color color1;
+	TextureID texture;
+	int style;
+	int flags;
+	int lifetime;
+	double size;
+	double sizestep;
+	Vector3 pos;
+	Vector3 vel;
+	Vector3 accel;
+	double startalpha;
+	double fadestep;
+	double startroll;
+	double rollvel;
+	double rollacc;
+}
+
+// One level of the level list, as the intermission and the menus read it.
+struct MapRecord native
+{
+}
+
+struct GameInfoStruct native
+{
+}
+
+struct NetworkCommand native play version("4.12")
+{
+	native readonly int Player;
+	native readonly Name Command;
+
+	native bool EndOfStream();
+	native int ReadInt8();
+	native int ReadInt16();
+	native int ReadInt();
+	native double ReadFloat();
+	native double ReadDouble();
+	native string ReadString();
+	native Name ReadName();
+	native double ReadMapUnit();
+	native double ReadAngle();
+	native Vector2 ReadVector2();
+	native Vector3 ReadVector3();
+	native Vector4 ReadVector4();
+	native Quat ReadQuat();
+	native void ReadIntArray(out Array<int> values, int type = 0);
+	native void ReadDoubleArray(out Array<double> values, bool doublePrecision = true);
+	native void ReadStringArray(out Array<string> values, bool skipEmpty = false);
+}
+
+struct Console native
+{
+	native static void HideConsole();
+	native static vararg void Printf(string fmt, ...);
+	native static vararg void PrintfEx(int printlevel, string fmt, ...);
+	native static vararg void DebugPrintf(int debuglevel, string fmt, ...);
+}
+
+// The level being played, as its thinkers see it.
+struct LevelLocals native play
+{
+	native int FindUniqueTid(int start = 0, int limit = 0);
+	native clearscope int GetPortalGroupCount() const;
+	native clearscope Vector2 GetDisplacement(int pl1, int pl2) const;
+	native clearscope int GetSkyboxPortal(Actor actor) const;
+	native clearscope int PointOnLineSide(Vector2 pos, Line l, bool precise = false) const;
+	native clearscope int ActorOnLineSide(Actor mo, Line l) const;
+	native clearscope int BoxOnLineSide(Vector2 pos, double radius, Line l) const;
+}
+
+struct Font native
+{
+}
+
+// The methods of string values.
+struct StringStruct native
+{
+	native static vararg String Format(String fmt, ...);
+	native vararg void AppendFormat(String fmt, ...);
+	native void AppendCharacter(int c);
+	native void DeleteLastCharacter();
+	native void Replace(String pattern, String replacement);
+	native void Substitute(String pattern, String replacement);
+	native String Mid(int pos = 0, int len = 2147483647) const;
+	native String Left(int len) const;
+	native void Truncate(int newlen);
+	native void Remove(int index, int remlen);
+	native String CharAt(int pos) const;
+	native int CharCodeAt(int pos) const;
+	native int ByteAt(int pos) const;
+	native String Filter();
+	native int IndexOf(String substr, int startIndex = 0) const;
+	native int LastIndexOf(String substr, int endIndex = 2147483647) const;
+	native int RightIndexOf(String substr, int endIndex = 2147483647) const;
+	native void ToUpper();
+	native void ToLower();
+	native String MakeUpper() const;
+	native String MakeLower() const;
+	native static int CharUpper(int ch);
+	native static int CharLower(int ch);
+	native int ToInt(int base = 0) const;
+	native double ToDouble() const;
+	native void StripRight(String junk = "");
+	native void StripLeft(String junk = "");
+	native void StripLeftRight(String junk = "");
+	native void Split(out Array<String> tokens, String delimiter, int keepEmpty = 0) const;
+	native int CodePointCount() const;
+	native int, int GetNextCodePoint(int position) const;
+}

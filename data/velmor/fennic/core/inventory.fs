@@ -1,0 +1,147 @@
+// The bases of everything an actor can carry.
+
+class Inventory : Actor
+{
+	const BLINKTHRESHOLD = 4 * 32;
+
+	Actor Owner;
+	int Amount;
+	int MaxAmount;
+	int InterHubAmount;
+	int RespawnTics;
+	TextureID Icon;
+	TextureID AltHUDIcon;
+	double DropTime;
+	class<Actor> PickupFlash;
+	Sound PickupSound;
+	String PickupMsg;
+
+	property Amount: Amount;
+	property MaxAmount: MaxAmount;
+	property InterHubAmount: InterHubAmount;
+	property RespawnTics: RespawnTics;
+	property PickupSound: PickupSound;
+	property PickupMessage: PickupMsg;
+
+	virtual bool Use(bool pickup)
+	{
+		return false;
+	}
+}
+
+// Items and weapons whose states may run actions on the owner.
+class StateProvider : Inventory
+{
+}
+
+// An item made of state sequences: picking it up runs its Pickup states.
+class CustomInventory : StateProvider
+{
+	native bool CallStateChain(Actor actor, State state);
+}
+
+class Weapon : StateProvider
+{
+	enum EFireMode
+	{
+		PrimaryFire,
+		AltFire,
+		EitherFire,
+	};
+
+	enum EBobStyle
+	{
+		BobNormal,
+		BobInverse,
+		BobAlpha,
+		BobInverseAlpha,
+		BobSmooth,
+		BobInverseSmooth,
+		BobThrust,
+		BobInverseThrust,
+	};
+
+	class<Ammo> AmmoType1;
+	class<Ammo> AmmoType2;
+	int AmmoGive1;
+	int AmmoGive2;
+	int AmmoUse1;
+	int AmmoUse2;
+	int Kickback;
+	int BobStyle;
+	double BobSpeed;
+	double BobRangeX;
+	double BobRangeY;
+	int SelectionOrder;
+	int SlotNumber;
+	double SlotPriority;
+
+	property AmmoType: AmmoType1;
+	property AmmoType1: AmmoType1;
+	property AmmoType2: AmmoType2;
+	property AmmoGive: AmmoGive1;
+	property AmmoGive1: AmmoGive1;
+	property AmmoGive2: AmmoGive2;
+	property AmmoUse: AmmoUse1;
+	property AmmoUse1: AmmoUse1;
+	property AmmoUse2: AmmoUse2;
+	property Kickback: Kickback;
+	property BobSpeed: BobSpeed;
+	property BobRangeX: BobRangeX;
+	property BobRangeY: BobRangeY;
+	property SelectionOrder: SelectionOrder;
+	property SlotNumber: SlotNumber;
+	property SlotPriority: SlotPriority;
+
+	// Where the weapon goes in the player's slots when the game's slot
+	// lists do not place it: -1 leaves it out.
+	virtual int, double CheckAddToSlots()
+	{
+		return SlotNumber, SlotPriority;
+	}
+}
+
+class Ammo : Inventory
+{
+	int BackpackAmount;
+	int BackpackMaxAmount;
+	int DropAmount;
+
+	property BackpackAmount: BackpackAmount;
+	property BackpackMaxAmount: BackpackMaxAmount;
+	property DropAmount: DropAmount;
+}
+
+// Items defined by old definition formats that do nothing but run a special
+// when picked up.
+class FakeInventory : Inventory
+{
+	bool Respawnable;
+
+	property Respawns: Respawnable;
+}
+
+// The pickups that patches of the old executable define: the real class is
+// chosen when the first one is spawned.
+class DehackedPickup : Inventory
+{
+	Inventory RealPickup;
+	bool DroppedByPatch;
+
+	// The item class this pickup gives, from its sprite; null when no item
+	// uses that sprite.
+	virtual class<Inventory> DetermineType()
+	{
+		return null;
+	}
+}
+
+// Keys open locks; which key opens which lock is the lock definitions'.
+class Key : Inventory
+{
+	native static bool IsLockDefined(int locknum);
+	native static Color GetMapColorForLock(int locknum);
+	native static Color GetMapColorForKey(Key key);
+	native static int GetKeyTypeCount();
+	native static class<Key> GetKeyType(int index);
+}

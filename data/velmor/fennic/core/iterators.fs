@@ -1,0 +1,80 @@
+// Iterators over the thinkers of a level, the things and lines near a point,
+// and the lines and sectors of one id.
+
+class ThinkerIterator native
+{
+	native static ThinkerIterator Create(class<Object> type = "Actor", int statnum = Thinker.MAX_STATNUM + 1);
+	native Thinker Next(bool exact = false);
+	native void Reinit();
+}
+
+class BlockThingsIterator native
+{
+	native Actor thing;
+	native Vector3 position;
+	native int portalflags;
+
+	native static BlockThingsIterator Create(Actor origin, double checkradius = -1, bool ignorerestricted = false);
+	native static BlockThingsIterator CreateFromPos(double checkx, double checky, double checkz, double checkh,
+		double checkradius, bool ignorerestricted);
+	native bool Next();
+}
+
+class BlockLinesIterator native
+{
+	native Line curline;
+	native Vector3 position;
+	native int portalflags;
+
+	native static BlockLinesIterator Create(Actor origin, double checkradius = -1);
+	native static BlockLinesIterator CreateFromPos(Vector3 pos, double checkh, double checkradius);
+	native bool Next();
+}
+
+// The actors of one thing id that are of a class or derive from it, in
+// thinker order. A thing id of 0 or no class finds nothing; a walk that has
+// reached its end starts again from the first actor at the next call.
+class ActorIterator : Object
+{
+	ThinkerIterator it;
+	int searchTid;
+	class<Actor> filter;
+
+	static ActorIterator Create(int tid, class<Actor> type = "Actor")
+	{
+		let iterator = new("ActorIterator");
+		iterator.searchTid = tid;
+		iterator.filter = type;
+		if (type != null)
+		{
+			iterator.it = ThinkerIterator.Create(type);
+		}
+		return iterator;
+	}
+
+	Actor Next()
+	{
+		if (it == null || searchTid == 0)
+		{
+			return null;
+		}
+		Actor found;
+		while ((found = Actor(it.Next())) != null)
+		{
+			if (found.TID == searchTid)
+			{
+				return found;
+			}
+		}
+		it.Reinit();
+		return null;
+	}
+
+	void Reinit()
+	{
+		if (it != null)
+		{
+			it.Reinit();
+		}
+	}
+}

@@ -1,0 +1,776 @@
+// The engine archive's script set: the root FENNIC lump of data/velmor and
+// every file it includes, compiled as the engine's own unit against the
+// natives and fields the engine registers, then used the way the engine
+// uses it: classes and fields found by name, ScriptUtil called by name, a
+// script-handled console variable, and an add-on compiled on top.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "filesystem/filesystem.h"
+#include "game/cvar_info.h"
+#include "game/events.h"
+#include "game/state.h"
+#include "objects/class_registry.h"
+#include "objects/cvar_script.h"
+#include "objects/garbage_collector.h"
+#include "objects/object.h"
+#include "objects/virtual_index.h"
+#include "scripting/compiler/build_list.h"
+#include "scripting/compiler/expression.h"
+#include "scripting/frontend/actor_flags.h"
+#include "scripting/frontend/declaration_compiler.h"
+#include "scripting/frontend/game_nodes.h"
+#include "scripting/frontend/parser.h"
+#include "scripting/natives/script_util.h"
+#include "scripting/vm/errors.h"
+#include "scripting/vm/functions.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
+#include "support/fixtures.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "utility/engine_errors.h"
+#include "utility/scanner.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// The members of the engine archive that hold scripts, read from the source
+// tree: the root lump and everything under fennic/.
+Members EngineScriptMembers()
+{
+	const fs::path root = fs::path(VELMOR_SOURCE_DIR) / "data" / "velmor";
+	Members members;
+	auto read = [](const fs::path& path) {
+		std::ifstream in(path, std::ios::binary);
+		std::stringstream text;
+		text << in.rdbuf();
+		return text.str();
+	};
+	members.emplace_back("fennic.txt", read(root / "fennic.txt"));
+	std::vector<fs::path> files;
+	for (const auto& entry : fs::recursive_directory_iterator(root / "fennic"))
+	{
+		if (entry.is_regular_file())
+		{
+			files.push_back(entry.path());
+		}
+	}
+	std::sort(files.begin(), files.end());
+	for (const fs::path& file : files)
+	{
+		members.emplace_back(fs::relative(file, root).generic_string(), read(file));
+	}
+	return members;
+}
+
+// The game compiler's treatment of 'action' functions, which the actor
+// loader supplies: methods of actor classes whose self may be the owner of
+// a weapon or item, followed by the invoker and the state's parameters.
+class ScriptSetCompiler : public FNXCompiler
+{
+public:
+	using FNXCompiler::FNXCompiler;
+
+protected:
+	int CheckActionKeyword(FNX_FuncDeclarator*, uint32_t& varflags, int, FNX_StructWork* work) override
+	{
+		auto* type = dynamic_cast<PClassType*>(work->Type());
+		if (type == nullptr || !type->ClassDescriptor->IsDescendantOf(FName("Actor")))
+		{
+			return -1;
+		}
+		varflags |= VARF_Action | VARF_Final;
+		return 3;
+	}
+
+	void SetImplicitArgs(TArray<PType*>* args, TArray<uint32_t>* argflags, TArray<FName>* argnames,
+		PContainerType* cls, uint32_t funcflags, int useflags) override
+	{
+		if ((funcflags & VARF_Action) == 0)
+		{
+			FNXCompiler::SetImplicitArgs(args, argflags, argnames, cls, funcflags, useflags);
+			return;
+		}
+		PClass* actor = PClass::FindClass(FName("Actor"));
+		PType* self = (useflags & 0xc) != 0 && actor != nullptr ? NewPointer(actor->ScriptType) : NewPointer(cls);
+		if (args != nullptr)
+		{
+			args->Push(self);
+			args->Push(NewPointer(cls));
+			args->Push(NewPointer(NewStruct(FName("FStateParamInfo"), nullptr, true)));
+		}
+		if (argflags != nullptr)
+		{
+			argflags->Push(VARF_Implicit | VARF_ReadOnly);
+			argflags->Push(VARF_Implicit | VARF_ReadOnly);
+			argflags->Push(VARF_Implicit | VARF_ReadOnly);
+		}
+		if (argnames != nullptr)
+		{
+			argnames->Push(NAME_self);
+			argnames->Push(FName("invoker"));
+			argnames->Push(FName("stateinfo"));
+		}
+	}
+};
+
+struct UnitResult
+{
+	std::unique_ptr<FNXParseState> state = std::make_unique<FNXParseState>();
+	std::unique_ptr<ScriptSetCompiler> compiler;
+	int errors = -1;
+	int warnings = -1;
+	std::string error;   // a recoverable or fatal error that ended the unit
+	std::string printed;
+};
+
+class ScriptSetTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		NetworkEntityManager::NetIDStart = 9;
+		PClass::StaticInit();
+		PType::StaticInit();
+		InitImports();
+		InitThingdef();
+		SetDoomCompileEnvironment();
+		treeNodes = std::make_unique<PSymbolTable>();
+	}
+
+	void TearDown() override
+	{
+		{
+			PrintCapture capture;
+			FunctionBuildList.Build();
+		}
+		ScriptUtil::Clear();
+		units.clear();
+		treeNodes.reset();
+		FxAlloc.FreeAllBlocks();
+		fileSystem.DeleteAll();
+		fileSystem.SetEngineArchiveName(nullptr);
+		while (GC::Root != nullptr)
+		{
+			DObject* object = GC::Root;
+			object->Release();
+			delete object;
+		}
+		PClass::StaticShutdown();
+		PClass::bShutdown = false;
+		PClass::bVMOperational = false;
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+	}
+
+	// The engine archive, then an add-on archive when members are given.
+	void Mount(const Members& addOn = {})
+	{
+		std::vector<std::string> names;
+		testsupport::ZipBuilder engine;
+		for (const auto& [name, text] : EngineScriptMembers())
+		{
+			engine.member(name, text);
+		}
+		names.push_back(dir.write("velmor.pk3", engine.build()).string());
+		if (!addOn.empty())
+		{
+			testsupport::ZipBuilder zip;
+			for (const auto& [name, text] : addOn)
+			{
+				zip.member(name, text);
+			}
+			names.push_back(dir.write("addon.pk3", zip.build()).string());
+		}
+		fileSystem.SetEngineArchiveName(names[0].c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+	}
+
+	// Parses and compiles every FENNIC lump in lump order, as the actor
+	// loader does, stopping at the first unit with errors; then builds the
+	// queued bodies.
+	UnitResult& CompileAll()
+	{
+		units.push_back(std::make_unique<UnitResult>());
+		UnitResult& result = *units.back();
+		PrintCapture capture;
+		FScriptPosition::ErrorCount = 0;
+		FScriptPosition::WarningCount = 0;
+		try
+		{
+			int lastLump = 0;
+			int lump;
+			bool first = true;
+			while ((lump = fileSystem.FindLump("FENNIC", &lastLump)) != -1)
+			{
+				// Each unit keeps its tree until the bodies are built.
+				UnitResult& unit = first ? result : *units.emplace_back(std::make_unique<UnitResult>());
+				first = false;
+				PNamespace* ns = ParseOneScript(lump, *unit.state);
+				unit.compiler = std::make_unique<ScriptSetCompiler>(*unit.state, nullptr, *treeNodes, ns, lump,
+					unit.state->ParseVersion);
+				unit.compiler->Compile();
+				if (FScriptPosition::ErrorCount > 0)
+				{
+					break;
+				}
+			}
+			if (FScriptPosition::ErrorCount == 0)
+			{
+				SynthesizeFlagFields();
+				FunctionBuildList.Build();
+			}
+		}
+		catch (const CEngineError& error)
+		{
+			result.error = error.GetMessage();
+		}
+		result.errors = FScriptPosition::ErrorCount;
+		result.warnings = FScriptPosition::WarningCount;
+		result.printed = capture.Take();
+		return result;
+	}
+
+	// Compiles the engine's set and insists that it is clean.
+	void CompileEngineSet(const Members& addOn = {})
+	{
+		Mount(addOn);
+		UnitResult& result = CompileAll();
+		ASSERT_EQ(result.error, "") << result.printed;
+		ASSERT_EQ(result.errors, 0) << result.printed;
+		ASSERT_EQ(result.warnings, 0) << result.printed;
+	}
+
+	static PClass* Class(const char* name) { return PClass::FindClass(name); }
+
+	static PFunction* Function(const char* className, const char* name)
+	{
+		PClass* cls = Class(className);
+		if (cls == nullptr)
+		{
+			return nullptr;
+		}
+		return dynamic_cast<PFunction*>(cls->FindSymbol(FName(name), true));
+	}
+
+	testsupport::TempDir dir;
+	std::unique_ptr<PSymbolTable> treeNodes;
+	std::vector<std::unique_ptr<UnitResult>> units;
+};
+
+TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	// The set holds the root unit only: every file is an include of it.
+	EXPECT_EQ(units.size(), 1u);
+}
+
+TEST_F(ScriptSetTest, ClassesTheEngineLooksUpDeriveAsItExpects)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	const std::pair<const char*, const char*> classes[] = {
+		{"Thinker", "Object"},
+		{"VisualThinker", "Thinker"},
+		{"ThinkerIterator", "Object"},
+		{"ActorIterator", "Object"},
+		{"BlockThingsIterator", "Object"},
+		{"BlockLinesIterator", "Object"},
+		{"StaticEventHandler", "Object"},
+		{"EventHandler", "StaticEventHandler"},
+		{"NetworkBuffer", "Object"},
+		{"Service", "Object"},
+		{"ScriptUtil", "Object"},
+		{"CustomIntCVar", "Object"},
+		{"CustomFloatCVar", "Object"},
+		{"CustomStringCVar", "Object"},
+		{"CustomBoolCVar", "Object"},
+		{"CustomColorCVar", "Object"},
+		{"Actor", "Thinker"},
+		{"Inventory", "Actor"},
+		{"StateProvider", "Inventory"},
+		{"CustomInventory", "StateProvider"},
+		{"Weapon", "StateProvider"},
+		{"Ammo", "Inventory"},
+		{"Key", "Inventory"},
+		{"FakeInventory", "Inventory"},
+		{"DehackedPickup", "Inventory"},
+		{"PlayerPawn", "Actor"},
+		{"DoomPlayer", "PlayerPawn"},
+		{"ScreenJobRunner", "Object"},
+		{"DoomCutscenes", "Object"},
+		{"Menu", "Object"},
+		{"ListMenu", "Menu"},
+		{"OptionMenu", "Menu"},
+		{"ImageScrollerMenu", "Menu"},
+		{"GenericMenu", "Menu"},
+		{"MessageBoxMenu", "Menu"},
+		{"ReadThisMenu", "GenericMenu"},
+		{"MenuDelegateBase", "Object"},
+		{"DoomMenuDelegate", "MenuDelegateBase"},
+		{"StatusBarCore", "Object"},
+		{"BaseStatusBar", "StatusBarCore"},
+		{"DoomStatusBar", "BaseStatusBar"},
+		{"StatusScreen", "Object"},
+		{"DoomStatusScreen", "StatusScreen"},
+		{"TeleportDest", "Actor"},
+		{"LevelPostProcessor", "Object"},
+	};
+	for (const auto& [name, parent] : classes)
+	{
+		PClass* cls = Class(name);
+		ASSERT_NE(cls, nullptr) << name;
+		EXPECT_NE(cls->ScriptType, nullptr) << name << " has no script type";
+		ASSERT_NE(cls->ParentClass, nullptr) << name;
+		EXPECT_EQ(cls->ParentClass, Class(parent)) << name << " derives from " << cls->ParentClass->TypeName();
+	}
+}
+
+TEST_F(ScriptSetTest, FieldsReadByNameExist)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	const std::pair<const char*, const char*> fields[] = {
+		{"Actor", "FastSpeed"},
+		{"Actor", "RipSound"},
+		{"Actor", "Obituary"},
+		{"Actor", "HitObituary"},
+		{"Actor", "SelfObituary"},
+		{"Actor", "HowlSound"},
+		{"Actor", "PushSound"},
+		{"Actor", "DeathHeight"},
+		{"Actor", "ExplosionRadius"},
+		{"Actor", "ExplosionDamage"},
+		{"Actor", "DontHurtShooter"},
+		{"Actor", "BloodType"},
+		{"Actor", "Health"},
+		{"Actor", "Radius"},
+		{"Inventory", "Icon"},
+		{"Inventory", "AltHUDIcon"},
+		{"Inventory", "MaxAmount"},
+		{"Inventory", "InterHubAmount"},
+		{"Inventory", "PickupFlash"},
+		{"Weapon", "Kickback"},
+		{"Weapon", "BobStyle"},
+		{"PlayerPawn", "prevBob"},
+		{"PlayerPawn", "ViewHeight"},
+		{"PlayerPawn", "FlyBob"},
+		{"PlayerPawn", "WaterClimbSpeed"},
+		{"PlayerPawn", "AttackZOffset"},
+		{"PlayerPawn", "UseRange"},
+		{"PlayerPawn", "PlayerFlags"},
+		{"PlayerPawn", "InvSel"},
+		{"PlayerPawn", "ScoreIcon"},
+		{"PlayerPawn", "Slot"},
+		{"PlayerPawn", "Face"},
+		{"PlayerPawn", "MugShotMaxHealth"},
+		{"PlayerPawn", "SoundClass"},
+		{"PlayerPawn", "ColorRangeStart"},
+		{"PlayerPawn", "ColorRangeEnd"},
+		{"PlayerPawn", "SpawnMask"},
+		{"PlayerPawn", "crouchsprite"},
+		{"StaticEventHandler", "Order"},
+		{"StaticEventHandler", "IsUiProcessor"},
+		{"StaticEventHandler", "RequireMouse"},
+	};
+	for (const auto& [className, fieldName] : fields)
+	{
+		// Subclasses see them too: DoomPlayer for the pawn's, Weapon's
+		// children for the inventory's.
+		PClass* cls = Class(className);
+		ASSERT_NE(cls, nullptr) << className;
+		PSymbol* symbol = cls->FindSymbol(FName(fieldName), true);
+		EXPECT_TRUE(symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PField))) << className << "." << fieldName;
+	}
+	// The ten weapon slots are one array of names.
+	auto* slot = static_cast<PField*>(Class("PlayerPawn")->FindSymbol(FName("Slot"), true));
+	ASSERT_NE(slot, nullptr);
+	EXPECT_EQ(slot->Type->Size, 10 * BuiltinName->Size);
+}
+
+TEST_F(ScriptSetTest, EngineHooksHaveTheirExpectedShape)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	// Called by name with (object) or no arguments; a missing one is reported
+	// and skipped by the caller, a wrong one is refused.
+	const std::pair<const char*, const char*> virtuals[] = {
+		{"Object", "OnDestroy"},
+		{"Thinker", "OnLoad"},
+		{"Weapon", "CheckAddToSlots"},
+		{"DehackedPickup", "DetermineType"},
+		{"ScreenJobRunner", "OnEvent"},
+		{"ScreenJobRunner", "OnTick"},
+		{"ScreenJobRunner", "RunFrame"},
+		{"ScreenJobRunner", "Validate"},
+		{"CustomIntCVar", "ModifyValue"},
+		{"CustomFloatCVar", "ModifyValue"},
+		{"CustomStringCVar", "ModifyValue"},
+		{"CustomBoolCVar", "ModifyValue"},
+		{"CustomColorCVar", "ModifyValue"},
+		{"StaticEventHandler", "WorldThingSpawned"},
+		{"StaticEventHandler", "UiProcess"},
+		{"StaticEventHandler", "NetworkCommandProcess"},
+		{"StaticEventHandler", "CheckReplacement"},
+		{"Actor", "PreMorph"},
+		{"Actor", "PreUnmorph"},
+		{"Actor", "ObtainInventory"},
+		{"PlayerPawn", "PlayDiveOrSurfaceSounds"},
+	};
+	for (const auto& [className, name] : virtuals)
+	{
+		PFunction* function = Function(className, name);
+		ASSERT_NE(function, nullptr) << className << "." << name;
+		ASSERT_GT(function->Variants.Size(), 0u);
+		EXPECT_NE(function->Variants[0].Flags & VARF_Virtual, 0u) << className << "." << name << " is not virtual";
+		EXPECT_NE(GetVirtualIndex(Class(className), name), ~0u) << className << "." << name;
+	}
+
+	// Called by qualified name: static, and the cutscene builder returns
+	// nothing.
+	PFunction* transition = Function("DoomCutscenes", "BuildMapTransition");
+	ASSERT_NE(transition, nullptr);
+	EXPECT_EQ(transition->Variants[0].Flags & VARF_Method, 0u);
+	EXPECT_EQ(transition->Variants[0].Prototype->ResultTypes.Size(), 0u);
+	for (const char* name : {"Init", "AddGenericVideo", "CanWipe"})
+	{
+		EXPECT_NE(Function("ScreenJobRunner", name), nullptr) << name;
+	}
+
+	// Map fixes: Apply (checksum name, map name) on the base itself, so that
+	// a map load does not report the base class as lacking one.
+	PFunction* apply = Function("LevelPostProcessor", "Apply");
+	ASSERT_NE(apply, nullptr);
+	const PPrototype* prototype = apply->Variants[0].Prototype;
+	ASSERT_EQ(prototype->ArgTypes.Size(), 3u);
+	EXPECT_EQ(prototype->ArgTypes[1], BuiltinName);
+	EXPECT_EQ(prototype->ArgTypes[2], BuiltinString);
+
+	// Every built-in function the compiler emits calls of.
+	for (const char* name : {"BuiltinNew", "BuiltinNewDoom", "BuiltinRandom", "BuiltinFRandom", "BuiltinRandom2",
+			 "BuiltinRandomSeed", "BuiltinNameToClass", "BuiltinClassCast", "BuiltinFunctionPtrCast",
+			 "BuiltinFindTranslation", "BuiltinCallLineSpecial", "HandleDeprecatedFlags", "CheckDeprecatedFlags",
+			 "BAM"})
+	{
+		PFunction* builtin = FindBuiltinFunction(FName(name));
+		ASSERT_NE(builtin, nullptr) << name;
+		EXPECT_NE(builtin->Variants[0].Implementation, nullptr) << name;
+	}
+}
+
+TEST_F(ScriptSetTest, EventHandlerBaseListensToNothing)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class Ticking : StaticEventHandler
+{
+	int ticks;
+	override void WorldTick() { ticks++; }
+	override bool InputProcess(InputEvent e) { ticks++; return ticks > 1; }
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	// The dispatch skips handlers whose event body is empty; the base's
+	// bodies must read as empty, or every handler would be called for every
+	// event.
+	auto* base = static_cast<DStaticEventHandler*>(Class("StaticEventHandler")->CreateNew());
+	auto* ticking = static_cast<DStaticEventHandler*>(Class("Ticking")->CreateNew());
+	for (int i = 0; i < int(EventScript::Count); i++)
+	{
+		const auto event = EventScript(i);
+		SCOPED_TRACE(EventScriptName(event));
+		EXPECT_FALSE(base->Overrides(event));
+		EXPECT_EQ(ticking->Overrides(event), event == EventScript::WorldTick || event == EventScript::InputProcess);
+	}
+	base->Destroy();
+	ticking->Destroy();
+}
+
+TEST_F(ScriptSetTest, ScriptUtilFindsEveryFunctionTheInterpretersCall)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PClass::bVMOperational = true;
+	PrintCapture capture;
+	// A null activator with nothing to give or take: every function must be
+	// found and return without touching an actor.
+	try
+	{
+		EXPECT_EQ(ScriptUtil::Exec(FName("ClearInventory"), ScriptUtil::Pointer, nullptr, ScriptUtil::End), 0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, nullptr, ScriptUtil::Int,
+					  int(FName("Clip").GetIndex()), ScriptUtil::Int, 10, ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("TakeInventory"), ScriptUtil::Pointer, nullptr, ScriptUtil::Int,
+					  int(FName("Clip").GetIndex()), ScriptUtil::Int, 10, ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("SetWeapon"), ScriptUtil::Pointer, nullptr, ScriptUtil::Class,
+					  Class("Weapon"), ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("SetMarineWeapon"), ScriptUtil::Pointer, nullptr, ScriptUtil::Pointer,
+					  nullptr, ScriptUtil::Int, 0, ScriptUtil::Int, 0, ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("SetMarineSprite"), ScriptUtil::Pointer, nullptr, ScriptUtil::Pointer,
+					  nullptr, ScriptUtil::Int, 0, ScriptUtil::Class, Class("Actor"), ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("PlayerAmmo"), ScriptUtil::Pointer, nullptr, ScriptUtil::Class,
+					  Class("Ammo"), ScriptUtil::Int, INT_MIN, ScriptUtil::End),
+			0);
+		EXPECT_EQ(ScriptUtil::Exec(FName("MaxPlayerAmmo"), ScriptUtil::Pointer, nullptr, ScriptUtil::Class,
+					  Class("Ammo"), ScriptUtil::Int, INT_MIN, ScriptUtil::Int, INT_MIN, ScriptUtil::End),
+			0);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take().find("Call to undefined function"), std::string::npos);
+}
+
+TEST_F(ScriptSetTest, AddOnActorUsesRandomJumpsSpecialsAndNew)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class MyRoller : Actor
+{
+	static int Roll()
+	{
+		return random[MyRNG](1, 6);
+	}
+
+	static int OpenDoor()
+	{
+		return Door_Open(1, 16);
+	}
+
+	static Thinker MakeThinker()
+	{
+		return new("Thinker");
+	}
+
+	static String Describe(int rolled)
+	{
+		String text = String.Format("rolled %d of %s", rolled, "six");
+		return text.Left(8) .. text.Mid(text.IndexOf("of") - 1);
+	}
+
+	action state JumpSometimes()
+	{
+		return A_Jump(128, "Spawn");
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	EXPECT_EQ(units.size(), 2u);
+	ASSERT_NE(Function("MyRoller", "JumpSometimes"), nullptr);
+
+	auto call = [&](const char* name, auto* result) {
+		PFunction* function = Function("MyRoller", name);
+		ASSERT_NE(function, nullptr) << name;
+		VMReturn ret(result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+	};
+	for (int i = 0; i < 20; i++)
+	{
+		int rolled = 0;
+		call("Roll", &rolled);
+		EXPECT_GE(rolled, 1);
+		EXPECT_LE(rolled, 6);
+	}
+
+	PFunction* describe = Function("MyRoller", "Describe");
+	ASSERT_NE(describe, nullptr);
+	FString described;
+	VMValue rolledFour(4);
+	VMReturn describedReturn(&described);
+	VMCall(describe->Variants[0].Implementation, &rolledFour, 1, &describedReturn, 1);
+	EXPECT_STREQ(described.GetChars(), "rolled 4 of six");
+
+	// The special named in the body is called through the engine's line
+	// special entry, held among the function's address constants; with no
+	// level loaded (a menu or the title) it does nothing and answers 0.
+	auto* code = dynamic_cast<VMScriptFunction*>(Function("MyRoller", "OpenDoor")->Variants[0].Implementation);
+	ASSERT_NE(code, nullptr);
+	VMFunction* special = FindBuiltinFunction(FName("BuiltinCallLineSpecial"))->Variants[0].Implementation;
+	bool callsSpecial = false;
+	for (unsigned i = 0; i < code->NumKonstA; i++)
+	{
+		callsSpecial |= code->AddressConstants[i] == special;
+	}
+	EXPECT_TRUE(callsSpecial);
+	currentVMLevel = nullptr;
+	int opened = -1;
+	call("OpenDoor", &opened);
+	EXPECT_EQ(opened, 0);
+
+	// A thinker needs a level to live in: without one the script is ended
+	// with a message instead of leaving a thinker no level owns.
+	// The VM prints the reason as the abort leaves the native.
+	void* made = nullptr;
+	PrintCapture capture;
+	try
+	{
+		call("MakeThinker", &made);
+		ADD_FAILURE() << "a thinker was made without a level";
+	}
+	catch (const CVMAbortException&)
+	{
+	}
+	const std::string printed = capture.Take();
+	EXPECT_NE(printed.find("Cannot create thinkers with 'new' while no level is loaded"), std::string::npos) << printed;
+	EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
+{
+	struct Case
+	{
+		Members addOn;
+		const char* message;
+	};
+	// The engine's globals are declared once, by the engine: an add-on's
+	// own '_' collides with it, whether written new or as an extension.
+	const Case cases[] = {
+		{{{"fennic/core/actor.fs", "class Replaced {}"}}, "File addon.pk3 is overriding core lump fennic/core/actor.fs."},
+		{{{"fennic.txt", "version \"4.14\"\nstruct _ { int mine; }"}}, "Attempt to redefine '_'"},
+		{{{"fennic.txt", "version \"4.14\"\nextend struct _ { int mine; }"}},
+			"Struct _ cannot be found in the current translation unit."},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.message);
+		Mount(c.addOn);
+		UnitResult& result = CompileAll();
+		EXPECT_NE((result.error + result.printed).find(c.message), std::string::npos)
+			<< result.error << "\n" << result.printed;
+		EXPECT_TRUE(result.errors > 0 || !result.error.empty());
+		EXPECT_EQ(Namespaces.GlobalNamespace->FindSymbol(FName("mine"), true), nullptr);
+		TearDown();
+		SetUp();
+	}
+}
+
+// A variable declared in CVARINFO with a handler class: the handler's
+// ModifyValue decides every value stored.
+class ScriptHandledVariableTest : public ScriptSetTest
+{
+protected:
+	void SetUp() override
+	{
+		ScriptSetTest::SetUp();
+		C_ForgetScriptCVarClasses();
+		savedUseCallback = FBaseCVar::m_UseCallback;
+		FBaseCVar::m_UseCallback = true;
+		savedState = gamestate;
+		gamestate = GS_LEVEL;
+	}
+
+	void TearDown() override
+	{
+		DestroyCVarsFlagged(CVarFlags::ModDefined);
+		C_ForgetScriptCVarClasses();
+		FBaseCVar::m_UseCallback = savedUseCallback;
+		gamestate = savedState;
+		ScriptSetTest::TearDown();
+	}
+
+	// Compiles the handler classes and declares fixtest with the named one.
+	FBaseCVar* Declare(const char* handler)
+	{
+		FString cvarinfo;
+		cvarinfo.Format("server handlerClass(\"%s\") int fixtest = 0;\n", handler);
+		CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class FixHandler : CustomIntCVar
+{
+	override int ModifyValue(Name cvarName, int val)
+	{
+		return min(val, 10);
+	}
+}
+class Bad
+{
+	virtual int ModifyValue(Name cvarName, int val)
+	{
+		return val;
+	}
+}
+)"},
+			{"cvarinfo.txt", cvarinfo.GetChars()}});
+		if (HasFatalFailure())
+		{
+			return nullptr;
+		}
+		PClass::bVMOperational = true;
+		ParseCVarInfo();
+		return FindCVar("fixtest", nullptr);
+	}
+
+	bool savedUseCallback = false;
+	gamestate_t savedState = GS_STARTUP;
+};
+
+TEST_F(ScriptHandledVariableTest, HandlerClampsEveryValueSet)
+{
+	FBaseCVar* variable = Declare("FixHandler");
+	ASSERT_NE(variable, nullptr);
+	FBaseCVar::InitFNCallbacks();
+	variable->CmdSet("50");
+	EXPECT_EQ(variable->GetGenericRep(ECVarType::Int).Int, 10);
+	variable->CmdSet("7");
+	EXPECT_EQ(variable->GetGenericRep(ECVarType::Int).Int, 7);
+}
+
+TEST_F(ScriptHandledVariableTest, HandlerOfTheWrongBaseIsRefused)
+{
+	FBaseCVar* variable = Declare("Bad");
+	ASSERT_NE(variable, nullptr);
+	try
+	{
+		FBaseCVar::InitFNCallbacks();
+		ADD_FAILURE() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_STREQ(error.GetMessage(), "Instantiating CVar 'fixtest': Class 'Bad' is not a descendant of CustomIntCVar");
+	}
+}
+
+}
