@@ -148,6 +148,9 @@ int VectorSize(PType* type)
 
 int FNXDoomCompiler::Compile()
 {
+	// Entries left by a unit whose compile was ended by an error point into
+	// its freed tree.
+	PendingFunctionPointers.Clear();
 	CreateClassTypes();
 	CreateStructTypes();
 	CompileAllConstants();

@@ -21,6 +21,10 @@ class Object native
 	native static Object BuiltinNew(Class<Object> cls, int outerclass, int compatibility);
 	native static Class<Object> BuiltinNameToClass(Name nm, Class<Object> cls);
 	native static Class<Object> BuiltinClassCast(Class<Object> from, Class<Object> to);
+	native static int BuiltinRandom(voidptr rng, int min, int max);
+	native static double BuiltinFRandom(voidptr rng, double min, double max);
+	native static int BuiltinRandom2(voidptr rng, int mask);
+	native static void BuiltinRandomSeed(voidptr rng, int seed);
 }
 
 class Thinker : Object native

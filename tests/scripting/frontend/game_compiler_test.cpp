@@ -131,6 +131,8 @@ TEST_F(GameCompiler, BadDefaultsAreReported)
 		{"class P : Actor { Default { +a.b.c; } }", "Flag name may at most contain two parts"},
 		{"class P : Actor { Default { Nope 3; } }", "'@property@Nope' is an unknown actor property"},
 		{"class P : Actor { Default { a.b.c 3; } }", "Property name may at most contain two parts"},
+		{"class P : Actor { Default { Player.DamageScreenColor \"Red\"; } }",
+			"'Player.DamageScreenColor' requires an actor of type 'PlayerPawn'"},
 		{"class P : Actor { Default { Threshold 10, 20; } }", "Too many values for 'threshold'"},
 		{"class P : Actor { Default { Tag; } }", "tag: arguments missing"},
 		{"class P : Actor { Default { Threshold Random(1, 2); } }", "threshold: non-constant parameter"},
