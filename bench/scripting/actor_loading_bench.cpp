@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,8 +95,16 @@ Package& BenchPackage()
 	return package;
 }
 
+double ProcessSeconds()
+{
+	timespec now = {};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+	return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // In the child: a fresh registry, the two folders mounted, one load. The
-// duration in seconds is written to fd, or a negative value on failure.
+// wall and processor durations in seconds are written to fd, negative on
+// failure.
 [[noreturn]] void LoadInChild(const Package& package, int fd)
 {
 	PClass::StaticInit();
@@ -104,21 +113,23 @@ Package& BenchPackage()
 	batchrun = true;
 	std::vector<std::string> files = {(package.root / "engine").string(), (package.root / "mod").string()};
 	fileSystem.SetEngineArchiveName(files[0].c_str());
-	double seconds = -1;
+	double seconds[2] = {-1, -1};
 	if (fileSystem.InitMultipleFiles(files))
 	{
 		try
 		{
 			const auto start = std::chrono::steady_clock::now();
+			const double processStart = ProcessSeconds();
 			LoadActors();
-			seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			seconds[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			seconds[1] = ProcessSeconds() - processStart;
 		}
 		catch (const CEngineError& error)
 		{
 			fprintf(stderr, "%s\n", error.GetMessage());
 		}
 	}
-	if (write(fd, &seconds, sizeof(seconds)) != sizeof(seconds))
+	if (write(fd, seconds, sizeof(seconds)) != sizeof(seconds))
 	{
 		_exit(2);
 	}
@@ -128,6 +139,7 @@ Package& BenchPackage()
 void BM_LoadActors(benchmark::State& state)
 {
 	const Package& package = BenchPackage();
+	double processTotal = 0;
 	for (auto _ : state)
 	{
 		int fds[2];
@@ -144,19 +156,23 @@ void BM_LoadActors(benchmark::State& state)
 			LoadInChild(package, fds[1]);
 		}
 		close(fds[1]);
-		double seconds = -1;
-		const bool read_ok = read(fds[0], &seconds, sizeof(seconds)) == sizeof(seconds);
+		double seconds[2] = {-1, -1};
+		const bool readOk = read(fds[0], seconds, sizeof(seconds)) == sizeof(seconds);
 		close(fds[0]);
 		int status = 0;
 		waitpid(child, &status, 0);
-		if (!read_ok || seconds < 0)
+		if (!readOk || seconds[0] < 0)
 		{
 			state.SkipWithError("the generated package did not load");
 			return;
 		}
-		state.SetIterationTime(seconds);
+		state.SetIterationTime(seconds[0]);
+		processTotal += seconds[1];
 	}
 	state.counters["lines"] = double(package.lines);
+	// The processor time of the loading process: on a busy machine the wall
+	// time also counts the waits for a core.
+	state.counters["cpu_ms"] = processTotal * 1000.0 / double(state.iterations());
 }
 BENCHMARK(BM_LoadActors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -11,6 +11,7 @@
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/expression.h"
 #include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/statements.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
 #include "scripting/frontend/actor_flags.h"
