@@ -1056,6 +1056,7 @@ void InitThingdef()
 		{ "Team", unsigned(sizeof(FTeam)), alignof(FTeam) },
 		{ "TerrainDef", unsigned(sizeof(FTerrainDef)), alignof(FTerrainDef) },
 		{ "PlayerInfo", unsigned(sizeof(player_t)), alignof(player_t) }, { "WBPlayerStruct", 8, 8 },
+		{ "FStateParamInfo", unsigned(sizeof(FStateParamInfo)), alignof(FStateParamInfo) },
 	};
 	for (const NativeStructSize& record : NativeStructs)
 	{

@@ -18,6 +18,7 @@
 #include "objects/registration_sections.h"
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/frontend/actor_info.h"
+#include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/dynamic_arrays.h"
 #include "scripting/vm/symbols.h"
@@ -32,8 +33,6 @@
 #include "utility/memory_arena.h"
 
 FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns) = nullptr;
-void (*CreateDamageFunction)(PNamespace* ns, const VersionInfo& version, PClassActor* cls, AActor* defaults,
-	FxExpression* expression, bool fromZovavivo, int lumpnum) = nullptr;
 
 TArray<FColorSetEntry> ColorSets;
 TArray<FPainFlashEntry> PainFlashes;
@@ -641,14 +640,7 @@ DEFINE_PROPERTY(damage, X, Actor)
 {
 	defaults->Damage = params[1].i;
 	FxExpression* expression = params[2].exp;
-	if (CreateDamageFunction != nullptr)
-	{
-		CreateDamageFunction(bag.Namespace, bag.Version, info, defaults, expression, bag.fromZovavivo, bag.Lumpnum);
-	}
-	else
-	{
-		defaults->DamageFunc = nullptr;
-	}
+	CreateDamageFunction(bag.Namespace, bag.Version, info, defaults, expression, bag.fromZovavivo, bag.Lumpnum);
 }
 
 DEFINE_PROPERTY(scale, F, Actor)

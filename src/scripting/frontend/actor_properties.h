@@ -73,13 +73,9 @@ unsigned PropertyCount();
 // calls its handler. Errors of the handler become script errors.
 bool ParsePropertyParams(FScanner& sc, FPropertyInfo* prop, AActor* defaults, Baggage& bag);
 
-// The "(" expression ")" form of the X letter and the damage function that
-// the compiler makes of it; installed by the definition parser and the
-// compiler. Without the parser the form is an error; without the compiler
-// an expression is dropped.
+// The "(" expression ")" form of the X letter; installed by the definition
+// parser. Without the parser the form is an error.
 extern FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns);
-extern void (*CreateDamageFunction)(PNamespace* ns, const VersionInfo& version, PClassActor* cls,
-	AActor* defaults, FxExpression* expression, bool fromZovavivo, int lumpnum);
 
 // Player colour sets that PlayerPawn classes define.
 struct FPlayerColorSet

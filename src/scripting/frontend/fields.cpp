@@ -2,6 +2,8 @@
 // native ones bound to the engine's registered fields, and the containers get
 // their sizes.
 
+#include <bit>
+
 #include "objects/class_registry.h"
 #include "scripting/frontend/declaration_compiler.h"
 #include "scripting/vm/natives.h"
@@ -15,16 +17,6 @@ constexpr uint32_t FieldForbiddenFlags = FNX_Static | FNX_Latent | FNX_Final | F
 static_assert(FieldForbiddenFlags == 0x107CB2, "the qualifiers a field refuses");
 
 constexpr uint32_t ScopeQualifiers = FNX_UIFlag | FNX_Play | FNX_ClearScope;
-
-int CountBits(uint32_t value)
-{
-	int count = 0;
-	for (; value != 0; value &= value - 1)
-	{
-		count++;
-	}
-	return count;
-}
 
 // The innermost element of an array type: what decides whether the field
 // can be laid out yet.
@@ -210,7 +202,7 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 		{
 			varflags |= VARF_Native | VARF_Transient;
 		}
-		if (CountBits(field->Flags & ScopeQualifiers) > 1)
+		if (std::popcount(field->Flags & ScopeQualifiers) > 1)
 		{
 			Error(field, "Invalid combination of scope qualifiers %s on field %s",
 				FlagsToString(field->Flags & ScopeQualifiers).GetChars(), firstName.GetChars());

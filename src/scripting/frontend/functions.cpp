@@ -2,6 +2,8 @@
 // bound to the engine's registered natives; classes get their virtual
 // tables; bodies are converted and queued with the function build list.
 
+#include <bit>
+
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/compile_context.h"
@@ -22,16 +24,6 @@ FSharedStringArena DefaultStrings;
 
 constexpr uint32_t FunctionForbiddenFlags = FNX_Latent | FNX_Meta | FNX_ReadOnly | FNX_Internal;
 static_assert(FunctionForbiddenFlags == 0x400250, "the qualifiers a function refuses");
-
-int CountBits(uint32_t value)
-{
-	int count = 0;
-	for (; value != 0; value &= value - 1)
-	{
-		count++;
-	}
-	return count;
-}
 
 bool IsVectorLike(const PType* type)
 {
@@ -304,7 +296,7 @@ void FNXCompiler::CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool
 	}
 
 	constexpr uint32_t exclusive = FNX_Abstract | FNX_Virtual | FNX_Override | FNX_Action | FNX_Static;
-	if (CountBits(declared & exclusive) > 1)
+	if (std::popcount(declared & exclusive) > 1)
 	{
 		Error(f, "Invalid combination of qualifiers %s on function %s", FlagsToString(declared & exclusive).GetChars(),
 			f->Name.GetChars());
@@ -323,7 +315,7 @@ void FNXCompiler::CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool
 		Error(f, "'VirtualScope' on a static method is not supported");
 	}
 	constexpr uint32_t scopes = FNX_UIFlag | FNX_Play | FNX_ClearScope | FNX_VirtualScope;
-	if (CountBits(declared & scopes) > 1)
+	if (std::popcount(declared & scopes) > 1)
 	{
 		Error(f, "Invalid combination of scope qualifiers %s on function %s", FlagsToString(declared & scopes).GetChars(),
 			f->Name.GetChars());

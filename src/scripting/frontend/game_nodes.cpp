@@ -5,6 +5,9 @@
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/identifiers.h"
+#include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/random_builtins.h"
+#include "utility/random.h"
 #include "scripting/compiler/variables.h"
 #include "simulation/specials/line_specials.h"
 #include "scripting/compiler/function_builder.h"
@@ -143,6 +146,18 @@ FxExpression* DefaultIdentifier(FxIdentifier* identifier, FCompileContext& ctx)
 FxExpression* CallActionSpecial(FxFunctionCall* call, FCompileContext& ctx)
 {
 	FName name = call->MethodName;
+	if (name == FName("GetDefaultByType"))
+	{
+		if (!CheckArgSize(name, call->ArgList, 1, 1, call->ScriptPosition))
+		{
+			delete call;
+			return nullptr;
+		}
+		FxExpression* argument = call->ArgList[0];
+		call->ArgList[0] = nullptr;
+		delete call;
+		return (new FxGetDefaultByType(argument))->Resolve(ctx);
+	}
 	int special;
 	int minArgs;
 	int maxArgs;
@@ -518,10 +533,197 @@ ExpEmit FxRuntimeStateIndex::Emit(VMFunctionBuilder* build)
 	return out;
 }
 
+FxGetDefaultByType::FxGetDefaultByType(FxExpression* self)
+	: FxExpression(EFX_GetDefaultByType, self->ScriptPosition), Self(self)
+{
+}
+
+FxGetDefaultByType::~FxGetDefaultByType()
+{
+	delete Self;
+}
+
+FxExpression* FxGetDefaultByType::Resolve(FCompileContext& ctx)
+{
+	if (!ResolveOperand(Self, ctx))
+	{
+		return Fail();
+	}
+	PType* type = Self->ValueType;
+	if (type->isClassPointer())
+	{
+		PClass* restriction = static_cast<PClassPointer*>(type)->RestrictedTo;
+		if (restriction == nullptr || !restriction->IsDescendantOf(FName("Actor")) || restriction->ScriptType == nullptr)
+		{
+			ScriptPosition.Message(SevError, "GetDefaultByType() requires an actor class type");
+			return Fail();
+		}
+		ValueType = NewPointer(restriction->ScriptType, true);
+		return this;
+	}
+	if (type != BuiltinString && type != BuiltinName)
+	{
+		ScriptPosition.Message(SevError, "GetDefaultByType() requires an actor class type");
+		return Fail();
+	}
+	// A name known only at run time cannot be checked here; it is named by
+	// its kind in the message.
+	if (!Self->isConstant())
+	{
+		ScriptPosition.Message(SevError, "GetDefaultByType() requires an actor class type, but got %s",
+			type == BuiltinString ? "a string expression" : "a name expression");
+		return Fail();
+	}
+	const FString text = static_cast<FxConstant*>(Self)->GetValue().GetString();
+	PClass* cls = PClass::FindClass(text.GetChars());
+	if (cls == nullptr || !cls->IsDescendantOf(FName("Actor")) || cls->ScriptType == nullptr)
+	{
+		ScriptPosition.Message(SevError, "GetDefaultByType() requires an actor class type, but got %s", text.GetChars());
+		return Fail();
+	}
+	delete Self;
+	Self = new FxConstant(NewClassPointer(cls), cls, ScriptPosition);
+	Self->isresolved = true;
+	ValueType = NewPointer(cls->ScriptType, true);
+	return this;
+}
+
+ExpEmit FxGetDefaultByType::Emit(VMFunctionBuilder* build)
+{
+	ExpEmit op = Self->Emit(build);
+	op.Free(build);
+	ExpEmit to(build, REGT_POINTER);
+	if (op.Konst)
+	{
+		build->Emit(OP_LKP, to.RegNum, op.RegNum);
+		op = to;
+	}
+	build->Emit(OP_LP, to.RegNum, op.RegNum, int(build->GetConstantInt(DefaultsOffset)));
+	return to;
+}
+
+namespace
+{
+// Walking a state array: a state pointer plus an integer steps whole states.
+bool AddToStatePointer(FxAddSub* node, FCompileContext& ctx)
+{
+	if (node->left->ValueType != BuiltinStatePointer || !node->right->IsNumeric() ||
+		!node->right->ValueType->isIntCompatible() || node->Operator != '+' || node->left->isConstant())
+	{
+		return false;
+	}
+	node->ValueType = BuiltinStatePointer;
+	node->right = (new FxMulDiv('*', node->right, new FxConstant(int(sizeof(FState)), node->ScriptPosition)))->Resolve(ctx);
+	return true;
+}
+
+FxExpression* LineSpecialName(FxIdentifier* identifier, FCompileContext& ctx)
+{
+	const int special = P_FindLineSpecial(identifier->Identifier.GetChars());
+	if (special == 0)
+	{
+		return identifier;
+	}
+	identifier->ScriptPosition.Message(SevDebugLog, "Resolving name '%s' as line special %d\n",
+		identifier->Identifier.GetChars(), special);
+	FxExpression* constant = new FxConstant(special, identifier->ScriptPosition);
+	delete identifier;
+	return constant->Resolve(ctx);
+}
+
+FxExpression* MemberDefault(FxMemberIdentifier* node, FCompileContext& ctx)
+{
+	if (node->Identifier != FName("Default"))
+	{
+		return node;
+	}
+	// The caller deletes the identifier node itself; the object is taken out
+	// of it here.
+	FxExpression* object = node->Object;
+	node->Object = nullptr;
+	PType* type = object->ValueType;
+	if (type->isObjectPointer() && isActor(static_cast<PContainerType*>(static_cast<PPointer*>(type)->PointeeType)))
+	{
+		return (new FxClassDefaults(object, node->ScriptPosition))->Resolve(ctx);
+	}
+	node->ScriptPosition.Message(SevError, "'Default' requires an actor type.");
+	delete object;
+	return nullptr;
+}
+
+// A_Jump with several targets picks one of them itself, so the native sees
+// a single target.
+bool JumpArguments(FxVMFunctionCall* call, FCompileContext& ctx)
+{
+	if (call->FnPtrCall || call->ArgList.Size() < 3 || call->Function->OwningClass == nullptr)
+	{
+		return true;
+	}
+	const FString name = FStringf("%s.%s", call->Function->OwningClass->ContainerName.GetChars(),
+		call->Function->Name.GetChars());
+	if (name.CompareNoCase("Actor.A_Jump") != 0)
+	{
+		return true;
+	}
+	TDeletingArray<FxExpression*> choices;
+	for (unsigned i = 1; i < call->ArgList.Size(); i++)
+	{
+		FxExpression* label = new FxTypeCast(call->ArgList[i], BuiltinStateLabel, true, true);
+		call->ArgList[i] = nullptr;
+		FxExpression* choice = (new FxIntCast(label, true, true))->Resolve(ctx);
+		if (choice == nullptr)
+		{
+			return false;
+		}
+		choices.Push(choice);
+	}
+	FxExpression* pick = new FxRandomPick(FRandom::StaticFindRNG("CustomJump", false), choices, false,
+		call->ScriptPosition, true);
+	pick = pick->Resolve(ctx);
+	if (pick == nullptr)
+	{
+		return false;
+	}
+	pick->ValueType = BuiltinStateLabel;
+	while (call->ArgList.Size() > 1)
+	{
+		delete call->ArgList.Last();
+		call->ArgList.Pop();
+	}
+	call->ArgList.Push(pick);
+	return true;
+}
+}
+
+FxExpression* CheckForMemberDefault(FxStructMember* node, FCompileContext& ctx)
+{
+	if (node->membervar->Name != FName("Default"))
+	{
+		return node;
+	}
+	FxExpression* object = node->classx;
+	PType* type = object->ValueType;
+	if (type->isObjectPointer() && isActor(static_cast<PContainerType*>(static_cast<PPointer*>(type)->PointeeType)))
+	{
+		node->classx = nullptr;
+		const FScriptPosition pos = node->ScriptPosition;
+		delete node;
+		return (new FxClassDefaults(object, pos))->Resolve(ctx);
+	}
+	node->ScriptPosition.Message(SevError, "'Default' requires an actor type");
+	delete node;
+	return nullptr;
+}
+
 void SetDoomCompileEnvironment()
 {
 	GameHooks.TypeCastHook = &CastToStateLabel;
-	GameHooks.FunctionCallHook = &CallActionSpecial;
+	GameHooks.AdditionHook = &AddToStatePointer;
 	GameHooks.IdentifierHook = &DefaultIdentifier;
+	GameHooks.GlobalIdentifierHook = &LineSpecialName;
+	GameHooks.MemberIdentifierHook = &MemberDefault;
+	GameHooks.MemberAccessHook = &CheckForMemberDefault;
+	GameHooks.FunctionCallHook = &CallActionSpecial;
+	GameHooks.CallArgumentHook = &JumpArguments;
 	GameHooks.NewFunctionName = FName("BuiltinNewDoom");
 }

@@ -75,6 +75,25 @@ public:
 	FxExpression* obj;
 };
 
+// The read-only defaults block of an actor class given as a class
+// reference or a constant class name.
+class FxGetDefaultByType : public FxExpression
+{
+public:
+	explicit FxGetDefaultByType(FxExpression* self);
+	~FxGetDefaultByType() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxExpression* Self;
+};
+
+class FxStructMember;
+
+// `Default` reached as a member of an object: that object's class defaults.
+FxExpression* CheckForMemberDefault(FxStructMember* node, FCompileContext& ctx);
+
 // True for the class type of Actor or a class derived from it.
 bool isActor(PContainerType* type);
 

@@ -70,6 +70,11 @@ FScriptPosition GetStateSourceLine(const FState* state)
 	return it != StateSourceLines.end() ? it->second : FScriptPosition();
 }
 
+void ClearStateSourceLines()
+{
+	StateSourceLines.clear();
+}
+
 void FStateDefinitions::MakeStateDefines(const PClassActor* cls)
 {
 	PendingStates.Clear();

@@ -82,3 +82,5 @@ private:
 void SaveStateSourceLines(FState* firstState, const TArray<FScriptPosition>& positions);
 // The definition position of a state; an empty position when unknown.
 FScriptPosition GetStateSourceLine(const FState* state);
+// Forgets every recorded position once loading is over.
+void ClearStateSourceLines();

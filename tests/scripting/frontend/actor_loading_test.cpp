@@ -1,0 +1,156 @@
+// The start-up load of actor definitions: units compiled in order, the
+// checks of every actor class afterwards, and the totals it reports.
+
+#include "actor_loading_fixture.h"
+
+#include <strings.h>
+
+#include "game/game_main.h"
+#include "simulation/actors/state_labels.h"
+#include "simulation/actors/states/state_definitions.h"
+
+EXTERN_CVAR(Bool, warningstoerrors)
+
+using loadtest::ActorLoading;
+
+namespace
+{
+
+// In any letter case: names keep the spelling the name table first saw,
+// which other tests may have decided.
+bool Contains(const std::string& text, const std::string& needle)
+{
+	return strcasestr(text.c_str(), needle.c_str()) != nullptr;
+}
+
+TEST_F(ActorLoading, BasePackageLoadsCleanly)
+{
+	EXPECT_EQ(Load({}), "") << printed;
+	EXPECT_TRUE(Contains(printed, "script parsing took ")) << printed;
+	EXPECT_TRUE(PClass::bVMOperational);
+	PClassActor* actor = Class("Actor");
+	ASSERT_NE(actor, nullptr);
+	EXPECT_EQ(actor, RUNTIME_CLASS(AActor));
+	ASSERT_NE(FindState(actor, FName("Spawn")), nullptr);
+	EXPECT_EQ(FindState(actor, FName("Spawn"))->Tics, -1);
+	EXPECT_EQ(Defaults("Actor")->ConversationRoot, 1);
+	// Items are pick-ups from their defaults on.
+	EXPECT_NE(Defaults("Inventory")->flags & MF_SPECIAL, 0u);
+	EXPECT_EQ(Defaults("Actor")->flags & MF_SPECIAL, 0u);
+	// Positions are for messages while loading; a state made afterwards, or
+	// any state once loading is over, has none.
+	FState later = {};
+	EXPECT_STREQ(GetStateSource(&later).SourceFile.GetChars(), "unknown file");
+	EXPECT_EQ(GetStateSource(&later).SourceLine, 0);
+	EXPECT_EQ(GetStateSource(FindState(actor, FName("Spawn"))).SourceLine, 0);
+}
+
+TEST_F(ActorLoading, ErrorLogRunIsQuiet)
+{
+	batchrun = true;
+	const std::string error = Load({});
+	batchrun = false;
+	EXPECT_EQ(error, "");
+	EXPECT_FALSE(Contains(printed, "script parsing took")) << printed;
+}
+
+TEST_F(ActorLoading, WeaponsDefineTheirMainStatesAllOrNone)
+{
+	struct Case
+	{
+		const char* states;
+		const char* error;
+	};
+	const Case cases[] = {
+		{"Ready: TNT1 A 1; Loop; Fire: TNT1 A 1; Goto Ready;", "Weapon W doesn't define a select state."},
+		{"Ready: TNT1 A 1; Loop; Select: TNT1 A 1; Loop; Fire: TNT1 A 1; Goto Ready;",
+			"Weapon W doesn't define a deselect state."},
+		{"Select: TNT1 A 1; Loop;", "Weapon W doesn't define a ready state."},
+		{"Ready: TNT1 A 1; Loop; Select: TNT1 A 1; Loop; Deselect: TNT1 A 1; Loop; Fire: TNT1 A 1; Goto Ready;", ""},
+		{"Spawn: TNT1 A 1; Stop;", ""},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.states);
+		const std::string error = Load({std::string("version \"4.14\"\nclass W : Weapon { States { ") + c.states + " } }\n"});
+		if (c.error[0] == 0)
+		{
+			EXPECT_EQ(error, "") << printed;
+		}
+		else
+		{
+			EXPECT_TRUE(Contains(printed, c.error)) << printed;
+			EXPECT_TRUE(Contains(error, "1 errors, 0 warnings while compiling ")) << error;
+		}
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(ActorLoading, WarningsAreCountedAndMayBeFatal)
+{
+	const std::string unit = "version \"4.14\"\nclass K : Actor replaces Nope {}\n";
+	EXPECT_EQ(Load({unit}), "");
+	EXPECT_TRUE(Contains(printed, "Replaced type 'Nope' not found for K")) << printed;
+	EXPECT_TRUE(Contains(printed, "1 warnings while parsing scripts\n")) << printed;
+	TearDown();
+	SetUp();
+
+	warningstoerrors = true;
+	const std::string error = Load({unit});
+	warningstoerrors = false;
+	EXPECT_EQ(error, "1 warnings while parsing scripts\n");
+}
+
+TEST_F(ActorLoading, FirstUnitWithErrorsEndsTheLoad)
+{
+	const std::string error = Load({
+		"version \"4.14\"\nclass First : Actor {}\n",
+		"version \"4.14\"\nclass Second : Actor { default { +NOPE; } }\n",
+		"version \"4.14\"\nclass Third : Actor {}\n",
+	});
+	EXPECT_TRUE(Contains(error, "1 errors, 0 warnings while compiling ")) << error;
+	EXPECT_TRUE(Contains(error, "mod2.pk3:fennic.txt")) << error;
+	EXPECT_TRUE(Contains(printed, "Unknown flag 'NOPE'")) << printed;
+	EXPECT_NE(Class("First"), nullptr);
+	EXPECT_EQ(Class("Third"), nullptr);
+}
+
+TEST_F(ActorLoading, ClassReferencedButNeverDefinedIsAnError)
+{
+	const std::string error = Load({R"(version "4.14"
+class Holder : Actor
+{
+	class<Actor> Spawned;
+	property Spawned: Spawned;
+	default { Holder.Spawned "Missing"; }
+}
+)"});
+	EXPECT_EQ(error, "1 errors during actor postprocessing") << printed;
+	EXPECT_TRUE(Contains(printed, "Class Missing referenced but not defined")) << printed;
+}
+
+TEST_F(ActorLoading, StatesLinkedAcrossUseRestrictionsAreReported)
+{
+	const std::string error = Load({R"(version "4.14"
+class Mixed : Actor
+{
+	States(Actor)
+	{
+	Spawn:
+		TNT1 A 1;
+		Goto Special;
+	}
+	States(Overlay)
+	{
+	Special:
+		TNT1 A 1;
+		Stop;
+	}
+}
+)"});
+	EXPECT_EQ(error, "1 errors during actor postprocessing") << printed;
+	EXPECT_TRUE(Contains(printed, "State Mixed.0 links to a state with incompatible restrictions.")) << printed;
+}
+
+}
