@@ -12,6 +12,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/portal_groups.h"
+#include "simulation/specials/sector_portals.h"
 #include "utility/dmath.h"
 
 int AActor::UnlinkCount;
@@ -19,9 +20,6 @@ int AActor::LinkCount;
 
 namespace
 {
-
-constexpr uint32_t PLANEF_PORTALBITS = 0x1D0;
-constexpr uint32_t PLANEF_LINKED = 0x100;
 
 // Left by an unlink in sectorLinkPrev: the actor is in no thing list.
 AActor** const UnlinkedMarker = reinterpret_cast<AActor**>(uintptr_t(0xBEEFCAFE));

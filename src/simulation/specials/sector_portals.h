@@ -12,6 +12,8 @@ enum : int
 	PLANEF_DISABLED = 0x40,
 	PLANEF_OBSTRUCTED = 0x80,
 	PLANEF_LINKED = 0x100,
+	// Every bit that says how a plane portal behaves.
+	PLANEF_PORTALBITS = PLANEF_NOPASS | PLANEF_DISABLED | PLANEF_OBSTRUCTED | PLANEF_LINKED,
 };
 
 // Marks a linked plane portal obstructed while the plane's height has passed
