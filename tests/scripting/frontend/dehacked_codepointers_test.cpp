@@ -3,7 +3,10 @@
 
 #include "dehacked_fixture.h"
 
+#include <filesystem>
+
 #include "level/level_locals.h"
+#include "utility/arguments.h"
 
 namespace
 {
@@ -86,6 +89,24 @@ TEST_F(DehackedParams, AliasTargetsGetFunctionsForTheirMiscValues)
 	ASSERT_EQ(Log.arguments.size(), 3u);
 	EXPECT_EQ(Log.arguments[1].i, 3);
 	EXPECT_EQ(Log.arguments[2].i, 7);
+}
+
+TEST_F(DehackedParams, GeneratedFunctionsGoToTheDisassemblyDumpWhenAsked)
+{
+	EXPECT_EQ(Apply("Frame 5\nUnknown 1 = 4\nUnknown 2 = 2\n[CODEPTR]\nFrame 5 = Alias7\n"), 1);
+	FArgs* savedArgs = Args;
+	FArgs arguments;
+	arguments.AppendArg("velmor");
+	arguments.AppendArg("-dumpdisasm");
+	Args = &arguments;
+	const auto savedPath = std::filesystem::current_path();
+	std::filesystem::current_path(dir.path());
+	Finish();
+	std::filesystem::current_path(savedPath);
+	Args = savedArgs;
+	const std::vector<uint8_t> dump = testsupport::readFile(dir.path() / "disasm.txt");
+	const std::string text(dump.begin(), dump.end());
+	EXPECT_NE(text.find("Dehacked.A_MiscPair.4.2"), std::string::npos) << text;
 }
 
 TEST_F(DehackedParams, MBF21ArgumentsWithDefaultsSoundsAndFixedValues)
