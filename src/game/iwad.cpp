@@ -33,6 +33,8 @@ CVAR(Bool, autoloadwidescreen, true, Archived | GlobalSection)
 EXTERN_CVAR(String, language)
 
 FStartupGameInfo GameStartupInfo;
+int BaseGameLastFile = -1;
+uint32_t BaseGameFlags = 0;
 
 namespace
 {

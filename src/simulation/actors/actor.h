@@ -396,6 +396,8 @@ public:
 	bool isSlow() const;
 	// Anything but an item that an actor holds.
 	bool IsMapActor();
+	// Alive, or able to become active: something with a See state.
+	bool IsSentient() const;
 
 	// The level's thing-id hash; tid 0 keeps the actor out of it.
 	void AddToHash();

@@ -11,6 +11,8 @@ void SoundEngine::Clear()
 {
 	soundNames.Clear();
 	soundNames.Push(NAME_None);
+	soundInfo.Clear();
+	soundInfo.Push(sfxinfo_t());
 	idsByName.clear();
 }
 
@@ -27,8 +29,37 @@ int SoundEngine::AddSound(const char* name)
 		return found->second;
 	}
 	const int id = int(soundNames.Push(soundName));
+	soundInfo.Push(sfxinfo_t());
 	idsByName.emplace(soundName.GetIndex(), id);
 	return id;
+}
+
+int SoundEngine::FindSoundTentative(const char* name, int)
+{
+	if (name == nullptr || *name == 0)
+	{
+		return 0;
+	}
+	const int existing = FindSound(name);
+	if (existing > 0)
+	{
+		return existing;
+	}
+	const int id = AddSound(name);
+	if (id > 0)
+	{
+		soundInfo[id].bTentative = true;
+	}
+	return id;
+}
+
+sfxinfo_t* SoundEngine::GetSfx(int id)
+{
+	if (id < 1 || unsigned(id) >= soundInfo.Size())
+	{
+		return nullptr;
+	}
+	return &soundInfo[id];
 }
 
 int SoundEngine::FindSound(const char* name) const

@@ -20,6 +20,18 @@ struct FSoundID
 	constexpr bool operator==(const FSoundID& other) const { return ID == other.ID; }
 };
 
+// What the sound table keeps of each sound's data beside its name.
+struct sfxinfo_t
+{
+	// The lump the sound plays; -1 until one is bound.
+	int lumpnum = -1;
+	// Set once the lump's data has been read; clearing it makes the data
+	// load anew, for instance after a patch gave the sound another lump.
+	bool bLoaded = false;
+	// An entry made for a name nothing defines yet; it gets its lump later.
+	bool bTentative = false;
+};
+
 class SoundEngine
 {
 public:
@@ -31,6 +43,13 @@ public:
 	// 0 for a null name, a name the name table does not hold, or a name
 	// without a sound.
 	int FindSound(const char* name) const;
+	// The id of the name, adding a placeholder entry (marked tentative) when
+	// the table does not hold it yet; 0 for an empty name. The type is the
+	// kind of placeholder callers ask for; only placeholders without data (2)
+	// exist so far.
+	int FindSoundTentative(const char* name, int type = 2);
+	// Null for ids below 1 or beyond the table.
+	sfxinfo_t* GetSfx(int id);
 	// NAME_None for ids below 1 or beyond the table.
 	FName GetSoundName(int id) const;
 	int NumSounds() const { return int(soundNames.Size()); }
@@ -41,6 +60,7 @@ public:
 
 private:
 	TArray<FName> soundNames;               // by id; entry 0 is the empty sound
+	TArray<sfxinfo_t> soundInfo;            // by id, beside soundNames
 	std::unordered_map<int, int> idsByName; // name index to id
 };
 
