@@ -41,15 +41,18 @@
 		DISPATCH(); \
 	} while (0)
 
-// The next word must be the jmp that carries the branch.
+// The next word must be the jmp that carries the branch. Each way has its
+// own dispatch, so that a loop's back edge and its exit are predicted apart.
 #define COMPARE_AND_JUMP(test) \
 	do \
 	{ \
 		VM_CHECK(VM_OP(pc[1]) == OP_JMP); \
 		if (bool(test) == bool(OPA & CMP_CHECK)) \
+		{ \
 			pc += 2 + VM_ABC(pc[1]); \
-		else \
-			pc += 2; \
+			DISPATCH(); \
+		} \
+		pc += 2; \
 		DISPATCH(); \
 	} while (0)
 

@@ -90,11 +90,11 @@ public:
 	VMFrameStack(const VMFrameStack&) = delete;
 	VMFrameStack& operator=(const VMFrameStack&) = delete;
 
-	inline VMFrame* AllocFrame(VMScriptFunction* func);
+	[[gnu::always_inline]] inline VMFrame* AllocFrame(VMScriptFunction* func);
 	// Raw zeroed frame space, linked like a frame.
 	void* Alloc(int size);
 	// Answers the frame now on top, null when the stack became empty.
-	inline VMFrame* PopFrame();
+	[[gnu::always_inline]] inline VMFrame* PopFrame();
 	VMFrame* TopFrame() const { return TopBlock == nullptr ? nullptr : TopBlock->LastFrame; }
 
 	struct BlockHeader
