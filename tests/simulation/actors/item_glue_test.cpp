@@ -13,6 +13,9 @@
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/resurrection.h"
+#include "simulation/actors/state_labels.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
 
 namespace
 {
@@ -200,6 +203,113 @@ TEST_F(ItemGlueTest, RaiseChecksAskBothScripts)
 	EXPECT_FALSE(P_CheckForResurrection(raiser, true));
 	raiser->movedir = 200;
 	EXPECT_FALSE(P_CheckForResurrection(raiser, true));
+}
+
+bool Fits = true;
+bool FakeCheckPosition(AActor*)
+{
+	return Fits;
+}
+
+std::vector<int> BodySounds;
+void RecordBodySound(AActor*, int channel, FSoundID sound, float, float)
+{
+	EXPECT_EQ(channel, CHAN_BODY);
+	BodySounds.push_back(sound.index());
+}
+
+class RaiseTest : public ItemGlueTest
+{
+protected:
+	void SetUp() override
+	{
+		ItemGlueTest::SetUp();
+		map = std::make_unique<testsupport::LevelBuilder>();
+		map->AddSector(0, 128);
+		map->Box(-1024, -1024, 1024, 1024, 0);
+		map->Finish();
+		::Level = &map->level;
+		SkillList.Push(FSkillInfo());
+		skill = 0;
+		MonsterMoveServices.CheckPosition = FakeCheckPosition;
+		MonsterMoveServices.StartSound = RecordBodySound;
+		Fits = true;
+		BodySounds.clear();
+		for (FState* state : { &raise, &heal })
+		{
+			state->Tics = 5;
+			state->UseFlags = SUF_ACTOR;
+			state->NextState = state;
+		}
+		zombie = Derive("RaisableZombie");
+		AActor* defaults = Defaults(zombie);
+		defaults->radius = 20;
+		defaults->Height = 56;
+		defaults->health = 20;
+		defaults->flags |= MF_SHOOTABLE | MF_SOLID;
+		defaults->flags3 |= MF3_ISMONSTER;
+		SetStateLabel(zombie, NAME_Raise, &raise);
+		raiserClass = Derive("Raiser");
+		Defaults(raiserClass)->radius = 20;
+		Defaults(raiserClass)->Height = 56;
+		Defaults(raiserClass)->Speed = 10;
+		SetStateLabel(raiserClass, NAME_Heal, &heal);
+	}
+
+	void TearDown() override
+	{
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
+		ItemGlueTest::TearDown();
+	}
+
+	AActor* Corpse(double x)
+	{
+		AActor* corpse = AActor::StaticSpawn(&map->level, zombie, TVector3<double>(x, 0, Z_ON_FLOOR), NO_REPLACE);
+		corpse->health = 0;
+		corpse->flags = (corpse->flags & ~(MF_SHOOTABLE | MF_SOLID)) | MF_CORPSE;
+		corpse->Height = 14;
+		corpse->tics = -1;
+		return corpse;
+	}
+
+	std::unique_ptr<testsupport::LevelBuilder> map;
+	PClassActor* zombie = nullptr;
+	PClassActor* raiserClass = nullptr;
+	FState raise, heal;
+};
+
+TEST_F(RaiseTest, ARaiserBringsBackTheCorpseAtItsNextStep)
+{
+	AActor* raiser = AActor::StaticSpawn(&map->level, raiserClass, TVector3<double>(0, 0, Z_ON_FLOOR), NO_REPLACE);
+	raiser->movedir = DIR_EAST;
+	raiser->flags |= MF_FRIENDLY;
+	raiser->Angles.Yaw = DAngle::fromDeg(90.);
+	AActor* corpse = Corpse(40);
+
+	Fits = false;
+	EXPECT_FALSE(P_CheckForResurrection(raiser, false)) << "a corpse with no room stays dead";
+	EXPECT_EQ(corpse->Height, 14) << "the fit test puts the body back as it was";
+	EXPECT_FALSE(corpse->flags & MF_SOLID);
+
+	Fits = true;
+	ASSERT_TRUE(P_CheckForResurrection(raiser, false, nullptr, FSoundID(4)));
+	EXPECT_EQ(corpse->health, 20);
+	EXPECT_EQ(corpse->Height, 56);
+	EXPECT_TRUE(corpse->flags & MF_SHOOTABLE);
+	EXPECT_FALSE(corpse->flags & MF_CORPSE);
+	EXPECT_TRUE(corpse->flags & MF_FRIENDLY) << "it takes its raiser's side";
+	EXPECT_EQ(corpse->curstate, &raise);
+	EXPECT_EQ(raiser->curstate, &heal);
+	EXPECT_NEAR(raiser->Angles.Yaw.Degrees(), 0, 1e-9) << "the raiser faces the corpse";
+	EXPECT_EQ(raiser->target, nullptr);
+	EXPECT_EQ(BodySounds, std::vector<int> { 4 });
+
+	// Nothing lies at the next step any more.
+	EXPECT_FALSE(P_CheckForResurrection(raiser, false));
+	AActor* farCorpse = Corpse(300);
+	EXPECT_FALSE(P_CheckForResurrection(raiser, false));
+	EXPECT_EQ(farCorpse->health, 0);
 }
 
 }

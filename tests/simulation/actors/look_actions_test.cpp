@@ -10,7 +10,9 @@
 #include "console/cvars.h"
 #include "level/level_locals.h"
 #include "scripting/vm/errors.h"
+#include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/look_actions.h"
+#include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/target_acquisition.h"
@@ -350,6 +352,52 @@ TEST_F(LookActionsTest, ShadowyPlayersSneakPast)
 	players[0].health = 0;
 	EXPECT_FALSE(isTargetablePlayer(actor, body, true, nullptr));
 	body->player = nullptr;
+}
+
+TEST_F(LookActionsTest, ScriptNativesReachTheActions)
+{
+	auto call = [](const char* name, std::vector<VMValue> args) {
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", name);
+		EXPECT_NE(record, nullptr) << name;
+		int result = -1;
+		VMReturn ret(&result);
+		if (record != nullptr)
+		{
+			record->Entry(args.data(), int(args.size()), &ret, 1);
+		}
+		return result;
+	};
+	AActor* shooter = SpawnAt(0);
+	AActor* listener = SpawnAt(300);
+	call("SoundAlert", { VMValue(static_cast<DObject*>(shooter)), VMValue(static_cast<DObject*>(shooter)) });
+	EXPECT_EQ(listener->LastHeard, shooter);
+	call("A_ClearLastHeard", { VMValue(static_cast<DObject*>(listener)) });
+	EXPECT_EQ(listener->LastHeard, nullptr);
+
+	listener->Angles.Yaw = DAngle::fromDeg(0.);
+	EXPECT_EQ(call("IsVisible", { VMValue(static_cast<DObject*>(listener)), VMValue(static_cast<DObject*>(shooter)),
+		VMValue(0) }), 0) << "behind its back";
+	EXPECT_EQ(call("IsVisible", { VMValue(static_cast<DObject*>(listener)), VMValue(static_cast<DObject*>(shooter)),
+		VMValue(1) }), 1);
+
+	listener->target = shooter;
+	EXPECT_EQ(call("CheckMeleeRange", { VMValue(static_cast<DObject*>(listener)), VMValue(400.0) }), 1);
+	EXPECT_EQ(call("CheckMeleeRange", { VMValue(static_cast<DObject*>(listener)) }), 0) << "its own melee range";
+
+	// The chase native with its default labels runs the plain chase; with
+	// flags it keeps the actor in place.
+	const int defaultLabel = FStateLabelStorage::NameBase + int(FName("_a_chase_default").GetIndex());
+	listener->movedir = DIR_EAST;
+	listener->movecount = 5;
+	listener->Speed = 8;
+	const double startX = listener->pos.X;
+	call("A_Chase", { VMValue(static_cast<DObject*>(listener)), VMValue(0), VMValue(0), VMValue(CHASE_DONTMOVE) });
+	EXPECT_EQ(listener->pos.X, startX);
+	EXPECT_EQ(listener->movecount, 4);
+	call("A_Chase", { VMValue(static_cast<DObject*>(listener)), VMValue(defaultLabel), VMValue(defaultLabel),
+		VMValue(CHASE_DONTMOVE) });
+	EXPECT_NE(listener->pos.X, startX) << "the default labels ignore the flags and walk";
+	EXPECT_FALSE(listener->flags7 & MF7_INCHASE);
 }
 
 }
