@@ -157,15 +157,11 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }
 
-// Map changes, monsters and their removal arrive with the map loader and the
-// actor classes; until then a level has nothing to leave or kill.
+// Map changes and removal arrive with the map loader and the actor classes;
+// until then a level has nothing to leave or remove. The massacre lives
+// with the monster actions (simulation/actors/ai).
 void FLevelLocals::ChangeLevel(const char*, int, int, int)
 {
-}
-
-int FLevelLocals::Massacre(bool, FName)
-{
-	return 0;
 }
 
 int FLevelLocals::RemoveActors(FName)

@@ -10,7 +10,7 @@ VMFunction* FActorHook::Find(const AActor* self)
 {
 	if (LookedUp == nullptr)
 	{
-		PClass* root = RUNTIME_CLASS(AActor);
+		PClass* root = DeclaringClass != nullptr ? PClass::FindClass(DeclaringClass) : RUNTIME_CLASS(AActor);
 		if (root == nullptr)
 		{
 			return nullptr;

@@ -13,8 +13,12 @@ struct VMValue;
 class FActorHook
 {
 public:
-	// name must outlive the hook (a string literal).
-	explicit constexpr FActorHook(const char* name) : Name(name) {}
+	// name must outlive the hook (a string literal). A hook that a subclass
+	// of the root actor class declares names that class (also a literal).
+	explicit constexpr FActorHook(const char* name, const char* declaringClass = nullptr)
+		: Name(name), DeclaringClass(declaringClass)
+	{
+	}
 
 	// The function of the actor's own class in the hook's slot, or null when
 	// the slot lies beyond the class's table or is empty: then the caller
@@ -26,6 +30,7 @@ public:
 
 private:
 	const char* Name;
+	const char* DeclaringClass;
 	// The slot is looked up once per class registry. The registry's
 	// shut-down clears LookedUp with the other function caches, so a
 	// restarted registry is looked up again; its value is never called.

@@ -11,7 +11,7 @@
 #include "level/level_locals.h"
 #include "console/cvars.h"
 #include "game/state.h"
-#include "simulation/actors/ai/boss_health.h"
+#include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
@@ -238,6 +238,47 @@ TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
 	EXPECT_EQ(boss->special1, 1);
 	multiplayer = wasMultiplayer;
 	deathmatch = wasDeathmatch;
+}
+
+}
+
+namespace
+{
+
+AActor* AimedAt = nullptr;
+AActor* FakeAim(AActor*, DAngle, double distance, double verticalRange, int flags, AActor*, DAngle* pitch)
+{
+	EXPECT_EQ(verticalRange, 0);
+	EXPECT_EQ(flags, ALF_CHECK3D);
+	EXPECT_NEAR(distance, 400, 1e-9);
+	*pitch = DAngle::fromDeg(0.);
+	return AimedAt;
+}
+
+TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
+{
+	MonsterMoveServices.AimLineAttack = FakeAim;
+	AActor* actor = SpawnAt(0);
+	AActor* target = SpawnAt(400);
+	AActor* bystander = SpawnAt(200);
+	actor->target = target;
+	actor->flags |= MF_FRIENDLY;
+	bystander->flags |= MF_FRIENDLY;
+
+	AimedAt = bystander;
+	EXPECT_TRUE(P_HitFriend(actor));
+	EXPECT_FALSE(CheckMissileRange(actor));
+	EXPECT_TRUE(Draws.empty()) << "no chance is drawn for a shot that would hit a friend";
+
+	AimedAt = target;
+	EXPECT_FALSE(P_HitFriend(actor)) << "the target itself is no friend in the way";
+	bystander->flags &= ~MF_FRIENDLY;
+	AimedAt = bystander;
+	EXPECT_FALSE(P_HitFriend(actor));
+	actor->flags &= ~MF_FRIENDLY;
+	AimedAt = nullptr;
+	EXPECT_FALSE(P_HitFriend(actor)) << "only friends hold their fire";
+	AimedAt = nullptr;
 }
 
 }

@@ -3,11 +3,14 @@
 
 #include "support/actor_fixtures.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "console/cvars.h"
 #include "game/network.h"
 #include "level/level_locals.h"
+#include "objects/serializer.h"
 #include "simulation/actors/ai/corpse_queue.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
@@ -83,6 +86,36 @@ TEST_F(CorpseQueueTest, SizeZeroLeavesTheQueueAlone)
 	ASSERT_EQ(level->CorpseQueue.Size(), 1u);
 	EXPECT_EQ(level->CorpseQueue[0], first);
 	EXPECT_FALSE(first->Flags & FlagDestroyed);
+	first->Destroy();
+	second->Destroy();
+}
+
+TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
+{
+	sv_corpsequeuesize = 5;
+	AActor* first = Spawn();
+	AActor* second = Spawn();
+	A_QueueCorpse(first);
+	A_QueueCorpse(second);
+	FSerializer arc;
+	arc.OpenWriter();
+	SerializeCorpseQueue(arc, level.get());
+	size_t length = 0;
+	const std::string json = arc.GetOutput(&length);
+	const size_t key = json.find("\"corpsequeue\"");
+	ASSERT_NE(key, std::string::npos) << json;
+	const size_t open = json.find('[', key);
+	const size_t close = json.find(']', key);
+	ASSERT_LT(open, close) << json;
+	const std::string entries = json.substr(open + 1, close - open - 1);
+	EXPECT_EQ(std::count(entries.begin(), entries.end(), ','), 1) << "two references: " << json;
+
+	// A savegame without the key leaves an empty queue.
+	FSerializer reader;
+	const std::string empty = "{}";
+	ASSERT_TRUE(reader.OpenReader(empty.data(), empty.size()));
+	SerializeCorpseQueue(reader, level.get());
+	EXPECT_EQ(level->CorpseQueue.Size(), 0u);
 	first->Destroy();
 	second->Destroy();
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "simulation/actors/ai/facing.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/movement/rail_attack.h"
 
 namespace
 {
@@ -128,6 +130,50 @@ TEST_F(FacingTest, ShadowTargetsSpoilTheAim)
 	self->flags9 |= MF9_SHADOWAIM;
 	A_FaceTarget(self);
 	EXPECT_EQ(Draws.size(), 2u);
+}
+
+}
+
+namespace
+{
+
+FRailParams LastRail;
+int Rails = 0;
+void RecordRail(FRailParams& params)
+{
+	LastRail = params;
+	Rails++;
+}
+
+TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
+{
+	MonsterMoveServices = DefaultMonsterMoveServices();
+	MonsterMoveServices.RailAttack = RecordRail;
+	Rails = 0;
+	other->pos = TVector3<double>(0, 100, 0);
+	other->Vel = TVector3<double>(10, 0, 0);
+	self->Damage = 7;
+	self->Angles.Pitch = DAngle::fromDeg(12.);
+	A_MonsterRail(self);
+	ASSERT_EQ(Rails, 1);
+	EXPECT_NEAR(self->Angles.Yaw.Degrees(), DAngle::fromRad(std::atan2(100., -30.)).Degrees(), 1e-9)
+		<< "aimed 30 units behind the target";
+	EXPECT_NEAR(self->Angles.Pitch.Degrees(), 12, 1e-9) << "the pitch is put back";
+	EXPECT_EQ(LastRail.source, self);
+	EXPECT_EQ(LastRail.damage, 7);
+	EXPECT_EQ(LastRail.distance, 8192);
+	EXPECT_EQ(LastRail.SpiralOffset, 270);
+	EXPECT_TRUE(Draws.empty());
+
+	// A shadowy target spoils the railgun's aim with its own generator.
+	other->flags |= MF_SHADOW;
+	A_MonsterRail(self);
+	ASSERT_EQ(Draws.size(), 2u);
+	EXPECT_EQ(Draws[0].first, "RailFace");
+	self->target = nullptr;
+	A_MonsterRail(self);
+	EXPECT_EQ(Rails, 2);
+	MonsterMoveServices = DefaultMonsterMoveServices();
 }
 
 }

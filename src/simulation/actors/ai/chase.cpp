@@ -11,8 +11,11 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/player.h"
+#include "simulation/specials/specials.h"
+#include "level/gamedefs/game_info.h"
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -23,22 +26,6 @@ namespace
 constexpr uint32_t SECF_NOATTACK = 0x800;
 // The fast chasers' sideways dash.
 constexpr double FASTCHASE_STRAFE_SPEED = 13;
-
-// Friendship as far as the flags tell it: both on the players' side.
-bool IsFriend(const AActor* a, const AActor* b)
-{
-	return (a->flags & MF_FRIENDLY) && (b->flags & MF_FRIENDLY);
-}
-
-double Distance2D(const AActor* a, const AActor* b)
-{
-	return TVector2<double>(b->pos.X - a->pos.X, b->pos.Y - a->pos.Y).Length();
-}
-
-DAngle AngleTo(const AActor* from, const AActor* to)
-{
-	return DAngle::fromRad(std::atan2(to->pos.Y - from->pos.Y, to->pos.X - from->pos.X));
-}
 
 bool NoAttackHere(const AActor* actor)
 {
@@ -72,6 +59,67 @@ struct ChaseScope
 	AActor* actor;
 };
 
+}
+
+namespace
+{
+
+// Patrol points and their specials are script classes; without them a
+// reached goal runs nothing and ends the patrol.
+void ReachGoal(AActor* actor, AActor* goal)
+{
+	FLevelLocals* level = actor->Level;
+	if (PClass* specialClass = FindActorClass("PatrolSpecial"); specialClass != nullptr && goal->tid != 0)
+	{
+		for (AActor* spot = NextWithTid(level, goal->tid, nullptr); spot != nullptr;
+			spot = NextWithTid(level, goal->tid, spot))
+		{
+			if (spot->IsKindOf(specialClass))
+			{
+				P_ExecuteSpecial(level, spot->special, nullptr, actor, false, spot->args[0], spot->args[1],
+					spot->args[2], spot->args[3], spot->args[4]);
+			}
+		}
+	}
+	const DAngle goalYaw = goal->Angles.Yaw;
+	AActor* next = FirstWithTidOfClass(level, goal->args[0], FindActorClass("PatrolPoint"));
+	int delay = 0;
+	if (next != nullptr && actor->target.Get() == goal)
+	{
+		delay = next->args[1];
+		actor->reactiontime = delay * TICRATE + (level != nullptr ? level->maptime : 0);
+	}
+	else
+	{
+		actor->reactiontime = GetDefaultByType(actor->GetClass())->reactiontime;
+		actor->Angles.Yaw = goalYaw;
+	}
+	if (actor->target.Get() == goal)
+	{
+		actor->target = nullptr;
+	}
+	actor->flags |= MF_JUSTATTACKED;
+	if (next != nullptr && delay != 0)
+	{
+		actor->flags4 |= MF4_INCOMBAT;
+		actor->SetIdle();
+	}
+	actor->goal = next;
+}
+
+}
+
+bool P_HitFriend(AActor* actor)
+{
+	AActor* target = actor->target;
+	if (!(actor->flags & MF_FRIENDLY) || target == nullptr)
+	{
+		return false;
+	}
+	DAngle pitch;
+	AActor* hit = MonsterMoveServices.AimLineAttack(actor, AngleTo(actor, target), Distance2D(actor, target), 0,
+		ALF_CHECK3D, nullptr, &pitch);
+	return hit != nullptr && hit != target && IsFriend(actor, hit);
 }
 
 bool P_CheckMeleeRange(AActor* actor, double range)
@@ -142,6 +190,10 @@ bool CheckMissileRange(AActor* actor)
 	{
 		return false;
 	}
+	if ((actor->flags & MF_FRIENDLY) && P_HitFriend(actor))
+	{
+		return false;
+	}
 	double distance = Distance2D(actor, target) - 64;
 	if (actor->MeleeState == nullptr)
 	{
@@ -158,62 +210,6 @@ bool CheckMissileRange(AActor* actor)
 	const int chance = std::min(int(distance * actor->missilechancemult),
 		int(actor->MinMissileChance * G_SkillProperty(SKILLP_Aggressiveness)));
 	return pr_checkmissilerange() >= chance;
-}
-
-bool isTargetablePlayer(AActor* actor, AActor* playerActor, bool allaround, const FLookExParams* params)
-{
-	player_t* player = playerActor->player;
-	if (!(playerActor->flags & MF_SHOOTABLE) || IsFriend(actor, playerActor) || player == nullptr ||
-		(player->cheats & CF_NOTARGET) || playerActor->health <= 0 ||
-		!P_IsVisible(actor, playerActor, allaround, params))
-	{
-		return false;
-	}
-	return true;
-}
-
-bool P_LookForPlayers(AActor* actor, bool allaround, const FLookExParams* params)
-{
-	const bool chasegoal = params == nullptr || !(params->Flags & LOOK_DONTCHASEGOAL);
-	int number = actor->LastLookPlayerNumber;
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		number = (number + 1) & (MAXPLAYERS - 1);
-		if (!playeringame[number] || players[number].mo == nullptr)
-		{
-			continue;
-		}
-		actor->LastLookPlayerNumber = int8_t(number);
-		if (isTargetablePlayer(actor, players[number].mo, allaround, params))
-		{
-			if (actor->goal != nullptr && actor->goal.Get() == actor->target.Get())
-			{
-				actor->reactiontime = 0;
-			}
-			actor->target = players[number].mo;
-			return true;
-		}
-	}
-	if (actor->target != nullptr)
-	{
-		return actor->target.Get() == actor->goal.Get();
-	}
-	if (actor->goal != nullptr && chasegoal)
-	{
-		actor->target = actor->goal;
-		return true;
-	}
-	AActor* lastenemy = actor->lastenemy;
-	if (lastenemy != nullptr && lastenemy->health > 0)
-	{
-		actor->lastenemy = nullptr;
-		if (!IsFriend(actor, lastenemy))
-		{
-			actor->target = lastenemy;
-			return true;
-		}
-	}
-	return false;
 }
 
 void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missilestate, bool playactive,
@@ -349,17 +345,7 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 		actor->target = savedTarget;
 		if (reached)
 		{
-			// Patrol points and their specials are script classes; without
-			// them a reached goal ends the patrol.
-			const DAngle goalYaw = goal->Angles.Yaw;
-			actor->reactiontime = GetDefaultByType(actor->GetClass())->reactiontime;
-			actor->Angles.Yaw = goalYaw;
-			if (actor->target.Get() == goal)
-			{
-				actor->target = nullptr;
-			}
-			actor->flags |= MF_JUSTATTACKED;
-			actor->goal = nullptr;
+			ReachGoal(actor, goal);
 			return;
 		}
 		walkOnly = actor->goal.Get() == actor->target.Get();
@@ -448,12 +434,11 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 
 	if (playactive && pr_chase() <= 2)
 	{
-		// The active sound belongs to the sound code, which plays it once
-		// it is in; the draw stays so the streams keep their order.
+		PlayActiveSound(actor);
 	}
 }
 
 void A_Chase(AActor* actor)
 {
-	A_DoChase(actor, false, actor->MeleeState, actor->MissileState, true, false, false, 0);
+	A_DoChase(actor, false, actor->MeleeState, actor->MissileState, true, gameinfo.nightmarefast, false, 0);
 }

@@ -3,6 +3,7 @@
 // missile attack and walking, and the range tests behind those decisions.
 
 #include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/ai/target_acquisition.h"
 
 class AActor;
 struct FState;
@@ -11,10 +12,12 @@ struct FLookExParams;
 // A player whom monsters run from.
 constexpr unsigned CF_FRIGHTENING = 0x400;
 
+// Aim flag of the friendly-fire test: look at the third dimension too.
+constexpr int ALF_CHECK3D = 1;
+
+bool P_HitFriend(AActor* actor);
 bool P_CheckMeleeRange(AActor* actor, double range = -1);
 bool CheckMissileRange(AActor* actor);
-bool isTargetablePlayer(AActor* actor, AActor* playerActor, bool allaround, const FLookExParams* params);
-bool P_LookForPlayers(AActor* actor, bool allaround, const FLookExParams* params);
 void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missilestate, bool playactive,
 	bool nightmarefast, bool dontmove, int flags);
 void A_Chase(AActor* actor);

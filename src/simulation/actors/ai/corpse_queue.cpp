@@ -4,6 +4,7 @@
 #include "game/network.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "objects/serializer.h"
 #include "simulation/actors/actor.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
@@ -81,6 +82,14 @@ void A_DeQueueCorpse(AActor* self)
 			queue.Delete(i);
 			return;
 		}
+	}
+}
+
+void SerializeCorpseQueue(FSerializer& arc, FLevelLocals* level)
+{
+	if (level != nullptr)
+	{
+		arc("corpsequeue", level->CorpseQueue);
 	}
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/level_locals.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/actors/ai/monster_support.h"
+#include "simulation/actors/natives/action_conventions.h"
+#include "simulation/movement/rail_attack.h"
 
 namespace
 {
@@ -19,9 +24,9 @@ DAngle Unsigned(DAngle angle)
 	return angle.Normalized360();
 }
 
-// The aim error against a shadowy target; factor is the penalty of what
-// hides the target.
-bool ShadowError(AActor* self, AActor* other, double& error)
+// The factor of the aim error against a shadowy target, or of a shadow
+// blocker between the two; false when there is no error to make.
+bool ShadowFactor(AActor* self, AActor* other, double startZ, double& factor)
 {
 	if ((self->flags6 & MF6_SEEINVISIBLE) && !(self->flags9 & MF9_SHADOWAIM))
 	{
@@ -32,20 +37,39 @@ bool ShadowError(AActor* self, AActor* other, double& error)
 	{
 		return false;
 	}
-	if (!shadowy)
+	factor = other != nullptr ? other->ShadowPenaltyFactor : 1.;
+	AActor* blocker = MonsterMoveServices.FindShadowBlocker(self, other, startZ);
+	if (blocker != nullptr)
 	{
-		// Only a blocker between the two would cause an error, and the
-		// trace that finds blockers belongs to the movement code.
+		factor = blocker->ShadowPenaltyFactor;
+	}
+	if (blocker == nullptr && !shadowy)
+	{
 		return false;
 	}
-	const double factor = other->ShadowPenaltyFactor;
-	error = factor * self->ShadowAimFactor * pr_facetarget.Random2() * (45. / 256);
+	factor *= self->ShadowAimFactor;
 	return true;
+}
+
+bool ShadowError(AActor* self, AActor* other, double& error)
+{
+	double factor = 0;
+	if (!ShadowFactor(self, other, self->pos.Z + self->Height / 2, factor))
+	{
+		return false;
+	}
+	error = factor * pr_facetarget.Random2() * (45. / 256);
+	return true;
+}
+
+double BobOffset(const AActor* actor)
+{
+	return GetBobOffset(actor, actor->Level != nullptr ? actor->Level->maptime : 0);
 }
 
 double AimZ(const AActor* actor)
 {
-	const double z = actor->pos.Z + 32;
+	const double z = actor->pos.Z + 32 + BobOffset(actor);
 	return z >= actor->pos.Z + actor->Height ? actor->pos.Z + actor->Height / 2 : z;
 }
 
@@ -85,17 +109,18 @@ void A_Face(AActor* self, AActor* other, double max_turn, double max_pitch, doub
 	{
 		const double sourceZ = AimZ(self);
 		double targetZ = AimZ(other);
+		const double bob = BobOffset(other);
 		if (flags & FACE_BOTTOM)
 		{
-			targetZ = other->pos.Z;
+			targetZ = other->pos.Z + bob;
 		}
 		if (flags & FACE_MIDDLE)
 		{
-			targetZ = other->pos.Z + other->Height / 2;
+			targetZ = other->pos.Z + other->Height / 2 + bob;
 		}
 		if (flags & FACE_TOP)
 		{
-			targetZ = other->pos.Z + other->Height;
+			targetZ = other->pos.Z + other->Height + bob;
 		}
 		targetZ += z_add;
 		const double dz = targetZ - sourceZ;
@@ -135,4 +160,58 @@ void A_Face(AActor* self, AActor* other, double max_turn, double max_pitch, doub
 void A_FaceTarget(AActor* self)
 {
 	A_Face(self, self->target, 0, 270, 0, 0, 0, 0);
+}
+
+void A_MonsterRail(AActor* self)
+{
+	AActor* target = self->target;
+	if (target == nullptr)
+	{
+		return;
+	}
+	if (self->flags & MF_STEALTH)
+	{
+		self->visdir = 1;
+	}
+	self->flags &= ~MF_AMBUSH;
+	const DAngle savedPitch = self->Angles.Pitch;
+
+	self->Angles.Yaw = AngleTo(self, target);
+	DAngle pitch;
+	if (MonsterMoveServices.AimLineAttack(self, self->Angles.Yaw, 2048, 60, 0, target, &pitch) != nullptr)
+	{
+		self->Angles.Pitch = pitch;
+	}
+	else
+	{
+		const double rise = (target->pos.Z + target->Height / 2) - (self->pos.Z + self->Height / 2) - self->Floorclip;
+		self->Angles.Pitch = DAngle::fromRad(-std::atan2(rise, Distance2D(self, target)));
+	}
+
+	// The rail takes a moment to charge: aim where the target was three
+	// tics ago, so a runner can dodge it.
+	const double aimX = target->pos.X - 3 * target->Vel.X;
+	const double aimY = target->pos.Y - 3 * target->Vel.Y;
+	self->Angles.Yaw = DAngle::fromRad(std::atan2(aimY - self->pos.Y, aimX - self->pos.X));
+
+	double factor = 0;
+	if (ShadowFactor(self, target, self->pos.Z + self->Height / 2 - self->FloatSpeed - self->Floorclip, factor))
+	{
+		self->Angles.Yaw += DAngle::fromDeg(factor * pr_railface.Random2() * (45. / 256));
+		if (self->flags9 & MF9_SHADOWAIMVERT)
+		{
+			self->Angles.Pitch += DAngle::fromDeg(factor * pr_railface.Random2() * (45. / 256));
+		}
+	}
+
+	FRailParams rail;
+	rail.source = self;
+	rail.damage = GetMissileDamage(self, 0, 1);
+	rail.puff = nullptr;
+	rail.distance = 8192;
+	rail.sparsity = 1.0;
+	rail.drift = 1.0;
+	rail.SpiralOffset = 270;
+	MonsterMoveServices.RailAttack(rail);
+	self->Angles.Pitch = savedPitch;
 }

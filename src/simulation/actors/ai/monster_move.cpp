@@ -57,6 +57,39 @@ void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
 
 bool LeastCheckSight(AActor*, AActor*, int) { return true; }
 
+AActor* LeastAimLineAttack(AActor*, DAngle, double, double, int, AActor*, DAngle* pitch)
+{
+	if (pitch != nullptr)
+	{
+		*pitch = DAngle::fromDeg(0.);
+	}
+	return nullptr;
+}
+
+void LeastRailAttack(FRailParams&) {}
+AActor* LeastFindShadowBlocker(AActor*, AActor*, double) { return nullptr; }
+bool LeastCheckPosition(AActor*) { return true; }
+void LeastStartSound(AActor*, int, FSoundID, float, float) {}
+
+FSoundID LeastFindSkinnedSound(AActor*, FName name)
+{
+	return FSoundID(soundEngine.FindSound(name.GetChars()));
+}
+
+bool LeastDoFloor(FLevelLocals*, int, int, double) { return false; }
+bool LeastDoDoor(FLevelLocals*, int, int, double) { return false; }
+
+FName LeastLastDamageType(player_t*) { return NAME_None; }
+PClass* LeastConversationDropType(FStrifeDialogueNode*) { return nullptr; }
+
+void LeastExitLevel(FLevelLocals* level, int position, bool)
+{
+	if (level != nullptr)
+	{
+		level->ChangeLevel(nullptr, position, 0, -1);
+	}
+}
+
 uint32_t CompatFlags() { return Level != nullptr ? Level->i_compatflags : 0; }
 uint32_t CompatFlags2() { return Level != nullptr ? Level->i_compatflags2 : 0; }
 uint32_t LevelFlags3() { return Level != nullptr ? Level->flags3 : 0; }
@@ -286,7 +319,9 @@ bool WalkStep(AActor* actor)
 FMonsterMoveServices DefaultMonsterMoveServices()
 {
 	return { LeastTryMove, LeastMoveFactor, LeastTestMobjZ, LeastActivateLine, LeastIsPlatform, LeastCeilingCrush,
-		LeastTouchedSectors, LeastCheckSight };
+		LeastTouchedSectors, LeastCheckSight, LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker,
+		LeastCheckPosition, LeastStartSound, LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, LeastExitLevel,
+		LeastLastDamageType, LeastConversationDropType };
 }
 
 FMonsterMoveServices MonsterMoveServices = DefaultMonsterMoveServices();

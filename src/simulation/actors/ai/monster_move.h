@@ -5,10 +5,17 @@
 
 #include <cstdint>
 
+#include "common/audio/sound/sound_engine.h"
+#include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
 class AActor;
+struct FLevelLocals;
+struct FRailParams;
+struct FStrifeDialogueNode;
+struct player_t;
+class PClass;
 struct line_t;
 struct sector_t;
 
@@ -33,6 +40,15 @@ extern const double yspeed[8];
 extern const dirtype_t opposite[9];
 // Indexed by (2 if dy < 0) + (1 if dx > 0).
 extern const dirtype_t diags[4];
+
+// Channels and attenuations of monster sounds.
+enum : int
+{
+	CHAN_BODY = 4,
+	CHAN_WEAPON = 1,
+};
+constexpr float ATTN_NORM = 1.f;
+constexpr float ATTN_IDLE = 1.001f;
 
 // The chase flags; wandering reads three of them too.
 enum : int
@@ -90,6 +106,29 @@ struct FMonsterMoveServices
 	// The level's sectors that the actor touches, in list order.
 	void (*TouchedSectors)(AActor* actor, TArray<sector_t*>& sectors);
 	bool (*CheckSight)(AActor* looker, AActor* target, int flags);
+	// Aims a line attack along angle; returns the actor it would hit (null
+	// for none) and stores the pitch toward it.
+	AActor* (*AimLineAttack)(AActor* shooter, DAngle angle, double distance, double verticalRange, int flags,
+		AActor* target, DAngle* pitch);
+	void (*RailAttack)(FRailParams& params);
+	// The first SHADOWBLOCK actor on the way from self, starting at height
+	// z, to other; null for none.
+	AActor* (*FindShadowBlocker)(AActor* self, AActor* other, double z);
+	// Whether the actor fits at its own position among walls and actors.
+	bool (*CheckPosition)(AActor* actor);
+	void (*StartSound)(AActor* actor, int channel, FSoundID sound, float volume, float attenuation);
+	// The sound a player's actor plays for a logical name such as
+	// "*pain50"; 0 when it has none.
+	FSoundID (*FindSkinnedSound)(AActor* actor, FName name);
+	// Start movers on the sectors tagged tag; false when none started.
+	bool (*DoFloor)(FLevelLocals* level, int floorKind, int tag, double speed);
+	bool (*DoDoor)(FLevelLocals* level, int doorKind, int tag, double speed);
+	// Ends the level normally toward the next map.
+	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
+	// The damage type that last hurt the player, NAME_None for none.
+	FName (*LastDamageType)(player_t* player);
+	// The class a talker's dialogue node drops when it dies; null for none.
+	PClass* (*ConversationDropType)(FStrifeDialogueNode* node);
 };
 extern FMonsterMoveServices MonsterMoveServices;
 // The services as a level without the movement code has them.

@@ -7,8 +7,19 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/player.h"
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/line_sides.h"
+#include "simulation/movement/multi_block_iterators.h"
+#include "simulation/movement/world_links.h"
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "game/state.h"
+#include "level/gamedefs/game_info.h"
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, teamplay)
 
 TArray<FNoiseEntry> NoiseList;
 
@@ -25,11 +36,6 @@ namespace
 double PlaneZ(const secplane_t& plane, double x, double y)
 {
 	return (plane.D + plane.normal.X * x + plane.normal.Y * y) * plane.negiC;
-}
-
-double Distance2D(const AActor* a, const AActor* b)
-{
-	return TVector2<double>(b->pos.X - a->pos.X, b->pos.Y - a->pos.Y).Length();
 }
 
 void NoiseMarkSector(sector_t* sector, int soundblocks, AActor* soundtarget, bool splash, AActor* emitter,
@@ -182,4 +188,328 @@ bool P_LookForMonsters(AActor* actor)
 		return true;
 	}
 	return false;
+}
+
+namespace
+{
+
+// compatflags: shadowy players are as hard to see as any other actor.
+constexpr uint32_t COMPATF_INVISIBILITY = 0x10000;
+
+bool ChasesGoal(const FLookExParams* params)
+{
+	return params == nullptr || !(params->Flags & LOOK_DONTCHASEGOAL);
+}
+
+void TakeTarget(AActor* actor, AActor* found)
+{
+	if (actor->goal.Get() == actor->target.Get())
+	{
+		actor->reactiontime = 0;
+	}
+	actor->target = found;
+}
+
+// What a search that found nobody leaves as the target: the goal, or the
+// last enemy when it still lives and is no friend.
+bool KeepOldTargets(AActor* actor, bool chasegoal)
+{
+	if (actor->goal != nullptr && chasegoal)
+	{
+		actor->target = actor->goal;
+		return true;
+	}
+	AActor* lastenemy = actor->lastenemy;
+	if (lastenemy != nullptr && lastenemy->health >= 1)
+	{
+		actor->lastenemy = nullptr;
+		if (!IsFriend(actor, lastenemy))
+		{
+			actor->target = lastenemy;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Hateable(const AActor* lookee, const AActor* candidate)
+{
+	return candidate != lookee && (candidate->flags & MF_SHOOTABLE) && candidate->health > 0 &&
+		!(candidate->flags2 & MF2_DORMANT);
+}
+
+bool HasBlockmap(const AActor* actor)
+{
+	return actor->Level != nullptr && actor->Level->blockmap.blocklinks.Size() > 0;
+}
+
+}
+
+bool isTargetablePlayer(AActor* actor, AActor* playerActor, bool allaround, const FLookExParams* params)
+{
+	player_t* player = playerActor != nullptr ? playerActor->player : nullptr;
+	if (player == nullptr || !(playerActor->flags & MF_SHOOTABLE) || IsFriend(actor, playerActor) ||
+		(player->cheats & CF_NOTARGET) || player->health <= 0 || !P_IsVisible(actor, playerActor, allaround, params))
+	{
+		return false;
+	}
+	if (actor->flags6 & MF6_SEEINVISIBLE)
+	{
+		return true;
+	}
+	const uint32_t compat = Level != nullptr ? Level->i_compatflags : 0;
+	if (((playerActor->flags & MF_SHADOW) && !(compat & COMPATF_INVISIBILITY)) || (playerActor->flags3 & MF3_GHOST))
+	{
+		const double speedSquared = playerActor->Vel.X * playerActor->Vel.X + playerActor->Vel.Y * playerActor->Vel.Y;
+		if (Distance2D(actor, playerActor) > 128 && speedSquared < 25)
+		{
+			// A shadow that creeps along at a distance goes unnoticed.
+			return false;
+		}
+		if (pr_lookforplayers() < 225)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ValidEnemyInBlock(AActor* lookee, AActor* other, const FLookExParams* params)
+{
+	if (other == lookee || !(other->flags & MF_SHOOTABLE) || other->health < 1 || (other->flags2 & MF2_DORMANT) ||
+		!(other->flags3 & MF3_ISMONSTER) || (other->flags7 & MF7_NEVERTARGET))
+	{
+		return false;
+	}
+	if (!(lookee->flags & MF_FRIENDLY))
+	{
+		if (!(other->flags & MF_FRIENDLY) || !(lookee->flags8 & MF8_SEEFRIENDLYMONSTERS))
+		{
+			return false;
+		}
+	}
+	else if ((other->flags & MF_FRIENDLY) && IsFriend(lookee, other))
+	{
+		return false;
+	}
+	AActor* fighting = other->target;
+	if (fighting != nullptr && fighting->target.Get() == other && pr_skiptarget() > 100 && IsFriend(lookee, fighting) &&
+		fighting->SpawnHealth() <= 2 * fighting->health)
+	{
+		// A healthy friend is left to finish its own fight.
+		return false;
+	}
+	return P_IsVisible(lookee, other, true, params);
+}
+
+AActor* LookForTIDInBlock(AActor* lookee, int cellIndex, void* params)
+{
+	const auto* look = static_cast<const FLookExParams*>(params);
+	for (FBlockNode* node = BlockmapCellHead(lookee->Level, cellIndex); node != nullptr; node = node->cellnext)
+	{
+		AActor* actor = node->actor;
+		if (!Hateable(lookee, actor))
+		{
+			continue;
+		}
+		AActor* candidate = nullptr;
+		if (actor->tid == lookee->TIDtoHate)
+		{
+			candidate = actor;
+		}
+		else if (AActor* target = actor->target; target != nullptr && target->tid == lookee->TIDtoHate &&
+			(target->flags & MF_SHOOTABLE) && target->health > 0 && !(target->flags2 & MF2_DORMANT))
+		{
+			candidate = target;
+		}
+		if (candidate != nullptr &&
+			((lookee->flags3 & MF3_NOSIGHTCHECK) || P_IsVisible(lookee, candidate, true, look)))
+		{
+			return candidate;
+		}
+	}
+	return nullptr;
+}
+
+AActor* LookForEnemiesInBlock(AActor* lookee, int cellIndex, void* params)
+{
+	const auto* look = static_cast<const FLookExParams*>(params);
+	for (FBlockNode* node = BlockmapCellHead(lookee->Level, cellIndex); node != nullptr; node = node->cellnext)
+	{
+		if (ValidEnemyInBlock(lookee, node->actor, look))
+		{
+			return node->actor;
+		}
+	}
+	return nullptr;
+}
+
+bool P_LookForTID(AActor* actor, bool allaround, const FLookExParams* params)
+{
+	const bool chasegoal = ChasesGoal(params);
+	void* searchParams = const_cast<FLookExParams*>(params);
+	if (AActor* found = HasBlockmap(actor) ? P_BlockmapSearch(actor, 0, LookForTIDInBlock, searchParams) : nullptr)
+	{
+		TakeTarget(actor, found);
+		actor->LastLookActor = found;
+		return true;
+	}
+
+	const int tid = actor->TIDtoHate;
+	if (actor->LastLookActor != nullptr && actor->LastLookActor->tid != tid)
+	{
+		actor->LastLookActor = nullptr;
+	}
+	AActor* last = actor->LastLookActor;
+	AActor* other = last;
+	AActor* stopped = nullptr;
+	bool restarted = false;
+	int budget = (pr_look3() & 31) + 7;
+	for (;;)
+	{
+		other = NextWithTid(actor->Level, tid, other);
+		if (other == nullptr)
+		{
+			if (last == nullptr || restarted)
+			{
+				break;
+			}
+			restarted = true;
+			continue;
+		}
+		if (other == last)
+		{
+			stopped = other;
+			break;
+		}
+		if (!Hateable(actor, other))
+		{
+			continue;
+		}
+		if (--budget == 0)
+		{
+			stopped = other;
+			break;
+		}
+		if ((actor->flags3 & MF3_NOSIGHTCHECK) || P_IsVisible(actor, other, allaround, params))
+		{
+			TakeTarget(actor, other);
+			actor->LastLookActor = other;
+			return true;
+		}
+	}
+	actor->LastLookActor = stopped;
+	if (actor->target != nullptr)
+	{
+		return false;
+	}
+	return KeepOldTargets(actor, chasegoal);
+}
+
+bool P_LookForEnemies(AActor* actor, bool, const FLookExParams* params)
+{
+	void* searchParams = const_cast<FLookExParams*>(params);
+	if (AActor* found = HasBlockmap(actor) ?
+			P_BlockmapSearch(actor, actor->friendlyseeblocks, LookForEnemiesInBlock, searchParams) : nullptr)
+	{
+		TakeTarget(actor, found);
+		return true;
+	}
+	if (actor->target != nullptr)
+	{
+		return false;
+	}
+	return KeepOldTargets(actor, true);
+}
+
+bool P_LookForPlayers(AActor* actor, bool allaround, const FLookExParams* params)
+{
+	const bool chasegoal = ChasesGoal(params);
+	if (actor->TIDtoHate != 0)
+	{
+		if (P_LookForTID(actor, allaround, params))
+		{
+			return true;
+		}
+		if (!(actor->flags3 & MF3_HUNTPLAYERS))
+		{
+			return false;
+		}
+	}
+	else if (actor->flags & MF_FRIENDLY)
+	{
+		const bool found = P_LookForEnemies(actor, allaround, params);
+		if (actor->FriendPlayer == 0 && (!teamplay || ActorTeam(actor) == TEAM_NONE))
+		{
+			return found;
+		}
+		// A player's friend stands by its player; only in deathmatch does
+		// it look for the other players when no monster is in sight.
+		if (found || !deathmatch)
+		{
+			return true;
+		}
+	}
+	else if ((actor->flags8 & MF8_SEEFRIENDLYMONSTERS) && P_LookForEnemies(actor, allaround, params))
+	{
+		return true;
+	}
+
+	if (!(gameinfo.gametype & (GAME_Doom | GAME_Strife | GAME_Chex)) && !multiplayer && players[0].health <= 0 &&
+		actor->goal == nullptr && gamestate != GS_TITLELEVEL)
+	{
+		// With the single player dead, the monsters turn on each other.
+		return P_LookForMonsters(actor);
+	}
+
+	int number = actor->TIDtoHate != 0 ? pr_look2() : actor->LastLookPlayerNumber;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		number = (number + 1) & (MAXPLAYERS - 1);
+		if (!playeringame[number])
+		{
+			continue;
+		}
+		if (actor->TIDtoHate == 0)
+		{
+			actor->LastLookPlayerNumber = int8_t(number);
+		}
+		if (isTargetablePlayer(actor, players[number].mo, allaround, params))
+		{
+			TakeTarget(actor, players[number].mo);
+			return true;
+		}
+	}
+	if (actor->target != nullptr)
+	{
+		return actor->target.Get() == actor->goal.Get();
+	}
+	return KeepOldTargets(actor, chasegoal);
+}
+
+int LookForEnemiesEx(AActor* self, TArray<AActor*>& targets, double range, bool noplayers, bool allaround,
+	const FLookExParams* params)
+{
+	if (range == -1)
+	{
+		range = self->friendlyseeblocks * 128.;
+	}
+	if (!HasBlockmap(self))
+	{
+		return int(targets.Size());
+	}
+	FPortalGroupArray groups;
+	FMultiBlockThingsIterator iterator(groups, self, range);
+	FMultiBlockThingsIterator::CheckResult result;
+	while (iterator.Next(&result))
+	{
+		AActor* thing = result.thing;
+		const bool accepted = thing->player == nullptr ? ValidEnemyInBlock(self, thing, params) :
+			!noplayers && isTargetablePlayer(self, thing, allaround, params);
+		if (accepted)
+		{
+			targets.Push(thing);
+		}
+	}
+	return int(targets.Size());
 }

@@ -48,4 +48,20 @@ extern TArray<FNoiseEntry> NoiseList;
 
 void P_NoiseAlert(AActor* emitter, AActor* target, bool splash = false, double maxdist = 0);
 bool P_IsVisible(AActor* lookee, AActor* other, bool allaround, const FLookExParams* params = nullptr);
+
+// The per-candidate tests of the searches.
+bool isTargetablePlayer(AActor* actor, AActor* playerActor, bool allaround, const FLookExParams* params);
+bool ValidEnemyInBlock(AActor* lookee, AActor* other, const FLookExParams* params);
+// Blockmap ring-search callbacks; params is a const FLookExParams* or null.
+AActor* LookForTIDInBlock(AActor* lookee, int cellIndex, void* params);
+AActor* LookForEnemiesInBlock(AActor* lookee, int cellIndex, void* params);
+
+// Each is true when a target was set or kept.
 bool P_LookForMonsters(AActor* actor);
+bool P_LookForTID(AActor* actor, bool allaround, const FLookExParams* params);
+bool P_LookForEnemies(AActor* actor, bool allaround, const FLookExParams* params);
+bool P_LookForPlayers(AActor* actor, bool allaround, const FLookExParams* params);
+// Appends every enemy within range (-1: friendlyseeblocks cells) of self
+// to targets; returns the array's count.
+int LookForEnemiesEx(AActor* self, TArray<AActor*>& targets, double range, bool noplayers, bool allaround,
+	const FLookExParams* params);

@@ -1,0 +1,307 @@
+#include "simulation/actors/ai/boss_death.h"
+
+#include "console/cvars.h"
+#include "game/dmflags.h"
+#include "game/state.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
+#include "level/mapload/binary_records.h"
+#include "objects/thinker_iterator.h"
+#include "scripting/frontend/actor_info.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/ai/monster_support.h"
+#include "simulation/actors/player.h"
+#include "simulation/specials/specials.h"
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, alwaysapplydmflags)
+
+namespace
+{
+
+// Level flags of the boss specials, from the map definition.
+enum : uint32_t
+{
+	LEVEL_MAP07SPECIAL = 0x10,
+	LEVEL_BRUISERSPECIAL = 0x20,
+	LEVEL_CYBORGSPECIAL = 0x40,
+	LEVEL_SPIDERSPECIAL = 0x80,
+	LEVEL_SPECACTIONSMASK = 0x300,
+	LEVEL_SPECLOWERFLOOR = 0x100,
+	LEVEL_SPECOPENDOOR = 0x200,
+	LEVEL_SPECLOWERFLOORTOHIGHEST = 0x300,
+	LEVEL_HEADSPECIAL = 0x100000,
+	LEVEL_MINOTAURSPECIAL = 0x200000,
+	LEVEL_SORCERER2SPECIAL = 0x400000,
+	LEVEL_SPECKILLMONSTERS = 0x800000,
+	LEVEL_ANYBOSSSPECIAL = 0x10 | 0x20 | 0x40 | 0x80 | 0x100000 | 0x200000 | 0x400000,
+	LEVEL3_E1M8SPECIAL = 0x800,
+	LEVEL3_E2M8SPECIAL = 0x1000,
+	LEVEL3_E3M8SPECIAL = 0x2000,
+	LEVEL3_E4M8SPECIAL = 0x4000,
+	LEVEL3_E4M6SPECIAL = 0x8000,
+	LEVEL3_ANYBOSSSPECIAL = 0xF800,
+	COMPATF_ANYBOSSDEATH = 0x200000,
+	// A special number with this bit is an old-style line type to translate.
+	SPECIAL_TRANSLATE = 0x40000000,
+	// dmflags: the exit does nothing in deathmatch.
+	DF_NO_EXIT = 0x400,
+};
+
+// The movers of the boss specials; the hook starts them without crushing.
+enum : int
+{
+	FLOOR_LOWER_TO_LOWEST = 0,
+	FLOOR_LOWER_TO_HIGHEST = 2,
+	FLOOR_RAISE_BY_TEXTURE = 14,
+	DOOR_OPEN = 1,
+};
+
+constexpr int BOSS_TAG = 666;
+constexpr int SECOND_BOSS_TAG = 667;
+
+PClassActor* ReplacedClass(PClassActor* cls, FLevelLocals* level)
+{
+	PClassActor* replacee = GetReplacee(cls, level);
+	return replacee != nullptr ? replacee : cls;
+}
+
+void RunSpecialAction(FLevelLocals* level, const FSpecialActionEntry& entry, AActor* actor)
+{
+	int special = entry.Action;
+	int args[5] = { entry.Args[0], entry.Args[1], entry.Args[2], entry.Args[3], entry.Args[4] };
+	if (special & SPECIAL_TRANSLATE)
+	{
+		maplinedef_t record {};
+		record.special = int16_t(special & 0xFFFF);
+		record.tag = int16_t(entry.Args[0] & 0xFFFF);
+		line_t line {};
+		level->TranslateLineDef(&line, &record);
+		special = line.special;
+		for (int i = 0; i < 5; i++)
+		{
+			args[i] = line.args[i];
+		}
+	}
+	P_ExecuteSpecial(level, special, nullptr, actor, false, args[0], args[1], args[2], args[3], args[4]);
+}
+
+bool Qualifies(FLevelLocals* level, FName type, uint32_t flags8)
+{
+	if (level->i_compatflags & COMPATF_ANYBOSSDEATH)
+	{
+		return true;
+	}
+	const uint32_t flags = level->flags, flags3 = level->flags3;
+	return ((flags & LEVEL_MAP07SPECIAL) && (flags8 & (MF8_MAP07BOSS1 | MF8_MAP07BOSS2))) ||
+		((flags & LEVEL_BRUISERSPECIAL) && type == FName("BaronOfHell")) ||
+		((flags & LEVEL_CYBORGSPECIAL) && type == FName("Cyberdemon")) ||
+		((flags & LEVEL_SPIDERSPECIAL) && type == FName("SpiderMastermind")) ||
+		((flags & LEVEL_HEADSPECIAL) && type == FName("Ironlich")) ||
+		((flags & LEVEL_MINOTAURSPECIAL) && type == FName("Minotaur")) ||
+		((flags & LEVEL_SORCERER2SPECIAL) && type == FName("Sorcerer2")) ||
+		((flags3 & LEVEL3_E1M8SPECIAL) && (flags8 & MF8_E1M8BOSS)) ||
+		((flags3 & LEVEL3_E2M8SPECIAL) && (flags8 & MF8_E2M8BOSS)) ||
+		((flags3 & LEVEL3_E3M8SPECIAL) && (flags8 & MF8_E3M8BOSS)) ||
+		((flags3 & LEVEL3_E4M8SPECIAL) && (flags8 & MF8_E4M8BOSS)) ||
+		((flags3 & LEVEL3_E4M6SPECIAL) && (flags8 & MF8_E4M6BOSS));
+}
+
+// Both map-07 bosses replaced by one class: killing its last one does what
+// killing the last of each would have done.
+bool Map07BossesShareReplacement(FLevelLocals* level, FName type)
+{
+	if (type != FName("Fatso") && type != FName("Arachnotron"))
+	{
+		return false;
+	}
+	PClass* fatso = FindActorClass("Fatso");
+	PClass* arachnotron = FindActorClass("Arachnotron");
+	if (fatso == nullptr || arachnotron == nullptr)
+	{
+		return false;
+	}
+	return (GetDefaultByType(fatso)->flags8 & MF8_MAP07BOSS1) &&
+		(GetDefaultByType(arachnotron)->flags8 & MF8_MAP07BOSS2) &&
+		GetReplacement(fatso, level) == GetReplacement(arachnotron, level);
+}
+
+}
+
+bool CheckBossDeath(AActor* actor)
+{
+	bool anyoneAlive = false;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		anyoneAlive |= playeringame[i] && players[i].health > 0;
+	}
+	if (!anyoneAlive || actor->Level == nullptr)
+	{
+		return false;
+	}
+	PClassActor* cls = actor->GetClass();
+	const FName replaced = ReplacedClass(cls, actor->Level)->ClassName;
+	TThinkerIterator<AActor> iterator(actor->Level);
+	for (AActor* other; (other = iterator.Next()) != nullptr;)
+	{
+		// A frozen boss is not dead until it shatters.
+		if (other == actor || (other->health <= 0 && !(other->flags & MF_ICECORPSE)))
+		{
+			continue;
+		}
+		if (other->GetClass() == cls || ReplacedClass(other->GetClass(), actor->Level)->ClassName == replaced)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void A_BossDeath(AActor* actor)
+{
+	FLevelLocals* level = actor->Level;
+	if (level == nullptr)
+	{
+		return;
+	}
+	PClassActor* cls = actor->GetClass();
+	PClassActor* replacee = ReplacedClass(cls, level);
+	const FName mytype = cls->ClassName;
+	const FName type = replacee->ClassName;
+	uint32_t flags8 = actor->flags8;
+	if (type != mytype)
+	{
+		flags8 |= GetDefaultByType(replacee)->flags8;
+	}
+
+	if (level->info != nullptr)
+	{
+		bool checked = false;
+		for (const FSpecialActionEntry& entry : level->info->SpecialActions)
+		{
+			if (entry.Type != type && entry.Type != mytype)
+			{
+				continue;
+			}
+			if (!checked)
+			{
+				if (!CheckBossDeath(actor))
+				{
+					return;
+				}
+				checked = true;
+			}
+			RunSpecialAction(level, entry, actor);
+		}
+	}
+
+	if (!(level->flags & LEVEL_ANYBOSSSPECIAL) && !(level->flags3 & LEVEL3_ANYBOSSSPECIAL))
+	{
+		return;
+	}
+	if (!Qualifies(level, type, flags8) || !CheckBossDeath(actor))
+	{
+		return;
+	}
+	if (level->flags & LEVEL_SPECKILLMONSTERS)
+	{
+		level->Massacre(false, NAME_None);
+	}
+	if (level->flags & LEVEL_MAP07SPECIAL)
+	{
+		const bool shared = Map07BossesShareReplacement(level, type);
+		if ((flags8 & MF8_MAP07BOSS1) || shared)
+		{
+			MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_LOWEST, BOSS_TAG, 1);
+		}
+		if ((flags8 & MF8_MAP07BOSS2) || shared)
+		{
+			MonsterMoveServices.DoFloor(level, FLOOR_RAISE_BY_TEXTURE, SECOND_BOSS_TAG, 1);
+		}
+		return;
+	}
+	switch (level->flags & LEVEL_SPECACTIONSMASK)
+	{
+	case LEVEL_SPECLOWERFLOOR:
+		MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_LOWEST, BOSS_TAG, 1);
+		return;
+	case LEVEL_SPECOPENDOOR:
+		MonsterMoveServices.DoDoor(level, DOOR_OPEN, BOSS_TAG, 8);
+		return;
+	case LEVEL_SPECLOWERFLOORTOHIGHEST:
+		MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_HIGHEST, BOSS_TAG, 1);
+		return;
+	default:
+		break;
+	}
+	if ((deathmatch || alwaysapplydmflags) && (dmflags & DF_NO_EXIT))
+	{
+		return;
+	}
+	MonsterMoveServices.ExitLevel(level, 0, false);
+}
+
+int FLevelLocals::Massacre(bool excludeFriends, FName className)
+{
+	PClass* cls = className == NAME_None ? RUNTIME_CLASS(AActor) : PClass::FindClass(className);
+	if (cls == nullptr)
+	{
+		return 0;
+	}
+	int killed = 0;
+	FThinkerIterator iterator(this, cls);
+	for (DThinker* thinker; (thinker = iterator.Next()) != nullptr;)
+	{
+		auto* actor = static_cast<AActor*>(thinker);
+		if (!(actor->flags2 & MF2_DORMANT) && (actor->flags3 & MF3_ISMONSTER) &&
+			(!excludeFriends || !(actor->flags & MF_FRIENDLY)))
+		{
+			killed += MassacreActor(actor);
+		}
+	}
+	return killed;
+}
+
+void A_Pain(AActor* self)
+{
+	if (self->player != nullptr && self->alternative == nullptr)
+	{
+		const char* base = self->health < 25 ? "*pain25" : self->health < 50 ? "*pain50" :
+			self->health < 75 ? "*pain75" : "*pain100";
+		FSoundID sound;
+		const FName damageType = MonsterMoveServices.LastDamageType(self->player);
+		if (damageType != NAME_None)
+		{
+			FString name;
+			name.Format("%s-%s", base, damageType.GetChars());
+			sound = MonsterMoveServices.FindSkinnedSound(self, FName(name.GetChars()));
+			if (!sound.isvalid())
+			{
+				name.Format("*pain-%s", damageType.GetChars());
+				sound = MonsterMoveServices.FindSkinnedSound(self, FName(name.GetChars()));
+			}
+		}
+		if (!sound.isvalid())
+		{
+			sound = MonsterMoveServices.FindSkinnedSound(self, FName(base));
+		}
+		MonsterMoveServices.StartSound(self, CHAN_VOICE, sound, 1.f, ATTN_NORM);
+		return;
+	}
+	if (self->PainSound.isvalid())
+	{
+		MonsterMoveServices.StartSound(self, CHAN_VOICE, self->PainSound, 1.f, ATTN_NORM);
+	}
+}
+
+void A_ClassBossHealth(AActor* self)
+{
+	// special1 marks the boost as given: the action runs on every entry of
+	// its state, and the health must grow only once.
+	if (multiplayer && !deathmatch && self->special1 == 0)
+	{
+		self->health *= 5;
+		self->special1 = 1;
+	}
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the monster actions share about actors: friendship, distances and
+// directions on the map, teams and walks of a thing-id chain.
+
+#include <cmath>
+
+#include "level/level_locals.h"
+#include "objects/class_registry.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/player.h"
+
+// Game tics per second: delays in map arguments are given in seconds.
+constexpr int TICRATE = 35;
+
+// Friends stand on the players' side together; in deathmatch only the
+// friends of the same player are friends of each other.
+bool IsFriend(const AActor* a, const AActor* b);
+// The team of a player's actor, or of a friend of a player; TEAM_NONE
+// otherwise.
+int ActorTeam(const AActor* actor);
+
+inline double Distance2D(const AActor* a, const AActor* b)
+{
+	return TVector2<double>(b->pos.X - a->pos.X, b->pos.Y - a->pos.Y).Length();
+}
+
+inline DAngle AngleTo(const AActor* from, const AActor* to)
+{
+	return DAngle::fromRad(std::atan2(to->pos.Y - from->pos.Y, to->pos.X - from->pos.X));
+}
+
+// The actors of the level's chain for tid after from (from the chain head
+// when from is null); null at the chain's end.
+AActor* NextWithTid(FLevelLocals* level, int tid, AActor* from);
+// The first actor with the tid whose class is cls or derives from it; null
+// for tid 0 or a null class.
+AActor* FirstWithTidOfClass(FLevelLocals* level, int tid, PClass* cls);
+
+// The actor class of that name, or null when there is none or it is not an
+// actor class.
+PClass* FindActorClass(const char* name);
+
+// The actor operations the monster actions need until the damage and
+// revival code brings its own.
+
+// The damage of a missile or attack: the constant Damage times add, or what
+// the class's damage expression gives. Masked random damage belongs to the
+// attack code; mask must be 0 here.
+int GetMissileDamage(AActor* actor, int mask, int add);
+// Kills a living actor outright; 1 when it killed.
+int MassacreActor(AActor* actor);
+// The state a corpse is raised through, or null when it cannot be raised
+// now (no corpse, still falling, a player, or a class without one).
+FState* GetRaiseState(AActor* actor);
+// Brings a raised corpse back with its spawn health and fighting flags.
+void ReviveActor(AActor* actor);
+// Takes the friendliness of other: its FRIENDLY flag and friend player.
+void CopyFriendliness(AActor* actor, const AActor* other);
+void PlayActiveSound(AActor* actor);

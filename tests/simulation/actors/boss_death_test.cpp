@@ -1,0 +1,232 @@
+// What the level does when its bosses die, the massacre, and the pain
+// sounds of players and monsters.
+
+#include "support/actor_fixtures.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/cvars.h"
+#include "game/dmflags.h"
+#include "level/level_locals.h"
+#include "scripting/frontend/actor_info.h"
+#include "simulation/actors/ai/boss_death.h"
+#include "simulation/actors/ai/monster_move.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
+
+EXTERN_CVAR(Int, deathmatch)
+
+namespace
+{
+
+struct MoverCall
+{
+	std::string what;
+	int kind, tag;
+	bool operator==(const MoverCall&) const = default;
+};
+std::vector<MoverCall> Movers;
+
+bool RecordFloor(FLevelLocals*, int kind, int tag, double)
+{
+	Movers.push_back({ "floor", kind, tag });
+	return true;
+}
+
+bool RecordDoor(FLevelLocals*, int kind, int tag, double)
+{
+	Movers.push_back({ "door", kind, tag });
+	return true;
+}
+
+void RecordExit(FLevelLocals*, int position, bool)
+{
+	Movers.push_back({ "exit", position, 0 });
+}
+
+std::vector<std::string> SoundsAsked;
+std::vector<int> SoundsPlayed;
+
+FSoundID FakeSkinnedSound(AActor*, FName name)
+{
+	SoundsAsked.push_back(name.GetChars());
+	return FSoundID(name == FName("*pain75") ? 3 : 0);
+}
+
+void RecordSound(AActor*, int channel, FSoundID sound, float, float)
+{
+	EXPECT_EQ(channel, CHAN_VOICE);
+	SoundsPlayed.push_back(sound.index());
+}
+
+class BossDeathTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		map = std::make_unique<testsupport::LevelBuilder>();
+		map->AddSector(0, 128);
+		map->Box(-1024, -1024, 1024, 1024, 0);
+		map->Finish();
+		level = &map->level;
+		::Level = level;
+		SkillList.Push(FSkillInfo());
+		skill = 0;
+		MonsterMoveServices = DefaultMonsterMoveServices();
+		MonsterMoveServices.DoFloor = RecordFloor;
+		MonsterMoveServices.DoDoor = RecordDoor;
+		MonsterMoveServices.ExitLevel = RecordExit;
+		MonsterMoveServices.FindSkinnedSound = FakeSkinnedSound;
+		MonsterMoveServices.StartSound = RecordSound;
+		Movers.clear();
+		SoundsAsked.clear();
+		SoundsPlayed.clear();
+		playeringame[0] = true;
+		players[0].health = 100;
+		savedDeathmatch = deathmatch;
+		savedDmflags = dmflags;
+	}
+
+	void TearDown() override
+	{
+		deathmatch = savedDeathmatch;
+		dmflags = savedDmflags;
+		MonsterMoveServices = DefaultMonsterMoveServices();
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
+		ActorFixture::TearDown();
+	}
+
+	PClassActor* Boss(const char* name, uint32_t flags8 = 0)
+	{
+		PClassActor* cls = Derive(name);
+		Defaults(cls)->health = 100;
+		Defaults(cls)->flags3 |= MF3_ISMONSTER;
+		Defaults(cls)->flags8 |= flags8;
+		return cls;
+	}
+
+	AActor* SpawnDead(PClassActor* cls, double x = 0)
+	{
+		AActor* actor = AActor::StaticSpawn(level, cls, TVector3<double>(x, 0, Z_ON_FLOOR), NO_REPLACE);
+		actor->health = 0;
+		return actor;
+	}
+
+	std::unique_ptr<testsupport::LevelBuilder> map;
+	FLevelLocals* level = nullptr;
+	int savedDeathmatch = 0;
+	int savedDmflags = 0;
+};
+
+TEST_F(BossDeathTest, LastBossOfTheClassTriggersTheLevelAction)
+{
+	PClassActor* baron = Boss("BaronOfHell");
+	level->flags = 0x20 | 0x100;   // baronspecial, lower the floor
+	AActor* first = SpawnDead(baron);
+	AActor* frozen = SpawnDead(baron, 100);
+	frozen->flags |= MF_ICECORPSE;
+	EXPECT_FALSE(CheckBossDeath(first)) << "a frozen boss is not dead until it shatters";
+	A_BossDeath(first);
+	EXPECT_TRUE(Movers.empty());
+
+	frozen->flags &= ~MF_ICECORPSE;
+	players[0].health = 0;
+	EXPECT_FALSE(CheckBossDeath(first)) << "no victory with everybody dead";
+	A_BossDeath(first);
+	EXPECT_TRUE(Movers.empty());
+
+	players[0].health = 100;
+	EXPECT_TRUE(CheckBossDeath(first));
+	A_BossDeath(first);
+	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "floor", 0, 666 } }));
+
+	// Another monster class does not qualify.
+	Movers.clear();
+	A_BossDeath(SpawnDead(Boss("Imp")));
+	EXPECT_TRUE(Movers.empty());
+}
+
+TEST_F(BossDeathTest, ReplacementCountsAsTheClassItReplaces)
+{
+	PClassActor* cyberdemon = Boss("Cyberdemon");
+	PClassActor* replacement = Boss("BetterCyberdemon");
+	ASSERT_TRUE(SetReplacement(replacement, FName("Cyberdemon")));
+	level->flags = 0x40 | 0x200;   // cyberdemonspecial, open the door
+	AActor* dying = SpawnDead(replacement);
+	AActor* original = SpawnDead(cyberdemon, 200);
+	original->health = 50;
+	EXPECT_FALSE(CheckBossDeath(dying)) << "a living boss of the replaced class counts";
+	original->health = 0;
+	A_BossDeath(dying);
+	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "door", 1, 666 } }));
+}
+
+TEST_F(BossDeathTest, Map07BossesRaiseAndLowerTheirOwnFloors)
+{
+	Boss("Fatso", MF8_MAP07BOSS1);
+	Boss("Arachnotron", MF8_MAP07BOSS2);
+	PClassActor* second = Boss("OnlySecondBoss", MF8_MAP07BOSS2);
+	level->flags = 0x10;
+	A_BossDeath(SpawnDead(second));
+	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "floor", 14, 667 } }));
+}
+
+TEST_F(BossDeathTest, ExitUnlessDeathmatchForbidsIt)
+{
+	PClassActor* spider = Boss("SpiderMastermind");
+	level->flags = 0x80;
+	A_BossDeath(SpawnDead(spider));
+	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "exit", 0, 0 } }));
+
+	Movers.clear();
+	deathmatch = 1;
+	dmflags = 0x400;
+	A_BossDeath(SpawnDead(spider, 50));
+	EXPECT_TRUE(Movers.empty());
+}
+
+TEST_F(BossDeathTest, MassacreKillsTheMonstersOfTheClass)
+{
+	PClassActor* imp = Boss("Imp");
+	PClassActor* other = Boss("Demon");
+	auto spawn = [&](PClassActor* cls, double x) {
+		return AActor::StaticSpawn(level, cls, TVector3<double>(x, 0, Z_ON_FLOOR), NO_REPLACE);
+	};
+	AActor* hostile = spawn(imp, 0);
+	AActor* friendly = spawn(imp, 50);
+	friendly->flags |= MF_FRIENDLY;
+	AActor* dormant = spawn(imp, 100);
+	dormant->flags2 |= MF2_DORMANT;
+	AActor* demon = spawn(other, 150);
+	EXPECT_EQ(level->Massacre(true, FName("Imp")), 1);
+	EXPECT_EQ(hostile->health, 0);
+	EXPECT_GT(friendly->health, 0);
+	EXPECT_GT(demon->health, 0);
+	EXPECT_EQ(level->Massacre(false, NAME_None), 2);
+	EXPECT_GT(dormant->health, 0);
+	EXPECT_EQ(level->Massacre(false, FName("NoSuchClass")), 0);
+}
+
+TEST_F(BossDeathTest, PainSoundsByHealthAndDamageType)
+{
+	PClassActor* pawn = Boss("PainPawn");
+	AActor* body = AActor::StaticSpawn(level, pawn, TVector3<double>(0, 0, Z_ON_FLOOR), NO_REPLACE);
+	body->player = &players[0];
+	body->health = 60;
+	MonsterMoveServices.LastDamageType = [](player_t*) { return FName("Fire"); };
+	A_Pain(body);
+	EXPECT_EQ(SoundsAsked, (std::vector<std::string> { "*pain75-Fire", "*pain-Fire", "*pain75" }));
+	EXPECT_EQ(SoundsPlayed, std::vector<int> { 3 });
+	body->player = nullptr;
+
+	SoundsPlayed.clear();
+	body->PainSound = FSoundID(9);
+	A_Pain(body);
+	EXPECT_EQ(SoundsPlayed, std::vector<int> { 9 });
+}
+
+}
