@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/player.h"
 #include "simulation/movement/bots.h"
@@ -360,6 +362,27 @@ TEST_F(SightTest, MonstersLookThroughTheSightCheck)
 	target = Thing(400, 32, 16);
 	map.Line(0)->flags |= 0x4000000;
 	EXPECT_FALSE(MonsterMoveServices.CheckSight(viewer, target, 0));
+}
+
+TEST_F(SightTest, TheScriptNativeAsksTheSightCheck)
+{
+	TwoRooms();
+	viewer = Thing(32, 32, 16);
+	target = Thing(400, 32, 16);
+	const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", "CheckSight");
+	ASSERT_NE(record, nullptr);
+	EXPECT_NE(record->DirectEntry, nullptr);
+	const auto ask = [&](int flags) {
+		int seen = -1;
+		VMReturn ret(&seen);
+		VMValue args[] = { VMValue(static_cast<void*>(viewer)), VMValue(static_cast<void*>(target)), flags };
+		EXPECT_EQ(record->Entry(args, 3, &ret, 1), 1);
+		return seen;
+	};
+	EXPECT_EQ(ask(0), 1);
+	target->flags8 |= MF8_MVISBLOCKED;
+	EXPECT_EQ(ask(0), 0);
+	EXPECT_EQ(ask(SF_IGNOREVISIBILITY), 1);
 }
 
 } // namespace
