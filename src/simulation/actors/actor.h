@@ -452,6 +452,11 @@ public:
 	void UpdateRenderSectorList();
 	void ClearRenderSectorList();
 	void ClearRenderLineList();
+	// The actor's position carried through the passable linked plane
+	// portals that its point at z + zOffset reaches (ceiling portals first,
+	// floor portals only when no ceiling one was crossed); z is unchanged.
+	// The sector reached goes to sector when given.
+	TVector3<double> GetPortalTransition(double zOffset, sector_t** sector = nullptr);
 };
 
 // The in-level set-up of an actor that StaticSpawn just created.

@@ -25,7 +25,8 @@ enum : uint32_t
 	FF_UPPERTEXTURE = 0x20000,
 	FF_LOWERTEXTURE = 0x40000,
 	FF_THINFLOOR = 0x80000,
-	FF_SCROLLY = 0x100000,
+	// A non-solid slab whose inside applies no special to the actors in it.
+	FF_NODAMAGE = 0x100000,
 	FF_FIX = 0x200000,
 	FF_INVERTSECTOR = 0x400000,
 	FF_DYNAMIC = 0x800000,

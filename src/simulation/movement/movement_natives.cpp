@@ -9,6 +9,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/midtex_3d.h"
+#include "simulation/movement/sight.h"
 #include "simulation/movement/world_links.h"
 
 VELMOR_NATIVE_GLOBAL(validcount, validcount)
@@ -168,6 +169,19 @@ VELMOR_NATIVE(_Line, GetMidTexturePosition)
 	if (returnCount > 1) ret[1].SetFloat(top);
 	if (returnCount > 2) ret[2].SetFloat(bottom);
 	return std::min(returnCount, 3);
+}
+
+static int CheckSightDirect(AActor* self, AActor* target, int flags)
+{
+	return P_CheckSight(self, target, flags);
+}
+
+VELMOR_NATIVE_DIRECT(AActor, CheckSight, CheckSightDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	auto* target = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
+	const int flags = paramCount > 2 ? param[2].i : 0;
+	return NativeReturnInt(ret, returnCount, P_CheckSight(self, target, flags));
 }
 
 // Scripts read the first ten fields of a line portal; the rest belong to the

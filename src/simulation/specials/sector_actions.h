@@ -15,3 +15,20 @@ enum
 // used. Tests install a recorder.
 using SectorActionRunner = bool (*)(sector_t* sector, AActor* thing, int activation);
 extern SectorActionRunner RunSectorActions;
+
+struct F3DFloor;
+
+// A sector's special applied to an actor inside it for this tic (damage,
+// secrets, exits; floor is the 3D floor the actor is in, or null), and a
+// terrain's per-tic damage to an actor standing on it. The sector specials
+// arrive with the specials' own code; until then these do nothing. Tests
+// install recorders.
+struct FSectorSpecialHooks
+{
+	void (*ActorInSpecialSector)(AActor* actor, sector_t* sector, F3DFloor* floor);
+	void (*ActorOnSpecialFlat)(AActor* actor, int terrain);
+};
+extern FSectorSpecialHooks SectorSpecialHooks;
+
+void P_ActorInSpecialSector(AActor* actor, sector_t* sector, F3DFloor* floor);
+void P_ActorOnSpecialFlat(AActor* actor, int terrain);

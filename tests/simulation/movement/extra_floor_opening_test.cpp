@@ -1,4 +1,4 @@
-// Line openings narrowed by the solid 3D floors on either side.
+// Line openings narrowed by the solid 3D floors on either side, and the hits and specials of slabs.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,80 @@ TEST_F(ExtraFloorHitTest, APredictedPlayerHitsNothing)
 	actor->player = nullptr;
 	actor->Destroy();
 	action->Destroy();
+}
+
+struct SpecialCall
+{
+	sector_t* sector = nullptr;
+	F3DFloor* floor = nullptr;
+	int terrain = -1;
+	int calls = 0;
+};
+SpecialCall special;
+
+class ExtraFloorSpecialTest : public ExtraFloorOpeningTest
+{
+protected:
+	void SetUp() override
+	{
+		ExtraFloorOpeningTest::SetUp();
+		special = SpecialCall();
+		saved = SectorSpecialHooks;
+		SectorSpecialHooks.ActorInSpecialSector = [](AActor*, sector_t* sector, F3DFloor* floor) {
+			special.sector = sector;
+			special.floor = floor;
+			special.calls++;
+		};
+		SectorSpecialHooks.ActorOnSpecialFlat = [](AActor*, int terrain) { special.terrain = terrain; };
+	}
+	void TearDown() override
+	{
+		SectorSpecialHooks = saved;
+		ExtraFloorOpeningTest::TearDown();
+	}
+
+	// Whether the slab's special reached an actor at z with the flags9 bits.
+	bool Reaches(double z, uint32_t flags9 = 0)
+	{
+		AActor* actor = Make(map, -16, 64, 16, z, 56);
+		actor->Sector = &map.level.sectors[0];
+		actor->flags9 |= flags9;
+		const int before = special.calls;
+		P_ActorOnSpecial3DFloor(actor);
+		actor->Destroy();
+		return special.calls > before;
+	}
+
+	FSectorSpecialHooks saved = {};
+};
+
+TEST_F(ExtraFloorSpecialTest, TheSlabAnActorStandsOnOrIsInAppliesItsModelsSpecial)
+{
+	Build();
+	sector_t* model = &map.level.sectors[2];
+	model->terrainnum[sector_t::ceiling] = 5;
+	// Monsters only feel slabs whose model hurts monsters too.
+	EXPECT_FALSE(Reaches(128));
+	EXPECT_TRUE(Reaches(128, MF9_FORCESECTORDAMAGE));
+	model->MoreFlags |= 0x1000;
+	EXPECT_TRUE(Reaches(128));
+	EXPECT_EQ(special.sector, model);
+	EXPECT_EQ(special.floor, slab);
+	EXPECT_EQ(special.terrain, 5);
+	// A solid slab only when standing exactly on it.
+	EXPECT_FALSE(Reaches(127));
+	EXPECT_FALSE(Reaches(128.5));
+	EXPECT_FALSE(Reaches(128, MF9_NOSECTORDAMAGE));
+	EXPECT_TRUE(Reaches(128, MF9_NOSECTORDAMAGE | MF9_FORCESECTORDAMAGE));
+
+	// Inside a liquid slab, unless its inside does no harm.
+	slab->flags &= ~FF_SOLID;
+	EXPECT_TRUE(Reaches(100));
+	EXPECT_TRUE(Reaches(10));
+	EXPECT_FALSE(Reaches(5));
+	EXPECT_FALSE(Reaches(129));
+	slab->flags |= FF_NODAMAGE;
+	EXPECT_FALSE(Reaches(100));
 }
 
 } // namespace

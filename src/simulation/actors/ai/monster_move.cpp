@@ -324,7 +324,9 @@ FMonsterMoveServices DefaultMonsterMoveServices()
 		LeastLastDamageType, LeastConversationDropType };
 }
 
-FMonsterMoveServices MonsterMoveServices = DefaultMonsterMoveServices();
+// Constant, so the movement code's start-up filling never runs before it.
+FMonsterMoveServices MonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ, LeastActivateLine,
+	LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight };
 
 bool P_CheckTags(sector_t* sector1, sector_t* sector2)
 {
