@@ -5,24 +5,11 @@
 // the group behind them.
 
 #include "level/level_locals.h"
+#include "simulation/actors/sight_flags.h"
 #include "simulation/movement/path_traverse.h"
 #include "utility/cycle_timer.h"
 
 class AActor;
-
-// Flags of P_CheckSight.
-enum : int
-{
-	// No MVISBLOCKED test and no invisibility roll.
-	SF_IGNOREVISIBILITY = 0x1,
-	// Lines that block everything do not block sight.
-	SF_SEEPASTSHOOTABLELINES = 0x2,
-	// Lines that block everything let sight past when they are
-	// impact-activated script lines of this map (or always with 0x2).
-	SF_SEEPASTBLOCKEVERYTHING = 0x4,
-	// Height-transfer sectors and non-solid 3D floors do not block.
-	SF_IGNOREWATERBOUNDARY = 0x8,
-};
 
 // The vertical gap at a crossed line. LINEOPEN_MAX and its negative stand
 // for a plane that sight passes through.

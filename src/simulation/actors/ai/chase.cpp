@@ -160,7 +160,7 @@ bool P_CheckMeleeRange(AActor* actor, double range)
 bool CheckMissileRange(AActor* actor)
 {
 	AActor* target = actor->target;
-	if (target == nullptr || NoAttackHere(actor) || !MonsterMoveServices.CheckSight(actor, target, SF_IGNOREWATERBOUNDARY))
+	if (target == nullptr || NoAttackHere(actor) || !MonsterMoveServices.CheckSight(actor, target, SF_SEEPASTBLOCKEVERYTHING))
 	{
 		return false;
 	}

@@ -157,7 +157,7 @@ void A_Look(AActor* actor)
 		else
 		{
 			actor->target = heard;
-			seen = !(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_IGNOREWATERBOUNDARY);
+			seen = !(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING);
 		}
 	}
 	if (!seen && !P_LookForPlayers(actor, LooksAllAround(actor), nullptr))
@@ -271,7 +271,7 @@ void A_LookEx(AActor* actor, int flags, double minseedist, double maxseedist, do
 			{
 				seen = true;
 			}
-			else if (MonsterMoveServices.CheckSight(actor, heard, SF_IGNOREWATERBOUNDARY))
+			else if (MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
 			{
 				const double distance = Distance2D(actor, heard);
 				seen = (minseedist == 0 || distance > minseedist) && (maxseedist == 0 || distance < maxseedist);
@@ -321,7 +321,7 @@ void A_Look2(AActor* actor)
 		const bool noAllies = actor->Level != nullptr && (actor->Level->flags & LEVEL_NOALLIES);
 		if (noAllies || ((actor->flags ^ heard->flags) & MF_FRIENDLY))
 		{
-			if (!(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_IGNOREWATERBOUNDARY))
+			if (!(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
 			{
 				actor->target = heard;
 				actor->threshold = 10;

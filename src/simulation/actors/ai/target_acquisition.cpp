@@ -147,7 +147,7 @@ bool P_IsVisible(AActor* lookee, AActor* other, bool allaround, const FLookExPar
 			return false;
 		}
 	}
-	return MonsterMoveServices.CheckSight(lookee, other, SF_IGNOREVISIBILITY);
+	return MonsterMoveServices.CheckSight(lookee, other, SF_SEEPASTSHOOTABLELINES);
 }
 
 bool P_LookForMonsters(AActor* actor)
@@ -159,7 +159,7 @@ bool P_LookForMonsters(AActor* actor)
 	{
 		return false;
 	}
-	if (!MonsterMoveServices.CheckSight(firstPlayer, actor, SF_IGNOREWATERBOUNDARY))
+	if (!MonsterMoveServices.CheckSight(firstPlayer, actor, SF_SEEPASTBLOCKEVERYTHING))
 	{
 		return false;
 	}
@@ -180,7 +180,7 @@ bool P_LookForMonsters(AActor* actor)
 		{
 			continue;
 		}
-		if (!MonsterMoveServices.CheckSight(actor, candidate, SF_IGNOREWATERBOUNDARY))
+		if (!MonsterMoveServices.CheckSight(actor, candidate, SF_SEEPASTBLOCKEVERYTHING))
 		{
 			continue;
 		}

@@ -3,6 +3,7 @@
 // sectors, the visibility test and the searches of the look actions.
 
 #include "utility/tarray.h"
+#include "simulation/actors/sight_flags.h"
 
 class AActor;
 struct FState;
@@ -26,13 +27,6 @@ enum : int
 	LOOK_NOSEESOUND = 0x8,
 	LOOK_FULLVOLSEESOUND = 0x10,
 	LOOK_NOJUMP = 0x20,
-};
-
-// The sight flags the look searches pass to the sight check.
-enum : int
-{
-	SF_IGNOREVISIBILITY = 0x2,
-	SF_IGNOREWATERBOUNDARY = 0x4,
 };
 
 // A player that monsters never target.
