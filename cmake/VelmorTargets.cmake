@@ -41,11 +41,24 @@ endfunction()
 # includes are parsed once per batch instead of once per file; that is most of
 # the compile time of the test configuration, which CI pays on two cores.
 # Static initialisers stay in their objects, so registrations are kept.
+# Test programs are batched the same way.
 function(velmor_unity target)
   if(VELMOR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
       UNITY_BUILD_BATCH_SIZE ${VELMOR_UNITY_BATCH})
   endif()
+endfunction()
+
+# velmor_compile_alone(<source> ...)
+# Keeps the named files of the calling folder out of the unity batches: a
+# file that defines macros other files must not see, or that includes a
+# header meant to be read once per file. Files with their own compile options
+# are kept out by CMake already.
+function(velmor_compile_alone)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()
 
 # Collects a subsystem target and everything it depends on, transitively.
@@ -92,6 +105,12 @@ function(_velmor_test_flags target)
   if(VELMOR_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
+  # A unity batch includes the test files as headers would be, and GCC then
+  # warns about every test case derived from a fixture in an anonymous
+  # namespace, which is how test files keep their fixtures to themselves.
+  if(VELMOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # SDL's flags define _REENTRANT in the programs that link the platform
   # layer; defining it everywhere keeps the one precompiled header valid for
   # all of them (glibc gives it no meaning of its own).
@@ -135,6 +154,7 @@ function(velmor_test name)
   velmor_link_subsystems(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   _velmor_test_flags(${target})
+  velmor_unity(${target})
   # Parsing GoogleTest's headers was three fifths of the cost of a typical
   # test file; every test program reuses one precompiled copy.
   if(VELMOR_TEST_PCH)

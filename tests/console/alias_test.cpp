@@ -15,7 +15,7 @@
 namespace
 {
 
-using Args = std::vector<std::string>;
+using Words = std::vector<std::string>;
 
 class Aliases : public ::testing::Test
 {
@@ -49,12 +49,12 @@ protected:
 	}
 
 	// The runs of "rec": its arguments, and whether each ran unsafe.
-	std::vector<Args> Recorded() const
+	std::vector<Words> Recorded() const
 	{
-		std::vector<Args> runs;
+		std::vector<Words> runs;
 		for (const auto& run : recorder.runs)
 		{
-			runs.push_back(Args(run.args.begin() + 1, run.args.end()));
+			runs.push_back(Words(run.args.begin() + 1, run.args.end()));
 		}
 		return runs;
 	}
@@ -110,7 +110,7 @@ TEST_F(Aliases, RunsItsTextWithTheArguments)
 {
 	EXPECT_EQ(Run("alias greet \"rec hello %1; rec again\""), "");
 	Run("greet world");
-	EXPECT_EQ(Recorded(), (std::vector<Args>{{"hello", "world"}, {"again"}}));
+	EXPECT_EQ(Recorded(), (std::vector<Words>{{"hello", "world"}, {"again"}}));
 	ASSERT_NE(Find("greet"), nullptr);
 	EXPECT_FALSE(recorder.runs[0].unsafeContext);
 }
@@ -119,7 +119,7 @@ TEST_F(Aliases, SelfRecursionIsRefusedAndTheOuterRunGoesOn)
 {
 	Run("alias loop \"rec before; loop; rec after\"");
 	EXPECT_EQ(Run("loop"), "Alias loop tried to recurse.\n");
-	EXPECT_EQ(Recorded(), (std::vector<Args>{{"before"}, {"after"}}));
+	EXPECT_EQ(Recorded(), (std::vector<Words>{{"before"}, {"after"}}));
 
 	Run("alias ping \"pong\"");
 	Run("alias pong \"rec pong; ping\"");
@@ -131,7 +131,7 @@ TEST_F(Aliases, RealiasingWhileRunningKeepsTheNewText)
 	Run("alias once \"rec first; alias once \\\"rec later\\\"\"");
 	Run("once");
 	Run("once");
-	EXPECT_EQ(Recorded(), (std::vector<Args>{{"first"}, {"later"}}));
+	EXPECT_EQ(Recorded(), (std::vector<Words>{{"first"}, {"later"}}));
 
 	Run("alias steady \"rec same\"");
 	Run("steady");
@@ -143,7 +143,7 @@ TEST_F(Aliases, RemovingItselfWaitsForTheEndOfTheRun)
 {
 	Run("alias gone \"rec 1; alias gone; rec 2\"");
 	Run("gone");
-	EXPECT_EQ(Recorded(), (std::vector<Args>{{"1"}, {"2"}}));
+	EXPECT_EQ(Recorded(), (std::vector<Words>{{"1"}, {"2"}}));
 	EXPECT_EQ(Find("gone"), nullptr);
 	EXPECT_EQ(FConsoleCommand::FindByName("gone"), nullptr);
 
@@ -152,7 +152,7 @@ TEST_F(Aliases, RemovingItselfWaitsForTheEndOfTheRun)
 	Run("back");
 	ASSERT_NE(Find("back"), nullptr);
 	Run("back");
-	EXPECT_EQ(Recorded().back(), Args{"new"});
+	EXPECT_EQ(Recorded().back(), Words{"new"});
 }
 
 TEST_F(Aliases, NormalCommandsCannotBeAliasedOrRemoved)
@@ -223,7 +223,7 @@ TEST_F(Aliases, UntrustedRealiasOfAUserAliasRunsUnsafeAndLeavesTheSavedText)
 
 		Run("shared");
 		ASSERT_EQ(recorder.runs.size(), 1u);
-		EXPECT_EQ(recorder.runs[0].args, (Args{"rec", "mod"}));
+		EXPECT_EQ(recorder.runs[0].args, (Words{"rec", "mod"}));
 		EXPECT_TRUE(recorder.runs[0].unsafeContext);
 		EXPECT_FALSE(UnsafeContext);
 		// The run puts the untrusted text back where it was, still marked.
@@ -296,7 +296,7 @@ TEST_F(Aliases, SetAliasOfARunningAliasTakesEffectAfterTheRun)
 	Run("alias busy \"rec old; al_reload; rec still\"");
 	Run("busy");
 	Run("busy");
-	EXPECT_EQ(Recorded(), (std::vector<Args>{{"old"}, {"still"}, {"replaced"}}));
+	EXPECT_EQ(Recorded(), (std::vector<Words>{{"old"}, {"still"}, {"replaced"}}));
 }
 
 TEST_F(Aliases, AnErrorInsideTheTextLeavesTheAliasUsable)

@@ -17,7 +17,7 @@
 
 namespace
 {
-using Args = std::vector<std::string>;
+using Words = std::vector<std::string>;
 
 class Dispatch : public ::testing::Test
 {
@@ -49,14 +49,14 @@ protected:
 // Splitting a text into commands
 //==========================================================================
 
-struct TextCase
+struct DispatchTextCase
 {
 	const char* text;
-	std::vector<Args> runs;
+	std::vector<Words> runs;
 	const char* printed;
 };
 
-const TextCase textCases[] = {
+const DispatchTextCase textCases[] = {
 	{ "dtrec a b", { { "dtrec", "a", "b" } }, "" },
 	{ "  dtrec", { { "dtrec" } }, "" },
 	{ ";; ;\t; ", {}, "" },
@@ -73,23 +73,23 @@ const TextCase textCases[] = {
 	{ "dtrec\xff\xfe tail", {}, "Unknown command \"dtrec\xc3\xbf\xc3\xbe\"\n" },
 };
 
-class DispatchText : public Dispatch, public ::testing::WithParamInterface<TextCase>
+class DispatchText : public Dispatch, public ::testing::WithParamInterface<DispatchTextCase>
 {
 };
 
 TEST_P(DispatchText, RunsEachPiece)
 {
-	const TextCase& c = GetParam();
+	const DispatchTextCase& c = GetParam();
 	FConsoleCommand command("dtrec", recorder.Handler());
 	AddCommandString(c.text, 0);
-	std::vector<Args> runs;
+	std::vector<Words> runs;
 	for (const auto& run : recorder.runs)
 	{
 		runs.push_back(run.args);
 	}
 	// The command word is matched without regard to case but the arguments
 	// keep the text as typed.
-	for (Args& args : runs)
+	for (Words& args : runs)
 	{
 		for (char& ch : args[0])
 		{
@@ -167,7 +167,7 @@ TEST_F(Dispatch, SignedWordThatIsNoButtonIsLookedUpWhole)
 
 	C_DoCommand("+dtlook arg", 3);
 	ASSERT_EQ(recorder.runs.size(), 1u);
-	EXPECT_EQ(recorder.runs[0].args, (Args{ "+dtlook", "arg" }));
+	EXPECT_EQ(recorder.runs[0].args, (Words{ "+dtlook", "arg" }));
 
 	C_DoCommand("-dtlook", 3);
 	EXPECT_EQ(output.Take(), "Unknown command \"-dtlook\"\n");
@@ -241,9 +241,9 @@ TEST_F(Dispatch, StartUpRunsConfigurationCommandsAndParksTheRest)
 	gamestate = GS_FULLCONSOLE;
 	C_RunDelayedCommands();
 	ASSERT_EQ(recorder.runs.size(), 2u);
-	EXPECT_EQ(recorder.runs[0].args, (Args{ "dtrec", "a", "b" }));
+	EXPECT_EQ(recorder.runs[0].args, (Words{ "dtrec", "a", "b" }));
 	EXPECT_EQ(recorder.runs[0].key, 0);
-	EXPECT_EQ(recorder.runs[1].args, (Args{ "dtrec", "c" }));
+	EXPECT_EQ(recorder.runs[1].args, (Words{ "dtrec", "c" }));
 	EXPECT_TRUE(DelayedCommands.IsEmpty());
 }
 
@@ -266,7 +266,7 @@ TEST_F(Dispatch, ParkedCommandLooksItsWordUpAgain)
 	EXPECT_TRUE(recorder.runs.empty());
 	EXPECT_EQ(output.Take(), "Unknown command \"dtgone\"\n");
 	ASSERT_EQ(replacementRecorder.runs.size(), 1u);
-	EXPECT_EQ(replacementRecorder.runs[0].args, (Args{ "dtreplaced", "x" }));
+	EXPECT_EQ(replacementRecorder.runs[0].args, (Words{ "dtreplaced", "x" }));
 }
 
 TEST_F(Dispatch, ParkedCommandMayClearTheDelayedCommands)
@@ -508,7 +508,7 @@ struct DynamicCall
 {
 	int numArgs = -1;
 	std::string name;
-	Args args;
+	Words args;
 	std::string cmdline;
 	int answer = 0;
 };
@@ -532,7 +532,7 @@ TEST_F(Dispatch, DynamicCommandsGetTheirArgumentsAndPrintHelpOnFailure)
 	C_DoCommand("dtdyn a \"b c\"", 0);
 	EXPECT_EQ(dynamicCall.numArgs, 2);
 	EXPECT_EQ(dynamicCall.name, "dtdyn");
-	EXPECT_EQ(dynamicCall.args, (Args{ "a", "b c" }));
+	EXPECT_EQ(dynamicCall.args, (Words{ "a", "b c" }));
 	EXPECT_EQ(dynamicCall.cmdline, "dtdyn a \"b c\"");
 	EXPECT_EQ(output.Take(), "");
 

@@ -10,10 +10,10 @@
 using drawtest::AbortMessage;
 using drawtest::Picture;
 using drawtest::ScriptTags;
+using drawtest::White;
 
 namespace
 {
-constexpr PalEntry White = PalEntry(0xffffffffu);
 
 class DrawTags : public ::testing::Test
 {

@@ -14,6 +14,8 @@
 namespace drawtest
 {
 
+inline constexpr PalEntry White = PalEntry(0xffffffffu);
+
 inline std::unique_ptr<FGameTexture> Picture(int width, int height, int leftOffset = 0, int topOffset = 0,
 	ETextureType use = TexUse_Graphic)
 {

@@ -120,7 +120,7 @@ std::string Bmf(const std::vector<BmfRecord>& records)
 	return out;
 }
 
-std::string TextColo()
+std::string RedColourTable()
 {
 	std::string text;
 	for (const char* name : {"Brick", "Tan", "Gray", "Green", "Brown", "Gold", "Red", "Blue", "Orange", "White",
@@ -354,7 +354,7 @@ TEST_F(FontFormats, SinglePictureFont)
 
 TEST_F(FontFormats, FontDefinitions)
 {
-	Mount({{"textcolo.txt", TextColo()}, {"glyphs/a.lmp", Patch(5, 6, 1)}, {"glyphs/b.lmp", Patch(6, 6, 200)},
+	Mount({{"textcolo.txt", RedColourTable()}, {"glyphs/a.lmp", Patch(5, 6, 1)}, {"glyphs/b.lmp", Patch(6, 6, 200)},
 		{"glyphs/n.lmp", Patch(7, 6, 100)}, {"STCFN065.lmp", Patch(6, 7, 9)},
 		{"fontdefs.txt", "Listed { NOTRANSLATION 0 1\n A glyphs/a.lmp B glyphs/b.lmp N glyphs/n.lmp -{ glyphs/a.lmp "
 						 "KERNING 2 CURSOR \"#\" }\n"
@@ -410,7 +410,7 @@ TEST_F(FontFormats, FontDefinitionErrors)
 // colours, darkest to brightest; past the brightest the ramp keeps it.
 TEST_F(FontFormats, DefaultRampFromTheSmallFont)
 {
-	Mount({{"textcolo.txt", TextColo()}, {"fonts/small/0041.lmp", Patch(4, 4, 40)},
+	Mount({{"textcolo.txt", RedColourTable()}, {"fonts/small/0041.lmp", Patch(4, 4, 40)},
 		{"fonts/small/0042.lmp", Patch(4, 4, 90)}, {"fonts/small/0043.lmp", Patch(4, 4, 140)}});
 	SmallFont = V_GetFont("small");
 	ASSERT_NE(SmallFont, nullptr);
@@ -428,7 +428,7 @@ TEST_F(FontFormats, DefaultRampFromTheSmallFont)
 	// A font of one colour fills one slot; the rest of the ramp keeps it
 	// rather than blending towards a slot past the end.
 	V_ClearFonts();
-	Mount({{"textcolo.txt", TextColo()}, {"fonts/one/0041.lmp", Patch(4, 4, 70)}});
+	Mount({{"textcolo.txt", RedColourTable()}, {"fonts/one/0041.lmp", Patch(4, 4, 70)}});
 	SmallFont = V_GetFont("one");
 	ASSERT_NE(SmallFont, nullptr);
 	V_LoadTranslations();

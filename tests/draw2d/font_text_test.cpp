@@ -17,7 +17,7 @@ namespace
 {
 
 // Twelve colours with "Untranslated" twelfth, as the escape letters need.
-std::string TextColo()
+std::string EscapeColourTable()
 {
 	std::string text;
 	const char* names[] = {"Brick", "Tan", "Gray Grey", "Green", "Brown", "Gold", "Red", "Blue", "Orange", "White",
@@ -80,7 +80,7 @@ int ParseEscape(const char* text, const char** rest = nullptr)
 
 TEST_F(FontText, TextColoDefinesRangesAndNames)
 {
-	MountColors({TextColo(), "Pink { \"#000000\" \"#00FF00\" }\nRose Tan { \"#000000\" \"#FF0000\" }\n"});
+	MountColors({EscapeColourTable(), "Pink { \"#000000\" \"#00FF00\" }\nRose Tan { \"#000000\" \"#FF0000\" }\n"});
 	V_InitFontColors();
 	EXPECT_EQ(numTextColors, 13);
 	EXPECT_EQ(V_FindFontColor("Grey"), CR_GRAY);
@@ -145,7 +145,7 @@ TEST_F(FontText, TextColoErrors)
 
 TEST_F(FontText, ColorEscapes)
 {
-	MountColors({TextColo()});
+	MountColors({EscapeColourTable()});
 	V_InitFontColors();
 	const char* rest = nullptr;
 	EXPECT_EQ(ParseEscape("[Pink]x", &rest), 12);

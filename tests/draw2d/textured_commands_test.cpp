@@ -9,10 +9,10 @@
 #include "draw_test_support.h"
 
 using drawtest::Picture;
+using drawtest::White;
 
 namespace
 {
-constexpr PalEntry White = PalEntry(0xffffffffu);
 
 class TexturedCommands : public ::testing::Test
 {

@@ -103,6 +103,13 @@ inline std::string Text(const FileSys::FileData& data)
 	return data.size() ? std::string(data.string(), size_t(data.size())) : std::string();
 }
 
+// The little-endian 32-bit number at a byte offset.
+inline uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
+{
+	return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
+		(uint32_t(bytes[at + 3]) << 24);
+}
+
 inline std::vector<uint8_t> Bytes(const std::string& text)
 {
 	return std::vector<uint8_t>(text.begin(), text.end());

@@ -17,19 +17,19 @@
 #include <zlib.h>
 
 using namespace FileSys;
-using Bytes = std::vector<uint8_t>;
+using ByteBuffer = std::vector<uint8_t>;
 
 namespace
 {
 
 // Text-like data with enough variety that compressed forms span many
 // 4096-byte input pieces.
-Bytes SampleData(size_t size)
+ByteBuffer SampleData(size_t size)
 {
 	static const char* words[] = { "imp", "demon", "shotgun", "chaingun", "sector", "linedef",
 		"thing", "blockmap", "reject", "nodes", "\n", "  ", "E1M1", "MAP01" };
 	std::mt19937 random(1234);
-	Bytes out;
+	ByteBuffer out;
 	while (out.size() < size)
 	{
 		const char* word = words[random() % (sizeof(words) / sizeof(words[0]))];
@@ -40,11 +40,11 @@ Bytes SampleData(size_t size)
 	return out;
 }
 
-Bytes ZlibCompress(const Bytes& data, bool raw)
+ByteBuffer ZlibCompress(const ByteBuffer& data, bool raw)
 {
 	z_stream stream{};
 	deflateInit2(&stream, 9, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
-	Bytes out(deflateBound(&stream, uLong(data.size())));
+	ByteBuffer out(deflateBound(&stream, uLong(data.size())));
 	stream.next_in = const_cast<Bytef*>(data.data());
 	stream.avail_in = uInt(data.size());
 	stream.next_out = out.data();
@@ -55,9 +55,9 @@ Bytes ZlibCompress(const Bytes& data, bool raw)
 	return out;
 }
 
-Bytes Bzip2Compress(const Bytes& data)
+ByteBuffer Bzip2Compress(const ByteBuffer& data)
 {
-	Bytes out(data.size() + data.size() / 100 + 600);
+	ByteBuffer out(data.size() + data.size() / 100 + 600);
 	unsigned length = unsigned(out.size());
 	BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
 		const_cast<char*>(reinterpret_cast<const char*>(data.data())), unsigned(data.size()), 9, 0, 0);
@@ -67,7 +67,7 @@ Bytes Bzip2Compress(const Bytes& data)
 
 // LZMA in ZIP's framing: version, properties size, properties, data with an
 // end mark.
-Bytes LzmaZipCompress(const Bytes& data)
+ByteBuffer LzmaZipCompress(const ByteBuffer& data)
 {
 	lzma_options_lzma options;
 	lzma_lzma_preset(&options, 6);
@@ -76,22 +76,22 @@ Bytes LzmaZipCompress(const Bytes& data)
 	lzma_filter filters[2] = { { LZMA_FILTER_LZMA1, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
 	uint8_t properties[5];
 	lzma_properties_encode(&filters[0], properties);
-	Bytes out = { 9, 20, 5, 0 };
+	ByteBuffer out = { 9, 20, 5, 0 };
 	out.insert(out.end(), properties, properties + 5);
-	Bytes body(data.size() + data.size() / 2 + 1024);
+	ByteBuffer body(data.size() + data.size() / 2 + 1024);
 	size_t written = 0;
 	EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), body.data(), &written, body.size()), LZMA_OK);
 	out.insert(out.end(), body.begin(), body.begin() + written);
 	return out;
 }
 
-Bytes XzCompress(const Bytes& data)
+ByteBuffer XzCompress(const ByteBuffer& data)
 {
 	lzma_options_lzma options;
 	lzma_lzma_preset(&options, 6);
 	options.dict_size = 1 << 16;
 	lzma_filter filters[2] = { { LZMA_FILTER_LZMA2, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
-	Bytes out(lzma_stream_buffer_bound(data.size()));
+	ByteBuffer out(lzma_stream_buffer_bound(data.size()));
 	size_t written = 0;
 	EXPECT_EQ(lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC64, nullptr, data.data(), data.size(), out.data(), &written, out.size()), LZMA_OK);
 	out.resize(written);
@@ -99,9 +99,9 @@ Bytes XzCompress(const Bytes& data)
 }
 
 // Greedy LZSS in the compressed-lump format, closed by the end marker.
-Bytes LzssCompress(const Bytes& data)
+ByteBuffer LzssCompress(const ByteBuffer& data)
 {
-	Bytes out;
+	ByteBuffer out;
 	size_t flagAt = 0;
 	int tokens = 8;
 	auto startToken = [&](bool reference) {
@@ -148,7 +148,7 @@ Bytes LzssCompress(const Bytes& data)
 	return out;
 }
 
-Bytes Compress(int method, const Bytes& data)
+ByteBuffer Compress(int method, const ByteBuffer& data)
 {
 	switch (method)
 	{
@@ -179,13 +179,13 @@ const char* MethodName(int method)
 const int StreamMethods[] = { MethodDeflate, MethodZlib, MethodBzip2, MethodLzma, MethodXz, MethodLzss };
 
 // Opens a decompressor over `compressed` and reads all of it in one request.
-Bytes DecodeAll(const Bytes& compressed, int method, int64_t size, int flags)
+ByteBuffer DecodeAll(const ByteBuffer& compressed, int method, int64_t size, int flags)
 {
 	FileReader source;
 	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
 	FileReader reader;
 	if (!OpenDecompressor(reader, source, size, method, flags)) return {};
-	Bytes out(size_t(size > 0 ? size : 0));
+	ByteBuffer out(size_t(size > 0 ? size : 0));
 	int64_t count = reader.Read(out.data(), int64_t(out.size()));
 	out.resize(size_t(count > 0 ? count : 0));
 	return out;
@@ -222,7 +222,7 @@ protected:
 	void SetUp() override
 	{
 		original = fixtures::Load("legacy_original.txt");
-		Bytes file = fixtures::Load(GetParam().file);
+		ByteBuffer file = fixtures::Load(GetParam().file);
 		if (GetParam().zipMember)
 		{
 			auto member = fixtures::FirstZipMember(file);
@@ -235,8 +235,8 @@ protected:
 			compressed = file;
 		}
 	}
-	Bytes original;
-	Bytes compressed;
+	ByteBuffer original;
+	ByteBuffer compressed;
 };
 
 TEST_P(ToolFixture, DecodesToTheOriginal)
@@ -257,7 +257,7 @@ TEST_P(ToolFixture, UnknownSizeDecodesToTheEnd)
 	ASSERT_TRUE(OpenDecompressor(reader, source, -1, GetParam().method, DecompressToMemory | DecompressThrows));
 	ASSERT_EQ(reader.GetLength(), int64_t(original.size()));
 	FileData all = reader.Read(uint64_t(original.size()));
-	EXPECT_EQ(Bytes(all.bytes(), all.bytes() + all.size()), original);
+	EXPECT_EQ(ByteBuffer(all.bytes(), all.bytes() + all.size()), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFixture, testing::Values(
@@ -276,15 +276,15 @@ class LargeStream : public testing::TestWithParam<int> {};
 TEST_P(LargeStream, ReadsInUnevenPieces)
 {
 	const int method = GetParam();
-	Bytes original = SampleData(200000);
-	Bytes compressed = Compress(method, original);
+	ByteBuffer original = SampleData(200000);
+	ByteBuffer compressed = Compress(method, original);
 	ASSERT_GT(compressed.size(), 3u * 4096);
 
 	FileReader source;
 	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
 	FileReader reader;
 	ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(original.size()), method, DecompressThrows));
-	Bytes decoded(original.size());
+	ByteBuffer decoded(original.size());
 	size_t position = 0;
 	const size_t pieces[] = { 1, 7, 4096, 1000, 65536, 3 };
 	for (size_t i = 0; position < decoded.size(); i++)
@@ -314,8 +314,8 @@ TEST_P(LargeStream, ReadsInUnevenPieces)
 TEST_P(LargeStream, SeekableMemberSeeks)
 {
 	const int method = GetParam();
-	Bytes original = SampleData(50000);
-	Bytes compressed = Compress(method, original);
+	ByteBuffer original = SampleData(50000);
+	ByteBuffer compressed = Compress(method, original);
 	FileReader source;
 	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
 	FileReader reader;
@@ -330,7 +330,7 @@ TEST_P(LargeStream, SeekableMemberSeeks)
 TEST_P(LargeStream, StreamRefusesPositioning)
 {
 	const int method = GetParam();
-	Bytes compressed = Compress(method, SampleData(1000));
+	ByteBuffer compressed = Compress(method, SampleData(1000));
 	FileReader source;
 	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
 	FileReader reader;
@@ -352,8 +352,8 @@ TEST_P(LargeStream, StreamRefusesPositioning)
 TEST_P(LargeStream, OwnsItsParent)
 {
 	const int method = GetParam();
-	Bytes original = SampleData(20000);
-	Bytes compressed = Compress(method, original);
+	ByteBuffer original = SampleData(20000);
+	ByteBuffer compressed = Compress(method, original);
 	FileReader reader;
 	{
 		FileReader source;
@@ -361,7 +361,7 @@ TEST_P(LargeStream, OwnsItsParent)
 		ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(original.size()), method, DecompressOwnsParent | DecompressThrows));
 		EXPECT_FALSE(source.isOpen());
 	}
-	Bytes decoded(original.size());
+	ByteBuffer decoded(original.size());
 	ASSERT_EQ(reader.Read(decoded.data(), int64_t(decoded.size())), int64_t(decoded.size()));
 	EXPECT_EQ(decoded, original);
 }
@@ -382,8 +382,8 @@ class Truncated : public testing::TestWithParam<TruncationCase> {};
 TEST_P(Truncated, FailsClearly)
 {
 	const TruncationCase& c = GetParam();
-	Bytes original = SampleData(60000);
-	Bytes compressed = Compress(c.method, original);
+	ByteBuffer original = SampleData(60000);
+	ByteBuffer compressed = Compress(c.method, original);
 	compressed.resize(compressed.size() / 2);
 	const int64_t size = int64_t(original.size());
 
@@ -391,7 +391,7 @@ TEST_P(Truncated, FailsClearly)
 	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
 	FileReader reader;
 	ASSERT_TRUE(OpenDecompressor(reader, source, size, c.method, DecompressThrows));
-	Bytes out(original.size());
+	ByteBuffer out(original.size());
 	int64_t count = -1;
 	std::string message = ThrownMessage([&] { count = reader.Read(out.data(), size); });
 	if (c.streamMessages.empty())
@@ -442,7 +442,7 @@ TEST(Decompressor, UnknownSizeRefusesAStreamWithoutItsEnd)
 	for (int method : std::initializer_list<int>{ MethodDeflate, MethodBzip2, MethodXz })
 	{
 		SCOPED_TRACE(MethodName(method));
-		Bytes compressed = Compress(method, SampleData(60000));
+		ByteBuffer compressed = Compress(method, SampleData(60000));
 		compressed.resize(compressed.size() - 40);
 		FileReader source;
 		source.OpenMemory(compressed.data(), int64_t(compressed.size()));
@@ -453,7 +453,7 @@ TEST(Decompressor, UnknownSizeRefusesAStreamWithoutItsEnd)
 
 TEST(Decompressor, FlippedBzip2ByteThrows)
 {
-	Bytes compressed = fixtures::Load("sample.bz2");
+	ByteBuffer compressed = fixtures::Load("sample.bz2");
 	compressed[compressed.size() / 2] ^= 0x10;
 	std::string message = ThrownMessage([&] { DecodeAll(compressed, MethodBzip2, 2600, DecompressThrows); });
 	EXPECT_THAT((std::vector<std::string>{ "Corrupt bzip2 stream", "Ran out of data in bzip2 stream" }), testing::Contains(message));
@@ -463,7 +463,7 @@ struct HeaderCase
 {
 	const char* name;
 	int method;
-	Bytes data;
+	ByteBuffer data;
 	const char* message;
 };
 
@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadHeader, testing::Values(
 
 TEST(Decompressor, UnknownMethodsAreRefused)
 {
-	Bytes data(64, 0);
+	ByteBuffer data(64, 0);
 	for (int method : std::initializer_list<int>{ MethodStored, 2, 6, 1001, 1008, Method7z, 9999 })
 	{
 		FileReader source;
@@ -505,14 +505,14 @@ TEST(Decompressor, UnknownMethodsAreRefused)
 TEST(Decompressor, SurvivesRandomDamage)
 {
 	std::mt19937 random(99);
-	Bytes original = SampleData(8000);
+	ByteBuffer original = SampleData(8000);
 	for (int method : StreamMethods)
 	{
-		Bytes good = Compress(method, original);
+		ByteBuffer good = Compress(method, original);
 		ASSERT_EQ(DecodeAll(good, method, int64_t(original.size()), 0), original) << "method " << method;
 		for (int round = 0; round < 25; round++)
 		{
-			Bytes damaged = good;
+			ByteBuffer damaged = good;
 			for (int flips = 0; flips < 1 + round % 4; flips++)
 			{
 				damaged[random() % damaged.size()] ^= uint8_t(1 << (random() % 8));
@@ -526,7 +526,7 @@ TEST(Decompressor, SurvivesRandomDamage)
 					{
 						// A damaged stream may decode to anything, but never
 						// to more than the member declares.
-						const Bytes decoded = DecodeAll(damaged, method, size, flags);
+						const ByteBuffer decoded = DecodeAll(damaged, method, size, flags);
 						if (size >= 0)
 						{
 							EXPECT_LE(decoded.size(), size_t(size));
@@ -582,7 +582,7 @@ struct DeclaredSizeCase
 {
 	const char* name;
 	int method;
-	std::function<Bytes()> stored;
+	std::function<ByteBuffer()> stored;
 	int64_t declared;
 	const char* refusal; // what the opening throws; empty: opened, and reading runs short
 };
@@ -602,7 +602,7 @@ class DeclaredSize : public testing::TestWithParam<DeclaredSizeCase> {};
 TEST_P(DeclaredSize, SizesNoAllocationBeyondTheData)
 {
 	const DeclaredSizeCase& c = GetParam();
-	const Bytes stored = c.stored();
+	const ByteBuffer stored = c.stored();
 	for (int flags : std::initializer_list<int>{ DecompressThrows, DecompressThrows | DecompressToMemory, DecompressThrows | DecompressSeekable })
 	{
 		SCOPED_TRACE(flags);
@@ -637,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, DeclaredSize, testing::Values(
 	DeclaredSizeCase{ "Lzss", MethodLzss, [] { return Compress(MethodLzss, SampleData(1000)); }, 0xF0000000,
 		"Declared size of 4026531840 bytes is more than" },
 	// Barely more than the most it could be: 8 bytes per compressed byte.
-	DeclaredSizeCase{ "LzssByOne", MethodLzss, [] { return Bytes(100, 0xFF); }, 801,
+	DeclaredSizeCase{ "LzssByOne", MethodLzss, [] { return ByteBuffer(100, 0xFF); }, 801,
 		"Declared size of 801 bytes is more than 100 compressed bytes can produce" },
 	DeclaredSizeCase{ "Deflate", MethodDeflate, [] { return Compress(MethodDeflate, SampleData(1000)); }, 0xF0000000,
 		"Declared size of 4026531840 bytes is more than" },
@@ -659,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, DeclaredSize, testing::Values(
 TEST(Lzss, ReferencesAndEndMark)
 {
 	// Flag 0b0110: literal 'A', reference offset 0 length field 3, end mark.
-	const Bytes stream = { 0x06, 'A', 0x00, 0x03, 0x00, 0x00, 'Z' };
+	const ByteBuffer stream = { 0x06, 'A', 0x00, 0x03, 0x00, 0x00, 'Z' };
 	FileReader source;
 	source.OpenMemory(stream.data(), int64_t(stream.size()));
 	FileReader reader;
@@ -675,9 +675,9 @@ TEST(Lzss, ReferenceBeforeTheStartReadsZeros)
 {
 	// A reference of 3 bytes from 10 back, two literals, a 2-byte reference
 	// from 2 back, the end mark.
-	const Bytes stream = { 0x19, 0x00, 0x92, 'x', 'y', 0x00, 0x11, 0x00, 0x00 };
-	Bytes decoded = DecodeAll(stream, MethodLzss, 7, DecompressToMemory | DecompressThrows);
-	EXPECT_EQ(decoded, (Bytes{ 0, 0, 0, 'x', 'y', 'x', 'y' }));
+	const ByteBuffer stream = { 0x19, 0x00, 0x92, 'x', 'y', 0x00, 0x11, 0x00, 0x00 };
+	ByteBuffer decoded = DecodeAll(stream, MethodLzss, 7, DecompressToMemory | DecompressThrows);
+	EXPECT_EQ(decoded, (ByteBuffer{ 0, 0, 0, 'x', 'y', 'x', 'y' }));
 }
 
 struct RffCase
@@ -691,15 +691,15 @@ class RffCrypt : public testing::TestWithParam<RffCase> {};
 TEST_P(RffCrypt, UnscramblesTheFirst256Bytes)
 {
 	const RffCase& c = GetParam();
-	Bytes plain = SampleData(c.size);
-	Bytes stored = plain;
+	ByteBuffer plain = SampleData(c.size);
+	ByteBuffer stored = plain;
 	for (size_t i = 0; i < c.scrambled; i++) stored[i] ^= uint8_t(i >> 1);
 	FileReader source;
 	source.OpenMemory(stored.data(), int64_t(stored.size()));
 	FileReader reader;
 	ASSERT_TRUE(OpenDecompressor(reader, source, int64_t(c.size), MethodRffCrypt, DecompressThrows));
 	FileData decoded = reader.Read(uint64_t(c.size));
-	EXPECT_EQ(Bytes(decoded.bytes(), decoded.bytes() + decoded.size()), plain);
+	EXPECT_EQ(ByteBuffer(decoded.bytes(), decoded.bytes() + decoded.size()), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RffCrypt, testing::Values(RffCase{ 100, 100 }, RffCase{ 1000, 256 }, RffCase{ 256, 256 }));
@@ -708,22 +708,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RffCrypt, testing::Values(RffCase{ 100, 100 }, R
 
 TEST(CompressedBuffer, Decompress)
 {
-	Bytes original = SampleData(5000);
-	Bytes deflated = Compress(MethodDeflate, original);
+	ByteBuffer original = SampleData(5000);
+	ByteBuffer deflated = Compress(MethodDeflate, original);
 	struct Case
 	{
 		const char* name;
 		int method;
-		Bytes data;
+		ByteBuffer data;
 		bool result;
 	};
-	Bytes damaged = deflated;
+	ByteBuffer damaged = deflated;
 	for (size_t i = 10; i < 40; i++) damaged[i] ^= 0x5A;
 	Case cases[] = {
 		{ "stored", MethodStored, original, true },
 		{ "deflate", MethodDeflate, deflated, true },
 		{ "damagedDeflate", MethodDeflate, damaged, false },
-		{ "truncatedDeflate", MethodDeflate, Bytes(deflated.begin(), deflated.begin() + 100), false },
+		{ "truncatedDeflate", MethodDeflate, ByteBuffer(deflated.begin(), deflated.begin() + 100), false },
 		{ "unknownMethod", 77, deflated, false },
 	};
 	for (auto& c : cases)
@@ -735,7 +735,7 @@ TEST(CompressedBuffer, Decompress)
 		buffer.mMethod = c.method;
 		buffer.mBuffer = new char[c.data.size()];
 		memcpy(buffer.mBuffer, c.data.data(), c.data.size());
-		Bytes destination(original.size());
+		ByteBuffer destination(original.size());
 		EXPECT_EQ(buffer.Decompress(reinterpret_cast<char*>(destination.data())), c.result);
 		if (c.result)
 		{

@@ -10,7 +10,7 @@
 #include <string>
 
 using namespace FileSys;
-using Bytes = std::vector<uint8_t>;
+using ByteBuffer = std::vector<uint8_t>;
 
 namespace
 {
@@ -19,10 +19,10 @@ struct Outcome
 {
 	bool opened = false;
 	std::string error;
-	Bytes data;
+	ByteBuffer data;
 };
 
-Outcome Decode(const Bytes& compressed, int method, int64_t size, int flags)
+Outcome Decode(const ByteBuffer& compressed, int method, int64_t size, int flags)
 {
 	Outcome outcome;
 	FileReader source;
@@ -46,16 +46,16 @@ Outcome Decode(const Bytes& compressed, int method, int64_t size, int flags)
 }
 
 // A tree description declaring `count` codes, all of length 8.
-Bytes TreeDescription(int count)
+ByteBuffer TreeDescription(int count)
 {
-	Bytes body;
+	ByteBuffer body;
 	while (count > 0)
 	{
 		int run = count < 16 ? count : 16;
 		body.push_back(uint8_t(((run - 1) << 4) | 7));
 		count -= run;
 	}
-	Bytes out = { uint8_t(body.size() - 1) };
+	ByteBuffer out = { uint8_t(body.size() - 1) };
 	out.insert(out.end(), body.begin(), body.end());
 	return out;
 }
@@ -75,7 +75,7 @@ class Implode : public testing::TestWithParam<ImplodeCase> {};
 TEST_P(Implode, DecodesToTheOriginal)
 {
 	const ImplodeCase& c = GetParam();
-	Bytes original = fixtures::Load(c.original);
+	ByteBuffer original = fixtures::Load(c.original);
 	Outcome outcome = Decode(fixtures::Load(c.stream), MethodImplode + c.zipFlags, int64_t(original.size()), DecompressThrows);
 	EXPECT_EQ(outcome.error, "");
 	EXPECT_EQ(outcome.data, original);
@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Implode, testing::Values(
 
 TEST(Implode, MatchBeforeTheStartGivesZeros)
 {
-	Bytes original = fixtures::Load("implode_edge_original.bin");
-	ASSERT_EQ(Bytes(original.begin(), original.begin() + 10), Bytes(10, 0));
+	ByteBuffer original = fixtures::Load("implode_edge_original.bin");
+	ASSERT_EQ(ByteBuffer(original.begin(), original.begin() + 10), ByteBuffer(10, 0));
 	Outcome outcome = Decode(fixtures::Load("implode_edge.bin"), MethodImplode + 6, int64_t(original.size()), 0);
 	ASSERT_TRUE(outcome.opened);
-	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + 10), Bytes(10, 0));
+	EXPECT_EQ(ByteBuffer(outcome.data.begin(), outcome.data.begin() + 10), ByteBuffer(10, 0));
 }
 
 struct BadImplodeCase
 {
 	const char* name;
-	Bytes stream;
+	ByteBuffer stream;
 	int zipFlags;
 	int64_t size;
 };
@@ -120,7 +120,7 @@ TEST_P(BadImplode, IsRefused)
 
 // Sparse length and distance trees and three literals. Past the last byte
 // the zero bits decode as 65-byte matches that fit the declared size exactly.
-static Bytes LiteralsThenNothing()
+static ByteBuffer LiteralsThenNothing()
 {
 	fixtures::BitWriter bits;
 	for (int tree = 0; tree < 2; tree++)
@@ -135,10 +135,10 @@ static Bytes LiteralsThenNothing()
 	return bits.bytes;
 }
 
-static Bytes LiteralTreeWith(int count)
+static ByteBuffer LiteralTreeWith(int count)
 {
-	Bytes stream = TreeDescription(count);
-	Bytes rest = TreeDescription(64);
+	ByteBuffer stream = TreeDescription(count);
+	ByteBuffer rest = TreeDescription(64);
 	stream.insert(stream.end(), rest.begin(), rest.end());
 	stream.insert(stream.end(), rest.begin(), rest.end());
 	stream.resize(stream.size() + 64, 0xFF);
@@ -148,7 +148,7 @@ static Bytes LiteralTreeWith(int count)
 INSTANTIATE_TEST_SUITE_P(Cases, BadImplode, testing::Values(
 	BadImplodeCase{ "Literals255", LiteralTreeWith(255), 4, 100 },
 	BadImplodeCase{ "Literals257", LiteralTreeWith(257), 4, 100 },
-	BadImplodeCase{ "LengthTree63", [] { Bytes s = TreeDescription(63); Bytes d = TreeDescription(64); s.insert(s.end(), d.begin(), d.end()); return s; }(), 0, 100 },
+	BadImplodeCase{ "LengthTree63", [] { ByteBuffer s = TreeDescription(63); ByteBuffer d = TreeDescription(64); s.insert(s.end(), d.begin(), d.end()); return s; }(), 0, 100 },
 	// The 321-byte match would pass a declared size of 200.
 	BadImplodeCase{ "MatchPassesTheEnd", fixtures::Load("implode_edge.bin"), 6, 200 },
 	// Declared longer than the stream: the decoder must not go on past the
@@ -163,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadImplode, testing::Values(
 // stream stops: in the trees, among the tokens, or one byte short.
 TEST(Implode, TruncatedMemberNeverFaults)
 {
-	Bytes stream = fixtures::Load("implode_flags6.bin");
-	Bytes original = fixtures::Load("legacy_original.txt");
+	ByteBuffer stream = fixtures::Load("implode_flags6.bin");
+	ByteBuffer original = fixtures::Load("legacy_original.txt");
 	for (size_t cut : { size_t(0), size_t(5), size_t(200), stream.size() - 1 })
 	{
-		Bytes part(stream.begin(), stream.begin() + cut);
+		ByteBuffer part(stream.begin(), stream.begin() + cut);
 		Outcome outcome = Decode(part, MethodImplode + 6, int64_t(original.size()), 0);
 		EXPECT_FALSE(outcome.opened) << cut;
 		EXPECT_EQ(outcome.error, "") << cut;
@@ -180,7 +180,7 @@ TEST(Shrink, DecodesGrowClearAndSelfReference)
 {
 	// The encoder asserts its stream uses (256, 1), (256, 2) and a code in the
 	// step that defines it.
-	Bytes original = fixtures::Load("shrink_original.txt");
+	ByteBuffer original = fixtures::Load("shrink_original.txt");
 	Outcome outcome = Decode(fixtures::Load("shrink.bin"), MethodShrink, int64_t(original.size()), DecompressThrows);
 	EXPECT_EQ(outcome.error, "");
 	EXPECT_EQ(outcome.data, original);
@@ -190,12 +190,12 @@ TEST(Shrink, DecodesGrowClearAndSelfReference)
 // member that stops early, or declares more than it holds, is damaged.
 TEST(Shrink, EarlyEndIsRefused)
 {
-	Bytes original = fixtures::Load("shrink_original.txt");
-	Bytes stream = fixtures::Load("shrink.bin");
-	Bytes cut(stream.begin(), stream.begin() + 200);
+	ByteBuffer original = fixtures::Load("shrink_original.txt");
+	ByteBuffer stream = fixtures::Load("shrink.bin");
+	ByteBuffer cut(stream.begin(), stream.begin() + 200);
 	const struct
 	{
-		const Bytes& stream;
+		const ByteBuffer& stream;
 		int64_t size;
 	} cases[] = { { cut, int64_t(original.size()) }, { stream, int64_t(original.size()) + 100 } };
 	for (const auto& c : cases)
@@ -209,7 +209,7 @@ TEST(Shrink, EarlyEndIsRefused)
 
 TEST(Shrink, RefusesImpossibleSizes)
 {
-	Bytes stream = fixtures::Load("shrink.bin");
+	ByteBuffer stream = fixtures::Load("shrink.bin");
 	for (int64_t size : { int64_t(-1), int64_t(1) << 31, int64_t(1) << 40 })
 	{
 		EXPECT_EQ(Decode(stream, MethodShrink, size, DecompressThrows).error, "DecompressShrink failed");
@@ -222,8 +222,8 @@ TEST(Shrink, RefusesImpossibleSizes)
 struct DamagedShrinkCase
 {
 	const char* name;
-	std::function<Bytes()> stream;
-	Bytes expected; // what comes before the zeros
+	std::function<ByteBuffer()> stream;
+	ByteBuffer expected; // what comes before the zeros
 	size_t size;    // declared; within what the stream could produce
 };
 
@@ -236,8 +236,8 @@ TEST_P(DamagedShrink, EndsTheMember)
 	Outcome outcome = Decode(c.stream(), MethodShrink, int64_t(size), DecompressThrows);
 	ASSERT_EQ(outcome.data.size(), size);
 	const size_t produced = c.expected.size();
-	EXPECT_EQ(Bytes(outcome.data.begin(), outcome.data.begin() + produced), c.expected);
-	EXPECT_EQ(Bytes(outcome.data.begin() + produced, outcome.data.end()), Bytes(size - produced, 0));
+	EXPECT_EQ(ByteBuffer(outcome.data.begin(), outcome.data.begin() + produced), c.expected);
+	EXPECT_EQ(ByteBuffer(outcome.data.begin() + produced, outcome.data.end()), ByteBuffer(size - produced, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 			size++;
 		}
 		return bits.bytes;
-	}, Bytes{ 'x' }, 200 },
+	}, ByteBuffer{ 'x' }, 200 },
 	DamagedShrinkCase{ "TableFull", [] {
 		fixtures::BitWriter bits;
 		bits.put('x', 9);
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		}
 		for (int i = 0; i < 8200; i++) bits.put('x', 13);
 		return bits.bytes;
-	}, Bytes(1 + (8192 - 257) + 1, 'x'), 10000 },
+	}, ByteBuffer(1 + (8192 - 257) + 1, 'x'), 10000 },
 	DamagedShrinkCase{ "ParentChainLoops", [] {
 		// x, then 257 (x,x) used in the step that defines it, then a clear
 		// frees 257 while it is still the previous code: reading 257 again
@@ -279,5 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedShrink, testing::Values(
 		bits.put(257, 9);
 		bits.put(257, 9);
 		return bits.bytes;
-	}, Bytes{ 'x', 'x', 'x', 0, 'x', 0 }, 60 }),
+	}, ByteBuffer{ 'x', 'x', 'x', 0, 'x', 0 }, 60 }),
 	[](const testing::TestParamInfo<DamagedShrinkCase>& info) { return info.param.name; });

@@ -17,7 +17,7 @@ std::string Normalized(const char* text)
 	return result ? std::string(result.get()) : std::string("<null>");
 }
 
-std::string Bytes(const std::vector<char>& out)
+std::string OutputText(const std::vector<char>& out)
 {
 	return std::string(out.begin(), out.end());
 }
@@ -104,7 +104,7 @@ TEST(NameConversion, Ibm437ToUtf8)
 	{
 		SCOPED_TRACE(c.input);
 		FileSys::ibm437_to_utf8(c.input, out);
-		EXPECT_EQ(Bytes(out), c.expected);
+		EXPECT_EQ(OutputText(out), c.expected);
 	}
 }
 
@@ -155,7 +155,7 @@ TEST(NameConversion, Utf16ToUtf8)
 		std::vector<uint16_t> units = c.units;
 		units.push_back(0);
 		FileSys::utf16_to_utf8(units.data(), out);
-		EXPECT_EQ(Bytes(out), c.expected + '\0');
+		EXPECT_EQ(OutputText(out), c.expected + '\0');
 	}
 }
 

@@ -32,7 +32,7 @@ void Append(Bytes_t& out, const Bytes_t& data)
 	out.insert(out.end(), data.begin(), data.end());
 }
 
-Bytes_t Filled(size_t size, uint8_t first)
+Bytes_t Ascending(size_t size, uint8_t first)
 {
 	Bytes_t data(size);
 	for (size_t i = 0; i < size; i++) data[i] = uint8_t(first + i);
@@ -118,7 +118,7 @@ TEST(OtherFormats, GrpMembersFollowTheDirectory)
 {
 	TempDir dir;
 	auto archive = OpenBytes(dir, "duke3d.grp",
-		BuildGrp({ { "ABCDEFGHIJKL", Filled(10, 1) }, { "EMPTY.MAP", {} }, { "LAST.VOC", Filled(5, 100) } }));
+		BuildGrp({ { "ABCDEFGHIJKL", Ascending(10, 1) }, { "EMPTY.MAP", {} }, { "LAST.VOC", Ascending(5, 100) } }));
 	ASSERT_TRUE(archive);
 	ASSERT_EQ(archive->entryCount, 3u);
 	// A 12-character name fills its field without a terminator.
@@ -132,12 +132,12 @@ TEST(OtherFormats, GrpMembersFollowTheDirectory)
 		EXPECT_EQ(archive->entries[i].compressedLength, lengths[i]) << i;
 	}
 	auto last = archive->Read(2);
-	EXPECT_EQ(Bytes_t(last.bytes(), last.bytes() + last.size()), Filled(5, 100));
+	EXPECT_EQ(Bytes_t(last.bytes(), last.bytes() + last.size()), Ascending(5, 100));
 }
 
 TEST(OtherFormats, RffDirectoryIsUnscrambledAndFlaggedMembersDecrypted)
 {
-	const Bytes_t plain = Filled(300, 7);
+	const Bytes_t plain = Ascending(300, 7);
 	Bytes_t scrambled = plain;
 	for (size_t i = 0; i < 256; i++) scrambled[i] ^= uint8_t(i >> 1);
 
@@ -183,7 +183,7 @@ TEST(OtherFormats, RffDirectoryIsUnscrambledAndFlaggedMembersDecrypted)
 
 TEST(OtherFormats, BloodCryptIsItsOwnInverse)
 {
-	Bytes_t data = Filled(40, 3);
+	Bytes_t data = Ascending(40, 3);
 	const Bytes_t original = data;
 	FileSys::BloodCrypt(data.data(), 0x1234, int(data.size()));
 	// Key 0x34 for bytes 0 and 1, then 0x35: the key is taken as a byte.
@@ -400,7 +400,7 @@ Bytes_t BuildWh(const std::vector<uint32_t>& sizes, const std::vector<std::array
 	uint32_t block = 0;
 	for (size_t i = 0; i < sizes.size(); i++)
 	{
-		Bytes_t data = Filled(sizes[i], uint8_t(i));
+		Bytes_t data = Ascending(sizes[i], uint8_t(i));
 		data.resize((sizes[i] + 4095) / 4096 * 4096, 0);
 		Append(out, data);
 		putLE32(directory, i < overrides.size() ? overrides[i][0] : block);
@@ -429,7 +429,7 @@ TEST(OtherFormats, WhMembersAreNamedAfterTheFile)
 	EXPECT_EQ(archive->entries[2].position, 3u * 4096u);
 	EXPECT_EQ(archive->entries[1].length, 5000u);
 	auto data = archive->Read(2);
-	EXPECT_EQ(Bytes_t(data.bytes(), data.bytes() + data.size()), Filled(10, 2));
+	EXPECT_EQ(Bytes_t(data.bytes(), data.bytes() + data.size()), Ascending(10, 2));
 	EXPECT_EQ(archive->GetHash()[0], 0);
 }
 

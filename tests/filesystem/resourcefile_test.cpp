@@ -35,7 +35,7 @@ LumpFilterInfo DefinitionFilter()
 	return filter;
 }
 
-std::string Hex(const uint8_t* digest)
+std::string HexDigest(const uint8_t* digest)
 {
 	char text[33];
 	for (int i = 0; i < 16; i++) snprintf(text + i * 2, 3, "%02x", digest[i]);
@@ -71,7 +71,7 @@ TEST(Md5, MatchesTheReferenceDigests)
 			}
 			uint8_t digest[16];
 			FileSys::md5::md5_finish(&state, digest);
-			EXPECT_EQ(Hex(digest), c.digest) << c.input << " in pieces of " << piece;
+			EXPECT_EQ(HexDigest(digest), c.digest) << c.input << " in pieces of " << piece;
 		}
 	}
 }

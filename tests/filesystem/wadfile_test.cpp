@@ -37,10 +37,10 @@ void SwapDirectoryRecords(std::vector<uint8_t>& wad, uint32_t first, uint32_t se
 	for (int i = 0; i < 16; i++) std::swap(wad[directory + first * 16 + i], wad[directory + second * 16 + i]);
 }
 
-const std::string File = "test.wad";
+const std::string WadName = "test.wad";
 
 // Messages name the archive by the path it was opened under.
-std::string Path(const TempDir& dir, const std::string& name = File)
+std::string WadPath(const TempDir& dir, const std::string& name = WadName)
 {
 	return (dir.path() / name).string();
 }
@@ -102,7 +102,7 @@ TEST(WadFile, DirectoryEndingExactlyAtFileEndIsLittleEndian)
 	TempDir dir;
 	auto bytes = WadBuilder().lump("A", "0123456789").build();
 	// The directory is the last thing in the file: count*16 + offset == length.
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	EXPECT_EQ(Text(wad->Read(0)), "0123456789");
 }
@@ -114,18 +114,18 @@ TEST(WadFile, DirectoryFittingNeitherByteOrderIsRefused)
 	auto bytes = WadBuilder().lump("A", "data").build();
 	bytes[4] = 0x10; // count 0x10000001 in either order overruns the file
 	bytes[7] = 0x10;
-	auto path = dir.write(File, bytes);
+	auto path = dir.write(WadName, bytes);
 	FileSys::FileReader reader;
 	ASSERT_TRUE(reader.OpenFile(path.c_str()));
-	ArchivePtr wad(FResourceFile::DoOpenResourceFile(File.c_str(), reader, true, nullptr, RecordMessage, nullptr));
+	ArchivePtr wad(FResourceFile::DoOpenResourceFile(WadName.c_str(), reader, true, nullptr, RecordMessage, nullptr));
 	EXPECT_EQ(wad, nullptr);
-	EXPECT_EQ(log.count(1, File + ": Bad directory offset.\n"), 1);
+	EXPECT_EQ(log.count(1, WadName + ": Bad directory offset.\n"), 1);
 	// Refused after the magic matched, the reader still goes back to the caller.
 	EXPECT_TRUE(reader.isOpen());
 	EXPECT_EQ(reader.GetLength(), int64_t(bytes.size()));
 
 	// Without a callback nothing breaks either.
-	ArchivePtr quiet(FResourceFile::DoOpenResourceFile(File.c_str(), reader, true, nullptr, nullptr, nullptr));
+	ArchivePtr quiet(FResourceFile::DoOpenResourceFile(WadName.c_str(), reader, true, nullptr, nullptr, nullptr));
 	EXPECT_EQ(quiet, nullptr);
 }
 
@@ -163,12 +163,12 @@ TEST(WadFile, DuplicateStartMarkerStaysGlobal)
 	TempDir dir;
 	MessageLog log;
 	auto bytes = WadBuilder().marker("S_START").marker("S_START").lump("A", Filled(8)).lump("B", Filled(16)).marker("S_END").build();
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
-	EXPECT_EQ(log.count(2, Path(dir) + ": duplicate s_start marker found.\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": duplicate s_start marker found.\n"), 1);
 	EXPECT_EQ(log.countLevel(2), 1);
-	EXPECT_EQ(log.count(5, Path(dir) + ": Skipped empty sprite s_start (lump 1)\n"), 1);
-	EXPECT_EQ(log.count(6, Path(dir) + ": Found s_start block at (0-4)\n"), 1);
+	EXPECT_EQ(log.count(5, WadPath(dir) + ": Skipped empty sprite s_start (lump 1)\n"), 1);
+	EXPECT_EQ(log.count(6, WadPath(dir) + ": Found s_start block at (0-4)\n"), 1);
 	const int16_t expected[] = { 0, 0, 1, 1, 0 };
 	for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(wad->entries[i].ns, expected[i]) << i;
 }
@@ -178,11 +178,11 @@ TEST(WadFile, DuplicateEndMarkerExtendsTheBlock)
 	TempDir dir;
 	MessageLog log;
 	auto bytes = WadBuilder().marker("S_START").lump("A", Filled(8)).marker("S_END").lump("B", Filled(8)).marker("S_END").build();
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
-	EXPECT_EQ(log.count(2, Path(dir) + ": duplicate s_end marker found.\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": duplicate s_end marker found.\n"), 1);
 	EXPECT_EQ(log.countLevel(2), 1);
-	EXPECT_EQ(log.count(6, Path(dir) + ": Found s_start block at (0-4)\n"), 1);
+	EXPECT_EQ(log.count(6, WadPath(dir) + ": Found s_start block at (0-4)\n"), 1);
 	EXPECT_EQ(wad->entries[1].ns, FileSys::ns_sprites);
 	EXPECT_EQ(wad->entries[3].ns, FileSys::ns_sprites);
 	// The first S_END lies inside the block; being too short it stays global.
@@ -195,18 +195,18 @@ TEST(WadFile, UnmatchedMarkersAreReported)
 	MessageLog log;
 	auto bytes = WadBuilder().lump("FLAT1", Filled(4096)).lump("OTHER", Filled(100)).lump("FLAT2", Filled(4096))
 		.marker("F_END").lump("AFTER", Filled(4096)).marker("S_START").lump("SPR", Filled(8)).build();
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
-	EXPECT_EQ(log.count(2, Path(dir) + ": f_end marker without corresponding f_start found.\n"), 1);
-	EXPECT_EQ(log.count(6, Path(dir) + ": Marking flat1 as potential flat\n"), 1);
-	EXPECT_EQ(log.count(6, Path(dir) + ": Marking flat2 as potential flat\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": f_end marker without corresponding f_start found.\n"), 1);
+	EXPECT_EQ(log.count(6, WadPath(dir) + ": Marking flat1 as potential flat\n"), 1);
+	EXPECT_EQ(log.count(6, WadPath(dir) + ": Marking flat2 as potential flat\n"), 1);
 	EXPECT_EQ(wad->entries[0].flags & FileSys::ENTRYF_POSSIBLEFLAT, FileSys::ENTRYF_POSSIBLEFLAT);
 	EXPECT_EQ(wad->entries[1].flags & FileSys::ENTRYF_POSSIBLEFLAT, 0);
 	EXPECT_EQ(wad->entries[2].flags & FileSys::ENTRYF_POSSIBLEFLAT, FileSys::ENTRYF_POSSIBLEFLAT);
 	EXPECT_EQ(wad->entries[4].flags & FileSys::ENTRYF_POSSIBLEFLAT, 0);
 	for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(wad->entries[i].ns, 0);
 	// A start marker without an end runs to the last lump.
-	EXPECT_EQ(log.count(2, Path(dir) + ": s_start marker without corresponding s_end found.\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": s_start marker without corresponding s_end found.\n"), 1);
 	EXPECT_EQ(wad->entries[6].ns, FileSys::ns_sprites);
 }
 
@@ -236,7 +236,7 @@ TEST(WadFile, MarkerSpellings)
 		SCOPED_TRACE(c.start);
 		MessageLog log;
 		auto bytes = WadBuilder().marker(c.start).lump("INSIDE", Filled(64)).marker(c.end).build();
-		auto wad = OpenBytes(dir, File, bytes);
+		auto wad = OpenBytes(dir, WadName, bytes);
 		ASSERT_NE(wad, nullptr);
 		EXPECT_EQ(wad->entries[1].ns, c.expected);
 		EXPECT_EQ(wad->entries[0].ns, 0);
@@ -250,12 +250,12 @@ TEST(WadFile, OverlappingBlocksKeepTheFirstNamespace)
 	MessageLog log;
 	auto bytes = WadBuilder().marker("F_START").marker("S_START").lump("A", Filled(8)).lump("B", Filled(8))
 		.marker("S_END").lump("C", Filled(4096)).marker("F_END").build();
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	EXPECT_EQ(wad->entries[2].ns, FileSys::ns_sprites);
 	EXPECT_EQ(wad->entries[3].ns, FileSys::ns_sprites);
 	EXPECT_EQ(wad->entries[5].ns, FileSys::ns_flats);
-	EXPECT_EQ(log.count(2, Path(dir) + ": Overlapping namespaces found (lump 2)\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": Overlapping namespaces found (lump 2)\n"), 1);
 	EXPECT_EQ(log.countLevel(2), 1);
 }
 
@@ -273,9 +273,9 @@ TEST(WadFile, SkinMovesEveryLumpToItsOwnNamespace)
 	EXPECT_GE(skinSpace, FileSys::ns_firstskin);
 	for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(first->entries[i].ns, skinSpace);
 	EXPECT_EQ(second->entries[0].ns, skinSpace + 1);
-	EXPECT_EQ(log.count(3, Path(dir, "skin1.wad") + ": The maps will not be loaded because it has a skin.\n"), 1);
+	EXPECT_EQ(log.count(3, WadPath(dir, "skin1.wad") + ": The maps will not be loaded because it has a skin.\n"), 1);
 	EXPECT_EQ(log.count(3, "You should remove the skin from the wad to play these maps.\n"), 1);
-	EXPECT_EQ(log.count(3, Path(dir, "skin2.wad") + ": The maps will not be loaded because it has a skin.\n"), 0);
+	EXPECT_EQ(log.count(3, WadPath(dir, "skin2.wad") + ": The maps will not be loaded because it has a skin.\n"), 0);
 }
 
 TEST(WadFile, LzssLumpsAreUnpackedOnRead)
@@ -291,7 +291,7 @@ TEST(WadFile, LzssLumpsAreUnpackedOnRead)
 	// List the packed lump second, so the next record's offset is not the end
 	// of its data.
 	SwapDirectoryRecords(bytes, 0, 1);
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	const ArchiveEntry& entry = wad->entries[1];
 	EXPECT_STREQ(entry.name, "colormap");
@@ -318,7 +318,7 @@ TEST(WadFile, LastLzssLumpRunsToTheFileEnd)
 	auto bytes = WadBuilder().lump("PLAIN", "plain").lump("\xD0" "ACKED", packed).build();
 	uint32_t directory = uint32_t(bytes[8] | (bytes[9] << 8));
 	bytes[directory + 16 + 4] = 8;
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	EXPECT_EQ(wad->entries[1].compressedLength, bytes.size() - wad->entries[1].position);
 	EXPECT_EQ(Text(wad->Read(1)), "abcdefgh");
@@ -333,7 +333,7 @@ TEST(WadFile, LzssLumpDeclaringMoreThanItsDataCanHoldIsRefused)
 	uint32_t directory = uint32_t(bytes[8] | (bytes[9] << 8));
 	const uint8_t declared[] = { 0x00, 0x00, 0x00, 0xF0 };
 	std::copy(std::begin(declared), std::end(declared), bytes.begin() + directory + 4);
-	auto wad = OpenBytes(dir, File, bytes);
+	auto wad = OpenBytes(dir, WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	ASSERT_EQ(wad->entries[0].length, 0xF0000000u);
 	try
@@ -352,9 +352,9 @@ TEST(WadFile, InvalidNameCharactersAreReportedAndStored)
 {
 	TempDir dir;
 	MessageLog log;
-	auto wad = OpenBytes(dir, File, WadBuilder().lump("A\xC2" "C", "data").build());
+	auto wad = OpenBytes(dir, WadName, WadBuilder().lump("A\xC2" "C", "data").build());
 	ASSERT_NE(wad, nullptr);
-	EXPECT_EQ(log.count(2, Path(dir) + ": Lump name A\xC2" "C contains invalid characters\n"), 1);
+	EXPECT_EQ(log.count(2, WadPath(dir) + ": Lump name A\xC2" "C contains invalid characters\n"), 1);
 	EXPECT_EQ(wad->entries[0].method, 0);
 	EXPECT_EQ(wad->entries[0].flags, FileSys::ENTRYF_WADNAME);
 	EXPECT_STREQ(wad->entries[0].name, "a\xC2" "c");
@@ -372,7 +372,7 @@ TEST(WadFile, LumpOutsideTheFileIsKeptButUnreadable)
 	{
 		SCOPED_TRACE(inMemory ? "memory" : "file");
 		MessageLog log;
-		auto wad = inMemory ? OpenMemory(File, bytes) : OpenBytes(dir, File, bytes);
+		auto wad = inMemory ? OpenMemory(WadName, bytes) : OpenBytes(dir, WadName, bytes);
 		ASSERT_NE(wad, nullptr);
 		ASSERT_EQ(wad->entryCount, 3u);
 		EXPECT_EQ(log.countLevel(2), 1);
@@ -389,7 +389,7 @@ TEST(WadFile, LumpOutsideTheFileIsKeptButUnreadable)
 TEST(WadFile, MemoryBackedWadLendsItsBytes)
 {
 	auto bytes = WadBuilder().lump("ONE", "first").lump("TWO", "second").build();
-	auto wad = OpenMemory(File, bytes);
+	auto wad = OpenMemory(WadName, bytes);
 	ASSERT_NE(wad, nullptr);
 	auto data = wad->Read(1);
 	EXPECT_FALSE(data.isOwned());
@@ -405,7 +405,7 @@ TEST(WadFile, OtherThreadsDoNotDisturbTheMainThreadsWindow)
 	for (int i = 0; i < 3000; i++) first += char('a' + i % 26);
 	for (int i = 0; i < 3000; i++) second += char('0' + i % 10);
 	TempDir dir;
-	auto wad = OpenBytes(dir, File, WadBuilder().lump("A", first).lump("B", second).build());
+	auto wad = OpenBytes(dir, WadName, WadBuilder().lump("A", first).lump("B", second).build());
 	ASSERT_NE(wad, nullptr);
 
 	auto window = wad->GetEntryReader(0, FileSys::READERKIND_WINDOW, 0);
@@ -433,7 +433,7 @@ TEST(WadFile, OtherThreadsDoNotDisturbTheMainThreadsWindow)
 TEST(WadFile, HashIdentifiesSizeCountAndDirectory)
 {
 	TempDir dir;
-	auto wad = OpenBytes(dir, File, WadBuilder().lump("PLAYPAL", "abc").lump("E1M1", "").build());
+	auto wad = OpenBytes(dir, WadName, WadBuilder().lump("PLAYPAL", "abc").lump("E1M1", "").build());
 	ASSERT_NE(wad, nullptr);
 	// Length 47 (0x2F), 2 entries, then MD5 of "playpal\0" 03 00.. "e1m1\0" 00 00..,
 	// worked out with an independent MD5.

@@ -16,9 +16,9 @@ using testsupport::ZipBuilder;
 namespace
 {
 
-const std::string File = "test.pk3";
+const std::string ZipName = "test.pk3";
 
-std::string Path(const TempDir& dir, const std::string& name = File)
+std::string ZipPath(const TempDir& dir, const std::string& name = ZipName)
 {
 	return (dir.path() / name).string();
 }
@@ -33,12 +33,6 @@ std::vector<uint8_t> LoadData(const std::string& name)
 	auto bytes = testsupport::readFile(DataPath(name));
 	if (bytes.empty()) ADD_FAILURE() << "missing fixture " << name;
 	return bytes;
-}
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
-{
-	return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
-		(uint32_t(bytes[at + 3]) << 24);
 }
 
 void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
@@ -79,7 +73,7 @@ TEST(ZipFile, MembersReadWithEveryReaderKind)
 	{
 		SCOPED_TRACE(inMemory ? "memory" : "file");
 		MessageLog log;
-		auto zip = inMemory ? OpenMemory(File, bytes) : OpenBytes(dir, File, bytes);
+		auto zip = inMemory ? OpenMemory(ZipName, bytes) : OpenBytes(dir, ZipName, bytes);
 		ASSERT_NE(zip, nullptr);
 		ASSERT_EQ(zip->entryCount, 2u);
 		int stored = zip->FindEntry("STORED.txt");
@@ -149,7 +143,7 @@ TEST(ZipFile, FolderRecordsAreDroppedSilently)
 	folderWithData.name = "maps/";
 	folderWithData.stored = { 'x' };
 	folderWithData.size = 1;
-	auto kept = OpenBytes(dir, File, ZipBuilder().raw(folderWithData).member("a.txt", "a").build());
+	auto kept = OpenBytes(dir, ZipName, ZipBuilder().raw(folderWithData).member("a.txt", "a").build());
 	ASSERT_NE(kept, nullptr);
 	EXPECT_EQ(kept->entryCount, 2u);
 	EXPECT_GE(kept->FindEntry("maps/"), 0);
@@ -163,7 +157,7 @@ TEST(ZipFile, UnusableMembersAreLeftOutWithTheirMessages)
 		auto zip = OpenBytes(dir, "zip_encrypted.zip", LoadData("zip_encrypted.zip"));
 		ASSERT_NE(zip, nullptr);
 		EXPECT_EQ(zip->entryCount, 2u);
-		EXPECT_EQ(log.count(1, Path(dir, "zip_encrypted.zip") +
+		EXPECT_EQ(log.count(1, ZipPath(dir, "zip_encrypted.zip") +
 			": 'secret.txt' is encrypted. Encryption is not supported.\n"), 1);
 		EXPECT_EQ(zip->FindEntry("secret.txt"), -1);
 		EXPECT_EQ(Text(zip->Read(zip->FindEntry("plain.txt"))), "plain text that every archiver keeps\n");
@@ -174,7 +168,7 @@ TEST(ZipFile, UnusableMembersAreLeftOutWithTheirMessages)
 		auto zip = OpenBytes(dir, "zip_deflate64.zip", LoadData("zip_deflate64.zip"));
 		ASSERT_NE(zip, nullptr);
 		EXPECT_EQ(zip->entryCount, 1u);
-		EXPECT_EQ(log.count(1, Path(dir, "zip_deflate64.zip") +
+		EXPECT_EQ(log.count(1, ZipPath(dir, "zip_deflate64.zip") +
 			": 'long.txt' uses an unsupported compression algorithm (#9).\n"), 1);
 		EXPECT_STREQ(zip->entries[0].name, "plain.txt");
 	}
@@ -200,7 +194,7 @@ TEST(ZipFile, LegacyMethodsGetTheirCodes)
 
 	TempDir dir;
 	MessageLog log;
-	auto zip = OpenBytes(dir, File, ZipBuilder().raw(imploded).raw(shrunk).build());
+	auto zip = OpenBytes(dir, ZipName, ZipBuilder().raw(imploded).raw(shrunk).build());
 	ASSERT_NE(zip, nullptr);
 	EXPECT_EQ(zip->entries[0].method, 1006);
 	EXPECT_EQ(zip->entries[1].method, FileSys::MethodShrink);
@@ -224,7 +218,7 @@ TEST(ZipFile, DataOffsetIsResolvedFromTheLocalHeader)
 	uint32_t localOffset = builder.localOffsets()[1];
 
 	TempDir dir;
-	auto zip = OpenBytes(dir, File, bytes);
+	auto zip = OpenBytes(dir, ZipName, bytes);
 	ASSERT_NE(zip, nullptr);
 	int entry = zip->FindEntry("second.txt");
 	ASSERT_GE(entry, 0);
@@ -241,7 +235,7 @@ TEST(ZipFile, RawDataOfADeflatedMember)
 	std::vector<uint8_t> text;
 	for (int i = 0; i < 2000; i++) text.push_back(uint8_t("raw data repeats "[i % 17]));
 	TempDir dir;
-	auto zip = OpenBytes(dir, File, ZipBuilder().member("raw.bin", text, ZipBuilder::Deflated).build());
+	auto zip = OpenBytes(dir, ZipName, ZipBuilder().member("raw.bin", text, ZipBuilder::Deflated).build());
 	ASSERT_NE(zip, nullptr);
 	auto raw = zip->GetRawData(0);
 	auto expected = testsupport::rawDeflate(text);
@@ -276,13 +270,13 @@ TEST(ZipFile, EndRecordBehindALongComment)
 		SCOPED_TRACE(c.commentLength);
 		MessageLog log;
 		auto bytes = ZipBuilder().member("a.txt", "a").comment(std::vector<uint8_t>(c.commentLength, 'c')).build();
-		auto zip = OpenBytes(dir, File, bytes);
+		auto zip = OpenBytes(dir, ZipName, bytes);
 		EXPECT_EQ(zip != nullptr, c.opens);
 		if (zip)
 		{
 			EXPECT_EQ(Text(zip->Read(0)), "a");
 		}
-		EXPECT_EQ(log.count(1, Path(dir) + ": ZIP file corrupt!\n"), c.opens ? 0 : 1);
+		EXPECT_EQ(log.count(1, ZipPath(dir) + ": ZIP file corrupt!\n"), c.opens ? 0 : 1);
 	}
 }
 
@@ -300,7 +294,7 @@ TEST(ZipFile, EndRecordNearestTheEndWins)
 	auto bytes = builder.comment(decoy).build();
 
 	TempDir dir;
-	auto zip = OpenBytes(dir, File, bytes);
+	auto zip = OpenBytes(dir, ZipName, bytes);
 	ASSERT_NE(zip, nullptr);
 	ASSERT_EQ(zip->entryCount, 1u);
 	EXPECT_STREQ(zip->entries[0].name, "a.txt");
@@ -310,7 +304,7 @@ TEST(ZipFile, Zip64RecordsAreUsed)
 {
 	TempDir dir;
 	MessageLog log;
-	auto zip = OpenBytes(dir, File, ZipBuilder().zip64().member("one.txt", "first").member("two.txt", "second", ZipBuilder::Deflated).build());
+	auto zip = OpenBytes(dir, ZipName, ZipBuilder().zip64().member("one.txt", "first").member("two.txt", "second", ZipBuilder::Deflated).build());
 	ASSERT_NE(zip, nullptr);
 	ASSERT_EQ(zip->entryCount, 2u);
 	EXPECT_EQ(Text(zip->Read(0)), "first");
@@ -328,10 +322,10 @@ TEST(ZipFile, Zip64SizesOfTwoGigabytesAreTooLarge)
 	huge.centralExtra = testsupport::zip64Extra(uint64_t(3) << 30, 3, 0);
 	TempDir dir;
 	MessageLog log;
-	auto zip = OpenBytes(dir, File, ZipBuilder().member("before.txt", "b").raw(huge).member("after.txt", "after").build());
+	auto zip = OpenBytes(dir, ZipName, ZipBuilder().member("before.txt", "b").raw(huge).member("after.txt", "after").build());
 	ASSERT_NE(zip, nullptr);
 	EXPECT_EQ(zip->entryCount, 2u);
-	EXPECT_EQ(log.count(2, Path(dir) + ": 'huge.bin' is too large.\n"), 1);
+	EXPECT_EQ(log.count(2, ZipPath(dir) + ": 'huge.bin' is too large.\n"), 1);
 	EXPECT_EQ(Text(zip->Read(uint32_t(zip->FindEntry("after.txt")))), "after");
 }
 
@@ -375,9 +369,9 @@ TEST(ZipFile, DamagedDirectoriesAreRefused)
 		{
 			Put32(bytes, c.at, c.value);
 		}
-		EXPECT_EQ(OpenBytes(dir, File, bytes), nullptr);
+		EXPECT_EQ(OpenBytes(dir, ZipName, bytes), nullptr);
 		std::string message = c.message ? c.message : ": Central directory corrupted.";
-		EXPECT_EQ(log.count(1, Path(dir) + message), 1);
+		EXPECT_EQ(log.count(1, ZipPath(dir) + message), 1);
 	}
 }
 
@@ -392,9 +386,9 @@ TEST(ZipFile, TruncatedArchivesAreRefused)
 		SCOPED_TRACE(length);
 		MessageLog log;
 		std::vector<uint8_t> cut(good.begin(), good.begin() + long(length));
-		EXPECT_EQ(OpenBytes(dir, File, cut), nullptr);
+		EXPECT_EQ(OpenBytes(dir, ZipName, cut), nullptr);
 		EXPECT_EQ(log.countLevel(1), 1);
-		EXPECT_EQ(OpenMemory(File, cut), nullptr);
+		EXPECT_EQ(OpenMemory(ZipName, cut), nullptr);
 	}
 }
 
@@ -415,7 +409,7 @@ TEST(ZipFile, MembersOutsideTheFileAreKeptButUnreadable)
 	{
 		SCOPED_TRACE(inMemory ? "memory" : "file");
 		MessageLog log;
-		auto zip = inMemory ? OpenMemory(File, bytes) : OpenBytes(dir, File, bytes);
+		auto zip = inMemory ? OpenMemory(ZipName, bytes) : OpenBytes(dir, ZipName, bytes);
 		ASSERT_NE(zip, nullptr);
 		ASSERT_EQ(zip->entryCount, 3u);
 		EXPECT_EQ(log.countLevel(2), 1);
@@ -454,7 +448,7 @@ TEST(ZipFile, DamagedMemberFailsToReadAndFreesItsBlock)
 		member.method = c.method;
 		member.size = 100;
 		TempDir dir;
-		auto zip = OpenBytes(dir, File, ZipBuilder().raw(member).build());
+		auto zip = OpenBytes(dir, ZipName, ZipBuilder().raw(member).build());
 		ASSERT_NE(zip, nullptr);
 		EXPECT_THROW(zip->Read(0), FileSys::FileSystemException);
 	}

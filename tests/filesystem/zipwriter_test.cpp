@@ -26,11 +26,6 @@ uint16_t Get16(const std::vector<uint8_t>& bytes, size_t at)
 	return uint16_t(bytes[at] | (bytes[at + 1] << 8));
 }
 
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
-{
-	return uint32_t(Get16(bytes, at)) | (uint32_t(Get16(bytes, at + 2)) << 16);
-}
-
 uint32_t Crc(const std::string& text)
 {
 	return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));

@@ -9,6 +9,7 @@
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/game_config_file.h"
+#include "support/cvar_text.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
@@ -17,6 +18,7 @@ namespace
 {
 
 using namespace CVarFlags;
+using testsupport::CVarText;
 
 // Loads WADs holding one CVARINFO lump each, with a configuration of the
 // test's own home.
@@ -82,12 +84,6 @@ protected:
 	std::string savedHome;
 };
 
-std::string Text(const char* name)
-{
-	FBaseCVar* variable = FindCVar(name, nullptr);
-	return variable != nullptr ? variable->GetGenericRep(ECVarType::String).String : "<none>";
-}
-
 } // namespace
 
 TEST_F(CVarInfo, DeclarationsCreateVariables)
@@ -120,7 +116,7 @@ TEST_F(CVarInfo, DeclarationsCreateVariables)
 		ASSERT_NE(variable, nullptr) << c.name;
 		EXPECT_EQ(variable->GetRealType(), c.type) << c.name;
 		EXPECT_EQ(variable->GetFlags() & ~uint32_t(CreatedAtRunTime | AtDefault), c.flags) << c.name;
-		EXPECT_EQ(Text(c.name), c.value) << c.name;
+		EXPECT_EQ(CVarText(c.name), c.value) << c.name;
 		EXPECT_STREQ(variable->GetGenericRepDefault(ECVarType::String).String, c.value) << c.name << " default";
 	}
 }
@@ -159,7 +155,7 @@ TEST_F(CVarInfo, SavedValuesReturnOnlyAfterADeclaration)
 
 	Load({"server int ci_saved = 2;\n"});
 	ParseCVarInfo();
-	EXPECT_EQ(Text("ci_saved"), "7");
+	EXPECT_EQ(CVarText("ci_saved"), "7");
 }
 
 TEST_F(CVarInfo, NamesTooLongForTheServerAreSkipped)
@@ -168,5 +164,5 @@ TEST_F(CVarInfo, NamesTooLongForTheServerAreSkipped)
 	Load({"server int " + name + " = 1;\nserver int ci_after = 2;\n"});
 	ParseCVarInfo();
 	EXPECT_EQ(FindCVar(name.c_str(), nullptr), nullptr);
-	EXPECT_EQ(Text("ci_after"), "2");
+	EXPECT_EQ(CVarText("ci_after"), "2");
 }

@@ -21,6 +21,7 @@
 #include "objects/registration_sections.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
+#include "support/cvar_text.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/version.h"
@@ -28,16 +29,11 @@
 namespace
 {
 
+using testsupport::CVarText;
 using testsupport::Entries;
 using testsupport::FileText;
 using testsupport::SectionEntries;
 using testsupport::SectionNames;
-
-std::string Text(const char* name)
-{
-	FBaseCVar* variable = FindCVar(name, nullptr);
-	return variable != nullptr ? variable->GetGenericRep(ECVarType::String).String : "<none>";
-}
 
 // Each test runs with its own home folder, argument list and variables.
 class GameConfig : public ::testing::Test
@@ -144,7 +140,7 @@ TEST_F(GameConfig, ExistingFileIsNotRewrittenBeforeKeySetup)
 	FGameConfigFile config;
 	EXPECT_TRUE(config.HadFile());
 	config.DoGlobalSetup();
-	EXPECT_EQ(Text("m_sensitivity_x"), "2");
+	EXPECT_EQ(CVarText("m_sensitivity_x"), "2");
 	ASSERT_TRUE(config.WriteConfigFile());
 	EXPECT_EQ(FileText(IniPath()), original);
 	config.DoKeySetup("Doom");
@@ -160,10 +156,10 @@ TEST_F(GameConfig, MigrationFrom223AppliesTheLaterStepsOnce)
 	{
 		FGameConfigFile config;
 		config.DoGlobalSetup();
-		EXPECT_EQ(Text("m_sensitivity_x"), "1.5");
-		EXPECT_EQ(Text("gl_lightmode"), "2");
+		EXPECT_EQ(CVarText("m_sensitivity_x"), "1.5");
+		EXPECT_EQ(CVarText("gl_lightmode"), "2");
 		// Step 223 is not below the file's version.
-		EXPECT_EQ(Text("i_pauseinbackground"), "true");
+		EXPECT_EQ(CVarText("i_pauseinbackground"), "true");
 		config.ArchiveGlobalData();
 		config.DoKeySetup("Doom");
 		ASSERT_TRUE(config.WriteConfigFile());
@@ -177,8 +173,8 @@ TEST_F(GameConfig, MigrationFrom223AppliesTheLaterStepsOnce)
 	std::string savedLightMode = saved.GetValueForKey("gl_lightmode");
 	FGameConfigFile again;
 	again.DoGlobalSetup();
-	EXPECT_FLOAT_EQ(std::stof(Text("m_sensitivity_x")), std::stof(savedSensitivity));
-	EXPECT_EQ(Text("gl_lightmode"), savedLightMode);
+	EXPECT_FLOAT_EQ(std::stof(CVarText("m_sensitivity_x")), std::stof(savedSensitivity));
+	EXPECT_EQ(CVarText("gl_lightmode"), savedLightMode);
 }
 
 TEST_F(GameConfig, MigrationSteps)
@@ -214,7 +210,7 @@ TEST_F(GameConfig, MigrationSteps)
 		WriteIni(std::string("[LastRun]\nVersion=") + c.version + "\n[GlobalSettings]\n" + c.settings + "\n");
 		FGameConfigFile config;
 		config.DoGlobalSetup();
-		EXPECT_EQ(Text(c.variable), c.expected) << c.version << " " << c.settings;
+		EXPECT_EQ(CVarText(c.variable), c.expected) << c.version << " " << c.settings;
 	}
 }
 
@@ -244,7 +240,7 @@ TEST_F(GameConfig, ConfigOptionNamesTheFileButNotWhereIsIni)
 		FGameConfigFile config;
 		EXPECT_EQ(std::string(config.GetPathName()), other.string());
 		config.DoGlobalSetup();
-		EXPECT_EQ(Text("m_sensitivity_x"), "7");
+		EXPECT_EQ(CVarText("m_sensitivity_x"), "7");
 		config.ArchiveGlobalData();
 		config.DoKeySetup("Doom");
 		ASSERT_TRUE(config.WriteConfigFile());
@@ -269,11 +265,11 @@ TEST_F(GameConfig, GameSectionsUseTheWholeName)
 		game + ".LocalServerInfo.Mod]\nmod_value=1\n[" + game + ".LocalServerInfo]\nlocal_value=2\n");
 	FGameConfigFile config;
 	config.DoGameSetup(game.c_str());
-	EXPECT_EQ(Text("test_game_value"), "9");
-	EXPECT_EQ(Text("new_player_value"), "abc");
-	EXPECT_EQ(Text("local_value"), "2");
+	EXPECT_EQ(CVarText("test_game_value"), "9");
+	EXPECT_EQ(CVarText("new_player_value"), "abc");
+	EXPECT_EQ(CVarText("local_value"), "2");
 	// Mod sections wait for the mods' own declarations.
-	EXPECT_EQ(Text("mod_value"), "<none>");
+	EXPECT_EQ(CVarText("mod_value"), "<none>");
 	using namespace CVarFlags;
 	FBaseCVar* placeholder = FindCVar("new_player_value", nullptr);
 	ASSERT_NE(placeholder, nullptr);
@@ -284,7 +280,7 @@ TEST_F(GameConfig, GameSectionsUseTheWholeName)
 	FBaseCVar* mod = FindCVar("mod_value", nullptr);
 	ASSERT_NE(mod, nullptr);
 	EXPECT_EQ(mod->GetFlags() & (ServerInfo | ModDefined | Ignored), uint32_t(ServerInfo | ModDefined | Ignored));
-	EXPECT_EQ(Text("mod_value"), "1");
+	EXPECT_EQ(CVarText("mod_value"), "1");
 }
 
 TEST_F(GameConfig, AutoloadSetUpOrdersAndRenamesSections)
@@ -336,7 +332,7 @@ TEST_F(GameConfig, SaveDefaultsToAnotherFileKeepsThePath)
 	WriteIni("[GlobalSettings]\nm_sensitivity_x=2\n");
 	M_LoadDefaults();
 	ASSERT_NE(::GameConfig, nullptr);
-	EXPECT_EQ(Text("m_sensitivity_x"), "2");
+	EXPECT_EQ(CVarText("m_sensitivity_x"), "2");
 	::GameConfig->DoKeySetup("Doom");
 	auto other = home.path() / "other.ini";
 	EXPECT_TRUE(M_SaveDefaults(other.c_str()));
@@ -363,7 +359,7 @@ TEST_F(GameConfig, AliasesAndVariablesRoundTrip)
 		ASSERT_NE(second, nullptr);
 		EXPECT_STREQ(second->GetText(0).GetChars(), "echo two");
 		EXPECT_NE(FConsoleCommand::FindByName("third"), nullptr);
-		EXPECT_EQ(Text("test_game_value"), "12");
+		EXPECT_EQ(CVarText("test_game_value"), "12");
 
 		cvar_set("test_game_value", "13");
 		config.ArchiveGlobalData();
@@ -482,7 +478,7 @@ TEST_F(GameConfig, OverLongServerNamesInTheFileAreSkipped)
 	EXPECT_EQ(capture.Take(), expected);
 	for (size_t i = 0; i < std::size(cases); i++)
 	{
-		EXPECT_EQ(Text(cases[i].key.c_str()), cases[i].kept ? "v" + std::to_string(i) : "<none>") << cases[i].key;
+		EXPECT_EQ(CVarText(cases[i].key.c_str()), cases[i].kept ? "v" + std::to_string(i) : "<none>") << cases[i].key;
 	}
 }
 

@@ -115,8 +115,8 @@ protected:
 
 	void TearDown() override
 	{
-		delete GameConfig;
-		GameConfig = nullptr;
+		delete ::GameConfig;
+		::GameConfig = nullptr;
 		Args = savedArgs;
 		if (hadHome)
 			setenv("VELMOR_HOME", savedHome.c_str(), 1);
@@ -136,7 +136,7 @@ protected:
 		std::string ini = "[IWADSearch.Directories]\n";
 		for (const std::string& folder : folders) ini += "Path=" + folder + "\n";
 		home.write(".config/velmor/velmor.ini", ini);
-		GameConfig = new FGameConfigFile;
+		::GameConfig = new FGameConfigFile;
 	}
 
 	std::string EngineArchive(const std::string& iwadinfo)

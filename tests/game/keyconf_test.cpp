@@ -187,8 +187,8 @@ protected:
 		args.AppendArg("-config");
 		args.AppendArg((folder.path() / "keys.ini").c_str());
 		config = std::make_unique<FGameConfigFile>();
-		savedConfig = GameConfig;
-		GameConfig = config.get();
+		savedConfig = ::GameConfig;
+		::GameConfig = config.get();
 		savedName = gameinfo.ConfigName;
 		gameinfo.ConfigName = "Doom";
 	}
@@ -196,7 +196,7 @@ protected:
 	void TearDown() override
 	{
 		gameinfo.ConfigName = savedName;
-		GameConfig = savedConfig;
+		::GameConfig = savedConfig;
 		config.reset();
 		Args = savedArgs;
 		if (hadHome)

@@ -12,33 +12,16 @@
 #include "support/print_capture.h"
 #include "console/cvars.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
+#include "support/console_commands.h"
 
 EXTERN_CVAR(Int, developer)
 
+using testsupport::Count;
+using testsupport::Developer;
+
 namespace
 {
-
-struct Developer
-{
-	Developer() : saved(developer), savedLevel(DeveloperLevel)
-	{
-		developer = 3;
-		DeveloperLevel = 3;
-	}
-	~Developer()
-	{
-		developer = saved;
-		DeveloperLevel = savedLevel;
-	}
-	int saved, savedLevel;
-};
-
-size_t Count(const std::string& text, const std::string& part)
-{
-	size_t count = 0;
-	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-	return count;
-}
 
 // A level of one sector with the given vertices and one subsector per
 // miniseg (first and second vertex numbers), each in that sector.

@@ -19,6 +19,7 @@
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Int, compatflags)
@@ -28,11 +29,6 @@ using namespace maptest;
 
 namespace
 {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 FMD5Holder Digest(const char* hex)
 {

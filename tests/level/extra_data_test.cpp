@@ -18,6 +18,7 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
+#include "support/text_search.h"
 
 using namespace testsupport;
 using namespace maptest;
@@ -36,11 +37,6 @@ const char* const FixtureTranslator = "270 = 0, Static_Init (tag, 254)\n"
 									  "401 = 0, Static_Init (tag, 253)\n"
 									  "46 = 3, Door_Open (tag, 16)\n";
 
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
-
 // The printed lines without the texture reports of the fixture maps, whose
 // textures the tests do not load.
 std::string WithoutTextureReports(const std::string& text)
@@ -56,13 +52,6 @@ std::string WithoutTextureReports(const std::string& text)
 		start = end;
 	}
 	return kept;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-	size_t count = 0;
-	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
-	return count;
 }
 
 class ExtraData : public actortest::ActorWorld

@@ -15,22 +15,17 @@
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
 #include "support/print_capture.h"
+#include "support/console_commands.h"
 
 EXTERN_CVAR(Bool, teamplay)
 
 using mapinfotest::Lumps;
 using mapinfotest::MapInfoTest;
 
+using testsupport::RunCommand;
+
 namespace
 {
-// Runs the console command as typed, whatever state the game is in.
-void RunCommand(const char* name)
-{
-	FConsoleCommand* command = FConsoleCommand::FindByName(name);
-	ASSERT_NE(command, nullptr);
-	FCommandLine argv(name);
-	command->Run(argv, 0);
-}
 
 PClass* FixtureActorClass(const char* name)
 {

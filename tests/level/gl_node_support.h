@@ -4,6 +4,7 @@
 // extended body, or as a node cache file, so that the readers can be fed a
 // set that is known to be good and damaged copies of it.
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -24,6 +25,20 @@ namespace gltest
 {
 
 using Bytes = std::vector<uint8_t>;
+
+// A room with a square pillar in its middle: one sector that is not convex,
+// so its GL nodes need minisegs.
+inline testsupport::MapBuilder PillarRoom()
+{
+	testsupport::MapBuilder map;
+	const int sector = map.room(0, 0, 512, 512);
+	// Counter-clockwise, so the pillar's walls face the room.
+	map.voidLine(192, 192, 320, 192, sector);
+	map.voidLine(320, 192, 320, 320, sector);
+	map.voidLine(320, 320, 192, 320, sector);
+	map.voidLine(192, 320, 192, 192, sector);
+	return map;
+}
 
 // A home folder of its own for the test's lifetime, so the node cache lies
 // in a fresh folder and the user's real cache is never read or written.
@@ -67,7 +82,7 @@ inline Bytes Compress(const Bytes& body)
 {
 	uLongf size = compressBound(uLong(body.size()));
 	Bytes out(size);
-	compress(out.data(), &size, body.data(), uLong(body.size()));
+	EXPECT_EQ(compress(out.data(), &size, body.data(), uLong(body.size())), Z_OK);
 	out.resize(size);
 	return out;
 }

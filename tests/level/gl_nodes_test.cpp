@@ -21,6 +21,8 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
+#include "support/console_commands.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Bool, gl_cachenodes)
@@ -33,40 +35,6 @@ using namespace gltest;
 
 namespace
 {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
-
-struct Developer
-{
-	Developer() : saved(developer), savedLevel(DeveloperLevel)
-	{
-		developer = 3;
-		DeveloperLevel = 3;
-	}
-	~Developer()
-	{
-		developer = saved;
-		DeveloperLevel = savedLevel;
-	}
-	int saved, savedLevel;
-};
-
-// A room with a square pillar in its middle: one sector that is not convex,
-// so its GL nodes need minisegs.
-MapBuilder PillarRoom()
-{
-	MapBuilder map;
-	const int sector = map.room(0, 0, 512, 512);
-	// Counter-clockwise, so the pillar's walls face the room.
-	map.voidLine(192, 192, 320, 192, sector);
-	map.voidLine(320, 192, 320, 320, sector);
-	map.voidLine(320, 320, 192, 320, sector);
-	map.voidLine(192, 320, 192, 192, sector);
-	return map;
-}
 
 // The map's lumps without nodes, then whatever follows.
 WadBuilder MapLumps(const MapBuilder& map, const std::string& label)

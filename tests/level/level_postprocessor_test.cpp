@@ -20,6 +20,7 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
+#include "support/text_search.h"
 
 #define POSTPROCESSOR_NATIVES(X) \
 	X(OffsetSectorPlane) X(SetSectorPlane) X(ClearSectorTags) X(AddSectorTag) X(ClearLineIDs) X(AddLineID) \
@@ -37,11 +38,6 @@ using namespace maptest;
 
 namespace
 {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 // What the Apply bodies saw, and what they do.
 struct ApplyCall

@@ -28,6 +28,7 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Bool, gennodes)
@@ -38,11 +39,6 @@ using namespace maptest;
 
 namespace
 {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 // The names of the recorded calls, in order, with a note of what the level
 // looked like at some of them.

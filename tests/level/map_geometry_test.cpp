@@ -10,6 +10,7 @@
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
+#include "support/text_search.h"
 
 using namespace testsupport;
 using namespace maptest;
@@ -37,10 +38,6 @@ std::string GeometryError(Load& load)
 	return "";
 }
 
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 }
 
 TEST(MapGeometry, FreedoomMap01ReadsWholeWithItsThingFlags)

@@ -12,7 +12,7 @@ using namespace maptest;
 
 namespace
 {
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> TextBytes(const std::string& text)
 {
 	return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -182,12 +182,12 @@ TEST(MapLumps, TextMapsNeedEndmapAndChecksumTheirTextAndBehavior)
 	const auto textWad = [&](const std::vector<uint8_t>& blockmap, const std::vector<uint8_t>& behavior, bool end) {
 		WadBuilder wad;
 		addTextMap(wad, "MAP01", text,
-			{ { "ZNODES", Bytes("ignored") }, { "BLOCKMAP", blockmap }, { "REJECT", blockmap }, { "BEHAVIOR", behavior } },
+			{ { "ZNODES", TextBytes("ignored") }, { "BLOCKMAP", blockmap }, { "REJECT", blockmap }, { "BEHAVIOR", behavior } },
 			end);
 		return wad.build();
 	};
 
-	MountWad(dir, textWad(Bytes("one"), Bytes("ACS1"), false), "noend.wad");
+	MountWad(dir, textWad(TextBytes("one"), TextBytes("ACS1"), false), "noend.wad");
 	EXPECT_EQ(RaisedError("MAP01"), "Invalid map definition for MAP01");
 
 	const auto checksum = [&](const std::vector<uint8_t>& blockmap, const std::vector<uint8_t>& behavior) {
@@ -202,9 +202,9 @@ TEST(MapLumps, TextMapsNeedEndmapAndChecksumTheirTextAndBehavior)
 		map->GetChecksum(digest);
 		return Hex(digest, 16);
 	};
-	const std::string first = checksum(Bytes("one"), Bytes("ACS1"));
-	EXPECT_EQ(checksum(Bytes("two!"), Bytes("ACS1")), first);
-	EXPECT_NE(checksum(Bytes("one"), Bytes("ACS2")), first);
+	const std::string first = checksum(TextBytes("one"), TextBytes("ACS1"));
+	EXPECT_EQ(checksum(TextBytes("two!"), TextBytes("ACS1")), first);
+	EXPECT_NE(checksum(TextBytes("one"), TextBytes("ACS2")), first);
 }
 
 TEST(MapLumps, FileNamesOpenOnlyForTheLocalUser)

@@ -12,6 +12,7 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
+#include "support/text_search.h"
 
 EXTERN_CVAR(Bool, genblockmap)
 
@@ -20,10 +21,6 @@ using namespace maptest;
 
 namespace
 {
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 // Restores genblockmap after a test that sets it.
 struct GenBlockmap

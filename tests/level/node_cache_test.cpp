@@ -22,6 +22,8 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
+#include "support/console_commands.h"
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Float, gl_cachetime)
@@ -34,31 +36,11 @@ using namespace gltest;
 namespace
 {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
-
 uint32_t Read32(const Bytes& bytes, size_t at)
 {
 	return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
 		uint32_t(bytes[at + 3]) << 24;
 }
-
-struct Developer
-{
-	Developer() : saved(developer), savedLevel(DeveloperLevel)
-	{
-		developer = 3;
-		DeveloperLevel = 3;
-	}
-	~Developer()
-	{
-		developer = saved;
-		DeveloperLevel = savedLevel;
-	}
-	int saved, savedLevel;
-};
 
 struct CacheTime
 {
@@ -67,26 +49,15 @@ struct CacheTime
 	float saved;
 };
 
-MapBuilder PillarRoom()
-{
-	MapBuilder map;
-	const int sector = map.room(0, 0, 512, 512);
-	map.voidLine(192, 192, 320, 192, sector);
-	map.voidLine(320, 192, 320, 320, sector);
-	map.voidLine(320, 320, 192, 320, sector);
-	map.voidLine(192, 320, 192, 192, sector);
-	return map;
-}
-
 // One snapshot of a render BSP by numbers, for comparing two loads.
-struct BspDigest
+struct BspSnapshot
 {
 	std::vector<std::pair<double, double>> segEnds;
 	std::vector<long> segRefs; // line, side, partner per seg
 	std::vector<long> subsectors; // first seg, count
 	std::vector<long> nodes; // partition, boxes truncated, children
 	std::vector<std::pair<double, double>> lineEnds;
-	bool operator==(const BspDigest&) const = default;
+	bool operator==(const BspSnapshot&) const = default;
 };
 
 long ChildNumber(FLevelLocals& level, void* child)
@@ -95,9 +66,9 @@ long ChildNumber(FLevelLocals& level, void* child)
 	return long(static_cast<node_t*>(child) - level.nodes.Data());
 }
 
-BspDigest Digest(FLevelLocals& level)
+BspSnapshot Snapshot(FLevelLocals& level)
 {
-	BspDigest digest;
+	BspSnapshot digest;
 	for (const seg_t& seg : level.segs)
 	{
 		digest.segEnds.emplace_back(seg.v1->fX(), seg.v1->fY());
@@ -126,15 +97,6 @@ BspDigest Digest(FLevelLocals& level)
 		digest.lineEnds.emplace_back(line.v2->fX(), line.v2->fY());
 	}
 	return digest;
-}
-
-// Runs the console command as typed, whatever state the game is in.
-void RunCommand(const char* name)
-{
-	FConsoleCommand* command = FConsoleCommand::FindByName(name);
-	ASSERT_NE(command, nullptr);
-	FCommandLine argv(name);
-	command->Run(argv, 0);
 }
 
 std::vector<std::pair<double, double>> Positions(FLevelLocals& level)
@@ -190,7 +152,7 @@ TEST(NodeCache, FreedoomMap01IsCachedAfterItsBuildAndReadBack)
 	printed = capture.Take();
 	EXPECT_FALSE(Contains(printed, "BSP generation took")) << printed;
 	EXPECT_EQ(second.level->gamenodes.Size(), 552u);
-	EXPECT_TRUE(Digest(*first.level) == Digest(*second.level));
+	EXPECT_TRUE(Snapshot(*first.level) == Snapshot(*second.level));
 }
 
 TEST(NodeCache, WrittenFileIsReadBackAndFilesThatNoLongerFitAreIgnored)
@@ -223,7 +185,7 @@ TEST(NodeCache, WrittenFileIsReadBackAndFilesThatNoLongerFitAreIgnored)
 	EXPECT_EQ(std::filesystem::file_size(outside), 4u);
 	const Bytes written = readFile(path);
 	ASSERT_GT(written.size(), 28u);
-	const BspDigest expected = Digest(*built.level);
+	const BspSnapshot expected = Snapshot(*built.level);
 	const size_t lineCount = built.level->lines.Size();
 	const size_t signatureAt = 24 + 8 * lineCount;
 
@@ -267,7 +229,7 @@ TEST(NodeCache, WrittenFileIsReadBackAndFilesThatNoLongerFitAreIgnored)
 		EXPECT_TRUE(Contains(printed, c.message)) << printed;
 		if (c.used)
 		{
-			EXPECT_TRUE(Digest(*load.level) == expected);
+			EXPECT_TRUE(Snapshot(*load.level) == expected);
 			continue;
 		}
 		EXPECT_EQ(load.level->segs.Size(), 0u);

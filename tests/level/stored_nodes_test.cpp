@@ -11,37 +11,21 @@
 
 #include "filesystem/files.h"
 #include "level/mapload/map_data.h"
+#include "gl_node_support.h"
 #include "map_load_support.h"
 #include "node_builder_support.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
+#include "support/text_search.h"
 
 using namespace testsupport;
 using namespace maptest;
 using namespace nodetest;
+using namespace gltest;
 
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& out, uint32_t value)
-{
-	out.push_back(uint8_t(value));
-	out.push_back(uint8_t(value >> 8));
-}
-
-void Put32(Bytes& out, uint32_t value)
-{
-	Put16(out, value & 0xFFFF);
-	Put16(out, value >> 16);
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 // The sector a subsector belongs to: that of its first seg with a side.
 sector_t* SubsectorSector(subsector_t* sub)
@@ -163,22 +147,6 @@ Bytes GLBody(int type, uint32_t partnerOfFirst = 0xFFFFFFFF, bool firstIsMiniseg
 		out.push_back(0);
 	}
 	Put32(out, 0);
-	return out;
-}
-
-Bytes Compress(const Bytes& body)
-{
-	uLongf size = compressBound(uLong(body.size()));
-	Bytes out(size);
-	EXPECT_EQ(compress(out.data(), &size, body.data(), uLong(body.size())), Z_OK);
-	out.resize(size);
-	return out;
-}
-
-Bytes WithSignature(const char* signature, const Bytes& body)
-{
-	Bytes out(signature, signature + 4);
-	out.insert(out.end(), body.begin(), body.end());
 	return out;
 }
 

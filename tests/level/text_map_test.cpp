@@ -16,16 +16,14 @@
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "support/text_search.h"
 
 EXTERN_CVAR(Int, developer)
 
+using testsupport::Contains;
+
 namespace
 {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
-}
 
 // Key names print as the name table spells them, which may differ in case.
 bool ContainsNoCase(std::string text, std::string part)

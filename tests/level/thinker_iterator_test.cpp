@@ -37,7 +37,7 @@ IMPLEMENT_CLASS(ANamedActor, false, false)
 namespace
 {
 
-FLevelLocals* markedLevel = nullptr;
+FLevelLocals* iteratedLevel = nullptr;
 
 char NameOf(DThinker* thinker)
 {
@@ -66,20 +66,20 @@ protected:
 		if (!registered)
 		{
 			GC::AddMarkerFunc([] {
-				if (markedLevel != nullptr)
+				if (iteratedLevel != nullptr)
 				{
-					markedLevel->Thinkers.MarkRoots();
+					iteratedLevel->Thinkers.MarkRoots();
 				}
 			});
 			registered = true;
 		}
-		markedLevel = &level;
+		iteratedLevel = &level;
 	}
 
 	void TearDown() override
 	{
 		level.Thinkers.DestroyAllThinkers(true);
-		markedLevel = nullptr;
+		iteratedLevel = nullptr;
 		RegistryTest::TearDown();
 	}
 

@@ -21,7 +21,7 @@
 
 namespace
 {
-using Lumps = std::map<std::string, std::string>;
+using LumpTexts = std::map<std::string, std::string>;
 
 struct XlatLanguage : testing::Test
 {
@@ -31,7 +31,7 @@ struct XlatLanguage : testing::Test
 
 	// Mounts the lumps as members of an archive, then parses the first one
 	// (or the named one) into xlat.
-	void Mount(const Lumps& lumps)
+	void Mount(const LumpTexts& lumps)
 	{
 		testsupport::ZipBuilder zip;
 		for (const auto& [name, text] : lumps) zip.member(name, text);
@@ -39,7 +39,7 @@ struct XlatLanguage : testing::Test
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
 	}
 
-	void Parse(const std::string& text, Lumps more = {})
+	void Parse(const std::string& text, LumpTexts more = {})
 	{
 		more["xlat/test.txt"] = text;
 		Mount(more);
@@ -338,7 +338,7 @@ TEST_F(XlatLanguage, IncludeLoopsAndChainsAreCut)
 	EXPECT_EQ(Count("xlat/test.txt, line 1: Include: recursive include of 'xlat/test.txt'\n"), 1) << printed.text;
 	EXPECT_EQ(xlat.LineEntries.Size(), 3u);
 
-	Lumps chain;
+	LumpTexts chain;
 	for (int i = 0; i < 40; i++)
 	{
 		chain["xlat/chain" + std::to_string(i) + ".txt"] =

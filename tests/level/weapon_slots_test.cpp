@@ -18,6 +18,9 @@
 #include "scripting/frontend/actor_world.h"
 #include "simulation/actors/player.h"
 #include "support/print_capture.h"
+#include "support/console_commands.h"
+
+using testsupport::RunCommand;
 
 namespace
 {
@@ -197,13 +200,6 @@ TEST_F(WeaponSlots, SlotCommandsAsReceived)
 
 namespace
 {
-void RunCommand(const char* text)
-{
-	FCommandLine argv(text);
-	FConsoleCommand* command = FConsoleCommand::FindByName(argv[0]);
-	ASSERT_NE(command, nullptr) << text;
-	command->Run(argv, 0);
-}
 
 std::vector<uint8_t> SentBytes()
 {

@@ -177,7 +177,7 @@ TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 	EXPECT_EQ(Priv::window, nullptr);
 }
 
-bool InGame()
+bool WindowInGame()
 {
 	return true;
 }
@@ -198,7 +198,7 @@ TEST_F(X11WindowTest, PointerCaptureFollowsUseMouse)
 		SDL_DestroyWindow(window);
 		GTEST_SKIP() << "the X server gives the window no keyboard focus";
 	}
-	SystemHooks.System_CaptureModeInGame = InGame;
+	SystemHooks.System_CaptureModeInGame = WindowInGame;
 	MouseInputHolder::shared().deltaX = 5;
 	MouseInputHolder::shared().gyroDeltaY = 7;
 	use_mouse = false;

@@ -220,6 +220,16 @@ private:
 	std::vector<Watched> watched;
 };
 
+// The draws the monster code reports to its observer hook, in order: the
+// generator's name and the value drawn. Fixtures clear it and install
+// RecordMonsterDraw in their set-up.
+inline std::vector<std::pair<std::string, int>> MonsterDraws;
+
+inline void RecordMonsterDraw(const char* name, int value)
+{
+	MonsterDraws.push_back({ name, value });
+}
+
 // All the process-wide simulation state that a case may change, put
 // back to what a fresh engine has: no skills, no skins, no state labels or
 // state blocks, no players, generators reseeded from seed 0, no world-link

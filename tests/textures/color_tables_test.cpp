@@ -18,7 +18,7 @@
 namespace
 {
 
-const std::filesystem::path Freedoom2 = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+const std::filesystem::path Freedoom2Wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
 
 std::vector<uint8_t> ReadLump(const std::filesystem::path& wad, const char* name)
 {
@@ -73,7 +73,7 @@ void BuildFromPalette(const uint8_t* colors)
 
 TEST(ColorTables, FreedoomPaletteFillsTheCubes)
 {
-	const std::vector<uint8_t> playpal = ReadLump(Freedoom2, "PLAYPAL");
+	const std::vector<uint8_t> playpal = ReadLump(Freedoom2Wad, "PLAYPAL");
 	if (playpal.size() < 768)
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
@@ -164,13 +164,13 @@ protected:
 
 TEST_F(PaletteStartup, ReadsTheGamePalette)
 {
-	if (!std::filesystem::exists(Freedoom2))
+	if (!std::filesystem::exists(Freedoom2Wad))
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
 	}
-	ASSERT_TRUE(Load({Freedoom2.string()}));
+	ASSERT_TRUE(Load({Freedoom2Wad.string()}));
 	InitPalette();
-	const std::vector<uint8_t> playpal = ReadLump(Freedoom2, "PLAYPAL");
+	const std::vector<uint8_t> playpal = ReadLump(Freedoom2Wad, "PLAYPAL");
 	ASSERT_GE(playpal.size(), 768u);
 	EXPECT_EQ(GPalette.SourceColors[200], PalEntry(255, playpal[600], playpal[601], playpal[602]));
 	EXPECT_EQ(GPalette.NumTranslationTables(), unsigned(TTABLE_Count));

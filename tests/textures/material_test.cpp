@@ -177,7 +177,7 @@ TEST_F(MaterialFixture, UserShadersNeedTheSettingAndAMatchingMaterialType)
 // Counts the hardware textures made, by bytes per texel.
 int indexedMade = 0;
 int trueColorMade = 0;
-IHardwareTexture* CountingHardwareTexture(int bytesPerTexel)
+IHardwareTexture* NewCountingHardwareTexture(int bytesPerTexel)
 {
 	(bytesPerTexel == 1 ? indexedMade : trueColorMade)++;
 	return new IHardwareTexture();
@@ -202,7 +202,7 @@ TEST_F(MaterialFixture, ValidateTextureChoosesTheCacheSlot)
 	ASSERT_EQ(indexed->NumLayers(), 1);
 
 	TextureBackendCallbacks saved = TextureBackendHooks;
-	TextureBackendHooks.CreateHardwareTexture = &CountingHardwareTexture;
+	TextureBackendHooks.CreateHardwareTexture = &NewCountingHardwareTexture;
 	indexedMade = trueColorMade = 0;
 	IHardwareTexture* first = indexed->GetLayer(0, 5);
 	EXPECT_NE(first, nullptr);

@@ -8,14 +8,12 @@
 
 #include "utility/cmdlib.h"
 #include "support/tempdir.h"
+#include "support/fstring_text.h"
 
 namespace
 {
 
-std::string Text(const FString& text)
-{
-	return std::string(text.GetChars(), text.Len());
-}
+using testsupport::Text;
 
 TEST(CmdlibPaths, ExtractFilePathAndBase)
 {

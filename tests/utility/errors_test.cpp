@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "utility/engine_errors.h"
+#include "support/child_exit_codes.h"
 
 namespace
 {
@@ -113,7 +114,7 @@ TEST(EngineErrors, ExitEventCarriesItsStatus)
 // Everything below raises a fatal error, whose flag stays set for the whole
 // process: each runs in a child process of its own.
 
-enum ChildResult { Passed = 0, WrongMessage = 10, NotThrown = 11, StateNotSet = 12, WroteOutput = 13, WrongLog = 14 };
+using namespace testsupport;
 
 TEST(EngineErrorsDeathTest, FatalErrorThrowsAndClosesConsoleOutput)
 {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "utility/fstring.h"
+#include "support/fstring_text.h"
 
 namespace
 {
@@ -24,10 +25,7 @@ int EmptyShares()
 	return FString::NullString.Header.RefCount;
 }
 
-std::string Text(const FString& text)
-{
-	return std::string(text.GetChars(), text.Len());
-}
+using testsupport::Text;
 
 TEST(FString, ExplicitLengthBlocksFollowTheSizeRule)
 {

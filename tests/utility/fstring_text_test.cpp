@@ -5,16 +5,14 @@
 
 #include "utility/fstring.h"
 #include "utility/tarray.h"
+#include "support/fstring_text.h"
 
 namespace
 {
 
-std::string Text(const FString& text)
-{
-	return std::string(text.GetChars(), text.Len());
-}
+using testsupport::Text;
 
-std::vector<std::string> Tokens(const TArray<FString>& tokens)
+std::vector<std::string> TokenTexts(const TArray<FString>& tokens)
 {
 	std::vector<std::string> result;
 	for (const FString& token : tokens)
@@ -360,14 +358,14 @@ TEST(FStringText, Split)
 	for (const Case& c : cases)
 	{
 		const FString text(c.text);
-		EXPECT_EQ(Tokens(text.Split(c.delimiter, c.mode)), c.expected) << '"' << c.text << '"';
-		EXPECT_EQ(Tokens(text.Split(FString(c.delimiter), c.mode)), c.expected) << '"' << c.text << '"';
+		EXPECT_EQ(TokenTexts(text.Split(c.delimiter, c.mode)), c.expected) << '"' << c.text << '"';
+		EXPECT_EQ(TokenTexts(text.Split(FString(c.delimiter), c.mode)), c.expected) << '"' << c.text << '"';
 	}
 
 	TArray<FString> appended;
 	appended.Push("first");
 	FString("x y").Split(appended, " ", FString::KeepEmpty);
-	EXPECT_EQ(Tokens(appended), (Vec{ "first", "x", "y" }));
+	EXPECT_EQ(TokenTexts(appended), (Vec{ "first", "x", "y" }));
 }
 
 }

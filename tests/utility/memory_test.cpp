@@ -11,6 +11,7 @@
 #include "utility/engine_errors.h"
 #include "utility/allocator.h"
 #include "utility/memory_arena.h"
+#include "support/child_exit_codes.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ TEST(Memory, CallocClearsAndCounts)
 }
 
 // A fatal error stays raised for the whole process: each runs in a child.
-enum ChildResult { Passed = 0, WrongMessage = 10, Returned = 11 };
+using namespace testsupport;
 
 TEST(MemoryDeathTest, CallocOverflowIsFatal)
 {
@@ -129,7 +130,7 @@ TEST(MemoryDeathTest, CallocOverflowIsFatal)
 				{
 					_exit(strcmp(error.what(), "Could not malloc 18446744073709551615 bytes") == 0 ? Passed : WrongMessage);
 				}
-				_exit(Returned);
+				_exit(NotThrown);
 			},
 			testing::ExitedWithCode(Passed), "")
 			<< c.count << " x " << c.size;
@@ -156,7 +157,7 @@ TEST(MemoryDeathTest, ExhaustedHeapIsFatal)
 			{
 				_exit(strcmp(error.what(), "Could not malloc 18446744073709547519 bytes") == 0 ? Passed : WrongMessage);
 			}
-			_exit(Returned);
+			_exit(NotThrown);
 		},
 		testing::ExitedWithCode(Passed), "");
 	EXPECT_EXIT(
@@ -170,7 +171,7 @@ TEST(MemoryDeathTest, ExhaustedHeapIsFatal)
 			{
 				_exit(strcmp(error.what(), "Could not realloc 18446744073709547519 bytes") == 0 ? Passed : WrongMessage);
 			}
-			_exit(Returned);
+			_exit(NotThrown);
 		},
 		testing::ExitedWithCode(Passed), "");
 	GTEST_FLAG_SET(death_test_style, style);

@@ -22,31 +22,6 @@ using namespace fxtest;
 namespace
 {
 
-TDeletingArray<FxExpression*> Args(std::initializer_list<FxExpression*> list)
-{
-	TDeletingArray<FxExpression*> args;
-	for (FxExpression* arg : list)
-	{
-		args.Push(arg);
-	}
-	return args;
-}
-
-FxExpression* CallOf(const char* name, std::initializer_list<FxExpression*> args, const char* rng = nullptr)
-{
-	return new FxFunctionCall(name, rng != nullptr ? FName(rng) : FName(NAME_None), Args(args), Pos());
-}
-
-FxExpression* MethodOf(FxExpression* self, const char* name, std::initializer_list<FxExpression*> args = {})
-{
-	return new FxMemberFunctionCall(self, name, Args(args), Pos());
-}
-
-FxExpression* Id(const char* name)
-{
-	return new FxIdentifier(name, Pos());
-}
-
 // The next draw a generator will make, without disturbing it.
 uint32_t NextDraw(const FRandom& rng)
 {

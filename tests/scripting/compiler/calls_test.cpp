@@ -19,39 +19,9 @@ using namespace fxtest;
 namespace
 {
 
-TDeletingArray<FxExpression*> Args(std::initializer_list<FxExpression*> list)
-{
-	TDeletingArray<FxExpression*> args;
-	for (FxExpression* arg : list)
-	{
-		args.Push(arg);
-	}
-	return args;
-}
-
-FxExpression* CallOf(const char* name, std::initializer_list<FxExpression*> args)
-{
-	return new FxFunctionCall(name, NAME_None, Args(args), Pos());
-}
-
-FxExpression* MethodOf(FxExpression* self, const char* name, std::initializer_list<FxExpression*> args = {})
-{
-	return new FxMemberFunctionCall(self, name, Args(args), Pos());
-}
-
 FxExpression* Named(const char* name, FxExpression* value)
 {
 	return new FxNamedNode(name, value, Pos());
-}
-
-FxExpression* Id(const char* name)
-{
-	return new FxIdentifier(name, Pos());
-}
-
-FxExpression* Member(FxExpression* object, const char* name)
-{
-	return new FxMemberIdentifier(object, name, Pos());
 }
 
 struct Param
@@ -270,7 +240,7 @@ TEST_F(Calls, BadCallsReportAndYieldNothing)
 		{derived, CallOf("Private", {}), "Private is declared private and not accessible"},
 		{base, MethodOf(Id("FxCallOther"), "Foreign"), "Cannot call non-static function"},
 		{base, MethodOf(Id("obj"), "Offset", {Int(1)}), "Function Offset cannot be used with a non-self object"},
-		{base, MethodOf(Id("obj"), "Missing"), "Unknown function Missing"},
+		{base, MethodOf(Id("obj"), "FxCallNowhere"), "Unknown function FxCallNowhere"},
 		{base, MethodOf(Int(3), "Offset"), "Invalid expression on left hand side of Offset"},
 		{base, CallOf("Offset", {Int(1)}), "Call to non-static function Offset from a static context",
 			MakeVersion(4, 14), VARF_Static},
@@ -372,11 +342,11 @@ TEST_F(Calls, InternalConversionsEmitTheirArgumentAlone)
 {
 	PFunction* toInt = Function(other, "__zovavivo_internal_int__", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);
 	PFunction* plain = Function(other, "Plain", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);
-	TDeletingArray<FxExpression*> constantArgs = Args({Int(7)});
+	TDeletingArray<FxExpression*> constantArgs = ArgumentList({Int(7)});
 	FxVMFunctionCall constantCall(nullptr, toInt, constantArgs, Pos(), false);
-	TDeletingArray<FxExpression*> loadedArgs = Args({Loaded(Int(9))});
+	TDeletingArray<FxExpression*> loadedArgs = ArgumentList({Loaded(Int(9))});
 	FxVMFunctionCall loadedCall(nullptr, toInt, loadedArgs, Pos(), false);
-	TDeletingArray<FxExpression*> plainArgs = Args({Int(1)});
+	TDeletingArray<FxExpression*> plainArgs = ArgumentList({Int(1)});
 	FxVMFunctionCall plainCall(nullptr, plain, plainArgs, Pos(), false);
 
 	VMFunctionBuilder constantBuild(0);

@@ -16,8 +16,6 @@ using namespace fxtest;
 namespace
 {
 
-FxConstant* NameValue(const char* value) { return new FxConstant(FName(value), Pos()); }
-
 TArray<uint32_t> OneFlag()
 {
 	TArray<uint32_t> flags;

@@ -15,6 +15,9 @@
 #include "../vm/symbols_support.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/call_emitter.h"
+#include "scripting/compiler/control_flow.h"
+#include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/expression.h"
 #include "scripting/compiler/function_builder.h"
@@ -63,6 +66,45 @@ inline FxSequence* Sequence(std::initializer_list<FxExpression*> statements, int
 inline FxLocalVariableDeclaration* Local(PType* type, const char* name, FxExpression* init = nullptr, int line = 1)
 {
 	return new FxLocalVariableDeclaration(type, name, init, 0, Pos(line));
+}
+
+inline FxIdentifier* Id(const char* name, int line = 1)
+{
+	return new FxIdentifier(name, Pos(line));
+}
+
+inline FxMemberIdentifier* Member(FxExpression* object, const char* name, int line = 1)
+{
+	return new FxMemberIdentifier(object, name, Pos(line));
+}
+
+inline FxConstant* NameValue(const char* value) { return new FxConstant(FName(value), Pos()); }
+
+inline FxIfStatement* If(FxExpression* cond, FxExpression* then, FxExpression* otherwise = nullptr, int line = 1)
+{
+	return new FxIfStatement(cond, then, otherwise, Pos(line));
+}
+
+// The argument list a call node takes over.
+inline TDeletingArray<FxExpression*> ArgumentList(std::initializer_list<FxExpression*> list)
+{
+	TDeletingArray<FxExpression*> args;
+	for (FxExpression* arg : list)
+	{
+		args.Push(arg);
+	}
+	return args;
+}
+
+// A call by name; rng names the generator of the random builtins.
+inline FxFunctionCall* CallOf(const char* name, std::initializer_list<FxExpression*> args, const char* rng = nullptr)
+{
+	return new FxFunctionCall(name, rng != nullptr ? FName(rng) : FName(NAME_None), ArgumentList(args), Pos());
+}
+
+inline FxMemberFunctionCall* MethodOf(FxExpression* self, const char* name, std::initializer_list<FxExpression*> args = {})
+{
+	return new FxMemberFunctionCall(self, name, ArgumentList(args), Pos());
 }
 
 // A read of a local variable or parameter by name: what identifier

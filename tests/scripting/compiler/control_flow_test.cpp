@@ -23,11 +23,6 @@ using namespace fxtest;
 namespace
 {
 
-FxExpression* Id(const char* name, int line = 1)
-{
-	return new FxIdentifier(name, Pos(line));
-}
-
 FxExpression* Set(const char* name, FxExpression* value)
 {
 	return new FxAssign(Id(name), value);
@@ -46,11 +41,6 @@ FxExpression* Add(const char* name, FxExpression* value)
 FxExpression* Less(FxExpression* left, FxExpression* right)
 {
 	return new FxCompareRel('<', left, right);
-}
-
-FxExpression* If(FxExpression* cond, FxExpression* then, FxExpression* otherwise = nullptr, int line = 1)
-{
-	return new FxIfStatement(cond, then, otherwise, Pos(line));
 }
 
 FxExpression* Case(FxExpression* label, int line = 1)

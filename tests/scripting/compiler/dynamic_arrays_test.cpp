@@ -28,26 +28,6 @@ TArray<int> values;
 TArray<int> copies;
 TArray<int> resizable;
 
-TDeletingArray<FxExpression*> Args(std::initializer_list<FxExpression*> list)
-{
-	TDeletingArray<FxExpression*> args;
-	for (FxExpression* arg : list)
-	{
-		args.Push(arg);
-	}
-	return args;
-}
-
-FxExpression* Id(const char* name)
-{
-	return new FxIdentifier(name, Pos());
-}
-
-FxExpression* MethodOf(FxExpression* self, const char* name, std::initializer_list<FxExpression*> args = {})
-{
-	return new FxMemberFunctionCall(self, name, Args(args), Pos());
-}
-
 FxExpression* At(FxExpression* array, FxExpression* index)
 {
 	return new FxArrayElement(array, index);

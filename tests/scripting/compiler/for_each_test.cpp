@@ -26,11 +26,6 @@ using namespace fxtest;
 namespace
 {
 
-FxExpression* Id(const char* name, int line = 1)
-{
-	return new FxIdentifier(name, Pos(line));
-}
-
 // sum = sum * 10 + value: the order of the values shows in the digits.
 FxExpression* Digit(const char* sum, FxExpression* value)
 {
@@ -42,24 +37,9 @@ FxExpression* Equals(FxExpression* left, FxExpression* right)
 	return new FxCompareEq(TK_Eq, left, right);
 }
 
-FxExpression* If(FxExpression* cond, FxExpression* then)
-{
-	return new FxIfStatement(cond, then, nullptr, Pos());
-}
-
 FxExpression* Jump(int token)
 {
 	return new FxJumpStatement(token, Pos());
-}
-
-FxExpression* MethodOf(FxExpression* self, const char* name, std::initializer_list<FxExpression*> args = {})
-{
-	TDeletingArray<FxExpression*> list;
-	for (FxExpression* arg : args)
-	{
-		list.Push(arg);
-	}
-	return new FxMemberFunctionCall(self, name, std::move(list), Pos());
 }
 
 // A native method on a class or struct type, as the engine archive declares

@@ -14,16 +14,6 @@ using namespace fxtest;
 namespace
 {
 
-FxIdentifier* Id(const char* name, int line = 1)
-{
-	return new FxIdentifier(name, Pos(line));
-}
-
-FxMemberIdentifier* Member(FxExpression* object, const char* name, int line = 1)
-{
-	return new FxMemberIdentifier(object, name, Pos(line));
-}
-
 struct PairValue
 {
 	int a;

@@ -30,7 +30,6 @@ using Leaf = std::function<FxExpression*(FxConstant*)>;
 
 FxConstant* UInt(unsigned value) { return new FxConstant(value, Pos()); }
 FxConstant* Bool(bool value) { return new FxConstant(value, Pos()); }
-FxConstant* NameValue(const char* value) { return new FxConstant(FName(value), Pos()); }
 FxConstant* Typed(PType* type, int value)
 {
 	ExpVal val;

@@ -98,11 +98,6 @@ TEST_F(Statements, DeclarationsNeedABlock)
 namespace
 {
 
-FxExpression* Id(const char* name, int line = 1)
-{
-	return new FxIdentifier(name, Pos(line));
-}
-
 FxExpression* MemberOf(FxExpression* object, const char* name)
 {
 	return new FxMemberIdentifier(object, name, Pos());

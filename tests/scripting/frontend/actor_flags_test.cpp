@@ -321,7 +321,10 @@ TEST_F(ActorFlagsTest, UnknownFlagNamesChangeNothingAndSaySo)
 	EXPECT_EQ(capture.Take(), "");
 	developer = 1;
 	EXPECT_FALSE(ModActorFlag(monster, "NOPE", true, true));
-	EXPECT_EQ(capture.Take(), "ACS/ZOVAVIVO: 'NOPE' is not a flag in 'K'\n");
+	// Class names print as the name table first met them, which another test
+	// may have done in other letter case.
+	const std::string className = FName("K").GetChars();
+	EXPECT_EQ(capture.Take(), "ACS/ZOVAVIVO: 'NOPE' is not a flag in '" + className + "'\n");
 	EXPECT_FALSE(ModActorFlag(monster, "NOPE", true, false));
 	EXPECT_EQ(capture.Take(), "");
 	EXPECT_FALSE(ModActorFlag(nullptr, "SOLID", true));
@@ -329,7 +332,7 @@ TEST_F(ActorFlagsTest, UnknownFlagNamesChangeNothingAndSaySo)
 	EXPECT_EQ(level.total_monsters, 5);
 
 	EXPECT_EQ(CheckActorFlag(monster, "NOPE"), 0);
-	EXPECT_EQ(capture.Take(), "Unknown flag 'NOPE' in 'K'\n");
+	EXPECT_EQ(capture.Take(), "Unknown flag 'NOPE' in '" + className + "'\n");
 	EXPECT_EQ(CheckActorFlag(monster, "NOPE", false), 0);
 	EXPECT_EQ(capture.Take(), "");
 }

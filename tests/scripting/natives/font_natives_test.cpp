@@ -12,11 +12,11 @@ using nativetest::CallString;
 using sbartest::AddTexture;
 using sbartest::FixedFont;
 using sbartest::Native;
+using sbartest::NullSelf;
 
 namespace
 {
 
-const std::string NullSelf = "VM execution aborted: tried to read from address zero. In function parameter \"self\"";
 
 class FontNatives : public nativetest::NativeWorld
 {

@@ -4,6 +4,7 @@
 // made for one test.
 
 #include <memory>
+#include <string>
 
 #include "native_call.h"
 #include "textures/textures.h"
@@ -12,6 +13,9 @@
 
 namespace sbartest
 {
+
+// The abort of a native method called without an object.
+inline const std::string NullSelf = "VM execution aborted: tried to read from address zero. In function parameter \"self\"";
 
 using nativetest::Native;
 

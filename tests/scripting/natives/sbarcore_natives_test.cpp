@@ -14,12 +14,12 @@ using nativetest::Call;
 using sbartest::AddTexture;
 using sbartest::FixedFont;
 using sbartest::Native;
+using sbartest::NullSelf;
 
 namespace
 {
 
 const std::string OutsideDrawPhase = "VM execution aborted: Attempt to draw to screen outside a draw function";
-const std::string NullSelf = "VM execution aborted: tried to read from address zero. In function parameter \"self\"";
 
 // A bar that scales by its own rule, as a script status bar overriding
 // GetHUDScale does.

@@ -226,7 +226,10 @@ TEST_F(ClassFields, ScriptVarRefusesMissingAndMistypedNames)
 		}
 		catch (const CRecoverableError& error)
 		{
-			EXPECT_EQ(std::string(error.GetMessage()), std::string("Variable ") + test.field + " not found in VarHolder\n");
+			// The message spells the name as the name table first met it,
+			// which another test may have done in other letter case.
+			EXPECT_EQ(std::string(error.GetMessage()),
+				std::string("Variable ") + FName(test.field).GetChars() + " not found in VarHolder\n");
 		}
 	}
 	Free(object);

@@ -17,8 +17,7 @@ namespace
 {
 
 using vmtest::CatchAbort;
-
-const VMValue Null = VMValue(static_cast<void*>(nullptr));
+using vmtest::Null;
 
 class Dictionaries : public arraytest::NativeWorld
 {

@@ -12,6 +12,7 @@
 
 #include "objects/garbage_collector.h"
 #include "dynarray_support.h"
+#include "map_test_support.h"
 #include "scripting/vm/dynamic_arrays.h"
 #include "scripting/vm/dynamic_array_type.h"
 #include "utility/engine_errors.h"
@@ -23,6 +24,9 @@ namespace
 
 using arraytest::NativeWorld;
 using vmtest::CatchAbort;
+using maptest::Saved;
+using vmtest::Address;
+using vmtest::Null;
 
 template<class T>
 std::vector<T> Items(const TArray<T>& array)
@@ -59,23 +63,6 @@ FDynArray_String Strings(std::initializer_list<const char*> items)
 		array.Push(FString(item));
 	}
 	return array;
-}
-
-VMValue Address(void* array)
-{
-	return VMValue(array);
-}
-
-const VMValue Null = VMValue(static_cast<void*>(nullptr));
-
-std::string Saved(const std::function<void(FSerializer&)>& write)
-{
-	FSerializer arc;
-	EXPECT_TRUE(arc.OpenWriter());
-	write(arc);
-	std::string text = arc.GetOutput();
-	arc.Close();
-	return text;
 }
 
 // ---------------------------------------------------------------------------

@@ -24,11 +24,7 @@ using maptest::MapWorld;
 using maptest::NullSelfMessage;
 using maptest::TypedValue;
 using vmtest::CatchAbort;
-
-VMValue Address(void* value)
-{
-	return VMValue(value);
-}
+using vmtest::Address;
 
 std::string ErrorOf(const std::function<void()>& run)
 {

@@ -21,11 +21,7 @@ using maptest::MapWorld;
 using maptest::NullSelfMessage;
 using maptest::TypedValue;
 using vmtest::CatchAbort;
-
-VMValue Address(void* value)
-{
-	return VMValue(value);
-}
+using vmtest::Address;
 
 const std::string NextRefused = FormatAbort("MapIterator::Next called from invalid iterator");
 

@@ -16,17 +16,8 @@ namespace
 {
 
 using maptest::MapWorld;
+using maptest::Saved;
 using maptest::TypedValue;
-
-std::string Saved(const std::function<void(FSerializer&)>& write)
-{
-	FSerializer arc;
-	EXPECT_TRUE(arc.OpenWriter());
-	write(arc);
-	std::string text = arc.GetOutput();
-	arc.Close();
-	return text;
-}
 
 // Reads the member "k" (or "m") of a document with the type.
 void Read(const PType* type, const std::string& json, const char* key, void* value)

@@ -15,12 +15,12 @@ using namespace strtest;
 namespace
 {
 
-constexpr const char* FormatAbort = "VM execution aborted: string format failed. ";
+constexpr const char* FormatFailure = "VM execution aborted: string format failed. ";
 
 struct FormatCase
 {
 	const char* Format;
-	std::vector<Arg> Args;
+	std::vector<strtest::Arg> Args;
 	const char* Expected;
 };
 
@@ -30,11 +30,11 @@ std::ostream& operator<<(std::ostream& out, const FormatCase& formatCase)
 }
 
 // Formats at position 0, as String.Format does.
-std::string FormatArgs(const char* format, const std::vector<Arg>& args)
+std::string FormatArgs(const char* format, const std::vector<strtest::Arg>& args)
 {
 	VariadicCall call;
 	call.String(format);
-	for (const Arg& arg : args)
+	for (const strtest::Arg& arg : args)
 	{
 		call.Add(arg);
 	}
@@ -120,7 +120,7 @@ TEST(FormatOutput, WidthAtTheLimitPads)
 struct FormatErrorCase
 {
 	const char* Format;
-	std::vector<Arg> Args;
+	std::vector<strtest::Arg> Args;
 	const char* Message; // after "string format failed. "
 };
 
@@ -137,7 +137,7 @@ TEST_P(FormatErrors, AbortWithReasonSeven)
 {
 	const FormatErrorCase& errorCase = GetParam();
 	const std::string message = AbortMessage([&] { FormatArgs(errorCase.Format, errorCase.Args); });
-	EXPECT_EQ(message, std::string(FormatAbort) + errorCase.Message);
+	EXPECT_EQ(message, std::string(FormatFailure) + errorCase.Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, FormatErrors, ::testing::Values(
@@ -205,7 +205,7 @@ TEST(FormatEngine, HiddenListIsNoArgument)
 	VariadicCall call;
 	call.String("%p");
 	const std::string message = AbortMessage([&] { FStringFormat(call.Params(), call.Count(), 0); });
-	EXPECT_EQ(message, std::string(FormatAbort) + "Not enough arguments for format.");
+	EXPECT_EQ(message, std::string(FormatFailure) + "Not enough arguments for format.");
 }
 
 TEST(FormatEngine, CallsWithoutFormatOrTypeListAbort)
@@ -213,9 +213,9 @@ TEST(FormatEngine, CallsWithoutFormatOrTypeListAbort)
 	VariadicCall call;
 	call.Int(1);
 	const std::string beyond = AbortMessage([&] { FStringFormat(call.Params(), call.Count(), 1); });
-	EXPECT_EQ(beyond, std::string(FormatAbort) + "Not enough arguments for format.");
+	EXPECT_EQ(beyond, std::string(FormatFailure) + "Not enough arguments for format.");
 	const std::string negative = AbortMessage([&] { FStringFormat(call.Params(), call.Count(), -1); });
-	EXPECT_EQ(negative, std::string(FormatAbort) + "Not enough arguments for format.");
+	EXPECT_EQ(negative, std::string(FormatFailure) + "Not enough arguments for format.");
 }
 
 // ---------------------------------------------------------------------------
@@ -237,7 +237,7 @@ TEST(FormatNatives, FormatReturnsTheTextOnlyWhenAsked)
 	VariadicCall bad;
 	bad.String("%d").String("x");
 	const std::string message = AbortMessage([&] { format->Entry(bad.Params(), bad.Count(), &ret, 0); });
-	EXPECT_EQ(message, std::string(FormatAbort) + "Expected a numeric value for format %d.");
+	EXPECT_EQ(message, std::string(FormatFailure) + "Expected a numeric value for format %d.");
 }
 
 TEST(FormatNatives, AppendFormatAppendsToSelf)
@@ -267,7 +267,7 @@ TEST(FormatNatives, FailedAppendLeavesSelfAlone)
 	VariadicCall call;
 	call.Self(&self).String("abc %d %2147483647d").Int(1).Int(2);
 	const std::string message = AbortMessage([&] { append->Entry(call.Params(), call.Count(), nullptr, 0); });
-	EXPECT_EQ(message, std::string(FormatAbort) + "Width or precision in format %2147483647d exceeds 1024.");
+	EXPECT_EQ(message, std::string(FormatFailure) + "Width or precision in format %2147483647d exceeds 1024.");
 	EXPECT_STREQ(self.GetChars(), "kept");
 
 	VariadicCall nullSelf;
@@ -289,7 +289,7 @@ TEST(FormatNatives, ObjectThrowAbortExceptionUsesTheTextVerbatim)
 	VariadicCall bad;
 	bad.String("%s").Int(1);
 	const std::string formatMessage = AbortMessage([&] { thrower->Entry(bad.Params(), bad.Count(), nullptr, 0); });
-	EXPECT_EQ(formatMessage, std::string(FormatAbort) + "Expected a string for format %s.");
+	EXPECT_EQ(formatMessage, std::string(FormatFailure) + "Expected a string for format %s.");
 }
 
 // A compiled call passes the type list as a constant pointer after the last

@@ -32,7 +32,7 @@ unsigned CountTableEntries()
 	return count;
 }
 
-PField* FindField(PType* type, const char* name)
+PField* FieldOf(PType* type, const char* name)
 {
 	return dynamic_cast<PField*>(type->MemberSymbols.FindSymbol(FName(name), false));
 }
@@ -366,7 +366,7 @@ TEST_F(TypeTest, ColourStructHoldsItsBytesInMemoryOrder)
 	const char* names[] = { "b", "g", "r", "a" };
 	for (unsigned i = 0; i < 4; ++i)
 	{
-		PField* field = FindField(BuiltinColorStruct, names[i]);
+		PField* field = FieldOf(BuiltinColorStruct, names[i]);
 		ASSERT_NE(field, nullptr) << names[i];
 		EXPECT_EQ(field->Offset, i);
 		EXPECT_EQ(field->Type, BuiltinUInt8);
@@ -410,12 +410,12 @@ TEST_F(TypeTest, VectorStructs)
 		EXPECT_EQ(entry.type->TypeTableKind, NAME_Struct);
 		for (unsigned i = 0; i < entry.components; ++i)
 		{
-			PField* field = FindField(entry.type, componentNames[i]);
+			PField* field = FieldOf(entry.type, componentNames[i]);
 			ASSERT_NE(field, nullptr) << componentNames[i];
 			EXPECT_EQ(field->Offset, i * entry.componentSize);
 			EXPECT_EQ(field->Type, entry.componentSize == 8 ? static_cast<PType*>(BuiltinFloat64) : BuiltinFloat32);
 		}
-		PField* xy = FindField(entry.type, "XY");
+		PField* xy = FieldOf(entry.type, "XY");
 		EXPECT_EQ(xy != nullptr, entry.components > 2);
 		if (xy != nullptr)
 		{
@@ -423,7 +423,7 @@ TEST_F(TypeTest, VectorStructs)
 			EXPECT_TRUE(xy->Flags & VARF_Transient);
 			EXPECT_EQ(xy->Type, entry.componentSize == 8 ? BuiltinVector2 : BuiltinFVector2);
 		}
-		EXPECT_EQ(FindField(entry.type, "XYZ") != nullptr, entry.components > 3);
+		EXPECT_EQ(FieldOf(entry.type, "XYZ") != nullptr, entry.components > 3);
 	}
 	// Reached through their global names only.
 	EXPECT_NE(NewStruct(NAME_Vector3, nullptr), BuiltinVector3);
@@ -548,7 +548,7 @@ TEST_F(TypeTest, StructFieldsAreAlignedAndNamesUnique)
 
 	EXPECT_EQ(record->AddField("number", BuiltinInt32), nullptr);
 	EXPECT_EQ(record->Size, 12u);
-	EXPECT_EQ(FindField(record, "number"), number);
+	EXPECT_EQ(FieldOf(record, "number"), number);
 }
 
 TEST_F(TypeTest, NativeBitFields)
@@ -586,7 +586,7 @@ TEST_F(TypeTest, NativeBitFields)
 		{
 			EXPECT_EQ(std::string(error.what()), std::string("Trying to create an invalid bit field element: ") + entry.name);
 		}
-		EXPECT_EQ(FindField(record, entry.name), nullptr);
+		EXPECT_EQ(FieldOf(record, entry.name), nullptr);
 	}
 }
 

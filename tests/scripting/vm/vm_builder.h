@@ -17,6 +17,10 @@
 namespace vmtest
 {
 
+// The return slot operand of a function's last return: slot 0 with the
+// final-return bit.
+inline constexpr int FinalSlot0 = 0x80;
+
 // Header (two pointers, four counts, two 16-bit words) rounded to 16, then
 // argument slots, floats, strings, addresses, integers, rounded to 16, then
 // the extra area.

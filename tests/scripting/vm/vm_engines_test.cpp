@@ -13,8 +13,6 @@ using namespace vmtest;
 namespace
 {
 
-constexpr int FinalSlot0 = 0x80;
-
 class VMAborts : public ::testing::TestWithParam<Engine>
 {
 protected:

@@ -17,8 +17,6 @@ using namespace vmtest;
 namespace
 {
 
-constexpr int FinalSlot0 = 0x80;
-
 // Every case runs on both interpreters.
 class VMOpcodes : public ::testing::TestWithParam<Engine>
 {

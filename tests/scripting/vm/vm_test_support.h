@@ -12,6 +12,14 @@
 namespace vmtest
 {
 
+// Pointer arguments of native calls: an object's address, and no object.
+inline VMValue Address(void* value)
+{
+	return VMValue(value);
+}
+
+inline const VMValue Null = VMValue(static_cast<void*>(nullptr));
+
 using VMPrintCapture = ::PrintCapture;
 
 struct AbortResult

@@ -24,12 +24,12 @@ namespace
 
 using testsupport::DrawRecorder;
 
-struct HookCall
+struct DiveCall
 {
 	AActor* self;
 	int argument;
 };
-std::vector<HookCall> DiveCalls;
+std::vector<DiveCall> DiveCalls;
 
 int RecordingDive(VMValue* params, int numparams, VMReturn*, int)
 {

@@ -23,11 +23,8 @@ EXTERN_CVAR(Int, deathmatch)
 namespace
 {
 
-std::vector<std::pair<std::string, int>> Draws;
-void LogDraw(const char* name, int value)
-{
-	Draws.push_back({ name, value });
-}
+using testsupport::MonsterDraws;
+using testsupport::RecordMonsterDraw;
 
 int Moves = 0;
 bool CountingTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
@@ -64,8 +61,8 @@ protected:
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		MonsterMoveServices.TryMove = CountingTryMove;
 		Moves = 0;
-		Draws.clear();
-		MonsterDrawObserver = LogDraw;
+		MonsterDraws.clear();
+		MonsterDrawObserver = RecordMonsterDraw;
 	}
 
 	void TearDown() override
@@ -96,18 +93,18 @@ TEST_F(ChaseTest, MissileRangeFiresBackOnceAndKeepsMeleeThreshold)
 	actor->flags |= MF_JUSTHIT;
 	EXPECT_TRUE(CheckMissileRange(actor)) << "hurt by its target, it fires back whatever the chance";
 	EXPECT_FALSE(actor->flags & MF_JUSTHIT);
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 	EXPECT_FALSE(CheckMissileRange(actor)) << "only once: the reaction time holds it again";
 
 	// d = 400 - 64 = 336 with a melee state; chance min(336, 200) = 200.
 	FState melee;
 	actor->MeleeState = &melee;
 	actor->reactiontime = 0;
-	Draws.clear();
+	MonsterDraws.clear();
 	const bool fired = CheckMissileRange(actor);
-	ASSERT_EQ(Draws.size(), 1u);
-	EXPECT_EQ(Draws[0].first, "CheckMissileRange");
-	EXPECT_EQ(fired, Draws[0].second >= 200);
+	ASSERT_EQ(MonsterDraws.size(), 1u);
+	EXPECT_EQ(MonsterDraws[0].first, "CheckMissileRange");
+	EXPECT_EQ(fired, MonsterDraws[0].second >= 200);
 
 	struct Case
 	{
@@ -118,9 +115,9 @@ TEST_F(ChaseTest, MissileRangeFiresBackOnceAndKeepsMeleeThreshold)
 	for (const Case& test : { Case{ 250, false }, Case{ 259, false }, Case{ 261, true } })
 	{
 		target->pos.X = test.distance;
-		Draws.clear();
+		MonsterDraws.clear();
 		const bool result = CheckMissileRange(actor);
-		EXPECT_EQ(!Draws.empty(), test.drawn) << test.distance;
+		EXPECT_EQ(!MonsterDraws.empty(), test.drawn) << test.distance;
 		if (!test.drawn)
 		{
 			EXPECT_FALSE(result);
@@ -159,17 +156,17 @@ TEST_F(ChaseTest, FastChaserStrafesInsteadOfWalking)
 		actor->target = target;
 		actor->movedir = DIR_EAST;
 		actor->movecount = 5;
-		Draws.clear();
+		MonsterDraws.clear();
 		Moves = 0;
 		A_DoChase(actor, true, nullptr, nullptr, false, false, false, 0);
-		ASSERT_FALSE(Draws.empty());
-		ASSERT_EQ(Draws[0].first, "Chase");
+		ASSERT_FALSE(MonsterDraws.empty());
+		ASSERT_EQ(MonsterDraws[0].first, "Chase");
 		EXPECT_FALSE(actor->flags7 & MF7_INCHASE);
-		if (Draws[0].second < 100)
+		if (MonsterDraws[0].second < 100)
 		{
 			strafes++;
-			ASSERT_GE(Draws.size(), 2u);
-			const double sideways = Draws[1].second < 128 ? 13 : -13;
+			ASSERT_GE(MonsterDraws.size(), 2u);
+			const double sideways = MonsterDraws[1].second < 128 ? 13 : -13;
 			EXPECT_NEAR(actor->Vel.Y, sideways, 1e-9);
 			EXPECT_NEAR(actor->Vel.X, 0, 1e-9);
 			EXPECT_EQ(actor->FastChaseStrafeCount, 3);

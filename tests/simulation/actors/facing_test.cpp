@@ -15,11 +15,8 @@
 namespace
 {
 
-std::vector<std::pair<std::string, int>> Draws;
-void LogDraw(const char* name, int value)
-{
-	Draws.push_back({ name, value });
-}
+using testsupport::MonsterDraws;
+using testsupport::RecordMonsterDraw;
 
 class FacingTest : public testsupport::ActorFixture
 {
@@ -38,8 +35,8 @@ protected:
 			actor->ShadowPenaltyFactor = 1;
 		}
 		self->target = other;
-		Draws.clear();
-		MonsterDrawObserver = LogDraw;
+		MonsterDraws.clear();
+		MonsterDrawObserver = RecordMonsterDraw;
 	}
 
 	void TearDown() override
@@ -77,7 +74,7 @@ TEST_F(FacingTest, TurnLimitAndTargetForm)
 	A_FaceTarget(self);
 	EXPECT_NEAR(self->Angles.Yaw.Degrees(), 45, 1e-9);
 	EXPECT_EQ(self->Angles.Pitch.Degrees(), 7) << "the target form leaves the pitch";
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 }
 
 TEST_F(FacingTest, PitchAndFaceFlags)
@@ -109,27 +106,27 @@ TEST_F(FacingTest, ShadowTargetsSpoilTheAim)
 	other->flags |= MF_SHADOW;
 	for (int i = 0; i < 20; i++)
 	{
-		Draws.clear();
+		MonsterDraws.clear();
 		A_FaceTarget(self);
-		ASSERT_EQ(Draws.size(), 2u);
-		const int spread = Draws[0].second - Draws[1].second;
+		ASSERT_EQ(MonsterDraws.size(), 2u);
+		const int spread = MonsterDraws[0].second - MonsterDraws[1].second;
 		EXPECT_NEAR(self->Angles.Yaw.Degrees(), spread * 45. / 256, 1e-9);
 		EXPECT_LE(std::fabs(self->Angles.Yaw.Degrees()), 44.83);
 	}
 	self->ShadowAimFactor = 0.5;
 	other->ShadowPenaltyFactor = 2;
-	Draws.clear();
+	MonsterDraws.clear();
 	A_FaceTarget(self);
-	EXPECT_NEAR(self->Angles.Yaw.Degrees(), (Draws[0].second - Draws[1].second) * 45. / 256, 1e-9);
+	EXPECT_NEAR(self->Angles.Yaw.Degrees(), (MonsterDraws[0].second - MonsterDraws[1].second) * 45. / 256, 1e-9);
 
 	self->flags6 |= MF6_SEEINVISIBLE;
-	Draws.clear();
+	MonsterDraws.clear();
 	A_FaceTarget(self);
 	EXPECT_EQ(self->Angles.Yaw.Degrees(), 0);
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 	self->flags9 |= MF9_SHADOWAIM;
 	A_FaceTarget(self);
-	EXPECT_EQ(Draws.size(), 2u);
+	EXPECT_EQ(MonsterDraws.size(), 2u);
 }
 
 }

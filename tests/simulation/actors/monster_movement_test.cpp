@@ -29,7 +29,7 @@ struct LoggedDraw
 };
 std::vector<LoggedDraw> DrawLog;
 
-void LogDraw(const char* name, int value)
+void LogMovementDraw(const char* name, int value)
 {
 	DrawLog.push_back({ name, value });
 }
@@ -100,7 +100,7 @@ protected:
 		MonsterMoveServices.TryMove = FakeTryMove;
 		MonsterMoveServices.GetMoveFactor = FakeMoveFactor;
 		DrawLog.clear();
-		MonsterDrawObserver = LogDraw;
+		MonsterDrawObserver = LogMovementDraw;
 	}
 
 	void TearDown() override

@@ -18,11 +18,8 @@
 namespace
 {
 
-std::vector<std::pair<std::string, int>> Draws;
-void LogDraw(const char* name, int value)
-{
-	Draws.push_back({ name, value });
-}
+using testsupport::MonsterDraws;
+using testsupport::RecordMonsterDraw;
 
 class TargetAcquisitionTest : public testsupport::ActorFixture
 {
@@ -55,8 +52,8 @@ protected:
 		Defaults(monster)->meleerange = 44;
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
 		MonsterMoveServices = DefaultMonsterMoveServices();
-		Draws.clear();
-		MonsterDrawObserver = LogDraw;
+		MonsterDraws.clear();
+		MonsterDrawObserver = RecordMonsterDraw;
 	}
 
 	void TearDown() override
@@ -98,7 +95,7 @@ TEST_F(TargetAcquisitionTest, NoiseCrossesOneSoundBlockingLine)
 	EXPECT_EQ(level->sectors[2].SoundTarget, nullptr);
 	EXPECT_EQ(level->sectors[3].SoundTarget, nullptr) << "a closed opening passes no sound";
 	ASSERT_EQ(NoiseList.Size(), 2u);
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 }
 
 TEST_F(TargetAcquisitionTest, MaximumDistanceLeavesFarMonstersUnalerted)
@@ -177,14 +174,14 @@ TEST_F(TargetAcquisitionTest, LookForMonstersNeedsTheFirstPlayerAndGivesUpAfter6
 	stranger->Species = FName("Demon");
 	// Without a first player there is nothing to see from: no draw.
 	EXPECT_FALSE(P_LookForMonsters(actor));
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 
 	AActor* body = SpawnIn(0, 10);
 	body->flags3 &= ~MF3_ISMONSTER;
 	playeringame[0] = true;
 	players[0].mo = body;
-	EXPECT_TRUE(P_LookForMonsters(actor) || Draws[0].second < 16);
-	Draws.clear();
+	EXPECT_TRUE(P_LookForMonsters(actor) || MonsterDraws[0].second < 16);
+	MonsterDraws.clear();
 
 	stranger->Destroy();
 	for (int i = 0; i < 80; i++)
@@ -194,7 +191,7 @@ TEST_F(TargetAcquisitionTest, LookForMonstersNeedsTheFirstPlayerAndGivesUpAfter6
 	SpawnIn(0, 110)->Species = FName("Demon");
 	EXPECT_FALSE(P_LookForMonsters(actor));
 	int counted = 0;
-	for (const auto& draw : Draws)
+	for (const auto& draw : MonsterDraws)
 	{
 		EXPECT_EQ(draw.first, "LookForMonsters");
 		counted += draw.second >= 16;
