@@ -242,14 +242,14 @@ TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
 namespace
 {
 
-AActor* AimedAt = nullptr;
+AActor* FriendAimedAt = nullptr;
 AActor* FakeAim(AActor*, DAngle, double distance, double verticalRange, int flags, AActor*, DAngle* pitch)
 {
 	EXPECT_EQ(verticalRange, 0);
 	EXPECT_EQ(flags, ALF_CHECK3D);
 	EXPECT_NEAR(distance, 400, 1e-9);
 	*pitch = DAngle::fromDeg(0.);
-	return AimedAt;
+	return FriendAimedAt;
 }
 
 TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
@@ -262,20 +262,20 @@ TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
 	actor->flags |= MF_FRIENDLY;
 	bystander->flags |= MF_FRIENDLY;
 
-	AimedAt = bystander;
+	FriendAimedAt = bystander;
 	EXPECT_TRUE(P_HitFriend(actor));
 	EXPECT_FALSE(CheckMissileRange(actor));
-	EXPECT_TRUE(Draws.empty()) << "no chance is drawn for a shot that would hit a friend";
+	EXPECT_TRUE(MonsterDraws.empty()) << "no chance is drawn for a shot that would hit a friend";
 
-	AimedAt = target;
+	FriendAimedAt = target;
 	EXPECT_FALSE(P_HitFriend(actor)) << "the target itself is no friend in the way";
 	bystander->flags &= ~MF_FRIENDLY;
-	AimedAt = bystander;
+	FriendAimedAt = bystander;
 	EXPECT_FALSE(P_HitFriend(actor));
 	actor->flags &= ~MF_FRIENDLY;
-	AimedAt = nullptr;
+	FriendAimedAt = nullptr;
 	EXPECT_FALSE(P_HitFriend(actor)) << "only friends hold their fire";
-	AimedAt = nullptr;
+	FriendAimedAt = nullptr;
 }
 
 }

@@ -160,13 +160,13 @@ TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
 	EXPECT_EQ(LastRail.damage, 7);
 	EXPECT_EQ(LastRail.distance, 8192);
 	EXPECT_EQ(LastRail.SpiralOffset, 270);
-	EXPECT_TRUE(Draws.empty());
+	EXPECT_TRUE(MonsterDraws.empty());
 
 	// A shadowy target spoils the railgun's aim with its own generator.
 	other->flags |= MF_SHADOW;
 	A_MonsterRail(self);
-	ASSERT_EQ(Draws.size(), 2u);
-	EXPECT_EQ(Draws[0].first, "RailFace");
+	ASSERT_EQ(MonsterDraws.size(), 2u);
+	EXPECT_EQ(MonsterDraws[0].first, "RailFace");
 	self->target = nullptr;
 	A_MonsterRail(self);
 	EXPECT_EQ(Rails, 2);
