@@ -758,6 +758,8 @@ void PrintLoopError(const char* message)
 
 }
 
+FGameLoopHooks GameLoopHooks;
+
 void D_DoomLoop()
 {
 	Page.SetInvalid();
@@ -781,6 +783,7 @@ void D_DoomLoop()
 			TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
+			if (GameLoopHooks.StartFrame != nullptr) GameLoopHooks.StartFrame();
 			D_Display();
 			PresenceRunCallbacks();
 			if (wantToRestart)

@@ -36,6 +36,15 @@ void D_Cleanup();
 // Runs the tics that are due until a restart is requested; a quit request
 // leaves it by exception.
 void D_DoomLoop();
+
+// Per-frame work of the layers above the game loop, which the loop cannot
+// call by name; they fill the entries at start-up.
+struct FGameLoopHooks
+{
+	// Once every frame, before the frame is drawn.
+	void (*StartFrame)() = nullptr;
+};
+extern FGameLoopHooks GameLoopHooks;
 // Back to the full console after an error or an ended game: demos and
 // menus end, and the first player is alone and alive.
 void D_ErrorCleanup();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/game_main.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/bots.h"
@@ -719,10 +720,15 @@ public:
 
 Stat_sight SightStatPage;
 
-// Monster walking asks its sight questions through its service table.
+// Monster walking asks its sight questions through its service table; the
+// game loop starts each frame's sight statistics afresh.
 struct InstallSightServices
 {
-	InstallSightServices() { MonsterMoveServices.CheckSight = P_CheckSight; }
+	InstallSightServices()
+	{
+		MonsterMoveServices.CheckSight = P_CheckSight;
+		GameLoopHooks.StartFrame = [] { P_ResetSightCounters(false); };
+	}
 };
 
 InstallSightServices SightServicesInstaller;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/game_main.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
@@ -352,6 +353,12 @@ TEST_F(SightTest, TheStatisticsPage)
 	for (int count : SightCounts) EXPECT_EQ(count, 0);
 	P_ResetSightCounters(true);
 	EXPECT_EQ(MaxSightCycles.GetRawCounter(), 0);
+
+	// The game loop starts every frame's counts afresh.
+	SightCounts[2] = 7;
+	ASSERT_NE(GameLoopHooks.StartFrame, nullptr);
+	GameLoopHooks.StartFrame();
+	EXPECT_EQ(SightCounts[2], 0);
 }
 
 TEST_F(SightTest, MonstersLookThroughTheSightCheck)
