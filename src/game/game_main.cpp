@@ -63,6 +63,7 @@
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
+#include "simulation/movement/collision.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
@@ -767,6 +768,7 @@ void D_DoomLoop()
 	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
 		vid_cursor->GetCallback()(*vid_cursor.get());
 	InstallNetGameHooks();
+	InstallCollisionServices();
 	int lastFrameTic = 0;
 	for (;;)
 	{

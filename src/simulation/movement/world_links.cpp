@@ -20,8 +20,10 @@ int AActor::LinkCount;
 namespace
 {
 
+// The plane flags that decide whether a plane portal lets actors through,
+// and the value they have on a passable linked portal.
 constexpr uint32_t PLANEF_PORTALBITS = 0x1D0;
-constexpr uint32_t PLANEF_LINKED = 0x100;
+constexpr uint32_t LinkedPortalBits = 0x100;
 
 // Left by an unlink in sectorLinkPrev: the actor is in no thing list.
 AActor** const UnlinkedMarker = reinterpret_cast<AActor**>(uintptr_t(0xBEEFCAFE));
@@ -77,7 +79,7 @@ const FSectorPortal* SectorPortal(const sector_t* sector, int plane)
 
 bool PortalBlocksMovement(const sector_t* sector, int plane)
 {
-	if ((uint32_t(sector->planes[plane].Flags) & PLANEF_PORTALBITS) != PLANEF_LINKED)
+	if ((uint32_t(sector->planes[plane].Flags) & PLANEF_PORTALBITS) != LinkedPortalBits)
 	{
 		return true;
 	}
@@ -222,24 +224,6 @@ DVector2 P_LineOpeningReferencePoint(const line_t* line, const DVector2& pos)
 	double t = lengthSquared > 0 ? ((pos.X - vx) * dx + (pos.Y - vy) * dy) / lengthSquared : 0;
 	t = std::clamp(t, 0., 1.);
 	return { vx + t * dx, vy + t * dy };
-}
-
-void P_FindFloorCeiling(AActor* actor, int)
-{
-	// The full search (3D floors, neighbouring lines, portals) arrives with
-	// the collision rules; the actor's own sector at its position is the
-	// answer until then.
-	sector_t* sector = actor->Sector;
-	if (sector == nullptr)
-	{
-		return;
-	}
-	actor->floorz = actor->dropoffz = PlaneZAt(sector->floorplane, actor->pos.X, actor->pos.Y);
-	actor->ceilingz = PlaneZAt(sector->ceilingplane, actor->pos.X, actor->pos.Y);
-	actor->floorpic = sector->GetTexture(sector_t::floor);
-	actor->ceilingpic = sector->GetTexture(sector_t::ceiling);
-	actor->floorsector = actor->ceilingsector = sector;
-	actor->floorterrain = GetTerrain(sector, sector_t::floor);
 }
 
 FBlockNode*& BlockmapCellHead(FLevelLocals* level, int cell)
