@@ -320,6 +320,9 @@ int AActor::TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FNa
 
 bool AActor::Slam(AActor* thing)
 {
+	// A charge ends at whatever it hits; the full impact comes with the
+	// damage code.
+	flags &= ~MF_SKULLFLY;
 	return false;
 }
 

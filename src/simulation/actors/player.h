@@ -28,6 +28,7 @@ enum : uint32_t
 {
 	CF_CHASECAM = 0x20,
 	CF_TOTALLYFROZEN = 0x1000,
+	CF_NOCLIP2 = 0x40000000,
 };
 
 // No team.

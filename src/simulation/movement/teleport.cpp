@@ -1,7 +1,8 @@
 #include "simulation/movement/teleport.h"
 
-bool P_TeleportMove(AActor*, double, double, double, bool, bool)
+#include "simulation/movement/collision.h"
+
+bool P_TeleportMove(AActor* actor, double x, double y, double z, bool telefrag, bool)
 {
-	// Positions and the blockmap arrive with the map loader.
-	return false;
+	return P_TeleportMove(actor, TVector3<double>(x, y, z), telefrag, true);
 }

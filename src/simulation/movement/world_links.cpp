@@ -222,24 +222,6 @@ DVector2 P_LineOpeningReferencePoint(const line_t* line, const DVector2& pos)
 	return { vx + t * dx, vy + t * dy };
 }
 
-void P_FindFloorCeiling(AActor* actor, int)
-{
-	// The full search (3D floors, neighbouring lines, portals) arrives with
-	// the collision rules; the actor's own sector at its position is the
-	// answer until then.
-	sector_t* sector = actor->Sector;
-	if (sector == nullptr)
-	{
-		return;
-	}
-	actor->floorz = actor->dropoffz = PlaneZAt(sector->floorplane, actor->pos.X, actor->pos.Y);
-	actor->ceilingz = PlaneZAt(sector->ceilingplane, actor->pos.X, actor->pos.Y);
-	actor->floorpic = sector->GetTexture(sector_t::floor);
-	actor->ceilingpic = sector->GetTexture(sector_t::ceiling);
-	actor->floorsector = actor->ceilingsector = sector;
-	actor->floorterrain = GetTerrain(sector, sector_t::floor);
-}
-
 FBlockNode*& BlockmapCellHead(FLevelLocals* level, int cell)
 {
 	// The level keeps one untyped head per cell; only blockmap nodes are

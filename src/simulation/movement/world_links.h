@@ -65,8 +65,8 @@ const FSectorPortal* SectorPortal(const sector_t* sector, int plane);
 double NextLowestFloorAt(sector_t* sector, double x, double y, double z);
 int GetTerrain(const sector_t* sector, int plane);
 
-// Floor, ceiling and drop-off of the actor's own sector at its position.
-void P_FindFloorCeiling(AActor* actor, int flags = 0);
+// Floor, ceiling and drop-off of an actor at its position (collision.cpp).
+void P_FindFloorCeiling(AActor* actor, int flags);
 
 // Kept alive between an unlink and the following link so that the touching
 // nodes are reused.

@@ -1,7 +1,11 @@
 #include "simulation/specials/specials.h"
 
-int P_ExecuteSpecial(FLevelLocals*, int, line_t*, AActor*, bool, int, int, int, int, int)
+TArray<FSpecialRun> SpecialRuns;
+int SpecialResult = 0;
+
+int P_ExecuteSpecial(FLevelLocals*, int special, line_t* line, AActor* activator, bool backSide, int arg1, int arg2,
+	int arg3, int arg4, int arg5)
 {
-	// The special table arrives with the line specials.
-	return 0;
+	SpecialRuns.Push({ special, line, activator, backSide, { arg1, arg2, arg3, arg4, arg5 } });
+	return SpecialResult;
 }

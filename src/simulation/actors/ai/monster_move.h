@@ -7,6 +7,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "utility/name.h"
+#include "simulation/movement/position_check.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
@@ -75,16 +76,6 @@ enum : uint32_t
 	COMPATF2_STAYONLIFT = 0x2000,
 	LEVEL3_AVOIDMELEE = 0x20000,
 	LEVEL3_NOJUMPDOWN = 0x40000,
-};
-
-// What a position check found on the way of one move.
-struct FCheckPosition
-{
-	bool floatok = false;
-	double floorz = 0;
-	bool FromPMove = false;
-	// The special lines the move touched, in the order it touched them.
-	TArray<line_t*> spechit;
 };
 
 // The collision, sight and activation services monster walking calls. The

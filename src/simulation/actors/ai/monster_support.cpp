@@ -11,19 +11,6 @@
 
 EXTERN_CVAR(Int, deathmatch)
 
-bool IsFriend(const AActor* a, const AActor* b)
-{
-	if (a == nullptr || b == nullptr || !(a->flags & MF_FRIENDLY) || !(b->flags & MF_FRIENDLY))
-	{
-		return false;
-	}
-	if (!deathmatch)
-	{
-		return true;
-	}
-	return a->FriendPlayer == b->FriendPlayer;
-}
-
 int ActorTeam(const AActor* actor)
 {
 	if (actor->player != nullptr)
@@ -72,20 +59,6 @@ PClass* FindActorClass(const char* name)
 	PClass* cls = PClass::FindClass(name);
 	PClass* root = RUNTIME_CLASS(AActor);
 	return cls != nullptr && root != nullptr && cls->IsDescendantOf(root) ? cls : nullptr;
-}
-
-int GetMissileDamage(AActor* actor, int mask, int add)
-{
-	VELMOR_CHECK(mask == 0);
-	if (actor->Damage >= 0 || actor->DamageFunc == nullptr)
-	{
-		return add * std::max(actor->Damage, 0);
-	}
-	int damage = 0;
-	VMValue self(static_cast<DObject*>(actor));
-	VMReturn result(&damage);
-	VMCall(actor->DamageFunc, &self, 1, &result, 1);
-	return damage;
 }
 
 int MassacreActor(AActor* actor)

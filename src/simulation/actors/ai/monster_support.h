@@ -7,14 +7,12 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
 
 // Game tics per second: delays in map arguments are given in seconds.
 constexpr int TICRATE = 35;
 
-// Friends stand on the players' side together; in deathmatch only the
-// friends of the same player are friends of each other.
-bool IsFriend(const AActor* a, const AActor* b);
 // The team of a player's actor, or of a friend of a player; TEAM_NONE
 // otherwise.
 int ActorTeam(const AActor* actor);
@@ -43,10 +41,6 @@ PClass* FindActorClass(const char* name);
 // The actor operations the monster actions need until the damage and
 // revival code brings its own.
 
-// The damage of a missile or attack: the constant Damage times add, or what
-// the class's damage expression gives. Masked random damage belongs to the
-// attack code; mask must be 0 here.
-int GetMissileDamage(AActor* actor, int mask, int add);
 // Kills a living actor outright; 1 when it killed.
 int MassacreActor(AActor* actor);
 // The state a corpse is raised through, or null when it cannot be raised

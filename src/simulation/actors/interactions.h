@@ -1,0 +1,54 @@
+#pragma once
+// What one actor does to another when they meet: damage, healing, poison,
+// pickups, friendship and the missile's damage roll. The damage and death
+// code replaces the plain rules here with the full ones; tests put recording
+// doubles into the table.
+
+#include "utility/name.h"
+
+class AActor;
+
+// Damage flags passed with P_DamageMobj.
+enum : int
+{
+	DMG_NO_ARMOR = 1,
+	DMG_INFLICTOR_IS_PUFF = 2,
+	DMG_THRUSTLESS = 4,
+	DMG_FORCED = 8,
+};
+
+// A telefrag's damage: more than any actor's health.
+constexpr int TELEFRAG_DAMAGE = 1000000;
+
+struct FActorInteractions
+{
+	// Hurts target; answers the damage dealt.
+	int (*DamageMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags);
+	void (*PoisonMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);
+	void (*TouchSpecialThing)(AActor* special, AActor* toucher);
+	bool (*GiveBody)(AActor* actor, int num, int max);
+	bool (*IsFriend)(const AActor* self, const AActor* other);
+	bool (*IsHostile)(const AActor* self, const AActor* other);
+	FName (*GetSpecies)(AActor* self);
+	// -1 when the missile has no rule of its own for thing, 0 blocks, 1 passes.
+	int (*SpecialMissileHit)(AActor* missile, AActor* thing);
+	void (*PlayPushSound)(AActor* pushed);
+	int (*GetMissileDamage)(AActor* missile, int mask, int add);
+	// Runs when a teleport put the actor into another sector.
+	void (*CheckSectorTransition)(AActor* actor, struct sector_t* oldsector);
+};
+extern FActorInteractions ActorInteractions;
+FActorInteractions DefaultActorInteractions();
+
+int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0);
+void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);
+void P_TouchSpecialThing(AActor* special, AActor* toucher);
+bool P_GiveBody(AActor* actor, int num, int max = 0);
+bool IsFriend(const AActor* self, const AActor* other);
+bool IsHostile(const AActor* self, const AActor* other);
+FName GetSpecies(AActor* self);
+
+// The damage a missile deals on contact: its damage formula when Damage is
+// negative, else Damage times (add + a "MissileDamage" draw masked by mask),
+// or add × Damage when mask is 0.
+int GetMissileDamage(AActor* missile, int mask, int add);

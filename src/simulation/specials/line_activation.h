@@ -1,0 +1,21 @@
+#pragma once
+// Line activation by actors. Until the activation rules exist every call is
+// recorded and answers false, so callers can be followed.
+
+#include "utility/tarray.h"
+#include "utility/vectors.h"
+
+class AActor;
+struct line_t;
+
+struct FLineActivation
+{
+	line_t* line;
+	AActor* activator;
+	int side;
+	int activationType;
+};
+// The calls since the last clear, oldest first.
+extern TArray<FLineActivation> LineActivations;
+
+bool P_ActivateLine(line_t* line, AActor* activator, int side, int activationType, const DVector3* pos = nullptr);

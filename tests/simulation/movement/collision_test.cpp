@@ -1,0 +1,306 @@
+// The collision rules: friction, whether a missile may hurt, what it deals on
+// contact, an actor's own special, teleport placement and the ffcf command.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "console/dispatch.h"
+#include "console/game_state.h"
+#include "game/network.h"
+#include "game/dmflags.h"
+#include "movement_actors.h"
+#include "scripting/frontend/actor_info.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/player.h"
+#include "simulation/movement/collision.h"
+#include "simulation/movement/position_check.h"
+#include "simulation/specials/sector_heights.h"
+#include "simulation/specials/specials.h"
+#include "support/print_capture.h"
+
+EXTERN_CVAR(Int, dmflags3)
+
+namespace
+{
+
+using movementtest::LevelBuilder;
+
+struct DamageCall
+{
+	AActor* target;
+	AActor* inflictor;
+	AActor* source;
+	int damage;
+	FName mod;
+	int flags;
+};
+std::vector<DamageCall> Damages;
+std::vector<std::pair<AActor*, int>> Heals;
+std::vector<std::pair<int, int>> MissileDamageAsks;
+int MissileDamageAnswer = 0;
+
+class CollisionTest : public movementtest::MovementTest
+{
+protected:
+	void SetUp() override
+	{
+		MovementTest::SetUp();
+		Damages.clear();
+		Heals.clear();
+		MissileDamageAsks.clear();
+		SpecialRuns.Clear();
+		ActorInteractions = DefaultActorInteractions();
+		ActorInteractions.DamageMobj = [](AActor* t, AActor* i, AActor* s, int d, FName m, int f) {
+			Damages.push_back({ t, i, s, d, m, f });
+			return d;
+		};
+		ActorInteractions.GiveBody = [](AActor* a, int n, int) {
+			Heals.push_back({ a, n });
+			return true;
+		};
+		ActorInteractions.GetMissileDamage = [](AActor*, int mask, int add) {
+			MissileDamageAsks.push_back({ mask, add });
+			return MissileDamageAnswer;
+		};
+		room.AddSector(0, 128);
+		room.Box(-512, -512, 512, 512, 0);
+		room.Finish();
+	}
+
+	void TearDown() override
+	{
+		ActorInteractions = DefaultActorInteractions();
+		dmflags3 = 0;
+		for (auto& player : players) player = player_t();
+		MovementTest::TearDown();
+	}
+
+	AActor* Put(double x, double y, double radius = 16, double z = 0)
+	{
+		AActor* mobj = Place(room, x, y, radius, z);
+		mobj->Friction = 1;
+		mobj->floorz = 0;
+		mobj->ceilingz = 128;
+		return mobj;
+	}
+
+	LevelBuilder room;
+};
+
+TEST_F(CollisionTest, FrictionOfPlainFloorFlightAndSlipperySectors)
+{
+	AActor* mo = Put(0, 0);
+	double mf = 0;
+	EXPECT_EQ(P_GetFriction(mo, &mf), 0.90625);
+	EXPECT_EQ(mf, 0.03125);
+
+	mo->flags2 |= MF2_FLY;
+	mo->flags |= MF_NOGRAVITY;
+	EXPECT_EQ(P_GetFriction(mo, &mf), 0.91796875);
+	mo->flags2 &= ~MF2_FLY;
+	mo->flags &= ~MF_NOGRAVITY;
+
+	sector_t* sec = room.Sector(0);
+	sec->Flags |= 0x10;
+	sec->friction = 0.9;
+	sec->movefactor = FrictionToMoveFactor(0.9);
+	double friction = 0;
+	// The speed thresholds are strict: exactly at the middle one the factor
+	// only doubles.
+	struct Case
+	{
+		double speed;
+		double times;
+	} cases[] = { { 0.2288818359375, 1 }, { 0.457763671875, 2 }, { 0.5, 4 }, { 0.91552734375, 4 }, { 1, 8 } };
+	for (const Case& c : cases)
+	{
+		mo->Vel = TVector3<double>(c.speed, 0, 0);
+		EXPECT_EQ(P_GetMoveFactor(mo, &friction), sec->movefactor * c.times) << c.speed;
+		EXPECT_EQ(friction, 0.9);
+	}
+
+	// A friction of its own scales the floor's.
+	mo->Friction = 0.5;
+	EXPECT_EQ(P_GetFriction(mo, &mf), 0.45);
+	EXPECT_EQ(mf, FrictionToMoveFactor(0.45));
+}
+
+TEST_F(CollisionTest, InfightingDecidesWhetherMissilesHurtTheSameSpecies)
+{
+	PClassActor* imp = Derive("CollisionImp", thingClass);
+	PClassActor* demon = Derive("CollisionDemon", thingClass);
+	auto monster = [&](PClassActor* cls) {
+		auto* mobj = static_cast<AActor*>(cls->CreateNew());
+		mobj->Level = &room.level;
+		mobj->flags |= MF_SHOOTABLE;
+		mobj->flags3 |= MF3_ISMONSTER;
+		return mobj;
+	};
+	AActor* shooter = monster(imp);
+	AActor* sameKind = monster(imp);
+	AActor* otherKind = monster(demon);
+
+	struct Case
+	{
+		int infighting;
+		bool hurtsSame, hurtsOther;
+	} cases[] = { { 0, false, true }, { -1, false, false }, { 1, true, true } };
+	for (const Case& c : cases)
+	{
+		room.level.flags2 &= ~(LEVEL2_TOTALINFIGHTING | LEVEL2_NOINFIGHTING);
+		if (c.infighting > 0) room.level.flags2 |= LEVEL2_TOTALINFIGHTING;
+		if (c.infighting < 0) room.level.flags2 |= LEVEL2_NOINFIGHTING;
+		EXPECT_EQ(CanAttackHurt(sameKind, shooter), c.hurtsSame) << c.infighting;
+		EXPECT_EQ(CanAttackHurt(otherKind, shooter), c.hurtsOther) << c.infighting;
+	}
+
+	room.level.flags2 &= ~(LEVEL2_TOTALINFIGHTING | LEVEL2_NOINFIGHTING);
+	sameKind->flags6 |= MF6_DOHARMSPECIES;
+	EXPECT_TRUE(CanAttackHurt(sameKind, shooter));
+	// A group of -1 never counts its members as one group.
+	sameKind->flags6 &= ~MF6_DOHARMSPECIES;
+	ActorInfo(imp)->ProjectileGroup = -1;
+	EXPECT_TRUE(CanAttackHurt(sameKind, shooter));
+	ActorInfo(imp)->ProjectileGroup = 0;
+}
+
+TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
+{
+	AActor* missile = Put(0, 0);
+	AActor* victim = Put(100, 0);
+	missile->flags |= MF_MISSILE;
+	victim->flags |= MF_NOBLOOD;
+
+	MissileDamageAnswer = -10;
+	P_DoMissileDamage(missile, victim);
+	ASSERT_EQ(Heals.size(), 1u);
+	EXPECT_EQ(Heals[0].first, victim);
+	EXPECT_EQ(Heals[0].second, 10);
+	EXPECT_TRUE(Damages.empty());
+
+	for (int pain = 0; pain < 2; pain++)
+	{
+		Damages.clear();
+		missile->flags6 = pain == 0 ? MF6_FORCEPAIN : 0;
+		missile->flags7 = pain == 1 ? MF7_CAUSEPAIN : 0;
+		P_DoMissileDamage(missile, victim);
+		ASSERT_EQ(Damages.size(), 1u);
+		EXPECT_EQ(Damages[0].damage, -10);
+		EXPECT_EQ(Damages[0].inflictor, missile);
+	}
+	EXPECT_EQ(Heals.size(), 1u);
+
+	MissileDamageAsks.clear();
+	MissileDamageAnswer = 5;
+	missile->flags6 = missile->flags7 = 0;
+	missile->flags2 |= MF2_RIPPER;
+	P_DoMissileDamage(missile, victim);
+	missile->flags2 &= ~MF2_RIPPER;
+	missile->flags4 |= MF4_STRIFEDAMAGE;
+	P_DoMissileDamage(missile, victim);
+	missile->flags4 &= ~MF4_STRIFEDAMAGE;
+	P_DoMissileDamage(missile, victim);
+	const std::vector<std::pair<int, int>> expected = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
+	EXPECT_EQ(MissileDamageAsks, expected);
+}
+
+TEST_F(CollisionTest, SwitchSpecialTogglesAndTheSpecialRuns)
+{
+	PClassActor* cls = Derive("CollisionSwitch", thingClass);
+	auto* thing = static_cast<AActor*>(cls->CreateNew());
+	thing->Level = &room.level;
+	thing->activationtype = THINGSPEC_Switch;
+	EXPECT_TRUE(P_ActivateThingSpecial(thing, nullptr));
+	EXPECT_EQ(thing->activationtype & (THINGSPEC_Activate | THINGSPEC_Deactivate), THINGSPEC_Deactivate);
+	EXPECT_TRUE(P_ActivateThingSpecial(thing, nullptr));
+	EXPECT_EQ(thing->activationtype & (THINGSPEC_Activate | THINGSPEC_Deactivate), THINGSPEC_Activate);
+
+	AActor* trigger = Put(0, 0);
+	thing->activationtype = THINGSPEC_ClearSpecial;
+	thing->special = 80;
+	thing->args[0] = 7;
+	SpecialResult = 1;
+	EXPECT_TRUE(P_ActivateThingSpecial(thing, trigger));
+	SpecialResult = 0;
+	ASSERT_EQ(SpecialRuns.Size(), 1u);
+	EXPECT_EQ(SpecialRuns[0].special, 80);
+	EXPECT_EQ(SpecialRuns[0].activator, trigger);
+	EXPECT_EQ(SpecialRuns[0].args[0], 7);
+	EXPECT_EQ(thing->special, 0);
+}
+
+TEST_F(CollisionTest, TeleportRespectsNoTelefragAndTelefragsOtherwise)
+{
+	AActor* mover = Put(-200, 0);
+	AActor* standing = Put(200, 0);
+	standing->flags |= MF_SHOOTABLE;
+	standing->flags6 |= MF6_NOTELEFRAG;
+
+	EXPECT_FALSE(P_TeleportMove(mover, TVector3<double>(200, 0, 0), true));
+	EXPECT_EQ(mover->pos.X, -200);
+	EXPECT_TRUE(Damages.empty());
+
+	standing->flags7 |= MF7_ALWAYSTELEFRAG;
+	EXPECT_TRUE(P_TeleportMove(mover, TVector3<double>(200, 0, 0), false));
+	EXPECT_EQ(mover->pos.X, 200);
+	ASSERT_EQ(Damages.size(), 1u);
+	EXPECT_EQ(Damages[0].target, standing);
+	EXPECT_EQ(Damages[0].damage, 1000000);
+	EXPECT_EQ(Damages[0].mod, FName("Telefrag"));
+	EXPECT_EQ(Damages[0].flags, 4);
+	EXPECT_EQ(mover->floorz, 0);
+	EXPECT_EQ(mover->ceilingz, 128);
+}
+
+TEST_F(CollisionTest, NoPlayerClipPassesOnlyFriendlyPlayerBodies)
+{
+	AActor* self = Put(0, 0);
+	AActor* friendBody = Put(100, 0);
+	AActor* voodoo = Put(200, 0);
+	AActor* enemyBody = Put(300, 0);
+	players[0].mo = self;
+	self->player = &players[0];
+	players[1].mo = friendBody;
+	friendBody->player = &players[1];
+	voodoo->player = &players[1];
+	players[2].mo = enemyBody;
+	enemyBody->player = &players[2];
+	self->flags |= MF_FRIENDLY;
+	friendBody->flags |= MF_FRIENDLY;
+	voodoo->flags |= MF_FRIENDLY;
+
+	EXPECT_FALSE(ShouldPassThroughPlayer(self, friendBody));
+	dmflags3 = 1;
+	EXPECT_TRUE(ShouldPassThroughPlayer(self, friendBody));
+	EXPECT_FALSE(ShouldPassThroughPlayer(self, voodoo));
+	EXPECT_FALSE(ShouldPassThroughPlayer(self, enemyBody));
+}
+
+TEST_F(CollisionTest, FfcfTracesPlayerZeroAndIgnoresAnEmptySlot)
+{
+	const gamestate_t savedState = gamestate;
+	gamestate = GS_LEVEL;
+	PrintCapture capture;
+	C_DoCommand("ffcf");
+	EXPECT_EQ(capture.Take(), "");
+
+	AActor* body = Put(0, 0);
+	body->floorz = 77;
+	players[0].mo = body;
+	body->player = &players[0];
+	const int savedConsolePlayer = consoleplayer;
+	consoleplayer = 1;
+	players[1].mo = Put(300, 300);
+	C_DoCommand("ffcf");
+	consoleplayer = savedConsolePlayer;
+	const std::string text = capture.Take();
+	// The builder's flat floor at 0 reads as -0.
+	EXPECT_TRUE(text == "Starting with ceilingz = 128.000000, floorz = 0.000000\n" ||
+		text == "Starting with ceilingz = 128.000000, floorz = -0.000000\n") << text;
+	EXPECT_EQ(body->floorz, 0);
+	gamestate = savedState;
+}
+
+} // namespace
