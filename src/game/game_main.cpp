@@ -49,6 +49,7 @@
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
+#include "scripting/frontend/actor_loading.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
@@ -463,6 +464,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
 	FTeam::ParseTeamInfo();
+	// The renderer, menus and play-loop set-up look actor classes and their
+	// defaults up by name, and script-handled variables need their handler
+	// classes.
+	StaticInitActorClasses();
+	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
 	StartupMessage("DecalLibrary: Load decals.\n");

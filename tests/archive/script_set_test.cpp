@@ -29,10 +29,9 @@
 #include "objects/virtual_index.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/expression.h"
-#include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/declaration_compiler.h"
-#include "scripting/frontend/game_nodes.h"
-#include "scripting/frontend/parser.h"
+#include "scripting/compiler/game_hooks.h"
+#include "scripting/frontend/actor_info.h"
+#include "scripting/frontend/actor_loading.h"
 #include "scripting/natives/script_util.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/functions.h"
@@ -40,6 +39,9 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/state_labels.h"
+#include "simulation/actors/states/label_storage.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -82,65 +84,14 @@ Members EngineScriptMembers()
 	return members;
 }
 
-// The game compiler's treatment of 'action' functions, which the actor
-// loader supplies: methods of actor classes whose self may be the owner of
-// a weapon or item, followed by the invoker and the state's parameters.
-class ScriptSetCompiler : public FNXCompiler
-{
-public:
-	using FNXCompiler::FNXCompiler;
-
-protected:
-	int CheckActionKeyword(FNX_FuncDeclarator*, uint32_t& varflags, int, FNX_StructWork* work) override
-	{
-		auto* type = dynamic_cast<PClassType*>(work->Type());
-		if (type == nullptr || !type->ClassDescriptor->IsDescendantOf(FName("Actor")))
-		{
-			return -1;
-		}
-		varflags |= VARF_Action | VARF_Final;
-		return 3;
-	}
-
-	void SetImplicitArgs(TArray<PType*>* args, TArray<uint32_t>* argflags, TArray<FName>* argnames,
-		PContainerType* cls, uint32_t funcflags, int useflags) override
-	{
-		if ((funcflags & VARF_Action) == 0)
-		{
-			FNXCompiler::SetImplicitArgs(args, argflags, argnames, cls, funcflags, useflags);
-			return;
-		}
-		PClass* actor = PClass::FindClass(FName("Actor"));
-		PType* self = (useflags & 0xc) != 0 && actor != nullptr ? NewPointer(actor->ScriptType) : NewPointer(cls);
-		if (args != nullptr)
-		{
-			args->Push(self);
-			args->Push(NewPointer(cls));
-			args->Push(NewPointer(NewStruct(FName("FStateParamInfo"), nullptr, true)));
-		}
-		if (argflags != nullptr)
-		{
-			argflags->Push(VARF_Implicit | VARF_ReadOnly);
-			argflags->Push(VARF_Implicit | VARF_ReadOnly);
-			argflags->Push(VARF_Implicit | VARF_ReadOnly);
-		}
-		if (argnames != nullptr)
-		{
-			argnames->Push(NAME_self);
-			argnames->Push(FName("invoker"));
-			argnames->Push(FName("stateinfo"));
-		}
-	}
-};
-
 struct UnitResult
 {
-	std::unique_ptr<FNXParseState> state = std::make_unique<FNXParseState>();
-	std::unique_ptr<ScriptSetCompiler> compiler;
+	int units = 0;   // the FENNIC lumps mounted
 	int errors = -1;
 	int warnings = -1;
 	std::string error;   // a recoverable or fatal error that ended the unit
 	std::string printed;
+	std::string complaints;
 };
 
 class ScriptSetTest : public ::testing::Test
@@ -152,9 +103,7 @@ protected:
 		PClass::StaticInit();
 		PType::StaticInit();
 		InitImports();
-		InitThingdef();
-		SetDoomCompileEnvironment();
-		treeNodes = std::make_unique<PSymbolTable>();
+		savedHooks = GameHooks;
 	}
 
 	void TearDown() override
@@ -165,8 +114,11 @@ protected:
 		}
 		ScriptUtil::Clear();
 		units.clear();
-		treeNodes.reset();
+		GameHooks = savedHooks;
+		StateLabels.Clear();
 		FxAlloc.FreeAllBlocks();
+		FScriptPosition::OptionalErrorsAreErrors = false;
+		FScriptPosition::ErrorsAreFatal = false;
 		fileSystem.DeleteAll();
 		fileSystem.SetEngineArchiveName(nullptr);
 		while (GC::Root != nullptr)
@@ -205,40 +157,24 @@ protected:
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	}
 
-	// Parses and compiles every FENNIC lump in lump order, as the actor
-	// loader does, stopping at the first unit with errors; then builds the
-	// queued bodies.
+	// The engine's start-up load of actor definitions over the mounted
+	// archives: every unit, the queued bodies, then the checks of every actor
+	// class.
 	UnitResult& CompileAll()
 	{
 		units.push_back(std::make_unique<UnitResult>());
 		UnitResult& result = *units.back();
+		int lastLump = 0;
+		while (fileSystem.FindLump("FENNIC", &lastLump) != -1)
+		{
+			result.units++;
+		}
 		PrintCapture capture;
 		FScriptPosition::ErrorCount = 0;
 		FScriptPosition::WarningCount = 0;
 		try
 		{
-			int lastLump = 0;
-			int lump;
-			bool first = true;
-			while ((lump = fileSystem.FindLump("FENNIC", &lastLump)) != -1)
-			{
-				// Each unit keeps its tree until the bodies are built.
-				UnitResult& unit = first ? result : *units.emplace_back(std::make_unique<UnitResult>());
-				first = false;
-				PNamespace* ns = ParseOneScript(lump, *unit.state);
-				unit.compiler = std::make_unique<ScriptSetCompiler>(*unit.state, nullptr, *treeNodes, ns, lump,
-					unit.state->ParseVersion);
-				unit.compiler->Compile();
-				if (FScriptPosition::ErrorCount > 0)
-				{
-					break;
-				}
-			}
-			if (FScriptPosition::ErrorCount == 0)
-			{
-				SynthesizeFlagFields();
-				FunctionBuildList.Build();
-			}
+			LoadActors();
 		}
 		catch (const CEngineError& error)
 		{
@@ -247,6 +183,18 @@ protected:
 		result.errors = FScriptPosition::ErrorCount;
 		result.warnings = FScriptPosition::WarningCount;
 		result.printed = capture.Take();
+		// A clean load still reports its time; anything else it printed is a
+		// complaint about the scripts.
+		std::string complaints;
+		std::istringstream lines(result.printed);
+		for (std::string line; std::getline(lines, line);)
+		{
+			if (line.find("script parsing took") == std::string::npos)
+			{
+				complaints += line + "\n";
+			}
+		}
+		result.complaints = complaints;
 		return result;
 	}
 
@@ -258,6 +206,7 @@ protected:
 		ASSERT_EQ(result.error, "") << result.printed;
 		ASSERT_EQ(result.errors, 0) << result.printed;
 		ASSERT_EQ(result.warnings, 0) << result.printed;
+		ASSERT_EQ(result.complaints, "");
 	}
 
 	static PClass* Class(const char* name) { return PClass::FindClass(name); }
@@ -273,7 +222,7 @@ protected:
 	}
 
 	testsupport::TempDir dir;
-	std::unique_ptr<PSymbolTable> treeNodes;
+	FxGameHooks savedHooks;
 	std::vector<std::unique_ptr<UnitResult>> units;
 };
 
@@ -285,7 +234,23 @@ TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
 		return;
 	}
 	// The set holds the root unit only: every file is an include of it.
-	EXPECT_EQ(units.size(), 1u);
+	EXPECT_EQ(units.back()->units, 1);
+
+	// Default blocks and state tables reached the classes: the player's
+	// values through the base's bare property names, its sequences usable
+	// as an actor's.
+	AActor* player = GetDefaultByType(Class("DoomPlayer"));
+	ASSERT_NE(player, nullptr);
+	EXPECT_EQ(player->health, 100);
+	EXPECT_EQ(player->radius, 16);
+	EXPECT_EQ(player->Height, 56);
+	for (const char* label : {"Spawn", "See", "Missile", "Melee", "Pain", "Death"})
+	{
+		FState* state = FindState(Class("DoomPlayer"), FName(label));
+		ASSERT_NE(state, nullptr) << label;
+		EXPECT_NE(state->UseFlags & SUF_ACTOR, 0) << label;
+	}
+	ASSERT_NE(FindState(Class("Actor"), FName("Spawn")), nullptr);
 }
 
 TEST_F(ScriptSetTest, ClassesTheEngineLooksUpDeriveAsItExpects)
@@ -599,7 +564,7 @@ class MyRoller : Actor
 	{
 		return;
 	}
-	EXPECT_EQ(units.size(), 2u);
+	EXPECT_EQ(units.back()->units, 2);
 	ASSERT_NE(Function("MyRoller", "JumpSometimes"), nullptr);
 
 	auto call = [&](const char* name, auto* result) {
@@ -666,11 +631,12 @@ TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
 		Members addOn;
 		const char* message;
 	};
-	// The engine's globals are declared once, by the engine: an add-on's
-	// own '_' collides with it, whether written new or as an extension.
+	// The engine's globals are declared once, by the engine. An add-on's
+	// own '_' is a struct of the add-on's unit, which leaves the engine's
+	// alone; an extension of it finds nothing to extend in the add-on.
 	const Case cases[] = {
 		{{{"fennic/core/actor.fs", "class Replaced {}"}}, "File addon.pk3 is overriding core lump fennic/core/actor.fs."},
-		{{{"fennic.txt", "version \"4.14\"\nstruct _ { int mine; }"}}, "Attempt to redefine '_'"},
+		{{{"fennic.txt", "version \"4.14\"\nstruct _ { int mine; }"}}, ""},
 		{{{"fennic.txt", "version \"4.14\"\nextend struct _ { int mine; }"}},
 			"Struct _ cannot be found in the current translation unit."},
 	};
@@ -679,10 +645,25 @@ TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
 		SCOPED_TRACE(c.message);
 		Mount(c.addOn);
 		UnitResult& result = CompileAll();
-		EXPECT_NE((result.error + result.printed).find(c.message), std::string::npos)
-			<< result.error << "\n" << result.printed;
-		EXPECT_TRUE(result.errors > 0 || !result.error.empty());
+		if (c.message[0] == 0)
+		{
+			EXPECT_EQ(result.error, "") << result.printed;
+			EXPECT_EQ(result.errors, 0) << result.printed;
+		}
+		else
+		{
+			EXPECT_NE((result.error + result.printed).find(c.message), std::string::npos)
+				<< result.error << "\n" << result.printed;
+			EXPECT_TRUE(result.errors > 0 || !result.error.empty());
+		}
 		EXPECT_EQ(Namespaces.GlobalNamespace->FindSymbol(FName("mine"), true), nullptr);
+		auto* globals = dynamic_cast<PSymbolType*>(Namespaces.GlobalNamespace->FindSymbol(FName("_"), false));
+		if (globals != nullptr)
+		{
+			auto* type = dynamic_cast<PContainerType*>(globals->Type);
+			ASSERT_NE(type, nullptr);
+			EXPECT_EQ(type->MemberSymbols.FindSymbol(FName("mine"), false), nullptr);
+		}
 		TearDown();
 		SetUp();
 	}

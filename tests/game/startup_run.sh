@@ -30,6 +30,7 @@ S_InitData: Load sound definitions.
 G_ParseMapInfo: Load map definitions.
 Texman.Init: Init texture manager.
 ParseTeamInfo: Load team definitions.
+LoadActors: Load actor definitions.
 R_Init: Init Doom refresh subsystem.
 DecalLibrary: Load decals.
 M_Init: Init menus.
@@ -38,6 +39,11 @@ D_CheckNetGame: Checking network game status."
 printf '%s\n' "$expected" > expected.txt
 grep -Fx -f expected.txt norun.txt > seen.txt
 cmp -s expected.txt seen.txt || { diff expected.txt seen.txt; fail "start-up steps missing or out of order"; }
+# The engine archive's scripts compile cleanly: the load reports its time and
+# nothing it would complain with.
+grep -Fq "script parsing took " norun.txt || fail "the actor definitions were not loaded"
+grep -Eiq "script error|errors? while|warnings while|unknown actor property|referenced but not defined" norun.txt &&
+	fail "the engine archive's scripts were reported"
 
 # The wait holds the quit back until the main loop runs the delayed commands.
 echo "wait 10; quit" > leave.cfg

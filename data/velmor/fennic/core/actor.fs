@@ -2,6 +2,16 @@
 // native; the fields here are the ones the engine and the definitions read
 // by name.
 
+// Who may run a state: the actor itself, a weapon's overlay, the weapon's
+// owner through it, or an item's owner on pick-up or use.
+enum EStateUseFlags
+{
+	SUF_ACTOR = 1,
+	SUF_OVERLAY = 2,
+	SUF_WEAPON = 4,
+	SUF_ITEM = 8,
+};
+
 class Actor : Thinker native
 {
 	const ONFLOORZ = -2147483648.0;
@@ -112,6 +122,9 @@ class Actor : Thinker native
 	native Line BlockingLine;
 	native readonly int SpawnTime;
 
+	// The base class's properties go by their bare names in every default
+	// block.
+	property prefix: none;
 	property Health: Health;
 	property Radius: Radius;
 	property Height: Height;
@@ -230,6 +243,11 @@ class Actor : Thinker native
 
 	action void A_DropItem(class<Actor> item, int dropamount = -1, int chance = 256)
 	{
+	}
+
+	Default
+	{
+		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
 	}
 
 	States

@@ -38,6 +38,11 @@ class StateProvider : Inventory
 class CustomInventory : StateProvider
 {
 	native bool CallStateChain(Actor actor, State state);
+
+	Default
+	{
+		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY|SUF_ITEM;
+	}
 }
 
 class Weapon : StateProvider
@@ -98,6 +103,11 @@ class Weapon : StateProvider
 	virtual int, double CheckAddToSlots()
 	{
 		return SlotNumber, SlotPriority;
+	}
+
+	Default
+	{
+		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY|SUF_WEAPON;
 	}
 }
 

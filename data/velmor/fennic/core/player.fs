@@ -42,6 +42,7 @@ class PlayerPawn : Actor
 	double ViewBobSpeed;
 	class<Inventory> FlechetteType;
 
+	property prefix: Player;
 	property MaxHealth: MaxHealth;
 	property MugShotMaxHealth: MugShotMaxHealth;
 	property RunHealth: RunHealth;
