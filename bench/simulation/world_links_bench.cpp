@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "level/level_locals.h"
@@ -16,11 +13,10 @@
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/world_links.h"
+#include "allocation_count.h"
 
 namespace
 {
-
-std::atomic<size_t> NewCalls { 0 };
 
 // Sector 0 west of x = 512; sectors 1 (south) and 2 (north) east of it,
 // divided at y = 512.
@@ -79,7 +75,7 @@ struct ThreeSectors
 
 size_t AllocationsSoFar()
 {
-	return NewCalls.load(std::memory_order_relaxed) + P_SecnodeArenaCount();
+	return OperatorNewCalls() + P_SecnodeArenaCount();
 }
 
 void BM_UnlinkLinkStraddlingThreeSectors(benchmark::State& state)
@@ -127,28 +123,3 @@ void BM_UnlinkLinkStraddlingThreeSectors(benchmark::State& state)
 BENCHMARK(BM_UnlinkLinkStraddlingThreeSectors)->Unit(benchmark::kNanosecond);
 
 }
-
-void* operator new(size_t size)
-{
-	NewCalls.fetch_add(1, std::memory_order_relaxed);
-	if (void* block = std::malloc(size == 0 ? 1 : size))
-	{
-		return block;
-	}
-	throw std::bad_alloc();
-}
-
-// The replacement pair is malloc and free; the compiler cannot see that the
-// new above is its partner.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept
-{
-	std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-	std::free(block);
-}
-#pragma GCC diagnostic pop

@@ -2,6 +2,7 @@
 // Line activation by actors. Until the activation rules exist every call is
 // recorded and answers false, so callers can be followed.
 
+#include "level/mapload/map_records.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
