@@ -12,7 +12,7 @@
 namespace
 {
 
-PClass* FindActorClass(const char* name)
+PClass* FindKeyconfClass(const char* name)
 {
 	const FName className(name, true);
 	if (className == NAME_None)
@@ -46,7 +46,7 @@ CCMD(addplayerclass)
 	{
 		return;
 	}
-	PClass* cls = FindActorClass(argv[1]);
+	PClass* cls = FindKeyconfClass(argv[1]);
 	if (!ValidatePlayerClass(cls, argv[1]))
 	{
 		return;
@@ -90,7 +90,7 @@ CCMD(clearplayerclasses)
 	};
 	for (const char* name : baseGameClasses)
 	{
-		if (PClass* cls = FindActorClass(name))
+		if (PClass* cls = FindKeyconfClass(name))
 		{
 			ClearIWADPlayerClasses(cls);
 		}

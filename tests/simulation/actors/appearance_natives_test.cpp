@@ -1,0 +1,172 @@
+// Render styles, fades, sprite copies, visible angles, particles and blends.
+
+#include "support/actor_fixtures.h"
+
+#include <cmath>
+
+#include "native_call.h"
+#include "simulation/actors/natives/appearance.h"
+#include "simulation/actors/states/pointer_selectors.h"
+#include "utility/render_style.h"
+
+using nativetest::CallActorNative;
+using nativetest::RecordingServices;
+
+namespace
+{
+
+class AppearanceNativesTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		RecordingServices::Install();
+		mobj = Spawn();
+	}
+
+	void TearDown() override
+	{
+		RecordingServices::Remove();
+		ActorFixture::TearDown();
+	}
+
+	AActor* mobj = nullptr;
+};
+
+TEST_F(AppearanceNativesTest, StylesComeFromTheLegacyTable)
+{
+	struct Case
+	{
+		int number;
+		int expected;
+	};
+	for (const Case& c : { Case{ -1, STYLE_None }, Case{ 19, STYLE_None }, Case{ 7, STYLE_Add }, Case{ 18, STYLE_ColorAdd } })
+	{
+		mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+		mobj->RenderStyle.flags = 0x82;
+		CallActorNative("A_SetRenderStyle", { VMValue(mobj), VMValue(0.5), VMValue(c.number) });
+		EXPECT_EQ(mobj->RenderStyle.flags, 0x82) << "the flag byte stays, number " << c.number;
+		mobj->RenderStyle.flags = LegacyRenderStyles[c.expected].flags;
+		EXPECT_EQ(mobj->RenderStyle, LegacyRenderStyles[c.expected]) << c.number;
+		EXPECT_EQ(GetRenderStyle(mobj), c.expected);
+		EXPECT_EQ(mobj->Alpha, 0.5);
+	}
+	// A style no table entry has.
+	mobj->RenderStyle = FRenderStyle(9, 9, 9, 9);
+	EXPECT_EQ(CallActorNative("GetRenderStyle", { VMValue(mobj) }), -1);
+
+	mobj->RenderStyle.flags = 0xFF;
+	CallActorNative("A_SetTranslucent", { VMValue(mobj), VMValue(1.5), VMValue(0) });
+	EXPECT_EQ(mobj->Alpha, 1.0);
+	EXPECT_EQ(mobj->RenderStyle.AsDWORD, LegacyRenderStyles[STYLE_Translucent].AsDWORD);
+	A_SetTranslucent(mobj, -3, 2);
+	EXPECT_EQ(mobj->Alpha, 0.0);
+	EXPECT_EQ(GetRenderStyle(mobj), STYLE_Fuzzy);
+	A_SetTranslucent(mobj, 0.25, 5);
+	EXPECT_EQ(GetRenderStyle(mobj), STYLE_Add);
+}
+
+TEST_F(AppearanceNativesTest, FadesStepClampAndRemove)
+{
+	mobj->Alpha = 0.55;
+	mobj->RenderStyle.flags = 2;
+	A_FadeOut(mobj, 0, 0);
+	EXPECT_DOUBLE_EQ(mobj->Alpha, 0.45) << "step 0 counts as 0.1";
+	EXPECT_EQ(mobj->RenderStyle.flags, 0);
+	A_FadeOut(mobj, 0.5, FTF_CLAMP);
+	EXPECT_EQ(mobj->Alpha, 0.0);
+	EXPECT_TRUE(RecordingServices::Calls.empty());
+	A_FadeIn(mobj, 0.7, 0);
+	A_FadeIn(mobj, 0.7, FTF_REMOVE);
+	EXPECT_DOUBLE_EQ(mobj->Alpha, 1.4) << "no clamp without 0x2";
+	ASSERT_EQ(RecordingServices::Calls.size(), 1u);
+	EXPECT_EQ(RecordingServices::Calls[0].what, "remove");
+
+	AActor* other = Spawn();
+	other->Alpha = 0.5;
+	A_FadeTo(other, 0.4, 0.3, 0);
+	EXPECT_EQ(other->Alpha, 0.4);
+	EXPECT_EQ(RecordingServices::Calls.size(), 1u);
+	A_FadeTo(other, 0.4, 0.3, FTF_REMOVE);
+	EXPECT_EQ(RecordingServices::Calls.size(), 2u) << "at the target, 0x1 removes";
+	other->Alpha = 0.1;
+	A_FadeTo(other, 2, 0.5, FTF_CLAMP);
+	EXPECT_DOUBLE_EQ(other->Alpha, 0.6);
+	A_FadeTo(other, 2, 5, FTF_CLAMP);
+	EXPECT_EQ(other->Alpha, 1.0);
+}
+
+TEST_F(AppearanceNativesTest, SpriteFramesAndVisibleAngles)
+{
+	AActor* target = Spawn();
+	mobj->target = target;
+	target->sprite = 7;
+	target->frame = 3;
+	EXPECT_FALSE(A_CopySpriteFrame(mobj, AAPTR_DEFAULT, AAPTR_DEFAULT, 0)) << "onto itself";
+	EXPECT_FALSE(A_CopySpriteFrame(mobj, AAPTR_TARGET, AAPTR_DEFAULT, CPSF_NOSPRITE | CPSF_NOFRAME));
+	EXPECT_FALSE(A_CopySpriteFrame(mobj, AAPTR_TRACER, AAPTR_DEFAULT, 0)) << "no tracer";
+	EXPECT_TRUE(CallActorNative("A_CopySpriteFrame", { VMValue(mobj), VMValue(AAPTR_TARGET), VMValue(AAPTR_DEFAULT), VMValue(CPSF_NOFRAME) }));
+	EXPECT_EQ(mobj->sprite, 7);
+	EXPECT_NE(mobj->frame, 3);
+
+	target->VisibleStartAngle = 1;
+	EXPECT_TRUE(A_SetVisibleRotation(mobj, 10, 20, 30, 40, VRF_NOANGLESTART | VRF_NOPITCHEND, AAPTR_TARGET));
+	EXPECT_EQ(target->VisibleStartAngle, 1.f);
+	EXPECT_EQ(target->VisibleEndAngle, 20.f);
+	EXPECT_EQ(target->VisibleStartPitch, 30.f);
+	EXPECT_FALSE(A_SetVisibleRotation(mobj, 10, 20, 30, 40, 0, AAPTR_MASTER));
+}
+
+TEST_F(AppearanceNativesTest, ParticlesRotateClampAndSkipZeroLifetimes)
+{
+	mobj->pos = TVector3<double>(100, 200, 10);
+	mobj->Angles.Yaw = DAngle::fromDeg(90);
+	FActorParticle particle;
+	particle.lifetime = 0;
+	A_SpawnParticle(mobj, particle, false);
+	EXPECT_TRUE(RecordingServices::Particles.empty());
+
+	particle.lifetime = 20;
+	particle.flags = SPF_RELPOS | SPF_RELVEL | SPF_RELANG;
+	particle.offset = TVector3<double>(10, 5, 3);
+	particle.vel = TVector3<double>(1, 0, 2);
+	particle.startAlpha = 3;
+	particle.size = -4;
+	particle.fadeStep = 5;
+	particle.style = 40;
+	A_SpawnParticle(mobj, particle, false);
+	particle.fadeStep = -5;
+	A_SpawnParticle(mobj, particle, true);
+	ASSERT_EQ(RecordingServices::Particles.size(), 2u);
+	const FParticleRequest& plain = RecordingServices::Particles[0];
+	// Angle 90: forward is +y, right is +x.
+	EXPECT_NEAR(plain.pos.X, 105, 1e-9);
+	EXPECT_NEAR(plain.pos.Y, 210, 1e-9);
+	EXPECT_NEAR(plain.pos.Z, 13, 1e-9);
+	EXPECT_NEAR(plain.vel.X, 0, 1e-9);
+	EXPECT_NEAR(plain.vel.Y, 1, 1e-9);
+	EXPECT_EQ(plain.startAlpha, 1.0);
+	EXPECT_EQ(plain.size, 4.0);
+	EXPECT_EQ(plain.fadeStep, 1.0);
+	EXPECT_EQ(plain.style, 0);
+	EXPECT_EQ(plain.flags, particle.flags);
+	EXPECT_EQ(RecordingServices::Particles[1].fadeStep, -1.0) << "the extended form clamps below too";
+	EXPECT_EQ(RecordingServices::Particles[1].style, 0) << "out of the table";
+}
+
+TEST_F(AppearanceNativesTest, BlendFadesFromAndToTheGivenColours)
+{
+	CallActorNative("A_SetBlend", { VMValue(mobj), VMValue(int(0xFF8000)), VMValue(0.5), VMValue(70), VMValue(-1), VMValue(0.0) });
+	ASSERT_EQ(RecordingServices::Fades.size(), 1u);
+	const FFlashFade& fade = RecordingServices::Fades[0];
+	EXPECT_EQ(fade.red1, 1.f);
+	EXPECT_FLOAT_EQ(fade.green1, 128 / 255.f);
+	EXPECT_EQ(fade.blue1, 0.f);
+	EXPECT_EQ(fade.red2, 0.f) << "-1 is black";
+	EXPECT_EQ(fade.alpha1, 0.5f);
+	EXPECT_EQ(fade.seconds, 2.f);
+	EXPECT_EQ(fade.foreground, mobj);
+}
+
+}
