@@ -1,0 +1,1112 @@
+#include "scripting/frontend/zovavivo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+
+#include "console/cvars.h"
+#include "console/printf.h"
+#include "filesystem/filesystem.h"
+#include "objects/class_registry.h"
+#include "scripting/compiler/build_list.h"
+#include "scripting/compiler/expression.h"
+#include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/variables.h"
+#include "scripting/frontend/actor_flags.h"
+#include "scripting/frontend/actor_info.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/actor_properties.h"
+#include "scripting/frontend/sprites.h"
+#include "scripting/vm/functions.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/states/label_lists.h"
+#include "simulation/actors/states/state_definitions.h"
+#include "simulation/specials/line_specials.h"
+#include "utility/arguments.h"
+#include "utility/engine_errors.h"
+
+EXTERN_CVAR(Bool, strictzovavivo)
+
+namespace
+{
+// Lumps being parsed, innermost last: an include of one of them would never
+// end, and a chain this deep is a runaway include rather than a real mod.
+TArray<int> ZovavivoLumpStack;
+constexpr unsigned MaxIncludeDepth = 64;
+
+const char* const StateLabelProperties[] = {"Spawn", "See", "Melee", "Missile", "Pain", "Death", "XDeath", "Burn",
+	"Ice", "Raise", "Crash", "Crush", "Wound", "Disintegrate", "Heal"};
+
+void CountedError(FScanner& sc, const char* text)
+{
+	FScriptPosition(sc).Message(SevError, "%s", text);
+}
+
+// A value of a constant expression: integer unless a float took part.
+struct ZConst
+{
+	bool isFloat = false;
+	int64_t i = 0;
+	double d = 0;
+	double AsFloat() const { return isFloat ? d : double(i); }
+};
+
+// Constant expressions of constant, enum and array-size definitions. Names
+// resolve to constants of the class (with its ancestors) or the namespace.
+class ZConstParser
+{
+public:
+	ZConstParser(FScanner& sc, PClass* cls, PNamespace* ns) : sc(sc), cls(cls), ns(ns) {}
+
+	ZConst Parse() { return Ternary(); }
+
+private:
+	ZConst Ternary()
+	{
+		ZConst c = Binary(0);
+		if (sc.CheckToken('?'))
+		{
+			ZConst a = Ternary();
+			sc.MustGetToken(':');
+			ZConst b = Ternary();
+			return Truth(c) ? a : b;
+		}
+		return c;
+	}
+
+	static bool Truth(const ZConst& c) { return c.isFloat ? c.d != 0 : c.i != 0; }
+
+	static int Precedence(int token)
+	{
+		switch (token)
+		{
+		case TK_OrOr: return 1;
+		case TK_AndAnd: return 2;
+		case '|': return 3;
+		case '^': return 4;
+		case '&': return 5;
+		case TK_Eq: case TK_Neq: return 6;
+		case '<': case '>': case TK_Leq: case TK_Geq: return 7;
+		case TK_LShift: case TK_RShift: return 8;
+		case '+': case '-': return 9;
+		case '*': case '/': case '%': return 10;
+		default: return -1;
+		}
+	}
+
+	ZConst Binary(int minPrecedence)
+	{
+		ZConst left = Unary();
+		while (sc.GetToken())
+		{
+			const int op = sc.TokenKind;
+			const int precedence = Precedence(op);
+			if (precedence <= minPrecedence)
+			{
+				sc.UnGet();
+				break;
+			}
+			ZConst right = Binary(precedence);
+			left = Apply(op, left, right);
+		}
+		return left;
+	}
+
+	ZConst Apply(int op, const ZConst& a, const ZConst& b)
+	{
+		ZConst r;
+		const bool f = a.isFloat || b.isFloat;
+		auto boolean = [&](bool v) { r.i = v ? 1 : 0; return r; };
+		switch (op)
+		{
+		case TK_OrOr: return boolean(Truth(a) || Truth(b));
+		case TK_AndAnd: return boolean(Truth(a) && Truth(b));
+		case TK_Eq: return boolean(f ? a.AsFloat() == b.AsFloat() : a.i == b.i);
+		case TK_Neq: return boolean(f ? a.AsFloat() != b.AsFloat() : a.i != b.i);
+		case '<': return boolean(f ? a.AsFloat() < b.AsFloat() : a.i < b.i);
+		case '>': return boolean(f ? a.AsFloat() > b.AsFloat() : a.i > b.i);
+		case TK_Leq: return boolean(f ? a.AsFloat() <= b.AsFloat() : a.i <= b.i);
+		case TK_Geq: return boolean(f ? a.AsFloat() >= b.AsFloat() : a.i >= b.i);
+		default: break;
+		}
+		if (op == '|' || op == '^' || op == '&' || op == TK_LShift || op == TK_RShift)
+		{
+			if (f)
+			{
+				sc.ScriptError("Integer operands required");
+			}
+			const int64_t x = int32_t(a.i);
+			const int64_t y = int32_t(b.i);
+			r.i = op == '|' ? x | y : op == '^' ? x ^ y : op == '&' ? x & y
+				: op == TK_LShift ? int32_t(uint32_t(x) << (y & 31)) : int32_t(x) >> (y & 31);
+			return r;
+		}
+		if (f)
+		{
+			r.isFloat = true;
+			const double x = a.AsFloat();
+			const double y = b.AsFloat();
+			r.d = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : op == '/' ? x / y : std::fmod(x, y);
+			return r;
+		}
+		if ((op == '/' || op == '%') && b.i == 0)
+		{
+			sc.ScriptError("Division by 0");
+		}
+		const int32_t x = int32_t(a.i);
+		const int32_t y = int32_t(b.i);
+		// Wrapping as the script machine's 32-bit integers do.
+		r.i = op == '+' ? int32_t(uint32_t(x) + uint32_t(y)) : op == '-' ? int32_t(uint32_t(x) - uint32_t(y))
+			: op == '*' ? int32_t(uint32_t(x) * uint32_t(y)) : (x == INT32_MIN && y == -1) ? x
+			: op == '/' ? x / y : x % y;
+		return r;
+	}
+
+	ZConst Unary()
+	{
+		sc.MustGetAnyToken();
+		ZConst r;
+		switch (sc.TokenKind)
+		{
+		case '-': {
+			ZConst v = Unary();
+			if (v.isFloat)
+			{
+				v.d = -v.d;
+			}
+			else
+			{
+				v.i = int32_t(0u - uint32_t(v.i));
+			}
+			return v;
+		}
+		case '+':
+			return Unary();
+		case '~': {
+			ZConst v = Unary();
+			v.i = ~int32_t(v.i);
+			return v;
+		}
+		case '!': {
+			sc.MustGetAnyToken();
+			if (sc.TokenKind == '!')
+			{
+				sc.ScriptError("Unexpected '!'");
+			}
+			sc.UnGet();
+			ZConst v = Unary();
+			r.i = Truth(v) ? 0 : 1;
+			return r;
+		}
+		case '(': {
+			r = Ternary();
+			sc.MustGetToken(')');
+			return r;
+		}
+		case TK_IntConst:
+		case TK_UIntConst:
+			r.i = sc.Number64;
+			return r;
+		case TK_FloatConst:
+			r.isFloat = true;
+			r.d = sc.Float;
+			return r;
+		case TK_True:
+			r.i = 1;
+			return r;
+		case TK_False:
+			return r;
+		case TK_Identifier:
+			return Name(FName(sc.TokenText));
+		default:
+			sc.ScriptError("Unexpected '%s' in expression", sc.TokenText);
+			return r;
+		}
+	}
+
+	ZConst Name(FName name)
+	{
+		PSymbol* symbol = cls != nullptr ? cls->FindSymbol(name, true) : nullptr;
+		for (PNamespace* n = ns; symbol == nullptr && n != nullptr; n = n->Parent)
+		{
+			symbol = n->FindSymbol(name, false);
+		}
+		auto* constant = dynamic_cast<PSymbolConstNumeric*>(symbol);
+		if (constant == nullptr)
+		{
+			sc.ScriptError("Unknown identifier '%s'", name.GetChars());
+		}
+		ZConst r;
+		if (constant->ValueType != nullptr && constant->ValueType->isFloat())
+		{
+			r.isFloat = true;
+			r.d = constant->Float;
+		}
+		else
+		{
+			r.i = constant->Value;
+		}
+		return r;
+	}
+
+	FScanner& sc;
+	PClass* cls;
+	PNamespace* ns;
+};
+
+PSymbolTable* TargetTable(PClass* cls, PNamespace* ns)
+{
+	return cls != nullptr ? static_cast<PSymbolTable*>(&cls->ScriptType->MemberSymbols) : ns;
+}
+
+void AddConstant(FScanner& sc, PClass* cls, PNamespace* ns, PSymbolConstNumeric* symbol)
+{
+	PSymbolTable* table = TargetTable(cls, ns);
+	if (table->FindSymbol(symbol->Name, false) != nullptr || table->AddSymbol(symbol) == nullptr)
+	{
+		FScriptPosition(sc).Message(SevError, "'%s' is already defined in '%s'.", symbol->Name.GetChars(),
+			cls != nullptr ? cls->TypeName() : "Global");
+		delete symbol;
+	}
+}
+
+void ParseConstant(FScanner& sc, PClass* cls, PNamespace* ns)
+{
+	sc.MustGetAnyToken();
+	const int type = sc.TokenKind;
+	if (type != TK_Int && type != TK_Float)
+	{
+		sc.ScriptError("Numeric type required for constant");
+	}
+	sc.MustGetToken(TK_Identifier);
+	const FName name(sc.TokenText);
+	sc.MustGetToken('=');
+	const ZConst value = ZConstParser(sc, cls, ns).Parse();
+	sc.MustGetToken(';');
+	if (type == TK_Int)
+	{
+		const int v = value.isFloat ? int(value.d) : int(value.i);
+		AddConstant(sc, cls, ns, new PSymbolConstNumeric(name, BuiltinInt32, v));
+	}
+	else
+	{
+		AddConstant(sc, cls, ns, new PSymbolConstNumeric(name, BuiltinFloat64, value.AsFloat()));
+	}
+}
+
+void ParseEnum(FScanner& sc, PClass* cls, PNamespace* ns)
+{
+	int next = 0;
+	sc.MustGetToken('{');
+	while (!sc.CheckToken('}'))
+	{
+		sc.MustGetToken(TK_Identifier);
+		const FName name(sc.TokenText);
+		if (sc.CheckToken('='))
+		{
+			const ZConst value = ZConstParser(sc, cls, ns).Parse();
+			next = value.isFloat ? int(value.d) : int(value.i);
+		}
+		AddConstant(sc, cls, ns, new PSymbolConstNumeric(name, BuiltinInt32, next));
+		next++;
+		if (!sc.CheckToken(','))
+		{
+			sc.MustGetToken('}');
+			break;
+		}
+	}
+	sc.MustGetToken(';');
+}
+
+void ParseDamageType(FScanner& sc)
+{
+	sc.MustGetString();
+	const FName type(sc.TokenText);
+	DamageTypeDefinition definition;
+	sc.MustGetToken('{');
+	while (sc.MustGetAnyToken(), sc.TokenKind != '}')
+	{
+		if (sc.Compare("FACTOR"))
+		{
+			sc.MustGetFloat();
+			definition.DefaultFactor = sc.Float;
+			if (sc.Float == 0)
+			{
+				definition.ReplaceFactor = true;
+			}
+		}
+		else if (sc.Compare("REPLACEFACTOR"))
+		{
+			definition.ReplaceFactor = true;
+		}
+		else if (sc.Compare("NOARMOR"))
+		{
+			definition.NoArmor = true;
+		}
+		else
+		{
+			sc.ScriptError("Unexpected data (%s) in damagetype definition.", sc.TokenText);
+		}
+	}
+	definition.Apply(type);
+}
+
+// The state of one actor definition while its body is read.
+struct ActorDefinition
+{
+	PClassActor* cls = nullptr;
+	Baggage bag;
+	FStateDefinitions statedef;
+};
+
+void HandleActorFlag(FScanner& sc, Baggage& bag, const char* part1, const char* part2, int mod)
+{
+	const auto flag = FindFlag(bag.Info, part1, part2);
+	if (!flag)
+	{
+		if (part2 == nullptr)
+		{
+			FScriptPosition(sc).Message(SevError, "\"%s\" is an unknown flag\n", part1);
+		}
+		else
+		{
+			FScriptPosition(sc).Message(SevError, "\"%s.%s\" is an unknown flag\n", part1, part2);
+		}
+		return;
+	}
+	AActor* defaults = GetDefaultByType(bag.Info);
+	if (flag->structoffset == -1)
+	{
+		HandleDeprecatedFlags(defaults, mod == '+', int(flag->flagbit));
+	}
+	else
+	{
+		ModActorFlag(defaults, *flag, mod == '+');
+	}
+}
+
+void ParseUserVariable(FScanner& sc, ActorDefinition& def, PNamespace* ns)
+{
+	sc.MustGetAnyToken();
+	PType* type = nullptr;
+	if (sc.TokenKind == TK_Int)
+	{
+		type = BuiltinInt32;
+	}
+	else if (sc.TokenKind == TK_Float)
+	{
+		type = BuiltinFloat64;
+	}
+	else
+	{
+		sc.ScriptError("User variables must be of type 'int' or 'float'");
+	}
+	sc.MustGetToken(TK_Identifier);
+	const FString name = sc.TokenText;
+	if (name.Len() < 6 || strncasecmp(name.GetChars(), "user_", 5) != 0)
+	{
+		sc.ScriptError("User variable names must begin with \"user_\"");
+	}
+	const FName symbolName(name.GetChars());
+	if (def.cls->FindSymbol(symbolName, true) != nullptr)
+	{
+		sc.ScriptError("'%s' is already defined in '%s' or one of its ancestors.", name.GetChars(),
+			def.cls->TypeName());
+	}
+	if (sc.CheckToken('['))
+	{
+		const ZConst size = ZConstParser(sc, def.cls, ns).Parse();
+		int64_t count = size.isFloat ? int64_t(size.d) : size.i;
+		sc.MustGetToken(']');
+		if (size.isFloat || count < 1)
+		{
+			FScriptPosition(sc).Message(SevError, "Array size must be positive");
+			count = 1;
+		}
+		// The class size is a 32-bit count of bytes.
+		else if (uint64_t(count) * type->Size >= (uint64_t(1) << 31))
+		{
+			FScriptPosition(sc).Message(SevError, "Array size overflow. Total size must be less than 2GB");
+			count = 1;
+		}
+		type = NewArray(type, unsigned(count));
+	}
+	sc.MustGetToken(';');
+	if (def.cls->ScriptType->AddField(symbolName, type, VARF_Play) == nullptr)
+	{
+		FScriptPosition(sc).Message(SevError, "'%s' is already defined in '%s'.", name.GetChars(), def.cls->TypeName());
+	}
+}
+
+bool IsStateLabelProperty(const FString& name)
+{
+	for (const char* label : StateLabelProperties)
+	{
+		if (name.CompareNoCase(label) == 0)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void ParseStateAssignment(FScanner& sc, ActorDefinition& def, const FString& label)
+{
+	if (!sc.GetToken() || sc.Crossed)
+	{
+		sc.UnGet();
+		def.statedef.SetStateLabel(label.GetChars(), nullptr);
+		return;
+	}
+	if (sc.TokenKind == TK_IntConst && sc.Number == 0)
+	{
+		def.statedef.SetStateLabel(label.GetChars(), nullptr);
+		return;
+	}
+	if (sc.TokenKind == TK_Identifier && sc.Compare("PARENT"))
+	{
+		sc.MustGetString();
+		FString target = sc.TokenText;
+		while (sc.CheckToken('.'))
+		{
+			sc.MustGetString();
+			target += "."; target += sc.TokenText;
+		}
+		int offset = 0;
+		if (sc.CheckToken('+'))
+		{
+			sc.MustGetNumber();
+			offset = sc.Number;
+		}
+		auto* parent = static_cast<PClassActor*>(def.cls->ParentClass);
+		FState* state = FindStateByString(parent, target.GetChars(), true);
+		if (state == nullptr && offset > 0)
+		{
+			FScriptPosition(sc).Message(SevError, "Attempt to get invalid state from actor %s\n", parent->TypeName());
+		}
+		else if (state != nullptr)
+		{
+			state += offset;
+		}
+		def.statedef.SetStateLabel(label.GetChars(), state);
+		return;
+	}
+	sc.ScriptError("Invalid state assignment");
+}
+
+void ParseProperty(FScanner& sc, ActorDefinition& def, const FString& name)
+{
+	FPropertyInfo* prop = FindProperty(name.GetChars());
+	if (prop != nullptr)
+	{
+		PClass* owner = PClass::FindClass(prop->clsname);
+		if (owner != nullptr && !def.cls->IsDescendantOf(owner))
+		{
+			sc.ScriptError("'%s' requires an actor of type '%s'\n", name.GetChars(), prop->clsname);
+		}
+		try
+		{
+			ParsePropertyParams(sc, prop, GetDefaultByType(def.cls), def.bag);
+		}
+		catch (const CRecoverableError& error)
+		{
+			sc.ScriptError("%s", error.GetMessage());
+		}
+		return;
+	}
+	if (IsStateLabelProperty(name))
+	{
+		ParseStateAssignment(sc, def, name);
+		return;
+	}
+	sc.ScriptError("'%s' is an unknown actor property\n", name.GetChars());
+}
+}
+
+namespace
+{
+// The option words of a state line are keywords only in the state scanner
+// mode; the plain token mode reads them as identifiers.
+bool IsOptionWord(FScanner& sc, int token, const char* word)
+{
+	return sc.TokenKind == token || (sc.TokenKind == TK_Identifier && sc.Compare(word));
+}
+
+bool ValidFrames(const FString& frames)
+{
+	if (frames.IsEmpty())
+	{
+		return false;
+	}
+	for (unsigned i = 0; i < frames.Len(); i++)
+	{
+		const char c = frames[i];
+		if (!((c >= 'A' && c <= ']') || c == '#'))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+int ParseActionInt(FScanner& sc, PClassActor* cls, PNamespace* ns)
+{
+	const ZConst value = ZConstParser(sc, cls, ns).Parse();
+	return value.isFloat ? int(value.d) : int(value.i);
+}
+
+// One argument of an action call; its value is read as the parameter type
+// wants it.
+FxExpression* ParseActionArgument(FScanner& sc, PClassActor* cls, PNamespace* ns, PType* type)
+{
+	const FScriptPosition position(sc);
+	if (sc.CheckToken(TK_StringConst))
+	{
+		return new FxConstant(FName(sc.TokenText), position);
+	}
+	const ZConst value = ZConstParser(sc, cls, ns).Parse();
+	if (type != nullptr && type->isFloat())
+	{
+		return new FxConstant(value.AsFloat(), position);
+	}
+	return new FxConstant(value.isFloat ? int(value.d) : int(value.i), position);
+}
+
+FxExpression* ParseAction(FScanner& sc, PClassActor* cls, Baggage& bag, int useflags)
+{
+	if (sc.TokenKind == '{')
+	{
+		// Only the single call form is read; a braced block holds one call.
+		sc.MustGetToken(TK_Identifier);
+		FxExpression* call = ParseAction(sc, cls, bag, useflags);
+		sc.CheckToken(';');
+		sc.MustGetToken('}');
+		return call;
+	}
+	const FScriptPosition position(sc);
+	const FString name = sc.TokenText;
+	TDeletingArray<FxExpression*> args;
+	int minArgs = 0;
+	int maxArgs = 0;
+	const int special = P_FindLineSpecial(name.GetChars(), &minArgs, &maxArgs);
+	auto* function = dynamic_cast<PFunction*>(cls->FindSymbol(FName(name.GetChars()), true));
+	if (special > 0 && (function == nullptr || function->Variants.Size() == 0))
+	{
+		// Line specials run through the generic special caller with their
+		// number in front of their arguments.
+		auto* caller = dynamic_cast<PFunction*>(cls->FindSymbol(FName("A_CallSpecial"), true));
+		if (caller == nullptr)
+		{
+			sc.ScriptError("A_CallSpecial not found in %s", cls->TypeName());
+		}
+		args.Push(new FxConstant(special, position));
+		int count = 0;
+		if (sc.CheckToken('('))
+		{
+			if (!sc.CheckToken(')'))
+			{
+				do
+				{
+					args.Push(new FxConstant(ParseActionInt(sc, cls, bag.Namespace), FScriptPosition(sc)));
+					count++;
+				} while (sc.CheckToken(','));
+				sc.MustGetToken(')');
+			}
+		}
+		if (count < minArgs)
+		{
+			sc.ScriptError("Too few arguments to %s", name.GetChars());
+		}
+		if (count > maxArgs)
+		{
+			sc.ScriptError("Too many arguments to %s", name.GetChars());
+		}
+		return new FxVMFunctionCall(new FxSelf(position), caller, args, position, false);
+	}
+	if (function == nullptr || function->Variants.Size() == 0)
+	{
+		sc.ScriptError("Invalid state parameter %s\n", name.GetChars());
+	}
+	if ((function->Variants[0].UseFlags & useflags) != useflags)
+	{
+		sc.ScriptError("Cannot use non-action function %s here.", name.GetChars());
+	}
+	const auto& arguments = function->Variants[0].Prototype->ArgTypes;
+	const auto& flags = function->Variants[0].ArgumentFlags;
+	unsigned index = 0;
+	while (index < flags.Size() && (flags[index] & VARF_Implicit))
+	{
+		index++;
+	}
+	if (sc.CheckToken('('))
+	{
+		if (!sc.CheckToken(')'))
+		{
+			do
+			{
+				if (index >= arguments.Size())
+				{
+					sc.ScriptError("Too many arguments in call to %s", name.GetChars());
+				}
+				args.Push(ParseActionArgument(sc, cls, bag.Namespace, arguments[index]));
+				index++;
+			} while (sc.CheckToken(','));
+			sc.MustGetToken(')');
+		}
+	}
+	return new FxVMFunctionCall(new FxSelf(position), function, args, position, false);
+}
+
+void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag, const FString& sprite,
+	int useflags)
+{
+	const FScriptPosition position(sc);
+	FState state = {};
+	state.UseFlags = uint8_t(useflags);
+	if (sprite.Len() != 4)
+	{
+		sc.ScriptError("Sprite names must be exactly 4 characters\n");
+	}
+	state.sprite = GetSpriteIndex(sprite.GetChars());
+	sc.MustGetString();
+	const FString frames = sc.TokenText;
+	if (!ValidFrames(frames))
+	{
+		sc.ScriptError("Invalid frame character string '%s'", frames.GetChars());
+	}
+	if (sc.CheckString("RANDOM"))
+	{
+		sc.MustGetToken('(');
+		const int a = ParseActionInt(sc, cls, bag.Namespace);
+		sc.MustGetToken(',');
+		const int b = ParseActionInt(sc, cls, bag.Namespace);
+		sc.MustGetToken(')');
+		state.Tics = int16_t(std::clamp(std::min(a, b), 0, 32767));
+		state.TicRange = uint16_t(std::clamp(std::max(a, b) - std::min(a, b), 0, 65535));
+	}
+	else
+	{
+		const int tics = ParseActionInt(sc, cls, bag.Namespace);
+		// Every negative duration means "for ever".
+		state.Tics = int16_t(tics < 0 ? -1 : std::min(tics, 32767));
+	}
+	FxExpression* action = nullptr;
+	while (sc.GetToken())
+	{
+		if (sc.Crossed && sc.TokenKind != '{')
+		{
+			sc.UnGet();
+			break;
+		}
+		if (sc.TokenKind == ';')
+		{
+			continue;
+		}
+		if (IsOptionWord(sc, TK_Bright, "bright"))
+		{
+			state.StateFlags |= STF_FULLBRIGHT;
+		}
+		else if (IsOptionWord(sc, TK_Fast, "fast"))
+		{
+			state.StateFlags |= STF_FAST;
+		}
+		else if (IsOptionWord(sc, TK_Slow, "slow"))
+		{
+			state.StateFlags |= STF_SLOW;
+		}
+		else if (IsOptionWord(sc, TK_NoDelay, "nodelay"))
+		{
+			state.StateFlags |= STF_NODELAY;
+		}
+		else if (IsOptionWord(sc, TK_CanRaise, "canraise"))
+		{
+			state.StateFlags |= STF_CANRAISE;
+		}
+		else if (IsOptionWord(sc, TK_Offset, "offset"))
+		{
+			sc.MustGetToken('(');
+			state.Misc1 = ParseActionInt(sc, cls, bag.Namespace);
+			sc.MustGetToken(',');
+			state.Misc2 = ParseActionInt(sc, cls, bag.Namespace);
+			sc.MustGetToken(')');
+		}
+		else if ((sc.TokenKind == TK_Identifier || sc.TokenKind == '{') && action == nullptr)
+		{
+			action = ParseAction(sc, cls, bag, useflags);
+		}
+		else
+		{
+			sc.ScriptError("Unexpected '%s' in state line", sc.TokenText);
+		}
+	}
+	const int stateIndex = int(statedef.PendingCount());
+	if (action != nullptr)
+	{
+		PFunction* function = CreateAnonymousFunction(cls->ScriptType, nullptr, useflags);
+		state.ActionFunc = FunctionBuildList.AddFunction(bag.Namespace, bag.Version, function, action,
+			FStringf("%s.StateFunction.%d", cls->TypeName(), stateIndex), true, stateIndex, int(frames.Len()),
+			bag.Lumpnum);
+	}
+	if (statedef.AddStates(&state, frames.GetChars(), position) < 0)
+	{
+		sc.ScriptError("Invalid frame character string '%s'", frames.GetChars());
+	}
+}
+
+FString ReadLabelPath(FScanner& sc)
+{
+	FString path = sc.TokenText;
+	while (sc.CheckToken('.'))
+	{
+		sc.MustGetString();
+		path += "."; path += sc.TokenText;
+	}
+	return path;
+}
+}
+
+static void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag)
+{
+	const FActorInfo* info = ActorInfo(cls);
+	const int useflags = info != nullptr ? int(info->DefaultStateUsage) : int(SUF_ACTOR);
+	sc.MustGetToken('{');
+	while (sc.MustGetAnyToken(), sc.TokenKind != '}')
+	{
+		const FString word = ReadLabelPath(sc);
+		if (sc.CheckToken(':'))
+		{
+			if (sc.CheckToken(':'))
+			{
+				sc.ScriptError("Unexpected '::' in state label");
+			}
+			statedef.AddStateLabel(word.GetChars());
+			continue;
+		}
+		if (word.CompareNoCase("Goto") == 0)
+		{
+			sc.MustGetString();
+			FString target = ReadLabelPath(sc);
+			if (sc.CheckToken(TK_ColonColon))
+			{
+				sc.MustGetString();
+				target += "::"; target += ReadLabelPath(sc);
+			}
+			if (sc.CheckToken('+'))
+			{
+				sc.MustGetNumber();
+				target.AppendFormat("+%d", sc.Number);
+			}
+			if (!statedef.SetGotoLabel(target.GetChars()))
+			{
+				sc.ScriptError("GOTO before first state");
+			}
+		}
+		else if (word.CompareNoCase("Stop") == 0)
+		{
+			if (!statedef.SetStop())
+			{
+				sc.ScriptError("STOP before first state");
+			}
+		}
+		else if (word.CompareNoCase("Wait") == 0 || word.CompareNoCase("Fail") == 0)
+		{
+			if (!statedef.SetWait())
+			{
+				sc.ScriptError("%s before first state", word.GetChars());
+			}
+		}
+		else if (word.CompareNoCase("Loop") == 0)
+		{
+			if (!statedef.SetLoop())
+			{
+				sc.ScriptError("LOOP before first state");
+			}
+		}
+		else
+		{
+			ParseStateLine(sc, cls, statedef, bag, word, useflags);
+		}
+		sc.CheckToken(';');
+	}
+}
+
+PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FName typeName)
+{
+	if (parent->ScriptType == nullptr)
+	{
+		I_Error("Tried to define class '%s' without definition of parent class '%s'.", typeName.GetChars(),
+			parent->TypeName());
+	}
+	bool created = false;
+	PClassActor* type = parent->CreateDerivedClass(typeName, parent->InstanceSize, &created);
+	if (type == nullptr)
+	{
+		FString newName = typeName.GetChars();
+		FString file = sc.SourceFile.GetChars();
+		file.Substitute(":", "@");
+		newName += "@"; newName += file;
+		if (strictzovavivo)
+		{
+			sc.Message(SevError, "Tried to define class '%s' more than once.", typeName.GetChars());
+		}
+		else
+		{
+			sc.Message(SevWarning, "Tried to define class '%s' more than once. Renaming class to '%s'",
+				typeName.GetChars(), newName.GetChars());
+		}
+		type = parent->CreateDerivedClass(FName(newName.GetChars()), parent->InstanceSize, &created);
+		if (type == nullptr)
+		{
+			I_Error("Tried to define class '%s' more than twice in the same file.", typeName.GetChars());
+		}
+	}
+	if (type->ScriptType == nullptr)
+	{
+		type->ScriptType = NewClassType(type);
+	}
+	if (created)
+	{
+		InitializeActorDefaults(type);
+	}
+	return type;
+}
+
+PClassActor* CreateNewActor(const FScriptPosition& sc, FName typeName, FName parentName)
+{
+	PClassActor* actor = RUNTIME_CLASS(AActor);
+	PClassActor* parent = actor;
+	if (parentName != NAME_None)
+	{
+		parent = PClass::FindClass(parentName);
+		for (PClass* p = parent; p != nullptr; p = p->ParentClass)
+		{
+			if (FName(p->TypeName()) == typeName)
+			{
+				sc.Message(SevError, "'%s' inherits from a class with the same name", typeName.GetChars());
+				break;
+			}
+		}
+		if (parent == nullptr || !parent->IsDescendantOf(actor) || parent->IsPlaceholder())
+		{
+			sc.Message(SevError, "Parent type '%s' not found in %s", parentName.GetChars(), typeName.GetChars());
+			parent = actor;
+		}
+	}
+	PClassActor* type = DecoDerivedClass(sc, parent, typeName);
+	type->FromActorDefinitions = true;
+	ActorInfo(type)->DoomEdNum = -1;
+	return type;
+}
+
+namespace
+{
+void ParseActor(FScanner& sc, PNamespace* ns)
+{
+	sc.MustGetToken(TK_Identifier);
+	FString typeName = sc.TokenText;
+	FString parentName;
+	FString replaceName;
+	if (sc.CheckToken(':'))
+	{
+		sc.MustGetToken(TK_Identifier);
+		parentName = sc.TokenText;
+	}
+	if (sc.CheckString("replaces"))
+	{
+		sc.MustGetToken(TK_Identifier);
+		replaceName = sc.TokenText;
+		if (replaceName.CompareNoCase(typeName) == 0)
+		{
+			sc.ScriptError("Cannot replace class %s with itself", typeName.GetChars());
+		}
+	}
+	int doomEdNum = -1;
+	if (sc.CheckNumber())
+	{
+		doomEdNum = sc.Number;
+		if (doomEdNum < -1 || doomEdNum > 32767)
+		{
+			FScriptPosition(sc).Message(SevError, "DoomEdNum must be in the range [-1,32767]");
+			doomEdNum = -1;
+		}
+	}
+	if (sc.CheckString("native"))
+	{
+		sc.ScriptError("Cannot define native classes in ZOVAVIVO");
+	}
+
+	ActorDefinition def;
+	try
+	{
+		const FScriptPosition position(sc);
+		def.cls = CreateNewActor(position, FName(typeName.GetChars()),
+			parentName.IsEmpty() ? NAME_None : FName(parentName.GetChars()));
+		ActorInfo(def.cls)->DoomEdNum = int16_t(doomEdNum > 0 ? doomEdNum : -1);
+		if (!SetReplacement(def.cls, replaceName.IsEmpty() ? NAME_None : FName(replaceName.GetChars())))
+		{
+			position.Message(SevError, "Replaced type '%s' not found for %s", replaceName.GetChars(),
+				def.cls->TypeName());
+		}
+		ResetBaggage(&def.bag, def.cls);
+		def.bag.fromZovavivo = true;
+		def.bag.Version = {2, 0, 0};
+		def.bag.Namespace = ns;
+		def.bag.Info = def.cls;
+		def.bag.Lumpnum = sc.ScriptLump;
+		def.statedef.MakeStateDefines(static_cast<PClassActor*>(def.cls->ParentClass));
+	}
+	catch (const CRecoverableError& error)
+	{
+		sc.ScriptError("%s", error.GetMessage());
+	}
+	sc.MustGetToken('{');
+
+	while (sc.MustGetAnyToken(), sc.TokenKind != '}')
+	{
+		if (sc.TokenKind == '+' || sc.TokenKind == '-')
+		{
+			const int mod = sc.TokenKind;
+			sc.MustGetString();
+			FString part1 = sc.TokenText;
+			FString part2;
+			if (sc.CheckToken('.'))
+			{
+				sc.MustGetString();
+				part2 = sc.TokenText;
+			}
+			HandleActorFlag(sc, def.bag, part1.GetChars(), part2.IsEmpty() ? nullptr : part2.GetChars(), mod);
+		}
+		else if (sc.TokenKind == TK_Const)
+		{
+			ParseConstant(sc, def.cls, ns);
+		}
+		else if (sc.TokenKind == TK_Enum)
+		{
+			ParseEnum(sc, def.cls, ns);
+		}
+		else if (sc.TokenKind == TK_Var)
+		{
+			ParseUserVariable(sc, def, ns);
+		}
+		else if (sc.TokenKind == TK_States)
+		{
+			ParseZovavivoStates(sc, def.cls, def.statedef, def.bag);
+			def.bag.StateSet = true;
+		}
+		else if (sc.TokenKind == TK_Identifier)
+		{
+			FString name = sc.TokenText;
+			if (sc.CheckToken('.'))
+			{
+				sc.MustGetToken(TK_Identifier);
+				name += "."; name += sc.TokenText;
+			}
+			ParseProperty(sc, def, name);
+		}
+		else
+		{
+			sc.ScriptError("Unexpected '%s' in definition of '%s'", sc.TokenText, def.cls->TypeName());
+		}
+	}
+	if (def.bag.DropItemSet)
+	{
+		ActorInfo(def.cls)->DropItems = def.bag.DropItemList;
+	}
+	try
+	{
+		FinalizeClass(def.cls, def.statedef);
+	}
+	catch (const CRecoverableError& error)
+	{
+		sc.ScriptError("%s", error.GetMessage());
+	}
+}
+
+void ParseInclude(FScanner& sc, PNamespace* ns)
+{
+	sc.MustGetString();
+	const FString name = sc.TokenText;
+	const int includer = fileSystem.GetFileContainer(sc.ScriptLump);
+	const int lump = fileSystem.CheckNumForFullName(name.GetChars(), true);
+	if (lump < 0)
+	{
+		sc.ScriptError("Could not find script lump '%s'", name.GetChars());
+	}
+	// The engine's own definitions must not be replaced by a mod's file of
+	// the same name.
+	if (fileSystem.IsEngineArchive(includer) && !Args->CheckParm("-allowzovavivocrossincludes") &&
+		fileSystem.GetFileContainer(lump) != includer)
+	{
+		I_Error("File %s is overriding core lump %s.",
+			fileSystem.GetResourceFileFullName(fileSystem.GetFileContainer(lump)), name.GetChars());
+	}
+	if (ZovavivoLumpStack.Find(lump) < ZovavivoLumpStack.Size())
+	{
+		sc.ScriptError("Recursive #include of %s", name.GetChars());
+	}
+	if (ZovavivoLumpStack.Size() >= MaxIncludeDepth)
+	{
+		sc.ScriptError("#include nested too deeply (limit 64)");
+	}
+	FScanner included(lump);
+	ParseZovavivo(included, ns);
+}
+}
+
+void ParseZovavivo(FScanner& sc, PNamespace* ns)
+{
+	struct StackEntry
+	{
+		explicit StackEntry(int lump) { ZovavivoLumpStack.Push(lump); }
+		~StackEntry() { ZovavivoLumpStack.Pop(); }
+	} entry(sc.ScriptLump);
+
+	sc.SetCMode(true);
+	while (sc.GetToken())
+	{
+		if (sc.TokenKind == ';')
+		{
+			sc.ScriptError("Unexpected ';'");
+		}
+		else if (sc.TokenKind == TK_Const)
+		{
+			ParseConstant(sc, nullptr, ns);
+		}
+		else if (sc.TokenKind == TK_Enum)
+		{
+			ParseEnum(sc, nullptr, ns);
+		}
+		else if (sc.Compare("#include"))
+		{
+			ParseInclude(sc, ns);
+		}
+		else if (sc.TokenKind == TK_Identifier && sc.Compare("ACTOR"))
+		{
+			ParseActor(sc, ns);
+		}
+		else if (sc.TokenKind == TK_Identifier && sc.Compare("DAMAGETYPE"))
+		{
+			ParseDamageType(sc);
+		}
+		else
+		{
+			sc.ScriptError("Unexpected '%s'", sc.TokenText);
+		}
+	}
+}
+
+void ParseAllZovavivo()
+{
+	ZovavivoLumpStack.Clear();
+	int lastLump = 0;
+	int lump;
+	while ((lump = fileSystem.FindLump("ZOVAVIVO", &lastLump)) != -1)
+	{
+		FScanner sc(lump);
+		const int file = fileSystem.GetFileContainer(lump);
+		PNamespace* ns = fileSystem.IsEngineArchive(file) ? Namespaces.GlobalNamespace : Namespaces.NewNamespace(file);
+		ParseZovavivo(sc, ns);
+	}
+}
