@@ -218,12 +218,137 @@ private:
 			return r;
 		case TK_False:
 			return r;
-		case TK_Identifier:
-			return Name(FName(sc.TokenText));
+		case TK_Identifier: {
+			const FString name = sc.TokenText;
+			if (sc.CheckToken('('))
+			{
+				return Call(name);
+			}
+			return Name(FName(name.GetChars()));
+		}
 		default:
 			sc.ScriptError("Unexpected '%s' in expression", sc.TokenText);
 			return r;
 		}
+	}
+
+	// The built-in numeric functions; angles are in degrees.
+	ZConst Call(const FString& name)
+	{
+		TArray<ZConst> args;
+		if (!sc.CheckToken(')'))
+		{
+			do
+			{
+				args.Push(Ternary());
+			} while (sc.CheckToken(','));
+			sc.MustGetToken(')');
+		}
+		auto need = [&](unsigned count) {
+			if (args.Size() != count)
+			{
+				sc.ScriptError("%s requires %u arguments", name.GetChars(), count);
+			}
+		};
+		const bool anyFloat = [&] {
+			for (const ZConst& a : args)
+			{
+				if (a.isFloat)
+				{
+					return true;
+				}
+			}
+			return false;
+		}();
+		auto number = [&](double d) {
+			ZConst r;
+			r.isFloat = true;
+			r.d = d;
+			return r;
+		};
+		constexpr double degrees = 180.0 / 3.14159265358979323846;
+		if (name.CompareNoCase("Clamp") == 0)
+		{
+			need(3);
+			if (anyFloat)
+			{
+				return number(std::clamp(args[0].AsFloat(), args[1].AsFloat(), std::max(args[1].AsFloat(), args[2].AsFloat())));
+			}
+			ZConst r;
+			r.i = std::clamp(args[0].i, args[1].i, std::max(args[1].i, args[2].i));
+			return r;
+		}
+		if (name.CompareNoCase("Min") == 0 || name.CompareNoCase("Max") == 0)
+		{
+			if (args.Size() == 0)
+			{
+				sc.ScriptError("%s requires at least 1 argument", name.GetChars());
+			}
+			const bool isMin = name.CompareNoCase("Min") == 0;
+			ZConst r = args[0];
+			for (const ZConst& a : args)
+			{
+				const bool better = isMin ? a.AsFloat() < r.AsFloat() : a.AsFloat() > r.AsFloat();
+				if (better)
+				{
+					r = a;
+				}
+			}
+			if (anyFloat && !r.isFloat)
+			{
+				return number(r.AsFloat());
+			}
+			return r;
+		}
+		if (name.CompareNoCase("Abs") == 0)
+		{
+			need(1);
+			ZConst r = args[0];
+			if (r.isFloat)
+			{
+				r.d = std::fabs(r.d);
+			}
+			else
+			{
+				r.i = r.i < 0 ? int32_t(0u - uint32_t(r.i)) : r.i;
+			}
+			return r;
+		}
+		if (name.CompareNoCase("ATan2") == 0)
+		{
+			need(2);
+			return number(std::atan2(args[0].AsFloat(), args[1].AsFloat()) * degrees);
+		}
+		if (name.CompareNoCase("VectorAngle") == 0)
+		{
+			need(2);
+			return number(std::atan2(args[1].AsFloat(), args[0].AsFloat()) * degrees);
+		}
+		if (name.CompareNoCase("Sqrt") == 0)
+		{
+			need(1);
+			return number(std::sqrt(args[0].AsFloat()));
+		}
+		if (name.CompareNoCase("Sin") == 0 || name.CompareNoCase("Cos") == 0)
+		{
+			need(1);
+			const double a = args[0].AsFloat() / degrees;
+			return number(name.CompareNoCase("Sin") == 0 ? std::sin(a) : std::cos(a));
+		}
+		if (name.CompareNoCase("Int") == 0)
+		{
+			need(1);
+			ZConst r;
+			r.i = args[0].isFloat ? int(args[0].d) : args[0].i;
+			return r;
+		}
+		if (name.CompareNoCase("Float") == 0 || name.CompareNoCase("Double") == 0)
+		{
+			need(1);
+			return number(args[0].AsFloat());
+		}
+		sc.ScriptError("Call to unknown function '%s'", name.GetChars());
+		return ZConst();
 	}
 
 	ZConst Name(FName name)

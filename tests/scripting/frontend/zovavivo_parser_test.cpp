@@ -11,6 +11,8 @@
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/specials/line_specials.h"
 
+EXTERN_CVAR(Bool, strictzovavivo)
+
 namespace
 {
 
@@ -248,6 +250,61 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 	EXPECT_EQ(P_FindLineSpecial("Door_Open", &minArgs), 11);
 }
 
+TEST_F(ZovavivoLoading, ConstantExpressions)
+{
+	ASSERT_EQ(Load("const int Sum = 1 + 2 * 3;\n"
+				   "const int Clamped = Clamp(5, 0, 3);\n"
+				   "const float Angle = VectorAngle(1, 0) - ATan2(0, 1);\n"
+				   "const float Up = VectorAngle(0, 2);\n"
+				   "const int Chain = 1 < 2 < 3;\n"
+				   "const int Down = 3 > 2 > 1;\n"
+				   "const int Shifted = (1 << 4) | 3 & ~1;\n"
+				   "const int Picked = 0 ? 7 : Min(9, 4, 6);\n"
+				   "const int Wrapped = 2147483647 + 1;\n"),
+		"") << printed;
+	PNamespace* ns = nullptr;
+	for (PNamespace* candidate : Namespaces.AllNamespaces)
+	{
+		if (candidate->FindSymbol(FName("Sum"), false) != nullptr)
+		{
+			ns = candidate;
+		}
+	}
+	ASSERT_NE(ns, nullptr);
+	auto value = [&](const char* name) {
+		auto* constant = dynamic_cast<PSymbolConstNumeric*>(ns->FindSymbol(FName(name), false));
+		EXPECT_NE(constant, nullptr) << name;
+		return constant;
+	};
+	EXPECT_EQ(value("Sum")->Value, 7);
+	EXPECT_EQ(value("Clamped")->Value, 3);
+	EXPECT_DOUBLE_EQ(value("Angle")->Float, 0.0);
+	EXPECT_DOUBLE_EQ(value("Up")->Float, 90.0);
+	EXPECT_EQ(value("Chain")->Value, 1) << "(1 < 2) < 3";
+	EXPECT_EQ(value("Down")->Value, 0) << "(3 > 2) > 1 is 1 > 1";
+	EXPECT_EQ(value("Shifted")->Value, 16 | (3 & ~1));
+	EXPECT_EQ(value("Picked")->Value, 4);
+	EXPECT_EQ(value("Wrapped")->Value, INT32_MIN);
+	TearDown();
+	SetUp();
+	EXPECT_NE(Load("const int X = 1;\nconst int Y = X++ ++;\n"), "");
+}
+
+TEST_F(ZovavivoLoading, SecondDefinitionIsRenamedOrRefused)
+{
+	ASSERT_EQ(Load("ACTOR Twin {}\nACTOR Twin 5 {}\n"), "") << printed;
+	EXPECT_NE(printed.find("Tried to define class 'Twin' more than once. Renaming class to 'Twin@mod1.pk3@zovavivo.txt'"),
+		std::string::npos) << printed;
+	ASSERT_NE(Class("Twin@mod1.pk3@zovavivo.txt"), nullptr);
+	EXPECT_EQ(ActorInfo(Class("Twin@mod1.pk3@zovavivo.txt"))->DoomEdNum, 5);
+	TearDown();
+	SetUp();
+	strictzovavivo = true;
+	const std::string error = Load("ACTOR Twin {}\nACTOR Twin {}\n");
+	strictzovavivo = false;
+	EXPECT_NE((error + printed).find("Tried to define class 'Twin' more than once."), std::string::npos) << printed;
+}
+
 TEST_F(ZovavivoLoading, IncludesAndTheirLoops)
 {
 	ASSERT_EQ(LoadDefinitions({{{"zovavivo.txt", "#include \"actors/more.txt\"\nACTOR Outer : Inner {}\n"},
@@ -261,6 +318,18 @@ TEST_F(ZovavivoLoading, IncludesAndTheirLoops)
 	const std::string error = LoadDefinitions({{{"zovavivo.txt", "#include \"loop.txt\"\n"},
 		{"loop.txt", "#include \"loop.txt\"\n"}}});
 	EXPECT_NE(error.find("Recursive #include of loop.txt"), std::string::npos) << error;
+	TearDown();
+	SetUp();
+
+	// A chain of distinct files deeper than the limit.
+	std::vector<std::pair<std::string, std::string>> chain = {{"zovavivo.txt", "#include \"deep0.txt\"\n"}};
+	for (int i = 0; i < 70; i++)
+	{
+		chain.push_back({"deep" + std::to_string(i) + ".txt", "#include \"deep" + std::to_string(i + 1) + ".txt\"\n"});
+	}
+	chain.push_back({"deep70.txt", "ACTOR Bottom {}\n"});
+	const std::string deep = LoadDefinitions({chain});
+	EXPECT_NE(deep.find("#include nested too deeply (limit 64)"), std::string::npos) << deep;
 }
 
 }
