@@ -1222,9 +1222,26 @@ void ParseZovavivo(FScanner& sc, PNamespace* ns)
 	}
 }
 
+namespace
+{
+// The parenthesised form of an expression property (a damage value); the
+// value is folded here, so only constant expressions are taken.
+FxExpression* ParseConstantPropertyExpression(FScanner& sc, PClassActor* cls, PNamespace* ns)
+{
+	const FScriptPosition position(sc);
+	const ZConst value = ZConstParser(sc, cls, ns).Parse();
+	if (value.isFloat)
+	{
+		return new FxConstant(value.d, position);
+	}
+	return new FxConstant(int(value.i), position);
+}
+}
+
 void ParseAllZovavivo()
 {
 	ZovavivoLumpStack.Clear();
+	ParsePropertyExpression = ParseConstantPropertyExpression;
 	int lastLump = 0;
 	int lump;
 	while ((lump = fileSystem.FindLump("ZOVAVIVO", &lastLump)) != -1)

@@ -288,6 +288,12 @@ TEST_F(ZovavivoLoading, ConstantExpressions)
 	TearDown();
 	SetUp();
 	EXPECT_NE(Load("const int X = 1;\nconst int Y = X++ ++;\n"), "");
+	TearDown();
+	SetUp();
+	ASSERT_EQ(Load("const int Base = 4;\nACTOR Hit { Damage (Base * 2) }\nACTOR Plain { Damage 3 }\n"), "") << printed;
+	EXPECT_NE(Defaults("Hit")->DamageFunc, nullptr);
+	EXPECT_EQ(Defaults("Plain")->DamageFunc, nullptr);
+	EXPECT_EQ(Defaults("Plain")->Damage, 3);
 }
 
 TEST_F(ZovavivoLoading, SecondDefinitionIsRenamedOrRefused)
