@@ -10,6 +10,7 @@
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/specials/line_specials.h"
+#include "scripting/frontend/sprites.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 
@@ -17,13 +18,25 @@ namespace
 {
 
 const char* const MonsterClass = R"(
-class ZTestMonster : Actor
+extend class Actor
 {
-	int calls;
+	double DeathHeight;
+	double BurnHeight;
 	action void A_Look() {}
 	action void A_Scream() {}
 	action void A_CallSpecial(int special, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0, int a5 = 0) {}
 	action void A_Chase(double speed = 1) {}
+	action void A_NoBlocking() {}
+	action void A_ScreamAndUnblock() {}
+	action void A_ActiveSound() {}
+	action void A_ActiveAndUnblock() {}
+	action void A_FreezeDeath() {}
+	action void A_FreezeDeathChunks() {}
+}
+
+class ZTestMonster : Actor
+{
+	int calls;
 }
 )";
 
@@ -74,7 +87,7 @@ protected:
 
 	std::string Load(const std::string& text) { return LoadDefinitions({{{"zovavivo.txt", text}}}); }
 
-	static FState* State(const char* cls, const char* label) { return FindState(Class(cls), FName(label)); }
+	static FState* State(const char* cls, const char* label) { return FindStateByString(Class(cls), label, true); }
 };
 
 TEST_F(ZovavivoLoading, HeadersNameParentAndEditorNumber)
@@ -110,6 +123,7 @@ TEST_F(ZovavivoLoading, BadDefinitionsFailTheLoadWithTheirMessage)
 		{"ACTOR Foo { var int user_x[2000000000]; }", "Array size overflow. Total size must be less than 2GB"},
 		{"ACTOR Foo { var float user_x[0]; }", "Array size must be positive"},
 		{";", "Unexpected ';'"},
+		{"ACTOR Foo {}\n7", "Unexpected '7'"},
 		{"ACTOR Foo { 7 }", "Unexpected '7' in definition of 'Foo'"},
 		{"ACTOR Foo { Nonsense 3 }", "'Nonsense' is an unknown actor property"},
 		{"DAMAGETYPE Ice { Colour 3 }", "Unexpected data (Colour) in damagetype definition."},
@@ -294,6 +308,113 @@ TEST_F(ZovavivoLoading, ConstantExpressions)
 	EXPECT_NE(Defaults("Hit")->DamageFunc, nullptr);
 	EXPECT_EQ(Defaults("Plain")->DamageFunc, nullptr);
 	EXPECT_EQ(Defaults("Plain")->Damage, 3);
+}
+
+TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
+{
+	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID }\n"
+				   "Torch { Frames \"8:A*B, C D\" }\n"
+				   "Rock { Frames \"A\" }\n"
+				   "BREAKABLE Vase { Health 20 Frames \"A\" DeathFrames \"CD\" IceDeathFrames \"EF\" BurnDeathFrames \"G\" }\n"
+				   "BREAKABLE Pot { Frames \"A\" DeathFrames \"C\" DiesAway GenericIceDeath DeathHeight 7 }\n"
+				   "PROJECTILE Glass { Frames \"A\" Speed 5 }\n"
+				   "PROJECTILE Shot { Frames \"A\" DeathFrames \"BC\" }\n"),
+		"") << printed;
+	FState* lamp = State("Lamp", "Spawn");
+	ASSERT_NE(lamp, nullptr);
+	EXPECT_EQ(ActorInfo(Class("Lamp"))->DoomEdNum, 2000);
+	EXPECT_NE(Defaults("Lamp")->flags & MF_SOLID, 0u);
+	EXPECT_EQ(lamp->Frame, 0);
+	EXPECT_EQ(lamp->Tics, 4);
+	ASSERT_EQ(lamp->NextState, lamp + 1);
+	EXPECT_EQ(lamp[1].Frame, 1);
+	EXPECT_EQ(lamp[1].Tics, 4);
+	EXPECT_EQ(lamp[1].NextState, lamp);
+	EXPECT_EQ(lamp->sprite, GetSpriteIndex("LAMP", false));
+
+	FState* torch = State("Torch", "Spawn");
+	ASSERT_NE(torch, nullptr);
+	const std::tuple<int, int, bool> torchStates[] = {{0, 8, true}, {1, 8, true}, {2, 4, false}, {3, 4, false}};
+	for (int i = 0; i < 4; i++)
+	{
+		const auto& [frame, tics, bright] = torchStates[i];
+		EXPECT_EQ(torch[i].Frame, frame) << i;
+		EXPECT_EQ(torch[i].Tics, tics) << i;
+		EXPECT_EQ((torch[i].StateFlags & STF_FULLBRIGHT) != 0, bright) << i;
+	}
+
+	FState* rock = State("Rock", "Spawn");
+	ASSERT_NE(rock, nullptr);
+	EXPECT_EQ(rock->Tics, -1);
+	EXPECT_EQ(State("Rock", "Death"), nullptr);
+	EXPECT_EQ(State("Glass", "Death"), nullptr) << "one frame in all never leaves its state";
+	EXPECT_EQ(State("Glass", "Spawn")->Tics, -1);
+	EXPECT_EQ(Defaults("Glass")->Speed, 5.0);
+	EXPECT_NE(Defaults("Glass")->flags & MF_MISSILE, 0u);
+	FState* shot = State("Shot", "Death");
+	ASSERT_NE(shot, nullptr);
+	EXPECT_EQ(shot[1].NextState, nullptr) << "a projectile's death ends with its removal";
+	EXPECT_EQ(shot[1].Tics, 4);
+	EXPECT_EQ(shot->ActionFunc, nullptr) << "no explosion defined";
+
+	FState* death = State("Vase", "Death");
+	ASSERT_NE(death, nullptr);
+	EXPECT_NE(Defaults("Vase")->flags & MF_SHOOTABLE, 0u);
+	EXPECT_EQ(Defaults("Vase")->health, 20);
+	EXPECT_NE(death->ActionFunc, nullptr);
+	ASSERT_EQ(death->NextState, death + 1);
+	EXPECT_NE(death[1].ActionFunc, nullptr);
+	EXPECT_NE(death->ActionFunc, death[1].ActionFunc);
+	EXPECT_EQ(death[1].Tics, -1);
+	FState* ice = State("Vase", "Ice");
+	ASSERT_NE(ice, nullptr);
+	EXPECT_EQ(ice->Frame, 4);
+	EXPECT_EQ(ice->NextState, ice + 1);
+	EXPECT_EQ(ice[1].Frame, 5);
+	EXPECT_EQ(ice[1].Tics, 5);
+	EXPECT_EQ(ice[1].NextState, ice + 2);
+	EXPECT_EQ(ice[2].Frame, 5);
+	EXPECT_EQ(ice[2].Tics, 1);
+	EXPECT_EQ(ice[2].NextState, ice + 2);
+	EXPECT_NE(ice[2].ActionFunc, nullptr);
+	FState* burn = State("Vase", "Burn");
+	ASSERT_NE(burn, nullptr);
+	EXPECT_EQ(burn->Tics, -1);
+	EXPECT_NE(burn->ActionFunc, nullptr);
+
+	FState* potDeath = State("Pot", "Death");
+	ASSERT_NE(potDeath, nullptr);
+	EXPECT_NE(potDeath->ActionFunc, nullptr);
+	EXPECT_EQ(potDeath->NextState, nullptr);
+	EXPECT_EQ(potDeath->Tics, 4) << "DiesAway removes the actor after its last frame";
+	EXPECT_EQ(State("Pot", "Ice"), FindStateByString(Class("Actor"), "GenericFreezeDeath", true));
+	EXPECT_DOUBLE_EQ(Field<double>("Pot", "DeathHeight"), 7.0);
+	EXPECT_DOUBLE_EQ(Field<double>("Vase", "DeathHeight"), Defaults("Vase")->Height);
+}
+
+TEST_F(ZovavivoLoading, OldDecorationErrors)
+{
+	const std::pair<const char*, const char*> cases[] = {
+		{"Lamp { Frames \"*A\" }", "* must come after a frame"},
+		{"Lamp { Frames \"0:A\" }", "Rates must be in the range [0,65534]"},
+		{"Lamp { Frames \"65535:A\" }", "Rates must be in the range [0,65534]"},
+		{"Lamp { Frames \"a\" }", "Frames must be A-Z, [, \\, or ]"},
+		{"Lamp { Sprite LAM Frames \"A\" }", "Sprite name must be exactly four characters long"},
+		{"Lamp { DoomEdNum 2 }", "Lamp does not define any animation frames"},
+		{"BREAKABLE Vase { Frames \"A\" }", "Vase does not have a DeathFrames definition"},
+		{"BREAKABLE Vase { Frames \"A\" DeathFrames \"B\" IceDeathFrames \"C\" GenericIceDeath }",
+			"You cannot use IceDeathFrames and GenericIceDeath together"},
+		{"Lamp { SpawnNum 300 Frames \"A\" }", "SpawnNum must be in the range [0,255]"},
+		{"Lamp { Frames \"A\" NOPE }", "\"NOPE\" is an unknown flag"},
+	};
+	for (const auto& [text, message] : cases)
+	{
+		const std::string error = Load(text);
+		EXPECT_NE(error, "") << text;
+		EXPECT_NE((error + printed).find(message), std::string::npos) << text << "\n" << error << printed;
+		TearDown();
+		SetUp();
+	}
 }
 
 TEST_F(ZovavivoLoading, SecondDefinitionIsRenamedOrRefused)
