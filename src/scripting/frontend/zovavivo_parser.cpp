@@ -29,7 +29,7 @@
 
 EXTERN_CVAR(Bool, strictzovavivo)
 
-namespace
+namespace zovavivo_parse
 {
 // Lumps being parsed, innermost last: an include of one of them would never
 // end, and a chain this deep is a runaway include rather than a real mod.
@@ -38,11 +38,6 @@ constexpr unsigned MaxIncludeDepth = 64;
 
 const char* const StateLabelProperties[] = {"Spawn", "See", "Melee", "Missile", "Pain", "Death", "XDeath", "Burn",
 	"Ice", "Raise", "Crash", "Crush", "Wound", "Disintegrate", "Heal"};
-
-void CountedError(FScanner& sc, const char* text)
-{
-	FScriptPosition(sc).Message(SevError, "%s", text);
-}
 
 // A value of a constant expression: integer unless a float took part.
 struct ZConst
@@ -650,7 +645,7 @@ void ParseProperty(FScanner& sc, ActorDefinition& def, const FString& name)
 }
 }
 
-namespace
+namespace zovavivo_parse
 {
 // The option words of a state line are keywords only in the state scanner
 // mode; the plain token mode reads them as identifiers.
@@ -892,7 +887,9 @@ FString ReadLabelPath(FScanner& sc)
 }
 }
 
-static void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag)
+namespace zovavivo_parse
+{
+void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag)
 {
 	const FActorInfo* info = ActorInfo(cls);
 	const int useflags = info != nullptr ? int(info->DefaultStateUsage) : int(SUF_ACTOR);
@@ -955,6 +952,8 @@ static void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinition
 		}
 		sc.CheckToken(';');
 	}
+}
+
 }
 
 PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FName typeName)
@@ -1025,7 +1024,7 @@ PClassActor* CreateNewActor(const FScriptPosition& sc, FName typeName, FName par
 	return type;
 }
 
-namespace
+namespace zovavivo_parse
 {
 void ParseActor(FScanner& sc, PNamespace* ns)
 {
@@ -1180,7 +1179,7 @@ void ParseInclude(FScanner& sc, PNamespace* ns)
 }
 }
 
-namespace
+namespace zovavivo_parse
 {
 enum EDefinitionType
 {
@@ -1190,7 +1189,7 @@ enum EDefinitionType
 	DEF_Projectile = 3,
 };
 
-// Default rate of a frame string piece without one.
+// Default rate of a frame string group without one.
 constexpr int OldDecorationRate = 4;
 
 // Adds the states of one frame string; returns the number added.
@@ -1206,8 +1205,8 @@ int ParseOldFrames(FScanner& sc, TArray<FState>& states, const char* text, int u
 		}
 		int rate = OldDecorationRate;
 		const char* colon = strchr(p, ':');
-		const char* pieceEnd = p + strcspn(p, ",\t\n\r");
-		if (colon != nullptr && colon < pieceEnd)
+		const char* groupEnd = p + strcspn(p, ",\t\n\r");
+		if (colon != nullptr && colon < groupEnd)
 		{
 			char* end = nullptr;
 			const long value = strtol(p, &end, 10);
@@ -1220,7 +1219,7 @@ int ParseOldFrames(FScanner& sc, TArray<FState>& states, const char* text, int u
 		}
 		bool bright = false;
 		bool haveFrame = false;
-		for (; p < pieceEnd; p++)
+		for (; p < groupEnd; p++)
 		{
 			const char c = *p;
 			if (c == ' ')
@@ -1672,6 +1671,7 @@ void ParseOldDecoration(FScanner& sc, EDefinitionType type, PNamespace* ns)
 
 void ParseZovavivo(FScanner& sc, PNamespace* ns)
 {
+	using namespace zovavivo_parse;
 	struct StackEntry
 	{
 		explicit StackEntry(int lump) { ZovavivoLumpStack.Push(lump); }
@@ -1730,7 +1730,7 @@ void ParseZovavivo(FScanner& sc, PNamespace* ns)
 	}
 }
 
-namespace
+namespace zovavivo_parse
 {
 // The parenthesised form of an expression property (a damage value); the
 // value is folded here, so only constant expressions are taken.
@@ -1748,6 +1748,7 @@ FxExpression* ParseConstantPropertyExpression(FScanner& sc, PClassActor* cls, PN
 
 void ParseAllZovavivo()
 {
+	using namespace zovavivo_parse;
 	ZovavivoLumpStack.Clear();
 	ParsePropertyExpression = ParseConstantPropertyExpression;
 	int lastLump = 0;
