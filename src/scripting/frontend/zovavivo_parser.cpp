@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "console/cvars.h"
+#include "console/colors.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
@@ -20,6 +21,7 @@
 #include "scripting/frontend/actor_properties.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/functions.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -281,6 +283,94 @@ void ParseStateAssignment(FScanner& sc, ActorDefinition& def, const FString& lab
 	sc.ScriptError("Invalid state assignment");
 }
 
+// A property declared by a script class: its variables in order, each read
+// as its type wants.
+void ParseDeclaredProperty(FScanner& sc, ActorDefinition& def, PProperty* prop)
+{
+	AActor* defaults = GetDefaultByType(def.cls);
+	for (unsigned i = 0; i < prop->Variables.Size(); i++)
+	{
+		if (i > 0)
+		{
+			sc.MustGetToken(',');
+		}
+		PField* field = prop->Variables[i];
+		if (field == nullptr)
+		{
+			continue;
+		}
+		uint8_t* base = (field->Flags & VARF_Meta) ? def.cls->MetaBlock : reinterpret_cast<uint8_t*>(defaults);
+		void* addr = base + field->Offset;
+		PType* type = field->Type;
+		if (type == BuiltinBool)
+		{
+			*static_cast<bool*>(addr) = sc.CheckNumber() ? sc.Number != 0 : true;
+		}
+		else if (type == BuiltinName)
+		{
+			sc.MustGetString();
+			*static_cast<FName*>(addr) = FName(sc.TokenText);
+		}
+		else if (type == BuiltinSound)
+		{
+			sc.MustGetString();
+			*static_cast<int*>(addr) = ScriptFindSound(sc.TokenText);
+		}
+		else if (type == BuiltinColor)
+		{
+			if (sc.CheckNumber())
+			{
+				*static_cast<int*>(addr) = sc.Number;
+			}
+			else
+			{
+				sc.MustGetString();
+				FScriptPosition position(sc);
+				*static_cast<int*>(addr) = V_GetColor(sc.TokenText, &position);
+			}
+		}
+		else if (type->isIntCompatible())
+		{
+			const ZConst value = ParseConstantExpression(sc, def.cls, def.bag.Namespace);
+			type->SetValue(addr, value.isFloat ? int(value.d) : int(value.i));
+		}
+		else if (type->isFloat())
+		{
+			type->SetValue(addr, ParseConstantExpression(sc, def.cls, def.bag.Namespace).AsFloat());
+		}
+		else if (type == BuiltinString)
+		{
+			sc.MustGetToken(TK_StringConst);
+			*static_cast<FString*>(addr) = sc.TokenText;
+		}
+		else if (type->isClassPointer())
+		{
+			sc.MustGetString();
+			const FString text = sc.TokenText;
+			PClass* restriction = static_cast<PClassPointer*>(type)->RestrictedTo;
+			PClass* cls = nullptr;
+			if (text.Len() > 0 && text.CompareNoCase("none") != 0)
+			{
+				cls = PClass::FindClass(text.GetChars());
+				if (cls == nullptr)
+				{
+					cls = restriction->FindClassTentative(FName(text.GetChars()));
+				}
+				else if (!cls->IsDescendantOf(restriction))
+				{
+					sc.ScriptError("class %s is not compatible with property type %s", text.GetChars(),
+						restriction->TypeName());
+				}
+			}
+			*static_cast<PClass**>(addr) = cls;
+		}
+		else
+		{
+			sc.ScriptError("unhandled property type %s", type->DescriptiveName());
+		}
+	}
+}
+
 void ParseProperty(FScanner& sc, ActorDefinition& def, const FString& name)
 {
 	FPropertyInfo* prop = FindProperty(name.GetChars());
@@ -306,7 +396,14 @@ void ParseProperty(FScanner& sc, ActorDefinition& def, const FString& name)
 		ParseStateAssignment(sc, def, name);
 		return;
 	}
-	sc.ScriptError("'%s' is an unknown actor property\n", name.GetChars());
+	FString symbolName = "@property@";
+	symbolName += name;
+	auto* declared = dynamic_cast<PProperty*>(def.cls->FindSymbol(FName(symbolName.GetChars()), true));
+	if (declared == nullptr)
+	{
+		sc.ScriptError("'%s' is an unknown actor property\n", name.GetChars());
+	}
+	ParseDeclaredProperty(sc, def, declared);
 }
 }
 

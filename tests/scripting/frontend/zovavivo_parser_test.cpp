@@ -37,6 +37,12 @@ extend class Actor
 class ZTestMonster : Actor
 {
 	int calls;
+	double reach;
+	bool wary;
+	Name kind;
+	property Calls: calls;
+	property Shape: reach, kind;
+	property Wary: wary;
 }
 )";
 
@@ -262,6 +268,22 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 	EXPECT_EQ(death->NextState, nullptr);
 	int minArgs = 0;
 	EXPECT_EQ(P_FindLineSpecial("Door_Open", &minArgs), 11);
+}
+
+TEST_F(ZovavivoLoading, ScriptDeclaredProperties)
+{
+	ASSERT_EQ(Load("ACTOR M : ZTestMonster { ZTestMonster.Calls 2 + 3 ZTestMonster.Shape 1.5, Round ZTestMonster.Wary }\n"
+				   "ACTOR N : ZTestMonster { ZTestMonster.Wary 0 }\n"),
+		"") << printed;
+	EXPECT_EQ(Field<int>("M", "calls"), 5);
+	EXPECT_DOUBLE_EQ(Field<double>("M", "reach"), 1.5);
+	EXPECT_EQ(Field<FName>("M", "kind"), FName("Round"));
+	EXPECT_TRUE(Field<bool>("M", "wary"));
+	EXPECT_FALSE(Field<bool>("N", "wary"));
+	TearDown();
+	SetUp();
+	const std::string error = Load("ACTOR M : ZTestMonster { ZTestMonster.Shape 1.5 Round }\n");
+	EXPECT_NE(error.find("Expected ','"), std::string::npos) << error;
 }
 
 TEST_F(ZovavivoLoading, ConstantExpressions)
