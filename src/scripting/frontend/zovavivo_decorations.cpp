@@ -18,6 +18,7 @@
 #include "scripting/frontend/actor_properties.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/functions.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -115,6 +116,29 @@ void SetScriptVariable(FScanner& sc, PClassActor* cls, const char* name, double 
 	else
 	{
 		field->Type->SetValue(address, int(value));
+	}
+}
+
+// A sound or text variable of the class's defaults.
+void SetScriptText(FScanner& sc, PClassActor* cls, const char* name, const char* text)
+{
+	auto* field = dynamic_cast<PField*>(cls->FindSymbol(FName(name), true));
+	if (field == nullptr)
+	{
+		sc.ScriptError("'%s' is not defined for %s", name, cls->TypeName());
+	}
+	auto* address = reinterpret_cast<uint8_t*>(GetDefaultByType(cls)) + field->Offset;
+	if (field->Type == BuiltinSound)
+	{
+		*reinterpret_cast<int*>(address) = ScriptFindSound(text);
+	}
+	else if (field->Type == BuiltinString)
+	{
+		*reinterpret_cast<FString*>(address) = text;
+	}
+	else
+	{
+		sc.ScriptError("'%s' of %s holds neither a sound nor a text", name, cls->TypeName());
 	}
 }
 
@@ -240,6 +264,64 @@ void ParseOldDecoration(FScanner& sc, EDefinitionType type, PNamespace* ns)
 		else if (is("Mass"))
 		{
 			defaults->Mass = int(number());
+		}
+		else if (is("Scale"))
+		{
+			// Kept at the precision the scale was once stored with.
+			const double scale = double(float(number()));
+			defaults->Scale = {scale, scale};
+		}
+		else if (is("Translation1"))
+		{
+			sc.MustGetNumber();
+			if (sc.Number < 0 || sc.Number > 2)
+			{
+				sc.ScriptError("Translation1 must be in the range [0,2]");
+			}
+			defaults->Translation = 0x30000u + uint32_t(sc.Number);
+		}
+		else if (is("Translation2"))
+		{
+			sc.MustGetNumber();
+			if (sc.Number < 0 || sc.Number > 65534)
+			{
+				sc.ScriptError("Translation2 must be in the range [0,MAX_ACS_TRANSLATIONS]");
+			}
+			defaults->Translation = 0x40000u + uint32_t(sc.Number);
+		}
+		else if ((breakable || projectile) && is("DeathSound"))
+		{
+			sc.MustGetString();
+			defaults->DeathSound = FSoundID(ScriptFindSound(sc.TokenText));
+		}
+		else if (breakable && is("BurnDeathSound"))
+		{
+			sc.MustGetString();
+			defaults->ActiveSound = FSoundID(ScriptFindSound(sc.TokenText));
+		}
+		else if (projectile && is("SpawnSound"))
+		{
+			sc.MustGetString();
+			defaults->SeeSound = FSoundID(ScriptFindSound(sc.TokenText));
+		}
+		else if (projectile && is("DamageType"))
+		{
+			sc.MustGetString();
+			defaults->DamageType = sc.Compare("Normal") ? FName(NAME_None) : FName(sc.TokenText);
+		}
+		else if (projectile && (is("DoomBounce") || is("HereticBounce") || is("HexenBounce")))
+		{
+			defaults->bounceflags = is("DoomBounce") ? 0xAF : is("HereticBounce") ? 0xC6 : 0x8F;
+		}
+		else if (type == DEF_Pickup && is("PickupSound"))
+		{
+			sc.MustGetString();
+			SetScriptText(sc, cls, "PickupSound", sc.TokenText);
+		}
+		else if (type == DEF_Pickup && is("PickupMessage"))
+		{
+			sc.MustGetToken(TK_StringConst);
+			SetScriptText(sc, cls, "PickupMsg", sc.TokenText);
 		}
 		else if ((breakable || projectile) && is("DeathSprite"))
 		{

@@ -334,13 +334,13 @@ TEST_F(ZovavivoLoading, ConstantExpressions)
 
 TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 {
-	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID }\n"
+	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID Translation1 2 Scale 0.3 }\n"
 				   "Torch { Frames \"8:A*B, C D\" }\n"
 				   "Rock { Frames \"A\" }\n"
 				   "BREAKABLE Vase { Health 20 Frames \"A\" DeathFrames \"CD\" IceDeathFrames \"EF\" BurnDeathFrames \"G\" }\n"
 				   "BREAKABLE Pot { Frames \"A\" DeathFrames \"C\" DiesAway GenericIceDeath DeathHeight 7 }\n"
-				   "PROJECTILE Glass { Frames \"A\" Speed 5 }\n"
-				   "PROJECTILE Shot { Frames \"A\" DeathFrames \"BC\" }\n"),
+				   "PROJECTILE Glass { Frames \"A\" Speed 5 DamageType Fire HereticBounce }\n"
+				   "PROJECTILE Shot { Frames \"A\" DeathFrames \"BC\" DamageType Normal }\n"),
 		"") << printed;
 	FState* lamp = State("Lamp", "Spawn");
 	ASSERT_NE(lamp, nullptr);
@@ -372,6 +372,11 @@ TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 	EXPECT_EQ(State("Glass", "Death"), nullptr) << "one frame in all never leaves its state";
 	EXPECT_EQ(State("Glass", "Spawn")->Tics, -1);
 	EXPECT_EQ(Defaults("Glass")->Speed, 5.0);
+	EXPECT_EQ(Defaults("Glass")->DamageType, FName("Fire"));
+	EXPECT_EQ(Defaults("Glass")->bounceflags, 0xC6u);
+	EXPECT_EQ(Defaults("Lamp")->Translation, 0x30002u);
+	EXPECT_DOUBLE_EQ(Defaults("Lamp")->Scale.X, double(0.3f));
+	EXPECT_EQ(Defaults("Shot")->DamageType, NAME_None);
 	EXPECT_NE(Defaults("Glass")->flags & MF_MISSILE, 0u);
 	FState* shot = State("Shot", "Death");
 	ASSERT_NE(shot, nullptr);
@@ -427,6 +432,8 @@ TEST_F(ZovavivoLoading, OldDecorationErrors)
 		{"BREAKABLE Vase { Frames \"A\" DeathFrames \"B\" IceDeathFrames \"C\" GenericIceDeath }",
 			"You cannot use IceDeathFrames and GenericIceDeath together"},
 		{"Lamp { SpawnNum 300 Frames \"A\" }", "SpawnNum must be in the range [0,255]"},
+		{"Lamp { Translation1 3 Frames \"A\" }", "Translation1 must be in the range [0,2]"},
+		{"Lamp { Translation2 65535 Frames \"A\" }", "Translation2 must be in the range [0,MAX_ACS_TRANSLATIONS]"},
 		{"Lamp { Frames \"A\" NOPE }", "\"NOPE\" is an unknown flag"},
 	};
 	for (const auto& [text, message] : cases)
