@@ -611,7 +611,7 @@ void ParseInclude(FScanner& sc, PNamespace* ns)
 	}
 	// The engine's own definitions must not be replaced by a mod's file of
 	// the same name.
-	if (fileSystem.IsEngineArchive(includer) && !Args->CheckParm("-allowzovavivocrossincludes") &&
+	if (fileSystem.IsEngineArchive(includer) && (Args == nullptr || !Args->CheckParm("-allowzovavivocrossincludes")) &&
 		fileSystem.GetFileContainer(lump) != includer)
 	{
 		I_Error("File %s is overriding core lump %s.",

@@ -57,11 +57,16 @@ protected:
 
 	// The engine archive with the test monster, then one archive per entry,
 	// each member named as given (a ZOVAVIVO lump and what it includes).
-	std::string LoadDefinitions(const std::vector<std::vector<std::pair<std::string, std::string>>>& archives)
+	std::string LoadDefinitions(const std::vector<std::vector<std::pair<std::string, std::string>>>& archives,
+		const std::vector<std::pair<std::string, std::string>>& engineMembers = {})
 	{
 		std::vector<std::string> names;
 		testsupport::ZipBuilder engineZip;
 		engineZip.member("fennic.txt", loadtest::BasePackage() + MonsterClass);
+		for (const auto& [name, text] : engineMembers)
+		{
+			engineZip.member(name, text);
+		}
 		names.push_back(dir.write("velmor.pk3", engineZip.build()).string());
 		for (size_t i = 0; i < archives.size(); i++)
 		{
@@ -486,6 +491,19 @@ TEST_F(ZovavivoLoading, IncludesAndTheirLoops)
 	chain.push_back({"deep70.txt", "ACTOR Bottom {}\n"});
 	const std::string deep = LoadDefinitions({chain});
 	EXPECT_NE(deep.find("#include nested too deeply (limit 64)"), std::string::npos) << deep;
+	TearDown();
+	SetUp();
+
+	// The engine's own definitions include only the engine's own files.
+	const std::string core = LoadDefinitions({{{"actors/core.txt", "ACTOR Hijack {}\n"}}},
+		{{"zovavivo.txt", "#include \"actors/core.txt\"\n"}, {"actors/core.txt", "ACTOR Core {}\n"}});
+	EXPECT_NE(core.find("is overriding core lump actors/core.txt."), std::string::npos) << core << printed;
+	EXPECT_NE(core.find("mod1.pk3"), std::string::npos) << core;
+	TearDown();
+	SetUp();
+	ASSERT_EQ(LoadDefinitions({}, {{"zovavivo.txt", "#include \"actors/core.txt\"\n"}, {"actors/core.txt", "ACTOR Core {}\n"}}),
+		"") << printed;
+	EXPECT_NE(Class("Core"), nullptr);
 }
 
 }
