@@ -17,6 +17,7 @@
 #include "scripting/frontend/game_nodes.h"
 #include "scripting/frontend/parser.h"
 #include "scripting/frontend/sprites.h"
+#include "scripting/frontend/zovavivo.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
@@ -256,7 +257,7 @@ void LoadActors()
 	FScriptPosition::OptionalErrorsAreErrors = true;
 	ParseScripts();
 	FScriptPosition::OptionalErrorsAreErrors = strictzovavivo;
-	// Old-style definitions join here once their parser is part of the engine.
+	ParseAllZovavivo();
 
 	SynthesizeFlagFields();
 	FunctionBuildList.Build();
