@@ -134,6 +134,37 @@ protected:
 	std::unique_ptr<FakeWorld> world;
 };
 
+TEST(MonsterServices, EveryEntryHasAServiceFromTheStart)
+{
+	// A missing entry would be a null call the first time a monster needs
+	// that service; the collision and sight code replace some at start-up.
+	for (const FMonsterMoveServices& services : { DefaultMonsterMoveServices(), MonsterMoveServices })
+	{
+		const std::vector<std::pair<const char*, bool>> entries = {
+			{ "TryMove", services.TryMove != nullptr },
+			{ "GetMoveFactor", services.GetMoveFactor != nullptr },
+			{ "TestMobjZ", services.TestMobjZ != nullptr },
+			{ "ActivateLine", services.ActivateLine != nullptr },
+			{ "IsPlatform", services.IsPlatform != nullptr },
+			{ "CeilingCrush", services.CeilingCrush != nullptr },
+			{ "TouchedSectors", services.TouchedSectors != nullptr },
+			{ "CheckSight", services.CheckSight != nullptr },
+			{ "AimLineAttack", services.AimLineAttack != nullptr },
+			{ "RailAttack", services.RailAttack != nullptr },
+			{ "FindShadowBlocker", services.FindShadowBlocker != nullptr },
+			{ "CheckPosition", services.CheckPosition != nullptr },
+			{ "StartSound", services.StartSound != nullptr },
+			{ "FindSkinnedSound", services.FindSkinnedSound != nullptr },
+			{ "DoFloor", services.DoFloor != nullptr },
+			{ "DoDoor", services.DoDoor != nullptr },
+			{ "ExitLevel", services.ExitLevel != nullptr },
+			{ "LastDamageType", services.LastDamageType != nullptr },
+			{ "ConversationDropType", services.ConversationDropType != nullptr },
+		};
+		for (const auto& [name, filled] : entries) EXPECT_TRUE(filled) << name;
+	}
+}
+
 TEST(MonsterDirections, TablesAndGeneratorOrder)
 {
 	EXPECT_EQ(DIAGONAL_STEP, 0.7071075439453125);

@@ -316,17 +316,26 @@ bool WalkStep(AActor* actor)
 
 }
 
+namespace
+{
+
+// One list of the least services, so the table the program starts with and
+// the one tests reset to cannot drift apart.
+constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
+	LeastActivateLine, LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
+	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, LeastStartSound,
+	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, LeastExitLevel, LeastLastDamageType,
+	LeastConversationDropType };
+
+}
+
 FMonsterMoveServices DefaultMonsterMoveServices()
 {
-	return { LeastTryMove, LeastMoveFactor, LeastTestMobjZ, LeastActivateLine, LeastIsPlatform, LeastCeilingCrush,
-		LeastTouchedSectors, LeastCheckSight, LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker,
-		LeastCheckPosition, LeastStartSound, LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, LeastExitLevel,
-		LeastLastDamageType, LeastConversationDropType };
+	return LeastMonsterMoveServices;
 }
 
 // Constant, so the movement code's start-up filling never runs before it.
-FMonsterMoveServices MonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ, LeastActivateLine,
-	LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight };
+constinit FMonsterMoveServices MonsterMoveServices = LeastMonsterMoveServices;
 
 bool P_CheckTags(sector_t* sector1, sector_t* sector2)
 {
