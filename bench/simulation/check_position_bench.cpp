@@ -204,15 +204,7 @@ void BM_CheckPositionStackedRooms(benchmark::State& state)
 		map.Box(1000, 0, 1512, 512, 1);
 		map.SplitAtX(756, 0, 1);
 		map.Finish();
-		// Entries 0 and 1 are the skies every plane starts with.
-		map.level.ClearPortals();
-		map.LinkedPortal(0, sector_t::ceiling, 128, 1000, 0);
-		map.level.sectorPortals.Last().mDestination = map.Sector(1);
-		map.level.sectorPortals.Last().mType = 3;
-		map.LinkedPortal(1, sector_t::floor, 128, -1000, 0);
-		map.level.sectorPortals.Last().mDestination = map.Sector(0);
-		map.level.sectorPortals.Last().mType = 3;
-		map.level.FinalizePortals();
+		map.StackThroughLinkedPortals(0, 1, 128, 1000, 0);
 		built = true;
 	}
 	std::vector<DVector2> spots;

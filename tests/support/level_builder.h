@@ -149,6 +149,21 @@ public:
 		sector.planes[plane].Flags = 0x100;
 	}
 
+	// Sector lower's ceiling and sector upper's floor at height z joined as a
+	// linked pair, upper displaced by (dx, dy); the groups are then formed.
+	void StackThroughLinkedPortals(int lower, int upper, double z, double dx, double dy)
+	{
+		// Entries 0 and 1 are the skies every plane starts with.
+		level.ClearPortals();
+		LinkedPortal(lower, sector_t::ceiling, z, dx, dy);
+		level.sectorPortals.Last().mDestination = Sector(upper);
+		level.sectorPortals.Last().mType = 3;
+		LinkedPortal(upper, sector_t::floor, z, -dx, -dy);
+		level.sectorPortals.Last().mDestination = Sector(lower);
+		level.sectorPortals.Last().mType = 3;
+		level.FinalizePortals();
+	}
+
 	// A line portal on line from to line to (-1: none yet) of the type, with
 	// the flags the map loader gives that type.
 	FLinePortal* LinePortal(int from, int to, uint8_t type)

@@ -4,6 +4,7 @@
 // actor pointers.
 
 #include "objects/class_registry.h"
+#include "simulation/actors/info.h"
 #include "utility/name.h"
 
 class AActor;
