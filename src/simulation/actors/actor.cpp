@@ -293,10 +293,6 @@ void AActor::CallDeactivate(AActor* activator)
 	}
 }
 
-void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath)
-{
-}
-
 int AActor::DoSpecialDamage(AActor* target, int damage, FName damagetype)
 {
 	if (target == nullptr || target->player == nullptr)

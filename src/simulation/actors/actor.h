@@ -29,6 +29,7 @@ struct msecnode_t;
 struct player_t;
 struct portnode_t;
 struct sector_t;
+struct secplane_t;
 struct subsector_t;
 class VMFunction;
 
@@ -413,6 +414,17 @@ public:
 	// Gravity and sinking through water for one tic: the class's
 	// "FallAndSink" script when it has one, else the native operation.
 	void CallFallAndSink(double grav, double oldfloorz);
+	// Runs the class's script "Die" when it has one, else Die.
+	void CallDie(AActor* source, AActor* inflictor, int dmgflags = 0, FName meansOfDeath = NAME_None);
+	// Health below which the actor is gibbed rather than killed (negative).
+	int GetGibHealth() const;
+	// Bounce off a floor or ceiling plane; true when the actor stopped
+	// bouncing (it ended, or the plane does not bounce it).
+	bool FloorBounceMissile(secplane_t& plane, bool is3DFloor);
+	// The class's script answer to a bounce: 1 bounce, 0 stop, -1 the
+	// default handling.
+	int SpecialBounceHit(AActor* bounceMobj, line_t* line, secplane_t* plane, bool is3DFloor);
+	void PlayBounceSound(bool onfloor, double volume);
 	// Withdraws the actor from the level's kill, item and secret totals.
 	void ClearCounters();
 	// Run the script's "Activate" or "Deactivate" when the class has one,
