@@ -5,8 +5,10 @@
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
+#include "game/events.h"
 #include "game/game_main.h"
 #include "level/gamedefs/thing_numbers.h"
+#include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/statements.h"
@@ -18,6 +20,7 @@
 #include "scripting/frontend/parser.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/frontend/zovavivo.h"
+#include "scripting/natives/services.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
@@ -26,6 +29,7 @@
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/movement/bot_weapons.h"
 #include "utility/cycle_timer.h"
 #include "utility/engine_errors.h"
 
@@ -307,8 +311,13 @@ void StaticInitActorClasses()
 	}
 	ClearStrifeTypes();
 	LoadActors();
+	InitBotStuff();
 	CollectActorClasses();
 	InitAltHudIcons();
+	InitServices();
+	// Static handlers live as long as the program; map handlers come with
+	// each level.
+	staticEventManager.InitStaticHandlers(Level, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -43,5 +43,6 @@ PFunction* CreateAnonymousFunction(PContainerType* containingclass, PType* retur
 void CreateDamageFunction(PNamespace* ns, const VersionInfo& version, PClassActor* cls, AActor* defaults,
 	FxExpression* expression, bool fromZovavivo, int lumpnum);
 // The start-up entry for actor classes: sprites, LoadActors, bots, the class
-// list and the alternative HUD icons.
+// list, the alternative HUD icons, the script services and the static event
+// handlers.
 void StaticInitActorClasses();

@@ -84,11 +84,17 @@ protected:
 
 	// The engine archive with the base package (and extra text of the
 	// engine's own after it), then one archive per add-on unit.
-	void Mount(const std::vector<std::string>& addOns, const std::string& engineExtra = "")
+	// engineLumps are further members of the engine archive (name, text).
+	void Mount(const std::vector<std::string>& addOns, const std::string& engineExtra = "",
+		const std::vector<std::pair<std::string, std::string>>& engineLumps = {})
 	{
 		std::vector<std::string> names;
 		testsupport::ZipBuilder engineZip;
 		engineZip.member("fennic.txt", BasePackage() + engineExtra);
+		for (const auto& [name, text] : engineLumps)
+		{
+			engineZip.member(name, text);
+		}
 		names.push_back(dir.write("velmor.pk3", engineZip.build()).string());
 		for (size_t i = 0; i < addOns.size(); i++)
 		{

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "game/game_main.h"
+#include "simulation/movement/bot_weapons.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
 
@@ -151,6 +152,75 @@ class Mixed : Actor
 )"});
 	EXPECT_EQ(error, "1 errors during actor postprocessing") << printed;
 	EXPECT_TRUE(Contains(printed, "State Mixed.0 links to a state with incompatible restrictions.")) << printed;
+}
+
+}
+
+namespace
+{
+
+// The bots' weapon table is read once the classes exist; a mistake in it
+// stops the start-up with the scanner's message.
+TEST_F(ActorLoading, BotSupportLumpsDescribeWeapons)
+{
+	const std::string classes = R"(
+class Launcher : Weapon {}
+class Pistol2 : Weapon {}
+class Rocket2 : Actor {}
+class PlasmaBall : Actor {}
+)";
+	struct Case
+	{
+		const char* lump;
+		const char* error; // "" when the lump is good
+	};
+	const Case cases[] = {
+		{ "Launcher, 1024, BOT_EXPLOSIVE, rocket2, bot_reaction_skill_thing\nPistol2, 0\nPistol2, 256, BOT_BFG\n", "" },
+		{ "Rocket2, 100\n", "Rocket2 is not a weapon type" },
+		{ "Launcher, 5, Nothing\n", "Unknown token Nothing" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.lump);
+		BotWeaponInfo.Clear();
+		Mount({}, classes, { { "botsupp.txt", c.lump } });
+		{
+			PrintCapture capture;
+			LoadActors();
+		}
+		std::string error;
+		try
+		{
+			InitBotStuff();
+		}
+		catch (const CRecoverableError& failure)
+		{
+			error = failure.GetMessage();
+		}
+		if (c.error[0] != '\0')
+		{
+			EXPECT_TRUE(Contains(error, c.error)) << error;
+		}
+		else
+		{
+			EXPECT_EQ(error, "");
+			FBotWeaponInfo launcher = GetBotWeaponInfo(FName("Launcher"));
+			EXPECT_EQ(launcher.CombatDistance, 1024);
+			EXPECT_EQ(launcher.Flags, BOT_EXPLOSIVE | BOT_REACTION_SKILL_THING);
+			EXPECT_EQ(launcher.ProjectileType, Class("Rocket2"));
+			// The later record replaces the whole entry.
+			FBotWeaponInfo pistol = GetBotWeaponInfo(FName("Pistol2"));
+			EXPECT_EQ(pistol.CombatDistance, 256);
+			EXPECT_EQ(pistol.Flags, BOT_BFG);
+			EXPECT_EQ(pistol.ProjectileType, nullptr);
+			EXPECT_EQ(GetBotWeaponInfo(FName("Fist")).CombatDistance, 0);
+			EXPECT_NE(Defaults("PlasmaBall")->flags3 & MF3_WARNBOT, 0u);
+			EXPECT_EQ(Defaults("Rocket2")->flags3 & MF3_WARNBOT, 0u);
+		}
+		TearDown();
+		SetUp();
+	}
+	BotWeaponInfo.Clear();
 }
 
 }
