@@ -1,5 +1,15 @@
 #include "render/scene/state_lights.h"
 
+#include <strings.h>
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "objects/class_registry.h"
+#include "scripting/frontend/actor_info.h"
+#include "scripting/frontend/sprites.h"
+#include "simulation/actors/actor.h"
 #include "simulation/actors/info.h"
 #include "utility/engine_errors.h"
 
@@ -41,4 +51,52 @@ TArray<FName> GetStateLightNames(const FState* state)
 		names.Push(StateLights[i]);
 	}
 	return names;
+}
+
+FInternalLightAssociation::FInternalLightAssociation(const FLightAssociation& source)
+	: Light(source.Light), Sprite(-1), Frame(-1)
+{
+	const char* frame = source.FrameName.GetChars();
+	const size_t length = source.FrameName.Len();
+	for (unsigned i = 0; i < sprites.Size(); i++)
+	{
+		if (strncasecmp(sprites[i].name, frame, 4) == 0 && length >= 4)
+		{
+			Sprite = int(i);
+			break;
+		}
+	}
+	// "BOSSA" and "BOSSA0" name one frame; "BOSSA1" and longer names are
+	// rotations, which a light cannot single out.
+	if (length == 5 || (length > 5 && frame[5] == '0'))
+	{
+		Frame = toupper(uint8_t(frame[4])) - 'A';
+	}
+}
+
+// The associations belong to their classes for the life of the program, like
+// the rest of the class data.
+static std::vector<std::unique_ptr<FInternalLightAssociation>> LightAssociationStorage;
+
+void InitializeActorLights(const TArray<FLightAssociation>& list)
+{
+	PClass* dehackedPickup = PClass::FindClass("DehackedPickup");
+	for (const FLightAssociation& association : list)
+	{
+		PClass* cls = PClass::FindClass(association.ActorName);
+		if (cls == nullptr || !cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		{
+			continue;
+		}
+		// A patched pickup stands in for the item it replaced and should
+		// glow like it; any other replacement keeps its own lights.
+		PClass* replacement = GetReplacement(cls, nullptr, false);
+		if (replacement != cls && dehackedPickup != nullptr && replacement->IsDescendantOf(dehackedPickup))
+		{
+			cls = replacement;
+		}
+		auto stored = std::make_unique<FInternalLightAssociation>(association);
+		ActorInfo(cls)->LightAssociations.Push(stored.get());
+		LightAssociationStorage.push_back(std::move(stored));
+	}
 }

@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include "game/game_main.h"
+#include "render/scene/state_lights.h"
+#include "scripting/frontend/sprites.h"
 #include "simulation/movement/bot_weapons.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
@@ -221,6 +223,51 @@ class PlasmaBall : Actor {}
 		SetUp();
 	}
 	BotWeaponInfo.Clear();
+}
+
+}
+
+namespace
+{
+
+TEST_F(ActorLoading, LightAssociationsGoToTheirClasses)
+{
+	const std::string classes = R"(
+class Lamp : Actor {}
+class SmallLamp : Lamp {}
+class DehackedPickup : Inventory {}
+class Lamp2 : Actor {}
+class PatchedLamp : DehackedPickup replaces Lamp2 {}
+class Lamp3 : Actor {}
+class OtherLamp : Actor replaces Lamp3 {}
+)";
+	ASSERT_EQ(Load({}, classes), "") << printed;
+	const int boss = GetSpriteIndex("BOSS");
+	TArray<FLightAssociation> list;
+	for (const auto& [actor, frame] : std::initializer_list<std::pair<const char*, const char*>> {
+			 { "Lamp", "BOSSA" }, { "Lamp", "bossb0" }, { "Lamp", "BOSSA1" }, { "Lamp", "XQXQA" },
+			 { "Nope", "BOSSA" }, { "Thinker", "BOSSA" }, { "Lamp2", "BOSSC" }, { "Lamp3", "BOSSD" } })
+	{
+		list.Push({ FName(actor), frame, FName("LIGHT1") });
+	}
+	InitializeActorLights(list);
+
+	const auto& lamp = ActorInfo(Class("Lamp"))->LightAssociations;
+	ASSERT_EQ(lamp.Size(), 4u);
+	const int expected[][2] = { { boss, 0 }, { boss, 1 }, { boss, -1 }, { -1, 0 } };
+	for (unsigned i = 0; i < 4; i++)
+	{
+		EXPECT_EQ(lamp[i]->Sprite, expected[i][0]) << i;
+		EXPECT_EQ(lamp[i]->Frame, expected[i][1]) << i;
+		EXPECT_EQ(lamp[i]->Light, FName("LIGHT1"));
+	}
+	EXPECT_EQ(ActorInfo(Class("SmallLamp"))->LightAssociations.Size(), 0u);
+	// A patched pickup glows like the item it stands in for; other
+	// replacements leave the lights where they were written.
+	EXPECT_EQ(ActorInfo(Class("Lamp2"))->LightAssociations.Size(), 0u);
+	EXPECT_EQ(ActorInfo(Class("PatchedLamp"))->LightAssociations.Size(), 1u);
+	EXPECT_EQ(ActorInfo(Class("Lamp3"))->LightAssociations.Size(), 1u);
+	EXPECT_EQ(ActorInfo(Class("OtherLamp"))->LightAssociations.Size(), 0u);
 }
 
 }
