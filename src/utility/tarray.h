@@ -8,6 +8,7 @@
 // being moved without their copy or move constructor running (true of FString
 // and of every plain record).
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -247,6 +248,22 @@ public:
 			unsigned capacity = TArrayDetail::GrowCapacity(Most, Count + amount);
 			Array = static_cast<T*>(M_Realloc(static_cast<void*>(Array), sizeof(T) * capacity));
 			Most = capacity;
+		}
+	}
+
+	// Room for amount more elements and no more: for the many arrays that
+	// stay at one or two elements, where the usual first step of 16 would
+	// waste memory and allocator time.
+	void GrowExact(size_t amount)
+	{
+		if (Count + amount > Most)
+		{
+			if (Count + amount > UINT_MAX)
+			{
+				Grow(amount); // reports the overflow
+			}
+			Array = static_cast<T*>(M_Realloc(static_cast<void*>(Array), sizeof(T) * (Count + amount)));
+			Most = unsigned(Count + amount);
 		}
 	}
 

@@ -560,6 +560,14 @@ void FNXCompiler::CreateClassTypes()
 {
 	TArray<FNX_ClassWorkItem*> pending = std::move(Classes);
 	Classes.Clear();
+	// How many classes of each name still wait, so that a class whose parent
+	// is among them waits too without searching the whole list (packages
+	// hold thousands of classes).
+	TMap<FName, int> pendingNames;
+	for (FNX_ClassWorkItem* c : pending)
+	{
+		pendingNames[c->NodeName()]++;
+	}
 
 	auto publish = [this](FNX_ClassWorkItem* c) {
 		auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
@@ -572,6 +580,10 @@ void FNXCompiler::CreateClassTypes()
 	while (progress)
 	{
 		progress = false;
+		// Classes published in this pass drop out; the others keep their
+		// order for the next pass.
+		TArray<FNX_ClassWorkItem*> waitingNext;
+		waitingNext.Grow(pending.Size());
 		for (unsigned i = 0; i < pending.Size(); i++)
 		{
 			FNX_ClassWorkItem* c = pending[i];
@@ -719,7 +731,7 @@ void FNXCompiler::CreateClassTypes()
 				}
 
 				publish(c);
-				pending.Delete(i--);
+				pendingNames[c->NodeName()]--;
 				progress = true;
 			}
 			else
@@ -727,17 +739,11 @@ void FNXCompiler::CreateClassTypes()
 				// Without a written parent the parent is Object, which the
 				// engine's own unit may declare after its first classes.
 				const FName wanted = parentName != nullptr ? FName(parentName->Id) : FName(NAME_Object);
-				bool waiting = false;
-				for (FNX_ClassWorkItem* other : pending)
+				const int* waitingCount = pendingNames.CheckKey(wanted);
+				const int others = (waitingCount != nullptr ? *waitingCount : 0) - (c->NodeName() == wanted ? 1 : 0);
+				if (others > 0)
 				{
-					if (other != c && other->NodeName() == wanted)
-					{
-						waiting = true;
-						break;
-					}
-				}
-				if (waiting)
-				{
+					waitingNext.Push(c);
 					continue;
 				}
 				Error(c->cls, "Class %s has unknown base class %s", c->NodeName().GetChars(),
@@ -745,10 +751,11 @@ void FNXCompiler::CreateClassTypes()
 				PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 				c->cls->Type = NewClassType(me, AST->FileNo);
 				publish(c);
-				pending.Delete(i--);
+				pendingNames[c->NodeName()]--;
 				progress = true;
 			}
 		}
+		pending = std::move(waitingNext);
 	}
 
 	for (FNX_ClassWorkItem* c : pending)
@@ -759,6 +766,16 @@ void FNXCompiler::CreateClassTypes()
 		publish(c);
 	}
 
+	// The first work item of each class, as the parent tables are searched in
+	// publication order.
+	TMap<PClass*, FNX_ClassWorkItem*> itemOfClass;
+	for (FNX_ClassWorkItem* c : Classes)
+	{
+		if (itemOfClass.CheckKey(c->ClassType()->ClassDescriptor) == nullptr)
+		{
+			itemOfClass.Insert(c->ClassType()->ClassDescriptor, c);
+		}
+	}
 	for (FNX_ClassWorkItem* c : Classes)
 	{
 		PClassType* type = c->ClassType();
@@ -773,13 +790,10 @@ void FNXCompiler::CreateClassTypes()
 		{
 			continue;
 		}
-		for (FNX_ClassWorkItem* other : Classes)
+		FNX_ClassWorkItem** other = itemOfClass.CheckKey(parent);
+		if (other != nullptr && *other != c)
 		{
-			if (other != c && other->ClassType()->ClassDescriptor == parent)
-			{
-				c->TreeNodes.SetParentTable(&other->TreeNodes);
-				break;
-			}
+			c->TreeNodes.SetParentTable(&(*other)->TreeNodes);
 		}
 	}
 }

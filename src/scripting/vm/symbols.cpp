@@ -103,6 +103,11 @@ unsigned PFunction::AddVariant(PPrototype* proto, TArray<uint32_t>& argFlags, TA
 			}
 		}
 	}
+	// Nearly every function has one variant, and packages define thousands.
+	if (Variants.Size() == 0)
+	{
+		Variants.GrowExact(1);
+	}
 	return Variants.Push(std::move(variant));
 }
 

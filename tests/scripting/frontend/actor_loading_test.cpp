@@ -133,6 +133,24 @@ class Holder : Actor
 	EXPECT_TRUE(Contains(printed, "Class Missing referenced but not defined")) << printed;
 }
 
+// Old-style definitions may name classes of add-ons that are not loaded:
+// those references only warn, and the class becomes a plain actor.
+TEST_F(ActorLoading, OptionalReferenceToAMissingClassOnlyWarns)
+{
+	Mount({});
+	PClass* ghost = FindClassTentativeChecked("Ghost", RUNTIME_CLASS(AActor), true);
+	ASSERT_NE(ghost, nullptr);
+	{
+		PrintCapture capture;
+		EXPECT_NO_THROW(LoadActors());
+		printed = capture.Take();
+	}
+	EXPECT_TRUE(Contains(printed, "Class Ghost referenced but not defined")) << printed;
+	EXPECT_EQ(FScriptPosition::WarningCount, 1);
+	EXPECT_EQ(ghost->ParentClass, RUNTIME_CLASS(AActor));
+	EXPECT_EQ(ghost->InstanceSize, RUNTIME_CLASS(AActor)->InstanceSize);
+}
+
 TEST_F(ActorLoading, StatesLinkedAcrossUseRestrictionsAreReported)
 {
 	const std::string error = Load({R"(version "4.14"
