@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/specials/sector_heights.h"
 #include "utility/random.h"
 
 IMPLEMENT_CLASS(DSectorEffect, true, false)

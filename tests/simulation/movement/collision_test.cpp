@@ -129,6 +129,28 @@ TEST_F(CollisionTest, FrictionOfPlainFloorFlightAndSlipperySectors)
 	EXPECT_EQ(mf, FrictionToMoveFactor(0.45));
 }
 
+TEST_F(CollisionTest, MoveFactorLinesMeetAtTheNormalFloor)
+{
+	// Below the normal friction the slippery line, from it on the sticky
+	// one; both in 16.16 units, and never below 1/2048.
+	struct Case
+	{
+		double friction;
+		double movefactor;
+	} cases[] = {
+		{ 0.90625, 0.03125 },
+		{ 0.9, ((0.9 * 65536 - 56116) * 10 / 128) / 65536 },
+		{ 0.95, ((65682 - 0.95 * 65536) * 1024 / 4352 + 568) / 65536 },
+		{ 1.0, ((65682 - 65536.) * 1024 / 4352 + 568) / 65536 },
+		{ 0.0, 1 / 2048. },
+		{ 0.857, 1 / 2048. },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(FrictionToMoveFactor(c.friction), c.movefactor) << c.friction;
+	}
+}
+
 TEST_F(CollisionTest, InfightingDecidesWhetherMissilesHurtTheSameSpecies)
 {
 	PClassActor* imp = Derive("CollisionImp", thingClass);
