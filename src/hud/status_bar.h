@@ -8,3 +8,7 @@ class DObject;
 // text; a non-zero result means it showed the message itself) and tell it
 // about clearing through "FlushNotify".
 extern DObject* StatusBar;
+
+// Lets the status bar flash its crosshair, as a pickup does: calls its
+// script virtual "FlashCrosshair". Nothing without a live status bar.
+void ST_FlashCrosshair();

@@ -41,6 +41,8 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/movement/collision.h"
+#include "simulation/movement/position_check.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
@@ -526,6 +528,50 @@ TEST_F(ScriptSetTest, ScriptUtilFindsEveryFunctionTheInterpretersCall)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take().find("Call to undefined function"), std::string::npos);
+}
+
+TEST_F(ScriptSetTest, PositionRecordsAreScriptValuesOfTheEngineRecord)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class MyMover : Actor
+{
+	static int KeepRecord()
+	{
+		FCheckPosition tm;
+		int made = tm.PushTime + (tm.DoRipping ? 100 : 0);
+		tm.PushTime = 5;
+		tm.floorz = 2.5;
+		tm.ClearLastRipped();
+		return made + tm.PushTime + int(tm.floorz * 2);
+	}
+}
+
+class MyShy : Actor
+{
+	override bool CanCollideWith(Actor other, bool passive)
+	{
+		return passive;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PStruct* record = NewStruct(FName("FCheckPosition"), nullptr, false);
+	EXPECT_EQ(record->Size, sizeof(FCheckPosition));
+	PFunction* keep = Function("MyMover", "KeepRecord");
+	ASSERT_NE(keep, nullptr);
+	int kept = -1;
+	VMReturn ret(&kept);
+	VMCall(keep->Variants[0].Implementation, nullptr, 0, &ret, 1);
+	EXPECT_EQ(kept, 10);
+
+	// The collision hook reaches a class's override, asked actively first.
+	auto* shy = static_cast<AActor*>(Class("MyShy")->CreateNew());
+	auto* plain = static_cast<AActor*>(Class("MyMover")->CreateNew());
+	EXPECT_FALSE(P_CanCollideWith(shy, plain));
+	EXPECT_TRUE(P_CanCollideWith(plain, shy));
 }
 
 TEST_F(ScriptSetTest, AddOnActorUsesRandomJumpsSpecialsAndNew)

@@ -25,6 +25,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/player_classes.h"
+#include "simulation/movement/position_check.h"
 #include "utility/engine_errors.h"
 
 // The flag words are members of a class with a virtual table; their
@@ -1077,6 +1078,18 @@ void InitThingdef()
 	SortFlagTables();
 	InitPropertyList();
 	InitImports();
+
+	// A script value of the position-check record is the engine's record
+	// itself; its natives make and free the lists it owns.
+	PStruct* checkPosition = NewStruct(FName("FCheckPosition"), nullptr, false);
+	checkPosition->Size = unsigned(sizeof(FCheckPosition));
+	checkPosition->Align = unsigned(alignof(FCheckPosition));
+	auto native = [checkPosition](const char* name) -> VMFunction* {
+		const NativeFunctionRecord* record = FindFunction(checkPosition, name);
+		return record != nullptr && record->Variable != nullptr ? *record->Variable : nullptr;
+	};
+	checkPosition->Constructor = native("_Constructor");
+	checkPosition->Destructor = native("_Destructor");
 
 	PStruct* cvarStruct = NewStruct(FName("CVar"), nullptr, true);
 	auto* cvarPointer = static_cast<PPointer*>(NewPointer(cvarStruct));

@@ -11,6 +11,7 @@
 #include "level/terrain.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_info.h"
+#include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_hooks.h"
@@ -71,6 +72,18 @@ bool InSameProjectileGroup(AActor* victim, AActor* shooter)
 		return GetSpecies(victim) == GetSpecies(shooter) && !(victim->flags6 & MF6_DOHARMSPECIES);
 	}
 	return group == ProjectileGroup(shooter);
+}
+
+// The sound a ripper makes passing through an actor: a script variable of
+// the class, absent in classes defined without the engine's Actor scripts.
+FSoundID RipSoundOf(AActor* missile)
+{
+	PSymbol* symbol = missile->GetClass()->FindSymbol(NAME_RipSound, true);
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField)))
+	{
+		return FSoundID();
+	}
+	return *static_cast<FSoundID*>(missile->ScriptVar(NAME_RipSound, nullptr));
 }
 
 bool IsPredicting(const AActor* actor)
@@ -278,8 +291,9 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 	}
 	if (ripper)
 	{
-		// The rip sound belongs to the sound code; until it plays, the
-		// damage below is all a rip does.
+		// Actor sounds reach the sound code through the service table that
+		// monster walking fills for its own sounds.
+		MonsterMoveServices.StartSound(missile, CHAN_BODY, RipSoundOf(missile), 1.f, ATTN_IDLE);
 	}
 	const int newdam = P_DamageMobj(victim, missile, missile->target.Get(), damage, missile->DamageType, 0);
 	if (damage > 0 && !(missile->flags3 & MF3_BLOODLESSIMPACT) && !(victim->flags & MF_NOBLOOD) &&
@@ -649,11 +663,9 @@ double P_GetFriction(const AActor* mo, double* frictionfactor)
 			DVector2 at(mo->pos.X, mo->pos.Y);
 			if (mo->Sector != nullptr && sec->PortalGroup != mo->Sector->PortalGroup)
 			{
-				{
 				const DVector2 shift = mo->Level->Displacement(mo->Sector->PortalGroup, sec->PortalGroup);
 				at.X += shift.X;
 				at.Y += shift.Y;
-			}
 			}
 			OfferSectorFriction(mo, sec, at.X, at.Y, friction, movefactor);
 		}
@@ -661,7 +673,7 @@ double P_GetFriction(const AActor* mo, double* frictionfactor)
 
 	if (mo->Friction != 1)
 	{
-		friction = std::clamp(friction * mo->Friction, 0., 1.);
+		friction = ScaledFriction(friction, mo->Friction);
 		movefactor = FrictionToMoveFactor(friction);
 	}
 	if (frictionfactor) *frictionfactor = movefactor;
@@ -672,15 +684,7 @@ double P_GetMoveFactor(const AActor* mo, double* frictionp)
 {
 	double movefactor;
 	const double friction = P_GetFriction(mo, &movefactor);
-	if (friction < ORIG_FRICTION)
-	{
-		// On slippery floors the push grows with speed so that an actor can
-		// still get going.
-		const double speed = std::sqrt(mo->Vel.X * mo->Vel.X + mo->Vel.Y * mo->Vel.Y);
-		if (speed > 0.91552734375) movefactor *= 8;
-		else if (speed > 0.457763671875) movefactor *= 4;
-		else if (speed > 0.2288818359375) movefactor *= 2;
-	}
+	movefactor = SpeedScaledMoveFactor(movefactor, friction, std::sqrt(mo->Vel.X * mo->Vel.X + mo->Vel.Y * mo->Vel.Y));
 	if (frictionp) *frictionp = friction;
 	return movefactor;
 }
@@ -703,6 +707,22 @@ void InstallCollisionServices()
 	MonsterMoveServices.TestMobjZ = [](AActor* actor) { return P_TestMobjZ(actor); };
 	MonsterMoveServices.ActivateLine = [](line_t* line, AActor* activator, int side, int activationType) {
 		return P_ActivateLine(line, activator, side, activationType);
+	};
+	MonsterMoveServices.CheckPosition = [](AActor* actor) {
+		return P_CheckPosition(actor, DVector2(actor->pos.X, actor->pos.Y));
+	};
+	MonsterMoveServices.TouchedSectors = [](AActor* actor, TArray<sector_t*>& sectors) {
+		// An actor whose touching list is not built yet touches its own
+		// sector only.
+		if (actor->SectorNodes == nullptr)
+		{
+			if (actor->Sector != nullptr) sectors.Push(actor->Sector);
+			return;
+		}
+		for (msecnode_t* node = actor->SectorNodes; node != nullptr; node = node->thingnext)
+		{
+			sectors.Push(node->sector);
+		}
 	};
 }
 

@@ -70,6 +70,25 @@ constexpr double ORIG_FRICTION = 0.90625;
 constexpr double ORIG_FRICTION_FACTOR = 0.03125;
 constexpr double FRICTION_FLY = 0.91796875;
 
+// The move factor on a floor of the given friction for an actor moving at
+// speed: on slippery floors the push grows with speed so that an actor can
+// still get going. The thresholds are strict.
+inline double SpeedScaledMoveFactor(double movefactor, double friction, double speed)
+{
+	if (friction >= ORIG_FRICTION) return movefactor;
+	if (speed > 0.91552734375) return movefactor * 8;
+	if (speed > 0.457763671875) return movefactor * 4;
+	if (speed > 0.2288818359375) return movefactor * 2;
+	return movefactor;
+}
+
+// A floor's friction scaled by the actor's own Friction, kept within 0..1.
+inline double ScaledFriction(double friction, double actorFriction)
+{
+	const double scaled = friction * actorFriction;
+	return scaled < 0 ? 0 : scaled > 1 ? 1 : scaled;
+}
+
 // The level's infighting: negative none, 0 normal, positive total.
 int GetInfighting(const FLevelLocals* level);
 

@@ -2,13 +2,16 @@
 // monster search.
 
 #include <algorithm>
+#include <new>
 
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/collision.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/midtex_3d.h"
+#include "simulation/movement/position_check.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/world_links.h"
 
@@ -205,3 +208,192 @@ VELMOR_NATIVE_FIELD(FSectorPortal, mDestination)
 VELMOR_NATIVE_FIELD(FSectorPortal, mDisplacement)
 VELMOR_NATIVE_FIELD(FSectorPortal, mPlaneZ)
 VELMOR_NATIVE_FIELD(FSectorPortal, mSkybox)
+
+// The position-check record as scripts hold it: a script value of the struct
+// is this record, sized as it by the script set-up, so the ripper's memory
+// and the crossed special lines belong to the value and are made and freed
+// with it.
+using _FCheckPosition = FCheckPosition;
+
+VELMOR_NATIVE_FIELD(_FCheckPosition, thing)
+VELMOR_NATIVE_FIELD(_FCheckPosition, pos)
+VELMOR_NATIVE_FIELD(_FCheckPosition, cursector)
+VELMOR_NATIVE_FIELD(_FCheckPosition, floorz)
+VELMOR_NATIVE_FIELD(_FCheckPosition, ceilingz)
+VELMOR_NATIVE_FIELD(_FCheckPosition, dropoffz)
+VELMOR_NATIVE_FIELD(_FCheckPosition, floorpic)
+VELMOR_NATIVE_FIELD(_FCheckPosition, floorterrain)
+VELMOR_NATIVE_FIELD(_FCheckPosition, floorsector)
+VELMOR_NATIVE_FIELD(_FCheckPosition, ceilingpic)
+VELMOR_NATIVE_FIELD(_FCheckPosition, ceilingsector)
+VELMOR_NATIVE_FIELD(_FCheckPosition, touchmidtex)
+VELMOR_NATIVE_FIELD(_FCheckPosition, abovemidtex)
+VELMOR_NATIVE_FIELD(_FCheckPosition, floatok)
+VELMOR_NATIVE_FIELD(_FCheckPosition, FromPMove)
+VELMOR_NATIVE_FIELD(_FCheckPosition, ceilingline)
+VELMOR_NATIVE_FIELD(_FCheckPosition, stepthing)
+VELMOR_NATIVE_FIELD(_FCheckPosition, DoRipping)
+VELMOR_NATIVE_FIELD(_FCheckPosition, portalstep)
+VELMOR_NATIVE_FIELD(_FCheckPosition, portalgroup)
+VELMOR_NATIVE_FIELD(_FCheckPosition, PushTime)
+
+VELMOR_NATIVE(_FCheckPosition, _Constructor)
+{
+	VELMOR_NATIVE_SELF(FCheckPosition);
+	// The script's storage holds no valid lists yet: they are made in place.
+	new (&self->LastRipped) TArray<AActor*>();
+	new (&self->spechit) TArray<line_t*>();
+	self->DoRipping = false;
+	self->PushTime = 0;
+	self->FromPMove = false;
+	return 0;
+}
+
+VELMOR_NATIVE(_FCheckPosition, _Destructor)
+{
+	VELMOR_NATIVE_SELF(FCheckPosition);
+	self->LastRipped.~TArray();
+	self->spechit.~TArray();
+	// A second destruction of the same storage must find nothing to free.
+	new (&self->LastRipped) TArray<AActor*>();
+	new (&self->spechit) TArray<line_t*>();
+	return 0;
+}
+
+VELMOR_NATIVE(_FCheckPosition, ClearLastRipped)
+{
+	VELMOR_NATIVE_SELF(FCheckPosition);
+	self->ClearLastRipped();
+	return 0;
+}
+
+// Position checks, placement and friction as scripts call them on an actor.
+namespace
+{
+
+bool CheckPositionDirect(AActor* self, double x, double y, int actorsonly, FCheckPosition* tm)
+{
+	const DVector2 pos(x, y);
+	return tm != nullptr ? P_CheckPosition(self, pos, *tm, actorsonly != 0) : P_CheckPosition(self, pos, actorsonly != 0);
+}
+
+bool TestMobjLocationDirect(AActor* self)
+{
+	return P_TestMobjLocation(self);
+}
+
+void FindFloorCeilingDirect(AActor* self, int flags)
+{
+	P_FindFloorCeiling(self, flags);
+}
+
+bool TeleportMoveDirect(AActor* self, double x, double y, double z, int telefrag, int modifyactor)
+{
+	return P_TeleportMove(self, TVector3<double>(x, y, z), telefrag != 0, modifyactor != 0);
+}
+
+int ShouldPassThroughPlayerDirect(AActor* self, AActor* other)
+{
+	if (self == nullptr) NullParam("self");
+	if (other == nullptr) NullParam("other");
+	return ShouldPassThroughPlayer(self, other);
+}
+
+void DoMissileDamageDirect(AActor* self, AActor* victim)
+{
+	if (self == nullptr) NullParam("self");
+	if (victim == nullptr) NullParam("victim");
+	P_DoMissileDamage(self, victim);
+}
+
+int ActivateSpecialDirect(AActor* self, AActor* activator, int death)
+{
+	if (self == nullptr) NullParam("self");
+	if (activator == nullptr) NullParam("activator");
+	return P_ActivateThingSpecial(self, activator, death != 0);
+}
+
+AActor* ActorParam(VMValue* param, int paramCount, int index)
+{
+	return paramCount > index ? static_cast<AActor*>(param[index].a) : nullptr;
+}
+
+} // namespace
+
+VELMOR_NATIVE_DIRECT(AActor, CheckPosition, CheckPositionDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	if (paramCount < 3) return 0;
+	const int actorsonly = paramCount > 3 ? param[3].i : 0;
+	auto* tm = paramCount > 4 ? static_cast<FCheckPosition*>(param[4].a) : nullptr;
+	return NativeReturnInt(ret, returnCount, CheckPositionDirect(self, param[1].f, param[2].f, actorsonly, tm));
+}
+
+VELMOR_NATIVE_DIRECT(AActor, TestMobjLocation, TestMobjLocationDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount, P_TestMobjLocation(self));
+}
+
+VELMOR_NATIVE_DIRECT(AActor, TestMobjZ, P_TestMobjZ)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	const bool quick = paramCount > 1 ? param[1].i != 0 : true;
+	AActor* onmobj = nullptr;
+	const bool free = P_TestMobjZ(self, quick, &onmobj);
+	if (returnCount > 0) ret[0].SetInt(free);
+	if (returnCount > 1) ret[1].SetPointer(onmobj);
+	return std::min(returnCount, 2);
+}
+
+VELMOR_NATIVE_DIRECT(AActor, FindFloorCeiling, FindFloorCeilingDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	P_FindFloorCeiling(self, paramCount > 1 ? param[1].i : 0);
+	return 0;
+}
+
+VELMOR_NATIVE_DIRECT(AActor, TeleportMove, TeleportMoveDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	if (paramCount < 5) return 0;
+	const int modifyactor = paramCount > 5 ? param[5].i : 1;
+	return NativeReturnInt(ret, returnCount,
+		TeleportMoveDirect(self, param[1].f, param[2].f, param[3].f, param[4].i, modifyactor));
+}
+
+VELMOR_NATIVE(AActor, GetFriction)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	double friction = 0;
+	const double movefactor = P_GetMoveFactor(self, &friction);
+	if (returnCount > 0) ret[0].SetFloat(friction);
+	if (returnCount > 1) ret[1].SetFloat(movefactor);
+	return std::min(returnCount, 2);
+}
+
+VELMOR_NATIVE_DIRECT(AActor, ShouldPassThroughPlayer, ShouldPassThroughPlayerDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	AActor* other = ActorParam(param, paramCount, 1);
+	if (other == nullptr) NullParam("\"other\"");
+	return NativeReturnInt(ret, returnCount, ShouldPassThroughPlayer(self, other));
+}
+
+VELMOR_NATIVE_DIRECT(AActor, DoMissileDamage, DoMissileDamageDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	AActor* victim = ActorParam(param, paramCount, 1);
+	if (victim == nullptr) NullParam("\"victim\"");
+	P_DoMissileDamage(self, victim);
+	return 0;
+}
+
+VELMOR_NATIVE_DIRECT(AActor, ActivateSpecial, ActivateSpecialDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	AActor* activator = ActorParam(param, paramCount, 1);
+	if (activator == nullptr) NullParam("\"activator\"");
+	const bool death = paramCount > 2 && param[2].i != 0;
+	return NativeReturnInt(ret, returnCount, P_ActivateThingSpecial(self, activator, death));
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/specials/sector_heights.h"
 #include "utility/random.h"
 
 IMPLEMENT_CLASS(DSectorEffect, true, false)
@@ -220,16 +221,6 @@ TArray<int> SectorsTagged(const FLevelLocals* level, int tag)
 		if (!level->tagManager.SectorHasTags(int(i))) result.Push(int(i));
 	}
 	return result;
-}
-
-double FrictionToMoveFactor(double friction)
-{
-	// The normal floor's friction and move factor in 16.16: 0xE800, 0x800.
-	const double normalFriction = 0xE800 / 65536.;
-	double factor;
-	if (friction >= normalFriction) factor = ((0x10092 - friction * 65536) * 0x70 / 0x158) / 65536.;
-	else factor = ((friction * 65536 - 0xDB34) * 0xA / 0x80) / 65536.;
-	return std::max(factor, 1 / 2048.);
 }
 
 void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFlag)

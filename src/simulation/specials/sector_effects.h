@@ -189,8 +189,6 @@ TArray<int> SectorsTagged(const FLevelLocals* level, int tag);
 // Friction of the tagged sectors from a friction amount (a line length or a
 // given strength, 100 the normal floor).
 void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFlag);
-// The move factor that goes with a friction, never below 1/2048.
-double FrictionToMoveFactor(double friction);
 
 // Sectors that move with a control sector's floor or ceiling.
 enum

@@ -47,7 +47,10 @@ double NextLowestFloorAt(sector_t* sector, double x, double y, double z, int fla
 			{
 				if (!SolidSlab(slab)) continue;
 				const double top = slab->top.plane->ZatPoint(x, y);
-				if (top <= z + steph)
+				// A spawn position keeps an actor inside a slab it was put in
+				// rather than lifting it onto the top.
+				const double reach = (flags & FFCF_3DRESTRICT) ? z : z + steph;
+				if (top <= reach)
 				{
 					if (outsec) *outsec = sector;
 					if (outffloor) *outffloor = slab;
@@ -65,7 +68,8 @@ double NextLowestFloorAt(sector_t* sector, double x, double y, double z, int fla
 	}
 	if (outsec) *outsec = sector;
 	if (outffloor) *outffloor = nullptr;
-	return sector->floorplane.ZatPoint(x, y);
+	// Asked for slabs alone, the sector's own floor bounds nothing.
+	return (flags & FFCF_ONLY3DFLOORS) ? -LINEOPEN_MAX : sector->floorplane.ZatPoint(x, y);
 }
 
 double NextHighestCeilingAt(sector_t* sector, double x, double y, double bottomz, double, int flags,
@@ -100,7 +104,7 @@ double NextHighestCeilingAt(sector_t* sector, double x, double y, double bottomz
 	}
 	if (outsec) *outsec = sector;
 	if (outffloor) *outffloor = nullptr;
-	return sector->ceilingplane.ZatPoint(x, y);
+	return (flags & FFCF_ONLY3DFLOORS) ? LINEOPEN_MAX : sector->ceilingplane.ZatPoint(x, y);
 }
 
 double LowestFloorAt(sector_t* sector, double x, double y, sector_t** outsec)

@@ -25,5 +25,15 @@ double HighestCeilingAt(sector_t* sector, double x, double y, sector_t** outsec)
 // The friction of the sector's plane (0 floor, 1 ceiling); movefactor may be
 // null.
 double GetFriction(const sector_t* sector, int plane, double* movefactor);
-// The move factor that goes with a friction (sector_effects.cpp).
-double FrictionToMoveFactor(double friction);
+// The move factor that goes with a friction. Kept in the header so that the
+// cross-built arithmetic check compiles the very code the game runs.
+inline double FrictionToMoveFactor(double friction)
+{
+	// In 16.16 units. The two lines meet at the normal floor, friction
+	// 0xE800 with move factor 0x800, which the upper one gives exactly.
+	const double fixedFriction = friction * 65536;
+	double factor;
+	if (fixedFriction < 0xE800) factor = ((fixedFriction - 0xDB34) * 0xA / 0x80) / 65536.;
+	else factor = ((0x10092 - fixedFriction) * 0x400 / 0x1100 + 0x238) / 65536.;
+	return factor > 1 / 2048. ? factor : 1 / 2048.;
+}

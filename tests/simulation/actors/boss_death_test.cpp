@@ -10,10 +10,12 @@
 #include "console/cvars.h"
 #include "game/dmflags.h"
 #include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
 #include "scripting/frontend/actor_info.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/specials/specials.h"
 #include "support/level_builder.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -148,6 +150,37 @@ TEST_F(BossDeathTest, LastBossOfTheClassTriggersTheLevelAction)
 	Movers.clear();
 	A_BossDeath(SpawnDead(Boss("Imp")));
 	EXPECT_TRUE(Movers.empty());
+}
+
+TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
+{
+	level_info_t info;
+	info.SpecialActions.Push({ FName("ActionBoss"), 80, { 7, 2, 3, 4, 5 } });
+	info.SpecialActions.Push({ FName("OtherBoss"), 81, {} });
+	info.SpecialActions.Push({ FName("ActionBoss"), 12, { 9 } });
+	level->info = &info;
+	SpecialRuns.Clear();
+	PClassActor* boss = Boss("ActionBoss");
+	AActor* first = SpawnDead(boss);
+	AActor* second = SpawnDead(boss, 100);
+	second->health = 10;
+	A_BossDeath(first);
+	EXPECT_EQ(SpecialRuns.Size(), 0u) << "another of its type still lives";
+
+	second->health = 0;
+	A_BossDeath(second);
+	level->info = nullptr;
+	ASSERT_EQ(SpecialRuns.Size(), 2u);
+	EXPECT_EQ(SpecialRuns[0].special, 80);
+	EXPECT_EQ(SpecialRuns[0].activator, second);
+	EXPECT_EQ(SpecialRuns[0].line, nullptr);
+	EXPECT_FALSE(SpecialRuns[0].backSide);
+	const int expected[5] = { 7, 2, 3, 4, 5 };
+	for (int i = 0; i < 5; i++) EXPECT_EQ(SpecialRuns[0].args[i], expected[i]) << i;
+	EXPECT_EQ(SpecialRuns[1].special, 12);
+	EXPECT_EQ(SpecialRuns[1].args[0], 9);
+	EXPECT_TRUE(Movers.empty()) << "the level itself has no boss action";
+	SpecialRuns.Clear();
 }
 
 TEST_F(BossDeathTest, ReplacementCountsAsTheClassItReplaces)

@@ -19,6 +19,7 @@
 #include "support/level_builder.h"
 
 EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, nomonsterinterpolation)
 
 namespace
 {
@@ -208,6 +209,51 @@ TEST_F(ChaseTest, DontMoveCountsDownWithoutWalking)
 	A_Chase(actor);
 	EXPECT_EQ(Moves, 0);
 	EXPECT_TRUE(actor->flags7 & MF7_INCHASE);
+}
+
+// Floors east of x = 4 show another texture.
+std::vector<TVector2<double>> FloorMoves;
+bool FloorChangingTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
+{
+	FloorMoves.push_back(pos);
+	actor->pos.X = pos.X;
+	actor->pos.Y = pos.Y;
+	actor->floorpic = FTextureID(pos.X > 4 ? 2 : 1);
+	return true;
+}
+
+TEST_F(ChaseTest, MonstersThatCannotLeaveTheirFloorStepBack)
+{
+	MonsterMoveServices.TryMove = FloorChangingTryMove;
+	AActor* target = SpawnAt(300);
+	for (bool bound : { false, true })
+	{
+		AActor* actor = SpawnAt(0);
+		actor->target = target;
+		actor->floorpic = FTextureID(1);
+		actor->movedir = DIR_EAST;
+		actor->movecount = 5;
+		if (bound) actor->flags2 |= MF2_CANTLEAVEFLOORPIC;
+		FloorMoves.clear();
+		nomonsterinterpolation = true;
+		A_DoChase(actor, false, nullptr, nullptr, true, false, false, CHASE_STOPIFBLOCKED);
+		nomonsterinterpolation = false;
+		if (!bound)
+		{
+			EXPECT_EQ(FloorMoves.size(), 1u);
+			EXPECT_EQ(actor->pos.X, 8);
+			continue;
+		}
+		// The step onto the other floor, then the step back; blocked
+		// chasers keep their direction.
+		ASSERT_EQ(FloorMoves.size(), 2u);
+		EXPECT_EQ(FloorMoves[0], TVector2<double>(8, 0));
+		EXPECT_EQ(FloorMoves[1], TVector2<double>(0, 0));
+		EXPECT_EQ(actor->pos.X, 0);
+		EXPECT_EQ(actor->floorpic, FTextureID(1));
+		EXPECT_EQ(actor->Prev.X, 0) << "no interpolation toward the place it never stayed at";
+		EXPECT_EQ(actor->movedir, DIR_EAST);
+	}
 }
 
 }

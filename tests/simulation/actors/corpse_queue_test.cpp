@@ -4,13 +4,19 @@
 #include "support/actor_fixtures.h"
 
 #include <algorithm>
+#include <new>
 #include <memory>
 #include <string>
 
 #include "console/cvars.h"
 #include "game/network.h"
+#include "hud/status_bar.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "objects/serializer.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/ai/corpse_queue.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
@@ -118,6 +124,54 @@ TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
 	EXPECT_EQ(level->CorpseQueue.Size(), 0u);
 	first->Destroy();
 	second->Destroy();
+}
+
+int CrosshairFlashes = 0;
+int FlashCrosshairNative(VMValue* param, int, VMReturn*, int)
+{
+	EXPECT_EQ(param[0].a, StatusBar);
+	CrosshairFlashes++;
+	return 0;
+}
+
+TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
+{
+	// A status bar class whose script virtual FlashCrosshair is native;
+	// native functions live in the class data arena like the compiler's.
+	PClassActor* barClass = Derive("FlashingBar");
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* flash = ::new (memory) VMNativeFunction(&FlashCrosshairNative, FName("FlashCrosshair"));
+	TArray<PType*> none;
+	flash->Prototype = NewPrototype(none, none);
+	flash->VirtualSlot = barClass->Virtuals.Size();
+	auto* declared = new PFunction(barClass->ScriptType, FName("FlashCrosshair"));
+	TArray<uint32_t> flags;
+	TArray<FName> names;
+	declared->AddVariant(flash->Prototype, flags, names, flash, VARF_Method | VARF_Virtual, 0);
+	ASSERT_NE(barClass->ScriptType->MemberSymbols.AddSymbol(declared), nullptr);
+	barClass->Virtuals.Push(flash);
+
+	PrintCapture capture;
+	CrosshairFlashes = 0;
+	gametic = 200;
+	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_EQ(CrosshairFlashes, 0) << "no status bar, nothing to flash";
+	StatusBar = barClass->CreateNew();
+	gametic = 201;
+	PrintPickupMessage(true, "Picked up a clip.");
+	PrintPickupMessage(true, "Picked up a clip.");
+	PrintPickupMessage(false, "Picked up a stimpack.");
+	EXPECT_EQ(CrosshairFlashes, 1) << "merged and remote pickups do not flash";
+	gametic = 202;
+	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_EQ(CrosshairFlashes, 2);
+	StatusBar->Flags |= FlagDestroyed;
+	gametic = 203;
+	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_EQ(CrosshairFlashes, 2) << "a status bar on its way out is left alone";
+	StatusBar->Flags &= ~FlagDestroyed;
+	StatusBar = nullptr;
+	gametic = 0;
 }
 
 TEST(PickupMessage, MergedWithinOneTicAndLocalised)

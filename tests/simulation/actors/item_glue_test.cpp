@@ -15,6 +15,7 @@
 #include "simulation/actors/ai/resurrection.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/movement/extra_floors.h"
 #include "support/level_builder.h"
 
 namespace
@@ -310,6 +311,31 @@ TEST_F(RaiseTest, ARaiserBringsBackTheCorpseAtItsNextStep)
 	AActor* farCorpse = Corpse(300);
 	EXPECT_FALSE(P_CheckForResurrection(raiser, false));
 	EXPECT_EQ(farCorpse->health, 0);
+}
+
+TEST_F(RaiseTest, CorpsesOnAnotherStoreyOfTheSameSectorStayDead)
+{
+	// The room holds a 3D floor from 64 to 80 made from sector 1.
+	map = std::make_unique<testsupport::LevelBuilder>();
+	map->AddSector(0, 128);
+	map->AddSector(64, 80);
+	map->Box(-1024, -1024, 1024, 1024, 0);
+	map->Finish();
+	::Level = &map->level;
+	P_Add3DFloor(&map->level.sectors[0], &map->level.sectors[1], map->Line(0), FF_EXISTS | FF_SOLID, 255);
+
+	AActor* raiser = AActor::StaticSpawn(&map->level, raiserClass, TVector3<double>(0, 0, 0), NO_REPLACE);
+	raiser->movedir = DIR_EAST;
+	AActor* corpse = Corpse(40);
+	corpse->pos.Z = 80;
+	EXPECT_FALSE(P_CheckForResurrection(raiser, false)) << "on the slab above the raiser's head";
+	EXPECT_EQ(corpse->health, 0);
+
+	// On the same storey it comes back.
+	corpse->pos.Z = 0;
+	EXPECT_TRUE(P_CheckForResurrection(raiser, false));
+	EXPECT_EQ(corpse->health, 20);
+	ClearDynamic3DFloorData(&map->level);
 }
 
 }

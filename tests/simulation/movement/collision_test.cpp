@@ -12,6 +12,8 @@
 #include "game/dmflags.h"
 #include "movement_actors.h"
 #include "scripting/frontend/actor_info.h"
+#include "scripting/vm/types.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
 #include "simulation/movement/collision.h"
@@ -127,6 +129,28 @@ TEST_F(CollisionTest, FrictionOfPlainFloorFlightAndSlipperySectors)
 	EXPECT_EQ(mf, FrictionToMoveFactor(0.45));
 }
 
+TEST_F(CollisionTest, MoveFactorLinesMeetAtTheNormalFloor)
+{
+	// Below the normal friction the slippery line, from it on the sticky
+	// one; both in 16.16 units, and never below 1/2048.
+	struct Case
+	{
+		double friction;
+		double movefactor;
+	} cases[] = {
+		{ 0.90625, 0.03125 },
+		{ 0.9, ((0.9 * 65536 - 56116) * 10 / 128) / 65536 },
+		{ 0.95, ((65682 - 0.95 * 65536) * 1024 / 4352 + 568) / 65536 },
+		{ 1.0, ((65682 - 65536.) * 1024 / 4352 + 568) / 65536 },
+		{ 0.0, 1 / 2048. },
+		{ 0.857, 1 / 2048. },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(FrictionToMoveFactor(c.friction), c.movefactor) << c.friction;
+	}
+}
+
 TEST_F(CollisionTest, InfightingDecidesWhetherMissilesHurtTheSameSpecies)
 {
 	PClassActor* imp = Derive("CollisionImp", thingClass);
@@ -204,6 +228,53 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	P_DoMissileDamage(missile, victim);
 	const std::vector<std::pair<int, int>> expected = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
 	EXPECT_EQ(MissileDamageAsks, expected);
+}
+
+struct SoundStart
+{
+	AActor* actor;
+	int channel;
+	FSoundID sound;
+	float volume;
+	float attenuation;
+};
+std::vector<SoundStart> SoundStarts;
+
+TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
+{
+	PClassActor* ripperClass = Derive("RippingThing", thingClass);
+	AddVar(ripperClass, "RipSound", BuiltinSound);
+	auto* missile = static_cast<AActor*>(ripperClass->CreateNew());
+	missile->Level = &room.level;
+	*static_cast<FSoundID*>(missile->ScriptVar(NAME_RipSound, nullptr)) = FSoundID(17);
+	AActor* victim = Put(100, 0);
+	victim->flags |= MF_NOBLOOD;
+	MissileDamageAnswer = 5;
+
+	SoundStarts.clear();
+	const FMonsterMoveServices saved = MonsterMoveServices;
+	MonsterMoveServices.StartSound = [](AActor* actor, int channel, FSoundID sound, float volume, float attenuation) {
+		SoundStarts.push_back({ actor, channel, sound, volume, attenuation });
+	};
+	missile->flags |= MF_MISSILE;
+	P_DoMissileDamage(missile, victim);
+	EXPECT_TRUE(SoundStarts.empty());
+	missile->flags2 |= MF2_RIPPER;
+	P_DoMissileDamage(missile, victim);
+	// A ripper that heals makes no sound.
+	MissileDamageAnswer = 0;
+	P_DoMissileDamage(missile, victim);
+	MonsterMoveServices = saved;
+
+	ASSERT_EQ(SoundStarts.size(), 1u);
+	EXPECT_EQ(SoundStarts[0].actor, missile);
+	EXPECT_EQ(SoundStarts[0].channel, 4);
+	EXPECT_EQ(SoundStarts[0].sound, FSoundID(17));
+	EXPECT_EQ(SoundStarts[0].volume, 1.f);
+	uint32_t attenuationBits = 0;
+	memcpy(&attenuationBits, &SoundStarts[0].attenuation, sizeof(attenuationBits));
+	EXPECT_EQ(attenuationBits, 0x3F8020C5u);
+	EXPECT_EQ(Damages.size(), 2u);
 }
 
 TEST_F(CollisionTest, SwitchSpecialTogglesAndTheSpecialRuns)

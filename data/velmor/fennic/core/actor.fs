@@ -213,6 +213,23 @@ class Actor : Thinker native
 	native static class<Actor> GetSpawnableType(int spawnnum);
 	native static bool InStateSequence(State newstate, State basestate);
 
+	// Position checks, placement and contact rules of the movement code.
+	native bool CheckPosition(Vector2 pos, bool actorsonly = false, FCheckPosition tm = null);
+	native bool TestMobjLocation();
+	native bool, Actor TestMobjZ(bool quick = true);
+	native void FindFloorCeiling(int flags = 0);
+	native bool TeleportMove(Vector3 pos, bool telefrag, bool modifyactor = true);
+	native double, double GetFriction();
+	native bool ShouldPassThroughPlayer(Actor other);
+	native void DoMissileDamage(Actor victim);
+	native bool ActivateSpecial(Actor activator, bool death = false);
+
+	// Asked by the engine around collisions and line crossings; a class
+	// overrides them to veto or to observe.
+	virtual bool CanCollideWith(Actor other, bool passive) { return true; }
+	virtual void CollidedWith(Actor other, bool passive) {}
+	virtual bool CanCrossLine(Line crossing, Vector3 next) { return true; }
+
 	native action state A_Jump(int chance, statelabel label, ...);
 	action native state ResolveState(statelabel st);
 

@@ -115,46 +115,37 @@ struct FStateParamInfo native
 {
 }
 
-// The outcome of a position check, kept between the calls of one move.
+// The outcome of a position check, kept between the calls of one move. The
+// fields are the engine's own record, which also holds the ripper's memory
+// of the actors it has passed through: the engine sizes this struct as that
+// record and runs the two natives below around every value of it.
 struct FCheckPosition
 {
-	Vector3 pos;
-	Sector cursector;
-	double floorz;
-	double ceilingz;
-	double dropoffz;
-	TextureID floorpic;
-	int floorterrain;
-	Sector floorsector;
-	TextureID ceilingpic;
-	Sector ceilingsector;
-	bool touchmidtex;
-	bool abovemidtex;
-	bool floatok;
-	bool FromPMove;
-	Line ceilingline;
-	Actor stepthing;
-	bool DoRipping;
-	bool portalstep;
-	int portalgroup;
-	int PushTime;
+	native Actor thing;
+	native Vector3 pos;
+	native Sector cursector;
+	native double floorz;
+	native double ceilingz;
+	native double dropoffz;
+	native TextureID floorpic;
+	native int floorterrain;
+	native Sector floorsector;
+	native TextureID ceilingpic;
+	native Sector ceilingsector;
+	native bool touchmidtex;
+	native bool abovemidtex;
+	native bool floatok;
+	native bool FromPMove;
+	native Line ceilingline;
+	native Actor stepthing;
+	native bool DoRipping;
+	native bool portalstep;
+	native int portalgroup;
+	native int PushTime;
 
-	// Nothing to set up or release: every member is a plain value. The
-	// compiler calls both around each local of this type.
-	void _Constructor()
-	{
-		ClearLastRipped();
-	}
-
-	void _Destructor()
-	{
-	}
-
-	void ClearLastRipped()
-	{
-		DoRipping = false;
-		PushTime = 0;
-	}
+	native void _Constructor();
+	native void _Destructor();
+	native void ClearLastRipped();
 }
 
 // The parameters of a rail attack, laid out as the engine's own record so

@@ -18,6 +18,7 @@
 #include "level/gamedefs/game_info.h"
 
 EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, nomonsterinterpolation)
 
 namespace
 {
@@ -418,6 +419,9 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 
 	if (!dontmove && (!fastchase || actor->FastChaseStrafeCount == 0))
 	{
+		const TVector3<double> oldPos = actor->pos;
+		const int oldGroup = actor->Sector != nullptr ? actor->Sector->PortalGroup : 0;
+		const FTextureID oldFloor = actor->floorpic;
 		if (--actor->movecount < 0 && !(flags & CHASE_NORANDOMTURN))
 		{
 			P_NewChaseDir(actor);
@@ -425,6 +429,20 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 		else if (!P_SmartMove(actor) && !(flags & CHASE_STOPIFBLOCKED))
 		{
 			P_NewChaseDir(actor);
+		}
+		if ((actor->flags2 & MF2_CANTLEAVEFLOORPIC) && actor->floorpic != oldFloor)
+		{
+			FCheckPosition tm;
+			if (MonsterMoveServices.TryMove(actor, TVector2<double>(oldPos.X, oldPos.Y), 0, tm) &&
+				nomonsterinterpolation)
+			{
+				actor->Prev = oldPos;
+				actor->PrevSectorGroup = oldGroup;
+			}
+			if (!(flags & CHASE_STOPIFBLOCKED))
+			{
+				P_NewChaseDir(actor);
+			}
 		}
 	}
 	else if (dontmove && actor->movecount > 0)

@@ -10,6 +10,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/movement/extra_floors.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "textures/palette.h"
 #include "utility/render_style.h"
@@ -146,6 +147,40 @@ bool P_CanResurrect(AActor* raiser, AActor* corpse)
 	return true;
 }
 
+namespace
+{
+
+bool HasSlabs(const sector_t* sector)
+{
+	return sector != nullptr && sector->e != nullptr && sector->e->extraFloors.Size() > 0;
+}
+
+// A corpse on another storey of a 3D-floor stack is out of reach: in the
+// raiser's own sector always, elsewhere when its floor is farther from the
+// raiser's feet than the raiser is tall.
+bool OnAnotherStorey(AActor* raiser, AActor* corpse)
+{
+	sector_t* raiserSector = raiser->Sector;
+	sector_t* corpseSector = corpse->Sector;
+	sector_t* stack = HasSlabs(raiserSector) ? raiserSector
+		: corpseSector != raiserSector && HasSlabs(corpseSector) ? corpseSector : nullptr;
+	if (stack == nullptr)
+	{
+		return false;
+	}
+	const DVector3 corpseAt { corpse->pos.X, corpse->pos.Y, corpse->pos.Z };
+	const DVector3 raiserAt { raiser->pos.X, raiser->pos.Y, raiser->pos.Z };
+	double corpseFloor = 0;
+	double raiserFloor = 0;
+	if (P_Find3DFloor(stack, corpseAt, false, true, corpseFloor) == P_Find3DFloor(stack, raiserAt, false, true, raiserFloor))
+	{
+		return false;
+	}
+	return raiserSector == corpseSector || std::fabs(corpseFloor - raiser->pos.Z) > raiser->Height;
+}
+
+} // namespace
+
 bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, FSoundID sound)
 {
 	if (raiser->movedir >= DIR_NONE || raiser->Level == nullptr || raiser->Level->blockmap.blocklinks.Size() == 0)
@@ -176,6 +211,10 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 		const int raiserGroup = raiser->Sector != nullptr ? raiser->Sector->PortalGroup : 0;
 		const int corpseGroup = corpse->Sector != nullptr ? corpse->Sector->PortalGroup : 0;
 		if (corpseGroup != raiserGroup && !MonsterMoveServices.CheckSight(raiser, corpse, 0))
+		{
+			continue;
+		}
+		if (corpseGroup == raiserGroup && OnAnotherStorey(raiser, corpse))
 		{
 			continue;
 		}

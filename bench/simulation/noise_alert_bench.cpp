@@ -1,0 +1,137 @@
+// The noise of one shot flooding freedoom2's MAP12 from player 1's start
+// through every open two-sided line, as each weapon shot and each alerting
+// sound of a player does. The time is that of one alert; "sectors" is the
+// number of sectors the noise reached.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filesystem/filesystem.h"
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "level/setup_calls.h"
+#include "level/setup_level.h"
+#include "objects/class_registry.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/ai/target_acquisition.h"
+#include "utility/arguments.h"
+#include "utility/render_style.h"
+
+namespace
+{
+
+// Player 1's start (thing type 1) read from the map's THINGS lump, which in
+// the binary format follows the map marker: ten bytes a thing, x and y
+// first, the type at offset 6.
+bool PlayerOneStart(const char* map, double& x, double& y)
+{
+	const int marker = fileSystem.CheckNumForName(map);
+	if (marker < 0 || strcmp(fileSystem.GetFileShortName(marker + 1), "THINGS") != 0)
+	{
+		return false;
+	}
+	const int64_t length = fileSystem.FileLength(marker + 1);
+	std::vector<uint8_t> things(size_t(length > 0 ? length : 0));
+	fileSystem.ReadFile(marker + 1, things.data(), things.size());
+	auto word = [&](size_t at) { return int16_t(uint16_t(things[at] | (things[at + 1] << 8))); };
+	for (size_t at = 0; at + 10 <= things.size(); at += 10)
+	{
+		if (word(at + 6) == 1)
+		{
+			x = word(at);
+			y = word(at + 2);
+			return true;
+		}
+	}
+	return false;
+}
+
+AActor* Shooter(FLevelLocals* level, double x, double y)
+{
+	auto* mobj = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	mobj->Level = level;
+	mobj->pos = TVector3<double>(x, y, 0);
+	mobj->radius = 16;
+	mobj->Height = 56;
+	mobj->renderradius = -1;
+	mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	mobj->Alpha = 1;
+	mobj->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
+	mobj->LinkToWorld(nullptr);
+	return mobj;
+}
+
+void BM_NoiseAlertFreedoomMap12(benchmark::State& state)
+{
+	if (PClass::AllClasses.Size() == 0)
+	{
+		PClass::StaticInit();
+	}
+	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+	// The engine archive's folder gives the compatibility list and the line
+	// translator, without which no line would be two-sided and the noise
+	// would stay in its room; settings go to a scratch home so the benchmark
+	// leaves the user's alone.
+	std::vector<std::string> files { std::string(VELMOR_SOURCE_DIR) + "/data/velmor", wad.string() };
+	gameinfo.translator = "xlat/doom_base.txt";
+	const std::filesystem::path home = std::filesystem::temp_directory_path() / "velmor-bench-home";
+	std::filesystem::create_directories(home);
+	setenv("VELMOR_HOME", home.c_str(), 1);
+	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
+	{
+		state.SkipWithError("freedoom2.wad is not installed");
+		return;
+	}
+	static FArgs args;
+	Args = &args;
+	static FLevelLocals level;
+	::Level = &level;
+	LevelSetupCalls = DefaultLevelSetupCalls;
+	level.MapName = "MAP12";
+	P_SetupLevel(&level, 0, true);
+	double startX = 0, startY = 0;
+	if (!PlayerOneStart("MAP12", startX, startY))
+	{
+		state.SkipWithError("MAP12 has no player 1 start");
+		return;
+	}
+	AActor* shooter = Shooter(&level, startX, startY);
+
+	// Argument 0 shoots from the start; 1 from the sector whose noise
+	// reaches the most sectors, the worst case of the map.
+	if (state.range(0) == 1)
+	{
+		unsigned widest = 0;
+		DVector2 loudest { startX, startY };
+		for (sector_t& sector : level.sectors)
+		{
+			const subsector_t* inside = level.PointInSubsector(sector.centerspot.X, sector.centerspot.Y);
+			if (inside == nullptr || inside->sector != &sector) continue;
+			shooter->SetOrigin(sector.centerspot.X, sector.centerspot.Y, 0, false);
+			P_NoiseAlert(shooter, shooter);
+			if (NoiseList.Size() > widest)
+			{
+				widest = NoiseList.Size();
+				loudest = sector.centerspot;
+			}
+		}
+		shooter->SetOrigin(loudest.X, loudest.Y, 0, false);
+	}
+
+	for (auto _ : state)
+	{
+		P_NoiseAlert(shooter, shooter);
+		benchmark::ClobberMemory();
+	}
+	state.counters["sectors"] = double(NoiseList.Size());
+	state.counters["level_sectors"] = double(level.sectors.Size());
+}
+BENCHMARK(BM_NoiseAlertFreedoomMap12)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
