@@ -693,17 +693,12 @@ void ParseZovavivo(FScanner& sc, PNamespace* ns)
 
 namespace zovavivo_parse
 {
-// The parenthesised form of an expression property (a damage value); the
-// value is folded here, so only constant expressions are taken.
-FxExpression* ParseConstantPropertyExpression(FScanner& sc, PClassActor* cls, PNamespace* ns)
+// The parenthesised form of an expression property (a damage value): the
+// tree is compiled with the function made for it, where it can reach the
+// actor's own values.
+FxExpression* ParsePropertyTree(FScanner& sc, PClassActor* cls, PNamespace*)
 {
-	const FScriptPosition position(sc);
-	const ZConst value = ParseConstantExpression(sc, cls, ns);
-	if (value.isFloat)
-	{
-		return new FxConstant(value.d, position);
-	}
-	return new FxConstant(int(value.i), position);
+	return ParseExpression(sc, cls, nullptr);
 }
 }
 
@@ -711,7 +706,7 @@ void ParseAllZovavivo()
 {
 	using namespace zovavivo_parse;
 	ZovavivoLumpStack.Clear();
-	ParsePropertyExpression = ParseConstantPropertyExpression;
+	ParsePropertyExpression = ParsePropertyTree;
 	int lastLump = 0;
 	int lump;
 	while ((lump = fileSystem.FindLump("ZOVAVIVO", &lastLump)) != -1)
