@@ -176,6 +176,12 @@ void HandleActorFlag(FScanner& sc, Baggage& bag, const char* part1, const char* 
 
 void ParseUserVariable(FScanner& sc, ActorDefinition& def, PNamespace* ns)
 {
+	// A compiled class's size is fixed; a field added to it would lie
+	// outside the objects the engine allocates.
+	if (!def.cls->RuntimeDefined)
+	{
+		sc.ScriptError("Native classes may not have user variables");
+	}
 	sc.MustGetAnyToken();
 	PType* type = nullptr;
 	if (sc.TokenKind == TK_Int)
@@ -414,6 +420,21 @@ PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FN
 		I_Error("Tried to define class '%s' without definition of parent class '%s'.", typeName.GetChars(),
 			parent->TypeName());
 	}
+	const VersionInfo& version = parent->ScriptType->Version;
+	if (version.major > 2 || (version.major == 2 && (version.minor != 0 || version.revision != 0)))
+	{
+		sc.Message(SevError, "Parent class %s of %s not accessible to ZOVAVIVO", parent->TypeName(),
+			typeName.GetChars());
+	}
+	for (VMFunction* function : parent->Virtuals)
+	{
+		if (function != nullptr && (function->VarFlags & VARF_Abstract) != 0)
+		{
+			sc.Message(SevError, "Parent class %s of %s cannot have abstract functions.", parent->TypeName(),
+				typeName.GetChars());
+			break;
+		}
+	}
 	bool created = false;
 	PClassActor* type = parent->CreateDerivedClass(typeName, parent->InstanceSize, &created);
 	if (type == nullptr)
@@ -519,6 +540,7 @@ void ParseActor(FScanner& sc, PNamespace* ns)
 		def.cls = CreateNewActor(position, FName(typeName.GetChars()),
 			parentName.IsEmpty() ? NAME_None : FName(parentName.GetChars()));
 		ActorInfo(def.cls)->DoomEdNum = int16_t(doomEdNum > 0 ? doomEdNum : -1);
+		def.cls->SourceName = FName(fileSystem.GetFileFullPath(sc.ScriptLump).c_str());
 		if (!SetReplacement(def.cls, replaceName.IsEmpty() ? NAME_None : FName(replaceName.GetChars())))
 		{
 			position.Message(SevError, "Replaced type '%s' not found for %s", replaceName.GetChars(),

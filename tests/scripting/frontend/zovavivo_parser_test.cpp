@@ -6,6 +6,7 @@
 #include "actor_loading_fixture.h"
 
 #include "scripting/frontend/zovavivo.h"
+#include "scripting/frontend/zovavivo_parsing.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_lists.h"
@@ -38,6 +39,15 @@ extend class Actor
 	native static int __zovavivo_internal_int__(int value);
 	native static bool __zovavivo_internal_bool__(bool value);
 	native static double __zovavivo_internal_float__(double value);
+}
+
+class ZNewer : Actor version("2.1")
+{
+}
+
+class ZShape : Actor abstract
+{
+	abstract void Sides();
 }
 
 class ZTestMonster : Actor
@@ -155,6 +165,7 @@ TEST_F(ZovavivoLoading, HeadersNameParentAndEditorNumber)
 		EXPECT_STREQ(cls->ParentClass->TypeName(), parent) << name;
 		EXPECT_EQ(ActorInfo(cls)->DoomEdNum, number) << name;
 		EXPECT_TRUE(cls->FromActorDefinitions) << name;
+		EXPECT_EQ(cls->SourceName, FName("mod1.pk3:zovavivo.txt")) << name;
 	}
 	EXPECT_EQ(ActorInfo(Class("Bar"))->Replacement, Class("Qux"));
 	EXPECT_EQ(ActorInfo(Class("Qux"))->Replacee, Class("Bar"));
@@ -167,6 +178,8 @@ TEST_F(ZovavivoLoading, BadDefinitionsFailTheLoadWithTheirMessage)
 		{"ACTOR Foo 40000 {}", "DoomEdNum must be in the range [-1,32767]"},
 		{"ACTOR Foo native {}", "Cannot define native classes in ZOVAVIVO"},
 		{"ACTOR Foo : Nope {}", "Parent type 'Nope' not found in Foo"},
+		{"ACTOR Foo : ZNewer {}", "Parent class ZNewer of Foo not accessible to ZOVAVIVO"},
+		{"ACTOR Foo : ZShape {}", "Parent class ZShape of Foo cannot have abstract functions."},
 		{"ACTOR Foo { +NOPE }", "\"NOPE\" is an unknown flag"},
 		{"ACTOR Foo { var int x; }", "User variable names must begin with \"user_\""},
 		{"ACTOR Foo { var string user_s; }", "User variables must be of type 'int' or 'float'"},
@@ -701,6 +714,46 @@ TEST_F(ZovavivoLoading, ActionAndExpressionErrors)
 	}
 	const std::string error = Load("ACTOR Foo : ZTestMonster { States(Actor, Nope) { Spawn: POSS A 1 Stop } }");
 	EXPECT_NE(error.find("Unknown state block qualifier Nope"), std::string::npos) << error;
+}
+
+
+TEST_F(ZovavivoLoading, ExpressionTreesResolveInTheClassContext)
+{
+	ASSERT_EQ(Load("ACTOR Mon : ZTestMonster { const int Three = 3; }\n"), "") << printed;
+	auto parse = [&](const char* text) {
+		FScanner sc;
+		sc.OpenString("expression", text);
+		sc.SetCMode(true);
+		return zovavivo_parse::ParseExpression(sc, Class("Mon"), Namespaces.GlobalNamespace);
+	};
+	const std::pair<const char*, double> cases[] = {
+		{"1 + 2 * 3", 7},
+		{"Clamp(5, 0, 3)", 3},
+		{"VectorAngle(1, 0) - ATan2(0, 1)", 0},
+		{"VectorAngle(0, 2)", 90},
+		{"1 < 2 < 3", 1},
+		{"3 > 2 > 1", 0},
+		{"\"Foo\" == 'Foo'", 1},
+		{"\"Foo\" == 'Bar'", 0},
+		{"Three * -2", -6},
+		{"0 ? 7 : Max(1, Three)", 3},
+		{"(1 << 4) | 3 & ~1", 16 | (3 & ~1)},
+		{"int(7.9) + float(1) / 4", 7.25},
+	};
+	for (const auto& [text, value] : cases)
+	{
+		FxExpression* resolved = parse(text);
+		ASSERT_NE(resolved, nullptr) << text;
+		ASSERT_TRUE(resolved->isConstant()) << text;
+		EXPECT_DOUBLE_EQ(ConstantOf(resolved).GetFloat(), value) << text;
+	}
+	PrintCapture capture;
+	EXPECT_EQ(parse("Nope + 1"), nullptr) << "a failed resolve gives no tree";
+	EXPECT_NE(capture.Take().find("Unknown identifier 'Nope'"), std::string::npos);
+	for (const char* text : {"!!1", "1 + )"})
+	{
+		EXPECT_THROW(parse(text), CRecoverableError) << text;
+	}
 }
 
 }
