@@ -391,7 +391,7 @@ TEST_F(ZovavivoLoading, ConstantExpressions)
 
 TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 {
-	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID Translation1 2 Scale 0.3 }\n"
+	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID Translation1 2 Scale 0.3 RenderStyle STYLE_Add }\n"
 				   "Torch { Frames \"8:A*B, C D\" }\n"
 				   "Rock { Frames \"A\" }\n"
 				   "BREAKABLE Vase { Health 20 Frames \"A\" DeathFrames \"CD\" IceDeathFrames \"EF\" BurnDeathFrames \"G\" }\n"
@@ -432,6 +432,8 @@ TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 	EXPECT_EQ(Defaults("Glass")->DamageType, FName("Fire"));
 	EXPECT_EQ(Defaults("Glass")->bounceflags, 0xC6u);
 	EXPECT_EQ(Defaults("Lamp")->Translation, 0x30002u);
+	EXPECT_EQ(Defaults("Lamp")->RenderStyle, LegacyRenderStyles[STYLE_Add]);
+	EXPECT_EQ(Defaults("Rock")->RenderStyle, Defaults("Actor")->RenderStyle);
 	EXPECT_DOUBLE_EQ(Defaults("Lamp")->Scale.X, double(0.3f));
 	EXPECT_EQ(Defaults("Shot")->DamageType, NAME_None);
 	EXPECT_NE(Defaults("Glass")->flags & MF_MISSILE, 0u);
@@ -492,6 +494,7 @@ TEST_F(ZovavivoLoading, OldDecorationErrors)
 		{"Lamp { Translation1 3 Frames \"A\" }", "Translation1 must be in the range [0,2]"},
 		{"Lamp { Translation2 65535 Frames \"A\" }", "Translation2 must be in the range [0,MAX_ACS_TRANSLATIONS]"},
 		{"Lamp { Frames \"A\" NOPE }", "\"NOPE\" is an unknown flag"},
+		{"Lamp { Frames \"A\" RenderStyle STYLE_Shaded }", "Unknown keyword 'STYLE_Shaded'"},
 	};
 	for (const auto& [text, message] : cases)
 	{
