@@ -60,7 +60,10 @@ class ZTestMonster : Actor
 	property Shape: reach, kind;
 	property Wary: wary;
 	void A_Record(int value) { calls = value; }
-	void A_Aim(double angle = 0, Name why = 'none', sound noise = "", color tint = 0) { reach = angle; kind = why; }
+	class<Actor> picked;
+	color shade;
+	void A_Aim(double angle = 0, Name why = 'none', sound noise = "", color tint = 0) { reach = angle; kind = why; shade = tint; }
+	void A_Pick(class<Actor> what) { picked = what; }
 	action state A_Choose(statelabel next) { return ResolveState(next); }
 }
 )";
@@ -579,6 +582,9 @@ TEST_F(ZovavivoLoading, ExpressionsCompileAndRun)
 				   "    POSS D 1 { for (user_list[0] = 0; user_list[0] < 3; user_list[0]++) { if (user_list[0] == 2) { break; } user_bonus += 5; } return; }\n"
 				   "    POSS E 1 A_Aim(Clamp(calls, 0, 90) + 0.5, \"Sharp\")\n"
 				   "    POSS F 1 { user_bonus = calls > 0 ? (calls & 6) << 1 : ~0; calls = !user_bonus || max(1, 7, 3) == 7; }\n"
+				   "    POSS G 1 A_Aim(1, \"Dull\", \"misc/noise\", \"ff 80 00\")\n"
+				   "    POSS H 1 A_Pick(\"Mon\")\n"
+				   "    POSS I 1 A_Jump(random(1, 255), \"Spawn\")\n"
 				   "    Stop\n"
 				   "  }\n"
 				   "}\n"
@@ -632,6 +638,17 @@ TEST_F(ZovavivoLoading, ExpressionsCompileAndRun)
 	RunAction(&spawn[5], mon);
 	EXPECT_EQ(field(mon, "user_bonus"), -1);
 	EXPECT_EQ(field(mon, "calls"), 1);
+
+	RunAction(&spawn[6], mon);
+	auto* shade = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("shade"), true));
+	ASSERT_NE(shade, nullptr);
+	EXPECT_EQ(*reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(mon) + shade->Offset), 0x1FF8000u)
+		<< "a given colour carries the mark that tells it from none";
+	RunAction(&spawn[7], mon);
+	auto* picked = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("picked"), true));
+	ASSERT_NE(picked, nullptr);
+	EXPECT_EQ(*reinterpret_cast<PClass**>(reinterpret_cast<uint8_t*>(mon) + picked->Offset), Class("Mon"));
+	EXPECT_NE(spawn[8].ActionFunc, nullptr);
 
 	for (int i = 0; i < 20; i++)
 	{
