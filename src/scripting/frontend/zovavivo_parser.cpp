@@ -22,6 +22,7 @@
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/resource_hooks.h"
+#include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -465,6 +466,8 @@ PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FN
 	if (created)
 	{
 		InitializeActorDefaults(type);
+		type->ScriptType->ObjectScope =
+			FScopeBarrier::ChangeSideInObjectFlags(type->ScriptType->ObjectScope, FScopeBarrier::Side_Play);
 	}
 	return type;
 }

@@ -5,15 +5,16 @@
 
 #include "actor_loading_fixture.h"
 
+#include "render/scene/state_lights.h"
+#include "scripting/frontend/sprites.h"
 #include "scripting/frontend/zovavivo.h"
 #include "scripting/frontend/zovavivo_parsing.h"
+#include "scripting/vm/scope_barrier.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/specials/line_specials.h"
-#include "render/scene/state_lights.h"
-#include "scripting/frontend/sprites.h"
-#include "scripting/vm/vm.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 
@@ -169,6 +170,7 @@ TEST_F(ZovavivoLoading, HeadersNameParentAndEditorNumber)
 		EXPECT_EQ(ActorInfo(cls)->DoomEdNum, number) << name;
 		EXPECT_TRUE(cls->FromActorDefinitions) << name;
 		EXPECT_EQ(cls->SourceName, FName("mod1.pk3:zovavivo.txt")) << name;
+		EXPECT_TRUE(cls->ScriptType->ObjectScope & Scope_Play) << name;
 	}
 	EXPECT_EQ(ActorInfo(Class("Bar"))->Replacement, Class("Qux"));
 	EXPECT_EQ(ActorInfo(Class("Qux"))->Replacee, Class("Bar"));
