@@ -27,6 +27,26 @@ namespace zovavivo_parse
 {
 namespace
 {
+unsigned NestingDepth = 0;
+constexpr unsigned MaxNestingDepth = 256;
+}
+
+NestingGuard::NestingGuard(FScanner& sc)
+{
+	if (NestingDepth >= MaxNestingDepth)
+	{
+		sc.ScriptError("Expression nested too deeply (limit %u)", MaxNestingDepth);
+	}
+	NestingDepth++;
+}
+
+NestingGuard::~NestingGuard()
+{
+	NestingDepth--;
+}
+
+namespace
+{
 // Constant expressions of constant, enum and array-size definitions. Names
 // resolve to constants of the class (with its ancestors) or the namespace.
 class ZConstParser
@@ -39,6 +59,7 @@ public:
 private:
 	ZConst Ternary()
 	{
+		const NestingGuard nesting(sc);
 		ZConst c = Binary(0);
 		if (sc.CheckToken('?'))
 		{
@@ -140,6 +161,7 @@ private:
 
 	ZConst Unary()
 	{
+		const NestingGuard nesting(sc);
 		sc.MustGetAnyToken();
 		ZConst r;
 		switch (sc.TokenKind)
@@ -381,6 +403,7 @@ public:
 
 	FxExpression* Top()
 	{
+		const NestingGuard nesting(sc);
 		FxExpression* left = LogicalOr();
 		const FScriptPosition position(sc);
 		if (sc.CheckToken('?'))

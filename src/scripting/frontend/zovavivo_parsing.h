@@ -23,6 +23,18 @@ struct ZConst
 	double AsFloat() const { return isFloat ? d : double(i); }
 };
 
+// Counts the nesting of expressions and blocks being read; a text nested
+// deeper than any real definition is refused before the recursion of the
+// readers exhausts the stack.
+class NestingGuard
+{
+public:
+	explicit NestingGuard(FScanner& sc);
+	~NestingGuard();
+	NestingGuard(const NestingGuard&) = delete;
+	NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 // A constant expression, folded while it is read; names resolve to
 // constants of the class (with its ancestors) or the namespace.
 ZConst ParseConstantExpression(FScanner& sc, PClass* cls, PNamespace* ns);

@@ -121,6 +121,7 @@ FxExpression* ParseBlockStatement(ActionContext& ac, bool& endsWithReturn);
 FxCompoundStatement* ParseBlock(ActionContext& ac, bool& endsWithReturn)
 {
 	FScanner& sc = ac.sc;
+	const NestingGuard nesting(sc);
 	auto* block = new FxCompoundStatement(FScriptPosition(sc));
 	endsWithReturn = false;
 	while (!sc.CheckToken('}'))

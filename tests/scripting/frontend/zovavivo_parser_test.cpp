@@ -736,6 +736,33 @@ TEST_F(ZovavivoLoading, ActionAndExpressionErrors)
 	}
 	const std::string error = Load("ACTOR Foo : ZTestMonster { States(Actor, Nope) { Spawn: POSS A 1 Stop } }");
 	EXPECT_NE(error.find("Unknown state block qualifier Nope"), std::string::npos) << error;
+
+	// Nesting far beyond any real definition is refused instead of running
+	// the readers out of stack.
+	const std::string deep(20000, '(');
+	std::string negations;
+	for (int i = 0; i < 20000; i++)
+	{
+		negations += "- ";
+	}
+	const std::string blocks = [] {
+		std::string text;
+		for (int i = 0; i < 20000; i++)
+		{
+			text += "if (1) { ";
+		}
+		return text;
+	}();
+	for (const std::string& text : {"const int X = " + deep + "1;", "const int X = " + negations + "1;",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(" + deep + "1) Stop } }",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(calls + random(1, A_Record(" + deep + ")) Stop } }",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 { " + blocks + " } Stop } }"})
+	{
+		TearDown();
+		SetUp();
+		const std::string nested = Load(text);
+		EXPECT_NE(nested.find("Expression nested too deeply (limit 256)"), std::string::npos) << nested.substr(0, 200);
+	}
 }
 
 
