@@ -106,11 +106,12 @@ FString ReadEscapedWord(FScanner& sc)
 	return sc.TokenText;
 }
 
+// What the readers of one frame line's action share: the frame letters
+// decide whether a jump offset is allowed.
 struct ActionContext
 {
 	FScanner& sc;
 	PClassActor* cls;
-	Baggage& bag;
 	FStateDefinitions& statedef;
 	const FString& frames;
 };
@@ -354,7 +355,7 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 		// Every negative duration means "for ever".
 		state.Tics = int16_t(tics < 0 ? -1 : std::min(tics, 32767));
 	}
-	ActionContext ac{sc, cls, bag, statedef, frames};
+	ActionContext ac{sc, cls, statedef, frames};
 	FxExpression* action = nullptr;
 	bool endsWithReturn = false;
 	for (;;)
