@@ -28,7 +28,14 @@ extend class Actor
 	double BurnHeight;
 	action void A_Look() {}
 	action void A_Scream() {}
-	action void A_CallSpecial(int special, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0, int a5 = 0) {}
+	int specialCalled;
+	int specialArgs[2];
+	action void A_CallSpecial(int special, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0, int a5 = 0)
+	{
+		self.specialCalled = special;
+		self.specialArgs[0] = a1;
+		self.specialArgs[1] = a2;
+	}
 	action void A_Chase(double speed = 1) {}
 	action void A_NoBlocking() {}
 	action void A_ScreamAndUnblock() {}
@@ -330,6 +337,17 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 	EXPECT_EQ(death->NextState, nullptr);
 	int minArgs = 0;
 	EXPECT_EQ(P_FindLineSpecial("Door_Open", &minArgs), 11);
+	AActor* mon = Spawn("Mon");
+	RunAction(death, mon);
+	EXPECT_EQ(Field<int>("Actor", "specialCalled"), 0) << "the defaults stay untouched";
+	auto* called = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("specialCalled"), true));
+	auto* args = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("specialArgs"), true));
+	ASSERT_NE(called, nullptr);
+	ASSERT_NE(args, nullptr);
+	const auto* base = reinterpret_cast<uint8_t*>(mon);
+	EXPECT_EQ(*reinterpret_cast<const int*>(base + called->Offset), 11);
+	EXPECT_EQ(reinterpret_cast<const int*>(base + args->Offset)[0], 1);
+	EXPECT_EQ(reinterpret_cast<const int*>(base + args->Offset)[1], 16);
 }
 
 TEST_F(ZovavivoLoading, ScriptDeclaredProperties)
