@@ -27,6 +27,7 @@
 #include "simulation/specials/line_specials.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
+#include "utility/render_style.h"
 
 namespace zovavivo_parse
 {
@@ -252,6 +253,14 @@ void ParseOldDecoration(FScanner& sc, EDefinitionType type, PNamespace* ns)
 		else if (is("Alpha"))
 		{
 			defaults->Alpha = std::clamp(number(), 0.0, 1.0);
+		}
+		else if (is("RenderStyle"))
+		{
+			// The numbered styles these definitions knew, in their numbering.
+			static const char* const styles[] = {"STYLE_None", "STYLE_Normal", "STYLE_Fuzzy", "STYLE_SoulTrans",
+				"STYLE_OptFuzzy", "STYLE_Stencil", "STYLE_Translucent", "STYLE_Add", nullptr};
+			sc.MustGetString();
+			defaults->RenderStyle = LegacyRenderStyles[sc.MustMatchString(styles)];
 		}
 		else if (is("Radius"))
 		{

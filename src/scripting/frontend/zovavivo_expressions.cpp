@@ -4,12 +4,47 @@
 #include <cmath>
 
 #include "objects/class_registry.h"
+#include "scripting/compiler/array_element.h"
+#include "scripting/compiler/assignment.h"
+#include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/comparisons.h"
+#include "scripting/compiler/compile_context.h"
+#include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/identifiers.h"
+#include "scripting/compiler/logical_operators.h"
+#include "scripting/compiler/math_builtins.h"
+#include "scripting/compiler/random_builtins.h"
+#include "scripting/compiler/type_casts.h"
+#include "scripting/compiler/unary_operators.h"
+#include "scripting/frontend/game_nodes.h"
+#include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
+#include "utility/random.h"
 #include "utility/tarray.h"
 
 namespace zovavivo_parse
 {
+namespace
+{
+unsigned NestingDepth = 0;
+constexpr unsigned MaxNestingDepth = 256;
+}
+
+NestingGuard::NestingGuard(FScanner& sc)
+{
+	if (NestingDepth >= MaxNestingDepth)
+	{
+		sc.ScriptError("Expression nested too deeply (limit %u)", MaxNestingDepth);
+	}
+	NestingDepth++;
+}
+
+NestingGuard::~NestingGuard()
+{
+	NestingDepth--;
+}
+
 namespace
 {
 // Constant expressions of constant, enum and array-size definitions. Names
@@ -24,6 +59,7 @@ public:
 private:
 	ZConst Ternary()
 	{
+		const NestingGuard nesting(sc);
 		ZConst c = Binary(0);
 		if (sc.CheckToken('?'))
 		{
@@ -125,6 +161,7 @@ private:
 
 	ZConst Unary()
 	{
+		const NestingGuard nesting(sc);
 		sc.MustGetAnyToken();
 		ZConst r;
 		switch (sc.TokenKind)
@@ -344,5 +381,471 @@ private:
 ZConst ParseConstantExpression(FScanner& sc, PClass* cls, PNamespace* ns)
 {
 	return ZConstParser(sc, cls, ns).Parse();
+}
+}
+
+namespace zovavivo_parse
+{
+namespace
+{
+bool IsTokenWord(FScanner& sc, const char* word)
+{
+	return sc.TokenKind == TK_Identifier && sc.Compare(word);
+}
+
+// Infix expressions of action arguments and code blocks as trees of the
+// script compiler's nodes; they are resolved when their function is
+// compiled, or at once when a namespace is given.
+class ZTreeParser
+{
+public:
+	ZTreeParser(FScanner& sc, PClassActor* cls) : sc(sc), cls(cls) {}
+
+	FxExpression* Top()
+	{
+		const NestingGuard nesting(sc);
+		FxExpression* left = LogicalOr();
+		const FScriptPosition position(sc);
+		if (sc.CheckToken('?'))
+		{
+			FxExpression* whenTrue = Top();
+			sc.MustGetToken(':');
+			FxExpression* whenFalse = Top();
+			return new FxConditional(left, whenTrue, whenFalse);
+		}
+		if (sc.CheckToken('='))
+		{
+			return new FxAssign(left, Top());
+		}
+		if (!sc.GetToken())
+		{
+			return left;
+		}
+		const int op = sc.TokenKind;
+		int binary = 0;
+		switch (op)
+		{
+		case TK_RShiftEq: binary = TK_RShift; break;
+		case TK_URShiftEq: binary = TK_URShift; break;
+		case TK_LShiftEq: binary = TK_LShift; break;
+		case TK_AddEq: binary = '+'; break;
+		case TK_SubEq: binary = '-'; break;
+		case TK_MulEq: binary = '*'; break;
+		case TK_DivEq: binary = '/'; break;
+		case TK_ModEq: binary = '%'; break;
+		case TK_AndEq: binary = '&'; break;
+		case TK_XorEq: binary = '^'; break;
+		case TK_OrEq: binary = '|'; break;
+		default:
+			sc.UnGet();
+			return left;
+		}
+		FxExpression* right = Top();
+		auto* self = new FxAssignSelf(position);
+		FxExpression* value;
+		if (binary == TK_RShift || binary == TK_URShift || binary == TK_LShift)
+		{
+			value = new FxShift(binary, self, right);
+		}
+		else if (binary == '+' || binary == '-')
+		{
+			value = new FxAddSub(binary, self, right);
+		}
+		else if (binary == '*' || binary == '/' || binary == '%')
+		{
+			value = new FxMulDiv(binary, self, right);
+		}
+		else
+		{
+			value = new FxBitOp(binary, self, right);
+		}
+		auto* assignment = new FxAssign(left, value, true);
+		self->Assignment = assignment;
+		return assignment;
+	}
+
+private:
+	FxExpression* LogicalOr()
+	{
+		FxExpression* left = LogicalAnd();
+		while (sc.CheckToken(TK_OrOr))
+		{
+			left = new FxBinaryLogical(TK_OrOr, left, LogicalAnd());
+		}
+		return left;
+	}
+
+	FxExpression* LogicalAnd()
+	{
+		FxExpression* left = BitOr();
+		while (sc.CheckToken(TK_AndAnd))
+		{
+			left = new FxBinaryLogical(TK_AndAnd, left, BitOr());
+		}
+		return left;
+	}
+
+	FxExpression* BitOr()
+	{
+		FxExpression* left = BitXor();
+		while (sc.CheckToken('|'))
+		{
+			left = new FxBitOp('|', left, BitXor());
+		}
+		return left;
+	}
+
+	FxExpression* BitXor()
+	{
+		FxExpression* left = BitAnd();
+		while (sc.CheckToken('^'))
+		{
+			left = new FxBitOp('^', left, BitAnd());
+		}
+		return left;
+	}
+
+	FxExpression* BitAnd()
+	{
+		FxExpression* left = Equality();
+		while (sc.CheckToken('&'))
+		{
+			left = new FxBitOp('&', left, Equality());
+		}
+		return left;
+	}
+
+	// Reads the next token; true with its kind when it is one of the
+	// operators, otherwise puts it back.
+	bool NextOperator(std::initializer_list<int> operators, int& op)
+	{
+		if (!sc.GetToken())
+		{
+			return false;
+		}
+		for (int candidate : operators)
+		{
+			if (sc.TokenKind == candidate)
+			{
+				op = candidate;
+				return true;
+			}
+		}
+		sc.UnGet();
+		return false;
+	}
+
+	FxExpression* Equality()
+	{
+		FxExpression* left = Relational();
+		int op;
+		while (NextOperator({TK_Eq, TK_Neq}, op))
+		{
+			left = new FxCompareEq(op, left, Relational());
+		}
+		return left;
+	}
+
+	FxExpression* Relational()
+	{
+		FxExpression* left = Shift();
+		int op;
+		while (NextOperator({'<', '>', TK_Leq, TK_Geq}, op))
+		{
+			left = new FxCompareRel(op, left, Shift());
+		}
+		return left;
+	}
+
+	FxExpression* Shift()
+	{
+		FxExpression* left = Additive();
+		int op;
+		while (NextOperator({TK_RShift, TK_URShift, TK_LShift}, op))
+		{
+			left = new FxShift(op, left, Additive());
+		}
+		return left;
+	}
+
+	FxExpression* Additive()
+	{
+		FxExpression* left = Multiplicative();
+		int op;
+		while (NextOperator({'+', '-'}, op))
+		{
+			left = new FxAddSub(op, left, Multiplicative());
+		}
+		return left;
+	}
+
+	FxExpression* Multiplicative()
+	{
+		FxExpression* left = Unary();
+		int op;
+		while (NextOperator({'*', '/', '%'}, op))
+		{
+			left = new FxMulDiv(op, left, Unary());
+		}
+		return left;
+	}
+
+	// A prefix operator takes a primary, never another prefix operator.
+	FxExpression* Unary()
+	{
+		sc.MustGetAnyToken();
+		switch (sc.TokenKind)
+		{
+		case '!': return new FxUnaryNotBoolean(Postfix());
+		case '+': return new FxPlusSign(Postfix());
+		case '-': return new FxMinusSign(Postfix());
+		case '~': return new FxUnaryNotBitwise(Postfix());
+		case TK_Incr:
+		case TK_Decr: {
+			const int token = sc.TokenKind;
+			return new FxPreIncrDecr(Postfix(), token);
+		}
+		default:
+			sc.UnGet();
+			return Postfix();
+		}
+	}
+
+	// Only one postfix increment is read, so "x++ ++" stops at the second.
+	FxExpression* Postfix()
+	{
+		FxExpression* base = Primary();
+		while (sc.CheckToken('['))
+		{
+			FxExpression* index = Top();
+			sc.MustGetToken(']');
+			base = new FxArrayElement(base, index);
+		}
+		if (sc.CheckToken(TK_Incr))
+		{
+			return new FxPostIncrDecr(base, TK_Incr);
+		}
+		if (sc.CheckToken(TK_Decr))
+		{
+			return new FxPostIncrDecr(base, TK_Decr);
+		}
+		return base;
+	}
+
+	FxExpression* Cast(FxExpression* (*make)(FxExpression*))
+	{
+		sc.MustGetToken('(');
+		FxExpression* operand = Top();
+		sc.MustGetToken(')');
+		return make(operand);
+	}
+
+	FxExpression* StateValue(const FScriptPosition& position)
+	{
+		sc.MustGetToken('(');
+		FxExpression* value;
+		if (sc.CheckToken(TK_StringConst))
+		{
+			const FString text = sc.TokenText;
+			value = text.IsEmpty() || text.CompareNoCase("None") == 0
+				? new FxConstant(BuiltinNullPointer, nullptr, position)
+				: static_cast<FxExpression*>(new FxMultiNameState(text.GetChars(), position));
+		}
+		else
+		{
+			value = new FxRuntimeStateIndex(Top());
+		}
+		sc.MustGetToken(')');
+		if (value->isConstant())
+		{
+			return value;
+		}
+		// A label stays a label until it meets the actor it is looked up in.
+		TDeletingArray<FxExpression*> args;
+		args.Push(value);
+		return new FxFunctionCall(NAME_ResolveState, NAME_None, std::move(args), position);
+	}
+
+	// Random, FRandom, Random2 and the pick forms, with an optional
+	// generator name in brackets; the names starting with C use the
+	// client-side generators.
+	FxExpression* RandomCall(const FString& name, const FScriptPosition& position)
+	{
+		const bool client = name[0] == 'C' || name[0] == 'c';
+		FString generator;
+		if (sc.CheckToken('['))
+		{
+			sc.MustGetToken(TK_Identifier);
+			generator = sc.TokenText;
+			sc.MustGetToken(']');
+		}
+		FRandom* rng = FRandom::StaticFindRNG(generator.GetChars(), client);
+		const FString base = client ? name.Mid(1) : name;
+		sc.MustGetToken('(');
+		if (base.CompareNoCase("Random2") == 0)
+		{
+			FxExpression* mask = sc.CheckToken(')') ? nullptr : Top();
+			if (mask != nullptr)
+			{
+				sc.MustGetToken(')');
+			}
+			return new FxRandom2(rng, mask, position, true);
+		}
+		if (base.CompareNoCase("RandomPick") == 0 || base.CompareNoCase("FRandomPick") == 0)
+		{
+			TDeletingArray<FxExpression*> choices;
+			do
+			{
+				choices.Push(Top());
+			} while (sc.CheckToken(','));
+			sc.MustGetToken(')');
+			return new FxRandomPick(rng, choices, base[0] == 'F' || base[0] == 'f', position, true);
+		}
+		FxExpression* low = Top();
+		sc.MustGetToken(',');
+		FxExpression* high = Top();
+		sc.MustGetToken(')');
+		if (base.CompareNoCase("FRandom") == 0)
+		{
+			return new FxFRandom(rng, low, high, position);
+		}
+		return new FxRandom(rng, low, high, position, true);
+	}
+
+	static bool IsRandomWord(const FString& name)
+	{
+		static const char* const words[] = {"Random", "CRandom", "FRandom", "CFRandom", "Random2", "CRandom2",
+			"RandomPick", "CRandomPick", "FRandomPick", "CFRandomPick"};
+		for (const char* word : words)
+		{
+			if (name.CompareNoCase(word) == 0)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	TDeletingArray<FxExpression*> ArgumentList()
+	{
+		TDeletingArray<FxExpression*> args;
+		if (!sc.CheckToken(')'))
+		{
+			do
+			{
+				args.Push(Top());
+			} while (sc.CheckToken(','));
+			sc.MustGetToken(')');
+		}
+		return args;
+	}
+
+	FxExpression* Identifier(const FScriptPosition& position)
+	{
+		const FString name = sc.TokenText;
+		const FName fname(name.GetChars());
+		if (IsRandomWord(name))
+		{
+			return RandomCall(name, position);
+		}
+		PFunction* function = nullptr;
+		if (cls != nullptr && fname != FName("ACS_NamedExecuteWithResult"))
+		{
+			function = dynamic_cast<PFunction*>(cls->FindSymbol(fname, true));
+		}
+		if (function != nullptr && function->Variants.Size() > 0)
+		{
+			TDeletingArray<FxExpression*> args;
+			if (sc.CheckToken('('))
+			{
+				sc.UnGet();
+				ParseFunctionParameters(sc, cls, args, function, FString(), nullptr);
+			}
+			return new FxFunctionCall(fname, NAME_None, std::move(args), position);
+		}
+		if (!sc.CheckToken('('))
+		{
+			return new FxIdentifier(fname, position);
+		}
+		if (name.CompareNoCase("ATan2") == 0 || name.CompareNoCase("VectorAngle") == 0)
+		{
+			FxExpression* first = Top();
+			sc.MustGetToken(',');
+			FxExpression* second = Top();
+			sc.MustGetToken(')');
+			return name.CompareNoCase("ATan2") == 0 ? new FxATan2(first, second, position)
+													: new FxATan2(second, first, position);
+		}
+		if (name.CompareNoCase("Clamp") == 0)
+		{
+			TDeletingArray<FxExpression*> lower;
+			lower.Push(Top());
+			sc.MustGetToken(',');
+			lower.Push(Top());
+			sc.MustGetToken(',');
+			TDeletingArray<FxExpression*> upper;
+			upper.Push(new FxMinMax(lower, NAME_Max, position));
+			upper.Push(Top());
+			sc.MustGetToken(')');
+			return new FxMinMax(upper, NAME_Min, position);
+		}
+		if (name.CompareNoCase("Abs") == 0)
+		{
+			FxExpression* value = Top();
+			sc.MustGetToken(')');
+			return new FxAbs(value);
+		}
+		if (name.CompareNoCase("Min") == 0 || name.CompareNoCase("Max") == 0)
+		{
+			TDeletingArray<FxExpression*> args = ArgumentList();
+			return new FxMinMax(args, name.CompareNoCase("Min") == 0 ? NAME_Min : NAME_Max, position);
+		}
+		return new FxFunctionCall(fname, NAME_None, ArgumentList(), position);
+	}
+
+	FxExpression* Primary()
+	{
+		sc.MustGetAnyToken();
+		const FScriptPosition position(sc);
+		switch (sc.TokenKind)
+		{
+		case '(': {
+			FxExpression* inner = Top();
+			sc.MustGetToken(')');
+			return inner;
+		}
+		case TK_True: return new FxConstant(true, position);
+		case TK_False: return new FxConstant(false, position);
+		case TK_IntConst:
+		case TK_UIntConst: return new FxConstant(sc.Number, position);
+		case TK_FloatConst: return new FxConstant(sc.Float, position);
+		// Strings are names here, as the old definitions always had them.
+		case TK_NameConst:
+		case TK_StringConst: return new FxConstant(FName(sc.TokenText), position);
+		case TK_Bool: return Cast([](FxExpression* x) -> FxExpression* { return new FxBoolCast(x); });
+		case TK_Int: return Cast([](FxExpression* x) -> FxExpression* { return new FxIntCast(x, true, true); });
+		case TK_Float: return Cast([](FxExpression* x) -> FxExpression* { return new FxFloatCast(x); });
+		case TK_State: return StateValue(position);
+		case TK_Identifier: return Identifier(position);
+		default:
+			sc.ScriptError("Unexpected token %s", FScanner::TokenName(sc.TokenKind, sc.TokenText).GetChars());
+			return nullptr;
+		}
+	}
+
+	FScanner& sc;
+	PClassActor* cls;
+};
+}
+
+FxExpression* ParseExpression(FScanner& sc, PClassActor* cls, PNamespace* ns)
+{
+	FxExpression* tree = ZTreeParser(sc, cls).Top();
+	if (ns == nullptr)
+	{
+		return tree;
+	}
+	FCompileContext ctx(ns, cls != nullptr ? cls->ScriptType : nullptr, true, VersionInfo{0, 0, 0});
+	return tree->Resolve(ctx);
 }
 }

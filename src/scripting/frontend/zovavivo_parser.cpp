@@ -22,6 +22,7 @@
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/resource_hooks.h"
+#include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -176,6 +177,12 @@ void HandleActorFlag(FScanner& sc, Baggage& bag, const char* part1, const char* 
 
 void ParseUserVariable(FScanner& sc, ActorDefinition& def, PNamespace* ns)
 {
+	// A compiled class's size is fixed; a field added to it would lie
+	// outside the objects the engine allocates.
+	if (!def.cls->RuntimeDefined)
+	{
+		sc.ScriptError("Native classes may not have user variables");
+	}
 	sc.MustGetAnyToken();
 	PType* type = nullptr;
 	if (sc.TokenKind == TK_Int)
@@ -414,6 +421,21 @@ PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FN
 		I_Error("Tried to define class '%s' without definition of parent class '%s'.", typeName.GetChars(),
 			parent->TypeName());
 	}
+	const VersionInfo& version = parent->ScriptType->Version;
+	if (version.major > 2 || (version.major == 2 && (version.minor != 0 || version.revision != 0)))
+	{
+		sc.Message(SevError, "Parent class %s of %s not accessible to ZOVAVIVO", parent->TypeName(),
+			typeName.GetChars());
+	}
+	for (VMFunction* function : parent->Virtuals)
+	{
+		if (function != nullptr && (function->VarFlags & VARF_Abstract) != 0)
+		{
+			sc.Message(SevError, "Parent class %s of %s cannot have abstract functions.", parent->TypeName(),
+				typeName.GetChars());
+			break;
+		}
+	}
 	bool created = false;
 	PClassActor* type = parent->CreateDerivedClass(typeName, parent->InstanceSize, &created);
 	if (type == nullptr)
@@ -444,6 +466,8 @@ PClassActor* DecoDerivedClass(const FScriptPosition& sc, PClassActor* parent, FN
 	if (created)
 	{
 		InitializeActorDefaults(type);
+		type->ScriptType->ObjectScope =
+			FScopeBarrier::ChangeSideInObjectFlags(type->ScriptType->ObjectScope, FScopeBarrier::Side_Play);
 	}
 	return type;
 }
@@ -519,6 +543,7 @@ void ParseActor(FScanner& sc, PNamespace* ns)
 		def.cls = CreateNewActor(position, FName(typeName.GetChars()),
 			parentName.IsEmpty() ? NAME_None : FName(parentName.GetChars()));
 		ActorInfo(def.cls)->DoomEdNum = int16_t(doomEdNum > 0 ? doomEdNum : -1);
+		def.cls->SourceName = FName(fileSystem.GetFileFullPath(sc.ScriptLump).c_str());
 		if (!SetReplacement(def.cls, replaceName.IsEmpty() ? NAME_None : FName(replaceName.GetChars())))
 		{
 			position.Message(SevError, "Replaced type '%s' not found for %s", replaceName.GetChars(),
@@ -693,17 +718,12 @@ void ParseZovavivo(FScanner& sc, PNamespace* ns)
 
 namespace zovavivo_parse
 {
-// The parenthesised form of an expression property (a damage value); the
-// value is folded here, so only constant expressions are taken.
-FxExpression* ParseConstantPropertyExpression(FScanner& sc, PClassActor* cls, PNamespace* ns)
+// The parenthesised form of an expression property (a damage value): the
+// tree is compiled with the function made for it, where it can reach the
+// actor's own values.
+FxExpression* ParsePropertyTree(FScanner& sc, PClassActor* cls, PNamespace*)
 {
-	const FScriptPosition position(sc);
-	const ZConst value = ParseConstantExpression(sc, cls, ns);
-	if (value.isFloat)
-	{
-		return new FxConstant(value.d, position);
-	}
-	return new FxConstant(int(value.i), position);
+	return ParseExpression(sc, cls, nullptr);
 }
 }
 
@@ -711,7 +731,7 @@ void ParseAllZovavivo()
 {
 	using namespace zovavivo_parse;
 	ZovavivoLumpStack.Clear();
-	ParsePropertyExpression = ParseConstantPropertyExpression;
+	ParsePropertyExpression = ParsePropertyTree;
 	int lastLump = 0;
 	int lump;
 	while ((lump = fileSystem.FindLump("ZOVAVIVO", &lastLump)) != -1)

@@ -8,6 +8,9 @@
 #include "scripting/frontend/zovavivo.h"
 
 class FStateDefinitions;
+class FxExpression;
+class PFunction;
+class PType;
 
 namespace zovavivo_parse
 {
@@ -20,9 +23,38 @@ struct ZConst
 	double AsFloat() const { return isFloat ? d : double(i); }
 };
 
+// Counts the nesting of expressions and blocks being read; a text nested
+// deeper than any real definition is refused before the recursion of the
+// readers exhausts the stack.
+class NestingGuard
+{
+public:
+	explicit NestingGuard(FScanner& sc);
+	~NestingGuard();
+	NestingGuard(const NestingGuard&) = delete;
+	NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 // A constant expression, folded while it is read; names resolve to
 // constants of the class (with its ancestors) or the namespace.
 ZConst ParseConstantExpression(FScanner& sc, PClass* cls, PNamespace* ns);
+
+// An expression as a tree of compiler nodes. With a namespace it is
+// resolved at once in the class's constant context (and null after an
+// error); without one the raw tree is compiled later with its function.
+FxExpression* ParseExpression(FScanner& sc, PClassActor* cls, PNamespace* ns);
+
+// The written arguments of a call to func, appended to args; statedef is
+// the state builder inside a state block (where an integer given for a
+// state parameter jumps that many states on) and null elsewhere.
+void ParseFunctionParameters(FScanner& sc, PClassActor* cls, TArray<FxExpression*>& args, PFunction* func,
+	const FString& statestring, FStateDefinitions* statedef);
+// One argument of the given parameter type; null for a type that takes
+// none here.
+FxExpression* ParseParameter(FScanner& sc, PClassActor* cls, PType* type);
+// The action names Int, Bool, Float and State stand for internal
+// functions; other names are returned as they are.
+FName CheckCastKludges(FName name);
 
 void HandleActorFlag(FScanner& sc, Baggage& bag, const char* part1, const char* part2, int mod);
 void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag);

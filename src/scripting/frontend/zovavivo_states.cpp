@@ -4,20 +4,28 @@
 #include <cmath>
 #include <strings.h>
 
+#include "console/colors.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
+#include "render/scene/state_lights.h"
 #include "scripting/compiler/build_list.h"
+#include "scripting/compiler/control_flow.h"
 #include "scripting/compiler/expression.h"
 #include "scripting/compiler/function_calls.h"
+#include "scripting/compiler/general_casts.h"
+#include "scripting/compiler/statements.h"
+#include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/actor_properties.h"
+#include "scripting/frontend/game_nodes.h"
 #include "scripting/frontend/sprites.h"
 #include "scripting/vm/functions.h"
+#include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
@@ -53,112 +61,263 @@ bool ValidFrames(const FString& frames)
 	return true;
 }
 
+// A token read ahead and put back is dropped, so that the next read scans
+// it again under the rules then in force and a saved position lies before
+// it.
+void RereadPendingToken(FScanner& sc)
+{
+	if (sc.UngetPending)
+	{
+		sc.RestorePos(FScanner::SavedPos{sc.LastStart, sc.LastLine});
+	}
+}
+
 int ParseActionInt(FScanner& sc, PClassActor* cls, PNamespace* ns)
 {
 	const ZConst value = ParseConstantExpression(sc, cls, ns);
 	return value.isFloat ? int(value.d) : int(value.i);
 }
 
-// One argument of an action call; its value is read as the parameter type
-// wants it.
-FxExpression* ParseActionArgument(FScanner& sc, PClassActor* cls, PNamespace* ns, PType* type)
+bool IsStateParameter(PType* type)
 {
-	const FScriptPosition position(sc);
-	if (sc.CheckToken(TK_StringConst))
-	{
-		return new FxConstant(FName(sc.TokenText), position);
-	}
-	const ZConst value = ParseConstantExpression(sc, cls, ns);
-	if (type != nullptr && type->isFloat())
-	{
-		return new FxConstant(value.AsFloat(), position);
-	}
-	return new FxConstant(value.isFloat ? int(value.d) : int(value.i), position);
+	return type == BuiltinStatePointer || type == BuiltinStateLabel;
 }
 
-FxExpression* ParseAction(FScanner& sc, PClassActor* cls, Baggage& bag, int useflags)
+// "No state" in the form the parameter takes.
+FxExpression* NullStateArgument(PType* type, const FScriptPosition& position)
 {
-	if (sc.TokenKind == '{')
+	if (type == BuiltinStateLabel)
 	{
-		// Only the single call form is read; a braced block holds one call.
-		sc.MustGetToken(TK_Identifier);
-		FxExpression* call = ParseAction(sc, cls, bag, useflags);
-		sc.CheckToken(';');
-		sc.MustGetToken('}');
-		return call;
+		auto* label = new FxConstant(0, position);
+		label->SetType(BuiltinStateLabel);
+		return label;
 	}
-	const FScriptPosition position(sc);
-	const FString name = sc.TokenText;
-	TDeletingArray<FxExpression*> args;
-	int minArgs = 0;
-	int maxArgs = 0;
-	const int special = P_FindLineSpecial(name.GetChars(), &minArgs, &maxArgs);
-	auto* function = dynamic_cast<PFunction*>(cls->FindSymbol(FName(name.GetChars()), true));
-	if (special > 0 && (function == nullptr || function->Variants.Size() == 0))
+	return new FxConstant(BuiltinNullPointer, nullptr, position);
+}
+
+// A word read with escapes processed, whatever the block around it has
+// switched off.
+FString ReadEscapedWord(FScanner& sc)
+{
+	const bool escape = sc.Escape;
+	sc.SetEscape(true);
+	sc.MustGetString();
+	sc.SetEscape(escape);
+	return sc.TokenText;
+}
+
+// What the readers of one frame line's action share: the frame letters
+// decide whether a jump offset is allowed.
+struct ActionContext
+{
+	FScanner& sc;
+	PClassActor* cls;
+	FStateDefinitions& statedef;
+	const FString& frames;
+};
+
+FxExpression* ParseBlockStatement(ActionContext& ac, bool& endsWithReturn);
+
+// "{" has been read; the statements up to the matching "}".
+FxCompoundStatement* ParseBlock(ActionContext& ac, bool& endsWithReturn)
+{
+	FScanner& sc = ac.sc;
+	const NestingGuard nesting(sc);
+	auto* block = new FxCompoundStatement(FScriptPosition(sc));
+	endsWithReturn = false;
+	while (!sc.CheckToken('}'))
 	{
-		// Line specials run through the generic special caller with their
-		// number in front of their arguments.
-		auto* caller = dynamic_cast<PFunction*>(cls->FindSymbol(FName("A_CallSpecial"), true));
-		if (caller == nullptr)
+		bool returns = false;
+		FxExpression* statement = ParseBlockStatement(ac, returns);
+		statement->NeedResult = false;
+		block->Add(statement);
+		endsWithReturn = returns;
+	}
+	return block;
+}
+
+FxCompoundStatement* ParseBracedBlock(ActionContext& ac, bool& endsWithReturn)
+{
+	ac.sc.MustGetToken('{');
+	return ParseBlock(ac, endsWithReturn);
+}
+
+FxExpression* ParseCondition(FScanner& sc, PClassActor* cls)
+{
+	sc.MustGetToken('(');
+	FxExpression* condition = ParseExpression(sc, cls, nullptr);
+	sc.MustGetToken(')');
+	return condition;
+}
+
+FxExpression* ParseBlockStatement(ActionContext& ac, bool& endsWithReturn)
+{
+	FScanner& sc = ac.sc;
+	sc.MustGetAnyToken();
+	const FScriptPosition position(sc);
+	endsWithReturn = false;
+	switch (sc.TokenKind)
+	{
+	case TK_If: {
+		FxExpression* condition = ParseCondition(sc, ac.cls);
+		bool trueReturns = false;
+		FxExpression* whenTrue = ParseBracedBlock(ac, trueReturns);
+		FxExpression* whenFalse = nullptr;
+		bool falseReturns = false;
+		if (sc.CheckToken(TK_Else))
 		{
-			sc.ScriptError("A_CallSpecial not found in %s", cls->TypeName());
-		}
-		args.Push(new FxConstant(special, position));
-		int count = 0;
-		if (sc.CheckToken('('))
-		{
-			if (!sc.CheckToken(')'))
+			if (sc.CheckToken(TK_If))
 			{
-				do
-				{
-					args.Push(new FxConstant(ParseActionInt(sc, cls, bag.Namespace), FScriptPosition(sc)));
-					count++;
-				} while (sc.CheckToken(','));
-				sc.MustGetToken(')');
+				sc.UnGet();
+				whenFalse = ParseBlockStatement(ac, falseReturns);
+			}
+			else
+			{
+				whenFalse = ParseBracedBlock(ac, falseReturns);
 			}
 		}
-		if (count < minArgs)
+		endsWithReturn = trueReturns && falseReturns;
+		return new FxIfStatement(condition, whenTrue, whenFalse, position);
+	}
+	case TK_While: {
+		FxExpression* condition = ParseCondition(sc, ac.cls);
+		bool returns = false;
+		return new FxWhileLoop(condition, ParseBracedBlock(ac, returns), position);
+	}
+	case TK_Do: {
+		bool returns = false;
+		FxExpression* code = ParseBracedBlock(ac, returns);
+		sc.MustGetToken(TK_While);
+		FxExpression* condition = ParseCondition(sc, ac.cls);
+		sc.MustGetToken(';');
+		return new FxDoWhileLoop(condition, code, position);
+	}
+	case TK_For: {
+		sc.MustGetToken('(');
+		FxExpression* init = sc.CheckToken(';') ? nullptr : ParseExpression(sc, ac.cls, nullptr);
+		if (init != nullptr)
 		{
-			sc.ScriptError("Too few arguments to %s", name.GetChars());
+			sc.MustGetToken(';');
 		}
-		if (count > maxArgs)
+		FxExpression* condition = sc.CheckToken(';') ? nullptr : ParseExpression(sc, ac.cls, nullptr);
+		if (condition != nullptr)
 		{
-			sc.ScriptError("Too many arguments to %s", name.GetChars());
+			sc.MustGetToken(';');
 		}
-		return new FxVMFunctionCall(new FxSelf(position), caller, args, position, false);
+		FxExpression* step = sc.CheckToken(')') ? nullptr : ParseExpression(sc, ac.cls, nullptr);
+		if (step != nullptr)
+		{
+			sc.MustGetToken(')');
+		}
+		bool returns = false;
+		return new FxForLoop(init, condition, step, ParseBracedBlock(ac, returns), position);
 	}
-	if (function == nullptr || function->Variants.Size() == 0)
+	case TK_Return: {
+		FxExpression* value = sc.CheckToken(';') ? nullptr : ParseExpression(sc, ac.cls, nullptr);
+		if (value != nullptr)
+		{
+			sc.MustGetToken(';');
+		}
+		endsWithReturn = true;
+		return new FxReturnStatement(value, position);
+	}
+	case TK_Break:
+	case TK_Continue: {
+		const int token = sc.TokenKind;
+		sc.MustGetToken(';');
+		return new FxJumpStatement(token, position);
+	}
+	default: {
+		sc.UnGet();
+		FxExpression* expression = ParseExpression(sc, ac.cls, nullptr);
+		sc.MustGetToken(';');
+		return expression;
+	}
+	}
+}
+
+// A line special named like an action: its number and up to five integer
+// arguments go to the generic special caller.
+FxExpression* DoActionSpecials(ActionContext& ac)
+{
+	FScanner& sc = ac.sc;
+	const FScriptPosition position(sc);
+	const FString name = sc.TokenText;
+	int minArgs = -1;
+	int maxArgs = -1;
+	const int special = P_FindLineSpecial(name.GetChars(), &minArgs, &maxArgs);
+	if (special <= 0 || minArgs < 0)
 	{
-		sc.ScriptError("Invalid state parameter %s\n", name.GetChars());
+		return nullptr;
 	}
-	if ((function->Variants[0].UseFlags & useflags) != useflags)
+	auto* caller = dynamic_cast<PFunction*>(RUNTIME_CLASS(AActor)->FindSymbol(FName("A_CallSpecial"), false));
+	if (caller == nullptr || caller->Variants.Size() == 0)
 	{
-		sc.ScriptError("Cannot use non-action function %s here.", name.GetChars());
+		sc.ScriptError("A_CallSpecial not found in %s", ac.cls->TypeName());
 	}
-	const auto& arguments = function->Variants[0].Prototype->ArgTypes;
-	const auto& flags = function->Variants[0].ArgumentFlags;
-	unsigned index = 0;
-	while (index < flags.Size() && (flags[index] & VARF_Implicit))
-	{
-		index++;
-	}
+	TDeletingArray<FxExpression*> args;
+	args.Push(new FxConstant(special, position));
+	int count = 0;
 	if (sc.CheckToken('('))
 	{
 		if (!sc.CheckToken(')'))
 		{
 			do
 			{
-				if (index >= arguments.Size())
-				{
-					sc.ScriptError("Too many arguments in call to %s", name.GetChars());
-				}
-				args.Push(ParseActionArgument(sc, cls, bag.Namespace, arguments[index]));
-				index++;
-			} while (sc.CheckToken(','));
+				args.Push(new FxIntCast(ParseExpression(sc, ac.cls, nullptr), true, true));
+				count++;
+			} while (count < 5 && sc.CheckToken(','));
 			sc.MustGetToken(')');
 		}
 	}
-	return new FxVMFunctionCall(new FxSelf(position), function, args, position, false);
+	if (count < minArgs)
+	{
+		sc.ScriptError("Too few arguments to %s", name.GetChars());
+	}
+	if (count > maxArgs)
+	{
+		sc.ScriptError("Too many arguments to %s", name.GetChars());
+	}
+	return new FxVMFunctionCall(new FxSelf(position), caller, args, position, false);
+}
+
+FxExpression* ParseAction(ActionContext& ac)
+{
+	if (FxExpression* special = DoActionSpecials(ac))
+	{
+		return special;
+	}
+	FScanner& sc = ac.sc;
+	const FScriptPosition position(sc);
+	const FName name = CheckCastKludges(FName(sc.TokenText));
+	auto* function = dynamic_cast<PFunction*>(ac.cls->FindSymbol(name, true));
+	if (function == nullptr || function->Variants.Size() == 0)
+	{
+		sc.ScriptError("Invalid parameter '%s'\n", sc.TokenText);
+	}
+	TDeletingArray<FxExpression*> args;
+	ParseFunctionParameters(sc, ac.cls, args, function, ac.frames, &ac.statedef);
+	return new FxFunctionCall(name, NAME_None, std::move(args), position);
+}
+
+// The action of one frame line: a single call or a braced block. Null for
+// an empty block.
+FxExpression* ParseActions(ActionContext& ac, bool& endsWithReturn)
+{
+	FScanner& sc = ac.sc;
+	const FScriptPosition position(sc);
+	if (sc.TokenKind == '{')
+	{
+		FxCompoundStatement* block = ParseBlock(ac, endsWithReturn);
+		if (block->Expressions.Size() == 0)
+		{
+			delete block;
+			return nullptr;
+		}
+		return block;
+	}
+	endsWithReturn = true;
+	return new FxReturnStatement(ParseAction(ac), position);
 }
 
 void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag, const FString& sprite,
@@ -172,8 +331,10 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 		sc.ScriptError("Sprite names must be exactly 4 characters\n");
 	}
 	state.sprite = GetSpriteIndex(sprite.GetChars());
-	sc.MustGetString();
+	// Still under the state rules: "#" and "-" runs are one word.
+	sc.MustGetAnyToken();
 	const FString frames = sc.TokenText;
+	sc.SetStateMode(false);
 	if (!ValidFrames(frames))
 	{
 		sc.ScriptError("Invalid frame character string '%s'", frames.GetChars());
@@ -194,12 +355,22 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 		// Every negative duration means "for ever".
 		state.Tics = int16_t(tics < 0 ? -1 : std::min(tics, 32767));
 	}
+	ActionContext ac{sc, cls, statedef, frames};
 	FxExpression* action = nullptr;
-	while (sc.GetToken())
+	bool endsWithReturn = false;
+	for (;;)
 	{
+		// A token of the next line is read again from its start, under the
+		// state rules of the line it begins.
+		RereadPendingToken(sc);
+		const FScanner::SavedPos lineEnd = sc.SavePos();
+		if (!sc.GetToken())
+		{
+			break;
+		}
 		if (sc.Crossed && sc.TokenKind != '{')
 		{
-			sc.UnGet();
+			sc.RestorePos(lineEnd);
 			break;
 		}
 		if (sc.TokenKind == ';')
@@ -220,7 +391,14 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 		}
 		else if (IsOptionWord(sc, TK_NoDelay, "nodelay"))
 		{
-			state.StateFlags |= STF_NODELAY;
+			if (statedef.GetStateLabelIndex(NAME_Spawn) == int(statedef.PendingCount()))
+			{
+				state.StateFlags |= STF_NODELAY;
+			}
+			else
+			{
+				sc.ScriptMessage("NODELAY may only be used immediately after Spawn:");
+			}
 		}
 		else if (IsOptionWord(sc, TK_CanRaise, "canraise"))
 		{
@@ -234,9 +412,22 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 			state.Misc2 = ParseActionInt(sc, cls, bag.Namespace);
 			sc.MustGetToken(')');
 		}
-		else if ((sc.TokenKind == TK_Identifier || sc.TokenKind == '{') && action == nullptr)
+		else if (IsOptionWord(sc, TK_Light, "light"))
 		{
-			action = ParseAction(sc, cls, bag, useflags);
+			sc.MustGetToken('(');
+			do
+			{
+				sc.MustGetString();
+				AddStateLight(&state, sc.TokenText);
+			} while (sc.CheckToken(','));
+			sc.MustGetToken(')');
+		}
+		else if (sc.TokenKind == TK_Identifier || sc.TokenKind == '{' || sc.TokenKind == TK_Int ||
+			sc.TokenKind == TK_Bool || sc.TokenKind == TK_Float || sc.TokenKind == TK_State)
+		{
+			// The cast names are keywords to the scanner.
+			action = ParseActions(ac, endsWithReturn);
+			break;
 		}
 		else
 		{
@@ -246,6 +437,11 @@ void ParseStateLine(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef,
 	const int stateIndex = int(statedef.PendingCount());
 	if (action != nullptr)
 	{
+		if (!endsWithReturn)
+		{
+			auto* block = static_cast<FxCompoundStatement*>(action);
+			block->Add(new FxReturnStatement(nullptr, position));
+		}
 		PFunction* function = CreateAnonymousFunction(cls->ScriptType, nullptr, useflags);
 		state.ActionFunc = FunctionBuildList.AddFunction(bag.Namespace, bag.Version, function, action,
 			FStringf("%s.StateFunction.%d", cls->TypeName(), stateIndex), true, stateIndex, int(frames.Len()),
@@ -274,10 +470,50 @@ namespace zovavivo_parse
 void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& statedef, Baggage& bag)
 {
 	const FActorInfo* info = ActorInfo(cls);
-	const int useflags = info != nullptr ? int(info->DefaultStateUsage) : int(SUF_ACTOR);
-	sc.MustGetToken('{');
-	while (sc.MustGetAnyToken(), sc.TokenKind != '}')
+	int useflags = info != nullptr ? int(info->DefaultStateUsage) : int(SUF_ACTOR);
+	if (sc.CheckToken('('))
 	{
+		useflags = 0;
+		do
+		{
+			sc.MustGetString();
+			if (sc.Compare("Actor"))
+			{
+				useflags |= SUF_ACTOR;
+			}
+			else if (sc.Compare("Overlay"))
+			{
+				useflags |= SUF_OVERLAY;
+			}
+			else if (sc.Compare("Weapon"))
+			{
+				useflags |= SUF_WEAPON;
+			}
+			else if (sc.Compare("Item"))
+			{
+				useflags |= SUF_ITEM;
+			}
+			else
+			{
+				sc.ScriptError("Unknown state block qualifier %s", sc.TokenText);
+			}
+		} while (sc.CheckToken(','));
+		sc.MustGetToken(')');
+	}
+	sc.MustGetToken('{');
+	// Frame strings and sprite names hold backslashes of their own.
+	const bool escape = sc.Escape;
+	sc.SetEscape(false);
+	for (;;)
+	{
+		// Each line starts under the state rules, so that "####" and "----"
+		// are read as one word; a token already read ahead is read again.
+		RereadPendingToken(sc);
+		sc.SetStateMode(true);
+		if (!sc.GetToken() || sc.TokenKind == '}')
+		{
+			break;
+		}
 		const FString word = ReadLabelPath(sc);
 		if (sc.CheckToken(':'))
 		{
@@ -290,6 +526,7 @@ void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& stat
 		}
 		if (word.CompareNoCase("Goto") == 0)
 		{
+			sc.SetStateMode(false);
 			sc.MustGetString();
 			FString target = ReadLabelPath(sc);
 			if (sc.CheckToken(TK_ColonColon))
@@ -332,8 +569,188 @@ void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& stat
 		{
 			ParseStateLine(sc, cls, statedef, bag, word, useflags);
 		}
+		sc.SetStateMode(false);
 		sc.CheckToken(';');
 	}
+	sc.SetStateMode(false);
+	sc.SetEscape(escape);
+}
+
+FName CheckCastKludges(FName name)
+{
+	if (name == FName("Int"))
+	{
+		return FName("__zovavivo_internal_int__");
+	}
+	if (name == FName("Bool"))
+	{
+		return FName("__zovavivo_internal_bool__");
+	}
+	if (name == FName("Float"))
+	{
+		return FName("__zovavivo_internal_float__");
+	}
+	if (name == FName("State"))
+	{
+		return NAME_ResolveState;
+	}
+	return name;
+}
+
+FxExpression* ParseParameter(FScanner& sc, PClassActor* cls, PType* type)
+{
+	const FScriptPosition position(sc);
+	if (type == BuiltinSound)
+	{
+		sc.MustGetString();
+		auto* sound = new FxConstant(ScriptFindSound(sc.TokenText), position);
+		sound->SetType(BuiltinSound);
+		return sound;
+	}
+	if (type == BuiltinName)
+	{
+		const FString text = ReadEscapedWord(sc);
+		return new FxConstant(text.IsEmpty() ? FName(NAME_None) : FName(text.GetChars()), position);
+	}
+	if (type == BuiltinString)
+	{
+		return new FxConstant(ReadEscapedWord(sc), position);
+	}
+	if (type == BuiltinColor)
+	{
+		sc.MustGetString();
+		int color = 0;
+		if (sc.Compare("none"))
+		{
+			color = -1;
+		}
+		else if (sc.TokenText[0] != 0)
+		{
+			FScriptPosition where(sc);
+			// The high bit tells a given colour from "no colour" (0).
+			color = int(uint32_t(V_GetColor(sc.TokenText, &where)) | 0x1000000u);
+		}
+		auto* constant = new FxConstant(color, position);
+		constant->SetType(BuiltinColor);
+		return constant;
+	}
+	if (type != nullptr && type->isClassPointer())
+	{
+		const FString text = ReadEscapedWord(sc);
+		return new FxClassTypeCast(static_cast<PClassPointer*>(type), new FxConstant(FName(text.GetChars()), position),
+			false);
+	}
+	if (IsStateParameter(type))
+	{
+		if (sc.CheckToken(TK_StringConst))
+		{
+			const FString text = sc.TokenText;
+			if (text.IsEmpty() || text.CompareNoCase("None") == 0)
+			{
+				return NullStateArgument(type, position);
+			}
+			if (text.Compare("*") == 0)
+			{
+				sc.ScriptError("Invalid state name '*'");
+			}
+			return new FxMultiNameState(text.GetChars(), position);
+		}
+		return new FxRuntimeStateIndex(ParseExpression(sc, cls, nullptr));
+	}
+	if (type == BuiltinBool)
+	{
+		return new FxBoolCast(ParseExpression(sc, cls, nullptr));
+	}
+	if (type != nullptr && type->isIntCompatible())
+	{
+		return new FxIntCast(ParseExpression(sc, cls, nullptr), true, true);
+	}
+	if (type != nullptr && type->isFloat())
+	{
+		return new FxFloatCast(ParseExpression(sc, cls, nullptr));
+	}
+	return nullptr;
+}
+
+void ParseFunctionParameters(FScanner& sc, PClassActor* cls, TArray<FxExpression*>& args, PFunction* func,
+	const FString& statestring, FStateDefinitions* statedef)
+{
+	const PFunction::Variant& variant = func->Variants[0];
+	const TArray<PType*>& types = variant.Prototype->ArgTypes;
+	const TArray<uint32_t>& flags = variant.ArgumentFlags;
+	const bool varargs = (variant.Flags & VARF_VarArg) != 0;
+	unsigned index = unsigned(func->GetImplicitArgs());
+	if (index >= types.Size())
+	{
+		if (sc.CheckToken('(') && !sc.CheckToken(')'))
+		{
+			sc.ScriptError("You cannot pass parameters to '%s'\n", func->Name.GetChars());
+		}
+		return;
+	}
+	const auto optional = [&](unsigned i) { return i < flags.Size() && (flags[i] & VARF_Optional) != 0; };
+	if (!optional(index))
+	{
+		sc.MustGetToken('(');
+	}
+	else if (!sc.CheckToken('(') || sc.CheckToken(')'))
+	{
+		return;
+	}
+	for (;;)
+	{
+		PType* type = types[std::min<unsigned>(index, types.Size() - 1)];
+		FxExpression* argument = nullptr;
+		if (statedef != nullptr && IsStateParameter(type))
+		{
+			// A bare number counts states on from the current one.
+			RereadPendingToken(sc);
+			const FScanner::SavedPos start = sc.SavePos();
+			const bool negative = sc.CheckToken('-');
+			if (sc.CheckToken(TK_IntConst))
+			{
+				const FScriptPosition position(sc);
+				const int offset = negative ? -sc.Number : sc.Number;
+				if (offset > 0 && statestring.Len() > 1)
+				{
+					sc.ScriptError("You cannot use state jumps commands with a jump offset on multistate definitions\n");
+				}
+				if (offset < 0)
+				{
+					sc.ScriptError("Negative jump offsets are not allowed");
+				}
+				argument = offset == 0 ? NullStateArgument(type, position)
+					: new FxStateByIndex(int(statedef->PendingCount()) + offset, position);
+			}
+			else
+			{
+				sc.RestorePos(start);
+			}
+		}
+		if (argument == nullptr)
+		{
+			argument = ParseParameter(sc, cls, type);
+		}
+		args.Push(argument);
+		index++;
+		if (index >= types.Size())
+		{
+			if (!varargs)
+			{
+				break;
+			}
+			if (sc.CheckToken(')'))
+			{
+				return;
+			}
+		}
+		else if (optional(index) && sc.CheckToken(')'))
+		{
+			return;
+		}
+		sc.MustGetToken(',');
+	}
+	sc.MustGetToken(')');
 }
 
 }

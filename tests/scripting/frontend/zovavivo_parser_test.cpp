@@ -5,12 +5,16 @@
 
 #include "actor_loading_fixture.h"
 
+#include "render/scene/state_lights.h"
+#include "scripting/frontend/sprites.h"
 #include "scripting/frontend/zovavivo.h"
+#include "scripting/frontend/zovavivo_parsing.h"
+#include "scripting/vm/scope_barrier.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/specials/line_specials.h"
-#include "scripting/frontend/sprites.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 
@@ -24,7 +28,14 @@ extend class Actor
 	double BurnHeight;
 	action void A_Look() {}
 	action void A_Scream() {}
-	action void A_CallSpecial(int special, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0, int a5 = 0) {}
+	int specialCalled;
+	int specialArgs[2];
+	action void A_CallSpecial(int special, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0, int a5 = 0)
+	{
+		self.specialCalled = special;
+		self.specialArgs[0] = a1;
+		self.specialArgs[1] = a2;
+	}
 	action void A_Chase(double speed = 1) {}
 	action void A_NoBlocking() {}
 	action void A_ScreamAndUnblock() {}
@@ -32,6 +43,19 @@ extend class Actor
 	action void A_ActiveAndUnblock() {}
 	action void A_FreezeDeath() {}
 	action void A_FreezeDeathChunks() {}
+	action native state ResolveState(statelabel st);
+	native static int __zovavivo_internal_int__(int value);
+	native static bool __zovavivo_internal_bool__(bool value);
+	native static double __zovavivo_internal_float__(double value);
+}
+
+class ZNewer : Actor version("2.1")
+{
+}
+
+class ZShape : Actor abstract
+{
+	abstract void Sides();
 }
 
 class ZTestMonster : Actor
@@ -43,6 +67,12 @@ class ZTestMonster : Actor
 	property Calls: calls;
 	property Shape: reach, kind;
 	property Wary: wary;
+	void A_Record(int value) { calls = value; }
+	class<Actor> picked;
+	color shade;
+	void A_Aim(double angle = 0, Name why = 'none', sound noise = "", color tint = 0) { reach = angle; kind = why; shade = tint; }
+	void A_Pick(class<Actor> what) { picked = what; }
+	action state A_Choose(statelabel next) { return ResolveState(next); }
 }
 )";
 
@@ -99,6 +129,36 @@ protected:
 	std::string Load(const std::string& text) { return LoadDefinitions({{{"zovavivo.txt", text}}}); }
 
 	static FState* State(const char* cls, const char* label) { return FindStateByString(Class(cls), label, true); }
+
+	AActor* Spawn(const char* cls) { return static_cast<AActor*>(Class(cls)->CreateNew()); }
+
+	// Runs a state's action on self; the value it returns, if any, in result.
+	static int RunAction(FState* state, AActor* self, VMReturn* result = nullptr)
+	{
+		EXPECT_NE(state->ActionFunc, nullptr);
+		if (state->ActionFunc == nullptr)
+		{
+			return -1;
+		}
+		VMValue params[3] = {VMValue(static_cast<void*>(self)), VMValue(static_cast<void*>(self)),
+			VMValue(static_cast<void*>(nullptr))};
+		return VMCall(state->ActionFunc, params, state->ActionFunc->ImplicitArgs, result, result != nullptr ? 1 : 0);
+	}
+
+	static int RunDamage(AActor* self)
+	{
+		AActor* defaults = GetDefaultByType(self->GetClass());
+		EXPECT_NE(defaults->DamageFunc, nullptr);
+		if (defaults->DamageFunc == nullptr)
+		{
+			return -1;
+		}
+		VMValue params[1] = {VMValue(static_cast<void*>(self))};
+		int damage = 0;
+		VMReturn ret(&damage);
+		VMCall(defaults->DamageFunc, params, 1, &ret, 1);
+		return damage;
+	}
 };
 
 TEST_F(ZovavivoLoading, HeadersNameParentAndEditorNumber)
@@ -116,6 +176,8 @@ TEST_F(ZovavivoLoading, HeadersNameParentAndEditorNumber)
 		EXPECT_STREQ(cls->ParentClass->TypeName(), parent) << name;
 		EXPECT_EQ(ActorInfo(cls)->DoomEdNum, number) << name;
 		EXPECT_TRUE(cls->FromActorDefinitions) << name;
+		EXPECT_EQ(cls->SourceName, FName("mod1.pk3:zovavivo.txt")) << name;
+		EXPECT_TRUE(cls->ScriptType->ObjectScope & Scope_Play) << name;
 	}
 	EXPECT_EQ(ActorInfo(Class("Bar"))->Replacement, Class("Qux"));
 	EXPECT_EQ(ActorInfo(Class("Qux"))->Replacee, Class("Bar"));
@@ -128,6 +190,8 @@ TEST_F(ZovavivoLoading, BadDefinitionsFailTheLoadWithTheirMessage)
 		{"ACTOR Foo 40000 {}", "DoomEdNum must be in the range [-1,32767]"},
 		{"ACTOR Foo native {}", "Cannot define native classes in ZOVAVIVO"},
 		{"ACTOR Foo : Nope {}", "Parent type 'Nope' not found in Foo"},
+		{"ACTOR Foo : ZNewer {}", "Parent class ZNewer of Foo not accessible to ZOVAVIVO"},
+		{"ACTOR Foo : ZShape {}", "Parent class ZShape of Foo cannot have abstract functions."},
 		{"ACTOR Foo { +NOPE }", "\"NOPE\" is an unknown flag"},
 		{"ACTOR Foo { var int x; }", "User variable names must begin with \"user_\""},
 		{"ACTOR Foo { var string user_s; }", "User variables must be of type 'int' or 'float'"},
@@ -236,7 +300,7 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 				   "    POSS D -5 BRIGHT\n"
 				   "    POSS E 40000\n"
 				   "    POSS F 2\n"
-				   "      { A_Chase(2.5) }\n"
+				   "      { A_Chase(2.5); }\n"
 				   "    Goto Spawn + 1\n"
 				   "  Death:\n"
 				   "    POSS G 1 Door_Open(1, 16)\n"
@@ -273,6 +337,17 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 	EXPECT_EQ(death->NextState, nullptr);
 	int minArgs = 0;
 	EXPECT_EQ(P_FindLineSpecial("Door_Open", &minArgs), 11);
+	AActor* mon = Spawn("Mon");
+	RunAction(death, mon);
+	EXPECT_EQ(Field<int>("Actor", "specialCalled"), 0) << "the defaults stay untouched";
+	auto* called = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("specialCalled"), true));
+	auto* args = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("specialArgs"), true));
+	ASSERT_NE(called, nullptr);
+	ASSERT_NE(args, nullptr);
+	const auto* base = reinterpret_cast<uint8_t*>(mon);
+	EXPECT_EQ(*reinterpret_cast<const int*>(base + called->Offset), 11);
+	EXPECT_EQ(reinterpret_cast<const int*>(base + args->Offset)[0], 1);
+	EXPECT_EQ(reinterpret_cast<const int*>(base + args->Offset)[1], 16);
 }
 
 TEST_F(ZovavivoLoading, ScriptDeclaredProperties)
@@ -339,7 +414,7 @@ TEST_F(ZovavivoLoading, ConstantExpressions)
 
 TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 {
-	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID Translation1 2 Scale 0.3 }\n"
+	ASSERT_EQ(Load("Lamp { DoomEdNum 2000 Sprite LAMP Frames \"AB\" SOLID Translation1 2 Scale 0.3 RenderStyle STYLE_Add }\n"
 				   "Torch { Frames \"8:A*B, C D\" }\n"
 				   "Rock { Frames \"A\" }\n"
 				   "BREAKABLE Vase { Health 20 Frames \"A\" DeathFrames \"CD\" IceDeathFrames \"EF\" BurnDeathFrames \"G\" }\n"
@@ -380,6 +455,8 @@ TEST_F(ZovavivoLoading, OldDecorationsBuildTheirStateChains)
 	EXPECT_EQ(Defaults("Glass")->DamageType, FName("Fire"));
 	EXPECT_EQ(Defaults("Glass")->bounceflags, 0xC6u);
 	EXPECT_EQ(Defaults("Lamp")->Translation, 0x30002u);
+	EXPECT_EQ(Defaults("Lamp")->RenderStyle, LegacyRenderStyles[STYLE_Add]);
+	EXPECT_EQ(Defaults("Rock")->RenderStyle, Defaults("Actor")->RenderStyle);
 	EXPECT_DOUBLE_EQ(Defaults("Lamp")->Scale.X, double(0.3f));
 	EXPECT_EQ(Defaults("Shot")->DamageType, NAME_None);
 	EXPECT_NE(Defaults("Glass")->flags & MF_MISSILE, 0u);
@@ -440,6 +517,7 @@ TEST_F(ZovavivoLoading, OldDecorationErrors)
 		{"Lamp { Translation1 3 Frames \"A\" }", "Translation1 must be in the range [0,2]"},
 		{"Lamp { Translation2 65535 Frames \"A\" }", "Translation2 must be in the range [0,MAX_ACS_TRANSLATIONS]"},
 		{"Lamp { Frames \"A\" NOPE }", "\"NOPE\" is an unknown flag"},
+		{"Lamp { Frames \"A\" RenderStyle STYLE_Shaded }", "Unknown keyword 'STYLE_Shaded'"},
 	};
 	for (const auto& [text, message] : cases)
 	{
@@ -504,6 +582,245 @@ TEST_F(ZovavivoLoading, IncludesAndTheirLoops)
 	ASSERT_EQ(LoadDefinitions({}, {{"zovavivo.txt", "#include \"actors/core.txt\"\n"}, {"actors/core.txt", "ACTOR Core {}\n"}}),
 		"") << printed;
 	EXPECT_NE(Class("Core"), nullptr);
+}
+
+
+TEST_F(ZovavivoLoading, ExpressionsCompileAndRun)
+{
+	ASSERT_EQ(Load("const int Base = 4;\n"
+				   "ACTOR Mon : ZTestMonster\n"
+				   "{\n"
+				   "  var int user_bonus;\n"
+				   "  var int user_list[3];\n"
+				   "  Damage (random(1, 8) * 3)\n"
+				   "  States\n"
+				   "  {\n"
+				   "  Spawn:\n"
+				   "    POSS A 1 A_Record(user_bonus * Base + random(2, 2))\n"
+				   "    POSS B 1 { if (calls > 3) { A_Record(1); } else { A_Record(2); } calls += 10; user_list[1] = -calls; }\n"
+				   "    POSS C 1 Int(calls * 2)\n"
+				   "    POSS D 1 { for (user_list[0] = 0; user_list[0] < 3; user_list[0]++) { if (user_list[0] == 2) { break; } user_bonus += 5; } return; }\n"
+				   "    POSS E 1 A_Aim(Clamp(calls, 0, 90) + 0.5, \"Sharp\")\n"
+				   "    POSS F 1 { user_bonus = calls > 0 ? (calls & 6) << 1 : ~0; calls = !user_bonus || max(1, 7, 3) == 7; }\n"
+				   "    POSS G 1 A_Aim(1, \"Dull\", \"misc/noise\", \"ff 80 00\")\n"
+				   "    POSS H 1 A_Pick(\"Mon\")\n"
+				   "    POSS I 1 A_Jump(random(1, 255), \"Spawn\")\n"
+				   "    Stop\n"
+				   "  }\n"
+				   "}\n"
+				   "ACTOR Healthy : ZTestMonster { Damage (calls / 2 + user_extra) var int user_extra; }\n"),
+		"") << printed;
+	AActor* mon = Spawn("Mon");
+	auto field = [&](AActor* actor, const char* name) -> int& {
+		auto* symbol = dynamic_cast<PField*>(actor->GetClass()->FindSymbol(FName(name), true));
+		EXPECT_NE(symbol, nullptr) << name;
+		return *reinterpret_cast<int*>(reinterpret_cast<uint8_t*>(actor) + symbol->Offset);
+	};
+	FState* spawn = State("Mon", "Spawn");
+	ASSERT_NE(spawn, nullptr);
+
+	field(mon, "user_bonus") = 3;
+	RunAction(&spawn[0], mon);
+	EXPECT_EQ(field(mon, "calls"), 3 * 4 + 2) << "user variables and constants in an action argument";
+
+	field(mon, "calls") = 5;
+	RunAction(&spawn[1], mon);
+	EXPECT_EQ(field(mon, "calls"), 11);
+	field(mon, "calls") = 0;
+	RunAction(&spawn[1], mon);
+	EXPECT_EQ(field(mon, "calls"), 12);
+	EXPECT_EQ((&field(mon, "user_list"))[1], -12);
+
+	int doubled = 0;
+	VMReturn ret(&doubled);
+	field(mon, "calls") = 21;
+	RunAction(&spawn[2], mon, &ret);
+	EXPECT_EQ(doubled, 42) << "Int(...) runs the internal integer cast";
+
+	field(mon, "user_bonus") = 0;
+	RunAction(&spawn[3], mon);
+	EXPECT_EQ(field(mon, "user_bonus"), 10) << "the loop breaks before its third pass";
+
+	field(mon, "calls") = 120;
+	RunAction(&spawn[4], mon);
+	auto* reach = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("reach"), true));
+	auto* kind = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("kind"), true));
+	ASSERT_NE(reach, nullptr);
+	ASSERT_NE(kind, nullptr);
+	EXPECT_DOUBLE_EQ(*reinterpret_cast<double*>(reinterpret_cast<uint8_t*>(mon) + reach->Offset), 90.5);
+	EXPECT_EQ(*reinterpret_cast<FName*>(reinterpret_cast<uint8_t*>(mon) + kind->Offset), FName("Sharp"));
+
+	field(mon, "calls") = 7;
+	RunAction(&spawn[5], mon);
+	EXPECT_EQ(field(mon, "user_bonus"), (7 & 6) << 1);
+	EXPECT_EQ(field(mon, "calls"), 1);
+	field(mon, "calls") = 0;
+	RunAction(&spawn[5], mon);
+	EXPECT_EQ(field(mon, "user_bonus"), -1);
+	EXPECT_EQ(field(mon, "calls"), 1);
+
+	RunAction(&spawn[6], mon);
+	auto* shade = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("shade"), true));
+	ASSERT_NE(shade, nullptr);
+	EXPECT_EQ(*reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(mon) + shade->Offset), 0x1FF8000u)
+		<< "a given colour carries the mark that tells it from none";
+	RunAction(&spawn[7], mon);
+	auto* picked = dynamic_cast<PField*>(Class("Mon")->FindSymbol(FName("picked"), true));
+	ASSERT_NE(picked, nullptr);
+	EXPECT_EQ(*reinterpret_cast<PClass**>(reinterpret_cast<uint8_t*>(mon) + picked->Offset), Class("Mon"));
+	EXPECT_NE(spawn[8].ActionFunc, nullptr);
+
+	for (int i = 0; i < 20; i++)
+	{
+		const int damage = RunDamage(mon);
+		EXPECT_TRUE(damage >= 3 && damage <= 24 && damage % 3 == 0) << damage;
+	}
+	AActor* healthy = Spawn("Healthy");
+	field(healthy, "calls") = 50;
+	field(healthy, "user_extra") = 4;
+	EXPECT_EQ(RunDamage(healthy), 29) << "class fields and user variables in a damage expression";
+}
+
+TEST_F(ZovavivoLoading, StateJumpsLightsAndOptions)
+{
+	ASSERT_EQ(Load("ACTOR Mon : ZTestMonster\n"
+				   "{\n"
+				   "  States(Actor, Item)\n"
+				   "  {\n"
+				   "  Spawn:\n"
+				   "    POSS A 1 NoDelay Light(\"LAMP1\", LAMP2) A_Choose(2)\n"
+				   "    POSS B 1 NODELAY A_Choose(\"See\")\n"
+				   "    POSS C 1 A_Choose(0)\n"
+				   "    #### # 3\n"
+				   "    ---- A 2\n"
+				   "    Stop\n"
+				   "  See:\n"
+				   "    POSS D 1 A_Choose(\"None\")\n"
+				   "    Stop\n"
+				   "  }\n"
+				   "}\n"),
+		"") << printed;
+	FState* spawn = State("Mon", "Spawn");
+	ASSERT_NE(spawn, nullptr);
+	EXPECT_EQ(spawn[0].UseFlags, SUF_ACTOR | SUF_ITEM);
+	EXPECT_TRUE(spawn[0].StateFlags & STF_NODELAY);
+	EXPECT_FALSE(spawn[1].StateFlags & STF_NODELAY);
+	EXPECT_NE(printed.find("NODELAY may only be used immediately after Spawn:"), std::string::npos) << printed;
+	const TArray<FName> lights = GetStateLightNames(&spawn[0]);
+	ASSERT_EQ(lights.Size(), 2u);
+	EXPECT_EQ(lights[0], FName("LAMP1"));
+	EXPECT_EQ(lights[1], FName("LAMP2"));
+	EXPECT_EQ(spawn[3].sprite, GetSpriteIndex("####", false));
+	EXPECT_EQ(spawn[3].Tics, 3);
+	EXPECT_EQ(spawn[4].sprite, GetSpriteIndex("----", false));
+
+	AActor* mon = Spawn("Mon");
+	const std::pair<int, FState*> jumps[] = {{0, &spawn[2]}, {1, State("Mon", "See")}, {2, nullptr}};
+	for (const auto& [index, target] : jumps)
+	{
+		FState* result = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&result));
+		RunAction(&spawn[index], mon, &ret);
+		EXPECT_EQ(result, target) << index;
+	}
+	FState* none = reinterpret_cast<FState*>(1);
+	VMReturn ret(reinterpret_cast<void**>(&none));
+	RunAction(State("Mon", "See"), mon, &ret);
+	EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ZovavivoLoading, ActionAndExpressionErrors)
+{
+	const std::pair<const char*, const char*> cases[] = {
+		{"POSS AB 1 A_Choose(2)", "You cannot use state jumps commands with a jump offset on multistate definitions"},
+		{"POSS A 1 A_Choose(-1)", "Negative jump offsets are not allowed"},
+		{"POSS A 1 A_Choose(\"*\")", "Invalid state name '*'"},
+		{"POSS A 1 A_Nope", "Invalid parameter 'A_Nope'"},
+		{"POSS A 1 A_Look(1)", "You cannot pass parameters to 'A_Look'"},
+		{"POSS A 1 A_Record", "Expected '('"},
+		{"POSS A 1 A_Record(!!calls)", "Unexpected token '!'"},
+		{"POSS A 1 { calls++ ++; }", "Expected ';'"},
+		{"POSS A 1 Door_Open(1, 2, 3, 4, 5, 6)", "Expected ')'"},
+		{"POSS A 1 A_Record(nothing_here)", "Unknown identifier 'nothing_here'"},
+	};
+	for (const auto& [line, message] : cases)
+	{
+		const std::string text = std::string("ACTOR Foo : ZTestMonster { States { Spawn:\n ") + line + "\n Stop } }";
+		const std::string error = Load(text);
+		EXPECT_NE(error, "") << text;
+		EXPECT_NE((error + printed).find(message), std::string::npos) << text << "\n" << error << printed;
+		TearDown();
+		SetUp();
+	}
+	const std::string error = Load("ACTOR Foo : ZTestMonster { States(Actor, Nope) { Spawn: POSS A 1 Stop } }");
+	EXPECT_NE(error.find("Unknown state block qualifier Nope"), std::string::npos) << error;
+
+	// Nesting far beyond any real definition is refused instead of running
+	// the readers out of stack.
+	const std::string deep(20000, '(');
+	std::string negations;
+	for (int i = 0; i < 20000; i++)
+	{
+		negations += "- ";
+	}
+	const std::string blocks = [] {
+		std::string text;
+		for (int i = 0; i < 20000; i++)
+		{
+			text += "if (1) { ";
+		}
+		return text;
+	}();
+	for (const std::string& text : {"const int X = " + deep + "1;", "const int X = " + negations + "1;",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(" + deep + "1) Stop } }",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(calls + random(1, A_Record(" + deep + ")) Stop } }",
+			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 { " + blocks + " } Stop } }"})
+	{
+		TearDown();
+		SetUp();
+		const std::string nested = Load(text);
+		EXPECT_NE(nested.find("Expression nested too deeply (limit 256)"), std::string::npos) << nested.substr(0, 200);
+	}
+}
+
+
+TEST_F(ZovavivoLoading, ExpressionTreesResolveInTheClassContext)
+{
+	ASSERT_EQ(Load("ACTOR Mon : ZTestMonster { const int Three = 3; }\n"), "") << printed;
+	auto parse = [&](const char* text) {
+		FScanner sc;
+		sc.OpenString("expression", text);
+		sc.SetCMode(true);
+		return zovavivo_parse::ParseExpression(sc, Class("Mon"), Namespaces.GlobalNamespace);
+	};
+	const std::pair<const char*, double> cases[] = {
+		{"1 + 2 * 3", 7},
+		{"Clamp(5, 0, 3)", 3},
+		{"VectorAngle(1, 0) - ATan2(0, 1)", 0},
+		{"VectorAngle(0, 2)", 90},
+		{"1 < 2 < 3", 1},
+		{"3 > 2 > 1", 0},
+		{"\"Foo\" == 'Foo'", 1},
+		{"\"Foo\" == 'Bar'", 0},
+		{"Three * -2", -6},
+		{"0 ? 7 : Max(1, Three)", 3},
+		{"(1 << 4) | 3 & ~1", 16 | (3 & ~1)},
+		{"int(7.9) + float(1) / 4", 7.25},
+	};
+	for (const auto& [text, value] : cases)
+	{
+		FxExpression* resolved = parse(text);
+		ASSERT_NE(resolved, nullptr) << text;
+		ASSERT_TRUE(resolved->isConstant()) << text;
+		EXPECT_DOUBLE_EQ(ConstantOf(resolved).GetFloat(), value) << text;
+	}
+	PrintCapture capture;
+	EXPECT_EQ(parse("Nope + 1"), nullptr) << "a failed resolve gives no tree";
+	EXPECT_NE(capture.Take().find("Unknown identifier 'Nope'"), std::string::npos);
+	for (const char* text : {"!!1", "1 + )"})
+	{
+		EXPECT_THROW(parse(text), CRecoverableError) << text;
+	}
 }
 
 }
