@@ -18,6 +18,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "utility/render_style.h"
 #include "support/level_builder.h"
+#include "utility/string_table.h"
 
 namespace
 {
@@ -174,6 +175,11 @@ TEST_F(ActorHelpersTest, TagsAndTranslationsByName)
 	EXPECT_STREQ(mobj->GetCharacterName(), "Imp");
 	mobj->SetTag("");
 	EXPECT_STREQ(mobj->GetTag(), "HelperMonster");
+	LocalStrings.InsertString(0, default_table, "HELPER_TAG", "Horned Beast");
+	mobj->SetTag("$HELPER_TAG");
+	EXPECT_STREQ(mobj->GetTag(), "Horned Beast");
+	EXPECT_STREQ(mobj->GetCharacterName(), "Horned Beast");
+	LocalStrings.DeleteString(default_table, "HELPER_TAG");
 
 	Defaults(monster)->Translation = 7;
 	mobj->Translation = 99;

@@ -251,7 +251,7 @@ TEST_F(ActorHookRulesTest, MaskedRotationShowsOnlyTheVisibleArc)
 		r_viewpoint.Pos[1] = c.y;
 		r_viewpoint.Pos[2] = 0;
 		thing->Angles.Yaw = DAngle::fromDeg(c.facing);
-		thing->renderflags = (thing->renderflags & ~RF_ABSMASKANGLE) | (c.absolute ? RF_ABSMASKANGLE : 0);
+		thing->renderflags = (thing->renderflags & ~RF_ABSMASKANGLE) | (c.absolute ? uint32_t(RF_ABSMASKANGLE) : 0u);
 		EXPECT_EQ(thing->IsInsideVisibleAngles(), c.visible) << c.x << ", " << c.y << " facing " << c.facing;
 	}
 	thing->VisibleStartPitch = 10;
