@@ -293,35 +293,6 @@ void AActor::CallDeactivate(AActor* activator)
 	}
 }
 
-int AActor::DoSpecialDamage(AActor* target, int damage, FName damagetype)
-{
-	if (target == nullptr || target->player == nullptr)
-	{
-		return damage;
-	}
-	// God mode spares a player's own body from everything short of a
-	// telefrag.
-	constexpr uint32_t GodModeCheats = 0x2 | 0x2000000;
-	if (target->player->mo == target && damage < 1000 && (target->player->cheats & GodModeCheats))
-	{
-		return -1;
-	}
-	return damage;
-}
-
-int AActor::TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype)
-{
-	return damage;
-}
-
-bool AActor::Slam(AActor* thing)
-{
-	// A charge ends at whatever it hits; the full impact comes with the
-	// damage code.
-	flags &= ~MF_SKULLFLY;
-	return false;
-}
-
 void AActor::FallAndSink(double grav, double oldfloorz)
 {
 	if (pos.Z <= floorz || (flags & MF_NOGRAVITY))

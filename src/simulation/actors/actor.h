@@ -31,6 +31,7 @@ struct portnode_t;
 struct sector_t;
 struct secplane_t;
 struct subsector_t;
+struct visstyle_t;
 class VMFunction;
 
 // A camera position offset hung off an actor.
@@ -418,6 +419,97 @@ public:
 	void CallDie(AActor* source, AActor* inflictor, int dmgflags = 0, FName meansOfDeath = NAME_None);
 	// Health below which the actor is gibbed rather than killed (negative).
 	int GetGibHealth() const;
+
+	// Teams and hostility (simulation/actors/teams.cpp). TEAM_NONE (255)
+	// is no team.
+	int GetTeam() const;
+	bool IsTeammate(const AActor* other) const;
+	// The class's species, or the highest monster class it descends from
+	// through monster classes only; remembered in Species.
+	FName GetSpecies();
+	bool IsHostile(const AActor* other) const;
+	bool IsFriend(const AActor* other) const;
+	// The script overrides "DoSpecialDamage" and "TakeSpecialDamage" when
+	// the class has them, else the native operations.
+	int CallDoSpecialDamage(AActor* target, int damage, FName damagetype);
+	int CallTakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype);
+	// The damage after the "ModifyDamage" of every carried item; passive
+	// when this actor takes it rather than deals it.
+	int GetModifiedDamage(FName damagetype, int damage, bool passive, AActor* inflictor, AActor* source, int flags = 0);
+	// The damage after DamageFactor and the class's factors by type.
+	int ApplyDamageFactor(FName damagetype, int damage) const;
+
+	// The class's script answer to a missile hitting victim: -1 the
+	// default handling, 0 the missile stops, 1 it passes through.
+	int SpecialMissileHit(AActor* victim);
+
+	// Raising and names (simulation/actors/revival.cpp).
+	// The state a corpse is raised through; null when it cannot be raised
+	// now (no corpse, still falling, a player's body, no "Raise" state).
+	FState* GetRaiseState();
+	// Back to life with the class's flags (but flags9) and spawn health.
+	void Revive();
+	// The tag ("$" tags from the string table), else defaultText, else the
+	// class name.
+	const char* GetTag(const char* defaultText = nullptr) const;
+	// The name shown in dialogues.
+	const char* GetCharacterName() const;
+	// None restores the class's translation; an unknown name changes nothing.
+	void SetTranslation(FName translationName);
+	// A respawning item goes back to its map spot and height.
+	void RestoreSpecialPosition();
+
+	// Inventory, healing helpers, views and sounds
+	// (simulation/actors/actor_helpers.cpp). The Call forms and the hooks
+	// run the class's script function of that name when it has one.
+	bool UseInventory(AActor* item);
+	void CallTouch(AActor* toucher);
+	bool CallGrind(bool items);
+	bool CallSlam(AActor* victim);
+	PClassActor* GetBloodType(int type);
+	// The script function "DropInventory" of the root class; null without it.
+	AActor* DropInventory(AActor* item, int amount);
+	// The damage left after every carried item's "AbsorbDamage".
+	int AbsorbDamage(int damage, FName damagetype, AActor* inflictor, AActor* source, int flags);
+	void AlterWeaponSprite(visstyle_t* style);
+	AActor* FindInventory(PClassActor* type, bool subclass = false);
+	AActor* FindInventory(FName type, bool subclass = false);
+	// An item of the class picked up by this actor; null when refused.
+	AActor* GiveInventoryType(PClassActor* type);
+	void CopyFriendliness(AActor* other, bool changeTarget, bool resetHealth = true);
+	// The console player's camera, or its body seen through a camera that
+	// is neither a player nor a monster.
+	bool CheckLocalView() const;
+	void DisableLocalRendering(unsigned playerNumber, bool disable);
+	bool IsInsideVisibleAngles() const;
+	bool IsVisibleToPlayer() const;
+	void Howl();
+	void PlayPushSound();
+	void PlayActiveSound();
+	// Low 24 bits the colour, high 8 the nearest palette index.
+	void SetShade(uint32_t rgb);
+	void SetShade(int r, int g, int b);
+	DAngle ClampPitch(DAngle pitch) const;
+	// Flags: SPF_ bits.
+	void SetPitch(DAngle value, int flags);
+	void SetAngle(DAngle value, int flags);
+	void SetRoll(DAngle value, int flags);
+	void SetViewPitch(DAngle value, int flags);
+	void SetViewAngle(DAngle value, int flags);
+	void SetViewRoll(DAngle value, int flags);
+	double GetFOV(double ticFrac) const;
+
+	// Crushing, massacres, charges and reflections
+	// (simulation/actors/actor_contacts.cpp).
+	// A crushing sector met the actor; true when it blocks the mover.
+	bool Grind(bool items);
+	// Kills a living actor whatever protects it; true when it died.
+	bool Massacre();
+	// True when a missile should not reflect off thing; else angle is the
+	// reflected direction.
+	bool AdjustReflectionAngle(AActor* thing, DAngle& angle);
+	// Whether link is fair game for this seeker or friend.
+	bool IsOkayToAttack(AActor* link);
 	// Bounce off a floor or ceiling plane; true when the actor stopped
 	// bouncing (it ended, or the plane does not bounce it).
 	bool FloorBounceMissile(secplane_t& plane, bool is3DFloor);
@@ -469,6 +561,14 @@ public:
 	// floor portals only when no ceiling one was crossed); z is unchanged.
 	// The sector reached goes to sector when given.
 	TVector3<double> GetPortalTransition(double zOffset, sector_t** sector = nullptr);
+};
+
+// Flags of the angle setters.
+enum : int
+{
+	SPF_FORCECLAMP = 0x1,
+	SPF_INTERPOLATE = 0x2,
+	SPF_SCALEDNOLERP = 0x4,
 };
 
 // The in-level set-up of an actor that StaticSpawn just created.

@@ -5,9 +5,9 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_hooks.h"
+#include "simulation/actors/actor_helpers.h"
 #include "utility/random.h"
 
-EXTERN_CVAR(Int, deathmatch)
 
 static FRandom pr_missiledamage("MissileDamage");
 
@@ -43,58 +43,29 @@ void PlainTouchSpecialThing(AActor* special, AActor* toucher)
 	touch.Call(special, &argument, 1, nullptr, 0);
 }
 
-bool PlainGiveBody(AActor* actor, int num, int)
+bool PlainGiveBody(AActor* actor, int num, int max)
 {
-	// Actors without a player heal up to their spawn health, whatever the
-	// caller's maximum.
-	if (actor->health < 1)
-	{
-		return false;
-	}
-	num = num < -65536 ? -65536 : num > 65536 ? 65536 : num;
-	const int most = actor->SpawnHealth();
-	if (num < 0)
-	{
-		const int wanted = -(num * most) / 100;
-		if (actor->health >= wanted)
-		{
-			return false;
-		}
-		actor->health = wanted;
-		return true;
-	}
-	if (actor->health >= most)
-	{
-		return false;
-	}
-	actor->health = actor->health + num < most ? actor->health + num : most;
-	return true;
+	return GiveBodyRule(actor, num, max);
 }
 
-// Friends stand on the players' side together; in deathmatch only the
-// friends of the same player are friends of each other.
 bool PlainIsFriend(const AActor* self, const AActor* other)
 {
-	if (self == nullptr || other == nullptr || !(self->flags & MF_FRIENDLY) || !(other->flags & MF_FRIENDLY))
-	{
-		return false;
-	}
-	return !deathmatch || self->FriendPlayer == other->FriendPlayer;
+	return self != nullptr && other != nullptr && self->IsFriend(other);
 }
 
 bool PlainIsHostile(const AActor* self, const AActor* other)
 {
-	return ((self->flags ^ other->flags) & MF_FRIENDLY) != 0;
+	return self->IsHostile(other);
 }
 
 FName PlainGetSpecies(AActor* self)
 {
-	return self->GetClass()->ClassName;
+	return self->GetSpecies();
 }
 
-int PlainSpecialMissileHit(AActor*, AActor*)
+int PlainSpecialMissileHit(AActor* missile, AActor* thing)
 {
-	return -1;
+	return missile->SpecialMissileHit(thing);
 }
 
 void PlainPlayPushSound(AActor*)
@@ -105,6 +76,12 @@ void PlainCheckSectorTransition(AActor*, sector_t*)
 {
 }
 
+// Poisoned players arrive with the damage code.
+bool PlainPoisonPlayer(player_t*, AActor*, AActor*, int)
+{
+	return false;
+}
+
 
 int PlainMissileDamage(AActor* missile, int mask, int add);
 
@@ -113,7 +90,8 @@ int PlainMissileDamage(AActor* missile, int mask, int add);
 FActorInteractions DefaultActorInteractions()
 {
 	return { PlainDamageMobj, PlainPoisonMobj, PlainTouchSpecialThing, PlainGiveBody, PlainIsFriend, PlainIsHostile,
-		PlainGetSpecies, PlainSpecialMissileHit, PlainPlayPushSound, PlainMissileDamage, PlainCheckSectorTransition };
+		PlainGetSpecies, PlainSpecialMissileHit, PlainPlayPushSound, PlainMissileDamage, PlainCheckSectorTransition,
+		PlainPoisonPlayer };
 }
 
 FActorInteractions ActorInteractions = DefaultActorInteractions();

@@ -36,6 +36,9 @@ struct FActorInteractions
 	int (*GetMissileDamage)(AActor* missile, int mask, int add);
 	// Runs when a teleport put the actor into another sector.
 	void (*CheckSectorTransition)(AActor* actor, struct sector_t* oldsector);
+	// Poisons a player hit by a poisoning inflictor; false when the player
+	// is protected.
+	bool (*PoisonPlayer)(struct player_t* player, AActor* poisoner, AActor* source, int poison);
 };
 extern FActorInteractions ActorInteractions;
 FActorInteractions DefaultActorInteractions();

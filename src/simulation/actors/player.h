@@ -6,6 +6,7 @@
 #include "game/tic_command.h"
 #include "objects/object_pointer.h"
 #include "utility/fstring.h"
+#include "utility/vectors.h"
 
 constexpr int MAXPLAYERS = 8;
 
@@ -29,6 +30,13 @@ enum : uint32_t
 	CF_CHASECAM = 0x20,
 	CF_TOTALLYFROZEN = 0x1000,
 	CF_NOCLIP2 = 0x40000000,
+};
+
+// Bits of player_t::MorphStyle.
+enum : int
+{
+	MRF_ADDSTAMINA = 0x1,
+	MRF_FULLHEALTH = 0x2,
 };
 
 // No team.
@@ -64,6 +72,11 @@ struct player_t
 	// The weapon sprite layers' owner object, destroyed at shut-down.
 	DObject* psprites = nullptr;
 	uint32_t cheats = 0;
+	// How the current morph treats health (MRF_ bits).
+	int MorphStyle = 0;
+	// Turns still to apply to the view, spread over the frames of one tic:
+	// pitch, yaw, roll.
+	DRotator angleOffsetTargets{};
 	// May change the server settings in a network game.
 	bool settings_controller = false;
 	float DesiredFOV = 90.f;
