@@ -22,7 +22,7 @@ namespace
 std::set<std::pair<AActor*, AActor*>> Visible;
 int SightCalls = 0;
 
-bool FakeSight(AActor* looker, AActor* target, int flags)
+bool SightTableSight(AActor* looker, AActor* target, int flags)
 {
 	SightCalls++;
 	EXPECT_EQ(flags, 1);
@@ -36,7 +36,7 @@ protected:
 	{
 		ActorFixture::SetUp();
 		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.CheckSight = FakeSight;
+		MonsterMoveServices.CheckSight = SightTableSight;
 		Visible.clear();
 		SightCalls = 0;
 		self = Place(0, 0, 0);

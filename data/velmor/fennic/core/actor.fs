@@ -245,6 +245,70 @@ class Actor : Thinker native
 	{
 	}
 
+	// Attacks, checks and values the engine runs for scripts. Pointer
+	// arguments are selectors: 0 self, 2 target, 4 master, 8 tracer,
+	// 0x40 the first player.
+	native Actor A_SpawnProjectile(class<Actor> missiletype, double spawnheight = 32, double spawnofs_xy = 0, double angle = 0, int flags = 0, double pitch = 0, int ptr = 2);
+	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
+	native void A_BulletAttack();
+	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
+	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);
+	native void A_CustomRailgun(int damage, int spawnofs_xy = 0, color color1 = 0, color color2 = 0, int flags = 0, int aim = 0, double maxdiff = 0, class<Actor> pufftype = null, double spread_xy = 0, double spread_z = 0, double range = 0, int duration = 0, double sparsity = 1.0, double driftspeed = 1.0, class<Actor> spawnclass = null, double spawnofs_z = 0, int spiraloffset = 270, int limit = 0, double veleffect = 0);
+	native void A_WolfAttack(int flags = 0, sound whattoplay = "weapons/pistol", double snipe = 1.0, int maxdamage = 64, int blocksize = 128, int pointblank = 2, int longrange = 4, double runspeed = 160.0, class<Actor> pufftype = null);
+	native void A_RadiusDamageSelf(int damage = 128, double distance = 128, int flags = 0, class<Actor> flashtype = null);
+	native state A_MonsterRefire(int chance, statelabel label);
+	native void A_Recoil(double xyvel);
+	native void A_Burst(class<Actor> chunktype);
+	native void A_SpawnDebris(class<Actor> spawntype, bool transfer_translation = false, double mult_h = 1, double mult_v = 1);
+
+	native bool CheckLOF(int flags = 0, double range = 0, double minrange = 0, double angle = 0, double pitch = 0, double offsetheight = 0, double offsetwidth = 0, int ptr_target = 0, double offsetforward = 0);
+	native bool CheckProximity(class<Actor> classname, double distance, int count = 1, int flags = 0, int ptr = 0);
+	native int CountProximity(class<Actor> classname, double distance, int flags = 0, int ptr = 0);
+	native bool CheckBlock(int flags = 0, int ptr = 0, double xofs = 0, double yofs = 0, double zofs = 0, double angle = 0);
+	native double GetZAt(double px = 0, double py = 0, double angle = 0, int flags = 0, int pick_pointer = 0);
+	native bool CheckIfSeen();
+	native bool CheckSightOrRange(double range, bool twodi = false);
+	native bool CheckRange(double range, bool twodi = false);
+	native bool CheckIfTargetInLOS(double fov = 0, int flags = 0, double dist_max = 0, double dist_close = 0);
+	native bool CheckIfInTargetLOS(double fov = 0, int flags = 0, double dist_max = 0, double dist_close = 0);
+
+	native void A_Print(string whattoprint, double time = 0, name fontname = "none");
+	native void A_PrintBold(string whattoprint, double time = 0, name fontname = "none");
+	native void A_Log(string whattoprint, bool local = false);
+	native void A_LogInt(int whattoprint, bool local = false);
+	native void A_LogFloat(double whattoprint, bool local = false);
+	native void A_SetUserVar(name varname, int value);
+	native void A_SetUserVarFloat(name varname, double value);
+	native void A_SetUserArray(name varname, int index, int value);
+	native void A_SetUserArrayFloat(name varname, int index, double value);
+	native double GetCVar(string cvar);
+	native string GetCVarString(string cvar);
+	native int GetPlayerInput(int inputnum, int ptr = 0);
+	native double GetCrouchFactor(int ptr = 0x40);
+	native bool PlayerSkinCheck();
+	native void A_ChangeFlag(string flagname, bool value);
+	native bool CheckFlag(string flagname, int check_pointer = 0);
+	native action void A_SetTics(int tics);
+	native void A_CountdownArg(int argnum, statelabel targstate);
+	native void A_PlaySoundEx(sound whattoplay, name slot, bool looping = false, int attenuation = 0);
+	native void A_StopSoundEx(name slot);
+	native bool A_LineEffect(int boomspecial = 0, int tag = 0);
+	native void A_SetMugshotState(string state_name);
+	native void A_SetHealth(int health, int ptr = 0);
+	native void A_ResetHealth(int ptr = 0);
+	native void A_ChangeCountFlags(int kill = -1, int item = -1, int secret = -1);
+	native void A_SetSpecies(name species, int ptr = 0);
+	native void A_SetTeleFog(class<Actor> oldpos, class<Actor> newpos);
+	native void A_SwapTeleFog();
+	native void A_SetChaseThreshold(int threshold, bool def = false, int ptr = 0);
+	native void A_RearrangePointers(int newtarget, int newmaster = 0, int newtracer = 0, int flags = 0);
+	native void A_TransferPointer(int ptr_source, int ptr_recipient, int sourcefield, int recipientfield = 0, int flags = 0);
+	native void A_CopyFriendliness(int ptr_source = 4);
+	native void SetModelFlag(int flag);
+	native void ClearModelFlag(int flag);
+	native void ResetModelFlags();
+	native action void A_ChangeModel(name modeldef, int modelindex = 0, string modelpath = "", name model = "", int skinindex = 0, string skinpath = "", name skin = "", int flags = 0, int generatorindex = -1, int animationindex = 0, string animationpath = "", name animation = "");
+
 	Default
 	{
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
