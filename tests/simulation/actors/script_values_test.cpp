@@ -11,6 +11,7 @@
 #include "level/level_locals.h"
 #include "level/setup/line_translator.h"
 #include "native_call.h"
+#include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/natives/script_values.h"
@@ -270,6 +271,36 @@ TEST_F(ScriptValuesTest, NamedChannelsAndLoopingSounds)
 	A_StopSoundEx(self, "Nonsense");
 	A_StopSoundEx(self, "SoundSlot7");
 	EXPECT_EQ(StoppedChannels, std::vector<int>{ 7 });
+}
+
+std::vector<std::pair<AActor*, int>> DroppedItems;
+
+int RecordDropInventory(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
+{
+	DroppedItems.push_back({ static_cast<AActor*>(param[1].a), paramCount > 2 ? param[2].i : 0 });
+	return NativeReturnPointer(ret, returnCount, nullptr);
+}
+
+TEST_F(ScriptValuesTest, DropsTheFirstItemOfTheExactClass)
+{
+	DroppedItems.clear();
+	hooks->Install(actor, "DropInventory", RecordDropInventory);
+	// Classes copy the hook table of their parent when they are made.
+	AActor* self = Spawn(Derive("ValueDropper"));
+	PClassActor* shells = Derive("ValueShells");
+	PClassActor* moreShells = Derive("ValueMoreShells", shells);
+	AActor* first = Spawn(moreShells);
+	AActor* second = Spawn(shells);
+	self->Inv = first;
+	first->Inv = second;
+	A_DropInventory(self, shells, 3);
+	A_DropInventory(self, nullptr, 3);
+	A_DropInventory(self, Derive("ValueCells"), 3);
+	ASSERT_EQ(DroppedItems.size(), 1u);
+	EXPECT_EQ(DroppedItems[0].first, second) << "a derived class is not the class";
+	EXPECT_EQ(DroppedItems[0].second, 3);
+	first->Inv = nullptr;
+	self->Inv = nullptr;
 }
 
 TEST_F(ScriptValuesTest, LineEffectsRunOnceUnlessRepeatable)

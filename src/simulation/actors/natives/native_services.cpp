@@ -10,6 +10,7 @@
 
 #include "scripting/frontend/actor_info.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
@@ -311,6 +312,40 @@ int NoSkin(const char*, const char*)
 	return 0;
 }
 
+void LeastTeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
+{
+	PClassActor* fog = before ? actor->TeleFogSourceType : actor->TeleFogDestType;
+	if (fog == nullptr || actor->Level == nullptr)
+	{
+		return;
+	}
+	AActor* made = AActor::StaticSpawn(actor->Level, fog, pos, ALLOW_REPLACE);
+	if (made != nullptr && !(made->Flags & FlagDestroyed) && setTarget)
+	{
+		made->target = actor;
+	}
+}
+
+bool NoWarp(AActor*, AActor*, double, double, double, double, int, double, double, double)
+{
+	return false;
+}
+
+void LeastRestoreSpecialPosition(AActor* actor)
+{
+	actor->SetOrigin(actor->SpawnPoint.X, actor->SpawnPoint.Y, actor->pos.Z, false);
+	P_FindFloorCeiling(actor, FFCF_ONLYSPAWNPOS);
+	actor->SetOrigin(actor->pos.X, actor->pos.Y, actor->floorz, false);
+}
+
+void NoPastViewer(AActor*) {}
+void NoQuake(FLevelLocals*, AActor*, const FQuakeParams&) {}
+
+bool ScriptPickup(AActor* item, AActor* toucher)
+{
+	return CallTryPickup(item, toucher);
+}
+
 bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 {
 	actor->BlockingMobj = nullptr;
@@ -336,7 +371,8 @@ FActorNativeServices DefaultActorNativeServices()
 		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
 		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
 		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, LeastPlaySound, NoStopSound, NothingPlaying,
-		NoMugShot, NoModel, NoSkin };
+		NoMugShot, NoModel, NoSkin, LeastTeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
+		NoQuake, NoQuake, ScriptPickup };
 }
 
 FActorNativeServices ActorNativeServices = DefaultActorNativeServices();

@@ -39,6 +39,26 @@ enum ETraceStatus : int
 	TRACE_Abort,
 };
 
+// One earthquake around an actor; the plain quake uses only the x
+// intensity, the duration, the radii and the sound.
+struct FQuakeParams
+{
+	double intensityX = 0, intensityY = 0, intensityZ = 0;
+	int duration = 0;
+	double damageRadius = 0;
+	double tremorRadius = 0;
+	FSoundID sound;
+	int flags = 0;
+	double waveSpeedX = 1, waveSpeedY = 1, waveSpeedZ = 1;
+	double falloff = 0;
+	int highpoint = 0;
+	double rollIntensity = 0;
+	double rollWave = 0;
+	double damageMultiplier = 1;
+	double thrustMultiplier = 0.5;
+	int damage = 0;
+};
+
 struct FTraceResults
 {
 	int HitType = TRACE_HitNone;
@@ -162,6 +182,23 @@ struct FActorNativeServices
 	// when it cannot be loaded) and a skin's texture (0 for none).
 	int (*FindModel)(const char* path, const char* modelFile);
 	int (*LoadSkin)(const char* path, const char* skinFile);
+
+	// The teleport code: a fog of the actor's own kind at pos (before: where
+	// it left), the thing functions' warp, and putting a respawned actor back
+	// on its map spot.
+	void (*SpawnTeleportFog)(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget);
+	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
+		int flags, double heightoffset, double radiusoffset, double pitch);
+	void (*RestoreSpecialPosition)(AActor* actor);
+	// Forgets the interpolation of the view from the previous camera.
+	void (*ClearPastViewer)(AActor* camera);
+
+	// The earthquake specials: the plain form and the one with every
+	// parameter.
+	void (*StartQuake)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
+	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
+	// Whether toucher takes the item (the item's own pickup script).
+	bool (*TryPickup)(AActor* item, AActor* toucher);
 };
 extern FActorNativeServices ActorNativeServices;
 FActorNativeServices DefaultActorNativeServices();

@@ -17,6 +17,7 @@
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_flag_bits.h"
+#include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/player.h"
@@ -368,6 +369,27 @@ void A_StopSoundEx(AActor* self, FName channel)
 	}
 }
 
+void A_DropInventory(AActor* self, PClass* itemType, int amount)
+{
+	if (itemType == nullptr)
+	{
+		return;
+	}
+	for (AActor* item = self->Inv.Get(); item != nullptr; item = item->Inv.Get())
+	{
+		if (item->GetClass() != itemType)
+		{
+			continue;
+		}
+		static FActorHook dropInventory("DropInventory");
+		VMValue arguments[] = { VMValue(static_cast<DObject*>(item)), VMValue(amount) };
+		void* dropped = nullptr;
+		VMReturn result(&dropped);
+		dropInventory.Call(self, arguments, 2, &result, 1);
+		return;
+	}
+}
+
 bool A_LineEffect(AActor* self, int special, int tag)
 {
 	if ((self->flags6 & MF6_LINEDONE) || special == 0 || self->Level == nullptr)
@@ -569,6 +591,14 @@ VELMOR_NATIVE(AActor, A_StopSoundEx)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	A_StopSoundEx(self, ValueArgName(param, paramCount, 1));
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_DropInventory)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	A_DropInventory(self, paramCount > 1 ? static_cast<PClass*>(param[1].a) : nullptr,
+		ValueArgInt(param, paramCount, 2, -1));
 	return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "utility/name.h"
 
 class AActor;
+class PClass;
 struct FState;
 struct FStateParamInfo;
 
@@ -40,5 +41,8 @@ void A_CountdownArg(AActor* self, int argument, FState* state);
 
 void A_PlaySoundEx(AActor* self, FSoundID sound, FName channel, bool looping, int attenuation);
 void A_StopSoundEx(AActor* self, FName channel);
+// Drops the first item of exactly that class through the actor's
+// "DropInventory".
+void A_DropInventory(AActor* self, PClass* itemType, int amount);
 bool A_LineEffect(AActor* self, int special, int tag);
 void A_SetMugshotState(AActor* self, const char* stateName);
