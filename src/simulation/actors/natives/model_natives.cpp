@@ -3,7 +3,11 @@
 
 #include "simulation/actors/natives/models.h"
 
+#include <cmath>
+
 #include "console/printf.h"
+#include "level/level_locals.h"
+#include "scripting/vm/errors.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "scripting/vm/natives.h"
@@ -102,6 +106,211 @@ bool OverridesAnything(const DActorModelData* data)
 	return false;
 }
 
+bool NoBaseFrame(PClass*, int*, int*)
+{
+	return false;
+}
+
+bool NoModelIndex(int)
+{
+	return false;
+}
+
+int NoFrame(int, FName)
+{
+	return -1;
+}
+
+double NoFramerate(int, FName)
+{
+	return 0;
+}
+
+DActorModelData::ModelAnimFrameInterp FirstFrameOnly(const DActorModelData::ModelAnim& animation, double)
+{
+	DActorModelData::ModelAnimFrameInterp frame;
+	frame.frame1 = frame.frame2 = int(animation.startFrame);
+	return frame;
+}
+
+double StartFrameOnly(const DActorModelData::ModelAnim& animation, double)
+{
+	return animation.startFrame;
+}
+
+DActorModelData::ModelAnimFramePrecalculatedIQM NoPose(int, const DActorModelData::ModelAnim&,
+	const DActorModelData::ModelAnimFrame&, double)
+{
+	return {};
+}
+
+double NoTicFraction()
+{
+	return 0;
+}
+
+constexpr FModelServices LeastModelServices = { NoBaseFrame, NoModelIndex, NoFrame, NoFrame, NoFramerate,
+	FirstFrameOnly, StartFrameOnly, NoPose, NoTicFraction };
+
+// The animation clock: the level's time, plus the fraction of the tic
+// while the level runs.
+double AnimationTime(const AActor* actor, double ticFraction)
+{
+	if (actor->Level == nullptr)
+	{
+		return ticFraction;
+	}
+	return actor->Level->totaltime + ((actor->Level->frozen & 1) ? 0 : ticFraction);
+}
+
+void CheckDecoupled(const AActor* self)
+{
+	if (!(self->flags9 & MF9_DECOUPLEDANIMATIONS))
+	{
+		ThrowAbortException(X_OTHER, "Cannot set animation for non-decoupled actors");
+	}
+}
+
+}
+
+FModelServices DefaultModelServices()
+{
+	return LeastModelServices;
+}
+
+FModelServices ModelServices = LeastModelServices;
+
+void SetAnimation(AActor* self, FName animation, double framerate, int startFrame, int loopFrame, int endFrame,
+	int interpolateTics, int flags, double ticFraction)
+{
+	CheckDecoupled(self);
+	int baseModel = -1;
+	int baseAnimation = -1;
+	if (!ModelServices.BaseFrame(self->GetClass(), &baseModel, &baseAnimation))
+	{
+		ThrowAbortException(X_OTHER, "Actor class is missing a MODELDEF definition or a MODELDEF BaseFrame");
+	}
+	if (interpolateTics < 2)
+	{
+		interpolateTics = 1;
+	}
+	DActorModelData* data = EnsureModelData(self);
+	if (animation == NAME_None)
+	{
+		data->curAnim.flags = MODELANIM_NONE;
+		return;
+	}
+	const double tic = AnimationTime(self, ticFraction);
+
+	int model = data->animationIDs.Size() > 0 && data->animationIDs[0].id >= 0 ? data->animationIDs[0].id
+																				 : baseAnimation;
+	if (!ModelServices.IsModelIndex(model))
+	{
+		model = data->models.Size() > 0 && ModelServices.IsModelIndex(data->models[0].modelID)
+			? data->models[0].modelID
+			: baseModel;
+	}
+
+	const int first = ModelServices.FirstFrame(model, animation);
+	if (first == -1)
+	{
+		data->curAnim.flags = MODELANIM_NONE;
+		if (animation.GetIndex() == -1)
+		{
+			Printf("Could not find animation (animName.Index = -1)");
+		}
+		else
+		{
+			Printf("Could not find animation %s\n", animation.GetChars());
+		}
+		return;
+	}
+	if ((flags & SAF_NOOVERRIDE) && data->curAnim.flags != MODELANIM_NONE && data->curAnim.firstFrame == first)
+	{
+		return;
+	}
+
+	if (flags & SAF_INSTANT)
+	{
+		data->prevAnim = std::monostate();
+	}
+	else if (data->curAnim.startTic - data->curAnim.switchOffset != std::floor(tic))
+	{
+		if (data->curAnim.startTic > tic)
+		{
+			data->prevAnim = ModelServices.PrecalculateFrame(model, data->curAnim, data->prevAnim, tic);
+		}
+		else
+		{
+			data->prevAnim = ModelServices.CalcFrame(data->curAnim, tic);
+		}
+	}
+
+	const int last = ModelServices.LastFrame(model, animation);
+	if (framerate < 0)
+	{
+		framerate = ModelServices.Framerate(model, animation);
+	}
+	const int length = last - first;
+	const char* animationName = animation.GetChars();
+	if (startFrame >= length)
+	{
+		data->curAnim.flags = MODELANIM_NONE;
+		Printf("frame %d (startFrame) is past the end of animation %s\n", startFrame, animationName);
+		return;
+	}
+	if (loopFrame >= length)
+	{
+		data->curAnim.flags = MODELANIM_NONE;
+		Printf("frame %d (loopFrame) is past the end of animation %s\n", loopFrame, animationName);
+		return;
+	}
+	if (endFrame >= length)
+	{
+		data->curAnim.flags = MODELANIM_NONE;
+		Printf("frame %d (endFrame) is past the end of animation %s\n", endFrame, animationName);
+		return;
+	}
+
+	DActorModelData::ModelAnim& current = data->curAnim;
+	current.firstFrame = first;
+	current.startFrame = startFrame < 0 ? first : first + startFrame;
+	current.lastFrame = endFrame < 0 ? last - 1 : first + endFrame;
+	current.loopFrame = loopFrame < 0 ? first : first + loopFrame;
+	current.flags = flags & SAF_LOOP;
+	current.framerate = float(framerate);
+	if (flags & SAF_INSTANT)
+	{
+		current.startTic = tic;
+		current.switchOffset = 0;
+	}
+	else
+	{
+		current.startTic = std::floor(tic) + interpolateTics;
+		current.switchOffset = current.startTic - tic;
+	}
+}
+
+void SetAnimationFrameRate(AActor* self, double framerate, double ticFraction)
+{
+	CheckDecoupled(self);
+	DActorModelData* data = EnsureModelData(self);
+	if (data->curAnim.flags & MODELANIM_NONE)
+	{
+		return;
+	}
+	if (framerate < 0)
+	{
+		ThrowAbortException(X_OTHER, "Cannot set negative framerate");
+	}
+	const double tic = AnimationTime(self, ticFraction);
+	if (tic > data->curAnim.startTic)
+	{
+		data->curAnim.startFrame = ModelServices.CurrentFrame(data->curAnim, tic);
+		data->curAnim.startTic = tic;
+		data->curAnim.switchOffset = 0;
+	}
+	data->curAnim.framerate = float(framerate);
 }
 
 DActorModelData* EnsureModelData(AActor* actor)
@@ -308,6 +517,37 @@ FString ModelString(VMValue* param, int paramCount, int index)
 	return *static_cast<const FString*>(param[index].a);
 }
 
+double ModelFloat(VMValue* param, int paramCount, int index, double fallback)
+{
+	return index < paramCount ? param[index].f : fallback;
+}
+
+int AnimationNative(VMValue* param, int paramCount, double ticFraction)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	SetAnimation(self, ModelName(param, paramCount, 1), ModelFloat(param, paramCount, 2, -1),
+		ModelInt(param, paramCount, 3, -1), ModelInt(param, paramCount, 4, -1), ModelInt(param, paramCount, 5, -1),
+		ModelInt(param, paramCount, 6, 1), ModelInt(param, paramCount, 7, 0), ticFraction);
+	return 0;
+}
+
+}
+
+VELMOR_NATIVE(AActor, SetAnimation) { return AnimationNative(param, paramCount, 1.0); }
+VELMOR_NATIVE(AActor, SetAnimationUI) { return AnimationNative(param, paramCount, ModelServices.UITicFraction()); }
+
+VELMOR_NATIVE(AActor, SetAnimationFrameRate)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	SetAnimationFrameRate(self, ModelFloat(param, paramCount, 1, 0), 1.0);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, SetAnimationFrameRateUI)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	SetAnimationFrameRate(self, ModelFloat(param, paramCount, 1, 0), ModelServices.UITicFraction());
+	return 0;
 }
 
 VELMOR_NATIVE(AActor, SetModelFlag)

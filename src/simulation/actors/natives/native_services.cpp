@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 
 #include "scripting/frontend/actor_info.h"

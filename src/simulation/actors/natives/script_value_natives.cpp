@@ -11,6 +11,7 @@
 #include "game/network.h"
 #include "level/level_locals.h"
 #include "level/mapload/binary_records.h"
+#include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
