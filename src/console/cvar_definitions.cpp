@@ -6,6 +6,9 @@
 // No list of matches is printed by tab completion when set.
 CVAR(Bool, con_notablist, false, Archived)
 
+// Seconds a centred message stays on screen.
+CVAR(Float, con_midtime, 3.f, Archived)
+
 CVAR(Bool, sv_cheats, false, ServerInfo)
 CVAR(Bool, sv_unlimited_pickup, false, ServerInfo)
 CVAR(Int, cl_blockcheats, 0, 0)

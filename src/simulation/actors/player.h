@@ -89,6 +89,10 @@ struct player_t
 	// 1 crouching down, -1 standing up, 0 neither.
 	int8_t crouching = 0;
 	int8_t crouchdir = 0;
+	// The share of the pawn's height left while crouching, and how far the
+	// view and attacks sink with it (negative).
+	double crouchfactor = 1;
+	double crouchoffset = 0;
 	// The actor the player is in a dialogue with; weak, like actor relations.
 	TObjPtr<AActor> ConversationNPC{};
 	// The player's own body in that dialogue.

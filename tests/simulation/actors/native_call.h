@@ -31,6 +31,22 @@ inline int CallActorNative(const char* name, std::initializer_list<VMValue> args
 	return result;
 }
 
+// The pointer result of the native (null when it has none).
+inline void* CallActorNativePointer(const char* name, std::initializer_list<VMValue> args)
+{
+	const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", name);
+	EXPECT_NE(record, nullptr) << name;
+	if (record == nullptr)
+	{
+		return nullptr;
+	}
+	std::vector<VMValue> params(args);
+	void* result = nullptr;
+	VMReturn ret(&result);
+	record->Entry(params.data(), int(params.size()), &ret, 1);
+	return result;
+}
+
 struct ServiceCall
 {
 	std::string what;
@@ -40,6 +56,9 @@ struct ServiceCall
 	int amount = 0;
 	int flags = 0;
 	FName type = NAME_None;
+	TVector3<double> pos{ 0, 0, 0 };
+	double angle = 0;
+	double pitch = 0;
 };
 
 // Every service call in order; RemoveThing destroys as the default does.
@@ -76,10 +95,66 @@ struct RecordingServices
 			return thing != nullptr;
 		};
 		ActorNativeServices.SpawnParticle = [](const FParticleRequest& particle) { Particles.push_back(particle); };
+		// Missiles are still spawned by the least form, so that the natives
+		// have a missile to aim.
+		ActorNativeServices.SpawnMissileXYZ = [](const TVector3<double>& pos, AActor* source, AActor* dest,
+												  PClassActor* type, bool checkSpawn, AActor* owner) {
+			AActor* missile = DefaultActorNativeServices().SpawnMissileXYZ(pos, source, dest, type, checkSpawn, owner);
+			Calls.push_back({ "missile", missile, dest, source, 0, 0, NAME_None, pos });
+			return missile;
+		};
+		ActorNativeServices.SpawnMissileAngleZSpeed = [](AActor* source, double z, PClassActor* type, DAngle angle,
+														  double vz, double speed, AActor* owner, bool checkSpawn) {
+			AActor* missile =
+				DefaultActorNativeServices().SpawnMissileAngleZSpeed(source, z, type, angle, vz, speed, owner, checkSpawn);
+			Calls.push_back({ "missile", missile, nullptr, source, 0, 0, NAME_None,
+				TVector3<double>(source->pos.X, source->pos.Y, z), angle.Degrees() });
+			return missile;
+		};
+		ActorNativeServices.CheckMissileSpawn = [](AActor* missile, double) {
+			Calls.push_back({ "checkspawn", missile });
+			return true;
+		};
+		ActorNativeServices.SeekerMissile = [](AActor* missile, DAngle threshold, DAngle turnMax, bool precise,
+												bool useCurrentSpeed) {
+			Calls.push_back({ "seek", missile, missile->tracer.Get(), nullptr, int(threshold.Degrees()),
+				int(turnMax.Degrees()) * 100 + precise * 10 + useCurrentSpeed });
+			return false;
+		};
+		ActorNativeServices.LineAttack = [](AActor* source, DAngle angle, double distance, DAngle pitch, int damage,
+											 FName type, PClassActor*, int flags) {
+			Calls.push_back({ "lineattack", source, nullptr, nullptr, damage, flags, type, { distance, 0, 0 },
+				angle.Degrees(), pitch.Degrees() });
+			return static_cast<AActor*>(nullptr);
+		};
+		ActorNativeServices.SpawnPuff = [](AActor* source, PClassActor*, const TVector3<double>& pos, DAngle, DAngle,
+											int, int) {
+			Calls.push_back({ "puff", source, nullptr, nullptr, 0, 0, NAME_None, pos });
+			return static_cast<AActor*>(nullptr);
+		};
+		ActorNativeServices.SpawnBlood = [](const TVector3<double>& pos, DAngle, int damage, AActor* originator) {
+			Calls.push_back({ "blood", originator, nullptr, nullptr, damage, 0, NAME_None, pos });
+		};
+		ActorNativeServices.TraceBleed = [](int damage, AActor* victim, AActor* inflictor) {
+			Calls.push_back({ "bleed", victim, inflictor, nullptr, damage });
+		};
 		ActorNativeServices.StartFlashFader = [](FLevelLocals*, const FFlashFade& fade) { Fades.push_back(fade); };
 	}
 
 	static void Remove() { ActorNativeServices = DefaultActorNativeServices(); }
+
+	static std::vector<ServiceCall> Named(const char* what)
+	{
+		std::vector<ServiceCall> found;
+		for (const ServiceCall& call : Calls)
+		{
+			if (call.what == what)
+			{
+				found.push_back(call);
+			}
+		}
+		return found;
+	}
 };
 
 }

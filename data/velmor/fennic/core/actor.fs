@@ -262,6 +262,128 @@ class Actor : Thinker native
 	{
 	}
 
+	// Attacks, checks and values the engine runs for scripts. Pointer
+	// arguments are selectors: 0 self, 2 target, 4 master, 8 tracer,
+	// 0x40 the first player.
+	native Actor A_SpawnProjectile(class<Actor> missiletype, double spawnheight = 32, double spawnofs_xy = 0, double angle = 0, int flags = 0, double pitch = 0, int ptr = 2);
+	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
+	native void A_BulletAttack();
+	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
+	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);
+	native void A_CustomRailgun(int damage, int spawnofs_xy = 0, color color1 = 0, color color2 = 0, int flags = 0, int aim = 0, double maxdiff = 0, class<Actor> pufftype = null, double spread_xy = 0, double spread_z = 0, double range = 0, int duration = 0, double sparsity = 1.0, double driftspeed = 1.0, class<Actor> spawnclass = null, double spawnofs_z = 0, int spiraloffset = 270, int limit = 0, double veleffect = 0);
+	native void A_WolfAttack(int flags = 0, sound whattoplay = "weapons/pistol", double snipe = 1.0, int maxdamage = 64, int blocksize = 128, int pointblank = 2, int longrange = 4, double runspeed = 160.0, class<Actor> pufftype = null);
+	native void A_RadiusDamageSelf(int damage = 128, double distance = 128, int flags = 0, class<Actor> flashtype = null);
+	native state A_MonsterRefire(int chance, statelabel label);
+	native void A_Recoil(double xyvel);
+	native void A_Burst(class<Actor> chunktype);
+	native void A_SpawnDebris(class<Actor> spawntype, bool transfer_translation = false, double mult_h = 1, double mult_v = 1);
+
+	native bool CheckLOF(int flags = 0, double range = 0, double minrange = 0, double angle = 0, double pitch = 0, double offsetheight = 0, double offsetwidth = 0, int ptr_target = 0, double offsetforward = 0);
+	native bool CheckProximity(class<Actor> classname, double distance, int count = 1, int flags = 0, int ptr = 0);
+	native int CountProximity(class<Actor> classname, double distance, int flags = 0, int ptr = 0);
+	native bool CheckBlock(int flags = 0, int ptr = 0, double xofs = 0, double yofs = 0, double zofs = 0, double angle = 0);
+	native double GetZAt(double px = 0, double py = 0, double angle = 0, int flags = 0, int pick_pointer = 0);
+	native bool CheckIfSeen();
+	native bool CheckSightOrRange(double range, bool twodi = false);
+	native bool CheckRange(double range, bool twodi = false);
+	native bool CheckIfTargetInLOS(double fov = 0, int flags = 0, double dist_max = 0, double dist_close = 0);
+	native bool CheckIfInTargetLOS(double fov = 0, int flags = 0, double dist_max = 0, double dist_close = 0);
+
+	native void A_Print(string whattoprint, double time = 0, name fontname = "none");
+	native void A_PrintBold(string whattoprint, double time = 0, name fontname = "none");
+	native void A_Log(string whattoprint, bool local = false);
+	native void A_LogInt(int whattoprint, bool local = false);
+	native void A_LogFloat(double whattoprint, bool local = false);
+	native void A_SetUserVar(name varname, int value);
+	native void A_SetUserVarFloat(name varname, double value);
+	native void A_SetUserArray(name varname, int index, int value);
+	native void A_SetUserArrayFloat(name varname, int index, double value);
+	native double GetCVar(string cvar);
+	native string GetCVarString(string cvar);
+	native int GetPlayerInput(int inputnum, int ptr = 0);
+	native double GetCrouchFactor(int ptr = 0x40);
+	native bool PlayerSkinCheck();
+	native void A_ChangeFlag(string flagname, bool value);
+	native bool CheckFlag(string flagname, int check_pointer = 0);
+	native action void A_SetTics(int tics);
+	native void A_CountdownArg(int argnum, statelabel targstate);
+	native void A_PlaySoundEx(sound whattoplay, name slot, bool looping = false, int attenuation = 0);
+	native void A_StopSoundEx(name slot);
+	native bool A_LineEffect(int boomspecial = 0, int tag = 0);
+	native void A_SetMugshotState(string state_name);
+	native void A_SetHealth(int health, int ptr = 0);
+	native void A_ResetHealth(int ptr = 0);
+	native void A_ChangeCountFlags(int kill = -1, int item = -1, int secret = -1);
+	native void A_SetSpecies(name species, int ptr = 0);
+	native void A_SetTeleFog(class<Actor> oldpos, class<Actor> newpos);
+	native void A_SwapTeleFog();
+	native void A_SetChaseThreshold(int threshold, bool def = false, int ptr = 0);
+	native void A_RearrangePointers(int newtarget, int newmaster = 0, int newtracer = 0, int flags = 0);
+	native void A_TransferPointer(int ptr_source, int ptr_recipient, int sourcefield, int recipientfield = 0, int flags = 0);
+	native void A_CopyFriendliness(int ptr_source = 4);
+	native void A_DamageSelf(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_DamageTarget(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_DamageTracer(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_DamageMaster(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_DamageChildren(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_DamageSiblings(int amount, name damagetype = "none", int flags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_KillTarget(name damagetype = "none", int kflags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_KillTracer(name damagetype = "none", int kflags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_KillMaster(name damagetype = "none", int kflags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_KillChildren(name damagetype = "none", int kflags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_KillSiblings(name damagetype = "none", int kflags = 0, class<Actor> filter = null, name species = "None", int src = 0, int inflict = 0);
+	native void A_RemoveTarget(int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_RemoveTracer(int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_RemoveMaster(int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_RemoveChildren(bool removeall = false, int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_RemoveSiblings(bool removeall = false, int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_Remove(int removee, int flags = 0, class<Actor> filter = null, name species = "None");
+	native void A_RaiseMaster(int flags = 0);
+	native void A_RaiseChildren(int flags = 0);
+	native void A_RaiseSiblings(int flags = 0);
+	native bool A_RaiseSelf(int flags = 0);
+	native bool RaiseActor(Actor other, int flags = 0);
+	native bool CanRaise();
+	native action state, bool A_Teleport(statelabel teleportstate = null, class<Actor> targettype = null, class<Actor> fogtype = null, int flags = 0, double mindist = 128, double maxdist = 0, int ptr = 0);
+	native action state, bool A_Warp(int ptr_destination, double xofs = 0, double yofs = 0, double zofs = 0, double angle = 0, int flags = 0, statelabel success_state = null, double heightoffset = 0, double radiusoffset = 0, double pitch = 0);
+	native void A_Weave(int xspeed, int yspeed, double xdist, double ydist);
+	native bool A_FaceMovementDirection(double offset = 0, double anglelimit = 0, double pitchlimit = 0, int flags = 0, int ptr = 0);
+	native bool A_SetSize(double newradius = -1, double newheight = -1, bool testpos = false);
+	native void A_SetAngle(double angle = 0, int flags = 0, int ptr = 0);
+	native void A_SetPitch(double pitch, int flags = 0, int ptr = 0);
+	native void A_SetRoll(double roll, int flags = 0, int ptr = 0);
+	native void A_SetViewAngle(double angle = 0, int flags = 0, int ptr = 0);
+	native void A_SetViewPitch(double pitch, int flags = 0, int ptr = 0);
+	native void A_SetViewRoll(double roll, int flags = 0, int ptr = 0);
+	native void A_Respawn(int flags = 1);
+	native action void SetCamera(Actor cam, bool revert = false);
+	native void A_DropInventory(class<Inventory> itemtype, int amount = -1);
+	native int A_RadiusGive(class<Inventory> itemtype, double distance, int flags, int amount = 0, class<Actor> filter = null, name species = "None", double mindist = 0, int limit = 0);
+	native void A_Quake(double intensity, int duration, double damrad, double tremrad, sound sfx = "world/quake");
+	native void A_QuakeEx(double intensityX, double intensityY, double intensityZ, int duration, double damrad, double tremrad, sound sfx = "world/quake", int flags = 0, double mulWaveX = 1, double mulWaveY = 1, double mulWaveZ = 1, double falloff = 0, int highpoint = 0, double rollIntensity = 0, double rollWave = 0, double damageMultiplier = 1, double thrustMultiplier = 0.5, int damage = 0);
+	native void A_CheckTerrain();
+	native void A_SetTranslucent(double alpha, int style = 0);
+	native void A_SetRenderStyle(double alpha, int style);
+	native int GetRenderStyle();
+	native void A_FadeIn(double reduce = 0.1, int flags = 0);
+	native void A_FadeOut(double reduce = 0.1, int flags = 1);
+	native void A_FadeTo(double target, double amount = 0.1, int flags = 0);
+	native void A_SetTranslation(name transname);
+	native bool A_CopySpriteFrame(int from, int to, int flags = 0);
+	native bool A_SetVisibleRotation(double anglestart = 0, double angleend = 0, double pitchstart = 0, double pitchend = 0, int flags = 0, int ptr = 0);
+	native void A_SpawnParticle(color color1, int flags = 0, int lifetime = 35, double size = 1, double angle = 0, double xoff = 0, double yoff = 0, double zoff = 0, double velx = 0, double vely = 0, double velz = 0, double accelx = 0, double accely = 0, double accelz = 0, double startalphaf = 1, double fadestepf = -1, double sizestep = 0);
+	native void A_SpawnParticleEx(color color1, TextureID texture, int style = 0, int flags = 0, int lifetime = 35, double size = 1, double angle = 0, double xoff = 0, double yoff = 0, double zoff = 0, double velx = 0, double vely = 0, double velz = 0, double accelx = 0, double accely = 0, double accelz = 0, double startalphaf = 1, double fadestepf = -1, double sizestep = 0, double startroll = 0, double rollvel = 0, double rollacc = 0);
+	native void A_SprayDecal(string name, double dist = 172, vector3 offset = (0, 0, 0), vector3 direction = (0, 0, 0), bool useBloodColor = false, color decalColor = 0, int translation = 0);
+	native void A_SetBlend(color color1, double alpha, int tics, color color2 = 0, double alpha2 = 0);
+	native void SetAnimation(name animName, double framerate = -1, int startFrame = -1, int loopFrame = -1, int endFrame = -1, int interpolateTics = -1, int flags = 0);
+	native void SetAnimationUI(name animName, double framerate = -1, int startFrame = -1, int loopFrame = -1, int endFrame = -1, int interpolateTics = -1, int flags = 0);
+	native void SetAnimationFrameRate(double framerate);
+	native void SetAnimationFrameRateUI(double framerate);
+	native void SetModelFlag(int flag);
+	native void ClearModelFlag(int flag);
+	native void ResetModelFlags();
+	native action void A_ChangeModel(name modeldef, int modelindex = 0, string modelpath = "", name model = "", int skinindex = 0, string skinpath = "", name skin = "", int flags = 0, int generatorindex = -1, int animationindex = 0, string animationpath = "", name animation = "");
+
 	Default
 	{
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
@@ -281,3 +403,177 @@ class Actor : Thinker native
 		Stop;
 	}
 }
+
+// Flags of the attack, check, movement, giving and model natives of Actor.
+enum ECustomMissileFlags
+{
+	CMF_AIMOFFSET = 1,
+	CMF_AIMDIRECTION = 2,
+	CMF_TRACKOWNER = 4,
+	CMF_CHECKTARGETDEAD = 8,
+	CMF_ABSOLUTEPITCH = 16,
+	CMF_OFFSETPITCH = 32,
+	CMF_SAVEPITCH = 64,
+	CMF_ABSOLUTEANGLE = 128,
+	CMF_BADPITCH = 256,
+};
+
+enum ESeekerMissileFlags
+{
+	SMF_LOOK = 1,
+	SMF_PRECISE = 2,
+	SMF_CURSPEED = 4,
+};
+
+enum ECustomRailgunFlags
+{
+	CRF_EXPLICITANGLE = 4,
+	CRF_AIMHEIGHT = 16,
+};
+
+enum EWolfAttackFlags
+{
+	WAF_NORANDOM = 1,
+	WAF_USEPUFF = 2,
+};
+
+enum ERadiusDamageSelfFlags
+{
+	RDSF_BFGDAMAGE = 1,
+};
+
+enum ECheckLOFFlags
+{
+	CLOFF_NOAIM_VERT = 0x1,
+	CLOFF_NOAIM_HORZ = 0x2,
+	CLOFF_JUMPENEMY = 0x4,
+	CLOFF_JUMPFRIEND = 0x8,
+	CLOFF_JUMPOBJECT = 0x10,
+	CLOFF_JUMPNONHOSTILE = 0x20,
+	CLOFF_SKIPENEMY = 0x40,
+	CLOFF_SKIPFRIEND = 0x80,
+	CLOFF_SKIPOBJECT = 0x100,
+	CLOFF_SKIPNONHOSTILE = 0x200,
+	CLOFF_MUSTBESHOOTABLE = 0x400,
+	CLOFF_SKIPTARGET = 0x800,
+	CLOFF_ALLOWNULL = 0x1000,
+	CLOFF_CHECKPARTIAL = 0x2000,
+	CLOFF_MUSTBEGHOST = 0x4000,
+	CLOFF_IGNOREGHOST = 0x8000,
+	CLOFF_MUSTBESOLID = 0x10000,
+	CLOFF_BEYONDTARGET = 0x20000,
+	CLOFF_FROMBASE = 0x40000,
+	CLOFF_MUL_HEIGHT = 0x80000,
+	CLOFF_MUL_WIDTH = 0x100000,
+	CLOFF_JUMP_ON_MISS = 0x200000,
+	CLOFF_AIM_VERT_NOOFFSET = 0x400000,
+	CLOFF_SETTARGET = 0x800000,
+	CLOFF_SETMASTER = 0x1000000,
+	CLOFF_SETTRACER = 0x2000000,
+};
+
+enum ECheckBlockFlags
+{
+	CBF_NOLINES = 0x1,
+	CBF_SETTARGET = 0x2,
+	CBF_SETMASTER = 0x4,
+	CBF_SETTRACER = 0x8,
+	CBF_SETONPTR = 0x10,
+	CBF_DROPOFF = 0x20,
+	CBF_NOACTORS = 0x40,
+	CBF_ABSOLUTEPOS = 0x80,
+	CBF_ABSOLUTEANGLE = 0x100,
+};
+
+enum EGetZAtFlags
+{
+	GZF_ABSOLUTEPOS = 0x1,
+	GZF_ABSOLUTEANG = 0x2,
+	GZF_CEILING = 0x4,
+	GZF_3DRESTRICT = 0x8,
+	GZF_NOPORTALS = 0x10,
+	GZF_NO3DFLOOR = 0x20,
+};
+
+enum ETargetLOSFlags
+{
+	JLOSF_PROJECTILE = 0x1,
+	JLOSF_NOSIGHT = 0x2,
+	JLOSF_CLOSENOFOV = 0x4,
+	JLOSF_CLOSENOSIGHT = 0x8,
+	JLOSF_CLOSENOJUMP = 0x10,
+	JLOSF_DEADNOJUMP = 0x20,
+	JLOSF_CHECKMASTER = 0x40,
+	JLOSF_TARGETLOS = 0x80,
+	JLOSF_FLIPFOV = 0x100,
+	JLOSF_ALLYNOJUMP = 0x200,
+	JLOSF_COMBATANTONLY = 0x400,
+	JLOSF_NOAUTOAIM = 0x800,
+	JLOSF_CHECKTRACER = 0x1000,
+};
+
+enum ETeleportFlags
+{
+	TF_TELEFRAG = 0x1,
+	TF_RANDOMDECIDE = 0x2,
+	TF_FORCED = 0x4,
+	TF_KEEPVELOCITY = 0x8,
+	TF_KEEPANGLE = 0x10,
+	TF_USESPOTZ = 0x20,
+	TF_NOSRCFOG = 0x40,
+	TF_NODESTFOG = 0x80,
+	TF_USEACTORFOG = 0x100,
+	TF_NOJUMP = 0x200,
+	TF_OVERRIDE = 0x400,
+	TF_SENSITIVEZ = 0x800,
+};
+
+enum EFaceMovementDirectionFlags
+{
+	FMDF_NOPITCH = 0x1,
+	FMDF_INTERPOLATE = 0x2,
+	FMDF_NOANGLE = 0x4,
+};
+
+enum ERespawnFlags
+{
+	RSF_FOG = 0x1,
+	RSF_KEEPTARGET = 0x2,
+	RSF_TELEFRAG = 0x4,
+};
+
+enum ERadiusGiveFlags
+{
+	RGF_GIVESELF = 0x1,
+	RGF_PLAYERS = 0x2,
+	RGF_MONSTERS = 0x4,
+	RGF_OBJECTS = 0x8,
+	RGF_VOODOO = 0x10,
+	RGF_CORPSES = 0x20,
+	RGF_NOTARGET = 0x40,
+	RGF_NOTRACER = 0x80,
+	RGF_NOMASTER = 0x100,
+	RGF_CUBE = 0x200,
+	RGF_NOSIGHT = 0x400,
+	RGF_MISSILES = 0x800,
+	RGF_INCLUSIVE = 0x1000,
+	RGF_ITEMS = 0x2000,
+	RGF_KILLED = 0x4000,
+	RGF_EXFILTER = 0x8000,
+	RGF_EXSPECIES = 0x10000,
+	RGF_EITHER = 0x20000,
+};
+
+enum EChangeModelFlags
+{
+	CMDL_WEAPONTOPLAYER = 0x1,
+	CMDL_HIDEMODEL = 0x2,
+	CMDL_USESURFACESKIN = 0x4,
+};
+
+enum ESetAnimationFlags
+{
+	SAF_INSTANT = 0x1,
+	SAF_LOOP = 0x2,
+	SAF_NOOVERRIDE = 0x4,
+};

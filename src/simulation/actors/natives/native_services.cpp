@@ -1,6 +1,23 @@
 #include "simulation/actors/natives/native_services.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "level/level_locals.h"
+#include "objects/class_registry.h"
+#include "objects/thinker_iterator.h"
+
+#include "scripting/frontend/actor_info.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/ai/item_glue.h"
+#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/player.h"
+#include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/movement/collision.h"
+#include "simulation/movement/position_check.h"
 
 namespace
 {
@@ -13,14 +30,17 @@ void RemoveUnlessPlayer(AActor* actor)
 	}
 }
 
-int NoDamage(AActor*, AActor*, AActor*, int, FName, int, DAngle)
+// The actor interactions deal damage and heal until the damage code puts
+// its direction-aware forms here.
+int InteractionDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
+	DAngle)
 {
-	return 0;
+	return P_DamageMobj(target, inflictor, source, damage, damageType, flags);
 }
 
-bool NoHealing(AActor*, int, int)
+bool InteractionHealing(AActor* actor, int amount, int maximum)
 {
-	return false;
+	return P_GiveBody(actor, amount, maximum);
 }
 
 void NoExplosion(AActor*, line_t*, AActor*, bool, FName) {}
@@ -40,12 +60,320 @@ void NoParticle(const FParticleRequest&) {}
 void NoDecal(AActor*, const FDecalSpray&) {}
 void NoFader(FLevelLocals*, const FFlashFade&) {}
 
+// A missile placed and sent on its way, without the missile code's spawn
+// checks: it flies at its class's speed and belongs to owner.
+AActor* LaunchMissile(FLevelLocals* level, PClassActor* type, const TVector3<double>& pos, AActor* owner,
+	DAngle angle, double vz, double speed)
+{
+	if (level == nullptr || type == nullptr)
+	{
+		return nullptr;
+	}
+	AActor* missile = AActor::StaticSpawn(level, type, pos, ALLOW_REPLACE);
+	if (missile == nullptr || (missile->Flags & FlagDestroyed))
+	{
+		return nullptr;
+	}
+	missile->target = owner;
+	missile->Angles.Yaw = angle;
+	missile->Vel = TVector3<double>(angle.ToVector(speed), vz);
+	return missile;
+}
+
+AActor* LeastSpawnMissileXYZ(const TVector3<double>& pos, AActor* source, AActor* dest, PClassActor* type, bool,
+	AActor* owner)
+{
+	if (source == nullptr)
+	{
+		return nullptr;
+	}
+	const double speed = type != nullptr ? GetDefaultByType(type)->Speed : 0;
+	TVector3<double> toward(source->Angles.Yaw.ToVector(), 0);
+	if (dest != nullptr)
+	{
+		toward = TVector3<double>(dest->pos.X, dest->pos.Y, dest->pos.Z + dest->Height / 2) - pos;
+	}
+	const double horizontal = toward.XY().Length();
+	const double length = toward.Length();
+	const DAngle angle = horizontal > 0 ? DAngle::fromRad(std::atan2(toward.Y, toward.X)) : source->Angles.Yaw;
+	const double vz = length > 0 ? speed * toward.Z / length : 0;
+	const double hspeed = length > 0 ? speed * horizontal / length : speed;
+	return LaunchMissile(source->Level, type, pos, owner != nullptr ? owner : source, angle, vz, hspeed);
+}
+
+AActor* LeastSpawnMissileAngleZSpeed(AActor* source, double z, PClassActor* type, DAngle angle, double vz,
+	double speed, AActor* owner, bool)
+{
+	if (source == nullptr)
+	{
+		return nullptr;
+	}
+	return LaunchMissile(source->Level, type, TVector3<double>(source->pos.X, source->pos.Y, z),
+		owner != nullptr ? owner : source, angle, vz, speed);
+}
+
+bool LeastCheckMissileSpawn(AActor* missile, double)
+{
+	return missile != nullptr;
+}
+
+bool NoSeeking(AActor*, DAngle, DAngle, bool, bool)
+{
+	return false;
+}
+
+AActor* NoLineAttack(AActor*, DAngle, double, DAngle, int, FName, PClassActor*, int)
+{
+	return nullptr;
+}
+
+AActor* NoPuff(AActor*, PClassActor*, const TVector3<double>&, DAngle, DAngle, int, int)
+{
+	return nullptr;
+}
+
+void NoBlood(const TVector3<double>&, DAngle, int, AActor*) {}
+
+// Where the segment from start along direction enters the actor's box, or a
+// negative value when it misses it within maxDistance.
+double EntryDistance(const AActor* actor, const TVector3<double>& start, const TVector3<double>& direction,
+	double maxDistance)
+{
+	const double low[3] = { actor->pos.X - actor->radius, actor->pos.Y - actor->radius, actor->pos.Z };
+	const double high[3] = { actor->pos.X + actor->radius, actor->pos.Y + actor->radius, actor->pos.Z + actor->Height };
+	const double from[3] = { start.X, start.Y, start.Z };
+	const double along[3] = { direction.X, direction.Y, direction.Z };
+	double enter = 0;
+	double leave = maxDistance;
+	for (int axis = 0; axis < 3; axis++)
+	{
+		if (along[axis] == 0)
+		{
+			if (from[axis] < low[axis] || from[axis] > high[axis])
+			{
+				return -1;
+			}
+			continue;
+		}
+		double t1 = (low[axis] - from[axis]) / along[axis];
+		double t2 = (high[axis] - from[axis]) / along[axis];
+		if (t1 > t2)
+		{
+			std::swap(t1, t2);
+		}
+		enter = std::max(enter, t1);
+		leave = std::min(leave, t2);
+		if (enter > leave)
+		{
+			return -1;
+		}
+	}
+	return enter;
+}
+
+// Actors only: until the line-trace code lands, walls, floors and
+// ceilings stop nothing.
+bool LeastTrace(const TVector3<double>& start, sector_t*, const TVector3<double>& direction, double maxDistance,
+	uint32_t, AActor* ignore, FTraceResults& results, int, FTraceCallback callback, void* data)
+{
+	results = FTraceResults();
+	results.Distance = maxDistance;
+	FLevelLocals* level = ::Level;
+	if (level == nullptr && ignore != nullptr)
+	{
+		level = ignore->Level;
+	}
+	if (level == nullptr)
+	{
+		return false;
+	}
+	std::vector<std::pair<double, AActor*>> crossed;
+	TThinkerIterator<AActor> iterator(level);
+	while (AActor* actor = iterator.Next())
+	{
+		if (actor == ignore)
+		{
+			continue;
+		}
+		const double distance = EntryDistance(actor, start, direction, maxDistance);
+		if (distance >= 0)
+		{
+			crossed.push_back({ distance, actor });
+		}
+	}
+	std::stable_sort(crossed.begin(), crossed.end(),
+		[](const auto& a, const auto& b) { return a.first < b.first; });
+	for (const auto& [distance, actor] : crossed)
+	{
+		FTraceResults hit;
+		hit.HitType = TRACE_HitActor;
+		hit.Actor = actor;
+		hit.Distance = distance;
+		hit.HitPos = start + direction * distance;
+		const ETraceStatus status = callback != nullptr ? callback(hit, data) : TRACE_Stop;
+		if (status == TRACE_Stop)
+		{
+			results = hit;
+			return true;
+		}
+		if (status == TRACE_Abort)
+		{
+			results.Distance = distance;
+			return false;
+		}
+	}
+	return false;
+}
+
+int LeastCheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
+	bool counting)
+{
+	AActor* reference = COPY_AAPTR(self, selector);
+	if (reference == nullptr || classname == nullptr || reference->Level == nullptr)
+	{
+		return 0;
+	}
+	// Flag 1 counts derived classes; flag 2 asks for at most count.
+	int found = 0;
+	TThinkerIterator<AActor> iterator(reference->Level);
+	while (AActor* actor = iterator.Next())
+	{
+		if (actor == reference)
+		{
+			continue;
+		}
+		const bool classMatches = (flags & 1) ? actor->GetClass()->IsDescendantOf(classname) : actor->GetClass() == classname;
+		if (classMatches && (actor->pos - reference->pos).Length() <= distance)
+		{
+			found++;
+		}
+	}
+	if (counting)
+	{
+		return found;
+	}
+	return (flags & 2) ? found <= count : found >= count;
+}
+
+// The message layer arrives with the HUD messages.
+void NoMidPrint(FName, const char*, bool) {}
+
+// The input numbers of the player's command: buttons, the three view
+// angles and the three moves.
+int LeastCheckInputNum(player_t* player, int inputNumber)
+{
+	if (player == nullptr)
+	{
+		return 0;
+	}
+	const usercmd_t& command = player->cmd.ucmd;
+	switch (inputNumber)
+	{
+	case 1:
+		return int(command.buttons);
+	case 2:
+		return command.pitch;
+	case 3:
+		return command.yaw;
+	case 4:
+		return command.roll;
+	case 5:
+		return command.forwardmove;
+	case 6:
+		return command.sidemove;
+	case 7:
+		return command.upmove;
+	default:
+		return 0;
+	}
+}
+
+void LeastPlaySound(AActor* actor, int channel, int, FSoundID sound, float volume, float attenuation)
+{
+	MonsterMoveServices.StartSound(actor, channel, sound, volume, attenuation);
+}
+
+void NoStopSound(AActor*, int) {}
+
+bool NothingPlaying(AActor*, int, FSoundID)
+{
+	return false;
+}
+
+void NoMugShot(const char*) {}
+
+// No model formats are loaded yet.
+int NoModel(const char*, const char*)
+{
+	return -1;
+}
+
+int NoSkin(const char*, const char*)
+{
+	return 0;
+}
+
+void LeastTeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
+{
+	PClassActor* fog = before ? actor->TeleFogSourceType : actor->TeleFogDestType;
+	if (fog == nullptr || actor->Level == nullptr)
+	{
+		return;
+	}
+	AActor* made = AActor::StaticSpawn(actor->Level, fog, pos, ALLOW_REPLACE);
+	if (made != nullptr && !(made->Flags & FlagDestroyed) && setTarget)
+	{
+		made->target = actor;
+	}
+}
+
+bool NoWarp(AActor*, AActor*, double, double, double, double, int, double, double, double)
+{
+	return false;
+}
+
+void LeastRestoreSpecialPosition(AActor* actor)
+{
+	actor->SetOrigin(actor->SpawnPoint.X, actor->SpawnPoint.Y, actor->pos.Z, false);
+	P_FindFloorCeiling(actor, FFCF_ONLYSPAWNPOS);
+	actor->SetOrigin(actor->pos.X, actor->pos.Y, actor->floorz, false);
+}
+
+void NoPastViewer(AActor*) {}
+void NoQuake(FLevelLocals*, AActor*, const FQuakeParams&) {}
+
+bool ScriptPickup(AActor* item, AActor* toucher)
+{
+	return CallTryPickup(item, toucher);
+}
+
+bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
+{
+	actor->BlockingMobj = nullptr;
+	actor->BlockingLine = nullptr;
+	const bool noActors = (flags & 2) != 0;
+	const bool noLines = (flags & 4) != 0;
+	if (noActors && noLines)
+	{
+		return true;
+	}
+	if (P_CheckPosition(actor, DVector2(pos.X, pos.Y), noLines))
+	{
+		return true;
+	}
+	return noActors && actor->BlockingLine == nullptr;
+}
+
 }
 
 FActorNativeServices DefaultActorNativeServices()
 {
-	return FActorNativeServices{ RemoveUnlessPlayer, NoDamage, NoHealing, NoExplosion, NoRaise, NoCanRaise,
-		NoTranslation, NoParticle, NoDecal, NoFader };
+	return FActorNativeServices{ RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
+		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
+		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
+		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, LeastPlaySound, NoStopSound, NothingPlaying,
+		NoMugShot, NoModel, NoSkin, LeastTeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
+		NoQuake, NoQuake, ScriptPickup };
 }
 
 FActorNativeServices ActorNativeServices = DefaultActorNativeServices();

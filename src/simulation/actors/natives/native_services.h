@@ -6,13 +6,69 @@
 
 #include <cstdint>
 
+#include "common/audio/sound/sound_engine.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/vectors.h"
 
 class AActor;
+class PClass;
+using PClassActor = PClass;
 struct FLevelLocals;
 struct line_t;
+struct player_t;
+struct sector_t;
+
+// What a line trace stopped at.
+enum ETraceHitType : int
+{
+	TRACE_HitNone = 0,
+	TRACE_HitFloor = 1,
+	TRACE_HitCeiling = 2,
+	TRACE_HitWall = 3,
+	TRACE_HitActor = 4,
+};
+
+// A trace callback's answer for one actor: stop with it as the hit, pass
+// through it, skip it, or stop with nothing hit.
+enum ETraceStatus : int
+{
+	TRACE_Stop,
+	TRACE_Continue,
+	TRACE_Skip,
+	TRACE_Abort,
+};
+
+// One earthquake around an actor; the plain quake uses only the x
+// intensity, the duration, the radii and the sound.
+struct FQuakeParams
+{
+	double intensityX = 0, intensityY = 0, intensityZ = 0;
+	int duration = 0;
+	double damageRadius = 0;
+	double tremorRadius = 0;
+	FSoundID sound;
+	int flags = 0;
+	double waveSpeedX = 1, waveSpeedY = 1, waveSpeedZ = 1;
+	double falloff = 0;
+	int highpoint = 0;
+	double rollIntensity = 0;
+	double rollWave = 0;
+	double damageMultiplier = 1;
+	double thrustMultiplier = 0.5;
+	int damage = 0;
+};
+
+struct FTraceResults
+{
+	int HitType = TRACE_HitNone;
+	AActor* Actor = nullptr;
+	line_t* Line = nullptr;
+	double Distance = 0;
+	TVector3<double> HitPos{ 0, 0, 0 };
+};
+
+using FTraceCallback = ETraceStatus (*)(FTraceResults& hit, void* data);
 
 struct FParticleRequest
 {
@@ -71,6 +127,78 @@ struct FActorNativeServices
 	// Starts a screen blend for the actor's player, ended by itself when
 	// done.
 	void (*StartFlashFader)(FLevelLocals* level, const FFlashFade& fade);
+
+	// The missile code. A spawn answers the missile (owned by owner, the
+	// source when null) or null when none is left; with checkSpawn it may
+	// explode at once and be gone.
+	AActor* (*SpawnMissileXYZ)(const TVector3<double>& pos, AActor* source, AActor* dest, PClassActor* type,
+		bool checkSpawn, AActor* owner);
+	AActor* (*SpawnMissileAngleZSpeed)(AActor* source, double z, PClassActor* type, DAngle angle, double vz,
+		double speed, AActor* owner, bool checkSpawn);
+	// False when the missile exploded on the spot.
+	bool (*CheckMissileSpawn)(AActor* missile, double maxDistance);
+	// Steers a seeking missile toward its tracer; false when it has none to
+	// follow.
+	bool (*SeekerMissile)(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed);
+
+	// The hitscan code: the puff or actor the attack hit, null for none.
+	AActor* (*LineAttack)(AActor* source, DAngle angle, double distance, DAngle pitch, int damage, FName damageType,
+		PClassActor* puffType, int flags);
+	AActor* (*SpawnPuff)(AActor* source, PClassActor* puffType, const TVector3<double>& pos, DAngle hitDirection,
+		DAngle particleDirection, int updown, int flags);
+	void (*SpawnBlood)(const TVector3<double>& pos, DAngle direction, int damage, AActor* originator);
+	void (*TraceBleed)(int damage, AActor* victim, AActor* inflictor);
+
+	// Follows the line from start along the unit direction for at most
+	// maxDistance; lines with a bit of wallMask stop it, actors go to the
+	// callback. True when something stopped it.
+	bool (*Trace)(const TVector3<double>& start, sector_t* sector, const TVector3<double>& direction,
+		double maxDistance, uint32_t wallMask, AActor* ignore, FTraceResults& results, int traceFlags,
+		FTraceCallback callback, void* data);
+	// The thing functions' proximity count: actors of the class (or derived,
+	// with flag 1) within distance of the selector's actor. Counting gives the
+	// number found, else 1 when there are at least count (at most, with 2).
+	int (*CheckProximity)(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
+		bool counting);
+	// Whether the actor could move from its spot to pos under the move
+	// flags (1 drop off, 2 no actors, 4 no lines); leaves the blocking actor
+	// and line in the actor.
+	bool (*CheckMove)(AActor* actor, const TVector2<double>& pos, int flags);
+
+	// A centred message in the named font (None: the default), shown for
+	// con_midtime seconds.
+	void (*MidPrint)(FName font, const char* text, bool bold);
+	// The player's input value of that number; 0 for unknown numbers.
+	int (*CheckInputNum)(player_t* player, int inputNumber);
+	// The sound code, with channel flags (0x100 looping).
+	void (*PlaySound)(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
+	void (*StopSound)(AActor* actor, int channel);
+	// Whether the actor plays sound on the channel (any sound when invalid).
+	bool (*IsPlayingSomething)(AActor* actor, int channel, FSoundID sound);
+	// The status bar face of the console player's view.
+	void (*SetMugShotState)(const char* stateName);
+
+	// The model definitions: the index of a model in the loaded list (-1
+	// when it cannot be loaded) and a skin's texture (0 for none).
+	int (*FindModel)(const char* path, const char* modelFile);
+	int (*LoadSkin)(const char* path, const char* skinFile);
+
+	// The teleport code: a fog of the actor's own kind at pos (before: where
+	// it left), the thing functions' warp, and putting a respawned actor back
+	// on its map spot.
+	void (*SpawnTeleportFog)(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget);
+	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
+		int flags, double heightoffset, double radiusoffset, double pitch);
+	void (*RestoreSpecialPosition)(AActor* actor);
+	// Forgets the interpolation of the view from the previous camera.
+	void (*ClearPastViewer)(AActor* camera);
+
+	// The earthquake specials: the plain form and the one with every
+	// parameter.
+	void (*StartQuake)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
+	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
+	// Whether toucher takes the item (the item's own pickup script).
+	bool (*TryPickup)(AActor* item, AActor* toucher);
 };
 extern FActorNativeServices ActorNativeServices;
 FActorNativeServices DefaultActorNativeServices();

@@ -1,0 +1,81 @@
+#pragma once
+// Run-time model overrides of actors: the model data object, the forced
+// model flags and A_ChangeModel.
+
+#include "simulation/actors/actor.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+
+struct FStateParamInfo;
+
+// What the animation natives ask of the model definitions and the model
+// formats. The model code fills it at start-up; without it no class has a
+// base frame, so no animation can be set.
+struct FModelServices
+{
+	// False when the class has no base frame; otherwise the frame's first
+	// model and first animation model.
+	bool (*BaseFrame)(PClass* cls, int* modelID, int* animationID);
+	bool (*IsModelIndex)(int modelID);
+	// -1 when the model has no such animation.
+	int (*FirstFrame)(int modelID, FName animation);
+	int (*LastFrame)(int modelID, FName animation);
+	double (*Framerate)(int modelID, FName animation);
+	// The frames an animation shows at a time (tics), blended.
+	DActorModelData::ModelAnimFrameInterp (*CalcFrame)(const DActorModelData::ModelAnim& animation, double tic);
+	double (*CurrentFrame)(const DActorModelData::ModelAnim& animation, double tic);
+	// The pose of an animation still blending in from previous.
+	DActorModelData::ModelAnimFramePrecalculatedIQM (*PrecalculateFrame)(int modelID,
+		const DActorModelData::ModelAnim& animation, const DActorModelData::ModelAnimFrame& previous, double tic);
+	// The elapsed part of the current tic, for calls from the interface.
+	double (*UITicFraction)();
+};
+extern FModelServices ModelServices;
+FModelServices DefaultModelServices();
+
+// Flags of A_ChangeModel.
+enum : int
+{
+	CMDL_WEAPONTOPLAYER = 0x1,
+	CMDL_HIDEMODEL = 0x2,
+	CMDL_USESURFACESKIN = 0x4,
+};
+
+// The highest model, skin or animation slot a script may change; a model
+// definition has no more.
+constexpr int MAX_MODEL_CHANGE_SLOT = 255;
+
+struct FModelChange
+{
+	FName modeldef = NAME_None;
+	int modelindex = 0;
+	FString modelpath;
+	FName model = NAME_None;
+	int skinindex = 0;
+	FString skinpath;
+	FName skin = NAME_None;
+	int flags = 0;
+	int generatorindex = -1;
+	int animationindex = 0;
+	FString animationpath;
+	FName animation = NAME_None;
+};
+
+// The actor's model data, made and attached when it has none.
+DActorModelData* EnsureModelData(AActor* actor);
+void SetModelFlag(AActor* self, int bits);
+void ClearModelFlag(AActor* self, int bits);
+void ResetModelFlags(AActor* self);
+// Flags of SetAnimation.
+enum : int
+{
+	SAF_INSTANT = 0x1,
+	SAF_LOOP = 0x2,
+	SAF_NOOVERRIDE = 0x4,
+};
+
+// The tic fraction is added to the level's time while the game runs.
+void SetAnimation(AActor* self, FName animation, double framerate, int startFrame, int loopFrame, int endFrame,
+	int interpolateTics, int flags, double ticFraction);
+void SetAnimationFrameRate(AActor* self, double framerate, double ticFraction);
+void A_ChangeModel(AActor* self, AActor* invoker, const FStateParamInfo* stateinfo, const FModelChange& change);

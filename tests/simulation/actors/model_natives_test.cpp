@@ -1,0 +1,241 @@
+// Run-time model overrides of actors.
+
+#include "support/actor_fixtures.h"
+
+#include <memory>
+#include <string>
+
+#include "native_call.h"
+#include "simulation/actors/actor_flag_bits.h"
+#include "scripting/vm/vm.h"
+#include "simulation/actors/natives/models.h"
+#include "support/print_capture.h"
+
+namespace
+{
+
+std::vector<std::string> ModelLookups;
+int FrameCalculations = 0;
+
+// One model, index 3, whose animation "Walk" runs from frame 10 to 20 at
+// 24 frames a second.
+FModelServices AnimationModel()
+{
+	FModelServices services = DefaultModelServices();
+	services.BaseFrame = [](PClass*, int* model, int* animation) {
+		*model = 3;
+		*animation = 3;
+		return true;
+	};
+	services.IsModelIndex = [](int model) { return model == 3; };
+	services.FirstFrame = [](int, FName name) { return name == FName("Walk") ? 10 : -1; };
+	services.LastFrame = [](int, FName) { return 20; };
+	services.Framerate = [](int, FName) { return 24.0; };
+	services.CalcFrame = [](const DActorModelData::ModelAnim& animation, double) {
+		FrameCalculations++;
+		DActorModelData::ModelAnimFrameInterp frame;
+		frame.frame1 = animation.firstFrame;
+		frame.frame2 = animation.firstFrame + 1;
+		frame.inter = 0.5f;
+		return frame;
+	};
+	services.CurrentFrame = [](const DActorModelData::ModelAnim&, double) { return 14.0; };
+	return services;
+}
+
+class ModelNativesTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		ActorNativeServices = DefaultActorNativeServices();
+		ModelLookups.clear();
+		ActorNativeServices.FindModel = [](const char* path, const char* file) {
+			ModelLookups.push_back(std::string(path) + file);
+			return 7;
+		};
+		ActorNativeServices.LoadSkin = [](const char*, const char*) { return 12; };
+		self = Spawn();
+	}
+
+	void TearDown() override
+	{
+		ModelServices = DefaultModelServices();
+		ActorNativeServices = DefaultActorNativeServices();
+		ActorFixture::TearDown();
+	}
+
+	AActor* self = nullptr;
+};
+
+TEST_F(ModelNativesTest, SlotsFillUpToTheChangedOne)
+{
+	FModelChange change;
+	change.modelindex = 3;
+	change.modelpath = "models/imp";
+	change.model = "imp.md3";
+	change.skinindex = 2;
+	change.skin = "imp.png";
+	A_ChangeModel(self, nullptr, nullptr, change);
+	DActorModelData* data = self->modelData.Get();
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(self->HasModel, 1);
+	EXPECT_EQ(ModelLookups, std::vector<std::string>{ "models/imp/imp.md3" }) << "the path gains its slash";
+	ASSERT_EQ(data->models.Size(), 4u);
+	for (unsigned i = 0; i < 3; i++)
+	{
+		EXPECT_EQ(data->models[i].modelID, -1);
+		EXPECT_EQ(data->modelFrameGenerators[i], -1);
+	}
+	EXPECT_EQ(data->models[3].modelID, 7);
+	ASSERT_EQ(data->skinIDs.Size(), 3u);
+	EXPECT_EQ(data->skinIDs[2].GetIndex(), 12);
+	EXPECT_EQ(data->skinIDs[0].GetIndex(), 0);
+
+	// Negative slots count as 0; hiding a slot needs no model lookup.
+	change = FModelChange();
+	change.modelindex = -5;
+	change.skinindex = -1;
+	change.animationindex = -3;
+	change.flags = CMDL_HIDEMODEL;
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_EQ(data->models[0].modelID, -2);
+	EXPECT_EQ(ModelLookups.size(), 1u);
+}
+
+TEST_F(ModelNativesTest, SlotsAbove255ChangeNothing)
+{
+	PrintCapture capture;
+	for (const auto& [model, skin, animation] : { std::tuple{ 256, 0, 0 }, std::tuple{ 0, 100000, 0 },
+			 std::tuple{ 0, 0, 1 << 30 } })
+	{
+		FModelChange change;
+		change.modelindex = model;
+		change.skinindex = skin;
+		change.animationindex = animation;
+		A_ChangeModel(self, nullptr, nullptr, change);
+		EXPECT_EQ(self->modelData.Get(), nullptr);
+	}
+	EXPECT_EQ(capture.Take(),
+		"A_ChangeModel: slot 256 out of range\n"
+		"A_ChangeModel: slot 100000 out of range\n"
+		"A_ChangeModel: slot 1073741824 out of range\n");
+	FModelChange change;
+	change.modelindex = 255;
+	change.model = "last.md3";
+	A_ChangeModel(self, nullptr, nullptr, change);
+	ASSERT_NE(self->modelData.Get(), nullptr);
+	EXPECT_EQ(self->modelData.Get()->models.Size(), 256u);
+}
+
+TEST_F(ModelNativesTest, RemovingEveryOverrideDropsTheData)
+{
+	self->HasModel = 0;
+	FModelChange change;
+	change.model = "imp.md3";
+	A_ChangeModel(self, nullptr, nullptr, change);
+	ASSERT_NE(self->modelData.Get(), nullptr);
+	ActorNativeServices.FindModel = [](const char*, const char*) { return -1; };
+	change.model = NAME_None;
+	DActorModelData* data = self->modelData.Get();
+	data->models[0].modelID = -1;
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_EQ(self->modelData.Get(), nullptr);
+	EXPECT_EQ(self->HasModel, 0) << "the actor had no model before";
+
+	// A decoupled actor keeps its data; so does one with override flags.
+	self->flags9 |= MF9_DECOUPLEDANIMATIONS;
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_NE(self->modelData.Get(), nullptr);
+	self->flags9 &= ~MF9_DECOUPLEDANIMATIONS;
+	SetModelFlag(self, 0x30);
+	ClearModelFlag(self, 0x10);
+	data = self->modelData.Get();
+	EXPECT_EQ(data->overrideFlagsSet, 0x20);
+	EXPECT_EQ(data->overrideFlagsClear, 0x10);
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_NE(self->modelData.Get(), nullptr);
+	ResetModelFlags(self);
+	EXPECT_EQ(data->overrideFlagsSet, 0);
+	EXPECT_EQ(data->flags & 2, 0);
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_EQ(self->modelData.Get(), nullptr);
+
+	// An unknown model definition class changes nothing.
+	PrintCapture capture;
+	change.modeldef = "NoSuchModelClass";
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_EQ(capture.Take(), "Attempt to pass invalid modeldef name NoSuchModelClass in Actor.\n");
+	EXPECT_EQ(self->modelData.Get(), nullptr);
+}
+
+TEST_F(ModelNativesTest, AnimationsNeedADecoupledActorWithABaseFrame)
+{
+	EXPECT_THROW(SetAnimation(self, "Walk", -1, -1, -1, -1, 1, 0, 1.0), CVMAbortException) << "not decoupled";
+	self->flags9 |= MF9_DECOUPLEDANIMATIONS;
+	EXPECT_THROW(SetAnimation(self, "Walk", -1, -1, -1, -1, 1, 0, 1.0), CVMAbortException) << "no base frame";
+	ModelServices = AnimationModel();
+	FrameCalculations = 0;
+
+	SetAnimation(self, "Walk", -1, 2, -1, -1, 4, SAF_LOOP, 1.0);
+	DActorModelData* data = self->modelData.Get();
+	ASSERT_NE(data, nullptr);
+	const DActorModelData::ModelAnim first = data->curAnim;
+	EXPECT_EQ(first.firstFrame, 10);
+	EXPECT_EQ(first.startFrame, 12);
+	EXPECT_EQ(first.lastFrame, 19);
+	EXPECT_EQ(first.loopFrame, 10);
+	EXPECT_EQ(first.flags, SAF_LOOP);
+	EXPECT_EQ(first.framerate, 24.f);
+	EXPECT_EQ(FrameCalculations, 1);
+
+	// A second call in the same tic keeps the first one's blend source.
+	SetAnimation(self, "Walk", 30, -1, -1, -1, 4, 0, 1.0);
+	EXPECT_EQ(FrameCalculations, 1);
+	EXPECT_EQ(data->curAnim.framerate, 30.f);
+
+	// Flag 4 on the animation already playing changes nothing.
+	const DActorModelData::ModelAnim playing = data->curAnim;
+	SetAnimation(self, "Walk", 12, 3, -1, -1, 4, SAF_NOOVERRIDE, 1.0);
+	EXPECT_EQ(data->curAnim.framerate, playing.framerate);
+	EXPECT_EQ(data->curAnim.startFrame, playing.startFrame);
+
+	PrintCapture capture;
+	SetAnimation(self, "Walk", 12, -1, 10, -1, 4, 0, 1.0);
+	EXPECT_EQ(capture.Take(), "frame 10 (loopFrame) is past the end of animation Walk\n");
+	EXPECT_EQ(data->curAnim.flags, 1) << "no animation after a range failure";
+	SetAnimation(self, "Run", 12, -1, -1, -1, 4, 0, 1.0);
+	EXPECT_EQ(capture.Take(), "Could not find animation Run\n");
+
+	// None stops the animation and touches nothing else.
+	SetAnimation(self, "Walk", 12, -1, -1, -1, 4, 0, 1.0);
+	const DActorModelData::ModelAnim before = data->curAnim;
+	SetAnimation(self, NAME_None, 12, -1, -1, -1, 4, 0, 1.0);
+	EXPECT_EQ(data->curAnim.flags, 1);
+	EXPECT_EQ(data->curAnim.firstFrame, before.firstFrame);
+	EXPECT_EQ(data->curAnim.startTic, before.startTic);
+}
+
+TEST_F(ModelNativesTest, FrameRatesRestartTimingOnRunningAnimations)
+{
+	self->flags9 |= MF9_DECOUPLEDANIMATIONS;
+	ModelServices = AnimationModel();
+	SetAnimation(self, "Walk", -1, -1, -1, -1, 4, SAF_INSTANT, 1.0);
+	DActorModelData* data = self->modelData.Get();
+	ASSERT_NE(data, nullptr);
+	EXPECT_THROW(SetAnimationFrameRate(self, -1, 1.0), CVMAbortException);
+	data->curAnim.startTic = 0;
+	SetAnimationFrameRate(self, 12, 1.0);
+	EXPECT_EQ(data->curAnim.startFrame, 14) << "restarted from the current frame";
+	EXPECT_EQ(data->curAnim.startTic, 1);
+	EXPECT_EQ(data->curAnim.framerate, 12.f);
+	// Still blending in: only the rate changes.
+	data->curAnim.startTic = 100;
+	SetAnimationFrameRate(self, 6, 1.0);
+	EXPECT_EQ(data->curAnim.startFrame, 14);
+	EXPECT_EQ(data->curAnim.startTic, 100);
+	EXPECT_EQ(data->curAnim.framerate, 6.f);
+}
+
+}
