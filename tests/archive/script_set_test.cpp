@@ -18,10 +18,12 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
+#include "draw2d/font.h"
 #include "filesystem/filesystem.h"
 #include "game/cvar_info.h"
 #include "game/events.h"
 #include "game/state.h"
+#include "hud/status_bar.h"
 #include "objects/class_registry.h"
 #include "objects/cvar_script.h"
 #include "objects/garbage_collector.h"
@@ -32,6 +34,7 @@
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/dehacked.h"
 #include "scripting/natives/script_util.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/functions.h"
@@ -40,9 +43,11 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/player.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/fixtures.h"
+#include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
@@ -622,6 +627,207 @@ class MyRoller : Actor
 	const std::string printed = capture.Take();
 	EXPECT_NE(printed.find("Cannot create thinkers with 'new' while no level is loaded"), std::string::npos) << printed;
 	EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(ScriptSetTest, AddOnUsesDynamicArraysAndDestroyedObjects)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class ArrayUser
+{
+	static int Numbers()
+	{
+		Array<int> values;
+		values.Push(5);
+		values.Push(7);
+		values.Push(9);
+		values.Delete(0);
+		values.Insert(1, 8);
+		int sum = 0;
+		for (int i = 0; i < values.Size(); i++)
+		{
+			sum += values[i];
+		}
+		values.Pop();
+		// 2 left, 8 at index 1, a missing value found at the end, 24 summed
+		return values.Size() * 1000 + values.Find(8) * 100 + values.Find(42) * 10 + (sum == 24);
+	}
+
+	static String Words()
+	{
+		Array<String> words;
+		words.Push("rock");
+		words.Push("and");
+		words.Insert(0, "stone");
+		Array<String> copy;
+		copy.Copy(words);
+		words.Clear();
+		String text = String.Format("%d:", words.Size());
+		for (int i = 0; i < copy.Size(); i++)
+		{
+			text = text .. copy[i];
+		}
+		return text;
+	}
+
+	static double Sizes()
+	{
+		Array<double> fractions;
+		fractions.Resize(4);
+		fractions[3] = 0.5;
+		Array<int8> bytes;
+		bytes.Push(-1);
+		return fractions.Size() + fractions[3] + bytes.Size() * 10 + bytes[0] * 100;
+	}
+
+	static int Destroyed()
+	{
+		Array<Object> kept;
+		let made = new("ArrayUser");
+		kept.Push(made);
+		bool before = made.bDestroyed;
+		made.Destroy();
+		return kept.Size() * 100 + before * 10 + made.bDestroyed;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	auto call = [&](const char* name, auto* result) {
+		PFunction* function = Function("ArrayUser", name);
+		ASSERT_NE(function, nullptr) << name;
+		VMReturn ret(result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+	};
+	int numbers = 0;
+	call("Numbers", &numbers);
+	EXPECT_EQ(numbers, 2121);
+	FString words;
+	call("Words", &words);
+	EXPECT_STREQ(words.GetChars(), "0:stonerockand");
+	double sizes = 0;
+	call("Sizes", &sizes);
+	EXPECT_DOUBLE_EQ(sizes, 4.5 + 10 - 100);
+	int destroyed = 0;
+	call("Destroyed", &destroyed);
+	EXPECT_EQ(destroyed, 101);
+}
+
+// The map records, the level's tag lookups, the players and the engine's
+// globals, read by an add-on as the engine keeps them.
+TEST_F(ScriptSetTest, AddOnReadsLevelRecordsPlayersAndGlobals)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class RecordReader play
+{
+	static String DescribeSector(Sector s)
+	{
+		return String.Format("%d %.0f %.0f %d %d", s.Index(), -s.floorplane.D * s.floorplane.Normal.Z,
+			s.ceilingplane.D, s.lightlevel, s.Level == level);
+	}
+
+	static String DescribeLine(Line l)
+	{
+		return String.Format("%d %d %.0f,%.0f %d %d %d", l.Index(), l.frontsector.Index(), l.v2.p.X, l.v2.p.Y,
+			l.backsector == null, l.sidedef[0] == null, l.args[1]);
+	}
+
+	static String Tagged(Line l)
+	{
+		String text;
+		int i;
+		let tagged = level.CreateSectorTagIterator(7);
+		while ((i = tagged.Next()) >= 0) text.AppendFormat("s%d ", i);
+		let untagged = level.CreateSectorTagIterator(0);
+		while ((i = untagged.Next()) >= 0) text.AppendFormat("u%d ", i);
+		let own = level.CreateSectorTagIterator(0, l);
+		while ((i = own.Next()) >= 0) text.AppendFormat("f%d ", i);
+		text.AppendFormat("c%d c%d ", tagged.NextCompat(true, -1), tagged.NextCompat(true, 1));
+		let lines = level.CreateLineIdIterator(5);
+		while ((i = lines.Next()) >= 0) text.AppendFormat("l%d ", i);
+		return text;
+	}
+
+	static String Globals()
+	{
+		return String.Format("%d %d %d %d %d %d %.2f %c %d %d %s", players[0].health, playeringame[0], playeringame[1],
+			players[1].mo == null, deh.MaxSoulsphere, deh.BFGCells, deh.ExplosionAlpha, deh.PlayerSprite[0],
+			StatusBar == null, SmallFont == BigFont && SmallFont != null, level.MapName);
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.AddSector(16, 96);
+	builder.Box(0, 0, 64, 64, 0);
+	builder.Box(128, 0, 192, 64, 1);
+	builder.Finish();
+	FLevelLocals& map = builder.level;
+	map.MapName = "MAP07";
+	map.sectors[1].lightlevel = 160;
+	map.lines[6].args[1] = 42;
+	map.tagManager.AddSectorTag(1, 7);
+	map.tagManager.AddLineID(2, 5);
+	map.tagManager.AddLineID(6, 5);
+	map.tagManager.HashTags();
+
+	FLevelLocals* savedLevel = Level;
+	const DehInfo savedDeh = deh;
+	FFont* savedSmall = SmallFont;
+	FFont* savedBig = BigFont;
+	const int savedHealth = players[0].health;
+	const bool savedInGame[2] = {playeringame[0], playeringame[1]};
+	Level = &map;
+	deh.MaxSoulsphere = 250;
+	deh.BFGCells = 41;
+	deh.ExplosionAlpha = 0.25;
+	players[0].health = 77;
+	playeringame[0] = true;
+	playeringame[1] = false;
+	// Never drawn with: only compared.
+	alignas(FFont*) static char fontStandIn[8];
+	SmallFont = BigFont = reinterpret_cast<FFont*>(fontStandIn);
+
+	auto call = [&](const char* name, void* argument) {
+		FString result;
+		PFunction* function = Function("RecordReader", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMValue param(argument);
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, &param, argument != nullptr ? 1 : 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		EXPECT_EQ(call("DescribeSector", builder.Sector(1)), "1 16 96 160 1");
+		// The second box's bottom wall runs from (192, 0) to (128, 0).
+		EXPECT_EQ(call("DescribeLine", builder.Line(6)), "6 1 128,0 1 1 42");
+		EXPECT_EQ(call("Tagged", builder.Line(2)), "s1 u0 f0 c1 c-1 l2 l6 ");
+		EXPECT_EQ(call("Globals", nullptr), "77 1 0 1 250 41 0.25 P 1 1 MAP07");
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage() << capture.Take();
+	}
+
+	Level = savedLevel;
+	deh = savedDeh;
+	SmallFont = savedSmall;
+	BigFont = savedBig;
+	players[0].health = savedHealth;
+	playeringame[0] = savedInGame[0];
+	playeringame[1] = savedInGame[1];
 }
 
 TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
