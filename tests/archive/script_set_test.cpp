@@ -830,6 +830,132 @@ class RecordReader play
 	playeringame[1] = savedInGame[1];
 }
 
+// Items given, taken, dropped, handed over and set through ScriptUtil, in a
+// level the actors are spawned into.
+TEST_F(ScriptSetTest, ActorsGiveTakeDropAndHandOverInventory)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class TestClip : Ammo
+{
+	Default
+	{
+		Inventory.Amount 10;
+		Inventory.MaxAmount 200;
+		Ammo.DropAmount 5;
+		Ammo.BackpackMaxAmount 400;
+	}
+}
+
+class TestHolder : Actor
+{
+}
+
+class InventoryUser play
+{
+	static String GiveAndTake()
+	{
+		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
+		String text;
+		text.AppendFormat("%d ", holder.GiveInventory("TestClip", 30));
+		text.AppendFormat("%d ", holder.GiveInventory("TestClip", 500));
+		let clip = holder.FindInventory("TestClip");
+		text.AppendFormat("%d %d %d ", clip.Amount, clip.Owner == holder, clip.bSpecial);
+		text.AppendFormat("%d ", holder.TakeInventory("TestClip", 50));
+		text.AppendFormat("%d ", clip.Amount);
+		text.AppendFormat("%d ", holder.TakeInventory("TestClip", 150, true));
+		text.AppendFormat("%d %d", holder.FindInventory("TestClip") == null, holder.Inv == null);
+		return text;
+	}
+
+	static String Drop()
+	{
+		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
+		holder.GiveInventory("TestClip", 20);
+		let clip = holder.FindInventory("TestClip");
+		let part = Inventory(holder.DropInventory(clip, 5));
+		String text = String.Format("%d %d %.0f %d ", part.Amount, clip.Amount, part.Pos.Z, part.Owner == null);
+		let whole = holder.DropInventory(clip);
+		text.AppendFormat("%d %d %d ", whole == clip, clip.Owner == null, holder.FindInventory("TestClip") == null);
+		holder.A_DropItem("TestClip");
+		holder.A_DropItem("TestClip", 12);
+		let it = ThinkerIterator.Create("TestClip");
+		Inventory found;
+		while ((found = Inventory(it.Next())) != null)
+		{
+			if (found.bDropped)
+			{
+				text.AppendFormat("d%d ", found.Amount);
+			}
+		}
+		return text;
+	}
+
+	static String HandOver()
+	{
+		let old = Actor.Spawn("TestHolder");
+		let replacement = Actor.Spawn("TestHolder");
+		old.GiveInventory("TestClip", 7);
+		replacement.ObtainInventory(old);
+		let clip = replacement.FindInventory("TestClip");
+		String text = String.Format("%d %d %d ", clip.Amount, clip.Owner == replacement, old.Inv == null);
+		text.AppendFormat("%d ", ScriptUtil.PlayerAmmo(replacement, "TestClip", 1000));
+		text.AppendFormat("%d ", ScriptUtil.MaxPlayerAmmo(replacement, "TestClip", 100, 300));
+		text.AppendFormat("%d %d ", clip.Amount, Ammo(clip).BackpackMaxAmount);
+		text.AppendFormat("%d ", ScriptUtil.PlayerAmmo(old, "TestClip", 3));
+		ScriptUtil.ClearInventory(replacement);
+		text.AppendFormat("%d", replacement.Inv == null);
+		return text;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.Box(0, 0, 256, 256, 0);
+	builder.Finish();
+	FLevelLocals* savedLevel = Level;
+	FLevelLocals* savedVMLevel = currentVMLevel;
+	Level = currentVMLevel = &builder.level;
+	PClass::bVMOperational = true;
+
+	auto call = [&](const char* name) {
+		FString result;
+		PFunction* function = Function("InventoryUser", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		// Given up to the maximum, out of the world; taken from outside
+		// definitions without a report, then used up from a definition.
+		EXPECT_EQ(call("GiveAndTake"), "1 1 200 1 0 0 150 1 1 1");
+		// A part dropped as a new item 10 above the dropper, then the whole;
+		// items dropped by a dying monster: the class's drop amount or the one given.
+		EXPECT_EQ(call("Drop"), "5 15 10 1 1 1 1 d5 d12 ");
+		EXPECT_EQ(call("HandOver"), "7 1 1 200 100 100 300 3 1");
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	const std::string printed = capture.Take();
+	EXPECT_EQ(printed, "");
+
+	builder.level.Thinkers.DestroyAllThinkers(false);
+	Level = savedLevel;
+	currentVMLevel = savedVMLevel;
+}
+
 TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
 {
 	struct Case
