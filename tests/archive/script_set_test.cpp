@@ -50,6 +50,7 @@
 #include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
+#include "ui/menu.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 
@@ -852,6 +853,11 @@ class TestHolder : Actor
 
 class InventoryUser play
 {
+	static Actor SpawnOne()
+	{
+		return Actor.Spawn("TestHolder");
+	}
+
 	static String GiveAndTake()
 	{
 		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
@@ -952,8 +958,73 @@ class InventoryUser play
 	EXPECT_EQ(printed, "");
 
 	builder.level.Thinkers.DestroyAllThinkers(false);
+
+	// A menu or title script with no level to spawn into is ended, with the
+	// reason, instead of failing the engine's check.
+	Level = currentVMLevel = nullptr;
+	void* spawned = nullptr;
+	try
+	{
+		VMReturn ret(&spawned);
+		VMCall(Function("InventoryUser", "SpawnOne")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ADD_FAILURE() << "an actor was spawned without a level";
+	}
+	catch (const CVMAbortException&)
+	{
+	}
+	EXPECT_NE(capture.Take().find("Cannot spawn actors while no level is loaded"), std::string::npos);
+	EXPECT_EQ(spawned, nullptr);
+
 	Level = savedLevel;
 	currentVMLevel = savedVMLevel;
+}
+
+// The game's menu delegate, made from the class its settings name.
+TEST_F(ScriptSetTest, MenuDelegateIsMadeFromTheNamedClass)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class DelegateReader ui
+{
+	static int Kind()
+	{
+		return menuDelegate == null ? 0 : DoomMenuDelegate(menuDelegate) != null ? 2 : 1;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	auto kind = [&]() {
+		int result = -1;
+		VMReturn ret(&result);
+		VMCall(Function("DelegateReader", "Kind")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return result;
+	};
+	M_CreateMenuDelegate(NAME_None);
+	EXPECT_EQ(kind(), 0);
+	M_CreateMenuDelegate(FName("DoomMenuDelegate"));
+	EXPECT_EQ(kind(), 2);
+
+	const std::pair<const char*, const char*> refusals[] = {
+		{"NoSuchDelegate", "NoSuchDelegate: Undefined menu delegate class"},
+		{"Actor", "'Actor' does not inherit from MenuDelegateBase"},
+	};
+	for (const auto& [name, message] : refusals)
+	{
+		try
+		{
+			M_CreateMenuDelegate(FName(name));
+			ADD_FAILURE() << name << " was accepted";
+		}
+		catch (const CEngineError& error)
+		{
+			EXPECT_STREQ(error.GetMessage(), message);
+		}
+		EXPECT_EQ(menuDelegate, nullptr);
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+	}
 }
 
 TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)

@@ -44,6 +44,7 @@ struct _ native
 	native readonly int consoleplayer;
 
 	native ui BaseStatusBar StatusBar;
+	native ui MenuDelegateBase menuDelegate;
 
 	// Null until the fonts are set up, and where the game has no such font.
 	native readonly Font SmallFont;
