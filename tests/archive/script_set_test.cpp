@@ -630,7 +630,7 @@ class MyRoller : Actor
 	EXPECT_EQ(made, nullptr);
 }
 
-TEST_F(ScriptSetTest, AddOnUsesDynamicArraysAndDestroyedObjects)
+TEST_F(ScriptSetTest, AddOnUsesDynamicArraysMapsAndDestroyedObjects)
 {
 	CompileEngineSet({{"fennic.txt", R"(version "4.14"
 class ArrayUser
@@ -680,6 +680,33 @@ class ArrayUser
 		return fractions.Size() + fractions[3] + bytes.Size() * 10 + bytes[0] * 100;
 	}
 
+	static String Maps()
+	{
+		Map<Name, int> counts;
+		counts.Insert('Imp', 3);
+		counts.Insert('Zombie', 5);
+		counts.Insert('Imp', 4);
+		Map<String, String> words;
+		words.Insert("a", "apple");
+		int found, absent;
+		bool hasZombie;
+		[found, hasZombie] = counts.CheckValue('Zombie');
+		String text = String.Format("%d %d %d %d %d %s|", counts.CountUsed(), counts.Get('Imp'), counts.CheckKey('Cacodemon'),
+			found, hasZombie, words.Get("a"));
+		counts.Remove('Imp');
+		Map<int, double> halves;
+		halves.Insert(4, 2.0);
+		halves.Insert(9, 4.5);
+		halves.Remove(4);
+		MapIterator<int, double> it;
+		it.Init(halves);
+		while (it.Next())
+		{
+			text.AppendFormat("%d=%.1f %d", it.GetKey(), it.GetValue(), counts.CountUsed());
+		}
+		return text;
+	}
+
 	static int Destroyed()
 	{
 		Array<Object> kept;
@@ -710,6 +737,9 @@ class ArrayUser
 	double sizes = 0;
 	call("Sizes", &sizes);
 	EXPECT_DOUBLE_EQ(sizes, 4.5 + 10 - 100);
+	FString maps;
+	call("Maps", &maps);
+	EXPECT_STREQ(maps.GetChars(), "2 4 0 5 1 apple|9=4.5 1");
 	int destroyed = 0;
 	call("Destroyed", &destroyed);
 	EXPECT_EQ(destroyed, 101);
