@@ -54,6 +54,8 @@
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 
+EXTERN_CVAR(Bool, warningstoerrors)
+
 namespace
 {
 
@@ -257,6 +259,15 @@ TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
 		EXPECT_NE(state->UseFlags & SUF_ACTOR, 0) << label;
 	}
 	ASSERT_NE(FindState(Class("Actor"), FName("Spawn")), nullptr);
+}
+
+// With warnings made errors the set still loads: it has none to raise.
+TEST_F(ScriptSetTest, EngineScriptsLoadWithWarningsAsErrors)
+{
+	const bool saved = warningstoerrors;
+	warningstoerrors = true;
+	CompileEngineSet();
+	warningstoerrors = saved;
 }
 
 TEST_F(ScriptSetTest, ClassesTheEngineLooksUpDeriveAsItExpects)
@@ -694,6 +705,12 @@ class ArrayUser
 		String text = String.Format("%d %d %d %d %d %s|", counts.CountUsed(), counts.Get('Imp'), counts.CheckKey('Cacodemon'),
 			found, hasZombie, words.Get("a"));
 		counts.Remove('Imp');
+		MapIterator<Name, int> names;
+		names.Init(counts);
+		while (names.Next())
+		{
+			text.AppendFormat("%s=%d ", names.GetKey(), names.GetValue());
+		}
 		Map<int, double> halves;
 		halves.Insert(4, 2.0);
 		halves.Insert(9, 4.5);
@@ -739,7 +756,7 @@ class ArrayUser
 	EXPECT_DOUBLE_EQ(sizes, 4.5 + 10 - 100);
 	FString maps;
 	call("Maps", &maps);
-	EXPECT_STREQ(maps.GetChars(), "2 4 0 5 1 apple|9=4.5 1");
+	EXPECT_STREQ(maps.GetChars(), "2 4 0 5 1 apple|Zombie=5 9=4.5 1");
 	int destroyed = 0;
 	call("Destroyed", &destroyed);
 	EXPECT_EQ(destroyed, 101);

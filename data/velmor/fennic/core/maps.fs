@@ -2,9 +2,8 @@
 // Map<K, V> and MapIterator<K, V> are bound to the structs of their layout,
 // and a method call on a map or iterator is a call of the struct's method.
 // Scripts cannot declare maps of 8- or 16-bit values, so those layouts have
-// no structs here. Init takes maps keyed by int or String: a map keyed by
-// Name shares the int layout but is a type of its own, which the declaration
-// cannot name.
+// no structs here. An iterator's Init, which takes the map by reference, is
+// given to every iterator type by the engine.
 
 struct Map_I32_I32 native
 {
@@ -24,8 +23,6 @@ struct Map_I32_I32 native
 
 struct MapIterator_I32_I32 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, int> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -52,8 +49,6 @@ struct Map_I32_F32 native
 
 struct MapIterator_I32_F32 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, float> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -80,8 +75,6 @@ struct Map_I32_F64 native
 
 struct MapIterator_I32_F64 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, double> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -108,8 +101,6 @@ struct Map_I32_Obj native
 
 struct MapIterator_I32_Obj native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, Object> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -136,8 +127,6 @@ struct Map_I32_Ptr native
 
 struct MapIterator_I32_Ptr native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, voidptr> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -164,8 +153,6 @@ struct Map_I32_Str native
 
 struct MapIterator_I32_Str native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<int, String> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -192,8 +179,6 @@ struct Map_Str_I32 native
 
 struct MapIterator_Str_I32 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, int> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -220,8 +205,6 @@ struct Map_Str_F32 native
 
 struct MapIterator_Str_F32 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, float> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -248,8 +231,6 @@ struct Map_Str_F64 native
 
 struct MapIterator_Str_F64 native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, double> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -276,8 +257,6 @@ struct Map_Str_Obj native
 
 struct MapIterator_Str_Obj native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, Object> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -304,8 +283,6 @@ struct Map_Str_Ptr native
 
 struct MapIterator_Str_Ptr native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, voidptr> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
@@ -332,8 +309,6 @@ struct Map_Str_Str native
 
 struct MapIterator_Str_Str native
 {
-	// Starts on the map, by reference: the iterator walks it in place.
-	native bool Init(out Map<String, String> other);
 	native bool ReInit();
 	native bool Valid();
 	native bool Next();
