@@ -475,6 +475,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	DecalLibrary.ReadAllDecals();
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
+	M_CreateMenuDelegate(gameinfo.MenuDelegateClass);
 	StartupMessage("P_Init: Init Playloop state.\n");
 	P_Init();
 	P_SetupWeapons_ntohton();

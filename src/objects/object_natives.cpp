@@ -4,6 +4,12 @@
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
+// Scripts test an object for a pending destruction through this bit of the
+// header's flag word; an object they still hold may already be destroyed.
+static NativeFieldRecord DObject_bDestroyed_FieldRecord = { "DObject", "bDestroyed", DObject::FlagsOffset,
+	uint32_t(sizeof(uint32_t)), FlagDestroyed };
+static NativeFieldRecord* DObject_bDestroyed_FieldSlot VELMOR_REGISTRATION(freg) = &DObject_bDestroyed_FieldRecord;
+
 VELMOR_NATIVE(DObject, Destroy)
 {
 	VELMOR_NATIVE_SELF(DObject);

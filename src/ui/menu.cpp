@@ -1,9 +1,49 @@
 #include "ui/menu.h"
 
 #include "console/dispatch.h"
+#include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
+#include "objects/object.h"
+#include "scripting/vm/natives.h"
+#include "utility/engine_errors.h"
 
 int menuactive = MENU_Off;
 int DMenu::InMenu = 0;
+DObject* menuDelegate = nullptr;
+
+VELMOR_NATIVE_GLOBAL(menuDelegate, menuDelegate)
+
+namespace
+{
+void MarkMenuDelegate()
+{
+	GC::Mark(menuDelegate);
+}
+}
+
+void M_CreateMenuDelegate(FName className)
+{
+	menuDelegate = nullptr;
+	// Game definitions made for tools or tests may leave it unset.
+	if (className == NAME_None)
+	{
+		return;
+	}
+	PClass* cls = PClass::FindClass(className);
+	if (cls == nullptr)
+	{
+		I_FatalError("%s: Undefined menu delegate class", className.GetChars());
+	}
+	if (!cls->IsDescendantOf(FName("MenuDelegateBase")))
+	{
+		I_FatalError("'%s' does not inherit from MenuDelegateBase", className.GetChars());
+	}
+	menuDelegate = cls->CreateNew();
+	// Made again at every start-up from the game's settings.
+	menuDelegate->Flags |= FlagTransient;
+	GC::WriteBarrier(menuDelegate);
+	GC::AddMarkerFunc(&MarkMenuDelegate);
+}
 
 void M_StartControlPanel()
 {

@@ -23,6 +23,16 @@ public:
 	static int InMenu;
 };
 
+class DObject;
+class FName;
+
+// The game's hooks into every menu: an object of the class the game's
+// settings name (MenuDelegateClass), made at start-up; null before.
+extern DObject* menuDelegate;
+// Makes it (none for no name); a named class that is missing or not derived
+// from MenuDelegateBase is a fatal error.
+void M_CreateMenuDelegate(FName className);
+
 // Opens the main menu ("menu_main").
 void M_StartControlPanel();
 // Sets the menus up for a start-up pass: none is open.

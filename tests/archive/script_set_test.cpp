@@ -18,10 +18,12 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
+#include "draw2d/font.h"
 #include "filesystem/filesystem.h"
 #include "game/cvar_info.h"
 #include "game/events.h"
 #include "game/state.h"
+#include "hud/status_bar.h"
 #include "objects/class_registry.h"
 #include "objects/cvar_script.h"
 #include "objects/garbage_collector.h"
@@ -32,6 +34,7 @@
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/dehacked.h"
 #include "scripting/natives/script_util.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/functions.h"
@@ -40,15 +43,20 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/player.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/fixtures.h"
+#include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
+#include "ui/menu.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
+
+EXTERN_CVAR(Bool, warningstoerrors)
 
 namespace
 {
@@ -253,6 +261,15 @@ TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
 		EXPECT_NE(state->UseFlags & SUF_ACTOR, 0) << label;
 	}
 	ASSERT_NE(FindState(Class("Actor"), FName("Spawn")), nullptr);
+}
+
+// With warnings made errors the set still loads: it has none to raise.
+TEST_F(ScriptSetTest, EngineScriptsLoadWithWarningsAsErrors)
+{
+	const bool saved = warningstoerrors;
+	warningstoerrors = true;
+	CompileEngineSet();
+	warningstoerrors = saved;
 }
 
 TEST_F(ScriptSetTest, ClassesTheEngineLooksUpDeriveAsItExpects)
@@ -668,6 +685,439 @@ class MyRoller : Actor
 	const std::string printed = capture.Take();
 	EXPECT_NE(printed.find("Cannot create thinkers with 'new' while no level is loaded"), std::string::npos) << printed;
 	EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(ScriptSetTest, AddOnUsesDynamicArraysMapsAndDestroyedObjects)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class ArrayUser
+{
+	static int Numbers()
+	{
+		Array<int> values;
+		values.Push(5);
+		values.Push(7);
+		values.Push(9);
+		values.Delete(0);
+		values.Insert(1, 8);
+		int sum = 0;
+		for (int i = 0; i < values.Size(); i++)
+		{
+			sum += values[i];
+		}
+		values.Pop();
+		// 2 left, 8 at index 1, a missing value found at the end, 24 summed
+		return values.Size() * 1000 + values.Find(8) * 100 + values.Find(42) * 10 + (sum == 24);
+	}
+
+	static String Words()
+	{
+		Array<String> words;
+		words.Push("rock");
+		words.Push("and");
+		words.Insert(0, "stone");
+		Array<String> copy;
+		copy.Copy(words);
+		words.Clear();
+		String text = String.Format("%d:", words.Size());
+		for (int i = 0; i < copy.Size(); i++)
+		{
+			text = text .. copy[i];
+		}
+		return text;
+	}
+
+	static double Sizes()
+	{
+		Array<double> fractions;
+		fractions.Resize(4);
+		fractions[3] = 0.5;
+		Array<int8> bytes;
+		bytes.Push(-1);
+		return fractions.Size() + fractions[3] + bytes.Size() * 10 + bytes[0] * 100;
+	}
+
+	static String Maps()
+	{
+		Map<Name, int> counts;
+		counts.Insert('Imp', 3);
+		counts.Insert('Zombie', 5);
+		counts.Insert('Imp', 4);
+		Map<String, String> words;
+		words.Insert("a", "apple");
+		int found, absent;
+		bool hasZombie;
+		[found, hasZombie] = counts.CheckValue('Zombie');
+		String text = String.Format("%d %d %d %d %d %s|", counts.CountUsed(), counts.Get('Imp'), counts.CheckKey('Cacodemon'),
+			found, hasZombie, words.Get("a"));
+		counts.Remove('Imp');
+		MapIterator<Name, int> names;
+		names.Init(counts);
+		while (names.Next())
+		{
+			text.AppendFormat("%s=%d ", names.GetKey(), names.GetValue());
+		}
+		Map<int, double> halves;
+		halves.Insert(4, 2.0);
+		halves.Insert(9, 4.5);
+		halves.Remove(4);
+		MapIterator<int, double> it;
+		it.Init(halves);
+		while (it.Next())
+		{
+			text.AppendFormat("%d=%.1f %d", it.GetKey(), it.GetValue(), counts.CountUsed());
+		}
+		return text;
+	}
+
+	static int Destroyed()
+	{
+		Array<Object> kept;
+		let made = new("ArrayUser");
+		kept.Push(made);
+		bool before = made.bDestroyed;
+		made.Destroy();
+		return kept.Size() * 100 + before * 10 + made.bDestroyed;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	auto call = [&](const char* name, auto* result) {
+		PFunction* function = Function("ArrayUser", name);
+		ASSERT_NE(function, nullptr) << name;
+		VMReturn ret(result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+	};
+	int numbers = 0;
+	call("Numbers", &numbers);
+	EXPECT_EQ(numbers, 2121);
+	FString words;
+	call("Words", &words);
+	EXPECT_STREQ(words.GetChars(), "0:stonerockand");
+	double sizes = 0;
+	call("Sizes", &sizes);
+	EXPECT_DOUBLE_EQ(sizes, 4.5 + 10 - 100);
+	FString maps;
+	call("Maps", &maps);
+	EXPECT_STREQ(maps.GetChars(), "2 4 0 5 1 apple|Zombie=5 9=4.5 1");
+	int destroyed = 0;
+	call("Destroyed", &destroyed);
+	EXPECT_EQ(destroyed, 101);
+}
+
+// The map records, the level's tag lookups, the players and the engine's
+// globals, read by an add-on as the engine keeps them.
+TEST_F(ScriptSetTest, AddOnReadsLevelRecordsPlayersAndGlobals)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class RecordReader play
+{
+	static String DescribeSector(Sector s)
+	{
+		return String.Format("%d %.0f %.0f %d %d", s.Index(), -s.floorplane.D * s.floorplane.Normal.Z,
+			s.ceilingplane.D, s.lightlevel, s.Level == level);
+	}
+
+	static String DescribeLine(Line l)
+	{
+		return String.Format("%d %d %.0f,%.0f %d %d %d", l.Index(), l.frontsector.Index(), l.v2.p.X, l.v2.p.Y,
+			l.backsector == null, l.sidedef[0] == null, l.args[1]);
+	}
+
+	static String Tagged(Line l)
+	{
+		String text;
+		int i;
+		let tagged = level.CreateSectorTagIterator(7);
+		while ((i = tagged.Next()) >= 0) text.AppendFormat("s%d ", i);
+		let untagged = level.CreateSectorTagIterator(0);
+		while ((i = untagged.Next()) >= 0) text.AppendFormat("u%d ", i);
+		let own = level.CreateSectorTagIterator(0, l);
+		while ((i = own.Next()) >= 0) text.AppendFormat("f%d ", i);
+		text.AppendFormat("c%d c%d ", tagged.NextCompat(true, -1), tagged.NextCompat(true, 1));
+		let lines = level.CreateLineIdIterator(5);
+		while ((i = lines.Next()) >= 0) text.AppendFormat("l%d ", i);
+		return text;
+	}
+
+	static String Globals()
+	{
+		return String.Format("%d %d %d %d %d %d %.2f %c %d %d %s", players[0].health, playeringame[0], playeringame[1],
+			players[1].mo == null, deh.MaxSoulsphere, deh.BFGCells, deh.ExplosionAlpha, deh.PlayerSprite[0],
+			StatusBar == null, SmallFont == BigFont && SmallFont != null, level.MapName);
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.AddSector(16, 96);
+	builder.Box(0, 0, 64, 64, 0);
+	builder.Box(128, 0, 192, 64, 1);
+	builder.Finish();
+	FLevelLocals& map = builder.level;
+	map.MapName = "MAP07";
+	map.sectors[1].lightlevel = 160;
+	map.lines[6].args[1] = 42;
+	map.tagManager.AddSectorTag(1, 7);
+	map.tagManager.AddLineID(2, 5);
+	map.tagManager.AddLineID(6, 5);
+	map.tagManager.HashTags();
+
+	FLevelLocals* savedLevel = Level;
+	const DehInfo savedDeh = deh;
+	FFont* savedSmall = SmallFont;
+	FFont* savedBig = BigFont;
+	const int savedHealth = players[0].health;
+	const bool savedInGame[2] = {playeringame[0], playeringame[1]};
+	Level = &map;
+	deh.MaxSoulsphere = 250;
+	deh.BFGCells = 41;
+	deh.ExplosionAlpha = 0.25;
+	players[0].health = 77;
+	playeringame[0] = true;
+	playeringame[1] = false;
+	// Never drawn with: only compared.
+	alignas(FFont*) static char fontStandIn[8];
+	SmallFont = BigFont = reinterpret_cast<FFont*>(fontStandIn);
+
+	auto call = [&](const char* name, void* argument) {
+		FString result;
+		PFunction* function = Function("RecordReader", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMValue param(argument);
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, &param, argument != nullptr ? 1 : 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		EXPECT_EQ(call("DescribeSector", builder.Sector(1)), "1 16 96 160 1");
+		// The second box's bottom wall runs from (192, 0) to (128, 0).
+		EXPECT_EQ(call("DescribeLine", builder.Line(6)), "6 1 128,0 1 1 42");
+		EXPECT_EQ(call("Tagged", builder.Line(2)), "s1 u0 f0 c1 c-1 l2 l6 ");
+		EXPECT_EQ(call("Globals", nullptr), "77 1 0 1 250 41 0.25 P 1 1 MAP07");
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage() << capture.Take();
+	}
+
+	Level = savedLevel;
+	deh = savedDeh;
+	SmallFont = savedSmall;
+	BigFont = savedBig;
+	players[0].health = savedHealth;
+	playeringame[0] = savedInGame[0];
+	playeringame[1] = savedInGame[1];
+}
+
+// Items given, taken, dropped, handed over and set through ScriptUtil, in a
+// level the actors are spawned into.
+TEST_F(ScriptSetTest, ActorsGiveTakeDropAndHandOverInventory)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class TestClip : Ammo
+{
+	Default
+	{
+		Inventory.Amount 10;
+		Inventory.MaxAmount 200;
+		Ammo.DropAmount 5;
+		Ammo.BackpackMaxAmount 400;
+	}
+}
+
+class TestHolder : Actor
+{
+}
+
+class InventoryUser play
+{
+	static Actor SpawnOne()
+	{
+		return Actor.Spawn("TestHolder");
+	}
+
+	static String GiveAndTake()
+	{
+		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
+		String text;
+		text.AppendFormat("%d ", holder.GiveInventory("TestClip", 30));
+		text.AppendFormat("%d ", holder.GiveInventory("TestClip", 500));
+		let clip = holder.FindInventory("TestClip");
+		text.AppendFormat("%d %d %d ", clip.Amount, clip.Owner == holder, clip.bSpecial);
+		text.AppendFormat("%d ", holder.TakeInventory("TestClip", 50));
+		text.AppendFormat("%d ", clip.Amount);
+		text.AppendFormat("%d ", holder.TakeInventory("TestClip", 150, true));
+		text.AppendFormat("%d %d", holder.FindInventory("TestClip") == null, holder.Inv == null);
+		return text;
+	}
+
+	static String Drop()
+	{
+		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
+		holder.GiveInventory("TestClip", 20);
+		let clip = holder.FindInventory("TestClip");
+		let part = Inventory(holder.DropInventory(clip, 5));
+		String text = String.Format("%d %d %.0f %d ", part.Amount, clip.Amount, part.Pos.Z, part.Owner == null);
+		let whole = holder.DropInventory(clip);
+		text.AppendFormat("%d %d %d ", whole == clip, clip.Owner == null, holder.FindInventory("TestClip") == null);
+		holder.A_DropItem("TestClip");
+		holder.A_DropItem("TestClip", 12);
+		let it = ThinkerIterator.Create("TestClip");
+		Inventory found;
+		while ((found = Inventory(it.Next())) != null)
+		{
+			if (found.bDropped)
+			{
+				text.AppendFormat("d%d ", found.Amount);
+			}
+		}
+		return text;
+	}
+
+	static String HandOver()
+	{
+		let old = Actor.Spawn("TestHolder");
+		let replacement = Actor.Spawn("TestHolder");
+		old.GiveInventory("TestClip", 7);
+		replacement.ObtainInventory(old);
+		let clip = replacement.FindInventory("TestClip");
+		String text = String.Format("%d %d %d ", clip.Amount, clip.Owner == replacement, old.Inv == null);
+		text.AppendFormat("%d ", ScriptUtil.PlayerAmmo(replacement, "TestClip", 1000));
+		text.AppendFormat("%d ", ScriptUtil.MaxPlayerAmmo(replacement, "TestClip", 100, 300));
+		text.AppendFormat("%d %d ", clip.Amount, Ammo(clip).BackpackMaxAmount);
+		text.AppendFormat("%d ", ScriptUtil.PlayerAmmo(old, "TestClip", 3));
+		ScriptUtil.ClearInventory(replacement);
+		text.AppendFormat("%d", replacement.Inv == null);
+		return text;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.Box(0, 0, 256, 256, 0);
+	builder.Finish();
+	FLevelLocals* savedLevel = Level;
+	FLevelLocals* savedVMLevel = currentVMLevel;
+	Level = currentVMLevel = &builder.level;
+	PClass::bVMOperational = true;
+
+	auto call = [&](const char* name) {
+		FString result;
+		PFunction* function = Function("InventoryUser", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		// Given up to the maximum, out of the world; taken from outside
+		// definitions without a report, then used up from a definition.
+		EXPECT_EQ(call("GiveAndTake"), "1 1 200 1 0 0 150 1 1 1");
+		// A part dropped as a new item 10 above the dropper, then the whole;
+		// items dropped by a dying monster: the class's drop amount or the one given.
+		EXPECT_EQ(call("Drop"), "5 15 10 1 1 1 1 d5 d12 ");
+		EXPECT_EQ(call("HandOver"), "7 1 1 200 100 100 300 3 1");
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	const std::string printed = capture.Take();
+	EXPECT_EQ(printed, "");
+
+	builder.level.Thinkers.DestroyAllThinkers(false);
+
+	// A menu or title script with no level to spawn into is ended, with the
+	// reason, instead of failing the engine's check.
+	Level = currentVMLevel = nullptr;
+	void* spawned = nullptr;
+	try
+	{
+		VMReturn ret(&spawned);
+		VMCall(Function("InventoryUser", "SpawnOne")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ADD_FAILURE() << "an actor was spawned without a level";
+	}
+	catch (const CVMAbortException&)
+	{
+	}
+	EXPECT_NE(capture.Take().find("Cannot spawn actors while no level is loaded"), std::string::npos);
+	EXPECT_EQ(spawned, nullptr);
+
+	Level = savedLevel;
+	currentVMLevel = savedVMLevel;
+}
+
+// The game's menu delegate, made from the class its settings name.
+TEST_F(ScriptSetTest, MenuDelegateIsMadeFromTheNamedClass)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class DelegateReader ui
+{
+	static int Kind()
+	{
+		return menuDelegate == null ? 0 : DoomMenuDelegate(menuDelegate) != null ? 2 : 1;
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	auto kind = [&]() {
+		int result = -1;
+		VMReturn ret(&result);
+		VMCall(Function("DelegateReader", "Kind")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return result;
+	};
+	M_CreateMenuDelegate(NAME_None);
+	EXPECT_EQ(kind(), 0);
+	M_CreateMenuDelegate(FName("DoomMenuDelegate"));
+	EXPECT_EQ(kind(), 2);
+
+	const std::pair<const char*, const char*> refusals[] = {
+		{"NoSuchDelegate", "NoSuchDelegate: Undefined menu delegate class"},
+		{"Actor", "'Actor' does not inherit from MenuDelegateBase"},
+	};
+	for (const auto& [name, message] : refusals)
+	{
+		try
+		{
+			M_CreateMenuDelegate(FName(name));
+			ADD_FAILURE() << name << " was accepted";
+		}
+		catch (const CEngineError& error)
+		{
+			EXPECT_STREQ(error.GetMessage(), message);
+		}
+		EXPECT_EQ(menuDelegate, nullptr);
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+	}
 }
 
 TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)

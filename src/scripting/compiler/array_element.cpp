@@ -199,27 +199,20 @@ ExpEmit FxArrayElement::Emit(VMFunctionBuilder* build)
 			PField* arrayField = holder->membervar;
 			const bool requested = holder->AddressRequested;
 			auto* countField = new PField(NAME_None, BuiltinUInt32, arrayField->Flags & VARF_Meta, size_t(SizeAddr));
-			if (Array->ExprType == EFX_StackVariable)
-			{
-				static_cast<FxStackVariable*>(holder)->ReplaceField(countField);
-			}
-			else
-			{
-				holder->membervar = countField;
-			}
+			// Swapped in for one read only: a stack variable's replacement
+			// would free its own field, which is put back right after.
+			holder->membervar = countField;
 			holder->AddressRequested = false;
 			PType* arrayValueType = Array->ValueType;
 			Array->ValueType = BuiltinUInt32;
 			count = Array->Emit(build);
 			Array->ValueType = arrayValueType;
 			holder->AddressRequested = requested;
+			holder->membervar = arrayField;
 			if (Array->ExprType == EFX_StackVariable)
 			{
-				static_cast<FxStackVariable*>(holder)->ReplaceField(arrayField);
-			}
-			else
-			{
-				holder->membervar = arrayField;
+				static_cast<DObject*>(countField)->Flags |= FlagDeleteOk;
+				delete countField;
 			}
 		}
 		build->Emit(OP_LP, data.RegNum, start.RegNum, int(build->GetConstantInt(0)));

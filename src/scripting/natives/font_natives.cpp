@@ -210,3 +210,17 @@ VELMOR_NATIVE_DIRECT(FFont, GetChar, GetCharDirect)
 	}
 	return written;
 }
+
+// The engine's standard fonts as script globals; null until the fonts are
+// set up, and a game without one of them leaves it null.
+VELMOR_NATIVE_GLOBAL(SmallFont, SmallFont)
+VELMOR_NATIVE_GLOBAL(SmallFont2, SmallFont2)
+VELMOR_NATIVE_GLOBAL(BigFont, BigFont)
+VELMOR_NATIVE_GLOBAL(ConFont, ConFont)
+VELMOR_NATIVE_GLOBAL(NewConsoleFont, NewConsoleFont)
+VELMOR_NATIVE_GLOBAL(NewSmallFont, NewSmallFont)
+VELMOR_NATIVE_GLOBAL(AlternativeSmallFont, AlternativeSmallFont)
+VELMOR_NATIVE_GLOBAL(AlternativeBigFont, AlternativeBigFont)
+VELMOR_NATIVE_GLOBAL(OriginalSmallFont, OriginalSmallFont)
+VELMOR_NATIVE_GLOBAL(OriginalBigFont, OriginalBigFont)
+VELMOR_NATIVE_GLOBAL(IntermissionFont, IntermissionFont)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "utility/fstring.h"
+#include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
@@ -283,3 +284,5 @@ VELMOR_NATIVE_DIRECT(DHUDFont, Create, CreateHUDFontDirect)
 }
 
 VELMOR_NATIVE_FIELD(DHUDFont, mFont)
+
+VELMOR_NATIVE_GLOBAL(StatusBar, StatusBar)

@@ -487,3 +487,19 @@ VELMOR_NATIVE(FDynArray_String, PushV)
 		return *static_cast<const FString*>(value.a);
 	});
 }
+
+// Size() of every array kind reads the count, which a TArray keeps right
+// after its data pointer; the compiler turns the call into a read of this
+// field of the backing struct.
+#define DYNARRAY_SIZE_FIELD(Kind) \
+	static NativeFieldRecord Kind##_Size_FieldRecord = { #Kind, "Size", sizeof(void*), uint32_t(sizeof(uint32_t)), 0 }; \
+	static NativeFieldRecord* Kind##_Size_FieldSlot VELMOR_REGISTRATION(freg) = &Kind##_Size_FieldRecord;
+
+DYNARRAY_SIZE_FIELD(FDynArray_I8)
+DYNARRAY_SIZE_FIELD(FDynArray_I16)
+DYNARRAY_SIZE_FIELD(FDynArray_I32)
+DYNARRAY_SIZE_FIELD(FDynArray_F32)
+DYNARRAY_SIZE_FIELD(FDynArray_F64)
+DYNARRAY_SIZE_FIELD(FDynArray_Ptr)
+DYNARRAY_SIZE_FIELD(FDynArray_Obj)
+DYNARRAY_SIZE_FIELD(FDynArray_String)

@@ -322,7 +322,7 @@ void PMapContainerType::AddMethodOverride(const MethodEntry& method)
 		if (method.Arguments[i] != nullptr)
 		{
 			arguments.Push(method.Arguments[i]);
-			argumentFlags.Push(0);
+			argumentFlags.Push(method.ArgumentFlags[i]);
 			argumentNames.Push(FName(method.ArgumentNames[i]));
 		}
 	}
@@ -448,7 +448,11 @@ bool PMap::ReadValue(FSerializer& ar, const char* key, void* addr) const
 PMapIterator::PMapIterator(PType* keyType, PType* valueType, PStruct* backing, int kind)
 	: PMapContainerType("MapIterator", keyType, valueType, backing, kind)
 {
+	// Init takes the map by reference, typed by the iterator's own key and
+	// value types: a map keyed by Name shares the int layout but is a type of
+	// its own, which no declaration on the shared struct could name.
 	const MethodEntry methods[] = {
+		{ "Init", { BuiltinBool }, { NewPointer(NewMap(keyType, valueType)) }, { "other" }, MethodFlags, { VARF_Ref } },
 		{ "GetKey", { keyType }, {}, {}, MethodFlags },
 		{ "GetValue", { valueType }, {}, {}, MethodFlags },
 		{ "SetValue", {}, { valueType }, { "Value" }, MethodFlags },

@@ -39,6 +39,7 @@ protected:
 		PType* Arguments[2];
 		const char* ArgumentNames[2];
 		uint32_t Flags;
+		uint32_t ArgumentFlags[2] = {};
 	};
 	void AddMethodOverride(const MethodEntry& method);
 };

@@ -161,3 +161,23 @@ inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
 	static NativeFieldRecord Global_##name##_FieldRecord = { "", #name, reinterpret_cast<uintptr_t>(&variable), \
 		uint32_t(sizeof(variable)), 0 }; \
 	static NativeFieldRecord* Global_##name##_FieldSlot VELMOR_REGISTRATION(freg) = &Global_##name##_FieldRecord;
+
+// Registers a member of an engine record whose C++ names differ from the
+// script's: scriptClass carries the one-letter prefix the registry drops
+// ("_Sector" for sector_t), and member may reach into a nested record.
+#define VELMOR_NATIVE_FIELD_AS(type, scriptClass, member, scriptName) \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+	static NativeFieldRecord scriptClass##_##scriptName##_FieldRecord = { #scriptClass, #scriptName, \
+		offsetof(type, member), uint32_t(sizeof(static_cast<type*>(nullptr)->member)), 0 }; \
+	_Pragma("GCC diagnostic pop") \
+	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
+		&scriptClass##_##scriptName##_FieldRecord;
+
+// Registers one bit of an integer member as a boolean field.
+#define VELMOR_NATIVE_FLAG_AS(type, scriptClass, member, scriptName, bit) \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+	static NativeFieldRecord scriptClass##_##scriptName##_FieldRecord = { #scriptClass, #scriptName, \
+		offsetof(type, member), uint32_t(sizeof(static_cast<type*>(nullptr)->member)), uint32_t(bit) }; \
+	_Pragma("GCC diagnostic pop") \
+	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
+		&scriptClass##_##scriptName##_FieldRecord;

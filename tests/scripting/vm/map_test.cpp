@@ -473,7 +473,16 @@ TEST_F(MapTypes, OverridesDeclareTheMethodsWithTheKeyAndValueTypes)
 	}
 
 	PMapIterator* iterator = NewMapIterator(BuiltinName, BuiltinString);
-	EXPECT_EQ(iterator->MethodOverrides.CountUsed(), 3u);
+	EXPECT_EQ(iterator->MethodOverrides.CountUsed(), 4u);
+	// Init takes a map of the iterator's own types by reference, whatever
+	// the key type's layout shares with others.
+	const PFunction::Variant& init = (*iterator->MethodOverrides.CheckKey(FName("Init")))->Variants[0];
+	ASSERT_EQ(init.Prototype->ArgTypes.Size(), 2u);
+	EXPECT_EQ(init.Prototype->ArgTypes[1], NewPointer(NewMap(BuiltinName, BuiltinString)));
+	EXPECT_EQ(init.ArgumentFlags[1], uint32_t(VARF_Ref));
+	ASSERT_EQ(init.Prototype->ResultTypes.Size(), 1u);
+	EXPECT_EQ(init.Prototype->ResultTypes[0], BuiltinBool);
+	EXPECT_EQ(init.Implementation, Native("MapIterator_I32_Str", "Init"));
 	const PFunction::Variant& getKey = (*iterator->MethodOverrides.CheckKey(FName("GetKey")))->Variants[0];
 	ASSERT_EQ(getKey.Prototype->ResultTypes.Size(), 1u);
 	EXPECT_EQ(getKey.Prototype->ResultTypes[0], BuiltinName);

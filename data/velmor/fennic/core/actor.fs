@@ -246,20 +246,21 @@ class Actor : Thinker native
 
 	// Called when a morphed actor hands its inventory to the actor that
 	// takes its place; items are moved by the inventory code.
-	virtual void ObtainInventory(Actor other) {}
+	virtual void ObtainInventory(Actor other) { TakeOverInventory(other); }
 
 	virtual Actor DropInventory(Inventory item, int amt = -1)
 	{
-		return null;
+		return DropHeldInventory(item, amt);
 	}
 
 	virtual bool TakeInventory(class<Inventory> itemclass, int amount, bool fromdecorate = false, bool notakeinfinite = false)
 	{
-		return false;
+		return TakeHeldInventory(itemclass, amount, fromdecorate, notakeinfinite);
 	}
 
 	action void A_DropItem(class<Actor> item, int dropamount = -1, int chance = 256)
 	{
+		DropNewItem(item, dropamount, chance);
 	}
 
 	// Attacks, checks and values the engine runs for scripts. Pointer

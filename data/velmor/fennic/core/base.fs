@@ -1,26 +1,116 @@
 // The map, player and game records the engine shares with scripts, and the
 // plain records scripts fill for the engine.
 
+// A floor or ceiling plane: the points p with Normal . p + D = 0; negiC is
+// -1 / Normal.Z, cached for the height at a point.
 struct SecPlane native play
 {
+	native Vector3 Normal;
+	native double D;
+	native double negiC;
 }
 
 struct Sector native play
 {
+	native readonly LevelLocals Level;
+	native @SecPlane floorplane;
+	native @SecPlane ceilingplane;
+	native readonly Vector2 centerspot;
+	native Sector heightsec;
+	native color SpecialColors[5];
+	native color AdditiveColors[5];
+	native int special;
+	native int sky;
+	native int validcount;
+	native int16 lightlevel;
+	native uint16 MoreFlags;
+	native uint Flags;
+	native readonly int Portals[2];
+	native readonly int PortalGroup;
+	native readonly int sectornum;
+	native Actor SoundTarget;
+	native Actor thinglist;
+	native double gravity;
+	native Thinker floordata;
+	native Thinker ceilingdata;
+	native Thinker lightingdata;
+	native Actor SecActTarget;
+	native double friction;
+	native double movefactor;
+	native int terrainnum[2];
+	native Name SeqName;
+	native int16 seqType;
+	native int8 soundtraversed;
+	native int8 stairlock;
+	native int prevsec;
+	native int nextsec;
+	native Name damagetype;
+	native int damageamount;
+	native int16 damageinterval;
+	native int16 leakydamage;
+	native readonly uint16 ZoneNumber;
+	native readonly int healthfloor;
+	native readonly int healthceiling;
+	native readonly int health3d;
+	native readonly int healthfloorgroup;
+	native readonly int healthceilinggroup;
+	native readonly int health3dgroup;
+
 	native void SetColor(color c, int desat = 0);
 	native clearscope Vector2 GetPortalDisplacement(int plane);
+	native clearscope int Index() const;
 }
 
 struct Line native play
 {
+	native readonly Vertex v1;
+	native readonly Vertex v2;
+	native readonly Vector2 delta;
+	native uint flags;
+	native uint flags2;
+	native uint activation;
+	native int special;
+	native int args[5];
+	native double alpha;
+	native readonly Side sidedef[2];
+	// Top, bottom, left, right.
+	native readonly double bbox[4];
+	native readonly Sector frontsector;
+	native readonly Sector backsector;
+	native int validcount;
+	native int locknumber;
+	native readonly int portalindex;
+	native readonly int portaltransferred;
+	native int automapstyle;
+	native readonly int health;
+	native readonly int healthgroup;
+
+	native clearscope int Index() const;
 }
 
 struct Side native play
 {
+	enum ETexpart
+	{
+		top = 0,
+		mid = 1,
+		bottom = 2,
+	};
+
+	native readonly Sector sector;
+	native readonly Line linedef;
+	native int16 Light;
+	native uint16 Flags;
+	native readonly int UDMFIndex;
+
+	native clearscope int Index() const;
 }
 
 struct Vertex native play
 {
+	native readonly Vector2 p;
+
+	native clearscope int Index() const;
 }
 
 struct SectorPortal native play
@@ -78,6 +168,27 @@ struct TerrainDef native
 
 struct PlayerInfo native play
 {
+	native PlayerPawn mo;
+	native Actor camera;
+	native int playerstate;
+	native int health;
+	native int killcount;
+	native int itemcount;
+	native int secretcount;
+	native double viewheight;
+	native uint cheats;
+	native bool settings_controller;
+	native float DesiredFOV;
+	native readonly float FOV;
+	native double MinPitch;
+	native double MaxPitch;
+	native bool centering;
+	native int8 crouching;
+	native int8 crouchdir;
+	native Actor ConversationNPC;
+	native Actor ConversationPC;
+	native Actor poisoner;
+	native Actor attacker;
 }
 
 struct WBPlayerStruct native
@@ -266,6 +377,15 @@ struct Console native
 // The level being played, as its thinkers see it.
 struct LevelLocals native play
 {
+	native readonly String MapName;
+	native readonly int maptime;
+	native readonly int totaltime;
+	native int total_monsters;
+	native int total_items;
+	native int total_secrets;
+
+	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
+	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);
 	native clearscope int GetPortalGroupCount() const;
 	native clearscope Vector2 GetDisplacement(int pl1, int pl2) const;

@@ -27,6 +27,70 @@ class Inventory : Actor
 	{
 		return false;
 	}
+
+	native void BecomeItem();
+	native void BecomePickup();
+
+	// Moves the item out of the world into the other's inventory.
+	virtual void AttachToOwner(Actor other)
+	{
+		BecomeItem();
+		other.AddInventory(self);
+	}
+
+	// A used-up item leaves its owner's inventory and the game.
+	virtual void DepleteOrDestroy()
+	{
+		if (Owner != null)
+		{
+			Owner.RemoveInventory(self);
+		}
+		Destroy();
+	}
+
+	// What of the item leaves its owner when dropped: the whole item for
+	// amt < 1 or at least what is held, else a new one holding amt.
+	virtual Inventory CreateTossable(int amt = -1)
+	{
+		if (Owner == null || Amount <= 0)
+		{
+			return null;
+		}
+		if (amt < 1 || amt >= Amount)
+		{
+			let previous = Owner;
+			previous.RemoveInventory(self);
+			SetOrigin(previous.Pos, false);
+			BecomePickup();
+			DropTime = 30;
+			return self;
+		}
+		let copy = Inventory(Spawn(GetClass(), Owner.Pos, NO_REPLACE));
+		if (copy == null)
+		{
+			return null;
+		}
+		copy.Amount = amt;
+		copy.DropTime = 30;
+		Amount -= amt;
+		return copy;
+	}
+
+	// A dropped item holds the amount the dropper names, when it names one.
+	virtual void ModifyDropAmount(int dropamount)
+	{
+		if (dropamount > 0)
+		{
+			Amount = dropamount;
+		}
+	}
+
+	Default
+	{
+		Inventory.Amount 1;
+		Inventory.MaxAmount 1;
+		+SPECIAL
+	}
 }
 
 // Items and weapons whose states may run actions on the owner.
@@ -120,6 +184,14 @@ class Ammo : Inventory
 	property BackpackAmount: BackpackAmount;
 	property BackpackMaxAmount: BackpackMaxAmount;
 	property DropAmount: DropAmount;
+
+	// Without an amount of its own a dropped clip holds the class's drop
+	// amount, when it has one. The parameter is not called dropamount:
+	// names ignore case, and that one would hide the field.
+	override void ModifyDropAmount(int requested)
+	{
+		Super.ModifyDropAmount(requested <= 0 && DropAmount > 0 ? DropAmount : requested);
+	}
 }
 
 // Items defined by old definition formats that do nothing but run a special

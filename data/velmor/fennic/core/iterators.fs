@@ -31,6 +31,21 @@ class BlockLinesIterator native
 	native bool Next();
 }
 
+// The sectors of a tag and the lines of a line id, made by the level's
+// CreateSectorTagIterator and CreateLineIdIterator; Next gives -1 at the end.
+class SectorTagIterator native
+{
+	native int Next();
+	// The stair builder's old order: the next sector after `sector` by index
+	// that carries the tag.
+	native int NextCompat(bool compatible, int sector);
+}
+
+class LineIdIterator native
+{
+	native int Next();
+}
+
 // The actors of one thing id that are of a class or derive from it, in
 // thinker order. A thing id of 0 or no class finds nothing; a walk that has
 // reached its end starts again from the first actor at the next call.

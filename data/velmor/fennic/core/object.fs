@@ -4,6 +4,10 @@
 
 class Object native
 {
+	// Set once Destroy ran: the object is about to go, though a script may
+	// still hold it.
+	native readonly bool bDestroyed;
+
 	native void Destroy();
 	native uint GetNetworkID();
 	native void EnableNetworking(bool enable);

@@ -9,32 +9,65 @@ class ScriptUtil play
 		if (activator != null)
 		{
 			activator.DestroyAllInventory();
+			return;
+		}
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && players[i].mo != null)
+			{
+				players[i].mo.DestroyAllInventory();
+			}
 		}
 	}
 
 	static void GiveInventory(Actor activator, Name type, int amount)
 	{
-		if (activator == null || amount <= 0 || type == 'None')
+		if (amount <= 0 || type == 'None')
 		{
 			return;
 		}
-		class<Actor> info = type;
+		class<Inventory> info = type;
 		if (info == null)
 		{
 			Console.Printf("GiveInventory: Unknown item type %s.\n", type);
+			return;
+		}
+		if (activator != null)
+		{
+			activator.GiveInventory(info, amount);
+			return;
+		}
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && players[i].mo != null)
+			{
+				players[i].mo.GiveInventory(info, amount);
+			}
 		}
 	}
 
 	static void TakeInventory(Actor activator, Name type, int amount)
 	{
-		if (activator == null || amount <= 0 || type == 'None')
+		if (amount <= 0 || type == 'None')
 		{
 			return;
 		}
 		class<Inventory> info = type;
-		if (info != null)
+		if (info == null)
+		{
+			return;
+		}
+		if (activator != null)
 		{
 			activator.TakeInventory(info, amount);
+			return;
+		}
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && players[i].mo != null)
+			{
+				players[i].mo.TakeInventory(info, amount);
+			}
 		}
 	}
 
@@ -51,13 +84,63 @@ class ScriptUtil play
 	{
 	}
 
+	// The amount of the ammunition held; a given amount is set first,
+	// within 0 and the maximum.
 	static int PlayerAmmo(Actor activator, class<Inventory> type, int newamount = int.min)
 	{
-		return 0;
+		if (activator == null || type == null)
+		{
+			return 0;
+		}
+		let item = activator.FindInventory(type);
+		if (newamount != int.min)
+		{
+			newamount = max(newamount, 0);
+			if (item != null)
+			{
+				item.Amount = item.MaxAmount > 0 ? min(newamount, item.MaxAmount) : newamount;
+			}
+			else if (newamount > 0)
+			{
+				activator.GiveInventory(type, newamount);
+				item = activator.FindInventory(type);
+			}
+		}
+		return item != null ? item.Amount : 0;
 	}
 
+	// The maximum of the ammunition; given maximums (with and without a
+	// backpack) are set first, and an ammunition not held yet is added empty.
 	static int MaxPlayerAmmo(Actor activator, class<Ammo> type, int newmaxamount = int.min, int newbpmaxamount = int.min)
 	{
-		return 0;
+		if (activator == null || type == null)
+		{
+			return 0;
+		}
+		let item = Ammo(activator.FindInventory(type));
+		if (item == null)
+		{
+			if (newmaxamount == int.min && newbpmaxamount == int.min)
+			{
+				return 0;
+			}
+			item = Ammo(Actor.Spawn(type, activator.Pos));
+			if (item == null)
+			{
+				return 0;
+			}
+			item.Amount = 0;
+			item.AttachToOwner(activator);
+		}
+		if (newmaxamount != int.min)
+		{
+			item.MaxAmount = max(newmaxamount, 0);
+			item.Amount = min(item.Amount, item.MaxAmount);
+		}
+		if (newbpmaxamount != int.min)
+		{
+			item.BackpackMaxAmount = max(newbpmaxamount, 0);
+		}
+		return item.MaxAmount;
 	}
 }

@@ -1,0 +1,176 @@
+// How actors hold the items they carry: an item is in its owner's chain (Inv)
+// and out of the world; giving, taking, dropping and handing over move items
+// between the world and the chain.
+
+extend class Actor
+{
+	enum EReplace
+	{
+		NO_REPLACE = 0,
+		ALLOW_REPLACE = 1,
+	};
+
+	// A new actor of the class in the level being played; null for no class.
+	native static Actor Spawn(class<Actor> type, Vector3 pos = (0, 0, 0), int replace = NO_REPLACE);
+	// The first held item of exactly that class, or of a class derived from it.
+	native clearscope Inventory FindInventory(class<Inventory> type, bool subclass = false) const;
+
+	// Items go in newest first; one held by another actor leaves it first.
+	virtual void AddInventory(Inventory item)
+	{
+		if (item == null || item.Owner == self)
+		{
+			return;
+		}
+		if (item.Owner != null)
+		{
+			item.Owner.RemoveInventory(item);
+		}
+		item.Owner = self;
+		item.Inv = Inv;
+		Inv = item;
+	}
+
+	virtual void RemoveInventory(Inventory item)
+	{
+		if (item == null || item.Owner != self)
+		{
+			return;
+		}
+		if (Inv == item)
+		{
+			Inv = item.Inv;
+		}
+		else
+		{
+			for (Actor previous = Inv; previous != null; previous = previous.Inv)
+			{
+				if (previous.Inv == item)
+				{
+					previous.Inv = item.Inv;
+					break;
+				}
+			}
+		}
+		item.Owner = null;
+		item.Inv = null;
+	}
+
+	// Adds to an item of the class already held, up to its maximum, or
+	// makes a new one; false when nothing could be given.
+	bool GiveInventory(class<Inventory> type, int amount, bool givecheat = false)
+	{
+		if (type == null || amount <= 0)
+		{
+			return false;
+		}
+		let held = FindInventory(type);
+		if (held != null)
+		{
+			if (held.Amount >= held.MaxAmount && !givecheat)
+			{
+				return false;
+			}
+			held.Amount = givecheat ? held.Amount + amount : min(held.Amount + amount, held.MaxAmount);
+			return true;
+		}
+		let item = Inventory(Spawn(type, Pos, NO_REPLACE));
+		if (item == null)
+		{
+			return false;
+		}
+		item.Amount = givecheat || item.MaxAmount <= 0 ? amount : min(amount, item.MaxAmount);
+		item.AttachToOwner(self);
+		return true;
+	}
+
+	// An amount taken from outside definitions (fromdecorate false) only
+	// lowers the count and reports nothing; from definitions it reports
+	// whether anything was held, and an amount of 0 takes the whole item.
+	protected bool TakeHeldInventory(class<Inventory> itemclass, int amount, bool fromdecorate, bool notakeinfinite)
+	{
+		amount = abs(amount);
+		let item = FindInventory(itemclass);
+		if (item == null)
+		{
+			return false;
+		}
+		if (!fromdecorate)
+		{
+			item.Amount -= amount;
+			if (item.Amount <= 0)
+			{
+				item.DepleteOrDestroy();
+			}
+			return false;
+		}
+		bool held = item.Amount > 0;
+		if (item.Amount <= amount || amount == 0)
+		{
+			item.DepleteOrDestroy();
+		}
+		else
+		{
+			item.Amount -= amount;
+		}
+		return held;
+	}
+
+	// Throws amt of a held item (all of it for -1) into the world a little
+	// above the dropper, moving as it moves.
+	protected Actor DropHeldInventory(Inventory item, int amt)
+	{
+		if (item == null || item.Owner != self)
+		{
+			return null;
+		}
+		let dropped = item.CreateTossable(amt);
+		if (dropped == null)
+		{
+			return null;
+		}
+		dropped.SetOrigin(Pos + (0, 0, 10), false);
+		dropped.Vel = Vel + (0, 0, 1);
+		dropped.bNoGravity = false;
+		dropped.ClearCounters();
+		return dropped;
+	}
+
+	// A morphed actor's replacement takes over the other's items.
+	protected void TakeOverInventory(Actor other)
+	{
+		if (other == null || other == self)
+		{
+			return;
+		}
+		while (other.Inv != null)
+		{
+			let item = other.Inv;
+			other.RemoveInventory(item);
+			AddInventory(item);
+		}
+	}
+
+	// The item a dying monster leaves on the floor below it; chance is out
+	// of 256.
+	protected Actor DropNewItem(class<Actor> type, int dropamount, int chance)
+	{
+		if (type == null || (chance < 256 && random[DropItem]() > chance))
+		{
+			return null;
+		}
+		let dropped = Spawn(type, (Pos.X, Pos.Y, FloorZ), ALLOW_REPLACE);
+		if (dropped == null)
+		{
+			return null;
+		}
+		dropped.bDropped = true;
+		dropped.bNoGravity = false;
+		let item = Inventory(dropped);
+		if (item != null)
+		{
+			item.ModifyDropAmount(dropamount);
+		}
+		return dropped;
+	}
+}
