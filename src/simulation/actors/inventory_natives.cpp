@@ -1,6 +1,6 @@
 // The spawn and inventory natives the core scripts build their inventory
-// handling on: Actor.Spawn, Actor.FindInventory, and Inventory.BecomeItem
-// and BecomePickup, which move an item between the world and an owner.
+// handling on: Actor.Spawn, and Inventory.BecomeItem and BecomePickup, which
+// move an item between the world and an owner.
 
 #include "game/state.h"
 #include "level/level_locals.h"
@@ -33,22 +33,6 @@ AActor* SpawnDirect(PClassActor* type, double x, double y, double z, int replace
 	return AActor::StaticSpawn(level, type, TVector3<double>(x, y, z), replace != 0 ? ALLOW_REPLACE : NO_REPLACE);
 }
 
-AActor* FindInventoryDirect(AActor* self, PClass* type, int subclass)
-{
-	if (type == nullptr)
-	{
-		return nullptr;
-	}
-	for (AActor* item = self->Inv; item != nullptr; item = item->Inv)
-	{
-		if (subclass != 0 ? item->IsKindOf(type) : item->GetClass() == type)
-		{
-			return item;
-		}
-	}
-	return nullptr;
-}
-
 // Out of the world: no sector, no blockmap block, nothing to pick up.
 void BecomeItemDirect(AActor* self)
 {
@@ -79,13 +63,6 @@ VELMOR_NATIVE_DIRECT(AActor, Spawn, SpawnDirect)
 	const double z = paramCount > 3 ? param[3].f : 0;
 	const int replace = paramCount > 4 ? param[4].i : 0;
 	return NativeReturnPointer(ret, returnCount, SpawnDirect(type, x, y, z, replace));
-}
-
-VELMOR_NATIVE_DIRECT(AActor, FindInventory, FindInventoryDirect)
-{
-	VELMOR_NATIVE_SELF(AActor);
-	auto* type = paramCount > 1 ? static_cast<PClass*>(param[1].a) : nullptr;
-	return NativeReturnPointer(ret, returnCount, FindInventoryDirect(self, type, paramCount > 2 ? param[2].i : 0));
 }
 
 VELMOR_NATIVE_DIRECT(AInventory, BecomeItem, BecomeItemDirect)

@@ -17,6 +17,7 @@
 #include "simulation/actors/natives/script_values.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/skins.h"
+#include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/specials/specials.h"
 #include "support/level_builder.h"
