@@ -391,8 +391,8 @@ void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfD
 		level->localEventManager.WorldThingDied(this, inflictor);
 	}
 
-	const bool killScripts = !(flags7 & MF7_NOKILLSCRIPTS) &&
-		(((flags7 & MF7_USEKILLSCRIPTS) && !IsControlledByPlayer(this)) || gameinfo.forcekillscripts);
+	const bool killScripts = !IsControlledByPlayer(this) && !(flags7 & MF7_NOKILLSCRIPTS) &&
+		((flags7 & MF7_USEKILLSCRIPTS) || gameinfo.forcekillscripts);
 	if (killScripts && level != nullptr)
 	{
 		level->Behaviors.StartTypedScripts(17, this, true, 0, true);

@@ -6,6 +6,7 @@
 #include "console/dispatch.h"
 
 #include "console/game_state.h"
+#include "native_call.h"
 #include "scripting/vm/types.h"
 
 using damagetest::DamageWorld;
@@ -14,6 +15,23 @@ namespace
 {
 
 std::vector<AActor*> Touched;
+
+// What the script overrides of "DamageMobj" and "Die" saw.
+std::vector<int> HookedDamage;
+std::vector<AActor*> HookedDeaths;
+
+int HalfDamageHook(VMValue* params, int, VMReturn* ret, int)
+{
+	HookedDamage.push_back(params[3].i);
+	ret[0].SetInt(params[3].i / 2);
+	return 1;
+}
+
+int RecordDieHook(VMValue* params, int, VMReturn*, int)
+{
+	HookedDeaths.push_back(static_cast<AActor*>(params[0].a));
+	return 0;
+}
 
 int RecordTouch(VMValue* params, int, VMReturn*, int)
 {
@@ -418,6 +436,32 @@ TEST_F(DamageTest, DrainHealsTheAttacker)
 	monster->flags5 |= MF5_DONTDRAIN;
 	Hit(monster, 40, pawn, pawn);
 	EXPECT_EQ(pawn->health, 70);
+}
+
+TEST_F(DamageTest, ScriptOverridesAndNatives)
+{
+	HookedDamage.clear();
+	HookedDeaths.clear();
+	PClassActor* scripted = Monster("ScriptedImp");
+	hooks->Install(scripted, "DamageMobj", HalfDamageHook);
+	hooks->Install(scripted, "Die", RecordDieHook);
+	AActor* monster = SpawnAt(scripted);
+	EXPECT_EQ(Hit(monster, 40), 20) << "the override answers";
+	EXPECT_EQ(HookedDamage, std::vector<int> { 40 });
+	EXPECT_EQ(monster->health, 100);
+
+	// The native of the same name runs the core itself.
+	using nativetest::CallActorNative;
+	EXPECT_EQ(CallActorNative("DamageMobj", { VMValue(monster), VMValue(), VMValue(), VMValue(150),
+		VMValue(int(NAME_None)), VMValue(0), VMValue(0.0) }), 150);
+	EXPECT_EQ(HookedDeaths, std::vector<AActor*> { monster }) << "the class's Die runs";
+	EXPECT_FALSE(monster->flags6 & MF6_KILLED);
+
+	AActor* other = SpawnAt(imp, 100);
+	EXPECT_THROW(CallActorNative("PoisonMobj", { VMValue(other), VMValue(), VMValue(), VMValue(5), VMValue(10),
+		VMValue(2), VMValue(int(NAME_None)) }), CVMAbortException);
+	EXPECT_THROW(CallActorNative("DamageMobj", { VMValue(), VMValue(), VMValue(), VMValue(5), VMValue(0), VMValue(0),
+		VMValue(0.0) }), CVMAbortException);
 }
 
 class KillCommandTest : public DamageTest

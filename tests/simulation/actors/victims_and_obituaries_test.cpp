@@ -163,6 +163,17 @@ TEST_F(DeathTest, DamageThatKillsRunsDieAndTheDeathScripts)
 	EXPECT_EQ(level->Behaviors.TypedStarts[0].type, 3);
 	EXPECT_EQ(level->Behaviors.TypedStarts[0].activator, pawn);
 	EXPECT_FALSE(level->Behaviors.TypedStarts[0].runNow);
+
+	// Monsters that ask for kill scripts start them at once; kills count
+	// for the first player outside multiplayer.
+	level->Behaviors.TypedStarts.Clear();
+	imp->flags7 |= MF7_USEKILLSCRIPTS;
+	EXPECT_EQ(P_DamageMobj(imp, nullptr, nullptr, 500, NAME_None), 500);
+	ASSERT_EQ(level->Behaviors.TypedStarts.Size(), 1u);
+	EXPECT_EQ(level->Behaviors.TypedStarts[0].type, 17);
+	EXPECT_TRUE(level->Behaviors.TypedStarts[0].runNow);
+	EXPECT_EQ(level->killed_monsters, 1);
+	EXPECT_EQ(players[0].killcount, 1);
 }
 
 TEST_F(DeathTest, PronounsAndNames)
@@ -216,6 +227,17 @@ TEST_F(DeathTest, ObituariesNameVictimAndKillerLiterally)
 	print.Take();
 	ClientObituary(victim, victim, victim, 0, NAME_None);
 	EXPECT_EQ(print.Take(), "%s%n%x killed him.\n");
+
+	// Without an attacker the damage type names the text; a voodoo doll's
+	// hit has its own.
+	SetString("OB_WATER", "%o can't swim.");
+	SetString("OB_VOODOO", "%o fell to voodoo.");
+	ClientObituary(victim, nullptr, nullptr, 0, NAME_Drowning);
+	EXPECT_EQ(print.Take(), "%s%n%x can't swim.\n");
+	AActor* doll = SpawnAt(pawnClass, 900);
+	doll->player = victim->player;
+	ClientObituary(victim, doll, nullptr, 0, NAME_Drowning);
+	EXPECT_EQ(print.Take(), "%s%n%x fell to voodoo.\n");
 
 	show_obituaries = false;
 	ClientObituary(victim, killer, killer, 0, NAME_None);
