@@ -249,7 +249,7 @@ void ReactToHit(AActor* target, AActor* inflictor, AActor* source, int rawDamage
 	}
 	if (painful && source != nullptr)
 	{
-		if (source == target->target)
+		if (source == target->target.Get())
 		{
 			SetTargetAndSee(target);
 		}
@@ -266,7 +266,8 @@ void ReactToHit(AActor* target, AActor* inflictor, AActor* source, int rawDamage
 			SetTargetAndSee(target);
 		}
 	}
-	if (justhit && (target->target == nullptr || target->target == source || !IsFriend(target, target->target)))
+	AActor* current = target->target;
+	if (justhit && (current == nullptr || current == source || !IsFriend(target, current)))
 	{
 		target->flags |= MF_JUSTHIT;
 	}
