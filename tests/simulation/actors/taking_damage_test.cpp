@@ -385,6 +385,36 @@ TEST_F(DamageTest, PainChancesByType)
 	EXPECT_FALSE(TriggerPainChanceCore(calm, NAME_None, true, false));
 }
 
+TEST_F(DamageTest, LightningHurtsOnSomeDrawsAndLightsUpOnOthers)
+{
+	PClassActor* shocked = Monster("Shocked", { "Spawn", "Pain", "Pain.Electric", "Death" });
+	int hurt = 0, lit = 0;
+	for (int i = 0; i < 12; i++)
+	{
+		AActor* monster = SpawnAt(shocked, 40.0 * i);
+		monster->PainChance = 256;
+		testsupport::DrawRecorder draws({ "LightningDamage" });
+		const bool result = TriggerPainChanceCore(monster, NAME_Electric, false, false);
+		const std::vector<uint32_t> drawn = draws.Draws("LightningDamage");
+		ASSERT_FALSE(drawn.empty());
+		if ((drawn[0] & 255) < 96)
+		{
+			hurt++;
+			EXPECT_TRUE(result);
+			EXPECT_EQ(monster->curstate, FindStateByString(shocked, "Pain.Electric", true));
+		}
+		else
+		{
+			lit++;
+			EXPECT_FALSE(result);
+			EXPECT_EQ(monster->curstate, monster->SpawnState);
+			EXPECT_TRUE(monster->renderflags & RF_FULLBRIGHT);
+		}
+	}
+	EXPECT_GT(hurt, 0);
+	EXPECT_GT(lit, 0);
+}
+
 TEST_F(DamageTest, TargetSwitchingRules)
 {
 	PClassActor* other = Monster("OtherMonster");
