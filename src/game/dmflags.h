@@ -16,6 +16,10 @@ enum : int
 enum : int
 {
 	DF2_YES_DOUBLEAMMO = 0x40,
+	// A killed player loses a frag as well.
+	DF2_YES_LOSEFRAG = 0x8000,
+	// The kill command without an argument does nothing.
+	DF2_NOSUICIDE = 0x400000,
 };
 
 EXTERN_CVAR(Int, dmflags)

@@ -95,7 +95,6 @@ struct FPlayerNetState
 	bool waiting = false;
 	// The tic from which this player's game differs from ours, 0 while none.
 	int inconsistent = 0;
-	int fragcount = 0;
 };
 extern FPlayerNetState playernet[MAXPLAYERS];
 

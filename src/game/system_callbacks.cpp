@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "console/cheat_permission.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
@@ -402,6 +403,7 @@ void D_InstallSystemCallbacks()
 	SystemHooks.GetConfig = &ConfigAccess;
 	SystemHooks.System_WantLeftButton = &WantLeftButton;
 	SystemHooks.System_NetGame = &NetGame;
+	SystemHooks.CheckCheatmode = &CheckCheatmode;
 	SystemHooks.PlayStartupSound = &PlayStartupSound;
 	SystemHooks.DisableTextureFilter = &DisableTextureFilter;
 	SystemHooks.System_GetPlayerName = &PlayerName;

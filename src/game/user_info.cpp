@@ -386,6 +386,7 @@ void FUserInfo::Publish() const
 	record.Name = GetName();
 	record.Team = GetTeam();
 	record.Skin = GetSkin();
+	record.Gender = GetGender();
 }
 
 FString D_EscapeUserInfo(const char* text)
@@ -802,14 +803,14 @@ int D_GetFragCount(int player)
 	const int team = PlayerUserInfo[player].GetTeam();
 	if (!*teamplay || !TeamIsValid(team))
 	{
-		return playernet[player].fragcount;
+		return players[player].fragcount;
 	}
 	int total = 0;
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
 		if (playeringame[i] && PlayerUserInfo[i].GetTeam() == team)
 		{
-			total += playernet[i].fragcount;
+			total += players[i].fragcount;
 		}
 	}
 	return total;

@@ -373,6 +373,8 @@ struct FLevelLocals
 	int total_monsters = 0;
 	int total_items = 0;
 	int total_secrets = 0;
+	// Monsters that counted as kills and died.
+	int killed_monsters = 0;
 	// Tics played in this level and the ones before it in the session.
 	int totaltime = 0;
 	// Handed to each new actor's spawnorder, then incremented.

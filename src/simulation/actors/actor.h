@@ -510,6 +510,10 @@ public:
 	bool AdjustReflectionAngle(AActor* thing, DAngle& angle);
 	// Whether link is fair game for this seeker or friend.
 	bool IsOkayToAttack(AActor* link);
+	// Whether a hit by other may make it the actor's new target; the Call
+	// form runs the class's script "OkayToSwitchTarget" when it has one.
+	bool OkayToSwitchTarget(AActor* other);
+	bool CallOkayToSwitchTarget(AActor* other);
 	// Bounce off a floor or ceiling plane; true when the actor stopped
 	// bouncing (it ended, or the plane does not bounce it).
 	bool FloorBounceMissile(secplane_t& plane, bool is3DFloor);

@@ -6,6 +6,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_helpers.h"
+#include "simulation/actors/damage.h"
 #include "utility/random.h"
 
 
@@ -14,33 +15,11 @@ static FRandom pr_missiledamage("MissileDamage");
 namespace
 {
 
-int PlainDamageMobj(AActor* target, AActor*, AActor*, int damage, FName, int)
+// The table's damage entry; the angle only steers the kickback, which test
+// doubles do without.
+int DamageMobjWithoutAngle(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags)
 {
-	if (target == nullptr)
-	{
-		return 0;
-	}
-	target->health -= damage;
-	return damage;
-}
-
-void PlainPoisonMobj(AActor* target, AActor*, AActor*, int damage, int duration, int period, FName type)
-{
-	if (target == nullptr)
-	{
-		return;
-	}
-	target->PoisonDamageReceived = damage;
-	target->PoisonDurationReceived = duration;
-	target->PoisonPeriodReceived = period;
-	target->PoisonDamageTypeReceived = type;
-}
-
-void PlainTouchSpecialThing(AActor* special, AActor* toucher)
-{
-	static FActorHook touch("Touch");
-	VMValue argument(static_cast<DObject*>(toucher));
-	touch.Call(special, &argument, 1, nullptr, 0);
+	return DamageMobjByHook(target, inflictor, source, damage, mod, flags, 0.);
 }
 
 bool PlainGiveBody(AActor* actor, int num, int max)
@@ -76,12 +55,6 @@ void PlainCheckSectorTransition(AActor*, sector_t*)
 {
 }
 
-// Poisoned players arrive with the damage code.
-bool PlainPoisonPlayer(player_t*, AActor*, AActor*, int)
-{
-	return false;
-}
-
 
 int PlainMissileDamage(AActor* missile, int mask, int add);
 
@@ -89,15 +62,19 @@ int PlainMissileDamage(AActor* missile, int mask, int add);
 
 FActorInteractions DefaultActorInteractions()
 {
-	return { PlainDamageMobj, PlainPoisonMobj, PlainTouchSpecialThing, PlainGiveBody, PlainIsFriend, PlainIsHostile,
+	return { DamageMobjWithoutAngle, PoisonActor, TouchSpecialThingCore, PlainGiveBody, PlainIsFriend, PlainIsHostile,
 		PlainGetSpecies, PlainSpecialMissileHit, PlainPlayPushSound, PlainMissileDamage, PlainCheckSectorTransition,
-		PlainPoisonPlayer };
+		P_PoisonPlayer };
 }
 
 FActorInteractions ActorInteractions = DefaultActorInteractions();
 
-int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags)
+int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags, double angle)
 {
+	if (ActorInteractions.DamageMobj == &DamageMobjWithoutAngle)
+	{
+		return DamageMobjByHook(target, inflictor, source, damage, mod, flags, angle);
+	}
 	return ActorInteractions.DamageMobj(target, inflictor, source, damage, mod, flags);
 }
 

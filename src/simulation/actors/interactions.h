@@ -15,6 +15,21 @@ enum : int
 	DMG_INFLICTOR_IS_PUFF = 2,
 	DMG_THRUSTLESS = 4,
 	DMG_FORCED = 8,
+
+	// Armour and other absorbing inventory are skipped.
+	DAMF_NOARMOR = 0x1,
+	DAMF_NOTHRUST = 0x4,
+	// Skips invulnerability, god modes, damage factors, protection and the
+	// buddha rules.
+	DAMF_FORCED = 0x8,
+	DAMF_NOFACTOR = 0x10,
+	// The attack came from a player's weapon.
+	DAMF_PLAYERATTACK = 0x20,
+	DAMF_FOILINVUL = 0x40,
+	DAMF_FOILBUDDHA = 0x80,
+	DAMF_NOPROTECT = 0x100,
+	DAMF_NOPAIN = 0x400,
+	DAMF_NOENHANCE = 0x1000,
 };
 
 // A telefrag's damage: more than any actor's health.
@@ -43,7 +58,9 @@ struct FActorInteractions
 extern FActorInteractions ActorInteractions;
 FActorInteractions DefaultActorInteractions();
 
-int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0);
+// The hit's angle steers the kickback; test doubles in the table take none.
+int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0,
+	double angle = 0);
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);
 void P_TouchSpecialThing(AActor* special, AActor* toucher);
 bool P_GiveBody(AActor* actor, int num, int max = 0);

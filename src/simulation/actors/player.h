@@ -7,6 +7,7 @@
 #include "objects/object_pointer.h"
 #include "utility/fstring.h"
 #include "utility/vectors.h"
+#include "utility/name.h"
 
 constexpr int MAXPLAYERS = 8;
 
@@ -27,8 +28,14 @@ enum : int
 // Bits of player_t::cheats.
 enum : uint32_t
 {
+	CF_GODMODE = 0x2,
 	CF_CHASECAM = 0x20,
 	CF_TOTALLYFROZEN = 0x1000,
+	// Killed by an extreme death: the body is gibbed, not just dead.
+	CF_EXTREMELYDEAD = 0x400000,
+	CF_BUDDHA2 = 0x1000000,
+	CF_GODMODE2 = 0x2000000,
+	CF_BUDDHA = 0x8000000,
 	CF_NOCLIP2 = 0x40000000,
 };
 
@@ -49,8 +56,11 @@ struct userinfo_t
 	int Team = TEAM_NONE;
 	// Index into the loaded skins, as the player or a savegame gave it.
 	int Skin = 0;
+	// 0 male, 1 female, 2 neutral, 3 object.
+	int Gender = 0;
 
 	const char* GetName() const { return Name.GetChars(); }
+	int GetGender() const { return Gender; }
 	int GetSkin() const { return Skin; }
 	int GetTeam() const { return Team; }
 };
@@ -100,6 +110,22 @@ struct player_t
 	// Who last poisoned the player, and who last hurt them.
 	TObjPtr<AActor> poisoner{};
 	TObjPtr<AActor> attacker{};
+
+	// What hurting, poisoning and killing keep on the player.
+	int damagecount = 0;
+	FName LastDamageType = NAME_None;
+	int poisoncount = 0;
+	FName poisontype = NAME_None;
+	FName poisonpaintype = NAME_None;
+	// Frags against each player slot; the own slot counts suicides.
+	int frags[MAXPLAYERS] = {};
+	int fragcount = 0;
+	uint8_t spreecount = 0;
+	uint8_t multicount = 0;
+	int lastkilltime = 0;
+	// The level time from which a dead player may respawn.
+	int respawn_time = 0;
+	int extralight = 0;
 };
 
 extern player_t players[MAXPLAYERS];

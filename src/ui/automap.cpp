@@ -1,0 +1,8 @@
+#include "ui/automap.h"
+
+bool automapactive = false;
+
+void AM_Stop()
+{
+	automapactive = false;
+}
