@@ -83,6 +83,12 @@ struct player_t
 	// Who last poisoned the player, and who last hurt them.
 	TObjPtr<AActor> poisoner{};
 	TObjPtr<AActor> attacker{};
+	// The height of the view, moved with the view when the pawn goes
+	// through a portal that changes heights.
+	double viewz = 0;
+	// The pawn went through a teleporting line portal this tic: the renderer
+	// does not draw the viewer's own body then.
+	bool portalCrossMark = false;
 };
 
 extern player_t players[MAXPLAYERS];
