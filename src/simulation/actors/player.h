@@ -6,6 +6,7 @@
 #include "game/tic_command.h"
 #include "objects/object_pointer.h"
 #include "utility/fstring.h"
+#include "utility/vectors.h"
 
 constexpr int MAXPLAYERS = 8;
 
@@ -83,6 +84,8 @@ struct player_t
 	// Who last poisoned the player, and who last hurt them.
 	TObjPtr<AActor> poisoner{};
 	TObjPtr<AActor> attacker{};
+	// The player's own horizontal speed, apart from what pushes the pawn.
+	TVector2<double> Vel{ 0, 0 };
 	// The height of the view, moved with the view when the pawn goes
 	// through a portal that changes heights.
 	double viewz = 0;
