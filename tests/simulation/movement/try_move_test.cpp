@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "game/network.h"
 #include "movement_actors.h"
 #include "render/scene/interpolation_path.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
@@ -430,6 +435,41 @@ TEST_F(TryMoveTest, TeleportingPortalTurnsTheActorAndResetsItsInterpolation)
 	EXPECT_EQ(second->pos.X, 236);
 	EXPECT_EQ(second->pos.Y, 64);
 	EXPECT_FALSE(second->flags6 & MF6_INTRYMOVE);
+}
+
+TEST_F(TryMoveTest, ScriptsMoveCheckAndBounceThroughNatives)
+{
+	SteppedRooms room(0, 0x1);
+	AActor* mover = Put(room.map, 100, 0);
+	const auto call = [](const char* name, std::initializer_list<VMValue> values) {
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", name);
+		EXPECT_NE(record, nullptr) << name;
+		EXPECT_NE(record->DirectEntry, nullptr) << name;
+		std::vector<VMValue> args(values);
+		int result = -1;
+		VMReturn ret(&result);
+		record->Entry(args.data(), int(args.size()), &ret, 1);
+		return result;
+	};
+	const VMValue self(static_cast<DObject*>(mover));
+	EXPECT_EQ(call("CheckMove", { self, VMValue(120.), VMValue(0.), VMValue(0) }), 1);
+	EXPECT_EQ(mover->pos.X, 100);
+	EXPECT_EQ(call("CheckMove", { self, VMValue(10.), VMValue(0.), VMValue(PCM_NOLINES) }), 1);
+	EXPECT_EQ(call("CheckMove", { self, VMValue(10.), VMValue(0.), VMValue(0) }), 0);
+	FCheckPosition tm;
+	EXPECT_EQ(call("TryMove", { self, VMValue(120.), VMValue(0.), VMValue(0), VMValue(0), VMValue(static_cast<void*>(&tm)) }), 1);
+	EXPECT_EQ(mover->pos.X, 120);
+	EXPECT_EQ(tm.thing, mover);
+	EXPECT_EQ(call("BounceWall", { self }), 0);
+	EXPECT_EQ(call("BounceActor", { self, VMValue(static_cast<DObject*>(nullptr)), VMValue(0) }), 0);
+
+	for (const char* name : { "TryMove", "CheckMove", "BounceWall", "BounceActor", "ReflectOffActor" })
+	{
+		VMValue args[6] = {};
+		EXPECT_THROW(actortest::FindNativeRecord("AActor", name)->Entry(args, 6, nullptr, 0), CVMAbortException) << name;
+	}
+	VMValue reflect[2] = { self, VMValue(static_cast<DObject*>(nullptr)) };
+	EXPECT_THROW(actortest::FindNativeRecord("AActor", "ReflectOffActor")->Entry(reflect, 2, nullptr, 0), CVMAbortException);
 }
 
 } // namespace
