@@ -434,7 +434,14 @@ TEST_F(TryMoveTest, TeleportingPortalTurnsTheActorAndResetsItsInterpolation)
 	EXPECT_FALSE(P_TryMove(second, { 266, 64 }, DROPOFF_ALLOW));
 	EXPECT_EQ(second->pos.X, 236);
 	EXPECT_EQ(second->pos.Y, 64);
+	EXPECT_EQ(second->pos.Z, 0);
 	EXPECT_FALSE(second->flags6 & MF6_INTRYMOVE);
+	// Nor does a plane the move would have followed leave its height.
+	secplane_t raised;
+	raised.SetAtHeight(5, sector_t::floor);
+	second->floorsector = nullptr;
+	EXPECT_FALSE(P_TryMove(second, { 266, 64 }, DROPOFF_ALLOW, &raised));
+	EXPECT_EQ(second->pos.Z, 0);
 }
 
 TEST_F(TryMoveTest, ScriptsMoveCheckAndBounceThroughNatives)
