@@ -18,6 +18,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
 #include "simulation/specials/line_activation.h"
+#include "simulation/specials/sector_actions.h"
 
 namespace
 {
@@ -442,6 +443,73 @@ TEST_F(TryMoveTest, TeleportingPortalTurnsTheActorAndResetsItsInterpolation)
 	second->floorsector = nullptr;
 	EXPECT_FALSE(P_TryMove(second, { 266, 64 }, DROPOFF_ALLOW, &raised));
 	EXPECT_EQ(second->pos.Z, 0);
+}
+
+std::vector<int> SectorActionsRun;
+
+// Eyes rising out of or sinking into a height-transfer sector's fake water
+// run the sector actions of the sector entered.
+TEST_F(TryMoveTest, EyesCrossingAFakeFloorTriggerSectorActions)
+{
+	const SectorActionRunner savedRunner = RunSectorActions;
+	RunSectorActions = [](sector_t*, AActor*, int activation) {
+		SectorActionsRun.push_back(activation);
+		return true;
+	};
+	struct Case
+	{
+		const char* what;
+		double fromZ, toZ;
+		std::vector<int> expected;
+	} cases[] = {
+		{ "eyes rise above the fake floor", 0, 20, { 0x80 } },
+		{ "eyes sink below it", 20, 0, { 0x40 } },
+		{ "eyes rise above the fake ceiling too", 0, 80, { 0x80, 0x200 } },
+		{ "eyes stay under", 0, 4, {} },
+	};
+	for (const Case& c : cases)
+	{
+		LevelBuilder map;
+		map.AddSector(0, 256);
+		map.AddSector(0, 256);
+		map.AddSector(40, 100);
+		map.AddLine(0, -256, 0, 256, 0, 1);
+		map.AddLine(300, 256, 300, -256, 0);
+		map.AddLine(-300, -256, -300, 256, 1);
+		map.SplitAtX(0, 1, 0);
+		map.Finish();
+		map.Sector(0)->heightsec = map.Sector(2);
+		map.Sector(1)->heightsec = map.Sector(2);
+		AActor* mover = Put(map, 20, 0, 16, c.fromZ);
+		mover->ceilingz = 256;
+		map.Sector(1)->SecActTarget = Put(map, -200, 0);
+		secplane_t plane;
+		plane.SetAtHeight(c.toZ, sector_t::floor);
+		mover->floorsector = nullptr;
+		SectorActionsRun.clear();
+		ASSERT_TRUE(P_TryMove(mover, { -20, 0 }, DROPOFF_ALLOW, &plane)) << c.what;
+		EXPECT_EQ(SectorActionsRun, c.expected) << c.what;
+	}
+	// A destroyed action list is dropped instead.
+	LevelBuilder map;
+	map.AddSector(0, 256);
+	map.AddSector(0, 256);
+	map.AddSector(40, 100);
+	map.AddLine(0, -256, 0, 256, 0, 1);
+	map.SplitAtX(0, 1, 0);
+	map.Finish();
+	map.Sector(0)->heightsec = map.Sector(2);
+	map.Sector(1)->heightsec = map.Sector(2);
+	AActor* gone = Put(map, -200, 0);
+	map.Sector(1)->SecActTarget = gone;
+	gone->Destroy();
+	AActor* mover = Put(map, 20, 0);
+	mover->ceilingz = 256;
+	SectorActionsRun.clear();
+	ASSERT_TRUE(P_TryMove(mover, { -20, 0 }, DROPOFF_ALLOW));
+	EXPECT_EQ(map.Sector(1)->SecActTarget, nullptr);
+	EXPECT_TRUE(SectorActionsRun.empty());
+	RunSectorActions = savedRunner;
 }
 
 TEST_F(TryMoveTest, ScriptsMoveCheckAndBounceThroughNatives)
