@@ -386,6 +386,8 @@ struct FLevelLocals
 	TMap<FName, int> DialogueRoots;
 	// Tics the level has run; timed effects count from it.
 	int maptime = 0;
+	// Map units per tic squared, times 800: the level's "gravity".
+	double gravity = 800;
 	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
 	// read as null once the collector has marked the level.
 	TArray<AActor*> CorpseQueue;

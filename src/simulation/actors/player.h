@@ -126,6 +126,14 @@ struct player_t
 	// The level time from which a dead player may respawn.
 	int respawn_time = 0;
 	int extralight = 0;
+	// The player's own horizontal speed, apart from what pushes the pawn.
+	TVector2<double> Vel{ 0, 0 };
+	// The height of the view, moved with the view when the pawn goes
+	// through a portal that changes heights.
+	double viewz = 0;
+	// The pawn went through a teleporting line portal this tic: the renderer
+	// does not draw the viewer's own body then.
+	bool portalCrossMark = false;
 };
 
 extern player_t players[MAXPLAYERS];

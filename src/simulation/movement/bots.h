@@ -17,6 +17,9 @@ public:
 	// Set while the bots' brains run: what they spawn then draws from a
 	// generator of its own, so that bots do not shift the game's stream.
 	bool m_Thinking = false;
+
+	// Whether a bot's body should keep out of the sector.
+	bool IsDangerous(struct sector_t* sector);
 };
 
 extern FCajunMaster bglobal;

@@ -1,0 +1,11 @@
+#include "simulation/specials/destructible_geometry.h"
+
+bool P_ProjectileHitLinedef(AActor*, line_t*)
+{
+	return false;
+}
+
+bool P_ProjectileHitPlane(AActor*, int)
+{
+	return false;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Lines and sector planes with health that missiles can damage. Until the
+// health groups exist no geometry is destructible, so nothing is ever hit.
+
+class AActor;
+struct line_t;
+
+// True when the missile damaged the line's health group.
+bool P_ProjectileHitLinedef(AActor* missile, line_t* line);
+// plane: 0 floor, 1 ceiling, -1 the plane found from the missile's position.
+// True when the missile hit a destructible floor or ceiling.
+bool P_ProjectileHitPlane(AActor* missile, int plane);
