@@ -101,8 +101,9 @@ void PlainPlayPushSound(AActor*)
 {
 }
 
-void PlainCheckSectorTransition(AActor*, sector_t*)
+void PlainCheckSectorTransition(AActor* actor, sector_t* oldsector)
 {
+	actor->CheckSectorTransition(oldsector);
 }
 
 

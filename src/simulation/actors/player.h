@@ -6,6 +6,7 @@
 #include "game/tic_command.h"
 #include "objects/object_pointer.h"
 #include "utility/fstring.h"
+#include "utility/vectors.h"
 
 constexpr int MAXPLAYERS = 8;
 
@@ -26,8 +27,12 @@ enum : int
 // Bits of player_t::cheats.
 enum : uint32_t
 {
+	// The pawn's horizontal motion is cancelled every tic.
+	CF_NOVELOCITY = 0x4,
 	CF_CHASECAM = 0x20,
 	CF_TOTALLYFROZEN = 0x1000,
+	// Set while the local player's moves are predicted ahead of the game.
+	CF_PREDICTING = 0x2000,
 	CF_NOCLIP2 = 0x40000000,
 };
 
@@ -41,10 +46,13 @@ struct userinfo_t
 	int Team = TEAM_NONE;
 	// Index into the loaded skins, as the player or a savegame gave it.
 	int Skin = 0;
+	// The view bobs while flying.
+	bool FViewBob = true;
 
 	const char* GetName() const { return Name.GetChars(); }
 	int GetSkin() const { return Skin; }
 	int GetTeam() const { return Team; }
+	bool GetFViewBob() const { return FViewBob; }
 };
 
 struct player_t
@@ -61,6 +69,21 @@ struct player_t
 	int killcount = 0, itemcount = 0, secretcount = 0;
 	// The largest float until the pawn sets it.
 	double viewheight = 0;
+	// How fast the view height returns to the pawn's own after a landing or
+	// a step, per tic.
+	double deltaviewheight = 0;
+	// The view height the crouch took away (negative while crouched).
+	double crouchviewdelta = 0;
+	// 1 standing; the crouch shrinks it toward 0.5.
+	double crouchfactor = 1;
+	double crouchoffset = 0;
+	// Tics before the player may jump again.
+	int jumpTics = 0;
+	// The player's own horizontal speed, apart from what pushes the pawn.
+	TVector2<double> Vel;
+	// Tics left of a time-freeze power; while it runs the player moves in a
+	// frozen level.
+	int timefreezer = 0;
 	// The weapon sprite layers' owner object, destroyed at shut-down.
 	DObject* psprites = nullptr;
 	uint32_t cheats = 0;
@@ -96,3 +119,7 @@ extern bool playeringame[MAXPLAYERS];
 
 // True when nothing the player does can move its pawn.
 bool P_IsPlayerTotallyFrozen(const player_t* player);
+// The damage a player takes for a hard landing (nothing until the player's
+// thinking supplies the rules), and the pawn's idle animation.
+void P_FallingDamage(AActor* actor);
+void PlayIdle(AActor* actor);
