@@ -79,8 +79,6 @@ struct player_t
 	double crouchoffset = 0;
 	// Tics before the player may jump again.
 	int jumpTics = 0;
-	// The player's own horizontal speed, apart from what pushes the pawn.
-	TVector2<double> Vel;
 	// Tics left of a time-freeze power; while it runs the player moves in a
 	// frozen level.
 	int timefreezer = 0;
@@ -106,6 +104,8 @@ struct player_t
 	// Who last poisoned the player, and who last hurt them.
 	TObjPtr<AActor> poisoner{};
 	TObjPtr<AActor> attacker{};
+	// The player's own horizontal speed, apart from what pushes the pawn.
+	TVector2<double> Vel{ 0, 0 };
 	// The height of the view, moved with the view when the pawn goes
 	// through a portal that changes heights.
 	double viewz = 0;
