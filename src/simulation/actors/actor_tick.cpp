@@ -18,7 +18,7 @@
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/player.h"
 #include "simulation/movement/bots.h"
-#include "simulation/actors/movement_pending.h"
+#include "simulation/movement/bounce.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/extra_floors.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/audio/sound/sound_engine.h"
+#include "native_call.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
@@ -351,6 +352,23 @@ TEST_F(SplashTest, FloorClipTakesTheShallowestFloorTouched)
 	ledge->AdjustFloorClip();
 	EXPECT_EQ(ledge->Floorclip, 3);
 	EXPECT_EQ(P_GetThingFloorType(wading), 1);
+}
+
+TEST_F(SplashTest, NativesReachWaterAndFloorClip)
+{
+	using nativetest::CallActorNative;
+	AActor* mo = SpawnAt(-100, 0);
+	mo->Vel.Z = -10;
+	map->Sector(0)->MoreFlags |= SECMF_UNDERWATER;
+	// The result never told whether the actor entered water.
+	EXPECT_EQ(CallActorNative("UpdateWaterLevel", { VMValue(static_cast<DObject*>(mo)), VMValue(1) }), 0);
+	EXPECT_EQ(mo->waterlevel, 3);
+	CallActorNative("AdjustFloorClip", { VMValue(static_cast<DObject*>(mo)) });
+	EXPECT_EQ(mo->Floorclip, 10);
+	EXPECT_EQ(CallActorNative("HitWater", { VMValue(static_cast<DObject*>(mo)), VMValue(static_cast<void*>(map->Sector(0))),
+		VMValue(-100.0), VMValue(0.0), VMValue(0.0), VMValue(0), VMValue(1), VMValue(0), VMValue(0) }), 1);
+	CallActorNative("CheckPortalTransition", { VMValue(static_cast<DObject*>(mo)), VMValue(1) });
+	EXPECT_EQ(mo->Sector, map->Sector(0));
 }
 
 } // namespace
