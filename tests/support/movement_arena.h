@@ -19,7 +19,8 @@
 #include "level/mapinfo/skills.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/extra_floors.h"
-#include "support/level_builder.h"
+// Found beside this header, for the benchmarks that include it by path.
+#include "level_builder.h"
 
 namespace testsupport
 {
