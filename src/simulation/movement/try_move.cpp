@@ -535,6 +535,7 @@ bool P_TryMove(AActor* thing, const DVector2& pos, int dropoff, const secplane_t
 	const FPortalCrossing crossing = CrossLinePortals(thing, tm);
 	if (crossing.refused)
 	{
+		thing->pos.Z = oldz;
 		return false;
 	}
 	if (!crossing.crossed)

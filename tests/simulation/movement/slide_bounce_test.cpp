@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "movement_actors.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
 #include "simulation/movement/bounce.h"
+#include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/try_move.h"
@@ -413,6 +415,71 @@ TEST_F(SlideBounceTest, ReflectionTurnsTheMissileAndMakesTheReflectorItsOwner)
 			EXPECT_TRUE(angle >= 172 && angle <= 187) << c.what << " " << angle;
 		}
 	}
+}
+
+int GruntsHeard = 0;
+
+// Running into a wall on ice bounces back at half speed with a grunt when
+// the run is steep (45 to 135 degrees off the wall); a glancing run slides.
+TEST_F(SlideBounceTest, IcyWallsBounceSteepRunsAndSlideGlancingOnes)
+{
+	struct Case
+	{
+		const char* what;
+		bool ice;
+		double incidence;
+		bool bounces;
+	} cases[] = {
+		{ "ice, 60 degrees", true, 60, true },
+		{ "ice, 30 degrees", true, 30, false },
+		{ "dry, 60 degrees", false, 60, false },
+	};
+	const auto savedSound = MonsterMoveServices.StartSound;
+	MonsterMoveServices.StartSound = [](AActor*, int channel, FSoundID, float, float) { GruntsHeard += channel == 2; };
+	for (const Case& c : cases)
+	{
+		LevelBuilder map;
+		map.AddSector(0, 128);
+		map.AddLine(0, 0, 200, 200, 0);
+		map.AddLine(200, 200, 200, -200, 0);
+		map.AddLine(200, -200, 0, 0, 0);
+		map.Finish();
+		if (c.ice)
+		{
+			map.Sector(0)->Flags |= SECF_FRICTION;
+			map.Sector(0)->friction = 0.97;
+		}
+		AActor* body = Put(map, 150, 50);
+		body->health = 100;
+		players[0].mo = body;
+		body->player = &players[0];
+		GruntsHeard = 0;
+		body->Friction = 1;
+		ASSERT_EQ(P_GetFriction(body, nullptr) > ORIG_FRICTION, c.ice) << c.what;
+
+		FSlide slide;
+		slide.slider = body;
+		// The wall runs at 45 degrees; the actor is on its front side.
+		const DAngle run = DAngle::fromDeg(45 + 180 - c.incidence);
+		const TVector2<double> move = run.ToVector(10);
+		slide.clipmove = { move.X, move.Y };
+		slide.HitSlideLine(map.Line(0));
+		const double length = std::sqrt(slide.clipmove.X * slide.clipmove.X + slide.clipmove.Y * slide.clipmove.Y);
+		if (c.bounces)
+		{
+			EXPECT_NEAR(length, 5, 1e-5) << c.what;
+			EXPECT_EQ(GruntsHeard, 1) << c.what;
+		}
+		else
+		{
+			// Along the wall, what of the run points that way.
+			EXPECT_NEAR(slide.clipmove.X, slide.clipmove.Y, 1e-9) << c.what;
+			EXPECT_NEAR(length, 10 * std::cos(c.incidence * 3.14159265358979323846 / 180), 1e-5) << c.what;
+			EXPECT_EQ(GruntsHeard, 0) << c.what;
+		}
+		for (auto& player : players) player = player_t();
+	}
+	MonsterMoveServices.StartSound = savedSound;
 }
 
 } // namespace

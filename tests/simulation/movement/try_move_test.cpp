@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "game/network.h"
 #include "movement_actors.h"
 #include "render/scene/interpolation_path.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/player.h"
@@ -13,6 +18,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
 #include "simulation/specials/line_activation.h"
+#include "simulation/specials/sector_actions.h"
 
 namespace
 {
@@ -429,7 +435,118 @@ TEST_F(TryMoveTest, TeleportingPortalTurnsTheActorAndResetsItsInterpolation)
 	EXPECT_FALSE(P_TryMove(second, { 266, 64 }, DROPOFF_ALLOW));
 	EXPECT_EQ(second->pos.X, 236);
 	EXPECT_EQ(second->pos.Y, 64);
+	EXPECT_EQ(second->pos.Z, 0);
 	EXPECT_FALSE(second->flags6 & MF6_INTRYMOVE);
+	// Nor does a plane the move would have followed leave its height.
+	secplane_t raised;
+	raised.SetAtHeight(5, sector_t::floor);
+	second->floorsector = nullptr;
+	EXPECT_FALSE(P_TryMove(second, { 266, 64 }, DROPOFF_ALLOW, &raised));
+	EXPECT_EQ(second->pos.Z, 0);
+}
+
+std::vector<int> SectorActionsRun;
+
+// Eyes rising out of or sinking into a height-transfer sector's fake water
+// run the sector actions of the sector entered.
+TEST_F(TryMoveTest, EyesCrossingAFakeFloorTriggerSectorActions)
+{
+	const SectorActionRunner savedRunner = RunSectorActions;
+	RunSectorActions = [](sector_t*, AActor*, int activation) {
+		// Entering the sector runs its enter actions as well; only the eyes'
+		// crossings are looked at here.
+		if (activation & 0x3C0) SectorActionsRun.push_back(activation);
+		return true;
+	};
+	struct Case
+	{
+		const char* what;
+		double fromZ, toZ;
+		std::vector<int> expected;
+	} cases[] = {
+		{ "eyes rise above the fake floor", 0, 20, { 0x80 } },
+		{ "eyes sink below it", 20, 0, { 0x40 } },
+		{ "eyes rise above the fake ceiling too", 0, 80, { 0x80, 0x200 } },
+		{ "eyes stay under", 0, 4, {} },
+	};
+	for (const Case& c : cases)
+	{
+		LevelBuilder map;
+		map.AddSector(0, 256);
+		map.AddSector(0, 256);
+		map.AddSector(40, 100);
+		map.AddLine(0, -256, 0, 256, 0, 1);
+		map.AddLine(300, 256, 300, -256, 0);
+		map.AddLine(-300, -256, -300, 256, 1);
+		map.SplitAtX(0, 1, 0);
+		map.Finish();
+		map.Sector(0)->heightsec = map.Sector(2);
+		map.Sector(1)->heightsec = map.Sector(2);
+		AActor* mover = Put(map, 20, 0, 16, c.fromZ);
+		mover->ceilingz = 256;
+		map.Sector(1)->SecActTarget = Put(map, -200, 0);
+		secplane_t plane;
+		plane.SetAtHeight(c.toZ, sector_t::floor);
+		mover->floorsector = nullptr;
+		SectorActionsRun.clear();
+		ASSERT_TRUE(P_TryMove(mover, { -20, 0 }, DROPOFF_ALLOW, &plane)) << c.what;
+		EXPECT_EQ(SectorActionsRun, c.expected) << c.what;
+	}
+	// A destroyed action list is dropped instead.
+	LevelBuilder map;
+	map.AddSector(0, 256);
+	map.AddSector(0, 256);
+	map.AddSector(40, 100);
+	map.AddLine(0, -256, 0, 256, 0, 1);
+	map.SplitAtX(0, 1, 0);
+	map.Finish();
+	map.Sector(0)->heightsec = map.Sector(2);
+	map.Sector(1)->heightsec = map.Sector(2);
+	AActor* gone = Put(map, -200, 0);
+	map.Sector(1)->SecActTarget = gone;
+	gone->Destroy();
+	AActor* mover = Put(map, 20, 0);
+	mover->ceilingz = 256;
+	SectorActionsRun.clear();
+	ASSERT_TRUE(P_TryMove(mover, { -20, 0 }, DROPOFF_ALLOW));
+	EXPECT_EQ(map.Sector(1)->SecActTarget, nullptr);
+	EXPECT_TRUE(SectorActionsRun.empty());
+	RunSectorActions = savedRunner;
+}
+
+TEST_F(TryMoveTest, ScriptsMoveCheckAndBounceThroughNatives)
+{
+	SteppedRooms room(0, 0x1);
+	AActor* mover = Put(room.map, 100, 0);
+	const auto call = [](const char* name, std::initializer_list<VMValue> values) {
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", name);
+		EXPECT_NE(record, nullptr) << name;
+		EXPECT_NE(record->DirectEntry, nullptr) << name;
+		std::vector<VMValue> args(values);
+		int result = -1;
+		VMReturn ret(&result);
+		record->Entry(args.data(), int(args.size()), &ret, 1);
+		return result;
+	};
+	const VMValue self(static_cast<DObject*>(mover));
+	EXPECT_EQ(call("CheckMove", { self, VMValue(120.), VMValue(0.), VMValue(0) }), 1);
+	EXPECT_EQ(mover->pos.X, 100);
+	EXPECT_EQ(call("CheckMove", { self, VMValue(10.), VMValue(0.), VMValue(PCM_NOLINES) }), 1);
+	EXPECT_EQ(call("CheckMove", { self, VMValue(10.), VMValue(0.), VMValue(0) }), 0);
+	FCheckPosition tm;
+	EXPECT_EQ(call("TryMove", { self, VMValue(120.), VMValue(0.), VMValue(0), VMValue(0), VMValue(static_cast<void*>(&tm)) }), 1);
+	EXPECT_EQ(mover->pos.X, 120);
+	EXPECT_EQ(tm.thing, mover);
+	EXPECT_EQ(call("BounceWall", { self }), 0);
+	EXPECT_EQ(call("BounceActor", { self, VMValue(static_cast<DObject*>(nullptr)), VMValue(0) }), 0);
+
+	for (const char* name : { "TryMove", "CheckMove", "BounceWall", "BounceActor", "ReflectOffActor" })
+	{
+		VMValue args[6] = {};
+		EXPECT_THROW(actortest::FindNativeRecord("AActor", name)->Entry(args, 6, nullptr, 0), CVMAbortException) << name;
+	}
+	VMValue reflect[2] = { self, VMValue(static_cast<DObject*>(nullptr)) };
+	EXPECT_THROW(actortest::FindNativeRecord("AActor", "ReflectOffActor")->Entry(reflect, 2, nullptr, 0), CVMAbortException);
 }
 
 } // namespace
