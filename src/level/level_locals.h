@@ -219,6 +219,8 @@ enum : uint32_t
 	// Attached lights were created or changed this tic; the thinker run
 	// clears it at the start of every tic.
 	LEVEL3_LIGHTCREATED = 0x80000,
+	// MAPINFO "propermonsterfallingdamage": a fall hurts by its speed.
+	LEVEL3_PROPERMONSTERFALLINGDAMAGE = 0x200,
 };
 
 // Bits of FLevelLocals::flags.
@@ -242,6 +244,16 @@ enum : uint32_t
 	LEVEL2_CHECKSWITCHRANGE = 0x800,
 	LEVEL2_DUMMYSWITCHES = 0x400000,
 	LEVEL2_HEXENHACK = 0x800000,
+	// MAPINFO "monsterfallingdamage".
+	LEVEL2_MONSTERFALLINGDAMAGE = 0x100,
+};
+
+// Bits of FLevelLocals::i_compatflags that the actor tick reads.
+enum : uint32_t
+{
+	COMPATF_WALLRUN = 0x40,
+	COMPATF_RAVENSCROLL = 0x400,
+	COMPATF_BOOMSCROLL = 0x8000,
 };
 
 // Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).
@@ -386,8 +398,18 @@ struct FLevelLocals
 	TMap<FName, int> DialogueRoots;
 	// Tics the level has run; timed effects count from it.
 	int maptime = 0;
+	// Tics of the game as a whole; poison, terrain damage and respawns
+	// count from it so that they keep their rhythm across levels.
+	int time = 0;
 	// Map units per tic squared, times 800: the level's "gravity".
 	double gravity = 800;
+	// The factor a player's horizontal speed keeps per tic in the air.
+	double airfriction = 1.0;
+	// Per sector number the carry of the floor scrollers this tic; sectors
+	// past its end are not scrolled.
+	TArray<DVector2> Scrolls;
+	// Bots in the game.
+	int botnum = 0;
 	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
 	// read as null once the collector has marked the level.
 	TArray<AActor*> CorpseQueue;

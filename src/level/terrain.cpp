@@ -5,6 +5,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
+#include "level/mapload/map_records.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
 #include "textures/textures.h"
@@ -267,4 +268,23 @@ void P_InitTerrainTypes()
 	Terrains.ShrinkToFit();
 	Splashes.ShrinkToFit();
 	FlatTerrainTable.ShrinkToFit();
+}
+
+int TerrainOfPlane(const sector_t* sector, int plane)
+{
+	if (sector->terrainnum[plane] >= 0)
+	{
+		return sector->terrainnum[plane];
+	}
+	const unsigned texture = unsigned(sector->GetTexture(plane).GetIndex());
+	if (texture < FlatTerrainTable.Size() && FlatTerrainTable[texture] != 0xFFFF)
+	{
+		return FlatTerrainTable[texture];
+	}
+	return DefaultTerrain;
+}
+
+const FTerrainDef* TerrainRecord(int terrain)
+{
+	return unsigned(terrain) < Terrains.Size() ? &Terrains[unsigned(terrain)] : nullptr;
 }

@@ -59,5 +59,12 @@ FName P_GetTerrainName(int terrain);
 // -1 for "None", "Null" and names the table does not hold.
 int P_FindTerrain(FName name);
 
+struct sector_t;
+// The terrain of a sector's floor (0) or ceiling (1): the plane's own when
+// set, else its texture's, else the default terrain.
+int TerrainOfPlane(const sector_t* sector, int plane);
+// The terrain record of an index, or null for one outside the table.
+const FTerrainDef* TerrainRecord(int terrain);
+
 // Rebuilds the tables from the TERRAIN lumps.
 void P_InitTerrainTypes();

@@ -31,6 +31,8 @@ class ANamedActor : public AActor
 	DECLARE_CLASS(ANamedActor, AActor)
 public:
 	char name = '?';
+	// The actor's own tick moves a placed actor; these actors are in no map.
+	void Tick() override {}
 };
 IMPLEMENT_CLASS(ANamedActor, false, false)
 

@@ -58,6 +58,9 @@ IMPLEMENT_CLASS(DCountingThinker, false, false)
 class ALitActor : public AActor
 {
 	DECLARE_CLASS(ALitActor, AActor)
+public:
+	// The actor's own tick moves a placed actor; these actors are in no map.
+	void Tick() override {}
 };
 IMPLEMENT_CLASS(ALitActor, false, false)
 

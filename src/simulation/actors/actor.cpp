@@ -187,11 +187,6 @@ void AActor::EnableNetworking(bool enable)
 	Super::EnableNetworking(true);
 }
 
-void AActor::Tick()
-{
-	Super::Tick();
-}
-
 void AActor::PostBeginPlay()
 {
 	PrevRotation = Angles;

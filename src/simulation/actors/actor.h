@@ -408,6 +408,20 @@ public:
 	// Sinking into a liquid floor and the depth of the water the actor is in
 	// (simulation/actors/water.cpp).
 	void AdjustFloorClip();
+	// Measures the water anew; with splash, a splash where the actor just
+	// entered it.
+	void UpdateWaterLevel(bool splash);
+	void SplashCheck();
+	// The player's class sounds of going under or coming up.
+	void PlayDiveOrSurfaceSounds(int oldlevel);
+	// A dead body that reached the ground enters its crash state.
+	void Crash();
+	// Carries the actor through the plane portals its z has passed; relink
+	// when the actor is linked into the world.
+	void CheckPortalTransition(bool relink);
+	// Runs the sector actions of leaving the old sector and entering the
+	// new one.
+	void CheckSectorTransition(sector_t* oldsec);
 	void DeleteAttachedLights();
 	// Detaches every item the actor holds and destroys them.
 	void DestroyAllInventory();

@@ -51,8 +51,9 @@ void PlainPlayPushSound(AActor*)
 {
 }
 
-void PlainCheckSectorTransition(AActor*, sector_t*)
+void PlainCheckSectorTransition(AActor* actor, sector_t* oldsector)
 {
+	actor->CheckSectorTransition(oldsector);
 }
 
 

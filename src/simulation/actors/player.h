@@ -29,8 +29,12 @@ enum : int
 enum : uint32_t
 {
 	CF_GODMODE = 0x2,
+	// The pawn's horizontal motion is cancelled every tic.
+	CF_NOVELOCITY = 0x4,
 	CF_CHASECAM = 0x20,
 	CF_TOTALLYFROZEN = 0x1000,
+	// Set while the local player's moves are predicted ahead of the game.
+	CF_PREDICTING = 0x2000,
 	// Killed by an extreme death: the body is gibbed, not just dead.
 	CF_EXTREMELYDEAD = 0x400000,
 	CF_BUDDHA2 = 0x1000000,
@@ -58,11 +62,14 @@ struct userinfo_t
 	int Skin = 0;
 	// 0 male, 1 female, 2 neutral, 3 object.
 	int Gender = 0;
+	// The view bobs while flying.
+	bool FViewBob = true;
 
 	const char* GetName() const { return Name.GetChars(); }
 	int GetGender() const { return Gender; }
 	int GetSkin() const { return Skin; }
 	int GetTeam() const { return Team; }
+	bool GetFViewBob() const { return FViewBob; }
 };
 
 struct player_t
@@ -79,6 +86,20 @@ struct player_t
 	int killcount = 0, itemcount = 0, secretcount = 0;
 	// The largest float until the pawn sets it.
 	double viewheight = 0;
+	// How fast the view height returns to the pawn's own after a landing or
+	// a step, per tic.
+	double deltaviewheight = 0;
+	// The view height the crouch took away (negative while crouched).
+	double crouchviewdelta = 0;
+	// The share of the pawn's height left while crouching (1 standing, down
+	// to 0.5), and how far the view and attacks sink with it (negative).
+	double crouchfactor = 1;
+	double crouchoffset = 0;
+	// Tics before the player may jump again.
+	int jumpTics = 0;
+	// Tics left of a time-freeze power; while it runs the player moves in a
+	// frozen level.
+	int timefreezer = 0;
 	// The weapon sprite layers' owner object, destroyed at shut-down.
 	DObject* psprites = nullptr;
 	uint32_t cheats = 0;
@@ -99,10 +120,6 @@ struct player_t
 	// 1 crouching down, -1 standing up, 0 neither.
 	int8_t crouching = 0;
 	int8_t crouchdir = 0;
-	// The share of the pawn's height left while crouching, and how far the
-	// view and attacks sink with it (negative).
-	double crouchfactor = 1;
-	double crouchoffset = 0;
 	// The actor the player is in a dialogue with; weak, like actor relations.
 	TObjPtr<AActor> ConversationNPC{};
 	// The player's own body in that dialogue.
@@ -141,3 +158,7 @@ extern bool playeringame[MAXPLAYERS];
 
 // True when nothing the player does can move its pawn.
 bool P_IsPlayerTotallyFrozen(const player_t* player);
+// The damage a player takes for a hard landing (nothing until the player's
+// thinking supplies the rules), and the pawn's idle animation.
+void P_FallingDamage(AActor* actor);
+void PlayIdle(AActor* actor);

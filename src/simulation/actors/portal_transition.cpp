@@ -1,9 +1,10 @@
 // Where an actor's point is once carried through the plane portals it
-// reaches.
+// reaches, and the actor's own crossing of them.
 
 #include "simulation/actors/actor.h"
 
 #include "level/level_locals.h"
+#include "simulation/movement/world_links.h"
 
 namespace
 {
@@ -21,6 +22,40 @@ const FSectorPortal* PassablePlanePortal(const sector_t* sector, int plane)
 	return index < sector->Level->sectorPortals.Size() ? &sector->Level->sectorPortals[index] : nullptr;
 }
 
+// One walk through the ceiling portals (upward) or the floor portals
+// (downward) from sector at (x, y). Each portal crossed must lie strictly
+// beyond the one before it: portals stacked into each other would otherwise
+// lead round for ever. onCross sees every crossing before it is taken.
+template <class Passes, class OnCross>
+int WalkPlanePortals(FLevelLocals* level, sector_t*& sector, TVector3<double>& at, int plane, Passes passes,
+	OnCross onCross)
+{
+	int crossings = 0;
+	bool crossedOne = false;
+	double lastPlaneZ = 0;
+	while (crossings < MaxPlaneCrossings)
+	{
+		const FSectorPortal* portal = PassablePlanePortal(sector, plane);
+		if (portal == nullptr || !passes(portal->mPlaneZ)) break;
+		if (crossedOne && (plane == sector_t::ceiling ? portal->mPlaneZ <= lastPlaneZ : portal->mPlaneZ >= lastPlaneZ))
+		{
+			break;
+		}
+		const double x = at.X + portal->mDisplacement.X;
+		const double y = at.Y + portal->mDisplacement.Y;
+		subsector_t* sub = level->PointInSubsector(x, y);
+		if (sub == nullptr || sub->sector == nullptr) break;
+		onCross(portal);
+		at.X = x;
+		at.Y = y;
+		sector = sub->sector;
+		lastPlaneZ = portal->mPlaneZ;
+		crossedOne = true;
+		crossings++;
+	}
+	return crossings;
+}
+
 } // namespace
 
 TVector3<double> AActor::GetPortalTransition(double zOffset, sector_t** sectorOut)
@@ -28,26 +63,58 @@ TVector3<double> AActor::GetPortalTransition(double zOffset, sector_t** sectorOu
 	sector_t* sector = Sector;
 	TVector3<double> at = pos;
 	const double testz = pos.Z + zOffset;
-	bool crossed = false;
-	for (int plane : { int(sector_t::ceiling), int(sector_t::floor) })
+	if (sector != nullptr && Level != nullptr)
 	{
-		if (crossed || sector == nullptr || Level == nullptr) break;
-		for (int depth = 0; depth < MaxPlaneCrossings; depth++)
+		auto none = [](const FSectorPortal*) {};
+		const int up = WalkPlanePortals(Level, sector, at, sector_t::ceiling,
+			[testz](double planez) { return testz >= planez; }, none);
+		if (up == 0)
 		{
-			const FSectorPortal* portal = PassablePlanePortal(sector, plane);
-			if (portal == nullptr) break;
-			const bool passes = plane == sector_t::ceiling ? testz >= portal->mPlaneZ : testz < portal->mPlaneZ;
-			if (!passes) break;
-			const double x = at.X + portal->mDisplacement.X;
-			const double y = at.Y + portal->mDisplacement.Y;
-			subsector_t* sub = Level->PointInSubsector(x, y);
-			if (sub == nullptr || sub->sector == nullptr) break;
-			at.X = x;
-			at.Y = y;
-			sector = sub->sector;
-			crossed = true;
+			WalkPlanePortals(Level, sector, at, sector_t::floor, [testz](double planez) { return testz < planez; }, none);
 		}
 	}
 	if (sectorOut != nullptr) *sectorOut = sector;
 	return at;
+}
+
+void AActor::CheckPortalTransition(bool relink)
+{
+	if (Sector == nullptr || Level == nullptr)
+	{
+		return;
+	}
+	FLinkContext context;
+	bool unlinked = false;
+	const TVector3<double> start = pos;
+	auto onCross = [&](const FSectorPortal*) {
+		if (relink && !unlinked)
+		{
+			UnlinkFromWorld(&context);
+			unlinked = true;
+		}
+	};
+	sector_t* sector = Sector;
+	TVector3<double> at = pos;
+	const double z = pos.Z;
+	int moved = WalkPlanePortals(Level, sector, at, sector_t::ceiling, [z](double planez) { return z >= planez; }, onCross);
+	if (moved == 0)
+	{
+		const double floorheight = floorz;
+		moved = WalkPlanePortals(Level, sector, at, sector_t::floor,
+			[z, floorheight](double planez) { return planez > z && planez > floorheight; }, onCross);
+	}
+	if (moved == 0)
+	{
+		return;
+	}
+	pos.X = at.X;
+	pos.Y = at.Y;
+	Prev.X += at.X - start.X;
+	Prev.Y += at.Y - start.Y;
+	Sector = sector;
+	PrevSectorGroup = sector->PortalGroup;
+	if (unlinked)
+	{
+		LinkToWorld(&context);
+	}
 }

@@ -375,11 +375,6 @@ AActor* SpawnByName(FLevelLocals* level, FName name, const TVector3<double>& pos
 	return AActor::StaticSpawn(level, ClassForSpawn(name), pos, allowreplacement, false);
 }
 
-bool AActor::IsSentient() const
-{
-	return health > 0 || SeeState != nullptr;
-}
-
 bool AActor::IsMapActor()
 {
 	if (!GetClass()->IsDescendantOf(NAME_Inventory))

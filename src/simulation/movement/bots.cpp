@@ -17,3 +17,8 @@ bool FCajunMaster::TryAddBot(FLevelLocals*, int, uint8_t, const char*, int32_t)
 void FCajunMaster::RemoveAllBots(FLevelLocals*, bool)
 {
 }
+
+// Until the bots think, there is nobody to look.
+void FCajunMaster::BotTick(AActor*)
+{
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class AActor;
 struct FLevelLocals;
 
 class FCajunMaster
@@ -13,6 +14,8 @@ public:
 	bool TryAddBot(FLevelLocals* level, int player, uint8_t botSlot, const char* botInfo, int32_t botValue);
 	// Removes every bot from the game; fromNet when a net command asked.
 	void RemoveAllBots(FLevelLocals* level, bool fromNet);
+	// Each bot's look at an item, missile or monster that ticked.
+	void BotTick(AActor* actor);
 
 	// Set while the bots' brains run: what they spawn then draws from a
 	// generator of its own, so that bots do not shift the game's stream.

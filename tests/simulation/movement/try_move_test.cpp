@@ -453,7 +453,9 @@ TEST_F(TryMoveTest, EyesCrossingAFakeFloorTriggerSectorActions)
 {
 	const SectorActionRunner savedRunner = RunSectorActions;
 	RunSectorActions = [](sector_t*, AActor*, int activation) {
-		SectorActionsRun.push_back(activation);
+		// Entering the sector runs its enter actions as well; only the eyes'
+		// crossings are looked at here.
+		if (activation & 0x3C0) SectorActionsRun.push_back(activation);
 		return true;
 	};
 	struct Case

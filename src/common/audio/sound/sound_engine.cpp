@@ -103,6 +103,30 @@ void S_Sound(int, int, FSoundID, float, float)
 {
 }
 
+SoundStartObserver SoundStarted = nullptr;
+
+void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
+{
+	if (SoundStarted != nullptr && sound.isvalid())
+	{
+		SoundStarted(actor, nullptr, channel, sound, volume, attenuation);
+	}
+}
+
+void S_Sound(FLevelLocals*, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
+	float attenuation)
+{
+	if (SoundStarted != nullptr && sound.isvalid())
+	{
+		SoundStarted(nullptr, &pos, channel, sound, volume, attenuation);
+	}
+}
+
+void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation)
+{
+	S_Sound(actor, channel, flags, FSoundID(soundEngine.FindSound(name)), volume, attenuation);
+}
+
 void S_RelinkSound(DObject*, DObject*)
 {
 	// No channel follows an actor until playback arrives, so no sound has to

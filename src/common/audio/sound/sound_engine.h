@@ -6,6 +6,7 @@
 
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
 // A sound's handle: its id in the sound engine's table, 0 for no sound.
 struct FSoundID
@@ -85,6 +86,21 @@ void S_RelinkSound(DObject* from, DObject* to);
 
 // Plays a sound not tied to an actor.
 void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenuation);
+class AActor;
+struct FLevelLocals;
+// Plays a sound on an actor, which it then follows.
+void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
+// Plays a sound at a fixed point of the level.
+void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
+	float attenuation);
+// Plays the sound of that name on the actor; an unknown name plays nothing.
+void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation);
+
+// Told of every sound started on an actor or at a point (the other one is
+// null), before playback; tools and tests watch the game's sounds through it.
+using SoundStartObserver = void (*)(AActor* actor, const TVector3<double>* pos, int channel, FSoundID sound, float volume,
+	float attenuation);
+extern SoundStartObserver SoundStarted;
 // Pauses the music unless keepMusic, and the sound effects unless keepEffects.
 void S_PauseSound(bool keepMusic, bool keepEffects);
 // Resumes the music, and the sound effects unless keepEffectsPaused.

@@ -1,0 +1,119 @@
+#pragma once
+// Actors ticking in a LevelBuilder level: a "Walker" class with a looping
+// state, spawned on the floor, the level as the current one, and the damage
+// the actors take recorded.
+
+#include "support/actor_fixtures.h"
+
+#include <memory>
+#include <vector>
+
+#include "level/level_locals.h"
+#include "level/mapinfo/skills.h"
+#include "level/terrain.h"
+#include "objects/thinker_iterator.h"
+#include "simulation/actors/actor.h"
+#include "simulation/actors/actor_movement.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
+
+namespace ticktest
+{
+
+struct DamageRecord
+{
+	AActor* target;
+	AActor* source;
+	int damage;
+	FName type;
+};
+inline std::vector<DamageRecord> DamageLog;
+
+class TickWorld : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		SkillList.Push(FSkillInfo());
+		skill = 0;
+		walker = Derive("Walker");
+		AActor* defaults = Defaults(walker);
+		defaults->Height = 56;
+		defaults->radius = 16;
+		defaults->health = 100;
+		defaults->Gravity = 1;
+		defaults->Friction = 1;
+		defaults->MaxStepHeight = 24;
+		defaults->MaxDropOffHeight = 24;
+		defaults->MaxSlopeSteepness = 46342. / 65536;
+		defaults->LandingSpeed = -8;
+		defaults->Mass = 100;
+		defaults->renderradius = -1;
+		defaults->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR | MF_NOGRAVITY);
+		loop.UseFlags = 1;
+		loop.Tics = 10;
+		loop.NextState = &loop;
+		defaults->SpawnState = &loop;
+		DamageLog.clear();
+		ActorInteractions = DefaultActorInteractions();
+		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName type, int) {
+			DamageLog.push_back({ target, source, damage, type });
+			return damage;
+		};
+		Terrains.Clear();
+		Splashes.Clear();
+		FlatTerrainTable.Clear();
+		DefaultTerrain = 0;
+	}
+
+	void TearDown() override
+	{
+		ActorInteractions = DefaultActorInteractions();
+		Terrains.Clear();
+		Splashes.Clear();
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
+		ActorFixture::TearDown();
+	}
+
+	// The map is made by the case; Use makes it current. Earlier maps of
+	// the case stay alive with their actors until the case ends.
+	testsupport::LevelBuilder& NewMap()
+	{
+		maps.push_back(std::make_unique<testsupport::LevelBuilder>());
+		map = maps.back().get();
+		return *map;
+	}
+
+	void Use()
+	{
+		level = &map->level;
+		::Level = level;
+	}
+
+	AActor* SpawnAt(double x, double y, double z = Z_ON_FLOOR, PClassActor* cls = nullptr)
+	{
+		return AActor::StaticSpawn(level, cls != nullptr ? cls : walker, TVector3<double>(x, y, z), NO_REPLACE);
+	}
+
+	int Count(PClassActor* cls)
+	{
+		int count = 0;
+		TThinkerIterator<AActor> it(level);
+		while (AActor* mo = it.Next())
+		{
+			if (mo->GetClass() == cls) count++;
+		}
+		return count;
+	}
+
+	std::vector<std::unique_ptr<testsupport::LevelBuilder>> maps;
+	testsupport::LevelBuilder* map = nullptr;
+	FLevelLocals* level = nullptr;
+	PClassActor* walker = nullptr;
+	FState loop;
+};
+
+} // namespace ticktest
