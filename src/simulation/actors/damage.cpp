@@ -997,7 +997,7 @@ void P_PoisonDamage(player_t* player, AActor* source, int damage, bool playPainS
 		pawn->health = player->health = 1;
 	}
 	constexpr int PainSoundInterval = 64;
-	if (Level != nullptr && Level->maptime % PainSoundInterval == 0 && playPainSound)
+	if (Level != nullptr && Level->time % PainSoundInterval == 0 && playPainSound)
 	{
 		const FName labels[] = { NAME_Pain, player->poisonpaintype };
 		if (FState* pain = FindState(pawn->GetClass(), 2, labels, false))

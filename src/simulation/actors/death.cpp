@@ -165,7 +165,7 @@ void CountFrag(AActor* self, AActor* source)
 	// Kills further apart than three seconds start a new count.
 	constexpr int MultiKillWindow = 105;
 	killer->multicount++;
-	const int now = Level != nullptr ? Level->maptime : 0;
+	const int now = Level != nullptr ? Level->time : 0;
 	if (killer->lastkilltime > 0)
 	{
 		if (killer->lastkilltime < now - MultiKillWindow)
@@ -262,7 +262,7 @@ void PlayerDies(AActor* self, AActor* source, AActor* inflictor, int dmgflags, F
 		level->Behaviors.StartTypedScripts(3, self, true, 0, false);
 	}
 	constexpr int RespawnDelay = 35;
-	player->respawn_time = (level != nullptr ? level->maptime : 0) + RespawnDelay;
+	player->respawn_time = (level != nullptr ? level->time : 0) + RespawnDelay;
 	// Games without bots keep the spree and multi-kill counts across deaths.
 	if (BotCount() > 0 && !demoplayback)
 	{

@@ -93,6 +93,9 @@ void AActor::Revive()
 	PoisonPeriodReceived = 0;
 	if (player != nullptr)
 	{
+		player->poisoncount = 0;
+		player->poisontype = NAME_None;
+		player->poisonpaintype = NAME_None;
 		player->poisoner = nullptr;
 	}
 	if (Level != nullptr)

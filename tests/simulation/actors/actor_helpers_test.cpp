@@ -144,6 +144,19 @@ TEST_F(ActorHelpersTest, RevivalRestoresTheClassButKeepsTheCorpsesOwnBits)
 	const int total = level->total_monsters;
 	enemy->Revive();
 	EXPECT_EQ(level->total_monsters, total + 1);
+
+	// A revived player is no longer poisoned.
+	AActor* body = Corpse();
+	player_t& player = players[0];
+	player.poisoncount = 30;
+	player.poisontype = FName("Poison");
+	player.poisonpaintype = FName("Poison");
+	body->player = &player;
+	body->Revive();
+	body->player = nullptr;
+	EXPECT_EQ(player.poisoncount, 0);
+	EXPECT_EQ(player.poisontype, NAME_None);
+	EXPECT_EQ(player.poisonpaintype, NAME_None);
 }
 
 TEST_F(ActorHelpersTest, ACorpseRisesOnlyWhenItHasStoppedOrMayBeRaised)

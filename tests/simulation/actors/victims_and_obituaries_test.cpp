@@ -44,6 +44,13 @@ protected:
 
 	FState* State(PClassActor* cls, const char* path) { return FindStateByString(cls, path, true); }
 
+	// The level and the game run on together.
+	void Advance(int tics)
+	{
+		level->maptime += tics;
+		level->time += tics;
+	}
+
 	// Kills victim at killer's hands as often as asked, reviving it between;
 	// the kills lie further apart than a multi-kill.
 	void Frag(AActor* killer, AActor* victim, int times = 1)
@@ -52,7 +59,7 @@ protected:
 		{
 			if (i > 0)
 			{
-				level->maptime += 200;
+				Advance(200);
 			}
 			victim->health = 0;
 			victim->flags |= MF_SHOOTABLE;
@@ -158,7 +165,7 @@ TEST_F(DeathTest, DamageThatKillsRunsDieAndTheDeathScripts)
 	EXPECT_EQ(players[0].attacker.Get(), imp);
 	EXPECT_EQ(pawn->target.Get(), imp);
 	EXPECT_EQ(pawn->special1, 150);
-	EXPECT_EQ(players[0].respawn_time, level->maptime + 35);
+	EXPECT_EQ(players[0].respawn_time, level->time + 35);
 	ASSERT_EQ(level->Behaviors.TypedStarts.Size(), 1u);
 	EXPECT_EQ(level->Behaviors.TypedStarts[0].type, 3);
 	EXPECT_EQ(level->Behaviors.TypedStarts[0].activator, pawn);
@@ -287,7 +294,7 @@ TEST_F(DeathTest, FragsSpreesAndMultiKills)
 	EXPECT_EQ(players[0].fragcount, 4);
 	EXPECT_EQ(players[0].frags[1], 4);
 
-	level->maptime += 200;
+	Advance(200);
 	Frag(killer, victim);
 	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
 	const FAttachedHUDMessage& spree = *AttachedHUDMessages()[0];
@@ -301,12 +308,12 @@ TEST_F(DeathTest, FragsSpreesAndMultiKills)
 	EXPECT_FLOAT_EQ(spree.Message->FadeOutTime, 0.5f);
 
 	DetachAllMessages();
-	level->maptime += 200;
+	Advance(200);
 	Frag(killer, victim);
 	EXPECT_EQ(AttachedHUDMessages().Size(), 0u) << "the sixth frag shows nothing";
 
 	// Two kills within three seconds, seen by the killer.
-	level->maptime += 50;
+	Advance(50);
 	Frag(killer, victim);
 	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
 	const FAttachedHUDMessage& multi = *AttachedHUDMessages()[0];
@@ -317,7 +324,7 @@ TEST_F(DeathTest, FragsSpreesAndMultiKills)
 
 	// The killer's own spree ends at the victim's hands.
 	DetachAllMessages();
-	level->maptime += 500;
+	Advance(500);
 	Frag(victim, killer);
 	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
 	EXPECT_STREQ(AttachedHUDMessages()[0]->Message->Text.GetChars(), "Victim ended Killer");
