@@ -329,6 +329,8 @@ TEST_F(PlanePortalSightTest, ThePortalTransitionOfAnActor)
 TEST_F(SightTest, TheStatisticsPage)
 {
 	TwoRooms();
+	// Checks made by earlier tests would show in the timers.
+	P_ResetSightCounters(true);
 	for (int i = 0; i < 6; i++) SightCounts[i] = i + 1;
 	EXPECT_EQ(std::string(SightStatsText().GetChars()), "00.0 ms (00.0 max),     4  1   2   3   5   6\n");
 	FStat* page = FStat::FindStat("sight");

@@ -311,8 +311,10 @@ TEST_F(SlideBounceTest, ActorBounceSidewaysTurnsAwayFromTheBlocker)
 	// Sines and cosines come from the trigonometry table.
 	EXPECT_NEAR(Speed2D(ball), 5, 1e-5);
 	const double angle = ball->Angles.Yaw.Normalized360().Degrees();
-	EXPECT_GE(angle, 172);
-	EXPECT_LE(angle, 187);
+	// Straight back, turned by -8 to +7 degrees at random (the direction
+	// itself may be off by a rounding step).
+	EXPECT_GE(angle, 172 - 1e-6);
+	EXPECT_LE(angle, 187 + 1e-6);
 	EXPECT_EQ(ball->target.Get(), blocker);
 
 	// Without BOUNCEONACTORS a monster stops the bounce.
@@ -413,7 +415,7 @@ TEST_F(SlideBounceTest, ReflectionTurnsTheMissileAndMakesTheReflectorItsOwner)
 			EXPECT_NEAR(Speed2D(missile), 5, 1e-5) << c.what;
 			EXPECT_EQ(missile->Vel.Z, -1) << c.what;
 			const double angle = missile->Angles.Yaw.Normalized360().Degrees();
-			EXPECT_TRUE(angle >= 172 && angle <= 187) << c.what << " " << angle;
+			EXPECT_TRUE(angle >= 172 - 1e-6 && angle <= 187 + 1e-6) << c.what << " " << angle;
 		}
 	}
 }
