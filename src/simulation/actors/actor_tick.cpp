@@ -99,6 +99,16 @@ PClassActor* TrailClass(const char* name)
 		return static_cast<PClassActor*>(cls);
 	}
 	static std::set<std::string> reported;
+	// A restarted class registry may define other classes, so the reports
+	// start afresh with it: its shut-down clears the mark, as it clears the
+	// function caches.
+	static VMFunction* registryMark = nullptr;
+	if (registryMark == nullptr)
+	{
+		reported.clear();
+		registryMark = reinterpret_cast<VMFunction*>(&reported);
+		PClass::FunctionPtrList.Push(&registryMark);
+	}
 	if (reported.insert(name).second)
 	{
 		DPrintf(1, "Trail class '%s' does not exist: no trails are spawned\n", name);
