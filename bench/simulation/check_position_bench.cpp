@@ -25,6 +25,7 @@
 #include "utility/arguments.h"
 #include "utility/render_style.h"
 #include "allocation_count.h"
+#include "freedoom_level.h"
 // The test support's in-memory level builder (header only).
 #include "../../tests/support/level_builder.h"
 
@@ -116,29 +117,12 @@ void CheckSpots(benchmark::State& state, AActor* mobj, const std::vector<DVector
 
 void BM_CheckPositionFreedoomMap01(benchmark::State& state)
 {
-	if (PClass::AllClasses.Size() == 0)
+	FLevelLocals* loaded = LoadFreedoomMap(state, "MAP01", EBenchMapData::CompatibilityOnly);
+	if (loaded == nullptr)
 	{
-		PClass::StaticInit();
-	}
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	// Map loads read the engine archive's compatibility list; settings go to
-	// a scratch home so the benchmark leaves the user's alone.
-	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
-	const std::filesystem::path home = std::filesystem::temp_directory_path() / "velmor-bench-home";
-	std::filesystem::create_directories(home);
-	setenv("VELMOR_HOME", home.c_str(), 1);
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
-	{
-		state.SkipWithError("freedoom2.wad is not installed");
 		return;
 	}
-	static FArgs args;
-	Args = &args;
-	static FLevelLocals level;
-	::Level = &level;
-	LevelSetupCalls = DefaultLevelSetupCalls;
-	level.MapName = "MAP01";
-	P_SetupLevel(&level, 0, true);
+	FLevelLocals& level = *loaded;
 	const std::vector<DVector2> spots = Spots(level);
 	AActor* mobj = Walker(&level, spots[0].X, spots[0].Y);
 	CheckSpots(state, mobj, spots);

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "freedoom_level.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,32 +71,14 @@ AActor* Shooter(FLevelLocals* level, double x, double y)
 
 void BM_NoiseAlertFreedoomMap12(benchmark::State& state)
 {
-	if (PClass::AllClasses.Size() == 0)
+	// Without the engine archive's line translator no line would be
+	// two-sided and the noise would stay in its room.
+	FLevelLocals* loaded = LoadFreedoomMap(state, "MAP12", EBenchMapData::EngineFolder);
+	if (loaded == nullptr)
 	{
-		PClass::StaticInit();
-	}
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	// The engine archive's folder gives the compatibility list and the line
-	// translator, without which no line would be two-sided and the noise
-	// would stay in its room; settings go to a scratch home so the benchmark
-	// leaves the user's alone.
-	std::vector<std::string> files { std::string(VELMOR_SOURCE_DIR) + "/data/velmor", wad.string() };
-	gameinfo.translator = "xlat/doom_base.txt";
-	const std::filesystem::path home = std::filesystem::temp_directory_path() / "velmor-bench-home";
-	std::filesystem::create_directories(home);
-	setenv("VELMOR_HOME", home.c_str(), 1);
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
-	{
-		state.SkipWithError("freedoom2.wad is not installed");
 		return;
 	}
-	static FArgs args;
-	Args = &args;
-	static FLevelLocals level;
-	::Level = &level;
-	LevelSetupCalls = DefaultLevelSetupCalls;
-	level.MapName = "MAP12";
-	P_SetupLevel(&level, 0, true);
+	FLevelLocals& level = *loaded;
 	double startX = 0, startY = 0;
 	if (!PlayerOneStart("MAP12", startX, startY))
 	{

@@ -25,6 +25,7 @@
 #include "utility/arguments.h"
 #include "utility/render_style.h"
 #include "allocation_count.h"
+#include "freedoom_level.h"
 
 namespace
 {
@@ -88,27 +89,12 @@ std::vector<DVector2> WalkableSpots(FLevelLocals& level, AActor* mobj)
 
 void BM_TryMoveFreedoomMap01(benchmark::State& state)
 {
-	if (PClass::AllClasses.Size() == 0)
+	FLevelLocals* loaded = LoadFreedoomMap(state, "MAP01", EBenchMapData::CompatibilityOnly);
+	if (loaded == nullptr)
 	{
-		PClass::StaticInit();
-	}
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
-	const std::filesystem::path home = std::filesystem::temp_directory_path() / "velmor-bench-home";
-	std::filesystem::create_directories(home);
-	setenv("VELMOR_HOME", home.c_str(), 1);
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
-	{
-		state.SkipWithError("freedoom2.wad is not installed");
 		return;
 	}
-	static FArgs args;
-	Args = &args;
-	static FLevelLocals level;
-	::Level = &level;
-	LevelSetupCalls = DefaultLevelSetupCalls;
-	level.MapName = "MAP01";
-	P_SetupLevel(&level, 0, true);
+	FLevelLocals& level = *loaded;
 
 	AActor* mobj = TryMoveWalker(&level, { 0, 0 });
 	const std::vector<DVector2> spots = WalkableSpots(level, mobj);

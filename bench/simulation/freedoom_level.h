@@ -1,0 +1,21 @@
+#pragma once
+// Loads a map of freedoom2.wad for a benchmark, with the user's settings
+// kept out of the way.
+
+#include <benchmark/benchmark.h>
+
+struct FLevelLocals;
+
+enum class EBenchMapData
+{
+	// The WAD and the engine archive's compatibility list: enough to walk
+	// and collide in.
+	CompatibilityOnly,
+	// The engine archive's whole folder first, so that its line translator
+	// flags the lines (noise and sound need two-sided lines).
+	EngineFolder,
+};
+
+// The process-wide level holding mapName, or null when the game data is
+// missing (the benchmark is then skipped with a message).
+FLevelLocals* LoadFreedoomMap(benchmark::State& state, const char* mapName, EBenchMapData data);
