@@ -1,9 +1,14 @@
 #pragma once
 // Actors of the test class "MovementThing" placed into a LevelBuilder.
 
+#include "render/scene/interpolation_path.h"
 #include "scripting/frontend/actor_world.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/player.h"
+#include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/specials/line_activation.h"
 #include "support/level_builder.h"
 
 namespace movementtest
@@ -47,6 +52,49 @@ protected:
 	}
 
 	PClassActor* thingClass = nullptr;
+};
+
+// Movers: actors that step, drop, slide and bounce, with the process-wide
+// records of moves (activated lines, crossed specials, interpolation points)
+// emptied around each test.
+class MoverTest : public MovementTest
+{
+protected:
+	void SetUp() override
+	{
+		MovementTest::SetUp();
+		LineActivations.Clear();
+		LineActivationEffect = nullptr;
+		R_ClearInterpolationPath();
+		ActorInteractions = DefaultActorInteractions();
+	}
+
+	void TearDown() override
+	{
+		LineActivationEffect = nullptr;
+		LineActivations.Clear();
+		R_ClearInterpolationPath();
+		for (auto& player : players) player = player_t();
+		specialhits.Clear();
+		portalhits.Clear();
+		MovementTest::TearDown();
+	}
+
+	// Placed and linked, standing on z under a ceiling at 128, with the step,
+	// drop and slope limits of a player.
+	AActor* Put(LevelBuilder& map, double x, double y, double radius = 16, double z = 0, double height = 56)
+	{
+		AActor* mobj = Place(map, x, y, radius, z, height);
+		mobj->MaxStepHeight = 24;
+		mobj->MaxDropOffHeight = 24;
+		mobj->MaxSlopeSteepness = 0.7;
+		mobj->floorz = z;
+		mobj->dropoffz = z;
+		mobj->ceilingz = 128;
+		mobj->floorsector = mobj->Sector;
+		mobj->ceilingsector = mobj->Sector;
+		return mobj;
+	}
 };
 
 } // namespace movementtest

@@ -21,38 +21,7 @@ namespace
 
 using movementtest::LevelBuilder;
 
-class SlideBounceTest : public movementtest::MovementTest
-{
-protected:
-	void SetUp() override
-	{
-		MovementTest::SetUp();
-		ActorInteractions = DefaultActorInteractions();
-		LineActivations.Clear();
-	}
-
-	void TearDown() override
-	{
-		for (auto& player : players) player = player_t();
-		specialhits.Clear();
-		portalhits.Clear();
-		MovementTest::TearDown();
-	}
-
-	AActor* Put(LevelBuilder& map, double x, double y, double radius = 16, double z = 0, double height = 56)
-	{
-		AActor* mobj = Place(map, x, y, radius, z, height);
-		mobj->MaxStepHeight = 24;
-		mobj->MaxDropOffHeight = 24;
-		mobj->MaxSlopeSteepness = 0.7;
-		mobj->floorz = z;
-		mobj->dropoffz = z;
-		mobj->ceilingz = 128;
-		mobj->floorsector = mobj->Sector;
-		mobj->ceilingsector = mobj->Sector;
-		return mobj;
-	}
-};
+using SlideBounceTest = movementtest::MoverTest;
 
 // A room east of x = 0 (sector 0) and one west of it (sector 1), joined by
 // line 0; the east wall is line 1 at x = 300, facing west.

@@ -25,42 +25,9 @@ namespace
 
 using movementtest::LevelBuilder;
 
-class TryMoveTest : public movementtest::MovementTest
+class TryMoveTest : public movementtest::MoverTest
 {
 protected:
-	void SetUp() override
-	{
-		MovementTest::SetUp();
-		LineActivations.Clear();
-		LineActivationEffect = nullptr;
-		R_ClearInterpolationPath();
-		ActorInteractions = DefaultActorInteractions();
-	}
-
-	void TearDown() override
-	{
-		LineActivationEffect = nullptr;
-		LineActivations.Clear();
-		R_ClearInterpolationPath();
-		for (auto& player : players) player = player_t();
-		specialhits.Clear();
-		portalhits.Clear();
-		MovementTest::TearDown();
-	}
-
-	AActor* Put(LevelBuilder& map, double x, double y, double radius = 16, double z = 0, double height = 56)
-	{
-		AActor* mobj = Place(map, x, y, radius, z, height);
-		mobj->MaxStepHeight = 24;
-		mobj->MaxDropOffHeight = 24;
-		mobj->MaxSlopeSteepness = 0.7;
-		mobj->floorz = z;
-		mobj->dropoffz = z;
-		mobj->ceilingz = 128;
-		mobj->floorsector = mobj->Sector;
-		return mobj;
-	}
-
 	AActor* MakePlayer(LevelBuilder& map, double x, double y, int number = 0)
 	{
 		AActor* body = Put(map, x, y);
