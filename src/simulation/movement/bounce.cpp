@@ -23,7 +23,6 @@
 #include "utility/random.h"
 
 static FRandom pr_bounce("Bounce");
-static FRandom pr_reflect("Reflect");
 
 namespace
 {
@@ -400,33 +399,6 @@ bool P_BounceActor(AActor* mo, AActor* blocking, bool ontop)
 	return true;
 }
 
-bool AdjustReflectionAngle(AActor* missile, AActor* thing, DAngle& angle)
-{
-	if (missile->flags2 & MF2_DONTREFLECT) return true;
-	if (thing->flags7 & MF7_THRUREFLECT) return false;
-	if (thing->flags4 & MF4_SHIELDREFLECT)
-	{
-		if (missile->flags7 & MF7_NOSHIELDREFLECT) return true;
-		if (std::fabs((angle - thing->Angles.Yaw).Normalized180().Degrees()) > 45) return true;
-		angle = DAngle::fromDeg(angle.Degrees() + ((pr_reflect() & 0x80) ? -45. : 45.));
-	}
-	else if (thing->flags4 & MF4_DEFLECT)
-	{
-		angle = DAngle::fromDeg(angle.Degrees() + ((pr_reflect() & 0x80) ? -45. : 45.));
-	}
-	else
-	{
-		angle = DAngle::fromDeg(angle.Degrees() + ((pr_reflect() & 15) - 8));
-	}
-	if (thing->flags7 & MF7_AIMREFLECT)
-	{
-		AActor* aim = missile->target.Get();
-		if (aim == nullptr) aim = thing->target.Get();
-		if (aim != nullptr) A_Face(missile, aim, 0, 270);
-	}
-	return false;
-}
-
 bool P_ReflectOffActor(AActor* mo, AActor* blocking)
 {
 	if (!(blocking->flags2 & MF2_REFLECTIVE))
@@ -436,7 +408,7 @@ bool P_ReflectOffActor(AActor* mo, AActor* blocking)
 	if (!(blocking->flags7 & MF7_THRUREFLECT))
 	{
 		DAngle angle = DirectionBetween(blocking, mo);
-		if (AdjustReflectionAngle(mo, blocking, angle))
+		if (mo->AdjustReflectionAngle(blocking, angle))
 		{
 			return false;
 		}

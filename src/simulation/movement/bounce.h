@@ -13,6 +13,3 @@ bool P_BounceWall(AActor* mo);
 bool P_BounceActor(AActor* mo, AActor* blocking, bool ontop);
 // True when the missile reflected off blocking.
 bool P_ReflectOffActor(AActor* mo, AActor* blocking);
-// How a missile reflects off thing; true refuses the reflection. angle is
-// the direction from thing to the missile and may be turned.
-bool AdjustReflectionAngle(AActor* missile, AActor* thing, DAngle& angle);
