@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "freedoom_level.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -36,31 +38,6 @@ namespace
 
 constexpr int Chasers = 500;
 constexpr int Tics = 350;
-
-// Player 1's start (thing type 1) from the binary THINGS lump after the map
-// marker: ten bytes a thing, x and y first, the type at offset 6.
-bool ChaseTargetStart(const char* map, double& x, double& y)
-{
-	const int marker = fileSystem.CheckNumForName(map);
-	if (marker < 0 || strcmp(fileSystem.GetFileShortName(marker + 1), "THINGS") != 0)
-	{
-		return false;
-	}
-	const int64_t length = fileSystem.FileLength(marker + 1);
-	std::vector<uint8_t> things(size_t(length > 0 ? length : 0));
-	fileSystem.ReadFile(marker + 1, things.data(), things.size());
-	auto word = [&](size_t at) { return int16_t(uint16_t(things[at] | (things[at + 1] << 8))); };
-	for (size_t at = 0; at + 10 <= things.size(); at += 10)
-	{
-		if (word(at + 6) == 1)
-		{
-			x = word(at);
-			y = word(at + 2);
-			return true;
-		}
-	}
-	return false;
-}
 
 AActor* ChaseBody(FLevelLocals* level, double x, double y, double radius)
 {
@@ -134,33 +111,16 @@ std::vector<AActor*> PlaceChasers(FLevelLocals& level, AActor* player)
 
 void BM_ChasersFreedoomMap12(benchmark::State& state)
 {
-	if (PClass::AllClasses.Size() == 0)
+	// Without the engine archive's line translator doors and lifts would be
+	// plain walls.
+	FLevelLocals* loaded = LoadFreedoomMap(state, "MAP12", EBenchMapData::EngineFolder);
+	if (loaded == nullptr)
 	{
-		PClass::StaticInit();
-	}
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	// The engine archive's folder gives the compatibility list and the line
-	// translator, without which doors and lifts would be plain walls;
-	// settings go to a scratch home so the benchmark leaves the user's alone.
-	std::vector<std::string> files { std::string(VELMOR_SOURCE_DIR) + "/data/velmor", wad.string() };
-	gameinfo.translator = "xlat/doom_base.txt";
-	const std::filesystem::path home = std::filesystem::temp_directory_path() / "velmor-bench-home";
-	std::filesystem::create_directories(home);
-	setenv("VELMOR_HOME", home.c_str(), 1);
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
-	{
-		state.SkipWithError("freedoom2.wad is not installed");
 		return;
 	}
-	static FArgs args;
-	Args = &args;
-	static FLevelLocals level;
-	::Level = &level;
-	LevelSetupCalls = DefaultLevelSetupCalls;
-	level.MapName = "MAP12";
-	P_SetupLevel(&level, 0, true);
+	FLevelLocals& level = *loaded;
 	double startX = 0, startY = 0;
-	if (!ChaseTargetStart("MAP12", startX, startY))
+	if (!PlayerOneStart("MAP12", startX, startY))
 	{
 		state.SkipWithError("MAP12 has no player 1 start");
 		return;

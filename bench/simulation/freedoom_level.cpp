@@ -1,6 +1,8 @@
 #include "freedoom_level.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,4 +48,28 @@ FLevelLocals* LoadFreedoomMap(benchmark::State& state, const char* mapName, EBen
 	level.MapName = mapName;
 	P_SetupLevel(&level, 0, true);
 	return &level;
+}
+
+bool PlayerOneStart(const char* mapName, double& x, double& y)
+{
+	const int marker = fileSystem.CheckNumForName(mapName);
+	if (marker < 0 || strcmp(fileSystem.GetFileShortName(marker + 1), "THINGS") != 0)
+	{
+		return false;
+	}
+	// Ten bytes a thing: x and y first, the type at offset 6.
+	const int64_t length = fileSystem.FileLength(marker + 1);
+	std::vector<uint8_t> things(size_t(length > 0 ? length : 0));
+	fileSystem.ReadFile(marker + 1, things.data(), things.size());
+	auto word = [&](size_t at) { return int16_t(uint16_t(things[at] | (things[at + 1] << 8))); };
+	for (size_t at = 0; at + 10 <= things.size(); at += 10)
+	{
+		if (word(at + 6) == 1)
+		{
+			x = word(at);
+			y = word(at + 2);
+			return true;
+		}
+	}
+	return false;
 }

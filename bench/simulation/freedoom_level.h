@@ -19,3 +19,7 @@ enum class EBenchMapData
 // The process-wide level holding mapName, or null when the game data is
 // missing (the benchmark is then skipped with a message).
 FLevelLocals* LoadFreedoomMap(benchmark::State& state, const char* mapName, EBenchMapData data);
+
+// Player 1's start (thing type 1) of a binary-format map, read from the
+// THINGS lump after the map marker; false when there is none.
+bool PlayerOneStart(const char* mapName, double& x, double& y);

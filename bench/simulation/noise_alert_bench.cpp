@@ -28,32 +28,6 @@
 namespace
 {
 
-// Player 1's start (thing type 1) read from the map's THINGS lump, which in
-// the binary format follows the map marker: ten bytes a thing, x and y
-// first, the type at offset 6.
-bool PlayerOneStart(const char* map, double& x, double& y)
-{
-	const int marker = fileSystem.CheckNumForName(map);
-	if (marker < 0 || strcmp(fileSystem.GetFileShortName(marker + 1), "THINGS") != 0)
-	{
-		return false;
-	}
-	const int64_t length = fileSystem.FileLength(marker + 1);
-	std::vector<uint8_t> things(size_t(length > 0 ? length : 0));
-	fileSystem.ReadFile(marker + 1, things.data(), things.size());
-	auto word = [&](size_t at) { return int16_t(uint16_t(things[at] | (things[at + 1] << 8))); };
-	for (size_t at = 0; at + 10 <= things.size(); at += 10)
-	{
-		if (word(at + 6) == 1)
-		{
-			x = word(at);
-			y = word(at + 2);
-			return true;
-		}
-	}
-	return false;
-}
-
 AActor* Shooter(FLevelLocals* level, double x, double y)
 {
 	auto* mobj = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
