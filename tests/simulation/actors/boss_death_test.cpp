@@ -250,11 +250,12 @@ TEST_F(BossDeathTest, PainSoundsByHealthAndDamageType)
 	AActor* body = AActor::StaticSpawn(level, pawn, TVector3<double>(0, 0, Z_ON_FLOOR), NO_REPLACE);
 	body->player = &players[0];
 	body->health = 60;
-	MonsterMoveServices.LastDamageType = [](player_t*) { return FName("Fire"); };
+	players[0].LastDamageType = FName("Fire");
 	A_Pain(body);
 	EXPECT_EQ(SoundsAsked, (std::vector<std::string> { "*pain75-Fire", "*pain-Fire", "*pain75" }));
 	EXPECT_EQ(SoundsPlayed, std::vector<int> { 3 });
 	body->player = nullptr;
+	players[0].LastDamageType = NAME_None;
 
 	SoundsPlayed.clear();
 	body->PainSound = FSoundID(9);

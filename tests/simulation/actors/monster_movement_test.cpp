@@ -158,7 +158,6 @@ TEST(MonsterServices, EveryEntryHasAServiceFromTheStart)
 			{ "DoFloor", services.DoFloor != nullptr },
 			{ "DoDoor", services.DoDoor != nullptr },
 			{ "ExitLevel", services.ExitLevel != nullptr },
-			{ "LastDamageType", services.LastDamageType != nullptr },
 			{ "ConversationDropType", services.ConversationDropType != nullptr },
 		};
 		for (const auto& [name, filled] : entries) EXPECT_TRUE(filled) << name;

@@ -270,7 +270,7 @@ void A_Pain(AActor* self)
 		const char* base = self->health < 25 ? "*pain25" : self->health < 50 ? "*pain50" :
 			self->health < 75 ? "*pain75" : "*pain100";
 		FSoundID sound;
-		const FName damageType = MonsterMoveServices.LastDamageType(self->player);
+		const FName damageType = self->player->LastDamageType;
 		if (damageType != NAME_None)
 		{
 			FString name;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "game/level_exit.h"
 #include "level/level_locals.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/ai/monster_random.h"
@@ -79,16 +80,7 @@ FSoundID LeastFindSkinnedSound(AActor*, FName name)
 bool LeastDoFloor(FLevelLocals*, int, int, double) { return false; }
 bool LeastDoDoor(FLevelLocals*, int, int, double) { return false; }
 
-FName LeastLastDamageType(player_t*) { return NAME_None; }
 PClass* LeastConversationDropType(FStrifeDialogueNode*) { return nullptr; }
-
-void LeastExitLevel(FLevelLocals* level, int position, bool)
-{
-	if (level != nullptr)
-	{
-		level->ChangeLevel(nullptr, position, 0, -1);
-	}
-}
 
 uint32_t CompatFlags() { return Level != nullptr ? Level->i_compatflags : 0; }
 uint32_t CompatFlags2() { return Level != nullptr ? Level->i_compatflags2 : 0; }
@@ -324,7 +316,7 @@ namespace
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
 	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, LeastStartSound,
-	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, LeastExitLevel, LeastLastDamageType,
+	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, G_ExitLevel,
 	LeastConversationDropType };
 
 }

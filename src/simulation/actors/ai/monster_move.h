@@ -116,8 +116,6 @@ struct FMonsterMoveServices
 	bool (*DoDoor)(FLevelLocals* level, int doorKind, int tag, double speed);
 	// Ends the level normally toward the next map.
 	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
-	// The damage type that last hurt the player, NAME_None for none.
-	FName (*LastDamageType)(player_t* player);
 	// The class a talker's dialogue node drops when it dies; null for none.
 	PClass* (*ConversationDropType)(FStrifeDialogueNode* node);
 };
