@@ -49,33 +49,6 @@ AActor* Walker(FLevelLocals* level, double x, double y)
 	return mobj;
 }
 
-// Spots every 48 units over the map's bounding box that lie in a sector
-// with room to stand.
-std::vector<DVector2> Spots(FLevelLocals& level)
-{
-	double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-	for (const vertex_t& v : level.vertexes)
-	{
-		left = std::min(left, v.fX());
-		right = std::max(right, v.fX());
-		bottom = std::min(bottom, v.fY());
-		top = std::max(top, v.fY());
-	}
-	std::vector<DVector2> spots;
-	for (double y = bottom + 24; y < top; y += 48)
-	{
-		for (double x = left + 24; x < right; x += 48)
-		{
-			const sector_t* sector = level.PointInSubsector(x, y)->sector;
-			if (sector->ceilingplane.ZatPoint(x, y) - sector->floorplane.ZatPoint(x, y) >= 56)
-			{
-				spots.push_back(DVector2(x, y));
-			}
-		}
-	}
-	return spots;
-}
-
 void CheckSpots(benchmark::State& state, AActor* mobj, const std::vector<DVector2>& spots)
 {
 	FCheckPosition tm;
@@ -123,7 +96,7 @@ void BM_CheckPositionFreedoomMap01(benchmark::State& state)
 		return;
 	}
 	FLevelLocals& level = *loaded;
-	const std::vector<DVector2> spots = Spots(level);
+	const std::vector<DVector2> spots = RoomySpots(level);
 	AActor* mobj = Walker(&level, spots[0].X, spots[0].Y);
 	CheckSpots(state, mobj, spots);
 }

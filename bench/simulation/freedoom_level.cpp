@@ -1,5 +1,6 @@
 #include "freedoom_level.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "level/mapload/map_records.h"
 #include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "objects/class_registry.h"
@@ -72,4 +74,29 @@ bool PlayerOneStart(const char* mapName, double& x, double& y)
 		}
 	}
 	return false;
+}
+
+std::vector<DVector2> RoomySpots(FLevelLocals& level)
+{
+	double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+	for (const vertex_t& v : level.vertexes)
+	{
+		left = std::min(left, v.fX());
+		right = std::max(right, v.fX());
+		bottom = std::min(bottom, v.fY());
+		top = std::max(top, v.fY());
+	}
+	std::vector<DVector2> spots;
+	for (double y = bottom + 24; y < top; y += 48)
+	{
+		for (double x = left + 24; x < right; x += 48)
+		{
+			const sector_t* sector = level.PointInSubsector(x, y)->sector;
+			if (sector->ceilingplane.ZatPoint(x, y) - sector->floorplane.ZatPoint(x, y) >= 56)
+			{
+				spots.push_back(DVector2(x, y));
+			}
+		}
+	}
+	return spots;
 }

@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "level/mapload/map_records.h"
+
 struct FLevelLocals;
 
 enum class EBenchMapData
@@ -23,3 +27,7 @@ FLevelLocals* LoadFreedoomMap(benchmark::State& state, const char* mapName, EBen
 // Player 1's start (thing type 1) of a binary-format map, read from the
 // THINGS lump after the map marker; false when there is none.
 bool PlayerOneStart(const char* mapName, double& x, double& y);
+
+// Spots every 48 units over the map's bounding box whose sector leaves room
+// for an actor of 56 units to stand.
+std::vector<DVector2> RoomySpots(FLevelLocals& level);

@@ -65,24 +65,11 @@ void PlaceWalker(AActor* mobj, const DVector2& at)
 // Spots every 48 units over the map that have room to stand and to step.
 std::vector<DVector2> WalkableSpots(FLevelLocals& level, AActor* mobj)
 {
-	double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-	for (const vertex_t& v : level.vertexes)
-	{
-		left = std::min(left, v.fX());
-		right = std::max(right, v.fX());
-		bottom = std::min(bottom, v.fY());
-		top = std::max(top, v.fY());
-	}
 	std::vector<DVector2> spots;
-	for (double y = bottom + 24; y < top; y += 48)
+	for (const DVector2& spot : RoomySpots(level))
 	{
-		for (double x = left + 24; x < right; x += 48)
-		{
-			const sector_t* sector = level.PointInSubsector(x, y)->sector;
-			if (sector->ceilingplane.ZatPoint(x, y) - sector->floorplane.ZatPoint(x, y) < 56) continue;
-			PlaceWalker(mobj, { x, y });
-			if (P_CheckPosition(mobj, { x, y })) spots.push_back({ x, y });
-		}
+		PlaceWalker(mobj, spot);
+		if (P_CheckPosition(mobj, spot)) spots.push_back(spot);
 	}
 	return spots;
 }
