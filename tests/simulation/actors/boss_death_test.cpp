@@ -236,7 +236,8 @@ TEST_F(BossDeathTest, MassacreKillsTheMonstersOfTheClass)
 	dormant->flags2 |= MF2_DORMANT;
 	AActor* demon = spawn(other, 150);
 	EXPECT_EQ(level->Massacre(true, FName("Imp")), 1);
-	EXPECT_EQ(hostile->health, 0);
+	EXPECT_LE(hostile->health, 0);
+	EXPECT_TRUE(hostile->flags & MF_CORPSE) << "killed through the damage path";
 	EXPECT_GT(friendly->health, 0);
 	EXPECT_GT(demon->health, 0);
 	EXPECT_EQ(level->Massacre(false, NAME_None), 2);

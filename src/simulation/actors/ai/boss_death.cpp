@@ -257,7 +257,7 @@ int FLevelLocals::Massacre(bool excludeFriends, FName className)
 		if (!(actor->flags2 & MF2_DORMANT) && (actor->flags3 & MF3_ISMONSTER) &&
 			(!excludeFriends || !(actor->flags & MF_FRIENDLY)))
 		{
-			killed += MassacreActor(actor);
+			killed += actor->Massacre() ? 1 : 0;
 		}
 	}
 	return killed;

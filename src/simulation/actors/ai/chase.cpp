@@ -452,7 +452,7 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 
 	if (playactive && pr_chase() <= 2)
 	{
-		PlayActiveSound(actor);
+		actor->PlayActiveSound();
 	}
 }
 

@@ -37,17 +37,3 @@ AActor* FirstWithTidOfClass(FLevelLocals* level, int tid, PClass* cls);
 // The actor class of that name, or null when there is none or it is not an
 // actor class.
 PClass* FindActorClass(const char* name);
-
-// The actor operations the monster actions need until the damage and
-// revival code brings its own.
-
-// Kills a living actor outright; 1 when it killed.
-int MassacreActor(AActor* actor);
-// The state a corpse is raised through, or null when it cannot be raised
-// now (no corpse, still falling, a player, or a class without one).
-FState* GetRaiseState(AActor* actor);
-// Brings a raised corpse back with its spawn health and fighting flags.
-void ReviveActor(AActor* actor);
-// Takes the friendliness of other: its FRIENDLY flag and friend player.
-void CopyFriendliness(AActor* actor, const AActor* other);
-void PlayActiveSound(AActor* actor);

@@ -198,7 +198,7 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 	while (iterator.Next(&result))
 	{
 		AActor* corpse = result.thing;
-		FState* raiseState = GetRaiseState(corpse);
+		FState* raiseState = corpse->GetRaiseState();
 		if (raiseState == nullptr)
 		{
 			continue;
@@ -235,8 +235,8 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 			MonsterMoveServices.StartSound(corpse, CHAN_BODY, sound, 1.f, ATTN_IDLE);
 		}
 		RestoreBody(corpse);
-		ReviveActor(corpse);
-		CopyFriendliness(corpse, raiser);
+		corpse->Revive();
+		corpse->CopyFriendliness(raiser, false);
 		corpse->SetState(raiseState);
 		return true;
 	}

@@ -237,7 +237,7 @@ void A_CopyFriendliness(AActor* self, int selector)
 	}
 	if (AActor* source = COPY_AAPTR(self, selector))
 	{
-		CopyFriendliness(self, source);
+		self->CopyFriendliness(source, false, false);
 	}
 }
 

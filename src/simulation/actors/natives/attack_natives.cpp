@@ -122,19 +122,6 @@ void MeleeHit(AActor* self, int damage, FSoundID hitSound, FName damageType, boo
 	}
 }
 
-// A burst chunk or debris piece takes the friendliness and the target of
-// what it came from, and a fresh health.
-void TakeSideOf(AActor* piece, AActor* from)
-{
-	CopyFriendliness(piece, from);
-	AActor* target = from->target.Get();
-	if (target != nullptr && !(target->flags3 & MF3_NOTARGET) && !(target->flags7 & MF7_NEVERTARGET))
-	{
-		piece->target = target;
-		piece->LastHeard = target;
-	}
-	piece->health = piece->SpawnHealth();
-}
 
 }
 
@@ -633,7 +620,7 @@ void A_Burst(AActor* self, PClassActor* chunkType)
 		chunk->Vel.Y = ActionRandomDifference(pr_burst) / 128.;
 		chunk->RenderStyle = self->RenderStyle;
 		chunk->Alpha = self->Alpha;
-		TakeSideOf(chunk, self);
+		chunk->CopyFriendliness(self, true, true);
 	}
 	if (self->flags4 & MF4_BOSSDEATH)
 	{
