@@ -24,7 +24,7 @@
 #include "simulation/mapscripts/scripts.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/decal_spray.h"
-#include "simulation/movement/teleport.h"
+#include "simulation/movement/collision.h"
 #include "simulation/specials/dialogue.h"
 #include "simulation/specials/specials.h"
 #include "ui/save_names.h"
@@ -589,7 +589,7 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		const int z = stream.ReadInt16();
 		if (!stream.Failed() && CheatAllowed(code, player, 0) && sender.mo != nullptr)
 		{
-			P_TeleportMove(sender.mo, x, y, z, true, false);
+			P_TeleportMove(sender.mo, TVector3<double>(x, y, z), true);
 		}
 		break;
 	}
