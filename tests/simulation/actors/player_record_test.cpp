@@ -28,6 +28,7 @@ EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, vid_rendermode)
 EXTERN_CVAR(Float, maxviewpitch)
 EXTERN_CVAR(Bool, cl_oldfreelooklimit)
+EXTERN_CVAR(Float, fov)
 
 namespace
 {
@@ -322,6 +323,17 @@ TEST_F(PlayerRecordTest, FieldOfViewIsClampedAndCanBeForbidden)
 		players[3].SetFOV(test.fov);
 		EXPECT_EQ(WrittenCommands(), test.sent) << test.fov << ": any record acts for the console player";
 	}
+
+	// The fov variable runs the same steps on every change.
+	const bool callbacksWereOn = FBaseCVar::m_UseCallback;
+	FBaseCVar::m_UseCallback = true;
+	Net_NewMakeTic();
+	fov = 120.f;
+	FBaseCVar::m_UseCallback = callbacksWereOn;
+	const Bytes written = WrittenCommands();
+	ASSERT_GE(written.size(), 5u);
+	EXPECT_EQ(Bytes(written.end() - 5, written.end()), (Bytes { NETCMD_MYFOV, 0x42, 0xF0, 0, 0 }));
+	fov = 90.f;
 
 	dmflags = 0x100000;
 	Net_NewMakeTic();

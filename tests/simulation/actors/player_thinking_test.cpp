@@ -15,6 +15,12 @@
 #include "simulation/actors/skins.h"
 #include "utility/engine_errors.h"
 #include "damage_world.h"
+#include "filesystem/filesystem.h"
+#include "scripting/frontend/sprites.h"
+#include "support/fixtures.h"
+#include "support/tempdir.h"
+
+EXTERN_CVAR(Float, sv_aircontrol)
 
 namespace
 {
@@ -356,6 +362,87 @@ TEST_F(PlayerThinkingTest, TheDeathScreamPicksTheFirstSoundThatExists)
 		EXPECT_EQ(heardSounds[0].name, test.expected) << test.what;
 		EXPECT_EQ(heardSounds[0].channel, test.channel) << test.what;
 	}
+}
+
+TEST_F(PlayerThinkingTest, CrouchSpritesMustComeWithTheirBody)
+{
+	// A sprite's frames: in the base game both bodies, in a modification
+	// only the standing one (and a crouching body of its own for DUCK).
+	testsupport::TempDir folder;
+	// Shorter lumps between sprite markers are not taken as sprites.
+	const std::vector<uint8_t> frame(16, 1);
+	testsupport::WadBuilder base(true);
+	base.marker("S_START").lump("PLAYA1", frame).lump("PLYCA0", frame).lump("DUCKA1", frame).marker("S_END");
+	testsupport::WadBuilder mod;
+	mod.marker("S_START").lump("PLAYA1", frame).lump("MODCA1", frame).marker("S_END");
+	std::vector<std::string> files = { folder.write("base.wad", base.build()).string(),
+		folder.write("mod.wad", mod.build()).string() };
+	fileSystem.InitMultipleFiles(files);
+	const int32_t savedLastBase = fileSystem.lastIwadFile;
+
+	FState standing {};
+	standing.sprite = GetSpriteIndex("PLAY");
+	pawn->SpawnState = &standing;
+	const int crouch = GetSpriteIndex("PLYC");
+	struct Case
+	{
+		const char* what;
+		int lastBaseFile;
+		int crouchSprite;
+		bool expected;
+	};
+	const Case cases[] = {
+		{ "no crouch sprite", 0, 0, true },
+		{ "the modification's body, the base game's crouch", 0, crouch, false },
+		{ "both from the modification", 0, GetSpriteIndex("MODC"), true },
+		{ "both from the base game", 1, crouch, true },
+		{ "a crouch sprite without frames", 0, GetSpriteIndex("NONE"), false },
+	};
+	for (const Case& test : cases)
+	{
+		fileSystem.lastIwadFile = test.lastBaseFile;
+		EXPECT_EQ(SetupCrouchSprite(pawn, test.crouchSprite), test.expected) << test.what;
+	}
+	fileSystem.lastIwadFile = savedLastBase;
+	pawn->SpawnState = nullptr;
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+}
+
+TEST_F(PlayerThinkingTest, AirControlAndTheFallingScream)
+{
+	const bool callbacksWereOn = FBaseCVar::m_UseCallback;
+	FBaseCVar::m_UseCallback = true;
+	sv_aircontrol = 0.5f;
+	EXPECT_EQ(level->aircontrol, 0.5);
+	EXPECT_DOUBLE_EQ(level->airfriction, 0.5 * -0.0941 + 1.0004);
+	sv_aircontrol = 0.00390625f;
+	EXPECT_EQ(level->airfriction, 1.0);
+	FBaseCVar::m_UseCallback = callbacksWereOn;
+
+	AddVar(pawnBase, "FallingScreamMinSpeed", BuiltinFloat64);
+	AddVar(pawnBase, "FallingScreamMaxSpeed", BuiltinFloat64);
+	PClassActor* screamer = Derive("ScreamingPawn", pawnBase);
+	AActor* body = Spawn(screamer);
+	body->player = &players[0];
+	players[0].mo = body;
+	*static_cast<double*>(body->ScriptVar(NAME_FallingScreamMinSpeed, nullptr)) = 35;
+	*static_cast<double*>(body->ScriptVar(NAME_FallingScreamMaxSpeed, nullptr)) = 40;
+	soundEngine.AddSound("*falling");
+	for (const auto& [vz, screams] : std::vector<std::pair<double, bool>> { { -34, false }, { -35, true }, { -40, true },
+			 { -41, false } })
+	{
+		heardSounds.clear();
+		body->Vel.Z = vz;
+		P_CheckEnvironment(&players[0]);
+		EXPECT_EQ(heardSounds.size(), screams ? 1u : 0u) << vz;
+	}
+	body->waterlevel = 1;
+	heardSounds.clear();
+	body->Vel.Z = -36;
+	P_CheckEnvironment(&players[0]);
+	EXPECT_TRUE(heardSounds.empty()) << "no scream under water";
+	players[0].mo = pawn;
 }
 
 }
