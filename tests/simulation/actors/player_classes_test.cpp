@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/user_info.h"
 #include "level/gamedefs/game_info.h"
 #include "render/scene/skins.h"
 #include "scripting/frontend/actor_properties.h"
@@ -209,4 +210,42 @@ TEST_F(PlayerClassListTest, SkinsAreChosenByNameForTheClass)
 	{
 		EXPECT_EQ(R_FindSkin(test.name, test.playerClass), test.expected) << test.name << " " << test.playerClass;
 	}
+}
+
+TEST_F(PlayerClassListTest, UserSettingsNameClassesAndSkinsOfTheLists)
+{
+	PClassActor* fighter = NamedPawn("TestFighter", "Fighter");
+	PClassActor* cleric = NamedPawn("TestCleric", "Cleric");
+	EXPECT_EQ(D_PlayerClassToInt("Cleric"), 0) << "one class or none leaves nothing to choose";
+	PlayerClasses.Push(FPlayerClass());
+	PlayerClasses.Push(FPlayerClass());
+	PlayerClasses[0].Type = fighter;
+	PlayerClasses[1].Type = cleric;
+	EXPECT_EQ(D_PlayerClassToInt("cleric"), 1);
+	EXPECT_EQ(D_PlayerClassToInt("Fighter"), 0);
+	EXPECT_EQ(D_PlayerClassToInt("Random"), -1);
+	EXPECT_EQ(D_PlayerClassToInt("Mage"), -1);
+
+	for (const char* name : { "base0", "base1", "Stealth" })
+	{
+		FPlayerSkin skin;
+		skin.SkinName = name;
+		PlayerSkins.Push(skin);
+	}
+	PlayerClasses[1].Skins.Push(2);
+	PlayerUserInfo[3].Reset(3);
+	EXPECT_EQ(PlayerUserInfo[3].SkinChanged("stealth", 1), 2);
+	EXPECT_EQ(PlayerUserInfo[3].GetSkin(), 2);
+	EXPECT_EQ(PlayerUserInfo[3].SkinChanged("stealth", 0), 0);
+	const std::string strings = D_GetUserInfoStrings(3).GetChars();
+	EXPECT_NE(strings.find("\\skin\\base0"), std::string::npos) << strings;
+	PlayerUserInfo[3].SkinNumChanged(2);
+	PlayerUserInfo[3].PlayerClassChanged("Cleric");
+	const std::string chosen = D_GetUserInfoStrings(3).GetChars();
+	EXPECT_NE(chosen.find("\\skin\\Stealth"), std::string::npos) << chosen;
+	EXPECT_NE(chosen.find("\\playerclass\\Cleric"), std::string::npos) << chosen;
+	// A number from a peer beyond the lists.
+	PlayerUserInfo[3].SkinNumChanged(40);
+	EXPECT_NE(std::string(D_GetUserInfoStrings(3).GetChars()).find("\\skin\\base"), std::string::npos);
+	PlayerUserInfo[3].Clear();
 }
