@@ -1,15 +1,21 @@
 #include "simulation/mapscripts/spawned_things.h"
 
-#include "objects/garbage_collector.h"
+#include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
+#include "utility/tarray.h"
 
 namespace
 {
 
+// No spawn order: no thing was spawned for the entry.
+constexpr int64_t NoThing = -1;
+
+// The list keeps each thing's spawn order, not the thing: it holds nothing
+// alive and never points at a thing that is gone.
 struct FSpawnedThings
 {
 	const FLevelLocals* level = nullptr;
-	TArray<AActor*> things;
+	TArray<int64_t> spawnOrders;
 };
 
 FSpawnedThings& SpawnedThings()
@@ -18,41 +24,45 @@ FSpawnedThings& SpawnedThings()
 	return list;
 }
 
-// The level's thinker lists keep the things alive; marking through this list
-// drops the destroyed ones before the collector frees them.
-void MarkSpawnedThings()
-{
-	GC::MarkArray(SpawnedThings().things);
-}
-
 }
 
 void T_AddSpawnedThing(FLevelLocals* level, AActor* actor)
 {
-	static bool markerAdded = false;
-	if (!markerAdded)
-	{
-		GC::AddMarkerFunc(MarkSpawnedThings);
-		markerAdded = true;
-	}
 	FSpawnedThings& list = SpawnedThings();
 	if (list.level != level)
 	{
 		list.level = level;
-		list.things.Clear();
+		list.spawnOrders.Clear();
 	}
-	list.things.Push(actor);
+	list.spawnOrders.Push(actor != nullptr ? int64_t(actor->spawnorder) : NoThing);
 }
 
-const TArray<AActor*>& T_SpawnedThings(const FLevelLocals* level)
+unsigned T_SpawnedThingCount(const FLevelLocals* level)
 {
-	static const TArray<AActor*> none;
 	const FSpawnedThings& list = SpawnedThings();
-	return list.level == level ? list.things : none;
+	return list.level == level ? list.spawnOrders.Size() : 0;
+}
+
+AActor* T_GetSpawnedThing(FLevelLocals* level, unsigned index)
+{
+	const FSpawnedThings& list = SpawnedThings();
+	if (list.level != level || index >= list.spawnOrders.Size() || list.spawnOrders[index] == NoThing)
+	{
+		return nullptr;
+	}
+	TThinkerIterator<AActor> it(level);
+	while (AActor* actor = it.Next())
+	{
+		if (int64_t(actor->spawnorder) == list.spawnOrders[index])
+		{
+			return (actor->Flags & FlagDestroyed) ? nullptr : actor;
+		}
+	}
+	return nullptr;
 }
 
 void T_ClearSpawnedThings()
 {
 	SpawnedThings().level = nullptr;
-	SpawnedThings().things.Clear();
+	SpawnedThings().spawnOrders.Clear();
 }

@@ -441,10 +441,12 @@ TEST_F(MapThingTest, TheNumberedFormDumpsAndRegistersEveryThing)
 	EXPECT_EQ(printed.Take(),
 		"    0: (32.000000, 48.000000, 0.000000), doomednum =  3001, flags = 0700, type = MapTestThing\n"
 		"    1: (1.000000, 2.000000, 0.000000), doomednum =  3001, flags = 0400, type = (none)\n");
-	const TArray<AActor*>& registered = T_SpawnedThings(level);
-	ASSERT_EQ(registered.Size(), 2u);
-	EXPECT_EQ(registered[0], first);
-	EXPECT_EQ(registered[1], nullptr);
+	ASSERT_EQ(T_SpawnedThingCount(level), 2u);
+	EXPECT_EQ(T_GetSpawnedThing(level, 0), first);
+	EXPECT_EQ(T_GetSpawnedThing(level, 1), nullptr);
+	EXPECT_EQ(T_GetSpawnedThing(level, 2), nullptr);
+	first->Destroy();
+	EXPECT_EQ(T_GetSpawnedThing(level, 0), nullptr) << "a thing that is gone";
 }
 
 TEST_F(MapThingTest, PlayerClassChoiceStaysInsideTheClassList)
@@ -599,4 +601,49 @@ TEST_F(MapThingTest, ASpawnedPlayerStartsAFreshLife)
 	AActor* plain = level->SpawnPlayer(&start, 0);
 	ASSERT_NE(plain, nullptr);
 	EXPECT_EQ(plain->Translation, 7u);
+}
+
+namespace
+{
+std::vector<int> RebornPlayers;
+}
+
+TEST_F(MapThingTest, ARebornPlayerTakesTheOldBodysPlace)
+{
+	Pawn("RebornPawn");
+	playeringame[0] = true;
+	RebornPlayers.clear();
+	PlayerRebornHandler = [](FLevelLocals*, int playernum) { RebornPlayers.push_back(playernum); };
+	FPlayerStart start;
+	start.pos.X = 100;
+	start.pos.Y = 100;
+	AActor* first = level->SpawnPlayer(&start, 0);
+	ASSERT_NE(first, nullptr);
+	EXPECT_TRUE(RebornPlayers.empty()) << "a living player is not reborn";
+	first->Angles.Yaw = DAngle::fromDeg(30);
+	AActor* watcher = AActor::StaticSpawn(level, thing, TVector3<double>(400, 400, 0), NO_REPLACE);
+	watcher->LastHeard = first;
+	watcher->target = first;
+	level->sectors[0].SoundTarget = first;
+
+	players[0].playerstate = PST_REBORN;
+	players[0].LastSafePos = TVector3<double>(300, 250, 0);
+	dmflags2 = 0x1000;
+	AActor* second = level->SpawnPlayer(&start, 0);
+	PlayerRebornHandler = nullptr;
+	ASSERT_NE(second, nullptr);
+	EXPECT_EQ(RebornPlayers, std::vector<int> { 0 });
+	EXPECT_EQ(second->pos.X, 300) << "sv_samespawnspot puts the body where the player last stood safely";
+	EXPECT_EQ(second->pos.Y, 250);
+	EXPECT_EQ(second->Angles.Yaw.Degrees(), 30);
+	EXPECT_EQ(players[0].playerstate, PST_LIVE);
+	EXPECT_EQ(watcher->LastHeard.Get(), nullptr);
+	EXPECT_EQ(level->sectors[0].SoundTarget, nullptr);
+	EXPECT_EQ(watcher->target.Get(), second);
+
+	players[0].playerstate = PST_REBORN;
+	players[0].LastDamageType = NAME_Suicide;
+	AActor* third = level->SpawnPlayer(&start, 0);
+	ASSERT_NE(third, nullptr);
+	EXPECT_EQ(third->pos.X, 100) << "a suicide starts again at the start";
 }
