@@ -33,6 +33,25 @@ VELMOR_NATIVE(_PlayerInfo, SetFOV)
 	return 0;
 }
 
+VELMOR_NATIVE(_PlayerInfo, SetSkin)
+{
+	VELMOR_NATIVE_SELF(player_t);
+	const int skin = param[1].i;
+	if (skin < 0 || unsigned(skin) >= PlayerSkins.Size())
+	{
+		return NativeReturnInt(ret, returnCount, -1);
+	}
+	// The change goes out as the local user's setting; the record keeps its
+	// current skin until the network applies it.
+	if (FBaseCVar* variable = FindCVar("skin", nullptr))
+	{
+		UCVarValue value;
+		value.String = PlayerSkins[skin].SkinName.GetChars();
+		variable->SetGenericRep(value, ECVarType::String);
+	}
+	return NativeReturnInt(ret, returnCount, self->userinfo.GetSkin());
+}
+
 VELMOR_NATIVE(_PlayerInfo, SendPitchLimits)
 {
 	VELMOR_NATIVE_SELF(player_t);

@@ -55,7 +55,6 @@ constexpr uint32_t CF_NOVIEWPOSINTERP = 0x40000;
 
 constexpr uint32_t BT_USE = 0x2;
 constexpr int CHAN_AUTO_CHANNEL = 0;
-constexpr int TITLE_LEVEL_STATE = 7;
 constexpr int SECF_NOFALLINGDAMAGE = 0x2;
 constexpr int DF_YES_FALLINGDAMAGE = 0x8;
 constexpr int DF_FORCE_FALLINGZD = 0x10;
@@ -387,7 +386,7 @@ void P_CheckPlayerSprite(AActor* actor, int& spritenum, TVector2<double>& scale)
 
 bool P_IsPlayerTotallyFrozen(const player_t* player)
 {
-	if (gamestate == TITLE_LEVEL_STATE || (player->cheats & CF_TOTALLYFROZEN))
+	if (gamestate == GS_TITLELEVEL || (player->cheats & CF_TOTALLYFROZEN))
 	{
 		return true;
 	}

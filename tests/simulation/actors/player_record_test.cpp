@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/audio/sound/sound_engine.h"
@@ -555,6 +556,30 @@ TEST_F(PlayerRecordTest, NativesReadTheUserSettings)
 	VMReturn aimRet(&autoaim);
 	getAutoaim->Entry(&self, 1, &aimRet, 1);
 	EXPECT_EQ(autoaim, 35.0);
+
+	// SetSkin changes the local setting by the skin's name and answers the
+	// record's skin, which changes only when the setting comes back.
+	const NativeFunctionRecord* setSkin = actortest::FindNativeRecord("_PlayerInfo", "SetSkin");
+	ASSERT_NE(setSkin, nullptr);
+	FBaseCVar* skinSetting = FindCVar("skin", nullptr);
+	ASSERT_NE(skinSetting, nullptr);
+	const FString savedSkin = skinSetting->GetGenericRep(ECVarType::String).String;
+	PlayerSkins.Resize(2);
+	PlayerSkins[0].SkinName = "base";
+	PlayerSkins[1].SkinName = "stealth";
+	for (const auto& [skin, expected, setting] : std::vector<std::tuple<int, int, const char*>> {
+			 { 1, 0, "stealth" }, { 2, -1, "stealth" }, { -1, -1, "stealth" } })
+	{
+		int answer = 99;
+		VMReturn skinRet(&answer);
+		VMValue params[] = { VMValue(static_cast<void*>(&player)), VMValue(skin) };
+		setSkin->Entry(params, 2, &skinRet, 1);
+		EXPECT_EQ(answer, expected) << skin;
+		EXPECT_STREQ(skinSetting->GetGenericRep(ECVarType::String).String, setting) << skin;
+	}
+	UCVarValue restore;
+	restore.String = savedSkin.GetChars();
+	skinSetting->ForceSet(restore, ECVarType::String, true);
 }
 
 }
