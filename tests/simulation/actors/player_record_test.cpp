@@ -302,6 +302,23 @@ TEST_F(PlayerRecordTest, CopyingMovesTheLayersOnlyWhenAsked)
 	EXPECT_TRUE(layers->Flags & FlagDestroyed) << "the record's end destroys its layers";
 }
 
+TEST_F(PlayerRecordTest, MarkingDropsDestroyedReferences)
+{
+	player_t player;
+	AActor* live = Spawn();
+	AActor* gone = Spawn();
+	gone->Destroy();
+	player.mo = live;
+	player.attacker = gone;
+	player.MUSINFOactor = gone;
+	player.PendingWeapon = WP_NOCHANGE;
+	EXPECT_EQ(player.PropagateMark(), sizeof(player_t));
+	EXPECT_EQ(player.mo, live);
+	EXPECT_EQ(player.attacker.ForceGet(), nullptr);
+	EXPECT_EQ(player.MUSINFOactor, nullptr);
+	EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE) << "the no-change marker is not an object of the game";
+}
+
 TEST_F(PlayerRecordTest, FieldOfViewIsClampedAndCanBeForbidden)
 {
 	PrintCapture capture;
