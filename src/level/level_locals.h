@@ -405,6 +405,10 @@ struct FLevelLocals
 	double gravity = 800;
 	// The factor a player's horizontal speed keeps per tic in the air.
 	double airfriction = 1.0;
+	// How much a player steers in the air (sv_aircontrol or MAPINFO), from
+	// which AirControlChanged derives airfriction.
+	double aircontrol = 0.00390625;
+	void AirControlChanged();
 	// Per sector number the carry of the floor scrollers this tic; sectors
 	// past its end are not scrolled.
 	TArray<DVector2> Scrolls;
@@ -456,6 +460,11 @@ struct FLevelLocals
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
+	AActor* SpawnMapThing(FMapThing* mthing, int position);
+	// A player's body at the start (null: none); flags are SPF_ bits
+	// (simulation/actors/player_spawn.h).
+	AActor* SpawnPlayer(FPlayerStart* mthing, int playernum, int flags = 0);
+	void PlayerSpawnPickClass(int playernum);
 	// Thing ids (simulation/actors).
 	bool IsTIDUsed(int tid);
 	// A free thing id: start 0 draws random ones; 0 when none was found.
