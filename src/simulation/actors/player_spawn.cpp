@@ -93,7 +93,7 @@ double CVarNumber(const char* name, double fallback)
 // the setting arrives from peers and savegames.
 unsigned PlayerSkinIndex(int playernum)
 {
-	const int skin = PlayerUserInfo[playernum].GetSkin();
+	const int skin = players[playernum].userinfo.GetSkin();
 	return skin >= 0 && unsigned(skin) < PlayerSkins.Size() ? unsigned(skin) : 0;
 }
 
@@ -183,25 +183,13 @@ void ForgetOldBody(FLevelLocals* level, AActor* oldactor, AActor* mobj)
 
 } // namespace
 
-int PlayerSpawnClassBits(const player_t* player)
-{
-	if (PlayerClasses.Size() == 0)
-	{
-		return 0;
-	}
-	// Savegames and peers set the class number; one past the list plays the
-	// first class.
-	const unsigned index = player->CurrentPlayerClass < PlayerClasses.Size() ? player->CurrentPlayerClass : 0;
-	return int(ReadPawnNumber(GetDefaultByType(PlayerClasses[index].Type), "SpawnMask"));
-}
-
 void BuildPlayerTranslationFor(int playernum)
 {
 	const player_t* p = &players[playernum];
 	const AActor* defaults = p->cls != nullptr ? GetDefaultByType(p->cls) : nullptr;
 	const int rangeStart = int(ReadPawnNumber(defaults, "ColorRangeStart"));
 	const int rangeEnd = int(ReadPawnNumber(defaults, "ColorRangeEnd"));
-	const FUserInfo& info = PlayerUserInfo[playernum];
+	const FUserInfo& info = players[playernum].userinfo;
 	const FPlayerColorSet* set = GetColorSet(p->cls, info.GetColorSet());
 	FPlayerColorRange ranges[1 + 6];
 	int rangeCount = 0;
@@ -237,7 +225,7 @@ void FLevelLocals::PlayerSpawnPickClass(int playernum)
 		{
 			// A peer's setting may name a class this game does not have; it
 			// plays a random one, as asked for by a negative setting.
-			index = PlayerUserInfo[playernum].GetPlayerClassNum();
+			index = players[playernum].userinfo.GetPlayerClassNum();
 			if (index < 0 || index >= count)
 			{
 				index = (pr_multiclasschoice() & 255) % count;
@@ -345,7 +333,7 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 	if (PlayerSkins.Size() > 0)
 	{
 		const FString skinName = PlayerSkins[PlayerSkinIndex(playernum)].SkinName;
-		PlayerUserInfo[playernum].SkinNumChanged(R_FindSkin(skinName.GetChars(), p->CurrentPlayerClass));
+		players[playernum].userinfo.SkinNumChanged(R_FindSkin(skinName.GetChars(), p->CurrentPlayerClass));
 	}
 	if (!(mobj->flags2 & MF2_DONTTRANSLATE))
 	{

@@ -10,11 +10,11 @@
 struct FPlayerSkin
 {
 	int sprite = 0;
+	int crouchsprite = 0;
 	double ScaleX = 1.0;
 	double ScaleY = 1.0;
 	// Made for another game than the one being played.
 	uint8_t othergame = 0;
-	int crouchsprite = 0;
 	FString SkinName;
 };
 
