@@ -126,7 +126,7 @@ bool PassesClassFilter(uint16_t classFilter)
 			{
 				continue;
 			}
-			const int bits = PlayerSpawnClassBits(&players[i]);
+			const int bits = players[i].GetSpawnClass();
 			if (bits == 0)
 			{
 				// One player who may see every thing lifts the filter.
@@ -138,7 +138,7 @@ bool PassesClassFilter(uint16_t classFilter)
 	}
 	if (!multiplayer && consoleplayer >= 0 && consoleplayer < MAXPLAYERS && playeringame[consoleplayer])
 	{
-		const int bits = PlayerSpawnClassBits(&players[consoleplayer]);
+		const int bits = players[consoleplayer].GetSpawnClass();
 		return bits == 0 || (classFilter & bits) != 0;
 	}
 	return true;

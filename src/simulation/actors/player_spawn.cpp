@@ -36,6 +36,8 @@
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, dmflags3)
+EXTERN_CVAR(Float, fov)
+EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 
 void (*PlayerRebornHandler)(FLevelLocals* level, int playernum) = nullptr;
 
@@ -81,8 +83,8 @@ double ReadPawnNumber(const AActor* actor, const char* name)
 	return field->Type->isIntCompatible() ? field->Type->GetValueInt(const_cast<void*>(address)) : 0;
 }
 
-// Settings that belong to other parts of the game; read by name so that a
-// program without them plays with their defaults.
+// A setting of the game flow's demo playback, read by name so that a program
+// without it plays with its default.
 double CVarNumber(const char* name, double fallback)
 {
 	FBaseCVar* var = FindCVar(name, nullptr);
@@ -123,7 +125,7 @@ void ObtainInventory(AActor* newBody, AActor* oldBody)
 
 void ResetRecord(player_t* p, AActor* mobj)
 {
-	p->DesiredFOV = p->FOV = float(CVarNumber("fov", 90));
+	p->DesiredFOV = p->FOV = *fov;
 	p->camera = mobj;
 	p->playerstate = PST_LIVE;
 	p->refire = 0;
@@ -182,18 +184,6 @@ void ForgetOldBody(FLevelLocals* level, AActor* oldactor, AActor* mobj)
 }
 
 } // namespace
-
-int PlayerSpawnClassBits(const player_t* player)
-{
-	if (PlayerClasses.Size() == 0)
-	{
-		return 0;
-	}
-	// Savegames and peers set the class number; one past the list plays the
-	// first class.
-	const unsigned index = player->CurrentPlayerClass < PlayerClasses.Size() ? player->CurrentPlayerClass : 0;
-	return int(ReadPawnNumber(GetDefaultByType(PlayerClasses[index].Type), "SpawnMask"));
-}
 
 void BuildPlayerTranslationFor(int playernum)
 {
@@ -394,7 +384,7 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 	{
 		CallPawnScript("GiveDeathmatchInventory", mobj);
 	}
-	else if ((multiplayer || (flags2 & Level2AllowRespawn) || CVarNumber("sv_singleplayerrespawn", 0) != 0
+	else if ((multiplayer || (flags2 & Level2AllowRespawn) || *sv_singleplayerrespawn
 				 || G_SkillProperty(SKILLP_PlayerRespawn))
 		&& state == PST_REBORN && oldactor != nullptr)
 	{

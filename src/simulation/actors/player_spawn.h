@@ -3,7 +3,6 @@
 // and the colours a player's body is drawn with.
 
 struct FLevelLocals;
-struct player_t;
 
 // Flags of FLevelLocals::SpawnPlayer.
 enum : int
@@ -14,10 +13,6 @@ enum : int
 	// The weapon starts fully raised.
 	SPF_WEAPONFULLYUP = 2,
 };
-
-// The map things the player's class spawns (its "SpawnMask"); 0, no
-// restriction, when there are no player classes.
-int PlayerSpawnClassBits(const player_t* player);
 
 // Builds the player's translation from the class's colour range, the
 // player's colour and the colour set the player chose.

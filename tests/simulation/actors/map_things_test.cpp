@@ -266,7 +266,7 @@ TEST_F(MapThingTest, CooperativeClassFilterUsesEveryPlayersClass)
 	// first class.
 	players[1].CurrentPlayerClass = 200;
 	EXPECT_EQ(Place(mageOnly), nullptr);
-	EXPECT_EQ(PlayerSpawnClassBits(&players[1]), 1);
+	EXPECT_EQ(players[1].GetSpawnClass(), 1);
 }
 
 TEST_F(MapThingTest, StartsAreRecordedForTheRequestedPositionOnly)
@@ -613,6 +613,7 @@ TEST_F(MapThingTest, ARebornPlayerTakesTheOldBodysPlace)
 	Pawn("RebornPawn");
 	playeringame[0] = true;
 	RebornPlayers.clear();
+	auto* const gameFlowReborn = PlayerRebornHandler;
 	PlayerRebornHandler = [](FLevelLocals*, int playernum) { RebornPlayers.push_back(playernum); };
 	FPlayerStart start;
 	start.pos.X = 100;
@@ -630,7 +631,7 @@ TEST_F(MapThingTest, ARebornPlayerTakesTheOldBodysPlace)
 	players[0].LastSafePos = TVector3<double>(300, 250, 0);
 	dmflags2 = 0x1000;
 	AActor* second = level->SpawnPlayer(&start, 0);
-	PlayerRebornHandler = nullptr;
+	PlayerRebornHandler = gameFlowReborn;
 	ASSERT_NE(second, nullptr);
 	EXPECT_EQ(RebornPlayers, std::vector<int> { 0 });
 	EXPECT_EQ(second->pos.X, 300) << "sv_samespawnspot puts the body where the player last stood safely";
@@ -643,7 +644,9 @@ TEST_F(MapThingTest, ARebornPlayerTakesTheOldBodysPlace)
 
 	players[0].playerstate = PST_REBORN;
 	players[0].LastDamageType = NAME_Suicide;
+	PlayerRebornHandler = [](FLevelLocals*, int playernum) { RebornPlayers.push_back(playernum); };
 	AActor* third = level->SpawnPlayer(&start, 0);
+	PlayerRebornHandler = gameFlowReborn;
 	ASSERT_NE(third, nullptr);
 	EXPECT_EQ(third->pos.X, 100) << "a suicide starts again at the start";
 }
