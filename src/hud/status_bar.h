@@ -12,3 +12,10 @@ extern DObject* StatusBar;
 // Lets the status bar flash its crosshair, as a pickup does: calls its
 // script virtual "FlashCrosshair". Nothing without a live status bar.
 void ST_FlashCrosshair();
+// The status bar's own tic: its script virtual "Tick".
+void ST_CallTick();
+// Makes the status bar show the player whose pawn this is: its script
+// virtual "AttachToPlayer".
+void ST_AttachToPlayer(DObject* pawn);
+// Shows the name of the player the status bar now follows, fading out.
+void ST_ShowPlayerName(const char* name);

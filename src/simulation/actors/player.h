@@ -151,6 +151,12 @@ struct player_t
 	// The pawn went through a teleporting line portal this tic: the renderer
 	// does not draw the viewer's own body then.
 	bool portalCrossMark = false;
+	// The weapon in the player's hands; its view scales slow turning while
+	// it zooms.
+	TObjPtr<AActor> ReadyWeapon{};
+	// Tics the inventory bar stays open; while it shows, "invuse" closes it
+	// instead of using the selected item.
+	int inventorytics = 0;
 };
 
 extern player_t players[MAXPLAYERS];
