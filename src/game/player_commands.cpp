@@ -254,7 +254,7 @@ void ChangeSpy(int direction)
 	}
 	AActor* pawn = players[pnum].mo;
 	self.camera = pawn != nullptr && !(pawn->Flags & FlagDestroyed) ? pawn : nullptr;
-	ST_AttachToPlayer(self.camera);
+	ST_AttachToPlayer(&players[pnum]);
 	if (demoplayback || multiplayer)
 	{
 		ST_ShowPlayerName(players[pnum].userinfo.GetName());

@@ -14,15 +14,15 @@ DObject* StatusBar = nullptr;
 namespace
 {
 
-// Calls the live status bar's script virtual of that name with the bar as
-// self and args after it; false when there is no bar or no such function.
+// The live status bar's script function in the slot of the virtual, or null.
 // The slot belongs to the base class that declares the virtual; it is looked
 // up each time since the next status bar may be of another line of classes.
-bool CallStatusBarVirtual(const char* name, VMValue* args, int argCount)
+// Its callers are rare enough for that.
+VMFunction* FindStatusBarVirtual(const char* name)
 {
 	if (StatusBar == nullptr || (StatusBar->Flags & FlagDestroyed))
 	{
-		return false;
+		return nullptr;
 	}
 	PClass* cls = StatusBar->GetClass();
 	uint32_t slot = 0xFFFFFFFFu;
@@ -30,37 +30,48 @@ bool CallStatusBarVirtual(const char* name, VMValue* args, int argCount)
 	{
 		slot = GetVirtualIndex(declaring, name);
 	}
-	if (cls == nullptr || slot >= cls->Virtuals.Size() || cls->Virtuals[slot] == nullptr)
+	if (cls == nullptr || slot >= cls->Virtuals.Size())
 	{
-		return false;
+		return nullptr;
 	}
-	constexpr int MaxArgs = 4;
-	VMValue params[MaxArgs + 1];
-	params[0] = VMValue(StatusBar);
-	for (int i = 0; i < argCount && i < MaxArgs; i++)
-	{
-		params[i + 1] = args[i];
-	}
-	VMCall(cls->Virtuals[slot], params, argCount + 1, nullptr, 0);
-	return true;
+	return cls->Virtuals[slot];
 }
 
-} // namespace
+player_t* AttachedPlayer = nullptr;
+
+}
 
 void ST_FlashCrosshair()
 {
-	CallStatusBarVirtual("FlashCrosshair", nullptr, 0);
+	if (VMFunction* function = FindStatusBarVirtual("FlashCrosshair"))
+	{
+		VMValue self(StatusBar);
+		VMCall(function, &self, 1, nullptr, 0);
+	}
+}
+
+void ST_AttachToPlayer(player_t* player)
+{
+	AttachedPlayer = player;
+	if (VMFunction* function = FindStatusBarVirtual("AttachToPlayer"))
+	{
+		VMValue args[] = { VMValue(StatusBar), VMValue(static_cast<void*>(player)) };
+		VMCall(function, args, 2, nullptr, 0);
+	}
+}
+
+player_t* ST_GetPlayer()
+{
+	return AttachedPlayer;
 }
 
 void ST_CallTick()
 {
-	CallStatusBarVirtual("Tick", nullptr, 0);
-}
-
-void ST_AttachToPlayer(DObject* pawn)
-{
-	VMValue arg(pawn);
-	CallStatusBarVirtual("AttachToPlayer", &arg, 1);
+	if (VMFunction* function = FindStatusBarVirtual("Tick"))
+	{
+		VMValue self(StatusBar);
+		VMCall(function, &self, 1, nullptr, 0);
+	}
 }
 
 void ST_ShowPlayerName(const char* name)

@@ -89,7 +89,9 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.SetMusic = NoLevel,
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
 	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
-	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
+	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
+		level->SpawnPlayer(start, playernum, flags);
+	},
 	.AnnounceGameStart = NoArguments,
 	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},
 	.ClearScriptTranslations = NoArguments,
