@@ -422,6 +422,37 @@ int FakePickWeapon(VMValue* param, int paramCount, VMReturn* ret, int returnCoun
 	return returnCount > 0 ? 1 : 0;
 }
 
+// The other player-class scripts the commands call: each answers its own
+// item and counts its calls.
+AActor* NextAnswer = nullptr;
+AActor* PrevAnswer = nullptr;
+AActor* FlechetteAnswer = nullptr;
+int InvNextCalls = 0;
+
+int AnswerItem(AActor* item, VMReturn* ret, int returnCount)
+{
+	if (returnCount > 0)
+		ret[0].SetPointer(item);
+	return returnCount > 0 ? 1 : 0;
+}
+int FakePickNext(VMValue*, int, VMReturn* ret, int returnCount)
+{
+	return AnswerItem(NextAnswer, ret, returnCount);
+}
+int FakePickPrev(VMValue*, int, VMReturn* ret, int returnCount)
+{
+	return AnswerItem(PrevAnswer, ret, returnCount);
+}
+int FakeFlechette(VMValue*, int, VMReturn* ret, int returnCount)
+{
+	return AnswerItem(FlechetteAnswer, ret, returnCount);
+}
+int FakeInvNext(VMValue*, int, VMReturn*, int)
+{
+	InvNextCalls++;
+	return 0;
+}
+
 // The console player's pawn of a player class with an inventory selection,
 // and one item class below "Inventory".
 class PlayerCommandWorld : public testsupport::ActorFixture
@@ -529,6 +560,50 @@ TEST_F(PlayerCommandWorld, PickedWeaponsShowTheirTagWhenTheSettingAsksForIt)
 	displaynametags = 0;
 	StatusBar = savedBar;
 	SmallFont = savedFont;
+}
+
+TEST_F(PlayerCommandWorld, WeaponCyclingAndTheFlechetteAskThePlayerClass)
+{
+	pawnHooks->Install(pawnClass, "PickNextWeapon", FakePickNext);
+	pawnHooks->Install(pawnClass, "PickPrevWeapon", FakePickPrev);
+	pawnHooks->Install(pawnClass, "GetFlechetteItem", FakeFlechette);
+	AActor* next = Spawn(inventory);
+	AActor* prev = Spawn(inventory);
+	NextAnswer = next;
+	PrevAnswer = prev;
+	FlechetteAnswer = nullptr;
+	testsupport::RunCommand("weapnext");
+	EXPECT_EQ(SendItemUse, next);
+	testsupport::RunCommand("weapprev");
+	EXPECT_EQ(SendItemUse, prev);
+	testsupport::RunCommand("useflechette");
+	EXPECT_EQ(SendItemUse, prev) << "no flechette keeps the choice";
+	FlechetteAnswer = item;
+	testsupport::RunCommand("useflechette");
+	EXPECT_EQ(SendItemUse, item);
+
+	// A plain script function of the player class, looked up by name.
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* function = ::new (memory) VMNativeFunction(FakeInvNext, FName("InvNext"));
+	function->DisplayName = "InvNext";
+	TArray<PType*> none;
+	function->Prototype = NewPrototype(none, none);
+	auto* symbol = new PFunction(pawnClass->ScriptType, FName("InvNext"));
+	TArray<uint32_t> argFlags;
+	TArray<FName> argNames;
+	symbol->AddVariant(function->Prototype, argFlags, argNames, function, VARF_Method, 0);
+	ASSERT_NE(pawnClass->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
+	InvNextCalls = 0;
+	testsupport::RunCommand("invnext");
+	testsupport::RunCommand("invprev");
+	EXPECT_EQ(InvNextCalls, 1) << "a missing script function does nothing";
+
+	// A pawn of no player class is not asked.
+	players[0].mo = Spawn(actor);
+	SendItemUse = nullptr;
+	testsupport::RunCommand("weapnext");
+	EXPECT_EQ(SendItemUse, nullptr);
+	players[0].mo = pawn;
 }
 
 TEST_F(PlayerCommandWorld, InventoryUseAndDropTravelAsNetCommands)
