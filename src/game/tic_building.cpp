@@ -302,14 +302,16 @@ void G_BuildTiccmd(ticcmd_t* cmd)
 	float axes[NUM_JOYAXIS];
 	I_GetAxes(axes);
 	enum { AxisYaw, AxisPitch, AxisForward, AxisSide, AxisUp };
+	// Strafing makes the turning stick step sideways, and mouse look makes
+	// the forward stick look.
 	if (strafe || (mlook && lookstrafe))
 	{
-		axes[AxisSide] -= axes[AxisYaw];
+		axes[AxisSide] = axes[AxisYaw];
 		axes[AxisYaw] = 0;
 	}
 	if (mlook)
 	{
-		axes[AxisPitch] += axes[AxisForward];
+		axes[AxisPitch] = axes[AxisForward];
 		axes[AxisForward] = 0;
 	}
 	if (axes[AxisPitch] != 0)

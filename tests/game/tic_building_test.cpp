@@ -220,7 +220,15 @@ TEST_F(TicBuilding, KeysMouseAndAxesAreClampedBeforeTheShift)
 	// The on-screen stick pushed fully forward doubles the key's move.
 	JoystickInputHolder::shared().axisY = -1;
 	const usercmd_t withStick = Build();
+	// With mouse look held the same stick looks up instead.
+	SetButton("forward", false);
+	SetButton("mlook", true);
+	const usercmd_t looking = Build();
+	SetButton("mlook", false);
+	SetButton("forward", true);
 	JoystickInputHolder::shared().axisY = 0;
+	EXPECT_EQ(looking.forwardmove, 0);
+	EXPECT_EQ(looking.pitch, 2048);
 	float axes[NUM_JOYAXIS];
 	I_GetAxes(axes);
 	D_ClearEvents();
