@@ -35,6 +35,7 @@
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
+#include "game/tic_building.h"
 #include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
@@ -752,6 +753,7 @@ void RunTitleTic()
 // that exist so far. Input is read once per frame by the loop itself.
 void InstallNetGameHooks()
 {
+	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
 	NetGameHooks.Ticker = &RunTitleTic;
 	NetGameHooks.UiTicker = &C_Ticker;
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;

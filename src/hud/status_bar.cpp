@@ -1,5 +1,9 @@
 #include "hud/status_bar.h"
 
+#include <memory>
+
+#include "draw2d/font.h"
+#include "hud/hud_messages.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
 #include "objects/virtual_index.h"
@@ -59,4 +63,24 @@ void ST_AttachToPlayer(player_t* player)
 player_t* ST_GetPlayer()
 {
 	return AttachedPlayer;
+}
+
+void ST_CallTick()
+{
+	if (VMFunction* function = FindStatusBarVirtual("Tick"))
+	{
+		VMValue self(StatusBar);
+		VMCall(function, &self, 1, nullptr, 0);
+	}
+}
+
+void ST_ShowPlayerName(const char* name)
+{
+	if (StatusBar == nullptr || SmallFont == nullptr || name == nullptr)
+	{
+		return;
+	}
+	// One name at a time: the next one replaces it under the same id.
+	AttachMessage(std::make_unique<DHUDMessageFadeOut>(SmallFont, name, 1.5f, 0.92f, 0, 0, CR_GOLD, 2.f, 0.35f),
+		MakeHUDMessageId('P', 'N', 'A', 'M'), 0);
 }

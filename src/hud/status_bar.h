@@ -19,3 +19,7 @@ void ST_FlashCrosshair();
 void ST_AttachToPlayer(player_t* player);
 // The player the status bar shows; null before one was attached.
 player_t* ST_GetPlayer();
+// The status bar's own tic: its script virtual "Tick".
+void ST_CallTick();
+// Shows the name of the player the status bar now follows, fading out.
+void ST_ShowPlayerName(const char* name);

@@ -417,6 +417,13 @@ struct FLevelLocals
 	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
 	// read as null once the collector has marked the level.
 	TArray<AActor*> CorpseQueue;
+	// Play statistics: items and secrets found, and the console player's
+	// top and average speed in map units per tic. The hub records and the
+	// velocity display read them; a new level starts them at 0.
+	int found_items = 0;
+	int found_secrets = 0;
+	double max_velocity = 0;
+	double avg_velocity = 0;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
