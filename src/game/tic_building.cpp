@@ -392,7 +392,7 @@ FBaseCVar* G_GetUserCVar(int playernum, const char* cvarname)
 	{
 		return nullptr;
 	}
-	FBaseCVar* variable = PlayerUserInfo[playernum].Find(name);
+	FBaseCVar* variable = players[playernum].userinfo.Find(name);
 	if (variable == nullptr || (variable->GetFlags() & CVarFlags::Ignored))
 	{
 		return nullptr;

@@ -30,6 +30,10 @@ protected:
 		::Level = &level;
 		ResetPauseInputs();
 		playeringame[0] = true;
+		// A player in the game must have a body by the time players think.
+		AActor* pawn = Spawn();
+		players[0].mo = pawn;
+		pawn->player = &players[0];
 		consoleplayer = 0;
 		globalfreeze = globalchangefreeze = false;
 	}
@@ -37,6 +41,8 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
+		players[0].mo = nullptr;
+		playeringame[0] = false;
 		::Level = savedLevel;
 		ResetPauseInputs();
 		gamestate = GS_STARTUP;

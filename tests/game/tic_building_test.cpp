@@ -373,23 +373,23 @@ protected:
 	void SetUp() override
 	{
 		TicBuilding::SetUp();
-		PlayerUserInfo[0].Reset(0);
-		PlayerUserInfo[1].Reset(1);
+		players[0].userinfo.Reset(0);
+		players[1].userinfo.Reset(1);
 	}
 	void TearDown() override
 	{
-		for (FUserInfo& info : PlayerUserInfo)
-			info.Clear();
+		for (player_t& player : players)
+			player.userinfo.Clear();
 		TicBuilding::TearDown();
 	}
 };
 
 TEST_F(UserCVarLookup, RefusesEveryBadRequest)
 {
-	ASSERT_NE(PlayerUserInfo[0].Entries().CountUsed(), 0u);
+	ASSERT_NE(players[0].userinfo.Entries().CountUsed(), 0u);
 	FBaseCVar* name = G_GetUserCVar(0, "name");
 	ASSERT_NE(name, nullptr);
-	EXPECT_EQ(name, PlayerUserInfo[0].Find(FName("name")));
+	EXPECT_EQ(name, players[0].userinfo.Find(FName("name")));
 
 	struct Case
 	{

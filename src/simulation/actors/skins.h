@@ -14,6 +14,8 @@ struct FPlayerSkin
 	double ScaleY = 1.0;
 	// Made for another game than the one being played.
 	uint8_t othergame = 0;
+	// The sprite a crouching body of this skin shows; 0 for none.
+	int crouchsprite = 0;
 	FString SkinName;
 };
 
