@@ -12,6 +12,7 @@ set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/w
   app/launcher app/controls app/multiplayer)
 
 find_package(Threads REQUIRED)
+set(VELMOR_FREEDOOM_DIR "/usr/share/games/doom" CACHE PATH "Folder of Debian's freedoom WADs")
 
 # Functions nothing checked calls are dropped, and with them their calls
 # into the platform layer, which is left out. Section placement changes no
