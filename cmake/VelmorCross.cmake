@@ -6,8 +6,9 @@
 # at -O0. Included by the top-level CMakeLists in place of
 # VelmorDependencies.cmake when VELMOR_CROSS_CHECKS is on.
 
-# Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here
-# and which nothing checked reaches.
+# Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here,
+# or which build only on those; nothing checked reaches them
+# (tests/cross/platform_stand_ins.cpp has the few names registrations keep).
 set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/widgets
   app/launcher app/controls app/multiplayer)
 
@@ -24,8 +25,10 @@ add_link_options(-Wl,--gc-sections)
 # utf8proc have no aarch64 build on this machine, and the checked code
 # never calls them: the engine folders are static archives in this
 # configuration (cmake/VelmorTargets.cmake), so the link takes only the
-# objects the program reaches. Targets without a library stand in for them,
-# and the folders' own lists stay as they are. zlib is real: the random
+# objects the program reaches (and, with the sections above, only the
+# functions). Targets without a library stand in for them, and the folders'
+# own lists stay as they are; should a check ever reach one of their
+# functions, the link fails and names it. zlib is real: the random
 # generators seed themselves from the CRC of their names.
 set(_velmor_stand_ins BZip2 LibLZMA)
 foreach(name IN LISTS _velmor_stand_ins)
