@@ -18,7 +18,14 @@ function(velmor_subsystem name)
     # A folder whose first code has not landed yet.
     return()
   endif()
-  add_library(${target} OBJECT ${ARG_SOURCES})
+  if(VELMOR_CROSS_CHECKS)
+    # Archives, so that the cross-check program takes only the objects it
+    # reaches and not the code of outside libraries it never calls
+    # (cmake/VelmorCross.cmake).
+    add_library(${target} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${target} OBJECT ${ARG_SOURCES})
+  endif()
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
   velmor_unity(${target})
   set(deps "")

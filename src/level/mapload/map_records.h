@@ -13,6 +13,7 @@ struct FLevelLocals;
 struct sector_t;
 struct line_t;
 struct side_t;
+class FInterpolation;
 struct subsector_t;
 struct seg_t;
 struct node_t;
@@ -358,7 +359,8 @@ struct side_t
 	{
 		double xOffset = 0, yOffset = 0;
 		double xScale = 1, yScale = 1;
-		void* interpolation = nullptr;
+		// The renderer's scroll interpolation, while a mover scrolls the part.
+		FInterpolation* interpolation = nullptr;
 		int flags = 0;
 		FTextureID texture;
 		uint32_t SpecialColors[2] = { 0xFFFFFFFF, 0xFFFFFFFF };
@@ -389,6 +391,9 @@ struct side_t
 	void SetTextureXScale(int which, double value) { textures[which].xScale = value; }
 	void SetTextureYScale(int which, double value) { textures[which].yScale = value; }
 	int Index() const { return sidenum; }
+	// The part's scroll interpolation, made on first use, with one more
+	// reference for the caller (render/scene/interpolations.cpp).
+	FInterpolation* SetInterpolation(int position);
 };
 
 enum

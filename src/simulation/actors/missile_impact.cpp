@@ -7,9 +7,14 @@
 void P_ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onsky, FName damageType)
 {
 	// Without explosion states and decals yet, an ended flight removes the
-	// missile so that it never flies through what it hit.
+	// missile so that it never flies through what it hit. It stops and stops
+	// being a missile first, as every explosion does, which tells an
+	// explosion from a missile removed without one (into the sky).
 	if (missile != nullptr && !(missile->Flags & FlagDestroyed))
 	{
+		missile->Vel.Zero();
+		missile->effects = 0;
+		missile->flags &= ~(MF_SHOOTABLE | MF_MISSILE);
 		missile->Destroy();
 	}
 }

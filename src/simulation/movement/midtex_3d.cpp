@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "level/terrain.h"
+#include "render/scene/interpolations.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/movement/sector_changes.h"
@@ -179,4 +180,16 @@ bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bo
 		blocked |= P_ChangeSector(beside, crush, move, 2, true, instant);
 	}
 	return !blocked;
+}
+
+void P_Start3dMidtexInterpolations(TArray<FInterpolation*>& list, sector_t* sector, bool ceiling)
+{
+	if (sector == nullptr || sector->e == nullptr) return;
+	for (line_t* line : Attachment(sector, ceiling).attachedLines)
+	{
+		for (side_t* side : line->sidedef)
+		{
+			if (side != nullptr) list.Push(side->SetInterpolation(side_t::mid));
+		}
+	}
 }

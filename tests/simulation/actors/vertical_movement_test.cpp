@@ -162,6 +162,18 @@ TEST_F(VerticalMovementTest, MissileIntoASkyCeilingVanishes)
 	missile->Vel.Z = 20;
 	P_MoveZ(missile, 0);
 	EXPECT_TRUE(missile->Flags & FlagDestroyed);
+	// Gone without exploding (an explosion ends its being a missile)...
+	EXPECT_TRUE(missile->flags & MF_MISSILE);
+	// ...unless it has SKYEXPLODE.
+	AActor* exploder = SpawnAt(100, 0);
+	exploder->flags |= MF_MISSILE | MF_NOGRAVITY;
+	exploder->flags3 |= MF3_SKYEXPLODE;
+	exploder->ceilingpic = FTextureID(7);
+	exploder->pos.Z = 190;
+	exploder->Vel.Z = 20;
+	P_MoveZ(exploder, 0);
+	EXPECT_TRUE(exploder->Flags & FlagDestroyed);
+	EXPECT_FALSE(exploder->flags & MF_MISSILE);
 	// A ceiling hugger stays under the ceiling.
 	AActor* hugger = SpawnAt(-100, 100);
 	hugger->flags |= MF_MISSILE | MF_NOGRAVITY;

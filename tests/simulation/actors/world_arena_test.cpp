@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/movement_arena.h"
 #include "utility/random.h"
 
@@ -54,6 +56,10 @@ TEST_F(WorldArenaTest, SameBitsEveryRun)
 	const uint64_t second = Run();
 	EXPECT_EQ(first, second);
 	EXPECT_EQ(first, ArenaHash) << std::hex << first;
+	// scripts/cross_check lists the hash of every build it makes.
+	char text[20];
+	snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(first));
+	RecordProperty("ArenaHash", text);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The renderer's interpolations of what movers change between two tics: the
+// view draws the values between the previous tic's and the current ones.
+// One interpolation per moving thing, shared by every mover that moves it
+// (a plane and the middle textures attached to it); each holder keeps one
+// reference and the last release ends it.
+
+#include "level/mapload/map_records.h"
+
+class FInterpolation
+{
+public:
+	virtual ~FInterpolation() = default;
+
+	void AddRef() { refcount++; }
+	// Drops one reference; after the last the interpolation is gone.
+	void DelRef();
+	int RefCount() const { return refcount; }
+
+protected:
+	// The interpolated thing forgets its interpolation.
+	virtual void Detach() {}
+
+private:
+	int refcount = 0;
+};
+
+// The texture offsets of one part of a side (a scrolling wall, a solid middle
+// texture carried by its plane).
+class FWallScrollInterpolation : public FInterpolation
+{
+public:
+	FWallScrollInterpolation(side_t* side, int part) : side(side), part(part) {}
+
+	side_t* Side() const { return side; }
+	int Part() const { return part; }
+
+protected:
+	void Detach() override;
+
+private:
+	side_t* side;
+	int part;
+};
