@@ -48,11 +48,20 @@ endfunction()
 # includes are parsed once per batch instead of once per file; that is most of
 # the compile time of the test configuration, which CI pays on two cores.
 # Static initialisers stay in their objects, so registrations are kept.
-# Test programs are batched the same way.
+# Test programs are batched too, in larger batches (VELMOR_UNITY_TEST_BATCH):
+# compiled at -O0, a test batch spends nine tenths of its time parsing the
+# engine headers its files include, so fewer batches cost much less, while an
+# engine batch spends two thirds generating optimised, instrumented code and
+# gains little from growing.
+# velmor_unity(<target> [<files per batch>])
 function(velmor_unity target)
   if(VELMOR_UNITY)
+    set(batch ${VELMOR_UNITY_BATCH})
+    if(ARGC GREATER 1)
+      set(batch ${ARGV1})
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${VELMOR_UNITY_BATCH})
+      UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -141,11 +150,18 @@ function(velmor_test_pch)
   target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...])
+# velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...]
+#             [UNITY_BATCH <files>] [SHARDS <count>] [COST <seconds>])
 # One GoogleTest executable per subsystem folder under tests/, linked with the
 # named subsystems (default: the one it is named after) and tests/support.
+# UNITY_BATCH overrides the test batch size for a folder whose files cannot
+# share a batch yet. SHARDS runs a long program as that many CTest entries,
+# each a share of its cases (GoogleTest's own sharding: every case runs once
+# in exactly one share), so two cores are busy until the end. COST is the
+# program's run time in seconds on a quiet machine: CTest starts the costly
+# programs first when it has no times of its own yet (a fresh CI clone).
 function(velmor_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH;SHARDS;COST" "SOURCES;SUBSYSTEMS;LIBRARIES" ${ARGN})
   set(target test_${name})
   if(NOT ARG_SOURCES)
     return()
@@ -161,7 +177,11 @@ function(velmor_test name)
   velmor_link_subsystems(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   _velmor_test_flags(${target})
-  velmor_unity(${target})
+  if(ARG_UNITY_BATCH)
+    velmor_unity(${target} ${ARG_UNITY_BATCH})
+  else()
+    velmor_unity(${target} ${VELMOR_UNITY_TEST_BATCH})
+  endif()
   # Parsing GoogleTest's headers was three fifths of the cost of a typical
   # test file; every test program reuses one precompiled copy.
   if(VELMOR_TEST_PCH)
@@ -171,6 +191,56 @@ function(velmor_test name)
   # the engine costs a fraction of a second, which one process per test case
   # would pay over a thousand times on the two-core CI machine. The program's
   # own output names every failing case.
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+    if(ARG_COST)
+      set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${target}_${shard})
+    add_test(NAME ${test} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    if(ARG_COST)
+      math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
+endfunction()
+
+# velmor_golden_program(<target> OUTPUT <program> COMPILER <c++> FLAGS ... SOURCES ... [LINK_FLAGS ...])
+# Builds a stand-alone check program with a compiler of its own (the host's
+# at a chosen optimisation level, or a cross compiler) and only the given
+# flags, outside the sanitized configuration, as part of the build. The
+# tests then only run it: compiling these programs in the test itself cost
+# every test run about a minute of CPU time whether anything had changed or
+# not. Each source is its own step with its compiler's dependency list, so a
+# change to a header the program reads rebuilds it.
+function(velmor_golden_program target)
+  cmake_parse_arguments(ARG "" "OUTPUT;COMPILER" "FLAGS;SOURCES;LINK_FLAGS" ${ARGN})
+  get_filename_component(program_name ${ARG_OUTPUT} NAME)
+  set(object_dir ${ARG_OUTPUT}.objects)
+  set(objects "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source_name ${source} NAME_WE)
+    set(object ${object_dir}/${source_name}.o)
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
+      COMMAND ${ARG_COMPILER} ${ARG_FLAGS} -MD -MF ${object}.d -MT ${object} -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      COMMENT "Compiling ${source_name} for ${program_name}"
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+  add_custom_command(OUTPUT ${ARG_OUTPUT}
+    COMMAND ${ARG_COMPILER} ${ARG_FLAGS} ${objects} ${ARG_LINK_FLAGS} -o ${ARG_OUTPUT}
+    DEPENDS ${objects}
+    COMMENT "Linking ${program_name}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${ARG_OUTPUT})
 endfunction()

@@ -1,8 +1,14 @@
 // The row functions behind FBitmap's copies. Each (colour type, operation)
-// pair is its own function so that the per-pixel loop never branches on
-// either; the blend mode is decided once per row.
+// pair is its own function, and no per-pixel loop branches on either: a row
+// is read, in runs of a few hundred pixels, into plain colours by a loop made
+// for its colour type and blend mode (decided once per run), and those are
+// combined into the destination by a loop made for the operation. Two
+// stages keep the loops to one per colour type and blend mode plus one per
+// operation, where one loop per combination of all three had made this file
+// the costliest of the engine to compile.
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "textures/bitmap.h"
@@ -151,35 +157,41 @@ inline void WritePixel(uint8_t* out, int r, int g, int b, int a, const FCopyInfo
 	else out[3] = uint8_t(a);
 }
 
-template<int T, int O, class Transform>
-inline void CopyRow(uint8_t* dest, const uint8_t* src, int count, int step, const FCopyInfo* info, uint8_t tr,
-	uint8_t tg, uint8_t tb, Transform transform)
+// A source pixel after reading and blending; alpha 0 is not drawn unless the
+// operation overwrites.
+struct ReadPixel
 {
-	for (int i = 0; i < count; i++, src += step, dest += 4)
+	uint8_t r, g, b, a;
+};
+
+constexpr int CopyRunLength = 256;
+
+template<int T, class Transform>
+inline void ReadRun(ReadPixel* out, const uint8_t* src, int count, int step, uint8_t tr, uint8_t tg, uint8_t tb,
+	Transform transform)
+{
+	for (int i = 0; i < count; i++, src += step)
 	{
 		SourcePixel<T> pixel(src, tr, tg, tb);
-		if (pixel.a == 0 && O != bOverwrite)
-		{
-			continue;
-		}
 		transform(pixel);
-		WritePixel<O>(dest, uint8_t(pixel.r), uint8_t(pixel.g), uint8_t(pixel.b), pixel.a, info);
+		out[i] = { uint8_t(pixel.r), uint8_t(pixel.g), uint8_t(pixel.b), uint8_t(pixel.a) };
 	}
 }
 
-template<int T, int D, int O>
-void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const FCopyInfo* info, uint8_t tr, uint8_t tg,
-	uint8_t tb)
+// Reads count pixels of colour type T under the row's blend mode; false
+// when the mode draws nothing.
+template<int T>
+bool ReadColors(ReadPixel* out, const uint8_t* src, int count, int step, const FCopyInfo* info, uint8_t tr,
+	uint8_t tg, uint8_t tb)
 {
-	static_assert(D == cBGRA, "every bitmap is BGRA");
 	const int mode = info != nullptr ? info->BlendMode : PBM_None;
 	if (mode == PBM_None)
 	{
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [](SourcePixel<T>&) {});
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [](SourcePixel<T>&) {});
 	}
 	else if (mode == PBM_IceRamp)
 	{
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [](SourcePixel<T>& p) {
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [](SourcePixel<T>& p) {
 			const uint8_t* ice = IceRamp[(p.gray >> 4) & 15];
 			p.r = ice[0];
 			p.g = ice[1];
@@ -189,7 +201,7 @@ void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const F
 	else if (mode < PBM_SpecialColormap && mode > 0)
 	{
 		const int level = mode - 1;
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [level](SourcePixel<T>& p) {
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [level](SourcePixel<T>& p) {
 			p.r = (p.r * (31 - level) + p.gray * level) / 31;
 			p.g = (p.g * (31 - level) + p.gray * level) / 31;
 			p.b = (p.b * (31 - level) + p.gray * level) / 31;
@@ -202,10 +214,10 @@ void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const F
 		const unsigned number = unsigned(mode - PBM_SpecialColormap);
 		if (number >= SpecialColormaps.Size())
 		{
-			return;
+			return false;
 		}
 		const PalEntry* colors = SpecialColormaps[number].GrayscaleToColor;
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [colors](SourcePixel<T>& p) {
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [colors](SourcePixel<T>& p) {
 			const PalEntry color = colors[std::clamp(p.gray, 0, 255)];
 			p.r = color.r;
 			p.g = color.g;
@@ -214,7 +226,7 @@ void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const F
 	}
 	else if (mode == PBM_Modulate)
 	{
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [info](SourcePixel<T>& p) {
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [info](SourcePixel<T>& p) {
 			p.r = (p.r * info->BlendParam[0]) >> 16;
 			p.g = (p.g * info->BlendParam[1]) >> 16;
 			p.b = (p.b * info->BlendParam[2]) >> 16;
@@ -222,13 +234,52 @@ void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const F
 	}
 	else if (mode == PBM_Overlay)
 	{
-		CopyRow<T, O>(dest, src, count, step, info, tr, tg, tb, [info](SourcePixel<T>& p) {
+		ReadRun<T>(out, src, count, step, tr, tg, tb, [info](SourcePixel<T>& p) {
 			p.r = (p.r * info->BlendParam[3] + info->BlendParam[0]) >> 16;
 			p.g = (p.g * info->BlendParam[3] + info->BlendParam[1]) >> 16;
 			p.b = (p.b * info->BlendParam[3] + info->BlendParam[2]) >> 16;
 		});
 	}
-	// Other negative modes write nothing.
+	else
+	{
+		// Other negative modes write nothing.
+		return false;
+	}
+	return true;
+}
+
+template<int O>
+void WriteRun(uint8_t* dest, const ReadPixel* pixels, int count, const FCopyInfo* info)
+{
+	for (int i = 0; i < count; i++, dest += 4)
+	{
+		const ReadPixel& pixel = pixels[i];
+		if (pixel.a == 0 && O != bOverwrite)
+		{
+			continue;
+		}
+		WritePixel<O>(dest, pixel.r, pixel.g, pixel.b, pixel.a, info);
+	}
+}
+
+template<int T, int D, int O>
+void iCopyColors(uint8_t* dest, const uint8_t* src, int count, int step, const FCopyInfo* info, uint8_t tr, uint8_t tg,
+	uint8_t tb)
+{
+	static_assert(D == cBGRA, "every bitmap is BGRA");
+	ReadPixel run[CopyRunLength];
+	while (count > 0)
+	{
+		const int length = std::min(count, CopyRunLength);
+		if (!ReadColors<T>(run, src, length, step, info, tr, tg, tb))
+		{
+			return;
+		}
+		WriteRun<O>(dest, run, length, info);
+		count -= length;
+		src += ptrdiff_t(length) * step;
+		dest += ptrdiff_t(length) * 4;
+	}
 }
 
 template<int D, int O>

@@ -40,6 +40,10 @@ protected:
 	void SetUp() override
 	{
 		MapInfoTest::SetUp();
+		// Other suites parse MAPINFO too and may leave numbers pending; which
+		// of them ran first depends on the test order and the share of the
+		// program a run gets.
+		ClearNumbers();
 		PClass::StaticInit();
 	}
 
@@ -48,13 +52,18 @@ protected:
 		PClass::StaticShutdown();
 		PClass::bShutdown = false;
 		PClass::bVMOperational = false;
+		ClearNumbers();
+		MapInfoTest::TearDown();
+	}
+
+	static void ClearNumbers()
+	{
 		PendingEditorNumbers.Clear();
 		PendingSpawnNumbers.Clear();
 		PendingConversationIDs.Clear();
 		EditorNumberMap.Clear();
 		SpawnNumberMap.Clear();
 		ConversationIDMap.Clear();
-		MapInfoTest::TearDown();
 	}
 };
 } // namespace

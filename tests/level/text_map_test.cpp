@@ -21,17 +21,11 @@
 EXTERN_CVAR(Int, developer)
 
 using testsupport::Contains;
+// Key names print as the name table spells them, which may differ in case.
+using testsupport::ContainsNoCase;
 
 namespace
 {
-
-// Key names print as the name table spells them, which may differ in case.
-bool ContainsNoCase(std::string text, std::string part)
-{
-	for (char& c : text) c = char(tolower(c));
-	for (char& c : part) c = char(tolower(c));
-	return text.find(part) != std::string::npos;
-}
 
 // The `developer` level for one scope.
 struct DeveloperScope

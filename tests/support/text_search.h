@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <strings.h>
 
 namespace testsupport
 {
@@ -11,6 +12,13 @@ namespace testsupport
 inline bool Contains(const std::string& text, const std::string& part)
 {
 	return text.find(part) != std::string::npos;
+}
+
+// The same without regard to letter case, for messages that print a name
+// in the case the name table first saw it.
+inline bool ContainsNoCase(const std::string& text, const std::string& part)
+{
+	return strcasestr(text.c_str(), part.c_str()) != nullptr;
 }
 
 // How often part occurs in text, overlapping occurrences included.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/print_capture.h"
 #include "textures/bitmap.h"
@@ -81,6 +82,31 @@ TEST(PixelCopy, OperationsCombineSourceAndDestination)
 	for (const Case& c : cases)
 	{
 		EXPECT_EQ(CopyOne(c.destination, c.source, Operation(c.op, c.alpha)), c.expected) << c.what;
+	}
+}
+
+// Rows are read and written in runs of a few hundred pixels; a long row
+// must come out whole, every pixel from its own source pixel, with the
+// transparent ones skipped wherever they fall.
+TEST(PixelCopy, LongRowsCopyEveryPixel)
+{
+	const int width = 1000;
+	std::vector<uint8_t> source(size_t(width) * 4);
+	for (int i = 0; i < width; i++)
+	{
+		source[i * 4 + 0] = uint8_t(i);
+		source[i * 4 + 1] = uint8_t(i / 4);
+		source[i * 4 + 2] = uint8_t(255 - i % 256);
+		source[i * 4 + 3] = i % 7 == 0 ? 0 : 255;
+	}
+	FBitmap bitmap(width, 1);
+	Fill(bitmap, {1, 2, 3, 4});
+	FCopyInfo info = Operation(bCopy);
+	bitmap.CopyPixelDataRGB(0, 0, source.data(), width, 1, 4, width * 4, 0, cRGBA, &info);
+	for (int i = 0; i < width; i++)
+	{
+		const Pixel expected = i % 7 == 0 ? Pixel{1, 2, 3, 4} : Pixel{uint8_t(255 - i % 256), uint8_t(i / 4), uint8_t(i), 255};
+		ASSERT_EQ(At(bitmap, i, 0), expected) << "pixel " << i;
 	}
 }
 

@@ -18,23 +18,23 @@ struct CallLog
 	bool abort = false;
 	FState* returned = nullptr;
 };
-CallLog Log;
+CallLog Calls;
 
 int RecordingAction(VMValue* params, int numparams, VMReturn* ret, int numret)
 {
-	Log.calls++;
-	Log.argumentCount = numparams;
+	Calls.calls++;
+	Calls.argumentCount = numparams;
 	for (int i = 0; i < numparams && i < 6; i++)
 	{
-		Log.arguments[i] = params[i];
+		Calls.arguments[i] = params[i];
 	}
-	if (Log.abort)
+	if (Calls.abort)
 	{
 		ThrowAbortException(X_OTHER, "action failed");
 	}
 	if (numret > 0)
 	{
-		ret[0].SetPointer(Log.returned);
+		ret[0].SetPointer(Calls.returned);
 		return 1;
 	}
 	return 0;
@@ -46,7 +46,7 @@ protected:
 	void SetUp() override
 	{
 		ActorWorld::SetUp();
-		Log = CallLog();
+		Calls = CallLog();
 		weaponLike = Derive("CallW");
 		other = Derive("CallK");
 		SetOwnedStates(other, states, 2);
@@ -109,7 +109,7 @@ protected:
 TEST_F(ActionCallTest, StateWithoutActionReturnsFalse)
 {
 	EXPECT_FALSE(states[0].CallAction(nullptr, nullptr, nullptr, nullptr));
-	EXPECT_EQ(Log.calls, 0);
+	EXPECT_EQ(Calls.calls, 0);
 }
 
 TEST_F(ActionCallTest, CallPassesTheImplicitArgumentsAndTheReturnedState)
@@ -118,21 +118,21 @@ TEST_F(ActionCallTest, CallPassesTheImplicitArgumentsAndTheReturnedState)
 	AActor* owner = Spawn(other);
 	FStateParamInfo info;
 	states[0].ActionFunc = MakeAction("CallW.A_Fire", 3, weaponLike, true);
-	Log.returned = &states[1];
+	Calls.returned = &states[1];
 	FState* next = &states[0];
 	ASSERT_TRUE(states[0].CallAction(self, owner, &info, &next));
 	EXPECT_EQ(next, &states[1]);
-	ASSERT_EQ(Log.argumentCount, 3);
-	EXPECT_EQ(Log.arguments[0].a, self);
-	EXPECT_EQ(Log.arguments[1].a, owner);
-	EXPECT_EQ(Log.arguments[2].a, &info);
+	ASSERT_EQ(Calls.argumentCount, 3);
+	EXPECT_EQ(Calls.arguments[0].a, self);
+	EXPECT_EQ(Calls.arguments[1].a, owner);
+	EXPECT_EQ(Calls.arguments[2].a, &info);
 
 	// A function that returns no state leaves the caller's slot cleared.
 	states[1].ActionFunc = MakeAction("CallW.A_Plain", 1, weaponLike);
 	next = &states[0];
 	ASSERT_TRUE(states[1].CallAction(self, nullptr, nullptr, &next));
 	EXPECT_EQ(next, nullptr);
-	EXPECT_EQ(Log.argumentCount, 1);
+	EXPECT_EQ(Calls.argumentCount, 1);
 }
 
 TEST_F(ActionCallTest, WrongOrMissingCallerAbortsWithTheStateInTheTrace)
@@ -162,7 +162,7 @@ TEST_F(ActionCallTest, WrongOrMissingCallerAbortsWithTheStateInTheTrace)
 		info.mStateType = test.psprite ? STATE_Psprite : STATE_Actor;
 		EXPECT_EQ(AbortOf(states[1], test.self, wrong, &info), test.expected);
 	}
-	EXPECT_EQ(Log.calls, 0);
+	EXPECT_EQ(Calls.calls, 0);
 
 	// Without an owner the trace names only the state.
 	EXPECT_EQ(AbortOf(states[1], wrong, nullptr),
@@ -172,7 +172,7 @@ TEST_F(ActionCallTest, WrongOrMissingCallerAbortsWithTheStateInTheTrace)
 	// A DeHackEd state may run any class's action.
 	states[1].StateFlags |= STF_DEHACKED;
 	EXPECT_TRUE(states[1].CallAction(wrong, wrong, nullptr, nullptr));
-	EXPECT_EQ(Log.calls, 1);
+	EXPECT_EQ(Calls.calls, 1);
 }
 
 TEST_F(ActionCallTest, DefaultArgumentsFillTheBufferWhichShrinksBackEvenAfterAnAbort)
@@ -191,13 +191,13 @@ TEST_F(ActionCallTest, DefaultArgumentsFillTheBufferWhichShrinksBackEvenAfterAnA
 	ActionArgumentBuffer.Push(VMValue(-7));
 
 	ASSERT_TRUE(states[0].CallAction(self, nullptr, nullptr, nullptr));
-	ASSERT_EQ(Log.argumentCount, 3);
-	EXPECT_EQ(Log.arguments[0].a, self);
-	EXPECT_EQ(Log.arguments[1].i, 42);
-	EXPECT_EQ(Log.arguments[2].f, 2.5);
+	ASSERT_EQ(Calls.argumentCount, 3);
+	EXPECT_EQ(Calls.arguments[0].a, self);
+	EXPECT_EQ(Calls.arguments[1].i, 42);
+	EXPECT_EQ(Calls.arguments[2].f, 2.5);
 	EXPECT_EQ(ActionArgumentBuffer.Size(), 1u);
 
-	Log.abort = true;
+	Calls.abort = true;
 	EXPECT_NE(AbortOf(states[0], self, self), "no abort");
 	EXPECT_EQ(ActionArgumentBuffer.Size(), 1u);
 	EXPECT_EQ(ActionArgumentBuffer[0].i, -7);

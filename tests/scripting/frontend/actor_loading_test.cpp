@@ -1,6 +1,7 @@
 // The start-up load of actor definitions: units compiled in order, the
 // checks of every actor class afterwards, and the totals it reports.
 
+#include "support/text_search.h"
 #include "actor_loading_fixture.h"
 
 #include <strings.h>
@@ -21,15 +22,12 @@ namespace
 
 // In any letter case: names keep the spelling the name table first saw,
 // which other tests may have decided.
-bool Contains(const std::string& text, const std::string& needle)
-{
-	return strcasestr(text.c_str(), needle.c_str()) != nullptr;
-}
+using testsupport::ContainsNoCase;
 
 TEST_F(ActorLoading, BasePackageLoadsCleanly)
 {
 	EXPECT_EQ(Load({}), "") << printed;
-	EXPECT_TRUE(Contains(printed, "script parsing took ")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "script parsing took ")) << printed;
 	EXPECT_TRUE(PClass::bVMOperational);
 	PClassActor* actor = Class("Actor");
 	ASSERT_NE(actor, nullptr);
@@ -54,7 +52,7 @@ TEST_F(ActorLoading, ErrorLogRunIsQuiet)
 	const std::string error = Load({});
 	batchrun = false;
 	EXPECT_EQ(error, "");
-	EXPECT_FALSE(Contains(printed, "script parsing took")) << printed;
+	EXPECT_FALSE(ContainsNoCase(printed, "script parsing took")) << printed;
 }
 
 TEST_F(ActorLoading, WeaponsDefineTheirMainStatesAllOrNone)
@@ -82,8 +80,8 @@ TEST_F(ActorLoading, WeaponsDefineTheirMainStatesAllOrNone)
 		}
 		else
 		{
-			EXPECT_TRUE(Contains(printed, c.error)) << printed;
-			EXPECT_TRUE(Contains(error, "1 errors, 0 warnings while compiling ")) << error;
+			EXPECT_TRUE(ContainsNoCase(printed, c.error)) << printed;
+			EXPECT_TRUE(ContainsNoCase(error, "1 errors, 0 warnings while compiling ")) << error;
 		}
 		TearDown();
 		SetUp();
@@ -94,8 +92,8 @@ TEST_F(ActorLoading, WarningsAreCountedAndMayBeFatal)
 {
 	const std::string unit = "version \"4.14\"\nclass K : Actor replaces Nope {}\n";
 	EXPECT_EQ(Load({unit}), "");
-	EXPECT_TRUE(Contains(printed, "Replaced type 'Nope' not found for K")) << printed;
-	EXPECT_TRUE(Contains(printed, "1 warnings while parsing scripts\n")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "Replaced type 'Nope' not found for K")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "1 warnings while parsing scripts\n")) << printed;
 	TearDown();
 	SetUp();
 
@@ -112,9 +110,9 @@ TEST_F(ActorLoading, FirstUnitWithErrorsEndsTheLoad)
 		"version \"4.14\"\nclass Second : Actor { default { +NOPE; } }\n",
 		"version \"4.14\"\nclass Third : Actor {}\n",
 	});
-	EXPECT_TRUE(Contains(error, "1 errors, 0 warnings while compiling ")) << error;
-	EXPECT_TRUE(Contains(error, "mod2.pk3:fennic.txt")) << error;
-	EXPECT_TRUE(Contains(printed, "Unknown flag 'NOPE'")) << printed;
+	EXPECT_TRUE(ContainsNoCase(error, "1 errors, 0 warnings while compiling ")) << error;
+	EXPECT_TRUE(ContainsNoCase(error, "mod2.pk3:fennic.txt")) << error;
+	EXPECT_TRUE(ContainsNoCase(printed, "Unknown flag 'NOPE'")) << printed;
 	EXPECT_NE(Class("First"), nullptr);
 	EXPECT_EQ(Class("Third"), nullptr);
 }
@@ -130,7 +128,7 @@ class Holder : Actor
 }
 )"});
 	EXPECT_EQ(error, "1 errors during actor postprocessing") << printed;
-	EXPECT_TRUE(Contains(printed, "Class Missing referenced but not defined")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "Class Missing referenced but not defined")) << printed;
 }
 
 // Old-style definitions may name classes of add-ons that are not loaded:
@@ -145,7 +143,7 @@ TEST_F(ActorLoading, OptionalReferenceToAMissingClassOnlyWarns)
 		EXPECT_NO_THROW(LoadActors());
 		printed = capture.Take();
 	}
-	EXPECT_TRUE(Contains(printed, "Class Ghost referenced but not defined")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "Class Ghost referenced but not defined")) << printed;
 	EXPECT_EQ(FScriptPosition::WarningCount, 1);
 	EXPECT_EQ(ghost->ParentClass, RUNTIME_CLASS(AActor));
 	EXPECT_EQ(ghost->InstanceSize, RUNTIME_CLASS(AActor)->InstanceSize);
@@ -171,7 +169,7 @@ class Mixed : Actor
 }
 )"});
 	EXPECT_EQ(error, "1 errors during actor postprocessing") << printed;
-	EXPECT_TRUE(Contains(printed, "State Mixed.0 links to a state with incompatible restrictions.")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "State Mixed.0 links to a state with incompatible restrictions.")) << printed;
 }
 
 }
@@ -219,7 +217,7 @@ class PlasmaBall : Actor {}
 		}
 		if (c.error[0] != '\0')
 		{
-			EXPECT_TRUE(Contains(error, c.error)) << error;
+			EXPECT_TRUE(ContainsNoCase(error, c.error)) << error;
 		}
 		else
 		{

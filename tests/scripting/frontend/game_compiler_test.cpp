@@ -1,6 +1,7 @@
 // The game's script compiler: declared properties and flags, default
 // blocks, state tables and action functions, through the whole load.
 
+#include "support/text_search.h"
 #include "actor_loading_fixture.h"
 
 #include <strings.h>
@@ -15,10 +16,7 @@ using loadtest::ActorLoading;
 namespace
 {
 
-bool Contains(const std::string& text, const std::string& needle)
-{
-	return strcasestr(text.c_str(), needle.c_str()) != nullptr;
-}
+using testsupport::ContainsNoCase;
 
 class GameCompiler : public ActorLoading
 {
@@ -48,7 +46,7 @@ protected:
 		{
 			SCOPED_TRACE(c.text);
 			EXPECT_NE(LoadUnit(c.text), "");
-			EXPECT_TRUE(Contains(printed, c.message)) << printed;
+			EXPECT_TRUE(ContainsNoCase(printed, c.message)) << printed;
 			Restart();
 		}
 	}
@@ -98,7 +96,7 @@ class P : Actor
 	EXPECT_NE(Field<PFunction*>("P", "Pick"), nullptr);
 	EXPECT_EQ(Defaults("P")->DamageType, FName("Fire"));
 	EXPECT_NE(Defaults("P")->flags & MF_SOLID, 0u);
-	EXPECT_TRUE(Contains(printed, "Deprecated flag 'FIREDAMAGE' used, deprecated since 4.13.0")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "Deprecated flag 'FIREDAMAGE' used, deprecated since 4.13.0")) << printed;
 	// The flag is a field of the class as well.
 	auto* flagField = dynamic_cast<PField*>(Class("P")->FindSymbol(FName("bBar"), false));
 	ASSERT_NE(flagField, nullptr);
@@ -109,7 +107,7 @@ TEST_F(GameCompiler, DeprecatedFlagsWarnOnlyFromTheirVersion)
 {
 	ASSERT_EQ(LoadUnit("class Old : Actor { Default { +FIREDAMAGE; } }\n", "4.12"), "") << printed;
 	EXPECT_EQ(Defaults("Old")->DamageType, FName("Fire"));
-	EXPECT_FALSE(Contains(printed, "Deprecated flag")) << printed;
+	EXPECT_FALSE(ContainsNoCase(printed, "Deprecated flag")) << printed;
 }
 
 TEST_F(GameCompiler, BadDefaultsAreReported)
@@ -172,7 +170,7 @@ class S : Actor
 }
 )");
 	ASSERT_EQ(error, "") << printed;
-	EXPECT_FALSE(Contains(printed, "NODELAY")) << printed;
+	EXPECT_FALSE(ContainsNoCase(printed, "NODELAY")) << printed;
 	FState* spawn = FindState(Class("S"), FName("Spawn"));
 	ASSERT_NE(spawn, nullptr);
 	EXPECT_EQ(spawn[0].Tics, 1);
@@ -223,8 +221,8 @@ TEST_F(GameCompiler, BadStatesAreReported)
 TEST_F(GameCompiler, NoDelayAwayFromSpawnOnlyWarns)
 {
 	ASSERT_EQ(LoadUnit("class S : Actor { States { Spawn: TNT1 A 1; TNT1 B 1 NoDelay; Stop; } }"), "") << printed;
-	EXPECT_TRUE(Contains(printed, "NODELAY only has an effect on the first state after 'Spawn:'")) << printed;
-	EXPECT_TRUE(Contains(printed, "1 warnings while parsing scripts")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "NODELAY only has an effect on the first state after 'Spawn:'")) << printed;
+	EXPECT_TRUE(ContainsNoCase(printed, "1 warnings while parsing scripts")) << printed;
 }
 
 TEST_F(GameCompiler, MorphOverrideMayNarrowTheMonsterClass)

@@ -2,6 +2,7 @@
 // whole load: defaults by class, line specials named as numbers, steps
 // through a state array, and A_Jump with several targets.
 
+#include "support/text_search.h"
 #include "actor_loading_fixture.h"
 
 #include <strings.h>
@@ -14,10 +15,7 @@ using loadtest::ActorLoading;
 namespace
 {
 
-bool Contains(const std::string& text, const std::string& needle)
-{
-	return strcasestr(text.c_str(), needle.c_str()) != nullptr;
-}
+using testsupport::ContainsNoCase;
 
 class GameHooksTest : public ActorLoading
 {
@@ -130,7 +128,7 @@ TEST_F(GameHooksTest, BadUsesAreReported)
 	{
 		SCOPED_TRACE(c.text);
 		EXPECT_NE(Load({std::string("version \"4.14\"\n") + c.text}), "");
-		EXPECT_TRUE(Contains(printed, c.message)) << printed;
+		EXPECT_TRUE(ContainsNoCase(printed, c.message)) << printed;
 		TearDown();
 		SetUp();
 	}

@@ -1,21 +1,38 @@
+# cmake -DHOST_PROGRAM=... -DCROSS_PROGRAM=... -DEMULATOR=... -P ComparePlatforms.cmake
 # cmake -DHOST_COMPILER=... -DCROSS_COMPILER=... -DEMULATOR=... -DFLAGS=... -DSOURCES=... -DOUTPUT=... -P ComparePlatforms.cmake
-# Builds one program for this machine and for another architecture, runs the
-# second under the emulator and requires both to print exactly the same.
+# Runs one program for this machine and for another architecture, the second
+# under the emulator, and requires both to print exactly the same. The
+# programs are the ones the build made (velmor_golden_program), or, in the
+# second form, are compiled here first, which every test run then pays for.
 
 # Output lines become list elements; empty ones must keep their place.
 cmake_policy(SET CMP0007 NEW)
 
-get_filename_component(output_dir ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${output_dir})
+if(NOT HOST_PROGRAM)
+  set(HOST_PROGRAM ${OUTPUT}_host)
+  set(CROSS_PROGRAM ${OUTPUT}_cross)
+  get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+  file(MAKE_DIRECTORY ${output_dir})
+  foreach(build IN ITEMS "${HOST_COMPILER}|${HOST_PROGRAM}|" "${CROSS_COMPILER}|${CROSS_PROGRAM}|-static")
+    string(REPLACE "|" ";" build "${build}")
+    list(GET build 0 compiler)
+    list(GET build 1 program)
+    list(GET build 2 extra_flags)
+    execute_process(
+      COMMAND ${compiler} ${FLAGS} ${extra_flags} ${SOURCES} -o ${program}
+      RESULT_VARIABLE build_result
+      OUTPUT_VARIABLE build_output
+      ERROR_VARIABLE build_output)
+    if(NOT build_result EQUAL 0)
+      message(FATAL_ERROR "Building ${program} failed:\n${build_output}")
+    endif()
+  endforeach()
+endif()
+get_filename_component(output_dir ${HOST_PROGRAM} DIRECTORY)
 
-function(build_and_run compiler extra_flags program emulator result_var)
-  execute_process(
-    COMMAND ${compiler} ${FLAGS} ${extra_flags} ${SOURCES} -o ${program}
-    RESULT_VARIABLE build_result
-    OUTPUT_VARIABLE build_output
-    ERROR_VARIABLE build_output)
-  if(NOT build_result EQUAL 0)
-    message(FATAL_ERROR "Building ${program} failed:\n${build_output}")
+function(run_program program emulator result_var)
+  if(NOT EXISTS ${program})
+    message(FATAL_ERROR "${program} was not built")
   endif()
   execute_process(
     COMMAND ${emulator} ${program}
@@ -29,11 +46,11 @@ function(build_and_run compiler extra_flags program emulator result_var)
   set(${result_var} "${run_output}" PARENT_SCOPE)
 endfunction()
 
-build_and_run(${HOST_COMPILER} "" ${OUTPUT}_host "" host_output)
-build_and_run(${CROSS_COMPILER} "-static" ${OUTPUT}_cross ${EMULATOR} cross_output)
+run_program(${HOST_PROGRAM} "" host_output)
+run_program(${CROSS_PROGRAM} ${EMULATOR} cross_output)
 
 if(host_output STREQUAL "")
-  message(FATAL_ERROR "${OUTPUT}_host printed nothing")
+  message(FATAL_ERROR "${HOST_PROGRAM} printed nothing")
 endif()
 if(NOT host_output STREQUAL cross_output)
   string(REPLACE "\n" ";" host_lines "${host_output}")

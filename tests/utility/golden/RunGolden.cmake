@@ -1,22 +1,13 @@
-# cmake -DCOMPILER=... -DFLAGS=... -DSOURCES=... -DOUTPUT=... [-DEMULATOR=...] -P RunGolden.cmake
-# Builds the golden-table check with the given compiler and runs it.
+# cmake -DPROGRAM=... [-DEMULATOR=...] -P RunGolden.cmake
+# Runs the golden-table check the build made, under the emulator when given.
 
-get_filename_component(output_dir ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${output_dir})
-
-execute_process(
-  COMMAND ${COMPILER} ${FLAGS} ${SOURCES} -o ${OUTPUT}
-  RESULT_VARIABLE build_result
-  OUTPUT_VARIABLE build_output
-  ERROR_VARIABLE build_output)
-if(NOT build_result EQUAL 0)
-  message(FATAL_ERROR "Building the golden check failed:\n${build_output}")
+if(NOT EXISTS ${PROGRAM})
+  message(FATAL_ERROR "${PROGRAM} was not built")
 endif()
-
 if(EMULATOR)
-  set(run ${EMULATOR} ${OUTPUT})
+  set(run ${EMULATOR} ${PROGRAM})
 else()
-  set(run ${OUTPUT})
+  set(run ${PROGRAM})
 endif()
 execute_process(
   COMMAND ${run}

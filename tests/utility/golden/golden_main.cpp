@@ -1,5 +1,5 @@
-// Stand-alone check of the deterministic-math golden table, built by CTest
-// at several optimisation levels and cross-built for aarch64 to run under
+// Stand-alone check of the deterministic-math golden table, built with the
+// tests at several optimisation levels and cross-built for aarch64 to run under
 // qemu-user. With --generate it prints a fresh table instead (the inputs are
 // fixed here; regenerate only when a result change is intended).
 
