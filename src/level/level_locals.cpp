@@ -42,6 +42,9 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	}
 	Thinkers.DestroyAllThinkers(fullCollection);
 	total_monsters = total_items = total_secrets = 0;
+	max_velocity = avg_velocity = 0;
+	// The next map's scrollers make new accumulators for its sectors.
+	scrolls.Reset();
 
 	// The dialogue loader owns the nodes; the level's list of them goes.
 	StrifeDialogues.Clear();

@@ -470,11 +470,11 @@ struct FLevelLocals
 	int cdtrack = 0;
 	uint32_t cdid = 0;
 
-	// Statistics the intermission shows next to the totals.
-	int found_secrets = 0;
+	// Play statistics: items and secrets found, and the console player's
+	// top and average speed in map units per tic. The hub records and the
+	// velocity display read them; a new level starts them at 0.
 	int found_items = 0;
-	// The fastest and the mean speed of the players' view, for the
-	// statistics file.
+	int found_secrets = 0;
 	double max_velocity = 0;
 	double avg_velocity = 0;
 
@@ -563,6 +563,11 @@ struct FLevelLocals
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
+	AActor* SpawnMapThing(FMapThing* mthing, int position);
+	// A player's body at the start (null: none); flags are SPF_ bits
+	// (simulation/actors/player_spawn.h).
+	AActor* SpawnPlayer(FPlayerStart* mthing, int playernum, int flags = 0);
+	void PlayerSpawnPickClass(int playernum);
 	// Thing ids (simulation/actors).
 	bool IsTIDUsed(int tid);
 	// A free thing id: start 0 draws random ones; 0 when none was found.

@@ -89,7 +89,9 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.SetMusic = [](FLevelLocals* level) { level->SetMusic(); },
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
 	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
-	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
+	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
+		level->SpawnPlayer(start, playernum, flags);
+	},
 	.AnnounceGameStart = NoArguments,
 	.SetCompatLineOnSide = [](FLevelLocals* level, bool state) { level->SetCompatLineOnSide(state); },
 	.ClearScriptTranslations = NoArguments,
