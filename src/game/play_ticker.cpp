@@ -138,7 +138,7 @@ void P_Ticker()
 	{
 		globalfreeze = !globalfreeze;
 		globalchangefreeze = false;
-		level->frozen = globalfreeze ? (level->frozen | FrozenGlobal) : (level->frozen & ~uint32_t(FrozenGlobal));
+		level->frozenstate = globalfreeze ? (level->frozenstate | FrozenGlobal) : (level->frozenstate & ~uint32_t(FrozenGlobal));
 	}
 
 	// A time-freeze power keeps the sound paused with the world.

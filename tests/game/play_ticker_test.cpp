@@ -170,7 +170,7 @@ TEST_F(PlayTicker, ClocksFreezeToggleAndSpeedStatistics)
 	P_Ticker();
 	EXPECT_TRUE(globalfreeze);
 	EXPECT_FALSE(globalchangefreeze);
-	EXPECT_EQ(level.frozen & 2u, 2u);
+	EXPECT_EQ(level.frozenstate & 2u, 2u);
 	players[0].mo = nullptr;
 }
 
