@@ -17,6 +17,8 @@
 #include "utility/vectors.h"
 
 struct FPortalGroupArray;
+struct cluster_info_t;
+class DObject;
 struct FXlatTranslator;
 struct maplinedef_t;
 
@@ -414,6 +416,17 @@ struct FLevelLocals
 	// read as null once the collector has marked the level.
 	TArray<AActor*> CorpseQueue;
 
+	// Identity, from MAPINFO.
+	FString LevelName;
+	FString NextMap;
+	FString NextSecretMap;
+	FString AuthorName;
+	int cluster = 0;
+	int levelnum = 0;
+	// Par and "sucks" times from MAPINFO, in seconds.
+	int partime = 0;
+	int sucktime = 0;
+
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
 	// through the level's translator (level/setup/line_translator.cpp).
@@ -466,6 +479,23 @@ struct FLevelLocals
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.
 	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
+	// Level exit, intermission and travel (game/level_exit.cpp).
+	void ExitLevel(int position, bool keepFacing);
+	void SecretExitLevel(int position);
+	FString GetSecretExitMap();
+	bool ShouldDoIntermission(cluster_info_t* nextCluster, cluster_info_t* thisCluster);
+	// The text screen or end-of-game finale of the level change; null for
+	// none.
+	DObject* CreateIntermission();
+	void WorldDone();
+	// The living players' pawns and their items leave the map for the next.
+	void StartTravel();
+	// Puts the travelling pawns at their starts; 0, or the number (from 1)
+	// of the first player for whom no start existed.
+	int FinishTravel();
+	// How the level was left: 0 within its hub, 1 to another hub, 2 to no
+	// hub.
+	int finishstate = 0;
 	// Kills the monsters of the class (NAME_None: all); returns how many died.
 	int Massacre(bool excludeFriends, FName className);
 	// Removes the actors of exactly the class, players excepted; returns
