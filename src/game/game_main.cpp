@@ -37,6 +37,7 @@
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
+#include "game/tic_building.h"
 #include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
@@ -66,6 +67,7 @@
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/player_classes.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
@@ -470,6 +472,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// defaults up by name, and script-handled variables need their handler
 	// classes.
 	StaticInitActorClasses();
+	SetupPlayerClasses();
 	Local_Job_Init();
 	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
@@ -710,6 +713,7 @@ void D_Cleanup()
 	M_ClearMenus();
 	D_ErrorCleanup();
 	P_Shutdown();
+	ClearColorSetsAndPainFlashes();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
 	V_ClearFonts();
@@ -743,6 +747,7 @@ namespace
 // that exist so far. Input is read once per frame by the loop itself.
 void InstallNetGameHooks()
 {
+	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
 	NetGameHooks.Ticker = &G_Ticker;
 	NetGameHooks.UiTicker = &C_Ticker;
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;

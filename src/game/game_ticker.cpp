@@ -14,8 +14,10 @@
 #include "game/intermission.h"
 #include "game/level_exit.h"
 #include "game/network.h"
+#include "game/play_ticker.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
+#include "game/tic_building.h"
 #include "game/title_sequence.h"
 #include "hud/chat.h"
 #include "hud/status_bar.h"
@@ -34,6 +36,7 @@
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Float, turbo)
 
 CVAR(Bool, enablescriptscreenshot, false, Archived)
 
@@ -42,24 +45,10 @@ FString savename;
 FString newdemoname;
 FString newdemomap;
 bool ToggleFullscreen = false;
-float mousex = 0;
-float mousey = 0;
 FGameActionHooks GameActionHooks;
 
 namespace
 {
-
-// The turbo setting belongs to the tic-command builder; the warning only
-// reads it, and reads nothing before the builder registered it.
-float TurboPercent()
-{
-	FBaseCVar* turbo = FindCVar("turbo", nullptr);
-	if (turbo == nullptr)
-	{
-		return 100.f;
-	}
-	return FBaseCVar::ToFloat(turbo->GetGenericRep(ECVarType::Float), ECVarType::Float);
-}
 
 // Drops an action whose handler is not there, so that the dispatch loop
 // moves on instead of reading the same value forever.
@@ -85,6 +74,10 @@ void FullConsole()
 	C_FullConsole();
 	if (oldState != GS_STARTUP)
 	{
+		if (Level != nullptr)
+		{
+			Level->Music = "";
+		}
 		if (LevelSetupCalls.S_Start != nullptr)
 		{
 			LevelSetupCalls.S_Start();
@@ -260,7 +253,7 @@ void RunPlayerCommands(int slot, int32_t randomSum)
 		// One warning per player every 256 tics, each player in its own
 		// 32-tic window.
 		if (multiplayer && player.cmd.ucmd.forwardmove >= 12801 && (gametic & 31) == 0 &&
-			((gametic >> 5) & 7) == i && TurboPercent() > 100.f)
+			((gametic >> 5) & 7) == i && turbo > 100.f)
 		{
 			Printf("%s is turbo!\n", player.userinfo.GetName());
 		}
@@ -273,16 +266,8 @@ void RunGameState()
 	switch (int(gamestate))
 	{
 	case GS_LEVEL:
-		if (GameActionHooks.PlayerTicker != nullptr)
-		{
-			GameActionHooks.PlayerTicker();
-		}
-		break;
 	case GS_TITLELEVEL:
-		if (GameActionHooks.PlayerTicker != nullptr)
-		{
-			GameActionHooks.PlayerTicker();
-		}
+		P_Ticker();
 		break;
 	case GS_DEMOSCREEN:
 		D_PageTicker();
@@ -478,6 +463,10 @@ void G_DoPlayerPop(int playerNumber)
 		if (leaving.mo != nullptr && other.camera == leaving.mo)
 		{
 			other.camera = other.mo;
+			if (i == consoleplayer && StatusBar != nullptr)
+			{
+				ST_AttachToPlayer(&other);
+			}
 		}
 	}
 

@@ -19,9 +19,6 @@ extern FString newdemoname;
 extern FString newdemomap;
 // A full-screen toggle asked for; the next tic runs "toggle vid_fullscreen".
 extern bool ToggleFullscreen;
-// Mouse motion since the tic command last took it.
-extern float mousex;
-extern float mousey;
 
 // The handlers of game actions whose code lives with savegames, demos,
 // screenshots and dialogues; an unset handler leaves the action to be
@@ -30,7 +27,6 @@ struct FGameActionHooks
 {
 	void (*DoNewGame)();
 	void (*DoReborn)(FLevelLocals* level, int player, bool fromTravel);
-	void (*PlayerTicker)();
 	void (*DoLoadLevel)(const FString& mapName, int position, bool autosave, bool newGame);
 	void (*PlayerFinishLevel)(int player, int mode, int flags);
 	FPlayerStart* (*PickPlayerStart)(FLevelLocals* level, int player, int flags);

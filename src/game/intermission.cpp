@@ -5,7 +5,6 @@
 #include "game/state.h"
 #include "game/wipes.h"
 #include "level/level_locals.h"
-#include "level/setup_calls.h"
 #include "level/mapinfo/level_info.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -128,9 +127,9 @@ void G_StartSlideshow(FLevelLocals* level, FName slideshow, int state)
 	const FName selected = slideshow == NAME_None && level->info != nullptr ? level->info->SlideShow : slideshow;
 	DObject* controller = F_StartIntermission(selected, state);
 	RunIntermission(nullptr, nullptr, controller, nullptr, [](bool) {
-		if (Level != nullptr && LevelSetupCalls.SetMusic != nullptr)
+		if (Level != nullptr)
 		{
-			LevelSetupCalls.SetMusic(Level);
+			Level->SetMusic();
 		}
 		gamestate = GS_LEVEL;
 		wipegamestate = GS_LEVEL;

@@ -9,13 +9,14 @@
 #include "game/events.h"
 #include "game/intermission.h"
 #include "game/game_ticker.h"
+#include "game/hub_statistics.h"
+#include "game/network.h"
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/title_sequence.h"
 #include "game/wipes.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
-#include "level/setup_calls.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_data.h"
@@ -37,9 +38,7 @@ EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, dmflags3)
 
-// 0 never shows the statistics between maps of one hub or after a level
-// that asks for none, 1 ignores the level's wish, 2 always shows them.
-CVAR(Int, sv_alwaystally, 0, ServerInfo)
+EXTERN_CVAR(Int, sv_alwaystally)
 
 int startpos = 0;
 FString pendinglevel;
@@ -48,6 +47,9 @@ int levelchangeflags = 0;
 
 namespace
 {
+
+// The intermission statistics, handed to the statistics screen.
+wbstartstruct_t wminfo;
 
 // Thinker lists a level change moves actors between.
 enum : int
@@ -179,11 +181,7 @@ void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags,
 	cluster_info_t* thisCluster = FindClusterInfo(cluster);
 	cluster_info_t* nextCluster = nextInfo != nullptr ? FindClusterInfo(nextInfo->cluster) : nullptr;
 	startpos = position;
-	MusicVolume = 1.f;
-	if (LevelSetupCalls.SetMusicVolume != nullptr)
-	{
-		LevelSetupCalls.SetMusicVolume(this);
-	}
+	SetMusicVolume(1.f);
 
 	if (nextInfo != nullptr && (thisCluster != nextCluster || !IsHub(thisCluster)))
 	{
@@ -317,16 +315,10 @@ void G_DoCompleted()
 	}
 
 	FLevelLocals* level = Level;
-	if (level->info != nullptr && !(level->flags & LEVEL_CHANGEMAPCHEAT))
-	{
-		level->info->flags |= LEVEL_VISITED;
-	}
-	level_info_t* destination = FindLevelInfo(pendinglevel.GetChars(), false);
-	const bool showStatistics = level->ShouldDoIntermission(
-		destination != nullptr ? FindClusterInfo(destination->cluster) : nullptr, FindClusterInfo(level->cluster));
+	const bool showStatistics = level->DoCompleted(pendinglevel, wminfo);
 	soundEngine.StopAllChannels();
 
-	DObject* statusScreen = showStatistics ? WI_Start(nullptr) : nullptr;
+	DObject* statusScreen = showStatistics ? WI_Start(&wminfo) : nullptr;
 	const bool endOfGame = IsEndSequence(pendinglevel.GetChars());
 	DObject* controller = level->CreateIntermission();
 	level_info_t* nextInfo = showStatistics && !endOfGame ? FindLevelInfo(pendinglevel.GetChars(), false) : nullptr;
@@ -340,6 +332,115 @@ void G_DoCompleted()
 			Level->WorldDone();
 		}
 	});
+}
+
+bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
+{
+	if (info != nullptr && !(flags & LEVEL_CHANGEMAPCHEAT))
+	{
+		info->flags |= LEVEL_VISITED;
+	}
+
+	uint32_t langTable[2] = {};
+	statistics.finished_ep = cluster - 1;
+	statistics.LName0 = TitlePatch(info);
+	statistics.thisname = info != nullptr ? info->LookupLevelName(&langTable[0]) : LevelName;
+	statistics.thisauthor =
+		statistics.LName0.isValid() && (info != nullptr && (info->flags3 & LEVEL3_HIDEAUTHORNAME)) ? FString()
+																								   : AuthorName;
+	statistics.current = MapName;
+
+	if (deathmatch != 0 && (dmflags & DeathmatchSameLevel) && !(flags & LEVEL_CHANGEMAPCHEAT))
+	{
+		statistics.next = MapName;
+		statistics.LName1 = statistics.LName0;
+		statistics.nextname = statistics.thisname;
+		statistics.nextauthor = statistics.thisauthor;
+	}
+	else
+	{
+		level_info_t* nextInfo = IsEndSequence(nextLevel.GetChars()) ? nullptr : FindLevelInfo(nextLevel.GetChars(), false);
+		if (nextInfo == nullptr)
+		{
+			statistics.next = "";
+			statistics.LName1.SetInvalid();
+			statistics.nextname = "";
+			statistics.nextauthor = "";
+		}
+		else
+		{
+			statistics.next = nextInfo->MapName;
+			statistics.LName1 = TitlePatch(nextInfo);
+			statistics.nextname = nextInfo->LookupLevelName(&langTable[1]);
+			statistics.nextauthor =
+				statistics.LName1.isValid() && (nextInfo->flags3 & LEVEL3_HIDEAUTHORNAME) ? FString() : nextInfo->AuthorName;
+		}
+	}
+
+	CheckWarpTransMap(statistics.next, true);
+	nextLevel = statistics.next;
+	level_info_t* nextRecord = FindLevelInfo(statistics.next.GetChars(), true);
+	statistics.next_ep = (nextRecord != nullptr ? nextRecord->cluster : 0) - 1;
+
+	statistics.totalkills = killed_monsters;
+	statistics.maxkills = total_monsters;
+	statistics.maxitems = total_items;
+	statistics.maxsecret = total_secrets;
+	statistics.maxfrags = 0;
+	statistics.partime = partime * 35;
+	statistics.sucktime = sucktime;
+	statistics.pnum = consoleplayer;
+	statistics.totaltime = totaltime;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		const player_t& player = players[i];
+		wbplayerstruct_t& record = statistics.plyr[i];
+		record.skills = player.killcount;
+		record.sitems = player.itemcount;
+		record.ssecret = player.secretcount;
+		record.stime = time;
+		memcpy(record.frags, player.frags, sizeof(record.frags));
+		record.fragcount = player.fragcount;
+	}
+
+	cluster_info_t* thisCluster = FindClusterInfo(cluster);
+	cluster_info_t* nextCluster = FindClusterInfo(statistics.next_ep + 1);
+	int mode;
+	if (thisCluster != nullptr && thisCluster == nextCluster && deathmatch == 0 && IsHub(thisCluster))
+	{
+		mode = 0;
+	}
+	else
+	{
+		mode = IsHub(nextCluster) ? 1 : 2;
+	}
+
+	G_LeavingHub(this, mode, thisCluster, &statistics);
+
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i] && GameActionHooks.PlayerFinishLevel != nullptr)
+		{
+			GameActionHooks.PlayerFinishLevel(i, mode, levelchangeflags);
+		}
+	}
+
+	if (mode == 0)
+	{
+		if (info != nullptr && (flags2 & LevelForgetState))
+		{
+			info->Snapshot.Clean();
+		}
+	}
+	else
+	{
+		G_ClearSnapshots();
+		time = 0;
+		maptime = 0;
+		spawnindex = 0;
+	}
+	finishstate = mode;
+	return ShouldDoIntermission(nextCluster, thisCluster);
 }
 
 DObject* FLevelLocals::CreateIntermission()
@@ -598,7 +699,7 @@ int FLevelLocals::FinishTravel()
 			P_FindFloorCeiling(item, 1);
 			CallTravelled(item, inventoryTravelled);
 		}
-		if (mapbcompatflags & ResetPlayerSpeed)
+		if (forcedbcompatflags & ResetPlayerSpeed)
 		{
 			if (const uint8_t* defaults = pawn->GetClass()->DefaultsBlock)
 			{

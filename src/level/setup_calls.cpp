@@ -85,13 +85,15 @@ void Recalculate3DFloors(FLevelLocals* level)
 }
 
 const FLevelSetupCalls DefaultLevelSetupCalls = {
-	.SetMusicVolume = NoLevel,
-	.SetMusic = NoLevel,
+	.SetMusicVolume = [](FLevelLocals* level) { level->SetMusicVolume(level->MusicVolume); },
+	.SetMusic = [](FLevelLocals* level) { level->SetMusic(); },
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
 	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
-	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
+	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
+		level->SpawnPlayer(start, playernum, flags);
+	},
 	.AnnounceGameStart = NoArguments,
-	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},
+	.SetCompatLineOnSide = [](FLevelLocals* level, bool state) { level->SetCompatLineOnSide(state); },
 	.ClearScriptTranslations = NoArguments,
 	.PrecacheTextures = [](const TArray<uint8_t>&, const TArray<PClass*>&) {},
 	.S_Start = NoArguments,
@@ -112,9 +114,9 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.P_ClearParticles = NoLevel,
 	.StartLightning = NoLevel,
 	.P_InitEffects = NoArguments,
-	.AM_Create = [](FLevelLocals*) -> void* { return nullptr; },
-	.AM_LevelInit = [](void*) {},
-	.AM_Destroy = [](void*) {},
+	.AM_Create = [](FLevelLocals*) -> DObject* { return nullptr; },
+	.AM_LevelInit = [](DObject*) {},
+	.AM_Destroy = [](DObject*) {},
 	.R_InitSprites = NoArguments,
 	.R_FreePastViewers = NoArguments,
 	.T_LoadScripts = [](FLevelLocals*, MapData*) {},

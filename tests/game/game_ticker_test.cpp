@@ -11,6 +11,7 @@
 #include "game/game_ticker.h"
 #include "game/network.h"
 #include "game/state.h"
+#include "game/tic_building.h"
 #include "game/title_sequence.h"
 #include "level/level_locals.h"
 #include "simulation/actors/player.h"
@@ -141,12 +142,27 @@ TEST_F(GameTickerTest, SinglePlayerComputesNoConsistencyAndWarnsOfNoTurbo)
 	// The agreed command became the player's.
 	EXPECT_EQ(players[0].cmd.ucmd.forwardmove, 12801);
 
-	// A network game does compute it.
+	// A network game does compute it, and warns of a turbo player in the
+	// player's own window of the 256-tic cycle.
+	FBaseCVar* turboSetting = FindCVar("turbo", nullptr);
+	ASSERT_NE(turboSetting, nullptr);
+	UCVarValue fast;
+	fast.Float = 200.f;
+	turboSetting->SetGenericRep(fast, ECVarType::Float);
 	netgame = true;
 	multiplayer = true;
 	gametic = 0;
 	G_Ticker();
 	EXPECT_NE(consistancy[0][0], 1234);
+	EXPECT_NE(print.text.find("Tester is turbo!\n"), std::string::npos);
+	print.Take();
+	gametic = 32;
+	netcmds[0][32].ucmd.forwardmove = 12801;
+	G_Ticker();
+	EXPECT_EQ(print.text.find("turbo"), std::string::npos);
+	UCVarValue normal;
+	normal.Float = 100.f;
+	turboSetting->SetGenericRep(normal, ECVarType::Float);
 }
 
 TEST_F(GameTickerTest, StartupWithNothingToDoGoesToTheFullConsole)

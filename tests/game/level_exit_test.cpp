@@ -292,6 +292,19 @@ TEST_F(LevelExitTest, IntermissionPlaysTheMapsOutroAndIntroAroundTheTransition)
 		(std::vector<std::string>{"Cuts.Outro", "DoomCutscenes.BuildMapTransition", "Cuts.ClusterIntro"}));
 }
 
+TEST_F(LevelExitTest, CompletedLevelGoesOnToTheNextWhenNothingPlays)
+{
+	FakeScriptCalls::Add("DoomCutscenes.BuildMapTransition", {});
+	level.ChangeLevel("MAP11", 0, 0, -1);
+	ASSERT_EQ(gameaction, ga_completed);
+	G_DoCompleted();
+	// The runner had nothing to play, so the completion already asked for
+	// the next level.
+	EXPECT_EQ(gameaction, ga_worlddone);
+	EXPECT_TRUE(level.info->flags & LEVEL_VISITED);
+	EXPECT_EQ(pendinglevel, "MAP11");
+}
+
 TEST_F(LevelExitTest, MissingTransitionBuilderIsAnError)
 {
 	EXPECT_THROW(RunIntermission(nullptr, nullptr, nullptr, nullptr, [](bool) {}), CRecoverableError);

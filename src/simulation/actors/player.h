@@ -14,6 +14,8 @@ constexpr int MAXPLAYERS = 8;
 class AActor;
 class DObject;
 class DBot;
+class PClass;
+using PClassActor = PClass;
 
 // Player states.
 enum : int
@@ -151,6 +153,30 @@ struct player_t
 	// The pawn went through a teleporting line portal this tic: the renderer
 	// does not draw the viewer's own body then.
 	bool portalCrossMark = false;
+
+	// What spawning a player chooses, reads and resets; the full record's
+	// field list takes these over.
+	PClassActor* cls = nullptr;
+	// Index into PlayerClasses.
+	uint8_t CurrentPlayerClass = 0;
+	AActor* ReadyWeapon = nullptr;
+	int16_t refire = 0;
+	int16_t inconsistent = 0;
+	uint32_t bonuscount = 0;
+	int morphTics = 0;
+	PClassActor* MorphedPlayerClass = nullptr;
+	PClassActor* MorphExitFlash = nullptr;
+	AActor* MUSINFOactor = nullptr;
+	// Negative while no music change is pending.
+	int8_t MUSINFOtics = 0;
+	int16_t fixedcolormap = 0;
+	int16_t fixedlightlevel = 0;
+	float BlendR = 0, BlendG = 0, BlendB = 0, BlendA = 0;
+	// Where the pawn last stood alive on safe ground.
+	TVector3<double> LastSafePos{ 0, 0, 0 };
+	// Tics the inventory bar stays open; while it shows, "invuse" closes it
+	// instead of using the selected item.
+	int inventorytics = 0;
 };
 
 extern player_t players[MAXPLAYERS];

@@ -1,0 +1,18 @@
+#pragma once
+// One tic of the play simulation of the primary level, and the test whether
+// the console or a menu pauses it.
+
+// True while the simulation is between tics and the renderer must not
+// interpolate: set by every P_Ticker call, cleared when a tic really runs.
+extern bool r_NoInterpolate;
+// Everything but the players stands still; the freeze cheat asks for a
+// change through globalchangefreeze, which takes effect on a tic whose map
+// time is a multiple of 4.
+extern bool globalfreeze;
+extern bool globalchangefreeze;
+
+// True when the simulation must pause for the console or a menu; pauses
+// sound when it does.
+bool P_CheckTickerPaused();
+// Runs one tic of the primary level.
+void P_Ticker();
