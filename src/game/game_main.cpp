@@ -25,6 +25,8 @@
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
 #include "game/demos.h"
+#include "game/game_ticker.h"
+#include "game/intermission.h"
 #include "game/display.h"
 #include "game/game_config_file.h"
 #include "game/game_data_fixups.h"
@@ -471,6 +473,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// classes.
 	StaticInitActorClasses();
 	SetupPlayerClasses();
+	Local_Job_Init();
 	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
@@ -740,21 +743,12 @@ void D_ErrorCleanup()
 namespace
 {
 
-// What a tic does while no level can run: the title loop's page time and
-// the delayed console commands, as the game ticker does for these states.
-void RunTitleTic()
-{
-	C_RunDelayedCommands();
-	if (gamestate == GS_DEMOSCREEN)
-		D_PageTicker();
-}
-
 // The network core runs the tics; these are the parts of the game it calls
 // that exist so far. Input is read once per frame by the loop itself.
 void InstallNetGameHooks()
 {
 	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
-	NetGameHooks.Ticker = &RunTitleTic;
+	NetGameHooks.Ticker = &G_Ticker;
 	NetGameHooks.UiTicker = &C_Ticker;
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
 	// Without a renderer there is nothing to draw between tics, so frames

@@ -13,6 +13,7 @@
 #include "filesystem/filesystem.h"
 #include "game/configuration.h"
 #include "game/game_config_file.h"
+#include "game/game_ticker.h"
 #include "game/network.h"
 #include "game/state.h"
 #include "game/window_title.h"
@@ -406,6 +407,7 @@ void System_CrashInfo(char* buffer, size_t size, const char* separator)
 
 void D_InstallSystemCallbacks()
 {
+	SystemHooks.G_Responder = &G_Responder;
 	SystemHooks.System_WantGuiCapture = &WantGuiCapture;
 	SystemHooks.System_WantNativeMouse = &WantNativeMouse;
 	SystemHooks.System_CaptureModeInGame = &CaptureModeInGame;

@@ -150,13 +150,9 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }
 
-// Map changes and removal arrive with the map loader and the actor classes;
-// until then a level has nothing to leave or remove. The massacre lives
-// with the monster actions (simulation/actors/ai).
-void FLevelLocals::ChangeLevel(const char*, int, int, int)
-{
-}
-
+// Removal arrives with the actor classes; until then a level has nothing to
+// remove. The massacre lives with the monster actions (simulation/actors/ai)
+// and the level change with the game's level exit (game/level_exit.cpp).
 int FLevelLocals::RemoveActors(FName)
 {
 	return 0;

@@ -20,6 +20,9 @@
 
 class DSectorMarker;
 struct FPortalGroupArray;
+struct cluster_info_t;
+class DObject;
+struct wbstartstruct_t;
 struct player_t;
 struct FXlatTranslator;
 struct maplinedef_t;
@@ -578,6 +581,27 @@ struct FLevelLocals
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.
 	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
+	// Level exit, intermission and travel (game/level_exit.cpp).
+	void ExitLevel(int position, bool keepFacing);
+	void SecretExitLevel(int position);
+	FString GetSecretExitMap();
+	bool ShouldDoIntermission(cluster_info_t* nextCluster, cluster_info_t* thisCluster);
+	// Fills the statistics and settles what the level keeps for its hub;
+	// true when the statistics screen is shown. nextLevel becomes the
+	// warp-translated destination.
+	bool DoCompleted(FString& nextLevel, wbstartstruct_t& statistics);
+	// The text screen or end-of-game finale of the level change; null for
+	// none.
+	DObject* CreateIntermission();
+	void WorldDone();
+	// The living players' pawns and their items leave the map for the next.
+	void StartTravel();
+	// Puts the travelling pawns at their starts; 0, or the number (from 1)
+	// of the first player for whom no start existed.
+	int FinishTravel();
+	// How the level was left: 0 within its hub, 1 to another hub, 2 to no
+	// hub.
+	int finishstate = 0;
 	// Kills the monsters of the class (NAME_None: all); returns how many died.
 	int Massacre(bool excludeFriends, FName className);
 	// Removes the actors of exactly the class, players excepted; returns

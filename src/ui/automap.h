@@ -6,3 +6,8 @@ extern bool automapactive;
 
 // Closes the automap.
 void AM_Stop();
+
+// Switches the automap from off to full screen to overlay and back to off.
+void AM_ToggleMap();
+// True while the full-screen automap hides the view.
+extern bool viewactive;

@@ -149,7 +149,10 @@ TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 		EXPECT_EQ(capture.text, c.printed) << c.command;
 		for (int level : capture.levels)
 			EXPECT_EQ(level, PRINT_BOLD | PRINT_NONOTIFY) << c.command;
-		EXPECT_EQ(gameaction, ga_fullconsole) << c.command;
+		// The clean-up asks for the full console; when a tic fell due in the
+		// pass after the error, the game ticker has already carried it out.
+		EXPECT_TRUE(gameaction == ga_fullconsole || gameaction == ga_nothing) << c.command << ": " << gameaction;
+		EXPECT_EQ(gamestate, GS_FULLCONSOLE) << c.command;
 		EXPECT_FALSE(wantToRestart);
 	}
 	gameaction = ga_nothing;

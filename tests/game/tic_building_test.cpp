@@ -20,6 +20,7 @@
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
 #include "scripting/vm/types.h"

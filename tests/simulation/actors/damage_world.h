@@ -16,6 +16,7 @@
 #include "game/dmflags.h"
 #include "game/level_exit.h"
 #include "game/network.h"
+#include "game/state.h"
 #include "hud/hud_messages.h"
 #include "level/level_locals.h"
 #include "scripting/frontend/actor_info.h"
@@ -64,7 +65,8 @@ protected:
 		saved = { *deathmatch, *dmflags2, *fraglimit, *show_obituaries, *sv_cheats, *sv_damagefactormobj,
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
 		consoleplayer = 0;
-		LastLevelExit = {};
+		gameaction = ga_nothing;
+		pendinglevel = "";
 		DetachAllMessages();
 		// The factors the game's Actor class gives every actor.
 		Defaults(actor)->DamageFactor = 1;

@@ -346,11 +346,13 @@ TEST_F(DeathTest, FragsOfTheFirstTicDoNotCountAndTheLimitEndsTheLevel)
 	level->maptime = 10;
 	PrintCapture print;
 	Frag(killer, victim);
-	EXPECT_EQ(LastLevelExit.count, 0);
+	EXPECT_EQ(gameaction, ga_nothing);
+	level->NextMap = "MAP07";
 	Frag(killer, victim);
 	EXPECT_EQ(print.text, "Fraglimit %s%n hit\n");
-	EXPECT_EQ(LastLevelExit.count, 1);
-	EXPECT_EQ(LastLevelExit.position, 0);
+	EXPECT_EQ(gameaction, ga_completed);
+	EXPECT_EQ(pendinglevel, "MAP07");
+	EXPECT_EQ(startpos, 0);
 }
 
 }

@@ -1,5 +1,58 @@
 #pragma once
-// The running screen job: a cutscene or intermission sequence.
+// The running screen job: a cutscene or intermission sequence, played by a
+// runner object that scripts fill with screens.
 
-// Ends the running screen job; every node does it at the same tic.
+#include <functional>
+
+#include "utility/fstring.h"
+#include "utility/name.h"
+
+class DObject;
+class VMFunction;
+struct VMValue;
+struct VMReturn;
+struct event_t;
+
+// The cutscene glue: the runner that plays (marked by the collector) and
+// what runs when it has finished.
+struct FCutsceneState
+{
+	DObject* runner = nullptr;
+	std::function<void(bool)> completion;
+};
+extern FCutsceneState cutscene;
+
+// Makes a runner for the screens of a transition; null when the runner class
+// is not loaded. clearBefore wipes the screen before the first job.
+DObject* CreateRunner(bool clearBefore);
+// True when the current runner has screens to play. Until the screen jobs
+// can draw, no runner has any, so every sequence completes at once.
+bool ScreenJobValidate();
+// Destroys the runner without running the completion.
+void DeleteScreenJob();
+// Ends the running screen job; every node does it at the same tic: the
+// runner goes and the completion runs with false.
 void EndScreenJob();
+// Advances the running job; true when it has finished this tic.
+bool ScreenJobTick();
+// Input during a cutscene (skipping); true when used.
+bool ScreenJobResponder(event_t* event);
+
+// A static script function "Class.Function". With validate, a missing
+// function raises "Call to undefined function %s", one with a result "Bad
+// cutscene function %s. Return value not allowed" and one that is not static
+// "Bad cutscene function %s. Must be static".
+VMFunction* LookupFunction(const char* qualifiedName, bool validate = true);
+// Calls a one-argument creation function with the runner.
+void CallCreateFunction(const char* qualifiedName, DObject* runner);
+// Adds a movie to the runner (a sound id of -1 for none).
+void AddGenericVideo(DObject* runner, const FString& video, int soundID, int framesPerSecond);
+
+// How cutscene code reaches script functions: the engine finds them in the
+// class registry and calls them through the VM; tests put fakes in place.
+struct FScreenJobScriptCalls
+{
+	VMFunction* (*findFunction)(FName className, FName functionName);
+	int (*call)(VMFunction* func, VMValue* params, int paramCount, VMReturn* returns, int returnCount);
+};
+extern FScreenJobScriptCalls ScreenJobScriptCalls;

@@ -1,0 +1,58 @@
+#pragma once
+// The game's tic: the pending game action, every player's agreed command,
+// demo recording and playback, the consistency check and the tic of the
+// current game state; and the game's share of input events.
+
+#include "utility/fstring.h"
+
+struct event_t;
+struct ticcmd_t;
+struct FLevelLocals;
+struct FPlayerStart;
+class AActor;
+
+// The parameters of the game actions: the screenshot's file name (15), the
+// savegame to load (5 to 8), the demo to record and its map (4).
+extern FString shotfile;
+extern FString savename;
+extern FString newdemoname;
+extern FString newdemomap;
+// A full-screen toggle asked for; the next tic runs "toggle vid_fullscreen".
+extern bool ToggleFullscreen;
+
+// The handlers of game actions whose code lives with savegames, demos,
+// screenshots and dialogues; an unset handler leaves the action to be
+// dropped with a developer message, so that the dispatch cannot spin on it.
+struct FGameActionHooks
+{
+	void (*DoNewGame)();
+	void (*DoReborn)(FLevelLocals* level, int player, bool fromTravel);
+	void (*DoLoadLevel)(const FString& mapName, int position, bool autosave, bool newGame);
+	void (*PlayerFinishLevel)(int player, int mode, int flags);
+	FPlayerStart* (*PickPlayerStart)(FLevelLocals* level, int player, int flags);
+	AActor* (*SpawnPlayer)(FLevelLocals* level, FPlayerStart* start, int player, int flags);
+	void (*DoLoadGame)();
+	void (*DoSaveGame)(bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description);
+	void (*DoAutoSave)();
+	void (*DoPlayDemo)();
+	void (*RecordDemo)(const char* name);
+	void (*BeginRecording)(const char* startMap);
+	void (*WriteDemoTiccmd)(ticcmd_t* cmd, int player, int slot);
+	void (*ReadDemoTiccmd)(ticcmd_t* cmd, int player);
+	void (*ScreenShot)(const char* fileName);
+	void (*ResumeConversation)();
+};
+extern FGameActionHooks GameActionHooks;
+
+// One game tic.
+void G_Ticker();
+// Offers one input event to the game; true when it was used.
+bool G_Responder(event_t* event);
+// Takes a player who left the game out of it.
+void G_DoPlayerPop(int playerNumber);
+// Asks for a screenshot at the next tic, unless another action is pending.
+void G_ScreenShot(const char* fileName);
+// Asks for an autosave at the next tic, unless another action is pending.
+void G_MakeAutoSave();
+// The map lump name of an episode and level number.
+FString CalcMapName(int episode, int level);

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/bindings.h"
+#include "console/command_line.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/events.h"
+#include "console/game_state.h"
+#include "game/game_ticker.h"
+#include "game/network.h"
+#include "game/state.h"
+#include "game/tic_building.h"
+#include "game/title_sequence.h"
+#include "level/level_locals.h"
+#include "simulation/actors/player.h"
+#include "support/console_commands.h"
+#include "support/player_settings.h"
+#include "support/print_capture.h"
+#include "ui/menu.h"
+
+namespace
+{
+
+// A quiet single-player game on the title pages: no demo, no level, no
+// pending action.
+class GameTickerTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		savedState = gamestate;
+		savedHooks = GameActionHooks;
+		gamestate = GS_DEMOSCREEN;
+		gameaction = ga_nothing;
+		gametic = 0;
+		ticdup = 1;
+		netgame = false;
+		multiplayer = false;
+		demoplayback = false;
+		demorecording = false;
+		pagetic = 100;
+		menuactive = MENU_Off;
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			playeringame[i] = false;
+			players[i].playerstate = PST_LIVE;
+			for (ticcmd_t& cmd : netcmds[i])
+			{
+				cmd = ticcmd_t();
+			}
+		}
+		playeringame[0] = true;
+		testsupport::SetPlayerText(players[0], "name", "Tester");
+		GameActionHooks = FGameActionHooks();
+	}
+
+	void TearDown() override
+	{
+		gamestate = savedState;
+		gameaction = ga_nothing;
+		GameActionHooks = savedHooks;
+		netgame = false;
+		multiplayer = false;
+		gametic = 0;
+		shotfile = "";
+		M_ClearMenus();
+		Bindings.UnbindAll();
+		DoubleBindings.UnbindAll();
+		players[0].userinfo.Clear();
+	}
+
+	gamestate_t savedState = GS_STARTUP;
+	FGameActionHooks savedHooks{};
+};
+
+int newGames = 0;
+
+TEST_F(GameTickerTest, DeferredNewGameRunsThisTicWithTheOldState)
+{
+	newGames = 0;
+	GameActionHooks.DoNewGame = [] {
+		newGames++;
+		gameaction = ga_nothing;
+	};
+	gameaction = ga_newgame2;
+	G_Ticker();
+	// The title page still ticked and nothing new started.
+	EXPECT_EQ(pagetic, 99);
+	EXPECT_EQ(gamestate, GS_DEMOSCREEN);
+	EXPECT_EQ(gameaction, ga_newgame);
+	EXPECT_EQ(newGames, 0);
+	G_Ticker();
+	EXPECT_EQ(newGames, 1);
+	EXPECT_EQ(gameaction, ga_nothing);
+}
+
+TEST_F(GameTickerTest, ActionsWithoutMeaningAreResetAndTheTicRuns)
+{
+	testsupport::Developer developer;
+	for (int action : {1, 13, 22, 400})
+	{
+		PrintCapture print;
+		pagetic = 100;
+		gameaction = gameaction_t(action);
+		G_Ticker();
+		EXPECT_EQ(gameaction, ga_nothing) << action;
+		EXPECT_EQ(pagetic, 99) << action;
+		EXPECT_NE(print.text.find("game action " + std::to_string(action)), std::string::npos) << print.text;
+	}
+}
+
+TEST_F(GameTickerTest, ScreenshotWaitsForNoOtherAction)
+{
+	gameaction = ga_savegame;
+	G_ScreenShot("busy.png");
+	EXPECT_EQ(gameaction, ga_savegame);
+	EXPECT_TRUE(shotfile.IsEmpty());
+
+	gameaction = ga_nothing;
+	G_ScreenShot("shot.png");
+	EXPECT_EQ(gameaction, ga_screenshot);
+	EXPECT_EQ(shotfile, "shot.png");
+
+	static std::string taken;
+	GameActionHooks.ScreenShot = [](const char* name) { taken = name; };
+	G_Ticker();
+	EXPECT_EQ(taken, "shot.png");
+	EXPECT_EQ(gameaction, ga_nothing);
+	EXPECT_TRUE(shotfile.IsEmpty());
+}
+
+TEST_F(GameTickerTest, SinglePlayerComputesNoConsistencyAndWarnsOfNoTurbo)
+{
+	// Tic 0 is the first player's turbo window; 12801 is the turbo forward
+	// move.
+	netcmds[0][0].ucmd.forwardmove = 12801;
+	consistancy[0][0] = 1234;
+	PrintCapture print;
+	G_Ticker();
+	EXPECT_EQ(consistancy[0][0], 1234);
+	EXPECT_EQ(print.text.find("turbo"), std::string::npos);
+	// The agreed command became the player's.
+	EXPECT_EQ(players[0].cmd.ucmd.forwardmove, 12801);
+
+	// A network game does compute it, and warns of a turbo player in the
+	// player's own window of the 256-tic cycle.
+	FBaseCVar* turboSetting = FindCVar("turbo", nullptr);
+	ASSERT_NE(turboSetting, nullptr);
+	UCVarValue fast;
+	fast.Float = 200.f;
+	turboSetting->SetGenericRep(fast, ECVarType::Float);
+	netgame = true;
+	multiplayer = true;
+	gametic = 0;
+	G_Ticker();
+	EXPECT_NE(consistancy[0][0], 1234);
+	EXPECT_NE(print.text.find("Tester is turbo!\n"), std::string::npos);
+	print.Take();
+	gametic = 32;
+	netcmds[0][32].ucmd.forwardmove = 12801;
+	G_Ticker();
+	EXPECT_EQ(print.text.find("turbo"), std::string::npos);
+	UCVarValue normal;
+	normal.Float = 100.f;
+	turboSetting->SetGenericRep(normal, ECVarType::Float);
+}
+
+TEST_F(GameTickerTest, StartupWithNothingToDoGoesToTheFullConsole)
+{
+	gamestate = GS_STARTUP;
+	G_Ticker();
+	EXPECT_EQ(gamestate, GS_FULLCONSOLE);
+	EXPECT_EQ(gameaction, ga_fullconsole);
+	G_Ticker();
+	EXPECT_EQ(gameaction, ga_nothing);
+}
+
+TEST_F(GameTickerTest, TitlePagesOpenTheMenuUnlessTheKeyIsBoundToAMenuCommand)
+{
+	int saves = 0;
+	FConsoleCommand menuSave("menu_save", [&](FCommandLine&, int) { saves++; });
+	ASSERT_TRUE(menuSave.IsRegistered());
+
+	event_t unbound;
+	unbound.type = EV_KeyDown;
+	unbound.data1 = 30;
+	EXPECT_TRUE(G_Responder(&unbound));
+	EXPECT_EQ(menuactive, MENU_On);
+
+	M_ClearMenus();
+	Bindings.SetBind(31, "menu_save");
+	event_t bound;
+	bound.type = EV_KeyDown;
+	bound.data1 = 31;
+	EXPECT_TRUE(G_Responder(&bound));
+	EXPECT_EQ(saves, 1);
+	EXPECT_EQ(menuactive, MENU_Off);
+
+	// A key bound to anything else still opens the menu.
+	Bindings.SetBind(32, "+attack");
+	event_t other;
+	other.type = EV_KeyDown;
+	other.data1 = 32;
+	EXPECT_TRUE(G_Responder(&other));
+	EXPECT_EQ(menuactive, MENU_On);
+
+	// A release is not consumed unless its binding is a button.
+	event_t release;
+	release.type = EV_KeyUp;
+	release.data1 = 31;
+	EXPECT_FALSE(G_Responder(&release));
+}
+
+TEST_F(GameTickerTest, MouseMotionIsTurnedOnlyOnce)
+{
+	// The event queue already applied the inversion settings.
+	FBaseCVar* invert = FindCVar("invertmouse", nullptr);
+	ASSERT_NE(invert, nullptr);
+	UCVarValue on;
+	on.Bool = true;
+	invert->SetGenericRep(on, ECVarType::Bool);
+	gamestate = GS_LEVEL;
+	event_t motion;
+	motion.type = EV_Mouse;
+	motion.x = 3;
+	motion.y = -7;
+	EXPECT_TRUE(G_Responder(&motion));
+	EXPECT_EQ(mousex, 3.f);
+	EXPECT_EQ(mousey, -7.f);
+	UCVarValue off;
+	off.Bool = false;
+	invert->SetGenericRep(off, ECVarType::Bool);
+	mousex = mousey = 0;
+}
+
+}
