@@ -21,8 +21,12 @@ enum gameaction_t : int
 	ga_newgame = 2,
 	// A new game at the next tic: the current tic still runs as it was.
 	ga_newgame2 = 3,
+	// Start recording a demo (newdemoname) of a new game on newdemomap.
+	ga_recordgame = 4,
 	ga_loadgame = 5,
 	ga_loadgamehidecon = 6,
+	// Reload the last savegame after a single-player death.
+	ga_autoloadgame = 8,
 	ga_savegame = 9,
 	ga_autosave = 10,
 	ga_playdemo = 11,
@@ -35,6 +39,14 @@ extern gameaction_t gameaction;
 // The file name and description of the pending save (ga_savegame).
 extern FString savegamefile;
 extern FString savedescription;
+// The savegame that the load actions (5 to 8) read.
+extern FString savename;
+// The file the game was last saved to or loaded from; a single-player
+// death reloads it.
+extern FString LastSavegameName;
+// The demo file and the map of a pending ga_recordgame.
+extern FString newdemoname;
+extern FString newdemomap;
 // The skill to force when the next level loads, -1 for none.
 extern int NextSkill;
 

@@ -414,6 +414,52 @@ struct FLevelLocals
 	// read as null once the collector has marked the level.
 	TArray<AActor*> CorpseQueue;
 
+	// The map's MAPINFO settings, copied by Init for each load.
+	FString LevelName;
+	FString NextMap;
+	FString NextSecretMap;
+	FString F1Pic;
+	FString AuthorName;
+	FString LightningSound = "world/thunder";
+	FString Music;
+	int musicorder = 0;
+	int levelnum = 0;
+	int cluster = 0;
+	uint32_t clusterflags = 0;
+	int partime = 0;
+	int sucktime = 0;
+	float skyspeed1 = 0;
+	float skyspeed2 = 0;
+	int cdtrack = 0;
+	uint32_t cdid = 0;
+	int globalcolormap = 0;
+	// Tics a player can hold breath under water.
+	int airsupply = 0;
+	int8_t WallVertLight = 0;
+	int8_t WallHorizLight = 0;
+	double aircontrol = 0;
+	double teamdamage = 0;
+	uint32_t hazardcolor = 0;
+	uint32_t hazardflash = 0;
+	int fogdensity = 0;
+	int outsidefogdensity = 0;
+	int skyfog = 0;
+	FName deathsequence = NAME_None;
+	float pixelstretch = 1.2f;
+	// 0 or 1; the map's value when it sets one, else the renderer's setting.
+	int8_t brightfog = 0;
+	int8_t lightadditivesurfaces = 0;
+	int8_t notexturefill = 0;
+	// Impact decals placed so far, and the freeze state of the level.
+	int ImpactDecalCount = 0;
+	int frozenstate = 0;
+	// The game tic the level started at.
+	int starttime = 0;
+	// The level was restored from its hub snapshot on this load.
+	bool fromsnapshot = false;
+	// The flags of the last ChangeLevel (nomonsters 0x4, weapon raised 0x40).
+	int changeflags = 0;
+
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
 	// through the level's translator (level/setup/line_translator.cpp).
@@ -462,6 +508,24 @@ struct FLevelLocals
 	int FindUniqueTID(int start, int limit);
 	// The dialogue index of the class (simulation/specials); -1 for none.
 	int GetConversation(FName classname);
+
+	// Player starts and rebirth (game/player_starts.cpp). Flags of
+	// PickPlayerStart: 1 chooses at random even when the player's own start
+	// is there, 2 takes a start without checking that the pawn fits.
+	void DoReborn(int playernum, bool force);
+	void PlayerReborn(int playernum);
+	bool CheckSpot(int playernum, FPlayerStart* start);
+	double PlayersRangeFromSpot(FPlayerStart* start);
+	FPlayerStart* SelectFarthestDeathmatchSpot(size_t selections);
+	FPlayerStart* SelectRandomDeathmatchSpot(int playernum, unsigned selections);
+	void DeathMatchSpawnPlayer(int playernum);
+	FPlayerStart* PickPlayerStart(int playernum, int flags = 0);
+	void QueueBody(AActor* body);
+
+	// Level loading (game/new_game.cpp): the level object's part of a load,
+	// and the copy of the map's MAPINFO settings into it.
+	void DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame);
+	void Init();
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.

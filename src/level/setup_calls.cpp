@@ -87,8 +87,10 @@ void Recalculate3DFloors(FLevelLocals* level)
 const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.SetMusicVolume = NoLevel,
 	.SetMusic = NoLevel,
+	// Stays a stand-in until map things fill the deathmatch starts: until
+	// then every deathmatch game would stop at "No deathmatch starts".
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
-	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
+	.PickPlayerStart = [](FLevelLocals* level, int playernum, int flags) { return level->PickPlayerStart(playernum, flags); },
 	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
 	.AnnounceGameStart = NoArguments,
 	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},

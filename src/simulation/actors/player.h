@@ -14,6 +14,8 @@ constexpr int MAXPLAYERS = 8;
 class AActor;
 class DObject;
 class DBot;
+class PClass;
+using PClassActor = PClass;
 
 // Player states.
 enum : int
@@ -151,6 +153,23 @@ struct player_t
 	// The pawn went through a teleporting line portal this tic: the renderer
 	// does not draw the viewer's own body then.
 	bool portalCrossMark = false;
+	// The index into the player classes this player plays, and the class
+	// itself once a pawn was spawned for it (null until then).
+	int CurrentPlayerClass = 0;
+	PClassActor* cls = nullptr;
+	// The mission log, as a text or a "$" string-table key.
+	FString LogText;
+	// The buttons of the previous tic; all ones on a new pawn, so a button
+	// held through a respawn does not fire on its first tic.
+	uint32_t oldbuttons = 0;
+	uint32_t original_oldbuttons = 0;
+	// Attack and use have been released since the last time they acted.
+	bool attackdown = false;
+	bool usedown = false;
+	AActor* ReadyWeapon = nullptr;
+	AActor* PendingWeapon = nullptr;
+	// Where the pawn last stood on safe ground; saved as "lastsafepos".
+	TVector3<double> LastSafePos{ 0, 0, 0 };
 };
 
 extern player_t players[MAXPLAYERS];
