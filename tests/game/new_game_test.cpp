@@ -19,6 +19,7 @@
 #include "level/level_locals.h"
 #include "level/map_load_support.h"
 #include "level/mapinfo/level_info.h"
+#include "level/mapinfo/map_info.h"
 #include "level/setup_calls.h"
 #include "simulation/actors/player.h"
 #include "support/console_commands.h"
@@ -29,6 +30,7 @@
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, teamplay)
+EXTERN_CVAR(String, playerclass)
 
 namespace
 {
@@ -291,6 +293,64 @@ TEST_F(NewGameTest, NewGameResetsPlayersAndKeepsTheChaseCameraAndUserInfo)
 		EXPECT_EQ(players[i].cls, nullptr) << i;
 		EXPECT_EQ(players[i].CurrentPlayerClass, SinglePlayerClass[i]) << i;
 	}
+}
+
+}
+
+namespace
+{
+
+void (*IntroCompletion)(bool) = nullptr;
+bool IntroRunnerValid = false;
+
+TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
+{
+	EpisodeList.Clear();
+	FEpisodeEntry& plain = EpisodeList[EpisodeList.Reserve(1)];
+	plain.EpisodeMap = "E1M1";
+	FEpisodeEntry& introduced = EpisodeList[EpisodeList.Reserve(1)];
+	introduced.EpisodeMap = "MAP07";
+	introduced.Intro.function = "Intro.Build";
+	NewGameCalls.StartIntroCutscene = [](const CutsceneDef&, void (*completion)(bool)) {
+		IntroCompletion = completion;
+		return IntroRunnerValid;
+	};
+
+	FNewGameStartup startup;
+	startup.setsPlayerClass = true;
+	startup.playerClassName = "Fighter";
+	startup.episodeIndex = 0;
+	startup.skillIndex = 3;
+	finishstate = 0;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "E1M1");
+	EXPECT_EQ(deferredskill, 3);
+	EXPECT_EQ(finishstate, 2);
+	EXPECT_STREQ(*playerclass, "Fighter");
+	EXPECT_EQ(IntroCompletion, nullptr) << "no intro, no cutscene";
+
+	// An intro whose runner is not valid: the game starts at once.
+	startup.episodeIndex = 1;
+	IntroRunnerValid = false;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "MAP07");
+
+	// A valid runner plays first; its completion starts the game.
+	IntroRunnerValid = true;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_intermission);
+	ASSERT_NE(IntroCompletion, nullptr);
+	IntroCompletion(false);
+	EXPECT_EQ(gameaction, ga_newgame2);
+
+	NewGameCalls = DefaultNewGameCalls;
+	EpisodeList.Clear();
+	gameaction = ga_nothing;
+	playerclass = "";
+	deferredmap = "";
+	deferredskill = -1;
 }
 
 }
