@@ -702,8 +702,7 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		const int down = stream.ReadInt8();
 		if (!stream.Failed())
 		{
-			sender.MinPitch = -up;
-			sender.MaxPitch = down;
+			sender.SetPitchLimits(up, down);
 		}
 		break;
 	}

@@ -160,27 +160,6 @@ void RunCompatibilityCallback(FBaseCVar& variable, void (FLevelLocals::*apply)()
 	}
 }
 
-// The class a slot asked for: an index into PlayerClasses, -1 for a random
-// one. Only the local player's choice is known here; the others play the
-// first class until their user info carries one.
-int PlayerClassNumFor(int slot)
-{
-	if (slot != consoleplayer) return 0;
-	const char* name = *playerclass;
-	if (name == nullptr || name[0] == '\0') return 0;
-	if (strcasecmp(name, "random") == 0) return -1;
-	for (unsigned i = 0; i < PlayerClasses.Size(); i++)
-	{
-		const PClassActor* type = PlayerClasses[i].Type;
-		if (type == nullptr) continue;
-		if (strcasecmp(type->TypeName(), name) == 0 || strcasecmp(GetPlayerClassDisplayName(type).GetChars(), name) == 0)
-		{
-			return int(i);
-		}
-	}
-	return 0;
-}
-
 // The primary level lives as long as the process; the first load makes it
 // when nothing has before.
 FLevelLocals* PrimaryLevel()
@@ -298,7 +277,8 @@ void G_NewInit()
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
 		player_t* player = &players[i];
-		userinfo_t userinfo = std::move(player->userinfo);
+		userinfo_t userinfo;
+		userinfo.TransferFrom(player->userinfo);
 		const uint32_t chasecam = player->cheats & CF_CHASECAM;
 		const bool settingsController = player->settings_controller;
 		player->~player_t();
@@ -306,7 +286,7 @@ void G_NewInit()
 		player->cheats |= chasecam;
 		player->settings_controller = settingsController;
 		player->playerstate = PST_DEAD;
-		player->userinfo = std::move(userinfo);
+		player->userinfo.TransferFrom(userinfo);
 		playeringame[i] = false;
 	}
 	LastSavegameName = "";
@@ -390,7 +370,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 			const int classCount = int(PlayerClasses.Size());
 			for (int i = 0; i < MAXPLAYERS; i++)
 			{
-				int choice = PlayerClassNumFor(i);
+				int choice = players[i].userinfo.GetPlayerClassNum();
 				if (choice < 0 || !playeringame[i])
 				{
 					choice = classCount > 0 ? (pr_classchoice() & 255) % classCount : 0;

@@ -14,6 +14,7 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "level/setup_calls.h"
+#include "objects/class_registry.h"
 #include "objects/object.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/vm/vm.h"
@@ -81,13 +82,16 @@ void FLevelLocals::PlayerReborn(int playernum)
 	const int killcount = player->killcount;
 	const int itemcount = player->itemcount;
 	const int secretcount = player->secretcount;
-	const int currentPlayerClass = player->CurrentPlayerClass;
-	userinfo_t userinfo = std::move(player->userinfo);
+	const auto currentPlayerClass = player->CurrentPlayerClass;
+	userinfo_t userinfo;
+	userinfo.TransferFrom(player->userinfo);
 	AActor* actor = player->mo;
 	PClassActor* cls = player->cls;
 	FString logText = std::move(player->LogText);
 	const uint32_t chasecam = player->cheats & CF_CHASECAM;
+	// A bot brain that is already destroyed counts as none.
 	DBot* bot = player->Bot;
+	if (bot != nullptr && (BotObject(bot)->Flags & FlagDestroyed)) bot = nullptr;
 	const bool settingsController = player->settings_controller;
 
 	player->~player_t();
@@ -99,7 +103,7 @@ void FLevelLocals::PlayerReborn(int playernum)
 	player->itemcount = itemcount;
 	player->secretcount = secretcount;
 	player->CurrentPlayerClass = currentPlayerClass;
-	player->userinfo = std::move(userinfo);
+	player->userinfo.TransferFrom(userinfo);
 	player->mo = actor;
 	player->cls = cls;
 	player->LogText = std::move(logText);
@@ -122,7 +126,10 @@ void FLevelLocals::PlayerReborn(int playernum)
 	{
 		static FActorHook giveDefaultInventory("GiveDefaultInventory", "PlayerPawn");
 		giveDefaultInventory.Call(actor, nullptr, 0, nullptr, 0);
-		player->ReadyWeapon = player->PendingWeapon;
+		// The pending weapon is a weapon or the no-change marker, which is
+		// no weapon to hold.
+		DObject* pending = player->PendingWeapon;
+		player->ReadyWeapon = pending != WP_NOCHANGE ? static_cast<AActor*>(pending) : nullptr;
 	}
 }
 

@@ -16,14 +16,7 @@ void G_MarkGameRoots()
 	{
 		if (!playeringame[i])
 			continue;
-		GC::Mark(players[i].mo);
-		GC::Mark(players[i].camera);
-		// Weak references, but a swept actor must not leave them dangling:
-		// marking drops a destroyed one.
-		GC::Mark(players[i].poisoner.pp);
-		GC::Mark(players[i].attacker.pp);
-		GC::Mark(players[i].ConversationNPC.pp);
-		GC::Mark(players[i].ConversationPC.pp);
+		players[i].PropagateMark();
 	}
 	// The tick loop may be between two thinkers while the collector steps.
 	GC::Mark(ThinkCursor);

@@ -25,11 +25,18 @@ CVAR(Int, colorset, 0, Archived | UserInfo)
 CVAR(String, skin, "base", Archived | UserInfo)
 CVAR(String, gender, "male", Archived | UserInfo)
 CVAR(String, playerclass, "", Archived | UserInfo)
+CVAR(Float, autoaim, 35.f, Archived | UserInfo)
+CVAR(Bool, neverswitchonpickup, false, Archived | UserInfo)
+CVAR(Float, movebob, 0.25f, Archived | UserInfo)
+CVAR(Float, stillbob, 0.f, Archived | UserInfo)
+CVAR(Bool, fviewbob, true, Archived | UserInfo)
+CVAR(Float, wbobspeed, 1.f, Archived | UserInfo)
+CVAR(Float, wbobfire, 0.f, Archived | UserInfo)
+CVAR(Bool, classicflight, false, Archived | UserInfo)
+CVAR(Bool, wi_noautostartmap, false, Archived | UserInfo)
 CVAR(Bool, teamplay, false, ServerInfo)
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, alwaysapplydmflags)
-
-FUserInfo PlayerUserInfo[8];
 
 namespace
 {
@@ -105,7 +112,7 @@ FString ReplaceAll(FString text, const char* token, const char* with)
 
 void ApplyPair(int player, const char* keyText, const FString& value, bool update)
 {
-	FUserInfo& info = PlayerUserInfo[player];
+	FUserInfo& info = players[player].userinfo;
 	const FName key(keyText, true);
 	if (key == NAME_None || info.Find(key) == nullptr)
 	{
@@ -172,7 +179,6 @@ void ApplyPair(int player, const char* keyText, const FString& value, bool updat
 	info.Find(key)->ForceSet(rep, ECVarType::String, true);
 	if (key == FName("name"))
 	{
-		info.Publish();
 		if (update && oldName.Compare(text) != 0)
 		{
 			Printf("%s is now known as %s\n", oldName.GetChars(), text.GetChars());
@@ -182,7 +188,7 @@ void ApplyPair(int player, const char* keyText, const FString& value, bool updat
 
 FString PlayerNameForDriver(int player)
 {
-	const char* name = player >= 0 && player < MAXPLAYERS ? PlayerUserInfo[player].GetName() : "";
+	const char* name = player >= 0 && player < MAXPLAYERS ? players[player].userinfo.GetName() : "";
 	return *name != '\0' ? FString(name) : FStringf("Player %d", player + 1);
 }
 
@@ -251,7 +257,18 @@ void FUserInfo::Reset(int number)
 		copy->SetBaseName(key);
 		map.Insert(key, copy);
 	}
-	Publish();
+}
+
+void FUserInfo::TransferFrom(FUserInfo& other)
+{
+	if (&other == this)
+	{
+		return;
+	}
+	Clear();
+	map.Swap(other.map);
+	player = other.player;
+	other.player = -1;
 }
 
 FBaseCVar* FUserInfo::Find(FName key) const
@@ -284,7 +301,6 @@ int FUserInfo::TeamChanged(int value)
 		value = D_PickRandomTeam();
 	}
 	SetInt("team", value);
-	Publish();
 	return value;
 }
 
@@ -297,7 +313,6 @@ int FUserInfo::SkinChanged(const char*, int)
 int FUserInfo::SkinNumChanged(int value)
 {
 	SetInt("skin", value);
-	Publish();
 	return value;
 }
 
@@ -346,6 +361,21 @@ const char* FUserInfo::GetName() const
 	return copy != nullptr ? static_cast<const FStringCVar*>(copy)->operator*() : "";
 }
 
+FString FUserInfo::GetNameLimited(unsigned limit) const
+{
+	FString name = GetName();
+	if (limit == 0 || name.CharacterCount() <= int(limit))
+	{
+		return name;
+	}
+	int offset = 0;
+	for (unsigned i = 0; i < limit; i++)
+	{
+		name.GetNextCharacter(offset);
+	}
+	return name.Left(size_t(offset)) + "...";
+}
+
 int FUserInfo::GetTeam() const
 {
 	return IntValue("team", TEAM_NONE);
@@ -376,17 +406,55 @@ uint32_t FUserInfo::GetColor() const
 	return uint32_t(IntValue("color", 0));
 }
 
-void FUserInfo::Publish() const
+double FUserInfo::FloatValue(const char* key, double fallback) const
 {
-	if (player < 0 || player >= MAXPLAYERS)
-	{
-		return;
-	}
-	userinfo_t& record = players[player].userinfo;
-	record.Name = GetName();
-	record.Team = GetTeam();
-	record.Skin = GetSkin();
-	record.Gender = GetGender();
+	const FBaseCVar* copy = Find(FName(key));
+	return copy != nullptr ? copy->GetGenericRep(ECVarType::Float).Float : fallback;
+}
+
+double FUserInfo::GetAutoaim() const
+{
+	return FloatValue("autoaim", 35);
+}
+
+bool FUserInfo::GetNeverSwitch() const
+{
+	return IntValue("neverswitchonpickup", 0) != 0;
+}
+
+double FUserInfo::GetMoveBob() const
+{
+	return FloatValue("movebob", 0.25);
+}
+
+double FUserInfo::GetStillBob() const
+{
+	return FloatValue("stillbob", 0);
+}
+
+bool FUserInfo::GetFViewBob() const
+{
+	return IntValue("fviewbob", 1) != 0;
+}
+
+double FUserInfo::GetWBobSpeed() const
+{
+	return FloatValue("wbobspeed", 1);
+}
+
+double FUserInfo::GetWBobFire() const
+{
+	return FloatValue("wbobfire", 0);
+}
+
+bool FUserInfo::GetClassicFlight() const
+{
+	return IntValue("classicflight", 0) != 0;
+}
+
+bool FUserInfo::GetNoAutostartMap() const
+{
+	return IntValue("wi_noautostartmap", 0) != 0;
 }
 
 FString D_EscapeUserInfo(const char* text)
@@ -469,13 +537,13 @@ void D_SetupUserInfo()
 {
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		PlayerUserInfo[i].Reset(i);
+		players[i].userinfo.Reset(i);
 	}
 	if (consoleplayer < 0 || consoleplayer >= MAXPLAYERS)
 	{
 		return;
 	}
-	FUserInfo& info = PlayerUserInfo[consoleplayer];
+	FUserInfo& info = players[consoleplayer].userinfo;
 	for (const auto& pair : info.Entries())
 	{
 		const FBaseCVar* shared = FindCVar(pair.Key.GetChars(), nullptr);
@@ -507,7 +575,6 @@ void D_SetupUserInfo()
 			pair.Value->ForceSet(rep, ECVarType::String, true);
 		}
 	}
-	info.Publish();
 }
 
 FString D_GetUserInfoStrings(int player, bool compact)
@@ -516,7 +583,7 @@ FString D_GetUserInfoStrings(int player, bool compact)
 	{
 		return FString();
 	}
-	const FUserInfo& info = PlayerUserInfo[player];
+	const FUserInfo& info = players[player].userinfo;
 	FString result;
 	TArray<FName> keys = SortedKeys(info);
 	if (compact)
@@ -559,7 +626,7 @@ void D_ReadUserInfoStrings(int player, const char* info, bool update)
 	if (*position == '\\')
 	{
 		position++;
-		TArray<FName> keys = SortedKeys(PlayerUserInfo[player]);
+		TArray<FName> keys = SortedKeys(players[player].userinfo);
 		for (unsigned i = 0; i < keys.Size(); i++)
 		{
 			const FString value = nextField();
@@ -732,7 +799,7 @@ int D_PickRandomTeam()
 	int occupied = 0;
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		const int team = PlayerUserInfo[i].GetTeam();
+		const int team = players[i].userinfo.GetTeam();
 		if (playeringame[i] && TeamIsValid(team))
 		{
 			if (counts[unsigned(team)]++ == 0)
@@ -785,7 +852,7 @@ void D_PickRandomTeam(int player)
 
 void D_GetPlayerColor(int player, float* h, float* s, float* v)
 {
-	const uint32_t color = PlayerUserInfo[player].GetColor();
+	const uint32_t color = players[player].userinfo.GetColor();
 	RGBtoHSV(((color >> 16) & 0xFF) / 255.f, ((color >> 8) & 0xFF) / 255.f, (color & 0xFF) / 255.f, h, s, v);
 }
 
@@ -800,7 +867,7 @@ int D_GetDisplayColor(int player)
 
 int D_GetFragCount(int player)
 {
-	const int team = PlayerUserInfo[player].GetTeam();
+	const int team = players[player].userinfo.GetTeam();
 	if (!*teamplay || !TeamIsValid(team))
 	{
 		return players[player].fragcount;
@@ -808,7 +875,7 @@ int D_GetFragCount(int player)
 	int total = 0;
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		if (playeringame[i] && PlayerUserInfo[i].GetTeam() == team)
+		if (playeringame[i] && players[i].userinfo.GetTeam() == team)
 		{
 			total += players[i].fragcount;
 		}
@@ -875,7 +942,6 @@ void ReadUserInfo(FSerializer& arc, FUserInfo& info, FString& skin)
 		}
 	}
 	arc.EndObject();
-	info.Publish();
 }
 
 CCMD(playerinfo)
@@ -886,7 +952,7 @@ CCMD(playerinfo)
 		{
 			if (playeringame[i])
 			{
-				Printf("%d. %s\n", i, PlayerUserInfo[i].GetName());
+				Printf("%d. %s\n", i, players[i].userinfo.GetName());
 			}
 		}
 		return;
@@ -902,7 +968,7 @@ CCMD(playerinfo)
 		Printf("\034IPlayer %d is not in the game\n", player);
 		return;
 	}
-	const FUserInfo& info = PlayerUserInfo[player];
+	const FUserInfo& info = players[player].userinfo;
 	const int team = info.GetTeam();
 	const int playerClass = info.GetPlayerClassNum();
 	Printf("%20s: %s\n", "Name", info.GetName());

@@ -31,6 +31,8 @@ public:
 	~FUserInfo();
 	FUserInfo(const FUserInfo&) = delete;
 	FUserInfo& operator=(const FUserInfo&) = delete;
+	// Takes over other's copies and slot, leaving other empty.
+	void TransferFrom(FUserInfo& other);
 
 	// One copy per user-info variable, valued like the shared one.
 	void Reset(int player);
@@ -50,25 +52,33 @@ public:
 	uint32_t ColorChanged(uint32_t color);
 
 	const char* GetName() const;
+	// The name cut to limit characters followed by "..." when it is longer;
+	// a limit of 0 keeps the whole name.
+	FString GetNameLimited(unsigned limit) const;
 	int GetTeam() const;
 	int GetSkin() const;
 	int GetGender() const;
 	int GetPlayerClassNum() const;
 	int GetColorSet() const;
 	uint32_t GetColor() const;
-
-	// Copies name, team and skin into the player record.
-	void Publish() const;
+	double GetAutoaim() const;
+	bool GetNeverSwitch() const;
+	double GetMoveBob() const;
+	double GetStillBob() const;
+	bool GetFViewBob() const;
+	double GetWBobSpeed() const;
+	double GetWBobFire() const;
+	bool GetClassicFlight() const;
+	bool GetNoAutostartMap() const;
 
 private:
 	int IntValue(const char* key, int fallback) const;
+	double FloatValue(const char* key, double fallback) const;
 	void SetInt(const char* key, int value);
 
 	TMap<FName, FBaseCVar*> map;
 	int player = -1;
 };
-
-extern FUserInfo PlayerUserInfo[8];
 
 bool TeamIsValid(int team);
 

@@ -405,6 +405,10 @@ struct FLevelLocals
 	double gravity = 800;
 	// The factor a player's horizontal speed keeps per tic in the air.
 	double airfriction = 1.0;
+	// How much a player steers in the air (sv_aircontrol or MAPINFO), from
+	// which AirControlChanged derives airfriction.
+	double aircontrol = 0.00390625;
+	void AirControlChanged();
 	// Per sector number the carry of the floor scrollers this tic; sectors
 	// past its end are not scrolled.
 	TArray<DVector2> Scrolls;

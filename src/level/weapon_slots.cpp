@@ -24,7 +24,6 @@
 TArray<FKeyConfSlotCommand> KeyConfSlotCommands;
 FWeaponSlots* PlayingKeyConf = nullptr;
 FString WeaponSection;
-FWeaponSlots PlayerWeaponSlots[8];
 TArray<PClassActor*> WeaponNetTable;
 TMap<PClassActor*, int> WeaponNetIndex;
 
@@ -308,7 +307,7 @@ void FWeaponSlots::SetupWeaponSlots(AActor* pawn)
 	player_t* player = pawn->player;
 	const int playernum = int(player - players);
 	if (playernum < 0 || playernum >= MAXPLAYERS) return;
-	FWeaponSlots& weapons = PlayerWeaponSlots[playernum];
+	FWeaponSlots& weapons = players[playernum].weapons;
 	PClassActor* playerclass = pawn->GetClass();
 	weapons.StandardSetup(playerclass);
 	const bool isBot = player->Bot != nullptr;
@@ -488,7 +487,7 @@ bool P_ReadSlotCommand(int command, int sender, const uint8_t*& stream, const ui
 	{
 		return true;
 	}
-	FWeaponSlots& slots = PlayerWeaponSlots[owner];
+	FWeaponSlots& slots = players[owner].weapons;
 	const bool feedback = owner == consoleplayer;
 	switch (command)
 	{
@@ -571,7 +570,7 @@ CCMD(setslot)
 			if (!WeaponSection.IsEmpty()) Printf("%s.", WeaponSection.GetChars());
 			Printf("%s.Weapons]\n", pawn->GetClass()->TypeName());
 		}
-		PlayerWeaponSlots[consoleplayer].PrintSettings();
+		players[consoleplayer].weapons.PrintSettings();
 		return;
 	}
 	if (KeepOrPlayBack(false, slot, argv, 2)) return;

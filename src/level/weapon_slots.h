@@ -89,9 +89,6 @@ extern FWeaponSlots* PlayingKeyConf;
 extern FString WeaponSection;
 void P_PlaybackKeyConfWeapons(FWeaponSlots* slots);
 
-// Each player's slots as the slot commands leave them.
-extern FWeaponSlots PlayerWeaponSlots[8];
-
 // Network numbering of the weapon classes; entry 0 is always null.
 extern TArray<PClassActor*> WeaponNetTable;
 extern TMap<PClassActor*, int> WeaponNetIndex;

@@ -13,6 +13,7 @@
 #include "game/dmflags.h"
 #include "game/network.h"
 #include "game/state.h"
+#include "game/user_info.h"
 #include "level/level_locals.h"
 #include "level/weapon_slots.h"
 #include "utility/engine_errors.h"
@@ -63,8 +64,10 @@ protected:
 		ResetGame();
 		gamestate = GS_LEVEL;
 		playeringame[0] = playeringame[1] = true;
-		players[0].userinfo.Name = "Alice";
-		players[1].userinfo.Name = "Bob";
+		players[0].userinfo.Reset(0);
+		players[1].userinfo.Reset(1);
+		D_ReadUserInfoStrings(0, "\\name\\Alice", false);
+		D_ReadUserInfoStrings(1, "\\name\\Bob", false);
 		Net_NewMakeTic();
 	}
 
@@ -391,26 +394,26 @@ TEST_F(NetCommands, SlotCommandsReachTheNamedPlayersSlots)
 	// Any stand-in class will do: only emptying is looked at.
 	auto* marker = reinterpret_cast<PClassActor*>(&players[7]);
 	auto fill = [&] {
-		for (FWeaponSlots& slots : PlayerWeaponSlots) slots.Slots[2].Weapons.Push(SlotEntry{ marker, 0 });
+		for (player_t& player : players) player.weapons.Slots[2].Weapons.Push(SlotEntry{ marker, 0 });
 	};
 	fill();
 	Run(NETCMD_SETSLOT, { 2, 0 }, 1);
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 0);
-	EXPECT_EQ(PlayerWeaponSlots[0].Slots[2].Size(), 1);
+	EXPECT_EQ(players[1].weapons.Slots[2].Size(), 0);
+	EXPECT_EQ(players[0].weapons.Slots[2].Size(), 1);
 
 	size_t consumed = 0;
 	bool failed = true;
 	Run(NETCMD_CLEARWEAPONSLOTS, { 0, 2, 0 }, 1, &consumed, &failed);
-	EXPECT_EQ(PlayerWeaponSlots[0].Slots[2].Size(), 1) << "player 1 is not the arbitrator";
+	EXPECT_EQ(players[0].weapons.Slots[2].Size(), 1) << "player 1 is not the arbitrator";
 	EXPECT_EQ(consumed, 3u);
 	EXPECT_FALSE(failed);
 	fill();
 	Run(NETCMD_CLEARWEAPONSLOTS, { 1, 2, 0 }, 0);
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 1) << "player 1 is no bot";
+	EXPECT_EQ(players[1].weapons.Slots[2].Size(), 1) << "player 1 is no bot";
 	players[1].Bot = reinterpret_cast<DBot*>(&players[6]);
 	Run(NETCMD_CLEARWEAPONSLOTS, { 1, 2, 0 }, 0);
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[2].Size(), 0);
-	for (FWeaponSlots& slots : PlayerWeaponSlots) slots.Clear();
+	EXPECT_EQ(players[1].weapons.Slots[2].Size(), 0);
+	for (player_t& player : players) player.weapons.Clear();
 }
 
 TEST_F(NetCommands, SaveNamesFromOtherNodesLoseTheirFolder)
@@ -436,15 +439,15 @@ TEST_F(NetCommands, SaveNamesFromOtherNodesLoseTheirFolder)
 TEST_F(NetCommands, ChatReachesTheRightNodes)
 {
 	const Bytes team = Bytes { 1 } + String("hello");
-	players[1].userinfo.Team = TEAM_NONE;
+	players[1].userinfo.TeamChanged(TEAM_NONE);
 	const std::string printed = Run(NETCMD_SAYTEXT, team, 1);
 	EXPECT_EQ(printed, "Bob\x1c*: hello\x1c*\n") << "a team message without a team goes to everyone";
 	EXPECT_EQ(Run(NETCMD_SAYTEXT, Bytes { 2 } + String("waves"), 1), "\x1c+* Bob\x1c+waves\x1c+\n");
 
-	players[1].userinfo.Team = 2;
-	players[0].userinfo.Team = 2;
+	players[1].userinfo.TeamChanged(2);
+	players[0].userinfo.TeamChanged(2);
 	EXPECT_EQ(Run(NETCMD_SAYTEXT, team, 1), "(Bob\x1c!): hello\x1c!\n");
-	players[0].userinfo.Team = 3;
+	players[0].userinfo.TeamChanged(3);
 	EXPECT_EQ(Run(NETCMD_SAYTEXT, team, 1), "") << "another team's message";
 }
 
@@ -456,7 +459,8 @@ TEST_F(NetCommands, ChatPrintLevels)
 	PrintCapture capture;
 	FByteReader everyone(copy.get(), payload.size());
 	Net_DoCommand(NETCMD_SAYTEXT, everyone, 1);
-	players[0].userinfo.Team = players[1].userinfo.Team = 1;
+	players[0].userinfo.TeamChanged(1);
+	players[1].userinfo.TeamChanged(1);
 	FByteReader teamOnly(copy.get(), payload.size());
 	Net_DoCommand(NETCMD_SAYTEXT, teamOnly, 1);
 	EXPECT_EQ(capture.levels, (std::vector<int> { PRINT_CHAT, PRINT_TEAMCHAT }));

@@ -726,7 +726,7 @@ TEST_F(NetGame, ArbitrationRejectsStrangersAndEndsOnExit)
 	DoArbitrate(&state);
 	EXPECT_TRUE(nodeingame[1]);
 	EXPECT_TRUE(playeringame[1]);
-	EXPECT_STREQ("Guest", PlayerUserInfo[1].GetName());
+	EXPECT_STREQ("Guest", players[1].userinfo.GetName());
 	EXPECT_NE(std::string::npos, capture.Take().find("Found Guest (node 1, player 2)"));
 
 	arrive({NCMD_EXIT, 0});
@@ -785,7 +785,7 @@ TEST_F(NetGame, CompactStringsFollowTheKeyOrder)
 		start = next + 1;
 	}
 	std::vector<std::string> keys;
-	for (const auto& pair : PlayerUserInfo[0].Entries())
+	for (const auto& pair : players[0].userinfo.Entries())
 	{
 		std::string key = pair.Key.GetChars();
 		std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(tolower(c)); });
@@ -806,7 +806,7 @@ TEST_F(NetGame, CompactStringsFollowTheKeyOrder)
 	EXPECT_LT(std::find(keys.begin(), keys.end(), "name"), std::find(keys.begin(), keys.end(), "team"));
 
 	D_ReadUserInfoStrings(1, compact.c_str(), false);
-	EXPECT_STREQ("Ann", PlayerUserInfo[1].GetName());
+	EXPECT_STREQ("Ann", players[1].userinfo.GetName());
 	EXPECT_STREQ("Ann", players[1].userinfo.GetName());
 	name = "Player";
 }
@@ -821,7 +821,7 @@ TEST_F(NetGame, RenamesAreAnnouncedOnce)
 	D_ReadUserInfoStrings(0, "\\name\\Eve", true);
 	EXPECT_EQ("Bob is now known as Eve\n", capture.Take());
 	D_ReadUserInfoStrings(0, "name\\Zed", true);
-	EXPECT_STREQ("Eve", PlayerUserInfo[0].GetName());
+	EXPECT_STREQ("Eve", players[0].userinfo.GetName());
 }
 
 TEST_F(NetGame, OversizedUserInfoIsNotSent)
@@ -883,7 +883,7 @@ TEST_F(NetGame, ANewPlayerJoinsTheEmptyTeam)
 	for (int i = 0; i < 3; i++)
 	{
 		playeringame[i] = true;
-		PlayerUserInfo[i].TeamChanged(0);
+		players[i].userinfo.TeamChanged(0);
 	}
 	for (int attempt = 0; attempt < 5; attempt++)
 	{
@@ -905,12 +905,12 @@ TEST_F(NetGame, TeamChangesAreAnnouncedAndCanBeLocked)
 	D_ReadUserInfoStrings(0, "\\name\\Ann", false);
 	capture.Take();
 	D_ReadUserInfoStrings(0, "\\team\\1", true);
-	EXPECT_EQ(1, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ(1, players[0].userinfo.GetTeam());
 	EXPECT_EQ(1, players[0].userinfo.GetTeam());
 	// Without a string table the keys print as they stand.
 	EXPECT_EQ("TXT_JOINED_TEAM\n", capture.Take());
 	D_ReadUserInfoStrings(0, "\\team\\7", true);
-	EXPECT_EQ(TEAM_NONE, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ(TEAM_NONE, players[0].userinfo.GetTeam());
 	EXPECT_EQ("TXT_LONER\n", capture.Take());
 
 	D_ReadUserInfoStrings(0, "\\team\\0", false);
@@ -918,7 +918,7 @@ TEST_F(NetGame, TeamChangesAreAnnouncedAndCanBeLocked)
 	deathmatch = 1;
 	capture.Take();
 	D_ReadUserInfoStrings(0, "\\team\\1", true);
-	EXPECT_EQ(0, PlayerUserInfo[0].GetTeam());
+	EXPECT_EQ(0, players[0].userinfo.GetTeam());
 	EXPECT_EQ("TXT_NO_TEAM_CHANGE\n", capture.Take());
 	dmflags2 = 0;
 	deathmatch = 0;
@@ -930,7 +930,7 @@ TEST_F(NetGame, UserInfoSurvivesASavegame)
 	D_ReadUserInfoStrings(0, "\\name\\Back%/slash\\gender\\female\\color\\ff 00 00", false);
 	FSerializer writer;
 	ASSERT_TRUE(writer.OpenWriter());
-	WriteUserInfo(writer, PlayerUserInfo[0]);
+	WriteUserInfo(writer, players[0].userinfo);
 	size_t length = 0;
 	const std::string saved = writer.GetOutput(&length);
 	EXPECT_NE(std::string::npos, saved.find("\"name\":\"Back\\\\slash\"")) << saved;
@@ -938,10 +938,10 @@ TEST_F(NetGame, UserInfoSurvivesASavegame)
 	FSerializer reader;
 	ASSERT_TRUE(reader.OpenReader(saved.c_str(), saved.size()));
 	FString skin;
-	ReadUserInfo(reader, PlayerUserInfo[1], skin);
-	EXPECT_STREQ("Back\\slash", PlayerUserInfo[1].GetName());
-	EXPECT_EQ(GENDER_FEMALE, PlayerUserInfo[1].GetGender());
-	EXPECT_EQ(0xFF0000u, PlayerUserInfo[1].GetColor());
+	ReadUserInfo(reader, players[1].userinfo, skin);
+	EXPECT_STREQ("Back\\slash", players[1].userinfo.GetName());
+	EXPECT_EQ(GENDER_FEMALE, players[1].userinfo.GetGender());
+	EXPECT_EQ(0xFF0000u, players[1].userinfo.GetColor());
 	EXPECT_EQ(0xFF0000, D_GetDisplayColor(1));
 	EXPECT_EQ("base", std::string(skin.GetChars()));
 }

@@ -311,13 +311,13 @@ TEST_F(TeamInfo, ChangeTeamOnlyMovesAPlayerInATeamGame)
 	multiplayer = true;
 	teamplay = true;
 	playeringame[0] = true;
-	PlayerUserInfo[0].Reset(0);
-	PlayerUserInfo[0].TeamChanged(1);
+	players[0].userinfo.Reset(0);
+	players[0].userinfo.TeamChanged(1);
 	EXPECT_FALSE(FTeam::ChangeTeam(0, 1)) << "already in team 1";
 	EXPECT_FALSE(FTeam::ChangeTeam(0, 2)) << "no such team";
 	EXPECT_TRUE(FTeam::ChangeTeam(0, 0));
-	EXPECT_EQ(PlayerUserInfo[0].GetTeam(), 0);
-	PlayerUserInfo[0].Clear();
+	EXPECT_EQ(players[0].userinfo.GetTeam(), 0);
+	players[0].userinfo.Clear();
 	playeringame[0] = false;
 	teamplay = false;
 	multiplayer = false;

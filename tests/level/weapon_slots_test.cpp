@@ -41,7 +41,7 @@ protected:
 
 	void TearDown() override
 	{
-		for (FWeaponSlots& slots : PlayerWeaponSlots) slots.Clear();
+		for (player_t& player : players) player.weapons.Clear();
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			playeringame[i] = false;
@@ -172,14 +172,14 @@ TEST_F(WeaponSlots, SlotCommandsAsReceived)
 		return complete;
 	};
 	EXPECT_TRUE(run(SLOTCMD_SETSLOT, 1, { 3, 2, uint8_t(pistolIndex), uint8_t(shotgunIndex) }));
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[3].Size(), 2);
+	EXPECT_EQ(players[1].weapons.Slots[3].Size(), 2);
 	EXPECT_TRUE(run(SLOTCMD_SETSLOT, 1, { 3, 0 }));
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[3].Size(), 0);
+	EXPECT_EQ(players[1].weapons.Slots[3].Size(), 0);
 	EXPECT_TRUE(run(SLOTCMD_ADDSLOT, 1, { 12, uint8_t(pistolIndex) }));
 	EXPECT_TRUE(run(SLOTCMD_ADDSLOTDEFAULT, 1, { 2, uint8_t(pistolIndex) }));
 	EXPECT_TRUE(run(SLOTCMD_ADDSLOTDEFAULT, 1, { 5, uint8_t(pistolIndex) }));
 	int slot = -1;
-	EXPECT_TRUE(PlayerWeaponSlots[1].LocateWeapon(pistol, &slot, nullptr));
+	EXPECT_TRUE(players[1].weapons.LocateWeapon(pistol, &slot, nullptr));
 	EXPECT_EQ(slot, 2);
 	EXPECT_FALSE(run(SLOTCMD_SETSLOT, 1, { 3, 2, uint8_t(pistolIndex) }));
 
@@ -189,13 +189,13 @@ TEST_F(WeaponSlots, SlotCommandsAsReceived)
 	Net_Arbitrator = 0;
 	const std::vector<uint8_t> body = { 5, 4, 1, uint8_t(shotgunIndex) };
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 2, body));
-	EXPECT_EQ(PlayerWeaponSlots[5].Slots[4].Size(), 0) << "sender is not the arbitrator";
+	EXPECT_EQ(players[5].weapons.Slots[4].Size(), 0) << "sender is not the arbitrator";
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 0, body));
-	EXPECT_EQ(PlayerWeaponSlots[5].Slots[4].Size(), 0) << "player 5 is no bot";
+	EXPECT_EQ(players[5].weapons.Slots[4].Size(), 0) << "player 5 is no bot";
 	players[5].Bot = bot;
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 0, { 9, 4, 1, uint8_t(shotgunIndex) }));
 	EXPECT_TRUE(run(SLOTCMD_SETSLOTPNUM, 0, body));
-	EXPECT_EQ(PlayerWeaponSlots[5].Slots[4].GetWeapon(0), shotgun);
+	EXPECT_EQ(players[5].weapons.Slots[4].GetWeapon(0), shotgun);
 }
 
 namespace
@@ -426,20 +426,20 @@ TEST_F(PlayerSlots, SetupWeaponSlotsSendsOnlyTheLocalPlayersChanges)
 
 	pawn->player = &players[1];
 	FWeaponSlots::SetupWeaponSlots(pawn);
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[4].Size(), 0) << "not the player's current pawn";
+	EXPECT_EQ(players[1].weapons.Slots[4].Size(), 0) << "not the player's current pawn";
 	EXPECT_TRUE(TakeSent().empty());
 
 	players[1].mo = pawn;
 	FWeaponSlots::SetupWeaponSlots(pawn);
-	EXPECT_EQ(SlotClasses(PlayerWeaponSlots[1].Slots[3]), (std::vector<PClassActor*>{ pistol, placed, shotgun, chaingun }));
-	EXPECT_EQ(PlayerWeaponSlots[1].Slots[4].Size(), 0) << "local changes arrive as commands";
+	EXPECT_EQ(SlotClasses(players[1].weapons.Slots[3]), (std::vector<PClassActor*>{ pistol, placed, shotgun, chaingun }));
+	EXPECT_EQ(players[1].weapons.Slots[4].Size(), 0) << "local changes arrive as commands";
 	EXPECT_EQ(TakeSent(), (std::vector<uint8_t>{ SLOTCMD_SETSLOT, 4, 1, shotgunIndex }));
 
 	// Another human's pawn is set up here but its changes are its own node's.
 	pawn->player = &players[2];
 	players[2].mo = pawn;
 	FWeaponSlots::SetupWeaponSlots(pawn);
-	EXPECT_EQ(PlayerWeaponSlots[2].Slots[3].Size(), 4);
+	EXPECT_EQ(players[2].weapons.Slots[3].Size(), 4);
 	EXPECT_TRUE(TakeSent().empty());
 
 	// A bot's KEYCONF changes come from the arbitrator.
@@ -496,9 +496,9 @@ TEST_F(PlayerSlots, SetslotWithoutArgumentsTellsWhereToKeepTheSlots)
 	AActor* pawn = static_cast<AActor*>(pawnClass->CreateNew());
 	consoleplayer = 0;
 	players[0].mo = pawn;
-	PlayerWeaponSlots[0].Slots[0].AddWeapon(chaingun);
-	PlayerWeaponSlots[0].Slots[2].AddWeapon(pistol);
-	PlayerWeaponSlots[0].Slots[2].AddWeapon(shotgun);
+	players[0].weapons.Slots[0].AddWeapon(chaingun);
+	players[0].weapons.Slots[2].AddWeapon(pistol);
+	players[0].weapons.Slots[2].AddWeapon(shotgun);
 	WeaponSection = "Mod";
 	PrintCapture capture;
 	RunCommand("setslot");

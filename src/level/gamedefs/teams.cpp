@@ -115,11 +115,11 @@ bool FTeam::ChangeTeam(unsigned int player, unsigned int team)
 	{
 		return false;
 	}
-	if (PlayerUserInfo[player].GetTeam() == int(team))
+	if (players[player].userinfo.GetTeam() == int(team))
 	{
 		return false;
 	}
-	PlayerUserInfo[player].TeamChanged(int(team));
+	players[player].userinfo.TeamChanged(int(team));
 	return true;
 }
 

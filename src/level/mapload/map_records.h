@@ -327,6 +327,9 @@ struct sector_t
 	// Runs the sector's actions that answer the activation for the actor
 	// (simulation/specials/sector_actions.cpp); true when one did.
 	bool TriggerSectorActions(AActor* thing, int activation);
+	// Whether standing at the spot would hurt: a damaging sector or floor
+	// terrain (simulation/specials/sector_hazards.cpp).
+	bool IsDangerous(double x, double y, double z, double height);
 	// The plane shows and leads nowhere any more.
 	void ClearPortal(int plane)
 	{

@@ -10,6 +10,7 @@
 struct FPlayerSkin
 {
 	int sprite = 0;
+	int crouchsprite = 0;
 	double ScaleX = 1.0;
 	double ScaleY = 1.0;
 	// Made for another game than the one being played.

@@ -18,6 +18,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 #include "utility/render_style.h"
+#include "support/player_settings.h"
 
 EXTERN_CVAR(Bool, teamplay)
 
@@ -202,7 +203,7 @@ TEST_F(ActorHookRulesTest, VisibilityByTeamAndPlayerClass)
 	EXPECT_TRUE(thing->IsVisibleToPlayer()) << "nobody is watching";
 
 	AActor* pawn = ConsolePawn(scout);
-	players[0].userinfo.Team = 2;
+	testsupport::SetPlayerTeam(players[0], 2);
 	thing->VisibleToTeam = 2;
 	EXPECT_TRUE(thing->IsVisibleToPlayer()) << "teams count only in team play";
 	teamplay = true;

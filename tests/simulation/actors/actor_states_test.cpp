@@ -309,6 +309,7 @@ TEST_F(ActorStatesTest, PlayerSkinsAndOutOfRangeSkinNumbers)
 	PlayerSkins[1].sprite = 101;
 	PlayerSkins[2].sprite = 102;
 	player_t player;
+	player.userinfo.Reset(0);
 	states[7].sprite = states[0].sprite;
 	struct Case
 	{
@@ -327,7 +328,7 @@ TEST_F(ActorStatesTest, PlayerSkinsAndOutOfRangeSkinNumbers)
 		AActor* mobj = Spawn();
 		mobj->player = &player;
 		mobj->flags4 = test.flags4;
-		player.userinfo.Skin = test.skin;
+		player.userinfo.SkinNumChanged(test.skin);
 		mobj->SetState(&states[7]);
 		EXPECT_EQ(mobj->sprite, test.expected) << "skin " << test.skin;
 	}

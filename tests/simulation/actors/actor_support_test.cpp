@@ -239,7 +239,8 @@ TEST_F(ActorSupportTest, ResetPutsTheSharedStateBack)
 	SkillList.Push(FSkillInfo());
 	playeringame[2] = true;
 	players[2].cheats = 0x2;
-	players[2].userinfo.Skin = 3;
+	players[2].userinfo.Reset(2);
+	players[2].userinfo.SkinNumChanged(3);
 	FRandom* tics = FRandom::StaticFindRNG("StateTics", false);
 	FRandom fresh = *tics;
 	(*tics)();
@@ -252,7 +253,8 @@ TEST_F(ActorSupportTest, ResetPutsTheSharedStateBack)
 	EXPECT_EQ(SkillList.Size(), 0u);
 	EXPECT_FALSE(playeringame[2]);
 	EXPECT_EQ(players[2].cheats, 0u);
-	EXPECT_EQ(players[2].userinfo.Skin, 0);
+	EXPECT_EQ(players[2].userinfo.GetSkin(), 0);
+	EXPECT_EQ(players[2].userinfo.Find(FName("skin")), nullptr) << "the settings are gone with the record";
 	EXPECT_EQ(AActor::LinkCount, 0);
 	// Reseeded from seed 0: the stream starts where a fresh game's does.
 	EXPECT_EQ((*tics)(), fresh());

@@ -32,6 +32,7 @@
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
+#include "support/player_settings.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, fraglimit)
@@ -158,7 +159,7 @@ protected:
 		player.mo = pawn;
 		player.camera = pawn;
 		player.health = pawn->health = 100;
-		player.userinfo.Name = name;
+		testsupport::SetPlayerName(player, name);
 		pawn->player = &player;
 		playeringame[slot] = true;
 		return pawn;

@@ -23,6 +23,7 @@
 #include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
+#include "support/player_settings.h"
 
 EXTERN_CVAR(Float, con_midtime)
 
@@ -205,7 +206,7 @@ TEST_F(ScriptValuesTest, PlayerValuesAndSkinIndexes)
 	for (const auto& [skin, expected] : std::vector<std::pair<int, bool>>{ { 0, false }, { 1, true }, { 2, false },
 			 { -1, false }, { 1 << 30, false } })
 	{
-		players[1].userinfo.Skin = skin;
+		testsupport::SetPlayerSkin(players[1], skin);
 		EXPECT_EQ(PlayerSkinCheck(self), expected) << skin;
 	}
 	EXPECT_EQ(CallActorNative("PlayerSkinCheck", { VMValue(self) }), 0);

@@ -14,6 +14,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
+#include "support/player_settings.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, teamplay)
@@ -70,7 +71,7 @@ protected:
 	{
 		AActor* pawn = Spawn(pawnClass);
 		players[number].mo = pawn;
-		players[number].userinfo.Team = team;
+		testsupport::SetPlayerTeam(players[number], team);
 		players[number].health = pawn->health;
 		playeringame[number] = true;
 		pawn->player = &players[number];
@@ -142,8 +143,8 @@ TEST_F(TeamsTest, FriendsOfDifferentPlayersAreEnemiesInDeathmatchUnlessTeammates
 	{
 		deathmatch = c.deathmatch;
 		teamplay = c.teamplay;
-		players[0].userinfo.Team = c.team0;
-		players[1].userinfo.Team = c.team1;
+		testsupport::SetPlayerTeam(players[0], c.team0);
+		testsupport::SetPlayerTeam(players[1], c.team1);
 		const int index = int(&c - cases);
 		EXPECT_EQ(first->IsHostile(c.other), c.hostile) << "case " << index;
 		EXPECT_EQ(first->IsFriend(c.other), c.isFriend) << "case " << index;
@@ -173,7 +174,7 @@ TEST_F(TeamsTest, TeamsComeFromThePlayerTheDesignationOrTheOwner)
 	deathmatch = 1;
 	EXPECT_FALSE(pawn->IsTeammate(other)) << "no teams without teamplay";
 	teamplay = true;
-	players[2].userinfo.Team = 4;
+	testsupport::SetPlayerTeam(players[2], 4);
 	EXPECT_TRUE(pawn->IsTeammate(other));
 	EXPECT_TRUE(pawn->IsTeammate(Friend(3))) << "player 3's monster plays for team 4";
 	EXPECT_FALSE(pawn->IsTeammate(summoned)) << "a designated team overrides the owner's";

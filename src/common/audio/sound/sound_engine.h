@@ -93,6 +93,9 @@ void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume
 // Plays a sound at a fixed point of the level.
 void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation);
+// How long the sound plays in milliseconds; 0 for no sound, one without a
+// lump or one whose format gives no length.
+int S_GetMSLength(FSoundID sound);
 // Plays the sound of that name on the actor; an unknown name plays nothing.
 void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation);
 
