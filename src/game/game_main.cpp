@@ -64,6 +64,7 @@
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/player_classes.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
@@ -468,6 +469,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// defaults up by name, and script-handled variables need their handler
 	// classes.
 	StaticInitActorClasses();
+	SetupPlayerClasses();
 	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
@@ -707,6 +709,7 @@ void D_Cleanup()
 	M_ClearMenus();
 	D_ErrorCleanup();
 	P_Shutdown();
+	ClearColorSetsAndPainFlashes();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);
 	V_ClearFonts();

@@ -13,7 +13,6 @@
 #include "game/state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
-#include "level/setup_calls.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
 #include "scripting/frontend/actor_info.h"
@@ -42,14 +41,9 @@ FRandom pr_dmspawn("DMSpawn");
 FRandom pr_pspawn("PlayerSpawn");
 
 const FRebirthCalls DefaultRebirthCalls = {
-	.PlayerSpawnPickClass = [](FLevelLocals*, int) {},
-	// The level set-up's spawner, which the actors subsystem fills: it makes
-	// the new pawn the player's mo, and a player whose mo stayed got none.
-	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) -> AActor* {
-		AActor* old = players[playernum].mo;
-		LevelSetupCalls.SpawnPlayer(level, start, playernum, flags);
-		AActor* pawn = players[playernum].mo;
-		return pawn != old ? pawn : nullptr;
+	.PlayerSpawnPickClass = [](FLevelLocals* level, int playernum) { level->PlayerSpawnPickClass(playernum); },
+	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
+		return level->SpawnPlayer(start, playernum, flags);
 	},
 };
 FRebirthCalls RebirthCalls = DefaultRebirthCalls;

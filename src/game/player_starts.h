@@ -25,10 +25,9 @@ enum EFinishLevelType
 	FINISH_NoHub,
 };
 
-// The calls that rebirth makes into actor spawning: the actors subsystem's
-// FLevelLocals::PlayerSpawnPickClass (a stand-in that keeps the class until
-// it is filled) and the spawner of the level set-up's call table. Tests put
-// their own in and restore the defaults afterwards.
+// The calls that rebirth makes into actor spawning, the level's
+// PlayerSpawnPickClass and SpawnPlayer; tests put their own in and restore
+// the defaults afterwards.
 struct FRebirthCalls
 {
 	void (*PlayerSpawnPickClass)(FLevelLocals* level, int playernum);

@@ -11,7 +11,10 @@
 #include "game/state.h"
 #include "level/gamedefs/teams.h"
 #include "objects/serializer.h"
+#include "render/scene/skins.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/skins.h"
 #include "utility/color_space.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -54,17 +57,37 @@ bool IsNumberCopy(FName key)
 	return key == FName("skin") || key == FName("gender") || key == FName("playerclass");
 }
 
+// The numbers arrive from peers and savegames: one outside the lists reads
+// as the base skin, or as no class.
+FString SkinText(int skin)
+{
+	return skin >= 0 && unsigned(skin) < PlayerSkins.Size() && PlayerSkins[unsigned(skin)].SkinName.IsNotEmpty()
+		? PlayerSkins[unsigned(skin)].SkinName
+		: FString("base");
+}
+
+FString PlayerClassText(int playerClass)
+{
+	if (playerClass == -1)
+	{
+		return "Random";
+	}
+	if (playerClass >= 0 && unsigned(playerClass) < PlayerClasses.Size())
+	{
+		return GetPrintableDisplayName(PlayerClasses[unsigned(playerClass)].Type);
+	}
+	return "";
+}
+
 FString ValueText(FName key, const FBaseCVar* copy)
 {
 	if (key == FName("skin"))
 	{
-		// Skins beyond the base one arrive with the renderer's skin table.
-		return "base";
+		return SkinText(static_cast<const FIntCVar*>(copy)->operator*());
 	}
 	if (key == FName("playerclass"))
 	{
-		const int value = static_cast<const FIntCVar*>(copy)->operator*();
-		return value == -1 ? FString("Random") : FString("");
+		return PlayerClassText(static_cast<const FIntCVar*>(copy)->operator*());
 	}
 	if (key == FName("gender"))
 	{
@@ -304,10 +327,9 @@ int FUserInfo::TeamChanged(int value)
 	return value;
 }
 
-int FUserInfo::SkinChanged(const char*, int)
+int FUserInfo::SkinChanged(const char* skinName, int playerClass)
 {
-	// Only the base skin exists until the renderer's skin table does.
-	return SkinNumChanged(0);
+	return SkinNumChanged(R_FindSkin(skinName, playerClass));
 }
 
 int FUserInfo::SkinNumChanged(int value)
@@ -526,11 +548,23 @@ const char* D_GenderToString(int gender)
 	return gender >= 0 && gender < 4 ? GenderNames[gender] : GenderNames[0];
 }
 
-int D_PlayerClassToInt(const char*)
+int D_PlayerClassToInt(const char* classname)
 {
-	// With fewer than two player classes there is nothing to choose; the
-	// class list arrives with the actor definitions.
-	return 0;
+	// With fewer than two player classes there is nothing to choose.
+	if (PlayerClasses.Size() < 2)
+	{
+		return 0;
+	}
+	for (unsigned i = 0; i < PlayerClasses.Size(); i++)
+	{
+		const FString displayName = GetPrintableDisplayName(PlayerClasses[i].Type);
+		if (displayName.IsNotEmpty() && strcasecmp(displayName.GetChars(), classname) == 0)
+		{
+			return int(i);
+		}
+	}
+	// "Random" and names of no class this game has.
+	return -1;
 }
 
 void D_SetupUserInfo()
@@ -973,9 +1007,9 @@ CCMD(playerinfo)
 	const int playerClass = info.GetPlayerClassNum();
 	Printf("%20s: %s\n", "Name", info.GetName());
 	Printf("%20s: %s (%d)\n", "Team", TeamIsValid(team) ? Teams[team].Name.GetChars() : "None", team);
-	Printf("%20s: %s (%d)\n", "Skin", "base", info.GetSkin());
+	Printf("%20s: %s (%d)\n", "Skin", SkinText(info.GetSkin()).GetChars(), info.GetSkin());
 	Printf("%20s: %s (%d)\n", "Gender", D_GenderToString(info.GetGender()), info.GetGender());
-	Printf("%20s: %s (%d)\n", "PlayerClass", playerClass == -1 ? "Random" : "", playerClass);
+	Printf("%20s: %s (%d)\n", "PlayerClass", PlayerClassText(playerClass).GetChars(), playerClass);
 	for (FName key : SortedKeys(info))
 	{
 		if (key == FName("name") || key == FName("team") || key == FName("skin") || key == FName("gender") ||

@@ -7,25 +7,56 @@
 
 DObject* StatusBar = nullptr;
 
-void ST_FlashCrosshair()
+namespace
+{
+
+// The live status bar's script function in the slot of the virtual, or null.
+// The slot belongs to the base class that declares the virtual; it is looked
+// up each time since the next status bar may be of another line of classes.
+// Its callers are rare enough for that.
+VMFunction* FindStatusBarVirtual(const char* name)
 {
 	if (StatusBar == nullptr || (StatusBar->Flags & FlagDestroyed))
 	{
-		return;
+		return nullptr;
 	}
-	// The slot belongs to the base class that declares the virtual; it is
-	// looked up each time since the next status bar may be of another line
-	// of classes. Pickups are rare enough for that.
 	PClass* cls = StatusBar->GetClass();
 	uint32_t slot = 0xFFFFFFFFu;
 	for (PClass* declaring = cls; slot == 0xFFFFFFFFu && declaring != nullptr; declaring = declaring->ParentClass)
 	{
-		slot = GetVirtualIndex(declaring, "FlashCrosshair");
+		slot = GetVirtualIndex(declaring, name);
 	}
-	if (cls == nullptr || slot >= cls->Virtuals.Size() || cls->Virtuals[slot] == nullptr)
+	if (cls == nullptr || slot >= cls->Virtuals.Size())
 	{
-		return;
+		return nullptr;
 	}
-	VMValue self(StatusBar);
-	VMCall(cls->Virtuals[slot], &self, 1, nullptr, 0);
+	return cls->Virtuals[slot];
+}
+
+player_t* AttachedPlayer = nullptr;
+
+}
+
+void ST_FlashCrosshair()
+{
+	if (VMFunction* function = FindStatusBarVirtual("FlashCrosshair"))
+	{
+		VMValue self(StatusBar);
+		VMCall(function, &self, 1, nullptr, 0);
+	}
+}
+
+void ST_AttachToPlayer(player_t* player)
+{
+	AttachedPlayer = player;
+	if (VMFunction* function = FindStatusBarVirtual("AttachToPlayer"))
+	{
+		VMValue args[] = { VMValue(StatusBar), VMValue(static_cast<void*>(player)) };
+		VMCall(function, args, 2, nullptr, 0);
+	}
+}
+
+player_t* ST_GetPlayer()
+{
+	return AttachedPlayer;
 }

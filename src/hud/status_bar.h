@@ -2,6 +2,7 @@
 // The status bar.
 
 class DObject;
+struct player_t;
 
 // The current status bar object, null when none. The notify lines offer it
 // every message through its script virtual "ProcessNotify" (print-level word,
@@ -12,3 +13,9 @@ extern DObject* StatusBar;
 // Lets the status bar flash its crosshair, as a pickup does: calls its
 // script virtual "FlashCrosshair". Nothing without a live status bar.
 void ST_FlashCrosshair();
+
+// Makes the status bar show the player: remembered for ST_GetPlayer and
+// handed to the status bar's script virtual "AttachToPlayer".
+void ST_AttachToPlayer(player_t* player);
+// The player the status bar shows; null before one was attached.
+player_t* ST_GetPlayer();

@@ -506,6 +506,11 @@ struct FLevelLocals
 	// Places a converted map thing; null when nothing is spawned for it
 	// (simulation/actors).
 	AActor* SpawnMapThing(int index, FMapThing* mthing, int position);
+	AActor* SpawnMapThing(FMapThing* mthing, int position);
+	// A player's body at the start (null: none); flags are SPF_ bits
+	// (simulation/actors/player_spawn.h).
+	AActor* SpawnPlayer(FPlayerStart* mthing, int playernum, int flags = 0);
+	void PlayerSpawnPickClass(int playernum);
 	// Thing ids (simulation/actors).
 	bool IsTIDUsed(int tid);
 	// A free thing id: start 0 draws random ones; 0 when none was found.

@@ -91,7 +91,9 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	// then every deathmatch game would stop at "No deathmatch starts".
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
 	.PickPlayerStart = [](FLevelLocals* level, int playernum, int flags) { return level->PickPlayerStart(playernum, flags); },
-	.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) {},
+	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
+		level->SpawnPlayer(start, playernum, flags);
+	},
 	.AnnounceGameStart = NoArguments,
 	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},
 	.ClearScriptTranslations = NoArguments,

@@ -18,6 +18,8 @@ class AActor;
 class DObject;
 class DBot;
 class FSerializer;
+class PClass;
+using PClassActor = PClass;
 
 // Player states.
 enum : int

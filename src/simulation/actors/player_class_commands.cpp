@@ -9,22 +9,6 @@
 #include "objects/class_registry.h"
 #include "simulation/actors/player_classes.h"
 
-namespace
-{
-
-PClass* FindKeyconfClass(const char* name)
-{
-	const FName className(name, true);
-	if (className == NAME_None)
-	{
-		return nullptr;
-	}
-	PClass* cls = PClass::FindClass(className);
-	return cls != nullptr && cls->IsDescendantOf(FName("Actor")) ? cls : nullptr;
-}
-
-}
-
 void ClearIWADPlayerClasses(PClass* cls)
 {
 	for (unsigned i = 0; i < PlayerClasses.Size();)
@@ -46,7 +30,7 @@ CCMD(addplayerclass)
 	{
 		return;
 	}
-	PClass* cls = FindKeyconfClass(argv[1]);
+	PClass* cls = FindPlayerClassCandidate(argv[1]);
 	if (!ValidatePlayerClass(cls, argv[1]))
 	{
 		return;
@@ -90,7 +74,7 @@ CCMD(clearplayerclasses)
 	};
 	for (const char* name : baseGameClasses)
 	{
-		if (PClass* cls = FindKeyconfClass(name))
+		if (PClass* cls = FindPlayerClassCandidate(name))
 		{
 			ClearIWADPlayerClasses(cls);
 		}

@@ -1,10 +1,10 @@
 #pragma once
-// The player skins loaded from the game data. Only what entering a state
-// and a state's sprite lookup need: the sprite that stands in for a player
-// body's spawn sprite, and its scale.
+// The player skins loaded from the game data: the sprites that stand in for
+// a player body's own, their scale, and the name players choose them by.
 
 #include <cstdint>
 
+#include "utility/fstring.h"
 #include "utility/tarray.h"
 
 struct FPlayerSkin
@@ -15,6 +15,8 @@ struct FPlayerSkin
 	double ScaleY = 1.0;
 	// Made for another game than the one being played.
 	uint8_t othergame = 0;
+	int crouchsprite = 0;
+	FString SkinName;
 };
 
 extern TArray<FPlayerSkin> PlayerSkins;

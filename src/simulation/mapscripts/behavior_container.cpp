@@ -54,3 +54,11 @@ void FBehaviorContainer::StartTypedScripts(uint16_t type, AActor* activator, boo
 	if (Modules.Size() == 0) return;
 	TypedStarts.Push({ type, activator, always, arg, runNow });
 }
+
+void FBehaviorContainer::StopMyScripts(AActor* actor)
+{
+	for (unsigned i = TypedStarts.Size(); i-- > 0;)
+	{
+		if (TypedStarts[i].activator == actor) TypedStarts.Delete(i);
+	}
+}

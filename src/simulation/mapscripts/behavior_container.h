@@ -52,6 +52,9 @@ public:
 	const FBehavior* GetModule(unsigned index) const { return index < Modules.Size() ? Modules[index] : nullptr; }
 	// Starts every script of the type (1 open, ...) in every module.
 	void StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow);
+	// Stops the scripts whose activator is the actor; until the interpreter
+	// runs them, its waiting starts are dropped.
+	void StopMyScripts(AActor* actor);
 	// The starts asked for since the modules were last unloaded.
 	TArray<FTypedScriptStart> TypedStarts;
 

@@ -1,0 +1,3 @@
+#include "game/player_class_choice.h"
+
+int PlayerClassChoice[8];
