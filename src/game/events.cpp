@@ -320,7 +320,7 @@ bool DStaticEventHandler::WorldEvent(EventScript event, FWorldEvent& record, int
 {
 	FLevelLocals* level = OwnerLevel();
 	record.IsSaveGame = savegamerestore;
-	record.IsReopen = !savegamerestore && level != nullptr && level->ReopenedFromHub;
+	record.IsReopen = !savegamerestore && level != nullptr && level->fromsnapshot;
 	return CallScript(this, event, &record, result);
 }
 

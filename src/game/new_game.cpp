@@ -135,12 +135,6 @@ void SetBoolSetting(FBaseCVar& variable, bool value)
 	variable.SetGenericRep(rep, ECVarType::Bool);
 }
 
-// The multiplicative air-friction rule of the level object.
-double AirFrictionFor(double aircontrol)
-{
-	return aircontrol <= 1 / 256. ? 1.0 : aircontrol * -0.0941 + 1.0004;
-}
-
 // MAPINFO stores gravity with the largest double for "none".
 double MapGravity(double value)
 {
@@ -158,18 +152,6 @@ void RunCompatibilityCallback(FBaseCVar& variable, void (FLevelLocals::*apply)()
 	{
 		(::Level->*apply)();
 	}
-}
-
-// The primary level lives as long as the process; the first load makes it
-// when nothing has before.
-FLevelLocals* PrimaryLevel()
-{
-	if (::Level == nullptr)
-	{
-		static FLevelLocals primary;
-		::Level = &primary;
-	}
-	return ::Level;
 }
 
 void StartNewGameNow(bool)
@@ -415,7 +397,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool newGame)
 {
 	const gamestate_t oldgamestate = gamestate;
-	PrimaryLevel()->DoLoadLevel(mapname, position, autosave, newGame);
+	::Level->DoLoadLevel(mapname, position, autosave, newGame);
 
 	if (wipegamestate == GS_LEVEL) wipegamestate = -1;
 	if (gamestate != GS_TITLELEVEL) gamestate = GS_LEVEL;
@@ -523,7 +505,7 @@ void FLevelLocals::Init()
 
 	gravity = double(float(SettingFloat("sv_gravity", 800)) * 35 / 35);
 	aircontrol = SettingFloat("sv_aircontrol", 0.00390625);
-	airfriction = AirFrictionFor(aircontrol);
+	AirControlChanged();
 	teamdamage = SettingFloat("teamdamage", 0);
 	flags = 0;
 	flags2 = 0;
@@ -543,16 +525,16 @@ void FLevelLocals::Init()
 	fromsnapshot = false;
 	if (fadeto == 0 && strncasecmp(info->FadeTable.GetChars(), "COLORMAP", 8) != 0) flags |= LEVEL_HASFADETABLE;
 
-	globalcolormap = R_ColormapNumForName(info->Colormap.GetChars());
+	globalcolormap = int8_t(R_ColormapNumForName(info->Colormap.GetChars()));
 	airsupply = info->airsupply * 35;
 	outsidefog = uint32_t(info->OutsideFog);
-	WallVertLight = int8_t(info->VertWallShade * 2);
-	WallHorizLight = int8_t(info->HorizWallShade * 2);
+	vertwallshade = int8_t(info->VertWallShade * 2);
+	horizwallshade = int8_t(info->HorizWallShade * 2);
 
 	if (info->gravity != 0) gravity = MapGravity(info->gravity);
 	if (info->aircontrol != 0) aircontrol = info->aircontrol;
 	if (info->teamdamage != 0) teamdamage = info->teamdamage;
-	airfriction = AirFrictionFor(aircontrol);
+	AirControlChanged();
 
 	const cluster_info_t* clus = FindClusterInfo(info->cluster);
 	partime = info->partime;
@@ -567,7 +549,7 @@ void FLevelLocals::Init()
 	Music = info->Music;
 	musicorder = info->musicorder;
 	MusicVolume = 1.f;
-	HasHeightSecs = false;
+	hasheightsecs = false;
 
 	LevelName = info->LookupLevelName();
 	NextMap = info->NextMap;
@@ -585,11 +567,11 @@ void FLevelLocals::Init()
 	RunCompatibilityCallback(*compatflags.get(), &FLevelLocals::ApplyCompatibility);
 	RunCompatibilityCallback(*compatflags2.get(), &FLevelLocals::ApplyCompatibility2);
 
-	DefaultEnvironment = info->DefaultEnvironment;
-	brightfog = info->BrightFog >= 0 ? info->BrightFog : int8_t(SettingBool("gl_brightfog", false));
+	defaultenvironment = info->DefaultEnvironment;
+	brightfog = info->BrightFog >= 0 ? info->BrightFog != 0 : SettingBool("gl_brightfog", false);
 	lightadditivesurfaces =
-		info->LightAdditiveSurfaces >= 0 ? info->LightAdditiveSurfaces : int8_t(SettingBool("gl_lightadditivesurfaces", false));
-	notexturefill = info->NoTextureFill >= 0 ? info->NoTextureFill : int8_t(SettingBool("gl_notexturefill", false));
+		info->LightAdditiveSurfaces >= 0 ? info->LightAdditiveSurfaces != 0 : SettingBool("gl_lightadditivesurfaces", false);
+	notexturefill = info->NoTextureFill >= 0 ? info->NoTextureFill != 0 : SettingBool("gl_notexturefill", false);
 }
 
 CCMD(map)

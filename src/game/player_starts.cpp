@@ -34,7 +34,7 @@
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Flag, sv_spawnfarthest)
 
-CVAR(Bool, sv_singleplayerrespawn, false, ServerInfo)
+EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 CVAR(Bool, cl_restartondeath, false, Archived)
 
 FRandom pr_dmspawn("DMSpawn");

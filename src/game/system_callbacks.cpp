@@ -92,9 +92,22 @@ CUSTOM_CVAR(String, vid_cursor, "None", Archived | NoInitialCallback)
 		I_SetCursor(TexMan.GetGameTexture(TexMan.CheckForTexture("cursor", TexUse_Graphic)));
 }
 
-CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)
+CUSTOM_CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)
+{
+	if (Level != nullptr)
+	{
+		Level->ApplyCompatibility();
+	}
+}
 
-CVAR(Int, compatflags2, 0, Archived | ServerInfo | NoInitialCallback)
+CUSTOM_CVAR(Int, compatflags2, 0, Archived | ServerInfo | NoInitialCallback)
+{
+	if (Level != nullptr)
+	{
+		Level->ApplyCompatibility2();
+		Level->SetCompatLineOnSide(true);
+	}
+}
 
 CUSTOM_CVAR(Int, compatmode, 0, Archived | NoInitialCallback)
 {

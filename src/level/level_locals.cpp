@@ -3,42 +3,32 @@
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/player.h"
 #include "objects/garbage_collector.h"
 #include "level/nodes/node_builder.h"
 #include "level/setup_calls.h"
 #include "console/cvars.h"
+#include "game/level_object.h"
 
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
+FLevelLocals PrimaryLevel;
+constinit FLevelLocals* Level = &PrimaryLevel;
 
-FLevelLocals* Level = nullptr;
-
-// MAPINFO's compatibility options override the console variables only in the
-// bits their mask names.
-void FLevelLocals::ApplyCompatibility()
+FLevelLocals::FLevelLocals()
 {
-	uint32_t flags = uint32_t(int(compatflags));
-	if (info != nullptr) flags = (flags & ~info->CompatMask) | (info->compatflags & info->CompatMask);
-	i_compatflags = flags | mapcompatflags;
-}
-
-void FLevelLocals::ApplyCompatibility2()
-{
-	uint32_t flags = uint32_t(int(compatflags2));
-	if (info != nullptr) flags = (flags & ~info->CompatMask2) | (info->compatflags2 & info->CompatMask2);
-	i_compatflags2 = flags | mapcompatflags2;
-}
-
-void FLevelLocals::Mark()
-{
-	Thinkers.MarkRoots();
-	GC::MarkArray(CorpseQueue);
-	// Lights are plain records that point at their actors without keeping
-	// them; marking through them lets the collector clear a destroyed target
-	// before it frees the actor, so a light never reads a freed one.
-	for (FDynamicLight* light = lights; light != nullptr; light = light->nextLight)
+	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		GC::Mark(light->targetActor);
+		levelplayers[i] = &players[i];
+	}
+}
+
+FLevelLocals::~FLevelLocals()
+{
+	localEventManager.Shutdown();
+	// The marker may still wait on the collector's gray list; it must not
+	// walk a level that is gone.
+	if (sectormarker != nullptr)
+	{
+		sectormarker->Level = nullptr;
 	}
 }
 

@@ -8,6 +8,8 @@
 #include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
+#include "render/scene/camera_textures.h"
+#include "render/scene/interpolator.h"
 #include "simulation/mapscripts/behavior_container.h"
 #include "textures/textures.h"
 #include "simulation/specials/polyobjects.h"
@@ -16,7 +18,9 @@
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
+class DSectorMarker;
 struct FPortalGroupArray;
+struct player_t;
 struct FXlatTranslator;
 struct maplinedef_t;
 
@@ -246,6 +250,9 @@ enum : uint32_t
 	LEVEL2_HEXENHACK = 0x800000,
 	// MAPINFO "monsterfallingdamage".
 	LEVEL2_MONSTERFALLINGDAMAGE = 0x100,
+	// MAPINFO "totalinfighting" and "noinfighting".
+	LEVEL2_TOTALINFIGHTING = 0x2000,
+	LEVEL2_NOINFIGHTING = 0x4000,
 };
 
 // Bits of FLevelLocals::i_compatflags that the actor tick reads.
@@ -308,17 +315,19 @@ struct FLevelLocals
 	uint32_t flags2 = 0;
 	// The map's own compatibility words from the compatibility table, reset
 	// for every load; the first two are ORed into the effective flags.
-	uint32_t mapcompatflags = 0;
-	uint32_t mapcompatflags2 = 0;
-	uint32_t mapbcompatflags = 0;
+	uint32_t forcedcompatflags = 0;
+	uint32_t forcedcompatflags2 = 0;
+	uint32_t forcedbcompatflags = 0;
 	// The effective compatibility flags: the console variables with the
-	// MAPINFO options applied, plus the map's own words.
+	// MAPINFO options applied, plus the map's own words. Scripts see them as
+	// "compatflags" and "compatflags2"; the C++ names keep clear of the
+	// console variables of those names.
 	uint32_t i_compatflags = 0;
 	uint32_t i_compatflags2 = 0;
 	uint32_t fadeto = 0;
 	uint32_t outsidefog = 0xFF000000;
 	// High byte and low byte of a reverb environment's id.
-	int DefaultEnvironment = 0;
+	int defaultenvironment = 0;
 	// Copies of the geometry as it stood when the load ended.
 	TArray<sector_t> loadsectors;
 	TArray<line_t> loadlines;
@@ -330,7 +339,7 @@ struct FLevelLocals
 	// Map sections numbered by InitRenderInfo (1 to NumMapSections).
 	int NumMapSections = 0;
 	// Transfer_Heights is in use: the renderers test the view area.
-	bool HasHeightSecs = false;
+	bool hasheightsecs = false;
 	FLevelLightmaps lightmaps;
 	TArray<FPlayerStart> deathmatchstarts;
 	TArray<FPlayerStart> AllPlayerStarts;
@@ -351,7 +360,7 @@ struct FLevelLocals
 	// The level's ACS modules.
 	FBehaviorContainer Behaviors;
 	// The automap of this level, made by its subsystem and destroyed by it.
-	void* automap = nullptr;
+	DObject* automap = nullptr;
 	FTextureID skytexture1;
 	FTextureID skytexture2;
 	float MusicVolume = 1.f;
@@ -372,14 +381,15 @@ struct FLevelLocals
 	uint32_t flags3 = 0;
 	// Head of the level's dynamic lights, newest first; the level owns them.
 	FDynamicLight* lights = nullptr;
-	// Bit 0: the level is frozen.
-	uint32_t frozen = 0;
+	// Bit 0x1: the level is frozen (scripts: "frozen"); bit 0x2: the
+	// global freeze.
+	uint32_t frozenstate = 0;
 	// The per-level event handlers, saved with the level.
 	EventManager localEventManager { this };
 	// The level's MAPINFO record, null before one is assigned.
 	level_info_t* info = nullptr;
 	// The level was reopened from a hub snapshot.
-	bool ReopenedFromHub = false;
+	bool fromsnapshot = false;
 	// What the intermission counts against: monsters that must die, items
 	// and secrets to find.
 	int total_monsters = 0;
@@ -405,62 +415,94 @@ struct FLevelLocals
 	double gravity = 800;
 	// The factor a player's horizontal speed keeps per tic in the air.
 	double airfriction = 1.0;
-	// How much a player steers in the air (sv_aircontrol or MAPINFO), from
-	// which AirControlChanged derives airfriction.
-	double aircontrol = 0.00390625;
-	void AirControlChanged();
 	// Per sector number the carry of the floor scrollers this tic; sectors
 	// past its end are not scrolled.
-	TArray<DVector2> Scrolls;
+	TArray<DVector2> scrolls;
 	// Bots in the game.
 	int botnum = 0;
 	// Queued corpses, oldest first; saved as "corpsequeue". Destroyed ones
 	// read as null once the collector has marked the level.
-	TArray<AActor*> CorpseQueue;
+	TArray<AActor*> corpsequeue;
 
-	// The map's MAPINFO settings, copied by Init for each load.
+	// Identity, from MAPINFO.
 	FString LevelName;
 	FString NextMap;
 	FString NextSecretMap;
-	FString F1Pic;
 	FString AuthorName;
-	FString LightningSound = "world/thunder";
-	FString Music;
-	int musicorder = 0;
-	int levelnum = 0;
+	FString F1Pic;
 	int cluster = 0;
-	uint32_t clusterflags = 0;
+	int clusterflags = 0;
+	int levelnum = 0;
+
+	// Clocks in tics: when the level started in game time, and its par and
+	// "sucks" times from MAPINFO.
+	int starttime = 0;
 	int partime = 0;
 	int sucktime = 0;
-	float skyspeed1 = 0;
-	float skyspeed2 = 0;
-	int cdtrack = 0;
-	uint32_t cdid = 0;
-	int globalcolormap = 0;
-	// Tics a player can hold breath under water.
+
+	// Physics: air control gives airfriction (AirControlChanged); air
+	// supply in tics.
+	// 1/256, the control the original games gave: full momentum in the air.
+	double aircontrol = 0.00390625;
 	int airsupply = 0;
-	int8_t WallVertLight = 0;
-	int8_t WallHorizLight = 0;
-	double aircontrol = 0;
 	double teamdamage = 0;
+
+	// Look.
 	uint32_t hazardcolor = 0;
 	uint32_t hazardflash = 0;
 	int fogdensity = 0;
 	int outsidefogdensity = 0;
 	int skyfog = 0;
-	FName deathsequence = NAME_None;
 	float pixelstretch = 1.2f;
-	// 0 or 1; the map's value when it sets one, else the renderer's setting.
-	int8_t brightfog = 0;
-	int8_t lightadditivesurfaces = 0;
-	int8_t notexturefill = 0;
-	// Impact decals placed so far, and the freeze state of the level.
+	int8_t globalcolormap = 0;
+	int8_t vertwallshade = 0;
+	int8_t horizwallshade = 0;
+	bool brightfog = false;
+	bool lightadditivesurfaces = false;
+	bool notexturefill = false;
+	float skyspeed1 = 0;
+	float skyspeed2 = 0;
+	FName deathsequence;
+
+	// Sound.
+	FString Music;
+	int musicorder = 0;
+	FString LightningSound = "world/thunder";
+	int cdtrack = 0;
+	uint32_t cdid = 0;
+
+	// Statistics the intermission shows next to the totals.
+	int found_secrets = 0;
+	int found_items = 0;
+	// The fastest and the mean speed of the players' view, for the
+	// statistics file.
+	double max_velocity = 0;
+	double avg_velocity = 0;
+
+	// Entry i is the global players entry i.
+	player_t* levelplayers[8] = {};
+
+	// Services the level owns besides its thinkers, scripts and handlers.
+	FInterpolator interpolator;
+	FCanvasTextureInfo canvasTextureInfo;
+
+	// Collected objects of the level, marked by Mark. (The spot state is
+	// kept per level by the actors' registry, which marks it itself.)
+	DThinker* fragglethinker = nullptr;
+	DThinker* acsthinker = nullptr;
+	DThinker* visualthinkerhead = nullptr;
+	DObject* sndseqlisthead = nullptr;
+	// Marks the map's sectors, sides and polyobjects in bounded steps; none
+	// while the level has no geometry.
+	DSectorMarker* sectormarker = nullptr;
+	// Impact decals alive in the level, against the decal limit.
 	int ImpactDecalCount = 0;
-	int frozenstate = 0;
-	// The game tic the level started at.
-	int starttime = 0;
-	// The level was restored from its hub snapshot on this load.
-	bool fromsnapshot = false;
+
+	FLevelLocals();
+	~FLevelLocals();
+	FLevelLocals(const FLevelLocals&) = delete;
+	FLevelLocals& operator=(const FLevelLocals&) = delete;
+
 	// The flags of the last ChangeLevel (nomonsters 0x4, weapon raised 0x40).
 	int changeflags = 0;
 
@@ -472,8 +514,27 @@ struct FLevelLocals
 	// Recompute i_compatflags and i_compatflags2.
 	void ApplyCompatibility();
 	void ApplyCompatibility2();
+	// The console variable's word with the map's MAPINFO compatibility
+	// settings applied in the bits their mask names.
+	int GetCompatibility(int mask);
+	int GetCompatibility2(int mask);
+	// Sets the fixed side-test flag on every line while compat_pointonline
+	// is in effect and state is true, else clears it.
+	void SetCompatLineOnSide(bool state);
+	// 1: every monster fights any other, -1: none do, else the skill's rule.
+	int GetInfighting();
+	void AirControlChanged();
+	// The sector-scroll carry; the accumulators start zeroed on first use.
+	void AddScroller(int secnum);
+	// The level's per-tic hook.
+	void Tick();
 	// The level's part of the collector's root marking.
 	void Mark();
+	// The (index + 1)-th actor with the thing id; id 0 gives defactor.
+	AActor* SelectActorFromTID(int tid, unsigned index, AActor* defactor);
+	void SetMusic();
+	void SetMusicVolume(float volume);
+	void SetInterMusic(const char* nextmap);
 	// Ends the level's thinkers and lights; fullCollection runs the collector
 	// over what they leave.
 	void ClearLevelData(bool fullCollection);
@@ -546,5 +607,15 @@ struct FLevelLocals
 	int RemoveActors(FName className);
 };
 
-// The primary level: the one shown and, to scripts, "level".
+// The primary level: the one shown and, to scripts, "level". It lives from
+// static initialisation to process exit; every map is loaded into it.
+extern FLevelLocals PrimaryLevel;
+// Points to PrimaryLevel; a test may point it at a level of its own.
 extern FLevelLocals* Level;
+
+// The light mode the renderer uses: the map's, else gl_maplightmode, else
+// (for the 3D view) the one gl_lightmode selects; the automap gets 2.
+int getRealLightmode(FLevelLocals* level, bool for3D);
+// Whether the point lies inside the map: in a subsector, in front of its
+// one-sided walls and between the sector's floor and ceiling.
+bool IsPointInMap(FLevelLocals* level, double x, double y, double z);

@@ -85,17 +85,18 @@ void Recalculate3DFloors(FLevelLocals* level)
 }
 
 const FLevelSetupCalls DefaultLevelSetupCalls = {
-	.SetMusicVolume = NoLevel,
-	.SetMusic = NoLevel,
-	// Stays a stand-in until map things fill the deathmatch starts: until
-	// then every deathmatch game would stop at "No deathmatch starts".
+	.SetMusicVolume = [](FLevelLocals* level) { level->SetMusicVolume(level->MusicVolume); },
+	.SetMusic = [](FLevelLocals* level) { level->SetMusic(); },
+	// Stays a stand-in until the engine's editor numbers give deathmatch
+	// starts to map things: until then every deathmatch game would stop at
+	// "No deathmatch starts".
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
 	.PickPlayerStart = [](FLevelLocals* level, int playernum, int flags) { return level->PickPlayerStart(playernum, flags); },
 	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
 		level->SpawnPlayer(start, playernum, flags);
 	},
 	.AnnounceGameStart = NoArguments,
-	.SetCompatLineOnSide = [](FLevelLocals*, bool) {},
+	.SetCompatLineOnSide = [](FLevelLocals* level, bool state) { level->SetCompatLineOnSide(state); },
 	.ClearScriptTranslations = NoArguments,
 	.PrecacheTextures = [](const TArray<uint8_t>&, const TArray<PClass*>&) {},
 	.S_Start = NoArguments,
@@ -116,9 +117,9 @@ const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.P_ClearParticles = NoLevel,
 	.StartLightning = NoLevel,
 	.P_InitEffects = NoArguments,
-	.AM_Create = [](FLevelLocals*) -> void* { return nullptr; },
-	.AM_LevelInit = [](void*) {},
-	.AM_Destroy = [](void*) {},
+	.AM_Create = [](FLevelLocals*) -> DObject* { return nullptr; },
+	.AM_LevelInit = [](DObject*) {},
+	.AM_Destroy = [](DObject*) {},
 	.R_InitSprites = NoArguments,
 	.R_FreePastViewers = NoArguments,
 	.T_LoadScripts = [](FLevelLocals*, MapData*) {},

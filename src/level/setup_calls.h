@@ -10,6 +10,7 @@
 #include "utility/tarray.h"
 
 class AActor;
+class DObject;
 class MapData;
 class MapLoader;
 class PClass;
@@ -64,9 +65,9 @@ struct FLevelSetupCalls
 	void (*P_InitEffects)();
 
 	// Automap: made for the level; its level-start hook runs right after.
-	void* (*AM_Create)(FLevelLocals* level);
-	void (*AM_LevelInit)(void* automap);
-	void (*AM_Destroy)(void* automap);
+	DObject* (*AM_Create)(FLevelLocals* level);
+	void (*AM_LevelInit)(DObject* automap);
+	void (*AM_Destroy)(DObject* automap);
 
 	// Renderers.
 	void (*R_InitSprites)();

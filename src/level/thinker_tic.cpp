@@ -56,7 +56,7 @@ bool BeginTic(FLevelLocals* level)
 void RunActorEffects(FLevelLocals* level, bool lightsActive)
 {
 	TThinkerIterator<AActor> actors(level);
-	const bool frozen = (level->frozen & 1) != 0;
+	const bool frozen = (level->frozenstate & 1) != 0;
 	while (AActor* actor = actors.Next())
 	{
 		if (actor->flags8 & MF8_RECREATELIGHTS)

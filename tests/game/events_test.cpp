@@ -622,7 +622,7 @@ TEST_F(Dispatch, RecordsCarryTheStateOfTheHandlersLevelAndTheViewpoint)
 	staticEventManager.InitStaticHandlers(&other, false);
 	staticEventManager.RegisterHandler(New(staticClass));
 	primary.localEventManager.RegisterHandler(New(localClass));
-	primary.ReopenedFromHub = true;
+	primary.fromsnapshot = true;
 	std::vector<std::pair<bool, bool>> flags;
 	FRenderEvent render;
 	OnCall = [&](const Call& call) {

@@ -25,6 +25,7 @@
 #include "support/console_commands.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
+#include "support/player_settings.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
 
@@ -270,7 +271,7 @@ TEST_F(NewGameTest, NewGameResetsPlayersAndKeepsTheChaseCameraAndUserInfo)
 	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
 	players[1].cheats = CF_CHASECAM | CF_GODMODE;
 	players[1].settings_controller = true;
-	players[1].userinfo.Name = "Second";
+	testsupport::SetPlayerName(players[1], "Second");
 	players[1].fragcount = 9;
 	playeringame[1] = true;
 	consoleplayer = 1;

@@ -13,6 +13,7 @@
 #include "level/level_locals.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "support/level_builder.h"
+#include "support/player_settings.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
 
@@ -70,6 +71,8 @@ protected:
 		pawnHooks->Install(playerPawn, "GiveDefaultInventory", GiveDefaultInventoryDouble);
 		// The spawner as the actors subsystem runs it: the pawn at the start,
 		// linked both ways, then the record reset around it.
+		// The fixtures define no player classes: the class stays as it is.
+		RebirthCalls.PlayerSpawnPickClass = [](FLevelLocals*, int) {};
 		RebirthCalls.SpawnPlayer = [](FLevelLocals* lvl, FPlayerStart* start, int playernum, int) -> AActor* {
 			StartSpawns.push_back({ start, playernum });
 			if (start == nullptr) return nullptr;
@@ -94,7 +97,7 @@ protected:
 	{
 		RebirthCalls = DefaultRebirthCalls;
 		pawnHooks.reset();
-		::Level = nullptr;
+		::Level = &PrimaryLevel;
 		multiplayer = false;
 		deathmatch = 0;
 		dmflags = 0;
@@ -160,7 +163,7 @@ TEST_F(PlayerStartsTest, RebornRecordKeepsTheListedFieldsAndStartsTheRestAnew)
 	player.secretcount = 7;
 	player.CurrentPlayerClass = 1;
 	player.cls = playerPawn;
-	player.userinfo.Name = "Kept";
+	testsupport::SetPlayerName(player, "Kept");
 	player.LogText = "$TXT_LOG";
 	player.cheats = CF_CHASECAM | CF_GODMODE;
 	player.settings_controller = true;
@@ -433,7 +436,7 @@ TEST_F(PlayerStartsTest, BodyQueueScalesSkinnedCorpsesOnly)
 	{
 		AActor* body = PawnFor(0, 0, 0);
 		body->Scale = { 1, 1 };
-		players[0].userinfo.Skin = entry.skin;
+		testsupport::SetPlayerSkin(players[0], entry.skin);
 		if (entry.noskin) body->flags4 |= MF4_NOSKIN;
 		level->QueueBody(body);
 		EXPECT_EQ(body->Scale.X, entry.scaleX) << entry.skin << " " << entry.noskin;

@@ -17,6 +17,8 @@ protected:
 	{
 		EventWorld::SetUp();
 		RespawnSpawns = 0;
+		// The fixtures define no player classes: the class stays as it is.
+		RebirthCalls.PlayerSpawnPickClass = [](FLevelLocals*, int) {};
 		RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) -> AActor* {
 			RespawnSpawns++;
 			return nullptr;

@@ -177,9 +177,9 @@ TEST_F(Compatibility, MapEntryIsAppliedAndTheChecksumNameIsNeverCreated)
 	compatflags = 0;
 
 	EXPECT_EQ(capture.Text(), "MD5 = " + digits + ", cflags = 00000204, cflags2 = 00000001, bflags = 00000008\n");
-	EXPECT_EQ(load.level->mapcompatflags, 0x204u);
-	EXPECT_EQ(load.level->mapcompatflags2, 0x1u);
-	EXPECT_EQ(load.level->mapbcompatflags, 0x8u);
+	EXPECT_EQ(load.level->forcedcompatflags, 0x204u);
+	EXPECT_EQ(load.level->forcedcompatflags2, 0x1u);
+	EXPECT_EQ(load.level->forcedbcompatflags, 0x8u);
 	// MAPINFO decides the masked bits 0x4, 0x8 and 0x10 over the variable's
 	// 0x10 and 0x20; the map's own words are added.
 	EXPECT_EQ(load.level->i_compatflags, 0x4u | 0x8u | 0x20u | 0x200u);
@@ -219,11 +219,11 @@ TEST_F(Compatibility, WithoutAnEntryOnlyIwadDefaultsAndTheNumberedMapBobRemain)
 		fileSystem.iwadFile = c.inIwad ? container : container + 1;
 		gameinfo.flags = c.gameFlags;
 		load.level->flags2 = c.flags2;
-		load.level->mapcompatflags = 0x40;
+		load.level->forcedcompatflags = 0x40;
 		load.loader->CheckCompatibility(load.map.get());
-		EXPECT_EQ(load.level->mapcompatflags, c.compat);
-		EXPECT_EQ(load.level->mapcompatflags2, 0u);
-		EXPECT_EQ(load.level->mapbcompatflags, c.bcompat);
+		EXPECT_EQ(load.level->forcedcompatflags, c.compat);
+		EXPECT_EQ(load.level->forcedcompatflags2, 0u);
+		EXPECT_EQ(load.level->forcedbcompatflags, c.bcompat);
 		EXPECT_EQ(load.level->i_compatflags, c.compat);
 	}
 }

@@ -72,7 +72,7 @@ FLevelSetupCalls RecordingCalls()
 		Record("LoadLevel");
 		DefaultLevelSetupCalls.LoadLevel(loader, map, name, position);
 	};
-	calls.AM_Create = [](FLevelLocals* level) -> void* {
+	calls.AM_Create = [](FLevelLocals* level) -> DObject* {
 		const bool copied = level->loadsectors.Size() == level->sectors.Size() && level->loadlines.Size() == level->lines.Size()
 			&& level->loadsides.Size() == level->sides.Size() && level->sectors.Size() > 0;
 		Record(copied ? "AM_Create after snapshots" : "AM_Create before snapshots");

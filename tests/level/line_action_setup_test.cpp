@@ -199,7 +199,7 @@ TEST_F(StaticSpecials, TransferHeightsMarksUnderwaterByBitOrByTheSetting)
 		const sector_t& control = level().sectors[1];
 		EXPECT_EQ(control.MoreFlags & (SECMF_UNDERWATER | SECMF_FORCEDUNDERWATER), c.expected) << int(c.flags) << c.force;
 		EXPECT_EQ(level().sectors[0].heightsec, &control);
-		EXPECT_TRUE(level().HasHeightSecs);
+		EXPECT_TRUE(level().hasheightsecs);
 		ASSERT_NE(control.e, nullptr);
 		EXPECT_EQ(control.e->fakefloor_sectors.Size(), 1u);
 	}

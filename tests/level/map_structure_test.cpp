@@ -353,7 +353,7 @@ TEST(MapStructure, ZoneBoundariesSplitSoundZones)
 		Load load("MAP01");
 		ASSERT_NE(load.map, nullptr);
 		load.level->Translator = &xlat;
-		load.level->DefaultEnvironment = 0x0100;
+		load.level->defaultenvironment = 0x0100;
 		load.Geometry();
 		load.Structures();
 		const FLevelLocals& level = *load.level;
@@ -366,7 +366,7 @@ TEST(MapStructure, ZoneBoundariesSplitSoundZones)
 	map.room(0, 0, 128, 128);
 	MountWad(dir, map.wad("MAP01"), "zones.wad");
 	Load load("MAP01");
-	load.level->DefaultEnvironment = 0x0203;
+	load.level->defaultenvironment = 0x0203;
 	load.Geometry();
 	PrintCapture capture;
 	load.Structures();

@@ -93,7 +93,7 @@ TEST_F(Slopes, TheOverflowOptionWrapsTheSixteenSixteenProducts)
 	LoadMap(map);
 	secplane_t plain, wrapped;
 	loader().SetSlope(&plain, false, 45, 30, { 0, 0, 0 });
-	level().mapbcompatflags |= BCOMPATF_SETSLOPEOVERFLOW;
+	level().forcedbcompatflags |= BCOMPATF_SETSLOPEOVERFLOW;
 	loader().SetSlope(&wrapped, false, 45, 30, { 0, 0, 0 });
 	// cos 30 x cos 45 in 16.16 is 56756 x 46341, beyond 2^31: the wrapped
 	// product turns negative.

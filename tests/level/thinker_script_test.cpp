@@ -564,7 +564,7 @@ TEST_F(ScriptedThinkers, FrozenOrHiddenActorsStillLoseTheirRebuildBit)
 {
 	// Effects do not run while frozen or for actors not drawn locally; the
 	// light bit is cleared either way.
-	level.frozen = 1;
+	level.frozenstate = 1;
 	auto* actor = Spawn<AActor>(RUNTIME_CLASS(ALitActor), 100, false);
 	actor->effects = 0x01;
 	actor->fountaincolor = 3;

@@ -83,7 +83,7 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 	if (map->isText) Level->maptype = MAPTYPE_UDMF;
 
 	const FName checksum = CheckCompatibility(map);
-	if (Level->mapbcompatflags & BCOMPATF_REBUILDNODES) NeedNodeBuild = true;
+	if (Level->forcedbcompatflags & BCOMPATF_REBUILDNODES) NeedNodeBuild = true;
 
 	LevelSetupCalls.T_LoadScripts(Level, map);
 

@@ -354,7 +354,7 @@ void MapLoader::SetLineID(int i, line_t* ld)
 		break;
 	case Line_SetPortal: id = ld->args[1]; break;
 	case Plane_Align:
-		if (!(Level->mapbcompatflags & BCOMPATF_NOSLOPEID)) id = ld->args[2];
+		if (!(Level->forcedbcompatflags & BCOMPATF_NOSLOPEID)) id = ld->args[2];
 		else found = false;
 		break;
 	case Line_SetIdentification:

@@ -358,7 +358,7 @@ struct side_t
 	{
 		double xOffset = 0, yOffset = 0;
 		double xScale = 1, yScale = 1;
-		void* interpolation = nullptr;
+		DThinker* interpolation = nullptr;
 		int flags = 0;
 		FTextureID texture;
 		uint32_t SpecialColors[2] = { 0xFFFFFFFF, 0xFFFFFFFF };

@@ -196,10 +196,10 @@ void MapLoader::FloodZones()
 	}
 	Level->Zones.Clear();
 	Level->Zones.Resize(unsigned(zone));
-	ReverbContainer* environment = S_FindEnvironment(Level->DefaultEnvironment);
+	ReverbContainer* environment = S_FindEnvironment(Level->defaultenvironment);
 	if (environment == nullptr)
 	{
-		Printf("Sound environment %d, %d not found\n", Level->DefaultEnvironment >> 8, Level->DefaultEnvironment & 255);
+		Printf("Sound environment %d, %d not found\n", Level->defaultenvironment >> 8, Level->defaultenvironment & 255);
 		environment = DefaultEnvironments[0];
 	}
 	for (zone_t& entry : Level->Zones) entry.Environment = environment;

@@ -199,7 +199,7 @@ void MapLoader::SpawnTransferHeights(line_t& line)
 	if (flags & 8) control->MoreFlags |= SECMF_UNDERWATER;
 	else if (forcewater) control->MoreFlags |= SECMF_FORCEDUNDERWATER;
 	if (flags & 16) control->MoreFlags |= SECMF_IGNOREHEIGHTSEC;
-	else Level->HasHeightSecs = true;
+	else Level->hasheightsecs = true;
 	if (flags & 32) control->MoreFlags |= SECMF_NOFAKELIGHT;
 	for (int index : SectorsTagged(Level, line.args[0]))
 	{

@@ -103,7 +103,7 @@ void MapLoader::SetSlope(secplane_t* plane, bool setCeil, int xyangi, int zangi,
 	const uint32_t xy = DegreesToBAM(xyangi);
 	const uint32_t z = DegreesToBAM(zAngle);
 	DVector3 normal;
-	if (Level->mapbcompatflags & BCOMPATF_SETSLOPEOVERFLOW)
+	if (Level->forcedbcompatflags & BCOMPATF_SETSLOPEOVERFLOW)
 	{
 		normal.X = OverflowProduct(fasttrig.cos(z), fasttrig.cos(xy));
 		normal.Y = OverflowProduct(fasttrig.cos(z), fasttrig.sin(xy));

@@ -163,7 +163,7 @@ FName MapLoader::CheckCompatibility(MapData* map)
 {
 	if (BCompatMap.CountUsed() == 0) ParseCompatibility();
 
-	Level->mapcompatflags = Level->mapcompatflags2 = Level->mapbcompatflags = 0;
+	Level->forcedcompatflags = Level->forcedcompatflags2 = Level->forcedbcompatflags = 0;
 
 	// A map without a lump of its own ("file:" maps) is never the IWAD's,
 	// even while no IWAD is known.
@@ -171,8 +171,8 @@ FName MapLoader::CheckCompatibility(MapData* map)
 	if (container >= 0 && container == fileSystem.iwadFile && (gameinfo.flags & GI_COMPATSHORTTEX)
 		&& Level->maptype == MAPTYPE_DOOM)
 	{
-		Level->mapcompatflags = IwadShortTexFlags;
-		if (gameinfo.flags & GI_COMPATSTAIRS) Level->mapcompatflags |= IwadStairsFlag;
+		Level->forcedcompatflags = IwadShortTexFlags;
+		if (gameinfo.flags & GI_COMPATSTAIRS) Level->forcedcompatflags |= IwadStairsFlag;
 	}
 
 	uint8_t digest[16];
@@ -198,15 +198,15 @@ FName MapLoader::CheckCompatibility(MapData* map)
 
 	if (entry != nullptr)
 	{
-		Level->mapcompatflags |= entry->CompatFlags[SLOT_COMPAT];
-		Level->mapcompatflags2 |= entry->CompatFlags[SLOT_COMPAT2];
-		Level->mapbcompatflags |= entry->CompatFlags[SLOT_BCOMPAT];
+		Level->forcedcompatflags |= entry->CompatFlags[SLOT_COMPAT];
+		Level->forcedcompatflags2 |= entry->CompatFlags[SLOT_COMPAT2];
+		Level->forcedbcompatflags |= entry->CompatFlags[SLOT_BCOMPAT];
 	}
 	Level->ApplyCompatibility();
 	Level->ApplyCompatibility2();
 
 	// Maps defined by a bare map number bob as the game they came from did.
-	if (Level->flags2 & LEVEL2_HEXENHACK) Level->mapbcompatflags |= BCOMPATF_FLOATBOB;
+	if (Level->flags2 & LEVEL2_HEXENHACK) Level->forcedbcompatflags |= BCOMPATF_FLOATBOB;
 
 	return FName(hash, true);
 }

@@ -64,7 +64,7 @@ bool TickPredicting(const AActor* actor)
 // players too unless they hold a time freezer of their own.
 bool FrozenByLevel(const AActor* actor)
 {
-	if ((actor->flags5 & MF5_NOTIMEFREEZE) || actor->Level == nullptr || actor->Level->frozen == 0)
+	if ((actor->flags5 & MF5_NOTIMEFREEZE) || actor->Level == nullptr || actor->Level->frozenstate == 0)
 	{
 		return false;
 	}
@@ -72,7 +72,7 @@ bool FrozenByLevel(const AActor* actor)
 	{
 		return true;
 	}
-	return (actor->Level->frozen & 1) && actor->player->timefreezer == 0;
+	return (actor->Level->frozenstate & 1) && actor->player->timefreezer == 0;
 }
 
 void FrozenTic(AActor* actor)
@@ -286,7 +286,7 @@ DVector2 FloorScroll(AActor* actor)
 {
 	FLevelLocals* level = actor->Level;
 	DVector2 total;
-	if (!(((actor->flags8 & InScrolledSector) && level->Scrolls.Size() > 0) || actor->player != nullptr) ||
+	if (!(((actor->flags8 & InScrolledSector) && level->scrolls.Size() > 0) || actor->player != nullptr) ||
 		(actor->flags & (MF_NOCLIP | MF_NOSECTOR)))
 	{
 		return total;
@@ -298,9 +298,9 @@ DVector2 FloorScroll(AActor* actor)
 	{
 		sector_t* sector = node->sector;
 		DVector2 scroll;
-		if (unsigned(sector->sectornum) < level->Scrolls.Size())
+		if (unsigned(sector->sectornum) < level->scrolls.Size())
 		{
-			scroll = level->Scrolls[unsigned(sector->sectornum)];
+			scroll = level->scrolls[unsigned(sector->sectornum)];
 		}
 		if (actor->player != nullptr)
 		{

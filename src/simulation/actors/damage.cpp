@@ -788,7 +788,7 @@ bool AActor::OkayToSwitchTarget(AActor* other)
 	{
 		return false;
 	}
-	if (!(flags7 & MF7_FORCEINFIGHTING) && ((flags5 & MF5_NOINFIGHTING) || GetInfighting(Level) < 0) &&
+	if (!(flags7 & MF7_FORCEINFIGHTING) && ((flags5 & MF5_NOINFIGHTING) || Level->GetInfighting() < 0) &&
 		other->player == nullptr && !IsHostile(other))
 	{
 		return false;

@@ -519,7 +519,7 @@ AActor* FLevelLocals::SpawnMapThing(FMapThing* mthing, int position)
 	if (z == Z_ON_FLOOR)
 	{
 		mobj->pos.Z += mthing->pos.Z;
-		if ((mobj->flags2 & MF2_FLOATBOB) && (mapbcompatflags & BCOMPATF_FLOATBOB))
+		if ((mobj->flags2 & MF2_FLOATBOB) && (forcedbcompatflags & BCOMPATF_FLOATBOB))
 		{
 			// Old maps bob such things around their placed height.
 			mobj->specialf1 = mthing->pos.Z;

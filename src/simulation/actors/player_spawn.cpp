@@ -95,7 +95,7 @@ double CVarNumber(const char* name, double fallback)
 // the setting arrives from peers and savegames.
 unsigned PlayerSkinIndex(int playernum)
 {
-	const int skin = PlayerUserInfo[playernum].GetSkin();
+	const int skin = players[playernum].userinfo.GetSkin();
 	return skin >= 0 && unsigned(skin) < PlayerSkins.Size() ? unsigned(skin) : 0;
 }
 
@@ -203,7 +203,7 @@ void BuildPlayerTranslationFor(int playernum)
 	const AActor* defaults = p->cls != nullptr ? GetDefaultByType(p->cls) : nullptr;
 	const int rangeStart = int(ReadPawnNumber(defaults, "ColorRangeStart"));
 	const int rangeEnd = int(ReadPawnNumber(defaults, "ColorRangeEnd"));
-	const FUserInfo& info = PlayerUserInfo[playernum];
+	const FUserInfo& info = players[playernum].userinfo;
 	const FPlayerColorSet* set = GetColorSet(p->cls, info.GetColorSet());
 	FPlayerColorRange ranges[1 + 6];
 	int rangeCount = 0;
@@ -239,7 +239,7 @@ void FLevelLocals::PlayerSpawnPickClass(int playernum)
 		{
 			// A peer's setting may name a class this game does not have; it
 			// plays a random one, as asked for by a negative setting.
-			index = PlayerUserInfo[playernum].GetPlayerClassNum();
+			index = players[playernum].userinfo.GetPlayerClassNum();
 			if (index < 0 || index >= count)
 			{
 				index = (pr_multiclasschoice() & 255) % count;
@@ -347,7 +347,7 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 	if (PlayerSkins.Size() > 0)
 	{
 		const FString skinName = PlayerSkins[PlayerSkinIndex(playernum)].SkinName;
-		PlayerUserInfo[playernum].SkinNumChanged(R_FindSkin(skinName.GetChars(), p->CurrentPlayerClass));
+		players[playernum].userinfo.SkinNumChanged(R_FindSkin(skinName.GetChars(), p->CurrentPlayerClass));
 	}
 	if (!(mobj->flags2 & MF2_DONTTRANSLATE))
 	{

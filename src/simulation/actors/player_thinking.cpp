@@ -159,7 +159,7 @@ void P_PlayerThink(player_t* player)
 	}
 
 	FLevelLocals* level = pawn->Level != nullptr ? pawn->Level : Level;
-	if (level != nullptr && level->frozen && player->Bot != nullptr)
+	if (level != nullptr && level->frozenstate && player->Bot != nullptr)
 	{
 		DObject* brain = BotObject(player->Bot);
 		if (!(brain->Flags & FlagDestroyed))
@@ -401,7 +401,7 @@ bool P_IsPlayerTotallyFrozen(const player_t* player)
 		return true;
 	}
 	const FLevelLocals* level = pawn->Level != nullptr ? pawn->Level : Level;
-	if ((pawn->flags5 & MF5_NOTIMEFREEZE) || level == nullptr || level->frozen == 0)
+	if ((pawn->flags5 & MF5_NOTIMEFREEZE) || level == nullptr || level->frozenstate == 0)
 	{
 		return false;
 	}
@@ -418,7 +418,7 @@ bool P_IsPlayerTotallyFrozen(const player_t* player)
 		}
 		owner->Bot = nullptr;
 	}
-	return (level->frozen & 1) && owner->timefreezer == 0;
+	return (level->frozenstate & 1) && owner->timefreezer == 0;
 }
 
 // ---------------------------------------------------------------------------

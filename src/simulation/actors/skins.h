@@ -15,7 +15,6 @@ struct FPlayerSkin
 	double ScaleY = 1.0;
 	// Made for another game than the one being played.
 	uint8_t othergame = 0;
-	int crouchsprite = 0;
 	FString SkinName;
 };
 

@@ -312,7 +312,7 @@ void P_MoveZ(AActor* mo, double oldfloorz)
 	mo->CallFallAndSink(grav, oldfloorz);
 	if (ActorDestroyed(mo)) return;
 
-	if (mo->specialf1 > 0 && (mo->flags2 & MF2_FLOATBOB) && (level->mapbcompatflags & BCOMPATF_FLOATBOB))
+	if (mo->specialf1 > 0 && (mo->flags2 & MF2_FLOATBOB) && (level->forcedbcompatflags & BCOMPATF_FLOATBOB))
 	{
 		mo->pos.Z = mo->floorz + mo->specialf1;
 	}

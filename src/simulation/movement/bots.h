@@ -21,6 +21,12 @@ public:
 	// generator of its own, so that bots do not shift the game's stream.
 	bool m_Thinking = false;
 
+	// The first thing a new bot's brain looks at and the two bodies it
+	// compares; the level marks them for the collector.
+	AActor* firstthing = nullptr;
+	AActor* body1 = nullptr;
+	AActor* body2 = nullptr;
+
 	// Whether a bot's body should keep out of the sector.
 	bool IsDangerous(struct sector_t* sector);
 };

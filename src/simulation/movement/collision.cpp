@@ -191,14 +191,6 @@ void OfferSectorFriction(const AActor* mo, sector_t* sec, double x, double y, do
 
 } // namespace
 
-int GetInfighting(const FLevelLocals* level)
-{
-	if (level->flags2 & LEVEL2_TOTALINFIGHTING) return 1;
-	if (level->flags2 & LEVEL2_NOINFIGHTING) return -1;
-	if (G_CurrentSkill() != nullptr) return G_SkillProperty(SKILLP_Infight);
-	return *infighting;
-}
-
 bool P_CanCollideWith(AActor* tmthing, AActor* thing)
 {
 	static FActorHook hook("CanCollideWith");
@@ -238,7 +230,7 @@ bool CanAttackHurt(AActor* victim, AActor* shooter)
 	{
 		return true;
 	}
-	int infight = GetInfighting(victim->Level);
+	int infight = victim->Level->GetInfighting();
 	if (infight < 0 && (victim->flags7 & MF7_FORCEINFIGHTING))
 	{
 		infight = 0;

@@ -32,8 +32,6 @@ enum : uint32_t
 	LEVEL_MONSTERSTELEFRAG = 0x400,
 	LEVEL_ACTOWNSPECIAL = 0x800,
 	LEVEL2_MISSILESACTIVATEIMPACT = 0x10,
-	LEVEL2_TOTALINFIGHTING = 0x2000,
-	LEVEL2_NOINFIGHTING = 0x4000,
 	// Set by level loading: a killed actor keeps its special.
 	LEVEL2_KEEPDEATHSPECIAL = 0x800000,
 };
@@ -88,9 +86,6 @@ inline double ScaledFriction(double friction, double actorFriction)
 	const double scaled = friction * actorFriction;
 	return scaled < 0 ? 0 : scaled > 1 ? 1 : scaled;
 }
-
-// The level's infighting: negative none, 0 normal, positive total.
-int GetInfighting(const FLevelLocals* level);
 
 bool P_CanCollideWith(AActor* tmthing, AActor* thing);
 void P_CollidedWith(AActor* collider, AActor* collidee);

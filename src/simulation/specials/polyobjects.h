@@ -34,6 +34,8 @@ struct FPolyObj
 	// 0 no portal line, 1 a passable portal, 2 a passable linked portal.
 	uint8_t PortalLevel = 0;
 	int seqType = 0;
+	// The interpolation of a moving polyobject, while it moves.
+	DThinker* interpolation = nullptr;
 
 	// The centre spot: the average of the vertices.
 	void CalcCenter();

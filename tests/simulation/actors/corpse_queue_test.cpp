@@ -40,7 +40,7 @@ protected:
 	void TearDown() override
 	{
 		sv_corpsequeuesize = savedSize;
-		level->CorpseQueue.Clear();
+		level->corpsequeue.Clear();
 		::Level = nullptr;
 		ActorFixture::TearDown();
 	}
@@ -57,9 +57,9 @@ TEST_F(CorpseQueueTest, QueueKeepsTheNewestCorpses)
 	{
 		A_QueueCorpse(corpse);
 	}
-	ASSERT_EQ(level->CorpseQueue.Size(), 2u);
-	EXPECT_EQ(level->CorpseQueue[0], corpses[1]);
-	EXPECT_EQ(level->CorpseQueue[1], corpses[2]);
+	ASSERT_EQ(level->corpsequeue.Size(), 2u);
+	EXPECT_EQ(level->corpsequeue[0], corpses[1]);
+	EXPECT_EQ(level->corpsequeue[1], corpses[2]);
 	EXPECT_TRUE(corpses[0]->Flags & FlagDestroyed);
 	EXPECT_FALSE(corpses[1]->Flags & FlagDestroyed);
 
@@ -72,12 +72,12 @@ TEST_F(CorpseQueueTest, QueueKeepsTheNewestCorpses)
 	{
 		FBaseCVar::DisableCallbacks();
 	}
-	ASSERT_EQ(level->CorpseQueue.Size(), 1u);
-	EXPECT_EQ(level->CorpseQueue[0], corpses[2]);
+	ASSERT_EQ(level->corpsequeue.Size(), 1u);
+	EXPECT_EQ(level->corpsequeue[0], corpses[2]);
 	EXPECT_TRUE(corpses[1]->Flags & FlagDestroyed);
 
 	A_DeQueueCorpse(corpses[2]);
-	EXPECT_EQ(level->CorpseQueue.Size(), 0u);
+	EXPECT_EQ(level->corpsequeue.Size(), 0u);
 	corpses[2]->Destroy();
 }
 
@@ -89,8 +89,8 @@ TEST_F(CorpseQueueTest, SizeZeroLeavesTheQueueAlone)
 	A_QueueCorpse(first);
 	sv_corpsequeuesize = 0;
 	A_QueueCorpse(second);
-	ASSERT_EQ(level->CorpseQueue.Size(), 1u);
-	EXPECT_EQ(level->CorpseQueue[0], first);
+	ASSERT_EQ(level->corpsequeue.Size(), 1u);
+	EXPECT_EQ(level->corpsequeue[0], first);
 	EXPECT_FALSE(first->Flags & FlagDestroyed);
 	first->Destroy();
 	second->Destroy();
@@ -121,7 +121,7 @@ TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
 	const std::string empty = "{}";
 	ASSERT_TRUE(reader.OpenReader(empty.data(), empty.size()));
 	SerializeCorpseQueue(reader, level.get());
-	EXPECT_EQ(level->CorpseQueue.Size(), 0u);
+	EXPECT_EQ(level->corpsequeue.Size(), 0u);
 	first->Destroy();
 	second->Destroy();
 }

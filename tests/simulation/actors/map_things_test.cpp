@@ -107,7 +107,7 @@ protected:
 		dumpspawnedthings = false;
 		PlayerClasses.Clear();
 		EditorNumberMap.Clear();
-		for (FUserInfo& info : PlayerUserInfo) info.Clear();
+		for (player_t& player : players) player.userinfo.Clear();
 		T_ClearSpawnedThings();
 		ResetSpriteTable();
 		::Level = nullptr;
@@ -465,8 +465,8 @@ TEST_F(MapThingTest, PlayerClassChoiceStaysInsideTheClassList)
 	Pawn("ChoiceA");
 	Pawn("ChoiceB");
 	Pawn("ChoiceC");
-	PlayerUserInfo[0].Reset(0);
-	FBaseCVar* userClass = PlayerUserInfo[0].Find(FName("playerclass"));
+	players[0].userinfo.Reset(0);
+	FBaseCVar* userClass = players[0].userinfo.Find(FName("playerclass"));
 	ASSERT_NE(userClass, nullptr);
 	struct Case
 	{
@@ -546,9 +546,9 @@ TEST_F(MapThingTest, ASpawnedPlayerStartsAFreshLife)
 	skin.sprite = spawnState.sprite;
 	PlayerSkins.Push(skin);
 	playeringame[0] = playeringame[2] = true;
-	PlayerUserInfo[2].Reset(2);
+	players[2].userinfo.Reset(2);
 	// A skin number from a peer beyond the loaded skins.
-	PlayerUserInfo[2].SkinNumChanged(9);
+	players[2].userinfo.SkinNumChanged(9);
 	player_t& p = players[2];
 	p.health = 80;
 	p.fixedcolormap = 5;
@@ -582,7 +582,7 @@ TEST_F(MapThingTest, ASpawnedPlayerStartsAFreshLife)
 	EXPECT_EQ(p.MinPitch, 0);
 	EXPECT_EQ(mobj->Translation, 2u | 0x10000u);
 	EXPECT_EQ(mobj->sprite, spawnState.sprite);
-	EXPECT_EQ(PlayerUserInfo[2].GetSkin(), 0) << "the skin outside the list reads as the first";
+	EXPECT_EQ(players[2].userinfo.GetSkin(), 0) << "the skin outside the list reads as the first";
 
 	AActor* fogActor = nullptr;
 	TThinkerIterator<AActor> it(level);

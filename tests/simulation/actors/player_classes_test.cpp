@@ -233,19 +233,19 @@ TEST_F(PlayerClassListTest, UserSettingsNameClassesAndSkinsOfTheLists)
 		PlayerSkins.Push(skin);
 	}
 	PlayerClasses[1].Skins.Push(2);
-	PlayerUserInfo[3].Reset(3);
-	EXPECT_EQ(PlayerUserInfo[3].SkinChanged("stealth", 1), 2);
-	EXPECT_EQ(PlayerUserInfo[3].GetSkin(), 2);
-	EXPECT_EQ(PlayerUserInfo[3].SkinChanged("stealth", 0), 0);
+	players[3].userinfo.Reset(3);
+	EXPECT_EQ(players[3].userinfo.SkinChanged("stealth", 1), 2);
+	EXPECT_EQ(players[3].userinfo.GetSkin(), 2);
+	EXPECT_EQ(players[3].userinfo.SkinChanged("stealth", 0), 0);
 	const std::string strings = D_GetUserInfoStrings(3).GetChars();
 	EXPECT_NE(strings.find("\\skin\\base0"), std::string::npos) << strings;
-	PlayerUserInfo[3].SkinNumChanged(2);
-	PlayerUserInfo[3].PlayerClassChanged("Cleric");
+	players[3].userinfo.SkinNumChanged(2);
+	players[3].userinfo.PlayerClassChanged("Cleric");
 	const std::string chosen = D_GetUserInfoStrings(3).GetChars();
 	EXPECT_NE(chosen.find("\\skin\\Stealth"), std::string::npos) << chosen;
 	EXPECT_NE(chosen.find("\\playerclass\\Cleric"), std::string::npos) << chosen;
 	// A number from a peer beyond the lists.
-	PlayerUserInfo[3].SkinNumChanged(40);
+	players[3].userinfo.SkinNumChanged(40);
 	EXPECT_NE(std::string(D_GetUserInfoStrings(3).GetChars()).find("\\skin\\base"), std::string::npos);
-	PlayerUserInfo[3].Clear();
+	players[3].userinfo.Clear();
 }

@@ -180,7 +180,7 @@ TEST_F(PlayerThinkingTest, TheThinkAroundTheScript)
 	// Bots do not think in a frozen level, though their timers run.
 	DObject* brain = Spawn();
 	player.Bot = reinterpret_cast<DBot*>(brain);
-	level->frozen = 1;
+	level->frozenstate = 1;
 	P_PlayerThink(&player);
 	EXPECT_EQ(thinkCalls, 1);
 	EXPECT_EQ(player.SubtitleCounter, 0);
@@ -188,7 +188,7 @@ TEST_F(PlayerThinkingTest, TheThinkAroundTheScript)
 	P_PlayerThink(&player);
 	EXPECT_EQ(player.Bot, nullptr) << "a dying brain is let go";
 	EXPECT_EQ(thinkCalls, 2);
-	level->frozen = 0;
+	level->frozenstate = 0;
 
 	players[2].mo = nullptr;
 	playeringame[2] = true;
@@ -274,11 +274,11 @@ TEST_F(PlayerThinkingTest, TotalFreeze)
 	pawn->freezetics = 3;
 	EXPECT_TRUE(P_IsPlayerTotallyFrozen(&player));
 	pawn->freezetics = 0;
-	level->frozen = 1;
+	level->frozenstate = 1;
 	EXPECT_TRUE(P_IsPlayerTotallyFrozen(&player)) << "bit 0 of a frozen level holds players";
 	player.timefreezer = 5;
 	EXPECT_FALSE(P_IsPlayerTotallyFrozen(&player)) << "the time freezer moves in it";
-	level->frozen = 2;
+	level->frozenstate = 2;
 	player.timefreezer = 0;
 	EXPECT_FALSE(P_IsPlayerTotallyFrozen(&player));
 	DObject* brain = Spawn();
@@ -287,7 +287,7 @@ TEST_F(PlayerThinkingTest, TotalFreeze)
 	pawn->flags5 |= MF5_NOTIMEFREEZE;
 	EXPECT_FALSE(P_IsPlayerTotallyFrozen(&player));
 	pawn->flags5 &= ~MF5_NOTIMEFREEZE;
-	level->frozen = 0;
+	level->frozenstate = 0;
 }
 
 TEST_F(PlayerThinkingTest, SkinsAndCrouchingChooseTheSprite)

@@ -51,7 +51,7 @@ TEST_F(ActorTickTest, FrozenLevelHoldsMonstersAndBotsButNotATimeFreezer)
 	AActor* pawn = SpawnAt(100, 0);
 	pawn->player = &players[0];
 	players[0].mo = pawn;
-	level->frozen = 1;
+	level->frozenstate = 1;
 	monster->Tick();
 	pawn->Tick();
 	EXPECT_EQ(monster->tics, 10);
@@ -62,7 +62,7 @@ TEST_F(ActorTickTest, FrozenLevelHoldsMonstersAndBotsButNotATimeFreezer)
 	EXPECT_EQ(monster->tics, 10);
 	EXPECT_EQ(pawn->tics, 9);
 	// A freeze without bit 0 holds everything but the players.
-	level->frozen = 2;
+	level->frozenstate = 2;
 	players[0].timefreezer = 0;
 	pawn->Tick();
 	EXPECT_EQ(pawn->tics, 8);

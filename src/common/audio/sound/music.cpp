@@ -3,6 +3,12 @@
 #include <strings.h>
 
 MusPlayingInfo mus_playing;
+double MusicVolumeFactor = 1.0;
+
+void I_SetMusicVolume(double factor)
+{
+	MusicVolumeFactor = factor;
+}
 
 bool MusicEnabled()
 {

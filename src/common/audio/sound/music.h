@@ -19,6 +19,10 @@ bool MusicEnabled();
 // the same and force is false; an empty name stops the music. Returns whether
 // the music is playing, or for an empty name whether it stopped.
 bool S_ChangeMusic(const char* musicName, int order = 0, bool looping = true, bool force = false);
+// The level's music volume factor (1.0 full); a device that opens applies
+// it to whatever it plays.
+void I_SetMusicVolume(double factor);
+extern double MusicVolumeFactor;
 // Stops the music and forgets it. force matters once a device can pause
 // music: it stops paused music too.
 void S_StopMusic(bool force);

@@ -36,7 +36,7 @@ void TrimCorpseQueue(int size)
 	{
 		return;
 	}
-	TArray<AActor*>& queue = Level->CorpseQueue;
+	TArray<AActor*>& queue = Level->corpsequeue;
 	while (queue.Size() > unsigned(size))
 	{
 		if (AActor* oldest = LiveEntry(queue[0]))
@@ -53,7 +53,7 @@ void A_QueueCorpse(AActor* self)
 	{
 		return;
 	}
-	TArray<AActor*>& queue = Level->CorpseQueue;
+	TArray<AActor*>& queue = Level->corpsequeue;
 	while (queue.Size() > 0 && queue.Size() >= unsigned(int(sv_corpsequeuesize)))
 	{
 		if (AActor* oldest = LiveEntry(queue[0]))
@@ -71,7 +71,7 @@ void A_DeQueueCorpse(AActor* self)
 	{
 		return;
 	}
-	TArray<AActor*>& queue = Level->CorpseQueue;
+	TArray<AActor*>& queue = Level->corpsequeue;
 	for (unsigned i = 0; i < queue.Size(); i++)
 	{
 		if (queue[i] != nullptr && LiveEntry(queue[i]) == nullptr)
@@ -90,7 +90,7 @@ void SerializeCorpseQueue(FSerializer& arc, FLevelLocals* level)
 {
 	if (level != nullptr)
 	{
-		arc("corpsequeue", level->CorpseQueue);
+		arc("corpsequeue", level->corpsequeue);
 	}
 }
 

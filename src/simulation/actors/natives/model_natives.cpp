@@ -160,7 +160,7 @@ double AnimationTime(const AActor* actor, double ticFraction)
 	{
 		return ticFraction;
 	}
-	return actor->Level->totaltime + ((actor->Level->frozen & 1) ? 0 : ticFraction);
+	return actor->Level->totaltime + ((actor->Level->frozenstate & 1) ? 0 : ticFraction);
 }
 
 void CheckDecoupled(const AActor* self)
