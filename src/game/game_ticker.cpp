@@ -14,6 +14,8 @@
 #include "game/intermission.h"
 #include "game/level_exit.h"
 #include "game/network.h"
+#include "game/new_game.h"
+#include "game/player_starts.h"
 #include "game/play_ticker.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
@@ -41,11 +43,37 @@ EXTERN_CVAR(Float, turbo)
 CVAR(Bool, enablescriptscreenshot, false, Archived)
 
 FString shotfile;
-FString savename;
-FString newdemoname;
-FString newdemomap;
 bool ToggleFullscreen = false;
-FGameActionHooks GameActionHooks;
+namespace
+{
+
+void DoRebornInLevel(FLevelLocals* level, int player, bool fromTravel)
+{
+	level->DoReborn(player, fromTravel);
+}
+
+void FinishLevelFor(int player, int mode, int flags)
+{
+	G_PlayerFinishLevel(player, EFinishLevelType(mode), flags);
+}
+
+FPlayerStart* PickStartInLevel(FLevelLocals* level, int player, int flags)
+{
+	return level->PickPlayerStart(player, flags);
+}
+
+AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int player, int flags)
+{
+	return RebirthCalls.SpawnPlayer(level, start, player, flags);
+}
+
+} // namespace
+
+// The actions of the game flow itself are wired here; saving, loading,
+// demos, screenshots and dialogues fill theirs when their code starts.
+FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
+	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	nullptr, nullptr };
 
 namespace
 {

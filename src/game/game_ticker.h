@@ -11,12 +11,9 @@ struct FLevelLocals;
 struct FPlayerStart;
 class AActor;
 
-// The parameters of the game actions: the screenshot's file name (15), the
-// savegame to load (5 to 8), the demo to record and its map (4).
+// The screenshot's file name (game action 15); the parameters of the other
+// actions are in game/state.h.
 extern FString shotfile;
-extern FString savename;
-extern FString newdemoname;
-extern FString newdemomap;
 // A full-screen toggle asked for; the next tic runs "toggle vid_fullscreen".
 extern bool ToggleFullscreen;
 

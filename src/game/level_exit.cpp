@@ -40,7 +40,6 @@ EXTERN_CVAR(Int, dmflags3)
 
 EXTERN_CVAR(Int, sv_alwaystally)
 
-int startpos = 0;
 FString pendinglevel;
 bool unloadingscripts = false;
 int levelchangeflags = 0;

@@ -6,8 +6,6 @@
 
 struct FLevelLocals;
 
-// The start position of the level to enter.
-extern int startpos;
 // The level to enter next, or an end sequence ("enDSeQ" and four hex
 // digits of the finale's name index).
 extern FString pendinglevel;

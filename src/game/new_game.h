@@ -1,6 +1,96 @@
 #pragma once
-// Starting a game on a map.
+// Starting new games and loading levels into the primary level: the deferred
+// request, the reset of everything a new game must not inherit, the start of
+// a game on a map and the per-level game-flow state of each load.
 
-// Starts the map; a title level runs behind the title screen instead of a
-// game the player controls.
+#include "level/mapinfo/level_info.h"
+#include "utility/fstring.h"
+#include "utility/random.h"
+
+class AActor;
+struct FLevelLocals;
+
+// What the new-game menu chose.
+struct FNewGameStartup
+{
+	bool setsPlayerClass = false;
+	FString playerClassName;
+	int episodeIndex = 0;
+	int skillIndex = 0;
+};
+
+// The requested new game: its map and skill (-1 keeps `skill`).
+extern FString deferredmap;
+extern int deferredskill;
+// The player-start position of the next level load (saved as "startpos"),
+// and the one the last load used (saved as "laststartpos"), which a load
+// with position -1 repeats.
+extern int startpos;
+extern int laststartpos;
+// The next new game is a multiplayer game ("coop" or "dm" given to map,
+// recordmap or open).
+extern bool multiplayernext;
+// 1 when the skill asks for fast monsters.
+extern int GameSpeed;
+// The player class index each slot plays outside deathmatch.
+extern int SinglePlayerClass[8];
+// How the previous level was left: 0 within its hub, 1 into the next hub,
+// 2 not through a hub.
+extern int finishstate;
+
+extern FRandom pr_classchoice;
+
+// Calls a new game and a level load make into subsystems that are filled in
+// later: each starts as a stand-in that does nothing (FinishTravel: nobody
+// failed to arrive). Tests replace entries to watch the order.
+struct FNewGameCalls
+{
+	// Hub statistics.
+	void (*ClearHubInfo)();
+	// Map scripting: ACS variables (the global ones too when asked) and the
+	// scripts other maps deferred to this one.
+	void (*ClearACSVars)(bool alsoGlobal);
+	void (*DoDeferedScripts)(FLevelLocals* level);
+	// The statistics file: a game starts on the map.
+	void (*StartNewGame)(const char* mapname);
+	// Bots.
+	void (*InitBots)();
+	// Status bar: made for the game, attached to the console player.
+	void (*CreateStatusBar)(bool titleLevel);
+	void (*AttachStatusBar)(int playernum);
+	// Renderer and effects.
+	void (*InitSkyMap)(FLevelLocals* level);
+	void (*InitParticles)(FLevelLocals* level);
+	// The tic-command builder's pending requests and view accumulators.
+	void (*ClearTicCommandRequests)();
+	// Level state: the hub snapshot, travelling players (the number of a
+	// player who found no start, 0 when all did) and the autosaver.
+	void (*UnSnapshotLevel)(FLevelLocals* level, bool hubLoad);
+	int (*FinishTravel)(FLevelLocals* level);
+	void (*CreateAutosaver)(FLevelLocals* level);
+	// Cutscenes: creates a runner for the episode's intro, adds the intro
+	// with the completion to run when it ends, and answers whether the
+	// runner is valid (it then runs; else it is deleted with the completion
+	// never called).
+	bool (*StartIntroCutscene)(const CutsceneDef& intro, void (*completion)(bool));
+};
+extern FNewGameCalls NewGameCalls;
+extern const FNewGameCalls DefaultNewGameCalls;
+
+// Records a new game on the map with the skill (-1 keeps `skill`); the game
+// ticker starts it at the next tic.
+void G_DeferedInitNew(const char* mapname, int skill = -1);
+// Records a new game from the menu's choice; an episode with an intro
+// cutscene starts only when the cutscene ends.
+void G_DeferedInitNew(FNewGameStartup* startup);
+// Clears what a new game must not inherit: travelling pawns, players,
+// network and demo flags.
+void G_NewInit();
+// The handler of the new-game action.
+void G_DoNewGame();
+// Starts (or, while a savegame is restored, rebuilds) a game on the map; a
+// title level runs behind the title screen. A map that does not exist is a
+// recoverable error.
 void G_InitNew(const char* mapname, bool titleLevel);
+// Loads the map into the primary level; position -1 repeats the last one.
+void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool newGame);

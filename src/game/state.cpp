@@ -8,6 +8,10 @@ bool savegamerestore = false;
 gameaction_t gameaction = ga_nothing;
 FString savegamefile;
 FString savedescription;
+FString savename;
+FString LastSavegameName;
+FString newdemoname;
+FString newdemomap;
 int NextSkill = -1;
 
 int paused = 0;

@@ -44,6 +44,14 @@ extern gameaction_t gameaction;
 // The file name and description of the pending save (ga_savegame).
 extern FString savegamefile;
 extern FString savedescription;
+// The savegame that the load actions (5 to 8) read.
+extern FString savename;
+// The file the game was last saved to or loaded from; a single-player
+// death reloads it.
+extern FString LastSavegameName;
+// The demo file and the map of a pending ga_recordgame.
+extern FString newdemoname;
+extern FString newdemomap;
 // The skill to force when the next level loads, -1 for none.
 extern int NextSkill;
 

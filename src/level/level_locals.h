@@ -445,7 +445,8 @@ struct FLevelLocals
 
 	// Physics: air control gives airfriction (AirControlChanged); air
 	// supply in tics.
-	double aircontrol = 1. / 256;
+	// 1/256, the control the original games gave: full momentum in the air.
+	double aircontrol = 0.00390625;
 	int airsupply = 0;
 	double teamdamage = 0;
 
@@ -504,6 +505,9 @@ struct FLevelLocals
 	~FLevelLocals();
 	FLevelLocals(const FLevelLocals&) = delete;
 	FLevelLocals& operator=(const FLevelLocals&) = delete;
+
+	// The flags of the last ChangeLevel (nomonsters 0x4, weapon raised 0x40).
+	int changeflags = 0;
 
 	DThinker* FirstThinker(int statnum) { return Thinkers.FirstThinker(statnum); }
 	// The old-style line record's flags, type and tag in the engine's form,
@@ -577,6 +581,24 @@ struct FLevelLocals
 	int FindUniqueTID(int start, int limit);
 	// The dialogue index of the class (simulation/specials); -1 for none.
 	int GetConversation(FName classname);
+
+	// Player starts and rebirth (game/player_starts.cpp). Flags of
+	// PickPlayerStart: 1 chooses at random even when the player's own start
+	// is there, 2 takes a start without checking that the pawn fits.
+	void DoReborn(int playernum, bool force);
+	void PlayerReborn(int playernum);
+	bool CheckSpot(int playernum, FPlayerStart* start);
+	double PlayersRangeFromSpot(FPlayerStart* start);
+	FPlayerStart* SelectFarthestDeathmatchSpot(size_t selections);
+	FPlayerStart* SelectRandomDeathmatchSpot(int playernum, unsigned selections);
+	void DeathMatchSpawnPlayer(int playernum);
+	FPlayerStart* PickPlayerStart(int playernum, int flags = 0);
+	void QueueBody(AActor* body);
+
+	// Level loading (game/new_game.cpp): the level object's part of a load,
+	// and the copy of the map's MAPINFO settings into it.
+	void DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame);
+	void Init();
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.

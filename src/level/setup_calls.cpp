@@ -87,8 +87,11 @@ void Recalculate3DFloors(FLevelLocals* level)
 const FLevelSetupCalls DefaultLevelSetupCalls = {
 	.SetMusicVolume = [](FLevelLocals* level) { level->SetMusicVolume(level->MusicVolume); },
 	.SetMusic = [](FLevelLocals* level) { level->SetMusic(); },
+	// Stays a stand-in until the engine's editor numbers give deathmatch
+	// starts to map things: until then every deathmatch game would stop at
+	// "No deathmatch starts".
 	.DeathMatchSpawnPlayer = [](FLevelLocals*, int) {},
-	.PickPlayerStart = [](FLevelLocals*, int, int) -> FPlayerStart* { return nullptr; },
+	.PickPlayerStart = [](FLevelLocals* level, int playernum, int flags) { return level->PickPlayerStart(playernum, flags); },
 	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
 		level->SpawnPlayer(start, playernum, flags);
 	},

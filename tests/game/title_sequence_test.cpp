@@ -56,7 +56,9 @@ protected:
 
 	void Load(const testsupport::WadBuilder& wad)
 	{
-		std::vector<std::string> files{folder.write("title.wad", wad.build()).string()};
+		// Map loads read the engine's compatibility list after the data.
+		std::vector<std::string> files{folder.write("title.wad", wad.build()).string(),
+			std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt"};
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
 	}
 

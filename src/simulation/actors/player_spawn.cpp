@@ -39,7 +39,9 @@ EXTERN_CVAR(Int, dmflags3)
 EXTERN_CVAR(Float, fov)
 EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 
-void (*PlayerRebornHandler)(FLevelLocals* level, int playernum) = nullptr;
+void (*PlayerRebornHandler)(FLevelLocals* level, int playernum) = [](FLevelLocals* level, int playernum) {
+	level->PlayerReborn(playernum);
+};
 
 namespace
 {

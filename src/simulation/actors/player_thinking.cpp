@@ -25,6 +25,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/interactions.h"
+#include "objects/class_registry.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/skins.h"
 #include "simulation/movement/use_lines.h"

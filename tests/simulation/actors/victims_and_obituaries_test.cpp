@@ -4,6 +4,7 @@
 #include "damage_world.h"
 
 #include "filesystem/files.h"
+#include "game/new_game.h"
 #include "simulation/mapscripts/behavior_container.h"
 
 using damagetest::DamageWorld;

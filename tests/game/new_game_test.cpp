@@ -1,0 +1,357 @@
+// New games and level loads: the map, recordmap and open commands, the reset
+// before a new game, the start on freedoom and on fixture maps, the position
+// a load repeats, team play from the map, and the missing-map and
+// missing-start errors.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "game/network.h"
+#include "game/new_game.h"
+#include "game/player_starts.h"
+#include "game/state.h"
+#include "level/gl_node_support.h"
+#include "level/level_locals.h"
+#include "level/map_load_support.h"
+#include "level/mapinfo/level_info.h"
+#include "level/mapinfo/map_info.h"
+#include "level/setup_calls.h"
+#include "simulation/actors/player.h"
+#include "support/console_commands.h"
+#include "support/map_fixture.h"
+#include "support/print_capture.h"
+#include "support/player_settings.h"
+#include "support/tempdir.h"
+#include "utility/engine_errors.h"
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, teamplay)
+EXTERN_CVAR(String, playerclass)
+
+namespace
+{
+
+std::vector<int> LoadPositions;
+
+class NewGameTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		savedLevel = ::Level;
+		::Level = &level;
+		LoadPositions.clear();
+		LevelSetupCalls.LoadLevel = [](MapLoader* loader, MapData* map, const char* name, int position) {
+			LoadPositions.push_back(position);
+			DefaultLevelSetupCalls.LoadLevel(loader, map, name, position);
+		};
+		Reset();
+	}
+
+	void TearDown() override
+	{
+		level.ClearLevelData(true);
+		LevelSetupCalls = DefaultLevelSetupCalls;
+		NewGameCalls = DefaultNewGameCalls;
+		::Level = savedLevel;
+		LevelInfos.Clear();
+		Reset();
+		gamestate = GS_STARTUP;
+	}
+
+	static void Reset()
+	{
+		gameaction = ga_nothing;
+		deathmatch = 0;
+		teamplay = false;
+		multiplayer = false;
+		multiplayernext = false;
+		netgame = false;
+		deferredmap = "";
+		deferredskill = -1;
+		startpos = laststartpos = 0;
+		NextSkill = -1;
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			playeringame[i] = false;
+			players[i].~player_t();
+			::new (&players[i]) player_t();
+		}
+	}
+
+	bool MountFreedoom2()
+	{
+		return std::filesystem::exists(maptest::FreedoomWad("freedoom2.wad"))
+			&& maptest::Mount({ maptest::FreedoomWad("freedoom2.wad").string() });
+	}
+
+	// A room with the given things, as MAP01 of a fixture WAD.
+	void MountRoom(const std::vector<testsupport::MapThingDef>& things)
+	{
+		testsupport::MapBuilder map;
+		map.room(0, 0, 512, 512);
+		for (const testsupport::MapThingDef& thing : things) map.thing(thing);
+		maptest::MountWad(dir, map.wad("MAP01"));
+	}
+
+	gltest::CacheHome home;
+	testsupport::TempDir dir;
+	FLevelLocals level;
+	FLevelLocals* savedLevel = nullptr;
+};
+
+TEST_F(NewGameTest, MapCommandsRequestTheGameAndSetTheMode)
+{
+	if (!MountFreedoom2()) GTEST_SKIP() << "freedoom2.wad is not installed";
+	playeringame[0] = true;
+	G_InitNew("MAP01", false);
+	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
+	EXPECT_EQ(gamestate, GS_LEVEL);
+	EXPECT_TRUE(usergame);
+
+	// "map *" asks for the current map again; the ticker starts it.
+	testsupport::RunCommand("map *");
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "MAP01");
+	EXPECT_EQ(deferredskill, -1);
+	level.MapName = "elsewhere";
+	G_DoNewGame();
+	EXPECT_EQ(gameaction, ga_nothing);
+	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
+	EXPECT_TRUE(playeringame[consoleplayer]);
+	EXPECT_FALSE(multiplayer);
+
+	// A mode word makes the next game multiplayer; an unknown one is ignored.
+	deathmatch = 1;
+	gameaction = ga_nothing;
+	testsupport::RunCommand("map MAP01 coop");
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_EQ(*deathmatch, 0);
+	EXPECT_TRUE(multiplayernext);
+	G_NewInit();
+	EXPECT_TRUE(multiplayer);
+	EXPECT_FALSE(multiplayernext);
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		EXPECT_FALSE(playeringame[i]) << i;
+		EXPECT_EQ(players[i].playerstate, PST_DEAD) << i;
+	}
+	multiplayer = false;
+	testsupport::RunCommand("map MAP01 dm");
+	EXPECT_EQ(*deathmatch, 1);
+	multiplayernext = false;
+	testsupport::RunCommand("map MAP01 fight");
+	EXPECT_FALSE(multiplayernext);
+	deathmatch = 0;
+
+	// recordmap asks for the recording action with the demo and its map.
+	gameaction = ga_nothing;
+	testsupport::RunCommand("recordmap first.lmp MAP02");
+	EXPECT_EQ(gameaction, ga_recordgame);
+	EXPECT_STREQ(newdemoname.GetChars(), "first.lmp");
+	EXPECT_STREQ(newdemomap.GetChars(), "MAP02");
+	EXPECT_STREQ(deferredmap.GetChars(), "MAP02");
+}
+
+TEST_F(NewGameTest, CommandRefusalsAndMissingMaps)
+{
+	if (!MountFreedoom2()) GTEST_SKIP() << "freedoom2.wad is not installed";
+	PrintCapture capture;
+	struct Case
+	{
+		const char* command;
+		bool net;
+		const char* printed;
+	};
+	const Case cases[] = {
+		{ "map", false, "Usage: map <map name> [coop|dm]\n" },
+		{ "map NOPE", false, "No map NOPE\n" },
+		{ "map MAP01", true, "Use \x1c+changemap\x1c- instead. \x1c+Map\x1c- is for single-player only.\n" },
+		{ "recordmap demo", false, "Usage: recordmap <filename> <map name> [coop|dm]\n" },
+		{ "recordmap demo MAP01", true, "You cannot record a new game while in a netgame.\n" },
+		{ "recordmap demo NOPE", false, "No map NOPE\n" },
+		{ "open", false, "Usage: open <map file> [coop|dm]\n" },
+		{ "open nofile", true, "You cannot use open in multiplayer games.\n" },
+		{ "open nofile", false, "No map file:nofile\n" },
+	};
+	for (const Case& entry : cases)
+	{
+		netgame = entry.net;
+		gameaction = ga_intermission;
+		deathmatch = 1;
+		capture.Take();
+		testsupport::RunCommand(entry.command);
+		EXPECT_EQ(capture.Take(), entry.printed) << entry.command;
+		EXPECT_EQ(gameaction, ga_intermission) << entry.command;
+		EXPECT_EQ(*deathmatch, 1) << entry.command;
+	}
+	netgame = false;
+
+	// The start itself refuses a missing map, as an error the main loop shows.
+	try
+	{
+		G_InitNew("NOPE", false);
+		FAIL() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_STREQ(error.GetMessage(), "Could not find map NOPE\n");
+	}
+}
+
+TEST_F(NewGameTest, OpenTakesAMapFileAndStartsAtOnce)
+{
+	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
+	const std::string path = dir.write("loose.wad", [] {
+		testsupport::MapBuilder map;
+		map.room(0, 0, 256, 256);
+		map.thing({ .x = 128, .y = 128, .type = 1 });
+		return map.wad("MAP01");
+	}()).string();
+	testsupport::RunCommand(("open " + path + " coop").c_str());
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_EQ(deferredmap, FString(("file:" + path).c_str()));
+	EXPECT_TRUE(multiplayernext);
+}
+
+TEST_F(NewGameTest, LoadPositionRepeatsAndTeamplayOffWins)
+{
+	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
+	level_info_t& info = LevelInfos[LevelInfos.Reserve(1)];
+	info.MapName = "MAP01";
+	info.LevelName = "Fixture Hall";
+	info.flags2 = 0x40000 | 0x80000;
+	teamplay = true;
+
+	PrintCapture capture;
+	G_DoLoadLevel("MAP01", 3, false, true);
+	EXPECT_FALSE(*teamplay) << "teamplayoff wins over teamplayon";
+	EXPECT_EQ(laststartpos, 3);
+	EXPECT_NE(capture.Text().find("\n\x1c-----------------------------------------\n\n\x1c+MAP01 - Fixture Hall\n\n"),
+		std::string::npos) << capture.Text();
+	EXPECT_EQ(level.LevelName, FString("Fixture Hall"));
+	EXPECT_EQ(level.info, &info);
+
+	G_DoLoadLevel("MAP01", -1, false, false);
+	EXPECT_EQ(LoadPositions, (std::vector<int> { 3, 3 }));
+	EXPECT_EQ(laststartpos, 3);
+
+	info.flags2 = 0x40000;
+	teamplay = false;
+	G_DoLoadLevel("MAP01", 0, false, false);
+	EXPECT_TRUE(*teamplay);
+	EXPECT_EQ(laststartpos, 0);
+}
+
+TEST_F(NewGameTest, DeathmatchMapWithoutDeathmatchStartsFailsWhenAPlayerSpawns)
+{
+	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
+	LevelSetupCalls.DeathMatchSpawnPlayer = [](FLevelLocals* lvl, int playernum) { lvl->DeathMatchSpawnPlayer(playernum); };
+	playeringame[0] = true;
+	multiplayer = true;
+	deathmatch = 1;
+	try
+	{
+		G_InitNew("MAP01", false);
+		FAIL() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_STREQ(error.GetMessage(), "No deathmatch starts");
+	}
+}
+
+TEST_F(NewGameTest, NewGameResetsPlayersAndKeepsTheChaseCameraAndUserInfo)
+{
+	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
+	players[1].cheats = CF_CHASECAM | CF_GODMODE;
+	players[1].settings_controller = true;
+	testsupport::SetPlayerName(players[1], "Second");
+	players[1].fragcount = 9;
+	playeringame[1] = true;
+	consoleplayer = 1;
+	multiplayernext = false;
+	G_NewInit();
+	EXPECT_EQ(consoleplayer, 0);
+	EXPECT_EQ(players[1].cheats, uint32_t(CF_CHASECAM));
+	EXPECT_TRUE(players[1].settings_controller);
+	EXPECT_STREQ(players[1].userinfo.GetName(), "Second");
+	EXPECT_EQ(players[1].fragcount, 0);
+	EXPECT_EQ(players[1].playerstate, PST_DEAD);
+	EXPECT_FALSE(playeringame[1]);
+
+	// The start enters every slot and hands out classes.
+	deferredmap = "MAP01";
+	G_DoNewGame();
+	EXPECT_TRUE(playeringame[0]);
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		EXPECT_EQ(players[i].cls, nullptr) << i;
+		EXPECT_EQ(players[i].CurrentPlayerClass, SinglePlayerClass[i]) << i;
+	}
+}
+
+}
+
+namespace
+{
+
+void (*IntroCompletion)(bool) = nullptr;
+bool IntroRunnerValid = false;
+
+TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
+{
+	EpisodeList.Clear();
+	FEpisodeEntry& plain = EpisodeList[EpisodeList.Reserve(1)];
+	plain.EpisodeMap = "E1M1";
+	FEpisodeEntry& introduced = EpisodeList[EpisodeList.Reserve(1)];
+	introduced.EpisodeMap = "MAP07";
+	introduced.Intro.function = "Intro.Build";
+	NewGameCalls.StartIntroCutscene = [](const CutsceneDef&, void (*completion)(bool)) {
+		IntroCompletion = completion;
+		return IntroRunnerValid;
+	};
+
+	FNewGameStartup startup;
+	startup.setsPlayerClass = true;
+	startup.playerClassName = "Fighter";
+	startup.episodeIndex = 0;
+	startup.skillIndex = 3;
+	finishstate = 0;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "E1M1");
+	EXPECT_EQ(deferredskill, 3);
+	EXPECT_EQ(finishstate, 2);
+	EXPECT_STREQ(*playerclass, "Fighter");
+	EXPECT_EQ(IntroCompletion, nullptr) << "no intro, no cutscene";
+
+	// An intro whose runner is not valid: the game starts at once.
+	startup.episodeIndex = 1;
+	IntroRunnerValid = false;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "MAP07");
+
+	// A valid runner plays first; its completion starts the game.
+	IntroRunnerValid = true;
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_intermission);
+	ASSERT_NE(IntroCompletion, nullptr);
+	IntroCompletion(false);
+	EXPECT_EQ(gameaction, ga_newgame2);
+
+	NewGameCalls = DefaultNewGameCalls;
+	EpisodeList.Clear();
+	gameaction = ga_nothing;
+	playerclass = "";
+	deferredmap = "";
+	deferredskill = -1;
+}
+
+}

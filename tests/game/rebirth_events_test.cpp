@@ -1,0 +1,68 @@
+// Rebirth asks the level's event handlers before a player respawns in place.
+
+#include "events_support.h"
+
+#include "game/player_starts.h"
+#include "simulation/actors/player.h"
+
+namespace
+{
+
+int RespawnSpawns = 0;
+
+class RebirthEvents : public eventstest::EventWorld
+{
+protected:
+	void SetUp() override
+	{
+		EventWorld::SetUp();
+		RespawnSpawns = 0;
+		// The fixtures define no player classes: the class stays as it is.
+		RebirthCalls.PlayerSpawnPickClass = [](FLevelLocals*, int) {};
+		RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) -> AActor* {
+			RespawnSpawns++;
+			return nullptr;
+		};
+		multiplayer = true;
+		playeringame[0] = true;
+	}
+
+	void TearDown() override
+	{
+		RebirthCalls = DefaultRebirthCalls;
+		multiplayer = false;
+		playeringame[0] = false;
+		players[0].playerstate = PST_LIVE;
+		EventWorld::TearDown();
+	}
+};
+
+TEST_F(RebirthEvents, RefusedRespawnLeavesThePlayerDeadUnlessForced)
+{
+	PClass* cls = HandlerClass("RespawnRefuser", true, { { EventScript::PlayerRespawning, 7 } });
+	primary.localEventManager.RegisterHandler(New(cls));
+	OnCall = [](const eventstest::Call&) { return 0; };
+
+	players[0].playerstate = PST_REBORN;
+	primary.DoReborn(0, false);
+	EXPECT_EQ(players[0].playerstate, PST_DEAD);
+	EXPECT_EQ(RespawnSpawns, 0);
+	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
+
+	// A player entering is not asked, nor is a forced rebirth.
+	Calls.clear();
+	players[0].playerstate = PST_ENTER;
+	primary.DoReborn(0, false);
+	players[0].playerstate = PST_REBORN;
+	primary.DoReborn(0, true);
+	EXPECT_TRUE(Calls.empty());
+	EXPECT_EQ(RespawnSpawns, 2);
+
+	// A handler that agrees lets the respawn go on.
+	OnCall = [](const eventstest::Call&) { return 1; };
+	players[0].playerstate = PST_REBORN;
+	primary.DoReborn(0, false);
+	EXPECT_EQ(RespawnSpawns, 3);
+}
+
+}
