@@ -267,6 +267,7 @@ void RunPlayerCommands(int slot, int32_t randomSum)
 		{
 			GameActionHooks.WriteDemoTiccmd(agreed, i, slot);
 		}
+		player.oldbuttons = player.cmd.ucmd.buttons;
 		if (demoplayback)
 		{
 			if (GameActionHooks.ReadDemoTiccmd != nullptr)

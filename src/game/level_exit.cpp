@@ -37,6 +37,7 @@
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, dmflags3)
+EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 
 EXTERN_CVAR(Int, sv_alwaystally)
 
@@ -77,13 +78,6 @@ enum : uint32_t
 	ActorBlasted = 0x8,
 };
 
-// The respawn rule of a single-player game belongs to the rebirth code; a
-// level change only reads it.
-bool SinglePlayerRespawn()
-{
-	FBaseCVar* variable = FindCVar("sv_singleplayerrespawn", nullptr);
-	return variable != nullptr && variable->GetGenericRep(ECVarType::Bool).Bool;
-}
 
 FString EndSequenceName(FName sequence)
 {
@@ -220,11 +214,12 @@ void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags,
 		}
 		player_t* player = &players[i];
 		UncrouchPlayer(player);
-		const bool mayRespawn = multiplayer || (flags2 & LevelAllowRespawn) || SinglePlayerRespawn() ||
+		const bool mayRespawn = multiplayer || (flags2 & LevelAllowRespawn) || *sv_singleplayerrespawn ||
 			G_SkillProperty(SKILLP_PlayerRespawn) != 0;
 		if (mayRespawn && deathmatch == 0 && player->playerstate == PST_DEAD)
 		{
 			// The dead travel with a new pawn from a start of this level.
+			player->cls = nullptr;
 			player->playerstate = PST_REBORN;
 			if (player->mo != nullptr && player->mo->special1 > 2)
 			{

@@ -17,9 +17,13 @@
 #include "console/notify.h"
 #include "game/dmflags.h"
 #include "game/events.h"
+#include "game/hub_statistics.h"
+#include "game/level_object.h"
 #include "game/network.h"
 #include "game/player_starts.h"
 #include "game/state.h"
+#include "game/statistics.h"
+#include "game/tic_building.h"
 #include "game/user_info.h"
 #include "game/window_title.h"
 #include "game/wipes.h"
@@ -68,19 +72,19 @@ int finishstate = 2;
 FRandom pr_classchoice("RandomPlayerClassChoice");
 
 const FNewGameCalls DefaultNewGameCalls = {
-	.ClearHubInfo = [] {},
+	.ClearHubInfo = &G_ClearHubInfo,
 	.ClearACSVars = [](bool) {},
 	.DoDeferedScripts = [](FLevelLocals*) {},
-	.StartNewGame = [](const char*) {},
+	.StartNewGame = &STAT_StartNewGame,
 	.InitBots = [] {},
 	.CreateStatusBar = [](bool) {},
 	.AttachStatusBar = [](int) {},
 	.InitSkyMap = [](FLevelLocals*) {},
 	.InitParticles = [](FLevelLocals*) {},
-	.ClearTicCommandRequests = [] {},
+	.ClearTicCommandRequests = &G_ClearTicRequests,
 	.UnSnapshotLevel = [](FLevelLocals*, bool) {},
-	.FinishTravel = [](FLevelLocals*) { return 0; },
-	.CreateAutosaver = [](FLevelLocals*) {},
+	.FinishTravel = [](FLevelLocals* level) { return level->FinishTravel(); },
+	.CreateAutosaver = [](FLevelLocals* level) { CreateAutosaver(level); },
 	// No cutscene runner is valid yet: the new game starts at once.
 	.StartIntroCutscene = [](const CutsceneDef&, void (*)(bool)) { return false; },
 };

@@ -40,9 +40,9 @@ extern int finishstate;
 
 extern FRandom pr_classchoice;
 
-// Calls a new game and a level load make into subsystems that are filled in
-// later: each starts as a stand-in that does nothing (FinishTravel: nobody
-// failed to arrive). Tests replace entries to watch the order.
+// Calls a new game and a level load make into other subsystems: those whose
+// code exists call it, the rest start as stand-ins that do nothing. Tests
+// replace entries to watch the order.
 struct FNewGameCalls
 {
 	// Hub statistics.

@@ -171,6 +171,7 @@ void P_Ticker()
 	}
 
 	level->localEventManager.WorldTick();
+	level->Tick();
 	level->Thinkers.RunThinkers(level);
 
 	level->time++;
