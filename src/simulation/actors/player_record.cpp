@@ -23,6 +23,7 @@
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/weapon_layers.h"
 #include "simulation/actors/player_classes.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
@@ -63,15 +64,6 @@ bool IsStrifeLogArchive(const char* file)
 		(!strcasecmp(file, "STRIFE0.WAD") || !strcasecmp(file, "STRIFE1.WAD") || !strcasecmp(file, "SVE.WAD"));
 }
 
-// Weapons are raised by the pawn's script: the layer code calls it so.
-void BringUpWeapon(player_t* player)
-{
-	static FActorHook hook("BringUpWeapon", "PlayerPawn");
-	if (player->mo != nullptr)
-	{
-		hook.Call(player->mo, nullptr, 0, nullptr, 0);
-	}
-}
 
 }
 
@@ -255,7 +247,7 @@ bool player_t::Resurrect()
 	if (ReadyWeapon != nullptr)
 	{
 		PendingWeapon = ReadyWeapon;
-		BringUpWeapon(this);
+		P_BringUpWeapon(this);
 	}
 	if (mo->alternative != nullptr)
 	{

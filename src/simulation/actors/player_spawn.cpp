@@ -24,9 +24,11 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/teleport_fog.h"
+#include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"
 #include "textures/palette.h"
@@ -255,6 +257,10 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 		return nullptr;
 	}
 	player_t* p = &players[playernum];
+	if (playernum == consoleplayer)
+	{
+		P_PredictionLerpReset();
+	}
 	PlayerSpawnPickClass(playernum);
 	const AActor* classDefaults = GetDefaultByType(p->cls);
 	if (classDefaults == nullptr)
@@ -380,6 +386,11 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 	if ((demoplayback || demorecording) && CVarNumber("chasedemo", 0) != 0)
 	{
 		p->cheats = CF_CHASECAM;
+	}
+
+	if (!(spawnFlags & SPF_TEMPPLAYER))
+	{
+		P_SetupPsprites(p, (spawnFlags & SPF_WEAPONFULLYUP) != 0);
 	}
 
 	if (*deathmatch != 0)

@@ -21,6 +21,7 @@
 #include "scripting/vm/symbols.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/player_spawn.h"
+#include "simulation/actors/prediction.h"
 #include "simulation/mapscripts/spawned_things.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -601,6 +602,50 @@ TEST_F(MapThingTest, ASpawnedPlayerStartsAFreshLife)
 	AActor* plain = level->SpawnPlayer(&start, 0);
 	ASSERT_NE(plain, nullptr);
 	EXPECT_EQ(plain->Translation, 7u);
+}
+
+TEST_F(MapThingTest, SpawningResetsPredictionAndRaisesTheWeapon)
+{
+	Pawn("LayerPawn");
+	playeringame[0] = true;
+	consoleplayer = 0;
+	FPlayerStart start;
+	start.pos.X = 100;
+	start.pos.Y = 100;
+	start.type = 1;
+	player_t& p = players[0];
+
+	PredictionLast.gametic = 12;
+	AActor* weapon = level->SpawnPlayer(&start, 0);
+	ASSERT_NE(weapon, nullptr);
+	EXPECT_EQ(PredictionLast.gametic, -1) << "the console player's new body starts without smoothing";
+
+	struct Case
+	{
+		int flags;
+		bool weaponPending;
+		const char* what;
+	};
+	const Case cases[] = {
+		{ 0, true, "the ready weapon comes up again" },
+		{ SPF_WEAPONFULLYUP, false, "the weapon shows fully raised, nothing pending" },
+		{ SPF_TEMPPLAYER, false, "a temporary body leaves the layers alone" },
+	};
+	for (const Case& c : cases)
+	{
+		p.ReadyWeapon = weapon;
+		p.PendingWeapon = nullptr;
+		p.playerstate = PST_LIVE;
+		ASSERT_NE(level->SpawnPlayer(&start, 0, c.flags), nullptr) << c.what;
+		if (c.flags & SPF_TEMPPLAYER)
+		{
+			EXPECT_EQ(p.PendingWeapon, nullptr) << c.what;
+		}
+		else
+		{
+			EXPECT_EQ(p.PendingWeapon, c.weaponPending ? static_cast<DObject*>(p.ReadyWeapon) : WP_NOCHANGE) << c.what;
+		}
+	}
 }
 
 namespace

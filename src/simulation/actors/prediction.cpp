@@ -1,0 +1,8 @@
+#include "simulation/actors/prediction.h"
+
+FPredictionLast PredictionLast;
+
+void P_PredictionLerpReset()
+{
+	PredictionLast = FPredictionLast();
+}
