@@ -46,22 +46,7 @@ PClassActor* ArenaWalkerClass()
 	walker = actor->CreateDerivedClass(FName("Walker"), actor->InstanceSize);
 	InitializeActorDefaults(walker);
 	AActor* defaults = GetDefaultByType(walker);
-	defaults->Height = 56;
-	defaults->radius = 16;
-	defaults->health = 100;
-	defaults->Gravity = 1;
-	defaults->Friction = 1;
-	defaults->MaxStepHeight = 24;
-	defaults->MaxDropOffHeight = 24;
-	defaults->MaxSlopeSteepness = 46342. / 65536;
-	defaults->LandingSpeed = -8;
-	defaults->Mass = 100;
-	defaults->renderradius = -1;
-	defaults->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR | MF_NOGRAVITY);
-	loop.UseFlags = 1;
-	loop.Tics = 10;
-	loop.NextState = &loop;
-	defaults->SpawnState = &loop;
+	testsupport::SetWalkerDefaults(defaults, loop);
 	return walker;
 }
 

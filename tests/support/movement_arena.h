@@ -25,6 +25,29 @@
 namespace testsupport
 {
 
+// The defaults of the arena's walkers, looping in one ten-tic state. The
+// arena's hash, recorded by the tests and checked by the tick benchmark,
+// depends on every one of them.
+inline void SetWalkerDefaults(AActor* defaults, FState& loop)
+{
+	defaults->Height = 56;
+	defaults->radius = 16;
+	defaults->health = 100;
+	defaults->Gravity = 1;
+	defaults->Friction = 1;
+	defaults->MaxStepHeight = 24;
+	defaults->MaxDropOffHeight = 24;
+	defaults->MaxSlopeSteepness = 46342. / 65536;
+	defaults->LandingSpeed = -8;
+	defaults->Mass = 100;
+	defaults->renderradius = -1;
+	defaults->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR | MF_NOGRAVITY);
+	loop.UseFlags = 1;
+	loop.Tics = 10;
+	loop.NextState = &loop;
+	defaults->SpawnState = &loop;
+}
+
 class MovementArena
 {
 public:

@@ -15,6 +15,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
+#include "support/movement_arena.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 
@@ -40,22 +41,7 @@ protected:
 		skill = 0;
 		walker = Derive("Walker");
 		AActor* defaults = Defaults(walker);
-		defaults->Height = 56;
-		defaults->radius = 16;
-		defaults->health = 100;
-		defaults->Gravity = 1;
-		defaults->Friction = 1;
-		defaults->MaxStepHeight = 24;
-		defaults->MaxDropOffHeight = 24;
-		defaults->MaxSlopeSteepness = 46342. / 65536;
-		defaults->LandingSpeed = -8;
-		defaults->Mass = 100;
-		defaults->renderradius = -1;
-		defaults->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR | MF_NOGRAVITY);
-		loop.UseFlags = 1;
-		loop.Tics = 10;
-		loop.NextState = &loop;
-		defaults->SpawnState = &loop;
+		testsupport::SetWalkerDefaults(defaults, loop);
 		DamageLog.clear();
 		ActorInteractions = DefaultActorInteractions();
 		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName type, int) {
