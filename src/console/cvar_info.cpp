@@ -98,7 +98,7 @@ void ReadCompact(const char* text, const char* end)
 	}
 }
 
-void ReadLong(const char* text, const char* end)
+void ReadLong(const char* text, const char* end, uint32_t allowed)
 {
 	const char* position = text + 1;
 	UnsafeContextScope unsafe(true);
@@ -115,7 +115,7 @@ void ReadLong(const char* text, const char* end)
 		FBaseCVar* variable = FindCVar(name.GetChars(), nullptr);
 		// A demo or a savegame may carry only what belongs to a game's rules;
 		// anything else would let a file change the user's own settings.
-		if (variable != nullptr && (variable->GetFlags() & LongInfoFilter))
+		if (variable != nullptr && (variable->GetFlags() & allowed))
 		{
 			UCVarValue rep;
 			rep.String = value.GetChars();
@@ -186,7 +186,7 @@ void C_WriteCVars(uint8_t** cursor, uint32_t filter, bool compact)
 	*cursor += text.Len() + 1;
 }
 
-void C_ReadCVars(uint8_t** cursor, const uint8_t* bufferEnd)
+void C_ReadCVars(uint8_t** cursor, const uint8_t* bufferEnd, uint32_t allowed)
 {
 	const uint8_t* start = *cursor;
 	if (start == nullptr || start >= bufferEnd || *start != '\\')
@@ -205,7 +205,7 @@ void C_ReadCVars(uint8_t** cursor, const uint8_t* bufferEnd)
 	}
 	else
 	{
-		ReadLong(text, end);
+		ReadLong(text, end, allowed);
 	}
 }
 

@@ -38,8 +38,10 @@ void C_WriteCVars(uint8_t** cursor, uint32_t filter, bool compact = false);
 // Reads one info string from *cursor, never looking at or past bufferEnd,
 // and leaves the cursor after its NUL (or at bufferEnd when the string has
 // none). A text that does not begin with a backslash is not read and the
-// cursor stays.
-void C_ReadCVars(uint8_t** cursor, const uint8_t* bufferEnd);
+// cursor stays. A long-form string sets only variables that carry one of the
+// allowed flags: a savegame may set server variables alone, a demo those and
+// the demo-relevant ones.
+void C_ReadCVars(uint8_t** cursor, const uint8_t* bufferEnd, uint32_t allowed = LongInfoFilter);
 
 void C_BackupCVars();
 void C_RestoreCVars();

@@ -193,6 +193,15 @@ TEST_F(InfoStrings, LongFormSetsOnlyServerAndDemoVariables)
 	Read(written.GetChars());
 	EXPECT_EQ(**first, 1);
 	EXPECT_EQ(**demo, 5);
+
+	// A savegame's older settings string may set the server variables only.
+	const std::string saved = "\\zzz_is_a\\21\\zzz_is_demo\\22";
+	std::vector<uint8_t> buffer(saved.begin(), saved.end());
+	buffer.push_back(0);
+	uint8_t* cursor = buffer.data();
+	C_ReadCVars(&cursor, buffer.data() + buffer.size(), ServerInfo);
+	EXPECT_EQ(**first, 21);
+	EXPECT_EQ(**demo, 5);
 }
 
 bool AlwaysLatch()
