@@ -343,6 +343,16 @@ TEST_F(CheatKeys, WordsThatRunCommandsOrPrint)
 		EXPECT_EQ(Sent(), Bytes());
 	}
 	EXPECT_TRUE(ticker);
+
+	// A map name too long for the command line is cut with the line at 63
+	// characters.
+	gameinfo.gametype = GAME_Strife;
+	level.MapName = FString(std::string(70, 'M').c_str());
+	log.lines.clear();
+	ST_ResetCheats();
+	Type("scoot7");
+	ASSERT_EQ(log.lines.size(), 1u);
+	EXPECT_EQ(log.lines[0], "changemap " + std::string(53, 'M'));
 }
 
 TEST_F(CheatKeys, TheGateAndTheAllGamesMode)
