@@ -21,6 +21,7 @@
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
+#include "game/announcer.h"
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
@@ -47,6 +48,7 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
+#include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "level/weapon_slots.h"
 #include "draw2d/font.h"
@@ -826,6 +828,7 @@ int GameMain()
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
+		LevelSetupCalls.AnnounceGameStart = &AnnounceGameStart;
 		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";

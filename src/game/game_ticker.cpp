@@ -9,6 +9,7 @@
 #include "console/dispatch.h"
 #include "console/events.h"
 #include "console/game_state.h"
+#include "game/cheat_keys.h"
 #include "game/demos.h"
 #include "game/events.h"
 #include "game/intermission.h"
@@ -437,6 +438,10 @@ bool G_Responder(event_t* event)
 		return DemoScreenResponder(event);
 	}
 	if (CT_Responder(event))
+	{
+		return true;
+	}
+	if (gamestate == GS_LEVEL && ST_Responder(event))
 	{
 		return true;
 	}
