@@ -126,8 +126,10 @@ bool IsShownView(const AActor* actor)
 void DoVoiceAnnounce(const char* sound)
 {
 	const int now = Level != nullptr ? Level->time : 0;
-	// Lines would talk over each other otherwise.
-	if (LastAnnounceTime != 0 && now - ANNOUNCE_SPACING < LastAnnounceTime)
+	// Lines would talk over each other otherwise. A moment later than now
+	// belongs to an earlier level (the level set-up announces a start, which
+	// clears it, in deathmatch only) and holds nothing back.
+	if (LastAnnounceTime != 0 && now >= LastAnnounceTime && now - ANNOUNCE_SPACING < LastAnnounceTime)
 	{
 		return;
 	}

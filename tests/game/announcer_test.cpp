@@ -317,6 +317,13 @@ TEST_F(Announcer, VoiceLinesAreFiveTicsApart)
 	level.time = 205;
 	DoVoiceAnnounce("VO1.SFX");
 	EXPECT_EQ(Spoken, std::vector<std::string> { "VO1.SFX" });
+
+	// A cooperative level starts without the greeting that clears the last
+	// line; the line of the level before must not silence the new one.
+	level.time = 3;
+	Spoken.clear();
+	DoVoiceAnnounce("VO2.SFX");
+	EXPECT_EQ(Spoken, std::vector<std::string> { "VO2.SFX" });
 }
 
 TEST_F(Announcer, LevelStartClearsTheLastLineAndGreetsInDeathmatch)
