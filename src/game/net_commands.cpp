@@ -628,7 +628,14 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		{
 			break;
 		}
-		const FString message = cht_Morph(&sender, className);
+		// An unknown or non-actor name goes on as no class: the pawn's script
+		// refuses it, and the sender's node reports the failure.
+		PClass* cls = PClass::FindClass(className);
+		if (cls != nullptr && !cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		{
+			cls = nullptr;
+		}
+		const FString message = cht_Morph(&sender, cls, false);
 		if (player == consoleplayer)
 		{
 			Printf("%s\n", message.Len() > 0 ? message.GetChars() : "Morph failed.");
