@@ -628,14 +628,10 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		{
 			break;
 		}
-		// An unknown or non-actor name goes on as no class: the pawn's script
-		// refuses it, and the sender's node reports the failure.
+		// The name comes from a peer: only an actor class reaches the scripts.
 		PClass* cls = PClass::FindClass(className);
-		if (cls != nullptr && !cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
-		{
-			cls = nullptr;
-		}
-		const FString message = cht_Morph(&sender, cls, false);
+		const bool actorClass = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor));
+		const FString message = actorClass ? cht_Morph(&sender, cls, false) : FString();
 		if (player == consoleplayer)
 		{
 			Printf("%s\n", message.Len() > 0 ? message.GetChars() : "Morph failed.");

@@ -630,6 +630,26 @@ TEST_F(CheatEffects, ItemCheatsGiveThroughThePawnsOwnVirtual)
 	EXPECT_EQ(CheatScriptCalls.back(), "DoomPlayer.CheatMorph ChickenPlayer 0");
 }
 
+TEST_F(CheatEffects, MorphCommandTakesOnlyActorClasses)
+{
+	Derive("PigPlayer", playerPawn);
+	MorphAnswer = "Oink";
+	auto run = [](const char* className, int player) {
+		std::vector<uint8_t> payload(className, className + strlen(className) + 1);
+		FByteReader reader(payload.data(), payload.size());
+		PrintCapture capture;
+		Net_DoCommand(NETCMD_MORPH, reader, player);
+		EXPECT_FALSE(reader.Failed());
+		return capture.Take();
+	};
+	EXPECT_EQ(run("PigPlayer", 0), "Oink\n");
+	EXPECT_EQ(run("PigPlayer", 1), "") << "only the morphed player's node reports";
+	EXPECT_EQ(run("NoSuchClass", 0), "Morph failed.\n");
+	EXPECT_EQ(run("Thinker", 0), "Morph failed.\n") << "not an actor class";
+	EXPECT_EQ(CheatScriptCalls,
+		(std::vector<std::string> { "DoomPlayer.CheatMorph PigPlayer 0", "DoomPlayer.CheatMorph PigPlayer 0" }));
+}
+
 TEST_F(CheatEffects, ItemCheatsWithoutPawnSlotOrFunctionDoNothing)
 {
 	MorphAnswer = "Oink";
