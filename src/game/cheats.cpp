@@ -533,7 +533,9 @@ void DSuicider::Serialize(FSerializer& arc)
 	::Serialize(arc, "pawn", victim, nullptr);
 	if (arc.isReading())
 	{
-		pawn = static_cast<AActor*>(victim);
+		// A damaged or hostile savegame may name any object here.
+		const bool actor = victim != nullptr && victim->IsKindOf(RUNTIME_CLASS(AActor));
+		pawn = actor ? static_cast<AActor*>(victim) : nullptr;
 	}
 }
 

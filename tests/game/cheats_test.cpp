@@ -908,6 +908,27 @@ TEST_F(CheatEffects, PendingSuiciderIsSavedWithItsPawn)
 	EXPECT_EQ(restoredPawn->GetClass(), doomPlayer);
 	EXPECT_EQ(restoredPawn->Level, &other);
 	other.Thinkers.DestroyAllThinkers(true);
+
+	// A document that names something else than an actor as the pawn.
+	std::string hostile = json;
+	const size_t reference = hostile.find("\"pawn\":");
+	ASSERT_NE(reference, std::string::npos);
+	const size_t number = reference + strlen("\"pawn\":");
+	hostile.replace(number, hostile.find_first_of(",}", number) - number, "0");
+	FLevelLocals third;
+	FDoomSerializer hostileReader(&third);
+	ASSERT_TRUE(hostileReader.OpenReader(hostile.data(), hostile.size()));
+	hostileReader.ReadObjects(false);
+	third.Thinkers.SerializeThinkers(hostileReader, false);
+	hostileReader.Close();
+	TThinkerIterator<DSuicider> thirdIterator(&third, DSuicider::SuiciderStatnum);
+	DSuicider* misled = thirdIterator.Next();
+	ASSERT_NE(misled, nullptr);
+	EXPECT_EQ(misled->pawn.Get(), nullptr);
+	misled->Tick();
+	EXPECT_TRUE(misled->Flags & FlagDestroyed);
+	EXPECT_TRUE(CheatDamages.empty());
+	third.Thinkers.DestroyAllThinkers(true);
 }
 
 TEST_F(CheatEffects, HitscanKillsAlongTheFacingOutsideDeathmatch)
