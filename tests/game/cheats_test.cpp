@@ -733,7 +733,7 @@ TEST_F(CheatEffects, ChainsawPowersAndWeaponLevelNeedHealth)
 	EXPECT_TRUE(better->Flags & FlagDestroyed);
 }
 
-TEST_F(CheatEffects, SigilPieceDecidesTheWeapon)
+TEST_F(CheatEffects, SigilPieceNeedsHealthAndIsLookedUpOnce)
 {
 	PClassActor* inventoryClass = Item("SigilBase");
 	SigilClass = Derive("Sigil", inventoryClass);
@@ -751,7 +751,7 @@ TEST_F(CheatEffects, SigilPieceDecidesTheWeapon)
 	SigilClass = nullptr;
 }
 
-TEST_F(CheatEffects, SigilPieceFromTheScript)
+TEST_F(CheatEffects, SigilPieceCountDecidesTheWeapon)
 {
 	SigilClass = Derive("Sigil", Item("SigilBase"));
 	AddScriptFunction(SigilClass, "GiveSigilPiece", FakeGiveSigilPiece);
