@@ -11,6 +11,8 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
+#include "filesystem/filesystem.h"
+#include "game/network.h"
 #include "game/state.h"
 #include "game/statistics.h"
 #include "level/level_locals.h"
@@ -20,6 +22,7 @@
 #include "simulation/actors/actor_flag_bits.h"
 #include "utility/stats.h"
 #include "support/console_commands.h"
+#include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "support/text_search.h"
@@ -466,6 +469,105 @@ TEST_F(StatisticsRuns, TruncatedFilesKeepWhatWasReadBefore)
 	EXPECT_EQ(StatisticsFile.Size(), 0u);
 	PlayEpisode();
 	EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+}
+
+TEST_F(StatisticsRuns, EpisodeKeyNamesTheFileThatHoldsTheStartMap)
+{
+	std::vector<std::string> files = {
+		temp.write("base.wad", testsupport::WadBuilder().lump("DUMMY", "x").build()).string(),
+		temp.write("Episode.wad", testsupport::WadBuilder().marker("E1M1").lump("TEXTMAP", "namespace = \"doom\";")
+			.marker("ENDMAP").build()).string(),
+	};
+	fileSystem.InitMultipleFiles(files);
+	FEpisodeEntry elsewhere;
+	elsewhere.EpisodeName = "Elsewhere";
+	elsewhere.EpisodeMap = "E2M1";
+	EpisodeList.Push(elsewhere);
+
+	PlayEpisode();
+	STAT_StartNewGame("e2m1");
+	Play("E2M1", 0, 0, 35);
+	STAT_ChangeLevel("enDSeQ0001", &level);
+	std::vector<std::string> keys;
+	for (const StatEpisode& episode : StatisticsFile)
+	{
+		keys.push_back(episode.key.GetChars());
+	}
+	// A start map that no file holds takes the first file's name.
+	EXPECT_EQ(keys, (std::vector<std::string> { "BASE.E2M1", "EPISODE.E1M1" }));
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+}
+
+TEST_F(StatisticsRuns, LeavingALevelForTheEndRecordsTheRun)
+{
+	STAT_StartNewGame("E1M1");
+	level.totaltime = 0;
+	Play("E1M1", 3, 3, 700);
+	level.ChangeLevel("enDSeQ0001", 0, 0, -1);
+	gameaction = ga_nothing;
+	ASSERT_EQ(LevelData.Size(), 1u);
+	EXPECT_EQ(LevelData[0].leveltime, 700);
+	ASSERT_EQ(StatisticsFile.Size(), 1u);
+	EXPECT_NE(StatFileText(path).find("\"Knee-Deep\""), std::string::npos);
+}
+
+TEST_F(StatisticsRuns, FinishgameAsksTheLevelChangeOnlyInAGame)
+{
+	struct Case
+	{
+		gamestate_t state;
+		bool sent;
+	};
+	const Case cases[] = {
+		{ GS_LEVEL, true },
+		{ GS_CUTSCENE, true },
+		{ GS_FULLCONSOLE, false },
+		{ GS_DEMOSCREEN, false },
+		{ GS_TITLELEVEL, false },
+	};
+	for (const Case& c : cases)
+	{
+		gamestate = c.state;
+		Net_NewMakeTic();
+		const unsigned before = TicCommandStream.Used();
+		PrintCapture prints;
+		testsupport::RunCommand("finishgame");
+		if (c.sent)
+		{
+			ASSERT_EQ(TicCommandStream.Used(), before + 1) << int(c.state);
+			EXPECT_EQ(TicCommandStream.CurrentData()[before], NETCMD_LEVELCHANGE);
+			EXPECT_EQ(prints.Take(), "");
+		}
+		else
+		{
+			EXPECT_EQ(TicCommandStream.Used(), before) << int(c.state);
+			EXPECT_EQ(prints.Take(), "Cannot use 'finishgame' while not in a game!\n");
+		}
+	}
+	Net_ClearBuffers();
+}
+
+TEST_F(StatisticsRuns, VelocityPageShowsTheConsolePlayersSpeed)
+{
+	FStat* page = FStat::FindStat("velocity");
+	ASSERT_NE(page, nullptr);
+	AActor* pawn = Spawn();
+	AActor* savedPawn = players[consoleplayer].mo;
+	players[consoleplayer].mo = pawn;
+	pawn->Vel = { 3, 4, 12 };
+	level.MapName = "MAP05";
+	level.max_velocity = 20.5;
+	level.avg_velocity = 7.25;
+	EXPECT_EQ(page->GetStats(),
+		"Current velocity: 13.00\nLevel MAP05 - Velocity Max: 20.50, Velocity Average: 7.25\n");
+	gamestate = GS_FULLCONSOLE;
+	EXPECT_EQ(page->GetStats(), "");
+	players[consoleplayer].mo = nullptr;
+	gamestate = GS_LEVEL;
+	EXPECT_EQ(page->GetStats(), "");
+	players[consoleplayer].mo = savedPawn;
+	pawn->Destroy();
 }
 
 } // namespace
