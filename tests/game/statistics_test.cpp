@@ -452,11 +452,14 @@ TEST_F(StatisticsRuns, TruncatedFilesKeepWhatWasReadBefore)
 			"KEY \"Name\"\n{\n 1. 01.01.2020 \"info\" 00:00:01 3\n{\n MAP01 \"x\" 00:00:01\n", 1, 1 },
 		{ "skill not a number", "KEY \"Name\"\n{\n 1. 01.01.2020 \"info\" 00:00:01 hard\n}\n", 1, 0 },
 		{ "two whole episodes", "A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 } B \"b\" { }", 2, 1 },
+		{ "an unterminated quote", "A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 } B \"b", 1, 1 },
 	};
+	PrintCapture prints;
 	for (const Case& c : cases)
 	{
 		temp.write("stats.txt", std::string_view(c.text));
 		ReadStatistics();
+		EXPECT_EQ(prints.Take(), "") << c.what << ": damage ends the reading silently";
 		ASSERT_EQ(StatisticsFile.Size(), c.episodes) << c.what;
 		if (c.episodes > 0)
 		{
@@ -497,6 +500,17 @@ TEST_F(StatisticsRuns, EpisodeKeyNamesTheFileThatHoldsTheStartMap)
 	EXPECT_EQ(keys, (std::vector<std::string> { "BASE.E2M1", "EPISODE.E1M1" }));
 	std::vector<std::string> none;
 	fileSystem.InitMultipleFiles(none);
+}
+
+TEST_F(StatisticsRuns, UnwritableFileIsReportedAndTheRunKept)
+{
+	const std::string unwritable = (temp.path() / "missing" / "stats.txt").string();
+	statfile = unwritable.c_str();
+	PrintCapture prints;
+	PlayEpisode();
+	EXPECT_EQ(prints.Take(), "Unable to save statistics to " + unwritable + "\n");
+	ASSERT_EQ(StatisticsFile.Size(), 1u);
+	EXPECT_EQ(StatisticsFile[0].runs.Size(), 1u);
 }
 
 TEST_F(StatisticsRuns, LeavingALevelForTheEndRecordsTheRun)
