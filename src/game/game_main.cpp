@@ -37,6 +37,7 @@
 #include "game/roots.h"
 #include "game/new_game.h"
 #include "game/state.h"
+#include "game/statistics.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
 #include "game/title_sequence.h"
@@ -463,6 +464,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
+	// Once per process: a restart keeps the runs added since start-up.
+	if (restart == 0)
+	{
+		ReadStatistics();
+	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();

@@ -17,6 +17,7 @@
 #include "game/network.h"
 #include "game/new_game.h"
 #include "game/player_starts.h"
+#include "game/screenshots.h"
 #include "game/play_ticker.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
@@ -74,7 +75,7 @@ AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int p
 // demos, screenshots and dialogues fill theirs when their code starts.
 FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
 	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-	nullptr, nullptr };
+	&M_ScreenShot, nullptr };
 
 namespace
 {
