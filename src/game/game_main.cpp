@@ -505,6 +505,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	Net_NewMakeTic();
 	C_RunDelayedCommands();
 	gamestate = GS_STARTUP;
+	if (const char* demo = Args->CheckValue("-record"))
+	{
+		G_RecordDemo(demo);
+		autostart = true;
+	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
 	if (const char* demo = Args->CheckValue("-playdemo"))
@@ -512,18 +517,29 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		singledemo = true;
 		G_DeferedPlayDemo(demo);
 	}
+	else if (const char* timed = Args->CheckValue("-timedemo"))
+	{
+		G_TimeDemo(timed);
+	}
 	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
 	{
 		if (autostart || netgame)
 		{
 			if (Args->CheckParm("-warpwipe") <= 0)
 				NoWipe = 35;
+			if (demorecording)
+				G_BeginRecording(startmap.GetChars());
 			G_InitNew(startmap.GetChars(), false);
 		}
 		else
 		{
 			D_StartTitle();
 		}
+	}
+	else if (demorecording)
+	{
+		// The recording starts from the savegame being loaded.
+		G_BeginRecording(nullptr);
 	}
 	return 0;
 }

@@ -72,8 +72,8 @@ AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int p
 // The actions of the game flow itself are wired here; saving, loading,
 // demos, screenshots and dialogues fill theirs when their code starts.
 FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
-	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-	nullptr, nullptr };
+	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, &G_DoPlayDemo, &G_RecordDemo,
+	&G_BeginRecording, &G_WriteDemoTiccmd, &G_ReadDemoTiccmd, nullptr, nullptr };
 
 namespace
 {
