@@ -772,6 +772,28 @@ void InstallNetGameHooks()
 	NetGameHooks.WantTicWait = [] { return true; };
 }
 
+// A time demo runs one tic per pass of the loop, as fast as the machine
+// allows, without waiting for the clock or the network.
+void RunSingleTic()
+{
+	I_StartTic();
+	D_ProcessEvents();
+	if (NetGameHooks.BuildTiccmd != nullptr)
+		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][maketic % BACKUPTICS]);
+	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		NetGameHooks.AdvanceDemo();
+	if (NetGameHooks.UiTicker != nullptr)
+		NetGameHooks.UiTicker();
+	if (NetGameHooks.Ticker != nullptr)
+		NetGameHooks.Ticker();
+	if (NetGameHooks.UpdateSounds != nullptr)
+		NetGameHooks.UpdateSounds();
+	gametic++;
+	maketic++;
+	GC::CheckGC();
+	Net_NewMakeTic();
+}
+
 void PrintLoopError(const char* message)
 {
 	if (message != nullptr && message[0] != '\0')
@@ -802,11 +824,15 @@ void D_DoomLoop()
 				I_StartFrame();
 			}
 			I_SetFrameTime();
-			TryRunTics();
+			if (singletics)
+				RunSingleTic();
+			else
+				TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
 			if (GameLoopHooks.StartFrame != nullptr) GameLoopHooks.StartFrame();
-			D_Display();
+			if (!nodrawers)
+				D_Display();
 			PresenceRunCallbacks();
 			if (wantToRestart)
 			{
