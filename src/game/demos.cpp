@@ -57,15 +57,15 @@ constexpr int MakeDemoId(const char (&name)[5])
 		(uint32_t(uint8_t(name[2])) << 8) | uint32_t(uint8_t(name[3])));
 }
 
-constexpr int FORM_ID = MakeDemoId("FORM");
-constexpr int QVEM_ID = MakeDemoId("QVEM");
-constexpr int QVHD_ID = MakeDemoId("QVHD");
-constexpr int UINF_ID = MakeDemoId("UINF");
-constexpr int NETD_ID = MakeDemoId("NETD");
-constexpr int VARS_ID = MakeDemoId("VARS");
-constexpr int WEAP_ID = MakeDemoId("WEAP");
-constexpr int COMP_ID = MakeDemoId("COMP");
-constexpr int BODY_ID = MakeDemoId("BODY");
+constexpr int DEMO_ID_FORM = MakeDemoId("FORM");
+constexpr int DEMO_ID_QVEM = MakeDemoId("QVEM");
+constexpr int DEMO_ID_QVHD = MakeDemoId("QVHD");
+constexpr int DEMO_ID_UINF = MakeDemoId("UINF");
+constexpr int DEMO_ID_NETD = MakeDemoId("NETD");
+constexpr int DEMO_ID_VARS = MakeDemoId("VARS");
+constexpr int DEMO_ID_WEAP = MakeDemoId("WEAP");
+constexpr int DEMO_ID_COMP = MakeDemoId("COMP");
+constexpr int DEMO_ID_BODY = MakeDemoId("BODY");
 
 // The variables a demo carries and may set: the server settings (0x4) and
 // those that change how a recorded game plays (0x40).
@@ -129,13 +129,13 @@ void WriteDemoBytes(const void* data, size_t count)
 	}
 }
 
-void WriteInt32At(uint8_t* at, uint32_t value)
+void WriteDemoInt32At(uint8_t* at, uint32_t value)
 {
 	WriteInt32(int32_t(value), &at);
 }
 
 // The map name of a header: 8 bytes, zero-padded, in the oldest demos.
-FString ReadMapName(FByteReader& chunk)
+FString ReadDemoMapName(FByteReader& chunk)
 {
 	if (demover >= DEMOMAPNAMEVERSION)
 	{
@@ -150,19 +150,19 @@ FString ReadMapName(FByteReader& chunk)
 	return FString(reinterpret_cast<const char*>(name), end != nullptr ? size_t(static_cast<const uint8_t*>(end) - name) : 8);
 }
 
-enum class EHeader
+enum class EDemoHeader
 {
 	Read,
 	TooNew,
 	Mangled,
 };
 
-EHeader ReadDemoHeader(FByteReader chunk, FString& mapname)
+EDemoHeader ReadDemoHeader(FByteReader chunk, FString& mapname)
 {
 	demover = chunk.ReadInt16();
 	if (chunk.Failed())
 	{
-		return EHeader::Mangled;
+		return EDemoHeader::Mangled;
 	}
 	if (demover < DEMOGAMEVERSION)
 	{
@@ -170,15 +170,15 @@ EHeader ReadDemoHeader(FByteReader chunk, FString& mapname)
 	}
 	if (chunk.ReadInt16() > DEMOGAMEVERSION)
 	{
-		return EHeader::TooNew;
+		return EDemoHeader::TooNew;
 	}
-	mapname = ReadMapName(chunk);
+	mapname = ReadDemoMapName(chunk);
 	const uint32_t seed = uint32_t(chunk.ReadInt32());
 	const int player = chunk.ReadInt8();
 	// The console player indexes the player slots.
 	if (chunk.Failed() || player >= MAXPLAYERS)
 	{
-		return EHeader::Mangled;
+		return EDemoHeader::Mangled;
 	}
 	rngseed = seed;
 	if (mapname.IsNotEmpty())
@@ -186,7 +186,7 @@ EHeader ReadDemoHeader(FByteReader chunk, FString& mapname)
 		FRandom::StaticClearRandom();
 	}
 	consoleplayer = player;
-	return EHeader::Read;
+	return EDemoHeader::Read;
 }
 
 // Replaces the body by its inflated form; false (with the reason printed)
@@ -273,11 +273,11 @@ void G_BeginRecording(const char* startMap)
 	demo_p = demobuffer;
 	EnsureDemoSpace(needed);
 
-	WriteInt32(FORM_ID, &demo_p);
+	WriteInt32(DEMO_ID_FORM, &demo_p);
 	WriteInt32(0, &demo_p);
-	WriteInt32(QVEM_ID, &demo_p);
+	WriteInt32(DEMO_ID_QVEM, &demo_p);
 
-	StartChunk(QVHD_ID, &demo_p);
+	StartChunk(DEMO_ID_QVHD, &demo_p);
 	WriteInt16(DEMOGAMEVERSION, &demo_p);
 	// The minimum version word, read back as 0x0203.
 	WriteInt8(2, &demo_p);
@@ -291,7 +291,7 @@ void G_BeginRecording(const char* startMap)
 	{
 		if (playeringame[i])
 		{
-			StartChunk(UINF_ID, &demo_p);
+			StartChunk(DEMO_ID_UINF, &demo_p);
 			WriteInt8(uint8_t(i), &demo_p);
 			WriteDemoBytes(userInfo[i].GetChars(), userInfo[i].Len());
 			FinishChunk(&demo_p);
@@ -300,24 +300,24 @@ void G_BeginRecording(const char* startMap)
 
 	if (multiplayer)
 	{
-		StartChunk(NETD_ID, &demo_p);
+		StartChunk(DEMO_ID_NETD, &demo_p);
 		FinishChunk(&demo_p);
 	}
 
-	StartChunk(VARS_ID, &demo_p);
+	StartChunk(DEMO_ID_VARS, &demo_p);
 	WriteDemoBytes(cvars.GetChars(), cvars.Len() + 1);
 	FinishChunk(&demo_p);
 
-	StartChunk(WEAP_ID, &demo_p);
+	StartChunk(DEMO_ID_WEAP, &demo_p);
 	WriteDemoBytes(weapons.Data(), weapons.Size());
 	FinishChunk(&demo_p);
 
-	StartChunk(COMP_ID, &demo_p);
+	StartChunk(DEMO_ID_COMP, &demo_p);
 	democompspot = demo_p;
 	WriteInt32(0, &demo_p);
 	FinishChunk(&demo_p);
 
-	StartChunk(BODY_ID, &demo_p);
+	StartChunk(DEMO_ID_BODY, &demo_p);
 	demobodyspot = demo_p;
 }
 
@@ -439,7 +439,7 @@ bool G_ProcessIFFDemo(FString& mapname)
 	// past its end.
 	const uint64_t statedEnd = 8 + uint64_t(formLength) + (formLength & 1);
 	qvemformend = demobuffer + std::min<uint64_t>(statedEnd, demolength);
-	if (form.ReadInt32() != QVEM_ID || form.Failed())
+	if (form.ReadInt32() != DEMO_ID_QVEM || form.Failed())
 	{
 		Printf("Not a Velmor demo file!\n");
 		return true;
@@ -465,29 +465,29 @@ bool G_ProcessIFFDemo(FString& mapname)
 
 		switch (id)
 		{
-		case QVHD_ID:
+		case DEMO_ID_QVHD:
 			switch (ReadDemoHeader(chunk, mapname))
 			{
-			case EHeader::TooNew:
+			case EDemoHeader::TooNew:
 				Printf("Demo requires a newer version of Velmor!\n");
 				return true;
-			case EHeader::Mangled:
+			case EDemoHeader::Mangled:
 				Printf("Demo is mangled!\n");
 				return true;
-			case EHeader::Read:
+			case EDemoHeader::Read:
 				headerRead = true;
 				break;
 			}
 			break;
 
-		case VARS_ID:
+		case DEMO_ID_VARS:
 		{
 			uint8_t* cursor = const_cast<uint8_t*>(data);
 			C_ReadCVars(&cursor, data + length, DemoCVarFlags);
 			break;
 		}
 
-		case UINF_ID:
+		case DEMO_ID_UINF:
 		{
 			const int player = chunk.ReadInt8();
 			// The number indexes the eight player slots.
@@ -506,18 +506,18 @@ bool G_ProcessIFFDemo(FString& mapname)
 			break;
 		}
 
-		case NETD_ID:
+		case DEMO_ID_NETD:
 			multiplayer = true;
 			break;
 
-		case WEAP_ID:
+		case DEMO_ID_WEAP:
 		{
 			const uint8_t* stream = data;
 			P_ReadDemoWeaponsChunk(stream, data + length);
 			break;
 		}
 
-		case COMP_ID:
+		case DEMO_ID_COMP:
 			uncompressedSize = uint32_t(chunk.ReadInt32());
 			if (chunk.Failed())
 			{
@@ -526,7 +526,7 @@ bool G_ProcessIFFDemo(FString& mapname)
 			}
 			break;
 
-		case BODY_ID:
+		case DEMO_ID_BODY:
 			bodyFound = true;
 			demobodyspot = const_cast<uint8_t*>(data);
 			qvembodyend = demobodyspot + length;
@@ -604,7 +604,7 @@ void G_DoPlayDemo()
 	C_BackupCVars();
 
 	FByteReader start(demobuffer, demolength);
-	if (start.ReadInt32() != FORM_ID || start.Failed())
+	if (start.ReadInt32() != DEMO_ID_FORM || start.Failed())
 	{
 		C_ForgetCVars();
 		FreeDemoBuffer();
@@ -719,7 +719,7 @@ bool G_CheckDemoStatus()
 			const int result = compress2(compressed.data(), &compressedLength, demobodyspot, uLong(bodyLength), 9);
 			if (result == Z_OK && compressedLength < bodyLength)
 			{
-				WriteInt32At(democompspot, uint32_t(bodyLength));
+				WriteDemoInt32At(democompspot, uint32_t(bodyLength));
 				memcpy(demobodyspot, compressed.data(), compressedLength);
 				demo_p = demobodyspot + compressedLength;
 			}
@@ -729,10 +729,10 @@ bool G_CheckDemoStatus()
 		const size_t storedLength = size_t(demo_p - demobodyspot);
 		EnsureDemoSpace(1);
 		demo_p = demobodyspot - 8;
-		StartChunk(BODY_ID, &demo_p);
+		StartChunk(DEMO_ID_BODY, &demo_p);
 		demo_p += storedLength;
 		FinishChunk(&demo_p);
-		WriteInt32At(demobuffer + 4, uint32_t(demo_p - demobuffer - 8));
+		WriteDemoInt32At(demobuffer + 4, uint32_t(demo_p - demobuffer - 8));
 
 		const size_t fileLength = size_t(demo_p - demobuffer);
 		bool saved = false;

@@ -38,9 +38,9 @@ EXTERN_CVAR(Int, developer)
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
+using DemoBytes = std::vector<uint8_t>;
 
-void PutBig(Bytes& out, uint64_t value, int count)
+void DemoPutBig(DemoBytes& out, uint64_t value, int count)
 {
 	for (int i = count - 1; i >= 0; i--)
 	{
@@ -48,7 +48,7 @@ void PutBig(Bytes& out, uint64_t value, int count)
 	}
 }
 
-void PutText(Bytes& out, const std::string& text, bool terminated = true)
+void DemoPutText(DemoBytes& out, const std::string& text, bool terminated = true)
 {
 	out.insert(out.end(), text.begin(), text.end());
 	if (terminated)
@@ -57,15 +57,15 @@ void PutText(Bytes& out, const std::string& text, bool terminated = true)
 	}
 }
 
-uint32_t ReadBig32(const Bytes& data, size_t at)
+uint32_t DemoReadBig32(const DemoBytes& data, size_t at)
 {
 	return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
 }
 
-Bytes DemoChunk(const char* id, const Bytes& data, int64_t statedLength = -1)
+DemoBytes DemoChunk(const char* id, const DemoBytes& data, int64_t statedLength = -1)
 {
-	Bytes out(id, id + 4);
-	PutBig(out, statedLength >= 0 ? uint64_t(statedLength) : data.size(), 4);
+	DemoBytes out(id, id + 4);
+	DemoPutBig(out, statedLength >= 0 ? uint64_t(statedLength) : data.size(), 4);
 	out.insert(out.end(), data.begin(), data.end());
 	if (data.size() & 1)
 	{
@@ -74,55 +74,55 @@ Bytes DemoChunk(const char* id, const Bytes& data, int64_t statedLength = -1)
 	return out;
 }
 
-Bytes DemoHeader(int version = 545, int minimum = 0x0203, const std::string& map = "MAP01", uint32_t seed = 1234,
+DemoBytes DemoHeader(int version = 545, int minimum = 0x0203, const std::string& map = "MAP01", uint32_t seed = 1234,
 	uint8_t player = 0)
 {
-	Bytes data;
-	PutBig(data, uint16_t(version), 2);
-	PutBig(data, uint16_t(minimum), 2);
+	DemoBytes data;
+	DemoPutBig(data, uint16_t(version), 2);
+	DemoPutBig(data, uint16_t(minimum), 2);
 	if (version < 538)
 	{
-		Bytes name(8, 0);
+		DemoBytes name(8, 0);
 		memcpy(name.data(), map.data(), std::min<size_t>(map.size(), 8));
 		data.insert(data.end(), name.begin(), name.end());
 	}
 	else
 	{
-		PutText(data, map);
+		DemoPutText(data, map);
 	}
-	PutBig(data, seed, 4);
+	DemoPutBig(data, seed, 4);
 	data.push_back(player);
 	return DemoChunk("QVHD", data);
 }
 
-Bytes PlayerChunk(uint8_t player)
+DemoBytes DemoPlayerChunk(uint8_t player)
 {
-	Bytes data { player };
-	PutText(data, "\\name\\Demo Player", false);
+	DemoBytes data { player };
+	DemoPutText(data, "\\name\\Demo Player", false);
 	return DemoChunk("UINF", data);
 }
 
 // A FORM around the chunks; the stated length is the true one unless given.
-Bytes DemoForm(const std::vector<Bytes>& chunks, const char* type = "QVEM", int64_t statedLength = -1)
+DemoBytes DemoForm(const std::vector<DemoBytes>& chunks, const char* type = "QVEM", int64_t statedLength = -1)
 {
-	Bytes rest(type, type + 4);
-	for (const Bytes& chunk : chunks)
+	DemoBytes rest(type, type + 4);
+	for (const DemoBytes& chunk : chunks)
 	{
 		rest.insert(rest.end(), chunk.begin(), chunk.end());
 	}
-	Bytes out { 'F', 'O', 'R', 'M' };
-	PutBig(out, statedLength >= 0 ? uint64_t(statedLength) : rest.size(), 4);
+	DemoBytes out { 'F', 'O', 'R', 'M' };
+	DemoPutBig(out, statedLength >= 0 ? uint64_t(statedLength) : rest.size(), 4);
 	out.insert(out.end(), rest.begin(), rest.end());
 	return out;
 }
 
 // A well-formed demo of one player with the given body.
-Bytes PlainDemo(const Bytes& body, const Bytes& header = DemoHeader())
+DemoBytes PlainDemoFile(const DemoBytes& body, const DemoBytes& header = DemoHeader())
 {
-	return DemoForm({ header, PlayerChunk(0), DemoChunk("BODY", body) });
+	return DemoForm({ header, DemoPlayerChunk(0), DemoChunk("BODY", body) });
 }
 
-void LoadDemo(const Bytes& bytes)
+void LoadDemo(const DemoBytes& bytes)
 {
 	M_Free(demobuffer);
 	demobuffer = static_cast<uint8_t*>(M_Malloc(std::max<size_t>(bytes.size(), 1)));
@@ -135,20 +135,20 @@ void LoadDemo(const Bytes& bytes)
 
 // The chunk ids of a file in order, with their data; the walk checks the
 // pad bytes and that the chunks fill the form exactly.
-struct StoredChunk
+struct StoredDemoChunk
 {
 	std::string id;
-	Bytes data;
+	DemoBytes data;
 };
 
-std::vector<StoredChunk> WalkChunks(const Bytes& file)
+std::vector<StoredDemoChunk> WalkDemoChunks(const DemoBytes& file)
 {
-	std::vector<StoredChunk> chunks;
+	std::vector<StoredDemoChunk> chunks;
 	size_t at = 12;
 	while (at + 8 <= file.size())
 	{
-		const uint32_t length = ReadBig32(file, at + 4);
-		StoredChunk chunk { std::string(file.begin() + at, file.begin() + at + 4), {} };
+		const uint32_t length = DemoReadBig32(file, at + 4);
+		StoredDemoChunk chunk { std::string(file.begin() + at, file.begin() + at + 4), {} };
 		EXPECT_LE(at + 8 + length + (length & 1), file.size()) << chunk.id;
 		chunk.data.assign(file.begin() + at + 8, file.begin() + at + 8 + length);
 		if (length & 1)
@@ -162,7 +162,7 @@ std::vector<StoredChunk> WalkChunks(const Bytes& file)
 	return chunks;
 }
 
-usercmd_t TestCommand(int tic)
+usercmd_t DemoTestCommand(int tic)
 {
 	usercmd_t cmd;
 	cmd.buttons = uint32_t(tic * 7) & 0x1FFFFFFF;
@@ -221,14 +221,14 @@ protected:
 
 	// Records tics of player 0 (with a print command every few tics) and
 	// returns the file.
-	Bytes Record(const std::string& name, int tics, std::vector<usercmd_t>* written = nullptr)
+	DemoBytes Record(const std::string& name, int tics, std::vector<usercmd_t>* written = nullptr)
 	{
 		G_RecordDemo((dir.path() / name).string().c_str());
 		G_BeginRecording("MAP01");
 		for (int tic = 0; tic < tics; tic++)
 		{
 			ticcmd_t cmd;
-			cmd.ucmd = TestCommand(tic);
+			cmd.ucmd = DemoTestCommand(tic);
 			if (tic % 50 == 0)
 			{
 				const uint8_t print[] = { NETCMD_PRINT, 'x', '\n', 0 };
@@ -277,34 +277,34 @@ TEST_F(DemoTest, RecordingWritesTheFormAndItsChunksInOrder)
 {
 	rngseed = 0xCAFE;
 	consoleplayer = 0;
-	const Bytes file = Record("layout", 3);
+	const DemoBytes file = Record("layout", 3);
 
 	ASSERT_GE(file.size(), 12u);
 	EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "FORM");
-	EXPECT_EQ(ReadBig32(file, 4), file.size() - 8);
+	EXPECT_EQ(DemoReadBig32(file, 4), file.size() - 8);
 	EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "QVEM");
 
-	const std::vector<StoredChunk> chunks = WalkChunks(file);
+	const std::vector<StoredDemoChunk> chunks = WalkDemoChunks(file);
 	std::vector<std::string> ids;
-	for (const StoredChunk& chunk : chunks)
+	for (const StoredDemoChunk& chunk : chunks)
 	{
 		ids.push_back(chunk.id);
 	}
 	EXPECT_EQ(ids, (std::vector<std::string> { "QVHD", "UINF", "VARS", "WEAP", "COMP", "BODY" }));
 
-	Bytes header;
-	PutBig(header, 545, 2);
+	DemoBytes header;
+	DemoPutBig(header, 545, 2);
 	header.push_back(2);
 	header.push_back(3);
-	PutText(header, "MAP01");
-	PutBig(header, 0xCAFE, 4);
+	DemoPutText(header, "MAP01");
+	DemoPutBig(header, 0xCAFE, 4);
 	header.push_back(0);
 	EXPECT_EQ(chunks[0].data, header);
 	ASSERT_FALSE(chunks[1].data.empty());
 	EXPECT_EQ(chunks[1].data[0], 0) << "the player number leads the user info";
 	EXPECT_EQ(chunks[2].data.back(), 0) << "the variables are one string";
 	// Three small tics do not shrink under zlib: stored as they are.
-	EXPECT_EQ(chunks[4].data, Bytes(4, 0));
+	EXPECT_EQ(chunks[4].data, DemoBytes(4, 0));
 	EXPECT_EQ(chunks[5].data.back(), DEM_STOP);
 }
 
@@ -318,14 +318,14 @@ TEST_F(DemoTest, ALongRecordingGrowsItsBufferAndPlaysBackEveryCommand)
 		std::vector<usercmd_t> written;
 		// Over 0x20000 bytes of changing commands.
 		const int tics = 20000;
-		const Bytes file = Record(compress ? "long_z" : "long", tics, &written);
-		const std::vector<StoredChunk> chunks = WalkChunks(file);
+		const DemoBytes file = Record(compress ? "long_z" : "long", tics, &written);
+		const std::vector<StoredDemoChunk> chunks = WalkDemoChunks(file);
 		ASSERT_EQ(chunks.back().id, "BODY");
-		const uint32_t stored = ReadBig32(chunks[chunks.size() - 2].data, 0);
+		const uint32_t stored = DemoReadBig32(chunks[chunks.size() - 2].data, 0);
 		if (compress)
 		{
 			ASSERT_GT(stored, DEMOBUFFERSTEP);
-			Bytes inflated(stored);
+			DemoBytes inflated(stored);
 			uLongf length = stored;
 			ASSERT_EQ(uncompress(inflated.data(), &length, chunks.back().data.data(), chunks.back().data.size()), Z_OK);
 			EXPECT_EQ(length, stored);
@@ -359,7 +359,7 @@ TEST_F(DemoTest, HeaderVersionsDecideWhetherADemoPlays)
 	struct Case
 	{
 		const char* name;
-		Bytes header;
+		DemoBytes header;
 		bool fails;
 		const char* printed;
 		const char* map;
@@ -376,7 +376,7 @@ TEST_F(DemoTest, HeaderVersionsDecideWhetherADemoPlays)
 	for (const Case& test : cases)
 	{
 		SCOPED_TRACE(test.name);
-		LoadDemo(PlainDemo({ NETCMD_EMPTYUSERCMD, DEM_STOP }, test.header));
+		LoadDemo(PlainDemoFile({ NETCMD_EMPTYUSERCMD, DEM_STOP }, test.header));
 		FString mapname;
 		PrintCapture capture;
 		EXPECT_EQ(G_ProcessIFFDemo(mapname), test.fails);
@@ -394,7 +394,7 @@ TEST_F(DemoTest, HeaderVersionsDecideWhetherADemoPlays)
 
 TEST_F(DemoTest, TwoPlayersPlayAsANetworkGame)
 {
-	LoadDemo(DemoForm({ DemoHeader(), PlayerChunk(0), PlayerChunk(3), PlayerChunk(3), DemoChunk("NETD", {}),
+	LoadDemo(DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoPlayerChunk(3), DemoPlayerChunk(3), DemoChunk("NETD", {}),
 		DemoChunk("ZZZZ", { 1, 2, 3 }), DemoChunk("BODY", { DEM_STOP }) }));
 	FString mapname;
 	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
@@ -407,55 +407,55 @@ TEST_F(DemoTest, TwoPlayersPlayAsANetworkGame)
 
 TEST_F(DemoTest, MalformedDemosAreRefusedWithTheirReason)
 {
-	const Bytes body = DemoChunk("BODY", { DEM_STOP });
-	Bytes bigCompSize;
-	PutBig(bigCompSize, (64u << 20) + 1, 4);
-	Bytes shortCompSize, longCompSize;
-	const Bytes realBody(300, NETCMD_EMPTYUSERCMD);
-	Bytes deflated(400);
+	const DemoBytes body = DemoChunk("BODY", { DEM_STOP });
+	DemoBytes bigCompSize;
+	DemoPutBig(bigCompSize, (64u << 20) + 1, 4);
+	DemoBytes shortCompSize, longCompSize;
+	const DemoBytes realBody(300, NETCMD_EMPTYUSERCMD);
+	DemoBytes deflated(400);
 	uLongf deflatedLength = deflated.size();
 	ASSERT_EQ(compress2(deflated.data(), &deflatedLength, realBody.data(), realBody.size(), 9), Z_OK);
 	deflated.resize(deflatedLength);
-	PutBig(shortCompSize, 200, 4);
-	PutBig(longCompSize, 400, 4);
-	Bytes bigPlayer = PlayerChunk(8);
-	Bytes bigConsolePlayer = DemoHeader(545, 0x0203, "MAP01", 1, 8);
-	Bytes truncatedHeader = DemoChunk("QVHD", { 2, 0x21, 2 });
-	const Bytes tail = DemoForm({ DemoHeader(), PlayerChunk(0), body });
+	DemoPutBig(shortCompSize, 200, 4);
+	DemoPutBig(longCompSize, 400, 4);
+	DemoBytes bigPlayer = DemoPlayerChunk(8);
+	DemoBytes bigConsolePlayer = DemoHeader(545, 0x0203, "MAP01", 1, 8);
+	DemoBytes truncatedHeader = DemoChunk("QVHD", { 2, 0x21, 2 });
+	const DemoBytes tail = DemoForm({ DemoHeader(), DemoPlayerChunk(0), body });
 
 	struct Case
 	{
 		const char* name;
-		Bytes demo;
+		DemoBytes demo;
 		std::string printed;
 	};
 	const std::vector<Case> cases = {
-		{ "form type", DemoForm({ DemoHeader(), PlayerChunk(0), body }, "XXXX"), "Not a Velmor demo file!\n" },
-		{ "chunk past the form", DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("BODY", { 2, 7 }, 40) }),
+		{ "form type", DemoForm({ DemoHeader(), DemoPlayerChunk(0), body }, "XXXX"), "Not a Velmor demo file!\n" },
+		{ "chunk past the form", DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("BODY", { 2, 7 }, 40) }),
 			"Demo is mangled!\n" },
-		{ "form longer than the data", DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("BODY", { 2, 7 }, 40) },
+		{ "form longer than the data", DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("BODY", { 2, 7 }, 40) },
 			"QVEM", 4000),
 			"Demo is mangled!\n" },
-		{ "chunk past a shortened form", DemoForm({ DemoHeader(), PlayerChunk(0), body }, "QVEM", 20),
+		{ "chunk past a shortened form", DemoForm({ DemoHeader(), DemoPlayerChunk(0), body }, "QVEM", 20),
 			"Demo is mangled!\n" },
-		{ "no header", DemoForm({ PlayerChunk(0), body }), "Demo has no header!\n" },
+		{ "no header", DemoForm({ DemoPlayerChunk(0), body }), "Demo has no header!\n" },
 		{ "no players", DemoForm({ DemoHeader(), body }), "Demo has no players!\n" },
-		{ "no body", DemoForm({ DemoHeader(), PlayerChunk(0) }), "Demo has no BODY chunk!\n" },
-		{ "form longer than the data, no body", DemoForm({ DemoHeader(), PlayerChunk(0) }, "QVEM", 4000),
+		{ "no body", DemoForm({ DemoHeader(), DemoPlayerChunk(0) }), "Demo has no BODY chunk!\n" },
+		{ "form longer than the data, no body", DemoForm({ DemoHeader(), DemoPlayerChunk(0) }, "QVEM", 4000),
 			"Demo has no BODY chunk!\n" },
 		{ "player number above 7", DemoForm({ DemoHeader(), bigPlayer, body }), "Demo is mangled!\n" },
-		{ "console player above 7", DemoForm({ bigConsolePlayer, PlayerChunk(0), body }), "Demo is mangled!\n" },
-		{ "header cut short", DemoForm({ truncatedHeader, PlayerChunk(0), body }), "Demo is mangled!\n" },
-		{ "huge inflated size", DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("COMP", bigCompSize), body }),
+		{ "console player above 7", DemoForm({ bigConsolePlayer, DemoPlayerChunk(0), body }), "Demo is mangled!\n" },
+		{ "header cut short", DemoForm({ truncatedHeader, DemoPlayerChunk(0), body }), "Demo is mangled!\n" },
+		{ "huge inflated size", DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("COMP", bigCompSize), body }),
 			"Could not decompress demo! Stated size too large\n" },
 		{ "inflates to more than stated",
-			DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("COMP", shortCompSize), DemoChunk("BODY", deflated) }),
+			DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("COMP", shortCompSize), DemoChunk("BODY", deflated) }),
 			"Could not decompress demo! Buffer Error\n" },
 		{ "inflates to less than stated",
-			DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("COMP", longCompSize), DemoChunk("BODY", deflated) }),
+			DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("COMP", longCompSize), DemoChunk("BODY", deflated) }),
 			"Could not decompress demo! Data Error\n" },
 		{ "body not deflated",
-			DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("COMP", longCompSize), DemoChunk("BODY", realBody) }),
+			DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("COMP", longCompSize), DemoChunk("BODY", realBody) }),
 			"Could not decompress demo! Data Error\n" },
 	};
 	for (const Case& test : cases)
@@ -470,7 +470,7 @@ TEST_F(DemoTest, MalformedDemosAreRefusedWithTheirReason)
 	}
 
 	// The stated size taken when the data is right.
-	LoadDemo(DemoForm({ DemoHeader(), PlayerChunk(0), DemoChunk("COMP", { 0, 0, 1, 44 }), DemoChunk("BODY", deflated) }));
+	LoadDemo(DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoChunk("COMP", { 0, 0, 1, 44 }), DemoChunk("BODY", deflated) }));
 	FString mapname;
 	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
 	EXPECT_EQ(size_t(qvembodyend - demobodyspot), 300u);
@@ -480,23 +480,23 @@ TEST_F(DemoTest, MalformedDemosAreRefusedWithTheirReason)
 TEST_F(DemoTest, AFailedDemoLeavesTheVariablesAsTheyWere)
 {
 	auto vars = [](const std::string& text) {
-		Bytes data;
-		PutText(data, text);
+		DemoBytes data;
+		DemoPutText(data, text);
 		return DemoChunk("VARS", data);
 	};
 	struct Case
 	{
 		const char* name;
-		Bytes demo;
+		DemoBytes demo;
 		const char* reason;
 	};
 	const Case cases[] = {
-		{ "form type", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), PlayerChunk(0) }, "XXXX"),
+		{ "form type", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), DemoPlayerChunk(0) }, "XXXX"),
 			"Not a Velmor demo file!\n" },
 		{ "no players", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), DemoChunk("BODY", { 7 }) }),
 			"Demo has no players!\n" },
-		{ "no body", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), PlayerChunk(0) }), "Demo has no BODY chunk!\n" },
-		{ "no header", DemoForm({ vars("\\fraglimit\\7"), PlayerChunk(0), DemoChunk("BODY", { 7 }) }),
+		{ "no body", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), DemoPlayerChunk(0) }), "Demo has no BODY chunk!\n" },
+		{ "no header", DemoForm({ vars("\\fraglimit\\7"), DemoPlayerChunk(0), DemoChunk("BODY", { 7 }) }),
 			"Demo has no header!\n" },
 		{ "mangled", DemoForm({ DemoHeader(), vars("\\fraglimit\\7"), DemoChunk("BODY", { 7 }, 99) }),
 			"Demo is mangled!\n" },
@@ -547,9 +547,9 @@ TEST_F(DemoTest, ADemoSetsOnlyTheGamesRuleVariables)
 {
 	developer = 0;
 	demo_compress = true;
-	Bytes text;
-	PutText(text, "\\fraglimit\\9\\developer\\4\\demo_compress\\false");
-	LoadDemo(DemoForm({ DemoHeader(), DemoChunk("VARS", text), PlayerChunk(0), DemoChunk("BODY", { 7 }) }));
+	DemoBytes text;
+	DemoPutText(text, "\\fraglimit\\9\\developer\\4\\demo_compress\\false");
+	LoadDemo(DemoForm({ DemoHeader(), DemoChunk("VARS", text), DemoPlayerChunk(0), DemoChunk("BODY", { 7 }) }));
 	FString mapname;
 	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
 	EXPECT_EQ(*fraglimit, 9);
@@ -562,7 +562,7 @@ TEST_F(DemoTest, ABodyEndingInsideAMessageEndsPlaybackLikeItsEnd)
 	struct Case
 	{
 		const char* name;
-		Bytes body;
+		DemoBytes body;
 		size_t commands;
 		std::string printed;
 	};
@@ -579,7 +579,7 @@ TEST_F(DemoTest, ABodyEndingInsideAMessageEndsPlaybackLikeItsEnd)
 	for (const Case& test : cases)
 	{
 		SCOPED_TRACE(test.name);
-		LoadDemo(PlainDemo(test.body));
+		LoadDemo(PlainDemoFile(test.body));
 		FString mapname;
 		ASSERT_FALSE(G_ProcessIFFDemo(mapname));
 		std::string printed;
@@ -590,7 +590,7 @@ TEST_F(DemoTest, ABodyEndingInsideAMessageEndsPlaybackLikeItsEnd)
 	}
 
 	// A dropped player leaves the game; a number beyond the slots is ignored.
-	LoadDemo(DemoForm({ DemoHeader(), PlayerChunk(0), PlayerChunk(2),
+	LoadDemo(DemoForm({ DemoHeader(), DemoPlayerChunk(0), DemoPlayerChunk(2),
 		DemoChunk("BODY", { DEM_DROPPLAYER, 9, DEM_DROPPLAYER, 2, NETCMD_EMPTYUSERCMD, DEM_STOP }) }));
 	FString mapname;
 	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
@@ -646,9 +646,9 @@ TEST_F(DemoTest, CommandsAskForPlaybackAndRecordingsEnd)
 	EXPECT_FALSE(stoprecording);
 	EXPECT_EQ(gameaction, ga_fullconsole);
 	EXPECT_EQ(capture.Take(), "Demo " + (dir.path() / "stopped.dem").string() + " recorded\n");
-	const std::vector<StoredChunk> chunks = WalkChunks(testsupport::readFile(dir.path() / "stopped.dem"));
+	const std::vector<StoredDemoChunk> chunks = WalkDemoChunks(testsupport::readFile(dir.path() / "stopped.dem"));
 	ASSERT_FALSE(chunks.empty());
-	Bytes body { NETCMD_USERCMD, 0x08, 0, 50, DEM_STOP };
+	DemoBytes body { NETCMD_USERCMD, 0x08, 0, 50, DEM_STOP };
 	EXPECT_EQ(chunks.back().data, body);
 
 	// A file that cannot be written is reported and leaves nothing behind.
@@ -666,7 +666,7 @@ TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 	::Level = &level;
 	// A level that started after now: no real tic passed.
 	level.starttime = I_GetTime() + 1000;
-	LoadDemo(PlainDemo({ DEM_STOP }));
+	LoadDemo(PlainDemoFile({ DEM_STOP }));
 	FString mapname;
 	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
 	timingdemo = true;
@@ -694,12 +694,12 @@ TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 TEST_F(DemoTest, CutAndChangedDemosAreReadWithinTheirData)
 {
 	demo_compress = false;
-	const Bytes stored = Record("fuzz", 40);
+	const DemoBytes stored = Record("fuzz", 40);
 	demo_compress = true;
 	players[0].cmd = ticcmd_t();
-	const Bytes compressed = Record("fuzz_z", 400);
+	const DemoBytes compressed = Record("fuzz_z", 400);
 	PrintCapture quiet;
-	auto play = [this](const Bytes& demo) {
+	auto play = [this](const DemoBytes& demo) {
 		LoadDemo(demo);
 		// As a demo about to play: whatever it sets is put back at its end.
 		C_BackupCVars();
@@ -720,17 +720,17 @@ TEST_F(DemoTest, CutAndChangedDemosAreReadWithinTheirData)
 		}
 		EXPECT_FALSE(demoplayback);
 	};
-	for (const Bytes* demo : { &stored, &compressed })
+	for (const DemoBytes* demo : { &stored, &compressed })
 	{
 		for (size_t length = 0; length < demo->size(); length++)
 		{
-			play(Bytes(demo->begin(), demo->begin() + length));
+			play(DemoBytes(demo->begin(), demo->begin() + length));
 		}
 		for (size_t at = 0; at < demo->size(); at += 3)
 		{
 			for (uint8_t value : { uint8_t(0), uint8_t(0xFF), uint8_t((*demo)[at] ^ 0x41) })
 			{
-				Bytes changed = *demo;
+				DemoBytes changed = *demo;
 				changed[at] = value;
 				play(changed);
 			}
