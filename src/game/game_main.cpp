@@ -513,6 +513,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	Net_NewMakeTic();
 	C_RunDelayedCommands();
 	gamestate = GS_STARTUP;
+	if (const char* demo = Args->CheckValue("-record"))
+	{
+		G_RecordDemo(demo);
+		autostart = true;
+	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
 	if (const char* demo = Args->CheckValue("-playdemo"))
@@ -520,18 +525,29 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		singledemo = true;
 		G_DeferedPlayDemo(demo);
 	}
+	else if (const char* timed = Args->CheckValue("-timedemo"))
+	{
+		G_TimeDemo(timed);
+	}
 	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
 	{
 		if (autostart || netgame)
 		{
 			if (Args->CheckParm("-warpwipe") <= 0)
 				NoWipe = 35;
+			if (demorecording)
+				G_BeginRecording(startmap.GetChars());
 			G_InitNew(startmap.GetChars(), false);
 		}
 		else
 		{
 			D_StartTitle();
 		}
+	}
+	else if (demorecording)
+	{
+		// The recording starts from the savegame being loaded.
+		G_BeginRecording(nullptr);
 	}
 	return 0;
 }
@@ -764,6 +780,28 @@ void InstallNetGameHooks()
 	NetGameHooks.WantTicWait = [] { return true; };
 }
 
+// A time demo runs one tic per pass of the loop, as fast as the machine
+// allows, without waiting for the clock or the network.
+void RunSingleTic()
+{
+	I_StartTic();
+	D_ProcessEvents();
+	if (NetGameHooks.BuildTiccmd != nullptr)
+		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][maketic % BACKUPTICS]);
+	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		NetGameHooks.AdvanceDemo();
+	if (NetGameHooks.UiTicker != nullptr)
+		NetGameHooks.UiTicker();
+	if (NetGameHooks.Ticker != nullptr)
+		NetGameHooks.Ticker();
+	if (NetGameHooks.UpdateSounds != nullptr)
+		NetGameHooks.UpdateSounds();
+	gametic++;
+	maketic++;
+	GC::CheckGC();
+	Net_NewMakeTic();
+}
+
 void PrintLoopError(const char* message)
 {
 	if (message != nullptr && message[0] != '\0')
@@ -794,11 +832,15 @@ void D_DoomLoop()
 				I_StartFrame();
 			}
 			I_SetFrameTime();
-			TryRunTics();
+			if (singletics)
+				RunSingleTic();
+			else
+				TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
 			if (GameLoopHooks.StartFrame != nullptr) GameLoopHooks.StartFrame();
-			D_Display();
+			if (!nodrawers)
+				D_Display();
 			PresenceRunCallbacks();
 			if (wantToRestart)
 			{

@@ -71,11 +71,25 @@ AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int p
 
 } // namespace
 
-// The actions of the game flow itself are wired here; saving, loading,
-// demos, screenshots and dialogues fill theirs when their code starts.
-FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
-	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-	&M_ScreenShot, nullptr };
+// Dialogues fill theirs when their code starts; tests replace entries.
+FGameActionHooks GameActionHooks = {
+	.DoNewGame = &G_DoNewGame,
+	.DoReborn = &DoRebornInLevel,
+	.DoLoadLevel = &G_DoLoadLevel,
+	.PlayerFinishLevel = &FinishLevelFor,
+	.PickPlayerStart = &PickStartInLevel,
+	.SpawnPlayer = &SpawnThroughRebirthCalls,
+	.DoLoadGame = nullptr,
+	.DoSaveGame = nullptr,
+	.DoAutoSave = nullptr,
+	.DoPlayDemo = &G_DoPlayDemo,
+	.RecordDemo = &G_RecordDemo,
+	.BeginRecording = &G_BeginRecording,
+	.WriteDemoTiccmd = &G_WriteDemoTiccmd,
+	.ReadDemoTiccmd = &G_ReadDemoTiccmd,
+	.ScreenShot = &M_ScreenShot,
+	.ResumeConversation = nullptr,
+};
 
 namespace
 {
