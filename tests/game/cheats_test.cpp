@@ -767,7 +767,7 @@ TEST_F(CheatEffects, SigilPieceCountDecidesTheWeapon)
 	SigilPieces = 5;
 	players[0].PendingWeapon = nullptr;
 	Cheat(CHT_SIGIL);
-	EXPECT_TRUE(sigil->Flags & FlagDestroyed) << "the fifth piece ends the piece item";
+	EXPECT_TRUE(sigil->Flags & FlagDestroyed) << "the fifth part completes the Sigil, whose item goes";
 	EXPECT_EQ(players[0].PendingWeapon, nullptr);
 	SigilClass = nullptr;
 }
