@@ -34,6 +34,7 @@
 #include "game/network.h"
 #include "game/packet_driver.h"
 #include "game/roots.h"
+#include "game/savegame.h"
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
@@ -71,6 +72,7 @@
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
+#include "ui/save_names.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/random.h"
@@ -507,6 +509,15 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	gamestate = GS_STARTUP;
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (const char* loadgame = Args->CheckValue("-loadgame"))
+	{
+		const FString file = G_BuildSaveName(loadgame);
+		if (!FileExists(file))
+		{
+			I_FatalError("Cannot find savegame %s", file.GetChars());
+		}
+		G_LoadGame(file.GetChars());
+	}
 	if (const char* demo = Args->CheckValue("-playdemo"))
 	{
 		singledemo = true;
@@ -729,6 +740,7 @@ void D_Cleanup()
 
 void D_ErrorCleanup()
 {
+	insave = false;
 	if (demoplayback || demorecording)
 		G_CheckDemoStatus();
 	M_ClearMenus();

@@ -17,6 +17,7 @@
 #include "game/new_game.h"
 #include "game/player_starts.h"
 #include "game/play_ticker.h"
+#include "game/savegame.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
@@ -72,8 +73,11 @@ AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int p
 // The actions of the game flow itself are wired here; saving, loading,
 // demos, screenshots and dialogues fill theirs when their code starts.
 FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
-	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-	nullptr, nullptr };
+	&PickStartInLevel, &SpawnThroughRebirthCalls, &G_DoLoadGame,
+	[](bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description) {
+		G_DoSaveGame(okForQuicksave, forceQuicksave, fileName, description);
+	},
+	&G_DoAutoSave, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
 
 namespace
 {

@@ -81,6 +81,13 @@ echo "wait 1; quit" > quick.cfg
 "$program" -iwad "$iwad" +map NOSUCHMAP -exec quick.cfg > map.txt 2>&1
 grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a missing map not reported"; }
 
+# -loadgame names a savegame in the savegame folder; a missing one ends the
+# start-up with a fatal error.
+"$program" -iwad "$iwad" -loadgame nosuchsave > loadgame.txt 2>&1
+status=$?
+[ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
+grep -Fq "Cannot find savegame nosuchsave.qvs" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?
