@@ -84,7 +84,7 @@ constexpr int SaveTicRate = 35;
 // them: placeholders, unsaved ones and configuration-only ones.
 constexpr uint32_t NotInSavegame = CVarFlags::NotSaved | CVarFlags::Ignored | CVarFlags::ConfigOnly;
 
-FString SoftwareName()
+FString SavegameSoftwareName()
 {
 	FString name;
 	name.Format("Velmor %s", GetVersionString());
@@ -100,14 +100,14 @@ void SetCodeOnlyInt(FIntCVar& variable, int value)
 
 // The load failures share one form: the text with the file name in place of
 // "%s", then a second text that names what was found, if anything.
-void LoadGameError(const char* key, const char* detail = "")
+void SavegameLoadError(const char* key, const char* detail = "")
 {
 	FString message = LocalStrings.GetString(key);
 	message.Substitute("%s", savename);
 	Printf("%s %s\n", message.GetChars(), detail);
 }
 
-void VersionError(const char* key, int expected, int found)
+void SavegameVersionError(const char* key, int expected, int found)
 {
 	FString message = LocalStrings.GetString(key);
 	FString number;
@@ -121,13 +121,13 @@ void VersionError(const char* key, int expected, int found)
 }
 
 // Owns the raw bytes of one archive entry.
-struct OwnedBuffer : FileSys::FCompressedBuffer
+struct SavegameEntryBuffer : FileSys::FCompressedBuffer
 {
-	OwnedBuffer() = default;
-	explicit OwnedBuffer(const FileSys::FCompressedBuffer& from) : FileSys::FCompressedBuffer(from) {}
-	OwnedBuffer(const OwnedBuffer&) = delete;
-	OwnedBuffer& operator=(const OwnedBuffer&) = delete;
-	~OwnedBuffer() { Clean(); }
+	SavegameEntryBuffer() = default;
+	explicit SavegameEntryBuffer(const FileSys::FCompressedBuffer& from) : FileSys::FCompressedBuffer(from) {}
+	SavegameEntryBuffer(const SavegameEntryBuffer&) = delete;
+	SavegameEntryBuffer& operator=(const SavegameEntryBuffer&) = delete;
+	~SavegameEntryBuffer() { Clean(); }
 };
 
 // Whatever G_DoSaveGame's outcome, these must not outlive it: a frozen clock
@@ -195,7 +195,7 @@ void WriteDeferredList(FSerializer& arc, level_info_t& info)
 	}
 }
 
-FString CurrentMapWad()
+FString SavegameMapWad()
 {
 	if (Level == nullptr)
 	{
@@ -216,23 +216,23 @@ FString CurrentMapWad()
 	return name != nullptr ? FString(name) : FString();
 }
 
-FString GameWad()
+FString SavegameBaseWad()
 {
 	const char* name = fileSystem.GetResourceFileName(fileSystem.iwadFile);
 	return name != nullptr ? FString(name) : FString();
 }
 
-void WriteInfo(FSerializer& arc, const char* description)
+void WriteSavegameInfo(FSerializer& arc, const char* description)
 {
-	FString text = SoftwareName();
+	FString text = SavegameSoftwareName();
 	arc.AddString("Software", text.GetChars());
 	arc.AddString("Engine", SavegameEngineName);
 	arc("Save Version", SaveVersion);
 	arc.AddString("Title", description);
 	arc.AddString("Current Map", Level->MapName.GetChars());
-	text = GameWad();
+	text = SavegameBaseWad();
 	arc.AddString("Game WAD", text.GetChars());
-	text = CurrentMapWad();
+	text = SavegameMapWad();
 	arc.AddString("Map WAD", text.GetChars());
 	arc.AddString("Creation Time", myasctime());
 
@@ -244,7 +244,7 @@ void WriteInfo(FSerializer& arc, const char* description)
 	arc.AddString("Comment", comment.GetChars());
 }
 
-void WriteGlobals(FSerializer& arc)
+void WriteSavegameGlobals(FSerializer& arc)
 {
 	G_SerializeHub(arc);
 	C_SerializeCVars(arc, "servercvars", CVarFlags::ServerInfo);
@@ -280,7 +280,7 @@ FileSys::FCompressedBuffer SavePicEntry(std::vector<uint8_t>& png)
 
 // The level record that takes a stored map's state: a map without a record
 // of its own shares the default one.
-level_info_t* RecordForMap(const char* mapname)
+level_info_t* SavegameRecordForMap(const char* mapname)
 {
 	return FindLevelInfo(mapname, true);
 }
@@ -352,13 +352,13 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 		savepic.GetBuffer()->clear();
 		M_CreateDummyPNG(&savepic);
 	}
-	M_AppendPNGText(&savepic, "Software", SoftwareName().GetChars());
+	M_AppendPNGText(&savepic, "Software", SavegameSoftwareName().GetChars());
 	M_AppendPNGText(&savepic, "Title", description);
 	M_AppendPNGText(&savepic, "Current Map", Level->MapName.GetChars());
 	M_FinishPNG(&savepic);
 
-	WriteInfo(savegameinfo, description);
-	WriteGlobals(savegameglobals);
+	WriteSavegameInfo(savegameinfo, description);
+	WriteSavegameGlobals(savegameglobals);
 
 	TArray<FileSys::FCompressedBuffer> content;
 	TArray<FString> snapshotNames;
@@ -431,13 +431,13 @@ void G_DoLoadGame()
 	std::unique_ptr<FileSys::FResourceFile> resfile(FileSys::FResourceFile::OpenResourceFile(savename.GetChars(), true));
 	if (resfile == nullptr)
 	{
-		LoadGameError("TXT_COULDNOTREAD");
+		SavegameLoadError("TXT_COULDNOTREAD");
 		return;
 	}
 	const int infoEntry = resfile->FindEntry("info.json");
 	if (infoEntry < 0)
 	{
-		LoadGameError("TXT_NOINFOJSON");
+		SavegameLoadError("TXT_NOINFOJSON");
 		return;
 	}
 
@@ -456,7 +456,7 @@ void G_DoLoadGame()
 		// savegame whose information cannot be parsed is not loaded at all.
 		if (data.size() == 0 || !arc.OpenReader(data.string(), size_t(data.size())) || arc.GetError()[0] != '\0')
 		{
-			LoadGameError("TXT_FAILEDTOREADSG");
+			SavegameLoadError("TXT_FAILEDTOREADSG");
 			return;
 		}
 	}
@@ -472,22 +472,22 @@ void G_DoLoadGame()
 	{
 		if (engine.IsNotEmpty())
 		{
-			LoadGameError("TXT_OTHERENGINESG", engine.GetChars());
+			SavegameLoadError("TXT_OTHERENGINESG", engine.GetChars());
 		}
 		else
 		{
-			LoadGameError("TXT_INCOMPATIBLESG");
+			SavegameLoadError("TXT_INCOMPATIBLESG");
 		}
 		return;
 	}
 	if (SaveVersion < MINSAVEVER)
 	{
-		VersionError("TXT_TOOOLDSG", MINSAVEVER, SaveVersion);
+		SavegameVersionError("TXT_TOOOLDSG", MINSAVEVER, SaveVersion);
 		return;
 	}
 	if (SaveVersion > SAVEVER)
 	{
-		VersionError("TXT_TOONEWSG", SAVEVER, SaveVersion);
+		SavegameVersionError("TXT_TOONEWSG", SAVEVER, SaveVersion);
 		return;
 	}
 	if (!G_CheckSaveGameWads(arc, true))
@@ -496,7 +496,7 @@ void G_DoLoadGame()
 	}
 	if (map.IsEmpty())
 	{
-		LoadGameError("TXT_NOMAPSG");
+		SavegameLoadError("TXT_NOMAPSG");
 		return;
 	}
 	if (hidecon && gamestate == GS_FULLCONSOLE)
@@ -508,13 +508,13 @@ void G_DoLoadGame()
 	const int globalsEntry = resfile->FindEntry("globals.json");
 	if (globalsEntry < 0)
 	{
-		LoadGameError("TXT_NOGLOBALSJSON");
+		SavegameLoadError("TXT_NOGLOBALSJSON");
 		return;
 	}
-	OwnedBuffer globals(resfile->GetRawData(uint32_t(globalsEntry)));
+	SavegameEntryBuffer globals(resfile->GetRawData(uint32_t(globalsEntry)));
 	if (!arc.OpenReader(&globals) || arc.GetError()[0] != '\0')
 	{
-		LoadGameError("TXT_SGINFOERR");
+		SavegameLoadError("TXT_SGINFOERR");
 		return;
 	}
 
@@ -740,7 +740,7 @@ void G_ReadSnapshots(FileSys::FResourceFile* resf)
 		if (const char* suffix = strstr(name, ".map.json"))
 		{
 			const FString mapname(name, size_t(suffix - name));
-			info = RecordForMap(mapname.GetChars());
+			info = SavegameRecordForMap(mapname.GetChars());
 		}
 		else if (strstr(name, ".mapd.json") != nullptr)
 		{
@@ -802,7 +802,7 @@ void G_ReadVisited(FSerializer& arc)
 		{
 			FString mapname;
 			arc(nullptr, mapname);
-			if (level_info_t* info = RecordForMap(mapname.GetChars()))
+			if (level_info_t* info = SavegameRecordForMap(mapname.GetChars()))
 			{
 				info->flags |= LEVEL_VISITED;
 			}
@@ -859,7 +859,7 @@ void P_ReadACSDefereds(FSerializer& arc)
 	while (const char* key = arc.GetKey())
 	{
 		const FString mapname = key;
-		level_info_t* info = RecordForMap(mapname.GetChars());
+		level_info_t* info = SavegameRecordForMap(mapname.GetChars());
 		if (info == nullptr || !arc.BeginArray(nullptr))
 		{
 			continue;

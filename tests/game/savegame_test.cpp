@@ -50,14 +50,14 @@ CVAR(Int, sgtest_personal, 0, Archived)
 namespace
 {
 
-void ForceInt(FIntCVar& variable, int value)
+void SetSaveSlotVariable(FIntCVar& variable, int value)
 {
 	UCVarValue rep;
 	rep.Int = value;
 	variable.ForceSet(rep, ECVarType::Int);
 }
 
-std::string EntryText(FileSys::FResourceFile* archive, const char* name)
+std::string SavegameEntryText(FileSys::FResourceFile* archive, const char* name)
 {
 	const int entry = archive->FindEntry(name);
 	if (entry < 0) return std::string();
@@ -67,7 +67,7 @@ std::string EntryText(FileSys::FResourceFile* archive, const char* name)
 
 // Member names in the order of the ZIP's central directory (the archive
 // reader sorts its entries).
-std::vector<std::string> ZipOrder(const std::filesystem::path& path)
+std::vector<std::string> SavegameZipOrder(const std::filesystem::path& path)
 {
 	const std::vector<uint8_t> bytes = testsupport::readFile(path);
 	std::vector<std::string> names;
@@ -83,7 +83,7 @@ std::vector<std::string> ZipOrder(const std::filesystem::path& path)
 }
 
 // True when the keys occur in the text in the order given.
-::testing::AssertionResult KeysInOrder(const std::string& text, const std::vector<std::string>& keys)
+::testing::AssertionResult SavegameKeysInOrder(const std::string& text, const std::vector<std::string>& keys)
 {
 	size_t position = 0;
 	for (const std::string& key : keys)
@@ -139,8 +139,8 @@ protected:
 		savegamefile = savedescription = savename = LastSavegameName = "";
 		NextSkill = -1;
 		nextautosave = -1;
-		ForceInt(autosavenum(), 0);
-		ForceInt(quicksavenum(), -1);
+		SetSaveSlotVariable(autosavenum(), 0);
+		SetSaveSlotVariable(quicksavenum(), -1);
 		autosavecount = 4;
 		quicksaverotationcount = 4;
 		startpos = laststartpos = 0;
@@ -287,24 +287,24 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 		for (char& c : name) c = char(tolower(c));
 		expected.push_back(name);
 	}
-	EXPECT_EQ(ZipOrder(SavePath("full.qvs")), expected);
+	EXPECT_EQ(SavegameZipOrder(SavePath("full.qvs")), expected);
 	EXPECT_EQ(archive->Entries()[archive->FindEntry("savepic.png")].method, 0) << "the picture is stored";
-	const std::string picture = EntryText(archive.get(), "savepic.png");
+	const std::string picture = SavegameEntryText(archive.get(), "savepic.png");
 	EXPECT_EQ(picture.compare(1, 3, "PNG"), 0);
 	EXPECT_NE(picture.find(std::string("Software\0Velmor ", 16)), std::string::npos);
 	EXPECT_NE(picture.find(std::string("Title\0Room save", 15)), std::string::npos);
 	EXPECT_NE(picture.find(std::string("Current Map\0MAP01", 17)), std::string::npos);
 
-	const std::string info = EntryText(archive.get(), "info.json");
-	EXPECT_TRUE(KeysInOrder(info, { "Software", "Engine", "Save Version", "Title", "Current Map", "Game WAD",
+	const std::string info = SavegameEntryText(archive.get(), "info.json");
+	EXPECT_TRUE(SavegameKeysInOrder(info, { "Software", "Engine", "Save Version", "Title", "Current Map", "Game WAD",
 									  "Map WAD", "Creation Time", "Comment" }));
 	EXPECT_NE(info.find("\"Engine\": \"VELMOR\""), std::string::npos) << info;
 	EXPECT_NE(info.find("\"Save Version\": 4560"), std::string::npos) << info;
 	EXPECT_NE(info.find("\"Map WAD\": \"fixture.wad\""), std::string::npos) << info;
 	EXPECT_NE(info.find("MAP01 - The Room\\nSAVECOMMENT_TIME: 01:02:05"), std::string::npos) << info;
 
-	const std::string globals = EntryText(archive.get(), "globals.json");
-	EXPECT_TRUE(KeysInOrder(globals, { "servercvars", "ticrate", "leveltime", "globalfreeze", "startpos",
+	const std::string globals = SavegameEntryText(archive.get(), "globals.json");
+	EXPECT_TRUE(SavegameKeysInOrder(globals, { "servercvars", "ticrate", "leveltime", "globalfreeze", "startpos",
 										 "laststartpos", "rngseed", "deferred", "scriptvars", "visited",
 										 "playerclasses", "nextskill" }));
 	EXPECT_EQ(globals.find("randomclasses"), std::string::npos) << "single player keeps no random classes";
@@ -501,6 +501,41 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	sgtest_personal = 0;
 }
 
+TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
+{
+	if (!std::filesystem::exists(maptest::FreedoomWad("freedoom2.wad"))) GTEST_SKIP() << "freedoom2.wad is not installed";
+	ASSERT_TRUE(maptest::Mount({ maptest::FreedoomWad("freedoom2.wad").string() }));
+	playeringame[0] = true;
+	G_InitNew("MAP01", false);
+	ASSERT_EQ(gamestate, GS_LEVEL);
+	players[0].health = 100;
+	const unsigned lines = level.lines.Size();
+	level.time = 35 * 61;
+
+	PrintCapture capture;
+	G_DoSaveGame(false, false, SavePath("freedoom.qvs").c_str(), "Entryway");
+	ASSERT_EQ(capture.Take(), "GGSAVED\n");
+	std::unique_ptr<FileSys::FResourceFile> archive(
+		FileSys::FResourceFile::OpenResourceFile(SavePath("freedoom.qvs").c_str(), true));
+	ASSERT_NE(archive, nullptr);
+	const std::string info = SavegameEntryText(archive.get(), "info.json");
+	EXPECT_NE(info.find("\"Map WAD\": \"freedoom2.wad\""), std::string::npos) << info;
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(info.data(), info.size()));
+	EXPECT_TRUE(G_CheckSaveGameWads(reader, false)) << "the map's own file is loaded";
+	reader.Close();
+	archive.reset();
+
+	level.time = 3;
+	G_LoadGame(SavePath("freedoom.qvs").c_str());
+	G_DoLoadGame();
+	EXPECT_EQ(capture.Take().find("TXT_"), std::string::npos);
+	EXPECT_EQ(gamestate, GS_LEVEL);
+	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
+	EXPECT_EQ(level.lines.Size(), lines);
+	EXPECT_EQ(LastSavegameName, SavePath("freedoom.qvs").c_str());
+}
+
 TEST_F(SavegameTest, OlderSettingsStringSetsServerVariablesOnly)
 {
 	ASSERT_NO_FATAL_FAILURE(StartRoom());
@@ -521,7 +556,7 @@ TEST_F(SavegameTest, AutosavesAndQuicksavesRotate)
 	auto savedTo = [&] { return std::filesystem::path(LastSavegameName.GetChars()).filename().string(); };
 
 	autosavecount = 4;
-	ForceInt(autosavenum(), 2);
+	SetSaveSlotVariable(autosavenum(), 2);
 	std::vector<std::string> slots;
 	for (int i = 0; i < 5; i++)
 	{
@@ -556,7 +591,7 @@ TEST_F(SavegameTest, AutosavesAndQuicksavesRotate)
 	for (const Case& c : cases)
 	{
 		quicksaverotationcount = c.rotation;
-		ForceInt(quicksavenum(), c.start);
+		SetSaveSlotVariable(quicksavenum(), c.start);
 		std::vector<std::string> written;
 		for (size_t i = 0; i < c.expected.size(); i++)
 		{
