@@ -19,6 +19,7 @@
 #include "game/new_game.h"
 #include "game/play_ticker.h"
 #include "game/state.h"
+#include "game/statistics.h"
 #include "game/tic_building.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
@@ -66,7 +67,7 @@ const FSavegameCalls DefaultSavegameCalls = {
 	// Until the level document exists the hub keeps no stored levels, and
 	// a savegame holds no snapshot.
 	.SnapshotLevel = [](FLevelLocals*) {},
-	.SerializeStatistics = [](FSerializer&) {},
+	.SerializeStatistics = &STAT_Serialize,
 };
 FSavegameCalls SavegameCalls = DefaultSavegameCalls;
 

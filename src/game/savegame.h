@@ -31,8 +31,8 @@ extern int SaveVersion;
 // The slot the next autosave writes, -1 before the first one picks it.
 extern int nextautosave;
 
-// Calls into the level document and the statistics file, which other parts
-// of the game provide; the stand-ins leave their share out of the archive.
+// Calls into the level document and the statistics of the game in progress,
+// which other parts of the game provide; tests replace them to watch.
 struct FSavegameCalls
 {
 	// Writes the level's state into its level information record's snapshot.

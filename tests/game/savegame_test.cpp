@@ -18,6 +18,7 @@
 #include "game/play_ticker.h"
 #include "game/savegame.h"
 #include "game/state.h"
+#include "game/statistics.h"
 #include "game/tic_building.h"
 #include "level/gl_node_support.h"
 #include "level/level_locals.h"
@@ -126,6 +127,9 @@ protected:
 		longsavemessages = false;
 		::Level = savedLevel;
 		std::filesystem::current_path(savedFolder);
+		// The fixture WAD lives in the folder that goes with this test; later
+		// tests must not find its files mounted.
+		fileSystem.DeleteAll();
 	}
 
 	static void Reset()
@@ -305,7 +309,7 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 
 	const std::string globals = SavegameEntryText(archive.get(), "globals.json");
 	EXPECT_TRUE(SavegameKeysInOrder(globals, { "servercvars", "ticrate", "leveltime", "globalfreeze", "startpos",
-										 "laststartpos", "rngseed", "deferred", "scriptvars", "visited",
+										 "laststartpos", "statistics", "rngseed", "deferred", "scriptvars", "visited",
 										 "playerclasses", "nextskill" }));
 	EXPECT_EQ(globals.find("randomclasses"), std::string::npos) << "single player keeps no random classes";
 	EXPECT_EQ(globals.find("sgtest_machine"), std::string::npos);
@@ -456,6 +460,11 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	ACS_GlobalVars[63] = 77;
 	sgtest_rule = 31;
 	sgtest_personal = 4;
+	LevelData.Clear();
+	OneLevel finished;
+	finished.levelname = "MAP07";
+	finished.killcount = 12;
+	LevelData.Push(finished);
 
 	PrintCapture capture;
 	G_DoSaveGame(false, false, SavePath("trip.qvs").c_str(), "Trip");
@@ -472,6 +481,7 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	P_ClearACSVars(true);
 	sgtest_rule = 0;
 	sgtest_personal = 8;
+	LevelData.Clear();
 
 	G_LoadGame(SavePath("trip.qvs").c_str());
 	G_DoLoadGame();
@@ -497,6 +507,9 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	EXPECT_EQ(ACS_GlobalVars[63], 77);
 	EXPECT_EQ(*sgtest_rule, 31);
 	EXPECT_EQ(*sgtest_personal, 8) << "a savegame sets server settings only";
+	ASSERT_EQ(LevelData.Size(), 1u) << "the statistics of the game come back";
+	EXPECT_EQ(LevelData[0], finished);
+	LevelData.Clear();
 	sgtest_rule = 0;
 	sgtest_personal = 0;
 }
