@@ -327,8 +327,8 @@ TEST_F(SavegameTest, SavedMessageNamesTheFileOnRequestAndFailuresSayso)
 	EXPECT_EQ(savegameManager.QuickSaveSlot, -1) << "an ordinary save does not become the quicksave slot";
 
 	G_DoSaveGame(false, false, SavePath("no/such/folder/x.qvs").c_str(), "x");
+	EXPECT_EQ(capture.levels, std::vector<int>{ PRINT_HIGH });
 	EXPECT_EQ(capture.Take(), "TXT_SAVEFAILED\n");
-	EXPECT_EQ(capture.levels.size(), 0u);
 	EXPECT_FALSE(insave);
 	EXPECT_EQ(LastSavegameName, SavePath("named.qvs").c_str());
 
