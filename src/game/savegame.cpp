@@ -60,13 +60,10 @@ CUSTOM_CVAR(Int, quicksaverotationcount, 4, Archived)
 EXTERN_CVAR(Int, autosavecount)
 
 bool insave = false;
-int SaveVersion = 0;
 int nextautosave = -1;
 
 const FSavegameCalls DefaultSavegameCalls = {
-	// Until the level document exists the hub keeps no stored levels, and
-	// a savegame holds no snapshot.
-	.SnapshotLevel = [](FLevelLocals*) {},
+	.SnapshotLevel = [](FLevelLocals* level) { level->SnapshotLevel(); },
 	.SerializeStatistics = &STAT_Serialize,
 };
 FSavegameCalls SavegameCalls = DefaultSavegameCalls;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "filesystem/decompress.h"
+#include "game/level_serialization.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -17,7 +18,9 @@ namespace FileSys { class FResourceFile; }
 
 // The version written into new savegames and the oldest one still read:
 // level documents older than that lack fields the loader cannot rebuild.
-constexpr int SAVEVER = 4560;
+// SaveVersion, the version being written or read, lives with the level
+// document, whose readers test it.
+constexpr int SAVEVER = CurrentSaveVersion;
 constexpr int MINSAVEVER = 4556;
 // The savegame picture: 4:3 at a size the load menu shows unscaled.
 constexpr int SAVEPICWIDTH = 216;
@@ -25,9 +28,6 @@ constexpr int SAVEPICHEIGHT = 162;
 
 // Set while G_DoSaveGame runs; the error clean-up clears it.
 extern bool insave;
-// SAVEVER while saving, the archive's version while loading; the level
-// readers test it for older layouts.
-extern int SaveVersion;
 // The slot the next autosave writes, -1 before the first one picks it.
 extern int nextautosave;
 

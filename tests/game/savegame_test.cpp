@@ -151,6 +151,8 @@ protected:
 		globalfreeze = false;
 		savegameManager.ClearSaveGames();
 		P_ClearACSVars(true);
+		sgtest_rule = 0;
+		sgtest_personal = 0;
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			playeringame[i] = false;
@@ -524,6 +526,10 @@ TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
 	players[0].health = 100;
 	const unsigned lines = level.lines.Size();
 	level.time = 35 * 61;
+	level.killed_monsters = 3;
+	const int light = level.sectors[4].lightlevel;
+	level.sectors[4].lightlevel = int16_t(light == 40 ? 48 : 40);
+	const int savedLight = level.sectors[4].lightlevel;
 
 	PrintCapture capture;
 	G_DoSaveGame(false, false, SavePath("freedoom.qvs").c_str(), "Entryway");
@@ -540,6 +546,7 @@ TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
 	archive.reset();
 
 	level.time = 3;
+	level.killed_monsters = 0;
 	G_LoadGame(SavePath("freedoom.qvs").c_str());
 	G_DoLoadGame();
 	EXPECT_EQ(capture.Take().find("TXT_"), std::string::npos);
@@ -547,6 +554,11 @@ TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
 	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
 	EXPECT_EQ(level.lines.Size(), lines);
 	EXPECT_EQ(LastSavegameName, SavePath("freedoom.qvs").c_str());
+	// The level document was stored with the archive and applied to the
+	// reloaded map.
+	EXPECT_EQ(level.killed_monsters, 3);
+	EXPECT_EQ(level.sectors[4].lightlevel, savedLight);
+	EXPECT_EQ(level.time, 35 * 61);
 }
 
 TEST_F(SavegameTest, OlderSettingsStringSetsServerVariablesOnly)
