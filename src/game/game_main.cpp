@@ -35,6 +35,7 @@
 #include "game/network.h"
 #include "game/packet_driver.h"
 #include "game/roots.h"
+#include "game/savegame.h"
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/statistics.h"
@@ -74,6 +75,7 @@
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
+#include "ui/save_names.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/random.h"
@@ -520,6 +522,15 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (const char* loadgame = Args->CheckValue("-loadgame"))
+	{
+		const FString file = G_BuildSaveName(loadgame);
+		if (!FileExists(file))
+		{
+			I_FatalError("Cannot find savegame %s", file.GetChars());
+		}
+		G_LoadGame(file.GetChars());
+	}
 	if (const char* demo = Args->CheckValue("-playdemo"))
 	{
 		singledemo = true;
@@ -753,6 +764,7 @@ void D_Cleanup()
 
 void D_ErrorCleanup()
 {
+	insave = false;
 	if (demoplayback || demorecording)
 		G_CheckDemoStatus();
 	M_ClearMenus();

@@ -19,6 +19,7 @@
 #include "game/player_starts.h"
 #include "game/screenshots.h"
 #include "game/play_ticker.h"
+#include "game/savegame.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
@@ -79,9 +80,11 @@ FGameActionHooks GameActionHooks = {
 	.PlayerFinishLevel = &FinishLevelFor,
 	.PickPlayerStart = &PickStartInLevel,
 	.SpawnPlayer = &SpawnThroughRebirthCalls,
-	.DoLoadGame = nullptr,
-	.DoSaveGame = nullptr,
-	.DoAutoSave = nullptr,
+	.DoLoadGame = &G_DoLoadGame,
+	.DoSaveGame = [](bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description) {
+		G_DoSaveGame(okForQuicksave, forceQuicksave, fileName, description);
+	},
+	.DoAutoSave = &G_DoAutoSave,
 	.DoPlayDemo = &G_DoPlayDemo,
 	.RecordDemo = &G_RecordDemo,
 	.BeginRecording = &G_BeginRecording,

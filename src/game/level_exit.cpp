@@ -427,6 +427,10 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 		{
 			info->Snapshot.Clean();
 		}
+		else
+		{
+			SnapshotLevel();
+		}
 	}
 	else
 	{

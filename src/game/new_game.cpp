@@ -82,7 +82,7 @@ const FNewGameCalls DefaultNewGameCalls = {
 	.InitSkyMap = [](FLevelLocals*) {},
 	.InitParticles = [](FLevelLocals*) {},
 	.ClearTicCommandRequests = &G_ClearTicRequests,
-	.UnSnapshotLevel = [](FLevelLocals*, bool) {},
+	.UnSnapshotLevel = [](FLevelLocals* level, bool hubLoad) { level->UnSnapshotLevel(hubLoad); },
 	.FinishTravel = [](FLevelLocals* level) { return level->FinishTravel(); },
 	.CreateAutosaver = [](FLevelLocals* level) { CreateAutosaver(level); },
 	// No cutscene runner is valid yet: the new game starts at once.

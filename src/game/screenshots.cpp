@@ -23,8 +23,8 @@
 CVAR(String, screenshot_type, "png", Archived)
 CVAR(String, screenshot_dir, "", Archived)
 CVAR(Bool, screenshot_quiet, false, Archived)
-// Read by the savegame messages as well: the full path instead of the name.
-CVAR(Bool, longsavemessages, false, Archived)
+// The savegame messages' setting: the full path instead of the name.
+EXTERN_CVAR(Bool, longsavemessages)
 
 namespace
 {

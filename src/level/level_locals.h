@@ -631,6 +631,24 @@ struct FLevelLocals
 	// Removes the actors of exactly the class, players excepted; returns
 	// how many went.
 	int RemoveActors(FName className);
+
+	// The level document (game/level_serialization.cpp): the level's state
+	// as differences against the map as loaded. hubLoad: the document is
+	// the snapshot of a hub level re-entered in the same game.
+	void Serialize(FSerializer& arc, bool hubLoad);
+	// Keeps the level's document in its MAPINFO record for a hub return.
+	void SnapshotLevel();
+	// Restores the level from its record's snapshot, then drops it.
+	void UnSnapshotLevel(bool hubLoad);
+	void SerializePlayers(FSerializer& arc, bool skipLoad);
+	void ReadOnePlayer(FSerializer& arc, bool skipLoad);
+	void ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad);
+	void CopyPlayer(player_t* destination, player_t* loaded, const char* loadedName);
+	void SpawnExtraPlayers();
+	void SerializeSounds(FSerializer& arc);
+	void SerializeSubsectors(FSerializer& arc, const char* key);
+	// Marks every subsector drawn that has a line the automap already shows.
+	void RecalculateDrawnSubsectors();
 };
 
 // The primary level: the one shown and, to scripts, "level". It lives from

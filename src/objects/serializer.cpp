@@ -1153,8 +1153,15 @@ DObject* CreateSavedObject(const FString& className)
 
 void FSerializer::ReadObjects(bool)
 {
-	if (r == nullptr || !BeginArray("objects"))
+	if (r == nullptr)
 		return;
+	// The writer leaves the array out when nothing was referenced: such a
+	// document holds null references only, which read as null.
+	if (!BeginArray("objects"))
+	{
+		r->objectsRead = true;
+		return;
+	}
 	TArray<DObject*>& objects = r->objects;
 	objects.Resize(ArraySize());
 	for (DObject*& object : objects)

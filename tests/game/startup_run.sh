@@ -93,6 +93,13 @@ status=$?
 grep -Eq "^timed [0-9]+ gametics in [1-9][0-9]* realtics \([0-9.]+ fps\)$" timed.txt || { cat timed.txt; fail "-timedemo rate"; }
 grep -Fqx "(This is not really an error.)" timed.txt || { cat timed.txt; fail "-timedemo end line"; }
 
+# -loadgame names a savegame in the savegame folder; a missing one ends the
+# start-up with a fatal error.
+"$program" -iwad "$iwad" -loadgame nosuchsave > loadgame.txt 2>&1
+status=$?
+[ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
+grep -Fq "Cannot find savegame nosuchsave.qvs" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?

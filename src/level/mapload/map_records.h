@@ -21,6 +21,7 @@ class AActor;
 struct EditorNumberEntry;
 struct ReverbContainer;
 class DThinker;
+class DObject;
 struct FPolyNode;
 struct FMiniBSP;
 struct LightmapSurface;
@@ -244,6 +245,7 @@ struct sector_t
 		float GlowHeight = 0;
 		FTextureID Texture;
 		FTextureID skyTexture[2];
+		TextureManipulation TextureFx;
 	};
 
 	splane planes[2];
@@ -366,10 +368,12 @@ struct side_t
 		uint32_t SpecialColors[2] = { 0xFFFFFFFF, 0xFFFFFFFF };
 		uint32_t AdditiveColor = 0;
 		int skew = 0;
+		TextureManipulation TextureFx;
 	};
 
 	sector_t* sector = nullptr;
-	void* AttachedDecals = nullptr;
+	// The head of the decals stuck to the side.
+	DObject* AttachedDecals = nullptr;
 	part textures[3];
 	line_t* linedef = nullptr;
 	int LeftSide = -1, RightSide = -1;

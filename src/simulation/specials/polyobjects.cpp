@@ -71,3 +71,56 @@ void FPolyObj::LinkPolyobj()
 		}
 	}
 }
+
+namespace
+{
+void AdjustPolyobjLines(FPolyObj& polyobj)
+{
+	for (line_t* line : polyobj.Linedefs)
+	{
+		line->AdjustLine();
+	}
+}
+}
+
+bool FPolyObj::MovePolyobj(const DVector2& offset, bool)
+{
+	UnLinkPolyobj();
+	for (unsigned i = 0; i < Vertices.Size(); i++)
+	{
+		vertex_t* vertex = Vertices[i];
+		vertex->set(vertex->fX() + offset.X, vertex->fY() + offset.Y);
+		if (i < PrevPts.Size())
+		{
+			PrevPts[i].X += offset.X;
+			PrevPts[i].Y += offset.Y;
+		}
+	}
+	AdjustPolyobjLines(*this);
+	StartSpot.X += offset.X;
+	StartSpot.Y += offset.Y;
+	CenterSpot.X += offset.X;
+	CenterSpot.Y += offset.Y;
+	LinkPolyobj();
+	return true;
+}
+
+bool FPolyObj::RotatePolyobj(double angle, bool)
+{
+	UnLinkPolyobj();
+	const double radians = (Angle + angle) * (M_PI / 180);
+	const double cosine = std::cos(radians);
+	const double sine = std::sin(radians);
+	PrevPts.Resize(Vertices.Size());
+	for (unsigned i = 0; i < Vertices.Size() && i < OriginalPts.Size(); i++)
+	{
+		vertex_t* vertex = Vertices[i];
+		PrevPts[i] = vertex->p;
+		const DVector2& base = OriginalPts[i];
+		vertex->set(StartSpot.X + base.X * cosine - base.Y * sine, StartSpot.Y + base.X * sine + base.Y * cosine);
+	}
+	AdjustPolyobjLines(*this);
+	Angle += angle;
+	LinkPolyobj();
+	return true;
+}

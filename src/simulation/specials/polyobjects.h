@@ -36,12 +36,22 @@ struct FPolyObj
 	int seqType = 0;
 	// The interpolation of a moving polyobject, while it moves.
 	DThinker* interpolation = nullptr;
+	// The mover that drives it, while one does.
+	DThinker* specialdata = nullptr;
+	// Degrees turned from the outline as the map placed it.
+	double Angle = 0;
 
 	// The centre spot: the average of the vertices.
 	void CalcCenter();
 	// Puts the polyobject into the block links of every cell its bounds cover.
 	void LinkPolyobj();
 	void UnLinkPolyobj();
+	// Both move the outline and its blockmap links. Nothing is tested for
+	// blocking yet (the things in the way are the movers' concern), so both
+	// always move and return true; force and restoring name the calls that
+	// must never be refused, such as a savegame putting a polyobject back.
+	bool MovePolyobj(const DVector2& offset, bool force);
+	bool RotatePolyobj(double angle, bool restoring);
 };
 
 // One entry of a blockmap cell's list of polyobjects.

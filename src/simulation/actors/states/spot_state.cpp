@@ -231,6 +231,30 @@ DSpotState* GetSpotState(FLevelLocals* level, bool create)
 	return state;
 }
 
+void SetSpotState(FLevelLocals* level, DSpotState* state)
+{
+	if (state == nullptr)
+	{
+		ReleaseSpotState(level);
+		return;
+	}
+	if (!MarkerAdded)
+	{
+		GC::AddMarkerFunc(MarkSpotStates);
+		MarkerAdded = true;
+	}
+	DSpotState** slot = FindLevelEntry(level);
+	if (slot != nullptr)
+	{
+		*slot = state;
+	}
+	else
+	{
+		LevelSpotStates.emplace_back(level, state);
+	}
+	GC::WriteBarrier(state);
+}
+
 void ReleaseSpotState(FLevelLocals* level)
 {
 	for (auto it = LevelSpotStates.begin(); it != LevelSpotStates.end(); ++it)

@@ -47,6 +47,9 @@ public:
 
 // The level's registry; with create, made when the level has none alive.
 DSpotState* GetSpotState(FLevelLocals* level, bool create = true);
+// Makes state the level's registry (a level document read back); null
+// forgets it.
+void SetSpotState(FLevelLocals* level, DSpotState* state);
 // Forgets the level's registry, as the level's tear-down does.
 void ReleaseSpotState(FLevelLocals* level);
 
