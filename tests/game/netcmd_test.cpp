@@ -16,6 +16,7 @@
 #include "game/user_info.h"
 #include "level/level_locals.h"
 #include "level/weapon_slots.h"
+#include "ui/save_names.h"
 #include "utility/engine_errors.h"
 #include "../objects/objects_support.h"
 
@@ -424,7 +425,8 @@ TEST_F(NetCommands, SaveNamesFromOtherNodesLoseTheirFolder)
 	EXPECT_STREQ(savedescription.GetChars(), "Mine");
 
 	Run(NETCMD_SAVEGAME, String("../../etc/slot2") + String("Theirs"), 1);
-	EXPECT_STREQ(savegamefile.GetChars(), "slot2.qvs");
+	EXPECT_STREQ(savegamefile.GetChars(), G_BuildSaveName("slot2").GetChars());
+	EXPECT_EQ(strstr(savegamefile.GetChars(), ".."), nullptr);
 	EXPECT_STREQ(savedescription.GetChars(), "Theirs");
 
 	// Outside a level both strings are still consumed.

@@ -43,6 +43,7 @@ EXTERN_CVAR(Int, autosavenum)
 EXTERN_CVAR(Int, autosavecount)
 EXTERN_CVAR(Int, quicksavenum)
 EXTERN_CVAR(Int, quicksaverotationcount)
+EXTERN_CVAR(String, save_dir)
 
 CVAR(Int, sgtest_rule, 0, ServerInfo)
 CVAR(Int, sgtest_machine, 0, ServerInfo | ConfigOnly)
@@ -105,8 +106,11 @@ protected:
 		savedLevel = ::Level;
 		::Level = &level;
 		savedFolder = std::filesystem::current_path();
-		// Save names without a folder land in the current one.
+		savedSaveDir = *save_dir;
+		// Built save names land in the savegame folder, files named without
+		// a folder in the current one: both are the test's own.
 		std::filesystem::current_path(dir.path());
+		save_dir = dir.path().c_str();
 		Reset();
 		storesavepic = false;
 		cl_waitforsave = false;
@@ -127,6 +131,7 @@ protected:
 		longsavemessages = false;
 		::Level = savedLevel;
 		std::filesystem::current_path(savedFolder);
+		save_dir = savedSaveDir.GetChars();
 		// The fixture WAD lives in the folder that goes with this test; later
 		// tests must not find its files mounted.
 		fileSystem.DeleteAll();
@@ -200,6 +205,7 @@ protected:
 	FLevelLocals level;
 	FLevelLocals* savedLevel = nullptr;
 	std::filesystem::path savedFolder;
+	FString savedSaveDir;
 };
 
 TEST_F(SavegameTest, SaveRequestsAreRefusedInOrder)

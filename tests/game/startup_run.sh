@@ -98,7 +98,7 @@ grep -Fqx "(This is not really an error.)" timed.txt || { cat timed.txt; fail "-
 "$program" -iwad "$iwad" -loadgame nosuchsave > loadgame.txt 2>&1
 status=$?
 [ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
-grep -Fq "Cannot find savegame nosuchsave.qvs" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
+grep -Eq "Cannot find savegame (.*/)?nosuchsave.qvs\$" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
 
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
