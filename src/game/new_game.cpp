@@ -41,6 +41,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/player.h"
+#include "simulation/mapscripts/script_variables.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/sight.h"
@@ -73,7 +74,7 @@ FRandom pr_classchoice("RandomPlayerClassChoice");
 
 const FNewGameCalls DefaultNewGameCalls = {
 	.ClearHubInfo = &G_ClearHubInfo,
-	.ClearACSVars = [](bool) {},
+	.ClearACSVars = &P_ClearACSVars,
 	.DoDeferedScripts = [](FLevelLocals*) {},
 	.StartNewGame = &STAT_StartNewGame,
 	.InitBots = [] {},
