@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "common/audio/sound/music.h"
 #include "console/cvars.h"
@@ -11,6 +13,7 @@
 #include "game/new_game.h"
 #include "game/state.h"
 #include "game/user_info.h"
+#include "hud/hud_messages.h"
 #include "level/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
@@ -302,6 +305,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Thinkers.SerializeThinkers(arc, hubLoad);
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
+	SerializeMessages(arc);
 	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);
@@ -453,14 +457,15 @@ void FLevelLocals::ReadOnePlayer(FSerializer& arc, bool skipLoad)
 
 void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad)
 {
-	TArray<LoadedPlayer*> loaded;
+	std::vector<std::unique_ptr<LoadedPlayer>> loadedRecords;
+	std::vector<LoadedPlayer*> loaded;
 	if (arc.BeginArray("players"))
 	{
 		for (int i = 0; i < count; i++)
 		{
-			LoadedPlayer* record = new LoadedPlayer;
-			loaded.Push(record);
-			ReadPlayerRecord(arc, record->name, record->player);
+			loadedRecords.push_back(std::make_unique<LoadedPlayer>());
+			loaded.push_back(loadedRecords.back().get());
+			ReadPlayerRecord(arc, loaded.back()->name, loaded.back()->player);
 		}
 		arc.EndArray();
 	}
@@ -515,7 +520,6 @@ void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoa
 	{
 		if (!record->used && record->player.mo != nullptr)
 			record->player.mo->Destroy();
-		delete record;
 	}
 }
 

@@ -1153,8 +1153,15 @@ DObject* CreateSavedObject(const FString& className)
 
 void FSerializer::ReadObjects(bool)
 {
-	if (r == nullptr || !BeginArray("objects"))
+	if (r == nullptr)
 		return;
+	// A document that references no object has no list, and its null
+	// references must still read.
+	if (!BeginArray("objects"))
+	{
+		r->objectsRead = true;
+		return;
+	}
 	TArray<DObject*>& objects = r->objects;
 	objects.Resize(ArraySize());
 	for (DObject*& object : objects)
