@@ -28,6 +28,8 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
 #include "simulation/specials/sector_effects.h"
+#include "textures/palette.h"
+#include "textures/translation_serializer.h"
 #include "support/map_fixture.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
@@ -459,6 +461,90 @@ TEST(LevelStateHudMessages, AttachedMessagesAreReplacedByTheStoredOnes)
 	EXPECT_EQ(attached[0]->Message->HUDWidth, 320);
 	EXPECT_FLOAT_EQ(attached[0]->Message->HoldTime, 2.f);
 	DetachAllMessages();
+}
+
+}
+
+namespace
+{
+
+TEST(LevelStatePolyobjects, AStoredTurnAndPositionAreReappliedToTheLoadedOutline)
+{
+	FLevelLocals bare;
+	bare.vertexes.Resize(2);
+	bare.lines.Resize(1);
+	bare.lines[0].v1 = &bare.vertexes[0];
+	bare.lines[0].v2 = &bare.vertexes[1];
+	bare.Polyobjects.Resize(1);
+	FPolyObj& po = bare.Polyobjects[0];
+	po.Level = &bare;
+	po.Vertices.Push(&bare.vertexes[0]);
+	po.Vertices.Push(&bare.vertexes[1]);
+	po.Linedefs.Push(&bare.lines[0]);
+	po.OriginalPts.Push(DVector2 { -10, 0 });
+	po.OriginalPts.Push(DVector2 { 10, 0 });
+	auto placeAsLoaded = [&] {
+		po.StartSpot = DVector2 { 100, 100 };
+		po.Angle = 0;
+		bare.vertexes[0].set(90, 100);
+		bare.vertexes[1].set(110, 100);
+		bare.lines[0].AdjustLine();
+	};
+	placeAsLoaded();
+	ASSERT_TRUE(po.RotatePolyobj(90, true));
+	ASSERT_TRUE(po.MovePolyobj(DVector2 { 50, 0 }, true));
+	po.bBlocked = true;
+
+	FDoomSerializer writer(&bare);
+	writer.OpenWriter();
+	Serialize(writer, "po", po, (FPolyObj*)nullptr);
+	const std::string document = writer.GetOutput();
+
+	placeAsLoaded();
+	po.bBlocked = false;
+	FDoomSerializer reader(&bare);
+	reader.OpenReader(document.c_str(), document.size());
+	reader.ReadObjects(false);
+	Serialize(reader, "po", po, (FPolyObj*)nullptr);
+	EXPECT_DOUBLE_EQ(po.Angle, 90);
+	EXPECT_DOUBLE_EQ(po.StartSpot.X, 150);
+	EXPECT_DOUBLE_EQ(po.StartSpot.Y, 100);
+	EXPECT_NEAR(bare.vertexes[0].fX(), 150, 1e-9);
+	EXPECT_NEAR(bare.vertexes[0].fY(), 90, 1e-9);
+	EXPECT_NEAR(bare.vertexes[1].fY(), 110, 1e-9);
+	EXPECT_NEAR(bare.lines[0].bbox[BOXLEFT], 150, 1e-9) << "the lines follow their vertices";
+	EXPECT_TRUE(po.bBlocked);
+}
+
+TEST(LevelStateTranslations, ScriptAddedTablesRoundTripAndRepeatsBecomeReferences)
+{
+	GPalette.Init(TTABLE_Count, nullptr);
+	FRemapTable red;
+	red.MakeIdentity();
+	red.TargetColors[5] = PalEntry(255, 200, 0, 0);
+	red.IndexMap[5] = 9;
+	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_ScriptAdded, 0), &red);
+	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_ScriptAdded, 2), &red);
+
+	FSerializer writer;
+	writer.OpenWriter();
+	StaticSerializeTranslations(writer);
+	StaticClearSerializeTranslationsData();
+	const std::string document = writer.GetOutput();
+	EXPECT_NE(document.find(R"({"index":2,"copyof":0})"), std::string::npos) << document;
+
+	GPalette.Init(TTABLE_Count, nullptr);
+	FSerializer reader;
+	reader.OpenReader(document.c_str(), document.size());
+	StaticSerializeTranslations(reader);
+	for (int index : { 0, 2 })
+	{
+		const FRemapTable* table = GPalette.TranslationToTable(FTranslationID::Make(TTABLE_ScriptAdded, index));
+		ASSERT_NE(table, nullptr) << index;
+		EXPECT_EQ(table->TargetColors[5].d, red.TargetColors[5].d) << index;
+		EXPECT_EQ(table->IndexMap[5], 9) << index;
+	}
+	GPalette.Clear();
 }
 
 }
