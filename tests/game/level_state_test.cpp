@@ -17,6 +17,7 @@
 #include "game/network.h"
 #include "game/new_game.h"
 #include "game/state.h"
+#include "game/hub_statistics.h"
 #include "hud/hud_messages.h"
 #include "level/gl_node_support.h"
 #include "level/level_locals.h"
@@ -367,6 +368,33 @@ TEST_F(LevelStateTest, PlayersAreMatchedByNameThenBySlotOrder)
 	EXPECT_NE(capture.Text().find("Found Bob's (0) data\n"), std::string::npos) << capture.Text();
 	EXPECT_NE(capture.Text().find("Found Alice's (1) data\n"), std::string::npos) << capture.Text();
 	EXPECT_NE(capture.Text().find("Assigned Dave (2) to Carol's data\n"), std::string::npos) << capture.Text();
+}
+
+TEST_F(LevelStateTest, LeavingAHubLevelWithinItsHubKeepsASnapshotUnlessTheLevelForgets)
+{
+	MountRooms();
+	cluster_info_t& hub = ClusterInfos[ClusterInfos.Reserve(1)];
+	hub.cluster = 1;
+	hub.flags = CLUSTER_HUB;
+	const unsigned first = LevelInfos.Reserve(2);
+	LevelInfos[first].MapName = "MAP01";
+	LevelInfos[first + 1].MapName = "MAP02";
+	LevelInfos[first].cluster = LevelInfos[first + 1].cluster = 1;
+	level_info_t& map01 = LevelInfos[first];
+
+	struct Case { uint32_t flags2; bool kept; };
+	for (const Case& c : { Case { 0, true }, Case { 0x80000000u, false } })
+	{
+		LoadMap01();
+		ASSERT_EQ(level.info, &map01);
+		level.flags2 |= c.flags2;
+		FString next = "MAP02";
+		wbstartstruct_t statistics;
+		level.DoCompleted(next, statistics);
+		EXPECT_EQ(map01.Snapshot.mBuffer != nullptr, c.kept) << c.flags2;
+		map01.Snapshot.Clean();
+	}
+	ClusterInfos.Clear();
 }
 
 // With the object runtime started, so that the level has thinkers.
