@@ -322,6 +322,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		}
 		for (DStaticEventHandler* handler = localEventManager.FirstEventHandler; handler != nullptr; handler = handler->next)
 			handler->owner = &localEventManager;
+		RecreateAllAttachedLights();
 		InitPortalGroups(this);
 		ImpactDecalCount = CountImpactDecals(this);
 	}
@@ -538,9 +539,9 @@ void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const cha
 
 	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
 	{
-		// The roster's in-use marks belong to the bot code, which is not
-		// there yet; the count and the loaded settings are the level's.
-		(void)loadedName;
+		// No bot roster exists yet whose entry of the loaded name could be
+		// marked in use; the bot count and the loaded settings are kept.
+		static_cast<void>(loadedName);
 		botnum++;
 		destination->userinfo.TransferFrom(loadedInfo);
 	}
