@@ -27,8 +27,9 @@ add_link_options(-Wl,--gc-sections)
 # configuration (cmake/VelmorTargets.cmake), so the link takes only the
 # objects the program reaches (and, with the sections above, only the
 # functions). Targets without a library stand in for them, and the folders'
-# own lists stay as they are; should a check ever reach one of their
-# functions, the link fails and names it. zlib is real: the random
+# own lists stay as they are; the few functions that code kept for console
+# commands and registrations still names get stand-ins that stop the program
+# (tests/cross/library_stand_ins.cpp). zlib is real: the random
 # generators seed themselves from the CRC of their names.
 set(_velmor_stand_ins BZip2 LibLZMA)
 foreach(name IN LISTS _velmor_stand_ins)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../tests/support/print_capture.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "game/new_game.h"
@@ -22,17 +23,9 @@ EXTERN_CVAR(Bool, gl_cachenodes)
 namespace
 {
 
-// Missing textures and the level title would be printed on every round.
-struct QuietPrints
-{
-	QuietPrints() : previous(SetPrintStringHook([](void*, int, const char*) {}, nullptr)) {}
-	~QuietPrints() { SetPrintStringHook(previous.hook, previous.context); }
-	PrintHookSlot previous;
-};
-
 void BM_InitNewMap01ToTheEndOfTheFirstTic(benchmark::State& state)
 {
-	QuietPrints quiet;
+	PrintSilence quiet;
 	const std::filesystem::path home =
 		std::filesystem::temp_directory_path() / ("velmor-newgame-bench-" + std::to_string(getpid()));
 	std::filesystem::create_directories(home);

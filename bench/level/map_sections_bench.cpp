@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../tests/support/print_capture.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
@@ -35,10 +36,9 @@ void BM_MapSectionsMap12(benchmark::State& state)
 	FLevelLocals* previous = Level;
 	Level = &level;
 	{
-		const PrintHookSlot quiet = SetPrintStringHook([](void*, int, const char*) {}, nullptr);
+		PrintSilence quiet;
 		level.MapName = "MAP12";
 		P_SetupLevel(&level, 0, true);
-		SetPrintStringHook(quiet.hook, quiet.context);
 	}
 	MapLoader loader(&level);
 	for (auto _ : state)

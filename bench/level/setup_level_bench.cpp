@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../tests/support/print_capture.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
@@ -52,18 +53,9 @@ void Setup(FLevelLocals& level, const char* name)
 	P_SetupLevel(&level, 0, true);
 }
 
-// Missing textures and similar notes would otherwise be printed on every
-// round.
-struct Silence
-{
-	Silence() : previous(SetPrintStringHook([](void*, int, const char*) {}, nullptr)) {}
-	~Silence() { SetPrintStringHook(previous.hook, previous.context); }
-	PrintHookSlot previous;
-};
-
 void BM_SetupLevelMap12(benchmark::State& state)
 {
-	Silence silence;
+	PrintSilence silence;
 	FLevelLocals level;
 	if (!Prepare(state, level)) return;
 	Setup(level, "MAP12");
@@ -79,7 +71,7 @@ BENCHMARK(BM_SetupLevelMap12)->Unit(benchmark::kMillisecond);
 
 void BM_SetupLevelAll32Maps(benchmark::State& state)
 {
-	Silence silence;
+	PrintSilence silence;
 	FLevelLocals level;
 	if (!Prepare(state, level)) return;
 	char names[32][8];

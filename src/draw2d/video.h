@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "textures/png_file.h"
 #include "utility/tarray.h"
 
 class F2DDrawer;
@@ -56,6 +57,17 @@ public:
 	{
 		width = newWidth;
 		height = newHeight;
+	}
+
+	// The last frame as rows of pixels, top row first, with the distance
+	// between rows, the pixel layout and the gamma to record. A frame buffer
+	// that cannot read its picture back gives an empty array.
+	virtual TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma)
+	{
+		pitch = 0;
+		colorType = SST_RGB;
+		gamma = 1.f;
+		return TArray<uint8_t>();
 	}
 
 	virtual bool IsFullscreen() { return false; }

@@ -21,6 +21,7 @@
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
+#include "game/announcer.h"
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
@@ -34,8 +35,10 @@
 #include "game/network.h"
 #include "game/packet_driver.h"
 #include "game/roots.h"
+#include "game/savegame.h"
 #include "game/new_game.h"
 #include "game/state.h"
+#include "game/statistics.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
 #include "game/title_sequence.h"
@@ -47,6 +50,7 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
+#include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "level/weapon_slots.h"
 #include "draw2d/font.h"
@@ -71,6 +75,7 @@
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
+#include "ui/save_names.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/random.h"
@@ -461,6 +466,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
+	// Once per process: a restart keeps the runs added since start-up.
+	if (restart == 0)
+	{
+		ReadStatistics();
+	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();
@@ -505,12 +515,30 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	Net_NewMakeTic();
 	C_RunDelayedCommands();
 	gamestate = GS_STARTUP;
+	if (const char* demo = Args->CheckValue("-record"))
+	{
+		G_RecordDemo(demo);
+		autostart = true;
+	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (const char* loadgame = Args->CheckValue("-loadgame"))
+	{
+		const FString file = G_BuildSaveName(loadgame);
+		if (!FileExists(file))
+		{
+			I_FatalError("Cannot find savegame %s", file.GetChars());
+		}
+		G_LoadGame(file.GetChars());
+	}
 	if (const char* demo = Args->CheckValue("-playdemo"))
 	{
 		singledemo = true;
 		G_DeferedPlayDemo(demo);
+	}
+	else if (const char* timed = Args->CheckValue("-timedemo"))
+	{
+		G_TimeDemo(timed);
 	}
 	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
 	{
@@ -518,12 +546,19 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		{
 			if (Args->CheckParm("-warpwipe") <= 0)
 				NoWipe = 35;
+			if (demorecording)
+				G_BeginRecording(startmap.GetChars());
 			G_InitNew(startmap.GetChars(), false);
 		}
 		else
 		{
 			D_StartTitle();
 		}
+	}
+	else if (demorecording)
+	{
+		// The recording starts from the savegame being loaded.
+		G_BeginRecording(nullptr);
 	}
 	return 0;
 }
@@ -729,6 +764,7 @@ void D_Cleanup()
 
 void D_ErrorCleanup()
 {
+	insave = false;
 	if (demoplayback || demorecording)
 		G_CheckDemoStatus();
 	M_ClearMenus();
@@ -754,6 +790,28 @@ void InstallNetGameHooks()
 	// Without a renderer there is nothing to draw between tics, so frames
 	// wait for the next tic rather than spin.
 	NetGameHooks.WantTicWait = [] { return true; };
+}
+
+// A time demo runs one tic per pass of the loop, as fast as the machine
+// allows, without waiting for the clock or the network.
+void RunSingleTic()
+{
+	I_StartTic();
+	D_ProcessEvents();
+	if (NetGameHooks.BuildTiccmd != nullptr)
+		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][maketic % BACKUPTICS]);
+	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		NetGameHooks.AdvanceDemo();
+	if (NetGameHooks.UiTicker != nullptr)
+		NetGameHooks.UiTicker();
+	if (NetGameHooks.Ticker != nullptr)
+		NetGameHooks.Ticker();
+	if (NetGameHooks.UpdateSounds != nullptr)
+		NetGameHooks.UpdateSounds();
+	gametic++;
+	maketic++;
+	GC::CheckGC();
+	Net_NewMakeTic();
 }
 
 void PrintLoopError(const char* message)
@@ -786,11 +844,15 @@ void D_DoomLoop()
 				I_StartFrame();
 			}
 			I_SetFrameTime();
-			TryRunTics();
+			if (singletics)
+				RunSingleTic();
+			else
+				TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
 			if (GameLoopHooks.StartFrame != nullptr) GameLoopHooks.StartFrame();
-			D_Display();
+			if (!nodrawers)
+				D_Display();
 			PresenceRunCallbacks();
 			if (wantToRestart)
 			{
@@ -826,6 +888,7 @@ int GameMain()
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
+		LevelSetupCalls.AnnounceGameStart = &AnnounceGameStart;
 		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";

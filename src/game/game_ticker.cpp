@@ -9,6 +9,7 @@
 #include "console/dispatch.h"
 #include "console/events.h"
 #include "console/game_state.h"
+#include "game/cheat_keys.h"
 #include "game/demos.h"
 #include "game/events.h"
 #include "game/intermission.h"
@@ -16,7 +17,9 @@
 #include "game/network.h"
 #include "game/new_game.h"
 #include "game/player_starts.h"
+#include "game/screenshots.h"
 #include "game/play_ticker.h"
+#include "game/savegame.h"
 #include "game/state.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
@@ -69,11 +72,27 @@ AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int p
 
 } // namespace
 
-// The actions of the game flow itself are wired here; saving, loading,
-// demos, screenshots and dialogues fill theirs when their code starts.
-FGameActionHooks GameActionHooks = { &G_DoNewGame, &DoRebornInLevel, &G_DoLoadLevel, &FinishLevelFor,
-	&PickStartInLevel, &SpawnThroughRebirthCalls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-	nullptr, nullptr };
+// Dialogues fill theirs when their code starts; tests replace entries.
+FGameActionHooks GameActionHooks = {
+	.DoNewGame = &G_DoNewGame,
+	.DoReborn = &DoRebornInLevel,
+	.DoLoadLevel = &G_DoLoadLevel,
+	.PlayerFinishLevel = &FinishLevelFor,
+	.PickPlayerStart = &PickStartInLevel,
+	.SpawnPlayer = &SpawnThroughRebirthCalls,
+	.DoLoadGame = &G_DoLoadGame,
+	.DoSaveGame = [](bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description) {
+		G_DoSaveGame(okForQuicksave, forceQuicksave, fileName, description);
+	},
+	.DoAutoSave = &G_DoAutoSave,
+	.DoPlayDemo = &G_DoPlayDemo,
+	.RecordDemo = &G_RecordDemo,
+	.BeginRecording = &G_BeginRecording,
+	.WriteDemoTiccmd = &G_WriteDemoTiccmd,
+	.ReadDemoTiccmd = &G_ReadDemoTiccmd,
+	.ScreenShot = &M_ScreenShot,
+	.ResumeConversation = nullptr,
+};
 
 namespace
 {
@@ -437,6 +456,10 @@ bool G_Responder(event_t* event)
 		return DemoScreenResponder(event);
 	}
 	if (CT_Responder(event))
+	{
+		return true;
+	}
+	if (gamestate == GS_LEVEL && ST_Responder(event))
 	{
 		return true;
 	}

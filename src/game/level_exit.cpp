@@ -13,6 +13,7 @@
 #include "game/network.h"
 #include "game/new_game.h"
 #include "game/state.h"
+#include "game/statistics.h"
 #include "game/title_sequence.h"
 #include "game/wipes.h"
 #include "level/gamedefs/game_info.h"
@@ -196,6 +197,7 @@ void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags,
 	localEventManager.WorldUnloaded(nextLevel);
 	staticEventManager.WorldUnloaded(nextLevel);
 	unloadingscripts = false;
+	STAT_ChangeLevel(nextLevel.GetChars(), this);
 
 	if (IsHub(thisCluster))
 	{

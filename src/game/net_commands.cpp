@@ -628,7 +628,10 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		{
 			break;
 		}
-		const FString message = cht_Morph(&sender, className);
+		// The name comes from a peer: only an actor class reaches the scripts.
+		PClass* cls = PClass::FindClass(className);
+		const bool actorClass = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor));
+		const FString message = actorClass ? cht_Morph(&sender, cls, false) : FString();
 		if (player == consoleplayer)
 		{
 			Printf("%s\n", message.Len() > 0 ? message.GetChars() : "Morph failed.");

@@ -30,7 +30,7 @@ namespace
 
 int pagecount = 0;
 int demonumber = 0;
-char demoname[8];
+char titleDemoLump[8];
 
 constexpr int TicRate = 35;
 
@@ -101,11 +101,11 @@ void D_DoAdvanceDemo()
 	case 1:
 		AdvisoryPage = FTextureID();
 		demonumber++;
-		snprintf(demoname, sizeof(demoname), "DEMO%d", demonumber % 1000);
-		if (fileSystem.CheckNumForName(demoname) >= 0)
+		snprintf(titleDemoLump, sizeof(titleDemoLump), "DEMO%d", demonumber % 1000);
+		if (fileSystem.CheckNumForName(titleDemoLump) >= 0)
 		{
 			singledemo = false;
-			G_DeferedPlayDemo(demoname);
+			G_DeferedPlayDemo(titleDemoLump);
 			demosequence = 2;
 			break;
 		}

@@ -244,6 +244,8 @@ enum : uint32_t
 // Bits of FLevelLocals::flags2.
 enum : uint32_t
 {
+	// The whole map shows on the automap.
+	LEVEL2_ALLMAP = 0x2,
 	LEVEL2_LAXMONSTERACTIVATION = 0x4,
 	LEVEL2_LAXACTIVATIONMAPINFO = 0x8,
 	LEVEL2_CLIPMIDTEX = 0x200,

@@ -1155,8 +1155,8 @@ void FSerializer::ReadObjects(bool)
 {
 	if (r == nullptr)
 		return;
-	// A document that references no object has no list, and its null
-	// references must still read.
+	// The writer leaves the array out when nothing was referenced: such a
+	// document holds null references only, which read as null.
 	if (!BeginArray("objects"))
 	{
 		r->objectsRead = true;

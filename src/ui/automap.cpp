@@ -1,7 +1,11 @@
 #include "ui/automap.h"
 
+#include "console/cvars.h"
+
 bool automapactive = false;
 bool viewactive = true;
+
+CVAR(Int, am_cheat, 0, 0)
 
 void AM_Stop()
 {

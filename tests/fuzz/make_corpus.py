@@ -233,3 +233,21 @@ put('png_reader', 'paletted', png_file(3, 2, 4, 3, b'\2\x12\x30\4\x21\x00',
     png_chunk(b'PLTE', bytes(range(12))) + png_chunk(b'tRNS', b'\xff\x00\x80')))
 put('png_reader', 'grey_interlaced', png_file(5, 5, 2, 0, bytes(40), png_chunk(b'tRNS', b'\0\2'), 1))
 put('png_reader', 'rgba', png_file(2, 1, 8, 6, b'\3' + bytes(range(8))))
+# demo_file: a whole demo file (FORM "QVEM" and its chunks).
+def demo_chunk(kind, body):
+    return kind + struct.pack('>I', len(body)) + body + (b'\0' if len(body) & 1 else b'')
+def demo_form(chunks, kind=b'QVEM'):
+    rest = kind + b''.join(chunks)
+    return b'FORM' + struct.pack('>I', len(rest)) + rest
+demo_header = demo_chunk(b'QVHD', struct.pack('>hBB', 545, 2, 3) + b'MAP01\0' + struct.pack('>I', 77) + b'\0')
+demo_player = demo_chunk(b'UINF', b'\0\\name\\Fuzz\\team\\255')
+demo_body = (b'\1\x0f\x81\x02\x00\x10\xff\xf0\x00\x20' + b'\2' * 5 + b'\5hello\0\1\x40\x00\x03' + b'\x0d\x01\2' +
+    b'\1\x01\x7f' + b'\7')
+put('demo_file', 'stored', demo_form([demo_header, demo_player, demo_chunk(b'VARS', b'\\fraglimit\\5\0'),
+    demo_chunk(b'WEAP', b'\0\1Pistol\0'), demo_chunk(b'COMP', b'\0\0\0\0'), demo_chunk(b'BODY', demo_body)]))
+long_body = demo_body[:-1] * 20 + b'\7'
+put('demo_file', 'compressed', demo_form([demo_header, demo_player, demo_chunk(b'COMP', struct.pack('>I', len(long_body))),
+    demo_chunk(b'BODY', zlib.compress(long_body, 9))]))
+put('demo_file', 'two_players_old', demo_form([demo_chunk(b'QVHD', struct.pack('>hBB', 537, 2, 3) + b'E1M1\0\0\0\0' +
+    struct.pack('>I', 5) + b'\1'), demo_player, demo_chunk(b'UINF', b'\1\\name\\Two'), demo_chunk(b'NETD', b''),
+    demo_chunk(b'BODY', b'\2\2\1\x08\x00\x32\1\x08\x00\x31\7')]))

@@ -81,6 +81,25 @@ echo "wait 1; quit" > quick.cfg
 "$program" -iwad "$iwad" +map NOSUCHMAP -exec quick.cfg > map.txt 2>&1
 grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a missing map not reported"; }
 
+# -record writes its demo when "stop" ends it; -timedemo plays it one tic per
+# pass without drawing and quits with its rate and exit status 0.
+echo "wait 10; stop; wait 2; quit" > record.cfg
+"$program" -iwad "$iwad" -record walk -exec record.cfg > record.txt 2>&1
+grep -Fqx "Demo walk.lmp recorded" record.txt || { cat record.txt; fail "-record wrote no demo"; }
+[ "$(head -c 4 walk.lmp)" = "FORM" ] || fail "the demo does not start with FORM"
+"$program" -iwad "$iwad" -timedemo walk -nodraw > timed.txt 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat timed.txt; fail "-timedemo exit status $status, expected 0"; }
+grep -Eq "^timed [0-9]+ gametics in [1-9][0-9]* realtics \([0-9.]+ fps\)$" timed.txt || { cat timed.txt; fail "-timedemo rate"; }
+grep -Fqx "(This is not really an error.)" timed.txt || { cat timed.txt; fail "-timedemo end line"; }
+
+# -loadgame names a savegame in the savegame folder; a missing one ends the
+# start-up with a fatal error.
+"$program" -iwad "$iwad" -loadgame nosuchsave > loadgame.txt 2>&1
+status=$?
+[ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
+grep -Fq "Cannot find savegame nosuchsave.qvs" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?

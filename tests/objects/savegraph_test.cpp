@@ -163,6 +163,16 @@ TEST_F(SaveGraph, DestroyedNoChangeAndMissingReferences)
 	{
 		EXPECT_STREQ(error.what(), "Attempt to read object reference without calling ReadObjects first");
 	}
+
+	// Nothing was referenced, so the document has no object table; reading
+	// the table that is not there still allows its references to be read.
+	reader.ReadObjects(false);
+	EXPECT_EQ(ReadRef(reader, "keep"), WP_NOCHANGE);
+	bool found = true;
+	auto* untouched = reinterpret_cast<DObject*>(&found);
+	DObject* absent = untouched;
+	Serialize(reader, "dead", absent, nullptr, &found);
+	EXPECT_EQ(absent, untouched) << "a key that is not there leaves the reference";
 }
 
 TEST_F(SaveGraph, BadReferencesAndElements)

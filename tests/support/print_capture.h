@@ -39,3 +39,17 @@ private:
 
 	PrintHookSlot previous;
 };
+
+// Drops every printed text for the lifetime of the object: benchmarks that
+// load maps would otherwise print their notes on every round.
+class PrintSilence
+{
+public:
+	PrintSilence() : previous(SetPrintStringHook([](void*, int, const char*) {}, nullptr)) {}
+	~PrintSilence() { SetPrintStringHook(previous.hook, previous.context); }
+	PrintSilence(const PrintSilence&) = delete;
+	PrintSilence& operator=(const PrintSilence&) = delete;
+
+private:
+	PrintHookSlot previous;
+};

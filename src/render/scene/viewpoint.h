@@ -18,3 +18,10 @@ struct FRenderViewpoint
 };
 
 extern FRenderViewpoint r_viewpoint;
+
+// Set when the next frame must show the view where it is now instead of
+// blending from the last tic's position: after a jump of the camera (the
+// chase camera switched on or off) a blend would sweep through the walls.
+// The frame that honours it clears it.
+extern bool r_NoViewInterpolation;
+void R_ResetViewInterpolation();

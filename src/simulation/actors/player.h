@@ -32,10 +32,13 @@ enum : int
 // Bits of player_t::cheats.
 enum : uint32_t
 {
+	CF_NOCLIP = 0x1,
 	CF_GODMODE = 0x2,
 	// The pawn's horizontal motion is cancelled every tic.
 	CF_NOVELOCITY = 0x4,
 	CF_CHASECAM = 0x20,
+	CF_FROZEN = 0x40,
+	CF_ANUBIS = 0x400,
 	CF_TOTALLYFROZEN = 0x1000,
 	// Set while the local player's moves are predicted ahead of the game.
 	CF_PREDICTING = 0x2000,

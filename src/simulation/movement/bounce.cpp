@@ -96,15 +96,6 @@ double MbfVerticalFactor(const AActor* mo)
 	return 0.45;
 }
 
-bool BouncerMayRip(const AActor* missile, const AActor* thing)
-{
-	if (!(missile->flags2 & MF2_RIPPER) || (thing->flags5 & MF5_DONTRIP)) return false;
-	if ((missile->flags6 & MF6_NOBOSSRIP) && (thing->flags2 & MF2_BOSS)) return false;
-	if (thing->RipLevelMin > 0 && missile->RipperLevel < thing->RipLevelMin) return false;
-	if (thing->RipLevelMax > 0 && missile->RipperLevel > thing->RipLevelMax) return false;
-	return true;
-}
-
 // A bouncer out of bounces: a missile explodes, anything else dies.
 void EndBouncer(AActor* mo, line_t* line, AActor* hit)
 {
@@ -299,7 +290,7 @@ bool P_BounceActor(AActor* mo, AActor* blocking, bool ontop)
 		return false;
 	}
 
-	const bool ripping = (mo->flags & MF_MISSILE) && BouncerMayRip(mo, blocking);
+	const bool ripping = (mo->flags & MF_MISSILE) && CanRip(mo, blocking);
 	if (!(mo->bounceflags & BOUNCE_BOUNCEONACTORS) &&
 		(blocking->player != nullptr || (blocking->flags3 & MF3_ISMONSTER)) &&
 		!((mo->flags & MF_MISSILE) && !ripping && (blocking->flags2 & MF2_REFLECTIVE)))

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "simulation/actors/actor.h"
+#include "simulation/movement/blockmap_walk.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
 
@@ -15,13 +16,6 @@ namespace
 
 // The level compatibility bit that selects the old hitscan walk.
 constexpr uint32_t COMPATF_HITSCAN = 0x10000000;
-
-// The cell of a blockmap coordinate: the floor, except within 1.5e-8 below
-// an integer, which stored demos depend on.
-int CellOf(double blocks)
-{
-	return int(std::nearbyint(blocks - 0.499999985));
-}
 
 bool SideOf(const divline_t& trace, double px, double py)
 {
@@ -216,61 +210,7 @@ void FPathTraverse::init(double x1, double y1, double x2, double y2, int flags, 
 		x2 += x1;
 		y2 += y1;
 	}
-	const FBlockmap& bmap = Level->blockmap;
-	const double xt1 = (x1 - bmap.bmaporgx) / 128, yt1 = (y1 - bmap.bmaporgy) / 128;
-	const double xt2 = (x2 - bmap.bmaporgx) / 128, yt2 = (y2 - bmap.bmaporgy) / 128;
-	int mapx = CellOf(xt1), mapy = CellOf(yt1);
-	const int endx = CellOf(xt2), endy = CellOf(yt2);
-
-	int mapxstep, mapystep;
-	double partialx, partialy, xstep, ystep;
-	if (endx > mapx)
-	{
-		mapxstep = 1;
-		partialx = 1 - xt1 + mapx;
-		ystep = (y2 - y1) / std::fabs(x2 - x1);
-	}
-	else if (endx < mapx)
-	{
-		mapxstep = -1;
-		partialx = xt1 - mapx;
-		ystep = (y2 - y1) / std::fabs(x2 - x1);
-	}
-	else
-	{
-		mapxstep = 0;
-		partialx = 1;
-		ystep = 256;
-	}
-	double yintercept = yt1 + partialx * ystep;
-
-	if (endy > mapy)
-	{
-		mapystep = 1;
-		partialy = 1 - yt1 + mapy;
-		xstep = (x2 - x1) / std::fabs(y2 - y1);
-	}
-	else if (endy < mapy)
-	{
-		mapystep = -1;
-		partialy = yt1 - mapy;
-		xstep = (x2 - x1) / std::fabs(y2 - y1);
-	}
-	else
-	{
-		mapystep = 0;
-		partialy = 1;
-		xstep = 256;
-	}
-	double xintercept = xt1 + partialy * xstep;
-
-	// A walk exactly through cell corners would otherwise drift off them.
-	if (std::fabs(xstep) == 1 && std::fabs(ystep) == 1
-		&& (ystep < 0 ? 1 - partialx : partialx) == (xstep < 0 ? 1 - partialy : partialy))
-	{
-		xintercept = xt1;
-		yintercept = yt1;
-	}
+	FBlockmapWalk walk(Level->blockmap, x1, y1, x2, y2);
 
 	const bool compatible = (flags & PT_COMPATIBLE) && (Level->i_compatflags & COMPATF_HITSCAN);
 	FBlockThingsIterator things(Level);
@@ -281,26 +221,17 @@ void FPathTraverse::init(double x1, double y1, double x2, double y2, int flags, 
 
 	for (int count = 0; count < 1000; count++)
 	{
-		addCell(mapx, mapy, compatible);
-		if (mapxstep == 0 && mapystep == 0)
+		addCell(walk.mapx, walk.mapy, compatible);
+		if (walk.Ended())
 		{
 			break;
 		}
-		const bool ymatch = CellOf(yintercept) == mapy;
-		const bool xmatch = CellOf(xintercept) == mapx;
-		if (ymatch && !xmatch)
+		const FBlockmapWalk::EStep step = walk.Next();
+		if (step == FBlockmapWalk::Lost)
 		{
-			yintercept += ystep;
-			mapx += mapxstep;
-			if (mapx == endx) mapxstep = 0;
+			break;
 		}
-		else if (xmatch && !ymatch)
-		{
-			xintercept += xstep;
-			mapy += mapystep;
-			if (mapy == endy) mapystep = 0;
-		}
-		else if (xmatch && ymatch)
+		if (step == FBlockmapWalk::StepCorner)
 		{
 			// Leaving through a corner: the old walk stopped here; the two
 			// cells beside the corner may hold what the segment touches.
@@ -308,19 +239,10 @@ void FPathTraverse::init(double x1, double y1, double x2, double y2, int flags, 
 			{
 				break;
 			}
-			addCell(mapx + mapxstep, mapy, false);
-			addCell(mapx, mapy + mapystep, false);
-			xintercept += xstep;
-			yintercept += ystep;
-			mapx += mapxstep;
-			mapy += mapystep;
-			if (mapx == endx) mapxstep = 0;
-			if (mapy == endy) mapystep = 0;
+			addCell(walk.mapx + walk.mapxstep, walk.mapy, false);
+			addCell(walk.mapx, walk.mapy + walk.mapystep, false);
 		}
-		else
-		{
-			break;
-		}
+		walk.Advance(step);
 	}
 }
 

@@ -74,15 +74,6 @@ DVector2 MoverPosIn(const AActor* thing, const line_t* line)
 	return p;
 }
 
-bool CanRip(const AActor* missile, const AActor* thing)
-{
-	if (!(missile->flags2 & MF2_RIPPER) || (thing->flags5 & MF5_DONTRIP)) return false;
-	if ((missile->flags6 & MF6_NOBOSSRIP) && (thing->flags2 & MF2_BOSS)) return false;
-	if (thing->RipLevelMin > 0 && missile->RipperLevel < thing->RipLevelMin) return false;
-	if (thing->RipLevelMax > 0 && missile->RipperLevel > thing->RipLevelMax) return false;
-	return true;
-}
-
 void BlastedDamage(AActor* thing)
 {
 	if (thing->flags2 & MF2_BLASTED)
@@ -915,4 +906,13 @@ void ActivatePushedLine(line_t* line, int side, AActor* mobj, const DVector2* wi
 		}
 		P_ActivateLine(line, activator, side, 0x8);
 	}
+}
+
+bool CanRip(const AActor* missile, const AActor* thing)
+{
+	if (!(missile->flags2 & MF2_RIPPER) || (thing->flags5 & MF5_DONTRIP)) return false;
+	if ((missile->flags6 & MF6_NOBOSSRIP) && (thing->flags2 & MF2_BOSS)) return false;
+	if (thing->RipLevelMin > 0 && missile->RipperLevel < thing->RipLevelMin) return false;
+	if (thing->RipLevelMax > 0 && missile->RipperLevel > thing->RipLevelMax) return false;
+	return true;
 }

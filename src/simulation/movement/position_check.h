@@ -73,3 +73,6 @@ AActor* P_CheckOnmobj(AActor* thing);
 int P_PointOnLineSide(const DVector2& pos, const line_t* line);
 // Runs the push or impact special of a line the actor ran into.
 void ActivatePushedLine(line_t* line, int side, AActor* mobj, const DVector2* windowpos);
+// Whether the ripping missile passes through the actor: its rip level must
+// lie in the actor's range, and bosses can refuse rippers that may not hurt them.
+bool CanRip(const AActor* missile, const AActor* thing);

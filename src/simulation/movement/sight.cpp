@@ -2,12 +2,15 @@
 
 #include "simulation/movement/sight.h"
 
+#include "simulation/movement/blockmap_walk.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "game/game_main.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/ai/monster_move.h"
+#include "simulation/movement/blockmap_walk.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
@@ -81,13 +84,6 @@ int OppositePortalGroup(const sector_t* sector, int plane)
 bool HasSlabs(const sector_t* sector)
 {
 	return sector != nullptr && sector->e != nullptr && sector->e->extraFloors.Size() > 0;
-}
-
-// The cell of a coordinate in cells; the bias keeps a point exactly on a
-// cell boundary in the lower cell, as the stored walks did.
-int SightCellOf(double blocks)
-{
-	return int(std::nearbyint(blocks - 0.499999985));
 }
 
 bool OnDivlineFront(const divline_t& line, double x, double y)
@@ -469,66 +465,13 @@ bool SightCheck::P_SightPathTraverse()
 	}
 
 	const FBlockmap& bmap = level->blockmap;
-	const double xt1 = (x1 - bmap.bmaporgx) / 128, yt1 = (y1 - bmap.bmaporgy) / 128;
-	const double xt2 = (x2 - bmap.bmaporgx) / 128, yt2 = (y2 - bmap.bmaporgy) / 128;
-	int mapx = SightCellOf(xt1), mapy = SightCellOf(yt1);
-	const int endx = SightCellOf(xt2), endy = SightCellOf(yt2);
-
-	int mapxstep, mapystep;
-	double partialx, partialy, xstep, ystep;
-	if (endx > mapx)
-	{
-		mapxstep = 1;
-		partialx = 1 - (xt1 - mapx);
-		ystep = (y2 - y1) / std::fabs(x2 - x1);
-	}
-	else if (endx < mapx)
-	{
-		mapxstep = -1;
-		partialx = xt1 - mapx;
-		ystep = (y2 - y1) / std::fabs(x2 - x1);
-	}
-	else
-	{
-		mapxstep = 0;
-		partialx = 1;
-		ystep = 256;
-	}
-	double yintercept = yt1 + partialx * ystep;
-
-	if (endy > mapy)
-	{
-		mapystep = 1;
-		partialy = 1 - (yt1 - mapy);
-		xstep = (x2 - x1) / std::fabs(y2 - y1);
-	}
-	else if (endy < mapy)
-	{
-		mapystep = -1;
-		partialy = yt1 - mapy;
-		xstep = (x2 - x1) / std::fabs(y2 - y1);
-	}
-	else
-	{
-		mapystep = 0;
-		partialy = 1;
-		xstep = 256;
-	}
-	double xintercept = xt1 + partialy * xstep;
-
-	// A walk exactly through cell corners would otherwise drift off them.
-	if (std::fabs(xstep) == 1 && std::fabs(ystep) == 1
-		&& (ystep < 0 ? 1 - partialx : partialx) == (xstep < 0 ? 1 - partialy : partialy))
-	{
-		xintercept = xt1;
-		yintercept = yt1;
-	}
+	FBlockmapWalk walk(bmap, x1, y1, x2, y2);
 
 	bool failed = false;
 	const auto inside = [&](int x, int y) {
 		return unsigned(x) < unsigned(bmap.bmapwidth) && unsigned(y) < unsigned(bmap.bmapheight);
 	};
-	if (!bmap.isValid() || !inside(mapx, mapy))
+	if (!bmap.isValid() || !inside(walk.mapx, walk.mapy))
 	{
 		failed = true;
 	}
@@ -536,8 +479,8 @@ bool SightCheck::P_SightPathTraverse()
 	{
 		for (int count = 0; count < 1000; count++)
 		{
-			if (!inside(mapx, mapy)) break;
-			const int result = P_SightBlockLinesIterator(mapx, mapy);
+			if (!inside(walk.mapx, walk.mapy)) break;
+			const int result = P_SightBlockLinesIterator(walk.mapx, walk.mapy);
 			if (result == -1)
 			{
 				failed = true;
@@ -548,45 +491,26 @@ bool SightCheck::P_SightPathTraverse()
 				SightCounts[1]++;
 				return false;
 			}
-			if (mapxstep == 0 && mapystep == 0) break;
+			if (walk.Ended()) break;
 
-			const bool xmatch = mapx == SightCellOf(xintercept);
-			const bool ymatch = mapy == SightCellOf(yintercept);
-			if (ymatch && !xmatch)
-			{
-				yintercept += ystep;
-				mapx += mapxstep;
-				if (mapx == endx) mapxstep = 0;
-			}
-			else if (xmatch && !ymatch)
-			{
-				xintercept += xstep;
-				mapy += mapystep;
-				if (mapy == endy) mapystep = 0;
-			}
-			else if (xmatch && ymatch)
-			{
-				// Through a corner: both cells beside it may hold a line
-				// that the sight line touches.
-				SightCounts[4]++;
-				if ((inside(mapx + mapxstep, mapy) && P_SightBlockLinesIterator(mapx + mapxstep, mapy) == 0)
-					|| (inside(mapx, mapy + mapystep) && P_SightBlockLinesIterator(mapx, mapy + mapystep) == 0))
-				{
-					SightCounts[1]++;
-					return false;
-				}
-				xintercept += xstep;
-				yintercept += ystep;
-				mapx += mapxstep;
-				mapy += mapystep;
-				if (mapx == endx) mapxstep = 0;
-				if (mapy == endy) mapystep = 0;
-			}
-			else
+			const FBlockmapWalk::EStep step = walk.Next();
+			if (step == FBlockmapWalk::Lost)
 			{
 				SightCounts[5]++;
 				return false;
 			}
+			if (step == FBlockmapWalk::StepCorner)
+			{
+				SightCounts[4]++;
+				const int x = walk.mapx, y = walk.mapy;
+				if ((inside(x + walk.mapxstep, y) && P_SightBlockLinesIterator(x + walk.mapxstep, y) == 0)
+					|| (inside(x, y + walk.mapystep) && P_SightBlockLinesIterator(x, y + walk.mapystep) == 0))
+				{
+					SightCounts[1]++;
+					return false;
+				}
+			}
+			walk.Advance(step);
 		}
 	}
 

@@ -97,13 +97,17 @@ bool SoundEnabled()
 	return false;
 }
 
+SoundStartObserver SoundStarted = nullptr;
+
 // Playback comes with the backends; until then these have no channel to
 // act on.
-void S_Sound(int, int, FSoundID, float, float)
+void S_Sound(int channel, int, FSoundID sound, float volume, float attenuation)
 {
+	if (SoundStarted != nullptr && sound.isvalid())
+	{
+		SoundStarted(nullptr, nullptr, channel, sound, volume, attenuation);
+	}
 }
-
-SoundStartObserver SoundStarted = nullptr;
 
 void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
 {

@@ -100,7 +100,8 @@ int S_GetMSLength(FSoundID sound);
 void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation);
 
 // Told of every sound started on an actor or at a point (the other one is
-// null), before playback; tools and tests watch the game's sounds through it.
+// null) or heard everywhere (both null), before playback; tools and tests
+// watch the game's sounds through it.
 using SoundStartObserver = void (*)(AActor* actor, const TVector3<double>* pos, int channel, FSoundID sound, float volume,
 	float attenuation);
 extern SoundStartObserver SoundStarted;
