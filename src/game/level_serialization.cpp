@@ -11,6 +11,7 @@
 #include "game/game_serializer.h"
 #include "game/network.h"
 #include "game/new_game.h"
+#include "game/player_starts.h"
 #include "game/state.h"
 #include "game/user_info.h"
 #include "hud/hud_messages.h"
@@ -570,7 +571,7 @@ void FLevelLocals::SpawnExtraPlayers()
 		if (!playeringame[i] || players[i].mo != nullptr)
 			continue;
 		players[i].playerstate = PST_ENTER;
-		SpawnPlayer(&playerstarts[i], i, spawnFlags);
+		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
 	}
 }
 

@@ -16,6 +16,7 @@
 #include "game/level_serialization.h"
 #include "game/network.h"
 #include "game/new_game.h"
+#include "game/player_starts.h"
 #include "game/state.h"
 #include "game/hub_statistics.h"
 #include "hud/hud_messages.h"
@@ -28,6 +29,7 @@
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
+#include "simulation/actors/player_spawn.h"
 #include "simulation/specials/sector_effects.h"
 #include "textures/palette.h"
 #include "textures/translation_serializer.h"
@@ -395,6 +397,53 @@ TEST_F(LevelStateTest, LeavingAHubLevelWithinItsHubKeepsASnapshotUnlessTheLevelF
 		map01.Snapshot.Clean();
 	}
 	ClusterInfos.Clear();
+}
+
+std::vector<std::pair<int, int>> ExtraSpawns;
+
+TEST_F(LevelStateTest, OnePlayerGoesToTheFirstSlotInTheGameAndTheOthersAreSpawnedFresh)
+{
+	FLevelLocals bare;
+	playeringame[0] = true;
+	players[0].killcount = 42;
+	FDoomSerializer writer(&bare);
+	writer.OpenWriter();
+	bare.SerializePlayers(writer, false);
+	const std::string document = writer.GetOutput();
+
+	ExtraSpawns.clear();
+	RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int playernum, int flags) -> AActor* {
+		ExtraSpawns.emplace_back(playernum, flags);
+		return nullptr;
+	};
+	struct Case { int deathmatchValue; bool skipLoad; uint32_t flags2; std::vector<std::pair<int, int>> spawns; };
+	// The stored player has no body in this fixture, so its slot is
+	// brought in as well.
+	const Case cases[] = {
+		{ 0, false, 0, { { 1, 0 }, { 3, 0 } } },
+		{ 0, false, 0x80, { { 1, SPF_WEAPONFULLYUP }, { 3, SPF_WEAPONFULLYUP } } },
+		// Deathmatch and hub returns bring nobody in.
+		{ 1, false, 0, {} },
+		{ 0, true, 0, {} },
+	};
+	for (const Case& c : cases)
+	{
+		ResetPlayers();
+		playeringame[1] = playeringame[3] = true;
+		deathmatch = c.deathmatchValue;
+		bare.flags2 = c.flags2;
+		ExtraSpawns.clear();
+		FDoomSerializer reader(&bare);
+		reader.OpenReader(document.c_str(), document.size());
+		reader.ReadObjects(false);
+		bare.SerializePlayers(reader, c.skipLoad);
+		EXPECT_EQ(players[1].killcount, c.skipLoad ? 0 : 42);
+		EXPECT_EQ(players[3].killcount, 0);
+		EXPECT_EQ(ExtraSpawns, c.spawns) << c.deathmatchValue << c.skipLoad << c.flags2;
+		if (!c.spawns.empty())
+			EXPECT_EQ(players[3].playerstate, PST_ENTER);
+	}
+	RebirthCalls = DefaultRebirthCalls;
 }
 
 // With the object runtime started, so that the level has thinkers.
