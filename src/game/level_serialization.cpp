@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "common/audio/sound/music.h"
 #include "console/cvars.h"
@@ -9,8 +11,10 @@
 #include "game/game_serializer.h"
 #include "game/network.h"
 #include "game/new_game.h"
+#include "game/player_starts.h"
 #include "game/state.h"
 #include "game/user_info.h"
+#include "hud/hud_messages.h"
 #include "level/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
@@ -302,6 +306,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Thinkers.SerializeThinkers(arc, hubLoad);
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
+	SerializeMessages(arc);
 	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);
@@ -318,6 +323,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		}
 		for (DStaticEventHandler* handler = localEventManager.FirstEventHandler; handler != nullptr; handler = handler->next)
 			handler->owner = &localEventManager;
+		RecreateAllAttachedLights();
 		InitPortalGroups(this);
 		ImpactDecalCount = CountImpactDecals(this);
 	}
@@ -453,14 +459,15 @@ void FLevelLocals::ReadOnePlayer(FSerializer& arc, bool skipLoad)
 
 void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad)
 {
-	TArray<LoadedPlayer*> loaded;
+	std::vector<std::unique_ptr<LoadedPlayer>> loadedRecords;
+	std::vector<LoadedPlayer*> loaded;
 	if (arc.BeginArray("players"))
 	{
 		for (int i = 0; i < count; i++)
 		{
-			LoadedPlayer* record = new LoadedPlayer;
-			loaded.Push(record);
-			ReadPlayerRecord(arc, record->name, record->player);
+			loadedRecords.push_back(std::make_unique<LoadedPlayer>());
+			loaded.push_back(loadedRecords.back().get());
+			ReadPlayerRecord(arc, loaded.back()->name, loaded.back()->player);
 		}
 		arc.EndArray();
 	}
@@ -515,7 +522,6 @@ void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoa
 	{
 		if (!record->used && record->player.mo != nullptr)
 			record->player.mo->Destroy();
-		delete record;
 	}
 }
 
@@ -534,9 +540,9 @@ void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const cha
 
 	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
 	{
-		// The roster's in-use marks belong to the bot code, which is not
-		// there yet; the count and the loaded settings are the level's.
-		(void)loadedName;
+		// No bot roster exists yet whose entry of the loaded name could be
+		// marked in use; the bot count and the loaded settings are kept.
+		static_cast<void>(loadedName);
 		botnum++;
 		destination->userinfo.TransferFrom(loadedInfo);
 	}
@@ -565,7 +571,7 @@ void FLevelLocals::SpawnExtraPlayers()
 		if (!playeringame[i] || players[i].mo != nullptr)
 			continue;
 		players[i].playerstate = PST_ENTER;
-		SpawnPlayer(&playerstarts[i], i, spawnFlags);
+		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
 	}
 }
 

@@ -50,3 +50,9 @@ void AttachMessage(std::unique_ptr<DHUDMessageFadeOut> message, uint32_t id, int
 // The messages attached now, oldest first.
 const TArray<FAttachedHUDMessage*>& AttachedHUDMessages();
 void DetachAllMessages();
+
+class FSerializer;
+// The attached messages in a level document ("hudmessages"): reading
+// replaces the attached ones with the stored ones. A font that no longer
+// exists falls back to the default (null).
+void SerializeMessages(FSerializer& arc);

@@ -649,6 +649,10 @@ struct FLevelLocals
 	void SerializeSubsectors(FSerializer& arc, const char* key);
 	// Marks every subsector drawn that has a line the automap already shows.
 	void RecalculateDrawnSubsectors();
+	// Every actor drops its attached lights and attaches its class's lights
+	// again (simulation/movement/dynamic_lights.cpp): restored actors come
+	// without them.
+	void RecreateAllAttachedLights();
 };
 
 // The primary level: the one shown and, to scripts, "level". It lives from

@@ -1,5 +1,6 @@
 #include "simulation/movement/dynamic_lights.h"
 
+#include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
 #include "objects/garbage_collector.h"
 #include "level/level_locals.h"
@@ -58,4 +59,14 @@ void AActor::DeleteAttachedLights()
 	// clears its lights before its thinkers); a light whose target goes
 	// releases itself on its next tic, so the actor only forgets them.
 	DynamicLightList.Clear();
+}
+
+void FLevelLocals::RecreateAllAttachedLights()
+{
+	TThinkerIterator<AActor> iterator(this);
+	while (AActor* actor = iterator.Next())
+	{
+		actor->DeleteAttachedLights();
+		actor->SetDynamicLights();
+	}
 }
