@@ -37,6 +37,9 @@ class TestCache(unittest.TestCase):
             path = os.path.join(self.build, name)
             shutil.copyfile(SHELL, path)
             os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        # The build's own outputs, as Ninja lists them.
+        self.write("source/build/build.ninja", "rule copy\n  command = cp /bin/sh $out\n"
+                   "build program_a: copy\nbuild program_b: copy\n")
         fail_flag = os.path.join(self.folder, "fail_a")
         # The script entry is given the whole source tree, whose build folder
         # changes with every run.
@@ -82,6 +85,8 @@ add_test(entry_script "/bin/sh" "{self.source}/check.sh" "--source-root" "{self.
             ("nothing changed", lambda: None, {}, set(), 0),
             ("a changed program reruns its entry and the script's",
              lambda: self.append("source/build/program_a", b"\0"), {}, {"entry_a", "entry_script"}, 0),
+            ("a program a test compiled for itself in the build folder is no part of the build",
+             lambda: shutil.copy(SHELL, os.path.join(self.build, "compiled_by_a_test")), {}, set(), 0),
             ("a changed test data file reruns everything",
              lambda: self.append("source/tests/data/sample.txt", b"more\n"), {}, every, 0),
             ("a changed engine archive source reruns everything",
