@@ -1,16 +1,20 @@
 # Writes the revision texts of the build (git description, full hash, commit
 # time) into a header. Run in script mode on every build:
-#   cmake -DSOURCE_DIR=<repo> -DOUTPUT=<header> -DFALLBACK_TAG=<version> -P VelmorGitInfo.cmake
+#   cmake -DSOURCE_DIR=<repo> -DOUTPUT=<header> -DFALLBACK_TAG=<version> [-DFIXED_REVISION=ON]
+#         -P VelmorGitInfo.cmake
 # Without a repository, or without a tag, the texts keep their usual shapes so
 # that nothing downstream (window titles, savegames, the version command) has
 # to handle a missing revision: the project version stands in for the tag.
+# FIXED_REVISION gives those texts whatever the repository holds: the test
+# configuration uses it, since a revision compiled into every program made
+# each commit relink them all and made their earlier test results useless.
 
 set(_hash "0000000000000000000000000000000000000000")
 set(_time "1970-01-01 00:00:00 +0000")
 set(_count "0")
 
 find_package(Git QUIET)
-if(GIT_FOUND)
+if(GIT_FOUND AND NOT FIXED_REVISION)
   execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
     WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out
     ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -72,7 +72,11 @@ char lastErrorMessage[256] = {};
 char joinGameSecret[256] = {};
 char spectateGameSecret[256] = {};
 
-ReconnectDelay reconnectDelay(500, 60 * 1000, static_cast<uint64_t>(time(nullptr)));
+// The worker reads `timings` unguarded; a new setting waits in
+// `requestedTimings` until the next start, before any worker runs.
+PresenceTimings requestedTimings;
+PresenceTimings timings;
+ReconnectDelay reconnectDelay(timings.reconnectMinimumMs, timings.reconnectMaximumMs, static_cast<uint64_t>(time(nullptr)));
 Clock::time_point nextConnect = programStart;
 
 void WakeWorker()
@@ -272,7 +276,7 @@ void WorkerThread()
 	{
 		{
 			std::unique_lock<std::mutex> lock(worker->mutex);
-			worker->waitForIo.wait_for(lock, std::chrono::milliseconds(500),
+			worker->waitForIo.wait_for(lock, std::chrono::milliseconds(timings.idleWaitMs),
 				[] { return worker->woken.load() || !worker->keepRunning; });
 			worker->woken = false;
 		}
@@ -319,6 +323,14 @@ void PresenceStart(const char* applicationId, const PresenceHandlers* givenHandl
 		handlers = PresenceHandlers{};
 	}
 
+	if (timings.reconnectMinimumMs != requestedTimings.reconnectMinimumMs ||
+		timings.reconnectMaximumMs != requestedTimings.reconnectMaximumMs)
+	{
+		reconnectDelay = ReconnectDelay(requestedTimings.reconnectMinimumMs, requestedTimings.reconnectMaximumMs,
+			static_cast<uint64_t>(time(nullptr)));
+	}
+	timings = requestedTimings;
+
 	// A new client starts without a waiting delay.
 	reconnectDelay.Reset();
 	nextConnect = Clock::now();
@@ -329,6 +341,11 @@ void PresenceStart(const char* applicationId, const PresenceHandlers* givenHandl
 
 	worker->keepRunning = true;
 	worker->thread = std::thread(WorkerThread);
+}
+
+void PresenceSetTimings(const PresenceTimings& given)
+{
+	requestedTimings = given;
 }
 
 void PresenceShutdown()

@@ -126,3 +126,17 @@ void PresenceSetHandlers(const PresenceHandlers* handlers);
 void PresenceRunCallbacks();
 // One connection step; the worker thread runs it.
 void PresencePump();
+
+// The worker's waits: the longest sleep between two steps when nothing wakes
+// it (a READY that arrives without a wake-up is read at the next step), and
+// the bounds of the delay between connection attempts. A test against a
+// local fake peer shortens them so that it does not wait in real time for
+// what the client does the same way at any pace. Taken at the next
+// PresenceStart.
+struct PresenceTimings
+{
+	int idleWaitMs = 500;
+	int reconnectMinimumMs = 500;
+	int reconnectMaximumMs = 60 * 1000;
+};
+void PresenceSetTimings(const PresenceTimings& timings);

@@ -29,14 +29,22 @@ wait_all() {
 	done
 }
 
-# Starts a host on a free port; sets port and hostpid.
+# Starts a host on a free port; sets port and hostpid. The host is asked
+# whether it holds its port only once it has said so either way ("Console
+# player number" follows the bind, "BindToPort" reports a taken port): a host
+# still starting when a fixed wait ran out would send its guests to another
+# run's host on the same port.
 start_host() {
 	tries=0
 	port=$((5510 + ($$ + tries * 7) % 80))
 	while :; do
 		"$harness" -host "$1" -port "$port" $2 > "$scratch/host.txt" 2>&1 &
 		hostpid=$!
-		sleep 0.3
+		waited=0
+		until grep -q "Console player number\|BindToPort" "$scratch/host.txt" || ! kill -0 "$hostpid" 2>/dev/null; do
+			[ "$waited" -ge 600 ] && fail "host did not open its port within 30s"
+			sleep 0.05; waited=$((waited + 1))
+		done
 		if grep -q "BindToPort" "$scratch/host.txt"; then
 			tries=$((tries + 1))
 			[ "$tries" -ge 8 ] && fail "no free port"

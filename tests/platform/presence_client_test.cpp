@@ -36,7 +36,15 @@ constexpr int ReadyTimeout = 10000;
 class PresenceClient : public ::testing::Test
 {
 protected:
-	void TearDown() override { PresenceShutdown(); }
+	// The fake peer answers at once: the worker need not sleep half a second
+	// between steps nor between attempts to reach it. Every behaviour under
+	// test is the same at any pace; the tests only stop waiting on the clock.
+	void SetUp() override { PresenceSetTimings({20, 20, 1000}); }
+	void TearDown() override
+	{
+		PresenceShutdown();
+		PresenceSetTimings({});
+	}
 
 	// Accepts the client's connection and checks its handshake.
 	void AcceptHandshake(FakePresenceServer& server, const std::string& applicationId)
