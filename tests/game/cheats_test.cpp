@@ -328,21 +328,6 @@ protected:
 		return capture.Take();
 	}
 
-	// A plain script function of cls answered by entry.
-	void AddScriptFunction(PClassActor* cls, const char* name, VMNativeFunction::NativeCallType entry)
-	{
-		void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
-		auto* function = ::new (memory) VMNativeFunction(entry, FName(name));
-		function->DisplayName = name;
-		TArray<PType*> none;
-		function->Prototype = NewPrototype(none, none);
-		auto* symbol = new PFunction(cls->ScriptType, FName(name));
-		TArray<uint32_t> argFlags;
-		TArray<FName> argNames;
-		symbol->AddVariant(function->Prototype, argFlags, argNames, function, VARF_Method, 0);
-		ASSERT_NE(cls->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
-	}
-
 	// An inventory class that scripts pick up.
 	PClassActor* Item(const char* name, PClassActor* parent = nullptr)
 	{

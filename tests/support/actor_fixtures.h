@@ -276,6 +276,22 @@ protected:
 
 	AActor* Spawn(PClassActor* cls = nullptr) { return static_cast<AActor*>((cls != nullptr ? cls : actor)->CreateNew()); }
 
+	// A plain (not virtual) script function of cls, without parameters,
+	// answered by entry: what game code finds with FindFunction.
+	static void AddScriptFunction(PClassActor* cls, const char* name, VMNativeFunction::NativeCallType entry)
+	{
+		void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+		auto* function = ::new (memory) VMNativeFunction(entry, FName(name));
+		function->DisplayName = name;
+		TArray<PType*> none;
+		function->Prototype = NewPrototype(none, none);
+		auto* symbol = new PFunction(cls->ScriptType, FName(name));
+		TArray<uint32_t> argFlags;
+		TArray<FName> argNames;
+		symbol->AddVariant(function->Prototype, argFlags, argNames, function, VARF_Method, 0);
+		ASSERT_NE(cls->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
+	}
+
 	std::unique_ptr<HookRegistry> hooks;
 };
 

@@ -100,26 +100,11 @@ protected:
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorFixture::TearDown();
 	}
-
-	// A plain (not virtual) script function of cls answered by entry.
-	void AddFunction(PClassActor* cls, const char* name, VMNativeFunction::NativeCallType entry)
-	{
-		void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
-		auto* function = ::new (memory) VMNativeFunction(entry, FName(name));
-		function->DisplayName = name;
-		TArray<PType*> none;
-		function->Prototype = NewPrototype(none, none);
-		auto* symbol = new PFunction(cls->ScriptType, FName(name));
-		TArray<uint32_t> argFlags;
-		TArray<FName> argNames;
-		symbol->AddVariant(function->Prototype, argFlags, argNames, function, VARF_Method, 0);
-		ASSERT_NE(cls->ScriptType->MemberSymbols.AddSymbol(symbol), nullptr);
-	}
 };
 
 TEST_F(ItemGlueTest, DyingActorsDropTheirListOrTheirDialogueDrop)
 {
-	AddFunction(actor, "A_DropItem", RecordDrop);
+	AddScriptFunction(actor, "A_DropItem", RecordDrop);
 	PClassActor* dropper = Derive("Dropper");
 	Derive("Clip");
 	Derive("Shell");
@@ -172,7 +157,7 @@ TEST_F(ItemGlueTest, ScriptedMorphPickupAndDepletion)
 	AActor* item = Spawn(inventory);
 	AActor* toucher = Spawn();
 	EXPECT_FALSE(CallTryPickup(item, toucher)) << "without the script function nothing is picked up";
-	AddFunction(inventory, "CallTryPickup", TryPickup);
+	AddScriptFunction(inventory, "CallTryPickup", TryPickup);
 	PickupTaker = Spawn();
 	AActor* taker = nullptr;
 	EXPECT_TRUE(CallTryPickup(item, toucher, &taker));
