@@ -114,15 +114,15 @@ void GiveSigilPiece(player_t* player)
 	}
 	AActor* pawn = player->mo;
 	VMValue param(static_cast<DObject*>(pawn));
-	int pieces = 1;
-	VMReturn result(&pieces);
+	int sigilParts = 1;
+	VMReturn result(&sigilParts);
 	VMCall(giveSigilPiece, &param, 1, &result, 1);
 	AActor* sigil = player->mo != nullptr ? player->mo->FindInventory(NAME_Sigil, false) : nullptr;
 	if (sigil == nullptr)
 	{
 		return;
 	}
-	if (pieces == 5)
+	if (sigilParts == 5)
 	{
 		sigil->Destroy();
 	}
