@@ -46,6 +46,7 @@
 #include "game/window_title.h"
 #include "common/audio/sound/music.h"
 #include "level/gamedefs/decal_library.h"
+#include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
@@ -57,6 +58,7 @@
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/actor_info.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
@@ -492,6 +494,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
 	M_CreateMenuDelegate(gameinfo.MenuDelegateClass);
+	// Map things find their classes through these tables: MAPINFO's numbers
+	// first, then the numbers the actor classes declare themselves.
+	InitActorNumsFromMapinfo();
+	InitSpawnablesFromMapinfo();
+	StaticSetActorNums();
 	StartupMessage("P_Init: Init Playloop state.\n");
 	P_Init();
 	P_SetupWeapons_ntohton();

@@ -45,6 +45,14 @@ grep -Fq "script parsing took " norun.txt || fail "the actor definitions were no
 grep -Eiq "script error|errors? while|warnings while|unknown actor property|referenced but not defined" norun.txt &&
 	fail "the engine archive's scripts were reported"
 
+# The editor numbers of MAPINFO are resolved at start-up: map things find
+# their player starts and classes.
+echo "wait 1; dumpmapthings; quit" > things.cfg
+"$program" -iwad "$iwad" -exec things.cfg > things.txt 2>&1
+grep -Eqx " +1 [$]Player1Start" things.txt || { cat things.txt; fail "editor number 1 is not a player start"; }
+grep -Eqx " +11 [$]DeathmatchStart" things.txt || { cat things.txt; fail "editor number 11 is not a deathmatch start"; }
+grep -Eqx " +14 TeleportDest" things.txt || { cat things.txt; fail "editor number 14 has no class"; }
+
 # The wait holds the quit back until the main loop runs the delayed commands.
 echo "wait 10; quit" > leave.cfg
 "$program" -iwad "$iwad" -timer 2 -exec leave.cfg > loop.txt 2>&1
