@@ -21,7 +21,6 @@
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
-#include "game/announcer.h"
 #include "game/configuration.h"
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
@@ -34,6 +33,7 @@
 #include "game/iwad.h"
 #include "game/network.h"
 #include "game/packet_driver.h"
+#include "game/player_starts.h"
 #include "game/roots.h"
 #include "game/savegame.h"
 #include "game/new_game.h"
@@ -51,7 +51,6 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
-#include "level/setup_calls.h"
 #include "level/setup_level.h"
 #include "level/weapon_slots.h"
 #include "draw2d/font.h"
@@ -895,7 +894,7 @@ int GameMain()
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
-		LevelSetupCalls.AnnounceGameStart = &AnnounceGameStart;
+		G_InstallLevelSetupCalls();
 		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";

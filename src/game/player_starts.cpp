@@ -8,10 +8,12 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
+#include "game/announcer.h"
 #include "game/dmflags.h"
 #include "game/new_game.h"
 #include "game/state.h"
 #include "level/level_locals.h"
+#include "level/setup_calls.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
@@ -379,4 +381,12 @@ void G_PlayerFinishLevel(int playernum, EFinishLevelType mode, int flags)
 	static FActorHook playerFinishLevel("PlayerFinishLevel", "PlayerPawn");
 	VMValue args[] = { VMValue(int(mode)), VMValue(flags) };
 	playerFinishLevel.Call(pawn, args, 2, nullptr, 0);
+}
+
+void G_InstallLevelSetupCalls()
+{
+	LevelSetupCalls.DeathMatchSpawnPlayer = [](FLevelLocals* level, int playernum) {
+		level->DeathMatchSpawnPlayer(playernum);
+	};
+	LevelSetupCalls.AnnounceGameStart = &AnnounceGameStart;
 }

@@ -46,3 +46,7 @@ extern FRandom pr_pspawn;
 // Calls the pawn's PlayerFinishLevel with the mode and the flags; nothing
 // when the player has no pawn or the pawn class lacks the function.
 void G_PlayerFinishLevel(int playernum, EFinishLevelType mode, int flags);
+
+// Fills the level set-up's calls into the game: deathmatch spawning and the
+// announcer's level start. Called once at start-up.
+void G_InstallLevelSetupCalls();

@@ -11,6 +11,7 @@
 #include "game/player_starts.h"
 #include "game/state.h"
 #include "level/level_locals.h"
+#include "level/setup_calls.h"
 #include "simulation/actors/actor_flag_bits.h"
 #include "support/level_builder.h"
 #include "support/player_settings.h"
@@ -384,6 +385,15 @@ TEST_F(PlayerStartsTest, DeathmatchSpotsFarthestRandomAndNone)
 	StartSpawns.clear();
 	players[0].playerstate = PST_REBORN;
 	level->DoReborn(0, true);
+	ASSERT_EQ(StartSpawns.size(), 1u);
+	EXPECT_GE(StartSpawns[0].start, &level->deathmatchstarts[0]);
+	EXPECT_LE(StartSpawns[0].start, &level->deathmatchstarts[2]);
+
+	// The level set-up reaches the same spawner through its calls table.
+	G_InstallLevelSetupCalls();
+	StartSpawns.clear();
+	LevelSetupCalls.DeathMatchSpawnPlayer(level, 0);
+	LevelSetupCalls = DefaultLevelSetupCalls;
 	ASSERT_EQ(StartSpawns.size(), 1u);
 	EXPECT_GE(StartSpawns[0].start, &level->deathmatchstarts[0]);
 	EXPECT_LE(StartSpawns[0].start, &level->deathmatchstarts[2]);
