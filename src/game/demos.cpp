@@ -569,7 +569,7 @@ void G_DoPlayDemo()
 	gameaction = ga_nothing;
 	FreeDemoBuffer();
 
-	const int lump = fileSystem.CheckNumForFullName(defdemoname.GetChars());
+	const int lump = fileSystem.CheckNumForFullName(defdemoname.GetChars(), true);
 	if (lump >= 0)
 	{
 		demolength = size_t(fileSystem.FileLength(lump));

@@ -798,6 +798,19 @@ TEST_F(DemoTest, PlaybackThroughTheTickerRepeatsTheRecordedCommands)
 	EXPECT_FALSE(demoplayback);
 	EXPECT_NE(capture.Text().find("Demo ended.\n"), std::string::npos);
 
+	// The title loop names its demos by their lump: a WAD lump plays as a
+	// file does.
+	maptest::MountWad(dir, map.wad("MAP01", { { "DEMO1", testsupport::readFile(name) } }), "titledemo.wad");
+	defdemoname = "DEMO1";
+	G_DoPlayDemo();
+	EXPECT_TRUE(demoplayback);
+	G_CheckDemoStatus();
+	EXPECT_FALSE(demoplayback);
+	// The new game left the player to enter at the next tic, and a mounted
+	// DEMO1 would be played by the title loop: later tests must see neither.
+	players[0].playerstate = PST_LIVE;
+	maptest::MountWad(dir, map.wad("MAP01"));
+
 	gameaction = ga_nothing;
 	ticdup = savedTicdup;
 	level.ClearLevelData(true);
