@@ -219,10 +219,11 @@ TEST_F(DisplayTest, TickerLightsOneDotPerTicUpToTwenty)
 
 TEST_F(DisplayTest, FrameRateCountsWholeSeconds)
 {
-	// Far ahead of any earlier frame, so the counters start afresh, also
-	// when the test runs again in the same process.
+	// Far past every frame time the other tests use (they stay below 10^13),
+	// so the counters start afresh in any order, also when the test runs
+	// again in the same process.
 	static uint64_t runs = 0;
-	const uint64_t base = 4000000000000ull + 1000000000ull * runs++;
+	const uint64_t base = 9000000000000000ull + 1000000000ull * runs++;
 	FrameTime = base;
 	CalcFps();
 	for (int frame = 1; frame <= 50; frame++)
