@@ -21,6 +21,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
+#include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/script_set_fixture.h"
 
@@ -383,6 +384,113 @@ class TagProbe : Actor
 	VMReturn ret(&described);
 	VMCall(probeFunction->Variants[0].Implementation, &argument, 1, &ret, 1);
 	EXPECT_STREQ(described.GetChars(), "Named|fallback|TagProbe");
+}
+
+// The natives that only read or set an actor's own fields, reached through
+// their declarations as scripts call them.
+class FieldNativeTest : public NativeDeclarationTest
+{
+protected:
+	void SetUp() override
+	{
+		NativeDeclarationTest::SetUp();
+		CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class FieldProbe : Actor
+{
+	Default
+	{
+		Health 77;
+	}
+
+	static void Raise(Actor probe) { probe.AddZ(8); }
+	static void RaiseMoving(Actor probe) { probe.AddZ(8, true); }
+	static void Place(Actor probe) { probe.SetXYZ((1, 2, 3)); probe.SetZ(probe.Pos.Z + 4); }
+	static double Camera(Actor probe) { return probe.GetCameraHeight(); }
+	static bool Counts(Actor probe) { return probe.CountsAsKill(); }
+	static int Health(Actor probe) { return probe.SpawnHealth(); }
+}
+)"}});
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		probe = static_cast<AActor*>(PClass::FindClass("FieldProbe")->CreateNew());
+	}
+
+	// Calls a probe function with the probe actor; the result as a double.
+	double Call(const char* name)
+	{
+		auto* function = dynamic_cast<PFunction*>(PClass::FindClass("FieldProbe")->FindSymbol(FName(name), false));
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return 0;
+		}
+		VMValue argument(static_cast<DObject*>(probe));
+		const size_t results = function->Variants[0].Prototype->ResultTypes.Size();
+		if (results == 0)
+		{
+			VMCall(function->Variants[0].Implementation, &argument, 1, nullptr, 0);
+			return 0;
+		}
+		if (function->Variants[0].Prototype->ResultTypes[0] == BuiltinFloat64)
+		{
+			double value = 0;
+			VMReturn ret(&value);
+			VMCall(function->Variants[0].Implementation, &argument, 1, &ret, 1);
+			return value;
+		}
+		int value = 0;
+		VMReturn ret(&value);
+		VMCall(function->Variants[0].Implementation, &argument, 1, &ret, 1);
+		return value;
+	}
+
+	AActor* probe = nullptr;
+};
+
+TEST_F(FieldNativeTest, HeightChangesMoveThePreviousZOnlyWhenNotMoving)
+{
+	ASSERT_NE(probe, nullptr);
+	probe->pos = TVector3<double>(0, 0, 10);
+	probe->Prev = probe->pos;
+	Call("Raise");
+	EXPECT_EQ(probe->pos.Z, 18);
+	EXPECT_EQ(probe->Prev.Z, 18);
+	Call("RaiseMoving");
+	EXPECT_EQ(probe->pos.Z, 26);
+	EXPECT_EQ(probe->Prev.Z, 18);
+
+	Call("Place");
+	EXPECT_EQ(probe->pos.X, 1);
+	EXPECT_EQ(probe->pos.Y, 2);
+	EXPECT_EQ(probe->pos.Z, 7);
+	EXPECT_EQ(probe->Prev.Z, 18);
+}
+
+TEST_F(FieldNativeTest, CameraHeightKillCountAndSpawnHealth)
+{
+	ASSERT_NE(probe, nullptr);
+	// A class without a camera height of its own looks from half its height.
+	probe->Height = 56;
+	EXPECT_EQ(Call("Camera"), 28);
+	probe->CameraHeight = 40;
+	EXPECT_EQ(Call("Camera"), 40);
+
+	const std::pair<uint32_t, bool> counted[] = {
+		{0, false},
+		{MF_COUNTKILL, true},
+		{MF_COUNTKILL | MF_FRIENDLY, false},
+	};
+	for (const auto& [flags, expected] : counted)
+	{
+		probe->flags = flags;
+		EXPECT_EQ(Call("Counts") != 0, expected) << std::hex << flags;
+	}
+
+	EXPECT_EQ(Call("Health"), 77);
+	probe->StartHealth = 30;
+	EXPECT_EQ(Call("Health"), 30);
 }
 
 }

@@ -18,12 +18,23 @@ extend class Actor
 	native bool UpdateWaterLevel(bool splash = true);
 	native bool HitWater(Sector sec, Vector3 pos, bool checkabove = false, bool alert = true, bool force = false, int flags = 0);
 
+	// Height and position changes that are not moves: nothing is checked and
+	// the actor is not relinked. Without moving, AddZ takes the previous z
+	// along, so the change is not interpolated.
+	native void AddZ(double addz, bool moving = false);
+	native void SetZ(double z);
+	native void SetXYZ(Vector3 newpos);
+	// The camera height, or half the actor's height when it has none.
+	native clearscope double GetCameraHeight() const;
+
 	// The name players see: the tag when one is set, else defstr when given,
 	// else the class name.
 	native clearscope string GetTag(string defstr = "") const;
 	// An empty text clears the tag.
 	native void SetTag(string defstr = "");
 	native clearscope string GetCharacterName() const;
+	native clearscope bool CountsAsKill() const;
+	native clearscope int SpawnHealth() const;
 	native void DisplayNameTag();
 	native void SetShade(color col);
 
