@@ -359,6 +359,32 @@ class TagProbe : Actor
 		return named .. "|" .. probe.GetTag("fallback") .. "|" .. probe.GetTag();
 	}
 }
+
+// The monster actions run from states as they are declared: plain methods,
+// with the chase and look flags by name.
+class ChaseProbe : Actor
+{
+	States
+	{
+	Spawn:
+		TNT1 A 10 A_Look;
+		TNT1 A 10 A_LookEx(LOF_NOSOUNDCHECK, 0, 512, 0, 90, "See");
+		Loop;
+	See:
+		TNT1 A 3 A_Chase;
+		TNT1 A 3 A_Chase("Melee", null, CHF_FASTCHASE | CHF_DONTTURN);
+		TNT1 A 3 A_Wander(CHF_STOPIFBLOCKED);
+		Loop;
+	Melee:
+		TNT1 A 8 A_Face(target, 30, 0, 0, 0, FAF_MIDDLE);
+		TNT1 A 8 A_Pain;
+		Goto See;
+	Death:
+		TNT1 A 5 A_NoBlocking;
+		TNT1 A -1 A_BossDeath;
+		Stop;
+	}
+}
 )"}});
 	if (HasFatalFailure())
 	{
