@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iterator>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/actor_flag_bits.h"
+#include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/script_set_fixture.h"
 
@@ -517,6 +519,33 @@ TEST_F(FieldNativeTest, CameraHeightKillCountAndSpawnHealth)
 	EXPECT_EQ(Call("Health"), 77);
 	probe->StartHealth = 30;
 	EXPECT_EQ(Call("Health"), 30);
+}
+
+// The look searches read the script's parameter record through a pointer as
+// the engine's own: every field must sit where the engine looks for it.
+TEST_F(NativeDeclarationTest, LookParametersAreLaidOutAsTheEngineRecord)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PStruct* params = NewStruct(FName("LookExParams"), nullptr, false);
+	EXPECT_EQ(params->Size, sizeof(FLookExParams));
+	const std::pair<const char*, size_t> fields[] = {
+		{"Fov", offsetof(FLookExParams, Fov)},
+		{"MinSeeDist", offsetof(FLookExParams, MinSeeDist)},
+		{"MaxSeeDist", offsetof(FLookExParams, MaxSeeDist)},
+		{"MaxHearDist", offsetof(FLookExParams, MaxHearDist)},
+		{"Flags", offsetof(FLookExParams, Flags)},
+		{"JumpState", offsetof(FLookExParams, JumpState)},
+	};
+	for (const auto& [name, offset] : fields)
+	{
+		auto* field = dynamic_cast<PField*>(params->MemberSymbols.FindSymbol(FName(name), false));
+		ASSERT_NE(field, nullptr) << name;
+		EXPECT_EQ(field->Offset, offset) << name;
+	}
 }
 
 }
