@@ -51,6 +51,7 @@
 #include "support/fixtures.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"
+#include "support/script_set_fixture.h"
 #include "support/tempdir.h"
 #include "ui/menu.h"
 #include "utility/engine_errors.h"
@@ -61,164 +62,12 @@ EXTERN_CVAR(Bool, warningstoerrors)
 namespace
 {
 
-namespace fs = std::filesystem;
+using Members = testsupport::ScriptMembers;
+using UnitResult = testsupport::ScriptUnitResult;
 
-using Members = std::vector<std::pair<std::string, std::string>>;
-
-// The members of the engine archive that hold scripts, read from the source
-// tree: the root lump and everything under fennic/.
-Members EngineScriptMembers()
-{
-	const fs::path root = fs::path(VELMOR_SOURCE_DIR) / "data" / "velmor";
-	Members members;
-	auto read = [](const fs::path& path) {
-		std::ifstream in(path, std::ios::binary);
-		std::stringstream text;
-		text << in.rdbuf();
-		return text.str();
-	};
-	members.emplace_back("fennic.txt", read(root / "fennic.txt"));
-	std::vector<fs::path> files;
-	for (const auto& entry : fs::recursive_directory_iterator(root / "fennic"))
-	{
-		if (entry.is_regular_file())
-		{
-			files.push_back(entry.path());
-		}
-	}
-	std::sort(files.begin(), files.end());
-	for (const fs::path& file : files)
-	{
-		members.emplace_back(fs::relative(file, root).generic_string(), read(file));
-	}
-	return members;
-}
-
-struct UnitResult
-{
-	int units = 0;   // the FENNIC lumps mounted
-	int errors = -1;
-	int warnings = -1;
-	std::string error;   // a recoverable or fatal error that ended the unit
-	std::string printed;
-	std::string complaints;
-};
-
-class ScriptSetTest : public ::testing::Test
+class ScriptSetTest : public testsupport::EngineScriptSetTest
 {
 protected:
-	void SetUp() override
-	{
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-		PType::StaticInit();
-		InitImports();
-		savedHooks = GameHooks;
-	}
-
-	void TearDown() override
-	{
-		{
-			PrintCapture capture;
-			FunctionBuildList.Build();
-		}
-		ScriptUtil::Clear();
-		units.clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		FxAlloc.FreeAllBlocks();
-		FScriptPosition::OptionalErrorsAreErrors = false;
-		FScriptPosition::ErrorsAreFatal = false;
-		fileSystem.DeleteAll();
-		fileSystem.SetEngineArchiveName(nullptr);
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
-		FatalErrorRaised = false;
-		ConsoleOutputClosed = false;
-	}
-
-	// The engine archive, then an add-on archive when members are given.
-	void Mount(const Members& addOn = {})
-	{
-		std::vector<std::string> names;
-		testsupport::ZipBuilder engine;
-		for (const auto& [name, text] : EngineScriptMembers())
-		{
-			engine.member(name, text);
-		}
-		names.push_back(dir.write("velmor.pk3", engine.build()).string());
-		if (!addOn.empty())
-		{
-			testsupport::ZipBuilder zip;
-			for (const auto& [name, text] : addOn)
-			{
-				zip.member(name, text);
-			}
-			names.push_back(dir.write("addon.pk3", zip.build()).string());
-		}
-		fileSystem.SetEngineArchiveName(names[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
-	}
-
-	// The engine's start-up load of actor definitions over the mounted
-	// archives: every unit, the queued bodies, then the checks of every actor
-	// class.
-	UnitResult& CompileAll()
-	{
-		units.push_back(std::make_unique<UnitResult>());
-		UnitResult& result = *units.back();
-		int lastLump = 0;
-		while (fileSystem.FindLump("FENNIC", &lastLump) != -1)
-		{
-			result.units++;
-		}
-		PrintCapture capture;
-		FScriptPosition::ErrorCount = 0;
-		FScriptPosition::WarningCount = 0;
-		try
-		{
-			LoadActors();
-		}
-		catch (const CEngineError& error)
-		{
-			result.error = error.GetMessage();
-		}
-		result.errors = FScriptPosition::ErrorCount;
-		result.warnings = FScriptPosition::WarningCount;
-		result.printed = capture.Take();
-		// A clean load still reports its time; anything else it printed is a
-		// complaint about the scripts.
-		std::string complaints;
-		std::istringstream lines(result.printed);
-		for (std::string line; std::getline(lines, line);)
-		{
-			if (line.find("script parsing took") == std::string::npos)
-			{
-				complaints += line + "\n";
-			}
-		}
-		result.complaints = complaints;
-		return result;
-	}
-
-	// Compiles the engine's set and insists that it is clean.
-	void CompileEngineSet(const Members& addOn = {})
-	{
-		Mount(addOn);
-		UnitResult& result = CompileAll();
-		ASSERT_EQ(result.error, "") << result.printed;
-		ASSERT_EQ(result.errors, 0) << result.printed;
-		ASSERT_EQ(result.warnings, 0) << result.printed;
-		ASSERT_EQ(result.complaints, "");
-	}
-
 	static PClass* Class(const char* name) { return PClass::FindClass(name); }
 
 	static PFunction* Function(const char* className, const char* name)
@@ -231,9 +80,6 @@ protected:
 		return dynamic_cast<PFunction*>(cls->FindSymbol(FName(name), true));
 	}
 
-	testsupport::TempDir dir;
-	FxGameHooks savedHooks;
-	std::vector<std::unique_ptr<UnitResult>> units;
 };
 
 TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)

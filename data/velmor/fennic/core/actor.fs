@@ -388,6 +388,8 @@ class Actor : Thinker native
 	Default
 	{
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
+		// No camera height of its own: the view sits at half the height.
+		CameraHeight -2147483648;
 	}
 
 	States
