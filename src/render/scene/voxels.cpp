@@ -173,26 +173,13 @@ void ReadVoxelOptions(FScanner& sc, FVoxelOptions& options)
 		}
 	}
 }
-
-struct FLoadedVoxel
-{
-	int Lump;
-	std::unique_ptr<FVoxel> Voxel;
-};
-TArray<FLoadedVoxel> LoadedVoxels;
 }
 
 FVoxel* VOX_GetVoxel(int lump)
 {
-	for (const FLoadedVoxel& loaded : LoadedVoxels)
-	{
-		if (loaded.Lump == lump)
-		{
-			return loaded.Voxel.get();
-		}
-	}
 	// The voxel model formats are read by the model code, which this build
-	// does not have yet; every voxel lump counts as unreadable.
+	// does not have yet; every voxel lump counts as unreadable, so nothing
+	// is loaded to be kept.
 	DPrintf(1, "Voxel models are not supported yet: %s is not loaded\n", fileSystem.GetFileFullName(lump));
 	return nullptr;
 }
@@ -324,5 +311,4 @@ bool ParseVoxelLumpName(const char* name, FVoxelLumpName& parsed)
 void VOX_ClearVoxels()
 {
 	VoxelDefs.Clear();
-	LoadedVoxels.Clear();
 }

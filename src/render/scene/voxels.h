@@ -61,5 +61,5 @@ struct FVoxelLumpName
 };
 bool ParseVoxelLumpName(const char* name, FVoxelLumpName& parsed);
 
-// Forgets every definition and loaded model.
+// Forgets every definition.
 void VOX_ClearVoxels();

@@ -40,7 +40,7 @@ protected:
 		ActorFixture::SetUp();
 		savedGameType = gameinfo.gametype;
 		gameinfo.gametype = GAME_Doom;
-		PClassActor* pawn = Derive("PlayerPawn");
+		pawn = Derive("PlayerPawn");
 		AddVar(pawn, "ColorRangeStart", BuiltinInt32);
 		AddVar(pawn, "ColorRangeEnd", BuiltinInt32);
 		AddVar(pawn, "Face", BuiltinName);
@@ -91,6 +91,7 @@ protected:
 	{
 		testsupport::WadBuilder base;
 		base.lump("SPALHTIC", std::vector<uint8_t>(768, 7));
+		base.lump("SPALDOOM", std::vector<uint8_t>(768, 9));
 		std::vector<std::string> names = { dir.write("base.wad", base.build()).string(),
 			dir.write("skins.wad", skins.build()).string(), dir.write("tail.wad", tail.build()).string() };
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
@@ -106,6 +107,7 @@ protected:
 	}
 
 	testsupport::TempDir dir;
+	PClassActor* pawn = nullptr;
 	PClassActor* doomPlayer = nullptr;
 	FState spawnState;
 	int savedGameType = 0;
@@ -237,4 +239,62 @@ TEST_F(SkinLoadingTest, APainSoundStandsForAllFourPainLevels)
 		EXPECT_EQ(S_LookupPlayerSound("Hurt", 0, FSoundID(soundEngine.FindSound(level))), pain) << level;
 	}
 	EXPECT_EQ(soundEngine.NumSounds(), soundsBefore + 1) << "a key naming no player sound adds nothing";
+}
+
+TEST_F(SkinLoadingTest, TheGameKeyDecidesWhetherASkinStaysAndWhichPaletteItUses)
+{
+	PClassActor* hereticPlayer = Derive("HereticPlayer", pawn);
+	SetInt(hereticPlayer, "ColorRangeStart", 225);
+	SetInt(hereticPlayer, "ColorRangeEnd", 240);
+	FState hereticSpawn;
+	hereticSpawn.sprite = GetSpriteIndex("PLAY");
+	Defaults(hereticPlayer)->SpawnState = &hereticSpawn;
+
+	struct Case
+	{
+		int gameType;
+		const char* gameLine; // empty: no game key
+		bool kept;
+		int othergame;
+		int rangeStart;
+	};
+	const Case cases[] = {
+		{ GAME_Doom, "game = doom\n", true, 0, 112 },
+		{ GAME_Chex, "", true, 0, 112 },
+		{ GAME_Doom, "game = heretic\n", true, 1, 225 },
+		{ GAME_Doom, "game = strife\n", false, 0, 0 },
+		{ GAME_Heretic, "game = heretic\n", true, 0, 225 },
+		{ GAME_Heretic, "game = doom\n", true, 1, 112 },
+		{ GAME_Heretic, "", true, 1, 112 },
+		{ GAME_Heretic, "game = strife\n", false, 0, 0 },
+		{ GAME_Hexen, "", false, 0, 0 },
+	};
+	for (const Case& test : cases)
+	{
+		gameinfo.gametype = test.gameType;
+		PlayerClasses[0].Type = test.gameType == GAME_Heretic ? hereticPlayer : doomPlayer;
+		PlayerClasses[0].Skins.Clear();
+		testsupport::WadBuilder skins;
+		skins.lump("S_SKIN", std::string("name = Visitor\n") + test.gameLine);
+		Frames(skins, "VISI", "AB");
+		testsupport::WadBuilder tail;
+		for (int i = 0; i < 23; i++)
+		{
+			tail.lump("FILL" + std::to_string(i), std::string("x"));
+		}
+		Mount(skins, tail);
+		R_InitSprites();
+
+		const std::string label = std::to_string(test.gameType) + " " + test.gameLine;
+		ASSERT_EQ(PlayerSkins.Size(), test.kept ? 2u : 1u) << label;
+		EXPECT_EQ(ForeignSkinPalette[0], test.gameType & (GAME_Doom | GAME_Chex) ? 0x070707u : 0x090909u) << label;
+		if (!test.kept)
+		{
+			EXPECT_EQ(PlayerClasses[0].Skins.Size(), 1u) << label;
+			continue;
+		}
+		EXPECT_EQ(PlayerSkins[1].othergame, test.othergame) << label;
+		EXPECT_EQ(PlayerSkins[1].range0start, test.rangeStart) << label;
+		EXPECT_TRUE(PlayerClasses[0].CheckSkin(1)) << label;
+	}
 }
