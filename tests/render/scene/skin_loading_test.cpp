@@ -298,3 +298,63 @@ TEST_F(SkinLoadingTest, TheGameKeyDecidesWhetherASkinStaysAndWhichPaletteItUses)
 		EXPECT_TRUE(PlayerClasses[0].CheckSkin(1)) << label;
 	}
 }
+
+// A skin named for a player class goes to every class derived from it that
+// shows the same sprite and recolours the same range.
+TEST_F(SkinLoadingTest, TheClassKeyPicksTheClassesThatTakeTheSkin)
+{
+	PClassActor* scout = Derive("TestScout", pawn);
+	PClassActor* red = Derive("TestRedMarine", doomPlayer);
+	PClassActor* blue = Derive("TestBlueMarine", doomPlayer);
+	SetInt(blue, "ColorRangeStart", 16);
+	SetInt(blue, "ColorRangeEnd", 31);
+	FState scoutSpawn;
+	scoutSpawn.sprite = GetSpriteIndex("SCOU");
+	Defaults(scout)->SpawnState = &scoutSpawn;
+	SetPlayerClassDisplayName(doomPlayer, "Marine");
+	SetPlayerClassDisplayName(scout, "Scout");
+	for (PClassActor* cls : { scout, red, blue })
+	{
+		PlayerClasses.Push(FPlayerClass());
+		PlayerClasses.Last().Type = cls;
+	}
+
+	testsupport::WadBuilder skins;
+	skins.lump("S_SKIN", "name = ScoutSkin\nclass = scout\n");
+	Frames(skins, "SKSC", "AB");
+	skins.lump("S_SKIN", "name = MarineSkin\nclass = Marine\n");
+	Frames(skins, "SKMA", "AB");
+	skins.lump("S_SKIN", "name = Nobody\nclass = Ghost\n");
+	Frames(skins, "SKGH", "AB");
+	testsupport::WadBuilder tail;
+	for (int i = 0; i < 23; i++)
+	{
+		tail.lump("FILL" + std::to_string(i), std::string("x"));
+	}
+	Mount(skins, tail);
+	R_InitSprites();
+
+	ASSERT_EQ(PlayerSkins.Size(), 6u);
+	EXPECT_EQ(PlayerSkins[4].SkinName, "ScoutSkin");
+	EXPECT_EQ(PlayerSkins[5].SkinName, "MarineSkin");
+	EXPECT_STREQ(SpriteDefinitions[unsigned(PlayerSkins[1].sprite)].name, "SCOU");
+	EXPECT_EQ(PlayerSkins[3].range0start, 16);
+	struct Expected
+	{
+		unsigned playerClass;
+		std::vector<int> skins;
+	};
+	const Expected expected[] = {
+		{ 0, { 5, 0 } },
+		{ 1, { 4, 1 } },
+		{ 2, { 5, 2 } },
+		{ 3, { 3 } },
+	};
+	for (const Expected& test : expected)
+	{
+		const TArray<int>& list = PlayerClasses[test.playerClass].Skins;
+		EXPECT_EQ(std::vector<int>(list.begin(), list.end()), test.skins) << test.playerClass;
+	}
+	SetPlayerClassDisplayName(doomPlayer, "");
+	SetPlayerClassDisplayName(scout, "");
+}
