@@ -1,7 +1,8 @@
 #pragma once
 // The sprite definitions built from the game data at start-up: the frames
-// of every sprite with a texture per rotation slot, the player skins and the
-// other game's palette that skins made for it are drawn with.
+// of every sprite with a texture per rotation slot, the player skins, and
+// the palette of the other game that skins made for that game are drawn
+// with.
 
 #include <cstdint>
 
