@@ -56,6 +56,7 @@
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
+#include "render/scene/sprite_definitions.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/actor_info.h"
 #include "objects/class_registry.h"
@@ -895,6 +896,7 @@ int GameMain()
 		InstallButtons();
 		D_InstallSystemCallbacks();
 		G_InstallLevelSetupCalls();
+		R_InstallSpriteSetupCall();
 		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";

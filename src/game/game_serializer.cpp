@@ -296,9 +296,9 @@ FSerializer& FDoomSerializer::Sprite(const char* key, int& sprite, int* defaultV
 	{
 		if (Elide(*this, sprite, defaultValue))
 			return *this;
-		if (sprite < 0 || unsigned(sprite) >= sprites.Size())
+		if (sprite < 0 || unsigned(sprite) >= SpriteDefinitions.Size())
 			I_Error("Sprite number %d out of range for '%s'", sprite, KeyText(key));
-		WriteText(*this, key, sprites[sprite].name);
+		WriteText(*this, key, SpriteDefinitions[sprite].name);
 	}
 	else if (isReading())
 	{
@@ -307,9 +307,9 @@ FSerializer& FDoomSerializer::Sprite(const char* key, int& sprite, int* defaultV
 			return *this;
 		const char* name = found->GetString();
 		const size_t length = found->GetStringLength();
-		for (int i = int(sprites.Size()) - 1; i >= 0; i--)
+		for (int i = int(SpriteDefinitions.Size()) - 1; i >= 0; i--)
 		{
-			if (SpriteNameMatches(sprites[i].name, name, length))
+			if (SpriteNameMatches(SpriteDefinitions[i].name, name, length))
 			{
 				sprite = i;
 				break;

@@ -367,8 +367,8 @@ void FLevelLocals::QueueBody(AActor* body)
 		const AActor* defaults = GetDefaultByType(body->GetClass());
 		if (defaults != nullptr && defaults->Scale.X != 0 && defaults->Scale.Y != 0)
 		{
-			body->Scale.X *= PlayerSkins[unsigned(skin)].ScaleX / defaults->Scale.X;
-			body->Scale.Y *= PlayerSkins[unsigned(skin)].ScaleY / defaults->Scale.Y;
+			body->Scale.X *= PlayerSkins[unsigned(skin)].Scale.X / defaults->Scale.X;
+			body->Scale.Y *= PlayerSkins[unsigned(skin)].Scale.Y / defaults->Scale.Y;
 		}
 	}
 }

@@ -350,9 +350,9 @@ void D_ToggleHud()
 
 FString D_SpriteName(int sprite)
 {
-	if (sprite < 0 || unsigned(sprite) >= sprites.Size())
+	if (sprite < 0 || unsigned(sprite) >= SpriteDefinitions.Size())
 		return "TNT1";
-	return sprites[unsigned(sprite)].name;
+	return SpriteDefinitions[unsigned(sprite)].name;
 }
 
 bool StrTable_ValidFilter(const char* word)

@@ -35,7 +35,7 @@ protected:
 	{
 		ClearOwnedStates();
 		ClearDehExtraStates();
-		sprites.Clear();
+		SpriteDefinitions.Clear();
 		Terrains.Clear();
 		GC::FullGC();
 		RegistryTest::TearDown();
@@ -325,7 +325,7 @@ TEST_F(LevelRefs, SpriteNamesMatchAtMostTheirLength)
 	{
 		spritedef_t sprite;
 		strncpy(sprite.name, name, 4);
-		sprites.Push(sprite);
+		SpriteDefinitions.Push(sprite);
 	}
 	struct Case { const char* text; int expected; };
 	const Case cases[] = {

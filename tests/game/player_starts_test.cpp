@@ -426,8 +426,8 @@ TEST_F(PlayerStartsTest, BodyQueueKeepsThirtyTwoAndDestroysOnlyTheLastSlotsOldBo
 TEST_F(PlayerStartsTest, BodyQueueScalesSkinnedCorpsesOnly)
 {
 	PlayerSkins.Resize(2);
-	PlayerSkins[1].ScaleX = 2;
-	PlayerSkins[1].ScaleY = 0.5;
+	PlayerSkins[1].Scale.X = 2;
+	PlayerSkins[1].Scale.Y = 0.5;
 	Defaults(playerPawn)->Scale = { 1, 1 };
 	struct Case
 	{

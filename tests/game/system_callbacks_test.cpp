@@ -162,7 +162,7 @@ TEST(SystemCallbacksTest, SpriteNamesEndInTheEmptySprite)
 	FString name;
 	VMSpriteNameHook(name, troo);
 	EXPECT_STREQ(name.GetChars(), "TROO");
-	for (int beyond : {int(sprites.Size()), int(sprites.Size()) + 100, -1})
+	for (int beyond : {int(SpriteDefinitions.Size()), int(SpriteDefinitions.Size()) + 100, -1})
 	{
 		VMSpriteNameHook(name, beyond);
 		EXPECT_STREQ(name.GetChars(), "TNT1") << beyond;

@@ -16,7 +16,7 @@ int R_FindSkin(const char* name, int playerClass)
 	}
 	for (unsigned i = PlayerClasses.Size(); i < PlayerSkins.Size(); i++)
 	{
-		if (strncasecmp(PlayerSkins[i].SkinName.GetChars(), name, 16) != 0)
+		if (PlayerSkins[i].SkinName.CompareNoCase(name) != 0)
 		{
 			continue;
 		}

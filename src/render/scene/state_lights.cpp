@@ -58,9 +58,9 @@ FInternalLightAssociation::FInternalLightAssociation(const FLightAssociation& so
 {
 	const char* frame = source.FrameName.GetChars();
 	const size_t length = source.FrameName.Len();
-	for (unsigned i = 0; i < sprites.Size(); i++)
+	for (unsigned i = 0; i < SpriteDefinitions.Size(); i++)
 	{
-		if (strncasecmp(sprites[i].name, frame, 4) == 0 && length >= 4)
+		if (strncasecmp(SpriteDefinitions[i].name, frame, 4) == 0 && length >= 4)
 		{
 			Sprite = int(i);
 			break;

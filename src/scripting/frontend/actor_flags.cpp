@@ -25,6 +25,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/player_classes.h"
+#include "simulation/actors/skins.h"
 #include "simulation/movement/position_check.h"
 #include "utility/engine_errors.h"
 
@@ -1053,7 +1054,8 @@ void InitThingdef()
 		{ "Side", unsigned(sizeof(side_t)), alignof(side_t) },
 		{ "Vertex", unsigned(sizeof(vertex_t)), alignof(vertex_t) },
 		{ "SectorPortal", 8, 8 }, { "LinePortal", 8, 8 },
-		{ "PlayerClass", unsigned(sizeof(FPlayerClass)), alignof(FPlayerClass) }, { "PlayerSkin", 8, 8 },
+		{ "PlayerClass", unsigned(sizeof(FPlayerClass)), alignof(FPlayerClass) },
+		{ "PlayerSkin", unsigned(sizeof(FPlayerSkin)), alignof(FPlayerSkin) },
 		{ "Team", unsigned(sizeof(FTeam)), alignof(FTeam) },
 		{ "TerrainDef", unsigned(sizeof(FTerrainDef)), alignof(FTerrainDef) },
 		{ "PlayerInfo", unsigned(sizeof(player_t)), alignof(player_t) }, { "WBPlayerStruct", 8, 8 },

@@ -668,7 +668,7 @@ bool ReadDehSupport()
 		}
 	}
 	SpriteNamesAtLoad.Clear();
-	for (auto& sprite : sprites)
+	for (auto& sprite : SpriteDefinitions)
 	{
 		SpriteNamesAtLoad.Push(DehSpriteNameValue(sprite.name));
 	}

@@ -812,12 +812,12 @@ int PatchSprite(int spriteNumber, int)
 		else if (unsigned(spriteNumber) < OrgSprNames.Size())
 		{
 			const int engineSprite = DehFindSpriteAtLoad(DehSpriteNameValue(OrgSprNames[spriteNumber].c));
-			if (engineSprite >= 0 && unsigned(engineSprite) < sprites.Size())
+			if (engineSprite >= 0 && unsigned(engineSprite) < SpriteDefinitions.Size())
 			{
-				memcpy(sprites[engineSprite].name, OrgSprNames[newNumber].c, 4);
+				memcpy(SpriteDefinitions[engineSprite].name, OrgSprNames[newNumber].c, 4);
 				// Replaces the sprite lookup's remembered answer, which the
 				// rename may have made stale.
-				GetSpriteIndex(sprites[engineSprite].name, false);
+				GetSpriteIndex(SpriteDefinitions[engineSprite].name, false);
 			}
 		}
 	}

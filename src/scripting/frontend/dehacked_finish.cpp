@@ -321,12 +321,12 @@ void FinishDehPatch()
 
 PClassActor* DehackedPickupType(AActor* self)
 {
-	if (self == nullptr || self->sprite < 0 || unsigned(self->sprite) >= sprites.Size())
+	if (self == nullptr || self->sprite < 0 || unsigned(self->sprite) >= SpriteDefinitions.Size())
 	{
 		return nullptr;
 	}
 	PickupSprite key = {};
-	memcpy(key.Sprite, sprites[self->sprite].name, 4);
+	memcpy(key.Sprite, SpriteDefinitions[self->sprite].name, 4);
 	auto found = std::lower_bound(std::begin(PickupSprites), std::end(PickupSprites), key, PickupSpriteLess);
 	if (found == std::end(PickupSprites) || memcmp(found->Sprite, key.Sprite, 4) != 0)
 	{

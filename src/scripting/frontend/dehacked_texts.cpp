@@ -83,12 +83,12 @@ void RenameSprite(const FString& oldText, const FString& newText, int engineSpri
 {
 	char newName[4] = {};
 	memcpy(newName, newText.GetChars(), newText.Len() < 4 ? newText.Len() : 4);
-	if (unsigned(engineSprite) < sprites.Size())
+	if (unsigned(engineSprite) < SpriteDefinitions.Size())
 	{
-		memcpy(sprites[engineSprite].name, newName, 4);
+		memcpy(SpriteDefinitions[engineSprite].name, newName, 4);
 		// The sprite lookup remembers its last answer, which the rename may
 		// have made stale; a lookup of the new name replaces it.
-		GetSpriteIndex(sprites[engineSprite].name, false);
+		GetSpriteIndex(SpriteDefinitions[engineSprite].name, false);
 	}
 	for (auto& name : OrgSprNames)
 	{
@@ -528,7 +528,7 @@ int PatchSprites(int, int)
 			OrgSprNames.Resize(unsigned(number) + 1);
 		}
 		const int index = GetSpriteIndex(value, true);
-		memcpy(OrgSprNames[number].c, sprites[index].name, 4);
+		memcpy(OrgSprNames[number].c, SpriteDefinitions[index].name, 4);
 		DPrintf(4, "Sprite %ld set to:\n%s\n", number, value);
 	}
 	return result;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-TArray<spritedef_t> sprites;
+TArray<spritedef_t> SpriteDefinitions;
 
 namespace
 {
@@ -17,7 +17,7 @@ void AppendSprite(const char* name)
 	spritedef_t entry;
 	memcpy(entry.name, name, 4);
 	entry.name[4] = 0;
-	sprites.Push(entry);
+	SpriteDefinitions.Push(entry);
 }
 }
 
@@ -33,9 +33,9 @@ int GetSpriteIndex(const char* name, bool add)
 		return CachedIndex;
 	}
 	int found = -1;
-	for (unsigned i = 0; i < sprites.Size(); i++)
+	for (unsigned i = 0; i < SpriteDefinitions.Size(); i++)
 	{
-		if (memcmp(sprites[i].name, upper, 5) == 0)
+		if (memcmp(SpriteDefinitions[i].name, upper, 5) == 0)
 		{
 			found = int(i);
 			break;
@@ -48,7 +48,7 @@ int GetSpriteIndex(const char* name, bool add)
 			return -1;
 		}
 		AppendSprite(upper);
-		found = int(sprites.Size() - 1);
+		found = int(SpriteDefinitions.Size() - 1);
 	}
 	memcpy(CachedName, upper, 5);
 	CachedIndex = found;
@@ -57,7 +57,7 @@ int GetSpriteIndex(const char* name, bool add)
 
 void ResetSpriteTable()
 {
-	sprites.Clear();
+	SpriteDefinitions.Clear();
 	AppendSprite("TNT1");
 	AppendSprite("----");
 	AppendSprite("####");

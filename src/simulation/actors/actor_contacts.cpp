@@ -38,8 +38,8 @@ constexpr double DeflectTurn = 45;
 
 bool StateSpriteHasFrames(const FState* state)
 {
-	return state != nullptr && state->sprite >= 0 && unsigned(state->sprite) < sprites.Size() &&
-		sprites[unsigned(state->sprite)].numframes > 0;
+	return state != nullptr && state->sprite >= 0 && unsigned(state->sprite) < SpriteDefinitions.Size() &&
+		SpriteDefinitions[unsigned(state->sprite)].numframes > 0;
 }
 
 // What is left of a corpse that is crushed without being gibbed.

@@ -111,7 +111,7 @@ bool ClassHasFrames(PClassActor* cls)
 		return false;
 	}
 	const int sprite = defaults->SpawnState->sprite;
-	return sprite >= 0 && unsigned(sprite) < sprites.Size() && sprites[unsigned(sprite)].numframes > 0;
+	return sprite >= 0 && unsigned(sprite) < SpriteDefinitions.Size() && SpriteDefinitions[unsigned(sprite)].numframes > 0;
 }
 
 // Whether the game's players let a thing with this class filter appear.

@@ -356,8 +356,8 @@ void P_CheckPlayerSprite(AActor* actor, int& spritenum, TVector2<double>& scale)
 	const AActor* defaults = GetDefaultByType(actor->GetClass());
 	if (skin != 0 && !(actor->flags4 & MF4_NOSKIN))
 	{
-		scale.X *= PlayerSkins[skin].ScaleX / defaults->Scale.X;
-		scale.Y *= PlayerSkins[skin].ScaleY / defaults->Scale.Y;
+		scale.X *= PlayerSkins[skin].Scale.X / defaults->Scale.X;
+		scale.Y *= PlayerSkins[skin].Scale.Y / defaults->Scale.Y;
 	}
 	if (player->mo != actor || player->crouchfactor >= 0.75)
 	{
@@ -463,13 +463,13 @@ bool SetupCrouchSprite(AActor* self, int crouchsprite)
 	{
 		return true;
 	}
-	if (self->SpawnState == nullptr || unsigned(self->SpawnState->sprite) >= sprites.Size() ||
-		unsigned(crouchsprite) >= sprites.Size())
+	if (self->SpawnState == nullptr || unsigned(self->SpawnState->sprite) >= SpriteDefinitions.Size() ||
+		unsigned(crouchsprite) >= SpriteDefinitions.Size())
 	{
 		return false;
 	}
-	const int normal = SpriteFrontLump(sprites[self->SpawnState->sprite].name);
-	const int crouch = SpriteFrontLump(sprites[crouchsprite].name);
+	const int normal = SpriteFrontLump(SpriteDefinitions[self->SpawnState->sprite].name);
+	const int crouch = SpriteFrontLump(SpriteDefinitions[crouchsprite].name);
 	if (normal < 0 || crouch < 0)
 	{
 		return false;

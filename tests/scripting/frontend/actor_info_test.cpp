@@ -246,7 +246,7 @@ TEST_F(ActorInfoTest, DefaultsAreCopiedFromTheParentAndTheNewPartZeroed)
 TEST_F(ActorInfoTest, SpriteTableStartsWithTheThreeSpecialNamesAndNeverCachesAMiss)
 {
 	ResetSpriteTable();
-	ASSERT_EQ(sprites.Size(), 3u);
+	ASSERT_EQ(SpriteDefinitions.Size(), 3u);
 	EXPECT_EQ(GetSpriteIndex("TNT1", false), 0);
 	EXPECT_EQ(GetSpriteIndex("----", false), 1);
 	EXPECT_EQ(GetSpriteIndex("####", false), 2);
@@ -255,13 +255,13 @@ TEST_F(ActorInfoTest, SpriteTableStartsWithTheThreeSpecialNamesAndNeverCachesAMi
 	EXPECT_EQ(GetSpriteIndex("POSS", false), -1);
 	// The same name again, now with add: the earlier miss must not stick.
 	EXPECT_EQ(GetSpriteIndex("POSS", true), 3);
-	EXPECT_STREQ(sprites[3].name, "POSS");
+	EXPECT_STREQ(SpriteDefinitions[3].name, "POSS");
 	EXPECT_EQ(GetSpriteIndex("poss", false), 3);
 	EXPECT_EQ(GetSpriteIndex("TROO"), 4);
 	EXPECT_EQ(GetSpriteIndex("POSSA1"), 3);
-	EXPECT_EQ(sprites.Size(), 5u);
+	EXPECT_EQ(SpriteDefinitions.Size(), 5u);
 	EXPECT_EQ(GetSpriteIndex("AB", true), 5);
-	EXPECT_STREQ(sprites[5].name, "AB");
+	EXPECT_STREQ(SpriteDefinitions[5].name, "AB");
 }
 
 TEST_F(ActorInfoTest, IgnoreArmorNativeAnswersByName)

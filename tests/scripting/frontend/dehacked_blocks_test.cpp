@@ -153,7 +153,7 @@ TEST_F(DehackedWorld, SpriteBlockRangeAndOffsets)
 {
 	// Doom 1.9's sprite names start at 129284 + 22044; entry 1 is SARG.
 	EXPECT_EQ(Apply("Sprite 0\nOffset = 151336\nSprite -1\nOffset = 151336\nSprite 8\nOffset = 1\n"), 1);
-	EXPECT_STREQ(sprites[GetSpriteIndex("SARG", false)].name, "SARG");
+	EXPECT_STREQ(SpriteDefinitions[GetSpriteIndex("SARG", false)].name, "SARG");
 	EXPECT_EQ(GetSpriteIndex("TROO", false), -1);
 	EXPECT_NE(printed.find("Sprite -1 out of range.\n"), std::string::npos) << printed;
 	EXPECT_NE(printed.find("Sprite 8 out of range.\n"), std::string::npos) << printed;
@@ -253,7 +253,7 @@ TEST_F(DehackedWorld, TextBlocksRenameSpritesOrReplaceStrings)
 		"Text 4\nThing 2\nHit points = 3\n"), 1) << printed;
 	EXPECT_EQ(GetSpriteIndex("SARG", false), -1);
 	EXPECT_EQ(GetSpriteIndex("TROO", false), troo);
-	EXPECT_STREQ(sprites[sarg].name, "TROO");
+	EXPECT_STREQ(SpriteDefinitions[sarg].name, "TROO");
 	EXPECT_STREQ(OrgSprNames[1].c, "TROO");
 	ASSERT_NE(PatchStrings.CheckKey(FName("GOTARMOR")), nullptr);
 	EXPECT_EQ(PatchStrings.CheckKey(FName("GOTARMOR"))->variants[0], "Got some armor!");

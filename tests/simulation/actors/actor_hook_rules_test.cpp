@@ -54,7 +54,7 @@ protected:
 		ActorSoundServices.Start = [](AActor*, int channel, FSoundID sound, float, float attenuation) {
 			HookRuleSounds.push_back({ channel, sound.index(), attenuation });
 		};
-		savedSprites = sprites;
+		savedSprites = SpriteDefinitions;
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -85,7 +85,7 @@ protected:
 		teamplay = false;
 		consoleplayer = 0;
 		r_viewpoint = FRenderViewpoint();
-		sprites = savedSprites;
+		SpriteDefinitions = savedSprites;
 		ActorInteractions = DefaultActorInteractions();
 		ActorSoundServices = DefaultActorSoundServices();
 		::Level = nullptr;
@@ -272,9 +272,9 @@ TEST_F(ActorHookRulesTest, CrushedCorpsesLeaveGibsWhenTheGameHasThem)
 {
 	spritedef_t gibSprite;
 	gibSprite.numframes = 1;
-	sprites.Push(gibSprite);
+	SpriteDefinitions.Push(gibSprite);
 	PClassActor* gibs = Derive("RealGibs");
-	states[0].sprite = int(sprites.Size() - 1);
+	states[0].sprite = int(SpriteDefinitions.Size() - 1);
 	states[0].Tics = -1;
 	Defaults(gibs)->SpawnState = &states[0];
 	Defaults(gibs)->RenderStyle = LegacyRenderStyles[STYLE_Normal];

@@ -235,7 +235,9 @@ TEST_F(ActorSupportTest, ResetPutsTheSharedStateBack)
 	std::vector<FState> states;
 	PClassActor* cls = WithStates("ResetProbe", states, 1);
 	SetStateLabel(cls, NAME_Idle, &states[0]);
-	PlayerSkins.Push(FPlayerSkin { 4 });
+	FPlayerSkin skin;
+	skin.sprite = 4;
+	PlayerSkins.Push(skin);
 	SkillList.Push(FSkillInfo());
 	playeringame[2] = true;
 	players[2].cheats = 0x2;

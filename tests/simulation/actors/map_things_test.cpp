@@ -68,7 +68,7 @@ protected:
 		skill = 0;
 
 		const int sprite = GetSpriteIndex("MTST");
-		sprites[unsigned(sprite)].numframes = 1;
+		SpriteDefinitions[unsigned(sprite)].numframes = 1;
 		spawnState.sprite = sprite;
 		spawnState.Tics = -1;
 		spawnState.UseFlags = SUF_ACTOR;

@@ -183,13 +183,14 @@ TEST_F(PlayerClassListTest, SkinsAreChosenByNameForTheClass)
 	PlayerClasses.Push(FPlayerClass());
 	PlayerClasses[0].Type = first;
 	PlayerClasses[1].Type = second;
-	for (const char* name : { "base0", "base1", "Stealth", "Armored" })
+	for (const char* name : { "base0", "base1", "Stealth", "Armored", "StealthOperativeOne" })
 	{
 		FPlayerSkin skin;
 		skin.SkinName = name;
 		PlayerSkins.Push(skin);
 	}
 	PlayerClasses[1].Skins.Push(2);
+	PlayerClasses[1].Skins.Push(4);
 
 	struct Case
 	{
@@ -203,6 +204,8 @@ TEST_F(PlayerClassListTest, SkinsAreChosenByNameForTheClass)
 		{ "Stealth", 0, 0 },     // the first class does not take it
 		{ "Armored", 1, 1 },     // nor does the second take this one
 		{ "Nothing", 1, 1 },
+		{ "StealthOperativeTwo", 1, 1 }, // names are compared whole
+		{ "stealthoperativeone", 1, 4 },
 		{ "base", 9, 0 },        // a class number from a peer outside the list
 		{ "Stealth", -3, 0 },
 	};

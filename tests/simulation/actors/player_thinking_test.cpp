@@ -296,8 +296,8 @@ TEST_F(PlayerThinkingTest, SkinsAndCrouchingChooseTheSprite)
 	PlayerSkins[0].sprite = 40;
 	PlayerSkins[1].sprite = 41;
 	PlayerSkins[1].crouchsprite = 42;
-	PlayerSkins[1].ScaleX = 2;
-	PlayerSkins[1].ScaleY = 0.5;
+	PlayerSkins[1].Scale.X = 2;
+	PlayerSkins[1].Scale.Y = 0.5;
 	Defaults(pawnClass)->Scale = TVector2<double>(1, 1);
 	player_t& player = players[0];
 	struct Case

@@ -531,27 +531,27 @@ TEST_F(StateDefinitionsTest, SpriteFramesOfStates)
 	ResetSpriteTable();
 	const int troo = GetSpriteIndex("TROO");
 	const int play = GetSpriteIndex("PLAY");
-	sprites[unsigned(troo)].numframes = 2;
-	sprites[unsigned(troo)].spriteframes = 0;
-	sprites[unsigned(play)].numframes = 1;
-	sprites[unsigned(play)].spriteframes = 2;
-	SpriteFrames.Clear();
+	SpriteDefinitions[unsigned(troo)].numframes = 2;
+	SpriteDefinitions[unsigned(troo)].spriteframes = 0;
+	SpriteDefinitions[unsigned(play)].numframes = 1;
+	SpriteDefinitions[unsigned(play)].spriteframes = 2;
+	SpriteFrameRecords.Clear();
 	for (int frame = 0; frame < 3; frame++)
 	{
-		spriteframe_t record;
+		SpriteFrameRecord record;
 		for (int rotation = 0; rotation < 16; rotation++)
 		{
 			record.Texture[rotation] = FTextureID(100 * (frame + 1) + rotation);
 		}
 		record.Flip = uint16_t(1 << (frame + 2));
-		SpriteFrames.Push(record);
+		SpriteFrameRecords.Push(record);
 	}
 	PlayerSkins.Clear();
 	PlayerSkins.Push(FPlayerSkin());
 	FPlayerSkin skin;
 	skin.sprite = play;
-	skin.ScaleX = 2;
-	skin.ScaleY = 3;
+	skin.Scale.X = 2;
+	skin.Scale.Y = 3;
 	PlayerSkins.Push(skin);
 
 	FState state{};
@@ -594,7 +594,7 @@ TEST_F(StateDefinitionsTest, SpriteFramesOfStates)
 	call("GetSpriteTexture", { VMValue(0), VMValue(0), VMValue(1.0), VMValue(1.0), VMValue(-1), VMValue(9) }, texture,
 		mirrored, scale);
 	EXPECT_EQ(texture, -1);
-	SpriteFrames.Clear();
+	SpriteFrameRecords.Clear();
 	PlayerSkins.Clear();
 	ResetSpriteTable();
 }

@@ -77,6 +77,37 @@ int SoundEngine::FindSound(const char* name) const
 	return found != idsByName.end() ? found->second : 0;
 }
 
+int SoundEngine::FindSoundNoHash(const char* name) const
+{
+	if (name == nullptr)
+	{
+		return 0;
+	}
+	const FName soundName(name, true);
+	if (soundName == NAME_None)
+	{
+		return 0;
+	}
+	for (unsigned id = 1; id < soundNames.Size(); id++)
+	{
+		if (soundNames[id] == soundName)
+		{
+			return int(id);
+		}
+	}
+	return 0;
+}
+
+void SoundEngine::HashSounds()
+{
+	idsByName.clear();
+	for (unsigned id = 1; id < soundNames.Size(); id++)
+	{
+		// The first entry of a name is the one lookups have always found.
+		idsByName.emplace(soundNames[id].GetIndex(), int(id));
+	}
+}
+
 FName SoundEngine::GetSoundName(int id) const
 {
 	if (id < 1 || unsigned(id) >= soundNames.Size())

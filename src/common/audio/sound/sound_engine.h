@@ -49,6 +49,11 @@ public:
 	// kind of placeholder callers ask for; only placeholders without data (2)
 	// exist so far.
 	int FindSoundTentative(const char* name, int type = 2);
+	// FindSound by walking the table instead of the name map, for callers
+	// that run while the map is stale (sounds added without HashSounds).
+	int FindSoundNoHash(const char* name) const;
+	// Rebuilds the name map from the table.
+	void HashSounds();
 	// Null for ids below 1 or beyond the table.
 	sfxinfo_t* GetSfx(int id);
 	// NAME_None for ids below 1 or beyond the table.

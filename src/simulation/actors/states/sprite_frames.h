@@ -1,18 +1,24 @@
 #pragma once
 // The sprite-frame records: one per frame of each sprite, from the sprite
-// table's first-frame index on. The renderer's sprite set-up fills them.
+// definition's first-frame index on. The renderer's sprite set-up fills them.
 
 #include <cstdint>
 
 #include "textures/textures.h"
 #include "utility/tarray.h"
 
-struct spriteframe_t
+struct FVoxelDef;
+
+struct SpriteFrameRecord
 {
-	// One texture per rotation; all alike for a sprite without rotations.
+	// A voxel model drawn in place of the pictures; null for none.
+	FVoxelDef* Voxel = nullptr;
+	// One texture per rotation slot: the 8 classic rotations in the even
+	// slots, the in-between directions in the odd ones; all alike for a
+	// frame without rotations.
 	FTextureID Texture[16];
-	// Bit n: rotation n is drawn mirrored.
+	// Bit n: slot n is drawn mirrored.
 	uint16_t Flip = 0;
 };
 
-extern TArray<spriteframe_t> SpriteFrames;
+extern TArray<SpriteFrameRecord> SpriteFrameRecords;

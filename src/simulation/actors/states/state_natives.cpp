@@ -14,7 +14,7 @@
 #include "simulation/actors/states/sprite_frames.h"
 #include "utility/printf.h"
 
-TArray<spriteframe_t> SpriteFrames;
+TArray<SpriteFrameRecord> SpriteFrameRecords;
 
 namespace
 {
@@ -63,7 +63,7 @@ int DistanceTo(FState* self, FState* other)
 
 bool ValidateSpriteFrame(FState* self)
 {
-	return self->sprite >= 0 && unsigned(self->sprite) < sprites.Size() && self->Frame < sprites[unsigned(self->sprite)].numframes;
+	return self->sprite >= 0 && unsigned(self->sprite) < SpriteDefinitions.Size() && self->Frame < SpriteDefinitions[unsigned(self->sprite)].numframes;
 }
 
 PClassActor* ClassOf(VMValue* param, int index)
@@ -129,20 +129,20 @@ VELMOR_NATIVE(FState, GetSpriteTexture)
 	if (skin > 0 && unsigned(skin) < PlayerSkins.Size())
 	{
 		sprite = PlayerSkins[unsigned(skin)].sprite;
-		scale[0] = PlayerSkins[unsigned(skin)].ScaleX;
-		scale[1] = PlayerSkins[unsigned(skin)].ScaleY;
+		scale[0] = PlayerSkins[unsigned(skin)].Scale.X;
+		scale[1] = PlayerSkins[unsigned(skin)].Scale.Y;
 	}
 	// Sprite, frame and rotation come from scripts: outside the tables there
 	// is no texture to give.
 	int texture = -1;
 	int mirrored = 0;
-	if (sprite >= 0 && unsigned(sprite) < sprites.Size() && frame >= 0 && rotation >= 0 && rotation < 16)
+	if (sprite >= 0 && unsigned(sprite) < SpriteDefinitions.Size() && frame >= 0 && rotation >= 0 && rotation < 16)
 	{
-		const unsigned index = sprites[unsigned(sprite)].spriteframes + unsigned(frame);
-		if (index < SpriteFrames.Size())
+		const unsigned index = SpriteDefinitions[unsigned(sprite)].spriteframes + unsigned(frame);
+		if (index < SpriteFrameRecords.Size())
 		{
-			texture = SpriteFrames[index].Texture[rotation].GetIndex();
-			mirrored = (SpriteFrames[index].Flip >> rotation) & 1;
+			texture = SpriteFrameRecords[index].Texture[rotation].GetIndex();
+			mirrored = (SpriteFrameRecords[index].Flip >> rotation) & 1;
 		}
 	}
 	int written = 0;

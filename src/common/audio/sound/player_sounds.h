@@ -1,0 +1,23 @@
+#pragma once
+// Player sounds: template sounds such as "*pain100" whose concrete sound
+// depends on the player's sound class (player class or skin) and gender.
+// What exists so far is the table of concrete sounds per class and gender
+// that skins fill; SNDINFO's player-sound keywords will add to it.
+
+#include "common/audio/sound/sound_engine.h"
+
+// Defines the concrete sound of a template for a class and gender: a new
+// sound named class"gender"template that plays the lump. From a skin, the
+// call is remembered so that a reload of the sound definitions repeats it.
+// Returns the new sound; no sound for an invalid template.
+FSoundID S_AddPlayerSound(const char* soundClass, int gender, FSoundID templateSound, int lump, bool fromSkin = false);
+// Makes an existing sound the class's sound for the template; returns it.
+FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID templateSound, FSoundID existing,
+	bool fromSkin = false);
+// The concrete sound of a template for the class and gender; the template
+// itself when the class has none for it.
+FSoundID S_LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound);
+// Puts the class table in name order once every class is known.
+void S_ShrinkPlayerSoundLists();
+// Forgets every class and every remembered skin sound.
+void S_ClearPlayerSounds();

@@ -1,0 +1,185 @@
+// The sprite definitions and skins the engine builds at start-up from the
+// freedoom game data with the built engine archive's actor definitions and
+// skin palettes.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/audio/sound/player_sounds.h"
+#include "common/audio/sound/sound_engine.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/resource_file.h"
+#include "level/gamedefs/game_info.h"
+#include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
+#include "objects/object.h"
+#include "render/scene/sprite_definitions.h"
+#include "render/scene/voxels.h"
+#include "scripting/compiler/build_list.h"
+#include "scripting/compiler/expression.h"
+#include "scripting/compiler/game_hooks.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/natives/script_util.h"
+#include "scripting/vm/natives.h"
+#include "scripting/vm/types.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/skins.h"
+#include "simulation/actors/states/label_storage.h"
+#include "support/print_capture.h"
+#include "textures/palette.h"
+#include "textures/textures.h"
+#include "utility/engine_errors.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class FreedoomSpritesTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+		if (!fs::exists(wad))
+		{
+			GTEST_SKIP() << wad << " is not installed";
+		}
+		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
+		{
+			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
+		}
+		NetworkEntityManager::NetIDStart = 9;
+		PClass::StaticInit();
+		PType::StaticInit();
+		InitImports();
+		savedHooks = GameHooks;
+		savedGameType = gameinfo.gametype;
+		savedClassNames = gameinfo.PlayerClassNames;
+		started = true;
+
+		std::vector<std::string> names = { VELMOR_ENGINE_ARCHIVE, wad.string() };
+		fileSystem.SetEngineArchiveName(names[0].c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+		gameinfo.gametype = GAME_Doom;
+		gameinfo.PlayerClassNames.Clear();
+		gameinfo.PlayerClassNames.Push(FName("DoomPlayer"));
+		PrintCapture quiet;
+		LoadActors();
+		SetupPlayerClasses();
+		InitPalette();
+		TexMan.Init();
+		// The texture manager's sprite group: the newest lump of each name.
+		for (int lump = 0; lump < fileSystem.GetNumEntries(); lump++)
+		{
+			if (fileSystem.GetFileNamespace(lump) == FileSys::ns_sprites &&
+				fileSystem.CheckNumForName(fileSystem.GetFileShortName(lump), FileSys::ns_sprites) == lump)
+			{
+				TexMan.CreateTexture(lump, TexUse_Sprite);
+			}
+		}
+	}
+
+	void TearDown() override
+	{
+		if (!started)
+		{
+			return;
+		}
+		{
+			PrintCapture quiet;
+			FunctionBuildList.Build();
+		}
+		S_ClearPlayerSounds();
+		soundEngine.Clear();
+		VOX_ClearVoxels();
+		PlayerSkins.Clear();
+		PlayerClasses.Clear();
+		SpriteFrameRecords.Clear();
+		ResetSpriteTable();
+		TexMan.Init();
+		ScriptUtil::Clear();
+		GameHooks = savedHooks;
+		StateLabels.Clear();
+		FxAlloc.FreeAllBlocks();
+		fileSystem.DeleteAll();
+		fileSystem.SetEngineArchiveName(nullptr);
+		while (GC::Root != nullptr)
+		{
+			DObject* object = GC::Root;
+			object->Release();
+			delete object;
+		}
+		PClass::StaticShutdown();
+		PClass::bShutdown = false;
+		PClass::bVMOperational = false;
+		FatalErrorRaised = false;
+		gameinfo.gametype = savedGameType;
+		gameinfo.PlayerClassNames = savedClassNames;
+	}
+
+	bool started = false;
+	FxGameHooks savedHooks;
+	int savedGameType = 0;
+	TArray<FName> savedClassNames;
+};
+
+}
+
+TEST_F(FreedoomSpritesTest, ThePlayerSpriteHasEightRotationsAndTheForeignPaletteIsBuilt)
+{
+	for (const char* name : { "SPALDOOM", "SPALHTIC" })
+	{
+		const int lump = fileSystem.CheckNumForName(name);
+		ASSERT_GE(lump, 0) << name;
+		EXPECT_EQ(fileSystem.FileLength(lump), 768) << name;
+	}
+
+	PrintCapture printed;
+	try
+	{
+		R_InitSprites();
+	}
+	catch (const CEngineError& error)
+	{
+		FAIL() << error.GetMessage() << "\n" << printed.Text();
+	}
+	EXPECT_EQ(printed.Text().find("R_InstallSpriteLump"), std::string::npos) << printed.Text();
+
+	// A Doom game draws skins made for the other game with Heretic's palette.
+	const FileSys::FileData heretic = fileSystem.ReadFile(fileSystem.GetNumForName("SPALHTIC"));
+	bool mapped = false;
+	for (int i = 0; i < 256; i++)
+	{
+		const uint8_t* rgb = heretic.bytes() + 3 * i;
+		ASSERT_EQ(ForeignSkinPalette[i], uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]) << i;
+		mapped |= ForeignSkinRemap[i] != 1;
+	}
+	EXPECT_TRUE(mapped) << "the colours were matched against the game's palette";
+
+	const int play = GetSpriteIndex("PLAY", false);
+	ASSERT_GE(play, 0);
+	const spritedef_t& sprite = SpriteDefinitions[unsigned(play)];
+	ASSERT_GE(sprite.numframes, 7);
+	for (int frame = 0; frame < 4; frame++)
+	{
+		const SpriteFrameRecord& record = SpriteFrameRecords[sprite.spriteframes + unsigned(frame)];
+		for (int slot = 0; slot < 16; slot += 2)
+		{
+			EXPECT_GT(record.Texture[slot].GetIndex(), 0) << frame << " " << slot;
+			EXPECT_EQ(record.Texture[slot + 1], record.Texture[slot]) << frame << " " << slot;
+		}
+		EXPECT_NE(record.Texture[0], record.Texture[8]) << "front and back differ";
+	}
+
+	ASSERT_EQ(PlayerClasses.Size(), 1u);
+	ASSERT_GE(PlayerSkins.Size(), 1u);
+	EXPECT_EQ(PlayerSkins[0].SkinName, "Base");
+	EXPECT_EQ(PlayerSkins[0].sprite, play);
+	EXPECT_TRUE(PlayerClasses[0].CheckSkin(0));
+	EXPECT_EQ(StandardSpriteCount, SpriteDefinitions.Size()) << "freedoom has no skins";
+}
