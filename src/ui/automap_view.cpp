@@ -149,7 +149,12 @@ void DAutomap::restoreScaleAndLoc()
 	}
 	win_x2 = win_x + win_w;
 	win_y2 = win_y + win_h;
-	SetScale(frame_w / win_w);
+	// Before the map was first shown there is no window or frame to go back
+	// to; dividing by them would leave a scale that no later zoom repairs.
+	if (frame_w > 0 && win_w > 0)
+	{
+		SetScale(frame_w / win_w);
+	}
 }
 
 void DAutomap::findMinMaxBoundaries()

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../level/mapinfo_support.h"
+#include "../objects/objects_support.h"
+#include "support/level_builder.h"
 #include "level/setup_calls.h"
 #include "ui/automap.h"
 
@@ -123,6 +125,28 @@ TEST_F(AutomapShapes, ShapeLinesAreScaledAndFoundByShortName)
 	// A second start-up begins afresh instead of appending.
 	AM_StaticInit();
 	EXPECT_EQ(MapArrow.Size(), 2u);
+}
+
+TEST_F(AutomapShapes, LevelSetUpMakesStartsAndDestroysTheAutomap)
+{
+	Mount(Lumps{ { "ARROW", "(1, 0), (-1, 0)\n" } });
+	gameinfo.maparrow = "ARROW";
+	AM_StaticInit();
+	objectstest::StartRegistry();
+	testsupport::LevelBuilder level;
+	level.Box(0, 0, 1000, 500, level.AddSector(0, 128));
+	level.Finish();
+	auto* made = dynamic_cast<DAutomap*>(LevelSetupCalls.AM_Create(&level.level));
+	ASSERT_NE(made, nullptr);
+	EXPECT_EQ(made->Level, &level.level);
+	EXPECT_DOUBLE_EQ(made->scale_mtof, 0.2);
+	LevelSetupCalls.AM_LevelInit(made);
+	EXPECT_DOUBLE_EQ(made->max_x, 1000);
+	EXPECT_EQ(made->markpoints[0].X, -1);
+	LevelSetupCalls.AM_Destroy(made);
+	EXPECT_TRUE(made->Flags & FlagDestroyed);
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
 
 TEST_F(AutomapShapes, MalformedShapeLinesGiveTheLumpAndLine)

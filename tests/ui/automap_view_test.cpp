@@ -1,6 +1,7 @@
 // The automap's window: start scale and zoom limits, zoom, pan, follow mode,
 // rotation, the whole-map view, marks, hidden lines and the saved state.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -311,6 +312,19 @@ TEST_F(AutomapView, BigViewTogglesAndRestores)
 	EXPECT_DOUBLE_EQ(automap->GetPosition().Y, 300);
 }
 
+TEST_F(AutomapView, BigViewBeforeTheMapWasShownKeepsAUsableScale)
+{
+	automap->LevelInit();
+	automap->GoBig();
+	automap->GoBig();
+	EXPECT_EQ(automap->bigstate, 0);
+	EXPECT_DOUBLE_EQ(automap->scale_mtof, automap->min_scale_mtof);
+	AM_ToggleMap();
+	ASSERT_TRUE(automapactive);
+	EXPECT_TRUE(std::isfinite(automap->GetPosition().X));
+	EXPECT_DOUBLE_EQ(automap->win_w, 640 / automap->min_scale_mtof);
+}
+
 TEST_F(AutomapView, MarksFillTenSlotsThenWrap)
 {
 	OpenLevel();
@@ -522,4 +536,32 @@ TEST_F(AutomapView, SavedMarkArrayIsReadOnlyAsFarAsItGoes)
 		EXPECT_EQ(map->markpoints[1].Y, c.mark1y) << c.json;
 		EXPECT_EQ(map->markpoints[9].Y, c.mark9y) << c.json;
 	}
+}
+
+TEST_F(AutomapView, SavedAsAnObjectOfItsOwnClass)
+{
+	OpenLevel();
+	am_markfont = "SmallFont";
+	automap->addMark();
+
+	FDoomSerializer writer(&builder.level);
+	ASSERT_TRUE(writer.OpenWriter());
+	DObject* written = automap;
+	Serialize(writer, "automap", written, nullptr);
+	const std::string json = writer.GetOutput();
+	writer.Close();
+
+	FDoomSerializer reader(&builder.level);
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	reader.ReadObjects(false);
+	DObject* read = nullptr;
+	Serialize(reader, "automap", read, nullptr);
+	reader.Close();
+	auto* restored = dynamic_cast<DAutomap*>(read);
+	ASSERT_NE(restored, nullptr) << json;
+	EXPECT_NE(restored, automap);
+	EXPECT_EQ(restored->Level, &builder.level);
+	EXPECT_EQ(restored->markpointnum, 1);
+	EXPECT_EQ(restored->markpoints[0].X, automap->markpoints[0].X);
+	EXPECT_EQ(restored->min_scale_mtof, automap->min_scale_mtof);
 }
