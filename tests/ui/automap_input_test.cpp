@@ -309,3 +309,18 @@ TEST_F(AutomapInput, SettingCallbacks)
 	am_showalllines = 0;
 	EXPECT_TRUE(automap->show_hidden_lines);
 }
+
+TEST_F(AutomapInput, RestoreColorsResetsTheColourSettingsOnly)
+{
+	std::unique_ptr<FBaseCVar> wall(C_CreateCVar("am_wallcolor", ECVarType::Color, 0));
+	std::unique_ptr<FBaseCVar> overlayWall(C_CreateCVar("am_ovwallcolor", ECVarType::Color, 0));
+	ASSERT_NE(wall, nullptr);
+	ASSERT_NE(overlayWall, nullptr);
+	*static_cast<FColorCVar*>(wall.get()) = 0x123456;
+	*static_cast<FColorCVar*>(overlayWall.get()) = 0x654321;
+	am_showgrid = true;
+	testsupport::RunCommand("am_restorecolors");
+	EXPECT_EQ(**static_cast<FColorCVar*>(wall.get()), 0);
+	EXPECT_EQ(**static_cast<FColorCVar*>(overlayWall.get()), 0);
+	EXPECT_TRUE(*am_showgrid);
+}

@@ -441,6 +441,65 @@ TEST_F(AutomapView, ParchmentOffsetsAreBounded)
 	EXPECT_EQ(automap->back_y, 40000);
 }
 
+TEST_F(AutomapView, ParchmentTilesWrapIntoOneTile)
+{
+	const int savedX = CleanXfac, savedY = CleanYfac;
+	CleanXfac = 2;
+	CleanYfac = 1;
+	auto picture = std::make_unique<FGameTexture>("AMTILE64", ETextureType::MiscPatch);
+	picture->SetSize(64, 32);
+	auto empty = std::make_unique<FGameTexture>("AMTILE0", ETextureType::MiscPatch);
+	empty->SetSize(0, 0);
+	const FTextureID tile = TexMan.AddGameTexture(std::move(picture));
+	const FTextureID noTile = TexMan.AddGameTexture(std::move(empty));
+
+	struct Case
+	{
+		double dx, dy, backX, backY;
+	};
+	// Tiles are 128 x 32 pixels at these clean factors; each case goes on
+	// from where the one before left the offsets.
+	const Case cases[] = {
+		{ 10, -5, -10, -27 },
+		{ -300, 0, -94, -27 },
+		{ 34, 27, 0, -22 },     // exactly one tile left wraps to 0
+		{ -128, 0, 0, -22 },
+	};
+	automap->mapback = tile;
+	automap->scale_mtof = 1;
+	for (const Case& c : cases)
+	{
+		automap->ScrollParchment(c.dx, c.dy);
+		EXPECT_DOUBLE_EQ(automap->back_x, c.backX) << c.dx;
+		EXPECT_DOUBLE_EQ(automap->back_y, c.backY) << c.dy;
+		EXPECT_GT(automap->back_x, -128);
+		EXPECT_LE(automap->back_x, 0);
+	}
+
+	// A picture too small for a tile leaves the offsets unwrapped.
+	automap->mapback = noTile;
+	automap->back_x = automap->back_y = 0;
+	automap->ScrollParchment(-50, 0);
+	EXPECT_DOUBLE_EQ(automap->back_x, 50);
+	CleanXfac = savedX;
+	CleanYfac = savedY;
+}
+
+TEST_F(AutomapView, BackgroundFromTheLevelOrAutopage)
+{
+	const FTextureID own = TexMan.AddGameTexture(std::make_unique<FGameTexture>("AMBACKWL", ETextureType::Wall));
+	level_info_t info;
+	info.MapBackground = "AMBACKWL";
+	builder.level.info = &info;
+	automap->LevelInit();
+	EXPECT_EQ(automap->mapback, own);
+
+	info.MapBackground = "";
+	automap->LevelInit();
+	EXPECT_EQ(automap->mapback, TexMan.CheckForTexture("AUTOPAGE", TexUse_Graphic, TEXMAN_TryAny));
+	builder.level.info = nullptr;
+}
+
 TEST_F(AutomapView, TickerCountsOnlyWhileShownAndDrawerNeedsTheMap)
 {
 	automap->Ticker();
