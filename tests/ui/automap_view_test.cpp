@@ -624,3 +624,22 @@ TEST_F(AutomapView, SavedAsAnObjectOfItsOwnClass)
 	EXPECT_EQ(restored->markpoints[0].X, automap->markpoints[0].X);
 	EXPECT_EQ(restored->min_scale_mtof, automap->min_scale_mtof);
 }
+
+TEST_F(AutomapView, StatusBarTopBoundsTheMapHeight)
+{
+	PType::StaticInit();
+	PClass* barClass = RUNTIME_CLASS(DObject)->CreateDerivedClass("AutomapTestBar", sizeof(DObject));
+	PField* barTop = barClass->AddField("BarTop", BuiltinInt32, 0);
+	ASSERT_NE(barTop, nullptr);
+	DObject* bar = barClass->CreateNew();
+	const int32_t top = 200;
+	memcpy(reinterpret_cast<uint8_t*>(bar) + barTop->Offset, &top, sizeof(top));
+	StatusBar = bar;
+
+	automap->LevelInit();
+	// 200 pixels over 500 units is tighter than 640 over 1000.
+	EXPECT_DOUBLE_EQ(automap->min_scale_mtof, 0.4);
+	automap->NewResolution();
+	EXPECT_EQ(automap->frame_h, 200);
+	EXPECT_EQ(automap->frame_w, 640);
+}
