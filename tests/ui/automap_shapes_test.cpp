@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,25 @@ TEST_F(AutomapShapes, EngineArchiveArrowsThroughTheGameDefinition)
 	EXPECT_EQ(EasyKey.Size(), 0u);
 	// From now on the level set-up makes automaps.
 	EXPECT_NE(LevelSetupCalls.AM_Create, DefaultLevelSetupCalls.AM_Create);
+}
+
+TEST_F(AutomapShapes, MarkDigitsAreFoundWhateverTheirUse)
+{
+	Mount(Lumps{ { "ARROW", "(1, 0), (-1, 0)\n" } });
+	gameinfo.maparrow = "ARROW";
+	TexMan.Init();
+	FTextureID made[10];
+	for (int i = 0; i < 10; i++)
+	{
+		const std::string name = "AMMNUM" + std::to_string(i);
+		// A digit defined as a wall texture still numbers the marks.
+		const ETextureType use = i == 7 ? ETextureType::Wall : ETextureType::MiscPatch;
+		made[i] = TexMan.AddGameTexture(std::make_unique<FGameTexture>(name.c_str(), use));
+	}
+	AM_StaticInit();
+	for (int i = 0; i < 10; i++) EXPECT_EQ(MarkNumbers[i], made[i]) << i;
+	TexMan.DeleteAll();
+	for (FTextureID& digit : MarkNumbers) digit = FTextureID();
 }
 
 TEST_F(AutomapShapes, GameDefinitionWithoutAnArrowStops)
