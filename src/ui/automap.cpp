@@ -10,7 +10,6 @@
 #include "console/events.h"
 #include "console/game_state.h"
 #include "console/printf.h"
-#include "game/dmflags.h"
 #include "game/network.h"
 #include "game/state.h"
 #include "hud/status_bar.h"
@@ -22,6 +21,8 @@ bool automapactive = false;
 bool viewactive = true;
 
 EXTERN_CVAR(Bool, sv_cheats)
+// The server forbids the automap (a bit of dmflags2).
+EXTERN_CVAR(Flag, sv_noautomap)
 
 CVAR(Bool, am_followplayer, true, Archived)
 CVAR(Int, am_rotate, 0, Archived)
@@ -71,16 +72,8 @@ CUSTOM_CVAR(Int, am_overlay, 0, Archived)
 
 CUSTOM_CVAR(Int, am_emptyspacemargin, 0, Archived)
 {
-	if (self < 0)
-	{
-		self = 0;
-		return;
-	}
-	if (self > 90)
-	{
-		self = 90;
-		return;
-	}
+	if (self < 0) self = 0;
+	else if (self > 90) self = 90;
 	if (StatusBar == nullptr) return;
 	if (DAutomapBase* automap = AM_CurrentAutomap())
 	{
@@ -99,8 +92,6 @@ CUSTOM_CVAR(Int, am_showalllines, -1, Archived | NoInitialCallback)
 namespace
 {
 
-// dmflags2: the automap may not be opened.
-constexpr int DF2_NO_AUTOMAP = 0x40000;
 constexpr int COMMAND_PREFIX_LENGTH = 7;
 
 const char* const AutomapButtonNames[] = { "am_panleft", "am_panright", "am_panup", "am_pandown", "am_zoomin",
@@ -185,7 +176,7 @@ void AM_Stop()
 
 void AM_ToggleMap()
 {
-	if (gamestate != GS_LEVEL || (*dmflags2 & DF2_NO_AUTOMAP)) return;
+	if (gamestate != GS_LEVEL || *sv_noautomap) return;
 	DAutomapBase* automap = AM_CurrentAutomap();
 	if (automap == nullptr) return;
 
