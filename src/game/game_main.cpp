@@ -74,6 +74,7 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/player_classes.h"
+#include "ui/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "ui/notify_lines.h"
@@ -500,6 +501,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	InitSpawnablesFromMapinfo();
 	StaticSetActorNums();
 	StartupMessage("P_Init: Init Playloop state.\n");
+	AM_StaticInit();
 	P_Init();
 	P_SetupWeapons_ntohton();
 	if (!batchrun)

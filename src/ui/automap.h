@@ -1,19 +1,191 @@
 #pragma once
-// The automap's state as the rest of the game sees it.
+// The automap: the top-down map of the current level. Each level owns one
+// DAutomap; the game switches it on and off, hands it key events and tics,
+// and lets it draw itself once a frame. This header holds the object, the
+// shapes read at start-up and the flags the rest of the game reads.
 
 #include "console/cvars.h"
+#include "objects/object.h"
+#include "textures/textures.h"
+#include "utility/tarray.h"
+#include "utility/vectors.h"
 
-// True while the automap covers the view.
+struct FLevelLocals;
+struct event_t;
+
+// True while the automap is shown.
 extern bool automapactive;
+// True while the 3D view is shown: with automapactive the map is an overlay
+// on the view, without it the map covers the screen above the status bar.
+extern bool viewactive;
 
-// What the map reveals beyond what the player has seen: 0 nothing, 1 every
-// line, 2 every line and thing.
+// What the map reveals beyond what the player has seen, 0 nothing.
 EXTERN_CVAR(Int, am_cheat)
+EXTERN_CVAR(Bool, am_followplayer)
+EXTERN_CVAR(Int, am_rotate)
+EXTERN_CVAR(Int, am_overlay)
+EXTERN_CVAR(Float, am_zoomdir)
+EXTERN_CVAR(Int, am_emptyspacemargin)
+EXTERN_CVAR(Int, am_showalllines)
+EXTERN_CVAR(Bool, am_showgrid)
+EXTERN_CVAR(Bool, am_textured)
+EXTERN_CVAR(Bool, am_portaloverlay)
+EXTERN_CVAR(String, am_markfont)
+
+// A line of a shape or of the map, in map units.
+struct mline_t
+{
+	struct
+	{
+		double x, y;
+	} a, b;
+};
+
+// The shapes of the game definition, filled once by AM_StaticInit.
+extern TArray<mline_t> MapArrow;
+extern TArray<mline_t> CheatMapArrow;
+extern TArray<mline_t> CheatKey;
+extern TArray<mline_t> EasyKey;
+// The digit graphics "AMMNUM0".."AMMNUM9" that number the marks.
+extern FTextureID MarkNumbers[10];
+
+// Every rotation of the map goes through this one cache: the map turns with
+// the camera, so the angle rarely changes between the lines of a frame.
+struct FRotationCache
+{
+	double angle = 0;
+	double sinv = 0;
+	double cosv = 1;
+};
+extern FRotationCache RotationCache;
+
+// The automap as the rest of the engine sees it.
+class DAutomapBase : public DObject
+{
+	DECLARE_CLASS(DAutomapBase, DObject)
+public:
+	FLevelLocals* Level = nullptr;
+
+	virtual bool Responder(event_t* event, bool last) = 0;
+	virtual void Ticker() = 0;
+	// The height is the room above the status bar, in pixels.
+	virtual void Drawer(int height) = 0;
+	virtual void NewResolution() = 0;
+	virtual void LevelInit() = 0;
+	virtual void UpdateShowAllLines() = 0;
+	virtual void GoBig() = 0;
+	virtual void ResetFollowLocation() = 0;
+	// The mark's number, or -1 when marks cannot be shown.
+	virtual int addMark() = 0;
+	// True when the digit graphic of mark 0 exists.
+	virtual bool clearMarks() = 0;
+	// The centre of the visible window.
+	virtual TVector2<double> GetPosition() = 0;
+	virtual void startDisplay() = 0;
+};
+
+class DAutomap : public DAutomapBase
+{
+	DECLARE_CLASS(DAutomap, DAutomapBase)
+public:
+	static constexpr int NUMMARKPOINTS = 10;
+	// The stored form of "no mark" and of "recentre on the next frame".
+	static constexpr double NO_MARK = -1;
+	static constexpr double FOLLOW_RECENTRE = 3.4028234663852886e38;
+
+	double scale_mtof = 0.2;
+	double scale_ftom = 1 / 0.2;
+	int bigstate = 0;
+	int view_group = 0;
+	bool show_hidden_lines = false;
+	int frame_x = 0, frame_y = 0, frame_w = 0, frame_h = 0;
+	int tic_count = 0;
+	TVector2<double> pan_inc = { 0, 0 };
+	double win_x = 0, win_y = 0;
+	double win_x2 = 0, win_y2 = 0;
+	double win_w = 0, win_h = 0;
+	double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+	double max_w = 0, max_h = 0;
+	double min_w = 0, min_h = 0;
+	double min_scale_mtof = 0, max_scale_mtof = 0;
+	double saved_w = 0, saved_h = 0, saved_x = 0, saved_y = 0;
+	TVector2<double> last_follow = { 0, 0 };
+	TVector2<double> markpoints[NUMMARKPOINTS] = {};
+	int markpointnum = 0;
+	FTextureID mapback;
+	double back_y = 0, back_x = 0;
+	TArray<TVector2<float>> poly_points;
+
+	~DAutomap() override;
+	void Serialize(FSerializer& arc) override;
+
+	bool Responder(event_t* event, bool last) override;
+	void Ticker() override;
+	void Drawer(int height) override;
+	void NewResolution() override;
+	void LevelInit() override;
+	void UpdateShowAllLines() override;
+	void GoBig() override;
+	void ResetFollowLocation() override;
+	int addMark() override;
+	bool clearMarks() override;
+	TVector2<double> GetPosition() override;
+	void startDisplay() override;
+
+	void activateNewScale();
+	void saveScaleAndLoc();
+	void restoreScaleAndLoc();
+	void findMinMaxBoundaries();
+	void calcMinMaxMtoF();
+	void minOutWindowScale();
+	void maxOutWindowScale();
+	// One frame's zoom from the zoom buttons and am_zoomdir; elapsed in seconds.
+	void changeWindowScale(double elapsed);
+	void changeWindowLoc();
+	void ClipRotatedExtents(double pivotx, double pivoty);
+	void ScrollParchment(double dmapx, double dmapy);
+	void doFollowPlayer();
+	void rotate(double* x, double* y, double angle);
+	void rotatePoint(double* x, double* y);
+	// The first steps of Drawer: pan or follow, zoom and move the window.
+	void UpdateView(double elapsed);
+
+private:
+	void SetScale(double scale);
+	// Whether the map turns with the camera in the current display mode.
+	bool IsRotating() const;
+	// The yaw of the console player's camera for this frame, in degrees.
+	double CameraYaw() const;
+	// What the frame shows of the level; the drawing itself comes from the
+	// map drawer.
+	void drawMap(int height);
+};
+
+// The level's automap, made zeroed but for its start scale.
+DAutomap* AM_Create(FLevelLocals* level);
+// Reads the shapes named by the game definition and the mark digits, and
+// lets the level set-up make automaps.
+void AM_StaticInit();
+// Appends the lines of the shape lump; a lump that does not exist leaves the
+// list as it is, a malformed one raises the scanner's error.
+void AM_ParseArrow(TArray<mline_t>& lines, const char* lumpName);
+
+// The current level's automap, or null when there is no level or its
+// automap has gone (the level's pointer is then cleared).
+DAutomapBase* AM_CurrentAutomap();
+
+// The game's calls into the current level's automap; each does nothing
+// without one.
+bool AM_Responder(event_t* event, bool last);
+void AM_Ticker();
+void AM_Drawer(int height);
 
 // Closes the automap.
 void AM_Stop();
-
-// Switches the automap from off to full screen to overlay and back to off.
+// Switches the automap on, or moves it on through the display modes that
+// am_overlay allows.
 void AM_ToggleMap();
-// True while the full-screen automap hides the view.
-extern bool viewactive;
+
+// The camera yaw between two tics: the turn from previous to current is taken
+// the short way round, as binary angles wrap.
+double AM_InterpolateYaw(double previous, double current, double fraction);
