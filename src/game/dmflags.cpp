@@ -2,6 +2,7 @@
 
 #include "game/network.h"
 #include "simulation/actors/player.h"
+#include "ui/automap.h"
 
 CUSTOM_CVAR(Int, dmflags, 0, ServerInfo | NoInitialCallback)
 {
@@ -15,6 +16,9 @@ FLAGCVAR(sv_monsterrespawn, dmflags, DF_MONSTERS_RESPAWN)
 FLAGCVAR(sv_fastmonsters, dmflags, DF_FAST_MONSTERS)
 CUSTOM_CVAR(Int, dmflags2, 0, ServerInfo | NoInitialCallback)
 {
+	// The server took the map away from a player who has it open.
+	if ((self & 0x40000) && automapactive)
+		AM_Stop();
 	// Spying refused: every view goes back to its own pawn.
 	if ((self & 0x100000) == 0)
 		return;

@@ -314,6 +314,9 @@ void RunGameState()
 	switch (int(gamestate))
 	{
 	case GS_LEVEL:
+		P_Ticker();
+		AM_Ticker();
+		break;
 	case GS_TITLELEVEL:
 		P_Ticker();
 		break;
@@ -463,6 +466,12 @@ bool G_Responder(event_t* event)
 	{
 		return true;
 	}
+	// The full-screen map takes its keys before the bindings; as an overlay
+	// it only gets what no binding wanted (below).
+	if (gamestate == GS_LEVEL && !viewactive && AM_Responder(event, false))
+	{
+		return true;
+	}
 	switch (event->type)
 	{
 	case EV_KeyDown:
@@ -482,6 +491,10 @@ bool G_Responder(event_t* event)
 		break;
 	default:
 		break;
+	}
+	if (gamestate == GS_LEVEL && viewactive && AM_Responder(event, true))
+	{
+		return true;
 	}
 	return event->type == EV_KeyDown || event->type == EV_Mouse;
 }

@@ -30,6 +30,7 @@
 #include "simulation/movement/portal_coverage.h"
 #include "textures/texture_serializer.h"
 #include "textures/translation_serializer.h"
+#include "ui/automap.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -326,6 +327,11 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		RecreateAllAttachedLights();
 		InitPortalGroups(this);
 		ImpactDecalCount = CountImpactDecals(this);
+		// Whether hidden lines show depends on the loaded lines' flags, which
+		// the automap counted for the level as it was built, not as saved.
+		auto* map = automap != nullptr && !(automap->Flags & FlagDestroyed) ? dynamic_cast<DAutomapBase*>(automap) : nullptr;
+		if (map != nullptr)
+			map->UpdateShowAllLines();
 	}
 }
 

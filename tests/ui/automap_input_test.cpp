@@ -6,6 +6,7 @@
 #include "automap_fixture.h"
 #include "console/bindings.h"
 #include "console/events.h"
+#include "game/game_ticker.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
@@ -115,6 +116,49 @@ TEST_F(AutomapInput, ResponderRunsTheAutomapBinding)
 	PrintCapture printed;
 	EXPECT_TRUE(AM_Responder(&grid, false));
 	EXPECT_TRUE(*am_showgrid);
+}
+
+TEST_F(AutomapInput, GameResponderAsksTheMapFirstWhenFullAndLastAsOverlay)
+{
+	// The same key is bound twice: the game's binding presses "forward", the
+	// map's zooms.
+	Bindings.SetBind(KEY_ZOOM, "+forward");
+	automapactive = true;
+
+	viewactive = false;
+	event_t press = Key(EV_KeyDown, KEY_ZOOM);
+	EXPECT_TRUE(G_Responder(&press));
+	EXPECT_TRUE(Button("am_zoomin")->IsDown);
+	EXPECT_FALSE(Button("forward")->IsDown);
+	buttonMap.ResetButtonStates();
+
+	viewactive = true;
+	EXPECT_TRUE(G_Responder(&press));
+	EXPECT_TRUE(Button("forward")->IsDown);
+	EXPECT_FALSE(Button("am_zoomin")->IsDown);
+	// A key the game leaves unbound still reaches the overlay.
+	event_t pan = Key(EV_KeyDown, KEY_PANUP);
+	EXPECT_TRUE(G_Responder(&pan));
+	EXPECT_TRUE(Button("am_panup")->IsDown);
+	buttonMap.ResetButtonStates();
+	Bindings.SetBind(KEY_ZOOM, "");
+}
+
+TEST_F(AutomapInput, ForbiddingTheMapClosesItAndTheGameTicCountsItsTics)
+{
+	automapactive = true;
+	viewactive = false;
+	FBaseCVar::m_UseCallback = true;
+	dmflags2 = 0x40000;
+	FBaseCVar::m_UseCallback = false;
+	EXPECT_FALSE(automapactive);
+	EXPECT_TRUE(viewactive);
+	dmflags2 = 0;
+
+	automapactive = true;
+	const int before = static_cast<DAutomap*>(automap)->tic_count;
+	AM_Ticker();
+	EXPECT_EQ(static_cast<DAutomap*>(automap)->tic_count, before + 1);
 }
 
 TEST_F(AutomapInput, ToggleWalksTheDisplayModes)
