@@ -173,6 +173,18 @@ inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
 	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
 		&scriptClass##_##scriptName##_FieldRecord;
 
+// Registers an engine array that scripts declare as a native Array: a
+// TArray, or a data pointer with its 32-bit count 8 bytes after it. The
+// script's type describes that layout rather than the member's C++ type, so
+// its size is not compared with the member's.
+#define VELMOR_NATIVE_ARRAY_AS(type, scriptClass, member, scriptName) \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+	static NativeFieldRecord scriptClass##_##scriptName##_FieldRecord = { #scriptClass, #scriptName, \
+		offsetof(type, member), ~0u, 0 }; \
+	_Pragma("GCC diagnostic pop") \
+	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
+		&scriptClass##_##scriptName##_FieldRecord;
+
 // Registers one bit of an integer member as a boolean field.
 #define VELMOR_NATIVE_FLAG_AS(type, scriptClass, member, scriptName, bit) \
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
