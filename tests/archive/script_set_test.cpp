@@ -57,6 +57,7 @@
 #include "support/player_settings.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
+#include "textures/textures.h"
 #include "ui/menu.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
@@ -1125,6 +1126,73 @@ class InventoryUser play
 
 	Level = savedLevel;
 	currentVMLevel = savedVMLevel;
+}
+
+// The engine's services that are no actor's, called from an add-on the way
+// mods call them: lumps, states, translations, rotations and texts.
+TEST_F(ScriptSetTest, AddOnCallsTheEngineServices)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class ServiceUser
+{
+	static String Lumps()
+	{
+		int lump = Wads.CheckNumForFullName("fennic.txt");
+		String text = String.Format("%d %d %s ", lump >= 0, Wads.GetNumLumps() > lump, Wads.GetLumpFullName(lump));
+		text.AppendFormat("%d ", Wads.GetLumpLength(lump) == Wads.ReadLump(lump).Length());
+		text.AppendFormat("%d ", Wads.GetContainerName(Wads.GetLumpContainer(lump)).IndexOf("addon.pk3") >= 0);
+		text.AppendFormat("%d %d", Wads.FindLumpFullName("fennic/core/marine.fs") >= 0,
+			Wads.CheckNumForFullName("no/such/lump") );
+		return text;
+	}
+
+	static String StateInfo()
+	{
+		let spawn = GetDefaultByType("DoomPlayer").SpawnState;
+		let see = GetDefaultByType("DoomPlayer").SeeState;
+		return String.Format("%d %d %d %d %d %d %d", spawn.Tics, see.Tics, see.Frame, spawn.NextState == spawn,
+			spawn.DistanceTo(see), see.InStateSequence(see), spawn.InStateSequence(see));
+	}
+
+	static String Values()
+	{
+		Quat q = QuatStruct.FromAngles(90, 0, 0);
+		return String.Format("%d %.3f %.3f %s %d", Translation.MakeID(3, 5), q.Z, q.W,
+			StringTable.Localize("plain", false), DamageTypeDefinition.IgnoreArmor('None'));
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PClass::bVMOperational = true;
+	auto call = [&](const char* name) {
+		FString result;
+		PFunction* function = Function("ServiceUser", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		EXPECT_EQ(call("Lumps"), "1 1 fennic.txt 1 1 1 -1");
+		// Spawn loops on itself; See runs four frames of 4 tics from A.
+		EXPECT_EQ(call("StateInfo"), "-1 4 0 1 1 1 0");
+		FString values;
+		values.Format("%d 0.707 0.707 plain 0", TRANSLATION(3, 5));
+		EXPECT_EQ(call("Values"), values.GetChars());
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage() << capture.Take();
+	}
 }
 
 // A player pawn and map-script marines in a level, for the functions the

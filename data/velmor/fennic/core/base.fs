@@ -162,13 +162,13 @@ struct State native
 	native readonly int Misc1;
 	native readonly int Misc2;
 
-	native int DistanceTo(State other);
-	native bool ValidateSpriteFrame();
-	native bool InStateSequence(State base);
+	native int DistanceTo(State other) const;
+	native bool ValidateSpriteFrame() const;
+	native bool InStateSequence(State base) const;
 	// The texture of the state's sprite seen at a rotation, whether it is
 	// mirrored, and the scale of a skin that replaces the sprite.
 	native TextureID, bool, Vector2 GetSpriteTexture(int rotation, int skin = 0, Vector2 scale = (0, 0),
-		int spritenum = -1, int framenum = -1);
+		int spritenum = -1, int framenum = -1) const;
 }
 
 // One level of the level list, by its number.

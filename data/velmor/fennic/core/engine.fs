@@ -202,3 +202,15 @@ class Shape2D native
 	native void PushCoord(Vector2 c);
 	native void PushTriangle(int a, int b, int c);
 }
+
+// A table of key bindings. Changing one is for menu code only.
+struct KeyBindings native
+{
+	native static String NameKeys(int k1, int k2);
+	native static String NameAllKeys(Array<int> list, bool colors = true);
+	native int, int GetKeysForCommand(String cmd);
+	native void GetAllKeysForCommand(out Array<int> list, String cmd);
+	native String GetBinding(int key);
+	native void SetBind(int key, String cmd);
+	native void UnbindACommand(String str);
+}

@@ -44,6 +44,8 @@ struct _ native
 	native play @PlayerInfo players[MAXPLAYERS];
 	native readonly bool playeringame[MAXPLAYERS];
 	native readonly int consoleplayer;
+	// Everything but the players stands still.
+	native readonly bool globalfreeze;
 	// The pending weapon of a player with no switch pending.
 	native readonly Weapon WP_NOCHANGE;
 
