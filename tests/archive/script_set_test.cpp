@@ -26,6 +26,7 @@
 #include "game/player_starts.h"
 #include "game/state.h"
 #include "hud/status_bar.h"
+#include "level/gamedefs/teams.h"
 #include "level/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "objects/cvar_script.h"
@@ -1154,6 +1155,16 @@ class ServiceUser
 			spawn.DistanceTo(see), see.InStateSequence(see), spawn.InStateSequence(see));
 	}
 
+	static String TeamColors()
+	{
+		String text = String.Format("%d", Teams.Size());
+		for (int i = 0; i < Teams.Size(); i++)
+		{
+			text.AppendFormat(" %x", int(Teams[i].GetPlayerColor()));
+		}
+		return text;
+	}
+
 	static String Values()
 	{
 		Quat q = QuatStruct.FromAngles(90, 0, 0);
@@ -1188,6 +1199,19 @@ class ServiceUser
 		FString values;
 		values.Format("%d 0.707 0.707 plain 0", TRANSLATION(3, 5));
 		EXPECT_EQ(call("Values"), values.GetChars());
+		const unsigned savedTeams = Teams.Size();
+		Teams.Resize(savedTeams + 2);
+		Teams[savedTeams].mPlayerColor = 0x102030;
+		Teams[savedTeams + 1].mPlayerColor = 0xa0b0c0;
+		std::string expected = std::to_string(savedTeams + 2);
+		for (unsigned i = 0; i < Teams.Size(); i++)
+		{
+			char color[16];
+			snprintf(color, sizeof(color), " %x", unsigned(Teams[i].mPlayerColor));
+			expected += color;
+		}
+		EXPECT_EQ(call("TeamColors"), expected);
+		Teams.Resize(savedTeams);
 	}
 	catch (const CEngineError& error)
 	{
@@ -1847,6 +1871,35 @@ TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
 			ASSERT_NE(type, nullptr);
 			EXPECT_EQ(type->MemberSymbols.FindSymbol(FName("mine"), false), nullptr);
 		}
+		TearDown();
+		SetUp();
+	}
+}
+
+// The level's arrays and a sector's lines are the engine's storage: an
+// add-on reads them but can neither grow nor replace them.
+TEST_F(ScriptSetTest, AddOnsCannotChangeTheLevelArrays)
+{
+	struct Case
+	{
+		const char* body;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"level.Sectors[0].Lines.Push(null);", "Readonly struct on left hand side of Push not allowed"},
+		{"level.Sectors[0].Lines.Clear();", "Readonly struct on left hand side of clear not allowed"},
+		{"level.Lines.Clear();", "Left hand side of clear must point to a class object"},
+		{"level.Sectors = null;", "Expression must be a modifiable value"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.body);
+		FString text;
+		text.Format("version \"4.14\"\nclass Changer play\n{\n\tstatic void Change()\n\t{\n\t\t%s\n\t}\n}\n", c.body);
+		Mount({{"fennic.txt", text.GetChars()}});
+		UnitResult& result = CompileAll();
+		EXPECT_GT(result.errors + int(!result.error.empty()), 0);
+		EXPECT_NE(result.printed.find(c.message), std::string::npos) << result.printed;
 		TearDown();
 		SetUp();
 	}

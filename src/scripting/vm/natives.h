@@ -162,6 +162,13 @@ inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
 		uint32_t(sizeof(variable)), 0 }; \
 	static NativeFieldRecord* Global_##name##_FieldSlot VELMOR_REGISTRATION(freg) = &Global_##name##_FieldRecord;
 
+// Registers a global engine array (a TArray) that scripts declare as a
+// native Array; as with VELMOR_NATIVE_ARRAY_AS, no size is compared.
+#define VELMOR_NATIVE_GLOBAL_ARRAY(name, variable) \
+	static NativeFieldRecord Global_##name##_FieldRecord = { "", #name, reinterpret_cast<uintptr_t>(&variable), \
+		~0u, 0 }; \
+	static NativeFieldRecord* Global_##name##_FieldSlot VELMOR_REGISTRATION(freg) = &Global_##name##_FieldRecord;
+
 // Registers a member of an engine record whose C++ names differ from the
 // script's: scriptClass carries the one-letter prefix the registry drops
 // ("_Sector" for sector_t), and member may reach into a nested record.

@@ -36,6 +36,8 @@ struct _ native
 	// Every Service subclass, made once at start-up, by class name.
 	native readonly Map<Name, Service> AllServices;
 	native readonly DehInfo deh;
+	// The teams of TEAMINFO.
+	native readonly Array<@Team> Teams;
 	// Every actor class, in the order they were made.
 	native readonly Array<class<Actor> > AllActorClasses;
 

@@ -242,10 +242,7 @@ class DehackedPickup : Inventory
 
 	// The item class this pickup gives, from its sprite; null when no item
 	// uses that sprite.
-	virtual class<Inventory> DetermineType()
-	{
-		return null;
-	}
+	native virtual class<Inventory> DetermineType();
 }
 
 // Keys open locks; which key opens which lock is the lock definitions'.

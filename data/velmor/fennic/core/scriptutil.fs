@@ -29,7 +29,7 @@ class ScriptUtil play
 		class<Inventory> info = type;
 		if (info == null)
 		{
-			Console.Printf("GiveInventory: Unknown item type %s.\n", type);
+			Console.Printf("GiveInventory: Unknown item type %s.", type);
 			return;
 		}
 		if (activator != null)
