@@ -1739,6 +1739,15 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 		EXPECT_EQ(Held(pawn, "TestKey"), nullptr);
 		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "Amount"), 20);
 
+		// A tic of thinking: the inventory bar's timer runs down, and a use
+		// key no longer held is released.
+		player.inventorytics = 3;
+		player.usedown = true;
+		player.cmd.ucmd.buttons = 0;
+		call("PlayerThink");
+		EXPECT_EQ(player.inventorytics, 2);
+		EXPECT_FALSE(player.usedown);
+
 		// A dying player drops the weapon in hand.
 		player.ReadyWeapon = gun;
 		call("DropWeapon");
