@@ -1155,6 +1155,33 @@ class ServiceUser
 			spawn.DistanceTo(see), see.InStateSequence(see), spawn.InStateSequence(see));
 	}
 
+	// A position saved and gone back to, and a block walked to its brace.
+	static String Scan()
+	{
+		let sc = new("ScriptScanner");
+		sc.OpenString("test", "alpha beta { gamma delta } omega");
+		sc.MustGetString();
+		ScriptSavedPos pos;
+		sc.SavePos(pos);
+		sc.MustGetString();
+		String text = sc.GetStringContents() .. " ";
+		sc.RestorePos(pos);
+		sc.MustGetString();
+		text = text .. sc.GetStringContents() .. " ";
+		ScriptSavedPos braces;
+		sc.StartBraces(braces);
+		while (!sc.FoundEndBrace(braces))
+		{
+			sc.MustGetString();
+			if (sc.GetStringContents() != "}")
+			{
+				text = text .. sc.GetStringContents() .. " ";
+			}
+		}
+		sc.MustGetString();
+		return text .. sc.GetStringContents();
+	}
+
 	static String TeamColors()
 	{
 		String text = String.Format("%d", Teams.Size());
@@ -1199,6 +1226,7 @@ class ServiceUser
 		FString values;
 		values.Format("%d 0.707 0.707 plain 0", TRANSLATION(3, 5));
 		EXPECT_EQ(call("Values"), values.GetChars());
+		EXPECT_EQ(call("Scan"), "beta beta gamma delta omega");
 		const unsigned savedTeams = Teams.Size();
 		Teams.Resize(savedTeams + 2);
 		Teams[savedTeams].mPlayerColor = 0x102030;

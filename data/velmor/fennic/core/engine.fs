@@ -139,9 +139,21 @@ struct DamageTypeDefinition native
 	native static bool IgnoreArmor(Name type);
 }
 
+// A place in a scanned text to come back to, laid out as the scanner's own
+// record: the place in the text and its line.
+struct ScriptSavedPos
+{
+	voidptr SavedScriptPtr;
+	int SavedScriptLine;
+}
+
 // The text scanner the engine reads its own definitions with.
 class ScriptScanner native
 {
+	native void SavePos(out ScriptSavedPos pos);
+	native void RestorePos(ScriptSavedPos pos);
+	native void StartBraces(out ScriptSavedPos braceend);
+	native bool FoundEndBrace(ScriptSavedPos braceend);
 	native void OpenString(String name, String script);
 	native void OpenLumpNum(int lump);
 	native void Close();
