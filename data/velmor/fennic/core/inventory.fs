@@ -263,9 +263,10 @@ class Sigil : Weapon
 
 	int NumPieces;
 
-	// Adds a piece to the receiver's sigil, giving one of a piece when it
-	// has none. The pieces held before: a full sigil (MAXPIECES) takes no
-	// more, and the cheat that calls this removes it then.
+	// Adds a piece to the receiver's sigil, giving a sigil of one piece
+	// when it has none, and answers the pieces held before: a full sigil
+	// (MAXPIECES) takes no more, and the cheat that calls this then
+	// removes it.
 	static int GiveSigilPiece(Actor receiver)
 	{
 		if (receiver == null)
