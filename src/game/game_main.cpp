@@ -766,8 +766,15 @@ void D_Cleanup()
 	TexMan.DeleteAll();
 	GameStartupInfo = FStartupGameInfo();
 	GC::FullGC();
+	// The records outlive this pass's objects and the class registry's
+	// no-change marker of a pending weapon, which the registry's shut-down
+	// frees: a collection after it would mark a freed marker.
 	for (player_t& player : players)
+	{
 		player.mo = nullptr;
+		player.ReadyWeapon = nullptr;
+		player.PendingWeapon = nullptr;
+	}
 	restart++;
 }
 

@@ -19,6 +19,10 @@ VELMOR_NATIVE_FIELD_AS(FLevelLocals, _LevelLocals, totaltime, totaltime)
 VELMOR_NATIVE_FIELD_AS(FLevelLocals, _LevelLocals, total_monsters, total_monsters)
 VELMOR_NATIVE_FIELD_AS(FLevelLocals, _LevelLocals, total_items, total_items)
 VELMOR_NATIVE_FIELD_AS(FLevelLocals, _LevelLocals, total_secrets, total_secrets)
+VELMOR_NATIVE_ARRAY_AS(FLevelLocals, _LevelLocals, sectors, Sectors)
+VELMOR_NATIVE_ARRAY_AS(FLevelLocals, _LevelLocals, lines, Lines)
+VELMOR_NATIVE_ARRAY_AS(FLevelLocals, _LevelLocals, sides, Sides)
+VELMOR_NATIVE_ARRAY_AS(FLevelLocals, _LevelLocals, vertexes, Vertexes)
 
 VELMOR_NATIVE_FIELD_AS(secplane_t, _SecPlane, normal, Normal)
 VELMOR_NATIVE_FIELD_AS(secplane_t, _SecPlane, D, D)
@@ -69,6 +73,12 @@ VELMOR_NATIVE_FIELD_AS(sector_t, _Sector, health3d, health3d)
 VELMOR_NATIVE_FIELD_AS(sector_t, _Sector, healthfloorgroup, healthfloorgroup)
 VELMOR_NATIVE_FIELD_AS(sector_t, _Sector, healthceilinggroup, healthceilinggroup)
 VELMOR_NATIVE_FIELD_AS(sector_t, _Sector, health3dgroup, health3dgroup)
+// The sector's lines are a plain pointer and count that scripts read as an
+// array, whose count follows the data pointer.
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+static_assert(offsetof(sector_t, LinesCount) == offsetof(sector_t, Lines) + 8);
+_Pragma("GCC diagnostic pop")
+VELMOR_NATIVE_ARRAY_AS(sector_t, _Sector, Lines, Lines)
 
 VELMOR_NATIVE_FIELD_AS(side_t, _Side, sector, sector)
 VELMOR_NATIVE_FIELD_AS(side_t, _Side, linedef, linedef)

@@ -21,9 +21,13 @@
 #include "draw2d/font.h"
 #include "filesystem/filesystem.h"
 #include "game/cvar_info.h"
+#include "game/cheats.h"
 #include "game/events.h"
+#include "game/player_starts.h"
 #include "game/state.h"
 #include "hud/status_bar.h"
+#include "level/gamedefs/teams.h"
+#include "level/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "objects/cvar_script.h"
 #include "objects/garbage_collector.h"
@@ -45,14 +49,17 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/fixtures.h"
 #include "support/level_builder.h"
+#include "support/player_settings.h"
 #include "support/print_capture.h"
 #include "support/script_set_fixture.h"
 #include "support/tempdir.h"
+#include "textures/textures.h"
 #include "ui/menu.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
@@ -695,6 +702,32 @@ class RecordReader play
 			players[1].mo == null, deh.MaxSoulsphere, deh.BFGCells, deh.ExplosionAlpha, deh.PlayerSprite[0],
 			StatusBar == null, SmallFont == BigFont && SmallFont != null, level.MapName);
 	}
+
+	// The level's records reached through its arrays, and a sector's lines.
+	static String Arrays()
+	{
+		String text = String.Format("%d %d %d %d ", level.Sectors.Size(), level.Lines.Size(), level.Sides.Size(),
+			level.Vertexes.Size());
+		text.AppendFormat("%d %d %d %.0f,%.0f ", level.Sectors[1].lightlevel, level.Sectors[1].Index(),
+			level.Lines[6].args[1], level.Vertexes[5].p.X, level.Vertexes[5].p.Y);
+		let lines = level.Sectors[1].Lines.Size();
+		for (int i = 0; i < lines; i++)
+		{
+			text.AppendFormat("l%d ", level.Sectors[1].Lines[i].Index());
+		}
+		return text;
+	}
+
+	static String Settings()
+	{
+		return String.Format("%s %d %s %d %s", players[0].userinfo.GetName(), players[0].userinfo.GetTeam(),
+			players[0].GetUserName(), players[0].GetTeam(), players[0].userinfo.GetName(3));
+	}
+
+	static void OutOfRange()
+	{
+		Console.Printf("%d", level.Sectors[2].lightlevel);
+	}
 }
 )"}});
 	if (HasFatalFailure())
@@ -755,11 +788,35 @@ class RecordReader play
 		EXPECT_EQ(call("DescribeLine", builder.Line(6)), "6 1 128,0 1 1 42");
 		EXPECT_EQ(call("Tagged", builder.Line(2)), "s1 u0 f0 c1 c-1 l2 l6 ");
 		EXPECT_EQ(call("Globals", nullptr), "77 1 0 1 250 41 0.25 P 1 1 MAP07");
+		const vertex_t& fifth = map.vertexes[5];
+		FString arrays;
+		// The builder's lines have no sides.
+		arrays.Format("2 8 0 %u 160 1 42 %.0f,%.0f ", map.vertexes.Size(), fifth.p.X, fifth.p.Y);
+		for (int i = 0; i < map.sectors[1].LinesCount; i++)
+		{
+			arrays.AppendFormat("l%d ", map.sectors[1].Lines[i]->Index());
+		}
+		EXPECT_EQ(call("Arrays", nullptr), arrays.GetChars());
+		EXPECT_EQ(map.sectors[1].LinesCount, 4);
+		testsupport::SetPlayerName(players[0], "Tester");
+		testsupport::SetPlayerTeam(players[0], 2);
+		EXPECT_EQ(call("Settings", nullptr), "Tester 2 Tester 2 Tes...");
 	}
 	catch (const CEngineError& error)
 	{
 		ADD_FAILURE() << error.GetMessage() << capture.Take();
 	}
+	// The arrays are the level's own: an index past them ends the script.
+	try
+	{
+		call("OutOfRange", nullptr);
+		ADD_FAILURE() << "read past the level's sectors";
+	}
+	catch (const CVMAbortException&)
+	{
+	}
+	capture.Take();
+	players[0].userinfo.Clear();
 
 	Level = savedLevel;
 	deh = savedDeh;
@@ -918,6 +975,697 @@ class InventoryUser play
 	currentVMLevel = savedVMLevel;
 }
 
+// The engine's services that are no actor's, called from an add-on the way
+// mods call them: lumps, states, translations, rotations and texts.
+TEST_F(ScriptSetTest, AddOnCallsTheEngineServices)
+{
+	CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class ServiceUser
+{
+	static String Lumps()
+	{
+		int lump = Wads.CheckNumForFullName("fennic.txt");
+		String text = String.Format("%d %d %s ", lump >= 0, Wads.GetNumLumps() > lump, Wads.GetLumpFullName(lump));
+		text.AppendFormat("%d ", Wads.GetLumpLength(lump) == Wads.ReadLump(lump).Length());
+		text.AppendFormat("%d ", Wads.GetContainerName(Wads.GetLumpContainer(lump)).IndexOf("addon.pk3") >= 0);
+		text.AppendFormat("%d %d", Wads.FindLumpFullName("fennic/core/marine.fs") >= 0,
+			Wads.CheckNumForFullName("no/such/lump") );
+		return text;
+	}
+
+	static String StateInfo()
+	{
+		let spawn = GetDefaultByType("DoomPlayer").SpawnState;
+		let see = GetDefaultByType("DoomPlayer").SeeState;
+		return String.Format("%d %d %d %d %d %d %d", spawn.Tics, see.Tics, see.Frame, spawn.NextState == spawn,
+			spawn.DistanceTo(see), see.InStateSequence(see), spawn.InStateSequence(see));
+	}
+
+	// A position saved and gone back to, and a block walked to its brace.
+	static String Scan()
+	{
+		let sc = new("ScriptScanner");
+		sc.OpenString("test", "alpha beta { gamma delta } omega");
+		sc.MustGetString();
+		ScriptSavedPos pos;
+		sc.SavePos(pos);
+		sc.MustGetString();
+		String text = sc.GetStringContents() .. " ";
+		sc.RestorePos(pos);
+		sc.MustGetString();
+		text = text .. sc.GetStringContents() .. " ";
+		ScriptSavedPos braces;
+		sc.StartBraces(braces);
+		while (!sc.FoundEndBrace(braces))
+		{
+			sc.MustGetString();
+			if (sc.GetStringContents() != "}")
+			{
+				text = text .. sc.GetStringContents() .. " ";
+			}
+		}
+		sc.MustGetString();
+		return text .. sc.GetStringContents();
+	}
+
+	static String TeamColors()
+	{
+		String text = String.Format("%d", Teams.Size());
+		for (int i = 0; i < Teams.Size(); i++)
+		{
+			text.AppendFormat(" %x", int(Teams[i].GetPlayerColor()));
+		}
+		return text;
+	}
+
+	static String Values()
+	{
+		Quat q = QuatStruct.FromAngles(90, 0, 0);
+		return String.Format("%d %.3f %.3f %s %d", Translation.MakeID(3, 5), q.Z, q.W,
+			StringTable.Localize("plain", false), DamageTypeDefinition.IgnoreArmor('None'));
+	}
+}
+)"}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PClass::bVMOperational = true;
+	auto call = [&](const char* name) {
+		FString result;
+		PFunction* function = Function("ServiceUser", name);
+		if (function == nullptr)
+		{
+			ADD_FAILURE() << name;
+			return std::string();
+		}
+		VMReturn ret(&result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		return std::string(result.GetChars());
+	};
+	PrintCapture capture;
+	try
+	{
+		EXPECT_EQ(call("Lumps"), "1 1 fennic.txt 1 1 1 -1");
+		// Spawn loops on itself; See runs four frames of 4 tics from A.
+		EXPECT_EQ(call("StateInfo"), "-1 4 0 1 1 1 0");
+		FString values;
+		values.Format("%d 0.707 0.707 plain 0", TRANSLATION(3, 5));
+		EXPECT_EQ(call("Values"), values.GetChars());
+		EXPECT_EQ(call("Scan"), "beta beta gamma delta omega");
+		const unsigned savedTeams = Teams.Size();
+		Teams.Resize(savedTeams + 2);
+		Teams[savedTeams].mPlayerColor = 0x102030;
+		Teams[savedTeams + 1].mPlayerColor = 0xa0b0c0;
+		std::string expected = std::to_string(savedTeams + 2);
+		for (unsigned i = 0; i < Teams.Size(); i++)
+		{
+			char color[16];
+			snprintf(color, sizeof(color), " %x", unsigned(Teams[i].mPlayerColor));
+			expected += color;
+		}
+		EXPECT_EQ(call("TeamColors"), expected);
+		Teams.Resize(savedTeams);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage() << capture.Take();
+	}
+}
+
+// A player pawn and map-script marines in a level, for the functions the
+// map-script interpreters and the cheats call by name.
+class PlayerScriptTest : public ScriptSetTest
+{
+protected:
+	void SetUp() override
+	{
+		ScriptSetTest::SetUp();
+		CompileEngineSet({{"fennic.txt", R"(version "4.14"
+class TestGun : Weapon
+{
+	States
+	{
+	Spawn:
+		PISG A -1;
+		Stop;
+	}
+}
+class TestShells : Ammo
+{
+	Default
+	{
+		Inventory.Amount 4;
+		Inventory.MaxAmount 50;
+		Ammo.BackpackAmount 10;
+		Ammo.BackpackMaxAmount 100;
+		Inventory.InterHubAmount 20;
+	}
+}
+class TestGun2 : Weapon
+{
+	States
+	{
+	Spawn:
+		SHOT A -1;
+		Stop;
+	}
+}
+class TestGun3 : Weapon
+{
+	States
+	{
+	Spawn:
+		MGUN A -1;
+		Stop;
+	}
+}
+class TestKey : Key
+{
+	Default
+	{
+		Inventory.InterHubAmount 0;
+	}
+	States
+	{
+	Spawn:
+		BKEY A -1;
+		Stop;
+	}
+}
+class TestMarine : ScriptedMarine
+{
+}
+class TestBystander : Actor
+{
+}
+class Placer play
+{
+	static Actor Place(class<Actor> type, int tid)
+	{
+		let thing = Actor.Spawn(type);
+		thing.ChangeTid(tid);
+		return thing;
+	}
+}
+)"}});
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		// The start-up's list of actor classes, which the cheats walk.
+		CollectActorClasses();
+		builder.AddSector(0, 128);
+		builder.Box(0, 0, 256, 256, 0);
+		builder.Finish();
+		savedLevel = Level;
+		savedVMLevel = currentVMLevel;
+		Level = currentVMLevel = &builder.level;
+		PClass::bVMOperational = true;
+		pawn = Place("DoomPlayer", 0);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &players[0];
+		players[0].mo = pawn;
+		players[0].health = pawn->health;
+		players[0].ReadyWeapon = nullptr;
+		players[0].PendingWeapon = WP_NOCHANGE;
+	}
+
+	void TearDown() override
+	{
+		if (pawn != nullptr)
+		{
+			pawn->player = nullptr;
+		}
+		players[0].mo = nullptr;
+		players[0].ReadyWeapon = nullptr;
+		players[0].PendingWeapon = nullptr;
+		players[0].health = 0;
+		builder.level.Thinkers.DestroyAllThinkers(false);
+		Level = savedLevel;
+		currentVMLevel = savedVMLevel;
+		AllActorClasses.Clear();
+		ScriptSetTest::TearDown();
+	}
+
+	AActor* Place(const char* type, int tid)
+	{
+		PFunction* place = Function("Placer", "Place");
+		if (place == nullptr)
+		{
+			ADD_FAILURE() << "no Placer.Place";
+			return nullptr;
+		}
+		void* placed = nullptr;
+		VMValue args[] = {VMValue(static_cast<void*>(Class(type))), VMValue(tid)};
+		VMReturn ret(&placed);
+		VMCall(place->Variants[0].Implementation, args, 2, &ret, 1);
+		return static_cast<AActor*>(placed);
+	}
+
+	static int& IntVariable(AActor* actor, const char* name)
+	{
+		return *static_cast<int*>(actor->ScriptVar(FName(name), nullptr));
+	}
+
+	AActor* Held(AActor* holder, const char* type) { return holder->FindInventory(FName(type), false); }
+
+	testsupport::LevelBuilder builder;
+	FLevelLocals* savedLevel = nullptr;
+	FLevelLocals* savedVMLevel = nullptr;
+	AActor* pawn = nullptr;
+};
+
+TEST_F(PlayerScriptTest, ScriptUtilSelectsWeaponsAndArmsMarines)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	player_t& player = players[0];
+	auto setWeapon = [&](AActor* activator) {
+		return ScriptUtil::Exec(FName("SetWeapon"), ScriptUtil::Pointer, activator, ScriptUtil::Class, Class("TestGun"),
+			ScriptUtil::End);
+	};
+	AActor* marine = Place("TestMarine", 0);
+	AActor* bystander = Place("TestBystander", 7);
+	AActor* tagged[] = {Place("TestMarine", 7), Place("TestMarine", 7)};
+	PrintCapture capture;
+	try
+	{
+		// Only a weapon the player holds is selected.
+		EXPECT_EQ(setWeapon(pawn), 0);
+		EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE);
+		EXPECT_EQ(setWeapon(nullptr), 0);
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("TestGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		AActor* gun = Held(pawn, "TestGun");
+		ASSERT_NE(gun, nullptr);
+		EXPECT_EQ(setWeapon(pawn), 1);
+		EXPECT_EQ(player.PendingWeapon, gun);
+		// The weapon already up: a pending switch is called off.
+		player.ReadyWeapon = gun;
+		EXPECT_EQ(setWeapon(pawn), 1);
+		EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE);
+		// An actor without a player holds no weapon to select.
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, marine, ScriptUtil::Int,
+			int(FName("TestGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		EXPECT_EQ(setWeapon(marine), 0);
+
+		struct MarineCase
+		{
+			AActor* activator;
+			int tid;
+			int weapon;
+			int changed;
+			int marineWeapon;   // of the activator marine
+			int taggedWeapon;   // of both tagged marines
+		};
+		const MarineCase cases[] = {
+			{marine, 0, 5, 1, 5, 0},
+			{bystander, 0, 6, 0, 5, 0},
+			{nullptr, 0, 6, 0, 5, 0},
+			// A thing id picks the marines of that id, not the activator or
+			// the other things of the id.
+			{marine, 7, 8, 2, 5, 8},
+			// A number outside the weapons changes nothing of a marine.
+			{marine, 0, 99, 1, 5, 8},
+		};
+		for (const MarineCase& c : cases)
+		{
+			EXPECT_EQ(ScriptUtil::Exec(FName("SetMarineWeapon"), ScriptUtil::Pointer, Level, ScriptUtil::Pointer,
+						  c.activator, ScriptUtil::Int, c.tid, ScriptUtil::Int, c.weapon, ScriptUtil::End),
+				c.changed)
+				<< c.tid << " " << c.weapon;
+			EXPECT_EQ(IntVariable(marine, "CurrentWeapon"), c.marineWeapon) << c.weapon;
+			for (AActor* other : tagged)
+			{
+				EXPECT_EQ(IntVariable(other, "CurrentWeapon"), c.taggedWeapon) << c.weapon;
+			}
+		}
+
+		auto sprite = [&](AActor* activator, int tid, PClass* type) {
+			return ScriptUtil::Exec(FName("SetMarineSprite"), ScriptUtil::Pointer, Level, ScriptUtil::Pointer, activator,
+				ScriptUtil::Int, tid, ScriptUtil::Class, type, ScriptUtil::End);
+		};
+		auto source = [](AActor* actor) { return *static_cast<PClass**>(actor->ScriptVar(FName("SpriteSource"), nullptr)); };
+		EXPECT_EQ(sprite(marine, 0, Class("DoomPlayer")), 1);
+		EXPECT_EQ(source(marine), Class("DoomPlayer"));
+		EXPECT_EQ(sprite(bystander, 0, Class("DoomPlayer")), 0);
+		EXPECT_EQ(sprite(marine, 0, nullptr), 0);
+		EXPECT_EQ(source(marine), Class("DoomPlayer"));
+		EXPECT_EQ(sprite(nullptr, 7, Class("TestBystander")), 2);
+		EXPECT_EQ(source(tagged[1]), Class("TestBystander"));
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+}
+
+TEST_F(PlayerScriptTest, ScriptUtilReadsAndSetsAmmunition)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	const int keep = INT_MIN;
+	auto ammo = [&](AActor* activator, int amount) {
+		return ScriptUtil::Exec(FName("PlayerAmmo"), ScriptUtil::Pointer, activator, ScriptUtil::Class,
+			Class("TestShells"), ScriptUtil::Int, amount, ScriptUtil::End);
+	};
+	auto maximum = [&](AActor* activator, int maxAmount, int backpackMax) {
+		return ScriptUtil::Exec(FName("MaxPlayerAmmo"), ScriptUtil::Pointer, activator, ScriptUtil::Class,
+			Class("TestShells"), ScriptUtil::Int, maxAmount, ScriptUtil::Int, backpackMax, ScriptUtil::End);
+	};
+	AActor* other = Place("TestBystander", 0);
+	PrintCapture capture;
+	try
+	{
+		EXPECT_EQ(ammo(pawn, keep), 0);
+		EXPECT_EQ(ammo(pawn, 30), 30);
+		EXPECT_EQ(ammo(pawn, 80), 50);
+		EXPECT_EQ(ammo(pawn, -5), 0);
+		EXPECT_NE(Held(pawn, "TestShells"), nullptr) << "an emptied clip stays held";
+		EXPECT_EQ(ammo(nullptr, 30), 0);
+		EXPECT_EQ(maximum(pawn, keep, keep), 50);
+		EXPECT_EQ(ammo(pawn, 40), 40);
+		EXPECT_EQ(maximum(pawn, 20, 70), 20);
+		EXPECT_EQ(ammo(pawn, keep), 20);
+		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "BackpackMaxAmount"), 70);
+		// Not held: a query gives 0, a new maximum adds the ammunition empty.
+		EXPECT_EQ(maximum(other, keep, keep), 0);
+		EXPECT_EQ(Held(other, "TestShells"), nullptr);
+		EXPECT_EQ(maximum(other, 60, keep), 60);
+		EXPECT_EQ(ammo(other, keep), 0);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+}
+
+// The give, take and set-inventory cheats run the pawn's script functions.
+TEST_F(PlayerScriptTest, CheatsGiveAndTakeThroughThePawn)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	player_t& player = players[0];
+	auto amount = [&](const char* type) {
+		AActor* item = Held(pawn, type);
+		return item != nullptr ? IntVariable(item, "Amount") : -1;
+	};
+	PrintCapture capture;
+	try
+	{
+		pawn->health = player.health = 10;
+		cht_Give(&player, "health", 0);
+		EXPECT_EQ(pawn->health, 100);
+		cht_Give(&player, "health", 25);
+		EXPECT_EQ(pawn->health, 125);
+		EXPECT_EQ(player.health, 125);
+
+		// The backpack raises the capacity and adds its amount, also to
+		// ammunition not held before.
+		cht_Give(&player, "backpack", 1);
+		ASSERT_NE(Held(pawn, "TestShells"), nullptr);
+		EXPECT_EQ(amount("TestShells"), 10);
+		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "MaxAmount"), 100);
+		cht_Give(&player, "ammo", 1);
+		EXPECT_EQ(amount("TestShells"), 100);
+		cht_Give(&player, "weapons", 1);
+		EXPECT_EQ(amount("TestGun"), 1);
+		EXPECT_EQ(Held(pawn, "Sigil"), nullptr) << "a class without a look of its own is no weapon to give";
+		cht_Give(&player, "keys", 1);
+		EXPECT_EQ(amount("TestKey"), 1);
+		EXPECT_EQ(capture.Take(), "");
+		cht_Give(&player, "NoSuchItem", 1);
+		EXPECT_EQ(capture.Take(), "Unknown item \"NoSuchItem\"\n");
+
+		cht_Take(&player, "backpack", 1);
+		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "MaxAmount"), 50);
+		EXPECT_EQ(amount("TestShells"), 50);
+		cht_Take(&player, "ammo", 1);
+		EXPECT_EQ(amount("TestShells"), 0);
+		cht_Take(&player, "keys", 1);
+		EXPECT_EQ(Held(pawn, "TestKey"), nullptr);
+		cht_Take(&player, "health", 25);
+		EXPECT_EQ(pawn->health, 100);
+
+		cht_SetInv(&player, "TestShells", 500, false);
+		EXPECT_EQ(amount("TestShells"), 50);
+		cht_SetInv(&player, "TestShells", 500, true);
+		EXPECT_EQ(amount("TestShells"), 500);
+		cht_SetInv(&player, "TestShells", 0, false);
+		EXPECT_EQ(Held(pawn, "TestShells"), nullptr);
+
+		player.ReadyWeapon = Held(pawn, "TestGun");
+		cht_Takeweaps(&player);
+		EXPECT_EQ(Held(pawn, "TestGun"), nullptr);
+		EXPECT_EQ(player.ReadyWeapon, nullptr);
+		EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE);
+
+		EXPECT_STREQ(cht_Morph(&player, Class("DoomPlayer"), false).GetChars(), "Morphing is not available");
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+}
+
+// The functions the engine calls by name on a player's pawn and its items,
+// with the arguments the engine passes (self included) and the results it
+// reads.
+TEST_F(PlayerScriptTest, PawnAndItemHooksTakeTheEngineArguments)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	struct Hook
+	{
+		const char* className;
+		const char* name;
+		unsigned arguments;
+		unsigned results;
+	};
+	const Hook hooks[] = {
+		{"PlayerPawn", "PlayerThink", 1, 0},
+		{"PlayerPawn", "PlayIdle", 1, 0},
+		{"PlayerPawn", "BringUpWeapon", 1, 0},
+		{"PlayerPawn", "GiveDefaultInventory", 1, 0},
+		{"PlayerPawn", "GiveDeathmatchInventory", 1, 0},
+		{"PlayerPawn", "FilterCoopRespawnInventory", 3, 0},
+		{"PlayerPawn", "OnRespawn", 1, 0},
+		{"PlayerPawn", "ResetAirSupply", 2, 1},
+		{"PlayerPawn", "PlayerFinishLevel", 3, 0},
+		{"PlayerPawn", "Travelled", 1, 0},
+		{"PlayerPawn", "DropWeapon", 1, 0},
+		{"PlayerPawn", "AutoUseHealth", 2, 0},
+		{"PlayerPawn", "AutoUseStrifeHealth", 1, 0},
+		{"PlayerPawn", "PickWeapon", 3, 1},
+		{"PlayerPawn", "PickNextWeapon", 1, 1},
+		{"PlayerPawn", "PickPrevWeapon", 1, 1},
+		{"PlayerPawn", "InvNext", 1, 0},
+		{"PlayerPawn", "InvPrev", 1, 0},
+		{"PlayerPawn", "GetFlechetteItem", 1, 1},
+		{"PlayerPawn", "CheatGive", 3, 0},
+		{"PlayerPawn", "CheatTake", 3, 0},
+		{"PlayerPawn", "CheatTakeInv", 4, 0},
+		{"PlayerPawn", "CheatTakeWeaps", 1, 0},
+		{"PlayerPawn", "CheatMorph", 3, 1},
+		{"Inventory", "Travelled", 1, 0},
+		{"Inventory", "OwnerDied", 1, 0},
+		{"Inventory", "DoEffect", 1, 0},
+		{"Inventory", "ModifyDamage", 8, 0},
+		{"Inventory", "AbsorbDamage", 7, 0},
+		{"Inventory", "AlterWeaponSprite", 3, 0},
+	};
+	for (const Hook& hook : hooks)
+	{
+		PFunction* function = Function(hook.className, hook.name);
+		ASSERT_NE(function, nullptr) << hook.className << "." << hook.name;
+		const PPrototype* prototype = function->Variants[0].Prototype;
+		EXPECT_EQ(prototype->ArgTypes.Size(), hook.arguments) << hook.name;
+		EXPECT_EQ(prototype->ResultTypes.Size(), hook.results) << hook.name;
+		EXPECT_NE(function->Variants[0].Flags & VARF_Virtual, 0u) << hook.className << "." << hook.name;
+		EXPECT_NE(GetVirtualIndex(Class(hook.className), hook.name), ~0u) << hook.className << "." << hook.name;
+	}
+	PFunction* sigil = Function("Sigil", "GiveSigilPiece");
+	ASSERT_NE(sigil, nullptr);
+	EXPECT_EQ(sigil->Variants[0].Flags & VARF_Method, 0u);
+	EXPECT_EQ(sigil->Variants[0].Prototype->ArgTypes.Size(), 1u);
+	EXPECT_EQ(sigil->Variants[0].Prototype->ResultTypes.Size(), 1u);
+}
+
+// Weapon choice, weapon switching, the inventory bar and leaving a level,
+// as the pawn's script does them.
+TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	player_t& player = players[0];
+	auto actorClass = [&](const char* name) { return static_cast<PClassActor*>(Class(name)); };
+	FWeaponSlots savedSlots = player.weapons;
+	player.weapons.Clear();
+	player.weapons.Slots[2].AddWeapon(actorClass("TestGun"));
+	player.weapons.Slots[2].AddWeapon(actorClass("TestGun2"));
+	player.weapons.Slots[3].AddWeapon(actorClass("TestGun3"));
+	auto callItem = [&](const char* name, std::vector<VMValue> args) {
+		args.insert(args.begin(), VMValue(static_cast<DObject*>(pawn)));
+		void* item = nullptr;
+		VMReturn ret(&item);
+		VMCall(Function("PlayerPawn", name)->Variants[0].Implementation, args.data(), int(args.size()), &ret, 1);
+		return static_cast<AActor*>(item);
+	};
+	auto call = [&](const char* name) {
+		VMValue self(static_cast<DObject*>(pawn));
+		VMCall(Function("PlayerPawn", name)->Variants[0].Implementation, &self, 1, nullptr, 0);
+	};
+	PrintCapture capture;
+	try
+	{
+		for (const char* gun : {"TestGun", "TestGun3"})
+		{
+			ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+				int(FName(gun).GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		}
+		AActor* gun = Held(pawn, "TestGun");
+		AActor* gun3 = Held(pawn, "TestGun3");
+		ASSERT_NE(gun, nullptr);
+		ASSERT_NE(gun3, nullptr);
+
+		// A slot is walked from its end, skipping what is not held, and
+		// from below the weapon in hand when that one is in the slot.
+		EXPECT_EQ(callItem("PickWeapon", {VMValue(2), VMValue(1)}), gun);
+		player.ReadyWeapon = gun;
+		EXPECT_EQ(callItem("PickWeapon", {VMValue(2), VMValue(1)}), gun);
+		EXPECT_EQ(callItem("PickWeapon", {VMValue(3), VMValue(1)}), gun3);
+		EXPECT_EQ(callItem("PickWeapon", {VMValue(5), VMValue(1)}), gun) << "an empty slot keeps the weapon in hand";
+		EXPECT_EQ(callItem("PickNextWeapon", {}), gun3);
+		player.ReadyWeapon = gun3;
+		EXPECT_EQ(callItem("PickPrevWeapon", {}), gun);
+		EXPECT_EQ(callItem("PickNextWeapon", {}), gun) << "the walk wraps round";
+
+		// Bringing up: the pending weapon goes into the hands.
+		player.PendingWeapon = gun;
+		P_BringUpWeapon(&player);
+		EXPECT_EQ(player.ReadyWeapon, gun);
+		EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE);
+		P_BringUpWeapon(&player);
+		EXPECT_EQ(player.ReadyWeapon, gun);
+
+		// The inventory bar walks the held items and wraps round.
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("TestShells").GetIndex()), ScriptUtil::Int, 30, ScriptUtil::End);
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("TestKey").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		std::vector<AActor*> chain;
+		for (AActor* item = pawn->Inv; item != nullptr; item = item->Inv)
+		{
+			chain.push_back(item);
+		}
+		ASSERT_EQ(chain.size(), 4u);
+		auto selected = [&]() { return *static_cast<AActor**>(pawn->ScriptVar(FName("InvSel"), nullptr)); };
+		call("InvNext");
+		EXPECT_EQ(selected(), chain[0]);
+		call("InvNext");
+		EXPECT_EQ(selected(), chain[1]);
+		call("InvPrev");
+		EXPECT_EQ(selected(), chain[0]);
+		call("InvPrev");
+		EXPECT_EQ(selected(), chain[3]);
+		call("InvNext");
+		EXPECT_EQ(selected(), chain[0]);
+
+		// The flechette is the class's own kind, when held.
+		EXPECT_EQ(callItem("GetFlechetteItem", {}), nullptr);
+		*static_cast<PClass**>(pawn->ScriptVar(FName("FlechetteType"), nullptr)) = Class("TestShells");
+		EXPECT_EQ(callItem("GetFlechetteItem", {}), Held(pawn, "TestShells"));
+
+		// Air: the level's supply in whole breaths from now; true when the
+		// player was out of it.
+		builder.level.maptime = 100;
+		builder.level.airsupply = 700;
+		player.air_finished = 50;
+		int drowning = 0;
+		VMValue airArgs[] = {VMValue(static_cast<DObject*>(pawn)), VMValue(1)};
+		VMReturn airRet(&drowning);
+		VMCall(Function("PlayerPawn", "ResetAirSupply")->Variants[0].Implementation, airArgs, 2, &airRet, 1);
+		EXPECT_EQ(drowning, 1);
+		EXPECT_EQ(player.air_finished, 800);
+
+		// Leaving the hub leaves behind what may not cross it; within the
+		// hub everything stays.
+		player.damagecount = 5;
+		G_PlayerFinishLevel(0, FINISH_SameHub, 0);
+		EXPECT_EQ(player.damagecount, 0);
+		EXPECT_NE(Held(pawn, "TestKey"), nullptr);
+		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "Amount"), 30);
+		G_PlayerFinishLevel(0, FINISH_NextHub, 0);
+		EXPECT_EQ(Held(pawn, "TestKey"), nullptr);
+		EXPECT_EQ(IntVariable(Held(pawn, "TestShells"), "Amount"), 20);
+
+		// A tic of thinking: the inventory bar's timer runs down, and a use
+		// key no longer held is released.
+		player.inventorytics = 3;
+		player.usedown = true;
+		player.cmd.ucmd.buttons = 0;
+		call("PlayerThink");
+		EXPECT_EQ(player.inventorytics, 2);
+		EXPECT_FALSE(player.usedown);
+
+		// A dying player drops the weapon in hand.
+		player.ReadyWeapon = gun;
+		call("DropWeapon");
+		EXPECT_EQ(player.ReadyWeapon, nullptr);
+		EXPECT_EQ(Held(pawn, "TestGun"), nullptr);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+	player.weapons = savedSlots;
+}
+
+// Each sigil cheat adds a piece, up to five; the next one takes the sigil.
+TEST_F(PlayerScriptTest, SigilCheatCountsPieces)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	player_t& player = players[0];
+	PrintCapture capture;
+	try
+	{
+		for (int pieces = 1; pieces <= 5; pieces++)
+		{
+			cht_DoCheat(&player, CHT_SIGIL);
+			AActor* sigil = Held(pawn, "Sigil");
+			ASSERT_NE(sigil, nullptr) << pieces;
+			EXPECT_EQ(sigil->health, pieces);
+			EXPECT_EQ(IntVariable(sigil, "NumPieces"), pieces);
+			EXPECT_EQ(player.PendingWeapon, sigil);
+		}
+		cht_DoCheat(&player, CHT_SIGIL);
+		EXPECT_EQ(Held(pawn, "Sigil"), nullptr);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+}
+
 // The game's menu delegate, made from the class its settings name.
 TEST_F(ScriptSetTest, MenuDelegateIsMadeFromTheNamedClass)
 {
@@ -1006,6 +1754,35 @@ TEST_F(ScriptSetTest, AddOnsMayNotTouchTheCoreOrItsGlobals)
 			ASSERT_NE(type, nullptr);
 			EXPECT_EQ(type->MemberSymbols.FindSymbol(FName("mine"), false), nullptr);
 		}
+		TearDown();
+		SetUp();
+	}
+}
+
+// The level's arrays and a sector's lines are the engine's storage: an
+// add-on reads them but can neither grow nor replace them.
+TEST_F(ScriptSetTest, AddOnsCannotChangeTheLevelArrays)
+{
+	struct Case
+	{
+		const char* body;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"level.Sectors[0].Lines.Push(null);", "Readonly struct on left hand side of Push not allowed"},
+		{"level.Sectors[0].Lines.Clear();", "Readonly struct on left hand side of clear not allowed"},
+		{"level.Lines.Clear();", "Left hand side of clear must point to a class object"},
+		{"level.Sectors = null;", "Expression must be a modifiable value"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.body);
+		FString text;
+		text.Format("version \"4.14\"\nclass Changer play\n{\n\tstatic void Change()\n\t{\n\t\t%s\n\t}\n}\n", c.body);
+		Mount({{"fennic.txt", text.GetChars()}});
+		UnitResult& result = CompileAll();
+		EXPECT_GT(result.errors + int(!result.error.empty()), 0);
+		EXPECT_NE(result.printed.find(c.message), std::string::npos) << result.printed;
 		TearDown();
 		SetUp();
 	}

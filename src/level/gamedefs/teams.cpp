@@ -144,7 +144,7 @@ CCMD(teamlist)
 	Printf("End of team list.\n");
 }
 
-VELMOR_NATIVE_GLOBAL(Teams, Teams)
+VELMOR_NATIVE_GLOBAL_ARRAY(Teams, Teams)
 
 VELMOR_NATIVE(FTeam, IsValid)
 {

@@ -28,6 +28,7 @@
 #include "utility/scanner.h"
 
 TArray<PClassActor*> AllActorClasses;
+VELMOR_NATIVE_GLOBAL(AllActorClasses, AllActorClasses)
 TArray<VMValue> ActionArgumentBuffer;
 
 namespace

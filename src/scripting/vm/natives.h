@@ -162,6 +162,13 @@ inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
 		uint32_t(sizeof(variable)), 0 }; \
 	static NativeFieldRecord* Global_##name##_FieldSlot VELMOR_REGISTRATION(freg) = &Global_##name##_FieldRecord;
 
+// Registers a global engine array (a TArray) that scripts declare as a
+// native Array; as with VELMOR_NATIVE_ARRAY_AS, no size is compared.
+#define VELMOR_NATIVE_GLOBAL_ARRAY(name, variable) \
+	static NativeFieldRecord Global_##name##_FieldRecord = { "", #name, reinterpret_cast<uintptr_t>(&variable), \
+		~0u, 0 }; \
+	static NativeFieldRecord* Global_##name##_FieldSlot VELMOR_REGISTRATION(freg) = &Global_##name##_FieldRecord;
+
 // Registers a member of an engine record whose C++ names differ from the
 // script's: scriptClass carries the one-letter prefix the registry drops
 // ("_Sector" for sector_t), and member may reach into a nested record.
@@ -169,6 +176,18 @@ inline int NativeReturnPointer(VMReturn* ret, int returnCount, void* value)
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
 	static NativeFieldRecord scriptClass##_##scriptName##_FieldRecord = { #scriptClass, #scriptName, \
 		offsetof(type, member), uint32_t(sizeof(static_cast<type*>(nullptr)->member)), 0 }; \
+	_Pragma("GCC diagnostic pop") \
+	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
+		&scriptClass##_##scriptName##_FieldRecord;
+
+// Registers an engine array that scripts declare as a native Array: a
+// TArray, or a data pointer with its 32-bit count 8 bytes after it. The
+// script's type describes that layout rather than the member's C++ type, so
+// its size is not compared with the member's.
+#define VELMOR_NATIVE_ARRAY_AS(type, scriptClass, member, scriptName) \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+	static NativeFieldRecord scriptClass##_##scriptName##_FieldRecord = { #scriptClass, #scriptName, \
+		offsetof(type, member), ~0u, 0 }; \
 	_Pragma("GCC diagnostic pop") \
 	static NativeFieldRecord* scriptClass##_##scriptName##_FieldSlot VELMOR_REGISTRATION(freg) = \
 		&scriptClass##_##scriptName##_FieldRecord;

@@ -1,15 +1,19 @@
 // The player records as scripts see them: the fields of the script struct
-// PlayerInfo and the globals players, playeringame and consoleplayer.
+// PlayerInfo and the globals players, playeringame, consoleplayer and
+// WP_NOCHANGE.
 
 #include <cstddef>
 
 #include "game/network.h"
+#include "objects/class_registry.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/player.h"
 
 VELMOR_NATIVE_GLOBAL(players, players)
 VELMOR_NATIVE_GLOBAL(playeringame, playeringame)
 VELMOR_NATIVE_GLOBAL(consoleplayer, consoleplayer)
+// The pending weapon of a player with no switch pending.
+VELMOR_NATIVE_GLOBAL(WP_NOCHANGE, WP_NOCHANGE)
 
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, mo, mo)
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, camera, camera)
@@ -98,3 +102,4 @@ VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, original_cmd, original_cmd)
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, cmd, cmd)
 // The command's buttons word is also a field of its own.
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, cmd.ucmd.buttons, buttons)
+VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, userinfo, userinfo)

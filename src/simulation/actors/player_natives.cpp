@@ -173,3 +173,98 @@ VELMOR_NATIVE(_PlayerInfo, GetStillBob)
 	VELMOR_NATIVE_SELF(player_t);
 	return NativeReturnFloat(ret, returnCount, self->userinfo.GetStillBob());
 }
+
+// The same settings read through the record's user-info struct
+// (struct UserInfo), for scripts that hold the struct rather than the
+// player.
+namespace
+{
+
+const FUserInfo& UserInfoSelf(VMValue* param, int paramCount)
+{
+	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"self\"");
+	return *static_cast<const FUserInfo*>(param[0].a);
+}
+
+}
+
+VELMOR_NATIVE(_UserInfo, GetName)
+{
+	const FUserInfo& self = UserInfoSelf(param, paramCount);
+	return NativeReturnString(ret, returnCount, self.GetNameLimited(paramCount > 1 ? unsigned(param[1].i) : 0));
+}
+
+VELMOR_NATIVE(_UserInfo, GetTeam)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetTeam());
+}
+
+VELMOR_NATIVE(_UserInfo, GetSkin)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetSkin());
+}
+
+VELMOR_NATIVE(_UserInfo, GetGender)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetGender());
+}
+
+VELMOR_NATIVE(_UserInfo, GetPlayerClassNum)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetPlayerClassNum());
+}
+
+VELMOR_NATIVE(_UserInfo, GetColorSet)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetColorSet());
+}
+
+VELMOR_NATIVE(_UserInfo, GetColor)
+{
+	return NativeReturnInt(ret, returnCount, int(UserInfoSelf(param, paramCount).GetColor()));
+}
+
+VELMOR_NATIVE(_UserInfo, GetAutoaim)
+{
+	return NativeReturnFloat(ret, returnCount, UserInfoSelf(param, paramCount).GetAutoaim());
+}
+
+VELMOR_NATIVE(_UserInfo, GetNeverSwitch)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetNeverSwitch());
+}
+
+VELMOR_NATIVE(_UserInfo, GetMoveBob)
+{
+	return NativeReturnFloat(ret, returnCount, UserInfoSelf(param, paramCount).GetMoveBob());
+}
+
+VELMOR_NATIVE(_UserInfo, GetStillBob)
+{
+	return NativeReturnFloat(ret, returnCount, UserInfoSelf(param, paramCount).GetStillBob());
+}
+
+VELMOR_NATIVE(_UserInfo, GetFViewBob)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetFViewBob());
+}
+
+VELMOR_NATIVE(_UserInfo, GetWBobSpeed)
+{
+	return NativeReturnFloat(ret, returnCount, UserInfoSelf(param, paramCount).GetWBobSpeed());
+}
+
+VELMOR_NATIVE(_UserInfo, GetWBobFire)
+{
+	return NativeReturnFloat(ret, returnCount, UserInfoSelf(param, paramCount).GetWBobFire());
+}
+
+VELMOR_NATIVE(_UserInfo, GetClassicFlight)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetClassicFlight());
+}
+
+VELMOR_NATIVE(_UserInfo, GetNoAutostartMap)
+{
+	return NativeReturnInt(ret, returnCount, UserInfoSelf(param, paramCount).GetNoAutostartMap());
+}

@@ -55,6 +55,7 @@ struct Sector native play
 	native readonly int healthfloorgroup;
 	native readonly int healthceilinggroup;
 	native readonly int health3dgroup;
+	native readonly Array<Line> Lines;
 
 	native void SetColor(color c, int desat = 0);
 	native clearscope Vector2 GetPortalDisplacement(int plane);
@@ -86,6 +87,8 @@ struct Line native play
 	native readonly int healthgroup;
 
 	native clearscope int Index() const;
+	// Whether the side's middle texture shows, and its top and bottom.
+	native clearscope bool, double, double GetMidTexturePosition(int side) const;
 }
 
 struct Side native play
@@ -142,6 +145,36 @@ struct LinePortal native play
 
 struct PlayerClass native
 {
+	native bool CheckSkin(int skin);
+	native void EnumColorSets(out Array<int> data);
+	native Name GetColorSetName(int setnum);
+}
+
+// A state of an actor class, as scripts read it.
+struct State native
+{
+	native readonly State NextState;
+	native readonly SpriteID sprite;
+	native readonly int16 Tics;
+	native readonly uint16 TicRange;
+	native readonly uint8 Frame;
+	native readonly uint8 UseFlags;
+	native readonly int Misc1;
+	native readonly int Misc2;
+
+	native int DistanceTo(State other) const;
+	native bool ValidateSpriteFrame() const;
+	native bool InStateSequence(State base) const;
+	// The texture of the state's sprite seen at a rotation, whether it is
+	// mirrored, and the scale of a skin that replaces the sprite.
+	native TextureID, bool, Vector2 GetSpriteTexture(int rotation, int skin = 0, Vector2 scale = (0, 0),
+		int spritenum = -1, int framenum = -1) const;
+}
+
+// One level of the level list, by its number.
+struct LevelInfo native
+{
+	native static LevelInfo FindLevelByNum(int num);
 }
 
 struct PlayerSkin native
@@ -189,6 +222,130 @@ struct PlayerInfo native play
 	native Actor ConversationPC;
 	native Actor poisoner;
 	native Actor attacker;
+	native readonly Class<PlayerPawn> cls;
+	native uint original_oldbuttons;
+	native double viewz;
+	native double deltaviewheight;
+	native double bob;
+	native Vector2 Vel;
+	native uint8 turnticks;
+	native bool attackdown;
+	native bool usedown;
+	native uint oldbuttons;
+	native int inventorytics;
+	native uint8 CurrentPlayerClass;
+	native int frags[MAXPLAYERS];
+	native int fragcount;
+	native int lastkilltime;
+	native uint8 multicount;
+	native uint8 spreecount;
+	native uint16 WeaponState;
+	native Weapon ReadyWeapon;
+	// WP_NOCHANGE while no switch is pending.
+	native Weapon PendingWeapon;
+	native int timefreezer;
+	native int16 refire;
+	native int16 inconsistent;
+	native bool waiting;
+	native int damagecount;
+	native int bonuscount;
+	native int hazardcount;
+	native int hazardinterval;
+	native Name hazardtype;
+	native int poisoncount;
+	native Name poisontype;
+	native Name poisonpaintype;
+	native int extralight;
+	native int16 fixedcolormap;
+	native int16 fixedlightlevel;
+	native int morphTics;
+	native Class<PlayerPawn> MorphedPlayerClass;
+	native int MorphStyle;
+	native Class<Actor> MorphExitFlash;
+	native Weapon PremorphWeapon;
+	native int chickenPeck;
+	native int jumpTics;
+	native bool onground;
+	native int respawn_time;
+	native int air_finished;
+	native Name LastDamageType;
+	native Actor MUSINFOactor;
+	native int8 MUSINFOtics;
+	native float BlendR;
+	native float BlendG;
+	native float BlendB;
+	native float BlendA;
+	native String SoundClass;
+	native String LogText;
+	native double crouchfactor;
+	native double crouchoffset;
+	native double crouchviewdelta;
+	native @WeaponSlots weapons;
+	native double ConversationNPCAngle;
+	native bool ConversationFaceTalker;
+	native readonly uint buttons;
+	native readonly @UserInfo userinfo;
+
+	native void SetLogNumber(int text);
+	native void SetLogText(String text);
+	native void SetSubtitleNumber(int text, Sound sound_id = 0);
+	native void SetFOV(float fov);
+	native int SetSkin(int skinIndex);
+	native void SendPitchLimits();
+	native clearscope bool HasWeaponsInSlot(int slot) const;
+	native bool Resurrect();
+	native bool PoisonPlayer(Actor poisoner, Actor source, int poison);
+	native void PoisonDamage(Actor source, int damage, bool playPainSound);
+
+	// The player's settings, read through the record as well as through
+	// userinfo.
+	native clearscope String GetUserName(uint charLimit = 0) const;
+	native clearscope bool GetNeverSwitch() const;
+	native clearscope bool GetClassicFlight() const;
+	native clearscope Color GetColor() const;
+	native clearscope int GetColorSet() const;
+	native clearscope int GetPlayerClassNum() const;
+	native clearscope int GetSkin() const;
+	native clearscope int GetSkinCount() const;
+	native clearscope int GetGender() const;
+	native clearscope double GetAutoaim() const;
+	native clearscope int GetTeam() const;
+	native clearscope bool GetNoAutostartMap() const;
+	native clearscope double GetWBobSpeed() const;
+	native clearscope double GetWBobFire() const;
+	native clearscope double GetMoveBob() const;
+	native clearscope bool GetFViewBob() const;
+	native clearscope double GetStillBob() const;
+}
+
+// One player's own copies of the user-info settings.
+struct UserInfo native
+{
+	native clearscope String GetName(uint charLimit = 0) const;
+	native clearscope int GetTeam() const;
+	native clearscope int GetSkin() const;
+	native clearscope int GetGender() const;
+	native clearscope int GetPlayerClassNum() const;
+	native clearscope int GetColorSet() const;
+	native clearscope Color GetColor() const;
+	native clearscope double GetAutoaim() const;
+	native clearscope bool GetNeverSwitch() const;
+	native clearscope double GetMoveBob() const;
+	native clearscope double GetStillBob() const;
+	native clearscope bool GetFViewBob() const;
+	native clearscope double GetWBobSpeed() const;
+	native clearscope double GetWBobFire() const;
+	native clearscope bool GetClassicFlight() const;
+	native clearscope bool GetNoAutostartMap() const;
+}
+
+// The ten ordered lists of weapon classes that weapon selection walks.
+struct WeaponSlots native
+{
+	native bool, int, int LocateWeapon(class<Weapon> weap) const;
+	native class<Weapon> GetWeapon(int slot, int index) const;
+	native int SlotSize(int slot) const;
+	native static void SetupWeaponSlots(Actor pp);
 }
 
 struct WBPlayerStruct native
@@ -436,10 +593,19 @@ struct LevelLocals native play
 	native bool no_dlg_freeze;
 	native bool polygrind;
 	native bool removeitems;
+	native readonly Array<@Sector> Sectors;
+	native readonly Array<@Line> Lines;
+	native readonly Array<@Side> Sides;
+	native readonly Array<@Vertex> Vertexes;
 
 	native void ChangeLevel(string levelname, int position = 0, int flags = 0, int skill = -1);
 	native void ExitLevel(int position, bool keepFacing);
 	native void WorldDone();
+	native void SecretExitLevel(int position = 0);
+	native void StartSlideshow(Name whichone = 'None');
+	native static void MakeScreenShot();
+	native static void MakeAutoSave();
+	native SpotState GetSpotState(bool create = true);
 	native void SetInterMusic(String nextmap);
 	native String GetClusterName();
 	native String GetEpisodeName();
@@ -458,6 +624,31 @@ struct LevelLocals native play
 
 struct Font native
 {
+	native int GetCharWidth(int code);
+	native int StringWidth(String code, bool localize = true);
+	native int GetMaxAscender(String code, bool localize = true);
+	native bool CanPrint(String code, bool localize = true);
+	native int GetHeight();
+	native int GetDisplacement();
+	native String GetCursor();
+	native int GetDefaultKerning();
+	native int GetGlyphHeight(int code);
+	native double GetBottomAlignOffset(int code);
+	native double GetDisplayTopOffset(int code);
+	// The character's texture and advance.
+	native TextureID, int GetChar(int code);
+	native BrokenLines BreakLines(String text, int maxlen);
+	native static int FindFontColor(Name color);
+	native static Font FindFont(Name fontname);
+	native static Font GetFont(Name fontname);
+}
+
+// A text broken into lines of a width, by Font.BreakLines.
+class BrokenLines native
+{
+	native int Count();
+	native int StringWidth(int line);
+	native String StringAt(int line);
 }
 
 // The methods of string values.
@@ -494,4 +685,15 @@ struct StringStruct native
 	native void Split(out Array<String> tokens, String delimiter, int keepEmpty = 0) const;
 	native int CodePointCount() const;
 	native int, int GetNextCodePoint(int position) const;
+}
+
+// The spots of a level (things of the spot classes), kept by the level for
+// the scripts that pick among them.
+class SpotState native play
+{
+	native bool AddSpot(Actor spot);
+	native bool RemoveSpot(Actor spot);
+	native Actor GetNextInList(class<Actor> type, int skipcounter);
+	native Actor GetSpotWithMinMaxDistance(class<Actor> type, double x, double y, double mindist, double maxdist);
+	native Actor GetRandomSpot(class<Actor> type, bool onlyonce);
 }

@@ -36,12 +36,20 @@ struct _ native
 	// Every Service subclass, made once at start-up, by class name.
 	native readonly Map<Name, Service> AllServices;
 	native readonly DehInfo deh;
+	// The teams of TEAMINFO.
+	native readonly Array<@Team> Teams;
+	// Every actor class, in the order they were made.
+	native readonly Array<class<Actor> > AllActorClasses;
 
 	// The level being played; null before the first one is loaded.
 	native readonly LevelLocals level;
 	native play @PlayerInfo players[MAXPLAYERS];
 	native readonly bool playeringame[MAXPLAYERS];
 	native readonly int consoleplayer;
+	// Everything but the players stands still.
+	native readonly bool globalfreeze;
+	// The pending weapon of a player with no switch pending.
+	native readonly Weapon WP_NOCHANGE;
 
 	native ui BaseStatusBar StatusBar;
 	native ui MenuDelegateBase menuDelegate;

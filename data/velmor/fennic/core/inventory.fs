@@ -1,5 +1,10 @@
 // The bases of everything an actor can carry.
 
+// How a weapon is drawn on the screen, as the owner's items may change it.
+struct VisStyle native
+{
+}
+
 class Inventory : Actor
 {
 	const BLINKTHRESHOLD = 4 * 32;
@@ -30,6 +35,29 @@ class Inventory : Actor
 
 	native void BecomeItem();
 	native void BecomePickup();
+	native static void PrintPickupMessage(bool localview, String str);
+
+	// The engine tells an item of its owner's life through these; the base
+	// item does nothing at any of them.
+	// The owner has arrived in a new level.
+	virtual void Travelled() {}
+	virtual void OwnerDied() {}
+	// Once a tic while owned.
+	virtual void DoEffect() {}
+	// The damage the owner deals (passive false) or takes (passive true),
+	// each item in turn changing newdamage.
+	virtual void ModifyDamage(int damage, Name damageType, out int newdamage, bool passive, Actor inflictor = null,
+		Actor source = null, int flags = 0)
+	{
+	}
+	// The part of the damage the item takes upon itself, as armour does.
+	virtual void AbsorbDamage(int damage, Name damageType, out int newdamage, Actor inflictor = null,
+		Actor source = null, int flags = 0)
+	{
+	}
+	// How the owner's weapon is drawn; changed tells the later items that
+	// an earlier one has had its say.
+	virtual void AlterWeaponSprite(VisStyle vis, in out int changed) {}
 
 	// Moves the item out of the world into the other's inventory.
 	virtual void AttachToOwner(Actor other)
@@ -89,6 +117,8 @@ class Inventory : Actor
 	{
 		Inventory.Amount 1;
 		Inventory.MaxAmount 1;
+		// One of an item crosses into the next hub unless it says otherwise.
+		Inventory.InterHubAmount 1;
 		+SPECIAL
 	}
 }
@@ -212,10 +242,7 @@ class DehackedPickup : Inventory
 
 	// The item class this pickup gives, from its sprite; null when no item
 	// uses that sprite.
-	virtual class<Inventory> DetermineType()
-	{
-		return null;
-	}
+	native virtual class<Inventory> DetermineType();
 }
 
 // Keys open locks; which key opens which lock is the lock definitions'.
@@ -226,4 +253,43 @@ class Key : Inventory
 	native static Color GetMapColorForKey(Key key);
 	native static int GetKeyTypeCount();
 	native static class<Key> GetKeyType(int index);
+}
+
+// The weapon of five pieces; its health is the number of pieces, which map
+// scripts read.
+class Sigil : Weapon
+{
+	const MAXPIECES = 5;
+
+	int NumPieces;
+
+	// Adds a piece to the receiver's sigil, giving a sigil of one piece
+	// when it has none, and answers the pieces held before: a full sigil
+	// (MAXPIECES) takes no more, and the cheat that calls this then
+	// removes it.
+	static int GiveSigilPiece(Actor receiver)
+	{
+		if (receiver == null)
+		{
+			return 0;
+		}
+		let sigil = Sigil(receiver.FindInventory("Sigil"));
+		if (sigil == null)
+		{
+			sigil = Sigil(Spawn("Sigil", receiver.Pos, NO_REPLACE));
+			if (sigil == null)
+			{
+				return 0;
+			}
+			sigil.NumPieces = sigil.Health = 1;
+			sigil.AttachToOwner(receiver);
+			return 0;
+		}
+		int held = sigil.NumPieces;
+		if (held < MAXPIECES)
+		{
+			sigil.NumPieces = sigil.Health = held + 1;
+		}
+		return held;
+	}
 }

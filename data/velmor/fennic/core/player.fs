@@ -1,5 +1,13 @@
 // The player's body and the classes of the player set-up.
 
+// How a player leaves a level, as PlayerFinishLevel is told.
+enum EFinishLevelType
+{
+	FINISH_SameHub,
+	FINISH_NextHub,
+	FINISH_NoHub,
+};
+
 class PlayerPawn : Actor
 {
 	const CROUCHSPEED = (1. / 12);
@@ -59,6 +67,13 @@ class PlayerPawn : Actor
 	property Portrait: Portrait;
 	property FlechetteType: FlechetteType;
 
+	native void CheatSuicide();
+	native void CheckMusicChange();
+	native void CheckEnvironment();
+	native void CheckUse();
+	native clearscope Color GetPainFlashForType(Name type);
+	native bool SetupCrouchSprite(int c);
+
 	// The engine calls these by name; a class that does not change them
 	// gets the plain behaviour of a player.
 	virtual void PlayIdle() {}
@@ -68,12 +83,540 @@ class PlayerPawn : Actor
 	virtual void PlayDiveOrSurfaceSounds(int oldlevel) {}
 	virtual void MorphPlayerThink() {}
 	virtual void OnRespawn() {}
-	virtual void GiveDefaultInventory() {}
 	virtual void FireWeapon(State stat) {}
 	virtual void FireWeaponAlt(State stat) {}
 	virtual void CheckWeaponChange() {}
 	virtual void TickPSprites() {}
-	virtual void PlayerThink() {}
+	// The pawn has arrived in a new level with its player.
+	virtual void Travelled() {}
+	// The items a player class starts with come from its definition; the
+	// base class has none.
+	virtual void GiveDefaultInventory() {}
+	// Deathmatch extras of a game (keys where a game needs them); the base
+	// gives nothing beyond the default inventory.
+	virtual void GiveDeathmatchInventory() {}
+	// Items that use themselves to save a dying player belong to the games;
+	// the base holds none.
+	virtual void AutoUseHealth(int saveHealth) {}
+	virtual void AutoUseStrifeHealth() {}
+
+	// What the player does in a tic once its command is in.
+	virtual void PlayerThink()
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return;
+		}
+		if (player.inventorytics > 0)
+		{
+			player.inventorytics--;
+		}
+		CheckMusicChange();
+		CheckEnvironment();
+		CheckUse();
+		CheckWeaponChange();
+		TickPSprites();
+	}
+
+	// The pending weapon becomes the one in the hands; without one pending,
+	// the ready weapon stays.
+	virtual void BringUpWeapon()
+	{
+		let player = self.player;
+		if (player == null || player.PendingWeapon == WP_NOCHANGE)
+		{
+			return;
+		}
+		player.ReadyWeapon = player.PendingWeapon;
+		player.PendingWeapon = WP_NOCHANGE;
+	}
+
+	// A dying player lets go of the weapon in hand, when it has a look of
+	// its own to lie on the floor with.
+	virtual void DropWeapon()
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return;
+		}
+		let weapon = player.ReadyWeapon;
+		if (weapon == null || weapon.SpawnState == GetDefaultByType("Weapon").SpawnState)
+		{
+			return;
+		}
+		player.ReadyWeapon = null;
+		DropInventory(weapon, 1);
+	}
+
+	// Leaving a level: the screen flashes end, and leaving the hub leaves
+	// behind what an item may not carry between hubs.
+	virtual void PlayerFinishLevel(int mode, int flags)
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return;
+		}
+		player.damagecount = 0;
+		player.bonuscount = 0;
+		player.poisoncount = 0;
+		player.extralight = 0;
+		if (mode == FINISH_SameHub)
+		{
+			return;
+		}
+		Inventory next;
+		for (let item = Inv; item != null; item = next)
+		{
+			next = item.Inv;
+			if (item.InterHubAmount < 1)
+			{
+				item.DepleteOrDestroy();
+			}
+			else if (item.Amount > item.InterHubAmount)
+			{
+				item.Amount = item.InterHubAmount;
+			}
+		}
+	}
+
+	// A player reborn in a cooperative game keeps the weapon it held when
+	// its new body has one of that kind.
+	virtual void FilterCoopRespawnInventory(PlayerPawn oldplayer, Weapon curHeldWeapon)
+	{
+		let player = self.player;
+		if (player == null || curHeldWeapon == null)
+		{
+			return;
+		}
+		let same = Weapon(FindInventory(curHeldWeapon.GetClass()));
+		if (same != null)
+		{
+			player.PendingWeapon = same;
+		}
+	}
+
+	// The air a player has in the lungs when surfacing or entering a level;
+	// true when the player was out of air.
+	virtual bool ResetAirSupply(bool playgasp = true)
+	{
+		let player = self.player;
+		if (player == null || level == null)
+		{
+			return false;
+		}
+		bool wasdrowning = player.air_finished < level.maptime;
+		player.air_finished = level.maptime + int(level.airsupply * AirCapacity);
+		return wasdrowning;
+	}
+
+	// Weapon choice by slot number: the held weapons of the slot from the
+	// last towards the first, starting below the one in hand when it
+	// belongs to the slot.
+	virtual Weapon PickWeapon(int slot, bool checkammo)
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return null;
+		}
+		int count = player.weapons.SlotSize(slot);
+		if (count <= 0)
+		{
+			return player.ReadyWeapon;
+		}
+		int start = count - 1;
+		if (player.ReadyWeapon != null)
+		{
+			bool found;
+			int readySlot, readyIndex;
+			[found, readySlot, readyIndex] = player.weapons.LocateWeapon(player.ReadyWeapon.GetClass());
+			if (found && readySlot == slot)
+			{
+				start = readyIndex - 1;
+			}
+		}
+		for (int i = 0; i < count; i++)
+		{
+			int index = ((start - i) % count + count) % count;
+			let weapon = Weapon(FindInventory(player.weapons.GetWeapon(slot, index)));
+			if (weapon != null)
+			{
+				return weapon;
+			}
+		}
+		return player.ReadyWeapon;
+	}
+
+	virtual Weapon PickNextWeapon()
+	{
+		return PickNeighbourWeapon(1);
+	}
+
+	virtual Weapon PickPrevWeapon()
+	{
+		return PickNeighbourWeapon(-1);
+	}
+
+	// The next held weapon in slot order from the one in hand, wrapping
+	// round; the one in hand when nothing else is held.
+	Weapon PickNeighbourWeapon(int step)
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return null;
+		}
+		Array<class<Weapon> > order;
+		for (int slot = 1; slot <= MAXWEAPONSLOTS; slot++)
+		{
+			int slotNumber = slot % MAXWEAPONSLOTS;
+			int count = player.weapons.SlotSize(slotNumber);
+			for (int index = 0; index < count; index++)
+			{
+				order.Push(player.weapons.GetWeapon(slotNumber, index));
+			}
+		}
+		int total = order.Size();
+		if (total == 0)
+		{
+			return player.ReadyWeapon;
+		}
+		int current = player.ReadyWeapon != null ? order.Find(player.ReadyWeapon.GetClass()) : total;
+		if (current >= total)
+		{
+			current = step > 0 ? total - 1 : 0;
+		}
+		for (int i = 1; i <= total; i++)
+		{
+			int index = ((current + i * step) % total + total) % total;
+			let weapon = Weapon(FindInventory(order[index]));
+			if (weapon != null)
+			{
+				return weapon;
+			}
+		}
+		return player.ReadyWeapon;
+	}
+
+	// The inventory bar's selection moves to the next or the previous item
+	// held, wrapping round.
+	virtual void InvNext()
+	{
+		Inventory first = FirstHeldItem(Inv);
+		if (first == null)
+		{
+			InvSel = null;
+			return;
+		}
+		let next = InvSel != null && InvSel.Owner == self ? FirstHeldItem(InvSel.Inv) : null;
+		InvSel = next != null ? next : first;
+	}
+
+	virtual void InvPrev()
+	{
+		Inventory previous = null;
+		Inventory last = null;
+		for (let item = FirstHeldItem(Inv); item != null; item = FirstHeldItem(item.Inv))
+		{
+			if (item == InvSel && last != null)
+			{
+				previous = last;
+			}
+			last = item;
+		}
+		InvSel = previous != null ? previous : last;
+	}
+
+	private Inventory FirstHeldItem(Inventory from)
+	{
+		for (let item = from; item != null; item = item.Inv)
+		{
+			if (item.Amount > 0)
+			{
+				return item;
+			}
+		}
+		return null;
+	}
+
+	// The flechette the player throws: the class's own kind, when held.
+	virtual Inventory GetFlechetteItem()
+	{
+		if (FlechetteType == null)
+		{
+			return null;
+		}
+		let item = FindInventory(FlechetteType);
+		return item != null && item.Amount > 0 ? item : null;
+	}
+
+	// The give cheat: "all", or one group of items ("health", "backpack",
+	// "ammo", "keys", "weapons"), or the item class of that name.
+	virtual void CheatGive(String name, int amount)
+	{
+		let player = self.player;
+		if (player == null || player.mo != self || Health <= 0)
+		{
+			return;
+		}
+		bool giveall = name ~== "all" || name ~== "everything";
+		if (giveall || name ~== "health")
+		{
+			Health = amount > 0 ? Health + amount : GetMaxHealth(true);
+			player.health = Health;
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "backpack")
+		{
+			for (int i = 0; i < AllActorClasses.Size(); i++)
+			{
+				let type = (class<Ammo>)(AllActorClasses[i]);
+				if (type != null && type.GetParentClass() == "Ammo")
+				{
+					let item = HeldAmmo(type);
+					let defaults = GetDefaultByType(type);
+					item.MaxAmount = max(item.MaxAmount, defaults.BackpackMaxAmount);
+					item.Amount = min(item.Amount + defaults.BackpackAmount, item.MaxAmount);
+				}
+			}
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "ammo")
+		{
+			for (int i = 0; i < AllActorClasses.Size(); i++)
+			{
+				let type = (class<Ammo>)(AllActorClasses[i]);
+				if (type != null && type.GetParentClass() == "Ammo")
+				{
+					let item = HeldAmmo(type);
+					item.Amount = item.MaxAmount;
+				}
+			}
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "keys")
+		{
+			GiveEveryOwnItem("Key");
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "weapons")
+		{
+			GiveEveryOwnItem("Weapon");
+			return;
+		}
+		Name itemName = name;
+		class<Inventory> type = itemName;
+		if (type == null)
+		{
+			Console.Printf("Unknown item \"%s\"", name);
+			return;
+		}
+		GiveInventory(type, amount > 0 ? amount : 1, true);
+	}
+
+	// The ammunition of a kind the player holds, given empty when missing.
+	private Ammo HeldAmmo(class<Ammo> type)
+	{
+		let item = Ammo(FindInventory(type));
+		if (item == null)
+		{
+			item = Ammo(Spawn(type, Pos, NO_REPLACE));
+			item.Amount = 0;
+			item.AttachToOwner(self);
+		}
+		return item;
+	}
+
+	// One of every class below base that has a look of its own: the
+	// classes that only group others share their base's spawn state.
+	private void GiveEveryOwnItem(class<Inventory> base)
+	{
+		let baseSpawn = GetDefaultByType(base).SpawnState;
+		for (int i = 0; i < AllActorClasses.Size(); i++)
+		{
+			let type = (class<Inventory>)(AllActorClasses[i]);
+			if (type != null && type != base && DerivesFrom(type, base) && GetDefaultByType(type).SpawnState != baseSpawn
+				&& FindInventory(type) == null)
+			{
+				GiveInventory(type, 1, true);
+			}
+		}
+	}
+
+	// The take cheat: "all", one group of items ("health", "backpack",
+	// "ammo", "keys", "weapons"), or the items of the named class.
+	virtual void CheatTake(String name, int amount)
+	{
+		let player = self.player;
+		if (player == null || player.mo != self)
+		{
+			return;
+		}
+		bool takeall = name ~== "all" || name ~== "everything";
+		if (!takeall && name ~== "health")
+		{
+			if (amount > 0 && Health > amount)
+			{
+				Health -= amount;
+				player.health = Health;
+			}
+			else
+			{
+				CheatSuicide();
+			}
+			return;
+		}
+		if (takeall || name ~== "backpack" || name ~== "ammo")
+		{
+			bool backpack = name ~== "backpack";
+			Inventory next;
+			for (let item = Inv; item != null; item = next)
+			{
+				next = item.Inv;
+				let ammo = Ammo(item);
+				if (ammo == null)
+				{
+					continue;
+				}
+				if (backpack)
+				{
+					// Back to the capacity without a backpack.
+					ammo.MaxAmount = GetDefaultByType(ammo.GetClass()).MaxAmount;
+					ammo.Amount = min(ammo.Amount, ammo.MaxAmount);
+				}
+				else
+				{
+					ammo.Amount = 0;
+				}
+			}
+			if (!takeall)
+			{
+				return;
+			}
+		}
+		if (takeall || name ~== "keys")
+		{
+			TakeEveryItem("Key");
+			if (!takeall)
+			{
+				return;
+			}
+		}
+		if (takeall || name ~== "weapons")
+		{
+			CheatTakeWeaps();
+			return;
+		}
+		Name itemName = name;
+		class<Inventory> type = itemName;
+		if (type == null)
+		{
+			Console.Printf("Unknown item \"%s\"", name);
+			return;
+		}
+		let held = FindInventory(type);
+		if (held != null)
+		{
+			TakeInventory(type, amount > 0 ? amount : held.Amount);
+		}
+	}
+
+	private static bool DerivesFrom(class<Object> type, class<Object> base)
+	{
+		for (class<Object> ancestor = type; ancestor != null; ancestor = ancestor.GetParentClass())
+		{
+			if (ancestor == base)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	private void TakeEveryItem(class<Inventory> base)
+	{
+		Inventory next;
+		for (let item = Inv; item != null; item = next)
+		{
+			next = item.Inv;
+			if (DerivesFrom(item.GetClass(), base))
+			{
+				item.DepleteOrDestroy();
+			}
+		}
+	}
+
+	// Sets the amount of the named item, taking it for 0 or less and giving
+	// it when missing; beyondMax lets the amount pass the item's maximum.
+	virtual void CheatTakeInv(String name, int amount, bool beyondMax)
+	{
+		let player = self.player;
+		if (player == null || player.mo != self)
+		{
+			return;
+		}
+		Name itemName = name;
+		class<Inventory> type = itemName;
+		if (type == null)
+		{
+			Console.Printf("Unknown item \"%s\"", name);
+			return;
+		}
+		let item = FindInventory(type);
+		if (amount <= 0)
+		{
+			if (item != null)
+			{
+				item.DepleteOrDestroy();
+			}
+			return;
+		}
+		if (item == null)
+		{
+			GiveInventory(type, 1, true);
+			item = FindInventory(type);
+			if (item == null)
+			{
+				return;
+			}
+		}
+		item.Amount = beyondMax || item.MaxAmount <= 0 ? amount : min(amount, item.MaxAmount);
+	}
+
+	// Every weapon leaves the player, and nothing is in hand or on the way.
+	virtual void CheatTakeWeaps()
+	{
+		let player = self.player;
+		if (player == null || player.mo != self)
+		{
+			return;
+		}
+		player.ReadyWeapon = null;
+		player.PendingWeapon = WP_NOCHANGE;
+		TakeEveryItem("Weapon");
+	}
+
+	// The message the morph cheat prints; players cannot change shape until
+	// the morph rules exist.
+	virtual String CheatMorph(class<PlayerPawn> morphClass, bool quickundo)
+	{
+		return "Morphing is not available";
+	}
 
 	virtual int GetMaxHealth(bool withupgrades = false) const
 	{
@@ -86,6 +629,11 @@ class PlayerPawn : Actor
 		return Portrait;
 	}
 
+	Default
+	{
+		// Whole breaths: the level's air supply is counted in them.
+		Player.AirCapacity 1;
+	}
 }
 
 class DoomPlayer : PlayerPawn

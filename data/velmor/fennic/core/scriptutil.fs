@@ -29,7 +29,7 @@ class ScriptUtil play
 		class<Inventory> info = type;
 		if (info == null)
 		{
-			Console.Printf("GiveInventory: Unknown item type %s.\n", type);
+			Console.Printf("GiveInventory: Unknown item type %s.", type);
 			return;
 		}
 		if (activator != null)
@@ -71,17 +71,76 @@ class ScriptUtil play
 		}
 	}
 
+	// Makes a weapon the player holds the one to switch to; 1 when held.
 	static int SetWeapon(Actor activator, class<Inventory> weapon)
 	{
-		return 0;
+		if (activator == null || activator.player == null || weapon == null)
+		{
+			return 0;
+		}
+		let held = Weapon(activator.FindInventory(weapon));
+		if (held == null)
+		{
+			return 0;
+		}
+		let player = activator.player;
+		// Asking for the weapon already up calls off a switch to another.
+		player.PendingWeapon = player.ReadyWeapon == held ? WP_NOCHANGE : held;
+		return 1;
 	}
 
-	static void SetMarineWeapon(LevelLocals level, Actor activator, int tid, int marineweapontype)
+	// Hands map-script marines a weapon: the marines with the thing id, or
+	// the activator for id 0. The number of marines changed.
+	static int SetMarineWeapon(LevelLocals level, Actor activator, int tid, int marineweapontype)
 	{
+		int changed = 0;
+		if (tid != 0)
+		{
+			let it = ActorIterator.Create(tid, "ScriptedMarine");
+			ScriptedMarine marine;
+			while ((marine = ScriptedMarine(it.Next())) != null)
+			{
+				marine.SetWeapon(marineweapontype);
+				changed++;
+			}
+			return changed;
+		}
+		let marine = ScriptedMarine(activator);
+		if (marine == null)
+		{
+			return 0;
+		}
+		marine.SetWeapon(marineweapontype);
+		return 1;
 	}
 
-	static void SetMarineSprite(LevelLocals level, Actor activator, int tid, class<Actor> type)
+	// Gives map-script marines the look of another class, chosen like
+	// SetMarineWeapon chooses them.
+	static int SetMarineSprite(LevelLocals level, Actor activator, int tid, class<Actor> type)
 	{
+		if (type == null)
+		{
+			return 0;
+		}
+		int changed = 0;
+		if (tid != 0)
+		{
+			let it = ActorIterator.Create(tid, "ScriptedMarine");
+			ScriptedMarine marine;
+			while ((marine = ScriptedMarine(it.Next())) != null)
+			{
+				marine.SetSprite(type);
+				changed++;
+			}
+			return changed;
+		}
+		let marine = ScriptedMarine(activator);
+		if (marine == null)
+		{
+			return 0;
+		}
+		marine.SetSprite(type);
+		return 1;
 	}
 
 	// The amount of the ammunition held; a given amount is set first,

@@ -38,6 +38,32 @@ class StatusBarCore native ui
 	native static String FormatNumber(int number, int minsize = 0, int maxsize = 0, int format = 0, String prefix = "");
 	native void DrawImage(String texture, Vector2 pos, int flags = 0, double Alpha = 1., Vector2 box = (-1, -1),
 		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
+	native void DrawTexture(TextureID texture, Vector2 pos, int flags = 0, double Alpha = 1., Vector2 box = (-1, -1),
+		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
+	native void DrawImageRotated(String texid, Vector2 pos, int flags, double angle, double alpha = 1,
+		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0);
+	native void DrawTextureRotated(TextureID texid, Vector2 pos, int flags, double angle, double alpha = 1,
+		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0);
+	native void DrawString(HUDFont font, String string, Vector2 pos, int flags = 0, int translation = 0,
+		double Alpha = 1., int wrapwidth = -1, int linespacing = 4, Vector2 scale = (1, 1), int pt = 0,
+		int style = 0);
+	native double, double, double, double StatusbarToRealCoords(double x, double y = 0, double w = 0, double h = 0);
+	native double, double, double, double TransformRect(double x, double y, double w, double h, int flags = 0);
+}
+
+// A font as the status bar draws it: spacing, monospacing and shadow.
+class HUDFont native ui
+{
+	enum EMonospacing
+	{
+		Mono_Off = 0,
+		Mono_CellLeft = 1,
+		Mono_CellCenter = 2,
+		Mono_CellRight = 3,
+	};
+
+	native static HUDFont Create(Font fnt, int spacing = 0, int monospacing = Mono_Off, int shadowx = 0,
+		int shadowy = 0);
 }
 
 // The game's status bar: the engine makes one of the class the game names
