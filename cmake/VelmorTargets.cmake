@@ -212,6 +212,17 @@ function(velmor_test name)
   endforeach()
 endfunction()
 
+# velmor_test_inputs(<test> <file or folder> ...)
+# Names the programs a script-driven CTest entry runs and the files or source
+# folders it reads beyond its command line. scripts/test keeps the entry's
+# earlier pass while these are unchanged; an entry that names nothing is run
+# again whenever any tracked file or any program of the build changes, which
+# made touching one test file rerun every script. CTest itself refuses to
+# start the entry while one of them is missing.
+function(velmor_test_inputs test)
+  set_property(TEST ${test} APPEND PROPERTY REQUIRED_FILES ${ARGN})
+endfunction()
+
 # velmor_golden_program(<target> OUTPUT <program> COMPILER <c++> FLAGS ... SOURCES ... [LINK_FLAGS ...])
 # Builds a stand-alone check program with a compiler of its own (the host's
 # at a chosen optimisation level, or a cross compiler) and only the given
