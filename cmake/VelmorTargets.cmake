@@ -136,7 +136,10 @@ function(_velmor_test_flags target)
     _REENTRANT)
 endfunction()
 
-# The precompiled GoogleTest headers the test programs reuse.
+# The precompiled GoogleTest header the test programs reuse. GoogleMock stays
+# out of it: one test file uses it, and every other test unit paid for
+# loading it with the rest (a header of 114 MB instead of 86, about 0.7
+# CPU-seconds more per unit).
 function(velmor_test_pch)
   if(NOT VELMOR_TEST_PCH)
     return()
@@ -147,7 +150,7 @@ function(velmor_test_pch)
   # A header that no longer matches the flags would be skipped in silence and
   # the saving lost; say so instead.
   target_compile_options(velmor_test_pch PUBLIC -Winvalid-pch)
-  target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
 # velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...]
