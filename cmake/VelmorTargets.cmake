@@ -136,7 +136,10 @@ function(_velmor_test_flags target)
     _REENTRANT)
 endfunction()
 
-# The precompiled GoogleTest headers the test programs reuse.
+# The precompiled GoogleTest header the test programs reuse. GoogleMock stays
+# out of it: one test file uses it, and every other test unit paid for
+# loading it with the rest (a header of 114 MB instead of 86, about 0.7
+# CPU-seconds more per unit).
 function(velmor_test_pch)
   if(NOT VELMOR_TEST_PCH)
     return()
@@ -147,7 +150,7 @@ function(velmor_test_pch)
   # A header that no longer matches the flags would be skipped in silence and
   # the saving lost; say so instead.
   target_compile_options(velmor_test_pch PUBLIC -Winvalid-pch)
-  target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(velmor_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
 # velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...]
@@ -210,6 +213,17 @@ function(velmor_test name)
       set_tests_properties(${test} PROPERTIES COST ${cost})
     endif()
   endforeach()
+endfunction()
+
+# velmor_test_inputs(<test> <file or folder> ...)
+# Names the programs a script-driven CTest entry runs and the files or source
+# folders it reads beyond its command line. scripts/test keeps the entry's
+# earlier pass while these are unchanged; an entry that names nothing is run
+# again whenever any tracked file or any program of the build changes, which
+# made touching one test file rerun every script. CTest itself refuses to
+# start the entry while one of them is missing.
+function(velmor_test_inputs test)
+  set_property(TEST ${test} APPEND PROPERTY REQUIRED_FILES ${ARGN})
 endfunction()
 
 # velmor_golden_program(<target> OUTPUT <program> COMPILER <c++> FLAGS ... SOURCES ... [LINK_FLAGS ...])

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Tests of scripts/test_cache: which CTest entries run again and which keep
-their earlier pass, on a small build folder of three entries made here."""
+their earlier pass, on a small build folder of four entries made here."""
 
 import os
 import re
@@ -29,6 +29,7 @@ class TestCache(unittest.TestCase):
         self.write("source/src/engine.cpp", "int engine;\n")
         self.ran_log = os.path.join(self.folder, "ran.txt")
         self.write("source/check.sh", f'echo entry_script >> {self.ran_log}\n')
+        self.write("source/other.sh", f'echo entry_undeclared >> {self.ran_log}\n')
         self.write("freedoom/freedoom2.wad", "IWAD")
         self.write("source/build/CMakeCache.txt", f"VELMOR_FREEDOOM_DIR:PATH={self.freedoom}\n")
         # Two "built programs": copies of the shell, so that their bytes can
@@ -41,12 +42,15 @@ class TestCache(unittest.TestCase):
         self.write("source/build/build.ninja", "rule copy\n  command = cp /bin/sh $out\n"
                    "build program_a: copy\nbuild program_b: copy\n")
         fail_flag = os.path.join(self.folder, "fail_a")
-        # The script entry is given the whole source tree, whose build folder
-        # changes with every run.
+        # Both script entries are given the whole source tree, whose build
+        # folder changes with every run; entry_script declares that it runs
+        # program_a and reads src/, entry_undeclared declares nothing.
         self.write("source/build/CTestTestfile.cmake", f"""
 add_test(entry_a "{self.build}/program_a" "-c" "echo entry_a >> {self.ran_log}; test ! -e {fail_flag}")
 add_test(entry_b "{self.build}/program_b" "-c" "echo entry_b >> {self.ran_log}")
 add_test(entry_script "/bin/sh" "{self.source}/check.sh" "--source-root" "{self.source}")
+set_tests_properties(entry_script PROPERTIES REQUIRED_FILES "{self.build}/program_a;{self.source}/src")
+add_test(entry_undeclared "/bin/sh" "{self.source}/other.sh" "--source-root" "{self.source}")
 """)
         self.environment = {name: value for name, value in os.environ.items()
                             if not name.startswith(("ASAN_", "UBSAN_", "LSAN_", "GTEST_", "VELMOR_", "SDL_"))}
@@ -78,21 +82,29 @@ add_test(entry_script "/bin/sh" "{self.source}/check.sh" "--source-root" "{self.
         return result.returncode, ran, int(counts.group(1)), int(counts.group(2))
 
     def test_changes_and_failures_decide_what_runs_again(self):
-        every = {"entry_a", "entry_b", "entry_script"}
+        every = {"entry_a", "entry_b", "entry_script", "entry_undeclared"}
         future = 4_000_000_000
         steps = [
             ("a fresh build folder runs everything", lambda: None, {}, every, 0),
             ("nothing changed", lambda: None, {}, set(), 0),
-            ("a changed program reruns its entry and the script's",
-             lambda: self.append("source/build/program_a", b"\0"), {}, {"entry_a", "entry_script"}, 0),
+            ("a changed program reruns its entry, the script that runs it and the undeclared one",
+             lambda: self.append("source/build/program_a", b"\0"), {},
+             {"entry_a", "entry_script", "entry_undeclared"}, 0),
+            ("a program the declaring script does not run leaves it cached",
+             lambda: self.append("source/build/program_b", b"\0"), {}, {"entry_b", "entry_undeclared"}, 0),
             ("a program a test compiled for itself in the build folder is no part of the build",
              lambda: shutil.copy(SHELL, os.path.join(self.build, "compiled_by_a_test")), {}, set(), 0),
             ("a changed test data file reruns everything",
              lambda: self.append("source/tests/data/sample.txt", b"more\n"), {}, every, 0),
             ("a changed engine archive source reruns everything",
              lambda: self.append("source/data/velmor/defaults.txt", b"more\n"), {}, every, 0),
-            ("C++ sources reach programs only through their bytes; the script may read them",
-             lambda: self.append("source/src/engine.cpp", b"int more;\n"), {}, {"entry_script"}, 0),
+            ("C++ sources reach programs only through their bytes; the scripts may read them",
+             lambda: self.append("source/src/engine.cpp", b"int more;\n"), {},
+             {"entry_script", "entry_undeclared"}, 0),
+            ("a tracked file outside the declared folders reruns only the undeclared script",
+             lambda: self.write("source/tools/helper.py", "print()\n"), {}, {"entry_undeclared"}, 0),
+            ("a script on its entry's command line reruns that entry",
+             lambda: self.append("source/check.sh", b"# changed\n"), {}, {"entry_script", "entry_undeclared"}, 0),
             ("sanitizer options are part of every outcome",
              lambda: None, {"ASAN_OPTIONS": "detect_leaks=0"}, every, 0),
             ("dropping the option again reruns everything too",
@@ -110,7 +122,7 @@ add_test(entry_script "/bin/sh" "{self.source}/check.sh" "--source-root" "{self.
                 change()
                 status, ran, ran_count, cached_count = self.run_entries(extra_environment)
                 self.assertEqual(ran, expected)
-                self.assertEqual((ran_count, cached_count), (len(expected), 3 - len(expected)))
+                self.assertEqual((ran_count, cached_count), (len(expected), len(every) - len(expected)))
                 self.assertEqual(status != 0, expected_status != 0)
 
     def test_selection_options_narrow_the_entries(self):

@@ -54,7 +54,7 @@ TEST_P(FormatOutput, MatchesExpectedText)
 	EXPECT_EQ(output, formatCase.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, FormatOutput, ::testing::Values(
+const FormatCase FormatOutputCases[] = {
 	// Plain text and percent signs.
 	FormatCase{"plain text", {}, "plain text"},
 	FormatCase{"", {}, ""},
@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Format, FormatOutput, ::testing::Values(
 	FormatCase{"%2$-3d|", {1, 2}, "2  |"},
 	FormatCase{"%+2$s %1$s", {"a", "b"}, "b a"},
 	// Text that is no conversion uses no argument, so it may follow explicit ones.
-	FormatCase{"%1$d %k", {1}, "1 %k"}));
+	FormatCase{"%1$d %k", {1}, "1 %k"}};
+
+INSTANTIATE_TEST_SUITE_P(Format, FormatOutput, ::testing::ValuesIn(FormatOutputCases));
 
 TEST(FormatOutput, WidthAtTheLimitPads)
 {
@@ -140,7 +142,7 @@ TEST_P(FormatErrors, AbortWithReasonSeven)
 	EXPECT_EQ(message, std::string(FormatFailure) + errorCase.Message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, FormatErrors, ::testing::Values(
+const FormatErrorCase FormatErrorCases[] = {
 	// Wrong kinds.
 	FormatErrorCase{"%d", {"text"}, "Expected a numeric value for format %d."},
 	FormatErrorCase{"%.3f", {"text"}, "Expected a numeric value for format %.3f."},
@@ -173,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Format, FormatErrors, ::testing::Values(
 	FormatErrorCase{"%5.2000s", {"x"}, "Width or precision in format %5.2000s exceeds 1024."},
 	FormatErrorCase{"%*d", {5000, 1}, "Width or precision in format %*d exceeds 1024."},
 	FormatErrorCase{"%*d", {-2147483647 - 1, 1}, "Width or precision in format %*d exceeds 1024."},
-	FormatErrorCase{"%*f", {1e300, 1.0}, "Width or precision in format %*f exceeds 1024."}));
+	FormatErrorCase{"%*f", {1e300, 1.0}, "Width or precision in format %*f exceeds 1024."}};
+
+INSTANTIATE_TEST_SUITE_P(Format, FormatErrors, ::testing::ValuesIn(FormatErrorCases));
 
 TEST(FormatEngine, ArgumentsStartAfterTheFormatPosition)
 {

@@ -22,6 +22,7 @@ foreach(level O0 O2)
     SOURCES ${_golden_sources})
   add_test(NAME dmath_golden_${level}
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${_golden_dir}/golden_${level}" -P ${_golden_script})
+  velmor_test_inputs(dmath_golden_${level} ${_golden_dir}/golden_${level})
 endforeach()
 
 find_program(VELMOR_AARCH64_CXX aarch64-linux-gnu-g++)
@@ -31,6 +32,7 @@ add_test(NAME dmath_golden_aarch64
     "-DPROGRAM=${_golden_dir}/golden_aarch64"
     "-DEMULATOR=${VELMOR_QEMU_AARCH64}"
     -P ${_golden_script})
+velmor_test_inputs(dmath_golden_aarch64 ${_golden_dir}/golden_aarch64)
 set_tests_properties(dmath_golden_O0 dmath_golden_O2 dmath_golden_aarch64 PROPERTIES TIMEOUT 300)
 if(VELMOR_AARCH64_CXX AND VELMOR_QEMU_AARCH64)
   velmor_golden_program(dmath_golden_aarch64_program

@@ -15,6 +15,7 @@ add_test(NAME damage_golden_aarch64
     "-DEMULATOR=${VELMOR_QEMU_AARCH64}"
     -P ${CMAKE_SOURCE_DIR}/tests/simulation/golden/ComparePlatforms.cmake)
 set_tests_properties(damage_golden_aarch64 PROPERTIES TIMEOUT 300)
+velmor_test_inputs(damage_golden_aarch64 ${_damage_golden}_host ${_damage_golden}_cross)
 if(VELMOR_AARCH64_CXX AND VELMOR_QEMU_AARCH64)
   set(_damage_golden_flags -std=c++20 -O2 -ffp-contract=off -fno-fast-math -I${CMAKE_SOURCE_DIR}/src)
   set(_damage_golden_sources ${CMAKE_CURRENT_LIST_DIR}/damage_golden_main.cpp)
