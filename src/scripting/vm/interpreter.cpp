@@ -87,10 +87,12 @@ static inline void FillArguments(const VMValue* params, VMFrame* frame)
 	const VMScriptFunction* func = frame->Func;
 	const uint8_t* kinds = func->ArgRegTypes;
 	const int count = func->ArgCount;
-	int32_t* regd = frame->GetRegD();
-	double* regf = frame->GetRegF();
-	FString* regs = frame->GetRegS();
-	void** rega = frame->GetRegA();
+	const VMFrameLayout& layout = func->Layout;
+	auto* const base = reinterpret_cast<uint8_t*>(frame);
+	auto* regd = reinterpret_cast<int32_t*>(base + layout.RegD);
+	auto* regf = reinterpret_cast<double*>(base + layout.RegF);
+	auto* regs = reinterpret_cast<FString*>(base + layout.RegS);
+	auto* rega = reinterpret_cast<void**>(base + layout.RegA);
 	for (int i = 0; i < count; ++i)
 	{
 		const uint8_t kind = kinds[i];
