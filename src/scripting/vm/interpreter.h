@@ -105,13 +105,24 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		const uint32_t* CallPC;
 	};
 	constexpr int InlineDepth = 48;
-	constexpr int InlineReturnSlots = 64;
 	Activation activations[InlineDepth + 1];
-	// Result slots of inline calls, filled from the result words at the call
-	// and only read by the callee after that.
-	alignas(VMReturn) unsigned char returnStorage[sizeof(VMReturn) * InlineReturnSlots];
-	VMReturn* const returnPool = reinterpret_cast<VMReturn*>(returnStorage);
-	int returnTop = 0;
+
+	// Where an inline callee's result goes: the caller's register that the
+	// result word after its call names.
+	auto CallerResult = [](const Activation& caller, int slot) {
+		const uint32_t result = caller.CallPC[1 + slot];
+		const int type = VM_B(result), reg = VM_C(result);
+		VMReturn target;
+		switch (type & REGT_TYPE)
+		{
+		case 0: target.Target = &caller.RegD[reg]; break;
+		case 1: target.Target = &caller.RegF[reg]; break;
+		case 2: target.Target = &caller.RegS[reg]; break;
+		default: target.Target = &caller.RegA[reg]; break;
+		}
+		target.RegType = uint8_t(type);
+		return target;
+	};
 
 	// Every frame the interpreter runs was made by AllocFrame, which computed
 	// the function's layout.
@@ -171,7 +182,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{ \
 			stack->PopFrame(); \
 		} \
-		returnTop = int(act->Ret - returnPool); \
 		--act; \
 		pc = act->CallPC; \
 		caller->NumParam -= uint16_t(OPB); \
@@ -410,6 +420,21 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		const int index = OPBC;
 		VMValue* slot = act->Params + act->Frame->NumParam;
 		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		// Integers and pointers are most arguments: they skip the jump table.
+		if (OPA == REGT_INT)
+		{
+			CHKD(index);
+			slot->i = act->RegD[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
+		if (OPA == REGT_POINTER)
+		{
+			CHKA(index);
+			slot->a = act->RegA[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
 		switch (OPA)
 		{
 		case 0: CHKD(index); slot->i = act->RegD[index]; break;
@@ -475,12 +500,14 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
 		}
-		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth &&
-			returnTop + numresults <= InlineReturnSlots;
-		// Only the slots the callee may write are set up.
+		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
+		// An inline callee writes its results straight into the registers the
+		// result words name; only other callees get result slots, and only
+		// the slots they may write are set up. The result words are checked
+		// alike.
 		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
-		VMReturn* const returns = inlineCall ? returnPool + returnTop : reinterpret_cast<VMReturn*>(ownReturns);
-		for (int i = 0; i < numresults; ++i)
+		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
+		for (int i = 0; i < numresults && (Checked || !inlineCall); ++i)
 		{
 			const uint32_t result = pc[1 + i];
 			const int type = VM_B(result), reg = VM_C(result);
@@ -503,21 +530,27 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
 			VMCalls[0]++;
-			if (numargs < calleeScript->ArgCount)
+			const int argCount = calleeScript->ArgCount;
+			if (argCount > 0)
 			{
-				ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
-					calleeScript->DisplayName, numargs, int(calleeScript->ArgCount));
-			}
-			if (calleeScript->ArgCount > 0 && calleeScript->ArgRegTypes == nullptr)
-			{
-				ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
+				if (numargs < argCount)
+				{
+					ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
+						calleeScript->DisplayName, numargs, argCount);
+				}
+				if (calleeScript->ArgRegTypes == nullptr)
+				{
+					ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
+				}
 			}
 			act->CallPC = pc;
-			returnTop += numresults;
 			VMFrame* const calleeFrame = stack->AllocFrame(calleeScript);
 			++act;
-			enter(act, calleeFrame, returns, numresults);
-			FillArguments(args, calleeFrame);
+			enter(act, calleeFrame, nullptr, numresults);
+			if (argCount > 0)
+			{
+				FillArguments(args, calleeFrame);
+			}
 			pc = calleeScript->Instructions;
 			DISPATCH();
 		}
@@ -585,10 +618,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			RETURN_FROM_FUNCTION(0);
 		}
 		const int slot = OPA & 0x7F;
-		VM_CHECK(act->Ret != nullptr || act->NumRet == 0);
+		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
 		if (slot < act->NumRet)
 		{
-			VMReturn& target = act->Ret[slot];
+			VMReturn target = act > activations ? CallerResult(act[-1], slot) : act->Ret[slot];
 			const int reg = OPC;
 			VM_CHECK((type & ~REGT_KONST) == target.RegType);
 			const bool konst = (type & REGT_KONST) != 0;
@@ -627,11 +660,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_RETI:
 	{
 		const int slot = OPA & 0x7F;
-		VM_CHECK(act->Ret != nullptr || act->NumRet == 0);
+		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
 		if (slot < act->NumRet)
 		{
-			VM_CHECK(act->Ret[slot].RegType == 0);
-			act->Ret[slot].SetInt(OPSBC);
+			VMReturn target = act > activations ? CallerResult(act[-1], slot) : act->Ret[slot];
+			VM_CHECK(target.RegType == 0);
+			target.SetInt(OPSBC);
 		}
 		if (OPA & 0x80)
 		{
