@@ -51,18 +51,23 @@ inline double dm_poly1(double t, const double (&c)[N])
 
 inline bool IsNaN(double x) { return x != x; }
 inline double Abs(double x) { return x < 0 ? -x : x; }
+// One instruction where Abs takes several; it differs from Abs only in the
+// sign of a zero or a NaN, so it serves comparisons and nonzero values.
+inline double Magnitude(double x) { return std::fabs(x); }
 
 // floor, frexp and ldexp give exactly the library's results, inline: every
 // function below calls them several times, and the library calls cost more
 // than the arithmetic around them.
 inline double Floor(double x)
 {
-	// Zeros keep their sign; from 2^52 up every double is an integer.
-	if (!(Abs(x) < 4503599627370496.0) || x == 0)
+	// From 2^52 up every double is an integer.
+	if (!(Magnitude(x) < 4503599627370496.0))
 		return x;
 	// Branch-free: the comparison is unpredictable for the callers' data.
+	// The floor of x has the sign of x, which also gives -0 its sign back
+	// after the integer conversion lost it.
 	const double truncated = double(int64_t(x));
-	return truncated - double(truncated > x);
+	return std::copysign(truncated - double(truncated > x), x);
 }
 
 inline uint64_t BitsOf(double x)
@@ -653,7 +658,7 @@ double dm_pow(double x, double y)
 		return y;
 	if (y == 1.0)
 		return x;
-	if ((y == INF || y == -INF) && (x == 1.0 || x == -1.0))
+	if (Magnitude(y) == INF && Magnitude(x) == 1.0)
 		return NAN_VALUE;
 	if (x == 1.0)
 		return 1.0;
@@ -680,8 +685,8 @@ double dm_pow(double x, double y)
 	bool yIsOdd = false;
 	if (yIsInteger)
 	{
-		const double half = Floor(0.5 * Abs(y));
-		yIsOdd = half != 0.5 * Abs(w);
+		const double half = Floor(0.5 * Magnitude(y));
+		yIsOdd = half != 0.5 * Magnitude(w);
 	}
 
 	if (x <= -MAXNUM)
@@ -707,7 +712,7 @@ double dm_pow(double x, double y)
 		negativeBase = true;
 	}
 
-	if (yIsInteger && Floor(x) == x && Abs(y) < 32768.0)
+	if (yIsInteger && Floor(x) == x && Magnitude(y) < 32768.0)
 		return dm_powi(x, int(y));
 
 	if (negativeBase)
@@ -716,9 +721,9 @@ double dm_pow(double x, double y)
 	double result;
 	w = x - 1.0;
 	const double wy = w * y;
-	const double absW = Abs(w);
-	const double absY = Abs(y);
-	if ((absW <= 1.0e-3 && absY <= 1.0) || (Abs(wy) <= 1.0e-3 && absY >= 1.0))
+	const double absW = Magnitude(w);
+	const double absY = Magnitude(y);
+	if ((absW <= 1.0e-3 && absY <= 1.0) || (Magnitude(wy) <= 1.0e-3 && absY >= 1.0))
 	{
 		// Close to 1: the binomial series is more accurate than the tables.
 		double s = (y - 5.0) * w / 720.0 + 0.008333333333333333;
