@@ -549,7 +549,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			enter(act, calleeFrame, nullptr, numresults);
 			if (argCount > 0)
 			{
-				FillArguments(args, calleeFrame);
+				CopyArguments(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
 			}
 			pc = calleeScript->Instructions;
 			DISPATCH();
@@ -616,6 +616,17 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		if (type == REGT_NIL)
 		{
 			RETURN_FROM_FUNCTION(0);
+		}
+		// The common last word of an inline callee: an integer register
+		// into an integer register of the caller.
+		if (!Checked && type == REGT_INT && (OPA & 0x80) && act > activations && (OPA & 0x7F) < act->NumRet)
+		{
+			const uint32_t result = act[-1].CallPC[1 + (OPA & 0x7F)];
+			if (VM_B(result) == REGT_INT)
+			{
+				act[-1].RegD[VM_C(result)] = act->RegD[OPC];
+				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
+			}
 		}
 		const int slot = OPA & 0x7F;
 		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
