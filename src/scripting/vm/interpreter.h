@@ -156,7 +156,16 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 	};
 
+	// The record pointer is used by every handler; in a function this large
+	// GCC keeps it on the stack unless told otherwise, which puts a load in
+	// front of every register access.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register Activation* act asm("r12") = activations;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register Activation* act asm("x28") = activations;
+#else
 	Activation* act = activations;
+#endif
 	enter(act, stack->TopFrame(), ret, numret);
 	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
 	const uint32_t* pc = act->Func->Instructions;
@@ -619,11 +628,14 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		// The common last word of an inline callee: an integer register
 		// into an integer register of the caller.
-		if (!Checked && type == REGT_INT && (OPA & 0x80) && act > activations && (OPA & 0x7F) < act->NumRet)
+		// The call checked the result word's register against the caller's
+		// counts already.
+		if (type == REGT_INT && (OPA & 0x80) && act > activations && int(OPA & 0x7F) < act->NumRet)
 		{
 			const uint32_t result = act[-1].CallPC[1 + (OPA & 0x7F)];
 			if (VM_B(result) == REGT_INT)
 			{
+				CHKD(OPC);
 				act[-1].RegD[VM_C(result)] = act->RegD[OPC];
 				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
 			}
