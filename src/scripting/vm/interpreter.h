@@ -44,13 +44,25 @@
 
 // The next word must be the jmp that carries the branch. Each way has its
 // own dispatch, so that a loop's back edge and its exit are predicted apart.
+// The check bit is tested on its own, so that each of the four ways is one
+// test and one branch, and the jump offset is sign-extended at full width.
 #define COMPARE_AND_JUMP(test) \
 	do \
 	{ \
 		VM_CHECK(VM_OP(pc[1]) == OP_JMP); \
-		if (bool(test) == bool(OPA & CMP_CHECK)) \
+		if (WORD & (CMP_CHECK << 8)) \
 		{ \
-			pc += 2 + VM_ABC(pc[1]); \
+			if (test) \
+			{ \
+				pc += 2 + (ptrdiff_t(int32_t(pc[1])) >> 8); \
+				DISPATCH(); \
+			} \
+			pc += 2; \
+			DISPATCH(); \
+		} \
+		if (!(test)) \
+		{ \
+			pc += 2 + (ptrdiff_t(int32_t(pc[1])) >> 8); \
 			DISPATCH(); \
 		} \
 		pc += 2; \
