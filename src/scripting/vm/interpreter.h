@@ -522,33 +522,26 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
 		}
 		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
-		// An inline callee writes its results straight into the registers the
-		// result words name; only other callees get result slots, and only
-		// the slots they may write are set up. The result words are checked
-		// alike.
-		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
-		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
-		for (int i = 0; i < numresults && (Checked || !inlineCall); ++i)
-		{
-			const uint32_t result = pc[1 + i];
-			const int type = VM_B(result), reg = VM_C(result);
-			VM_CHECK(VM_OP(result) == OP_RESULT);
-			VM_CHECK(!(type & REGT_KONST));
-			switch (type & REGT_TYPE)
-			{
-			case 0: CHKD(reg); returns[i].Target = &act->RegD[reg]; break;
-			case 1:
-				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
-				returns[i].Target = &act->RegF[reg];
-				break;
-			case 2: CHKS(reg); returns[i].Target = &act->RegS[reg]; break;
-			default: CHKA(reg); returns[i].Target = &act->RegA[reg]; break;
-			}
-			returns[i].RegType = uint8_t(type);
-		}
 		VMValue* args = act->Params + act->Frame->NumParam - numargs;
+		// An inline callee writes its results straight into the registers the
+		// result words name, so the checked engine only checks them here;
+		// other callees get result slots, only the slots they may write.
 		if (inlineCall)
 		{
+			for (int i = 0; Checked && i < numresults; ++i)
+			{
+				const uint32_t result = pc[1 + i];
+				const int type = VM_B(result), reg = VM_C(result);
+				VM_CHECK(VM_OP(result) == OP_RESULT);
+				VM_CHECK(!(type & REGT_KONST));
+				switch (type & REGT_TYPE)
+				{
+				case 0: CHKD(reg); break;
+				case 1: CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0)); break;
+				case 2: CHKS(reg); break;
+				default: CHKA(reg); break;
+				}
+			}
 			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
 			VMCalls[0]++;
 			const int argCount = calleeScript->ArgCount;
@@ -574,6 +567,26 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			}
 			pc = calleeScript->Instructions;
 			DISPATCH();
+		}
+		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
+		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
+		for (int i = 0; i < numresults; ++i)
+		{
+			const uint32_t result = pc[1 + i];
+			const int type = VM_B(result), reg = VM_C(result);
+			VM_CHECK(VM_OP(result) == OP_RESULT);
+			VM_CHECK(!(type & REGT_KONST));
+			switch (type & REGT_TYPE)
+			{
+			case 0: CHKD(reg); returns[i].Target = &act->RegD[reg]; break;
+			case 1:
+				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
+				returns[i].Target = &act->RegF[reg];
+				break;
+			case 2: CHKS(reg); returns[i].Target = &act->RegS[reg]; break;
+			default: CHKA(reg); returns[i].Target = &act->RegA[reg]; break;
+			}
+			returns[i].RegType = uint8_t(type);
 		}
 		if (callee->VarFlags & VARF_Native)
 		{
