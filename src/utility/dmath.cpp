@@ -738,13 +738,13 @@ double dm_pow(double x, double y)
 		int e;
 		const double m = Frexp(x, &e);
 
-		// The table search, written as selects so that it compiles without
-		// branches on the data.
-		int i = m <= powA[9] ? 9 : 1;
-		i += m <= powA[i + 4] ? 4 : 0;
-		i += m <= powA[i + 2] ? 2 : 0;
-		i = m >= powA[1] ? -1 : i;
-		i += 1;
+		// The table search: the even index past the last odd entry that m
+		// does not exceed, 0 from powA[1] up. The table falls, so that is
+		// twice the count of odd entries m stays under, counted by eight
+		// independent comparisons instead of a chain of three dependent
+		// steps of a binary search.
+		const int i = 2 * (int(m < powA[1]) + int(m <= powA[3]) + int(m <= powA[5]) + int(m <= powA[7]) +
+			int(m <= powA[9]) + int(m <= powA[11]) + int(m <= powA[13]) + int(m <= powA[15]));
 
 		const double v = ((m - powA[i]) - powB[i / 2]) / powA[i];
 		double z = v * v;
