@@ -60,14 +60,22 @@ inline double Magnitude(double x) { return std::fabs(x); }
 // than the arithmetic around them.
 inline double Floor(double x)
 {
+	// Below 2^51, adding and taking away 1.5 * 2^52 rounds x to the nearest
+	// integer exactly (the sum lies where doubles are one apart), in two
+	// additions instead of two conversions between double and integer.
+	// Branch-free: the comparison is unpredictable for the callers' data.
+	// The floor of x has the sign of x, which also gives -0 its sign back.
+	constexpr double roundingShift = 6755399441055744.0;
+	if (Magnitude(x) < 2251799813685248.0)
+	{
+		const double nearest = (x + roundingShift) - roundingShift;
+		return std::copysign(nearest - double(nearest > x), x);
+	}
 	// From 2^52 up every double is an integer.
 	if (!(Magnitude(x) < 4503599627370496.0))
 		return x;
-	// Branch-free: the comparison is unpredictable for the callers' data.
-	// The floor of x has the sign of x, which also gives -0 its sign back
-	// after the integer conversion lost it.
 	const double truncated = double(int64_t(x));
-	return std::copysign(truncated - double(truncated > x), x);
+	return truncated - double(truncated > x);
 }
 
 inline uint64_t BitsOf(double x)
