@@ -116,7 +116,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// The call this function waits in while a callee runs.
 		const uint32_t* CallPC;
 	};
-	constexpr int InlineDepth = 48;
+	// Each record is 120 bytes of machine stack per interpreter entry; natives
+	// that call scripts nest entries, on secondary threads with small stacks.
+	constexpr int InlineDepth = 32;
 	Activation activations[InlineDepth + 1];
 
 	// Where an inline callee's result goes: the caller's register that the

@@ -682,7 +682,7 @@ TEST_P(VMOpcodes, RecursionDeeperThanTheInlineRecordsKeepsEveryLevelApart)
 	sum->AddressConstants[self] = sum.get();
 	sum->CallEntry = GetParam().Exec;
 
-	for (const int n : {0, 1, 47, 48, 49, 200})
+	for (const int n : {0, 1, 31, 32, 33, 34, 200})
 	{
 		EXPECT_EQ(RunInt(sum.get(), {VMValue(n)}), n * (n + 1) / 2) << n;
 	}
