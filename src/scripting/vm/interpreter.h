@@ -44,6 +44,15 @@
 
 // The next word must be the jmp that carries the branch. Each way has its
 // own dispatch, so that a loop's back edge and its exit are predicted apart.
+// Where the jmp after a compare leads: its offset counts from the word after
+// it, sign-extended at full width before the shift so that the address is
+// one load, one shift and one add.
+static inline const uint32_t* JumpTarget(const uint32_t* pc)
+{
+	const int64_t offset = int64_t(int32_t(pc[1])) >> 8;
+	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
+}
+
 // The check bit is tested on its own, so that each of the four ways is one
 // test and one branch, and the jump offset is sign-extended at full width.
 #define COMPARE_AND_JUMP(test) \
@@ -54,7 +63,7 @@
 		{ \
 			if (test) \
 			{ \
-				pc += 2 + (ptrdiff_t(int32_t(pc[1])) >> 8); \
+				pc = JumpTarget(pc); \
 				DISPATCH(); \
 			} \
 			pc += 2; \
@@ -62,7 +71,7 @@
 		} \
 		if (!(test)) \
 		{ \
-			pc += 2 + (ptrdiff_t(int32_t(pc[1])) >> 8); \
+			pc = JumpTarget(pc); \
 			DISPATCH(); \
 		} \
 		pc += 2; \
