@@ -141,7 +141,25 @@ void BM_SumLoop(benchmark::State& state)
 	VMSelectEngine(VMEngine_Unchecked);
 }
 
+// A short fib for instruction profiles (callgrind), outside the filter of
+// the paired runs.
+void BM_FibShort(benchmark::State& state)
+{
+	VMScriptFunction* func = Fib();
+	Bind(func, state.range(0) != 0);
+	VMValue argument(25);
+	for (auto _ : state)
+	{
+		if (Run(func, &argument, 1) != 75025)
+		{
+			state.SkipWithError("fib answered wrong");
+		}
+	}
+	VMSelectEngine(VMEngine_Unchecked);
 }
 
+}
+
+BENCHMARK(BM_FibShort)->Arg(0)->Arg(1)->ArgName("checked")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib)->Arg(0)->Arg(1)->ArgName("checked")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumLoop)->Arg(0)->Arg(1)->ArgName("checked")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -51,16 +51,29 @@ inline double dm_poly1(double t, const double (&c)[N])
 
 inline bool IsNaN(double x) { return x != x; }
 inline double Abs(double x) { return x < 0 ? -x : x; }
+// One instruction where Abs takes several; it differs from Abs only in the
+// sign of a zero or a NaN, so it serves comparisons and nonzero values.
+inline double Magnitude(double x) { return std::fabs(x); }
 
 // floor, frexp and ldexp give exactly the library's results, inline: every
 // function below calls them several times, and the library calls cost more
 // than the arithmetic around them.
 inline double Floor(double x)
 {
-	// Zeros keep their sign; from 2^52 up every double is an integer.
-	if (!(Abs(x) < 4503599627370496.0) || x == 0)
-		return x;
+	// Below 2^51, adding and taking away 1.5 * 2^52 rounds x to the nearest
+	// integer exactly (the sum lies where doubles are one apart), in two
+	// additions instead of two conversions between double and integer.
 	// Branch-free: the comparison is unpredictable for the callers' data.
+	// The floor of x has the sign of x, which also gives -0 its sign back.
+	constexpr double roundingShift = 6755399441055744.0;
+	if (Magnitude(x) < 2251799813685248.0)
+	{
+		const double nearest = (x + roundingShift) - roundingShift;
+		return std::copysign(nearest - double(nearest > x), x);
+	}
+	// From 2^52 up every double is an integer.
+	if (!(Magnitude(x) < 4503599627370496.0))
+		return x;
 	const double truncated = double(int64_t(x));
 	return truncated - double(truncated > x);
 }
@@ -653,7 +666,7 @@ double dm_pow(double x, double y)
 		return y;
 	if (y == 1.0)
 		return x;
-	if ((y == INF || y == -INF) && (x == 1.0 || x == -1.0))
+	if (Magnitude(y) == INF && Magnitude(x) == 1.0)
 		return NAN_VALUE;
 	if (x == 1.0)
 		return 1.0;
@@ -680,8 +693,8 @@ double dm_pow(double x, double y)
 	bool yIsOdd = false;
 	if (yIsInteger)
 	{
-		const double half = Floor(0.5 * Abs(y));
-		yIsOdd = half != 0.5 * Abs(w);
+		const double half = Floor(0.5 * Magnitude(y));
+		yIsOdd = half != 0.5 * Magnitude(w);
 	}
 
 	if (x <= -MAXNUM)
@@ -707,7 +720,7 @@ double dm_pow(double x, double y)
 		negativeBase = true;
 	}
 
-	if (yIsInteger && Floor(x) == x && Abs(y) < 32768.0)
+	if (yIsInteger && Floor(x) == x && Magnitude(y) < 32768.0)
 		return dm_powi(x, int(y));
 
 	if (negativeBase)
@@ -716,9 +729,9 @@ double dm_pow(double x, double y)
 	double result;
 	w = x - 1.0;
 	const double wy = w * y;
-	const double absW = Abs(w);
-	const double absY = Abs(y);
-	if ((absW <= 1.0e-3 && absY <= 1.0) || (Abs(wy) <= 1.0e-3 && absY >= 1.0))
+	const double absW = Magnitude(w);
+	const double absY = Magnitude(y);
+	if ((absW <= 1.0e-3 && absY <= 1.0) || (Magnitude(wy) <= 1.0e-3 && absY >= 1.0))
 	{
 		// Close to 1: the binomial series is more accurate than the tables.
 		double s = (y - 5.0) * w / 720.0 + 0.008333333333333333;
@@ -733,13 +746,13 @@ double dm_pow(double x, double y)
 		int e;
 		const double m = Frexp(x, &e);
 
-		// The table search, written as selects so that it compiles without
-		// branches on the data.
-		int i = m <= powA[9] ? 9 : 1;
-		i += m <= powA[i + 4] ? 4 : 0;
-		i += m <= powA[i + 2] ? 2 : 0;
-		i = m >= powA[1] ? -1 : i;
-		i += 1;
+		// The table search: the even index past the last odd entry that m
+		// does not exceed, 0 from powA[1] up. The table falls, so that is
+		// twice the count of odd entries m stays under, counted by eight
+		// independent comparisons instead of a chain of three dependent
+		// steps of a binary search.
+		const int i = 2 * (int(m < powA[1]) + int(m <= powA[3]) + int(m <= powA[5]) + int(m <= powA[7]) +
+			int(m <= powA[9]) + int(m <= powA[11]) + int(m <= powA[13]) + int(m <= powA[15]));
 
 		const double v = ((m - powA[i]) - powB[i / 2]) / powA[i];
 		double z = v * v;

@@ -56,6 +56,23 @@ public:
 	static TArray<VMFunction*> AllFunctions;
 };
 
+// Where a frame of a script function keeps its registers. Computed from the
+// function's register counts when its first frame is made, so that each call
+// only copies it instead of deriving offsets from the counts again.
+struct VMFrameLayout
+{
+	uint32_t Size = 0;     // bytes carved per frame, a multiple of 16; 0 until computed
+	uint32_t RegF = 0;     // offsets of the register banks from the frame start
+	uint32_t RegS = 0;
+	uint32_t RegA = 0;
+	uint32_t RegD = 0;
+	uint32_t Extra = 0;
+	uint64_t Counts = 0;   // the frame header's counts, stored as one word
+	// No strings and no extra values: nothing to construct when the frame is
+	// made or to destroy when it is popped.
+	bool Plain = false;
+};
+
 // A compiled function: code, line table, constants and the frame layout the
 // function builder computed.
 class VMScriptFunction : public VMFunction
@@ -74,6 +91,18 @@ public:
 	unsigned AllocExtraStack(PType* type);
 	void InitExtra(void* extra) const;
 	void DestroyExtra(void* extra) const;
+
+	// The layout of this function's frames; the counts and FrameSize must not
+	// change once a frame was made, or ComputeFrameLayout must run again.
+	const VMFrameLayout& FrameLayout()
+	{
+		if (Layout.Size == 0)
+		{
+			ComputeFrameLayout();
+		}
+		return Layout;
+	}
+	void ComputeFrameLayout();
 
 	// The first CallEntry of every script function: binds the interpreter
 	// selected now and runs it.
@@ -109,4 +138,5 @@ public:
 	uint16_t MaxParam = 0;
 	uint8_t ArgCount = 0;
 	TArray<std::pair<const PType*, unsigned>> ExtraInits;
+	VMFrameLayout Layout;
 };

@@ -82,15 +82,9 @@ CCMD(vmengine)
 
 // Argument registers by the function's codes. Inline in the interpreter, where
 // every script call runs it; kinds in the order calls most often pass them.
-static inline void FillArguments(const VMValue* params, VMFrame* frame)
+static inline void CopyArguments(const VMValue* params, const uint8_t* kinds, int count, int32_t* regd, double* regf,
+	FString* regs, void** rega)
 {
-	const VMScriptFunction* func = frame->Func;
-	const uint8_t* kinds = func->ArgRegTypes;
-	const int count = func->ArgCount;
-	int32_t* regd = frame->GetRegD();
-	double* regf = frame->GetRegF();
-	FString* regs = frame->GetRegS();
-	void** rega = frame->GetRegA();
 	for (int i = 0; i < count; ++i)
 	{
 		const uint8_t kind = kinds[i];
@@ -120,6 +114,16 @@ static inline void FillArguments(const VMValue* params, VMFrame* frame)
 			*rega++ = params[i].a;
 		}
 	}
+}
+
+static inline void FillArguments(const VMValue* params, VMFrame* frame)
+{
+	const VMScriptFunction* func = frame->Func;
+	const VMFrameLayout& layout = func->Layout;
+	auto* const base = reinterpret_cast<uint8_t*>(frame);
+	CopyArguments(params, func->ArgRegTypes, func->ArgCount, reinterpret_cast<int32_t*>(base + layout.RegD),
+		reinterpret_cast<double*>(base + layout.RegF), reinterpret_cast<FString*>(base + layout.RegS),
+		reinterpret_cast<void**>(base + layout.RegA));
 }
 
 void VMFillParams(VMValue* params, VMFrame* frame, int)

@@ -8,16 +8,17 @@
 #define VM_CHECK_AS(condition, text) \
 	((void)((!Checked || (condition)) || (VMCheckFailed(#text, __func__, __FILE__, __LINE__), false)))
 
-// The limits are held in locals: a store to any register could alias the
-// frame header for the compiler, which would read it again for every check.
-#define CHKD(r) VM_CHECK_AS(int(r) < limits.RegD, (r) < frame->NumRegD)
-#define CHKF(r) VM_CHECK_AS(int(r) < limits.RegF, (r) < frame->NumRegF)
-#define CHKS(r) VM_CHECK_AS(int(r) < limits.RegS, (r) < frame->NumRegS)
-#define CHKA(r) VM_CHECK_AS(int(r) < limits.RegA, (r) < frame->NumRegA)
-#define CHKKD(r) VM_CHECK_AS(int(r) < limits.KonstD, (r) < sfunc->NumKonstD)
-#define CHKKF(r) VM_CHECK_AS(int(r) < limits.KonstF, (r) < sfunc->NumKonstF)
-#define CHKKS(r) VM_CHECK_AS(int(r) < limits.KonstS, (r) < sfunc->NumKonstS)
-#define CHKKA(r) VM_CHECK_AS(int(r) < limits.KonstA, (r) < sfunc->NumKonstA)
+// The limits are held in the interpreter's call record: a store to any
+// register could alias the frame header for the compiler, which would read it
+// again for every check.
+#define CHKD(r) VM_CHECK_AS(int(r) < act->LimitRegD, (r) < frame->NumRegD)
+#define CHKF(r) VM_CHECK_AS(int(r) < act->LimitRegF, (r) < frame->NumRegF)
+#define CHKS(r) VM_CHECK_AS(int(r) < act->LimitRegS, (r) < frame->NumRegS)
+#define CHKA(r) VM_CHECK_AS(int(r) < act->LimitRegA, (r) < frame->NumRegA)
+#define CHKKD(r) VM_CHECK_AS(int(r) < act->LimitKonstD, (r) < sfunc->NumKonstD)
+#define CHKKF(r) VM_CHECK_AS(int(r) < act->LimitKonstF, (r) < sfunc->NumKonstF)
+#define CHKKS(r) VM_CHECK_AS(int(r) < act->LimitKonstS, (r) < sfunc->NumKonstS)
+#define CHKKA(r) VM_CHECK_AS(int(r) < act->LimitKonstA, (r) < sfunc->NumKonstA)
 
 // The instruction word is read from the code where an operand needs it:
 // held in a variable across the dispatch, the compilers keep it on the stack.
@@ -43,13 +44,34 @@
 
 // The next word must be the jmp that carries the branch. Each way has its
 // own dispatch, so that a loop's back edge and its exit are predicted apart.
+// Where the jmp after a compare leads: its offset counts from the word after
+// it, sign-extended at full width before the shift so that the address is
+// one load, one shift and one add.
+static inline const uint32_t* JumpTarget(const uint32_t* pc)
+{
+	const int64_t offset = int64_t(int32_t(pc[1])) >> 8;
+	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
+}
+
+// The check bit is tested on its own, so that each of the four ways is one
+// test and one branch, and the jump offset is sign-extended at full width.
 #define COMPARE_AND_JUMP(test) \
 	do \
 	{ \
 		VM_CHECK(VM_OP(pc[1]) == OP_JMP); \
-		if (bool(test) == bool(OPA & CMP_CHECK)) \
+		if (WORD & (CMP_CHECK << 8)) \
 		{ \
-			pc += 2 + VM_ABC(pc[1]); \
+			if (test) \
+			{ \
+				pc = JumpTarget(pc); \
+				DISPATCH(); \
+			} \
+			pc += 2; \
+			DISPATCH(); \
+		} \
+		if (!(test)) \
+		{ \
+			pc = JumpTarget(pc); \
 			DISPATCH(); \
 		} \
 		pc += 2; \
@@ -57,10 +79,10 @@
 	} while (0)
 
 // Loads and stores: base register plus a constant or register offset.
-#define LOAD_ADDR_K() (CHKA(OPB), CHKKD(OPC), ReadBase(rega[OPB]) + konstd[OPC])
-#define LOAD_ADDR_R() (CHKA(OPB), CHKD(OPC), ReadBase(rega[OPB]) + regd[OPC])
-#define STORE_ADDR_K() (CHKA(OPA), CHKKD(OPC), WriteBase(rega[OPA]) + konstd[OPC])
-#define STORE_ADDR_R() (CHKA(OPA), CHKD(OPC), WriteBase(rega[OPA]) + regd[OPC])
+#define LOAD_ADDR_K() (CHKA(OPB), CHKKD(OPC), ReadBase(act->RegA[OPB]) + act->KonstD[OPC])
+#define LOAD_ADDR_R() (CHKA(OPB), CHKD(OPC), ReadBase(act->RegA[OPB]) + act->RegD[OPC])
+#define STORE_ADDR_K() (CHKA(OPA), CHKKD(OPC), WriteBase(act->RegA[OPA]) + act->KonstD[OPC])
+#define STORE_ADDR_R() (CHKA(OPA), CHKD(OPC), WriteBase(act->RegA[OPA]) + act->RegD[OPC])
 
 int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 {
@@ -74,81 +96,127 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	};
 
 	// Calls of script functions bound to this interpreter run in this loop:
-	// the caller's place is kept in a record here and its frame stays on the
-	// frame stack, so a call costs no C++ re-entry and no exception frame.
+	// each running function has a record here with its frame, register banks
+	// and constants, and its frame stays on the frame stack, so a call costs
+	// no C++ re-entry and no exception frame, and a return only steps back to
+	// the caller's record. The handlers reach everything through the one
+	// record pointer: a dozen separate locals do not fit the machine
+	// registers, and their spills cost more than the loads through it.
 	// Deeper nests than the records allow go through the callee's entry.
-	struct InlineCall
+	struct Activation
 	{
-		const uint32_t* CallPC;
+		VMFrame* Frame;
+		VMScriptFunction* Func;
+		int32_t* RegD;
+		double* RegF;
+		FString* RegS;
+		void** RegA;
+		VMValue* Params;
+		const int32_t* KonstD;
+		const double* KonstF;
+		const FString* KonstS;
+		void* const* KonstA;
 		VMReturn* Ret;
 		int NumRet;
+		// The checked engine's bounds, copied so that a store to a register
+		// cannot make the compiler read them again from the frame.
+		uint8_t LimitRegD, LimitRegF, LimitRegS, LimitRegA;
+		uint16_t LimitKonstD, LimitKonstF, LimitKonstS, LimitKonstA;
+		// The call this function waits in while a callee runs.
+		const uint32_t* CallPC;
 	};
-	constexpr int InlineDepth = 48;
-	constexpr int InlineReturnSlots = 64;
-	InlineCall calls[InlineDepth];
-	// Result slots of inline calls, filled from the result words at the call
-	// and only read by the callee after that.
-	alignas(VMReturn) unsigned char returnStorage[sizeof(VMReturn) * InlineReturnSlots];
-	VMReturn* const returnPool = reinterpret_cast<VMReturn*>(returnStorage);
-	int depth = 0;
-	int returnTop = 0;
+	// Each record is 120 bytes of machine stack per interpreter entry; natives
+	// that call scripts nest entries, on secondary threads with small stacks.
+	constexpr int InlineDepth = 32;
+	Activation activations[InlineDepth + 1];
 
-	VMFrame* frame = stack->TopFrame();
-	VMScriptFunction* sfunc = frame->Func;
-	VM_CHECK(!(sfunc->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
-	const int32_t* konstd;
-	const double* konstf;
-	const FString* konsts;
-	void* const* konsta;
-	int32_t* regd;
-	double* regf;
-	FString* regs;
-	void** rega;
-	VMValue* params;
-	struct
-	{
-		int RegD, RegF, RegS, RegA, KonstD, KonstF, KonstS, KonstA;
-	} limits{};
-#define LOAD_FRAME() \
-	do \
-	{ \
-		konstd = sfunc->IntConstants; \
-		konstf = sfunc->FloatConstants; \
-		konsts = sfunc->StringConstants; \
-		konsta = sfunc->AddressConstants; \
-		regd = frame->GetRegD(); \
-		regf = frame->GetRegF(); \
-		regs = frame->GetRegS(); \
-		rega = frame->GetRegA(); \
-		params = frame->GetParam(); \
-		if (Checked) \
-		{ \
-			limits = {frame->NumRegD, frame->NumRegF, frame->NumRegS, frame->NumRegA, \
-				sfunc->NumKonstD, sfunc->NumKonstF, sfunc->NumKonstS, sfunc->NumKonstA}; \
-		} \
-	} while (0)
-	LOAD_FRAME();
-	const uint32_t* pc = sfunc->Instructions;
+	// Where an inline callee's result goes: the caller's register that the
+	// result word after its call names.
+	auto CallerResult = [](const Activation& caller, int slot) {
+		const uint32_t result = caller.CallPC[1 + slot];
+		const int type = VM_B(result), reg = VM_C(result);
+		VMReturn target;
+		switch (type & REGT_TYPE)
+		{
+		case 0: target.Target = &caller.RegD[reg]; break;
+		case 1: target.Target = &caller.RegF[reg]; break;
+		case 2: target.Target = &caller.RegS[reg]; break;
+		default: target.Target = &caller.RegA[reg]; break;
+		}
+		target.RegType = uint8_t(type);
+		return target;
+	};
+
+	// Every frame the interpreter runs was made by AllocFrame, which computed
+	// the function's layout.
+	auto enter = [](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
+		VMScriptFunction* func = frame->Func;
+		uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
+		const VMFrameLayout& layout = func->Layout;
+		entry->Frame = frame;
+		entry->Func = func;
+		entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
+		entry->RegF = reinterpret_cast<double*>(base + layout.RegF);
+		entry->RegS = reinterpret_cast<FString*>(base + layout.RegS);
+		entry->RegA = reinterpret_cast<void**>(base + layout.RegA);
+		entry->Params = reinterpret_cast<VMValue*>(base + VMFrame::HeaderSize);
+		entry->KonstD = func->IntConstants;
+		entry->KonstF = func->FloatConstants;
+		entry->KonstS = func->StringConstants;
+		entry->KonstA = func->AddressConstants;
+		entry->Ret = results;
+		entry->NumRet = count;
+		if (Checked)
+		{
+			entry->LimitRegD = frame->NumRegD;
+			entry->LimitRegF = frame->NumRegF;
+			entry->LimitRegS = frame->NumRegS;
+			entry->LimitRegA = frame->NumRegA;
+			entry->LimitKonstD = func->NumKonstD;
+			entry->LimitKonstF = func->NumKonstF;
+			entry->LimitKonstS = func->NumKonstS;
+			entry->LimitKonstA = func->NumKonstA;
+		}
+	};
+
+	// The record pointer is used by every handler; in a function this large
+	// GCC keeps it on the stack unless told otherwise, which puts a load in
+	// front of every register access.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register Activation* act asm("r12") = activations;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register Activation* act asm("x28") = activations;
+#else
+	Activation* act = activations;
+#endif
+	enter(act, stack->TopFrame(), ret, numret);
+	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
+	const uint32_t* pc = act->Func->Instructions;
 
 // Leaves the running function with a result count: back into the caller of
 // an inline call, or out of the interpreter.
 #define RETURN_FROM_FUNCTION(count) \
 	do \
 	{ \
-		if (depth == 0) \
+		if (act == activations) \
 		{ \
 			return (count); \
 		} \
-		stack->PopFrame(); \
-		--depth; \
-		returnTop = int(ret - returnPool); \
-		frame = stack->TopFrame(); \
-		sfunc = frame->Func; \
-		LOAD_FRAME(); \
-		pc = calls[depth].CallPC; \
-		ret = calls[depth].Ret; \
-		numret = calls[depth].NumRet; \
-		frame->NumParam -= uint16_t(OPB); \
+		VMFrameStack::BlockHeader* const block = stack->TopBlock; \
+		VMFrame* const caller = act[-1].Frame; \
+		auto* const callerAddress = reinterpret_cast<uint8_t*>(caller); \
+		if (act->Func->Layout.Plain && callerAddress >= block->Start() && callerAddress < block->End()) \
+		{ \
+			block->LastFrame = caller; \
+			block->Fill = reinterpret_cast<uint8_t*>(act->Frame); \
+		} \
+		else \
+		{ \
+			stack->PopFrame(); \
+		} \
+		--act; \
+		pc = act->CallPC; \
+		caller->NumParam -= uint16_t(OPB); \
 		pc += 1 + OPC; \
 		DISPATCH(); \
 	} while (0)
@@ -167,205 +235,205 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// Constants, frame and class addresses.
 	op_LI:
 		CHKD(OPA);
-		regd[OPA] = OPSBC;
+		act->RegD[OPA] = OPSBC;
 		NEXT();
 	op_LK:
 		CHKD(OPA); CHKKD(OPBC);
-		regd[OPA] = konstd[OPBC];
+		act->RegD[OPA] = act->KonstD[OPBC];
 		NEXT();
 	op_LKF:
 		CHKF(OPA); CHKKF(OPBC);
-		regf[OPA] = konstf[OPBC];
+		act->RegF[OPA] = act->KonstF[OPBC];
 		NEXT();
 	op_LKS:
 		CHKS(OPA); CHKKS(OPBC);
-		regs[OPA] = konsts[OPBC];
+		act->RegS[OPA] = act->KonstS[OPBC];
 		NEXT();
 	op_LKP:
 		CHKA(OPA); CHKKA(OPBC);
-		rega[OPA] = konsta[OPBC];
+		act->RegA[OPA] = act->KonstA[OPBC];
 		NEXT();
 	op_LK_R:
-		CHKD(OPA); CHKD(OPB); CHKKD(regd[OPB] + int(OPC));
-		regd[OPA] = konstd[regd[OPB] + int(OPC)];
+		CHKD(OPA); CHKD(OPB); CHKKD(act->RegD[OPB] + int(OPC));
+		act->RegD[OPA] = act->KonstD[act->RegD[OPB] + int(OPC)];
 		NEXT();
 	op_LKF_R:
-		CHKF(OPA); CHKD(OPB); CHKKF(regd[OPB] + int(OPC));
-		regf[OPA] = konstf[regd[OPB] + int(OPC)];
+		CHKF(OPA); CHKD(OPB); CHKKF(act->RegD[OPB] + int(OPC));
+		act->RegF[OPA] = act->KonstF[act->RegD[OPB] + int(OPC)];
 		NEXT();
 	op_LKS_R:
-		CHKS(OPA); CHKD(OPB); CHKKS(regd[OPB] + int(OPC));
-		regs[OPA] = konsts[regd[OPB] + int(OPC)];
+		CHKS(OPA); CHKD(OPB); CHKKS(act->RegD[OPB] + int(OPC));
+		act->RegS[OPA] = act->KonstS[act->RegD[OPB] + int(OPC)];
 		NEXT();
 	op_LKP_R:
-		CHKA(OPA); CHKD(OPB); CHKKA(regd[OPB] + int(OPC));
-		rega[OPA] = konsta[regd[OPB] + int(OPC)];
+		CHKA(OPA); CHKD(OPB); CHKKA(act->RegD[OPB] + int(OPC));
+		act->RegA[OPA] = act->KonstA[act->RegD[OPB] + int(OPC)];
 		NEXT();
 	op_LFP:
-		CHKA(OPA); VM_CHECK(sfunc->ExtraSpace > 0);
-		rega[OPA] = frame->GetExtra();
+		CHKA(OPA); VM_CHECK(act->Func->ExtraSpace > 0);
+		act->RegA[OPA] = act->Frame->GetExtra();
 		NEXT();
 	op_META:
 		CHKA(OPA); CHKA(OPB);
-		rega[OPA] = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass()->MetaBlock;
+		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass()->MetaBlock;
 		NEXT();
 	op_CLSS:
 		CHKA(OPA); CHKA(OPB);
-		rega[OPA] = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass();
+		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass();
 		NEXT();
 
 	// Loads.
-	op_LB: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
-	op_LB_R: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
-	op_LH: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
-	op_LH_R: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
-	op_LW: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
-	op_LW_R: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
-	op_LBU: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
-	op_LBU_R: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
-	op_LHU: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
-	op_LHU_R: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
-	op_LSP: CHKF(OPA); regf[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
-	op_LSP_R: CHKF(OPA); regf[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
-	op_LDP: CHKF(OPA); regf[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
-	op_LDP_R: CHKF(OPA); regf[OPA] = Load<double>(LOAD_ADDR_R()); NEXT();
-	op_LS: CHKS(OPA); regs[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_K()); NEXT();
-	op_LS_R: CHKS(OPA); regs[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_R()); NEXT();
+	op_LB: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
+	op_LB_R: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
+	op_LH: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
+	op_LH_R: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
+	op_LW: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
+	op_LW_R: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
+	op_LBU: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
+	op_LBU_R: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
+	op_LHU: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
+	op_LHU_R: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
+	op_LSP: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
+	op_LSP_R: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
+	op_LDP: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
+	op_LDP_R: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_R()); NEXT();
+	op_LS: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_K()); NEXT();
+	op_LS_R: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_R()); NEXT();
 	op_LO:
 		CHKA(OPA);
-		rega[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_K()));
+		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_K()));
 		NEXT();
 	op_LO_R:
 		CHKA(OPA);
-		rega[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_R()));
+		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_R()));
 		NEXT();
-	op_LP: CHKA(OPA); rega[OPA] = Load<void*>(LOAD_ADDR_K()); NEXT();
-	op_LP_R: CHKA(OPA); rega[OPA] = Load<void*>(LOAD_ADDR_R()); NEXT();
-	op_LV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LCS: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_K()); regs[OPA] = text != nullptr ? text : ""; NEXT(); }
-	op_LCS_R: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_R()); regs[OPA] = text != nullptr ? text : ""; NEXT(); }
-	op_LFV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) regf[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LP: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_K()); NEXT();
+	op_LP_R: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_R()); NEXT();
+	op_LV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LCS: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_K()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LCS_R: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_R()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LFV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
 	op_LBIT:
 		CHKD(OPA); CHKA(OPB);
-		regd[OPA] = (*ReadBase(rega[OPB]) & OPC) != 0;
+		act->RegD[OPA] = (*ReadBase(act->RegA[OPB]) & OPC) != 0;
 		NEXT();
 
 	// Stores.
-	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(regd[OPB])); NEXT();
-	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(regd[OPB])); NEXT();
-	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(regd[OPB])); NEXT();
-	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(regd[OPB])); NEXT();
-	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), regd[OPB]); NEXT();
-	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), regd[OPB]); NEXT();
-	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(regf[OPB])); NEXT();
-	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(regf[OPB])); NEXT();
-	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), regf[OPB]); NEXT();
-	op_SDP_R: CHKF(OPB); Store<double>(STORE_ADDR_R(), regf[OPB]); NEXT();
-	op_SS: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_K()) = regs[OPB]; NEXT();
-	op_SS_R: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_R()) = regs[OPB]; NEXT();
-	op_SP: CHKA(OPB); Store<void*>(STORE_ADDR_K(), rega[OPB]); NEXT();
-	op_SP_R: CHKA(OPB); Store<void*>(STORE_ADDR_R(), rega[OPB]); NEXT();
+	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(act->RegD[OPB])); NEXT();
+	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(act->RegD[OPB])); NEXT();
+	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(act->RegD[OPB])); NEXT();
+	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(act->RegD[OPB])); NEXT();
+	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), act->RegD[OPB]); NEXT();
+	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), act->RegD[OPB]); NEXT();
+	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(act->RegF[OPB])); NEXT();
+	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(act->RegF[OPB])); NEXT();
+	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), act->RegF[OPB]); NEXT();
+	op_SDP_R: CHKF(OPB); Store<double>(STORE_ADDR_R(), act->RegF[OPB]); NEXT();
+	op_SS: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_K()) = act->RegS[OPB]; NEXT();
+	op_SS_R: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_R()) = act->RegS[OPB]; NEXT();
+	op_SP: CHKA(OPB); Store<void*>(STORE_ADDR_K(), act->RegA[OPB]); NEXT();
+	op_SP_R: CHKA(OPB); Store<void*>(STORE_ADDR_R(), act->RegA[OPB]); NEXT();
 	op_SO:
 		CHKA(OPB);
-		Store<void*>(STORE_ADDR_K(), rega[OPB]);
-		GC::WriteBarrier(static_cast<DObject*>(rega[OPB]));
+		Store<void*>(STORE_ADDR_K(), act->RegA[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
 		NEXT();
 	op_SO_R:
 		CHKA(OPB);
-		Store<void*>(STORE_ADDR_R(), rega[OPB]);
-		GC::WriteBarrier(static_cast<DObject*>(rega[OPB]));
+		Store<void*>(STORE_ADDR_R(), act->RegA[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
 		NEXT();
-	op_SV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, regf[OPB + i]); NEXT(); }
-	op_SFV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
-	op_SFV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
-	op_SFV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
-	op_SFV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
-	op_SFV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
-	op_SFV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(regf[OPB + i])); NEXT(); }
+	op_SV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SFV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
 	op_SBIT:
 	{
 		CHKA(OPA); CHKD(OPB);
-		uint8_t* p = WriteBase(rega[OPA]);
-		*p = regd[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
+		uint8_t* p = WriteBase(act->RegA[OPA]);
+		*p = act->RegD[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
 		NEXT();
 	}
 
 	// Moves and casts.
-	op_MOV: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB]; NEXT();
-	op_MOVF: CHKF(OPA); CHKF(OPB); regf[OPA] = regf[OPB]; NEXT();
-	op_MOVS: CHKS(OPA); CHKS(OPB); regs[OPA] = regs[OPB]; NEXT();
-	op_MOVA: CHKA(OPA); CHKA(OPB); rega[OPA] = rega[OPB]; NEXT();
-	op_MOVV2: CHKF(OPA + 1); CHKF(OPB + 1); memmove(&regf[OPA], &regf[OPB], 2 * sizeof(double)); NEXT();
-	op_MOVV3: CHKF(OPA + 2); CHKF(OPB + 2); memmove(&regf[OPA], &regf[OPB], 3 * sizeof(double)); NEXT();
-	op_MOVV4: CHKF(OPA + 3); CHKF(OPB + 3); memmove(&regf[OPA], &regf[OPB], 4 * sizeof(double)); NEXT();
+	op_MOV: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB]; NEXT();
+	op_MOVF: CHKF(OPA); CHKF(OPB); act->RegF[OPA] = act->RegF[OPB]; NEXT();
+	op_MOVS: CHKS(OPA); CHKS(OPB); act->RegS[OPA] = act->RegS[OPB]; NEXT();
+	op_MOVA: CHKA(OPA); CHKA(OPB); act->RegA[OPA] = act->RegA[OPB]; NEXT();
+	op_MOVV2: CHKF(OPA + 1); CHKF(OPB + 1); memmove(&act->RegF[OPA], &act->RegF[OPB], 2 * sizeof(double)); NEXT();
+	op_MOVV3: CHKF(OPA + 2); CHKF(OPB + 2); memmove(&act->RegF[OPA], &act->RegF[OPB], 3 * sizeof(double)); NEXT();
+	op_MOVV4: CHKF(OPA + 3); CHKF(OPB + 3); memmove(&act->RegF[OPA], &act->RegF[OPB], 4 * sizeof(double)); NEXT();
 	op_CAST:
 		VM_CHECK(OPC <= CAST_TID2S);
-		VM_CHECK(CastRegistersInRange(CastRegisters(OPC), OPA, OPB, frame));
-		DoCast(OPC, OPA, OPB, regd, regf, regs, rega);
+		VM_CHECK(CastRegistersInRange(CastRegisters(OPC), OPA, OPB, act->Frame));
+		DoCast(OPC, OPA, OPB, act->RegD, act->RegF, act->RegS, act->RegA);
 		NEXT();
 	op_CASTB:
 		CHKD(OPA);
 		switch (OPC)
 		{
-		case CASTB_I: CHKD(OPB); regd[OPA] = regd[OPB] != 0; break;
+		case CASTB_I: CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] != 0; break;
 		// A NaN counts as true.
-		case CASTB_F: CHKF(OPB); regd[OPA] = !(regf[OPB] == 0.0); break;
-		case CASTB_A: CHKA(OPB); regd[OPA] = rega[OPB] != nullptr; break;
-		default: CHKS(OPB); regd[OPA] = regs[OPB].IsNotEmpty(); break;
+		case CASTB_F: CHKF(OPB); act->RegD[OPA] = !(act->RegF[OPB] == 0.0); break;
+		case CASTB_A: CHKA(OPB); act->RegD[OPA] = act->RegA[OPB] != nullptr; break;
+		default: CHKS(OPB); act->RegD[OPA] = act->RegS[OPB].IsNotEmpty(); break;
 		}
 		NEXT();
 	op_DYNCAST_R:
 	{
 		CHKA(OPA); CHKA(OPB); CHKA(OPC);
-		auto* object = static_cast<DObject*>(rega[OPB]);
-		rega[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(rega[OPC])) ? object : nullptr;
+		auto* object = static_cast<DObject*>(act->RegA[OPB]);
+		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->RegA[OPC])) ? object : nullptr;
 		NEXT();
 	}
 	op_DYNCAST_K:
 	{
 		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
-		auto* object = static_cast<DObject*>(rega[OPB]);
-		rega[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(konsta[OPC])) ? object : nullptr;
+		auto* object = static_cast<DObject*>(act->RegA[OPB]);
+		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->KonstA[OPC])) ? object : nullptr;
 		NEXT();
 	}
 	op_DYNCASTC_R:
 	{
 		CHKA(OPA); CHKA(OPB); CHKA(OPC);
-		auto* cls = static_cast<PClass*>(rega[OPB]);
-		rega[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(rega[OPC])) ? cls : nullptr;
+		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
+		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->RegA[OPC])) ? cls : nullptr;
 		NEXT();
 	}
 	op_DYNCASTC_K:
 	{
 		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
-		auto* cls = static_cast<PClass*>(rega[OPB]);
-		rega[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(konsta[OPC])) ? cls : nullptr;
+		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
+		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->KonstA[OPC])) ? cls : nullptr;
 		NEXT();
 	}
 
 	// Control, calls and checks.
 	op_TEST:
 		CHKD(OPA);
-		pc += regd[OPA] == int32_t(OPBC) ? 1 : 2;
+		pc += act->RegD[OPA] == int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_TESTN:
 		CHKD(OPA);
-		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
+		pc += act->RegD[OPA] == -int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_JMP:
 		pc += 1 + OPABC;
@@ -373,8 +441,8 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_IJMP:
 	{
 		CHKD(OPA);
-		const uint32_t* target = pc + 1 + regd[OPA];
-		VM_CHECK(target >= sfunc->Instructions && target < sfunc->Instructions + sfunc->InstructionCount);
+		const uint32_t* target = pc + 1 + act->RegD[OPA];
+		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
 		VM_CHECK(VM_OP(*target) == OP_JMP);
 		pc = target + 1 + VM_ABC(*target);
 		DISPATCH();
@@ -382,36 +450,51 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_PARAM:
 	{
 		const int index = OPBC;
-		VMValue* slot = params + frame->NumParam;
-		VM_CHECK(frame->NumParam < frame->MaxParam);
+		VMValue* slot = act->Params + act->Frame->NumParam;
+		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		// Integers and pointers are most arguments: they skip the jump table.
+		if (OPA == REGT_INT)
+		{
+			CHKD(index);
+			slot->i = act->RegD[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
+		if (OPA == REGT_POINTER)
+		{
+			CHKA(index);
+			slot->a = act->RegA[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
 		switch (OPA)
 		{
-		case 0: CHKD(index); slot->i = regd[index]; break;
-		case 1: CHKF(index); slot->f = regf[index]; break;
-		case 2: CHKS(index); slot->a = &regs[index]; break;
-		case 3: CHKA(index); slot->a = rega[index]; break;
-		case 4: CHKKD(index); slot->i = konstd[index]; break;
-		case 5: CHKKF(index); slot->f = konstf[index]; break;
-		case 6: CHKKS(index); slot->a = const_cast<FString*>(&konsts[index]); break;
-		case 7: CHKKA(index); slot->a = konsta[index]; break;
+		case 0: CHKD(index); slot->i = act->RegD[index]; break;
+		case 1: CHKF(index); slot->f = act->RegF[index]; break;
+		case 2: CHKS(index); slot->a = &act->RegS[index]; break;
+		case 3: CHKA(index); slot->a = act->RegA[index]; break;
+		case 4: CHKKD(index); slot->i = act->KonstD[index]; break;
+		case 5: CHKKF(index); slot->f = act->KonstF[index]; break;
+		case 6: CHKKS(index); slot->a = const_cast<FString*>(&act->KonstS[index]); break;
+		case 7: CHKKA(index); slot->a = act->KonstA[index]; break;
 		case 1 | REGT_MULTIREG2:
 		case 1 | REGT_MULTIREG3:
 		case 1 | REGT_MULTIREG4:
 		{
 			const int count = OPA == (1 | REGT_MULTIREG2) ? 2 : OPA == (1 | REGT_MULTIREG3) ? 3 : 4;
-			VM_CHECK(frame->NumParam + count - 1 < frame->MaxParam);
+			VM_CHECK(act->Frame->NumParam + count - 1 < act->Frame->MaxParam);
 			CHKF(index + count - 1);
 			for (int i = 0; i < count; ++i)
 			{
-				slot[i].f = regf[index + i];
+				slot[i].f = act->RegF[index + i];
 			}
-			frame->NumParam += uint16_t(count - 1);
+			act->Frame->NumParam += uint16_t(count - 1);
 			break;
 		}
-		case REGT_ADDROF | 0: CHKD(index); slot->a = &regd[index]; break;
-		case REGT_ADDROF | 1: CHKF(index); slot->a = &regf[index]; break;
-		case REGT_ADDROF | 2: CHKS(index); slot->a = &regs[index]; break;
-		case REGT_ADDROF | 3: CHKA(index); slot->a = &rega[index]; break;
+		case REGT_ADDROF | 0: CHKD(index); slot->a = &act->RegD[index]; break;
+		case REGT_ADDROF | 1: CHKF(index); slot->a = &act->RegF[index]; break;
+		case REGT_ADDROF | 2: CHKS(index); slot->a = &act->RegS[index]; break;
+		case REGT_ADDROF | 3: CHKA(index); slot->a = &act->RegA[index]; break;
 		case REGT_NIL: slot->a = nullptr; break;
 		case REGT_ADDROF | 1 | REGT_MULTIREG2:
 		case REGT_ADDROF | 1 | REGT_MULTIREG3:
@@ -420,12 +503,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		default:
 			break;
 		}
-		frame->NumParam++;
+		act->Frame->NumParam++;
 		NEXT();
 	}
 	op_PARAMI:
-		VM_CHECK(frame->NumParam < frame->MaxParam);
-		params[frame->NumParam++].i = OPABC;
+		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		act->Params[act->Frame->NumParam++].i = OPABC;
 		NEXT();
 	op_CALL:
 	op_CALL_K:
@@ -434,26 +517,70 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		if (VM_OP(WORD) == OP_CALL)
 		{
 			CHKA(OPA);
-			callee = static_cast<VMFunction*>(rega[OPA]);
+			callee = static_cast<VMFunction*>(act->RegA[OPA]);
 		}
 		else
 		{
 			CHKKA(OPA);
-			callee = static_cast<VMFunction*>(konsta[OPA]);
+			callee = static_cast<VMFunction*>(act->KonstA[OPA]);
 		}
 		const int numargs = OPB;
 		const int numresults = OPC;
-		VM_CHECK(numargs <= frame->NumParam);
+		VM_CHECK(numargs <= act->Frame->NumParam);
 		VM_CHECK(numresults <= MAX_RETURNS);
 		if (callee == nullptr)
 		{
 			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
 		}
-		const bool inlineCall = callee->CallEntry == &Exec && depth < InlineDepth &&
-			returnTop + numresults <= InlineReturnSlots;
-		// Only the slots the callee may write are set up.
+		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
+		VMValue* args = act->Params + act->Frame->NumParam - numargs;
+		// An inline callee writes its results straight into the registers the
+		// result words name, so the checked engine only checks them here;
+		// other callees get result slots, only the slots they may write.
+		if (inlineCall)
+		{
+			for (int i = 0; Checked && i < numresults; ++i)
+			{
+				const uint32_t result = pc[1 + i];
+				const int type = VM_B(result), reg = VM_C(result);
+				VM_CHECK(VM_OP(result) == OP_RESULT);
+				VM_CHECK(!(type & REGT_KONST));
+				switch (type & REGT_TYPE)
+				{
+				case 0: CHKD(reg); break;
+				case 1: CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0)); break;
+				case 2: CHKS(reg); break;
+				default: CHKA(reg); break;
+				}
+			}
+			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
+			VMCalls[0]++;
+			const int argCount = calleeScript->ArgCount;
+			if (argCount > 0)
+			{
+				if (numargs < argCount)
+				{
+					ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
+						calleeScript->DisplayName, numargs, argCount);
+				}
+				if (calleeScript->ArgRegTypes == nullptr)
+				{
+					ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
+				}
+			}
+			act->CallPC = pc;
+			VMFrame* const calleeFrame = stack->AllocFrame(calleeScript);
+			++act;
+			enter(act, calleeFrame, nullptr, numresults);
+			if (argCount > 0)
+			{
+				CopyArguments(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
+			}
+			pc = calleeScript->Instructions;
+			DISPATCH();
+		}
 		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
-		VMReturn* const returns = inlineCall ? returnPool + returnTop : reinterpret_cast<VMReturn*>(ownReturns);
+		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
 		for (int i = 0; i < numresults; ++i)
 		{
 			const uint32_t result = pc[1 + i];
@@ -462,41 +589,15 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			VM_CHECK(!(type & REGT_KONST));
 			switch (type & REGT_TYPE)
 			{
-			case 0: CHKD(reg); returns[i].Target = &regd[reg]; break;
+			case 0: CHKD(reg); returns[i].Target = &act->RegD[reg]; break;
 			case 1:
 				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
-				returns[i].Target = &regf[reg];
+				returns[i].Target = &act->RegF[reg];
 				break;
-			case 2: CHKS(reg); returns[i].Target = &regs[reg]; break;
-			default: CHKA(reg); returns[i].Target = &rega[reg]; break;
+			case 2: CHKS(reg); returns[i].Target = &act->RegS[reg]; break;
+			default: CHKA(reg); returns[i].Target = &act->RegA[reg]; break;
 			}
 			returns[i].RegType = uint8_t(type);
-		}
-		VMValue* args = params + frame->NumParam - numargs;
-		if (inlineCall)
-		{
-			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
-			VMCalls[0]++;
-			if (numargs < calleeScript->ArgCount)
-			{
-				ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
-					calleeScript->DisplayName, numargs, int(calleeScript->ArgCount));
-			}
-			if (calleeScript->ArgCount > 0 && calleeScript->ArgRegTypes == nullptr)
-			{
-				ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
-			}
-			calls[depth] = {pc, ret, numret};
-			++depth;
-			returnTop += numresults;
-			ret = returns;
-			numret = numresults;
-			frame = stack->AllocFrame(calleeScript);
-			sfunc = calleeScript;
-			LOAD_FRAME();
-			FillArguments(args, frame);
-			pc = sfunc->Instructions;
-			DISPATCH();
 		}
 		if (callee->VarFlags & VARF_Native)
 		{
@@ -529,27 +630,27 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			callee->CallEntry(callee, args, numargs, returns, numresults);
 		}
-		frame->NumParam -= uint16_t(numargs);
+		act->Frame->NumParam -= uint16_t(numargs);
 		pc += 1 + numresults;
 		DISPATCH();
 	}
 	op_VTBL:
 	{
 		CHKA(OPA); CHKA(OPB);
-		PClass* cls = reinterpret_cast<DObject*>(ReadBase(rega[OPB]))->GetClass();
+		PClass* cls = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass();
 		if (cls->Virtuals.Size() == 0)
 		{
 			ThrowAbortException(X_OTHER, "Attempted to call an invalid virtual function in class %s", cls->TypeName());
 		}
 		VM_CHECK(OPC < cls->Virtuals.Size());
-		rega[OPA] = cls->Virtuals[OPC];
+		act->RegA[OPA] = cls->Virtuals[OPC];
 		NEXT();
 	}
 	op_SCOPE:
 	{
 		CHKA(OPA); CHKKA(OPC);
-		auto* object = reinterpret_cast<DObject*>(ReadBase(rega[OPA]));
-		FScopeBarrier::ValidateCall(object->GetClass(), static_cast<VMFunction*>(konsta[OPC]), int(OPB) - 1);
+		auto* object = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPA]));
+		FScopeBarrier::ValidateCall(object->GetClass(), static_cast<VMFunction*>(act->KonstA[OPC]), int(OPB) - 1);
 		NEXT();
 	}
 	op_RESULT:
@@ -561,11 +662,25 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			RETURN_FROM_FUNCTION(0);
 		}
-		const int slot = OPA & 0x7F;
-		VM_CHECK(ret != nullptr || numret == 0);
-		if (slot < numret)
+		// The common last word of an inline callee: an integer register
+		// into an integer register of the caller.
+		// The call checked the result word's register against the caller's
+		// counts already.
+		if (type == REGT_INT && (OPA & 0x80) && act > activations && int(OPA & 0x7F) < act->NumRet)
 		{
-			VMReturn& target = ret[slot];
+			const uint32_t result = act[-1].CallPC[1 + (OPA & 0x7F)];
+			if (VM_B(result) == REGT_INT)
+			{
+				CHKD(OPC);
+				act[-1].RegD[VM_C(result)] = act->RegD[OPC];
+				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
+			}
+		}
+		const int slot = OPA & 0x7F;
+		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
+		if (slot < act->NumRet)
+		{
+			VMReturn target = act > activations ? CallerResult(act[-1], slot) : act->Ret[slot];
 			const int reg = OPC;
 			VM_CHECK((type & ~REGT_KONST) == target.RegType);
 			const bool konst = (type & REGT_KONST) != 0;
@@ -573,46 +688,47 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			{
 			case 0:
 				VM_CHECK(!(type & REGT_MULTIREG));
-				if (konst) { CHKKD(reg); target.SetInt(konstd[reg]); }
-				else { CHKD(reg); target.SetInt(regd[reg]); }
+				if (konst) { CHKKD(reg); target.SetInt(act->KonstD[reg]); }
+				else { CHKD(reg); target.SetInt(act->RegD[reg]); }
 				break;
 			case 1:
 			{
 				const int count = (type & REGT_MULTIREG4) ? 4 : (type & REGT_MULTIREG3) ? 3 : (type & REGT_MULTIREG2) ? 2 : 1;
-				if (konst) { CHKKF(reg + count - 1); target.SetVector(&konstf[reg], count); }
-				else { CHKF(reg + count - 1); target.SetVector(&regf[reg], count); }
+				if (konst) { CHKKF(reg + count - 1); target.SetVector(&act->KonstF[reg], count); }
+				else { CHKF(reg + count - 1); target.SetVector(&act->RegF[reg], count); }
 				break;
 			}
 			case 2:
 				VM_CHECK(!(type & REGT_MULTIREG));
-				if (konst) { CHKKS(reg); target.SetString(konsts[reg]); }
-				else { CHKS(reg); target.SetString(regs[reg]); }
+				if (konst) { CHKKS(reg); target.SetString(act->KonstS[reg]); }
+				else { CHKS(reg); target.SetString(act->RegS[reg]); }
 				break;
 			default:
 				VM_CHECK(!(type & REGT_MULTIREG));
-				if (konst) { CHKKA(reg); target.SetPointer(konsta[reg]); }
-				else { CHKA(reg); target.SetPointer(rega[reg]); }
+				if (konst) { CHKKA(reg); target.SetPointer(act->KonstA[reg]); }
+				else { CHKA(reg); target.SetPointer(act->RegA[reg]); }
 				break;
 			}
 		}
 		if (OPA & 0x80)
 		{
-			RETURN_FROM_FUNCTION(std::min(slot + 1, numret));
+			RETURN_FROM_FUNCTION(std::min(slot + 1, act->NumRet));
 		}
 		NEXT();
 	}
 	op_RETI:
 	{
 		const int slot = OPA & 0x7F;
-		VM_CHECK(ret != nullptr || numret == 0);
-		if (slot < numret)
+		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
+		if (slot < act->NumRet)
 		{
-			VM_CHECK(ret[slot].RegType == 0);
-			ret[slot].SetInt(OPSBC);
+			VMReturn target = act > activations ? CallerResult(act[-1], slot) : act->Ret[slot];
+			VM_CHECK(target.RegType == 0);
+			target.SetInt(OPSBC);
 		}
 		if (OPA & 0x80)
 		{
-			RETURN_FROM_FUNCTION(std::min(slot + 1, numret));
+			RETURN_FROM_FUNCTION(std::min(slot + 1, act->NumRet));
 		}
 		NEXT();
 	}
@@ -631,14 +747,14 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		else if (VM_OP(WORD) == OP_BOUND_K)
 		{
 			CHKKD(OPBC);
-			bound = konstd[OPBC];
+			bound = act->KonstD[OPBC];
 		}
 		else
 		{
 			CHKD(OPB);
-			bound = regd[OPB];
+			bound = act->RegD[OPB];
 		}
-		const int32_t index = regd[OPA];
+		const int32_t index = act->RegD[OPA];
 		if (index >= bound)
 		{
 			ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "Size = %u, current index = %u\n", unsigned(bound), unsigned(index));
@@ -655,11 +771,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// No named FString local in any handler: a computed goto leaves the
 		// scope without running destructors.
 		CHKS(OPA); CHKS(OPB); CHKS(OPC);
-		regs[OPA] = regs[OPB] + regs[OPC];
+		act->RegS[OPA] = act->RegS[OPB] + act->RegS[OPC];
 		NEXT();
 	op_LENS:
 		CHKD(OPA); CHKS(OPB);
-		regd[OPA] = int32_t(regs[OPB].Len());
+		act->RegD[OPA] = int32_t(act->RegS[OPB].Len());
 		NEXT();
 	op_CMPS:
 	{
@@ -667,18 +783,18 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		VM_CHECK(((flags & CMP_METHOD_MASK) >> 1) <= 2);
 		const FString* left;
 		const FString* right;
-		if (flags & CMP_BK) { CHKKS(OPB); left = &konsts[OPB]; }
-		else { CHKS(OPB); left = &regs[OPB]; }
-		if (flags & CMP_CK) { CHKKS(OPC); right = &konsts[OPC]; }
-		else { CHKS(OPC); right = &regs[OPC]; }
+		if (flags & CMP_BK) { CHKKS(OPB); left = &act->KonstS[OPB]; }
+		else { CHKS(OPB); left = &act->RegS[OPB]; }
+		if (flags & CMP_CK) { CHKKS(OPC); right = &act->KonstS[OPC]; }
+		else { CHKS(OPC); right = &act->RegS[OPC]; }
 		COMPARE_AND_JUMP(StringCompare(*left, *right, flags));
 	}
 
 	// Integer arithmetic.
-#define INT_OP_RR(expr) CHKD(OPA); CHKD(OPB); CHKD(OPC); { const int32_t x = regd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
-#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = regd[OPB], y = konstd[OPC]; regd[OPA] = (expr); } NEXT();
-#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = konstd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
-#define INT_OP_RI(expr) CHKD(OPA); CHKD(OPB); { const int32_t x = regd[OPB]; const int32_t y = int32_t(OPC); regd[OPA] = (expr); } NEXT();
+#define INT_OP_RR(expr) CHKD(OPA); CHKD(OPB); CHKD(OPC); { const int32_t x = act->RegD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = act->RegD[OPB], y = act->KonstD[OPC]; act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RI(expr) CHKD(OPA); CHKD(OPB); { const int32_t x = act->RegD[OPB]; const int32_t y = int32_t(OPC); act->RegD[OPA] = (expr); } NEXT();
 	op_SLL_RR: INT_OP_RR(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_KR: INT_OP_KR(int32_t(uint32_t(x) << (y & 31)))
@@ -692,7 +808,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_ADD_RK: INT_OP_RK(WrapAdd(x, y))
 	op_ADDI:
 		CHKD(OPA); CHKD(OPB);
-		regd[OPA] = WrapAdd(regd[OPB], int8_t(OPC));
+		act->RegD[OPA] = WrapAdd(act->RegD[OPB], int8_t(OPC));
 		NEXT();
 	op_SUB_RR: INT_OP_RR(WrapSub(x, y))
 	op_SUB_RK: INT_OP_RK(WrapSub(x, y))
@@ -725,34 +841,34 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_MINU_RK: INT_OP_RK(uint32_t(x) < uint32_t(y) ? x : y)
 	op_MAXU_RR: INT_OP_RR(uint32_t(x) > uint32_t(y) ? x : y)
 	op_MAXU_RK: INT_OP_RK(uint32_t(x) > uint32_t(y) ? x : y)
-	op_ABS: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB] < 0 ? WrapNeg(regd[OPB]) : regd[OPB]; NEXT();
-	op_NEG: CHKD(OPA); CHKD(OPB); regd[OPA] = WrapNeg(regd[OPB]); NEXT();
-	op_NOT: CHKD(OPA); CHKD(OPB); regd[OPA] = ~regd[OPB]; NEXT();
+	op_ABS: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] < 0 ? WrapNeg(act->RegD[OPB]) : act->RegD[OPB]; NEXT();
+	op_NEG: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = WrapNeg(act->RegD[OPB]); NEXT();
+	op_NOT: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = ~act->RegD[OPB]; NEXT();
 #undef INT_OP_RR
 #undef INT_OP_RK
 #undef INT_OP_KR
 #undef INT_OP_RI
 
 	// Integer compare-and-jump.
-	op_EQ_R: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] == regd[OPC]);
-	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] == konstd[OPC]);
-	op_LT_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] < regd[OPC]);
-	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] < konstd[OPC]);
-	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(konstd[OPB] < regd[OPC]);
-	op_LE_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= regd[OPC]);
-	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= konstd[OPC]);
-	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(konstd[OPB] <= regd[OPC]);
-	op_LTU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(regd[OPC]));
-	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(konstd[OPC]));
-	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(konstd[OPB]) < uint32_t(regd[OPC]));
-	op_LEU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(regd[OPC]));
-	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(konstd[OPC]));
-	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(konstd[OPB]) <= uint32_t(regd[OPC]));
+	op_EQ_R: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->RegD[OPC]);
+	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->KonstD[OPC]);
+	op_LT_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->RegD[OPC]);
+	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->KonstD[OPC]);
+	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < act->RegD[OPC]);
+	op_LE_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->RegD[OPC]);
+	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->KonstD[OPC]);
+	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= act->RegD[OPC]);
+	op_LTU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->RegD[OPC]));
+	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->KonstD[OPC]));
+	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(act->RegD[OPC]));
+	op_LEU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->RegD[OPC]));
+	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->KonstD[OPC]));
+	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(act->RegD[OPC]));
 
 	// Float arithmetic.
-#define FLT_OP_RR(expr) CHKF(OPA); CHKF(OPB); CHKF(OPC); { const double x = regf[OPB], y = regf[OPC]; regf[OPA] = (expr); } NEXT();
-#define FLT_OP_RK(expr) CHKF(OPA); CHKF(OPB); CHKKF(OPC); { const double x = regf[OPB], y = konstf[OPC]; regf[OPA] = (expr); } NEXT();
-#define FLT_OP_KR(expr) CHKF(OPA); CHKKF(OPB); CHKF(OPC); { const double x = konstf[OPB], y = regf[OPC]; regf[OPA] = (expr); } NEXT();
+#define FLT_OP_RR(expr) CHKF(OPA); CHKF(OPB); CHKF(OPC); { const double x = act->RegF[OPB], y = act->RegF[OPC]; act->RegF[OPA] = (expr); } NEXT();
+#define FLT_OP_RK(expr) CHKF(OPA); CHKF(OPB); CHKKF(OPC); { const double x = act->RegF[OPB], y = act->KonstF[OPC]; act->RegF[OPA] = (expr); } NEXT();
+#define FLT_OP_KR(expr) CHKF(OPA); CHKKF(OPB); CHKF(OPC); { const double x = act->KonstF[OPB], y = act->RegF[OPC]; act->RegF[OPA] = (expr); } NEXT();
 	op_ADDF_RR: FLT_OP_RR(x + y)
 	op_ADDF_RK: FLT_OP_RK(x + y)
 	op_SUBF_RR: FLT_OP_RR(x - y)
@@ -779,29 +895,29 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 #undef FLT_OP_KR
 	op_FLOP:
 		CHKF(OPA); CHKF(OPB); VM_CHECK(OPC < FLOP_COUNT);
-		regf[OPA] = DoFlop(OPC, regf[OPB]);
+		act->RegF[OPA] = DoFlop(OPC, act->RegF[OPB]);
 		NEXT();
 
 	// Float compare-and-jump.
-	op_EQF_R: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatEqual(regf[OPB], regf[OPC], OPA));
-	op_EQF_K: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatEqual(regf[OPB], konstf[OPC], OPA));
-	op_LTF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(regf[OPB], regf[OPC], OPA));
-	op_LTF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLess(regf[OPB], konstf[OPC], OPA));
-	op_LTF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(konstf[OPB], regf[OPC], OPA));
-	op_LEF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(regf[OPB], regf[OPC], OPA));
-	op_LEF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(regf[OPB], konstf[OPC], OPA));
-	op_LEF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(konstf[OPB], regf[OPC], OPA));
+	op_EQF_R: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatEqual(act->RegF[OPB], act->RegF[OPC], OPA));
+	op_EQF_K: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatEqual(act->RegF[OPB], act->KonstF[OPC], OPA));
+	op_LTF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(act->RegF[OPB], act->RegF[OPC], OPA));
+	op_LTF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLess(act->RegF[OPB], act->KonstF[OPC], OPA));
+	op_LTF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLess(act->KonstF[OPB], act->RegF[OPC], OPA));
+	op_LEF_RR: CHKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(act->RegF[OPB], act->RegF[OPC], OPA));
+	op_LEF_RK: CHKF(OPB); CHKKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(act->RegF[OPB], act->KonstF[OPC], OPA));
+	op_LEF_KR: CHKKF(OPB); CHKF(OPC); COMPARE_AND_JUMP(FloatLessEqual(act->KonstF[OPB], act->RegF[OPC], OPA));
 
 	// Vectors and quaternions. Results go through a temporary so that
 	// overlapping operand groups read their inputs before any write.
-#define VEC_NEG(n) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = -regf[OPB + i]; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
-#define VEC_BIN(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op regf[OPC + i]; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
-#define VEC_DOT(n) { CHKF(OPA); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += regf[OPB + i] * regf[OPC + i]; regf[OPA] = sum; NEXT(); }
-#define VEC_SCALE_R(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC); const double s = regf[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op s; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
-#define VEC_SCALE_K(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKKF(OPC); const double s = konstf[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = regf[OPB + i] op s; memcpy(&regf[OPA], t, sizeof(t)); NEXT(); }
-#define VEC_LEN(n) { CHKF(OPA); CHKF(OPB + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += regf[OPB + i] * regf[OPB + i]; regf[OPA] = dm_sqrt(sum); NEXT(); }
-#define VEC_EQ_R(n) { CHKF(OPB + n - 1); CHKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&regf[OPB], &regf[OPC], n, OPA)); }
-#define VEC_EQ_K(n) { CHKF(OPB + n - 1); CHKKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&regf[OPB], &konstf[OPC], n, OPA)); }
+#define VEC_NEG(n) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = -act->RegF[OPB + i]; memcpy(&act->RegF[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_BIN(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double t[n]; for (int i = 0; i < n; ++i) t[i] = act->RegF[OPB + i] op act->RegF[OPC + i]; memcpy(&act->RegF[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_DOT(n) { CHKF(OPA); CHKF(OPB + n - 1); CHKF(OPC + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += act->RegF[OPB + i] * act->RegF[OPC + i]; act->RegF[OPA] = sum; NEXT(); }
+#define VEC_SCALE_R(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKF(OPC); const double s = act->RegF[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = act->RegF[OPB + i] op s; memcpy(&act->RegF[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_SCALE_K(n, op) { CHKF(OPA + n - 1); CHKF(OPB + n - 1); CHKKF(OPC); const double s = act->KonstF[OPC]; double t[n]; for (int i = 0; i < n; ++i) t[i] = act->RegF[OPB + i] op s; memcpy(&act->RegF[OPA], t, sizeof(t)); NEXT(); }
+#define VEC_LEN(n) { CHKF(OPA); CHKF(OPB + n - 1); double sum = 0; for (int i = 0; i < n; ++i) sum += act->RegF[OPB + i] * act->RegF[OPB + i]; act->RegF[OPA] = dm_sqrt(sum); NEXT(); }
+#define VEC_EQ_R(n) { CHKF(OPB + n - 1); CHKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&act->RegF[OPB], &act->RegF[OPC], n, OPA)); }
+#define VEC_EQ_K(n) { CHKF(OPB + n - 1); CHKKF(OPC + n - 1); COMPARE_AND_JUMP(VectorEqual(&act->RegF[OPB], &act->KonstF[OPC], n, OPA)); }
 	op_NEGV2: VEC_NEG(2)
 	op_ADDV2_RR: VEC_BIN(2, +)
 	op_SUBV2_RR: VEC_BIN(2, -)
@@ -820,10 +936,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_CROSSV_RR:
 	{
 		CHKF(OPA + 2); CHKF(OPB + 2); CHKF(OPC + 2);
-		const double* b = &regf[OPB];
-		const double* c = &regf[OPC];
+		const double* b = &act->RegF[OPB];
+		const double* c = &act->RegF[OPC];
 		const double t[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
-		memcpy(&regf[OPA], t, sizeof(t));
+		memcpy(&act->RegF[OPA], t, sizeof(t));
 		NEXT();
 	}
 	op_MULVF3_RR: VEC_SCALE_R(3, *)
@@ -855,49 +971,49 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_MULQQ_RR:
 	{
 		CHKF(OPA + 3); CHKF(OPB + 3); CHKF(OPC + 3);
-		const double bx = regf[OPB], by = regf[OPB + 1], bz = regf[OPB + 2], bw = regf[OPB + 3];
-		const double cx = regf[OPC], cy = regf[OPC + 1], cz = regf[OPC + 2], cw = regf[OPC + 3];
-		regf[OPA] = bw * cx + bx * cw + by * cz - bz * cy;
-		regf[OPA + 1] = bw * cy - bx * cz + by * cw + bz * cx;
-		regf[OPA + 2] = bw * cz + bx * cy - by * cx + bz * cw;
-		regf[OPA + 3] = bw * cw - bx * cx - by * cy - bz * cz;
+		const double bx = act->RegF[OPB], by = act->RegF[OPB + 1], bz = act->RegF[OPB + 2], bw = act->RegF[OPB + 3];
+		const double cx = act->RegF[OPC], cy = act->RegF[OPC + 1], cz = act->RegF[OPC + 2], cw = act->RegF[OPC + 3];
+		act->RegF[OPA] = bw * cx + bx * cw + by * cz - bz * cy;
+		act->RegF[OPA + 1] = bw * cy - bx * cz + by * cw + bz * cx;
+		act->RegF[OPA + 2] = bw * cz + bx * cy - by * cx + bz * cw;
+		act->RegF[OPA + 3] = bw * cw - bx * cx - by * cy - bz * cz;
 		NEXT();
 	}
 	op_MULQV3_RR:
 	{
 		CHKF(OPA + 2); CHKF(OPB + 3); CHKF(OPC + 2);
-		const double qx = regf[OPB], qy = regf[OPB + 1], qz = regf[OPB + 2], qw = regf[OPB + 3];
-		const double vx = regf[OPC], vy = regf[OPC + 1], vz = regf[OPC + 2];
+		const double qx = act->RegF[OPB], qy = act->RegF[OPB + 1], qz = act->RegF[OPB + 2], qw = act->RegF[OPB + 3];
+		const double vx = act->RegF[OPC], vy = act->RegF[OPC + 1], vz = act->RegF[OPC + 2];
 		// q * (v, 0)
 		const double px = qw * vx + qy * vz - qz * vy;
 		const double py = qw * vy - qx * vz + qz * vx;
 		const double pz = qw * vz + qx * vy - qy * vx;
 		const double pw = -qx * vx - qy * vy - qz * vz;
 		// ... * conjugate(q)
-		regf[OPA] = pw * -qx + px * qw + py * -qz - pz * -qy;
-		regf[OPA + 1] = pw * -qy - px * -qz + py * qw + pz * -qx;
-		regf[OPA + 2] = pw * -qz + px * -qy - py * -qx + pz * qw;
+		act->RegF[OPA] = pw * -qx + px * qw + py * -qz - pz * -qy;
+		act->RegF[OPA + 1] = pw * -qy - px * -qz + py * qw + pz * -qx;
+		act->RegF[OPA + 2] = pw * -qz + px * -qy - py * -qx + pz * qw;
 		NEXT();
 	}
 
 	// Pointers.
 	op_ADDA_RR:
 		CHKA(OPA); CHKA(OPB); CHKD(OPC);
-		rega[OPA] = rega[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(rega[OPB]) + regd[OPC];
+		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + act->RegD[OPC];
 		NEXT();
 	op_ADDA_RK:
 		CHKA(OPA); CHKA(OPB); CHKKD(OPC);
-		rega[OPA] = rega[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(rega[OPB]) + konstd[OPC];
+		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + act->KonstD[OPC];
 		NEXT();
 	op_SUBA:
 		CHKD(OPA); CHKA(OPB); CHKA(OPC);
-		regd[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(rega[OPB]) - reinterpret_cast<uintptr_t>(rega[OPC])));
+		act->RegD[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(act->RegA[OPB]) - reinterpret_cast<uintptr_t>(act->RegA[OPC])));
 		NEXT();
-	op_EQA_R: CHKA(OPB); CHKA(OPC); COMPARE_AND_JUMP(rega[OPB] == rega[OPC]);
-	op_EQA_K: CHKA(OPB); CHKKA(OPC); COMPARE_AND_JUMP(rega[OPB] == konsta[OPC]);
+	op_EQA_R: CHKA(OPB); CHKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->RegA[OPC]);
+	op_EQA_K: CHKA(OPB); CHKKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->KonstA[OPC]);
 	op_NULLCHECK:
 		CHKA(OPA);
-		WriteBase(rega[OPA]);
+		WriteBase(act->RegA[OPA]);
 		NEXT();
 	}
 	catch (CVMAbortException& error)
@@ -907,29 +1023,27 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		VMMaybePrintMessage(error);
 		for (;;)
 		{
-			CVMAbortException::stacktrace.AppendFormat("Called from %s at %s, line %d\n", sfunc->DisplayName,
-				sfunc->SourceFile.GetChars(), sfunc->PCToLine(pc));
-			if (depth == 0)
+			VMScriptFunction* const func = act->Func;
+			CVMAbortException::stacktrace.AppendFormat("Called from %s at %s, line %d\n", func->DisplayName,
+				func->SourceFile.GetChars(), func->PCToLine(pc));
+			if (act == activations)
 			{
 				break;
 			}
 			stack->PopFrame();
-			--depth;
-			frame = stack->TopFrame();
-			sfunc = frame->Func;
-			pc = calls[depth].CallPC;
+			--act;
+			pc = act->CallPC;
 		}
 		throw;
 	}
 	catch (...)
 	{
-		for (; depth > 0; --depth)
+		for (; act > activations; --act)
 		{
 			stack->PopFrame();
 		}
 		throw;
 	}
-#undef LOAD_FRAME
 #undef RETURN_FROM_FUNCTION
 }
 

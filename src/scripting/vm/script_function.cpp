@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -117,6 +119,26 @@ void VMScriptFunction::DestroyExtra(void* extra) const
 	{
 		init.first->DestroyValue(base + init.second);
 	}
+}
+
+void VMScriptFunction::ComputeFrameLayout()
+{
+	VMFrameLayout layout;
+	layout.RegF = uint32_t(VMFrame::HeaderSize + size_t(MaxParam) * sizeof(VMValue));
+	layout.RegS = layout.RegF + uint32_t(NumRegF) * sizeof(double);
+	layout.RegA = layout.RegS + uint32_t(NumRegS) * sizeof(FString);
+	layout.RegD = layout.RegA + uint32_t(NumRegA) * sizeof(void*);
+	layout.Extra = (layout.RegD + uint32_t(NumRegD) * sizeof(int32_t) + 15) & ~15u;
+	// A frame size below what the counts need would let the registers run
+	// into the next frame.
+	const size_t needed = VMFrame::Size(NumRegD, NumRegF, NumRegS, NumRegA, MaxParam, ExtraSpace);
+	layout.Size = uint32_t((std::max(size_t(std::max(FrameSize, 0)), needed) + 15) & ~size_t(15));
+	uint8_t counts[8] = {NumRegD, NumRegF, NumRegS, NumRegA, 0, 0, 0, 0};
+	memcpy(&counts[4], &MaxParam, sizeof(MaxParam));
+	static_assert(offsetof(VMFrame, NumParam) - offsetof(VMFrame, NumRegD) == 6, "the counts word covers the header");
+	memcpy(&layout.Counts, counts, sizeof(counts));
+	layout.Plain = NumRegS == 0 && ExtraInits.Size() == 0;
+	Layout = layout;
 }
 
 int VMScriptFunction::FirstScriptCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)

@@ -120,41 +120,42 @@ private:
 };
 
 // Calls carve and pop a frame on every call, so the common cases are inline:
-// the outgoing argument slots are not cleared (param writes each before the
-// call reads it), and a frame without strings or extra values is popped by
-// moving the fill pointer back.
+// the header and register offsets come from the function's precomputed
+// layout, the outgoing argument slots are not cleared (param writes each
+// before the call reads it), and a frame without strings or extra values is
+// popped by moving the fill pointer back.
 inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
 {
-	const size_t size = (size_t(func->FrameSize) + 15) & ~size_t(15);
-	VMFrame* caller = TopFrame();
+	const VMFrameLayout& layout = func->FrameLayout();
+	const size_t size = layout.Size;
+	BlockHeader* block = TopBlock;
+	VMFrame* caller;
 	uint8_t* space;
-	if (TopBlock != nullptr && TopBlock->Fill + size <= TopBlock->End())
+	if (block != nullptr && block->Fill + size <= block->End())
 	{
-		space = TopBlock->Fill;
-		TopBlock->Fill += size;
+		caller = block->LastFrame;
+		space = block->Fill;
+		block->Fill = space + size;
 	}
 	else
 	{
+		caller = TopFrame();
 		space = CarveBlock(size);
+		block = TopBlock;
 	}
 	auto* frame = reinterpret_cast<VMFrame*>(space);
-	TopBlock->LastFrame = frame;
+	block->LastFrame = frame;
 	frame->Caller = caller;
 	frame->Func = func;
-	frame->NumRegD = func->NumRegD;
-	frame->NumRegF = func->NumRegF;
-	frame->NumRegS = func->NumRegS;
-	frame->NumRegA = func->NumRegA;
-	frame->MaxParam = func->MaxParam;
-	frame->NumParam = 0;
+	memcpy(&frame->NumRegD, &layout.Counts, sizeof(layout.Counts));
 	// Most frames have fewer than 64 bytes of registers: with room in the
 	// block, a fixed-size clear (a few stores, no library call) covers them,
 	// running on into the block's unused space.
-	uint8_t* const registers = reinterpret_cast<uint8_t*>(frame->GetRegF());
+	uint8_t* const registers = space + layout.RegF;
 	uint8_t* const end = space + size;
 	if (registers < end)
 	{
-		if (TopBlock->End() - registers >= 64)
+		if (block->End() - registers >= 64)
 		{
 			memset(registers, 0, 64);
 			if (end - registers > 64)
@@ -167,13 +168,16 @@ inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
 			memset(registers, 0, size_t(end - registers));
 		}
 	}
-	if (frame->NumRegS != 0)
+	if (!layout.Plain)
 	{
-		frame->InitRegS();
-	}
-	if (func->ExtraInits.Size() != 0)
-	{
-		func->InitExtra(frame->GetExtra());
+		if (frame->NumRegS != 0)
+		{
+			frame->InitRegS();
+		}
+		if (func->ExtraInits.Size() != 0)
+		{
+			func->InitExtra(space + layout.Extra);
+		}
 	}
 	return frame;
 }
@@ -186,7 +190,7 @@ inline VMFrame* VMFrameStack::PopFrame()
 	}
 	VMFrame* frame = TopBlock->LastFrame;
 	VMFrame* caller = frame->Caller;
-	const bool owns = frame->Func != nullptr && (frame->NumRegS != 0 || frame->Func->ExtraInits.Size() != 0);
+	const bool owns = frame->Func != nullptr && !frame->Func->Layout.Plain;
 	auto* address = reinterpret_cast<uint8_t*>(caller);
 	if (owns || address < TopBlock->Start() || address >= TopBlock->End())
 	{

@@ -343,4 +343,38 @@ TEST_F(VMEngines, TheCheckedEngineRefusesWhatTheCompilerNeverEmits)
 		ConsoleOutputClosed = false;
 		EXPECT_EQ(GlobalVMStack.TopFrame(), nullptr) << c.what;
 	}
+
+	// Calls that run inside the interpreter: the result words and the
+	// callee's return are checked as for any other call.
+	struct InlineCase
+	{
+		const char* what;
+		int calleeRegD, calleeRegS, returnType, returnRegister;
+		int resultType, resultRegister;
+	};
+	const InlineCase inlineCases[] = {
+		{"result register beyond the caller's", 1, 0, REGT_INT, 0, REGT_INT, 5},
+		{"string returned into an integer result", 0, 1, REGT_STRING, 0, REGT_INT, 0},
+		{"returned register beyond the callee's", 1, 0, REGT_INT, 3, REGT_INT, 0},
+	};
+	for (const InlineCase& c : inlineCases)
+	{
+		FunctionBuilder callee;
+		callee.Regs(c.calleeRegD, 0, c.calleeRegS, 0);
+		callee.Emit(OP_RET, FinalSlot0, c.returnType, c.returnRegister);
+		ScriptFunctionPtr calleeFunc = callee.Make("Test.InlineCallee");
+		calleeFunc->CallEntry = &VMExec_Checked::Exec;
+		FunctionBuilder caller;
+		caller.Regs(1, 0, 0, 0);
+		caller.Emit(OP_CALL_K, caller.KonstA(calleeFunc.get()), 0, 1);
+		caller.Emit(OP_RESULT, 0, c.resultType, c.resultRegister);
+		caller.Emit(OP_RET, FinalSlot0, REGT_INT, 0);
+		ScriptFunctionPtr callerFunc = caller.Make("Test.InlineCaller");
+		int result = 0;
+		VMReturn ret(&result);
+		EXPECT_THROW(VMExec_Checked::Exec(callerFunc.get(), nullptr, 0, &ret, 1), CFatalError) << c.what;
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+		EXPECT_EQ(GlobalVMStack.TopFrame(), nullptr) << c.what;
+	}
 }

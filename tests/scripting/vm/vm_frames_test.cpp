@@ -113,6 +113,30 @@ TEST(VMFrames, RegistersFollowTheHeaderInLayoutOrder)
 	stack.PopFrame();
 }
 
+// A frame size smaller than the register counts need (a hand-made function,
+// or one whose counts grew after the size was set) must not let one frame's
+// registers overlap the next frame.
+TEST(VMFrames, FrameSizeBelowTheRegisterCountsStillCoversTheRegisters)
+{
+	FunctionBuilder b;
+	b.Regs(4, 1, 1, 2);
+	b.MaxParam = 2;
+	b.EmitBC(OP_RETI, 0x80, 0);
+	ScriptFunctionPtr func = b.Make();
+	func->FrameSize = 32;
+
+	VMFrameStack stack;
+	VMFrame* first = stack.AllocFrame(func.get());
+	first->GetRegD()[3] = 1234;
+	first->GetRegS()[0] = "kept";
+	VMFrame* second = stack.AllocFrame(func.get());
+	EXPECT_GE(reinterpret_cast<uint8_t*>(second), reinterpret_cast<uint8_t*>(first->GetRegD() + 4));
+	EXPECT_EQ(first->GetRegD()[3], 1234);
+	EXPECT_STREQ(first->GetRegS()[0].GetChars(), "kept");
+	stack.PopFrame();
+	stack.PopFrame();
+}
+
 TEST(VMFrames, LineNumbers)
 {
 	FunctionBuilder b;

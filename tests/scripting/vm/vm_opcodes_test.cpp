@@ -603,6 +603,91 @@ TEST_P(VMOpcodes, CallsPassArgumentsAndCollectResults)
 	EXPECT_DOUBLE_EQ(RunFloat(caller.Make("Test.Caller").get()), 7.75);
 }
 
+// A callee bound to the running interpreter runs inside it: its results go
+// straight into the registers the caller's result words name, for every
+// register kind.
+TEST_P(VMOpcodes, InlineCallsWriteEveryResultKindIntoTheCallersRegisters)
+{
+	static int pointee;
+	FunctionBuilder callee;
+	callee.Regs(1, 4, 1, 1);
+	callee.EmitBC(OP_LI, 0, -7);
+	callee.EmitBC(OP_LKF, 0, callee.KonstF(2.5));
+	callee.EmitBC(OP_LKF, 1, callee.KonstF(1.0));
+	callee.EmitBC(OP_LKF, 2, callee.KonstF(2.0));
+	callee.EmitBC(OP_LKF, 3, callee.KonstF(3.0));
+	callee.EmitBC(OP_LKS, 0, callee.KonstS("inline"));
+	callee.EmitBC(OP_LKP, 0, callee.KonstA(&pointee));
+	callee.Emit(OP_RET, 0, REGT_INT, 0);
+	callee.Emit(OP_RET, 1, REGT_FLOAT, 0);
+	callee.Emit(OP_RET, 2, REGT_FLOAT | REGT_MULTIREG3, 1);
+	callee.Emit(OP_RET, 3, REGT_STRING, 0);
+	callee.Emit(OP_RET, 0x84, REGT_POINTER, 0);
+	ScriptFunctionPtr calleeFunc = callee.Make("Test.Kinds");
+	calleeFunc->CallEntry = GetParam().Exec;
+
+	FunctionBuilder caller;
+	caller.Regs(1, 4, 1, 1);
+	caller.Emit(OP_CALL_K, caller.KonstA(calleeFunc.get()), 0, 5);
+	caller.Emit(OP_RESULT, 0, REGT_INT, 0);
+	caller.Emit(OP_RESULT, 0, REGT_FLOAT, 0);
+	caller.Emit(OP_RESULT, 0, REGT_FLOAT | REGT_MULTIREG3, 1);
+	caller.Emit(OP_RESULT, 0, REGT_STRING, 0);
+	caller.Emit(OP_RESULT, 0, REGT_POINTER, 0);
+	caller.Emit(OP_RET, 0, REGT_INT, 0);
+	caller.Emit(OP_RET, 1, REGT_FLOAT, 0);
+	caller.Emit(OP_RET, 2, REGT_FLOAT | REGT_MULTIREG3, 1);
+	caller.Emit(OP_RET, 3, REGT_STRING, 0);
+	caller.Emit(OP_RET, 0x84, REGT_POINTER, 0);
+	ScriptFunctionPtr callerFunc = caller.Make("Test.KindsCaller");
+
+	int integer = 0;
+	double number = 0;
+	double vector[3] = {};
+	FString text;
+	void* pointer = nullptr;
+	VMReturn ret[5] = {VMReturn(&integer), VMReturn(&number), VMReturn(vector), VMReturn(&text), VMReturn(&pointer)};
+	ret[2].RegType = REGT_FLOAT | REGT_MULTIREG3;
+	EXPECT_EQ(Run(callerFunc.get(), {}, ret, 5), 5);
+	EXPECT_EQ(integer, -7);
+	EXPECT_EQ(number, 2.5);
+	EXPECT_EQ(vector[0], 1.0);
+	EXPECT_EQ(vector[1], 2.0);
+	EXPECT_EQ(vector[2], 3.0);
+	EXPECT_STREQ(text.GetChars(), "inline");
+	EXPECT_EQ(pointer, &pointee);
+}
+
+// sum(n) = n + sum(n - 1): nests deeper than the interpreter keeps inline
+// call records, so the deepest calls re-enter it, and every level must come
+// back to its own registers.
+TEST_P(VMOpcodes, RecursionDeeperThanTheInlineRecordsKeepsEveryLevelApart)
+{
+	FunctionBuilder b;
+	b.Regs(3, 0, 0, 0);
+	b.ArgTypes = {REGT_INT};
+	b.MaxParam = 1;
+	b.Emit(OP_LT_RK, CMP_CHECK, 0, b.KonstD(1));
+	const int exit = b.EmitABC(OP_JMP, 0);
+	b.Emit(OP_ADDI, 1, 0, 0xFF);
+	b.EmitBC(OP_PARAM, REGT_INT, 1);
+	const int self = b.KonstA(nullptr);
+	b.Emit(OP_CALL_K, self, 1, 1);
+	b.Emit(OP_RESULT, 0, REGT_INT, 2);
+	b.Emit(OP_ADD_RR, 2, 2, 0);
+	b.Emit(OP_RET, FinalSlot0, REGT_INT, 2);
+	b.Patch(exit, WordABC(OP_JMP, b.Here() - exit - 1));
+	b.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr sum = b.Make("Test.Sum");
+	sum->AddressConstants[self] = sum.get();
+	sum->CallEntry = GetParam().Exec;
+
+	for (const int n : {0, 1, 31, 32, 33, 34, 200})
+	{
+		EXPECT_EQ(RunInt(sum.get(), {VMValue(n)}), n * (n + 1) / 2) << n;
+	}
+}
+
 TEST_P(VMOpcodes, NativeCallsGetTheirArgumentsInPlace)
 {
 	static int seen;
