@@ -28,6 +28,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -84,37 +85,18 @@ class EngineScriptSetTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-		PType::StaticInit();
-		InitImports();
+		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 	}
 
 	void TearDown() override
 	{
-		{
-			PrintCapture capture;
-			FunctionBuildList.Build();
-		}
+		testsupport::BuildQueuedFunctions();
 		ScriptUtil::Clear();
 		units.clear();
 		GameHooks = savedHooks;
 		StateLabels.Clear();
-		FxAlloc.FreeAllBlocks();
-		FScriptPosition::OptionalErrorsAreErrors = false;
-		FScriptPosition::ErrorsAreFatal = false;
-		fileSystem.DeleteAll();
-		fileSystem.SetEngineArchiveName(nullptr);
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		testsupport::EndCompilerSession();
 		FatalErrorRaised = false;
 		ConsoleOutputClosed = false;
 	}

@@ -29,6 +29,7 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -53,10 +54,7 @@ protected:
 		{
 			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
 		}
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-		PType::StaticInit();
-		InitImports();
+		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 		savedGameType = gameinfo.gametype;
 		savedClassNames = gameinfo.PlayerClassNames;
@@ -90,10 +88,7 @@ protected:
 		{
 			return;
 		}
-		{
-			PrintCapture quiet;
-			FunctionBuildList.Build();
-		}
+		testsupport::BuildQueuedFunctions();
 		S_ClearPlayerSounds();
 		soundEngine.Clear();
 		VOX_ClearVoxels();
@@ -105,18 +100,7 @@ protected:
 		ScriptUtil::Clear();
 		GameHooks = savedHooks;
 		StateLabels.Clear();
-		FxAlloc.FreeAllBlocks();
-		fileSystem.DeleteAll();
-		fileSystem.SetEngineArchiveName(nullptr);
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		testsupport::EndCompilerSession();
 		FatalErrorRaised = false;
 		gameinfo.gametype = savedGameType;
 		gameinfo.PlayerClassNames = savedClassNames;

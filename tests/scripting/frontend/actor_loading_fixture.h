@@ -27,6 +27,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/info.h"
 #include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -49,37 +50,18 @@ class ActorLoading : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-		PType::StaticInit();
-		InitImports();
+		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 	}
 
 	void TearDown() override
 	{
-		{
-			PrintCapture capture;
-			FunctionBuildList.Build();
-		}
+		testsupport::BuildQueuedFunctions();
 		GameHooks = savedHooks;
 		StateLabels.Clear();
-		FxAlloc.FreeAllBlocks();
-		FScriptPosition::OptionalErrorsAreErrors = false;
-		FScriptPosition::ErrorsAreFatal = false;
 		FScriptPosition::ErrorCount = 0;
 		FScriptPosition::WarningCount = 0;
-		fileSystem.DeleteAll();
-		fileSystem.SetEngineArchiveName(nullptr);
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		testsupport::EndCompilerSession();
 	}
 
 	// The engine archive with the base package (and extra text of the

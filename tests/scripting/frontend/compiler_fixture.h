@@ -25,6 +25,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
+#include "support/compiler_session.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -77,38 +78,16 @@ protected:
 
 	void SetUp() override
 	{
-		NetworkEntityManager::NetIDStart = 9;
-		PClass::StaticInit();
-		PType::StaticInit();
-		InitImports();
+		testsupport::StartCompilerSession();
 		treeNodes = std::make_unique<PSymbolTable>();
 	}
 
 	void TearDown() override
 	{
-		{
-			// Bodies a test left queued are built before their types go.
-			PrintCapture capture;
-			FunctionBuildList.Build();
-		}
+		testsupport::BuildQueuedFunctions();
 		units.clear();
 		treeNodes.reset();
-		FxAlloc.FreeAllBlocks();
-		FScriptPosition::OptionalErrorsAreErrors = false;
-		FScriptPosition::ErrorsAreFatal = false;
-		fileSystem.DeleteAll();
-		fileSystem.SetEngineArchiveName(nullptr);
-		// Types and dropped symbols are collector objects: freed here as the
-		// engine's collector would.
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		testsupport::EndCompilerSession();
 	}
 
 	// The engine archive holds "root.fs" (rootText, which may begin with a
