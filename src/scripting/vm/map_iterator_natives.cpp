@@ -11,70 +11,74 @@ namespace
 
 using namespace MapNativeArgs;
 
+// Each layout's part: its typed work on checked arguments, handed to the
+// shared bodies in map_natives.cpp.
 template<class I>
 struct MapIteratorNatives
 {
 	using M = typename I::MapType;
+	using R = std::conditional_t<M::ObjectValues, void*, typename M::Result>;
 
-	static I* Self(VMValue* param, int paramCount) { return Required<I>(param, paramCount, 0, "\"self\""); }
+	static I* Iterator(void* self) { return static_cast<I*>(self); }
 
+	// The map is tested after the iterator, so it keeps its typed entry.
 	static int Init(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		I* self = Self(param, paramCount);
+		I* self = Required<I>(param, paramCount, 0, "\"self\"");
 		M* map = Required<M>(param, paramCount, 1, "\"other\"");
 		return Result(ret, returnCount, MapIteratorInit(self, map));
 	}
 
 	static int ReInit(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		return Result(ret, returnCount, MapIteratorReInit(Self(param, paramCount)));
+		return RunForResult<int>(param, paramCount, ret, returnCount,
+			[](void* self, VMValue*) { return MapIteratorReInit(Iterator(self)); });
 	}
 
 	static int Valid(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		return Result(ret, returnCount, MapIteratorValid(Self(param, paramCount)));
+		return RunForResult<int>(param, paramCount, ret, returnCount,
+			[](void* self, VMValue*) { return MapIteratorValid(Iterator(self)); });
 	}
 
 	static int Next(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		return Result(ret, returnCount, MapIteratorNext(Self(param, paramCount)));
+		return RunForResult<int>(param, paramCount, ret, returnCount,
+			[](void* self, VMValue*) { return MapIteratorNext(Iterator(self)); });
 	}
 
 	static int GetKey(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		I* self = Self(param, paramCount);
 		if constexpr (M::StringKeys)
 		{
-			FString key;
-			MapIteratorGetKeyString(self, key);
-			return Result(ret, returnCount, key);
+			return RunForString(param, paramCount, ret, returnCount,
+				[](void* self, VMValue*, FString& key) { MapIteratorGetKeyString(Iterator(self), key); });
 		}
 		else
 		{
-			return Result(ret, returnCount, MapIteratorGetKey(self));
+			return RunForResult<unsigned int>(param, paramCount, ret, returnCount,
+				[](void* self, VMValue*) { return MapIteratorGetKey(Iterator(self)); });
 		}
 	}
 
 	static int GetValue(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		I* self = Self(param, paramCount);
 		if constexpr (M::StringValues)
 		{
-			FString value;
-			MapIteratorGetValueString(self, value);
-			return Result(ret, returnCount, value);
+			return RunForString(param, paramCount, ret, returnCount,
+				[](void* self, VMValue*, FString& value) { MapIteratorGetValueString(Iterator(self), value); });
 		}
 		else
 		{
-			return Result(ret, returnCount, MapIteratorGetValue(self));
+			return RunForResult<R>(param, paramCount, ret, returnCount,
+				[](void* self, VMValue*) -> R { return MapIteratorGetValue(Iterator(self)); });
 		}
 	}
 
 	static int SetValue(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		I* self = Self(param, paramCount);
-		MapIteratorSetValue(self, Value<M>(param[1]));
-		return 0;
+		return RunWithArguments(param, paramCount,
+			[](void* self, VMValue* args) { MapIteratorSetValue(Iterator(self), Value<M>(args[1])); });
 	}
 
 	static void* DirectGetKey()

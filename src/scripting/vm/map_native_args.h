@@ -12,15 +12,20 @@ namespace MapNativeArgs
 {
 
 // The map or iterator an argument slot points at; a null one aborts the
-// script before anything changes.
-template<class T>
-T* Required(VMValue* param, int paramCount, int index, const char* name)
+// script before anything changes. One test for every layout.
+inline void* RequiredAddress(VMValue* param, int paramCount, int index, const char* name)
 {
 	if (paramCount <= index || param[index].a == nullptr)
 	{
 		NullParam(name);
 	}
-	return static_cast<T*>(param[index].a);
+	return param[index].a;
+}
+
+template<class T>
+T* Required(VMValue* param, int paramCount, int index, const char* name)
+{
+	return static_cast<T*>(RequiredAddress(param, paramCount, index, name));
 }
 
 template<class M>
@@ -86,6 +91,33 @@ inline void Store(VMReturn& ret, const FString& value)
 {
 	ret.SetString(value);
 }
+
+// The VM entries' shared bodies (map_natives.cpp): the null tests of the
+// map arguments and the writing of results, once for all layouts. Each
+// layout's entry hands them a small function doing its typed work on
+// checked arguments; they are not inlined, which would copy them back into
+// every layout.
+using PairWork = void (*)(void* self, void* other);
+using ArgumentWork = void (*)(void* self, VMValue* param);
+template<class R>
+using ResultWork = R (*)(void* self, VMValue* param);
+using StringWork = void (*)(void* self, VMValue* param, FString& result);
+template<class R>
+using FoundWork = R (*)(void* self, VMValue* param, int& found);
+using FoundStringWork = void (*)(void* self, VMValue* param, FString& result, int& found);
+
+// Self and another map of the layout ("other"), no result.
+int RunOnPair(VMValue* param, int paramCount, PairWork work);
+// Self and the arguments after it, no result.
+int RunWithArguments(VMValue* param, int paramCount, ArgumentWork work);
+// Self and the arguments after it, one result.
+template<class R>
+int RunForResult(VMValue* param, int paramCount, VMReturn* ret, int returnCount, ResultWork<R> work);
+int RunForString(VMValue* param, int paramCount, VMReturn* ret, int returnCount, StringWork work);
+// A value and whether it was found: two results.
+template<class R>
+int RunForFound(VMValue* param, int paramCount, VMReturn* ret, int returnCount, FoundWork<R> work);
+int RunForFoundString(VMValue* param, int paramCount, VMReturn* ret, int returnCount, FoundStringWork work);
 
 // One result, written only when the caller asked for it.
 template<class T>

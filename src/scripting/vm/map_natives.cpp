@@ -6,132 +6,195 @@
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
+// ---------------------------------------------------------------------------
+// The shared bodies of the VM entries of every layout, maps and iterators.
+
+namespace MapNativeArgs
+{
+
+[[gnu::noinline]] int RunOnPair(VMValue* param, int paramCount, PairWork work)
+{
+	void* self = RequiredAddress(param, paramCount, 0, "\"self\"");
+	work(self, RequiredAddress(param, paramCount, 1, "\"other\""));
+	return 0;
+}
+
+[[gnu::noinline]] int RunWithArguments(VMValue* param, int paramCount, ArgumentWork work)
+{
+	work(RequiredAddress(param, paramCount, 0, "\"self\""), param);
+	return 0;
+}
+
+// The work is done whether or not the caller takes the result.
+template<class R>
+[[gnu::noinline]] int RunForResult(VMValue* param, int paramCount, VMReturn* ret, int returnCount, ResultWork<R> work)
+{
+	return Result(ret, returnCount, work(RequiredAddress(param, paramCount, 0, "\"self\""), param));
+}
+
+template int RunForResult<int>(VMValue*, int, VMReturn*, int, ResultWork<int>);
+template int RunForResult<unsigned int>(VMValue*, int, VMReturn*, int, ResultWork<unsigned int>);
+template int RunForResult<double>(VMValue*, int, VMReturn*, int, ResultWork<double>);
+template int RunForResult<void*>(VMValue*, int, VMReturn*, int, ResultWork<void*>);
+
+[[gnu::noinline]] int RunForString(VMValue* param, int paramCount, VMReturn* ret, int returnCount, StringWork work)
+{
+	void* self = RequiredAddress(param, paramCount, 0, "\"self\"");
+	FString result;
+	work(self, param, result);
+	return Result(ret, returnCount, result);
+}
+
+namespace
+{
+template<class R>
+int StoreFound(VMReturn* ret, int returnCount, const R& value, int found)
+{
+	if (returnCount >= 2)
+	{
+		Store(ret[1], found);
+	}
+	if (returnCount >= 1)
+	{
+		Store(ret[0], value);
+	}
+	return returnCount < 2 ? returnCount : 2;
+}
+}
+
+template<class R>
+[[gnu::noinline]] int RunForFound(VMValue* param, int paramCount, VMReturn* ret, int returnCount, FoundWork<R> work)
+{
+	void* self = RequiredAddress(param, paramCount, 0, "\"self\"");
+	int found = 0;
+	const R value = work(self, param, found);
+	return StoreFound(ret, returnCount, value, found);
+}
+
+template int RunForFound<unsigned int>(VMValue*, int, VMReturn*, int, FoundWork<unsigned int>);
+template int RunForFound<double>(VMValue*, int, VMReturn*, int, FoundWork<double>);
+template int RunForFound<void*>(VMValue*, int, VMReturn*, int, FoundWork<void*>);
+
+[[gnu::noinline]] int RunForFoundString(VMValue* param, int paramCount, VMReturn* ret, int returnCount, FoundStringWork work)
+{
+	void* self = RequiredAddress(param, paramCount, 0, "\"self\"");
+	int found = 0;
+	FString value;
+	work(self, param, value, found);
+	return StoreFound(ret, returnCount, value, found);
+}
+
+}
+
 namespace
 {
 
 using namespace MapNativeArgs;
 
+// Objects cross the VM as plain addresses; the other results as they are.
+template<class R>
+using VMResult = std::conditional_t<std::is_same_v<R, DObject*>, void*, R>;
+
+// Each layout's part: its typed work on checked arguments, handed to the
+// shared bodies above.
 template<class M>
 struct MapNatives
 {
-	static M* Self(VMValue* param, int paramCount) { return Required<M>(param, paramCount, 0, "\"self\""); }
-	static M* Other(VMValue* param, int paramCount) { return Required<M>(param, paramCount, 1, "\"other\""); }
+	using R = VMResult<typename M::Result>;
+
+	static M* Map(void* self) { return static_cast<M*>(self); }
 
 	static int Copy(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapCopy(self, Other(param, paramCount));
-		return 0;
+		return RunOnPair(param, paramCount, [](void* self, void* other) { MapCopy(Map(self), Map(other)); });
 	}
 
 	static int Move(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapMove(self, Other(param, paramCount));
-		return 0;
+		return RunOnPair(param, paramCount, [](void* self, void* other) { MapMove(Map(self), Map(other)); });
 	}
 
 	static int Swap(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapSwap(self, Other(param, paramCount));
-		return 0;
+		return RunOnPair(param, paramCount, [](void* self, void* other) { MapSwap(Map(self), Map(other)); });
 	}
 
 	static int Clear(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		MapClear(Self(param, paramCount));
-		return 0;
+		return RunWithArguments(param, paramCount, [](void* self, VMValue*) { MapClear(Map(self)); });
 	}
 
 	static int CountUsed(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		return Result(ret, returnCount, MapCountUsed(Self(param, paramCount)));
+		return RunForResult<unsigned int>(param, paramCount, ret, returnCount,
+			[](void* self, VMValue*) { return MapCountUsed(Map(self)); });
 	}
 
 	static int CheckKey(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		M* self = Self(param, paramCount);
-		return Result(ret, returnCount, MapCheckKey(self, Key<M>(param[1])));
+		return RunForResult<int>(param, paramCount, ret, returnCount,
+			[](void* self, VMValue* args) { return MapCheckKey(Map(self), Key<M>(args[1])); });
 	}
 
 	static int Insert(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapInsert(self, Key<M>(param[1]), Value<M>(param[2]));
-		return 0;
+		return RunWithArguments(param, paramCount,
+			[](void* self, VMValue* args) { MapInsert(Map(self), Key<M>(args[1]), Value<M>(args[2])); });
 	}
 
 	static int InsertNew(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapInsertNew(self, Key<M>(param[1]));
-		return 0;
+		return RunWithArguments(param, paramCount, [](void* self, VMValue* args) { MapInsertNew(Map(self), Key<M>(args[1])); });
 	}
 
 	static int Remove(VMValue* param, int paramCount, VMReturn*, int)
 	{
-		M* self = Self(param, paramCount);
-		MapRemove(self, Key<M>(param[1]));
-		return 0;
+		return RunWithArguments(param, paramCount, [](void* self, VMValue* args) { MapRemove(Map(self), Key<M>(args[1])); });
 	}
 
 	// Get adds an absent key whether or not the caller takes the result.
 	static int Get(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		M* self = Self(param, paramCount);
 		if constexpr (M::StringValues)
 		{
-			FString value;
-			MapGetString(self, Key<M>(param[1]), value);
-			return Result(ret, returnCount, value);
+			return RunForString(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args, FString& value) { MapGetString(Map(self), Key<M>(args[1]), value); });
 		}
 		else
 		{
-			return Result(ret, returnCount, MapGet(self, Key<M>(param[1])));
+			return RunForResult<R>(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args) -> R { return MapGet(Map(self), Key<M>(args[1])); });
 		}
 	}
 
 	static int GetIfExists(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		M* self = Self(param, paramCount);
 		if constexpr (M::StringValues)
 		{
-			FString value;
-			MapGetIfExistsString(self, Key<M>(param[1]), value);
-			return Result(ret, returnCount, value);
+			return RunForString(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args, FString& value) { MapGetIfExistsString(Map(self), Key<M>(args[1]), value); });
 		}
 		else
 		{
-			return Result(ret, returnCount, MapGetIfExists(self, Key<M>(param[1])));
+			return RunForResult<R>(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args) -> R { return MapGetIfExists(Map(self), Key<M>(args[1])); });
 		}
 	}
 
 	static int CheckValue(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
 	{
-		M* self = Self(param, paramCount);
-		int found = 0;
-		auto value = [&] {
-			if constexpr (M::StringValues)
-			{
-				FString text;
-				MapCheckValueString(self, Key<M>(param[1]), text, found);
-				return text;
-			}
-			else
-			{
-				return MapCheckValue(self, Key<M>(param[1]), found);
-			}
-		}();
-		if (returnCount >= 2)
+		if constexpr (M::StringValues)
 		{
-			Store(ret[1], found);
+			return RunForFoundString(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args, FString& value, int& found) {
+					MapCheckValueString(Map(self), Key<M>(args[1]), value, found);
+				});
 		}
-		if (returnCount >= 1)
+		else
 		{
-			Store(ret[0], value);
+			return RunForFound<R>(param, paramCount, ret, returnCount,
+				[](void* self, VMValue* args, int& found) -> R { return MapCheckValue(Map(self), Key<M>(args[1]), found); });
 		}
-		return returnCount < 2 ? returnCount : 2;
 	}
 
 	static void* DirectGet()
@@ -182,7 +245,6 @@ struct MapNatives
 };
 
 }
-
 // One registration record per method, under the layout's registered name.
 #define VELMOR_MAP_NATIVE(layout, method) \
 	VMNativeFunction* layout##_##method##_VMPtr = nullptr; \

@@ -511,3 +511,30 @@ bool PMapIterator::ReadValue(FSerializer& ar, const char* key, void* addr) const
 	}
 	return true;
 }
+
+// ---------------------------------------------------------------------------
+// Shared by the iterator methods of every layout.
+
+bool FNMapDetail::AttachIterator(FNMapInfo*& held, FNMapInfo* info)
+{
+	// Taken before the old reference goes: both may be the same record.
+	if (info != nullptr)
+	{
+		info->AddRef();
+	}
+	FNMapInfo::Release(held);
+	held = info;
+	return info != nullptr && info->Owner != nullptr;
+}
+
+void FNMapDetail::CheckIteratorEntry(bool onEntry, bool live, const char* method)
+{
+	if (!onEntry)
+	{
+		ThrowAbortException(X_FORMAT_ERROR, "MapIterator::%s called from invalid position", method);
+	}
+	if (!live)
+	{
+		ThrowAbortException(X_FORMAT_ERROR, "MapIterator::%s called from invalid iterator", method);
+	}
+}

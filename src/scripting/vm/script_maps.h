@@ -431,18 +431,24 @@ void MapCheckValueString(M* self, typename M::KeyArg key, FString& out, int& fou
 // Iterator methods, direct entries. Refusals abort the script with the
 // string formatter's reason, which is what scripts have always seen.
 
+namespace FNMapDetail
+{
+// The parts of the iterator methods that do not depend on the layout, kept
+// out of line so that the sixteen layouts share them (map_types.cpp).
+
+// Makes `held` the iterator's reference to `info`, letting go of the one it
+// had; true when the record's map still exists.
+bool AttachIterator(FNMapInfo*& held, FNMapInfo* info);
+
+// Aborts the script unless the iterator stands on an entry (first test) of
+// a map that has not changed since (second test).
+void CheckIteratorEntry(bool onEntry, bool live, const char* method);
+}
+
 template<class I>
 int MapIteratorInit(I* self, typename I::MapType* map)
 {
-	// Taken before the old reference goes: both may be the same record.
-	FNMapInfo* info = map->Info;
-	if (info != nullptr)
-	{
-		info->AddRef();
-	}
-	FNMapInfo::Release(self->Info);
-	self->Info = info;
-	if (info == nullptr || info->Owner == nullptr)
+	if (!FNMapDetail::AttachIterator(self->Info, map->Info))
 	{
 		return 0;
 	}
@@ -492,14 +498,7 @@ namespace FNMapDetail
 template<class I>
 typename I::Entry* CheckedEntry(I* self, const char* method)
 {
-	if (self->Current == nullptr)
-	{
-		ThrowAbortException(X_FORMAT_ERROR, "MapIterator::%s called from invalid position", method);
-	}
-	if (!self->IsLive())
-	{
-		ThrowAbortException(X_FORMAT_ERROR, "MapIterator::%s called from invalid iterator", method);
-	}
+	CheckIteratorEntry(self->Current != nullptr, self->IsLive(), method);
 	return self->Current;
 }
 }

@@ -20,8 +20,11 @@ namespace
 using maptest::Arg;
 using maptest::Call;
 using maptest::CallFor;
+using maptest::CallForSample;
+using maptest::LayoutValue;
 using maptest::MapWorld;
 using maptest::NullSelfMessage;
+using maptest::Sample;
 using maptest::TypedValue;
 using vmtest::CatchAbort;
 using vmtest::Address;
@@ -52,54 +55,64 @@ struct CollectorStateGuard
 // ---------------------------------------------------------------------------
 // Every layout
 
-template<class L>
-class MapLayouts : public MapWorld
+// The bodies run once per layout through the layout's plain description, so
+// each is compiled once; the typed suite below only hands each its layout.
+class MapLayoutChecks : public MapWorld
 {
 protected:
-	using M = typename L::Map;
-	using Key = typename L::Key;
-	using Value = typename L::Value;
+	explicit MapLayoutChecks(const maptest::LayoutCase& layout) : layout(layout) {}
 
-	PMap* Type() { return NewMap(L::KeyType(), L::ValueType()); }
-	VMFunction* Method(const char* name) { return Native(L::MapName().c_str(), name); }
+	PMap* Type() { return layout.NewMapType(); }
+	VMFunction* Method(const char* name) { return Native(layout.MapName().c_str(), name); }
+	FNMapInfo* Info(LayoutValue& map) { return layout.Info(map.get()); }
 
-	void Insert(M* map, const Key& key, const Value& value) { Call(Method("Insert"), { Address(map), Arg(key), Arg(value) }); }
-	Value Get(M* map, const Key& key) { return CallFor<Value>(Method("Get"), { Address(map), Arg(key) }); }
-	unsigned Count(M* map) { return CallFor<unsigned>(Method("CountUsed"), { Address(map) }); }
-	int Has(M* map, const Key& key) { return CallFor<int>(Method("CheckKey"), { Address(map), Arg(key) }); }
+	void Insert(void* map, const Sample& key, const Sample& value)
+	{
+		Call(Method("Insert"), { Address(map), key.Arg(), value.Arg() });
+	}
+	Sample Get(void* map, const Sample& key) { return CallForSample(Method("Get"), layout.ValueForm, { Address(map), key.Arg() }); }
+	unsigned Count(void* map) { return CallFor<unsigned>(Method("CountUsed"), { Address(map) }); }
+	int Has(void* map, const Sample& key) { return CallFor<int>(Method("CheckKey"), { Address(map), key.Arg() }); }
 
-	void Fill(M* map, int count, int firstKey = 0)
+	void Fill(void* map, int count)
 	{
 		for (int i = 0; i < count; i++)
 		{
-			Insert(map, L::SampleKey(firstKey + i), L::SampleValue(i));
+			Insert(map, layout.SampleKey(i), layout.SampleValue(i));
 		}
 	}
-};
-TYPED_TEST_SUITE(MapLayouts, maptest::AllLayouts, maptest::LayoutNameGenerator);
 
-TYPED_TEST(MapLayouts, TypesSelectTheLayoutAndItsRegisteredNatives)
+	void RunTypesSelectTheLayoutAndItsRegisteredNatives();
+	void RunLookupsAndChangesThroughTheVMEntries();
+	void RunCopyMoveAndSwapKeepEachMapsRecord();
+	void RunCopyMoveAndSwapWithItselfKeepTheContents();
+	void RunNullSelfAbortsEveryMethodAndChangesNothing();
+	void RunDirectEntriesDoTheSameWork();
+
+	const maptest::LayoutCase& layout;
+};
+
+void MapLayoutChecks::RunTypesSelectTheLayoutAndItsRegisteredNatives()
 {
-	using L = TypeParam;
-	PMap* map = this->Type();
-	EXPECT_EQ(map->BackingKind, L::BackingKind);
-	EXPECT_EQ(map->BackingStruct->ContainerName, FName(L::MapName().c_str()));
+	PMap* map = Type();
+	EXPECT_EQ(map->BackingKind, layout.Kind);
+	EXPECT_EQ(map->BackingStruct->ContainerName, FName(layout.MapName().c_str()));
 	EXPECT_TRUE(map->BackingStruct->NativeStruct);
-	PMapIterator* iterator = NewMapIterator(L::KeyType(), L::ValueType());
-	EXPECT_EQ(iterator->BackingKind, L::BackingKind);
-	EXPECT_EQ(iterator->BackingStruct->ContainerName, FName(L::IteratorName().c_str()));
+	PMapIterator* iterator = layout.NewIteratorType();
+	EXPECT_EQ(iterator->BackingKind, layout.Kind);
+	EXPECT_EQ(iterator->BackingStruct->ContainerName, FName(layout.IteratorName().c_str()));
 
 	for (const char* method : { "Copy", "Move", "Swap", "Clear", "CountUsed", "CheckKey", "Insert", "InsertNew",
 			 "Remove", "Get", "GetIfExists", "CheckValue" })
 	{
-		const NativeFunctionRecord* record = this->Record(L::MapName().c_str(), method);
+		const NativeFunctionRecord* record = Record(layout.MapName().c_str(), method);
 		ASSERT_NE(record, nullptr) << method;
 		EXPECT_NE(record->DirectEntry, nullptr) << method;
-		EXPECT_EQ(std::string(record->ClassName), "F" + L::MapName());
+		EXPECT_EQ(std::string(record->ClassName), "F" + layout.MapName());
 	}
 	for (const char* method : { "Init", "ReInit", "Valid", "Next", "GetKey", "GetValue", "SetValue" })
 	{
-		const NativeFunctionRecord* record = this->Record(L::IteratorName().c_str(), method);
+		const NativeFunctionRecord* record = Record(layout.IteratorName().c_str(), method);
 		ASSERT_NE(record, nullptr) << method;
 		EXPECT_NE(record->DirectEntry, nullptr) << method;
 	}
@@ -109,172 +122,168 @@ TYPED_TEST(MapLayouts, TypesSelectTheLayoutAndItsRegisteredNatives)
 	{
 		PFunction** function = map->MethodOverrides.CheckKey(FName(method));
 		ASSERT_NE(function, nullptr) << method;
-		EXPECT_EQ((*function)->Variants[0].Implementation, this->Method(method)) << method;
+		EXPECT_EQ((*function)->Variants[0].Implementation, Method(method)) << method;
 	}
 	for (const char* method : { "GetKey", "GetValue", "SetValue" })
 	{
 		PFunction** function = iterator->MethodOverrides.CheckKey(FName(method));
 		ASSERT_NE(function, nullptr) << method;
-		EXPECT_EQ((*function)->Variants[0].Implementation, this->Native(L::IteratorName().c_str(), method));
+		EXPECT_EQ((*function)->Variants[0].Implementation, Native(layout.IteratorName().c_str(), method));
 	}
 }
 
-TYPED_TEST(MapLayouts, LookupsAndChangesThroughTheVMEntries)
+void MapLayoutChecks::RunLookupsAndChangesThroughTheVMEntries()
 {
-	using L = TypeParam;
-	using Value = typename L::Value;
-	TypedValue<typename L::Map> map(this->Type());
-	FNMapInfo* info = map->Info;
+	const Sample none = layout.DefaultValue();
+	LayoutValue map(Type());
+	FNMapInfo* info = Info(map);
 	ASSERT_NE(info, nullptr);
-	EXPECT_EQ(info->Owner, map.get());
-	EXPECT_EQ(this->Count(map.get()), 0u);
+	EXPECT_EQ(info->Owner, map.address());
+	EXPECT_EQ(Count(map.get()), 0u);
 
-	this->Fill(map.get(), 3);
-	EXPECT_EQ(this->Count(map.get()), 3u);
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(1)), L::SampleValue(1));
-	EXPECT_EQ(this->Has(map.get(), L::SampleKey(2)), 1);
-	EXPECT_EQ(this->Has(map.get(), L::SampleKey(9)), 0);
+	Fill(map.get(), 3);
+	EXPECT_EQ(Count(map.get()), 3u);
+	EXPECT_EQ(Get(map.get(), layout.SampleKey(1)), layout.SampleValue(1));
+	EXPECT_EQ(Has(map.get(), layout.SampleKey(2)), 1);
+	EXPECT_EQ(Has(map.get(), layout.SampleKey(9)), 0);
 
 	// Readers of absent keys change nothing.
 	int revision = info->Revision;
-	EXPECT_EQ(CallFor<Value>(this->Method("GetIfExists"), { Address(map.get()), Arg(L::SampleKey(9)) }), Value());
-	EXPECT_EQ(CallFor<Value>(this->Method("GetIfExists"), { Address(map.get()), Arg(L::SampleKey(0)) }), L::SampleValue(0));
+	const Sample absent = layout.SampleKey(9);
+	const Sample present = layout.SampleKey(2);
+	EXPECT_EQ(CallForSample(Method("GetIfExists"), layout.ValueForm, { Address(map.get()), absent.Arg() }), none);
+	const Sample first = layout.SampleKey(0);
+	EXPECT_EQ(CallForSample(Method("GetIfExists"), layout.ValueForm, { Address(map.get()), first.Arg() }),
+		layout.SampleValue(0));
 	{
-		maptest::ResultSlot<Value> value;
+		maptest::SampleSlot value(layout.ValueForm);
 		maptest::ResultSlot<int> found;
 		VMReturn returns[2] = { value.Return(), found.Return() };
-		const typename L::Key absent = L::SampleKey(9);
-		VMValue params[2] = { Address(map.get()), Arg(absent) };
-		EXPECT_EQ(VMCall(this->Method("CheckValue"), params, 2, returns, 2), 2);
-		EXPECT_EQ(value.Get(), Value());
+		VMValue params[2] = { Address(map.get()), absent.Arg() };
+		EXPECT_EQ(VMCall(Method("CheckValue"), params, 2, returns, 2), 2);
+		EXPECT_EQ(value.Get(), none);
 		EXPECT_EQ(found.Get(), 0);
-		const typename L::Key present = L::SampleKey(2);
-		params[1] = Arg(present);
-		EXPECT_EQ(VMCall(this->Method("CheckValue"), params, 2, returns, 2), 2);
-		EXPECT_EQ(value.Get(), L::SampleValue(2));
+		params[1] = present.Arg();
+		EXPECT_EQ(VMCall(Method("CheckValue"), params, 2, returns, 2), 2);
+		EXPECT_EQ(value.Get(), layout.SampleValue(2));
 		EXPECT_EQ(found.Get(), 1);
 	}
-	EXPECT_EQ(this->Count(map.get()), 3u);
+	EXPECT_EQ(Count(map.get()), 3u);
 	EXPECT_EQ(info->Revision, revision);
 
 	// Get of an absent key adds it with the default, whether or not the
 	// caller takes the result.
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(5)), Value());
-	EXPECT_EQ(this->Count(map.get()), 4u);
+	EXPECT_EQ(Get(map.get(), layout.SampleKey(5)), none);
+	EXPECT_EQ(Count(map.get()), 4u);
 	EXPECT_EQ(info->Revision, revision + 1);
-	const typename L::Key unread = L::SampleKey(6);
-	Call(this->Method("Get"), { Address(map.get()), Arg(unread) });
-	EXPECT_EQ(this->Count(map.get()), 5u);
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(1)), L::SampleValue(1));
+	const Sample unread = layout.SampleKey(6);
+	Call(Method("Get"), { Address(map.get()), unread.Arg() });
+	EXPECT_EQ(Count(map.get()), 5u);
+	EXPECT_EQ(Get(map.get(), layout.SampleKey(1)), layout.SampleValue(1));
 	EXPECT_EQ(info->Revision, revision + 2) << "Get of a present key changes nothing";
 
 	// Insert overwrites; InsertNew resets a present key to the default.
-	this->Insert(map.get(), L::SampleKey(0), L::SampleValue(3));
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(0)), L::SampleValue(3));
-	EXPECT_EQ(this->Count(map.get()), 5u);
-	const typename L::Key first = L::SampleKey(0);
-	Call(this->Method("InsertNew"), { Address(map.get()), Arg(first) });
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(0)), Value());
-	const typename L::Key fresh = L::SampleKey(7);
-	Call(this->Method("InsertNew"), { Address(map.get()), Arg(fresh) });
-	EXPECT_EQ(this->Count(map.get()), 6u);
+	Insert(map.get(), first, layout.SampleValue(3));
+	EXPECT_EQ(Get(map.get(), first), layout.SampleValue(3));
+	EXPECT_EQ(Count(map.get()), 5u);
+	Call(Method("InsertNew"), { Address(map.get()), first.Arg() });
+	EXPECT_EQ(Get(map.get(), first), none);
+	const Sample fresh = layout.SampleKey(7);
+	Call(Method("InsertNew"), { Address(map.get()), fresh.Arg() });
+	EXPECT_EQ(Count(map.get()), 6u);
 	EXPECT_EQ(info->Revision, revision + 5);
 
 	// Remove of an absent key still counts as a change.
-	const typename L::Key absent = L::SampleKey(9);
-	Call(this->Method("Remove"), { Address(map.get()), Arg(absent) });
-	EXPECT_EQ(this->Count(map.get()), 6u);
+	Call(Method("Remove"), { Address(map.get()), absent.Arg() });
+	EXPECT_EQ(Count(map.get()), 6u);
 	EXPECT_EQ(info->Revision, revision + 6);
-	const typename L::Key second = L::SampleKey(1);
-	Call(this->Method("Remove"), { Address(map.get()), Arg(second) });
-	EXPECT_EQ(this->Count(map.get()), 5u);
-	EXPECT_EQ(this->Has(map.get(), L::SampleKey(1)), 0);
+	const Sample second = layout.SampleKey(1);
+	Call(Method("Remove"), { Address(map.get()), second.Arg() });
+	EXPECT_EQ(Count(map.get()), 5u);
+	EXPECT_EQ(Has(map.get(), second), 0);
 
-	Call(this->Method("Clear"), { Address(map.get()) });
-	EXPECT_EQ(this->Count(map.get()), 0u);
-	EXPECT_EQ(map->Map.NodeCount(), 1u);
+	Call(Method("Clear"), { Address(map.get()) });
+	EXPECT_EQ(Count(map.get()), 0u);
+	EXPECT_EQ(layout.NodeCount(map.get()), 1u);
 	EXPECT_EQ(info->Revision, revision + 8);
-	EXPECT_EQ(map->Info, info) << "a map keeps its record for life";
+	EXPECT_EQ(Info(map), info) << "a map keeps its record for life";
 }
 
-TYPED_TEST(MapLayouts, CopyMoveAndSwapKeepEachMapsRecord)
+void MapLayoutChecks::RunCopyMoveAndSwapKeepEachMapsRecord()
 {
-	using L = TypeParam;
-	TypedValue<typename L::Map> source(this->Type());
-	TypedValue<typename L::Map> target(this->Type());
-	this->Fill(source.get(), 5);
-	const int sourceRevision = source->Info->Revision;
-	const int targetRevision = target->Info->Revision;
+	LayoutValue source(Type());
+	LayoutValue target(Type());
+	Fill(source.get(), 5);
+	const int sourceRevision = Info(source)->Revision;
+	const int targetRevision = Info(target)->Revision;
 
-	Call(this->Method("Copy"), { Address(target.get()), Address(source.get()) });
-	EXPECT_EQ(this->Count(target.get()), 5u);
-	EXPECT_EQ(target->Map.NodeCount(), 8u);
-	EXPECT_EQ(this->Count(source.get()), 5u);
+	Call(Method("Copy"), { Address(target.get()), Address(source.get()) });
+	EXPECT_EQ(Count(target.get()), 5u);
+	EXPECT_EQ(layout.NodeCount(target.get()), 8u);
+	EXPECT_EQ(Count(source.get()), 5u);
 	for (int i = 0; i < 5; i++)
 	{
-		EXPECT_EQ(this->Get(target.get(), L::SampleKey(i)), L::SampleValue(i));
+		EXPECT_EQ(Get(target.get(), layout.SampleKey(i)), layout.SampleValue(i));
 	}
-	EXPECT_EQ(target->Info->Revision, targetRevision + 1);
-	EXPECT_EQ(source->Info->Revision, sourceRevision);
-	EXPECT_NE(target->Info, source->Info);
+	EXPECT_EQ(Info(target)->Revision, targetRevision + 1);
+	EXPECT_EQ(Info(source)->Revision, sourceRevision);
+	EXPECT_NE(Info(target), Info(source));
 
 	// Copies are sized for what they hold.
-	TypedValue<typename L::Map> four(this->Type());
-	this->Fill(four.get(), 4);
-	TypedValue<typename L::Map> sized(this->Type());
-	Call(this->Method("Copy"), { Address(sized.get()), Address(four.get()) });
-	EXPECT_EQ(sized->Map.NodeCount(), 4u);
-	TypedValue<typename L::Map> empty(this->Type());
-	Call(this->Method("Copy"), { Address(sized.get()), Address(empty.get()) });
-	EXPECT_EQ(sized->Map.NodeCount(), 1u);
-	EXPECT_EQ(this->Count(sized.get()), 0u);
+	LayoutValue four(Type());
+	Fill(four.get(), 4);
+	LayoutValue sized(Type());
+	Call(Method("Copy"), { Address(sized.get()), Address(four.get()) });
+	EXPECT_EQ(layout.NodeCount(sized.get()), 4u);
+	LayoutValue empty(Type());
+	Call(Method("Copy"), { Address(sized.get()), Address(empty.get()) });
+	EXPECT_EQ(layout.NodeCount(sized.get()), 1u);
+	EXPECT_EQ(Count(sized.get()), 0u);
 
-	TypedValue<typename L::Map> moved(this->Type());
-	Call(this->Method("Move"), { Address(moved.get()), Address(target.get()) });
-	EXPECT_EQ(this->Count(moved.get()), 5u);
-	EXPECT_EQ(this->Get(moved.get(), L::SampleKey(4)), L::SampleValue(4));
-	EXPECT_EQ(this->Count(target.get()), 0u);
-	EXPECT_EQ(target->Map.NodeCount(), 1u);
-	EXPECT_EQ(target->Info->Revision, targetRevision + 2);
-	EXPECT_EQ(moved->Info->Revision, 1);
+	LayoutValue moved(Type());
+	Call(Method("Move"), { Address(moved.get()), Address(target.get()) });
+	EXPECT_EQ(Count(moved.get()), 5u);
+	EXPECT_EQ(Get(moved.get(), layout.SampleKey(4)), layout.SampleValue(4));
+	EXPECT_EQ(Count(target.get()), 0u);
+	EXPECT_EQ(layout.NodeCount(target.get()), 1u);
+	EXPECT_EQ(Info(target)->Revision, targetRevision + 2);
+	EXPECT_EQ(Info(moved)->Revision, 1);
 
-	Call(this->Method("Swap"), { Address(four.get()), Address(moved.get()) });
-	EXPECT_EQ(this->Count(four.get()), 5u);
-	EXPECT_EQ(this->Count(moved.get()), 4u);
-	EXPECT_EQ(this->Get(four.get(), L::SampleKey(4)), L::SampleValue(4));
-	EXPECT_EQ(this->Has(moved.get(), L::SampleKey(4)), 0);
-	EXPECT_EQ(moved->Info->Revision, 2);
-	EXPECT_EQ(moved->Info->Owner, moved.get());
-	EXPECT_EQ(four->Info->Owner, four.get());
+	Call(Method("Swap"), { Address(four.get()), Address(moved.get()) });
+	EXPECT_EQ(Count(four.get()), 5u);
+	EXPECT_EQ(Count(moved.get()), 4u);
+	EXPECT_EQ(Get(four.get(), layout.SampleKey(4)), layout.SampleValue(4));
+	EXPECT_EQ(Has(moved.get(), layout.SampleKey(4)), 0);
+	EXPECT_EQ(Info(moved)->Revision, 2);
+	EXPECT_EQ(Info(moved)->Owner, moved.address());
+	EXPECT_EQ(Info(four)->Owner, four.address());
 }
 
 // A map copied or moved onto itself keeps its contents.
-TYPED_TEST(MapLayouts, CopyMoveAndSwapWithItselfKeepTheContents)
+void MapLayoutChecks::RunCopyMoveAndSwapWithItselfKeepTheContents()
 {
-	using L = TypeParam;
-	TypedValue<typename L::Map> map(this->Type());
-	this->Fill(map.get(), 3);
+	LayoutValue map(Type());
+	Fill(map.get(), 3);
 	for (const char* method : { "Copy", "Move", "Swap" })
 	{
-		const int revision = map->Info->Revision;
-		Call(this->Method(method), { Address(map.get()), Address(map.get()) });
-		EXPECT_EQ(this->Count(map.get()), 3u) << method;
+		const int revision = Info(map)->Revision;
+		Call(Method(method), { Address(map.get()), Address(map.get()) });
+		EXPECT_EQ(Count(map.get()), 3u) << method;
 		for (int i = 0; i < 3; i++)
 		{
-			EXPECT_EQ(this->Get(map.get(), L::SampleKey(i)), L::SampleValue(i)) << method;
+			EXPECT_EQ(Get(map.get(), layout.SampleKey(i)), layout.SampleValue(i)) << method;
 		}
-		EXPECT_GT(map->Info->Revision, revision) << method;
+		EXPECT_GT(Info(map)->Revision, revision) << method;
 	}
 }
 
-TYPED_TEST(MapLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
+void MapLayoutChecks::RunNullSelfAbortsEveryMethodAndChangesNothing()
 {
-	using L = TypeParam;
-	TypedValue<typename L::Map> map(this->Type());
-	this->Fill(map.get(), 2);
-	const int revision = map->Info->Revision;
-	const typename L::Key key = L::SampleKey(5);
-	const typename L::Value value = L::SampleValue(3);
+	LayoutValue map(Type());
+	Fill(map.get(), 2);
+	const int revision = Info(map)->Revision;
+	const Sample key = layout.SampleKey(5);
+	const Sample value = layout.SampleValue(3);
 	const VMValue null(static_cast<void*>(nullptr));
 
 	struct Case
@@ -289,75 +298,97 @@ TYPED_TEST(MapLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
 		{ "Swap", { null, Address(map.get()) }, 0 },
 		{ "Clear", { null }, 0 },
 		{ "CountUsed", { null }, 1 },
-		{ "CheckKey", { null, Arg(key) }, 1 },
-		{ "Insert", { null, Arg(key), Arg(value) }, 0 },
-		{ "InsertNew", { null, Arg(key) }, 0 },
-		{ "Remove", { null, Arg(key) }, 0 },
-		{ "Get", { null, Arg(key) }, 1 },
-		{ "GetIfExists", { null, Arg(key) }, 1 },
-		{ "CheckValue", { null, Arg(key) }, 2 },
+		{ "CheckKey", { null, key.Arg() }, 1 },
+		{ "Insert", { null, key.Arg(), value.Arg() }, 0 },
+		{ "InsertNew", { null, key.Arg() }, 0 },
+		{ "Remove", { null, key.Arg() }, 0 },
+		{ "Get", { null, key.Arg() }, 1 },
+		{ "GetIfExists", { null, key.Arg() }, 1 },
+		{ "CheckValue", { null, key.Arg() }, 2 },
 	};
 	for (const Case& test : cases)
 	{
-		maptest::ResultSlot<typename L::Value> first;
+		maptest::SampleSlot first(layout.ValueForm);
 		maptest::ResultSlot<int> second;
 		VMReturn returns[2] = { first.Return(), second.Return() };
 		std::vector<VMValue> params = test.params;
 		const auto outcome = CatchAbort([&] {
-			VMCall(this->Method(test.method), params.data(), int(params.size()), returns, test.results);
+			VMCall(Method(test.method), params.data(), int(params.size()), returns, test.results);
 		});
 		EXPECT_TRUE(outcome.Aborted) << test.method;
 		EXPECT_EQ(outcome.Message, NullSelfMessage) << test.method;
 	}
-	EXPECT_EQ(this->Count(map.get()), 2u);
-	EXPECT_EQ(map->Info->Revision, revision);
-	EXPECT_EQ(this->Get(map.get(), L::SampleKey(1)), L::SampleValue(1));
+	EXPECT_EQ(Count(map.get()), 2u);
+	EXPECT_EQ(Info(map)->Revision, revision);
+	EXPECT_EQ(Get(map.get(), layout.SampleKey(1)), layout.SampleValue(1));
 }
 
 // The direct entries registered with each native do the same work with
 // typed arguments.
-TYPED_TEST(MapLayouts, DirectEntriesDoTheSameWork)
+void MapLayoutChecks::RunDirectEntriesDoTheSameWork()
 {
-	using L = TypeParam;
-	using M = typename L::Map;
-	using Value = typename L::Value;
-	auto direct = [this](const char* method) { return this->Record(L::MapName().c_str(), method)->DirectEntry; };
-	TypedValue<M> map(this->Type());
-	TypedValue<M> other(this->Type());
+	auto direct = [this](const char* method) { return Record(layout.MapName().c_str(), method)->DirectEntry; };
+	LayoutValue map(Type());
+	LayoutValue other(Type());
 
-	auto insert = reinterpret_cast<void (*)(M*, typename M::KeyArg, typename M::ValueArg)>(direct("Insert"));
-	auto count = reinterpret_cast<unsigned (*)(M*)>(direct("CountUsed"));
-	auto checkKey = reinterpret_cast<int (*)(M*, typename M::KeyArg)>(direct("CheckKey"));
-	auto copy = reinterpret_cast<void (*)(M*, M*)>(direct("Copy"));
+	auto count = reinterpret_cast<unsigned (*)(void*)>(direct("CountUsed"));
+	auto copy = reinterpret_cast<void (*)(void*, void*)>(direct("Copy"));
 	for (int i = 0; i < 3; i++)
 	{
-		insert(map.get(), L::SampleKey(i), L::SampleValue(i));
+		maptest::DirectInsert(direct("Insert"), layout.KeyForm, layout.ValueForm, map.get(), layout.SampleKey(i),
+			layout.SampleValue(i));
 	}
 	EXPECT_EQ(count(map.get()), 3u);
-	EXPECT_EQ(checkKey(map.get(), L::SampleKey(2)), 1);
+	EXPECT_EQ(maptest::DirectCheckKey(direct("CheckKey"), layout.KeyForm, map.get(), layout.SampleKey(2)), 1);
 	copy(other.get(), map.get());
 	EXPECT_EQ(count(other.get()), 3u);
 
+	EXPECT_EQ(maptest::DirectLookup(direct("Get"), layout.KeyForm, layout.ValueForm, other.get(), layout.SampleKey(1)),
+		layout.SampleValue(1));
 	int found = -1;
-	if constexpr (M::StringValues)
-	{
-		auto get = reinterpret_cast<void (*)(M*, typename M::KeyArg, FString&)>(direct("Get"));
-		auto checkValue = reinterpret_cast<void (*)(M*, typename M::KeyArg, FString&, int&)>(direct("CheckValue"));
-		FString value;
-		get(other.get(), L::SampleKey(1), value);
-		EXPECT_EQ(value, L::SampleValue(1));
-		checkValue(other.get(), L::SampleKey(8), value, found);
-		EXPECT_EQ(value, FString());
-	}
-	else
-	{
-		auto get = reinterpret_cast<Value (*)(M*, typename M::KeyArg)>(direct("Get"));
-		auto checkValue = reinterpret_cast<Value (*)(M*, typename M::KeyArg, int&)>(direct("CheckValue"));
-		EXPECT_EQ(get(other.get(), L::SampleKey(1)), L::SampleValue(1));
-		EXPECT_EQ(checkValue(other.get(), L::SampleKey(8), found), Value());
-	}
+	EXPECT_EQ(maptest::DirectLookup(direct("CheckValue"), layout.KeyForm, layout.ValueForm, other.get(),
+				  layout.SampleKey(8), &found),
+		layout.DefaultValue());
 	EXPECT_EQ(found, 0);
 	EXPECT_EQ(count(other.get()), 3u);
+}
+
+template<class L>
+class MapLayouts : public MapLayoutChecks
+{
+protected:
+	MapLayouts() : MapLayoutChecks(maptest::CaseOf<L>()) {}
+};
+TYPED_TEST_SUITE(MapLayouts, maptest::AllLayouts, maptest::LayoutNameGenerator);
+
+TYPED_TEST(MapLayouts, TypesSelectTheLayoutAndItsRegisteredNatives)
+{
+	this->RunTypesSelectTheLayoutAndItsRegisteredNatives();
+}
+
+TYPED_TEST(MapLayouts, LookupsAndChangesThroughTheVMEntries)
+{
+	this->RunLookupsAndChangesThroughTheVMEntries();
+}
+
+TYPED_TEST(MapLayouts, CopyMoveAndSwapKeepEachMapsRecord)
+{
+	this->RunCopyMoveAndSwapKeepEachMapsRecord();
+}
+
+TYPED_TEST(MapLayouts, CopyMoveAndSwapWithItselfKeepTheContents)
+{
+	this->RunCopyMoveAndSwapWithItselfKeepTheContents();
+}
+
+TYPED_TEST(MapLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
+{
+	this->RunNullSelfAbortsEveryMethodAndChangesNothing();
+}
+
+TYPED_TEST(MapLayouts, DirectEntriesDoTheSameWork)
+{
+	this->RunDirectEntriesDoTheSameWork();
 }
 
 // ---------------------------------------------------------------------------

@@ -16,9 +16,12 @@ namespace
 using maptest::Arg;
 using maptest::Call;
 using maptest::CallFor;
+using maptest::CallForSample;
+using maptest::LayoutValue;
 using maptest::FormatAbort;
 using maptest::MapWorld;
 using maptest::NullSelfMessage;
+using maptest::Sample;
 using maptest::TypedValue;
 using vmtest::CatchAbort;
 using vmtest::Address;
@@ -28,128 +31,122 @@ const std::string NextRefused = FormatAbort("MapIterator::Next called from inval
 // ---------------------------------------------------------------------------
 // Every layout
 
-template<class L>
-class IteratorLayouts : public MapWorld
+// The bodies run once per layout through the layout's plain description, so
+// each is compiled once; the typed suite below only hands each its layout.
+class IteratorLayoutChecks : public MapWorld
 {
 protected:
-	using M = typename L::Map;
-	using I = typename L::Iterator;
+	explicit IteratorLayoutChecks(const maptest::LayoutCase& layout) : layout(layout) {}
 
-	PMap* MapType() { return NewMap(L::KeyType(), L::ValueType()); }
-	PMapIterator* IteratorType() { return NewMapIterator(L::KeyType(), L::ValueType()); }
-	VMFunction* Method(const char* name) { return Native(L::IteratorName().c_str(), name); }
+	PMap* MapType() { return layout.NewMapType(); }
+	PMapIterator* IteratorType() { return layout.NewIteratorType(); }
+	VMFunction* Method(const char* name) { return Native(layout.IteratorName().c_str(), name); }
+	VMFunction* MapMethod(const char* name) { return Native(layout.MapName().c_str(), name); }
 
-	void Fill(M* map, int count)
+	void Fill(void* map, int count)
 	{
 		for (int i = 0; i < count; i++)
 		{
-			MapInsert(map, L::SampleKey(i), L::SampleValue(i));
+			const Sample key = layout.SampleKey(i);
+			const Sample value = layout.SampleValue(i);
+			Call(MapMethod("Insert"), { Address(map), key.Arg(), value.Arg() });
 		}
 	}
 
-	typename L::Value Lookup(M* map, const typename L::Key& key)
+	Sample Lookup(void* map, const Sample& key)
 	{
-		if constexpr (M::StringValues)
-		{
-			FString value;
-			MapGetIfExistsString(map, key, value);
-			return value;
-		}
-		else
-		{
-			return MapGetIfExists(map, key);
-		}
+		return CallForSample(MapMethod("GetIfExists"), layout.ValueForm, { Address(map), key.Arg() });
 	}
 
-	int Next(I* iterator) { return CallFor<int>(Method("Next"), { Address(iterator) }); }
-	int Valid(I* iterator) { return CallFor<int>(Method("Valid"), { Address(iterator) }); }
+	int Next(void* iterator) { return CallFor<int>(Method("Next"), { Address(iterator) }); }
+	int Valid(void* iterator) { return CallFor<int>(Method("Valid"), { Address(iterator) }); }
+	int Init(void* iterator, void* map) { return CallFor<int>(Method("Init"), { Address(iterator), Address(map) }); }
+
+	void RunAWalkVisitsEveryKeyOnceThroughTheVMEntries();
+	void RunSetValueKeepsTheWalkWhileInsertMakesItStale();
+	void RunNullSelfAbortsEveryMethodAndChangesNothing();
+	void RunDirectEntriesDoTheSameWork();
+
+	const maptest::LayoutCase& layout;
 };
-TYPED_TEST_SUITE(IteratorLayouts, maptest::AllLayouts, maptest::LayoutNameGenerator);
 
-TYPED_TEST(IteratorLayouts, AWalkVisitsEveryKeyOnceThroughTheVMEntries)
+void IteratorLayoutChecks::RunAWalkVisitsEveryKeyOnceThroughTheVMEntries()
 {
-	using L = TypeParam;
-	using Key = typename L::Key;
-	using Value = typename L::Value;
-	TypedValue<typename L::Map> map(this->MapType());
-	this->Fill(map.get(), 6);
-	TypedValue<typename L::Iterator> walk(this->IteratorType());
+	LayoutValue map(MapType());
+	Fill(map.get(), 6);
+	LayoutValue walk(IteratorType());
 
-	EXPECT_EQ(this->Valid(walk.get()), 0);
-	EXPECT_EQ(CallFor<int>(this->Method("Init"), { Address(walk.get()), Address(map.get()) }), 1);
-	EXPECT_EQ(this->Valid(walk.get()), 0) << "before the first entry";
+	EXPECT_EQ(Valid(walk.get()), 0);
+	EXPECT_EQ(Init(walk.get(), map.get()), 1);
+	EXPECT_EQ(Valid(walk.get()), 0) << "before the first entry";
 
 	int visits[6] = {};
 	int steps = 0;
-	while (this->Next(walk.get()) == 1 && steps++ < 10)
+	while (Next(walk.get()) == 1 && steps++ < 10)
 	{
-		EXPECT_EQ(this->Valid(walk.get()), 1);
-		const Key key = CallFor<Key>(this->Method("GetKey"), { Address(walk.get()) });
-		const Value value = CallFor<Value>(this->Method("GetValue"), { Address(walk.get()) });
+		EXPECT_EQ(Valid(walk.get()), 1);
+		const Sample key = CallForSample(Method("GetKey"), layout.KeyForm, { Address(walk.get()) });
+		const Sample value = CallForSample(Method("GetValue"), layout.ValueForm, { Address(walk.get()) });
 		int index = -1;
 		for (int i = 0; i < 6; i++)
 		{
-			if (key == L::SampleKey(i))
+			if (key == layout.SampleKey(i))
 			{
 				index = i;
 			}
 		}
 		ASSERT_GE(index, 0);
 		visits[index]++;
-		EXPECT_EQ(value, L::SampleValue(index));
+		EXPECT_EQ(value, layout.SampleValue(index));
 	}
 	for (int count : visits)
 	{
 		EXPECT_EQ(count, 1);
 	}
-	EXPECT_EQ(this->Valid(walk.get()), 0) << "past the end";
-	EXPECT_EQ(this->Next(walk.get()), 0);
+	EXPECT_EQ(Valid(walk.get()), 0) << "past the end";
+	EXPECT_EQ(Next(walk.get()), 0);
 }
 
-TYPED_TEST(IteratorLayouts, SetValueKeepsTheWalkWhileInsertMakesItStale)
+void IteratorLayoutChecks::RunSetValueKeepsTheWalkWhileInsertMakesItStale()
 {
-	using L = TypeParam;
-	using Key = typename L::Key;
-	using Value = typename L::Value;
-	TypedValue<typename L::Map> map(this->MapType());
-	this->Fill(map.get(), 3);
-	TypedValue<typename L::Iterator> walk(this->IteratorType());
-	ASSERT_EQ(MapIteratorInit(walk.get(), map.get()), 1);
+	LayoutValue map(MapType());
+	Fill(map.get(), 3);
+	LayoutValue walk(IteratorType());
+	ASSERT_EQ(Init(walk.get(), map.get()), 1);
 
-	ASSERT_EQ(this->Next(walk.get()), 1);
-	const Key key = CallFor<Key>(this->Method("GetKey"), { Address(walk.get()) });
-	const Value replacement = L::SampleValue(3);
-	Call(this->Method("SetValue"), { Address(walk.get()), Arg(replacement) });
-	EXPECT_EQ(this->Valid(walk.get()), 1);
-	EXPECT_EQ(CallFor<Value>(this->Method("GetValue"), { Address(walk.get()) }), replacement);
-	EXPECT_EQ(this->Lookup(map.get(), key), replacement);
-	EXPECT_EQ(this->Next(walk.get()), 1);
+	ASSERT_EQ(Next(walk.get()), 1);
+	const Sample key = CallForSample(Method("GetKey"), layout.KeyForm, { Address(walk.get()) });
+	const Sample replacement = layout.SampleValue(3);
+	Call(Method("SetValue"), { Address(walk.get()), replacement.Arg() });
+	EXPECT_EQ(Valid(walk.get()), 1);
+	EXPECT_EQ(CallForSample(Method("GetValue"), layout.ValueForm, { Address(walk.get()) }), replacement);
+	EXPECT_EQ(Lookup(map.get(), key), replacement);
+	EXPECT_EQ(Next(walk.get()), 1);
 
-	const Key added = L::SampleKey(8);
-	Call(this->Native(L::MapName().c_str(), "Insert"), { Address(map.get()), Arg(added), Arg(replacement) });
-	EXPECT_EQ(this->Valid(walk.get()), 0);
-	const auto refused = CatchAbort([&] { this->Next(walk.get()); });
+	const Sample added = layout.SampleKey(8);
+	Call(MapMethod("Insert"), { Address(map.get()), added.Arg(), replacement.Arg() });
+	EXPECT_EQ(Valid(walk.get()), 0);
+	const auto refused = CatchAbort([&] { Next(walk.get()); });
 	EXPECT_TRUE(refused.Aborted);
 	EXPECT_EQ(refused.Message, NextRefused);
 
-	EXPECT_EQ(CallFor<int>(this->Method("ReInit"), { Address(walk.get()) }), 1);
+	EXPECT_EQ(CallFor<int>(Method("ReInit"), { Address(walk.get()) }), 1);
 	int visited = 0;
-	while (this->Next(walk.get()) == 1 && visited < 10)
+	while (Next(walk.get()) == 1 && visited < 10)
 	{
 		visited++;
 	}
 	EXPECT_EQ(visited, 4) << "ReInit walks from the start";
 }
 
-TYPED_TEST(IteratorLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
+void IteratorLayoutChecks::RunNullSelfAbortsEveryMethodAndChangesNothing()
 {
-	using L = TypeParam;
-	TypedValue<typename L::Map> map(this->MapType());
-	this->Fill(map.get(), 2);
-	TypedValue<typename L::Iterator> walk(this->IteratorType());
-	ASSERT_EQ(MapIteratorInit(walk.get(), map.get()), 1);
-	ASSERT_EQ(MapIteratorNext(walk.get()), 1);
-	const typename L::Value value = L::SampleValue(3);
+	LayoutValue map(MapType());
+	Fill(map.get(), 2);
+	LayoutValue walk(IteratorType());
+	ASSERT_EQ(Init(walk.get(), map.get()), 1);
+	ASSERT_EQ(Next(walk.get()), 1);
+	const Sample value = layout.SampleValue(3);
 	const VMValue null(static_cast<void*>(nullptr));
 
 	struct Case
@@ -164,67 +161,72 @@ TYPED_TEST(IteratorLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
 		{ "Next", { null } },
 		{ "GetKey", { null } },
 		{ "GetValue", { null } },
-		{ "SetValue", { null, Arg(value) } },
+		{ "SetValue", { null, value.Arg() } },
 	};
 	for (const Case& test : cases)
 	{
-		maptest::ResultSlot<typename L::Value> result;
+		maptest::SampleSlot result(layout.ValueForm);
 		VMReturn ret = result.Return();
 		std::vector<VMValue> params = test.params;
-		const auto outcome = CatchAbort([&] { VMCall(this->Method(test.method), params.data(), int(params.size()), &ret, 1); });
+		const auto outcome = CatchAbort([&] { VMCall(Method(test.method), params.data(), int(params.size()), &ret, 1); });
 		EXPECT_TRUE(outcome.Aborted) << test.method;
 		EXPECT_EQ(outcome.Message, NullSelfMessage) << test.method;
 	}
-	EXPECT_EQ(MapIteratorValid(walk.get()), 1);
-	EXPECT_EQ(MapCountUsed(map.get()), 2u);
-	EXPECT_EQ(map->Info->RefCount, 2) << "the refused Init took no reference";
+	EXPECT_EQ(Valid(walk.get()), 1);
+	EXPECT_EQ(CallFor<unsigned>(MapMethod("CountUsed"), { Address(map.get()) }), 2u);
+	EXPECT_EQ(layout.Info(map.get())->RefCount, 2) << "the refused Init took no reference";
 }
 
-TYPED_TEST(IteratorLayouts, DirectEntriesDoTheSameWork)
+void IteratorLayoutChecks::RunDirectEntriesDoTheSameWork()
 {
-	using L = TypeParam;
-	using M = typename L::Map;
-	using I = typename L::Iterator;
-	auto direct = [this](const char* method) { return this->Record(L::IteratorName().c_str(), method)->DirectEntry; };
-	TypedValue<M> map(this->MapType());
-	this->Fill(map.get(), 1);
-	TypedValue<I> walk(this->IteratorType());
+	auto direct = [this](const char* method) { return Record(layout.IteratorName().c_str(), method)->DirectEntry; };
+	LayoutValue map(MapType());
+	Fill(map.get(), 1);
+	LayoutValue walk(IteratorType());
 
-	auto init = reinterpret_cast<int (*)(I*, M*)>(direct("Init"));
-	auto next = reinterpret_cast<int (*)(I*)>(direct("Next"));
-	auto valid = reinterpret_cast<int (*)(I*)>(direct("Valid"));
-	auto reinit = reinterpret_cast<int (*)(I*)>(direct("ReInit"));
-	auto setValue = reinterpret_cast<void (*)(I*, typename M::ValueArg)>(direct("SetValue"));
+	auto init = reinterpret_cast<int (*)(void*, void*)>(direct("Init"));
+	auto next = reinterpret_cast<int (*)(void*)>(direct("Next"));
+	auto valid = reinterpret_cast<int (*)(void*)>(direct("Valid"));
+	auto reinit = reinterpret_cast<int (*)(void*)>(direct("ReInit"));
 	EXPECT_EQ(init(walk.get(), map.get()), 1);
 	EXPECT_EQ(valid(walk.get()), 0);
 	EXPECT_EQ(next(walk.get()), 1);
 	EXPECT_EQ(valid(walk.get()), 1);
-	setValue(walk.get(), L::SampleValue(2));
-	if constexpr (M::StringKeys)
-	{
-		FString key;
-		reinterpret_cast<void (*)(I*, FString&)>(direct("GetKey"))(walk.get(), key);
-		EXPECT_EQ(key, L::SampleKey(0));
-	}
-	else
-	{
-		EXPECT_EQ(reinterpret_cast<unsigned (*)(I*)>(direct("GetKey"))(walk.get()), L::SampleKey(0));
-	}
-	if constexpr (M::StringValues)
-	{
-		FString value;
-		reinterpret_cast<void (*)(I*, FString&)>(direct("GetValue"))(walk.get(), value);
-		EXPECT_EQ(value, L::SampleValue(2));
-	}
-	else
-	{
-		using Result = typename M::Result;
-		EXPECT_EQ(reinterpret_cast<Result (*)(I*)>(direct("GetValue"))(walk.get()), L::SampleValue(2));
-	}
+	maptest::DirectSetValue(direct("SetValue"), layout.ValueForm, walk.get(), layout.SampleValue(2));
+	EXPECT_EQ(maptest::DirectRead(direct("GetKey"), layout.KeyForm, walk.get()), layout.SampleKey(0));
+	EXPECT_EQ(maptest::DirectRead(direct("GetValue"), layout.ValueForm, walk.get()), layout.SampleValue(2));
 	EXPECT_EQ(next(walk.get()), 0);
 	EXPECT_EQ(valid(walk.get()), 0);
 	EXPECT_EQ(reinit(walk.get()), 1);
 	EXPECT_EQ(next(walk.get()), 1);
+}
+
+template<class L>
+class IteratorLayouts : public IteratorLayoutChecks
+{
+protected:
+	IteratorLayouts() : IteratorLayoutChecks(maptest::CaseOf<L>()) {}
+};
+TYPED_TEST_SUITE(IteratorLayouts, maptest::AllLayouts, maptest::LayoutNameGenerator);
+
+TYPED_TEST(IteratorLayouts, AWalkVisitsEveryKeyOnceThroughTheVMEntries)
+{
+	this->RunAWalkVisitsEveryKeyOnceThroughTheVMEntries();
+}
+
+TYPED_TEST(IteratorLayouts, SetValueKeepsTheWalkWhileInsertMakesItStale)
+{
+	this->RunSetValueKeepsTheWalkWhileInsertMakesItStale();
+}
+
+TYPED_TEST(IteratorLayouts, NullSelfAbortsEveryMethodAndChangesNothing)
+{
+	this->RunNullSelfAbortsEveryMethodAndChangesNothing();
+}
+
+TYPED_TEST(IteratorLayouts, DirectEntriesDoTheSameWork)
+{
+	this->RunDirectEntriesDoTheSameWork();
 }
 
 // ---------------------------------------------------------------------------

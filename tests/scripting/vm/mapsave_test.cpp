@@ -16,10 +16,16 @@
 namespace
 {
 
+using maptest::Call;
+using maptest::CallFor;
+using maptest::CallForSample;
+using maptest::LayoutValue;
 using maptest::MapWorld;
+using maptest::Sample;
 using maptest::TypedValue;
 using maptest::Load;
 using maptest::Saved;
+using vmtest::Address;
 
 TEST_F(MapWorld, MapsOfClassesComeBackWhole)
 {
@@ -41,59 +47,77 @@ TEST_F(MapWorld, MapsOfClassesComeBackWhole)
 	}
 }
 
-template<class L>
-class MapSaveLayouts : public MapWorld
+// The body runs once per layout through the layout's plain description, so
+// it is compiled once; the typed suite below only hands it its layout.
+class MapSaveChecks : public MapWorld
 {
+protected:
+	explicit MapSaveChecks(const maptest::LayoutCase& layout) : layout(layout) {}
+
+	VMFunction* MapMethod(const char* name) { return Native(layout.MapName().c_str(), name); }
+	VMFunction* IteratorMethod(const char* name) { return Native(layout.IteratorName().c_str(), name); }
+
+	void Insert(void* map, const Sample& key, const Sample& value)
+	{
+		Call(MapMethod("Insert"), { Address(map), key.Arg(), value.Arg() });
+	}
+	unsigned Count(void* map) { return CallFor<unsigned>(MapMethod("CountUsed"), { Address(map) }); }
+
+	void RunEveryEntryComesBackIntoAFreshMap();
+
+	const maptest::LayoutCase& layout;
+};
+
+void MapSaveChecks::RunEveryEntryComesBackIntoAFreshMap()
+{
+	if (layout.ValueForm == maptest::SampleForm::Pointer)
+	{
+		GTEST_SKIP() << "pointer values are saved through the object graph";
+	}
+	PMap* type = layout.NewMapType();
+	LayoutValue map(type);
+	for (int i = 0; i < 4; i++)
+	{
+		Insert(map.get(), layout.SampleKey(i), layout.SampleValue(i));
+	}
+	const std::string json = Saved([&](FSerializer& arc) { type->WriteValue(arc, "map", map.address()); });
+
+	LayoutValue loaded(type);
+	Insert(loaded.get(), layout.SampleKey(9), layout.SampleValue(0));
+	LayoutValue stale(layout.NewIteratorType());
+	ASSERT_EQ(CallFor<int>(IteratorMethod("Init"), { Address(stale.get()), Address(loaded.get()) }), 1);
+	ASSERT_TRUE(Load(type, json, "map", loaded.address()));
+	EXPECT_EQ(Count(loaded.get()), 4u);
+	const Sample replaced = layout.SampleKey(9);
+	EXPECT_EQ(CallFor<int>(MapMethod("CheckKey"), { Address(loaded.get()), replaced.Arg() }), 0)
+		<< "loading replaces the contents";
+	for (int i = 0; i < 4; i++)
+	{
+		const Sample key = layout.SampleKey(i);
+		EXPECT_EQ(CallForSample(MapMethod("GetIfExists"), layout.ValueForm, { Address(loaded.get()), key.Arg() }),
+			layout.SampleValue(i));
+	}
+	EXPECT_EQ(layout.Info(loaded.get())->Owner, loaded.address());
+	EXPECT_EQ(CallFor<int>(IteratorMethod("Valid"), { Address(stale.get()) }), 0);
+	EXPECT_EQ(CallFor<int>(IteratorMethod("ReInit"), { Address(stale.get()) }), 0) << "the map it walked was replaced";
+
+	LayoutValue absent(type);
+	Insert(absent.get(), layout.SampleKey(1), layout.SampleValue(1));
+	EXPECT_FALSE(Load(type, json, "other", absent.address()));
+	EXPECT_EQ(Count(absent.get()), 0u) << "a missing map loads empty";
+}
+
+template<class L>
+class MapSaveLayouts : public MapSaveChecks
+{
+protected:
+	MapSaveLayouts() : MapSaveChecks(maptest::CaseOf<L>()) {}
 };
 TYPED_TEST_SUITE(MapSaveLayouts, maptest::AllLayouts, maptest::LayoutNameGenerator);
 
 TYPED_TEST(MapSaveLayouts, EveryEntryComesBackIntoAFreshMap)
 {
-	using L = TypeParam;
-	using M = typename L::Map;
-	if constexpr (M::ObjectValues || std::is_same_v<typename M::ValueType, void*>)
-	{
-		GTEST_SKIP() << "pointer values are saved through the object graph";
-	}
-	else
-	{
-		PMap* type = NewMap(L::KeyType(), L::ValueType());
-		TypedValue<M> map(type);
-		for (int i = 0; i < 4; i++)
-		{
-			MapInsert(map.get(), L::SampleKey(i), L::SampleValue(i));
-		}
-		const std::string json = Saved([&](FSerializer& arc) { type->WriteValue(arc, "map", map.address()); });
-
-		TypedValue<M> loaded(type);
-		MapInsert(loaded.get(), L::SampleKey(9), L::SampleValue(0));
-		typename L::Iterator stale;
-		ASSERT_EQ(MapIteratorInit(&stale, loaded.get()), 1);
-		ASSERT_TRUE(Load(type, json, "map", loaded.address()));
-		EXPECT_EQ(MapCountUsed(loaded.get()), 4u);
-		EXPECT_EQ(MapCheckKey(loaded.get(), L::SampleKey(9)), 0) << "loading replaces the contents";
-		for (int i = 0; i < 4; i++)
-		{
-			if constexpr (M::StringValues)
-			{
-				FString value;
-				MapGetIfExistsString(loaded.get(), L::SampleKey(i), value);
-				EXPECT_EQ(value, L::SampleValue(i));
-			}
-			else
-			{
-				EXPECT_EQ(MapGetIfExists(loaded.get(), L::SampleKey(i)), L::SampleValue(i));
-			}
-		}
-		EXPECT_EQ(loaded->Info->Owner, loaded.get());
-		EXPECT_EQ(MapIteratorValid(&stale), 0);
-		EXPECT_EQ(MapIteratorReInit(&stale), 0) << "the map it walked was replaced";
-
-		TypedValue<M> absent(type);
-		MapInsert(absent.get(), L::SampleKey(1), L::SampleValue(1));
-		EXPECT_FALSE(Load(type, json, "other", absent.address()));
-		EXPECT_EQ(MapCountUsed(absent.get()), 0u) << "a missing map loads empty";
-	}
+	this->RunEveryEntryComesBackIntoAFreshMap();
 }
 
 // ---------------------------------------------------------------------------
