@@ -55,29 +55,6 @@ inline double Abs(double x) { return x < 0 ? -x : x; }
 // sign of a zero or a NaN, so it serves comparisons and nonzero values.
 inline double Magnitude(double x) { return std::fabs(x); }
 
-// floor, frexp and ldexp give exactly the library's results, inline: every
-// function below calls them several times, and the library calls cost more
-// than the arithmetic around them.
-inline double Floor(double x)
-{
-	// Below 2^51, adding and taking away 1.5 * 2^52 rounds x to the nearest
-	// integer exactly (the sum lies where doubles are one apart), in two
-	// additions instead of two conversions between double and integer.
-	// Branch-free: the comparison is unpredictable for the callers' data.
-	// The floor of x has the sign of x, which also gives -0 its sign back.
-	constexpr double roundingShift = 6755399441055744.0;
-	if (Magnitude(x) < 2251799813685248.0)
-	{
-		const double nearest = (x + roundingShift) - roundingShift;
-		return std::copysign(nearest - double(nearest > x), x);
-	}
-	// From 2^52 up every double is an integer.
-	if (!(Magnitude(x) < 4503599627370496.0))
-		return x;
-	const double truncated = double(int64_t(x));
-	return truncated - double(truncated > x);
-}
-
 inline uint64_t BitsOf(double x)
 {
 	uint64_t bits;
@@ -90,6 +67,45 @@ inline double FromBits(uint64_t bits)
 	double x;
 	memcpy(&x, &bits, sizeof(x));
 	return x;
+}
+
+// value - (value > bound ? amount : 0), without a branch: the comparisons
+// that use it go either way at random for dm_pow's data. Compilers turn the
+// plain conditional into a jump that mispredicts half the time, and the SSE2
+// intrinsics into extra moves that clear the upper lane.
+inline double SubtractIfAbove(double value, double bound, double amount)
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+	double mask = bound;
+	asm("cmpltsd %1, %0" : "+x"(mask) : "x"(value));
+	asm("andpd %1, %0" : "+x"(mask) : "x"(amount));
+	return value - mask;
+#else
+	const uint64_t mask = uint64_t(0) - uint64_t(value > bound);
+	return value - FromBits(BitsOf(amount) & mask);
+#endif
+}
+
+// floor, frexp and ldexp give exactly the library's results, inline: every
+// function below calls them several times, and the library calls cost more
+// than the arithmetic around them.
+inline double Floor(double x)
+{
+	// Below 2^51, adding and taking away 1.5 * 2^52 rounds x to the nearest
+	// integer exactly (the sum lies where doubles are one apart), in two
+	// additions instead of two conversions between double and integer.
+	// The floor of x has the sign of x, which also gives -0 its sign back.
+	constexpr double roundingShift = 6755399441055744.0;
+	if (Magnitude(x) < 2251799813685248.0)
+	{
+		const double nearest = (x + roundingShift) - roundingShift;
+		return std::copysign(nearest - double(nearest > x), x);
+	}
+	// From 2^52 up every double is an integer.
+	if (!(Magnitude(x) < 4503599627370496.0))
+		return x;
+	const double truncated = double(int64_t(x));
+	return truncated - double(truncated > x);
 }
 
 inline double Frexp(double x, int* exponent)
@@ -199,6 +215,17 @@ double TanCot(double x, bool cot)
 // floor(t * 16) / 16
 inline double Reduce16(double t)
 {
+	// The rounding shift of Floor scaled by 1/16 rounds t to the nearest
+	// sixteenth directly, which leaves the two scalings off the chain of
+	// dm_pow's three dependent reductions. The result of -0 is +0: dm_pow,
+	// the only user, adds it into sums that end in a factor of its table of
+	// positive powers, where the sign of a zero cannot show.
+	constexpr double sixteenthsShift = 422212465065984.0;
+	if (Magnitude(t) < 140737488355328.0)
+	{
+		const double nearest = (t + sixteenthsShift) - sixteenthsShift;
+		return SubtractIfAbove(nearest, t, 0.0625);
+	}
 	return Ldexp(Floor(Ldexp(t, 4)), -4);
 }
 
@@ -658,35 +685,42 @@ double dm_powi(double x, int n)
 
 double dm_pow(double x, double y)
 {
-	if (y == 0)
-		return 1.0;
-	if (IsNaN(x))
-		return x;
-	if (IsNaN(y))
-		return y;
-	if (y == 1.0)
-		return x;
-	if (Magnitude(y) == INF && Magnitude(x) == 1.0)
-		return NAN_VALUE;
-	if (x == 1.0)
-		return 1.0;
+	// The common case in one test, evaluated without short-circuit jumps:
+	// a positive finite base other than 1 and a finite exponent other than
+	// 0 and 1 meet none of the special cases below.
+	const bool ordinary = (x > 0.0) & (x < MAXNUM) & (x != 1.0) & (Magnitude(y) < MAXNUM) & (y != 0.0) & (y != 1.0);
+	if (!ordinary)
+	{
+		if (y == 0)
+			return 1.0;
+		if (IsNaN(x))
+			return x;
+		if (IsNaN(y))
+			return y;
+		if (y == 1.0)
+			return x;
+		if (Magnitude(y) == INF && Magnitude(x) == 1.0)
+			return NAN_VALUE;
+		if (x == 1.0)
+			return 1.0;
 
-	if (y >= MAXNUM)
-	{
-		if (x > 1.0 || x < -1.0)
-			return INF;
-		if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
-			return 0.0;
+		if (y >= MAXNUM)
+		{
+			if (x > 1.0 || x < -1.0)
+				return INF;
+			if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
+				return 0.0;
+		}
+		if (y <= -MAXNUM)
+		{
+			if (x > 1.0 || x < -1.0)
+				return 0.0;
+			if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
+				return INF;
+		}
+		if (x >= MAXNUM)
+			return y > 0.0 ? INF : 0.0;
 	}
-	if (y <= -MAXNUM)
-	{
-		if (x > 1.0 || x < -1.0)
-			return 0.0;
-		if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
-			return INF;
-	}
-	if (x >= MAXNUM)
-		return y > 0.0 ? INF : 0.0;
 
 	double w = Floor(y);
 	const bool yIsInteger = (w == y);
@@ -767,9 +801,25 @@ double dm_pow(double x, double y)
 		const double yb = y - ya;
 		const double F = logMantissa * y + logExponent * yb;
 		const double Fa = Reduce16(F);
-		const double G = Fa + logExponent * ya;
-		const double Ga = Reduce16(G);
-		const double H = (G - Ga) + (F - Fa);
+		const double P = logExponent * ya;
+		double Ga, H;
+		if (Magnitude(ya) < 1073741824.0)
+		{
+			// logExponent is a whole number of sixteenths below 2^11 and ya
+			// one below 2^30, so P is exact in 256ths, and so is G = Fa + P
+			// below 2^42. Fa being whole sixteenths, Ga = Fa + Reduce16(P)
+			// and G - Ga = P - Reduce16(P): the same values, with the
+			// reduction of P done beside the logarithm instead of after it.
+			const double Pa = Reduce16(P);
+			Ga = Fa + Pa;
+			H = (P - Pa) + (F - Fa);
+		}
+		else
+		{
+			const double G = Fa + P;
+			Ga = Reduce16(G);
+			H = (G - Ga) + (F - Fa);
+		}
 		const double Ha = Reduce16(H);
 		const double W = Ldexp(Ga + Ha, 4);
 
@@ -778,13 +828,9 @@ double dm_pow(double x, double y)
 		if (W < -17184.0)
 			return (negativeBase && yIsOdd) ? NEGZERO : 0.0;
 
-		int k = int(W);
-		double h = H - Ha;
-		if (h > 0.0)
-		{
-			k += 1;
-			h -= 0.0625;
-		}
+		const double hBelow = H - Ha;
+		const int k = int(W) + int(hBelow > 0.0);
+		const double h = SubtractIfAbove(hBelow, 0.0, 0.0625);
 		const double r = h * dm_poly(h, powR);
 		const int j = k / 16 + (k >= 0 ? 1 : 0);
 		const double a = powA[16 * j - k];
