@@ -108,6 +108,16 @@ inline double Floor(double x)
 	return truncated - double(truncated > x);
 }
 
+// Floor(x) == x, without the step down that Floor takes when rounding went
+// up: x is whole exactly when rounding to the nearest integer keeps it.
+inline bool IsInteger(double x)
+{
+	constexpr double roundingShift = 6755399441055744.0;
+	if (Magnitude(x) < 2251799813685248.0)
+		return (x + roundingShift) - roundingShift == x;
+	return Floor(x) == x;
+}
+
 inline double Frexp(double x, int* exponent)
 {
 	const uint64_t bits = BitsOf(x);
@@ -722,13 +732,12 @@ double dm_pow(double x, double y)
 			return y > 0.0 ? INF : 0.0;
 	}
 
-	double w = Floor(y);
-	const bool yIsInteger = (w == y);
+	const bool yIsInteger = IsInteger(y);
 	bool yIsOdd = false;
 	if (yIsInteger)
 	{
 		const double half = Floor(0.5 * Magnitude(y));
-		yIsOdd = half != 0.5 * Magnitude(w);
+		yIsOdd = half != 0.5 * Magnitude(y);
 	}
 
 	if (x <= -MAXNUM)
@@ -761,7 +770,7 @@ double dm_pow(double x, double y)
 		x = -x;
 
 	double result;
-	w = x - 1.0;
+	const double w = x - 1.0;
 	const double wy = w * y;
 	const double absW = Magnitude(w);
 	const double absY = Magnitude(y);
