@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -161,13 +162,51 @@ const double powP[] = { 0.4977782958716963, 3.7333677606328686, 7.69994162726912
 const double powQ[] = { 9.333409164166962, 27.99998866063284, 33.59949053423044, 13.999554203230755 };
 const double powR[] = { 1.496641084337293e-05, 0.0001540107627927719, 0.0013333547696409772, 0.009618129084765543, 0.05550410866458323, 0.24022650695909978, 0.6931471805599453 };
 // 2^(-i/16), each rounded to the nearest double.
-const double powA[17] = {
+constexpr double powA[17] = {
 	0x1.0000000000000p+0, 0x1.ea4afa2a490dap-1, 0x1.d5818dcfba487p-1, 0x1.c199bdd85529cp-1,
 	0x1.ae89f995ad3adp-1, 0x1.9c49182a3f090p-1, 0x1.8ace5422aa0dbp-1, 0x1.7a11473eb0187p-1,
 	0x1.6a09e667f3bcdp-1, 0x1.5ab07dd485429p-1, 0x1.4bfdad5362a27p-1, 0x1.3dea64c123422p-1,
 	0x1.306fe0a31b715p-1, 0x1.2387a6e756238p-1, 0x1.172b83c7d517bp-1, 0x1.0b5586cf9890fp-1,
 	0x1.0000000000000p-1,
 };
+// The table search of dm_pow by the mantissa's top four bits: each sixteenth
+// of [0.5, 1) holds at most one odd entry of powA (they lie more than 1/32
+// apart), so the count of odd entries a mantissa stays under is the count
+// wholly above its sixteenth plus one comparison with the entry inside it.
+// The first entry is compared strictly, as its predecessor with <=; a
+// sixteenth without an entry compares with 0, which no mantissa is under.
+struct PowSearchTable
+{
+	double Bound[16];
+	int Above[16];
+};
+
+constexpr PowSearchTable MakePowSearchTable()
+{
+	PowSearchTable table{};
+	for (int k = 0; k < 16; k++)
+	{
+		const double lo = 0.5 + k / 32.0, hi = lo + 1 / 32.0;
+		int inside = 0;
+		for (int j = 1; j < 16; j += 2)
+		{
+			const double bound = j == 1 ? std::bit_cast<double>(std::bit_cast<uint64_t>(powA[1]) - 1) : powA[j];
+			if (bound >= hi)
+				table.Above[k]++;
+			else if (bound >= lo)
+			{
+				table.Bound[k] = bound;
+				inside++;
+			}
+		}
+		if (inside > 1)
+			throw "two entries of powA in one sixteenth";
+	}
+	return table;
+}
+
+constexpr PowSearchTable powSearch = MakePowSearchTable();
+
 // What the even entries of powA lack of the exact value.
 const double powB[9] = {
 	0.0, 1.6415536121228136e-17, 4.099505010290748e-17, 3.9749174048488104e-17,
@@ -791,11 +830,11 @@ double dm_pow(double x, double y)
 
 		// The table search: the even index past the last odd entry that m
 		// does not exceed, 0 from powA[1] up. The table falls, so that is
-		// twice the count of odd entries m stays under, counted by eight
-		// independent comparisons instead of a chain of three dependent
-		// steps of a binary search.
-		const int i = 2 * (int(m < powA[1]) + int(m <= powA[3]) + int(m <= powA[5]) + int(m <= powA[7]) +
-			int(m <= powA[9]) + int(m <= powA[11]) + int(m <= powA[13]) + int(m <= powA[15]));
+		// twice the count of odd entries m stays under, found through
+		// powSearch with one comparison where eight took more instructions
+		// than the rest of the search.
+		const int sixteenth = int((BitsOf(m) >> 48) & 15);
+		const int i = 2 * (powSearch.Above[sixteenth] + int(m <= powSearch.Bound[sixteenth]));
 
 		const double v = ((m - powA[i]) - powB[i / 2]) / powA[i];
 		double z = v * v;
