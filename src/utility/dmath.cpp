@@ -736,8 +736,14 @@ double dm_pow(double x, double y)
 {
 	// The common case in one test, evaluated without short-circuit jumps:
 	// a positive finite base other than 1 and a finite exponent other than
-	// 0 and 1 meet none of the special cases below.
-	const bool ordinary = (x > 0.0) & (x < MAXNUM) & (x != 1.0) & (Magnitude(y) < MAXNUM) & (y != 0.0) & (y != 1.0);
+	// 0 and 1 meet none of the special cases below. On the bit patterns,
+	// 0 < v < MAXNUM is one unsigned comparison, and none of them needs the
+	// unordered outcome that floating-point (in)equality tests take apart.
+	constexpr uint64_t belowMaxnum = 0x7FEFFFFFFFFFFFFEull;
+	constexpr uint64_t one = 0x3FF0000000000000ull;
+	const uint64_t xBits = BitsOf(x), yBits = BitsOf(y);
+	const uint64_t yMagnitude = yBits & ~(uint64_t(1) << 63);
+	const bool ordinary = (xBits - 1 < belowMaxnum) & (yMagnitude - 1 < belowMaxnum) & (xBits != one) & (yBits != one);
 	if (!ordinary)
 	{
 		if (y == 0)
