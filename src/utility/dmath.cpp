@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -55,6 +56,37 @@ inline double Abs(double x) { return x < 0 ? -x : x; }
 // sign of a zero or a NaN, so it serves comparisons and nonzero values.
 inline double Magnitude(double x) { return std::fabs(x); }
 
+inline uint64_t BitsOf(double x)
+{
+	uint64_t bits;
+	memcpy(&bits, &x, sizeof(bits));
+	return bits;
+}
+
+inline double FromBits(uint64_t bits)
+{
+	double x;
+	memcpy(&x, &bits, sizeof(x));
+	return x;
+}
+
+// value - (value > bound ? amount : 0), without a branch: the comparisons
+// that use it go either way at random for dm_pow's data. Compilers turn the
+// plain conditional into a jump that mispredicts half the time, and the SSE2
+// intrinsics into extra moves that clear the upper lane.
+inline double SubtractIfAbove(double value, double bound, double amount)
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+	double mask = bound;
+	asm("cmpltsd %1, %0" : "+x"(mask) : "x"(value));
+	asm("andpd %1, %0" : "+x"(mask) : "x"(amount));
+	return value - mask;
+#else
+	const uint64_t mask = uint64_t(0) - uint64_t(value > bound);
+	return value - FromBits(BitsOf(amount) & mask);
+#endif
+}
+
 // floor, frexp and ldexp give exactly the library's results, inline: every
 // function below calls them several times, and the library calls cost more
 // than the arithmetic around them.
@@ -63,7 +95,6 @@ inline double Floor(double x)
 	// Below 2^51, adding and taking away 1.5 * 2^52 rounds x to the nearest
 	// integer exactly (the sum lies where doubles are one apart), in two
 	// additions instead of two conversions between double and integer.
-	// Branch-free: the comparison is unpredictable for the callers' data.
 	// The floor of x has the sign of x, which also gives -0 its sign back.
 	constexpr double roundingShift = 6755399441055744.0;
 	if (Magnitude(x) < 2251799813685248.0)
@@ -78,18 +109,14 @@ inline double Floor(double x)
 	return truncated - double(truncated > x);
 }
 
-inline uint64_t BitsOf(double x)
+// Floor(x) == x, without the step down that Floor takes when rounding went
+// up: x is whole exactly when rounding to the nearest integer keeps it.
+inline bool IsInteger(double x)
 {
-	uint64_t bits;
-	memcpy(&bits, &x, sizeof(bits));
-	return bits;
-}
-
-inline double FromBits(uint64_t bits)
-{
-	double x;
-	memcpy(&x, &bits, sizeof(x));
-	return x;
+	constexpr double roundingShift = 6755399441055744.0;
+	if (Magnitude(x) < 2251799813685248.0)
+		return (x + roundingShift) - roundingShift == x;
+	return Floor(x) == x;
 }
 
 inline double Frexp(double x, int* exponent)
@@ -135,13 +162,51 @@ const double powP[] = { 0.4977782958716963, 3.7333677606328686, 7.69994162726912
 const double powQ[] = { 9.333409164166962, 27.99998866063284, 33.59949053423044, 13.999554203230755 };
 const double powR[] = { 1.496641084337293e-05, 0.0001540107627927719, 0.0013333547696409772, 0.009618129084765543, 0.05550410866458323, 0.24022650695909978, 0.6931471805599453 };
 // 2^(-i/16), each rounded to the nearest double.
-const double powA[17] = {
+constexpr double powA[17] = {
 	0x1.0000000000000p+0, 0x1.ea4afa2a490dap-1, 0x1.d5818dcfba487p-1, 0x1.c199bdd85529cp-1,
 	0x1.ae89f995ad3adp-1, 0x1.9c49182a3f090p-1, 0x1.8ace5422aa0dbp-1, 0x1.7a11473eb0187p-1,
 	0x1.6a09e667f3bcdp-1, 0x1.5ab07dd485429p-1, 0x1.4bfdad5362a27p-1, 0x1.3dea64c123422p-1,
 	0x1.306fe0a31b715p-1, 0x1.2387a6e756238p-1, 0x1.172b83c7d517bp-1, 0x1.0b5586cf9890fp-1,
 	0x1.0000000000000p-1,
 };
+// The table search of dm_pow by the mantissa's top four bits: each sixteenth
+// of [0.5, 1) holds at most one odd entry of powA (they lie more than 1/32
+// apart), so the count of odd entries a mantissa stays under is the count
+// wholly above its sixteenth plus one comparison with the entry inside it.
+// The first entry is compared strictly, as its predecessor with <=; a
+// sixteenth without an entry compares with 0, which no mantissa is under.
+struct PowSearchTable
+{
+	double Bound[16];
+	int Above[16];
+};
+
+constexpr PowSearchTable MakePowSearchTable()
+{
+	PowSearchTable table{};
+	for (int k = 0; k < 16; k++)
+	{
+		const double lo = 0.5 + k / 32.0, hi = lo + 1 / 32.0;
+		int inside = 0;
+		for (int j = 1; j < 16; j += 2)
+		{
+			const double bound = j == 1 ? std::bit_cast<double>(std::bit_cast<uint64_t>(powA[1]) - 1) : powA[j];
+			if (bound >= hi)
+				table.Above[k]++;
+			else if (bound >= lo)
+			{
+				table.Bound[k] = bound;
+				inside++;
+			}
+		}
+		if (inside > 1)
+			throw "two entries of powA in one sixteenth";
+	}
+	return table;
+}
+
+constexpr PowSearchTable powSearch = MakePowSearchTable();
+
 // What the even entries of powA lack of the exact value.
 const double powB[9] = {
 	0.0, 1.6415536121228136e-17, 4.099505010290748e-17, 3.9749174048488104e-17,
@@ -199,6 +264,17 @@ double TanCot(double x, bool cot)
 // floor(t * 16) / 16
 inline double Reduce16(double t)
 {
+	// The rounding shift of Floor scaled by 1/16 rounds t to the nearest
+	// sixteenth directly, which leaves the two scalings off the chain of
+	// dm_pow's three dependent reductions. The result of -0 is +0: dm_pow,
+	// the only user, adds it into sums that end in a factor of its table of
+	// positive powers, where the sign of a zero cannot show.
+	constexpr double sixteenthsShift = 422212465065984.0;
+	if (Magnitude(t) < 140737488355328.0)
+	{
+		const double nearest = (t + sixteenthsShift) - sixteenthsShift;
+		return SubtractIfAbove(nearest, t, 0.0625);
+	}
 	return Ldexp(Floor(Ldexp(t, 4)), -4);
 }
 
@@ -658,43 +734,55 @@ double dm_powi(double x, int n)
 
 double dm_pow(double x, double y)
 {
-	if (y == 0)
-		return 1.0;
-	if (IsNaN(x))
-		return x;
-	if (IsNaN(y))
-		return y;
-	if (y == 1.0)
-		return x;
-	if (Magnitude(y) == INF && Magnitude(x) == 1.0)
-		return NAN_VALUE;
-	if (x == 1.0)
-		return 1.0;
-
-	if (y >= MAXNUM)
+	// The common case in one test, evaluated without short-circuit jumps:
+	// a positive finite base other than 1 and a finite exponent other than
+	// 0 and 1 meet none of the special cases below. On the bit patterns,
+	// 0 < v < MAXNUM is one unsigned comparison, and none of them needs the
+	// unordered outcome that floating-point (in)equality tests take apart.
+	constexpr uint64_t belowMaxnum = 0x7FEFFFFFFFFFFFFEull;
+	constexpr uint64_t one = 0x3FF0000000000000ull;
+	const uint64_t xBits = BitsOf(x), yBits = BitsOf(y);
+	const uint64_t yMagnitude = yBits & ~(uint64_t(1) << 63);
+	const bool ordinary = (xBits - 1 < belowMaxnum) & (yMagnitude - 1 < belowMaxnum) & (xBits != one) & (yBits != one);
+	if (!ordinary)
 	{
-		if (x > 1.0 || x < -1.0)
-			return INF;
-		if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
-			return 0.0;
-	}
-	if (y <= -MAXNUM)
-	{
-		if (x > 1.0 || x < -1.0)
-			return 0.0;
-		if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
-			return INF;
-	}
-	if (x >= MAXNUM)
-		return y > 0.0 ? INF : 0.0;
+		if (y == 0)
+			return 1.0;
+		if (IsNaN(x))
+			return x;
+		if (IsNaN(y))
+			return y;
+		if (y == 1.0)
+			return x;
+		if (Magnitude(y) == INF && Magnitude(x) == 1.0)
+			return NAN_VALUE;
+		if (x == 1.0)
+			return 1.0;
 
-	double w = Floor(y);
-	const bool yIsInteger = (w == y);
+		if (y >= MAXNUM)
+		{
+			if (x > 1.0 || x < -1.0)
+				return INF;
+			if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
+				return 0.0;
+		}
+		if (y <= -MAXNUM)
+		{
+			if (x > 1.0 || x < -1.0)
+				return 0.0;
+			if ((x > 0.0 && x < 1.0) || (x > -1.0 && x < 0.0))
+				return INF;
+		}
+		if (x >= MAXNUM)
+			return y > 0.0 ? INF : 0.0;
+	}
+
+	const bool yIsInteger = IsInteger(y);
 	bool yIsOdd = false;
 	if (yIsInteger)
 	{
 		const double half = Floor(0.5 * Magnitude(y));
-		yIsOdd = half != 0.5 * Magnitude(w);
+		yIsOdd = half != 0.5 * Magnitude(y);
 	}
 
 	if (x <= -MAXNUM)
@@ -727,7 +815,7 @@ double dm_pow(double x, double y)
 		x = -x;
 
 	double result;
-	w = x - 1.0;
+	const double w = x - 1.0;
 	const double wy = w * y;
 	const double absW = Magnitude(w);
 	const double absY = Magnitude(y);
@@ -748,11 +836,11 @@ double dm_pow(double x, double y)
 
 		// The table search: the even index past the last odd entry that m
 		// does not exceed, 0 from powA[1] up. The table falls, so that is
-		// twice the count of odd entries m stays under, counted by eight
-		// independent comparisons instead of a chain of three dependent
-		// steps of a binary search.
-		const int i = 2 * (int(m < powA[1]) + int(m <= powA[3]) + int(m <= powA[5]) + int(m <= powA[7]) +
-			int(m <= powA[9]) + int(m <= powA[11]) + int(m <= powA[13]) + int(m <= powA[15]));
+		// twice the count of odd entries m stays under, found through
+		// powSearch with one comparison where eight took more instructions
+		// than the rest of the search.
+		const int sixteenth = int((BitsOf(m) >> 48) & 15);
+		const int i = 2 * (powSearch.Above[sixteenth] + int(m <= powSearch.Bound[sixteenth]));
 
 		const double v = ((m - powA[i]) - powB[i / 2]) / powA[i];
 		double z = v * v;
@@ -767,9 +855,25 @@ double dm_pow(double x, double y)
 		const double yb = y - ya;
 		const double F = logMantissa * y + logExponent * yb;
 		const double Fa = Reduce16(F);
-		const double G = Fa + logExponent * ya;
-		const double Ga = Reduce16(G);
-		const double H = (G - Ga) + (F - Fa);
+		const double P = logExponent * ya;
+		double Ga, H;
+		if (Magnitude(ya) < 1073741824.0)
+		{
+			// logExponent is a whole number of sixteenths below 2^11 and ya
+			// one below 2^30, so P is exact in 256ths, and so is G = Fa + P
+			// below 2^42. Fa being whole sixteenths, Ga = Fa + Reduce16(P)
+			// and G - Ga = P - Reduce16(P): the same values, with the
+			// reduction of P done beside the logarithm instead of after it.
+			const double Pa = Reduce16(P);
+			Ga = Fa + Pa;
+			H = (P - Pa) + (F - Fa);
+		}
+		else
+		{
+			const double G = Fa + P;
+			Ga = Reduce16(G);
+			H = (G - Ga) + (F - Fa);
+		}
 		const double Ha = Reduce16(H);
 		const double W = Ldexp(Ga + Ha, 4);
 
@@ -778,13 +882,9 @@ double dm_pow(double x, double y)
 		if (W < -17184.0)
 			return (negativeBase && yIsOdd) ? NEGZERO : 0.0;
 
-		int k = int(W);
-		double h = H - Ha;
-		if (h > 0.0)
-		{
-			k += 1;
-			h -= 0.0625;
-		}
+		const double hBelow = H - Ha;
+		const int k = int(W) + int(hBelow > 0.0);
+		const double h = SubtractIfAbove(hBelow, 0.0, 0.0625);
 		const double r = h * dm_poly(h, powR);
 		const int j = k / 16 + (k >= 0 ? 1 : 0);
 		const double a = powA[16 * j - k];

@@ -16,6 +16,25 @@
 #define CHKS(r) VM_CHECK_AS(int(r) < act->LimitRegS, (r) < frame->NumRegS)
 #define CHKA(r) VM_CHECK_AS(int(r) < act->LimitRegA, (r) < frame->NumRegA)
 #define CHKKD(r) VM_CHECK_AS(int(r) < act->LimitKonstD, (r) < sfunc->NumKonstD)
+// Two or three integer registers under one branch: the bounds are combined
+// without short-circuit jumps, and only a failure tests them one by one for
+// the report. The loops of integer code run these on every operation.
+#define CHKD2(r1, r2) \
+	do \
+	{ \
+		if (Checked && !((int(r1) < act->LimitRegD) & (int(r2) < act->LimitRegD))) \
+		{ \
+			CHKD(r1); CHKD(r2); \
+		} \
+	} while (0)
+#define CHKD3(r1, r2, r3) \
+	do \
+	{ \
+		if (Checked && !((int(r1) < act->LimitRegD) & (int(r2) < act->LimitRegD) & (int(r3) < act->LimitRegD))) \
+		{ \
+			CHKD(r1); CHKD(r2); CHKD(r3); \
+		} \
+	} while (0)
 #define CHKKF(r) VM_CHECK_AS(int(r) < act->LimitKonstF, (r) < sfunc->NumKonstF)
 #define CHKKS(r) VM_CHECK_AS(int(r) < act->LimitKonstS, (r) < sfunc->NumKonstS)
 #define CHKKA(r) VM_CHECK_AS(int(r) < act->LimitKonstA, (r) < sfunc->NumKonstA)
@@ -791,10 +810,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 
 	// Integer arithmetic.
-#define INT_OP_RR(expr) CHKD(OPA); CHKD(OPB); CHKD(OPC); { const int32_t x = act->RegD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RR(expr) CHKD3(OPA, OPB, OPC); { const int32_t x = act->RegD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
 #define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = act->RegD[OPB], y = act->KonstD[OPC]; act->RegD[OPA] = (expr); } NEXT();
 #define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_RI(expr) CHKD(OPA); CHKD(OPB); { const int32_t x = act->RegD[OPB]; const int32_t y = int32_t(OPC); act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RI(expr) CHKD2(OPA, OPB); { const int32_t x = act->RegD[OPB]; const int32_t y = int32_t(OPC); act->RegD[OPA] = (expr); } NEXT();
 	op_SLL_RR: INT_OP_RR(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_KR: INT_OP_KR(int32_t(uint32_t(x) << (y & 31)))
@@ -807,7 +826,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_ADD_RR: INT_OP_RR(WrapAdd(x, y))
 	op_ADD_RK: INT_OP_RK(WrapAdd(x, y))
 	op_ADDI:
-		CHKD(OPA); CHKD(OPB);
+		CHKD2(OPA, OPB);
 		act->RegD[OPA] = WrapAdd(act->RegD[OPB], int8_t(OPC));
 		NEXT();
 	op_SUB_RR: INT_OP_RR(WrapSub(x, y))
@@ -850,18 +869,18 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 #undef INT_OP_RI
 
 	// Integer compare-and-jump.
-	op_EQ_R: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->RegD[OPC]);
+	op_EQ_R: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->RegD[OPC]);
 	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->KonstD[OPC]);
-	op_LT_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->RegD[OPC]);
+	op_LT_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->RegD[OPC]);
 	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->KonstD[OPC]);
 	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < act->RegD[OPC]);
-	op_LE_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->RegD[OPC]);
+	op_LE_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->RegD[OPC]);
 	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->KonstD[OPC]);
 	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= act->RegD[OPC]);
-	op_LTU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->RegD[OPC]));
+	op_LTU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->RegD[OPC]));
 	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->KonstD[OPC]));
 	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(act->RegD[OPC]));
-	op_LEU_RR: CHKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->RegD[OPC]));
+	op_LEU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->RegD[OPC]));
 	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->KonstD[OPC]));
 	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(act->RegD[OPC]));
 

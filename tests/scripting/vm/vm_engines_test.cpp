@@ -284,6 +284,54 @@ TEST_F(VMEngines, AFailedCheckEndsTheProgramWithTheCondition)
 	EXPECT_EQ(GlobalVMStack.TopFrame(), nullptr);
 }
 
+// Integer operations check their registers under one combined test: a
+// register beyond the frame in any one operand position is still refused.
+TEST_F(VMEngines, EveryOperandOfAnIntegerOperationIsBoundsChecked)
+{
+	struct Case
+	{
+		const char* what;
+		int op, a, b, c;
+		bool compare;
+	};
+	const Case cases[] = {
+		{"add_rr a", OP_ADD_RR, 2, 0, 1, false},
+		{"add_rr b", OP_ADD_RR, 0, 2, 1, false},
+		{"add_rr c", OP_ADD_RR, 0, 1, 2, false},
+		{"addi a", OP_ADDI, 2, 0, 1, false},
+		{"addi b", OP_ADDI, 0, 2, 1, false},
+		{"sll_ri b", OP_SLL_RI, 0, 2, 1, false},
+		{"lt_rr b", OP_LT_RR, CMP_CHECK, 2, 1, true},
+		{"lt_rr c", OP_LT_RR, CMP_CHECK, 0, 2, true},
+		{"eq_r c", OP_EQ_R, CMP_CHECK, 1, 2, true},
+	};
+	for (const Case& c : cases)
+	{
+		FunctionBuilder b;
+		b.Regs(2, 0, 0, 0);
+		b.Emit(c.op, c.a, c.b, c.c);
+		if (c.compare)
+			b.EmitABC(OP_JMP, 0);
+		b.EmitBC(OP_RETI, FinalSlot0, 0);
+		ScriptFunctionPtr func = b.Make();
+		int result = 0;
+		VMReturn ret(&result);
+		std::string message;
+		try
+		{
+			VMExec_Checked::Exec(func.get(), nullptr, 0, &ret, 1);
+		}
+		catch (CFatalError& error)
+		{
+			message = error.GetMessage();
+		}
+		EXPECT_NE(message.find("frame->NumRegD"), std::string::npos) << c.what << ": " << message;
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+		EXPECT_EQ(GlobalVMStack.TopFrame(), nullptr) << c.what;
+	}
+}
+
 TEST_F(VMEngines, TheCheckedEngineRefusesWhatTheCompilerNeverEmits)
 {
 	struct Case
