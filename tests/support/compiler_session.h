@@ -5,9 +5,9 @@
 // next test starts from nothing. Header only: it needs the engine, which the
 // support library does not link.
 
+#include "../objects/objects_support.h"
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
-#include "objects/garbage_collector.h"
 #include "objects/object.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/expression.h"
@@ -44,15 +44,8 @@ inline void EndCompilerSession()
 	fileSystem.SetEngineArchiveName(nullptr);
 	// Types and dropped symbols are collector objects: freed here as the
 	// engine's collector would.
-	while (GC::Root != nullptr)
-	{
-		DObject* object = GC::Root;
-		object->Release();
-		delete object;
-	}
-	PClass::StaticShutdown();
-	PClass::bShutdown = false;
-	PClass::bVMOperational = false;
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
 
 } // namespace testsupport

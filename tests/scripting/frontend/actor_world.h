@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../objects/objects_support.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "objects/class_registry.h"
@@ -60,15 +61,8 @@ protected:
 
 	void TearDown() override
 	{
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
 		developer = 0;
 	}
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../objects/objects_support.h"
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -47,15 +48,8 @@ protected:
 	{
 		// The types are collector objects: freed here as the engine's
 		// collector would.
-		while (GC::Root != nullptr)
-		{
-			DObject* object = GC::Root;
-			object->Release();
-			delete object;
-		}
-		PClass::StaticShutdown();
-		PClass::bShutdown = false;
-		PClass::bVMOperational = false;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
 	}
 
 	void TearDown() override
