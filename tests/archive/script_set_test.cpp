@@ -87,6 +87,24 @@ protected:
 		return dynamic_cast<PFunction*>(cls->FindSymbol(FName(name), true));
 	}
 
+	// Runs a static script function of the class without arguments and
+	// stores its one result; a missing function fails the test.
+	template <typename T>
+	static void CallStatic(const char* className, const char* name, T* result)
+	{
+		PFunction* function = Function(className, name);
+		ASSERT_NE(function, nullptr) << className << "." << name;
+		VMReturn ret(result);
+		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
+	}
+
+	// The same for a function answering a string; "" when it is missing.
+	static std::string CallText(const char* className, const char* name)
+	{
+		FString result;
+		CallStatic(className, name, &result);
+		return result.GetChars();
+	}
 };
 
 TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
@@ -483,12 +501,7 @@ class MyRoller : Actor
 	EXPECT_EQ(units.back()->units, 2);
 	ASSERT_NE(Function("MyRoller", "JumpSometimes"), nullptr);
 
-	auto call = [&](const char* name, auto* result) {
-		PFunction* function = Function("MyRoller", name);
-		ASSERT_NE(function, nullptr) << name;
-		VMReturn ret(result);
-		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
-	};
+	auto call = [&](const char* name, auto* result) { CallStatic("MyRoller", name, result); };
 	for (int i = 0; i < 20; i++)
 	{
 		int rolled = 0;
@@ -638,12 +651,7 @@ class ArrayUser
 	{
 		return;
 	}
-	auto call = [&](const char* name, auto* result) {
-		PFunction* function = Function("ArrayUser", name);
-		ASSERT_NE(function, nullptr) << name;
-		VMReturn ret(result);
-		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
-	};
+	auto call = [&](const char* name, auto* result) { CallStatic("ArrayUser", name, result); };
 	int numbers = 0;
 	call("Numbers", &numbers);
 	EXPECT_EQ(numbers, 2121);
@@ -923,18 +931,7 @@ class InventoryUser play
 	Level = currentVMLevel = &builder.level;
 	PClass::bVMOperational = true;
 
-	auto call = [&](const char* name) {
-		FString result;
-		PFunction* function = Function("InventoryUser", name);
-		if (function == nullptr)
-		{
-			ADD_FAILURE() << name;
-			return std::string();
-		}
-		VMReturn ret(&result);
-		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
-		return std::string(result.GetChars());
-	};
+	auto call = [&](const char* name) { return CallText("InventoryUser", name); };
 	PrintCapture capture;
 	try
 	{
@@ -1051,18 +1048,7 @@ class ServiceUser
 		return;
 	}
 	PClass::bVMOperational = true;
-	auto call = [&](const char* name) {
-		FString result;
-		PFunction* function = Function("ServiceUser", name);
-		if (function == nullptr)
-		{
-			ADD_FAILURE() << name;
-			return std::string();
-		}
-		VMReturn ret(&result);
-		VMCall(function->Variants[0].Implementation, nullptr, 0, &ret, 1);
-		return std::string(result.GetChars());
-	};
+	auto call = [&](const char* name) { return CallText("ServiceUser", name); };
 	PrintCapture capture;
 	try
 	{
