@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
+#include "scripting/vm/natives.h"
 #include "ui/automap.h"
 #include "utility/string_table.h"
 
@@ -281,4 +282,22 @@ CCMD(am_restorecolors)
 			variable->ResetToDefault();
 		}
 	}
+}
+
+// Where the level's automap looks. A level without an automap (the title
+// level before its first frame, or one being torn down) answers the origin
+// rather than stopping the script.
+VELMOR_NATIVE(_LevelLocals, GetAutomapPosition)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	DObject* object = self->automap;
+	auto* automap = object != nullptr && !(object->Flags & FlagDestroyed) ? dynamic_cast<DAutomapBase*>(object) : nullptr;
+	const TVector2<double> position = automap != nullptr ? automap->GetPosition() : TVector2<double>(0, 0);
+	const double components[2] = { position.X, position.Y };
+	ret[0].SetVector(components, 2);
+	return 1;
 }

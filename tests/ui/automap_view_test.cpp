@@ -7,7 +7,9 @@
 
 #include "automap_fixture.h"
 #include "game/game_serializer.h"
+#include "objects/registration_sections.h"
 #include "objects/serializer.h"
+#include "scripting/vm/natives.h"
 #include "simulation/actors/actor_flag_bits.h"
 
 using automaptest::AutomapTest;
@@ -642,4 +644,32 @@ TEST_F(AutomapView, StatusBarTopBoundsTheMapHeight)
 	automap->NewResolution();
 	EXPECT_EQ(automap->frame_h, 200);
 	EXPECT_EQ(automap->frame_w, 640);
+}
+
+TEST_F(AutomapView, ScriptsReadWhereTheLevelsMapLooks)
+{
+	const NativeFunctionRecord* found = nullptr;
+	AutoSegs::ActionFunctons.ForEach<NativeFunctionRecord>([&](NativeFunctionRecord* record) {
+		if (strcmp(record->ClassName, "_LevelLocals") == 0 && strcmp(record->FunctionName, "GetAutomapPosition") == 0)
+			found = record;
+	});
+	ASSERT_NE(found, nullptr);
+	auto position = [&] {
+		double components[2] = { -1, -1 };
+		VMValue self(static_cast<void*>(&builder.level));
+		VMReturn ret(components);
+		EXPECT_EQ(found->Entry(&self, 1, &ret, 1), 1);
+		return TVector2<double>(components[0], components[1]);
+	};
+
+	OpenLevel();
+	const TVector2<double> looked = automap->GetPosition();
+	EXPECT_DOUBLE_EQ(position().X, looked.X);
+	EXPECT_DOUBLE_EQ(position().Y, looked.Y);
+
+	// A level without its map answers the origin instead of stopping.
+	builder.level.automap = nullptr;
+	EXPECT_DOUBLE_EQ(position().X, 0);
+	EXPECT_DOUBLE_EQ(position().Y, 0);
+	builder.level.automap = automap;
 }

@@ -606,6 +606,7 @@ struct LevelLocals native play
 	native static void MakeScreenShot();
 	native static void MakeAutoSave();
 	native SpotState GetSpotState(bool create = true);
+	native clearscope Vector2 GetAutomapPosition() const;
 	native void SetInterMusic(String nextmap);
 	native String GetClusterName();
 	native String GetEpisodeName();
