@@ -218,4 +218,50 @@ void BM_JsonParseAndWalk(benchmark::State& state)
 }
 BENCHMARK(BM_JsonParseAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The restore above in its two parts: opening the record (unpack, checksum,
+// parse), and creating and filling the objects from the parsed document.
+void BM_UnpackAndParse(benchmark::State& state)
+{
+	BuildSnapshot();
+	FSerializer arc;
+	WriteSnapshot(arc);
+	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+	arc.Close();
+	for (auto _ : state)
+	{
+		FSerializer reader;
+		if (!reader.OpenReader(&record))
+		{
+			state.SkipWithError("the snapshot does not open");
+			break;
+		}
+		reader.Close();
+	}
+	record.Clean();
+}
+BENCHMARK(BM_UnpackAndParse)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_RestoreObjects(benchmark::State& state)
+{
+	BuildSnapshot();
+	FSerializer arc;
+	WriteSnapshot(arc);
+	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+	arc.Close();
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		FSerializer reader;
+		reader.OpenReader(&record);
+		state.ResumeTiming();
+		reader.ReadObjects(false);
+		state.PauseTiming();
+		reader.Close();
+		GC::FullGC();
+		state.ResumeTiming();
+	}
+	record.Clean();
+}
+BENCHMARK(BM_RestoreObjects)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace

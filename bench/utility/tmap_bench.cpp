@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "utility/fstring.h"
@@ -84,6 +86,28 @@ void BM_TMapLookupString(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
+
+// The standard library's hash map on the same keys and lookup order: at 10^6
+// keys both maps wait on the memory, not on hashing or comparing.
+void BM_StdUnorderedMapLookupString(benchmark::State& state)
+{
+	const int keyCount = int(state.range(0));
+	std::unordered_map<std::string, int> map;
+	std::vector<std::string> keys(keyCount);
+	for (int i = 0; i < keyCount; ++i)
+	{
+		keys[i] = FStringf("textures/walls/panel%d", i).GetChars();
+		map[keys[i]] = i;
+	}
+	size_t position = 0;
+	for (auto _ : state)
+	{
+		benchmark::DoNotOptimize(map.find(keys[position]));
+		position = (position + 7919) % keys.size();
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StdUnorderedMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
 
 // 10^6 insert/remove pairs with at most 100 live keys. The free cursor only
 // moves down, so nodes freed above it are not reused until the next resize:
