@@ -4,38 +4,15 @@
 #include "console/cvars.h"
 #include "game/game_ticker.h"
 #include "game/intermission.h"
-#include "game/level_exit.h"
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
 
 EXTERN_CVAR(Bool, enablescriptscreenshot)
 
-VELMOR_NATIVE(_LevelLocals, ChangeLevel)
-{
-	VELMOR_NATIVE_SELF(FLevelLocals);
-	const FString& levelName = NativeStringParam(param, 1);
-	self->ChangeLevel(levelName.GetChars(), param[2].i, param[3].i, param[4].i);
-	return 0;
-}
-
-VELMOR_NATIVE(_LevelLocals, ExitLevel)
-{
-	VELMOR_NATIVE_SELF(FLevelLocals);
-	self->ExitLevel(param[1].i, param[2].i != 0);
-	return 0;
-}
-
 VELMOR_NATIVE(_LevelLocals, SecretExitLevel)
 {
 	VELMOR_NATIVE_SELF(FLevelLocals);
 	self->SecretExitLevel(param[1].i);
-	return 0;
-}
-
-VELMOR_NATIVE(_LevelLocals, WorldDone)
-{
-	// The intermission's completion ends the level; scripts that still call
-	// this must not end it a second time.
 	return 0;
 }
 

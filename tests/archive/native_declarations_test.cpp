@@ -64,14 +64,6 @@ const UndeclaredNative UndeclaredNatives[] = {
 	{"TexMan", "GetCanvas", "no script class stands for a canvas yet"},
 };
 
-// Natives registered under two engine names for one script class: the
-// compiler binds one of them and the other is never called.
-const UndeclaredNative RegisteredTwice[] = {
-	{"LevelLocals", "ChangeLevel", "FLevelLocals and _LevelLocals both register it"},
-	{"LevelLocals", "ExitLevel", "FLevelLocals and _LevelLocals both register it"},
-	{"LevelLocals", "WorldDone", "FLevelLocals and _LevelLocals both register it"},
-};
-
 using ContainerIndex = std::map<FName, std::vector<PContainerType*>>;
 
 // Every class and struct type the compiler knows, by script name; a nested
@@ -143,7 +135,6 @@ TEST_F(NativeDeclarationTest, EveryRegisteredNativeOfAnArchiveClassIsDeclaredAnd
 		return;
 	}
 	const std::set<std::string> excused = Listed(UndeclaredNatives, std::size(UndeclaredNatives));
-	const std::set<std::string> twiceKnown = Listed(RegisteredTwice, std::size(RegisteredTwice));
 
 	// The registry keeps the engine's one-letter prefix ("AActor",
 	// "_Sector"); scripts know the class without it, and two engine names
@@ -169,7 +160,8 @@ TEST_F(NativeDeclarationTest, EveryRegisteredNativeOfAnArchiveClassIsDeclaredAnd
 		{
 			continue;
 		}
-		if (group.size() > 1 && twiceKnown.count(qualified) == 0)
+		// Two registrations of one native: the compiler binds either.
+		if (group.size() > 1)
 		{
 			twice.push_back(qualified);
 		}
@@ -214,13 +206,6 @@ TEST_F(NativeDeclarationTest, EveryRegisteredNativeOfAnArchiveClassIsDeclaredAnd
 	for (const std::string& name : excused)
 	{
 		if (records.count(name) == 0)
-		{
-			stale.push_back(name);
-		}
-	}
-	for (const std::string& name : twiceKnown)
-	{
-		if (records.count(name) == 0 || records.at(name).size() < 2)
 		{
 			stale.push_back(name);
 		}
