@@ -99,6 +99,17 @@ void WriteSnapshot(FSerializer& arc)
 	}
 }
 
+// The snapshot written and packed once, for the readers.
+FileSys::FCompressedBuffer PackedSnapshot()
+{
+	BuildSnapshot();
+	FSerializer arc;
+	WriteSnapshot(arc);
+	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
+	arc.Close();
+	return record;
+}
+
 void BM_WriteAndDeflate(benchmark::State& state)
 {
 	BuildSnapshot();
@@ -122,11 +133,7 @@ BENCHMARK(BM_WriteAndDeflate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ParseAndRestore(benchmark::State& state)
 {
-	BuildSnapshot();
-	FSerializer arc;
-	WriteSnapshot(arc);
-	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
-	arc.Close();
+	FileSys::FCompressedBuffer record = PackedSnapshot();
 	for (auto _ : state)
 	{
 		FSerializer reader;
@@ -190,11 +197,7 @@ size_t Walk(const rapidjson::Value& value)
 // serializer's flags and walked once. The restore above is measured against it.
 void BM_JsonParseAndWalk(benchmark::State& state)
 {
-	BuildSnapshot();
-	FSerializer arc;
-	WriteSnapshot(arc);
-	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
-	arc.Close();
+	FileSys::FCompressedBuffer record = PackedSnapshot();
 	for (auto _ : state)
 	{
 		std::unique_ptr<char[]> text(new char[size_t(record.mSize)]);
@@ -222,11 +225,7 @@ BENCHMARK(BM_JsonParseAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 // parse), and creating and filling the objects from the parsed document.
 void BM_UnpackAndParse(benchmark::State& state)
 {
-	BuildSnapshot();
-	FSerializer arc;
-	WriteSnapshot(arc);
-	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
-	arc.Close();
+	FileSys::FCompressedBuffer record = PackedSnapshot();
 	for (auto _ : state)
 	{
 		FSerializer reader;
@@ -243,11 +242,7 @@ BENCHMARK(BM_UnpackAndParse)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_RestoreObjects(benchmark::State& state)
 {
-	BuildSnapshot();
-	FSerializer arc;
-	WriteSnapshot(arc);
-	FileSys::FCompressedBuffer record = arc.GetCompressedOutput();
-	arc.Close();
+	FileSys::FCompressedBuffer record = PackedSnapshot();
 	for (auto _ : state)
 	{
 		state.PauseTiming();

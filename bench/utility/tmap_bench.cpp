@@ -67,23 +67,31 @@ void BM_TMapLookupPointer(benchmark::State& state)
 }
 BENCHMARK(BM_TMapLookupPointer)->Arg(4096)->Iterations(1000000);
 
-void BM_TMapLookupString(benchmark::State& state)
+// Looks the keys up in a fixed scattered order, so that at 10^6 keys each
+// lookup finds its key, its text and its node out of the caches.
+template<class Map, class Key, class Find>
+void LookupStrings(benchmark::State& state, Find find)
 {
 	const int keyCount = int(state.range(0));
-	TMap<FString, int> map;
-	std::vector<FString> keys(keyCount);
+	Map map;
+	std::vector<Key> keys(keyCount);
 	for (int i = 0; i < keyCount; ++i)
 	{
-		keys[i] = FStringf("textures/walls/panel%d", i);
+		keys[i] = Key(FStringf("textures/walls/panel%d", i).GetChars());
 		map[keys[i]] = i;
 	}
 	size_t position = 0;
 	for (auto _ : state)
 	{
-		benchmark::DoNotOptimize(map.CheckKey(keys[position]));
+		benchmark::DoNotOptimize(find(map, keys[position]));
 		position = (position + 7919) % keys.size();
 	}
 	state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TMapLookupString(benchmark::State& state)
+{
+	LookupStrings<TMap<FString, int>, FString>(state, [](auto& map, const FString& key) { return map.CheckKey(key); });
 }
 BENCHMARK(BM_TMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
 
@@ -91,21 +99,8 @@ BENCHMARK(BM_TMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
 // keys both maps wait on the memory, not on hashing or comparing.
 void BM_StdUnorderedMapLookupString(benchmark::State& state)
 {
-	const int keyCount = int(state.range(0));
-	std::unordered_map<std::string, int> map;
-	std::vector<std::string> keys(keyCount);
-	for (int i = 0; i < keyCount; ++i)
-	{
-		keys[i] = FStringf("textures/walls/panel%d", i).GetChars();
-		map[keys[i]] = i;
-	}
-	size_t position = 0;
-	for (auto _ : state)
-	{
-		benchmark::DoNotOptimize(map.find(keys[position]));
-		position = (position + 7919) % keys.size();
-	}
-	state.SetItemsProcessed(state.iterations());
+	LookupStrings<std::unordered_map<std::string, int>, std::string>(state,
+		[](auto& map, const std::string& key) { return map.find(key); });
 }
 BENCHMARK(BM_StdUnorderedMapLookupString)->Arg(1000)->Arg(1000000)->Iterations(1000000);
 
