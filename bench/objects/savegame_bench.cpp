@@ -110,6 +110,14 @@ FileSys::FCompressedBuffer PackedSnapshot()
 	return record;
 }
 
+bool OpenSnapshot(FSerializer& reader, FileSys::FCompressedBuffer& record, benchmark::State& state)
+{
+	if (reader.OpenReader(&record))
+		return true;
+	state.SkipWithError("the snapshot does not open");
+	return false;
+}
+
 void BM_WriteAndDeflate(benchmark::State& state)
 {
 	BuildSnapshot();
@@ -137,11 +145,8 @@ void BM_ParseAndRestore(benchmark::State& state)
 	for (auto _ : state)
 	{
 		FSerializer reader;
-		if (!reader.OpenReader(&record))
-		{
-			state.SkipWithError("the snapshot does not open");
+		if (!OpenSnapshot(reader, record, state))
 			break;
-		}
 		reader.ReadObjects(false);
 		std::vector<DObject*> restored(Snapshot.size());
 		if (reader.BeginArray("snapshot"))
@@ -229,11 +234,8 @@ void BM_UnpackAndParse(benchmark::State& state)
 	for (auto _ : state)
 	{
 		FSerializer reader;
-		if (!reader.OpenReader(&record))
-		{
-			state.SkipWithError("the snapshot does not open");
+		if (!OpenSnapshot(reader, record, state))
 			break;
-		}
 		reader.Close();
 	}
 	record.Clean();
@@ -247,7 +249,8 @@ void BM_RestoreObjects(benchmark::State& state)
 	{
 		state.PauseTiming();
 		FSerializer reader;
-		reader.OpenReader(&record);
+		if (!OpenSnapshot(reader, record, state))
+			break;
 		state.ResumeTiming();
 		reader.ReadObjects(false);
 		state.PauseTiming();
