@@ -39,32 +39,9 @@ void KeepFreedHeap()
 }
 #endif
 
-enum class HeapState : uint8_t
-{
-	Untuned,
-	// A block's size word can be read in place of asking the heap.
-	SizeWordsReadable,
-	AskTheHeap,
-};
-HeapState Heap = HeapState::Untuned;
+bool Tuned = false;
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// glibc keeps each block's chunk size in the word before it, with three flag
-// bits below; a chunk of its own mapping lacks the neighbour's header word the
-// others may use. malloc_usable_size reads the same word, but as a library
-// call that also loads the next chunk's header to confirm the block is in use:
-// a call and a second cache line for every block counted.
-inline size_t SizeWordBlockSize(const void* block)
-{
-	// The word lies outside the block the compiler saw allocated.
-	asm("" : "+r"(block));
-	size_t word;
-	memcpy(&word, static_cast<const char*>(block) - sizeof(size_t), sizeof(word));
-	const size_t chunkSize = word & ~size_t(7);
-	const bool ownMapping = (word & 2) != 0;
-	return chunkSize - (ownMapping ? 2 : 1) * sizeof(size_t);
-}
-
 // A heap with tagged memory or a debugging malloc lays blocks out otherwise:
 // the size word is trusted only where it agrees with the heap on blocks of
 // every kind, including one large enough to get a mapping of its own.
@@ -78,7 +55,7 @@ bool SizeWordsAgree()
 		{
 			return false;
 		}
-		const bool agree = SizeWordBlockSize(block) == malloc_usable_size(block);
+		const bool agree = AllocatorDetail::SizeWordBlockSize(block) == malloc_usable_size(block);
 		free(block);
 		if (!agree)
 		{
@@ -88,11 +65,6 @@ bool SizeWordsAgree()
 	return true;
 }
 #else
-inline size_t SizeWordBlockSize(const void* block)
-{
-	return malloc_usable_size(const_cast<void*>(block));
-}
-
 bool SizeWordsAgree()
 {
 	return false;
@@ -101,13 +73,21 @@ bool SizeWordsAgree()
 
 __attribute__((noinline)) void TuneHeap()
 {
+	Tuned = true;
 	KeepFreedHeap();
-	Heap = SizeWordsAgree() ? HeapState::SizeWordsReadable : HeapState::AskTheHeap;
+	AllocatorDetail::SizeWordsReadable = SizeWordsAgree();
 }
+
+}
+
+namespace AllocatorDetail
+{
+
+bool SizeWordsReadable = false;
 
 __attribute__((noinline)) size_t AskedBlockSize(void* block)
 {
-	if (Heap == HeapState::Untuned)
+	if (!Tuned)
 	{
 		TuneHeap();
 	}
@@ -115,22 +95,17 @@ __attribute__((noinline)) size_t AskedBlockSize(void* block)
 	{
 		return 0;
 	}
-	return Heap == HeapState::SizeWordsReadable ? SizeWordBlockSize(block) : malloc_usable_size(block);
+	return SizeWordsReadable ? SizeWordBlockSize(block) : malloc_usable_size(block);
 }
 
-// The one call that asks the heap for a block's real size: glibc's
-// counterpart of the system's malloc_size. It takes a non-const pointer so the
-// compiler does not take a fresh block's contents as read.
-inline size_t RealBlockSize(void* block)
+void OutOfMemory(size_t size)
 {
-	if (__builtin_expect(Heap == HeapState::SizeWordsReadable, 1) && block != nullptr)
-	{
-		return SizeWordBlockSize(block);
-	}
-	return AskedBlockSize(block);
+	I_FatalError("Could not malloc %zu bytes", size);
 }
 
 }
+
+using AllocatorDetail::RealBlockSize;
 
 size_t M_BlockSize(const void* block)
 {
@@ -147,17 +122,6 @@ static inline void CountRelease(size_t blockSize)
 {
 	GC::AllocBytes -= blockSize;
 	GC::RunningDeallocBytes += blockSize;
-}
-
-void* M_Malloc(size_t size)
-{
-	void* block = malloc(size);
-	if (block == nullptr)
-	{
-		I_FatalError("Could not malloc %zu bytes", size);
-	}
-	CountAllocation(RealBlockSize(block));
-	return block;
 }
 
 void* M_Calloc(size_t count, size_t size)
@@ -198,14 +162,4 @@ void* M_Realloc(void* block, size_t size)
 		CountRelease(oldSize - newSize);
 	}
 	return newBlock;
-}
-
-void M_Free(void* block)
-{
-	if (block == nullptr)
-	{
-		return;
-	}
-	CountRelease(RealBlockSize(block));
-	free(block);
 }

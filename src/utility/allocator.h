@@ -22,10 +22,80 @@ extern size_t RunningDeallocBytes;
 
 }
 
-void* M_Malloc(size_t size);
 void* M_Calloc(size_t count, size_t size);
 void* M_Realloc(void* block, size_t size);
-void M_Free(void* block);
+
+namespace AllocatorDetail
+{
+// Set once the heap's size words were found to agree with what the heap
+// says of its blocks; until then, and on heaps laid out otherwise, the
+// heap is asked.
+extern bool SizeWordsReadable;
+size_t AskedBlockSize(void* block);
+[[noreturn]] void OutOfMemory(size_t size);
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// glibc keeps each block's chunk size in the word before it, with three flag
+// bits below; a chunk of its own mapping lacks the neighbour's header word the
+// others may use. malloc_usable_size reads the same word, but as a library
+// call that also loads the next chunk's header to confirm the block is in use:
+// a call and a second cache line for every block counted.
+inline size_t SizeWordBlockSize(const void* block)
+{
+	// The word lies outside the block the compiler saw allocated.
+	asm("" : "+r"(block));
+	size_t word;
+	__builtin_memcpy(&word, static_cast<const char*>(block) - sizeof(size_t), sizeof(word));
+	const size_t chunkSize = word & ~size_t(7);
+	const bool ownMapping = (word & 2) != 0;
+	return chunkSize - (ownMapping ? 2 : 1) * sizeof(size_t);
+}
+#else
+inline size_t SizeWordBlockSize(const void* block)
+{
+	return AskedBlockSize(const_cast<void*>(block));
+}
+#endif
+
+// The real size of a block: read in place where the heap allows it. Takes a
+// non-const pointer so the compiler does not take a fresh block's contents
+// as read.
+inline size_t RealBlockSize(void* block)
+{
+	if (__builtin_expect(SizeWordsReadable, 1) && block != nullptr)
+	{
+		return SizeWordBlockSize(block);
+	}
+	return AskedBlockSize(block);
+}
+}
+
+// Inline, as the engine's most frequent calls: the accounting is a load from
+// the block's header and two additions.
+inline void* M_Malloc(size_t size)
+{
+	void* block = __builtin_malloc(size);
+	if (__builtin_expect(block == nullptr, 0))
+	{
+		AllocatorDetail::OutOfMemory(size);
+	}
+	const size_t blockSize = AllocatorDetail::RealBlockSize(block);
+	GC::AllocBytes += blockSize;
+	GC::RunningAllocBytes += blockSize;
+	return block;
+}
+
+inline void M_Free(void* block)
+{
+	if (block == nullptr)
+	{
+		return;
+	}
+	const size_t blockSize = AllocatorDetail::RealBlockSize(block);
+	GC::AllocBytes -= blockSize;
+	GC::RunningDeallocBytes += blockSize;
+	__builtin_free(block);
+}
 
 // The real size of a heap block (0 for null): the one place that asks the
 // heap, so a port swaps only this.

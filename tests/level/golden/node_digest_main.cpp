@@ -22,11 +22,18 @@
 #include "utility/engine_errors.h"
 
 // The few utility services the builder uses, without the rest of the engine.
-void* M_Malloc(size_t size)
+// The allocator's inline calls count into counters nobody reads here.
+namespace GC
 {
-	void* block = malloc(size ? size : 1);
-	if (block == nullptr) abort();
-	return block;
+size_t AllocBytes;
+size_t RunningAllocBytes;
+size_t RunningDeallocBytes;
+}
+namespace AllocatorDetail
+{
+bool SizeWordsReadable = false;
+size_t AskedBlockSize(void*) { return 0; }
+void OutOfMemory(size_t) { abort(); }
 }
 void* M_Realloc(void* block, size_t size)
 {
@@ -34,7 +41,6 @@ void* M_Realloc(void* block, size_t size)
 	if (result == nullptr) abort();
 	return result;
 }
-void M_Free(void* block) { free(block); }
 namespace TArrayDetail
 {
 unsigned GrowCapacity(unsigned most, size_t needed)
