@@ -55,7 +55,7 @@ bool ParseDeclaration(FScanner& sc)
 		sc.ScriptError("One of 'server', 'user', or 'nosave' must be specified");
 	}
 
-	ECVarType type;
+	ECVarType type = ECVarType::String;
 	if (sc.TokenKind == TK_Bool)
 		type = ECVarType::Bool;
 	else if (sc.TokenKind == TK_Int)

@@ -388,11 +388,6 @@ namespace zovavivo_parse
 {
 namespace
 {
-bool IsTokenWord(FScanner& sc, const char* word)
-{
-	return sc.TokenKind == TK_Identifier && sc.Compare(word);
-}
-
 // Infix expressions of action arguments and code blocks as trees of the
 // script compiler's nodes; they are resolved when their function is
 // compiled, or at once when a namespace is given.

@@ -48,11 +48,6 @@ double WeaveOffset(int index, double distance)
 	return DAngle::fromDeg(index * WEAVE_STEP_DEGREES).Sin() * WEAVE_AMPLITUDE * distance;
 }
 
-void MoveTo(AActor* actor, const TVector3<double>& pos)
-{
-	actor->SetOrigin(pos.X, pos.Y, pos.Z, true);
-}
-
 void Resize(AActor* actor, double radius, double height)
 {
 	FLinkContext context;
