@@ -43,6 +43,8 @@ public:
 	T& operator*() const { return *Get(); }
 	operator T*() const { return Get(); }
 	explicit operator bool() const { return Get() != nullptr; }
-	bool operator==(const T* other) const { return Get() == other; }
+	// Not const T*: a plain pointer on the left would then match the reversed
+	// form and the built-in comparison equally well.
+	bool operator==(T* other) const { return Get() == other; }
 	bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 };

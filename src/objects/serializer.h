@@ -170,8 +170,13 @@ FSerializer& SerializeFunctionPointer(FSerializer& arc, const char* key, Functio
 // Object references: an index into the document's "objects" array.
 FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObject** defaultValue, bool* found = nullptr);
 
+// A class derived from DObject. Completeness is tested first: the pointer
+// forms of classes only declared where they are saved (PClass) must not
+// reach the base test, which needs the whole class.
 template<class T>
-	requires(std::is_base_of_v<DObject, T> && !std::is_same_v<T, DObject>)
+concept SavedObjectClass = requires { sizeof(T); } && std::is_base_of_v<DObject, T> && !std::is_same_v<T, DObject>;
+
+template<SavedObjectClass T>
 FSerializer& Serialize(FSerializer& arc, const char* key, T*& value, T** defaultValue)
 {
 	DObject* object = value;

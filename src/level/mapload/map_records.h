@@ -28,14 +28,22 @@ struct LightmapSurface;
 struct FSectorPortalGroup;
 struct FSectorPortal;
 
+// The constructors let `DVector2(x, y)` build one on every compiler, not
+// only those that take parentheses for aggregate initialisation.
 struct DVector2
 {
 	double X = 0, Y = 0;
+
+	constexpr DVector2() = default;
+	constexpr DVector2(double x, double y) : X(x), Y(y) {}
 };
 
 struct DVector3
 {
 	double X = 0, Y = 0, Z = 0;
+
+	constexpr DVector3() = default;
+	constexpr DVector3(double x, double y, double z) : X(x), Y(y), Z(z) {}
 };
 
 struct vertex_t
