@@ -444,6 +444,12 @@ bool G_ProcessIFFDemo(FString& mapname)
 		Printf("Not a Velmor demo file!\n");
 		return true;
 	}
+	// A form too short for its own type leaves no room for chunks.
+	if (qvemformend < form.Position())
+	{
+		Printf("Demo is mangled!\n");
+		return true;
+	}
 
 	FByteReader chunks(form.Position(), size_t(qvemformend - form.Position()));
 	bool headerRead = false;

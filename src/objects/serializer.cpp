@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <zlib.h>
@@ -125,17 +126,12 @@ bool HasNumberRun(const char* text, size_t length, size_t runLength)
 	return false;
 }
 
-// Finds a number longer than MaxJsonNumberLength outside strings; returns
-// its offset, or the text's length when there is none. A number is an
-// unbroken run of number characters, so text without so long a run needs
-// no walk over its strings.
-size_t FindOverlongNumber(const char* text, size_t length)
+// The first offset outside JSON strings (their quotes included) where
+// found(offset, character) holds, or the text's length.
+template<class Test>
+size_t FindOutsideStrings(const char* text, size_t length, Test found)
 {
-	if (!HasNumberRun(text, length, MaxJsonNumberLength + 1))
-		return length;
 	bool inString = false;
-	size_t numberStart = 0;
-	bool inNumber = false;
 	for (size_t i = 0; i < length; i++)
 	{
 		const char c = text[i];
@@ -147,21 +143,73 @@ size_t FindOverlongNumber(const char* text, size_t length)
 				inString = false;
 			continue;
 		}
-		const bool numberChar = IsNumberChar(c);
-		if (numberChar && !inNumber)
+		inString = c == '"';
+		if (found(i, c))
+			return i;
+	}
+	return length;
+}
+
+// Finds a number longer than MaxJsonNumberLength outside strings; returns
+// its offset, or the text's length when there is none. A number is an
+// unbroken run of number characters, so text without so long a run needs
+// no walk over its strings.
+size_t FindOverlongNumber(const char* text, size_t length)
+{
+	if (!HasNumberRun(text, length, MaxJsonNumberLength + 1))
+		return length;
+	size_t numberStart = 0;
+	bool inNumber = false;
+	const size_t found = FindOutsideStrings(text, length, [&](size_t i, char c) {
+		if (!IsNumberChar(c))
+		{
+			inNumber = false;
+			return false;
+		}
+		if (!inNumber)
 		{
 			inNumber = true;
 			numberStart = i;
 		}
-		else if (!numberChar)
-		{
-			inNumber = false;
-			inString = c == '"';
-		}
-		if (inNumber && i - numberStart >= MaxJsonNumberLength)
-			return numberStart;
+		return i - numberStart >= MaxJsonNumberLength;
+	});
+	return found < length ? numberStart : length;
+}
+
+// Whether the non-finite literal at `at` ("NaN", "Inf", "Infinity") runs on
+// into a fraction or an exponent.
+bool NonFiniteRunsOn(std::string_view text, size_t at)
+{
+	size_t end;
+	if (text.compare(at, 3, "NaN") == 0)
+		end = at + 3;
+	else if (text.compare(at, 8, "Infinity") == 0)
+		end = at + 8;
+	else if (text.compare(at, 3, "Inf") == 0)
+		end = at + 3;
+	else
+		return false;
+	return end < text.size() && (text[end] == '.' || text[end] == 'e' || text[end] == 'E');
+}
+
+// The JSON library takes "Infe5" or "NaN.5" outside a string for a number
+// without digits and hands it to its full-precision reader, which asserts
+// on it (and reads 0 where assertions are off). Returns the offset of the
+// first such literal outside strings, or the text's length. Saves hold the
+// literals rarely, so the walk over strings runs only when one is followed
+// by a fraction or exponent mark somewhere.
+size_t FindBrokenNonFinite(const char* text, size_t length)
+{
+	const std::string_view all(text, length);
+	bool suspicious = false;
+	for (const char* word : { "NaN", "Inf" })
+	{
+		for (size_t at = all.find(word); at != std::string_view::npos && !suspicious; at = all.find(word, at + 1))
+			suspicious = NonFiniteRunsOn(all, at);
 	}
-	return length;
+	if (!suspicious)
+		return length;
+	return FindOutsideStrings(text, length, [&](size_t i, char c) { return (c == 'N' || c == 'I') && NonFiniteRunsOn(all, i); });
 }
 
 // Parses the whole text into the document. The library's iterative parser
@@ -178,6 +226,17 @@ bool ParseJson(rapidjson::Document& document, const char* text, size_t length, s
 		offset = overlong;
 		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
 		return false;
+	}
+	if constexpr ((Flags & rapidjson::kParseNanAndInfFlag) != 0)
+	{
+		const size_t broken = FindBrokenNonFinite(text, length);
+		if (broken < length)
+		{
+			document.SetNull();
+			offset = broken;
+			message = rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid);
+			return false;
+		}
 	}
 	rapidjson::MemoryStream memory(text, length);
 	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);

@@ -123,7 +123,7 @@ FImageSource* PNGImage_TryCreate(FileSys::FileReader& data, int lumpnum)
 		Printf(PRINT_HIGH, PNG_WARNING "the compression, filter, or interlace is not supported!\n", name);
 		return nullptr;
 	}
-	if (!((1 << colorType) & 0x5D))
+	if (colorType > 6 || !((1 << colorType) & 0x5D))
 	{
 		Printf(PRINT_HIGH, PNG_WARNING "the colortype (%u) is not supported!\n", name, unsigned(colorType));
 		return nullptr;

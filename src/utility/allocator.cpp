@@ -19,7 +19,7 @@ size_t RunningDeallocBytes;
 namespace
 {
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(VELMOR_SANITIZER_HEAP)
 // By default glibc hands the top of its heap back to the system as soon as
 // 128 KB there are free, and maps every block from 128 KB up on its own until
 // frees teach it otherwise. The engine frees and rebuilds the same working
@@ -41,7 +41,7 @@ void KeepFreedHeap()
 
 bool Tuned = false;
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(VELMOR_SANITIZER_HEAP)
 // A heap with tagged memory or a debugging malloc lays blocks out otherwise:
 // the size word is trusted only where it agrees with the heap on blocks of
 // every kind, including one large enough to get a mapping of its own.

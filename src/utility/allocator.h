@@ -9,6 +9,18 @@
 // and resets them.
 
 #include <cstddef>
+// For __GLIBC__, so every file sees the same inline functions below.
+#include <cstdlib>
+
+// Sanitizers bring heaps of their own, laid out otherwise; GCC and clang
+// announce them differently.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMOR_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMOR_SANITIZER_HEAP 1
+#endif
+#endif
 
 namespace GC
 {
@@ -34,7 +46,7 @@ extern bool SizeWordsReadable;
 size_t AskedBlockSize(void* block);
 [[noreturn]] void OutOfMemory(size_t size);
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(VELMOR_SANITIZER_HEAP)
 // glibc keeps each block's chunk size in the word before it, with three flag
 // bits below; a chunk of its own mapping lacks the neighbour's header word the
 // others may use. malloc_usable_size reads the same word, but as a library

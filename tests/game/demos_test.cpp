@@ -438,6 +438,8 @@ TEST_F(DemoTest, MalformedDemosAreRefusedWithTheirReason)
 			"Demo is mangled!\n" },
 		{ "chunk past a shortened form", DemoForm({ DemoHeader(), DemoPlayerChunk(0), body }, "QVEM", 20),
 			"Demo is mangled!\n" },
+		{ "form shorter than its type", DemoForm({ DemoHeader(), DemoPlayerChunk(0), body }, "QVEM", 2),
+			"Demo is mangled!\n" },
 		{ "no header", DemoForm({ DemoPlayerChunk(0), body }), "Demo has no header!\n" },
 		{ "no players", DemoForm({ DemoHeader(), body }), "Demo has no players!\n" },
 		{ "no body", DemoForm({ DemoHeader(), DemoPlayerChunk(0) }), "Demo has no BODY chunk!\n" },

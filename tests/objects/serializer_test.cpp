@@ -260,6 +260,43 @@ TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
 	}
 }
 
+// The library reads a non-finite literal running on into a fraction or an
+// exponent as a number of no digits; that is damage, refused before the
+// library sees it. The same letters inside strings are just text.
+TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
+{
+	struct Case
+	{
+		std::string json;
+		size_t errorOffset; // npos where the text parses
+	};
+	const Case cases[] = {
+		{ "{\"a\":Infe5}", 5 },
+		{ "{\"a\":-Infinitye0}", 6 },
+		{ "{\"a\":NaN.5}", 5 },
+		{ "[1,2,InfE1]", 5 },
+		{ "{\"a\":\"Infe5\",\"b\":NaN,\"c\":-Infinity}", std::string::npos },
+		{ "{\"a\":\"x\\\"NaN.5\"}", std::string::npos },
+		{ "{\"NaN.5\":Inf,\"b\":NaNe1}", 17 },
+	};
+	for (const Case& test : cases)
+	{
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(test.json.data(), test.json.size())) << test.json;
+		if (test.errorOffset == std::string::npos)
+		{
+			EXPECT_STREQ(arc.GetError(), "") << test.json;
+			EXPECT_NO_THROW(arc.Close()) << test.json;
+			continue;
+		}
+		EXPECT_STREQ(arc.GetError(), "Invalid value.") << test.json;
+		EXPECT_NE(capture.Text().find("offset " + std::to_string(test.errorOffset) + ":"), std::string::npos)
+			<< test.json << "\n" << capture.Text();
+		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
+	}
+}
+
 TEST(FSerializer, WrongTypesWarnAndCount)
 {
 	struct Case { std::string json; const char* message; };

@@ -70,6 +70,7 @@ TEST_F(PNGImageTest, ProbeRefusesWhatItCannotRead)
 		{"compression", BuildPNG(IHDR(2, 2, 8, 0, 0, 1), {}, stream), "the compression, filter, or interlace is not supported!\n"},
 		{"interlace 2", BuildPNG(IHDR(2, 2, 8, 0, 2), {}, stream), "the compression, filter, or interlace is not supported!\n"},
 		{"colour type 5", BuildPNG(IHDR(2, 2, 8, 5), {}, stream), "the colortype (5) is not supported!\n"},
+		{"colour type 58", BuildPNG(IHDR(2, 2, 8, 58), {}, stream), "the colortype (58) is not supported!\n"},
 		{"bit depth 16", BuildPNG(IHDR(2, 2, 16, 0), {}, stream), "the bit-depth (16) is not supported!\n"},
 		{"too wide", BuildPNG(IHDR(70000, 1, 8, 0), {}, stream), "the image size (70000 x 1) is not supported!\n"},
 		{"too many texels", BuildPNG(IHDR(65535, 65535, 8, 0), {}, stream), "the image size (65535 x 65535) is not supported!\n"},
