@@ -14,8 +14,10 @@
 #include "scripting/vm/functions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -46,15 +48,22 @@ std::vector<char> ConversionBuffer;
 // such nesting keeps any later walk of the document within the stack.
 constexpr int MaxJsonDepth = 1000;
 
-// Hands the document the parser's events and stops the parse once arrays
-// and objects nest deeper than MaxJsonDepth.
-struct DepthLimitedHandler
+// Hands the document the parser's events, stops the parse once arrays and
+// objects nest deeper than MaxJsonDepth, and turns numbers into values.
+//
+// Numbers arrive as their text, which the parser has checked against the
+// grammar, and are converted by the standard library, correctly rounded. The
+// JSON library's own full-precision reader asserts (and without assertions
+// reads a wrong value) on numbers a hostile file can hold: "Infe5", or
+// "30000000100000000000004e000000000", valid JSON.
+struct DocumentHandler
 {
 	using Ch = char;
 
 	rapidjson::Document& document;
 	int depth = 0;
 	bool tooDeep = false;
+	bool invalidNumber = false;
 
 	bool Null() { return document.Null(); }
 	bool Bool(bool value) { return document.Bool(value); }
@@ -63,7 +72,6 @@ struct DepthLimitedHandler
 	bool Int64(int64_t value) { return document.Int64(value); }
 	bool Uint64(uint64_t value) { return document.Uint64(value); }
 	bool Double(double value) { return document.Double(value); }
-	bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy) { return document.RawNumber(text, length, copy); }
 	bool String(const Ch* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
 	bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
 	bool StartObject() { return Enter() && document.StartObject(); }
@@ -84,11 +92,64 @@ struct DepthLimitedHandler
 		tooDeep = ++depth > MaxJsonDepth;
 		return !tooDeep;
 	}
+
+	// The value types match the library's own reading: integers that fit 64
+	// bits stay integers, everything else is a double; the library reads
+	// "-NaN" as NaN.
+	bool RawNumber(const Ch* text, rapidjson::SizeType length, bool)
+	{
+		const std::string_view number(text, length);
+		const bool minus = !number.empty() && number[0] == '-';
+		const std::string_view magnitude = number.substr(minus ? 1 : 0);
+		if (!magnitude.empty() && (magnitude[0] == 'N' || magnitude[0] == 'I'))
+		{
+			// A literal that runs on into a fraction or an exponent is damage.
+			if (magnitude == "NaN")
+				return document.Double(std::numeric_limits<double>::quiet_NaN());
+			if (magnitude != "Inf" && magnitude != "Infinity")
+				return Refuse();
+			const double infinity = std::numeric_limits<double>::infinity();
+			return document.Double(minus ? -infinity : infinity);
+		}
+		const char* const end = text + length;
+		if (std::all_of(magnitude.begin(), magnitude.end(), [](char c) { return c >= '0' && c <= '9'; }))
+		{
+			uint64_t value = 0;
+			const auto read = std::from_chars(magnitude.data(), end, value);
+			if (read.ec == std::errc() && read.ptr == end)
+			{
+				if (!minus)
+					return document.Uint64(value);
+				if (value <= uint64_t(1) << 63)
+					return document.Int64(int64_t(0 - value));
+			}
+		}
+		double value = 0;
+		const auto read = std::from_chars(text, end, value);
+		if (read.ec == std::errc::result_out_of_range)
+		{
+			// Only an exponent takes a number of at most MaxJsonNumberLength
+			// characters out of range: a negative one to zero, a positive one
+			// (the parser refuses most of those) to infinity.
+			const size_t mark = number.find_first_of("eE");
+			const bool tiny = mark != std::string_view::npos && mark + 1 < length && number[mark + 1] == '-';
+			const double limit = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+			return document.Double(minus ? -limit : limit);
+		}
+		if (read.ec != std::errc() || read.ptr != end)
+			return Refuse();
+		return document.Double(value);
+	}
+
+	bool Refuse()
+	{
+		invalidNumber = true;
+		return false;
+	}
 };
 
-// The JSON library's full-precision number reader runs past its own tables
-// on a number of several hundred digits. A saved double needs at most 17
-// significant digits and an exponent, so a longer number is damage.
+// A saved double needs at most 17 significant digits and an exponent, so a
+// longer number is damage.
 constexpr size_t MaxJsonNumberLength = 64;
 
 bool IsNumberChar(char c)
@@ -176,42 +237,6 @@ size_t FindOverlongNumber(const char* text, size_t length)
 	return found < length ? numberStart : length;
 }
 
-// Whether the non-finite literal at `at` ("NaN", "Inf", "Infinity") runs on
-// into a fraction or an exponent.
-bool NonFiniteRunsOn(std::string_view text, size_t at)
-{
-	size_t end;
-	if (text.compare(at, 3, "NaN") == 0)
-		end = at + 3;
-	else if (text.compare(at, 8, "Infinity") == 0)
-		end = at + 8;
-	else if (text.compare(at, 3, "Inf") == 0)
-		end = at + 3;
-	else
-		return false;
-	return end < text.size() && (text[end] == '.' || text[end] == 'e' || text[end] == 'E');
-}
-
-// The JSON library takes "Infe5" or "NaN.5" outside a string for a number
-// without digits and hands it to its full-precision reader, which asserts
-// on it (and reads 0 where assertions are off). Returns the offset of the
-// first such literal outside strings, or the text's length. Saves hold the
-// literals rarely, so the walk over strings runs only when one is followed
-// by a fraction or exponent mark somewhere.
-size_t FindBrokenNonFinite(const char* text, size_t length)
-{
-	const std::string_view all(text, length);
-	bool suspicious = false;
-	for (const char* word : { "NaN", "Inf" })
-	{
-		for (size_t at = all.find(word); at != std::string_view::npos && !suspicious; at = all.find(word, at + 1))
-			suspicious = NonFiniteRunsOn(all, at);
-	}
-	if (!suspicious)
-		return length;
-	return FindOutsideStrings(text, length, [&](size_t i, char c) { return (c == 'N' || c == 'I') && NonFiniteRunsOn(all, i); });
-}
-
 // Parses the whole text into the document. The library's iterative parser
 // keeps its nesting on the heap, so no input reaches the stack's end; the
 // depth limit bounds the document itself. On failure the document is null
@@ -227,24 +252,14 @@ bool ParseJson(rapidjson::Document& document, const char* text, size_t length, s
 		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
 		return false;
 	}
-	if constexpr ((Flags & rapidjson::kParseNanAndInfFlag) != 0)
-	{
-		const size_t broken = FindBrokenNonFinite(text, length);
-		if (broken < length)
-		{
-			document.SetNull();
-			offset = broken;
-			message = rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid);
-			return false;
-		}
-	}
 	rapidjson::MemoryStream memory(text, length);
 	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
-	DepthLimitedHandler handler { document };
+	DocumentHandler handler { document };
 	rapidjson::ParseResult result;
 	auto generator = [&](rapidjson::Document&) {
 		rapidjson::Reader reader;
-		result = reader.Parse<Flags | rapidjson::kParseIterativeFlag>(input, handler);
+		result = reader.Parse<(Flags & ~rapidjson::kParseFullPrecisionFlag) | rapidjson::kParseIterativeFlag |
+			rapidjson::kParseNumbersAsStringsFlag>(input, handler);
 		return !result.IsError();
 	};
 	document.SetNull();
@@ -253,8 +268,10 @@ bool ParseJson(rapidjson::Document& document, const char* text, size_t length, s
 		return true;
 	document.SetNull();
 	offset = result.Offset();
-	message = handler.tooDeep ? "Arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep"
-							  : rapidjson::GetParseError_En(result.Code());
+	if (handler.tooDeep)
+		message = "Arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep";
+	else
+		message = rapidjson::GetParseError_En(handler.invalidNumber ? rapidjson::kParseErrorValueInvalid : result.Code());
 	return false;
 }
 }

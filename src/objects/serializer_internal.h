@@ -22,7 +22,7 @@ namespace SerializerDetail
 // NaN and infinity are legal doubles of the engine (an unset cycler, a
 // divided-by-zero script value); plain JSON has no spelling for them.
 constexpr unsigned WriteFlags = rapidjson::kWriteNanAndInfFlag;
-constexpr unsigned ParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
+constexpr unsigned ParseFlags = rapidjson::kParseNanAndInfFlag;
 
 using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
 // The pretty writer keeps the library's default flags: it cannot be built

@@ -2,8 +2,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
 
 #include "utility/engine_errors.h"
 #include "objects_support.h"
@@ -260,9 +266,9 @@ TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
 	}
 }
 
-// The library reads a non-finite literal running on into a fraction or an
-// exponent as a number of no digits; that is damage, refused before the
-// library sees it. The same letters inside strings are just text.
+// A non-finite literal running on into a fraction or an exponent is damage
+// (the library's grammar takes it for a number); the same letters inside
+// strings are just text. Long digit runs with long exponents are numbers.
 TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
 {
 	struct Case
@@ -272,12 +278,13 @@ TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
 	};
 	const Case cases[] = {
 		{ "{\"a\":Infe5}", 5 },
-		{ "{\"a\":-Infinitye0}", 6 },
+		{ "{\"a\":-Infinitye0}", 5 },
 		{ "{\"a\":NaN.5}", 5 },
 		{ "[1,2,InfE1]", 5 },
 		{ "{\"a\":\"Infe5\",\"b\":NaN,\"c\":-Infinity}", std::string::npos },
 		{ "{\"a\":\"x\\\"NaN.5\"}", std::string::npos },
 		{ "{\"NaN.5\":Inf,\"b\":NaNe1}", 17 },
+		{ "[30000000100000000000004e000000000,2.5e-400,-0.0,18446744073709551616]", std::string::npos },
 	};
 	for (const Case& test : cases)
 	{
@@ -295,6 +302,75 @@ TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
 			<< test.json << "\n" << capture.Text();
 		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
 	}
+}
+
+// Numbers are converted by the serializer itself, not by the JSON library;
+// both must agree on every value and on its integer or floating kind.
+TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
+{
+	std::mt19937_64 random(20261215);
+	std::vector<std::string> numbers = { "0", "-0", "0.0", "-0.0", "1e-320", "2147483647", "2147483648", "-2147483648",
+		"-2147483649", "4294967295", "4294967296", "9007199254740993", "9223372036854775807", "9223372036854775808",
+		"-9223372036854775808", "-9223372036854775809", "18446744073709551615", "18446744073709551616",
+		"123456789012345678901234567890", "1.7976931348623157e308", "4.9e-324", "2.2250738585072011e-308" };
+	char text[64];
+	for (int i = 0; i < 6000; i++)
+	{
+		uint64_t bits = random();
+		double value;
+		memcpy(&value, &bits, sizeof(value));
+		if (std::isfinite(value))
+		{
+			snprintf(text, sizeof(text), "%.17g", value);
+			numbers.push_back(text);
+			snprintf(text, sizeof(text), "%.*g", int(1 + random() % 17), value);
+			numbers.push_back(text);
+		}
+		const double scaled = double(int64_t(random() % 2000000) - 1000000) * std::pow(10.0, int(random() % 40) - 20);
+		snprintf(text, sizeof(text), "%.*f", int(random() % 12), scaled);
+		numbers.push_back(text);
+		snprintf(text, sizeof(text), "%lld", (long long)(random()) >> (random() % 64));
+		numbers.push_back(text);
+	}
+	std::string json = "{\"n\":[";
+	for (size_t i = 0; i < numbers.size(); i++)
+		json += (i > 0 ? "," : "") + numbers[i];
+	json += "]}";
+
+	rapidjson::Document library;
+	library.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str());
+	ASSERT_FALSE(library.HasParseError());
+	const rapidjson::Value& expected = library["n"];
+
+	FSerializer arc;
+	ASSERT_TRUE(arc.OpenReader(json.data(), json.size()));
+	ASSERT_TRUE(arc.BeginArray("n"));
+	ASSERT_EQ(arc.ArraySize(), numbers.size());
+	for (size_t i = 0; i < numbers.size(); i++)
+	{
+		NumericValue read;
+		Serialize(arc, nullptr, read, nullptr);
+		const rapidjson::Value& want = expected[rapidjson::SizeType(i)];
+		if (want.IsUint64())
+		{
+			EXPECT_EQ(read.type, NumericValue::NM_unsigned) << numbers[i];
+			EXPECT_EQ(read.unsignedval, want.GetUint64()) << numbers[i];
+		}
+		else if (want.IsInt64())
+		{
+			EXPECT_EQ(read.type, NumericValue::NM_signed) << numbers[i];
+			EXPECT_EQ(read.signedval, want.GetInt64()) << numbers[i];
+		}
+		else
+		{
+			ASSERT_EQ(read.type, NumericValue::NM_float) << numbers[i];
+			const double want_value = want.GetDouble();
+			EXPECT_EQ(memcmp(&read.floatval, &want_value, sizeof(double)), 0)
+				<< numbers[i] << ": " << read.floatval << " against " << want_value;
+		}
+	}
+	arc.EndArray();
+	EXPECT_NO_THROW(arc.Close());
 }
 
 TEST(FSerializer, WrongTypesWarnAndCount)
