@@ -27,9 +27,7 @@
 #include <zlib.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -72,8 +70,12 @@ struct DocumentHandler
 	bool Int64(int64_t value) { return document.Int64(value); }
 	bool Uint64(uint64_t value) { return document.Uint64(value); }
 	bool Double(double value) { return document.Double(value); }
-	bool String(const Ch* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
-	bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+	// The text is parsed in place: short strings are copied into the value
+	// itself (the library keeps up to 13 bytes inline), so reading a key does
+	// not go back to the text; longer ones point into it.
+	static constexpr rapidjson::SizeType InlineLength = 13;
+	bool String(const Ch* text, rapidjson::SizeType length, bool) { return document.String(text, length, length <= InlineLength); }
+	bool Key(const Ch* text, rapidjson::SizeType length, bool) { return document.Key(text, length, length <= InlineLength); }
 	bool StartObject() { return Enter() && document.StartObject(); }
 	bool EndObject(rapidjson::SizeType count)
 	{
@@ -237,12 +239,13 @@ size_t FindOverlongNumber(const char* text, size_t length)
 	return found < length ? numberStart : length;
 }
 
-// Parses the whole text into the document. The library's iterative parser
-// keeps its nesting on the heap, so no input reaches the stack's end; the
-// depth limit bounds the document itself. On failure the document is null
-// and the message and offset say why.
+// Parses the whole text into the document, in place: the text must end with
+// a zero byte at `length` and outlive the document. The library's iterative
+// parser keeps its nesting on the heap, so no input reaches the stack's end;
+// the depth limit bounds the document itself. On failure the document is
+// null and the message and offset say why.
 template<unsigned Flags>
-bool ParseJson(rapidjson::Document& document, const char* text, size_t length, std::string& message, size_t& offset)
+bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset)
 {
 	const size_t overlong = FindOverlongNumber(text, length);
 	if (overlong < length)
@@ -252,14 +255,15 @@ bool ParseJson(rapidjson::Document& document, const char* text, size_t length, s
 		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
 		return false;
 	}
-	rapidjson::MemoryStream memory(text, length);
-	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+	// A byte-order mark says nothing to a UTF-8 reader.
+	const size_t skipped = length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+	rapidjson::InsituStringStream input(text + skipped);
 	DocumentHandler handler { document };
 	rapidjson::ParseResult result;
 	auto generator = [&](rapidjson::Document&) {
 		rapidjson::Reader reader;
 		result = reader.Parse<(Flags & ~rapidjson::kParseFullPrecisionFlag) | rapidjson::kParseIterativeFlag |
-			rapidjson::kParseNumbersAsStringsFlag>(input, handler);
+			rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(input, handler);
 		return !result.IsError();
 	};
 	document.SetNull();
@@ -267,12 +271,23 @@ bool ParseJson(rapidjson::Document& document, const char* text, size_t length, s
 	if (!result.IsError())
 		return true;
 	document.SetNull();
-	offset = result.Offset();
+	offset = std::min(result.Offset() + skipped, length);
 	if (handler.tooDeep)
 		message = "Arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep";
 	else
 		message = rapidjson::GetParseError_En(handler.invalidNumber ? rapidjson::kParseErrorValueInvalid : result.Code());
 	return false;
+}
+// A zero-terminated copy of the text, for parsing in place.
+std::unique_ptr<char[]> ParseableCopy(const char* text, size_t length)
+{
+	std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
+	if (copy != nullptr)
+	{
+		memcpy(copy.get(), text, length);
+		copy[length] = 0;
+	}
+	return copy;
 }
 }
 
@@ -353,23 +368,16 @@ bool FSerializer::OpenReader(const char* text, size_t length)
 {
 	if (w != nullptr || r != nullptr)
 		return false;
-	mErrors = 0;
-	r = new FSerializerReader;
-	size_t errorOffset = 0;
-	// What a failed parse leaves behind is a null document: nothing is read.
-	if (!ParseJson<ParseFlags>(r->document, text, length, r->parseError, errorOffset))
-	{
-		Warn("JSON parse error at offset %zu: %s\n", errorOffset, r->parseError.c_str());
-	}
-	r->Push(&r->document);
-	return true;
+	std::unique_ptr<char[]> copy = ParseableCopy(text, length);
+	if (copy == nullptr)
+		return false;
+	return OpenParseable(std::move(copy), length);
 }
 
 bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
 {
 	if (buffer == nullptr || buffer->mSize == 0 || buffer->mBuffer == nullptr || w != nullptr || r != nullptr)
 		return false;
-	mErrors = 0;
 	if (buffer->mMethod == FileSys::MethodStored)
 	{
 		// A stored record holds the text itself; a size beyond it would read
@@ -380,12 +388,29 @@ bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
 	}
 	if (!buffer->DeclaredSizeFits())
 		return false;
-	std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(buffer->mSize)]);
+	const size_t length = size_t(buffer->mSize);
+	std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1]);
 	if (text == nullptr || !buffer->Decompress(text.get()))
 		return false;
-	if (crc32(0, reinterpret_cast<const Bytef*>(text.get()), uInt(buffer->mSize)) != buffer->mCRC32)
+	if (crc32(0, reinterpret_cast<const Bytef*>(text.get()), uInt(length)) != buffer->mCRC32)
 		return false;
-	return OpenReader(text.get(), size_t(buffer->mSize));
+	text[length] = 0;
+	return OpenParseable(std::move(text), length);
+}
+
+bool FSerializer::OpenParseable(std::unique_ptr<char[]> text, size_t length)
+{
+	mErrors = 0;
+	r = new FSerializerReader;
+	r->text = std::move(text);
+	size_t errorOffset = 0;
+	// What a failed parse leaves behind is a null document: nothing is read.
+	if (!ParseJson<ParseFlags>(r->document, r->text.get(), length, r->parseError, errorOffset))
+	{
+		Warn("JSON parse error at offset %zu: %s\n", errorOffset, r->parseError.c_str());
+	}
+	r->Push(&r->document);
+	return true;
 }
 
 void FSerializer::Close()
@@ -1081,10 +1106,13 @@ Dictionary* DictionaryFromString(const FString& text)
 	Dictionary* dictionary = Create<Dictionary>();
 	if (text.IsEmpty())
 		return dictionary;
+	std::unique_ptr<char[]> parsed = ParseableCopy(text.GetChars(), text.Len());
+	if (parsed == nullptr)
+		I_Error("Dictionary is expected to be a JSON object.");
 	rapidjson::Document document;
 	std::string parseError;
 	size_t errorOffset = 0;
-	if (!ParseJson<rapidjson::kParseDefaultFlags>(document, text.GetChars(), text.Len(), parseError, errorOffset) ||
+	if (!ParseJson<rapidjson::kParseDefaultFlags>(document, parsed.get(), text.Len(), parseError, errorOffset) ||
 		!document.IsObject())
 		I_Error("Dictionary is expected to be a JSON object.");
 	for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "utility/fstring.h"
@@ -134,6 +135,10 @@ public:
 
 protected:
 	void CloseStates();
+
+private:
+	// Takes a zero-terminated text of `length` bytes, parsed in place.
+	bool OpenParseable(std::unique_ptr<char[]> text, size_t length);
 };
 
 // Engine strings hold Latin-1 bytes; JSON strings are UTF-8. Both return a

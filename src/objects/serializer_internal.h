@@ -89,6 +89,8 @@ struct FSerializerReader
 	// The key indexes of the open objects, innermost last: an index only
 	// grows at the end, as only the innermost scope reads keys.
 	std::vector<uint32_t> keySlots;
+	// The parsed text: the document's longer strings point into it.
+	std::unique_ptr<char[]> text;
 	rapidjson::Document document;
 	TArray<DObject*> objects;
 	const rapidjson::Value* pending = nullptr;
