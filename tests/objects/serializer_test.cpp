@@ -221,6 +221,34 @@ TEST(FSerializer, UnparsableTextIsOneCountedError)
 	EXPECT_NO_THROW(arc.Close());
 }
 
+// A text that parses, or fails with `message` at errorOffset.
+struct ParseCase
+{
+	std::string json;
+	size_t errorOffset; // npos where the text parses
+};
+
+void ExpectParseResults(const ParseCase* cases, size_t count, const char* message)
+{
+	for (size_t i = 0; i < count; i++)
+	{
+		const ParseCase& test = cases[i];
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(test.json.data(), test.json.size())) << test.json;
+		if (test.errorOffset == std::string::npos)
+		{
+			EXPECT_STREQ(arc.GetError(), "") << test.json;
+			EXPECT_NO_THROW(arc.Close()) << test.json;
+			continue;
+		}
+		EXPECT_STREQ(arc.GetError(), message) << test.json;
+		EXPECT_NE(capture.Text().find("offset " + std::to_string(test.errorOffset) + ":"), std::string::npos)
+			<< test.json << "\n" << capture.Text();
+		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
+	}
+}
+
 // A number far longer than any saved double is damage the JSON library's
 // number reader must never see; digits inside strings are just text.
 TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
@@ -230,12 +258,7 @@ TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
 	std::string manyShort = "[";
 	for (int i = 0; i < 300; i++)
 		manyShort += "12.5e-3,-0.25,";
-	struct Case
-	{
-		std::string json;
-		size_t errorOffset; // npos where the text parses
-	};
-	const Case cases[] = {
+	const ParseCase cases[] = {
 		{ "{\"a\":" + digits64 + "}", std::string::npos },
 		{ "{\"a\":" + digits65 + "}", 5 },
 		{ "[-" + digits64 + "]", 1 },
@@ -248,22 +271,7 @@ TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
 		{ "{\"a\":\"x\\\"" + digits65 + "\"}", std::string::npos },
 		{ "{\"a\":\"" + digits65 + "\",\"b\":" + digits65 + "}", 77 },
 	};
-	for (const Case& test : cases)
-	{
-		objectstest::PrintCapture capture;
-		FSerializer arc;
-		ASSERT_TRUE(arc.OpenReader(test.json.data(), test.json.size())) << test.json;
-		if (test.errorOffset == std::string::npos)
-		{
-			EXPECT_STREQ(arc.GetError(), "") << test.json;
-			EXPECT_NO_THROW(arc.Close()) << test.json;
-			continue;
-		}
-		EXPECT_STREQ(arc.GetError(), "Number longer than 64 characters") << test.json;
-		EXPECT_NE(capture.Text().find("offset " + std::to_string(test.errorOffset) + ":"), std::string::npos)
-			<< test.json << "\n" << capture.Text();
-		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
-	}
+	ExpectParseResults(cases, std::size(cases), "Number longer than 64 characters");
 }
 
 // A non-finite literal running on into a fraction or an exponent is damage
@@ -271,12 +279,7 @@ TEST(FSerializer, OverlongNumbersOutsideStringsAreParseErrors)
 // strings are just text. Long digit runs with long exponents are numbers.
 TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
 {
-	struct Case
-	{
-		std::string json;
-		size_t errorOffset; // npos where the text parses
-	};
-	const Case cases[] = {
+	const ParseCase cases[] = {
 		{ "{\"a\":Infe5}", 5 },
 		{ "{\"a\":-Infinitye0}", 5 },
 		{ "{\"a\":NaN.5}", 5 },
@@ -286,22 +289,7 @@ TEST(FSerializer, NonFiniteLiteralsWithFractionsOrExponentsAreParseErrors)
 		{ "{\"NaN.5\":Inf,\"b\":NaNe1}", 17 },
 		{ "[30000000100000000000004e000000000,2.5e-400,-0.0,18446744073709551616]", std::string::npos },
 	};
-	for (const Case& test : cases)
-	{
-		objectstest::PrintCapture capture;
-		FSerializer arc;
-		ASSERT_TRUE(arc.OpenReader(test.json.data(), test.json.size())) << test.json;
-		if (test.errorOffset == std::string::npos)
-		{
-			EXPECT_STREQ(arc.GetError(), "") << test.json;
-			EXPECT_NO_THROW(arc.Close()) << test.json;
-			continue;
-		}
-		EXPECT_STREQ(arc.GetError(), "Invalid value.") << test.json;
-		EXPECT_NE(capture.Text().find("offset " + std::to_string(test.errorOffset) + ":"), std::string::npos)
-			<< test.json << "\n" << capture.Text();
-		EXPECT_THROW(arc.Close(), CRecoverableError) << test.json;
-	}
+	ExpectParseResults(cases, std::size(cases), "Invalid value.");
 }
 
 // Numbers are converted by the serializer itself, not by the JSON library;
