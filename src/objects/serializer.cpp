@@ -278,6 +278,7 @@ bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::st
 		message = rapidjson::GetParseError_En(handler.invalidNumber ? rapidjson::kParseErrorValueInvalid : result.Code());
 	return false;
 }
+
 // A zero-terminated copy of the text, for parsing in place.
 std::unique_ptr<char[]> ParseableCopy(const char* text, size_t length)
 {
