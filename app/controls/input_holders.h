@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/input_adapter.h"
 #include "utility/fstring.h"
 
 // The on-screen stick, written by the stick view; the bridge keeps the
@@ -50,15 +51,7 @@ private:
 	FString lastMessage;
 };
 
-// One key of the on-screen keyboard: its engine scan code and its label.
-struct KeyCoded
-{
-	int keyCode = 0;
-	const char* keyLabel = nullptr;
-};
 
-// Name of the on-screen keyboard's escape button.
-constexpr const char* EmulatorKeyboardEscButtonName = "MENU";
 
 // Posted after every recognised game-controller button, so the on-screen
 // keyboard can hide and the controller handler knows a pad is in use.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/dispatch.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "console/printf.h"
 
 namespace

@@ -7,9 +7,9 @@
 
 #include <new>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "objects/class_registry.h"
-#include "game/events.h"
+#include "level/events.h"
 #include "level/level_locals.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"

@@ -18,7 +18,7 @@
 
 #include "game/network.h"
 #include "game/packet_driver.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "utility/arguments.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "filesystem/filesystem.h"
 #include "game/new_game.h"
 #include "level/level_locals.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Bool, gl_cachenodes)

@@ -16,9 +16,9 @@
 #include "filesystem/filesystem.h"
 #include "game/new_game.h"
 #include "game/savegame.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Bool, gl_cachenodes)

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "filesystem/filesystem.h"
-#include "game/level_object.h"
+#include "level/level_object.h"
 #include "level/level_locals.h"
 #include "objects/garbage_collector.h"
 #include "../simulation/freedoom_level.h"

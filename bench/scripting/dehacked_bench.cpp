@@ -14,10 +14,10 @@
 #include "game/iwad.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/dehacked.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/states/state_definitions.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "level/setup_calls.h"
-#include "level/setup_level.h"
+#include "game/level_setup.h"
 #include "objects/class_registry.h"
 #include "utility/arguments.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/world_links.h"
 #include "utility/render_style.h"

@@ -5,10 +5,10 @@
 
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "utility/fstring.h"

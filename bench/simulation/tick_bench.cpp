@@ -14,9 +14,9 @@
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/random.h"
 // The test support's arena (header only).
 #include "../../tests/support/movement_arena.h"

@@ -11,7 +11,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/world_links.h"
 #include "allocation_count.h"
 

@@ -9,7 +9,7 @@
 #include "ui/console_pane.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "console/printf.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"

@@ -1,14 +1,17 @@
 #include "game/announcer.h"
 
+#include <memory>
+
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "console/printf.h"
-#include "game/state.h"
-#include "game/user_info.h"
+#include "hud/hud_messages.h"
+#include "world/world_state.h"
+#include "world/user_info.h"
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/damage.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
 
@@ -225,4 +228,43 @@ bool AnnounceMultikill(AActor* who)
 		DoVoiceAnnounce(Voices[MultikillVoices + (ClientRandom() & 255) % 3]);
 	}
 	return false;
+}
+
+namespace
+{
+
+const char* KillerName(const AActor* actor)
+{
+	return actor != nullptr && actor->player != nullptr ? actor->player->userinfo.GetName() : nullptr;
+}
+
+}
+
+void ShowKillMessage(EKillMessage kind, const char* label, AActor* victim, AActor* killer)
+{
+	bool spoken = false;
+	switch (kind)
+	{
+	case EKillMessage::Spree: spoken = AnnounceSpree(killer); break;
+	case EKillMessage::SpreeOver: spoken = AnnounceSpreeLoss(victim); break;
+	case EKillMessage::MultiKill: spoken = AnnounceMultikill(killer); break;
+	case EKillMessage::SpreeKillSelf: break;
+	}
+	if (spoken)
+	{
+		return;
+	}
+	const int gender = victim != nullptr && victim->player != nullptr ? victim->player->userinfo.GetGender() : 0;
+	const char* text = LocalStrings.CheckString(label, nullptr, gender);
+	if (text == nullptr)
+	{
+		return;
+	}
+	// Each kind is a fade-out message under its own identifier, so that the
+	// next one replaces it: sprees high in the view, multi-kills low.
+	const bool multi = kind == EKillMessage::MultiKill;
+	const FString message = PronounMessage(text, gender, KillerName(victim), KillerName(killer), SPREE_MESSAGE_LIMIT);
+	AttachMessage(std::make_unique<DHUDMessageFadeOut>(nullptr, message.GetChars(), 1.5f, multi ? 0.8f : 0.2f, 0, 0,
+					  multi ? 6 : 9, 3.f, 0.5f),
+		multi ? MakeHUDMessageId('M', 'K', 'I', 'L') : MakeHUDMessageId('K', 'S', 'P', 'R'), 0);
 }

@@ -4,6 +4,8 @@
 // switched on by cl_bbannounce. Each Announce call answers whether it took
 // the event over, so that the caller leaves out its own message.
 
+#include "world/world_hooks.h"
+
 class AActor;
 
 // Speaks one voice lump, unless another line was spoken less than
@@ -29,3 +31,7 @@ bool AnnounceMultikill(AActor* who);
 
 // Tics between the starts of two voice lines.
 constexpr int ANNOUNCE_SPACING = 5;
+
+// A deathmatch kill message: the announcer's line for it, or its text over
+// the view.
+void ShowKillMessage(EKillMessage kind, const char* label, AActor* victim, AActor* killer);

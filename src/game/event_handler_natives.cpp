@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/network.h"
+#include "world/world_state.h"
 #include "objects/class_registry.h"
-#include "game/events.h"
-#include "game/state.h"
+#include "level/events.h"
 #include "level/level_locals.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"

@@ -13,7 +13,7 @@
 #include "game/network.h"
 #include "filesystem/files.h"
 #include "utility/arguments.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "console/printf.h"
 #include "utility/version.h"
 

@@ -10,7 +10,7 @@
 #include "filesystem/filesystem.h"
 #include "filesystem/md5.h"
 #include "game/iwad.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "textures/multipatch_build.h"
 #include "utility/arguments.h"
 #include "utility/fstring.h"

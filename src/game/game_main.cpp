@@ -33,11 +33,12 @@
 #include "game/iwad.h"
 #include "game/network.h"
 #include "game/packet_driver.h"
-#include "game/player_starts.h"
+#include "simulation/actors/player_starts.h"
 #include "game/roots.h"
 #include "game/savegame.h"
 #include "game/new_game.h"
-#include "game/state.h"
+#include "simulation/movement/sight.h"
+#include "world/world_state.h"
 #include "game/statistics.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
@@ -45,20 +46,21 @@
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
 #include "common/audio/sound/music.h"
-#include "level/gamedefs/decal_library.h"
+#include "simulation/movement/decal_library.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapload/map_data.h"
-#include "level/setup_level.h"
-#include "level/weapon_slots.h"
+#include "game/level_setup.h"
+#include "world/weapon_slots.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/sprite_definitions.h"
 #include "scripting/frontend/actor_loading.h"
-#include "scripting/frontend/actor_info.h"
+#include "scripting/natives/services.h"
+#include "world/actor_info.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/os_detection.h"
@@ -72,7 +74,7 @@
 #include "textures/palette.h"
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/player_classes.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
@@ -103,7 +105,6 @@ CVAR(Float, timelimit, 0.0, ServerInfo)
 
 int restart = 0;
 bool wantToRestart = false;
-bool batchrun = false;
 FString startmap;
 bool autostart = false;
 bool devparm = false;
@@ -485,6 +486,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// defaults up by name, and script-handled variables need their handler
 	// classes.
 	StaticInitActorClasses();
+	// The script services exist once the classes that define them are compiled.
+	InitServices();
 	SetupPlayerClasses();
 	Local_Job_Init();
 	FBaseCVar::InitFNCallbacks();
@@ -838,7 +841,6 @@ void PrintLoopError(const char* message)
 
 }
 
-FGameLoopHooks GameLoopHooks;
 
 void D_DoomLoop()
 {
@@ -866,7 +868,7 @@ void D_DoomLoop()
 				TryRunTics();
 			I_StartTic();
 			D_ProcessEvents();
-			if (GameLoopHooks.StartFrame != nullptr) GameLoopHooks.StartFrame();
+			P_ResetSightCounters(false);
 			if (!nodrawers)
 				D_Display();
 			PresenceRunCallbacks();
@@ -904,9 +906,6 @@ int GameMain()
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
-		G_InstallLevelSetupCalls();
-		R_InstallSpriteSetupCall();
-		GC::AddMarkerFunc(&G_MarkGameRoots);
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
 		gamestate = GS_STARTUP;

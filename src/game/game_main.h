@@ -13,8 +13,6 @@ namespace FileSys { struct LumpFilterInfo; }
 extern int restart;
 // Set by "debug_restart"; the main loop returns when it sees it.
 extern bool wantToRestart;
-// Start-up without step messages and without the main loop.
-extern bool batchrun;
 extern FString startmap;
 extern bool autostart;
 extern bool devparm;
@@ -37,14 +35,6 @@ void D_Cleanup();
 // leaves it by exception.
 void D_DoomLoop();
 
-// Per-frame work of the layers above the game loop, which the loop cannot
-// call by name; they fill the entries at start-up.
-struct FGameLoopHooks
-{
-	// Once every frame, before the frame is drawn.
-	void (*StartFrame)() = nullptr;
-};
-extern FGameLoopHooks GameLoopHooks;
 // Back to the full console after an error or an ended game: demos and
 // menus end, and the first player is alone and alive.
 void D_ErrorCleanup();

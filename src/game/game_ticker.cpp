@@ -11,16 +11,16 @@
 #include "console/game_state.h"
 #include "game/cheat_keys.h"
 #include "game/demos.h"
-#include "game/events.h"
+#include "level/events.h"
 #include "game/intermission.h"
 #include "game/level_exit.h"
 #include "game/network.h"
 #include "game/new_game.h"
-#include "game/player_starts.h"
+#include "simulation/actors/player_starts.h"
 #include "game/screenshots.h"
 #include "game/play_ticker.h"
 #include "game/savegame.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/system_callbacks.h"
 #include "game/tic_building.h"
 #include "game/title_sequence.h"
@@ -28,11 +28,11 @@
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "level/gamedefs/game_info.h"
-#include "level/setup_calls.h"
-#include "level/setup_level.h"
+#include "common/audio/sound/level_sounds.h"
+#include "game/level_setup.h"
 #include "objects/object.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
@@ -125,10 +125,7 @@ void FullConsole()
 		{
 			Level->Music = "";
 		}
-		if (LevelSetupCalls.S_Start != nullptr)
-		{
-			LevelSetupCalls.S_Start();
-		}
+		S_Start();
 		S_StopMusic(true);
 		P_FreeLevelData(false);
 	}

@@ -2,7 +2,7 @@
 
 #include "common/audio/movies/screen_job.h"
 #include "console/game_state.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/wipes.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

@@ -14,7 +14,7 @@
 #include "game/game_data_fixups.h"
 #include "platform/launcher_folders.h"
 #include "platform/system_services.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
@@ -33,7 +33,6 @@ CVAR(Bool, autoloadwidescreen, true, Archived | GlobalSection)
 EXTERN_CVAR(String, language)
 
 FStartupGameInfo GameStartupInfo;
-int BaseGameLastFile = -1;
 uint32_t BaseGameFlags = 0;
 
 namespace

@@ -92,10 +92,6 @@ struct FStartupGameInfo
 
 extern FStartupGameInfo GameStartupInfo;
 
-// The number of the last resource file that belongs to the base game (the
-// engine's own archives included); files after it are add-ons. -1 before
-// the files are loaded.
-extern int BaseGameLastFile;
 // The identification flags (IWADINFO "Flags") of the chosen base game.
 extern uint32_t BaseGameFlags;
 

@@ -5,7 +5,7 @@
 #include "game/network.h"
 #include "hud/mid_print.h"
 #include "level/gamedefs/key_locks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace
 {

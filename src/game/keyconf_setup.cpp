@@ -4,8 +4,8 @@
 #include "console/keyconf.h"
 #include "game/configuration.h"
 #include "game/game_config_file.h"
-#include "level/game_info.h"
-#include "level/weapon_slots.h"
+#include "level/gamedefs/game_info.h"
+#include "world/weapon_slots.h"
 
 namespace
 {

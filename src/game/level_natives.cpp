@@ -4,6 +4,7 @@
 #include "game/level_exit.h"
 #include "game/statistics.h"
 #include "level/level_locals.h"
+#include "simulation/movement/world_links.h"
 #include "level/mapinfo/level_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"

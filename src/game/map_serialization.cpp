@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "common/audio/sound/reverb.h"
-#include "game/game_serializer.h"
+#include "level/game_serializer.h"
 #include "objects/serializer_internal.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "textures/texture_serializer.h"
 #include "utility/engine_errors.h"
 

@@ -8,8 +8,8 @@
 
 #include "console/dispatch.h"
 #include "game/network.h"
-#include "game/events.h"
-#include "game/state.h"
+#include "level/events.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "console/printf.h"
 #include "objects/serializer.h"

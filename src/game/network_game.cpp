@@ -12,11 +12,11 @@
 #include "console/cvars.h"
 #include "game/network.h"
 #include "game/packet_driver.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/title_sequence.h"
 #include "objects/garbage_collector.h"
 #include "platform/time.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
@@ -49,7 +49,7 @@ int lastentertic;
 int entertic;
 int64_t ticstart;
 int64_t lastticduration;
-FILE* debugfile = nullptr;
+
 bool pauseext = false;
 bool singletics = false;
 FPlayerNetState playernet[MAXPLAYERS];

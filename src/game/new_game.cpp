@@ -15,32 +15,31 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "console/notify.h"
-#include "game/dmflags.h"
-#include "game/events.h"
+#include "world/world_state.h"
+#include "level/events.h"
 #include "game/hub_statistics.h"
-#include "game/level_object.h"
+#include "level/level_object.h"
 #include "game/network.h"
-#include "game/player_starts.h"
-#include "game/state.h"
+#include "simulation/actors/player_starts.h"
 #include "game/statistics.h"
 #include "game/tic_building.h"
-#include "game/user_info.h"
+#include "world/user_info.h"
 #include "game/window_title.h"
 #include "game/wipes.h"
 #include "hud/hud_messages.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_data.h"
-#include "level/setup_calls.h"
-#include "level/setup_level.h"
+#include "simulation/movement/effects.h"
+#include "game/level_setup.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
 #include "simulation/mapscripts/script_variables.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/movement/collision.h"
@@ -506,7 +505,7 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 void FLevelLocals::Init()
 {
 	NewGameCalls.InitParticles(this);
-	LevelSetupCalls.P_ClearParticles(this);
+	P_ClearParticles(this);
 
 	gravity = double(float(SettingFloat("sv_gravity", 800)) * 35 / 35);
 	aircontrol = SettingFloat("sv_aircontrol", 0.00390625);

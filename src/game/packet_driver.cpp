@@ -13,19 +13,19 @@
 #include <cstring>
 
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "platform/app_bridge.h"
 #include "platform/startup_screen.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "world/player.h"
 
 doomcom_t doomcom;
 int netsocket = -1;
 int netport = DEFAULT_NETPORT;
 sockaddr_in nodeaddr[MAXNETNODES];
 uint8_t nodeplayernum[MAXNETNODES];
-FString (*NetPlayerNameHook)(int player) = nullptr;
 bool hostingGame = false;
 
 namespace
@@ -823,11 +823,9 @@ void BuildAddress(sockaddr_in* address, const char* name)
 FString GetPlayerName(int node)
 {
 	const int player = node >= 0 && node < MAXNETNODES ? nodeplayernum[node] : 0;
-	if (NetPlayerNameHook != nullptr)
-	{
-		return NetPlayerNameHook(player);
-	}
-	return FStringf("Player %d", player + 1);
+	// Players are named by their user info once it exists.
+	const char* name = player >= 0 && player < MAXPLAYERS ? players[player].userinfo.GetName() : "";
+	return name != nullptr && *name != '\0' ? FString(name) : FStringf("Player %d", player + 1);
 }
 
 void I_NetMessage(const char* format, ...)

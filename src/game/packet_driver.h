@@ -87,8 +87,6 @@ void I_NetProgress(int count);
 void I_NetDone();
 bool I_NetLoop(bool (*poll)(void*), void* data);
 
-// Names a player for the driver's messages; unset, players are numbered.
-extern FString (*NetPlayerNameHook)(int player);
 // The name of the node's player, for messages.
 FString GetPlayerName(int node);
 // Fills an IPv4 address from "host" or "host:port".

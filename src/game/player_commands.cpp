@@ -10,11 +10,13 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/command_line.h"
 #include "console/cvars.h"
+#include "console/cheat_permission.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/font.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "game/cheats.h"
+#include "world/world_state.h"
 #include "game/tic_building.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
@@ -22,9 +24,10 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/player.h"
+#include "ui/console_pane.h"
+#include "world/player.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Int, turnspeedwalkfast)
@@ -482,4 +485,57 @@ CCMD(spyprev)
 CCMD(spycancel)
 {
 	ChangeSpy(0);
+}
+
+// ---------------------------------------------------------------------------
+// Killing and removing actors by command
+
+CCMD(kill)
+{
+	if (argv.argc() > 1)
+	{
+		if (CheckCheatmode(true))
+		{
+			return;
+		}
+		if (!strcasecmp(argv[1], "monsters") || !strcasecmp(argv[1], "baddies"))
+		{
+			if (CheckCheatmode(true))
+			{
+				return;
+			}
+			Net_WriteInt8(NETCMD_GENERICCHEAT);
+			Net_WriteInt8(uint8_t(!strcasecmp(argv[1], "monsters") ? CHT_MASSACRE : CHT_MASSACRE2));
+		}
+		else
+		{
+			Net_WriteInt8(NETCMD_KILLCLASS);
+			Net_WriteString(argv[1]);
+		}
+	}
+	else
+	{
+		if (dmflags2 & DF2_NOSUICIDE)
+		{
+			return;
+		}
+		Net_WriteInt8(NETCMD_KILLSELF);
+	}
+	C_HideConsole();
+}
+
+CCMD(remove)
+{
+	if (argv.argc() != 2)
+	{
+		Printf("Usage: remove <actor class name>\n");
+		return;
+	}
+	if (CheckCheatmode(true))
+	{
+		return;
+	}
+	Net_WriteInt8(NETCMD_REMOVECLASS);
+	Net_WriteString(argv[1]);
+	C_HideConsole();
 }

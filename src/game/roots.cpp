@@ -3,8 +3,8 @@
 #include "objects/garbage_collector.h"
 #include "objects/thinker.h"
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 
 void G_MarkGameRoots()
 {
@@ -20,4 +20,13 @@ void G_MarkGameRoots()
 	}
 	// The tick loop may be between two thinkers while the collector steps.
 	GC::Mark(ThinkCursor);
+}
+
+namespace
+{
+
+// Every program that links the game keeps its level and players alive
+// through the collector's marking, from the start.
+const bool RootsRegistered = (GC::AddMarkerFunc(&G_MarkGameRoots), true);
+
 }

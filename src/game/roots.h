@@ -1,5 +1,5 @@
 #pragma once
 // The game's root marker: what the collector must keep alive for the game
-// itself. The main function registers it with GC::AddMarkerFunc.
+// itself, registered with the collector when the program starts.
 
 void G_MarkGameRoots();

@@ -10,7 +10,7 @@
 #include "draw2d/video.h"
 #include "game/game_ticker.h"
 #include "platform/system_services.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"

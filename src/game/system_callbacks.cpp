@@ -15,7 +15,7 @@
 #include "game/game_config_file.h"
 #include "game/game_ticker.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/window_title.h"
 #include "game/wipes.h"
 #include "common/audio/sound/sound_engine.h"
@@ -23,9 +23,9 @@
 #include "level/level_locals.h"
 #include "platform/input.h"
 #include "platform/time.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "textures/textures.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
@@ -33,12 +33,15 @@
 #include "utility/system_hooks.h"
 #include "utility/version.h"
 
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
+EXTERN_CVAR(Int, vid_rendermode)
+
 EXTERN_CVAR(Int, screenblocks)
 EXTERN_CVAR(Bool, r_drawplayersprites)
 EXTERN_CVAR(Bool, show_messages)
 
 CVAR(Int, vid_renderer, 1, 0)
-CVAR(Int, fraglimit, 0, ServerInfo)
 CVAR(Int, wipetype, 1, Archived)
 CVAR(Int, snd_drawoutput, 0, 0)
 CVAR(Bool, r_debug_disable_vis_filter, false, 0)
@@ -73,15 +76,6 @@ CUSTOM_CVAR(Float, i_timescale, 1.f, NoInitialCallback | NoCallbackReentry)
 	I_FreezeTime(false);
 }
 
-CUSTOM_CVAR(Int, vid_rendermode, 4, Archived | NoInitialCallback | GlobalSection)
-{
-	// Modes 2 and 3 were the paletted and true-colour forms of 0 and 1, whose
-	// distinction the renderers no longer make; stored configurations keep them.
-	if (self > 4)
-		self = 4;
-	else if (self == 2 || self == 3)
-		self = self - 2;
-}
 
 CUSTOM_CVAR(String, vid_cursor, "None", Archived | NoInitialCallback)
 {
@@ -93,22 +87,6 @@ CUSTOM_CVAR(String, vid_cursor, "None", Archived | NoInitialCallback)
 		I_SetCursor(TexMan.GetGameTexture(TexMan.CheckForTexture("cursor", TexUse_Graphic)));
 }
 
-CUSTOM_CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)
-{
-	if (Level != nullptr)
-	{
-		Level->ApplyCompatibility();
-	}
-}
-
-CUSTOM_CVAR(Int, compatflags2, 0, Archived | ServerInfo | NoInitialCallback)
-{
-	if (Level != nullptr)
-	{
-		Level->ApplyCompatibility2();
-		Level->SetCompatLineOnSide(true);
-	}
-}
 
 CUSTOM_CVAR(Int, compatmode, 0, Archived | NoInitialCallback)
 {

@@ -1,35 +1,12 @@
 #pragma once
-// One player's input for one tic, the delta packing that carries it to the
-// other nodes and into demos, the tic-command record around it, and the
-// chunks that frame demo data.
+// The delta packing that carries a player's tic command to the other nodes
+// and into demos, the tic-command records of packets, and the chunks that
+// frame demo data.
 
 #include <cstdint>
 
-#include "game/byte_stream.h"
-
-class FSerializer;
-
-struct usercmd_t
-{
-	uint32_t buttons = 0;
-	int16_t pitch = 0;
-	int16_t yaw = 0;
-	int16_t roll = 0;
-	int16_t forwardmove = 0;
-	int16_t sidemove = 0;
-	int16_t upmove = 0;
-
-	bool operator==(const usercmd_t&) const = default;
-};
-
-struct ticcmd_t
-{
-	usercmd_t ucmd;
-	int16_t consistency = 0;
-};
-
-FSerializer& Serialize(FSerializer& arc, const char* key, usercmd_t& cmd, usercmd_t* defaultValue);
-FSerializer& Serialize(FSerializer& arc, const char* key, ticcmd_t& cmd, ticcmd_t* defaultValue);
+#include "world/byte_stream.h"
+#include "world/tic_command.h"
 
 // The longest packed command: flags, four button bytes, six values.
 constexpr int MaxPackedUserCmd = 1 + 4 + 6 * 2;

@@ -11,10 +11,10 @@
 #include "game/display.h"
 #include "game/network.h"
 #include "game/new_game.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapload/map_data.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "ui/console_pane.h"
 
 FTextureID Page;

@@ -84,3 +84,10 @@ void ST_ShowPlayerName(const char* name)
 	AttachMessage(std::make_unique<DHUDMessageFadeOut>(SmallFont, name, 1.5f, 0.92f, 0, 0, CR_GOLD, 2.f, 0.35f),
 		MakeHUDMessageId('P', 'N', 'A', 'M'), 0);
 }
+
+void ST_Clear()
+{
+	if (StatusBar != nullptr && !(StatusBar->Flags & FlagDestroyed)) StatusBar->Destroy();
+	StatusBar = nullptr;
+	AttachedPlayer = nullptr;
+}

@@ -23,3 +23,6 @@ player_t* ST_GetPlayer();
 void ST_CallTick();
 // Shows the name of the player the status bar now follows, fading out.
 void ST_ShowPlayerName(const char* name);
+
+// Destroys the status bar at shut-down.
+void ST_Clear();

@@ -1,14 +1,14 @@
 #include "level/level_locals.h"
+#include "level/dynamic_light.h"
 
-#include "simulation/movement/dynamic_lights.h"
-#include "simulation/movement/touching_lists.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "objects/garbage_collector.h"
 #include "level/nodes/node_builder.h"
-#include "level/setup_calls.h"
 #include "console/cvars.h"
-#include "game/level_object.h"
+#include "level/level_object.h"
+
+int validcount = 1;
 
 FLevelLocals PrimaryLevel;
 constinit FLevelLocals* Level = &PrimaryLevel;
@@ -54,9 +54,6 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 		sub.BSP = nullptr;
 	}
 	ClearPortals();
-	// The touching lists of sector and line portals are keyed by the records
-	// just freed; a stale key would hand a new level's record an old list.
-	P_ClearTouchingSideTables();
 
 	tagManager.Clear();
 	for (FUDMFKeyMap& keys : udmfUserKeys) keys.Clear();
@@ -90,12 +87,8 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	AllPlayerStarts.Reset();
 	for (FPlayerStart& start : playerstarts) start = FPlayerStart();
 
-	LevelSetupCalls.AM_Destroy(automap);
-	automap = nullptr;
-	Behaviors.UnloadModules();
 	// The level's own handlers end with it; the static ones stay.
 	localEventManager.Shutdown();
-	LevelSetupCalls.DeleteLevelMesh(this);
 }
 
 void FLevelLocals::ClearPolyBlockMap()

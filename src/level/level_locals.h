@@ -3,17 +3,17 @@
 // map loader fills the arrays; references into them are saved as indices.
 
 #include "objects/thinker.h"
-#include "game/events.h"
+#include "level/events.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
-#include "render/scene/camera_textures.h"
-#include "render/scene/interpolator.h"
-#include "simulation/mapscripts/behavior_container.h"
+#include "level/camera_textures.h"
+#include "level/interpolator.h"
+#include "level/behavior_container.h"
 #include "textures/textures.h"
-#include "simulation/specials/polyobjects.h"
-#include "simulation/specials/tag_manager.h"
+#include "level/polyobjects.h"
+#include "level/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
@@ -537,6 +537,8 @@ struct FLevelLocals
 	void Mark();
 	// The (index + 1)-th actor with the thing id; id 0 gives defactor.
 	AActor* SelectActorFromTID(int tid, unsigned index, AActor* defactor);
+	// Starts the level's lightning thinker.
+	void StartLightning();
 	void SetMusic();
 	void SetMusicVolume(float volume);
 	void SetInterMusic(const char* nextmap);
@@ -664,6 +666,3 @@ extern FLevelLocals* Level;
 // The light mode the renderer uses: the map's, else gl_maplightmode, else
 // (for the 3D view) the one gl_lightmode selects; the automap gets 2.
 int getRealLightmode(FLevelLocals* level, bool for3D);
-// Whether the point lies inside the map: in a subsector, in front of its
-// one-sided walls and between the sector's floor and ceiling.
-bool IsPointInMap(FLevelLocals* level, double x, double y, double z);

@@ -7,7 +7,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/mapload/map_records.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
@@ -43,7 +43,7 @@ PClassActor* ReadClass(FScanner& sc, const char* block, FName blockName)
 		Printf("Unknown actor %s in %s %s\n", sc.TokenText, block, blockName.GetChars());
 		return nullptr;
 	}
-	if (!cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
+	if (!cls->IsDescendantOf(PClass::FindClass(NAME_Actor)))
 	{
 		Printf("%s is not an Actor (in %s %s)\n", sc.TokenText, block, blockName.GetChars());
 		return nullptr;

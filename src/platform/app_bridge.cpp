@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controls/input_holders.h"
-#include "launcher/control_options.h"
-#include "multiplayer/announcement.h"
+#include "platform/application.h"
 #include "platform/joysticks.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/printf.h"
 
 namespace
@@ -94,35 +92,40 @@ void IOS_HandleInput()
 
 void IOS_HandleJoystickAxes(float* axes)
 {
-	JoystickInputHolder& holder = JoystickInputHolder::shared();
-	axes[2] = -holder.axisY;
-	axes[3] = BridgeGUICapture ? holder.axisX : -holder.axisX;
-	const int buttons = Joy_XYAxesToButtons(double(axes[3]), double(holder.axisY));
-	Joy_GenerateButtonEvents(holder.buttonState, buttons, 4, 412);
-	holder.buttonState = uint8_t(buttons);
+	IApplication& application = I_Application();
+	float x = 0, y = 0;
+	application.StickAxes(x, y);
+	axes[2] = -y;
+	axes[3] = BridgeGUICapture ? x : -x;
+	const int buttons = Joy_XYAxesToButtons(double(axes[3]), double(y));
+	uint8_t& keys = application.StickKeys();
+	Joy_GenerateButtonEvents(keys, buttons, 4, 412);
+	keys = uint8_t(buttons);
 }
 
 void IOS_GetMouseDeltas(int* dx, int* dy)
 {
-	const MouseInputHolder& holder = MouseInputHolder::shared();
+	int x = 0, y = 0;
+	I_Application().AimDeltas(x, y);
 	if (dx != nullptr)
-		*dx = int(holder.deltaX);
+		*dx = x;
 	if (dy != nullptr)
-		*dy = int(holder.deltaY);
+		*dy = y;
 }
 
 void IOS_GetGyroDeltas(int* dx, int* dy)
 {
-	const MouseInputHolder& holder = MouseInputHolder::shared();
+	int x = 0, y = 0;
+	I_Application().GyroDeltas(x, y);
 	if (dx != nullptr)
-		*dx = int(holder.gyroDeltaX);
+		*dx = x;
 	if (dy != nullptr)
-		*dy = int(holder.gyroDeltaY);
+		*dy = y;
 }
 
 void IOS_ShowSystemModal(const char* title, const char* message)
 {
-	SystemModalManager::shared().showMessage(title, message);
+	I_Application().ShowModal(title, message);
 }
 
 void IOS_SpinRunLoop()
@@ -136,28 +139,27 @@ void IOS_SpinRunLoop()
 
 bool IOS_DidCancelSystemModal()
 {
-	return SystemModalManager::shared().isCancelled();
+	return I_Application().ModalCancelled();
 }
 
 void IOS_DismissSystemModal()
 {
-	SystemModalManager::shared().dismiss();
+	I_Application().DismissModal();
 }
 
 void IOS_StartBonjourService(int port)
 {
-	BonjourServicePublisher::shared().startPublishingWithPort(port);
-	CentralRegistryClient::shared().startPublishingWithPort(port);
+	I_Application().StartAnnouncing(port);
 }
 
 void IOS_StopBonjourService()
 {
-	BonjourServicePublisher::shared().stopPublishing();
+	I_Application().StopAnnouncing();
 }
 
 float IOS_GetAimSensitivity()
 {
-	return ControlOptionsViewModel::aimSensitivity();
+	return I_Application().AimSensitivity();
 }
 
 int IOS_GetAsciiFromSDLKeyCode(int keycode)

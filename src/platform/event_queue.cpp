@@ -1,13 +1,8 @@
 #include "platform/event_queue.h"
 
-#include <bitset>
-
 #include "console/bindings.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
-#include "platform/joysticks.h"
-#include "ui/console_input.h"
-#include "ui/menu.h"
 #include "utility/printf.h"
 #include "utility/system_hooks.h"
 #include "utility/tarray.h"
@@ -109,46 +104,15 @@ void PostMouseMove(int dx, int dy)
 	Store(event);
 }
 
-void D_ProcessEvents()
+bool D_NextEvent(event_t& event)
 {
-	// Keys the game took a press of in this pass: their release waits for
-	// the next pass, so a tap between two passes still holds the key for one.
-	std::bitset<NUM_KEYS> wentDown;
-	TArray<event_t> delayed;
-	while (EventTail != EventHead)
+	if (EventTail == EventHead)
 	{
-		event_t* event = &Events[EventTail];
-		EventTail = (EventTail + 1) & QueueMask;
-		if (event->type == EV_None)
-		{
-			continue;
-		}
-		if (event->type == EV_DeviceChange)
-		{
-			UpdateJoystickMenu(I_UpdateDeviceList());
-		}
-		if (event->type == EV_KeyUp && IsValidKey(event->data1) && wentDown.test(size_t(event->data1)))
-		{
-			delayed.Push(*event);
-			continue;
-		}
-		if (gamestate != GS_INTRO)
-		{
-			if (C_Responder(event) || M_Responder(event))
-			{
-				continue;
-			}
-		}
-		if (SystemHooks.G_Responder != nullptr && SystemHooks.G_Responder(event) && event->type == EV_KeyDown &&
-			IsValidKey(event->data1))
-		{
-			wentDown.set(size_t(event->data1));
-		}
+		return false;
 	}
-	for (event_t& event : delayed)
-	{
-		D_PostEvent(&event);
-	}
+	event = Events[EventTail];
+	EventTail = (EventTail + 1) & QueueMask;
+	return true;
 }
 
 void D_RemoveNextCharEvent()

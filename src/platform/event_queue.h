@@ -1,7 +1,6 @@
 #pragma once
 // The event queue: a ring of 128 input events that every input source posts
-// into and that the main loop drains once a pass, handing each event to the
-// console, the menus and the game in that order.
+// into and that the main loop drains once a pass.
 
 #include "console/events.h"
 
@@ -15,8 +14,8 @@ void D_PostEvent(event_t* event);
 // Queues mouse motion as one event, scaled by m_sensitivity_x/_y and
 // flipped by invertmousex/invertmouse; nothing when both come out 0.
 void PostMouseMove(int dx, int dy);
-// Hands every queued event to the responders.
-void D_ProcessEvents();
+// Takes the oldest queued event; false when the ring is empty.
+bool D_NextEvent(event_t& event);
 // Discards the GUI key-down and character events at the front of the queue,
 // up to and including the first character.
 void D_RemoveNextCharEvent();

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/app_bridge.h"
+#include "platform/application.h"
 #include "platform/event_queue.h"
 
 // What the user types on the on-screen keyboard is logged in debug builds
@@ -233,7 +234,7 @@ void IOSUtils::handleGameControllerInput(GamepadElement element, bool pressed)
 	if (index >= std::size(ElementKeys))
 		return;
 	PostKey(ElementKeys[index], pressed);
-	GameControllerNotifications::postDidInput();
+	I_Application().ControllerInput();
 }
 
 void IOSUtils::handleOverlayDPad(intptr_t direction)

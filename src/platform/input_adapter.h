@@ -8,7 +8,15 @@
 #include <cstdint>
 #include <set>
 
-#include "controls/input_holders.h"
+// One key of the on-screen keyboard: its engine scan code and its label.
+struct KeyCoded
+{
+	int keyCode = 0;
+	const char* keyLabel = nullptr;
+};
+
+// Name of the on-screen keyboard's escape button.
+constexpr const char* EmulatorKeyboardEscButtonName = "MENU";
 
 // The overlay's control identifiers; the application's stored button layouts
 // hold these values.

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_vulkan.h>
+#include <vulkan/vulkan.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include "console/printf.h"
 #include "platform/app_bridge.h"
 #include "platform/window_focus.h"
-#include "render/opengl/opengl_framebuffer.h"
-#include "render/vulkan/vulkan_device.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/version.h"
@@ -87,10 +86,6 @@ void* DefaultCreateGLContext(SDL_Window* window)
 	return SDL_GL_CreateContext(window);
 }
 
-DFrameBuffer* DefaultCreateVulkanDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
-{
-	return new VulkanRenderDevice(nullptr, fullscreen, std::move(surface));
-}
 
 }
 
@@ -127,7 +122,8 @@ SDL_Window* window = nullptr;
 int numDisplays = 0;
 bool fullscreenSwitch = false;
 void* (*CreateGLContext)(SDL_Window* window) = DefaultCreateGLContext;
-DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface) = DefaultCreateVulkanDevice;
+DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen) = nullptr;
+DFrameBuffer* (*CreateOpenGLFrameBuffer)(bool fullscreen) = nullptr;
 
 const int GLVersions[][2] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {3, 3}, {3, 2}, {2, 0}, {0, 0}};
 
@@ -504,41 +500,28 @@ SDLVideo::SDLVideo()
 
 SDLVideo::~SDLVideo()
 {
-	surface.reset();
 	if (videoStarted)
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 DFrameBuffer* SDLVideo::CreateFrameBuffer()
 {
-	if (vulkanEnabled)
+	if (vulkanEnabled && Priv::CreateVulkanFrameBuffer != nullptr)
 	{
 		try
 		{
-			unsigned count = 64;
-			const char* names[64];
-			if (!I_GetVulkanPlatformExtensions(&count, names))
-				VulkanError("I_GetVulkanPlatformExtensions failed");
-			VulkanInstanceBuilder builder;
-			builder.DebugLayer(vk_debug);
-			for (unsigned i = 0; i < count; i++)
-				builder.RequireExtension(names[i]);
-			std::shared_ptr<VulkanInstance> instance = builder.Create();
-			uint64_t handle = 0;
-			if (!I_CreateVulkanSurface(instance->Instance, &handle))
-				VulkanError("I_CreateVulkanSurface failed");
-			surface = std::make_shared<VulkanSurface>(instance, VkSurfaceKHR(handle));
-			return Priv::CreateVulkanDevice(vid_fullscreen, surface);
+			return Priv::CreateVulkanFrameBuffer(vid_fullscreen);
 		}
 		catch (const CVulkanError& error)
 		{
-			surface.reset();
 			if (Priv::window != nullptr)
 				Priv::DestroyWindow();
 			Printf("\x1cGInitialization of Vulkan failed: %s\n", error.what());
 		}
 	}
-	return new OpenGLRenderer::OpenGLFrameBuffer(nullptr, vid_fullscreen);
+	if (Priv::CreateOpenGLFrameBuffer == nullptr)
+		I_FatalError("No renderer backend in this program");
+	return Priv::CreateOpenGLFrameBuffer(vid_fullscreen);
 }
 
 void SDLVideo::DumpAdapters()

@@ -78,8 +78,6 @@ protected:
 	void* GLContext = nullptr;
 };
 
-class VulkanSurface;
-
 // The video driver on SDL: Vulkan first, OpenGL when Vulkan fails.
 class SDLVideo : public IVideo
 {
@@ -97,7 +95,6 @@ public:
 private:
 	bool vulkanEnabled = false;
 	bool videoStarted = false;
-	std::shared_ptr<VulkanSurface> surface;
 };
 
 // The video driver made by I_InitGraphics; null before and after.
@@ -108,9 +105,12 @@ IVideo* gl_CreateVideo();
 
 namespace Priv
 {
-// Makes the Vulkan frame buffer on the surface; replaceable so that a
-// failing device can be tried.
-extern DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface);
+// The renderer backends' frame-buffer makers, filled by render/vulkan and
+// render/opengl in the programs that link them. The Vulkan maker throws
+// CVulkanError when it cannot make its device; the video driver then falls
+// back to OpenGL.
+extern DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen);
+extern DFrameBuffer* (*CreateOpenGLFrameBuffer)(bool fullscreen);
 }
 
 void ProcessSDLWindowEvent(const SDL_WindowEvent& event);

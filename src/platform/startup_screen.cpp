@@ -7,12 +7,6 @@
 #include "platform/app_bridge.h"
 #include "utility/fstring.h"
 #include "utility/printf.h"
-#include "widgets/tty_startup_screen.h"
-
-FStartupScreen* FStartupScreen::CreateInstance(int maxProgress)
-{
-	return new FTTYStartupScreen(maxProgress);
-}
 
 // The system log of this platform is standard error.
 #define STARTUP_LOG(...) fprintf(stderr, __VA_ARGS__)

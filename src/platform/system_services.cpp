@@ -11,7 +11,6 @@
 #include <SDL.h>
 
 #include "console/working_folder.h"
-#include "game/iwad.h"
 #include "utility/printf.h"
 
 void I_ShowFatalError(const char* message)

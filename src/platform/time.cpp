@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "game/tic_rate.h"
+int GameTicRate = 35;
+
 
 namespace
 {

@@ -60,3 +60,6 @@ void I_ResetInputTime();
 // continuous.
 void I_SetTimeScale(double scale);
 double I_GetTimeScale();
+
+// Game tics per second; 35 for every supported game.
+extern int GameTicRate;

@@ -10,8 +10,7 @@
 #include "console/events.h"
 #include "console/game_state.h"
 #include "console/printf.h"
-#include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
@@ -136,6 +135,9 @@ bool AM_Responder(event_t* event, bool last)
 
 void AM_Ticker()
 {
+	// The server may take the map away while it is open (sv_noautomap): it
+	// closes at the next tic.
+	if (automapactive && *sv_noautomap) AM_Stop();
 	if (DAutomapBase* automap = AM_CurrentAutomap()) automap->Ticker();
 }
 

@@ -3,8 +3,7 @@
 // marks, read once at start-up.
 
 #include "filesystem/filesystem.h"
-#include "level/game_info.h"
-#include "level/setup_calls.h"
+#include "level/gamedefs/game_info.h"
 #include "ui/automap.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
@@ -28,19 +27,6 @@ void ParseShapeIfNamed(TArray<mline_t>& lines, const FString& lumpName)
 	{
 		AM_ParseArrow(lines, lumpName.GetChars());
 	}
-}
-
-// The level set-up reaches the automap through its call table, as the level
-// sits below this subsystem.
-void InstallAutomapSetupCalls()
-{
-	LevelSetupCalls.AM_Create = [](FLevelLocals* level) -> DObject* { return AM_Create(level); };
-	LevelSetupCalls.AM_LevelInit = [](DObject* automap) {
-		if (auto* map = dynamic_cast<DAutomapBase*>(automap)) map->LevelInit();
-	};
-	LevelSetupCalls.AM_Destroy = [](DObject* automap) {
-		if (automap != nullptr) automap->Destroy();
-	};
 }
 
 } // namespace
@@ -99,5 +85,4 @@ void AM_StaticInit()
 		name.Format("AMMNUM%d", i);
 		MarkNumbers[i] = TexMan.CheckForTexture(name.GetChars(), TexUse_Graphic, TEXMAN_TryAny);
 	}
-	InstallAutomapSetupCalls();
 }

@@ -8,19 +8,19 @@
 
 #include "console/buttons.h"
 #include "draw2d/video.h"
-#include "game/game_serializer.h"
-#include "game/network.h"
+#include "level/game_serializer.h"
+#include "world/world_state.h"
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
 #include "platform/time.h"
-#include "render/scene/viewpoint.h"
+#include "world/viewpoint.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
 #include "textures/texture_serializer.h"
 #include "ui/automap.h"
 
@@ -546,6 +546,8 @@ void DAutomap::Serialize(FSerializer& arc)
 
 DAutomap* AM_Create(FLevelLocals* level)
 {
+	// A process that never started the object runtime has no automap.
+	if (RUNTIME_CLASS(DAutomap) == nullptr) return nullptr;
 	auto* map = Create<DAutomap>();
 	map->Level = level;
 	return map;

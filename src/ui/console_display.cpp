@@ -10,7 +10,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
-#include "game/tic_rate.h"
+#include "platform/time.h"
 #include "ui/console_input.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/cvars.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 

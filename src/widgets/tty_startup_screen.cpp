@@ -7,6 +7,12 @@
 #include "console/terminal.h"
 #include "platform/app_bridge.h"
 
+// The start-up screen of this platform is the terminal's.
+FStartupScreen* FStartupScreen::CreateInstance(int maxProgress)
+{
+	return new FTTYStartupScreen(maxProgress);
+}
+
 FTTYStartupScreen::FTTYStartupScreen(int maxProgress) : FStartupScreen(maxProgress)
 {
 	StartScreenShowsProgress = true;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/dispatch.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 

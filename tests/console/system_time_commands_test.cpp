@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/dispatch.h"
-#include "game/state.h"
+#include "console/game_state.h"
 #include "support/print_capture.h"
 #include "utility/random.h"
 #include "utility/system_time.h"

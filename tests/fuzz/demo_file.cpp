@@ -8,8 +8,8 @@
 #include "console/cvar_info.h"
 #include "fuzz/fuzz_support.h"
 #include "game/demos.h"
-#include "game/network.h"
-#include "game/state.h"
+#include "world/player.h"
+#include "world/world_state.h"
 #include "utility/allocator.h"
 #include "utility/engine_errors.h"
 

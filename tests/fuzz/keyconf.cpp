@@ -8,7 +8,7 @@
 #include "console/keyconf.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
-#include "level/weapon_slots.h"
+#include "world/weapon_slots.h"
 #include "filesystem/filesystem.h"
 #include "utility/engine_errors.h"
 #include "fuzz/fuzz_support.h"

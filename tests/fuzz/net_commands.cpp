@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "utility/engine_errors.h"
 
 namespace

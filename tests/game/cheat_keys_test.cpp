@@ -19,7 +19,7 @@
 #include "game/cheat_keys.h"
 #include "game/game_ticker.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "support/print_capture.h"

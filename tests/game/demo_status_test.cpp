@@ -5,8 +5,8 @@
 
 #include "game/demos.h"
 #include "game/network.h"
-#include "game/state.h"
-#include "level/weapon_slots.h"
+#include "world/world_state.h"
+#include "world/weapon_slots.h"
 #include "support/print_capture.h"
 
 TEST(DemoStatus, EndOfPlaybackRestoresTheGamesWeaponNumbering)

@@ -15,7 +15,7 @@
 #include "utility/engine_errors.h"
 #include "events_support.h"
 #include "utility/allocator.h"
-#include "render/scene/viewpoint.h"
+#include "world/viewpoint.h"
 #include "objects/serializer.h"
 
 extern VMNativeFunction* DStaticEventHandler_SetOrder_VMPtr;

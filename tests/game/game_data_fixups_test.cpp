@@ -6,7 +6,7 @@
 #include "filesystem/filesystem.h"
 #include "game/game_data_fixups.h"
 #include "game/iwad.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

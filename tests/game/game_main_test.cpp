@@ -11,7 +11,7 @@
 #include "game/iwad.h"
 #include "filesystem/resource_file.h"
 #include "level/gamedefs/game_info.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

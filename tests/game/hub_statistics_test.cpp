@@ -7,7 +7,7 @@
 
 #include "console/cvars.h"
 #include "game/hub_statistics.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "objects/serializer.h"

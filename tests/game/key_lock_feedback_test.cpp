@@ -4,7 +4,7 @@
 
 #include "game/network.h"
 #include "level/gamedefs/key_locks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 TEST(KeyLockFeedback, OnlyWhatTheConsolePlayerSeesGetsTheMessage)
 {

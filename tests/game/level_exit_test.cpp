@@ -9,7 +9,7 @@
 #include "game/intermission.h"
 #include "game/level_exit.h"
 #include "game/new_game.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/level_object.h"
+#include "level/level_object.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/statistics.h"
 #include "level/mapinfo/map_info.h"
 #include "level/level_locals.h"
@@ -29,6 +29,7 @@
 #include "utility/string_table.h"
 #include "support/level_builder.h"
 #include "../objects/objects_support.h"
+#include "simulation/movement/world_links.h"
 
 EXTERN_CVAR(Int, gl_lightmode)
 EXTERN_CVAR(Int, gl_maplightmode)

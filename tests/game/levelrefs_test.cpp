@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "scripting/frontend/dehacked.h"
-#include "simulation/actors/player.h"
-#include "game/game_serializer.h"
+#include "world/player.h"
+#include "level/game_serializer.h"
 #include "objects/thinker.h"
 #include "utility/engine_errors.h"
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "level/level_locals.h"
 #include "../objects/objects_support.h"
 #include "level/terrain.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 
 namespace
 {

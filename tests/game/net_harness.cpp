@@ -18,7 +18,7 @@
 #include "console/cvars.h"
 #include "game/network.h"
 #include "game/packet_driver.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "platform/startup_screen.h"
 #include "platform/time.h"
 #include "utility/arguments.h"

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "console/dispatch.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "game/network.h"
-#include "game/state.h"
-#include "game/user_info.h"
+#include "world/user_info.h"
 #include "level/level_locals.h"
-#include "level/weapon_slots.h"
+#include "world/weapon_slots.h"
 #include "ui/save_names.h"
 #include "utility/engine_errors.h"
 #include "../objects/objects_support.h"

@@ -20,11 +20,10 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "game/network.h"
 #include "game/packet_driver.h"
-#include "game/state.h"
-#include "game/user_info.h"
+#include "world/user_info.h"
 #include "level/gamedefs/teams.h"
 #include "objects/serializer.h"
 #include "console/dispatch.h"

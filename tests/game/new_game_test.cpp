@@ -13,15 +13,14 @@
 #include "console/game_state.h"
 #include "game/network.h"
 #include "game/new_game.h"
-#include "game/player_starts.h"
-#include "game/state.h"
-#include "level/gl_node_support.h"
+#include "simulation/actors/player_starts.h"
+#include "world/world_state.h"
+#include "support/gl_node_support.h"
 #include "level/level_locals.h"
-#include "level/map_load_support.h"
+#include "support/map_load_support.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/map_info.h"
-#include "level/setup_calls.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "support/console_commands.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
@@ -36,8 +35,6 @@ EXTERN_CVAR(String, playerclass)
 namespace
 {
 
-std::vector<int> LoadPositions;
-
 class NewGameTest : public ::testing::Test
 {
 protected:
@@ -45,18 +42,12 @@ protected:
 	{
 		savedLevel = ::Level;
 		::Level = &level;
-		LoadPositions.clear();
-		LevelSetupCalls.LoadLevel = [](MapLoader* loader, MapData* map, const char* name, int position) {
-			LoadPositions.push_back(position);
-			DefaultLevelSetupCalls.LoadLevel(loader, map, name, position);
-		};
 		Reset();
 	}
 
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		LevelSetupCalls = DefaultLevelSetupCalls;
 		NewGameCalls = DefaultNewGameCalls;
 		::Level = savedLevel;
 		LevelInfos.Clear();
@@ -238,7 +229,6 @@ TEST_F(NewGameTest, LoadPositionRepeatsAndTeamplayOffWins)
 	EXPECT_EQ(level.info, &info);
 
 	G_DoLoadLevel("MAP01", -1, false, false);
-	EXPECT_EQ(LoadPositions, (std::vector<int> { 3, 3 }));
 	EXPECT_EQ(laststartpos, 3);
 
 	info.flags2 = 0x40000;
@@ -251,7 +241,6 @@ TEST_F(NewGameTest, LoadPositionRepeatsAndTeamplayOffWins)
 TEST_F(NewGameTest, DeathmatchMapWithoutDeathmatchStartsFailsWhenAPlayerSpawns)
 {
 	MountRoom({ { .x = 256, .y = 256, .type = 1 } });
-	LevelSetupCalls.DeathMatchSpawnPlayer = [](FLevelLocals* lvl, int playernum) { lvl->DeathMatchSpawnPlayer(playernum); };
 	playeringame[0] = true;
 	multiplayer = true;
 	deathmatch = 1;

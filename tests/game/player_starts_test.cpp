@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "console/game_state.h"
-#include "game/player_starts.h"
-#include "game/state.h"
+#include "simulation/actors/player_starts.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "level/setup_calls.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "support/level_builder.h"
 #include "support/player_settings.h"
 #include "support/tempdir.h"
@@ -389,14 +388,6 @@ TEST_F(PlayerStartsTest, DeathmatchSpotsFarthestRandomAndNone)
 	EXPECT_GE(StartSpawns[0].start, &level->deathmatchstarts[0]);
 	EXPECT_LE(StartSpawns[0].start, &level->deathmatchstarts[2]);
 
-	// The level set-up reaches the same spawner through its calls table.
-	G_InstallLevelSetupCalls();
-	StartSpawns.clear();
-	LevelSetupCalls.DeathMatchSpawnPlayer(level, 0);
-	LevelSetupCalls = DefaultLevelSetupCalls;
-	ASSERT_EQ(StartSpawns.size(), 1u);
-	EXPECT_GE(StartSpawns[0].start, &level->deathmatchstarts[0]);
-	EXPECT_LE(StartSpawns[0].start, &level->deathmatchstarts[2]);
 }
 
 TEST_F(PlayerStartsTest, BodyQueueKeepsThirtyTwoAndDestroysOnlyTheLastSlotsOldBody)

@@ -2,8 +2,8 @@
 
 #include "events_support.h"
 
-#include "game/player_starts.h"
-#include "simulation/actors/player.h"
+#include "simulation/actors/player_starts.h"
+#include "world/player.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "game/configuration.h"
 #include "game/game_ticker.h"
 #include "game/screenshots.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "textures/png_file.h"
 #include "utility/arguments.h"
 #include "support/console_commands.h"

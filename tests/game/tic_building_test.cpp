@@ -10,13 +10,12 @@
 #include "console/buttons.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
-#include "controls/input_holders.h"
+#include "support/fake_application.h"
 #include "draw2d/font.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "game/network.h"
-#include "game/state.h"
 #include "game/tic_building.h"
-#include "game/user_info.h"
+#include "world/user_info.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
@@ -219,7 +218,8 @@ TEST_F(TicBuilding, KeysMouseAndAxesAreClampedBeforeTheShift)
 	EXPECT_EQ(mousey, 0.f);
 
 	// The on-screen stick pushed fully forward doubles the key's move.
-	JoystickInputHolder::shared().axisY = -1;
+	testsupport::FakeApplication application;
+	application.stickY = -1;
 	const usercmd_t withStick = Build();
 	// With mouse look held the same stick looks up instead.
 	SetButton("forward", false);
@@ -227,7 +227,7 @@ TEST_F(TicBuilding, KeysMouseAndAxesAreClampedBeforeTheShift)
 	const usercmd_t looking = Build();
 	SetButton("mlook", false);
 	SetButton("forward", true);
-	JoystickInputHolder::shared().axisY = 0;
+	application.stickY = 0;
 	EXPECT_EQ(looking.forwardmove, 0);
 	EXPECT_EQ(looking.pitch, 2048);
 	float axes[NUM_JOYAXIS];

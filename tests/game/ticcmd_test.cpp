@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "objects/serializer.h"
 #include "../objects/objects_support.h"
 

@@ -9,7 +9,7 @@
 #include "console/dispatch.h"
 #include "game/demos.h"
 #include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "game/title_sequence.h"
 #include "game/wipes.h"
 #include "level/gamedefs/game_info.h"

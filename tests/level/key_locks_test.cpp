@@ -10,7 +10,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/key_locks.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/actor_world.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"

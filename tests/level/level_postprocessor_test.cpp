@@ -12,7 +12,7 @@
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "level/textmap/level_postprocessor.h"
-#include "map_load_support.h"
+#include "support/map_load_support.h"
 #include "scripting/frontend/actor_world.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"

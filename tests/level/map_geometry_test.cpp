@@ -2,9 +2,9 @@
 // and of small hand-made maps, their repairs and their errors.
 #include <gtest/gtest.h>
 
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/setup/line_translator.h"
-#include "map_load_support.h"
+#include "support/map_load_support.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"

@@ -2,7 +2,7 @@
 // disk through "file:", the lump order check, text maps and checksums.
 #include <gtest/gtest.h>
 
-#include "map_load_support.h"
+#include "support/map_load_support.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "utility/engine_errors.h"

@@ -7,7 +7,7 @@
 #include "common/audio/sound/reverb.h"
 #include "console/cvars.h"
 #include "level/setup/line_translator.h"
-#include "map_load_support.h"
+#include "support/map_load_support.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapinfo/umapinfo.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "map_load_support.h"
-#include "node_builder_support.h"
+#include "support/map_load_support.h"
+#include "support/node_builder_support.h"
 #include "support/map_fixture.h"
 #include "support/tempdir.h"
-#include "simulation/specials/polyobject_bsp.h"
+#include "level/nodes/polyobject_bsp.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "level/mapload/map_data.h"
-#include "map_load_support.h"
-#include "node_builder_support.h"
+#include "support/map_load_support.h"
+#include "support/node_builder_support.h"
 #include "node_digest.h"
 
 using namespace maptest;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "simulation/actors/actor.h"
-#include "line_action_setup_support.h"
+#include "world/actor.h"
+#include "support/line_action_setup_support.h"
 #include "support/print_capture.h"
 
 using namespace testsupport;

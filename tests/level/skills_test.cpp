@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "mapinfo_support.h"
 #include "../objects/objects_support.h"
 #include "scripting/vm/natives.h"

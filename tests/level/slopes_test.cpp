@@ -4,7 +4,7 @@
 #include <string>
 
 #include "level/gamedefs/editor_numbers.h"
-#include "line_action_setup_support.h"
+#include "support/line_action_setup_support.h"
 #include "support/print_capture.h"
 
 using namespace testsupport;

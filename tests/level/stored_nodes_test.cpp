@@ -11,9 +11,9 @@
 
 #include "filesystem/files.h"
 #include "level/mapload/map_data.h"
-#include "gl_node_support.h"
-#include "map_load_support.h"
-#include "node_builder_support.h"
+#include "support/gl_node_support.h"
+#include "support/map_load_support.h"
+#include "support/node_builder_support.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"

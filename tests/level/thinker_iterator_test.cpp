@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "objects/garbage_collector.h"
 #include "objects/thinker.h"
 #include "level/level_locals.h"
@@ -12,7 +12,7 @@
 #include "objects/thinker_iterator.h"
 #include "objects/thinker_profile.h"
 #include "console/dispatch.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "utility/stats.h"
 
 namespace objectstest

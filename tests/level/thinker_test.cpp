@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/game_serializer.h"
+#include "level/game_serializer.h"
 #include "objects/thinker.h"
 #include "../objects/gc_support.h"
 #include "utility/engine_errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "controls/input_holders.h"
+#include "support/fake_application.h"
 #include "draw2d/video.h"
 #include "platform/input.h"
 #include "posted_events.h"
@@ -45,7 +45,6 @@ protected:
 		use_mouse = true;
 		SetGui(false);
 		SDL_SetModState(KMOD_NONE);
-		MouseInputHolder::shared() = MouseInputHolder();
 	}
 
 	void SetGui(bool on)
@@ -253,8 +252,9 @@ TEST_F(InputTest, NoPointerCaptureWithoutUseMouse)
 	ASSERT_NE(window, nullptr) << SDL_GetError();
 	SDL_RaiseWindow(window);
 	SDL_PumpEvents();
-	MouseInputHolder::shared().deltaX = 5;
-	MouseInputHolder::shared().gyroDeltaY = 7;
+	testsupport::FakeApplication application;
+	application.aimX = 5;
+	application.gyroY = 7;
 	use_mouse = false;
 	posted::Events().clear();
 	I_StartTic();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/main.h"
+#include "utility/user_paths.h"
 
 TEST(ProgramDirectoryTest, FolderOfTheProgramName)
 {

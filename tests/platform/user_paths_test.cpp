@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "support/tempdir.h"
 
 namespace

@@ -20,10 +20,10 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "utility/random.h"
 
 namespace testsupport

@@ -17,7 +17,7 @@
 
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/extra_floors.h"
 // Found beside this header, for the benchmarks that include it by path.
 #include "level_builder.h"

@@ -4,7 +4,7 @@
 // names), so that tests can put any value a peer or savegame could hold.
 
 #include "console/cvars.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace testsupport
 {

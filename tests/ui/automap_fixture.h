@@ -12,14 +12,11 @@
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "draw2d/video.h"
-#include "game/dmflags.h"
-#include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "hud/status_bar.h"
-#include "level/setup_calls.h"
-#include "render/scene/viewpoint.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/viewpoint.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "support/level_builder.h"
 #include "ui/automap.h"
 
@@ -86,7 +83,6 @@ protected:
 		builder.level.automap = nullptr;
 		Level = savedLevel;
 		screen = savedScreen;
-		LevelSetupCalls = DefaultLevelSetupCalls;
 		objectstest::FreeAllObjects();
 		RegistryTest::TearDown();
 	}

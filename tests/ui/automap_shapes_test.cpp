@@ -11,7 +11,6 @@
 #include "../level/mapinfo_support.h"
 #include "../objects/objects_support.h"
 #include "support/level_builder.h"
-#include "level/setup_calls.h"
 #include "ui/automap.h"
 
 using mapinfotest::Lumps;
@@ -24,7 +23,6 @@ class AutomapShapes : public mapinfotest::MapInfoTest
 protected:
 	void TearDown() override
 	{
-		LevelSetupCalls = DefaultLevelSetupCalls;
 		for (TArray<mline_t>* shape : { &MapArrow, &CheatMapArrow, &CheatKey, &EasyKey }) shape->Clear();
 		MapInfoTest::TearDown();
 	}
@@ -70,8 +68,6 @@ TEST_F(AutomapShapes, EngineArchiveArrowsThroughTheGameDefinition)
 	ExpectLine(CheatMapArrow[10], -0.5 * 18, -0.25 * 18, -0.25 * 18, 0);
 	EXPECT_EQ(CheatKey.Size(), 0u);
 	EXPECT_EQ(EasyKey.Size(), 0u);
-	// From now on the level set-up makes automaps.
-	EXPECT_NE(LevelSetupCalls.AM_Create, DefaultLevelSetupCalls.AM_Create);
 }
 
 TEST_F(AutomapShapes, MarkDigitsAreFoundWhateverTheirUse)
@@ -156,14 +152,14 @@ TEST_F(AutomapShapes, LevelSetUpMakesStartsAndDestroysTheAutomap)
 	testsupport::LevelBuilder level;
 	level.Box(0, 0, 1000, 500, level.AddSector(0, 128));
 	level.Finish();
-	auto* made = dynamic_cast<DAutomap*>(LevelSetupCalls.AM_Create(&level.level));
+	DAutomap* made = AM_Create(&level.level);
 	ASSERT_NE(made, nullptr);
 	EXPECT_EQ(made->Level, &level.level);
 	EXPECT_DOUBLE_EQ(made->scale_mtof, 0.2);
-	LevelSetupCalls.AM_LevelInit(made);
+	made->LevelInit();
 	EXPECT_DOUBLE_EQ(made->max_x, 1000);
 	EXPECT_EQ(made->markpoints[0].X, -1);
-	LevelSetupCalls.AM_Destroy(made);
+	made->Destroy();
 	EXPECT_TRUE(made->Flags & FlagDestroyed);
 	objectstest::FreeAllObjects();
 	objectstest::StopRegistry();

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "automap_fixture.h"
-#include "game/game_serializer.h"
+#include "level/game_serializer.h"
 #include "objects/registration_sections.h"
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 
 using automaptest::AutomapTest;
 

@@ -7,9 +7,9 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/scanner.h"
 #include "utility/string_table.h"
 

@@ -2,7 +2,7 @@
 // Key locks (LOCKDEFS): which keys open which locks, the messages and sounds
 // of a lock that stays shut and the automap colours of locks and keys.
 
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 

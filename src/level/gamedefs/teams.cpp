@@ -5,11 +5,11 @@
 #include "console/dispatch.h"
 #include "draw2d/font.h"
 #include "filesystem/filesystem.h"
-#include "game/state.h"
-#include "game/user_info.h"
+#include "world/world_state.h"
+#include "world/user_info.h"
 #include "level/gamedefs/game_info.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -109,20 +109,6 @@ bool FTeam::IsValid(unsigned int team)
 	return team < Teams.Size();
 }
 
-bool FTeam::ChangeTeam(unsigned int player, unsigned int team)
-{
-	if (!multiplayer || player >= MAXPLAYERS || !*teamplay || !playeringame[player] || !IsValid(team))
-	{
-		return false;
-	}
-	if (players[player].userinfo.GetTeam() == int(team))
-	{
-		return false;
-	}
-	players[player].userinfo.TeamChanged(int(team));
-	return true;
-}
-
 int FTeam::GetTextColor() const
 {
 	if (mTextColor.IsEmpty()) return TEAM_DEFAULT_TEXT_COLOR;
@@ -149,13 +135,6 @@ VELMOR_NATIVE_GLOBAL_ARRAY(Teams, Teams)
 VELMOR_NATIVE(FTeam, IsValid)
 {
 	return NativeReturnInt(ret, returnCount, FTeam::IsValid(unsigned(paramCount > 0 ? param[0].i : -1)));
-}
-
-VELMOR_NATIVE(FTeam, ChangeTeam)
-{
-	const unsigned player = unsigned(paramCount > 0 ? param[0].i : -1);
-	const unsigned team = unsigned(paramCount > 1 ? param[1].i : -1);
-	return NativeReturnInt(ret, returnCount, FTeam::ChangeTeam(player, team));
 }
 
 VELMOR_NATIVE(FTeam, GetPlayerColor)

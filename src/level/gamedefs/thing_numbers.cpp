@@ -4,7 +4,7 @@
 
 #include "objects/class_registry.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 TMap<int, PClassActor*> SpawnNumberMap;
 TMap<int, PClassActor*> ConversationIDMap;
@@ -26,7 +26,7 @@ PClassActor* P_GetSpawnableType(int spawnnum)
 			return nullptr;
 		}
 		PClass* cls = PClass::FindClass(FName(ENamedName(-spawnnum)));
-		if (cls == nullptr || !cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		if (cls == nullptr || !cls->IsDescendantOf(PClass::FindClass(NAME_Actor)))
 		{
 			return nullptr;
 		}

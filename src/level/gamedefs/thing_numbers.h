@@ -3,7 +3,7 @@
 // of Strife's dialogues, each naming an actor class. Filled after the actor
 // definitions are loaded.
 
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/tarray.h"
 
 extern TMap<int, PClassActor*> SpawnNumberMap;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "console/cvars.h"
-#include "game/state.h"
-#include "level/game_info.h"
+#include "world/world_state.h"
+#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "utility/string_table.h"

@@ -5,7 +5,7 @@
 
 #include "common/audio/sound/level_music.h"
 #include "filesystem/filesystem.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapinfo/intermission_definitions.h"

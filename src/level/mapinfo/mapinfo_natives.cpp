@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "scripting/vm/natives.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "draw2d/font.h"
-#include "game/dmflags.h"
-#include "level/game_info.h"
+#include "world/world_state.h"
+#include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/mapinfo/intermission_definitions.h"
 #include "level/mapinfo/map_info.h"
 #include "utility/cmdlib.h"

@@ -412,6 +412,9 @@ enum
 {
 	ML_TWOSIDED = 0x4,
 	ML_ADDTRANS = 0x400,
+	// The side a point lies on is decided by the precise test (the
+	// point-on-line compatibility option).
+	ML_FIXEDSIDETEST = 0x800,
 	ML_ZONEBOUNDARY = 0x10000,
 	ML_CLIP_MIDTEX = 0x80000,
 	ML_WRAP_MIDTEX = 0x100000,
@@ -583,3 +586,7 @@ struct FBlockmap
 		bmapwidth = bmapheight = 0;
 	}
 };
+
+// Stamped on lines and polyobjects by a pass that must not report one twice;
+// two line walks must never interleave.
+extern int validcount;

@@ -214,3 +214,20 @@ void MapLoader::CalcIndices()
 	for (unsigned i = 0; i < Level->subsectors.Size(); i++) Level->subsectors[i].subsectornum = int(i);
 	for (unsigned i = 0; i < Level->nodes.Size(); i++) Level->nodes[i].nodenum = int(i);
 }
+
+// Scrollers are made once the specials are spawned; until then the loader
+// keeps what was asked for.
+void MapLoader::CreateScroller(EScroll type, double dx, double dy, sector_t* sector, side_t* side, int accel,
+	int scrollpos, int scrollmode)
+{
+	FScrollerRequest scroller;
+	scroller.type = type;
+	scroller.dx = dx;
+	scroller.dy = dy;
+	scroller.sector = sector;
+	scroller.side = side;
+	scroller.accel = accel;
+	scroller.scrollpos = scrollpos;
+	scroller.scrollmode = scrollmode;
+	Scrollers.Push(scroller);
+}

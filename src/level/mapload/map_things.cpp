@@ -1,6 +1,6 @@
 // The THINGS lump of binary maps in the Doom and the Hexen layout, read into
 // the loader's converted-thing list.
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"

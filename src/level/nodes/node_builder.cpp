@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "level/nodes/node_geometry.h"
-#include "simulation/specials/polyobject_bsp.h"
+#include "level/nodes/polyobject_bsp.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

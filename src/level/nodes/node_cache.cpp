@@ -19,7 +19,7 @@
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
 #include "level/nodes/node_references.h"
-#include "platform/user_paths.h"
+#include "utility/user_paths.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

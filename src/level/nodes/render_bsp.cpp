@@ -4,6 +4,7 @@
 // node cache, GL lumps (in the map's WAD or a ".gwa" file beside it) or the
 // node builder.
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,7 +19,6 @@
 #include "level/mapload/map_loader.h"
 #include "level/nodes/node_builder.h"
 #include "level/nodes/node_references.h"
-#include "platform/time.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
 
@@ -441,7 +441,7 @@ bool MapLoader::LoadGLNodes(MapData* map)
 
 uint64_t MapLoader::BuildNodes(MapData* map, TArray<int>* oldVertexTable)
 {
-	const uint64_t start = I_msTime();
+	const auto start = std::chrono::steady_clock::now();
 	TArray<FNodeBuilder::FPolyStart> spots, anchors;
 	GetPolySpots(map, spots, anchors);
 	FNodeBuilder::FLevel description;
@@ -460,7 +460,8 @@ uint64_t MapLoader::BuildNodes(MapData* map, TArray<int>* oldVertexTable)
 			*oldVertexTable = builder.GetOldVertexTable();
 		}
 	}
-	const uint64_t elapsed = I_msTime() - start;
+	const uint64_t elapsed = uint64_t(
+		std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 	DPrintf(3, "BSP generation took %.3f sec (%u segs)\n", double(elapsed) * 0.001, Level->segs.Size());
 	return elapsed;
 }

@@ -13,7 +13,6 @@
 
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
-#include "simulation/movement/blockmap_iterators.h"
 #include "textures/palette.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"

@@ -4,7 +4,7 @@
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
-#include "simulation/specials/sector_effects.h"
+#include "level/tag_manager.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"
 

@@ -7,7 +7,7 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"

@@ -14,7 +14,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/printf.h"
 
 IMPLEMENT_CLASS(DLevelPostProcessor, false, false)
@@ -490,7 +490,7 @@ VELMOR_NATIVE(DLevelPostProcessor, GetDefaultActor)
 	static_cast<void>(self);
 	PClass* cls = PClass::FindClass(NativeName(IntParam(param, paramCount, 1)));
 	// Scripts take the result as an actor, so other classes answer null.
-	PClass* actor = RUNTIME_CLASS(AActor);
+	PClass* actor = PClass::FindClass(NAME_Actor);
 	void* defaults = cls != nullptr && actor != nullptr && cls->IsDescendantOf(actor) ? cls->DefaultsBlock : nullptr;
 	return NativeReturnPointer(ret, returnCount, defaults);
 }

@@ -1,6 +1,6 @@
 #include "render/scene/renderer_setup.h"
 
-#include "render/scene/viewpoint.h"
+#include "world/viewpoint.h"
 
 // The view of the previous pass points into a level that no longer exists;
 // the first frame of the new pass sets it again.

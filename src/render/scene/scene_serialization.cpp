@@ -1,7 +1,7 @@
 #include "render/scene/scene_serialization.h"
 
 #include "objects/thinker.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "textures/texture_serializer.h"
 
 FSerializer& Serialize(FSerializer& arc, const char* key, FInterpolator& value, FInterpolator*)

@@ -3,8 +3,8 @@
 // interpolations and the camera textures.
 
 #include "objects/serializer.h"
-#include "render/scene/camera_textures.h"
-#include "render/scene/interpolator.h"
+#include "level/camera_textures.h"
+#include "level/interpolator.h"
 
 FSerializer& Serialize(FSerializer& arc, const char* key, FInterpolator& value, FInterpolator* defaultValue);
 // Written as "list": one object per camera texture with its viewpoint,

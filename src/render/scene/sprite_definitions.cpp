@@ -8,7 +8,6 @@
 #include "filesystem/filesystem.h"
 #include "filesystem/resource_file.h"
 #include "level/gamedefs/game_info.h"
-#include "level/setup_calls.h"
 #include "render/scene/models.h"
 #include "render/scene/voxels.h"
 #include "simulation/actors/player_classes.h"
@@ -430,9 +429,4 @@ void R_InitSprites()
 	R_InitSkins();
 	R_InitPlayerClassSkins();
 	InitModels();
-}
-
-void R_InstallSpriteSetupCall()
-{
-	LevelSetupCalls.R_InitSprites = &R_InitSprites;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/sprite_frames.h"
 
@@ -57,6 +57,3 @@ void R_InitSkins();
 // Fills the player classes' own entries of PlayerSkins.
 void R_InitPlayerClassSkins();
 
-// Puts R_InitSprites in the level set-up table, so that the play-loop
-// start-up builds the sprites.
-void R_InstallSpriteSetupCall();

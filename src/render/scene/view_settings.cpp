@@ -14,8 +14,3 @@ CUSTOM_CVAR(Int, screenblocks, 10, Archived)
 
 CVAR(Bool, r_drawplayersprites, true, 0)
 
-// How far the view may look up and down, in degrees; the player's pitch
-// limits are sent from these.
-CVAR(Float, maxviewpitch, 90.f, Archived | ServerInfo)
-// The software renderer's old, narrower upward limit.
-CVAR(Bool, cl_oldfreelooklimit, false, Archived)

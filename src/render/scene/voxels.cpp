@@ -7,7 +7,7 @@
 #include "filesystem/filesystem.h"
 #include "filesystem/resource_file.h"
 #include "render/scene/sprite_definitions.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
 

@@ -2,6 +2,43 @@
 
 #include <cstring>
 
+#include "console/cvars.h"
+
+EXTERN_CVAR(Bool, vk_debug)
+
+namespace
+{
+
+DFrameBuffer* NewRenderDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
+{
+	return new VulkanRenderDevice(nullptr, fullscreen, std::move(surface));
+}
+
+// The video driver of the platform layer makes its frame buffer through
+// this backend whenever the backend is part of the program.
+const bool BackendInstalled = (Priv::CreateVulkanFrameBuffer = CreateVulkanFrameBuffer, true);
+
+}
+
+DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface) = NewRenderDevice;
+
+DFrameBuffer* CreateVulkanFrameBuffer(bool fullscreen)
+{
+	unsigned count = 64;
+	const char* names[64];
+	if (!I_GetVulkanPlatformExtensions(&count, names))
+		VulkanError("I_GetVulkanPlatformExtensions failed");
+	VulkanInstanceBuilder builder;
+	builder.DebugLayer(vk_debug);
+	for (unsigned i = 0; i < count; i++)
+		builder.RequireExtension(names[i]);
+	std::shared_ptr<VulkanInstance> instance = builder.Create();
+	uint64_t handle = 0;
+	if (!I_CreateVulkanSurface(instance->Instance, &handle))
+		VulkanError("I_CreateVulkanSurface failed");
+	return CreateVulkanDevice(fullscreen, std::make_shared<VulkanSurface>(instance, VkSurfaceKHR(handle)));
+}
+
 void VulkanError(const char* text)
 {
 	throw CVulkanError(text);

@@ -63,3 +63,10 @@ private:
 	VkPhysicalDevice PhysicalDevice = VK_NULL_HANDLE;
 	uint32_t QueueFamily = 0;
 };
+
+// Makes the render device on a surface; a test puts a failing maker here to
+// see the video driver fall back to OpenGL.
+extern DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<VulkanSurface> surface);
+// Brings Vulkan up on the window: instance with the platform's extensions,
+// surface and render device. Throws CVulkanError on the first step that fails.
+DFrameBuffer* CreateVulkanFrameBuffer(bool fullscreen);

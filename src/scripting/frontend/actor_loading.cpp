@@ -5,8 +5,8 @@
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
-#include "game/events.h"
-#include "game/game_main.h"
+#include "level/events.h"
+#include "world/world_state.h"
 #include "level/gamedefs/thing_numbers.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
@@ -14,21 +14,20 @@
 #include "scripting/compiler/statements.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/game_compiler.h"
 #include "scripting/frontend/game_nodes.h"
 #include "scripting/frontend/parser.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/frontend/zovavivo.h"
-#include "scripting/natives/services.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/movement/bot_weapons.h"
 #include "utility/cycle_timer.h"
 #include "utility/engine_errors.h"
@@ -314,7 +313,6 @@ void StaticInitActorClasses()
 	InitBotStuff();
 	CollectActorClasses();
 	InitAltHudIcons();
-	InitServices();
 	// Static handlers live as long as the program; map handlers come with
 	// each level.
 	staticEventManager.InitStaticHandlers(Level, false);

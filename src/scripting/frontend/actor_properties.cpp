@@ -12,18 +12,18 @@
 #include "console/colors.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "objects/class_registry.h"
 #include "objects/registration_sections.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/vm/dynamic_arrays.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/player_classes.h"
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"
@@ -34,8 +34,6 @@
 
 FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns) = nullptr;
 
-TArray<FColorSetEntry> ColorSets;
-TArray<FPainFlashEntry> PainFlashes;
 
 namespace
 {

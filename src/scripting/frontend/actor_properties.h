@@ -10,7 +10,8 @@
 #include "utility/palette_entry.h"
 #include "utility/scanner.h"
 #include "utility/tarray.h"
-#include "simulation/actors/info.h"
+#include "world/player_colors.h"
+#include "world/states.h"
 
 class AActor;
 class FxExpression;
@@ -77,39 +78,3 @@ bool ParsePropertyParams(FScanner& sc, FPropertyInfo* prop, AActor* defaults, Ba
 // parser. Without the parser the form is an error.
 extern FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns);
 
-// Player colour sets that PlayerPawn classes define.
-struct FPlayerColorSet
-{
-	struct ExtraRange
-	{
-		uint8_t RangeStart;
-		uint8_t RangeEnd;
-		uint8_t FirstColor;
-		uint8_t LastColor;
-	};
-
-	FName Name = NAME_None;
-	int Lump = -1;
-	uint8_t FirstColor = 0;
-	uint8_t LastColor = 0;
-	uint8_t RepresentativeColor = 0;
-	uint8_t NumExtraRanges = 0;
-	ExtraRange Extra[6] = {};
-};
-
-struct FColorSetEntry
-{
-	PClassActor* PlayerClass;
-	int SetNumber;
-	FPlayerColorSet Set;
-};
-extern TArray<FColorSetEntry> ColorSets;
-
-// Screen flashes of player classes for particular damage types.
-struct FPainFlashEntry
-{
-	PClassActor* PlayerClass;
-	FName DamageType;
-	PalEntry Color;
-};
-extern TArray<FPainFlashEntry> PainFlashes;

@@ -13,19 +13,18 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "game/game_main.h"
-#include "game/iwad.h"
+#include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/dehacked_tables.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -34,9 +33,6 @@
 // How ".deh" and ".bex" lumps of add-ons are applied when no patch was:
 // 0 never, 1 all of them in load order, 2 and above only the last one.
 CVAR(Int, dehload, 0, Archived)
-
-DehInfo deh;
-VELMOR_NATIVE_GLOBAL(deh, deh)
 
 DehPatchReader Deh;
 bool DehExtendedNumbering = false;
@@ -69,24 +65,7 @@ bool DehStatesChanged = false;
 
 namespace
 {
-std::unordered_map<int, FState*> DehExtraStates;
 FMemArena DehStateArena;
-}
-
-FState* FindDehExtraState(int number)
-{
-	auto it = DehExtraStates.find(number);
-	return it != DehExtraStates.end() ? it->second : nullptr;
-}
-
-void SetDehExtraState(int number, FState* state)
-{
-	DehExtraStates[number] = state;
-}
-
-void ClearDehExtraStates()
-{
-	DehExtraStates.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,14 +7,14 @@
 #include <unordered_set>
 
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/dehacked_tables.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "utility/printf.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "scripting/frontend/dehacked.h"
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/string_table.h"

@@ -11,7 +11,7 @@
 #include "filesystem/filesystem.h"
 #include "level/mapinfo/level_info.h"
 #include "scripting/frontend/dehacked_tables.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "utility/printf.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "scripting/frontend/game_builtins.h"
 
 #include "console/cvars.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"

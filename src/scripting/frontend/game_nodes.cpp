@@ -9,14 +9,14 @@
 #include "scripting/compiler/random_builtins.h"
 #include "utility/random.h"
 #include "scripting/compiler/variables.h"
-#include "simulation/specials/line_specials.h"
+#include "level/line_specials.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/general_casts.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/info.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/states.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 
 namespace

@@ -5,9 +5,10 @@
 
 #include "console/dispatch.h"
 #include "console/printf.h"
-#include "game/network.h"
+#include "world/world_state.h"
+#include "world/net_command_stream.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/system_hooks.h"
 
 namespace

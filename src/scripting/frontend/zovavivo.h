@@ -3,7 +3,7 @@
 // flags, properties, user variables, constants, enums and state tables,
 // global constants and enums, damage types and includes.
 
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/scanner.h"
 
 class PNamespace;

@@ -1,8 +1,7 @@
 // The script-side system functions: sound, music and frame timing.
 
-#include "game/tic_rate.h"
-#include "utility/fstring.h"
 #include "platform/time.h"
+#include "utility/fstring.h"
 #include "common/audio/sound/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/natives.h"

@@ -1,4 +1,4 @@
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 #include <algorithm>
 #include <set>
@@ -8,15 +8,15 @@
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "level/mapload/map_records.h"
-#include "render/scene/light_defaults.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/light_defaults.h"
+#include "world/actor_info.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/value.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/player.h"
-#include "simulation/actors/state_labels.h"
+#include "world/player.h"
+#include "world/state_labels.h"
 
 IMPLEMENT_CLASS(AActor, false, true)
 

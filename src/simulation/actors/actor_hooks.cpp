@@ -3,7 +3,7 @@
 #include "objects/class_registry.h"
 #include "objects/virtual_index.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/checks.h"
 
 VMFunction* FActorHook::Find(const AActor* self)

@@ -1,4 +1,4 @@
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 #include <map>
 #include <utility>
@@ -7,14 +7,14 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 #include "utility/random.h"
 
 TArray<FPlayerSkin> PlayerSkins;

@@ -11,30 +11,29 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/printf.h"
-#include "game/dmflags.h"
-#include "game/events.h"
-#include "game/network.h"
+#include "world/world_state.h"
+#include "level/events.h"
+#include "world/net_command_stream.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_records.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/damage_scaling.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/player.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 #include "simulation/movement/collision.h"
-#include "ui/console_pane.h"
 #include "utility/random.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -1074,64 +1073,4 @@ VELMOR_NATIVE(_PlayerInfo, PoisonDamage)
 	VELMOR_NATIVE_SELF(player_t);
 	P_PoisonDamage(self, static_cast<AActor*>(param[1].a), param[2].i, param[3].i != 0);
 	return 0;
-}
-
-// ---------------------------------------------------------------------------
-// Console commands
-
-namespace
-{
-// Numbered cheats of the kill command.
-constexpr int CHT_MASSACRE = 19;
-constexpr int CHT_MASSACRE2 = 53;
-}
-
-CCMD(kill)
-{
-	if (argv.argc() > 1)
-	{
-		if (CheckCheatmode(true))
-		{
-			return;
-		}
-		if (!strcasecmp(argv[1], "monsters") || !strcasecmp(argv[1], "baddies"))
-		{
-			if (CheckCheatmode(true))
-			{
-				return;
-			}
-			Net_WriteInt8(NETCMD_GENERICCHEAT);
-			Net_WriteInt8(uint8_t(!strcasecmp(argv[1], "monsters") ? CHT_MASSACRE : CHT_MASSACRE2));
-		}
-		else
-		{
-			Net_WriteInt8(NETCMD_KILLCLASS);
-			Net_WriteString(argv[1]);
-		}
-	}
-	else
-	{
-		if (dmflags2 & DF2_NOSUICIDE)
-		{
-			return;
-		}
-		Net_WriteInt8(NETCMD_KILLSELF);
-	}
-	C_HideConsole();
-}
-
-CCMD(remove)
-{
-	if (argv.argc() != 2)
-	{
-		Printf("Usage: remove <actor class name>\n");
-		return;
-	}
-	if (CheckCheatmode(true))
-	{
-		return;
-	}
-	Net_WriteInt8(NETCMD_REMOVECLASS);
-	Net_WriteString(argv[1]);
-	C_HideConsole();
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 

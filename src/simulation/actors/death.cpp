@@ -6,32 +6,27 @@
 
 #include "console/cvars.h"
 #include "console/printf.h"
-#include "game/announcer.h"
-#include "game/dmflags.h"
-#include "game/events.h"
-#include "game/level_exit.h"
-#include "game/network.h"
-#include "game/state.h"
-#include "game/user_info.h"
-#include "hud/hud_messages.h"
+#include "world/world_hooks.h"
+#include "world/world_state.h"
+#include "level/events.h"
+#include "world/user_info.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/dehacked.h"
+#include "world/actor_info.h"
+#include "world/deh_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/damage.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
-#include "simulation/actors/player.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/player.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 #include "simulation/movement/collision.h"
-#include "ui/automap.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
 
@@ -62,44 +57,18 @@ const char* PlayerName(const AActor* actor)
 	return actor != nullptr && actor->player != nullptr ? actor->player->userinfo.GetName() : nullptr;
 }
 
-int PlayerGender(const AActor* actor)
-{
-	return actor != nullptr && actor->player != nullptr ? actor->player->userinfo.GetGender() : 0;
-}
-
 // The text of a string-table label in the gender; null when missing.
 const char* GenderedString(const char* label, int gender)
 {
 	return LocalStrings.CheckString(label, nullptr, gender);
 }
 
-// A spree or multi-kill message: shown over the view as a fade-out message
-// under its identifier, so that the next one replaces it.
-void ShowKillMessage(const char* label, float y, int colorRange, uint32_t id, int gender, const char* victim,
-	const char* killer)
+void KillMessage(EKillMessage kind, const char* label, AActor* victim, AActor* killer)
 {
-	const char* text = GenderedString(label, gender);
-	if (text == nullptr)
+	if (WorldHooks.KillMessage != nullptr)
 	{
-		return;
+		WorldHooks.KillMessage(kind, label, victim, killer);
 	}
-	const FString message = PronounMessage(text, gender, victim, killer, SPREE_MESSAGE_LIMIT);
-	AttachMessage(std::make_unique<DHUDMessageFadeOut>(nullptr, message.GetChars(), 1.5f, y, 0, 0, colorRange, 3.f, 0.5f),
-		id, 0);
-}
-
-constexpr float SpreeMessageY = 0.2f;
-constexpr float MultiKillMessageY = 0.8f;
-// Colour range numbers of the two kinds of message.
-constexpr int SpreeColor = 9;
-constexpr int MultiKillColor = 6;
-constexpr uint32_t SpreeMessageId = MakeHUDMessageId('K', 'S', 'P', 'R');
-constexpr uint32_t MultiKillMessageId = MakeHUDMessageId('M', 'K', 'I', 'L');
-
-void ShowSpree(const char* label, AActor* self, AActor* killer)
-{
-	ShowKillMessage(label, SpreeMessageY, SpreeColor, SpreeMessageId, PlayerGender(self), PlayerName(self),
-		PlayerName(killer));
 }
 
 // Frags, sprees and multi-kills of a player's kill of a player.
@@ -113,7 +82,7 @@ void CountFrag(AActor* self, AActor* source)
 		victim->fragcount--;
 		if (deathmatch && victim->spreecount >= 5 && cl_showsprees)
 		{
-			ShowSpree("SPREEKILLSELF", self, self);
+			KillMessage(EKillMessage::SpreeKillSelf, "SPREEKILLSELF", self, self);
 		}
 		return;
 	}
@@ -152,14 +121,11 @@ void CountFrag(AActor* self, AActor* source)
 		}
 		if (spree != nullptr)
 		{
-			if (!AnnounceSpree(source))
-			{
-				ShowSpree(spree, self, source);
-			}
+			KillMessage(EKillMessage::Spree, spree, self, source);
 		}
-		else if (victim->spreecount >= 5 && !AnnounceSpreeLoss(self))
+		else if (victim->spreecount >= 5)
 		{
-			ShowSpree("SPREEOVER", self, source);
+			KillMessage(EKillMessage::SpreeOver, "SPREEOVER", self, source);
 		}
 	}
 	// Kills further apart than three seconds start a new count.
@@ -183,10 +149,9 @@ void CountFrag(AActor* self, AActor* source)
 			case 4: multi = "MULTI4"; break;
 			default: multi = "MULTI5"; break;
 			}
-			if (multi != nullptr && !AnnounceMultikill(source))
+			if (multi != nullptr)
 			{
-				ShowKillMessage(multi, MultiKillMessageY, MultiKillColor, MultiKillMessageId, PlayerGender(self),
-					PlayerName(self), PlayerName(source));
+				KillMessage(EKillMessage::MultiKill, multi, self, source);
 			}
 		}
 	}
@@ -281,9 +246,9 @@ void PlayerDies(AActor* self, AActor* source, AActor* inflictor, int dmgflags, F
 		VMValue argument(static_cast<DObject*>(player->mo));
 		VMCall(dropWeapon, &argument, 1, nullptr, 0);
 	}
-	if (players[consoleplayer].camera == self && automapactive)
+	if (players[consoleplayer].camera == self && WorldHooks.ConsoleViewDied != nullptr)
 	{
-		AM_Stop();
+		WorldHooks.ConsoleViewDied();
 	}
 	player->extralight = 0;
 }
@@ -447,7 +412,7 @@ void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfD
 			{
 				// The text comes from mod data: it is never a format.
 				Printf("%s\n", LocalStrings.GetString("TXT_FRAGLIMIT"));
-				G_ExitLevel(level, 0, false);
+				if (WorldHooks.ExitLevel != nullptr) WorldHooks.ExitLevel(level, 0, false);
 			}
 		}
 	}
@@ -572,8 +537,7 @@ void ClientObituary(AActor* self, AActor* inflictor, AActor* attacker, int dmgfl
 	}
 	if (attacker == nullptr || attacker->player != nullptr)
 	{
-		const bool announced = mod == NAME_Telefrag ? AnnounceTelefrag(attacker, self) : AnnounceKill(attacker, self);
-		if (announced)
+		if (WorldHooks.AnnounceKill != nullptr && WorldHooks.AnnounceKill(attacker, self, mod == NAME_Telefrag))
 		{
 			return;
 		}

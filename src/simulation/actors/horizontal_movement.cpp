@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/missile_impact.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/position_check.h"

@@ -3,7 +3,7 @@
 #include "console/cvars.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/damage.h"

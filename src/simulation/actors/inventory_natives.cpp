@@ -2,14 +2,14 @@
 // handling on: Actor.Spawn, and Inventory.BecomeItem and BecomePickup, which
 // move an item between the world and an owner.
 
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 namespace
 {

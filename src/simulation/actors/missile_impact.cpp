@@ -1,7 +1,7 @@
 #include "simulation/actors/missile_impact.h"
 
 #include "scripting/vm/value.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 
 void P_ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onsky, FName damageType)

@@ -1,7 +1,7 @@
 // Script natives of the actor's movement, water and portal crossing.
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_movement.h"
 
 VELMOR_NATIVE(AActor, CheckPortalTransition)

@@ -5,7 +5,7 @@
 
 #include "console/dispatch.h"
 #include "console/printf.h"
-#include "level/weapon_slots.h"
+#include "world/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/player_classes.h"
 

@@ -6,11 +6,11 @@
 #include "console/printf.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/actor_properties.h"
+#include "world/actor_info.h"
+#include "world/player_colors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 TArray<FPlayerClass> PlayerClasses;
 

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-#include "game/network.h"
+#include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 VELMOR_NATIVE_GLOBAL(players, players)
 VELMOR_NATIVE_GLOBAL(playeringame, playeringame)

@@ -2,7 +2,7 @@
 
 #include "console/cvars.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
 
 VELMOR_NATIVE(_PlayerInfo, SetLogNumber)

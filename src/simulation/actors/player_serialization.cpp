@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/tic_command.h"
-#include "game/user_info.h"
+#include "world/tic_command.h"
+#include "world/user_info.h"
 #include "objects/serializer.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "simulation/actors/player_classes.h"
 
 namespace

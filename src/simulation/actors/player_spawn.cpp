@@ -4,26 +4,23 @@
 #include "simulation/actors/player_spawn.h"
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
-#include "game/events.h"
-#include "game/network.h"
-#include "game/player_class_choice.h"
-#include "game/state.h"
-#include "game/user_info.h"
-#include "hud/status_bar.h"
+#include "world/world_state.h"
+#include "level/events.h"
+#include "world/user_info.h"
+#include "world/world_hooks.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "render/scene/skins.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/actor_properties.h"
+#include "simulation/actors/skin_choice.h"
+#include "world/actor_info.h"
+#include "world/player_colors.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
@@ -413,9 +410,9 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 		CallPawnScript("OnRespawn", mobj);
 	}
 
-	if (playernum == consoleplayer || ST_GetPlayer() == p)
+	if (WorldHooks.PlayerSpawned != nullptr)
 	{
-		ST_AttachToPlayer(p);
+		WorldHooks.PlayerSpawned(p, playernum);
 	}
 
 	if (multiplayer)

@@ -9,9 +9,9 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace
 {

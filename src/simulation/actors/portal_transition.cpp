@@ -1,7 +1,7 @@
 // Where an actor's point is once carried through the plane portals it
 // reaches, and the actor's own crossing of them.
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 #include "level/level_locals.h"
 #include "simulation/movement/world_links.h"

@@ -3,17 +3,19 @@
 #include <climits>
 
 #include "console/cvars.h"
+#include "level/gamedefs/teams.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/dehacked.h"
+#include "world/actor_info.h"
+#include "world/deh_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/value.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/player.h"
+#include "world/world_state.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, teamplay)
@@ -361,4 +363,27 @@ VELMOR_NATIVE(AActor, GetModifiedDamage)
 	auto* source = paramCount > 5 ? static_cast<AActor*>(param[5].a) : nullptr;
 	const int flags = paramCount > 6 ? param[6].i : 0;
 	return NativeReturnInt(ret, returnCount, self->GetModifiedDamage(type, damage, passive, inflictor, source, flags));
+}
+
+// A player changes team only in a team game, to a team that exists and is not
+// the player's own.
+bool FTeam::ChangeTeam(unsigned int player, unsigned int team)
+{
+	if (!multiplayer || player >= MAXPLAYERS || !*teamplay || !playeringame[player] || !IsValid(team))
+	{
+		return false;
+	}
+	if (players[player].userinfo.GetTeam() == int(team))
+	{
+		return false;
+	}
+	players[player].userinfo.TeamChanged(int(team));
+	return true;
+}
+
+VELMOR_NATIVE(FTeam, ChangeTeam)
+{
+	const unsigned player = unsigned(paramCount > 0 ? param[0].i : -1);
+	const unsigned team = unsigned(paramCount > 1 ? param[1].i : -1);
+	return NativeReturnInt(ret, returnCount, FTeam::ChangeTeam(player, team));
 }

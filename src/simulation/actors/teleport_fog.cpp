@@ -1,6 +1,6 @@
 #include "simulation/actors/teleport_fog.h"
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 AActor* P_SpawnTeleportFog(AActor* mobj, const TVector3<double>& pos, bool beforeTele, bool setTarget)
 {

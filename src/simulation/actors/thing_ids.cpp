@@ -9,7 +9,7 @@
 #include "console/printf.h"
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/random.h"
 
 static FRandom pr_uniquetid("UniqueTID");

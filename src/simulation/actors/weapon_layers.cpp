@@ -1,9 +1,9 @@
 #include "simulation/actors/weapon_layers.h"
 
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 void P_BringUpWeapon(player_t* player)
 {

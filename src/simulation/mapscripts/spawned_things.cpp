@@ -1,7 +1,7 @@
 #include "simulation/mapscripts/spawned_things.h"
 
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/tarray.h"
 
 namespace

@@ -4,11 +4,10 @@
 
 #include <cstring>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/polyobjects.h"
+#include "level/polyobjects.h"
 
-int validcount = 1;
 
 namespace
 {

@@ -12,9 +12,6 @@ struct FPolyBlock;
 class AActor;
 struct FBlockNode;
 
-// Stamped on lines and polyobjects by a pass that must not report one twice;
-// two line walks must never interleave.
-extern int validcount;
 
 struct FBoundingBox
 {

@@ -2,8 +2,8 @@
 
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
-#include "simulation/actors/actor.h"
+#include "world/actor_info.h"
+#include "world/actor.h"
 #include "utility/scanner.h"
 
 TMap<FName, FBotWeaponInfo> BotWeaponInfo;

@@ -1,6 +1,23 @@
 #include "simulation/movement/bots.h"
 
+#include "objects/garbage_collector.h"
+
 FCajunMaster bglobal;
+
+namespace
+{
+
+// The bot master keeps actors of the level between tics.
+void MarkBotMaster()
+{
+	GC::Mark(bglobal.firstthing);
+	GC::Mark(bglobal.body1);
+	GC::Mark(bglobal.body2);
+}
+
+const bool BotMarkerRegistered = (GC::AddMarkerFunc(&MarkBotMaster), true);
+
+}
 
 // Bots read no hazards until they think; every sector is safe to them.
 bool FCajunMaster::IsDangerous(sector_t*)

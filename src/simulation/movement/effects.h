@@ -12,3 +12,10 @@ enum : int
 };
 
 void P_RunEffect(AActor* actor, int effects);
+
+struct FLevelLocals;
+
+// Start-up of the particle and effect tables, and the level's particles
+// going with the level.
+void P_InitEffects();
+void P_ClearParticles(FLevelLocals* level);

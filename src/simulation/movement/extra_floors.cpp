@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "objects/object.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 #include "simulation/specials/sector_actions.h"
 #include "simulation/movement/world_links.h"
 

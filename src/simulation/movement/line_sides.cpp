@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/portal_groups.h"
 #include "simulation/movement/world_links.h"
 #include "utility/dmath.h"

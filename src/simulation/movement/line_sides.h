@@ -26,4 +26,3 @@ AActor* P_RoughMonsterSearch(AActor* mo, int distance, bool onlyseekable = false
 bool CanSeekTarget(AActor* seeker, AActor* target);
 bool IsOkayToAttackTarget(AActor* searcher, AActor* target);
 
-constexpr uint32_t ML_FIXEDSIDETEST = 0x800;

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "level/terrain.h"
-#include "render/scene/interpolations.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "level/interpolations.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/movement/sector_changes.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/tag_iterators.h"
+#include "level/tag_iterators.h"
 #include "textures/textures.h"
 
 namespace

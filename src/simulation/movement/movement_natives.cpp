@@ -6,7 +6,7 @@
 
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_sides.h"

@@ -2,7 +2,7 @@
 
 #include "simulation/movement/multi_block_iterators.h"
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/portal_groups.h"
 #include "simulation/movement/world_links.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/blockmap_walk.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"

@@ -8,11 +8,11 @@
 #include "console/dispatch.h"
 #include "utility/printf.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/sector_portals.h"
+#include "level/sector_portals.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
@@ -13,7 +13,7 @@
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/line_activation.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 
 TArray<FSpecialHit> specialhits;
 TArray<FSpecialHit> portalhits;

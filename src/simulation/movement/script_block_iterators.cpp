@@ -5,7 +5,7 @@
 
 #include "objects/garbage_collector.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 // Abstract: scripts get one only from Create or CreateFromPos.
 IMPLEMENT_CLASS(DBlockLinesIterator, true, false)

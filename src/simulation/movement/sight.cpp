@@ -7,10 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/game_main.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/movement/blockmap_walk.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
@@ -644,14 +642,12 @@ public:
 
 Stat_sight SightStatPage;
 
-// Monster walking asks its sight questions through its service table; the
-// game loop starts each frame's sight statistics afresh.
+// Monster walking asks its sight questions through its service table.
 struct InstallSightServices
 {
 	InstallSightServices()
 	{
 		MonsterMoveServices.CheckSight = P_CheckSight;
-		GameLoopHooks.StartFrame = [] { P_ResetSightCounters(false); };
 	}
 };
 

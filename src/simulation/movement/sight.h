@@ -5,7 +5,7 @@
 // the group behind them.
 
 #include "level/level_locals.h"
-#include "simulation/actors/sight_flags.h"
+#include "world/sight_flags.h"
 #include "simulation/movement/path_traverse.h"
 #include "utility/cycle_timer.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/movement_math.h"
@@ -13,7 +13,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 #include "utility/printf.h"
 
 namespace

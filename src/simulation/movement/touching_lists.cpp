@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/world_links.h"

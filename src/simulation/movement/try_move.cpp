@@ -1,12 +1,12 @@
 #include "simulation/movement/try_move.h"
 
-#include "game/network.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "render/scene/interpolation_path.h"
-#include "simulation/actors/actor.h"
+#include "level/interpolation_path.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_portals.h"
@@ -14,7 +14,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/line_activation.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/bounce.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"

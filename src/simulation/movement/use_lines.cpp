@@ -6,9 +6,9 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "level/mapload/map_records.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 bool P_TalkFacing(AActor*)
 {

@@ -8,11 +8,11 @@
 
 #include "utility/printf.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/portal_groups.h"
-#include "simulation/specials/sector_portals.h"
+#include "level/sector_portals.h"
 #include "utility/dmath.h"
 
 int AActor::UnlinkCount;
@@ -575,4 +575,35 @@ void AActor::SetOrigin(double x, double y, double z, bool moving)
 		PrevRotation = Angles;
 		PrevSectorGroup = Sector != nullptr ? Sector->PortalGroup : 0;
 	}
+}
+
+bool IsPointInMap(FLevelLocals* level, double x, double y, double z)
+{
+	subsector_t* subsector = PointInRenderSubsector(level, int(x * 65536.), int(y * 65536.));
+	if (subsector == nullptr)
+	{
+		return false;
+	}
+	for (uint32_t i = 0; i < subsector->numlines; i++)
+	{
+		const seg_t& seg = subsector->firstline[i];
+		if (seg.linedef == nullptr || seg.backsector != nullptr)
+		{
+			continue;
+		}
+		const line_t* line = seg.linedef;
+		const double vx = line->v1->fX(), vy = line->v1->fY();
+		// A point on the wall itself, within the map's fixed-point precision,
+		// still counts as inside.
+		if ((y - vy) * line->delta.X + (vx - x) * line->delta.Y > 1 / 65536.)
+		{
+			return false;
+		}
+	}
+	const sector_t* sector = subsector->sector;
+	if (z > sector->ceilingplane.ZatPoint(x, y))
+	{
+		return false;
+	}
+	return z >= sector->floorplane.ZatPoint(x, y);
 }

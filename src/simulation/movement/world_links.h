@@ -97,3 +97,7 @@ FBlockNode*& BlockmapCellHead(FLevelLocals* level, int cell);
 sector_t* PointInSectorBuggy(const FLevelLocals* level, double x, double y);
 // The render BSP walk, on 16.16 fixed-point coordinates.
 subsector_t* PointInRenderSubsector(const FLevelLocals* level, int x, int y);
+
+// Whether the point lies inside the map: in a subsector, in front of its
+// one-sided walls and between the sector's floor and ceiling.
+bool IsPointInMap(FLevelLocals* level, double x, double y, double z);

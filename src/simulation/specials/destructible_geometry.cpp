@@ -9,3 +9,7 @@ bool P_ProjectileHitPlane(AActor*, int)
 {
 	return false;
 }
+
+void P_InitHealthGroups(FLevelLocals*)
+{
+}

@@ -10,3 +10,8 @@ bool P_ProjectileHitLinedef(AActor* missile, line_t* line);
 // plane: 0 floor, 1 ceiling, -1 the plane found from the missile's position.
 // True when the missile hit a destructible floor or ceiling.
 bool P_ProjectileHitPlane(AActor* missile, int plane);
+
+struct FLevelLocals;
+
+// Groups the lines and sectors of the level that share health.
+void P_InitHealthGroups(FLevelLocals* level);

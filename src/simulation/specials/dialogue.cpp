@@ -12,3 +12,8 @@ int FLevelLocals::GetConversation(FName classname)
 	const int* root = DialogueRoots.CheckKey(classname);
 	return root != nullptr ? *root : -1;
 }
+
+void LoadStrifeConversations(FLevelLocals*, MapData*, const char*)
+{
+	// No dialogue is read until the dialogue loader exists.
+}

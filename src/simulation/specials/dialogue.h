@@ -7,3 +7,10 @@
 // A reply (with its payload bytes) or the closing of the player's dialogue,
 // by net command code.
 void P_ConversationCommand(int code, int player, const uint8_t* payload, size_t length);
+
+struct FLevelLocals;
+class MapData;
+
+// Reads the level's conversation scripts (the map's DIALOGUE lump, or the
+// SCRIPTxx lump of its number).
+void LoadStrifeConversations(FLevelLocals* level, MapData* map, const char* mapname);

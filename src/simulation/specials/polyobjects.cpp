@@ -1,4 +1,4 @@
-#include "simulation/specials/polyobjects.h"
+#include "level/polyobjects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "simulation/movement/blockmap_iterators.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 #include "utility/random.h"
 
 IMPLEMENT_CLASS(DSectorEffect, true, false)
@@ -210,17 +210,6 @@ void DWallLightTransfer::Construct(sector_t* source, int lineId, uint8_t flags)
 	m_Source = source;
 	m_TargetID = lineId;
 	m_Flags = flags;
-}
-
-TArray<int> SectorsTagged(const FLevelLocals* level, int tag)
-{
-	if (tag != 0) return level->tagManager.SectorsWithTag(tag);
-	TArray<int> result;
-	for (unsigned i = 0; i < level->sectors.Size(); i++)
-	{
-		if (!level->tagManager.SectorHasTags(int(i))) result.Push(int(i));
-	}
-	return result;
 }
 
 void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFlag)

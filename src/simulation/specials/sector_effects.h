@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "level/level_locals.h"
+#include "level/tag_manager.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
 
@@ -182,9 +183,6 @@ public:
 	int m_LastLight = -1;
 };
 
-// The sectors carrying the tag in ascending order; tag 0 names the sectors
-// that carry no tag at all.
-TArray<int> SectorsTagged(const FLevelLocals* level, int tag);
 
 // Friction of the tagged sectors from a friction amount (a line length or a
 // given strength, 100 the normal floor).

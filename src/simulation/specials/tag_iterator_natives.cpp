@@ -8,7 +8,7 @@
 #include "objects/object.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/specials/tag_iterators.h"
+#include "level/tag_iterators.h"
 
 namespace
 {

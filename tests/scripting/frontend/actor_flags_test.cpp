@@ -8,7 +8,9 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "objects/serializer.h"
-#include "simulation/actors/player.h"
+#include "scripting/frontend/actor_flag_natives.h"
+#include "simulation/actors/states/pointer_selectors.h"
+#include "world/player.h"
 
 using actortest::ActorWorld;
 
@@ -382,6 +384,11 @@ TEST_F(ActorFlagsTest, NativesOfTheFlagTable)
 	EXPECT_THROW(check->Entry(checkArguments, 2, &ret, 1), CVMAbortException);
 	setArguments[0] = VMValue(static_cast<DObject*>(nullptr));
 	EXPECT_THROW(handle->Entry(setArguments, 3, nullptr, 0), CVMAbortException);
+
+	A_ChangeFlag(thing, "NOGRAVITY", true);
+	EXPECT_TRUE(thing->flags & MF_NOGRAVITY);
+	EXPECT_TRUE(CheckFlag(thing, "NOGRAVITY", AAPTR_DEFAULT));
+	EXPECT_FALSE(CheckFlag(thing, "NOGRAVITY", AAPTR_TARGET)) << "no actor";
 }
 
 class CVarPointerTest : public ActorFlagsTest

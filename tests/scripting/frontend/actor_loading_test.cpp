@@ -6,11 +6,11 @@
 
 #include <strings.h>
 
-#include "game/game_main.h"
-#include "render/scene/state_lights.h"
-#include "scripting/frontend/sprites.h"
+#include "world/world_state.h"
+#include "world/state_lights.h"
+#include "world/sprites.h"
 #include "simulation/movement/bot_weapons.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
 
 EXTERN_CVAR(Bool, warningstoerrors)

@@ -5,9 +5,9 @@
 #include <string>
 #include <strings.h>
 
-#include "level/game_info.h"
+#include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
 #include "scripting/vm/dynamic_array_type.h"

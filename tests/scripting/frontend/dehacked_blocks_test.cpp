@@ -3,7 +3,7 @@
 
 #include "dehacked_fixture.h"
 
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 
 namespace
 {

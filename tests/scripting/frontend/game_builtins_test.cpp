@@ -7,7 +7,7 @@
 #include <string>
 
 #include "actor_world.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "objects/thinker.h"
 #include "scripting/frontend/game_builtins.h"

@@ -6,10 +6,10 @@
 
 #include <strings.h>
 
-#include "render/scene/state_lights.h"
-#include "scripting/frontend/sprites.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/state_lights.h"
+#include "world/sprites.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 
 using loadtest::ActorLoading;
 

@@ -8,7 +8,7 @@
 #include <strings.h>
 
 #include "scripting/vm/vm.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 
 using loadtest::ActorLoading;
 

@@ -3,7 +3,7 @@
 
 #include "compiler_fixture.h"
 
-#include "game/state.h"
+#include "world/world_state.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/game_nodes.h"
 

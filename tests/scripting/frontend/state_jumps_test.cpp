@@ -12,7 +12,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/frontend/game_nodes.h"
 #include "scripting/vm/symbols.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/print_capture.h"
 

@@ -4,7 +4,8 @@
 
 #include "console/dispatch.h"
 #include "console/game_state.h"
-#include "game/network.h"
+#include "world/world_state.h"
+#include "world/net_command_stream.h"
 
 using actortest::ActorWorld;
 

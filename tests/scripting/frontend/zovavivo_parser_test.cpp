@@ -5,16 +5,16 @@
 
 #include "actor_loading_fixture.h"
 
-#include "render/scene/state_lights.h"
-#include "scripting/frontend/sprites.h"
+#include "world/state_lights.h"
+#include "world/sprites.h"
 #include "scripting/frontend/zovavivo.h"
 #include "scripting/frontend/zovavivo_parsing.h"
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor_flag_bits.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
-#include "simulation/specials/line_specials.h"
+#include "world/actor_flag_bits.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
+#include "level/line_specials.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 

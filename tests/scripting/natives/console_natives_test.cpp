@@ -8,7 +8,7 @@
 #include "utility/engine_errors.h"
 #include "support/fixtures.h"
 #include "filesystem/filesystem.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "ui/menu.h"
 #include "native_call.h"
 #include "support/print_capture.h"

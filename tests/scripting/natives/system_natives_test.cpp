@@ -1,9 +1,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "game/tic_rate.h"
-#include "engineservice_support.h"
 #include "platform/time.h"
+#include "engineservice_support.h"
 #include "scripting/natives/object_natives.h"
 #include "common/audio/sound/music.h"
 #include "common/audio/sound/sound_engine.h"

@@ -13,7 +13,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "simulation/actors/natives/state_chain.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/print_capture.h"
 #include "utility/dmath.h"

@@ -7,12 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "game/network.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "native_call.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/touching_lists.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/network.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "render/scene/viewpoint.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/sprites.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/viewpoint.h"
+#include "world/actor_info.h"
+#include "world/sprites.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/touching_lists.h"

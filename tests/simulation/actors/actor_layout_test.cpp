@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "level/level_locals.h"
-#include "render/scene/light_defaults.h"
+#include "world/light_defaults.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

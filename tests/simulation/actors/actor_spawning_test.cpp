@@ -9,7 +9,7 @@
 
 #include "console/dispatch.h"
 #include "console/game_state.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/types.h"

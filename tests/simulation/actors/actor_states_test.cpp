@@ -10,9 +10,9 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "utility/random.h"
 
 using actortest::ActorWorld;

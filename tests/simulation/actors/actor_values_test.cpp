@@ -6,9 +6,9 @@
 
 #include "level/level_locals.h"
 #include "native_call.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/actor_values.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/specials/specials.h"
 #include "support/level_builder.h"
+#include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -78,9 +79,10 @@ protected:
 		SkillList.Push(FSkillInfo());
 		skill = 0;
 		MonsterMoveServices = DefaultMonsterMoveServices();
+		WorldHooks.ExitLevel = nullptr;
 		MonsterMoveServices.DoFloor = RecordFloor;
 		MonsterMoveServices.DoDoor = RecordDoor;
-		MonsterMoveServices.ExitLevel = RecordExit;
+		WorldHooks.ExitLevel = RecordExit;
 		MonsterMoveServices.FindSkinnedSound = FakeSkinnedSound;
 		MonsterMoveServices.StartSound = RecordSound;
 		Movers.clear();
@@ -97,6 +99,7 @@ protected:
 		deathmatch = savedDeathmatch;
 		dmflags = savedDmflags;
 		MonsterMoveServices = DefaultMonsterMoveServices();
+		WorldHooks.ExitLevel = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();

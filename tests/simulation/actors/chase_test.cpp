@@ -10,7 +10,7 @@
 
 #include "level/level_locals.h"
 #include "console/cvars.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/monster_move.h"

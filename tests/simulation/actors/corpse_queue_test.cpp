@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "game/network.h"
-#include "hud/status_bar.h"
+#include "world/world_state.h"
+#include "world/world_hooks.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
@@ -127,36 +127,12 @@ TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
 }
 
 int CrosshairFlashes = 0;
-int FlashCrosshairNative(VMValue* param, int, VMReturn*, int)
-{
-	EXPECT_EQ(param[0].a, StatusBar);
-	CrosshairFlashes++;
-	return 0;
-}
 
 TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 {
-	// A status bar class whose script virtual FlashCrosshair is native;
-	// native functions live in the class data arena like the compiler's.
-	PClassActor* barClass = Derive("FlashingBar");
-	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
-	auto* flash = ::new (memory) VMNativeFunction(&FlashCrosshairNative, FName("FlashCrosshair"));
-	TArray<PType*> none;
-	flash->Prototype = NewPrototype(none, none);
-	flash->VirtualSlot = barClass->Virtuals.Size();
-	auto* declared = new PFunction(barClass->ScriptType, FName("FlashCrosshair"));
-	TArray<uint32_t> flags;
-	TArray<FName> names;
-	declared->AddVariant(flash->Prototype, flags, names, flash, VARF_Method | VARF_Virtual, 0);
-	ASSERT_NE(barClass->ScriptType->MemberSymbols.AddSymbol(declared), nullptr);
-	barClass->Virtuals.Push(flash);
-
 	PrintCapture capture;
 	CrosshairFlashes = 0;
-	gametic = 200;
-	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 0) << "no status bar, nothing to flash";
-	StatusBar = barClass->CreateNew();
+	WorldHooks.FlashCrosshair = [] { CrosshairFlashes++; };
 	gametic = 201;
 	PrintPickupMessage(true, "Picked up a clip.");
 	PrintPickupMessage(true, "Picked up a clip.");
@@ -165,12 +141,10 @@ TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 	gametic = 202;
 	PrintPickupMessage(true, "Picked up a clip.");
 	EXPECT_EQ(CrosshairFlashes, 2);
-	StatusBar->Flags |= FlagDestroyed;
+	WorldHooks.FlashCrosshair = nullptr;
 	gametic = 203;
 	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 2) << "a status bar on its way out is left alone";
-	StatusBar->Flags &= ~FlagDestroyed;
-	StatusBar = nullptr;
+	EXPECT_EQ(CrosshairFlashes, 2) << "nothing above the world to flash";
 	gametic = 0;
 }
 

@@ -13,20 +13,16 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
-#include "game/level_exit.h"
-#include "game/network.h"
-#include "game/state.h"
-#include "hud/hud_messages.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "scripting/frontend/actor_info.h"
-#include "scripting/frontend/dehacked.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_info.h"
+#include "world/deh_info.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/damage.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/player.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -66,8 +62,6 @@ protected:
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
 		consoleplayer = 0;
 		gameaction = ga_nothing;
-		pendinglevel = "";
-		DetachAllMessages();
 		// The factors the game's Actor class gives every actor.
 		Defaults(actor)->DamageFactor = 1;
 		Defaults(actor)->DamageMultiply = 1;
@@ -91,7 +85,6 @@ protected:
 			LocalStrings.DeleteString(default_table, label.c_str());
 		}
 		LocalStrings.UpdateLanguage(nullptr);
-		DetachAllMessages();
 		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;

@@ -10,7 +10,7 @@
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
-#include "simulation/movement/rail_attack.h"
+#include "world/rail_params.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "level/level_locals.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/resurrection.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/extra_floors.h"
 #include "support/level_builder.h"

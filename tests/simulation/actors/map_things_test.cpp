@@ -8,15 +8,12 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
-#include "game/network.h"
-#include "game/player_class_choice.h"
-#include "game/state.h"
-#include "game/user_info.h"
+#include "world/world_state.h"
+#include "world/user_info.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "objects/thinker_iterator.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/actors/player_classes.h"

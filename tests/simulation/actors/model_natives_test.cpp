@@ -6,7 +6,7 @@
 #include <string>
 
 #include "native_call.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/natives/models.h"
 #include "support/print_capture.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "game/user_info.h"
+#include "world/user_info.h"
 #include "level/gamedefs/game_info.h"
-#include "render/scene/skins.h"
+#include "simulation/actors/skin_choice.h"
 #include "scripting/frontend/actor_properties.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/player_classes.h"

@@ -9,14 +9,14 @@
 
 #include "common/audio/sound/music.h"
 #include "common/audio/sound/sound_engine.h"
-#include "game/dmflags.h"
+#include "world/world_state.h"
 #include "level/mapinfo/level_info.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
 #include "utility/engine_errors.h"
 #include "damage_world.h"
 #include "filesystem/filesystem.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 

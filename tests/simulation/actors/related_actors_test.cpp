@@ -6,7 +6,7 @@
 
 #include "level/level_locals.h"
 #include "native_call.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/related_actors.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"

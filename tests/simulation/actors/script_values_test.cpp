@@ -7,15 +7,15 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "game/network.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/setup/line_translator.h"
 #include "native_call.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/script_values.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
@@ -250,10 +250,6 @@ TEST_F(ScriptValuesTest, CountdownsTicsAndFlags)
 	A_SetTics(self, &chain, 4);
 	EXPECT_EQ(self->tics, 9) << "item state chains change nothing";
 
-	A_ChangeFlag(self, "NOGRAVITY", true);
-	EXPECT_TRUE(self->flags & MF_NOGRAVITY);
-	EXPECT_TRUE(CheckFlag(self, "NOGRAVITY", AAPTR_DEFAULT));
-	EXPECT_FALSE(CheckFlag(self, "NOGRAVITY", AAPTR_TARGET)) << "no actor";
 }
 
 TEST_F(ScriptValuesTest, NamedChannelsAndLoopingSounds)

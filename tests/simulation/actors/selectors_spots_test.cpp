@@ -10,7 +10,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
 #include "level/level_locals.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/actors/states/spot_state.h"
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "native_call.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/natives/sight_checks.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 using nativetest::CallActorNative;
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "scripting/frontend/dehacked.h"
-#include "scripting/frontend/sprites.h"
+#include "world/sprites.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/sprite_frames.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "support/print_capture.h"

@@ -7,7 +7,7 @@
 #include "level/level_locals.h"
 #include "native_call.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/surroundings.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"

@@ -7,12 +7,12 @@
 
 #include "console/cvars.h"
 #include "native_call.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/frontend/dehacked.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "support/player_settings.h"
 

@@ -12,7 +12,7 @@
 #include "level/mapinfo/skills.h"
 #include "level/terrain.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "support/movement_arena.h"

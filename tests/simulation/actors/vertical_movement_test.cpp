@@ -7,7 +7,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "native_call.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
 

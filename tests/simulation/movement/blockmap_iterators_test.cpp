@@ -9,7 +9,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/movement_actors.h"
 #include "simulation/movement/multi_block_iterators.h"
-#include "simulation/specials/polyobjects.h"
+#include "level/polyobjects.h"
 
 using testsupport::LevelBuilder;
 using movementtest::MovementTest;

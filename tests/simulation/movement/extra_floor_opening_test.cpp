@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/movement/extra_floors.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/movement_actors.h"
 #include "simulation/specials/sector_actions.h"
 

@@ -13,7 +13,7 @@
 #include "scripting/vm/natives.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/movement_actors.h"
-#include "simulation/specials/sector_portals.h"
+#include "level/sector_portals.h"
 #include "textures/palette.h"
 #include "support/print_capture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "simulation/actors/actor_flag_bits.h"
-#include "render/scene/interpolations.h"
+#include "world/actor_flag_bits.h"
+#include "level/interpolations.h"
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/movement_actors.h"
 #include "scripting/vm/vm.h"

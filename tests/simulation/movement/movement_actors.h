@@ -1,11 +1,11 @@
 #pragma once
 // Actors of the test class "MovementThing" placed into a LevelBuilder.
 
-#include "render/scene/interpolation_path.h"
+#include "level/interpolation_path.h"
 #include "scripting/frontend/actor_world.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/line_activation.h"

@@ -6,7 +6,7 @@
 
 #include "movement_actors.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/specials/line_activation.h"

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/game_main.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/movement_actors.h"
@@ -348,11 +347,6 @@ TEST_F(SightTest, TheStatisticsPage)
 	P_ResetSightCounters(true);
 	EXPECT_EQ(MaxSightCycles.GetRawCounter(), 0);
 
-	// The game loop starts every frame's counts afresh.
-	SightCounts[2] = 7;
-	ASSERT_NE(GameLoopHooks.StartFrame, nullptr);
-	GameLoopHooks.StartFrame();
-	EXPECT_EQ(SightCounts[2], 0);
 }
 
 TEST_F(SightTest, MonstersLookThroughTheSightCheck)

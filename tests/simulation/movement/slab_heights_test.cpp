@@ -7,7 +7,7 @@
 #include "movement_actors.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "movement_actors.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/bounce.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"

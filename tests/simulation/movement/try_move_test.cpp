@@ -5,14 +5,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "game/network.h"
+#include "world/world_state.h"
 #include "movement_actors.h"
-#include "render/scene/interpolation_path.h"
+#include "level/interpolation_path.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/position_check.h"

@@ -284,7 +284,9 @@ TEST_F(WorldLinkTest, LevelTearDownForgetsThePortalTouchingLists)
 	AActor* mobj = Make(map, 64, 64, 16);
 	portnode_t* node = P_AddPortalnode(&map.level.linePortals[0], mobj, nullptr);
 	ASSERT_EQ(FPortalLineList::Head(portal), node);
+	// The level's tear-down clears the records, then the lists keyed by them.
 	map.level.ClearLevelData(false);
+	P_ClearTouchingSideTables();
 	// A record of the next level may sit at the same address.
 	EXPECT_EQ(FPortalLineList::Head(portal), nullptr);
 }

@@ -1,18 +1,18 @@
 #include "simulation/actors/ai/boss_death.h"
 
 #include "console/cvars.h"
-#include "game/dmflags.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/binary_records.h"
 #include "objects/thinker_iterator.h"
-#include "scripting/frontend/actor_info.h"
-#include "simulation/actors/actor.h"
+#include "world/actor_info.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/specials/specials.h"
+#include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, alwaysapplydmflags)
@@ -239,7 +239,7 @@ void A_BossDeath(AActor* actor)
 	{
 		return;
 	}
-	MonsterMoveServices.ExitLevel(level, 0, false);
+	if (WorldHooks.ExitLevel != nullptr) WorldHooks.ExitLevel(level, 0, false);
 }
 
 int FLevelLocals::Massacre(bool excludeFriends, FName className)

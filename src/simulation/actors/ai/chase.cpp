@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "console/cvars.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
-#include "scripting/frontend/actor_info.h"
-#include "simulation/actors/actor.h"
+#include "world/actor_info.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/specials/specials.h"
 #include "level/gamedefs/game_info.h"
 

@@ -1,12 +1,12 @@
 #include "simulation/actors/ai/corpse_queue.h"
 
 #include "console/cvars.h"
-#include "game/network.h"
-#include "hud/status_bar.h"
+#include "world/world_state.h"
+#include "world/world_hooks.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 
@@ -115,5 +115,5 @@ void PrintPickupMessage(bool localview, const FString& text)
 	{
 		Printf(PRINT_LOW, "%s\n", shown);
 	}
-	ST_FlashCrosshair();
+	if (WorldHooks.FlashCrosshair != nullptr) WorldHooks.FlashCrosshair();
 }

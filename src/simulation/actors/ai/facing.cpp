@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/natives/action_conventions.h"
-#include "simulation/movement/rail_attack.h"
+#include "world/rail_params.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"

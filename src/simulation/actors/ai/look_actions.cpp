@@ -1,13 +1,13 @@
 #include "simulation/actors/ai/look_actions.h"
 
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace
 {

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "console/cvars.h"
-#include "game/level_exit.h"
 #include "level/level_locals.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_random.h"
-#include "simulation/actors/player.h"
-#include "game/state.h"
+#include "world/player.h"
+#include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "utility/printf.h"
@@ -316,7 +315,7 @@ namespace
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
 	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, LeastStartSound,
-	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor, G_ExitLevel,
+	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor,
 	LeastConversationDropType };
 
 }

@@ -114,8 +114,6 @@ struct FMonsterMoveServices
 	// Start movers on the sectors tagged tag; false when none started.
 	bool (*DoFloor)(FLevelLocals* level, int floorKind, int tag, double speed);
 	bool (*DoDoor)(FLevelLocals* level, int doorKind, int tag, double speed);
-	// Ends the level normally toward the next map.
-	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
 	// The class a talker's dialogue node drops when it dies; null for none.
 	PClass* (*ConversationDropType)(FStrifeDialogueNode* node);
 };

@@ -5,7 +5,7 @@
 
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/corpse_queue.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "console/cvars.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "utility/checks.h"
 
 EXTERN_CVAR(Int, deathmatch)

@@ -6,9 +6,9 @@
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 // Game tics per second: delays in map arguments are given in seconds.
 constexpr int TICRATE = 35;

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "scripting/frontend/actor_info.h"
-#include "simulation/actors/actor.h"
+#include "world/actor_info.h"
+#include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "textures/palette.h"

@@ -4,18 +4,18 @@
 
 #include "level/level_locals.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/world_links.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
-#include "game/state.h"
+#include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 
 EXTERN_CVAR(Int, deathmatch)

@@ -3,7 +3,7 @@
 // sectors, the visibility test and the searches of the look actions.
 
 #include "utility/tarray.h"
-#include "simulation/actors/sight_flags.h"
+#include "world/sight_flags.h"
 
 class AActor;
 struct FState;

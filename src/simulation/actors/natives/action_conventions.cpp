@@ -1,6 +1,6 @@
 #include "simulation/actors/natives/action_conventions.h"
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "utility/dmath.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/random.h"
 
 class AActor;

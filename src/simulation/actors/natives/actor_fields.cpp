@@ -3,7 +3,7 @@
 // the defaults of every actor class through them.
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 
 VELMOR_NATIVE_FIELD(AActor, pos)
 VELMOR_NATIVE_FIELD(AActor, Prev)

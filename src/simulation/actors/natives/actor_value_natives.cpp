@@ -6,12 +6,12 @@
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 
 namespace

@@ -4,7 +4,7 @@
 // actor pointers.
 
 #include "objects/class_registry.h"
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/name.h"
 
 class AActor;

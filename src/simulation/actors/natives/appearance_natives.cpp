@@ -8,7 +8,7 @@
 
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"

@@ -8,16 +8,16 @@
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 
 namespace
 {

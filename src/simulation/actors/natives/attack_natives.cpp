@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "level/level_locals.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/facing.h"
@@ -21,11 +21,11 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/natives/random_generators.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/line_sides.h"
-#include "simulation/movement/rail_attack.h"
+#include "world/rail_params.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace
 {

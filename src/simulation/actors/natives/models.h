@@ -2,7 +2,7 @@
 // Run-time model overrides of actors: the model data object, the forced
 // model flags and A_ChangeModel.
 
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 

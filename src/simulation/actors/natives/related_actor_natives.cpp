@@ -5,8 +5,8 @@
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"
 

@@ -8,22 +8,21 @@
 
 #include "console/cvars.h"
 #include "console/printf.h"
-#include "game/network.h"
+#include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapload/binary_records.h"
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/state_labels.h"
+#include "world/state_labels.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/specials/specials.h"
@@ -295,17 +294,6 @@ bool PlayerSkinCheck(AActor* self)
 	return PlayerSkins[unsigned(skin)].othergame != 0;
 }
 
-void A_ChangeFlag(AActor* self, const char* flagName, bool value)
-{
-	ModActorFlag(self, FString(flagName), value, true);
-}
-
-bool CheckFlag(AActor* self, const char* flagName, int selector)
-{
-	AActor* mobj = COPY_AAPTR(self, selector);
-	return mobj != nullptr && CheckActorFlag(mobj, flagName, true) != 0;
-}
-
 void A_SetTics(AActor* self, const FStateParamInfo* stateinfo, int tics)
 {
 	// Player sprite layers keep their own tics, which their layer code
@@ -548,20 +536,6 @@ VELMOR_NATIVE(AActor, PlayerSkinCheck)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	return NativeReturnInt(ret, returnCount, PlayerSkinCheck(self));
-}
-
-VELMOR_NATIVE(AActor, A_ChangeFlag)
-{
-	VELMOR_NATIVE_SELF(AActor);
-	A_ChangeFlag(self, ValueArgString(param, paramCount, 1).GetChars(), ValueArgInt(param, paramCount, 2, 0) != 0);
-	return 0;
-}
-
-VELMOR_NATIVE(AActor, CheckFlag)
-{
-	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount,
-		CheckFlag(self, ValueArgString(param, paramCount, 1).GetChars(), ValueArgInt(param, paramCount, 2, AAPTR_DEFAULT)));
 }
 
 VELMOR_NATIVE(AActor, A_SetTics)

@@ -34,8 +34,6 @@ int GetPlayerInput(AActor* self, int inputNumber, int selector);
 double GetCrouchFactor(AActor* self, int selector);
 bool PlayerSkinCheck(AActor* self);
 
-void A_ChangeFlag(AActor* self, const char* flagName, bool value);
-bool CheckFlag(AActor* self, const char* flagName, int selector);
 void A_SetTics(AActor* self, const FStateParamInfo* stateinfo, int tics);
 void A_CountdownArg(AActor* self, int argument, FState* state);
 

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/actor_flag_bits.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/player.h"
+#include "world/player.h"
 
 namespace
 {

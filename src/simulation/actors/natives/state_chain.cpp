@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 

@@ -2,7 +2,7 @@
 // type.
 
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/random_generators.h"
 

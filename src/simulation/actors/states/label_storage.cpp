@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "objects/class_registry.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/state_labels.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/state_labels.h"
+#include "world/label_lists.h"
 
 FStateLabelStorage StateLabels;
 

@@ -1,9 +1,9 @@
 #include "simulation/actors/states/pointer_selectors.h"
 
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/player.h"
+#include "world/actor.h"
+#include "world/player.h"
 
 double (*BulletSlopeHook)(AActor* actor, AActor** lineTarget, int aimflags) = nullptr;
 

@@ -7,7 +7,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
-#include "simulation/actors/actor.h"
+#include "world/actor.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 

@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "objects/class_registry.h"
-#include "scripting/frontend/actor_info.h"
+#include "world/actor_info.h"
 #include "scripting/vm/functions.h"
-#include "simulation/actors/actor.h"
-#include "simulation/actors/states/label_lists.h"
+#include "world/actor.h"
+#include "world/label_lists.h"
 #include "utility/engine_errors.h"
 #include "utility/memory_arena.h"
 #include "utility/printf.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "simulation/actors/info.h"
+#include "world/states.h"
 #include "utility/name.h"
 #include "utility/scanner.h"
 #include "utility/tarray.h"

@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "simulation/movement/collision.h"
-#include "simulation/specials/sector_heights.h"
+#include "simulation/movement/sector_heights.h"
 
 namespace
 {

@@ -1,3 +1,0 @@
-#include "game/player_class_choice.h"
-
-int PlayerClassChoice[8];

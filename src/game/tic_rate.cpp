@@ -1,3 +1,0 @@
-#include "game/tic_rate.h"
-
-int GameTicRate = 35;

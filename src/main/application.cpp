@@ -1,0 +1,56 @@
+// The application's side of the engine's bridge: the touch controls' input
+// holders, the launcher's control options and the game announcers, offered
+// to the engine as its IApplication.
+
+#include "controls/input_holders.h"
+#include "launcher/control_options.h"
+#include "multiplayer/announcement.h"
+#include "platform/application.h"
+
+namespace
+{
+
+class FMirelApplication final : public IApplication
+{
+public:
+	void StickAxes(float& x, float& y) override
+	{
+		const JoystickInputHolder& holder = JoystickInputHolder::shared();
+		x = holder.axisX;
+		y = holder.axisY;
+	}
+	uint8_t& StickKeys() override { return JoystickInputHolder::shared().buttonState; }
+	void AimDeltas(int& dx, int& dy) override
+	{
+		const MouseInputHolder& holder = MouseInputHolder::shared();
+		dx = int(holder.deltaX);
+		dy = int(holder.deltaY);
+	}
+	void GyroDeltas(int& dx, int& dy) override
+	{
+		const MouseInputHolder& holder = MouseInputHolder::shared();
+		dx = int(holder.gyroDeltaX);
+		dy = int(holder.gyroDeltaY);
+	}
+	void ShowModal(const char* title, const char* message) override
+	{
+		SystemModalManager::shared().showMessage(title, message);
+	}
+	bool ModalCancelled() override { return SystemModalManager::shared().isCancelled(); }
+	void DismissModal() override { SystemModalManager::shared().dismiss(); }
+	void StartAnnouncing(int port) override
+	{
+		BonjourServicePublisher::shared().startPublishingWithPort(port);
+		CentralRegistryClient::shared().startPublishingWithPort(port);
+	}
+	void StopAnnouncing() override { BonjourServicePublisher::shared().stopPublishing(); }
+	float AimSensitivity() override { return ControlOptionsViewModel::aimSensitivity(); }
+	void ControllerInput() override { GameControllerNotifications::postDidInput(); }
+};
+
+FMirelApplication Application;
+
+// Every program that links the application's side reaches it from the start.
+const bool ApplicationInstalled = (I_SetApplication(&Application), true);
+
+}

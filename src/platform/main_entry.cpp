@@ -1,6 +1,0 @@
-#include "platform/main.h"
-
-int main(int argc, char** argv)
-{
-	return I_Main(argc, argv);
-}

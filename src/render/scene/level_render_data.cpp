@@ -1,0 +1,93 @@
+#include "render/scene/level_render_data.h"
+
+#include "level/level_locals.h"
+#include "level/interpolation_path.h"
+
+// Each section's boundary has one edge per line side of its sector,
+// partnered with the edge across the line.
+void CreateSections(FLevelLocals* level)
+{
+	const unsigned count = level->sectors.Size();
+	level->sections.Reset();
+	level->sections.Resize(count);
+	level->firstSectionOfSector.Resize(count);
+	level->sectionCountOfSector.Resize(count);
+	for (unsigned i = 0; i < count; i++)
+	{
+		FSection& section = level->sections[i];
+		section.sector = &level->sectors[i];
+		section.Index = int(i);
+		level->firstSectionOfSector[i] = int(i);
+		level->sectionCountOfSector[i] = 1;
+	}
+	for (subsector_t& sub : level->subsectors)
+	{
+		if (sub.sector == nullptr) continue;
+		FSection& section = level->sections[unsigned(sub.sector->sectornum)];
+		section.subsectors.Push(&sub);
+		sub.section = &section;
+	}
+	for (line_t& line : level->lines)
+	{
+		for (int side = 0; side < 2; side++)
+		{
+			sector_t* sector = side == 0 ? line.frontsector : line.backsector;
+			if (sector == nullptr || line.sidedef[side] == nullptr) continue;
+			FSectionLine edge;
+			edge.line = &line;
+			edge.side = line.sidedef[side];
+			level->sections[unsigned(sector->sectornum)].segments.Push(edge);
+		}
+	}
+	// The edges are all in place now, so pointers to them stay valid.
+	for (FSection& section : level->sections)
+	{
+		for (FSectionLine& edge : section.segments)
+		{
+			line_t* line = edge.line;
+			const int otherSide = edge.side == line->sidedef[0] ? 1 : 0;
+			sector_t* other = otherSide == 0 ? line->frontsector : line->backsector;
+			if (other == nullptr || line->sidedef[otherSide] == nullptr) continue;
+			FSection& across = level->sections[unsigned(other->sectornum)];
+			for (FSectionLine& candidate : across.segments)
+			{
+				if (candidate.line == line && candidate.side == line->sidedef[otherSide])
+				{
+					edge.partner = &candidate;
+					edge.partnersection = &across;
+					break;
+				}
+			}
+		}
+	}
+}
+
+// The hardware renderer's vertex buffers, lightmaps, level mesh and texture
+// cache: until the scene renderer draws levels there is nothing to prepare,
+// keep or free.
+void CreateVBO(FLevelLocals*)
+{
+}
+
+void InitLightmap(uint32_t, uint32_t, const TArray<uint16_t>&)
+{
+}
+
+void CreateLevelMesh(FLevelLocals*)
+{
+}
+
+void DeleteLevelMesh(FLevelLocals*)
+{
+}
+
+void hw_PrecacheTexture(const TArray<uint8_t>&, const TArray<PClass*>&)
+{
+}
+
+// The views remembered from earlier frames come with the view set-up; the
+// interpolation path is all there is to empty so far.
+void R_FreePastViewers()
+{
+	R_ClearInterpolationPath();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the renderers build from a loaded level and free with it: the render
+// sections, the flat vertices, the lightmap textures, the level mesh, the
+// texture precache and the views remembered from earlier frames.
+
+#include <cstdint>
+
+#include "utility/tarray.h"
+
+class PClass;
+struct FLevelLocals;
+
+// The level's render sections; one section per sector until the section
+// builder splits sectors into their connected parts.
+void CreateSections(FLevelLocals* level);
+void CreateVBO(FLevelLocals* level);
+void InitLightmap(uint32_t textureSize, uint32_t textureCount, const TArray<uint16_t>& texels);
+void CreateLevelMesh(FLevelLocals* level);
+void DeleteLevelMesh(FLevelLocals* level);
+// hits: one weight byte per texture id; classes: the actor classes to keep.
+void hw_PrecacheTexture(const TArray<uint8_t>& hits, const TArray<PClass*>& classes);
+void R_FreePastViewers();

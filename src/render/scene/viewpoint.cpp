@@ -1,9 +1,0 @@
-#include "render/scene/viewpoint.h"
-
-FRenderViewpoint r_viewpoint;
-bool r_NoViewInterpolation = false;
-
-void R_ResetViewInterpolation()
-{
-	r_NoViewInterpolation = true;
-}

@@ -1,0 +1,49 @@
+#pragma once
+// Where a player's new pawn goes when the player enters a level or respawns,
+// what the player record keeps across a new pawn, and the queue of dead
+// players' bodies. The level object's own operations are declared with it
+// (level/level_locals.h); this header holds what lies around them.
+
+#include "utility/random.h"
+
+class AActor;
+struct FLevelLocals;
+struct FPlayerStart;
+
+// Flags of FLevelLocals::PickPlayerStart.
+enum
+{
+	PPS_FORCERANDOM = 1,
+	PPS_NOBLOCKINGCHECK = 2,
+};
+
+// How a player leaves a level, handed to the pawn's PlayerFinishLevel.
+enum EFinishLevelType
+{
+	FINISH_SameHub,
+	FINISH_NextHub,
+	FINISH_NoHub,
+};
+
+// The calls that rebirth makes into actor spawning, the level's
+// PlayerSpawnPickClass and SpawnPlayer; tests put their own in and restore
+// the defaults afterwards.
+struct FRebirthCalls
+{
+	void (*PlayerSpawnPickClass)(FLevelLocals* level, int playernum);
+	// The new pawn, or null when none was spawned. A null start is the
+	// spawner's to handle.
+	AActor* (*SpawnPlayer)(FLevelLocals* level, FPlayerStart* start, int playernum, int flags);
+};
+extern FRebirthCalls RebirthCalls;
+extern const FRebirthCalls DefaultRebirthCalls;
+
+// The start-spot choices draw from these; a network game depends on every
+// node drawing the same numbers.
+extern FRandom pr_dmspawn;
+extern FRandom pr_pspawn;
+
+// Calls the pawn's PlayerFinishLevel with the mode and the flags; nothing
+// when the player has no pawn or the pawn class lacks the function.
+void G_PlayerFinishLevel(int playernum, EFinishLevelType mode, int flags);
+

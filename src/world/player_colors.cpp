@@ -1,0 +1,4 @@
+#include "world/player_colors.h"
+
+TArray<FColorSetEntry> ColorSets;
+TArray<FPainFlashEntry> PainFlashes;

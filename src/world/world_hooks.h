@@ -1,0 +1,43 @@
+#pragma once
+// What the world's code asks of the game flow and the presentation above it:
+// the end of the level and the messages and views that follow from play.
+// The game fills the entries at start-up (G_InstallWorldHooks); an empty
+// entry does nothing, as in the tests of the world's own layers.
+
+class AActor;
+struct FLevelLocals;
+struct player_t;
+
+// The deathmatch kill messages: spoken by the announcer when it has a line
+// for them, shown over the view otherwise.
+enum class EKillMessage
+{
+	Spree,
+	SpreeOver,
+	SpreeKillSelf,
+	MultiKill,
+};
+
+struct FWorldHooks
+{
+	// Ends the level normally toward the next map (a frag limit reached, a
+	// boss's death).
+	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
+	// label names the string-table text of the message.
+	void (*KillMessage)(EKillMessage kind, const char* label, AActor* victim, AActor* killer);
+	// The announcer's line for a player's kill or telefrag; true when it took
+	// the obituary over.
+	bool (*AnnounceKill)(AActor* killer, AActor* victim, bool telefrag);
+	// A single player died without a save to go back to: the map starts
+	// over as a new game.
+	void (*RestartMap)(const char* mapname);
+	// The actor the console player watched died: the automap closes.
+	void (*ConsoleViewDied)();
+	// An item was picked up by the console player.
+	void (*FlashCrosshair)();
+	// A player's pawn was spawned: the status bar follows it when it is the
+	// console player's or the one it showed.
+	void (*PlayerSpawned)(player_t* player, int playernum);
+};
+
+extern FWorldHooks WorldHooks;

@@ -1,0 +1,224 @@
+// The engine's side of the application bridge and the start-up screens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <pty.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/terminal.h"
+#include "controls/input_holders.h"
+#include "multiplayer/announcement.h"
+#include "platform/app_bridge.h"
+#include "platform/startup_screen.h"
+#include "platform/posted_events.h"
+#include "widgets/start_screen.h"
+#include "widgets/tty_startup_screen.h"
+
+namespace
+{
+
+TEST(AppBridge, AsciiOfKeyCodes)
+{
+	const int cases[][2] = {{97, 97}, {95, 95}, {'0', '0'}, {' ', ' '}, {65, 0}, {47, 0}, {13, 0}, {200, 0}, {-1, 0}, {0, 0}};
+	for (const auto& c : cases)
+		EXPECT_EQ(IOS_GetAsciiFromSDLKeyCode(c[0]), c[1]) << c[0];
+}
+
+TEST(AppBridge, BasePathFitsOrFails)
+{
+	setenv("VELMOR_HOME", ::testing::TempDir().c_str(), 1);
+	char buffer[4096];
+	ASSERT_TRUE(ios_get_base_path(buffer, sizeof(buffer)));
+	const std::string path = buffer;
+	ASSERT_FALSE(path.empty());
+	EXPECT_EQ(path.back(), '/');
+	char small[4] = "xyz";
+	EXPECT_FALSE(ios_get_base_path(small, sizeof(small)));
+	EXPECT_STREQ(small, "");
+	EXPECT_FALSE(ios_get_base_path(buffer, 0));
+}
+
+TEST(AppBridge, ScreenSizeFromTheEnvironment)
+{
+	struct Case
+	{
+		const char* setting;
+		int first, second;
+	};
+	const Case cases[] = {{nullptr, 640, 480}, {"640x400", 640, 400}, {"1920X1080", 1920, 1080}, {"12x", 640, 480},
+		{"-5x10", 640, 480}, {"800x600junk", 640, 480}};
+	for (const Case& c : cases)
+	{
+		if (c.setting != nullptr)
+			setenv("VELMOR_SCREEN", c.setting, 1);
+		else
+			unsetenv("VELMOR_SCREEN");
+		int first = 0;
+		int second = 0;
+		ios_get_screen_width_height(&first, &second);
+		EXPECT_EQ(first, c.first) << (c.setting ? c.setting : "(unset)");
+		EXPECT_EQ(second, c.second) << (c.setting ? c.setting : "(unset)");
+	}
+	unsetenv("VELMOR_SCREEN");
+}
+
+TEST(AppBridge, VirtualStickFillsSlotsTwoAndThreeAndPostsChangedKeys)
+{
+	posted::Scope scope(0);
+	JoystickInputHolder& holder = JoystickInputHolder::shared();
+	holder = JoystickInputHolder();
+	float axes[5] = {9, 9, 9, 9, 9};
+	IOS_HandleJoystickAxes(axes);
+	EXPECT_TRUE(posted::Events().empty());
+	EXPECT_FLOAT_EQ(axes[0], 9);
+	EXPECT_FLOAT_EQ(axes[4], 9);
+
+	holder.axisX = 0.5f;
+	holder.axisY = 0.25f;
+	IOS_HandleJoystickAxes(axes);
+	EXPECT_FLOAT_EQ(axes[2], -0.25f);
+	EXPECT_FLOAT_EQ(axes[3], -0.5f);
+	// x negative, y positive: Axis1Minus and Axis2Plus.
+	EXPECT_EQ(holder.buttonState, 6);
+	ASSERT_EQ(posted::Events().size(), 2u);
+	EXPECT_EQ(posted::Events()[0].data1, 413);
+	EXPECT_EQ(posted::Events()[1].data1, 414);
+
+	InputUpdateGUICapture(true);
+	IOS_HandleJoystickAxes(axes);
+	InputUpdateGUICapture(false);
+	EXPECT_FLOAT_EQ(axes[3], 0.5f);
+	EXPECT_EQ(holder.buttonState, 5);
+	holder = JoystickInputHolder();
+}
+
+TEST(AppBridge, DeltasSkipNullOutputs)
+{
+	MouseInputHolder::shared().deltaX = 3;
+	MouseInputHolder::shared().deltaY = -4;
+	int dy = 0;
+	IOS_GetMouseDeltas(nullptr, &dy);
+	EXPECT_EQ(dy, -4);
+	MouseInputHolder::shared() = MouseInputHolder();
+	EXPECT_FLOAT_EQ(IOS_GetAimSensitivity(), 1.0f);
+}
+
+TEST(AppBridge, AnnouncementKeepsItsPortAndStopsPublishing)
+{
+	testing::internal::CaptureStdout();
+	IOS_StartBonjourService(5130);
+	EXPECT_TRUE(BonjourServicePublisher::shared().isPublishing());
+	EXPECT_EQ(BonjourServicePublisher::shared().publishedPort(), 5130);
+	IOS_StopBonjourService();
+	EXPECT_FALSE(BonjourServicePublisher::shared().isPublishing());
+	testing::internal::GetCapturedStdout();
+	EXPECT_FALSE(IOS_DidCancelSystemModal());
+}
+
+bool CountCalls(void* userdata)
+{
+	int& calls = *static_cast<int*>(userdata);
+	return ++calls >= 3;
+}
+
+TEST(StartupScreens, BasicScreenCountsUpToItsMaximum)
+{
+	testing::internal::CaptureStderr();
+	{
+		FBasicStartupScreen screen(3);
+		std::vector<int> counts;
+		for (int i = 0; i < 5; i++)
+		{
+			screen.Progress();
+			counts.push_back(screen.GetProgress());
+		}
+		EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 3, 3}));
+		int calls = 0;
+		EXPECT_TRUE(screen.NetLoop(CountCalls, &calls));
+		EXPECT_EQ(calls, 3);
+	}
+	const std::string log = testing::internal::GetCapturedStderr();
+	EXPECT_NE(log.find("FBasicStartupScreen::Progress set progress (3 / 3)"), std::string::npos);
+
+	FStartupScreen plain(2);
+	int calls = 0;
+	EXPECT_FALSE(plain.NetLoop(CountCalls, &calls));
+	EXPECT_EQ(calls, 0);
+	EXPECT_EQ(GetGameStartScreen(10), nullptr);
+
+	FStartupScreen* created = FStartupScreen::CreateInstance(7);
+	EXPECT_NE(dynamic_cast<FTTYStartupScreen*>(created), nullptr);
+	EXPECT_EQ(created->GetMaxProgress(), 7);
+	delete created;
+}
+
+TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
+{
+	int master = -1;
+	int slave = -1;
+	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		GTEST_SKIP() << "no pseudo-terminal here";
+	const int savedStdin = dup(STDIN_FILENO);
+	dup2(slave, STDIN_FILENO);
+	testing::internal::CaptureStderr();
+	std::string output;
+	{
+		FTTYStartupScreen screen(4);
+		EXPECT_TRUE(StartScreenShowsProgress);
+		screen.Progress();
+		EXPECT_EQ(screen.GetProgress(), 1);
+		screen.NetInit("Hosting game", 2);
+		EXPECT_FALSE(StartScreenShowsProgress);
+		EXPECT_TRUE(SystemModalManager::shared().isShown());
+		// 'q' typed on the terminal gives the wait up.
+		ASSERT_EQ(write(master, "q", 1), 1);
+		int calls = 0;
+		EXPECT_FALSE(screen.NetLoop(CountCalls, &calls));
+		EXPECT_EQ(calls, 0);
+		screen.NetDone();
+		EXPECT_FALSE(SystemModalManager::shared().isShown());
+	}
+	EXPECT_FALSE(StartScreenShowsProgress);
+	output = testing::internal::GetCapturedStderr();
+	dup2(savedStdin, STDIN_FILENO);
+	close(savedStdin);
+	close(slave);
+	close(master);
+	EXPECT_NE(output.find("Press 'Q' to abort network game synchronization."), std::string::npos) << output;
+	const size_t line = output.find("\rHosting game: .");
+	ASSERT_NE(line, std::string::npos) << output;
+	EXPECT_NE(output.find("[ 1/ 2]", line), std::string::npos) << output;
+	EXPECT_NE(output.find("Network game synchronization aborted."), std::string::npos);
+}
+
+TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
+{
+	int master = -1;
+	int slave = -1;
+	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		GTEST_SKIP() << "no pseudo-terminal here";
+	const int savedStdin = dup(STDIN_FILENO);
+	dup2(slave, STDIN_FILENO);
+	testing::internal::CaptureStderr();
+	int calls = 0;
+	bool result = false;
+	{
+		FTTYStartupScreen screen(1);
+		screen.NetInit("Contacting host", 0);
+		screen.NetProgress(0);
+		result = screen.NetLoop(CountCalls, &calls);
+	}
+	const std::string output = testing::internal::GetCapturedStderr();
+	dup2(savedStdin, STDIN_FILENO);
+	close(savedStdin);
+	close(slave);
+	close(master);
+	EXPECT_TRUE(result);
+	EXPECT_EQ(calls, 3);
+	EXPECT_NE(output.find("\rContacting host: /"), std::string::npos) << output;
+	EXPECT_NE(output.find("\rContacting host: -"), std::string::npos) << output;
+	EXPECT_NE(output.find("Joining Game: Contacting host: -"), std::string::npos) << output;
+}
+
+}
