@@ -26,7 +26,7 @@
 #include "simulation/movement/decal_spray.h"
 #include "simulation/movement/collision.h"
 #include "simulation/specials/dialogue.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 #include "ui/save_names.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"

@@ -13,7 +13,7 @@
 #include "simulation/mapscripts/behavior_container.h"
 #include "textures/textures.h"
 #include "simulation/specials/polyobjects.h"
-#include "simulation/specials/tag_manager.h"
+#include "simulation/specials/actions/tag_manager.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
@@ -307,7 +307,7 @@ struct FLevelLocals
 	TArray<uint8_t> rejectmatrix;
 	TArray<zone_t> Zones;
 	FBlockmap blockmap;
-	FTagManager tagManager;
+	FTagManager tagManager { this };
 	// User keys of text-map lines, sides and sectors, by element kind.
 	FUDMFKeyMap udmfUserKeys[UDMF_KindCount];
 	int maptype = MAPTYPE_UNKNOWN;

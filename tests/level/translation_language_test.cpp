@@ -14,7 +14,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/binary_records.h"
 #include "level/setup/translation_language.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

@@ -8,7 +8,7 @@
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 

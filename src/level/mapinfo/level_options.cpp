@@ -10,7 +10,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/colors.h"
 #include "level/mapinfo/map_info.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "utility/dmath.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/actor.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "simulation/specials/sector_effects.h"
 #include "utility/printf.h"
 

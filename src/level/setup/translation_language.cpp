@@ -12,7 +12,7 @@
 #include "filesystem/lump_text.h"
 #include "level/setup/translation_actions.h"
 #include "level/setup/translation_grammar.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "utility/name.h"
 
 namespace

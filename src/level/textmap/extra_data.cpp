@@ -10,7 +10,7 @@
 #include "level/mapload/map_loader.h"
 #include "level/terrain.h"
 #include "objects/class_registry.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "simulation/specials/sector_color.h"
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"

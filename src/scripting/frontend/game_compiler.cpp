@@ -25,7 +25,7 @@
 #include "scripting/vm/types.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/states/state_definitions.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "utility/engine_errors.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "scripting/compiler/random_builtins.h"
 #include "utility/random.h"
 #include "scripting/compiler/variables.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/compiler/general_casts.h"

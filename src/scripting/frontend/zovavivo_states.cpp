@@ -31,7 +31,7 @@
 #include "simulation/actors/actor.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 

@@ -24,7 +24,7 @@
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/line_activation.h"
 #include "simulation/specials/sector_heights.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 #include "utility/random.h"
 
 EXTERN_CVAR(Int, dmflags3)

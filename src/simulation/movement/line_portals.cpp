@@ -7,7 +7,7 @@
 #include "objects/class_registry.h"
 #include "simulation/actors/actor.h"
 #include "simulation/movement/movement_math.h"
-#include "simulation/specials/tag_iterators.h"
+#include "simulation/specials/actions/tag_iterators.h"
 
 // Kept for mods that read it; the engine does not limit recursion by it.
 CVAR(Int, sv_portal_recursions, 4, Archived | ServerInfo)

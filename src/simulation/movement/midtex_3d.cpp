@@ -10,7 +10,7 @@
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/movement/sector_changes.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/tag_iterators.h"
+#include "simulation/specials/actions/tag_iterators.h"
 #include "textures/textures.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "simulation/actors/actor_flag_bits.h"
 #include "simulation/actors/state_labels.h"
 #include "simulation/actors/states/label_lists.h"
-#include "simulation/specials/line_specials.h"
+#include "simulation/specials/actions/line_specials.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 

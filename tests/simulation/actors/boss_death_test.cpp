@@ -15,8 +15,11 @@
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
-#include "simulation/specials/specials.h"
+#include "support/special_runs.h"
 #include "support/level_builder.h"
+
+using testsupport::SpecialResult;
+using testsupport::SpecialRuns;
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -65,6 +68,9 @@ void RecordSound(AActor*, int channel, FSoundID sound, float, float)
 
 class BossDeathTest : public testsupport::ActorFixture
 {
+	// Every case records the specials its subjects run.
+	testsupport::SpecialRunRecording specialRecording;
+
 protected:
 	void SetUp() override
 	{

@@ -19,11 +19,14 @@
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
-#include "simulation/specials/specials.h"
+#include "support/special_runs.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 #include "support/player_settings.h"
+
+using testsupport::SpecialResult;
+using testsupport::SpecialRuns;
 
 EXTERN_CVAR(Float, con_midtime)
 
@@ -54,6 +57,9 @@ bool SoundIsPlaying = false;
 
 class ScriptValuesTest : public testsupport::ActorFixture
 {
+	// Every case records the specials its subjects run.
+	testsupport::SpecialRunRecording specialRecording;
+
 protected:
 	void SetUp() override
 	{

@@ -12,7 +12,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/player.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, alwaysapplydmflags)

@@ -14,7 +14,7 @@
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/player.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 #include "level/gamedefs/game_info.h"
 
 EXTERN_CVAR(Int, deathmatch)

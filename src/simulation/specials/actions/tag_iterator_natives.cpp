@@ -1,68 +1,24 @@
 // The script classes SectorTagIterator and LineIdIterator: the sectors of a
 // tag and the lines of a line id, made by methods of the level.
 
-#include <climits>
-#include <utility>
-
 #include "level/level_locals.h"
 #include "objects/object.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/specials/tag_iterators.h"
-
-namespace
-{
-
-// The sectors without any tag, which a search for tag 0 walks.
-TArray<int> UntaggedSectors(const FLevelLocals& level)
-{
-	TArray<int> found;
-	for (unsigned i = 0; i < level.sectors.Size(); i++)
-	{
-		if (!level.tagManager.SectorHasTags(int(i)))
-		{
-			found.Push(int(i));
-		}
-	}
-	return found;
-}
-
-}
+#include "simulation/specials/actions/tag_iterators.h"
+#include "simulation/specials/actions/tag_manager.h"
 
 // Scripts get one only from the level: no constructor of their own, and the
 // position is not saved (it is used within the tic that made it).
-class DSectorTagIterator : public DObject, public FTagIndexIterator
+class DSectorTagIterator : public DObject, public FSectorTagIterator
 {
 	DECLARE_CLASS(DSectorTagIterator, DObject)
 public:
-	DSectorTagIterator(FLevelLocals* level, int tag, TArray<int> found)
-		: FTagIndexIterator(std::move(found)), level(level), searchTag(tag)
+	DSectorTagIterator(const FTagManager& tags, int tag, const line_t* line) : FSectorTagIterator(tags, tag, line)
 	{
 		Flags |= FlagTransient;
 	}
-
-	// The stair builder's old walk: the next sector after `sector` in index
-	// order that carries the tag, without moving the iterator.
-	int NextCompat(bool compatible, int sector)
-	{
-		if (!compatible)
-		{
-			return Next();
-		}
-		const int count = level != nullptr ? int(level->sectors.Size()) : 0;
-		for (int i = sector < -1 ? 0 : sector + 1; i < count; i++)
-		{
-			if (level->tagManager.SectorHasTag(i, searchTag))
-			{
-				return i;
-			}
-		}
-		return -1;
-	}
-
-private:
-	FLevelLocals* level;
-	int searchTag;
+	DSectorTagIterator(const FTagManager& tags, int tag) : FSectorTagIterator(tags, tag) { Flags |= FlagTransient; }
 };
 
 class DLineIdIterator : public DObject, public FLineIdIterator
@@ -80,23 +36,8 @@ namespace
 
 DSectorTagIterator* CreateSectorTagIterator(FLevelLocals* level, int tag, line_t* line)
 {
-	DSectorTagIterator* iterator;
-	if (line != nullptr && tag == 0)
-	{
-		// A line's own sector: the front one, once, as the specials that act
-		// on "the sector behind this line" expect.
-		TArray<int> found;
-		if (line->frontsector != nullptr)
-		{
-			found.Push(int(line->frontsector - level->sectors.Data()));
-		}
-		iterator = new DSectorTagIterator(level, INT_MIN, std::move(found));
-	}
-	else
-	{
-		iterator = new DSectorTagIterator(level, tag,
-			tag == 0 ? UntaggedSectors(*level) : level->tagManager.SectorsWithTag(tag));
-	}
+	auto* iterator = line != nullptr ? new DSectorTagIterator(level->tagManager, tag, line)
+									 : new DSectorTagIterator(level->tagManager, tag);
 	iterator->ObjectClass = RUNTIME_CLASS(DSectorTagIterator);
 	return iterator;
 }
