@@ -111,6 +111,9 @@ TEST(TagManagerTest, LineIdsAndTheLineFormOfTagZero)
 	EXPECT_EQ(Walk(FLineIdIterator(ids, 7)), (std::vector<int>{ 6, 8, -1 }));
 	EXPECT_EQ(Walk(FLineIdIterator(ids, 263)), (std::vector<int>{ 7, -1 }));
 	EXPECT_EQ(Walk(FLineIdIterator(ids, -1)), (std::vector<int>{ -1 }));
+	// Ids given after hashing, as map set-up code does, are walked too.
+	ids.AddLineID(9, 7);
+	EXPECT_EQ(Walk(FLineIdIterator(ids, 7)), (std::vector<int>{ 6, 8, 9, -1 }));
 	EXPECT_TRUE(ids.LineHasID(5, 0));
 	EXPECT_EQ(ids.GetFirstLineID(8), 7);
 }

@@ -612,6 +612,7 @@ struct LevelLocals native play
 	native String GetEpisodeName();
 	native clearscope bool IsPointInLevel(Vector3 p) const;
 
+	native int ExecuteSpecial(int special, Actor activator, Line linedef, bool lineside, int arg1 = 0, int arg2 = 0, int arg3 = 0, int arg4 = 0, int arg5 = 0);
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);

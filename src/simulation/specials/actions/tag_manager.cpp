@@ -33,8 +33,10 @@ bool FTagManager::Table::Add(int owner, int tag)
 {
 	if (owner < 0) return false;
 	if (Has(owner, tag)) return false;
-	// A record added after hashing goes before the end marker, so the run
-	// walks still end there; the chains are rebuilt by the next HashTags.
+	// A record added after hashing goes before the end marker, and the
+	// chains are built again, so walks made later find it (map set-up code
+	// adds ids after the loader hashed them).
+	const bool rehash = hashed;
 	if (hashed && !records.IsEmpty())
 	{
 		records.Pop();
@@ -51,6 +53,7 @@ bool FTagManager::Table::Add(int owner, int tag)
 	if (start[unsigned(owner)] < 0) start[unsigned(owner)] = index;
 	else ownerNext[unsigned(last[unsigned(owner)])] = index;
 	last[unsigned(owner)] = index;
+	if (rehash) Hash();
 	return true;
 }
 
@@ -62,6 +65,7 @@ void FTagManager::Table::Remove(int owner)
 		records[unsigned(i)].owner = -1;
 		records[unsigned(i)].tag = -1;
 	}
+	if (hashed) Hash();
 }
 
 void FTagManager::Table::Hash()
