@@ -13,33 +13,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform-shims/tonary/tonary_fixtures.h"
 #include "support/wad_directory.h"
 
 namespace
 {
-
-TonaryCustomReader_* Reader(std::vector<uint8_t> bytes)
-{
-	struct Memory
-	{
-		std::vector<uint8_t> bytes;
-		size_t position = 0;
-	};
-	auto* reader = new TonaryCustomReader_ {};
-	reader->handle = new Memory { std::move(bytes) };
-	reader->read = [](TonaryCustomReader_* self, void* buffer, int count) -> long {
-		auto* memory = static_cast<Memory*>(self->handle);
-		const size_t taken = std::min(size_t(count), memory->bytes.size() - memory->position);
-		memcpy(buffer, memory->bytes.data() + memory->position, taken);
-		memory->position += taken;
-		return long(taken);
-	};
-	reader->close = [](TonaryCustomReader_* self) {
-		delete static_cast<Memory*>(self->handle);
-		delete self;
-	};
-	return reader;
-}
 
 double ThreadSeconds()
 {
@@ -61,7 +39,7 @@ void FillStreamRunnin(benchmark::State& state)
 	const std::string lump = testsupport::ReadWadEntry(wad, entries[size_t(index)]);
 	ChangeMusicSettingString(2002, nullptr, "/usr/share/sounds/sf2/TimGM6mb.sf2");
 	ChangeMusicSettingInt(11, nullptr, 44100, nullptr);
-	TonarySong song = Tonary_OpenSong(Reader(std::vector<uint8_t>(lump.begin(), lump.end())), 4, "");
+	TonarySong song = Tonary_OpenSong(tonarytest::MemoryReader(std::vector<uint8_t>(lump.begin(), lump.end())), 4, "");
 	if (song == nullptr || !Tonary_Start(song, 0, 1))
 	{
 		state.SkipWithError(Tonary_GetLastError());

@@ -5,34 +5,9 @@
 #include <tonary.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-namespace
-{
-TonaryCustomReader_* Reader(const uint8_t* data, size_t size)
-{
-	struct Memory
-	{
-		std::vector<uint8_t> bytes;
-		size_t position = 0;
-	};
-	auto* reader = new TonaryCustomReader_ {};
-	reader->handle = new Memory { std::vector<uint8_t>(data, data + size) };
-	reader->read = [](TonaryCustomReader_* self, void* buffer, int count) -> long {
-		auto* memory = static_cast<Memory*>(self->handle);
-		const size_t taken = std::min(size_t(count), memory->bytes.size() - memory->position);
-		memcpy(buffer, memory->bytes.data() + memory->position, taken);
-		memory->position += taken;
-		return long(taken);
-	};
-	reader->close = [](TonaryCustomReader_* self) {
-		delete static_cast<Memory*>(self->handle);
-		delete self;
-	};
-	return reader;
-}
-}
+#include "platform-shims/tonary/tonary_fixtures.h"
 
 // Debian's libsndfile leaks libvorbis's stream information when an Ogg
 // Vorbis file turns out damaged while its headers are read; that is the
@@ -50,15 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			// Song data must never be reported as fatal.
 			if (severity >= 666) abort();
 		};
-		// Small buffers keep each run short.
+		// Small buffers and the small soundfont keep each run short.
 		ChangeMusicSettingInt(50, nullptr, 16, nullptr);
+		ChangeMusicSettingString(2002, nullptr, "/usr/share/sounds/sf2/TimGM6mb.sf2");
 		Tonary_SetCallbacks(&callbacks);
 		return true;
 	}();
 	(void)quiet;
 	if (size < 1) return 0;
 	const uint8_t selector = data[0];
-	TonarySong song = Tonary_OpenSong(Reader(data + 1, size - 1), -1, "");
+	TonarySong song = Tonary_OpenSong(tonarytest::MemoryReader(std::vector<uint8_t>(data + 1, data + size)), -1, "");
 	if (song == nullptr) return 0;
 	if (Tonary_Start(song, selector >> 4, selector & 1))
 	{
