@@ -6,7 +6,6 @@
 #include "simulation/specials/sector_heights.h"
 #include "utility/random.h"
 
-IMPLEMENT_CLASS(DSectorEffect, true, false)
 IMPLEMENT_CLASS(DLighting, true, false)
 IMPLEMENT_CLASS(DLightFlash, false, false)
 IMPLEMENT_CLASS(DPhased, false, false)
@@ -237,46 +236,5 @@ void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFla
 		sector.movefactor = moveFactor;
 		if (!alterFlag || friction != 0.90625) sector.Flags |= SECF_FRICTION;
 		else sector.Flags &= ~uint32_t(SECF_FRICTION);
-	}
-}
-
-static void AddSingleLink(sector_t* control, sector_t* sector, int ceiling, int moveType)
-{
-	if (control->e == nullptr || sector == control) return;
-	TArray<FLinkedSector>& links = ceiling ? control->e->CeilingLinks : control->e->FloorLinks;
-	for (FLinkedSector& link : links)
-	{
-		if (link.Sector == sector)
-		{
-			link.Type = moveType;
-			return;
-		}
-	}
-	links.Push({ sector, moveType });
-}
-
-void P_AddSectorLinks(sector_t* control, int tag, int ceiling, int moveType)
-{
-	if (control == nullptr || control->Level == nullptr) return;
-	FLevelLocals* level = control->Level;
-	for (int index : SectorsTagged(level, tag))
-	{
-		AddSingleLink(control, &level->sectors[unsigned(index)], ceiling, moveType);
-	}
-}
-
-void P_AddSectorLinksByID(sector_t* control, int lineId, int moveType)
-{
-	if (control == nullptr || control->Level == nullptr) return;
-	FLevelLocals* level = control->Level;
-	for (int index : level->tagManager.LinesWithID(lineId))
-	{
-		sector_t* sector = level->lines[unsigned(index)].frontsector;
-		if (sector == nullptr) continue;
-		if (moveType & (LINK_FLOOR | LINK_FLOORMIRROR)) AddSingleLink(control, sector, 0, moveType & (LINK_FLOOR | LINK_FLOORMIRROR));
-		if (moveType & (LINK_CEILING | LINK_CEILINGMIRROR))
-		{
-			AddSingleLink(control, sector, 1, moveType & (LINK_CEILING | LINK_CEILINGMIRROR));
-		}
 	}
 }

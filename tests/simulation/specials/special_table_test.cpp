@@ -10,7 +10,7 @@
 #include "simulation/specials/actions/specials.h"
 #include "support/level_kit.h"
 #include "utility/engine_errors.h"
-#include "../../scripting/frontend/actor_world.h"
+#include "specials_support.h"
 
 using namespace testsupport;
 
@@ -107,9 +107,8 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	kit.map.room(0, 0, 64, 64);
 	FLevelLocals* level = kit.Build();
 	ASSERT_NE(level, nullptr);
-	const NativeFunctionRecord* record = actortest::FindNativeRecord("FLevelLocals", "ExecuteSpecial");
-	ASSERT_NE(record, nullptr);
-	VMNativeFunction native(record->Entry, FName("ExecuteSpecial"));
+	VMNativeFunction* native = NativeEntry("FLevelLocals", "ExecuteSpecial");
+	ASSERT_NE(native, nullptr);
 	AActor* activator = static_cast<AActor*>(actor->CreateNew());
 	KitCalls.answers["special"] = 3;
 	UnbuiltSpecialHook = [](int, line_t*, AActor* who, bool backSide, const int*) {
@@ -121,7 +120,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 			VMValue(1), VMValue(2), VMValue(3), VMValue(4), VMValue(5) };
 		int result = -1;
 		VMReturn ret(&result);
-		VMCall(&native, params, 10, &ret, 1);
+		VMCall(native, params, 10, &ret, 1);
 		return result;
 	};
 	EXPECT_EQ(call(level, 12), 3);
