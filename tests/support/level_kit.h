@@ -22,10 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/audio/sound/sound_sequences.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/translation_language.h"
 #include "simulation/actors/actor.h"
 #include "simulation/specials/actions/specials.h"
 #include "support/fixtures.h"
@@ -79,6 +81,14 @@ inline int RecordUnbuiltSpecial(int special, line_t* line, AActor*, bool backSid
 	return KitCalls.answers["special"];
 }
 
+// Sound sequences report as "sequence": the operation, the sector's index,
+// the channel, the sequence and the mode.
+inline void RecordSequence(const char* operation, sector_t* sector, int channel, const char* sequence, int mode)
+{
+	KitCalls.Add("sequence", { operation, std::to_string(sector != nullptr ? sector->sectornum : -1),
+		std::to_string(channel), sequence, std::to_string(mode) });
+}
+
 inline std::filesystem::path FreedoomPath(const char* name)
 {
 	return std::filesystem::path(VELMOR_FREEDOOM_DIR) / name;
@@ -92,12 +102,14 @@ public:
 		KitCalls.Clear();
 		KitCalls.answers.clear();
 		UnbuiltSpecialHook = RecordUnbuiltSpecial;
+		SequenceObserver = RecordSequence;
 	}
 
 	~LevelKit()
 	{
 		if (::Level == level.get()) ::Level = previousLevel;
 		UnbuiltSpecialHook = nullptr;
+		SequenceObserver = nullptr;
 		// The level's thinkers end while its sectors still exist: a mover
 		// gives its sector's slots back when destroyed.
 		if (level != nullptr) level->Thinkers.DestroyAllThinkers(false);
@@ -213,6 +225,8 @@ private:
 		// The compatibility list every map load reads, after the data so the
 		// data keeps its lump numbers.
 		names.push_back(std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt");
+		// The line translators of the binary Doom layout.
+		names.push_back(std::string(VELMOR_SOURCE_DIR) + "/data/velmor");
 		if (!fileSystem.InitMultipleFiles(names))
 		{
 			ADD_FAILURE() << "the kit's files did not load";
@@ -227,6 +241,7 @@ private:
 			return nullptr;
 		}
 		level->maptype = data->HasBehavior ? MAPTYPE_HEXEN : MAPTYPE_DOOM;
+		if (!data->HasBehavior) level->Translator = P_LoadTranslator("xlat/doom_base.txt");
 		MapLoader loader(level.get());
 		FMissingTextureTracker missing;
 		loader.LoadVertexes(data.get());

@@ -12,7 +12,6 @@ IMPLEMENT_CLASS(DPhased, false, false)
 IMPLEMENT_CLASS(DStrobe, false, false)
 IMPLEMENT_CLASS(DGlow, false, false)
 IMPLEMENT_CLASS(DFireFlicker, false, false)
-IMPLEMENT_CLASS(DDoor, false, false)
 IMPLEMENT_CLASS(DScroller, false, false)
 IMPLEMENT_CLASS(DPusher, false, true)
 IMPLEMENT_POINTERS_START(DPusher)
@@ -133,16 +132,6 @@ void DFireFlicker::Construct(sector_t* sector)
 	m_MinLight = std::min(MinNeighborLight(sector, sector->lightlevel) + 16, m_MaxLight);
 }
 
-void DDoor::Construct(sector_t* sector, int type, double speed, int topWait, int lightTag, int topCountdown)
-{
-	m_Sector = sector;
-	sector->ceilingdata = this;
-	m_Type = type;
-	m_Speed = speed;
-	m_TopWait = topWait;
-	m_LightTag = lightTag;
-	m_TopCountdown = topCountdown;
-}
 
 static double ControlHeight(const sector_t* control)
 {

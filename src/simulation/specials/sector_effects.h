@@ -10,6 +10,7 @@
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
 #include "simulation/specials/movers/linked_sectors.h"
+#include "simulation/specials/movers/doors.h"
 #include "simulation/specials/movers/sector_effect.h"
 
 class DLighting : public DSectorEffect
@@ -62,18 +63,6 @@ class DFireFlicker : public DLighting
 public:
 	void Construct(sector_t* sector);
 	int m_MaxLight = 0, m_MinLight = 0;
-};
-
-class DDoor : public DSectorEffect
-{
-	DECLARE_CLASS(DDoor, DSectorEffect)
-public:
-	void Construct(sector_t* sector, int type, double speed, int topWait, int lightTag, int topCountdown);
-	int m_Type = 0;
-	double m_Speed = 0;
-	int m_TopWait = 0;
-	int m_LightTag = 0;
-	int m_TopCountdown = 0;
 };
 
 class DScroller : public DThinker

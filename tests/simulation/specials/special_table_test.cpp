@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <set>
 
 #include "scripting/vm/vm.h"
 #include "simulation/specials/actions/line_specials.h"
@@ -79,8 +80,11 @@ TEST(SpecialTableTest, DispatchByNumber)
 	for (int number : { -1, 285, 301, INT_MIN }) EXPECT_EQ(P_ExecuteSpecial(level, number, nullptr, nullptr, false, 1, 2, 3, 4, 5), 0) << number;
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
+	// The families built so far run their own handlers.
+	const std::set<int> built = { 10, 11, 12, 13, 105, 106, 202, 249 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
 	{
+		if (built.count(number) > 0) continue;
 		KitCalls.Clear();
 		const FLineSpecial* special = P_GetLineSpecialInfo(number);
 		const bool nothing = special == nullptr || special->minArgs < 0;
@@ -123,7 +127,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 		VMCall(native, params, 10, &ret, 1);
 		return result;
 	};
-	EXPECT_EQ(call(level, 12), 3);
+	EXPECT_EQ(call(level, 80), 3);
 	ASSERT_EQ(KitCalls.calls.size(), 1u);
 	EXPECT_EQ(KitCalls.calls[0].args[0], std::to_string(reinterpret_cast<uintptr_t>(activator)));
 	EXPECT_EQ(KitCalls.calls[0].args[1], "1");
@@ -131,7 +135,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	EXPECT_EQ(KitCalls.calls.size(), 1u);
 	try
 	{
-		call(nullptr, 12);
+		call(nullptr, 80);
 		ADD_FAILURE() << "a null level ran";
 	}
 	catch (const CVMAbortException& error)

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simulation/specials/actions/specials.h"
+#include "simulation/specials/actions/special_handlers.h"
 
 int (*UnbuiltSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]) = nullptr;
 
@@ -42,6 +42,14 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 {
 	auto table = UnbuiltTable(std::make_integer_sequence<int, SpecialHandlerCount>());
 	for (int number : NopSpecials) table[size_t(number)] = LS_NOP;
+	table[10] = LS_Door_Close;
+	table[11] = LS_Door_Open;
+	table[12] = LS_Door_Raise;
+	table[13] = LS_Door_LockedRaise;
+	table[105] = LS_Door_WaitRaise;
+	table[106] = LS_Door_WaitClose;
+	table[202] = LS_Generic_Door;
+	table[249] = LS_Door_CloseWaitOpen;
 	return table;
 }
 
