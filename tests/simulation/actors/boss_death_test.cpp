@@ -163,7 +163,7 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	level_info_t info;
 	info.SpecialActions.Push({ FName("ActionBoss"), 80, { 7, 2, 3, 4, 5 } });
 	info.SpecialActions.Push({ FName("OtherBoss"), 81, {} });
-	info.SpecialActions.Push({ FName("ActionBoss"), 12, { 9 } });
+	info.SpecialActions.Push({ FName("ActionBoss"), 81, { 9 } });
 	level->info = &info;
 	SpecialRuns.Clear();
 	PClassActor* boss = Boss("ActionBoss");
@@ -183,7 +183,7 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	EXPECT_FALSE(SpecialRuns[0].backSide);
 	const int expected[5] = { 7, 2, 3, 4, 5 };
 	for (int i = 0; i < 5; i++) EXPECT_EQ(SpecialRuns[0].args[i], expected[i]) << i;
-	EXPECT_EQ(SpecialRuns[1].special, 12);
+	EXPECT_EQ(SpecialRuns[1].special, 81);
 	EXPECT_EQ(SpecialRuns[1].args[0], 9);
 	EXPECT_TRUE(Movers.empty()) << "the level itself has no boss action";
 	SpecialRuns.Clear();
