@@ -14,7 +14,7 @@
 #include "game/player_starts.h"
 #include "game/state.h"
 #include "game/user_info.h"
-#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "level/weapon_slots.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
@@ -307,7 +307,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Thinkers.SerializeThinkers(arc, hubLoad);
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
-	SerializeMessages(arc);
+	if (StatusBar != nullptr) StatusBar->SerializeMessages(arc);
 	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);

@@ -13,7 +13,7 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "game/user_info.h"
-#include "hud/mid_print.h"
+#include "hud/hud_messages.h"
 #include "level/game_info.h"
 #include "level/level_locals.h"
 #include "level/weapon_slots.h"

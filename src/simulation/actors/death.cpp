@@ -13,7 +13,6 @@
 #include "game/network.h"
 #include "game/state.h"
 #include "game/user_info.h"
-#include "hud/hud_messages.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
@@ -29,6 +28,7 @@
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/player.h"
 #include "simulation/actors/state_labels.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/actors/states/label_lists.h"
 #include "simulation/movement/collision.h"
 #include "ui/automap.h"
@@ -84,8 +84,10 @@ void ShowKillMessage(const char* label, float y, int colorRange, uint32_t id, in
 		return;
 	}
 	const FString message = PronounMessage(text, gender, victim, killer, SPREE_MESSAGE_LIMIT);
-	AttachMessage(std::make_unique<DHUDMessageFadeOut>(nullptr, message.GetChars(), 1.5f, y, 0, 0, colorRange, 3.f, 0.5f),
-		id, 0);
+	if (StatusBarHooks.ShowFadingMessage != nullptr)
+	{
+		StatusBarHooks.ShowFadingMessage(nullptr, message.GetChars(), y, colorRange, 3.f, 0.5f, id);
+	}
 }
 
 constexpr float SpreeMessageY = 0.2f;
@@ -93,8 +95,9 @@ constexpr float MultiKillMessageY = 0.8f;
 // Colour range numbers of the two kinds of message.
 constexpr int SpreeColor = 9;
 constexpr int MultiKillColor = 6;
-constexpr uint32_t SpreeMessageId = MakeHUDMessageId('K', 'S', 'P', 'R');
-constexpr uint32_t MultiKillMessageId = MakeHUDMessageId('M', 'K', 'I', 'L');
+// "KSPR" and "MKIL" in memory order.
+constexpr uint32_t SpreeMessageId = 0x5250534B;
+constexpr uint32_t MultiKillMessageId = 0x4C494B4D;
 
 void ShowSpree(const char* label, AActor* self, AActor* killer)
 {

@@ -10,7 +10,6 @@
 #include "game/player_class_choice.h"
 #include "game/state.h"
 #include "game/user_info.h"
-#include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
@@ -27,6 +26,7 @@
 #include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/actors/teleport_fog.h"
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
@@ -413,9 +413,10 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 		CallPawnScript("OnRespawn", mobj);
 	}
 
-	if (playernum == consoleplayer || ST_GetPlayer() == p)
+	const player_t* shown = StatusBarHooks.ShownPlayer != nullptr ? StatusBarHooks.ShownPlayer() : nullptr;
+	if ((playernum == consoleplayer || shown == p) && StatusBarHooks.AttachToPlayer != nullptr)
 	{
-		ST_AttachToPlayer(p);
+		StatusBarHooks.AttachToPlayer(p);
 	}
 
 	if (multiplayer)

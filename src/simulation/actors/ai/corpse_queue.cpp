@@ -2,7 +2,7 @@
 
 #include "console/cvars.h"
 #include "game/network.h"
-#include "hud/status_bar.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
@@ -115,5 +115,8 @@ void PrintPickupMessage(bool localview, const FString& text)
 	{
 		Printf(PRINT_LOW, "%s\n", shown);
 	}
-	ST_FlashCrosshair();
+	if (StatusBarHooks.FlashCrosshair != nullptr)
+	{
+		StatusBarHooks.FlashCrosshair();
+	}
 }

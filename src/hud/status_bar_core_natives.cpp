@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
-#include "utility/fstring.h"
-#include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
-#include "textures/textures.h"
-#include "scripting/vm/vm.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
+#include "textures/textures.h"
+#include "utility/fstring.h"
 
 namespace
 {
@@ -44,7 +43,7 @@ FTextureID ImageByName(const FString& name)
 	// Any use type, and a texture of another type when the name has none of
 	// the first: status bars name graphics, sprites and flats alike. A name
 	// that is not found passes -1 on, which draws nothing.
-	return TexMan.CheckForTexture(name.GetChars(), ETextureType::Any, TEXMAN_TryAny);
+	return TexMan.CheckForTexture(name.GetChars(), ETextureType::Any, TexLookup_AnyUseType);
 }
 
 void StatusbarToRealCoordsDirect(DStatusBarCore* self, double x, double y, double w, double h, double* outX,
@@ -94,10 +93,6 @@ void DrawStringDirect(DStatusBarCore* self, DHUDFont* font, const FString& text,
 	int style)
 {
 	CheckedSelf(self);
-	if (font == nullptr)
-	{
-		NullParam("\"font\"");
-	}
 	SBar_DrawString(self, font, text, x, y, flags, translation, alpha, wrapWidth, lineSpacing, scaleX, scaleY,
 		translationId, style);
 }
@@ -144,7 +139,7 @@ void SetSizeDirect(DStatusBarCore* self, int relTop, int horizontalResolution, i
 
 void GetHUDScaleDirect(DStatusBarCore* self, double* result)
 {
-	const FHUDScale scale = CheckedSelf(self)->GetHUDScale();
+	const TVector2<double> scale = CheckedSelf(self)->GetHUDScale();
 	result[0] = scale.X;
 	result[1] = scale.Y;
 }
@@ -161,7 +156,10 @@ void BeginHUDDirect(DStatusBarCore* self, double alpha, int forceScaled, int wid
 
 DHUDFont* CreateHUDFontDirect(FFont* font, int spacing, int monospacing, int shadowX, int shadowY)
 {
-	return new DHUDFont(font, spacing, EMonospacing(monospacing), shadowX, shadowY);
+	// Scripts may pass any number; anything but the three cell modes is
+	// proportional.
+	const EMonospacing mode = monospacing >= Mono_CellLeft && monospacing <= Mono_CellRight ? EMonospacing(monospacing) : Mono_Off;
+	return new DHUDFont(font, spacing, mode, shadowX, shadowY);
 }
 }
 
@@ -252,7 +250,7 @@ VELMOR_NATIVE_DIRECT(DStatusBarCore, SetSize, SetSizeDirect)
 VELMOR_NATIVE_DIRECT(DStatusBarCore, GetHUDScale, GetHUDScaleDirect)
 {
 	VELMOR_NATIVE_SELF(DStatusBarCore);
-	const FHUDScale scale = self->GetHUDScale();
+	const TVector2<double> scale = self->GetHUDScale();
 	if (returnCount < 1)
 	{
 		return 0;
@@ -285,4 +283,12 @@ VELMOR_NATIVE_DIRECT(DHUDFont, Create, CreateHUDFontDirect)
 
 VELMOR_NATIVE_FIELD(DHUDFont, mFont)
 
-VELMOR_NATIVE_GLOBAL(StatusBar, StatusBar)
+VELMOR_NATIVE_FIELD(DStatusBarCore, RelTop)
+VELMOR_NATIVE_FIELD(DStatusBarCore, HorizontalResolution)
+VELMOR_NATIVE_FIELD(DStatusBarCore, VerticalResolution)
+VELMOR_NATIVE_FIELD(DStatusBarCore, Alpha)
+VELMOR_NATIVE_FIELD(DStatusBarCore, drawOffset)
+VELMOR_NATIVE_FIELD(DStatusBarCore, defaultScale)
+VELMOR_NATIVE_FIELD(DStatusBarCore, drawClip)
+VELMOR_NATIVE_FIELD(DStatusBarCore, fullscreenOffsets)
+VELMOR_NATIVE_FIELD(DStatusBarCore, CompleteBorder)

@@ -1,0 +1,31 @@
+// The game's answers to the status bar: the console player, foreign demos,
+// the event handlers' render hooks around the status bar, and the HUD-scale
+// hook of the size factor and aspect settings.
+
+#include "game/demos.h"
+#include "game/events.h"
+#include "game/network.h"
+#include "game/state.h"
+#include "hud/status_bar.h"
+#include "level/level_locals.h"
+
+namespace
+{
+EventManager& RenderEvents()
+{
+	return Level != nullptr ? Level->localEventManager : staticEventManager;
+}
+
+struct InstallStatusBarGameCalls
+{
+	InstallStatusBarGameCalls()
+	{
+		StatusBarGameCalls.ConsolePlayer = [] { return consoleplayer; };
+		StatusBarGameCalls.PlayingForeignDemo = [] { return demoplayback && demover != DEMOGAMEVERSION; };
+		StatusBarGameCalls.RenderUnderlay = [](EHudState state) { RenderEvents().RenderUnderlay(state); };
+		StatusBarGameCalls.RenderOverlay = [](EHudState state) { RenderEvents().RenderOverlay(state); };
+	}
+};
+
+InstallStatusBarGameCalls statusBarGameCallsInstaller;
+}
