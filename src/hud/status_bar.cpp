@@ -230,6 +230,12 @@ void ST_CreateStatusBar(bool titleLevel)
 		StatusBar->Destroy();
 		StatusBar = nullptr;
 	}
+	// Without the class registry (a program that never started it) there is
+	// no class to make a bar of.
+	if (StatusBarClass() == nullptr)
+	{
+		return;
+	}
 	static bool rootAdded = false;
 	if (!rootAdded)
 	{
@@ -311,6 +317,14 @@ DBaseStatusBar::DBaseStatusBar()
 	defaultScale = {double(CleanXfac), double(CleanYfac)};
 	SetSize(0, 320, 200, -1, -1);
 	CreateAltHUD();
+}
+
+DBaseStatusBar::~DBaseStatusBar()
+{
+	if (StatusBar == this)
+	{
+		StatusBar = nullptr;
+	}
 }
 
 void DBaseStatusBar::OnDestroy()

@@ -32,6 +32,8 @@ public:
 	};
 
 	DBaseStatusBar();
+	// The global never points at freed memory, whoever frees the bar.
+	~DBaseStatusBar() override;
 	void OnDestroy() override;
 
 	void SetScale() override;

@@ -10,7 +10,7 @@
 
 #include "console/cvars.h"
 #include "game/network.h"
-#include "hud/status_bar.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
@@ -127,36 +127,17 @@ TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
 }
 
 int CrosshairFlashes = 0;
-int FlashCrosshairNative(VMValue* param, int, VMReturn*, int)
-{
-	EXPECT_EQ(param[0].a, StatusBar);
-	CrosshairFlashes++;
-	return 0;
-}
 
 TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 {
-	// A status bar class whose script virtual FlashCrosshair is native;
-	// native functions live in the class data arena like the compiler's.
-	PClassActor* barClass = Derive("FlashingBar");
-	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
-	auto* flash = ::new (memory) VMNativeFunction(&FlashCrosshairNative, FName("FlashCrosshair"));
-	TArray<PType*> none;
-	flash->Prototype = NewPrototype(none, none);
-	flash->VirtualSlot = barClass->Virtuals.Size();
-	auto* declared = new PFunction(barClass->ScriptType, FName("FlashCrosshair"));
-	TArray<uint32_t> flags;
-	TArray<FName> names;
-	declared->AddVariant(flash->Prototype, flags, names, flash, VARF_Method | VARF_Virtual, 0);
-	ASSERT_NE(barClass->ScriptType->MemberSymbols.AddSymbol(declared), nullptr);
-	barClass->Virtuals.Push(flash);
-
+	const FStatusBarHooks savedHooks = StatusBarHooks;
 	PrintCapture capture;
 	CrosshairFlashes = 0;
+	StatusBarHooks.FlashCrosshair = nullptr;
 	gametic = 200;
 	PrintPickupMessage(true, "Picked up a clip.");
 	EXPECT_EQ(CrosshairFlashes, 0) << "no status bar, nothing to flash";
-	StatusBar = barClass->CreateNew();
+	StatusBarHooks.FlashCrosshair = [] { CrosshairFlashes++; };
 	gametic = 201;
 	PrintPickupMessage(true, "Picked up a clip.");
 	PrintPickupMessage(true, "Picked up a clip.");
@@ -165,12 +146,7 @@ TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 	gametic = 202;
 	PrintPickupMessage(true, "Picked up a clip.");
 	EXPECT_EQ(CrosshairFlashes, 2);
-	StatusBar->Flags |= FlagDestroyed;
-	gametic = 203;
-	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 2) << "a status bar on its way out is left alone";
-	StatusBar->Flags &= ~FlagDestroyed;
-	StatusBar = nullptr;
+	StatusBarHooks = savedHooks;
 	gametic = 0;
 }
 

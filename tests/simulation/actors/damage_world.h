@@ -17,7 +17,7 @@
 #include "game/level_exit.h"
 #include "game/network.h"
 #include "game/state.h"
-#include "hud/hud_messages.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "level/level_locals.h"
 #include "scripting/frontend/actor_info.h"
 #include "scripting/frontend/dehacked.h"
@@ -46,6 +46,17 @@ EXTERN_CVAR(Float, sv_damagefactorplayer)
 namespace damagetest
 {
 
+// A fading message the world asked the status bar to show.
+struct ShownMessage
+{
+	std::string text;
+	float y;
+	int color;
+	float hold, fade;
+	uint32_t id;
+};
+inline std::vector<ShownMessage> ShownMessages;
+
 class DamageWorld : public testsupport::ActorFixture
 {
 protected:
@@ -67,7 +78,15 @@ protected:
 		consoleplayer = 0;
 		gameaction = ga_nothing;
 		pendinglevel = "";
-		DetachAllMessages();
+		ShownMessages.clear();
+		savedStatusBarHooks = StatusBarHooks;
+		// The status bar above the world is stood in for by a list of what
+		// it was asked to show; a message replaces the one of its id.
+		StatusBarHooks.ShowFadingMessage = [](FFont*, const char* text, float y, int color, float hold, float fade,
+											   uint32_t id) {
+			std::erase_if(ShownMessages, [id](const ShownMessage& shown) { return shown.id == id; });
+			ShownMessages.push_back({text, y, color, hold, fade, id});
+		};
 		// The factors the game's Actor class gives every actor.
 		Defaults(actor)->DamageFactor = 1;
 		Defaults(actor)->DamageMultiply = 1;
@@ -91,7 +110,8 @@ protected:
 			LocalStrings.DeleteString(default_table, label.c_str());
 		}
 		LocalStrings.UpdateLanguage(nullptr);
-		DetachAllMessages();
+		ShownMessages.clear();
+		StatusBarHooks = savedStatusBarHooks;
 		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
@@ -206,6 +226,7 @@ protected:
 		float factorMobj, factorFriendly, factorPlayer;
 		int32_t noAutofreeze;
 	} saved {};
+	FStatusBarHooks savedStatusBarHooks;
 };
 
 }
