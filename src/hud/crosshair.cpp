@@ -8,7 +8,7 @@
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
-#include "game/network.h"
+#include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
 #include "simulation/actors/actor.h"
 #include "simulation/actors/player.h"
@@ -37,11 +37,11 @@ FGameTexture* FindCrosshair(const char* name)
 // The crosshair number the console player's weapon asks for, 0 for none.
 int WeaponCrosshair()
 {
-	if (crosshairforce || consoleplayer < 0 || consoleplayer >= MAXPLAYERS)
+	if (crosshairforce)
 	{
 		return 0;
 	}
-	AActor* camera = players[consoleplayer].camera;
+	AActor* camera = players[ST_ConsolePlayer()].camera;
 	if (camera == nullptr || camera->player == nullptr || camera->player->ReadyWeapon == nullptr)
 	{
 		return 0;

@@ -141,12 +141,6 @@ bool CallScriptVirtual(FScriptVirtual& virtualFunction, DBaseStatusBar* bar, VMR
 	return true;
 }
 
-int ConsolePlayer()
-{
-	const int player = StatusBarGameCalls.ConsolePlayer != nullptr ? StatusBarGameCalls.ConsolePlayer() : 0;
-	return player >= 0 && player < MAXPLAYERS ? player : 0;
-}
-
 void MarkStatusBar()
 {
 	GC::Mark(StatusBar);
@@ -286,8 +280,14 @@ void ST_CreateStatusBar(bool titleLevel)
 	StatusBar = bar;
 	CallScriptVirtual(InitVirtual, bar, nullptr);
 	GC::WriteBarrier(bar);
-	bar->AttachToPlayer(&players[ConsolePlayer()]);
+	bar->AttachToPlayer(&players[ST_ConsolePlayer()]);
 	bar->NewGame();
+}
+
+int ST_ConsolePlayer()
+{
+	const int player = StatusBarGameCalls.ConsolePlayer != nullptr ? StatusBarGameCalls.ConsolePlayer() : 0;
+	return player >= 0 && player < MAXPLAYERS ? player : 0;
 }
 
 void ST_Clear()
@@ -611,7 +611,7 @@ void DBaseStatusBar::DrawCrosshair(double ticFrac)
 	{
 		return;
 	}
-	const player_t& console = players[ConsolePlayer()];
+	const player_t& console = players[ST_ConsolePlayer()];
 	// The chase camera shows the player's own body instead.
 	if ((console.cheats & 0x20) != 0)
 	{
@@ -641,7 +641,7 @@ void DBaseStatusBar::ShowPlayerName()
 	{
 		return;
 	}
-	const EColorRange color = CPlayer == &players[ConsolePlayer()] ? CR_GOLD : CR_GREEN;
+	const EColorRange color = CPlayer == &players[ST_ConsolePlayer()] ? CR_GOLD : CR_GREEN;
 	AttachMessage(new DHUDMessageFadeOut(nullptr, CPlayer->userinfo.GetName(), 1.5f, 0.92f, 0, 0, color, 2.f,
 					  0.35f),
 		PlayerNameMessageId, HUDMSGLayer_OverHUD);

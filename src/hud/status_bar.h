@@ -128,6 +128,8 @@ struct FStatusBarGameCalls
 	void (*RenderOverlay)(EHudState state) = nullptr;
 };
 extern FStatusBarGameCalls StatusBarGameCalls;
+// The local player's number, 0 without the game's answer.
+int ST_ConsolePlayer();
 
 // The game's HUD-scale hook: the status bar's SetScale and a view-size
 // update. The size factor and aspect variables run it on every change.
