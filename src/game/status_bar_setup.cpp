@@ -4,6 +4,7 @@
 
 #include "game/demos.h"
 #include "game/events.h"
+#include "game/game_main.h"
 #include "game/network.h"
 #include "game/state.h"
 #include "hud/status_bar.h"
@@ -24,6 +25,7 @@ struct InstallStatusBarGameCalls
 		StatusBarGameCalls.PlayingForeignDemo = [] { return demoplayback && demover != DEMOGAMEVERSION; };
 		StatusBarGameCalls.RenderUnderlay = [](EHudState state) { RenderEvents().RenderUnderlay(state); };
 		StatusBarGameCalls.RenderOverlay = [](EHudState state) { RenderEvents().RenderOverlay(state); };
+		StatusBarGameCalls.BatchRun = [] { return batchrun; };
 	}
 };
 
