@@ -470,6 +470,30 @@ enum
 	ML_CLIP_MIDTEX = 0x80000,
 	ML_WRAP_MIDTEX = 0x100000,
 	ML_CHECKSWITCHRANGE = 0x400000,
+	ML_SECRET = 0x20,
+	ML_REPEAT_SPECIAL = 0x200,
+	ML_MONSTERSCANACTIVATE = 0x2000,
+	ML_FIRSTSIDEONLY = 0x800000,
+};
+
+// Activation bits of lines (line_t::activation), also the activation type of
+// one attempt.
+enum : uint32_t
+{
+	SPAC_Cross = 0x1,
+	SPAC_Use = 0x2,
+	SPAC_MCross = 0x4,
+	SPAC_Impact = 0x8,
+	SPAC_Push = 0x10,
+	SPAC_PCross = 0x20,
+	SPAC_UseThrough = 0x40,
+	SPAC_AnyCross = 0x80,
+	SPAC_MUse = 0x100,
+	SPAC_MPush = 0x200,
+	SPAC_UseBack = 0x400,
+	SPAC_Damage = 0x800,
+	SPAC_Death = 0x1000,
+	SPAC_Walking = 0x2000,
 };
 
 // Bounding box order: top (largest y), bottom, left (smallest x), right.

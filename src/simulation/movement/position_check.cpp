@@ -12,7 +12,7 @@
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/sector_heights.h"
 
 TArray<FSpecialHit> specialhits;

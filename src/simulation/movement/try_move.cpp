@@ -13,7 +13,7 @@
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/sector_heights.h"
 
 namespace
