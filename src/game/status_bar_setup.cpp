@@ -26,6 +26,7 @@ struct InstallStatusBarGameCalls
 		StatusBarGameCalls.RenderUnderlay = [](EHudState state) { RenderEvents().RenderUnderlay(state); };
 		StatusBarGameCalls.RenderOverlay = [](EHudState state) { RenderEvents().RenderOverlay(state); };
 		StatusBarGameCalls.BatchRun = [] { return batchrun; };
+		StatusBarGameCalls.Multiplayer = [] { return multiplayer; };
 	}
 };
 

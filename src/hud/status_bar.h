@@ -126,6 +126,8 @@ struct FStatusBarGameCalls
 	// The event handlers' render hooks around the status bar.
 	void (*RenderUnderlay)(EHudState state) = nullptr;
 	void (*RenderOverlay)(EHudState state) = nullptr;
+	// More than one player slot is used.
+	bool (*Multiplayer)() = nullptr;
 	// The batch-mode start, which prints no loading messages.
 	bool (*BatchRun)() = nullptr;
 };

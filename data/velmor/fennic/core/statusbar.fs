@@ -182,6 +182,76 @@ class DoomStatusBar : BaseStatusBar
 	}
 }
 
+// The native runner of an SBARINFO definition, held by SBarInfoWrapper.
+struct SBarInfo native ui
+{
+	native void Destroy();
+	native void AttachToPlayer(PlayerInfo player);
+	native void Draw(int state, double ticFrac);
+	native void NewGame();
+	native bool MustDrawLog(int state);
+	native void Tick();
+	native void ShowPop(int popnum);
+	native int GetProtrusion(double scaleratio);
+}
+
+// The status bar of an SBARINFO definition: the engine fills "core" when it
+// makes the bar, and every virtual goes on to it.
+class SBarInfoWrapper : BaseStatusBar
+{
+	private SBarInfo core;
+
+	override void OnDestroy()
+	{
+		if (core != null)
+		{
+			core.Destroy();
+			core = null;
+		}
+		Super.OnDestroy();
+	}
+
+	override void AttachToPlayer(PlayerInfo player)
+	{
+		Super.AttachToPlayer(player);
+		core.AttachToPlayer(player);
+	}
+
+	override void Draw(int state, double ticFrac)
+	{
+		Super.Draw(state, ticFrac);
+		core.Draw(state, ticFrac);
+	}
+
+	override void NewGame()
+	{
+		Super.NewGame();
+		core.NewGame();
+	}
+
+	override bool MustDrawLog(int state)
+	{
+		return core.MustDrawLog(state);
+	}
+
+	override void Tick()
+	{
+		Super.Tick();
+		core.Tick();
+	}
+
+	override void ShowPop(int popnum)
+	{
+		Super.ShowPop(popnum);
+		core.ShowPop(popnum);
+	}
+
+	override int GetProtrusion(double scaleratio)
+	{
+		return core.GetProtrusion(scaleratio);
+	}
+}
+
 // The intermission between two maps: the engine starts one of the class
 // the game names for single, cooperative and deathmatch play.
 class StatusScreen ui
