@@ -361,7 +361,7 @@ void SBarInfo::ParseSBarInfo(int lump)
 				ParseSBarInfo(baseLump);
 			}
 			sc.MustGetToken(';');
-			break;
+			continue;
 		}
 		case SBARINFO_HEIGHT:
 			sc.MustGetToken(TK_IntConst);

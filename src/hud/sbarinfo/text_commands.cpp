@@ -388,10 +388,15 @@ void CommandDrawNumber::Parse(FScanner& sc, bool fullScreenOffsets)
 	}
 	normalTranslation = SBarInfo::GetTranslation(sc, sc.TokenText);
 	sc.MustGetToken(',');
-	if (sc.CheckToken(TK_IntConst))
+	if (sc.CheckToken('-') || sc.CheckToken(TK_IntConst))
 	{
 		numberKind = CONSTANTNUMBER;
-		valueArgument = sc.Number;
+		const bool negative = sc.TokenKind == '-';
+		if (negative)
+		{
+			sc.MustGetToken(TK_IntConst);
+		}
+		valueArgument = negative ? -sc.Number : sc.Number;
 	}
 	else
 	{

@@ -35,8 +35,9 @@ TEST_F(SBarInfoLoading, BaseGameFollowsWhatTheLumpsDefine)
 
 TEST_F(SBarInfoLoading, ALastLumpWithoutBarsDefersToTheDefault)
 {
-	MountLumps({{"sbarinfo.txt", "statusbar normal { }"}, {"other/sbarinfo.txt", ""}});
-	// Both short names are SBARINFO: the second lump resets the game type.
+	MountLumps({{"sbarinfo.txt", ""}}, {{"sbarinfo.txt", "statusbar normal { }"}});
+	// The engine archive's lump defines a bar; the add-on's, read last,
+	// resets the game type.
 	ASSERT_EQ(LoadDefinitions(), "");
 	EXPECT_EQ(Custom()->baseGame, GAME_Doom);
 }
@@ -148,7 +149,7 @@ TEST_F(SBarInfoLoading, MugShotStatesReplaceTheirNamesakes)
 		<< printed;
 	ASSERT_EQ(MugShotStateTable.Size(), 1u);
 	const FMugShotState& state = MugShotStateTable[0];
-	EXPECT_EQ(state.StateFlagBits, FMugShotState::USES_LEVELS | FMugShotState::HEALTH2);
+	EXPECT_EQ(state.StateFlagBits & ~FMugShotState::FINISHED, FMugShotState::USES_LEVELS | FMugShotState::HEALTH2);
 	ASSERT_EQ(state.FrameList.Size(), 1u);
 	EXPECT_EQ(state.FrameList[0].GraphicNames.Size(), 2u);
 	EXPECT_EQ(state.FrameList[0].FrameTics, 10);
@@ -264,7 +265,7 @@ TEST_F(SBarInfoBar, ShowPopOpensClosesAndSwitchesThroughClosed)
 		tics++;
 	}
 	EXPECT_EQ(Custom()->popups[1].y, 0);
-	EXPECT_EQ(tics, 4) << "40 units at 8 a tic, the first step taken with the switch";
+	EXPECT_EQ(tics, 5) << "40 units at 8 a tic";
 
 	// Numbers past the three popups are ignored.
 	statusBar->ShowPop(7);

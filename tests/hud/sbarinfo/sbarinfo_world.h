@@ -81,7 +81,7 @@ protected:
 		{
 			engine.member(name, text);
 		}
-		names.push_back(dir.write("velmor.pk3", engine.build()).string());
+		names.push_back(dir.write("velmor" + std::to_string(mounts) + ".pk3", engine.build()).string());
 		testsupport::ZipBuilder zip;
 		for (const auto& [name, text] : addOn)
 		{
@@ -89,12 +89,21 @@ protected:
 		}
 		if (!addOn.empty())
 		{
-			names.push_back(dir.write("mod.pk3", zip.build()).string());
+			// A new name for every mount: the lump directory may still hold
+			// the last archive of the same path.
+			names.push_back(dir.write("mod" + std::to_string(++mounts) + ".pk3", zip.build()).string());
 		}
+		fileSystem.DeleteAll();
 		fileSystem.SetEngineArchiveName(names[0].c_str());
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
-		PrintCapture capture;
-		LoadActors();
+		// The classes are made once per test; later mounts only change the
+		// lumps.
+		if (!compiled)
+		{
+			PrintCapture capture;
+			LoadActors();
+			compiled = true;
+		}
 	}
 
 	// Loads one custom SBARINFO lump; the recoverable error that ended it,
@@ -147,6 +156,8 @@ protected:
 	F2DDrawer* savedDrawer = nullptr;
 	DBaseStatusBar* bar = nullptr;
 	DSBarInfo* core = nullptr;
+	bool compiled = false;
+	int mounts = 0;
 	int savedGameType = 0;
 	FString savedStatusBar;
 };

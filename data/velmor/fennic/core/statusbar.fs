@@ -183,7 +183,7 @@ class DoomStatusBar : BaseStatusBar
 }
 
 // The native runner of an SBARINFO definition, held by SBarInfoWrapper.
-struct SBarInfo native ui
+struct SBarInfo native
 {
 	native void Destroy();
 	native void AttachToPlayer(PlayerInfo player);
@@ -199,7 +199,7 @@ struct SBarInfo native ui
 // makes the bar, and every virtual goes on to it.
 class SBarInfoWrapper : BaseStatusBar
 {
-	private SBarInfo core;
+	private clearscope SBarInfo core;
 
 	override void OnDestroy()
 	{
