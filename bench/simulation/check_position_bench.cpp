@@ -16,7 +16,6 @@
 
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
-#include "level/setup_calls.h"
 #include "game/level_setup.h"
 #include "objects/class_registry.h"
 #include "world/actor.h"

@@ -681,7 +681,7 @@ bool G_CheckDemoStatus()
 		players[0].camera = nullptr;
 		if (StatusBar != nullptr)
 		{
-			ST_AttachToPlayer(&players[0]);
+			StatusBar->AttachToPlayer(&players[0]);
 		}
 		if (singledemo || timingdemo)
 		{

@@ -1,5 +1,6 @@
 #include "game/display.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console/cvars.h"
@@ -12,12 +13,15 @@
 #include "game/network.h"
 #include "world/world_state.h"
 #include "game/title_sequence.h"
+#include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "world/player.h"
 #include "platform/time.h"
 #include "platform/window_focus.h"
+#include "world/viewpoint.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "ui/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "utility/cycle_timer.h"
@@ -31,6 +35,7 @@ EXTERN_CVAR(Int, snd_drawoutput)
 EXTERN_CVAR(Int, con_scale)
 EXTERN_CVAR(Bool, hud_toggled)
 EXTERN_CVAR(Bool, vid_activeinbackground)
+EXTERN_CVAR(Int, screenblocks)
 
 CVAR(Bool, vid_fps, false, 0)
 CVAR(Bool, ticker, false, 0)
@@ -48,6 +53,9 @@ namespace
 {
 
 uint64_t lastSecond = 0;
+// The drawer size the status bar last laid itself out for.
+int statusBarWidth = 0;
+int statusBarHeight = 0;
 uint64_t framesThisSecond = 0;
 
 // Dots of the tic bar at the bottom of the screen; each stands for one tic
@@ -126,6 +134,43 @@ void DrawPause(F2DDrawer* drawer)
 	text.Substitute("%s", players[paused - 1].userinfo.GetName());
 	const double textWidth = font->StringWidth(text.GetChars()) * CleanXfac;
 	DrawText(drawer, font, CR_RED, (drawer->GetWidth() - textWidth) / 2, height + 4, text.GetChars(), DrawTag_End);
+}
+
+// The status bar's passes over a level: under the HUD, the bar or HUD
+// itself, and over it (messages, notices, log), in the HUD state the view
+// size asks for.
+void DrawStatusBar(F2DDrawer* drawer)
+{
+	if (StatusBar == nullptr)
+		return;
+	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight)
+	{
+		statusBarWidth = drawer->GetWidth();
+		statusBarHeight = drawer->GetHeight();
+		StatusBar->CallScreenSizeChanged();
+	}
+	EHudState state = HUD_StatusBar;
+	if (hud_toggled || screenblocks > 11)
+		state = HUD_None;
+	else if (screenblocks == 11)
+		state = HUD_Fullscreen;
+	// The view fills what the bar leaves; the border and smaller view sizes
+	// come with the view border.
+	viewwindowx = 0;
+	viewwindowy = 0;
+	viewwidth = drawer->GetWidth();
+	viewheight = state == HUD_StatusBar ? std::clamp(StatusBar->BarTop, 0, drawer->GetHeight()) : drawer->GetHeight();
+	if (!automapactive || viewactive)
+		StatusBar->RefreshViewBorder();
+	const double ticFrac = r_viewpoint.TicFrac;
+	StatusBar->DrawBottomStuff(state);
+	if (state == HUD_AltHud)
+	{
+		StatusBar->DrawAltHUD();
+		StatusBar->DrawCrosshair(ticFrac);
+	}
+	StatusBar->CallDraw(state, ticFrac);
+	StatusBar->DrawTopStuff(state);
 }
 }
 
@@ -225,6 +270,10 @@ void D_Display()
 	{
 	case GS_DEMOSCREEN:
 		D_PageDrawer();
+		break;
+	case GS_LEVEL:
+	case GS_TITLELEVEL:
+		DrawStatusBar(drawer);
 		break;
 	case GS_FULLCONSOLE:
 		// The full console is all there is: no overlay pass and no wipe.

@@ -25,6 +25,8 @@
 #include "game/cvar_info.h"
 #include "game/data_file_search.h"
 #include "game/demos.h"
+#include "hud/sbarinfo/sbarinfo.h"
+#include "hud/status_bar.h"
 #include "game/game_ticker.h"
 #include "game/intermission.h"
 #include "game/display.h"
@@ -507,6 +509,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	AM_StaticInit();
 	P_Init();
 	P_SetupWeapons_ntohton();
+	SBarInfo::Load();
 	if (!batchrun)
 	{
 		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
@@ -760,6 +763,9 @@ void D_Cleanup()
 	M_ClearMenus();
 	D_ErrorCleanup();
 	P_Shutdown();
+	// The status bar runs on the SBARINFO definitions: it goes first.
+	ST_Clear();
+	FreeSBarInfoScript();
 	ClearColorSetsAndPainFlashes();
 	if (GameConfig != nullptr)
 		M_SaveDefaults(nullptr);

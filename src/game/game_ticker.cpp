@@ -527,7 +527,7 @@ void G_DoPlayerPop(int playerNumber)
 			other.camera = other.mo;
 			if (i == consoleplayer && StatusBar != nullptr)
 			{
-				ST_AttachToPlayer(&other);
+				StatusBar->AttachToPlayer(&other);
 			}
 		}
 	}

@@ -3,7 +3,7 @@
 // player-class variants; until then the lock's sound list is not tried.
 
 #include "game/network.h"
-#include "hud/mid_print.h"
+#include "hud/hud_messages.h"
 #include "level/gamedefs/key_locks.h"
 #include "world/player.h"
 

@@ -11,11 +11,12 @@
 #include "level/game_serializer.h"
 #include "game/network.h"
 #include "game/new_game.h"
-#include "simulation/actors/player_starts.h"
-#include "world/world_state.h"
-#include "world/user_info.h"
 #include "hud/hud_messages.h"
+#include "hud/status_bar.h"
+#include "simulation/actors/player_starts.h"
+#include "world/user_info.h"
 #include "world/weapon_slots.h"
+#include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "render/scene/scene_serialization.h"
@@ -307,7 +308,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Thinkers.SerializeThinkers(arc, hubLoad);
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
-	SerializeMessages(arc);
+	if (StatusBar != nullptr) StatusBar->SerializeMessages(arc);
 	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);

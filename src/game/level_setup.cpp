@@ -17,7 +17,7 @@
 #include "level/gamedefs/game_info.h"
 #include "common/audio/sound/level_sounds.h"
 #include "game/announcer.h"
-#include "hud/mid_print.h"
+#include "hud/hud_messages.h"
 #include "hud/status_bar.h"
 #include "level/events.h"
 #include "level/gamedefs/key_locks.h"

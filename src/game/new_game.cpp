@@ -27,6 +27,7 @@
 #include "game/window_title.h"
 #include "game/wipes.h"
 #include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/map_info.h"
@@ -77,8 +78,11 @@ const FNewGameCalls DefaultNewGameCalls = {
 	.DoDeferedScripts = [](FLevelLocals*) {},
 	.StartNewGame = &STAT_StartNewGame,
 	.InitBots = [] {},
-	.CreateStatusBar = [](bool) {},
-	.AttachStatusBar = [](int) {},
+	.CreateStatusBar = &ST_CreateStatusBar,
+	.AttachStatusBar = [](int playernum) {
+		if (StatusBar != nullptr && playernum >= 0 && playernum < MAXPLAYERS)
+			StatusBar->AttachToPlayer(&players[playernum]);
+	},
 	.InitSkyMap = [](FLevelLocals*) {},
 	.InitParticles = [](FLevelLocals*) {},
 	.ClearTicCommandRequests = &G_ClearTicRequests,
@@ -431,7 +435,7 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 
 	Init();
 
-	DetachAllMessages();
+	if (StatusBar != nullptr) StatusBar->DetachAllMessages();
 	if (flags2 & NewGameTeamplayOn) SetBoolSetting(*teamplay.get(), true);
 	if (flags2 & NewGameTeamplayOff) SetBoolSetting(*teamplay.get(), false);
 

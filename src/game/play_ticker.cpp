@@ -179,5 +179,5 @@ void P_Ticker()
 	level->totaltime++;
 
 	UpdateVelocityStatistics(level);
-	ST_CallTick();
+	if (StatusBar != nullptr) StatusBar->CallTick();
 }

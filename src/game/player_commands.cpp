@@ -134,9 +134,9 @@ void ShowNameTag(AActor* item, int bit, float y, uint32_t id)
 	{
 		return;
 	}
-	AttachMessage(std::make_unique<DHUDMessageFadeOut>(SmallFont, item->GetTag(), 1.5f, y, 0, 0, int(nametagcolor),
-					  2.f, 0.35f),
-		id, 0);
+	StatusBar->AttachMessage(
+		new DHUDMessageFadeOut(SmallFont, item->GetTag(), 1.5f, y, 0, 0, EColorRange(int(nametagcolor)), 2.f, 0.35f),
+		id);
 }
 
 // The tag of a weapon just picked, and the change sound, for a player who
@@ -257,10 +257,14 @@ void ChangeSpy(int direction)
 	}
 	AActor* pawn = players[pnum].mo;
 	self.camera = pawn != nullptr && !(pawn->Flags & FlagDestroyed) ? pawn : nullptr;
-	ST_AttachToPlayer(&players[pnum]);
+	if (StatusBar == nullptr)
+	{
+		return;
+	}
+	StatusBar->AttachToPlayer(&players[pnum]);
 	if (demoplayback || multiplayer)
 	{
-		ST_ShowPlayerName(players[pnum].userinfo.GetName());
+		StatusBar->ShowPlayerName();
 	}
 }
 

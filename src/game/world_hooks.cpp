@@ -7,7 +7,6 @@
 #include "game/announcer.h"
 #include "game/level_exit.h"
 #include "game/new_game.h"
-#include "hud/status_bar.h"
 #include "ui/automap.h"
 #include "world/world_state.h"
 
@@ -23,10 +22,6 @@ const bool WorldHooksInstalled = [] {
 	WorldHooks.RestartMap = [](const char* mapname) { G_InitNew(mapname, false); };
 	WorldHooks.ConsoleViewDied = [] {
 		if (automapactive) AM_Stop();
-	};
-	WorldHooks.FlashCrosshair = ST_FlashCrosshair;
-	WorldHooks.PlayerSpawned = [](player_t* player, int playernum) {
-		if (playernum == consoleplayer || ST_GetPlayer() == player) ST_AttachToPlayer(player);
 	};
 	return true;
 }();

@@ -1,28 +1,140 @@
 #pragma once
-// The status bar.
+// The game's status bar: one object, StatusBar, made at each level start
+// from a script class (the game's own, one GAMEINFO names, or an SBARINFO
+// bar). Beside the drawing core it holds the player it shows, three layers
+// of HUD messages, the face graphic, the crosshair pulse and the drawing
+// passes the display calls each frame. Most of its behaviour is left to
+// script virtuals the engine calls by name.
 
-class DObject;
+#include <cstdint>
+
+#include "hud/mug_shot.h"
+#include "draw2d/hud_state.h"
+#include "hud/status_bar_core.h"
+
+class DHUDMessageBase;
+class FSerializer;
 struct player_t;
 
-// The current status bar object, null when none. The notify lines offer it
-// every message through its script virtual "ProcessNotify" (print-level word,
-// text; a non-zero result means it showed the message itself) and tell it
-// about clearing through "FlushNotify".
-extern DObject* StatusBar;
+class DBaseStatusBar : public DStatusBarCore
+{
+	DECLARE_CLASS(DBaseStatusBar, DStatusBarCore)
+public:
+	// The message layers: over the HUD, under the HUD, over the full-screen
+	// automap.
+	enum
+	{
+		HUDMSGLayer_OverHUD,
+		HUDMSGLayer_UnderHUD,
+		HUDMSGLayer_OverMap,
+		NUM_HUDMSGLAYERS,
+		HUDMSGLayer_Default = HUDMSGLayer_OverHUD,
+	};
 
-// Lets the status bar flash its crosshair, as a pickup does: calls its
-// script virtual "FlashCrosshair". Nothing without a live status bar.
-void ST_FlashCrosshair();
+	DBaseStatusBar();
+	// The global never points at freed memory, whoever frees the bar.
+	~DBaseStatusBar() override;
+	void OnDestroy() override;
 
-// Makes the status bar show the player: remembered for ST_GetPlayer and
-// handed to the status bar's script virtual "AttachToPlayer".
-void ST_AttachToPlayer(player_t* player);
-// The player the status bar shows; null before one was attached.
-player_t* ST_GetPlayer();
-// The status bar's own tic: its script virtual "Tick".
-void ST_CallTick();
-// Shows the name of the player the status bar now follows, fading out.
-void ST_ShowPlayerName(const char* name);
+	void SetScale() override;
+	TVector2<double> GetHUDScale() override;
+	int GetTranslation() const override;
 
-// Destroys the status bar at shut-down.
+	// The native forms of the script virtuals.
+	virtual void Tick();
+	virtual void Draw(EHudState state, double ticFrac);
+	virtual void FlashCrosshair();
+	// The script's FlashCrosshair, or the native one.
+	void CallFlashCrosshair();
+	virtual void ScreenSizeChanged();
+
+	// Through the script virtuals, or the native forms without them.
+	void AttachToPlayer(player_t* player);
+	void NewGame();
+	// The number of the player shown; -1 for none.
+	int GetPlayer() const;
+	void CallTick();
+	void CallDraw(EHudState state, double ticFrac);
+	void CallScreenSizeChanged();
+	bool MustDrawLog(EHudState state);
+	void SetMugShotState(const char* stateName, bool waitTillDone, bool reset);
+	void ShowPop(int popnum);
+	int ValidateInvFirst(int numVisible);
+	// The script's protrusion of the bar above BarTop for a width fraction;
+	// 0 without the virtual.
+	int GetProtrusion(double widthFraction);
+
+	void DrawBottomStuff(EHudState state);
+	void DrawTopStuff(EHudState state);
+	void DrawCrosshair(double ticFrac);
+	void ShowPlayerName();
+
+	void SerializeMessages(FSerializer& arc);
+	void AttachMessage(DHUDMessageBase* message, uint32_t id = 0, int layer = HUDMSGLayer_Default);
+	DHUDMessageBase* DetachMessage(DHUDMessageBase* message);
+	DHUDMessageBase* DetachMessage(uint32_t id);
+	void DetachAllMessages();
+	void DrawMessages(int layer, int bottom);
+	DHUDMessageBase* MessageLayer(int layer) const { return MessageLayers[layer]; }
+
+	// The view border, the automap's text, the log box and the network
+	// notices.
+	void RefreshViewBorder();
+	void RefreshBackground() const;
+	void DrawLog();
+	void DrawConsistancy() const;
+	void DrawWaiting() const;
+	void DoDrawAutomapHUD(int defaultColor, int highlightColor);
+	void CreateAltHUD();
+	void DrawAltHUD();
+
+	DObject* AltHudObject = nullptr;
+	bool Centering = false;
+	bool FixedOrigin = false;
+	double LastTicCrosshairSize = 1;
+	double CrosshairSize = 1;
+	double Displacement = 0;
+	bool ShowLog = false;
+	int32_t artiflashTick = 0;
+	double itemflashFade = 0.75;
+	player_t* CPlayer = nullptr;
+	FMugShot MugShot;
+	DHUDMessageBase* MessageLayers[NUM_HUDMSGLAYERS] = {};
+};
+
+class AActor;
+// The picture of an inventory item under the SDF_Skip and SDF_AltIconFirst
+// flags; applyScale, when given, tells whether a sprite picture was chosen
+// that the caller should scale like the item.
+FTextureID GetInventoryIcon(AActor* item, uint32_t flags, int* applyScale = nullptr);
+
+// The current status bar, null when none. A root of the collector.
+extern DBaseStatusBar* StatusBar;
+
+// Replaces the status bar with a new one for the level starting.
+void ST_CreateStatusBar(bool titleLevel);
 void ST_Clear();
+
+// What the status bar needs of the game flow above it; the game fills it at
+// start-up (game/status_bar_setup.cpp). Unset entries read as a single-player
+// game without events.
+struct FStatusBarGameCalls
+{
+	int (*ConsolePlayer)() = nullptr;
+	// Demo playback of a demo recorded with another version.
+	bool (*PlayingForeignDemo)() = nullptr;
+	// The event handlers' render hooks around the status bar.
+	void (*RenderUnderlay)(EHudState state) = nullptr;
+	void (*RenderOverlay)(EHudState state) = nullptr;
+	// More than one player slot is used.
+	bool (*Multiplayer)() = nullptr;
+	// The batch-mode start, which prints no loading messages.
+	bool (*BatchRun)() = nullptr;
+};
+extern FStatusBarGameCalls StatusBarGameCalls;
+// The local player's number, 0 without the game's answer.
+int ST_ConsolePlayer();
+
+// The game's HUD-scale hook: the status bar's SetScale and a view-size
+// update. The size factor and aspect variables run it on every change.
+void ST_HUDScaleChanged();

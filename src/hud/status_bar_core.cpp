@@ -2,46 +2,63 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "objects/serializer.h"
-#include "utility/utf8.h"
+#include "console/cvars.h"
+#include "console/display_callbacks.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/placement.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
+#include "objects/serializer.h"
 #include "scripting/vm/errors.h"
+#include "utility/utf8.h"
 
 IMPLEMENT_CLASS(DStatusBarCore, false, false)
 IMPLEMENT_CLASS(DHUDFont, false, false)
 
+void ST_HUDScaleChanged();
+
+CUSTOM_CVARD(Float, hud_scalefactor, 1.f, Archived, "changes the hud scale")
+{
+	if (self < 0.36f)
+	{
+		self = 0.36f;
+	}
+	else if (self > 1.f)
+	{
+		self = 1.f;
+	}
+	else
+	{
+		ST_HUDScaleChanged();
+	}
+}
+
+CUSTOM_CVARD(Bool, hud_aspectscale, true, Archived, "enables aspect ratio correction for the status bar")
+{
+	ST_HUDScaleChanged();
+}
+
 namespace
 {
 
-int RealWidth()
+int DrawerWidth()
 {
-	return drawer2D != nullptr ? drawer2D->GetWidth() : ScreenWidth();
+	return drawer2D != nullptr ? drawer2D->GetWidth() : 0;
 }
 
-int RealHeight()
+int DrawerHeight()
 {
-	return drawer2D != nullptr ? drawer2D->GetHeight() : ScreenHeight();
+	return drawer2D != nullptr ? drawer2D->GetHeight() : 0;
 }
 
-// Unless the caller aligns by hand, a negative coordinate counts from the
-// far edge, so that "-10" is ten units from the right or bottom.
-int AlignFromSigns(int flags, double x, double y)
-{
-	if ((flags & SDF_ScreenManual) != 0)
-	{
-		return flags;
-	}
-	// The anchor bits are added to what the caller passed, never cleared.
-	return flags | SDF_ScreenManual | (x < 0 ? 0x40000 : 0) | (y < 0 ? 0x10000 : 0);
-}
+// Positions come from scripts and may be anything: whatever lies this far
+// off screen is as invisible as it can be, and the truncation to int stays
+// defined.
+constexpr double PixelLimit = double(1 << 28);
 
-// Coordinates come from scripts and may be anything; whatever lies this far
-// off screen is as invisible as it can be, and the edges stay in int range.
-constexpr double PixelLimit = 1 << 24;
-
-int ToPixel(double value)
+int Truncate(double value)
 {
 	if (std::isnan(value))
 	{
@@ -50,102 +67,209 @@ int ToPixel(double value)
 	return int(std::clamp(value, -PixelLimit, PixelLimit));
 }
 
-double ScaledOpacity(double alpha, double hudAlpha)
+// The id form: the current animation frame unless the caller asks for the
+// texture as it is; null for an id that names none.
+FGameTexture* TextureOfId(FTextureID texture, int flags)
 {
-	return std::clamp(alpha * hudAlpha, 0.0, 1.0);
-}
-
-// Null when there is nothing to draw it with or nothing to draw.
-const FGameTexture* DrawableTexture(FTextureID texture)
-{
-	if (!texture.isValid() || drawer2D == nullptr)
+	if (texture.GetIndex() < 1 || texture.GetIndex() >= TexMan.NumTextures())
 	{
 		return nullptr;
 	}
-	return TexMan.GetGameTexture(texture);
+	return (flags & SDF_DontAnimate) != 0 ? TexMan.GetGameTexture(texture) : TexMan.GetTranslatedGameTexture(texture);
 }
 
 }
 
-FHUDScale DStatusBarCore::GetHUDScale() const
+void DStatusBarCore::ValidateResolution(int& width, int& height)
 {
-	const int width = RealWidth();
-	const int height = RealHeight();
-	if (DrawWidth <= 0 || DrawHeight <= 0)
+	if (width == 0)
 	{
-		return {};
+		width = 320;
 	}
-	const int scale = std::max(1, std::min(width / DrawWidth, height / DrawHeight));
-	return {double(scale), double(scale)};
-}
-
-FHUDScale DStatusBarCore::DrawScale() const
-{
-	if (ForcedScale && DrawWidth > 0 && DrawHeight > 0)
+	if (height == 0)
 	{
-		return {double(RealWidth()) / DrawWidth, double(RealHeight()) / DrawHeight};
+		height = 200;
 	}
-	return GetHUDScale();
 }
 
-void DStatusBarCore::SetSize(int relTop, int horizontalResolution, int verticalResolution, int hudHorizontalResolution,
-	int hudVerticalResolution)
+void DStatusBarCore::SetSize(int relTop, int barWidth, int barHeight, int hudWidth, int hudHeight)
 {
+	ValidateResolution(barWidth, barHeight);
+	DefaultRelTop = relTop;
+	DefaultBarWidth = barWidth;
+	DefaultBarHeight = barHeight;
+	DefaultHudWidth = hudWidth >= 0 ? hudWidth : barWidth;
+	DefaultHudHeight = hudHeight >= 0 ? hudHeight : barHeight;
+	SetDrawSize(relTop, barWidth, barHeight);
+}
+
+void DStatusBarCore::SetDrawSize(int relTop, int width, int height)
+{
+	ValidateResolution(width, height);
 	RelTop = relTop;
-	HorizontalResolution = horizontalResolution;
-	VerticalResolution = verticalResolution;
-	HudHorizontalResolution = hudHorizontalResolution;
-	HudVerticalResolution = hudVerticalResolution;
+	HorizontalResolution = width;
+	VerticalResolution = height;
+
+	const int screenWidth = DrawerWidth();
+	const int screenHeight = DrawerHeight();
+	if (screenWidth > 0 && screenHeight > 0)
+	{
+		const float ratio = ActiveRatio(screenWidth, screenHeight);
+		const int multiplier = AspectMultiplier(ratio);
+		int correctedWidth, correctedHeight;
+		if (AspectTallerThanWide(ratio))
+		{
+			correctedWidth = screenWidth;
+			correctedHeight = screenHeight * multiplier / 48;
+		}
+		else
+		{
+			correctedWidth = screenWidth * multiplier / 48;
+			correctedHeight = screenHeight;
+		}
+		const int cx1 = std::max(correctedWidth / width, 1);
+		const int cy1 = std::max(correctedHeight / height, 1);
+		const int cx2 = std::max(screenWidth / width, 1);
+		const int cy2 = std::max(screenHeight / height, 1);
+		int scale;
+		if (std::abs(cx1 - cy1) <= std::abs(cx2 - cy2) || std::max(cx1, screenWidth / width) > 3)
+		{
+			scale = std::min(cx1, cy1);
+		}
+		else
+		{
+			scale = std::min(cx2, cy2);
+		}
+		defaultScale = {double(scale), double(scale)};
+	}
+	SetScale();
+}
+
+void DStatusBarCore::SetScale()
+{
+	ValidateResolution(HorizontalResolution, VerticalResolution);
+	const int screenWidth = DrawerWidth();
+	const int screenHeight = DrawerHeight();
+	if (screenWidth <= 0 || screenHeight <= 0)
+	{
+		return;
+	}
+	const int width = HorizontalResolution;
+	const int height = VerticalResolution;
+	const double screenAspect = double(screenWidth) / screenHeight;
+	const double pixelAspect = ViewportPixelAspect();
+
+	double referenceAspect = double(width) / height;
+	double aspectScale = 1.0;
+	if ((width == 320 && height == 200) || (width == 640 && height == 400))
+	{
+		referenceAspect = 1.3333333333333333;
+		aspectScale = hud_aspectscale ? 1.0 : 0.8333333333333334;
+	}
+
+	double referenceWidth, referenceHeight;
+	if (screenAspect < referenceAspect)
+	{
+		referenceWidth = screenWidth;
+		referenceHeight = screenWidth / referenceAspect;
+	}
+	else
+	{
+		referenceWidth = referenceAspect * screenHeight;
+		referenceHeight = screenHeight;
+	}
+	const double factor = hud_scalefactor;
+	referenceWidth *= factor;
+	referenceHeight *= (1 / pixelAspect) * (aspectScale * factor);
+
+	BarOriginX = int(std::nearbyint((screenWidth - referenceWidth) / 2));
+	BarOriginY = int(std::nearbyint(screenHeight - referenceHeight));
+	// The strip's height is taken in single precision before it is widened,
+	// which decides where the bar's top pixel row falls.
+	const float scaledRelTop = float(hud_scalefactor) * float(RelTop);
+	const int relScaled = int(double(scaledRelTop) * aspectScale * (1 / pixelAspect));
+	BarTop = int(int64_t(screenHeight) * (height - relScaled) / height);
+	BarScale = {referenceWidth / width, referenceHeight / height};
+}
+
+TVector2<double> DStatusBarCore::GetHUDScale()
+{
+	return BarScale;
 }
 
 void DStatusBarCore::BeginStatusBar(int width, int height, int relTop, bool forceScaled)
 {
-	DrawWidth = width < 0 ? HorizontalResolution : width;
-	DrawHeight = height < 0 ? VerticalResolution : height;
-	DrawRelTop = relTop < 0 ? RelTop : relTop;
-	ForcedScale = forceScaled;
-	FullscreenOffsets = false;
+	if (relTop < 0)
+	{
+		relTop = DefaultRelTop;
+	}
+	if (width < 0)
+	{
+		width = DefaultBarWidth;
+	}
+	if (height < 0)
+	{
+		height = DefaultBarHeight;
+	}
+	SetDrawSize(relTop, width, height);
+	ForceVirtualScale = forceScaled;
+	fullscreenOffsets = false;
 }
 
 void DStatusBarCore::BeginHUD(int width, int height, double alpha, bool forceScaled)
 {
-	DrawWidth = width < 0 ? HudHorizontalResolution : width;
-	DrawHeight = height < 0 ? HudVerticalResolution : height;
-	DrawRelTop = RelTop;
+	if (width < 0)
+	{
+		width = DefaultHudWidth;
+	}
+	if (height < 0)
+	{
+		height = DefaultHudHeight;
+	}
+	SetDrawSize(RelTop, width, height);
 	Alpha = alpha;
-	ForcedScale = forceScaled;
-	FullscreenOffsets = true;
+	ForceVirtualScale = forceScaled;
+	CompleteBorder = false;
+	fullscreenOffsets = true;
 }
 
 void DStatusBarCore::StatusbarToRealCoords(double& x, double& y, double& w, double& h) const
 {
-	const FHUDScale scale = DrawScale();
-	x = (RealWidth() - DrawWidth * scale.X) / 2 + x * scale.X;
-	y = RealHeight() - (DrawHeight - y) * scale.Y;
-	w *= scale.X;
-	h *= scale.Y;
-}
-
-void DStatusBarCore::TransformRect(double& x, double& y, double& w, double& h, int flags) const
-{
-	if (!FullscreenOffsets)
+	if (BarScale.X == -1 || ForceVirtualScale)
 	{
-		StatusbarToRealCoords(x, y, w, h);
+		int width = HorizontalResolution;
+		int height = VerticalResolution;
+		ValidateResolution(width, height);
+		VirtualToRealCoords(drawer2D, x, y, w, h, width, height, true, true);
 		return;
 	}
-	flags = AlignFromSigns(flags, x, y);
-	const FHUDScale scale = DrawScale();
-	x *= scale.X;
-	y *= scale.Y;
-	w *= scale.X;
-	h *= scale.Y;
+	x = BarOriginX + x * BarScale.X;
+	y = BarOriginY + y * BarScale.Y;
+	w *= BarScale.X;
+	h *= BarScale.Y;
+}
+
+int DStatusBarCore::ResolveAnchor(int flags, double x, double y)
+{
+	if ((flags & SDF_ScreenManual) != 0)
+	{
+		return flags;
+	}
+	return flags | SDF_ScreenManual | (x < 0 ? 0x40000 : 0) | (y < 0 ? 0x10000 : 0);
+}
+
+void DStatusBarCore::HUDToRealCoords(double& x, double& y, double& w, double& h, int flags)
+{
+	const int screenWidth = DrawerWidth();
+	const int screenHeight = DrawerHeight();
+	double originX = 0, originY = 0;
 	switch (flags & SDF_ScreenHMask)
 	{
 	case SDF_ScreenRight:
-		x += RealWidth();
+		originX = screenWidth;
 		break;
 	case SDF_ScreenHCenter:
-		x += RealWidth() / 2.0;
+		originX = screenWidth / 2;
 		break;
 	default:
 		break;
@@ -153,202 +277,350 @@ void DStatusBarCore::TransformRect(double& x, double& y, double& w, double& h, i
 	switch (flags & SDF_ScreenVMask)
 	{
 	case SDF_ScreenBottom:
-		y += RealHeight();
+		originY = screenHeight;
 		break;
 	case SDF_ScreenVCenter:
-		y += RealHeight() / 2.0;
+		originY = screenHeight / 2;
 		break;
 	default:
 		break;
 	}
+	const TVector2<double> scale = GetHUDScale();
+	x = originX + x * scale.X;
+	y = originY + y * scale.Y;
+	w *= scale.X;
+	h *= scale.Y;
 }
 
-void DStatusBarCore::SetClipRect(double x, double y, double w, double h, int flags)
+void DStatusBarCore::MapToReal(double& x, double& y, double& w, double& h, int flags)
 {
-	TransformRect(x, y, w, h, flags);
-	clipped = true;
-	clipLeft = ToPixel(std::floor(x));
-	clipTop = ToPixel(std::floor(y));
-	clipRight = ToPixel(std::ceil(x + w));
-	clipBottom = ToPixel(std::ceil(y + h));
-}
-
-DrawParms DStatusBarCore::BaseParms(double w, double h, double alpha, double scaleX, double scaleY,
-	ERenderStyle style, int translation) const
-{
-	DrawParms parms;
-	parms.targetWidth = w;
-	parms.targetHeight = h;
-	parms.opacity = ScaledOpacity(alpha, ModeAlpha());
-	parms.scaleX = scaleX;
-	parms.scaleY = scaleY;
-	parms.style = style;
-	parms.translation = translation;
-	parms.clipped = clipped;
-	parms.clipLeft = clipLeft;
-	parms.clipTop = clipTop;
-	parms.clipRight = clipRight;
-	parms.clipBottom = clipBottom;
-	return parms;
-}
-
-void DStatusBarCore::DrawGraphic(FTextureID texture, double x, double y, int flags, double alpha, double boxWidth,
-	double boxHeight, double scaleX, double scaleY, ERenderStyle style, PalEntry color, int translation,
-	double clipWidth)
-{
-	const FGameTexture* image = DrawableTexture(texture);
-	if (image == nullptr)
+	if (fullscreenOffsets)
 	{
-		return;
+		HUDToRealCoords(x, y, w, h, flags);
 	}
-	double w = boxWidth > 0 ? boxWidth : image->GetDisplayWidth() * scaleX;
-	double h = boxHeight > 0 ? boxHeight : image->GetDisplayHeight() * scaleY;
-	TransformRect(x, y, w, h, flags);
-
-	DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translation);
-	parms.color = color;
-	// Measured in the status bar's units, like the box.
-	parms.clipWidth = clipWidth >= 0 ? clipWidth * DrawScale().X : -1;
-	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
+	else
+	{
+		StatusbarToRealCoords(x, y, w, h);
+	}
 }
 
-void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int flags, double angle, double alpha,
-	double scaleX, double scaleY, PalEntry color, int translation, ERenderStyle style)
+void DStatusBarCore::TransformRect(double& x, double& y, double& w, double& h, int flags)
 {
-	const FGameTexture* image = DrawableTexture(texture);
-	if (image == nullptr)
-	{
-		return;
-	}
-	double w = image->GetDisplayWidth() * scaleX;
-	double h = image->GetDisplayHeight() * scaleY;
-	TransformRect(x, y, w, h, flags);
-
-	DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translation);
-	parms.rotation = angle;
-	parms.color = color;
-	drawer2D->AddTexture(texture, (flags & SDF_DontAnimate) == 0, x, y, parms);
-}
-
-void DStatusBarCore::DrawCharacter(FFont* font, int code, int colorRange, double x, double y, int flags,
-	double alpha, double scaleX, double scaleY, int translationId, ERenderStyle style)
-{
-	double w = font->GetCharWidth(code) * scaleX;
-	double h = font->GetHeight() * scaleY;
-	TransformRect(x, y, w, h, flags);
-
-	const DrawParms parms = BaseParms(w, h, alpha, scaleX, scaleY, style, translationId);
-	drawer2D->AddString(font, colorRange, x, y, std::u32string(1, char32_t(code)), parms);
-}
-
-void DStatusBarCore::DrawString(FFont* font, const FString& text, double x, double y, int flags, double alpha,
-	int translation, int spacing, EMonospacing monospacing, int shadowX, int shadowY, double scaleX, double scaleY,
-	int translationId, ERenderStyle style)
-{
-	if (font == nullptr || drawer2D == nullptr)
-	{
-		return;
-	}
-	// The alignment is fixed by the start of the text: a text that starts
-	// left of the centre must not jump to the right edge halfway through.
-	flags = AlignFromSigns(flags, x, y);
-	const bool shadow = (shadowX != 0 || shadowY != 0) && (flags & SDF_NoShadow) == 0;
-	int colorRange = translation;
-	const uint8_t* cursor = reinterpret_cast<const uint8_t*>(text.GetChars());
-	while (*cursor != 0)
-	{
-		if (*cursor == uint8_t(TEXTCOLOR_ESCAPE))
-		{
-			cursor++;
-			if (*cursor == '[')
-			{
-				const uint8_t* start = ++cursor;
-				while (*cursor != 0 && *cursor != ']')
-				{
-					cursor++;
-				}
-				const FString colorName(reinterpret_cast<const char*>(start), size_t(cursor - start));
-				colorRange = V_FindFontColor(colorName.GetChars());
-				if (*cursor == ']')
-				{
-					cursor++;
-				}
-			}
-			else if (*cursor != 0)
-			{
-				const int letter = GetCharFromString(cursor);
-				const int range = (letter | 0x20) - 'a';
-				// "-" and letters past the last range go back to the text's own.
-				colorRange = range >= 0 && range < NUM_TEXT_COLORS ? range : translation;
-			}
-			continue;
-		}
-		const int code = GetCharFromString(cursor);
-		const int width = font->GetCharWidth(code);
-		double offset = 0;
-		double advance = width + spacing + font->GetDefaultKerning();
-		if (monospacing != Mono_Off)
-		{
-			advance = spacing;
-			if (monospacing == Mono_CellCenter)
-			{
-				offset = (spacing - width) / 2.0;
-			}
-			else if (monospacing == Mono_CellRight)
-			{
-				offset = spacing - width;
-			}
-		}
-		if (code > ' ')
-		{
-			const double charX = x + offset * scaleX;
-			if (shadow)
-			{
-				DrawCharacter(font, code, CR_UNTRANSLATED, charX + shadowX * scaleX, y + shadowY * scaleY, flags,
-					alpha, scaleX, scaleY, translationId, style);
-			}
-			DrawCharacter(font, code, colorRange, charX, y, flags, alpha, scaleX, scaleY, translationId, style);
-		}
-		x += advance * scaleX;
-	}
+	flags = ResolveAnchor(flags, x, y);
+	x += drawOffset.X;
+	y += drawOffset.Y;
+	MapToReal(x, y, w, h, flags);
 }
 
 void DStatusBarCore::Fill(PalEntry color, double x, double y, double w, double h, int flags)
+{
+	const double alpha = Alpha * color.a / 255.0;
+	if (alpha <= 0 || drawer2D == nullptr)
+	{
+		return;
+	}
+	TransformRect(x, y, w, h, flags);
+	const int left = Truncate(x);
+	const int top = Truncate(y);
+	Dim(drawer2D, PalEntry(color.r, color.g, color.b), float(alpha), left, top, Truncate(x + w - left),
+		Truncate(y + h - top));
+}
+
+void DStatusBarCore::SetClipRect(double x, double y, double w, double h, int flags)
 {
 	if (drawer2D == nullptr)
 	{
 		return;
 	}
 	TransformRect(x, y, w, h, flags);
-	int left = ToPixel(std::round(x));
-	int top = ToPixel(std::round(y));
-	int right = ToPixel(std::round(x + w));
-	int bottom = ToPixel(std::round(y + h));
-	if (clipped)
+	const int left = Truncate(x);
+	const int top = Truncate(y);
+	drawer2D->SetClipRect(left, top, Truncate(x + w - left), Truncate(y + h - top));
+}
+
+int DStatusBarCore::TranslationFor(int flags, int translation) const
+{
+	if (translation != 0)
 	{
-		left = std::max(left, clipLeft);
-		top = std::max(top, clipTop);
-		right = std::min(right, clipRight);
-		bottom = std::min(bottom, clipBottom);
+		return translation;
 	}
-	color.a = uint8_t(std::lround(color.a * ScaledOpacity(1, ModeAlpha())));
-	drawer2D->AddColorOnlyQuad(left, top, right - left, bottom - top, color);
+	return (flags & SDF_Translatable) != 0 ? GetTranslation() : 0;
+}
+
+void DStatusBarCore::DrawGraphic(FTextureID texture, double x, double y, int flags, double alpha, double boxWidth,
+	double boxHeight, double scaleX, double scaleY, ERenderStyle style, PalEntry color, int translation,
+	double clipWidth)
+{
+	FGameTexture* image = TextureOfId(texture, flags);
+	if (image != nullptr)
+	{
+		DrawGraphic(image, x, y, flags, alpha, boxWidth, boxHeight, scaleX, scaleY, style, color, translation,
+			clipWidth);
+	}
+}
+
+void DStatusBarCore::DrawGraphic(FGameTexture* texture, double x, double y, int flags, double alpha,
+	double boxWidth, double boxHeight, double scaleX, double scaleY, ERenderStyle style, PalEntry color,
+	int translation, double clipWidth)
+{
+	if (texture == nullptr || drawer2D == nullptr)
+	{
+		return;
+	}
+	double width = texture->GetDisplayWidth() * scaleX;
+	double height = texture->GetDisplayHeight() * scaleY;
+	// The offsets are divided in single precision, as the texture keeps its
+	// scale.
+	double leftOffset = double(float(texture->GetTexelLeftOffset()) / texture->GetScaleX()) * scaleX;
+	double topOffset = double(float(texture->GetTexelTopOffset()) / texture->GetScaleY()) * scaleY;
+
+	if (boxWidth > 0 || boxHeight > 0)
+	{
+		if ((flags & SDF_ForceFill) != 0)
+		{
+			width = boxWidth;
+			height = boxHeight;
+			leftOffset = topOffset = 0;
+		}
+		else
+		{
+			const bool forceScale = (flags & SDF_ForceScale) != 0;
+			const double scale1 = boxWidth > 0 && (forceScale || width > boxWidth) ? boxWidth / width : 1;
+			const double scale2 = boxHeight != -1 && (forceScale || height > boxHeight) ? boxHeight / height : 1;
+			double scale;
+			if (!forceScale)
+			{
+				scale = scale2 < scale1 ? scale2 : scale1;
+			}
+			else
+			{
+				scale = boxWidth <= 0 || (boxHeight > 0 && scale2 < scale1) ? scale2 : scale1;
+			}
+			width *= scale;
+			height *= scale;
+			leftOffset *= scale;
+			topOffset *= scale;
+		}
+	}
+
+	flags = ResolveAnchor(flags, x, y);
+	alpha *= Alpha;
+	if (alpha <= 0)
+	{
+		return;
+	}
+	x += drawOffset.X;
+	y += drawOffset.Y;
+
+	if ((flags & SDF_ItemRelCenter) != 0)
+	{
+		x -= ((flags & SDF_MirrorX) != 0 ? -leftOffset : leftOffset) + width / 2;
+		y -= ((flags & SDF_MirrorY) != 0 ? -topOffset : topOffset) + height / 2;
+	}
+	else
+	{
+		switch (flags & SDF_ItemHMask)
+		{
+		case SDF_ItemLeft:
+			break;
+		case SDF_ItemRight:
+			x -= width;
+			break;
+		case SDF_ItemHOffset:
+			x -= leftOffset;
+			break;
+		default:
+			x -= width / 2;
+			break;
+		}
+		switch (flags & SDF_ItemVMask)
+		{
+		case SDF_ItemTop:
+			break;
+		case SDF_ItemVCenter:
+			y -= height / 2;
+			break;
+		case SDF_ItemVOffset:
+			y -= topOffset;
+			break;
+		default:
+			y -= height;
+			break;
+		}
+	}
+
+	MapToReal(x, y, width, height, flags);
+	const int clipRight = clipWidth < 0 ? drawer2D->GetWidth() : Truncate(x + width * clipWidth);
+	const bool alphaMapped = (flags & SDF_AlphaMapped) != 0;
+	::DrawTexture(drawer2D, texture, x, y, DrawTag_OriginTop, 0, DrawTag_OriginLeft, 0, DrawTag_TargetWidthF, width,
+		DrawTag_TargetHeightF, height, DrawTag_ScissorLeft, 0, DrawTag_ScissorTop, 0, DrawTag_ScissorBottom,
+		drawer2D->GetHeight(), DrawTag_ScissorRight, clipRight, DrawTag_TextColor, color, DrawTag_TranslationRef,
+		TranslationFor(flags, translation), DrawTag_OverlayColor,
+		(flags & SDF_Dim) != 0 ? PalEntry(170, 0, 0, 0) : PalEntry(0), DrawTag_Opacity, alpha, DrawTag_AlphaMask,
+		alphaMapped, DrawTag_SolidColor, alphaMapped ? 0 : -1, DrawTag_MirrorX, (flags & SDF_MirrorX) != 0,
+		DrawTag_MirrorY, (flags & SDF_MirrorY) != 0, DrawTag_LegacyStyle, alphaMapped ? int(STYLE_Shaded) : int(style),
+		DrawTag_End);
+}
+
+void DStatusBarCore::DrawRotated(FTextureID texture, double x, double y, int flags, double angle, double alpha,
+	double scaleX, double scaleY, PalEntry color, int translation, ERenderStyle style)
+{
+	FGameTexture* image = TextureOfId(texture, flags);
+	if (image != nullptr)
+	{
+		DrawRotated(image, x, y, flags, angle, alpha, scaleX, scaleY, color, translation, style);
+	}
+}
+
+void DStatusBarCore::DrawRotated(FGameTexture* texture, double x, double y, int flags, double angle, double alpha,
+	double scaleX, double scaleY, PalEntry color, int translation, ERenderStyle style)
+{
+	if (texture == nullptr || drawer2D == nullptr)
+	{
+		return;
+	}
+	flags = ResolveAnchor(flags, x, y);
+	alpha *= Alpha;
+	if (alpha <= 0)
+	{
+		return;
+	}
+	x += drawOffset.X;
+	y += drawOffset.Y;
+	// The scale arguments divide the image size.
+	double sizeX = 1 / scaleX;
+	double sizeY = 1 / scaleY;
+	double unusedW = 0, unusedH = 0;
+	if (fullscreenOffsets)
+	{
+		HUDToRealCoords(x, y, unusedW, unusedH, flags);
+		const TVector2<double> scale = GetHUDScale();
+		sizeX *= scale.X;
+		sizeY *= scale.Y;
+	}
+	else
+	{
+		StatusbarToRealCoords(x, y, unusedW, unusedH);
+	}
+	const bool alphaMapped = (flags & SDF_AlphaMapped) != 0;
+	::DrawTexture(drawer2D, texture, x, y, DrawTag_ScaleX, sizeX, DrawTag_ScaleY, sizeY, DrawTag_TextColor, color,
+		DrawTag_OriginCenterScaled, (flags & SDF_ItemRelCenter) != 0 ? 1 : 0, DrawTag_Angle, angle,
+		DrawTag_TranslationRef, TranslationFor(flags, translation), DrawTag_OverlayColor,
+		(flags & SDF_Dim) != 0 ? PalEntry(170, 0, 0, 0) : PalEntry(0), DrawTag_Opacity, alpha, DrawTag_AlphaMask,
+		alphaMapped, DrawTag_SolidColor, alphaMapped ? 0 : -1, DrawTag_MirrorX, (flags & SDF_MirrorX) != 0,
+		DrawTag_MirrorY, (flags & SDF_MirrorY) != 0, DrawTag_LegacyStyle, int(style), DrawTag_End);
+}
+
+void DStatusBarCore::DrawString(FFont* font, const FString& text, double x, double y, int flags, double alpha,
+	int translation, int spacing, EMonospacing monospacing, int shadowX, int shadowY, double scaleX, double scaleY,
+	int translationId, int style)
+{
+	if (font == nullptr || drawer2D == nullptr)
+	{
+		return;
+	}
+	const bool monospaced = monospacing != Mono_Off;
+	const int kerning = monospaced ? -spacing : spacing;
+	switch (flags & SDF_TextMask)
+	{
+	case SDF_TextRight:
+		x -= font->StringWidth(text.GetChars(), kerning) * scaleX;
+		break;
+	case SDF_TextCenter:
+		x -= font->StringWidth(text.GetChars(), kerning) / 2 * scaleX;
+		break;
+	default:
+		break;
+	}
+	const int boldColor = translation != 0 ? translation - 1 : numTextColors - 1;
+
+	TVector2<double> scale{1, 1};
+	if (fullscreenOffsets)
+	{
+		scale = GetHUDScale();
+		shadowX *= int(scale.X);
+		shadowY *= int(scale.Y);
+	}
+	const bool shadow = (flags & SDF_NoShadow) == 0 && (shadowX != 0 || shadowY != 0);
+
+	int color = translation;
+	const uint8_t* cursor = reinterpret_cast<const uint8_t*>(text.GetChars());
+	while (int code = GetCharFromString(cursor))
+	{
+		if (code == ' ')
+		{
+			x += (monospaced ? spacing : font->GetSpaceWidth() + spacing) * scaleX;
+			continue;
+		}
+		if (code == TEXTCOLOR_ESCAPE)
+		{
+			const int newColor = V_ParseFontColor(cursor, translation, boldColor);
+			if (newColor != -1)
+			{
+				color = newColor;
+			}
+			continue;
+		}
+		int width = 0;
+		FGameTexture* glyph = font->GetChar(code, color, &width);
+		if (glyph == nullptr)
+		{
+			continue;
+		}
+		const int advance = width + font->GetDefaultKerning();
+		const double leftOffset = glyph->GetTexelLeftOffset() / glyph->GetScaleX();
+		if (!monospaced)
+		{
+			x += leftOffset * scaleX + 1;
+		}
+		double drawX = x + drawOffset.X;
+		double drawY = y + drawOffset.Y;
+		double drawWidth = glyph->GetDisplayWidth();
+		double drawHeight = glyph->GetDisplayHeight();
+		if (monospacing == Mono_CellRight)
+		{
+			drawX += spacing - drawWidth;
+		}
+		else if (monospacing == Mono_CellCenter)
+		{
+			drawX += (spacing - drawWidth) / 2;
+		}
+		MapToReal(drawX, drawY, drawWidth, drawHeight, flags);
+		drawWidth *= scaleX;
+		drawHeight *= scaleY;
+		if (shadow)
+		{
+			::DrawChar(drawer2D, font, CR_UNTRANSLATED, drawX + shadowX, drawY + shadowY, code, DrawTag_TargetWidthF,
+				drawWidth, DrawTag_TargetHeightF, drawHeight, DrawTag_Opacity, alpha * 0.4, DrawTag_SolidColor, 0,
+				DrawTag_End);
+		}
+		::DrawChar(drawer2D, font, translationId != 0 ? int(CR_UNDEFINED) : color, drawX, drawY, code, DrawTag_TargetWidthF,
+			drawWidth, DrawTag_TargetHeightF, drawHeight, DrawTag_Opacity, alpha, DrawTag_TranslationRef,
+			translationId, DrawTag_LegacyStyle, style, DrawTag_End);
+		if (monospaced)
+		{
+			x += spacing * scaleX;
+		}
+		else
+		{
+			x += (spacing + advance - leftOffset) * scaleX - 1;
+		}
+	}
 }
 
 void DHUDFont::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	FName fontName = mFont != nullptr ? FName(mFont->GetName()) : FName(NAME_None);
-	int monospacing = mMonospacing;
 	::Serialize(arc, "font", fontName, nullptr);
-	::Serialize(arc, "spacing", mSpacing, nullptr);
-	::Serialize(arc, "monospacing", monospacing, nullptr);
-	::Serialize(arc, "shadowx", mShadowX, nullptr);
-	::Serialize(arc, "shadowy", mShadowY, nullptr);
+	::Serialize(arc, "spacing", mCharSpacing, nullptr);
+	::Serialize(arc, "monospacing", mMonoMode, nullptr);
+	::Serialize(arc, "shadowx", mShadowOffsetX, nullptr);
+	::Serialize(arc, "shadowy", mShadowOffsetY, nullptr);
 	if (arc.isReading())
 	{
 		mFont = FFont::FindFont(fontName);
-		mMonospacing = EMonospacing(monospacing);
+		mMonoMode = std::clamp(mMonoMode, int32_t(Mono_Off), int32_t(Mono_CellRight));
 	}
 }
 
@@ -364,36 +636,38 @@ void SBar_DrawString(DStatusBarCore* self, DHUDFont* font, const FString& text, 
 	int translation, double alpha, int wrapWidth, int lineSpacing, double scaleX, double scaleY, int translationId,
 	int style)
 {
-	if (font == nullptr || font->mFont == nullptr)
+	if (self == nullptr || font == nullptr || font->mFont == nullptr)
 	{
 		ThrowAbortException(X_READ_NIL, nullptr);
 	}
 	SBar_CheckDrawPhase();
-	// Fixed once for all lines: the lines below a text near the top edge
-	// must not flip to the bottom edge when their y passes zero.
-	flags = AlignFromSigns(flags, x, y);
+	// Fixed once for all lines: the lines below a text near the top edge must
+	// not flip to the bottom edge when their y passes zero.
+	if ((flags & SDF_ScreenManual) == 0)
+	{
+		flags |= SDF_ScreenManual | (x < 0 ? 0x40000 : 0) | (y < 0 ? 0x10000 : 0);
+	}
 	FFont* drawFont = font->mFont;
-	auto draw = [&](const FString& line, double lineY) {
-		self->DrawString(drawFont, line, x, lineY, flags, alpha, translation, font->mSpacing, font->mMonospacing,
-			font->mShadowX, font->mShadowY, scaleX, scaleY, translationId, ERenderStyle(style));
-	};
+	const EMonospacing monospacing = EMonospacing(font->mMonoMode);
 	if (wrapWidth <= 0)
 	{
-		draw(text, y);
+		self->DrawString(drawFont, text, x, y, flags, alpha, translation, font->mCharSpacing, monospacing,
+			font->mShadowOffsetX, font->mShadowOffsetY, scaleX, scaleY, translationId, style);
 		return;
 	}
-	const TArray<FBrokenLines> lines = V_BreakLines(drawFont, wrapWidth, text.GetChars());
+	const TArray<FBrokenLines> lines = V_BreakLines(drawFont, int(wrapWidth * scaleX), text.GetChars(), true);
 	for (const FBrokenLines& line : lines)
 	{
-		draw(line.Text, y);
-		y += (lineSpacing + drawFont->GetHeight()) * scaleY;
+		self->DrawString(drawFont, line.Text, x, y, flags, alpha, translation, font->mCharSpacing, monospacing,
+			font->mShadowOffsetX, font->mShadowOffsetY, scaleX, scaleY, translationId, style);
+		y += (drawFont->GetHeight() + lineSpacing) * scaleY;
 	}
 }
 
 void FormatNumber(int number, int minSize, int maxSize, int flags, const FString& prefix, FString* result)
 {
-	// The largest number of each digit count, and minus the largest of one
-	// digit fewer as the smallest, which leaves room for the sign.
+	// The largest number of each digit count; minus the one of a digit fewer
+	// is the smallest, which leaves room for the sign.
 	static constexpr int MaxValues[] = {1, 9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999};
 
 	if (number == 0 && (flags & FNF_WHENNOTZERO) != 0)
@@ -405,19 +679,16 @@ void FormatNumber(int number, int minSize, int maxSize, int flags, const FString
 	{
 		number = std::clamp(number, -MaxValues[maxSize - 1], MaxValues[maxSize]);
 	}
-	if (minSize > 1)
+	if (minSize <= 1)
 	{
-		if ((flags & FNF_FILLZEROS) != 0)
-		{
-			result->Format("%s%0*d", prefix.GetChars(), minSize, number);
-		}
-		else
-		{
-			result->Format("%s%*d", prefix.GetChars(), minSize, number);
-		}
+		result->Format("%s%d", prefix.GetChars(), number);
+	}
+	else if ((flags & FNF_FILLZEROS) != 0)
+	{
+		result->Format("%s%0*d", prefix.GetChars(), minSize, number);
 	}
 	else
 	{
-		result->Format("%s%d", prefix.GetChars(), number);
+		result->Format("%s%*d", prefix.GetChars(), minSize, number);
 	}
 }

@@ -62,3 +62,13 @@ void FBehaviorContainer::StopMyScripts(AActor* actor)
 		if (TypedStarts[i].activator == actor) TypedStarts.Delete(i);
 	}
 }
+
+const char* FBehaviorContainer::LookupString(uint32_t index) const
+{
+	return index < Strings.Size() ? Strings[index].GetChars() : nullptr;
+}
+
+uint32_t FBehaviorContainer::AddString(const char* text)
+{
+	return Strings.Push(FString(text != nullptr ? text : ""));
+}

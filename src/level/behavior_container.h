@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "utility/fstring.h"
 #include "utility/tarray.h"
 
 namespace FileSys { class FileReader; }
@@ -55,9 +56,15 @@ public:
 	// Stops the scripts whose activator is the actor; until the interpreter
 	// runs them, its waiting starts are dropped.
 	void StopMyScripts(AActor* actor);
+	// The text of an ACS string value: the strings the scripts made while
+	// running, numbered from 0; null for a number that names none.
+	const char* LookupString(uint32_t index) const;
+	// Adds a string made while running; its value for LookupString.
+	uint32_t AddString(const char* text);
 	// The starts asked for since the modules were last unloaded.
 	TArray<FTypedScriptStart> TypedStarts;
 
 private:
 	TArray<FBehavior*> Modules;
+	TArray<FString> Strings;
 };

@@ -12,6 +12,12 @@ void FInterpolation::DelRef()
 	}
 }
 
+void FInterpolation::ForceRelease()
+{
+	Detach();
+	delete this;
+}
+
 void FWallScrollInterpolation::Detach()
 {
 	if (side->textures[part].interpolation == this)
@@ -30,4 +36,27 @@ FInterpolation* side_t::SetInterpolation(int position)
 	}
 	texture.interpolation->AddRef();
 	return texture.interpolation;
+}
+
+void FSectorPlaneInterpolation::Detach()
+{
+	if (sector->planeInterpolations[position] == this)
+	{
+		sector->planeInterpolations[position] = nullptr;
+	}
+}
+
+FInterpolation* sector_t::SetInterpolation(int position, bool attach)
+{
+	VELMOR_CHECK_INDEX(position, 4);
+	FInterpolation*& interpolation = planeInterpolations[position];
+	if (interpolation == nullptr)
+	{
+		interpolation = new FSectorPlaneInterpolation(this, position);
+	}
+	if (attach)
+	{
+		interpolation->AddRef();
+	}
+	return interpolation;
 }

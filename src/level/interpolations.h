@@ -15,6 +15,8 @@ public:
 	void AddRef() { refcount++; }
 	// Drops one reference; after the last the interpolation is gone.
 	void DelRef();
+	// Ends the interpolation whoever still holds it.
+	void ForceRelease();
 	int RefCount() const { return refcount; }
 
 protected:
@@ -41,4 +43,22 @@ protected:
 private:
 	side_t* side;
 	int part;
+};
+
+// The height of a sector's moving floor or ceiling, or the offsets of a
+// scrolling plane.
+class FSectorPlaneInterpolation : public FInterpolation
+{
+public:
+	FSectorPlaneInterpolation(sector_t* sector, int position) : sector(sector), position(position) {}
+
+	sector_t* Sector() const { return sector; }
+	int Position() const { return position; }
+
+protected:
+	void Detach() override;
+
+private:
+	sector_t* sector;
+	int position;
 };

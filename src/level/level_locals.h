@@ -307,7 +307,7 @@ struct FLevelLocals
 	TArray<uint8_t> rejectmatrix;
 	TArray<zone_t> Zones;
 	FBlockmap blockmap;
-	FTagManager tagManager;
+	FTagManager tagManager { this };
 	// User keys of text-map lines, sides and sectors, by element kind.
 	FUDMFKeyMap udmfUserKeys[UDMF_KindCount];
 	int maptype = MAPTYPE_UNKNOWN;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <strings.h>
 
+#include "utility/random.h"
+
 namespace
 {
 FLineSpecial LineSpecialNames[] = {
@@ -292,7 +294,13 @@ const SpecialTables& Tables()
 	static const SpecialTables tables;
 	return tables;
 }
+
+// Sorted at start-up all the same, so the first lookup pays nothing.
+[[maybe_unused]] const SpecialTables& StartupTables = Tables();
 }
+
+// Special 49 breaks glass with it.
+FRandom pr_glassbreak("GlassBreak");
 
 int P_FindLineSpecial(const char* name, int* minArgs, int* maxArgs)
 {
@@ -331,4 +339,33 @@ const FLineSpecial* P_GetLineSpecialInfo(int number)
 int P_GetMaxLineSpecial()
 {
 	return int(std::size(Tables().byNumber)) - 1;
+}
+
+int P_GetLineSpecialCount()
+{
+	return SpecialCount;
+}
+
+FName MODtoDamageType(int mod)
+{
+	switch (mod)
+	{
+	case 9: return FName("BFGSplash");
+	case 12: return FName("Drowning");
+	case 13: return FName("Slime");
+	case 14: return FName("Fire");
+	case 15: return FName("Crush");
+	case 16: return FName("Telefrag");
+	case 17: return FName("Falling");
+	case 18: return FName("Suicide");
+	case 20: return FName("Exit");
+	case 22: return FName("Melee");
+	case 23: return FName("Railgun");
+	case 24: return FName("Ice");
+	case 25: return FName("Disintegrate");
+	case 26: return FName("Poison");
+	case 27: return FName("Electric");
+	case 1000: return FName("Massacre");
+	default: return NAME_None;
+	}
 }

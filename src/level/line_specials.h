@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "utility/name.h"
+
 struct FLineSpecial
 {
 	const char* name;
@@ -24,3 +26,10 @@ int P_FindLineSpecial(const char* name, int* minArgs = nullptr, int* maxArgs = n
 const FLineSpecial* P_GetLineSpecialInfo(int number);
 
 int P_GetMaxLineSpecial();
+
+// How many records the catalogue holds.
+int P_GetLineSpecialCount();
+
+// The damage type of a numeric damage code of map data and specials; "None"
+// for codes without one.
+FName MODtoDamageType(int mod);

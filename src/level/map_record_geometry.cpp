@@ -38,8 +38,11 @@ static int PlaneLight(const sector_t& sector, int pos)
 {
 	// Plane flag 0x1: the plane's light does not add to the sector's.
 	const sector_t::splane& plane = sector.planes[pos];
-	const int light = (plane.Flags & 1) ? plane.Light : sector.lightlevel + plane.Light;
-	return light < 0 ? 0 : light > 255 ? 255 : light;
+	if (plane.Flags & 1) return plane.Light;
+	// Not limited to the 0..255 of a light level: a bright plane of a
+	// bright sector keeps its surplus, which the renderers clamp.
+	const int light = sector.lightlevel + plane.Light;
+	return light < -32768 ? -32768 : light > 32767 ? 32767 : light;
 }
 
 int sector_t::GetFloorLight() const

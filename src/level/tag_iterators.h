@@ -1,30 +1,46 @@
 #pragma once
-// Walks of the sectors carrying a tag and the lines carrying a line id.
+// Walks of the sectors carrying a tag and the lines carrying a line id, over
+// the hash chains of the level's tag manager. Plain values: copied freely,
+// held on the stack or inside the script iterators.
 
-#include "level/level_locals.h"
+#include "level/tag_manager.h"
 
-class FTagIndexIterator
+struct line_t;
+
+class FSectorTagIterator
 {
 public:
-	// Next returns -1 at the end.
-	int Next() { return position < found.Size() ? found[position++] : -1; }
+	// Tag 0 walks every sector without a tag, in index order.
+	FSectorTagIterator(const FTagManager& manager, int tag);
+	// Tag 0 with a line means the line's back sector alone (none without
+	// one); any other tag as above.
+	FSectorTagIterator(const FTagManager& manager, int tag, const line_t* line);
 
-protected:
-	explicit FTagIndexIterator(TArray<int> indices) : found(std::move(indices)) {}
+	// The next sector index; -1 at the end and ever after.
+	int Next();
+	// With compat the next sector after `sector` in index order that carries
+	// the tag, the iterator itself not moved: the stair builder's old walk.
+	int NextCompat(bool compat, int sector);
 
 private:
-	TArray<int> found;
-	unsigned position = 0;
+	const FTagManager* manager;
+	int searchtag;
+	int cursor;
+	// The line form's single back sector. Kept apart from the tag: every
+	// tag value, INT_MIN included, is a tag scripts may search for.
+	bool single = false;
 };
 
-class FSectorTagIterator : public FTagIndexIterator
+class FLineIdIterator
 {
 public:
-	FSectorTagIterator(const FTagManager& tags, int tag) : FTagIndexIterator(tags.SectorsWithTag(tag)) {}
-};
+	FLineIdIterator(const FTagManager& manager, int id);
 
-class FLineIdIterator : public FTagIndexIterator
-{
-public:
-	FLineIdIterator(const FTagManager& tags, int id) : FTagIndexIterator(tags.LinesWithID(id)) {}
+	// The next line index; -1 at the end and ever after.
+	int Next();
+
+private:
+	const FTagManager* manager;
+	int searchtag;
+	int cursor;
 };

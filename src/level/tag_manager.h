@@ -1,41 +1,115 @@
 #pragma once
-// Sector tags and line ids. A sector or line may carry several; lookups go
-// through chains built by HashTags once the map is loaded.
+// Sector tags and line ids. A sector or line may carry several; lookups by
+// tag walk 256 hash chains built by HashTags once the map is loaded, lookups
+// by owner walk the owner's own records in the order they were added.
+
+#include <cstdint>
 
 #include "utility/tarray.h"
 
+struct FLevelLocals;
+struct sector_t;
+struct line_t;
+
+// One stored tag or line id; owner and tag are -1 once removed and in the
+// end marker HashTags appends.
+struct FTagRecord
+{
+	int owner;
+	int tag;
+	// The next record of the same hash bucket, -1 at the chain's end.
+	int next;
+};
+
 class FTagManager
 {
+	friend class FSectorTagIterator;
+	friend class FLineIdIterator;
+
 public:
+	explicit FTagManager(FLevelLocals* level = nullptr) : Level(level) {}
+
 	void Clear();
+	// Tag 0 is not stored, nor a tag the sector already carries.
 	void AddSectorTag(int sector, int tag);
-	void RemoveSectorTags(int sector);
-	// An id of -1 is ignored; an id the line already has is not added twice.
+	// Id -1 is not stored (0 is), nor an id the line already carries.
 	void AddLineID(int line, int id);
+	void RemoveSectorTags(int sector);
 	void RemoveLineIDs(int line);
+	// Builds the hash chains; iteration is valid only after it.
 	void HashTags();
 
+	// Every query answers "no tag" for an index that is negative or past
+	// every index that was ever given a tag.
 	bool SectorHasTags(int sector) const;
-	// 0 when the sector has none.
+	bool SectorHasTags(const sector_t* sector) const;
 	int GetFirstSectorTag(int sector) const;
+	int GetFirstSectorTag(const sector_t* sector) const;
 	bool SectorHasTag(int sector, int tag) const;
-	int GetFirstLineID(int line) const;
-	bool LineHasID(int line, int id) const;
+	bool SectorHasTag(const sector_t* sector, int tag) const;
+	int CountSectorTags(const sector_t* sector) const;
+	// The i-th live tag of the sector in order of addition; 0 past the end.
+	int GetSectorTag(const sector_t* sector, int i) const;
+	int CountSectorTags(int sector) const;
+	int GetSectorTag(int sector, int i) const;
 
-	// Every sector carrying the tag, in ascending order.
+	int GetFirstLineID(int line) const;
+	int GetFirstLineID(const line_t* line) const;
+	bool LineHasID(int line, int id) const;
+	bool LineHasID(const line_t* line, int id) const;
+	int CountLineIDs(const line_t* line) const;
+	int GetLineID(const line_t* line, int i) const;
+	int CountLineIDs(int line) const;
+	int GetLineID(int line, int i) const;
+
+	// Every sector carrying the tag (every line carrying the id), in
+	// ascending index order; usable before HashTags, which the map loader
+	// needs while it reads the lines.
 	TArray<int> SectorsWithTag(int tag) const;
-	// Every line carrying the id, in ascending order.
 	TArray<int> LinesWithID(int id) const;
 
+	// Prints every record, removed ones and end markers included.
+	void DumpTags() const;
+
+	const TArray<FTagRecord>& SectorRecords() const { return sectorTable.records; }
+	const TArray<FTagRecord>& LineRecords() const { return lineTable.records; }
+
+	// The level whose sector count the tag-0 walk is bounded by.
+	FLevelLocals* Level;
+
 private:
-	struct Entry
+	// The records of one kind of owner. Besides the hash chains each record
+	// is linked to the next record of its owner, so an owner's tags are all
+	// found even when others' records were added between them (the level
+	// post-processor adds tags after the map's own).
+	struct Table
 	{
-		int target;
-		int tag;
+		TArray<FTagRecord> records;
+		// Per record the next record of the same owner, -1 at the end.
+		TArray<int> ownerNext;
+		// Per owner index the first and last record ever added, -1 for
+		// none. An owner whose records were all removed keeps its start:
+		// it still counts as tagged, so a tag-0 walk leaves it out.
+		TArray<int> start;
+		TArray<int> last;
+		int heads[256];
+		bool hashed = false;
+
+		Table() { Clear(); }
+
+		void Clear();
+		bool Add(int owner, int tag);
+		void Remove(int owner);
+		void Hash();
+		int First(int owner) const;
+		bool Has(int owner, int tag) const;
+		int Count(int owner) const;
+		int Get(int owner, int i) const;
+		TArray<int> OwnersWith(int tag) const;
 	};
-	// Sorted by target once HashTags has run; lookups before that scan.
-	TArray<Entry> sectorTags;
-	TArray<Entry> lineIDs;
+
+	Table sectorTable;
+	Table lineTable;
 };
 
 struct FLevelLocals;

@@ -17,8 +17,6 @@
 #include "ui/automap.h"
 #include "utility/string_table.h"
 
-bool automapactive = false;
-bool viewactive = true;
 
 EXTERN_CVAR(Bool, sv_cheats)
 // The server forbids the automap (a bit of dmflags2).

@@ -4,6 +4,7 @@
 // and lets it draw itself once a frame. This header holds the object, the
 // shapes read at start-up and the flags the rest of the game reads.
 
+#include "world/world_state.h"
 #include "console/cvars.h"
 #include "objects/object.h"
 #include "textures/textures.h"
@@ -13,11 +14,6 @@
 struct FLevelLocals;
 struct event_t;
 
-// True while the automap is shown.
-extern bool automapactive;
-// True while the 3D view is shown: with automapactive the map is an overlay
-// on the view, without it the map covers the screen above the status bar.
-extern bool viewactive;
 
 // What the map reveals beyond what the player has seen, 0 nothing.
 EXTERN_CVAR(Int, am_cheat)

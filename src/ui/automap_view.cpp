@@ -52,15 +52,7 @@ double StatusBarTop()
 {
 	if (StatusBar != nullptr)
 	{
-		PClass* cls = StatusBar->GetClass();
-		PSymbol* symbol = cls != nullptr ? cls->FindSymbol(FName("BarTop"), true) : nullptr;
-		auto* field = symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PField)) ? static_cast<PField*>(symbol) : nullptr;
-		if (field != nullptr && field->Type == BuiltinInt32 && !(field->Flags & VARF_Meta))
-		{
-			int32_t top;
-			memcpy(&top, reinterpret_cast<const uint8_t*>(StatusBar) + field->Offset, sizeof(top));
-			return top;
-		}
+		return StatusBar->BarTop;
 	}
 	return ScreenHeight();
 }

@@ -25,13 +25,7 @@ CUSTOM_CVAR(Int, con_notifylines, 4, Archived | GlobalSection)
 	NotifyLines.Shift(self);
 }
 CVAR(Float, con_notifytime, 3.f, Archived)
-CUSTOM_CVAR(Int, con_scaletext, 0, Archived)
-{
-	if (self < 0)
-	{
-		self = 0;
-	}
-}
+EXTERN_CVAR(Int, con_scaletext)
 CVAR(Bool, con_centernotify, false, Archived)
 CVAR(Bool, con_pulsetext, false, Archived)
 

@@ -7,3 +7,8 @@ void R_ResetViewInterpolation()
 {
 	r_NoViewInterpolation = true;
 }
+
+int viewwindowx = 0;
+int viewwindowy = 0;
+int viewwidth = 0;
+int viewheight = 0;

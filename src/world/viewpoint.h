@@ -25,3 +25,10 @@ extern FRenderViewpoint r_viewpoint;
 // The frame that honours it clears it.
 extern bool r_NoViewInterpolation;
 void R_ResetViewInterpolation();
+
+// The 3D view's window on the screen in real pixels: the whole screen, or
+// the part a smaller view size and the status bar leave.
+extern int viewwindowx;
+extern int viewwindowy;
+extern int viewwidth;
+extern int viewheight;

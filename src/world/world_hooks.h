@@ -1,6 +1,7 @@
 #pragma once
 // What the world's code asks of the game flow and the presentation above it:
-// the end of the level and the messages and views that follow from play.
+// the end of the level, the announcer and the views that follow from play;
+// the status bar has its own table (simulation/actors/status_bar_hooks.h).
 // The game fills the entries at start-up (G_InstallWorldHooks); an empty
 // entry does nothing, as in the tests of the world's own layers.
 
@@ -33,11 +34,6 @@ struct FWorldHooks
 	void (*RestartMap)(const char* mapname);
 	// The actor the console player watched died: the automap closes.
 	void (*ConsoleViewDied)();
-	// An item was picked up by the console player.
-	void (*FlashCrosshair)();
-	// A player's pawn was spawned: the status bar follows it when it is the
-	// console player's or the one it showed.
-	void (*PlayerSpawned)(player_t* player, int playernum);
 };
 
 extern FWorldHooks WorldHooks;

@@ -42,6 +42,8 @@ int ticdup = 1;
 int gametic = 0;
 FILE* debugfile = nullptr;
 bool batchrun = false;
+bool automapactive = false;
+bool viewactive = true;
 int BaseGameLastFile = -1;
 
 int PlayerClassChoice[8];

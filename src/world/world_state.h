@@ -92,6 +92,12 @@ extern bool batchrun;
 // the files are loaded.
 extern int BaseGameLastFile;
 
+// True while the automap is shown.
+extern bool automapactive;
+// True while the 3D view is shown: with automapactive the map is an overlay
+// on the view, without it the map covers the screen above the status bar.
+extern bool viewactive;
+
 // The player class each player chose for games without deathmatch: an index
 // into PlayerClasses, set when a game starts; a negative entry asks for a
 // random class and is resolved before a player spawns.

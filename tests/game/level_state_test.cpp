@@ -21,6 +21,7 @@
 #include "game/hub_statistics.h"
 #include "hud/hud_messages.h"
 #include "support/gl_node_support.h"
+#include "support/gl_node_support.h"
 #include "level/level_locals.h"
 #include "support/map_load_support.h"
 #include "level/mapinfo/level_info.h"
@@ -511,36 +512,6 @@ TEST_F(LevelStateThinkerTest, FreedoomSnapshotRestoresHeightsLineFlagsAndThinker
 
 }
 
-namespace
-{
-
-TEST(LevelStateHudMessages, AttachedMessagesAreReplacedByTheStoredOnes)
-{
-	DetachAllMessages();
-	AttachMessage(std::make_unique<DHUDMessageFadeOut>(nullptr, "Gate open", 0.5f, 0.25f, 320, 200, 3, 2.f, 1.f),
-		MakeHUDMessageId('g', 'a', 't', 'e'), 2);
-	FSerializer writer;
-	writer.OpenWriter();
-	SerializeMessages(writer);
-	const std::string document = writer.GetOutput();
-
-	DetachAllMessages();
-	AttachMessage(std::make_unique<DHUDMessageFadeOut>(nullptr, "Left over", 0.f, 0.f, 0, 0, 0, 1.f, 1.f), 7, 0);
-	FSerializer reader;
-	reader.OpenReader(document.c_str(), document.size());
-	SerializeMessages(reader);
-	const TArray<FAttachedHUDMessage*>& attached = AttachedHUDMessages();
-	ASSERT_EQ(attached.Size(), 1u) << document;
-	EXPECT_STREQ(attached[0]->Message->Text.GetChars(), "Gate open");
-	EXPECT_EQ(attached[0]->Id, MakeHUDMessageId('g', 'a', 't', 'e'));
-	EXPECT_EQ(attached[0]->Layer, 2);
-	EXPECT_FLOAT_EQ(attached[0]->Message->Y, 0.25f);
-	EXPECT_EQ(attached[0]->Message->HUDWidth, 320);
-	EXPECT_FLOAT_EQ(attached[0]->Message->HoldTime, 2.f);
-	DetachAllMessages();
-}
-
-}
 
 namespace
 {

@@ -534,39 +534,50 @@ TEST_F(PlayerCommandWorld, PickedWeaponsShowTheirTagWhenTheSettingAsksForIt)
 {
 	AActor* weapon = Spawn(inventory);
 	PickAnswer = weapon;
-	DObject* savedBar = StatusBar;
+	DBaseStatusBar* savedBar = StatusBar;
 	FFont* savedFont = SmallFont;
-	// Only attached here, never drawn: any font object will do.
-	alignas(FFont*) static unsigned char fontStandIn[64];
-	SmallFont = reinterpret_cast<FFont*>(fontStandIn);
-	StatusBar = Spawn(actor);
-	DetachAllMessages();
+	// Every glyph 8 pixels wide, 10 high.
+	struct TagFont : FFont
+	{
+		TagFont() : FFont("TagFont", 10, 8, 3) {}
+		int GetCharWidth(int) const override { return 8; }
+	} font;
+	SmallFont = &font;
+	StatusBar = new DBaseStatusBar;
+	auto messages = [] {
+		std::vector<DHUDMessageFadeOut*> shown;
+		for (DHUDMessageBase* message = StatusBar->MessageLayer(0); message != nullptr; message = message->next)
+		{
+			shown.push_back(static_cast<DHUDMessageFadeOut*>(message));
+		}
+		return shown;
+	};
 
 	displaynametags = 1;
 	testsupport::RunCommand("slot 3");
-	EXPECT_EQ(AttachedHUDMessages().Size(), 0u) << "item tags only";
+	EXPECT_EQ(messages().size(), 0u) << "item tags only";
 	displaynametags = 2;
 	paused = 1;
 	testsupport::RunCommand("slot 3");
-	EXPECT_EQ(AttachedHUDMessages().Size(), 0u) << "not while paused";
+	EXPECT_EQ(messages().size(), 0u) << "not while paused";
 	paused = 0;
 	testsupport::RunCommand("slot 3");
 	testsupport::RunCommand("slot 3");
-	ASSERT_EQ(AttachedHUDMessages().Size(), 1u) << "a new tag replaces the last";
-	const FAttachedHUDMessage* shown = AttachedHUDMessages()[0];
-	EXPECT_EQ(shown->Id, MakeHUDMessageId('W', 'E', 'P', 'N'));
-	EXPECT_STREQ(shown->Message->Text.GetChars(), "Inventory");
-	EXPECT_FLOAT_EQ(shown->Message->Y, 0.9f);
-	EXPECT_FLOAT_EQ(shown->Message->HoldTime, 2.f);
+	ASSERT_EQ(messages().size(), 1u) << "a new tag replaces the last";
+	const DHUDMessageFadeOut* shown = messages()[0];
+	EXPECT_EQ(shown->sbarid, MakeHUDMessageId('W', 'E', 'P', 'N'));
+	EXPECT_STREQ(shown->sourcetext.GetChars(), "Inventory");
+	EXPECT_FLOAT_EQ(shown->top, 0.9f);
+	EXPECT_EQ(shown->holdtics, 70);
 
 	// The weapon in hand shows nothing.
-	DetachAllMessages();
+	StatusBar->DetachAllMessages();
 	players[0].ReadyWeapon = weapon;
 	testsupport::RunCommand("slot 3");
-	EXPECT_EQ(AttachedHUDMessages().Size(), 0u);
+	EXPECT_EQ(messages().size(), 0u);
 
-	DetachAllMessages();
 	displaynametags = 0;
+	StatusBar->Destroy();
 	StatusBar = savedBar;
 	SmallFont = savedFont;
 }

@@ -6,10 +6,11 @@
 #include "filesystem/files.h"
 #include "game/level_exit.h"
 #include "game/new_game.h"
-#include "hud/hud_messages.h"
 #include "level/behavior_container.h"
 
 using damagetest::DamageWorld;
+using damagetest::ShownMessage;
+using damagetest::ShownMessages;
 
 namespace
 {
@@ -44,13 +45,6 @@ protected:
 		DamageWorld::SetUp();
 		level->maptime = 10;
 		pendinglevel = "";
-		DetachAllMessages();
-	}
-
-	void TearDown() override
-	{
-		DetachAllMessages();
-		DamageWorld::TearDown();
 	}
 
 	FState* State(PClassActor* cls, const char* path) { return FindStateByString(cls, path, true); }
@@ -285,10 +279,10 @@ TEST_F(DeathTest, LongMultiByteNamesAreCutToValidText)
 	ASSERT_FALSE(print.text.empty());
 	EXPECT_TRUE(ValidUtf8(print.text));
 	EXPECT_LE(print.text.size(), 5 * OBITUARY_LIMIT) << "each line cut to the obituary's limit";
-	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
-	const FString& spree = AttachedHUDMessages()[0]->Message->Text;
-	EXPECT_LT(spree.Len(), SPREE_MESSAGE_LIMIT);
-	EXPECT_TRUE(ValidUtf8(spree.GetChars()));
+	ASSERT_EQ(ShownMessages.size(), 1u);
+	const std::string& spree = ShownMessages[0].text;
+	EXPECT_LT(spree.size(), SPREE_MESSAGE_LIMIT);
+	EXPECT_TRUE(ValidUtf8(spree.c_str()));
 }
 
 TEST_F(DeathTest, FragsSpreesAndMultiKills)
@@ -301,44 +295,42 @@ TEST_F(DeathTest, FragsSpreesAndMultiKills)
 	AActor* victim = Player(1, "Victim");
 	AActor* killer = Player(0, "Killer");
 	Frag(killer, victim, 4);
-	EXPECT_EQ(AttachedHUDMessages().Size(), 0u);
+	EXPECT_EQ(ShownMessages.size(), 0u);
 	EXPECT_EQ(players[0].fragcount, 4);
 	EXPECT_EQ(players[0].frags[1], 4);
 
 	Advance(200);
 	Frag(killer, victim);
-	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
-	const FAttachedHUDMessage& spree = *AttachedHUDMessages()[0];
-	EXPECT_EQ(spree.Id, MakeHUDMessageId('K', 'S', 'P', 'R'));
-	EXPECT_EQ(spree.Layer, 0);
-	EXPECT_STREQ(spree.Message->Text.GetChars(), "Killer spree");
-	EXPECT_FLOAT_EQ(spree.Message->X, 1.5f);
-	EXPECT_FLOAT_EQ(spree.Message->Y, 0.2f);
-	EXPECT_EQ(spree.Message->TextColor, 9);
-	EXPECT_FLOAT_EQ(spree.Message->HoldTime, 3.f);
-	EXPECT_FLOAT_EQ(spree.Message->FadeOutTime, 0.5f);
+	ASSERT_EQ(ShownMessages.size(), 1u);
+	const ShownMessage& spree = ShownMessages[0];
+	EXPECT_EQ(spree.id, 0x5250534Bu) << "KSPR";
+	EXPECT_EQ(spree.text, "Killer spree");
+	EXPECT_FLOAT_EQ(spree.y, 0.2f);
+	EXPECT_EQ(spree.color, 9);
+	EXPECT_FLOAT_EQ(spree.hold, 3.f);
+	EXPECT_FLOAT_EQ(spree.fade, 0.5f);
 
-	DetachAllMessages();
+	ShownMessages.clear();
 	Advance(200);
 	Frag(killer, victim);
-	EXPECT_EQ(AttachedHUDMessages().Size(), 0u) << "the sixth frag shows nothing";
+	EXPECT_EQ(ShownMessages.size(), 0u) << "the sixth frag shows nothing";
 
 	// Two kills within three seconds, seen by the killer.
 	Advance(50);
 	Frag(killer, victim);
-	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
-	const FAttachedHUDMessage& multi = *AttachedHUDMessages()[0];
-	EXPECT_EQ(multi.Id, MakeHUDMessageId('M', 'K', 'I', 'L'));
-	EXPECT_STREQ(multi.Message->Text.GetChars(), "double by Killer");
-	EXPECT_FLOAT_EQ(multi.Message->Y, 0.8f);
-	EXPECT_EQ(multi.Message->TextColor, 6);
+	ASSERT_EQ(ShownMessages.size(), 1u);
+	const ShownMessage& multi = ShownMessages[0];
+	EXPECT_EQ(multi.id, 0x4C494B4Du) << "MKIL";
+	EXPECT_EQ(multi.text, "double by Killer");
+	EXPECT_FLOAT_EQ(multi.y, 0.8f);
+	EXPECT_EQ(multi.color, 6);
 
 	// The killer's own spree ends at the victim's hands.
-	DetachAllMessages();
+	ShownMessages.clear();
 	Advance(500);
 	Frag(victim, killer);
-	ASSERT_EQ(AttachedHUDMessages().Size(), 1u);
-	EXPECT_STREQ(AttachedHUDMessages()[0]->Message->Text.GetChars(), "Victim ended Killer");
+	ASSERT_EQ(ShownMessages.size(), 1u);
+	EXPECT_EQ(ShownMessages[0].text, "Victim ended Killer");
 }
 
 TEST_F(DeathTest, FragsOfTheFirstTicDoNotCountAndTheLimitEndsTheLevel)

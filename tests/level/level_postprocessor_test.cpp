@@ -248,7 +248,9 @@ TEST_F(PostProcessor, SectorPlanesAndTags)
 	Call(DLevelPostProcessor_AddSectorTag_VMPtr, { 1, 6 });
 	EXPECT_TRUE(level->tagManager.SectorHasTag(1, 6));
 	Call(DLevelPostProcessor_ClearSectorTags_VMPtr, { 1 });
-	EXPECT_FALSE(level->tagManager.SectorHasTags(1));
+	EXPECT_FALSE(level->tagManager.SectorHasTag(1, 5));
+	EXPECT_FALSE(level->tagManager.SectorHasTag(1, 6));
+	EXPECT_EQ(level->tagManager.CountSectorTags(1), 0);
 	Call(DLevelPostProcessor_AddLineID_VMPtr, { 2, 9 });
 	EXPECT_TRUE(level->tagManager.LineHasID(2, 9));
 	Call(DLevelPostProcessor_ClearLineIDs_VMPtr, { 2 });

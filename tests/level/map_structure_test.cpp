@@ -306,7 +306,11 @@ TEST(MapStructure, SectorsGetTheirLinesAndCentres)
 	load.Structures();
 	EXPECT_TRUE(Contains(capture.Take(), "Sector 3 (tag 77) has no lines\n"));
 	FLevelLocals& level = *load.level;
-	EXPECT_FALSE(level.tagManager.SectorHasTags(3));
+	// Its tag is gone; the sector still counts as once tagged, so a walk of
+	// the untagged sectors leaves it out too.
+	EXPECT_FALSE(level.tagManager.SectorHasTag(3, 77));
+	EXPECT_EQ(level.tagManager.CountSectorTags(3), 0);
+	EXPECT_TRUE(level.tagManager.SectorHasTags(3));
 	EXPECT_EQ(level.sectors[3].LinesCount, 0);
 
 	// The two rooms each list their three walls and the shared line once.

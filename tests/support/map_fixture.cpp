@@ -119,7 +119,7 @@ int MapBuilder::polyobject(int number, int16_t x, int16_t y, int16_t size, int s
 	return first;
 }
 
-int MapBuilder::chain(int count, int16_t size, uint16_t joinFlags, const MapSectorDef& sectorDef)
+int MapBuilder::chain(int count, int16_t size, uint16_t joinFlags, const MapSectorDef& sectorDef, bool earlierInFront)
 {
 	const int first = int(sectors.size());
 	for (int i = 0; i < count; i++) sector(sectorDef);
@@ -150,7 +150,8 @@ int MapBuilder::chain(int count, int16_t size, uint16_t joinFlags, const MapSect
 	{
 		wall(bottom[i + 1], bottom[i], first + i, -1, 1);
 		wall(top[i], top[i + 1], first + i, -1, 1);
-		if (i > 0) wall(bottom[i], top[i], first + i, first + i - 1, uint16_t(4 | joinFlags));
+		if (i > 0 && earlierInFront) wall(top[i], bottom[i], first + i - 1, first + i, uint16_t(4 | joinFlags));
+		else if (i > 0) wall(bottom[i], top[i], first + i, first + i - 1, uint16_t(4 | joinFlags));
 	}
 	wall(top[count], bottom[count], first + count - 1, -1, 1);
 	return first;

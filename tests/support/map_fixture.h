@@ -70,8 +70,11 @@ public:
 	int room(int16_t x, int16_t y, int16_t width, int16_t height, const MapSectorDef& sector = {});
 	// `count` square rooms in a row, each joined to the next by a two-sided
 	// line with the given flags; returns the first sector. Two rooms are a
-	// pair of joined rooms.
-	int chain(int count, int16_t size = 128, uint16_t joinFlags = 0, const MapSectorDef& sector = {});
+	// pair of joined rooms. A joining line has the later room in front,
+	// unless earlierInFront (as stairs and other walks along a row of rooms
+	// expect: each line faces the next room).
+	int chain(int count, int16_t size = 128, uint16_t joinFlags = 0, const MapSectorDef& sector = {},
+		bool earlierInFront = false);
 	// Shapes of damaged or special geometry for the node builder:
 	// a one-sided line of the sector standing alone in the void;
 	void voidLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int sector);

@@ -426,7 +426,9 @@ TEST_F(AutomapView, MarginSettingIsClampedAndRederivesTheLimits)
 	// Without a status bar the limits wait for the next screen change.
 	EXPECT_DOUBLE_EQ(automap->min_scale_mtof, 0.64);
 
-	StatusBar = Create<DObject>();
+	StatusBar = new DBaseStatusBar;
+	// A bar whose strip begins at the bottom edge leaves the whole height.
+	StatusBar->BarTop = ScreenHeight();
 	am_emptyspacemargin = 95;
 	EXPECT_EQ(*am_emptyspacemargin, 90);
 	EXPECT_NEAR(automap->min_scale_mtof, 0.064, 1e-12);
@@ -629,14 +631,8 @@ TEST_F(AutomapView, SavedAsAnObjectOfItsOwnClass)
 
 TEST_F(AutomapView, StatusBarTopBoundsTheMapHeight)
 {
-	PType::StaticInit();
-	PClass* barClass = RUNTIME_CLASS(DObject)->CreateDerivedClass("AutomapTestBar", sizeof(DObject));
-	PField* barTop = barClass->AddField("BarTop", BuiltinInt32, 0);
-	ASSERT_NE(barTop, nullptr);
-	DObject* bar = barClass->CreateNew();
-	const int32_t top = 200;
-	memcpy(reinterpret_cast<uint8_t*>(bar) + barTop->Offset, &top, sizeof(top));
-	StatusBar = bar;
+	StatusBar = new DBaseStatusBar;
+	StatusBar->BarTop = 200;
 
 	automap->LevelInit();
 	// 200 pixels over 500 units is tighter than 640 over 1000.

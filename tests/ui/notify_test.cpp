@@ -148,7 +148,8 @@ struct FakeStatusBar
 			barClass.Virtuals.Push(&processNotify);
 			barClass.Virtuals.Push(&flushNotify);
 		}
-		object = new DObject(&barClass);
+		object = new DBaseStatusBar;
+		object->ObjectClass = &barClass;
 		previousStatusBar = StatusBar;
 		StatusBar = object;
 	}
@@ -169,8 +170,8 @@ struct FakeStatusBar
 	FakeFunction tick{"Tick", &Unexpected};
 	FakeFunction processNotify{"ProcessNotify", &ProcessNotify};
 	FakeFunction flushNotify{"FlushNotify", &FlushNotify};
-	DObject* object = nullptr;
-	DObject* previousStatusBar = nullptr;
+	DBaseStatusBar* object = nullptr;
+	DBaseStatusBar* previousStatusBar = nullptr;
 	FStatusBarScriptCalls previousCalls{};
 };
 

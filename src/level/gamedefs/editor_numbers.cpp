@@ -7,8 +7,8 @@
 #include "level/gamedefs/thing_numbers.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
-#include "world/actor.h"
 #include "level/line_specials.h"
+#include "world/actor.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 

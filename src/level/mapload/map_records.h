@@ -231,6 +231,17 @@ enum
 	SECMF_LIFT = 0x800,
 };
 
+// The result of one plane step of a mover.
+enum class EMoveOutcome : int
+{
+	Moving = 0,
+	// The step was blocked or undone.
+	Blocked = 1,
+	// The plane reached or passed its destination (the step may have been
+	// undone all the same).
+	Arrived = 2,
+};
+
 struct sector_t
 {
 	enum
@@ -240,6 +251,15 @@ struct sector_t
 		walltop = 0,
 		wallbottom = 1,
 		sprites = 2,
+	};
+
+	// Positions of the plane interpolations.
+	enum
+	{
+		CeilingMove = 0,
+		FloorMove = 1,
+		CeilingScroll = 2,
+		FloorScroll = 3,
 	};
 
 	struct splane
@@ -293,6 +313,9 @@ struct sector_t
 	DThinker* ceilingdata = nullptr;
 	DThinker* lightingdata = nullptr;
 	DThinker* interpolations[4] = {};
+	// The renderer's interpolations of the moving and scrolling planes, by
+	// the positions below; made on first use (SetInterpolation).
+	FInterpolation* planeInterpolations[4] = {};
 	void* touching_thinglist = nullptr;
 	AActor* SecActTarget = nullptr;
 	double friction = 0.90625;
@@ -318,9 +341,40 @@ struct sector_t
 	double transdoorheight = 0;
 
 	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
-	// Vertex heights and render data are rebuilt from the texture heights
-	// after loading, so moving one needs no further bookkeeping yet.
-	void AddPlaneTexZ(int pos, double delta) { planes[pos].TexZ += delta; }
+	// Moves the plane's texture height and marks what depends on it
+	// (simulation/specials/movers/plane_moves.cpp).
+	void AddPlaneTexZ(int pos, double delta);
+	// One step of a floor or ceiling mover toward the plane distance dest
+	// (simulation/specials/movers/plane_moves.cpp). crush: damage per crush,
+	// -1 for none; direction 1 up, -1 down.
+	EMoveOutcome MoveFloor(double speed, double dest, int crush, int direction, bool hexencrush, bool instant = false);
+	EMoveOutcome MoveCeiling(double speed, double dest, int crush, int direction, bool hexencrush);
+	bool MoveAttached(int crush, double move, int floorOrCeiling, bool resetfailed, bool instant = false);
+	// The plane's interpolation (a position above), made on first use, with
+	// one more reference for the caller when attach is set
+	// (render/scene/interpolations.cpp).
+	FInterpolation* SetInterpolation(int position, bool attach);
+	// Neighbour searches (simulation/specials/movers/sector_queries.cpp):
+	// heights of the planes around the sector, v receiving the vertex where
+	// the answer was measured. Neighbours are across two-sided lines.
+	double FindLowestFloorSurrounding(vertex_t** v = nullptr) const;
+	double FindHighestFloorSurrounding(vertex_t** v = nullptr) const;
+	double FindLowestCeilingSurrounding(vertex_t** v = nullptr) const;
+	double FindHighestCeilingSurrounding(vertex_t** v = nullptr) const;
+	double FindNextHighestFloor(vertex_t** v = nullptr) const;
+	double FindNextLowestFloor(vertex_t** v = nullptr) const;
+	double FindNextHighestCeiling(vertex_t** v = nullptr) const;
+	double FindNextLowestCeiling(vertex_t** v = nullptr) const;
+	double FindHighestFloorPoint(vertex_t** v = nullptr) const;
+	double FindLowestCeilingPoint(vertex_t** v = nullptr) const;
+	double FindShortestTextureAround() const;
+	double FindShortestUpperAround() const;
+	sector_t* FindModelFloorSector(double height) const;
+	sector_t* FindModelCeilingSector(double height) const;
+	int FindMinSurroundingLight(int max) const;
+	// Whether other's floor (ceiling) moves with this sector's
+	// (simulation/specials/movers/linked_sectors.cpp).
+	bool IsLinked(sector_t* other, bool ceiling) const;
 	double GetPlaneTexZ(int pos) const { return planes[pos].TexZ; }
 	FTextureID GetTexture(int pos) const { return planes[pos].Texture; }
 	void SetTexture(int pos, FTextureID texture) { planes[pos].Texture = texture; }
@@ -419,6 +473,30 @@ enum
 	ML_CLIP_MIDTEX = 0x80000,
 	ML_WRAP_MIDTEX = 0x100000,
 	ML_CHECKSWITCHRANGE = 0x400000,
+	ML_SECRET = 0x20,
+	ML_REPEAT_SPECIAL = 0x200,
+	ML_MONSTERSCANACTIVATE = 0x2000,
+	ML_FIRSTSIDEONLY = 0x800000,
+};
+
+// Activation bits of lines (line_t::activation), also the activation type of
+// one attempt.
+enum : uint32_t
+{
+	SPAC_Cross = 0x1,
+	SPAC_Use = 0x2,
+	SPAC_MCross = 0x4,
+	SPAC_Impact = 0x8,
+	SPAC_Push = 0x10,
+	SPAC_PCross = 0x20,
+	SPAC_UseThrough = 0x40,
+	SPAC_AnyCross = 0x80,
+	SPAC_MUse = 0x100,
+	SPAC_MPush = 0x200,
+	SPAC_UseBack = 0x400,
+	SPAC_Damage = 0x800,
+	SPAC_Death = 0x1000,
+	SPAC_Walking = 0x2000,
 };
 
 // Bounding box order: top (largest y), bottom, left (smallest x), right.

@@ -9,19 +9,8 @@ namespace
 // A level without a translator gets no old-style translations at all.
 FXlatTranslator EmptyTranslator;
 
-// Line flag bits and activation kinds that translation produces.
 enum
 {
-	ML_REPEAT_SPECIAL = 0x200,
-	ML_SECRET = 0x20,
-	ML_MONSTERSCANACTIVATE = 0x2000,
-	ML_FIRSTSIDEONLY = 0x800000,
-	SPAC_Cross = 1,
-	SPAC_Use = 2,
-	SPAC_Impact = 8,
-	SPAC_PCross = 32,
-	SPAC_UseThrough = 64,
-	SPAC_AnyCross = 128,
 	GENERIC_DOOR = 202,
 };
 

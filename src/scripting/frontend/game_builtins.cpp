@@ -8,7 +8,7 @@
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/scope_barrier.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 #include "utility/printf.h"
 
 CVAR(Bool, vm_warnthinkercreation, false, 0)

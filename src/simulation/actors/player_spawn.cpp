@@ -6,8 +6,9 @@
 #include "console/cvars.h"
 #include "world/world_state.h"
 #include "level/events.h"
+#include "world/net_command_stream.h"
+#include "world/world_state.h"
 #include "world/user_info.h"
-#include "world/world_hooks.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
@@ -24,6 +25,7 @@
 #include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/actors/teleport_fog.h"
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
@@ -410,9 +412,10 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 		CallPawnScript("OnRespawn", mobj);
 	}
 
-	if (WorldHooks.PlayerSpawned != nullptr)
+	const player_t* shown = StatusBarHooks.ShownPlayer != nullptr ? StatusBarHooks.ShownPlayer() : nullptr;
+	if ((playernum == consoleplayer || shown == p) && StatusBarHooks.AttachToPlayer != nullptr)
 	{
-		WorldHooks.PlayerSpawned(p, playernum);
+		StatusBarHooks.AttachToPlayer(p);
 	}
 
 	if (multiplayer)

@@ -6,6 +6,7 @@
 
 int32_t ACS_WorldVars[NUM_WORLDVARS];
 int32_t ACS_GlobalVars[NUM_GLOBALVARS];
+FWorldGlobalArray ACS_GlobalArrays[NUM_GLOBALVARS];
 
 void P_ClearACSVars(bool alsoGlobal)
 {
@@ -13,6 +14,10 @@ void P_ClearACSVars(bool alsoGlobal)
 	if (alsoGlobal)
 	{
 		memset(ACS_GlobalVars, 0, sizeof(ACS_GlobalVars));
+		for (FWorldGlobalArray& array : ACS_GlobalArrays)
+		{
+			array.Clear();
+		}
 	}
 }
 

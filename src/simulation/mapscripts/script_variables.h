@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "utility/tarray.h"
+
 class FSerializer;
 
 constexpr int NUM_WORLDVARS = 256;
@@ -12,6 +14,11 @@ constexpr int NUM_GLOBALVARS = 64;
 
 extern int32_t ACS_WorldVars[NUM_WORLDVARS];
 extern int32_t ACS_GlobalVars[NUM_GLOBALVARS];
+
+// The global arrays: sparse, keyed by element number; reading an element
+// that was never written creates it with 0.
+using FWorldGlobalArray = TMap<int32_t, int32_t>;
+extern FWorldGlobalArray ACS_GlobalArrays[NUM_GLOBALVARS];
 
 // Clears the world variables, and the global ones too when asked.
 void P_ClearACSVars(bool alsoGlobal);

@@ -22,9 +22,9 @@
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/actions/specials.h"
 #include "utility/random.h"
 
 EXTERN_CVAR(Int, dmflags3)

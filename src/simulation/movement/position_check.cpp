@@ -12,8 +12,8 @@
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
 #include "simulation/movement/sector_heights.h"
+#include "simulation/specials/actions/line_activation.h"
 
 TArray<FSpecialHit> specialhits;
 TArray<FSpecialHit> portalhits;

@@ -3,7 +3,9 @@
 
 #include "simulation/movement/sector_changes.h"
 
-bool P_ChangeSector(sector_t*, int, double, int, bool, bool)
+bool (*ChangeSectorHook)(sector_t*, int, double, int, bool, bool) = nullptr;
+
+bool P_ChangeSector(sector_t* sector, int crunch, double amount, int floorOrCeiling, bool isReset, bool instant)
 {
-	return false;
+	return ChangeSectorHook != nullptr && ChangeSectorHook(sector, crunch, amount, floorOrCeiling, isReset, instant);
 }

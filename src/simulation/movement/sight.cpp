@@ -35,8 +35,6 @@ constexpr double SightDone = 2147483647.;
 // Line flags sight reads.
 constexpr uint32_t ML_BLOCKEVERYTHING = 0x8000;
 constexpr uint32_t ML_BLOCKSIGHT = 0x4000000;
-// Activation by a hitscan or projectile impact.
-constexpr uint32_t SPAC_Impact = 0x8;
 // The script-execute specials, which a sight-passing line may carry.
 constexpr int ACS_Execute = 80;
 constexpr int ACS_ExecuteAlways = 226;

@@ -13,8 +13,8 @@
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
 #include "simulation/movement/sector_heights.h"
+#include "simulation/specials/actions/line_activation.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "level/mapload/map_loader.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "world/actor.h"
 #include "level/line_specials.h"
+#include "world/actor.h"
 #include "simulation/specials/sector_effects.h"
 #include "utility/printf.h"
 

@@ -10,9 +10,10 @@ enum
 	SECSPAC_HitCeiling = 8,
 };
 
-// Runs one sector's action chain. The action actors' own behaviour arrives
-// with them; until then the runner answers no activation and reports none
-// used. Tests install a recorder.
+// Runs one sector's action chain: each SectorAction actor from the sector's
+// SecActTarget along its tracer is asked through its script virtual
+// "TriggerAction"; true when one fired. Tests of the actors that trigger
+// actions put recorders in its place.
 using SectorActionRunner = bool (*)(sector_t* sector, AActor* thing, int activation);
 extern SectorActionRunner RunSectorActions;
 

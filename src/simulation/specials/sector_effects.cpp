@@ -6,14 +6,12 @@
 #include "simulation/movement/sector_heights.h"
 #include "utility/random.h"
 
-IMPLEMENT_CLASS(DSectorEffect, true, false)
 IMPLEMENT_CLASS(DLighting, true, false)
 IMPLEMENT_CLASS(DLightFlash, false, false)
 IMPLEMENT_CLASS(DPhased, false, false)
 IMPLEMENT_CLASS(DStrobe, false, false)
 IMPLEMENT_CLASS(DGlow, false, false)
 IMPLEMENT_CLASS(DFireFlicker, false, false)
-IMPLEMENT_CLASS(DDoor, false, false)
 IMPLEMENT_CLASS(DScroller, false, false)
 IMPLEMENT_CLASS(DPusher, false, true)
 IMPLEMENT_POINTERS_START(DPusher)
@@ -134,16 +132,6 @@ void DFireFlicker::Construct(sector_t* sector)
 	m_MinLight = std::min(MinNeighborLight(sector, sector->lightlevel) + 16, m_MaxLight);
 }
 
-void DDoor::Construct(sector_t* sector, int type, double speed, int topWait, int lightTag, int topCountdown)
-{
-	m_Sector = sector;
-	sector->ceilingdata = this;
-	m_Type = type;
-	m_Speed = speed;
-	m_TopWait = topWait;
-	m_LightTag = lightTag;
-	m_TopCountdown = topCountdown;
-}
 
 static double ControlHeight(const sector_t* control)
 {
@@ -226,46 +214,5 @@ void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFla
 		sector.movefactor = moveFactor;
 		if (!alterFlag || friction != 0.90625) sector.Flags |= SECF_FRICTION;
 		else sector.Flags &= ~uint32_t(SECF_FRICTION);
-	}
-}
-
-static void AddSingleLink(sector_t* control, sector_t* sector, int ceiling, int moveType)
-{
-	if (control->e == nullptr || sector == control) return;
-	TArray<FLinkedSector>& links = ceiling ? control->e->CeilingLinks : control->e->FloorLinks;
-	for (FLinkedSector& link : links)
-	{
-		if (link.Sector == sector)
-		{
-			link.Type = moveType;
-			return;
-		}
-	}
-	links.Push({ sector, moveType });
-}
-
-void P_AddSectorLinks(sector_t* control, int tag, int ceiling, int moveType)
-{
-	if (control == nullptr || control->Level == nullptr) return;
-	FLevelLocals* level = control->Level;
-	for (int index : SectorsTagged(level, tag))
-	{
-		AddSingleLink(control, &level->sectors[unsigned(index)], ceiling, moveType);
-	}
-}
-
-void P_AddSectorLinksByID(sector_t* control, int lineId, int moveType)
-{
-	if (control == nullptr || control->Level == nullptr) return;
-	FLevelLocals* level = control->Level;
-	for (int index : level->tagManager.LinesWithID(lineId))
-	{
-		sector_t* sector = level->lines[unsigned(index)].frontsector;
-		if (sector == nullptr) continue;
-		if (moveType & (LINK_FLOOR | LINK_FLOORMIRROR)) AddSingleLink(control, sector, 0, moveType & (LINK_FLOOR | LINK_FLOORMIRROR));
-		if (moveType & (LINK_CEILING | LINK_CEILINGMIRROR))
-		{
-			AddSingleLink(control, sector, 1, moveType & (LINK_CEILING | LINK_CEILINGMIRROR));
-		}
 	}
 }

@@ -10,38 +10,9 @@
 #include "level/tag_manager.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
-
-// Thinker lists the map loader's thinkers go into.
-enum : int
-{
-	STAT_SCROLLER = 32,
-	STAT_LIGHTNING = 37,
-	STAT_LIGHT = 38,
-	STAT_LIGHTTRANSFER = 39,
-	STAT_PUSHER = 100,
-	STAT_SECTOREFFECT = 101,
-};
-
-// A new thinker of class T in the level's list statnum, constructed with
-// the arguments. Null when the class registry does not know T (a process
-// that never started the object runtime has no thinkers).
-template<class T, class... Args>
-T* SpawnLevelThinker(FLevelLocals* level, int statnum, Args&&... args)
-{
-	if (RUNTIME_CLASS(T) == nullptr) return nullptr;
-	T* thinker = Create<T>();
-	thinker->Level = level;
-	level->Thinkers.Link(thinker, statnum);
-	thinker->Construct(std::forward<Args>(args)...);
-	return thinker;
-}
-
-class DSectorEffect : public DThinker
-{
-	DECLARE_CLASS(DSectorEffect, DThinker)
-public:
-	sector_t* m_Sector = nullptr;
-};
+#include "simulation/specials/movers/linked_sectors.h"
+#include "simulation/specials/movers/doors.h"
+#include "simulation/specials/movers/sector_effect.h"
 
 class DLighting : public DSectorEffect
 {
@@ -93,18 +64,6 @@ class DFireFlicker : public DLighting
 public:
 	void Construct(sector_t* sector);
 	int m_MaxLight = 0, m_MinLight = 0;
-};
-
-class DDoor : public DSectorEffect
-{
-	DECLARE_CLASS(DDoor, DSectorEffect)
-public:
-	void Construct(sector_t* sector, int type, double speed, int topWait, int lightTag, int topCountdown);
-	int m_Type = 0;
-	double m_Speed = 0;
-	int m_TopWait = 0;
-	int m_LightTag = 0;
-	int m_TopCountdown = 0;
 };
 
 class DScroller : public DThinker
@@ -187,14 +146,3 @@ public:
 // Friction of the tagged sectors from a friction amount (a line length or a
 // given strength, 100 the normal floor).
 void P_SetSectorFriction(FLevelLocals* level, int tag, int amount, bool alterFlag);
-
-// Sectors that move with a control sector's floor or ceiling.
-enum
-{
-	LINK_FLOOR = 1,
-	LINK_CEILING = 2,
-	LINK_FLOORMIRROR = 4,
-	LINK_CEILINGMIRROR = 8,
-};
-void P_AddSectorLinks(sector_t* control, int tag, int ceiling, int moveType);
-void P_AddSectorLinksByID(sector_t* control, int lineId, int moveType);

@@ -11,10 +11,10 @@
 #include "scripting/frontend/zovavivo_parsing.h"
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/vm.h"
-#include "world/actor_flag_bits.h"
-#include "world/state_labels.h"
-#include "world/label_lists.h"
 #include "level/line_specials.h"
+#include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
+#include "world/state_labels.h"
 
 EXTERN_CVAR(Bool, strictzovavivo)
 

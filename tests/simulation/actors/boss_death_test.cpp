@@ -15,9 +15,12 @@
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
-#include "simulation/specials/specials.h"
+#include "support/special_runs.h"
 #include "support/level_builder.h"
 #include "world/world_hooks.h"
+
+using testsupport::SpecialResult;
+using testsupport::SpecialRuns;
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -66,6 +69,9 @@ void RecordSound(AActor*, int channel, FSoundID sound, float, float)
 
 class BossDeathTest : public testsupport::ActorFixture
 {
+	// Every case records the specials its subjects run.
+	testsupport::SpecialRunRecording specialRecording;
+
 protected:
 	void SetUp() override
 	{
@@ -160,7 +166,7 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	level_info_t info;
 	info.SpecialActions.Push({ FName("ActionBoss"), 80, { 7, 2, 3, 4, 5 } });
 	info.SpecialActions.Push({ FName("OtherBoss"), 81, {} });
-	info.SpecialActions.Push({ FName("ActionBoss"), 12, { 9 } });
+	info.SpecialActions.Push({ FName("ActionBoss"), 81, { 9 } });
 	level->info = &info;
 	SpecialRuns.Clear();
 	PClassActor* boss = Boss("ActionBoss");
@@ -180,7 +186,7 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	EXPECT_FALSE(SpecialRuns[0].backSide);
 	const int expected[5] = { 7, 2, 3, 4, 5 };
 	for (int i = 0; i < 5; i++) EXPECT_EQ(SpecialRuns[0].args[i], expected[i]) << i;
-	EXPECT_EQ(SpecialRuns[1].special, 12);
+	EXPECT_EQ(SpecialRuns[1].special, 81);
 	EXPECT_EQ(SpecialRuns[1].args[0], 9);
 	EXPECT_TRUE(Movers.empty()) << "the level itself has no boss action";
 	SpecialRuns.Clear();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "world/world_state.h"
-#include "world/world_hooks.h"
+#include "game/network.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
@@ -130,9 +130,14 @@ int CrosshairFlashes = 0;
 
 TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 {
+	const FStatusBarHooks savedHooks = StatusBarHooks;
 	PrintCapture capture;
 	CrosshairFlashes = 0;
-	WorldHooks.FlashCrosshair = [] { CrosshairFlashes++; };
+	StatusBarHooks.FlashCrosshair = nullptr;
+	gametic = 200;
+	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_EQ(CrosshairFlashes, 0) << "no status bar, nothing to flash";
+	StatusBarHooks.FlashCrosshair = [] { CrosshairFlashes++; };
 	gametic = 201;
 	PrintPickupMessage(true, "Picked up a clip.");
 	PrintPickupMessage(true, "Picked up a clip.");
@@ -141,10 +146,7 @@ TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 	gametic = 202;
 	PrintPickupMessage(true, "Picked up a clip.");
 	EXPECT_EQ(CrosshairFlashes, 2);
-	WorldHooks.FlashCrosshair = nullptr;
-	gametic = 203;
-	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 2) << "nothing above the world to flash";
+	StatusBarHooks = savedHooks;
 	gametic = 0;
 }
 

@@ -19,11 +19,14 @@
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
-#include "simulation/specials/specials.h"
+#include "support/special_runs.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 #include "support/player_settings.h"
+
+using testsupport::SpecialResult;
+using testsupport::SpecialRuns;
 
 EXTERN_CVAR(Float, con_midtime)
 
@@ -54,6 +57,9 @@ bool SoundIsPlaying = false;
 
 class ScriptValuesTest : public testsupport::ActorFixture
 {
+	// Every case records the specials its subjects run.
+	testsupport::SpecialRunRecording specialRecording;
+
 protected:
 	void SetUp() override
 	{
@@ -303,13 +309,13 @@ TEST_F(ScriptValuesTest, DropsTheFirstItemOfTheExactClass)
 
 TEST_F(ScriptValuesTest, LineEffectsRunOnceUnlessRepeatable)
 {
-	// Type 1 opens doors tagged like the line, once; type 2 again and
-	// again.
+	// Type 1 starts a script numbered like the line's tag, once; type 2
+	// again and again.
 	FXlatTranslator translator;
 	translator.LineEntries.Resize(3);
-	translator.LineEntries[1].Special = 12;
+	translator.LineEntries[1].Special = 80;
 	translator.LineEntries[1].Bits = XLAT_ARG_TAG << 20;
-	translator.LineEntries[2].Special = 13;
+	translator.LineEntries[2].Special = 81;
 	translator.LineEntries[2].Bits = 1 | (XLAT_ARG_TAG << 20);
 	level->Translator = &translator;
 	SpecialRuns.Clear();
@@ -325,9 +331,9 @@ TEST_F(ScriptValuesTest, LineEffectsRunOnceUnlessRepeatable)
 	EXPECT_TRUE(self->flags6 & MF6_LINEDONE);
 	EXPECT_FALSE(A_LineEffect(self, 1, 5)) << "done once";
 	ASSERT_EQ(SpecialRuns.Size(), 3u);
-	EXPECT_EQ(SpecialRuns[0].special, 13);
+	EXPECT_EQ(SpecialRuns[0].special, 81);
 	EXPECT_EQ(SpecialRuns[1].args[0], 6);
-	EXPECT_EQ(SpecialRuns[2].special, 12);
+	EXPECT_EQ(SpecialRuns[2].special, 80);
 	EXPECT_EQ(SpecialRuns[2].activator, self);
 	EXPECT_EQ(SpecialRuns[2].line, nullptr);
 

@@ -18,8 +18,12 @@
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
+#include "support/special_runs.h"
 #include "support/print_capture.h"
+
+using testsupport::SpecialResult;
+using testsupport::SpecialRuns;
 
 EXTERN_CVAR(Int, dmflags3)
 
@@ -44,6 +48,9 @@ int MissileDamageAnswer = 0;
 
 class CollisionTest : public movementtest::MovementTest
 {
+	// Every case records the specials its subjects run.
+	testsupport::SpecialRunRecording specialRecording;
+
 protected:
 	void SetUp() override
 	{

@@ -8,7 +8,8 @@
 #include "world/player.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/actions/specials.h"
 #include "support/level_builder.h"
 
 namespace movementtest
@@ -54,6 +55,36 @@ protected:
 	PClassActor* thingClass = nullptr;
 };
 
+// The specials that movers set off, as the specials not built yet report
+// their runs: the line, the activator and the side. The tests' lines carry
+// a special of such a family and activation bits that let exactly the
+// expected kind of activation through.
+struct LineRun
+{
+	line_t* line;
+	AActor* activator;
+	int side;
+};
+inline TArray<LineRun> LineRuns;
+// Run after each recorded run: stands in for what the special would do.
+inline void (*LineRunEffect)(const LineRun& run) = nullptr;
+
+inline int RecordLineRun(int, line_t* line, AActor* activator, bool backSide, const int*)
+{
+	LineRuns.Push({ line, activator, backSide ? 1 : 0 });
+	if (LineRunEffect != nullptr) LineRunEffect(LineRuns.Last());
+	return 0;
+}
+
+// The line runs special 80 (a script start) for the activation types given,
+// for monsters too, again and again.
+inline void ActivatedBy(line_t* line, uint32_t types, int special = 80)
+{
+	line->special = special;
+	line->activation = types;
+	line->flags |= ML_MONSTERSCANACTIVATE | ML_REPEAT_SPECIAL;
+}
+
 // Movers: actors that step, drop, slide and bounce, with the process-wide
 // records of moves (activated lines, crossed specials, interpolation points)
 // emptied around each test.
@@ -63,16 +94,18 @@ protected:
 	void SetUp() override
 	{
 		MovementTest::SetUp();
-		LineActivations.Clear();
-		LineActivationEffect = nullptr;
+		LineRuns.Clear();
+		LineRunEffect = nullptr;
+		UnbuiltSpecialHook = RecordLineRun;
 		R_ClearInterpolationPath();
 		ActorInteractions = DefaultActorInteractions();
 	}
 
 	void TearDown() override
 	{
-		LineActivationEffect = nullptr;
-		LineActivations.Clear();
+		UnbuiltSpecialHook = nullptr;
+		LineRunEffect = nullptr;
+		LineRuns.Clear();
 		R_ClearInterpolationPath();
 		for (auto& player : players) player = player_t();
 		specialhits.Clear();

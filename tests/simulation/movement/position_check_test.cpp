@@ -9,12 +9,17 @@
 #include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
 
 namespace
 {
 
+using movementtest::ActivatedBy;
 using movementtest::LevelBuilder;
+using movementtest::LineRun;
+using movementtest::LineRunEffect;
+using movementtest::LineRuns;
+using movementtest::RecordLineRun;
 
 std::vector<AActor*> Damaged;
 std::vector<AActor*> Touched;
@@ -27,7 +32,8 @@ protected:
 		MovementTest::SetUp();
 		Damaged.clear();
 		Touched.clear();
-		LineActivations.Clear();
+		LineRuns.Clear();
+		UnbuiltSpecialHook = RecordLineRun;
 		ActorInteractions = DefaultActorInteractions();
 		ActorInteractions.DamageMobj = [](AActor* t, AActor*, AActor*, int d, FName, int) {
 			Damaged.push_back(t);
@@ -40,6 +46,7 @@ protected:
 	void TearDown() override
 	{
 		ActorInteractions = DefaultActorInteractions();
+		UnbuiltSpecialHook = nullptr;
 		for (auto& player : players) player = player_t();
 		specialhits.Clear();
 		portalhits.Clear();
@@ -199,21 +206,21 @@ TEST_F(PositionCheckTest, SteepSlopeBlocksOnlyWalkers)
 TEST_F(PositionCheckTest, WallsWithSpecialsArePushedUnlessTheActorFits)
 {
 	TwoRooms rooms(0, 0x1);
-	rooms.map.Line(1)->special = 12;
-	rooms.map.Line(0)->special = 13;
+	ActivatedBy(rooms.map.Line(1), 0x10);
+	ActivatedBy(rooms.map.Line(0), 0x10);
 	AActor* pusher = Put(rooms.map, 200, 0, 16);
 	pusher->flags2 |= MF2_CANPUSHWALLS;
 	EXPECT_FALSE(P_CheckPosition(pusher, { 290, 0 }));
 	EXPECT_EQ(pusher->BlockingLine, rooms.map.Line(1));
-	ASSERT_EQ(LineActivations.Size(), 1u);
-	EXPECT_EQ(LineActivations[0].line, rooms.map.Line(1));
-	EXPECT_EQ(LineActivations[0].side, 0);
-	EXPECT_EQ(LineActivations[0].activationType, 0x10);
+	// The line lets only a push through.
+	ASSERT_EQ(LineRuns.Size(), 1u);
+	EXPECT_EQ(LineRuns[0].line, rooms.map.Line(1));
+	EXPECT_EQ(LineRuns[0].side, 0);
 
-	LineActivations.Clear();
+	LineRuns.Clear();
 	EXPECT_FALSE(P_CheckPosition(pusher, { 10, 0 }));
 	EXPECT_EQ(pusher->BlockingLine, rooms.map.Line(0));
-	EXPECT_EQ(LineActivations.Size(), 0u);
+	EXPECT_EQ(LineRuns.Size(), 0u);
 }
 
 TEST_F(PositionCheckTest, LocationTestRestoresFlagsAndPicksNothingUp)

@@ -14,7 +14,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/try_move.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
 
 namespace
 {

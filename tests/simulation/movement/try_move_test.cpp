@@ -17,13 +17,18 @@
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
-#include "simulation/specials/line_activation.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/sector_actions.h"
 
 namespace
 {
 
+using movementtest::ActivatedBy;
 using movementtest::LevelBuilder;
+using movementtest::LineRun;
+using movementtest::LineRunEffect;
+using movementtest::LineRuns;
+using movementtest::RecordLineRun;
 
 class TryMoveTest : public movementtest::MoverTest
 {
@@ -69,24 +74,25 @@ TEST_F(TryMoveTest, CrossedSpecialLinesActivateByWhatCrossesThem)
 		{ "missile through a teleport", 70, MF_MISSILE, 0, false, 0x4 },
 		{ "missile through a teleport line", 215, MF_MISSILE, 0, false, 0x4 },
 		{ "projectile-cross missile", 70, MF_MISSILE, MF2_ACTIVATEPCROSS, false, 0x20 },
-		{ "monster-cross missile", 12, MF_MISSILE, MF2_ACTIVATEMCROSS | MF2_ACTIVATEPCROSS, false, 0x4 },
-		{ "missile through another special", 12, MF_MISSILE, 0, false, 0x80 },
+		{ "monster-cross missile", 80, MF_MISSILE, MF2_ACTIVATEMCROSS | MF2_ACTIVATEPCROSS, false, 0x4 },
+		{ "missile through another special", 80, MF_MISSILE, 0, false, 0x80 },
 		{ "player", 70, 0, 0, true, 0x1 },
 	};
 	for (const Case& c : cases)
 	{
 		SteppedRooms room(0);
-		room.map.Line(0)->special = c.special;
+		ActivatedBy(room.map.Line(0), uint32_t(c.expected), c.special);
 		AActor* mover = c.player ? MakePlayer(room.map, 20, 0) : Put(room.map, 20, 0, 8, 0, 8);
 		mover->flags |= c.flags;
 		mover->flags2 |= c.flags2;
-		LineActivations.Clear();
+		LineRuns.Clear();
 		// Lines are crossed only by a step that ends overlapping them.
 		ASSERT_TRUE(P_TryMove(mover, { -4, 0 }, DROPOFF_ALLOW)) << c.what;
 		EXPECT_EQ(mover->pos.X, -4) << c.what;
-		ASSERT_EQ(LineActivations.Size(), 1u) << c.what;
-		EXPECT_EQ(LineActivations[0].activationType, c.expected) << c.what;
-		EXPECT_EQ(LineActivations[0].side, 0) << c.what;
+		// The line lets only the expected kind of activation through.
+		ASSERT_EQ(LineRuns.Size(), 1u) << c.what;
+		EXPECT_EQ(LineRuns[0].side, 0) << c.what;
+		EXPECT_EQ(LineRuns[0].activator, mover) << c.what;
 		EXPECT_EQ(specialhits.Size(), 0u) << c.what;
 		EXPECT_FALSE(mover->flags6 & MF6_INTRYMOVE) << c.what;
 		mover->UnlinkFromWorld(nullptr);
@@ -99,12 +105,12 @@ TEST_F(TryMoveTest, NoTriggerAndTeleportingActorsCrossSilently)
 	for (bool teleport : { false, true })
 	{
 		SteppedRooms room(0);
-		room.map.Line(0)->special = 12;
+		ActivatedBy(room.map.Line(0), 0x3FFF);
 		AActor* mover = Put(room.map, 20, 0, 8, 0, 8);
 		if (teleport) mover->flags |= MF_TELEPORT;
 		else mover->flags6 |= MF6_NOTRIGGER;
 		EXPECT_TRUE(P_TryMove(mover, { -4, 0 }, DROPOFF_ALLOW));
-		EXPECT_EQ(LineActivations.Size(), 0u);
+		EXPECT_EQ(LineRuns.Size(), 0u);
 		mover->UnlinkFromWorld(nullptr);
 	}
 }
@@ -123,31 +129,32 @@ TEST_F(TryMoveTest, SpecialLineWalkSurvivesSpecialsThatChangeTheList)
 	map.AddLine(-300, -256, -300, 256, 1);
 	map.SplitAtX(0, 1, 0);
 	map.Finish();
-	map.Line(0)->special = 12;
-	map.Line(1)->special = 13;
+	// An actor that is neither player nor missile crosses as anything does.
+	ActivatedBy(map.Line(0), 0x80);
+	ActivatedBy(map.Line(1), 0x80);
 
 	AActor* mover = Put(map, 4, 0, 8, 0, 8);
 	// Both lines are crossed; the one found last runs first.
 	ASSERT_TRUE(P_TryMove(mover, { -6, 0 }, DROPOFF_ALLOW));
-	ASSERT_EQ(LineActivations.Size(), 2u);
-	EXPECT_EQ(LineActivations[0].line, map.Line(1));
-	EXPECT_EQ(LineActivations[1].line, map.Line(0));
+	ASSERT_EQ(LineRuns.Size(), 2u);
+	EXPECT_EQ(LineRuns[0].line, map.Line(1));
+	EXPECT_EQ(LineRuns[1].line, map.Line(0));
 
-	LineActivations.Clear();
-	LineActivationEffect = [](const FLineActivation&) { specialhits.Clear(); };
+	LineRuns.Clear();
+	LineRunEffect = [](const LineRun&) { specialhits.Clear(); };
 	ASSERT_TRUE(P_TryMove(mover, { 3, 0 }, DROPOFF_ALLOW));
-	EXPECT_EQ(LineActivations.Size(), 1u);
+	EXPECT_EQ(LineRuns.Size(), 1u);
 
-	LineActivations.Clear();
+	LineRuns.Clear();
 	static line_t* extra;
 	extra = map.Line(2);
-	extra->special = 14;
-	LineActivationEffect = [](const FLineActivation& call) {
-		if (call.line != extra && LineActivations.Size() == 1) specialhits.Push({ extra, { 299, 0 }, { 301, 0 } });
+	ActivatedBy(extra, 0x80);
+	LineRunEffect = [](const LineRun& call) {
+		if (call.line != extra && LineRuns.Size() == 1) specialhits.Push({ extra, { 299, 0 }, { 301, 0 } });
 	};
 	ASSERT_TRUE(P_TryMove(mover, { -6, 0 }, DROPOFF_ALLOW));
-	ASSERT_EQ(LineActivations.Size(), 3u);
-	EXPECT_EQ(LineActivations[1].line, extra);
+	ASSERT_EQ(LineRuns.Size(), 3u);
+	EXPECT_EQ(LineRuns[1].line, extra);
 	EXPECT_EQ(specialhits.Size(), 0u);
 }
 
@@ -185,17 +192,17 @@ TEST_F(TryMoveTest, PlayerPassesOverALowMonsterOnlyWithCanPass)
 		// Impact specials of lines the player overlaps would be pushed by a
 		// refusal that went to the blocked end.
 		room.map.level.i_compatflags2 |= COMPATF2_PUSHWINDOW;
-		room.map.Line(0)->special = 12;
+		ActivatedBy(room.map.Line(0), 0x3FFF);
 		AActor* monster = Put(room.map, -20, 0, 16, 0, 20);
 		monster->flags |= MF_SOLID;
 		monster->flags3 |= MF3_ISMONSTER;
 		AActor* body = MakePlayer(room.map, 30, 0);
 		body->flags2 |= MF2_ACTIVATEIMPACT;
 		if (canpass) body->flags2 |= MF2_CANPASS;
-		LineActivations.Clear();
+		LineRuns.Clear();
 		EXPECT_EQ(P_TryMove(body, { 10, 0 }, DROPOFF_ALLOW), canpass);
 		EXPECT_EQ(body->pos.X, canpass ? 10 : 30);
-		EXPECT_EQ(LineActivations.Size(), 0u);
+		EXPECT_EQ(LineRuns.Size(), 0u);
 		for (auto& player : players) player = player_t();
 	}
 }
@@ -205,19 +212,19 @@ TEST_F(TryMoveTest, BlockedMovesPushTheLinesTheyRanInto)
 {
 	SteppedRooms room(0);
 	room.map.Sector(1)->ceilingplane.SetAtHeight(0, sector_t::ceiling);
-	room.map.Line(0)->special = 12;
+	ActivatedBy(room.map.Line(0), 0x10);
 	AActor* pusher = Put(room.map, 20, 0);
 	pusher->flags2 |= MF2_CANPUSHWALLS;
 	EXPECT_FALSE(P_TryMove(pusher, { 10, 0 }, DROPOFF_ALLOW));
 	EXPECT_EQ(pusher->pos.X, 20);
-	ASSERT_EQ(LineActivations.Size(), 1u);
-	EXPECT_EQ(LineActivations[0].line, room.map.Line(0));
-	EXPECT_EQ(LineActivations[0].activationType, 0x10);
-	EXPECT_EQ(LineActivations[0].side, 0);
+	// The line lets only a push through.
+	ASSERT_EQ(LineRuns.Size(), 1u);
+	EXPECT_EQ(LineRuns[0].line, room.map.Line(0));
+	EXPECT_EQ(LineRuns[0].side, 0);
 	EXPECT_FALSE(pusher->flags6 & MF6_INTRYMOVE);
 
 	// Monster walking finds the door it ran into in the record.
-	LineActivations.Clear();
+	LineRuns.Clear();
 	AActor* monster = Put(room.map, 100, 0);
 	FCheckPosition tm;
 	monster->pos.X = 20;

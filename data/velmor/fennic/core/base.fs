@@ -59,6 +59,27 @@ struct Sector native play
 
 	native void SetColor(color c, int desat = 0);
 	native clearscope Vector2 GetPortalDisplacement(int plane);
+
+	native int MoveFloor(double speed, double dest, int crush, int direction, bool hexencrush, bool instant = false);
+	native int MoveCeiling(double speed, double dest, int crush, int direction, bool hexencrush);
+	native clearscope bool isLinked(Sector other, bool ceiling) const;
+	native clearscope bool PlaneMoving(int pos);
+	native clearscope double, Vertex FindLowestFloorSurrounding() const;
+	native clearscope double, Vertex FindHighestFloorSurrounding() const;
+	native clearscope double, Vertex FindLowestCeilingSurrounding() const;
+	native clearscope double, Vertex FindHighestCeilingSurrounding() const;
+	native clearscope double, Vertex FindNextHighestFloor() const;
+	native clearscope double, Vertex FindNextLowestFloor() const;
+	native clearscope double, Vertex FindNextHighestCeiling() const;
+	native clearscope double, Vertex FindNextLowestCeiling() const;
+	native clearscope double, Vertex FindHighestFloorPoint() const;
+	native clearscope double, Vertex FindLowestCeilingPoint() const;
+	native clearscope double FindShortestTextureAround() const;
+	native clearscope double FindShortestUpperAround() const;
+	native clearscope Sector FindModelFloorSector(double floordestheight) const;
+	native clearscope Sector FindModelCeilingSector(double floordestheight) const;
+	native clearscope int FindMinSurroundingLight(int max) const;
+	native void AdjustFloorClip();
 	native clearscope int Index() const;
 }
 
@@ -612,6 +633,7 @@ struct LevelLocals native play
 	native String GetEpisodeName();
 	native clearscope bool IsPointInLevel(Vector3 p) const;
 
+	native int ExecuteSpecial(int special, Actor activator, Line linedef, bool lineside, int arg1 = 0, int arg2 = 0, int arg3 = 0, int arg4 = 0, int arg5 = 0);
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);

@@ -2,6 +2,7 @@
 
 class StatusBarCore native ui
 {
+	// The drawing functions' flags.
 	enum DI_Flags
 	{
 		DI_SKIPICON = 0x1,
@@ -12,22 +13,49 @@ class StatusBarCore native ui
 		DI_TRANSLATABLE = 0x20,
 		DI_FORCESCALE = 0x40,
 		DI_DIM = 0x80,
-		DI_DRAWCURSORFIRST = 0x100,
-		DI_ALWAYSSHOWCOUNT = 0x200,
-		DI_DIMDEPLETED = 0x400,
 		DI_DONTANIMATE = 0x800,
 		DI_MIRROR = 0x1000,
-		DI_ITEM_RIGHT = 0x2000,
-		DI_ITEM_CENTER = 0x4000,
-		DI_ITEM_BOTTOM = 0x8000,
-		DI_ITEM_VCENTER = 0x10000,
-		DI_SCREEN_LEFT = 0x100000,
-		DI_SCREEN_RIGHT = 0x200000,
-		DI_SCREEN_HCENTER = 0x300000,
-		DI_SCREEN_TOP = 0x400000,
-		DI_SCREEN_BOTTOM = 0x800000,
-		DI_SCREEN_VCENTER = 0xC00000,
+		DI_ITEM_RELCENTER = 0x2000,
+		DI_SCREEN_MANUAL_ALIGN = 0x4000,
+		DI_SCREEN_TOP = DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_VCENTER = 0x8000 | DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_BOTTOM = 0x10000 | DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_LEFT = DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_HCENTER = 0x20000 | DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_RIGHT = 0x40000 | DI_SCREEN_MANUAL_ALIGN,
+		DI_SCREEN_CENTER = DI_SCREEN_VCENTER | DI_SCREEN_HCENTER,
+		DI_ITEM_BOTTOM = 0,
+		DI_ITEM_TOP = 0x80000,
+		DI_ITEM_VCENTER = 0x100000,
+		DI_ITEM_VOFFSET = 0x180000,
+		DI_ITEM_CENTER = 0,
+		DI_ITEM_LEFT = 0x200000,
+		DI_ITEM_RIGHT = 0x400000,
+		DI_ITEM_HOFFSET = 0x600000,
+		DI_ITEM_OFFSETS = DI_ITEM_HOFFSET | DI_ITEM_VOFFSET,
+		DI_TEXT_ALIGN_LEFT = 0,
+		DI_TEXT_ALIGN_RIGHT = 0x800000,
+		DI_TEXT_ALIGN_CENTER = 0x1000000,
+		DI_ALPHAMAPPED = 0x2000000,
+		DI_NOSHADOW = 0x4000000,
+		DI_FORCEFILL = 0x20000000,
+		DI_MIRRORY = 0x40000000,
 	};
+
+	enum FormatNumberFlags
+	{
+		FNF_WHENNOTZERO = 0x1,
+		FNF_FILLZEROS = 0x2,
+	};
+
+	native int RelTop;
+	native int HorizontalResolution;
+	native int VerticalResolution;
+	native double Alpha;
+	native Vector2 drawOffset;
+	native Vector2 defaultScale;
+	native bool fullscreenOffsets;
+	native bool CompleteBorder;
 
 	native void SetSize(int height, int vwidth, int vheight, int hwidth = -1, int hheight = -1);
 	native void BeginStatusBar(bool forceScaled = false, int resW = -1, int resH = -1, int rel = -1);
@@ -62,13 +90,23 @@ class HUDFont native ui
 		Mono_CellRight = 3,
 	};
 
+	native Font mFont;
+
 	native static HUDFont Create(Font fnt, int spacing = 0, int monospacing = Mono_Off, int shadowx = 0,
 		int shadowy = 0);
 }
 
+// A timed text block over the game, attached to the status bar.
+class HUDMessageBase native ui
+{
+	native virtual bool Tick();
+	native virtual void ScreenSizeChanged();
+	native virtual void Draw(int bottom, int visibility);
+}
+
 // The game's status bar: the engine makes one of the class the game names
 // and calls these every tic and frame.
-class BaseStatusBar : StatusBarCore
+class BaseStatusBar : StatusBarCore native
 {
 	enum EHudState
 	{
@@ -78,33 +116,61 @@ class BaseStatusBar : StatusBarCore
 		HUD_AltHud,
 	};
 
-	int RelTop;
-	int HorizontalResolution;
-	int VerticalResolution;
-	bool Centering;
-	bool FixedOrigin;
-	double CrosshairSize;
-	double Displacement;
-	Actor CPlayer;
-
-	virtual void Init()
+	enum EHudMessageLayer
 	{
-		SetSize(0, 320, 200);
-	}
+		HUDMSGLayer_OverHUD,
+		HUDMSGLayer_UnderHUD,
+		HUDMSGLayer_OverMap,
+		HUDMSGLayer_Default = HUDMSGLayer_OverHUD,
+	};
 
-	virtual void Tick() {}
-	virtual void Draw(int state, double TicFrac) {}
-	virtual void NewGame() {}
-	virtual void ShowPop(int popnum) {}
-	virtual void FlashItem(class<Inventory> itemtype) {}
-	virtual void AttachToPlayer(Actor player)
+	native bool Centering;
+	native bool FixedOrigin;
+	native double CrosshairSize;
+	native double Displacement;
+	native bool ShowLog;
+	native int artiflashTick;
+	native double itemflashFade;
+	native PlayerInfo CPlayer;
+
+	virtual void Init() {}
+	virtual void AttachToPlayer(PlayerInfo player)
 	{
 		CPlayer = player;
 	}
-	virtual void FlashCrosshair() {}
+	virtual void NewGame() {}
+	native virtual void Tick();
+	native virtual void Draw(int state, double TicFrac);
+	native virtual void ScreenSizeChanged();
+	native virtual void FlashCrosshair();
 	virtual void DrawMyPos() {}
+	virtual void DrawAutomapHUD(double ticFrac) {}
+	virtual void DrawPowerups() {}
 	virtual bool MustDrawLog(int state) { return true; }
-	virtual void SetMugShotState(String state, bool wait_till_done = false, bool reset = false) {}
+	native virtual void SetMugshotState(String statename, bool wait_till_done = false, bool reset = false);
+	virtual void ShowPop(int popnum) {}
+	virtual int ValidateInvFirst(int numVisible) { return 0; }
+	virtual int GetProtrusion(double scaleratio) { return 0; }
+	virtual bool ProcessMidPrint(Font fnt, String msg, bool bold) { return false; }
+	virtual bool ProcessNotify(int printlevel, String outline) { return false; }
+	virtual void FlushNotify() {}
+	virtual bool DrawChat(String txt) { return false; }
+	virtual void FlashItem(class<Inventory> itemtype) {}
+
+	native void UpdateScreenGeometry();
+	native void AttachMessage(HUDMessageBase msg, uint msgid = 0, int layer = HUDMSGLayer_Default);
+	native HUDMessageBase DetachMessage(HUDMessageBase msg);
+	native HUDMessageBase DetachMessageID(uint msgid);
+	native void DetachAllMessages();
+	native int GetTopOfStatusbar();
+	native static String GetGlobalACSString(int index);
+	native static String GetGlobalACSArrayString(int arrayno, int index);
+	native static int GetGlobalACSValue(int index);
+	native static int GetGlobalACSArrayValue(int arrayno, int index);
+	native void ReceivedWeapon();
+	native TextureID GetMugshot(int accuracy, int stateflags = 0, String default_face = "STF");
+	native static TextureID, bool GetInventoryIcon(Inventory item, int flags);
+	native void DoDrawAutomapHUD(int crdefault, int highlight);
 }
 
 class DoomStatusBar : BaseStatusBar
@@ -113,6 +179,76 @@ class DoomStatusBar : BaseStatusBar
 	{
 		Super.Init();
 		SetSize(32, 320, 200);
+	}
+}
+
+// The native runner of an SBARINFO definition, held by SBarInfoWrapper.
+struct SBarInfo native
+{
+	native void Destroy();
+	native void AttachToPlayer(PlayerInfo player);
+	native void Draw(int state, double ticFrac);
+	native void NewGame();
+	native bool MustDrawLog(int state);
+	native void Tick();
+	native void ShowPop(int popnum);
+	native int GetProtrusion(double scaleratio);
+}
+
+// The status bar of an SBARINFO definition: the engine fills "core" when it
+// makes the bar, and every virtual goes on to it.
+class SBarInfoWrapper : BaseStatusBar
+{
+	private clearscope SBarInfo core;
+
+	override void OnDestroy()
+	{
+		if (core != null)
+		{
+			core.Destroy();
+			core = null;
+		}
+		Super.OnDestroy();
+	}
+
+	override void AttachToPlayer(PlayerInfo player)
+	{
+		Super.AttachToPlayer(player);
+		core.AttachToPlayer(player);
+	}
+
+	override void Draw(int state, double ticFrac)
+	{
+		Super.Draw(state, ticFrac);
+		core.Draw(state, ticFrac);
+	}
+
+	override void NewGame()
+	{
+		Super.NewGame();
+		core.NewGame();
+	}
+
+	override bool MustDrawLog(int state)
+	{
+		return core.MustDrawLog(state);
+	}
+
+	override void Tick()
+	{
+		Super.Tick();
+		core.Tick();
+	}
+
+	override void ShowPop(int popnum)
+	{
+		Super.ShowPop(popnum);
+		core.ShowPop(popnum);
+	}
+
+	override int GetProtrusion(double scaleratio)
+	{
+		return core.GetProtrusion(scaleratio);
 	}
 }
 

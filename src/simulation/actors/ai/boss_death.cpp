@@ -10,8 +10,8 @@
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
+#include "simulation/specials/actions/specials.h"
 #include "world/player.h"
-#include "simulation/specials/specials.h"
 #include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, deathmatch)

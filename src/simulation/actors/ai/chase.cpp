@@ -13,8 +13,8 @@
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
+#include "simulation/specials/actions/specials.h"
 #include "world/player.h"
-#include "simulation/specials/specials.h"
 #include "level/gamedefs/game_info.h"
 
 EXTERN_CVAR(Int, deathmatch)

@@ -1,8 +1,9 @@
 #include "simulation/actors/ai/corpse_queue.h"
 
 #include "console/cvars.h"
+#include "world/net_command_stream.h"
 #include "world/world_state.h"
-#include "world/world_hooks.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
@@ -115,5 +116,8 @@ void PrintPickupMessage(bool localview, const FString& text)
 	{
 		Printf(PRINT_LOW, "%s\n", shown);
 	}
-	if (WorldHooks.FlashCrosshair != nullptr) WorldHooks.FlashCrosshair();
+	if (StatusBarHooks.FlashCrosshair != nullptr)
+	{
+		StatusBarHooks.FlashCrosshair();
+	}
 }

@@ -366,14 +366,19 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 
 }
 
-FActorNativeServices DefaultActorNativeServices()
-{
-	return FActorNativeServices{ RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
+// Constant, so that the table holds it before any start-up code runs: the
+// subsystems above fill their entries from static initialisers.
+constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
+		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
 		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
 		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
 		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, LeastPlaySound, NoStopSound, NothingPlaying,
 		NoMugShot, NoModel, NoSkin, LeastTeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };
+
+FActorNativeServices DefaultActorNativeServices()
+{
+	return LeastActorNativeServices;
 }
 
-FActorNativeServices ActorNativeServices = DefaultActorNativeServices();
+constinit FActorNativeServices ActorNativeServices = LeastActorNativeServices;

@@ -25,7 +25,7 @@
 #include "world/state_labels.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/pointer_selectors.h"
-#include "simulation/specials/specials.h"
+#include "simulation/specials/actions/specials.h"
 #include "utility/cmdlib.h"
 #include "utility/string_table.h"
 

@@ -1,0 +1,134 @@
+// Chiptunes (VGM, NSF, SPC, GBS and the rest libgme knows) on libgme; a
+// chiptune's subsongs are its tracks.
+
+#include <cstdio>
+
+#include <gme/gme.h>
+
+#include "internal.h"
+
+namespace
+{
+using namespace tonary;
+
+// A song whose file gives no length plays this long when it does not loop.
+constexpr int UnknownLengthMilliseconds = 150000;
+
+class ChiptunePlayer : public SongPlayer
+{
+public:
+	~ChiptunePlayer() override
+	{
+		if (emulator != nullptr) gme_delete(emulator);
+	}
+
+	bool Open(const std::vector<uint8_t>& data)
+	{
+		if (const char* error = gme_open_data(data.data(), long(data.size()), &emulator, DefaultSampleRate))
+		{
+			SetError(std::string("Damaged chiptune: ") + error);
+			emulator = nullptr;
+			return false;
+		}
+		return true;
+	}
+
+	int SampleRate() const override { return DefaultSampleRate; }
+
+	bool Start(int subsong, bool loop) override
+	{
+		if (subsong < 0 || subsong >= gme_track_count(emulator))
+		{
+			SetError("The chiptune has no track " + std::to_string(subsong));
+			return false;
+		}
+		if (const char* error = gme_start_track(emulator, subsong))
+		{
+			SetError(std::string("The chiptune could not be started: ") + error);
+			return false;
+		}
+		track = subsong;
+		looping = loop;
+		started = true;
+		if (!loop)
+		{
+			int length = UnknownLengthMilliseconds;
+			gme_info_t* info = nullptr;
+			if (gme_track_info(emulator, &info, subsong) == nullptr && info != nullptr)
+			{
+				if (info->length > 0)
+					length = info->length;
+				else if (info->loop_length > 0)
+					length = info->intro_length + 2 * info->loop_length;
+			}
+			gme_free_info(info);
+			gme_set_fade(emulator, length);
+		}
+		SettingChanged(ChiptuneStereoDepth, SettingsSnapshot());
+		return true;
+	}
+
+	int Render(float* out, int frames) override
+	{
+		if (!started) return 0;
+		if (gme_track_ended(emulator))
+		{
+			if (!looping || gme_start_track(emulator, track) != nullptr)
+			{
+				started = false;
+				return 0;
+			}
+		}
+		scratch.resize(size_t(frames) * 2);
+		if (gme_play(emulator, frames * 2, scratch.data()) != nullptr)
+		{
+			started = false;
+			return 0;
+		}
+		ShortsToFloats(scratch.data(), out, scratch.size());
+		return frames;
+	}
+
+	std::string Stats() const override
+	{
+		const int milliseconds = gme_tell(emulator);
+		char line[100];
+		snprintf(line, sizeof(line), "Chiptune: track %d of %d, %d:%02d", track + 1, gme_track_count(emulator),
+			milliseconds / 60000, milliseconds / 1000 % 60);
+		return line;
+	}
+
+	bool SettingChanged(int id, const Settings& settings) override
+	{
+		if (id == ChiptuneStereoDepth) gme_set_stereo_depth(emulator, settings.Float(ChiptuneStereoDepth));
+		return false;
+	}
+
+private:
+	Music_Emu* emulator = nullptr;
+	std::vector<int16_t> scratch;
+	int track = 0;
+	bool looping = false;
+	bool started = false;
+};
+
+}
+
+namespace tonary
+{
+
+bool IsChiptune(const std::vector<uint8_t>& data)
+{
+	if (data.size() < 4) return false;
+	const char* type = gme_identify_header(data.data());
+	return type != nullptr && *type != 0;
+}
+
+std::unique_ptr<SongPlayer> OpenChiptunePlayer(const std::vector<uint8_t>& data)
+{
+	auto player = std::make_unique<ChiptunePlayer>();
+	if (!player->Open(data)) return nullptr;
+	return player;
+}
+
+}

@@ -1,0 +1,3 @@
+#include "simulation/actors/status_bar_hooks.h"
+
+FStatusBarHooks StatusBarHooks;

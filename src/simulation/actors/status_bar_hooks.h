@@ -1,0 +1,24 @@
+#pragma once
+// What the world tells the status bar, which lies above it: a pickup's
+// crosshair flash, the player to show, and the fading messages of kill
+// sprees. The HUD fills the table at start-up (hud/world_hooks.cpp); unset
+// entries do nothing and no player is shown.
+
+#include <cstdint>
+
+class FFont;
+struct player_t;
+
+struct FStatusBarHooks
+{
+	void (*FlashCrosshair)() = nullptr;
+	// The player the status bar shows, null for none.
+	player_t* (*ShownPlayer)() = nullptr;
+	void (*AttachToPlayer)(player_t* player) = nullptr;
+	// A message fading out after hold seconds over fade seconds, at the
+	// relative height y, replacing the one shown under the same id. A null
+	// font is the messages' default.
+	void (*ShowFadingMessage)(FFont* font, const char* text, float y, int colorRange, float hold, float fade,
+		uint32_t id) = nullptr;
+};
+extern FStatusBarHooks StatusBarHooks;

@@ -1,0 +1,65 @@
+// The table of special handlers and the dispatch through it.
+
+#include <array>
+
+#include "simulation/specials/actions/special_handlers.h"
+
+int (*UnbuiltSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]) = nullptr;
+
+namespace
+{
+
+// The specials that only the map loader interprets (their catalogue record
+// has -1 argument counts) and the numbers without a record.
+int LS_NOP(FLevelLocals*, line_t*, AActor*, bool, int, int, int, int, int)
+{
+	return 0;
+}
+
+// A handler whose family is not built yet, for the special it stands in for.
+template <int Special>
+int LS_Unbuilt(FLevelLocals*, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, int arg3,
+	int arg4)
+{
+	if (UnbuiltSpecialHook == nullptr) return 0;
+	const int args[5] = { arg0, arg1, arg2, arg3, arg4 };
+	return UnbuiltSpecialHook(Special, line, activator, backSide, args);
+}
+
+// The numbers whose handler does nothing: loader-only specials and the gaps
+// of the catalogue.
+constexpr int NopSpecials[] = { 0, 1, 5, 9, 16, 48, 50, 57, 58, 100, 101, 102, 103, 108, 118, 121, 122, 123, 124,
+	126, 141, 142, 143, 144, 145, 146, 147, 148, 149, 152, 153, 155, 156, 160, 161, 162, 163, 164, 165, 166, 167, 181,
+	182, 190, 209, 210, 211, 222, 225, 227 };
+
+template <int... Numbers>
+constexpr std::array<SpecialHandler, SpecialHandlerCount> UnbuiltTable(std::integer_sequence<int, Numbers...>)
+{
+	return { &LS_Unbuilt<Numbers>... };
+}
+
+constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
+{
+	auto table = UnbuiltTable(std::make_integer_sequence<int, SpecialHandlerCount>());
+	for (int number : NopSpecials) table[size_t(number)] = LS_NOP;
+	table[10] = LS_Door_Close;
+	table[11] = LS_Door_Open;
+	table[12] = LS_Door_Raise;
+	table[13] = LS_Door_LockedRaise;
+	table[105] = LS_Door_WaitRaise;
+	table[106] = LS_Door_WaitClose;
+	table[202] = LS_Generic_Door;
+	table[249] = LS_Door_CloseWaitOpen;
+	return table;
+}
+
+constexpr std::array<SpecialHandler, SpecialHandlerCount> SpecialHandlers = BuildSpecialHandlers();
+
+}
+
+int P_ExecuteSpecial(FLevelLocals* level, int special, line_t* line, AActor* activator, bool backSide, int arg0,
+	int arg1, int arg2, int arg3, int arg4)
+{
+	if (unsigned(special) >= unsigned(SpecialHandlerCount)) return 0;
+	return SpecialHandlers[size_t(special)](level, line, activator, backSide, arg0, arg1, arg2, arg3, arg4);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The sector queries every mover relies on, as free functions of the
+// specials beside the methods of sector_t that the level declares.
+
+#include "level/level_locals.h"
+
+// Whether the plane (0 floor, 1 ceiling) is busy: a live mover in its slot,
+// or the plane's blocked flag.
+bool PlaneMoving(sector_t* sector, int pos);
+// Every thing touching the sector with FLOORCLIP recomputes its floor clip.
+void AdjustFloorClip(sector_t* sector);
+// The vertex heights of the sector, of the sectors it provides fake floors
+// for and of those carrying it as a 3D floor are recomputed before they are
+// next drawn.
+void MarkVertexHeightsDirty(sector_t* sector);

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cvars.h"
+#include "level/level_locals.h"
+#include "sbarinfo_world.h"
+
+EXTERN_CVAR(Bool, hud_aspectscale)
+
+namespace
+{
+
+using sbarinfotest::SBarInfoWorld;
+
+class SBarInfoLoading : public SBarInfoWorld
+{
+};
+
+TEST_F(SBarInfoLoading, BaseGameFollowsWhatTheLumpsDefine)
+{
+	ASSERT_EQ(Parse("height 32;"), "") << printed;
+	ASSERT_NE(Custom(), nullptr);
+	EXPECT_EQ(Custom()->baseGame, GAME_Doom) << "only a setting: the game's own bar is used";
+	EXPECT_EQ(Custom()->height, 32);
+	FreeSBarInfoScript();
+
+	ASSERT_EQ(Parse("statusbar normal { drawimage \"STBAR\", 0, 168; }"), "") << printed;
+	EXPECT_EQ(Custom()->baseGame, 0);
+	FreeSBarInfoScript();
+
+	ASSERT_EQ(Parse("base none; statusbar normal { }"), "");
+	EXPECT_EQ(Custom()->baseGame, 0);
+}
+
+TEST_F(SBarInfoLoading, ALastLumpWithoutBarsDefersToTheDefault)
+{
+	MountLumps({{"sbarinfo.txt", ""}}, {{"sbarinfo.txt", "statusbar normal { }"}});
+	// The engine archive's lump defines a bar; the add-on's, read last,
+	// resets the game type.
+	ASSERT_EQ(LoadDefinitions(), "");
+	EXPECT_EQ(Custom()->baseGame, GAME_Doom);
+}
+
+TEST_F(SBarInfoLoading, ErrorsNameWhatWentWrong)
+{
+	struct Case
+	{
+		const char* text;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"#include \"nope\"", "Lump 'nope' not found"},
+		{"base Doom;", "Standard Doom status bar not found."},
+		{"base Quake;", "Bad game name: Quake"},
+		{"createpopup bogus, 1, 1, none;", "Unkown popup: 'bogus'"},
+		{"mugshot \"normal\" { STFST00 -1; }", "MugShot frames cannot exceed 5 characters."},
+		{"statusbar normal { drawfoo; }", "Unknown command 'drawfoo'.\n"},
+		{"statusbar normal { ifhealth 50 { } else { drawfoo; } }", "Unknown command 'drawfoo'.\n"},
+		{"statusbar normal { ifhealth 50 }", "Missing command for flow control statement."},
+		{"statusbar normal { drawmugshot 10, 0, 0; }", "Expected a number between 1 and 9, got 10 instead."},
+		{"statusbar normal { drawshader 0, 1, horizontal, 0, 0; }", "Width must be greater than 1."},
+		{"protrusion 0.5, 1, 0.5, 2;", "Protrusion factors must be in ascending order"},
+		{"protrusion -0.5, 1;", "Protrusion factors must be in ascending order"},
+		{"statusbar normal { ifcvarint nosuch, 1 { } }", "Unknown console variable 'nosuch'."},
+		{"statusbar normal { drawinventorybar doom, 7, nosuchfont, 0, 0; }", "Unknown font 'nosuchfont'."},
+		{"statusbar normal, bogus { }", "Unkown flag 'bogus'."},
+		{"statusbar normal { aspectratio \"3:2\" { } }", "Unkown aspect ratio: 3:2"},
+		{"statusbar normal { drawnumber 3, SmallFont, untranslated, globalvar 64, 0, 0; }",
+			"Global variable number out of range: 64"},
+	};
+	for (const Case& c : cases)
+	{
+		const std::string error = Parse(c.text);
+		EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+	}
+}
+
+TEST_F(SBarInfoLoading, AccceptedForms)
+{
+	const char* accepted[] = {
+		"statusbar normal { drawshader 1, 1, horizontal, 0, 0; }",
+		"statusbar normal, forcescaled { }",
+		"statusbar normal, fullscreenoffsets | forcescaled, 0.5 { } else { }",
+		"statusbar normal, 0.5 { alpha 0.5 { } }",
+		"protrusion 0.0, 1, 1.0, 2;",
+		"statusbar normal { ifhealth 50 drawimage \"A\", 0, 0; }",
+	};
+	for (const char* text : accepted)
+	{
+		EXPECT_EQ(Parse(text), "") << text;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+	}
+}
+
+TEST_F(SBarInfoLoading, IncludesMayNotReachThemselves)
+{
+	MountLumps({{"sbarinfo.txt", "#include \"loop.txt\""}, {"loop.txt", "height 1; #include \"loop.txt\""}});
+	const std::string error = LoadDefinitions();
+	EXPECT_NE(error.find("Recursive #include of"), std::string::npos) << error;
+
+	// A chain of 65 distinct lumps is refused as too deep.
+	FreeSBarInfoScript();
+	fileSystem.DeleteAll();
+	sbarinfotest::Lumps chain = {{"sbarinfo.txt", "#include \"level1.txt\""}};
+	for (int i = 1; i <= 70; i++)
+	{
+		chain.push_back({"level" + std::to_string(i) + ".txt", "#include \"level" + std::to_string(i + 1) + ".txt\""});
+	}
+	chain.push_back({"level71.txt", ""});
+	MountLumps(chain);
+	const std::string deep = LoadDefinitions();
+	EXPECT_NE(deep.find("#include nested too deeply (limit 64)"), std::string::npos) << deep;
+}
+
+TEST_F(SBarInfoLoading, ImagesShareOneIndexWithoutRegardToCase)
+{
+	ASSERT_EQ(Parse("height 0;"), "");
+	EXPECT_EQ(Custom()->newImage("ARTIBOX"), 0);
+	EXPECT_EQ(Custom()->newImage("artibox"), 0);
+	EXPECT_EQ(Custom()->newImage("nullimage"), -1);
+	EXPECT_EQ(Custom()->newImage(""), -1);
+	EXPECT_EQ(Custom()->newImage("OTHER"), 1);
+}
+
+TEST_F(SBarInfoLoading, PopupsAndProtrusions)
+{
+	ASSERT_EQ(Parse("createpopup log, 320, 40, fade, 0.5, 1.0; protrusion 1.0, 10, 2.0, 20;"), "") << printed;
+	const Popup& log = Custom()->popups[0];
+	EXPECT_EQ(log.transition, Popup::TRANSITION_FADE);
+	EXPECT_DOUBLE_EQ(log.fadeInStep, 1 / 17.5);
+	EXPECT_DOUBLE_EQ(log.fadeOutStep, 1 / 35.);
+	EXPECT_DOUBLE_EQ(log.alpha, 0);
+	EXPECT_EQ(log.x, 0);
+	EXPECT_EQ(log.y, 0);
+	EXPECT_EQ(Custom()->GetProtrusion(1.5), 10);
+	EXPECT_EQ(Custom()->GetProtrusion(0.5), 0);
+	EXPECT_EQ(Custom()->GetProtrusion(2.0), 20);
+}
+
+TEST_F(SBarInfoLoading, MugShotStatesReplaceTheirNamesakes)
+{
+	ASSERT_EQ(Parse("mugshot \"normal\", health { ST0 -1; }\n"
+					"mugshot \"normal\", health2 { {A, B} 10; }"),
+		"")
+		<< printed;
+	ASSERT_EQ(MugShotStateTable.Size(), 1u);
+	const FMugShotState& state = MugShotStateTable[0];
+	EXPECT_EQ(state.StateFlagBits & ~FMugShotState::FINISHED, FMugShotState::USES_LEVELS | FMugShotState::HEALTH2);
+	ASSERT_EQ(state.FrameList.Size(), 1u);
+	EXPECT_EQ(state.FrameList[0].GraphicNames.Size(), 2u);
+	EXPECT_EQ(state.FrameList[0].FrameTics, 10);
+}
+
+// ---------------------------------------------------------------------------
+
+class SBarInfoBar : public SBarInfoWorld
+{
+protected:
+	void SetUp() override
+	{
+		SBarInfoWorld::SetUp();
+		savedAspect = hud_aspectscale;
+		hud_aspectscale = false;
+	}
+	void TearDown() override
+	{
+		hud_aspectscale = savedAspect;
+		SBarInfoWorld::TearDown();
+	}
+
+	// The text of the first command of the normal bar, a number, after a
+	// tic.
+	std::string NumberText(const char* command, int ticks = 1)
+	{
+		EXPECT_EQ(Parse(std::string("statusbar normal { ") + command + " }"), "") << command << printed;
+		DSBarInfo* statusBar = MakeCore();
+		auto* number = dynamic_cast<CommandDrawNumber*>(Commands()[0]);
+		EXPECT_NE(number, nullptr);
+		for (int i = 0; i < ticks; i++)
+		{
+			number->Tick(Custom()->huds[SBarInfo::STBAR_NORMAL], statusBar, false);
+		}
+		const std::string text = number->text.GetChars();
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+		return text;
+	}
+
+	bool savedAspect = true;
+};
+
+TEST_F(SBarInfoBar, NumbersAreCappedPaddedOrWrapped)
+{
+	struct Case
+	{
+		const char* command;
+		const char* expected;
+	};
+	const Case cases[] = {
+		{"drawnumber 3, SmallFont, untranslated, 1234, 0, 0;", "999"},
+		{"drawnumber 3, SmallFont, untranslated, -1234, 0, 0;", "-999"},
+		{"drawnumber 3, SmallFont, untranslated, -1234, fillzeros, 0, 0;", "-99"},
+		{"drawnumber 3, SmallFont, untranslated, 7, fillzeros, 0, 0;", "007"},
+		{"drawnumber 3, SmallFont, untranslated, -7, fillzeros, 0, 0;", "-7"},
+		{"drawnumber 2, SmallFont, untranslated, 123, dontcap, 0, 0;", "23"},
+		{"drawnumber 2, SmallFont, untranslated, 5, dontcap, 0, 0;", "5"},
+		{"drawnumber 2, SmallFont, untranslated, 105, dontcap, 0, 0;", "05"},
+		{"drawnumber 3, SmallFont, untranslated, 0, whennotzero, 0, 0;", ""},
+		{"drawnumber 3, SmallFont, untranslated, 5, prefix(\"x\", \" \"), 0, 0;", "x 5"},
+		{"drawnumber 3, SmallFont, untranslated, intcvar(name), 0, 0;", "0"},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(NumberText(c.command), c.expected) << c.command;
+	}
+}
+
+TEST_F(SBarInfoBar, InterpolatedNumbersStepTowardTheirValue)
+{
+	ASSERT_EQ(Parse("statusbar normal { drawnumber 3, SmallFont, untranslated, 100, interpolate(8), 0, 0; }"), "");
+	DSBarInfo* statusBar = MakeCore();
+	auto* number = dynamic_cast<CommandDrawNumber*>(Commands()[0]);
+	ASSERT_NE(number, nullptr);
+	std::vector<int> steps;
+	int last = 0;
+	while (number->drawValue != 100 && steps.size() < 100)
+	{
+		number->Tick(Custom()->huds[SBarInfo::STBAR_NORMAL], statusBar, false);
+		steps.push_back(number->drawValue - last);
+		last = number->drawValue;
+	}
+	ASSERT_GE(steps.size(), 10u);
+	EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 9), std::vector<int>(9, 8)) << "while the gap is 32 or more";
+	EXPECT_EQ(steps[9], 7) << "then a quarter of the gap of 28";
+	EXPECT_EQ(steps.back(), 1);
+}
+
+TEST_F(SBarInfoBar, ShowPopOpensClosesAndSwitchesThroughClosed)
+{
+	ASSERT_EQ(Parse("createpopup log, 320, 40, none; createpopup keys, 320, 40, slideinbottom, 8;"), "");
+	DSBarInfo* statusBar = MakeCore();
+	statusBar->ShowPop(1);
+	EXPECT_EQ(statusBar->currentPopup, 1);
+	statusBar->ShowPop(1);
+	statusBar->Tick();
+	EXPECT_EQ(statusBar->currentPopup, 0) << "the same number again closes it";
+
+	statusBar->ShowPop(1);
+	statusBar->Tick();
+	statusBar->ShowPop(2);
+	EXPECT_EQ(statusBar->currentPopup, 1) << "the open one closes first";
+	statusBar->Tick();
+	EXPECT_EQ(statusBar->currentPopup, 2) << "the next opens in the tic the first finished";
+	int tics = 0;
+	while (!Custom()->popups[1].isDoneMoving() && tics < 20)
+	{
+		statusBar->Tick();
+		tics++;
+	}
+	EXPECT_EQ(Custom()->popups[1].y, 0);
+	EXPECT_EQ(tics, 5) << "40 units at 8 a tic";
+
+	// Numbers past the three popups are ignored.
+	statusBar->ShowPop(7);
+	statusBar->ShowPop(-1);
+	EXPECT_EQ(statusBar->currentPopup, 2);
+	EXPECT_EQ(statusBar->pendingPopup, 2);
+}
+
+TEST_F(SBarInfoBar, APushupPopupMovesTheBarUnlessItUsesFullScreenOffsets)
+{
+	ASSERT_EQ(Parse("createpopup status, 320, 40, pushup, 10;"
+					"statusbar normal { drawimage \"WIDE\", 0, 100; }"),
+		"");
+	hudtest::AddTexture("WIDE", 20, 10);
+	DSBarInfo* statusBar = MakeCore();
+	statusBar->ShowPop(3);
+	statusBar->Tick();
+	EXPECT_EQ(Custom()->popups[2].displacementY, -10);
+	statusBar->Tick();
+	statusBar->Draw(HUD_StatusBar);
+	auto quads = Quads();
+	ASSERT_FALSE(quads.empty());
+	EXPECT_DOUBLE_EQ(quads[0].top, 100 - 20);
+}
+
+TEST_F(SBarInfoBar, ImagesFitTheirBoxAndCentre)
+{
+	hudtest::AddTexture("BIG", 80, 16);
+	hudtest::AddTexture("SMALL", 20, 10);
+	ASSERT_EQ(Parse("statusbar normal {"
+					" drawimage \"BIG\", 0, 0, none, 40, 20;"
+					" drawimage \"SMALL\", 100, 0, none, 40, 20, forcescale;"
+					" }"),
+		"")
+		<< printed;
+	DSBarInfo* statusBar = MakeCore();
+	statusBar->Tick();
+	statusBar->Draw(HUD_StatusBar);
+	const auto quads = Quads();
+	ASSERT_EQ(quads.size(), 2u);
+	EXPECT_DOUBLE_EQ(quads[0].Width(), 40);
+	EXPECT_DOUBLE_EQ(quads[0].Height(), 8);
+	EXPECT_DOUBLE_EQ(quads[1].Width(), 40);
+	EXPECT_DOUBLE_EQ(quads[1].Height(), 20);
+}
+
+TEST_F(SBarInfoBar, CentredImagesIgnoreTheirOffsets)
+{
+	FTextureID id = hudtest::AddTexture("OFFSET", 20, 20);
+	TexMan.GetGameTexture(id)->SetOffsets(10, 0);
+	ASSERT_EQ(Parse("statusbar normal { drawimage \"OFFSET\", 100, 50, center; }"), "");
+	DSBarInfo* statusBar = MakeCore();
+	statusBar->Tick();
+	statusBar->Draw(HUD_StatusBar);
+	const auto quads = Quads();
+	ASSERT_EQ(quads.size(), 1u);
+	EXPECT_DOUBLE_EQ(quads[0].left, 90);
+}
+
+TEST_F(SBarInfoBar, TimeReadsHoursMinutesAndSeconds)
+{
+	ASSERT_EQ(Parse("statusbar normal { drawstring SmallFont, untranslated, time, 0, 0; }"), "");
+	DSBarInfo* statusBar = MakeCore();
+	FLevelLocals level;
+	FLevelLocals* savedLevel = Level;
+	Level = &level;
+	auto* text = dynamic_cast<CommandDrawString*>(Commands()[0]);
+	ASSERT_NE(text, nullptr);
+	for (auto [tics, expected] : {std::pair{126000, "01:00:00"}, std::pair{2135, "00:01:01"}})
+	{
+		level.time = tics;
+		text->Tick(Custom()->huds[SBarInfo::STBAR_NORMAL], statusBar, false);
+		EXPECT_STREQ(text->text.GetChars(), expected);
+	}
+	Level = savedLevel;
+}
+
+TEST_F(SBarInfoBar, UnknownFontsOfTextsFallBackToTheSmallFont)
+{
+	hudtest::FixedFont small("SmallFontStandIn");
+	FFont* savedSmall = SmallFont;
+	SmallFont = &small;
+	ASSERT_EQ(Parse("statusbar normal { drawstring nosuchfont, untranslated, \"x\", 0, 0; }"), "");
+	EXPECT_NE(printed.find("Unknown font 'nosuchfont'."), std::string::npos) << printed;
+	auto* text = dynamic_cast<CommandDrawString*>(Commands()[0]);
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(text->font, &small);
+	SmallFont = savedSmall;
+}
+
+}

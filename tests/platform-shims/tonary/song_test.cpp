@@ -1,0 +1,305 @@
+// Songs, streams, settings and devices of the music library layer.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "support/wad_directory.h"
+#include "tonary_fixtures.h"
+
+using namespace tonarytest;
+
+namespace
+{
+
+struct Rendered
+{
+	std::vector<float> samples;
+	int buffers = 0;
+	bool ended = false;
+};
+
+// Fills buffers until FillStream gives 0 or the limit of buffers is reached.
+Rendered Render(TonarySong song, int limit, int bytes = 8192 * 8)
+{
+	Rendered result;
+	std::vector<float> buffer(size_t(bytes) / 4);
+	while (result.buffers < limit)
+	{
+		if (!Tonary_FillStream(song, buffer.data(), bytes))
+		{
+			result.ended = true;
+			break;
+		}
+		result.samples.insert(result.samples.end(), buffer.begin(), buffer.end());
+		result.buffers++;
+	}
+	return result;
+}
+
+float Loudest(const std::vector<float>& samples, size_t channel)
+{
+	float loudest = 0;
+	for (size_t i = channel; i < samples.size(); i += 2) loudest = std::max(loudest, std::fabs(samples[i]));
+	return loudest;
+}
+
+TonarySong Open(const std::vector<uint8_t>& bytes)
+{
+	return Tonary_OpenSong(MemoryReader(bytes), -1, "");
+}
+
+// Settings are shared by the whole library; each test puts back what it
+// changed.
+class TonarySettings : public testing::Test
+{
+protected:
+	void TearDown() override
+	{
+		ChangeMusicSettingFloat(1013, nullptr, 1.f, nullptr);
+		ChangeMusicSettingInt(11, nullptr, 0, nullptr);
+		ChangeMusicSettingString(2002, nullptr, TONARY_TEST_SOUNDFONT);
+	}
+	void SetUp() override { ChangeMusicSettingString(2002, nullptr, TONARY_TEST_SOUNDFONT); }
+};
+
+TEST_F(TonarySettings, StoredClampedAndReported)
+{
+	int accepted = -1;
+	EXPECT_EQ(ChangeMusicSettingInt(53, nullptr, 1, &accepted), 0);
+	EXPECT_EQ(accepted, 1);
+	EXPECT_EQ(ChangeMusicSettingInt(53, nullptr, 9, &accepted), 0);
+	EXPECT_EQ(accepted, 1);
+	EXPECT_EQ(ChangeMusicSettingInt(53, nullptr, 0, &accepted), 0);
+	EXPECT_EQ(ChangeMusicSettingInt(10, nullptr, 5, &accepted), 0);
+	EXPECT_EQ(accepted, 4);
+	EXPECT_EQ(ChangeMusicSettingInt(10, nullptr, 1, &accepted), 0);
+	EXPECT_EQ(ChangeMusicSettingInt(11, nullptr, 100, &accepted), 0);
+	EXPECT_EQ(accepted, 8000);
+	EXPECT_EQ(ChangeMusicSettingInt(11, nullptr, 0, &accepted), 0);
+	EXPECT_EQ(accepted, 0);
+	float floatAccepted = -1;
+	EXPECT_EQ(ChangeMusicSettingFloat(1011, nullptr, 3.f, &floatAccepted), 0);
+	EXPECT_EQ(floatAccepted, 1.f);
+	ChangeMusicSettingFloat(1011, nullptr, 0.f, nullptr);
+}
+
+TEST_F(TonarySettings, RebuildingChangesOfAnOpenMidiSongAskForARestart)
+{
+	TonarySong song = Open(OneNoteMus());
+	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+	EXPECT_TRUE(Tonary_IsMIDI(song));
+	int accepted = 0;
+	EXPECT_NE(ChangeMusicSettingInt(11, song, 48000, &accepted), 0);
+	EXPECT_EQ(accepted, 48000);
+	// The same value again changes nothing; without a song nothing restarts.
+	EXPECT_EQ(ChangeMusicSettingInt(11, song, 48000, &accepted), 0);
+	EXPECT_EQ(ChangeMusicSettingInt(11, nullptr, 44100, &accepted), 0);
+	// Settings FluidSynth takes while playing need no restart.
+	EXPECT_EQ(ChangeMusicSettingFloat(1000, song, 0.7f, nullptr), 0);
+	ChangeMusicSettingFloat(1000, nullptr, 0.5f, nullptr);
+	Tonary_Close(song);
+}
+
+TEST_F(TonarySettings, VolumeSettingsNeverScaleTheSamples)
+{
+	const auto render = [](float volume) {
+		ChangeMusicSettingFloat(1013, nullptr, volume, nullptr);
+		TonarySong song = Open(OneNoteMus());
+		EXPECT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_TRUE(Tonary_Start(song, 0, 0));
+		const Rendered rendered = Render(song, 4);
+		Tonary_Close(song);
+		return rendered.samples;
+	};
+	const std::vector<float> full = render(1.f);
+	const std::vector<float> quarter = render(0.25f);
+	ASSERT_FALSE(full.empty());
+	EXPECT_GT(Loudest(full, 0), 0.01f);
+	EXPECT_EQ(full, quarter);
+}
+
+TEST(TonaryDevices, OnlyFluidSynth)
+{
+	int count = 0;
+	const TonaryMidiDevice* devices = Tonary_GetMidiDevices(&count);
+	ASSERT_EQ(count, 1);
+	EXPECT_STREQ(devices[0].Name, "FluidSynth");
+	EXPECT_EQ(devices[0].ID, -5);
+	EXPECT_EQ(devices[0].Technology, 7);
+	const char* const* names = reinterpret_cast<const char* const*>(&count);
+	EXPECT_EQ(Tonary_GetADLBanks(&names), 0);
+	EXPECT_EQ(names, nullptr);
+}
+
+TEST(TonaryDevices, MissingSynthesizersFallBackToFluidSynthWithAWarning)
+{
+	static std::vector<std::pair<int, std::string>> messages;
+	TonaryCallbacks callbacks {};
+	callbacks.Message = [](int severity, const char* text) { messages.emplace_back(severity, text); };
+	Tonary_SetCallbacks(&callbacks);
+	const std::vector<uint8_t> mus = OneNoteMus();
+	TonarySong song = Tonary_OpenSong(MemoryReader(mus), 1, TONARY_TEST_SOUNDFONT);
+	Tonary_SetCallbacks(nullptr);
+	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+	Tonary_Close(song);
+	ASSERT_EQ(messages.size(), 1u);
+	EXPECT_EQ(messages[0].first, 50);
+	EXPECT_EQ(messages[0].second, "OPL is not available; playing on FluidSynth");
+}
+
+struct EndingSong
+{
+	const char* what;
+	std::vector<uint8_t> bytes;
+	int buffersAtMost;
+};
+
+// Modules and chiptunes: stereo with sound in it, the stream's shape, and
+// an end when not looping.
+TEST(TonarySongs, ModulesAndChiptunesRenderAndEnd)
+{
+	for (const EndingSong& ending : { EndingSong { "module", ProTrackerModule(), 200 },
+			 EndingSong { "chiptune", ToneVgm(), 200 } })
+	{
+		SCOPED_TRACE(ending.what);
+		TonarySong song = Open(ending.bytes);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_FALSE(Tonary_IsMIDI(song));
+		int bytes = 0, rate = 0, channels = 0;
+		Tonary_GetStreamInfo(song, &bytes, &rate, &channels);
+		EXPECT_EQ(bytes, 64 * 1024);
+		EXPECT_EQ(rate, 44100);
+		EXPECT_EQ(channels, 2);
+		ASSERT_TRUE(Tonary_Start(song, 0, 0));
+		EXPECT_TRUE(Tonary_IsPlaying(song));
+		const Rendered rendered = Render(song, ending.buffersAtMost);
+		EXPECT_TRUE(rendered.ended);
+		EXPECT_FALSE(Tonary_IsPlaying(song));
+		EXPECT_GT(Loudest(rendered.samples, 0), 0.01f);
+		EXPECT_GT(Loudest(rendered.samples, 1), 0.01f);
+		EXPECT_FALSE(Tonary_Start(song, 5, 0)) << "no such subsong";
+		Tonary_Close(song);
+	}
+}
+
+TEST(TonarySongs, LoopingSongsPlayOn)
+{
+	for (const std::vector<uint8_t>& bytes : { ProTrackerModule(), ToneVgm(), SineWave16(22050, 0.1) })
+	{
+		TonarySong song = Open(bytes);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		ASSERT_TRUE(Tonary_Start(song, 0, 1));
+		EXPECT_TRUE(Tonary_IsLooping(song));
+		const Rendered rendered = Render(song, 40, 4096 * 8);
+		EXPECT_FALSE(rendered.ended);
+		Tonary_Close(song);
+	}
+}
+
+TEST(TonarySongs, SoundFileSongsGiveTheirSamplesAsFloatStereo)
+{
+	TonarySong song = Open(SineWave16(22050, 0.25));
+	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+	int bytes = 0, rate = 0, channels = 0;
+	Tonary_GetStreamInfo(song, &bytes, &rate, &channels);
+	EXPECT_EQ(rate, 22050);
+	EXPECT_EQ(channels, 2);
+	ASSERT_TRUE(Tonary_Start(song, 0, 0));
+	const Rendered rendered = Render(song, 10, 1000 * 8);
+	EXPECT_TRUE(rendered.ended);
+	EXPECT_EQ(rendered.buffers, 6); // 5512 frames: five full buffers and one partial
+	ASSERT_GE(rendered.samples.size(), 200u);
+	for (int frame = 0; frame < 100; frame++)
+	{
+		ASSERT_NEAR(rendered.samples[2 * frame], Sine(frame, 22050), 1e-4) << frame;
+		ASSERT_EQ(rendered.samples[2 * frame], rendered.samples[2 * frame + 1]);
+	}
+	Tonary_Close(song);
+}
+
+TEST(TonarySongs, PausedSongsRenderSilenceAndKeepTheirPlace)
+{
+	TonarySong song = Open(SineWave16(22050, 1));
+	ASSERT_NE(song, nullptr);
+	ASSERT_TRUE(Tonary_Start(song, 0, 0));
+	Tonary_Pause(song);
+	const Rendered paused = Render(song, 3, 100 * 8);
+	EXPECT_EQ(paused.buffers, 3);
+	EXPECT_EQ(Loudest(paused.samples, 0), 0.f);
+	Tonary_Resume(song);
+	const Rendered resumed = Render(song, 1, 100 * 8);
+	EXPECT_NEAR(resumed.samples[2], Sine(1, 22050), 1e-4);
+	EXPECT_NE(std::string(Tonary_GetStats(song)), "");
+	Tonary_Close(song);
+}
+
+TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
+{
+	std::vector<uint8_t> truncated = ProTrackerModule();
+	truncated.resize(1084 + 300);
+	const std::vector<uint8_t> unknown(300, 0x5a);
+	for (const std::vector<uint8_t>& bytes : { truncated, unknown, std::vector<uint8_t>() })
+	{
+		EXPECT_EQ(Open(bytes), nullptr);
+		EXPECT_STRNE(Tonary_GetLastError(), "");
+	}
+	EXPECT_EQ(Tonary_OpenSong(nullptr, -1, ""), nullptr);
+}
+
+// The stream thread renders while the main thread changes the song's state
+// and settings; the sanitizer and thread-sanitizer builds watch.
+TEST_F(TonarySettings, RendersOnAStreamThreadWhileTheMainThreadCalls)
+{
+	TonarySong song = Open(OneNoteMus(400));
+	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+	ASSERT_TRUE(Tonary_Start(song, 0, 1));
+	std::atomic<bool> done { false };
+	std::atomic<int> fills { 0 };
+	std::thread stream([&] {
+		std::vector<float> buffer(64 * 2);
+		while (!done)
+		{
+			Tonary_FillStream(song, buffer.data(), int(buffer.size() * 4));
+			fills++;
+		}
+	});
+	for (int i = 0; i < 10000; i++)
+	{
+		Tonary_Update(song);
+		Tonary_IsPlaying(song);
+		if (i % 2)
+			Tonary_Pause(song);
+		else
+			Tonary_Resume(song);
+		ChangeMusicSettingFloat(1000, song, 0.25f + (i % 4) * 0.1f, nullptr);
+		ChangeMusicSettingInt(7, song, i % 2, nullptr);
+	}
+	done = true;
+	stream.join();
+	EXPECT_GT(fills.load(), 0);
+	EXPECT_TRUE(Tonary_IsPlaying(song));
+	Tonary_Close(song);
+	ChangeMusicSettingFloat(1000, nullptr, 0.5f, nullptr);
+	ChangeMusicSettingInt(7, nullptr, 0, nullptr);
+}
+
+TEST_F(TonarySettings, FreedoomMusicPlaysOnFluidSynth)
+{
+	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+	const auto entries = testsupport::ReadWadDirectory(wad);
+	const int index = testsupport::FindWadEntry(entries, "D_RUNNIN");
+	if (index < 0) GTEST_SKIP() << "no " << wad << " with D_RUNNIN";
+	const std::string lump = testsupport::ReadWadEntry(wad, entries[size_t(index)]);
+	TonarySong song = Open(std::vector<uint8_t>(lump.begin(), lump.end()));
+	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+	ASSERT_TRUE(Tonary_Start(song, 0, 1));
+	const Rendered rendered = Render(song, 12);
+	EXPECT_GT(Loudest(rendered.samples, 0), 0.01f);
+	EXPECT_NE(std::string(Tonary_GetStats(song)).find("FluidSynth"), std::string::npos);
+	Tonary_Close(song);
+}
+
+}

@@ -1,0 +1,174 @@
+// When a line's special runs: the activation test's monster and projectile
+// rules, the run with its one-shot and switch rules, and the switch button.
+#include <gtest/gtest.h>
+
+#include "console/cvars.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
+#include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/actions/switches.h"
+#include "simulation/specials/movers/doors.h"
+#include "specials_support.h"
+#include "support/level_kit.h"
+#include "support/print_capture.h"
+
+EXTERN_CVAR(Int, developer)
+
+using namespace testsupport;
+
+namespace
+{
+
+class LineActivationTest : public actortest::ActorWorld
+{
+protected:
+	void SetUp() override
+	{
+		ActorWorld::SetUp();
+		kit = std::make_unique<LevelKit>();
+		kit->map.chain(3, 128, 0, {}, true);
+		kit->map.sectors[1].ceiling = 0;
+		level = kit->Build();
+		for (line_t& l : level->lines)
+		{
+			if (l.backsector == kit->Sector(1)) line = &l;
+		}
+	}
+
+	void TearDown() override
+	{
+		kit.reset();
+		ClearSwitchDefs();
+		ActorWorld::TearDown();
+	}
+
+	AActor* Monster() { return kit->Place(actor, 0, 64, 64); }
+
+	std::unique_ptr<LevelKit> kit;
+	FLevelLocals* level = nullptr;
+	line_t* line = nullptr;
+};
+
+}
+
+TEST_F(LineActivationTest, MonstersOpenOnlyPlainDoorsOnLaxLevels)
+{
+	AActor* monster = Monster();
+	level->flags2 |= LEVEL2_LAXMONSTERACTIVATION;
+	const struct
+	{
+		int speed;
+		uint32_t flags;
+		bool opens;
+	} cases[] = { { 63, 0, true }, { 64, 0, false }, { 16, ML_SECRET, false } };
+	for (const auto& c : cases)
+	{
+		line->special = 12;
+		line->args[0] = 0;
+		line->args[1] = c.speed;
+		line->activation = SPAC_Use;
+		line->flags = (line->flags & ~ML_SECRET) | c.flags | ML_REPEAT_SPECIAL;
+		kit->Sector(1)->ceilingdata = nullptr;
+		EXPECT_EQ(P_ActivateLine(line, monster, 0, SPAC_Use), c.opens) << c.speed;
+		EXPECT_EQ(kit->Sector(1)->ceilingdata != nullptr, c.opens) << c.speed;
+		if (kit->Sector(1)->ceilingdata != nullptr) kit->Sector(1)->ceilingdata->Destroy();
+	}
+	level->flags2 &= ~LEVEL2_LAXMONSTERACTIVATION;
+	line->flags &= ~ML_SECRET;
+	line->args[1] = 16;
+	EXPECT_FALSE(P_ActivateLine(line, monster, 0, SPAC_Use)) << "a strict level";
+}
+
+TEST_F(LineActivationTest, TeleportLinesForMonstersAndProjectiles)
+{
+	AActor* monster = Monster();
+	line->special = 70;
+	line->activation = SPAC_Cross;
+	line->flags |= ML_REPEAT_SPECIAL;
+	EXPECT_FALSE(P_ActivateLine(line, monster, 0, SPAC_MCross)) << "strict";
+	EXPECT_EQ(KitCalls.Count("special"), 0u);
+	level->flags2 |= LEVEL2_LAXMONSTERACTIVATION;
+	EXPECT_TRUE(P_ActivateLine(line, monster, 0, SPAC_MCross)) << "lax";
+	EXPECT_EQ(KitCalls.Count("special"), 1u);
+	level->flags2 &= ~LEVEL2_LAXMONSTERACTIVATION;
+	monster->flags |= MF_MISSILE;
+	EXPECT_TRUE(P_ActivateLine(line, monster, 0, SPAC_PCross)) << "a projectile is teleported";
+	EXPECT_EQ(KitCalls.Count("special"), 2u);
+	// First side only.
+	line->flags |= ML_FIRSTSIDEONLY;
+	EXPECT_FALSE(P_ActivateLine(line, monster, 1, SPAC_PCross));
+	EXPECT_TRUE(P_TestActivateLine(line, monster, 0, SPAC_PCross));
+}
+
+TEST_F(LineActivationTest, OneShotLinesKeepAFailedSpecial)
+{
+	player_t player;
+	AActor* user = Monster();
+	user->player = &player;
+	line->special = 80;
+	line->activation = SPAC_Use;
+	KitCalls.answers["special"] = 0;
+	EXPECT_TRUE(P_ActivateLine(line, user, 0, SPAC_Use)) << "allowed to run, whatever it did";
+	EXPECT_EQ(line->special, 80);
+	KitCalls.answers["special"] = 1;
+	PrintCapture capture;
+	developer = 4;
+	EXPECT_TRUE(P_ActivateLine(line, user, 0, SPAC_Use));
+	developer = 0;
+	EXPECT_EQ(line->special, 0) << "a one-shot special is used up";
+	EXPECT_NE(capture.Take().find("Line special 80 activated on line " + std::to_string(line->Index()) + "\n"),
+		std::string::npos);
+	EXPECT_FALSE(P_ActivateLine(line, user, 0, SPAC_Use)) << "no special left";
+	user->player = nullptr;
+}
+
+TEST_F(LineActivationTest, SwitchesChangeAndFlipBack)
+{
+	side_t* side = line->sidedef[0];
+	ASSERT_NE(side, nullptr);
+	auto* on = new FSwitchDef;
+	auto* off = new FSwitchDef;
+	on->PreTexture = FTextureID(5);
+	on->NumFrames = 1;
+	on->frames.Push({ 0, 0, FTextureID(6) });
+	on->PairDef = off;
+	off->PreTexture = FTextureID(6);
+	off->NumFrames = 1;
+	off->frames.Push({ 0, 0, FTextureID(5) });
+	AddSwitchDef(on);
+	AddSwitchDef(off);
+	side->textures[side_t::mid].texture = FTextureID(5);
+	// One-shot: the texture changes, no button.
+	EXPECT_TRUE(P_ChangeSwitchTexture(side, 0, 12));
+	EXPECT_EQ(side->textures[side_t::mid].texture, FTextureID(6));
+	EXPECT_EQ(level->FirstThinker(100), nullptr);
+	// Repeatable: a button flips it back after 35 tics.
+	side->textures[side_t::mid].texture = FTextureID(5);
+	EXPECT_TRUE(P_ChangeSwitchTexture(side, 1, 12));
+	EXPECT_EQ(side->textures[side_t::mid].texture, FTextureID(6));
+	kit->RunTics(34);
+	EXPECT_EQ(side->textures[side_t::mid].texture, FTextureID(6));
+	kit->RunTics(1);
+	EXPECT_EQ(side->textures[side_t::mid].texture, FTextureID(5));
+	EXPECT_FALSE(P_ChangeSwitchTexture(line->sidedef[1], 0, 12)) << "no switch texture";
+	// Always in range without the range flags.
+	EXPECT_TRUE(P_CheckSwitchRange(Monster(), line, 0));
+}
+
+TEST_F(LineActivationTest, ButtonWithAFrameItsDefinitionLacksEnds)
+{
+	auto* definition = new FSwitchDef;
+	definition->PreTexture = FTextureID(5);
+	definition->NumFrames = 1;
+	definition->frames.Push({ 0, 0, FTextureID(6) });
+	AddSwitchDef(definition);
+	auto* button = Create<DActiveButton>();
+	button->Level = level;
+	level->Thinkers.Link(button, 100);
+	button->Construct(line->sidedef[0], side_t::mid, definition, { 0, 0 }, true);
+	const FTextureID before = line->sidedef[0]->textures[side_t::mid].texture;
+	button->m_Frame = 99;
+	kit->RunTics(1);
+	EXPECT_TRUE(button->Flags & FlagDestroyed) << "as a damaged savegame may leave it";
+	EXPECT_EQ(line->sidedef[0]->textures[side_t::mid].texture, before);
+}

@@ -1,0 +1,338 @@
+// Sector movers: their plane slots and interpolations, one plane step with
+// its crush rules, the planes linked to a moving one, and the neighbour
+// searches the starters use.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <set>
+#include <utility>
+
+#include "level/interpolations.h"
+#include "scripting/vm/vm.h"
+#include "simulation/movement/sector_changes.h"
+#include "simulation/specials/movers/linked_sectors.h"
+#include "simulation/specials/movers/sector_effect.h"
+#include "simulation/specials/movers/sector_queries.h"
+#include "support/level_kit.h"
+#include "utility/engine_errors.h"
+#include "specials_support.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+// The planes (sector, 0 floor / 1 ceiling) whose re-fit reports blocking.
+std::set<std::pair<sector_t*, int>> BlockedPlanes;
+
+// A moved middle texture re-fits the sectors beside it as a reset (2).
+bool BlockMarkedPlanes(sector_t* sector, int, double, int floorOrCeiling, bool isReset, bool)
+{
+	return (!isReset || floorOrCeiling == 2) && BlockedPlanes.count({ sector, floorOrCeiling }) > 0;
+}
+
+class PlaneMoveTest : public actortest::ActorWorld
+{
+protected:
+	void SetUp() override
+	{
+		ActorWorld::SetUp();
+		BlockedPlanes.clear();
+		ChangeSectorHook = BlockMarkedPlanes;
+	}
+
+	void TearDown() override
+	{
+		kit.reset();
+		ChangeSectorHook = nullptr;
+		BlockedPlanes.clear();
+		ActorWorld::TearDown();
+	}
+
+	// Rooms in a row at floor 0, ceiling 128, each shared line facing the
+	// next room.
+	FLevelLocals* Rooms(int count, MapBuilder::Format format = MapBuilder::Hexen)
+	{
+		kit.reset();
+		kit = std::make_unique<LevelKit>(format);
+		kit->map.chain(count, 128, 0, {}, true);
+		return kit->Build();
+	}
+
+	std::unique_ptr<LevelKit> kit;
+};
+
+double FloorHeight(const sector_t* s)
+{
+	return -s->floorplane.D;
+}
+
+}
+
+TEST_F(PlaneMoveTest, FloorStepsReachTheirDestinationExactly)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	// Lowering by 8 toward -5: the step passes it and ends on it.
+	EXPECT_EQ(s->MoveFloor(8, 5, -1, -1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(FloorHeight(s), -5);
+	EXPECT_EQ(s->GetPlaneTexZ(sector_t::floor), -5);
+	EXPECT_EQ(s->MoveFloor(8, s->floorplane.D, -1, -1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(s->MoveFloor(2, -20, -1, 1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(FloorHeight(s), -3);
+	EXPECT_EQ(s->MoveFloor(2, -20, -1, 0, false), EMoveOutcome::Moving) << "no direction changes nothing";
+	EXPECT_EQ(FloorHeight(s), -3);
+}
+
+TEST_F(PlaneMoveTest, CrushingFloorKeepsItsStepUnlessHexenRules)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	BlockedPlanes.insert({ s, sector_t::floor });
+	for (int tic = 1; tic <= 3; tic++)
+	{
+		EXPECT_EQ(s->MoveFloor(4, -100, 10, 1, false), EMoveOutcome::Blocked) << tic;
+		EXPECT_EQ(FloorHeight(s), 4 * tic) << "a crushing floor is never put back";
+	}
+	const double start = s->floorplane.D;
+	EXPECT_EQ(s->MoveFloor(4, -100, 10, 1, true), EMoveOutcome::Blocked);
+	EXPECT_EQ(s->floorplane.D, start) << "the Hexen rule undoes every step";
+	EXPECT_EQ(s->MoveFloor(4, -100, -1, 1, false), EMoveOutcome::Blocked);
+	EXPECT_EQ(s->floorplane.D, start) << "a floor that does not crush goes back";
+	EXPECT_EQ(s->GetPlaneTexZ(sector_t::floor), 12);
+}
+
+TEST_F(PlaneMoveTest, FlatFloorStopsAtTheCeilingUnlessAllowedToPass)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	EXPECT_EQ(s->MoveFloor(500, -200, -1, 1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(FloorHeight(s), 128);
+	s->floorplane.D = 0;
+	kit->level->i_compatflags2 = 0x2;
+	EXPECT_EQ(s->MoveFloor(500, -200, -1, 1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(FloorHeight(s), 200);
+	// A ceiling lowering onto a floor stops on it likewise.
+	kit->level->i_compatflags2 = 0;
+	s->floorplane.D = -64;
+	EXPECT_EQ(s->MoveCeiling(500, 0, -1, -1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(s->ceilingplane.D, 64);
+}
+
+TEST_F(PlaneMoveTest, CeilingCrushRules)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	BlockedPlanes.insert({ s, sector_t::ceiling });
+	EXPECT_EQ(s->MoveCeiling(8, 0, 10, -1, false), EMoveOutcome::Blocked);
+	EXPECT_EQ(s->ceilingplane.D, 120) << "a crushing ceiling keeps pressing";
+	EXPECT_EQ(s->MoveCeiling(8, 0, -1, -1, false), EMoveOutcome::Blocked);
+	EXPECT_EQ(s->ceilingplane.D, 120);
+	// Landing exactly on the destination while crushing stays there; a
+	// step that would pass it goes back and arrives all the same.
+	EXPECT_EQ(s->MoveCeiling(8, 112, 10, -1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(s->ceilingplane.D, 112);
+	EXPECT_EQ(s->MoveCeiling(8, 110, 10, -1, false), EMoveOutcome::Arrived);
+	EXPECT_EQ(s->ceilingplane.D, 112);
+	EXPECT_EQ(s->MoveCeiling(8, 200, 10, 1, false), EMoveOutcome::Blocked) << "a rising ceiling never crushes";
+	EXPECT_EQ(s->ceilingplane.D, 112);
+}
+
+TEST_F(PlaneMoveTest, FailingAttachmentsHoldThePlane)
+{
+	ASSERT_NE(Rooms(3), nullptr);
+	sector_t* control = kit->Sector(0);
+	sector_t* linked = kit->Sector(1);
+	sector_t* beside = kit->Sector(2);
+	control->e->FloorLinks.Push({ linked, LINK_FLOOR });
+	// A 3D middle texture carried by the floor whose neighbour blocks.
+	control->e->Midtex.Floor.attachedSectors.Push(beside);
+	BlockedPlanes.insert({ beside, 2 });
+	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Blocked);
+	EXPECT_EQ(FloorHeight(control), 0);
+	EXPECT_EQ(FloorHeight(linked), 0) << "the linked plane was put back";
+	BlockedPlanes.clear();
+	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(FloorHeight(control), 8);
+	EXPECT_EQ(FloorHeight(linked), 8);
+}
+
+TEST_F(PlaneMoveTest, MoversHoldTheirSlotsAndInterpolations)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	EXPECT_FALSE(PlaneMoving(s, sector_t::floor));
+	auto* floor = CreateMover<DMovingFloor>(s);
+	ASSERT_NE(floor, nullptr);
+	EXPECT_EQ(s->floordata, floor);
+	EXPECT_TRUE(PlaneMoving(s, sector_t::floor));
+	EXPECT_EQ(floor->Level, kit->level.get());
+	EXPECT_EQ(floor->m_Interpolation, s->planeInterpolations[sector_t::FloorMove]);
+	EXPECT_EQ(floor->m_Interpolation->RefCount(), 1);
+	auto* ceiling = CreateMover<DMovingCeiling>(s, true);
+	auto* other = CreateMover<DMovingCeiling>(s, false);
+	EXPECT_EQ(s->ceilingdata, other);
+	EXPECT_EQ(other->m_Interpolation, nullptr);
+	ceiling->Destroy();
+	EXPECT_EQ(s->ceilingdata, other) << "a mover frees only its own slot";
+	EXPECT_EQ(s->planeInterpolations[sector_t::CeilingMove], nullptr) << "its interpolation ended with its last holder";
+	floor->Destroy();
+	EXPECT_EQ(s->floordata, nullptr);
+	EXPECT_EQ(s->planeInterpolations[sector_t::FloorMove], nullptr);
+	EXPECT_FALSE(PlaneMoving(s, sector_t::floor));
+	// A slot whose object is marked for destruction reads as free.
+	s->floordata = other;
+	other->Flags |= FlagDestroyed;
+	EXPECT_FALSE(PlaneMoving(s, sector_t::floor));
+	EXPECT_EQ(s->floordata, nullptr);
+	other->Flags &= ~FlagDestroyed;
+	s->planes[sector_t::floor].Flags |= 2;
+	EXPECT_TRUE(PlaneMoving(s, sector_t::floor)) << "a blocked plane is busy";
+}
+
+TEST_F(PlaneMoveTest, NeighbourSearches)
+{
+	ASSERT_NE(Rooms(3), nullptr);
+	sector_t* middle = kit->Sector(1);
+	kit->Sector(0)->floorplane.D = 16;   // floor -16
+	kit->Sector(2)->floorplane.D = 16;   // floor -16 as well
+	kit->Sector(0)->ceilingplane.D = 96;
+	kit->Sector(2)->ceilingplane.D = 160;
+	vertex_t* v = nullptr;
+	EXPECT_EQ(middle->FindLowestFloorSurrounding(&v), -16);
+	// Sector 0 comes first in the middle room's line list.
+	const line_t* first = nullptr;
+	for (int i = 0; i < middle->LinesCount && first == nullptr; i++)
+	{
+		if (middle->Lines[i]->backsector != nullptr) first = middle->Lines[i];
+	}
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(v, first->v1) << "the first of two equal neighbours";
+	EXPECT_EQ(middle->FindHighestFloorSurrounding(), -16);
+	EXPECT_EQ(middle->FindLowestCeilingSurrounding(), 96);
+	EXPECT_EQ(middle->FindHighestCeilingSurrounding(), 160);
+	EXPECT_EQ(middle->FindNextLowestFloor(), -16);
+	EXPECT_EQ(middle->FindNextHighestFloor(), 0) << "no higher neighbour: the own floor";
+	EXPECT_EQ(middle->FindNextHighestCeiling(), 160);
+	EXPECT_EQ(middle->FindNextLowestCeiling(), 96);
+	EXPECT_EQ(middle->FindModelFloorSector(-16), kit->Sector(first->frontsector == middle ? 2 : 0));
+	EXPECT_EQ(middle->FindModelCeilingSector(160), kit->Sector(2));
+	EXPECT_EQ(middle->FindModelFloorSector(-15), nullptr);
+	// A neighbour linked to the floor is passed over.
+	kit->Sector(2)->floorplane.D = -32;
+	EXPECT_EQ(middle->FindNextHighestFloor(), 32);
+	middle->e->FloorLinks.Push({ kit->Sector(2), LINK_FLOOR });
+	EXPECT_EQ(middle->FindNextHighestFloor(), 0);
+	EXPECT_EQ(kit->Sector(0)->FindHighestFloorSurrounding(), 0);
+
+	ASSERT_NE(Rooms(1), nullptr);
+	EXPECT_EQ(kit->Sector(0)->FindHighestFloorSurrounding(), -FLT_MAX) << "no neighbours";
+	EXPECT_EQ(kit->Sector(0)->FindLowestCeilingSurrounding(), FLT_MAX);
+	EXPECT_EQ(kit->Sector(0)->FindLowestFloorSurrounding(), 0);
+}
+
+TEST_F(PlaneMoveTest, LinkedPlanesFollowTheControl)
+{
+	ASSERT_NE(Rooms(4), nullptr);
+	FLevelLocals* level = kit->level.get();
+	sector_t* control = kit->Sector(0);
+	level->tagManager.AddSectorTag(1, 5);
+	level->tagManager.AddSectorTag(2, 6);
+	level->tagManager.AddSectorTag(0, 7);
+	level->tagManager.AddSectorTag(3, 7);
+	level->tagManager.HashTags();
+	EXPECT_TRUE(P_AddSectorLinks(control, 5, 0, 5));
+	EXPECT_EQ(control->MoveFloor(8, -100, -1, 1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(FloorHeight(kit->Sector(1)), -8) << "a mirrored link moves the other way";
+	EXPECT_TRUE(control->IsLinked(kit->Sector(1), false));
+	EXPECT_FALSE(control->IsLinked(kit->Sector(1), true));
+
+	// Requests that reduce to nothing are refused and remove nothing.
+	EXPECT_FALSE(P_AddSectorLinks(control, 5, 0, 4));
+	EXPECT_EQ(control->e->FloorLinks.Size(), 1u);
+	EXPECT_TRUE(P_AddSectorLinks(control, 6, 1, 6));
+	ASSERT_EQ(control->e->CeilingLinks.Size(), 1u);
+	EXPECT_EQ(control->e->CeilingLinks[0].Type, 2);
+	EXPECT_TRUE(P_AddSectorLinks(control, 6, 1, 1));
+	ASSERT_EQ(control->e->CeilingLinks.Size(), 1u);
+	EXPECT_EQ(control->e->CeilingLinks[0].Type, 3);
+	// A tag the control carries itself: its own floor is left out.
+	EXPECT_TRUE(P_AddSectorLinks(control, 7, 0, 1));
+	EXPECT_EQ(control->e->FloorLinks.Size(), 2u);
+	EXPECT_EQ(control->e->FloorLinks.Last().Sector, kit->Sector(3));
+	EXPECT_TRUE(P_AddSectorLinks(control, 99, 0, 1)) << "no sector carries the tag";
+	EXPECT_EQ(control->e->FloorLinks.Size(), 2u);
+	// Removing by tag.
+	EXPECT_TRUE(P_AddSectorLinks(control, 5, 0, 0));
+	EXPECT_EQ(control->e->FloorLinks.Size(), 1u);
+	// A moving control plane takes no links.
+	CreateMover<DMovingFloor>(control);
+	EXPECT_FALSE(P_AddSectorLinks(control, 5, 0, 1));
+}
+
+TEST_F(PlaneMoveTest, ClosedLinkedSectorRisesCeilingFirst)
+{
+	ASSERT_NE(Rooms(2), nullptr);
+	sector_t* control = kit->Sector(0);
+	sector_t* closed = kit->Sector(1);
+	closed->ceilingplane.D = 0;
+	closed->SetPlaneTexZ(sector_t::ceiling, 0);
+	control->e->FloorLinks.Push({ closed, 3 });
+	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(FloorHeight(closed), 8);
+	EXPECT_EQ(closed->ceilingplane.D, 8);
+	EXPECT_EQ(control->MoveFloor(8, 64, -1, -1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(FloorHeight(closed), 0);
+	EXPECT_EQ(closed->ceilingplane.D, 0);
+	// A linked floor that would pass its ceiling fails the step.
+	control->e->FloorLinks[0].Type = 1;
+	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Blocked);
+	EXPECT_EQ(FloorHeight(closed), 0);
+	EXPECT_EQ(FloorHeight(control), 0);
+}
+
+TEST_F(PlaneMoveTest, ScriptMethods)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	VMNativeFunction* native = NativeEntry("_Sector", "MoveFloor");
+	ASSERT_NE(native, nullptr);
+	const auto call = [&](void* self, double speed, double dest, int direction) {
+		VMValue params[] = { VMValue(self), VMValue(speed), VMValue(dest), VMValue(-1), VMValue(direction),
+			VMValue(0), VMValue(0) };
+		int result = -1;
+		VMReturn ret(&result);
+		VMCall(native, params, 7, &ret, 1);
+		return result;
+	};
+	EXPECT_EQ(call(s, 4, -16, 1), 0);
+	BlockedPlanes.insert({ s, sector_t::floor });
+	EXPECT_EQ(call(s, 4, -16, 1), 1);
+	BlockedPlanes.clear();
+	EXPECT_EQ(call(s, 40, -16, 1), 2);
+	EXPECT_EQ(FloorHeight(s), 16);
+	try
+	{
+		call(nullptr, 4, 0, 1);
+		ADD_FAILURE() << "a null sector moved";
+	}
+	catch (const CVMAbortException& error)
+	{
+		EXPECT_NE(std::string(error.GetMessage()).find("In function parameter \"self\""), std::string::npos);
+	}
+	EXPECT_NE(actortest::FindNativeRecord("DSectorEffect", "GetSector"), nullptr);
+	EXPECT_NE(actortest::FindNativeRecord("_Sector", "isLinked"), nullptr);
+}
+
+TEST_F(PlaneMoveTest, PlaneLightsAreNotLimitedToALightLevel)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* s = kit->Sector(0);
+	s->lightlevel = 200;
+	s->planes[sector_t::floor].Light = 100;
+	EXPECT_EQ(s->GetFloorLight(), 300);
+	s->planes[sector_t::floor].Flags |= 1;
+	EXPECT_EQ(s->GetFloorLight(), 100) << "absolute";
+	s->planes[sector_t::ceiling].Light = 40000;
+	EXPECT_EQ(s->GetCeilingLight(), 32767);
+}

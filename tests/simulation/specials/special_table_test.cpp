@@ -1,0 +1,146 @@
+// The catalogue of action specials, the damage-type table and the dispatch
+// by number, directly and through the level's script method.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <set>
+
+#include "scripting/vm/vm.h"
+#include "level/line_specials.h"
+#include "simulation/specials/actions/specials.h"
+#include "support/level_kit.h"
+#include "utility/engine_errors.h"
+#include "specials_support.h"
+
+using namespace testsupport;
+
+TEST(SpecialTableTest, NamesFoundWhateverTheirCase)
+{
+	int minArgs = 99, maxArgs = 99;
+	EXPECT_EQ(P_FindLineSpecial("door_open", &minArgs, &maxArgs), 11);
+	EXPECT_EQ(minArgs, 2);
+	EXPECT_EQ(maxArgs, 3);
+	EXPECT_EQ(P_FindLineSpecial("TELEPORTSPECIAL", &minArgs, &maxArgs), 70);
+	EXPECT_EQ(minArgs, 1);
+	EXPECT_EQ(maxArgs, 3);
+	minArgs = maxArgs = 99;
+	EXPECT_EQ(P_FindLineSpecial("NoSuchSpecial", &minArgs, &maxArgs), 0);
+	EXPECT_EQ(minArgs, 99);
+	EXPECT_EQ(maxArgs, 99);
+	EXPECT_EQ(P_FindLineSpecial("Generic_CrusherDist", nullptr, nullptr), 284);
+	EXPECT_EQ(P_FindLineSpecial("ACS_Execute"), 80);
+	EXPECT_EQ(P_FindLineSpecial("Polyobj_StartLine"), 1);
+	EXPECT_EQ(P_FindLineSpecial("Line_QuickPortal"), 301);
+}
+
+TEST(SpecialTableTest, CatalogueByNumber)
+{
+	EXPECT_EQ(P_GetLineSpecialCount(), 262);
+	EXPECT_EQ(P_GetMaxLineSpecial(), 301);
+	for (int number : { 108, 300, 302, -1, 0, 122, 285, INT_MIN }) EXPECT_EQ(P_GetLineSpecialInfo(number), nullptr) << number;
+	const FLineSpecial* portal = P_GetLineSpecialInfo(301);
+	ASSERT_NE(portal, nullptr);
+	EXPECT_STREQ(portal->name, "Line_QuickPortal");
+	EXPECT_EQ(portal->minArgs, -1);
+	EXPECT_EQ(portal->maxArgs, -1);
+	EXPECT_EQ(portal->mapArgs, 1);
+	// Every record is found by its own name and stored at its own number.
+	int records = 0;
+	for (int number = 0; number <= 301; number++)
+	{
+		const FLineSpecial* special = P_GetLineSpecialInfo(number);
+		if (special == nullptr) continue;
+		records++;
+		EXPECT_EQ(special->number, number);
+		EXPECT_EQ(P_FindLineSpecial(special->name), number) << special->name;
+	}
+	EXPECT_EQ(records, 262);
+}
+
+TEST(SpecialTableTest, DamageTypesOfTheNumericCodes)
+{
+	const struct
+	{
+		int mod;
+		const char* type;
+	} cases[] = { { 9, "BFGSplash" }, { 12, "Drowning" }, { 15, "Crush" }, { 20, "Exit" }, { 1000, "Massacre" },
+		{ 27, "Electric" }, { 0, "None" }, { 10, "None" }, { 11, "None" }, { 19, "None" }, { 21, "None" },
+		{ -1, "None" } };
+	for (const auto& c : cases) EXPECT_STREQ(MODtoDamageType(c.mod).GetChars(), c.type) << c.mod;
+}
+
+TEST(SpecialTableTest, DispatchByNumber)
+{
+	LevelKit kit;
+	kit.map.room(0, 0, 64, 64);
+	FLevelLocals* level = kit.Build();
+	ASSERT_NE(level, nullptr);
+	KitCalls.answers["special"] = 7;
+	for (int number : { -1, 285, 301, INT_MIN }) EXPECT_EQ(P_ExecuteSpecial(level, number, nullptr, nullptr, false, 1, 2, 3, 4, 5), 0) << number;
+	// The loader-only specials and the gaps of the catalogue do nothing at
+	// all; every other number reaches its family's handler.
+	// The families built so far run their own handlers.
+	const std::set<int> built = { 10, 11, 12, 13, 105, 106, 202, 249 };
+	for (int number = 0; number < SpecialHandlerCount; number++)
+	{
+		if (built.count(number) > 0) continue;
+		KitCalls.Clear();
+		const FLineSpecial* special = P_GetLineSpecialInfo(number);
+		const bool nothing = special == nullptr || special->minArgs < 0;
+		const int result = P_ExecuteSpecial(level, number, kit.Line(0), nullptr, true, 1, -2, 3, 4, 65536);
+		EXPECT_EQ(result, nothing ? 0 : 7) << number;
+		if (nothing)
+		{
+			EXPECT_TRUE(KitCalls.calls.empty()) << number;
+			continue;
+		}
+		ASSERT_EQ(KitCalls.calls.size(), 1u) << number;
+		EXPECT_EQ(KitCalls.calls[0].args,
+			(std::vector<std::string>{ std::to_string(number), "0", "1", "1", "-2", "3", "4", "65536" }));
+	}
+}
+
+class ExecuteSpecialNativeTest : public actortest::ActorWorld
+{
+};
+
+TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
+{
+	LevelKit kit;
+	kit.map.room(0, 0, 64, 64);
+	FLevelLocals* level = kit.Build();
+	ASSERT_NE(level, nullptr);
+	VMNativeFunction* native = NativeEntry("FLevelLocals", "ExecuteSpecial");
+	ASSERT_NE(native, nullptr);
+	AActor* activator = static_cast<AActor*>(actor->CreateNew());
+	KitCalls.answers["special"] = 3;
+	UnbuiltSpecialHook = [](int, line_t*, AActor* who, bool backSide, const int*) {
+		KitCalls.Add("who", { std::to_string(reinterpret_cast<uintptr_t>(who)), std::to_string(int(backSide)) });
+		return 3;
+	};
+	const auto call = [&](void* self, int special) {
+		VMValue params[] = { VMValue(self), VMValue(special), VMValue(activator), VMValue(kit.Line(2)), VMValue(1),
+			VMValue(1), VMValue(2), VMValue(3), VMValue(4), VMValue(5) };
+		int result = -1;
+		VMReturn ret(&result);
+		VMCall(native, params, 10, &ret, 1);
+		return result;
+	};
+	EXPECT_EQ(call(level, 80), 3);
+	ASSERT_EQ(KitCalls.calls.size(), 1u);
+	EXPECT_EQ(KitCalls.calls[0].args[0], std::to_string(reinterpret_cast<uintptr_t>(activator)));
+	EXPECT_EQ(KitCalls.calls[0].args[1], "1");
+	EXPECT_EQ(call(level, 285), 0);
+	EXPECT_EQ(KitCalls.calls.size(), 1u);
+	try
+	{
+		call(nullptr, 80);
+		ADD_FAILURE() << "a null level ran";
+	}
+	catch (const CVMAbortException& error)
+	{
+		EXPECT_NE(std::string(error.GetMessage()).find("In function parameter \"self\""), std::string::npos)
+			<< error.GetMessage();
+	}
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The runs of specials whose families are not built yet, as the tests of
+// their callers see them: a case installs RecordSpecialRun as the
+// dispatch's hook and reads SpecialRuns; each run answers SpecialResult.
+
+#include "simulation/specials/actions/specials.h"
+#include "utility/tarray.h"
+
+namespace testsupport
+{
+
+struct FSpecialRun
+{
+	int special;
+	line_t* line;
+	AActor* activator;
+	bool backSide;
+	int args[5];
+};
+inline TArray<FSpecialRun> SpecialRuns;
+inline int SpecialResult = 0;
+
+inline int RecordSpecialRun(int special, line_t* line, AActor* activator, bool backSide, const int args[5])
+{
+	SpecialRuns.Push({ special, line, activator, backSide, { args[0], args[1], args[2], args[3], args[4] } });
+	return SpecialResult;
+}
+
+// Records from construction to destruction.
+struct SpecialRunRecording
+{
+	SpecialRunRecording()
+	{
+		SpecialRuns.Clear();
+		SpecialResult = 0;
+		UnbuiltSpecialHook = RecordSpecialRun;
+	}
+	~SpecialRunRecording()
+	{
+		UnbuiltSpecialHook = nullptr;
+		SpecialRuns.Clear();
+	}
+};
+
+}
