@@ -70,6 +70,7 @@
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "textures/palette.h"
+#include "textures/multipatch_build.h"
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/player.h"
@@ -123,6 +124,20 @@ void StartupMessage(const char* text)
 {
 	if (!batchrun)
 		Printf("%s", text);
+}
+
+// One texture step of the texture manager's loading pass.
+void TextureLoadProgress()
+{
+	if (StartWindow != nullptr)
+		StartWindow->Progress();
+}
+
+// Known defects of released texture definitions, mended just before each
+// composite is made.
+void TextureFixup(BuildInfo& texture)
+{
+	FixupTexture(texture, gameinfo.gametype, (gameinfo.flags & 1) != 0);
 }
 
 // The add-on list of -file, each value a file, or a folder and pattern.
@@ -464,7 +479,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		compatmode = int(strtoll(mode, nullptr, 10));
 	StartupMessage("ST_Init: Init startup screen.\n");
 	delete StartWindow;
-	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.NumTextures() + 5) : new FStartupScreen(0);
+	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
@@ -475,6 +490,16 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		ReadStatistics();
 	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
+	// Tiles of the Build engine's formats are the custom-texture step; no
+	// reader for them exists yet.
+	TexMan.AddTextures(TextureLoadProgress, TextureFixup, nullptr);
+	if (gameinfo.gametype == GAME_Hexen)
+	{
+		// Hexen's maps use BLANK where other games leave a side empty.
+		const FTextureID blank = TexMan.CheckForTexture("BLANK", TexUse_Wall, 0);
+		if (FGameTexture* texture = TexMan.GetGameTexture(blank); blank.isValid() && texture != nullptr)
+			texture->SetUseType(TexUse_Null);
+	}
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	InitDoomFonts();
 	V_LoadTranslations();
