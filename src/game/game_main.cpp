@@ -473,7 +473,6 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
-	V_InitFonts();
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
@@ -501,6 +500,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 			texture->SetUseType(TexUse_Null);
 	}
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
+	// The fonts find their glyphs among the textures just loaded.
+	V_InitFonts();
 	InitDoomFonts();
 	V_LoadTranslations();
 	UpdateGenericUI(false);
