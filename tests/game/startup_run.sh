@@ -88,6 +88,12 @@ grep -Fq "Command line: " errors.log || { cat errors.log; fail "-errorlog did no
 echo "wait 1; quit" > quick.cfg
 "$program" -iwad "$iwad" +map NOSUCHMAP -exec quick.cfg > map.txt 2>&1
 grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a missing map not reported"; }
+# The base game's walls and flats are loaded at the texture manager's step:
+# MAP01 names none that is missing.
+"$program" -iwad "$iwad" +map MAP01 -exec quick.cfg > textures.txt 2>&1
+grep -Fq "MAP01" textures.txt || { cat textures.txt; fail "MAP01 was not entered"; }
+grep -Eq "Unknown (top|middle|bottom|floor|ceiling) texture" textures.txt &&
+	{ cat textures.txt; fail "MAP01 names textures that were not loaded"; }
 
 # -record writes its demo when "stop" ends it; -timedemo plays it one tic per
 # pass without drawing and quits with its rate and exit status 0.
