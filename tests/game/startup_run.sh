@@ -88,18 +88,17 @@ grep -Fq "Command line: " errors.log || { cat errors.log; fail "-errorlog did no
 echo "wait 1; quit" > quick.cfg
 "$program" -iwad "$iwad" +map NOSUCHMAP -exec quick.cfg > map.txt 2>&1
 grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a missing map not reported"; }
-# The base game's walls and flats are loaded at the texture manager's step:
-# MAP01 names none that is missing.
-"$program" -iwad "$iwad" +map MAP01 -exec quick.cfg > textures.txt 2>&1
-grep -Fq "MAP01" textures.txt || { cat textures.txt; fail "MAP01 was not entered"; }
-grep -Eq "Unknown (top|middle|bottom|floor|ceiling) texture" textures.txt &&
-	{ cat textures.txt; fail "MAP01 names textures that were not loaded"; }
 
 # -record writes its demo when "stop" ends it; -timedemo plays it one tic per
 # pass without drawing and quits with its rate and exit status 0.
 echo "wait 10; stop; wait 2; quit" > record.cfg
 "$program" -iwad "$iwad" -record walk -exec record.cfg > record.txt 2>&1
 grep -Fqx "Demo walk.lmp recorded" record.txt || { cat record.txt; fail "-record wrote no demo"; }
+# The recording plays MAP01, whose walls and flats come from the textures
+# loaded at the texture manager's step: none is reported missing.
+grep -Fq "MAP01" record.txt || { cat record.txt; fail "the recording did not enter MAP01"; }
+grep -Eq "Unknown (top|middle|bottom|floor|ceiling) texture" record.txt &&
+	{ cat record.txt; fail "MAP01 names textures that were not loaded"; }
 [ "$(head -c 4 walk.lmp)" = "FORM" ] || fail "the demo does not start with FORM"
 "$program" -iwad "$iwad" -timedemo walk -nodraw > timed.txt 2>&1
 status=$?

@@ -66,6 +66,7 @@ protected:
 	void TearDown() override
 	{
 		textures.clear();
+		R_DeinitColormaps();
 		ImageFixture::TearDown();
 	}
 

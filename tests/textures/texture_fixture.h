@@ -125,6 +125,8 @@ protected:
 	void TearDown() override
 	{
 		texManager.DeleteAll();
+		// Other tests count on no special colormaps.
+		R_DeinitColormaps();
 		ImageFixture::TearDown();
 	}
 
