@@ -42,9 +42,9 @@ FString FirstEight(const char* name)
 	return text;
 }
 
-// A nameless texture over a picture that takes the place of another, shown
-// at the replaced texture's size and offsets.
-std::unique_ptr<FGameTexture> MakeReplacement(FImageSource* image, const FGameTexture& replaced)
+} // namespace
+
+std::unique_ptr<FGameTexture> FTextureManager::MakeReplacement(FImageSource* image, const FGameTexture& replaced)
 {
 	auto texture = std::make_unique<FGameTexture>(std::make_unique<FImageTexture>(image), "", TexUse_Override);
 	texture->SetFlags(GTex_WorldPanning);
@@ -57,7 +57,6 @@ std::unique_ptr<FGameTexture> MakeReplacement(FImageSource* image, const FGameTe
 	}
 	return texture;
 }
-} // namespace
 
 void FTextureManager::ParseTextureDef(int lump, FMultipatchTextureBuilder& build)
 {

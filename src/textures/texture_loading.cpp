@@ -333,17 +333,7 @@ void FTextureManager::AddHiresTextures(int wadnum)
 		{
 			for (const FTextureID& id : list)
 			{
-				const FGameTexture* old = GetGameTexture(id);
-				auto texture = std::make_unique<FGameTexture>(std::make_unique<FImageTexture>(image), "", TexUse_Override);
-				texture->SetFlags(GTex_WorldPanning);
-				texture->ScaleToShownSize(old->GetDisplayWidth(), old->GetDisplayHeight());
-				for (int k = 0; k < 2; k++)
-				{
-					texture->SetOffsets(k,
-						int16_t(std::lround(old->GetTexelLeftOffset(k) * texture->GetScaleX() / old->GetScaleX())),
-						int16_t(std::lround(old->GetTexelTopOffset(k) * texture->GetScaleY() / old->GetScaleY())));
-				}
-				ReplaceTexture(id, std::move(texture));
+				ReplaceTexture(id, MakeReplacement(image, *GetGameTexture(id)));
 			}
 		}
 		if (ProgressCallback != nullptr) ProgressCallback();

@@ -817,6 +817,9 @@ private:
 	void AddLocalizedVariants();
 	int CountTexturesX();
 	int CountLumpTextures(int lumpnum);
+	// A nameless texture over a picture that takes the place of another,
+	// shown at the replaced texture's size and offsets.
+	static std::unique_ptr<FGameTexture> MakeReplacement(FImageSource* image, const FGameTexture& replaced);
 	// The lumps of one resource file in order, from the walk of the whole
 	// directory that AddTextures makes once.
 	const TArray<int>& LumpsOfFile(int wadnum) const;
