@@ -74,6 +74,7 @@
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "textures/palette.h"
+#include "textures/multipatch_build.h"
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
@@ -126,6 +127,20 @@ void StartupMessage(const char* text)
 {
 	if (!batchrun)
 		Printf("%s", text);
+}
+
+// One texture step of the texture manager's loading pass.
+void TextureLoadProgress()
+{
+	if (StartWindow != nullptr)
+		StartWindow->Progress();
+}
+
+// Known defects of released texture definitions, mended just before each
+// composite is made.
+void TextureFixup(BuildInfo& texture)
+{
+	FixupTexture(texture, gameinfo.gametype, (gameinfo.flags & 1) != 0);
 }
 
 // The add-on list of -file, each value a file, or a folder and pattern.
@@ -461,13 +476,12 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
-	V_InitFonts();
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
 	StartupMessage("ST_Init: Init startup screen.\n");
 	delete StartWindow;
-	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.NumTextures() + 5) : new FStartupScreen(0);
+	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
@@ -478,7 +492,19 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		ReadStatistics();
 	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
+	// Tiles of the Build engine's formats are the custom-texture step; no
+	// reader for them exists yet.
+	TexMan.AddTextures(TextureLoadProgress, TextureFixup, nullptr);
+	if (gameinfo.gametype == GAME_Hexen)
+	{
+		// Hexen's maps use BLANK where other games leave a side empty.
+		const FTextureID blank = TexMan.CheckForTexture("BLANK", TexUse_Wall, 0);
+		if (FGameTexture* texture = TexMan.GetGameTexture(blank); blank.isValid() && texture != nullptr)
+			texture->SetUseType(TexUse_Null);
+	}
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
+	// The fonts find their glyphs among the textures just loaded.
+	V_InitFonts();
 	InitDoomFonts();
 	V_LoadTranslations();
 	UpdateGenericUI(false);

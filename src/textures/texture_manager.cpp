@@ -65,15 +65,6 @@ FTextureManager::~FTextureManager()
 	if (this == &TexMan) managerAlive = false;
 }
 
-void FTextureManager::Init()
-{
-	DeleteAll();
-	for (const char* name : {"AnimTextureFrame1", "AnimTextureFrame2"})
-	{
-		AddGameTexture(std::make_unique<FGameTexture>(std::make_unique<AnimTexture>(), name, ETextureType::Override));
-	}
-}
-
 void FTextureManager::DeleteAll()
 {
 	ResetTable();

@@ -118,6 +118,8 @@ private:
 };
 
 class IHardwareTexture;
+struct BuildInfo;
+class FMultipatchTextureBuilder;
 
 // The hardware textures a backend made for one texture: four fixed slots for
 // the untranslated forms, and a growable list for translated and upscaled
@@ -447,6 +449,9 @@ public:
 	// Takes another base texture and resets id, sizes, offsets and scales as
 	// the constructor does.
 	void Setup(FTexture* texture);
+	// Takes another base texture and keeps sizes, offsets and scales: a
+	// composite's definition decided them before its pixels were known.
+	void SetBaseTexture(FTexture* texture) { base.reset(texture); }
 
 	const FString& GetName() const { return name; }
 	void SetName(const char* newName) { name = newName; }
@@ -682,10 +687,22 @@ public:
 	FTextureManager(const FTextureManager&) = delete;
 	FTextureManager& operator=(const FTextureManager&) = delete;
 
-	// Empties the table and registers the textures that exist in every game:
-	// the two frames movie players fill, "AnimTextureFrame1" and
-	// "AnimTextureFrame2".
+	// Empties the table and registers the textures that exist in every game,
+	// ids 0 to 7: the null texture, the 1 x 1 placeholder materials bind to
+	// unused units, the four bar shaders and the two frames movie players
+	// fill, "AnimTextureFrame1" and "AnimTextureFrame2".
 	void Init();
+	// Fills the table from every loaded resource file in load order. progress
+	// is called once per texture step, checkForHacks with each composite just
+	// before its pixels are made, customTextureHandler (may be null) once
+	// after the files, for textures of formats that no lump lookup finds.
+	void AddTextures(void (*progress)(), void (*checkForHacks)(BuildInfo&), void (*customTextureHandler)());
+	// The number of texture steps AddTextures will report, for the start-up
+	// progress display.
+	int GuesstimateNumTextures();
+	// Reads one TEXTURES or HIRESTEX lump; composite definitions go to the
+	// builder.
+	void ParseTextureDef(int lump, FMultipatchTextureBuilder& build);
 
 	// Takes ownership and returns the new texture's id. A nameless texture,
 	// or one added without addToHash, is never found by name.
@@ -779,9 +796,39 @@ public:
 	FTextureID GetRawTexture(FTextureID id, bool dontLookup = false);
 	FTextureID GetFrontSkyLayer(FTextureID id);
 
+	FTextureID GlPartTexture2 = FTextureID(-1);
+	FTextureID GlPartTexture = FTextureID(-1);
+	FTextureID MirrorSurfaceTexture = FTextureID(-1);
+
 private:
 	void ResetTable();
 	bool InTable(FTextureID id) const { return id.GetIndex() >= 0 && id.GetIndex() < NumTextures(); }
+
+	// The loading steps, in the order AddTextures runs them.
+	void AddTexturesForWad(int wadnum, FMultipatchTextureBuilder& build);
+	void AddGroup(int wadnum, int ns, ETextureType usetype);
+	void AddPatches(int lumpnum);
+	void LoadTextureX(int wadnum, FMultipatchTextureBuilder& build);
+	void LoadTextureDefs(int wadnum, const char* lumpname, FMultipatchTextureBuilder& build);
+	void AddHiresTextures(int wadnum);
+	void SortTexturesByType(int start, int end);
+	void InitPalettedVersions();
+	void AdjustSpriteOffsets();
+	void AddLocalizedVariants();
+	int CountTexturesX();
+	int CountLumpTextures(int lumpnum);
+	// A nameless texture over a picture that takes the place of another,
+	// shown at the replaced texture's size and offsets.
+	static std::unique_ptr<FGameTexture> MakeReplacement(FImageSource* image, const FGameTexture& replaced);
+	// The lumps of one resource file in order, from the walk of the whole
+	// directory that AddTextures makes once.
+	const TArray<int>& LumpsOfFile(int wadnum) const;
+
+	void (*ProgressCallback)() = nullptr;
+	TArray<TArray<int>> FileLumps;
+	// The lumps whose TEXTURES definitions are being read, innermost last,
+	// so that an #include cycle is caught.
+	TArray<int> DefinitionStack;
 
 	std::unordered_map<int, FGameTexture*> LumpTextures;
 	std::vector<TexTableEntry> Entries;

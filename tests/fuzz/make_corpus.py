@@ -251,3 +251,34 @@ put('demo_file', 'compressed', demo_form([demo_header, demo_player, demo_chunk(b
 put('demo_file', 'two_players_old', demo_form([demo_chunk(b'QVHD', struct.pack('>hBB', 537, 2, 3) + b'E1M1\0\0\0\0' +
     struct.pack('>I', 5) + b'\1'), demo_player, demo_chunk(b'UINF', b'\1\\name\\Two'), demo_chunk(b'NETD', b''),
     demo_chunk(b'BODY', b'\2\2\1\x08\x00\x32\1\x08\x00\x31\7')]))
+# texture_definitions: PNAMES and TEXTURE1 with their lengths in front, then a
+# TEXTURES lump; the patches PA and PB exist.
+def texture_directory(records, compact=False):
+    bodies = []
+    for name, width, height, patches in records:
+        body = name.ljust(8, b'\0') + struct.pack('<hBBhh', 0, 0, 0, width, height)
+        if not compact:
+            body += b'\0' * 4
+        body += struct.pack('<h', len(patches))
+        for x, y, index in patches:
+            body += struct.pack('<hhh', x, y, index) + (b'' if compact else b'\0' * 4)
+        bodies.append(body)
+    out, offset = struct.pack('<i', len(records)), 4 + 4 * len(records)
+    for body in bodies:
+        out += struct.pack('<i', offset)
+        offset += len(body)
+    return out + b''.join(bodies)
+def texture_input(pnames, texture1, text):
+    return struct.pack('<HH', len(pnames), len(texture1)) + pnames + texture1 + text
+pnames_ab = struct.pack('<i', 2) + b'PA'.ljust(8, b'\0') + b'PB'.ljust(8, b'\0')
+put('texture_definitions', 'directory', texture_input(pnames_ab,
+    texture_directory([(b'FIRST', 4, 4, [(0, 0, 0)]), (b'WALL', 8, 4, [(0, 0, 0), (4, 0, 1)])]), b''))
+put('texture_definitions', 'compact', texture_input(pnames_ab,
+    texture_directory([(b'FIRST', 4, 4, [(0, 0, 0)]), (b'SHIFT', 4, 4, [(-1, 2, 1)])], True), b''))
+put('texture_definitions', 'textures', texture_input(b'', b'',
+    b'texture T1, 8, 8 { XScale 2 Offset 1, 2 patch PA, 0, 0 { rotate 90 flipx } '
+    b'patch PB, 2, 2 { Translation "112:127=96:111", "DESATURATE", 3 Blend "ff0000", 0.5 alpha 0.5 style add } }\n'
+    b'sprite S1, 4, 4 { patch T1, -2, -2 { Colormap 1, 0.5, 0 useoffsets } }\n'
+    b'remap wall T1 PB\ndefine PA force32bit 16 16\nnotrim S1\n'
+    b'graphic optional G1, 4, 4 { patch NONE, 0, 0 }\nwalltexture L1, 4, 4 { patch L2, 0, 0 }\n'
+    b'walltexture L2, 4, 4 { patch L1, 0, 0 }\n#include TEXTURES\n'))

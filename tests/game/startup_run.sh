@@ -94,6 +94,11 @@ grep -Fqx "Can't find map NOSUCHMAP" map.txt || { cat map.txt; fail "+map of a m
 echo "wait 10; stop; wait 2; quit" > record.cfg
 "$program" -iwad "$iwad" -record walk -exec record.cfg > record.txt 2>&1
 grep -Fqx "Demo walk.lmp recorded" record.txt || { cat record.txt; fail "-record wrote no demo"; }
+# The recording plays MAP01, whose walls and flats come from the textures
+# loaded at the texture manager's step: none is reported missing.
+grep -Fq "MAP01" record.txt || { cat record.txt; fail "the recording did not enter MAP01"; }
+grep -Eq "Unknown (top|middle|bottom|floor|ceiling) texture" record.txt &&
+	{ cat record.txt; fail "MAP01 names textures that were not loaded"; }
 [ "$(head -c 4 walk.lmp)" = "FORM" ] || fail "the demo does not start with FORM"
 "$program" -iwad "$iwad" -timedemo walk -nodraw > timed.txt 2>&1
 status=$?
