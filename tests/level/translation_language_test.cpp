@@ -292,6 +292,16 @@ TEST_F(XlatLanguage, TablesAreSizedByTheirNumbers)
 	EXPECT_EQ(xlat.RangeCount, 16);
 	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
 	EXPECT_EQ(xlat.Ranges[15].First, 150);
+
+	// The lump's last statement is completed by its end: its message still
+	// names the lump and the line.
+	printed.Take();
+	xlat = FXlatTranslator();
+	ranges.resize(ranges.size() - std::string("sector 1 = 1;\n").size());
+	Parse(ranges);
+	EXPECT_EQ(xlat.RangeCount, 16);
+	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
+	EXPECT_EQ(Count("null"), 0) << printed.text;
 }
 
 TEST_F(XlatLanguage, HugeNumbersAllocateNothing)
