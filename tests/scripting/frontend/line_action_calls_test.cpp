@@ -70,6 +70,17 @@ class Bad
 	EXPECT_TRUE(Holds(built, "too many parameters for 'Door_Open' (expected 3, got 4)")) << built;
 	EXPECT_TRUE(Holds(built, "Name expected for parameter 0")) << built;
 	EXPECT_TRUE(Holds(built, "Integer expected for parameter 1")) << built;
+
+	// A string known only at run time has no constant name either.
+	auto& strings = CompileAddOn(R"(version "4.14"
+class BadString
+{
+	static void notConstant(String n) { ACS_NamedExecuteWithResult(n, 1); }
+}
+)");
+	ASSERT_EQ(strings.result, 0) << strings.printed << strings.error;
+	const std::string stringBuilt = Build();
+	EXPECT_TRUE(Holds(stringBuilt, "Name expected for parameter 0")) << stringBuilt;
 }
 
 }
