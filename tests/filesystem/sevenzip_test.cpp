@@ -224,20 +224,6 @@ TEST(SevenZip, MemberOf2GiBIsLeftOut)
 	EXPECT_EQ(log.count(2, DataPath("7z_large.7z").string() + ": 'a.bin' is too large.\n"), 1);
 }
 
-// The sanitizer runtime's allocation hooks, when the program links one.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-	void (*)(const volatile void*)) __attribute__((weak));
-
-namespace
-{
-size_t largestAllocation = 0;
-void RecordAllocation(const volatile void*, size_t size)
-{
-	if (size > largestAllocation) largestAllocation = size;
-}
-void IgnoreFree(const volatile void*) {}
-}
-
 // The two-member archive with its first member declared as 2^31 - 16 bytes,
 // just inside the limit: the decoder runs dry after a few bytes. The test
 // extraction of the first member fails, and must fail without having asked
@@ -245,15 +231,12 @@ void IgnoreFree(const volatile void*) {}
 TEST(SevenZip, AMemberLongerThanItsDataFailsWithoutTheDeclaredAllocation)
 {
 	MessageLog log;
-	const bool watched = __sanitizer_install_malloc_and_free_hooks != nullptr;
-	largestAllocation = 0;
-	if (watched) ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(RecordAllocation, IgnoreFree), 0);
-	const bool opened = bool(OpenFixture("7z_declares_too_much.7z"));
-	if (watched) __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+	bool opened = true;
+	const int64_t largest = LargestAllocationDuring([&] { opened = bool(OpenFixture("7z_declares_too_much.7z")); });
 	EXPECT_FALSE(opened);
 	EXPECT_EQ(log.count(1, DataPath("7z_declares_too_much.7z").string() + ": unsupported 7z/LZMA file!\n"), 1);
-	if (!watched) GTEST_SKIP() << "allocation sizes are watched in the sanitized build only";
-	EXPECT_LT(largestAllocation, size_t(64) << 20);
+	if (largest < 0) GTEST_SKIP() << "allocation sizes are watched in the sanitized build only";
+	EXPECT_LT(largest, int64_t(64) << 20);
 }
 
 TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)
