@@ -424,6 +424,9 @@ TEST_F(IWadSearch, ANamedBaseGameThatCannotBeUsedIsFatal)
 		{
 			EXPECT_EQ(error.GetMessage(), c.message);
 		}
+		// The engine would end here; the test goes on to the next case.
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
 	}
 	// Root reads a file without read permission; the check is for the others.
 	if (access(unreadable.c_str(), R_OK) != 0)
@@ -435,6 +438,8 @@ TEST_F(IWadSearch, ANamedBaseGameThatCannotBeUsedIsFatal)
 		FIWadManager manager(engine.c_str(), nullptr);
 		std::vector<std::string> files;
 		EXPECT_THROW(manager.IdentifyVersion(files, "", engine.c_str(), nullptr), CFatalError);
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
 	}
 	chmod(unreadable.c_str(), 0644);
 }

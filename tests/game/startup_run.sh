@@ -114,20 +114,20 @@ grep -Eq "Cannot find savegame (.*/)?nosuchsave.qvs\$" loadgame.txt || { cat loa
 status=$?
 [ "$status" -eq 255 ] || { cat noiwad.txt; fail "-iwad of a missing file exit status $status, expected 255"; }
 grep -Fq "Cannot find or read the IWAD '$scratch/nosuch.wad'" noiwad.txt || { cat noiwad.txt; fail "missing -iwad not named"; }
-"$program" -iwad "$iwad" -file nosuchaddon.wad -norun > nofile.txt 2>&1
-grep -Fqx "Can't find 'nosuchaddon.wad'" nofile.txt || { cat nofile.txt; fail "missing -file not reported"; }
 
 # A demo the engine cannot play is reported by -timedemo as by -playdemo, and
 # the loop then keeps the game's pace: 70 tics of waiting take two seconds,
-# not the moments an empty loop at full speed would take.
+# not the moments an empty loop at full speed would take. The same run names
+# a missing -file.
 echo "wait 70; quit" > slow.cfg
 start=$(date +%s%N)
-timeout 60 "$program" -iwad "$iwad" -timedemo DEMO1 -nodraw -exec slow.cfg > baddemo.txt 2>&1
+timeout 60 "$program" -iwad "$iwad" -file nosuchaddon.wad -timedemo DEMO1 -nodraw -exec slow.cfg > baddemo.txt 2>&1
 status=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$status" -eq 0 ] || { cat baddemo.txt; fail "-timedemo of an old demo exit status $status, expected 0"; }
 grep -Fq "Cannot play non-Velmor demos." baddemo.txt || { cat baddemo.txt; fail "-timedemo of an old demo not reported"; }
 [ "$elapsed" -ge 1500 ] || fail "after the refused demo 70 tics passed in $elapsed ms"
+grep -Fqx "Can't find 'nosuchaddon.wad'" baddemo.txt || { cat baddemo.txt; fail "missing -file not reported"; }
 
 # SIGTERM quits as the "quit" command does, the session's settings written;
 # a second signal ends an engine that does not get that far at once. The

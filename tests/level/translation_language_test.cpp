@@ -240,13 +240,14 @@ TEST_F(XlatLanguage, SyntaxErrorsAreReportedAndParsingGoesOn)
 		EXPECT_EQ(Count("syntax error"), c.errors) << c.text << printed.text;
 		EXPECT_EQ(int(xlat.LineEntries.Size()), c.lineEntries) << c.text;
 	}
-	// Lines count from 0; an error on the end of the text has no lump.
+	// Lines count from 0; an error on the end of the text names the lump and
+	// its last line too.
 	printed.Take();
 	xlat = FXlatTranslator();
 	Parse("\n1 = 0, 11(tag);\n");
 	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 1: syntax error\n");
 	Parse("sector 1 = 2\n");
-	EXPECT_EQ(printed.Take(), "syntax error\n");
+	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 1: syntax error\n");
 
 	printed.Take();
 	xlat = FXlatTranslator();
