@@ -24,14 +24,34 @@ EXTERN_CVAR(Float, gl_cachetime)
 namespace
 {
 
-// Mounts freedoom2 with the cache under a home of the benchmark's own and
-// makes the level primary; false (benchmark skipped) without the game data.
+// The benchmark's own home, where the node cache goes; removed with what the
+// loads wrote into it when the benchmark ends, whichever way it ends.
+class BenchHome
+{
+public:
+	BenchHome()
+		: path(std::filesystem::temp_directory_path() / ("velmor-setup-bench-" + std::to_string(getpid())))
+	{
+		std::filesystem::create_directories(path);
+		setenv("VELMOR_HOME", path.c_str(), 1);
+	}
+	~BenchHome()
+	{
+		unsetenv("VELMOR_HOME");
+		std::error_code ignored;
+		std::filesystem::remove_all(path, ignored);
+	}
+	BenchHome(const BenchHome&) = delete;
+	BenchHome& operator=(const BenchHome&) = delete;
+
+private:
+	std::filesystem::path path;
+};
+
+// Mounts freedoom2 with the cache under the benchmark's home and makes the
+// level primary; false (benchmark skipped) without the game data.
 bool Prepare(benchmark::State& state, FLevelLocals& level)
 {
-	const std::filesystem::path home =
-		std::filesystem::temp_directory_path() / ("velmor-setup-bench-" + std::to_string(getpid()));
-	std::filesystem::create_directories(home);
-	setenv("VELMOR_HOME", home.c_str(), 1);
 	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
 	// Every map load reads the engine archive's compatibility list.
 	std::vector<std::string> files{ wad, std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
@@ -56,6 +76,7 @@ void Setup(FLevelLocals& level, const char* name)
 void BM_SetupLevelMap12(benchmark::State& state)
 {
 	PrintSilence silence;
+	BenchHome home;
 	FLevelLocals level;
 	if (!Prepare(state, level)) return;
 	Setup(level, "MAP12");
@@ -72,6 +93,7 @@ BENCHMARK(BM_SetupLevelMap12)->Unit(benchmark::kMillisecond);
 void BM_SetupLevelAll32Maps(benchmark::State& state)
 {
 	PrintSilence silence;
+	BenchHome home;
 	FLevelLocals level;
 	if (!Prepare(state, level)) return;
 	char names[32][8];

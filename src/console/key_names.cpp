@@ -167,7 +167,9 @@ int FKeyBindings::GetKeyFromName(const char* name)
 			return key;
 		}
 	}
-	return 0;
+	// The name the binding list shows and the configuration file writes for
+	// a key without a name of its own: "bind" must take back what it shows.
+	return NumberedConfigKey(name);
 }
 
 int FindKeyByName(const char* name)
@@ -184,7 +186,7 @@ int FindKeyByName(const char* name)
 			return FKeyBindings::GetKeyFromName(entry.keyName);
 		}
 	}
-	return NumberedConfigKey(name);
+	return 0;
 }
 
 FString ConfigKeyName(int key)

@@ -410,9 +410,10 @@ struct C7zArchive
 	void Stop();
 	// Walks the archive's records once; false on a damaged database.
 	bool List(std::vector<Member>& members);
-	// The member at record `index` with its declared length into `out`;
-	// keep adds a copy to the cache.
-	bool Extract(uint32_t index, uint64_t length, void* out, bool keep = false);
+	// The member at record `index` with its declared length into a block of
+	// malloc'd memory the caller frees (null on failure); keep adds a copy to
+	// the cache.
+	bool Extract(uint32_t index, uint64_t length, uint8_t*& out, bool keep = false);
 	void SetCacheLimit(uint64_t bytes);
 
 	int ErrorNumber() const { return errorNumber; }
@@ -427,7 +428,7 @@ private:
 	static la_int64_t SkipCallback(struct archive*, void* client, la_int64_t request);
 
 	void RememberError();
-	bool ReadData(void* out, uint64_t length);
+	bool ReadData(uint8_t*& out, uint64_t length);
 	const CachedMember* FindCached(uint32_t index) const;
 	void AddToCache(uint32_t index, const void* data, uint64_t length);
 
@@ -556,21 +557,39 @@ bool C7zArchive::List(std::vector<Member>& members)
 	return true;
 }
 
-bool C7zArchive::ReadData(void* out, uint64_t length)
+// The declared length is the archive's claim only: the block grows with what
+// the decoder really delivers, so a header of a few bytes that declares
+// gigabytes costs no more memory than the data behind it.
+bool C7zArchive::ReadData(uint8_t*& out, uint64_t length)
 {
-	auto bytes = static_cast<uint8_t*>(out);
+	constexpr uint64_t FirstBlock = uint64_t(1) << 20;
+	uint64_t capacity = length < FirstBlock ? length : FirstBlock;
+	auto bytes = static_cast<uint8_t*>(malloc(size_t(capacity > 0 ? capacity : 1)));
+	if (bytes == nullptr) return false;
 	uint64_t done = 0;
 	while (done < length)
 	{
-		uint64_t piece = length - done < (uint64_t(1) << 30) ? length - done : (uint64_t(1) << 30);
-		la_ssize_t count = archive_read_data(stream, bytes + done, size_t(piece));
+		if (done == capacity)
+		{
+			capacity = length - capacity < capacity ? length : capacity * 2;
+			auto grown = static_cast<uint8_t*>(realloc(bytes, size_t(capacity)));
+			if (grown == nullptr)
+			{
+				free(bytes);
+				return false;
+			}
+			bytes = grown;
+		}
+		la_ssize_t count = archive_read_data(stream, bytes + done, size_t(capacity - done));
 		if (count <= 0)
 		{
 			if (count < 0) RememberError();
+			free(bytes);
 			return false;
 		}
 		done += uint64_t(count);
 	}
+	out = bytes;
 	return true;
 }
 
@@ -606,12 +625,15 @@ void C7zArchive::SetCacheLimit(uint64_t bytes)
 	}
 }
 
-bool C7zArchive::Extract(uint32_t index, uint64_t length, void* out, bool keep)
+bool C7zArchive::Extract(uint32_t index, uint64_t length, uint8_t*& out, bool keep)
 {
 	Utf8Locale utf8;
+	out = nullptr;
 	if (const CachedMember* cached = FindCached(index))
 	{
 		if (cached->data.size() != length) return false;
+		out = static_cast<uint8_t*>(malloc(size_t(length > 0 ? length : 1)));
+		if (out == nullptr) return false;
 		if (length != 0) memcpy(out, cached->data.data(), size_t(length));
 		return true;
 	}
@@ -628,10 +650,11 @@ bool C7zArchive::Extract(uint32_t index, uint64_t length, void* out, bool keep)
 		if (pendingRecord >= 0)
 		{
 			const uint64_t passedLength = recordLengths[size_t(pendingRecord)];
-			if (passedLength != 0 && passedLength <= cacheLimit)
+			uint8_t* passed = nullptr;
+			if (passedLength != 0 && passedLength <= cacheLimit && ReadData(passed, passedLength))
 			{
-				std::vector<uint8_t> passed(static_cast<size_t>(passedLength));
-				if (ReadData(passed.data(), passedLength)) AddToCache(uint32_t(pendingRecord), passed.data(), passedLength);
+				AddToCache(uint32_t(pendingRecord), passed, passedLength);
+				free(passed);
 			}
 		}
 		struct archive_entry* header = nullptr;
@@ -646,6 +669,7 @@ bool C7zArchive::Extract(uint32_t index, uint64_t length, void* out, bool keep)
 	}
 
 	bool complete = ReadData(out, length);
+	if (!complete) out = nullptr;
 	pendingRecord = -1;
 	if (!complete)
 	{
@@ -739,9 +763,11 @@ bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 
 	if (entryCount > 0)
 	{
-		std::vector<uint8_t> first(size_t(entries[0].length));
 		// The first member is kept for the reads that usually follow.
-		if (!archive->Extract(uint32_t(entries[0].position), entries[0].length, first.data(), true))
+		uint8_t* first = nullptr;
+		const bool extracted = archive->Extract(uint32_t(entries[0].position), entries[0].length, first, true);
+		free(first);
+		if (!extracted)
 		{
 			callback(FSMessageLevelError, "%s: unsupported 7z/LZMA file!\n", archivePath);
 			delete archive;
@@ -759,14 +785,9 @@ FileData F7ZFile::Read(uint32_t entry)
 {
 	if (archive == nullptr || entry >= entryCount || entries[entry].length == 0) return FileData();
 	const ArchiveEntry& record = entries[entry];
-	void* block = malloc(size_t(record.length));
-	if (block == nullptr) return FileData();
 	SectionLock guard(lock);
-	if (!archive->Extract(uint32_t(record.position), record.length, block))
-	{
-		free(block);
-		return FileData();
-	}
+	uint8_t* block = nullptr;
+	if (!archive->Extract(uint32_t(record.position), record.length, block)) return FileData();
 	return FileData(block, record.length, true);
 }
 

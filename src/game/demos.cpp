@@ -570,6 +570,18 @@ bool G_ProcessIFFDemo(FString& mapname)
 	return false;
 }
 
+namespace
+{
+// A demo that cannot be played ends a timed run's one-tic-per-pass mode: with
+// nothing to play, the loop would run empty tics as fast as the processor
+// allows, for ever.
+void StopTimingDemo()
+{
+	timingdemo = false;
+	singletics = false;
+}
+}
+
 void G_DoPlayDemo()
 {
 	gameaction = ga_nothing;
@@ -590,6 +602,7 @@ void G_DoPlayDemo()
 		FileSys::FileReader reader;
 		if (!reader.OpenFile(filename.GetChars()))
 		{
+			StopTimingDemo();
 			I_Error("Unable to open demo '%s'", filename.GetChars());
 		}
 		const int64_t length = reader.GetLength();
@@ -598,6 +611,7 @@ void G_DoPlayDemo()
 		if (reader.Read(demobuffer, length) != length)
 		{
 			FreeDemoBuffer();
+			StopTimingDemo();
 			I_Error("Unable to read demo '%s'", filename.GetChars());
 		}
 	}
@@ -614,7 +628,11 @@ void G_DoPlayDemo()
 	{
 		C_ForgetCVars();
 		FreeDemoBuffer();
-		if (singledemo)
+		// A demo asked for by name (-playdemo, -timedemo) is reported; the
+		// title loop's demos are skipped in silence.
+		const bool asked = singledemo || timingdemo;
+		StopTimingDemo();
+		if (asked)
 		{
 			I_Error("Cannot play non-Velmor demos.\n");
 		}
@@ -626,6 +644,7 @@ void G_DoPlayDemo()
 	{
 		C_RestoreCVars();
 		FreeDemoBuffer();
+		StopTimingDemo();
 		gameaction = ga_nothing;
 		demoplayback = false;
 		return;
@@ -646,6 +665,7 @@ void G_DoPlayDemo()
 	else if (::Level == nullptr || ::Level->sectors.Size() == 0)
 	{
 		demonew = false;
+		StopTimingDemo();
 		I_Error("Cannot play demo without its savegame\n");
 	}
 	C_HideConsole();

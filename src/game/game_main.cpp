@@ -149,7 +149,14 @@ void AddFileArguments(std::vector<std::string>& addOns)
 	FString* values = nullptr;
 	int count = Args->CheckParmList("-file", &values);
 	for (int i = 0; i < count; i++)
+	{
+		// A name that finds nothing is said, as a missing single file is:
+		// the user would otherwise play without the add-on and not know.
+		const size_t before = addOns.size();
 		D_AddWildFile(addOns, values[i].GetChars(), ".wad", GameConfig);
+		if (addOns.size() == before)
+			Printf("Can't find '%s'\n", values[i].GetChars());
+	}
 }
 
 // The directory part of an add-on's path, before its last '/' (or ':'

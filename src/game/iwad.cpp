@@ -513,6 +513,11 @@ int FIWadManager::IdentifyVersion(std::vector<std::string>& wadFiles, const char
 			candidate.InfoIndex = -1;
 	}
 
+	// A named base game that cannot be used must not turn silently into
+	// another one: the user would play a game they did not ask for.
+	if (requestedFile != nullptr && firstRequested == Candidates.Size())
+		I_FatalError("Cannot find or read the IWAD '%s'", requestedFile);
+
 	TArray<int> picks; // indexes into Candidates
 	if (addedByOption)
 	{
@@ -522,6 +527,7 @@ int FIWadManager::IdentifyVersion(std::vector<std::string>& wadFiles, const char
 			picks.Push(int(i));
 			break;
 		}
+		if (picks.Size() == 0) I_FatalError("'%s' is not a known IWAD", requestedFile);
 	}
 	else if (requestedName != nullptr && *requestedName != 0)
 	{
@@ -547,31 +553,25 @@ int FIWadManager::IdentifyVersion(std::vector<std::string>& wadFiles, const char
 	if (picks.Size() == 0)
 	{
 		// A game found in several folders is offered once, from the folder
-		// searched first; the copies are dropped from the candidates so that
-		// the remaining pass does not offer them again.
-		TArray<FIWadCandidate> ranked;
+		// searched first. The copies stay among the candidates (the list says
+		// what was found); only the pick list leaves them out.
+		std::vector<bool> ranked(Candidates.Size(), false);
 		for (const FString& orderName : OrderNames)
 		{
 			bool found = false;
-			for (unsigned i = 0; i < Candidates.Size();)
+			for (unsigned i = 0; i < Candidates.Size(); i++)
 			{
 				const FIWadCandidate& candidate = Candidates[i];
-				if (candidate.InfoIndex >= 0 && Infos[candidate.InfoIndex].Name.Compare(orderName) == 0)
-				{
-					if (!found) ranked.Push(candidate);
-					found = true;
-					Candidates.Delete(i);
-					continue;
-				}
-				i++;
+				if (candidate.InfoIndex < 0 || Infos[candidate.InfoIndex].Name.Compare(orderName) != 0) continue;
+				if (!found) picks.Push(int(i));
+				found = true;
+				ranked[i] = true;
 			}
 		}
-		for (const FIWadCandidate& candidate : Candidates)
+		for (unsigned i = 0; i < Candidates.Size(); i++)
 		{
-			if (candidate.InfoIndex >= 0) ranked.Push(candidate);
+			if (Candidates[i].InfoIndex >= 0 && !ranked[i]) picks.Push(int(i));
 		}
-		Candidates = std::move(ranked);
-		for (unsigned i = 0; i < Candidates.Size(); i++) picks.Push(int(i));
 	}
 
 	if (picks.Size() == 0) I_FatalError("%s", IWadNotFoundMessage().GetChars());

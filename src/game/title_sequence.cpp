@@ -24,12 +24,12 @@ bool advancedemo = false;
 bool playedtitlemusic = false;
 int demosequence = -1;
 int pagetic = 0;
+int demonumber = 0;
 
 namespace
 {
 
 int pagecount = 0;
-int demonumber = 0;
 char titleDemoLump[8];
 
 constexpr int TicRate = 35;

@@ -18,6 +18,9 @@ extern bool playedtitlemusic;
 extern int demosequence;
 // Tics left on the page shown.
 extern int pagetic;
+// The number of the title demo played last (DEMO<n>); the next step plays
+// the one after it, or starts again from DEMO1 when there is none.
+extern int demonumber;
 
 void D_AdvanceDemo();
 // One tic on the demo screen: asks for the next step when the page's time

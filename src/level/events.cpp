@@ -89,6 +89,28 @@ ScriptEventEntry ScriptEvents[] = {
 static_assert(std::size(ScriptEvents) == size_t(EventScript::Count), "one entry per event");
 static_assert(size_t(EventScript::Count) <= 64, "the override bits of a handler fit one word");
 
+// A body whose first instruction returns what the event's default returns:
+// nothing, or the integer constant 0. The instruction word names the
+// constant's slot only, so the constant itself must be 0 too: "return true"
+// has the same word as "return false".
+bool IsEmptyBody(const VMScriptFunction* script, const ScriptEventEntry& entry)
+{
+	if (script->Instructions == nullptr || script->InstructionCount <= 0)
+	{
+		return true;
+	}
+	if (script->Instructions[0] != entry.EmptyWord)
+	{
+		return false;
+	}
+	if (entry.EmptyWord == ReturnNothing)
+	{
+		return true;
+	}
+	// The return's constant is the first integer constant.
+	return script->NumKonstD > 0 && script->IntConstants != nullptr && script->IntConstants[0] == 0;
+}
+
 // The handler's override of the event, null when it has none or an empty
 // one. The slot is looked up once and kept: until the script package
 // declares the virtual there is nothing to keep.
@@ -119,14 +141,9 @@ VMFunction* FindOverride(DStaticEventHandler* handler, EventScript event)
 	{
 		return nullptr;
 	}
-	if (!(function->VarFlags & VARF_Native))
+	if (!(function->VarFlags & VARF_Native) && IsEmptyBody(static_cast<VMScriptFunction*>(function), entry))
 	{
-		auto* script = static_cast<VMScriptFunction*>(function);
-		if (script->Instructions == nullptr || script->InstructionCount <= 0 ||
-			script->Instructions[0] == entry.EmptyWord)
-		{
-			return nullptr;
-		}
+		return nullptr;
 	}
 	return function;
 }

@@ -1,4 +1,5 @@
 #include "main/entry.h"
+#include "platform/quit_signals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,7 @@ int I_Main(int argc, char** argv)
 {
 	CalculateCPUSpeed();
 	I_InitTime();
+	I_InstallQuitSignals();
 	// The process's argument list from here to the end of the run; response
 	// files are expanded before anything reads it.
 	FArgs arguments(argc, argv);

@@ -64,12 +64,14 @@ PField* PClass::AddField(FName name, PType* type, uint32_t flags, int sourceFile
 
 void PClass::InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry> PClass::*inits)
 {
-	// Native classes construct their own members.
-	if (ParentClass == nullptr || (inits == &PClass::SpecialInitList && !RuntimeDefined))
+	// Native members are constructed by the native constructor and never
+	// listed; the lists hold script fields only, a native class's too, and
+	// each block (an instance, a class's defaults) owns its own copies, which
+	// DestroySpecials releases.
+	if (ParentClass != nullptr)
 	{
-		return;
+		ParentClass->InitializeSpecials(addr, defaults, inits);
 	}
-	ParentClass->InitializeSpecials(addr, defaults, inits);
 	for (const SpecialEntry& entry : this->*inits)
 	{
 		entry.first->InitializeValue(static_cast<uint8_t*>(addr) + entry.second,
@@ -79,10 +81,6 @@ void PClass::InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry>
 
 void PClass::DestroySpecials(void* addr)
 {
-	if (!RuntimeDefined)
-	{
-		return;
-	}
 	if (ParentClass != nullptr)
 	{
 		ParentClass->DestroySpecials(addr);

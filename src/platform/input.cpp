@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/quit_signals.h"
 
 #include <SDL.h>
 
@@ -479,6 +480,7 @@ void I_StartTic()
 
 void I_GetEvent()
 {
+	I_CheckQuitSignal();
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		MessagePump(event);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include "utility/printf.h"
@@ -33,16 +34,34 @@ FString ReadOSPrettyName(const char* osReleasePath)
 	return result;
 }
 
+FString DescribeOS(const char* osReleasePath)
+{
+	FString description;
+	// The first release file that exists names the system, even when it has
+	// no name line: a later one would describe some other installation.
+	const char* const defaults[] = {"/etc/os-release", "/usr/lib/os-release"};
+	for (const char* path : defaults)
+	{
+		const char* candidate = osReleasePath != nullptr ? osReleasePath : path;
+		struct stat info;
+		if (stat(candidate, &info) == 0)
+		{
+			description = ReadOSPrettyName(candidate);
+			break;
+		}
+		if (osReleasePath != nullptr)
+			break;
+	}
+	utsname system;
+	if (uname(&system) == 0)
+		description.AppendFormat("%s%s %s on %s", description.IsEmpty() ? "" : ", ", system.sysname, system.release,
+			system.machine);
+	return description;
+}
+
 void I_DetectOS(const char* osReleasePath)
 {
-	FString name = ReadOSPrettyName(osReleasePath);
-	if (name.IsEmpty())
-		name = "Unknown";
-	utsname system;
-	if (uname(&system) != 0)
-	{
-		Printf("OS: %s\n", name.GetChars());
-		return;
-	}
-	Printf("OS: %s, %s %s (%s)\n", name.GetChars(), system.sysname, system.release, system.machine);
+	const FString description = DescribeOS(osReleasePath);
+	if (!description.IsEmpty())
+		Printf("OS: %s\n", description.GetChars());
 }

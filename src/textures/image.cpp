@@ -88,7 +88,8 @@ void PalettedPixelBuffer::Borrow(const uint8_t* pixels, size_t count)
 
 bool IsValidImageSize(int64_t width, int64_t height)
 {
-	return width >= 1 && width <= 65535 && height >= 1 && height <= 65535 && width * height <= (int64_t(1) << 26);
+	return width >= 1 && width <= MaxImageSide && height >= 1 && height <= MaxImageSide &&
+		width * height <= (int64_t(1) << 26);
 }
 
 const uint8_t* SelectPaletteRemap(bool wantLuminance, bool srcIsGrayscale)

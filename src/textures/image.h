@@ -155,8 +155,12 @@ FImageSource* PatchImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* EmptyImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* AutomapImage_TryCreate(FileSys::FileReader& reader, int lump);
 
-// The size every format reader accepts: 1..65535 on each side and at most
-// 2^26 texels, so that a hostile header cannot ask for gigabytes.
+// The engine's texture limit: the largest side the renderers' devices take
+// (and the iOS GPUs the application runs on).
+constexpr int64_t MaxImageSide = 16384;
+// The size every format reader accepts: 1..MaxImageSide on each side and at
+// most 2^26 texels, checked before any pixel buffer is allocated, so that a
+// header of a few bytes cannot make the decoder fill tens of megabytes.
 bool IsValidImageSize(int64_t width, int64_t height);
 
 // The 256-byte map that turns an image's stored values into palette indices:

@@ -75,7 +75,10 @@ void InitPalette()
 		// Pixels of colour 0 need another index once 0 means transparent.
 		GPalette.IndexRemap[0] = uint8_t(BestColor(colors, colors[0].r, colors[0].g, colors[0].b, 1, 255));
 	}
+	// Index 0 is the transparent one in the palette every conversion reads,
+	// not only in the tables built here.
 	colors[0] = 0;
+	GPalette.GameColors[0] = 0;
 	R_InitColormaps();
 	BuildTransTable(colors);
 }

@@ -68,6 +68,9 @@ public:
 	// which then collects one line per frame the exception leaves.
 	CVMAbortException(EVMAbortException reason, const char* moreinfo, va_list ap) noexcept;
 
+	// Set once the message has been printed, so outer frames do not print it
+	// again; the message stays for code that catches the exception later.
+	bool MessagePrinted = false;
 	static FString stacktrace;
 };
 

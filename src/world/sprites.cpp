@@ -55,6 +55,11 @@ int GetSpriteIndex(const char* name, bool add)
 	return found;
 }
 
+void ClearSpriteIndexCache()
+{
+	CachedIndex = -1;
+}
+
 void ResetSpriteTable()
 {
 	SpriteDefinitions.Clear();

@@ -31,5 +31,8 @@ extern TArray<spritedef_t> SpriteDefinitions;
 // Index of a sprite name (its first four characters, any case); with add, a
 // name not yet known is appended. -1 for an unknown name without add.
 int GetSpriteIndex(const char* name, bool add = true);
+// Forgets GetSpriteIndex's remembered answer; every rename of a table entry
+// calls it, since the answer may name the renamed entry.
+void ClearSpriteIndexCache();
 // Empties the table down to "TNT1", "----" and "####" (0, 1 and 2).
 void ResetSpriteTable();

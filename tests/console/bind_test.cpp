@@ -125,9 +125,12 @@ TEST(KeyNames, NumbersAndConfigurationNames)
 	{
 		EXPECT_EQ(FindKeyByName(c.name), c.key) << c.name;
 	}
-	// The console takes numbers and table names only.
+	// The console takes numbers, table names and the numbered names it shows
+	// for keys without a name, not the configuration file's other names.
 	EXPECT_EQ(FKeyBindings::GetKeyFromName("LeftBracket"), 0);
-	EXPECT_EQ(FKeyBindings::GetKeyFromName("Key_84"), 0);
+	EXPECT_EQ(FKeyBindings::GetKeyFromName("Key_84"), 84);
+	EXPECT_EQ(FKeyBindings::GetKeyFromName("key_164"), 164);
+	EXPECT_EQ(FKeyBindings::GetKeyFromName("Key_084"), 0);
 	EXPECT_EQ(FKeyBindings::GetKeyFromName("#26"), 26);
 
 	// Every key's configuration name reads back to that key, and none of them
@@ -709,6 +712,14 @@ TEST_F(ConfigBindings, KeysWithAwkwardNamesRoundTrip)
 	}
 	EXPECT_STREQ(DoubleBindings.GetBinding(30).GetChars(), "kt_dbl");
 	EXPECT_STREQ(AutomapBindings.GetBinding(15).GetChars(), "kt_map");
+
+	// The console takes the names the file and the binding list show.
+	C_UnbindAll();
+	AddCommandString("bind Key_164 +jump; bind key_84 kt_again");
+	EXPECT_STREQ(Bindings.GetBinding(164).GetChars(), "+jump");
+	EXPECT_STREQ(Bindings.GetBinding(84).GetChars(), "kt_again");
+	AddCommandString("unbind Key_164");
+	EXPECT_STREQ(Bindings.GetBinding(164).GetChars(), "");
 }
 
 TEST_F(ConfigBindings, ModBindingsAreNeverSavedAndComeBack)

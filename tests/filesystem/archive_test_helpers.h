@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,39 @@
 
 namespace archivetest
 {
+
+// The largest single allocation while `action` runs, through the sanitizer
+// runtime's allocation hooks; -1 where the program links no such runtime.
+// Test code is compiled without the sanitizers, so the runtime is asked for
+// by a weak symbol, not by the compiler's sanitizer macros.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+	void (*)(const volatile void*)) __attribute__((weak));
+
+inline std::atomic<size_t> largestAllocation{ 0 };
+
+inline void NoteAllocation(const volatile void*, size_t size)
+{
+	size_t seen = largestAllocation.load();
+	while (size > seen && !largestAllocation.compare_exchange_weak(seen, size))
+	{
+	}
+}
+
+inline void NoteFree(const volatile void*) {}
+
+inline int64_t LargestAllocationDuring(const std::function<void()>& action)
+{
+	if (__sanitizer_install_malloc_and_free_hooks == nullptr)
+	{
+		action();
+		return -1;
+	}
+	static const bool watching = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+	largestAllocation = 0;
+	action();
+	return watching ? int64_t(largestAllocation.load()) : -1;
+}
+
 
 struct Message
 {

@@ -1,6 +1,7 @@
 // Decompressor streams: every method against data made by its own tool or
 // library, damaged and truncated input, and the memory paths.
 
+#include "archive_test_helpers.h"
 #include "filesystem/decompress.h"
 #include "decompress_fixtures.h"
 
@@ -543,40 +544,8 @@ TEST(Decompressor, SurvivesRandomDamage)
 
 // --- Declared sizes ----------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-	void (*)(const volatile void*));
-#endif
-
 namespace
 {
-
-std::atomic<size_t> largestAllocation{ 0 };
-
-void NoteAllocation(const volatile void*, size_t size)
-{
-	size_t seen = largestAllocation.load();
-	while (size > seen && !largestAllocation.compare_exchange_weak(seen, size))
-	{
-	}
-}
-
-void NoteFree(const volatile void*) {}
-
-// The largest single allocation while `action` runs; -1 where the build
-// offers no way to watch.
-int64_t LargestAllocationDuring(const std::function<void()>& action)
-{
-#if defined(__SANITIZE_ADDRESS__)
-	static const bool watching = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
-	largestAllocation = 0;
-	action();
-	return watching ? int64_t(largestAllocation.load()) : -1;
-#else
-	action();
-	return -1;
-#endif
-}
 
 struct DeclaredSizeCase
 {
@@ -610,7 +579,7 @@ TEST_P(DeclaredSize, SizesNoAllocationBeyondTheData)
 		source.OpenMemory(stored.data(), int64_t(stored.size()));
 		bool opened = false;
 		std::string message;
-		const int64_t largest = LargestAllocationDuring([&] {
+		const int64_t largest = archivetest::LargestAllocationDuring([&] {
 			message = ThrownMessage([&] {
 				FileReader reader;
 				opened = OpenDecompressor(reader, source, c.declared, c.method, flags);

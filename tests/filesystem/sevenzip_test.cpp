@@ -224,6 +224,21 @@ TEST(SevenZip, MemberOf2GiBIsLeftOut)
 	EXPECT_EQ(log.count(2, DataPath("7z_large.7z").string() + ": 'a.bin' is too large.\n"), 1);
 }
 
+// The two-member archive with its first member declared as 2^31 - 16 bytes,
+// just inside the limit: the decoder runs dry after a few bytes. The test
+// extraction of the first member fails, and must fail without having asked
+// for the declared two gigabytes first.
+TEST(SevenZip, AMemberLongerThanItsDataFailsWithoutTheDeclaredAllocation)
+{
+	MessageLog log;
+	bool opened = true;
+	const int64_t largest = LargestAllocationDuring([&] { opened = bool(OpenFixture("7z_declares_too_much.7z")); });
+	EXPECT_FALSE(opened);
+	EXPECT_EQ(log.count(1, DataPath("7z_declares_too_much.7z").string() + ": unsupported 7z/LZMA file!\n"), 1);
+	if (largest < 0) GTEST_SKIP() << "allocation sizes are watched in the sanitized build only";
+	EXPECT_LT(largest, int64_t(64) << 20);
+}
+
 TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)
 {
 	auto archive = OpenFixture("7z_unicode.7z");

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "utility/printf.h"
@@ -60,6 +61,51 @@ inline std::string WriteScratch(std::string_view name, const void* data, size_t 
 inline void PutLittle32(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
 	for (int i = 0; i < 4; i++) out[at + i] = uint8_t(value >> (8 * i));
+}
+
+struct Lump
+{
+	const char* name;
+	const uint8_t* data;
+	size_t size;
+};
+
+// A PWAD holding the lumps in order (markers are lumps of size 0).
+inline std::vector<uint8_t> Wad(const std::vector<Lump>& lumps)
+{
+	size_t body = 0;
+	for (const Lump& lump : lumps) body += lump.size;
+	std::vector<uint8_t> wad(12 + body + 16 * lumps.size());
+	memcpy(wad.data(), "PWAD", 4);
+	PutLittle32(wad, 4, uint32_t(lumps.size()));
+	PutLittle32(wad, 8, uint32_t(12 + body));
+	size_t offset = 12;
+	size_t entry = 12 + body;
+	for (const Lump& lump : lumps)
+	{
+		if (lump.size > 0) memcpy(wad.data() + offset, lump.data, lump.size);
+		PutLittle32(wad, entry, uint32_t(offset));
+		PutLittle32(wad, entry + 4, uint32_t(lump.size));
+		for (int i = 0; i < 8 && lump.name[i] != 0; i++) wad[entry + 8 + i] = uint8_t(lump.name[i]);
+		offset += lump.size;
+		entry += 16;
+	}
+	return wad;
+}
+
+// The input cut at its first zero byte: the text before it and the bytes
+// after it (empty when there is none), for targets that read two lumps.
+inline std::pair<std::string_view, std::string_view> SplitAtZero(const uint8_t* data, size_t size)
+{
+	const std::string_view all(reinterpret_cast<const char*>(data), size);
+	const size_t zero = all.find('\0');
+	if (zero == std::string_view::npos) return { all, {} };
+	return { all.substr(0, zero), all.substr(zero + 1) };
+}
+
+inline const uint8_t* Bytes(std::string_view text)
+{
+	return reinterpret_cast<const uint8_t*>(text.data());
 }
 
 // A PWAD (or IWAD) holding one lump with the given name and content.

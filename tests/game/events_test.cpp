@@ -398,16 +398,29 @@ TEST_F(OverrideRule, EmptyOrMissingOverridesAreNotCalled)
 	EXPECT_EQ(Tags(), (std::vector<int> { 3 }));
 }
 
-TEST_F(OverrideRule, AUiProcessThatReturnsFalseAtOnceCountsAsFalse)
+TEST_F(OverrideRule, AUiProcessThatReturnsAConstantAtOnceCountsByItsValue)
 {
-	// The constant is 1: were the body run, it would consume the event.
-	PClass* cls = HandlerClass("FalseUi", true, {});
-	cls->Virtuals[size_t(EventScript::UiProcess)] = Body({ 0x00048065 }, { 1 });
-	primary.localEventManager.RegisterHandler(New(cls, 0, true, true));
-	event_t gui;
-	gui.type = EV_GUI_Event;
-	gui.subtype = EV_GUI_KeyDown;
-	EXPECT_FALSE(primary.localEventManager.Responder(&gui));
+	// "return false" is no override; "return true" has the same instruction
+	// word with another constant, and consumes the event.
+	struct Case
+	{
+		const char* name;
+		int constant;
+		bool consumed;
+	};
+	for (const Case& c : { Case{ "FalseUi", 0, false }, Case{ "TrueUi", 1, true } })
+	{
+		PClass* cls = HandlerClass(c.name, true, {});
+		cls->Virtuals[size_t(EventScript::UiProcess)] = Body({ 0x00048065 }, { c.constant });
+		DStaticEventHandler* handler = New(cls, 0, true, true);
+		primary.localEventManager.RegisterHandler(handler);
+		EXPECT_EQ(handler->Overrides(EventScript::UiProcess), c.consumed) << c.name;
+		event_t gui;
+		gui.type = EV_GUI_Event;
+		gui.subtype = EV_GUI_KeyDown;
+		EXPECT_EQ(primary.localEventManager.Responder(&gui), c.consumed) << c.name;
+		primary.localEventManager.UnregisterHandler(handler);
+	}
 }
 
 TEST_F(OverrideRule, AnAbortPropagatesAndLaterHandlersAreNotCalled)

@@ -1,5 +1,7 @@
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -365,6 +367,7 @@ TEST_F(IWadSearch, RankedGameIsOfferedOnceFromTheFirstFolder)
 	games.write("first/one.wad", GameOneWad());
 	games.write("first/two.wad", GameTwoWad());
 	games.write("second/two.wad", GameTwoWad());
+	games.write("second/one.wad", WadBuilder(true).marker("NOTHING").build()); // named, but no game
 	games.write("second/junk.wad", GameTwoWad()); // not named in NAMES: never a candidate
 	UseSearchFolders({first, second});
 	const std::string engine = EngineArchive(fixtureIwadInfo);
@@ -372,10 +375,73 @@ TEST_F(IWadSearch, RankedGameIsOfferedOnceFromTheFirstFolder)
 	std::vector<std::string> files;
 	defaultiwad = "game one";
 	ASSERT_EQ(manager.IdentifyVersion(files, "", engine.c_str(), nullptr), 1);
-	ASSERT_EQ(manager.GetCandidates().Size(), 2u);
-	EXPECT_EQ(manager.GetCandidates()[0].Path, (first + "/two.wad").c_str());
-	EXPECT_EQ(manager.GetCandidates()[1].Path, (first + "/one.wad").c_str());
+	// Every file found stays a candidate, the copy and the unidentified file
+	// too; only the pick list leaves them out.
+	const TArray<FIWadCandidate>& candidates = manager.GetCandidates();
+	ASSERT_EQ(candidates.Size(), 4u);
+	std::vector<std::pair<std::string, int>> found;
+	for (const FIWadCandidate& candidate : candidates) found.emplace_back(candidate.Path.GetChars(), candidate.InfoIndex);
+	std::sort(found.begin(), found.end());
+	EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{
+						 {first + "/one.wad", 1}, {first + "/two.wad", 0}, {second + "/one.wad", -1},
+						 {second + "/two.wad", 0}}));
 	EXPECT_EQ(files.back(), first + "/one.wad");
+}
+
+TEST_F(IWadSearch, ANamedBaseGameThatCannotBeUsedIsFatal)
+{
+	const std::string first = Folder(games, "first");
+	games.write("first/two.wad", GameTwoWad());
+	games.write("first/strange.wad", WadBuilder(true).marker("NOTHING").build());
+	UseSearchFolders({first});
+	const std::string engine = EngineArchive(fixtureIwadInfo);
+	const std::string unreadable = games.write("first/locked.wad", GameTwoWad()).string();
+	chmod(unreadable.c_str(), 0);
+	struct Case
+	{
+		std::string option;
+		std::string message;
+	};
+	const Case cases[] = {
+		{"missing.wad", "Cannot find or read the IWAD 'missing.wad'"},
+		{"/no/such/folder/two.wad", "Cannot find or read the IWAD '/no/such/folder/two.wad'"},
+		{"strange", "'strange' is not a known IWAD"},
+	};
+	for (const Case& c : cases)
+	{
+		args.FlushArgs();
+		args.AppendArg("velmor");
+		args.AppendArg("-iwad");
+		args.AppendArg(c.option.c_str());
+		FIWadManager manager(engine.c_str(), nullptr);
+		std::vector<std::string> files;
+		try
+		{
+			manager.IdentifyVersion(files, "", engine.c_str(), nullptr);
+			ADD_FAILURE() << c.option << " fell back to " << (files.empty() ? "nothing" : files.back());
+		}
+		catch (const CFatalError& error)
+		{
+			EXPECT_EQ(error.GetMessage(), c.message);
+		}
+		// The engine would end here; the test goes on to the next case.
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+	}
+	// Root reads a file without read permission; the check is for the others.
+	if (access(unreadable.c_str(), R_OK) != 0)
+	{
+		args.FlushArgs();
+		args.AppendArg("velmor");
+		args.AppendArg("-iwad");
+		args.AppendArg(unreadable.c_str());
+		FIWadManager manager(engine.c_str(), nullptr);
+		std::vector<std::string> files;
+		EXPECT_THROW(manager.IdentifyVersion(files, "", engine.c_str(), nullptr), CFatalError);
+		FatalErrorRaised = false;
+		ConsoleOutputClosed = false;
+	}
+	chmod(unreadable.c_str(), 0644);
 }
 
 TEST_F(IWadSearch, RequestedNameChoosesWithoutThePicker)

@@ -113,6 +113,43 @@ status=$?
 [ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
 grep -Eq "Cannot find savegame (.*/)?nosuchsave.qvs\$" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
 
+# A base game or add-on that cannot be found is said: a missing -iwad ends the
+# start-up naming it, a missing -file is reported and left out.
+"$program" -iwad "$scratch/nosuch.wad" -norun > noiwad.txt 2>&1
+status=$?
+[ "$status" -eq 255 ] || { cat noiwad.txt; fail "-iwad of a missing file exit status $status, expected 255"; }
+grep -Fq "Cannot find or read the IWAD '$scratch/nosuch.wad'" noiwad.txt || { cat noiwad.txt; fail "missing -iwad not named"; }
+
+# A demo the engine cannot play is reported by -timedemo as by -playdemo, and
+# the loop then keeps the game's pace: 70 tics of waiting take two seconds,
+# not the moments an empty loop at full speed would take. The same run names
+# a missing -file.
+echo "wait 70; quit" > slow.cfg
+start=$(date +%s%N)
+timeout 60 "$program" -iwad "$iwad" -file nosuchaddon.wad -timedemo DEMO1 -nodraw -exec slow.cfg > baddemo.txt 2>&1
+status=$?
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$status" -eq 0 ] || { cat baddemo.txt; fail "-timedemo of an old demo exit status $status, expected 0"; }
+grep -Fq "Cannot play non-Velmor demos." baddemo.txt || { cat baddemo.txt; fail "-timedemo of an old demo not reported"; }
+[ "$elapsed" -ge 1500 ] || fail "after the refused demo 70 tics passed in $elapsed ms"
+grep -Fqx "Can't find 'nosuchaddon.wad'" baddemo.txt || { cat baddemo.txt; fail "missing -file not reported"; }
+
+# SIGTERM quits as the "quit" command does, the session's settings written;
+# a second signal ends an engine that does not get that far at once. The
+# engine runs until the signal (a long wait) and says when its loop runs.
+echo "wait 1; echo loop running; wait 100000" > hold.cfg
+ini="$XDG_CONFIG_HOME/velmor/velmor.ini"
+rm -f "$ini"
+"$program" -iwad "$iwad" +set am_rotate 2 -exec hold.cfg > signal.txt 2>&1 &
+engine=$!
+for _ in $(seq 1 600); do grep -Fq "loop running" signal.txt && break; sleep 0.1; done
+grep -Fq "loop running" signal.txt || { kill -KILL "$engine"; cat signal.txt; fail "the engine's loop did not start"; }
+kill -TERM "$engine"
+wait "$engine"
+status=$?
+[ "$status" -eq 0 ] || { cat signal.txt; fail "SIGTERM exit status $status, expected 0"; }
+grep -Eq "^am_rotate=2" "$ini" || { cat "$ini"; fail "the settings were not written on SIGTERM"; }
+
 cp "$program" "$scratch/alone"
 "$scratch/alone" -iwad "$iwad" -norun > alone.txt 2>&1
 status=$?

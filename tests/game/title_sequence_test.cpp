@@ -38,6 +38,8 @@ protected:
 		gameinfo.pageTime = 4;
 		gameinfo.creditPages.Clear();
 		gameaction = ga_nothing;
+		// Another test may have played title demos before this one.
+		demonumber = 0;
 		S_StopMusic(true);
 	}
 

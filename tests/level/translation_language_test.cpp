@@ -240,13 +240,14 @@ TEST_F(XlatLanguage, SyntaxErrorsAreReportedAndParsingGoesOn)
 		EXPECT_EQ(Count("syntax error"), c.errors) << c.text << printed.text;
 		EXPECT_EQ(int(xlat.LineEntries.Size()), c.lineEntries) << c.text;
 	}
-	// Lines count from 0; an error on the end of the text has no lump.
+	// Lines count from 0; an error on the end of the text names the lump and
+	// its last line too.
 	printed.Take();
 	xlat = FXlatTranslator();
 	Parse("\n1 = 0, 11(tag);\n");
 	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 1: syntax error\n");
 	Parse("sector 1 = 2\n");
-	EXPECT_EQ(printed.Take(), "syntax error\n");
+	EXPECT_EQ(printed.Take(), "xlat/test.txt, line 1: syntax error\n");
 
 	printed.Take();
 	xlat = FXlatTranslator();
@@ -292,6 +293,16 @@ TEST_F(XlatLanguage, TablesAreSizedByTheirNumbers)
 	EXPECT_EQ(xlat.RangeCount, 16);
 	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
 	EXPECT_EQ(xlat.Ranges[15].First, 150);
+
+	// The lump's last statement is completed by its end: its message still
+	// names the lump and the line.
+	printed.Take();
+	xlat = FXlatTranslator();
+	ranges.resize(ranges.size() - std::string("sector 1 = 1;\n").size());
+	Parse(ranges);
+	EXPECT_EQ(xlat.RangeCount, 16);
+	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
+	EXPECT_EQ(Count("null"), 0) << printed.text;
 }
 
 TEST_F(XlatLanguage, HugeNumbersAllocateNothing)

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "platform/os_detection.h"
+#include "support/print_capture.h"
 
 namespace
 {
@@ -57,4 +59,33 @@ TEST(OSDetectionTest, ShellTextInTheFileIsNeverRun)
 	EXPECT_NE(access(marker.c_str(), F_OK), 0);
 	unlink(path.c_str());
 	rmdir(folder);
+}
+
+TEST(OSDetectionTest, TheLineLeavesOutANameTheFileDoesNotGive)
+{
+	utsname system;
+	ASSERT_EQ(uname(&system), 0);
+	const std::string kernel =
+		std::string(system.sysname) + " " + system.release + " on " + system.machine;
+	struct Case
+	{
+		const char* content;
+		std::string expected;
+	};
+	const Case cases[] = {
+		{"PRETTY_NAME=\"Debian GNU/Linux 13\"\n", "OS: Debian GNU/Linux 13, " + kernel + "\n"},
+		{"PRETTY_NAME=\n", "OS: " + kernel + "\n"},
+		{"NAME=only\n", "OS: " + kernel + "\n"},
+	};
+	for (const Case& c : cases)
+	{
+		const std::string path = WriteOSRelease(c.content);
+		PrintCapture capture;
+		I_DetectOS(path.c_str());
+		EXPECT_EQ(capture.Take(), c.expected) << c.content;
+		unlink(path.c_str());
+	}
+	PrintCapture capture;
+	I_DetectOS("/no/such/os-release");
+	EXPECT_EQ(capture.Take(), "OS: " + kernel + "\n");
 }

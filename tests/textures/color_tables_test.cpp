@@ -176,6 +176,12 @@ TEST_F(PaletteStartup, ReadsTheGamePalette)
 	EXPECT_EQ(GPalette.NumTranslationTables(), unsigned(TTABLE_Count));
 	EXPECT_EQ(RGB32k[0], paletteMatcher.PickColor(0, 0, 0));
 	EXPECT_EQ(AlphaColorPack[64][0], 0u) << "entry 0 is packed as transparent black";
+	// The palette the colour matcher and the texture conversions read has the
+	// transparent entry too; the source palette keeps the lump's colour.
+	EXPECT_EQ(paletteMatcher.Palette, GPalette.GameColors);
+	EXPECT_EQ(uint32_t(GPalette.GameColors[0]), 0u);
+	EXPECT_EQ(GPalette.SourceColors[0], PalEntry(255, playpal[0], playpal[1], playpal[2]));
+	EXPECT_EQ(GPalette.GameColors[1], GPalette.SourceColors[1]);
 }
 
 TEST_F(PaletteStartup, ShortLumpsAreReported)

@@ -508,8 +508,9 @@ TEST_F(ImageRegistry, PaletteHelpers)
 		bool valid;
 	};
 	const Size sizes[] = {
-		{ 1, 1, true }, { 65535, 1024, true }, { 8192, 8192, true }, { 8193, 8192, false },
-		{ 0, 5, false }, { 5, -1, false }, { 65536, 1, false }, { 65535, 65535, false },
+		{ 1, 1, true }, { 16384, 1024, true }, { 8192, 8192, true }, { 8193, 8192, false },
+		{ 16384, 4096, true }, { 16385, 1, false }, { 1, 16385, false }, { 513, 49922, false },
+		{ 0, 5, false }, { 5, -1, false }, { 65535, 1024, false }, { 65535, 65535, false },
 	};
 	for (const Size& s : sizes)
 	{

@@ -73,6 +73,10 @@ TEST_F(PNGImageTest, ProbeRefusesWhatItCannotRead)
 		{"colour type 58", BuildPNG(IHDR(2, 2, 8, 58), {}, stream), "the colortype (58) is not supported!\n"},
 		{"bit depth 16", BuildPNG(IHDR(2, 2, 16, 0), {}, stream), "the bit-depth (16) is not supported!\n"},
 		{"too wide", BuildPNG(IHDR(70000, 1, 8, 0), {}, stream), "the image size (70000 x 1) is not supported!\n"},
+		{"wider than the texture limit", BuildPNG(IHDR(16385, 1, 8, 0), {}, stream),
+			"the image size (16385 x 1) is not supported!\n"},
+		{"taller than the texture limit", BuildPNG(IHDR(513, 49922, 8, 2), {}, stream),
+			"the image size (513 x 49922) is not supported!\n"},
 		{"too many texels", BuildPNG(IHDR(65535, 65535, 8, 0), {}, stream), "the image size (65535 x 65535) is not supported!\n"},
 		{"zero height", BuildPNG(IHDR(5, 0, 8, 0), {}, stream), "the image size (5 x 0) is not supported!\n"},
 	};

@@ -375,6 +375,16 @@ void FParseContext::ParseLump(const char* lumpname)
 		}
 		ParseFunc(Parser, tokenType, token, this);
 	}
+	// The end of the outermost lump completes its last statement: what that
+	// reports belongs to this lump and line, not to the empty place the
+	// caller is left at.
+	if (OpenLumps.Size() == 1)
+	{
+		FParseToken endToken;
+		memset(&endToken, 0, sizeof(endToken));
+		ParseFunc(Parser, 0, endToken, this);
+		Finished = true;
+	}
 
 	OpenLumps.Pop();
 	LumpName = savedLumpName;
@@ -561,9 +571,12 @@ void P_ParseTranslator(const char* lumpname, FXlatTranslator* output)
 	XlatParseContext context(parser, &XlatParse, XlatTokenCodes);
 	context.Output = output;
 	context.ParseLump(lumpname);
-	FParseToken endToken;
-	memset(&endToken, 0, sizeof(endToken));
-	XlatParse(parser, 0, endToken, &context);
+	if (!context.Finished)
+	{
+		FParseToken endToken;
+		memset(&endToken, 0, sizeof(endToken));
+		XlatParse(parser, 0, endToken, &context);
+	}
 	XlatParseFree(parser, free);
 	output->Parsed = true;
 }

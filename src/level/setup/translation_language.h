@@ -63,6 +63,8 @@ public:
 	// The lumps being read, outermost first: an include of one of them, or
 	// one nested deeper than MaxIncludeDepth, would never end.
 	TArray<int> OpenLumps;
+	// Set once the outermost lump's end has been given to the parser.
+	bool Finished = false;
 	static constexpr int MaxIncludeDepth = 32;
 	// The argument rules of the generalised range being read.
 	TArray<FXlatArgRule> PendingRules;

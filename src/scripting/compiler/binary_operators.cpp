@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "utility/checks.h"
 #include "utility/dmath.h"
 #include "textures/textures.h"
 #include "scripting/compiler/compile_context.h"
@@ -179,6 +180,8 @@ bool FxBinary::Promote(FCompileContext& ctx, bool forceint, bool shiftop)
 
 FxAddSub::FxAddSub(int op, FxExpression* l, FxExpression* r) : FxBinary(op, l, r)
 {
+	// Every other operator would be compiled as a subtraction.
+	VELMOR_CHECK(op == '+' || op == '-');
 }
 
 FxExpression* FxAddSub::Resolve(FCompileContext& ctx)

@@ -815,9 +815,7 @@ int PatchSprite(int spriteNumber, int)
 			if (engineSprite >= 0 && unsigned(engineSprite) < SpriteDefinitions.Size())
 			{
 				memcpy(SpriteDefinitions[engineSprite].name, OrgSprNames[newNumber].c, 4);
-				// Replaces the sprite lookup's remembered answer, which the
-				// rename may have made stale.
-				GetSpriteIndex(SpriteDefinitions[engineSprite].name, false);
+				ClearSpriteIndexCache();
 			}
 		}
 	}

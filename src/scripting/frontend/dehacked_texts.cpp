@@ -86,9 +86,7 @@ void RenameSprite(const FString& oldText, const FString& newText, int engineSpri
 	if (unsigned(engineSprite) < SpriteDefinitions.Size())
 	{
 		memcpy(SpriteDefinitions[engineSprite].name, newName, 4);
-		// The sprite lookup remembers its last answer, which the rename may
-		// have made stale; a lookup of the new name replaces it.
-		GetSpriteIndex(SpriteDefinitions[engineSprite].name, false);
+		ClearSpriteIndexCache();
 	}
 	for (auto& name : OrgSprNames)
 	{

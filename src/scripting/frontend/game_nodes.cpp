@@ -274,11 +274,15 @@ FxExpression* FxActionSpecialCall::Resolve(FCompileContext& ctx)
 			if (arg->ValueType == BuiltinString)
 			{
 				arg = new FxNameCast(arg);
-				failed |= !ResolveOperand(arg, ctx);
-				continue;
+				if (!ResolveOperand(arg, ctx))
+				{
+					failed = true;
+					continue;
+				}
 			}
 			// The emitted call passes the name's index as a constant, so a
-			// name known only at run time has no form to take.
+			// name known only at run time (a string variable's, too) has no
+			// form to take.
 			if (arg->ValueType != BuiltinName || !arg->isConstant())
 			{
 				ScriptPosition.Message(SevError, "Name expected for parameter %d", 0);

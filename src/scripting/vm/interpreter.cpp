@@ -134,14 +134,12 @@ void VMFillParams(VMValue* params, VMFrame* frame, int)
 void VMMaybePrintMessage(CVMAbortException& error)
 {
 	const char* message = error.GetMessage();
-	if (message[0] == '\0')
+	if (error.MessagePrinted || message[0] == '\0')
 	{
 		return;
 	}
 	Printf(PRINT_BOLD | PRINT_NONOTIFY, "\034G%s\n", message);
-	// The buffer belongs to the (non-const) exception object; clearing it
-	// keeps outer frames from printing the message again.
-	memset(const_cast<char*>(message), 0, CEngineError::MessageSize);
+	error.MessagePrinted = true;
 }
 
 void ThrowAbortException(VMScriptFunction* func, const uint32_t* pc, EVMAbortException reason, const char* moreinfo, ...)

@@ -315,8 +315,11 @@ VELMOR_NATIVE(AActor, TakeSpecialDamage)
 VELMOR_NATIVE(AActor, IsTeammate)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	auto* other = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
-	return NativeReturnInt(ret, returnCount, self->IsTeammate(other));
+	if (paramCount < 2 || param[1].a == nullptr)
+	{
+		NullParam("\"other\"");
+	}
+	return NativeReturnInt(ret, returnCount, self->IsTeammate(static_cast<AActor*>(param[1].a)));
 }
 
 VELMOR_NATIVE(AActor, IsFriend)

@@ -174,15 +174,20 @@ VELMOR_NATIVE(_Line, GetMidTexturePosition)
 	return std::min(returnCount, 3);
 }
 
+// A null actor is the script's fault, reported as by the other actor
+// natives, not an answer of "not seen".
 static int CheckSightDirect(AActor* self, AActor* target, int flags)
 {
+	if (self == nullptr) NullParam("\"self\"");
+	if (target == nullptr) NullParam("\"target\"");
 	return P_CheckSight(self, target, flags);
 }
 
 VELMOR_NATIVE_DIRECT(AActor, CheckSight, CheckSightDirect)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	auto* target = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
+	if (paramCount < 2 || param[1].a == nullptr) NullParam("\"target\"");
+	auto* target = static_cast<AActor*>(param[1].a);
 	const int flags = paramCount > 2 ? param[2].i : 0;
 	return NativeReturnInt(ret, returnCount, P_CheckSight(self, target, flags));
 }

@@ -892,3 +892,15 @@ TEST_F(Operators, AFailureDeepInAChainIsReportedOnce)
 }
 
 }
+
+#if defined(VELMOR_CHECKED)
+TEST(OperatorNodes, AdditionTakesItsTwoOperatorsOnly)
+{
+	EXPECT_DEATH(new FxAddSub('*', new FxConstant(1, Pos()), new FxConstant(2, Pos())),
+		"check failed: op == '\\+' \\|\\| op == '-'");
+	FxAddSub plus('+', new FxConstant(1, Pos()), new FxConstant(2, Pos()));
+	FxAddSub minus('-', new FxConstant(1, Pos()), new FxConstant(2, Pos()));
+	EXPECT_EQ(plus.Operator, '+');
+	EXPECT_EQ(minus.Operator, '-');
+}
+#endif

@@ -260,6 +260,14 @@ TEST_F(DehackedWorld, TextBlocksRenameSpritesOrReplaceStrings)
 	EXPECT_EQ(DefaultStringsCopy.CheckKey(FName("GOTARMOR")), nullptr);
 	EXPECT_NE(printed.find("Text chunk is missing size of new string.\n"), std::string::npos);
 	EXPECT_EQ(Defaults(monster)->health, 3);
+
+	// A lookup answered just before a rename is not answered again after it,
+	// even when the new name is not one the lookup finds.
+	const int poss = GetSpriteIndex("POSS", false);
+	ASSERT_GE(poss, 0);
+	EXPECT_EQ(Apply("Text 4 4\nPOSSzzzz\n"), 1) << printed;
+	EXPECT_STREQ(SpriteDefinitions[poss].name, "zzzz");
+	EXPECT_EQ(GetSpriteIndex("POSS", false), -1);
 }
 
 TEST_F(DehackedWorld, TextLengthsThatLieAreBounded)

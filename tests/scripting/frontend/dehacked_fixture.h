@@ -107,17 +107,6 @@ protected:
 			PrintCapture quiet;
 			D_ClearDehacked();
 		}
-		// The class registry frees default blocks without their strings.
-		for (PClassActor* cls : AllActorClasses)
-		{
-			for (const char* name : {"Obituary", "HitObituary", "SelfObituary"})
-			{
-				if (auto* text = DehVar<FString>(Defaults(cls), FName(name)))
-				{
-					*text = FString();
-				}
-			}
-		}
 		ClearOwnedStates();
 		ReleaseStateLabelLists();
 		StateLabels.Clear();

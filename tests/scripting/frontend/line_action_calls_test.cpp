@@ -61,6 +61,7 @@ class Bad
 	static void few() { Door_Open(1); }
 	static void many() { Door_Open(1, 2, 3, 4); }
 	static void notName(Name n) { ACS_NamedExecuteWithResult(n, 1); }
+	static void notConstant(String n) { ACS_NamedExecuteWithResult(n, 1); }
 	static void notInt() { Door_Open(1, "x"); }
 }
 )");
@@ -68,8 +69,14 @@ class Bad
 	const std::string built = Build();
 	EXPECT_TRUE(Holds(built, "Not enough parameters for 'Door_Open' (expected 2, got 1)")) << built;
 	EXPECT_TRUE(Holds(built, "too many parameters for 'Door_Open' (expected 3, got 4)")) << built;
-	EXPECT_TRUE(Holds(built, "Name expected for parameter 0")) << built;
+	// A name variable, and a string one: neither is known before the call.
+	size_t nameErrors = 0;
+	for (size_t at = built.find("Name expected for parameter 0"); at != std::string::npos;
+		 at = built.find("Name expected for parameter 0", at + 1))
+		nameErrors++;
+	EXPECT_EQ(nameErrors, 2u) << built;
 	EXPECT_TRUE(Holds(built, "Integer expected for parameter 1")) << built;
+
 }
 
 }

@@ -30,8 +30,8 @@ struct AbortResult
 	std::string StackTrace;
 };
 
-// The first frame that catches an abort prints its message and empties it;
-// an abort raised before any frame keeps it in the exception.
+// The first frame that catches an abort prints its message; the exception
+// keeps it for whoever catches it last.
 inline AbortResult CatchAbort(const std::function<void()>& run)
 {
 	AbortResult result;
@@ -46,20 +46,6 @@ inline AbortResult CatchAbort(const std::function<void()>& run)
 		result.Message = error.GetMessage();
 	}
 	result.Printed = capture.Text();
-	if (result.Aborted && result.Message.empty())
-	{
-		const std::string prefix = "\034G";
-		std::string printed = result.Printed;
-		if (printed.compare(0, prefix.size(), prefix) == 0)
-		{
-			printed.erase(0, prefix.size());
-		}
-		if (!printed.empty() && printed.back() == '\n')
-		{
-			printed.pop_back();
-		}
-		result.Message = printed;
-	}
 	result.StackTrace = CVMAbortException::stacktrace.GetChars();
 	return result;
 }

@@ -204,6 +204,8 @@ TEST_F(PositionNativesTest, NullActorsAbortNamingTheParameter)
 		{ "ShouldPassThroughPlayer", "other" },
 		{ "DoMissileDamage", "victim" },
 		{ "ActivateSpecial", "activator" },
+		{ "CheckSight", "target" },
+		{ "IsTeammate", "other" },
 	};
 	for (const Case& c : cases)
 	{
