@@ -64,6 +64,8 @@
 #include "platform/os_detection.h"
 #include "platform/cpu_speed.h"
 #include "platform/event_queue.h"
+#include "draw2d/video.h"
+#include "platform/sdl_video.h"
 #include "platform/startup_screen.h"
 #include "platform/input.h"
 #include "platform/presence_client.h"
@@ -384,6 +386,13 @@ void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilter
 // the run without it.
 int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
 {
+	// The screen's default size and its stand-in device come first; the
+	// real device follows at the "V_Init" step.
+	if (restart == 0)
+	{
+		V_InitScreenSize();
+		V_InitScreen();
+	}
 	gameinfo.gametype = baseGame.GameType;
 	gameinfo.flags = int(baseGame.Flags);
 	gameinfo.noTypedCheats = baseGame.NoKeyboardCheats;
@@ -458,6 +467,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
+	if (restart == 0)
+		V_Init2();
 	V_InitFonts();
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
@@ -585,6 +596,7 @@ void ShutDown()
 	PresenceShutdown();
 	C_DeinitConsole();
 	R_Shutdown();
+	I_ShutdownGraphics();
 	M_SaveDefaultsFinal();
 	restart = 0;
 	iwadManager.reset();
