@@ -1,8 +1,7 @@
 #pragma once
 // Screen wipes: the transition from the screen before a change of game
-// state to the one after it, run while the game clock stands still. Each
-// frame of a wipe is built with the screen's 2D drawer and shown by the
-// device's Update.
+// state to the one after it. Each frame of a wipe is built with the screen's
+// 2D drawer.
 
 #include <cstdint>
 
@@ -104,9 +103,5 @@ public:
 // through.
 int wipe_CalcBurn(uint8_t* burnArray, int width, int height, int density);
 
-// Runs a whole wipe from the captured start screen to the end screen; both
-// are taken over. overlay, when set, draws over every frame (the menus and
-// the console).
-void PerformWipe(FTexture* startScreen, FTexture* endScreen, int type, bool stopSound, void (*overlay)());
-// A capture of WipeStartScreen that no wipe took.
-void ReleaseWipeScreen(FTexture* screen);
+// The frame loop that runs a wiper, PerformWipe, is the platform layer's
+// (platform/screen_wipe.h): it holds the game clock and the sound.

@@ -113,13 +113,12 @@ TEST(FrameBuffer, FrameRateLimiter)
 	{
 		LimiterSettings sixty(60, false);
 		device.FPSLimit();
-		int64_t previous = NowMicroseconds();
+		int64_t previous = device.lastFrameTime;
 		for (int frame = 0; frame < 4; frame++)
 		{
 			device.FPSLimit();
-			const int64_t now = NowMicroseconds();
-			EXPECT_GE(now - previous, 16666 - 2) << frame;
-			previous = now;
+			EXPECT_GE(device.lastFrameTime - previous, 16666) << frame;
+			previous = device.lastFrameTime;
 		}
 
 		// After a long pause the next frame is due at once.

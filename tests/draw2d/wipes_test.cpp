@@ -1,49 +1,18 @@
-// Screen wipes on a fake clock with the real screen drawer: how long each
-// transition runs, the burn's fire, and what a whole wipe does to sound and
-// the game clock around its frames.
+// The wipers with the real screen drawer: how long each transition runs and
+// the burn's fire.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
-#include "common/audio/sound/sound_renderer.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "draw2d/wipes.h"
-#include "platform/time.h"
-#include "support/fake_frame_buffer.h"
 #include "textures/material.h"
 
 namespace
 {
-
-// The clock moves on by a millisecond at every read and by the length of
-// every sleep, so wipes run their frames without waiting.
-int64_t FakeNanoseconds = 0;
-const ClockSource FakeMillisecondClock = {[] { return FakeNanoseconds += 1000000; },
-	[](uint64_t milliseconds) { FakeNanoseconds += int64_t(milliseconds) * 1000000; }};
-
-std::vector<std::string> Events;
-
-class RecordingSound : public SoundRenderer
-{
-public:
-	void SetSfxPaused(bool paused, int slot) override
-	{
-		Events.push_back(std::string(paused ? "pause " : "resume ") + std::to_string(slot));
-		SoundRenderer::SetSfxPaused(paused, slot);
-	}
-};
-
-// Counts the frames a wipe presents.
-class PresentingFrameBuffer : public testsupport::FakeFrameBuffer
-{
-public:
-	PresentingFrameBuffer() : FakeFrameBuffer(640, 400) {}
-	void Update() override { Events.push_back("present"); }
-};
 
 FGameTexture* Screen()
 {
@@ -55,24 +24,14 @@ class Wipes : public testing::Test
 protected:
 	void SetUp() override
 	{
-		savedClock = I_SetClockSource(&FakeMillisecondClock);
-		savedSound = GSnd;
-		GSnd = &sound;
-		savedDevice = activeFrameBuffer;
-		activeFrameBuffer = &device;
 		savedDrawer = drawer2D;
 		drawer2D = &drawer;
-		Events.clear();
 	}
 
 	void TearDown() override
 	{
 		drawer.Clear();
 		drawer2D = savedDrawer;
-		activeFrameBuffer = savedDevice;
-		GSnd = savedSound;
-		I_SetClockSource(&savedClock);
-		I_ResetClock();
 	}
 
 	// Runs whole tics until the wiper is done; the number of calls.
@@ -88,11 +47,6 @@ protected:
 		return -1;
 	}
 
-	ClockSource savedClock{};
-	RecordingSound sound;
-	SoundRenderer* savedSound = nullptr;
-	PresentingFrameBuffer device;
-	DFrameBuffer* savedDevice = nullptr;
 	F2DDrawer drawer{640, 400};
 	F2DDrawer* savedDrawer = nullptr;
 };
@@ -181,48 +135,3 @@ TEST_F(Wipes, FireDensityAndBurningThrough)
 	EXPECT_EQ(wipe_CalcBurn(burnt.data(), width, height, 40), -1);
 }
 
-TEST_F(Wipes, PerformWipeHoldsSoundAndClockForItsFramesOnly)
-{
-	I_SetFrameTime();
-	const int ticBefore = I_GetTime();
-	PerformWipe(new FTexture(64, 40), new FTexture(64, 40), wipe_Fade, false, [] {
-		Events.push_back(GSnd->SfxPaused() ? "overlay paused" : "overlay playing");
-	});
-	ASSERT_GE(Events.size(), 4u);
-	EXPECT_EQ(Events.front(), "pause 1");
-	EXPECT_EQ(Events.back(), "resume 1");
-	int presents = 0;
-	for (size_t i = 1; i + 1 < Events.size(); i++)
-	{
-		if (Events[i] == "present")
-		{
-			presents++;
-			continue;
-		}
-		EXPECT_EQ(Events[i], "overlay paused") << i;
-	}
-	EXPECT_GT(presents, 0);
-	EXPECT_FALSE(drawer.inFrame);
-	I_SetFrameTime();
-	EXPECT_EQ(I_GetTime(), ticBefore) << "the wipe's time is kept out of the game's";
-
-	// Whole tics at 40 a second when the wiper cannot interpolate.
-	Events.clear();
-	PerformWipe(new FTexture(64, 40), new FTexture(64, 40), wipe_Burn, false, nullptr);
-	int burnFrames = 0;
-	for (const std::string& event : Events)
-	{
-		burnFrames += event == "present";
-	}
-	EXPECT_GT(burnFrames, 0);
-	EXPECT_LE(burnFrames, 33);
-}
-
-TEST_F(Wipes, UnknownTypeReleasesTheScreensAndDoesNothingElse)
-{
-	PerformWipe(new FTexture(64, 40), new FTexture(64, 40), 7, false, [] { Events.push_back("overlay"); });
-	EXPECT_TRUE(Events.empty());
-	EXPECT_FALSE(GSnd->SfxPaused());
-	PerformWipe(new FTexture(64, 40), nullptr, wipe_Melt, false, nullptr);
-	EXPECT_TRUE(Events.empty()) << "a missing capture is no wipe either";
-}
