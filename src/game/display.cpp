@@ -268,6 +268,7 @@ void D_Display()
 	FTexture* wipeStart = wipeType != wipe_None ? activeFrameBuffer->WipeStartScreen() : nullptr;
 
 	FrameTime = I_msTimeFS();
+	activeFrameBuffer->frameTime = int64_t(FrameTime);
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();
