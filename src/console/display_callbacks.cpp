@@ -33,3 +33,11 @@ int C_TicRate()
 {
 	return ConsoleDisplay.ticRate != nullptr ? ConsoleDisplay.ticRate() : 35;
 }
+
+void C_AdjustToScreen()
+{
+	if (ConsoleDisplay.newModeAdjust != nullptr)
+	{
+		ConsoleDisplay.newModeAdjust();
+	}
+}

@@ -47,6 +47,9 @@ struct ConsoleDisplayCallbacks
 	void (*closing)();
 	// Game tics per second, which count a notify line's lifetime. Unset: 35.
 	int (*ticRate)();
+	// The screen's size changed: the pane, its input line and the notify
+	// lines are laid out anew (C_NewModeAdjust). Unset: nothing.
+	void (*newModeAdjust)();
 };
 
 extern ConsoleDisplayCallbacks ConsoleDisplay;
@@ -55,3 +58,4 @@ extern ConsoleDisplayCallbacks ConsoleDisplay;
 TArray<FBrokenLines> C_BreakLines(FFont* font, int maxWidth, const char* text, bool preserveColor);
 int C_FontHeight(FFont* font);
 int C_TicRate();
+void C_AdjustToScreen();

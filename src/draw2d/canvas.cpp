@@ -1,38 +1,65 @@
 #include "draw2d/canvas.h"
 
-#include "utility/tarray.h"
+#include "objects/garbage_collector.h"
+#include "textures/textures.h"
+
+IMPLEMENT_CLASS(FCanvas, false, false)
+
+TArray<FCanvas*> canvasList;
 
 namespace
 {
-TArray<FCanvas*> AllCanvases;
-}
 
-FCanvas::FCanvas(const char* textureName, int width, int height) : F2DDrawer(width, height), textureName(textureName)
+void MarkCanvases()
 {
-	AllCanvases.Push(this);
-}
-
-FCanvas::~FCanvas()
-{
-	const unsigned index = AllCanvases.Find(this);
-	if (index < AllCanvases.Size())
+	for (FCanvas*& canvas : canvasList)
 	{
-		AllCanvases.Delete(index);
+		GC::Mark(canvas);
 	}
 }
 
-FCanvas* GetTextureCanvas(const char* textureName)
+// The root marker joins the collector when the first canvas is made.
+struct InitTextureCanvasGC
 {
-	if (textureName == nullptr)
+	InitTextureCanvasGC() { GC::AddMarkerFunc(&MarkCanvases); }
+};
+
+} // namespace
+
+// Only the collector's final pass (or a test world's) destroys a canvas;
+// the list must not keep it.
+FCanvas::~FCanvas()
+{
+	const unsigned index = canvasList.Find(this);
+	if (index < canvasList.Size())
+	{
+		canvasList.Delete(index);
+	}
+}
+
+FCanvas* GetTextureCanvas(const FString& textureName)
+{
+	const FTextureID id = TexMan.CheckForTexture(textureName.GetChars(), TexUse_Wall, TexLookup_AllowOverride);
+	if (id.GetIndex() <= 0 || id.GetIndex() >= TexMan.NumTextures())
 	{
 		return nullptr;
 	}
-	for (FCanvas* canvas : AllCanvases)
+	FGameTexture* gameTexture = TexMan.GetGameTexture(id);
+	if (gameTexture == nullptr || gameTexture->GetTexture() == nullptr ||
+		!gameTexture->GetTexture()->isHardwareCanvas())
 	{
-		if (canvas->GetTextureName().CompareNoCase(textureName) == 0)
-		{
-			return canvas;
-		}
+		return nullptr;
 	}
-	return nullptr;
+	auto* canvasTexture = static_cast<FCanvasTexture*>(gameTexture->GetTexture());
+	if (canvasTexture->Canvas != nullptr)
+	{
+		return canvasTexture->Canvas;
+	}
+	static InitTextureCanvasGC initTextureCanvasGC;
+	FCanvas* canvas = Create<FCanvas>();
+	canvasTexture->Canvas = canvas;
+	canvas->drawer.SetSize(gameTexture->GetTexelWidth(), gameTexture->GetTexelHeight());
+	canvas->canvasTexture = canvasTexture;
+	canvasList.Push(canvas);
+	return canvas;
 }

@@ -1,26 +1,28 @@
 #pragma once
-// Canvas textures as the 2D drawing sees them: a drawer whose commands end up
-// on a texture instead of the screen.
+// Canvas textures as scripts draw into them: an object that owns a 2D
+// drawer of its own, whose commands end up on the texture instead of the
+// screen when the texture is next rendered.
 
-#include "utility/fstring.h"
+#include "objects/object.h"
+#include "utility/tarray.h"
 #include "draw2d/drawer2d.h"
 
-// The drawing surface of a canvas texture. Every canvas joins the list
-// GetTextureCanvas searches while it exists.
-class FCanvas : public F2DDrawer
+class FCanvasTexture;
+
+class FCanvas : public DObject
 {
+	DECLARE_CLASS(FCanvas, DObject)
 public:
-	FCanvas(const char* textureName, int width, int height);
 	~FCanvas() override;
-	FCanvas(const FCanvas&) = delete;
-	FCanvas& operator=(const FCanvas&) = delete;
 
-	const FString& GetTextureName() const { return textureName; }
-
-private:
-	FString textureName;
+	F2DDrawer drawer;
+	FCanvasTexture* canvasTexture = nullptr;
 };
 
-// The canvas of the canvas texture of that name (case-blind), or null; null
-// for a null name.
-FCanvas* GetTextureCanvas(const char* textureName);
+// Every canvas GetTextureCanvas made; canvases live until the process ends,
+// so the collector marks them all as roots.
+extern TArray<FCanvas*> canvasList;
+
+// The canvas of the canvas texture of that name, made on first use; null when
+// no such texture exists or it is no canvas texture.
+FCanvas* GetTextureCanvas(const FString& textureName);

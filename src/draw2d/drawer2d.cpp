@@ -362,9 +362,9 @@ void F2DDrawer::Clear()
 void F2DDrawer::OnFrameDone()
 {
 	ReleasePendingShapeBuffers();
-	if (screen != nullptr)
+	if (activeFrameBuffer != nullptr)
 	{
-		screen->ReleaseQueuedBuffers();
+		activeFrameBuffer->ReleaseQueuedBuffers();
 	}
 }
 
@@ -740,8 +740,8 @@ void F2DDrawer::AddPoly(FGameTexture* texture, const float (*points)[4], int cou
 
 float F2DDrawer::GetClassicFlatScalarWidth() const
 {
-	const int screenWidth = screen != nullptr ? screen->GetWidth() : width;
-	const int screenHeight = screen != nullptr ? screen->GetHeight() : height;
+	const int screenWidth = activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : width;
+	const int screenHeight = activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : height;
 	if (screenWidth <= 0 || screenHeight <= 0)
 	{
 		return 1.0f;
@@ -752,7 +752,7 @@ float F2DDrawer::GetClassicFlatScalarWidth() const
 
 float F2DDrawer::GetClassicFlatScalarHeight() const
 {
-	const int screenHeight = screen != nullptr ? screen->GetHeight() : height;
+	const int screenHeight = activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : height;
 	if (screenHeight <= 0)
 	{
 		return 1.0f;

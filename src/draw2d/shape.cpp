@@ -92,12 +92,12 @@ void DShape2DTransform::From2D(double m00, double m01, double m10, double m11, d
 F2DVertexBuffer F2DVertexBuffer::Create()
 {
 	F2DVertexBuffer pair;
-	if (screen == nullptr)
+	if (activeFrameBuffer == nullptr)
 	{
 		return pair;
 	}
-	pair.vertexBuffer = screen->CreateVertexBuffer();
-	pair.indexBuffer = screen->CreateIndexBuffer();
+	pair.vertexBuffer = activeFrameBuffer->CreateVertexBuffer();
+	pair.indexBuffer = activeFrameBuffer->CreateIndexBuffer();
 	if (pair.vertexBuffer != nullptr)
 	{
 		pair.vertexBuffer->SetFormat(1, 3, sizeof(F2DVertex), VertexFormat2D);
@@ -107,9 +107,9 @@ F2DVertexBuffer F2DVertexBuffer::Create()
 
 void F2DVertexBuffer::Release()
 {
-	if (screen != nullptr)
+	if (activeFrameBuffer != nullptr)
 	{
-		screen->QueueBufferRelease(vertexBuffer, indexBuffer);
+		activeFrameBuffer->QueueBufferRelease(vertexBuffer, indexBuffer);
 	}
 	else
 	{

@@ -17,8 +17,8 @@ void PrintStat(F2DDrawer* drawer)
 	const int scale = GetConScale(drawer, con_scale);
 	FFont* font = NewConsoleFont;
 	const int lineHeight = font->GetHeight() + 1;
-	const int virtualWidth = (screen != nullptr ? screen->GetWidth() : drawer->GetWidth()) / scale;
-	const int virtualHeight = (screen != nullptr ? screen->GetHeight() : drawer->GetHeight()) / scale;
+	const int virtualWidth = (activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : drawer->GetWidth()) / scale;
+	const int virtualHeight = (activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : drawer->GetHeight()) / scale;
 	int y = drawer->GetHeight() / scale;
 	const double x = double(5 / scale);
 

@@ -36,9 +36,10 @@ EXTERN_CVAR(Int, con_scale)
 EXTERN_CVAR(Bool, hud_toggled)
 EXTERN_CVAR(Bool, vid_activeinbackground)
 EXTERN_CVAR(Int, screenblocks)
+EXTERN_CVAR(Bool, vid_fullscreen)
 
 CVAR(Bool, vid_fps, false, 0)
-CVAR(Bool, ticker, false, 0)
+EXTERN_CVAR(Bool, ticker)
 
 const char* IconName = nullptr;
 uint32_t r_renderercaps = 0;
@@ -249,21 +250,27 @@ void D_OverlayPass()
 
 void D_Display()
 {
-	if (screen == nullptr || drawer2D == nullptr)
+	if (activeFrameBuffer == nullptr || drawer2D == nullptr)
 		return;
-	if (!ApplicationActive && (screen->IsFullscreen() || !vid_activeinbackground))
+	if (!ApplicationActive && (activeFrameBuffer->IsFullscreen() || !vid_activeinbackground))
 		return;
 	const int64_t cycleStart = GetClockCycle();
 	r_renderercaps = D_RendererCaps(vid_rendermode, 0, false);
 
-	const bool canWipe = WipeHooks.CanWipe != nullptr && WipeHooks.CanWipe() && WipeHooks.WipeStartScreen != nullptr &&
-		WipeHooks.WipeEndScreen != nullptr && WipeHooks.PerformWipe != nullptr;
-	const int wipeType = D_WipeForFrame(gamestate, canWipe, false, wipetype);
-	FWipeScreen* wipeStart = wipeType != wipe_None ? WipeHooks.WipeStartScreen() : nullptr;
+	if (setmodeneeded)
+	{
+		setmodeneeded = false;
+		activeFrameBuffer->ToggleFullscreen(vid_fullscreen);
+		V_OutputResized(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
+	}
+
+	const int wipeType = D_WipeForFrame(gamestate, true, false, wipetype);
+	FTexture* wipeStart = wipeType != wipe_None ? activeFrameBuffer->WipeStartScreen() : nullptr;
 
 	FrameTime = I_msTimeFS();
+	activeFrameBuffer->frameTime = int64_t(FrameTime);
 	F2DDrawer* drawer = drawer2D;
-	drawer->SetSize(screen->GetWidth(), screen->GetHeight());
+	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();
 
 	switch (gamestate)
@@ -280,8 +287,7 @@ void D_Display()
 		D_PageDrawer();
 		C_DrawConsole();
 		drawer->End();
-		if (wipeStart != nullptr && WipeHooks.ReleaseScreen != nullptr)
-			WipeHooks.ReleaseScreen(wipeStart);
+		ReleaseWipeScreen(wipeStart);
 		FrameCycles = uint64_t(GetClockCycle() - cycleStart);
 		return;
 	default:
@@ -300,14 +306,13 @@ void D_Display()
 
 	if (wipeStart != nullptr && NoWipe >= 0 && wipeType != wipe_None && !hud_toggled)
 	{
-		FWipeScreen* wipeEnd = WipeHooks.WipeEndScreen();
+		FTexture* wipeEnd = activeFrameBuffer->WipeEndScreen();
 		drawer->End();
-		WipeHooks.PerformWipe(wipeStart, wipeEnd, wipeType, false, &D_OverlayPass);
+		PerformWipe(wipeStart, wipeEnd, wipeType, false, &D_OverlayPass);
 	}
 	else
 	{
-		if (wipeStart != nullptr && WipeHooks.ReleaseScreen != nullptr)
-			WipeHooks.ReleaseScreen(wipeStart);
+		ReleaseWipeScreen(wipeStart);
 		D_OverlayPass();
 		drawer->End();
 	}

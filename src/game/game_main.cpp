@@ -68,6 +68,8 @@
 #include "platform/os_detection.h"
 #include "platform/cpu_speed.h"
 #include "platform/event_queue.h"
+#include "draw2d/video.h"
+#include "platform/sdl_video.h"
 #include "platform/startup_screen.h"
 #include "platform/input.h"
 #include "platform/presence_client.h"
@@ -409,6 +411,13 @@ void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilter
 // the run without it.
 int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
 {
+	// The screen's default size and its stand-in device come first; the
+	// real device follows at the "V_Init" step.
+	if (restart == 0)
+	{
+		V_InitScreenSize();
+		V_InitScreen();
+	}
 	gameinfo.gametype = baseGame.GameType;
 	gameinfo.flags = int(baseGame.Flags);
 	gameinfo.noTypedCheats = baseGame.NoKeyboardCheats;
@@ -483,6 +492,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
+	if (restart == 0)
+		V_Init2();
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
@@ -624,6 +635,7 @@ void ShutDown()
 	PresenceShutdown();
 	C_DeinitConsole();
 	R_Shutdown();
+	I_ShutdownGraphics();
 	M_SaveDefaultsFinal();
 	restart = 0;
 	iwadManager.reset();

@@ -275,11 +275,11 @@ void M_ScreenShot(const char* fileName)
 	TArray<uint8_t> picture;
 	int width = 0;
 	int height = 0;
-	if (screen != nullptr)
+	if (activeFrameBuffer != nullptr)
 	{
-		picture = screen->GetScreenshotBuffer(pitch, colorType, gamma);
-		width = screen->GetWidth();
-		height = screen->GetHeight();
+		picture = activeFrameBuffer->GetScreenshotBuffer(pitch, colorType, gamma);
+		width = activeFrameBuffer->GetWidth();
+		height = activeFrameBuffer->GetHeight();
 	}
 	const int pixelSize = colorType == SST_Paletted ? 1 : colorType == SST_RGB ? 3 : 4;
 	// A picture smaller than its stated rows would be read past its end.

@@ -2,7 +2,6 @@
 
 #include "console/game_state.h"
 
-FWipeHooks WipeHooks;
 int wipegamestate = GS_DEMOSCREEN;
 int NoWipe = 0;
 

@@ -21,7 +21,7 @@ constexpr const char* MidPrintBar = "----------------------------------------";
 
 void C_MidPrint(FFont* font, const char* text, bool bold)
 {
-	if (StatusBar == nullptr || screen == nullptr)
+	if (StatusBar == nullptr || activeFrameBuffer == nullptr)
 	{
 		return;
 	}

@@ -270,8 +270,8 @@ int16_t ModifierBits()
 
 void ScaleToFrameBuffer(int16_t& x, int16_t& y)
 {
-	if (screen != nullptr)
-		screen->ScaleCoordsFromWindow(x, y);
+	if (activeFrameBuffer != nullptr)
+		activeFrameBuffer->ScaleCoordsFromWindow(x, y);
 }
 
 void PostGUIKey(const SDL_KeyboardEvent& key)

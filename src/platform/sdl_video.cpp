@@ -482,8 +482,6 @@ bool I_CreateVulkanSurface(void* instance, uint64_t* surface)
 	return made;
 }
 
-IVideo* Video = nullptr;
-
 SDLVideo::SDLVideo()
 {
 	if (SDL_Init(SDL_INIT_VIDEO) < 0)
@@ -541,6 +539,15 @@ IVideo* gl_CreateVideo()
 	return new SDLVideo;
 }
 
+namespace
+{
+// The drawing layer starts video through this entry.
+const bool videoStartupInstalled = [] {
+	VideoStartup.InitGraphics = &I_InitGraphics;
+	return true;
+}();
+}
+
 void I_InitGraphics()
 {
 	SDL_SetHint(SDL_HINT_VIDEO_MAC_FULLSCREEN_SPACES, "0");
@@ -548,21 +555,21 @@ void I_InitGraphics()
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
 		I_FatalError("Could not initialize SDL video:\n%s\n", SDL_GetError());
 	Printf("Using video driver %s\n", SDL_GetCurrentVideoDriver());
-	Video = gl_CreateVideo();
-	if (Video == nullptr)
+	videoDevice = gl_CreateVideo();
+	if (videoDevice == nullptr)
 		I_FatalError("Failed to initialize display");
 }
 
 void I_ShutdownGraphics()
 {
-	if (screen != nullptr)
+	if (activeFrameBuffer != nullptr)
 	{
-		DFrameBuffer* frameBuffer = screen;
-		screen = nullptr;
+		DFrameBuffer* frameBuffer = activeFrameBuffer;
+		activeFrameBuffer = nullptr;
 		delete frameBuffer;
 	}
-	delete Video;
-	Video = nullptr;
+	delete videoDevice;
+	videoDevice = nullptr;
 	Priv::DestroyWindow();
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -97,8 +97,7 @@ private:
 	bool videoStarted = false;
 };
 
-// The video driver made by I_InitGraphics; null before and after.
-extern IVideo* Video;
+// Makes the video driver (videoDevice); V_Init2 calls it.
 void I_InitGraphics();
 void I_ShutdownGraphics();
 IVideo* gl_CreateVideo();

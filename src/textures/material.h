@@ -58,6 +58,10 @@ public:
 	// indexed material ignores the translation.
 	IHardwareTexture* GetLayer(int i, int translation, MaterialLayerInfo** info = nullptr) const;
 	int NumLayers() const { return int(LayerList.Size()); }
+	// Cuts the layers back to the base layer, and adds one: the screen wipes
+	// blend the end screen through a burn mask this way.
+	void ClearLayers() { LayerList.Resize(LayerList.Size() > 0 ? 1 : 0); }
+	void AddTextureLayer(FTexture* texture, int scaleFlags) { LayerList.Push({ texture, scaleFlags, -1 }); }
 	int GetShaderIndex() const { return ShaderNumber; }
 	int GetLayerFlags() const { return LayerMask; }
 	int GetScaleFlags() const { return ScaleFlags; }

@@ -324,6 +324,8 @@ private:
 };
 
 // The base of render-target textures.
+class FCanvas;
+
 class FCanvasTexture : public FTexture
 {
 public:
@@ -332,6 +334,13 @@ public:
 		HardwareCanvas = true;
 		HdrCanvas = hdr;
 	}
+
+	// The script canvas that draws into this texture, made on first use.
+	FCanvas* Canvas = nullptr;
+	// The texture was seen or drawn into and wants a new picture.
+	bool needsUpdate = false;
+	// The picture source changed: the next render must not reuse the old one.
+	bool firstUpdate = true;
 };
 
 FTexture* CreateImageTexture(FImageSource* img, int frame = 0);

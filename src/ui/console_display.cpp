@@ -12,6 +12,7 @@
 #include "draw2d/video.h"
 #include "platform/time.h"
 #include "ui/console_input.h"
+#include "ui/console_pane.h"
 
 namespace
 {
@@ -47,10 +48,11 @@ const bool consoleDisplayInstalled = [] {
 	};
 	ConsoleDisplay.textScale = [](int setting) { return GetConScale(drawer2D, setting); };
 	ConsoleDisplay.drawInputLine = &DrawInputLine;
-	ConsoleDisplay.hasScreen = [] { return screen != nullptr; };
+	ConsoleDisplay.hasScreen = [] { return activeFrameBuffer != nullptr; };
 	ConsoleDisplay.textWidthChanged = &C_SetInputColumns;
 	ConsoleDisplay.closing = &C_ClearHistory;
 	ConsoleDisplay.ticRate = [] { return GameTicRate; };
+	ConsoleDisplay.newModeAdjust = &C_NewModeAdjust;
 	return true;
 }();
 

@@ -92,8 +92,8 @@ uint8_t AlphaByte(double opacity)
 
 void DrawBackground()
 {
-	const int width = screen != nullptr ? screen->GetWidth() : DrawerWidth();
-	const int height = screen != nullptr ? screen->GetHeight() : DrawerHeight();
+	const int width = activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : DrawerWidth();
+	const int height = activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : DrawerHeight();
 	const double opacity = con_alpha;
 	const bool fullConsole = gamestate == GS_FULLCONSOLE;
 
@@ -192,7 +192,7 @@ void C_AdjustBottom()
 void C_NewModeAdjust()
 {
 	VideoActive = true;
-	const int width = screen != nullptr ? screen->GetWidth() : DrawerWidth();
+	const int width = activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : DrawerWidth();
 	ConsoleTextWidth = width - 16;
 	C_SetInputColumns(ConsoleTextWidth);
 	if (conbuffer == nullptr)

@@ -258,6 +258,7 @@ bool useStaticRngSeed;
 
 FRandom ExRandom("EX_Random", false);
 FRandom ClientRandom(true);
+FRandom M_Random;
 
 namespace
 {

@@ -174,4 +174,7 @@ extern bool useStaticRngSeed;
 
 // The game-side generator named "EX_Random", and the unnamed client-side one.
 extern FRandom ExRandom;
+// The unnamed game-side generator shared by code without one of its own
+// (the screen wipes, the fire texture).
+extern FRandom M_Random;
 extern FRandom ClientRandom;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_frame_buffer.h"
 #include "draw2d/video.h"
 #include "textures/hardware_texture.h"
 #include "textures/textures.h"
@@ -15,10 +16,10 @@ struct RecordedTexture : IHardwareTexture
 	int bytesPerTexel;
 };
 
-class RecordingFrameBuffer : public DFrameBuffer
+class RecordingFrameBuffer : public testsupport::FakeFrameBuffer
 {
 public:
-	RecordingFrameBuffer() : DFrameBuffer(320, 200) {}
+	RecordingFrameBuffer() : FakeFrameBuffer(640, 400) {}
 	IHardwareTexture* CreateHardwareTexture(int bytesPerTexel) override { return new RecordedTexture(bytesPerTexel); }
 };
 } // namespace
@@ -27,16 +28,16 @@ TEST(TextureHooks, HardwareTexturesComeFromTheScreen)
 {
 	ASSERT_NE(TextureBackendHooks.CreateHardwareTexture, nullptr);
 	ASSERT_NE(TextureBackendHooks.ApplyLuminosityTranslation, nullptr);
-	DFrameBuffer* const saved = screen;
-	screen = nullptr;
+	DFrameBuffer* const saved = activeFrameBuffer;
+	activeFrameBuffer = nullptr;
 	EXPECT_EQ(FTexture(4, 4).GetHardwareTexture(0, 0), nullptr) << "no screen, no backend texture";
 
-	DFrameBuffer plain(320, 200);
-	screen = &plain;
+	testsupport::FakeFrameBuffer plain(640, 400);
+	activeFrameBuffer = &plain;
 	EXPECT_EQ(FTexture(4, 4).GetHardwareTexture(0, 0), nullptr) << "a frame buffer without a GPU backend";
 
 	RecordingFrameBuffer recording;
-	screen = &recording;
+	activeFrameBuffer = &recording;
 	{
 		FTexture texture(4, 4);
 		auto* indexed = static_cast<RecordedTexture*>(texture.GetHardwareTexture(0, TexBuf_Indexed));
@@ -46,7 +47,7 @@ TEST(TextureHooks, HardwareTexturesComeFromTheScreen)
 		ASSERT_NE(wrapper.GetSystemTexture(), nullptr);
 		EXPECT_EQ(static_cast<RecordedTexture*>(wrapper.GetSystemTexture())->bytesPerTexel, 4);
 	}
-	screen = saved;
+	activeFrameBuffer = saved;
 
 	// The luminosity step leaves the texels alone until the colour ramps exist.
 	uint8_t texels[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };

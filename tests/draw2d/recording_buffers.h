@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_frame_buffer.h"
 #include "draw2d/buffers.h"
 #include "draw2d/video.h"
 
@@ -83,10 +84,10 @@ private:
 	BufferLog& log;
 };
 
-class RecordingFrameBuffer : public DFrameBuffer
+class RecordingFrameBuffer : public testsupport::FakeFrameBuffer
 {
 public:
-	RecordingFrameBuffer() : DFrameBuffer(640, 480) {}
+	RecordingFrameBuffer() : FakeFrameBuffer(640, 480) {}
 	// The queued buffers log into this object, so they go before it does.
 	~RecordingFrameBuffer() override { ReleaseQueuedBuffers(); }
 	IVertexBuffer* CreateVertexBuffer() override { return new RecordingVertexBuffer(log); }

@@ -30,14 +30,14 @@ protected:
 	void SetUp() override
 	{
 		nativetest::NativeWorld::SetUp();
-		screen = &frame;
+		activeFrameBuffer = &frame;
 	}
 	void TearDown() override
 	{
 		drawer.Clear();
 		nativetest::NativeWorld::TearDown();
 		ReleasePendingShapeBuffers();
-		screen = nullptr;
+		activeFrameBuffer = nullptr;
 	}
 
 	DShape2D* Triangle()

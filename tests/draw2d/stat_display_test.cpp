@@ -7,6 +7,7 @@
 #include "draw2d/font.h"
 #include "draw2d/stat_display.h"
 #include "draw2d/video.h"
+#include "support/fake_frame_buffer.h"
 #include "utility/stats.h"
 
 EXTERN_CVAR(Int, con_scale)
@@ -28,20 +29,20 @@ protected:
 	void SetUp() override
 	{
 		previousFont = NewConsoleFont;
-		previousScreen = screen;
+		previousScreen = activeFrameBuffer;
 		NewConsoleFont = &font;
-		screen = &frame;
+		activeFrameBuffer = &frame;
 	}
 	void TearDown() override
 	{
 		NewConsoleFont = previousFont;
-		screen = previousScreen;
+		activeFrameBuffer = previousScreen;
 		con_scale = 4;
 	}
 
 	// Height 9, so a line takes 10.
 	FFont font{"console", 9, 8};
-	DFrameBuffer frame{640, 480};
+	testsupport::FakeFrameBuffer frame{640, 480};
 	F2DDrawer drawer{640, 480};
 
 private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_frame_buffer.h"
 #include "draw2d/draw_parms.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
@@ -243,11 +244,11 @@ TEST_F(TexturedCommands, FlatFillOrientations)
 
 TEST_F(TexturedCommands, ClassicFlatScalarsFollowTheScreen)
 {
-	DFrameBuffer frame(1280, 960);
-	screen = &frame;
+	testsupport::FakeFrameBuffer frame(1280, 960);
+	activeFrameBuffer = &frame;
 	EXPECT_FLOAT_EQ(drawer.GetClassicFlatScalarWidth(), 0.25f);
 	EXPECT_FLOAT_EQ(drawer.GetClassicFlatScalarHeight(), 200.0f / 960);
 	drawer.AddFlatFill(0, 0, 640, 480, picture.get(), -2, 2.0, White, STYLE_Normal);
 	EXPECT_FLOAT_EQ(drawer.vertices[3].u, 640 / 64.0f * 0.5f * 0.25f);
-	screen = nullptr;
+	activeFrameBuffer = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "console/game_state.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
+#include "support/fake_frame_buffer.h"
 #include "game/display.h"
 #include "game/title_sequence.h"
 #include "game/wipes.h"
@@ -63,47 +64,62 @@ struct WipeLog
 {
 	static inline int starts = 0;
 	static inline int performed = 0;
-	static inline int released = 0;
-	static inline int lastType = 0;
 };
 
-FWipeScreen* FakeCapture()
+// A device that captures blank screens for the wipes and counts them.
+class CapturingFrameBuffer : public testsupport::FakeFrameBuffer
 {
-	static int screenBytes;
-	return reinterpret_cast<FWipeScreen*>(&screenBytes);
-}
+public:
+	CapturingFrameBuffer() : FakeFrameBuffer(640, 400) {}
+	FTexture* WipeStartScreen() override
+	{
+		WipeLog::starts++;
+		return new FTexture(4, 4);
+	}
+	FTexture* WipeEndScreen() override
+	{
+		WipeLog::performed++;
+		return new FTexture(4, 4);
+	}
+};
+
+// Every read of the clock moves it on by a millisecond, and a sleep by its
+// length, so a wipe runs its frames without waiting.
+int64_t FakeNow = 0;
+const ClockSource FakeClock = {[] { return FakeNow += 1000000; },
+	[](uint64_t milliseconds) { FakeNow += int64_t(milliseconds) * 1000000; }};
+
+// Puts the fake clock in for a wipe's run.
+struct FakeClockScope
+{
+	ClockSource saved = I_SetClockSource(&FakeClock);
+	// The frame marks were taken on the fake clock: the real one starts
+	// afresh.
+	~FakeClockScope()
+	{
+		I_SetClockSource(&saved);
+		I_ResetClock();
+	}
+};
 
 class DisplayTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		savedHooks = WipeHooks;
-		savedScreen = screen;
+		savedScreen = activeFrameBuffer;
 		savedDrawer = drawer2D;
 		savedState = gamestate;
-		screen = &frameBuffer;
+		activeFrameBuffer = &frameBuffer;
 		drawer2D = &drawer;
-		WipeLog::starts = WipeLog::performed = WipeLog::released = 0;
-		WipeHooks.CanWipe = [] { return true; };
-		WipeHooks.WipeStartScreen = [] {
-			WipeLog::starts++;
-			return FakeCapture();
-		};
-		WipeHooks.WipeEndScreen = [] { return FakeCapture(); };
-		WipeHooks.PerformWipe = [](FWipeScreen*, FWipeScreen*, int type, bool, void (*)()) {
-			WipeLog::performed++;
-			WipeLog::lastType = type;
-		};
-		WipeHooks.ReleaseScreen = [](FWipeScreen*) { WipeLog::released++; };
+		WipeLog::starts = WipeLog::performed = 0;
 		NoWipe = 0;
 		IconName = nullptr;
 	}
 
 	void TearDown() override
 	{
-		WipeHooks = savedHooks;
-		screen = savedScreen;
+		activeFrameBuffer = savedScreen;
 		drawer2D = savedDrawer;
 		gamestate = savedState;
 		NoWipe = 0;
@@ -120,9 +136,8 @@ protected:
 		drawer.CollectQuads();
 	}
 
-	DFrameBuffer frameBuffer{640, 400};
+	CapturingFrameBuffer frameBuffer;
 	RecordingDrawer drawer;
-	FWipeHooks savedHooks;
 	DFrameBuffer* savedScreen = nullptr;
 	F2DDrawer* savedDrawer = nullptr;
 	gamestate_t savedState = GS_STARTUP;
@@ -138,14 +153,20 @@ TEST_F(DisplayTest, FullConsoleAndTitleLevelNeverWipe)
 	EXPECT_EQ(WipeLog::starts, 0);
 	EXPECT_EQ(wipegamestate, GS_DEMOSCREEN);
 
-	wipetype = 2;
+	FakeClockScope clock;
+	for (int type : {wipe_Melt, wipe_Burn, wipe_Fade})
+	{
+		wipetype = type;
+		wipegamestate = GS_DEMOSCREEN;
+		const int before = WipeLog::performed;
+		Frame(GS_LEVEL);
+		EXPECT_EQ(WipeLog::performed, before + 1) << type;
+		EXPECT_EQ(wipegamestate, GS_LEVEL);
+		EXPECT_FALSE(drawer.inFrame) << "the wipe closes its last frame";
+	}
+	const int starts = WipeLog::starts;
 	Frame(GS_LEVEL);
-	EXPECT_EQ(WipeLog::starts, 1);
-	EXPECT_EQ(WipeLog::performed, 1);
-	EXPECT_EQ(WipeLog::lastType, 2);
-	EXPECT_EQ(wipegamestate, GS_LEVEL);
-	Frame(GS_LEVEL);
-	EXPECT_EQ(WipeLog::starts, 1);
+	EXPECT_EQ(WipeLog::starts, starts);
 	wipetype = 1;
 }
 
@@ -156,13 +177,18 @@ TEST_F(DisplayTest, RequestedTransitionPicksTheWipe)
 		int request;
 		int expected;
 	};
-	const Case cases[] = {{-2, wipe_Fade}, {-3, wipe_Burn}, {-4, wipe_Melt}};
+	const Case cases[] = {{-2, wipe_Fade}, {-3, wipe_Burn}, {-4, wipe_Melt}, {GS_LEVEL, 2}};
 	for (const Case& c : cases)
 	{
 		wipegamestate = c.request;
-		Frame(GS_DEMOSCREEN);
-		EXPECT_EQ(WipeLog::lastType, c.expected) << c.request;
+		EXPECT_EQ(D_WipeForFrame(GS_DEMOSCREEN, true, false, 2), c.expected) << c.request;
 	}
+	wipegamestate = GS_LEVEL;
+	EXPECT_EQ(D_WipeForFrame(GS_DEMOSCREEN, false, false, 2), wipe_None) << "a device that cannot wipe";
+	FakeClockScope clock;
+	wipegamestate = -3;
+	Frame(GS_DEMOSCREEN);
+	EXPECT_EQ(WipeLog::performed, 1);
 }
 
 TEST_F(DisplayTest, NoWipeForTenFramesAfterAnIcon)
@@ -176,6 +202,7 @@ TEST_F(DisplayTest, NoWipeForTenFramesAfterAnIcon)
 		Frame(frame % 2 == 0 ? GS_DEMOSCREEN : GS_LEVEL);
 	EXPECT_EQ(WipeLog::starts, 0);
 	EXPECT_EQ(NoWipe, 0);
+	FakeClockScope clock;
 	Frame(GS_DEMOSCREEN);
 	EXPECT_EQ(WipeLog::starts, 1);
 }

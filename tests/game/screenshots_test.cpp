@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_frame_buffer.h"
 #include "console/cvars.h"
 #include "draw2d/video.h"
 #include "filesystem/files.h"
@@ -32,11 +33,12 @@ namespace
 namespace fs = std::filesystem;
 
 // A frame buffer that hands out a fixed RGB picture.
-class PictureFrameBuffer : public DFrameBuffer
+class PictureFrameBuffer : public testsupport::FakeFrameBuffer
 {
 public:
-	PictureFrameBuffer(int width, int height) : DFrameBuffer(width, height)
+	PictureFrameBuffer(int width, int height) : FakeFrameBuffer(width, height)
 	{
+		ForceSize(width, height);
 		for (int y = 0; y < height; y++)
 		{
 			for (int x = 0; x < width; x++)
@@ -73,8 +75,8 @@ class Screenshots : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		savedScreen = screen;
-		screen = &frameBuffer;
+		savedScreen = activeFrameBuffer;
+		activeFrameBuffer = &frameBuffer;
 		savedArgs = Args;
 		args.AppendArg("velmor");
 		Args = &args;
@@ -97,7 +99,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		screen = savedScreen;
+		activeFrameBuffer = savedScreen;
 		Args = savedArgs;
 		GameConfigName = savedConfig;
 		screenshot_dir = "";

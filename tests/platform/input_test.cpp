@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/fake_frame_buffer.h"
 #include "console/cvars.h"
 #include "support/fake_application.h"
 #include "draw2d/video.h"
@@ -285,17 +286,11 @@ TEST_F(InputTest, ColourCursorAtMostThirtyTwoPixels)
 TEST_F(InputTest, GuiPointerMotionInFrameBufferCoordinates)
 {
 	// A window twice the frame buffer's size.
-	struct HalfSize : DFrameBuffer
-	{
-		HalfSize() : DFrameBuffer(320, 200) {}
-		void GetWindowSize(int& w, int& h) override
-		{
-			w = 640;
-			h = 400;
-		}
-	} frameBuffer;
-	DFrameBuffer* savedScreen = screen;
-	screen = &frameBuffer;
+	testsupport::FakeFrameBuffer frameBuffer(640, 400);
+	frameBuffer.ForceSize(320, 200);
+	frameBuffer.SetViewportRects(nullptr);
+	DFrameBuffer* savedScreen = activeFrameBuffer;
+	activeFrameBuffer = &frameBuffer;
 	SDL_Event motion{};
 	motion.type = SDL_MOUSEMOTION;
 	motion.motion.x = 100;
@@ -307,7 +302,7 @@ TEST_F(InputTest, GuiPointerMotionInFrameBufferCoordinates)
 	SDL_SetModState(KMOD_RALT);
 	SDL_PushEvent(&motion);
 	const std::vector<event_t> events = Pump();
-	screen = savedScreen;
+	activeFrameBuffer = savedScreen;
 	ASSERT_EQ(events.size(), 1u);
 	EXPECT_EQ(events[0].subtype, EV_GUI_MouseMove);
 	EXPECT_EQ(events[0].data1, 50);

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <vector>
 
+#include "support/fake_frame_buffer.h"
 #include "console/cvars.h"
 #include "platform/sdl_video.h"
 #include "platform/window_focus.h"
@@ -125,6 +126,7 @@ TEST_F(VideoTest, WindowTakesTheScreenSizeAndKeepsTheMinimum)
 	struct TestFrameBuffer : SystemBaseFrameBuffer
 	{
 		TestFrameBuffer() : SystemBaseFrameBuffer(nullptr, false) {}
+		void InitializeState() override {}
 	} frameBuffer;
 	frameBuffer.SetWindowSize(1000, 150);
 	EXPECT_EQ(*win_w, 320);
@@ -172,26 +174,28 @@ TEST_F(VideoTest, FocusEventsSetTheApplicationActiveFlag)
 
 TEST(FrameBufferCoordinates, WindowPointsScaleToFrameBufferPixels)
 {
-	struct Scaled : DFrameBuffer
-	{
-		Scaled(int windowWidth, int windowHeight) : DFrameBuffer(640, 400), w(windowWidth), h(windowHeight) {}
-		void GetWindowSize(int& windowWidth, int& windowHeight) override
-		{
-			windowWidth = w;
-			windowHeight = h;
-		}
-		int w, h;
-	};
-	Scaled half(1280, 800);
+	// A window twice the virtual screen's size, then one with side bars.
+	testsupport::FakeFrameBuffer half(1280, 800);
+	half.ForceSize(640, 400);
+	half.SetViewportRects(nullptr);
 	int16_t x = 1279;
 	int16_t y = 400;
 	half.ScaleCoordsFromWindow(x, y);
 	EXPECT_EQ(x, 639);
 	EXPECT_EQ(y, 200);
-	// A minimised window has no size; the coordinates stay as they are.
-	Scaled minimised(0, 0);
-	minimised.ScaleCoordsFromWindow(x, y);
-	EXPECT_EQ(x, 639);
+	testsupport::FakeFrameBuffer wide(1600, 800);
+	wide.ForceSize(640, 400);
+	wide.SetViewportRects(nullptr);
+	EXPECT_EQ(wide.outputLetterbox.left, 160);
+	x = 160;
+	y = 0;
+	wide.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 0);
+	// No letterbox yet (the window was never laid out): no division by zero.
+	testsupport::FakeFrameBuffer unset(640, 400);
+	x = 100;
+	unset.ScaleCoordsFromWindow(x, y);
+	EXPECT_EQ(x, 0);
 }
 
 TEST_F(VideoTest, AdapterIndexWrapsAroundTheDisplays)

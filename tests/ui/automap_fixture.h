@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "support/fake_frame_buffer.h"
 #include "../objects/objects_support.h"
 #include "console/buttons.h"
 #include "console/cvars.h"
@@ -33,12 +34,12 @@ protected:
 	void SetUp() override
 	{
 		RegistryTest::SetUp();
-		savedScreen = screen;
+		savedScreen = activeFrameBuffer;
 		savedLevel = Level;
 		savedCallbacks = FBaseCVar::m_UseCallback;
 		FBaseCVar::m_UseCallback = false;
-		testScreen = std::make_unique<DFrameBuffer>(640, 400);
-		screen = testScreen.get();
+		testScreen = std::make_unique<testsupport::FakeFrameBuffer>(640, 400);
+		activeFrameBuffer = testScreen.get();
 		const char* buttonNames[] = { "am_panleft", "am_panright", "am_panup", "am_pandown", "am_zoomin",
 			"am_zoomout", "forward" };
 		buttonMap.SetButtons(buttonNames, int(sizeof(buttonNames) / sizeof(buttonNames[0])));
@@ -82,7 +83,7 @@ protected:
 		StatusBar = nullptr;
 		builder.level.automap = nullptr;
 		Level = savedLevel;
-		screen = savedScreen;
+		activeFrameBuffer = savedScreen;
 		objectstest::FreeAllObjects();
 		RegistryTest::TearDown();
 	}
@@ -123,7 +124,7 @@ public:
 	DAutomap* automap = nullptr;
 
 private:
-	std::unique_ptr<DFrameBuffer> testScreen;
+	std::unique_ptr<testsupport::FakeFrameBuffer> testScreen;
 	DFrameBuffer* savedScreen = nullptr;
 	FLevelLocals* savedLevel = nullptr;
 	bool savedCallbacks = false;

@@ -401,7 +401,7 @@ TEST_F(AutomapView, NewResolutionKeepsTheRelativeZoom)
 	OpenLevel();
 	const double start = automap->scale_mtof;
 	const TVector2<double> centre = automap->GetPosition();
-	screen->SetSize(1280, 800);
+	activeFrameBuffer->SetSize(1280, 800);
 	automap->NewResolution();
 	EXPECT_DOUBLE_EQ(automap->min_scale_mtof, 1.28);
 	EXPECT_DOUBLE_EQ(automap->max_scale_mtof, 25);
@@ -413,7 +413,7 @@ TEST_F(AutomapView, NewResolutionKeepsTheRelativeZoom)
 
 	// A zoom beyond the new closest one is pulled back to it.
 	automap->maxOutWindowScale();
-	screen->SetSize(640, 400);
+	activeFrameBuffer->SetSize(640, 400);
 	automap->NewResolution();
 	EXPECT_DOUBLE_EQ(automap->scale_mtof, 12.5);
 }

@@ -27,6 +27,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
+#include "support/fake_frame_buffer.h"
 
 EXTERN_CVAR(Int, con_scale)
 EXTERN_CVAR(Float, con_alpha)
@@ -89,7 +90,7 @@ protected:
 		savedUseCallback = FBaseCVar::m_UseCallback;
 
 		conbuffer = new FConsoleBuffer;
-		screen = &frame;
+		activeFrameBuffer = &frame;
 		drawer2D = &drawer;
 		CurrentConsoleFont = &font;
 		NewConsoleFont = &unicodeFont;
@@ -132,7 +133,7 @@ protected:
 		delete conbuffer;
 		conbuffer = savedBuffer;
 		C_SetNotifyBuffer(savedNotify);
-		screen = nullptr;
+		activeFrameBuffer = nullptr;
 		drawer2D = nullptr;
 		CurrentConsoleFont = nullptr;
 		NewConsoleFont = nullptr;
@@ -182,7 +183,7 @@ protected:
 
 	FakeFont font{10, 8};
 	FakeFont unicodeFont{16, 9};
-	DFrameBuffer frame{640, 480};
+	testsupport::FakeFrameBuffer frame{640, 480};
 	F2DDrawer drawer{640, 480};
 	CountingNotify notify;
 

@@ -14,6 +14,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
+#include "support/fake_frame_buffer.h"
 #include "scripting/vm/vm.h"
 
 EXTERN_CVAR(Bool, show_messages)
@@ -183,12 +184,12 @@ protected:
 		previousSmall = NewSmallFont;
 		previousAlternative = AlternativeSmallFont;
 		previousDrawer = drawer2D;
-		previousScreen = screen;
+		previousScreen = activeFrameBuffer;
 		previousGamestate = gamestate;
 		NewSmallFont = &font;
 		AlternativeSmallFont = &font;
 		drawer2D = &drawer;
-		screen = &frame;
+		activeFrameBuffer = &frame;
 		gamestate = GS_LEVEL;
 		con_scaletext = 1;
 		NotifyLines.Clear();
@@ -209,7 +210,7 @@ protected:
 		NewSmallFont = previousSmall;
 		AlternativeSmallFont = previousAlternative;
 		drawer2D = previousDrawer;
-		screen = previousScreen;
+		activeFrameBuffer = previousScreen;
 		gamestate = previousGamestate;
 	}
 
@@ -229,7 +230,7 @@ protected:
 	// Height 10, every character 8 wide, displacement 2.
 	FFont font{"notify", 10, 8, 2};
 	F2DDrawer drawer{640, 480};
-	DFrameBuffer frame{640, 480};
+	testsupport::FakeFrameBuffer frame{640, 480};
 
 private:
 	FFont* previousSmall = nullptr;

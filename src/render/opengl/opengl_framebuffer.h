@@ -11,6 +11,11 @@ class OpenGLFrameBuffer : public SystemGLFrameBuffer
 {
 public:
 	OpenGLFrameBuffer(void* hMonitor, bool fullscreen);
+
+	// The context's state, buffers and shaders come with the rest of the
+	// backend.
+	void InitializeState() override {}
+	int BackendKind() override { return 2; }
 };
 
 }

@@ -55,6 +55,10 @@ class VulkanRenderDevice : public SystemBaseFrameBuffer
 public:
 	VulkanRenderDevice(void* hMonitor, bool fullscreen, std::shared_ptr<VulkanSurface> surface);
 
+	// The logical device, queues and managers come with the rest of the
+	// backend; the physical device is chosen by the constructor.
+	void InitializeState() override {}
+
 	VkPhysicalDevice GetPhysicalDevice() const { return PhysicalDevice; }
 	uint32_t GetQueueFamily() const { return QueueFamily; }
 

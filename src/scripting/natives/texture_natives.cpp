@@ -168,6 +168,6 @@ VELMOR_NATIVE_DIRECT(_TexMan, GetName, TexMan_GetName)
 
 VELMOR_NATIVE(_TexMan, GetCanvas)
 {
-	FCanvas* canvas = GetTextureCanvas(NativeStringParam(param, 0).GetChars());
+	FCanvas* canvas = GetTextureCanvas(NativeStringParam(param, 0));
 	return NativeReturnPointer(ret, returnCount, canvas);
 }

@@ -52,14 +52,10 @@ TEST(StatusBarServices, FindFontOnlyFindsExistingFonts)
 
 TEST(StatusBarServices, CanvasesByTextureName)
 {
-	EXPECT_EQ(GetTextureCanvas("SBARCANVAS"), nullptr);
-	EXPECT_EQ(GetTextureCanvas(nullptr), nullptr);
-	{
-		FCanvas canvas("SbarCanvas", 64, 32);
-		EXPECT_EQ(GetTextureCanvas("sbarcanvas"), &canvas);
-		EXPECT_EQ(canvas.GetWidth(), 64);
-	}
-	EXPECT_EQ(GetTextureCanvas("SBARCANVAS"), nullptr);
+	// Only a canvas texture of the texture table has a canvas; the draw2d
+	// tests make one.
+	EXPECT_EQ(GetTextureCanvas(FString("SBARCANVAS")), nullptr);
+	EXPECT_EQ(GetTextureCanvas(FString()), nullptr);
 }
 
 TEST(StatusBarServices, OpenMenusAreCounted)

@@ -297,12 +297,20 @@ TEST_F(TexManNatives, TextureLookupByNameAndUse)
 
 TEST_F(TexManNatives, CanvasOfACanvasTexture)
 {
-	FCanvas canvas("CAMTEX", 64, 64);
+	Add("-", TexUse_Null);
+	Add("CAMTEX", TexUse_Wall, std::make_unique<FCanvasTexture>(64, 32));
+	Add("NOCANVAS", TexUse_Wall);
 	const FString name = "camtex";
 	const FString other = "NOCANVAS";
 	void* found = &found;
 	Call(_TexMan_GetCanvas_VMPtr, { VMValue(&name) }, { VMReturn(&found) });
-	EXPECT_EQ(found, static_cast<void*>(&canvas));
+	ASSERT_NE(found, nullptr);
+	auto* canvas = static_cast<FCanvas*>(found);
+	EXPECT_EQ(canvas->drawer.GetWidth(), 64);
+	EXPECT_EQ(canvas->drawer.GetHeight(), 32);
+	void* again = nullptr;
+	Call(_TexMan_GetCanvas_VMPtr, { VMValue(&name) }, { VMReturn(&again) });
+	EXPECT_EQ(again, found) << "one canvas per canvas texture";
 	Call(_TexMan_GetCanvas_VMPtr, { VMValue(&other) }, { VMReturn(&found) });
 	EXPECT_EQ(found, nullptr);
 }

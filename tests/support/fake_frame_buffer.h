@@ -1,0 +1,38 @@
+#pragma once
+// A device for tests that draw without a window: its client area has a size
+// the test sets, it can be switched to full screen, and it renders nothing.
+
+#include "draw2d/frame_buffer.h"
+
+namespace testsupport
+{
+
+class FakeFrameBuffer : public DFrameBuffer
+{
+public:
+	FakeFrameBuffer(int clientWidth, int clientHeight)
+		: DFrameBuffer(clientWidth, clientHeight), clientWidth(clientWidth), clientHeight(clientHeight)
+	{
+	}
+
+	void InitializeState() override { initialized = true; }
+	bool IsFullscreen() override { return fullscreen; }
+	void ToggleFullscreen(bool on) override { fullscreen = on; }
+	int GetClientWidth() override { return clientWidth; }
+	int GetClientHeight() override { return clientHeight; }
+
+	// A virtual size of the test's own, also below the scaled minimum of
+	// 640 x 400.
+	void ForceSize(int newWidth, int newHeight)
+	{
+		width = newWidth;
+		height = newHeight;
+	}
+
+	int clientWidth;
+	int clientHeight;
+	bool fullscreen = false;
+	bool initialized = false;
+};
+
+}
