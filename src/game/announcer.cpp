@@ -135,7 +135,7 @@ void DoVoiceAnnounce(const char* sound)
 		return;
 	}
 	LastAnnounceTime = now;
-	S_Sound(CHAN_VOICE, 0, FSoundID(soundEngine.FindSound(sound)), 1.f, ATTN_NONE);
+	S_Sound(CHAN_VOICE, 0, FSoundID(GlobalSoundEngine->FindSound(sound)), 1.f, ATTN_NONE);
 }
 
 void AnnounceGameStart()

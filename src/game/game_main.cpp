@@ -47,7 +47,9 @@
 #include "game/title_sequence.h"
 #include "game/standard_fonts.h"
 #include "game/window_title.h"
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
+#include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/sound_startup.h"
 #include "simulation/movement/decal_library.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
@@ -114,7 +116,6 @@ FString startmap;
 bool autostart = false;
 bool devparm = false;
 bool nospriterename = false;
-bool nosound = false;
 FStartupScreen* StartWindow = nullptr;
 
 namespace
@@ -473,6 +474,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	D_GrabCVarDefaults();
 	InitPalette();
 	StartupMessage("S_Init: Setting up sound.\n");
+	S_Init();
 	if (GameConfig != nullptr)
 		GameConfig->DoKeySetup(baseGame.Config.GetChars());
 	ParseCVarInfo();
@@ -502,6 +504,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
 	ApplyCommandLineSwitches();
 	StartupMessage("S_InitData: Load sound definitions.\n");
+	S_InitData();
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
 	// Once per process: a restart keeps the runs added since start-up.
@@ -633,6 +636,7 @@ void ShutDown()
 	GC::FullGC();
 	GC::DelSoftRootHead();
 	PresenceShutdown();
+	S_Shutdown();
 	C_DeinitConsole();
 	R_Shutdown();
 	I_ShutdownGraphics();

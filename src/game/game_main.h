@@ -19,8 +19,6 @@ extern bool devparm;
 // Set by an add-on's GAMEINFO; keeps the sprite renaming of the game-data
 // fix-ups from running.
 extern bool nospriterename;
-// No sound device is opened (a batch run with -errorlog).
-extern bool nosound;
 
 class FStartupScreen;
 // The start-up window: progress of the start-up and network waits.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/audio/movies/screen_job.h"
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "console/bindings.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"

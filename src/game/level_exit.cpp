@@ -312,7 +312,7 @@ void G_DoCompleted()
 
 	FLevelLocals* level = Level;
 	const bool showStatistics = level->DoCompleted(pendinglevel, wminfo);
-	soundEngine.StopAllChannels();
+	GlobalSoundEngine->StopAllChannels();
 
 	DObject* statusScreen = showStatistics ? WI_Start(&wminfo) : nullptr;
 	const bool endOfGame = IsEndSequence(pendinglevel.GetChars());

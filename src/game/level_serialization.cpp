@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "level/game_serializer.h"

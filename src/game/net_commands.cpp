@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/audio/movies/screen_job.h"
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "game/cheats.h"
 #include "world/world_state.h"
@@ -163,7 +163,7 @@ int ReadArguments(FByteReader& stream, int count, int* args, int keep)
 
 void PlayChatSound()
 {
-	S_Sound(CHAN_VOICE, CHANF_UI, FSoundID(soundEngine.FindSound(gameinfo.chatSound.GetChars())), 1.f, ATTN_NONE);
+	S_Sound(CHAN_VOICE, CHANF_UI, FSoundID(GlobalSoundEngine->FindSound(gameinfo.chatSound.GetChars())), 1.f, ATTN_NONE);
 }
 
 void SayText(int player, uint8_t flags, const char* text)

@@ -155,7 +155,7 @@ void AnnounceWeaponChoice(AActor* choice, bool playSound)
 	}
 	if (playSound && choice != player.ReadyWeapon)
 	{
-		S_Sound(0, 0, FSoundID(soundEngine.FindSound("misc/weaponchange")), 1.f, ATTN_NONE);
+		S_Sound(0, 0, FSoundID(GlobalSoundEngine->FindSound("misc/weaponchange")), 1.f, ATTN_NONE);
 	}
 }
 

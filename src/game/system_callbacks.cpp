@@ -222,7 +222,7 @@ bool NetGame()
 
 void PlayStartupSound(const char* name)
 {
-	S_Sound(4, 0, FSoundID(soundEngine.FindSound(name)), 1.f, ATTN_NONE);
+	S_Sound(4, 0, FSoundID(GlobalSoundEngine->FindSound(name)), 1.f, ATTN_NONE);
 }
 
 bool DisableTextureFilter()

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
@@ -43,7 +43,7 @@ FTextureID PageTexture(const char* name)
 
 void PlayVoice(const char* name)
 {
-	S_Sound(CHAN_VOICE, CHANF_UI, FSoundID(soundEngine.FindSound(name)), 1.f, 1.f);
+	S_Sound(CHAN_VOICE, CHANF_UI, FSoundID(GlobalSoundEngine->FindSound(name)), 1.f, 1.f);
 }
 
 }

@@ -2,7 +2,7 @@
 
 #include "level/dynamic_light.h"
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "console/cvars.h"
 #include "world/net_command_stream.h"
 #include "level/gamedefs/game_info.h"

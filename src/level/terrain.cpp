@@ -54,7 +54,7 @@ PClassActor* ReadClass(FScanner& sc, const char* block, FName blockName)
 int ReadSound(FScanner& sc)
 {
 	sc.MustGetString();
-	return soundEngine.FindSound(sc.TokenText);
+	return GlobalSoundEngine->FindSound(sc.TokenText).index();
 }
 
 template<class T>

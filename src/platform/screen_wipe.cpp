@@ -33,7 +33,7 @@ void PerformWipe(FTexture* startScreen, FTexture* endScreen, int type, bool /*st
 
 	// Sound effects always pause: a wipe holds the game still, and effects
 	// that ran on would be heard out of step.
-	GSnd->SetSfxPaused(true, 1);
+	if (soundRenderer != nullptr) soundRenderer->SetSfxPaused(true, 1);
 	I_FreezeTime(true);
 	F2DDrawer* drawer = drawer2D != nullptr ? drawer2D : &screenDrawer;
 	drawer->inFrame = false;
@@ -76,5 +76,5 @@ void PerformWipe(FTexture* startScreen, FTexture* endScreen, int type, bool /*st
 
 	delete wiper;
 	I_FreezeTime(false);
-	GSnd->SetSfxPaused(false, 1);
+	if (soundRenderer != nullptr) soundRenderer->SetSfxPaused(false, 1);
 }

@@ -3,6 +3,7 @@
 // skin palettes.
 
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <cstring>
 #include <filesystem>
@@ -90,7 +91,7 @@ protected:
 		}
 		testsupport::BuildQueuedFunctions();
 		S_ClearPlayerSounds();
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		VOX_ClearVoxels();
 		PlayerSkins.Clear();
 		PlayerClasses.Clear();

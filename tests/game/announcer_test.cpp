@@ -4,6 +4,7 @@
 // generator that advances with every kill, and the obituary code leaving its
 // own message out only when the announcer took the kill.
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <set>
 #include <string>
@@ -62,7 +63,7 @@ void HearVoice(AActor* actor, const TVector3<double>* pos, int channel, FSoundID
 	EXPECT_EQ(channel, CHAN_VOICE);
 	EXPECT_EQ(volume, 1.f);
 	EXPECT_EQ(attenuation, ATTN_NONE);
-	Spoken.push_back(soundEngine.GetSoundName(sound.index()).GetChars());
+	Spoken.push_back(GlobalSoundEngine->GetSoundName(sound).GetChars());
 }
 
 class Announcer : public testsupport::ActorFixture
@@ -83,14 +84,14 @@ protected:
 		cl_bbannounce = true;
 		for (const KillEntry& entry : ExpectedKillTable)
 		{
-			soundEngine.AddSound(entry.voice);
+			testsupport::DefineSound(entry.voice);
 		}
 		for (const char* voice : ExpectedVoices)
 		{
-			soundEngine.AddSound(voice);
+			testsupport::DefineSound(voice);
 		}
-		soundEngine.AddSound("VO1.SFX");
-		soundEngine.AddSound("VO2.SFX");
+		testsupport::DefineSound("VO1.SFX");
+		testsupport::DefineSound("VO2.SFX");
 		Spoken.clear();
 		SoundStarted = HearVoice;
 		for (int i = 0; i < 2; i++)

@@ -3,6 +3,7 @@
 // the peer-sent limit command, the weapon-slot test, the spawn class,
 // resurrection and the script natives.
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <string>
 #include <tuple>
@@ -132,7 +133,7 @@ protected:
 		Net_NewMakeTic();
 		std::vector<std::string> none;
 		fileSystem.InitMultipleFiles(none);
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		ActorFixture::TearDown();
 	}
 
@@ -417,10 +418,10 @@ TEST_F(PlayerRecordTest, SubtitlesStayAsLongAsTheirSound)
 	testsupport::WadBuilder wad;
 	wad.lump("DSLONG", DigitisedSound(11025, 110250)).lump("DSSHORT", DigitisedSound(11025, 22050));
 	Mount(wad, "voices.wad");
-	const int longSound = soundEngine.AddSound("voice/long");
-	const int shortSound = soundEngine.AddSound("voice/short");
-	soundEngine.GetSfx(longSound)->lumpnum = fileSystem.CheckNumForName("DSLONG");
-	soundEngine.GetSfx(shortSound)->lumpnum = fileSystem.CheckNumForName("DSSHORT");
+	const int longSound = testsupport::DefineSound("voice/long");
+	const int shortSound = testsupport::DefineSound("voice/short");
+	GlobalSoundEngine->GetSfx(FSoundID(longSound))->LumpNum = fileSystem.CheckNumForName("DSLONG");
+	GlobalSoundEngine->GetSfx(FSoundID(shortSound))->LumpNum = fileSystem.CheckNumForName("DSSHORT");
 	EXPECT_EQ(S_GetMSLength(FSoundID(longSound)), 10000);
 	LocalStrings.InsertString(0, default_table, FName("TXT_SUB_LOG3"), "Hello.");
 	LocalStrings.UpdateLanguage(nullptr);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "console/dispatch.h"

@@ -2,6 +2,7 @@
 // fixture key classes made through the class registry.
 
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <string>
 #include <vector>
@@ -41,9 +42,9 @@ protected:
 		unused = Derive("UnusedCard", key);
 		plain = Derive("PlainThing");
 		CollectActorClasses();
-		soundEngine.Clear();
-		keyTry = soundEngine.AddSound("*keytry");
-		miscKeyTry = soundEngine.AddSound("misc/keytry");
+		testsupport::ResetSoundTable();
+		keyTry = testsupport::DefineSound("*keytry");
+		miscKeyTry = testsupport::DefineSound("misc/keytry");
 		CurrentFeedback = &feedback;
 		KeyLockFeedback.IsConsoleView = [](AActor*) { return true; };
 		KeyLockFeedback.ShowMessage = [](const char* text) { CurrentFeedback->messages.push_back(text); };
@@ -61,7 +62,7 @@ protected:
 		KeyTypeList.Clear();
 		keysInitialised = false;
 		AllActorClasses.Clear();
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		gameinfo = gameinfo_t();
 		ActorWorld::TearDown();
 	}

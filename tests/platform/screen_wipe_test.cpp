@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "platform/screen_wipe.h"
@@ -25,15 +25,22 @@ const ClockSource FakeMillisecondClock = {[] { return FakeNanoseconds += 1000000
 
 std::vector<std::string> Events;
 
-class RecordingSound : public SoundRenderer
+// Notes each pause and resume of the effects, and whether any slot holds them.
+class RecordingSound : public soundtest::RecordingRenderer
 {
 public:
 	void SetSfxPaused(bool paused, int slot) override
 	{
 		Events.push_back(std::string(paused ? "pause " : "resume ") + std::to_string(slot));
-		SoundRenderer::SetSfxPaused(paused, slot);
+		pausedSlots = paused ? (pausedSlots | (1u << slot)) : (pausedSlots & ~(1u << slot));
 	}
+	bool SfxPaused() const { return pausedSlots != 0; }
+
+private:
+	unsigned pausedSlots = 0;
 };
+
+RecordingSound* Sound = nullptr;
 
 // Counts the frames a wipe presents.
 class PresentingFrameBuffer : public testsupport::FakeFrameBuffer
@@ -49,8 +56,9 @@ protected:
 	void SetUp() override
 	{
 		savedClock = I_SetClockSource(&FakeMillisecondClock);
-		savedSound = GSnd;
-		GSnd = &sound;
+		savedSound = soundRenderer;
+		soundRenderer = &sound;
+		Sound = &sound;
 		savedDevice = activeFrameBuffer;
 		activeFrameBuffer = &device;
 		savedDrawer = drawer2D;
@@ -63,7 +71,8 @@ protected:
 		drawer.Clear();
 		drawer2D = savedDrawer;
 		activeFrameBuffer = savedDevice;
-		GSnd = savedSound;
+		soundRenderer = savedSound;
+		Sound = nullptr;
 		I_SetClockSource(&savedClock);
 		I_ResetClock();
 	}
@@ -84,7 +93,7 @@ TEST_F(ScreenWipe, HoldsSoundAndClockForItsFramesOnly)
 	I_SetFrameTime();
 	const int ticBefore = I_GetTime();
 	PerformWipe(new FTexture(64, 40), new FTexture(64, 40), wipe_Fade, false, [] {
-		Events.push_back(GSnd->SfxPaused() ? "overlay paused" : "overlay playing");
+		Events.push_back(Sound->SfxPaused() ? "overlay paused" : "overlay playing");
 	});
 	ASSERT_GE(Events.size(), 4u);
 	EXPECT_EQ(Events.front(), "pause 1");
@@ -120,7 +129,7 @@ TEST_F(ScreenWipe, UnknownTypeReleasesTheScreensAndDoesNothingElse)
 {
 	PerformWipe(new FTexture(64, 40), new FTexture(64, 40), 7, false, [] { Events.push_back("overlay"); });
 	EXPECT_TRUE(Events.empty());
-	EXPECT_FALSE(GSnd->SfxPaused());
+	EXPECT_FALSE(Sound->SfxPaused());
 	PerformWipe(new FTexture(64, 40), nullptr, wipe_Melt, false, nullptr);
 	EXPECT_TRUE(Events.empty()) << "a missing capture is no wipe either";
 }

@@ -226,7 +226,7 @@ bool GameInfoReader::Key(const char* key)
 	{
 		TArray<FString> names;
 		Strings(names, true);
-		for (const FString& name : names) gi.PrecachedSounds.Push(soundEngine.FindSound(name.GetChars()));
+		for (const FString& name : names) gi.PrecachedSounds.Push(GlobalSoundEngine->FindSound(name.GetChars()).index());
 	}
 	else if (is("eventhandlers") || is("addeventhandlers")) Strings(gi.EventHandlers, false);
 	else if (is("titleMusic")) Music(gi.titleMusic, gi.titleOrder);

@@ -53,8 +53,8 @@ void ClearLocks()
 void DefaultLockSounds(TArray<int>& sounds)
 {
 	sounds.Clear();
-	sounds.Push(soundEngine.FindSound("*keytry"));
-	sounds.Push(soundEngine.FindSound("misc/keytry"));
+	sounds.Push(GlobalSoundEngine->FindSound("*keytry").index());
+	sounds.Push(GlobalSoundEngine->FindSound("misc/keytry").index());
 }
 
 void AddKeyClass(FScanner& sc, KeyGroup& group, bool keep)
@@ -111,7 +111,7 @@ void ParseLockContents(FScanner& sc, LockDefinition& lock, bool keep)
 			do
 			{
 				sc.MustGetString();
-				lock.LockSounds.Push(soundEngine.FindSound(sc.TokenText));
+				lock.LockSounds.Push(GlobalSoundEngine->FindSound(sc.TokenText).index());
 			} while (sc.CheckString(","));
 		}
 		else

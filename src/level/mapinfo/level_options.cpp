@@ -514,7 +514,7 @@ const FMapOptInfo MapOptions[] = {
 			do
 			{
 				p.sc.MustGetString();
-				const int id = soundEngine.FindSound(p.sc.TokenText);
+				const int id = GlobalSoundEngine->FindSound(p.sc.TokenText).index();
 				if (id == 0) p.sc.ScriptMessage("Unknown sound \"%s\"", p.sc.TokenText);
 				else i->PrecacheSounds.Push(id);
 			} while (p.sc.CheckString(","));

@@ -177,14 +177,14 @@ void ReadPlayerSoundKey(const char* key, const char* value, FPlayerSkin& skin)
 	if (strcasecmp(key, "*pain") == 0)
 	{
 		const FSoundID pain = S_AddPlayerSound(skinName, skin.gender,
-			FSoundID(soundEngine.FindSoundNoHash("*pain100")), lump, true);
+			FSoundID(GlobalSoundEngine->FindSoundNoHash("*pain100")), lump, true);
 		for (const char* alias : { "*pain75", "*pain50", "*pain25" })
 		{
-			S_AddPlayerSoundExisting(skinName, skin.gender, FSoundID(soundEngine.FindSoundNoHash(alias)), pain, true);
+			S_AddPlayerSoundExisting(skinName, skin.gender, FSoundID(GlobalSoundEngine->FindSoundNoHash(alias)), pain, true);
 		}
 		return;
 	}
-	const int templateSound = soundEngine.FindSoundNoHash(key);
+	const int templateSound = GlobalSoundEngine->FindSoundNoHash(key).index();
 	if (templateSound != 0)
 	{
 		S_AddPlayerSound(skinName, skin.gender, FSoundID(templateSound), lump, true);
@@ -412,7 +412,7 @@ void R_InitSkins()
 	FSoundID templates[SkinSoundCount];
 	for (int row = 0; row < SkinSoundCount; row++)
 	{
-		templates[row] = FSoundID(soundEngine.FindSound(SkinSoundTable[row][1]));
+		templates[row] = FSoundID(GlobalSoundEngine->FindSound(SkinSoundTable[row][1]));
 	}
 	const int lumpCount = fileSystem.GetNumEntries();
 	unsigned skinIndex = PlayerClasses.Size();
@@ -487,7 +487,7 @@ void R_InitSkins()
 	}
 	if (PlayerSkins.Size() > PlayerClasses.Size())
 	{
-		soundEngine.HashSounds();
+		GlobalSoundEngine->HashSounds();
 		S_ShrinkPlayerSoundLists();
 	}
 }

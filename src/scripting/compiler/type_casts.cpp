@@ -482,10 +482,10 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 		{
 			text = FName(ENamedName(value)).GetChars();
 		}
-		else if (value >= 1 && value < soundEngine.NumSounds())
+		else if (value >= 1 && value < GlobalSoundEngine->NumSounds())
 		{
 			// The same text the run-time conversion gives for the id.
-			text = soundEngine.GetSoundName(value).GetChars();
+			text = GlobalSoundEngine->GetSoundName(FSoundID(value)).GetChars();
 		}
 		return ReplaceBy(this, new FxConstant(text, ScriptPosition));
 	}
@@ -595,7 +595,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 		{
 			return this;
 		}
-		const int id = soundEngine.FindSound(ConstantOf(basex).String.GetChars());
+		const int id = GlobalSoundEngine->FindSound(ConstantOf(basex).String.GetChars()).index();
 		return ReplaceBy(this, TypedInt(BuiltinSound, id, ScriptPosition));
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to sound");

@@ -270,7 +270,7 @@ int DehSoundForNumber(int index, bool noCreate)
 	{
 		FString name;
 		name.Format("~dsdhacked/#%d", index);
-		return soundEngine.FindSoundTentative(name.GetChars(), 2);
+		return GlobalSoundEngine->FindSoundTentative(name.GetChars(), 2).index();
 	}
 	return 0;
 }
@@ -538,7 +538,7 @@ void ReadDehSupportTables(FScanner& sc)
 		{
 			ReadDehSupportSection(sc, [&] {
 				sc.MustGetString();
-				SoundMap.Push(soundEngine.FindSound(sc.TokenText));
+				SoundMap.Push(GlobalSoundEngine->FindSound(sc.TokenText).index());
 			});
 		}
 		else if (sc.Compare("InfoNames"))

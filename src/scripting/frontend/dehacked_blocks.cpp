@@ -178,7 +178,7 @@ void SetThingSound(AActor* info, const char* key, char* value, int number)
 	if (sound == 0 && !isdigit(static_cast<unsigned char>(*p)) && *p != '-')
 	{
 		DehTrim(value);
-		sound = soundEngine.FindSound(value);
+		sound = GlobalSoundEngine->FindSound(value).index();
 	}
 	FSoundID id(sound);
 	if (StartsWith(key, "Alert")) info->SeeSound = id;
@@ -1054,7 +1054,7 @@ int PatchWeapon(int weaponNumber, int)
 		{
 			// Frame 67 is the chainsaw's idle frame, which hums.
 			const bool saw = bobbingState != nullptr && bobbingState == DehStateForFrame(67, true);
-			*readySound = FSoundID(saw ? soundEngine.FindSound("weapons/sawidle") : 0);
+			*readySound = saw ? GlobalSoundEngine->FindSound("weapons/sawidle") : FSoundID();
 		}
 	}
 	auto* ammoType = DehVar<PClassActor*>(info, FName("AmmoType1"));

@@ -554,13 +554,14 @@ int PatchSoundNames(int, int)
 		{
 			FString name;
 			name.Format("~dsdhacked/#%d", number - 1);
-			sound = soundEngine.FindSoundTentative(name.GetChars(), 2);
+			sound = GlobalSoundEngine->FindSoundTentative(name.GetChars(), 2).index();
 		}
-		if (sfxinfo_t* info = soundEngine.GetSfx(sound))
+		if (sfxinfo_t* info = sound > 0 ? GlobalSoundEngine->GetSfx(FSoundID(sound)) : nullptr)
 		{
 			const FString lumpName = FString("ds") + value;
-			info->lumpnum = fileSystem.CheckNumForName(lumpName.GetChars(), FileSys::ns_sounds);
-			info->bLoaded = false;
+			// The sound loads anew from its new lump.
+			GlobalSoundEngine->UnloadSound(info);
+			info->LumpNum = fileSystem.CheckNumForName(lumpName.GetChars(), FileSys::ns_sounds);
 		}
 		DPrintf(4, "Sound %d set to:\n%s\n", number, value);
 	}

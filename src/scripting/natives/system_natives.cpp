@@ -2,7 +2,7 @@
 
 #include "platform/time.h"
 #include "utility/fstring.h"
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/natives.h"
 
@@ -12,7 +12,7 @@ namespace
 {
 void System_StopAllSounds()
 {
-	soundEngine.StopAllChannels();
+	GlobalSoundEngine->StopAllChannels();
 }
 
 int System_PlayMusic(const FString& name, int order, int looping)

@@ -54,7 +54,7 @@ void FlattenCorpse(AActor* corpse)
 
 void PlayFallingSplat(AActor* actor)
 {
-	const FSoundID splat(soundEngine.FindSound("misc/fallingsplat"));
+	const FSoundID splat(GlobalSoundEngine->FindSound("misc/fallingsplat"));
 	ActorSoundServices.Start(actor, CHAN_ACTOR_BODY, splat, 1.f, ATTN_ACTOR_IDLE);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
@@ -94,13 +94,13 @@ FSoundID PlayerSoundVariant(const char* name, FName extra)
 {
 	if (extra != NAME_None)
 	{
-		const int variant = soundEngine.FindSound(FStringf("%s-%s", name, extra.GetChars()).GetChars());
+		const int variant = GlobalSoundEngine->FindSound(FStringf("%s-%s", name, extra.GetChars()).GetChars()).index();
 		if (variant > 0)
 		{
 			return FSoundID(variant);
 		}
 	}
-	return FSoundID(soundEngine.FindSound(name));
+	return FSoundID(GlobalSoundEngine->FindSound(name));
 }
 
 // The skin number comes from peers and savegames; one the loaded skins do
@@ -262,7 +262,7 @@ void P_CheckEnvironment(player_t* player)
 	}
 	if (vz <= -*minSpeed && vz >= -*maxSpeed && pawn->alternative == nullptr && pawn->waterlevel == 0)
 	{
-		const FSoundID scream(soundEngine.FindSound("*falling"));
+		const FSoundID scream(GlobalSoundEngine->FindSound("*falling"));
 		if (scream.isvalid())
 		{
 			S_Sound(pawn, CHAN_VOICE, 0, scream, 1.f, ATTN_NORM);
@@ -489,7 +489,7 @@ void A_PlayerScream(AActor* self)
 {
 	if (self->player == nullptr || self->DeathSound.isvalid())
 	{
-		const FSoundID sound = self->DeathSound.isvalid() ? self->DeathSound : FSoundID(soundEngine.FindSound("*death"));
+		const FSoundID sound = self->DeathSound.isvalid() ? self->DeathSound : FSoundID(GlobalSoundEngine->FindSound("*death"));
 		S_Sound(self, CHAN_VOICE, 0, sound, 1.f, ATTN_NORM);
 		return;
 	}
@@ -498,7 +498,7 @@ void A_PlayerScream(AActor* self)
 	FSoundID sound;
 	if (FallingDamageMode(self) != 0 && self->Vel.Z <= -39)
 	{
-		sound = FSoundID(soundEngine.FindSound("*splat"));
+		sound = FSoundID(GlobalSoundEngine->FindSound("*splat"));
 		channel = sound.isvalid() ? int(CHAN_BODY) : int(CHAN_VOICE);
 	}
 	if (!sound.isvalid() && self->special1 < 10)

@@ -3,6 +3,7 @@
 // classes' own entries and the "skins" command.
 
 #include "support/actor_fixtures.h"
+#include "support/sound_table.h"
 
 #include <string>
 #include <vector>
@@ -56,10 +57,10 @@ protected:
 		PlayerClasses.Push(FPlayerClass());
 		PlayerClasses[0].Type = doomPlayer;
 		TexMan.Init();
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		for (const char* name : { "*grunt", "*land", "*pain100", "*pain75", "*pain50", "*pain25" })
 		{
-			soundEngine.AddSound(name);
+			testsupport::DefineSound(name);
 		}
 	}
 
@@ -68,7 +69,7 @@ protected:
 		std::vector<std::string> none;
 		fileSystem.InitMultipleFiles(none);
 		S_ClearPlayerSounds();
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		VOX_ClearVoxels();
 		TexMan.Init();
 		SpriteFrameRecords.Clear();
@@ -204,12 +205,12 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 
 	const int oof = fileSystem.CheckNumForName("SKNOOF", PlayerSkins[1].namespc);
 	ASSERT_GE(oof, 0);
-	const FSoundID grunt = S_LookupPlayerSound("Marine2", GENDER_FEMALE, FSoundID(soundEngine.FindSound("*grunt")));
-	const FSoundID land = S_LookupPlayerSound("Marine2", GENDER_FEMALE, FSoundID(soundEngine.FindSound("*land")));
-	ASSERT_NE(soundEngine.GetSfx(grunt.index()), nullptr);
-	EXPECT_EQ(soundEngine.GetSfx(grunt.index())->lumpnum, oof);
+	const FSoundID grunt = S_LookupPlayerSound("Marine2", GENDER_FEMALE, FSoundID(GlobalSoundEngine->FindSound("*grunt")));
+	const FSoundID land = S_LookupPlayerSound("Marine2", GENDER_FEMALE, FSoundID(GlobalSoundEngine->FindSound("*land")));
+	ASSERT_NE(GlobalSoundEngine->GetSfx(grunt), nullptr);
+	EXPECT_EQ(GlobalSoundEngine->GetSfx(grunt)->LumpNum, oof);
 	EXPECT_EQ(land, grunt) << "rows with the same lump share one sound";
-	EXPECT_EQ(soundEngine.FindSound("Marine2\"1\"*grunt"), grunt.index());
+	EXPECT_EQ(GlobalSoundEngine->FindSound("Marine2\"1\"*grunt").index(), grunt.index());
 
 	testsupport::RunCommand("skins");
 	EXPECT_EQ(printed.Take(), "  0 Base\n  1 Marine2\n  2 skin2\n  3 Next\n  4 Broken\n  5 \n");
@@ -227,18 +228,18 @@ TEST_F(SkinLoadingTest, APainSoundStandsForAllFourPainLevels)
 		tail.lump("FILL" + std::to_string(i), std::string("x"));
 	}
 	Mount(skins, tail);
-	const int soundsBefore = soundEngine.NumSounds();
+	const int soundsBefore = GlobalSoundEngine->NumSounds();
 	R_InitSprites();
 
 	ASSERT_EQ(PlayerSkins.Size(), 2u);
-	const FSoundID pain = S_LookupPlayerSound("Hurt", 0, FSoundID(soundEngine.FindSound("*pain100")));
-	ASSERT_NE(soundEngine.GetSfx(pain.index()), nullptr);
-	EXPECT_EQ(soundEngine.GetSfx(pain.index())->lumpnum, fileSystem.CheckNumForName("SKPAIN", PlayerSkins[1].namespc));
+	const FSoundID pain = S_LookupPlayerSound("Hurt", 0, FSoundID(GlobalSoundEngine->FindSound("*pain100")));
+	ASSERT_NE(GlobalSoundEngine->GetSfx(pain), nullptr);
+	EXPECT_EQ(GlobalSoundEngine->GetSfx(pain)->LumpNum, fileSystem.CheckNumForName("SKPAIN", PlayerSkins[1].namespc));
 	for (const char* level : { "*pain75", "*pain50", "*pain25" })
 	{
-		EXPECT_EQ(S_LookupPlayerSound("Hurt", 0, FSoundID(soundEngine.FindSound(level))), pain) << level;
+		EXPECT_EQ(S_LookupPlayerSound("Hurt", 0, FSoundID(GlobalSoundEngine->FindSound(level))), pain) << level;
 	}
-	EXPECT_EQ(soundEngine.NumSounds(), soundsBefore + 1) << "a key naming no player sound adds nothing";
+	EXPECT_EQ(GlobalSoundEngine->NumSounds(), soundsBefore + 1) << "a key naming no player sound adds nothing";
 }
 
 TEST_F(SkinLoadingTest, TheGameKeyDecidesWhetherASkinStaysAndWhichPaletteItUses)

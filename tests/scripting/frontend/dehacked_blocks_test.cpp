@@ -110,8 +110,8 @@ TEST_F(DehackedWorld, ThingFramesSoundsAndDrops)
 	AActor* zombie = Defaults(monster);
 	EXPECT_EQ(zombie->SpawnState, &monsterStates[2]);
 	EXPECT_EQ(FindStateByString(monster, "Pain"), &monsterStates[4]);
-	EXPECT_EQ(zombie->SeeSound.index(), soundEngine.FindSound("grunt/sight"));
-	EXPECT_EQ(zombie->PainSound.index(), soundEngine.FindSound("misc/pain"));
+	EXPECT_EQ(zombie->SeeSound.index(), GlobalSoundEngine->FindSound("grunt/sight").index());
+	EXPECT_EQ(zombie->PainSound.index(), GlobalSoundEngine->FindSound("misc/pain").index());
 	ASSERT_NE(ActorInfo(monster)->DropItems, nullptr);
 	EXPECT_EQ(ActorInfo(monster)->DropItems->Name, FName("Medikit"));
 	EXPECT_STREQ(zombie->Tag, "Grunt");
@@ -281,7 +281,7 @@ TEST_F(DehackedWorld, TextLengthsThatLieAreBounded)
 
 TEST_F(DehackedWorld, MusicSpritesAndSoundSections)
 {
-	soundEngine.GetSfx(soundEngine.FindSound("weapons/pistol"))->bLoaded = true;
+	GlobalSoundEngine->GetSfx(GlobalSoundEngine->FindSound("weapons/pistol"))->SampleHandle.data = &printed;
 	EXPECT_EQ(Apply("[MUSIC]\nE1M1 = D_RUNNIN\n[SPRITES]\n9 = NEWS\n65536 = HUGE\n-3 = NEGA\n2 = TOOLONG\n"
 		"[SOUNDS]\n1 = pistol2\n"), 1);
 	EXPECT_EQ(PatchStrings.CheckKey(FName("MUSIC_E1M1"))->variants[0], "D_RUNNIN");
@@ -290,9 +290,9 @@ TEST_F(DehackedWorld, MusicSpritesAndSoundSections)
 	EXPECT_GE(GetSpriteIndex("NEWS", false), 0);
 	EXPECT_NE(printed.find("Sprite 65536 out of range.\n"), std::string::npos) << printed;
 	EXPECT_NE(printed.find("Sprite name must be 4 characters long, got 'TOOLONG'\n"), std::string::npos);
-	const sfxinfo_t* pistolSound = soundEngine.GetSfx(soundEngine.FindSound("weapons/pistol"));
+	const sfxinfo_t* pistolSound = GlobalSoundEngine->GetSfx(GlobalSoundEngine->FindSound("weapons/pistol"));
 	ASSERT_NE(pistolSound, nullptr);
-	EXPECT_FALSE(pistolSound->bLoaded);
+	EXPECT_FALSE(pistolSound->SampleHandle.isValid());
 }
 
 }

@@ -119,7 +119,7 @@ TEST_F(DehackedParams, MBF21ArgumentsWithDefaultsSoundsAndFixedValues)
 	ASSERT_EQ(Log.arguments.size(), 5u);
 	EXPECT_EQ(Log.arguments[1].i, 5);
 	EXPECT_EQ(Log.arguments[2].i, 8);
-	EXPECT_EQ(Log.arguments[3].i, soundEngine.FindSound("misc/pain"));
+	EXPECT_EQ(Log.arguments[3].i, GlobalSoundEngine->FindSound("misc/pain").index());
 	EXPECT_EQ(Log.arguments[4].f, 1.5);
 }
 

@@ -6,6 +6,7 @@
 // their calls; file 0 holds a DEHSUPP written by the fixture.
 
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <new>
 #include <string>
@@ -84,10 +85,10 @@ protected:
 		{
 			GetSpriteIndex(name, true);
 		}
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		for (const char* name : {"weapons/pistol", "weapons/sawidle", "misc/pain", "grunt/sight"})
 		{
-			soundEngine.AddSound(name);
+			testsupport::DefineSound(name);
 		}
 		StringMap defaults;
 		defaults.Insert(FName("GOTARMOR"), Entry("Picked up the armor."));
@@ -114,7 +115,7 @@ protected:
 		fileSystem.DeleteAll();
 		LocalStrings.languageTables.Clear();
 		LocalStrings.UpdateLanguage(nullptr);
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		ResetSpriteTable();
 		LevelInfos.Clear();
 		dehload = 0;

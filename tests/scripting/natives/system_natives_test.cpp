@@ -4,7 +4,7 @@
 #include "platform/time.h"
 #include "engineservice_support.h"
 #include "scripting/natives/object_natives.h"
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "textures/textures.h"
 

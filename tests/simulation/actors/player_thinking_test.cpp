@@ -3,11 +3,12 @@
 // music changer and a missing pawn; falling damage by mode, the total-freeze
 // test, the skin and crouch sprite choice and the death scream.
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <string>
 #include <vector>
 
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "world/world_state.h"
 #include "level/mapinfo/level_info.h"
@@ -38,7 +39,7 @@ int thinkCalls = 0;
 
 void HearSound(AActor* actor, const TVector3<double>*, int channel, FSoundID sound, float, float)
 {
-	heardSounds.push_back({ actor, channel, soundEngine.GetSoundName(sound.index()).GetChars() });
+	heardSounds.push_back({ actor, channel, GlobalSoundEngine->GetSoundName(sound).GetChars() });
 }
 
 int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
@@ -83,7 +84,7 @@ protected:
 	{
 		SoundStarted = nullptr;
 		dmflags = savedDmflags;
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		players[0].Bot = nullptr;
 		pawnHooks.reset();
 		DamageWorld::TearDown();
@@ -205,7 +206,7 @@ TEST_F(PlayerThinkingTest, TheThinkAroundTheScript)
 
 TEST_F(PlayerThinkingTest, UseFiresOncePerPress)
 {
-	soundEngine.AddSound("*usefail");
+	testsupport::DefineSound("*usefail");
 	player_t& player = players[0];
 	const std::vector<uint32_t> buttons = { 0x2, 0x2, 0x0, 0x2 };
 	std::vector<size_t> uses;
@@ -334,7 +335,7 @@ TEST_F(PlayerThinkingTest, TheDeathScreamPicksTheFirstSoundThatExists)
 {
 	for (const char* name : { "*death", "*xdeath", "*wimpydeath", "*gibbed", "*death-Fire" })
 	{
-		soundEngine.AddSound(name);
+		testsupport::DefineSound(name);
 	}
 	struct Case
 	{
@@ -428,7 +429,7 @@ TEST_F(PlayerThinkingTest, AirControlAndTheFallingScream)
 	players[0].mo = body;
 	*static_cast<double*>(body->ScriptVar(NAME_FallingScreamMinSpeed, nullptr)) = 35;
 	*static_cast<double*>(body->ScriptVar(NAME_FallingScreamMaxSpeed, nullptr)) = 40;
-	soundEngine.AddSound("*falling");
+	testsupport::DefineSound("*falling");
 	for (const auto& [vz, screams] : std::vector<std::pair<double, bool>> { { -34, false }, { -35, true }, { -40, true },
 			 { -41, false } })
 	{

@@ -2,6 +2,7 @@
 // water level, splashes and floor clipping.
 
 #include "tick_world.h"
+#include "support/sound_table.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +292,7 @@ protected:
 
 TEST_F(SplashTest, SlowMonsterSplashesOnlyWhenForcedByFlag)
 {
-	Splashes[0].NormalSplashSound = soundEngine.AddSound("world/splash");
+	Splashes[0].NormalSplashSound = testsupport::DefineSound("world/splash");
 	AActor* mo = Monster(-100, 0);
 	mo->Vel.Z = -2;
 	const TVector3<double> at(-100, 0, 0);

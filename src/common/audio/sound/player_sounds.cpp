@@ -55,18 +55,21 @@ int CheckedGender(int gender)
 
 FSoundID S_AddPlayerSound(const char* soundClass, int gender, FSoundID templateSound, int lump, bool fromSkin)
 {
-	const FName templateName = soundEngine.GetSoundName(templateSound.index());
+	const FName templateName = GlobalSoundEngine->GetSoundName(templateSound);
 	if (templateName == NAME_None || soundClass == nullptr)
 	{
 		return FSoundID();
 	}
 	gender = CheckedGender(gender);
 	const FString name = FStringf("%s\"%d\"%s", soundClass, gender, templateName.GetChars());
-	const int id = soundEngine.AddSound(name.GetChars());
-	if (sfxinfo_t* info = soundEngine.GetSfx(id))
+	// Defined once; a skin that names the sound again gives it its lump.
+	int id = GlobalSoundEngine->FindSoundNoHash(name.GetChars()).index();
+	if (id == 0)
+		id = GlobalSoundEngine->AddSoundLump(name.GetChars(), lump, 0, -1, 2);
+	else if (sfxinfo_t* info = GlobalSoundEngine->GetSfx(FSoundID(id)))
 	{
-		info->lumpnum = lump;
-		info->bLoaded = false;
+		GlobalSoundEngine->UnloadSound(info);
+		info->LumpNum = lump;
 	}
 	SoundClassFor(soundClass).Sounds[gender][templateSound.index()] = id;
 	if (fromSkin)

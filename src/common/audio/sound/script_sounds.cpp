@@ -10,9 +10,9 @@ struct InstallScriptSounds
 {
 	InstallScriptSounds()
 	{
-		ScriptResourceHooks.SoundName = [](int id) { return soundEngine.GetSoundName(id); };
-		ScriptResourceHooks.FindSound = [](const char* name) { return soundEngine.FindSound(name); };
-		ScriptResourceHooks.NumSounds = [] { return soundEngine.NumSounds(); };
+		ScriptResourceHooks.SoundName = [](int id) { return GlobalSoundEngine->GetSoundName(FSoundID(id)); };
+		ScriptResourceHooks.FindSound = [](const char* name) { return GlobalSoundEngine->FindSound(name).index(); };
+		ScriptResourceHooks.NumSounds = [] { return GlobalSoundEngine->NumSounds(); };
 	}
 };
 

@@ -1,14 +1,16 @@
 #pragma once
-// The sound engine's table of sounds: ids, names and lookups. Playback comes
-// with the backends; this is the part that scripts and savegames reach.
+// The sound engine: the table of sound definitions and the channels that
+// play them. The game's subclass supplies positions and lump bytes.
 
-#include <unordered_map>
+#include <cstdint>
 
+#include "common/audio/sound/sound_renderer.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
-// A sound's handle: its id in the sound engine's table, 0 for no sound.
+// A sound's handle: its index in the sound table. 0 is the entry
+// "{ no sound }" and means no sound; -1 means any sound in channel queries.
 struct FSoundID
 {
 	int ID = 0;
@@ -17,69 +19,208 @@ struct FSoundID
 	constexpr explicit FSoundID(int id) : ID(id) {}
 	static constexpr FSoundID fromInt(int id) { return FSoundID(id); }
 	constexpr int index() const { return ID; }
+	// Whether the id lies above 0; whether it may play is SoundEngine::isValidSoundId.
 	constexpr bool isvalid() const { return ID > 0; }
 	constexpr bool operator==(const FSoundID& other) const { return ID == other.ID; }
 };
 
-// What the sound table keeps of each sound's data beside its name.
+// One sound definition.
 struct sfxinfo_t
 {
-	// The lump the sound plays; -1 until one is bound.
-	int lumpnum = -1;
-	// Set once the lump's data has been read; clearing it makes the data
-	// load anew, for instance after a patch gave the sound another lump.
-	bool bLoaded = false;
-	// An entry made for a name nothing defines yet; it gets its lump later.
-	bool bTentative = false;
+	SoundHandle SampleHandle;     // the loaded sample, owned by the output
+	FName Name = NAME_None;
+	int32_t LumpNum = -1;         // -1: none (the empty sound)
+	float Volume = 1.f;
+	int32_t ResId = -1;
+	float LimitRange = 256 * 256; // squared distance inside which NearLimit counts
+	float FixedPitch = 0.f;
+	float FixedPitchMax = 0.f;
+	int16_t NearLimit = 4;        // 0 unlimited; -1 that of what an alias resolves to
+	uint8_t PitchMask = 0;
+	bool IsRandom = false;        // LinkId indexes the random lists
+	bool LoadRaw = false;         // headerless 8-bit mono at RawSampleRate
+	bool MarkedUsed = false;
+	bool Singular = false;
+	bool Provisional = true;      // made by a forward reference, not defined yet
+	int32_t RawSampleRate = 0;
+	int32_t LoopStartSample = -1;
+	int32_t LoopEndSample = -1;
+	float Attenuation = 1.f;
+	int32_t LinkId = -1;          // alias: the id; random header: the list; template: its index
+	TArray<int32_t> GameWords;
+	FRolloffInfo Rolloff {};
+};
+
+struct FRandomChoiceList
+{
+	TArray<FSoundID> Entries;
+	int32_t HeaderId = 0;
+};
+
+// What a channel's position comes from.
+enum ESoundSourceType : uint8_t
+{
+	SourceUnattached = 0, // a fixed point kept in the channel
+	SourceNone = 1,       // no position: plays at the listener
+	SourceActor = 2,
+	SourceSector = 3,
+	SourcePolyobj = 4,
+};
+
+class FSoundChan : public FISoundChannel
+{
+public:
+	FSoundChan* NextChannel;
+	FSoundChan** PrevLink;
+	FSoundID SoundID; // what plays
+	FSoundID OrgID;   // what was asked for
+	float Volume;
+	int32_t EntChannel;
+	int32_t CallerData;
+	float Pitch;
+	int16_t NearLimit;
+	int8_t Priority;
+	uint8_t SourceType;
+	float LimitRange;
+	const void* Source;
+	float Point[3];
 };
 
 class SoundEngine
 {
 public:
-	SoundEngine();
+	SoundEngine() = default;
+	virtual ~SoundEngine();
+	SoundEngine(const SoundEngine&) = delete;
+	SoundEngine& operator=(const SoundEngine&) = delete;
 
-	// Adds a sound under the name, or returns the id it already has. Ids
-	// start at 1; 0 is "no sound".
-	int AddSound(const char* name);
-	// 0 for a null name, a name the name table does not hold, or a name
-	// without a sound.
-	int FindSound(const char* name) const;
-	// The id of the name, adding a placeholder entry (marked tentative) when
-	// the table does not hold it yet; 0 for an empty name. The type is the
-	// kind of placeholder callers ask for; only placeholders without data (2)
-	// exist so far.
-	int FindSoundTentative(const char* name, int type = 2);
-	// FindSound by walking the table instead of the name map, for callers
-	// that run while the map is stale (sounds added without HashSounds).
-	int FindSoundNoHash(const char* name) const;
-	// Rebuilds the name map from the table.
+	// ---- The game's part ----
+	virtual void CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
+		FSoundID soundId, TVector3<float>* position, TVector3<float>* velocity, FSoundChan* channelRecord) = 0;
+	virtual bool ValidatePosVel(int type, const void* source, const TVector3<float>& position,
+		const TVector3<float>& velocity);
+	virtual TArray<uint8_t> ReadSound(int lump) = 0;
+	virtual bool CheckSoundLimit(sfxinfo_t* sfx, const TVector3<float>& position, int nearLimit, float limitRange,
+		int sourceType, const void* source, int channel, float attenuation);
+	virtual FSoundID ResolveSound(const void* source, int type, FSoundID soundId, float& attenuation);
+	virtual void StopChannel(FSoundChan* channel);
+	virtual void CacheSound(sfxinfo_t* sfx);
+	virtual float GetRolloff(const FRolloffInfo* rolloff, float distance);
+	// Called by the output when a voice stops, and when it lets the voice go.
+	virtual void ChannelEnded(FISoundChannel* channel);
+	virtual void SoundDone(FISoundChannel* channel);
+	virtual int AddSoundLump(const char* logicalName, int lump, int pitchMask, int resourceId, int nearLimit);
+
+	// ---- The table ----
+	int NumSounds() const { return int(SoundTable.Size()); }
+	// Null for an id outside the table.
+	sfxinfo_t* GetSfx(FSoundID id);
+	FName GetSoundName(FSoundID id) const;
+	// Whether the id may play: inside the table above 0, defined, and with a
+	// lump, a random list or a link.
+	bool isValidSoundId(FSoundID id) const;
+	FSoundID FindSound(const char* name) const;
+	FSoundID FindSoundNoHash(const char* name) const;
+	FSoundID FindSoundByResID(int resourceId) const;
+	FSoundID FindSoundByResIDNoHash(int resourceId) const;
+	FSoundID FindSoundByLump(int lump) const;
+	FSoundID FindSoundTentative(const char* name, int nearLimit);
+	void AddRandomSound(FSoundID owner, TArray<FSoundID> list);
+	const FRandomChoiceList* GetRandomList(int index) const;
 	void HashSounds();
-	// Null for ids below 1 or beyond the table.
-	sfxinfo_t* GetSfx(int id);
-	// NAME_None for ids below 1 or beyond the table.
-	FName GetSoundName(int id) const;
-	int NumSounds() const { return int(soundNames.Size()); }
-	// Back to the table with only the "no sound" entry.
-	void Clear();
-	// Stops every playing channel.
-	void StopAllChannels();
+	FSoundID PickReplacement(FSoundID id);
 
-private:
-	TArray<FName> soundNames;               // by id; entry 0 is the empty sound
-	TArray<sfxinfo_t> soundInfo;            // by id, beside soundNames
-	std::unordered_map<int, int> idsByName; // name index to id
+	sfxinfo_t* LoadSound(sfxinfo_t* sfx);
+	void CacheRandomSound(sfxinfo_t* sfx);
+	void MarkUsed(FSoundID id);
+	void CacheMarkedSounds();
+	void UnloadSound(sfxinfo_t* sfx);
+	void UnloadAllSounds();
+	int GetMSLength(FSoundID id);
+	void Clear();
+	void Shutdown();
+
+	FRolloffInfo& GlobalRolloffInfo() { return GlobalRolloff; }
+	SoundListener& Listener() { return ListenerRecord; }
+	bool AreEffectsPaused() const { return EffectsPaused; }
+	void SetEffectsPaused(bool paused) { EffectsPaused = paused; }
+	void SetRestoreTime(int time) { RestoreTime = time; }
+
+	// ---- Channels ----
+	FSoundChan* StartSound(int type, const void* source, const TVector3<float>* point, int channel, EChanFlags flags,
+		FSoundID soundId, float volume, float attenuation, FRolloffInfo* forcedRolloff = nullptr, float pitch = 0.f,
+		float startTime = 0.f);
+	void StopSound(int channel, FSoundID soundId);
+	void StopSound(int type, const void* source, int channel, FSoundID soundId);
+	void StopActorSounds(int type, const void* source, int lowestChannel, int highestChannel);
+	void StopSoundID(FSoundID soundId);
+	void RelinkSound(int type, const void* from, const void* to, const TVector3<float>* point);
+	void ChangeSoundVolume(int type, const void* source, int channel, double volume);
+	void SetVolume(FSoundChan* channel, float volume);
+	void ChangeSoundPitch(int type, const void* source, int channel, double pitch, FSoundID soundId);
+	void SetPitch(FSoundChan* channel, float pitch);
+	int GetSoundPlayingInfo(int type, const void* source, FSoundID soundId, int channel);
+	bool IsSourcePlayingSomething(int type, const void* source, int channel, FSoundID soundId);
+	FSoundChan* GetChannel(void* voice);
+	void ReturnChannel(FSoundChan* channel);
+	void LinkChannel(FSoundChan* channel, FSoundChan** head);
+	void UnlinkChannel(FSoundChan* channel);
+	bool CheckSingular(FSoundID soundId);
+	bool IsChannelUsed(int type, const void* source, int channel, int* seen);
+	TArray<FSoundChan*> AllActiveChannels();
+	FString ListSoundChannels();
+	void CalcPosVel(FSoundChan* channel, TVector3<float>* position, TVector3<float>* velocity);
+	bool ValidatePosVel(FSoundChan* channel, const TVector3<float>& position, const TVector3<float>& velocity);
+	void ChannelVirtualChanged(FISoundChannel* channel, bool isVirtual);
+	void StopAllChannels();
+	void EvictAllChannels();
+	void RestartChannel(FSoundChan* channel);
+	void RestoreEvictedChannels();
+	void UpdateSounds(int time);
+	void Reset();
+	void Init(const TArray<uint8_t>& curve);
+	FSoundChan* GetChannels() { return ActiveChannels; }
+
+protected:
+	void RestoreEvictedChannel(FSoundChan* channel);
+	float ChoosePitch(const sfxinfo_t* sfx, float fixedPitch, float fixedPitchMax);
+	int StartFlagsOf(EChanFlags flags, bool restart) const;
+
+	bool EffectsPaused = false;
+	int RestoreTime = 0;
+	SoundListener ListenerRecord {};
+	FSoundChan* ActiveChannels = nullptr;
+	FSoundChan* SpareChannels = nullptr;
+	TArray<sfxinfo_t> SoundTable;
+	FRolloffInfo GlobalRolloff {};
+	TArray<uint8_t> RolloffCurve;
+	TMap<FName, int> SoundNameMap;
+	TMap<int, int> ResourceIdMap;
+	TArray<FRandomChoiceList> RandomChoiceLists;
 };
 
-extern SoundEngine soundEngine;
+// The one sound engine (the game's), from S_Init until S_Shutdown.
+extern SoundEngine* GlobalSoundEngine;
 
-// Whether the sound system has a device to play sound effects on.
+// Whether sound effects may start: snd_enabled, and neither -nosound nor
+// -nosfx.
 bool SoundEnabled();
+// Pauses the music unless keepMusic, and the effects unless keepEffects.
+void S_PauseSound(bool keepMusic, bool keepEffects);
+// Resumes the music, and the effects unless keepEffectsPaused.
+void S_ResumeSound(bool keepEffectsPaused);
+// The application's focus: 1 when it came back, 0 when it went.
+void S_SetSoundPaused(int state);
+// Closes and reopens the output, the music restarted.
+void S_SoundReset();
 
-// Sound channels and channel flags of S_Sound.
+// ---- (least) The game's sound functions ----
+
+// Entity channels and flags of S_Sound.
 enum : int
 {
 	CHAN_VOICE = 2,
-	CHANF_UI = 0x20,
+	CHANF_UI = ChanUI,
 };
 // Attenuation of a sound heard everywhere.
 constexpr float ATTN_NONE = 0.f;
@@ -88,7 +229,6 @@ class DObject;
 // Moves the sounds playing on from to to; with to null they stay where they
 // are, positioned sounds without an actor.
 void S_RelinkSound(DObject* from, DObject* to);
-
 // Plays a sound not tied to an actor.
 void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenuation);
 class AActor;
@@ -103,17 +243,23 @@ void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int 
 int S_GetMSLength(FSoundID sound);
 // Plays the sound of that name on the actor; an unknown name plays nothing.
 void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation);
-
 // Told of every sound started on an actor or at a point (the other one is
 // null) or heard everywhere (both null), before playback; tools and tests
 // watch the game's sounds through it.
-using SoundStartObserver = void (*)(AActor* actor, const TVector3<double>* pos, int channel, FSoundID sound, float volume,
-	float attenuation);
+using SoundStartObserver = void (*)(AActor* actor, const TVector3<double>* pos, int channel, FSoundID sound,
+	float volume, float attenuation);
 extern SoundStartObserver SoundStarted;
-// Pauses the music unless keepMusic, and the sound effects unless keepEffects.
-void S_PauseSound(bool keepMusic, bool keepEffects);
-// Resumes the music, and the sound effects unless keepEffectsPaused.
-void S_ResumeSound(bool keepEffectsPaused);
-// The window's focus: 1 when it came back (sound resumes), 0 when it went
-// (sound pauses).
-void S_SetSoundPaused(int state);
+
+// What the game tells the sound code about its state; filled by the game at
+// start-up (game/sound_game_state.cpp). Unfilled, there is no network game
+// and nothing is paused.
+struct SoundGameHooks
+{
+	bool (*IsNetGame)() = nullptr;
+	bool (*IsGamePaused)() = nullptr;
+	// The mark that pauses the game while the application is in the
+	// background.
+	void (*SetBackgroundPause)(bool paused) = nullptr;
+	bool (*IsBackgroundPaused)() = nullptr;
+};
+extern SoundGameHooks SoundGameState;

@@ -1,6 +1,6 @@
-// How long a sound plays, read from its lump's header: the engine's own
-// digitised-sound format and RIFF WAVE. Other formats need a decoder and
-// read as 0 until the sound backends bring one.
+// (least) How long a sound plays, read from its lump's header: the engine's
+// own digitised-sound format and RIFF WAVE. The game's sound code asks the
+// output instead.
 
 #include <cstring>
 
@@ -62,12 +62,12 @@ int WaveLength(const uint8_t* bytes, size_t size)
 
 int S_GetMSLength(FSoundID sound)
 {
-	sfxinfo_t* info = soundEngine.GetSfx(sound.index());
-	if (info == nullptr || info->lumpnum < 0 || info->lumpnum >= fileSystem.GetNumEntries())
+	sfxinfo_t* info = GlobalSoundEngine->GetSfx(sound);
+	if (info == nullptr || info->LumpNum < 0 || info->LumpNum >= fileSystem.GetNumEntries())
 	{
 		return 0;
 	}
-	FileSys::FileData data = fileSystem.ReadFile(info->lumpnum);
+	FileSys::FileData data = fileSystem.ReadFile(info->LumpNum);
 	const uint8_t* bytes = data.bytes();
 	const size_t size = size_t(data.size());
 	if (size >= 8 && ReadLittle16(bytes) == 3)

@@ -1,18 +1,86 @@
-#include "common/audio/sound/sound_renderer.h"
+// Choosing the sound output at start-up, and what every output shares.
 
-namespace
+#include <strings.h>
+
+#include "common/audio/sound/sample_names.h"
+#include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
+#include "utility/arguments.h"
+#include "utility/printf.h"
+
+SoundRenderer* soundRenderer = nullptr;
+bool nosound = false;
+bool nosfx = false;
+
+EXTERN_CVAR(String, snd_backend)
+EXTERN_CVAR(Float, snd_sfxvolume)
+
+FString SoundStream::GetStats()
 {
-SoundRenderer NullRenderer;
+	return "No stream stats available.";
 }
 
-SoundRenderer* GSnd = &NullRenderer;
-
-void SoundRenderer::SetSfxPaused(bool paused, int slot)
+FString SoundRenderer::GatherStats()
 {
-	if (slot < 0 || slot >= 32)
+	return "No stats for this sound renderer.";
+}
+
+void I_InitSound()
+{
+	// OpenAL is linked with the program here, so no module is loaded from
+	// the program's folder and the module directory is left alone.
+	// A batch run (-errorlog) has set it already.
+	nosound = nosound || (Args != nullptr && Args->CheckParm("-nosound") != 0);
+	nosfx = Args != nullptr && Args->CheckParm("-nosfx") != 0;
+	soundRenderer = nullptr;
+	if (nosound)
 	{
+		soundRenderer = CreateNullSoundRenderer();
 		return;
 	}
-	const unsigned bit = 1u << slot;
-	pausedSlots = paused ? (pausedSlots | bit) : (pausedSlots & ~bit);
+	SoundRenderer* renderer = nullptr;
+	// Until the device output is built, any other back end finds none and
+	// the null output takes over below, saying so.
+	if (strcasecmp(*snd_backend, "null") == 0) renderer = CreateNullSoundRenderer();
+	if (renderer == nullptr || !renderer->IsValid())
+	{
+		if (GlobalSoundEngine != nullptr) GlobalSoundEngine->UnloadAllSounds();
+		delete renderer;
+		renderer = CreateNullSoundRenderer();
+		Printf("\x1cGSound init failed. Using nosound.\n");
+	}
+	soundRenderer = renderer;
+	if (snd_sfxvolume->GetCallback() != nullptr) snd_sfxvolume->GetCallback()(*snd_sfxvolume.get());
+}
+
+void I_CloseSound()
+{
+	if (GlobalSoundEngine != nullptr) GlobalSoundEngine->UnloadAllSounds();
+	delete soundRenderer;
+	soundRenderer = nullptr;
+}
+
+bool IsOpenALPresent()
+{
+	return true;
+}
+
+const char* GetSampleTypeName(SampleType_ type)
+{
+	switch (type)
+	{
+	case SampleType_UInt8: return "Unsigned 8-bit";
+	case SampleType_Int16: return "Signed 16-bit";
+	default: return "(invalid sample type)";
+	}
+}
+
+const char* GetChannelConfigName(ChannelConfig_ config)
+{
+	switch (config)
+	{
+	case ChannelConfig_Mono: return "Mono";
+	case ChannelConfig_Stereo: return "Stereo";
+	default: return "(invalid channel config)";
+	}
 }

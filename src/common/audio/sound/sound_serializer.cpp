@@ -27,7 +27,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoun
 	{
 		if (Elide(arc, value, defaultValue))
 			return arc;
-		WriteText(arc, key, value.isvalid() ? soundEngine.GetSoundName(value.index()).GetChars() : "");
+		WriteText(arc, key, value.isvalid() ? GlobalSoundEngine->GetSoundName(value).GetChars() : "");
 	}
 	else if (arc.isReading())
 	{
@@ -36,7 +36,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoun
 			return arc;
 		if (found->IsString())
 		{
-			value = FSoundID(soundEngine.FindSound(UnicodeToString(found->GetString())));
+			value = GlobalSoundEngine->FindSound(UnicodeToString(found->GetString()));
 		}
 		else
 		{

@@ -73,7 +73,7 @@ void LeastStartSound(AActor*, int, FSoundID, float, float) {}
 
 FSoundID LeastFindSkinnedSound(AActor*, FName name)
 {
-	return FSoundID(soundEngine.FindSound(name.GetChars()));
+	return FSoundID(GlobalSoundEngine->FindSound(name.GetChars()));
 }
 
 bool LeastDoFloor(FLevelLocals*, int, int, double) { return false; }

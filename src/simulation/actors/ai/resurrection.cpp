@@ -228,7 +228,7 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 		EnterHealState(raiser, usevilestates, state);
 		if (!sound.isvalid())
 		{
-			sound = FSoundID(soundEngine.FindSound("vile/raise"));
+			sound = FSoundID(GlobalSoundEngine->FindSound("vile/raise"));
 		}
 		if (sound.isvalid())
 		{

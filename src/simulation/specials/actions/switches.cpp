@@ -37,7 +37,7 @@ uint32_t FrameTime(const FSwitchDef::Frame& frame)
 
 void PlaySwitchSound(FLevelLocals* level, const DVector2& pos, int sound, const char* fallback)
 {
-	const FSoundID id = sound != 0 ? FSoundID(sound) : FSoundID(soundEngine.FindSound(fallback));
+	const FSoundID id = sound != 0 ? FSoundID(sound) : GlobalSoundEngine->FindSound(fallback);
 	S_Sound(level, TVector3<double>(pos.X, pos.Y, 0), CHAN_VOICE, SwitchChannelFlags, id, 1.f, SwitchAttenuation);
 }
 

@@ -1,6 +1,7 @@
 // Script maps keyed by names or sounds save their keys by name.
 
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <functional>
 #include <string>
@@ -22,7 +23,7 @@ class MapSaveKeys : public MapWorld
 protected:
 	void TearDown() override
 	{
-		soundEngine.Clear();
+		testsupport::ResetSoundTable();
 		MapWorld::TearDown();
 	}
 };
@@ -38,8 +39,8 @@ TEST_F(MapSaveKeys, NameAndSoundKeysAreSavedByName)
 	ASSERT_TRUE(Load(names, "{\"m\":{\"MapSaveNewName\":5}}", "m", nameLoaded.address()));
 	EXPECT_EQ(MapGetIfExists(nameLoaded.get(), uint32_t(FName("MapSaveNewName").GetIndex())), 5u);
 
-	soundEngine.AddSound("misc/first");
-	const int chat = soundEngine.AddSound("misc/chat");
+	testsupport::DefineSound("misc/first");
+	const int chat = testsupport::DefineSound("misc/chat");
 	PMap* sounds = NewMap(BuiltinSound, BuiltinInt32);
 	TypedValue<FMap_I32_I32> bySound(sounds);
 	MapInsert(bySound.get(), uint32_t(chat), 1u);

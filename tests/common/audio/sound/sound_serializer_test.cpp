@@ -1,5 +1,6 @@
 // Sound ids in saved data: numbers, or names where sound tables may differ.
 #include <gtest/gtest.h>
+#include "support/sound_table.h"
 
 #include <string>
 
@@ -20,8 +21,8 @@ std::string Finish(FSerializer& arc)
 
 TEST(FSerializerValues, SoundIdsAsNumbersOrAsPortableNames)
 {
-	soundEngine.Clear();
-	const FSoundID pistol(soundEngine.AddSound("weapons/pistol"));
+	testsupport::ResetSoundTable();
+	const FSoundID pistol(testsupport::DefineSound("weapons/pistol"));
 	const FSoundID none;
 
 	// Plain serializers write the id itself, even when it equals the default.
@@ -41,9 +42,9 @@ TEST(FSerializerValues, SoundIdsAsNumbersOrAsPortableNames)
 	const std::string json = Finish(portable);
 	EXPECT_EQ(json, "{\"a\":\"weapons/pistol\",\"b\":\"\"}");
 
-	soundEngine.Clear();
-	soundEngine.AddSound("misc/other");
-	const int reloaded = soundEngine.AddSound("weapons/pistol");
+	testsupport::ResetSoundTable();
+	testsupport::DefineSound("misc/other");
+	const int reloaded = testsupport::DefineSound("weapons/pistol");
 	FSerializer reader;
 	reader.soundNamesAreUnique = true;
 	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
@@ -68,7 +69,7 @@ TEST(FSerializerValues, SoundIdsAsNumbersOrAsPortableNames)
 		badReader.mErrors = 0;
 	}
 	EXPECT_EQ(wrong.index(), 0);
-	soundEngine.Clear();
+	testsupport::ResetSoundTable();
 }
 
 }

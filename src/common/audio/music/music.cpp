@@ -1,4 +1,4 @@
-#include "common/audio/sound/music.h"
+#include "common/audio/music/music.h"
 
 #include <strings.h>
 
@@ -41,4 +41,16 @@ void S_StopMusic(bool)
 	mus_playing.playing = false;
 	mus_playing.name = "";
 	mus_playing.baseorder = 0;
+}
+
+void S_RestartMusic()
+{
+}
+
+void S_PauseMusic()
+{
+}
+
+void S_ResumeMusic()
+{
 }

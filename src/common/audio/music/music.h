@@ -26,3 +26,8 @@ extern double MusicVolumeFactor;
 // Stops the music and forgets it. force matters once a device can pause
 // music: it stops paused music too.
 void S_StopMusic(bool force);
+// (least) Without a music device these have nothing to restart, pause or
+// resume; the music set-up gives them their work.
+void S_RestartMusic();
+void S_PauseMusic();
+void S_ResumeMusic();

@@ -1,0 +1,67 @@
+// Pausing and resuming sound: with the game, and when the application goes
+// to the background.
+
+#include "common/audio/music/music.h"
+#include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
+#include "console/game_state.h"
+
+CVARD(Bool, snd_enabled, true, Archived | GlobalSection, "enables/disables sound effects")
+CVAR(Bool, i_soundinbackground, false, Archived | GlobalSection)
+CVAR(Bool, i_pauseinbackground, true, Archived | GlobalSection)
+
+SoundGameHooks SoundGameState;
+
+bool SoundEnabled()
+{
+	return snd_enabled && !nosound && !nosfx;
+}
+
+void S_PauseSound(bool keepMusic, bool keepEffects)
+{
+	if (!keepMusic) S_PauseMusic();
+	if (!keepEffects)
+	{
+		if (GlobalSoundEngine != nullptr) GlobalSoundEngine->SetEffectsPaused(true);
+		if (soundRenderer != nullptr) soundRenderer->SetSfxPaused(true, 0);
+	}
+}
+
+void S_ResumeSound(bool keepEffectsPaused)
+{
+	S_ResumeMusic();
+	if (!keepEffectsPaused)
+	{
+		if (GlobalSoundEngine != nullptr) GlobalSoundEngine->SetEffectsPaused(false);
+		if (soundRenderer != nullptr) soundRenderer->SetSfxPaused(false, 0);
+	}
+}
+
+void S_SetSoundPaused(int state)
+{
+	const bool netGame = SoundGameState.IsNetGame != nullptr && SoundGameState.IsNetGame();
+	if (!netGame && i_pauseinbackground && SoundGameState.SetBackgroundPause != nullptr)
+	{
+		SoundGameState.SetBackgroundPause(state == 0);
+	}
+	const bool backgroundPaused = SoundGameState.IsBackgroundPaused != nullptr && SoundGameState.IsBackgroundPaused();
+	if ((state == 0 && !i_soundinbackground) || backgroundPaused)
+	{
+		S_PauseMusic();
+		if (soundRenderer != nullptr)
+		{
+			const bool showsLevel = gamestate == GS_LEVEL || gamestate == GS_TITLELEVEL;
+			soundRenderer->SetInactive(showsLevel ? SoundRenderer::INACTIVE_Complete : SoundRenderer::INACTIVE_Mute);
+		}
+		return;
+	}
+	if (SoundGameState.IsGamePaused == nullptr || !SoundGameState.IsGamePaused()) S_ResumeMusic();
+	if (soundRenderer != nullptr) soundRenderer->SetInactive(SoundRenderer::INACTIVE_Active);
+}
+
+void S_SoundReset()
+{
+	S_StopMusic(true);
+	if (GlobalSoundEngine != nullptr) GlobalSoundEngine->Reset();
+	S_RestartMusic();
+}

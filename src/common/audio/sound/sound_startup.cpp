@@ -1,0 +1,40 @@
+// (least) The sound system's start-up and shut-down: the output opens, the
+// rolloff curve is read and the table starts with its "{ no sound }" entry.
+// The game's sound code adds the music callbacks, music set-up, the sound
+// definitions and the sequences.
+
+#include "common/audio/sound/sound_startup.h"
+
+#include "common/audio/music/music.h"
+#include "common/audio/sound/sound_engine.h"
+#include "filesystem/filesystem.h"
+
+void S_Init()
+{
+	// The output outlives a restart of the game.
+	if (soundRenderer == nullptr) I_InitSound();
+	TArray<uint8_t> curve;
+	const int lump = fileSystem.CheckNumForName("SNDCURVE");
+	if (lump >= 0)
+	{
+		FileSys::FileData data = fileSystem.ReadFile(lump);
+		curve.Resize(unsigned(data.size()));
+		if (data.size() > 0) memcpy(curve.Data(), data.bytes(), size_t(data.size()));
+	}
+	GlobalSoundEngine->Init(curve);
+}
+
+void S_InitData()
+{
+	GlobalSoundEngine->Clear();
+	GlobalSoundEngine->AddSoundLump("{ no sound }", fileSystem.CheckNumForName("DSEMPTY", FileSys::ns_sounds), 0,
+		-1, 0);
+	GlobalSoundEngine->HashSounds();
+}
+
+void S_Shutdown()
+{
+	S_StopMusic(true);
+	GlobalSoundEngine->Shutdown();
+	if (soundRenderer != nullptr) I_CloseSound();
+}
