@@ -1,5 +1,7 @@
 #include "common/audio/sound/doom_sound_engine.h"
 
+#include <cstring>
+
 #include "filesystem/filesystem.h"
 
 namespace

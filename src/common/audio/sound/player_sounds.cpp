@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "utility/fstring.h"

@@ -1,6 +1,7 @@
 // Channels: the two lists, stopping, relinking and adjusting, eviction and
 // restoring, and the update.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

@@ -1,6 +1,7 @@
 // Starting sounds: the order of checks, the near limit, the pitch and the
 // volume by distance.
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/audio/sound/sound_engine.h"

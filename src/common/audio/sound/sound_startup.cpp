@@ -5,6 +5,8 @@
 
 #include "common/audio/sound/sound_startup.h"
 
+#include <cstring>
+
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"

@@ -1,6 +1,7 @@
 // The sound table: lookups, definitions, random lists, and loading, linking
 // and unloading sample data through the output.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

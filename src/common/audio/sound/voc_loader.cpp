@@ -1,6 +1,7 @@
 // Creative Voice files: two walks over the blocks, the first to learn the
 // format and size, the second to copy the samples out for LoadSoundRaw.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
