@@ -1,4 +1,5 @@
 #include "game/display.h"
+#include "render/scene/render_stats.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +39,7 @@ EXTERN_CVAR(Bool, vid_activeinbackground)
 EXTERN_CVAR(Int, screenblocks)
 EXTERN_CVAR(Bool, vid_fullscreen)
 
-CVAR(Bool, vid_fps, false, 0)
+EXTERN_CVAR(Bool, vid_fps)
 EXTERN_CVAR(Bool, ticker)
 
 const char* IconName = nullptr;
@@ -269,6 +270,7 @@ void D_Display()
 
 	FrameTime = I_msTimeFS();
 	activeFrameBuffer->frameTime = int64_t(FrameTime);
+	CheckBench();
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();

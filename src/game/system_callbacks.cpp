@@ -12,6 +12,7 @@
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "game/configuration.h"
+#include "game/display.h"
 #include "game/game_config_file.h"
 #include "game/game_ticker.h"
 #include "game/network.h"
@@ -26,6 +27,7 @@
 #include "world/sprites.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
+#include "world/actor.h"
 #include "textures/textures.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
@@ -230,6 +232,27 @@ bool DisableTextureFilter()
 	return vid_rendermode != 4;
 }
 
+// The software renderer's picture is shown in every mode but the hardware one.
+bool SoftwareRendererShown()
+{
+	return vid_rendermode != 4;
+}
+
+// Where the console player stands, for the benchmark snapshot.
+FString LocationDescription()
+{
+	FString text;
+	text.Format("Map %s: \"%s\",\n", PrimaryLevel.MapName.GetChars(), PrimaryLevel.LevelName.GetChars());
+	if (consoleplayer >= 0 && consoleplayer < MAXPLAYERS && players[consoleplayer].mo != nullptr)
+	{
+		const AActor* mo = players[consoleplayer].mo;
+		text.AppendFormat("x = %1.4f, y = %1.4f, z = %1.4f, angle = %1.4f, pitch = %1.4f\n", mo->pos.X, mo->pos.Y,
+			mo->pos.Z, mo->Angles.Yaw.Degrees(), mo->Angles.Pitch.Degrees());
+	}
+	text.AppendFormat("%llu fps\n\n", (unsigned long long)LastFrameRate);
+	return text;
+}
+
 const char* PlayerName(int player)
 {
 	if (player < 0 || player >= MAXPLAYERS)
@@ -402,6 +425,8 @@ void D_InstallSystemCallbacks()
 	SystemHooks.System_GetPlayerName = &PlayerName;
 	SystemHooks.StartCutscene = &StartCutscene;
 	SystemHooks.SetTransitionType = &SetTransitionType;
+	SystemHooks.System_GetLocationDescription = &LocationDescription;
+	SystemHooks.SoftwareRendererShown = &SoftwareRendererShown;
 	VMSpriteNameHook = &SpriteNameHook;
 }
 

@@ -89,6 +89,8 @@ enum : uint32_t
 	GTex_BrightmapChecked = 0x80,
 	GTex_AutoMaterialsAdded = 0x100,
 	GTex_NoTrim = 0x400,
+	// Drawn at least once since the textures were loaded (precaching keeps it).
+	GTex_UsedForDrawing = 0x800,
 	GTex_NoMipmap = 0x1000,
 };
 

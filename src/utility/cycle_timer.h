@@ -38,3 +38,25 @@ private:
 };
 
 using cycle_t = CycleTimer;
+
+// The render statistics' timers: they count only while glcycle_t::active is
+// set, so a frame pays for its timing only while someone reads the figures.
+class glcycle_t
+{
+public:
+	static bool active;
+
+	void Reset() { Counter = 0; }
+	void Clock()
+	{
+		if (active) Counter -= GetClockCycle();
+	}
+	void Unclock()
+	{
+		if (active) Counter += GetClockCycle();
+	}
+	double TimeMS() const { return double(Counter) * MillisecondsPerCycle; }
+
+private:
+	int64_t Counter = 0;
+};

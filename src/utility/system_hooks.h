@@ -3,6 +3,8 @@
 // the game. GameMain fills the table at its start; callers test an entry for
 // null before calling it.
 
+#include "utility/fstring.h"
+
 struct event_t;
 class FConfigFile;
 
@@ -54,6 +56,12 @@ struct SystemCallbacks
 	// The wipe the next change of game state uses (0 none, 1 melt, 2 burn,
 	// 3 fade).
 	void (*SetTransitionType)(int type);
+	// Where the player is, for a benchmark snapshot: map, position, angles
+	// and frame rate.
+	FString (*System_GetLocationDescription)();
+	// True while the software renderer's picture is what the screen shows
+	// (stereo modes then fall back to one eye).
+	bool (*SoftwareRendererShown)();
 };
 
 extern SystemCallbacks SystemHooks;

@@ -19,3 +19,11 @@ void calcShouldUpscale(FGameTexture* texture)
 void FTexture::CreateUpsampledTextureBuffer(FTextureBuffer& /*texbuffer*/, bool /*hasAlpha*/, bool /*checkOnly*/)
 {
 }
+
+int upscalemask = 0;
+
+// No filter exists to enable, so no use qualifies.
+void UpdateUpscaleMask()
+{
+	upscalemask = 0;
+}

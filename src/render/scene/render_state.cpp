@@ -1,0 +1,73 @@
+#include "render/scene/render_state.h"
+
+#include <cstring>
+
+#include "textures/material.h"
+#include "textures/textures.h"
+
+void FRenderState::ResetFields()
+{
+	mFogEnabled = 0;
+	mSwitches = RSW_Texture;
+	mLightIndex = -1;
+	mBoneIndexBase = -1;
+	mSpecialEffect = -1;
+	mTextureMode = -1;
+	mTextureClamp = 0;
+	mTextureModeFlags = 0;
+	mLightParms[0] = mLightParms[1] = mLightParms[2] = 0;
+	mLightParms[3] = -1;
+	mAlphaThreshold = 0.5f;
+	mClipSplit[0] = -1000000.f;
+	mClipSplit[1] = 1000000.f;
+	memset(static_cast<void*>(&mStreamData), 0, sizeof(mStreamData));
+	mStreamData.uObjectColor = {1, 1, 1, 1};
+	mStreamData.uDynLightColor = {0, 0, 0, 1};
+	mStreamData.uFogColor = {1, 1, 1, 1};
+	mStreamData.uVertexColor = {1, 1, 1, 1};
+	mFogColor = PalEntry(0xffffffff);
+	mRenderStyle = LegacyRenderStyles[STYLE_Normal];
+	mMaterial.Reset();
+	mBias.Reset();
+	mVertexBuffer = nullptr;
+	mVertexOffsets[0] = mVertexOffsets[1] = 0;
+	mIndexBuffer = nullptr;
+	mPassType = NORMAL_PASS;
+	mModelMatrix.loadIdentity();
+	mTextureMatrix.loadIdentity();
+}
+
+void FRenderState::SetFog(PalEntry color, float density)
+{
+	mFogColor = color;
+	mStreamData.uFogColor = ColorVector(color);
+	if (density >= 0)
+	{
+		// Fog density in the exponent of exp2, scaled for map distances.
+		mLightParms[2] = density * (-1.442692f / 64000.f);
+	}
+}
+
+void FRenderState::SetMaterialState(FMaterial* material, int clampMode, int translation, int overrideShader)
+{
+	mMaterial.mMaterial = material;
+	mMaterial.mClampMode = clampMode;
+	mMaterial.mTranslation = translation;
+	mMaterial.mOverrideShader = overrideShader;
+	mMaterial.mChanged = true;
+}
+
+void FRenderState::SetMaterial(FGameTexture* texture, int upscaleMask, int scaleFlags, int clampMode,
+	int translation, int overrideShader)
+{
+	// Used for drawing: precaching and the texture browser look for this mark.
+	texture->SetFlags(GTex_UsedForDrawing);
+	if (upscaleMask != 0 && (texture->GetUpscaleFlag() & 1) != 0)
+	{
+		scaleFlags |= TexBuf_Upscale;
+	}
+	FMaterial* material = FMaterial::ValidateTexture(texture, scaleFlags, true);
+	SetMaterialState(material, clampMode, translation, overrideShader);
+	mTextureModeFlags = material != nullptr ? material->GetLayerFlags() : 0;
+	mStreamData.uDetailParms = {texture->GetDetailScaleX(), texture->GetDetailScaleY(), 2.f, 0.f};
+}
