@@ -21,6 +21,7 @@
 #include "platform/window_focus.h"
 #include "world/viewpoint.h"
 #include "textures/palette.h"
+#include "textures/texture_animator.h"
 #include "textures/textures.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
@@ -271,6 +272,7 @@ void D_Display()
 	FrameTime = I_msTimeFS();
 	activeFrameBuffer->frameTime = int64_t(FrameTime);
 	CheckBench();
+	texAnimator.UpdateAnimations(FrameTime);
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();

@@ -78,7 +78,9 @@
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "textures/palette.h"
+#include "textures/game_translations.h"
 #include "textures/multipatch_build.h"
+#include "textures/texture_animator.h"
 #include "textures/textures.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
@@ -523,6 +525,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		if (FGameTexture* texture = TexMan.GetGameTexture(blank); blank.isValid() && texture != nullptr)
 			texture->SetUseType(TexUse_Null);
 	}
+	texAnimator.DeleteAll();
+	texAnimator.InitAnimated();
+	texAnimator.InitAnimDefs();
+	texAnimator.FixAnimations();
+	texAnimator.InitSwitchList();
 	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
 	// The fonts find their glyphs among the textures just loaded.
 	V_InitFonts();
@@ -531,6 +538,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	UpdateGenericUI(false);
 	StartupMessage("ParseTeamInfo: Load team definitions.\n");
 	FTeam::ParseTeamInfo();
+	// TRNSLATE entries and actor definitions build on the standard remaps,
+	// so the numbered tables exist before either is read.
+	R_InitTranslationTables();
+	R_ParseTrnslate();
 	// The renderer, menus and play-loop set-up look actor classes and their
 	// defaults up by name, and script-handled variables need their handler
 	// classes.
@@ -821,6 +832,8 @@ void D_Cleanup()
 	V_ClearFonts();
 	// Variables of the add-ons' CVARINFO belong to this pass's files.
 	DestroyCVarsFlagged(CVarFlags::ModDefined);
+	// Fire textures belong to the texture table; the animator lets go first.
+	texAnimator.DeleteAll();
 	TexMan.DeleteAll();
 	GameStartupInfo = FStartupGameInfo();
 	GC::FullGC();

@@ -20,10 +20,16 @@ enum TranslationTable
 {
 	TTABLE_Fonts = 0,
 	TTABLE_Players = 1,
+	TTABLE_PlayersExtra = 2,
 	TTABLE_Standard = 3,
+	TTABLE_Builtin = TTABLE_Standard,
+	// Made by map scripts; saved with the level.
+	TTABLE_LevelScript = 4,
+	TTABLE_PlayerCorpses = 6,
 	TTABLE_ActorDefinitions = 7,
 	TTABLE_Blood = 8,
 	TTABLE_RainPillar = 9,
+	TTABLE_TrnslateLump = 10,
 	TTABLE_ScriptAdded = 11,
 	TTABLE_Count = 12,
 };
@@ -128,6 +134,8 @@ public:
 	void UpdateTranslation(FTranslationID id, FRemapTable* remap);
 	void CopyTranslation(FTranslationID destination, FTranslationID source);
 	FRemapTable* TranslationToTable(int id) const;
+	// Empties one numbered table (TRNSLATE reads refill theirs).
+	void ClearTranslations(int table);
 	FRemapTable* TranslationToTable(FTranslationID id) const { return TranslationToTable(id.index()); }
 	void GenerateGlobalBrightmapFromColormap(const uint8_t* colormap, int levels);
 	int DetermineTranslucency(FileSys::FileReader& reader);

@@ -303,6 +303,14 @@ void PaletteContainer::CopyTranslation(FTranslationID destination, FTranslationI
 	PlaceTranslation(destination, TranslationToTable(source));
 }
 
+void PaletteContainer::ClearTranslations(int table)
+{
+	if (CheckTableNumber("ClearTranslations", table))
+	{
+		NumberedTables[unsigned(table)].Clear();
+	}
+}
+
 FRemapTable* PaletteContainer::TranslationToTable(int id) const
 {
 	const FTranslationID translation = FTranslationID::fromInt(id);

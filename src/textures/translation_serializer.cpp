@@ -1,131 +1,160 @@
 #include "textures/translation_serializer.h"
 
-#include <zlib.h>
+#include <algorithm>
 
 #include "objects/serializer.h"
 #include "textures/palette.h"
+#include "utility/printf.h"
 #include "utility/tarray.h"
 
 namespace
 {
-
-// Colour CRC -> the first position written with those colours.
-TMap<uint32_t, int> WrittenTranslations;
-
-uint32_t ColorCrc(const FRemapTable& table)
+// Tables read from "usertranslations", under the ids they had when saved,
+// until RemapUserTranslation gives them new ones.
+struct PendingTranslation
 {
-	return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(table.TargetColors), sizeof(table.TargetColors)));
-}
+	int OldId;
+	FRemapTable Table;
+};
+TArray<PendingTranslation*> PendingUserTranslations;
 
-void WriteTable(FSerializer& arc, int index, FRemapTable& table)
+constexpr unsigned MaxTableIndex = 65535;
+
+void WriteTables(FSerializer& arc, const char* key, int table)
 {
-	const uint32_t crc = ColorCrc(table);
-	arc.BeginObject(nullptr);
-	Serialize(arc, "index", index, (int*)nullptr);
-	if (int* first = WrittenTranslations.CheckKey(crc))
+	const unsigned count = GPalette.NumTranslations(table);
+	bool opened = false;
+	for (unsigned i = 0; i < count; i++)
 	{
-		const FRemapTable* earlier = GPalette.TranslationToTable(FTranslationID::Make(TTABLE_ScriptAdded, *first));
-		if (earlier != nullptr && *earlier == table)
+		FRemapTable* remap = GPalette.TranslationToTable(FTranslationID::Make(table, int(i)));
+		if (remap == nullptr || remap->IsIdentity())
+			continue;
+		if (!opened)
+			opened = arc.BeginArray(key);
+		arc.BeginObject(nullptr);
+		unsigned index = i;
+		Serialize(arc, "index", index, (unsigned*)nullptr);
+		int entries = remap->EntryCount;
+		Serialize(arc, "numentries", entries, (int*)nullptr);
+		arc.BeginArray("remap");
+		for (int k = 0; k < 256 && k < entries; k++)
+			Serialize(arc, nullptr, remap->IndexMap[k], (uint8_t*)nullptr);
+		arc.EndArray();
+		arc.BeginArray("palette");
+		for (int k = 0; k < 256 && k < entries; k++)
 		{
-			Serialize(arc, "copyof", *first, (int*)nullptr);
-			arc.EndObject();
-			return;
+			uint32_t color = remap->TargetColors[k].d;
+			Serialize(arc, nullptr, color, (uint32_t*)nullptr);
 		}
+		arc.EndArray();
+		arc.EndObject();
 	}
-	WrittenTranslations[crc] = index;
-	arc.BeginArray("colors");
-	for (PalEntry& color : table.TargetColors)
-	{
-		uint32_t value = color.d;
-		Serialize(arc, nullptr, value, (uint32_t*)nullptr);
-	}
-	arc.EndArray();
-	arc.BeginArray("indices");
-	for (uint8_t& value : table.IndexMap)
-	{
-		Serialize(arc, nullptr, value, (uint8_t*)nullptr);
-	}
-	arc.EndArray();
-	arc.EndObject();
+	if (opened)
+		arc.EndArray();
 }
 
-void ReadTable(FSerializer& arc)
+// One stored table; false when its index is out of range (it is skipped).
+bool ReadTable(FSerializer& arc, unsigned& index, FRemapTable& table)
 {
-	if (!arc.BeginObject(nullptr))
-		return;
-	int index = -1;
-	int copyOf = -1;
-	Serialize(arc, "index", index, (int*)nullptr);
-	Serialize(arc, "copyof", copyOf, (int*)nullptr);
-	// The id keeps 16 bits of the position; more would name another table.
-	if (index < 0 || index > 0xFFFF)
+	index = 0;
+	Serialize(arc, "index", index, (unsigned*)nullptr);
+	if (index >= MaxTableIndex)
 	{
-		arc.Warn("translation index %d out of range\n", index);
-		arc.EndObject();
-		return;
+		Printf("Savegame translation index %u is out of range and is skipped\n", index);
+		return false;
 	}
-	const FTranslationID id = FTranslationID::Make(TTABLE_ScriptAdded, index);
-	if (copyOf >= 0 && copyOf <= 0xFFFF)
-	{
-		GPalette.CopyTranslation(id, FTranslationID::Make(TTABLE_ScriptAdded, copyOf));
-		arc.EndObject();
-		return;
-	}
-	FRemapTable table;
 	table.MakeIdentity();
-	if (arc.BeginArray("colors"))
+	int entries = 256;
+	Serialize(arc, "numentries", entries, (int*)nullptr);
+	entries = std::clamp(entries, 0, 256);
+	table.EntryCount = entries;
+	if (arc.BeginArray("remap"))
 	{
-		const unsigned count = arc.ArraySize() < 256 ? arc.ArraySize() : 256;
-		for (unsigned i = 0; i < count; i++)
+		const unsigned count = std::min(arc.ArraySize(), unsigned(entries));
+		for (unsigned k = 0; k < count; k++)
+			Serialize(arc, nullptr, table.IndexMap[k], (uint8_t*)nullptr);
+		arc.EndArray();
+	}
+	if (arc.BeginArray("palette"))
+	{
+		const unsigned count = std::min(arc.ArraySize(), unsigned(entries));
+		for (unsigned k = 0; k < count; k++)
 		{
-			uint32_t value = table.TargetColors[i].d;
-			Serialize(arc, nullptr, value, (uint32_t*)nullptr);
-			table.TargetColors[i].d = value;
+			uint32_t color = table.TargetColors[k].d;
+			Serialize(arc, nullptr, color, (uint32_t*)nullptr);
+			table.TargetColors[k].d = color;
 		}
 		arc.EndArray();
 	}
-	if (arc.BeginArray("indices"))
-	{
-		const unsigned count = arc.ArraySize() < 256 ? arc.ArraySize() : 256;
-		for (unsigned i = 0; i < count; i++)
-			Serialize(arc, nullptr, table.IndexMap[i], (uint8_t*)nullptr);
-		arc.EndArray();
-	}
-	table.Crc = ColorCrc(table);
-	GPalette.UpdateTranslation(id, &table);
-	arc.EndObject();
+	return true;
 }
+} // namespace
 
+void StaticClearSerializeTranslationsData()
+{
+	for (PendingTranslation* pending : PendingUserTranslations)
+		delete pending;
+	PendingUserTranslations.Clear();
 }
 
 void StaticSerializeTranslations(FSerializer& arc)
 {
+	StaticClearSerializeTranslationsData();
 	if (arc.isWriting())
 	{
-		const unsigned count = GPalette.NumTranslations(TTABLE_ScriptAdded);
-		bool opened = false;
-		for (unsigned i = 0; i < count; i++)
-		{
-			FRemapTable* table = GPalette.TranslationToTable(FTranslationID::Make(TTABLE_ScriptAdded, int(i)));
-			if (table == nullptr || table == GPalette.StoredRemap(0))
-				continue;
-			if (!opened)
-				opened = arc.BeginArray("translations");
-			WriteTable(arc, int(i), *table);
-		}
-		if (opened)
-			arc.EndArray();
+		WriteTables(arc, "translations", TTABLE_LevelScript);
+		WriteTables(arc, "usertranslations", TTABLE_ScriptAdded);
+		return;
 	}
-	else if (arc.isReading() && arc.BeginArray("translations"))
+	if (!arc.isReading())
+		return;
+	if (arc.BeginArray("translations"))
 	{
 		const unsigned count = arc.ArraySize();
 		for (unsigned i = 0; i < count; i++)
-			ReadTable(arc);
+		{
+			if (!arc.BeginObject(nullptr))
+				continue;
+			unsigned index;
+			FRemapTable table;
+			if (ReadTable(arc, index, table))
+				GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_LevelScript, int(index)), &table);
+			arc.EndObject();
+		}
+		arc.EndArray();
+	}
+	if (arc.BeginArray("usertranslations"))
+	{
+		const unsigned count = arc.ArraySize();
+		for (unsigned i = 0; i < count; i++)
+		{
+			if (!arc.BeginObject(nullptr))
+				continue;
+			unsigned index;
+			auto* pending = new PendingTranslation;
+			if (ReadTable(arc, index, pending->Table))
+			{
+				pending->OldId = FTranslationID::Make(TTABLE_ScriptAdded, int(index)).index();
+				PendingUserTranslations.Push(pending);
+			}
+			else
+			{
+				delete pending;
+			}
+			arc.EndObject();
+		}
 		arc.EndArray();
 	}
 }
 
-void StaticClearSerializeTranslationsData()
+int RemapUserTranslation(int id)
 {
-	WrittenTranslations.Clear();
+	if (FTranslationID::fromInt(id).GetTable() != TTABLE_ScriptAdded)
+		return id;
+	for (PendingTranslation* pending : PendingUserTranslations)
+	{
+		if (pending->OldId == id)
+			return GPalette.StoreTranslation(TTABLE_ScriptAdded, &pending->Table).index();
+	}
+	return id;
 }

@@ -5,9 +5,12 @@
 
 class FSerializer;
 
-// Writes or reads "translations": each script-added table by its position,
-// its colours and palette indices; a table equal to one written before in
-// the same document is written as a reference to that one.
+// Writes or reads "translations", the map scripts' tables, and
+// "usertranslations", the tables scripts added; the former come back at
+// their positions, the latter wait for RemapUserTranslation.
 void StaticSerializeTranslations(FSerializer& arc);
-// Forgets the tables written so far, which the references above point to.
+// Forgets the script-added tables read last.
 void StaticClearSerializeTranslationsData();
+// The id a script-added table saved under id has after reading; any other id
+// as it is.
+int RemapUserTranslation(int id);

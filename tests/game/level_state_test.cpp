@@ -564,22 +564,21 @@ TEST(LevelStatePolyobjects, AStoredTurnAndPositionAreReappliedToTheLoadedOutline
 	EXPECT_TRUE(po.bBlocked);
 }
 
-TEST(LevelStateTranslations, ScriptAddedTablesRoundTripAndRepeatsBecomeReferences)
+TEST(LevelStateTranslations, MapScriptTablesRoundTripAtTheirPositions)
 {
 	GPalette.Init(TTABLE_Count, nullptr);
 	FRemapTable red;
 	red.MakeIdentity();
 	red.TargetColors[5] = PalEntry(255, 200, 0, 0);
 	red.IndexMap[5] = 9;
-	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_ScriptAdded, 0), &red);
-	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_ScriptAdded, 2), &red);
+	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_LevelScript, 0), &red);
+	GPalette.UpdateTranslation(FTranslationID::Make(TTABLE_LevelScript, 2), &red);
 
 	FSerializer writer;
 	writer.OpenWriter();
 	StaticSerializeTranslations(writer);
-	StaticClearSerializeTranslationsData();
 	const std::string document = writer.GetOutput();
-	EXPECT_NE(document.find(R"({"index":2,"copyof":0})"), std::string::npos) << document;
+	EXPECT_NE(document.find(R"("index":2)"), std::string::npos) << document;
 
 	GPalette.Init(TTABLE_Count, nullptr);
 	FSerializer reader;
@@ -587,12 +586,12 @@ TEST(LevelStateTranslations, ScriptAddedTablesRoundTripAndRepeatsBecomeReference
 	StaticSerializeTranslations(reader);
 	for (int index : { 0, 2 })
 	{
-		const FRemapTable* table = GPalette.TranslationToTable(FTranslationID::Make(TTABLE_ScriptAdded, index));
+		const FRemapTable* table = GPalette.TranslationToTable(FTranslationID::Make(TTABLE_LevelScript, index));
 		ASSERT_NE(table, nullptr) << index;
 		EXPECT_EQ(table->TargetColors[5].d, red.TargetColors[5].d) << index;
 		EXPECT_EQ(table->IndexMap[5], 9) << index;
 	}
+	StaticClearSerializeTranslationsData();
 	GPalette.Clear();
 }
-
 }

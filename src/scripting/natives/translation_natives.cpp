@@ -1,6 +1,7 @@
 // Translation ids for scripts: lookups by name and ids built from their parts.
 
 #include "utility/name.h"
+#include "textures/game_translations.h"
 #include "textures/textures.h"
 #include "scripting/vm/natives.h"
 
@@ -31,4 +32,19 @@ VELMOR_NATIVE_DIRECT(DObject, BuiltinFindTranslation, Translation_GetID)
 VELMOR_NATIVE_DIRECT(_Translation, MakeID, Translation_MakeID)
 {
 	return NativeReturnInt(ret, returnCount, Translation_MakeID(param[0].i, param[1].i));
+}
+
+// The table of a player (0..7) rebuilt for a player class into any table
+// position; false for a player, table or position out of range.
+VELMOR_NATIVE(_Translation, SetPlayerTranslation)
+{
+	return NativeReturnInt(ret, returnCount,
+		SetScriptPlayerTranslation(param[0].i, param[1].i, param[2].i, static_cast<PClassActor*>(param[3].a)) ? 1 : 0);
+}
+
+// Self is the struct's 256 colours.
+VELMOR_NATIVE(_Translation, AddTranslation)
+{
+	VELMOR_NATIVE_SELF(PalEntry);
+	return NativeReturnInt(ret, returnCount, AddScriptTranslation(self).index());
 }

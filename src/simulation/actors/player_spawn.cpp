@@ -30,8 +30,8 @@
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"
+#include "textures/game_translations.h"
 #include "textures/palette.h"
-#include "textures/player_translations.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
 
@@ -190,25 +190,7 @@ void ForgetOldBody(FLevelLocals* level, AActor* oldactor, AActor* mobj)
 
 void BuildPlayerTranslationFor(int playernum)
 {
-	const player_t* p = &players[playernum];
-	const AActor* defaults = p->cls != nullptr ? GetDefaultByType(p->cls) : nullptr;
-	const int rangeStart = int(ReadPawnNumber(defaults, "ColorRangeStart"));
-	const int rangeEnd = int(ReadPawnNumber(defaults, "ColorRangeEnd"));
-	const FUserInfo& info = players[playernum].userinfo;
-	const FPlayerColorSet* set = GetColorSet(p->cls, info.GetColorSet());
-	FPlayerColorRange ranges[1 + 6];
-	int rangeCount = 0;
-	// Sets drawn from a palette lump keep the player's colour.
-	if (set != nullptr && set->Lump < 0)
-	{
-		ranges[rangeCount++] = { rangeStart, rangeEnd, set->FirstColor, set->LastColor };
-		for (int i = 0; i < set->NumExtraRanges && i < 6; i++)
-		{
-			const FPlayerColorSet::ExtraRange& extra = set->Extra[i];
-			ranges[rangeCount++] = { extra.RangeStart, extra.RangeEnd, extra.FirstColor, extra.LastColor };
-		}
-	}
-	R_BuildPlayerTranslation(playernum, info.GetColor(), rangeStart, rangeEnd, ranges, rangeCount);
+	R_BuildPlayerTranslation(playernum);
 }
 
 void FLevelLocals::PlayerSpawnPickClass(int playernum)

@@ -2,6 +2,9 @@
 // rules, the run with its one-shot and switch rules, and the switch button.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "console/cvars.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
@@ -18,6 +21,18 @@ using namespace testsupport;
 
 namespace
 {
+
+// A one-state switch in the single block the animator frees.
+FSwitchDef* OneFrameSwitch(int before, int shown)
+{
+	void* block = calloc(1, sizeof(FSwitchDef) + sizeof(FSwitchDef::frame));
+	auto* definition = new (block) FSwitchDef;
+	definition->PreTexture = FTextureID(before);
+	definition->NumFrames = 1;
+	definition->frames = reinterpret_cast<FSwitchDef::frame*>(definition + 1);
+	definition->frames[0] = { 0, 0, FTextureID(shown) };
+	return definition;
+}
 
 class LineActivationTest : public actortest::ActorWorld
 {
@@ -38,7 +53,7 @@ protected:
 	void TearDown() override
 	{
 		kit.reset();
-		ClearSwitchDefs();
+		texAnimator.DeleteAll();
 		ActorWorld::TearDown();
 	}
 
@@ -126,17 +141,8 @@ TEST_F(LineActivationTest, SwitchesChangeAndFlipBack)
 {
 	side_t* side = line->sidedef[0];
 	ASSERT_NE(side, nullptr);
-	auto* on = new FSwitchDef;
-	auto* off = new FSwitchDef;
-	on->PreTexture = FTextureID(5);
-	on->NumFrames = 1;
-	on->frames.Push({ 0, 0, FTextureID(6) });
-	on->PairDef = off;
-	off->PreTexture = FTextureID(6);
-	off->NumFrames = 1;
-	off->frames.Push({ 0, 0, FTextureID(5) });
-	AddSwitchDef(on);
-	AddSwitchDef(off);
+	texAnimator.AddSwitchPair(OneFrameSwitch(5, 6), OneFrameSwitch(6, 5));
+	texAnimator.InitSwitchList();
 	side->textures[side_t::mid].texture = FTextureID(5);
 	// One-shot: the texture changes, no button.
 	EXPECT_TRUE(P_ChangeSwitchTexture(side, 0, 12));
@@ -157,11 +163,9 @@ TEST_F(LineActivationTest, SwitchesChangeAndFlipBack)
 
 TEST_F(LineActivationTest, ButtonWithAFrameItsDefinitionLacksEnds)
 {
-	auto* definition = new FSwitchDef;
-	definition->PreTexture = FTextureID(5);
-	definition->NumFrames = 1;
-	definition->frames.Push({ 0, 0, FTextureID(6) });
-	AddSwitchDef(definition);
+	FSwitchDef* definition = OneFrameSwitch(5, 6);
+	texAnimator.AddSwitchPair(definition, OneFrameSwitch(6, 5));
+	definition->PairDef = nullptr;
 	auto* button = Create<DActiveButton>();
 	button->Level = level;
 	level->Thinkers.Link(button, 100);

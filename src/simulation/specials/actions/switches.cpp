@@ -28,16 +28,16 @@ enum : int
 	Exit_Secret = 244,
 };
 
-uint32_t FrameTime(const FSwitchDef::Frame& frame)
+uint32_t FrameTime(const FSwitchDef::frame& frame)
 {
 	uint32_t time = frame.TimeMin;
 	if (frame.TimeRnd != 0) time += pr_switchanim.GenRand32() % frame.TimeRnd;
 	return time;
 }
 
-void PlaySwitchSound(FLevelLocals* level, const DVector2& pos, int sound, const char* fallback)
+void PlaySwitchSound(FLevelLocals* level, const DVector2& pos, FSoundID sound, const char* fallback)
 {
-	const FSoundID id = sound != 0 ? FSoundID(sound) : GlobalSoundEngine->FindSound(fallback);
+	const FSoundID id = sound.isvalid() ? sound : GlobalSoundEngine->FindSound(fallback);
 	S_Sound(level, TVector3<double>(pos.X, pos.Y, 0), CHAN_VOICE, SwitchChannelFlags, id, 1.f, SwitchAttenuation);
 }
 
@@ -50,7 +50,7 @@ DVector2 LineMiddle(const line_t* line)
 
 bool P_IsSwitchTexture(FTextureID id)
 {
-	return FindSwitch(id) != nullptr;
+	return texAnimator.FindSwitch(id) != nullptr;
 }
 
 bool P_ChangeSwitchTexture(side_t* side, int useAgain, uint8_t special, bool* quest)
@@ -61,14 +61,14 @@ bool P_ChangeSwitchTexture(side_t* side, int useAgain, uint8_t special, bool* qu
 	FSwitchDef* definition = nullptr;
 	for (int candidate : { side_t::top, side_t::mid, side_t::bottom })
 	{
-		definition = FindSwitch(side->textures[candidate].texture);
+		definition = texAnimator.FindSwitch(side->textures[candidate].texture);
 		if (definition != nullptr)
 		{
 			part = candidate;
 			break;
 		}
 	}
-	if (definition == nullptr || definition->frames.Size() == 0) return false;
+	if (definition == nullptr || definition->NumFrames == 0) return false;
 	const bool exit = special == Teleport_NewMap || special == Teleport_EndGame || special == Exit_Normal ||
 		special == Exit_Secret;
 	side->textures[part].texture = definition->frames[0].Texture;
@@ -121,7 +121,7 @@ void DActiveButton::Construct(side_t* side, int part, FSwitchDef* definition, co
 bool DActiveButton::FrameMissing() const
 {
 	const FSwitchDef* current = Current();
-	return current == nullptr || m_Frame < -1 || (m_Frame >= 0 && unsigned(m_Frame) >= current->frames.Size());
+	return current == nullptr || m_Frame < -1 || (m_Frame >= 0 && m_Frame >= int(current->NumFrames));
 }
 
 bool DActiveButton::AdvanceFrame()
@@ -165,7 +165,7 @@ void DActiveButton::Tick()
 	}
 	const bool finished = AdvanceFrame();
 	const FSwitchDef* current = Current();
-	if (unsigned(m_Frame) < current->frames.Size()) m_Side->textures[m_Part].texture = current->frames[unsigned(m_Frame)].Texture;
+	if (m_Frame >= 0 && m_Frame < int(current->NumFrames)) m_Side->textures[m_Part].texture = current->frames[unsigned(m_Frame)].Texture;
 	if (finished) Destroy();
 }
 
@@ -195,7 +195,7 @@ void DActiveButton::Serialize(FSerializer& arc)
 	{
 		m_Side = level != nullptr && unsigned(side) < level->sides.Size() ? &level->sides[unsigned(side)] : nullptr;
 		m_Part = int8_t(part >= 0 && part <= 2 ? part : 0);
-		m_SwitchDef = FindSwitch(FTextureID(texture));
+		m_SwitchDef = texAnimator.FindSwitch(FTextureID(texture));
 		m_Pos = DVector2(pos[0], pos[1]);
 	}
 }

@@ -3,7 +3,7 @@
 // thinker that animates it and flips a repeatable switch back.
 
 #include "objects/thinker.h"
-#include "textures/switch_definitions.h"
+#include "textures/texture_animator.h"
 #include "utility/vectors.h"
 
 struct side_t;
