@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/text_search.h"
+#include "filesystem/resource_file.h"
 #include "texture_fixture.h"
 #include "textures/fire_texture.h"
 #include "textures/game_hooks.h"
@@ -303,3 +305,46 @@ TEST_F(TextureAnimations, StandaloneAnimationsCatchUpBoundedly)
 }
 
 } // namespace
+
+namespace
+{
+
+// The engine archive's Doom lists over Freedoom, which brings no ANIMATED or
+// SWITCHES lump of its own: every texture of Freedoom 2 is loaded, which is
+// the only way to see the ranges land on the base game's texture order.
+TEST_F(TextureAnimations, EngineArchiveListsAnimateFreedoom)
+{
+	const std::string iwad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
+	if (!std::filesystem::exists(iwad))
+	{
+		GTEST_SKIP() << "no " << iwad;
+	}
+	std::vector<std::string> names = { iwad, std::string(VELMOR_SOURCE_DIR) + "/data/velmor" };
+	FileSys::LumpFilterInfo filter;
+	filter.gameFilters = { "game-DoomStrifeChex", "game-DoomChex", "game-Doom" };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names, &filter));
+	fileSystem.iwadFile = 0;
+	fileSystem.lastIwadFile = 0;
+	const std::string printed = StartAnimations();
+	EXPECT_FALSE(Contains(printed, "ERROR")) << printed;
+
+	const FTextureID nukage = Id("NUKAGE1", TexUse_Flat);
+	ASSERT_TRUE(nukage.isValid());
+	texAnimator.UpdateAnimations(1);
+	EXPECT_EQ(Shown(nukage), nukage.GetIndex());
+	texAnimator.UpdateAnimations(1 + 8 * 1000 / 35);
+	EXPECT_EQ(Shown(nukage), Id("NUKAGE2", TexUse_Flat).GetIndex()) << "8 tics later";
+	const FTextureID firelava = Id("FIRELAVA");
+	ASSERT_TRUE(firelava.isValid());
+	EXPECT_NE(Shown(firelava), firelava.GetIndex()) << "a range named last to first animates too";
+
+	FSwitchDef* pressed = texAnimator.FindSwitch(Id("SW1BRCOM"));
+	ASSERT_NE(pressed, nullptr);
+	EXPECT_EQ(pressed->frames[0].Texture, Id("SW2BRCOM"));
+	ASSERT_NE(pressed->PairDef, nullptr);
+	EXPECT_EQ(texAnimator.FindSwitch(Id("SW2BRCOM")), pressed->PairDef) << "the way back";
+	EXPECT_EQ(pressed->PairDef->frames[0].Texture, Id("SW1BRCOM"));
+	EXPECT_NE(texAnimator.FindSwitch(Id("SW1SKULL")), nullptr) << "the third list";
+}
+
+}

@@ -1,6 +1,7 @@
 // Translation ids for scripts: lookups by name and ids built from their parts.
 
 #include "utility/name.h"
+#include "simulation/actors/player_classes.h"
 #include "textures/game_translations.h"
 #include "textures/textures.h"
 #include "scripting/vm/natives.h"
@@ -35,11 +36,15 @@ VELMOR_NATIVE_DIRECT(_Translation, MakeID, Translation_MakeID)
 }
 
 // The table of a player (0..7) rebuilt for a player class into any table
-// position; false for a player, table or position out of range.
+// position; false for a player, table or position out of range. Scripts
+// hand the player class record; without one nothing is rebuilt.
 VELMOR_NATIVE(_Translation, SetPlayerTranslation)
 {
+	const auto* playerClass = static_cast<const FPlayerClass*>(param[3].a);
 	return NativeReturnInt(ret, returnCount,
-		SetScriptPlayerTranslation(param[0].i, param[1].i, param[2].i, static_cast<PClassActor*>(param[3].a)) ? 1 : 0);
+		SetScriptPlayerTranslation(param[0].i, param[1].i, param[2].i, playerClass != nullptr ? playerClass->Type : nullptr)
+			? 1
+			: 0);
 }
 
 // Self is the struct's 256 colours.

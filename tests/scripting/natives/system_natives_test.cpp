@@ -3,9 +3,11 @@
 
 #include "platform/time.h"
 #include "engineservice_support.h"
+#include "native_call.h"
 #include "scripting/natives/object_natives.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
+#include "textures/palette.h"
 #include "textures/textures.h"
 
 using servicetest::EngineServices;
@@ -151,6 +153,28 @@ TEST_F(SystemNatives, MakeIdCutsTheGroupToEightBits)
 	{
 		EXPECT_EQ(CallInt(Native("_Translation", "MakeID"), {VMValue(c[0]), VMValue(c[1])}), c[2])
 			<< c[0] << ", " << c[1];
+	}
+}
+
+TEST_F(SystemNatives, ScriptTranslationsCheckTheirArguments)
+{
+	const std::string abort =
+		nativetest::AbortOf(Native("_Translation", "AddTranslation"), {VMValue(static_cast<void*>(nullptr))});
+	EXPECT_NE(abort.find("In function parameter \"self\""), std::string::npos) << abort;
+	const int outOfRange[][3] = {
+		{-1, 0, 0},
+		{TTABLE_Count, 0, 0},
+		{TTABLE_Players, -1, 0},
+		{TTABLE_Players, 65535, 0},
+		{TTABLE_Players, 0, -1},
+		{TTABLE_Players, 0, 8},
+	};
+	for (const auto& c : outOfRange)
+	{
+		EXPECT_EQ(CallInt(Native("_Translation", "SetPlayerTranslation"),
+					  {VMValue(c[0]), VMValue(c[1]), VMValue(c[2]), VMValue(static_cast<void*>(nullptr))}),
+			0)
+			<< c[0] << ", " << c[1] << ", " << c[2];
 	}
 }
 

@@ -114,8 +114,15 @@ struct SystemTime native
 // Colour translations by name and by group and number.
 struct Translation native
 {
+	Color colors[256];
+
 	native static int GetID(Name transname);
 	native static int MakeID(int group, int num);
+	// Rebuilds a player's colours for a class into any table position.
+	native static bool SetPlayerTranslation(int group, int num, int plrnum, PlayerClass pclass);
+	// Adds the colours above as a translation; the same colours give the
+	// same translation.
+	native int AddTranslation();
 }
 
 // The texts of the string table by their labels.
