@@ -110,12 +110,15 @@ void PClass::InitializeDefaults()
 		return;
 	}
 
-	if (RuntimeDefined)
+	if (RuntimeDefined && DefaultsBlock != nullptr && ParentClass != nullptr)
 	{
-		if (DefaultsBlock != nullptr && ParentClass != nullptr)
-		{
-			ParentClass->InitializeSpecials(DefaultsBlock, ParentClass->DefaultsBlock, &PClass::SpecialInitList);
-		}
+		ParentClass->InitializeSpecials(DefaultsBlock, ParentClass->DefaultsBlock, &PClass::SpecialInitList);
+	}
+	// A native class's script fields (an actor's obituary texts) need their
+	// strings and arrays built too, in its defaults and in every instance,
+	// or the first default block that sets one writes through a null text.
+	if (DefaultsBlock != nullptr)
+	{
 		for (PField* field : FieldList)
 		{
 			if (!(field->Flags & (VARF_Native | VARF_Meta)))

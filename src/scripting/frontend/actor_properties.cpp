@@ -586,8 +586,13 @@ DEFINE_PROPERTY(skip_super, 0, Actor)
 		bag.ScriptPosition.Message(SevOptionalError, "'skip_super' must appear before any state definitions.");
 		return;
 	}
+	// The parent's strings held in the defaults are released before the
+	// plain actor's bytes replace them, and the plain actor's own script
+	// fields built anew, so no text is shared uncounted or lost.
 	const size_t header = sizeof(DObject);
+	info->DestroySpecials(defaults);
 	memcpy(reinterpret_cast<uint8_t*>(defaults) + header, actorClass->DefaultsBlock + header, actorClass->InstanceSize - header);
+	actorClass->InitializeSpecials(defaults, actorClass->DefaultsBlock, &PClass::SpecialInitList);
 	ResetBaggage(&bag, actorClass);
 	ActorInfo(info)->SkipSuperSet = true;
 }

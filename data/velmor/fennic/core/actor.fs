@@ -25,6 +25,9 @@ class Actor : Thinker native
 	native Vector3 Pos;
 	native readonly Vector3 Prev;
 	native Vector3 Vel;
+	native double Angle;
+	native double Pitch;
+	native double Roll;
 	native readonly Vector3 SpawnPoint;
 	native double Alpha;
 	native double Floorclip;
@@ -130,6 +133,7 @@ class Actor : Thinker native
 	property Height: Height;
 	property Speed: Speed;
 	property FloatSpeed: FloatSpeed;
+	property Alpha: Alpha;
 	property Mass: Mass;
 	property ReactionTime: ReactionTime;
 	property WoundHealth: WoundHealth;
@@ -268,6 +272,10 @@ class Actor : Thinker native
 	// 0x40 the first player.
 	native Actor A_SpawnProjectile(class<Actor> missiletype, double spawnheight = 32, double spawnofs_xy = 0, double angle = 0, int flags = 0, double pitch = 0, int ptr = 2);
 	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
+	// The pitch toward what an attack along angle would hit, and that actor.
+	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0);
+	// The puff or actor the shot hit; null for none.
+	native Actor LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0);
 	native void A_BulletAttack();
 	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
 	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);

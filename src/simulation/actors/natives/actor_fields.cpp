@@ -8,6 +8,10 @@
 VELMOR_NATIVE_FIELD(AActor, pos)
 VELMOR_NATIVE_FIELD(AActor, Prev)
 VELMOR_NATIVE_FIELD(AActor, Vel)
+// Degrees, as the script's doubles: a rotator holds three plain angles.
+VELMOR_NATIVE_FIELD_AS(AActor, AActor, Angles.Yaw, Angle)
+VELMOR_NATIVE_FIELD_AS(AActor, AActor, Angles.Pitch, Pitch)
+VELMOR_NATIVE_FIELD_AS(AActor, AActor, Angles.Roll, Roll)
 VELMOR_NATIVE_FIELD(AActor, SpawnPoint)
 VELMOR_NATIVE_FIELD(AActor, Alpha)
 VELMOR_NATIVE_FIELD(AActor, Floorclip)

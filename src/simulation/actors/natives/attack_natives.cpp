@@ -722,6 +722,32 @@ VELMOR_NATIVE(AActor, A_SeekerMissile)
 	return 0;
 }
 
+// The aim and the shot of every hitscan attack the game's code pointers make;
+// the trace itself belongs to the movement code behind the services.
+VELMOR_NATIVE(AActor, AimLineAttack)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	DAngle pitch = DAngle::fromDeg(0);
+	AActor* target = MonsterMoveServices.AimLineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
+		AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), AttackFloat(param, paramCount, 3, 0),
+		AttackInt(param, paramCount, 4, 0), nullptr, &pitch);
+	if (returnCount > 1)
+	{
+		ret[1].SetPointer(target);
+	}
+	return NativeReturnFloat(ret, returnCount, pitch.Degrees());
+}
+
+VELMOR_NATIVE(AActor, LineAttack)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnPointer(ret, returnCount,
+		ActorNativeServices.LineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
+			AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)),
+			AttackInt(param, paramCount, 4, 0), AttackName(param, paramCount, 5), AttackClass(param, paramCount, 6),
+			AttackInt(param, paramCount, 7, 0)));
+}
+
 VELMOR_NATIVE(AActor, A_BulletAttack)
 {
 	VELMOR_NATIVE_SELF(AActor);

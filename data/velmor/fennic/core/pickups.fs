@@ -1,0 +1,558 @@
+// How an item lying in the world becomes an owned one: touching it offers
+// it to what the toucher already holds, and when none of those takes it in,
+// the item itself joins the toucher's inventory.
+
+extend class Inventory
+{
+	// Set by the held item that took this one in.
+	bool PickupGood;
+
+	// Called by the engine when an actor touches the item.
+	virtual void Touch(Actor toucher)
+	{
+		if (toucher == null || toucher.health <= 0 || Owner != null)
+		{
+			return;
+		}
+		bool localview = toucher.CheckLocalView();
+		if (!CallTryPickup(toucher))
+		{
+			return;
+		}
+		PrintPickupMessage(localview, PickupMessage());
+		PlayPickupSound(toucher);
+	}
+
+	bool CallTryPickup(Actor toucher)
+	{
+		return TryPickup(toucher);
+	}
+
+	// True when the item was taken in some way.
+	virtual bool TryPickup(Actor toucher)
+	{
+		PickupGood = false;
+		for (Inventory held = toucher.Inv; held != null; held = held.Inv)
+		{
+			if (held.HandlePickup(self))
+			{
+				if (PickupGood)
+				{
+					GoAwayAndDie();
+				}
+				return PickupGood;
+			}
+		}
+		Inventory copy = CreateCopy(toucher);
+		if (copy == null)
+		{
+			return false;
+		}
+		copy.AttachToOwner(toucher);
+		return true;
+	}
+
+	// A held item of the same class adds the new one's amount, up to its
+	// maximum; a full one leaves the new one lying.
+	virtual bool HandlePickup(Inventory item)
+	{
+		if (item.GetClass() != GetClass())
+		{
+			return false;
+		}
+		if (Amount < MaxAmount)
+		{
+			Amount = min(Amount + item.Amount, MaxAmount);
+			item.PickupGood = true;
+		}
+		return true;
+	}
+
+	// The item the toucher will hold: this one, taken out of the world.
+	virtual Inventory CreateCopy(Actor other)
+	{
+		return self;
+	}
+
+	void GoAwayAndDie()
+	{
+		Destroy();
+	}
+
+	virtual String PickupMessage()
+	{
+		return PickupMsg;
+	}
+
+	virtual void PlayPickupSound(Actor toucher)
+	{
+		if (PickupSound)
+		{
+			toucher.A_PlaySoundEx(PickupSound, "Item");
+		}
+	}
+
+	// The next and previous items of the owner's inventory bar.
+	Inventory NextInv()
+	{
+		return Inv;
+	}
+
+	Inventory PrevInv()
+	{
+		if (Owner == null)
+		{
+			return null;
+		}
+		Inventory previous = null;
+		for (Inventory item = Owner.Inv; item != null && item != self; item = item.Inv)
+		{
+			previous = item;
+		}
+		return previous;
+	}
+
+	Default
+	{
+		Inventory.PickupSound "misc/i_pkup";
+	}
+}
+
+extend class Ammo
+{
+	// The ammunition a bigger pickup (a box of clips) gives: the class just
+	// below Ammo.
+	virtual class<Ammo> GetParentAmmo()
+	{
+		return (class<Ammo>)(GetClass());
+	}
+
+	override bool HandlePickup(Inventory item)
+	{
+		let other = Ammo(item);
+		if (other == null || other.GetParentAmmo() != GetClass())
+		{
+			return false;
+		}
+		if (Amount < MaxAmount)
+		{
+			Amount = min(Amount + item.Amount, MaxAmount);
+			item.PickupGood = true;
+		}
+		return true;
+	}
+
+	// A box held becomes the plain ammunition it holds.
+	override Inventory CreateCopy(Actor other)
+	{
+		class<Ammo> kind = GetParentAmmo();
+		if (kind == GetClass())
+		{
+			return self;
+		}
+		let copy = Inventory(Spawn(kind));
+		if (copy == null)
+		{
+			return null;
+		}
+		copy.Amount = min(Amount, copy.MaxAmount);
+		GoAwayAndDie();
+		return copy;
+	}
+
+	Default
+	{
+		Inventory.PickupSound "misc/ammo_pkup";
+	}
+}
+
+class Health : Inventory
+{
+	int PrevHealth;
+	int LowHealth;
+	String LowHealthMessage;
+	bool AlwaysPickup;
+
+	property LowMessage: LowHealth, LowHealthMessage;
+	property AlwaysPickup: AlwaysPickup;
+
+	// The low-health text when the toucher was that badly hurt.
+	override String PickupMessage()
+	{
+		if (PrevHealth < LowHealth && LowHealthMessage.Length() > 0)
+		{
+			return LowHealthMessage;
+		}
+		return Super.PickupMessage();
+	}
+
+	// Health is never held: it heals up to its maximum (0: the toucher's
+	// full health) and is gone.
+	override bool TryPickup(Actor toucher)
+	{
+		PrevHealth = toucher.health;
+		if (!toucher.GiveBody(Amount, MaxAmount) && !AlwaysPickup)
+		{
+			return false;
+		}
+		GoAwayAndDie();
+		return true;
+	}
+
+	Default
+	{
+		Inventory.Amount 1;
+		Inventory.MaxAmount 0;
+		Inventory.PickupSound "misc/health_pkup";
+	}
+}
+
+// Armour the player wears: it takes a share of the damage until used up.
+class Armor : Inventory
+{
+	Default
+	{
+		Inventory.PickupSound "misc/armor_pkup";
+	}
+}
+
+class BasicArmor : Armor
+{
+	int AbsorbCount;
+	double SavePercent;
+	int MaxAbsorb;
+	int MaxFullAbsorb;
+	int BonusCount;
+	Name ArmorType;
+
+	override void AbsorbDamage(int damage, Name damageType, out int newdamage, Actor inflictor, Actor source, int flags)
+	{
+		if (Amount <= 0 || damage <= 0)
+		{
+			return;
+		}
+		int saved = int(damage * SavePercent);
+		if (Amount <= saved)
+		{
+			saved = Amount;
+		}
+		Amount -= saved;
+		newdamage -= saved;
+		AbsorbCount += saved;
+		if (Amount == 0)
+		{
+			SavePercent = 0;
+			ArmorType = 'None';
+		}
+	}
+
+	// Armour pickups do not stack as items: each sets or adds to this one.
+	override bool HandlePickup(Inventory item)
+	{
+		return false;
+	}
+}
+
+class BasicArmorPickup : Armor
+{
+	double SavePercent;
+	int SaveAmount;
+
+	property SavePercent: SavePercent;
+	property SaveAmount: SaveAmount;
+
+	// Worn armour of at least this much stays; otherwise the new armour
+	// replaces it.
+	override bool TryPickup(Actor toucher)
+	{
+		let worn = BasicArmor(toucher.FindInventory("BasicArmor"));
+		if (worn == null)
+		{
+			worn = BasicArmor(Spawn("BasicArmor"));
+			if (worn == null)
+			{
+				return false;
+			}
+			worn.AttachToOwner(toucher);
+		}
+		if (worn.Amount >= SaveAmount)
+		{
+			return false;
+		}
+		worn.Amount = SaveAmount;
+		worn.MaxAmount = SaveAmount;
+		worn.SavePercent = SavePercent / 100;
+		worn.ArmorType = GetClassName();
+		GoAwayAndDie();
+		return true;
+	}
+}
+
+class BasicArmorBonus : Armor
+{
+	double SavePercent;
+	int SaveAmount;
+	int MaxSaveAmount;
+
+	property SavePercent: SavePercent;
+	property SaveAmount: SaveAmount;
+	property MaxSaveAmount: MaxSaveAmount;
+
+	// Adds to the worn armour up to its own limit; with none worn it gives
+	// armour of its own kind. Always picked up.
+	override bool TryPickup(Actor toucher)
+	{
+		let worn = BasicArmor(toucher.FindInventory("BasicArmor"));
+		if (worn == null)
+		{
+			worn = BasicArmor(Spawn("BasicArmor"));
+			if (worn == null)
+			{
+				return false;
+			}
+			worn.AttachToOwner(toucher);
+		}
+		if (worn.Amount < MaxSaveAmount)
+		{
+			if (worn.Amount == 0)
+			{
+				worn.SavePercent = SavePercent / 100;
+				worn.ArmorType = GetClassName();
+			}
+			worn.Amount = min(worn.Amount + SaveAmount, MaxSaveAmount);
+			worn.MaxAmount = max(worn.MaxAmount, worn.Amount);
+		}
+		GoAwayAndDie();
+		return true;
+	}
+}
+
+// The armour of the game whose classes wear four pieces of different
+// worth; the Doom games give it to no one.
+class HexenArmor : Armor
+{
+	double Slots[5];
+	double SlotsIncrement[4];
+}
+
+// A held power: it counts down its time while its owner carries it.
+class Powerup : Inventory
+{
+	int EffectTics;
+	Color BlendColor;
+	int Mode;
+	double Strength;
+
+	property Duration: EffectTics;
+	property Strength: Strength;
+
+	override void DoEffect()
+	{
+		if (Owner == null)
+		{
+			return;
+		}
+		if (EffectTics > 0 && --EffectTics == 0)
+		{
+			EndEffect();
+			DepleteOrDestroy();
+		}
+	}
+
+	virtual void EndEffect() {}
+
+	// A second of the same power adds its time.
+	override bool HandlePickup(Inventory item)
+	{
+		if (item.GetClass() != GetClass())
+		{
+			return false;
+		}
+		let other = Powerup(item);
+		if (other.EffectTics > EffectTics)
+		{
+			EffectTics = other.EffectTics;
+		}
+		item.PickupGood = true;
+		return true;
+	}
+}
+
+class PowerInvulnerable : Powerup
+{
+	Default
+	{
+		Powerup.Duration -30;
+	}
+}
+
+class PowerStrength : Powerup
+{
+	Default
+	{
+		Powerup.Duration 1;
+		Powerup.Strength 10;
+	}
+
+	// Berserk lasts the level; its count only fades the red.
+	override void DoEffect() {}
+}
+
+class PowerInvisibility : Powerup
+{
+	Default
+	{
+		Powerup.Duration -60;
+		Powerup.Strength 80;
+	}
+}
+
+class PowerIronFeet : Powerup
+{
+	Default
+	{
+		Powerup.Duration -60;
+	}
+}
+
+class PowerLightAmp : Powerup
+{
+	Default
+	{
+		Powerup.Duration -120;
+	}
+}
+
+class PowerBuddha : Powerup {}
+class PowerTargeter : Powerup {}
+class PowerReflection : Powerup {}
+class PowerDrain : Powerup {}
+class PowerWeaponLevel2 : Powerup {}
+class PowerFlight : Powerup {}
+class PowerSpeed : Powerup {}
+class PowerTorch : PowerLightAmp {}
+class PowerHighJump : Powerup {}
+class PowerDoubleFiringSpeed : Powerup {}
+class PowerInfiniteAmmo : Powerup {}
+class PowerScanner : Powerup {}
+
+// A pickup that gives its power: the power is the item held.
+class PowerupGiver : Inventory
+{
+	class<Powerup> PowerupType;
+	int EffectTics;
+
+	property PowerupType: PowerupType;
+
+	override bool TryPickup(Actor toucher)
+	{
+		if (PowerupType == null)
+		{
+			return false;
+		}
+		let power = Powerup(Spawn(PowerupType));
+		if (power == null)
+		{
+			return false;
+		}
+		if (EffectTics != 0)
+		{
+			power.EffectTics = EffectTics;
+		}
+		// Negative durations count in seconds.
+		if (power.EffectTics < 0)
+		{
+			power.EffectTics = -power.EffectTics * TICRATE;
+		}
+		if (!power.TryPickup(toucher))
+		{
+			power.Destroy();
+			return false;
+		}
+		GoAwayAndDie();
+		return true;
+	}
+}
+
+class PuzzleItem : Inventory
+{
+	int PuzzleItemNumber;
+	String PuzzFailMessage;
+
+	property Number: PuzzleItemNumber;
+	property FailMessage: PuzzFailMessage;
+}
+
+class QuestItem : Inventory {}
+
+class WeaponGiver : Weapon {}
+
+// Holds the pieces of a weapon a class has found.
+class WeaponHolder : Inventory
+{
+	int PieceMask;
+	class<Weapon> PieceWeapon;
+}
+
+// A weapon picked up: the second of a kind only gives its ammunition.
+extend class Weapon
+{
+	override bool HandlePickup(Inventory item)
+	{
+		if (item.GetClass() != GetClass())
+		{
+			return false;
+		}
+		let other = Weapon(item);
+		if (other.GiveWeaponAmmo(Owner))
+		{
+			item.PickupGood = true;
+		}
+		return true;
+	}
+
+	override bool TryPickup(Actor toucher)
+	{
+		GiveWeaponAmmo(toucher);
+		return Super.TryPickup(toucher);
+	}
+
+	// The ammunition that comes with the weapon; true when any was taken.
+	bool GiveWeaponAmmo(Actor toucher)
+	{
+		if (AmmoType1 == null || AmmoGive1 <= 0)
+		{
+			return false;
+		}
+		let held = toucher.FindInventory(AmmoType1);
+		if (held != null && held.Amount >= held.MaxAmount)
+		{
+			return false;
+		}
+		return toucher.GiveInventory(AmmoType1, AmmoGive1);
+	}
+
+	Default
+	{
+		Inventory.PickupSound "misc/w_pkup";
+	}
+}
+
+extend class Key
+{
+	override bool HandlePickup(Inventory item)
+	{
+		// Keys are never stacked: a second of the same is simply taken.
+		if (item.GetClass() == GetClass())
+		{
+			item.PickupGood = true;
+			return true;
+		}
+		return false;
+	}
+
+	Default
+	{
+		Inventory.PickupSound "misc/k_pkup";
+	}
+}
