@@ -25,7 +25,11 @@ protected:
 			if (!std::filesystem::exists(path)) return false;
 			paths.push_back(path.string());
 		}
-		EXPECT_TRUE(fileSystem.InitMultipleFiles(paths));
+		// The Doom games' own definitions (the editor numbers) sit in the
+		// archive's game folder, which the engine applies for these games.
+		FileSys::LumpFilterInfo filter;
+		filter.gameFilters = { "game-DoomStrifeChex", "game-DoomChex", "game-Doom" };
+		EXPECT_TRUE(fileSystem.InitMultipleFiles(paths, &filter));
 		return true;
 	}
 };

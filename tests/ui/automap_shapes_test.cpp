@@ -55,7 +55,9 @@ protected:
 TEST_F(AutomapShapes, EngineArchiveArrowsThroughTheGameDefinition)
 {
 	std::vector<std::string> archive = { std::string(VELMOR_SOURCE_DIR) + "/data/velmor/" };
-	ASSERT_TRUE(fileSystem.InitMultipleFiles(archive));
+	FileSys::LumpFilterInfo filter;
+	filter.gameFilters = { "game-DoomChex", "game-Doom" };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(archive, &filter));
 	G_ParseMapInfo("mapinfo/doom2.txt");
 	ASSERT_STREQ(gameinfo.maparrow.GetChars(), "maparrows/arrow.txt");
 

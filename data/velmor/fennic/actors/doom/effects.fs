@@ -101,6 +101,7 @@ class ExplosiveBarrel : Actor
 		Health 20;
 		Radius 10;
 		Height 42;
+		Mass 100;
 		+SOLID
 		+SHOOTABLE
 		+NOBLOOD

@@ -9,6 +9,7 @@ class ZombieMan : Actor
 		Health 20;
 		Radius 20;
 		Height 56;
+		Mass 100;
 		Speed 8;
 		PainChance 200;
 		Monster;
@@ -185,6 +186,7 @@ class WolfensteinSS : Actor
 		Health 50;
 		Radius 20;
 		Height 56;
+		Mass 100;
 		Speed 8;
 		PainChance 170;
 		Monster;

@@ -1,0 +1,349 @@
+// The Doom actors of the built engine archive with Freedoom's second game:
+// the editor numbers its maps use, the classes they name, their defaults and
+// the frames of their states, loaded the way the engine starts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "filesystem/filesystem.h"
+#include "level/gamedefs/editor_numbers.h"
+#include "level/gamedefs/game_info.h"
+#include "level/mapinfo/map_info.h"
+#include "objects/class_registry.h"
+#include "scripting/compiler/build_list.h"
+#include "scripting/compiler/game_hooks.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/natives/script_util.h"
+#include "scripting/vm/functions.h"
+#include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
+#include "support/fixtures.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "utility/engine_errors.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
+#include "world/sprites.h"
+#include "world/state_labels.h"
+#include "world/states.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The classes the Doom games' maps place, by editor number.
+const struct
+{
+	int number;
+	const char* className;
+} DoomEditorNumbers[] = {
+	{3004, "ZombieMan"}, {9, "ShotgunGuy"}, {65, "ChaingunGuy"}, {3001, "DoomImp"}, {3002, "Demon"},
+	{58, "Spectre"}, {3006, "LostSoul"}, {3005, "Cacodemon"}, {69, "HellKnight"}, {3003, "BaronOfHell"},
+	{68, "Arachnotron"}, {71, "PainElemental"}, {66, "Revenant"}, {67, "Fatso"}, {64, "Archvile"},
+	{16, "Cyberdemon"}, {7, "SpiderMastermind"}, {84, "WolfensteinSS"}, {72, "CommanderKeen"},
+	{88, "BossBrain"}, {89, "BossEye"}, {87, "BossTarget"},
+	{2035, "ExplosiveBarrel"}, {70, "BurningBarrel"}, {43, "TorchTree"}, {54, "BigTree"}, {47, "Stalagtite"},
+	{48, "TechPillar"}, {85, "TechLamp"}, {86, "TechLamp2"}, {2028, "Column"}, {30, "TallGreenColumn"},
+	{31, "ShortGreenColumn"}, {32, "TallRedColumn"}, {33, "ShortRedColumn"}, {36, "HeartColumn"},
+	{37, "SkullColumn"}, {41, "EvilEye"}, {42, "FloatingSkull"}, {44, "BlueTorch"}, {45, "GreenTorch"},
+	{46, "RedTorch"}, {55, "ShortBlueTorch"}, {56, "ShortGreenTorch"}, {57, "ShortRedTorch"},
+	{34, "Candlestick"}, {35, "Candelabra"},
+	{49, "BloodyTwitch"}, {50, "Meat2"}, {51, "Meat3"}, {52, "Meat4"}, {53, "Meat5"}, {59, "NonsolidMeat2"},
+	{60, "NonsolidMeat4"}, {61, "NonsolidMeat3"}, {62, "NonsolidMeat5"}, {63, "NonsolidTwitch"},
+	{73, "HangNoGuts"}, {74, "HangBNoBrain"}, {75, "HangTLookingDown"}, {76, "HangTSkull"},
+	{77, "HangTLookingUp"}, {78, "HangTNoBrain"}, {25, "DeadStick"}, {26, "LiveStick"}, {27, "HeadOnAStick"},
+	{28, "HeadsOnAStick"}, {29, "HeadCandles"}, {10, "GibbedMarine"}, {12, "GibbedMarineExtra"}, {24, "Gibs"},
+	{79, "ColonGibs"}, {80, "SmallBloodPool"}, {81, "BrainStem"}, {15, "DeadMarine"}, {18, "DeadZombieMan"},
+	{19, "DeadShotgunGuy"}, {20, "DeadDoomImp"}, {21, "DeadDemon"}, {22, "DeadCacodemon"}, {23, "DeadLostSoul"},
+	{5001, "PointPusher"}, {5002, "PointPuller"},
+	{2005, "Chainsaw"}, {2001, "Shotgun"}, {82, "SuperShotgun"}, {2002, "Chaingun"}, {2003, "RocketLauncher"},
+	{2004, "PlasmaRifle"}, {2006, "BFG9000"}, {2007, "Clip"}, {2048, "ClipBox"}, {2008, "Shell"},
+	{2049, "ShellBox"}, {2010, "RocketAmmo"}, {2046, "RocketBox"}, {2047, "Cell"}, {17, "CellPack"},
+	{8, "Backpack"}, {2011, "Stimpack"}, {2012, "Medikit"}, {2014, "HealthBonus"}, {2013, "Soulsphere"},
+	{83, "Megasphere"}, {2018, "GreenArmor"}, {2019, "BlueArmor"}, {2015, "ArmorBonus"}, {5, "BlueCard"},
+	{6, "YellowCard"}, {13, "RedCard"}, {38, "RedSkull"}, {39, "YellowSkull"}, {40, "BlueSkull"},
+	{2022, "InvulnerabilitySphere"}, {2023, "Berserk"}, {2024, "BlurSphere"}, {2025, "RadSuit"},
+	{2026, "Allmap"}, {2045, "Infrared"},
+};
+
+// The sprites of classes that show nothing on purpose.
+bool IsInvisibleSprite(const char* name)
+{
+	return strcmp(name, "TNT1") == 0;
+}
+
+class DoomActorsTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+		if (!fs::exists(wad))
+		{
+			GTEST_SKIP() << wad << " is not installed";
+		}
+		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
+		{
+			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
+		}
+		testsupport::StartCompilerSession();
+		savedHooks = GameHooks;
+		started = true;
+		gameinfo = gameinfo_t();
+		gameinfo.gametype = GAME_Doom;
+		files = { VELMOR_ENGINE_ARCHIVE, wad.string() };
+	}
+
+	// The archive and the game data with the Doom games' folder applied,
+	// and an add-on archive on top when members are given; then the actor
+	// definitions and the game definition, as start-up reads them.
+	void Load(const std::vector<std::pair<std::string, std::string>>& addOn = {})
+	{
+		if (!addOn.empty())
+		{
+			testsupport::ZipBuilder zip;
+			for (const auto& [name, text] : addOn)
+			{
+				zip.member(name, text);
+			}
+			files.push_back(dir.write("addon.pk3", zip.build()).string());
+		}
+		FileSys::LumpFilterInfo filter;
+		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom"};
+		fileSystem.SetEngineArchiveName(files[0].c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		PrintCapture quiet;
+		LoadActors();
+		G_ParseMapInfo("mapinfo/doom2.txt");
+	}
+
+	void TearDown() override
+	{
+		if (!started)
+		{
+			return;
+		}
+		G_ClearMapinfo();
+		EditorNumberMap.Clear();
+		gameinfo = gameinfo_t();
+		testsupport::BuildQueuedFunctions();
+		ResetSpriteTable();
+		ScriptUtil::Clear();
+		GameHooks = savedHooks;
+		StateLabels.Clear();
+		testsupport::EndCompilerSession();
+		FatalErrorRaised = false;
+	}
+
+	static PClassActor* Class(const char* name)
+	{
+		PClass* cls = PClass::FindClass(name);
+		EXPECT_NE(cls, nullptr) << name;
+		return static_cast<PClassActor*>(cls);
+	}
+
+	// The editor numbers of the things of one map of the game data.
+	static std::set<int> MapThingNumbers(const char* map)
+	{
+		std::set<int> numbers;
+		const int marker = fileSystem.CheckNumForName(map);
+		EXPECT_GE(marker, 0) << map;
+		if (marker < 0)
+		{
+			return numbers;
+		}
+		const int things = marker + 1;
+		EXPECT_STREQ(fileSystem.GetFileShortName(things), "THINGS");
+		const FileSys::FileData data = fileSystem.ReadFile(things);
+		const uint8_t* bytes = data.bytes();
+		for (size_t offset = 0; offset + 10 <= size_t(fileSystem.FileLength(things)); offset += 10)
+		{
+			numbers.insert(int16_t(bytes[offset + 6] | bytes[offset + 7] << 8));
+		}
+		return numbers;
+	}
+
+	bool started = false;
+	FxGameHooks savedHooks;
+	std::vector<std::string> files;
+	testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DoomActorsTest, EveryEditorNumberNamesItsClassAndFreedoomsMapsUseNoOther)
+{
+	Load();
+	ASSERT_NO_THROW(InitActorNumsFromMapinfo());
+	for (const auto& entry : DoomEditorNumbers)
+	{
+		const EditorNumberEntry* found = EditorNumberMap.CheckKey(entry.number);
+		ASSERT_NE(found, nullptr) << entry.number;
+		ASSERT_NE(found->Type, nullptr) << entry.number;
+		// Class names ignore case, and the name table keeps the case it met
+		// first.
+		EXPECT_STRCASEEQ(found->Type->TypeName(), entry.className) << entry.number;
+	}
+	for (const char* map : {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05"})
+	{
+		for (int number : MapThingNumbers(map))
+		{
+			const EditorNumberEntry* found = EditorNumberMap.CheckKey(number);
+			ASSERT_NE(found, nullptr) << map << " thing " << number;
+			EXPECT_TRUE(found->Type != nullptr || found->Special != 0) << map << " thing " << number;
+		}
+	}
+}
+
+TEST_F(DoomActorsTest, SpawnFramesOfEveryPlacedClassExistInTheGameData)
+{
+	Load();
+	std::set<std::string> spriteLumps;
+	for (int lump = 0; lump < fileSystem.GetNumEntries(); lump++)
+	{
+		if (fileSystem.GetFileNamespace(lump) == FileSys::ns_sprites)
+		{
+			spriteLumps.insert(fileSystem.GetFileShortName(lump));
+		}
+	}
+	// A frame exists when a lump names it in its first or second picture.
+	auto hasFrame = [&](const char* sprite, char frame) {
+		for (const std::string& lump : spriteLumps)
+		{
+			if (lump.compare(0, 4, sprite) == 0 &&
+				((lump.size() > 4 && lump[4] == frame) || (lump.size() > 6 && lump[6] == frame)))
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	for (const auto& entry : DoomEditorNumbers)
+	{
+		PClassActor* cls = Class(entry.className);
+		ASSERT_NE(cls, nullptr);
+		const FState* spawn = GetDefaultByType(cls)->SpawnState;
+		if (spawn == nullptr)
+		{
+			continue; // markers show nothing
+		}
+		const char* sprite = SpriteDefinitions[unsigned(spawn->sprite)].name;
+		if (IsInvisibleSprite(sprite))
+		{
+			continue;
+		}
+		EXPECT_TRUE(hasFrame(sprite, char('A' + spawn->Frame))) << entry.className << " " << sprite
+			<< char('A' + spawn->Frame);
+	}
+}
+
+// The states patches number: the classic soldier's 33 in the game's frame
+// order, its attack in the second missile frame.
+TEST_F(DoomActorsTest, ZombieManOwnsItsStatesInFrameOrder)
+{
+	Load();
+	PClassActor* zombie = Class("ZombieMan");
+	ASSERT_NE(zombie, nullptr);
+	const FStateBlock block = GetOwnedStates(zombie);
+	ASSERT_EQ(block.NumOwnedStates, 33);
+	const struct
+	{
+		const char* label;
+		int first;
+		int count;
+	} sequences[] = {{"Spawn", 0, 2}, {"See", 2, 8}, {"Missile", 10, 3}, {"Pain", 13, 2}, {"Death", 15, 5},
+		{"XDeath", 20, 9}, {"Raise", 29, 4}};
+	for (const auto& sequence : sequences)
+	{
+		// The extreme death is a sub-label of the death.
+		const char* path = strcmp(sequence.label, "XDeath") == 0 ? "Death.Extreme" : sequence.label;
+		EXPECT_EQ(FindStateByString(zombie, path, true), &block.States[sequence.first]) << sequence.label;
+	}
+	for (size_t i = 0; i + 1 < std::size(sequences); i++)
+	{
+		EXPECT_EQ(sequences[i].first + sequences[i].count, sequences[i + 1].first) << sequences[i].label;
+	}
+	const FState& attack = block.States[11];
+	ASSERT_NE(attack.ActionFunc, nullptr);
+	EXPECT_EQ(attack.ActionFunc->FunctionName, FName("A_PosAttack"));
+	EXPECT_EQ(attack.Tics, 8);
+	EXPECT_EQ(block.States[12].NextState, &block.States[2]) << "the attack goes back to chasing";
+	EXPECT_EQ(block.States[19].Tics, -1) << "the body stays";
+	// Lying bodies are the last frame of the death.
+	EXPECT_EQ(GetDefaultByType(Class("DeadZombieMan"))->SpawnState, &block.States[19]);
+}
+
+TEST_F(DoomActorsTest, SampleDefaults)
+{
+	Load();
+	const struct
+	{
+		const char* className;
+		int health;
+		double radius;
+		double height;
+		double speed;
+		int painChance;
+		int mass;
+	} monsters[] = {
+		{"ZombieMan", 20, 20, 56, 8, 200, 100},
+		{"DoomImp", 60, 20, 56, 8, 200, 100},
+		{"Demon", 150, 30, 56, 10, 180, 400},
+		{"Cacodemon", 400, 31, 56, 8, 128, 400},
+		{"BaronOfHell", 1000, 24, 64, 8, 50, 1000},
+		{"HellKnight", 500, 24, 64, 8, 50, 1000},
+		{"Cyberdemon", 4000, 40, 110, 16, 20, 1000},
+		{"ExplosiveBarrel", 20, 10, 42, 0, 0, 100},
+	};
+	for (const auto& m : monsters)
+	{
+		PClassActor* cls = Class(m.className);
+		ASSERT_NE(cls, nullptr);
+		const AActor* defaults = GetDefaultByType(cls);
+		EXPECT_EQ(defaults->health, m.health) << m.className;
+		EXPECT_EQ(defaults->radius, m.radius) << m.className;
+		EXPECT_EQ(defaults->Height, m.height) << m.className;
+		EXPECT_EQ(defaults->Speed, m.speed) << m.className;
+		EXPECT_EQ(defaults->PainChance, m.painChance) << m.className;
+		EXPECT_EQ(defaults->Mass, m.mass) << m.className;
+	}
+	const AActor* imp = GetDefaultByType(Class("DoomImp"));
+	EXPECT_NE(imp->flags & MF_COUNTKILL, 0u);
+	EXPECT_NE(imp->flags & MF_SHOOTABLE, 0u);
+	EXPECT_EQ(GetDefaultByType(Class("DoomImpBall"))->flags & MF_MISSILE, uint32_t(MF_MISSILE));
+	EXPECT_NE(GetDefaultByType(Class("Cacodemon"))->flags & MF_FLOAT, 0u);
+	EXPECT_NE(GetDefaultByType(Class("Fatso"))->flags8 & MF8_MAP07BOSS1, 0u);
+	EXPECT_NE(GetDefaultByType(Class("Arachnotron"))->flags8 & MF8_MAP07BOSS2, 0u);
+	EXPECT_NE(GetDefaultByType(Class("BaronOfHell"))->flags8 & MF8_E1M8BOSS, 0u);
+	EXPECT_EQ(GetDefaultByType(Class("HellKnight"))->flags8 & MF8_E1M8BOSS, 0u) << "the knight is no E1M8 boss";
+	EXPECT_NE(GetDefaultByType(Class("Stimpack"))->flags & MF_SPECIAL, 0u) << "items are touched";
+	for (const char* item : {"Clip", "Shotgun", "Stimpack", "GreenArmor", "BlueCard", "Berserk", "Backpack"})
+	{
+		EXPECT_TRUE(Class(item)->IsDescendantOf(PClass::FindClass("Inventory"))) << item;
+	}
+	EXPECT_TRUE(Class("ClipBox")->IsDescendantOf(PClass::FindClass("Clip")));
+}
+
+TEST_F(DoomActorsTest, UnknownClassOfAnAddOnEditorNumberIsReported)
+{
+	Load({{"mapinfo.txt", "DoomEdNums\n{\n\t30000 = NoSuchClass\n}\n"}});
+	PrintCapture printed;
+	try
+	{
+		InitActorNumsFromMapinfo();
+		FAIL() << "an unknown class must end the start-up";
+	}
+	catch (const CEngineError& error)
+	{
+		EXPECT_STREQ(error.GetMessage(), "1 unknown actor classes found");
+	}
+	EXPECT_NE(printed.Text().find("line 3:\nUnknown actor class NoSuchClass"), std::string::npos) << printed.Text();
+}
