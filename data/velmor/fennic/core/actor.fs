@@ -262,9 +262,11 @@ class Actor : Thinker native
 		return TakeHeldInventory(itemclass, amount, fromdecorate, notakeinfinite);
 	}
 
-	action void A_DropItem(class<Actor> item, int dropamount = -1, int chance = 256)
+	// The engine calls it by name for a dying monster's drops, with the
+	// actor alone and wanting the dropped thing back: no action arguments.
+	Actor A_DropItem(class<Actor> item, int dropamount = -1, int chance = 256)
 	{
-		DropNewItem(item, dropamount, chance);
+		return DropNewItem(item, dropamount, chance);
 	}
 
 	// Attacks, checks and values the engine runs for scripts. Pointer
