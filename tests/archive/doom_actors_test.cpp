@@ -14,6 +14,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
+#include "level/gamedefs/key_locks.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
@@ -27,8 +28,10 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
+#include "utility/string_table.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "world/actor_info.h"
 #include "world/label_lists.h"
 #include "world/sprites.h"
 #include "world/state_labels.h"
@@ -346,4 +349,125 @@ TEST_F(DoomActorsTest, UnknownClassOfAnAddOnEditorNumberIsReported)
 		EXPECT_STREQ(error.GetMessage(), "1 unknown actor classes found");
 	}
 	EXPECT_NE(printed.Text().find("line 3:\nUnknown actor class NoSuchClass"), std::string::npos) << printed.Text();
+}
+
+// A cycle of zero-tic states would hold the game in one tic; none of the
+// archive's classes may have one.
+TEST_F(DoomActorsTest, NoClassHasACycleOfZeroTicStates)
+{
+	Load();
+	int classes = 0;
+	for (PClass* cls : PClass::AllClasses)
+	{
+		if (!cls->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		{
+			continue;
+		}
+		const FStateBlock block = GetOwnedStates(static_cast<PClassActor*>(cls));
+		classes += block.NumOwnedStates > 0;
+		for (int i = 0; i < block.NumOwnedStates; i++)
+		{
+			const FState* state = &block.States[i];
+			std::set<const FState*> seen;
+			while (state != nullptr && state->Tics == 0 && seen.insert(state).second)
+			{
+				state = state->NextState;
+			}
+			EXPECT_TRUE(state == nullptr || state->Tics != 0)
+				<< cls->TypeName() << " state " << i << " leads into a cycle of zero-tic states";
+		}
+	}
+	EXPECT_GT(classes, 100);
+}
+
+namespace
+{
+std::vector<std::string>* ShownLockMessages = nullptr;
+}
+
+// The blue door of the first maps opens for either blue key and names the
+// missing key to a player without one.
+TEST_F(DoomActorsTest, BlueDoorLockTakesEitherBlueKey)
+{
+	Load();
+	LocalStrings.LoadStrings(fileSystem, "en");
+	CollectActorClasses();
+	std::vector<std::string> shown;
+	ShownLockMessages = &shown;
+	KeyLockFeedback.IsConsoleView = [](AActor*) { return true; };
+	KeyLockFeedback.ShowMessage = [](const char* text) { ShownLockMessages->push_back(text); };
+	P_InitKeyMessages();
+
+	// Door type 26 of the maps' line translation.
+	constexpr int BlueDoorLock = 130;
+	auto holder = [](const char* key) {
+		AActor* actor = static_cast<AActor*>(PClass::FindClass("ZombieMan")->CreateNew());
+		if (key != nullptr)
+		{
+			actor->Inv = static_cast<AActor*>(PClass::FindClass(key)->CreateNew());
+		}
+		return actor;
+	};
+	EXPECT_TRUE(P_CheckKeys(holder("BlueSkull"), BlueDoorLock, false));
+	EXPECT_TRUE(P_CheckKeys(holder("BlueCard"), BlueDoorLock, false));
+	EXPECT_FALSE(P_CheckKeys(holder("RedSkull"), BlueDoorLock, false));
+	EXPECT_FALSE(P_CheckKeys(holder(nullptr), BlueDoorLock, false));
+	ASSERT_EQ(shown.size(), 2u);
+	EXPECT_EQ(shown[1], LocalStrings.GetString("PD_BLUEK"));
+	EXPECT_STREQ(LocalStrings.GetString("PD_BLUEK"), "You need a blue key to open this door.");
+	// Every lock the translation gives a door exists.
+	for (int lock : {1, 2, 3, 4, 5, 6, 100, 101, 129, 130, 131, 229})
+	{
+		EXPECT_TRUE(P_IsLockDefined(lock)) << lock;
+	}
+	EXPECT_TRUE(P_CheckKeys(holder("YellowCard"), 100, false)) << "any key";
+
+	KeyLockFeedback = FKeyLockFeedback();
+	ShownLockMessages = nullptr;
+	LockTable.Clear();
+	KeyTypeList.Clear();
+	keysInitialised = false;
+	AllActorClasses.Clear();
+	LocalStrings = FStringTable();
+}
+
+// Patches replace texts by key: every key the second game's patch sets is in
+// the engine's own table, and the pickup texts the items name are there.
+TEST_F(DoomActorsTest, StringTableHoldsEveryPatchKeyAndThePickupTexts)
+{
+	Load();
+	LocalStrings.LoadStrings(fileSystem, "en");
+	const int patch = fileSystem.CheckNumForName("DEHACKED");
+	ASSERT_GE(patch, 0);
+	const FileSys::FileData data = fileSystem.ReadFile(patch);
+	const std::string text(static_cast<const char*>(data.data()), data.size());
+	// The section header at the start of a line; comments above name it too.
+	size_t at = text.find("\n[STRINGS]");
+	ASSERT_NE(at, std::string::npos);
+	at++;
+	int keys = 0;
+	while ((at = text.find('\n', at)) != std::string::npos)
+	{
+		at++;
+		if (at >= text.size() || text[at] == '[')
+		{
+			break;
+		}
+		const size_t equals = text.find('=', at);
+		const size_t end = text.find('\n', at);
+		if (equals == std::string::npos || equals > end || !isupper(uint8_t(text[at])))
+		{
+			continue;
+		}
+		std::string key = text.substr(at, equals - at);
+		key.erase(key.find_last_not_of(" \t") + 1);
+		// The game's own name for the red skull key lost a letter long ago.
+		const char* lookup = key == "GOTREDSKULL" ? "GOTREDSKUL" : key.c_str();
+		EXPECT_NE(LocalStrings.CheckString(lookup), nullptr) << key;
+		keys++;
+	}
+	EXPECT_EQ(keys, 299);
+	EXPECT_STREQ(LocalStrings.GetString("GOTSTIM"), "Picked up a stimpack.");
+	EXPECT_STREQ(LocalStrings.GetString("OB_ZOMBIE"), "%o was shot by a zombie.");
+	LocalStrings = FStringTable();
 }

@@ -638,6 +638,34 @@ class PlayerPawn : Actor
 
 class DoomPlayer : PlayerPawn
 {
+	// A new marine: fists, the pistol in hand and fifty bullets, and an
+	// armour record for the pickups to fill.
+	override void GiveDefaultInventory()
+	{
+		if (player == null)
+		{
+			return;
+		}
+		if (FindInventory("BasicArmor") == null)
+		{
+			let armor = Inventory(Spawn("BasicArmor"));
+			if (armor != null)
+			{
+				armor.Amount = 0;
+				armor.AttachToOwner(self);
+			}
+		}
+		GiveInventory("Fist", 1);
+		GiveInventory("Pistol", 1);
+		GiveInventory("Clip", 50);
+		let pistol = Weapon(FindInventory("Pistol"));
+		if (pistol != null)
+		{
+			player.ReadyWeapon = pistol;
+			player.PendingWeapon = WP_NOCHANGE;
+		}
+	}
+
 	Default
 	{
 		Speed 1;
@@ -666,16 +694,20 @@ class DoomPlayer : PlayerPawn
 		Goto Missile;
 	Pain:
 		PLAY G 4;
-		PLAY G 4;
+		PLAY G 4 A_Pain;
 		Goto Spawn;
 	Death:
 		PLAY H 10;
-		PLAY IJKLM 10;
+		PLAY I 10 A_PlayerScream;
+		PLAY J 10 A_NoBlocking;
+		PLAY KLM 10;
 		PLAY N -1;
 		Stop;
 	XDeath:
 		PLAY O 5;
-		PLAY PQRSTUV 5;
+		PLAY P 5 A_XScream;
+		PLAY Q 5 A_NoBlocking;
+		PLAY RSTUV 5;
 		PLAY W -1;
 		Stop;
 	}
