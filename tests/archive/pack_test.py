@@ -168,13 +168,26 @@ class PackedArchive(unittest.TestCase):
 
     def test_every_game_reads_each_shared_definition_file_once(self):
         entries = iwad_entries(self.member("iwadinfo.txt").decode())
-        roots = {entry.get("mapinfo", ["mapinfo/mindefaults.txt"])[0] for entry in entries}
+        # A game reads its own folder of the archive ("filter/game-<family>/")
+        # over the shared files.
+        families = {"Doom": ["game-Doom", "game-DoomChex", "game-DoomStrifeChex"],
+                    "Chex": ["game-Chex", "game-DoomChex", "game-DoomStrifeChex"],
+                    "Strife": ["game-Strife", "game-DoomStrifeChex"],
+                    "Heretic": ["game-Heretic", "game-Raven"], "Hexen": ["game-Hexen", "game-Raven"]}
+        roots = {}
+        for entry in entries:
+            root = entry.get("mapinfo", ["mapinfo/mindefaults.txt"])[0]
+            roots.setdefault(root, set()).update(entry.get("game", []))
         for root in sorted(roots):
+            folders = [folder for game in sorted(roots[root]) for folder in families.get(game, [])]
             read = []
             pending = [root]
             while pending:
                 name = pending.pop(0)
-                self.assertIn(name, self.archive.namelist(), f"included from {root}")
+                candidates = [f"filter/{folder}/{name}" for folder in folders] + [name]
+                found = [candidate for candidate in candidates if candidate in self.archive.namelist()]
+                self.assertTrue(found, f"{name} included from {root}")
+                name = found[0]
                 self.assertNotIn(name, read, f"{root} reads {name} twice")
                 read.append(name)
                 pending += re.findall(r'^include "([^"]+)"', self.member(name).decode(), re.M)
