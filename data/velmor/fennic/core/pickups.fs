@@ -251,6 +251,23 @@ class BasicArmor : Armor
 	{
 		return false;
 	}
+
+	// The toucher's armour record, made empty for it when it has none yet.
+	static BasicArmor WornBy(Actor toucher)
+	{
+		let worn = BasicArmor(toucher.FindInventory("BasicArmor"));
+		if (worn != null)
+		{
+			return worn;
+		}
+		worn = BasicArmor(Spawn("BasicArmor"));
+		if (worn != null)
+		{
+			worn.Amount = 0;
+			worn.AttachToOwner(toucher);
+		}
+		return worn;
+	}
 }
 
 class BasicArmorPickup : Armor
@@ -265,15 +282,10 @@ class BasicArmorPickup : Armor
 	// replaces it.
 	override bool TryPickup(Actor toucher)
 	{
-		let worn = BasicArmor(toucher.FindInventory("BasicArmor"));
+		let worn = BasicArmor.WornBy(toucher);
 		if (worn == null)
 		{
-			worn = BasicArmor(Spawn("BasicArmor"));
-			if (worn == null)
-			{
-				return false;
-			}
-			worn.AttachToOwner(toucher);
+			return false;
 		}
 		if (worn.Amount >= SaveAmount)
 		{
@@ -302,15 +314,10 @@ class BasicArmorBonus : Armor
 	// armour of its own kind. Always picked up.
 	override bool TryPickup(Actor toucher)
 	{
-		let worn = BasicArmor(toucher.FindInventory("BasicArmor"));
+		let worn = BasicArmor.WornBy(toucher);
 		if (worn == null)
 		{
-			worn = BasicArmor(Spawn("BasicArmor"));
-			if (worn == null)
-			{
-				return false;
-			}
-			worn.AttachToOwner(toucher);
+			return false;
 		}
 		if (worn.Amount < MaxSaveAmount)
 		{
@@ -511,10 +518,12 @@ extend class Weapon
 		return true;
 	}
 
-	override bool TryPickup(Actor toucher)
+	// A new weapon brings its ammunition along; one already held takes the
+	// ammunition in HandlePickup instead.
+	override void AttachToOwner(Actor other)
 	{
-		GiveWeaponAmmo(toucher);
-		return Super.TryPickup(toucher);
+		Super.AttachToOwner(other);
+		GiveWeaponAmmo(other);
 	}
 
 	// The ammunition that comes with the weapon; true when any was taken.

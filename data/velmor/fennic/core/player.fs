@@ -646,17 +646,18 @@ class DoomPlayer : PlayerPawn
 		{
 			return;
 		}
-		if (FindInventory("BasicArmor") == null)
+		BasicArmor.WornBy(self);
+		// The starting weapons bring no ammunition of their own: the marine
+		// starts with exactly the bullets given here.
+		for (int i = 0; i < 2; i++)
 		{
-			let armor = Inventory(Spawn("BasicArmor"));
-			if (armor != null)
+			let weapon = Weapon(Spawn(i == 0 ? "Fist" : "Pistol"));
+			if (weapon != null)
 			{
-				armor.Amount = 0;
-				armor.AttachToOwner(self);
+				weapon.AmmoGive1 = 0;
+				weapon.AttachToOwner(self);
 			}
 		}
-		GiveInventory("Fist", 1);
-		GiveInventory("Pistol", 1);
 		GiveInventory("Clip", 50);
 		let pistol = Weapon(FindInventory("Pistol"));
 		if (pistol != null)
