@@ -449,3 +449,48 @@ TEST_F(AttackNativesTest, BurstAndDebrisCounts)
 }
 
 }
+
+namespace
+{
+AActor* AimedAt = nullptr;
+AActor* AimAlong(AActor*, DAngle angle, double distance, double verticalRange, int, AActor*, DAngle* pitch)
+{
+	EXPECT_EQ(angle.Degrees(), 30);
+	EXPECT_EQ(distance, 1024);
+	EXPECT_EQ(verticalRange, 16);
+	*pitch = DAngle::fromDeg(-4.5);
+	return AimedAt;
+}
+}
+
+// The aim and the shot that the game's code pointers build their hitscans
+// on: what scripts give reaches the tracing code unchanged, and the aim
+// answers the pitch and the actor it found.
+TEST_F(AttackNativesTest, AimAndHitscanNativesPassTheShotOn)
+{
+	AActor* self = Make(monster, 0);
+	AimedAt = Make(monster, 50);
+	MonsterMoveServices.AimLineAttack = AimAlong;
+	const NativeFunctionRecord* aim = actortest::FindNativeRecord("AActor", "AimLineAttack");
+	ASSERT_NE(aim, nullptr);
+	VMValue aimArgs[] = { VMValue(self), VMValue(30.0), VMValue(1024.0), VMValue(16.0), VMValue(0) };
+	double pitch = 0;
+	void* found = nullptr;
+	VMReturn results[2] = { VMReturn(&pitch), VMReturn(&found) };
+	aim->Entry(aimArgs, 5, results, 2);
+	EXPECT_EQ(pitch, -4.5);
+	EXPECT_EQ(found, AimedAt);
+
+	CallActorNativePointer("LineAttack", { VMValue(self), VMValue(30.0), VMValue(1024.0), VMValue(-4.5), VMValue(12),
+		VMValue(int(NAME_Fire)), VMValue(static_cast<void*>(nullptr)), VMValue(2) });
+	const auto shots = Named("lineattack");
+	ASSERT_EQ(shots.size(), 1u);
+	EXPECT_EQ(shots[0].actor, self);
+	EXPECT_EQ(shots[0].angle, 30);
+	EXPECT_EQ(shots[0].pos.X, 1024);
+	EXPECT_EQ(shots[0].pitch, -4.5);
+	EXPECT_EQ(shots[0].amount, 12);
+	EXPECT_EQ(shots[0].type, FName(NAME_Fire));
+	EXPECT_EQ(shots[0].flags, 2);
+	AimedAt = nullptr;
+}
