@@ -572,8 +572,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	{
 		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
 		{
+			// The base table keeps these keys for patches to fill with a
+			// blank text: a blank one prints nothing.
 			const char* text = LocalStrings.CheckString(label);
-			if (text != nullptr && text[0] != '\0')
+			if (text != nullptr && text[strspn(text, " \t")] != '\0')
 				Printf("%s\n", text);
 		}
 	}
