@@ -1,5 +1,6 @@
 #include "draw2d/canvas.h"
 
+#include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "textures/textures.h"
 
