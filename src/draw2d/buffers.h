@@ -10,6 +10,7 @@ enum BufferUsageType : int
 	BufferUsage_Static = 0,     // data given once
 	BufferUsage_Stream = 1,     // rewritten every frame
 	BufferUsage_Persistent = 2, // no initial data, mapped for writing
+	BufferUsage_Mappable = 3,   // written through Lock and Unlock
 };
 
 // The attribute format codes the backends understand.

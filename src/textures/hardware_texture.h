@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// A texture the active backend made on the GPU. The texture layer only keeps
-// and deletes them.
+// A texture the active backend made on the GPU. The texture layer keeps and
+// deletes them; canvases that change every frame write into a buffer the
+// backend maps for them.
 class IHardwareTexture
 {
 public:
@@ -15,6 +16,33 @@ public:
 	virtual ~IHardwareTexture() = default;
 	IHardwareTexture(const IHardwareTexture&) = delete;
 	IHardwareTexture& operator=(const IHardwareTexture&) = delete;
+
+	virtual void AllocateBuffer(int /*width*/, int /*height*/, int /*bytesPerTexel*/) {}
+	// Writable memory of the size AllocateBuffer asked for; the next
+	// CreateTexture uploads it. Null when the backend keeps none.
+	virtual uint8_t* MapBuffer() { return nullptr; }
+	// Uploads the pixels (null: an empty texture); returns the backend's
+	// name of the texture, 0 when none was made.
+	virtual unsigned CreateTexture(uint8_t* /*pixels*/, int /*width*/, int /*height*/, int /*unit*/,
+		bool /*mipmap*/, const char* /*name*/)
+	{
+		return 0;
+	}
+
+	// Box-filters 4-byte texels down to a smaller size; a colour averages
+	// only the texels that are not fully transparent.
+	static void Resize(int sourceWidth, int sourceHeight, int width, int height, const uint8_t* source,
+		uint8_t* destination);
+	// Nearest-sample downscale of texels of 1 to 3 bytes, rows packed.
+	static void ResizeNearest(int sourceWidth, int sourceHeight, int width, int height, int bytesPerTexel,
+		const uint8_t* source, uint8_t* destination);
+
+	int GetBufferPitch() const { return bufferpitch; }
+
+	// -1 until a buffer is allocated, then its width in texels.
+	int bufferpitch = -1;
+	// Sampled without filtering and mipmaps (8-bit indexed textures).
+	bool forcenofilter = false;
 };
 
 struct TextureBackendCallbacks
