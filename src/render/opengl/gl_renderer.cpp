@@ -2,6 +2,7 @@
 
 #include "render/opengl/gl_hardware_texture.h"
 #include "render/opengl/gl_shader.h"
+#include "textures/textures.h"
 
 namespace OpenGLRenderer
 {
@@ -16,6 +17,8 @@ void FGLRenderer::Initialize()
 
 FGLRenderer::~FGLRenderer()
 {
+	// Every texture's GPU copy goes while the context still exists.
+	TexMan.FlushAll();
 	delete mShaderManager;
 	mShaderManager = nullptr;
 	delete mSamplerManager;
