@@ -43,6 +43,10 @@ GLBuffer::GLBuffer(int bufferTarget) : target(bufferTarget)
 
 GLBuffer::~GLBuffer()
 {
+	if (!glContextAvailable)
+	{
+		return;
+	}
 	if (bufferId != 0)
 	{
 		Bind();

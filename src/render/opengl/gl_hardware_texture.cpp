@@ -77,6 +77,11 @@ FHardwareTexture::FHardwareTexture(int bytesPerTexel)
 
 FHardwareTexture::~FHardwareTexture()
 {
+	delete[] stagingPixels;
+	if (!glContextAvailable)
+	{
+		return;
+	}
 	if (glTexID != 0)
 	{
 		for (GLuint& bound : lastBound)
@@ -87,7 +92,6 @@ FHardwareTexture::~FHardwareTexture()
 	}
 	if (glBufferID != 0) glDeleteBuffers(1, &glBufferID);
 	if (glDepthID != 0) glDeleteRenderbuffers(1, &glDepthID);
-	delete[] stagingPixels;
 }
 
 void FHardwareTexture::ClearLastBound()
@@ -367,6 +371,10 @@ FSamplerManager::FSamplerManager()
 
 FSamplerManager::~FSamplerManager()
 {
+	if (!glContextAvailable)
+	{
+		return;
+	}
 	UnbindAll();
 	glDeleteSamplers(SamplerCount, mSamplers);
 }

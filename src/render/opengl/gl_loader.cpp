@@ -32,6 +32,9 @@ void LoadGLFunctions(void* (*resolve)(const char* name))
 	{
 		I_FatalError("Failed to load OpenGL functions.");
 	}
+	glContextAvailable = true;
 }
+
+bool glContextAvailable = false;
 
 }

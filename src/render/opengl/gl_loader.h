@@ -155,4 +155,10 @@ VELMOR_GL_FUNCTIONS(VELMOR_GL_DECLARE)
 // the start.
 void LoadGLFunctions(void* (*resolve)(const char* name) = nullptr);
 
+// True while GL may be called: set once the entry points are loaded, cleared
+// when the context is gone (a fatal error shuts SDL down before the frame
+// buffer is deleted). Destructors of GL objects check it and then only free
+// their memory.
+extern bool glContextAvailable;
+
 }

@@ -7,6 +7,10 @@ namespace OpenGLRenderer
 
 FShader::~FShader()
 {
+	if (!glContextAvailable)
+	{
+		return;
+	}
 	if (hShader != 0) glDeleteProgram(hShader);
 	if (hVertProg != 0) glDeleteShader(hVertProg);
 	if (hFragProg != 0) glDeleteShader(hFragProg);
@@ -59,7 +63,7 @@ void FShader::FindUniformLocations()
 
 FShaderManager::~FShaderManager()
 {
-	if (mActiveShader != nullptr)
+	if (mActiveShader != nullptr && glContextAvailable)
 	{
 		glUseProgram(0);
 	}

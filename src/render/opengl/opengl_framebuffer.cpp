@@ -1,5 +1,7 @@
 #include "render/opengl/opengl_framebuffer.h"
 
+#include <SDL.h>
+
 #include "console/cvars.h"
 #include "render/opengl/gl_buffers.h"
 #include "render/opengl/gl_capabilities.h"
@@ -40,8 +42,15 @@ OpenGLFrameBuffer::OpenGLFrameBuffer(void* hMonitor, bool fullscreen) : SystemGL
 
 OpenGLFrameBuffer::~OpenGLFrameBuffer()
 {
+	if (SDL_GL_GetCurrentContext() != GLContext)
+	{
+		glContextAvailable = false;
+	}
 	delete glRenderer;
 	glRenderer = nullptr;
+	mDebug.reset();
+	// The base deletes the context next.
+	glContextAvailable = false;
 }
 
 void OpenGLFrameBuffer::InitializeState()
@@ -52,6 +61,7 @@ void OpenGLFrameBuffer::InitializeState()
 		LoadGLFunctions();
 		firstInitialization = false;
 	}
+	glContextAvailable = true;
 	gl_LoadExtensions();
 	capabilityFlags = int(gl.flags);
 	shaderLanguageVersion = gl.glslversion;
