@@ -16,8 +16,8 @@
 #include <cstring>
 #include <random>
 
-#include "game/network.h"
-#include "game/packet_driver.h"
+#include "game/network/network.h"
+#include "game/network/packet_driver.h"
 #include "world/world_state.h"
 #include "utility/arguments.h"
 

@@ -13,7 +13,7 @@
 #include "../../tests/support/print_capture.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "game/new_game.h"
+#include "game/flow/new_game.h"
 #include "level/level_locals.h"
 #include "world/player.h"
 #include "utility/printf.h"

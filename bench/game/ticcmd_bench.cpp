@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "game/tic_command.h"
+#include "game/network/tic_command.h"
 #include "utility/allocator.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "utility/printf.h"
 
 namespace

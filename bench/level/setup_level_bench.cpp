@@ -16,7 +16,7 @@
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Float, gl_cachetime)

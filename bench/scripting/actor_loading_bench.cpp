@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "game/game_main.h"
+#include "game/flow/game_main.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/vm/natives.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "game/iwad.h"
+#include "game/configuration/iwad.h"
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
 #include "world/actor_info.h"

@@ -22,7 +22,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/chase.h"

@@ -12,7 +12,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "utility/arguments.h"
 

@@ -14,7 +14,7 @@
 
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "world/actor.h"
 #include "simulation/movement/collision.h"

@@ -7,7 +7,7 @@
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "fuzz/fuzz_support.h"
-#include "game/cvar_info.h"
+#include "game/configuration/cvar_info.h"
 #include "utility/engine_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,7 +7,7 @@
 
 #include "console/cvar_info.h"
 #include "fuzz/fuzz_support.h"
-#include "game/demos.h"
+#include "game/demos/demos.h"
 #include "world/player.h"
 #include "world/world_state.h"
 #include "utility/allocator.h"

@@ -8,7 +8,7 @@
 #include "console/aliases.h"
 #include "console/bindings.h"
 #include "console/cvars.h"
-#include "game/game_config_file.h"
+#include "game/configuration/game_config_file.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "fuzz/fuzz_support.h"

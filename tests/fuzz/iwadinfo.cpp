@@ -3,7 +3,7 @@
 // and as a base game's own description (its first IWAD block only).
 
 #include "fuzz/fuzz_support.h"
-#include "game/iwad.h"
+#include "game/configuration/iwad.h"
 #include "utility/engine_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "game/network.h"
+#include "game/network/network.h"
 #include "world/world_state.h"
 #include "utility/engine_errors.h"
 

@@ -12,8 +12,8 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
-#include "game/announcer.h"
-#include "game/network.h"
+#include "game/display/announcer.h"
+#include "game/network/network.h"
 #include "world/world_state.h"
 #include "world/user_info.h"
 #include "level/level_locals.h"

@@ -6,7 +6,7 @@
 #include "ui/automap_fixture.h"
 #include "console/bindings.h"
 #include "console/events.h"
-#include "game/game_ticker.h"
+#include "game/flow/game_ticker.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 

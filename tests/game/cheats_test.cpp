@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "game/cheats.h"
+#include "game/cheats/cheats.h"
 #include "level/game_serializer.h"
-#include "game/network.h"
-#include "game/play_ticker.h"
+#include "game/network/network.h"
+#include "game/flow/play_ticker.h"
 #include "world/world_state.h"
 #include "world/user_info.h"
 #include "level/gamedefs/game_info.h"

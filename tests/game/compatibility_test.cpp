@@ -11,7 +11,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "level/textmap/compatibility.h"
 #include "support/gl_node_support.h"
 #include "support/map_load_support.h"

@@ -6,9 +6,9 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "game/configuration.h"
-#include "game/cvar_info.h"
-#include "game/game_config_file.h"
+#include "game/configuration/configuration.h"
+#include "game/configuration/cvar_info.h"
+#include "game/configuration/game_config_file.h"
 #include "support/cvar_text.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/demos.h"
-#include "game/network.h"
+#include "game/demos/demos.h"
+#include "game/network/network.h"
 #include "world/world_state.h"
 #include "world/weapon_slots.h"
 #include "support/print_capture.h"

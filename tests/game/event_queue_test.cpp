@@ -6,7 +6,7 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
-#include "game/event_processing.h"
+#include "game/flow/event_processing.h"
 #include "platform/event_queue.h"
 #include "ui/console_pane.h"
 #include "utility/system_hooks.h"

@@ -15,7 +15,7 @@
 #include "../scripting/vm/vmcall_support.h"
 #include "world/actor.h"
 #include "console/cvars.h"
-#include "game/network.h"
+#include "game/network/network.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
 #include "level/events.h"

@@ -11,7 +11,7 @@
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "level/setup/translation_language.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "support/gl_node_support.h"
 #include "support/map_load_support.h"
 #include "scripting/frontend/actor_world.h"

@@ -8,7 +8,7 @@
 
 #include "utility/cmdlib.h"
 #include "console/config_file.h"
-#include "game/data_file_search.h"
+#include "game/configuration/data_file_search.h"
 #include "console/printf.h"
 #include "support/tempdir.h"
 

@@ -13,7 +13,7 @@
 
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "support/tempdir.h"
 #include "utility/arguments.h"

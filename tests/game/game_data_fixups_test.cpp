@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "filesystem/filesystem.h"
-#include "game/game_data_fixups.h"
-#include "game/iwad.h"
+#include "game/configuration/game_data_fixups.h"
+#include "game/configuration/iwad.h"
 #include "level/gamedefs/game_info.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"

@@ -13,9 +13,9 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "game/configuration.h"
-#include "game/game_config_file.h"
-#include "game/iwad.h"
+#include "game/configuration/configuration.h"
+#include "game/configuration/game_config_file.h"
+#include "game/configuration/iwad.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/network.h"
+#include "game/network/network.h"
 #include "level/gamedefs/key_locks.h"
 #include "world/player.h"
 

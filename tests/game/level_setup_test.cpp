@@ -20,7 +20,7 @@
 #include "simulation/actors/player_starts.h"
 #include "hud/status_bar.h"
 #include "level/events.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "world/player.h"
 #include "support/gl_node_support.h"
 #include "support/map_load_support.h"

@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 #include "console/cvars.h"
-#include "game/network.h"
-#include "game/packet_driver.h"
+#include "game/network/network.h"
+#include "game/network/packet_driver.h"
 #include "world/world_state.h"
 #include "platform/startup_screen.h"
 #include "platform/time.h"

@@ -11,7 +11,7 @@
 
 #include "console/dispatch.h"
 #include "world/world_state.h"
-#include "game/network.h"
+#include "game/network/network.h"
 #include "world/user_info.h"
 #include "level/level_locals.h"
 #include "world/weapon_slots.h"

@@ -21,8 +21,8 @@
 
 #include "console/cvars.h"
 #include "world/world_state.h"
-#include "game/network.h"
-#include "game/packet_driver.h"
+#include "game/network/network.h"
+#include "game/network/packet_driver.h"
 #include "world/user_info.h"
 #include "level/gamedefs/teams.h"
 #include "objects/serializer.h"

@@ -11,8 +11,8 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
-#include "game/network.h"
-#include "game/new_game.h"
+#include "game/network/network.h"
+#include "game/flow/new_game.h"
 #include "simulation/actors/player_starts.h"
 #include "world/world_state.h"
 #include "support/gl_node_support.h"

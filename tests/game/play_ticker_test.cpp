@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/game_state.h"
-#include "game/network.h"
-#include "game/play_ticker.h"
+#include "game/network/network.h"
+#include "game/flow/play_ticker.h"
 #include "world/world_state.h"
-#include "game/wipes.h"
+#include "game/display/wipes.h"
 #include "level/level_locals.h"
 #include "world/actor_flag_bits.h"
 #include "support/actor_fixtures.h"

@@ -11,7 +11,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
-#include "game/network.h"
+#include "game/network/network.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/gl_node_support.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "render/scene/level_render_data.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "support/line_action_setup_support.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/response_file.h"
+#include "game/configuration/response_file.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/arguments.h"

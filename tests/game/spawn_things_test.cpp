@@ -9,7 +9,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
 #include "simulation/actors/player_starts.h"
-#include "game/level_setup.h"
+#include "game/flow/level_setup.h"
 #include "world/world_state.h"
 #include "world/player.h"
 #include "support/gl_node_support.h"

@@ -7,7 +7,7 @@
 
 #include "draw2d/font.h"
 #include "filesystem/filesystem.h"
-#include "game/standard_fonts.h"
+#include "game/display/standard_fonts.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"

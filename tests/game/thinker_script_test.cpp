@@ -18,7 +18,7 @@
 #include "objects/thinker.h"
 #include "scripting/natives/script_thinker_iterator.h"
 #include "utility/engine_errors.h"
-#include "game/roots.h"
+#include "game/flow/roots.h"
 #include "level/level_locals.h"
 #include "../objects/objects_support.h"
 #include "utility/stats.h"

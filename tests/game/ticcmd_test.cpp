@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/network.h"
+#include "game/network/network.h"
 #include "world/world_state.h"
 #include "objects/serializer.h"
 #include "../objects/objects_support.h"

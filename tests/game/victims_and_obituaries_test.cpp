@@ -4,8 +4,8 @@
 #include "simulation/actors/damage_world.h"
 
 #include "filesystem/files.h"
-#include "game/level_exit.h"
-#include "game/new_game.h"
+#include "game/flow/level_exit.h"
+#include "game/flow/new_game.h"
 #include "level/behavior_container.h"
 
 using damagetest::DamageWorld;

@@ -10,7 +10,7 @@
 #include <SDL.h>
 
 #include "console/working_folder.h"
-#include "game/iwad.h"
+#include "game/configuration/iwad.h"
 #include "platform/clipboard.h"
 #include "platform/cpu_speed.h"
 #include "platform/system_services.h"

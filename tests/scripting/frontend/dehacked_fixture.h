@@ -16,7 +16,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 #include "world/world_state.h"
-#include "game/iwad.h"
+#include "game/configuration/iwad.h"
 #include "level/mapinfo/level_info.h"
 #include "scripting/frontend/dehacked.h"
 #include "scripting/frontend/dehacked_tables.h"

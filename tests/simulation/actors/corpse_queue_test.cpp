@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "game/network.h"
+#include "game/network/network.h"
 #include "simulation/actors/status_bar_hooks.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"

@@ -1,0 +1,338 @@
+#include "game/display/display.h"
+#include "render/scene/render_stats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/cvars.h"
+#include "console/game_state.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/stat_display.h"
+#include "draw2d/video.h"
+#include "game/network/network.h"
+#include "world/world_state.h"
+#include "game/flow/title_sequence.h"
+#include "hud/status_bar.h"
+#include "level/gamedefs/game_info.h"
+#include "world/player.h"
+#include "platform/time.h"
+#include "platform/window_focus.h"
+#include "world/viewpoint.h"
+#include "textures/palette.h"
+#include "textures/texture_animator.h"
+#include "textures/textures.h"
+#include "ui/automap.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
+#include "utility/cycle_timer.h"
+#include "utility/stats.h"
+#include "utility/string_table.h"
+
+EXTERN_CVAR(Int, vid_rendermode)
+EXTERN_CVAR(Int, wipetype)
+EXTERN_CVAR(Int, vid_showpalette)
+EXTERN_CVAR(Int, snd_drawoutput)
+EXTERN_CVAR(Int, con_scale)
+EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Bool, vid_activeinbackground)
+EXTERN_CVAR(Int, screenblocks)
+EXTERN_CVAR(Bool, vid_fullscreen)
+
+EXTERN_CVAR(Bool, vid_fps)
+EXTERN_CVAR(Bool, ticker)
+
+const char* IconName = nullptr;
+uint32_t r_renderercaps = 0;
+uint64_t FrameCycles = 0;
+uint64_t LastFrameTime = 0;
+uint64_t LastFrameLength = 0;
+uint64_t LastFrameRate = 0;
+uint64_t FrameTime = 0;
+int64_t TickerLastTic = 0;
+
+namespace
+{
+
+uint64_t lastSecond = 0;
+// The drawer size the status bar last laid itself out for.
+int statusBarWidth = 0;
+int statusBarHeight = 0;
+uint64_t framesThisSecond = 0;
+
+// Dots of the tic bar at the bottom of the screen; each stands for one tic
+// run since the previous frame.
+constexpr int TickerDots = 20;
+
+void DrawFrameRate(F2DDrawer* drawer)
+{
+	if (NewConsoleFont == nullptr)
+		return;
+	CalcFps();
+	char text[64];
+	snprintf(text, sizeof(text), "%2llu ms (%3llu fps)", (unsigned long long)LastFrameLength,
+		(unsigned long long)LastFrameRate);
+	const int scale = GetConScale(drawer, con_scale);
+	const int virtualWidth = drawer->GetWidth() / scale;
+	const int virtualHeight = drawer->GetHeight() / scale;
+	const int textWidth = NewConsoleFont->StringWidth(text);
+	const int x = virtualWidth - textWidth;
+	drawer->AddColorOnlyQuad(x * scale, 0, textWidth * scale, NewConsoleFont->GetHeight() * scale,
+		GPalette.GameColors[GPalette.BlackColorIndex] | 0xff000000);
+	DrawText(drawer, NewConsoleFont, CR_WHITE, x, 0, text, DrawTag_VirtualWidth, virtualWidth, DrawTag_VirtualHeight,
+		virtualHeight, DrawTag_PreserveAspect, true, DrawTag_End);
+}
+
+void DrawTickerDots(F2DDrawer* drawer)
+{
+	const int64_t now = I_GetTime();
+	int64_t lit = now - TickerLastTic;
+	TickerLastTic = now;
+	if (lit > TickerDots)
+		lit = TickerDots;
+	const int bottom = drawer->GetHeight() - 1;
+	for (int i = 0; i < TickerDots; i++)
+	{
+		const PalEntry color = GPalette.GameColors[i < lit ? 255 : 0] | 0xff000000;
+		drawer->AddColorOnlyQuad(i * 2, bottom, 1, 1, color);
+	}
+}
+
+void DrawPaletteGrid(F2DDrawer* drawer)
+{
+	const int side = drawer->GetHeight() / 50;
+	const FRemapTable* remap =
+		vid_showpalette >= 2 ? GPalette.TranslationToTable(int(vid_showpalette) - 2) : nullptr;
+	for (int i = 0; i < 256; i++)
+	{
+		PalEntry color = 0xff000000;
+		if (remap != nullptr)
+			color = remap->TargetColors[i] | 0xff000000;
+		drawer->AddColorOnlyQuad((i & 15) * side, (i >> 4) * side, side, side, color);
+	}
+}
+
+
+
+// The pause sign at the top, and in a multiplayer game who paused. The
+// status bar's own "DrawPaused" comes first once status bars can draw it.
+void DrawPause(F2DDrawer* drawer)
+{
+	const FTextureID sign = TexMan.GetTextureID(gameinfo.pausesign.GetChars(), TexUse_Graphic);
+	FGameTexture* picture = TexMan.GetGameTexture(sign);
+	if (picture == nullptr)
+		return;
+	const double width = picture->GetDisplayWidth() * CleanXfac;
+	const double height = picture->GetDisplayHeight() * CleanYfac;
+	const double x = (drawer->GetWidth() - width) / 2 +
+		picture->GetTexelLeftOffset() / picture->GetScaleX() * CleanXfac;
+	DrawTexture(drawer, sign, false, x, 4, DrawTag_TargetWidth, width, DrawTag_TargetHeight, height, DrawTag_End);
+	if (!multiplayer || paused < 1 || paused > MAXPLAYERS)
+		return;
+	FFont* font = generic_ui ? NewSmallFont : SmallFont;
+	if (font == nullptr)
+		return;
+	FString text = LocalStrings.GetString("TXT_BY");
+	text.Substitute("%s", players[paused - 1].userinfo.GetName());
+	const double textWidth = font->StringWidth(text.GetChars()) * CleanXfac;
+	DrawText(drawer, font, CR_RED, (drawer->GetWidth() - textWidth) / 2, height + 4, text.GetChars(), DrawTag_End);
+}
+
+// The status bar's passes over a level: under the HUD, the bar or HUD
+// itself, and over it (messages, notices, log), in the HUD state the view
+// size asks for.
+void DrawStatusBar(F2DDrawer* drawer)
+{
+	if (StatusBar == nullptr)
+		return;
+	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight)
+	{
+		statusBarWidth = drawer->GetWidth();
+		statusBarHeight = drawer->GetHeight();
+		StatusBar->CallScreenSizeChanged();
+	}
+	EHudState state = HUD_StatusBar;
+	if (hud_toggled || screenblocks > 11)
+		state = HUD_None;
+	else if (screenblocks == 11)
+		state = HUD_Fullscreen;
+	// The view fills what the bar leaves; the border and smaller view sizes
+	// come with the view border.
+	viewwindowx = 0;
+	viewwindowy = 0;
+	viewwidth = drawer->GetWidth();
+	viewheight = state == HUD_StatusBar ? std::clamp(StatusBar->BarTop, 0, drawer->GetHeight()) : drawer->GetHeight();
+	if (!automapactive || viewactive)
+		StatusBar->RefreshViewBorder();
+	const double ticFrac = r_viewpoint.TicFrac;
+	StatusBar->DrawBottomStuff(state);
+	if (state == HUD_AltHud)
+	{
+		StatusBar->DrawAltHUD();
+		StatusBar->DrawCrosshair(ticFrac);
+	}
+	StatusBar->CallDraw(state, ticFrac);
+	StatusBar->DrawTopStuff(state);
+}
+}
+
+uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels)
+{
+	uint32_t caps;
+	switch (renderMode)
+	{
+	case 1: caps = 0x820; break;
+	case 4: caps = tonemap == 5 ? 0x5DF : 0xDDF; break;
+	default: caps = 0x220; break;
+	}
+	if (voxels)
+		caps |= 0x1000;
+	return caps;
+}
+
+void CalcFps()
+{
+	const uint64_t now = FrameTime;
+	if (now > LastFrameTime)
+	{
+		const uint64_t second = now / 1000;
+		if (second > lastSecond)
+		{
+			LastFrameRate = framesThisSecond / (second - lastSecond);
+			lastSecond = second;
+			framesThisSecond = 0;
+		}
+		framesThisSecond++;
+	}
+	LastFrameLength = now - LastFrameTime;
+	LastFrameTime = now;
+}
+
+void D_PageDrawer()
+{
+	F2DDrawer* drawer = drawer2D;
+	if (drawer == nullptr)
+		return;
+	drawer->AddColorOnlyQuad(0, 0, drawer->GetWidth(), drawer->GetHeight(), 0xff000000);
+	if (Page.isValid())
+		DrawTexture(drawer, Page, false, 0, 0, DrawTag_TargetWidth, drawer->GetWidth(), DrawTag_TargetHeight,
+			drawer->GetHeight(), DrawTag_End);
+	if (Subtitle != nullptr)
+	{
+		FFont* font = generic_ui ? NewSmallFont : SmallFont;
+		const char* text = LocalStrings.GetString(Subtitle[0] == '$' ? Subtitle + 1 : Subtitle);
+		if (font != nullptr && text != nullptr)
+		{
+			const int width = font->StringWidth(text) * CleanXfac;
+			DrawText(drawer, font, CR_UNTRANSLATED, (drawer->GetWidth() - width) / 2.,
+				drawer->GetHeight() - font->GetHeight() * CleanYfac * 3, text, DrawTag_End);
+		}
+	}
+	if (AdvisoryPage.isValid())
+		DrawTexture(drawer, AdvisoryPage, false, 4, 160, DrawTag_VirtualWidth, 320, DrawTag_VirtualHeight, 200,
+			DrawTag_End);
+}
+
+void D_OverlayPass()
+{
+	F2DDrawer* drawer = drawer2D;
+	C_DrawConsole();
+	if (drawer == nullptr)
+		return;
+	if (vid_fps)
+		DrawFrameRate(drawer);
+	if (ticker)
+		DrawTickerDots(drawer);
+	if (vid_showpalette != 0)
+		DrawPaletteGrid(drawer);
+	if (!hud_toggled)
+		PrintStat(drawer);
+}
+
+void D_Display()
+{
+	if (activeFrameBuffer == nullptr || drawer2D == nullptr)
+		return;
+	if (!ApplicationActive && (activeFrameBuffer->IsFullscreen() || !vid_activeinbackground))
+		return;
+	const int64_t cycleStart = GetClockCycle();
+	r_renderercaps = D_RendererCaps(vid_rendermode, 0, false);
+
+	if (setmodeneeded)
+	{
+		setmodeneeded = false;
+		activeFrameBuffer->ToggleFullscreen(vid_fullscreen);
+		V_OutputResized(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
+	}
+
+	const int wipeType = D_WipeForFrame(gamestate, true, false, wipetype);
+	FTexture* wipeStart = wipeType != wipe_None ? activeFrameBuffer->WipeStartScreen() : nullptr;
+
+	FrameTime = I_msTimeFS();
+	activeFrameBuffer->frameTime = int64_t(FrameTime);
+	CheckBench();
+	texAnimator.UpdateAnimations(FrameTime);
+	F2DDrawer* drawer = drawer2D;
+	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
+	drawer->Begin();
+
+	switch (gamestate)
+	{
+	case GS_DEMOSCREEN:
+		D_PageDrawer();
+		break;
+	case GS_LEVEL:
+	case GS_TITLELEVEL:
+		DrawStatusBar(drawer);
+		break;
+	case GS_FULLCONSOLE:
+		// The full console is all there is: no overlay pass and no wipe.
+		D_PageDrawer();
+		C_DrawConsole();
+		drawer->End();
+		ReleaseWipeScreen(wipeStart);
+		FrameCycles = uint64_t(GetClockCycle() - cycleStart);
+		return;
+	default:
+		break;
+	}
+
+	if (paused != 0 && menuactive == MENU_Off)
+		DrawPause(drawer);
+	if (IconName != nullptr)
+	{
+		DrawTexture(drawer, TexMan.CheckForTexture(IconName, TexUse_Graphic), false, 160, 100, DrawTag_VirtualWidth, 320,
+			DrawTag_VirtualHeight, 200, DrawTag_End);
+		IconName = nullptr;
+		NoWipe = 10;
+	}
+
+	if (wipeStart != nullptr && NoWipe >= 0 && wipeType != wipe_None && !hud_toggled)
+	{
+		FTexture* wipeEnd = activeFrameBuffer->WipeEndScreen();
+		drawer->End();
+		PerformWipe(wipeStart, wipeEnd, wipeType, false, &D_OverlayPass);
+	}
+	else
+	{
+		ReleaseWipeScreen(wipeStart);
+		D_OverlayPass();
+		drawer->End();
+	}
+	FrameCycles = uint64_t(GetClockCycle() - cycleStart);
+}
+
+// The frame length and rate, as "stat fps" shows them.
+class Stat_fps : public FStat
+{
+public:
+	Stat_fps() : FStat("fps") {}
+	FString GetStats() override
+	{
+		CalcFps();
+		return FStringf("%2llu ms (%3llu fps)", (unsigned long long)LastFrameLength, (unsigned long long)LastFrameRate);
+	}
+};
+
+static Stat_fps statFps;

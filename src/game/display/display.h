@@ -1,0 +1,33 @@
+#pragma once
+// Drawing one frame: the order of the game-state views, the wipe between
+// states, the overlay of console, menus and statistics, and the frame rate.
+
+#include <cstdint>
+
+#include "game/display/wipes.h"
+
+// A picture shown once over the next frame (the save and load icons), or
+// null.
+extern const char* IconName;
+// Renderer capability bits, recomputed every frame from vid_rendermode.
+extern uint32_t r_renderercaps;
+// Cycle-counter span of the last drawn frame.
+extern uint64_t FrameCycles;
+
+// Frame-rate state of CalcFps.
+extern uint64_t LastFrameTime;
+extern uint64_t LastFrameLength;
+extern uint64_t LastFrameRate;
+// The frame time of the frame being drawn, in milliseconds.
+extern uint64_t FrameTime;
+// The tic count (I_GetTime) at the last frame, for the tic dots.
+extern int64_t TickerLastTic;
+
+void D_Display();
+void D_PageDrawer();
+void CalcFps();
+// The console, menus, frame rate, tic dots, palette view and statistics:
+// drawn last, over a normal frame and over every frame of a wipe.
+void D_OverlayPass();
+// The renderer capability bits for a render mode.
+uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels);

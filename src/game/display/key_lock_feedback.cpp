@@ -1,0 +1,25 @@
+// What a lock that stays shut shows the console player: its message centred
+// on the screen. Its sounds wait for sounds played on actors with their
+// player-class variants; until then the lock's sound list is not tried.
+
+#include "game/network/network.h"
+#include "hud/hud_messages.h"
+#include "level/gamedefs/key_locks.h"
+#include "world/player.h"
+
+namespace
+{
+
+bool IsConsoleView(AActor* owner)
+{
+	if (owner == nullptr || consoleplayer < 0 || consoleplayer >= MAXPLAYERS) return false;
+	return players[consoleplayer].camera == owner;
+}
+
+const bool keyLockFeedbackInstalled = [] {
+	KeyLockFeedback.IsConsoleView = &IsConsoleView;
+	KeyLockFeedback.ShowMessage = [](const char* text) { C_MidPrint(nullptr, text); };
+	return true;
+}();
+
+}

@@ -1,0 +1,34 @@
+// The game's answers to the status bar: the console player, foreign demos,
+// the event handlers' render hooks around the status bar, and the HUD-scale
+// hook of the size factor and aspect settings.
+
+#include "game/demos/demos.h"
+#include "level/events.h"
+#include "game/flow/game_main.h"
+#include "game/network/network.h"
+#include "world/world_state.h"
+#include "hud/status_bar.h"
+#include "level/level_locals.h"
+
+namespace
+{
+EventManager& RenderEvents()
+{
+	return Level != nullptr ? Level->localEventManager : staticEventManager;
+}
+
+struct InstallStatusBarGameCalls
+{
+	InstallStatusBarGameCalls()
+	{
+		StatusBarGameCalls.ConsolePlayer = [] { return consoleplayer; };
+		StatusBarGameCalls.PlayingForeignDemo = [] { return demoplayback && demover != DEMOGAMEVERSION; };
+		StatusBarGameCalls.RenderUnderlay = [](EHudState state) { RenderEvents().RenderUnderlay(state); };
+		StatusBarGameCalls.RenderOverlay = [](EHudState state) { RenderEvents().RenderOverlay(state); };
+		StatusBarGameCalls.BatchRun = [] { return batchrun; };
+		StatusBarGameCalls.Multiplayer = [] { return multiplayer; };
+	}
+};
+
+InstallStatusBarGameCalls statusBarGameCallsInstaller;
+}

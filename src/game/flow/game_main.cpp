@@ -1,0 +1,1021 @@
+#include "game/flow/game_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "console/buttons.h"
+#include "console/builtin_commands.h"
+#include "console/aliases.h"
+#include "console/colors.h"
+#include "console/cvars.h"
+#include "console/defcvars.h"
+#include "console/dispatch.h"
+#include "console/exec_file.h"
+#include "console/game_state.h"
+#include "console/printf.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/files.h"
+#include "game/configuration/configuration.h"
+#include "game/configuration/cvar_info.h"
+#include "game/configuration/data_file_search.h"
+#include "game/demos/demos.h"
+#include "hud/sbarinfo/sbarinfo.h"
+#include "hud/status_bar.h"
+#include "game/flow/game_ticker.h"
+#include "game/flow/intermission.h"
+#include "game/display/display.h"
+#include "game/configuration/game_config_file.h"
+#include "game/configuration/game_data_fixups.h"
+#include "game/configuration/iwad.h"
+#include "game/network/network.h"
+#include "game/network/packet_driver.h"
+#include "simulation/actors/player_starts.h"
+#include "game/flow/roots.h"
+#include "game/savegame/savegame.h"
+#include "game/flow/new_game.h"
+#include "simulation/movement/sight.h"
+#include "world/world_state.h"
+#include "game/flow/statistics.h"
+#include "game/flow/system_callbacks.h"
+#include "game/network/tic_building.h"
+#include "game/flow/title_sequence.h"
+#include "game/display/standard_fonts.h"
+#include "game/display/window_title.h"
+#include "common/audio/music/music.h"
+#include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/sound_startup.h"
+#include "common/audio/sound/music.h"
+#include "simulation/movement/decal_library.h"
+#include "level/gamedefs/editor_numbers.h"
+#include "level/gamedefs/game_info.h"
+#include "level/gamedefs/teams.h"
+#include "level/mapinfo/map_info.h"
+#include "level/mapload/map_data.h"
+#include "game/flow/level_setup.h"
+#include "world/weapon_slots.h"
+#include "draw2d/font.h"
+#include "draw2d/text_colors.h"
+#include "render/scene/renderer_setup.h"
+#include "render/scene/sprite_definitions.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/natives/services.h"
+#include "world/actor_info.h"
+#include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
+#include "platform/os_detection.h"
+#include "platform/cpu_speed.h"
+#include "platform/event_queue.h"
+#include "draw2d/video.h"
+#include "platform/sdl_video.h"
+#include "platform/startup_screen.h"
+#include "platform/input.h"
+#include "platform/presence_client.h"
+#include "platform/system_services.h"
+#include "platform/time.h"
+#include "textures/palette.h"
+#include "textures/game_translations.h"
+#include "textures/multipatch_build.h"
+#include "textures/texture_animator.h"
+#include "textures/textures.h"
+#include "scripting/vm/vm.h"
+#include "world/player.h"
+#include "simulation/actors/player_classes.h"
+#include "ui/automap.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
+#include "ui/notify_lines.h"
+#include "ui/save_names.h"
+#include "utility/arguments.h"
+#include "utility/cmdlib.h"
+#include "utility/random.h"
+#include "utility/cpu_info.h"
+#include "utility/scanner.h"
+#include "utility/engine_errors.h"
+#include "utility/string_table.h"
+#include "utility/build_info.h"
+
+EXTERN_CVAR(String, language)
+EXTERN_CVAR(Int, dmflags)
+EXTERN_CVAR(Int, skill)
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(String, vid_cursor)
+EXTERN_CVAR(Int, compatmode)
+EXTERN_CVAR(Bool, autoloadlights)
+EXTERN_CVAR(Bool, autoloadbrightmaps)
+EXTERN_CVAR(Bool, autoloadwidescreen)
+EXTERN_CVAR(Bool, disableautoload)
+
+CVAR(Float, timelimit, 0.0, ServerInfo)
+
+int restart = 0;
+bool wantToRestart = false;
+FString startmap;
+bool autostart = false;
+bool devparm = false;
+bool nospriterename = false;
+FStartupScreen* StartWindow = nullptr;
+
+namespace
+{
+
+FString lastIWAD;
+FString engineArchivePath;
+FString supportArchivePath;
+std::unique_ptr<FIWadManager> iwadManager;
+
+void StartupMessage(const char* text)
+{
+	if (!batchrun)
+		Printf("%s", text);
+}
+
+// One texture step of the texture manager's loading pass.
+void TextureLoadProgress()
+{
+	if (StartWindow != nullptr)
+		StartWindow->Progress();
+}
+
+// Known defects of released texture definitions, mended just before each
+// composite is made.
+void TextureFixup(BuildInfo& texture)
+{
+	FixupTexture(texture, gameinfo.gametype, (gameinfo.flags & 1) != 0);
+}
+
+// The add-on list of -file, each value a file, or a folder and pattern.
+void AddFileArguments(std::vector<std::string>& addOns)
+{
+	FString* values = nullptr;
+	int count = Args->CheckParmList("-file", &values);
+	for (int i = 0; i < count; i++)
+	{
+		// A name that finds nothing is said, as a missing single file is:
+		// the user would otherwise play without the add-on and not know.
+		const size_t before = addOns.size();
+		D_AddWildFile(addOns, values[i].GetChars(), ".wad", GameConfig);
+		if (addOns.size() == before)
+			Printf("Can't find '%s'\n", values[i].GetChars());
+	}
+}
+
+// The directory part of an add-on's path, before its last '/' (or ':'
+// when there is none); empty when there is neither.
+FString HolderDirectory(const char* path)
+{
+	const char* slash = strrchr(path, '/');
+	if (slash == nullptr)
+		slash = strrchr(path, ':');
+	return slash != nullptr ? FString(path, size_t(slash - path)) : FString();
+}
+
+void ParseAddOnGameInfo(FScanner& sc, const FString& directory, std::vector<std::string>& addOns, FString& iwad)
+{
+	int insertPosition = 0;
+	while (sc.GetString())
+	{
+		const FString key = sc.TokenText;
+		sc.MustGetStringName("=");
+		if (key.CompareNoCase("IWAD") == 0)
+		{
+			sc.MustGetString();
+			iwad = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOAD") == 0)
+		{
+			do
+			{
+				sc.MustGetString();
+				FString path = sc.TokenText;
+				if (directory.IsNotEmpty())
+				{
+					FString inFolder = directory + "/" + sc.TokenText;
+					if (FileExists(inFolder))
+						path = inFolder;
+				}
+				if (D_AddFile(addOns, path.GetChars(), true, insertPosition, GameConfig))
+					insertPosition++;
+			} while (sc.CheckString(","));
+		}
+		else if (key.CompareNoCase("NOSPRITERENAME") == 0)
+		{
+			sc.MustGetString();
+			nospriterename = strcasecmp(sc.TokenText, "true") == 0;
+		}
+		else if (key.CompareNoCase("STARTUPTITLE") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.Name = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STARTUPCOLORS") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.BannerFgColor = uint32_t(V_GetColor(sc.TokenText));
+			sc.MustGetStringName(",");
+			sc.MustGetString();
+			GameStartupInfo.BannerBgColor = uint32_t(V_GetColor(sc.TokenText));
+		}
+		else if (key.CompareNoCase("STARTUPTYPE") == 0)
+		{
+			sc.MustGetString();
+			static const char* const types[] = {"DOOM", "HERETIC", "HEXEN", "STRIFE"};
+			GameStartupInfo.StartupType = 0;
+			for (int i = 0; i < 4; i++)
+				if (strcasecmp(sc.TokenText, types[i]) == 0)
+					GameStartupInfo.StartupType = i + 1;
+		}
+		else if (key.CompareNoCase("STARTUPSONG") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.StartupSong = sc.TokenText;
+		}
+		else if (key.CompareNoCase("LOADLIGHTS") == 0 || key.CompareNoCase("LOADBRIGHTMAPS") == 0 ||
+				 key.CompareNoCase("LOADWIDESCREEN") == 0)
+		{
+			sc.MustGetNumber();
+			const int value = sc.Number != 0 ? 1 : 0;
+			if (key.CompareNoCase("LOADLIGHTS") == 0)
+				GameStartupInfo.LoadLights = value;
+			else if (key.CompareNoCase("LOADBRIGHTMAPS") == 0)
+				GameStartupInfo.LoadBrightmaps = value;
+			else
+				GameStartupInfo.LoadWidescreen = value;
+		}
+		else if (key.CompareNoCase("DISCORDAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.DiscordAppId = sc.TokenText;
+		}
+		else if (key.CompareNoCase("STEAMAPPID") == 0)
+		{
+			sc.MustGetString();
+			GameStartupInfo.SteamAppId = sc.TokenText;
+		}
+		else
+		{
+			// Keys of newer add-ons are skipped with their values.
+			sc.MustGetString();
+			while (sc.CheckString(","))
+				sc.MustGetString();
+		}
+	}
+}
+
+bool BaseGameHasMAPxx()
+{
+	return fileSystem.CheckNumForName("MAP01") >= 0 || fileSystem.CheckNumForFullName("maps/map01.wad") >= 0
+		|| fileSystem.CheckNumForFullName("maps/map01.map") >= 0;
+}
+
+void ApplyCommandLineSwitches()
+{
+	StartupMessage("Checking cmd-line parameters...\n");
+	int flags = dmflags;
+	if (Args->CheckParm("-nomonsters") > 0)
+		flags |= 0x1000;
+	if (Args->CheckParm("-respawn") > 0)
+		flags |= 0x2000;
+	if (Args->CheckParm("-fast") > 0)
+		flags |= 0x8000;
+	devparm = Args->CheckParm("-devparm") > 0;
+	if (Args->CheckParm("-altdeath") > 0)
+	{
+		deathmatch = 1;
+		flags |= 0x4000;
+	}
+	else if (Args->CheckParm("-deathmatch") > 0)
+	{
+		deathmatch = 1;
+		flags |= 0x4004;
+	}
+	dmflags = flags;
+
+	startmap = gameinfo.gametype == GAME_Hexen ? "&wt@01" : (gameinfo.flags & 1) ? "MAP01" : "E1M1";
+	autostart = PendingWarpCommand.IsNotEmpty();
+	const char* skillValue = Args->CheckValue("-skill");
+	if (skillValue != nullptr)
+	{
+		skill = skillValue[0] - '1';
+		autostart = true;
+	}
+	const int warp = Args->CheckParm("-warp");
+	if (warp > 0 && warp + 1 < Args->NumArgs())
+	{
+		const char* second = warp + 2 < Args->NumArgs() ? Args->GetArg(warp + 2) : nullptr;
+		if (second != nullptr && second[0] == '-')
+			second = nullptr;
+		startmap = D_WarpMapName((gameinfo.flags & 1) != 0, Args->GetArg(warp + 1), second);
+		autostart = true;
+	}
+	const FString mapArgument = Args->TakeValue("+map");
+	if (mapArgument.IsNotEmpty())
+	{
+		if (P_CheckMapData(mapArgument.GetChars()))
+		{
+			startmap = mapArgument;
+			autostart = true;
+		}
+		else
+		{
+			Printf("Can't find map %s\n", mapArgument.GetChars());
+		}
+	}
+	if (devparm)
+	{
+		// The text carries its own line end; a missing one prints its label
+		// on a line of its own.
+		const FString notice = LocalStrings.GetString("D_DEVSTR");
+		Printf("%s%s", notice.GetChars(), notice.IsNotEmpty() && notice.Back() == '\n' ? "" : "\n");
+	}
+	const char* timer = Args->CheckValue("-timer");
+	if (timer != nullptr)
+	{
+		const double minutes = strtod(timer, nullptr);
+		Printf("Levels will end after %g minute%s.\n", minutes, minutes > 1 ? "s" : "");
+		timelimit = float(minutes);
+	}
+	if (Args->CheckParm("-avg") > 0)
+	{
+		Printf("Austin Virtual Gaming: Levels will end after 20 minutes\n");
+		timelimit = 20.f;
+	}
+}
+
+void SeedRandomNumbers()
+{
+	if (const char* seed = Args->CheckValue("-rngseed"))
+	{
+		staticRngSeed = atoi(seed);
+		rngseed = uint32_t(staticRngSeed);
+		useStaticRngSeed = true;
+		StartupMessage(FStringf("D_DoomInit: Static RNGseed %d set.\n", int(rngseed)).GetChars());
+	}
+	else
+	{
+		rngseed = I_MakeRNGSeed();
+		useStaticRngSeed = false;
+	}
+	srand(rngseed);
+	FRandom::StaticClearRandom();
+}
+
+// The optional archives of lights, bright maps and widescreen graphics that
+// the game information or the settings ask for, when they are installed.
+void AddExtras(std::vector<std::string>& baseFiles)
+{
+	if (Args->CheckParm("-noextras") > 0)
+		return;
+	struct Extra
+	{
+		int wanted;
+		bool setting;
+		const char* refusal;
+		const char* file;
+	};
+	const Extra extras[] = {
+		{GameStartupInfo.LoadLights, autoloadlights, "-nolights", "lights.pk3"},
+		{GameStartupInfo.LoadBrightmaps, autoloadbrightmaps, "-nobrightmaps", "brightmaps.pk3"},
+		{GameStartupInfo.LoadWidescreen, autoloadwidescreen, "-nowidescreen", "game_widescreen_gfx.pk3"},
+	};
+	for (const Extra& extra : extras)
+	{
+		const bool wanted = extra.wanted == 1 || (extra.wanted != 0 && extra.setting);
+		if (!wanted || Args->CheckParm(extra.refusal) > 0)
+			continue;
+		if (const char* path = BaseFileSearch(extra.file, nullptr, true, GameConfig))
+			D_AddFile(baseFiles, path, true, -1, GameConfig);
+	}
+}
+
+// Files the user set up to load with every game, or with the games of one
+// family: the sections of each prefix of the filter name ("doom.",
+// "doom.id.", "doom.id.doom2.").
+void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilterName)
+{
+	if (Args->CheckParm("-noautoload") > 0 || disableautoload)
+		return;
+	if (const char* voxels = BaseFileSearch("ovox.wad", nullptr, false, GameConfig))
+		D_AddFile(baseFiles, voxels, true, -1, GameConfig);
+	D_AddDirectory(baseFiles, (progdir + "skins").GetChars(), "*.wad", GameConfig);
+	D_AddConfigFiles(baseFiles, "Global.Autoload", "*.wad", GameConfig);
+	for (int dot = gameFilterName.IndexOf('.', 1); dot > 0; dot = gameFilterName.IndexOf('.', dot + 1))
+	{
+		const FString section = FString(gameFilterName.GetChars(), size_t(dot)) + ".Autoload";
+		D_AddConfigFiles(baseFiles, section.GetChars(), "*.wad", GameConfig);
+	}
+}
+
+// The initialisation sequence of one pass: 0 enters the main loop, 1337 ends
+// the run without it.
+int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
+{
+	// The screen's default size and its stand-in device come first; the
+	// real device follows at the "V_Init" step.
+	if (restart == 0)
+	{
+		V_InitScreenSize();
+		V_InitScreen();
+	}
+	gameinfo.gametype = baseGame.GameType;
+	gameinfo.flags = int(baseGame.Flags);
+	gameinfo.noTypedCheats = baseGame.NoKeyboardCheats;
+	gameinfo.ConfigName = baseGame.Config;
+	GameConfigName = baseGame.Config;
+	// The game's section of the configuration sets many variables at once;
+	// their callbacks would act on subsystems that are not up yet.
+	SeedRandomNumbers();
+	FBaseCVar::DisableCallbacks();
+	if (GameConfig != nullptr)
+		GameConfig->DoGameSetup(baseGame.Config.GetChars());
+	const FString gameFilterName = baseGame.Autoname + ".";
+
+	autoloadlights = true;
+	autoloadbrightmaps = true;
+	autoloadwidescreen = true;
+	AddExtras(baseFiles);
+	AddAutoloads(baseFiles, gameFilterName);
+
+	// Commands of the command line run once the key bindings exist; their
+	// pull-ins join the data files now.
+	FExecList* gathered = nullptr;
+	if (Args->CheckParm("-noautoexec") <= 0 && GameConfig != nullptr)
+	{
+		FArgs autoexecFiles;
+		GameConfig->AddAutoexec(&autoexecFiles, baseGame.Config.GetChars());
+		for (int i = 0; i < autoexecFiles.NumArgs(); i++)
+			gathered = C_ParseExecFile(autoexecFiles.GetArg(i), gathered);
+	}
+	{
+		std::unique_ptr<FArgs> execFiles(Args->GatherFiles("-exec"));
+		for (int i = 0; i < execFiles->NumArgs(); i++)
+			gathered = C_ParseExecFile(execFiles->GetArg(i), gathered);
+	}
+	std::unique_ptr<FExecList> execList(C_ParseCmdLineParams(gathered));
+	if (execList != nullptr)
+		execList->AddPullins(baseFiles, GameConfig);
+
+	StartupMessage("W_Init: Init WADfiles.\n");
+	FileSys::LumpFilterInfo filter;
+	D_AddGameFilters(filter, baseGame.GameType, gameFilterName);
+	GetReserved(filter);
+	filter.afterLoad = [&baseGame]() { PostProcessGameData(fileSystem, baseGame.GameType, baseGame, false); };
+	for (const std::string& addOn : addOns)
+		baseFiles.push_back(addOn);
+	fileSystem.SetEngineArchiveName(engineArchivePath.GetChars());
+	if (!fileSystem.InitMultipleFiles(baseFiles, &filter, FileSystemMessage, Args->CheckParm("-allowduplicates") > 0))
+		I_FatalError("FileSystem: no files found");
+	baseFiles.clear();
+	if (BaseGameHasMAPxx())
+		gameinfo.flags |= 1;
+
+	D_GrabCVarDefaults();
+	InitPalette();
+	StartupMessage("S_Init: Setting up sound.\n");
+	S_Init();
+	if (GameConfig != nullptr)
+		GameConfig->DoKeySetup(baseGame.Config.GetChars());
+	ParseCVarInfo();
+	if (execList != nullptr)
+		execList->ExecCommands();
+	execList.reset();
+
+	LocalStrings.LoadStrings(fileSystem, language);
+	V_InitFontColors();
+	if (restart == 0)
+	{
+		StartupMessage("I_Init: Setting up machine state.\n");
+		CheckCPUID(&CPU);
+		CalculateCPUSpeed();
+		const FString cpuText = DumpCPUInfo(&CPU);
+		Printf("%s", cpuText.GetChars());
+	}
+	TexMan.Init();
+	StartupMessage("V_Init: allocate screen.\n");
+	if (restart == 0)
+		V_Init2();
+	FBaseCVar::EnableCallbacks();
+	if (const char* mode = Args->CheckValue("-compatmode"))
+		compatmode = int(strtoll(mode, nullptr, 10));
+	StartupMessage("ST_Init: Init startup screen.\n");
+	delete StartWindow;
+	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
+	ApplyCommandLineSwitches();
+	StartupMessage("S_InitData: Load sound definitions.\n");
+	S_InitData();
+	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
+	G_ParseMapInfo(baseGame.MapInfo);
+	// Once per process: a restart keeps the runs added since start-up.
+	if (restart == 0)
+	{
+		ReadStatistics();
+	}
+	StartupMessage("Texman.Init: Init texture manager.\n");
+	// Tiles of the Build engine's formats are the custom-texture step; no
+	// reader for them exists yet.
+	TexMan.AddTextures(TextureLoadProgress, TextureFixup, nullptr);
+	if (gameinfo.gametype == GAME_Hexen)
+	{
+		// Hexen's maps use BLANK where other games leave a side empty.
+		const FTextureID blank = TexMan.CheckForTexture("BLANK", TexUse_Wall, 0);
+		if (FGameTexture* texture = TexMan.GetGameTexture(blank); blank.isValid() && texture != nullptr)
+			texture->SetUseType(TexUse_Null);
+	}
+	texAnimator.DeleteAll();
+	texAnimator.InitAnimated();
+	texAnimator.InitAnimDefs();
+	texAnimator.FixAnimations();
+	texAnimator.InitSwitchList();
+	C_InitConback(TexMan.CheckForTexture(gameinfo.borderFlat.GetChars(), TexUse_Flat), true, 0.25);
+	// The fonts find their glyphs among the textures just loaded.
+	V_InitFonts();
+	InitDoomFonts();
+	V_LoadTranslations();
+	UpdateGenericUI(false);
+	StartupMessage("ParseTeamInfo: Load team definitions.\n");
+	FTeam::ParseTeamInfo();
+	// TRNSLATE entries and actor definitions build on the standard remaps,
+	// so the numbered tables exist before either is read.
+	R_InitTranslationTables();
+	R_ParseTrnslate();
+	// The renderer, menus and play-loop set-up look actor classes and their
+	// defaults up by name, and script-handled variables need their handler
+	// classes.
+	StaticInitActorClasses();
+	// The script services exist once the classes that define them are compiled.
+	InitServices();
+	SetupPlayerClasses();
+	Local_Job_Init();
+	FBaseCVar::InitFNCallbacks();
+	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
+	R_Init();
+	StartupMessage("DecalLibrary: Load decals.\n");
+	DecalLibrary.ReadAllDecals();
+	StartupMessage("M_Init: Init menus.\n");
+	M_Init();
+	M_CreateMenuDelegate(gameinfo.MenuDelegateClass);
+	// Map things find their classes through these tables: MAPINFO's numbers
+	// first, then the numbers the actor classes declare themselves.
+	InitActorNumsFromMapinfo();
+	InitSpawnablesFromMapinfo();
+	StaticSetActorNums();
+	StartupMessage("P_Init: Init Playloop state.\n");
+	AM_StaticInit();
+	P_Init();
+	P_SetupWeapons_ntohton();
+	SBarInfo::Load();
+	if (!batchrun)
+	{
+		for (const char* label : {"STARTUP1", "STARTUP2", "STARTUP3", "STARTUP4", "STARTUP5"})
+		{
+			// The base table keeps these keys for patches to fill with a
+			// blank text: a blank one prints nothing.
+			const char* text = LocalStrings.CheckString(label);
+			if (text != nullptr && text[strspn(text, " \t")] != '\0')
+				Printf("%s\n", text);
+		}
+	}
+	if (restart == 0)
+	{
+		StartupMessage("D_CheckNetGame: Checking network game status.\n");
+		if (!D_CheckNetGame())
+			return 0;
+	}
+
+	gamestate = GS_FULLCONSOLE;
+	Net_NewMakeTic();
+	C_RunDelayedCommands();
+	gamestate = GS_STARTUP;
+	if (const char* demo = Args->CheckValue("-record"))
+	{
+		G_RecordDemo(demo);
+		autostart = true;
+	}
+	if (Args->CheckParm("-norun") > 0 || batchrun)
+		return 1337;
+	if (const char* loadgame = Args->CheckValue("-loadgame"))
+	{
+		const FString file = G_BuildSaveName(loadgame);
+		if (!FileExists(file))
+		{
+			I_FatalError("Cannot find savegame %s", file.GetChars());
+		}
+		G_LoadGame(file.GetChars());
+	}
+	if (const char* demo = Args->CheckValue("-playdemo"))
+	{
+		singledemo = true;
+		G_DeferedPlayDemo(demo);
+	}
+	else if (const char* timed = Args->CheckValue("-timedemo"))
+	{
+		G_TimeDemo(timed);
+	}
+	else if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
+	{
+		if (autostart || netgame)
+		{
+			if (Args->CheckParm("-warpwipe") <= 0)
+				NoWipe = 35;
+			if (demorecording)
+				G_BeginRecording(startmap.GetChars());
+			G_InitNew(startmap.GetChars(), false);
+		}
+		else
+		{
+			D_StartTitle();
+		}
+	}
+	else if (demorecording)
+	{
+		// The recording starts from the savegame being loaded.
+		G_BeginRecording(nullptr);
+	}
+	return 0;
+}
+
+void ShutDown()
+{
+	D_Cleanup();
+	// The network's shut-down still reports through the start-up window.
+	CloseNetwork();
+	delete StartWindow;
+	StartWindow = nullptr;
+	GC::FinalGC = true;
+	GC::FullGC();
+	GC::DelSoftRootHead();
+	PresenceShutdown();
+	S_Shutdown();
+	C_DeinitConsole();
+	R_Shutdown();
+	I_ShutdownGraphics();
+	M_SaveDefaultsFinal();
+	restart = 0;
+	iwadManager.reset();
+}
+
+// The action buttons in the order their numbers are stored in key
+// bindings' tables; "mlook" centres the view when released with lookspring.
+void InstallButtons()
+{
+	static const char* names[] = {"am_panleft", "user2", "jump", "right", "zoom", "back", "am_zoomin", "reload",
+		"lookdown", "am_zoomout", "user4", "attack", "user1", "klook", "forward", "movedown", "altattack", "moveleft",
+		"moveright", "am_panright", "am_panup", "mlook", "crouch", "left", "lookup", "user3", "strafe", "am_pandown",
+		"showscores", "speed", "use", "moveup"};
+	buttonMap.SetButtons(names, int(sizeof(names) / sizeof(names[0])));
+	if (FButtonStatus* mlook = buttonMap.FindButton("mlook"))
+	{
+		mlook->OnRelease = &Mlook_ReleaseHandler;
+		mlook->ReleaseLocked = true;
+	}
+	if (FButtonStatus* klook = buttonMap.FindButton("klook"))
+		klook->ReleaseLocked = true;
+}
+
+void OutOfMemory()
+{
+	I_FatalError("Failed to allocate memory from system heap");
+}
+
+// -errorlog turns the run into a batch run that appends to the log;
+// +logfile opens a fresh log.
+void OpenLogFile(const FString& errorLog)
+{
+	const FString logFile = Args->TakeValue("+logfile");
+	if (logFile.IsEmpty() && errorLog.IsNotEmpty())
+	{
+		batchrun = true;
+		nosound = true;
+		execLogfile(errorLog.GetChars(), true);
+		Printf("Command line: ");
+		for (int i = 0; i < Args->NumArgs(); i++)
+			Printf("%s ", Args->GetArg(i));
+		Printf("\n");
+	}
+	else if (logFile.IsNotEmpty())
+	{
+		execLogfile(logFile.GetChars(), false);
+	}
+}
+
+// One start-up pass after the set-up; the main loop runs inside it.
+int RunPasses()
+{
+	for (;;)
+	{
+		nospriterename = false;
+		std::vector<std::string> baseFiles;
+		std::vector<std::string> addOns;
+		AddFileArguments(addOns);
+		const FString namedByAddOn = D_CheckAddOnGameInfo(addOns);
+		if (iwadManager == nullptr)
+		{
+			iwadManager = std::make_unique<FIWadManager>(engineArchivePath.GetChars(),
+				supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
+			// The auto-load sections of every known game are offered in the
+			// configuration from the first run on.
+			if (restart == 0 && GameConfig != nullptr)
+				GameConfig->DoAutoloadSetup(iwadManager.get());
+		}
+		const FString requested = namedByAddOn.IsNotEmpty() ? namedByAddOn : lastIWAD;
+		const FIWADInfo* baseGame = iwadManager->FindIWAD(baseFiles, requested.IsEmpty() ? nullptr : requested.GetChars(),
+			engineArchivePath.GetChars(), supportArchivePath.IsEmpty() ? nullptr : supportArchivePath.GetChars());
+		if (baseGame == nullptr)
+			return 0;
+		lastIWAD = requested;
+		const FIWADInfo chosen = *baseGame;
+		const int result = D_InitGame(chosen, baseFiles, addOns);
+		iwadManager.reset();
+		if (result != 0)
+			return result;
+		I_UpdateWindowTitle();
+		D_DoomLoop();
+		D_Cleanup();
+		// Only between passes: at the end of the run the final save of the
+		// configuration still writes the user's archived aliases.
+		C_ClearAliases();
+		gamestate = GS_STARTUP;
+	}
+}
+
+}
+
+// Restarts the engine with changed arguments, which may name other files to
+// load: unsafe, so that no add-on can run it.
+UNSAFE_CCMD(debug_restart)
+{
+	static const char* const replaced[] = {"-iwad", "-deh", "-bex", "-playdemo", "-file", "-altdeath", "-deathmatch",
+		"-skill", "-savedir", "-xlat", "-oldsprites"};
+	for (const char* option : replaced)
+		while (Args->CheckParm(option) > 0)
+			Args->RemoveArgs(option);
+	for (int i = 1; i < argv.argc(); i++)
+		Args->AppendArg(argv[i]);
+	wantToRestart = true;
+}
+
+FString D_WarpMapName(bool mapsNamedMAPxx, const char* first, const char* second)
+{
+	if (mapsNamedMAPxx)
+		return FStringf("MAP%02d", atoi(first));
+	int episode = atoi(first);
+	int map = second != nullptr ? atoi(second) : 10;
+	if (map < 1 || map > 9)
+	{
+		map = episode;
+		episode = 1;
+	}
+	return FStringf("E%dM%d", episode, map);
+}
+
+// The folders of the game-specific content in archives ("filter/<name>/"),
+// from the widest family to the game itself.
+void D_AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName)
+{
+	if (gameType & 6)
+		filter.gameFilters.push_back("game-Raven");
+	if (gameType & 0x19)
+		filter.gameFilters.push_back("game-DoomStrifeChex");
+	if (gameType & 0x11)
+		filter.gameFilters.push_back("game-DoomChex");
+	static const struct
+	{
+		int type;
+		const char* name;
+	} names[] = {{GAME_Doom, "Doom"}, {GAME_Heretic, "Heretic"}, {GAME_Hexen, "Hexen"}, {GAME_Strife, "Strife"},
+		{GAME_Chex, "Chex"}};
+	for (const auto& name : names)
+		if (gameType == name.type)
+			filter.gameFilters.push_back(std::string("game-") + name.name);
+	filter.gameFilters.push_back(gameFilterName.GetChars());
+	if (gameFilterName.IndexOf("doom.id.doom") >= 0 && gameFilterName.Len() > 12)
+		filter.gameFilters.push_back(std::string("doom.doom") + (gameFilterName.GetChars() + 12));
+}
+
+FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
+{
+	FString iwad;
+	FileSys::FileSystem addOnFiles;
+	FileSys::LumpFilterInfo filter;
+	GetReserved(filter);
+	std::vector<std::string> files = addOns;
+	if (files.empty() || !addOnFiles.InitMultipleFiles(files, &filter, nullptr, false))
+		return iwad;
+	const int lump = addOnFiles.CheckNumForName("GAMEINFO");
+	if (lump < 0)
+		return iwad;
+	auto data = addOnFiles.ReadFile(lump);
+	const FString directory = HolderDirectory(addOnFiles.GetResourceFileFullName(addOnFiles.GetFileContainer(lump)));
+	FScanner sc;
+	sc.OpenMem("GAMEINFO", data.string(), int(addOnFiles.FileLength(lump)));
+	ParseAddOnGameInfo(sc, directory, addOns, iwad);
+	return iwad;
+}
+
+void D_Cleanup()
+{
+	if (demorecording)
+		G_CheckDemoStatus();
+	S_StopMusic(true);
+	G_ClearMapinfo();
+	M_ClearMenus();
+	D_ErrorCleanup();
+	P_Shutdown();
+	// The status bar runs on the SBARINFO definitions: it goes first.
+	ST_Clear();
+	FreeSBarInfoScript();
+	ClearColorSetsAndPainFlashes();
+	if (GameConfig != nullptr)
+		M_SaveDefaults(nullptr);
+	V_ClearFonts();
+	// Variables of the add-ons' CVARINFO belong to this pass's files.
+	DestroyCVarsFlagged(CVarFlags::ModDefined);
+	// Fire textures belong to the texture table; the animator lets go first.
+	texAnimator.DeleteAll();
+	TexMan.DeleteAll();
+	GameStartupInfo = FStartupGameInfo();
+	GC::FullGC();
+	// The records outlive this pass's objects and the class registry's
+	// no-change marker of a pending weapon, which the registry's shut-down
+	// frees: a collection after it would mark a freed marker.
+	for (player_t& player : players)
+	{
+		player.mo = nullptr;
+		player.ReadyWeapon = nullptr;
+		player.PendingWeapon = nullptr;
+	}
+	restart++;
+}
+
+void D_ErrorCleanup()
+{
+	insave = false;
+	if (demoplayback || demorecording)
+		G_CheckDemoStatus();
+	M_ClearMenus();
+	playeringame[0] = true;
+	players[0].playerstate = PST_LIVE;
+	gameaction = ga_fullconsole;
+	if (gamestate == GS_DEMOSCREEN)
+		menuactive = MENU_Off;
+	ClearGlobalVMStack();
+}
+
+namespace
+{
+
+// The network core runs the tics; these are the parts of the game it calls
+// that exist so far. Input is read once per frame by the loop itself.
+void InstallNetGameHooks()
+{
+	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
+	NetGameHooks.Ticker = &G_Ticker;
+	NetGameHooks.UiTicker = &C_Ticker;
+	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
+	// Without a renderer there is nothing to draw between tics, so frames
+	// wait for the next tic rather than spin.
+	NetGameHooks.WantTicWait = [] { return true; };
+}
+
+// A time demo runs one tic per pass of the loop, as fast as the machine
+// allows, without waiting for the clock or the network.
+void RunSingleTic()
+{
+	I_StartTic();
+	D_ProcessEvents();
+	if (NetGameHooks.BuildTiccmd != nullptr)
+		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][maketic % BACKUPTICS]);
+	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		NetGameHooks.AdvanceDemo();
+	if (NetGameHooks.UiTicker != nullptr)
+		NetGameHooks.UiTicker();
+	if (NetGameHooks.Ticker != nullptr)
+		NetGameHooks.Ticker();
+	if (NetGameHooks.UpdateSounds != nullptr)
+		NetGameHooks.UpdateSounds();
+	gametic++;
+	maketic++;
+	GC::CheckGC();
+	Net_NewMakeTic();
+}
+
+void PrintLoopError(const char* message)
+{
+	if (message != nullptr && message[0] != '\0')
+		Printf(PRINT_BOLD | PRINT_NONOTIFY, "\n%s\n", message);
+}
+
+}
+
+
+void D_DoomLoop()
+{
+	Page.SetInvalid();
+	Subtitle = nullptr;
+	AdvisoryPage.SetInvalid();
+	// The cursor graphic comes from the game data, which is only now loaded.
+	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
+		vid_cursor->GetCallback()(*vid_cursor.get());
+	InstallNetGameHooks();
+	int lastFrameTic = 0;
+	for (;;)
+	{
+		try
+		{
+			if (gametic > lastFrameTic)
+			{
+				lastFrameTic = gametic;
+				I_StartFrame();
+			}
+			I_SetFrameTime();
+			if (singletics)
+				RunSingleTic();
+			else
+				TryRunTics();
+			I_StartTic();
+			D_ProcessEvents();
+			P_ResetSightCounters(false);
+			if (!nodrawers)
+				D_Display();
+			PresenceRunCallbacks();
+			if (wantToRestart)
+			{
+				wantToRestart = false;
+				return;
+			}
+		}
+		catch (const CRecoverableError& error)
+		{
+			PrintLoopError(error.GetMessage());
+			D_ErrorCleanup();
+		}
+		catch (const FileSys::FileSystemException& error)
+		{
+			PrintLoopError(error.what());
+			D_ErrorCleanup();
+		}
+		catch (CVMAbortException& error)
+		{
+			VMMaybePrintMessage(error);
+			Printf(PRINT_BOLD | PRINT_NONOTIFY, "%s", CVMAbortException::stacktrace.GetChars());
+			D_ErrorCleanup();
+		}
+	}
+}
+
+int GameMain()
+{
+	int exitCode = 0;
+	try
+	{
+		batchrun = false;
+		SetConsoleNotifyBuffer();
+		InstallButtons();
+		D_InstallSystemCallbacks();
+		std::set_new_handler(&OutOfMemory);
+		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
+		gamestate = GS_STARTUP;
+		// The console opens only once the engine archive is found, and would
+		// drop the text: this one line goes to the terminal directly.
+		if (!batchrun)
+		{
+			fputs("M_LoadDefaults: Load system defaults.\n", stdout);
+			fflush(stdout);
+		}
+		M_LoadDefaults();
+		const char* archive = BaseFileSearch("velmor.pk3", nullptr, true, GameConfig);
+		if (archive == nullptr)
+			I_FatalError("Cannot find velmor.pk3");
+		engineArchivePath = archive;
+		C_InitConsole(640, 200, false);
+		I_DetectOS();
+		OpenLogFile(errorLog);
+		Printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
+		const char* support = BaseFileSearch("game_support.pk3", nullptr, true, GameConfig);
+		supportArchivePath = support != nullptr ? support : "";
+		// Loose names on the command line join the option their extension
+		// belongs to.
+		Args->CollectFiles("-deh", ".deh");
+		Args->CollectFiles("-bex", ".bex");
+		Args->CollectFiles("-exec", ".cfg");
+		Args->CollectFiles("-playdemo", ".lmp");
+		Args->CollectFiles("-file", nullptr);
+		exitCode = RunPasses();
+	}
+	catch (const CExitEvent& exit)
+	{
+		exitCode = exit.Reason();
+	}
+	catch (const std::exception& error)
+	{
+		I_ShowFatalError(error.what());
+		exitCode = -1;
+	}
+	ShutDown();
+	return exitCode;
+}

@@ -1,0 +1,587 @@
+#include "game/flow/game_ticker.h"
+
+#include <cstring>
+
+#include "common/audio/movies/screen_job.h"
+#include "common/audio/music/music.h"
+#include "console/bindings.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/events.h"
+#include "console/game_state.h"
+#include "game/cheats/cheat_keys.h"
+#include "game/demos/demos.h"
+#include "level/events.h"
+#include "game/flow/intermission.h"
+#include "game/flow/level_exit.h"
+#include "game/network/network.h"
+#include "game/flow/new_game.h"
+#include "simulation/actors/player_starts.h"
+#include "game/display/screenshots.h"
+#include "game/flow/play_ticker.h"
+#include "game/savegame/savegame.h"
+#include "world/world_state.h"
+#include "game/flow/system_callbacks.h"
+#include "game/network/tic_building.h"
+#include "game/flow/title_sequence.h"
+#include "hud/chat.h"
+#include "hud/status_bar.h"
+#include "level/level_locals.h"
+#include "level/gamedefs/game_info.h"
+#include "common/audio/sound/level_sounds.h"
+#include "game/flow/level_setup.h"
+#include "objects/object.h"
+#include "world/actor.h"
+#include "world/player.h"
+#include "ui/automap.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
+#include "utility/printf.h"
+#include "utility/string_table.h"
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Float, turbo)
+
+CVAR(Bool, enablescriptscreenshot, false, Archived)
+
+FString shotfile;
+bool ToggleFullscreen = false;
+namespace
+{
+
+void DoRebornInLevel(FLevelLocals* level, int player, bool fromTravel)
+{
+	level->DoReborn(player, fromTravel);
+}
+
+void FinishLevelFor(int player, int mode, int flags)
+{
+	G_PlayerFinishLevel(player, EFinishLevelType(mode), flags);
+}
+
+FPlayerStart* PickStartInLevel(FLevelLocals* level, int player, int flags)
+{
+	return level->PickPlayerStart(player, flags);
+}
+
+AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int player, int flags)
+{
+	return RebirthCalls.SpawnPlayer(level, start, player, flags);
+}
+
+} // namespace
+
+// Dialogues fill theirs when their code starts; tests replace entries.
+FGameActionHooks GameActionHooks = {
+	.DoNewGame = &G_DoNewGame,
+	.DoReborn = &DoRebornInLevel,
+	.DoLoadLevel = &G_DoLoadLevel,
+	.PlayerFinishLevel = &FinishLevelFor,
+	.PickPlayerStart = &PickStartInLevel,
+	.SpawnPlayer = &SpawnThroughRebirthCalls,
+	.DoLoadGame = &G_DoLoadGame,
+	.DoSaveGame = [](bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description) {
+		G_DoSaveGame(okForQuicksave, forceQuicksave, fileName, description);
+	},
+	.DoAutoSave = &G_DoAutoSave,
+	.DoPlayDemo = &G_DoPlayDemo,
+	.RecordDemo = &G_RecordDemo,
+	.BeginRecording = &G_BeginRecording,
+	.WriteDemoTiccmd = &G_WriteDemoTiccmd,
+	.ReadDemoTiccmd = &G_ReadDemoTiccmd,
+	.ScreenShot = &M_ScreenShot,
+	.ResumeConversation = nullptr,
+};
+
+namespace
+{
+
+// Drops an action whose handler is not there, so that the dispatch loop
+// moves on instead of reading the same value forever.
+void DropAction(const char* what)
+{
+	DPrintf(1, "Game action %d (%s) has no handler; dropped\n", int(gameaction), what);
+	gameaction = ga_nothing;
+}
+
+void FullConsole()
+{
+	const gamestate_t oldState = gamestate;
+	if (hud_toggled)
+	{
+		D_ToggleHud();
+	}
+	if (demoplayback)
+	{
+		G_CheckDemoStatus();
+	}
+	D_QuitNetGame();
+	advancedemo = false;
+	C_FullConsole();
+	if (oldState != GS_STARTUP)
+	{
+		if (Level != nullptr)
+		{
+			Level->Music = "";
+		}
+		S_Start();
+		S_StopMusic(true);
+		P_FreeLevelData(false);
+	}
+	gameaction = ga_nothing;
+}
+
+void LoadGame()
+{
+	if (GameActionHooks.DoLoadGame != nullptr)
+	{
+		GameActionHooks.DoLoadGame();
+		return;
+	}
+	DropAction("load game");
+}
+
+void NewGame()
+{
+	if (GameActionHooks.DoNewGame != nullptr)
+	{
+		GameActionHooks.DoNewGame();
+		return;
+	}
+	DropAction("new game");
+}
+
+// Runs the handler of the pending action; false when the loop must end
+// without the console adjustment (the deferred new game).
+bool DispatchAction()
+{
+	switch (int(gameaction))
+	{
+	case ga_newgame:
+		NewGame();
+		break;
+	case ga_newgame2:
+		// This tic still runs with the old state, the new game starts with
+		// the next one.
+		gameaction = ga_newgame;
+		return false;
+	case ga_recordgame:
+		G_CheckDemoStatus();
+		if (GameActionHooks.RecordDemo == nullptr || GameActionHooks.BeginRecording == nullptr)
+		{
+			DropAction("record demo");
+			break;
+		}
+		GameActionHooks.RecordDemo(newdemoname.GetChars());
+		GameActionHooks.BeginRecording(newdemomap.GetChars());
+		NewGame();
+		break;
+	case ga_loadgame:
+	case ga_loadgamehidecon:
+	case ga_autoloadgame:
+		LoadGame();
+		break;
+	case ga_loadgameplaydemo:
+		LoadGame();
+		if (GameActionHooks.DoPlayDemo != nullptr)
+		{
+			GameActionHooks.DoPlayDemo();
+		}
+		break;
+	case ga_savegame:
+		if (GameActionHooks.DoSaveGame != nullptr)
+		{
+			GameActionHooks.DoSaveGame(true, false, savegamefile, savedescription.GetChars());
+		}
+		gameaction = ga_nothing;
+		savegamefile = "";
+		savedescription = "";
+		break;
+	case ga_autosave:
+		if (GameActionHooks.DoAutoSave != nullptr)
+		{
+			GameActionHooks.DoAutoSave();
+		}
+		gameaction = ga_nothing;
+		break;
+	case ga_playdemo:
+		if (GameActionHooks.DoPlayDemo != nullptr)
+		{
+			GameActionHooks.DoPlayDemo();
+		}
+		else
+		{
+			DropAction("play demo");
+		}
+		break;
+	case ga_completed:
+		G_DoCompleted();
+		break;
+	case ga_worlddone:
+		G_DoWorldDone();
+		break;
+	case ga_screenshot:
+		if (GameActionHooks.ScreenShot != nullptr)
+		{
+			GameActionHooks.ScreenShot(shotfile.GetChars());
+		}
+		shotfile = "";
+		gameaction = ga_nothing;
+		break;
+	case ga_togglemap:
+		AM_ToggleMap();
+		gameaction = ga_nothing;
+		break;
+	case ga_fullconsole:
+		FullConsole();
+		break;
+	case ga_resumeconversation:
+		if (GameActionHooks.ResumeConversation != nullptr)
+		{
+			GameActionHooks.ResumeConversation();
+		}
+		gameaction = ga_nothing;
+		break;
+	case ga_intro:
+		gamestate = GS_INTRO;
+		gameaction = ga_nothing;
+		C_HideConsole();
+		break;
+	case ga_intermission:
+		gamestate = GS_CUTSCENE;
+		gameaction = ga_nothing;
+		break;
+	case ga_titleloop:
+		D_StartTitle();
+		break;
+	default:
+		// 1 and 13 mean nothing and nothing above 21 exists; left alone they
+		// would be read again and again and the tic would never run.
+		DPrintf(1, "Unknown game action %d reset\n", int(gameaction));
+		gameaction = ga_nothing;
+		break;
+	}
+	return true;
+}
+
+void RunPlayerCommands(int slot, int32_t randomSum)
+{
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+		{
+			continue;
+		}
+		player_t& player = players[i];
+		if (gametic % ticdup == 0)
+		{
+			RunNetSpecs(i, slot);
+		}
+		ticcmd_t* agreed = &netcmds[i][slot];
+		if (demorecording && GameActionHooks.WriteDemoTiccmd != nullptr)
+		{
+			GameActionHooks.WriteDemoTiccmd(agreed, i, slot);
+		}
+		player.oldbuttons = player.cmd.ucmd.buttons;
+		if (demoplayback)
+		{
+			if (GameActionHooks.ReadDemoTiccmd != nullptr)
+			{
+				GameActionHooks.ReadDemoTiccmd(&player.cmd, i);
+			}
+		}
+		else
+		{
+			player.cmd = *agreed;
+		}
+		// One warning per player every 256 tics, each player in its own
+		// 32-tic window.
+		if (multiplayer && player.cmd.ucmd.forwardmove >= 12801 && (gametic & 31) == 0 &&
+			((gametic >> 5) & 7) == i && turbo > 100.f)
+		{
+			Printf("%s is turbo!\n", player.userinfo.GetName());
+		}
+		Net_CheckConsistency(i, slot, randomSum);
+	}
+}
+
+void RunGameState()
+{
+	switch (int(gamestate))
+	{
+	case GS_LEVEL:
+		P_Ticker();
+		AM_Ticker();
+		break;
+	case GS_TITLELEVEL:
+		P_Ticker();
+		break;
+	case GS_DEMOSCREEN:
+		D_PageTicker();
+		break;
+	case GS_STARTUP:
+		if (gameaction == ga_nothing)
+		{
+			gamestate = GS_FULLCONSOLE;
+			gameaction = ga_fullconsole;
+		}
+		break;
+	case GS_INTRO:
+	case GS_CUTSCENE:
+		// Every node ends the job at the same tic through the command.
+		if (ScreenJobTick())
+		{
+			Net_WriteInt8(NETCMD_ENDOFTIC);
+		}
+		break;
+	default:
+		break;
+	}
+}
+
+bool IsDemoScreenCommand(const FString& binding)
+{
+	static const char* const commands[] = {"toggleconsole", "sizeup", "sizedown", "togglemap", "spynext", "spyprev",
+		"chase", "+showscores", "bumpgamma", "screenshot"};
+	if (binding.Len() >= 5 && strncasecmp(binding.GetChars(), "menu_", 5) == 0)
+	{
+		return true;
+	}
+	for (const char* command : commands)
+	{
+		if (binding.CompareNoCase(command) == 0)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// On the title screens and during demo playback a key opens the main menu,
+// unless it is bound to one of the commands that make sense there.
+bool DemoScreenResponder(event_t* event)
+{
+	chatmodeon = 0;
+	const FString* binding = nullptr;
+	if ((event->type == EV_KeyDown || event->type == EV_KeyUp) && event->data1 >= 0 && event->data1 < NUM_KEYS)
+	{
+		binding = &Bindings.GetBinding(event->data1);
+		if (binding->IsEmpty())
+		{
+			binding = nullptr;
+		}
+	}
+	if (event->type == EV_KeyDown)
+	{
+		if (binding == nullptr || !IsDemoScreenCommand(*binding))
+		{
+			M_StartControlPanel();
+			return true;
+		}
+		return C_DoKey(event, &Bindings, &DoubleBindings);
+	}
+	if (binding != nullptr && (*binding)[0] == '+')
+	{
+		return C_DoKey(event, &Bindings, &DoubleBindings);
+	}
+	return false;
+}
+
+}
+
+void G_Ticker()
+{
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+		{
+			continue;
+		}
+		if (players[i].playerstate == PST_GONE)
+		{
+			G_DoPlayerPop(i);
+		}
+		if ((players[i].playerstate == PST_REBORN || players[i].playerstate == PST_ENTER) &&
+			GameActionHooks.DoReborn != nullptr)
+		{
+			GameActionHooks.DoReborn(Level, i, false);
+		}
+	}
+
+	if (ToggleFullscreen)
+	{
+		ToggleFullscreen = false;
+		AddCommandString("toggle vid_fullscreen");
+	}
+
+	while (gameaction != ga_nothing)
+	{
+		if (!DispatchAction())
+		{
+			break;
+		}
+		C_AdjustBottom();
+	}
+
+	const int slot = (gametic / ticdup) % BACKUPTICS;
+	const int32_t randomSum = Net_RandomStateSum();
+	RunPlayerCommands(slot, randomSum);
+
+	if (Level != nullptr)
+	{
+		Level->localEventManager.UiTick();
+	}
+	C_RunDelayedCommands();
+	RunGameState();
+	if (Level != nullptr)
+	{
+		Level->localEventManager.PostUiTick();
+	}
+}
+
+bool G_Responder(event_t* event)
+{
+	if (event->type != EV_Mouse && Level != nullptr && Level->localEventManager.Responder(event))
+	{
+		return true;
+	}
+	if (gamestate == GS_INTRO || gamestate == GS_CUTSCENE)
+	{
+		return ScreenJobResponder(event);
+	}
+	if (gameaction == ga_nothing &&
+		(demoplayback || gamestate == GS_DEMOSCREEN || gamestate == GS_TITLELEVEL))
+	{
+		return DemoScreenResponder(event);
+	}
+	if (CT_Responder(event))
+	{
+		return true;
+	}
+	if (gamestate == GS_LEVEL && ST_Responder(event))
+	{
+		return true;
+	}
+	// The full-screen map takes its keys before the bindings; as an overlay
+	// it only gets what no binding wanted (below).
+	if (gamestate == GS_LEVEL && !viewactive && AM_Responder(event, false))
+	{
+		return true;
+	}
+	switch (event->type)
+	{
+	case EV_KeyDown:
+		if (C_DoKey(event, &Bindings, &DoubleBindings))
+		{
+			return true;
+		}
+		break;
+	case EV_KeyUp:
+		C_DoKey(event, &Bindings, &DoubleBindings);
+		break;
+	case EV_Mouse:
+		// The event queue applied invertmouse and invertmousex when it made
+		// the event; turning the deltas again here would cancel them.
+		mousex = event->x;
+		mousey = event->y;
+		break;
+	default:
+		break;
+	}
+	if (gamestate == GS_LEVEL && viewactive && AM_Responder(event, true))
+	{
+		return true;
+	}
+	return event->type == EV_KeyDown || event->type == EV_Mouse;
+}
+
+void G_DoPlayerPop(int playerNumber)
+{
+	if (playerNumber < 0 || playerNumber >= MAXPLAYERS)
+	{
+		return;
+	}
+	playeringame[playerNumber] = false;
+	player_t& leaving = players[playerNumber];
+
+	const char* key = deathmatch != 0 ? "TXT_LEFTWITHFRAGS" : "TXT_LEFTTHEGAME";
+	FString message = LocalStrings.GetString(key);
+	message.Substitute("%s", leaving.userinfo.GetName());
+	message.Substitute("%d", FStringf("%d", leaving.fragcount));
+	Printf("%s\n", message.GetChars());
+
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+		{
+			continue;
+		}
+		player_t& other = players[i];
+		if (other.camera != nullptr && (other.camera->Flags & FlagDestroyed))
+		{
+			other.camera = nullptr;
+		}
+		if (leaving.mo != nullptr && other.camera == leaving.mo)
+		{
+			other.camera = other.mo;
+			if (i == consoleplayer && StatusBar != nullptr)
+			{
+				StatusBar->AttachToPlayer(&other);
+			}
+		}
+	}
+
+	if (AActor* pawn = leaving.mo)
+	{
+		FLevelLocals* level = pawn->Level;
+		if (level != nullptr)
+		{
+			level->localEventManager.PlayerDisconnected(playerNumber);
+			// 14: the disconnect scripts, run at once with the player's number.
+			level->Behaviors.StartTypedScripts(14, pawn, true, playerNumber, true);
+		}
+		pawn->player = nullptr;
+		pawn->Destroy();
+		// Destroying a morphed pawn puts back the pawn it replaced.
+		if (leaving.mo != nullptr && leaving.mo != pawn && !(leaving.mo->Flags & FlagDestroyed))
+		{
+			leaving.mo->Destroy();
+		}
+		leaving.mo = nullptr;
+		leaving.camera = nullptr;
+	}
+	if (leaving.psprites != nullptr)
+	{
+		leaving.psprites->Destroy();
+		leaving.psprites = nullptr;
+	}
+}
+
+void G_ScreenShot(const char* fileName)
+{
+	if (gameaction != ga_nothing)
+	{
+		return;
+	}
+	shotfile = fileName != nullptr ? fileName : "";
+	gameaction = ga_screenshot;
+}
+
+void G_MakeAutoSave()
+{
+	if (gameaction == ga_nothing)
+	{
+		gameaction = ga_autosave;
+	}
+}
+
+FString CalcMapName(int episode, int level)
+{
+	// Games whose maps are numbered MAPxx set flag 0x1.
+	if (gameinfo.flags & 0x1)
+	{
+		return FStringf("MAP%02d", level);
+	}
+	return FStringf("E%01dM%01d", episode, level);
+}

@@ -1,0 +1,658 @@
+// New games and level loads: the deferred request and its commands, the
+// reset before a new game, the start of a game on a map, and the load of a
+// map into the primary level.
+#include "game/flow/new_game.h"
+
+#include <cfloat>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+#include "common/audio/sound/sound_engine.h"
+#include "console/buttons.h"
+#include "console/cvar_info.h"
+#include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/game_state.h"
+#include "console/notify.h"
+#include "world/world_state.h"
+#include "level/events.h"
+#include "game/flow/hub_statistics.h"
+#include "level/level_object.h"
+#include "game/network/network.h"
+#include "simulation/actors/player_starts.h"
+#include "game/flow/statistics.h"
+#include "game/network/tic_building.h"
+#include "world/user_info.h"
+#include "game/display/window_title.h"
+#include "game/display/wipes.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/map_info.h"
+#include "level/mapinfo/skills.h"
+#include "level/mapload/map_data.h"
+#include "simulation/movement/effects.h"
+#include "game/flow/level_setup.h"
+#include "objects/class_registry.h"
+#include "objects/thinker.h"
+#include "objects/thinker_iterator.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
+#include "simulation/mapscripts/script_variables.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/movement/collision.h"
+#include "simulation/movement/sight.h"
+#include "textures/palette.h"
+#include "textures/textures.h"
+#include "ui/automap.h"
+#include "ui/console_pane.h"
+#include "utility/engine_errors.h"
+#include "utility/printf.h"
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Int, dmflags2)
+EXTERN_CVAR(Bool, alwaysapplydmflags)
+EXTERN_CVAR(Bool, teamplay)
+EXTERN_CVAR(Int, disableautosave)
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
+EXTERN_CVAR(String, playerclass)
+
+FString deferredmap;
+int deferredskill = -1;
+int startpos = 0;
+int laststartpos = 0;
+bool multiplayernext = false;
+int GameSpeed = 0;
+int SinglePlayerClass[8] = {};
+int finishstate = 2;
+
+FRandom pr_classchoice("RandomPlayerClassChoice");
+
+const FNewGameCalls DefaultNewGameCalls = {
+	.ClearHubInfo = &G_ClearHubInfo,
+	.ClearACSVars = &P_ClearACSVars,
+	.DoDeferedScripts = [](FLevelLocals*) {},
+	.StartNewGame = &STAT_StartNewGame,
+	.InitBots = [] {},
+	.CreateStatusBar = &ST_CreateStatusBar,
+	.AttachStatusBar = [](int playernum) {
+		if (StatusBar != nullptr && playernum >= 0 && playernum < MAXPLAYERS)
+			StatusBar->AttachToPlayer(&players[playernum]);
+	},
+	.InitSkyMap = [](FLevelLocals*) {},
+	.InitParticles = [](FLevelLocals*) {},
+	.ClearTicCommandRequests = &G_ClearTicRequests,
+	.UnSnapshotLevel = [](FLevelLocals* level, bool hubLoad) { level->UnSnapshotLevel(hubLoad); },
+	.FinishTravel = [](FLevelLocals* level) { return level->FinishTravel(); },
+	.CreateAutosaver = [](FLevelLocals* level) { CreateAutosaver(level); },
+	// No cutscene runner is valid yet: the new game starts at once.
+	.StartIntroCutscene = [](const CutsceneDef&, void (*)(bool)) { return false; },
+};
+FNewGameCalls NewGameCalls = DefaultNewGameCalls;
+
+namespace
+{
+
+constexpr int GAME_STRIFE_TYPE = 8;
+
+constexpr uint32_t NewGameTeamplayOn = 0x40000;
+constexpr uint32_t NewGameTeamplayOff = 0x80000;
+constexpr uint32_t NewGameNoMonsters = 0x8000;
+constexpr uint32_t NewGameWeaponRaised = 0x80;
+constexpr int ChangeNoMonsters = 0x4;
+constexpr int ChangeWeaponRaised = 0x40;
+constexpr int DF2_KEEPFRAGS = 0x2000;
+constexpr int SCRIPT_Return = 15;
+constexpr int SCRIPT_Reopen = 18;
+
+// Reads a setting that another part of the engine declares, by name, so
+// that the load does not depend on which part that is; the default when
+// nothing declares it.
+double SettingFloat(const char* name, double fallback)
+{
+	FBaseCVar* variable = FindCVar(name, nullptr);
+	if (variable == nullptr) return fallback;
+	return FBaseCVar::ToFloat(variable->GetGenericRep(ECVarType::Float), ECVarType::Float);
+}
+
+bool SettingBool(const char* name, bool fallback)
+{
+	FBaseCVar* variable = FindCVar(name, nullptr);
+	if (variable == nullptr) return fallback;
+	return FBaseCVar::ToBool(variable->GetGenericRep(ECVarType::Bool), ECVarType::Bool);
+}
+
+void SetIntSetting(FBaseCVar& variable, int value, bool force = false)
+{
+	UCVarValue rep;
+	rep.Int = value;
+	if (force) variable.ForceSet(rep, ECVarType::Int);
+	else variable.SetGenericRep(rep, ECVarType::Int);
+}
+
+void SetBoolSetting(FBaseCVar& variable, bool value)
+{
+	UCVarValue rep;
+	rep.Bool = value;
+	variable.SetGenericRep(rep, ECVarType::Bool);
+}
+
+// MAPINFO stores gravity with the largest double for "none".
+double MapGravity(double value)
+{
+	return value == DBL_MAX ? 0 : double(float(value) * 35 / 35);
+}
+
+void RunCompatibilityCallback(FBaseCVar& variable, void (FLevelLocals::*apply)())
+{
+	if (variable.InCallback()) return;
+	if (variable.GetCallback() != nullptr)
+	{
+		variable.GetCallback()(variable);
+	}
+	else if (::Level != nullptr)
+	{
+		(::Level->*apply)();
+	}
+}
+
+void StartNewGameNow(bool)
+{
+	gameaction = ga_newgame2;
+}
+
+// "coop" or "dm" in the mode position; any other word is ignored.
+void ApplyGameMode(FCommandLine& argv, int index)
+{
+	if (argv.argc() <= index) return;
+	if (strcasecmp(argv[index], "coop") == 0)
+	{
+		SetIntSetting(*deathmatch.get(), 0);
+		multiplayernext = true;
+	}
+	else if (strcasecmp(argv[index], "dm") == 0)
+	{
+		SetIntSetting(*deathmatch.get(), 1);
+		multiplayernext = true;
+	}
+}
+
+// The map commands check the map first; a recoverable error on the way is
+// shown, not thrown into the console.
+template <class Body>
+void RunMapCommand(Body body)
+{
+	try
+	{
+		body();
+	}
+	catch (const CRecoverableError& error)
+	{
+		if (error.GetMessage() != nullptr && error.GetMessage()[0] != '\0') Printf("%s", error.GetMessage());
+	}
+}
+
+}
+
+void G_DeferedInitNew(const char* mapname, int skill)
+{
+	deferredmap = mapname;
+	deferredskill = skill;
+	CheckWarpTransMap(deferredmap, true);
+	gameaction = ga_newgame2;
+}
+
+void G_DeferedInitNew(FNewGameStartup* startup)
+{
+	if (startup->setsPlayerClass)
+	{
+		UCVarValue value;
+		value.String = startup->playerClassName.GetChars();
+		playerclass->SetGenericRep(value, ECVarType::String);
+	}
+	const unsigned episode = unsigned(startup->episodeIndex);
+	deferredmap = episode < EpisodeList.Size() ? EpisodeList[episode].EpisodeMap : FString();
+	deferredskill = startup->skillIndex;
+	CheckWarpTransMap(deferredmap, true);
+	gameaction = ga_newgame2;
+	finishstate = 2;
+
+	if (episode >= EpisodeList.Size()) return;
+	const CutsceneDef& intro = EpisodeList[episode].Intro;
+	if (intro.function.IsEmpty() && intro.video.IsEmpty()) return;
+	if (NewGameCalls.StartIntroCutscene(intro, &StartNewGameNow))
+	{
+		gameaction = ga_intermission;
+	}
+}
+
+void G_NewInit()
+{
+	if (::Level != nullptr)
+	{
+		FLevelLocals* level = ::Level;
+		// Pawns waiting to travel belong to players who start afresh; out of
+		// the world first, so their destruction touches no sector or block.
+		PClass* pawnClass = PClass::FindClass(FName("PlayerPawn"));
+		TArray<AActor*> travellers;
+		TThinkerIterator<AActor> it(level, StatnumTravel);
+		while (AActor* actor = it.Next())
+		{
+			if (pawnClass != nullptr && actor->IsKindOf(pawnClass)) travellers.Push(actor);
+		}
+		for (AActor* actor : travellers)
+		{
+			actor->flags |= MF_NOSECTOR | MF_NOBLOCKMAP;
+			actor->Destroy();
+		}
+		level->Thinkers.NormalLists[StatnumTravel].DestroyThinkers();
+		level->Thinkers.FreshLists[StatnumTravel].DestroyThinkers();
+	}
+	G_ClearSnapshots();
+	netgame = false;
+	multiplayer = multiplayernext;
+	multiplayernext = false;
+	if (demoplayback)
+	{
+		C_RestoreCVars();
+		demoplayback = false;
+		D_SetupUserInfo();
+	}
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		player_t* player = &players[i];
+		userinfo_t userinfo;
+		userinfo.TransferFrom(player->userinfo);
+		const uint32_t chasecam = player->cheats & CF_CHASECAM;
+		const bool settingsController = player->settings_controller;
+		player->~player_t();
+		::new (player) player_t();
+		player->cheats |= chasecam;
+		player->settings_controller = settingsController;
+		player->playerstate = PST_DEAD;
+		player->userinfo.TransferFrom(userinfo);
+		playeringame[i] = false;
+	}
+	LastSavegameName = "";
+	consoleplayer = 0;
+	NextSkill = -1;
+}
+
+void G_DoNewGame()
+{
+	G_NewInit();
+	playeringame[consoleplayer] = true;
+	if (deferredskill != -1) SetIntSetting(*skill.get(), deferredskill);
+	// The start may replace deferredmap (a death restarting the map).
+	const FString mapname = deferredmap;
+	G_InitNew(mapname.GetChars(), false);
+	gameaction = ga_nothing;
+}
+
+void G_InitNew(const char* requestedMap, bool titleLevel)
+{
+	FString mapname = requestedMap;
+	if (::Level != nullptr && ::Level->info != nullptr)
+	{
+		staticEventManager.WorldUnloaded(FString());
+	}
+	UnlatchCVars();
+
+	if (!savegamerestore)
+	{
+		NewGameCalls.ClearHubInfo();
+		G_ClearSnapshots();
+		P_RemoveDefereds();
+		for (level_info_t& info : LevelInfos) info.flags &= ~LEVEL_VISITED;
+		if (level_info_t* info = FindLevelInfo(mapname.GetChars(), false))
+		{
+			if (info->RedirectCVar != NAME_None) info = info->CheckLevelRedirect();
+			if (info != nullptr && info->MapName.Len() > 0) mapname = info->MapName;
+		}
+	}
+
+	G_VerifySkill();
+	UnlatchCVars();
+
+	if (::Level != nullptr)
+	{
+		::Level->Thinkers.NormalLists[StatnumPersistent].DestroyThinkers();
+		::Level->Thinkers.FreshLists[StatnumPersistent].DestroyThinkers();
+		::Level->frozenstate = 0;
+	}
+	if (paused)
+	{
+		paused = 0;
+		S_ResumeSound(false);
+	}
+	NewGameCalls.CreateStatusBar(titleLevel);
+
+	if (!P_CheckMapData(mapname.GetChars()))
+	{
+		I_Error("Could not find map %s\n", mapname.GetChars());
+	}
+
+	GameSpeed = G_SkillProperty(SKILLP_FastMonsters) != 0 ? 1 : 0;
+
+	if (!savegamerestore)
+	{
+		if (!netgame && !demorecording && !demoplayback)
+		{
+			rngseed = useStaticRngSeed ? uint32_t(staticRngSeed) : rngseed + 1;
+		}
+		FRandom::StaticClearRandom();
+		NewGameCalls.ClearACSVars(true);
+		if (::Level != nullptr)
+		{
+			::Level->time = 0;
+			::Level->maptime = 0;
+			::Level->totaltime = 0;
+			::Level->spawnindex = 0;
+		}
+		if (!multiplayer || deathmatch == 0)
+		{
+			const int classCount = int(PlayerClasses.Size());
+			for (int i = 0; i < MAXPLAYERS; i++)
+			{
+				int choice = players[i].userinfo.GetPlayerClassNum();
+				if (choice < 0 || !playeringame[i])
+				{
+					choice = classCount > 0 ? (pr_classchoice() & 255) % classCount : 0;
+				}
+				SinglePlayerClass[i] = choice;
+				players[i].cls = nullptr;
+				players[i].CurrentPlayerClass = choice;
+			}
+		}
+		for (player_t& player : players) player.playerstate = PST_ENTER;
+		NewGameCalls.StartNewGame(mapname.GetChars());
+	}
+
+	usergame = !titleLevel;
+	paused = 0;
+	demoplayback = false;
+	automapactive = false;
+
+	if (deathmatch == 0) NewGameCalls.InitBots();
+
+	if (titleLevel) gamestate = GS_TITLELEVEL;
+	else if (gamestate != GS_STARTUP) gamestate = GS_LEVEL;
+
+	if (!savegamerestore)
+	{
+		laststartpos = 0;
+		startpos = 0;
+	}
+
+	G_DoLoadLevel(mapname, startpos, false, !savegamerestore);
+	if (savegamerestore) return;
+
+	if (gameinfo.gametype == GAME_STRIFE_TYPE)
+	{
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i]) players[i].LogText = "$TXT_FINDHELP";
+		}
+	}
+}
+
+void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool newGame)
+{
+	const gamestate_t oldgamestate = gamestate;
+	::Level->DoLoadLevel(mapname, position, autosave, newGame);
+
+	if (wipegamestate == GS_LEVEL) wipegamestate = -1;
+	if (gamestate != GS_TITLELEVEL) gamestate = GS_LEVEL;
+	gameaction = ga_nothing;
+
+	buttonMap.ResetButtonStates();
+	NewGameCalls.ClearTicCommandRequests();
+	paused = 0;
+
+	if (demoplayback || oldgamestate == GS_STARTUP || oldgamestate == GS_TITLELEVEL) C_HideConsole();
+	C_FlushDisplay();
+
+	P_ResetSightCounters(true);
+	I_UpdateWindowTitle();
+}
+
+void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame)
+{
+	MapName = nextmapname;
+	if (NextSkill >= 0)
+	{
+		SetIntSetting(*skill.get(), NextSkill, true);
+		NextSkill = -1;
+	}
+	if (position == -1) position = laststartpos;
+	else laststartpos = position;
+
+	Init();
+
+	if (StatusBar != nullptr) StatusBar->DetachAllMessages();
+	if (flags2 & NewGameTeamplayOn) SetBoolSetting(*teamplay.get(), true);
+	if (flags2 & NewGameTeamplayOff) SetBoolSetting(*teamplay.get(), false);
+
+	FString upper = MapName;
+	upper.ToUpper();
+	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\n\x1c-%s\n\n\x1c+%s - %s\n\n", "----------------------------------------",
+		upper.GetChars(), LevelName.GetChars());
+
+	skyflatnum = TexMan.GetTextureID(gameinfo.SkyFlatName.GetChars(), TexUse_Flat, TEXMAN_Overridable);
+	NewGameCalls.InitSkyMap(this);
+
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		player_t& player = players[i];
+		if (playeringame[i] && (deathmatch != 0 || player.playerstate == PST_DEAD)) player.playerstate = PST_ENTER;
+		memset(player.frags, 0, sizeof(player.frags));
+		if (!(dmflags2 & DF2_KEEPFRAGS) && (alwaysapplydmflags || deathmatch != 0)) player.fragcount = 0;
+	}
+
+	if (changeflags & ChangeNoMonsters) flags2 |= NewGameNoMonsters;
+	else flags2 &= ~NewGameNoMonsters;
+	if (changeflags & ChangeWeaponRaised) flags2 |= NewGameWeaponRaised;
+
+	maptime = 0;
+	if (newGame) staticEventManager.NewGame();
+
+	P_SetupLevel(this, position, newGame);
+
+	if (deathmatch != 0) NewGameCalls.InitBots();
+	starttime = gametic;
+
+	NewGameCalls.UnSnapshotLevel(this, !savegamerestore);
+	const int failnum = NewGameCalls.FinishTravel(this);
+
+	if (!fromsnapshot)
+	{
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && players[i].mo != nullptr) P_PlayerStartStomp(players[i].mo, deathmatch == 0);
+		}
+	}
+
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i]) continue;
+		player_t& player = players[i];
+		AActor* camera = player.camera;
+		bool someonesPawn = false;
+		for (const player_t& other : players)
+		{
+			if (camera != nullptr && other.mo == camera) someonesPawn = true;
+		}
+		if (camera == nullptr || (camera->Flags & FlagDestroyed) || someonesPawn) player.camera = player.mo;
+		if (savegamerestore) continue;
+		localEventManager.PlayerEntered(i, finishstate == 0 ? fromsnapshot : false);
+		if (fromsnapshot) Behaviors.StartTypedScripts(SCRIPT_Return, player.mo, true, 0, false);
+	}
+
+	if (fromsnapshot) Behaviors.StartTypedScripts(SCRIPT_Reopen, nullptr, false, 0, false);
+
+	NewGameCalls.AttachStatusBar(consoleplayer);
+	staticEventManager.WorldLoaded();
+	localEventManager.WorldLoaded();
+	NewGameCalls.DoDeferedScripts(this);
+
+	if (autosave && !savegamerestore && disableautosave <= 0) NewGameCalls.CreateAutosaver(this);
+
+	if (failnum > 0) I_Error("no start for player %d found.", failnum);
+}
+
+void FLevelLocals::Init()
+{
+	NewGameCalls.InitParticles(this);
+	P_ClearParticles(this);
+
+	gravity = double(float(SettingFloat("sv_gravity", 800)) * 35 / 35);
+	aircontrol = SettingFloat("sv_aircontrol", 0.00390625);
+	AirControlChanged();
+	teamdamage = SettingFloat("teamdamage", 0);
+	flags = 0;
+	flags2 = 0;
+	flags3 = 0;
+	ImpactDecalCount = 0;
+	frozenstate = 0;
+
+	info = FindLevelInfo(MapName.GetChars(), true);
+
+	skyspeed1 = info->skyspeed1;
+	skyspeed2 = info->skyspeed2;
+	skytexture1 = TexMan.GetTextureID(info->SkyPic1.GetChars(), TexUse_Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
+	skytexture2 = TexMan.GetTextureID(info->SkyPic2.GetChars(), TexUse_Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
+	fadeto = uint32_t(info->FadeTo);
+	cdtrack = info->cdtrack;
+	cdid = info->CdId;
+	fromsnapshot = false;
+	if (fadeto == 0 && strncasecmp(info->FadeTable.GetChars(), "COLORMAP", 8) != 0) flags |= LEVEL_HASFADETABLE;
+
+	globalcolormap = int8_t(R_ColormapNumForName(info->Colormap.GetChars()));
+	airsupply = info->airsupply * 35;
+	outsidefog = uint32_t(info->OutsideFog);
+	vertwallshade = int8_t(info->VertWallShade * 2);
+	horizwallshade = int8_t(info->HorizWallShade * 2);
+
+	if (info->gravity != 0) gravity = MapGravity(info->gravity);
+	if (info->aircontrol != 0) aircontrol = info->aircontrol;
+	if (info->teamdamage != 0) teamdamage = info->teamdamage;
+	AirControlChanged();
+
+	const cluster_info_t* clus = FindClusterInfo(info->cluster);
+	partime = info->partime;
+	sucktime = info->sucktime;
+	cluster = info->cluster;
+	clusterflags = clus != nullptr ? clus->flags : 0;
+	flags |= info->flags;
+	flags2 |= info->flags2;
+	flags3 |= info->flags3;
+	levelnum = info->levelnum;
+	LightningSound = info->LightningSound;
+	Music = info->Music;
+	musicorder = info->musicorder;
+	MusicVolume = 1.f;
+	hasheightsecs = false;
+
+	LevelName = info->LookupLevelName();
+	NextMap = info->NextMap;
+	NextSecretMap = info->NextSecretMap;
+	F1Pic = info->F1Pic;
+	AuthorName = info->AuthorName;
+	hazardcolor = uint32_t(info->HazardColor);
+	hazardflash = uint32_t(info->HazardFlash);
+	fogdensity = info->fogdensity;
+	outsidefogdensity = info->outsidefogdensity;
+	skyfog = info->skyfog;
+	deathsequence = info->deathsequence;
+	pixelstretch = info->pixelstretch;
+
+	RunCompatibilityCallback(*compatflags.get(), &FLevelLocals::ApplyCompatibility);
+	RunCompatibilityCallback(*compatflags2.get(), &FLevelLocals::ApplyCompatibility2);
+
+	defaultenvironment = info->DefaultEnvironment;
+	brightfog = info->BrightFog >= 0 ? info->BrightFog != 0 : SettingBool("gl_brightfog", false);
+	lightadditivesurfaces =
+		info->LightAdditiveSurfaces >= 0 ? info->LightAdditiveSurfaces != 0 : SettingBool("gl_lightadditivesurfaces", false);
+	notexturefill = info->NoTextureFill >= 0 ? info->NoTextureFill != 0 : SettingBool("gl_notexturefill", false);
+}
+
+CCMD(map)
+{
+	if (netgame)
+	{
+		Printf("Use \x1c+changemap\x1c- instead. \x1c+Map\x1c- is for single-player only.\n");
+		return;
+	}
+	if (argv.argc() < 2)
+	{
+		Printf("Usage: map <map name> [coop|dm]\n");
+		return;
+	}
+	RunMapCommand([&] {
+		FString mapname = argv[1];
+		if (strcmp(mapname.GetChars(), "*") == 0 && ::Level != nullptr) mapname = ::Level->MapName;
+		if (!P_CheckMapData(mapname.GetChars()))
+		{
+			Printf("No map %s\n", mapname.GetChars());
+			return;
+		}
+		ApplyGameMode(argv, 2);
+		G_DeferedInitNew(mapname.GetChars());
+	});
+}
+
+UNSAFE_CCMD(recordmap)
+{
+	if (netgame)
+	{
+		Printf("You cannot record a new game while in a netgame.\n");
+		return;
+	}
+	if (argv.argc() < 3)
+	{
+		Printf("Usage: recordmap <filename> <map name> [coop|dm]\n");
+		return;
+	}
+	RunMapCommand([&] {
+		FString mapname = argv[2];
+		if (strcmp(mapname.GetChars(), "*") == 0 && ::Level != nullptr) mapname = ::Level->MapName;
+		if (!P_CheckMapData(mapname.GetChars()))
+		{
+			Printf("No map %s\n", mapname.GetChars());
+			return;
+		}
+		ApplyGameMode(argv, 3);
+		G_DeferedInitNew(mapname.GetChars());
+		gameaction = ga_recordgame;
+		newdemoname = argv[1];
+		newdemomap = mapname;
+	});
+}
+
+UNSAFE_CCMD(open)
+{
+	if (netgame)
+	{
+		Printf("You cannot use open in multiplayer games.\n");
+		return;
+	}
+	if (argv.argc() < 2)
+	{
+		Printf("Usage: open <map file> [coop|dm]\n");
+		return;
+	}
+	deferredmap = "file:";
+	deferredmap += argv[1];
+	if (!P_CheckMapData(deferredmap.GetChars(), EMapNameOrigin::LocalUser))
+	{
+		Printf("No map %s\n", deferredmap.GetChars());
+		return;
+	}
+	ApplyGameMode(argv, 2);
+	gameaction = ga_newgame2;
+	deferredskill = -1;
+}

@@ -1,0 +1,183 @@
+#include "game/flow/play_ticker.h"
+
+#include <cfloat>
+
+#include "common/audio/sound/sound_engine.h"
+#include "console/game_state.h"
+#include "game/network/network.h"
+#include "world/world_state.h"
+#include "game/display/wipes.h"
+#include "hud/status_bar.h"
+#include "level/level_locals.h"
+#include "objects/thinker_iterator.h"
+#include "level/interpolation_path.h"
+#include "scripting/vm/natives.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
+#include "simulation/movement/sight.h"
+#include "ui/console_pane.h"
+#include "ui/menu.h"
+#include "utility/dmath.h"
+
+bool r_NoInterpolate = false;
+bool globalfreeze = false;
+bool globalchangefreeze = false;
+
+VELMOR_NATIVE_GLOBAL(globalfreeze, globalfreeze)
+
+namespace
+{
+
+// Bits of the level's frozen state.
+enum : uint32_t
+{
+	FrozenGlobal = 0x2,
+};
+
+// The level flag that lets menus pause the music too.
+constexpr uint32_t LevelPauseMusicInMenus = 0x1000;
+
+// A view height never set: the largest single-precision float.
+constexpr double UnsetViewZ = FLT_MAX;
+
+// The console or a pausing menu stops a game only this machine plays: in a
+// network game or while a demo records or plays, time must go on.
+bool TickerPauseCondition()
+{
+	if (netgame || gamestate == GS_TITLELEVEL || demoplayback || demorecording)
+	{
+		return false;
+	}
+	const bool menuPauses = menuactive != MENU_Off && menuactive != MENU_OnNoPause;
+	const bool consoleOpen = ConsoleState == c_down || ConsoleState == c_falling;
+	if (!menuPauses && !consoleOpen)
+	{
+		return false;
+	}
+	return players[consoleplayer].viewz != UnsetViewZ && wipegamestate == int(gamestate);
+}
+
+void PauseForMenus()
+{
+	const bool keepMusic = Level == nullptr || (Level->flags2 & LevelPauseMusicInMenus) == 0;
+	S_PauseSound(keepMusic, false);
+}
+
+// A paused tic still serves the light rebuilds actors asked for, so that
+// what the paused view shows is lit right.
+void ServeLightRebuilds(FLevelLocals* level)
+{
+	TThinkerIterator<AActor> actors(level);
+	while (AActor* actor = actors.Next())
+	{
+		if (actor->flags8 & MF8_RECREATELIGHTS)
+		{
+			actor->flags8 &= ~uint32_t(MF8_RECREATELIGHTS);
+			actor->SetDynamicLights();
+		}
+	}
+}
+
+// The start of the tic is where the renderer interpolates from.
+void RememberPreviousPositions(FLevelLocals* level)
+{
+	TThinkerIterator<AActor> actors(level);
+	while (AActor* actor = actors.Next())
+	{
+		actor->Prev = actor->pos;
+		actor->PrevRotation = actor->Angles;
+		actor->PrevSectorGroup = actor->Sector != nullptr ? actor->Sector->PortalGroup : 0;
+		const bool isPawn = actor->player != nullptr && actor->player->mo == actor;
+		actor->PrevFieldOfView = isPawn ? double(actor->player->FOV) : actor->CameraFOV;
+	}
+}
+
+void UpdateVelocityStatistics(FLevelLocals* level)
+{
+	const AActor* pawn = players[consoleplayer].mo;
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	const double speed = dm_sqrt(pawn->Vel.X * pawn->Vel.X + pawn->Vel.Y * pawn->Vel.Y + pawn->Vel.Z * pawn->Vel.Z);
+	if (speed > level->max_velocity)
+	{
+		level->max_velocity = speed;
+	}
+	level->avg_velocity += (speed - level->avg_velocity) / double(level->maptime);
+}
+
+} // namespace
+
+bool P_CheckTickerPaused()
+{
+	if (!TickerPauseCondition())
+	{
+		return false;
+	}
+	PauseForMenus();
+	return true;
+}
+
+void P_Ticker()
+{
+	FLevelLocals* level = Level;
+	r_NoInterpolate = true;
+	if (level == nullptr)
+	{
+		return;
+	}
+	if (paused != 0 || P_CheckTickerPaused())
+	{
+		ServeLightRebuilds(level);
+		return;
+	}
+
+	if ((level->maptime & 3) == 0 && globalchangefreeze)
+	{
+		globalfreeze = !globalfreeze;
+		globalchangefreeze = false;
+		level->frozenstate = globalfreeze ? (level->frozenstate | FrozenGlobal) : (level->frozenstate & ~uint32_t(FrozenGlobal));
+	}
+
+	// A time-freeze power keeps the sound paused with the world.
+	bool timeFrozen = false;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i] && players[i].timefreezer != 0)
+		{
+			timeFrozen = true;
+			break;
+		}
+	}
+	if (!timeFrozen)
+	{
+		S_ResumeSound(false);
+	}
+
+	P_ResetSightCounters(false);
+	R_ClearInterpolationPath();
+	r_NoInterpolate = false;
+
+	RememberPreviousPositions(level);
+
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i])
+		{
+			P_PlayerThink(&players[i]);
+		}
+	}
+
+	level->localEventManager.WorldTick();
+	level->Tick();
+	level->Thinkers.RunThinkers(level);
+
+	level->time++;
+	level->maptime++;
+	level->totaltime++;
+
+	UpdateVelocityStatistics(level);
+	if (StatusBar != nullptr) StatusBar->CallTick();
+}

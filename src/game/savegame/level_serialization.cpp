@@ -1,0 +1,668 @@
+#include "game/savegame/level_serialization.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/audio/music/music.h"
+#include "console/cvars.h"
+#include "console/printf.h"
+#include "level/game_serializer.h"
+#include "game/network/network.h"
+#include "game/flow/new_game.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
+#include "simulation/actors/player_starts.h"
+#include "world/user_info.h"
+#include "world/weapon_slots.h"
+#include "world/world_state.h"
+#include "objects/class_registry.h"
+#include "objects/thinker_iterator.h"
+#include "render/scene/scene_serialization.h"
+#include "simulation/actors/skin_choice.h"
+#include "world/actor.h"
+#include "world/player.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/player_spawn.h"
+#include "simulation/actors/skins.h"
+#include "simulation/actors/states/spot_state.h"
+#include "simulation/movement/extra_floors.h"
+#include "simulation/movement/portal_coverage.h"
+#include "textures/texture_serializer.h"
+#include "textures/translation_serializer.h"
+#include "ui/automap.h"
+#include "utility/engine_errors.h"
+
+EXTERN_CVAR(Int, deathmatch)
+
+int SaveVersion = 0;
+
+namespace
+{
+
+constexpr uint32_t CheatChaseCamera = 0x20;
+// The level's flags2 bit that brings players in with the weapon raised.
+constexpr uint32_t LevelSpawnWithWeaponRaised = 0x80;
+constexpr int StatnumImpactDecal = 2;
+
+// The settings of the savegame archive, looked up by name so that the level
+// document does not depend on where they are declared.
+bool SettingIsSet(const char* name)
+{
+	FBaseCVar* variable = FindCVar(name, nullptr);
+	return variable != nullptr && FBaseCVar::ToBool(variable->GetGenericRep(ECVarType::Bool), ECVarType::Bool);
+}
+
+// Releases the document's translation data however the serialization ends.
+struct TranslationDataGuard
+{
+	~TranslationDataGuard() { StaticClearSerializeTranslationsData(); }
+};
+
+// The loaded map's elements: each is written against its copy as loaded.
+// Their counts were checked against the document before anything was read.
+template<class T>
+void SerializeElements(FSerializer& arc, const char* key, TArray<T>& elements, TArray<T>& loaded)
+{
+	if (!arc.BeginArray(key))
+		return;
+	const unsigned count = arc.isReading() ? std::min(arc.ArraySize(), elements.Size()) : elements.Size();
+	for (unsigned i = 0; i < count; i++)
+		::Serialize(arc, nullptr, elements[i], i < loaded.Size() && arc.isWriting() ? &loaded[i] : (T*)nullptr);
+	arc.EndArray();
+}
+
+template<class T>
+void SerializeReference(FSerializer& arc, const char* key, T*& object)
+{
+	DObject* held = object;
+	::Serialize(arc, key, held, (DObject**)nullptr);
+	object = static_cast<T*>(held);
+}
+
+// An array the document stores with one entry per element of the level's
+// own list: any other length belongs to another map.
+void CheckStoredCount(FSerializer& arc, const char* key, unsigned expected)
+{
+	if (arc.isReading() && arc.GetSize(key) != int(expected))
+		ThrowDifferentLevel();
+}
+
+void SerializeScrolls(FSerializer& arc, TArray<DVector2>& scrolls, unsigned sectorCount)
+{
+	if (arc.isWriting())
+	{
+		if (scrolls.Size() == 0 || !arc.BeginArray("scrolls"))
+			return;
+		for (DVector2& scroll : scrolls)
+		{
+			arc.BeginArray(nullptr);
+			::Serialize(arc, nullptr, scroll.X, (double*)nullptr);
+			::Serialize(arc, nullptr, scroll.Y, (double*)nullptr);
+			arc.EndArray();
+		}
+		arc.EndArray();
+		return;
+	}
+	const int stored = arc.GetSize("scrolls");
+	// The scrollers index the accumulators by sector number.
+	if (stored != 0 && stored != int(sectorCount))
+		ThrowDifferentLevel();
+	scrolls.Clear();
+	if (stored == 0 || !arc.BeginArray("scrolls"))
+		return;
+	scrolls.Resize(unsigned(stored));
+	for (DVector2& scroll : scrolls)
+	{
+		scroll = DVector2{};
+		if (arc.BeginArray(nullptr))
+		{
+			::Serialize(arc, nullptr, scroll.X, (double*)nullptr);
+			::Serialize(arc, nullptr, scroll.Y, (double*)nullptr);
+			arc.EndArray();
+		}
+	}
+	arc.EndArray();
+}
+
+// Portal indices are read before the portal lists they index, so they are
+// checked once both are in.
+void CheckPortalIndices(FLevelLocals& level)
+{
+	for (const line_t& line : level.lines)
+	{
+		if (line.portalindex != -1 && unsigned(line.portalindex) >= level.linePortals.Size())
+			ThrowDifferentLevel();
+	}
+	for (const sector_t& sector : level.sectors)
+	{
+		for (int portal : sector.Portals)
+		{
+			if (portal != 0 && unsigned(portal) >= level.sectorPortals.Size())
+				ThrowDifferentLevel();
+		}
+	}
+}
+
+// Six drawn flags to a character and back.
+constexpr char SubsectorAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-+";
+
+int SubsectorCharValue(char c)
+{
+	const char* found = c != 0 ? strchr(SubsectorAlphabet, c) : nullptr;
+	return found != nullptr ? int(found - SubsectorAlphabet) : -1;
+}
+
+int CountImpactDecals(FLevelLocals* level)
+{
+	PClass* impactDecal = PClass::FindClass("ImpactDecal");
+	if (impactDecal == nullptr)
+		return 0;
+	int count = 0;
+	FThinkerIterator iterator(level, impactDecal, StatnumImpactDecal);
+	while (iterator.Next() != nullptr)
+		count++;
+	return count;
+}
+
+struct LoadedPlayer
+{
+	FString name;
+	player_t player;
+	bool used = false;
+};
+
+void ReadPlayerRecord(FSerializer& arc, FString& name, player_t& player)
+{
+	if (!arc.BeginObject(nullptr))
+		return;
+	::Serialize(arc, "playername", name, (FString*)nullptr);
+	player.Serialize(arc);
+	arc.EndObject();
+}
+
+void TakePawnOnly(player_t& destination, player_t& loaded)
+{
+	destination.mo = loaded.mo;
+}
+
+}
+
+void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
+{
+	TranslationDataGuard translationGuard;
+
+	uint8_t checksum[16];
+	memcpy(checksum, md5, sizeof(checksum));
+	if (arc.isReading() && arc.GetSize("checksum") != int(sizeof(checksum)))
+		ThrowDifferentLevel();
+	if (arc.BeginArray("checksum"))
+	{
+		for (uint8_t& byte : checksum)
+			::Serialize(arc, nullptr, byte, (uint8_t*)nullptr);
+		arc.EndArray();
+	}
+	if (arc.isReading())
+	{
+		if (arc.GetSize("linedefs") != int(lines.Size()) || arc.GetSize("sidedefs") != int(sides.Size())
+			|| arc.GetSize("sectors") != int(sectors.Size()) || arc.GetSize("polyobjs") != int(Polyobjects.Size())
+			|| memcmp(checksum, md5, sizeof(checksum)) != 0)
+		{
+			ThrowDifferentLevel();
+		}
+	}
+
+	::Serialize(arc, "saveversion", SaveVersion, (int*)nullptr);
+	StaticSerializeTranslations(arc);
+
+	if (arc.isReading())
+	{
+		Thinkers.DestroyAllThinkers(true);
+		interpolator.Head = nullptr;
+		interpolator.count = 0;
+		arc.ReadObjects(hubLoad);
+		if (arc.mObjectErrors > 0)
+			I_Error("Failed to load savegame");
+	}
+
+	::Serialize(arc, "multiplayer", multiplayer, (bool*)nullptr);
+	::Serialize(arc, "flags", flags, (uint32_t*)nullptr);
+	::Serialize(arc, "flags2", flags2, (uint32_t*)nullptr);
+	::Serialize(arc, "flags3", flags3, (uint32_t*)nullptr);
+	::Serialize(arc, "fadeto", fadeto, (uint32_t*)nullptr);
+	::Serialize(arc, "skyspeed1", skyspeed1, (float*)nullptr);
+	::Serialize(arc, "skyspeed2", skyspeed2, (float*)nullptr);
+	::Serialize(arc, "found_secrets", found_secrets, (int*)nullptr);
+	::Serialize(arc, "found_items", found_items, (int*)nullptr);
+	::Serialize(arc, "killed_monsters", killed_monsters, (int*)nullptr);
+	::Serialize(arc, "total_secrets", total_secrets, (int*)nullptr);
+	::Serialize(arc, "total_items", total_items, (int*)nullptr);
+	::Serialize(arc, "total_monsters", total_monsters, (int*)nullptr);
+	::Serialize(arc, "gravity", gravity, (double*)nullptr);
+	::Serialize(arc, "aircontrol", aircontrol, (double*)nullptr);
+	::Serialize(arc, "teamdamage", teamdamage, (double*)nullptr);
+	::Serialize(arc, "maptime", maptime, (int*)nullptr);
+	// A hub level re-entered in the same game keeps the game's running total.
+	int storedTotalTime = totaltime;
+	::Serialize(arc, "totaltime", storedTotalTime, (int*)nullptr);
+	if (arc.isReading() && !hubLoad)
+		totaltime = storedTotalTime;
+	::Serialize(arc, "skytexture1", skytexture1, (FTextureID*)nullptr);
+	::Serialize(arc, "skytexture2", skytexture2, (FTextureID*)nullptr);
+	::Serialize(arc, "fogdensity", fogdensity, (int*)nullptr);
+	::Serialize(arc, "outsidefogdensity", outsidefogdensity, (int*)nullptr);
+	::Serialize(arc, "skyfog", skyfog, (int*)nullptr);
+	::Serialize(arc, "deathsequence", deathsequence, (FName*)nullptr);
+	::Serialize(arc, "bodyqueslot", bodyqueslot, (int*)nullptr);
+	unsigned storedSpawnIndex = unsigned(spawnindex);
+	::Serialize(arc, "spawnindex", storedSpawnIndex, (unsigned*)nullptr);
+	spawnindex = int(storedSpawnIndex);
+	if (arc.BeginArray("bodyque"))
+	{
+		const unsigned count = arc.isReading() ? std::min(arc.ArraySize(), 32u) : 32u;
+		for (unsigned i = 0; i < count; i++)
+			SerializeReference(arc, nullptr, bodyque[i]);
+		arc.EndArray();
+	}
+	::Serialize(arc, "corpsequeue", corpsequeue, (TArray<AActor*>*)nullptr);
+	DSpotState* spotState = arc.isWriting() ? GetSpotState(this, false) : nullptr;
+	SerializeReference(arc, "spotstate", spotState);
+	if (arc.isReading())
+		SetSpotState(this, spotState);
+	SerializeReference(arc, "fragglethinker", fragglethinker);
+	SerializeReference(arc, "acsthinker", acsthinker);
+	SerializeScrolls(arc, scrolls, sectors.Size());
+	SerializeReference(arc, "automap", automap);
+	::Serialize(arc, "interpolator", interpolator, (FInterpolator*)nullptr);
+	::Serialize(arc, "frozenstate", frozenstate, (uint32_t*)nullptr);
+	SerializeReference(arc, "visualthinkerhead", visualthinkerhead);
+
+	if (arc.isReading())
+	{
+		NewGameCalls.InitSkyMap(this);
+		AirControlChanged();
+	}
+
+	SetCompatLineOnSide(false);
+	SerializeElements(arc, "linedefs", lines, loadlines);
+	SetCompatLineOnSide(true);
+	SerializeElements(arc, "sidedefs", sides, loadsides);
+	SerializeElements(arc, "sectors", sectors, loadsectors);
+	// Sectors name their sound zone by its position in this list.
+	CheckStoredCount(arc, "zones", Zones.Size());
+	::Serialize(arc, "zones", Zones, (TArray<zone_t>*)nullptr);
+	::Serialize(arc, "lineportals", linePortals, (TArray<FLinePortal>*)nullptr);
+	::Serialize(arc, "sectorportals", sectorPortals, (TArray<FSectorPortal>*)nullptr);
+	if (arc.isReading())
+	{
+		CheckPortalIndices(*this);
+		FinalizePortals();
+	}
+
+	SerializeReference(arc, "firstevent", localEventManager.FirstEventHandler);
+	SerializeReference(arc, "lastevent", localEventManager.LastEventHandler);
+	if (arc.isReading())
+		localEventManager.CallOnRegister();
+
+	Thinkers.SerializeThinkers(arc, hubLoad);
+	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
+	SerializeSubsectors(arc, "subsectors");
+	if (StatusBar != nullptr) StatusBar->SerializeMessages(arc);
+	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
+	SerializePlayers(arc, hubLoad);
+	SerializeSounds(arc);
+	SerializeReference(arc, "sndseqlisthead", sndseqlisthead);
+
+	if (arc.isReading())
+	{
+		for (sector_t& sector : sectors)
+			P_Recalculate3DFloors(&sector);
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && players[i].mo != nullptr)
+				FWeaponSlots::SetupWeaponSlots(players[i].mo);
+		}
+		for (DStaticEventHandler* handler = localEventManager.FirstEventHandler; handler != nullptr; handler = handler->next)
+			handler->owner = &localEventManager;
+		RecreateAllAttachedLights();
+		InitPortalGroups(this);
+		ImpactDecalCount = CountImpactDecals(this);
+		// Whether hidden lines show depends on the loaded lines' flags, which
+		// the automap counted for the level as it was built, not as saved.
+		auto* map = automap != nullptr && !(automap->Flags & FlagDestroyed) ? dynamic_cast<DAutomapBase*>(automap) : nullptr;
+		if (map != nullptr)
+			map->UpdateShowAllLines();
+	}
+}
+
+void FLevelLocals::SnapshotLevel()
+{
+	if (info == nullptr)
+		return;
+	info->Snapshot.Clean();
+	if (!info->isValid())
+		return;
+	FDoomSerializer arc(this);
+	if (!arc.OpenWriter(SettingIsSet("save_formatted")))
+		return;
+	SaveVersion = CurrentSaveVersion;
+	Serialize(arc, false);
+	static_cast<FileSys::FCompressedBuffer&>(info->Snapshot) = arc.GetCompressedOutput();
+}
+
+void FLevelLocals::UnSnapshotLevel(bool hubLoad)
+{
+	if (info == nullptr || info->Snapshot.mBuffer == nullptr)
+		return;
+	if (info->isValid())
+	{
+		FDoomSerializer arc(this);
+		if (!arc.OpenReader(&info->Snapshot))
+			I_Error("Failed to load savegame");
+		Serialize(arc, hubLoad);
+		fromsnapshot = true;
+
+		// Bodies the players left behind in this level go; a morphed
+		// player's own body waits as its morph's alternative.
+		TArray<AActor*> strayPawns;
+		TThinkerIterator<AActor> iterator(this);
+		while (AActor* actor = iterator.Next())
+		{
+			if (!IsPlayerPawn(actor))
+				continue;
+			bool kept = false;
+			for (int i = 0; i < MAXPLAYERS && !kept; i++)
+			{
+				AActor* pawn = playeringame[i] ? players[i].mo : nullptr;
+				kept = pawn != nullptr && (actor == pawn || actor == pawn->alternative.Get());
+			}
+			if (!kept)
+				strayPawns.Push(actor);
+		}
+		for (AActor* pawn : strayPawns)
+			pawn->Destroy();
+		arc.Close();
+	}
+	info->Snapshot.Clean();
+}
+
+void FLevelLocals::SerializePlayers(FSerializer& arc, bool skipLoad)
+{
+	if (arc.isWriting())
+	{
+		int count = 0;
+		for (bool inGame : playeringame)
+			count += inGame ? 1 : 0;
+		::Serialize(arc, "numplayers", count, (int*)nullptr);
+		if (arc.BeginArray("players"))
+		{
+			for (int i = 0; i < MAXPLAYERS; i++)
+			{
+				if (!playeringame[i])
+					continue;
+				arc.BeginObject(nullptr);
+				FString name = players[i].userinfo.GetName();
+				::Serialize(arc, "playername", name, (FString*)nullptr);
+				players[i].Serialize(arc);
+				arc.EndObject();
+			}
+			arc.EndArray();
+		}
+		return;
+	}
+
+	int count = 0;
+	::Serialize(arc, "numplayers", count, (int*)nullptr);
+	// The count sizes the temporary records and picks the matching; it must
+	// describe the array that is actually there.
+	if (count < 0 || count > MAXPLAYERS || arc.GetSize("players") != count)
+		ThrowDifferentLevel();
+	if (count == 1)
+		ReadOnePlayer(arc, skipLoad);
+	else if (count > 1)
+		ReadMultiplePlayers(arc, count, skipLoad);
+
+	int inGame = 0;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		inGame++;
+		if (!skipLoad && players[i].mo != nullptr)
+			NetworkEntityManager::SetClientNetworkEntity(players[i].mo, uint32_t(i));
+	}
+	if (!skipLoad && deathmatch == 0 && inGame > count)
+		SpawnExtraPlayers();
+	if (unsigned(consoleplayer) < MAXPLAYERS && levelplayers[consoleplayer] != nullptr)
+		players[consoleplayer].SendPitchLimits();
+}
+
+void FLevelLocals::ReadOnePlayer(FSerializer& arc, bool skipLoad)
+{
+	if (!arc.BeginArray("players"))
+		return;
+	FString name;
+	player_t loaded;
+	ReadPlayerRecord(arc, name, loaded);
+	arc.EndArray();
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		if (skipLoad)
+		{
+			TakePawnOnly(players[i], loaded);
+		}
+		else
+		{
+			const double pitch = loaded.mo != nullptr ? loaded.mo->Angles.Pitch.Degrees() : 0;
+			loaded.MinPitch = loaded.MaxPitch = pitch;
+			CopyPlayer(&players[i], &loaded, name.GetChars());
+		}
+		break;
+	}
+}
+
+void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad)
+{
+	std::vector<std::unique_ptr<LoadedPlayer>> loadedRecords;
+	std::vector<LoadedPlayer*> loaded;
+	if (arc.BeginArray("players"))
+	{
+		for (int i = 0; i < count; i++)
+		{
+			loadedRecords.push_back(std::make_unique<LoadedPlayer>());
+			loaded.push_back(loadedRecords.back().get());
+			ReadPlayerRecord(arc, loaded.back()->name, loaded.back()->player);
+		}
+		arc.EndArray();
+	}
+
+	bool assigned[MAXPLAYERS] = {};
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		const char* slotName = players[i].userinfo.GetName();
+		for (LoadedPlayer* record : loaded)
+		{
+			if (record->used || record->name.Compare(slotName) != 0)
+				continue;
+			if (skipLoad)
+			{
+				TakePawnOnly(players[i], record->player);
+			}
+			else
+			{
+				Printf("Found %s's (%d) data\n", slotName, i);
+				CopyPlayer(&players[i], &record->player, record->name.GetChars());
+			}
+			record->used = true;
+			assigned[i] = true;
+			break;
+		}
+	}
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i] || assigned[i])
+			continue;
+		for (LoadedPlayer* record : loaded)
+		{
+			if (record->used)
+				continue;
+			if (skipLoad)
+			{
+				TakePawnOnly(players[i], record->player);
+			}
+			else
+			{
+				Printf("Assigned %s (%d) to %s's data\n", players[i].userinfo.GetName(), i, record->name.GetChars());
+				CopyPlayer(&players[i], &record->player, record->name.GetChars());
+			}
+			record->used = true;
+			assigned[i] = true;
+			break;
+		}
+	}
+	for (LoadedPlayer* record : loaded)
+	{
+		if (!record->used && record->player.mo != nullptr)
+			record->player.mo->Destroy();
+	}
+}
+
+void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const char* loadedName)
+{
+	FUserInfo destinationInfo;
+	FUserInfo loadedInfo;
+	destinationInfo.TransferFrom(destination->userinfo);
+	loadedInfo.TransferFrom(loaded->userinfo);
+	const uint32_t chaseCamera = destination->cheats & CheatChaseCamera;
+	const bool attackDown = destination->attackdown;
+	const bool useDown = destination->usedown;
+
+	destination->CopyFrom(*loaded, true);
+	destination->cheats |= chaseCamera;
+
+	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
+	{
+		// No bot roster exists yet whose entry of the loaded name could be
+		// marked in use; the bot count and the loaded settings are kept.
+		static_cast<void>(loadedName);
+		botnum++;
+		destination->userinfo.TransferFrom(loadedInfo);
+	}
+	else
+	{
+		destination->userinfo.TransferFrom(destinationInfo);
+		if (destination->mo != nullptr)
+			destination->userinfo.PlayerClassChanged(GetPlayerClassDisplayName(destination->mo->GetClass()).GetChars());
+	}
+	// A skin the loaded class does not accept falls back to the class's own.
+	const unsigned skin = unsigned(destination->userinfo.GetSkin());
+	const char* skinName = skin < PlayerSkins.Size() ? PlayerSkins[skin].SkinName.GetChars() : "base";
+	destination->userinfo.SkinNumChanged(R_FindSkin(skinName, destination->CurrentPlayerClass));
+
+	if (destination->mo != nullptr)
+		destination->mo->player = destination;
+	destination->attackdown = attackDown;
+	destination->usedown = useDown;
+}
+
+void FLevelLocals::SpawnExtraPlayers()
+{
+	const int spawnFlags = (flags2 & LevelSpawnWithWeaponRaised) ? SPF_WEAPONFULLYUP : 0;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i] || players[i].mo != nullptr)
+			continue;
+		players[i].playerstate = PST_ENTER;
+		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
+	}
+}
+
+void FLevelLocals::SerializeSounds(FSerializer& arc)
+{
+	FString musicName = mus_playing.name;
+	int musicOrder = mus_playing.baseorder;
+	float musicVolume = MusicVolume;
+	::Serialize(arc, "musicname", musicName, (FString*)nullptr);
+	::Serialize(arc, "musicorder", musicOrder, (int*)nullptr);
+	::Serialize(arc, "musicvolume", musicVolume, (float*)nullptr);
+	if (arc.isReading())
+	{
+		if (!S_ChangeMusic(musicName.GetChars(), std::clamp(musicOrder, 0, 255), true))
+			SetMusic();
+		SetMusicVolume(musicVolume);
+	}
+}
+
+void FLevelLocals::SerializeSubsectors(FSerializer& arc, const char* key)
+{
+	if (arc.isWriting())
+	{
+		FString encoded;
+		for (unsigned i = 0; i < subsectors.Size(); i += 6)
+		{
+			int bits = 0;
+			for (unsigned j = 0; j < 6 && i + j < subsectors.Size(); j++)
+			{
+				if (subsectors[i + j].flags & SSECMF_DRAWN)
+					bits |= 1 << j;
+			}
+			encoded += SubsectorAlphabet[bits];
+		}
+		int vertexCount = int(vertexes.Size());
+		int subsectorCount = int(subsectors.Size());
+		arc.BeginArray(key);
+		::Serialize(arc, nullptr, vertexCount, (int*)nullptr);
+		::Serialize(arc, nullptr, subsectorCount, (int*)nullptr);
+		::Serialize(arc, nullptr, encoded, (FString*)nullptr);
+		arc.EndArray();
+		return;
+	}
+
+	int vertexCount = -1;
+	int subsectorCount = -1;
+	FString encoded;
+	if (arc.BeginArray(key))
+	{
+		::Serialize(arc, nullptr, vertexCount, (int*)nullptr);
+		::Serialize(arc, nullptr, subsectorCount, (int*)nullptr);
+		::Serialize(arc, nullptr, encoded, (FString*)nullptr);
+		arc.EndArray();
+	}
+	// Bits from a map with other nodes would mark unrelated subsectors.
+	if (vertexCount == int(vertexes.Size()) && subsectorCount == int(subsectors.Size()))
+	{
+		for (unsigned i = 0; i < encoded.Len() && i * 6 < subsectors.Size(); i++)
+		{
+			const int bits = SubsectorCharValue(encoded[i]);
+			if (bits < 0)
+				break;
+			for (unsigned j = 0; j < 6 && i * 6 + j < subsectors.Size(); j++)
+			{
+				if (bits & (1 << j))
+					subsectors[i * 6 + j].flags |= SSECMF_DRAWN;
+			}
+		}
+	}
+	RecalculateDrawnSubsectors();
+}
+
+void FLevelLocals::RecalculateDrawnSubsectors()
+{
+	for (subsector_t& subsector : subsectors)
+	{
+		for (uint32_t i = 0; i < subsector.numlines && subsector.firstline != nullptr; i++)
+		{
+			const seg_t& seg = subsector.firstline[i];
+			if (seg.linedef != nullptr && (seg.linedef->flags & ML_MAPPED))
+			{
+				subsector.flags |= SSECMF_DRAWN;
+				break;
+			}
+		}
+	}
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The level document: the running level's state as differences against the
+// map as loaded, for savegames and hub snapshots (FLevelLocals::Serialize and
+// its companions, declared with FLevelLocals).
+
+#include "game/savegame/map_serialization.h"
+
+// The savegame version of the document being written (always
+// CurrentSaveVersion) or read (the version the savegame archive reports).
+extern int SaveVersion;
+constexpr int CurrentSaveVersion = 4560;
+
+// The automap's "drawn" flag of a subsector, and the line flag of a line the
+// automap already shows.
+constexpr uint16_t SSECMF_DRAWN = 0x2;
+constexpr uint32_t ML_MAPPED = 0x100;
