@@ -603,6 +603,9 @@ struct FLevelLocals
 	// and the copy of the map's MAPINFO settings into it.
 	void DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame);
 	void Init();
+	// Runs and empties the queue of script actions other maps deferred to
+	// this one.
+	void DoDeferedScripts();
 
 	// Leaves the level for the map (null: the next one) at the start
 	// position; nextSkill -1 keeps the skill.

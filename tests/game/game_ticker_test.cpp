@@ -9,6 +9,7 @@
 #include "console/events.h"
 #include "console/game_state.h"
 #include "game/flow/game_ticker.h"
+#include "game/flow/new_game.h"
 #include "game/network/network.h"
 #include "world/world_state.h"
 #include "game/network/tic_building.h"
@@ -19,6 +20,7 @@
 #include "support/player_settings.h"
 #include "support/print_capture.h"
 #include "ui/menu.h"
+#include "utility/engine_errors.h"
 
 namespace
 {
@@ -31,7 +33,6 @@ protected:
 	void SetUp() override
 	{
 		savedState = gamestate;
-		savedHooks = GameActionHooks;
 		gamestate = GS_DEMOSCREEN;
 		gameaction = ga_nothing;
 		gametic = 0;
@@ -53,14 +54,12 @@ protected:
 		}
 		playeringame[0] = true;
 		testsupport::SetPlayerText(players[0], "name", "Tester");
-		GameActionHooks = FGameActionHooks();
 	}
 
 	void TearDown() override
 	{
 		gamestate = savedState;
 		gameaction = ga_nothing;
-		GameActionHooks = savedHooks;
 		netgame = false;
 		multiplayer = false;
 		gametic = 0;
@@ -72,28 +71,28 @@ protected:
 	}
 
 	gamestate_t savedState = GS_STARTUP;
-	FGameActionHooks savedHooks{};
 };
-
-int newGames = 0;
 
 TEST_F(GameTickerTest, DeferredNewGameRunsThisTicWithTheOldState)
 {
-	newGames = 0;
-	GameActionHooks.DoNewGame = [] {
-		newGames++;
-		gameaction = ga_nothing;
-	};
+	deferredmap = "NOSUCHMAP";
 	gameaction = ga_newgame2;
 	G_Ticker();
 	// The title page still ticked and nothing new started.
 	EXPECT_EQ(pagetic, 99);
 	EXPECT_EQ(gamestate, GS_DEMOSCREEN);
 	EXPECT_EQ(gameaction, ga_newgame);
-	EXPECT_EQ(newGames, 0);
-	G_Ticker();
-	EXPECT_EQ(newGames, 1);
-	EXPECT_EQ(gameaction, ga_nothing);
+	// The next tic starts the game on the deferred map, which is missing.
+	try
+	{
+		G_Ticker();
+		ADD_FAILURE() << "the new game did not start";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_NE(std::string(error.what()).find("Could not find map NOSUCHMAP"), std::string::npos) << error.what();
+	}
+	deferredmap = "";
 }
 
 TEST_F(GameTickerTest, ActionsWithoutMeaningAreResetAndTheTicRuns)
@@ -123,10 +122,10 @@ TEST_F(GameTickerTest, ScreenshotWaitsForNoOtherAction)
 	EXPECT_EQ(gameaction, ga_screenshot);
 	EXPECT_EQ(shotfile, "shot.png");
 
-	static std::string taken;
-	GameActionHooks.ScreenShot = [](const char* name) { taken = name; };
+	// With no screen to read the screenshot code reports that it made none.
+	PrintCapture print;
 	G_Ticker();
-	EXPECT_EQ(taken, "shot.png");
+	EXPECT_NE(print.text.find("Could not create screenshot."), std::string::npos) << print.text;
 	EXPECT_EQ(gameaction, ga_nothing);
 	EXPECT_TRUE(shotfile.IsEmpty());
 }

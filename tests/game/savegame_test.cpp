@@ -119,7 +119,6 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		SavegameCalls = DefaultSavegameCalls;
 		NewGameCalls = DefaultNewGameCalls;
 		for (level_info_t& info : LevelInfos) info.Snapshot.Clean();
 		LevelInfos.Clear();
@@ -270,13 +269,6 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 	int marker = 5;
 	stored("marker", marker);
 	static_cast<FileSys::FCompressedBuffer&>(other.Snapshot) = stored.GetCompressedOutput();
-	SavegameCalls.SnapshotLevel = [](FLevelLocals* current) {
-		FSerializer arc;
-		arc.OpenWriter();
-		int here = 1;
-		arc("here", here);
-		static_cast<FileSys::FCompressedBuffer&>(current->info->Snapshot) = arc.GetCompressedOutput();
-	};
 
 	PrintCapture capture;
 	G_DoSaveGame(true, false, SavePath("full.qvs").c_str(), "Room save");

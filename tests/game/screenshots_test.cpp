@@ -191,10 +191,8 @@ TEST_F(Screenshots, NamedShotFromTheCommandReplacesAnExistingFile)
 	EXPECT_EQ(gameaction, ga_screenshot);
 	EXPECT_EQ(std::string(shotfile.GetChars()), (temp.path() / "named" / "shot").string());
 
-	// The game ticker hands the name to the screenshot code.
-	ASSERT_NE(GameActionHooks.ScreenShot, nullptr);
 	PrintCapture prints;
-	GameActionHooks.ScreenShot(shotfile.GetChars());
+	M_ScreenShot(shotfile.GetChars());
 	const std::vector<uint8_t> bytes = testsupport::readFile(shot);
 	ASSERT_GE(bytes.size(), 8u);
 	EXPECT_EQ(memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8), 0);

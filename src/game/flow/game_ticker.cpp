@@ -17,6 +17,7 @@
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
 #include "simulation/actors/player_starts.h"
+#include "simulation/specials/dialogue.h"
 #include "game/display/screenshots.h"
 #include "game/flow/play_ticker.h"
 #include "game/savegame/savegame.h"
@@ -50,61 +51,6 @@ bool ToggleFullscreen = false;
 namespace
 {
 
-void DoRebornInLevel(FLevelLocals* level, int player, bool fromTravel)
-{
-	level->DoReborn(player, fromTravel);
-}
-
-void FinishLevelFor(int player, int mode, int flags)
-{
-	G_PlayerFinishLevel(player, EFinishLevelType(mode), flags);
-}
-
-FPlayerStart* PickStartInLevel(FLevelLocals* level, int player, int flags)
-{
-	return level->PickPlayerStart(player, flags);
-}
-
-AActor* SpawnThroughRebirthCalls(FLevelLocals* level, FPlayerStart* start, int player, int flags)
-{
-	return RebirthCalls.SpawnPlayer(level, start, player, flags);
-}
-
-} // namespace
-
-// Dialogues fill theirs when their code starts; tests replace entries.
-FGameActionHooks GameActionHooks = {
-	.DoNewGame = &G_DoNewGame,
-	.DoReborn = &DoRebornInLevel,
-	.DoLoadLevel = &G_DoLoadLevel,
-	.PlayerFinishLevel = &FinishLevelFor,
-	.PickPlayerStart = &PickStartInLevel,
-	.SpawnPlayer = &SpawnThroughRebirthCalls,
-	.DoLoadGame = &G_DoLoadGame,
-	.DoSaveGame = [](bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description) {
-		G_DoSaveGame(okForQuicksave, forceQuicksave, fileName, description);
-	},
-	.DoAutoSave = &G_DoAutoSave,
-	.DoPlayDemo = &G_DoPlayDemo,
-	.RecordDemo = &G_RecordDemo,
-	.BeginRecording = &G_BeginRecording,
-	.WriteDemoTiccmd = &G_WriteDemoTiccmd,
-	.ReadDemoTiccmd = &G_ReadDemoTiccmd,
-	.ScreenShot = &M_ScreenShot,
-	.ResumeConversation = nullptr,
-};
-
-namespace
-{
-
-// Drops an action whose handler is not there, so that the dispatch loop
-// moves on instead of reading the same value forever.
-void DropAction(const char* what)
-{
-	DPrintf(1, "Game action %d (%s) has no handler; dropped\n", int(gameaction), what);
-	gameaction = ga_nothing;
-}
-
 void FullConsole()
 {
 	const gamestate_t oldState = gamestate;
@@ -132,26 +78,6 @@ void FullConsole()
 	gameaction = ga_nothing;
 }
 
-void LoadGame()
-{
-	if (GameActionHooks.DoLoadGame != nullptr)
-	{
-		GameActionHooks.DoLoadGame();
-		return;
-	}
-	DropAction("load game");
-}
-
-void NewGame()
-{
-	if (GameActionHooks.DoNewGame != nullptr)
-	{
-		GameActionHooks.DoNewGame();
-		return;
-	}
-	DropAction("new game");
-}
-
 // Runs the handler of the pending action; false when the loop must end
 // without the console adjustment (the deferred new game).
 bool DispatchAction()
@@ -159,7 +85,7 @@ bool DispatchAction()
 	switch (int(gameaction))
 	{
 	case ga_newgame:
-		NewGame();
+		G_DoNewGame();
 		break;
 	case ga_newgame2:
 		// This tic still runs with the old state, the new game starts with
@@ -168,52 +94,31 @@ bool DispatchAction()
 		return false;
 	case ga_recordgame:
 		G_CheckDemoStatus();
-		if (GameActionHooks.RecordDemo == nullptr || GameActionHooks.BeginRecording == nullptr)
-		{
-			DropAction("record demo");
-			break;
-		}
-		GameActionHooks.RecordDemo(newdemoname.GetChars());
-		GameActionHooks.BeginRecording(newdemomap.GetChars());
-		NewGame();
+		G_RecordDemo(newdemoname.GetChars());
+		G_BeginRecording(newdemomap.GetChars());
+		G_DoNewGame();
 		break;
 	case ga_loadgame:
 	case ga_loadgamehidecon:
 	case ga_autoloadgame:
-		LoadGame();
+		G_DoLoadGame();
 		break;
 	case ga_loadgameplaydemo:
-		LoadGame();
-		if (GameActionHooks.DoPlayDemo != nullptr)
-		{
-			GameActionHooks.DoPlayDemo();
-		}
+		G_DoLoadGame();
+		G_DoPlayDemo();
 		break;
 	case ga_savegame:
-		if (GameActionHooks.DoSaveGame != nullptr)
-		{
-			GameActionHooks.DoSaveGame(true, false, savegamefile, savedescription.GetChars());
-		}
+		G_DoSaveGame(true, false, savegamefile, savedescription.GetChars());
 		gameaction = ga_nothing;
 		savegamefile = "";
 		savedescription = "";
 		break;
 	case ga_autosave:
-		if (GameActionHooks.DoAutoSave != nullptr)
-		{
-			GameActionHooks.DoAutoSave();
-		}
+		G_DoAutoSave();
 		gameaction = ga_nothing;
 		break;
 	case ga_playdemo:
-		if (GameActionHooks.DoPlayDemo != nullptr)
-		{
-			GameActionHooks.DoPlayDemo();
-		}
-		else
-		{
-			DropAction("play demo");
-		}
+		G_DoPlayDemo();
 		break;
 	case ga_completed:
 		G_DoCompleted();
@@ -222,10 +127,7 @@ bool DispatchAction()
 		G_DoWorldDone();
 		break;
 	case ga_screenshot:
-		if (GameActionHooks.ScreenShot != nullptr)
-		{
-			GameActionHooks.ScreenShot(shotfile.GetChars());
-		}
+		M_ScreenShot(shotfile.GetChars());
 		shotfile = "";
 		gameaction = ga_nothing;
 		break;
@@ -237,10 +139,7 @@ bool DispatchAction()
 		FullConsole();
 		break;
 	case ga_resumeconversation:
-		if (GameActionHooks.ResumeConversation != nullptr)
-		{
-			GameActionHooks.ResumeConversation();
-		}
+		P_ResumeConversation();
 		gameaction = ga_nothing;
 		break;
 	case ga_intro:
@@ -279,17 +178,14 @@ void RunPlayerCommands(int slot, int32_t randomSum)
 			RunNetSpecs(i, slot);
 		}
 		ticcmd_t* agreed = &netcmds[i][slot];
-		if (demorecording && GameActionHooks.WriteDemoTiccmd != nullptr)
+		if (demorecording)
 		{
-			GameActionHooks.WriteDemoTiccmd(agreed, i, slot);
+			G_WriteDemoTiccmd(agreed, i, slot);
 		}
 		player.oldbuttons = player.cmd.ucmd.buttons;
 		if (demoplayback)
 		{
-			if (GameActionHooks.ReadDemoTiccmd != nullptr)
-			{
-				GameActionHooks.ReadDemoTiccmd(&player.cmd, i);
-			}
+			G_ReadDemoTiccmd(&player.cmd, i);
 		}
 		else
 		{
@@ -402,10 +298,9 @@ void G_Ticker()
 		{
 			G_DoPlayerPop(i);
 		}
-		if ((players[i].playerstate == PST_REBORN || players[i].playerstate == PST_ENTER) &&
-			GameActionHooks.DoReborn != nullptr)
+		if ((players[i].playerstate == PST_REBORN || players[i].playerstate == PST_ENTER) && Level != nullptr)
 		{
-			GameActionHooks.DoReborn(Level, i, false);
+			Level->DoReborn(i, false);
 		}
 	}
 

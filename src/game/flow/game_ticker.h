@@ -17,29 +17,6 @@ extern FString shotfile;
 // A full-screen toggle asked for; the next tic runs "toggle vid_fullscreen".
 extern bool ToggleFullscreen;
 
-// The handlers of game actions whose code lives with savegames, demos,
-// screenshots and dialogues; an unset handler leaves the action to be
-// dropped with a developer message, so that the dispatch cannot spin on it.
-struct FGameActionHooks
-{
-	void (*DoNewGame)();
-	void (*DoReborn)(FLevelLocals* level, int player, bool fromTravel);
-	void (*DoLoadLevel)(const FString& mapName, int position, bool autosave, bool newGame);
-	void (*PlayerFinishLevel)(int player, int mode, int flags);
-	FPlayerStart* (*PickPlayerStart)(FLevelLocals* level, int player, int flags);
-	AActor* (*SpawnPlayer)(FLevelLocals* level, FPlayerStart* start, int player, int flags);
-	void (*DoLoadGame)();
-	void (*DoSaveGame)(bool okForQuicksave, bool forceQuicksave, const FString& fileName, const char* description);
-	void (*DoAutoSave)();
-	void (*DoPlayDemo)();
-	void (*RecordDemo)(const char* name);
-	void (*BeginRecording)(const char* startMap);
-	void (*WriteDemoTiccmd)(ticcmd_t* cmd, int player, int slot);
-	void (*ReadDemoTiccmd)(ticcmd_t* cmd, int player);
-	void (*ScreenShot)(const char* fileName);
-	void (*ResumeConversation)();
-};
-extern FGameActionHooks GameActionHooks;
 
 // One game tic.
 void G_Ticker();

@@ -27,6 +27,7 @@
 #include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
+#include "simulation/actors/player_starts.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "textures/textures.h"
@@ -227,10 +228,7 @@ void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags,
 			{
 				player->mo->special1 = 0;
 			}
-			if (GameActionHooks.DoReborn != nullptr)
-			{
-				GameActionHooks.DoReborn(this, i, true);
-			}
+			DoReborn(i, true);
 		}
 	}
 
@@ -298,10 +296,7 @@ void G_DoCompleted()
 	}
 	if (gamestate == GS_TITLELEVEL)
 	{
-		if (GameActionHooks.DoLoadLevel != nullptr)
-		{
-			GameActionHooks.DoLoadLevel(pendinglevel, startpos, false, false);
-		}
+		G_DoLoadLevel(pendinglevel, startpos, false, false);
 		viewactive = true;
 		return;
 	}
@@ -415,9 +410,9 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		if (playeringame[i] && GameActionHooks.PlayerFinishLevel != nullptr)
+		if (playeringame[i])
 		{
-			GameActionHooks.PlayerFinishLevel(i, mode, levelchangeflags);
+			G_PlayerFinishLevel(i, EFinishLevelType(mode), levelchangeflags);
 		}
 	}
 
@@ -559,10 +554,7 @@ void G_DoWorldDone()
 		pendinglevel = level->MapName;
 	}
 	level->StartTravel();
-	if (GameActionHooks.DoLoadLevel != nullptr)
-	{
-		GameActionHooks.DoLoadLevel(pendinglevel, startpos, true, false);
-	}
+	G_DoLoadLevel(pendinglevel, startpos, true, false);
 	gameaction = ga_nothing;
 	viewactive = true;
 }
@@ -627,8 +619,7 @@ int FLevelLocals::FinishTravel()
 		const int slot = int(player - players);
 		pawn->ChangeStatNum(StatPlayer);
 		AActor* oldPawn = player->mo != pawn ? player->mo : nullptr;
-		FPlayerStart* start =
-			GameActionHooks.PickPlayerStart != nullptr ? GameActionHooks.PickPlayerStart(this, slot, 0) : nullptr;
+		FPlayerStart* start = PickPlayerStart(slot, 0);
 		if (start == nullptr)
 		{
 			if (oldPawn != nullptr)
@@ -642,9 +633,7 @@ int FLevelLocals::FinishTravel()
 			}
 		}
 		// A pawn spawned at the start only to read the spot's surroundings.
-		AActor* placeholder = start != nullptr && GameActionHooks.SpawnPlayer != nullptr
-			? GameActionHooks.SpawnPlayer(this, start, slot, 1)
-			: nullptr;
+		AActor* placeholder = start != nullptr ? RebirthCalls.SpawnPlayer(this, start, slot, 1) : nullptr;
 		if (placeholder != nullptr)
 		{
 			if (!(levelchangeflags & LCF_KEEPFACING))

@@ -33,7 +33,9 @@
 #include "level/mapinfo/map_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_data.h"
+#include "simulation/movement/bots.h"
 #include "simulation/movement/effects.h"
+#include "render/scene/level_render_data.h"
 #include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
@@ -73,22 +75,6 @@ int finishstate = 2;
 FRandom pr_classchoice("RandomPlayerClassChoice");
 
 const FNewGameCalls DefaultNewGameCalls = {
-	.ClearHubInfo = &G_ClearHubInfo,
-	.ClearACSVars = &P_ClearACSVars,
-	.DoDeferedScripts = [](FLevelLocals*) {},
-	.StartNewGame = &STAT_StartNewGame,
-	.InitBots = [] {},
-	.CreateStatusBar = &ST_CreateStatusBar,
-	.AttachStatusBar = [](int playernum) {
-		if (StatusBar != nullptr && playernum >= 0 && playernum < MAXPLAYERS)
-			StatusBar->AttachToPlayer(&players[playernum]);
-	},
-	.InitSkyMap = [](FLevelLocals*) {},
-	.InitParticles = [](FLevelLocals*) {},
-	.ClearTicCommandRequests = &G_ClearTicRequests,
-	.UnSnapshotLevel = [](FLevelLocals* level, bool hubLoad) { level->UnSnapshotLevel(hubLoad); },
-	.FinishTravel = [](FLevelLocals* level) { return level->FinishTravel(); },
-	.CreateAutosaver = [](FLevelLocals* level) { CreateAutosaver(level); },
 	// No cutscene runner is valid yet: the new game starts at once.
 	.StartIntroCutscene = [](const CutsceneDef&, void (*)(bool)) { return false; },
 };
@@ -304,7 +290,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 
 	if (!savegamerestore)
 	{
-		NewGameCalls.ClearHubInfo();
+		G_ClearHubInfo();
 		G_ClearSnapshots();
 		P_RemoveDefereds();
 		for (level_info_t& info : LevelInfos) info.flags &= ~LEVEL_VISITED;
@@ -329,7 +315,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 		paused = 0;
 		S_ResumeSound(false);
 	}
-	NewGameCalls.CreateStatusBar(titleLevel);
+	ST_CreateStatusBar(titleLevel);
 
 	if (!P_CheckMapData(mapname.GetChars()))
 	{
@@ -345,7 +331,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 			rngseed = useStaticRngSeed ? uint32_t(staticRngSeed) : rngseed + 1;
 		}
 		FRandom::StaticClearRandom();
-		NewGameCalls.ClearACSVars(true);
+		P_ClearACSVars(true);
 		if (::Level != nullptr)
 		{
 			::Level->time = 0;
@@ -369,7 +355,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 			}
 		}
 		for (player_t& player : players) player.playerstate = PST_ENTER;
-		NewGameCalls.StartNewGame(mapname.GetChars());
+		STAT_StartNewGame(mapname.GetChars());
 	}
 
 	usergame = !titleLevel;
@@ -377,7 +363,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 	demoplayback = false;
 	automapactive = false;
 
-	if (deathmatch == 0) NewGameCalls.InitBots();
+	if (deathmatch == 0) bglobal.Init();
 
 	if (titleLevel) gamestate = GS_TITLELEVEL;
 	else if (gamestate != GS_STARTUP) gamestate = GS_LEVEL;
@@ -410,7 +396,7 @@ void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool new
 	gameaction = ga_nothing;
 
 	buttonMap.ResetButtonStates();
-	NewGameCalls.ClearTicCommandRequests();
+	G_ClearTicRequests();
 	paused = 0;
 
 	if (demoplayback || oldgamestate == GS_STARTUP || oldgamestate == GS_TITLELEVEL) C_HideConsole();
@@ -443,7 +429,7 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 		upper.GetChars(), LevelName.GetChars());
 
 	skyflatnum = TexMan.GetTextureID(gameinfo.SkyFlatName.GetChars(), TexUse_Flat, TEXMAN_Overridable);
-	NewGameCalls.InitSkyMap(this);
+	InitSkyMap(this);
 
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
@@ -462,11 +448,11 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 
 	P_SetupLevel(this, position, newGame);
 
-	if (deathmatch != 0) NewGameCalls.InitBots();
+	if (deathmatch != 0) bglobal.Init();
 	starttime = gametic;
 
-	NewGameCalls.UnSnapshotLevel(this, !savegamerestore);
-	const int failnum = NewGameCalls.FinishTravel(this);
+	UnSnapshotLevel(!savegamerestore);
+	const int failnum = FinishTravel();
 
 	if (!fromsnapshot)
 	{
@@ -494,19 +480,20 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 
 	if (fromsnapshot) Behaviors.StartTypedScripts(SCRIPT_Reopen, nullptr, false, 0, false);
 
-	NewGameCalls.AttachStatusBar(consoleplayer);
+	if (StatusBar != nullptr && consoleplayer >= 0 && consoleplayer < MAXPLAYERS)
+		StatusBar->AttachToPlayer(&players[consoleplayer]);
 	staticEventManager.WorldLoaded();
 	localEventManager.WorldLoaded();
-	NewGameCalls.DoDeferedScripts(this);
+	DoDeferedScripts();
 
-	if (autosave && !savegamerestore && disableautosave <= 0) NewGameCalls.CreateAutosaver(this);
+	if (autosave && !savegamerestore && disableautosave <= 0) CreateAutosaver(this);
 
 	if (failnum > 0) I_Error("no start for player %d found.", failnum);
 }
 
 void FLevelLocals::Init()
 {
-	NewGameCalls.InitParticles(this);
+	P_InitParticles(this);
 	P_ClearParticles(this);
 
 	gravity = double(float(SettingFloat("sv_gravity", 800)) * 35 / 35);

@@ -40,38 +40,12 @@ extern int finishstate;
 
 extern FRandom pr_classchoice;
 
-// Calls a new game and a level load make into other subsystems: those whose
-// code exists call it, the rest start as stand-ins that do nothing. Tests
-// replace entries to watch the order.
+// The episode's intro cutscene before a new game: creates a runner, adds
+// the intro with the completion to run when it ends, and answers whether the
+// runner is valid (it then runs; else it is deleted with the completion never
+// called). The cutscene player fills it once it exists; tests put fakes in.
 struct FNewGameCalls
 {
-	// Hub statistics.
-	void (*ClearHubInfo)();
-	// Map scripting: ACS variables (the global ones too when asked) and the
-	// scripts other maps deferred to this one.
-	void (*ClearACSVars)(bool alsoGlobal);
-	void (*DoDeferedScripts)(FLevelLocals* level);
-	// The statistics file: a game starts on the map.
-	void (*StartNewGame)(const char* mapname);
-	// Bots.
-	void (*InitBots)();
-	// Status bar: made for the game, attached to the console player.
-	void (*CreateStatusBar)(bool titleLevel);
-	void (*AttachStatusBar)(int playernum);
-	// Renderer and effects.
-	void (*InitSkyMap)(FLevelLocals* level);
-	void (*InitParticles)(FLevelLocals* level);
-	// The tic-command builder's pending requests and view accumulators.
-	void (*ClearTicCommandRequests)();
-	// Level state: the hub snapshot, travelling players (the number of a
-	// player who found no start, 0 when all did) and the autosaver.
-	void (*UnSnapshotLevel)(FLevelLocals* level, bool hubLoad);
-	int (*FinishTravel)(FLevelLocals* level);
-	void (*CreateAutosaver)(FLevelLocals* level);
-	// Cutscenes: creates a runner for the episode's intro, adds the intro
-	// with the completion to run when it ends, and answers whether the
-	// runner is valid (it then runs; else it is deleted with the completion
-	// never called).
 	bool (*StartIntroCutscene)(const CutsceneDef& intro, void (*completion)(bool));
 };
 extern FNewGameCalls NewGameCalls;

@@ -19,6 +19,7 @@
 #include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
+#include "render/scene/level_render_data.h"
 #include "render/scene/scene_serialization.h"
 #include "simulation/actors/skin_choice.h"
 #include "world/actor.h"
@@ -280,7 +281,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 
 	if (arc.isReading())
 	{
-		NewGameCalls.InitSkyMap(this);
+		InitSkyMap(this);
 		AirControlChanged();
 	}
 

@@ -62,11 +62,6 @@ EXTERN_CVAR(Int, autosavecount)
 bool insave = false;
 int nextautosave = -1;
 
-const FSavegameCalls DefaultSavegameCalls = {
-	.SnapshotLevel = [](FLevelLocals* level) { level->SnapshotLevel(); },
-	.SerializeStatistics = &STAT_Serialize,
-};
-FSavegameCalls SavegameCalls = DefaultSavegameCalls;
 
 namespace
 {
@@ -253,7 +248,7 @@ void WriteSavegameGlobals(FSerializer& arc)
 	}
 	uint8_t freeze = globalfreeze ? 1 : 0;
 	arc("globalfreeze", freeze)("startpos", startpos)("laststartpos", laststartpos);
-	SavegameCalls.SerializeStatistics(arc);
+	STAT_Serialize(arc);
 	StaticWriteRNGState(arc);
 	P_WriteACSDefereds(arc);
 	P_WriteACSVars(arc);
@@ -336,7 +331,7 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 		cleanup.frozen = true;
 	}
 	insave = true;
-	SavegameCalls.SnapshotLevel(Level);
+	Level->SnapshotLevel();
 
 	FSerializer savegameinfo;
 	FSerializer savegameglobals;
@@ -557,7 +552,7 @@ void G_DoLoadGame()
 	FinishLoadingCVars();
 	savegamerestore = false;
 
-	SavegameCalls.SerializeStatistics(arc);
+	STAT_Serialize(arc);
 	StaticReadRNGState(arc);
 	P_ReadACSDefereds(arc);
 	P_ReadACSVars(arc);

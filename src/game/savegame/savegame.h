@@ -31,17 +31,6 @@ extern bool insave;
 // The slot the next autosave writes, -1 before the first one picks it.
 extern int nextautosave;
 
-// Calls into the level document and the statistics of the game in progress,
-// which other parts of the game provide; tests replace them to watch.
-struct FSavegameCalls
-{
-	// Writes the level's state into its level information record's snapshot.
-	void (*SnapshotLevel)(FLevelLocals* level);
-	// The statistics of the game in progress.
-	void (*SerializeStatistics)(FSerializer& arc);
-};
-extern FSavegameCalls SavegameCalls;
-extern const FSavegameCalls DefaultSavegameCalls;
 
 // Asks for a save at the next tic, unless the save cannot be made now; the
 // refusal is printed.

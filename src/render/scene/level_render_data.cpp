@@ -91,3 +91,9 @@ void R_FreePastViewers()
 {
 	R_ClearInterpolationPath();
 }
+
+void InitSkyMap(FLevelLocals*)
+{
+	// The sky is drawn by the scene's sky pass, which does not exist yet;
+	// until then there is nothing to derive.
+}

@@ -39,3 +39,9 @@ void FCajunMaster::RemoveAllBots(FLevelLocals*, bool)
 void FCajunMaster::BotTick(AActor*)
 {
 }
+
+void FCajunMaster::Init()
+{
+	// The bots' brains and roster come with bot thinking; until then no bot
+	// joins, so there is nothing to ready.
+}

@@ -14,6 +14,9 @@ public:
 	bool TryAddBot(FLevelLocals* level, int player, uint8_t botSlot, const char* botInfo, int32_t botValue);
 	// Removes every bot from the game; fromNet when a net command asked.
 	void RemoveAllBots(FLevelLocals* level, bool fromNet);
+	// Readies the bots for a level: their brains and the roster of who may
+	// join.
+	void Init();
 	// Each bot's look at an item, missile or monster that ticked.
 	void BotTick(AActor* actor);
 

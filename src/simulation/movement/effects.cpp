@@ -16,3 +16,7 @@ void P_InitEffects()
 void P_ClearParticles(FLevelLocals*)
 {
 }
+
+void P_InitParticles(FLevelLocals*)
+{
+}

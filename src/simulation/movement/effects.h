@@ -19,3 +19,5 @@ struct FLevelLocals;
 // going with the level.
 void P_InitEffects();
 void P_ClearParticles(FLevelLocals* level);
+// Rebuilds the level's particle pool for the current r_maxparticles.
+void P_InitParticles(FLevelLocals* level);

@@ -17,3 +17,8 @@ void LoadStrifeConversations(FLevelLocals*, MapData*, const char*)
 {
 	// No dialogue is read until the dialogue loader exists.
 }
+
+void P_ResumeConversation()
+{
+	// No dialogue is ever open until the dialogue runtime exists.
+}

@@ -14,3 +14,6 @@ class MapData;
 // Reads the level's conversation scripts (the map's DIALOGUE lump, or the
 // SCRIPTxx lump of its number).
 void LoadStrifeConversations(FLevelLocals* level, MapData* map, const char* mapname);
+
+// Reopens the console player's dialogue where a savegame or a menu left it.
+void P_ResumeConversation();
