@@ -50,7 +50,6 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_renderer.h"
 #include "common/audio/sound/sound_startup.h"
-#include "common/audio/sound/music.h"
 #include "simulation/movement/decal_library.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
