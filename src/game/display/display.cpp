@@ -272,6 +272,7 @@ void D_Display()
 	FrameTime = I_msTimeFS();
 	activeFrameBuffer->frameTime = int64_t(FrameTime);
 	CheckBench();
+	activeFrameBuffer->BeginFrame();
 	texAnimator.UpdateAnimations(FrameTime);
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
@@ -292,6 +293,8 @@ void D_Display()
 		C_DrawConsole();
 		drawer->End();
 		ReleaseWipeScreen(wipeStart);
+		activeFrameBuffer->Update();
+		drawer->OnFrameDone();
 		FrameCycles = uint64_t(GetClockCycle() - cycleStart);
 		return;
 	default:
@@ -319,6 +322,10 @@ void D_Display()
 		ReleaseWipeScreen(wipeStart);
 		D_OverlayPass();
 		drawer->End();
+		// The device draws the frame's 2D layer and presents it; the wipe's
+		// own loop did that for each of its frames.
+		activeFrameBuffer->Update();
+		drawer->OnFrameDone();
 	}
 	FrameCycles = uint64_t(GetClockCycle() - cycleStart);
 }

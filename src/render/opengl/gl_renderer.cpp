@@ -1,6 +1,8 @@
 #include "render/opengl/gl_renderer.h"
 
+#include "render/opengl/gl_debug.h"
 #include "render/opengl/gl_hardware_texture.h"
+#include "render/opengl/gl_render_state.h"
 #include "render/opengl/gl_shader.h"
 #include "textures/textures.h"
 
@@ -11,6 +13,11 @@ FGLRenderer* glRenderer = nullptr;
 
 void FGLRenderer::Initialize()
 {
+	glGenVertexArrays(1, &mVAOID);
+	glBindVertexArray(mVAOID);
+	FGLDebug::LabelObject(GL_VERTEX_ARRAY, mVAOID, "FGLRenderer.mVAOID");
+	mFBID = 0;
+	mOldFBID = 0;
 	mShaderManager = new FShaderManager;
 	mSamplerManager = new FSamplerManager;
 }
@@ -23,6 +30,53 @@ FGLRenderer::~FGLRenderer()
 	mShaderManager = nullptr;
 	delete mSamplerManager;
 	mSamplerManager = nullptr;
+	if (!glContextAvailable)
+	{
+		return;
+	}
+	if (mFBID != 0)
+	{
+		glDeleteFramebuffers(1, &mFBID);
+	}
+	if (mVAOID != 0)
+	{
+		glBindVertexArray(0);
+		glDeleteVertexArrays(1, &mVAOID);
+	}
+}
+
+bool FGLRenderer::StartOffscreen()
+{
+	const bool first = mFBID == 0;
+	if (first)
+	{
+		glGenFramebuffers(1, &mFBID);
+	}
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &mOldFBID);
+	glBindFramebuffer(GL_FRAMEBUFFER, mFBID);
+	if (first)
+	{
+		FGLDebug::LabelObject(GL_FRAMEBUFFER, mFBID, "OffscreenFB");
+	}
+	return true;
+}
+
+void FGLRenderer::EndOffscreen()
+{
+	glBindFramebuffer(GL_FRAMEBUFFER, GLuint(mOldFBID));
+}
+
+void FGLRenderer::BindToFrameBuffer(FTexture* texture)
+{
+	auto* hardware = static_cast<FHardwareTexture*>(texture->GetHardwareTexture(0, 0));
+	if (hardware == nullptr)
+	{
+		return;
+	}
+	hardware->BindOrCreate(texture, 0, 0, 0, 0);
+	FHardwareTexture::Unbind(0);
+	glRenderState.ClearLastMaterial();
+	hardware->BindToFrameBuffer(texture->GetTexelWidth(), texture->GetTexelHeight());
 }
 
 }

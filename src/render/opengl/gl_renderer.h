@@ -1,7 +1,12 @@
 #pragma once
 // The OpenGL-only services of the frame buffer: shader and sampler
-// managers. One instance, reached through glRenderer while the OpenGL frame
-// buffer runs.
+// managers, the one vertex-array object, the offscreen frame buffer for
+// rendering into textures, and the light-map texture. One instance,
+// reached through glRenderer while the OpenGL frame buffer runs.
+
+#include "render/opengl/gl_loader.h"
+
+class FTexture;
 
 namespace OpenGLRenderer
 {
@@ -18,12 +23,21 @@ public:
 	FGLRenderer(const FGLRenderer&) = delete;
 	FGLRenderer& operator=(const FGLRenderer&) = delete;
 
-	// Creates the managers; the GL context must be current.
+	// Creates the managers and the vertex-array object; the GL context must
+	// be current.
 	void Initialize();
+	bool StartOffscreen();
+	void EndOffscreen();
+	// Makes the texture's GPU copy the colour target of the bound frame
+	// buffer.
+	void BindToFrameBuffer(FTexture* texture);
 
 	OpenGLFrameBuffer* framebuffer;
 	FShaderManager* mShaderManager = nullptr;
 	FSamplerManager* mSamplerManager = nullptr;
+	GLuint mFBID = 0;
+	GLuint mVAOID = 0;
+	GLint mOldFBID = 0;
 };
 
 extern FGLRenderer* glRenderer;

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "console/cvars.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
 #include "render/opengl/gl_buffers.h"
 #include "render/opengl/gl_capabilities.h"
 #include "render/opengl/gl_debug.h"
@@ -10,8 +14,21 @@
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/gl_render_state.h"
 #include "render/opengl/gl_renderer.h"
+#include "render/scene/bone_buffer.h"
+#include "render/scene/draw_2d.h"
+#include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/light_buffer.h"
+#include "render/scene/render_stats.h"
+#include "render/scene/sky_vertex_buffer.h"
+#include "render/scene/stereo_modes.h"
+#include "render/scene/viewpoint_buffer.h"
+#include "textures/material.h"
+#include "textures/textures.h"
+#include "utility/printf.h"
 
 EXTERN_CVAR(Bool, vid_vsync)
+EXTERN_CVAR(Int, gl_pipeline_depth)
+CVAR(Bool, gl_finishbeforeswap, false, Archived | GlobalSection)
 
 namespace
 {
@@ -46,9 +63,26 @@ OpenGLFrameBuffer::~OpenGLFrameBuffer()
 	{
 		glContextAvailable = false;
 	}
+	delete flatVertices;
+	flatVertices = nullptr;
+	delete skyVertices;
+	skyVertices = nullptr;
+	delete viewpoints;
+	viewpoints = nullptr;
+	delete lights;
+	lights = nullptr;
+	delete bones;
+	bones = nullptr;
+	mShadowMap.Reset();
+	shadowMap = nullptr;
 	delete glRenderer;
 	glRenderer = nullptr;
+	if (mLightmapTexture != 0 && glContextAvailable)
+	{
+		glDeleteTextures(1, &mLightmapTexture);
+	}
 	mDebug.reset();
+	glRenderState.ResetVertexBuffer();
 	// The base deletes the context next.
 	glContextAvailable = false;
 }
@@ -63,6 +97,12 @@ void OpenGLFrameBuffer::InitializeState()
 	}
 	glContextAvailable = true;
 	gl_LoadExtensions();
+
+	// Fixed for this frame buffer's life: a later change of the setting
+	// takes effect after a restart, as its notice says.
+	mPipelineNbr = gl_pipeline_depth > 1 ? 2 : 1;
+	mPipelineType = gl_pipeline_depth > 0 ? 1 : 0;
+
 	capabilityFlags = int(gl.flags);
 	shaderLanguageVersion = gl.glslversion;
 	uniformBufferAlignment = unsigned(gl.uniformblockalignment);
@@ -73,9 +113,44 @@ void OpenGLFrameBuffer::InitializeState()
 		gl_PrintStartupLog();
 	}
 
+	glDepthFunc(GL_LESS);
+	glEnable(GL_DITHER);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	glEnable(GL_POLYGON_OFFSET_LINE);
+	glEnable(GL_BLEND);
+	glEnable(GL_DEPTH_CLAMP);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_LINE_SMOOTH);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glClearColor(0, 0, 0, 0);
+	glClearDepth(1.0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+	SetViewportRects(nullptr);
+
+	flatVertices = new FFlatVertexBuffer(GetWidth(), GetHeight(), mPipelineNbr);
+	skyVertices = new FSkyVertexBuffer;
+	viewpoints = new HWViewpointBuffer(mPipelineNbr);
+	lights = new FLightBuffer(mPipelineNbr);
+	bones = new BoneBuffer(mPipelineNbr);
+	shadowMap = &mShadowMap;
+
 	delete glRenderer;
 	glRenderer = new FGLRenderer(this);
 	glRenderer->Initialize();
+
+	for (IDataBuffer* buffer : {static_cast<IDataBuffer*>(lights->currentBuffer), static_cast<IDataBuffer*>(bones->currentBuffer)})
+	{
+		if (auto* data = dynamic_cast<GLDataBuffer*>(buffer))
+		{
+			data->BindBase();
+		}
+	}
+
+	IIndexBuffer* indices = nullptr;
+	IVertexBuffer* vertices = flatVertices->GetBufferObjects(&indices);
+	glRenderState.SetVertexBuffer(vertices, 0, 0, indices);
 
 	mDebug = std::make_unique<FGLDebug>();
 	mDebug->Update();
@@ -84,6 +159,18 @@ void OpenGLFrameBuffer::InitializeState()
 const char* OpenGLFrameBuffer::DeviceName()
 {
 	return gl.modelstring != nullptr ? gl.modelstring : "OpenGL";
+}
+
+void OpenGLFrameBuffer::SetVSync(bool vsync)
+{
+	GLint drawBuffer = 0, readBuffer = 0;
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBuffer);
+	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	SystemGLFrameBuffer::SetVSync(vsync);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBuffer));
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBuffer));
 }
 
 void OpenGLFrameBuffer::SetTextureFilterMode()
@@ -99,9 +186,72 @@ IHardwareTexture* OpenGLFrameBuffer::CreateHardwareTexture(int bytesPerTexel)
 	return new FHardwareTexture(bytesPerTexel);
 }
 
+void OpenGLFrameBuffer::PrecacheMaterial(FMaterial* material, int translation)
+{
+	if (material == nullptr || material->Source()->GetUseType() == TexUse_SWCanvas)
+	{
+		return;
+	}
+	MaterialLayerInfo* layer = nullptr;
+	auto* base = static_cast<FHardwareTexture*>(material->GetLayer(0, translation, &layer));
+	if (base != nullptr && layer != nullptr && base->BindOrCreate(layer->LayerTex, 0, 0, translation, layer->ScaleFlags))
+	{
+		for (int i = 1; i < material->NumLayers(); i++)
+		{
+			auto* extra = static_cast<FHardwareTexture*>(material->GetLayer(i, 0, &layer));
+			if (extra != nullptr && layer != nullptr)
+			{
+				extra->BindOrCreate(layer->LayerTex, i, 0, 0, layer->ScaleFlags);
+			}
+		}
+	}
+	FHardwareTexture::UnbindAll();
+	glRenderState.ClearLastMaterial();
+}
+
+void OpenGLFrameBuffer::BeginFrame()
+{
+	SetViewportRects(nullptr);
+	if (viewpoints != nullptr)
+	{
+		viewpoints->Clear();
+	}
+}
+
 FRenderState* OpenGLFrameBuffer::RenderState()
 {
 	return &glRenderState;
+}
+
+void OpenGLFrameBuffer::InitLightmap(int size, int count, TArray<uint16_t>& data)
+{
+	if (data.Size() == 0)
+	{
+		return;
+	}
+	// Map data decides the sizes: a short array must not reach the driver.
+	const int64_t expected = size > 0 && count > 0 ? int64_t(size) * size * count * 3 : -1;
+	if (expected != int64_t(data.Size()))
+	{
+		Printf("Light map data of %u halves does not match its %lld (size %d, %d pages); no light map\n",
+			data.Size(), (long long)(expected < 0 ? 0 : expected), size, count);
+		data.Reset();
+		return;
+	}
+	GLint activeUnit = 0;
+	glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+	glActiveTexture(GL_TEXTURE0 + 17);
+	if (mLightmapTexture == 0)
+	{
+		glGenTextures(1, &mLightmapTexture);
+	}
+	glBindTexture(GL_TEXTURE_2D_ARRAY, mLightmapTexture);
+	glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGB16F, size, size, count, 0, GL_RGB, GL_HALF_FLOAT, &data[0]);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+	glActiveTexture(GLenum(activeUnit));
+	data.Reset();
 }
 
 IVertexBuffer* OpenGLFrameBuffer::CreateVertexBuffer()
@@ -117,6 +267,141 @@ IIndexBuffer* OpenGLFrameBuffer::CreateIndexBuffer()
 IDataBuffer* OpenGLFrameBuffer::CreateDataBuffer(int bindingPoint, bool storage, bool)
 {
 	return new GLDataBuffer(bindingPoint, storage);
+}
+
+void OpenGLFrameBuffer::WaitForCommands(bool)
+{
+	glFinish();
+}
+
+void OpenGLFrameBuffer::RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunction)
+{
+	if (glRenderer == nullptr || texture == nullptr)
+	{
+		return;
+	}
+	glRenderer->StartOffscreen();
+	glRenderer->BindToFrameBuffer(texture);
+	IntRect bounds;
+	bounds.left = bounds.top = 0;
+	bounds.width = std::min(gl.max_texturesize, texture->GetTexelWidth());
+	bounds.height = std::min(gl.max_texturesize, texture->GetTexelHeight());
+	renderFunction(bounds);
+	glRenderer->EndOffscreen();
+	texture->needsUpdate = false;
+	texture->firstUpdate = false;
+	camtexcount++;
+}
+
+void OpenGLFrameBuffer::Draw2D()
+{
+	if (glRenderer == nullptr || drawer2D == nullptr)
+	{
+		return;
+	}
+	::Draw2D(drawer2D, glRenderState);
+}
+
+void OpenGLFrameBuffer::SetViewportRects(IntRect* bounds)
+{
+	DFrameBuffer::SetViewportRects(bounds);
+	if (bounds == nullptr)
+	{
+		VRMode::GetVRMode(true)->AdjustViewport(this);
+	}
+}
+
+void OpenGLFrameBuffer::Update()
+{
+	twoDTime.Reset();
+	finish3DTime.Reset();
+	finish3DTime.Clock();
+	// The 2D layer straight into the back buffer's letterbox, until the
+	// render buffers and present shaders take over the presentation.
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	Draw2D();
+	if (drawer2D != nullptr)
+	{
+		drawer2D->Clear();
+	}
+	finish3DTime.Unclock();
+	Swap();
+	DFrameBuffer::Update();
+}
+
+void OpenGLFrameBuffer::Swap()
+{
+	finishTime.Reset();
+	finishTime.Clock();
+	// The pipeline type was fixed at start: following the live setting here
+	// would fence a pipeline that was never made.
+	if (mPipelineType > 0 && flatVertices != nullptr)
+	{
+		flatVertices->currentBuffer->GPUDropSync();
+		FPSLimit();
+		SwapBuffers();
+		flatVertices->AdvancePipeline();
+		glRenderState.SetVertexBuffer(flatVertices->currentBuffer, 0, 0, flatVertices->indexBuffer);
+	}
+	else if (gl_finishbeforeswap && camtexcount == 0)
+	{
+		glFinish();
+		FPSLimit();
+		SwapBuffers();
+	}
+	else
+	{
+		FPSLimit();
+		SwapBuffers();
+		glFinish();
+	}
+	finishTime.Unclock();
+	camtexcount = 0;
+	FHardwareTexture::UnbindAll();
+	glRenderState.ClearLastMaterial();
+	if (mDebug != nullptr)
+	{
+		mDebug->Update();
+	}
+}
+
+TArray<uint8_t> OpenGLFrameBuffer::GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma)
+{
+	const IntRect& box = outputLetterbox;
+	TArray<uint8_t> result;
+	if (box.width <= 0 || box.height <= 0)
+	{
+		return result;
+	}
+	TArray<uint8_t> pixels;
+	pixels.Resize(unsigned(box.width) * unsigned(box.height) * 3);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(box.left, box.top, box.width, box.height, GL_RGB, GL_UNSIGNED_BYTE, &pixels[0]);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+	const int w = GetWidth();
+	const int h = GetHeight();
+	result.Resize(unsigned(w) * unsigned(h) * 3);
+	const float inverseWidth = 1.f / float(w);
+	const float inverseHeight = 1.f / float(h);
+	for (int y = 0; y < h; y++)
+	{
+		const int sourceRow = int((float(y) + 0.5f) * inverseHeight * float(box.height));
+		for (int x = 0; x < w; x++)
+		{
+			const int sourceColumn = int((float(x) + 0.5f) * inverseWidth * float(box.width));
+			const uint8_t* source = &pixels[(unsigned(sourceRow) * unsigned(box.width) + unsigned(sourceColumn)) * 3];
+			// GL rows run bottom-up.
+			uint8_t* destination = &result[(unsigned(h - 1 - y) * unsigned(w) + unsigned(x)) * 3];
+			destination[0] = source[0];
+			destination[1] = source[1];
+			destination[2] = source[2];
+		}
+	}
+	pitch = w * 3;
+	colorType = SST_RGB;
+	gamma = 1.0f;
+	return result;
 }
 
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The frame buffer of an OpenGL window; its base creates the window and the
-// context. It makes the backend's buffers, textures and render state for
-// the rest of the engine.
+// context. It owns the shared GPU data of the hardware renderer and the
+// OpenGL-only services, makes the backend's buffers, textures and render
+// state for the rest of the engine, and runs the frame: begin, draw, swap.
 
 #include <memory>
 
 #include "platform/sdl_video.h"
+#include "render/scene/shadow_map.h"
 
 namespace OpenGLRenderer
 {
@@ -19,18 +21,36 @@ public:
 	~OpenGLFrameBuffer() override;
 
 	void InitializeState() override;
+	void Update() override;
+	void SetVSync(bool vsync) override;
 	int BackendKind() override { return 2; }
 	const char* DeviceName() override;
 	bool SavePicIsFlipped() override { return true; }
 	void SetTextureFilterMode() override;
 	IHardwareTexture* CreateHardwareTexture(int bytesPerTexel) override;
+	void PrecacheMaterial(FMaterial* material, int translation) override;
+	void BeginFrame() override;
 	FRenderState* RenderState() override;
+	void InitLightmap(int size, int count, TArray<uint16_t>& data) override;
 	IVertexBuffer* CreateVertexBuffer() override;
 	IIndexBuffer* CreateIndexBuffer() override;
 	IDataBuffer* CreateDataBuffer(int bindingPoint, bool storage, bool resizable) override;
+	void WaitForCommands(bool) override;
+	void RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunction) override;
+	void Draw2D() override;
+	void SetViewportRects(IntRect* bounds) override;
+	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
+
+	// The end of a frame: present and advance the pipeline.
+	void Swap();
 
 	std::unique_ptr<FGLDebug> mDebug;
+	IShadowMap mShadowMap;
 	int camtexcount = 0;
+	// Fixed by InitializeState for the frame buffer's life.
+	int mPipelineNbr = 1;
+	int mPipelineType = 0;
+	unsigned mLightmapTexture = 0;
 };
 
 }
