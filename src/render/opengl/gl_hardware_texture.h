@@ -4,6 +4,9 @@
 // streaming for canvases, binding through a per-unit cache, and use as a
 // render target.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "render/opengl/gl_loader.h"
 #include "textures/hardware_texture.h"
 
