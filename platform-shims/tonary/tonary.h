@@ -256,8 +256,9 @@ typedef struct SoundDecoder SoundDecoder;
 typedef enum ChannelConfig_
 {
 	ChannelConfig_Mono = 0,
-	ChannelConfig_Stereo = 1
-	/* a file with more channels reports 2, which no output takes */
+	ChannelConfig_Stereo = 1,
+	/* a file with more channels reports this, which no output takes */
+	ChannelConfig_Other = 2
 } ChannelConfig_;
 
 typedef enum SampleType_

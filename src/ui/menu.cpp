@@ -1,10 +1,12 @@
 #include "ui/menu.h"
 
+#include "common/audio/sound/reverb.h"
 #include "console/dispatch.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
 #include "scripting/vm/natives.h"
+#include "ui/message_box.h"
 #include "utility/engine_errors.h"
 
 int menuactive = MENU_Off;
@@ -60,6 +62,8 @@ void M_StartControlPanel()
 void M_Init()
 {
 	M_ClearMenus();
+	// The reverb editor's commands report through message boxes.
+	ReverbMenus.StartMessage = [](const char* text) { M_StartMessage(text, 0); };
 }
 
 void M_ClearMenus()

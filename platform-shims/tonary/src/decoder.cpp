@@ -63,7 +63,7 @@ extern "C" void SoundDecoder_GetInfo(SoundDecoder* decoder, int* sampleRate, Cha
 	{
 		*channels = decoder->channels == 1 ? ChannelConfig_Mono
 			: decoder->channels == 2 ? ChannelConfig_Stereo
-			: ChannelConfig_(2);
+			: ChannelConfig_Other;
 	}
 	if (type != nullptr) *type = decoder->type;
 }

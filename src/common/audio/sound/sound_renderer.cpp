@@ -38,10 +38,8 @@ void I_InitSound()
 		soundRenderer = CreateNullSoundRenderer();
 		return;
 	}
-	SoundRenderer* renderer = nullptr;
-	// Until the device output is built, any other back end finds none and
-	// the null output takes over below, saying so.
-	if (strcasecmp(*snd_backend, "null") == 0) renderer = CreateNullSoundRenderer();
+	SoundRenderer* renderer =
+		strcasecmp(*snd_backend, "null") == 0 ? CreateNullSoundRenderer() : CreateOpenALSoundRenderer();
 	if (renderer == nullptr || !renderer->IsValid())
 	{
 		if (GlobalSoundEngine != nullptr) GlobalSoundEngine->UnloadAllSounds();

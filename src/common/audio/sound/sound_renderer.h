@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "utility/fstring.h"
+#include "utility/tarray.h"
 #include "utility/vectors.h"
 
 // A loaded sample of the output; null means no sound. The OpenAL output keeps
@@ -198,3 +199,10 @@ bool IsOpenALPresent();
 
 // The output that plays nothing.
 SoundRenderer* CreateNullSoundRenderer();
+// The output on OpenAL, on the device snd_aldevice names; IsValid is false
+// when no device could be opened.
+SoundRenderer* CreateOpenALSoundRenderer();
+// The OpenAL devices, and the resamplers of the current context, by name
+// (the sound options' lists).
+TArray<FString> I_ListALDevices();
+TArray<FString> I_ListALResamplers();

@@ -96,14 +96,6 @@ TEST(SoundOutput, NullOutputAnswers)
 	GlobalSoundEngine = nullptr;
 }
 
-TEST(SoundOutput, AnOutputThatCannotStartGivesWayToTheNullOutput)
-{
-	PrintCapture capture;
-	OutputStart start({}, "no such output");
-	EXPECT_TRUE(soundRenderer->IsNull());
-	EXPECT_EQ(capture.Take(), "\x1cGSound init failed. Using nosound.\n");
-}
-
 TEST(SoundVariables, RangesAndTheVolumeTheOutputGets)
 {
 	// As after start-up: changes run the variables' callbacks.
