@@ -52,7 +52,7 @@ if(CMAKE_CROSSCOMPILING)
   # library headers belong to this machine.
   set(_headers ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${_headers})
-  foreach(header zlib.h zconf.h bzlib.h lzma.h lzma utf8proc.h archive.h archive_entry.h rapidjson stb vpx)
+  foreach(header zlib.h zconf.h bzlib.h lzma.h lzma utf8proc.h archive.h archive_entry.h rapidjson stb vpx AL)
     if(EXISTS /usr/include/${header})
       file(CREATE_LINK /usr/include/${header} ${_headers}/${header} SYMBOLIC)
     endif()

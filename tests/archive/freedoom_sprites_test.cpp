@@ -91,6 +91,7 @@ protected:
 		}
 		testsupport::BuildQueuedFunctions();
 		S_ClearPlayerSounds();
+		S_ForgetSkinPlayerSounds();
 		testsupport::ResetSoundTable();
 		VOX_ClearVoxels();
 		PlayerSkins.Clear();

@@ -69,6 +69,7 @@ protected:
 		std::vector<std::string> none;
 		fileSystem.InitMultipleFiles(none);
 		S_ClearPlayerSounds();
+		S_ForgetSkinPlayerSounds();
 		testsupport::ResetSoundTable();
 		VOX_ClearVoxels();
 		TexMan.Init();

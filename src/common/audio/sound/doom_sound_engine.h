@@ -1,7 +1,8 @@
 #pragma once
-// (least) The game's sound engine: lump bytes from the lump directory; the
-// positions of actors, sectors and polyobjects come with the game's sound
-// code, until then every sound is heard at the listener or its point.
+// The game's sound engine: lump bytes from the lump directory, and the
+// positions of actors, sectors, polyobjects and points from the game
+// (SoundGameState.CalcPosVel); without the game every sound is heard at the
+// listener or its point.
 
 #include "common/audio/sound/sound_engine.h"
 
@@ -10,7 +11,16 @@ class DoomSoundEngine : public SoundEngine
 public:
 	void CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
 		FSoundID soundId, TVector3<float>* position, TVector3<float>* velocity, FSoundChan* channelRecord) override;
+	bool ValidatePosVel(int type, const void* source, const TVector3<float>& position,
+		const TVector3<float>& velocity) override;
 	TArray<uint8_t> ReadSound(int lump) override;
+	bool CheckSoundLimit(sfxinfo_t* sfx, const TVector3<float>& position, int nearLimit, float limitRange,
+		int sourceType, const void* source, int channel, float attenuation) override;
+	// A player-sound template plays the concrete sound of the source's
+	// sound class and gender.
+	FSoundID ResolveSound(const void* source, int type, FSoundID soundId, float& attenuation) override;
+	void StopChannel(FSoundChan* channel) override;
+	void CacheSound(sfxinfo_t* sfx) override;
 	// Every entry carries one word for the game (the player-sound flags).
 	int AddSoundLump(const char* logicalName, int lump, int pitchMask, int resourceId, int nearLimit) override;
 };

@@ -1,9 +1,14 @@
 #include "common/audio/sound/level_sounds.h"
 
-// No channel plays and no sound is loaded until the game's sound engine
-// exists, so a level start has nothing to stop or preload yet.
+#include "common/audio/sound/sound_engine.h"
+
+// A new level starts in silence. Its own SNDINFO and SNDSEQ, and loading its
+// sounds ahead of play, come with the level's sound set-up; until then
+// sounds load when they first play.
 void S_Start()
 {
+	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr) return;
+	GlobalSoundEngine->StopAllChannels();
 }
 
 void S_ResetMusic()

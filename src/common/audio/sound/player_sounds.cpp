@@ -121,5 +121,20 @@ void S_ShrinkPlayerSoundLists()
 void S_ClearPlayerSounds()
 {
 	SoundClassTable.clear();
+}
+
+void S_ForgetSkinPlayerSounds()
+{
 	SkinPlayerSounds.Clear();
+}
+
+void S_ReapplySkinPlayerSounds()
+{
+	for (const FSkinSoundCall& call : SkinPlayerSounds)
+	{
+		if (call.Lump < 0)
+			S_AddPlayerSoundExisting(call.SoundClass.GetChars(), call.Gender, FSoundID(call.Template), FSoundID(call.Existing));
+		else
+			S_AddPlayerSound(call.SoundClass.GetChars(), call.Gender, FSoundID(call.Template), call.Lump);
+	}
 }

@@ -19,5 +19,10 @@ FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID t
 FSoundID S_LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound);
 // Puts the class table in name order once every class is known.
 void S_ShrinkPlayerSoundLists();
-// Forgets every class and every remembered skin sound.
+// Forgets every class; the skin sounds stay remembered.
 void S_ClearPlayerSounds();
+// Forgets the skin sounds; a fresh start of the definitions calls it.
+void S_ForgetSkinPlayerSounds();
+// Defines the remembered skin sounds again after the definitions were
+// reloaded.
+void S_ReapplySkinPlayerSounds();

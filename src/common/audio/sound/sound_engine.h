@@ -219,7 +219,11 @@ void S_SoundReset();
 // Entity channels and flags of S_Sound.
 enum : int
 {
+	CHAN_AUTO = 0,
+	CHAN_WEAPON = 1,
 	CHAN_VOICE = 2,
+	CHAN_ITEM = 3,
+	CHAN_BODY = 4,
 	CHANF_UI = ChanUI,
 };
 // Attenuation of a sound heard everywhere.
@@ -235,6 +239,15 @@ class AActor;
 struct FLevelLocals;
 // Plays a sound on an actor, which it then follows.
 void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
+void S_SoundPitchActor(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation,
+	float pitch, float startTime = 0.f);
+// The start behind A_StartSound: local sounds for the local view only, and
+// no restart of a sound with ChanNoStop.
+void S_PlaySoundPitch(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation,
+	float pitch, float startTime);
+void S_StopSound(AActor* actor, int channel);
+void S_StopActorSounds(AActor* actor, int lowestChannel, int highestChannel);
+bool S_IsActorPlayingSomething(AActor* actor, int channel, FSoundID sound);
 // Plays a sound at a fixed point of the level.
 void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation);
@@ -253,6 +266,7 @@ extern SoundStartObserver SoundStarted;
 // What the game tells the sound code about its state; filled by the game at
 // start-up (game/sound_game_state.cpp). Unfilled, there is no network game
 // and nothing is paused.
+class AActor;
 struct SoundGameHooks
 {
 	bool (*IsNetGame)() = nullptr;
@@ -261,5 +275,28 @@ struct SoundGameHooks
 	// background.
 	void (*SetBackgroundPause)(bool paused) = nullptr;
 	bool (*IsBackgroundPaused)() = nullptr;
+	// The running game's family for SNDINFO's $ifdoom and its kin: 1 Doom
+	// (Chex Quest too), 2 Heretic, 4 Hexen, 8 Strife. Unfilled: Doom.
+	int (*GameFamily)() = nullptr;
+	// A gender word ("male", "female", ...) as its number; unfilled: 0.
+	int (*GenderToInt)(const char* word) = nullptr;
+	// Whether the actor may start a sound with these flags: it exists, is
+	// not being destroyed, is not in a silent sector, belongs to the current
+	// level, and is not a pickup sound others must not hear. Unfilled: any.
+	bool (*ActorMayPlay)(AActor* actor, EChanFlags flags) = nullptr;
+	// Whether the compatibility switch that puts every actor sound on one
+	// channel is on.
+	bool (*SoundSlotsCompat)() = nullptr;
+	// Positions and velocities of actors, sectors, polyobjects and points
+	// (portal offsets and the listener's height applied); false when the
+	// game cannot place the source. Unfilled: everything at the listener.
+	bool (*CalcPosVel)(int type, const void* source, const float point[3], int channel, EChanFlags flags,
+		const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity) = nullptr;
+	// The class name of an actor, for the invalid-position message.
+	const char* (*ActorClassName)(const void* actor) = nullptr;
+	// The concrete sound of a player-sound template for the actor's sound
+	// class and gender (no actor: the player class's default). Unfilled:
+	// class "player", gender 0.
+	FSoundID (*FindSkinnedSound)(const void* actor, FSoundID templateSound) = nullptr;
 };
 extern SoundGameHooks SoundGameState;

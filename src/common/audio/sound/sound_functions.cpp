@@ -1,35 +1,74 @@
-// (least) The game's sound functions: they tell the observer what started;
-// the game's sound code plays them through the engine.
+// The game's sound functions: sounds on actors, at points and nowhere,
+// started, stopped and asked about through the one sound engine. What only
+// the game knows of an actor comes through SoundGameState.
 
 #include "common/audio/sound/sound_engine.h"
 
 SoundStartObserver SoundStarted = nullptr;
 
-// Playback comes with the backends; until then these have no channel to
-// act on.
-void S_Sound(int channel, int, FSoundID sound, float volume, float attenuation)
+namespace
 {
-	if (SoundStarted != nullptr && sound.isvalid())
-	{
-		SoundStarted(nullptr, nullptr, channel, sound, volume, attenuation);
-	}
+
+bool ActorMayPlay(AActor* actor, EChanFlags flags)
+{
+	if (actor == nullptr) return false;
+	return SoundGameState.ActorMayPlay == nullptr || SoundGameState.ActorMayPlay(actor, flags);
+}
+
+bool SoundSlots()
+{
+	return SoundGameState.SoundSlotsCompat != nullptr && SoundGameState.SoundSlotsCompat();
+}
+
+}
+
+void S_Sound(int channel, int flags, FSoundID sound, float volume, float attenuation)
+{
+	if (SoundStarted != nullptr && sound.isvalid()) SoundStarted(nullptr, nullptr, channel, sound, volume, attenuation);
+	GlobalSoundEngine->StartSound(SourceNone, nullptr, nullptr, channel, EChanFlags(flags), sound, volume, attenuation);
+}
+
+void S_SoundPitchActor(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation,
+	float pitch, float startTime)
+{
+	if (!ActorMayPlay(actor, EChanFlags(flags))) return;
+	if (SoundStarted != nullptr && sound.isvalid()) SoundStarted(actor, nullptr, channel, sound, volume, attenuation);
+	if (SoundSlots()) channel = 1;
+	GlobalSoundEngine->StartSound(SourceActor, actor, nullptr, channel, EChanFlags(flags), sound, volume, attenuation,
+		nullptr, pitch, startTime);
 }
 
 void S_Sound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
 {
-	if (SoundStarted != nullptr && sound.isvalid())
-	{
-		SoundStarted(actor, nullptr, channel, sound, volume, attenuation);
-	}
+	S_SoundPitchActor(actor, channel, flags, sound, volume, attenuation, 0.f, 0.f);
 }
 
 void S_Sound(FLevelLocals*, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation)
 {
-	if (SoundStarted != nullptr && sound.isvalid())
+	if (SoundStarted != nullptr && sound.isvalid()) SoundStarted(nullptr, &pos, channel, sound, volume, attenuation);
+	// Sound coordinates: map X, height, map Y.
+	const TVector3<float> point(float(pos.X), float(pos.Z), float(pos.Y));
+	GlobalSoundEngine->StartSound(SourceUnattached, nullptr, &point, channel, EChanFlags(flags), sound, volume,
+		attenuation);
+}
+
+void S_PlaySoundPitch(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation,
+	float pitch, float startTime)
+{
+	if (!ActorMayPlay(actor, EChanFlags(flags) & ~ChanMaybeLocal)) return;
+	if (flags & ChanLocal)
 	{
-		SoundStarted(nullptr, &pos, channel, sound, volume, attenuation);
+		if (flags & ChanNoStop)
+		{
+			if (GlobalSoundEngine->IsSourcePlayingSomething(SourceNone, nullptr, channel, sound)) return;
+		}
+		GlobalSoundEngine->StartSound(SourceNone, nullptr, nullptr, channel, EChanFlags(flags), sound, volume, 0.f,
+			nullptr, pitch, startTime);
+		return;
 	}
+	if ((flags & ChanNoStop) && S_IsActorPlayingSomething(actor, channel, sound)) return;
+	S_SoundPitchActor(actor, channel, flags, sound, volume, attenuation, pitch, startTime);
 }
 
 void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation)
@@ -37,9 +76,28 @@ void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name,
 	S_Sound(actor, channel, flags, GlobalSoundEngine->FindSound(name), volume, attenuation);
 }
 
-void S_RelinkSound(DObject*, DObject*)
+void S_StopSound(AActor* actor, int channel)
 {
-	// No channel follows an actor until playback arrives, so no sound has to
-	// move or be let go.
+	GlobalSoundEngine->StopSound(SourceActor, actor, SoundSlots() ? -1 : channel, FSoundID(-1));
 }
 
+void S_StopActorSounds(AActor* actor, int lowestChannel, int highestChannel)
+{
+	GlobalSoundEngine->StopActorSounds(SourceActor, actor, lowestChannel, highestChannel);
+}
+
+bool S_IsActorPlayingSomething(AActor* actor, int channel, FSoundID sound)
+{
+	return GlobalSoundEngine->IsSourcePlayingSomething(SourceActor, actor, SoundSlots() ? 0 : channel, sound);
+}
+
+void S_RelinkSound(DObject* from, DObject* to)
+{
+	if (from == nullptr) return;
+	// The sounds stay where the actor was: the engine keeps its position
+	// when there is no new owner.
+	TVector3<float> position, velocity;
+	const float none[3] = { 0, 0, 0 };
+	GlobalSoundEngine->CalcPosVel(SourceActor, from, none, 0, 0, FSoundID(), &position, &velocity, nullptr);
+	GlobalSoundEngine->RelinkSound(SourceActor, from, to, &position);
+}

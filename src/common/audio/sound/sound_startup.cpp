@@ -1,13 +1,14 @@
-// (least) The sound system's start-up and shut-down: the output opens, the
-// rolloff curve is read and the table starts with its "{ no sound }" entry.
-// The game's sound code adds the music callbacks, music set-up, the sound
-// definitions and the sequences.
+// The sound system's start-up and shut-down: the output opens, the rolloff
+// curve is read, and the sound definitions (SNDINFO) and reverb environments
+// are loaded. Music set-up and the sequences come with their own code.
 
 #include "common/audio/sound/sound_startup.h"
 
 #include <cstring>
 
 #include "common/audio/music/music.h"
+#include "common/audio/sound/reverb.h"
+#include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 
@@ -28,10 +29,8 @@ void S_Init()
 
 void S_InitData()
 {
-	GlobalSoundEngine->Clear();
-	GlobalSoundEngine->AddSoundLump("{ no sound }", fileSystem.CheckNumForName("DSEMPTY", FileSys::ns_sounds), 0,
-		-1, 0);
-	GlobalSoundEngine->HashSounds();
+	S_ParseSndInfo(false);
+	S_ParseReverbDef();
 }
 
 void S_Shutdown()
@@ -39,4 +38,5 @@ void S_Shutdown()
 	S_StopMusic(true);
 	GlobalSoundEngine->Shutdown();
 	if (soundRenderer != nullptr) I_CloseSound();
+	S_UnloadReverbDef();
 }

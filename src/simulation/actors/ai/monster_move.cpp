@@ -69,7 +69,10 @@ AActor* LeastAimLineAttack(AActor*, DAngle, double, double, int, AActor*, DAngle
 void LeastRailAttack(FRailParams&) {}
 AActor* LeastFindShadowBlocker(AActor*, AActor*, double) { return nullptr; }
 bool LeastCheckPosition(AActor*) { return true; }
-void LeastStartSound(AActor*, int, FSoundID, float, float) {}
+void StartActorSound(AActor* actor, int channel, FSoundID sound, float volume, float attenuation)
+{
+	S_Sound(actor, channel, 0, sound, volume, attenuation);
+}
 
 FSoundID LeastFindSkinnedSound(AActor*, FName name)
 {
@@ -314,7 +317,7 @@ namespace
 // the one tests reset to cannot drift apart.
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
-	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, LeastStartSound,
+	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
 	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor,
 	LeastConversationDropType };
 

@@ -42,12 +42,7 @@ extern const dirtype_t opposite[9];
 // Indexed by (2 if dy < 0) + (1 if dx > 0).
 extern const dirtype_t diags[4];
 
-// Channels and attenuations of monster sounds.
-enum : int
-{
-	CHAN_BODY = 4,
-	CHAN_WEAPON = 1,
-};
+// Attenuations of monster sounds (the channels are the sound engine's).
 constexpr float ATTN_NORM = 1.f;
 constexpr float ATTN_IDLE = 1.001f;
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
@@ -288,16 +289,19 @@ int LeastCheckInputNum(player_t* player, int inputNumber)
 	}
 }
 
-void LeastPlaySound(AActor* actor, int channel, int, FSoundID sound, float volume, float attenuation)
+void PlayActorSound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
 {
-	MonsterMoveServices.StartSound(actor, channel, sound, volume, attenuation);
+	S_Sound(actor, channel, flags, sound, volume, attenuation);
 }
 
-void NoStopSound(AActor*, int) {}
-
-bool NothingPlaying(AActor*, int, FSoundID)
+void StopActorSound(AActor* actor, int channel)
 {
-	return false;
+	S_StopSound(actor, channel);
+}
+
+bool ActorPlaying(AActor* actor, int channel, FSoundID sound)
+{
+	return S_IsActorPlayingSomething(actor, channel, sound);
 }
 
 void NoMugShot(const char*) {}
@@ -372,7 +376,7 @@ constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
 		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
 		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
-		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, LeastPlaySound, NoStopSound, NothingPlaying,
+		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, PlayActorSound, StopActorSound, ActorPlaying,
 		NoMugShot, NoModel, NoSkin, LeastTeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };
 

@@ -1,0 +1,158 @@
+// The game's side of the sound engine: which actors may start sounds, where
+// actor sounds are heard from, absurd positions refused, the listener at the
+// console player's camera, and player-sound templates resolved by the
+// player's gender.
+
+#include <gtest/gtest.h>
+
+#include "common/audio/sound/doom_sound_engine.h"
+#include "common/audio/sound/player_sounds.h"
+#include "common/audio/sound/recording_renderer.h"
+#include "common/audio/sound/sndinfo.h"
+#include "game/network.h"
+#include "level/level_locals.h"
+#include "support/actor_fixtures.h"
+#include "support/print_capture.h"
+#include "utility/scanner.h"
+#include "world/user_info.h"
+#include "world/world_state.h"
+
+namespace
+{
+
+// The game's engine, with DMX bytes for every lump.
+class BytesEngine : public DoomSoundEngine
+{
+public:
+	TArray<uint8_t> ReadSound(int) override
+	{
+		TArray<uint8_t> bytes;
+		for (uint8_t byte : soundtest::DmxSound()) bytes.Push(byte);
+		return bytes;
+	}
+};
+
+class GameSound : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		savedEngine = GlobalSoundEngine;
+		savedRenderer = soundRenderer;
+		savedLevel = ::Level;
+		GlobalSoundEngine = &engine;
+		soundRenderer = &renderer;
+		::Level = &level;
+		engine.AddSoundLump("{ no sound }", -1, 0, -1, 0);
+		sound = FSoundID(engine.AddSoundLump("test/sound", 1, 0, -1, 0));
+		engine.HashSounds();
+		consoleplayer = 0;
+	}
+	void TearDown() override
+	{
+		players[0].camera = nullptr;
+		engine.Clear();
+		engine.Shutdown();
+		S_ClearSoundData();
+		GlobalSoundEngine = savedEngine;
+		soundRenderer = savedRenderer;
+		::Level = savedLevel;
+		ActorFixture::TearDown();
+	}
+	AActor* SpawnAt(double x, double y, double z)
+	{
+		AActor* actor = Spawn();
+		actor->pos = TVector3<double>(x, y, z);
+		actor->Level = &level;
+		return actor;
+	}
+
+	BytesEngine engine;
+	soundtest::RecordingRenderer renderer;
+	FLevelLocals level;
+	FSoundID sound;
+	SoundEngine* savedEngine = nullptr;
+	SoundRenderer* savedRenderer = nullptr;
+	FLevelLocals* savedLevel = nullptr;
+};
+
+}
+
+TEST_F(GameSound, ActorSoundsFollowTheirActorOnTheCurrentLevelOnly)
+{
+	AActor* actor = SpawnAt(100, 200, 30);
+	actor->Vel = TVector3<double>(1, 2, 3);
+	S_Sound(actor, CHAN_BODY, 0, sound, 1.f, 1.f);
+	ASSERT_EQ(renderer.starts.size(), 1u);
+	EXPECT_TRUE(renderer.starts[0].is3D);
+	FSoundChan* channel = engine.GetChannels();
+	ASSERT_NE(channel, nullptr);
+	TVector3<float> position, velocity;
+	static_cast<SoundEngine&>(engine).CalcPosVel(channel, &position, &velocity);
+	EXPECT_EQ(position, TVector3<float>(100, 30, 200));
+	EXPECT_EQ(velocity, TVector3<float>(35, 105, 70));
+	EXPECT_TRUE(S_IsActorPlayingSomething(actor, CHAN_BODY, sound));
+	S_StopSound(actor, CHAN_BODY);
+	EXPECT_FALSE(S_IsActorPlayingSomething(actor, CHAN_BODY, sound));
+
+	FLevelLocals other;
+	AActor* elsewhere = SpawnAt(0, 0, 0);
+	elsewhere->Level = &other;
+	S_Sound(elsewhere, CHAN_BODY, 0, sound, 1.f, 1.f);
+	EXPECT_EQ(renderer.starts.size(), 1u) << "an actor of another level is not heard";
+	elsewhere->Level = &level;
+}
+
+TEST_F(GameSound, AbsurdPositionsAreRefusedNamingTheClass)
+{
+	AActor* actor = SpawnAt(2000000, 0, 0);
+	PrintCapture capture;
+	S_Sound(actor, CHAN_BODY, 0, sound, 1.f, 1.f);
+	EXPECT_TRUE(renderer.starts.empty());
+	const std::string expected = std::string("\x1cGInvalid sound position \x1cJ(2000000.000000, 0.000000, 0.000000)") +
+		"\x1cG for actor of class \x1cJ" + actor->GetClass()->TypeName() + "\n";
+	EXPECT_EQ(capture.Take(), expected);
+}
+
+TEST_F(GameSound, TheListenerIsTheConsolePlayersCamera)
+{
+	AActor* camera = SpawnAt(10, 20, 30);
+	camera->Angles.Yaw = DAngle::fromDeg(90);
+	camera->waterlevel = 3;
+	players[0].camera = camera;
+	ASSERT_NE(NetGameHooks.UpdateSounds, nullptr);
+	NetGameHooks.UpdateSounds();
+	const SoundListener& listener = engine.Listener();
+	EXPECT_TRUE(listener.valid);
+	EXPECT_EQ(listener.position, TVector3<float>(10, 30, 20));
+	EXPECT_NEAR(listener.angle, M_PI / 2, 1e-6);
+	EXPECT_TRUE(listener.underwater);
+	EXPECT_EQ(listener.ListenerObject, camera);
+
+	players[0].camera = nullptr;
+	NetGameHooks.UpdateSounds();
+	EXPECT_FALSE(engine.Listener().valid);
+}
+
+TEST_F(GameSound, PlayerSoundsFollowThePlayersGender)
+{
+	FScanner sc;
+	sc.OpenString("SNDINFO", "$playersound player male *pain100 dsplpain\n$playersound player female *pain100 dsfpain\n");
+	S_ReadSndInfo(sc);
+	engine.HashSounds();
+	S_ShrinkPlayerSoundLists();
+	const FSoundID pain = engine.FindSound("*pain100");
+	AActor* pawn = SpawnAt(0, 0, 0);
+	playeringame[0] = true;
+	players[0].userinfo.Reset(0);
+	players[0].mo = pawn;
+	pawn->player = &players[0];
+	D_ReadUserInfoStrings(0, "\\gender\\female", false);
+	float attenuation = 1;
+	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(pawn, SourceActor, pain, attenuation)), FName("player\"1\"*pain100"));
+	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(nullptr, SourceNone, pain, attenuation)), FName("player\"0\"*pain100"));
+	pawn->player = nullptr;
+	players[0].mo = nullptr;
+	playeringame[0] = false;
+}
