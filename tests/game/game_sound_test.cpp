@@ -9,7 +9,7 @@
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/recording_renderer.h"
 #include "common/audio/sound/sndinfo.h"
-#include "game/network.h"
+#include "game/flow/game_sound.h"
 #include "level/level_locals.h"
 #include "support/actor_fixtures.h"
 #include "support/print_capture.h"
@@ -121,8 +121,7 @@ TEST_F(GameSound, TheListenerIsTheConsolePlayersCamera)
 	camera->Angles.Yaw = DAngle::fromDeg(90);
 	camera->waterlevel = 3;
 	players[0].camera = camera;
-	ASSERT_NE(NetGameHooks.UpdateSounds, nullptr);
-	NetGameHooks.UpdateSounds();
+	S_UpdateCameraSounds();
 	const SoundListener& listener = engine.Listener();
 	EXPECT_TRUE(listener.valid);
 	EXPECT_EQ(listener.position, TVector3<float>(10, 30, 20));
@@ -131,7 +130,7 @@ TEST_F(GameSound, TheListenerIsTheConsolePlayersCamera)
 	EXPECT_EQ(listener.ListenerObject, camera);
 
 	players[0].camera = nullptr;
-	NetGameHooks.UpdateSounds();
+	S_UpdateCameraSounds();
 	EXPECT_FALSE(engine.Listener().valid);
 }
 

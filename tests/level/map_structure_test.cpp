@@ -357,7 +357,7 @@ TEST(MapStructure, ZoneBoundariesSplitSoundZones)
 		Load load("MAP01");
 		ASSERT_NE(load.map, nullptr);
 		load.level->Translator = &xlat;
-		load.level->defaultenvironment = 0x0100;
+		load.level->defaultenvironment = 0x0001;
 		load.Geometry();
 		load.Structures();
 		const FLevelLocals& level = *load.level;

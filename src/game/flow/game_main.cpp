@@ -1,4 +1,5 @@
 #include "game/flow/game_main.h"
+#include "game/flow/game_sound.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -876,6 +877,7 @@ void InstallNetGameHooks()
 	NetGameHooks.Ticker = &G_Ticker;
 	NetGameHooks.UiTicker = &C_Ticker;
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
+	NetGameHooks.UpdateSounds = &S_UpdateCameraSounds;
 	// Without a renderer there is nothing to draw between tics, so frames
 	// wait for the next tic rather than spin.
 	NetGameHooks.WantTicWait = [] { return true; };

@@ -7,7 +7,7 @@
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
-#include "game/network/network.h"
+#include "game/flow/game_sound.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
@@ -97,10 +97,16 @@ FSoundID FindSkinnedSound(const void* source, FSoundID templateSound)
 	return S_LookupPlayerSound(soundClass, player->userinfo.GetGender(), templateSound);
 }
 
-void UpdateSounds()
+}
+
+void S_UpdateCameraSounds()
+{
+	S_UpdateSounds(ListenerActor());
+}
+
+void S_UpdateSounds(AActor* listener)
 {
 	if (GlobalSoundEngine == nullptr) return;
-	AActor* listener = ListenerActor();
 	SoundListener& record = GlobalSoundEngine->Listener();
 	if (listener != nullptr)
 	{
@@ -123,6 +129,9 @@ void UpdateSounds()
 	GlobalSoundEngine->UpdateSounds(Level != nullptr ? Level->time : 0);
 }
 
+namespace
+{
+
 struct InstallGameSound
 {
 	InstallGameSound()
@@ -134,7 +143,6 @@ struct InstallGameSound
 			return static_cast<const AActor*>(actor)->GetClass()->TypeName();
 		};
 		SoundGameState.FindSkinnedSound = FindSkinnedSound;
-		NetGameHooks.UpdateSounds = UpdateSounds;
 	}
 };
 InstallGameSound GameSoundInstaller;

@@ -319,6 +319,11 @@ class Actor : Thinker native
 	native action void A_SetTics(int tics);
 	native void A_CountdownArg(int argnum, statelabel targstate);
 	native void A_PlaySoundEx(sound whattoplay, name slot, bool looping = false, int attenuation = 0);
+	native void A_StartSound(sound whattoplay, int slot = 4, int flags = 0, double volume = 1.0, double attenuation = 1.0, double pitch = 0.0, double startTime = 0.0);
+	native void A_PlaySound(sound whattoplay, int slot = 4, double volume = 1.0, bool looping = false, double attenuation = 1.0, bool local = false, double pitch = 0.0);
+	native void A_StopSounds(int chanmin, int chanmax);
+	native void A_SoundVolume(int slot, double volume);
+	native void A_SoundPitch(int slot, double pitch);
 	native void A_StopSoundEx(name slot);
 	native bool A_LineEffect(int boomspecial = 0, int tag = 0);
 	native void A_SetMugshotState(string state_name);

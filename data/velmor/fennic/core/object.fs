@@ -23,6 +23,15 @@ class Object native
 	native static double G_SkillPropertyFloat(int property);
 	native static string G_SkillName();
 
+	// Sounds that play nowhere in particular; S_Sound packs the channel in
+	// the low three bits of its flags.
+	native static void S_Sound(sound whattoplay, int channel, double volume = 1.0, double attenuation = 1.0, double pitch = 0.0, double startTime = 0.0);
+	native static void S_StartSound(sound whattoplay, int channel, int flags = 0, double volume = 1.0, double attenuation = 1.0, double pitch = 0.0, double startTime = 0.0);
+	native static double S_GetLength(sound whattoplay);
+	native static void MarkSound(sound whattoplay);
+	native static void S_PauseSound(bool notmusic, bool notsfx);
+	native static void S_ResumeSound(bool notsfx);
+
 	// The compiler emits calls of these for random[...], casts, 'new',
 	// translation lookups and map specials called by name.
 	private native static Object BuiltinNew(class<Object> cls, int outerclass, int compatibility);

@@ -30,6 +30,8 @@ struct FSkinSoundCall
 
 // A vector, as the maps inside may not be moved bytewise.
 std::vector<FPlayerSoundClass> SoundClassTable;
+// The first class ever defined: the one that serves classes without sounds.
+FString DefaultSoundClassName;
 TArray<FSkinSoundCall> SkinPlayerSounds;
 
 FPlayerSoundClass& SoundClassFor(const char* name)
@@ -41,9 +43,45 @@ FPlayerSoundClass& SoundClassFor(const char* name)
 			return soundClass;
 		}
 	}
+	if (SoundClassTable.empty()) DefaultSoundClassName = name;
 	SoundClassTable.emplace_back();
 	SoundClassTable.back().Name = name;
 	return SoundClassTable.back();
+}
+
+const FPlayerSoundClass* FindSoundClass(const char* name)
+{
+	for (const FPlayerSoundClass& soundClass : SoundClassTable)
+	{
+		if (soundClass.Name.CompareNoCase(name) == 0) return &soundClass;
+	}
+	return nullptr;
+}
+
+// Whether a found player sound can be heard: it has a lump or a link, or it
+// is the empty sound on purpose.
+bool Available(FSoundID id)
+{
+	const sfxinfo_t* sfx = GlobalSoundEngine->GetSfx(id);
+	if (id.index() == 0 || sfx == nullptr) return false;
+	if (sfx->LumpNum >= 0 || sfx->LinkId >= 0) return true;
+	return sfx->GameWords.Size() > 0 && (sfx->GameWords[0] & 4) != 0;
+}
+
+// The class's sound for the template: the gender's list, or the first
+// gender that has one; usedGender tells which. 0 when none.
+FSoundID LookupInClass(const FPlayerSoundClass& soundClass, int gender, FSoundID templateSound, int& usedGender)
+{
+	usedGender = -1;
+	if (!soundClass.Sounds[gender].empty())
+		usedGender = gender;
+	else
+		for (int other = 0; other < GenderCount && usedGender < 0; other++)
+			if (!soundClass.Sounds[other].empty()) usedGender = other;
+	if (usedGender < 0) return FSoundID();
+	const auto& sounds = soundClass.Sounds[usedGender];
+	const auto found = sounds.find(templateSound.index());
+	return found != sounds.end() ? FSoundID(found->second) : FSoundID();
 }
 
 // Genders arrive from user settings and skin lumps; one outside the table
@@ -96,19 +134,46 @@ FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID t
 	return existing;
 }
 
+namespace
+{
+FSoundID LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound)
+{
+	gender = CheckedGender(gender);
+	const FPlayerSoundClass* defaultClass = FindSoundClass(DefaultSoundClassName.GetChars());
+	const FPlayerSoundClass* found = soundClass != nullptr ? FindSoundClass(soundClass) : nullptr;
+	if (found == nullptr) found = defaultClass;
+	if (found == nullptr) return FSoundID();
+
+	int usedGender = -1;
+	FSoundID result = LookupInClass(*found, gender, templateSound, usedGender);
+	if (usedGender < 0 && found != defaultClass && defaultClass != nullptr)
+	{
+		found = defaultClass;
+		result = LookupInClass(*found, gender, templateSound, usedGender);
+	}
+	if (Available(result)) return result;
+	// Not there: the same class's male sounds, then the default class's.
+	if (gender != 0)
+	{
+		int unused;
+		const FSoundID male = LookupInClass(*found, 0, templateSound, unused);
+		if (Available(male)) return male;
+	}
+	if (found != defaultClass && defaultClass != nullptr)
+	{
+		const int fallbackGender = usedGender >= 0 ? usedGender : gender;
+		int unused;
+		result = LookupInClass(*defaultClass, fallbackGender, templateSound, unused);
+		if (!Available(result) && fallbackGender != 0) result = LookupInClass(*defaultClass, 0, templateSound, unused);
+	}
+	return result;
+}
+}
+
 FSoundID S_LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound)
 {
-	for (const FPlayerSoundClass& entry : SoundClassTable)
-	{
-		if (entry.Name.CompareNoCase(soundClass) != 0)
-		{
-			continue;
-		}
-		const auto& sounds = entry.Sounds[CheckedGender(gender)];
-		const auto found = sounds.find(templateSound.index());
-		return found != sounds.end() ? FSoundID(found->second) : templateSound;
-	}
-	return templateSound;
+	const FSoundID result = LookupPlayerSound(soundClass, gender, templateSound);
+	return result.index() != 0 ? result : templateSound;
 }
 
 void S_ShrinkPlayerSoundLists()
@@ -121,6 +186,7 @@ void S_ShrinkPlayerSoundLists()
 void S_ClearPlayerSounds()
 {
 	SoundClassTable.clear();
+	DefaultSoundClassName = "";
 }
 
 void S_ForgetSkinPlayerSounds()

@@ -14,8 +14,10 @@ FSoundID S_AddPlayerSound(const char* soundClass, int gender, FSoundID templateS
 // Makes an existing sound the class's sound for the template; returns it.
 FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID templateSound, FSoundID existing,
 	bool fromSkin = false);
-// The concrete sound of a template for the class and gender; the template
-// itself when the class has none for it.
+// The concrete sound of a template for the class and gender. A class
+// without sounds uses the first class defined; a sound that cannot be heard
+// is looked for in the class's male list, then in the first class's. The
+// template itself when nothing serves.
 FSoundID S_LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound);
 // Puts the class table in name order once every class is known.
 void S_ShrinkPlayerSoundLists();

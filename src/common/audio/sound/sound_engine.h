@@ -248,6 +248,8 @@ void S_PlaySoundPitch(AActor* actor, int channel, int flags, FSoundID sound, flo
 void S_StopSound(AActor* actor, int channel);
 void S_StopActorSounds(AActor* actor, int lowestChannel, int highestChannel);
 bool S_IsActorPlayingSomething(AActor* actor, int channel, FSoundID sound);
+void S_ChangeActorSoundVolume(AActor* actor, int channel, double volume);
+void S_ChangeActorSoundPitch(AActor* actor, int channel, double pitch);
 // Plays a sound at a fixed point of the level.
 void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation);

@@ -91,6 +91,16 @@ bool S_IsActorPlayingSomething(AActor* actor, int channel, FSoundID sound)
 	return GlobalSoundEngine->IsSourcePlayingSomething(SourceActor, actor, SoundSlots() ? 0 : channel, sound);
 }
 
+void S_ChangeActorSoundVolume(AActor* actor, int channel, double volume)
+{
+	GlobalSoundEngine->ChangeSoundVolume(SourceActor, actor, SoundSlots() ? -1 : channel, volume);
+}
+
+void S_ChangeActorSoundPitch(AActor* actor, int channel, double pitch)
+{
+	GlobalSoundEngine->ChangeSoundPitch(SourceActor, actor, channel, pitch, FSoundID(-1));
+}
+
 void S_RelinkSound(DObject* from, DObject* to)
 {
 	if (from == nullptr) return;

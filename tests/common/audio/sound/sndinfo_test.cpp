@@ -153,6 +153,10 @@ TEST_F(SndInfo, PlayerSoundsAndGameBlocks)
 	const FSoundID concrete = S_LookupPlayerSound("player", 1, pain);
 	EXPECT_STREQ(GlobalSoundEngine->GetSoundName(concrete).GetChars(), "player\"1\"*pain100");
 	EXPECT_EQ(S_LookupPlayerSound("player", 1, GlobalSoundEngine->FindSound("*pain50")), concrete);
+	// Only a female list: a male player of the class hears it too, and so
+	// does a class without sounds of its own.
+	EXPECT_EQ(S_LookupPlayerSound("player", 0, pain), concrete);
+	EXPECT_EQ(S_LookupPlayerSound("cleric", 0, pain), concrete);
 	EXPECT_EQ(GlobalSoundEngine->FindSound("doomonly").index(), 0);
 	EXPECT_NE(GlobalSoundEngine->FindSound("hereticonly").index(), 0);
 
