@@ -10,6 +10,7 @@
 #include "common/audio/sound/recording_renderer.h"
 #include "common/audio/sound/sndinfo.h"
 #include "game/flow/game_sound.h"
+#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "support/actor_fixtures.h"
 #include "support/print_capture.h"
@@ -44,6 +45,10 @@ protected:
 		GlobalSoundEngine = &engine;
 		soundRenderer = &renderer;
 		::Level = &level;
+		// No player classes or game family left over from other cases.
+		S_ClearPlayerSounds();
+		savedGameType = gameinfo.gametype;
+		gameinfo.gametype = GAME_Doom;
 		engine.AddSoundLump("{ no sound }", -1, 0, -1, 0);
 		sound = FSoundID(engine.AddSoundLump("test/sound", 1, 0, -1, 0));
 		engine.HashSounds();
@@ -55,6 +60,7 @@ protected:
 		engine.Clear();
 		engine.Shutdown();
 		S_ClearSoundData();
+		gameinfo.gametype = savedGameType;
 		GlobalSoundEngine = savedEngine;
 		soundRenderer = savedRenderer;
 		::Level = savedLevel;
@@ -75,6 +81,7 @@ protected:
 	SoundEngine* savedEngine = nullptr;
 	SoundRenderer* savedRenderer = nullptr;
 	FLevelLocals* savedLevel = nullptr;
+	int savedGameType = 0;
 };
 
 }
@@ -137,7 +144,7 @@ TEST_F(GameSound, TheListenerIsTheConsolePlayersCamera)
 TEST_F(GameSound, PlayerSoundsFollowThePlayersGender)
 {
 	FScanner sc;
-	sc.OpenString("SNDINFO", "$playersound player male *pain100 dsplpain\n$playersound player female *pain100 dsfpain\n");
+	sc.OpenString("SNDINFO", "$playersound player male *pain100 dstestm\n$playersound player female *pain100 dstestf\n");
 	S_ReadSndInfo(sc);
 	engine.HashSounds();
 	S_ShrinkPlayerSoundLists();
@@ -147,7 +154,8 @@ TEST_F(GameSound, PlayerSoundsFollowThePlayersGender)
 	players[0].userinfo.Reset(0);
 	players[0].mo = pawn;
 	pawn->player = &players[0];
-	D_ReadUserInfoStrings(0, "\\gender\\female", false);
+	players[0].userinfo.GenderChanged("female");
+	ASSERT_EQ(players[0].userinfo.GetGender(), 1);
 	float attenuation = 1;
 	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(pawn, SourceActor, pain, attenuation)), FName("player\"1\"*pain100"));
 	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(nullptr, SourceNone, pain, attenuation)), FName("player\"0\"*pain100"));
