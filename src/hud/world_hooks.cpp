@@ -17,6 +17,7 @@ struct InstallStatusBarHooks
 				StatusBar->CallFlashCrosshair();
 			}
 		};
+		StatusBarHooks.Displacement = []() -> double { return StatusBar != nullptr ? StatusBar->Displacement : 0.0; };
 		StatusBarHooks.ShownPlayer = []() -> player_t* { return StatusBar != nullptr ? StatusBar->CPlayer : nullptr; };
 		StatusBarHooks.AttachToPlayer = [](player_t* player) {
 			if (StatusBar != nullptr)

@@ -32,12 +32,22 @@ player_t& player_t::operator=(player_t&& other)
 
 void player_t::DestroyPSprites()
 {
-	DObject* layers = psprites;
-	psprites = nullptr;
-	if (layers != nullptr && !(layers->Flags & FlagDestroyed))
+	// Each layer unlinks itself from the list as it is destroyed; an object
+	// that does not (or is destroyed already) ends the walk.
+	while (psprites != nullptr)
 	{
-		layers->Destroy();
+		DObject* head = psprites;
+		if (head->Flags & FlagDestroyed)
+		{
+			break;
+		}
+		head->Destroy();
+		if (psprites == head)
+		{
+			break;
+		}
 	}
+	psprites = nullptr;
 }
 
 void player_t::CopyFrom(player_t& p, bool copyPSprites)

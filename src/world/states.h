@@ -84,6 +84,12 @@ struct FState
 	static FString StaticGetStateName(const FState* state, PClassActor* info = nullptr);
 };
 
+// Zero-tic states entered by one SetState (of an actor or a weapon layer)
+// before the chain is taken for a cycle. Real chains are a handful of states
+// long; a thousand leaves room for generated definitions while still ending a
+// cycle at once.
+constexpr int MaxZeroTicStates = 1000;
+
 // Bits of FState::UseFlags.
 enum : uint8_t
 {

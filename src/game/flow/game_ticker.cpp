@@ -34,6 +34,7 @@
 #include "objects/object.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "simulation/actors/weapon_layers.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
@@ -321,6 +322,9 @@ void G_Ticker()
 
 	const int slot = (gametic / ticdup) % BACKUPTICS;
 	const int32_t randomSum = Net_RandomStateSum();
+	// The weapon layers' offsets of the last tic are where drawing
+	// interpolates from.
+	DPSprite::NewTick();
 	RunPlayerCommands(slot, randomSum);
 
 	if (Level != nullptr)
@@ -446,11 +450,7 @@ void G_DoPlayerPop(int playerNumber)
 		leaving.mo = nullptr;
 		leaving.camera = nullptr;
 	}
-	if (leaving.psprites != nullptr)
-	{
-		leaving.psprites->Destroy();
-		leaving.psprites = nullptr;
-	}
+	leaving.DestroyPSprites();
 }
 
 void G_ScreenShot(const char* fileName)

@@ -296,9 +296,7 @@ void P_Shutdown()
 	ST_Clear();
 	for (player_t& player : players)
 	{
-		DObject* psprites = player.psprites;
-		player.psprites = nullptr;
-		if (psprites != nullptr && !(psprites->Flags & FlagDestroyed)) psprites->Destroy();
+		player.DestroyPSprites();
 	}
 }
 

@@ -25,11 +25,6 @@ namespace
 {
 
 std::map<std::pair<const PClassActor*, FName>, FState*> DirectStateLabels;
-
-// Zero-tic states entered by one SetState before the chain is taken for a
-// cycle. Real chains are a handful of states long; a thousand leaves room for
-// generated definitions while still ending a cycle at once.
-constexpr int MaxZeroTicStates = 1000;
 }
 
 void SetStateLabel(PClassActor* cls, FName label, FState* state)

@@ -20,5 +20,8 @@ struct FStatusBarHooks
 	// font is the messages' default.
 	void (*ShowFadingMessage)(FFont* font, const char* text, float y, int colorRange, float hold, float fade,
 		uint32_t id) = nullptr;
+	// How far the status bar moves the weapon up, as a share of its own
+	// height; 0 without a status bar.
+	double (*Displacement)() = nullptr;
 };
 extern FStatusBarHooks StatusBarHooks;

@@ -11,6 +11,7 @@
 #include "objects/serializer.h"
 #include "level/level_locals.h"
 #include "world/player.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/actors/states/spot_state.h"
 
@@ -22,12 +23,14 @@ namespace
 AActor* AimedAt = nullptr;
 int AimFlags = -1;
 
-double AimHook(AActor*, AActor** lineTarget, int aimflags)
+AActor* AimHook(AActor*, DAngle, double, double, int aimflags, AActor*, DAngle*)
 {
 	AimFlags = aimflags;
-	*lineTarget = AimedAt;
-	return 0;
+	return AimedAt;
 }
+
+// The aiming trace the selectors' autoaim runs, as the test found it.
+decltype(FMonsterMoveServices::AimLineAttack) SavedAimLineAttack = nullptr;
 
 class SelectorsTest : public ActorWorld
 {
@@ -35,6 +38,7 @@ protected:
 	void SetUp() override
 	{
 		ActorWorld::SetUp();
+		SavedAimLineAttack = MonsterMoveServices.AimLineAttack;
 		monster = Derive("SelectorMonster");
 		missile = Derive("SelectorMissile");
 		Defaults(missile)->flags |= MF_MISSILE;
@@ -47,7 +51,7 @@ protected:
 			players[i] = player_t();
 			playeringame[i] = false;
 		}
-		BulletSlopeHook = nullptr;
+		MonsterMoveServices.AimLineAttack = SavedAimLineAttack;
 		AimedAt = nullptr;
 		ActorWorld::TearDown();
 	}
@@ -123,7 +127,7 @@ TEST_F(SelectorsTest, SelectorsPickRelationsAndPlayers)
 	player1->player = &player;
 	player.ConversationNPC = master;
 	AimedAt = tracer;
-	BulletSlopeHook = &AimHook;
+	MonsterMoveServices.AimLineAttack = &AimHook;
 	EXPECT_EQ(COPY_AAPTR(player1, AAPTR_PLAYER_CONVERSATION), master);
 	EXPECT_EQ(COPY_AAPTR(player1, AAPTR_PLAYER_LINETARGET), tracer);
 	EXPECT_EQ(AimFlags, 32);

@@ -276,6 +276,13 @@ class Actor : Thinker native
 	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
 	// The pitch toward what an attack along angle would hit, and that actor.
 	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0);
+	// Offsets of a player's weapon sprite layers, from their own frames.
+	native action void A_OverlayOffset(int layer = PSP_WEAPON, double wx = 0, double wy = 32, int flags = 0);
+	native action void A_WeaponOffset(double wx = 0, double wy = 32, int flags = 0);
+	native action int OverlayID();
+	// The pitch of a player's hitscan shot, aimed a little to either side
+	// when autoaim allows.
+	native double BulletSlope(int aimflags = 0);
 	// The puff or actor the shot hit; null for none.
 	native Actor LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0);
 	native void A_BulletAttack();

@@ -307,6 +307,13 @@ struct PlayerInfo native play
 	native readonly uint buttons;
 	native readonly @UserInfo userinfo;
 
+	// The weapon sprite layers, sorted by layer number.
+	native readonly PSprite psprites;
+	native PSprite FindPSprite(int layer);
+	native PSprite GetPSprite(int layer);
+	native void SetPSprite(int layer, State stat, bool pending = false);
+	native void SetSafeFlash(Weapon weapon, State flashstate, int index);
+
 	native void SetLogNumber(int text);
 	native void SetLogText(String text);
 	native void SetSubtitleNumber(int text, Sound sound_id = 0);
@@ -712,6 +719,83 @@ struct StringStruct native
 
 // The spots of a level (things of the spot classes), kept by the level for
 // the scripts that pick among them.
+// The fixed layer numbers of a player's weapon sprites.
+enum PSPLayers
+{
+	PSP_STRIFEHANDS = -1,
+	PSP_WEAPON = 1,
+	PSP_FLASH = 1000,
+	PSP_TARGETCENTER = 2147483645,
+	PSP_TARGETLEFT,
+	PSP_TARGETRIGHT,
+};
+
+// Bits of PlayerInfo.WeaponState: what the weapon in hand lets the player do.
+enum EWeaponState
+{
+	WF_WEAPONREADY = 1 << 0,
+	WF_WEAPONREADYALT = 1 << 1,
+	WF_WEAPONBOBBING = 1 << 2,
+	WF_WEAPONSWITCHOK = 1 << 3,
+	WF_DISABLESWITCH = 1 << 4,
+	WF_WEAPONRELOADOK = 1 << 5,
+	WF_WEAPONZOOMOK = 1 << 6,
+	WF_REFIRESWITCHOK = 1 << 7,
+};
+
+// Bits of the command's buttons.
+enum EButtons
+{
+	BT_ATTACK = 1 << 0,
+	BT_USE = 1 << 1,
+	BT_JUMP = 1 << 2,
+	BT_CROUCH = 1 << 3,
+	BT_TURN180 = 1 << 4,
+	BT_ALTATTACK = 1 << 5,
+	BT_RELOAD = 1 << 6,
+	BT_ZOOM = 1 << 7,
+};
+
+// One layer of a player's weapon sprites, running its own states.
+class PSprite native play
+{
+	native readonly State CurState;
+	native readonly PSprite Next;
+	native readonly Actor Caller;
+	native int Sprite;
+	native int Frame;
+	native readonly int ID;
+	native bool processPending;
+	native double x;
+	native double y;
+	native double oldx;
+	native double oldy;
+	native double alpha;
+	native int Tics;
+	native int Flags;
+	native bool firstTic;
+	native bool InterpolateTic;
+
+	native void SetState(State newstate, bool pending = false);
+
+	// One tic of the layer: its state runs out and the next one starts.
+	void Tick()
+	{
+		if (processPending)
+		{
+			processPending = false;
+			if (Tics != -1)
+			{
+				Tics--;
+				if (Tics <= 0 && CurState != null)
+				{
+					SetState(CurState.NextState);
+				}
+			}
+		}
+	}
+}
+
 class SpotState native play
 {
 	native bool AddSpot(Actor spot);

@@ -174,6 +174,8 @@ class Weapon : StateProvider
 	int SelectionOrder;
 	int SlotNumber;
 	double SlotPriority;
+	Sound UpSound;
+	Sound ReadySound;
 
 	property AmmoType: AmmoType1;
 	property AmmoType1: AmmoType1;
@@ -191,6 +193,104 @@ class Weapon : StateProvider
 	property SelectionOrder: SelectionOrder;
 	property SlotNumber: SlotNumber;
 	property SlotPriority: SlotPriority;
+	property UpSound: UpSound;
+	property ReadySound: ReadySound;
+
+	// Where the layer stands when the weapon is fully raised or lowered,
+	// and how far it moves per tic on the way.
+	const WEAPONTOP = 32.;
+	const WEAPONBOTTOM = 128.;
+	const RAISESPEED = 6.;
+	const LOWERSPEED = 6.;
+
+	bool bAltFire;
+
+	virtual State GetUpState()
+	{
+		return FindState("Select");
+	}
+
+	virtual State GetDownState()
+	{
+		return FindState("Deselect");
+	}
+
+	virtual State GetReadyState()
+	{
+		return FindState("Ready");
+	}
+
+	// The attack states; a weapon with a Hold state uses it while the
+	// trigger stays down.
+	virtual State GetAtkState(bool hold)
+	{
+		State s = null;
+		if (hold)
+		{
+			s = FindState("Hold");
+		}
+		return s != null ? s : FindState("Fire");
+	}
+
+	virtual State GetAltAtkState(bool hold)
+	{
+		State s = null;
+		if (hold)
+		{
+			s = FindState("AltHold");
+		}
+		return s != null ? s : FindState("AltFire");
+	}
+
+	Ammo HeldAmmo1()
+	{
+		return AmmoType1 != null && Owner != null ? Ammo(Owner.FindInventory(AmmoType1)) : null;
+	}
+
+	// Whether a shot can be fired; a weapon without ammunition of its own
+	// always can.
+	virtual bool CheckAmmo(int fireMode, bool autoSwitch, bool requireAmmo = false, int ammocount = -1)
+	{
+		if (AmmoType1 == null)
+		{
+			return true;
+		}
+		let ammo = HeldAmmo1();
+		int needed = ammocount >= 0 ? ammocount : AmmoUse1;
+		if (ammo != null && ammo.Amount >= needed)
+		{
+			return true;
+		}
+		if (autoSwitch && Owner != null && Owner.player != null)
+		{
+			let pawn = PlayerPawn(Owner);
+			let best = pawn != null ? pawn.BestWeapon(self) : null;
+			if (best != null && best != self)
+			{
+				Owner.player.PendingWeapon = best;
+			}
+		}
+		return false;
+	}
+
+	// Takes the ammunition of one shot; false when there was not enough.
+	virtual bool DepleteAmmo(bool altFire, bool checkEnough = true, int ammouse = -1)
+	{
+		if (AmmoType1 == null)
+		{
+			return true;
+		}
+		if (checkEnough && !CheckAmmo(altFire ? AltFire : PrimaryFire, false, false, ammouse))
+		{
+			return false;
+		}
+		let ammo = HeldAmmo1();
+		if (ammo != null)
+		{
+			ammo.Amount = max(0, ammo.Amount - (ammouse >= 0 ? ammouse : AmmoUse1));
+		}
+		return true;
+	}
 
 	// Where the weapon goes in the player's slots when the game's slot
 	// lists do not place it: -1 leaves it out.

@@ -83,10 +83,143 @@ class PlayerPawn : Actor
 	virtual void PlayDiveOrSurfaceSounds(int oldlevel) {}
 	virtual void MorphPlayerThink() {}
 	virtual void OnRespawn() {}
-	virtual void FireWeapon(State stat) {}
-	virtual void FireWeaponAlt(State stat) {}
-	virtual void CheckWeaponChange() {}
-	virtual void TickPSprites() {}
+
+	// The trigger: the weapon's attack states start when it has the
+	// ammunition for them.
+	virtual void FireWeapon(State stat)
+	{
+		let player = self.player;
+		let weapon = player != null ? player.ReadyWeapon : null;
+		if (weapon == null || !weapon.CheckAmmo(Weapon.PrimaryFire, true))
+		{
+			return;
+		}
+		player.WeaponState &= ~WF_WEAPONBOBBING;
+		PlayAttacking();
+		weapon.bAltFire = false;
+		if (stat == null)
+		{
+			stat = weapon.GetAtkState(!!player.refire);
+		}
+		player.SetPSprite(PSP_WEAPON, stat);
+	}
+
+	virtual void FireWeaponAlt(State stat)
+	{
+		let player = self.player;
+		let weapon = player != null ? player.ReadyWeapon : null;
+		if (weapon == null || weapon.FindState("AltFire") == null || !weapon.CheckAmmo(Weapon.AltFire, true))
+		{
+			return;
+		}
+		player.WeaponState &= ~WF_WEAPONBOBBING;
+		PlayAttacking();
+		weapon.bAltFire = true;
+		if (stat == null)
+		{
+			stat = weapon.GetAltAtkState(!!player.refire);
+		}
+		player.SetPSprite(PSP_WEAPON, stat);
+	}
+
+	// A ready weapon fires while its trigger is held.
+	virtual void CheckWeaponFire()
+	{
+		let player = self.player;
+		if (player == null || player.ReadyWeapon == null || Health <= 0)
+		{
+			return;
+		}
+		if ((player.WeaponState & WF_WEAPONREADY) && (player.buttons & BT_ATTACK))
+		{
+			if (!player.attackdown)
+			{
+				player.attackdown = true;
+			}
+			FireWeapon(null);
+		}
+		else if ((player.WeaponState & WF_WEAPONREADYALT) && (player.buttons & BT_ALTATTACK))
+		{
+			player.attackdown = true;
+			FireWeaponAlt(null);
+		}
+		else if (!(player.buttons & (BT_ATTACK | BT_ALTATTACK)))
+		{
+			player.attackdown = false;
+		}
+	}
+
+	// A chosen weapon starts lowering the one in hand once that one lets it
+	// go; with nothing in hand it comes up at once.
+	virtual void CheckWeaponChange()
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return;
+		}
+		if (player.ReadyWeapon == null)
+		{
+			if (player.PendingWeapon != WP_NOCHANGE)
+			{
+				BringUpWeapon();
+			}
+			return;
+		}
+		if ((player.WeaponState & WF_WEAPONSWITCHOK) || Health <= 0)
+		{
+			if (player.PendingWeapon != WP_NOCHANGE || Health <= 0)
+			{
+				player.WeaponState &= ~WF_WEAPONSWITCHOK;
+				player.SetPSprite(PSP_WEAPON, player.ReadyWeapon.GetDownState());
+			}
+		}
+	}
+
+	// Each layer runs its tic; a layer whose caller is gone goes with it.
+	virtual void TickPSprites()
+	{
+		let player = self.player;
+		if (player == null)
+		{
+			return;
+		}
+		PSprite next;
+		for (let psp = player.psprites; psp != null; psp = next)
+		{
+			next = psp.Next;
+			if (psp.Caller == null)
+			{
+				psp.SetState(null);
+				continue;
+			}
+			psp.Tick();
+		}
+		if (Health > 0 && player.ReadyWeapon == null && player.PendingWeapon != WP_NOCHANGE)
+		{
+			BringUpWeapon();
+		}
+	}
+
+	// The held weapon with ammunition that the game prefers most: the
+	// lowest selection order wins.
+	virtual Weapon BestWeapon(Weapon except)
+	{
+		Weapon best = null;
+		for (let item = Inv; item != null; item = item.Inv)
+		{
+			let weapon = Weapon(item);
+			if (weapon == null || weapon == except || !weapon.CheckAmmo(Weapon.PrimaryFire, false))
+			{
+				continue;
+			}
+			if (best == null || weapon.SelectionOrder < best.SelectionOrder)
+			{
+				best = weapon;
+			}
+		}
+		return best;
+	}
 	// The pawn has arrived in a new level with its player.
 	virtual void Travelled() {}
 	// The items a player class starts with come from its definition; the
@@ -116,20 +249,53 @@ class PlayerPawn : Actor
 		CheckEnvironment();
 		CheckUse();
 		CheckWeaponChange();
+		CheckWeaponFire();
 		TickPSprites();
 	}
 
-	// The pending weapon becomes the one in the hands; without one pending,
-	// the ready weapon stays.
+	// The pending weapon becomes the one in the hands and starts rising
+	// from the bottom of the screen; without one pending, the ready weapon
+	// shows fully raised.
 	virtual void BringUpWeapon()
 	{
 		let player = self.player;
-		if (player == null || player.PendingWeapon == WP_NOCHANGE)
+		if (player == null)
 		{
 			return;
 		}
-		player.ReadyWeapon = player.PendingWeapon;
+		if (player.PendingWeapon == WP_NOCHANGE)
+		{
+			if (player.ReadyWeapon != null)
+			{
+				let psp = player.GetPSprite(PSP_WEAPON);
+				if (psp != null)
+				{
+					psp.y = Weapon.WEAPONTOP;
+					psp.oldy = psp.y;
+					psp.SetState(player.ReadyWeapon.GetReadyState());
+				}
+			}
+			return;
+		}
+		let weapon = player.PendingWeapon;
 		player.PendingWeapon = WP_NOCHANGE;
+		player.ReadyWeapon = weapon;
+		player.refire = 0;
+		if (weapon == null)
+		{
+			return;
+		}
+		if (weapon.UpSound)
+		{
+			A_PlaySoundEx(weapon.UpSound, "Weapon");
+		}
+		let psp = player.GetPSprite(PSP_WEAPON);
+		if (psp != null)
+		{
+			psp.y = Weapon.WEAPONBOTTOM;
+			psp.oldy = psp.y;
+			psp.SetState(weapon.GetUpState());
+		}
 	}
 
 	// A dying player lets go of the weapon in hand, when it has a look of

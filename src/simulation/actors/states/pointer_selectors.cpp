@@ -4,8 +4,7 @@
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
 #include "world/player.h"
-
-double (*BulletSlopeHook)(AActor* actor, AActor** lineTarget, int aimflags) = nullptr;
+#include "simulation/actors/weapon_layers.h"
 
 namespace
 {
@@ -67,15 +66,6 @@ void VerifyChain(AActor* self, Relation relation, Follow follows)
 		next = relation(next).Get();
 	}
 }
-}
-
-double P_BulletSlope(AActor* actor, AActor** lineTarget, int aimflags)
-{
-	if (lineTarget != nullptr)
-	{
-		*lineTarget = nullptr;
-	}
-	return BulletSlopeHook != nullptr ? BulletSlopeHook(actor, lineTarget, aimflags) : 0.0;
 }
 
 AActor* COPY_AAPTREX(FLevelLocals* /*level*/, AActor* origin, int selector)

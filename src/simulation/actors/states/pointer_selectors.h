@@ -48,9 +48,3 @@ void ASSIGN_AAPTR(AActor* to, int slot, AActor* actor, int flags);
 void VerifyTargetChain(AActor* self, bool preciseMissileCheck = true);
 void VerifyMasterChain(AActor* self);
 
-// The autoaim of a player or monster: the vertical slope and, in
-// *lineTarget, the actor under the aim or null. The aiming traces belong to
-// the movement code, which installs BulletSlopeHook; until then nothing is
-// under any aim.
-double P_BulletSlope(AActor* actor, AActor** lineTarget, int aimflags);
-extern double (*BulletSlopeHook)(AActor* actor, AActor** lineTarget, int aimflags);

@@ -1,13 +1,19 @@
 // The Doom games' weapons: their pickups, ammunition and the frames of the
-// player's view, in the order of the game's frame table. The frames carry no
-// weapon code pointers yet: those run on the weapon sprite layers, whose
-// natives the engine does not register so far.
+// player's view with their code pointers, in the order of the game's frame
+// table.
 
 class DoomWeapon : Weapon
 {
 	Default
 	{
 		Weapon.Kickback 100;
+	}
+	States
+	{
+	// Where every muzzle flash ends: the light it cast goes out.
+	LightDone:
+		SHTG E 0 A_Light0;
+		Stop;
 	}
 }
 
@@ -23,20 +29,20 @@ class Fist : DoomWeapon
 	States
 	{
 	Ready:
-		PUNG A 1;
+		PUNG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		PUNG A 1;
+		PUNG A 1 A_Lower;
 		Loop;
 	Select:
-		PUNG A 1;
+		PUNG A 1 A_Raise;
 		Loop;
 	Fire:
 		PUNG B 4;
-		PUNG C 4;
+		PUNG C 4 A_Punch;
 		PUNG D 5;
 		PUNG C 4;
-		PUNG B 5;
+		PUNG B 5 A_ReFire;
 		Goto Ready;
 	}
 }
@@ -57,23 +63,23 @@ class Pistol : DoomWeapon
 	States
 	{
 	Ready:
-		PISG A 1;
+		PISG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		PISG A 1;
+		PISG A 1 A_Lower;
 		Loop;
 	Select:
-		PISG A 1;
+		PISG A 1 A_Raise;
 		Loop;
 	Fire:
 		PISG A 4;
-		PISG B 6;
+		PISG B 6 A_FirePistol;
 		PISG C 4;
-		PISG B 5;
+		PISG B 5 A_ReFire;
 		Goto Ready;
 	Flash:
-		PISF A 7 Bright;
-		Stop;
+		PISF A 7 Bright A_Light1;
+		Goto LightDone;
 	Spawn:
 		PIST A -1;
 		Stop;
@@ -96,27 +102,27 @@ class Shotgun : DoomWeapon
 	States
 	{
 	Ready:
-		SHTG A 1;
+		SHTG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		SHTG A 1;
+		SHTG A 1 A_Lower;
 		Loop;
 	Select:
-		SHTG A 1;
+		SHTG A 1 A_Raise;
 		Loop;
 	Fire:
 		SHTG A 3;
-		SHTG A 7;
+		SHTG A 7 A_FireShotgun;
 		SHTG BC 5;
 		SHTG D 4;
 		SHTG CB 5;
 		SHTG A 3;
-		SHTG A 7;
+		SHTG A 7 A_ReFire;
 		Goto Ready;
 	Flash:
-		SHTF A 4 Bright;
-		SHTF B 3 Bright;
-		Stop;
+		SHTF A 4 Bright A_Light1;
+		SHTF B 3 Bright A_Light2;
+		Goto LightDone;
 	Spawn:
 		SHOT A -1;
 		Stop;
@@ -139,25 +145,25 @@ class SuperShotgun : DoomWeapon
 	States
 	{
 	Ready:
-		SHT2 A 1;
+		SHT2 A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		SHT2 A 1;
+		SHT2 A 1 A_Lower;
 		Loop;
 	Select:
-		SHT2 A 1;
+		SHT2 A 1 A_Raise;
 		Loop;
 	Fire:
 		SHT2 A 3;
-		SHT2 A 7;
+		SHT2 A 7 A_FireShotgun2;
 		SHT2 B 7;
-		SHT2 C 7;
-		SHT2 D 7;
+		SHT2 C 7 A_CheckReload;
+		SHT2 D 7 A_OpenShotgun2;
 		SHT2 E 7;
-		SHT2 F 7;
+		SHT2 F 7 A_LoadShotgun2;
 		SHT2 G 6;
-		SHT2 H 6;
-		SHT2 A 5;
+		SHT2 H 6 A_CloseShotgun2;
+		SHT2 A 5 A_ReFire;
 		Goto Ready;
 	// Not enough shells left for both barrels.
 	Reload:
@@ -165,9 +171,9 @@ class SuperShotgun : DoomWeapon
 		SHT2 A 3;
 		Goto Deselect;
 	Flash:
-		SHT2 I 4 Bright;
-		SHT2 J 3 Bright;
-		Stop;
+		SHT2 I 4 Bright A_Light1;
+		SHT2 J 3 Bright A_Light2;
+		Goto LightDone;
 	Spawn:
 		SGN2 A -1;
 		Stop;
@@ -190,23 +196,23 @@ class Chaingun : DoomWeapon
 	States
 	{
 	Ready:
-		CHGG A 1;
+		CHGG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		CHGG A 1;
+		CHGG A 1 A_Lower;
 		Loop;
 	Select:
-		CHGG A 1;
+		CHGG A 1 A_Raise;
 		Loop;
 	Fire:
-		CHGG AB 4;
-		CHGG B 0;
+		CHGG AB 4 A_FireCGun;
+		CHGG B 0 A_ReFire;
 		Goto Ready;
 	Flash:
-		CHGF A 5 Bright;
-		Stop;
-		CHGF B 5 Bright;
-		Stop;
+		CHGF A 5 Bright A_Light1;
+		Goto LightDone;
+		CHGF B 5 Bright A_Light2;
+		Goto LightDone;
 	Spawn:
 		MGUN A -1;
 		Stop;
@@ -228,24 +234,24 @@ class RocketLauncher : DoomWeapon
 	States
 	{
 	Ready:
-		MISG A 1;
+		MISG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		MISG A 1;
+		MISG A 1 A_Lower;
 		Loop;
 	Select:
-		MISG A 1;
+		MISG A 1 A_Raise;
 		Loop;
 	Fire:
-		MISG B 8;
-		MISG B 12;
-		MISG B 0;
+		MISG B 8 A_GunFlash;
+		MISG B 12 A_FireMissile;
+		MISG B 0 A_ReFire;
 		Goto Ready;
 	Flash:
-		MISF A 3 Bright;
+		MISF A 3 Bright A_Light1;
 		MISF B 4 Bright;
-		MISF CD 4 Bright;
-		Stop;
+		MISF CD 4 Bright A_Light2;
+		Goto LightDone;
 	Spawn:
 		LAUN A -1;
 		Stop;
@@ -267,23 +273,23 @@ class PlasmaRifle : DoomWeapon
 	States
 	{
 	Ready:
-		PLSG A 1;
+		PLSG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		PLSG A 1;
+		PLSG A 1 A_Lower;
 		Loop;
 	Select:
-		PLSG A 1;
+		PLSG A 1 A_Raise;
 		Loop;
 	Fire:
-		PLSG A 3;
-		PLSG B 20;
+		PLSG A 3 A_FirePlasma;
+		PLSG B 20 A_ReFire;
 		Goto Ready;
 	Flash:
-		PLSF A 4 Bright;
-		Stop;
-		PLSF B 4 Bright;
-		Stop;
+		PLSF A 4 Bright A_Light1;
+		Goto LightDone;
+		PLSF B 4 Bright A_Light1;
+		Goto LightDone;
 	Spawn:
 		PLAS A -1;
 		Stop;
@@ -306,24 +312,24 @@ class BFG9000 : DoomWeapon
 	States
 	{
 	Ready:
-		BFGG A 1;
+		BFGG A 1 A_WeaponReady;
 		Loop;
 	Deselect:
-		BFGG A 1;
+		BFGG A 1 A_Lower;
 		Loop;
 	Select:
-		BFGG A 1;
+		BFGG A 1 A_Raise;
 		Loop;
 	Fire:
-		BFGG A 20;
-		BFGG B 10;
-		BFGG B 10;
-		BFGG B 20;
+		BFGG A 20 A_BFGsound;
+		BFGG B 10 A_GunFlash;
+		BFGG B 10 A_FireBFG;
+		BFGG B 20 A_ReFire;
 		Goto Ready;
 	Flash:
-		BFGF A 11 Bright;
-		BFGF B 6 Bright;
-		Stop;
+		BFGF A 11 Bright A_Light1;
+		BFGF B 6 Bright A_Light2;
+		Goto LightDone;
 	Spawn:
 		BFUG A -1;
 		Stop;
@@ -336,6 +342,8 @@ class Chainsaw : DoomWeapon
 	{
 		Weapon.Kickback 0;
 		Weapon.SelectionOrder 2200;
+		Weapon.UpSound "weapons/sawup";
+		Weapon.ReadySound "weapons/sawidle";
 		Weapon.SlotNumber 1;
 		Inventory.PickupMessage "$GOTCHAINSAW";
 		Obituary "$OB_MPCHAINSAW";
@@ -344,17 +352,17 @@ class Chainsaw : DoomWeapon
 	States
 	{
 	Ready:
-		SAWG CD 4;
+		SAWG CD 4 A_WeaponReady;
 		Loop;
 	Deselect:
-		SAWG C 1;
+		SAWG C 1 A_Lower;
 		Loop;
 	Select:
-		SAWG C 1;
+		SAWG C 1 A_Raise;
 		Loop;
 	Fire:
-		SAWG AB 4;
-		SAWG B 0;
+		SAWG AB 4 A_Saw;
+		SAWG B 0 A_ReFire;
 		Goto Ready;
 	Spawn:
 		CSAW A -1;

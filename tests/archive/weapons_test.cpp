@@ -1,0 +1,292 @@
+// The engine archive's Doom weapons in a marine's hands: the weapon sprite
+// layers raise the pistol, fire it with the trigger, switch to the shotgun,
+// and the layer list keeps its order and refuses states not meant for it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/vm.h"
+#include "simulation/actors/weapon_layers.h"
+#include "support/level_builder.h"
+#include "support/print_capture.h"
+#include "support/script_set_fixture.h"
+#include "utility/engine_errors.h"
+#include "world/actor.h"
+#include "world/player.h"
+#include "world/state_labels.h"
+#include "world/states.h"
+#include "world/world_state.h"
+
+namespace
+{
+
+const char* const WeaponScript = R"(version "4.14"
+// A weapon whose ready frames lead back into themselves without a tic.
+class CycleGun : Weapon
+{
+	States
+	{
+	Ready:
+		PISG A 0;
+		PISG B 0;
+		Loop;
+	Select:
+		PISG A 1;
+		Loop;
+	Deselect:
+		PISG A 1;
+		Loop;
+	Fire:
+		PISG A 1;
+		Goto Ready;
+	}
+}
+
+class WeaponUser play
+{
+	static Actor Marine()
+	{
+		return Actor.Spawn("DoomPlayer", (64, 64, 0));
+	}
+}
+)";
+
+class WeaponsTest : public testsupport::EngineScriptSetTest
+{
+protected:
+	static PFunction* Function(const char* cls, const char* name)
+	{
+		return dynamic_cast<PFunction*>(PClass::FindClass(cls)->FindSymbol(FName(name), true));
+	}
+
+	static void CallOn(const char* cls, const char* name, AActor* self)
+	{
+		PFunction* function = Function(cls, name);
+		ASSERT_NE(function, nullptr) << name;
+		VMValue arg(static_cast<DObject*>(self));
+		VMCall(function->Variants[0].Implementation, &arg, 1, nullptr, 0);
+	}
+
+	// The weapon part of a player's tic, as the pawn's think runs it.
+	void Tics(AActor* pawn, int count)
+	{
+		for (int i = 0; i < count; i++)
+		{
+			DPSprite::NewTick();
+			CallOn("PlayerPawn", "CheckWeaponChange", pawn);
+			CallOn("PlayerPawn", "CheckWeaponFire", pawn);
+			CallOn("PlayerPawn", "TickPSprites", pawn);
+		}
+	}
+
+	static int Amount(AActor* owner, const char* type)
+	{
+		AActor* item = owner->FindInventory(FName(type));
+		return item != nullptr ? *static_cast<int*>(item->ScriptVar(FName("Amount"), nullptr)) : -1;
+	}
+
+	static std::vector<int> LayerNumbers(player_t& player)
+	{
+		std::vector<int> numbers;
+		for (auto* psp = static_cast<DPSprite*>(player.psprites); psp != nullptr; psp = psp->GetNext())
+		{
+			numbers.push_back(psp->ID);
+		}
+		return numbers;
+	}
+};
+
+} // namespace
+
+TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
+{
+	CompileEngineSet({{"fennic.txt", WeaponScript}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.Box(0, 0, 256, 256, 0);
+	builder.Finish();
+	FLevelLocals* savedLevel = Level;
+	FLevelLocals* savedVMLevel = currentVMLevel;
+	Level = currentVMLevel = &builder.level;
+	PClass::bVMOperational = true;
+	player_t& player = players[0];
+	const bool savedInGame = playeringame[0];
+	playeringame[0] = true;
+	PrintCapture capture;
+	try
+	{
+		AActor* pawn = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&pawn));
+		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &player;
+		player.mo = pawn;
+		CallOn("DoomPlayer", "GiveDefaultInventory", pawn);
+		AActor* pistol = pawn->FindInventory(FName("Pistol"));
+		ASSERT_NE(pistol, nullptr);
+		ASSERT_EQ(player.ReadyWeapon, pistol);
+
+		// A new life raises the weapon in hand from the bottom of the view.
+		P_SetupPsprites(&player, false);
+		DPSprite* weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+		EXPECT_EQ(weapon->GetCaller(), pistol);
+		// The select frame's first raise comes at once.
+		EXPECT_EQ(weapon->y, 128.0 - 6);
+		EXPECT_EQ(weapon->Flags, 0x80F);
+		Tics(pawn, 15);
+		EXPECT_EQ(weapon->y, 32.0);
+		EXPECT_EQ(weapon->CurState, FindState(pistol->GetClass(), FName("Ready")));
+		EXPECT_TRUE(player.WeaponState & 0x1) << "the ready frame lets the player fire";
+
+		// The trigger: one bullet leaves the clip on the fire frame, the
+		// flash layer lights up, and the weapon comes back ready.
+		player.cmd.ucmd.buttons = 1;
+		Tics(pawn, 5);
+		EXPECT_EQ(Amount(pawn, "Clip"), 49);
+		EXPECT_NE(FindPSprite(&player, PSP_FLASH), nullptr);
+		EXPECT_EQ(player.extralight, 1);
+		player.cmd.ucmd.buttons = 0;
+		Tics(pawn, 20);
+		EXPECT_EQ(weapon->CurState, FindState(pistol->GetClass(), FName("Ready")));
+		EXPECT_EQ(FindPSprite(&player, PSP_FLASH), nullptr) << "the flash ran out";
+		EXPECT_EQ(player.extralight, 0);
+		EXPECT_EQ(player.refire, 0);
+
+		// A chosen shotgun: the pistol goes down, the shotgun comes up.
+		for (const char* item : {"Shotgun", "Shell"})
+		{
+			ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+				int(FName(item).GetIndex()), ScriptUtil::Int, 8, ScriptUtil::End);
+		}
+		AActor* shotgun = pawn->FindInventory(FName("Shotgun"));
+		ASSERT_NE(shotgun, nullptr);
+		player.PendingWeapon = shotgun;
+		Tics(pawn, 16);
+		EXPECT_EQ(player.ReadyWeapon, shotgun);
+		weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+		EXPECT_EQ(weapon->GetCaller(), shotgun);
+		Tics(pawn, 16);
+		EXPECT_EQ(weapon->y, 32.0);
+		const int shells = Amount(pawn, "Shell");
+		ASSERT_GT(shells, 0);
+		player.cmd.ucmd.buttons = 1;
+		Tics(pawn, 4);
+		player.cmd.ucmd.buttons = 0;
+		EXPECT_EQ(Amount(pawn, "Shell"), shells - 1);
+		Tics(pawn, 50);
+		EXPECT_EQ(weapon->CurState, FindState(shotgun->GetClass(), FName("Ready")));
+
+		// Pulling the trigger of an empty gun chooses one that has
+		// ammunition.
+		*static_cast<int*>(pawn->FindInventory(FName("Shell"))->ScriptVar(FName("Amount"), nullptr)) = 0;
+		player.cmd.ucmd.buttons = 1;
+		Tics(pawn, 20);
+		player.cmd.ucmd.buttons = 0;
+		EXPECT_EQ(player.ReadyWeapon, pistol) << "out of shells, the marine takes the pistol";
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+	player.DestroyPSprites();
+	player.mo = nullptr;
+	player.ReadyWeapon = nullptr;
+	player.PendingWeapon = nullptr;
+	player.cmd = ticcmd_t{};
+	player.WeaponState = 0;
+	player.extralight = 0;
+	playeringame[0] = savedInGame;
+	builder.level.Thinkers.DestroyAllThinkers(false);
+	Level = savedLevel;
+	currentVMLevel = savedVMLevel;
+}
+
+TEST_F(WeaponsTest, LayersStaySortedAndRefuseWrongStates)
+{
+	CompileEngineSet({{"fennic.txt", WeaponScript}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.Box(0, 0, 256, 256, 0);
+	builder.Finish();
+	FLevelLocals* savedLevel = Level;
+	FLevelLocals* savedVMLevel = currentVMLevel;
+	Level = currentVMLevel = &builder.level;
+	PClass::bVMOperational = true;
+	player_t& player = players[0];
+	PrintCapture capture;
+	try
+	{
+		AActor* pawn = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&pawn));
+		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &player;
+		player.mo = pawn;
+
+		// Numbers in order whatever the order of creation; a second layer of
+		// a number replaces the first.
+		new DPSprite(&player, pawn, 5);
+		DPSprite* first3 = new DPSprite(&player, pawn, 3);
+		// The hands layer of a fresh caller starts lowered and stateless.
+		DPSprite* hands = GetPSprite(&player, PSP_STRIFEHANDS);
+		ASSERT_NE(hands, nullptr);
+		EXPECT_EQ(hands->y, 32.0);
+		EXPECT_EQ(hands->Flags, 0x80F);
+		EXPECT_EQ(hands->CurState, nullptr);
+		DPSprite* second3 = new DPSprite(&player, pawn, 3);
+		EXPECT_EQ(LayerNumbers(player), (std::vector<int>{-1, 3, 5}));
+		EXPECT_TRUE(first3->DObject::Flags & FlagDestroyed);
+		EXPECT_EQ(FindPSprite(&player, 3), second3);
+		EXPECT_EQ(FindPSprite(&player, 0), nullptr);
+
+		// An actor-only state is refused and the layer goes.
+		FState actorOnly;
+		actorOnly.Tics = 1;
+		actorOnly.UseFlags = SUF_ACTOR;
+		second3->SetState(&actorOnly);
+		EXPECT_EQ(FindPSprite(&player, 3), nullptr);
+		EXPECT_NE(capture.Take().find("not flagged for use in overlays or weapons"), std::string::npos);
+
+		// A cycle of zero-tic states stops with a message, one tic long.
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("CycleGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		AActor* cycleGun = pawn->FindInventory(FName("CycleGun"));
+		ASSERT_NE(cycleGun, nullptr);
+		player.ReadyWeapon = cycleGun;
+		P_SetPsprite(&player, PSP_WEAPON, FindState(cycleGun->GetClass(), FName("Ready")));
+		DPSprite* weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+		EXPECT_EQ(weapon->Tics, 1);
+		EXPECT_NE(capture.Take().find("cycle of zero-tic states"), std::string::npos);
+
+		// Every layer goes with the list.
+		player.DestroyPSprites();
+		EXPECT_EQ(player.psprites, nullptr);
+		EXPECT_TRUE(hands->DObject::Flags & FlagDestroyed);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+	player.DestroyPSprites();
+	player.mo = nullptr;
+	player.ReadyWeapon = nullptr;
+	builder.level.Thinkers.DestroyAllThinkers(false);
+	Level = savedLevel;
+	currentVMLevel = savedVMLevel;
+}
