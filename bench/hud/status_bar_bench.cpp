@@ -21,7 +21,6 @@ struct StatusBarScene
 	{
 		PClass::StaticInit();
 		PType::StaticInit();
-		screen = &frame;
 		drawer2D = &drawer;
 		bar = new DBaseStatusBar;
 		StatusBar = bar;
@@ -56,11 +55,9 @@ struct StatusBarScene
 		bar->Destroy();
 		StatusBar = nullptr;
 		drawer2D = nullptr;
-		screen = nullptr;
 	}
 
 	FFont font{"bench", 16, 8};
-	DFrameBuffer frame{1920, 1080};
 	F2DDrawer drawer{1920, 1080};
 	DBaseStatusBar* bar = nullptr;
 };

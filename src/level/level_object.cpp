@@ -4,6 +4,7 @@
 
 #include "common/audio/music/music.h"
 #include "console/cvars.h"
+#include "console/game_state.h"
 #include "world/net_command_stream.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"

@@ -357,3 +357,88 @@ TEST_F(SBarInfoBar, UnknownFontsOfTextsFallBackToTheSmallFont)
 }
 
 }
+
+// ---------------------------------------------------------------------------
+
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Bool, teamplay)
+
+namespace
+{
+
+class SBarInfoConditions : public sbarinfotest::SBarInfoWorld
+{
+protected:
+	void SetUp() override
+	{
+		SBarInfoWorld::SetUp();
+		savedDeathmatch = deathmatch;
+		savedTeamplay = teamplay;
+		hudtest::AddTexture("YES", 8, 8);
+		hudtest::AddTexture("NO", 8, 8);
+	}
+	void TearDown() override
+	{
+		deathmatch = savedDeathmatch;
+		teamplay = savedTeamplay;
+		SBarInfoWorld::TearDown();
+	}
+
+	// The image a branch of the normal bar draws when the bar first shows:
+	// "YES" from its main list, "NO" from the one after "else".
+	std::string Branch(const std::string& condition)
+	{
+		EXPECT_EQ(Parse("statusbar normal { " + condition +
+						  " { drawimage \"YES\", 0, 0; } else { drawimage \"NO\", 0, 0; } }"),
+			"")
+			<< condition << printed;
+		const size_t before = Quads().size();
+		DSBarInfo* statusBar = MakeCore();
+		statusBar->Draw(HUD_StatusBar);
+		const auto quads = Quads();
+		std::string drawn = quads.size() == before + 1 ? quads.back().texture->GetName().GetChars() : "(none)";
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+		return drawn;
+	}
+
+	int savedDeathmatch = 0;
+	bool savedTeamplay = false;
+};
+
+TEST_F(SBarInfoConditions, BranchesFollowTheGameAndTheConsole)
+{
+	struct Case
+	{
+		const char* condition;
+		int deathmatch;
+		bool teamplay;
+		const char* expected;
+	};
+	const Case cases[] = {
+		{"gamemode teamgame", 1, true, "YES"},
+		{"gamemode teamgame", 0, true, "YES"},
+		{"gamemode teamgame", 1, false, "NO"},
+		{"gamemode deathmatch", 1, false, "YES"},
+		{"gamemode singleplayer", 0, false, "YES"},
+		{"gamemode cooperative", 0, false, "NO"},
+		{"ifcvarint deathmatch, 1, equal", 2, false, "NO"},
+		{"ifcvarint deathmatch, 1", 2, false, "YES"},
+		{"ifcvarint deathmatch, 2, equal", 2, false, "YES"},
+		{"ifcvarint deathmatch, 3", 2, false, "NO"},
+		{"ifcvarint not deathmatch, 1", 2, false, "NO"},
+		{"ifcvarint not deathmatch, 3", 2, false, "YES"},
+	};
+	for (const Case& c : cases)
+	{
+		deathmatch = c.deathmatch;
+		teamplay = c.teamplay;
+		EXPECT_EQ(Branch(c.condition), c.expected)
+			<< c.condition << " with deathmatch " << c.deathmatch << ", teamplay " << c.teamplay;
+	}
+}
+
+}
