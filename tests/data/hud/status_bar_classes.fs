@@ -77,3 +77,23 @@ class ShortMessage : HUDMessageBase
 		return ticked >= 3;
 	}
 }
+
+// Items with the fields the SBARINFO commands read by name.
+class Key : Inventory
+{
+	int Amount;
+}
+
+class BlueCard : Key
+{
+}
+
+class RedCard : Key
+{
+}
+
+class HexenArmor : Inventory
+{
+	double Slots[5];
+	double SlotsIncrement[4];
+}

@@ -442,3 +442,129 @@ TEST_F(SBarInfoConditions, BranchesFollowTheGameAndTheConsole)
 }
 
 }
+
+// ---------------------------------------------------------------------------
+
+namespace
+{
+
+// A player whose pawn carries items made from the fixture classes.
+class SBarInfoItems : public sbarinfotest::SBarInfoWorld
+{
+protected:
+	void TearDown() override
+	{
+		if (core != nullptr)
+		{
+			delete core;
+			core = nullptr;
+		}
+		for (AActor* actor : actors)
+		{
+			actor->Destroy();
+		}
+		SBarInfoWorld::TearDown();
+	}
+
+	AActor* Make(const char* className)
+	{
+		PClass* cls = PClass::FindClass(className);
+		EXPECT_NE(cls, nullptr) << className;
+		auto* actor = static_cast<AActor*>(cls->CreateNew());
+		actors.push_back(actor);
+		return actor;
+	}
+
+	// Puts the items in the pawn's inventory chain, in this order.
+	void Carry(const std::vector<AActor*>& items)
+	{
+		AActor* last = player.mo;
+		for (AActor* item : items)
+		{
+			last->Inv = item;
+			last = item;
+		}
+		last->Inv = nullptr;
+	}
+
+	// The names and alphas of what one tic and draw of the normal bar show.
+	std::vector<std::pair<std::string, int>> Drawn()
+	{
+		drawer.Clear();
+		drawer.Begin();
+		core->Tick();
+		core->Draw(HUD_StatusBar);
+		std::vector<std::pair<std::string, int>> drawn;
+		for (const hudtest::DrawnQuad& quad : Quads())
+		{
+			drawn.push_back({quad.texture->GetName().GetChars(), int(quad.color.a)});
+		}
+		return drawn;
+	}
+
+	player_t player;
+	std::vector<AActor*> actors;
+};
+
+TEST_F(SBarInfoItems, HexenArmorPiecesShowTheirShareOfAFullSlot)
+{
+	hudtest::AddTexture("HELM", 8, 8);
+	ASSERT_EQ(Parse("statusbar normal { drawimage hexenarmor helm, \"HELM\", 0, 0; }"), "") << printed;
+	player.mo = Make("Actor");
+	AActor* armor = Make("HexenArmor");
+	auto* slots = static_cast<double*>(armor->ScriptVar(FName("Slots"), nullptr));
+	auto* increments = static_cast<double*>(armor->ScriptVar(FName("SlotsIncrement"), nullptr));
+	ASSERT_NE(slots, nullptr);
+	ASSERT_NE(increments, nullptr);
+	slots[2] = 10;
+	increments[2] = 20;
+	Carry({armor});
+	MakeCore(&player);
+	auto drawn = Drawn();
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].first, "HELM");
+	EXPECT_NEAR(drawn[0].second, 128, 1) << "half alpha";
+
+	slots[2] = 0;
+	EXPECT_TRUE(Drawn().empty()) << "no piece, no image";
+}
+
+TEST_F(SBarInfoItems, SwitchableImagesPickOneOfFourByTwoItems)
+{
+	for (const char* name : {"NONE", "BLUE", "RED", "BOTH"})
+	{
+		hudtest::AddTexture(name, 8, 8);
+	}
+	ASSERT_EQ(Parse("statusbar normal { drawswitchableimage BlueCard && RedCard, \"NONE\", \"BLUE\", \"RED\", "
+					"\"BOTH\", 0, 0; }"),
+		"")
+		<< printed;
+	player.mo = Make("Actor");
+	AActor* blue = Make("BlueCard");
+	AActor* red = Make("RedCard");
+	for (AActor* key : {blue, red})
+	{
+		*static_cast<int*>(key->ScriptVar(FName("Amount"), nullptr)) = 1;
+	}
+	MakeCore(&player);
+	struct Case
+	{
+		std::vector<AActor*> carried;
+		const char* expected;
+	};
+	const Case cases[] = {
+		{{blue, red}, "BOTH"},
+		{{blue}, "BLUE"},
+		{{red}, "RED"},
+		{{}, "NONE"},
+	};
+	for (const Case& c : cases)
+	{
+		Carry(c.carried);
+		auto drawn = Drawn();
+		ASSERT_EQ(drawn.size(), 1u) << c.expected;
+		EXPECT_EQ(drawn[0].first, c.expected);
+	}
+}
+
+}
