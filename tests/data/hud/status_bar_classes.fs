@@ -97,3 +97,31 @@ class HexenArmor : Inventory
 	double Slots[5];
 	double SlotsIncrement[4];
 }
+
+class Quietus : Weapon
+{
+}
+
+class WeaponHolder : Inventory
+{
+	int PieceMask;
+	Class<Weapon> PieceWeapon;
+}
+
+// The engine asks actors their maximum health through this virtual.
+extend class Actor
+{
+	virtual int GetMaxHealth(bool withupgrades = false)
+	{
+		return 100;
+	}
+}
+
+// A pawn of 200 health points at most.
+class StrongPawn : Actor
+{
+	override int GetMaxHealth(bool withupgrades)
+	{
+		return 200;
+	}
+}

@@ -568,3 +568,71 @@ TEST_F(SBarInfoItems, SwitchableImagesPickOneOfFourByTwoItems)
 }
 
 }
+
+namespace
+{
+
+class SBarInfoItemConditions : public SBarInfoItems
+{
+};
+
+TEST_F(SBarInfoItemConditions, BranchesFollowWhatThePlayerCarries)
+{
+	hudtest::AddTexture("YES", 8, 8);
+	hudtest::AddTexture("NO", 8, 8);
+	struct Case
+	{
+		const char* condition;
+		int amount;      // of the blue card, none when 0
+		int pieceMask;   // of the weapon holder
+		int health;      // of the pawn, whose maximum is 200
+		const char* expected;
+	};
+	const Case cases[] = {
+		{"ininventory BlueCard", 1, 0, 100, "YES"},
+		{"ininventory BlueCard, 0", 7, 0, 100, "YES"},
+		{"ininventory BlueCard, 50", 49, 0, 100, "NO"},
+		{"ininventory BlueCard, 50", 50, 0, 100, "YES"},
+		{"ininventory BlueCard", 0, 0, 100, "NO"},
+		{"ininventory not BlueCard, 50", 49, 0, 100, "YES"},
+		{"hasweaponpiece Quietus, 33", 0, 0x1, 100, "YES"},
+		{"hasweaponpiece Quietus, 33", 0, 0x2, 100, "NO"},
+		{"hasweaponpiece Quietus, 2", 0, 0x2, 100, "YES"},
+		{"ifhealth 50%", 0, 0, 60, "NO"},
+		{"ifhealth 50%", 0, 0, 100, "YES"},
+		{"ifhealth 50", 0, 0, 60, "YES"},
+	};
+	for (const Case& c : cases)
+	{
+		ASSERT_EQ(Parse(std::string("statusbar normal { ") + c.condition +
+						  " { drawimage \"YES\", 0, 0; } else { drawimage \"NO\", 0, 0; } }"),
+			"")
+			<< c.condition << printed;
+		player.mo = Make("StrongPawn");
+		player.mo->health = c.health;
+		std::vector<AActor*> carried;
+		if (c.amount > 0)
+		{
+			AActor* card = Make("BlueCard");
+			*static_cast<int*>(card->ScriptVar(FName("Amount"), nullptr)) = c.amount;
+			carried.push_back(card);
+		}
+		AActor* holder = Make("WeaponHolder");
+		*static_cast<int*>(holder->ScriptVar(FName("PieceMask"), nullptr)) = c.pieceMask;
+		*static_cast<PClass**>(holder->ScriptVar(FName("PieceWeapon"), nullptr)) = PClass::FindClass("Quietus");
+		carried.push_back(holder);
+		Carry(carried);
+		MakeCore(&player);
+		const auto drawn = Drawn();
+		ASSERT_EQ(drawn.size(), 1u) << c.condition;
+		EXPECT_EQ(drawn[0].first, c.expected) << c.condition << " (amount " << c.amount << ", pieces " << c.pieceMask
+											  << ", health " << c.health << ")";
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+	}
+}
+
+}
