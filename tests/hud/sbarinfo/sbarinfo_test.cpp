@@ -636,3 +636,67 @@ TEST_F(SBarInfoItemConditions, BranchesFollowWhatThePlayerCarries)
 }
 
 }
+
+namespace
+{
+
+class SBarInfoBars : public SBarInfoItems
+{
+protected:
+	// The left and right edges of the last quad drawn of the foreground.
+	std::pair<double, double> ForegroundSpan(const char* flags, int health)
+	{
+		EXPECT_EQ(Parse(std::string("statusbar normal { drawbar \"BARFG\", \"BARBG\", health, horizontal, ") + flags +
+						  "0, 0; }"),
+			"")
+			<< flags << printed;
+		player.mo = Make("Actor");
+		player.mo->health = health;
+		Carry({});
+		MakeCore(&player);
+		drawer.Clear();
+		drawer.Begin();
+		core->Tick();
+		core->Draw(HUD_StatusBar);
+		// The bar is cut by the command's scissor, not by its vertices.
+		std::pair<double, double> span{-1, -1};
+		for (const RenderCommand& command : drawer.commands)
+		{
+			if (command.kind != RenderCommand::Draw || command.texture == nullptr ||
+				command.texture->GetName().Compare("BARFG") != 0)
+			{
+				continue;
+			}
+			double left = 1e30, right = -1e30;
+			for (int i = command.firstVertex; i < command.firstVertex + command.vertexCount; i++)
+			{
+				left = std::min(left, double(drawer.vertices[unsigned(i)].x));
+				right = std::max(right, double(drawer.vertices[unsigned(i)].x));
+			}
+			if ((command.flags & RenderCommand::Flag_Scissor) != 0)
+			{
+				left = std::max(left, double(command.scissor[0]));
+				right = std::min(right, double(command.scissor[2]));
+			}
+			span = {left, right};
+		}
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+		return span;
+	}
+};
+
+TEST_F(SBarInfoBars, AHorizontalBarShowsItsShareFromTheStartOrTheEnd)
+{
+	hudtest::AddTexture("BARFG", 100, 10);
+	hudtest::AddTexture("BARBG", 100, 10);
+	EXPECT_EQ(ForegroundSpan("", 50), std::make_pair(0.0, 50.0));
+	EXPECT_EQ(ForegroundSpan("reverse, ", 50), std::make_pair(50.0, 100.0));
+	EXPECT_EQ(ForegroundSpan("", 100), std::make_pair(0.0, 100.0));
+	EXPECT_EQ(ForegroundSpan("", 200), std::make_pair(0.0, 100.0)) << "never past the full bar";
+}
+
+}
