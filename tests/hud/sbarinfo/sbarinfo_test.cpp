@@ -700,3 +700,63 @@ TEST_F(SBarInfoBars, AHorizontalBarShowsItsShareFromTheStartOrTheEnd)
 }
 
 }
+
+namespace
+{
+
+class SBarInfoGems : public SBarInfoItems
+{
+protected:
+	// The left edges of the chain and of the gem after one tic and draw.
+	std::pair<double, double> ChainAndGem(int chainSize, int health)
+	{
+		EXPECT_EQ(Parse("statusbar normal { drawgem \"CHAIN\", \"GEM\", 0, 0, " + std::to_string(chainSize) +
+						  ", 0, 0; }"),
+			"")
+			<< printed;
+		player.mo = Make("Actor");
+		player.mo->health = health;
+		Carry({});
+		MakeCore(&player);
+		std::pair<double, double> edges{-1, -1};
+		drawer.Clear();
+		drawer.Begin();
+		core->Tick();
+		core->Draw(HUD_StatusBar);
+		for (const hudtest::DrawnQuad& quad : Quads())
+		{
+			(quad.texture->GetName().Compare("CHAIN") == 0 ? edges.first : edges.second) = quad.left;
+		}
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+		return edges;
+	}
+};
+
+TEST_F(SBarInfoGems, TheGemStopsAtTheFullChainAndTheChainStepsByItsSize)
+{
+	hudtest::AddTexture("CHAIN", 100, 8);
+	hudtest::AddTexture("GEM", 8, 8);
+	struct Case
+	{
+		int chainSize;
+		int health;
+		std::pair<double, double> expected;
+	};
+	const Case cases[] = {
+		{0, 200, {0, 100}}, // a size of 0 steps by 1: the chain stays put
+		{0, 100, {0, 100}},
+		{0, 50, {0, 50}},
+		{8, 50, {50 % 9, 50}},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(ChainAndGem(c.chainSize, c.health), c.expected) << "chain size " << c.chainSize << ", health "
+																	 << c.health;
+	}
+}
+
+}
