@@ -363,14 +363,10 @@ public:
 			sc.ScriptError("Unknown direction '%s'.", sc.TokenText);
 		}
 		sc.MustGetToken(',');
+		// The scanner reads "auto" as a keyword of its own, so the flags end
+		// at the icon size whether it is a number or "auto".
 		while (sc.CheckToken(TK_Identifier))
 		{
-			if (sc.Compare("auto"))
-			{
-				// The icon size, which ends the flags.
-				sc.UnGet();
-				break;
-			}
 			if (sc.Compare("reverserows"))
 			{
 				reverseRows = true;
@@ -388,7 +384,7 @@ public:
 				sc.MustGetToken(',');
 			}
 		}
-		if (sc.CheckToken(TK_Identifier) && sc.Compare("auto"))
+		if (sc.CheckToken(TK_Auto))
 		{
 			iconSize = -1;
 		}
@@ -408,7 +404,7 @@ public:
 				sc.MustGetToken(TK_IntConst);
 				rowSize = sc.Number;
 				sc.MustGetToken(',');
-				if (sc.CheckToken(TK_Identifier) && sc.Compare("auto"))
+				if (sc.CheckToken(TK_Auto))
 				{
 					rowIconSize = -1;
 				}

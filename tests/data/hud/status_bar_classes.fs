@@ -82,6 +82,7 @@ class ShortMessage : HUDMessageBase
 class Key : Inventory
 {
 	int Amount;
+	int Icon;
 }
 
 class BlueCard : Key

@@ -452,8 +452,17 @@ namespace
 class SBarInfoItems : public sbarinfotest::SBarInfoWorld
 {
 protected:
+	void SetUp() override
+	{
+		SBarInfoWorld::SetUp();
+		// Unstretched, so that positions are the definition's own.
+		savedAspect = hud_aspectscale;
+		hud_aspectscale = false;
+	}
+
 	void TearDown() override
 	{
+		hud_aspectscale = savedAspect;
 		if (core != nullptr)
 		{
 			delete core;
@@ -504,6 +513,7 @@ protected:
 
 	player_t player;
 	std::vector<AActor*> actors;
+	bool savedAspect = true;
 };
 
 TEST_F(SBarInfoItems, HexenArmorPiecesShowTheirShareOfAFullSlot)
@@ -757,6 +767,40 @@ TEST_F(SBarInfoGems, TheGemStopsAtTheFullChainAndTheChainStepsByItsSize)
 		EXPECT_EQ(ChainAndGem(c.chainSize, c.health), c.expected) << "chain size " << c.chainSize << ", health "
 																	 << c.health;
 	}
+}
+
+}
+
+namespace
+{
+
+class SBarInfoKeys : public SBarInfoItems
+{
+};
+
+TEST_F(SBarInfoKeys, AKeyBarWrapsItsRows)
+{
+	const FTextureID icon = hudtest::AddTexture("KEYICON", 8, 8);
+	ASSERT_EQ(Parse("statusbar normal { drawkeybar 3, horizontal, auto, 0, 0, 0, 2, auto; }"), "") << printed;
+	player.mo = Make("Actor");
+	std::vector<AActor*> keys;
+	for (const char* name : {"BlueCard", "RedCard", "BlueCard"})
+	{
+		AActor* key = Make(name);
+		*static_cast<int*>(key->ScriptVar(FName("Icon"), nullptr)) = icon.GetIndex();
+		keys.push_back(key);
+	}
+	Carry(keys);
+	MakeCore(&player);
+	drawer.Clear();
+	drawer.Begin();
+	core->Draw(HUD_StatusBar);
+	const auto quads = Quads();
+	ASSERT_EQ(quads.size(), 3u);
+	// Icons 8 wide and high, two pixels apart.
+	EXPECT_EQ(std::make_pair(quads[0].left, quads[0].top), std::make_pair(0.0, 0.0));
+	EXPECT_EQ(std::make_pair(quads[1].left, quads[1].top), std::make_pair(10.0, 0.0));
+	EXPECT_EQ(std::make_pair(quads[2].left, quads[2].top), std::make_pair(0.0, 10.0)) << "the second row's start";
 }
 
 }
