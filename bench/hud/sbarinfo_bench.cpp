@@ -26,9 +26,6 @@
 #include "scripting/vm/types.h"
 #include "textures/textures.h"
 
-// The switch the generated branches test.
-CVAR(Int, benchswitch, 0, 0)
-
 namespace
 {
 
@@ -61,7 +58,7 @@ std::string GeneratedBar()
 			break;
 		default:
 			std::snprintf(line, sizeof(line),
-				"\tifcvarint benchswitch, %d { drawimage \"BENCH%d\", %d, %d; } else { drawnumber 2, BenchFont, "
+				"\tifcvarint deathmatch, %d { drawimage \"BENCH%d\", %d, %d; } else { drawnumber 2, BenchFont, "
 				"untranslated, %d, %d, %d; }\n",
 				i % 2, i % ImageCount, x, y, i, x, y);
 			break;
@@ -77,6 +74,8 @@ struct SBarInfoScene
 	{
 		PClass::StaticInit();
 		PType::StaticInit();
+		// The branches test a console variable by name.
+		C_InitCVars(0);
 		drawer2D = &drawer;
 		savedSmallFont = SmallFont;
 		SmallFont = &font;

@@ -1,6 +1,7 @@
 #include "simulation/movement/bots.h"
 
 #include "objects/garbage_collector.h"
+#include "world/actor.h"
 
 FCajunMaster bglobal;
 

@@ -1,6 +1,7 @@
 // The table of special handlers and the dispatch through it.
 
 #include <array>
+#include <cstddef>
 
 #include "simulation/specials/actions/special_handlers.h"
 

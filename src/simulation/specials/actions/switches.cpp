@@ -2,6 +2,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "objects/serializer.h"
 #include "objects/thinker_iterator.h"
 #include "utility/random.h"

@@ -2,6 +2,7 @@
 // Switches: the texture change when a line's special fires, and the button
 // thinker that animates it and flips a repeatable switch back.
 
+#include "level/mapload/map_records.h"
 #include "objects/thinker.h"
 #include "textures/texture_animator.h"
 #include "utility/vectors.h"
