@@ -45,7 +45,6 @@ FLevelLocals* LoadFreedoomMap(benchmark::State& state, const char* mapName, EBen
 	Args = &args;
 	static FLevelLocals level;
 	::Level = &level;
-	LevelSetupCalls = DefaultLevelSetupCalls;
 	level.MapName = mapName;
 	P_SetupLevel(&level, 0, true);
 	return &level;

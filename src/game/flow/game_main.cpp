@@ -28,6 +28,7 @@
 #include "game/demos/demos.h"
 #include "hud/sbarinfo/sbarinfo.h"
 #include "hud/status_bar.h"
+#include "game/flow/event_processing.h"
 #include "game/flow/game_ticker.h"
 #include "game/flow/intermission.h"
 #include "game/display/display.h"

@@ -5,6 +5,7 @@
 #include "level/mapload/map_records.h"
 #include "objects/thinker.h"
 #include "textures/texture_animator.h"
+#include "level/mapload/map_records.h"
 #include "utility/vectors.h"
 
 struct side_t;
