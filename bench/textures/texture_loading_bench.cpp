@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <malloc.h>
 #include <string>
@@ -56,7 +58,10 @@ void TextureLoad(benchmark::State& state)
 		texManager.Init();
 		texManager.AddTextures(nullptr, nullptr, nullptr);
 		state.PauseTiming();
-		growth = HeapMegabytes() - before;
+		// The first fill also creates the image sources that later fills
+		// find again in the image registry: the largest growth is the one a
+		// start-up pays.
+		growth = std::max(growth, HeapMegabytes() - before);
 		state.ResumeTiming();
 	}
 	state.counters["textures"] = double(texManager.NumTextures());
@@ -75,12 +80,18 @@ void ComposeAllComposites(benchmark::State& state)
 	PrintSilence silence;
 	texManager.Init();
 	texManager.AddTextures(nullptr, nullptr, nullptr);
+	// Every TEXTURE1 wall: a definition of one patch that covers it exactly
+	// became that patch's own image, the rest are composites.
 	std::vector<FImageSource*> composites;
+	int multiPatch = 0;
 	for (int i = 0; i < texManager.NumTextures(); i++)
 	{
-		FTexture* base = texManager.GetGameTexture(FTextureID(i))->GetTexture();
+		FGameTexture* texture = texManager.GetGameTexture(FTextureID(i));
+		FTexture* base = texture->GetTexture();
 		FImageSource* image = base != nullptr ? base->GetSourceImage() : nullptr;
-		if (dynamic_cast<FMultiPatchTexture*>(image) != nullptr) composites.push_back(image);
+		if (image == nullptr || texture->GetUseType() != TexUse_Wall) continue;
+		composites.push_back(image);
+		if (dynamic_cast<FMultiPatchTexture*>(image) != nullptr) multiPatch++;
 	}
 	for (auto _ : state)
 	{
@@ -90,7 +101,8 @@ void ComposeAllComposites(benchmark::State& state)
 			benchmark::DoNotOptimize(pixels.Pixels);
 		}
 	}
-	state.counters["composites"] = double(composites.size());
+	state.counters["walls"] = double(composites.size());
+	state.counters["multipatch"] = double(multiPatch);
 	texManager.DeleteAll();
 }
 BENCHMARK(ComposeAllComposites)->Unit(benchmark::kMillisecond);
