@@ -91,6 +91,7 @@ protected:
 		TexMan.AddGameTexture(std::make_unique<FGameTexture>("-", TexUse_Null));
 		picture = TexMan.AddGameTexture(drawtest::Picture(32, 32));
 		wall = TexMan.AddGameTexture(drawtest::Picture(64, 64, 0, 0, TexUse_Wall));
+		TexMan.AddGameTexture(std::make_unique<FGameTexture>(new FImageTexture(nullptr), "STARTAN3", TexUse_Wall));
 		canvasTexture = new FCanvasTexture(128, 64);
 		TexMan.AddGameTexture(std::make_unique<FGameTexture>(canvasTexture, "CAMERA", TexUse_Wall));
 	}
@@ -194,6 +195,7 @@ TEST_F(ScreenNatives, CanvasesOfCanvasTextures)
 	EXPECT_EQ(canvas->drawer.GetWidth(), 128);
 	EXPECT_EQ(canvas->drawer.GetHeight(), 64);
 	EXPECT_EQ(GetTextureCanvas(FString("PICTURE")), nullptr) << "an ordinary texture has no canvas";
+	EXPECT_EQ(GetTextureCanvas(FString("STARTAN3")), nullptr) << "nor has a wall texture of an image";
 	EXPECT_EQ(GetTextureCanvas(FString("NOSUCHTX")), nullptr);
 	EXPECT_NE(canvasList.Find(canvas), canvasList.Size());
 

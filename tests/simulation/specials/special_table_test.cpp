@@ -78,6 +78,17 @@ TEST(SpecialTableTest, DispatchByNumber)
 	ASSERT_NE(level, nullptr);
 	KitCalls.answers["special"] = 7;
 	for (int number : { -1, 285, 301, INT_MIN }) EXPECT_EQ(P_ExecuteSpecial(level, number, nullptr, nullptr, false, 1, 2, 3, 4, 5), 0) << number;
+	// Specials only the map loader reads: at run time they change nothing,
+	// not even the ids of the line they are run from.
+	const unsigned lineRecords = level->tagManager.LineRecords().Size();
+	for (int number : { 1, 121 })
+	{
+		KitCalls.Clear();
+		EXPECT_EQ(P_ExecuteSpecial(level, number, kit.Line(0), nullptr, false, 9, 9, 9, 9, 9), 0) << number;
+		EXPECT_TRUE(KitCalls.calls.empty()) << number;
+		EXPECT_EQ(level->tagManager.LineRecords().Size(), lineRecords) << number;
+		EXPECT_FALSE(level->tagManager.LineHasID(0, 9)) << number;
+	}
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
 	// The families built so far run their own handlers.
@@ -115,8 +126,9 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	ASSERT_NE(native, nullptr);
 	AActor* activator = static_cast<AActor*>(actor->CreateNew());
 	KitCalls.answers["special"] = 3;
-	UnbuiltSpecialHook = [](int, line_t*, AActor* who, bool backSide, const int*) {
-		KitCalls.Add("who", { std::to_string(reinterpret_cast<uintptr_t>(who)), std::to_string(int(backSide)) });
+	UnbuiltSpecialHook = [](int, line_t* line, AActor* who, bool backSide, const int*) {
+		KitCalls.Add("who", { std::to_string(reinterpret_cast<uintptr_t>(who)), std::to_string(int(backSide)),
+			std::to_string(reinterpret_cast<uintptr_t>(line)) });
 		return 3;
 	};
 	const auto call = [&](void* self, int special) {
@@ -131,6 +143,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	ASSERT_EQ(KitCalls.calls.size(), 1u);
 	EXPECT_EQ(KitCalls.calls[0].args[0], std::to_string(reinterpret_cast<uintptr_t>(activator)));
 	EXPECT_EQ(KitCalls.calls[0].args[1], "1");
+	EXPECT_EQ(KitCalls.calls[0].args[2], std::to_string(reinterpret_cast<uintptr_t>(kit.Line(2))));
 	EXPECT_EQ(call(level, 285), 0);
 	EXPECT_EQ(KitCalls.calls.size(), 1u);
 	try
