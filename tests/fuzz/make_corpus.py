@@ -88,8 +88,8 @@ put('lump_directory', 'grp', b'\4' + grp([(b'TILES000.ART', b'\0' * 16)]))
 
 # binary_map: the first byte holds the options; a one-room map in the Doom
 # layout with its blockmap and reject, and in the Hexen layout.
-def room_map(hexen):
-    vertexes = b''.join(struct.pack('<hh', x, y) for x, y in ((0, 0), (0, 128), (128, 128), (128, 0)))
+def room_map(hexen, corners=((0, 0), (0, 128), (128, 128), (128, 0)), extra=()):
+    vertexes = b''.join(struct.pack('<hh', x, y) for x, y in corners)
     sectors = struct.pack('<hh8s8shhh', 0, 128, b'FLOOR0_1', b'CEIL1_1', 160, 0, 0)
     sides = b''.join(struct.pack('<hh8s8s8sh', 0, 0, b'-', b'-', b'STARTAN2', 0) for _ in range(4))
     if hexen:
@@ -103,10 +103,42 @@ def room_map(hexen):
              (b'VERTEXES', vertexes), (b'SECTORS', sectors), (b'REJECT', b'\0'), (b'BLOCKMAP', blockmap)]
     if hexen:
         lumps.append((b'BEHAVIOR', b'ACS\0'))
-    return wad(lumps)
+    return wad(lumps + list(extra))
 put('binary_map', 'doom_room', b'\0' + room_map(False))
 put('binary_map', 'doom_room_built_blockmap', b'\1' + room_map(False))
 put('binary_map', 'hexen_room_strife', b'\2' + room_map(True))
+
+# A room whose lines span more than 32767 units: the differences of their
+# 16.16 ends need 33 bits, which the node builder once computed in an int.
+wide_corners = ((-32768, 0), (-32768, 128), (128, 128), (128, 0))
+put('binary_map', 'room_reaching_x_minus_32768', b'\0' + room_map(False, wide_corners))
+
+# stored_nodes: the room with its classic nodes (one subsector of four segs),
+# with an extended ZNOD lump, and without nodes (built instead), the wide
+# room among them.
+segs = b''.join(struct.pack('<hhHhhh', i, (i + 1) % 4, [16384, 0, 49152, 32768][i], i, 0, 0) for i in range(4))
+ssectors = struct.pack('<HH', 4, 0)
+put('stored_nodes', 'room_classic_nodes', room_map(False, extra=[(b'SEGS', segs), (b'SSECTORS', ssectors), (b'NODES', b'')]))
+xnod = b'XNOD' + struct.pack('<II', 0, 0) + struct.pack('<I', 1) + struct.pack('<I', 4) + struct.pack('<I', 4) + \
+    b''.join(struct.pack('<IIHB', i, (i + 1) % 4, i, 0) for i in range(4)) + struct.pack('<I', 0)
+put('stored_nodes', 'room_extended_nodes', room_map(False, extra=[(b'SEGS', b''), (b'SSECTORS', b''), (b'NODES', xnod)]))
+put('stored_nodes', 'room_without_nodes', room_map(False))
+put('stored_nodes', 'room_reaching_x_minus_32768', room_map(False, wide_corners))
+
+# udmf_map: the TEXTMAP of one room, and the wide room in text form.
+def textmap(corners):
+    text = 'namespace = "zdoom";\n'
+    for x, y in corners:
+        text += 'vertex { x = %d.0; y = %d.0; }\n' % (x, y)
+    text += 'sector { heightfloor = 0; heightceiling = 128; texturefloor = "FLOOR0_1"; textureceiling = "CEIL1_1"; lightlevel = 160; }\n'
+    for i in range(4):
+        text += 'sidedef { sector = 0; texturemiddle = "STARTAN2"; }\n'
+        text += 'linedef { v1 = %d; v2 = %d; sidefront = %d; blocking = true; }\n' % (i, (i + 1) % 4, i)
+    text += 'thing { x = 64.0; y = 64.0; type = 1; angle = 90; skill1 = true; skill2 = true; skill3 = true; single = true; }\n'
+    return text
+put('udmf_map', 'room', textmap(((0, 0), (0, 128), (128, 128), (128, 0))))
+put('udmf_map', 'room_reaching_x_minus_32768', textmap(wide_corners))
+put('udmf_map', 'hexen_namespace_slope', 'namespace = "hexen";\n' + textmap(((0, 0), (0, 128), (128, 128), (128, 0))).split('\n', 1)[1].replace('blocking = true;', 'special = 181; arg0 = 4;', 1))
 
 # Scanners: the first byte is the mode.
 decorate = b'actor Imp : Monster 3001\n{\n  Health 60\n  Speed 8.5\n  states\n  {\n  Spawn:\n    TROO AB 10 A_Look\n    loop\n  }\n}\n'

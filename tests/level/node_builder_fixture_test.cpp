@@ -681,6 +681,30 @@ TEST(NodeBuilderFixtures, DamagedGeometryBuildsWithoutFault)
 			h.Line(c, d, outer, inner);
 			h.Line(d, a, outer, inner);
 		}, true },
+		// Lines spanning 32768 units or more: the differences of their 16.16
+		// ends need 33 bits.
+		{ "room reaching x = -32768", [](HandLevel& h) {
+			const int s = h.Sector();
+			const int a = h.Vertex(-32768, 0), b = h.Vertex(0, 64), c = h.Vertex(64, 64), d = h.Vertex(64, 0);
+			h.Line(a, b, s);
+			h.Line(b, c, s);
+			h.Line(c, d, s);
+			h.Line(d, a, s);
+		}, true },
+		{ "room across the whole coordinate range", [](HandLevel& h) {
+			const int s = h.Sector();
+			const int a = h.Vertex(-32768, -32768), b = h.Vertex(-32768, 32767), c = h.Vertex(32767, 32767),
+					  d = h.Vertex(32767, -32768), e = h.Vertex(0, 0);
+			h.Line(a, b, s);
+			h.Line(b, c, s);
+			h.Line(c, d, s);
+			h.Line(d, a, s);
+			const int t = h.Sector();
+			const int f = h.Vertex(64, 0), g = h.Vertex(64, 64);
+			h.Line(e, g, s, t);
+			h.Line(g, f, s, t);
+			h.Line(f, e, s, t);
+		}, true },
 		{ "nearly collinear vertices", [](HandLevel& h) {
 			const int s = h.Sector();
 			const int a = h.Vertex(0, 0), b = h.Vertex(100, 0.00001), c = h.Vertex(200, 0), d = h.Vertex(100, 100);

@@ -40,13 +40,13 @@ void FNodeBuilder::FLevel::FindMapBounds()
 	MaxY = int(maxy * 65536);
 }
 
-uint32_t FNodeBuilder::PointToAngle(int dx, int dy)
+uint32_t FNodeBuilder::PointToAngle(int64_t dx, int64_t dy)
 {
 	const double angle = dm_atan2(double(dy), double(dx)) * double(1 << 30) / M_PI;
 	return uint32_t(int(angle)) << 1;
 }
 
-int FNodeBuilder::PointOnSide(int x, int y, int x1, int y1, int dx, int dy)
+int FNodeBuilder::PointOnSide(int x, int y, int x1, int y1, int64_t dx, int64_t dy)
 {
 	const double s = (double(y1) - double(y)) * double(dx) - (double(x1) - double(x)) * double(dy);
 	if (std::fabs(s) < FarEnough)
@@ -449,7 +449,7 @@ void FNodeBuilder::FindPolyContainers(TArray<FPolyStart>& spots, TArray<FPolySta
 			if (v1.Y > centerY && v2.Y > centerY) continue;
 			if (v1.Y < centerY && v2.Y < centerY) continue;
 			const int64_t dx = int64_t(v2.X) - v1.X;
-			if (PointOnSide(centerX, centerY, v1.X, v1.Y, int(dx), int(dy)) > 0) continue;
+			if (PointOnSide(centerX, centerY, v1.X, v1.Y, dx, dy) > 0) continue;
 			const int32_t t = int32_t(((int64_t(centerY) - v1.Y) * (int64_t(1) << 30)) / dy);
 			const int64_t crossing = v1.X + ((dx * t) >> 30);
 			const int64_t distance = crossing - spot.X;
@@ -474,7 +474,7 @@ uint32_t FNodeBuilder::MarkLoop(uint32_t firstseg, int loop)
 		SegArray[seg].Loop = loop;
 		const FPrivVert& start = VertexArray[SegArray[seg].V1];
 		const FPrivVert& end = VertexArray[SegArray[seg].V2];
-		const uint32_t angle = PointToAngle(end.X - start.X, end.Y - start.Y);
+		const uint32_t angle = PointToAngle(int64_t(end.X) - start.X, int64_t(end.Y) - start.Y);
 
 		uint32_t bestDifference = 0xFFFFFFFF;
 		uint32_t bestSeg = NoIndex;
@@ -484,7 +484,7 @@ uint32_t FNodeBuilder::MarkLoop(uint32_t firstseg, int loop)
 			if (candidate.Front != sector) continue;
 			const FPrivVert& c1 = VertexArray[candidate.V1];
 			const FPrivVert& c2 = VertexArray[candidate.V2];
-			const uint32_t difference = PointToAngle(c1.X - c2.X, c1.Y - c2.Y) - angle;
+			const uint32_t difference = PointToAngle(int64_t(c1.X) - c2.X, int64_t(c1.Y) - c2.Y) - angle;
 			if (difference != 0 && difference < bestDifference)
 			{
 				bestDifference = difference;
@@ -518,7 +518,7 @@ void FNodeBuilder::GroupSegPlanes()
 		FPrivSeg& seg = SegArray[i];
 		const int x1 = VertexArray[seg.V1].X, y1 = VertexArray[seg.V1].Y;
 		const int x2 = VertexArray[seg.V2].X, y2 = VertexArray[seg.V2].Y;
-		uint32_t angle = PointToAngle(x2 - x1, y2 - y1);
+		uint32_t angle = PointToAngle(int64_t(x2) - x1, int64_t(y2) - y1);
 		if (angle >= 1u << 31) angle += 1u << 31;
 		const uint32_t bucket = angle >> 20;
 
@@ -528,7 +528,7 @@ void FNodeBuilder::GroupSegPlanes()
 			const FPrivSeg& other = SegArray[check];
 			const FPrivVert& o1 = VertexArray[other.V1];
 			const FPrivVert& o2 = VertexArray[other.V2];
-			const int dx = o2.X - o1.X, dy = o2.Y - o1.Y;
+			const int64_t dx = int64_t(o2.X) - o1.X, dy = int64_t(o2.Y) - o1.Y;
 			if (PointOnSide(x1, y1, o1.X, o1.Y, dx, dy) == 0 && PointOnSide(x2, y2, o1.X, o1.Y, dx, dy) == 0) break;
 			check = other.HashNext;
 		}
@@ -549,8 +549,8 @@ void FNodeBuilder::GroupSegPlanes()
 			FPlaneLine plane;
 			plane.X = x1;
 			plane.Y = y1;
-			plane.DX = x2 - x1;
-			plane.DY = y2 - y1;
+			plane.DX = int64_t(x2) - x1;
+			plane.DY = int64_t(y2) - y1;
 			PlaneLines.Push(plane);
 		}
 	}
@@ -572,8 +572,8 @@ void FNodeBuilder::GroupSegPlanesSimple()
 		const FPrivVert& v2 = VertexArray[seg.V2];
 		PlaneLines[i].X = v1.X;
 		PlaneLines[i].Y = v1.Y;
-		PlaneLines[i].DX = v2.X - v1.X;
-		PlaneLines[i].DY = v2.Y - v1.Y;
+		PlaneLines[i].DX = int64_t(v2.X) - v1.X;
+		PlaneLines[i].DY = int64_t(v2.Y) - v1.Y;
 	}
 	PlaneSeen.Resize((count + 7) / 8);
 }

@@ -79,9 +79,12 @@ public:
 		bool operator==(const FPrivVert& other) const { return X == other.X && Y == other.Y; }
 	};
 
+	// The differences of two 16.16 coordinates need 33 bits: a map whose
+	// lines span 32768 units or more would wrap an int.
 	struct FPlaneLine
 	{
-		int X = 0, Y = 0, DX = 0, DY = 0;
+		int X = 0, Y = 0;
+		int64_t DX = 0, DY = 0;
 	};
 
 	// A splitter or a finished node: the partition line, each child's box
@@ -89,7 +92,8 @@ public:
 	// subsector number, otherwise it is a node number.
 	struct FBuildNode
 	{
-		int X = 0, Y = 0, DX = 0, DY = 0;
+		int X = 0, Y = 0;
+		int64_t DX = 0, DY = 0;
 		int Box[2][4] = {};
 		uint32_t Child[2] = {};
 	};
@@ -219,9 +223,9 @@ public:
 	void BuildMini(bool makeGLNodes);
 	void ExtractMini(FMiniBSP* bsp);
 
-	static uint32_t PointToAngle(int dx, int dy);
+	static uint32_t PointToAngle(int64_t dx, int64_t dy);
 	// -1 in front, 0 on the line, +1 behind.
-	static int PointOnSide(int x, int y, int x1, int y1, int dx, int dy);
+	static int PointOnSide(int x, int y, int x1, int y1, int64_t dx, int64_t dy);
 
 	// Read access for tests and tools.
 	const TArray<FPrivSeg>& Segs() const { return SegArray; }
@@ -301,8 +305,8 @@ private:
 	double AddIntersection(const FBuildNode& node, int vertex);
 	void FixSplitSharers();
 	void AddMinisegs(const FBuildNode& node, uint32_t splitseg, uint32_t& fset, uint32_t& bset);
-	uint32_t CheckLoopStart(int dx, int dy, int vertex1, int vertex2);
-	uint32_t CheckLoopEnd(int dx, int dy, int vertex2);
+	uint32_t CheckLoopStart(int64_t dx, int64_t dy, int vertex1, int vertex2);
+	uint32_t CheckLoopEnd(int64_t dx, int64_t dy, int vertex2);
 	uint32_t AddMiniseg(int v1, int v2, uint32_t partner, uint32_t seg1, uint32_t splitseg);
 
 	int CloseSubsector(TArray<glseg_t>& segs, int subsector);

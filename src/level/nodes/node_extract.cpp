@@ -3,6 +3,7 @@
 // and a subsector's polyobject mini BSP.
 
 #include <cfloat>
+#include <cstdint>
 
 #include "level/nodes/node_builder.h"
 #include "level/nodes/node_geometry.h"
@@ -26,8 +27,17 @@ static void ConvertNodes(const TArray<FNodeBuilder::FBuildNode>& built, TArray<n
 		out = node_t();
 		out.x = in.X;
 		out.y = in.Y;
-		out.dx = in.DX;
-		out.dy = in.DY;
+		// The stored direction is an int; a longer one is halved, which
+		// keeps the line and its sides (maps within 16-bit coordinates never
+		// need it).
+		int64_t dx = in.DX, dy = in.DY;
+		while (dx > INT32_MAX || dx < INT32_MIN || dy > INT32_MAX || dy < INT32_MIN)
+		{
+			dx /= 2;
+			dy /= 2;
+		}
+		out.dx = int(dx);
+		out.dy = int(dy);
 		out.nodenum = int(i);
 		for (int j = 1; j >= 0; --j)
 		{
@@ -193,7 +203,7 @@ int FNodeBuilder::CloseSubsector(TArray<glseg_t>& segs, int subsector)
 	const int firstVert = SegArray[prev].V1;
 	SegArray[prev].OutIndex = PushGLSeg(segs, prev);
 	int count = 1;
-	uint32_t prevAngle = PointToAngle(VertexArray[firstVert].X - midX, VertexArray[firstVert].Y - midY);
+	uint32_t prevAngle = PointToAngle(int64_t(VertexArray[firstVert].X) - midX, int64_t(VertexArray[firstVert].Y) - midY);
 
 	if (differentPlanes)
 	{
@@ -208,7 +218,7 @@ int FNodeBuilder::CloseSubsector(TArray<glseg_t>& segs, int subsector)
 			{
 				const uint32_t candidate = OrderedSegs[j];
 				const FPrivVert& start = VertexArray[SegArray[candidate].V1];
-				const uint32_t difference = prevAngle - PointToAngle(start.X - midX, start.Y - midY);
+				const uint32_t difference = prevAngle - PointToAngle(int64_t(start.X) - midX, int64_t(start.Y) - midY);
 				last = candidate;
 				lastDifference = difference;
 				if (SegArray[candidate].V1 == SegArray[prev].V2)

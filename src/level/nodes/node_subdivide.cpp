@@ -295,8 +295,8 @@ void FNodeBuilder::SetNodeFromSeg(FBuildNode& node, const FPrivSeg& seg) const
 	const FPrivVert& v2 = VertexArray[seg.V2];
 	node.X = v1.X;
 	node.Y = v1.Y;
-	node.DX = v2.X - v1.X;
-	node.DY = v2.Y - v1.Y;
+	node.DX = int64_t(v2.X) - v1.X;
+	node.DY = int64_t(v2.Y) - v1.Y;
 }
 
 static void AddUniqueLoop(TArray<int>& loops, int loop)
@@ -520,8 +520,8 @@ bool FNodeBuilder::CheckSubsector(uint32_t set, FBuildNode& node, uint32_t& spli
 	ForcedMate = NoIndex;
 	if (!SegArray[other].PlaneFront)
 	{
-		node.X += node.DX;
-		node.Y += node.DY;
+		node.X = int(node.X + node.DX);
+		node.Y = int(node.Y + node.DY);
 		node.DX = -node.DX;
 		node.DY = -node.DY;
 	}
@@ -553,8 +553,8 @@ bool FNodeBuilder::ShoveSegBehind(uint32_t set, FBuildNode& node, uint32_t seg, 
 	ForcedMate = mate;
 	if (!SegArray[seg].PlaneFront)
 	{
-		node.X += node.DX;
-		node.Y += node.DY;
+		node.X = int(node.X + node.DX);
+		node.Y = int(node.Y + node.DY);
 		node.DX = -node.DX;
 		node.DY = -node.DY;
 	}
@@ -606,7 +606,10 @@ void FNodeBuilder::SplitSegs(uint32_t set, FBuildNode& node, uint32_t splitseg, 
 		}
 		else
 		{
-			const double frac = InterceptVector(node, SegArray[set]);
+			// The seg crosses the splitter, so the cut lies on it; rounding
+			// of nearly parallel lines must not put it beyond the seg's ends,
+			// where the conversion below would leave the int range.
+			const double frac = std::clamp(InterceptVector(node, SegArray[set]), 0.0, 1.0);
 			const FPrivVert& start = VertexArray[SegArray[set].V1];
 			const FPrivVert& end = VertexArray[SegArray[set].V2];
 			FPrivVert cut;
@@ -886,7 +889,7 @@ uint32_t FNodeBuilder::AddMiniseg(int v1, int v2, uint32_t partner, uint32_t seg
 	return segnum;
 }
 
-uint32_t FNodeBuilder::CheckLoopStart(int dx, int dy, int vertex, int vertex2)
+uint32_t FNodeBuilder::CheckLoopStart(int64_t dx, int64_t dy, int vertex, int vertex2)
 {
 	const FPrivVert& v = VertexArray[vertex];
 	const uint32_t splitAngle = PointToAngle(dx, dy);
@@ -896,7 +899,7 @@ uint32_t FNodeBuilder::CheckLoopStart(int dx, int dy, int vertex, int vertex2)
 	for (uint32_t segnum = v.FirstEnd; segnum != NoIndex; segnum = SegArray[segnum].NextToV2)
 	{
 		const FPrivVert& start = VertexArray[SegArray[segnum].V1];
-		const uint32_t difference = splitAngle - PointToAngle(start.X - v.X, start.Y - v.Y);
+		const uint32_t difference = splitAngle - PointToAngle(int64_t(start.X) - v.X, int64_t(start.Y) - v.Y);
 		if (difference < AngleEpsilon && PointOnSide(start.X, start.Y, v.X, v.Y, dx, dy) == 0) continue;
 		if (difference <= bestDifference)
 		{
@@ -913,13 +916,13 @@ uint32_t FNodeBuilder::CheckLoopStart(int dx, int dy, int vertex, int vertex2)
 		const FPrivSeg& seg = SegArray[segnum];
 		if (seg.V2 == vertex2) return NoIndex;
 		const FPrivVert& end = VertexArray[seg.V2];
-		const uint32_t difference = splitAngle - PointToAngle(end.X - v.X, end.Y - v.Y);
+		const uint32_t difference = splitAngle - PointToAngle(int64_t(end.X) - v.X, int64_t(end.Y) - v.Y);
 		if (difference < bestDifference && seg.Partner != bestSeg) return NoIndex;
 	}
 	return bestSeg;
 }
 
-uint32_t FNodeBuilder::CheckLoopEnd(int dx, int dy, int vertex)
+uint32_t FNodeBuilder::CheckLoopEnd(int64_t dx, int64_t dy, int vertex)
 {
 	const FPrivVert& v = VertexArray[vertex];
 	const uint32_t splitAngle = PointToAngle(dx, dy) + (1u << 31);
@@ -929,7 +932,7 @@ uint32_t FNodeBuilder::CheckLoopEnd(int dx, int dy, int vertex)
 	for (uint32_t segnum = v.FirstStart; segnum != NoIndex; segnum = SegArray[segnum].NextFromV1)
 	{
 		const FPrivVert& end = VertexArray[SegArray[segnum].V2];
-		const uint32_t difference = PointToAngle(end.X - v.X, end.Y - v.Y) - splitAngle;
+		const uint32_t difference = PointToAngle(int64_t(end.X) - v.X, int64_t(end.Y) - v.Y) - splitAngle;
 		if (difference < AngleEpsilon && PointOnSide(v.X, v.Y, v.X, v.Y, dx, dy) == 0) continue;
 		if (difference <= bestDifference)
 		{
@@ -943,7 +946,7 @@ uint32_t FNodeBuilder::CheckLoopEnd(int dx, int dy, int vertex)
 	{
 		const FPrivSeg& seg = SegArray[segnum];
 		const FPrivVert& start = VertexArray[seg.V1];
-		const uint32_t difference = PointToAngle(start.X - v.X, start.Y - v.Y) - splitAngle;
+		const uint32_t difference = PointToAngle(int64_t(start.X) - v.X, int64_t(start.Y) - v.Y) - splitAngle;
 		if (difference < bestDifference && seg.Partner != bestSeg) return NoIndex;
 	}
 	return bestSeg;
