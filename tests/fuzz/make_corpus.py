@@ -127,7 +127,7 @@ put('stored_nodes', 'room_reaching_x_minus_32768', room_map(False, wide_corners)
 
 # udmf_map: the TEXTMAP of one room, and the wide room in text form.
 def textmap(corners):
-    text = 'namespace = "zdoom";\n'
+    text = 'namespace = "orvik";\n'
     for x, y in corners:
         text += 'vertex { x = %d.0; y = %d.0; }\n' % (x, y)
     text += 'sector { heightfloor = 0; heightceiling = 128; texturefloor = "FLOOR0_1"; textureceiling = "CEIL1_1"; lightlevel = 160; }\n'

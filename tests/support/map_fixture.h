@@ -115,7 +115,7 @@ public:
 class TextMapBuilder
 {
 public:
-	explicit TextMapBuilder(const std::string& nameSpace = "zdoom") : nameSpace(nameSpace) {}
+	explicit TextMapBuilder(const std::string& nameSpace = "Orvik") : nameSpace(nameSpace) {}
 	TextMapBuilder& block(const std::string& type, const std::vector<std::pair<std::string, std::string>>& keys);
 	std::string build() const;
 
