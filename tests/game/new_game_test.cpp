@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cvars.h"
+#include "console/dispatch.h"
 #include "console/game_state.h"
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
@@ -22,6 +24,7 @@
 #include "level/mapinfo/map_info.h"
 #include "world/player.h"
 #include "support/console_commands.h"
+#include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "support/player_settings.h"
@@ -208,6 +211,103 @@ TEST_F(NewGameTest, OpenTakesAMapFileAndStartsAtOnce)
 	EXPECT_EQ(gameaction, ga_newgame2);
 	EXPECT_EQ(deferredmap, FString(("file:" + path).c_str()));
 	EXPECT_TRUE(multiplayernext);
+	multiplayernext = false;
+
+	// The game starts on the file's map, whether open or map named it.
+	for (const std::string command : { "open " + path, "map file:" + path })
+	{
+		testsupport::RunCommand(command.c_str());
+		ASSERT_EQ(gameaction, ga_newgame2) << command;
+		PrintCapture capture;
+		G_DoNewGame();
+		EXPECT_EQ(level.MapName, FString(("file:" + path).c_str())) << command;
+		EXPECT_EQ(level.sectors.Size(), 1u) << command;
+		EXPECT_EQ(gameaction, ga_nothing) << command;
+	}
+
+	// An add-on's commands may not reach the user's files through map.
+	UnsafeContext = true;
+	PrintCapture refused;
+	testsupport::RunCommand(("map file:" + path).c_str());
+	UnsafeContext = false;
+	EXPECT_EQ(refused.Take(), "No map file:" + path + "\n");
+	EXPECT_EQ(gameaction, ga_nothing);
+
+	// A request the game data made never opens a file, even one named first
+	// by the user.
+	deferredmap = ("file:" + path).c_str();
+	deferredmapOrigin = EMapNameOrigin::GameData;
+	try
+	{
+		G_DoNewGame();
+		FAIL() << "no error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		EXPECT_STREQ(error.GetMessage(), ("Could not find map file:" + path + "\n").c_str());
+	}
+}
+
+// Two rooms joined by a line whose special aligns the west room's ceiling to
+// the east room's (Plane_Align, 181, with the ceiling bits in arg0's third
+// and fourth bits).
+std::string AlignedCeilingTextMap(const char* nameSpace)
+{
+	std::string text = std::string("namespace = \"") + nameSpace + "\";\n";
+	for (const auto& [x, y] : { std::pair{ 0, 0 }, { 0, 128 }, { 128, 128 }, { 128, 0 }, { 256, 128 }, { 256, 0 } })
+	{
+		text += "vertex { x = " + std::to_string(x) + ".0; y = " + std::to_string(y) + ".0; }\n";
+	}
+	text += "sector { heightfloor = 0; heightceiling = 128; texturefloor = \"FLAT\"; textureceiling = \"FLAT\"; }\n";
+	text += "sector { heightfloor = 0; heightceiling = 64; texturefloor = \"FLAT\"; textureceiling = \"FLAT\"; }\n";
+	const int west[][2] = { { 0, 1 }, { 1, 2 }, { 3, 0 } };
+	const int east[][2] = { { 2, 4 }, { 4, 5 }, { 5, 3 } };
+	int side = 0;
+	for (const auto& line : west)
+	{
+		text += "sidedef { sector = 0; }\nlinedef { v1 = " + std::to_string(line[0]) + "; v2 = " + std::to_string(line[1]) +
+			"; sidefront = " + std::to_string(side++) + "; }\n";
+	}
+	for (const auto& line : east)
+	{
+		text += "sidedef { sector = 1; }\nlinedef { v1 = " + std::to_string(line[0]) + "; v2 = " + std::to_string(line[1]) +
+			"; sidefront = " + std::to_string(side++) + "; }\n";
+	}
+	text += "sidedef { sector = 0; }\nsidedef { sector = 1; }\n";
+	text += "linedef { v1 = 2; v2 = 3; sidefront = " + std::to_string(side) + "; sideback = " + std::to_string(side + 1) +
+		"; twosided = true; special = 181; arg0 = 4; }\n";
+	text += "thing { x = 64.0; y = 64.0; type = 1; skill1 = true; skill2 = true; skill3 = true; single = true; }\n";
+	return text;
+}
+
+TEST_F(NewGameTest, PlaneAlignOfATextMapFollowsItsNamespace)
+{
+	struct Case
+	{
+		const char* nameSpace;
+		bool sloped;
+	};
+	// The "Hexen" namespace keeps Hexen's own line specials only (none above
+	// 140), so the line loses its special and the ceiling stays flat.
+	for (const Case& c : { Case{ "orvik", true }, Case{ "hexen", false } })
+	{
+		maptest::MountWad(dir, testsupport::WadBuilder()
+			.marker("MAP01").lump("TEXTMAP", AlignedCeilingTextMap(c.nameSpace)).marker("ENDMAP").build());
+		PrintCapture capture;
+		G_DoLoadLevel("MAP01", 0, false, true);
+		ASSERT_EQ(level.sectors.Size(), 2u) << c.nameSpace;
+		const secplane_t& ceiling = level.sectors[0].ceilingplane;
+		EXPECT_EQ(ceiling.isSlope(), c.sloped) << c.nameSpace;
+		if (c.sloped)
+		{
+			// From the east room's height at the shared line to the west
+			// room's own at its far wall.
+			EXPECT_NEAR(ceiling.ZatPoint(128, 64), 64, 1e-6);
+			EXPECT_NEAR(ceiling.ZatPoint(0, 64), 128, 1e-6);
+		}
+		EXPECT_EQ(level.lines[6].special, 0) << "the loader clears the special it used";
+		level.ClearLevelData(true);
+	}
 }
 
 TEST_F(NewGameTest, LoadPositionRepeatsAndTeamplayOffWins)

@@ -11,6 +11,7 @@
 
 #include "console/cvars.h"
 #include "console/dispatch.h"
+#include "game/flow/new_game.h"
 #include "console/game_state.h"
 #include "world/world_state.h"
 #include "game/network/network.h"
@@ -195,7 +196,7 @@ void P_SetupLevel(FLevelLocals* level, int position, bool newGame)
 
 	P_FreeLevelData(true);
 
-	std::unique_ptr<MapData> map(P_OpenMapData(level->MapName.GetChars(), true));
+	std::unique_ptr<MapData> map(P_OpenMapData(level->MapName.GetChars(), true, loadingMapOrigin));
 	if (map == nullptr) I_Error("Unable to open map '%s'\n", level->MapName.GetChars());
 
 	level->localEventManager.InitStaticHandlers(level, true);

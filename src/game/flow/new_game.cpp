@@ -64,6 +64,8 @@ EXTERN_CVAR(Int, compatflags2)
 EXTERN_CVAR(String, playerclass)
 
 FString deferredmap;
+EMapNameOrigin deferredmapOrigin = EMapNameOrigin::GameData;
+EMapNameOrigin loadingMapOrigin = EMapNameOrigin::GameData;
 int deferredskill = -1;
 int startpos = 0;
 int laststartpos = 0;
@@ -187,6 +189,7 @@ void RunMapCommand(Body body)
 void G_DeferedInitNew(const char* mapname, int skill)
 {
 	deferredmap = mapname;
+	deferredmapOrigin = EMapNameOrigin::GameData;
 	deferredskill = skill;
 	CheckWarpTransMap(deferredmap, true);
 	gameaction = ga_newgame2;
@@ -202,6 +205,7 @@ void G_DeferedInitNew(FNewGameStartup* startup)
 	}
 	const unsigned episode = unsigned(startup->episodeIndex);
 	deferredmap = episode < EpisodeList.Size() ? EpisodeList[episode].EpisodeMap : FString();
+	deferredmapOrigin = EMapNameOrigin::GameData;
 	deferredskill = startup->skillIndex;
 	CheckWarpTransMap(deferredmap, true);
 	gameaction = ga_newgame2;
@@ -275,11 +279,11 @@ void G_DoNewGame()
 	if (deferredskill != -1) SetIntSetting(*skill.get(), deferredskill);
 	// The start may replace deferredmap (a death restarting the map).
 	const FString mapname = deferredmap;
-	G_InitNew(mapname.GetChars(), false);
+	G_InitNew(mapname.GetChars(), false, deferredmapOrigin);
 	gameaction = ga_nothing;
 }
 
-void G_InitNew(const char* requestedMap, bool titleLevel)
+void G_InitNew(const char* requestedMap, bool titleLevel, EMapNameOrigin origin)
 {
 	FString mapname = requestedMap;
 	if (::Level != nullptr && ::Level->info != nullptr)
@@ -317,7 +321,7 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 	}
 	ST_CreateStatusBar(titleLevel);
 
-	if (!P_CheckMapData(mapname.GetChars()))
+	if (!P_CheckMapData(mapname.GetChars(), origin))
 	{
 		I_Error("Could not find map %s\n", mapname.GetChars());
 	}
@@ -374,7 +378,16 @@ void G_InitNew(const char* requestedMap, bool titleLevel)
 		startpos = 0;
 	}
 
-	G_DoLoadLevel(mapname, startpos, false, !savegamerestore);
+	{
+		// Only this load opens the map by the origin it was named with; the
+		// levels it leads to are named by the game data.
+		loadingMapOrigin = origin;
+		struct OriginReset
+		{
+			~OriginReset() { loadingMapOrigin = EMapNameOrigin::GameData; }
+		} originReset;
+		G_DoLoadLevel(mapname, startpos, false, !savegamerestore);
+	}
 	if (savegamerestore) return;
 
 	if (gameinfo.gametype == GAME_STRIFE_TYPE)
@@ -582,13 +595,17 @@ CCMD(map)
 	RunMapCommand([&] {
 		FString mapname = argv[1];
 		if (strcmp(mapname.GetChars(), "*") == 0 && ::Level != nullptr) mapname = ::Level->MapName;
-		if (!P_CheckMapData(mapname.GetChars()))
+		// Typed or given on the command line it is the user's; run by an
+		// add-on's commands it may not reach the user's files.
+		const EMapNameOrigin origin = UnsafeContext ? EMapNameOrigin::GameData : EMapNameOrigin::LocalUser;
+		if (!P_CheckMapData(mapname.GetChars(), origin))
 		{
 			Printf("No map %s\n", mapname.GetChars());
 			return;
 		}
 		ApplyGameMode(argv, 2);
 		G_DeferedInitNew(mapname.GetChars());
+		deferredmapOrigin = origin;
 	});
 }
 
@@ -607,13 +624,14 @@ UNSAFE_CCMD(recordmap)
 	RunMapCommand([&] {
 		FString mapname = argv[2];
 		if (strcmp(mapname.GetChars(), "*") == 0 && ::Level != nullptr) mapname = ::Level->MapName;
-		if (!P_CheckMapData(mapname.GetChars()))
+		if (!P_CheckMapData(mapname.GetChars(), EMapNameOrigin::LocalUser))
 		{
 			Printf("No map %s\n", mapname.GetChars());
 			return;
 		}
 		ApplyGameMode(argv, 3);
 		G_DeferedInitNew(mapname.GetChars());
+		deferredmapOrigin = EMapNameOrigin::LocalUser;
 		gameaction = ga_recordgame;
 		newdemoname = argv[1];
 		newdemomap = mapname;
@@ -634,6 +652,7 @@ UNSAFE_CCMD(open)
 	}
 	deferredmap = "file:";
 	deferredmap += argv[1];
+	deferredmapOrigin = EMapNameOrigin::LocalUser;
 	if (!P_CheckMapData(deferredmap.GetChars(), EMapNameOrigin::LocalUser))
 	{
 		Printf("No map %s\n", deferredmap.GetChars());

@@ -3,6 +3,7 @@
 // request, the reset of everything a new game must not inherit, the start of
 // a game on a map and the per-level game-flow state of each load.
 
+#include "level/mapload/map_data.h"
 #include "level/mapinfo/level_info.h"
 #include "utility/fstring.h"
 #include "utility/random.h"
@@ -22,6 +23,11 @@ struct FNewGameStartup
 // The requested new game: its map and skill (-1 keeps `skill`).
 extern FString deferredmap;
 extern int deferredskill;
+// Who named deferredmap. A map file ("file:") opens only when the local user
+// named it, never when a peer, a savegame or an add-on's commands did.
+extern EMapNameOrigin deferredmapOrigin;
+// The origin of the map the level set-up is opening.
+extern EMapNameOrigin loadingMapOrigin;
 // The player-start position of the next level load (saved as "startpos"),
 // and the one the last load used (saved as "laststartpos"), which a load
 // with position -1 repeats.
@@ -65,6 +71,6 @@ void G_DoNewGame();
 // Starts (or, while a savegame is restored, rebuilds) a game on the map; a
 // title level runs behind the title screen. A map that does not exist is a
 // recoverable error.
-void G_InitNew(const char* mapname, bool titleLevel);
+void G_InitNew(const char* mapname, bool titleLevel, EMapNameOrigin origin = EMapNameOrigin::GameData);
 // Loads the map into the primary level; position -1 repeats the last one.
 void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool newGame);
