@@ -21,12 +21,12 @@ DPSprite* OverlayOfAction(AActor* self, const FStateParamInfo* stateinfo, int la
 	return FindPSprite(self->player, layer != 0 ? layer : stateinfo->mPSPIndex);
 }
 
-double FloatArg(VMValue* param, int paramCount, int index, double fallback)
+double LayerFloatArg(VMValue* param, int paramCount, int index, double fallback)
 {
 	return paramCount > index ? param[index].f : fallback;
 }
 
-int IntArg(VMValue* param, int paramCount, int index, int fallback)
+int LayerIntArg(VMValue* param, int paramCount, int index, int fallback)
 {
 	return paramCount > index ? param[index].i : fallback;
 }
@@ -52,7 +52,7 @@ VELMOR_NATIVE_FIELD(DPSprite, InterpolateTic)
 VELMOR_NATIVE(DPSprite, SetState)
 {
 	VELMOR_NATIVE_SELF(DPSprite);
-	self->SetState(static_cast<FState*>(param[1].a), IntArg(param, paramCount, 2, 0) != 0);
+	self->SetState(static_cast<FState*>(param[1].a), LayerIntArg(param, paramCount, 2, 0) != 0);
 	return 0;
 }
 
@@ -71,7 +71,7 @@ VELMOR_NATIVE(_PlayerInfo, GetPSprite)
 VELMOR_NATIVE(_PlayerInfo, SetPSprite)
 {
 	VELMOR_NATIVE_SELF(player_t);
-	P_SetPsprite(self, PSPLayers(param[1].i), static_cast<FState*>(param[2].a), IntArg(param, paramCount, 3, 0) != 0);
+	P_SetPsprite(self, PSPLayers(param[1].i), static_cast<FState*>(param[2].a), LayerIntArg(param, paramCount, 3, 0) != 0);
 	return 0;
 }
 
@@ -91,11 +91,11 @@ VELMOR_NATIVE(AActor, A_OverlayOffset)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	const auto* stateinfo = paramCount > 2 ? static_cast<const FStateParamInfo*>(param[2].a) : nullptr;
-	DPSprite* psp = OverlayOfAction(self, stateinfo, IntArg(param, paramCount, 3, 1));
+	DPSprite* psp = OverlayOfAction(self, stateinfo, LayerIntArg(param, paramCount, 3, 1));
 	if (psp != nullptr)
 	{
-		const int flags = IntArg(param, paramCount, 6, 0);
-		A_OverlayOffset(self, psp->ID, FloatArg(param, paramCount, 4, 0), FloatArg(param, paramCount, 5, 32), flags);
+		const int flags = LayerIntArg(param, paramCount, 6, 0);
+		A_OverlayOffset(self, psp->ID, LayerFloatArg(param, paramCount, 4, 0), LayerFloatArg(param, paramCount, 5, 32), flags);
 		if (flags & (WOF_ADD | WOF_INTERPOLATE))
 		{
 			psp->InterpolateTic = true;
@@ -111,8 +111,8 @@ VELMOR_NATIVE(AActor, A_WeaponOffset)
 	DPSprite* psp = OverlayOfAction(self, stateinfo, PSP_WEAPON);
 	if (psp != nullptr)
 	{
-		const int flags = IntArg(param, paramCount, 5, 0);
-		A_OverlayOffset(self, PSP_WEAPON, FloatArg(param, paramCount, 3, 0), FloatArg(param, paramCount, 4, 32), flags);
+		const int flags = LayerIntArg(param, paramCount, 5, 0);
+		A_OverlayOffset(self, PSP_WEAPON, LayerFloatArg(param, paramCount, 3, 0), LayerFloatArg(param, paramCount, 4, 32), flags);
 		if (flags & (WOF_ADD | WOF_INTERPOLATE))
 		{
 			psp->InterpolateTic = true;
@@ -132,5 +132,5 @@ VELMOR_NATIVE(AActor, OverlayID)
 VELMOR_NATIVE(AActor, BulletSlope)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnFloat(ret, returnCount, P_BulletSlope(self, nullptr, IntArg(param, paramCount, 1, 0)));
+	return NativeReturnFloat(ret, returnCount, P_BulletSlope(self, nullptr, LayerIntArg(param, paramCount, 1, 0)));
 }
