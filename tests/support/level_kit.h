@@ -258,7 +258,8 @@ private:
 		for (const auto& [line, id] : extraIds) level->tagManager.AddLineID(line, id);
 		for (size_t i = 0; i < lineSetters.size(); i++) lineSetters[i](level->lines[unsigned(lineIndexes[i])]);
 		for (const auto& change : beforeHash) change(*level);
-		loader.CreateBlockMap();
+		// A map without a BLOCKMAP lump gets one built, as in the game.
+		loader.LoadBlockMap(data.get());
 		loader.LoadReject(data.get(), false);
 		loader.GroupLines(false);
 		loader.FloodZones();

@@ -208,6 +208,9 @@ TEST_F(PlayerThinkingTest, UseFiresOncePerPress)
 {
 	testsupport::DefineSound("*usefail");
 	player_t& player = players[0];
+	// Facing the box's east wall within reach: a use meets the wall.
+	pawn->pos = TVector3<double>(2048 - 32, 0, 0);
+	pawn->Angles.Yaw = DAngle::fromDeg(0);
 	const std::vector<uint32_t> buttons = { 0x2, 0x2, 0x0, 0x2 };
 	std::vector<size_t> uses;
 	for (uint32_t pressed : buttons)
