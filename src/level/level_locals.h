@@ -614,6 +614,10 @@ struct FLevelLocals
 	void ExitLevel(int position, bool keepFacing);
 	void SecretExitLevel(int position);
 	FString GetSecretExitMap();
+	// Whether the actor may leave the level toward the map of info (null:
+	// none, the end of the game); a refused exit in deathmatch names the
+	// rule (simulation/specials/actions/exit_check.cpp).
+	bool CheckIfExitIsGood(AActor* self, level_info_t* info);
 	bool ShouldDoIntermission(cluster_info_t* nextCluster, cluster_info_t* thisCluster);
 	// Fills the statistics and settles what the level keeps for its hub;
 	// true when the statistics screen is shown. nextLevel becomes the

@@ -5,6 +5,8 @@
 // The game fills the entries at start-up (G_InstallWorldHooks); an empty
 // entry does nothing, as in the tests of the world's own layers.
 
+#include "utility/fstring.h"
+
 class AActor;
 struct FLevelLocals;
 struct player_t;
@@ -22,8 +24,17 @@ enum class EKillMessage
 struct FWorldHooks
 {
 	// Ends the level normally toward the next map (a frag limit reached, a
-	// boss's death).
+	// boss's death, an exit special).
 	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
+	// Ends the level toward its secret exit map.
+	void (*SecretExitLevel)(FLevelLocals* level, int position);
+	// The map a secret exit leads to: the secret map when it exists, else
+	// the next map.
+	FString (*SecretExitMap)(FLevelLocals* level);
+	// Leaves the level for the named map (null: the end of the game) at the
+	// start position; flags as FLevelLocals::ChangeLevel, nextSkill -1 keeps
+	// the skill.
+	void (*ChangeLevel)(FLevelLocals* level, const char* levelName, int position, int flags, int nextSkill);
 	// label names the string-table text of the message.
 	void (*KillMessage)(EKillMessage kind, const char* label, AActor* victim, AActor* killer);
 	// The announcer's line for a player's kill or telefrag; true when it took

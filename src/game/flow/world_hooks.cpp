@@ -7,6 +7,7 @@
 #include "game/display/announcer.h"
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
+#include "level/level_locals.h"
 #include "ui/automap.h"
 #include "world/world_state.h"
 
@@ -15,6 +16,11 @@ namespace
 
 const bool WorldHooksInstalled = [] {
 	WorldHooks.ExitLevel = G_ExitLevel;
+	WorldHooks.SecretExitLevel = G_SecretExitLevel;
+	WorldHooks.SecretExitMap = [](FLevelLocals* level) { return level->GetSecretExitMap(); };
+	WorldHooks.ChangeLevel = [](FLevelLocals* level, const char* levelName, int position, int flags, int nextSkill) {
+		level->ChangeLevel(levelName, position, flags, nextSkill);
+	};
 	WorldHooks.KillMessage = ShowKillMessage;
 	WorldHooks.AnnounceKill = [](AActor* killer, AActor* victim, bool telefrag) {
 		return telefrag ? AnnounceTelefrag(killer, victim) : AnnounceKill(killer, victim);

@@ -92,7 +92,7 @@ TEST(SpecialTableTest, DispatchByNumber)
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
 	// The families built so far run their own handlers.
-	const std::set<int> built = { 10, 11, 12, 13, 105, 106, 202, 249 };
+	const std::set<int> built = { 10, 11, 12, 13, 74, 75, 105, 106, 179, 202, 243, 244, 249 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
 	{
 		if (built.count(number) > 0) continue;

@@ -51,6 +51,11 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[106] = LS_Door_WaitClose;
 	table[202] = LS_Generic_Door;
 	table[249] = LS_Door_CloseWaitOpen;
+	table[74] = LS_Teleport_NewMap;
+	table[75] = LS_Teleport_EndGame;
+	table[179] = LS_ChangeSkill;
+	table[243] = LS_Exit_Normal;
+	table[244] = LS_Exit_Secret;
 	return table;
 }
 

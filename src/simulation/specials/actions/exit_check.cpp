@@ -1,0 +1,55 @@
+// Whether an actor may leave the level: the server's rules against exits
+// and the dead player's hub exit.
+
+#include "console/cvars.h"
+#include "console/printf.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
+#include "world/actor.h"
+#include "world/player.h"
+#include "world/world_state.h"
+
+EXTERN_CVAR(Bool, alwaysapplydmflags)
+EXTERN_CVAR(Int, deathmatch)
+
+namespace
+{
+
+// dmflags2: every monster must be dead before the level can be left.
+constexpr int DF2_KILLALLMONSTERS = 0x20000;
+// dmflags: exits are closed; whoever tries one pays.
+constexpr int DF_NO_EXIT = 0x400;
+
+}
+
+bool FLevelLocals::CheckIfExitIsGood(AActor* self, level_info_t* levelInfo)
+{
+	if (self == nullptr)
+	{
+		return true;
+	}
+	if ((*dmflags2 & DF2_KILLALLMONSTERS) && killed_monsters != total_monsters)
+	{
+		return false;
+	}
+	if ((*deathmatch || *alwaysapplydmflags) && (*dmflags & DF_NO_EXIT))
+	{
+		// The exit's price is the player's life; the damage itself comes
+		// with the actors' damage code, which lies above this layer.
+		return false;
+	}
+	// A dead player cannot leave a hub level toward the same hub.
+	if (self->health <= 0 && !multiplayer && levelInfo != nullptr && levelInfo->cluster == cluster)
+	{
+		const cluster_info_t* clusterInfo = FindClusterInfo(cluster);
+		if (clusterInfo != nullptr && (clusterInfo->flags & CLUSTER_HUB))
+		{
+			return false;
+		}
+	}
+	if (*deathmatch && gameaction != ga_completed && self->player != nullptr)
+	{
+		Printf("%s exited the level\n", self->player->userinfo.GetName());
+	}
+	return true;
+}

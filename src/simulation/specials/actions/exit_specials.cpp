@@ -1,0 +1,76 @@
+// The specials that end the level or the game and the one that picks the
+// next skill.
+
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
+#include "level/mapinfo/skills.h"
+#include "simulation/specials/actions/special_handlers.h"
+#include "world/world_hooks.h"
+#include "world/world_state.h"
+
+namespace
+{
+
+// The level change keeps the player's facing.
+constexpr int LCF_KEEPFACING = 1;
+
+}
+
+int LS_Exit_Normal(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
+{
+	if (WorldHooks.ExitLevel == nullptr || !level->CheckIfExitIsGood(activator, FindLevelInfo(level->NextMap.GetChars())))
+	{
+		return 0;
+	}
+	WorldHooks.ExitLevel(level, position, false);
+	return 1;
+}
+
+int LS_Exit_Secret(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
+{
+	if (WorldHooks.SecretExitLevel == nullptr || WorldHooks.SecretExitMap == nullptr)
+	{
+		return 0;
+	}
+	const FString next = WorldHooks.SecretExitMap(level);
+	if (!level->CheckIfExitIsGood(activator, FindLevelInfo(next.GetChars())))
+	{
+		return 0;
+	}
+	WorldHooks.SecretExitLevel(level, position);
+	return 1;
+}
+
+int LS_Teleport_NewMap(FLevelLocals* level, line_t*, AActor* activator, bool backSide, int mapNumber, int position,
+	int keepFacing, int, int)
+{
+	// Strife's maps walk into the next map through either side.
+	if (backSide && gameinfo.gametype != GAME_Strife)
+	{
+		return 0;
+	}
+	level_info_t* info = FindLevelByNum(mapNumber);
+	if (info == nullptr || WorldHooks.ChangeLevel == nullptr || !level->CheckIfExitIsGood(activator, info))
+	{
+		return 0;
+	}
+	WorldHooks.ChangeLevel(level, info->MapName.GetChars(), position, keepFacing != 0 ? LCF_KEEPFACING : 0, -1);
+	return 1;
+}
+
+int LS_Teleport_EndGame(FLevelLocals* level, line_t*, AActor* activator, bool backSide, int, int, int, int, int)
+{
+	if (backSide || WorldHooks.ChangeLevel == nullptr || !level->CheckIfExitIsGood(activator, nullptr))
+	{
+		return 0;
+	}
+	WorldHooks.ChangeLevel(level, nullptr, 0, 0, -1);
+	return 1;
+}
+
+int LS_ChangeSkill(FLevelLocals*, line_t*, AActor*, bool, int skill, int, int, int, int)
+{
+	NextSkill = unsigned(skill) < SkillList.Size() ? skill : -1;
+	return 1;
+}

@@ -1,0 +1,128 @@
+// The specials that leave the level: the exit check's server rules, the
+// level change each asks the game for, and the next skill.
+#include <gtest/gtest.h>
+
+#include "level/mapinfo/skills.h"
+#include "world/player.h"
+#include "world/world_hooks.h"
+#include "world/world_state.h"
+#include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/actions/specials.h"
+#include "specials_support.h"
+#include "support/level_kit.h"
+
+EXTERN_CVAR(Int, deathmatch)
+
+using namespace testsupport;
+
+namespace
+{
+
+std::vector<std::string> levelChanges;
+
+class ExitSpecialsTest : public actortest::ActorWorld
+{
+protected:
+	void SetUp() override
+	{
+		ActorWorld::SetUp();
+		saved = WorldHooks;
+		levelChanges.clear();
+		WorldHooks.ExitLevel = [](FLevelLocals*, int position, bool) {
+			levelChanges.push_back("exit " + std::to_string(position));
+		};
+		WorldHooks.SecretExitLevel = [](FLevelLocals*, int position) {
+			levelChanges.push_back("secret " + std::to_string(position));
+		};
+		WorldHooks.SecretExitMap = [](FLevelLocals*) { return FString("MAP31"); };
+		WorldHooks.ChangeLevel = [](FLevelLocals*, const char* name, int position, int flags, int) {
+			levelChanges.push_back(std::string("change ") + (name != nullptr ? name : "(end)") + " " +
+				std::to_string(position) + " " + std::to_string(flags));
+		};
+		savedDmflags = *dmflags;
+		savedDmflags2 = *dmflags2;
+		kit = std::make_unique<LevelKit>();
+		kit->map.room(0, 0, 128, 128);
+		level = kit->Build();
+		player = kit->Place(actor, 0, 64, 64);
+	}
+	void TearDown() override
+	{
+		WorldHooks = saved;
+		dmflags = savedDmflags;
+		dmflags2 = savedDmflags2;
+		deathmatch = 0;
+		NextSkill = -1;
+		kit.reset();
+		ActorWorld::TearDown();
+	}
+
+	int Run(int special, int a0 = 0, int a1 = 0, int a2 = 0, bool backSide = false)
+	{
+		return P_ExecuteSpecial(level, special, nullptr, player, backSide, a0, a1, a2, 0, 0);
+	}
+
+	FWorldHooks saved;
+	int savedDmflags = 0, savedDmflags2 = 0;
+	std::unique_ptr<LevelKit> kit;
+	FLevelLocals* level = nullptr;
+	AActor* player = nullptr;
+};
+
+}
+
+TEST_F(ExitSpecialsTest, ExitsAskTheGameForTheirLevelChange)
+{
+	EXPECT_EQ(Run(243, 2), 1);
+	EXPECT_EQ(Run(244, 3), 1);
+	EXPECT_EQ(Run(75), 1);
+	EXPECT_EQ(Run(75, 0, 0, 0, true), 0) << "the end of the game only from the front";
+	EXPECT_EQ(P_ExecuteSpecial(level, 243, nullptr, nullptr, false, 0, 0, 0, 0, 0), 1) << "no actor: always allowed";
+	EXPECT_EQ(levelChanges, (std::vector<std::string>{ "exit 2", "secret 3", "change (end) 0 0", "exit 0" }));
+}
+
+TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
+{
+	level->total_monsters = 2;
+	level->killed_monsters = 1;
+	dmflags2 = savedDmflags2 | 0x20000;
+	EXPECT_EQ(Run(243), 0) << "monsters are left";
+	level->killed_monsters = 2;
+	EXPECT_EQ(Run(243), 1);
+	dmflags2 = savedDmflags2;
+	deathmatch = 1;
+	dmflags = savedDmflags | 0x400;
+	EXPECT_EQ(Run(243), 0) << "exits closed in deathmatch";
+	deathmatch = 0;
+	EXPECT_EQ(Run(243), 1) << "without deathmatch the rule does not apply";
+	EXPECT_EQ(levelChanges.size(), 2u);
+}
+
+TEST_F(ExitSpecialsTest, AMissingMapNumberKeepsTheOneShotLine)
+{
+	line_t* line = kit->Line(0);
+	line->special = 74;
+	line->args[0] = 9999;
+	line->activation = SPAC_Cross;
+	player_t record;
+	player->player = &record;
+	EXPECT_TRUE(P_ActivateLine(line, player, 0, SPAC_Cross));
+	player->player = nullptr;
+	EXPECT_EQ(line->special, 74) << "a special that did nothing stays";
+	EXPECT_TRUE(levelChanges.empty());
+}
+
+TEST_F(ExitSpecialsTest, ChangeSkillTakesOnlyDefinedSkills)
+{
+	for (int skill : { -1, int(SkillList.Size()) })
+	{
+		NextSkill = 0;
+		EXPECT_EQ(Run(179, skill), 1);
+		EXPECT_EQ(NextSkill, -1) << skill;
+	}
+	if (SkillList.Size() > 0)
+	{
+		EXPECT_EQ(Run(179, 0), 1);
+		EXPECT_EQ(NextSkill, 0);
+	}
+}
