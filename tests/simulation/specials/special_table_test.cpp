@@ -92,7 +92,8 @@ TEST(SpecialTableTest, DispatchByNumber)
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
 	// The families built so far run their own handlers.
-	const std::set<int> built = { 10, 11, 12, 13, 74, 75, 105, 106, 179, 202, 243, 244, 249 };
+	const std::set<int> built = { 10, 11, 12, 13, 60, 61, 62, 63, 64, 65, 74, 75, 105, 106, 172, 179, 202, 203, 206, 207,
+		228, 230, 231, 243, 244, 249 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
 	{
 		if (built.count(number) > 0) continue;

@@ -10,6 +10,7 @@
 #include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
+#include "simulation/specials/movers/platforms.h"
 #include "utility/printf.h"
 
 CVAR(Bool, nomonsterinterpolation, false, Archived | GlobalSection)
@@ -44,7 +45,11 @@ double LeastMoveFactor(AActor* actor, double* friction)
 
 bool LeastTestMobjZ(AActor*) { return true; }
 bool LeastActivateLine(line_t*, AActor*, int, int) { return false; }
-bool LeastIsPlatform(sector_t*) { return false; }
+bool FloorIsPlatform(sector_t* sector)
+{
+	DThinker* mover = LiveSlot(sector->floordata);
+	return mover != nullptr && mover->IsKindOf(RUNTIME_CLASS(DPlat));
+}
 int LeastCeilingCrush(sector_t*) { return -1; }
 
 void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
@@ -316,7 +321,7 @@ namespace
 // One list of the least services, so the table the program starts with and
 // the one tests reset to cannot drift apart.
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
-	LeastActivateLine, LeastIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
+	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
 	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
 	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor,
 	LeastConversationDropType };

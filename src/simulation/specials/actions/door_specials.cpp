@@ -3,61 +3,46 @@
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/movers/doors.h"
 
-namespace
-{
-
-double Speed(int eighths)
-{
-	return eighths / 8.;
-}
-
-int OcticsToTics(int octics)
-{
-	return octics * 35 / 8;
-}
-
-}
-
 int LS_Door_Close(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int lightTag, int, int)
 {
-	return EV_DoDoor(level, DDoor::doorClose, line, activator, tag, Speed(speed), 0, 0, lightTag);
+	return EV_DoDoor(level, DDoor::doorClose, line, activator, tag, SpecialSpeed(speed), 0, 0, lightTag);
 }
 
 int LS_Door_Open(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int lightTag, int, int)
 {
-	return EV_DoDoor(level, DDoor::doorOpen, line, activator, tag, Speed(speed), 0, 0, lightTag);
+	return EV_DoDoor(level, DDoor::doorOpen, line, activator, tag, SpecialSpeed(speed), 0, 0, lightTag);
 }
 
 int LS_Door_Raise(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int delay,
 	int lightTag, int)
 {
-	return EV_DoDoor(level, DDoor::doorRaise, line, activator, tag, Speed(speed), delay, 0, lightTag);
+	return EV_DoDoor(level, DDoor::doorRaise, line, activator, tag, SpecialSpeed(speed), delay, 0, lightTag);
 }
 
 int LS_Door_LockedRaise(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int delay,
 	int lock, int lightTag)
 {
 	// Without a delay the door opens and stays open.
-	return EV_DoDoor(level, delay != 0 ? DDoor::doorRaise : DDoor::doorOpen, line, activator, tag, Speed(speed),
+	return EV_DoDoor(level, delay != 0 ? DDoor::doorRaise : DDoor::doorOpen, line, activator, tag, SpecialSpeed(speed),
 		delay, lock, lightTag);
 }
 
 int LS_Door_WaitRaise(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int delay,
 	int wait, int lightTag)
 {
-	return EV_DoDoor(level, DDoor::doorWaitRaise, line, activator, tag, Speed(speed), delay, 0, lightTag, false, wait);
+	return EV_DoDoor(level, DDoor::doorWaitRaise, line, activator, tag, SpecialSpeed(speed), delay, 0, lightTag, false, wait);
 }
 
 int LS_Door_WaitClose(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int wait,
 	int lightTag, int)
 {
-	return EV_DoDoor(level, DDoor::doorWaitClose, line, activator, tag, Speed(speed), 0, 0, lightTag, false, wait);
+	return EV_DoDoor(level, DDoor::doorWaitClose, line, activator, tag, SpecialSpeed(speed), 0, 0, lightTag, false, wait);
 }
 
 int LS_Door_CloseWaitOpen(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed,
 	int delay, int lightTag, int)
 {
-	return EV_DoDoor(level, DDoor::doorCloseWaitOpen, line, activator, tag, Speed(speed), OcticsToTics(delay), 0,
+	return EV_DoDoor(level, DDoor::doorCloseWaitOpen, line, activator, tag, SpecialSpeed(speed), OcticsToTics(delay), 0,
 		lightTag);
 }
 
@@ -73,6 +58,6 @@ int LS_Generic_Door(FLevelLocals* level, line_t* line, AActor* activator, bool, 
 	const bool lightFirst = (kind & 0x80) != 0;
 	const int tag = lightFirst ? 0 : tagOrLight;
 	const int lightTag = lightFirst ? tagOrLight : 0;
-	return EV_DoDoor(level, kinds[chosen], line, activator, tag, Speed(speed), OcticsToTics(delay), lock, lightTag,
+	return EV_DoDoor(level, kinds[chosen], line, activator, tag, SpecialSpeed(speed), OcticsToTics(delay), lock, lightTag,
 		(kind & 0x40) != 0);
 }

@@ -56,6 +56,19 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[179] = LS_ChangeSkill;
 	table[243] = LS_Exit_Normal;
 	table[244] = LS_Exit_Secret;
+	table[60] = LS_Plat_PerpetualRaise;
+	table[61] = LS_Plat_Stop;
+	table[62] = LS_Plat_DownWaitUpStay;
+	table[63] = LS_Plat_DownByValue;
+	table[64] = LS_Plat_UpWaitDownStay;
+	table[65] = LS_Plat_UpByValue;
+	table[172] = LS_Plat_UpNearestWaitDownStay;
+	table[203] = LS_Generic_Lift;
+	table[206] = LS_Plat_DownWaitUpStayLip;
+	table[207] = LS_Plat_PerpetualRaiseLip;
+	table[228] = LS_Plat_RaiseAndStayTx0;
+	table[230] = LS_Plat_UpByValueStayTx;
+	table[231] = LS_Plat_ToggleCeiling;
 	return table;
 }
 

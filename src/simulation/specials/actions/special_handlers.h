@@ -4,6 +4,18 @@
 
 #include "simulation/specials/actions/specials.h"
 
+// Speeds are given in eighths of a unit per tic.
+inline double SpecialSpeed(int eighths)
+{
+	return eighths / 8.;
+}
+
+// Times given in eighths of a second, as tics (truncated).
+inline int OcticsToTics(int octics)
+{
+	return octics * 35 / 8;
+}
+
 #define VELMOR_SPECIAL_HANDLER(name) \
 	int LS_##name(FLevelLocals* level, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, \
 		int arg3, int arg4)
@@ -21,5 +33,18 @@ VELMOR_SPECIAL_HANDLER(Exit_Secret);
 VELMOR_SPECIAL_HANDLER(Teleport_NewMap);
 VELMOR_SPECIAL_HANDLER(Teleport_EndGame);
 VELMOR_SPECIAL_HANDLER(ChangeSkill);
+VELMOR_SPECIAL_HANDLER(Plat_PerpetualRaise);
+VELMOR_SPECIAL_HANDLER(Plat_PerpetualRaiseLip);
+VELMOR_SPECIAL_HANDLER(Plat_Stop);
+VELMOR_SPECIAL_HANDLER(Plat_DownWaitUpStay);
+VELMOR_SPECIAL_HANDLER(Plat_DownWaitUpStayLip);
+VELMOR_SPECIAL_HANDLER(Plat_UpWaitDownStay);
+VELMOR_SPECIAL_HANDLER(Plat_UpNearestWaitDownStay);
+VELMOR_SPECIAL_HANDLER(Plat_DownByValue);
+VELMOR_SPECIAL_HANDLER(Plat_UpByValue);
+VELMOR_SPECIAL_HANDLER(Plat_UpByValueStayTx);
+VELMOR_SPECIAL_HANDLER(Plat_RaiseAndStayTx0);
+VELMOR_SPECIAL_HANDLER(Plat_ToggleCeiling);
+VELMOR_SPECIAL_HANDLER(Generic_Lift);
 
 #undef VELMOR_SPECIAL_HANDLER

@@ -12,6 +12,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "world/player.h"
 #include "level/tag_iterators.h"
+#include "simulation/specials/movers/platforms.h"
 #include "simulation/specials/movers/sector_queries.h"
 
 IMPLEMENT_CLASS(DDoor, false, false)
@@ -33,10 +34,10 @@ double CeilingDistance(const sector_t* sector, double height, const vertex_t* sp
 }
 
 // A lift lowers the floor under a door without the door following it.
-// Platforms are not built yet: every floor mover is followed.
-bool UnderLift(sector_t*)
+bool UnderLift(sector_t* sector)
 {
-	return false;
+	DThinker* mover = LiveSlot(sector->floordata);
+	return mover != nullptr && mover->IsKindOf(RUNTIME_CLASS(DPlat)) && static_cast<DPlat*>(mover)->IsLift();
 }
 
 bool ActsAsPlayer(AActor* thing)
