@@ -242,6 +242,24 @@ enum class EMoveOutcome : int
 	Arrived = 2,
 };
 
+// A sector's special as one record: what a floor or ceiling mover carries
+// to give the sector when it arrives.
+struct secspecial_t
+{
+	FName damagetype;
+	int damageamount = 0;
+	int special = 0;
+	int16_t damageinterval = 0;
+	int16_t leakydamage = 0;
+	// Only the special-related flag bits (SECF_SPECIALFLAGS) count.
+	uint32_t Flags = 0;
+
+	void Clear() { *this = secspecial_t(); }
+};
+
+// The sector flag bits that belong to its special.
+constexpr uint32_t SECF_SPECIALFLAGS = 0x77B0;
+
 struct sector_t
 {
 	enum
@@ -372,6 +390,12 @@ struct sector_t
 	sector_t* FindModelFloorSector(double height) const;
 	sector_t* FindModelCeilingSector(double height) const;
 	int FindMinSurroundingLight(int max) const;
+	// The special between the sector and a record, or from a model sector
+	// (simulation/specials/movers/sector_queries.cpp): special, damage and
+	// the special-related flag bits; the other flags stay.
+	void GetSpecial(secspecial_t* spec) const;
+	void SetSpecial(const secspecial_t* spec);
+	void TransferSpecial(const sector_t* model);
 	// Whether other's floor (ceiling) moves with this sector's
 	// (simulation/specials/movers/linked_sectors.cpp).
 	bool IsLinked(sector_t* other, bool ceiling) const;

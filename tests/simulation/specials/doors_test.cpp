@@ -133,7 +133,7 @@ TEST_F(DoorTest, SpecialConversions)
 	EXPECT_EQ(Door()->m_TopWait, 35);
 	// The level's compat_nodoorlight drops the light tag.
 	ASSERT_NE(Hall(), nullptr);
-	kit->level->i_compatflags = 0x8;
+	kit->level->i_compatflags = 0x200;
 	EXPECT_EQ(Run(11, 0, 16, 5), 1);
 	EXPECT_EQ(Door()->m_LightTag, 0);
 }

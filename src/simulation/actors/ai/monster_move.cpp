@@ -10,6 +10,7 @@
 #include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/line_sides.h"
+#include "simulation/specials/movers/floors.h"
 #include "simulation/specials/movers/platforms.h"
 #include "utility/printf.h"
 
@@ -84,7 +85,10 @@ FSoundID LeastFindSkinnedSound(AActor*, FName name)
 	return FSoundID(GlobalSoundEngine->FindSound(name.GetChars()));
 }
 
-bool LeastDoFloor(FLevelLocals*, int, int, double) { return false; }
+bool StartFloor(FLevelLocals* level, int floorKind, int tag, double speed)
+{
+	return EV_DoFloor(level, DFloor::EFloor(floorKind), nullptr, tag, speed, 0, -1, 0, false);
+}
 bool LeastDoDoor(FLevelLocals*, int, int, double) { return false; }
 
 PClass* LeastConversationDropType(FStrifeDialogueNode*) { return nullptr; }
@@ -323,7 +327,7 @@ namespace
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
 	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
-	LeastFindSkinnedSound, LeastDoFloor, LeastDoDoor,
+	LeastFindSkinnedSound, StartFloor, LeastDoDoor,
 	LeastConversationDropType };
 
 }

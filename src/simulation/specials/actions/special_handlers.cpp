@@ -69,6 +69,35 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[228] = LS_Plat_RaiseAndStayTx0;
 	table[230] = LS_Plat_UpByValueStayTx;
 	table[231] = LS_Plat_ToggleCeiling;
+	table[20] = LS_Floor_LowerByValue;
+	table[21] = LS_Floor_LowerToLowest;
+	table[22] = LS_Floor_LowerToNearest;
+	table[23] = LS_Floor_RaiseByValue;
+	table[24] = LS_Floor_RaiseToHighest;
+	table[25] = LS_Floor_RaiseToNearest;
+	table[28] = LS_Floor_RaiseAndCrush;
+	table[35] = LS_Floor_RaiseByValueTimes8;
+	table[36] = LS_Floor_LowerByValueTimes8;
+	table[37] = LS_Floor_MoveToValue;
+	table[46] = LS_Floor_CrushStop;
+	table[66] = LS_Floor_LowerInstant;
+	table[67] = LS_Floor_RaiseInstant;
+	table[68] = LS_Floor_MoveToValueTimes8;
+	table[99] = LS_Floor_RaiseAndCrushDoom;
+	table[200] = LS_Generic_Floor;
+	table[238] = LS_Floor_RaiseToLowestCeiling;
+	table[239] = LS_Floor_RaiseByValueTxTy;
+	table[240] = LS_Floor_RaiseByTexture;
+	table[241] = LS_Floor_LowerToLowestTxTy;
+	table[242] = LS_Floor_LowerToHighest;
+	table[256] = LS_Floor_LowerToHighestEE;
+	table[257] = LS_Floor_RaiseToLowest;
+	table[258] = LS_Floor_LowerToLowestCeiling;
+	table[259] = LS_Floor_RaiseToCeiling;
+	table[260] = LS_Floor_ToCeilingInstant;
+	table[261] = LS_Floor_LowerByTexture;
+	table[275] = LS_Floor_Stop;
+	table[279] = LS_Floor_MoveToValueAndCrush;
 	return table;
 }
 

@@ -21,7 +21,7 @@ namespace
 {
 
 // Level compatibility bit of compat_nodoorlight.
-constexpr uint32_t COMPATF_NODOORLIGHT = 0x8;
+constexpr uint32_t COMPATF_NODOORLIGHT = 0x200;
 // Activation bits of a push.
 constexpr uint32_t PushActivation = 0x210;
 

@@ -15,9 +15,6 @@ namespace
 
 FRandom pr_doplat("DoPlat");
 
-// The sector's special-related flag bits a lift that changes the floor
-// takes away with the special.
-constexpr uint32_t SpecialFlagsMask = 0x77B0;
 // The floor plane flag that keeps a plane busy for good.
 constexpr int PlaneBlocked = 2;
 
@@ -36,12 +33,8 @@ double CenterFloor(const sector_t* sector)
 
 void ClearSectorSpecial(sector_t* sector)
 {
-	sector->special = 0;
-	sector->damageamount = 0;
-	sector->damagetype = NAME_None;
-	sector->damageinterval = 0;
-	sector->leakydamage = 0;
-	sector->Flags &= ~SpecialFlagsMask;
+	const secspecial_t none;
+	sector->SetSpecial(&none);
 }
 
 bool Lower(double distance, double than)

@@ -333,3 +333,30 @@ void MarkVertexHeightsDirty(sector_t* sector)
 	for (sector_t* fake : sector->e->fakefloor_sectors) mark(fake);
 	for (sector_t* carrier : sector->e->attachedSectors) mark(carrier);
 }
+
+void sector_t::GetSpecial(secspecial_t* spec) const
+{
+	spec->special = special;
+	spec->damageamount = damageamount;
+	spec->damagetype = damagetype;
+	spec->damageinterval = damageinterval;
+	spec->leakydamage = leakydamage;
+	spec->Flags = Flags & SECF_SPECIALFLAGS;
+}
+
+void sector_t::SetSpecial(const secspecial_t* spec)
+{
+	special = spec->special;
+	damageamount = spec->damageamount;
+	damagetype = spec->damagetype;
+	damageinterval = spec->damageinterval;
+	leakydamage = spec->leakydamage;
+	Flags = (Flags & ~SECF_SPECIALFLAGS) | (spec->Flags & SECF_SPECIALFLAGS);
+}
+
+void sector_t::TransferSpecial(const sector_t* model)
+{
+	secspecial_t spec;
+	model->GetSpecial(&spec);
+	SetSpecial(&spec);
+}
