@@ -1,6 +1,7 @@
 #pragma once
 // Using lines and talking to the actor a player faces.
 
+#include "level/mapload/map_records.h"
 #include "utility/vectors.h"
 
 class AActor;
