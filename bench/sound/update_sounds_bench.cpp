@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 
 namespace
 {

@@ -393,8 +393,8 @@ struct sector_t
 	// The special between the sector and a record, or from a model sector
 	// (simulation/specials/movers/sector_queries.cpp): special, damage and
 	// the special-related flag bits; the other flags stay.
-	void GetSpecial(secspecial_t* spec) const;
-	void SetSpecial(const secspecial_t* spec);
+	void GetSpecial(secspecial_t* record) const;
+	void SetSpecial(const secspecial_t* record);
 	void TransferSpecial(const sector_t* model);
 	// Whether other's floor (ceiling) moves with this sector's
 	// (simulation/specials/movers/linked_sectors.cpp).

@@ -334,29 +334,29 @@ void MarkVertexHeightsDirty(sector_t* sector)
 	for (sector_t* carrier : sector->e->attachedSectors) mark(carrier);
 }
 
-void sector_t::GetSpecial(secspecial_t* spec) const
+void sector_t::GetSpecial(secspecial_t* record) const
 {
-	spec->special = special;
-	spec->damageamount = damageamount;
-	spec->damagetype = damagetype;
-	spec->damageinterval = damageinterval;
-	spec->leakydamage = leakydamage;
-	spec->Flags = Flags & SECF_SPECIALFLAGS;
+	record->special = special;
+	record->damageamount = damageamount;
+	record->damagetype = damagetype;
+	record->damageinterval = damageinterval;
+	record->leakydamage = leakydamage;
+	record->Flags = Flags & SECF_SPECIALFLAGS;
 }
 
-void sector_t::SetSpecial(const secspecial_t* spec)
+void sector_t::SetSpecial(const secspecial_t* record)
 {
-	special = spec->special;
-	damageamount = spec->damageamount;
-	damagetype = spec->damagetype;
-	damageinterval = spec->damageinterval;
-	leakydamage = spec->leakydamage;
-	Flags = (Flags & ~SECF_SPECIALFLAGS) | (spec->Flags & SECF_SPECIALFLAGS);
+	special = record->special;
+	damageamount = record->damageamount;
+	damagetype = record->damagetype;
+	damageinterval = record->damageinterval;
+	leakydamage = record->leakydamage;
+	Flags = (Flags & ~SECF_SPECIALFLAGS) | (record->Flags & SECF_SPECIALFLAGS);
 }
 
 void sector_t::TransferSpecial(const sector_t* model)
 {
-	secspecial_t spec;
-	model->GetSpecial(&spec);
-	SetSpecial(&spec);
+	secspecial_t record;
+	model->GetSpecial(&record);
+	SetSpecial(&record);
 }

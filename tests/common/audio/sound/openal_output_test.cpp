@@ -14,7 +14,7 @@
 #include "common/audio/sound/openal_sound_renderer.h"
 #include "common/audio/sound/reverb.h"
 #include "console/cvars.h"
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 
 using namespace soundtest;
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "scripting/vm/natives.h"
 
 using namespace soundtest;

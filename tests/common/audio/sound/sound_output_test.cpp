@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "support/console_commands.h"

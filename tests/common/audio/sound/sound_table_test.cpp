@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_renderer.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
