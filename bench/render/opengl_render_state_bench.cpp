@@ -8,13 +8,13 @@
 
 #include <memory>
 
-#include "render/opengl/gl_buffers.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_hardware_texture.h"
-#include "render/opengl/gl_loader.h"
-#include "render/opengl/gl_render_state.h"
-#include "render/opengl/gl_renderer.h"
-#include "render/opengl/gl_shader.h"
+#include "render/opengl/buffers.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/hardware_texture.h"
+#include "render/opengl/entry_points.h"
+#include "render/opengl/render_state.h"
+#include "render/opengl/renderer.h"
+#include "render/opengl/shader.h"
 #include "textures/material.h"
 #include "textures/textures.h"
 

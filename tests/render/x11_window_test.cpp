@@ -15,7 +15,7 @@
 #include "support/fake_application.h"
 #include "platform/input.h"
 #include "platform/posted_events.h"
-#include "render/opengl/opengl_framebuffer.h"
+#include "render/opengl/frame_buffer.h"
 #include "render/vulkan/vulkan_device.h"
 #include "support/print_capture.h"
 

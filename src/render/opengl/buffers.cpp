@@ -1,8 +1,8 @@
-#include "render/opengl/gl_buffers.h"
+#include "render/opengl/buffers.h"
 
 #include "draw2d/frame_buffer.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_render_state.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/render_state.h"
 
 namespace OpenGLRenderer
 {

@@ -4,7 +4,7 @@
 // fences for the pipelined streaming buffers.
 
 #include "draw2d/buffers.h"
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 
 namespace OpenGLRenderer
 {

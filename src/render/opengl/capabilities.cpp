@@ -1,9 +1,9 @@
-#include "render/opengl/gl_capabilities.h"
+#include "render/opengl/capabilities.h"
 
 #include <cstdlib>
 #include <strings.h>
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

@@ -1,4 +1,4 @@
-#include "render/opengl/gl_debug.h"
+#include "render/opengl/debug.h"
 
 #include <cstring>
 #include <set>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "render/opengl/gl_capabilities.h"
+#include "render/opengl/capabilities.h"
 #include "utility/printf.h"
 #include "utility/stats.h"
 

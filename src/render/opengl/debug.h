@@ -4,7 +4,7 @@
 // number per run, and GPU timers for the groups while the "gpu" statistic
 // is shown.
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 

@@ -1,4 +1,4 @@
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 
 #include <SDL.h>
 

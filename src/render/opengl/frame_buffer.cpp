@@ -1,4 +1,4 @@
-#include "render/opengl/opengl_framebuffer.h"
+#include "render/opengl/frame_buffer.h"
 
 #include <SDL.h>
 
@@ -7,13 +7,13 @@
 #include "console/cvars.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
-#include "render/opengl/gl_buffers.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_debug.h"
-#include "render/opengl/gl_hardware_texture.h"
-#include "render/opengl/gl_loader.h"
-#include "render/opengl/gl_render_state.h"
-#include "render/opengl/gl_renderer.h"
+#include "render/opengl/buffers.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/debug.h"
+#include "render/opengl/hardware_texture.h"
+#include "render/opengl/entry_points.h"
+#include "render/opengl/render_state.h"
+#include "render/opengl/renderer.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"

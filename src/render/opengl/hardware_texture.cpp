@@ -1,13 +1,13 @@
-#include "render/opengl/gl_hardware_texture.h"
+#include "render/opengl/hardware_texture.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "console/cvars.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_debug.h"
-#include "render/opengl/gl_renderer.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/debug.h"
+#include "render/opengl/renderer.h"
 #include "textures/textures.h"
 #include "utility/system_hooks.h"
 

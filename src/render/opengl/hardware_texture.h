@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 #include "textures/hardware_texture.h"
 
 class FTexture;

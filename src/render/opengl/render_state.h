@@ -3,7 +3,7 @@
 // state record into GL state, shader uniforms and bindings at draw time,
 // caching what it last sent so that unchanged state costs nothing.
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 #include "render/scene/render_state.h"
 
 namespace OpenGLRenderer

@@ -1,9 +1,9 @@
-#include "render/opengl/gl_renderer.h"
+#include "render/opengl/renderer.h"
 
-#include "render/opengl/gl_debug.h"
-#include "render/opengl/gl_hardware_texture.h"
-#include "render/opengl/gl_render_state.h"
-#include "render/opengl/gl_shader.h"
+#include "render/opengl/debug.h"
+#include "render/opengl/hardware_texture.h"
+#include "render/opengl/render_state.h"
+#include "render/opengl/shader.h"
 #include "textures/textures.h"
 
 namespace OpenGLRenderer

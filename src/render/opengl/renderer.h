@@ -4,7 +4,7 @@
 // rendering into textures, and the light-map texture. One instance,
 // reached through glRenderer while the OpenGL frame buffer runs.
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 
 class FTexture;
 

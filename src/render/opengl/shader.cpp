@@ -1,6 +1,6 @@
-#include "render/opengl/gl_shader.h"
+#include "render/opengl/shader.h"
 
-#include "render/opengl/gl_renderer.h"
+#include "render/opengl/renderer.h"
 
 namespace OpenGLRenderer
 {

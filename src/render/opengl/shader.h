@@ -5,7 +5,7 @@
 // This form builds no programs yet: every selection answers null, which the
 // render state turns into "no draw".
 
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/entry_points.h"
 #include "render/scene/render_state.h"
 #include "utility/name.h"
 #include "utility/tarray.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "render/opengl/gl_buffers.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_context.h"
-#include "render/opengl/gl_hardware_texture.h"
-#include "render/opengl/gl_renderer.h"
+#include "render/opengl/buffers.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/test_context.h"
+#include "render/opengl/hardware_texture.h"
+#include "render/opengl/renderer.h"
 #include "textures/textures.h"
 
 EXTERN_CVAR(Int, gl_texture_filter)

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_loader.h"
-#include "render/opengl/gl_context.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/entry_points.h"
+#include "render/opengl/test_context.h"
 #include "support/print_capture.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"

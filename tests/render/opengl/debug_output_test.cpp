@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "console/cvars.h"
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_context.h"
-#include "render/opengl/gl_debug.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/test_context.h"
+#include "render/opengl/debug.h"
 #include "support/print_capture.h"
 
 EXTERN_CVAR(Int, gl_debug_level)

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "render/opengl/gl_capabilities.h"
-#include "render/opengl/gl_loader.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/entry_points.h"
 
 namespace gltest
 {
