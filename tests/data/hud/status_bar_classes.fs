@@ -89,6 +89,33 @@ class BlueCard : Key
 {
 }
 
+// The inventory bar steps through the owner's chain in its order.
+extend class Actor
+{
+	native Inventory Inv;
+}
+
+extend class Inventory
+{
+	Inventory NextInv()
+	{
+		return Inventory(Inv);
+	}
+
+	// The bar's first item is the chain's first in these tests.
+	Inventory PrevInv()
+	{
+		return null;
+	}
+}
+
+// A pawn with the inventory bar's first shown and selected items.
+class BarPawn : Actor
+{
+	Inventory InvFirst;
+	Inventory InvSel;
+}
+
 class RedCard : Key
 {
 }

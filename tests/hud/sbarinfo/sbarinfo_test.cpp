@@ -804,3 +804,103 @@ TEST_F(SBarInfoKeys, AKeyBarWrapsItsRows)
 }
 
 }
+
+namespace
+{
+
+class SBarInfoInventoryBar : public SBarInfoItems
+{
+protected:
+	struct Shown
+	{
+		std::string name;
+		bool dimmed;
+	};
+
+	// What one draw of the normal bar shows, quad by quad, with whether the
+	// quad was darkened (a dim overlay lowers the vertex colour).
+	std::vector<Shown> DrawnWithDimming()
+	{
+		drawer.Clear();
+		drawer.Begin();
+		core->Tick();
+		core->Draw(HUD_StatusBar);
+		std::vector<Shown> shown;
+		for (const hudtest::DrawnQuad& quad : Quads())
+		{
+			shown.push_back({quad.texture->GetName().GetChars(), quad.color.r < 255});
+		}
+		return shown;
+	}
+};
+
+TEST_F(SBarInfoInventoryBar, ThreeItemsFillThreeOfSevenSlotsAndAnEmptyOneIsDimmed)
+{
+	for (const char* name : {"ARTIBOX", "SELECTBO", "INVGEML1", "INVGEMR1", "ICON"})
+	{
+		hudtest::AddTexture(name, 31, 31);
+	}
+	const FTextureID icon = TexMan.CheckForTexture("ICON", ETextureType::Any);
+	hudtest::FixedFont counterFont("BARFONT");
+	ASSERT_EQ(Parse("statusbar normal { drawinventorybar doom, 7, BARFONT, 0, 0; }"), "") << printed;
+	player.mo = Make("BarPawn");
+	std::vector<AActor*> items;
+	for (int amount : {1, 0, 3})
+	{
+		AActor* item = Make("BlueCard");
+		*static_cast<int*>(item->ScriptVar(FName("Amount"), nullptr)) = amount;
+		*static_cast<int*>(item->ScriptVar(FName("Icon"), nullptr)) = icon.GetIndex();
+		items.push_back(item);
+	}
+	Carry(items);
+	*static_cast<AActor**>(player.mo->ScriptVar(FName("InvFirst"), nullptr)) = items[0];
+	*static_cast<AActor**>(player.mo->ScriptVar(FName("InvSel"), nullptr)) = items[2];
+	MakeCore(&player);
+
+	int boxes = 0, icons = 0, dimmedIcons = 0, selections = 0, arrows = 0;
+	for (const Shown& quad : DrawnWithDimming())
+	{
+		boxes += quad.name == "ARTIBOX";
+		icons += quad.name == "ICON";
+		dimmedIcons += quad.name == "ICON" && quad.dimmed;
+		selections += quad.name == "SELECTBO";
+		arrows += quad.name == "INVGEML1" || quad.name == "INVGEMR1";
+		EXPECT_TRUE(quad.name == "ICON" || !quad.dimmed) << quad.name << " is dimmed";
+	}
+	EXPECT_EQ(boxes, 7) << "three filled slots and four empty ones";
+	EXPECT_EQ(icons, 3);
+	EXPECT_EQ(dimmedIcons, 1) << "only the item with Amount 0";
+	EXPECT_EQ(selections, 1);
+	EXPECT_EQ(arrows, 0) << "nothing before the first item, nothing after the last";
+}
+
+TEST_F(SBarInfoInventoryBar, AFullBarWithMoreItemsShowsTheRightArrow)
+{
+	for (const char* name : {"ARTIBOX", "SELECTBO", "INVGEML1", "INVGEMR1"})
+	{
+		hudtest::AddTexture(name, 31, 31);
+	}
+	hudtest::FixedFont counterFont("BARFONT");
+	ASSERT_EQ(Parse("statusbar normal { drawinventorybar doom, 2, BARFONT, 0, 0; }"), "") << printed;
+	player.mo = Make("BarPawn");
+	std::vector<AActor*> items;
+	for (int i = 0; i < 3; i++)
+	{
+		AActor* item = Make("RedCard");
+		*static_cast<int*>(item->ScriptVar(FName("Amount"), nullptr)) = 1;
+		items.push_back(item);
+	}
+	Carry(items);
+	*static_cast<AActor**>(player.mo->ScriptVar(FName("InvFirst"), nullptr)) = items[0];
+	MakeCore(&player);
+	int rightArrows = 0, leftArrows = 0;
+	for (const Shown& quad : DrawnWithDimming())
+	{
+		rightArrows += quad.name == "INVGEMR1";
+		leftArrows += quad.name == "INVGEML1";
+	}
+	EXPECT_EQ(rightArrows, 1) << "a third item follows the two slots";
+	EXPECT_EQ(leftArrows, 0);
+}
+
+}
