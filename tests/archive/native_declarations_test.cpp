@@ -463,3 +463,90 @@ TEST_F(NativeDeclarationTest, LookParametersAreLaidOutAsTheEngineRecord)
 }
 
 }
+
+// Native classes the archive knowingly leaves without a script class.
+struct UndeclaredClass
+{
+	const char* name;   // as the registry names it
+	const char* reason;
+};
+
+// The compiler's records of what scripts declare live in its own tables;
+// scripts never name them.
+constexpr const char* CompilerRecord = "the compiler's own symbol record";
+
+// The dictionary classes are registered without their first letter (a
+// savegame names them that way); scripts reach their natives through the
+// record names, and the archive holds no script that uses them yet.
+constexpr const char* DictionaryClass = "registered under its name without the first letter";
+
+const UndeclaredClass UndeclaredClasses[] = {
+	{"Symbol", CompilerRecord},
+	{"SymbolConst", CompilerRecord},
+	{"SymbolConstNumeric", CompilerRecord},
+	{"SymbolConstString", CompilerRecord},
+	{"SymbolTreeNode", CompilerRecord},
+	{"SymbolType", CompilerRecord},
+	{"Field", CompilerRecord},
+	{"Function", CompilerRecord},
+	{"Property", CompilerRecord},
+	{"PropFlag", CompilerRecord},
+	{"ictionary", DictionaryClass},
+	{"ictionaryIterator", DictionaryClass},
+	{"Canvas", "its drawing natives come with the screen's, which no script of the archive declares yet"},
+};
+
+// Every class the engine registers natively has a script class in the
+// archive, so that scripts can name it, derive from it and hold it; a new
+// native class that nobody declares fails here.
+TEST_F(NativeDeclarationTest, EveryNativeClassHasAScriptClass)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	std::map<std::string, const char*> excused;
+	for (const UndeclaredClass& entry : UndeclaredClasses)
+	{
+		EXPECT_NE(*entry.reason, '\0') << entry.name;
+		excused[entry.name] = entry.reason;
+	}
+	const ContainerIndex containers = ScriptContainers();
+	std::vector<std::string> undeclared;
+	std::vector<std::string> declaredButListed;
+	std::set<std::string> native;
+	for (PClass* cls : PClass::AllClasses)
+	{
+		if (cls->RuntimeDefined)
+		{
+			continue;
+		}
+		const std::string name = cls->TypeName();
+		native.insert(name);
+		// Scripts know a class by its registry name or without the engine's
+		// one-letter prefix.
+		const bool declared = cls->ScriptType != nullptr || containers.count(FName(name.c_str())) != 0 ||
+			(name.size() > 1 && containers.count(FName(name.c_str() + 1)) != 0);
+		const bool listed = excused.count(name) != 0;
+		if (!declared && !listed)
+		{
+			undeclared.push_back(name);
+		}
+		else if (declared && listed)
+		{
+			declaredButListed.push_back(name);
+		}
+	}
+	EXPECT_TRUE(undeclared.empty()) << "native classes without a script class:\n" << Lines(undeclared);
+	EXPECT_TRUE(declaredButListed.empty()) << "declared now; take them off the list:\n" << Lines(declaredButListed);
+	std::vector<std::string> stale;
+	for (const auto& [name, reason] : excused)
+	{
+		if (native.count(name) == 0)
+		{
+			stale.push_back(name);
+		}
+	}
+	EXPECT_TRUE(stale.empty()) << "listed but no longer registered:\n" << Lines(stale);
+}

@@ -69,3 +69,21 @@ enum EHitWaterFlags
 	THW_SMALL = 0x1,
 	THW_NOVEL = 0x2,
 };
+
+// Where an actor's camera sits relative to it, when a script moves the
+// view away from the eyes.
+class ViewPosition native play
+{
+}
+
+// The model, skins and animation a script set on one actor, in place of
+// its class's model definition.
+class ActorModelData native play
+{
+}
+
+// The garbage collector's helper that marks the objects a level's sectors
+// hold, a few sectors per step.
+class SectorMarker native play
+{
+}

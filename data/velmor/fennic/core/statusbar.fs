@@ -104,6 +104,24 @@ class HUDMessageBase native ui
 	native virtual void Draw(int bottom, int visibility);
 }
 
+// The kinds of message that map scripts print: shown for a time, fading
+// out, fading in and out, or typed on and then fading.
+class HUDMessage : HUDMessageBase native
+{
+}
+
+class HUDMessageFadeOut : HUDMessage native
+{
+}
+
+class HUDMessageFadeInOut : HUDMessageFadeOut native
+{
+}
+
+class HUDMessageTypeOnFadeOut : HUDMessageFadeOut native
+{
+}
+
 // The game's status bar: the engine makes one of the class the game names
 // and calls these every tic and frame.
 class BaseStatusBar : StatusBarCore native

@@ -48,3 +48,120 @@ class VisualThinker : Thinker
 		Pos += Vel;
 	}
 }
+
+// What a sector runs: the movers of its planes and its light effects. The
+// engine makes and ticks them; scripts meet them through the sector.
+class SectorEffect : Thinker native
+{
+	native Sector GetSector();
+}
+
+class Mover : SectorEffect native
+{
+}
+
+class MovingFloor : Mover native
+{
+}
+
+class MovingCeiling : Mover native
+{
+}
+
+class Floor : MovingFloor native
+{
+}
+
+class Plat : MovingFloor native
+{
+}
+
+class Door : MovingCeiling native
+{
+}
+
+class Lighting : SectorEffect native
+{
+}
+
+class FireFlicker : Lighting native
+{
+}
+
+class Glow : Lighting native
+{
+}
+
+class LightFlash : Lighting native
+{
+}
+
+class Phased : Lighting native
+{
+}
+
+class Strobe : Lighting native
+{
+}
+
+// The thinkers of map effects that are not a sector's own: light copied
+// from one sector to others or to walls, scrolling surfaces, pushing and
+// thrusting lines, and a switch's way back.
+class LightTransfer : Thinker native
+{
+}
+
+class WallLightTransfer : Thinker native
+{
+}
+
+class Scroller : Thinker native
+{
+}
+
+class Pusher : Thinker native
+{
+}
+
+class Thruster : Thinker native
+{
+}
+
+class ActiveButton : Thinker native
+{
+}
+
+// The game's own timers: the automatic save at a level's start and the
+// delayed death of a player who asked to die.
+class Autosaver : Thinker native
+{
+}
+
+class Suicider : Thinker native
+{
+}
+
+// Wall decals and the thinkers that fade, move, stretch or colour them.
+class BaseDecal : Thinker native
+{
+}
+
+class DecalThinker : Thinker native
+{
+}
+
+class DecalFader : DecalThinker native
+{
+}
+
+class DecalStretcher : DecalThinker native
+{
+}
+
+class DecalSlider : DecalThinker native
+{
+}
+
+class DecalColorer : DecalThinker native
+{
+}
