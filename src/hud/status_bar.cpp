@@ -632,7 +632,7 @@ void DBaseStatusBar::DrawCrosshair(double ticFrac)
 		}
 	}
 	const double scale = LastTicCrosshairSize * (1 - ticFrac) + CrosshairSize * ticFrac;
-	ST_DrawCrosshair(health, viewwindowx + viewwidth / 2, viewwindowy + viewheight / 2, scale, 0);
+	ST_DrawCrosshair(health, ViewWindowX + ViewWidth / 2, ViewWindowY + ViewHeight / 2, scale, 0);
 }
 
 void DBaseStatusBar::ShowPlayerName()

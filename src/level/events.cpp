@@ -403,15 +403,14 @@ void DStaticEventHandler::RenderEvent(EventScript event, EHudState state)
 		return;
 	}
 	FRenderEvent record;
-	for (int i = 0; i < 3; i++)
-	{
-		record.ViewPos[size_t(i)] = r_viewpoint.Pos[i];
-	}
-	record.ViewAngle = r_viewpoint.Yaw;
-	record.ViewPitch = r_viewpoint.Pitch;
-	record.ViewRoll = r_viewpoint.Roll;
-	record.FracTic = r_viewpoint.TicFrac;
-	record.Camera = r_viewpoint.camera;
+	record.ViewPos[0] = MainViewpoint.Pos.X;
+	record.ViewPos[1] = MainViewpoint.Pos.Y;
+	record.ViewPos[2] = MainViewpoint.Pos.Z;
+	record.ViewAngle = MainViewpoint.Angles.Yaw.Degrees();
+	record.ViewPitch = MainViewpoint.Angles.Pitch.Degrees();
+	record.ViewRoll = MainViewpoint.Angles.Roll.Degrees();
+	record.FracTic = MainViewpoint.TicFrac;
+	record.Camera = MainViewpoint.camera;
 	record.HudState = state;
 	CallScript(this, event, &record);
 }

@@ -1,6 +1,8 @@
 #include "level/interpolation_path.h"
 
-TArray<FInterpolationPoint> InterpolationPath;
+#include "world/viewpoint.h"
+
+TArray<DVector3a> InterpolationPath;
 
 void R_AddInterpolationPoint(const TVector3<double>& pos, DAngle angle)
 {
@@ -10,4 +12,10 @@ void R_AddInterpolationPoint(const TVector3<double>& pos, DAngle angle)
 void R_ClearInterpolationPath()
 {
 	InterpolationPath.Clear();
+}
+
+void R_ResetViewInterpolation()
+{
+	R_ClearInterpolationPath();
+	SkipViewInterpolation = true;
 }

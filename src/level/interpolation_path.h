@@ -6,14 +6,19 @@
 #include "utility/tarray.h"
 #include "utility/vectors.h"
 
-struct FInterpolationPoint
+// A point with an angle: the position and, for the far side of a portal,
+// the height change in its z and the turn in its angle.
+struct DVector3a
 {
 	TVector3<double> pos;
 	DAngle angle;
 };
 
 // The points added since the path was last cleared, oldest first.
-extern TArray<FInterpolationPoint> InterpolationPath;
+extern TArray<DVector3a> InterpolationPath;
 
 void R_AddInterpolationPoint(const TVector3<double>& pos, DAngle angle);
 void R_ClearInterpolationPath();
+// Empties the path and sets SkipViewInterpolation: the next frame shows the
+// camera where it is now (after the chase camera switched, a teleport...).
+void R_ResetViewInterpolation();

@@ -101,7 +101,7 @@ double DAutomap::CameraYaw() const
 	if (camera == nullptr) return 90;
 	// Actors keep no start-of-tic angle yet, so the frame's yaw is the tic's.
 	const double yaw = camera->Angles.Yaw.Degrees();
-	return AM_InterpolateYaw(yaw, yaw, r_viewpoint.TicFrac);
+	return AM_InterpolateYaw(yaw, yaw, MainViewpoint.TicFrac);
 }
 
 void DAutomap::activateNewScale()
@@ -273,7 +273,7 @@ void DAutomap::doFollowPlayer()
 	TVector2<double> position(camera->pos.X, camera->pos.Y);
 	if (!(camera->renderflags & RF_DONTINTERPOLATE))
 	{
-		const double fraction = r_viewpoint.TicFrac;
+		const double fraction = MainViewpoint.TicFrac;
 		position = TVector2<double>(camera->Prev.X + fraction * (camera->pos.X - camera->Prev.X),
 			camera->Prev.Y + fraction * (camera->pos.Y - camera->Prev.Y));
 	}

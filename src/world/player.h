@@ -42,6 +42,17 @@ enum : uint32_t
 	CF_TOTALLYFROZEN = 0x1000,
 	// Set while the local player's moves are predicted ahead of the game.
 	CF_PREDICTING = 0x2000,
+	// Bits that last one tic: set by the angle setters and scripts, cleared
+	// before every think.
+	// The view turns to a changed angle over the frames of the tic.
+	CF_INTERPVIEW = 0x4000,
+	// The same for the view angle offsets.
+	CF_INTERPVIEWANGLES = 0x8000,
+	CF_NOFOVINTERP = 0x10000,
+	// A scaled turn waits in angleOffsetTargets for the view to apply.
+	CF_SCALEDNOLERP = 0x20000,
+	// The camera's view-position offset is not interpolated.
+	CF_NOVIEWPOSINTERP = 0x40000,
 	// Killed by an extreme death: the body is gibbed, not just dead.
 	CF_EXTREMELYDEAD = 0x400000,
 	CF_BUDDHA2 = 0x1000000,

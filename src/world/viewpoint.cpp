@@ -1,14 +1,15 @@
 #include "world/viewpoint.h"
 
-FRenderViewpoint r_viewpoint;
-bool r_NoViewInterpolation = false;
+FRenderViewpoint MainViewpoint;
+FViewWindow MainViewWindow;
+bool SkipViewInterpolation = false;
 
-void R_ResetViewInterpolation()
-{
-	r_NoViewInterpolation = true;
-}
-
-int viewwindowx = 0;
-int viewwindowy = 0;
-int viewwidth = 0;
-int viewheight = 0;
+int ViewWindowX = 0;
+int ViewWindowY = 0;
+int ViewWidth = 0;
+int ViewHeight = 0;
+int FreelookViewHeight = 0;
+int ViewBlocks = 10;
+bool ViewResizePending = false;
+bool FullscreenHudShown = false;
+uint32_t CurrentViewBlend = 0;

@@ -35,6 +35,10 @@ CUSTOM_CVAR(Int, autosavecount, 4, Archived)
 }
 
 bool netgame = false;
+int LocalViewAngle = 0;
+int LocalViewPitch = 0;
+bool KeyboardTurnedView = false;
+bool InterpolationSuspended = false;
 int consoleplayer = 0;
 int Net_Arbitrator = 0;
 int maketic = 0;

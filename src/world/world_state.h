@@ -73,6 +73,16 @@ extern bool usergame;
 extern bool netgame;
 // The local player's index.
 extern int consoleplayer;
+// Turning and looking collected since the last tic command, in angle units
+// of 2^32 per full turn.
+extern int LocalViewAngle;
+extern int LocalViewPitch;
+// The last turn came from keys rather than the mouse: the view interpolation
+// then follows the command instead of the pointer.
+extern bool KeyboardTurnedView;
+// Set while the game tics run and until they advanced the game: a frame
+// drawn then shows the newest tic without interpolation.
+extern bool InterpolationSuspended;
 // The player who decides the game settings.
 extern int Net_Arbitrator;
 // Local game tics whose command has been built.

@@ -283,7 +283,7 @@ protected:
 		deathmatch = 0;
 		sv_cheats = false;
 		globalfreeze = globalchangefreeze = false;
-		r_NoViewInterpolation = false;
+		SkipViewInterpolation = false;
 	}
 
 	void TearDown() override
@@ -302,7 +302,7 @@ protected:
 		deathmatch = 0;
 		sv_cheats = false;
 		globalfreeze = globalchangefreeze = false;
-		r_NoViewInterpolation = false;
+		SkipViewInterpolation = false;
 		consoleplayer = 0;
 		pawnHooks.reset();
 		::Level = &PrimaryLevel;
@@ -401,7 +401,7 @@ TEST_F(CheatEffects, TogglesShowTheirOnAndOffMessages)
 		EXPECT_EQ(Cheat(c.cheat), std::string(c.off) + "\n");
 		EXPECT_EQ(players[0].cheats, 0x80000000u) << "other bits stay";
 	}
-	EXPECT_TRUE(r_NoViewInterpolation) << "the chase camera's jump is not blended";
+	EXPECT_TRUE(SkipViewInterpolation) << "the chase camera's jump is not blended";
 
 	// The second no-clipping form clears the first with it.
 	players[0].cheats = 0x1;

@@ -665,15 +665,15 @@ TEST_F(Dispatch, RecordsCarryTheStateOfTheHandlersLevelAndTheViewpoint)
 	EXPECT_EQ(flags, (std::vector<std::pair<bool, bool>> { { true, false } }));
 	savegamerestore = false;
 
-	r_viewpoint.Pos[0] = 1;
-	r_viewpoint.Pos[2] = 3;
-	r_viewpoint.Yaw = 90;
-	r_viewpoint.TicFrac = 0.25;
+	MainViewpoint.Pos.X = 1;
+	MainViewpoint.Pos.Z = 3;
+	MainViewpoint.Angles.Yaw = 90;
+	MainViewpoint.TicFrac = 0.25;
 	AActor* camera = NewActor();
-	r_viewpoint.camera = camera;
+	MainViewpoint.camera = camera;
 	staticEventManager.Level = &primary;
 	primary.localEventManager.RenderOverlay(HUD_Fullscreen);
-	r_viewpoint = FRenderViewpoint();
+	MainViewpoint = FRenderViewpoint();
 	EXPECT_EQ(render.ViewPos, (FEventVector { 1, 0, 3 }));
 	EXPECT_EQ(render.ViewAngle, 90);
 	EXPECT_EQ(render.FracTic, 0.25);

@@ -88,7 +88,7 @@ void ResetTicInput()
 	turnspeedwalkslow = 320;
 	turnspeedsprintslow = 320;
 	turnheld = 0;
-	LocalKeyboardTurner = false;
+	KeyboardTurnedView = false;
 	G_ClearTicRequests();
 	savegamefile = "";
 	savedescription = "";
@@ -142,7 +142,7 @@ TEST_F(TicBuilding, TurnKeyTurnsSlowlyForFiveTicsThenFast)
 	for (int tic = 0; tic < 8; tic++)
 		yaws.push_back(Build().yaw);
 	EXPECT_EQ(yaws, (std::vector<int>{-320, -320, -320, -320, -320, -640, -640, -640}));
-	EXPECT_TRUE(LocalKeyboardTurner);
+	EXPECT_TRUE(KeyboardTurnedView);
 
 	// Letting go starts the count again; "left" turns the other way.
 	SetButton("right", false);
@@ -263,13 +263,13 @@ TEST_F(TicBuilding, LookingStopsShortOfTheTopAndBottom)
 	EXPECT_EQ(LocalViewPitch, 0x70000000 + 10 * 65536);
 	G_AddViewPitch(0x1000, true);
 	EXPECT_EQ(LocalViewPitch, 0x78000000);
-	EXPECT_FALSE(LocalKeyboardTurner);
+	EXPECT_FALSE(KeyboardTurnedView);
 	EXPECT_EQ(Build().pitch, 0x7800);
 
 	LocalViewPitch = -0x77000000;
 	G_AddViewPitch(-0x7FFF, false);
 	EXPECT_EQ(LocalViewPitch, -0x78000000);
-	EXPECT_TRUE(LocalKeyboardTurner);
+	EXPECT_TRUE(KeyboardTurnedView);
 
 	// Free look forbidden: any look recentres.
 	sv_nofreelook = true;

@@ -63,7 +63,7 @@ protected:
 			playeringame[i] = i == 0;
 			players[i].camera = nullptr;
 		}
-		r_viewpoint.TicFrac = 0;
+		MainViewpoint.TicFrac = 0;
 		RotationCache = FRotationCache();
 		for (FTextureID& digit : MarkNumbers) digit = FTextureID();
 	}

@@ -171,7 +171,7 @@ TEST_F(AutomapView, FollowCentresOnTheInterpolatedCamera)
 	OpenLevel();
 	AActor* camera = Camera(300, 200);
 	camera->Prev = { 100, 100, 0 };
-	r_viewpoint.TicFrac = 0.5;
+	MainViewpoint.TicFrac = 0.5;
 	am_followplayer = true;
 	// The pan buttons are not read while following.
 	Button("am_panleft")->IsDown = true;

@@ -9,6 +9,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
+#include "level/interpolation_path.h"
 #include "world/viewpoint.h"
 #include "scripting/frontend/dehacked.h"
 #include "world/actor_info.h"

@@ -1,5 +1,8 @@
 #include "game/display/display.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/screen_blend.h"
+#include "render/scene/vanilla_translucency.h"
+#include "render/scene/view_setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "world/player.h"
 #include "platform/time.h"
 #include "platform/window_focus.h"
+#include "world/actor.h"
 #include "world/viewpoint.h"
 #include "textures/palette.h"
 #include "textures/texture_animator.h"
@@ -139,6 +143,53 @@ void DrawPause(F2DDrawer* drawer)
 	DrawText(drawer, font, CR_RED, (drawer->GetWidth() - textWidth) / 2, height + 4, text.GetChars(), DrawTag_End);
 }
 
+// The view's field of view and window for this frame: the camera's field
+// of view, and a new layout when the screen size, the field of view or the
+// output size changed.
+void SetViewForFrame(F2DDrawer* drawer)
+{
+	double fov = 90;
+	if (const AActor* camera = players[consoleplayer].camera)
+	{
+		fov = camera->player != nullptr ? camera->player->FOV : camera->CameraFOV;
+	}
+	R_SetFOV(MainViewpoint, fov);
+	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight)
+	{
+		// The bar lays itself out for the new size first: the view height
+		// follows its top line.
+		statusBarWidth = drawer->GetWidth();
+		statusBarHeight = drawer->GetHeight();
+		if (StatusBar != nullptr)
+			StatusBar->CallScreenSizeChanged();
+		ViewResizePending = true;
+	}
+	if (!ViewResizePending)
+		return;
+	if (StatusBar != nullptr)
+	{
+		const int barTop = std::clamp(StatusBar->BarTop, 0, drawer->GetHeight());
+		R_ExecuteSetViewSize(MainViewpoint, MainViewWindow, barTop);
+	}
+	else
+	{
+		ViewWidth = drawer->GetWidth();
+		ViewHeight = drawer->GetHeight();
+	}
+	ViewResizePending = false;
+}
+
+// The 3D view of the console player: its set-up and the tint over it. The
+// scene itself is drawn by the renderers' own pass.
+void DrawView()
+{
+	AActor* pawn = players[consoleplayer].mo;
+	if (pawn == nullptr)
+		return;
+	R_SetupFrame(MainViewpoint, MainViewWindow, pawn);
+	V_DrawBlend(MainViewpoint.ViewSector);
+}
+
 // The status bar's passes over a level: under the HUD, the bar or HUD
 // itself, and over it (messages, notices, log), in the HUD state the view
 // size asks for.
@@ -146,26 +197,14 @@ void DrawStatusBar(F2DDrawer* drawer)
 {
 	if (StatusBar == nullptr)
 		return;
-	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight)
-	{
-		statusBarWidth = drawer->GetWidth();
-		statusBarHeight = drawer->GetHeight();
-		StatusBar->CallScreenSizeChanged();
-	}
 	EHudState state = HUD_StatusBar;
 	if (hud_toggled || screenblocks > 11)
 		state = HUD_None;
-	else if (screenblocks == 11)
+	else if (FullscreenHudShown)
 		state = HUD_Fullscreen;
-	// The view fills what the bar leaves; the border and smaller view sizes
-	// come with the view border.
-	viewwindowx = 0;
-	viewwindowy = 0;
-	viewwidth = drawer->GetWidth();
-	viewheight = state == HUD_StatusBar ? std::clamp(StatusBar->BarTop, 0, drawer->GetHeight()) : drawer->GetHeight();
 	if (!automapactive || viewactive)
 		StatusBar->RefreshViewBorder();
-	const double ticFrac = r_viewpoint.TicFrac;
+	const double ticFrac = MainViewpoint.TicFrac;
 	StatusBar->DrawBottomStuff(state);
 	if (state == HUD_AltHud)
 	{
@@ -277,6 +316,8 @@ void D_Display()
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();
+	VanillaTranslucencyActive = UseVanillaTransparency();
+	SetViewForFrame(drawer);
 
 	switch (gamestate)
 	{
@@ -285,6 +326,7 @@ void D_Display()
 		break;
 	case GS_LEVEL:
 	case GS_TITLELEVEL:
+		DrawView();
 		DrawStatusBar(drawer);
 		break;
 	case GS_FULLCONSOLE:

@@ -63,6 +63,7 @@
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
+#include "render/scene/vanilla_translucency.h"
 #include "render/scene/sprite_definitions.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/natives/services.h"
@@ -555,6 +556,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());
 	R_Init();
+	// The lump facts of the classic translucency come from the data just
+	// loaded.
+	UpdateVanillaTransparency();
 	StartupMessage("DecalLibrary: Load decals.\n");
 	DecalLibrary.ReadAllDecals();
 	StartupMessage("M_Init: Init menus.\n");

@@ -26,6 +26,7 @@
 #include "level/terrain.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/sprite_definitions.h"
+#include "render/scene/view_setup.h"
 #include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/touching_lists.h"

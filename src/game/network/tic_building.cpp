@@ -20,9 +20,6 @@
 EXTERN_CVAR(Flag, sv_nofreelook)
 EXTERN_CVAR(Flag, sv_allowfreelook)
 
-int LocalViewAngle = 0;
-int LocalViewPitch = 0;
-bool LocalKeyboardTurner = false;
 int turnheld = 0;
 
 int forwardmove[2] = {};
@@ -166,7 +163,7 @@ void G_AddViewAngle(int yaw, bool mouse)
 	LocalViewAngle = int(uint32_t(LocalViewAngle) - uint32_t(uint64_t(amount)));
 	if (amount != 0)
 	{
-		LocalKeyboardTurner = !mouse;
+		KeyboardTurnedView = !mouse;
 	}
 }
 
@@ -193,7 +190,7 @@ void G_AddViewPitch(int look, bool mouse)
 	}
 	if (amount != 0)
 	{
-		LocalKeyboardTurner = !mouse;
+		KeyboardTurnedView = !mouse;
 	}
 }
 

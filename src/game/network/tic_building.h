@@ -7,17 +7,13 @@
 #include <cstdint>
 
 #include "game/network/tic_command.h"
+#include "world/world_state.h"
 
 class AActor;
 class FBaseCVar;
 
-// Turning and looking collected since the last command, in angle units of
-// 2^32 per full turn.
-extern int LocalViewAngle;
-extern int LocalViewPitch;
-// The last turn came from keys rather than the mouse: the view interpolation
-// then follows the command instead of the pointer.
-extern bool LocalKeyboardTurner;
+// LocalViewAngle, LocalViewPitch and KeyboardTurnedView live with the world
+// state, where the view set-up reads them.
 // Tics during which a turn key has been held.
 extern int turnheld;
 

@@ -85,15 +85,16 @@ void hw_PrecacheTexture(const TArray<uint8_t>&, const TArray<PClass*>&)
 {
 }
 
-// The views remembered from earlier frames come with the view set-up; the
-// interpolation path is all there is to empty so far.
-void R_FreePastViewers()
-{
-	R_ClearInterpolationPath();
-}
-
 void InitSkyMap(FLevelLocals*)
 {
 	// The sky is drawn by the scene's sky pass, which does not exist yet;
 	// until then there is nothing to derive.
+}
+
+void R_InitSkyMap()
+{
+	if (::Level != nullptr)
+	{
+		InitSkyMap(::Level);
+	}
 }

@@ -1,15 +1,33 @@
 #include "render/scene/renderer_setup.h"
 
+#include "console/cvars.h"
+#include "render/software/software_renderer.h"
 #include "world/viewpoint.h"
 
-// The view of the previous pass points into a level that no longer exists;
-// the first frame of the new pass sets it again.
+EXTERN_CVAR(Int, screenblocks)
+
+FSoftwareRenderer* SWRenderer = nullptr;
+
+// The translation tables are built by the start-up before TRNSLATE and the
+// actor definitions read them, earlier than this; a second build would add
+// every table again behind the first.
 void R_Init()
 {
-	r_viewpoint = FRenderViewpoint();
+	ViewBlocks = screenblocks;
+	ViewResizePending = true;
+	if (SWRenderer == nullptr)
+	{
+		SWRenderer = CreateSWRenderer();
+	}
+	SWRenderer->Init();
+	// The view of the previous pass points into a level that no longer
+	// exists; the first frame of the new pass sets it again.
+	MainViewpoint = FRenderViewpoint();
 }
 
 void R_Shutdown()
 {
-	r_viewpoint = FRenderViewpoint();
+	delete SWRenderer;
+	SWRenderer = nullptr;
+	MainViewpoint = FRenderViewpoint();
 }

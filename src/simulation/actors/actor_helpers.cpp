@@ -414,9 +414,9 @@ bool AActor::IsInsideVisibleAngles() const
 	{
 		return true;
 	}
-	double viewX = r_viewpoint.Pos[0];
-	double viewY = r_viewpoint.Pos[1];
-	const double viewZ = r_viewpoint.Pos[2];
+	double viewX = MainViewpoint.Pos.X;
+	double viewY = MainViewpoint.Pos.Y;
+	const double viewZ = MainViewpoint.Pos.Z;
 	if (Level != nullptr && Sector != nullptr && camera->Sector != nullptr)
 	{
 		const DVector2 offset = GroupOffset(Level, camera->Sector->PortalGroup, Sector->PortalGroup);

@@ -45,14 +45,6 @@ CVAR(Float, snd_footstepvolume, 1.f, Archived | GlobalSection)
 namespace
 {
 
-// Cheat bits that last one tic: set by the angle setters and scripts,
-// cleared before every think.
-constexpr uint32_t CF_INTERPVIEW = 0x4000;
-constexpr uint32_t CF_INTERPVIEWANGLES = 0x8000;
-constexpr uint32_t CF_NOFOVINTERP = 0x10000;
-constexpr uint32_t CF_SCALEDNOLERP = 0x20000;
-constexpr uint32_t CF_NOVIEWPOSINTERP = 0x40000;
-
 constexpr uint32_t BT_USE = 0x2;
 constexpr int CHAN_AUTO_CHANNEL = 0;
 constexpr int SECF_NOFALLINGDAMAGE = 0x2;

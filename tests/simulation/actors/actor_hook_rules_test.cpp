@@ -84,7 +84,7 @@ protected:
 	{
 		teamplay = false;
 		consoleplayer = 0;
-		r_viewpoint = FRenderViewpoint();
+		MainViewpoint = FRenderViewpoint();
 		SpriteDefinitions = savedSprites;
 		ActorInteractions = DefaultActorInteractions();
 		ActorSoundServices = DefaultActorSoundServices();
@@ -248,21 +248,21 @@ TEST_F(ActorHookRulesTest, MaskedRotationShowsOnlyTheVisibleArc)
 	};
 	for (const Case& c : cases)
 	{
-		r_viewpoint.Pos[0] = c.x;
-		r_viewpoint.Pos[1] = c.y;
-		r_viewpoint.Pos[2] = 0;
+		MainViewpoint.Pos.X = c.x;
+		MainViewpoint.Pos.Y = c.y;
+		MainViewpoint.Pos.Z = 0;
 		thing->Angles.Yaw = DAngle::fromDeg(c.facing);
 		thing->renderflags = (thing->renderflags & ~RF_ABSMASKANGLE) | (c.absolute ? uint32_t(RF_ABSMASKANGLE) : 0u);
 		EXPECT_EQ(thing->IsInsideVisibleAngles(), c.visible) << c.x << ", " << c.y << " facing " << c.facing;
 	}
 	thing->VisibleStartPitch = 10;
 	thing->VisibleEndPitch = 20;
-	r_viewpoint.Pos[0] = 200;
-	r_viewpoint.Pos[1] = 0;
+	MainViewpoint.Pos.X = 200;
+	MainViewpoint.Pos.Y = 0;
 	thing->Angles.Yaw = DAngle::fromDeg(0);
-	r_viewpoint.Pos[2] = -50;
+	MainViewpoint.Pos.Z = -50;
 	EXPECT_TRUE(thing->IsInsideVisibleAngles()) << "seen from below: a positive pitch";
-	r_viewpoint.Pos[2] = 100;
+	MainViewpoint.Pos.Z = 100;
 	EXPECT_FALSE(thing->IsInsideVisibleAngles());
 	thing->renderflags &= ~RF_MASKROTATION;
 	EXPECT_TRUE(thing->IsInsideVisibleAngles());
