@@ -274,6 +274,7 @@ enum : uint32_t
 	// Angle slopes form their normal in wrapping 16.16 arithmetic, as the
 	// maps that need it were built against.
 	BCOMPATF_SETSLOPEOVERFLOW = 0x1,
+	BCOMPATF_BADTELEPORTERS = 0x8,
 	BCOMPATF_REBUILDNODES = 0x20,
 	BCOMPATF_FLOATBOB = 0x100,
 	BCOMPATF_NOSLOPEID = 0x200,
@@ -285,6 +286,24 @@ enum EMapType : int
 	MAPTYPE_DOOM = 1,
 	MAPTYPE_HEXEN = 2,
 	MAPTYPE_UDMF = 4,
+};
+
+// Flags of the level's teleport starters and of P_Teleport.
+enum ETeleportFlags
+{
+	// Fog at the destination, the view zoom and the freeze.
+	TPF_DESTFOG = 0x1,
+	TPF_SOURCEFOG = 0x2,
+	TPF_KEEPANGLE = 0x4,
+	// Keep the velocity: no freeze, no zoom.
+	TPF_KEEPVELOCITY = 0x8,
+	TPF_KEEPHEIGHT = 0x10,
+	// Turn angle and velocity by the difference between the line's angle
+	// and the destination's (or the inverse turn).
+	TPF_ROTATEBOOM = 0x20,
+	TPF_ROTATEBOOMINVERSE = 0x40,
+	// Apply the compat_fdteleport height rule.
+	TPF_FDCOMPAT = 0x80,
 };
 
 struct FLevelLocals
@@ -583,6 +602,14 @@ struct FLevelLocals
 	bool IsTIDUsed(int tid);
 	// A free thing id: start 0 draws random ones; 0 when none was found.
 	int FindUniqueTID(int start, int limit);
+	// Teleports (simulation/actors/teleport.cpp). The destination spot by
+	// thing id and sector tag; flags are ETeleportFlags bits.
+	AActor* SelectTeleDest(int tid, int tag, bool norandom, bool isplayer);
+	bool EV_Teleport(int tid, int tag, line_t* line, int side, AActor* thing, int flags);
+	bool EV_SilentLineTeleport(line_t* line, int side, AActor* thing, int id, int reverse);
+	bool EV_TeleportOther(int other_tid, int dest_tid, bool fog);
+	bool EV_TeleportGroup(int group_tid, AActor* victim, int source_tid, int dest_tid, bool moveSource, bool fog);
+	bool EV_TeleportSector(int tag, int source_tid, int dest_tid, bool fog, int group_tid);
 	// The dialogue index of the class (simulation/specials); -1 for none.
 	int GetConversation(FName classname);
 

@@ -418,7 +418,9 @@ FImageSource* FImageSource::GetImage(int lump, bool isFlat)
 	FileSys::FileReader reader;
 	try
 	{
-		reader = fileSystem.OpenFileReader(lump, FileSys::READERKIND_WINDOW, 0);
+		// Every probe starts again from the first byte: a compressed member
+		// must be opened for random access to be read more than once.
+		reader = fileSystem.OpenFileReader(lump, FileSys::READERKIND_WINDOW, FileSys::READERFLAG_RANDOMACCESS);
 	}
 	catch (const FileSys::FileSystemException&)
 	{

@@ -112,6 +112,9 @@ grep -Fqx "Demo walk.lmp recorded" record.txt || { cat record.txt; fail "-record
 grep -Fq "MAP01" record.txt || { cat record.txt; fail "the recording did not enter MAP01"; }
 grep -Eq "Unknown (top|middle|bottom|floor|ceiling) texture" record.txt &&
 	{ cat record.txt; fail "MAP01 names textures that were not loaded"; }
+# Its things all have sprites: the invisible ones (teleport destinations,
+# map spots) draw the engine archive's blank sprite.
+grep -Fq "has no frames" record.txt && { cat record.txt; fail "MAP01 spawned things without frames"; }
 [ "$(head -c 4 walk.lmp)" = "FORM" ] || fail "the demo does not start with FORM"
 "$program" -iwad "$iwad" -timedemo walk -nodraw > timed.txt 2>&1
 status=$?

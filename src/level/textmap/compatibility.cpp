@@ -33,7 +33,7 @@ struct FCompatOption
 const FCompatOption Options[] = {
 	{ "setslopeoverflow", SLOT_BCOMPAT, 0x1 },
 	{ "resetplayerspeed", SLOT_BCOMPAT, 0x2 },
-	{ "ignoreteleporttags", SLOT_BCOMPAT, 0x8 },
+	{ "ignoreteleporttags", SLOT_BCOMPAT, BCOMPATF_BADTELEPORTERS },
 	{ "rebuildnodes", SLOT_BCOMPAT, BCOMPATF_REBUILDNODES },
 	{ "linkfrozenprops", SLOT_BCOMPAT, 0x40 },
 	{ "floatbob", SLOT_BCOMPAT, BCOMPATF_FLOATBOB },

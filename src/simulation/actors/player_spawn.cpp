@@ -26,7 +26,7 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/status_bar_hooks.h"
-#include "simulation/actors/teleport_fog.h"
+#include "simulation/actors/teleport.h"
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"

@@ -124,6 +124,9 @@ class Actor : Thinker native
 	native Sector CeilingSector;
 	native Line BlockingLine;
 	native readonly int SpawnTime;
+	// The fogs of its teleports: where it leaves, where it arrives.
+	native class<Actor> TeleFogSourceType;
+	native class<Actor> TeleFogDestType;
 
 	// The base class's properties go by their bare names in every default
 	// block.
@@ -170,6 +173,8 @@ class Actor : Thinker native
 	property WallBounceSound: WallBounceSound;
 	property CrushPainSound: CrushPainSound;
 	property BounceCount: BounceCount;
+	property TeleFogSourceType: TeleFogSourceType;
+	property TeleFogDestType: TeleFogDestType;
 
 	// Read by name by the property handlers, the obituaries and the death
 	// and explosion code.
@@ -223,6 +228,9 @@ class Actor : Thinker native
 	native bool, Actor TestMobjZ(bool quick = true);
 	native void FindFloorCeiling(int flags = 0);
 	native bool TeleportMove(Vector3 pos, bool telefrag, bool modifyactor = true);
+	// A whole teleport: height rules, fogs, freeze and the class's hooks.
+	native bool Teleport(Vector3 pos, double angle, int flags);
+	native void SpawnTeleportFog(Vector3 pos, bool beforeTele, bool setTarget);
 	native double, double GetFriction();
 	native bool ShouldPassThroughPlayer(Actor other);
 	native void DoMissileDamage(Actor victim);
@@ -412,6 +420,8 @@ class Actor : Thinker native
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
 		// No camera height of its own: the view sits at half the height.
 		CameraHeight -2147483648;
+		TeleFogSourceType "TeleportFog";
+		TeleFogDestType "TeleportFog";
 	}
 
 	States

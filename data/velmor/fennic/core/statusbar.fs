@@ -320,8 +320,3 @@ class CoopStatusScreen : StatusScreen
 class DeathmatchStatusScreen : StatusScreen
 {
 }
-
-// Where teleporters without a destination thing of their own land.
-class TeleportDest : Actor
-{
-}

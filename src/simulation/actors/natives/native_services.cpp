@@ -15,6 +15,7 @@
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/teleport.h"
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/collision.h"
@@ -317,18 +318,9 @@ int NoSkin(const char*, const char*)
 	return 0;
 }
 
-void LeastTeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
+void TeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
 {
-	PClassActor* fog = before ? actor->TeleFogSourceType : actor->TeleFogDestType;
-	if (fog == nullptr || actor->Level == nullptr)
-	{
-		return;
-	}
-	AActor* made = AActor::StaticSpawn(actor->Level, fog, pos, ALLOW_REPLACE);
-	if (made != nullptr && !(made->Flags & FlagDestroyed) && setTarget)
-	{
-		made->target = actor;
-	}
+	P_SpawnTeleportFog(actor, pos, before, setTarget);
 }
 
 bool NoWarp(AActor*, AActor*, double, double, double, double, int, double, double, double)
@@ -377,7 +369,7 @@ constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
 		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
 		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, PlayActorSound, StopActorSound, ActorPlaying,
-		NoMugShot, NoModel, NoSkin, LeastTeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
+		NoMugShot, NoModel, NoSkin, TeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };
 
 FActorNativeServices DefaultActorNativeServices()

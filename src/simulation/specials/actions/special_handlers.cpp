@@ -54,6 +54,14 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[74] = LS_Teleport_NewMap;
 	table[75] = LS_Teleport_EndGame;
 	table[179] = LS_ChangeSkill;
+	table[70] = LS_Teleport;
+	table[71] = LS_Teleport_NoFog;
+	table[154] = LS_Teleport_NoStop;
+	table[39] = LS_Teleport_ZombieChanger;
+	table[76] = LS_TeleportOther;
+	table[77] = LS_TeleportGroup;
+	table[78] = LS_TeleportInSector;
+	table[215] = LS_Teleport_Line;
 	table[243] = LS_Exit_Normal;
 	table[244] = LS_Exit_Secret;
 	table[60] = LS_Plat_PerpetualRaise;

@@ -31,11 +31,6 @@ DVector2 SpotOf(const vertex_t* vertex)
 	return vertex != nullptr ? DVector2(vertex->fX(), vertex->fY()) : DVector2(0, 0);
 }
 
-double CenterFloor(const sector_t* sector)
-{
-	return sector->floorplane.ZatPoint(sector->centerspot.X, sector->centerspot.Y);
-}
-
 // The first neighbour whose plane (ceiling or floor) stands at height at a
 // vertex of the joining line.
 sector_t* ModelAtHeight(sector_t* sector, double height, bool ceiling)

@@ -26,11 +26,6 @@ double FloorDistance(const sector_t* sector, double height)
 	return -(plane.normal.X * sector->centerspot.X + plane.normal.Y * sector->centerspot.Y + plane.normal.Z * height);
 }
 
-double CenterFloor(const sector_t* sector)
-{
-	return sector->floorplane.ZatPoint(sector->centerspot.X, sector->centerspot.Y);
-}
-
 void ClearSectorSpecial(sector_t* sector)
 {
 	const secspecial_t none;

@@ -13,3 +13,9 @@ void AdjustFloorClip(sector_t* sector);
 // for and of those carrying it as a 3D floor are recomputed before they are
 // next drawn.
 void MarkVertexHeightsDirty(sector_t* sector);
+
+// The floor's height at the sector's centre, where the movers measure it.
+inline double CenterFloor(const sector_t* sector)
+{
+	return sector->floorplane.ZatPoint(sector->centerspot.X, sector->centerspot.Y);
+}

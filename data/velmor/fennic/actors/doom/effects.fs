@@ -277,6 +277,36 @@ class MapSpot : Actor
 	}
 }
 
+// Where teleporters land: on the floor below the spot.
+class TeleportDest : Actor
+{
+	Default
+	{
+		+NOBLOCKMAP
+		+NOSECTOR
+		+DONTSPLASH
+		+NOTONAUTOMAP
+	}
+}
+
+// A destination whose own height is kept.
+class TeleportDest2 : TeleportDest
+{
+	Default
+	{
+		+NOGRAVITY
+	}
+}
+
+// A destination that keeps its height until it falls to the floor.
+class TeleportDest3 : TeleportDest2
+{
+	Default
+	{
+		-NOGRAVITY
+	}
+}
+
 class BossSpot : MapSpot
 {
 }
