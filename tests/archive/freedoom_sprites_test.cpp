@@ -169,3 +169,22 @@ TEST_F(FreedoomSpritesTest, ThePlayerSpriteHasEightRotationsAndTheForeignPalette
 	EXPECT_TRUE(PlayerClasses[0].CheckSkin(0));
 	EXPECT_EQ(StandardSpriteCount, SpriteDefinitions.Size()) << "freedoom has no skins";
 }
+
+TEST_F(FreedoomSpritesTest, TheBlankSpriteHasAFrameSoInvisibleThingsSpawn)
+{
+	PrintCapture printed;
+	R_InitSprites();
+	// Map spots and teleport destinations show the blank sprite; without a
+	// frame of it the map loader would replace them by "Unknown" markers.
+	const int blank = GetSpriteIndex("TNT1", false);
+	ASSERT_EQ(blank, 0);
+	EXPECT_EQ(SpriteDefinitions[0].numframes, 1);
+	for (const char* name : { "TeleportDest", "TeleportDest2", "MapSpot" })
+	{
+		auto* cls = static_cast<PClassActor*>(PClass::FindClass(name));
+		ASSERT_NE(cls, nullptr) << name;
+		const AActor* defaults = GetDefaultByType(cls);
+		ASSERT_NE(defaults->SpawnState, nullptr) << name;
+		EXPECT_EQ(defaults->SpawnState->sprite, blank) << name;
+	}
+}

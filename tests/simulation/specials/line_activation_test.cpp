@@ -8,6 +8,7 @@
 #include "console/cvars.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
+#include "simulation/movement/collision.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/switches.h"
 #include "simulation/specials/movers/doors.h"
@@ -96,22 +97,32 @@ TEST_F(LineActivationTest, MonstersOpenOnlyPlainDoorsOnLaxLevels)
 
 TEST_F(LineActivationTest, TeleportLinesForMonstersAndProjectiles)
 {
+	ChainNodes(*kit, 3, 128);
+	AActor* spot = kit->Place(Derive("TeleportDest"), 2, 320, 64);
+	spot->flags = MF_NOBLOCKMAP | MF_NOSECTOR;
+	spot->SetTID(8);
 	AActor* monster = Monster();
+	monster->radius = 16;
+	auto home = [&] { return P_TeleportMove(monster, TVector3<double>(64, 64, 0), false, true); };
 	line->special = 70;
+	line->args[0] = 8;
 	line->activation = SPAC_Cross;
 	line->flags |= ML_REPEAT_SPECIAL;
 	EXPECT_FALSE(P_ActivateLine(line, monster, 0, SPAC_MCross)) << "strict";
-	EXPECT_EQ(KitCalls.Count("special"), 0u);
+	EXPECT_EQ(monster->pos.X, 64);
 	level->flags2 |= LEVEL2_LAXMONSTERACTIVATION;
 	EXPECT_TRUE(P_ActivateLine(line, monster, 0, SPAC_MCross)) << "lax";
-	EXPECT_EQ(KitCalls.Count("special"), 1u);
+	EXPECT_EQ(monster->pos.X, 320);
 	level->flags2 &= ~LEVEL2_LAXMONSTERACTIVATION;
+	ASSERT_TRUE(home());
 	monster->flags |= MF_MISSILE;
 	EXPECT_TRUE(P_ActivateLine(line, monster, 0, SPAC_PCross)) << "a projectile is teleported";
-	EXPECT_EQ(KitCalls.Count("special"), 2u);
+	EXPECT_EQ(monster->pos.X, 320);
+	ASSERT_TRUE(home());
 	// First side only.
 	line->flags |= ML_FIRSTSIDEONLY;
 	EXPECT_FALSE(P_ActivateLine(line, monster, 1, SPAC_PCross));
+	EXPECT_EQ(monster->pos.X, 64);
 	EXPECT_TRUE(P_TestActivateLine(line, monster, 0, SPAC_PCross));
 }
 
