@@ -306,6 +306,8 @@ enum ETeleportFlags
 	TPF_FDCOMPAT = 0x80,
 };
 
+struct FSoundID;
+
 struct FLevelLocals
 {
 	TArray<vertex_t> vertexes;
@@ -556,8 +558,27 @@ struct FLevelLocals
 	void Mark();
 	// The (index + 1)-th actor with the thing id; id 0 gives defactor.
 	AActor* SelectActorFromTID(int tid, unsigned index, AActor* defactor);
-	// Starts the level's lightning thinker.
+	// Starts the level's lightning thinker when the level qualifies
+	// (simulation/specials/effects/lightning.cpp).
 	void StartLightning();
+	// Mode 0 flashes on the next tic, 1 flashes once more and then stops,
+	// 2 stops once no flash runs; tempSound (0: none) plays instead of the
+	// level's lightning sound at the next flash.
+	void ForceLightning(int mode, FSoundID tempSound);
+	// The sector light starters over the tagged sectors
+	// (simulation/specials/effects/light_starters.cpp).
+	void EV_StartLightFlickering(int tag, int upper, int lower);
+	void EV_StartLightStrobing(int tag, int upper, int lower, int utics, int ltics);
+	void EV_StartLightStrobing(int tag, int utics, int ltics);
+	void EV_TurnTagLightsOff(int tag);
+	void EV_LightTurnOn(int tag, int bright);
+	// Part way between the darkest and the brightest neighbour: fraction 0
+	// the darkest, 1 the brightest.
+	void EV_LightTurnOnPartway(int tag, double frac);
+	void EV_LightChange(int tag, int value);
+	void EV_StartLightGlowing(int tag, int upper, int lower, int tics);
+	void EV_StartLightFading(int tag, int value, int tics);
+	void EV_StopLightEffect(int tag);
 	void SetMusic();
 	void SetMusicVolume(float volume);
 	void SetInterMusic(const char* nextmap);

@@ -280,6 +280,9 @@ struct sector_t
 		FloorScroll = 3,
 	};
 
+	// splane::Flags: the plane's light replaces the sector's.
+	static constexpr int PLANEF_ABSLIGHTING = 1;
+
 	struct splane
 	{
 		FTransform xform;
@@ -430,6 +433,7 @@ struct sector_t
 enum
 {
 	WALLF_ABSLIGHTING = 0x1,
+	WALLF_NOFAKECONTRAST = 0x4,
 	WALLF_LIGHT_FOG = 0x100,
 	WALLF_ABSLIGHTING_TIER = 0x200,
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The thinkers that map set-up creates for sector types and line specials:
-// lights, doors, scrollers, pushers, thrusters and light transfers. Each keeps
-// the arguments it was constructed with; their play-time movement belongs to
-// the sector movers.
+// scrollers, pushers and thrusters, which keep the arguments they were
+// constructed with until their play-time movement is built; the lights,
+// doors and light transfers it also makes come with their own headers.
 
 #include <utility>
 
@@ -13,58 +13,8 @@
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/doors.h"
 #include "simulation/specials/movers/sector_effect.h"
-
-class DLighting : public DSectorEffect
-{
-	DECLARE_CLASS(DLighting, DSectorEffect)
-};
-
-class DLightFlash : public DLighting
-{
-	DECLARE_CLASS(DLightFlash, DLighting)
-public:
-	void Construct(sector_t* sector);
-	int m_MaxLight = 0, m_MinLight = 0;
-};
-
-class DPhased : public DLighting
-{
-	DECLARE_CLASS(DPhased, DLighting)
-public:
-	void Construct(sector_t* sector, int baseLevel, int phase);
-	// Gives the chain of light-sequence sectors that starts next to this
-	// one their own phased lights, each one step further through the cycle.
-	void Propagate();
-	int m_BaseLevel = 0;
-	int m_Phase = 0;
-};
-
-class DStrobe : public DLighting
-{
-	DECLARE_CLASS(DStrobe, DLighting)
-public:
-	void Construct(sector_t* sector, int brightTime, int darkTime, bool inSync);
-	int m_BrightTime = 0, m_DarkTime = 0;
-	bool m_InSync = false;
-	int m_MaxLight = 0, m_MinLight = 0;
-	int m_Count = 0;
-};
-
-class DGlow : public DLighting
-{
-	DECLARE_CLASS(DGlow, DLighting)
-public:
-	void Construct(sector_t* sector);
-	int m_MaxLight = 0, m_MinLight = 0;
-};
-
-class DFireFlicker : public DLighting
-{
-	DECLARE_CLASS(DFireFlicker, DLighting)
-public:
-	void Construct(sector_t* sector);
-	int m_MaxLight = 0, m_MinLight = 0;
-};
+#include "simulation/specials/effects/light_effects.h"
+#include "simulation/specials/effects/light_transfer.h"
 
 class DScroller : public DThinker
 {
@@ -119,29 +69,6 @@ public:
 	int m_Group = 0;
 	int m_Location = 0;
 };
-
-class DLightTransfer : public DThinker
-{
-	DECLARE_CLASS(DLightTransfer, DThinker)
-public:
-	void Construct(sector_t* source, int tag, bool floor);
-	sector_t* m_Source = nullptr;
-	int m_TargetTag = 0;
-	bool m_CopyFloor = false;
-	int m_LastLight = -1;
-};
-
-class DWallLightTransfer : public DThinker
-{
-	DECLARE_CLASS(DWallLightTransfer, DThinker)
-public:
-	void Construct(sector_t* source, int lineId, uint8_t flags);
-	sector_t* m_Source = nullptr;
-	int m_TargetID = 0;
-	uint8_t m_Flags = 0;
-	int m_LastLight = -1;
-};
-
 
 // Friction of the tagged sectors from a friction amount (a line length or a
 // given strength, 100 the normal floor).

@@ -72,29 +72,52 @@ TEST_F(TryMoveTest, CrossedSpecialLinesActivateByWhatCrossesThem)
 		int expected;
 	} cases[] = {
 		{ "missile through a teleport", 70, MF_MISSILE, 0, false, 0x4 },
-		{ "missile through a teleport line", 215, MF_MISSILE, 0, false, 0x4 },
+		{ "missile through a teleport without fog", 71, MF_MISSILE, 0, false, 0x4 },
 		{ "projectile-cross missile", 70, MF_MISSILE, MF2_ACTIVATEPCROSS, false, 0x20 },
 		{ "monster-cross missile", 80, MF_MISSILE, MF2_ACTIVATEMCROSS | MF2_ACTIVATEPCROSS, false, 0x4 },
 		{ "missile through another special", 80, MF_MISSILE, 0, false, 0x80 },
 		{ "player", 70, 0, 0, true, 0x1 },
 	};
+	// The teleports run for real: what crosses them arrives at the spot
+	// with thing id 5.
+	PClassActor* destination = Derive("TeleportDest");
 	for (const Case& c : cases)
 	{
 		SteppedRooms room(0);
 		ActivatedBy(room.map.Line(0), uint32_t(c.expected), c.special);
+		const bool teleport = c.special != 80;
+		if (teleport)
+		{
+			room.map.Line(0)->args[0] = 5;
+			PClassActor* things = thingClass;
+			thingClass = destination;
+			AActor* spot = Make(room.map, 200, 100, 8);
+			thingClass = things;
+			spot->flags = MF_NOBLOCKMAP | MF_NOSECTOR;
+			spot->LinkToWorld(nullptr);
+			spot->SetTID(5);
+		}
 		AActor* mover = c.player ? MakePlayer(room.map, 20, 0) : Put(room.map, 20, 0, 8, 0, 8);
 		mover->flags |= c.flags;
 		mover->flags2 |= c.flags2;
 		LineRuns.Clear();
 		// Lines are crossed only by a step that ends overlapping them.
 		ASSERT_TRUE(P_TryMove(mover, { -4, 0 }, DROPOFF_ALLOW)) << c.what;
-		EXPECT_EQ(mover->pos.X, -4) << c.what;
-		// The line lets only the expected kind of activation through.
-		ASSERT_EQ(LineRuns.Size(), 1u) << c.what;
-		EXPECT_EQ(LineRuns[0].side, 0) << c.what;
-		EXPECT_EQ(LineRuns[0].activator, mover) << c.what;
-		EXPECT_EQ(specialhits.Size(), 0u) << c.what;
 		EXPECT_FALSE(mover->flags6 & MF6_INTRYMOVE) << c.what;
+		// The line lets only the expected kind of activation through.
+		if (teleport)
+		{
+			EXPECT_EQ(mover->pos.X, 200) << c.what;
+			EXPECT_EQ(mover->pos.Y, 100) << c.what;
+		}
+		else
+		{
+			EXPECT_EQ(mover->pos.X, -4) << c.what;
+			ASSERT_EQ(LineRuns.Size(), 1u) << c.what;
+			EXPECT_EQ(LineRuns[0].side, 0) << c.what;
+			EXPECT_EQ(LineRuns[0].activator, mover) << c.what;
+		}
+		EXPECT_EQ(specialhits.Size(), 0u) << c.what;
 		mover->UnlinkFromWorld(nullptr);
 		for (auto& player : players) player = player_t();
 	}

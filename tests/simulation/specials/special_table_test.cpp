@@ -92,9 +92,10 @@ TEST(SpecialTableTest, DispatchByNumber)
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
 	// The families built so far run their own handlers.
-	const std::set<int> built = { 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 28, 35, 36, 37, 46, 60, 61, 62, 63, 64,
-		65, 66, 67, 68, 74, 75, 99, 105, 106, 172, 179, 200, 202, 203, 206, 207, 228, 230, 231, 238, 239, 240, 241,
-		242, 243, 244, 249, 256, 257, 258, 259, 260, 261, 275, 279 };
+	const std::set<int> built = { 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 28, 35, 36, 37, 39, 46, 60, 61, 62, 63,
+		64, 65, 66, 67, 68, 70, 71, 74, 75, 76, 77, 78, 99, 105, 106, 109, 110, 111, 112, 113, 114, 115, 116, 117, 154,
+		172, 179, 200, 202, 203, 206, 207, 215, 228, 230, 231, 232, 233, 234, 238, 239, 240, 241, 242, 243, 244, 249,
+		256, 257, 258, 259, 260, 261, 275, 279 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
 	{
 		if (built.count(number) > 0) continue;

@@ -644,6 +644,8 @@ struct LevelLocals native play
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);
+	// Mode 0 flashes now, 1 flashes once more and stops, 2 stops.
+	native void ForceLightning(int mode = 0, Sound tempSound = "");
 	native clearscope int GetPortalGroupCount() const;
 	native clearscope Vector2 GetDisplacement(int pl1, int pl2) const;
 	native clearscope int GetSkyboxPortal(Actor actor) const;

@@ -88,7 +88,15 @@ class FireFlicker : Lighting native
 {
 }
 
+class Flicker : Lighting native
+{
+}
+
 class Glow : Lighting native
+{
+}
+
+class Glow2 : Lighting native
 {
 }
 
@@ -107,6 +115,10 @@ class Strobe : Lighting native
 // The thinkers of map effects that are not a sector's own: light copied
 // from one sector to others or to walls, scrolling surfaces, pushing and
 // thrusting lines, and a switch's way back.
+class LightningThinker : Thinker native
+{
+}
+
 class LightTransfer : Thinker native
 {
 }

@@ -165,7 +165,7 @@ void DDoor::FollowLight() const
 {
 	const double floorD = m_Sector->floorplane.D;
 	if (m_LightTag == 0 || m_TopDist == -floorD) return;
-	EV_LightTurnOnPartway(Level, m_LightTag, (floorD + m_Sector->ceilingplane.D) / (m_TopDist + floorD));
+	Level->EV_LightTurnOnPartway(m_LightTag, (floorD + m_Sector->ceilingplane.D) / (m_TopDist + floorD));
 }
 
 void DDoor::Tick()
@@ -299,27 +299,6 @@ bool EV_DoDoor(FLevelLocals* level, DDoor::EVlDoor type, line_t* line, AActor* t
 	door->m_Direction = -1;
 	door->DoorSound(false, true);
 	return true;
-}
-
-void EV_LightTurnOnPartway(FLevelLocals* level, int tag, double fraction)
-{
-	fraction = std::clamp(fraction, 0., 1.);
-	FSectorTagIterator it(level->tagManager, tag);
-	for (int index; (index = it.Next()) >= 0;)
-	{
-		sector_t* sector = &level->sectors[unsigned(index)];
-		int low = sector->lightlevel, high = 0;
-		for (int i = 0; i < sector->LinesCount; i++)
-		{
-			const line_t* line = sector->Lines[i];
-			if (!(line->flags & ML_TWOSIDED)) continue;
-			const sector_t* other = line->frontsector != sector ? line->frontsector : line->backsector;
-			if (other == nullptr || other == sector) continue;
-			low = std::min<int>(low, other->lightlevel);
-			high = std::max<int>(high, other->lightlevel);
-		}
-		sector->lightlevel = int16_t(int(fraction * high + (1 - fraction) * low));
-	}
 }
 
 VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_Type, m_Type)

@@ -53,7 +53,3 @@ private:
 // started. lock: the key lock the thing must pass.
 bool EV_DoDoor(FLevelLocals* level, DDoor::EVlDoor type, line_t* line, AActor* thing, int tag, double speed,
 	int delay, int lock, int lightTag, bool boomgen = false, int topcountdown = 0);
-
-// The light of the tagged sectors part way between their darkest and
-// brightest neighbours: fraction 0 the darkest, 1 the brightest.
-void EV_LightTurnOnPartway(FLevelLocals* level, int tag, double fraction);

@@ -15,7 +15,7 @@ class FInterpolation;
 enum : int
 {
 	STAT_SCROLLER = 32,
-	STAT_LIGHTNING = 37,
+	STAT_LIGHTNING = 35,
 	STAT_LIGHT = 38,
 	STAT_LIGHTTRANSFER = 39,
 	STAT_PUSHER = 100,

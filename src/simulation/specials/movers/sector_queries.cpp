@@ -303,6 +303,26 @@ int sector_t::FindMinSurroundingLight(int max) const
 	return least;
 }
 
+sector_t* P_NextSpecialSector(sector_t* sector, int special, const sector_t* exclude)
+{
+	for (int i = 0; i < sector->LinesCount; i++)
+	{
+		sector_t* other = Neighbour(sector->Lines[i], sector);
+		if (other != nullptr && other != exclude && other->special == special) return other;
+	}
+	return nullptr;
+}
+
+sector_t* P_NextSpecialSectorVC(sector_t* sector, int special)
+{
+	for (int i = 0; i < sector->LinesCount; i++)
+	{
+		sector_t* other = Neighbour(sector->Lines[i], sector);
+		if (other != nullptr && other->validcount != validcount && other->special == special) return other;
+	}
+	return nullptr;
+}
+
 bool PlaneMoving(sector_t* sector, int pos)
 {
 	DThinker*& slot = pos == sector_t::floor ? sector->floordata : sector->ceilingdata;

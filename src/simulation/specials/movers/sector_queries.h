@@ -14,6 +14,11 @@ void AdjustFloorClip(sector_t* sector);
 // next drawn.
 void MarkVertexHeightsDirty(sector_t* sector);
 
+// The first two-sided neighbour with the special that is not exclude; the
+// VC form takes the first not yet visited in this pass (validcount).
+sector_t* P_NextSpecialSector(sector_t* sector, int special, const sector_t* exclude);
+sector_t* P_NextSpecialSectorVC(sector_t* sector, int special);
+
 // The floor's height at the sector's centre, where the movers measure it.
 inline double CenterFloor(const sector_t* sector)
 {
