@@ -132,6 +132,7 @@ protected:
 		gameinfo.gametype = savedGameType;
 		gameinfo.noTypedCheats = savedNoTyped;
 		SystemHooks.System_NetGame = savedNetGame;
+		netgame = false;
 		::Level = savedLevel;
 		nocheats = false;
 		allcheats = false;
@@ -431,12 +432,13 @@ TEST_F(CheatKeys, AllCheatsPreferDoomsWords)
 TEST_F(CheatKeys, ANetworkGameRefusesCheckedWordsUnlessTheServerAllows)
 {
 	SystemHooks.System_NetGame = InANetGame;
+	netgame = true;
 	CommandLog log({ "idclev" });
 	PrintCapture capture;
 	automapactive = true;
 	EXPECT_EQ(Type("iddqd"), "--++-");
 	EXPECT_EQ(Sent(), Bytes());
-	EXPECT_EQ(capture.Take(), "sv_cheats must be true to enable this command.\n");
+	EXPECT_EQ(capture.Take(), "Cheats are not allowed in this game.\n");
 	Type("iddt");
 	EXPECT_EQ(am_cheat, 0);
 	capture.Take();

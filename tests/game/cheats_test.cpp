@@ -962,7 +962,7 @@ TEST_F(CheatEffects, MdkCommandNeedsTheServersConsentInANetworkGame)
 	const Case cases[] = {
 		{ false, false, "mdk", { NETCMD_MDK, 0 }, "" },
 		{ false, false, "mdk Fire", { NETCMD_MDK, 'F', 'i', 'r', 'e', 0 }, "" },
-		{ true, false, "mdk Fire", {}, "sv_cheats must be true to enable this command.\n" },
+		{ true, false, "mdk Fire", {}, "Cheats are not allowed in this game.\n" },
 		{ true, true, "mdk", { NETCMD_MDK, 0 }, "" },
 	};
 	maketic = 0;
@@ -970,6 +970,7 @@ TEST_F(CheatEffects, MdkCommandNeedsTheServersConsentInANetworkGame)
 	{
 		SCOPED_TRACE(c.command);
 		CheatNetGame = c.netgame;
+		::netgame = c.netgame;
 		sv_cheats = c.cheatsAllowed;
 		Net_NewMakeTic();
 		PrintCapture capture;
@@ -978,6 +979,7 @@ TEST_F(CheatEffects, MdkCommandNeedsTheServersConsentInANetworkGame)
 		EXPECT_EQ(std::vector<uint8_t>(data, data + TicCommandStream.Used()), c.written);
 		EXPECT_EQ(capture.Take(), c.printed);
 	}
+	::netgame = false;
 	Net_NewMakeTic();
 }
 

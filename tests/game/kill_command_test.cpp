@@ -31,6 +31,7 @@ protected:
 	void TearDown() override
 	{
 		SystemHooks.System_NetGame = savedNetGame;
+		netgame = false;
 		gamestate = GS_STARTUP;
 		DamageWorld::TearDown();
 	}
@@ -67,12 +68,13 @@ TEST_F(KillCommandTest, CommandsQueueNetworkCommands)
 TEST_F(KillCommandTest, NetworkGamesRefuseCheatsUnlessTheServerAllowsThem)
 {
 	SystemHooks.System_NetGame = [] { return true; };
+	netgame = true;
 	sv_cheats = false;
 	PrintCapture print;
 	EXPECT_TRUE(Run("remove Imp").empty());
 	EXPECT_TRUE(Run("kill monsters").empty());
 	EXPECT_TRUE(Run("kill Imp").empty());
-	EXPECT_NE(print.Take().find("sv_cheats"), std::string::npos);
+	EXPECT_NE(print.Take().find("Cheats are not allowed in this game."), std::string::npos);
 	// Suicide is no cheat.
 	EXPECT_EQ(Run("kill"), (std::vector<uint8_t> { 15 }));
 

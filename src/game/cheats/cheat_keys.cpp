@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "console/cheat_permission.h"
+#include "game/cheats/cheat_permission.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/events.h"

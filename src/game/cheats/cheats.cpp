@@ -1,6 +1,6 @@
 #include "game/cheats/cheats.h"
 
-#include "console/cheat_permission.h"
+#include "game/cheats/cheat_permission.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "game/network/network.h"

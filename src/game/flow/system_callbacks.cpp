@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "console/cheat_permission.h"
+#include "game/cheats/cheat_permission.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"

@@ -10,7 +10,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/command_line.h"
 #include "console/cvars.h"
-#include "console/cheat_permission.h"
+#include "game/cheats/cheat_permission.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/font.h"

@@ -155,18 +155,6 @@ int SubsectorCharValue(char c)
 	return found != nullptr ? int(found - SubsectorAlphabet) : -1;
 }
 
-int CountImpactDecals(FLevelLocals* level)
-{
-	PClass* impactDecal = PClass::FindClass("ImpactDecal");
-	if (impactDecal == nullptr)
-		return 0;
-	int count = 0;
-	FThinkerIterator iterator(level, impactDecal, StatnumImpactDecal);
-	while (iterator.Next() != nullptr)
-		count++;
-	return count;
-}
-
 struct LoadedPlayer
 {
 	FString name;
@@ -188,6 +176,18 @@ void TakePawnOnly(player_t& destination, player_t& loaded)
 	destination.mo = loaded.mo;
 }
 
+}
+
+int CountImpactDecals(FLevelLocals* level)
+{
+	PClass* impactDecal = PClass::FindClass("ImpactDecal");
+	if (impactDecal == nullptr)
+		return 0;
+	int count = 0;
+	FThinkerIterator iterator(level, impactDecal, StatnumImpactDecal);
+	while (iterator.Next() != nullptr)
+		count++;
+	return count;
 }
 
 void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)

@@ -5,6 +5,8 @@
 
 #include "game/savegame/map_serialization.h"
 
+struct FLevelLocals;
+
 // The savegame version of the document being written (always
 // CurrentSaveVersion) or read (the version the savegame archive reports).
 extern int SaveVersion;
@@ -14,3 +16,7 @@ constexpr int CurrentSaveVersion = 4560;
 // automap already shows.
 constexpr uint16_t SSECMF_DRAWN = 0x2;
 constexpr uint32_t ML_MAPPED = 0x100;
+
+// The impact decals of the level's decal list, which is where the level's
+// own counter of them is checked against.
+int CountImpactDecals(FLevelLocals* level);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "console/cheat_permission.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/printf.h"
