@@ -72,6 +72,7 @@ protected:
 		info.LevelName = "Entryway";
 		level->info = &LevelInfos[0];
 		savedGameFlags = gameinfo.flags;
+		savedIwad = fileSystem.iwadFile;
 		maketic = 0;
 		ticdup = 1;
 		Net_NewMakeTic();
@@ -88,6 +89,7 @@ protected:
 		gamestate = GS_STARTUP;
 		gameaction = ga_nothing;
 		gameinfo.flags = savedGameFlags;
+		fileSystem.iwadFile = savedIwad;
 		players[0].settings_controller = false;
 		LevelInfos.Clear();
 		if (mounted)
@@ -130,6 +132,7 @@ protected:
 	testsupport::TempDir dir;
 	bool mounted = false;
 	int savedGameFlags = 0;
+	int savedIwad = -1;
 };
 
 }

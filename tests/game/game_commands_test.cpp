@@ -9,6 +9,7 @@
 #include "command_world.h"
 #include "console/command_line.h"
 #include "game/flow/new_game.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "support/map_load_support.h"
 #include "world/actor_flag_bits.h"
 #include "world/world_state.h"
@@ -391,6 +392,127 @@ TEST_F(GameCommands, SaveAndLoadNamesStayInTheSavegameFolder)
 	EXPECT_EQ(print.Take(), "cannot load during a network game\n");
 	EXPECT_EQ(gameaction, ga_nothing);
 	save_dir = savedFolder.GetChars();
+}
+
+// The aiming service stood in for: the target of the case, with the flags
+// the last aim asked for.
+AActor* AimTarget = nullptr;
+int AimFlagsAsked = 0;
+AActor* FakeAim(AActor*, DAngle, double distance, double, int flags, AActor*, DAngle* pitch)
+{
+	EXPECT_EQ(distance, 2048);
+	AimFlagsAsked = flags;
+	*pitch = DAngle::fromDeg(0.);
+	return AimTarget;
+}
+
+TEST_F(GameCommands, InspectionCommandsDescribeTheAimedActor)
+{
+	PrintCapture print;
+	C_DoCommand("currentpos");
+	C_DoCommand("linetarget");
+	C_DoCommand("myinfo");
+	EXPECT_EQ(print.Take(), "You are not in game!\n");
+
+	AActor* pawn = Player(0, "Ann");
+	pawn->Angles.Yaw = DAngle::fromDeg(-90.);
+	pawn->LightLevel = 3;
+	pawn->floorz = 8;
+	level->sectors[0].lightlevel = 160;
+	print.Take();
+	C_DoCommand("currentpos");
+	EXPECT_EQ(print.Take(), "Current player position: (0.000,0.000,0.000), angle: 270.000, floorheight: 8.000, "
+							"sector:0, sector lightlevel: 160, actor lightlevel: 3\n");
+
+	MonsterMoveServices.AimLineAttack = FakeAim;
+	AimTarget = nullptr;
+	C_DoCommand("linetarget");
+	EXPECT_EQ(AimFlagsAsked, 0x80);
+	C_DoCommand("info");
+	EXPECT_EQ(AimFlagsAsked, 0x85);
+	C_DoCommand("targetinv");
+	EXPECT_EQ(print.Take(), "No target found\nNo target found. Info cannot find actors that have the NOBLOCKMAP flag "
+							"or have height/radius of 0.\nNo target found. Targetinv cannot find actors that have the "
+							"NOBLOCKMAP flag or have height/radius of 0.\n");
+
+	PClassActor* imp = Derive("DoomImp");
+	Defaults(imp)->health = 60;
+	AimTarget = SpawnAt(imp);
+	AimTarget->health = 25;
+	C_DoCommand("linetarget");
+	EXPECT_EQ(print.Take(), "Class=DoomImp, Health=25, Spawnhealth=60\n");
+	C_DoCommand("targetinv");
+	EXPECT_EQ(print.Take(), "Inventory for Target 'DoomImp':\n  List count: 0\n");
+	C_DoCommand("info");
+	const std::string verbose = print.Take();
+	EXPECT_EQ(verbose.rfind("Class=DoomImp, Health=25, Spawnhealth=60\nDoomImp @ ", 0), 0u) << verbose;
+	C_DoCommand("info 0");
+	EXPECT_EQ(print.Take(), "Class=DoomImp, Health=25, Spawnhealth=60\n");
+	C_DoCommand("myinfo");
+	EXPECT_EQ(print.Take().rfind("Player=Ann, Class=TestPlayer, Health=100, Spawnhealth=100\n", 0), 0u);
+
+	// Another actor's inventory is not shown in a network game without cheats.
+	netgame = true;
+	C_DoCommand("targetinv");
+	EXPECT_EQ(print.Take(), "Cheats are not allowed in this game.\n");
+}
+
+TEST_F(GameCommands, MapinfoAndTheWarpTranslation)
+{
+	Mount({ "MAP01", "MAP07" });
+	level_info_t& seven = LevelInfos[LevelInfos.Reserve(1)];
+	seven.MapName = "MAP07";
+	seven.LevelName = "Dead Simple";
+	seven.WarpTrans = 42;
+	seven.NextMap = "MAP08";
+	seven.Music = "$MUSIC_SEVEN";
+	level->info = &LevelInfos[0];
+	SetString("STSTR_CLEV", "Changing Level...");
+
+	PrintCapture print;
+	C_DoCommand("mapinfo NOMAP");
+	C_DoCommand("mapinfo");
+	EXPECT_EQ(print.Take(), "Mapname 'NOMAP' not found\nNot in a level\n");
+
+	C_DoCommand("mapinfo MAP07");
+	EXPECT_EQ(print.Take(), "[ Map Info For: 'MAP07' ]\n\n           LevelName: Dead Simple\n                Next: MAP08\n"
+							"               Music: D_$MUSIC_SEVEN\n        PixelStretch: 1.200000\n           LightMode: -1\n"
+							"Level redirection is currently not being tested - not in game!\n");
+
+	C_DoCommand("hxvisit 42");
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_STREQ(deferredmap.GetChars(), "MAP07");
+	EXPECT_EQ(print.Take(), "Changing Level...\n");
+	gameaction = ga_nothing;
+	C_DoCommand("hxvisit 43");
+	EXPECT_EQ(print.Take(), "No such map found\n");
+	EXPECT_EQ(gameaction, ga_nothing);
+
+	C_DoCommand("listmaps");
+	EXPECT_EQ(print.Take(), "\x1cNMAP01: 'Entryway' (maps.wad)\n\x1cNMAP07: 'Dead Simple' (maps.wad)\n");
+	C_DoCommand("listmaps *Simple");
+	EXPECT_EQ(print.Take(), "\x1cNMAP07: 'Dead Simple' (maps.wad)\n");
+	fileSystem.iwadFile = 0;
+	C_DoCommand("listmaps MAP01");
+	EXPECT_EQ(print.Take(), "MAP01: 'Entryway' (maps.wad)\n");
+
+	C_DoCommand("idmus 01");
+	EXPECT_EQ(print.Take(), "Music is disabled\n");
+}
+
+TEST_F(GameCommands, DumpactorsListsEveryClass)
+{
+	PClassActor* imp = Derive("DoomImp");
+	ActorInfo(imp)->DoomEdNum = 3001;
+	ActorInfo(imp)->SpawnID = 5;
+	ActorInfo(imp)->GameFilter = 1;
+	PrintCapture print;
+	C_DoCommand("dumpactors");
+	const std::string printed = print.Take();
+	EXPECT_EQ(printed.rfind(FStringf("%u object class types total\nActor\tEd Num\tSpawnID\tFilter\tSource\n",
+								PClass::AllClasses.Size()).GetChars(), 0), 0u);
+	EXPECT_NE(printed.find("\nDoomImp\t3001\t5\t1:Doom\t"), std::string::npos) << printed;
+	EXPECT_NE(printed.find("\nObject\tn/a\tn/a\tn/a\tEngine (not an actor type)\tSource: "), std::string::npos);
 }
 
 TEST_F(GameCommands, MapChecksumOfAFreedoomMap)

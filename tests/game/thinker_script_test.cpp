@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../scripting/vm/vm_builder.h"
@@ -477,12 +478,22 @@ public:
 			variable = C_CreateCVar(name, ECVarType::Int, 0);
 			made.push_back(variable);
 		}
+		else
+		{
+			kept.push_back({ variable, variable->GetGenericRep(ECVarType::Int).Int });
+		}
 		UCVarValue setting;
 		setting.Int = value;
 		variable->ForceSet(setting, ECVarType::Int);
 	}
 	~RendererSettings()
 	{
+		for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+		{
+			UCVarValue setting;
+			setting.Int = it->second;
+			it->first->ForceSet(setting, ECVarType::Int);
+		}
 		for (FBaseCVar* variable : made)
 		{
 			delete variable;
@@ -491,13 +502,16 @@ public:
 
 private:
 	std::vector<FBaseCVar*> made;
+	// Variables the program declares, with the values they had.
+	std::vector<std::pair<FBaseCVar*, int>> kept;
 };
 
 TEST_F(ScriptedThinkers, ActorPassClearsLightRebuildsAndLightsTickWhenActive)
 {
 	struct Case { const char* what; int gl_lights, r_dynlights, rendermode; bool active; };
 	const Case cases[] = {
-		{ "nothing set", -1, -1, -1, false },
+		// The defaults: the hardware renderer with its lights on.
+		{ "nothing set", -1, -1, -1, true },
 		{ "gl_lights with the hardware renderer", 1, 0, 4, true },
 		{ "gl_lights with another renderer", 1, 0, 1, false },
 		{ "r_dynlights with another renderer", 0, 1, 1, true },

@@ -80,8 +80,9 @@ AActor* C_AimLine(bool alsoNonShootable)
 	{
 		return nullptr;
 	}
+	DAngle pitch;
 	return MonsterMoveServices.AimLineAttack(pawn, pawn->Angles.Yaw, AimRange, 0,
-		alsoNonShootable ? AimAnyActorFlags : AimFlags, nullptr, nullptr);
+		alsoNonShootable ? AimAnyActorFlags : AimFlags, nullptr, &pitch);
 }
 
 void C_PrintInfo(AActor* actor, bool verbose)
