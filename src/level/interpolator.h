@@ -10,4 +10,6 @@ struct FInterpolator
 {
 	DThinker* Head = nullptr;
 	int count = 0;
+
+	int CountInterpolations() const { return count; }
 };

@@ -102,7 +102,7 @@ public:
 		{
 			return FString();
 		}
-		return FStringf("%s: %d interpolations", Level->MapName.GetChars(), Level->interpolator.count);
+		return FStringf("%s: %d interpolations", Level->MapName.GetChars(), Level->interpolator.CountInterpolations());
 	}
 };
 
