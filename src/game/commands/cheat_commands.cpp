@@ -14,13 +14,13 @@
 #include "game/flow/game_ticker.h"
 #include "game/flow/new_game.h"
 #include "level/gamedefs/game_info.h"
+#include "level/interpolation_path.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/map_data.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 #include "world/net_command_stream.h"
 #include "world/player.h"
-#include "world/viewpoint.h"
 #include "world/world_state.h"
 
 // Demo playback follows the recorded player with the chase camera.
