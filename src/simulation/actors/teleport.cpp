@@ -152,7 +152,12 @@ bool P_Teleport(AActor* thing, TVector3<double> pos, double angle, int flags)
 	const double oldFloor = thing->floorz;
 	const double missileSpeed = (thing->flags & MF_MISSILE) ? dm_sqrt(thing->Vel.X * thing->Vel.X + thing->Vel.Y * thing->Vel.Y) : 0.;
 
-	const sector_t* destination = level->PointInSubsector(pos.X, pos.Y)->sector;
+	const subsector_t* subsector = level->PointInSubsector(pos.X, pos.Y);
+	if (subsector == nullptr || subsector->sector == nullptr)
+	{
+		return false;
+	}
+	const sector_t* destination = subsector->sector;
 	const double floorHeight = destination->floorplane.ZatPoint(pos.X, pos.Y);
 	const double ceilingHeight = destination->ceilingplane.ZatPoint(pos.X, pos.Y);
 

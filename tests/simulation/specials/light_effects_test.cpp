@@ -49,6 +49,8 @@ protected:
 	// A row of rooms with the given lights, each joined to the next.
 	FLevelLocals* Rooms(std::vector<int16_t> lights)
 	{
+		// The old kit goes first: its end unhooks the recorder.
+		kit.reset();
 		kit = std::make_unique<LevelKit>();
 		kit->map.chain(int(lights.size()), 128, 0, {}, true);
 		for (size_t i = 0; i < lights.size(); i++) kit->map.sectors[i].light = lights[i];

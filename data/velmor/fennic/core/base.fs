@@ -641,6 +641,8 @@ struct LevelLocals native play
 	native clearscope bool IsPointInLevel(Vector3 p) const;
 
 	native int ExecuteSpecial(int special, Actor activator, Line linedef, bool lineside, int arg1 = 0, int arg2 = 0, int arg3 = 0, int arg4 = 0, int arg5 = 0);
+	native bool CreateFloor(Sector sec, int floortype, Line ln, double speed, double height = 0, int crush = -1, int change = 0, bool hereticlower = false, bool hexencrush = false);
+	native bool CreateCeiling(Sector sec, int type, Line ln, double speed, double speed2, double height = 0, int crush = -1, int silent = 0, int change = 0, int crushmode = 0);
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);

@@ -80,6 +80,13 @@ class Door : MovingCeiling native
 {
 }
 
+class Ceiling : MovingCeiling native
+{
+	native int getCrush();
+	native int getDirection();
+	native int getOldDirection();
+}
+
 class Lighting : SectorEffect native
 {
 }

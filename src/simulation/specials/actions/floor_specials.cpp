@@ -7,18 +7,6 @@
 namespace
 {
 
-// The change argument of the floor specials as the starters' change mode.
-int ChangeMode(int change)
-{
-	static const int modes[8] = { 0, 1, 5, 3, 7, 2, 6, 0 };
-	return change >= 0 && change < 8 ? modes[change] : 0;
-}
-
-int Crush(int crush)
-{
-	return crush > 0 ? crush : -1;
-}
-
 // The crush rule: 1 Doom's, 2 Hexen's, anything else the game's own.
 bool HexenCrush(int mode)
 {

@@ -16,6 +16,20 @@ inline int OcticsToTics(int octics)
 	return octics * 35 / 8;
 }
 
+// The change argument of the floor and ceiling specials as the starters'
+// change mode.
+inline int ChangeMode(int change)
+{
+	static constexpr int modes[8] = { 0, 1, 5, 3, 7, 2, 6, 0 };
+	return change >= 0 && change < 8 ? modes[change] : 0;
+}
+
+// A crush argument: damage when positive, else none (-1).
+inline int Crush(int crush)
+{
+	return crush > 0 ? crush : -1;
+}
+
 #define VELMOR_SPECIAL_HANDLER(name) \
 	int LS_##name(FLevelLocals* level, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, \
 		int arg3, int arg4)
@@ -95,5 +109,53 @@ VELMOR_SPECIAL_HANDLER(Floor_ToCeilingInstant);
 VELMOR_SPECIAL_HANDLER(Floor_LowerByTexture);
 VELMOR_SPECIAL_HANDLER(Floor_Stop);
 VELMOR_SPECIAL_HANDLER(Floor_MoveToValueAndCrush);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildDown);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildUp);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildDownSync);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildUpSync);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildUpDoom);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildDownDoom);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildUpDoomSync);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildDownDoomSync);
+VELMOR_SPECIAL_HANDLER(Stairs_BuildUpDoomCrush);
+VELMOR_SPECIAL_HANDLER(Generic_Stairs);
+VELMOR_SPECIAL_HANDLER(Floor_Donut);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerByValue);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseByValue);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushAndRaise);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerAndCrush);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushStop);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushRaiseAndStay);
+VELMOR_SPECIAL_HANDLER(Ceiling_MoveToValue);
+VELMOR_SPECIAL_HANDLER(Ceiling_MoveToValueTimes8);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerAndCrushDist);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushAndRaiseSilentDist);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushAndRaiseDist);
+VELMOR_SPECIAL_HANDLER(Generic_Crusher2);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerToHighestFloor);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerInstant);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseInstant);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushRaiseAndStayA);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushAndRaiseA);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushAndRaiseSilentA);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseByValueTimes8);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerByValueTimes8);
+VELMOR_SPECIAL_HANDLER(Generic_Crusher);
+VELMOR_SPECIAL_HANDLER(Generic_CrusherDist);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseToNearest);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerToLowest);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerToFloor);
+VELMOR_SPECIAL_HANDLER(Ceiling_CrushRaiseAndStaySilA);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseToHighest);
+VELMOR_SPECIAL_HANDLER(Ceiling_ToHighestInstant);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerToNearest);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseToLowest);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseToHighestFloor);
+VELMOR_SPECIAL_HANDLER(Ceiling_ToFloorInstant);
+VELMOR_SPECIAL_HANDLER(Ceiling_RaiseByTexture);
+VELMOR_SPECIAL_HANDLER(Ceiling_LowerByTexture);
+VELMOR_SPECIAL_HANDLER(Ceiling_MoveToValueAndCrush);
+VELMOR_SPECIAL_HANDLER(Generic_Ceiling);
+VELMOR_SPECIAL_HANDLER(Ceiling_Stop);
 
 #undef VELMOR_SPECIAL_HANDLER

@@ -19,18 +19,6 @@ constexpr uint32_t COMPATF_SILENT_INSTANT_FLOORS = 0x20000;
 // A line used or pushed.
 constexpr uint32_t UseOrPush = 0x12;
 
-// The floor plane distance that puts the floor at height at the spot.
-double FloorDistanceAt(const sector_t* sector, double height, const DVector2& spot)
-{
-	const secplane_t& plane = sector->floorplane;
-	return -(plane.normal.X * spot.X + plane.normal.Y * spot.Y + plane.normal.Z * height);
-}
-
-DVector2 SpotOf(const vertex_t* vertex)
-{
-	return vertex != nullptr ? DVector2(vertex->fX(), vertex->fY()) : DVector2(0, 0);
-}
-
 // The first neighbour whose plane (ceiling or floor) stands at height at a
 // vertex of the joining line.
 sector_t* ModelAtHeight(sector_t* sector, double height, bool ceiling)
@@ -59,19 +47,7 @@ void DFloor::Serialize(FSerializer& arc)
 	m_Type = type >= floorLowerToLowest && type <= genFloorChg ? EFloor(type) : floorLowerToLowest;
 	::Serialize(arc, "crush", m_Crush, nullptr);
 	::Serialize(arc, "direction", m_Direction, nullptr);
-	if (arc.BeginObject("newspecial"))
-	{
-		::Serialize(arc, "special", m_NewSpecial.special, nullptr);
-		::Serialize(arc, "damageamount", m_NewSpecial.damageamount, nullptr);
-		::Serialize(arc, "damagetype", m_NewSpecial.damagetype, nullptr);
-		int interval = m_NewSpecial.damageinterval, leak = m_NewSpecial.leakydamage;
-		::Serialize(arc, "damageinterval", interval, nullptr);
-		::Serialize(arc, "leakydamage", leak, nullptr);
-		m_NewSpecial.damageinterval = int16_t(interval);
-		m_NewSpecial.leakydamage = int16_t(leak);
-		::Serialize(arc, "flags", m_NewSpecial.Flags, nullptr);
-		arc.EndObject();
-	}
+	SerializeSpecial(arc, "newspecial", m_NewSpecial);
 	::Serialize(arc, "texture", m_Texture, nullptr);
 	::Serialize(arc, "floordestdist", m_FloorDestDist, nullptr);
 	::Serialize(arc, "speed", m_Speed, nullptr);
@@ -170,6 +146,7 @@ void DFloor::Tick()
 	if (sector->GetTexture(sector_t::floor) != before) AdjustFloorClip(sector);
 	sector->floordata = nullptr;
 	StopInterpolation();
+	ReleaseStairLock(sector);
 	Destroy();
 }
 
@@ -419,3 +396,17 @@ VELMOR_NATIVE_FIELD_AS(DFloor, DFloor, m_Delay, m_Delay)
 VELMOR_NATIVE_FIELD_AS(DFloor, DFloor, m_PauseTime, m_PauseTime)
 VELMOR_NATIVE_FIELD_AS(DFloor, DFloor, m_StepTime, m_StepTime)
 VELMOR_NATIVE_FIELD_AS(DFloor, DFloor, m_PerStepTime, m_PerStepTime)
+
+VELMOR_NATIVE(FLevelLocals, CreateFloor)
+{
+	VELMOR_NATIVE_SELF(FLevelLocals);
+	if (paramCount < 10 || param[1].a == nullptr) NullParam("\"sec\"");
+	const int type = param[2].i;
+	// A kind from a script outside the table starts nothing.
+	if (type < DFloor::floorLowerToLowest || type > DFloor::genFloorChg) return NativeReturnInt(ret, returnCount, 0);
+	// The script's eighth argument is the Heretic-lower flag, its ninth the
+	// Hexen-crush flag: the reverse of the starter's order.
+	return NativeReturnInt(ret, returnCount,
+		CreateFloor(self, static_cast<sector_t*>(param[1].a), DFloor::EFloor(type), static_cast<line_t*>(param[3].a),
+			param[4].f, param[5].f, param[6].i, param[7].i, param[9].i != 0, param[8].i != 0));
+}

@@ -43,6 +43,13 @@ public:
 		genFloorChg,
 	};
 
+	// The stair builder's direction.
+	enum EStair
+	{
+		buildUp,
+		buildDown,
+	};
+
 	void Construct(sector_t* sector) { DMovingFloor::Construct(sector); }
 	void Serialize(FSerializer& arc) override;
 	void Tick() override;
@@ -82,3 +89,17 @@ bool EV_DoFloor(FLevelLocals* level, DFloor::EFloor type, line_t* line, int tag,
 bool EV_FloorCrushStop(FLevelLocals* level, int tag, line_t* line);
 // Ends every floor mover of the tag.
 bool EV_StopFloor(FLevelLocals* level, int tag, line_t* line);
+
+// Builds a staircase from every free tagged sector (tag 0: the line's back
+// sector): steps stairsize apart, moving in periods of stairsize / speed
+// tics with delay tics between them, returning after reset tics when reset
+// is not 0. igntxt: the steps need not share the first one's floor texture.
+// usespecials: 1 follow sector specials 26 and 27, 2 synchronise the
+// steps, 4 the first step crushes.
+bool EV_BuildStairs(FLevelLocals* level, int tag, DFloor::EStair type, line_t* line, double stairsize, double speed,
+	int delay, int reset, int igntxt, int usespecials);
+// Sinks every free tagged pillar to the floor outside its pool while the
+// pool rises there and takes that floor's texture.
+bool EV_DoDonut(FLevelLocals* level, int tag, line_t* line, double pillarspeed, double slimespeed);
+// A floor that ends frees its staircase once no step of it moves.
+void ReleaseStairLock(sector_t* sector);

@@ -12,8 +12,6 @@
 namespace
 {
 
-// Level compatibility bit of compat_floormove: floors may pass ceilings.
-constexpr uint32_t COMPATF2_FLOORMOVE = 0x2;
 
 bool LinkedPortal(const sector_t* sector, int plane)
 {

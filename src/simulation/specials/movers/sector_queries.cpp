@@ -4,6 +4,7 @@
 
 #include <cfloat>
 
+#include "objects/serializer.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/movement/touching_lists.h"
@@ -301,6 +302,21 @@ int sector_t::FindMinSurroundingLight(int max) const
 		if (other != nullptr && other->lightlevel < least) least = other->lightlevel;
 	}
 	return least;
+}
+
+void SerializeSpecial(FSerializer& arc, const char* key, secspecial_t& special)
+{
+	if (!arc.BeginObject(key)) return;
+	::Serialize(arc, "special", special.special, nullptr);
+	::Serialize(arc, "damageamount", special.damageamount, nullptr);
+	::Serialize(arc, "damagetype", special.damagetype, nullptr);
+	int interval = special.damageinterval, leak = special.leakydamage;
+	::Serialize(arc, "damageinterval", interval, nullptr);
+	::Serialize(arc, "leakydamage", leak, nullptr);
+	special.damageinterval = int16_t(interval);
+	special.leakydamage = int16_t(leak);
+	::Serialize(arc, "flags", special.Flags, nullptr);
+	arc.EndObject();
 }
 
 sector_t* P_NextSpecialSector(sector_t* sector, int special, const sector_t* exclude)

@@ -4,6 +4,8 @@
 
 #include "level/level_locals.h"
 
+class FSerializer;
+
 // Whether the plane (0 floor, 1 ceiling) is busy: a live mover in its slot,
 // or the plane's blocked flag.
 bool PlaneMoving(sector_t* sector, int pos);
@@ -18,6 +20,33 @@ void MarkVertexHeightsDirty(sector_t* sector);
 // VC form takes the first not yet visited in this pass (validcount).
 sector_t* P_NextSpecialSector(sector_t* sector, int special, const sector_t* exclude);
 sector_t* P_NextSpecialSectorVC(sector_t* sector, int special);
+
+// compatflags2: compat_floormove, floors pass ceilings and a donut's busy
+// pool does not stop it.
+constexpr uint32_t COMPATF2_FLOORMOVE = 0x2;
+
+// A search's vertex as a spot; none is the origin.
+inline DVector2 SpotOf(const vertex_t* vertex)
+{
+	return vertex != nullptr ? DVector2(vertex->fX(), vertex->fY()) : DVector2(0, 0);
+}
+
+// The plane distance (D) that puts the floor or ceiling at height at the
+// spot.
+inline double FloorDistanceAt(const sector_t* sector, double height, const DVector2& spot)
+{
+	const secplane_t& plane = sector->floorplane;
+	return -(plane.normal.X * spot.X + plane.normal.Y * spot.Y + plane.normal.Z * height);
+}
+
+inline double CeilingDistanceAt(const sector_t* sector, double height, const DVector2& spot)
+{
+	const secplane_t& plane = sector->ceilingplane;
+	return -(plane.normal.X * spot.X + plane.normal.Y * spot.Y + plane.normal.Z * height);
+}
+
+// A special record as a savegame object under the key.
+void SerializeSpecial(FSerializer& arc, const char* key, secspecial_t& special);
 
 // The floor's height at the sector's centre, where the movers measure it.
 inline double CenterFloor(const sector_t* sector)
