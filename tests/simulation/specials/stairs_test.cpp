@@ -3,6 +3,7 @@
 // donut's pool and pillar, and a donut of freedoom's MAP05.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "simulation/specials/actions/specials.h"
@@ -228,4 +229,69 @@ TEST_F(StairTest, FreedoomMap05Donut)
 	kit->RunTics(1);
 	EXPECT_EQ(pillarHeight(), 0) << "256 tics";
 	EXPECT_EQ(pillar->floordata, nullptr);
+}
+
+TEST_F(StairTest, FreedoomMap15StaircaseRises)
+{
+	kit.reset();
+	kit = std::make_unique<LevelKit>();
+	FLevelLocals* level = kit->LoadFreedoom("freedoom2.wad", "MAP15");
+	if (level == nullptr) GTEST_SKIP() << "freedoom2.wad is not installed";
+	// The map's switch of Doom type 7 (line 4201), translated to
+	// Stairs_BuildUpDoom.
+	line_t* stairsLine = nullptr;
+	for (line_t& line : level->lines)
+	{
+		if (line.special == 217) stairsLine = &line;
+	}
+	ASSERT_NE(stairsLine, nullptr);
+	const int tag = stairsLine->args[0];
+	ASSERT_NE(tag, 0);
+	std::vector<double> before;
+	for (const sector_t& sector : level->sectors) before.push_back(sector.floorplane.ZatPoint(sector.centerspot.X, sector.centerspot.Y));
+	EXPECT_EQ(P_ExecuteSpecial(level, 217, stairsLine, nullptr, false, stairsLine->args[0], stairsLine->args[1],
+		stairsLine->args[2], stairsLine->args[3], stairsLine->args[4]), 1);
+	int steps = 0;
+	for (const sector_t& sector : level->sectors)
+	{
+		if (sector.floordata != nullptr) steps++;
+	}
+	EXPECT_GE(steps, 2) << "a staircase of several steps";
+	kit->RunTics(35 * 30);
+	int raised = 0;
+	for (unsigned i = 0; i < level->sectors.Size(); i++)
+	{
+		const sector_t& sector = level->sectors[i];
+		EXPECT_EQ(sector.floordata, nullptr) << i;
+		EXPECT_EQ(sector.stairlock, 0) << i;
+		const double now = sector.floorplane.ZatPoint(sector.centerspot.X, sector.centerspot.Y);
+		if (now != before[i])
+		{
+			raised++;
+			EXPECT_EQ(std::fmod(now - before[i], double(stairsLine->args[2])), 0) << "whole steps, sector " << i;
+		}
+	}
+	EXPECT_EQ(raised, steps);
+}
+
+TEST_F(StairTest, RepeatableGenericStairsBuildTheOtherWayNextTime)
+{
+	FLevelLocals* level = Rooms();
+	line_t* line = kit->Line(0);
+	line->special = 204;
+	line->flags |= ML_REPEAT_SPECIAL;
+	const int args[5] = { 1, 8, 8, 1, 0 };
+	for (int i = 0; i < 5; i++) line->args[i] = args[i];
+	for (const int direction : { 1, -1, 1 })
+	{
+		SCOPED_TRACE(direction);
+		ASSERT_EQ(P_ExecuteSpecial(level, 204, line, nullptr, false, line->args[0], line->args[1], line->args[2],
+			line->args[3], line->args[4]), 1);
+		auto* first = static_cast<DFloor*>(kit->Sector(0)->floordata);
+		ASSERT_NE(first, nullptr);
+		EXPECT_EQ(first->m_Direction, direction);
+		kit->RunTics(100);
+		EXPECT_EQ(kit->Sector(3)->floordata, nullptr) << "the staircase ended";
+	}
+	EXPECT_EQ(line->args[3], 0) << "flipped three times";
 }
