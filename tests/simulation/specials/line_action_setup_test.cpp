@@ -161,6 +161,21 @@ TEST_F(StaticSpecials, FrictionComesFromTheArgumentLimitedTo200OrTheLength)
 	}
 }
 
+TEST_F(StaticSpecials, FrictionOfAmountsBeyondTheIntProductStaysInRange)
+{
+	ControlLine(128, 219, { 1, 0, 0, 0, 0 });
+	loader().SpawnSpecials();
+	// 300,000 × 7864 leaves the 32-bit range: the friction is the highest, not
+	// a wrapped negative one clamped to 0.
+	P_SetSectorFriction(&level(), 1, 300000, true);
+	EXPECT_EQ(level().sectors[0].friction, 1.0);
+	P_SetSectorFriction(&level(), 1, -300000, true);
+	EXPECT_EQ(level().sectors[0].friction, 0.0);
+	P_SetSectorFriction(&level(), 1, 100, true);
+	EXPECT_EQ(level().sectors[0].friction, 0.90625);
+	EXPECT_FALSE(level().sectors[0].Flags & SECF_FRICTION) << "the normal floor with the alter flag";
+}
+
 TEST_F(StaticSpecials, DamageFromALineHurtsByItsLength)
 {
 	struct Case
