@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/audio/sound/sound_sequences.h"
+#include "level/sound_sequences.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"

@@ -1,7 +1,9 @@
 // What the sound engine needs of the play simulation: which actors may
-// start sounds, where actors, sectors and points are heard from, and the
-// listener at the console player's camera after each batch of tics.
+// start sounds, where actors, sectors, polyobjects and points are heard
+// from, and, after each batch of tics, the listener at the console player's
+// camera and one step of the level's sound sequences.
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/audio/sound/player_sounds.h"
@@ -10,6 +12,8 @@
 #include "game/flow/game_sound.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "level/polyobjects.h"
+#include "level/sound_sequences.h"
 #include "objects/class_registry.h"
 #include "world/actor.h"
 #include "world/player.h"
@@ -23,6 +27,7 @@ namespace
 // compatflags bits read here.
 constexpr int CompatSilentPickup = 0x8;
 constexpr int CompatSoundSlots = 0x20;
+constexpr uint32_t CompatSectorSounds = 0x40000;
 
 AActor* ListenerActor()
 {
@@ -48,7 +53,112 @@ bool ActorMayPlay(AActor* actor, EChanFlags flags)
 	return true;
 }
 
-bool CalcPosVel(int type, const void* source, const float point[3], int, EChanFlags flags,
+double DistanceSquared(const DVector2& a, const DVector2& b)
+{
+	return (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y);
+}
+
+// The nearest point of the segment to p.
+DVector2 ClosestPointOnLine(const line_t* line, const DVector2& p)
+{
+	const DVector2 start = line->v1->p;
+	const double dx = line->v2->p.X - start.X, dy = line->v2->p.Y - start.Y;
+	const double length = dx * dx + dy * dy;
+	if (length <= 0) return start;
+	const double along = std::clamp((p.X - start.X) * dx + (p.Y - start.Y) * dy, 0.0, length) / length;
+	return DVector2(start.X + dx * along, start.Y + dy * along);
+}
+
+// The point of the sector's boundary nearest to p.
+DVector2 SectorClosestPoint(const sector_t* sector, const DVector2& p)
+{
+	DVector2 best = sector->centerspot;
+	double bestDistance = -1;
+	for (int i = 0; i < sector->LinesCount; i++)
+	{
+		const DVector2 point = ClosestPointOnLine(sector->Lines[i], p);
+		const double distance = DistanceSquared(point, p);
+		if (bestDistance < 0 || distance < bestDistance)
+		{
+			best = point;
+			bestDistance = distance;
+		}
+	}
+	return best;
+}
+
+// A sector's sound: from its centre, or with ChanArea from where the
+// listener is when inside it, else from its nearest edge, at a height that
+// follows the plane the channel stands for.
+void SectorSoundPosition(const sector_t* sector, int channel, EChanFlags flags, const DVector2& listener,
+	float listenerHeight, TVector3<float>* position)
+{
+	if (!(flags & ChanArea))
+	{
+		*position = TVector3<float>(float(sector->centerspot.X), listenerHeight, float(sector->centerspot.Y));
+		return;
+	}
+	DVector2 point;
+	const FLevelLocals* level = sector->Level;
+	if (level != nullptr && (level->i_compatflags & CompatSectorSounds))
+	{
+		point = sector->centerspot;
+	}
+	else
+	{
+		const subsector_t* inside = level != nullptr ? level->PointInSubsector(listener.X, listener.Y) : nullptr;
+		point = inside != nullptr && inside->sector == sector ? listener : SectorClosestPoint(sector, listener);
+	}
+	const double floor = sector->floorplane.ZatPoint(point.X, point.Y);
+	const double ceiling = sector->ceilingplane.ZatPoint(point.X, point.Y);
+	double height = listenerHeight;
+	switch (channel)
+	{
+	case 1:
+		height = std::min(floor, double(listenerHeight));
+		break;
+	case 2:
+		height = std::max(ceiling, double(listenerHeight));
+		break;
+	case 4:
+		height = std::clamp(double(listenerHeight), floor, std::max(floor, ceiling));
+		break;
+	default:
+		break;
+	}
+	*position = TVector3<float>(float(point.X), float(height), float(point.Y));
+}
+
+// A polyobject's sound comes from its side nearest to the listener.
+void PolyobjSoundPosition(const FPolyObj* poly, const DVector2& listener, float listenerHeight,
+	TVector3<float>* position)
+{
+	DVector2 best = poly->CenterSpot;
+	const sector_t* sector = nullptr;
+	double bestDistance = -1;
+	for (const side_t* side : poly->Sidedefs)
+	{
+		if (side == nullptr || side->linedef == nullptr) continue;
+		const DVector2 point = ClosestPointOnLine(side->linedef, listener);
+		const double distance = DistanceSquared(point, listener);
+		if (bestDistance < 0 || distance < bestDistance)
+		{
+			best = point;
+			bestDistance = distance;
+			sector = side->sector;
+		}
+	}
+	double height = listenerHeight;
+	if (sector != nullptr)
+	{
+		const double floor = sector->floorplane.ZatPoint(listener.X, listener.Y);
+		const double ceiling = sector->ceilingplane.ZatPoint(listener.X, listener.Y);
+		height = std::clamp(height, floor, std::max(floor, ceiling));
+	}
+	*position = TVector3<float>(float(best.X), float(height), float(best.Y));
+}
+
+bool CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
 	const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity)
 {
 	const AActor* camera = ListenerActor();
@@ -74,9 +184,17 @@ bool CalcPosVel(int type, const void* source, const float point[3], int, EChanFl
 		*velocity = TVector3<float>(float(actor->Vel.X), float(actor->Vel.Z), float(actor->Vel.Y)) * 35.f;
 		break;
 	}
+	case SourceSector:
+		if (source == nullptr) return false;
+		SectorSoundPosition(static_cast<const sector_t*>(source), channel, flags,
+			DVector2(position->X, position->Z), listenerHeight, position);
+		break;
+	case SourcePolyobj:
+		if (source == nullptr) return false;
+		PolyobjSoundPosition(static_cast<const FPolyObj*>(source), DVector2(position->X, position->Z),
+			listenerHeight, position);
+		break;
 	default:
-		// Sectors and polyobjects are heard from the listener until their
-		// sound centres are known here.
 		return false;
 	}
 	if ((flags & ChanListenerZ) && camera != nullptr) position->Y = listenerHeight;
@@ -126,6 +244,7 @@ void S_UpdateSounds(AActor* listener)
 	{
 		record = SoundListener {};
 	}
+	SN_UpdateActiveSequences(Level);
 	GlobalSoundEngine->UpdateSounds(Level != nullptr ? Level->time : 0);
 }
 
@@ -139,6 +258,11 @@ struct InstallGameSound
 		SoundGameState.ActorMayPlay = ActorMayPlay;
 		SoundGameState.SoundSlotsCompat = [] { return (compatflags & CompatSoundSlots) != 0; };
 		SoundGameState.CalcPosVel = CalcPosVel;
+		SoundGameState.SourceInCurrentLevel = [](int type, const void* source) {
+			if (type == SourceSector) return static_cast<const sector_t*>(source)->Level == Level;
+			if (type == SourcePolyobj) return static_cast<const FPolyObj*>(source)->Level == Level;
+			return true;
+		};
 		SoundGameState.ActorClassName = [](const void* actor) {
 			return static_cast<const AActor*>(actor)->GetClass()->TypeName();
 		};

@@ -23,6 +23,7 @@
 #include "level/events.h"
 #include "level/gamedefs/key_locks.h"
 #include "level/level_locals.h"
+#include "level/sound_sequences.h"
 #include "level/terrain.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/sprite_definitions.h"
@@ -268,6 +269,8 @@ void P_FreeLevelData(bool fullgc)
 	R_FreePastViewers();
 	FLevelLocals* level = ::Level;
 	if (level == nullptr) return;
+	// The sequences' sounds end with the level, without their stop sounds.
+	SN_StopAllSequences(level);
 	level->ClearLevelData(fullgc);
 	if (level->automap != nullptr) level->automap->Destroy();
 	level->automap = nullptr;

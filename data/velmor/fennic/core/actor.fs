@@ -340,6 +340,9 @@ class Actor : Thinker native
 	native void A_SoundVolume(int slot, double volume);
 	native void A_SoundPitch(int slot, double pitch);
 	native void A_StopSoundEx(name slot);
+	native SeqNode StartSoundSequenceID(int sequence, int type, int modenum, bool nostop = false);
+	native SeqNode StartSoundSequence(Name seqname, int modenum);
+	native void StopSoundSequence();
 	native bool A_LineEffect(int boomspecial = 0, int tag = 0);
 	native void A_SetMugshotState(string state_name);
 	native void A_SetHealth(int health, int ptr = 0);

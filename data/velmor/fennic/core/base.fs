@@ -60,6 +60,12 @@ struct Sector native play
 	native void SetColor(color c, int desat = 0);
 	native clearscope Vector2 GetPortalDisplacement(int plane);
 
+	native SeqNode StartSoundSequenceID(int chan, int sequence, int type, int modenum, bool nostop = false);
+	native SeqNode StartSoundSequence(int chan, Name seqname, int modenum);
+	native SeqNode CheckSoundSequence(int chan);
+	native void StopSoundSequence(int chan);
+	native bool IsMakingLoopingSound();
+
 	native int MoveFloor(double speed, double dest, int crush, int direction, bool hexencrush, bool instant = false);
 	native int MoveCeiling(double speed, double dest, int crush, int direction, bool hexencrush);
 	native clearscope bool isLinked(Sector other, bool ceiling) const;

@@ -250,6 +250,19 @@ void S_StopActorSounds(AActor* actor, int lowestChannel, int highestChannel);
 bool S_IsActorPlayingSomething(AActor* actor, int channel, FSoundID sound);
 void S_ChangeActorSoundVolume(AActor* actor, int channel, double volume);
 void S_ChangeActorSoundPitch(AActor* actor, int channel, double pitch);
+// Sounds of a sector (heard from its sound centre, or with ChanArea from
+// the nearest point of its area) and of a polyobject (from its nearest
+// point); only those of the current level play.
+struct sector_t;
+struct FPolyObj;
+void S_Sound(const sector_t* sector, int channel, int flags, FSoundID sound, float volume, float attenuation);
+void S_Sound(const FPolyObj* poly, int channel, int flags, FSoundID sound, float volume, float attenuation);
+void S_StopSound(const sector_t* sector, int channel);
+void S_StopSound(const FPolyObj* poly, int channel);
+// Whether the source plays the sound on any channel.
+bool S_GetSoundPlayingInfo(const AActor* actor, FSoundID sound);
+bool S_GetSoundPlayingInfo(const sector_t* sector, FSoundID sound);
+bool S_GetSoundPlayingInfo(const FPolyObj* poly, FSoundID sound);
 // Plays a sound at a fixed point of the level.
 void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation);
@@ -294,6 +307,9 @@ struct SoundGameHooks
 	// game cannot place the source. Unfilled: everything at the listener.
 	bool (*CalcPosVel)(int type, const void* source, const float point[3], int channel, EChanFlags flags,
 		const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity) = nullptr;
+	// Whether a sector or polyobject (by source type) belongs to the current
+	// level. Unfilled: every one does.
+	bool (*SourceInCurrentLevel)(int type, const void* source) = nullptr;
 	// The class name of an actor, for the invalid-position message.
 	const char* (*ActorClassName)(const void* actor) = nullptr;
 	// The concrete sound of a player-sound template for the actor's sound

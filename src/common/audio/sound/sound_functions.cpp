@@ -53,6 +53,54 @@ void S_Sound(FLevelLocals*, const TVector3<double>& pos, int channel, int flags,
 		attenuation);
 }
 
+namespace
+{
+
+void StartMapSound(int type, const void* source, int channel, int flags, FSoundID sound, float volume,
+	float attenuation)
+{
+	if (source == nullptr) return;
+	if (SoundGameState.SourceInCurrentLevel != nullptr && !SoundGameState.SourceInCurrentLevel(type, source)) return;
+	GlobalSoundEngine->StartSound(type, source, nullptr, channel, EChanFlags(flags), sound, volume, attenuation);
+}
+
+}
+
+void S_Sound(const sector_t* sector, int channel, int flags, FSoundID sound, float volume, float attenuation)
+{
+	StartMapSound(SourceSector, sector, channel, flags, sound, volume, attenuation);
+}
+
+void S_Sound(const FPolyObj* poly, int channel, int flags, FSoundID sound, float volume, float attenuation)
+{
+	StartMapSound(SourcePolyobj, poly, channel, flags, sound, volume, attenuation);
+}
+
+void S_StopSound(const sector_t* sector, int channel)
+{
+	GlobalSoundEngine->StopSound(SourceSector, sector, SoundSlots() ? -1 : channel, FSoundID(-1));
+}
+
+void S_StopSound(const FPolyObj* poly, int channel)
+{
+	GlobalSoundEngine->StopSound(SourcePolyobj, poly, SoundSlots() ? -1 : channel, FSoundID(-1));
+}
+
+bool S_GetSoundPlayingInfo(const AActor* actor, FSoundID sound)
+{
+	return GlobalSoundEngine->GetSoundPlayingInfo(SourceActor, actor, sound, -1) > 0;
+}
+
+bool S_GetSoundPlayingInfo(const sector_t* sector, FSoundID sound)
+{
+	return GlobalSoundEngine->GetSoundPlayingInfo(SourceSector, sector, sound, -1) > 0;
+}
+
+bool S_GetSoundPlayingInfo(const FPolyObj* poly, FSoundID sound)
+{
+	return GlobalSoundEngine->GetSoundPlayingInfo(SourcePolyobj, poly, sound, -1) > 0;
+}
+
 void S_PlaySoundPitch(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation,
 	float pitch, float startTime)
 {

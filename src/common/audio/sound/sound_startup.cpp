@@ -1,6 +1,7 @@
 // The sound system's start-up and shut-down: the output opens, the rolloff
-// curve is read, and the sound definitions (SNDINFO) and reverb environments
-// are loaded. Music set-up and the sequences come with their own code.
+// curve is read, and the sound definitions (SNDINFO), the sound sequences
+// (SNDSEQ) and reverb environments are loaded. Music set-up comes with its
+// own code.
 
 #include "common/audio/sound/sound_startup.h"
 
@@ -9,6 +10,7 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/reverb.h"
 #include "common/audio/sound/sndinfo.h"
+#include "common/audio/sound/sndseq.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 
@@ -30,6 +32,7 @@ void S_Init()
 void S_InitData()
 {
 	S_ParseSndInfo(false);
+	S_ParseSndSeq(-1);
 	S_ParseReverbDef();
 }
 

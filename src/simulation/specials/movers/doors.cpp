@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/audio/sound/sound_engine.h"
-#include "common/audio/sound/sound_sequences.h"
+#include "level/sound_sequences.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/key_locks.h"
 #include "objects/serializer.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/audio/sound/sound_sequences.h"
+#include "level/sound_sequences.h"
 #include "level/tag_iterators.h"
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"

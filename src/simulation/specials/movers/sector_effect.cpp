@@ -4,7 +4,7 @@
 #include "level/interpolations.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "common/audio/sound/sound_sequences.h"
+#include "level/sound_sequences.h"
 
 IMPLEMENT_CLASS(DSectorEffect, true, false)
 IMPLEMENT_CLASS(DMover, true, false)
