@@ -138,11 +138,21 @@ void DSeqNode::OnDestroy()
 	}
 	if (Level != nullptr)
 	{
-		if (PrevNode != nullptr) PrevNode->NextNode = NextNode;
-		else if (Level->sndseqlisthead == this) Level->sndseqlisthead = NextNode;
-		if (NextNode != nullptr) NextNode->PrevNode = PrevNode;
-		if (NextNode != nullptr && PrevNode != nullptr) GC::WriteBarrier(PrevNode, NextNode);
-		if (PrevNode != nullptr) GC::WriteBarrier(NextNode, PrevNode);
+		if (PrevNode != nullptr)
+		{
+			PrevNode->NextNode = NextNode;
+			if (NextNode != nullptr) GC::WriteBarrier(PrevNode, NextNode);
+		}
+		else if (Level->sndseqlisthead == this)
+		{
+			Level->sndseqlisthead = NextNode;
+			GC::WriteBarrier(NextNode);
+		}
+		if (NextNode != nullptr)
+		{
+			NextNode->PrevNode = PrevNode;
+			if (PrevNode != nullptr) GC::WriteBarrier(NextNode, PrevNode);
+		}
 	}
 	PrevNode = NextNode = nullptr;
 	Super::OnDestroy();
