@@ -42,4 +42,5 @@ void S_Shutdown()
 	GlobalSoundEngine->Shutdown();
 	if (soundRenderer != nullptr) I_CloseSound();
 	S_UnloadReverbDef();
+	S_ClearSndSeq();
 }
