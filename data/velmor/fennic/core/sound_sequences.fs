@@ -11,3 +11,16 @@ class SeqNode native
 	native static Name GetSequenceSlot(int sequence, int type);
 	native static void MarkPrecacheSounds(int sequence, int type);
 }
+
+// The sources a sequence plays on.
+class SeqActorNode : SeqNode native
+{
+}
+
+class SeqPolyNode : SeqNode native
+{
+}
+
+class SeqSectorNode : SeqNode native
+{
+}
