@@ -57,6 +57,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
+#include "level/mapinfo/music_info.h"
 #include "level/mapload/map_data.h"
 #include "game/flow/level_setup.h"
 #include "world/weapon_slots.h"
@@ -512,6 +513,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	S_InitData();
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
 	G_ParseMapInfo(baseGame.MapInfo);
+	S_ParseMusInfo();
 	// Once per process: a restart keeps the runs added since start-up.
 	if (restart == 0)
 	{

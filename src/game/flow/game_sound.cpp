@@ -11,6 +11,8 @@
 #include "console/cvars.h"
 #include "game/flow/game_sound.h"
 #include "level/gamedefs/game_info.h"
+#include "game/savegame/level_serialization.h"
+#include "level/game_serializer.h"
 #include "level/level_locals.h"
 #include "level/polyobjects.h"
 #include "level/sound_sequences.h"
@@ -215,6 +217,38 @@ FSoundID FindSkinnedSound(const void* source, FSoundID templateSound)
 	return S_LookupPlayerSound(soundClass, player->userinfo.GetGender(), templateSound);
 }
 
+// A savegame channel's source: an actor by object, a sector or polyobject by
+// its number in the level.
+void SerializeSource(FSerializer& arc, int type, const void*& source)
+{
+	switch (type)
+	{
+	case SourceActor:
+	{
+		DObject* actor = const_cast<AActor*>(static_cast<const AActor*>(source));
+		::Serialize(arc, "actor", actor, nullptr);
+		source = dynamic_cast<AActor*>(actor);
+		break;
+	}
+	case SourceSector:
+	{
+		sector_t* sector = const_cast<sector_t*>(static_cast<const sector_t*>(source));
+		::Serialize(arc, "sector", sector, nullptr);
+		source = sector;
+		break;
+	}
+	case SourcePolyobj:
+	{
+		FPolyObj* poly = const_cast<FPolyObj*>(static_cast<const FPolyObj*>(source));
+		::Serialize(arc, "poly", poly, nullptr);
+		source = poly;
+		break;
+	}
+	default:
+		break;
+	}
+}
+
 }
 
 void S_UpdateCameraSounds()
@@ -267,6 +301,9 @@ struct InstallGameSound
 			return static_cast<const AActor*>(actor)->GetClass()->TypeName();
 		};
 		SoundGameState.FindSkinnedSound = FindSkinnedSound;
+		SoundGameState.SerializeSource = SerializeSource;
+		SoundGameState.LevelTime = [] { return Level != nullptr ? Level->time : 0; };
+		SoundGameState.SaveVersion = [] { return SaveVersion; };
 	}
 };
 InstallGameSound GameSoundInstaller;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/audio/music/music.h"
+#include "common/audio/sound/sound_serializer.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "level/game_serializer.h"
@@ -585,6 +586,7 @@ void FLevelLocals::SpawnExtraPlayers()
 
 void FLevelLocals::SerializeSounds(FSerializer& arc)
 {
+	S_SerializeSounds(arc);
 	FString musicName = mus_playing.name;
 	int musicOrder = mus_playing.baseorder;
 	float musicVolume = MusicVolume;

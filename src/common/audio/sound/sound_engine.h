@@ -282,6 +282,7 @@ extern SoundStartObserver SoundStarted;
 // start-up (game/sound_game_state.cpp). Unfilled, there is no network game
 // and nothing is paused.
 class AActor;
+class FSerializer;
 struct SoundGameHooks
 {
 	bool (*IsNetGame)() = nullptr;
@@ -310,6 +311,13 @@ struct SoundGameHooks
 	// Whether a sector or polyobject (by source type) belongs to the current
 	// level. Unfilled: every one does.
 	bool (*SourceInCurrentLevel)(int type, const void* source) = nullptr;
+	// A savegame channel's source reference by its type ("actor", "sector"
+	// or "poly"), written or read.
+	void (*SerializeSource)(FSerializer& arc, int type, const void*& source) = nullptr;
+	// The current level's time in tics; unfilled 0.
+	int (*LevelTime)() = nullptr;
+	// The version of the savegame being read or written; unfilled current.
+	int (*SaveVersion)() = nullptr;
 	// The class name of an actor, for the invalid-position message.
 	const char* (*ActorClassName)(const void* actor) = nullptr;
 	// The concrete sound of a player-sound template for the actor's sound
