@@ -5,7 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/audio/sound/sndinfo.h"
+#include "console/dispatch.h"
 #include "utility/fstring.h"
+#include "utility/printf.h"
 
 namespace
 {
@@ -202,5 +205,40 @@ void S_ReapplySkinPlayerSounds()
 			S_AddPlayerSoundExisting(call.SoundClass.GetChars(), call.Gender, FSoundID(call.Template), FSoundID(call.Existing));
 		else
 			S_AddPlayerSound(call.SoundClass.GetChars(), call.Gender, FSoundID(call.Template), call.Lump);
+	}
+}
+
+// Every class's list per gender: each template with the sound the list
+// gives for it. The table of template names has one entry per template
+// defined, however many there are.
+CCMD(playersounds)
+{
+	static const char* const genderNames[GenderCount] = { "male", "female", "neutral", "other" };
+	const int count = S_PlayerSoundTemplateCount();
+	TArray<FSoundID> templates;
+	templates.Resize(unsigned(std::max(count, 0)));
+	for (int i = 1; i < GlobalSoundEngine->NumSounds(); i++)
+	{
+		const FSoundID id(i);
+		const sfxinfo_t* sfx = GlobalSoundEngine->GetSfx(id);
+		if ((S_PlayerSoundFlags(id) & SND_PlayerTemplate) && sfx->LinkId >= 0 && sfx->LinkId < count)
+			templates[unsigned(sfx->LinkId)] = id;
+	}
+	const char* noSound = "{ no sound }";
+	for (const FPlayerSoundClass& soundClass : SoundClassTable)
+	{
+		for (int gender = 0; gender < GenderCount; gender++)
+		{
+			const auto& sounds = soundClass.Sounds[gender];
+			if (sounds.empty()) continue;
+			Printf("\n%s, %s:\n", soundClass.Name.GetChars(), genderNames[gender]);
+			for (const FSoundID templateSound : templates)
+			{
+				const auto found = sounds.find(templateSound.index());
+				const char* name =
+					found != sounds.end() ? GlobalSoundEngine->GetSoundName(FSoundID(found->second)).GetChars() : noSound;
+				Printf(" %-16s%s\n", GlobalSoundEngine->GetSoundName(templateSound).GetChars(), name);
+			}
+		}
 	}
 }

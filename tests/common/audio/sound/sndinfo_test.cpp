@@ -14,6 +14,7 @@
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/sndinfo.h"
 #include "filesystem/filesystem.h"
+#include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
@@ -233,4 +234,26 @@ TEST(SndInfoFreedoom, LoopsAreDisabledAndLumpsPlayThroughOpenAL)
 	GlobalSoundEngine = saved;
 	std::vector<std::string> none;
 	fileSystem.InitMultipleFiles(none);
+}
+
+// The listing names every template of a list, more than 256 of them too,
+// with "{ no sound }" where the list has nothing.
+TEST_F(SndInfo, PlayerSoundsListsEveryTemplate)
+{
+	SoundGameState.GenderToInt = [](const char* word) { return strcmp(word, "female") == 0 ? 1 : 0; };
+	std::string text;
+	for (int i = 0; i < 300; i++) text += "$playersound player female *t" + std::to_string(i) + " dst" + std::to_string(i) + "\n";
+	text += "$playersound fighter male *t299 dsf\n";
+	Read(text.c_str());
+	ASSERT_EQ(S_PlayerSoundTemplateCount(), 300);
+	PrintCapture capture;
+	testsupport::RunCommand("playersounds");
+	const std::string listing = capture.Take();
+	EXPECT_NE(listing.find("\nplayer, female:\n *t0             player\"1\"*t0\n"), std::string::npos);
+	EXPECT_NE(listing.find(" *t299           player\"1\"*t299\n"), std::string::npos);
+	EXPECT_NE(listing.find("\nfighter, male:\n *t0             { no sound }\n"), std::string::npos);
+	EXPECT_NE(listing.find(" *t299           fighter\"0\"*t299\n"), std::string::npos);
+	size_t lines = 0;
+	for (char c : listing) lines += c == '\n';
+	EXPECT_EQ(lines, 2u * (300 + 2)) << "a blank line and a heading, then 300 templates, per list";
 }
