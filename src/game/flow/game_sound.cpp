@@ -14,6 +14,7 @@
 #include "game/savegame/level_serialization.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
 #include "level/polyobjects.h"
 #include "level/sound_sequences.h"
 #include "objects/class_registry.h"
@@ -302,6 +303,12 @@ struct InstallGameSound
 		};
 		SoundGameState.FindSkinnedSound = FindSkinnedSound;
 		SoundGameState.SerializeSource = SerializeSource;
+		SoundGameState.LevelSoundDefinitions = [](FString& sndinfo, FString& sndseq) {
+			if (Level == nullptr || Level->info == nullptr || Level->info == &DefaultLevelInfo) return false;
+			sndinfo = Level->info->SoundInfo;
+			sndseq = Level->info->SndSeq;
+			return true;
+		};
 		SoundGameState.LevelTime = [] { return Level != nullptr ? Level->time : 0; };
 		SoundGameState.SaveVersion = [] { return SaveVersion; };
 	}

@@ -1,14 +1,48 @@
 #include "common/audio/sound/level_sounds.h"
 
+#include "common/audio/sound/sndinfo.h"
+#include "common/audio/sound/sndseq.h"
 #include "common/audio/sound/sound_engine.h"
+#include "filesystem/filesystem.h"
 
-// A new level starts in silence. Its own SNDINFO and SNDSEQ, and loading its
-// sounds ahead of play, come with the level's sound set-up; until then
-// sounds load when they first play.
+namespace
+{
+// The local SNDINFO and SNDSEQ of the last level start: a level with the
+// same ones keeps the loaded definitions.
+FString LastLocalSndInfo;
+FString LastLocalSndSeq;
+}
+
+void S_ForgetLocalSoundDefinitions()
+{
+	LastLocalSndInfo = "";
+	LastLocalSndSeq = "";
+}
+
+// A new level starts in silence, with its own SNDINFO and SNDSEQ lumps on
+// top of the game's when its MAPINFO record names them.
 void S_Start()
 {
 	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr) return;
 	GlobalSoundEngine->StopAllChannels();
+	FString localSndInfo, localSndSeq;
+	const bool hasRecord = SoundGameState.LevelSoundDefinitions != nullptr &&
+		SoundGameState.LevelSoundDefinitions(localSndInfo, localSndSeq);
+	const bool sameSndInfo = hasRecord && localSndInfo.CompareNoCase(LastLocalSndInfo) == 0;
+	if (sameSndInfo && localSndSeq.CompareNoCase(LastLocalSndSeq) == 0) return;
+	if (!sameSndInfo)
+	{
+		GlobalSoundEngine->UnloadAllSounds();
+		S_ParseSndInfo(true);
+		if (localSndInfo.IsNotEmpty())
+		{
+			const int lump = fileSystem.CheckNumForFullName(localSndInfo.GetChars(), true);
+			if (lump >= 0) S_AddLocalSndInfo(lump);
+		}
+	}
+	S_ParseSndSeq(localSndSeq.IsEmpty() ? -1 : fileSystem.CheckNumForFullName(localSndSeq.GetChars(), true));
+	LastLocalSndInfo = localSndInfo;
+	LastLocalSndSeq = localSndSeq;
 }
 
 void S_ResetMusic()

@@ -283,6 +283,7 @@ extern SoundStartObserver SoundStarted;
 // and nothing is paused.
 class AActor;
 class FSerializer;
+class FString;
 struct SoundGameHooks
 {
 	bool (*IsNetGame)() = nullptr;
@@ -314,6 +315,9 @@ struct SoundGameHooks
 	// A savegame channel's source reference by its type ("actor", "sector"
 	// or "poly"), written or read.
 	void (*SerializeSource)(FSerializer& arc, int type, const void*& source) = nullptr;
+	// The current level's own SNDINFO and SNDSEQ lump names (empty for
+	// none); false when the level has no MAPINFO record. Unfilled: none.
+	bool (*LevelSoundDefinitions)(FString& sndinfo, FString& sndseq) = nullptr;
 	// The current level's time in tics; unfilled 0.
 	int (*LevelTime)() = nullptr;
 	// The version of the savegame being read or written; unfilled current.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/audio/music/music.h"
+#include "common/audio/sound/level_sounds.h"
 #include "common/audio/sound/reverb.h"
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sndseq.h"
@@ -31,6 +32,7 @@ void S_Init()
 
 void S_InitData()
 {
+	S_ForgetLocalSoundDefinitions();
 	S_ParseSndInfo(false);
 	S_ParseSndSeq(-1);
 	S_ParseReverbDef();
