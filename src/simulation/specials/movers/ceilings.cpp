@@ -1,6 +1,6 @@
 #include "simulation/specials/movers/ceilings.h"
 
-#include "common/audio/sound/sound_sequences.h"
+#include "level/sound_sequences.h"
 #include "level/tag_iterators.h"
 #include "objects/serializer.h"
 #include "objects/thinker_iterator.h"
