@@ -45,6 +45,49 @@ class CycleGun : Weapon
 	}
 }
 
+// A weapon whose fire frame dresses its own layer and adds an overlay.
+class DressedGun : Weapon
+{
+	States
+	{
+	Ready:
+		PISG A 1 A_WeaponReady;
+		Loop;
+	Select:
+		PISG A 1 A_Raise;
+		Loop;
+	Deselect:
+		PISG A 1 A_Lower;
+		Loop;
+	Fire:
+		PISG A 1
+		{
+			A_OverlayScale(0, 2);
+			A_OverlayAlpha(0, 2.0);
+			A_OverlayPivotAlign(0, 3, 1);
+			A_OverlayVertexOffset(0, 4, 9, 9);
+			A_OverlayVertexOffset(0, 2, 3, 4);
+			A_OverlayRenderStyle(0, 19);
+			A_OverlayRotate(0, 90);
+			A_Overlay(7, "Extra");
+		}
+		PISG A 20;
+		Goto Ready;
+	Extra:
+		PISG B 50;
+		Stop;
+	}
+}
+
+// Holding it halves the weapon's sway.
+class SteadyHands : Inventory
+{
+	override Vector2 ModifyBob(Vector2 bob, double ticfrac)
+	{
+		return bob * 0.5;
+	}
+}
+
 class WeaponUser play
 {
 	static Actor Marine()
@@ -286,6 +329,124 @@ TEST_F(WeaponsTest, LayersStaySortedAndRefuseWrongStates)
 	player.DestroyPSprites();
 	player.mo = nullptr;
 	player.ReadyWeapon = nullptr;
+	builder.level.Thinkers.DestroyAllThinkers(false);
+	Level = savedLevel;
+	currentVMLevel = savedVMLevel;
+}
+
+TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
+{
+	CompileEngineSet({{"fennic.txt", WeaponScript}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::LevelBuilder builder;
+	builder.AddSector(0, 128);
+	builder.Box(0, 0, 256, 256, 0);
+	builder.Finish();
+	FLevelLocals* savedLevel = Level;
+	FLevelLocals* savedVMLevel = currentVMLevel;
+	Level = currentVMLevel = &builder.level;
+	PClass::bVMOperational = true;
+	player_t& player = players[0];
+	const bool savedInGame = playeringame[0];
+	playeringame[0] = true;
+	PrintCapture capture;
+	try
+	{
+		AActor* pawn = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&pawn));
+		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &player;
+		player.mo = pawn;
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("DressedGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		AActor* gun = pawn->FindInventory(FName("DressedGun"));
+		ASSERT_NE(gun, nullptr);
+		player.PendingWeapon = gun;
+		P_BringUpWeapon(&player);
+		Tics(pawn, 40);
+		ASSERT_EQ(player.ReadyWeapon, gun);
+
+		// Ready, the weapon sways by the player's bob: 16 units at the tic
+		// the cycle puts at 90 degrees swings it fully down, not sideways.
+		player.bob = 16;
+		*static_cast<double*>(pawn->ScriptVar(FName("prevBob"), nullptr)) = 16;
+		builder.level.maptime = 17;
+		float bobX = -1, bobY = -1;
+		P_BobWeapon(&player, &bobX, &bobY, 0);
+		EXPECT_NEAR(bobX, 0, 1e-4);
+		EXPECT_NEAR(bobY, 16, 1e-4);
+		// Half a tic earlier than a full swing to the side.
+		builder.level.maptime = 1;
+		P_BobWeapon(&player, &bobX, &bobY, 0);
+		EXPECT_NEAR(bobX, 16, 1e-4);
+		EXPECT_NEAR(bobY, 0, 1e-4);
+		TVector3<float> moved, turned;
+		P_BobWeapon3D(&player, &moved, &turned, 0);
+		EXPECT_NEAR(moved.X, 16, 1e-4);
+		EXPECT_EQ(turned, TVector3<float>(0, 0, 0));
+		// An item that replaces ModifyBob has its say.
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("SteadyHands").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		P_BobWeapon(&player, &bobX, &bobY, 0);
+		EXPECT_NEAR(bobX, 8, 1e-4);
+
+		// The fire frame dresses its own layer; wrong values are ignored.
+		player.cmd.ucmd.buttons = 1;
+		Tics(pawn, 2);
+		player.cmd.ucmd.buttons = 0;
+		DPSprite* weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+		EXPECT_EQ(weapon->scale, TVector2<double>(2, 2)) << "a height of 0 takes the width";
+		EXPECT_EQ(weapon->alpha, 1.0) << "alpha is held to 0..1";
+		EXPECT_EQ(weapon->HAlign, 0) << "alignment 3 is not stored";
+		EXPECT_EQ(weapon->VAlign, 1);
+		EXPECT_EQ(weapon->Coord2, TVector2<double>(3, 4));
+		EXPECT_EQ(weapon->Coord3, TVector2<double>(0, 0)) << "corner 4 does not exist";
+		EXPECT_EQ(weapon->LayerStyle, LegacyRenderStyles[STYLE_Normal]) << "style 19 is past the table";
+		EXPECT_EQ(weapon->rotation, 90.0);
+		EXPECT_FALSE(player.WeaponState & 0x4) << "a firing weapon does not sway";
+		P_BobWeapon(&player, &bobX, &bobY, 0);
+		EXPECT_EQ(std::make_pair(bobX, bobY), std::make_pair(0.f, 0.f));
+
+		// A rotation of 90 degrees turns a relative offset a quarter round.
+		double x = 10, y = 0;
+		HandleOverlayRelative(weapon, &x, &y);
+		EXPECT_NEAR(x, 0, 1e-9);
+		EXPECT_NEAR(y, 10, 1e-9);
+
+		// The new overlay runs the weapon's own frames.
+		DPSprite* extra = FindPSprite(&player, 7);
+		ASSERT_NE(extra, nullptr);
+		EXPECT_EQ(extra->GetCaller(), gun);
+		EXPECT_EQ(extra->CurState, FindState(gun->GetClass(), FName("Extra")));
+
+		// Clearing with the safety on keeps the weapon's own layers.
+		new DPSprite(&player, pawn, PSP_FLASH);
+		int removed = 0;
+		VMValue args[] = {VMValue(static_cast<DObject*>(pawn)), VMValue(static_cast<DObject*>(gun)),
+			VMValue(static_cast<void*>(nullptr)), VMValue(0), VMValue(0), VMValue(1)};
+		VMReturn count(&removed);
+		VMCall(Function("Actor", "A_ClearOverlays")->Variants[0].Implementation, args, 6, &count, 1);
+		EXPECT_EQ(removed, 1);
+		EXPECT_EQ(LayerNumbers(player), (std::vector<int>{PSP_WEAPON, PSP_FLASH}));
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+	player.DestroyPSprites();
+	player.mo = nullptr;
+	player.ReadyWeapon = nullptr;
+	player.PendingWeapon = nullptr;
+	player.cmd = ticcmd_t{};
+	player.WeaponState = 0;
+	player.bob = 0;
+	playeringame[0] = savedInGame;
 	builder.level.Thinkers.DestroyAllThinkers(false);
 	Level = savedLevel;
 	currentVMLevel = savedVMLevel;

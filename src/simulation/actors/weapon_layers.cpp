@@ -5,6 +5,8 @@
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
+#include "objects/virtual_index.h"
+#include "scripting/vm/vm.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/ai/monster_move.h"
@@ -504,6 +506,112 @@ void P_SetupPsprites(player_t* player, bool startWeaponUp)
 	player->DestroyPSprites();
 	player->PendingWeapon = startWeaponUp ? WP_NOCHANGE : static_cast<DObject*>(player->ReadyWeapon);
 	P_BringUpWeapon(player);
+}
+
+namespace
+{
+// The slot of an item's bob modifier, and the function class Inventory puts
+// there: an item only takes part when its class replaced that function.
+struct FBobModifier
+{
+	const char* name;
+	uint32_t slot = 0xFFFFFFFFu;
+	VMFunction* inherited = nullptr;
+	bool lookedUp = false;
+
+	VMFunction* Overridden(const AActor* item)
+	{
+		if (!lookedUp)
+		{
+			lookedUp = true;
+			PClass* inventory = PClass::FindClass("Inventory");
+			if (inventory != nullptr)
+			{
+				slot = GetVirtualIndex(inventory, name);
+				inherited = slot < inventory->Virtuals.Size() ? inventory->Virtuals[slot] : nullptr;
+			}
+		}
+		const PClass* cls = item->GetClass();
+		if (slot >= cls->Virtuals.Size())
+		{
+			return nullptr;
+		}
+		VMFunction* function = cls->Virtuals[slot];
+		return function != inherited ? function : nullptr;
+	}
+};
+
+// The items a bob modifier may come from: the pawn's inventory chain up to
+// the first item on its way out.
+template<class Visit>
+void ForEachLiveItem(AActor* pawn, Visit visit)
+{
+	for (AActor* item = pawn->Inv; item != nullptr && !(item->Flags & FlagDestroyed); item = item->Inv)
+	{
+		visit(item);
+	}
+}
+}
+
+void P_BobWeapon(player_t* player, float* x, float* y, double ticfrac)
+{
+	static FActorHook bobWeapon("BobWeapon", "PlayerPawn");
+	static FBobModifier modifyBob{"ModifyBob"};
+	*x = *y = 0;
+	AActor* pawn = player != nullptr ? player->mo : nullptr;
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	double offset[2] = {0, 0};
+	VMValue fraction(ticfrac);
+	VMReturn result(offset);
+	if (!bobWeapon.Call(pawn, &fraction, 1, &result, 1))
+	{
+		return;
+	}
+	ForEachLiveItem(pawn, [&](AActor* item) {
+		if (VMFunction* modify = modifyBob.Overridden(item))
+		{
+			VMValue args[] = {VMValue(static_cast<DObject*>(item)), VMValue(offset[0]), VMValue(offset[1]),
+				VMValue(ticfrac)};
+			VMReturn modified(offset);
+			VMCall(modify, args, 4, &modified, 1);
+		}
+	});
+	*x = float(offset[0]);
+	*y = float(offset[1]);
+}
+
+void P_BobWeapon3D(player_t* player, TVector3<float>* translation, TVector3<float>* rotation, double ticfrac)
+{
+	static FActorHook bobWeapon3D("BobWeapon3D", "PlayerPawn");
+	static FBobModifier modifyBob3D{"ModifyBob3D"};
+	*translation = *rotation = TVector3<float>(0, 0, 0);
+	AActor* pawn = player != nullptr ? player->mo : nullptr;
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	double moved[3] = {0, 0, 0};
+	double turned[3] = {0, 0, 0};
+	VMValue fraction(ticfrac);
+	VMReturn results[] = {VMReturn(moved), VMReturn(turned)};
+	if (!bobWeapon3D.Call(pawn, &fraction, 1, results, 2))
+	{
+		return;
+	}
+	ForEachLiveItem(pawn, [&](AActor* item) {
+		if (VMFunction* modify = modifyBob3D.Overridden(item))
+		{
+			VMValue args[] = {VMValue(static_cast<DObject*>(item)), VMValue(moved[0]), VMValue(moved[1]),
+				VMValue(moved[2]), VMValue(turned[0]), VMValue(turned[1]), VMValue(turned[2]), VMValue(ticfrac)};
+			VMReturn modified[] = {VMReturn(moved), VMReturn(turned)};
+			VMCall(modify, args, 8, modified, 2);
+		}
+	});
+	*translation = TVector3<float>(float(moved[0]), float(moved[1]), float(moved[2]));
+	*rotation = TVector3<float>(float(turned[0]), float(turned[1]), float(turned[2]));
 }
 
 void HandleOverlayRelative(DPSprite* psp, double* x, double* y)

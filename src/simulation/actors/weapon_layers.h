@@ -122,6 +122,13 @@ void P_BringUpWeapon(player_t* player);
 // Drops every layer and raises the weapon again: the ready one, or none
 // pending when startWeaponUp (the weapon shows fully raised).
 void P_SetupPsprites(player_t* player, bool startWeaponUp);
+// The weapon's sway for a frame that shows ticfrac of the current tic: the
+// pawn's script "BobWeapon", then each inventory item's "ModifyBob" that
+// replaces Inventory's own, in chain order. (0, 0) when the pawn's class has
+// no "BobWeapon".
+void P_BobWeapon(player_t* player, float* x, float* y, double ticfrac);
+// The same for weapons drawn as models: a translation and a rotation.
+void P_BobWeapon3D(player_t* player, TVector3<float>* translation, TVector3<float>* rotation, double ticfrac);
 // Turns (x, y) by the layer's rotation.
 void HandleOverlayRelative(DPSprite* psp, double* x, double* y);
 void A_OverlayOffset(AActor* self, int layer, double wx, double wy, int flags);

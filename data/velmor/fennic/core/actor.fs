@@ -288,6 +288,25 @@ class Actor : Thinker native
 	native action void A_OverlayOffset(int layer = PSP_WEAPON, double wx = 0, double wy = 32, int flags = 0);
 	native action void A_WeaponOffset(double wx = 0, double wy = 32, int flags = 0);
 	native action int OverlayID();
+	// The look of a player's weapon sprite layers, from their own frames;
+	// layer 0 is the calling one.
+	native action void A_OverlayVertexOffset(int layer, int index, double x, double y, int flags = 0);
+	native action void A_OverlayScale(int layer, double wx = 1, double wy = 0, int flags = 0);
+	native action void A_OverlayRotate(int layer, double degrees = 0, int flags = 0);
+	native action void A_OverlayPivot(int layer, double wx = 0.5, double wy = 0.5, int flags = 0);
+	native action void A_OverlayPivotAlign(int layer, int halign, int valign);
+	native action void A_OverlayFlags(int layer, int flags, bool set);
+	native action void A_OverlayTranslation(int layer, name trname);
+	native action void A_OverlayAlpha(int layer, double alph);
+	native action void A_OverlayRenderStyle(int layer, int style);
+	native action double OverlayX(int layer);
+	native action double OverlayY(int layer);
+	native action double OverlayAlpha(int layer);
+	// A new layer running the invoker's state of that label; false when the
+	// layer exists and must not be replaced, or without a player.
+	native action bool A_Overlay(int layer, statelabel start = null, bool nooverride = false);
+	// Removes layers by number (all free overlays by default); the count.
+	native action int A_ClearOverlays(int sstart = 0, int sstop = 0, bool safety = true);
 	// The pitch of a player's hitscan shot, aimed a little to either side
 	// when autoaim allows.
 	native double BulletSlope(int aimflags = 0);

@@ -59,6 +59,19 @@ class Inventory : Actor
 	// an earlier one has had its say.
 	virtual void AlterWeaponSprite(VisStyle vis, in out int changed) {}
 
+	// An item that changes how the weapon sways (a power that steadies the
+	// hands, say) returns the changed offset; the engine asks only items
+	// whose class replaces these.
+	virtual Vector2 ModifyBob(Vector2 bob, double ticfrac)
+	{
+		return bob;
+	}
+
+	virtual Vector3, Vector3 ModifyBob3D(Vector3 translation, Vector3 rotation, double ticfrac)
+	{
+		return translation, rotation;
+	}
+
 	// Moves the item out of the world into the other's inventory.
 	virtual void AttachToOwner(Actor other)
 	{

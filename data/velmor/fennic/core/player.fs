@@ -73,6 +73,9 @@ class PlayerPawn : Actor
 	native void CheckUse();
 	native clearscope Color GetPainFlashForType(Name type);
 	native bool SetupCrouchSprite(int c);
+	// Zoom, reload and the four user buttons jump the ready weapon to its
+	// state of that name when the weapon allows it.
+	native void CheckWeaponButtons();
 
 	// The engine calls these by name; a class that does not change them
 	// gets the plain behaviour of a player.
@@ -250,7 +253,30 @@ class PlayerPawn : Actor
 		CheckUse();
 		CheckWeaponChange();
 		CheckWeaponFire();
+		CheckWeaponButtons();
 		TickPSprites();
+	}
+
+	// The weapon's sway while the player walks and the weapon is ready: it
+	// swings from side to side and dips twice in a cycle of 64 tics, as far
+	// as the view bobs. The frame between two tics shows the point between.
+	virtual Vector2 BobWeapon(double ticfrac)
+	{
+		let player = self.player;
+		if (player == null || player.ReadyWeapon == null || !(player.WeaponState & WF_WEAPONBOBBING))
+		{
+			return (0, 0);
+		}
+		double bob = prevBob + (player.bob - prevBob) * ticfrac;
+		double angle = 5.625 * (Level.maptime - 1 + ticfrac);
+		return (bob * cos(angle), bob * abs(sin(angle)));
+	}
+
+	// A weapon drawn as a model sways the same way, moved and not turned.
+	virtual Vector3, Vector3 BobWeapon3D(double ticfrac)
+	{
+		Vector2 sway = BobWeapon(ticfrac);
+		return (sway.x, 0, sway.y), (0, 0, 0);
 	}
 
 	// The pending weapon becomes the one in the hands and starts rising

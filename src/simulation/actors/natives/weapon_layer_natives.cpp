@@ -1,9 +1,14 @@
 // The script natives of the weapon sprite layers: the player record's layer
 // access, the layer object and the overlay offsets of actions.
 
+#include <algorithm>
+
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
+#include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/weapon_layers.h"
+#include "textures/textures.h"
+#include "world/label_lists.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/states.h"
@@ -133,4 +138,304 @@ VELMOR_NATIVE(AActor, BulletSlope)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	return NativeReturnFloat(ret, returnCount, P_BulletSlope(self, nullptr, LayerIntArg(param, paramCount, 1, 0)));
+}
+
+namespace
+{
+// Add and interpolate flags ask the renderers to move the change over the
+// frames of the tic.
+void InterpolateOnRequest(DPSprite* psp, int flags)
+{
+	if (flags & (WOF_ADD | WOF_INTERPOLATE))
+	{
+		psp->InterpolateTic = true;
+	}
+}
+
+// Sets or adds one component, as the keep and add flags of the overlay
+// natives say.
+void SetOrAdd(double& value, double amount, int flags, int keepFlag)
+{
+	if (!(flags & keepFlag))
+	{
+		value = (flags & WOF_ADD) ? value + amount : amount;
+	}
+}
+
+// The layer of an overlay action: self, the calling state and the layer
+// number at argument 3.
+DPSprite* ActionLayer(VMValue* param, int paramCount)
+{
+	const FActionContext context = ActionContext(param, paramCount);
+	return OverlayOfAction(context.self, context.stateinfo, LayerIntArg(param, paramCount, 3, 0));
+}
+}
+
+VELMOR_NATIVE(AActor, A_OverlayVertexOffset)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	const int index = LayerIntArg(param, paramCount, 4, 0);
+	const int flags = LayerIntArg(param, paramCount, 7, 0);
+	if (psp == nullptr || index < 0 || index > 3 || ((flags & WOF_KEEPX) && (flags & WOF_KEEPY)))
+	{
+		return 0;
+	}
+	TVector2<double>* corners[] = {&psp->Coord0, &psp->Coord1, &psp->Coord2, &psp->Coord3};
+	SetOrAdd(corners[index]->X, LayerFloatArg(param, paramCount, 5, 0), flags, WOF_KEEPX);
+	SetOrAdd(corners[index]->Y, LayerFloatArg(param, paramCount, 6, 0), flags, WOF_KEEPY);
+	InterpolateOnRequest(psp, flags);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayScale)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	const int flags = LayerIntArg(param, paramCount, 6, 0);
+	if (psp == nullptr || ((flags & WOF_KEEPX) && (flags & WOF_KEEPY)))
+	{
+		return 0;
+	}
+	const double wx = LayerFloatArg(param, paramCount, 4, 1);
+	double wy = LayerFloatArg(param, paramCount, 5, 0);
+	// A height of 0 means the width again, unless the caller asked for a
+	// real 0 with the zero-y flag.
+	if (wy == 0 && !(flags & WOF_ZEROY))
+	{
+		wy = wx;
+	}
+	SetOrAdd(psp->scale.X, wx, flags, WOF_KEEPX);
+	SetOrAdd(psp->scale.Y, wy, flags, WOF_KEEPY);
+	InterpolateOnRequest(psp, flags);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayRotate)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	if (psp == nullptr)
+	{
+		return 0;
+	}
+	const double degrees = LayerFloatArg(param, paramCount, 4, 0);
+	const int flags = LayerIntArg(param, paramCount, 5, 0);
+	psp->rotation = (flags & WOF_ADD) ? psp->rotation + degrees : degrees;
+	InterpolateOnRequest(psp, flags);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayPivot)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	const int flags = LayerIntArg(param, paramCount, 6, 0);
+	if (psp == nullptr || ((flags & WOF_KEEPX) && (flags & WOF_KEEPY)))
+	{
+		return 0;
+	}
+	double wx = LayerFloatArg(param, paramCount, 4, 0.5);
+	double wy = LayerFloatArg(param, paramCount, 5, 0.5);
+	if (flags & WOF_RELATIVE)
+	{
+		HandleOverlayRelative(psp, &wx, &wy);
+	}
+	SetOrAdd(psp->pivot.X, wx, flags, WOF_KEEPX);
+	SetOrAdd(psp->pivot.Y, wy, flags, WOF_KEEPY);
+	InterpolateOnRequest(psp, flags);
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayFlags)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	if (psp == nullptr)
+	{
+		return 0;
+	}
+	const int flags = LayerIntArg(param, paramCount, 4, 0);
+	if (LayerIntArg(param, paramCount, 5, 0) != 0)
+	{
+		psp->Flags |= flags;
+	}
+	else
+	{
+		psp->Flags &= ~flags;
+		// Without interpolation the next drawn frame starts from where the
+		// layer is now.
+		if (flags & PSPF_INTERPOLATE)
+		{
+			psp->ResetInterpolation();
+		}
+	}
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayPivotAlign)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	if (psp == nullptr)
+	{
+		return 0;
+	}
+	const int halign = LayerIntArg(param, paramCount, 4, 0);
+	const int valign = LayerIntArg(param, paramCount, 5, 0);
+	if (halign >= 0 && halign <= 2)
+	{
+		psp->HAlign = halign;
+	}
+	if (valign >= 0 && valign <= 2)
+	{
+		psp->VAlign = valign;
+	}
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_OverlayTranslation)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	if (psp == nullptr)
+	{
+		return 0;
+	}
+	const FName name = paramCount > 4 ? FName(ENamedName(param[4].i)) : NAME_None;
+	if (name == NAME_None)
+	{
+		psp->Translation = FTranslationID();
+		return 0;
+	}
+	const int translation = R_FindCustomTranslation(name);
+	if (translation > 0)
+	{
+		psp->Translation = FTranslationID::fromInt(translation);
+	}
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, OverlayX)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	return NativeReturnFloat(ret, returnCount, psp != nullptr ? psp->x : 0.);
+}
+
+VELMOR_NATIVE(AActor, OverlayY)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	return NativeReturnFloat(ret, returnCount, psp != nullptr ? psp->y : 0.);
+}
+
+VELMOR_NATIVE(AActor, A_OverlayAlpha)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	if (psp != nullptr)
+	{
+		psp->alpha = std::clamp(LayerFloatArg(param, paramCount, 4, 1), 0., 1.);
+	}
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, OverlayAlpha)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	return NativeReturnFloat(ret, returnCount, psp != nullptr ? psp->alpha : 0.);
+}
+
+VELMOR_NATIVE(AActor, A_OverlayRenderStyle)
+{
+	DPSprite* psp = ActionLayer(param, paramCount);
+	const int style = LayerIntArg(param, paramCount, 4, 0);
+	// The legacy table ends before its count; anything past it is ignored.
+	if (psp != nullptr && style >= 0 && style < STYLE_Count)
+	{
+		psp->LayerStyle = LegacyRenderStyles[style];
+	}
+	return 0;
+}
+
+VELMOR_NATIVE(AActor, A_Overlay)
+{
+	const FActionContext context = ActionContext(param, paramCount);
+	const int layer = LayerIntArg(param, paramCount, 3, 0);
+	const int label = LayerIntArg(param, paramCount, 4, 0);
+	const bool dontOverride = LayerIntArg(param, paramCount, 5, 0) != 0;
+	player_t* player = context.self->player;
+	if (player == nullptr || (dontOverride && FindPSprite(player, layer) != nullptr))
+	{
+		return NativeReturnInt(ret, returnCount, 0);
+	}
+	FState* state = ActionStateArgument(context, label);
+	auto* psp = new DPSprite(player, context.invoker, layer);
+	psp->SetState(state);
+	return NativeReturnInt(ret, returnCount, 1);
+}
+
+VELMOR_NATIVE(AActor, A_ClearOverlays)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	const int start = LayerIntArg(param, paramCount, 3, 0);
+	const int stop = LayerIntArg(param, paramCount, 4, 0);
+	const bool safety = LayerIntArg(param, paramCount, 5, 1) != 0;
+	player_t* player = self->player;
+	if (player == nullptr)
+	{
+		return NativeReturnInt(ret, returnCount, 0);
+	}
+	const bool bounded = start != 0 || stop != 0;
+	const int last = bounded ? stop : safety ? PSP_TARGETCENTER - 1 : PSP_TARGETRIGHT;
+	int removed = 0;
+	for (auto* psp = static_cast<DPSprite*>(player->psprites); psp != nullptr;)
+	{
+		// The next layer is read first: clearing the state destroys this one.
+		DPSprite* next = psp->GetNext();
+		const int id = psp->ID;
+		if (safety && id >= PSP_TARGETCENTER)
+		{
+			break;
+		}
+		const bool kept = id == 0 || (bounded && id < start) || id > last ||
+			(safety && (id == PSP_WEAPON || id == PSP_FLASH || id == PSP_STRIFEHANDS));
+		if (!kept)
+		{
+			psp->SetState(nullptr);
+			removed++;
+		}
+		psp = next;
+	}
+	return NativeReturnInt(ret, returnCount, removed);
+}
+
+VELMOR_NATIVE(APlayerPawn, CheckWeaponButtons)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	player_t* player = self->player;
+	AActor* weapon = player != nullptr ? player->ReadyWeapon : nullptr;
+	if (weapon == nullptr)
+	{
+		return 0;
+	}
+	struct ButtonRow
+	{
+		int weaponStateBit;
+		uint32_t button;
+		const char* label;
+	};
+	static const ButtonRow rows[] = {
+		{0x40, 0x80, "Zoom"},
+		{0x20, 0x40, "Reload"},
+		{0x100, 0x200000, "User1"},
+		{0x200, 0x400000, "User2"},
+		{0x400, 0x800000, "User3"},
+		{0x800, 0x1000000, "User4"},
+	};
+	for (const ButtonRow& row : rows)
+	{
+		if ((player->WeaponState & row.weaponStateBit) == 0 || (player->cmd.ucmd.buttons & row.button) == 0)
+		{
+			continue;
+		}
+		FState* state = FindStateByString(weapon->GetClass(), row.label, false);
+		if (state != nullptr)
+		{
+			P_SetPsprite(player, PSP_WEAPON, state);
+			return 0;
+		}
+	}
+	return 0;
 }
