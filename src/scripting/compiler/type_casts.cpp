@@ -64,6 +64,26 @@ FxExpression* ReplaceBy(FxExpression* cast, FxExpression* replacement)
 	return replacement;
 }
 
+// The operand takes the cast's type in place of a conversion. A value that
+// is read from memory narrower than the cast's type keeps its own width for
+// the read: retyping the field itself would read its neighbour as well (a
+// 16-bit field as 32 bits, a single-precision field as a double). Its
+// register already holds the widened value.
+template<class Cast>
+FxExpression* RetypeOperand(Cast* cast)
+{
+	FxExpression* operand = cast->basex;
+	if (operand->isConstant() || operand->ValueType->Size == cast->ValueType->Size)
+	{
+		operand->ValueType = cast->ValueType;
+		return ReplaceByOperand(cast);
+	}
+	cast->basex = nullptr;
+	FxExpression* widened = new FxWidened(operand, cast->ValueType);
+	delete cast;
+	return widened;
+}
+
 
 FxConstant* TypedInt(PType* type, int value, const FScriptPosition& pos)
 {
@@ -285,8 +305,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 	}
 	if ((from == BuiltinTranslationID && ctx.Version < MakeVersion(4, 12)) || basex->IsNumeric() || Explicit)
 	{
-		basex->ValueType = ValueType;
-		return ReplaceByOperand(this);
+		return RetypeOperand(this);
 	}
 	ReportNotNumeric(basex, ScriptPosition);
 	return ReplaceBy(this, new FxConstant(0, ScriptPosition));
@@ -330,8 +349,7 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 	}
 	if (basex->IsFloat() && basex->ValueType->RegCount == 1)
 	{
-		basex->ValueType = ValueType;
-		return ReplaceByOperand(this);
+		return RetypeOperand(this);
 	}
 	if (basex->ValueType->RegType != REGT_INT)
 	{
@@ -531,8 +549,7 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 	}
 	if (basex->ValueType == BuiltinColor || IsPlainIntType(basex->ValueType))
 	{
-		basex->ValueType = ValueType;
-		return ReplaceByOperand(this);
+		return RetypeOperand(this);
 	}
 	if (basex->ValueType == BuiltinString)
 	{
@@ -586,8 +603,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 	}
 	if (basex->ValueType == BuiltinSound || IsPlainIntType(basex->ValueType))
 	{
-		basex->ValueType = ValueType;
-		return ReplaceByOperand(this);
+		return RetypeOperand(this);
 	}
 	if (basex->ValueType == BuiltinString)
 	{
@@ -643,8 +659,7 @@ FxExpression* FxTranslationCast::Resolve(FCompileContext& ctx)
 	if (IsPlainIntType(from) &&
 		((basex->isConstant() && ConstantOf(basex).Int == 0) || ctx.Version < MakeVersion(4, 12)))
 	{
-		basex->ValueType = ValueType;
-		return ReplaceByOperand(this);
+		return RetypeOperand(this);
 	}
 	if (from == BuiltinString || from == BuiltinName)
 	{
@@ -726,4 +741,29 @@ FxExpression* FxFontCast::Resolve(FCompileContext& ctx)
 	}
 	ScriptPosition.Message(SevError, "Cannot convert to font");
 	return Fail();
+}
+
+//==========================================================================
+// Widened
+//==========================================================================
+
+FxWidened::FxWidened(FxExpression* operand, PType* type) : FxExpression(EFX_Expression, operand->ScriptPosition), Operand(operand)
+{
+	ValueType = type;
+	isresolved = true;
+}
+
+FxWidened::~FxWidened()
+{
+	delete Operand;
+}
+
+FxExpression* FxWidened::Resolve(FCompileContext&)
+{
+	return this;
+}
+
+ExpEmit FxWidened::Emit(VMFunctionBuilder* build)
+{
+	return Operand->Emit(build);
 }

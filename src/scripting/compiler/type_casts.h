@@ -51,6 +51,21 @@ public:
 	bool Explicit;
 };
 
+// A value read at its own width and used as a wider type of the same
+// register kind (a 16-bit field as an int, a single-precision field as a
+// double): the register already holds the widened value.
+class FxWidened : public FxExpression
+{
+public:
+	FxWidened(FxExpression* operand, PType* type);
+	~FxWidened() override;
+
+	FxExpression* Resolve(FCompileContext& ctx) override;
+	ExpEmit Emit(VMFunctionBuilder* build) override;
+
+	FxExpression* Operand;
+};
+
 // Any numeric value to Float64; constants fold.
 class FxFloatCast : public FxExpression
 {

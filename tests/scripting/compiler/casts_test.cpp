@@ -362,3 +362,27 @@ TEST_F(Casts, TheGameHookMayTakeOver)
 }
 
 }
+
+// A narrow field read as a wider number is read at its own width: the
+// bytes after it belong to its neighbours.
+TEST_F(Casts, NarrowFieldsWidenWithoutReadingTheirNeighbours)
+{
+	static struct
+	{
+		int16_t narrow;
+		int16_t neighbour;
+		float single;
+		float nextSingle;
+	} storage;
+	storage = {-7, 5, 1.5f, 1e30f};
+	PFunction* intSymbol = Declare("WidenShort", {BuiltinInt32}, {}, {});
+	VMScriptFunction* widenShort =
+		Queue(intSymbol, Block({Return(new FxIntCast(Field(BuiltinInt16, &storage.narrow), false))}));
+	PFunction* floatSymbol = Declare("WidenSingle", {BuiltinFloat64}, {}, {});
+	VMScriptFunction* widenSingle =
+		Queue(floatSymbol, Block({Return(new FxFloatCast(Field(BuiltinFloat32, &storage.single)))}));
+	printed = Build();
+	ASSERT_EQ(Errors(), 0) << printed;
+	EXPECT_EQ(CallInt(widenShort, {}), -7);
+	EXPECT_EQ(CallFloat(widenSingle, {}), 1.5);
+}
