@@ -103,3 +103,13 @@ VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, cmd, cmd)
 // The command's buttons word is also a field of its own.
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, cmd.ucmd.buttons, buttons)
 VELMOR_NATIVE_FIELD_AS(player_t, _PlayerInfo, userinfo, userinfo)
+
+// The fields of a tic command, as the pawn's script reads them to move and
+// act.
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, buttons, buttons)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, pitch, pitch)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, yaw, yaw)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, roll, roll)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, forwardmove, forwardmove)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, sidemove, sidemove)
+VELMOR_NATIVE_FIELD_AS(usercmd_t, _UserCmd, upmove, upmove)

@@ -221,6 +221,9 @@ class Actor : Thinker native
 	native clearscope State FindStateByString(string st, bool exact = false) const;
 	native static class<Actor> GetSpawnableType(int spawnnum);
 	native static bool InStateSequence(State newstate, State basestate);
+	// Enters the state, its action included unless nofunction; false when
+	// the actor did not survive it.
+	native bool SetState(State st, bool nofunction = false);
 
 	// Position checks, placement and contact rules of the movement code.
 	native bool CheckPosition(Vector2 pos, bool actorsonly = false, FCheckPosition tm = null);
@@ -442,8 +445,44 @@ class Actor : Thinker native
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY;
 		// No camera height of its own: the view sits at half the height.
 		CameraHeight -2147483648;
+		// What every thing is unless its class says otherwise: the sizes,
+		// weights and speeds of the original game's things, full opacity,
+		// ordinary gravity and friction, and steps and drops of 24 units.
+		Scale 1;
+		Health 1000;
+		ReactionTime 8;
+		Radius 20;
+		Height 16;
+		Mass 100;
+		RenderStyle "Normal";
+		Alpha 1;
+		MinMissileChance 200;
+		MeleeRange 44;
+		MaxDropoffHeight 24;
+		MaxStepHeight 24;
+		BounceFactor 0.7;
+		WallBounceFactor 0.75;
+		BounceCount -1;
+		FloatSpeed 4;
+		FloatBobPhase -1;
+		Gravity 1;
+		Friction 1;
+		DamageFactor 1;
+		PushFactor 0.25;
+		DesignatedTeam 255;
+		PainType "Normal";
+		DeathType "Normal";
 		TeleFogSourceType "TeleportFog";
 		TeleFogDestType "TeleportFog";
+		DefThreshold 100;
+		BloodType "Blood", "BloodSplatter", "AxeBlood";
+		ExplosionDamage 128;
+		ExplosionRadius -1;
+		FastSpeed -1;
+		RadiusDamageFactor 1;
+		SelfDamageFactor 1;
+		WoundHealth 6;
+		CameraFOV 90;
 	}
 
 	States

@@ -254,6 +254,7 @@ struct PlayerInfo native play
 	native double viewz;
 	native double deltaviewheight;
 	native double bob;
+	native readonly @UserCmd cmd;
 	native Vector2 Vel;
 	native uint8 turnticks;
 	native bool attackdown;
@@ -740,6 +741,28 @@ enum PSPLayers
 	PSP_TARGETRIGHT,
 };
 
+// Where a player is in its life.
+enum EPlayerState
+{
+	PST_LIVE,
+	PST_DEAD,
+	PST_REBORN,
+	PST_ENTER,
+	PST_GONE,
+};
+
+// Bits of PlayerInfo.cheats that the pawn's think reads.
+enum ECheatFlags
+{
+	CF_NOCLIP = 0x1,
+	CF_GODMODE = 0x2,
+	CF_NOVELOCITY = 0x4,
+	CF_FROZEN = 0x40,
+	CF_TOTALLYFROZEN = 0x1000,
+	CF_PREDICTING = 0x2000,
+	CF_NOCLIP2 = 0x40000000,
+};
+
 // Bits of PlayerInfo.WeaponState: what the weapon in hand lets the player do.
 enum EWeaponState
 {
@@ -752,6 +775,19 @@ enum EWeaponState
 	WF_WEAPONZOOMOK = 1 << 6,
 	WF_REFIRESWITCHOK = 1 << 7,
 };
+
+// What the player asked for in one tic: buttons held, turning and looking
+// in 1/65536 of a turn, and moving in 1/256 units.
+struct UserCmd native play
+{
+	native uint buttons;
+	native int16 pitch;
+	native int16 yaw;
+	native int16 roll;
+	native int16 forwardmove;
+	native int16 sidemove;
+	native int16 upmove;
+}
 
 // Bits of the command's buttons.
 enum EButtons

@@ -79,10 +79,38 @@ class PlayerPawn : Actor
 
 	// The engine calls these by name; a class that does not change them
 	// gets the plain behaviour of a player.
-	virtual void PlayIdle() {}
-	virtual void PlayRunning() {}
-	virtual void PlayAttacking() {}
-	virtual void PlayAttacking2() {}
+	// The body's animations: standing, walking, and the two attack frames.
+	virtual void PlayIdle()
+	{
+		if (InStateSequence(CurState, SeeState))
+		{
+			SetState(SpawnState);
+		}
+	}
+
+	virtual void PlayRunning()
+	{
+		if (InStateSequence(CurState, SpawnState) && SeeState != null)
+		{
+			SetState(SeeState);
+		}
+	}
+
+	virtual void PlayAttacking()
+	{
+		if (MissileState != null)
+		{
+			SetState(MissileState);
+		}
+	}
+
+	virtual void PlayAttacking2()
+	{
+		if (MeleeState != null)
+		{
+			SetState(MeleeState);
+		}
+	}
 	virtual void PlayDiveOrSurfaceSounds(int oldlevel) {}
 	virtual void MorphPlayerThink() {}
 	virtual void OnRespawn() {}
@@ -249,12 +277,162 @@ class PlayerPawn : Actor
 			player.inventorytics--;
 		}
 		CheckMusicChange();
+		if (player.playerstate == PST_DEAD)
+		{
+			DeathThink();
+			return;
+		}
+		if (!(player.cheats & (CF_FROZEN | CF_TOTALLYFROZEN)))
+		{
+			MovePlayer();
+		}
+		CalcHeight();
 		CheckEnvironment();
 		CheckUse();
 		CheckWeaponChange();
 		CheckWeaponFire();
 		CheckWeaponButtons();
 		TickPSprites();
+	}
+
+	// The command's turning and walking. On the ground the player pushes
+	// itself along; in the air only the level's air control steers.
+	virtual void MovePlayer()
+	{
+		let player = self.player;
+		Angle += player.cmd.yaw * (360. / 65536);
+		player.onground = pos.z <= floorz || bOnMobj || (player.cheats & CF_NOCLIP2);
+
+		int forwardmove = player.cmd.forwardmove;
+		int sidemove = player.cmd.sidemove;
+		if (forwardmove == 0 && sidemove == 0)
+		{
+			return;
+		}
+		double friction, movefactor;
+		[friction, movefactor] = GetFriction();
+		if (!player.onground && !bNoGravity && waterlevel == 0)
+		{
+			movefactor *= Level.aircontrol;
+		}
+		// The command counts in 1/256 of the original units.
+		double scale = Speed * movefactor / 256;
+		if (forwardmove != 0)
+		{
+			Vel.XY += (cos(Angle), sin(Angle)) * (forwardmove * scale);
+		}
+		if (sidemove != 0)
+		{
+			Vel.XY += (cos(Angle - 90), sin(Angle - 90)) * (sidemove * scale);
+		}
+		if (!(player.cheats & CF_PREDICTING))
+		{
+			PlayRunning();
+		}
+	}
+
+	// The eyes: how far the view bobs with the player's speed, and where it
+	// sits above the feet, easing back after a landing squatted it.
+	virtual void CalcHeight()
+	{
+		let player = self.player;
+		// A quarter of the squared speed, at most 16 units.
+		player.bob = min((Vel.X * Vel.X + Vel.Y * Vel.Y) * 0.25 * ViewBob, 16);
+		double defaultViewHeight = ViewHeight + player.crouchviewdelta;
+		if (!player.onground || (player.cheats & CF_NOCLIP2))
+		{
+			player.viewz = min(pos.z + player.viewheight, ceilingz - 4);
+			return;
+		}
+		double bob = 0;
+		if (ViewBobSpeed > 0)
+		{
+			bob = player.bob * 0.5 * sin(Level.maptime * 360. / ViewBobSpeed);
+		}
+		if (player.playerstate == PST_LIVE)
+		{
+			player.viewheight += player.deltaviewheight;
+			if (player.viewheight > defaultViewHeight)
+			{
+				player.viewheight = defaultViewHeight;
+				player.deltaviewheight = 0;
+			}
+			else if (player.viewheight < defaultViewHeight / 2)
+			{
+				player.viewheight = defaultViewHeight / 2;
+				if (player.deltaviewheight <= 0)
+				{
+					player.deltaviewheight = 1 / 65536.;
+				}
+			}
+			if (player.deltaviewheight != 0)
+			{
+				player.deltaviewheight += 0.25;
+				if (player.deltaviewheight == 0)
+				{
+					player.deltaviewheight = 1 / 65536.;
+				}
+			}
+		}
+		player.viewz = pos.z + player.viewheight + bob;
+		if (player.viewz > ceilingz - 4)
+		{
+			player.viewz = ceilingz - 4;
+		}
+		if (player.viewz < floorz + 4)
+		{
+			player.viewz = floorz + 4;
+		}
+	}
+
+	// A dead player's view sinks to the floor and turns to face the killer;
+	// a new press of use or fire asks for a new life once the delay is over.
+	virtual void DeathThink()
+	{
+		let player = self.player;
+		TickPSprites();
+		player.onground = pos.z <= floorz;
+		if (player.viewheight > 6)
+		{
+			player.viewheight -= 1;
+		}
+		if (player.viewheight < 6)
+		{
+			player.viewheight = 6;
+		}
+		player.deltaviewheight = 0;
+		CalcHeight();
+
+		let killer = player.attacker;
+		if (killer != null && killer != self)
+		{
+			// The turn toward the killer, the short way round.
+			double delta = VectorAngle(killer.pos.x - pos.x, killer.pos.y - pos.y) - Angle;
+			delta -= 360 * floor((delta + 180) / 360);
+			if (abs(delta) < 5)
+			{
+				Angle += delta;
+				if (player.damagecount > 0)
+				{
+					player.damagecount--;
+				}
+			}
+			else
+			{
+				Angle += delta > 0 ? 5 : -5;
+			}
+		}
+		else if (player.damagecount > 0)
+		{
+			player.damagecount--;
+		}
+
+		int pressed = player.cmd.buttons & ~player.oldbuttons;
+		if ((pressed & (BT_USE | BT_ATTACK)) && Level.time >= player.respawn_time)
+		{
+			player.playerstate = PST_REBORN;
+		}
+		player.oldbuttons = player.cmd.buttons;
 	}
 
 	// The weapon's sway while the player walks and the weapon is ready: it
@@ -825,6 +1003,13 @@ class PlayerPawn : Actor
 	{
 		// Whole breaths: the level's air supply is counted in them.
 		Player.AirCapacity 1;
+		Player.ViewHeight 41;
+		Player.ViewBob 1;
+		Player.ViewBobSpeed 20;
+		Player.UseRange 64;
+		Player.AttackZOffset 8;
+		Player.JumpZ 8;
+		Player.GruntSpeed 12;
 	}
 }
 

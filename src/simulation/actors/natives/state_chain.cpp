@@ -186,3 +186,12 @@ VELMOR_NATIVE_DIRECT(ACustomInventory, CallStateChain, CallStateChainDirect)
 	auto* state = paramCount > 2 ? static_cast<FState*>(param[2].a) : nullptr;
 	return NativeReturnInt(ret, returnCount, CallStateChain(self, actor, state));
 }
+
+// Enters a state from a script: false when the actor did not survive it.
+VELMOR_NATIVE(AActor, SetState)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	auto* state = paramCount > 1 ? static_cast<FState*>(param[1].a) : nullptr;
+	const bool noFunction = paramCount > 2 && param[2].i != 0;
+	return NativeReturnInt(ret, returnCount, self->SetState(state, noFunction));
+}

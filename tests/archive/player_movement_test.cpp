@@ -1,0 +1,191 @@
+// The engine archive's marine under tic commands: it walks, turns and runs
+// its walking frames, its eyes sit at the view height and bob with its
+// speed, and a dead marine's view sinks until a press asks for a new life.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/vm.h"
+#include "support/level_builder.h"
+#include "support/print_capture.h"
+#include "support/script_set_fixture.h"
+#include "utility/engine_errors.h"
+#include "world/actor.h"
+#include "world/player.h"
+#include "world/state_labels.h"
+#include "world/states.h"
+#include "world/world_state.h"
+
+namespace
+{
+
+const char* const SpawnScript = R"(version "4.14"
+class MarineMaker play
+{
+	static Actor Marine()
+	{
+		return Actor.Spawn("DoomPlayer", (0, 0, 0));
+	}
+}
+)";
+
+class PlayerMovementTest : public testsupport::EngineScriptSetTest
+{
+protected:
+	void SetUp() override
+	{
+		EngineScriptSetTest::SetUp();
+		CompileEngineSet({{"fennic.txt", SpawnScript}});
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		builder.AddSector(0, 128);
+		builder.Box(-1024, -1024, 1024, 1024, 0);
+		builder.Finish();
+		savedLevel = Level;
+		savedVMLevel = currentVMLevel;
+		Level = currentVMLevel = &builder.level;
+		PClass::bVMOperational = true;
+		savedInGame = playeringame[0];
+		playeringame[0] = true;
+		VMReturn ret(reinterpret_cast<void**>(&pawn));
+		auto* make = dynamic_cast<PFunction*>(PClass::FindClass("MarineMaker")->FindSymbol(FName("Marine"), true));
+		ASSERT_NE(make, nullptr);
+		VMCall(make->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &player();
+		player().mo = pawn;
+		player().playerstate = PST_LIVE;
+		player().viewheight = 41;
+	}
+
+	void TearDown() override
+	{
+		if (pawn != nullptr)
+		{
+			player().DestroyPSprites();
+			player().mo = nullptr;
+			player().camera = nullptr;
+			player().ReadyWeapon = nullptr;
+			player().PendingWeapon = nullptr;
+			player().WeaponState = 0;
+			player().bob = 0;
+			player().cmd = ticcmd_t{};
+			player().playerstate = PST_LIVE;
+			player().attacker = nullptr;
+			playeringame[0] = savedInGame;
+			builder.level.Thinkers.DestroyAllThinkers(false);
+			Level = savedLevel;
+			currentVMLevel = savedVMLevel;
+		}
+		EngineScriptSetTest::TearDown();
+	}
+
+	static player_t& player() { return players[0]; }
+
+	// Game tics as the ticker runs them: the player's think, then every
+	// thinker with the pawn's movement.
+	void Tics(int count)
+	{
+		for (int i = 0; i < count; i++)
+		{
+			P_PlayerThink(&player());
+			builder.level.Thinkers.RunThinkers(&builder.level);
+			builder.level.maptime++;
+			builder.level.time++;
+		}
+	}
+
+	testsupport::LevelBuilder builder;
+	AActor* pawn = nullptr;
+	FLevelLocals* savedLevel = nullptr;
+	FLevelLocals* savedVMLevel = nullptr;
+	bool savedInGame = false;
+};
+
+} // namespace
+
+TEST_F(PlayerMovementTest, TheMarineWalksTurnsAndLooksFromItsEyes)
+{
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	PrintCapture capture;
+	try
+	{
+		// Standing still the eyes are at the view height, without bob.
+		Tics(2);
+		EXPECT_EQ(player().viewz, 41.0);
+		EXPECT_EQ(player().bob, 0.0);
+		EXPECT_EQ(pawn->curstate, FindState(pawn->GetClass(), FName("Spawn")));
+
+		// A second of running forward: the marine moves east, near the
+		// running speed of the original game, and shows its walking frames.
+		player().cmd.ucmd.forwardmove = 12800;
+		Tics(35);
+		EXPECT_GT(pawn->pos.X, 300.0);
+		EXPECT_LT(pawn->pos.X, 600.0);
+		EXPECT_NEAR(pawn->pos.Y, 0.0, 1e-6);
+		// Each tic adds 1.5625 and friction keeps 0.90625 of the speed.
+		const double settled = 1.5625 * 0.90625 / (1 - 0.90625);
+		EXPECT_NEAR(pawn->Vel.X, settled * (1 - std::pow(0.90625, 35)), 1e-6);
+		EXPECT_EQ(player().bob, 16.0) << "the bob stops at 16 units";
+		// The four walking frames follow one another in the state table.
+		const FState* see = FindState(pawn->GetClass(), FName("See"));
+		EXPECT_TRUE(pawn->curstate >= see && pawn->curstate < see + 4);
+		EXPECT_LE(std::abs(player().viewz - 41.0), 8.0) << "the eyes bob by half the bob";
+
+		// Turning a quarter to the left in one tic, then strafing right
+		// moves the marine east again.
+		player().cmd.ucmd.forwardmove = 0;
+		player().cmd.ucmd.yaw = 16384;
+		Tics(1);
+		EXPECT_NEAR(pawn->Angles.Yaw.Degrees(), 90.0, 1e-9);
+		player().cmd.ucmd.yaw = 0;
+		Tics(60);
+		const double stoppedX = pawn->pos.X;
+		EXPECT_NEAR(pawn->Vel.X, 0.0, 1e-9) << "friction stops a marine that stopped pushing";
+		player().cmd.ucmd.sidemove = 10240;
+		Tics(10);
+		EXPECT_GT(pawn->pos.X, stoppedX + 50);
+		EXPECT_NEAR(pawn->Vel.Y, 0.0, 1e-9) << "a strafe to the right of a marine facing north goes east only";
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	EXPECT_EQ(capture.Take(), "");
+}
+
+TEST_F(PlayerMovementTest, ADeadMarinesViewSinksAndAPressAsksForANewLife)
+{
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	PrintCapture capture;
+	player().playerstate = PST_DEAD;
+	player().respawn_time = builder.level.time + 10;
+	Tics(50);
+	EXPECT_EQ(player().viewheight, 6.0);
+	EXPECT_EQ(player().viewz, 6.0);
+	// Too early: the press does nothing.
+	builder.level.time = player().respawn_time - 5;
+	player().cmd.ucmd.buttons = 2;
+	Tics(1);
+	EXPECT_EQ(player().playerstate, PST_DEAD);
+	// A held button is not a new press.
+	builder.level.time = player().respawn_time;
+	Tics(1);
+	EXPECT_EQ(player().playerstate, PST_DEAD);
+	player().cmd.ucmd.buttons = 0;
+	Tics(1);
+	player().cmd.ucmd.buttons = 2;
+	Tics(1);
+	EXPECT_EQ(player().playerstate, PST_REBORN);
+	capture.Take();
+}
