@@ -226,6 +226,8 @@ enum : uint32_t
 	// Attached lights were created or changed this tic; the thinker run
 	// clears it at the start of every tic.
 	LEVEL3_LIGHTCREATED = 0x80000,
+	// MAPINFO "nolightfade": black fog does not thicken with darkness.
+	LEVEL3_NOLIGHTFADE = 0x8,
 	// MAPINFO "propermonsterfallingdamage": a fall hurts by its speed.
 	LEVEL3_PROPERMONSTERFALLINGDAMAGE = 0x200,
 };

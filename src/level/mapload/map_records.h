@@ -50,6 +50,10 @@ struct vertex_t
 {
 	DVector2 p;
 	int index = 0;
+	// The scene clipper's pseudo-angle of the vertex, valid while
+	// clipAngleStamp equals clipAngleGeneration (render/scene/clipper.h).
+	uint32_t clipAngle = 0;
+	int32_t clipAngleStamp = -1;
 	// The renderers recompute the vertex's heights when set.
 	bool dirty = true;
 

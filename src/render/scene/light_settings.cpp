@@ -8,3 +8,8 @@ CVAR(Int, gl_weaponlight, 8, Archived)
 // Light amplification and the torch tint the view instead of lighting it
 // flatly; read by the draw info, the sprites and the screen blend.
 CVAR(Bool, gl_enhanced_nightvision, true, Archived | NoInitialCallback)
+// Light bands of the software renderer's look in the hardware shaders.
+CVAR(Bool, gl_bandedswlight, false, Archived)
+// How stealth monsters show under light amplification and the torch:
+// 0 never, higher values in more of the night-vision modes.
+CVAR(Int, gl_enhanced_nv_stealth, 3, Archived)

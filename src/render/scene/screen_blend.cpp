@@ -1,4 +1,5 @@
 #include "render/scene/screen_blend.h"
+#include "render/scene/view_queries.h"
 
 #include <algorithm>
 #include <climits>
@@ -100,11 +101,6 @@ int PaletteFlashBits()
 	return variable->GetGenericRep(ECVarType::Int).Int;
 }
 
-bool BeingDestroyed(const DObject* object)
-{
-	return object != nullptr && (object->Flags & FlagDestroyed) != 0;
-}
-
 void AddColor(PalEntry color, float alpha, float blend[4])
 {
 	V_AddBlend(color.r / 255.f, color.g / 255.f, color.b / 255.f, alpha, blend);
@@ -118,7 +114,7 @@ void WalkInventory(AActor* pawn, Visit&& visit)
 	TObjPtr<AActor>* link = &pawn->Inv;
 	for (AActor* item = link->ForceGet(); item != nullptr; item = link->ForceGet())
 	{
-		if (BeingDestroyed(item))
+		if (IsBeingDestroyed(item))
 		{
 			*link = nullptr;
 			return;
@@ -126,17 +122,6 @@ void WalkInventory(AActor* pawn, Visit&& visit)
 		visit(item);
 		link = &item->Inv;
 	}
-}
-
-bool IsOfClass(const AActor* item, FName name)
-{
-	PClass* cls = PClass::FindClass(name);
-	return cls != nullptr && item->IsKindOf(cls);
-}
-
-double PlaneValueAt(const secplane_t& plane, const TVector3<double>& point)
-{
-	return plane.normal.X * point.X + plane.normal.Y * point.Y + plane.normal.Z * point.Z + plane.D;
 }
 
 // The colour of the area the eye is in: a 3D floor's light band or the
@@ -305,7 +290,7 @@ std::array<float, 4> V_CalcBlend(sector_t* viewSector, uint32_t* modulate)
 		*modulate = 0xFFFFFFFF;
 	}
 	player_t& console = players[consoleplayer];
-	if (BeingDestroyed(console.camera))
+	if (IsBeingDestroyed(console.camera))
 	{
 		console.camera = nullptr;
 	}
@@ -317,7 +302,7 @@ std::array<float, 4> V_CalcBlend(sector_t* viewSector, uint32_t* modulate)
 		if (player->fixedlightlevel != -1 && player->fixedcolormap == -1 && player->mo != nullptr && modulate != nullptr)
 		{
 			WalkInventory(player->mo, [&](AActor* item) {
-				if (IsOfClass(item, NAME_PowerTorch))
+				if (IsOfClassNamed(item, NAME_PowerTorch))
 				{
 					double factor = 1;
 					if (vid_rendermode >= 4)
@@ -328,7 +313,7 @@ std::array<float, 4> V_CalcBlend(sector_t* viewSector, uint32_t* modulate)
 					const uint32_t blue = gl_enhanced_nightvision ? v * 3 / 4 : v;
 					*modulate = 0xFF000000 | (v << 16) | (v << 8) | blue;
 				}
-				else if (IsOfClass(item, NAME_PowerLightAmp) && gl_enhanced_nightvision)
+				else if (IsOfClassNamed(item, NAME_PowerLightAmp) && gl_enhanced_nightvision)
 				{
 					*modulate = 0xFF68FF68;
 				}

@@ -14,6 +14,7 @@
 #include "platform/time.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/renderer_setup.h"
+#include "render/scene/view_queries.h"
 #include "render/software/software_renderer.h"
 #include "simulation/movement/world_links.h"
 #include "textures/palette.h"
@@ -52,11 +53,6 @@ DAngle Deg(double degrees)
 	return DAngle::fromDeg(degrees);
 }
 
-int ToFixedPoint(double value)
-{
-	return int(uint32_t(uint64_t(int64_t(value * 65536.))));
-}
-
 sector_t* SectorAt(const FLevelLocals* level, double x, double y)
 {
 	if (level == nullptr)
@@ -65,11 +61,6 @@ sector_t* SectorAt(const FLevelLocals* level, double x, double y)
 	}
 	subsector_t* subsector = PointInRenderSubsector(level, ToFixedPoint(x), ToFixedPoint(y));
 	return subsector != nullptr ? subsector->sector : nullptr;
-}
-
-bool BeingDestroyed(const DObject* object)
-{
-	return object != nullptr && (object->Flags & FlagDestroyed) != 0;
 }
 
 // The camera's view position; one whose object is being destroyed is
@@ -81,7 +72,7 @@ DViewPosition* LiveViewPosition(AActor* camera)
 		return nullptr;
 	}
 	DViewPosition* position = camera->ViewPos.ForceGet();
-	if (BeingDestroyed(position))
+	if (IsBeingDestroyed(position))
 	{
 		camera->ViewPos = nullptr;
 		return nullptr;
@@ -191,18 +182,13 @@ bool IsFrozen(const AActor* pawn)
 // as seen from the plane's facing.
 int PointOnPlaneSide(const secplane_t& plane, const TVector3<double>& point)
 {
-	const double value = plane.normal.X * point.X + plane.normal.Y * point.Y + plane.normal.Z * point.Z + plane.D;
+	const double value = PlaneValueAt(plane, point);
 	int side = value > 1. / 65536 ? 1 : value < -1. / 65536 ? -1 : 0;
 	if (plane.normal.Z < 0)
 	{
 		side = -side;
 	}
 	return side;
-}
-
-double PlaneValueAt(const secplane_t& plane, const TVector3<double>& point)
-{
-	return plane.normal.X * point.X + plane.normal.Y * point.Y + plane.normal.Z * point.Z + plane.D;
 }
 
 uint32_t ViewBlendOf(const sector_t* sector, const TVector3<double>& eye)
@@ -430,7 +416,7 @@ void FRenderViewpoint::SetViewAngle(const FViewWindow& window)
 	}
 	const double distance = position->Offset.Length();
 	AActor* tracer = camera->tracer.ForceGet();
-	OrbitCenter = tracer != nullptr && !BeingDestroyed(tracer) ? tracer->pos : Pos + ViewVector3D * distance;
+	OrbitCenter = tracer != nullptr && !IsBeingDestroyed(tracer) ? tracer->pos : Pos + ViewVector3D * distance;
 	if ((position->Flags & VPSF_ORTHOGRAPHIC) && position->Offset.XY().Length() > 0)
 	{
 		OrthoScale = 1.34396 / distance / std::tan(FieldOfView * (M_PI / 360.0));
@@ -674,7 +660,7 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 	AActor* camera = actor;
 	if (player != nullptr && player->mo == actor)
 	{
-		if (player->camera == nullptr || BeingDestroyed(player->camera))
+		if (player->camera == nullptr || IsBeingDestroyed(player->camera))
 		{
 			player->camera = player->mo;
 		}

@@ -1,0 +1,158 @@
+#pragma once
+// The state of one view of the hardware scene: the main view of a stereo
+// eye, a camera texture, the save picture or the inside of a portal. Draw
+// infos are expensive to build, so they live in a pool; a view takes one
+// with StartDrawInfo and gives it back with EndDrawInfo. Views started
+// while another is active (portals) stack through their outer link.
+
+#include <cstdint>
+
+#include "render/scene/clipper.h"
+#include "render/scene/decal.h"
+#include "render/scene/draw_list.h"
+#include "render/scene/fake_flat.h"
+#include "render/scene/hud_sprite.h"
+#include "render/scene/light_level.h"
+#include "render/scene/viewpoint_buffer.h"
+#include "utility/matrix.h"
+#include "utility/tarray.h"
+#include "world/viewpoint.h"
+
+class FRenderState;
+class HWPortal;
+struct FLevelLocals;
+struct FSectorPortalGroup;
+struct player_t;
+struct seg_t;
+struct subsector_t;
+
+// Requests of the render hacks for geometry the map leaves out.
+struct MissingTextureInfo
+{
+	seg_t* seg;
+	subsector_t* sub;
+	float Planez;
+	float Planezfront;
+};
+
+struct MissingSegInfo
+{
+	seg_t* seg;
+	int MTI_Index;
+};
+
+struct SubsectorHackInfo
+{
+	subsector_t* sub;
+	uint8_t flags;
+};
+
+// Planes that the render hacks draw for other sectors, and flood fills.
+struct gl_subsectorrendernode
+{
+	gl_subsectorrendernode* next;
+	subsector_t* sub;
+};
+
+struct gl_floodrendernode
+{
+	gl_floodrendernode* next;
+	seg_t* seg;
+};
+
+struct HWDrawInfo
+{
+	HWDrawList drawLists[DrawList_Count];
+	int viewpointIndex = 0;
+	ELightMode lightMode = LightModeLinear;
+	FLevelLocals* level = nullptr;
+	HWDrawInfo* outerDrawInfo = nullptr;
+	// 1: everything fullbright; 2: enhanced night vision; 4: stealth vision.
+	int fullbrightFlags = 0;
+	HWPortal* clipPortal = nullptr;
+	HWPortal* currentPortal = nullptr;
+	Clipper* clipper = nullptr;
+	Clipper* pitchClipper = nullptr;
+	Clipper* outOfBoundsClipper = nullptr;
+	FRenderViewpoint view;
+	HWViewpointUniforms viewUniforms;
+	// Kept beside the possibly orthographic projection: sky and skybox
+	// portals of out-of-bounds views draw with it.
+	VSMatrix perspectiveProjection;
+	TArray<HWPortal*> portals;
+	// 0: decals of ordinary walls; 1: of mirror surfaces.
+	TArray<HWDecal*> decals[2];
+	TArray<HUDSprite> hudSprites;
+	TArray<MissingTextureInfo> upperMissingTextures;
+	TArray<MissingTextureInfo> lowerMissingTextures;
+	TArray<MissingSegInfo> upperMissingSegs;
+	TArray<MissingSegInfo> lowerMissingSegs;
+	TArray<SubsectorHackInfo> hackedSubsectors;
+	TMap<int, gl_subsectorrendernode*> otherFloorPlanes;
+	TMap<int, gl_subsectorrendernode*> otherCeilingPlanes;
+	TMap<int, gl_floodrendernode*> floodFloorSegs;
+	TMap<int, gl_floodrendernode*> floodCeilingSegs;
+	TArray<subsector_t*> hackWorkList;
+	TArray<uint8_t> sectionRenderFlags;
+	TArray<uint8_t> subsectorRenderFlags;
+	TArray<uint8_t> nodeRenderFlags;
+	// One bit per map section; only subsectors of marked sections are drawn.
+	TArray<uint8_t> currentMapSections;
+	int currentMapSectionCount = 0;
+	area_t viewArea = area_default;
+	int32_t viewFixedX = 0;
+	int32_t viewFixedY = 0;
+	bool multithread = false;
+	subsector_t* hackViewSubsector = nullptr;
+	TArray<seg_t*> hackSegList;
+	subsector_t* currentSubsector = nullptr;
+	sector_t* currentSector = nullptr;
+
+	HWDrawInfo();
+	~HWDrawInfo();
+	HWDrawInfo(const HWDrawInfo&) = delete;
+	HWDrawInfo& operator=(const HWDrawInfo&) = delete;
+
+	// parent is not read: the view that was current becomes the outer one.
+	static HWDrawInfo* StartDrawInfo(FLevelLocals* level, HWDrawInfo* parent, FRenderViewpoint& viewpoint,
+		HWViewpointUniforms* uniforms);
+	void StartScene(FRenderViewpoint& viewpoint, HWViewpointUniforms* uniforms);
+	// Returns the record to the pool; returns the draw info now current.
+	HWDrawInfo* EndDrawInfo();
+	void ClearBuffers();
+
+	void SetViewArea();
+	void UpdateCurrentMapSection();
+	bool IsMapSectionVisible(int section) const
+	{
+		return section >= 0 && section < currentMapSectionCount && (currentMapSections[unsigned(section) >> 3] & (1 << (section & 7)));
+	}
+	// The special colormap of the view: 0 none, 6 the inverted map,
+	// fixedcolormap + 1 for a player's fixed colormap.
+	int SetFullbrightFlags(player_t* player);
+	// Half the horizontal frustum as a binary angle; 0xFFFFFFFF: do not clip.
+	uint32_t FrustumAngle();
+	void SetViewMatrix(const TRotator<float>& angles, float x, float y, float z, bool mirror, bool planeMirror);
+	void SetupView(FRenderState& state, float x, float y, float z, bool mirror, bool planeMirror);
+	void Set3DViewport(FRenderState& state);
+	HWPortal* FindPortal(const void* source);
+	HWDecal* AddDecal(bool onMirror);
+	void AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector);
+};
+
+// The pooled records, owned and deleted at program exit.
+class FDrawInfoList
+{
+public:
+	~FDrawInfoList();
+	HWDrawInfo* GetNew();
+	void Release(HWDrawInfo* drawInfo);
+	unsigned PooledCount() const { return pool.Size(); }
+
+private:
+	TArray<HWDrawInfo*> pool;
+};
+
+extern FDrawInfoList DrawInfoPool;
+// The top of the draw-info stack; null when no view is being drawn.
+extern HWDrawInfo* CurrentDrawInfo;

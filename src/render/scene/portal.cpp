@@ -1,0 +1,3 @@
+#include "render/scene/portal.h"
+
+FPortalSceneState portalState;
