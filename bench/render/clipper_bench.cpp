@@ -16,7 +16,9 @@
 #include "filesystem/filesystem.h"
 #include "game/flow/level_setup.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "render/scene/clipper.h"
+#include "utility/arguments.h"
 #include "world/viewpoint.h"
 
 namespace
@@ -79,13 +81,20 @@ void BM_ClipperMap01(benchmark::State& state)
 		std::filesystem::temp_directory_path() / ("velmor-clipper-bench-" + std::to_string(getpid()));
 	std::filesystem::create_directories(home);
 	setenv("VELMOR_HOME", home.c_str(), 1);
+	if (PClass::AllClasses.Size() == 0)
+	{
+		PClass::StaticInit();
+	}
 	const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
-	std::vector<std::string> files{ wad };
+	// The level set-up reads the compatibility list of the engine's archive.
+	std::vector<std::string> files{ wad, std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
 	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
 	{
 		state.SkipWithError("freedoom2.wad not installed");
 		return;
 	}
+	static FArgs args;
+	Args = &args;
 	FLevelLocals level;
 	FLevelLocals* previous = Level;
 	Level = &level;

@@ -232,6 +232,9 @@ enum
 	SECMF_UNDERWATER = 0x20,
 	SECMF_FORCEDUNDERWATER = 0x40,
 	SECMF_HIDDEN = 0x100,
+	// The ceiling lies below the floor: seen from behind, the renderers
+	// draw the ceiling's plane as the floor.
+	SECMF_OVERLAPPING = 0x200,
 	SECMF_LIFT = 0x800,
 };
 

@@ -11,16 +11,6 @@
 namespace
 {
 
-// MoreFlags bits of a height-transfer sector.
-enum : uint16_t
-{
-	FakeFloorOnly = 0x2,
-	ClipFakePlanes = 0x4,
-	NoFakeLight = 0x8,
-	IgnoreHeightSector = 0x10,
-	CeilingBelowFloor = 0x200,
-};
-
 // Index-buffer slots of a sector's vertex sets.
 enum
 {
@@ -98,7 +88,7 @@ bool CopyPlaneIfValid(const secplane_t& plane, secplane_t* dest, const secplane_
 
 bool HasUsableTransfer(const sector_t* sector)
 {
-	return !(sector->MoreFlags & IgnoreHeightSector) && sector->heightsec != nullptr && sector->heightsec != sector;
+	return !(sector->MoreFlags & SECMF_IGNOREHEIGHTSEC) && sector->heightsec != nullptr && sector->heightsec != sector;
 }
 
 void ClearPlanePortal(sector_t* sector, int plane)
@@ -187,9 +177,9 @@ void CopyFakeLight(sector_t* dest, const sector_t* source)
 sector_t* FillFromTransfer(sector_t* dest, sector_t* sector, area_t area)
 {
 	const sector_t* s = sector->heightsec;
-	const bool clip = (sector->MoreFlags & ClipFakePlanes) != 0;
-	const bool floorOnly = (s->MoreFlags & FakeFloorOnly) != 0;
-	const bool fakeLight = !(s->MoreFlags & NoFakeLight);
+	const bool clip = (sector->MoreFlags & SECMF_CLIPFAKEPLANES) != 0;
+	const bool floorOnly = (s->MoreFlags & SECMF_FAKEFLOORONLY) != 0;
+	const bool fakeLight = !(s->MoreFlags & SECMF_NOFAKELIGHT);
 	if (area == area_above && floorOnly)
 	{
 		area = area_normal;
@@ -296,7 +286,7 @@ sector_t* hw_FakeFlat(sector_t* sector, area_t area, bool back, sector_t* copy)
 {
 	if (!HasUsableTransfer(sector))
 	{
-		if (!back || !(sector->MoreFlags & CeilingBelowFloor))
+		if (!back || !(sector->MoreFlags & SECMF_OVERLAPPING))
 		{
 			return sector;
 		}
