@@ -62,6 +62,7 @@
 #include "game/flow/level_setup.h"
 #include "world/weapon_slots.h"
 #include "draw2d/font.h"
+#include "draw2d/frame_buffer.h"
 #include "draw2d/text_colors.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/vanilla_translucency.h"
@@ -501,7 +502,12 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	TexMan.Init();
 	StartupMessage("V_Init: allocate screen.\n");
 	if (restart == 0)
+	{
 		V_Init2();
+		// The first program lets the start-up draw while the rest compile.
+		if (activeFrameBuffer != nullptr)
+			activeFrameBuffer->CompileNextShader();
+	}
 	FBaseCVar::EnableCallbacks();
 	if (const char* mode = Args->CheckValue("-compatmode"))
 		compatmode = int(strtoll(mode, nullptr, 10));
@@ -605,6 +611,12 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	if (activeFrameBuffer != nullptr)
+	{
+		while (!activeFrameBuffer->CompileNextShader())
+		{
+		}
+	}
 	if (const char* loadgame = Args->CheckValue("-loadgame"))
 	{
 		const FString file = G_BuildSaveName(loadgame);

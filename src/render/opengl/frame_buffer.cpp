@@ -14,6 +14,7 @@
 #include "render/opengl/entry_points.h"
 #include "render/opengl/render_state.h"
 #include "render/opengl/renderer.h"
+#include "render/opengl/shader.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
@@ -154,6 +155,15 @@ void OpenGLFrameBuffer::InitializeState()
 
 	mDebug = std::make_unique<FGLDebug>();
 	mDebug->Update();
+}
+
+bool OpenGLFrameBuffer::CompileNextShader()
+{
+	if (glRenderer == nullptr || glRenderer->mShaderManager == nullptr)
+	{
+		return true;
+	}
+	return glRenderer->mShaderManager->CompileNextShader();
 }
 
 const char* OpenGLFrameBuffer::DeviceName()

@@ -21,6 +21,7 @@ public:
 	~OpenGLFrameBuffer() override;
 
 	void InitializeState() override;
+	bool CompileNextShader() override;
 	void Update() override;
 	void SetVSync(bool vsync) override;
 	int BackendKind() override { return 2; }

@@ -4,6 +4,7 @@
 #include "render/opengl/hardware_texture.h"
 #include "render/opengl/render_state.h"
 #include "render/opengl/shader.h"
+#include "render/opengl/shader_program.h"
 #include "textures/textures.h"
 
 namespace OpenGLRenderer
@@ -20,12 +21,27 @@ void FGLRenderer::Initialize()
 	mOldFBID = 0;
 	mShaderManager = new FShaderManager;
 	mSamplerManager = new FSamplerManager;
+	mPresentShader = new FPresentShader;
+	mPresent3dCheckerShader = new FPresent3DCheckerShader;
+	mPresent3dColumnShader = new FPresent3DColumnShader;
+	mPresent3dRowShader = new FPresent3DRowShader;
+	mShadowMapShader = new FShadowMapShader;
 }
 
 FGLRenderer::~FGLRenderer()
 {
 	// Every texture's GPU copy goes while the context still exists.
 	TexMan.FlushAll();
+	delete mPresentShader;
+	delete mPresent3dCheckerShader;
+	delete mPresent3dColumnShader;
+	delete mPresent3dRowShader;
+	delete mShadowMapShader;
+	mPresentShader = nullptr;
+	mPresent3dCheckerShader = nullptr;
+	mPresent3dColumnShader = nullptr;
+	mPresent3dRowShader = nullptr;
+	mShadowMapShader = nullptr;
 	delete mShaderManager;
 	mShaderManager = nullptr;
 	delete mSamplerManager;

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL-only services of the frame buffer: shader and sampler
-// managers, the one vertex-array object, the offscreen frame buffer for
+// managers, the present and shadow-map shaders, the one vertex-array object, the offscreen frame buffer for
 // rendering into textures, and the light-map texture. One instance,
 // reached through glRenderer while the OpenGL frame buffer runs.
 
@@ -13,6 +13,11 @@ namespace OpenGLRenderer
 
 class FShaderManager;
 class FSamplerManager;
+class FPresentShader;
+class FPresent3DCheckerShader;
+class FPresent3DColumnShader;
+class FPresent3DRowShader;
+class FShadowMapShader;
 class OpenGLFrameBuffer;
 
 class FGLRenderer
@@ -35,6 +40,12 @@ public:
 	OpenGLFrameBuffer* framebuffer;
 	FShaderManager* mShaderManager = nullptr;
 	FSamplerManager* mSamplerManager = nullptr;
+	// Their programs are built on first use.
+	FPresentShader* mPresentShader = nullptr;
+	FPresent3DCheckerShader* mPresent3dCheckerShader = nullptr;
+	FPresent3DColumnShader* mPresent3dColumnShader = nullptr;
+	FPresent3DRowShader* mPresent3dRowShader = nullptr;
+	FShadowMapShader* mShadowMapShader = nullptr;
 	GLuint mFBID = 0;
 	GLuint mVAOID = 0;
 	GLint mOldFBID = 0;

@@ -1,9 +1,234 @@
 #include "render/opengl/shader.h"
 
+#include "console/cvars.h"
+#include "draw2d/frame_buffer.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/lump_text.h"
+#include "render/opengl/capabilities.h"
+#include "render/opengl/debug.h"
 #include "render/opengl/renderer.h"
+#include "render/opengl/shader_cache.h"
+#include "render/scene/bone_buffer.h"
+#include "render/scene/light_buffer.h"
+#include "render/scene/shader_patcher.h"
+#include "textures/material.h"
+#include "utility/cmdlib.h"
+#include "utility/engine_errors.h"
+
+EXTERN_CVAR(Bool, r_skipmats)
 
 namespace OpenGLRenderer
 {
+
+const MaterialShaderEntry MaterialShaderTable[] = {
+	{"Default", "shaders/glsl/func_normal.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Warp 1", "shaders/glsl/func_warp1.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Warp 2", "shaders/glsl/func_warp2.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Specular", "shaders/glsl/func_spec.fp", "shaders/glsl/material_specular.fp", "#define SPECULAR\n#define NORMALMAP\n"},
+	{"PBR", "shaders/glsl/func_pbr.fp", "shaders/glsl/material_pbr.fp", "#define PBR\n#define NORMALMAP\n"},
+	{"Paletted", "shaders/glsl/func_paletted.fp", "shaders/glsl/material_nolight.fp", "#define PALETTE_EMULATION\n"},
+	{"No Texture", "shaders/glsl/func_notexture.fp", "shaders/glsl/material_normal.fp", "#define NO_LAYERS\n"},
+	{"Basic Fuzz", "shaders/glsl/fuzz_standard.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Smooth Fuzz", "shaders/glsl/fuzz_smooth.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Swirly Fuzz", "shaders/glsl/fuzz_swirly.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Translucent Fuzz", "shaders/glsl/fuzz_smoothtranslucent.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Jagged Fuzz", "shaders/glsl/fuzz_jagged.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Noise Fuzz", "shaders/glsl/fuzz_noise.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Smooth Noise Fuzz", "shaders/glsl/fuzz_smoothnoise.fp", "shaders/glsl/material_normal.fp", ""},
+	{"Software Fuzz", "shaders/glsl/fuzz_software.fp", "shaders/glsl/material_normal.fp", ""},
+	{nullptr, nullptr, nullptr, nullptr},
+};
+
+const EffectShaderEntry EffectShaderTable[MAX_EFFECTS] = {
+	{"fogboundary", "shaders/glsl/main.vp", "shaders/glsl/fogboundary.fp", nullptr, nullptr, "#define NO_ALPHATEST\n"},
+	{"spheremap", "shaders/glsl/main.vp", "shaders/glsl/main.fp", "shaders/glsl/func_normal.fp",
+		"shaders/glsl/material_normal.fp", "#define SPHEREMAP\n#define NO_ALPHATEST\n"},
+	{"burn", "shaders/glsl/main.vp", "shaders/glsl/burn.fp", nullptr, nullptr, "#define SIMPLE\n#define NO_ALPHATEST\n"},
+	{"stencil", "shaders/glsl/main.vp", "shaders/glsl/stencil.fp", nullptr, nullptr,
+		"#define SIMPLE\n#define NO_ALPHATEST\n"},
+	{"dithertrans", "shaders/glsl/main.vp", "shaders/glsl/main.fp", "shaders/glsl/func_normal.fp",
+		"shaders/glsl/material_normal.fp", "#define NO_ALPHATEST\n#define DITHERTRANS\n"},
+};
+
+namespace
+{
+
+// The viewpoint block must match HWViewpointUniforms byte for byte.
+const char InterfaceText[] = R"(precision highp int;
+precision highp float;
+
+layout(std140) uniform ViewpointUBO
+{
+	mat4 ProjectionMatrix;
+	mat4 ViewMatrix;
+	mat4 NormalViewMatrix;
+	vec4 uCameraPos;
+	vec4 uClipLine;
+	float uGlobVis;
+	int uPalLightLevels;
+	int uViewHeight;
+	float uClipHeight;
+	float uClipHeightDirection;
+	int uShadowmapFilter;
+	int uLightBlendMode;
+};
+
+uniform int uTextureMode;
+uniform vec2 uClipSplit;
+uniform float uAlphaThreshold;
+
+uniform vec4 uObjectColor;
+uniform vec4 uObjectColor2;
+uniform vec4 uDynLightColor;
+uniform vec4 uAddColor;
+uniform vec4 uTextureBlendColor;
+uniform vec4 uTextureModulateColor;
+uniform vec4 uTextureAddColor;
+uniform vec4 uFogColor;
+uniform float uDesaturationFactor;
+uniform float uInterpolationFactor;
+
+uniform vec4 uGlowTopPlane;
+uniform vec4 uGlowTopColor;
+uniform vec4 uGlowBottomPlane;
+uniform vec4 uGlowBottomColor;
+uniform vec4 uGradientTopPlane;
+uniform vec4 uGradientBottomPlane;
+uniform vec4 uSplitTopPlane;
+uniform vec4 uSplitBottomPlane;
+uniform vec4 uDetailParms;
+
+uniform vec4 uLightAttr;
+#define uLightLevel uLightAttr.a
+#define uFogDensity uLightAttr.b
+#define uLightFactor uLightAttr.g
+#define uLightDist uLightAttr.r
+uniform int uFogEnabled;
+uniform int uLightIndex;
+uniform int uBoneIndexBase;
+uniform vec2 uSpecularMaterial;
+
+uniform mat4 ModelMatrix;
+uniform mat4 NormalModelMatrix;
+uniform mat4 TextureMatrix;
+
+#ifdef SHADER_STORAGE_LIGHTS
+layout(std430, binding = 1) buffer LightBufferSSO
+{
+	vec4 lights[];
+};
+#elif defined NUM_UBO_LIGHTS
+layout(std140) uniform LightBufferUBO
+{
+	vec4 lights[NUM_UBO_LIGHTS];
+};
+#endif
+
+#ifdef SHADER_STORAGE_BONES
+layout(std430, binding = 7) buffer BoneBufferSSO
+{
+	mat4 bones[];
+};
+#elif defined NUM_UBO_BONES
+layout(std140) uniform BoneBufferUBO
+{
+	mat4 bones[NUM_UBO_BONES];
+};
+#endif
+
+uniform sampler2D tex;
+uniform sampler2D ShadowMap;
+uniform sampler2DArray LightMap;
+uniform sampler2D texture2;
+uniform sampler2D texture3;
+uniform sampler2D texture4;
+uniform sampler2D texture5;
+uniform sampler2D texture6;
+uniform sampler2D texture7;
+uniform sampler2D texture8;
+uniform sampler2D texture9;
+uniform sampler2D texture10;
+uniform sampler2D texture11;
+uniform sampler2D texture12;
+uniform float timer;
+
+#if defined(SPECULAR)
+#define normaltexture texture2
+#define speculartexture texture3
+#define brighttexture texture4
+#define detailtexture texture5
+#define glowtexture texture6
+#elif defined(PBR)
+#define normaltexture texture2
+#define metallictexture texture3
+#define roughnesstexture texture4
+#define aotexture texture5
+#define brighttexture texture6
+#define detailtexture texture7
+#define glowtexture texture8
+#else
+#define brighttexture texture2
+#define detailtexture texture3
+#define glowtexture texture4
+#endif
+
+#define noise1(unused) 0.0
+#define noise2(unused) vec2(0)
+#define noise3(unused) vec3(0)
+#define noise4(unused) vec4(0)
+)";
+
+// The file that holds the engine's own shaders: the engine archive, or the
+// first file where none is marked.
+int EngineFile()
+{
+	const int archive = fileSystem.GetEngineArchive();
+	return archive >= 0 ? archive : 0;
+}
+
+int FindEngineLump(const char* name)
+{
+	return fileSystem.CheckNumForFullName(name, EngineFile());
+}
+
+FString ReadEngineLump(const char* name)
+{
+	const int lump = FindEngineLump(name);
+	if (lump == -1)
+	{
+		I_Error("Unable to load '%s'", name);
+	}
+	return GetStringFromLump(lump, false);
+}
+
+// Collects one log into the error text under its heading.
+void AppendLog(FString& error, const char* heading, bool program, GLuint object)
+{
+	static char buffer[10000];
+	GLsizei length = 0;
+	buffer[0] = 0;
+	if (program)
+	{
+		glGetProgramInfoLog(object, sizeof(buffer), &length, buffer);
+	}
+	else
+	{
+		glGetShaderInfoLog(object, sizeof(buffer), &length, buffer);
+	}
+	if (length > 0)
+	{
+		error += heading;
+		error += buffer;
+		error += "\n";
+	}
+}
+
+} // namespace
+
+const char* ShaderInterfaceText()
+{
+	return InterfaceText;
+}
 
 FShader::~FShader()
 {
@@ -16,18 +241,185 @@ FShader::~FShader()
 	if (hFragProg != 0) glDeleteShader(hFragProg);
 }
 
-bool FShader::Bind()
+bool FShader::Load(const char* name, const char* vertexLump, const char* fragmentLump, const char* materialLump,
+	const char* lightLump, const char* defines)
 {
-	if (glRenderer != nullptr && glRenderer->mShaderManager != nullptr)
+	const int vertexNumber = FindEngineLump(vertexLump);
+	if (vertexNumber == -1) I_Error("Unable to load '%s'", vertexLump);
+	const int fragmentNumber = FindEngineLump(fragmentLump);
+	if (fragmentNumber == -1) I_Error("Unable to load '%s'", fragmentLump);
+
+	FLightBuffer* lightBuffer = activeFrameBuffer != nullptr ? activeFrameBuffer->lights : nullptr;
+	BoneBuffer* boneBuffer = activeFrameBuffer != nullptr ? activeFrameBuffer->bones : nullptr;
+	const bool storageBuffers = lightBuffer != nullptr && lightBuffer->storageBuffer;
+
+	FString header;
+	if ((gl.flags & GLCAP_SHADER_STORAGE_BUFFER) != 0)
 	{
-		glRenderer->mShaderManager->SetActiveShader(this);
+		header = "#version 430 core\n#define SUPPORTS_SHADOWMAPS\n";
 	}
+	else
+	{
+		header = "#version 330 core\n";
+	}
+	if (storageBuffers)
+	{
+		header += "#define SHADER_STORAGE_LIGHTS\n#define SHADER_STORAGE_BONES\n";
+	}
+	else
+	{
+		header.AppendFormat("#define NUM_UBO_LIGHTS %d\n#define NUM_UBO_BONES %d\n",
+			lightBuffer != nullptr ? int(lightBuffer->blockSize) : 1, boneBuffer != nullptr ? int(boneBuffer->blockSize) : 1);
+	}
+	const char* defineText = defines != nullptr ? defines : "";
+
+	FString vertexSource = header;
+	vertexSource += defineText;
+	vertexSource += InterfaceText;
+	vertexSource += "#line 1\n";
+	vertexSource += RemoveLayoutLocationDecl(GetStringFromLump(vertexNumber, false), "out");
+	vertexSource += "\n";
+
+	FString fragmentSource = header;
+	fragmentSource += "$placeholder$\n";
+	fragmentSource += defineText;
+	fragmentSource += InterfaceText;
+	fragmentSource += "#line 1\n";
+	fragmentSource += RemoveLayoutLocationDecl(GetStringFromLump(fragmentNumber, false), "in");
+	fragmentSource += "\n";
+	FString placeholder = "\n";
+
+	if (materialLump != nullptr)
+	{
+		fragmentSource += "#line 1\n";
+		if (materialLump[0] == '#')
+		{
+			fragmentSource += (materialLump + 1);
+		}
+		else
+		{
+			int lump = FindEngineLump(materialLump);
+			if (lump == -1) lump = fileSystem.CheckNumForFullName(materialLump);
+			if (lump == -1) I_Error("Unable to load '%s'", materialLump);
+			const FString code = GetStringFromLump(lump, false);
+			const bool processMaterial = code.IndexOf("ProcessMaterial") >= 0;
+			const bool setupMaterial = code.IndexOf("SetupMaterial") >= 0;
+			const bool processLight = code.IndexOf("ProcessLight") >= 0;
+			if (!processMaterial && !setupMaterial)
+			{
+				// A shader written for the older interface: it supplies a
+				// texel or texture-coordinate function, and the defaults
+				// build the material around it.
+				if (code.IndexOf("GetTexCoord") < 0)
+				{
+					fragmentSource += "\n";
+					fragmentSource += ReadEngineLump("shaders/glsl/func_defaultmat.fp");
+					if (code.IndexOf("ProcessTexel") < 0)
+					{
+						fragmentSource.Substitute("material.Base = ProcessTexel();", "material.Base = Process(vec4(1.0));");
+					}
+				}
+				else
+				{
+					fragmentSource += "\n";
+					fragmentSource += ReadEngineLump("shaders/glsl/func_defaultmat2.fp");
+				}
+				if (processLight)
+				{
+					fragmentSource += "\nvec4 ProcessLight(vec4 color);\n";
+					fragmentSource += "\nvec4 ProcessLight(Material material, vec4 color) { return ProcessLight(color); }\n";
+				}
+			}
+			fragmentSource += RemoveLegacyUserUniforms(code);
+			fragmentSource.Substitute("gl_TexCoord[0]", "vTexCoord");
+			if (!processLight)
+			{
+				fragmentSource += "\n";
+				fragmentSource += ReadEngineLump("shaders/glsl/func_defaultlight.fp");
+			}
+			if (processMaterial && !setupMaterial)
+			{
+				placeholder += "#define LEGACY_USER_SHADER\n";
+			}
+		}
+	}
+	fragmentSource.Substitute("$placeholder$", placeholder);
+	if (lightLump != nullptr)
+	{
+		fragmentSource += ReadEngineLump(lightLump);
+		fragmentSource += "\n";
+	}
+
+	hShader = glCreateProgram();
+	FGLDebug::LabelObject(GL_PROGRAM, hShader, name);
+
+	bool linked = false;
+	if (IsShaderCacheActive())
+	{
+		uint32_t binaryFormat = 0;
+		TArray<uint8_t> binary = LoadCachedProgramBinary(vertexSource, fragmentSource, binaryFormat);
+		// A binary from the cache folder reaches the driver only in a format
+		// the driver itself offers.
+		if (binary.Size() > 0 && glProgramBinary != nullptr && IsProgramBinaryFormatSupported(binaryFormat))
+		{
+			glProgramBinary(hShader, binaryFormat, &binary[0], GLsizei(binary.Size()));
+			GLint status = 0;
+			glGetProgramiv(hShader, GL_LINK_STATUS, &status);
+			linked = status == GL_TRUE;
+		}
+	}
+	if (!linked)
+	{
+		hVertProg = glCreateShader(GL_VERTEX_SHADER);
+		hFragProg = glCreateShader(GL_FRAGMENT_SHADER);
+		FGLDebug::LabelObject(GL_SHADER, hVertProg, vertexLump);
+		FGLDebug::LabelObject(GL_SHADER, hFragProg, fragmentLump);
+		const char* text = vertexSource.GetChars();
+		GLint length = GLint(vertexSource.Len());
+		glShaderSource(hVertProg, 1, &text, &length);
+		text = fragmentSource.GetChars();
+		length = GLint(fragmentSource.Len());
+		glShaderSource(hFragProg, 1, &text, &length);
+		glCompileShader(hVertProg);
+		glCompileShader(hFragProg);
+		glAttachShader(hShader, hVertProg);
+		glAttachShader(hShader, hFragProg);
+		glLinkProgram(hShader);
+
+		FString error;
+		AppendLog(error, "Vertex shader:\n", false, hVertProg);
+		AppendLog(error, "Fragment shader:\n", false, hFragProg);
+		AppendLog(error, "Linking:\n", true, hShader);
+		GLint status = 0;
+		glGetProgramiv(hShader, GL_LINK_STATUS, &status);
+		if (status != GL_TRUE)
+		{
+			I_Error("Init Shader '%s':\n%s\n", name, error.GetChars());
+		}
+		if (glProgramBinary != nullptr && IsShaderCacheActive())
+		{
+			GLint binaryLength = 0;
+			glGetProgramiv(hShader, GL_PROGRAM_BINARY_LENGTH, &binaryLength);
+			if (binaryLength > 0)
+			{
+				TArray<uint8_t> binary;
+				binary.Resize(unsigned(binaryLength));
+				GLenum binaryFormat = 0;
+				glGetProgramBinary(hShader, binaryLength, &binaryLength, &binaryFormat, &binary[0]);
+				binary.Resize(unsigned(binaryLength));
+				SaveCachedProgramBinary(vertexSource, fragmentSource, binary, binaryFormat);
+			}
+		}
+	}
+
+	FindUniformLocations();
+	BindBlocksAndSamplers();
 	return true;
 }
 
 void FShader::FindUniformLocations()
 {
-	auto find = [this](const char* name) { return glGetUniformLocation(hShader, name); };
+	auto find = [this](const char* uniform) { return glGetUniformLocation(hShader, uniform); };
 	muDesaturation = {0, find("uDesaturationFactor")};
 	muFogEnabled = {0, find("uFogEnabled")};
 	muTextureMode = {0, find("uTextureMode")};
@@ -43,10 +435,6 @@ void FShader::FindUniformLocations()
 	muTextureBlendColor = {{}, find("uTextureBlendColor")};
 	muTextureModulateColor = {{}, find("uTextureModulateColor")};
 	muTextureAddColor = {{}, find("uTextureAddColor")};
-	muInterpolationFactor = {0, find("uInterpolationFactor")};
-	muTimer = {0, find("timer")};
-	muAlphaThreshold = {0, find("uAlphaThreshold")};
-	muSpecularMaterial = {{0, 0}, find("uSpecularMaterial")};
 	glowbottomcolor_index = find("uGlowBottomColor");
 	glowtopcolor_index = find("uGlowTopColor");
 	glowbottomplane_index = find("uGlowBottomPlane");
@@ -56,28 +444,247 @@ void FShader::FindUniformLocations()
 	splitbottomplane_index = find("uSplitBottomPlane");
 	splittopplane_index = find("uSplitTopPlane");
 	detailparms_index = find("uDetailParms");
+	muInterpolationFactor = {0, find("uInterpolationFactor")};
+	muAlphaThreshold = {0, find("uAlphaThreshold")};
+	muSpecularMaterial = {{0, 0}, find("uSpecularMaterial")};
+	muTimer = {0, find("timer")};
+	lights_index = find("lights");
 	modelmatrix_index = find("ModelMatrix");
 	normalmodelmatrix_index = find("NormalModelMatrix");
 	texturematrix_index = find("TextureMatrix");
 }
 
+void FShader::BindBlocksAndSamplers()
+{
+	FLightBuffer* lightBuffer = activeFrameBuffer != nullptr ? activeFrameBuffer->lights : nullptr;
+	auto bindBlock = [this](const char* block, GLuint bindingPoint) {
+		const GLuint index = glGetUniformBlockIndex(hShader, block);
+		if (index != GL_INVALID_INDEX)
+		{
+			glUniformBlockBinding(hShader, index, bindingPoint);
+		}
+	};
+	if (lightBuffer == nullptr || !lightBuffer->storageBuffer)
+	{
+		bindBlock("LightBufferUBO", 1);
+		bindBlock("BoneBufferUBO", 7);
+	}
+	bindBlock("ViewpointUBO", 3);
+
+	glUseProgram(hShader);
+	for (int unit = 2; unit <= 15; unit++)
+	{
+		char sampler[20];
+		snprintf(sampler, sizeof(sampler), "texture%d", unit);
+		const GLint location = glGetUniformLocation(hShader, sampler);
+		if (location != -1) glUniform1i(location, unit - 1);
+	}
+	const GLint shadowMap = glGetUniformLocation(hShader, "ShadowMap");
+	if (shadowMap != -1) glUniform1i(shadowMap, 16);
+	const GLint lightMap = glGetUniformLocation(hShader, "LightMap");
+	if (lightMap != -1) glUniform1i(lightMap, 17);
+	glUseProgram(0);
+	// The manager's record of the current program no longer holds.
+	if (glRenderer != nullptr && glRenderer->mShaderManager != nullptr)
+	{
+		glRenderer->mShaderManager->ForgetActiveShader();
+	}
+}
+
+bool FShader::Bind()
+{
+	if (glRenderer != nullptr && glRenderer->mShaderManager != nullptr)
+	{
+		glRenderer->mShaderManager->SetActiveShader(this);
+	}
+	return true;
+}
+
+FShader* FShaderCollection::Compile(const char* name, const char* materialLump, const char* lightLump,
+	const char* defines, bool usediscard, EPassType passType)
+{
+	FString allDefines = defines != nullptr ? defines : "";
+	if (!usediscard) allDefines += "#define NO_ALPHATEST\n";
+	if (passType == GBUFFER_PASS) allDefines += "#define GBUFFER_PASS\n";
+
+	FShader* shader = new FShader(name);
+	try
+	{
+		shader->Load(name, "shaders/glsl/main.vp", "shaders/glsl/main.fp", materialLump, lightLump,
+			allDefines.GetChars());
+	}
+	catch (const CRecoverableError& error)
+	{
+		delete shader;
+		I_FatalError("Unable to load shader %s:\n%s\n", name, error.GetMessage());
+	}
+	return shader;
+}
+
+bool FShaderCollection::CompileNextShader()
+{
+	switch (mCompileState)
+	{
+	case 0: {
+		const MaterialShaderEntry& entry = MaterialShaderTable[mCompileIndex];
+		mMaterialShaders.Push(Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, true, mPassType));
+		if (MaterialShaderTable[++mCompileIndex].ShaderName == nullptr)
+		{
+			mCompileState = 1;
+			mCompileIndex = 0;
+		}
+		return false;
+	}
+	case 1: {
+		const MaterialShaderEntry& entry = MaterialShaderTable[mCompileIndex];
+		mMaterialShadersNAT.Push(Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, false, mPassType));
+		if (++mCompileIndex > 5)
+		{
+			mCompileState = UserShaderList.Size() > 0 ? 2 : 3;
+			mCompileIndex = 0;
+		}
+		return false;
+	}
+	case 2: {
+		const UserShaderDesc& user = UserShaderList[mCompileIndex];
+		// The material type chooses the light lump and defines; an index
+		// outside the table falls back to the default material.
+		const int type = user.shaderType >= 0 && user.shaderType < MaterialShaderCount ? user.shaderType : 0;
+		const MaterialShaderEntry& base = MaterialShaderTable[type];
+		const FString name = ExtractFileBase(user.shader.GetChars());
+		const FString defines = FString(base.Defines) + user.defines;
+		mMaterialShaders.Push(Compile(name.GetChars(), user.shader.GetChars(), base.lightfunc, defines.GetChars(), true, mPassType));
+		if (unsigned(++mCompileIndex) >= UserShaderList.Size())
+		{
+			mCompileState = 3;
+			mCompileIndex = 0;
+		}
+		return false;
+	}
+	case 3: {
+		const EffectShaderEntry& entry = EffectShaderTable[mCompileIndex];
+		auto* shader = new FShader(entry.ShaderName);
+		try
+		{
+			shader->Load(entry.ShaderName, entry.vp, entry.fp1, entry.fp2, entry.fp3, entry.defines);
+		}
+		catch (...)
+		{
+			delete shader;
+			throw;
+		}
+		mEffectShaders[mCompileIndex] = shader;
+		if (++mCompileIndex >= MAX_EFFECTS)
+		{
+			mCompileState = -1;
+			mCompileIndex = 0;
+			return true;
+		}
+		return false;
+	}
+	default:
+		return true;
+	}
+}
+
+FShader* FShaderCollection::BindEffect(int effect)
+{
+	if (effect < 0 || effect >= MAX_EFFECTS || mEffectShaders[effect] == nullptr)
+	{
+		return nullptr;
+	}
+	mEffectShaders[effect]->Bind();
+	return mEffectShaders[effect];
+}
+
+int FShaderCollection::Find(const char* name)
+{
+	const FName wanted(name);
+	for (unsigned i = 0; i < mMaterialShaders.Size(); i++)
+	{
+		if (mMaterialShaders[i]->mName == wanted)
+		{
+			return int(i);
+		}
+	}
+	return -1;
+}
+
+void FShaderCollection::Clean()
+{
+	for (FShader* shader : mMaterialShadersNAT) delete shader;
+	for (FShader* shader : mMaterialShaders) delete shader;
+	for (FShader*& shader : mEffectShaders)
+	{
+		delete shader;
+		shader = nullptr;
+	}
+	mMaterialShadersNAT.Clear();
+	mMaterialShaders.Clear();
+}
+
+FShaderManager::FShaderManager()
+{
+	mPassShaders.Push(new FShaderCollection(NORMAL_PASS));
+	mPassShaders.Push(new FShaderCollection(GBUFFER_PASS));
+}
+
 FShaderManager::~FShaderManager()
 {
-	if (mActiveShader != nullptr && glContextAvailable)
+	if (glContextAvailable)
 	{
 		glUseProgram(0);
 	}
 	mActiveShader = nullptr;
+	for (FShaderCollection* collection : mPassShaders) delete collection;
+	mPassShaders.Clear();
 }
 
-FShader* FShaderManager::Get(unsigned, bool, EPassType)
+bool FShaderManager::CompileNextShader()
 {
-	return nullptr;
+	if (mCompilePass < 0)
+	{
+		return true;
+	}
+	if (mPassShaders[unsigned(mCompilePass)]->CompileNextShader())
+	{
+		mCompilePass = mCompilePass == 0 ? 1 : -1;
+	}
+	return mCompilePass < 0;
 }
 
-FShader* FShaderManager::BindEffect(int, EPassType)
+FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType pass)
 {
-	return nullptr;
+	if (mCompilePass >= 0)
+	{
+		// Until everything is built, draws use the first program there is.
+		FShaderCollection* first = mPassShaders[0];
+		if (first->Finished()) return first->NoAlphaTest(0);
+		return first->Material(0);
+	}
+	if (unsigned(pass) >= mPassShaders.Size())
+	{
+		return nullptr;
+	}
+	FShaderCollection* collection = mPassShaders[unsigned(pass)];
+	if (r_skipmats && (materialShader == 3 || materialShader == 4))
+	{
+		materialShader = 0;
+	}
+	if (materialShader <= 5 && !alphaTest && collection->Finished())
+	{
+		return collection->NoAlphaTest(materialShader);
+	}
+	return collection->Material(materialShader);
+}
+
+FShader* FShaderManager::BindEffect(int effect, EPassType pass)
+{
+	if (mCompilePass >= 0 || unsigned(pass) >= mPassShaders.Size())
+	{
+		return nullptr;
+	}
+	return mPassShaders[unsigned(pass)]->BindEffect(effect);
 }
 
 void FShaderManager::SetActiveShader(FShader* shader)

@@ -1,12 +1,14 @@
 #pragma once
-// The programs the scene and 2D drawing use and the manager that selects
-// them per draw. A program keeps the locations of its per-draw uniforms and
-// the values it last received, so unchanged values are not sent again.
-// This form builds no programs yet: every selection answers null, which the
-// render state turns into "no draw".
+// The programs that draw the scene and the 2D layer, and the manager that
+// builds them one per call (so start-up can show progress) and selects them
+// per draw. Each program is assembled from the engine archive's shader lumps
+// behind a fixed uniform interface; a program keeps the locations of its
+// per-draw uniforms and the values it last received, so unchanged values
+// are not sent again.
 
 #include "render/opengl/entry_points.h"
 #include "render/scene/render_state.h"
+#include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
@@ -21,6 +23,34 @@ struct CachedUniform
 	GLint location = -1;
 };
 
+// One built-in material program: its name, material lump, light lump and
+// defines. The table ends with an entry whose name is null.
+struct MaterialShaderEntry
+{
+	const char* ShaderName;
+	const char* gettexelfunc;
+	const char* lightfunc;
+	const char* Defines;
+};
+extern const MaterialShaderEntry MaterialShaderTable[];
+constexpr int MaterialShaderCount = 15;
+
+struct EffectShaderEntry
+{
+	const char* ShaderName;
+	const char* vp;
+	const char* fp1;
+	const char* fp2;
+	const char* fp3;
+	const char* defines;
+};
+constexpr int MAX_EFFECTS = 5;
+extern const EffectShaderEntry EffectShaderTable[MAX_EFFECTS];
+
+// The declarations every material and effect program starts with, followed
+// by the four noise defines.
+const char* ShaderInterfaceText();
+
 class FShader
 {
 public:
@@ -29,10 +59,12 @@ public:
 	FShader(const FShader&) = delete;
 	FShader& operator=(const FShader&) = delete;
 
+	// Builds the program from the lumps; a material argument beginning with
+	// "#" is shader text itself. Failures raise a recoverable error.
+	bool Load(const char* name, const char* vertexLump, const char* fragmentLump, const char* materialLump,
+		const char* lightLump, const char* defines);
 	// Makes this program the active one; glUseProgram only when it is not.
 	bool Bind();
-	// Looks up every per-draw uniform of the linked program.
-	void FindUniformLocations();
 	GLuint GetHandle() const { return hShader; }
 
 	GLuint hShader = 0;
@@ -55,10 +87,6 @@ public:
 	CachedUniform<FVector4> muTextureBlendColor;
 	CachedUniform<FVector4> muTextureModulateColor;
 	CachedUniform<FVector4> muTextureAddColor;
-	CachedUniform<float> muInterpolationFactor;
-	CachedUniform<float> muTimer;
-	CachedUniform<float> muAlphaThreshold;
-	CachedUniform<TVector2<float>> muSpecularMaterial;
 
 	GLint glowbottomcolor_index = -1;
 	GLint glowtopcolor_index = -1;
@@ -69,38 +97,93 @@ public:
 	GLint splitbottomplane_index = -1;
 	GLint splittopplane_index = -1;
 	GLint detailparms_index = -1;
+
+	CachedUniform<float> muInterpolationFactor;
+	CachedUniform<float> muAlphaThreshold;
+	CachedUniform<TVector2<float>> muSpecularMaterial;
+	CachedUniform<float> muTimer;
+
+	GLint lights_index = -1;
 	GLint modelmatrix_index = -1;
 	GLint normalmodelmatrix_index = -1;
 	GLint texturematrix_index = -1;
 
 	// What the program last drew with, so that features switched off are
 	// sent once more in their off state.
-	bool currentglowstate = false;
-	bool currentgradientstate = false;
-	bool currentsplitstate = false;
-	bool currentModelMatrixState = true;
+	int currentglowstate = 0;
+	int currentgradientstate = 0;
+	int currentsplitstate = 0;
 	bool currentTextureMatrixState = true;
+	bool currentModelMatrixState = true;
+
+	// Every location of the record, each cached value back to zero.
+	void FindUniformLocations();
+
+private:
+	void BindBlocksAndSamplers();
+};
+
+// All programs of one pass.
+class FShaderCollection
+{
+public:
+	explicit FShaderCollection(EPassType passType) : mPassType(passType) {}
+	~FShaderCollection() { Clean(); }
+	FShaderCollection(const FShaderCollection&) = delete;
+	FShaderCollection& operator=(const FShaderCollection&) = delete;
+
+	// Builds one program; true once the collection is complete.
+	bool CompileNextShader();
+	FShader* Compile(const char* name, const char* materialLump, const char* lightLump, const char* defines,
+		bool usediscard, EPassType passType);
+	FShader* BindEffect(int effect);
+	int Find(const char* name);
+	void Clean();
+
+	bool Finished() const { return mCompileState == -1; }
+	unsigned MaterialCount() const { return mMaterialShaders.Size(); }
+	unsigned NoAlphaTestCount() const { return mMaterialShadersNAT.Size(); }
+	FShader* Material(unsigned index) const { return index < mMaterialShaders.Size() ? mMaterialShaders[index] : nullptr; }
+	FShader* NoAlphaTest(unsigned index) const
+	{
+		return index < mMaterialShadersNAT.Size() ? mMaterialShadersNAT[index] : nullptr;
+	}
+	FShader* Effect(unsigned index) const { return index < unsigned(MAX_EFFECTS) ? mEffectShaders[index] : nullptr; }
+
+private:
+	TArray<FShader*> mMaterialShaders;
+	TArray<FShader*> mMaterialShadersNAT;
+	FShader* mEffectShaders[MAX_EFFECTS] = {};
+	int mCompileState = 0;
+	int mCompileIndex = 0;
+	EPassType mPassType;
 };
 
 class FShaderManager
 {
 public:
-	FShaderManager() = default;
+	FShaderManager();
 	virtual ~FShaderManager();
 	FShaderManager(const FShaderManager&) = delete;
 	FShaderManager& operator=(const FShaderManager&) = delete;
 
+	// Builds one program; true once every program of both passes exists.
+	bool CompileNextShader();
 	// The material program of the index; null while there is none.
 	virtual FShader* Get(unsigned materialShader, bool alphaTest, EPassType pass);
-	// The effect program, made active; null while there is none.
+	// The effect program, made active; null until every program is built.
 	virtual FShader* BindEffect(int effect, EPassType pass);
 	void SetActiveShader(FShader* shader);
 	FShader* GetActiveShader() const { return mActiveShader; }
-	// True once nothing is left to compile.
-	bool CompileNextShader() { return true; }
+	// Some program was made current behind the manager's back.
+	void ForgetActiveShader() { mActiveShader = nullptr; }
+	bool Compiling() const { return mCompilePass >= 0; }
+	FShaderCollection* Collection(unsigned pass) const { return pass < mPassShaders.Size() ? mPassShaders[pass] : nullptr; }
 
 private:
 	FShader* mActiveShader = nullptr;
+	TArray<FShaderCollection*> mPassShaders;
+	int mCompilePass = 0;
 };
 
 }
