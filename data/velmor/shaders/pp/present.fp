@@ -1,0 +1,32 @@
+// Copies the finished picture to the screen with the player's gamma,
+// contrast, brightness and saturation, dithered so that 8-bit output shows
+// no banding.
+
+layout(location = 0) in vec2 TexCoord;
+layout(location = 0) out vec4 FragColor;
+
+layout(binding = 0) uniform sampler2D InputTexture;
+layout(binding = 1) uniform sampler2D DitherTexture;
+
+vec3 Grade(vec3 color)
+{
+	vec3 value = color * Contrast - (Contrast - 1.0) * 0.5;
+	value += Brightness * 0.5;
+	value = pow(max(value, vec3(0.0)), vec3(InvGamma));
+	vec3 weights = GrayFormula == 0 ? vec3(0.3, 0.56, 0.14) : vec3(0.2126, 0.7152, 0.0722);
+	float gray = dot(value, weights);
+	return mix(vec3(gray), value, Saturation);
+}
+
+void main()
+{
+	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
+	vec3 graded = Grade(color.rgb * ColorScale);
+	if (HdrMode == 0)
+	{
+		graded = clamp(graded, 0.0, 1.0);
+		float threshold = texture(DitherTexture, gl_FragCoord.xy / 8.0).r;
+		graded = floor(graded * 255.0 + threshold) / 255.0;
+	}
+	FragColor = vec4(graded, 1.0);
+}

@@ -1,0 +1,307 @@
+// The shader manager on llvmpipe with the engine's own GLSL sources: every
+// program of both passes at GL 4.5 and 3.3, the assembled sources, the
+// legacy user-shader patching, the selection rules, the bindings and the
+// errors of missing lumps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cvars.h"
+#include "render/opengl/shader_fixture.h"
+#include "render/scene/bone_buffer.h"
+#include "render/scene/light_buffer.h"
+
+EXTERN_CVAR(Bool, r_skipmats)
+
+using namespace OpenGLRenderer;
+
+namespace
+{
+
+using GetShaderSource = void(APIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
+using GetActiveUniformBlockiv = void(APIENTRY*)(GLuint, GLuint, GLenum, GLint*);
+using GetUniformiv = void(APIENTRY*)(GLuint, GLint, GLint*);
+
+std::string ShaderSource(GLuint shader)
+{
+	auto get = reinterpret_cast<GetShaderSource>(SDL_GL_GetProcAddress("glGetShaderSource"));
+	GLint length = 0;
+	glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+	std::string text(size_t(length > 0 ? length : 1), '\0');
+	get(shader, GLsizei(text.size()), nullptr, text.data());
+	text.resize(strlen(text.c_str()));
+	return text;
+}
+
+GLint BlockBinding(GLuint program, const char* block)
+{
+	auto get = reinterpret_cast<GetActiveUniformBlockiv>(SDL_GL_GetProcAddress("glGetActiveUniformBlockiv"));
+	const GLuint index = glGetUniformBlockIndex(program, block);
+	if (index == GL_INVALID_INDEX) return -1;
+	GLint binding = -1;
+	get(program, index, GL_UNIFORM_BLOCK_BINDING, &binding);
+	return binding;
+}
+
+GLint SamplerUnit(GLuint program, const char* sampler)
+{
+	auto get = reinterpret_cast<GetUniformiv>(SDL_GL_GetProcAddress("glGetUniformiv"));
+	const GLint location = glGetUniformLocation(program, sampler);
+	if (location == -1) return -1;
+	GLint unit = -1;
+	get(program, location, &unit);
+	return unit;
+}
+
+bool Linked(const FShader* shader)
+{
+	if (shader == nullptr || shader->hShader == 0) return false;
+	GLint status = 0;
+	glGetProgramiv(shader->hShader, GL_LINK_STATUS, &status);
+	return status == GL_TRUE;
+}
+
+class ShaderManagerTest : public gltest::ShaderTest, public testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+TEST_P(ShaderManagerTest, EveryProgramOfBothPassesLinks)
+{
+	Start(GetParam());
+	REQUIRE_SHADER_FRAME_BUFFER();
+	const bool modern = GetParam() == 45;
+	ASSERT_EQ(frameBuffer->shaderLanguageVersion >= 4.2f, modern) << frameBuffer->shaderLanguageVersion;
+	EXPECT_EQ(CompileAll(), 52);
+	EXPECT_EQ(frameBuffer->GetShaderCount(), 52);
+	EXPECT_TRUE(frameBuffer->CompileNextShader());
+	for (unsigned pass = 0; pass < 2; pass++)
+	{
+		FShaderCollection* collection = Manager().Collection(pass);
+		ASSERT_NE(collection, nullptr);
+		EXPECT_EQ(collection->MaterialCount(), 15u);
+		EXPECT_EQ(collection->NoAlphaTestCount(), 6u);
+		for (unsigned i = 0; i < 15; i++) EXPECT_TRUE(Linked(collection->Material(i))) << pass << " " << i;
+		for (unsigned i = 0; i < 6; i++) EXPECT_TRUE(Linked(collection->NoAlphaTest(i))) << pass << " " << i;
+		for (unsigned i = 0; i < 5; i++) EXPECT_TRUE(Linked(collection->Effect(i))) << pass << " effect " << i;
+	}
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+	// The blocks and samplers, as the driver reports them.
+	const GLuint program = Manager().Collection(0)->Material(3)->hShader;
+	EXPECT_EQ(BlockBinding(program, "ViewpointUBO"), 3);
+	EXPECT_EQ(BlockBinding(program, "LightBufferUBO"), 1);
+	EXPECT_EQ(SamplerUnit(program, "texture2"), 1);
+	// Only where storage buffers exist do lights cast shadows.
+	const GLuint normal = Manager().Collection(0)->Material(0)->hShader;
+	EXPECT_EQ(SamplerUnit(normal, "ShadowMap"), GetParam() == 45 ? 16 : -1);
+	EXPECT_EQ(SamplerUnit(program, "LightMap"), 17);
+	const GLuint pbr = Manager().Collection(0)->Material(4)->hShader;
+	EXPECT_EQ(SamplerUnit(pbr, "texture8"), 7);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_P(ShaderManagerTest, SourcesCarryTheHeaderTheInterfaceAndTheMaterial)
+{
+	Start(GetParam());
+	REQUIRE_SHADER_FRAME_BUFFER();
+	CompileAll();
+	const FShader* specular = Manager().Collection(1)->Material(3);
+	const std::string vertex = ShaderSource(specular->hVertProg);
+	const std::string fragment = ShaderSource(specular->hFragProg);
+	const std::string header = GetParam() == 45 ? "#version 430 core\n#define SUPPORTS_SHADOWMAPS\n" : "#version 330 core\n";
+	EXPECT_EQ(vertex.rfind(header, 0), 0u) << vertex.substr(0, 80);
+	char blocks[80];
+	snprintf(blocks, sizeof(blocks), "#define NUM_UBO_LIGHTS %u\n#define NUM_UBO_BONES %u\n", frameBuffer->lights->blockSize,
+		frameBuffer->bones->blockSize);
+	EXPECT_EQ(vertex.find(std::string(blocks) + "#define SPECULAR\n#define NORMALMAP\n#define GBUFFER_PASS\n"), header.size());
+	EXPECT_EQ(fragment.find(std::string(blocks) + "\n\n#define SPECULAR\n#define NORMALMAP\n#define GBUFFER_PASS\n"),
+		header.size()) << fragment.substr(0, 300);
+	EXPECT_NE(fragment.find(ShaderInterfaceText()), std::string::npos);
+	EXPECT_NE(fragment.find("#define noise4(unused) vec4(0)\n#line 1\n"), std::string::npos);
+	EXPECT_NE(fragment.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(fragment.find("material.Specular = texture(speculartexture"), std::string::npos);
+	// The layout location of the fragment inputs is blanked, the outputs
+	// keep theirs.
+	EXPECT_EQ(fragment.find("layout(location = 0) in vec4 vTexCoord"), std::string::npos);
+	EXPECT_NE(fragment.find("layout(location = 0) out vec4 FragColor"), std::string::npos);
+	EXPECT_EQ(vertex.find("layout(location = 0) out vec4 vTexCoord"), std::string::npos);
+
+	// The no-alpha-test variant says so; an effect gets its table defines only.
+	EXPECT_NE(ShaderSource(Manager().Collection(0)->NoAlphaTest(0)->hFragProg).find("\n#define NO_ALPHATEST\n"), std::string::npos);
+	const std::string burn = ShaderSource(Manager().Collection(1)->Effect(2)->hFragProg);
+	EXPECT_NE(burn.find("\n#define SIMPLE\n#define NO_ALPHATEST\n"), std::string::npos);
+	EXPECT_EQ(burn.find("GBUFFER_PASS"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLVersions, ShaderManagerTest, testing::Values(45, 33),
+	[](const testing::TestParamInfo<int>& info) { return info.param == 45 ? "GL45" : "GL33"; });
+
+namespace
+{
+
+class UserShaderTest : public gltest::ShaderTest
+{
+protected:
+	void AddUserShader(const char* lump, int type = 0, const char* defines = "")
+	{
+		UserShaderDesc desc;
+		desc.shader = lump;
+		desc.shaderType = type;
+		desc.defines = defines;
+		UserShaderList.Push(desc);
+	}
+	std::string Fragment(const char* name)
+	{
+		FShaderCollection* collection = Manager().Collection(0);
+		const int index = collection->Find(name);
+		return index < 0 ? std::string() : ShaderSource(collection->Material(unsigned(index))->hFragProg);
+	}
+};
+
+} // namespace
+
+TEST_F(UserShaderTest, LegacyShadersArePatchedAndEveryKindLinks)
+{
+	Start(45, {
+		{"user/texel.fp", "uniform float timer;\nvec4 ProcessTexel() { return texture(tex, gl_TexCoord[0].st) * (1.0 + 0.0 * timer); }\n"},
+		{"user/process.fp", "vec4 Process(vec4 color) { return getTexel(gl_TexCoord[0].st) * color; }\n"},
+		{"user/coords.fp", "vec2 GetTexCoord() { return vTexCoord.st * 2.0; }\n"},
+		{"user/legacymaterial.fp",
+			"Material ProcessMaterial() { Material m; m.Base = getTexel(vTexCoord.st); m.Bright = vec4(0.0); m.Glow = vec4(0.0);\n"
+			"m.Normal = vec3(0.0, 0.0, 1.0); m.Specular = vec3(0.0); m.Glossiness = 0.0; m.SpecularLevel = 0.0; m.Metallic = 0.0;\n"
+			"m.Roughness = 0.0; m.AO = 0.0; return m; }\n"},
+		{"user/modern.fp", "void SetupMaterial(inout Material material) { material.Base = getTexel(vTexCoord.st); }\n"
+			"vec4 ProcessLight(Material material, vec4 color) { return color * 0.5; }\n"},
+		{"user/oldlight.fp", "vec4 ProcessTexel() { return getTexel(vTexCoord.st); }\nvec4 ProcessLight(vec4 color) { return color; }\n"},
+	});
+	REQUIRE_SHADER_FRAME_BUFFER();
+	AddUserShader("shaders/user/texel.fp");
+	AddUserShader("shaders/user/process.fp", 3, "#define EXTRA 1\n");
+	AddUserShader("shaders/user/coords.fp");
+	AddUserShader("shaders/user/legacymaterial.fp");
+	AddUserShader("shaders/user/modern.fp", 4);
+	AddUserShader("shaders/user/oldlight.fp");
+	EXPECT_EQ(frameBuffer->GetShaderCount(), 64);
+	EXPECT_EQ(CompileAll(), 64);
+	for (unsigned i = 15; i < 21; i++) EXPECT_TRUE(Linked(Manager().Collection(1)->Material(i))) << i;
+
+	const std::string header = "#define NUM_UBO_BONES " + std::to_string(frameBuffer->bones->blockSize) + "\n";
+	// A texel function: the default material around it, its texture
+	// coordinate renamed, its own uniforms blanked, the default light.
+	const std::string texel = Fragment("texel");
+	EXPECT_NE(texel.find(header + "\n\n"), std::string::npos);
+	EXPECT_NE(texel.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(texel.find("texture(tex, vTexCoord.st)"), std::string::npos);
+	EXPECT_EQ(texel.find("gl_TexCoord[0]"), std::string::npos);
+	EXPECT_EQ(texel.find("uniform float timer;\nvec4 ProcessTexel"), std::string::npos);
+	EXPECT_NE(texel.find("vec4 ProcessLight(Material material, vec4 color)\n{\n\treturn color;"), std::string::npos);
+	// Only a Process function: the texel call becomes a call of it.
+	const std::string process = Fragment("process");
+	EXPECT_EQ(process.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(process.find("material.Base = Process(vec4(1.0));"), std::string::npos);
+	EXPECT_NE(process.find("#define SPECULAR\n#define NORMALMAP\n#define EXTRA 1\n"), std::string::npos);
+	// Only texture coordinates: the second default material.
+	EXPECT_NE(Fragment("coords").find("vec2 GetTexCoord();"), std::string::npos);
+	// A material function without SetupMaterial is the legacy interface.
+	const std::string legacy = Fragment("legacymaterial");
+	EXPECT_NE(legacy.find(header + "\n#define LEGACY_USER_SHADER\n\n"), std::string::npos)
+		<< legacy.substr(0, 120);
+	EXPECT_EQ(Fragment("modern").find("LEGACY_USER_SHADER\n\n"), std::string::npos);
+	EXPECT_EQ(Fragment("modern").find("vec4 ProcessLight(Material material, vec4 color)\n{\n\treturn color;"), std::string::npos);
+	// A light function of the old kind gets the adapter.
+	EXPECT_NE(Fragment("oldlight").find("\nvec4 ProcessLight(Material material, vec4 color) { return ProcessLight(color); }\n"),
+		std::string::npos);
+}
+
+TEST_F(UserShaderTest, ShaderTextInsteadOfALumpIsUsedVerbatim)
+{
+	Start(45);
+	REQUIRE_SHADER_FRAME_BUFFER();
+	FShader shader("inline");
+	const char* material = "#vec4 ProcessTexel() { return vec4(gl_TexCoord[0]); }\n"
+						   "void SetupMaterial(inout Material m) { m.Base = ProcessTexel(); }\n"
+						   "vec4 ProcessLight(Material m, vec4 c) { return c; }\n";
+	// gl_TexCoord is not GLSL 4.3 core: the text is kept as it is, so the
+	// program fails to link, and the error carries the logs.
+	std::string message;
+	try
+	{
+		shader.Load("inline", "shaders/glsl/main.vp", "shaders/glsl/main.fp", material, "shaders/glsl/material_normal.fp", "");
+	}
+	catch (const CRecoverableError& error)
+	{
+		message = error.GetMessage();
+	}
+	EXPECT_EQ(message.rfind("Init Shader 'inline':\nFragment shader:\n", 0), 0u) << message;
+	EXPECT_NE(message.find("Linking:\n"), std::string::npos);
+	EXPECT_NE(ShaderSource(shader.hFragProg).find("#line 1\nvec4 ProcessTexel() { return vec4(gl_TexCoord[0]); }"), std::string::npos);
+}
+
+TEST_F(UserShaderTest, SelectionFollowsCompilingPassAlphaTestAndSkippedMaterials)
+{
+	Start(45);
+	REQUIRE_SHADER_FRAME_BUFFER();
+	FShaderManager& manager = Manager();
+	EXPECT_EQ(manager.Get(0, true, NORMAL_PASS), nullptr);
+	frameBuffer->CompileNextShader();
+	FShaderCollection* first = manager.Collection(0);
+	EXPECT_EQ(manager.Get(7, true, GBUFFER_PASS), first->Material(0));
+	EXPECT_EQ(manager.BindEffect(0, NORMAL_PASS), nullptr);
+	for (int i = 0; i < 25; i++) frameBuffer->CompileNextShader();
+	ASSERT_TRUE(first->Finished());
+	EXPECT_EQ(manager.Get(7, true, GBUFFER_PASS), first->NoAlphaTest(0));
+	EXPECT_EQ(manager.BindEffect(2, NORMAL_PASS), nullptr);
+	CompileAll();
+
+	FShaderCollection* gbuffer = manager.Collection(1);
+	EXPECT_EQ(manager.Get(5, false, GBUFFER_PASS), gbuffer->NoAlphaTest(5));
+	EXPECT_EQ(manager.Get(5, true, GBUFFER_PASS), gbuffer->Material(5));
+	EXPECT_EQ(manager.Get(6, false, NORMAL_PASS), first->Material(6));
+	EXPECT_EQ(manager.Get(14, false, NORMAL_PASS), first->Material(14));
+	EXPECT_EQ(manager.Get(15, false, NORMAL_PASS), nullptr);
+	EXPECT_EQ(manager.Get(100, true, NORMAL_PASS), nullptr);
+	EXPECT_EQ(manager.Get(0, true, EPassType(2)), nullptr);
+	r_skipmats = true;
+	EXPECT_EQ(manager.Get(3, true, NORMAL_PASS), first->Material(0));
+	EXPECT_EQ(manager.Get(4, false, NORMAL_PASS), first->NoAlphaTest(0));
+	r_skipmats = false;
+	EXPECT_EQ(manager.Get(4, true, NORMAL_PASS), first->Material(4));
+
+	EXPECT_EQ(manager.BindEffect(5, NORMAL_PASS), nullptr);
+	EXPECT_EQ(manager.BindEffect(-1, NORMAL_PASS), nullptr);
+	FShader* burn = manager.BindEffect(2, GBUFFER_PASS);
+	ASSERT_EQ(burn, gbuffer->Effect(2));
+	EXPECT_EQ(manager.GetActiveShader(), burn);
+	GLint current = 0;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+	EXPECT_EQ(GLuint(current), burn->hShader);
+	EXPECT_EQ(first->Find("Swirly Fuzz"), 9);
+	EXPECT_EQ(first->Find("No Such Shader"), -1);
+}
+
+TEST_F(UserShaderTest, AMissingLumpEndsTheStartWithItsName)
+{
+	Start(45, {{"glsl/func_spec.fp", std::nullopt}});
+	REQUIRE_SHADER_FRAME_BUFFER();
+	const std::string message = FatalMessage([this] { CompileAll(); });
+	EXPECT_EQ(message, "Unable to load shader Specular:\nUnable to load 'shaders/glsl/func_spec.fp'\n");
+}
+
+TEST_F(UserShaderTest, AMissingEffectLumpIsARecoverableError)
+{
+	Start(45, {{"glsl/burn.fp", std::nullopt}});
+	REQUIRE_SHADER_FRAME_BUFFER();
+	std::string message;
+	try
+	{
+		CompileAll();
+	}
+	catch (const CRecoverableError& error)
+	{
+		message = error.GetMessage();
+	}
+	EXPECT_EQ(message, "Unable to load 'shaders/glsl/burn.fp'");
+}
