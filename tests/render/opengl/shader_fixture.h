@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +33,44 @@
 
 namespace gltest
 {
+
+using GetShaderSourceProc = void(APIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
+using GetActiveUniformBlockivProc = void(APIENTRY*)(GLuint, GLuint, GLenum, GLint*);
+using GetUniformivProc = void(APIENTRY*)(GLuint, GLint, GLint*);
+
+// The text the driver was given for a shader.
+inline std::string ShaderSource(GLuint shader)
+{
+	auto get = reinterpret_cast<GetShaderSourceProc>(SDL_GL_GetProcAddress("glGetShaderSource"));
+	GLint length = 0;
+	glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+	std::string text(size_t(length > 0 ? length : 1), '\0');
+	get(shader, GLsizei(text.size()), nullptr, text.data());
+	text.resize(strlen(text.c_str()));
+	return text;
+}
+
+// The binding point of a uniform block, -1 when the program lacks it.
+inline GLint BlockBinding(GLuint program, const char* block)
+{
+	auto get = reinterpret_cast<GetActiveUniformBlockivProc>(SDL_GL_GetProcAddress("glGetActiveUniformBlockiv"));
+	const GLuint index = glGetUniformBlockIndex(program, block);
+	if (index == GL_INVALID_INDEX) return -1;
+	GLint binding = -1;
+	get(program, index, GL_UNIFORM_BLOCK_BINDING, &binding);
+	return binding;
+}
+
+// The texture unit of a sampler, -1 when the program lacks it.
+inline GLint SamplerUnit(GLuint program, const char* sampler)
+{
+	auto get = reinterpret_cast<GetUniformivProc>(SDL_GL_GetProcAddress("glGetUniformiv"));
+	const GLint location = glGetUniformLocation(program, sampler);
+	if (location == -1) return -1;
+	GLint unit = -1;
+	get(program, location, &unit);
+	return unit;
+}
 
 // Member name (under shaders/) to its text; no text leaves the member out.
 using ShaderChanges = std::map<std::string, std::optional<std::string>>;

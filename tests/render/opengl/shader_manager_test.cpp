@@ -15,44 +15,16 @@
 EXTERN_CVAR(Bool, r_skipmats)
 
 using namespace OpenGLRenderer;
+using gltest::BlockBinding;
+using gltest::SamplerUnit;
+using gltest::ShaderSource;
 
 namespace
 {
 
-using GetShaderSource = void(APIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
-using GetActiveUniformBlockiv = void(APIENTRY*)(GLuint, GLuint, GLenum, GLint*);
-using GetUniformiv = void(APIENTRY*)(GLuint, GLint, GLint*);
 
-std::string ShaderSource(GLuint shader)
-{
-	auto get = reinterpret_cast<GetShaderSource>(SDL_GL_GetProcAddress("glGetShaderSource"));
-	GLint length = 0;
-	glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
-	std::string text(size_t(length > 0 ? length : 1), '\0');
-	get(shader, GLsizei(text.size()), nullptr, text.data());
-	text.resize(strlen(text.c_str()));
-	return text;
-}
 
-GLint BlockBinding(GLuint program, const char* block)
-{
-	auto get = reinterpret_cast<GetActiveUniformBlockiv>(SDL_GL_GetProcAddress("glGetActiveUniformBlockiv"));
-	const GLuint index = glGetUniformBlockIndex(program, block);
-	if (index == GL_INVALID_INDEX) return -1;
-	GLint binding = -1;
-	get(program, index, GL_UNIFORM_BLOCK_BINDING, &binding);
-	return binding;
-}
 
-GLint SamplerUnit(GLuint program, const char* sampler)
-{
-	auto get = reinterpret_cast<GetUniformiv>(SDL_GL_GetProcAddress("glGetUniformiv"));
-	const GLint location = glGetUniformLocation(program, sampler);
-	if (location == -1) return -1;
-	GLint unit = -1;
-	get(program, location, &unit);
-	return unit;
-}
 
 bool Linked(const FShader* shader)
 {
