@@ -136,6 +136,8 @@ TEST_F(TwoDLayerTest, APictureIsDrawnWithItsTexels)
 	command.vertexCount = 4;
 	command.firstVertex = first;
 	command.renderStyle = LegacyRenderStyles[STYLE_Translucent];
+	// The drawer's own commands carry its fade, 1 unless the screen fades.
+	command.fadeFactor = 1.0f;
 	drawer.commands.Push(command);
 	frameBuffer->Draw2D();
 	EXPECT_COLOUR(Pixel(0.25, 0.25), 255, 0, 0);
