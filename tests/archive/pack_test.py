@@ -5,6 +5,7 @@ import argparse
 import io
 import os
 import re
+import zlib
 import shutil
 import struct
 import subprocess
@@ -59,6 +60,20 @@ def zip_records(data):
 def synthetic_hex(count, extra_lines=()):
     lines = [f"{code:04X}:{'18' * 16}" for code in range(count)]
     return "\n".join(list(extra_lines) + lines) + "\n"
+
+
+def png_rgba(data):
+    """The pixels (r, g, b, a) of an unfiltered 8-bit RGBA PNG, row by row."""
+    width, height = struct.unpack(">II", data[16:24])
+    position, compressed = 8, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        if kind == b"IDAT":
+            compressed += data[position + 8:position + 8 + length]
+        position += 12 + length
+    raw = zlib.decompress(compressed)
+    stride = width * 4 + 1
+    return [tuple(raw[y * stride + 1 + x * 4:y * stride + 5 + x * 4]) for y in range(height) for x in range(width)]
 
 
 class PackedArchive(unittest.TestCase):
@@ -142,6 +157,20 @@ class PackedArchive(unittest.TestCase):
         for name in ("spaldoom.lmp", "spalhtic.lmp"):
             self.assertEqual(len(self.member(name)), 768, name)
         self.assertNotEqual(self.member("spaldoom.lmp"), self.member("spalhtic.lmp"))
+
+    def test_renderer_pictures_are_rgba_pngs_of_their_sizes(self):
+        sizes = {"glstuff/glpart.png": 32, "glstuff/glpart2.png": 32, "glstuff/mirror.png": 16,
+                 "graphics/-noflat-.png": 64}
+        for name, size in sizes.items():
+            data = self.member(name)
+            self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n", name)
+            width, height, depth, colour_type = struct.unpack(">IIBB", data[16:26])
+            self.assertEqual((width, height, depth, colour_type), (size, size, 8, 6), name)
+            self.assertTrue(data.endswith(b"IEND\xaeB`\x82"), name)
+        # A soft dot: opaque-ish in the middle, nothing in the corners.
+        pixels = png_rgba(self.member("glstuff/glpart.png"))
+        self.assertEqual(pixels[0][3], 0)
+        self.assertGreater(pixels[16 * 32 + 16][3], 200)
 
     def test_colour_names_keep_multi_word_names(self):
         lines = self.member("x11r6rgb.txt").decode("latin-1").splitlines()

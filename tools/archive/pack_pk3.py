@@ -2,7 +2,7 @@
 """Packs the engine archive velmor.pk3.
 
 Every file under the source folder (data/velmor) becomes a member at its path
-relative to that folder. Four members are generated here and never kept in
+relative to that folder. Eight members are generated here and never kept in
 the source tree:
 
   newconsolefont.hex  the glyphs of GNU Unifont's unifont.hex (Debian package
@@ -11,6 +11,8 @@ the source tree:
   x11r6rgb.txt        the colour names of X11's rgb.txt (package "x11-common")
   spaldoom.lmp,       the foreign skin palettes (skin_palettes.py)
   spalhtic.lmp
+  glstuff/*.png,      the renderers' particle, mirror and fallback pictures
+  graphics/-noflat-.png (renderer_pictures.py)
 
 The archive is deterministic: the same inputs give the same bytes, whatever
 the file times, the order in which the folder lists its files, or the
@@ -30,11 +32,12 @@ import zipfile
 # The build runs this from the source tree, which it must leave as it was.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import renderer_pictures  # noqa: E402
 import skin_palettes  # noqa: E402
 
 HEX_MEMBER = "newconsolefont.hex"
 RGB_MEMBER = "x11r6rgb.txt"
-GENERATED = (HEX_MEMBER, RGB_MEMBER, *skin_palettes.PALETTES)
+GENERATED = (HEX_MEMBER, RGB_MEMBER, *skin_palettes.PALETTES, *renderer_pictures.members())
 
 # A console font with fewer glyphs than this lacks whole scripts the menus and
 # the console are expected to show; an unrelated or truncated file is the
@@ -136,6 +139,7 @@ def build(source, unifont_hex, rgb_txt):
     members[HEX_MEMBER] = font.encode("ascii")
     members[RGB_MEMBER] = colour_names(read_text(rgb_txt), rgb_txt).encode("latin-1")
     members.update(skin_palettes.members())
+    members.update(renderer_pictures.members())
     return zip_bytes(members), narrow, wide
 
 

@@ -353,21 +353,7 @@ bool FShader::Load(const char* name, const char* vertexLump, const char* fragmen
 	hShader = glCreateProgram();
 	FGLDebug::LabelObject(GL_PROGRAM, hShader, name);
 
-	bool linked = false;
-	if (IsShaderCacheActive())
-	{
-		uint32_t binaryFormat = 0;
-		TArray<uint8_t> binary = LoadCachedProgramBinary(vertexSource, fragmentSource, binaryFormat);
-		// A binary from the cache folder reaches the driver only in a format
-		// the driver itself offers.
-		if (binary.Size() > 0 && glProgramBinary != nullptr && IsProgramBinaryFormatSupported(binaryFormat))
-		{
-			glProgramBinary(hShader, binaryFormat, &binary[0], GLsizei(binary.Size()));
-			GLint status = 0;
-			glGetProgramiv(hShader, GL_LINK_STATUS, &status);
-			linked = status == GL_TRUE;
-		}
-	}
+	const bool linked = LinkCachedProgram(hShader, vertexSource, fragmentSource);
 	if (!linked)
 	{
 		hVertProg = glCreateShader(GL_VERTEX_SHADER);
@@ -396,20 +382,7 @@ bool FShader::Load(const char* name, const char* vertexLump, const char* fragmen
 		{
 			I_Error("Init Shader '%s':\n%s\n", name, error.GetChars());
 		}
-		if (glProgramBinary != nullptr && IsShaderCacheActive())
-		{
-			GLint binaryLength = 0;
-			glGetProgramiv(hShader, GL_PROGRAM_BINARY_LENGTH, &binaryLength);
-			if (binaryLength > 0)
-			{
-				TArray<uint8_t> binary;
-				binary.Resize(unsigned(binaryLength));
-				GLenum binaryFormat = 0;
-				glGetProgramBinary(hShader, binaryLength, &binaryLength, &binaryFormat, &binary[0]);
-				binary.Resize(unsigned(binaryLength));
-				SaveCachedProgramBinary(vertexSource, fragmentSource, binary, binaryFormat);
-			}
-		}
+		SaveLinkedProgram(hShader, vertexSource, fragmentSource);
 	}
 
 	FindUniformLocations();

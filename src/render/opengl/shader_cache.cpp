@@ -43,6 +43,11 @@ void AddString(MD5Context& md5, const char* text)
 	}
 }
 
+uint32_t GetU32(const uint8_t* bytes)
+{
+	return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 void PutU32(std::vector<uint8_t>& out, uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
@@ -148,8 +153,7 @@ void ReadShaderCacheFile(FileSys::FileReader& reader, ShaderCacheMap& cache)
 	{
 		I_Error("Read error");
 	}
-	const uint32_t count = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
-		uint32_t(countBytes[3]) << 24;
+	const uint32_t count = GetU32(countBytes);
 	if (count > MaxCachedShaders)
 	{
 		I_Error("Too many shaders cached");
@@ -172,10 +176,8 @@ void ReadShaderCacheFile(FileSys::FileReader& reader, ShaderCacheMap& cache)
 		{
 			I_Error("Read error");
 		}
-		const uint32_t format = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
-			uint32_t(header[3]) << 24;
-		const uint32_t length = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
-			uint32_t(header[7]) << 24;
+		const uint32_t format = GetU32(header);
+		const uint32_t length = GetU32(header + 4);
 		if (length > MaxCachedShaderSize)
 		{
 			I_Error("Shader too big, probably file corruption");
@@ -295,6 +297,46 @@ bool IsProgramBinaryFormatSupported(uint32_t binaryFormat)
 		}
 	}
 	return false;
+}
+
+bool LinkCachedProgram(unsigned program, const FString& vertex, const FString& fragment)
+{
+	if (!IsShaderCacheActive() || glProgramBinary == nullptr)
+	{
+		return false;
+	}
+	uint32_t binaryFormat = 0;
+	TArray<uint8_t> binary = LoadCachedProgramBinary(vertex, fragment, binaryFormat);
+	// A binary from the cache folder reaches the driver only in a format the
+	// driver itself offers.
+	if (binary.Size() == 0 || !IsProgramBinaryFormatSupported(binaryFormat))
+	{
+		return false;
+	}
+	glProgramBinary(program, binaryFormat, &binary[0], GLsizei(binary.Size()));
+	GLint status = 0;
+	glGetProgramiv(program, GL_LINK_STATUS, &status);
+	return status == GL_TRUE;
+}
+
+void SaveLinkedProgram(unsigned program, const FString& vertex, const FString& fragment)
+{
+	if (!IsShaderCacheActive() || glProgramBinary == nullptr)
+	{
+		return;
+	}
+	GLint binaryLength = 0;
+	glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &binaryLength);
+	if (binaryLength <= 0)
+	{
+		return;
+	}
+	TArray<uint8_t> binary;
+	binary.Resize(unsigned(binaryLength));
+	GLenum binaryFormat = 0;
+	glGetProgramBinary(program, binaryLength, &binaryLength, &binaryFormat, &binary[0]);
+	binary.Resize(unsigned(binaryLength));
+	SaveCachedProgramBinary(vertex, fragment, binary, binaryFormat);
 }
 
 }

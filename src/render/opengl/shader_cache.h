@@ -74,4 +74,10 @@ FString ShaderCacheFilePath(bool create);
 // Whether the driver lists the format among its program binary formats.
 bool IsProgramBinaryFormatSupported(uint32_t binaryFormat);
 
+// With the cache active: gives the program the cached binary of the source
+// pair, only in a format the driver offers; true when it then is linked.
+bool LinkCachedProgram(unsigned program, const FString& vertex, const FString& fragment);
+// With the cache active: stores the linked program's binary under the pair.
+void SaveLinkedProgram(unsigned program, const FString& vertex, const FString& fragment);
+
 }

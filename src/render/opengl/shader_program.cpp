@@ -112,32 +112,13 @@ void FShaderProgram::CompileShader(ShaderType type)
 
 void FShaderProgram::Link(const char* name)
 {
-	bool linked = false;
-	if (IsShaderCacheActive())
+	if (mProgram == 0)
 	{
-		uint32_t binaryFormat = 0;
-		TArray<uint8_t> binary = LoadCachedProgramBinary(mShaderSources[Vertex], mShaderSources[Fragment], binaryFormat);
-		// Only a format the driver offers reaches it.
-		if (binary.Size() > 0 && glProgramBinary != nullptr && IsProgramBinaryFormatSupported(binaryFormat))
-		{
-			if (mProgram == 0)
-			{
-				mProgram = glCreateProgram();
-			}
-			glProgramBinary(mProgram, binaryFormat, &binary[0], GLsizei(binary.Size()));
-			GLint status = 0;
-			glGetProgramiv(mProgram, GL_LINK_STATUS, &status);
-			linked = status == GL_TRUE;
-		}
+		mProgram = glCreateProgram();
 	}
+	const bool linked = LinkCachedProgram(mProgram, mShaderSources[Vertex], mShaderSources[Fragment]);
 	if (!linked)
 	{
-		if (mProgram != 0)
-		{
-			// A program the cached binary left unlinked starts afresh.
-			glDeleteProgram(mProgram);
-			mProgram = 0;
-		}
 		CompileShader(Vertex);
 		CompileShader(Fragment);
 		glLinkProgram(mProgram);
@@ -147,20 +128,7 @@ void FShaderProgram::Link(const char* name)
 		{
 			I_FatalError("Link Shader '%s':\n%s\n", name, GetProgramInfoLog(mProgram).GetChars());
 		}
-		if (glProgramBinary != nullptr && IsShaderCacheActive())
-		{
-			GLint binaryLength = 0;
-			glGetProgramiv(mProgram, GL_PROGRAM_BINARY_LENGTH, &binaryLength);
-			if (binaryLength > 0)
-			{
-				TArray<uint8_t> binary;
-				binary.Resize(unsigned(binaryLength));
-				GLenum binaryFormat = 0;
-				glGetProgramBinary(mProgram, binaryLength, &binaryLength, &binaryFormat, &binary[0]);
-				binary.Resize(unsigned(binaryLength));
-				SaveCachedProgramBinary(mShaderSources[Vertex], mShaderSources[Fragment], binary, binaryFormat);
-			}
-		}
+		SaveLinkedProgram(mProgram, mShaderSources[Vertex], mShaderSources[Fragment]);
 	}
 	FGLDebug::LabelObject(GL_PROGRAM, mProgram, name);
 	if (!BindingsInSource())
