@@ -93,6 +93,12 @@ void FGLRenderState::Reset()
 	stRenderStyle = LegacyRenderStyles[STYLE_Normal];
 	stSrcBlend = stDstBlend = stBlendEquation = -1;
 	activeShader = nullptr;
+	// A material freed with an earlier frame buffer may come back at the same
+	// address; its textures must then be bound again.
+	mLastMaterial = nullptr;
+	mLastClamp = 0;
+	mLastTranslation = 0;
+	maxBoundMaterial = -1;
 	mCurrentVertexBuffer = nullptr;
 	mCurrentVertexOffsets[0] = mCurrentVertexOffsets[1] = 0;
 	mCurrentIndexBuffer = nullptr;

@@ -333,6 +333,8 @@ void APIENTRY CountTextureBindings(GLenum target, GLuint texture)
 TEST_F(GLRenderStateTest, MaterialsBindOncePerFrame)
 {
 	REQUIRE_GL_CONTEXT(context);
+	// The drawing layer's own hook is put back: later tests draw through it.
+	const auto previousHook = TextureBackendHooks.CreateHardwareTexture;
 	TextureBackendHooks.CreateHardwareTexture = [](int bytes) -> IHardwareTexture* {
 		return new FHardwareTexture(bytes);
 	};
@@ -356,6 +358,6 @@ TEST_F(GLRenderStateTest, MaterialsBindOncePerFrame)
 		glBindTexture = realBindTextureForMaterials;
 		picture.CleanHardwareData();
 	}
-	TextureBackendHooks.CreateHardwareTexture = nullptr;
+	TextureBackendHooks.CreateHardwareTexture = previousHook;
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
