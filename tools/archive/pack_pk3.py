@@ -19,7 +19,7 @@ the file times, the order in which the folder lists its files, or the
 machine's time zone. Members are sorted by name, every time stamp is
 1980-01-01 00:00, every member is a plain Unix file readable by all
 (rw-r--r--, whatever the source file's mode), no member has extra fields, and
-every member is deflated at level 9.
+every member but the PNG pictures is deflated at level 9.
 """
 
 import argparse
@@ -120,7 +120,9 @@ def zip_bytes(members):
     with zipfile.ZipFile(buffer, "w") as archive:
         for name in sorted(members):
             info = zipfile.ZipInfo(name, date_time=ZIP_EPOCH)
-            info.compress_type = zipfile.ZIP_DEFLATED
+            # Pictures are compressed already; stored, they are read without
+            # a decompressor, whose stream the picture readers cannot seek in.
+            info.compress_type = zipfile.ZIP_STORED if name.endswith(".png") else zipfile.ZIP_DEFLATED
             info.create_system = 3
             info.external_attr = 0o100644 << 16
             archive.writestr(info, members[name], compresslevel=9)
