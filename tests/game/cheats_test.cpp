@@ -172,35 +172,6 @@ bool RecordBodyGift(AActor*, int amount, int)
 	return true;
 }
 
-struct CheatShot
-{
-	AActor* source;
-	double angle;
-	double distance;
-	double pitch;
-	int damage;
-	std::string type;
-	std::string puff;
-};
-std::vector<CheatShot> CheatShots;
-std::vector<double> CheatAims;
-
-AActor* FakeCheatAim(AActor*, DAngle angle, double distance, double, int, AActor*, DAngle* pitch)
-{
-	CheatAims.push_back(distance);
-	EXPECT_EQ(angle.Degrees(), 90);
-	*pitch = DAngle::fromDeg(-12.);
-	return nullptr;
-}
-
-AActor* FakeCheatLineAttack(AActor* source, DAngle angle, double distance, DAngle pitch, int damage, FName type,
-	PClassActor* puff, int)
-{
-	CheatShots.push_back({ source, angle.Degrees(), distance, pitch.Degrees(), damage, type.GetChars(),
-		puff != nullptr ? puff->TypeName() : "" });
-	return nullptr;
-}
-
 bool CheatNetGame = false;
 bool FakeCheatNetGame()
 {
@@ -263,8 +234,6 @@ protected:
 		CheatScriptCalls.clear();
 		CheatDamages.clear();
 		BodyGifts.clear();
-		CheatShots.clear();
-		CheatAims.clear();
 		MorphAnswer = "";
 		HealthAfterHit = -100;
 		DestroyOnHit = false;
@@ -272,9 +241,7 @@ protected:
 		ActorInteractions.DamageMobj = RecordCheatDamage;
 		ActorInteractions.GiveBody = RecordBodyGift;
 		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.AimLineAttack = FakeCheatAim;
 		ActorNativeServices = DefaultActorNativeServices();
-		ActorNativeServices.LineAttack = FakeCheatLineAttack;
 		savedGodHealth = deh.GodModeHealth;
 		savedGameType = gameinfo.gametype;
 		savedNetGame = SystemHooks.System_NetGame;
@@ -918,35 +885,40 @@ TEST_F(CheatEffects, PendingSuiciderIsSavedWithItsPawn)
 
 TEST_F(CheatEffects, HitscanKillsAlongTheFacingOutsideDeathmatch)
 {
-	PClassActor* puff = Derive("BulletPuff");
+	Derive("BulletPuff");
+	PClassActor* victimClass = Derive("CheatVictim");
+	Defaults(victimClass)->flags |= MF_SHOOTABLE | MF_SOLID;
+	Defaults(victimClass)->radius = 20;
+	Defaults(victimClass)->Height = 56;
+	// The pawn faces up the map; the victim stands in the line of fire, a
+	// bystander beside it.
+	AActor* victim = AActor::StaticSpawn(level, victimClass, TVector3<double>(0, 400, 0), NO_REPLACE);
+	AActor::StaticSpawn(level, victimClass, TVector3<double>(300, 400, 0), NO_REPLACE);
 	AActor* pawn = players[0].mo;
 	cht_DoMDK(&players[0], "Fire");
 	EXPECT_EQ(Cheat(CHT_MDK), "");
-	ASSERT_EQ(CheatShots.size(), 2u);
-	EXPECT_EQ(CheatAims, (std::vector<double> { 8192, 8192 }));
-	for (const CheatShot& shot : CheatShots)
+	ASSERT_EQ(CheatDamages.size(), 2u);
+	for (const CheatDamage& hit : CheatDamages)
 	{
-		EXPECT_EQ(shot.source, pawn);
-		EXPECT_EQ(shot.angle, 90);
-		EXPECT_EQ(shot.distance, 8192);
-		EXPECT_EQ(shot.pitch, -12);
-		EXPECT_EQ(shot.damage, 1000000);
-		EXPECT_EQ(shot.puff, puff->TypeName());
+		EXPECT_EQ(hit.target, victim);
+		EXPECT_EQ(hit.source, pawn);
+		EXPECT_EQ(hit.damage, 1000000);
+		ASSERT_NE(hit.inflictor, nullptr) << "the shot's puff carries it";
 	}
-	EXPECT_EQ(CheatShots[0].type, "Fire");
-	EXPECT_EQ(CheatShots[1].type, "MDK");
+	EXPECT_EQ(CheatDamages[0].type, "Fire");
+	EXPECT_EQ(CheatDamages[1].type, "MDK");
 
-	CheatShots.clear();
+	CheatDamages.clear();
 	deathmatch = 1;
 	cht_DoMDK(&players[0], "Fire");
 	EXPECT_EQ(Cheat(CHT_MDK), "");
-	EXPECT_TRUE(CheatShots.empty());
+	EXPECT_TRUE(CheatDamages.empty());
 
 	players[0].mo = nullptr;
 	PrintCapture capture;
 	cht_DoMDK(&players[0], "");
 	EXPECT_EQ(capture.Take(), "TXT_WHAT_KILL\n");
-	EXPECT_TRUE(CheatShots.empty());
+	EXPECT_TRUE(CheatDamages.empty());
 }
 
 TEST_F(CheatEffects, MdkCommandNeedsTheServersConsentInANetworkGame)

@@ -25,6 +25,8 @@
 #include "world/player.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/actors/line_attack.h"
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -521,10 +523,9 @@ void cht_DoMDK(player_t* player, const char* damageType)
 		return;
 	}
 	const DAngle angle = pawn->Angles.Yaw;
-	DAngle pitch = DAngle::fromDeg(0.);
-	MonsterMoveServices.AimLineAttack(pawn, angle, MDKRange, 0, 0, nullptr, &pitch);
-	ActorNativeServices.LineAttack(pawn, angle, MDKRange, pitch, CheatKillDamage,
-		FName(damageType != nullptr ? damageType : ""), CheatActorClass(NAME_BulletPuff), 0);
+	const DAngle pitch = P_AimLineAttack(pawn, angle, MDKRange);
+	P_LineAttack(pawn, angle, MDKRange, pitch, CheatKillDamage, FName(damageType != nullptr ? damageType : ""),
+		CheatActorClass(NAME_BulletPuff));
 }
 
 void DSuicider::Serialize(FSerializer& arc)

@@ -20,6 +20,7 @@
 #include "world/player.h"
 #include "world/state_labels.h"
 #include "simulation/movement/collision.h"
+#include "simulation/movement/wall_blood.h"
 #include "simulation/movement/sight.h"
 #include "utility/random.h"
 

@@ -1,10 +1,11 @@
 #pragma once
 // What one actor does to another when they meet: damage, healing, poison,
-// pickups, friendship and the missile's damage roll. The damage and death
-// code replaces the plain rules here with the full ones; tests put recording
-// doubles into the table.
+// pickups, friendship, the missile's damage roll and the blood of a hit. The
+// damage and death code replaces the plain rules here with the full ones;
+// tests put recording doubles into the table.
 
 #include "utility/name.h"
+#include "utility/vectors.h"
 
 class AActor;
 
@@ -72,3 +73,13 @@ FName GetSpecies(AActor* self);
 // negative, else Damage times (add + a "MissileDamage" draw masked by mask),
 // or add × Damage when mask is 0.
 int GetMissileDamage(AActor* missile, int mask, int add);
+
+// Blood of a hit actor (simulation/actors/blood.cpp): the blood class comes
+// from the bleeder's "GetBloodType", particles follow cl_bloodtype. The
+// blood actor, or null without a blood class.
+AActor* P_SpawnBlood(const TVector3<double>& pos, DAngle direction, int damage, AActor* bleeder);
+// The splatter of a missile hit and of an axe blow, around the hit angle.
+void P_BloodSplatter(const TVector3<double>& pos, AActor* bleeder, DAngle hitangle);
+void P_BloodSplatter2(const TVector3<double>& pos, AActor* bleeder, DAngle hitangle);
+// What a ripping missile draws from what it passes through.
+void P_RipperBlood(AActor* missile, AActor* bleeder);

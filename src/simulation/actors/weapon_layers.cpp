@@ -9,8 +9,10 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
+#include "simulation/actors/aiming.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/status_bar_hooks.h"
+#include "simulation/movement/line_trace.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
@@ -665,7 +667,7 @@ double P_BulletSlope(AActor* mo, AActor** linetarget, int aimflags)
 	{
 		*linetarget = nullptr;
 	}
-	if (mo == nullptr || MonsterMoveServices.AimLineAttack == nullptr)
+	if (mo == nullptr)
 	{
 		return 0;
 	}
@@ -675,10 +677,10 @@ double P_BulletSlope(AActor* mo, AActor** linetarget, int aimflags)
 	double pitch = 0;
 	for (int i = 2; i >= 0; i--)
 	{
-		DAngle aimed = DAngle::fromDeg(0);
-		AActor* target = MonsterMoveServices.AimLineAttack(mo, mo->Angles.Yaw + DAngle::fromDeg(angdiff[i]), 1024, 0,
-			aimflags & ~0x80, nullptr, &aimed);
-		pitch = aimed.Degrees();
+		FTranslatedLineTarget found;
+		pitch = P_AimLineAttack(mo, mo->Angles.Yaw + DAngle::fromDeg(angdiff[i]), 1024, &found, DAngle::fromDeg(0.),
+			aimflags & ~ALF_IGNORENOAUTOAIM).Degrees();
+		AActor* target = found.linetarget;
 		if (target != nullptr)
 		{
 			if (linetarget != nullptr)

@@ -1,4 +1,5 @@
 #include "simulation/movement/collision.h"
+#include "simulation/movement/wall_blood.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,7 +297,7 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 			if ((pr_checkthing() & 0xC0) != 0xC0)
 			{
 				const double angle = std::atan2(victim->pos.Y - missile->pos.Y, victim->pos.X - missile->pos.X);
-				P_BloodSplatter(missile->pos, victim, angle * (180. / 3.14159265358979323846));
+				P_BloodSplatter(missile->pos, victim, DAngle::fromRad(angle));
 			}
 		}
 		else if (ripper)
@@ -679,18 +680,6 @@ double P_GetMoveFactor(const AActor* mo, double* frictionp)
 	movefactor = SpeedScaledMoveFactor(movefactor, friction, std::sqrt(mo->Vel.X * mo->Vel.X + mo->Vel.Y * mo->Vel.Y));
 	if (frictionp) *frictionp = friction;
 	return movefactor;
-}
-
-void P_TraceBleed(int, AActor*, AActor*)
-{
-}
-
-void P_BloodSplatter(const TVector3<double>&, AActor*, double)
-{
-}
-
-void P_RipperBlood(AActor*, AActor*)
-{
 }
 
 void InstallCollisionServices()

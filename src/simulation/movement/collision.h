@@ -106,8 +106,3 @@ double P_GetMoveFactor(const AActor* mo, double* frictionp);
 // Puts the real position checks, friction and line activation into the
 // services that monster walking calls.
 void InstallCollisionServices();
-
-// Blood effects of the hitscan code; nothing until that code exists.
-void P_TraceBleed(int damage, AActor* victim, AActor* inflictor);
-void P_BloodSplatter(const TVector3<double>& pos, AActor* victim, double angle);
-void P_RipperBlood(AActor* missile, AActor* victim);

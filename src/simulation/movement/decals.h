@@ -8,7 +8,9 @@
 #include "objects/object_pointer.h"
 #include "objects/thinker.h"
 #include "textures/textures.h"
+#include "utility/name.h"
 #include "utility/render_style.h"
+#include "utility/vectors.h"
 
 // The status numbers decals and their animation thinkers live under.
 enum : int
@@ -90,4 +92,23 @@ class DDecalColorer : public DDecalThinker
 public:
 	uint32_t StartColor = 0;
 	uint32_t GoalColor = 0;
+};
+
+class FDecalTemplate;
+struct F3DFloor;
+struct FLevelLocals;
+struct side_t;
+
+// A decal left by an impact: bullets, blood, scorch marks. Until wall
+// decals are built, a creation is handed to EffectRequestObserver
+// (simulation/movement/effects.h) and nothing is stuck on the wall.
+class DImpactDecal : public DBaseDecal
+{
+	DECLARE_CLASS(DImpactDecal, DBaseDecal)
+public:
+	// color: 0 for the definition's own, else 0x01RRGGBB.
+	static DImpactDecal* StaticCreate(FLevelLocals* level, FName decalName, const TVector3<double>& pos, side_t* wall,
+		F3DFloor* ffloor, uint32_t color = 0, uint32_t translation = 0);
+	static DImpactDecal* StaticCreate(FLevelLocals* level, const FDecalTemplate* decal, const TVector3<double>& pos,
+		side_t* wall, F3DFloor* ffloor, uint32_t color = 0, uint32_t translation = 0);
 };

@@ -20,3 +20,20 @@ void P_ClearParticles(FLevelLocals*)
 void P_InitParticles(FLevelLocals*)
 {
 }
+
+void (*EffectRequestObserver)(const FEffectRequest& request) = nullptr;
+
+void P_DrawSplash2(FLevelLocals*, int count, const TVector3<double>& pos, DAngle angle, int updown, int colorKind,
+	uint32_t color)
+{
+	if (EffectRequestObserver == nullptr) return;
+	FEffectRequest request;
+	request.kind = FEffectRequest::Splash;
+	request.pos = pos;
+	request.count = count;
+	request.angle = angle.Degrees();
+	request.updown = updown;
+	request.colorKind = colorKind;
+	request.color = color;
+	EffectRequestObserver(request);
+}

@@ -7,6 +7,7 @@
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
+#include "simulation/movement/wall_blood.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"

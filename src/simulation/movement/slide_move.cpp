@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
 #include "world/actor.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
@@ -72,8 +72,9 @@ bool SlideLineFlagsBlock(const AActor* actor, const line_t* line)
 void SlideGrunt(AActor* actor)
 {
 	if (actor->player == nullptr || actor->health <= 0 || (actor->player->cheats & SlidePredictingCheat)) return;
-	const FSoundID grunt = MonsterMoveServices.FindSkinnedSound(actor, FName("*grunt"));
-	MonsterMoveServices.StartSound(actor, 2, grunt, 1.f, 1.001f);
+	// The sound engine resolves the player sound for the actor's class and
+	// gender.
+	S_Sound(actor, 2, 0, GlobalSoundEngine->FindSound("*grunt"), 1.f, 1.001f);
 }
 
 // The point of the move that the path traverse reached.

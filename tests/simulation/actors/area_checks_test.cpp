@@ -18,8 +18,6 @@ using nativetest::CallActorNative;
 namespace
 {
 
-std::vector<double> TraceRanges;
-
 class AreaChecksTest : public testsupport::ActorFixture
 {
 protected:
@@ -27,7 +25,6 @@ protected:
 	{
 		ActorFixture::SetUp();
 		ActorNativeServices = DefaultActorNativeServices();
-		TraceRanges.clear();
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -55,16 +52,12 @@ protected:
 		return AActor::StaticSpawn(level, monster, TVector3<double>(x, y, 0), NO_REPLACE);
 	}
 
-	// Records the range of every trace before running the least one.
-	static void RecordTraceRanges()
+	static void MoveTo(AActor* actor, double x, double y = 0)
 	{
-		ActorNativeServices.Trace = [](const TVector3<double>& start, sector_t* sector, const TVector3<double>& direction,
-										 double maxDistance, uint32_t wallMask, AActor* ignore, FTraceResults& results,
-										 int traceFlags, FTraceCallback callback, void* data) {
-			TraceRanges.push_back(maxDistance);
-			return DefaultActorNativeServices().Trace(start, sector, direction, maxDistance, wallMask, ignore, results,
-				traceFlags, callback, data);
-		};
+		actor->UnlinkFromWorld(nullptr);
+		actor->pos.X = x;
+		actor->pos.Y = y;
+		actor->LinkToWorld(nullptr);
 	}
 
 	std::unique_ptr<testsupport::LevelBuilder> map;
@@ -74,7 +67,6 @@ protected:
 
 TEST_F(AreaChecksTest, LineOfFireRangesFriendsAndMinimumRange)
 {
-	RecordTraceRanges();
 	AActor* self = Make(0);
 	AActor* target = Make(300);
 	self->target = target;
@@ -83,16 +75,24 @@ TEST_F(AreaChecksTest, LineOfFireRangesFriendsAndMinimumRange)
 	player_t& player = players[0];
 	player.mo = self;
 	self->player = &player;
-	// A player's default selector looks under its crosshair.
+	// A player's default selector looks under its crosshair: nothing there
+	// while it looks away.
+	self->Angles.Yaw = DAngle::fromDeg(180.);
 	EXPECT_FALSE(CheckLOF(self, fire));
+	self->Angles.Yaw = DAngle::fromDeg(0.);
+	EXPECT_TRUE(CheckLOF(self, fire));
 	fire.selector = AAPTR_TARGET;
 	EXPECT_TRUE(CheckLOF(self, fire));
+	// Corner to corner: beyond a monster's range, within a player's.
+	MoveTo(self, -1000, -1000);
+	MoveTo(target, 1000, 1000);
+	EXPECT_TRUE(CheckLOF(self, fire)) << "a player's range";
 	fire.selector = 0;
 	self->player = nullptr;
 	player.mo = nullptr;
-	ASSERT_EQ(TraceRanges.size(), 2u);
-	EXPECT_EQ(TraceRanges[0], 2048) << "a monster's range";
-	EXPECT_EQ(TraceRanges[1], 8192) << "a player's range";
+	EXPECT_FALSE(CheckLOF(self, fire)) << "a monster's range";
+	MoveTo(self, 0);
+	MoveTo(target, 300);
 
 	// A friend of the checker in the way aborts the trace; skipped with
 	// 0x80.
@@ -109,7 +109,7 @@ TEST_F(AreaChecksTest, LineOfFireRangesFriendsAndMinimumRange)
 	buddy->Destroy();
 
 	// Minimum range: a target 32 units away on a clear line fails.
-	target->pos.X = 32 + 40;   // 32 from the checker's edge to the target's
+	MoveTo(target, 32 + 40);   // 32 from the checker's edge to the target's
 	fire.flags = 0;
 	fire.minrange = 64;
 	EXPECT_FALSE(CallActorNative("CheckLOF", { VMValue(self), VMValue(0), VMValue(0.0), VMValue(64.0), VMValue(0.0),
@@ -118,7 +118,7 @@ TEST_F(AreaChecksTest, LineOfFireRangesFriendsAndMinimumRange)
 	EXPECT_TRUE(CheckLOF(self, fire));
 
 	// Out of range unless 0x2000; no target unless 0x1000.
-	target->pos.X = 500;
+	MoveTo(target, 500);
 	fire.range = 400;
 	EXPECT_FALSE(CheckLOF(self, fire));
 	self->target = nullptr;

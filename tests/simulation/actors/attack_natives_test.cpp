@@ -3,6 +3,7 @@
 
 #include "support/actor_fixtures.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <utility>
@@ -237,16 +238,17 @@ TEST_F(AttackNativesTest, BulletsMeleeAndCombo)
 	self->Damage = 3;
 	self->AttackSound = FSoundID(7);
 	A_BulletAttack(self);
-	const auto bullets = Named("lineattack");
+	// Three bullets hit the target beside the shooter.
+	const auto bullets = Named("damage");
 	ASSERT_EQ(bullets.size(), 3u) << "the missile damage counts the bullets";
 	for (const ServiceCall& bullet : bullets)
 	{
+		EXPECT_EQ(bullet.actor, target);
+		EXPECT_EQ(bullet.source, self);
 		EXPECT_EQ(bullet.type, FName(NAME_Hitscan));
-		EXPECT_EQ(bullet.pos.X, 2048);
 		EXPECT_EQ(bullet.amount % 3, 0);
 		EXPECT_GE(bullet.amount, 3);
 		EXPECT_LE(bullet.amount, 15);
-		EXPECT_LE(std::fabs(bullet.angle), 255 * 45. / 2048 + 1e-9);
 	}
 	ASSERT_EQ(AttackSounds.size(), 1u);
 	EXPECT_EQ(AttackSounds[0], FSoundID(7));
@@ -260,7 +262,6 @@ TEST_F(AttackNativesTest, BulletsMeleeAndCombo)
 	EXPECT_EQ(hits[0].actor, target);
 	EXPECT_EQ(hits[0].amount, 12);
 	EXPECT_EQ(hits[0].type, FName(NAME_Melee));
-	ASSERT_EQ(Named("bleed").size(), 1u);
 	EXPECT_EQ(AttackSounds, std::vector<FSoundID>{ FSoundID(5) });
 
 	// Out of reach: the miss sound; the combo attack throws its missile.
@@ -452,25 +453,16 @@ TEST_F(AttackNativesTest, BurstAndDebrisCounts)
 
 namespace
 {
-AActor* AimedAt = nullptr;
-AActor* AimAlong(AActor*, DAngle angle, double distance, double verticalRange, int, AActor*, DAngle* pitch)
-{
-	EXPECT_EQ(angle.Degrees(), 30);
-	EXPECT_EQ(distance, 1024);
-	EXPECT_EQ(verticalRange, 16);
-	*pitch = DAngle::fromDeg(-4.5);
-	return AimedAt;
-}
 }
 
 // The aim and the shot that the game's code pointers build their hitscans
-// on: what scripts give reaches the tracing code unchanged, and the aim
-// answers the pitch and the actor it found.
-TEST_F(AttackNativesTest, AimAndHitscanNativesPassTheShotOn)
+// on: the aim answers the pitch toward the middle of what it found, and the
+// shot hurts it with what the script gave.
+TEST_F(AttackNativesTest, AimAndHitscanNativesAimAndShoot)
 {
 	AActor* self = Make(monster, 0);
-	AimedAt = Make(monster, 50);
-	MonsterMoveServices.AimLineAttack = AimAlong;
+	// 200 units away along 30 degrees.
+	AActor* aimed = Make(monster, 200 * DAngle::fromDeg(30.).Cos(), 200 * DAngle::fromDeg(30.).Sin());
 	const NativeFunctionRecord* aim = actortest::FindNativeRecord("AActor", "AimLineAttack");
 	ASSERT_NE(aim, nullptr);
 	VMValue aimArgs[] = { VMValue(self), VMValue(30.0), VMValue(1024.0), VMValue(16.0), VMValue(0) };
@@ -478,19 +470,31 @@ TEST_F(AttackNativesTest, AimAndHitscanNativesPassTheShotOn)
 	void* found = nullptr;
 	VMReturn results[2] = { VMReturn(&pitch), VMReturn(&found) };
 	aim->Entry(aimArgs, 5, results, 2);
-	EXPECT_EQ(pitch, -4.5);
-	EXPECT_EQ(found, AimedAt);
+	EXPECT_EQ(found, aimed);
+	// The shot leaves 8 above the shooter's middle (z 36); the target spans
+	// 0..56, so the pitch points between its top and its bottom, seen from
+	// where the trace meets it (within its radius of 20).
+	const double top = -std::atan2(56 - 36., 200 - 20) * 180 / 3.14159265358979323846;
+	const double bottom = -std::atan2(0 - 36., 200 - 20) * 180 / 3.14159265358979323846;
+	EXPECT_GT(pitch, top);
+	EXPECT_LT(pitch, bottom);
+	EXPECT_NEAR(pitch, (top + bottom) / 2, 0.5);
+	const double aimedPitch = pitch;
 
-	CallActorNativePointer("LineAttack", { VMValue(self), VMValue(30.0), VMValue(1024.0), VMValue(-4.5), VMValue(12),
-		VMValue(int(NAME_Fire)), VMValue(static_cast<void*>(nullptr)), VMValue(2) });
-	const auto shots = Named("lineattack");
+	// Turned away, it finds nothing and keeps its own pitch.
+	aimArgs[1] = VMValue(210.0);
+	found = aimed;
+	self->Angles.Pitch = DAngle::fromDeg(3.);
+	aim->Entry(aimArgs, 5, results, 2);
+	EXPECT_EQ(found, nullptr);
+	EXPECT_EQ(pitch, 3);
+
+	CallActorNativePointer("LineAttack", { VMValue(self), VMValue(30.0), VMValue(1024.0), VMValue(aimedPitch),
+		VMValue(12), VMValue(int(NAME_Fire)), VMValue(static_cast<void*>(nullptr)), VMValue(2) });
+	const auto shots = Named("damage");
 	ASSERT_EQ(shots.size(), 1u);
-	EXPECT_EQ(shots[0].actor, self);
-	EXPECT_EQ(shots[0].angle, 30);
-	EXPECT_EQ(shots[0].pos.X, 1024);
-	EXPECT_EQ(shots[0].pitch, -4.5);
+	EXPECT_EQ(shots[0].actor, aimed);
+	EXPECT_EQ(shots[0].source, self);
 	EXPECT_EQ(shots[0].amount, 12);
 	EXPECT_EQ(shots[0].type, FName(NAME_Fire));
-	EXPECT_EQ(shots[0].flags, 2);
-	AimedAt = nullptr;
 }

@@ -288,19 +288,8 @@ TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
 namespace
 {
 
-AActor* FriendAimedAt = nullptr;
-AActor* FakeAim(AActor*, DAngle, double distance, double verticalRange, int flags, AActor*, DAngle* pitch)
-{
-	EXPECT_EQ(verticalRange, 0);
-	EXPECT_EQ(flags, ALF_CHECK3D);
-	EXPECT_NEAR(distance, 400, 1e-9);
-	*pitch = DAngle::fromDeg(0.);
-	return FriendAimedAt;
-}
-
 TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
 {
-	MonsterMoveServices.AimLineAttack = FakeAim;
 	AActor* actor = SpawnAt(0);
 	AActor* target = SpawnAt(400);
 	AActor* bystander = SpawnAt(200);
@@ -308,20 +297,23 @@ TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
 	actor->flags |= MF_FRIENDLY;
 	bystander->flags |= MF_FRIENDLY;
 
-	FriendAimedAt = bystander;
 	EXPECT_TRUE(P_HitFriend(actor));
 	EXPECT_FALSE(CheckMissileRange(actor));
 	EXPECT_TRUE(MonsterDraws.empty()) << "no chance is drawn for a shot that would hit a friend";
 
-	FriendAimedAt = target;
+	// Out of the line of fire the aim finds the target itself.
+	bystander->UnlinkFromWorld(nullptr);
+	bystander->pos.Y = 300;
+	bystander->LinkToWorld(nullptr);
 	EXPECT_FALSE(P_HitFriend(actor)) << "the target itself is no friend in the way";
+	bystander->UnlinkFromWorld(nullptr);
+	bystander->pos.Y = 0;
+	bystander->LinkToWorld(nullptr);
 	bystander->flags &= ~MF_FRIENDLY;
-	FriendAimedAt = bystander;
 	EXPECT_FALSE(P_HitFriend(actor));
+	bystander->flags |= MF_FRIENDLY;
 	actor->flags &= ~MF_FRIENDLY;
-	FriendAimedAt = nullptr;
 	EXPECT_FALSE(P_HitFriend(actor)) << "only friends hold their fire";
-	FriendAimedAt = nullptr;
 }
 
 }

@@ -10,6 +10,8 @@
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
 #include "world/rail_params.h"
 
 namespace
@@ -24,11 +26,17 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		// A room for the aims of the rail attacks.
+		room.AddSector(0, 256);
+		room.Box(-1024, -1024, 1024, 1024, 0);
+		room.Finish();
 		self = Spawn();
 		other = Spawn();
 		for (AActor* actor : { self, other })
 		{
+			actor->Level = &room.level;
 			actor->pos = TVector3<double>(0, 0, 0);
+			actor->LinkToWorld(nullptr);
 			actor->Height = 56;
 			actor->Angles = DRotator(DAngle::fromDeg(0.), DAngle::fromDeg(0.), DAngle::fromDeg(0.));
 			actor->ShadowAimFactor = 1;
@@ -44,9 +52,11 @@ protected:
 		MonsterDrawObserver = nullptr;
 		self->Destroy();
 		other->Destroy();
+		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
 	}
 
+	testsupport::LevelBuilder room;
 	AActor* self = nullptr;
 	AActor* other = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "scripting/frontend/actor_world.h"
 #include "scripting/vm/value.h"
+#include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
 
 namespace nativetest
@@ -121,27 +122,21 @@ struct RecordingServices
 				int(turnMax.Degrees()) * 100 + precise * 10 + useCurrentSpeed });
 			return false;
 		};
-		ActorNativeServices.LineAttack = [](AActor* source, DAngle angle, double distance, DAngle pitch, int damage,
-											 FName type, PClassActor*, int flags) {
-			Calls.push_back({ "lineattack", source, nullptr, nullptr, damage, flags, type, { distance, 0, 0 },
-				angle.Degrees(), pitch.Degrees() });
-			return static_cast<AActor*>(nullptr);
-		};
-		ActorNativeServices.SpawnPuff = [](AActor* source, PClassActor*, const TVector3<double>& pos, DAngle, DAngle,
-											int, int) {
-			Calls.push_back({ "puff", source, nullptr, nullptr, 0, 0, NAME_None, pos });
-			return static_cast<AActor*>(nullptr);
-		};
-		ActorNativeServices.SpawnBlood = [](const TVector3<double>& pos, DAngle, int damage, AActor* originator) {
-			Calls.push_back({ "blood", originator, nullptr, nullptr, damage, 0, NAME_None, pos });
-		};
-		ActorNativeServices.TraceBleed = [](int damage, AActor* victim, AActor* inflictor) {
-			Calls.push_back({ "bleed", victim, inflictor, nullptr, damage });
+		// Hitscans hurt through the interactions table.
+		ActorInteractions = DefaultActorInteractions();
+		ActorInteractions.DamageMobj = [](AActor* target, AActor* inflictor, AActor* source, int damage, FName type,
+										   int flags) {
+			Calls.push_back({ "damage", target, inflictor, source, damage, flags, type });
+			return damage;
 		};
 		ActorNativeServices.StartFlashFader = [](FLevelLocals*, const FFlashFade& fade) { Fades.push_back(fade); };
 	}
 
-	static void Remove() { ActorNativeServices = DefaultActorNativeServices(); }
+	static void Remove()
+	{
+		ActorNativeServices = DefaultActorNativeServices();
+		ActorInteractions = DefaultActorInteractions();
+	}
 
 	static std::vector<ServiceCall> Named(const char* what)
 	{

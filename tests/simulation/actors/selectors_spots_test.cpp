@@ -14,23 +14,13 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/actors/states/spot_state.h"
+#include "simulation/movement/touching_lists.h"
+#include "support/level_builder.h"
 
 using actortest::ActorWorld;
 
 namespace
 {
-
-AActor* AimedAt = nullptr;
-int AimFlags = -1;
-
-AActor* AimHook(AActor*, DAngle, double, double, int aimflags, AActor*, DAngle*)
-{
-	AimFlags = aimflags;
-	return AimedAt;
-}
-
-// The aiming trace the selectors' autoaim runs, as the test found it.
-decltype(FMonsterMoveServices::AimLineAttack) SavedAimLineAttack = nullptr;
 
 class SelectorsTest : public ActorWorld
 {
@@ -38,7 +28,9 @@ protected:
 	void SetUp() override
 	{
 		ActorWorld::SetUp();
-		SavedAimLineAttack = MonsterMoveServices.AimLineAttack;
+		room.AddSector(0, 128);
+		room.Box(-512, -512, 512, 512, 0);
+		room.Finish();
 		monster = Derive("SelectorMonster");
 		missile = Derive("SelectorMissile");
 		Defaults(missile)->flags |= MF_MISSILE;
@@ -51,12 +43,23 @@ protected:
 			players[i] = player_t();
 			playeringame[i] = false;
 		}
-		MonsterMoveServices.AimLineAttack = SavedAimLineAttack;
-		AimedAt = nullptr;
+		P_ClearTouchingSideTables();
 		ActorWorld::TearDown();
 	}
 
-	AActor* Spawn(PClassActor* cls) { return static_cast<AActor*>(cls->CreateNew()); }
+	// At the room's middle, linked, so that aims can find it.
+	AActor* Spawn(PClassActor* cls)
+	{
+		auto* actor = static_cast<AActor*>(cls->CreateNew());
+		actor->Level = &room.level;
+		actor->radius = 16;
+		actor->Height = 56;
+		actor->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
+		actor->LinkToWorld(nullptr);
+		return actor;
+	}
+
+	testsupport::LevelBuilder room;
 
 	PClassActor* monster = nullptr;
 	PClassActor* missile = nullptr;
@@ -126,11 +129,13 @@ TEST_F(SelectorsTest, SelectorsPickRelationsAndPlayers)
 	player_t& player = players[0];
 	player1->player = &player;
 	player.ConversationNPC = master;
-	AimedAt = tracer;
-	MonsterMoveServices.AimLineAttack = &AimHook;
+	// The tracer stands shootable in front of everybody.
+	tracer->UnlinkFromWorld(nullptr);
+	tracer->pos.X = 200;
+	tracer->flags |= MF_SHOOTABLE;
+	tracer->LinkToWorld(nullptr);
 	EXPECT_EQ(COPY_AAPTR(player1, AAPTR_PLAYER_CONVERSATION), master);
 	EXPECT_EQ(COPY_AAPTR(player1, AAPTR_PLAYER_LINETARGET), tracer);
-	EXPECT_EQ(AimFlags, 32);
 	EXPECT_EQ(COPY_AAPTR(self, AAPTR_LINETARGET), tracer) << "any origin may aim";
 	master->Destroy();
 	EXPECT_EQ(COPY_AAPTR(player1, AAPTR_PLAYER_CONVERSATION), nullptr);

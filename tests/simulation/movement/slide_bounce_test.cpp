@@ -15,6 +15,7 @@
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/try_move.h"
 #include "simulation/specials/actions/line_activation.h"
+#include "support/sound_table.h"
 
 namespace
 {
@@ -406,8 +407,11 @@ TEST_F(SlideBounceTest, IcyWallsBounceSteepRunsAndSlideGlancingOnes)
 		{ "ice, 30 degrees", true, 30, false },
 		{ "dry, 60 degrees", false, 60, false },
 	};
-	const auto savedSound = MonsterMoveServices.StartSound;
-	MonsterMoveServices.StartSound = [](AActor*, int channel, FSoundID, float, float) { GruntsHeard += channel == 2; };
+	static FSoundID grunt;
+	grunt = FSoundID(testsupport::DefineSound("*grunt"));
+	SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float) {
+		GruntsHeard += channel == 2 && sound == grunt;
+	};
 	for (const Case& c : cases)
 	{
 		LevelBuilder map;
@@ -451,7 +455,7 @@ TEST_F(SlideBounceTest, IcyWallsBounceSteepRunsAndSlideGlancingOnes)
 		}
 		for (auto& player : players) player = player_t();
 	}
-	MonsterMoveServices.StartSound = savedSound;
+	SoundStarted = nullptr;
 }
 
 } // namespace

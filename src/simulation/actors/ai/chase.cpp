@@ -16,6 +16,8 @@
 #include "simulation/specials/actions/specials.h"
 #include "world/player.h"
 #include "level/gamedefs/game_info.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/movement/line_trace.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, nomonsterinterpolation)
@@ -117,9 +119,9 @@ bool P_HitFriend(AActor* actor)
 	{
 		return false;
 	}
-	DAngle pitch;
-	AActor* hit = MonsterMoveServices.AimLineAttack(actor, AngleTo(actor, target), Distance2D(actor, target), 0,
-		ALF_CHECK3D, nullptr, &pitch);
+	FTranslatedLineTarget found;
+	P_AimLineAttack(actor, AngleTo(actor, target), Distance2D(actor, target), &found, DAngle::fromDeg(0.), ALF_CHECK3D);
+	AActor* hit = found.linetarget;
 	return hit != nullptr && hit != target && IsFriend(actor, hit);
 }
 

@@ -12,9 +12,6 @@ struct FLookExParams;
 // A player whom monsters run from.
 constexpr unsigned CF_FRIGHTENING = 0x400;
 
-// Aim flag of the friendly-fire test: look at the third dimension too.
-constexpr int ALF_CHECK3D = 1;
-
 bool P_HitFriend(AActor* actor);
 bool P_CheckMeleeRange(AActor* actor, double range = -1);
 bool CheckMissileRange(AActor* actor);

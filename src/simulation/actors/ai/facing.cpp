@@ -10,6 +10,8 @@
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "world/rail_params.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/movement/line_trace.h"
 
 namespace
 {
@@ -177,8 +179,9 @@ void A_MonsterRail(AActor* self)
 	const DAngle savedPitch = self->Angles.Pitch;
 
 	self->Angles.Yaw = AngleTo(self, target);
-	DAngle pitch;
-	if (MonsterMoveServices.AimLineAttack(self, self->Angles.Yaw, 2048, 60, 0, target, &pitch) != nullptr)
+	FTranslatedLineTarget found;
+	const DAngle pitch = P_AimLineAttack(self, self->Angles.Yaw, 2048, &found, DAngle::fromDeg(60.), 0, target);
+	if (found.linetarget != nullptr)
 	{
 		self->Angles.Pitch = pitch;
 	}

@@ -63,15 +63,6 @@ void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
 
 bool LeastCheckSight(AActor*, AActor*, int) { return true; }
 
-AActor* LeastAimLineAttack(AActor*, DAngle, double, double, int, AActor*, DAngle* pitch)
-{
-	if (pitch != nullptr)
-	{
-		*pitch = DAngle::fromDeg(0.);
-	}
-	return nullptr;
-}
-
 void LeastRailAttack(FRailParams&) {}
 AActor* LeastFindShadowBlocker(AActor*, AActor*, double) { return nullptr; }
 bool LeastCheckPosition(AActor*) { return true; }
@@ -326,7 +317,7 @@ namespace
 // the one tests reset to cannot drift apart.
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
-	LeastAimLineAttack, LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
+	LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
 	LeastFindSkinnedSound, StartFloor, LeastDoDoor,
 	LeastConversationDropType };
 

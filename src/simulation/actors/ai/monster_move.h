@@ -92,10 +92,6 @@ struct FMonsterMoveServices
 	// The level's sectors that the actor touches, in list order.
 	void (*TouchedSectors)(AActor* actor, TArray<sector_t*>& sectors);
 	bool (*CheckSight)(AActor* looker, AActor* target, int flags);
-	// Aims a line attack along angle; returns the actor it would hit (null
-	// for none) and stores the pitch toward it.
-	AActor* (*AimLineAttack)(AActor* shooter, DAngle angle, double distance, double verticalRange, int flags,
-		AActor* target, DAngle* pitch);
 	void (*RailAttack)(FRailParams& params);
 	// The first SHADOWBLOCK actor on the way from self, starting at height
 	// z, to other; null for none.

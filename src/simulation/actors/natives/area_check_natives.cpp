@@ -15,6 +15,7 @@
 #include "simulation/actors/natives/native_services.h"
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/movement/line_trace.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sector_heights.h"
@@ -39,22 +40,6 @@ constexpr uint32_t LOF_BLOCK_EVERYTHING = 0x8000;
 constexpr int LOF_TRACE_FLAGS = 8;
 constexpr double LOF_PLAYER_RANGE = 8192;
 constexpr double LOF_MONSTER_RANGE = 2048;
-constexpr double LOF_ATTACK_Z_DEFAULT = 8;
-
-double LOFAttackZOffset(AActor* actor)
-{
-	if (actor->player == nullptr)
-	{
-		return LOF_ATTACK_Z_DEFAULT;
-	}
-	PSymbol* symbol = actor->GetClass()->FindSymbol(NAME_AttackZOffset, true);
-	double offset = LOF_ATTACK_Z_DEFAULT;
-	if (symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PField)))
-	{
-		offset = *static_cast<double*>(actor->ScriptVar(NAME_AttackZOffset, nullptr));
-	}
-	return offset * actor->player->crouchfactor;
-}
 
 // forward along the angle, side to its right.
 TVector2<double> LOFOffset(DAngle angle, double forward, double side)
@@ -77,7 +62,7 @@ sector_t* SectorAt(FLevelLocals* level, double x, double y)
 ETraceStatus CheckLOFTraceFunc(FTraceResults& trace, void* userdata)
 {
 	auto* data = static_cast<FLOFData*>(userdata);
-	AActor* actor = trace.Actor;
+	AActor* actor = trace.HitActor;
 	if (trace.HitType != TRACE_HitActor || actor == nullptr)
 	{
 		return TRACE_Stop;
@@ -150,7 +135,7 @@ bool CheckLOF(AActor* self, const FLineOfFire& fire)
 	TVector3<double> start(self->pos.X, self->pos.Y, self->pos.Z + offsetHeight - self->Floorclip);
 	if (!(flags & CLOFF_FROMBASE))
 	{
-		start.Z += self->Height / 2 + LOFAttackZOffset(self);
+		start.Z += self->Height / 2 + P_AttackZOffset(self);
 	}
 
 	DAngle angle;
@@ -206,8 +191,8 @@ bool CheckLOF(AActor* self, const FLineOfFire& fire)
 	data.Target = target;
 	data.Flags = flags;
 	FTraceResults trace;
-	ActorNativeServices.Trace(start, SectorAt(self->Level, start.X, start.Y), direction, range, LOF_BLOCK_EVERYTHING,
-		self, trace, LOF_TRACE_FLAGS, CheckLOFTraceFunc, &data);
+	Trace(start, SectorAt(self->Level, start.X, start.Y), direction, range, 0xFFFFFFFFu, LOF_BLOCK_EVERYTHING, self,
+		trace, LOF_TRACE_FLAGS, CheckLOFTraceFunc, &data);
 
 	bool success = trace.HitType == TRACE_HitActor ||
 		((flags & CLOFF_JUMP_ON_MISS) && !data.BadActor && trace.HitType != TRACE_HitNone);
@@ -215,19 +200,19 @@ bool CheckLOF(AActor* self, const FLineOfFire& fire)
 	{
 		success = false;
 	}
-	if (success && trace.HitType == TRACE_HitActor && trace.Actor != nullptr && !data.BadActor)
+	if (success && trace.HitType == TRACE_HitActor && trace.HitActor != nullptr && !data.BadActor)
 	{
 		if (flags & CLOFF_SETTARGET)
 		{
-			self->target = trace.Actor;
+			self->target = trace.HitActor;
 		}
 		if (flags & CLOFF_SETMASTER)
 		{
-			self->master = trace.Actor;
+			self->master = trace.HitActor;
 		}
 		if (flags & CLOFF_SETTRACER)
 		{
-			self->tracer = trace.Actor;
+			self->tracer = trace.HitActor;
 		}
 	}
 	return success;

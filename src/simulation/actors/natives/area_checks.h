@@ -4,6 +4,7 @@
 // heights at a point.
 
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/movement/trace.h"
 
 class AActor;
 class PClass;

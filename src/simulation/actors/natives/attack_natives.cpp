@@ -11,6 +11,7 @@
 #include "scripting/vm/symbols.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/actors/aiming.h"
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/chase.h"
 #include "simulation/actors/ai/facing.h"
@@ -18,13 +19,17 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/line_attack.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "world/player.h"
 #include "simulation/actors/states/label_storage.h"
+#include "simulation/actors/puffs.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/line_sides.h"
+#include "simulation/movement/line_trace.h"
+#include "simulation/movement/wall_blood.h"
 #include "world/rail_params.h"
 
 namespace
@@ -39,7 +44,6 @@ constexpr double RAIL_AIM_RANGE = 60;
 constexpr int ATTACK_SIGHT_PLAIN = 0;
 constexpr int REFIRE_SIGHT_FLAGS = 6;
 // The attack height of an actor that is no player.
-constexpr double ATTACK_Z_OFFSET_DEFAULT = 8;
 
 double AttackBob(const AActor* actor)
 {
@@ -64,23 +68,6 @@ DAngle AttackAngleToPoint(const AActor* from, const TVector2<double>& point)
 double AttackPitchDegrees(double vertical, double horizontal)
 {
 	return DAngle::fromRad(std::atan2(vertical, horizontal)).Degrees();
-}
-
-// The height above an actor's centre its attacks leave from: the pawn's
-// attack offset scaled by crouching for players.
-double AttackZOffset(AActor* actor)
-{
-	if (actor->player == nullptr)
-	{
-		return ATTACK_Z_OFFSET_DEFAULT;
-	}
-	PSymbol* symbol = actor->GetClass()->FindSymbol(NAME_AttackZOffset, true);
-	double offset = ATTACK_Z_OFFSET_DEFAULT;
-	if (symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PField)))
-	{
-		offset = *static_cast<double*>(actor->ScriptVar(NAME_AttackZOffset, nullptr));
-	}
-	return offset * actor->player->crouchfactor;
 }
 
 bool CountsAsMissile(const AActor* actor, int flags)
@@ -118,7 +105,7 @@ void MeleeHit(AActor* self, int damage, FSoundID hitSound, FName damageType, boo
 		damageType == NAME_None ? FName(NAME_Melee) : damageType, 0, self->Angles.Yaw);
 	if (bleed)
 	{
-		ActorNativeServices.TraceBleed(dealt > 0 ? dealt : damage, target, self);
+		P_TraceBleed(dealt > 0 ? dealt : damage, target, self);
 	}
 }
 
@@ -263,8 +250,7 @@ void A_BulletAttack(AActor* self)
 		return;
 	}
 	A_FaceTarget(self);
-	DAngle slope = DAngle::fromDeg(0);
-	MonsterMoveServices.AimLineAttack(self, self->Angles.Yaw, ATTACK_MISSILE_RANGE, 0, 0, nullptr, &slope);
+	const DAngle slope = P_AimLineAttack(self, self->Angles.Yaw, ATTACK_MISSILE_RANGE);
 	AttackSound(self, self->AttackSound);
 	PClassActor* puff = static_cast<PClassActor*>(FindActorClass("BulletPuff"));
 	const int bullets = GetMissileDamage(self, 0, 1);
@@ -272,7 +258,7 @@ void A_BulletAttack(AActor* self)
 	{
 		const DAngle angle = self->Angles.Yaw + DAngle::fromDeg(ActionRandomDifference(pr_cwbullet) * (45. / 2048));
 		const int damage = (ActionRandomByte(pr_cwbullet) % 5) * 3 + 3;
-		ActorNativeServices.LineAttack(self, angle, ATTACK_MISSILE_RANGE, slope, damage, NAME_Hitscan, puff, 0);
+		P_LineAttack(self, angle, ATTACK_MISSILE_RANGE, slope, damage, NAME_Hitscan, puff);
 	}
 }
 
@@ -351,10 +337,10 @@ void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
 		self->Angles.Yaw = AngleTo(self, target);
 	}
 
-	DAngle pitch = DAngle::fromDeg(0);
-	AActor* lineTarget = MonsterMoveServices.AimLineAttack(self, self->Angles.Yaw, ATTACK_MISSILE_RANGE,
-		RAIL_AIM_RANGE, 0, aim ? target : nullptr, &pitch);
-	if (aim && lineTarget == nullptr)
+	FTranslatedLineTarget found;
+	DAngle pitch = P_AimLineAttack(self, self->Angles.Yaw, ATTACK_MISSILE_RANGE, &found, DAngle::fromDeg(RAIL_AIM_RANGE),
+		0, aim ? target : nullptr);
+	if (aim && found.linetarget == nullptr)
 	{
 		const double rise = target->pos.Z + target->Height / 2 - (self->pos.Z + self->Height / 2) - self->Floorclip;
 		pitch = DAngle::fromDeg(-AttackPitchDegrees(rise, Distance2D(self, target)));
@@ -379,7 +365,7 @@ void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
 			double startZ = self->pos.Z + self->Height / 2 - self->FloatSpeed + rail.spawnofs_z - self->Floorclip;
 			if (rail.flags & CRF_AIMHEIGHT)
 			{
-				startZ += AttackZOffset(self);
+				startZ += P_AttackZOffset(self);
 			}
 			double penalty = target->ShadowPenaltyFactor;
 			AActor* blocker = MonsterMoveServices.FindShadowBlocker(self, target, startZ);
@@ -500,7 +486,7 @@ void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 			}
 			if (!blood)
 			{
-				ActorNativeServices.SpawnPuff(self, attack.pufftype, impact, toShooter, toShooter, 0, 0);
+				P_SpawnPuff(self, attack.pufftype, impact, toShooter, toShooter, 0);
 			}
 		}
 		else if (target->flags3 & MF3_GHOST)
@@ -515,8 +501,8 @@ void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 			if (blood)
 			{
 				const int bleed = dealt > 0 ? dealt : damage;
-				ActorNativeServices.SpawnBlood(impact, toShooter, bleed, target);
-				ActorNativeServices.TraceBleed(bleed, target, self);
+				P_SpawnBlood(impact, toShooter, bleed, target);
+				P_TraceBleed(bleed, target, self);
 			}
 		}
 	}
@@ -565,7 +551,7 @@ void A_RadiusDamageSelf(AActor* self, int damage, double distance, int flags, PC
 	}
 	const int dealt =
 		ActorNativeServices.DamageMobj(target, self, target, dealtDamage, damageType, damageFlags, self->Angles.Yaw);
-	ActorNativeServices.TraceBleed(dealt > 0 ? dealt : dealtDamage, target, self);
+	P_TraceBleed(dealt > 0 ? dealt : dealtDamage, target, self);
 }
 
 FState* A_MonsterRefire(AActor* self, int chance, FState* stopState)
@@ -722,18 +708,18 @@ VELMOR_NATIVE(AActor, A_SeekerMissile)
 	return 0;
 }
 
-// The aim and the shot of every hitscan attack the game's code pointers make;
-// the trace itself belongs to the movement code behind the services.
+// The aim and the shot of every hitscan attack the game's code pointers make.
+// Scripts cannot ask for NOTAUTOAIMED actors.
 VELMOR_NATIVE(AActor, AimLineAttack)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	DAngle pitch = DAngle::fromDeg(0);
-	AActor* target = MonsterMoveServices.AimLineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
-		AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), AttackFloat(param, paramCount, 3, 0),
-		AttackInt(param, paramCount, 4, 0), nullptr, &pitch);
+	FTranslatedLineTarget found;
+	const DAngle pitch = P_AimLineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
+		AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), &found,
+		DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)), AttackInt(param, paramCount, 4, 0) & ~ALF_IGNORENOAUTOAIM);
 	if (returnCount > 1)
 	{
-		ret[1].SetPointer(target);
+		ret[1].SetPointer(found.linetarget);
 	}
 	return NativeReturnFloat(ret, returnCount, pitch.Degrees());
 }
@@ -742,7 +728,7 @@ VELMOR_NATIVE(AActor, LineAttack)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	return NativeReturnPointer(ret, returnCount,
-		ActorNativeServices.LineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
+		P_LineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
 			AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)),
 			AttackInt(param, paramCount, 4, 0), AttackName(param, paramCount, 5), AttackClass(param, paramCount, 6),
 			AttackInt(param, paramCount, 7, 0)));

@@ -124,109 +124,6 @@ bool NoSeeking(AActor*, DAngle, DAngle, bool, bool)
 	return false;
 }
 
-AActor* NoLineAttack(AActor*, DAngle, double, DAngle, int, FName, PClassActor*, int)
-{
-	return nullptr;
-}
-
-AActor* NoPuff(AActor*, PClassActor*, const TVector3<double>&, DAngle, DAngle, int, int)
-{
-	return nullptr;
-}
-
-void NoBlood(const TVector3<double>&, DAngle, int, AActor*) {}
-
-// Where the segment from start along direction enters the actor's box, or a
-// negative value when it misses it within maxDistance.
-double EntryDistance(const AActor* actor, const TVector3<double>& start, const TVector3<double>& direction,
-	double maxDistance)
-{
-	const double low[3] = { actor->pos.X - actor->radius, actor->pos.Y - actor->radius, actor->pos.Z };
-	const double high[3] = { actor->pos.X + actor->radius, actor->pos.Y + actor->radius, actor->pos.Z + actor->Height };
-	const double from[3] = { start.X, start.Y, start.Z };
-	const double along[3] = { direction.X, direction.Y, direction.Z };
-	double enter = 0;
-	double leave = maxDistance;
-	for (int axis = 0; axis < 3; axis++)
-	{
-		if (along[axis] == 0)
-		{
-			if (from[axis] < low[axis] || from[axis] > high[axis])
-			{
-				return -1;
-			}
-			continue;
-		}
-		double t1 = (low[axis] - from[axis]) / along[axis];
-		double t2 = (high[axis] - from[axis]) / along[axis];
-		if (t1 > t2)
-		{
-			std::swap(t1, t2);
-		}
-		enter = std::max(enter, t1);
-		leave = std::min(leave, t2);
-		if (enter > leave)
-		{
-			return -1;
-		}
-	}
-	return enter;
-}
-
-// Actors only: until the line-trace code lands, walls, floors and
-// ceilings stop nothing.
-bool LeastTrace(const TVector3<double>& start, sector_t*, const TVector3<double>& direction, double maxDistance,
-	uint32_t, AActor* ignore, FTraceResults& results, int, FTraceCallback callback, void* data)
-{
-	results = FTraceResults();
-	results.Distance = maxDistance;
-	FLevelLocals* level = ::Level;
-	if (level == nullptr && ignore != nullptr)
-	{
-		level = ignore->Level;
-	}
-	if (level == nullptr)
-	{
-		return false;
-	}
-	std::vector<std::pair<double, AActor*>> crossed;
-	TThinkerIterator<AActor> iterator(level);
-	while (AActor* actor = iterator.Next())
-	{
-		if (actor == ignore)
-		{
-			continue;
-		}
-		const double distance = EntryDistance(actor, start, direction, maxDistance);
-		if (distance >= 0)
-		{
-			crossed.push_back({ distance, actor });
-		}
-	}
-	std::stable_sort(crossed.begin(), crossed.end(),
-		[](const auto& a, const auto& b) { return a.first < b.first; });
-	for (const auto& [distance, actor] : crossed)
-	{
-		FTraceResults hit;
-		hit.HitType = TRACE_HitActor;
-		hit.Actor = actor;
-		hit.Distance = distance;
-		hit.HitPos = start + direction * distance;
-		const ETraceStatus status = callback != nullptr ? callback(hit, data) : TRACE_Stop;
-		if (status == TRACE_Stop)
-		{
-			results = hit;
-			return true;
-		}
-		if (status == TRACE_Abort)
-		{
-			results.Distance = distance;
-			return false;
-		}
-	}
-	return false;
-}
-
 int LeastCheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
 	bool counting)
 {
@@ -367,9 +264,9 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
 		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
-		LeastCheckMissileSpawn, NoSeeking, NoLineAttack, NoPuff, NoBlood, P_TraceBleed, LeastTrace,
-		LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum, PlayActorSound, StopActorSound, ActorPlaying,
-		NoMugShot, NoModel, NoSkin, TeleportFog, NoWarp, LeastRestoreSpecialPosition, NoPastViewer,
+		LeastCheckMissileSpawn, NoSeeking, LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum,
+		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, NoWarp,
+		LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };
 
 FActorNativeServices DefaultActorNativeServices()

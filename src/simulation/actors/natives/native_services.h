@@ -17,27 +17,6 @@ using PClassActor = PClass;
 struct FLevelLocals;
 struct line_t;
 struct player_t;
-struct sector_t;
-
-// What a line trace stopped at.
-enum ETraceHitType : int
-{
-	TRACE_HitNone = 0,
-	TRACE_HitFloor = 1,
-	TRACE_HitCeiling = 2,
-	TRACE_HitWall = 3,
-	TRACE_HitActor = 4,
-};
-
-// A trace callback's answer for one actor: stop with it as the hit, pass
-// through it, skip it, or stop with nothing hit.
-enum ETraceStatus : int
-{
-	TRACE_Stop,
-	TRACE_Continue,
-	TRACE_Skip,
-	TRACE_Abort,
-};
 
 // One earthquake around an actor; the plain quake uses only the x
 // intensity, the duration, the radii and the sound.
@@ -58,17 +37,6 @@ struct FQuakeParams
 	double thrustMultiplier = 0.5;
 	int damage = 0;
 };
-
-struct FTraceResults
-{
-	int HitType = TRACE_HitNone;
-	AActor* Actor = nullptr;
-	line_t* Line = nullptr;
-	double Distance = 0;
-	TVector3<double> HitPos{ 0, 0, 0 };
-};
-
-using FTraceCallback = ETraceStatus (*)(FTraceResults& hit, void* data);
 
 struct FParticleRequest
 {
@@ -141,20 +109,6 @@ struct FActorNativeServices
 	// follow.
 	bool (*SeekerMissile)(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed);
 
-	// The hitscan code: the puff or actor the attack hit, null for none.
-	AActor* (*LineAttack)(AActor* source, DAngle angle, double distance, DAngle pitch, int damage, FName damageType,
-		PClassActor* puffType, int flags);
-	AActor* (*SpawnPuff)(AActor* source, PClassActor* puffType, const TVector3<double>& pos, DAngle hitDirection,
-		DAngle particleDirection, int updown, int flags);
-	void (*SpawnBlood)(const TVector3<double>& pos, DAngle direction, int damage, AActor* originator);
-	void (*TraceBleed)(int damage, AActor* victim, AActor* inflictor);
-
-	// Follows the line from start along the unit direction for at most
-	// maxDistance; lines with a bit of wallMask stop it, actors go to the
-	// callback. True when something stopped it.
-	bool (*Trace)(const TVector3<double>& start, sector_t* sector, const TVector3<double>& direction,
-		double maxDistance, uint32_t wallMask, AActor* ignore, FTraceResults& results, int traceFlags,
-		FTraceCallback callback, void* data);
 	// The thing functions' proximity count: actors of the class (or derived,
 	// with flag 1) within distance of the selector's actor. Counting gives the
 	// number found, else 1 when there are at least count (at most, with 2).

@@ -13,6 +13,8 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "world/player.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/movement/line_trace.h"
 
 namespace
 {
@@ -106,10 +108,11 @@ bool CheckIfTargetInLOS(AActor* self, double fov, int flags, double maxDistance,
 	bool doSight = !(flags & JLOSF_NOSIGHT);
 	if (self->player != nullptr)
 	{
-		DAngle pitch;
 		const double verticalRange = (flags & JLOSF_NOAUTOAIM) ? 0.5 : 0;
-		actor = MonsterMoveServices.AimLineAttack(self, self->Angles.Yaw, PLAYER_LOOK_RANGE, verticalRange,
-			AIM_ACTORS_ONLY, nullptr, &pitch);
+		FTranslatedLineTarget found;
+		P_AimLineAttack(self, self->Angles.Yaw, PLAYER_LOOK_RANGE, &found, DAngle::fromDeg(verticalRange),
+			AIM_ACTORS_ONLY);
+		actor = found.linetarget;
 		if (actor == nullptr)
 		{
 			return false;

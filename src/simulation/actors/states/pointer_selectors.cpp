@@ -4,12 +4,11 @@
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "simulation/actors/aiming.h"
 #include "simulation/actors/weapon_layers.h"
 
 namespace
 {
-// Aiming for a selector looks through everything a hitscan would pass.
-constexpr int ALF_PORTALRESTRICT = 32;
 
 AActor* PlayerActor(int number)
 {
@@ -23,6 +22,7 @@ AActor* PlayerActor(int number)
 AActor* AimTarget(AActor* origin)
 {
 	AActor* lineTarget = nullptr;
+	// Aiming for a selector follows only the portals a hitscan would.
 	P_BulletSlope(origin, &lineTarget, ALF_PORTALRESTRICT);
 	return lineTarget;
 }
