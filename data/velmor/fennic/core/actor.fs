@@ -315,6 +315,16 @@ class Actor : Thinker native
 	native double BulletSlope(int aimflags = 0);
 	// The puff or actor the shot hit; null for none.
 	native Actor LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0);
+	// The puff of an attack at pos: hitdir is the attack's direction, updown
+	// the particles' vertical mode (3 none); null when it could not spawn.
+	native Actor SpawnPuff(class<Actor> pufftype, Vector3 pos, double hitdir, double particledir, int updown, int flags = 0, Actor victim = null);
+	// This actor bleeds at pos: its blood class and the damage's look.
+	native void SpawnBlood(Vector3 pos, double dir, int damage);
+	native void BloodSplatter(Vector3 pos, double hitangle, bool axe = false);
+	// Blood on the walls behind this actor: along the missile's flight, or
+	// in a random direction without one.
+	native void TraceBleed(int damage, Actor missile = null);
+	native void TraceBleedAngle(int damage, double angle, double pitch);
 	native void A_BulletAttack();
 	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
 	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);

@@ -20,6 +20,21 @@ extend class Actor
 		class<Actor> blood = chosen;
 		return blood != null ? blood : (class<Actor>)("Blood");
 	}
+
+	// The blood of a hitscan that hit this actor, at bleedpos along the
+	// shot's direction.
+	virtual void SpawnLineAttackBlood(Actor attacker, Vector3 bleedpos, double srcAngleFromTarget, int originalDamage, int actualDamage)
+	{
+		if (bNoBlood || bDormant || bInvulnerable)
+		{
+			return;
+		}
+		int bleed = actualDamage > 0 ? actualDamage : originalDamage;
+		if (bleed > 0)
+		{
+			SpawnBlood(bleedpos, srcAngleFromTarget, bleed);
+		}
+	}
 }
 
 class BulletPuff : Actor
