@@ -1,0 +1,387 @@
+// Hitscan attacks, autoaim, puffs and blood on a small built map.
+
+#include "support/actor_fixtures.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "scripting/vm/natives.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/line_attack.h"
+#include "simulation/actors/puffs.h"
+#include "simulation/actors/states/state_definitions.h"
+#include "simulation/movement/effects.h"
+#include "simulation/movement/line_trace.h"
+#include "simulation/movement/touching_lists.h"
+#include "world/label_lists.h"
+#include "support/level_builder.h"
+#include "support/player_settings.h"
+#include "support/print_capture.h"
+#include "support/sound_table.h"
+#include "world/player.h"
+#include "world/world_state.h"
+
+EXTERN_CVAR(Int, cl_bloodtype)
+EXTERN_CVAR(Int, sv_smartaim)
+
+namespace
+{
+
+struct Hit
+{
+	AActor* target;
+	AActor* inflictor;
+	AActor* source;
+	int damage;
+	FName type;
+	int flags;
+};
+std::vector<Hit> Hits;
+int RecordHit(AActor* target, AActor* inflictor, AActor* source, int damage, FName type, int flags)
+{
+	Hits.push_back({ target, inflictor, source, damage, type, flags });
+	return damage;
+}
+
+PClassActor* BloodClass = nullptr;
+int AnswerBloodClass(VMValue*, int, VMReturn* ret, int returnCount)
+{
+	return NativeReturnPointer(ret, returnCount, BloodClass);
+}
+
+struct BloodCall
+{
+	AActor* victim;
+	AActor* attacker;
+	int damage;
+	int actual;
+};
+std::vector<BloodCall> BloodCalls;
+int RecordLineAttackBlood(VMValue* param, int, VMReturn*, int)
+{
+	BloodCalls.push_back({ static_cast<AActor*>(param[0].a), static_cast<AActor*>(param[1].a), param[6].i, param[7].i });
+	return 0;
+}
+
+std::vector<FEffectRequest> Splashes;
+std::vector<std::pair<AActor*, FSoundID>> Sounds;
+
+class HitscanTest : public testsupport::ActorFixture
+{
+protected:
+	void SetUp() override
+	{
+		ActorFixture::SetUp();
+		room.AddSector(0, 512);
+		room.Box(0, 0, 2048, 2048, 0);
+		room.Finish();
+		level = &room.level;
+		::Level = level;
+		Hits.clear();
+		BloodCalls.clear();
+		Splashes.clear();
+		Sounds.clear();
+		ActorInteractions = DefaultActorInteractions();
+		ActorInteractions.DamageMobj = RecordHit;
+		EffectRequestObserver = [](const FEffectRequest& request) {
+			if (request.kind == FEffectRequest::Splash) Splashes.push_back(request);
+		};
+		SoundStarted = [](AActor* actor, const TVector3<double>*, int, FSoundID sound, float, float) {
+			Sounds.push_back({ actor, sound });
+		};
+		savedGameType = gameinfo.gametype;
+		gameinfo.gametype = GAME_Doom;
+
+		monster = Derive("HitscanMonster");
+		Defaults(monster)->health = 100;
+		Defaults(monster)->Height = 56;
+		Defaults(monster)->radius = 20;
+		Defaults(monster)->flags |= MF_SHOOTABLE | MF_SOLID;
+		Defaults(monster)->flags3 |= MF3_ISMONSTER;
+		barrel = Derive("HitscanBarrel");
+		Defaults(barrel)->health = 20;
+		Defaults(barrel)->Height = 32;
+		Defaults(barrel)->radius = 10;
+		Defaults(barrel)->flags |= MF_SHOOTABLE | MF_SOLID;
+
+		puff = WithStates("BulletPuff", { { "Spawn", "AB" }, { "Crash", "C" }, { "Melee", "D" }, { "Death.Sky", "E" } });
+		Defaults(puff)->flags |= MF_NOBLOCKMAP | MF_NOGRAVITY;
+		BloodClass = WithStates("HitscanBlood", { { "Spawn", "ABC" } });
+		Defaults(BloodClass)->flags |= MF_NOBLOCKMAP;
+		hooks->Install(monster, "GetBloodType", AnswerBloodClass);
+		hooks->Install(monster, "SpawnLineAttackBlood", RecordLineAttackBlood);
+	}
+
+	void TearDown() override
+	{
+		EffectRequestObserver = nullptr;
+		SoundStarted = nullptr;
+		ActorInteractions = DefaultActorInteractions();
+		gameinfo.gametype = savedGameType;
+		cl_bloodtype = 0;
+		sv_smartaim = 0;
+		dmflags2 = 0;
+		players[0] = player_t();
+		BloodClass = nullptr;
+		level->Thinkers.DestroyAllThinkers(false);
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
+		ActorFixture::TearDown();
+	}
+
+	// A class whose labels lead to one-frame states of the frames given.
+	PClassActor* WithStates(const char* name, std::initializer_list<std::pair<const char*, const char*>> labels)
+	{
+		PClassActor* cls = Derive(name);
+		FStateDefinitions defs;
+		defs.MakeStateDefines(nullptr);
+		for (const auto& [path, frames] : labels)
+		{
+			defs.AddStateLabel(path);
+			FState model{};
+			model.UseFlags = SUF_ACTOR;
+			model.Tics = 4;
+			EXPECT_GT(defs.AddStates(&model, frames, FScriptPosition()), 0);
+			defs.SetStop();
+		}
+		defs.FinishStates(cls);
+		defs.InstallStates(cls, Defaults(cls));
+		return cls;
+	}
+
+	AActor* Make(PClassActor* cls, double x, double y, double z = 0)
+	{
+		return AActor::StaticSpawn(level, cls, TVector3<double>(x, y, z), NO_REPLACE);
+	}
+
+	FState* StateOf(PClassActor* cls, const char* path)
+	{
+		return FindStateByString(cls, path, true);
+	}
+
+	testsupport::LevelBuilder room;
+	FLevelLocals* level = nullptr;
+	PClassActor* monster = nullptr;
+	PClassActor* barrel = nullptr;
+	PClassActor* puff = nullptr;
+	int savedGameType = 0;
+};
+
+TEST_F(HitscanTest, AShotHurtsWhatItHitsAndPuffsOnWalls)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	AActor* target = Make(monster, 500, 100);
+	int actual = -1;
+	FTranslatedLineTarget victim;
+	// On an actor the puff carries the damage and goes.
+	EXPECT_EQ(P_LineAttack(shooter, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff, 0, &victim,
+				  &actual),
+		nullptr);
+	ASSERT_EQ(Hits.size(), 1u);
+	EXPECT_EQ(Hits[0].target, target);
+	EXPECT_EQ(Hits[0].source, shooter);
+	EXPECT_EQ(Hits[0].damage, 10);
+	EXPECT_EQ(Hits[0].type, FName(NAME_Hitscan));
+	EXPECT_EQ(Hits[0].flags, DMG_INFLICTOR_IS_PUFF | 0x200);
+	ASSERT_NE(Hits[0].inflictor, nullptr);
+	EXPECT_TRUE(Hits[0].inflictor->IsKindOf(puff));
+	EXPECT_EQ(actual, 10);
+	EXPECT_EQ(victim.linetarget, target);
+	ASSERT_EQ(BloodCalls.size(), 1u);
+	EXPECT_EQ(BloodCalls[0].victim, target);
+	EXPECT_EQ(BloodCalls[0].attacker, shooter);
+
+	// Damage 0 hurts nothing, yet the blood hook runs.
+	Hits.clear();
+	P_LineAttack(shooter, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), 0, NAME_Hitscan, puff);
+	EXPECT_TRUE(Hits.empty());
+	EXPECT_EQ(BloodCalls.size(), 2u);
+
+	// Up the map to the north wall: the puff stands 4 units off it in its
+	// crash state, with no size.
+	AActor* wallPuff = P_LineAttack(shooter, DAngle::fromDeg(90.), 4000, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff,
+		LAF_NORANDOMPUFFZ);
+	ASSERT_NE(wallPuff, nullptr);
+	EXPECT_NEAR(wallPuff->pos.Y, 2048 - 4, 1e-9);
+	EXPECT_EQ(wallPuff->curstate, StateOf(puff, "Crash"));
+	EXPECT_EQ(wallPuff->radius, 1. / 65536);
+	EXPECT_TRUE(wallPuff->flags9 & MF9_ISPUFF);
+	EXPECT_EQ(wallPuff->damagesource.Get(), shooter);
+
+	// An unknown puff name is reported.
+	PrintCapture capture;
+	EXPECT_EQ(P_LineAttack(shooter, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), 10, NAME_Hitscan,
+				  FName("NoSuchPuff"), 0, &victim),
+		nullptr);
+	EXPECT_EQ(capture.Take(), "Attempt to spawn unknown actor type 'NoSuchPuff'\n");
+	EXPECT_EQ(victim.linetarget, nullptr);
+}
+
+TEST_F(HitscanTest, MissesAndHorizonWalls)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	// Short of everything: no puff without ALWAYSPUFF.
+	EXPECT_EQ(P_LineAttack(shooter, DAngle::fromDeg(90.), 100, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff), nullptr);
+	AActor* forced = P_LineAttack(shooter, DAngle::fromDeg(90.), 100, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff,
+		LAF_NOINTERACT | LAF_NORANDOMPUFFZ);
+	ASSERT_NE(forced, nullptr);
+	EXPECT_NEAR(forced->pos.Y, 200, 1e-9);
+	Defaults(puff)->flags3 |= MF3_ALWAYSPUFF;
+	EXPECT_NE(P_LineAttack(shooter, DAngle::fromDeg(90.), 100, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff), nullptr);
+	Defaults(puff)->flags3 &= ~MF3_ALWAYSPUFF;
+
+	// The north wall shows the sky: no puff, unless the puff explodes there.
+	room.Line(0)->special = 9;
+	EXPECT_EQ(P_LineAttack(shooter, DAngle::fromDeg(90.), 4000, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff), nullptr);
+	Defaults(puff)->flags3 |= MF3_SKYEXPLODE;
+	AActor* sky = P_LineAttack(shooter, DAngle::fromDeg(90.), 4000, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff);
+	ASSERT_NE(sky, nullptr);
+	EXPECT_EQ(sky->curstate, StateOf(puff, "Death.Sky"));
+}
+
+TEST_F(HitscanTest, PuffStatesAndSounds)
+{
+	AActor* source = Make(monster, 100, 100);
+	Defaults(puff)->AttackSound = FSoundID(testsupport::DefineSound("puff/ric"));
+	AActor* wall = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.), 3);
+	ASSERT_NE(wall, nullptr);
+	EXPECT_EQ(wall->curstate, StateOf(puff, "Crash"));
+	EXPECT_EQ(wall->Angles.Yaw.Degrees(), 180);
+	ASSERT_EQ(Sounds.size(), 1u);
+	EXPECT_EQ(Sounds[0].first, wall);
+	AActor* melee = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.),
+		3, PF_HITTHING | PF_MELEERANGE);
+	EXPECT_EQ(melee->curstate, StateOf(puff, "Melee"));
+	// A temporary puff makes no sound.
+	Sounds.clear();
+	P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.), 3,
+		PF_HITTHING | PF_TEMPORARY);
+	EXPECT_TRUE(Sounds.empty());
+	EXPECT_EQ(P_SpawnPuff(source, nullptr, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.), 3),
+		nullptr);
+}
+
+TEST_F(HitscanTest, BloodStartsLaterForLighterHits)
+{
+	AActor* bleeder = Make(monster, 100, 100);
+	FState* spawn = GetDefaultByType(BloodClass)->SpawnState;
+	ASSERT_NE(spawn, nullptr);
+	const std::pair<int, int> cases[] = { { 10, 1 }, { 5, 2 }, { 20, 0 } };
+	for (const auto& [damage, advance] : cases)
+	{
+		AActor* blood = P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), damage, bleeder);
+		ASSERT_NE(blood, nullptr);
+		EXPECT_EQ(blood->curstate, spawn + advance) << damage;
+		EXPECT_EQ(blood->Vel.Z, 2);
+	}
+	EXPECT_TRUE(Splashes.empty()) << "sprites only by default";
+
+	// Strife: damage 14 sprays; 12 counts as 14 and stays at the start.
+	PClassActor* spraying = WithStates("SprayingBlood", { { "Spawn", "ABC" }, { "Spray", "S" } });
+	BloodClass = spraying;
+	gameinfo.gametype = GAME_Strife;
+	EXPECT_EQ(P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 14, bleeder)->curstate,
+		StateOf(spraying, "Spray"));
+	EXPECT_EQ(P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 12, bleeder)->curstate,
+		GetDefaultByType(spraying)->SpawnState);
+
+	// Particles only: the blood is still there, unseen.
+	Defaults(spraying)->flags4 |= MF4_ALLOWPARTICLES;
+	cl_bloodtype = 2;
+	AActor* unseen = P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 20, bleeder);
+	ASSERT_NE(unseen, nullptr);
+	EXPECT_TRUE(unseen->renderflags & RF_INVISIBLE);
+	ASSERT_EQ(Splashes.size(), 1u);
+	EXPECT_EQ(Splashes[0].count, 40);
+	// A blood class that cannot show particles keeps the sprite.
+	Defaults(spraying)->flags4 &= ~MF4_ALLOWPARTICLES;
+	AActor* shown = P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 20, bleeder);
+	EXPECT_FALSE(shown->renderflags & RF_INVISIBLE);
+	EXPECT_EQ(Splashes.size(), 1u);
+}
+
+TEST_F(HitscanTest, SmartAimPrefersMonstersBehindBarrels)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	AActor* keg = Make(barrel, 300, 100);
+	AActor* enemy = Make(monster, 600, 100);
+	FTranslatedLineTarget found;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, keg) << "without smart aim the first actor";
+	sv_smartaim = 1;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, enemy);
+	sv_smartaim = 3;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, enemy);
+
+	// Only the barrel: remembered with 1, ignored with 3.
+	enemy->Destroy();
+	sv_smartaim = 1;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, keg);
+	sv_smartaim = 3;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, nullptr);
+}
+
+TEST_F(HitscanTest, APlayersAutoaimSettingWidensTheFan)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	player_t& player = players[0];
+	player.mo = shooter;
+	shooter->player = &player;
+	// Shots leave at 36; a target 200 away, 30 to 33 degrees up.
+	const double low = 36 + 200 * std::tan(30 * 3.14159265358979323846 / 180);
+	const double high = 36 + 200 * std::tan(33 * 3.14159265358979323846 / 180);
+	AActor* target = Make(monster, 300, 100, low);
+	target->Height = high - low;
+	target->flags |= MF_NOGRAVITY;
+	const auto aims = [&](double autoaim) {
+		UCVarValue value;
+		value.Float = float(autoaim);
+		testsupport::PlayerSetting(player, "autoaim")->ForceSet(value, ECVarType::Float, true);
+		FTranslatedLineTarget found;
+		P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+		return found.linetarget == target;
+	};
+	EXPECT_TRUE(aims(35));
+	EXPECT_FALSE(aims(20));
+	EXPECT_TRUE(aims(40)) << "40 counts as 35";
+	dmflags2 = 0x800000;
+	EXPECT_FALSE(aims(35)) << "no autoaim: half a degree";
+	dmflags2 = 0;
+
+	// Raised by 4 more degrees the target is out of a 35-degree fan, 40 or
+	// not.
+	target->pos.Z = 36 + 200 * std::tan(36 * 3.14159265358979323846 / 180);
+	EXPECT_FALSE(aims(40));
+}
+
+TEST_F(HitscanTest, ScriptsCannotAimAtUnaimableActors)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	AActor* hidden = Make(monster, 400, 100);
+	hidden->flags6 |= MF6_NOTAUTOAIMED;
+	FTranslatedLineTarget found;
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found, DAngle::fromDeg(0.), ALF_IGNORENOAUTOAIM);
+	EXPECT_EQ(found.linetarget, hidden);
+	const NativeFunctionRecord* aim = actortest::FindNativeRecord("AActor", "AimLineAttack");
+	ASSERT_NE(aim, nullptr);
+	VMValue args[] = { VMValue(shooter), VMValue(0.0), VMValue(2000.0), VMValue(0.0), VMValue(ALF_IGNORENOAUTOAIM) };
+	double pitch = 0;
+	void* target = hidden;
+	VMReturn results[2] = { VMReturn(&pitch), VMReturn(&target) };
+	aim->Entry(args, 5, results, 2);
+	EXPECT_EQ(target, nullptr);
+}
+
+} // namespace
