@@ -154,6 +154,7 @@ class Actor : Thinker native
 	property CameraFOV: CameraFOV;
 	property RadiusDamageFactor: RadiusDamageFactor;
 	property SelfDamageFactor: SelfDamageFactor;
+	property DamageMultiply: DamageMultiply;
 	property StealthAlpha: StealthAlpha;
 	property PainThreshold: PainThreshold;
 	property Accuracy: Accuracy;
@@ -489,6 +490,7 @@ class Actor : Thinker native
 		ExplosionDamage 128;
 		ExplosionRadius -1;
 		FastSpeed -1;
+		DamageMultiply 1;
 		RadiusDamageFactor 1;
 		SelfDamageFactor 1;
 		WoundHealth 6;

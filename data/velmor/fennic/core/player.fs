@@ -1010,6 +1010,9 @@ class PlayerPawn : Actor
 		Player.AttackZOffset 8;
 		Player.JumpZ 8;
 		Player.GruntSpeed 12;
+		// A body that blocks and can be shot.
+		+SOLID
+		+SHOOTABLE
 	}
 }
 
