@@ -9,6 +9,7 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/natives/random_generators.h"

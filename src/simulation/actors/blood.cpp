@@ -7,6 +7,7 @@
 #include "console/cvars.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/effects.h"
 #include "utility/dmath.h"

@@ -6,6 +6,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
@@ -150,7 +151,7 @@ AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, in
 	}
 	else
 	{
-		const DVector2 xy = P_AttackStartXY(t1, angle, offsetforward, offsetside, (flags & LAF_ABSOFFSET) != 0);
+		const TVector2<double> xy = P_AttackStartXY(t1, angle, offsetforward, offsetside, (flags & LAF_ABSOFFSET) != 0);
 		start = TVector3<double>(xy.X, xy.Y, shootz + sz);
 	}
 

@@ -4,6 +4,7 @@
 #include "simulation/movement/line_trace.h"
 
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
@@ -103,16 +104,15 @@ TVector3<double> P_AttackDirection(DAngle angle, DAngle pitch)
 	return TVector3<double>(pc * angle.Cos(), pc * angle.Sin(), -pitch.Sin());
 }
 
-DVector2 P_AttackStartXY(AActor* t1, DAngle angle, double offsetforward, double offsetside, bool worldOffsets)
+TVector2<double> P_AttackStartXY(AActor* t1, DAngle angle, double offsetforward, double offsetside, bool worldOffsets)
 {
-	if (worldOffsets)
-	{
-		return t1->Level->GetPortalOffsetPosition(t1->pos.X, t1->pos.Y, offsetforward, offsetside);
-	}
-	if (offsetforward == 0 && offsetside == 0) return DVector2(t1->pos.X, t1->pos.Y);
+	if (!worldOffsets && offsetforward == 0 && offsetside == 0) return t1->pos.XY();
 	const double c = angle.Cos(), s = angle.Sin();
-	return t1->Level->GetPortalOffsetPosition(t1->pos.X, t1->pos.Y, offsetforward * c + offsetside * s,
-		offsetforward * s - offsetside * c);
+	const DVector2 moved = worldOffsets
+		? t1->Level->GetPortalOffsetPosition(t1->pos.X, t1->pos.Y, offsetforward, offsetside)
+		: t1->Level->GetPortalOffsetPosition(t1->pos.X, t1->pos.Y, offsetforward * c + offsetside * s,
+			  offsetforward * s - offsetside * c);
+	return TVector2<double>(moved.X, moved.Y);
 }
 
 bool P_LineTrace(AActor* t1, DAngle angle, double distance, DAngle pitch, int flags, double sz, double offsetforward,
@@ -131,7 +131,7 @@ bool P_LineTrace(AActor* t1, DAngle angle, double distance, DAngle pitch, int fl
 	}
 	else
 	{
-		const DVector2 xy = P_AttackStartXY(t1, angle, offsetforward, offsetside, (flags & TRF_ABSOFFSET) != 0);
+		const TVector2<double> xy = P_AttackStartXY(t1, angle, offsetforward, offsetside, (flags & TRF_ABSOFFSET) != 0);
 		start = TVector3<double>(xy.X, xy.Y, t1->pos.Z - t1->Floorclip + sz);
 	}
 

@@ -103,4 +103,4 @@ AActor* P_LinePickActor(AActor* t1, DAngle angle, double distance, DAngle pitch,
 // The start of a shot from t1: its position moved through portals by the
 // offsets, forward along angle and side to its right, or by world x and y
 // with worldOffsets.
-DVector2 P_AttackStartXY(AActor* t1, DAngle angle, double offsetforward, double offsetside, bool worldOffsets);
+TVector2<double> P_AttackStartXY(AActor* t1, DAngle angle, double offsetforward, double offsetside, bool worldOffsets);

@@ -165,6 +165,11 @@ class BaseDecal : Thinker native
 {
 }
 
+// A decal left by an impact: bullets, blood, scorch marks.
+class ImpactDecal : BaseDecal native
+{
+}
+
 class DecalThinker : Thinker native
 {
 }
