@@ -37,3 +37,22 @@ void P_DrawSplash2(FLevelLocals*, int count, const TVector3<double>& pos, DAngle
 	request.color = color;
 	EffectRequestObserver(request);
 }
+
+void P_DrawRailTrail(AActor* source, const TArray<SPortalHit>& portalhits, int color1, int color2, double, int flags,
+	PClassActor*, DAngle angle, int duration, double, double, int SpiralOffset, DAngle pitch)
+{
+	if (EffectRequestObserver == nullptr || portalhits.Size() == 0) return;
+	FEffectRequest request;
+	request.kind = FEffectRequest::RailTrail;
+	request.pos = portalhits[0].HitPos;
+	request.count = int(portalhits.Size());
+	request.angle = angle.Degrees();
+	request.color = uint32_t(color1);
+	request.color2 = uint32_t(color2);
+	request.source = source;
+	request.flags = flags;
+	request.pitch = pitch.Degrees();
+	request.spiralOffset = SpiralOffset;
+	request.duration = duration;
+	EffectRequestObserver(request);
+}

@@ -17,6 +17,7 @@
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "world/rail_params.h"
+#include "simulation/movement/effects.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 
@@ -30,8 +31,8 @@ namespace
 
 std::set<std::pair<AActor*, AActor*>> AttackBlockedViews;
 std::vector<FSoundID> AttackSounds;
-std::vector<FRailParams> AttackRails;
-std::vector<DAngle> AttackRailAngles;
+// The trails rails hand to the effects code.
+std::vector<FEffectRequest> AttackRails;
 
 bool AttackSight(AActor* looker, AActor* target, int)
 {
@@ -48,16 +49,14 @@ protected:
 		AttackBlockedViews.clear();
 		AttackSounds.clear();
 		AttackRails.clear();
-		AttackRailAngles.clear();
+		EffectRequestObserver = [](const FEffectRequest& request) {
+			if (request.kind == FEffectRequest::RailTrail) AttackRails.push_back(request);
+		};
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		MonsterMoveServices.CheckSight = AttackSight;
 		MonsterMoveServices.StartSound = [](AActor*, int channel, FSoundID sound, float, float) {
 			EXPECT_EQ(channel, CHAN_WEAPON);
 			AttackSounds.push_back(sound);
-		};
-		MonsterMoveServices.RailAttack = [](FRailParams& rail) {
-			AttackRails.push_back(rail);
-			AttackRailAngles.push_back(rail.source->Angles.Yaw);
 		};
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
@@ -83,6 +82,7 @@ protected:
 	{
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		RecordingServices::Remove();
+		EffectRequestObserver = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -297,23 +297,30 @@ TEST_F(AttackNativesTest, RailgunFillsTheRecordAndRestoresTheShooter)
 	rail.aim = 0;
 	A_CustomRailgun(self, rail);
 	ASSERT_EQ(AttackRails.size(), 1u);
-	EXPECT_EQ(AttackRails[0].distance, 8192);
-	EXPECT_EQ(AttackRails[0].sparsity, 1.0);
-	EXPECT_EQ(AttackRails[0].angleoffset, 2.5);
-	EXPECT_EQ(AttackRails[0].pitchoffset, -1.5);
-	EXPECT_EQ(AttackRails[0].damage, 40);
 	EXPECT_EQ(AttackRails[0].source, self);
+	EXPECT_NEAR(AttackRails[0].angle, 45 + 2.5, 1e-9) << "the spread turns the beam";
+	EXPECT_NEAR(AttackRails[0].pitch, 3 - 1.5, 1e-9);
+	EXPECT_EQ(AttackRails[0].count, 2) << "start and end, no portal";
 	EXPECT_EQ(self->Angles.Yaw.Degrees(), 45);
 	EXPECT_EQ(self->Angles.Pitch.Degrees(), 3);
 
-	// Aimed at a target north of it, the shooter keeps facing it.
-	self->target = Make(monster, 0, 300);
+	// Aimed at a target north of it, the shooter keeps facing it, and the
+	// beam strikes it for the rail's damage.
+	AActor* target = Make(monster, 0, 300);
+	self->target = target;
 	rail.aim = 1;
+	rail.spread_xy = rail.spread_z = 0;
 	A_CustomRailgun(self, rail);
 	ASSERT_EQ(AttackRails.size(), 2u);
-	EXPECT_NEAR(AttackRailAngles[1].Degrees(), 90, 1e-9);
+	EXPECT_NEAR(AttackRails[1].angle, 90, 1e-9);
 	EXPECT_NEAR(self->Angles.Yaw.Degrees(), 90, 1e-9);
 	EXPECT_EQ(self->Angles.Pitch.Degrees(), 3);
+	const auto struck = Named("damage");
+	ASSERT_EQ(struck.size(), 1u);
+	EXPECT_EQ(struck[0].actor, target);
+	EXPECT_EQ(struck[0].amount, 40);
+	EXPECT_EQ(struck[0].type, FName(NAME_Railgun));
+	EXPECT_EQ(struck[0].other, self) << "no puff class: the shooter strikes";
 }
 
 TEST_F(AttackNativesTest, WolfAttackRollsAndBlockSize)

@@ -12,6 +12,7 @@
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
+#include "simulation/movement/effects.h"
 #include "world/rail_params.h"
 
 namespace
@@ -144,32 +145,29 @@ TEST_F(FacingTest, ShadowTargetsSpoilTheAim)
 namespace
 {
 
-FRailParams LastRail;
-int Rails = 0;
-void RecordRail(FRailParams& params)
-{
-	LastRail = params;
-	Rails++;
-}
+std::vector<FEffectRequest> Trails;
 
 TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
 {
 	MonsterMoveServices = DefaultMonsterMoveServices();
-	MonsterMoveServices.RailAttack = RecordRail;
-	Rails = 0;
+	Trails.clear();
+	EffectRequestObserver = [](const FEffectRequest& request) {
+		if (request.kind == FEffectRequest::RailTrail) Trails.push_back(request);
+	};
+	other->UnlinkFromWorld(nullptr);
 	other->pos = TVector3<double>(0, 100, 0);
+	other->LinkToWorld(nullptr);
 	other->Vel = TVector3<double>(10, 0, 0);
 	self->Damage = 7;
 	self->Angles.Pitch = DAngle::fromDeg(12.);
 	A_MonsterRail(self);
-	ASSERT_EQ(Rails, 1);
+	ASSERT_EQ(Trails.size(), 1u);
 	EXPECT_NEAR(self->Angles.Yaw.Degrees(), DAngle::fromRad(std::atan2(100., -30.)).Degrees(), 1e-9)
 		<< "aimed 30 units behind the target";
 	EXPECT_NEAR(self->Angles.Pitch.Degrees(), 12, 1e-9) << "the pitch is put back";
-	EXPECT_EQ(LastRail.source, self);
-	EXPECT_EQ(LastRail.damage, 7);
-	EXPECT_EQ(LastRail.distance, 8192);
-	EXPECT_EQ(LastRail.SpiralOffset, 270);
+	EXPECT_EQ(Trails[0].source, self);
+	EXPECT_NEAR(Trails[0].angle, self->Angles.Yaw.Degrees(), 1e-9);
+	EXPECT_EQ(Trails[0].spiralOffset, 270);
 	EXPECT_TRUE(MonsterDraws.empty());
 
 	// A shadowy target spoils the railgun's aim with its own generator.
@@ -179,7 +177,8 @@ TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
 	EXPECT_EQ(MonsterDraws[0].first, "RailFace");
 	self->target = nullptr;
 	A_MonsterRail(self);
-	EXPECT_EQ(Rails, 2);
+	EXPECT_EQ(Trails.size(), 2u);
+	EffectRequestObserver = nullptr;
 	MonsterMoveServices = DefaultMonsterMoveServices();
 }
 

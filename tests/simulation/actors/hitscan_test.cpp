@@ -17,7 +17,10 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/line_attack.h"
 #include "simulation/actors/puffs.h"
+#include "simulation/actors/rail_attack.h"
 #include "simulation/actors/states/state_definitions.h"
+#include "objects/thinker_iterator.h"
+#include "simulation/movement/decal_library.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/touching_lists.h"
@@ -27,6 +30,7 @@
 #include "support/print_capture.h"
 #include "support/sound_table.h"
 #include "world/player.h"
+#include "world/rail_params.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, cl_bloodtype)
@@ -382,6 +386,126 @@ TEST_F(HitscanTest, ScriptsCannotAimAtUnaimableActors)
 	VMReturn results[2] = { VMReturn(&pitch), VMReturn(&target) };
 	aim->Entry(args, 5, results, 2);
 	EXPECT_EQ(target, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class RailTest : public HitscanTest
+{
+protected:
+	void SetUp() override
+	{
+		HitscanTest::SetUp();
+		Trails.clear();
+		Decals = 0;
+		EffectRequestObserver = [](const FEffectRequest& request) {
+			if (request.kind == FEffectRequest::RailTrail) Trails.push_back(request);
+			if (request.kind == FEffectRequest::ImpactDecal) Decals++;
+		};
+		shooter = Make(monster, 100, 100);
+	}
+
+	// Five monsters in line east of the shooter.
+	std::vector<AActor*> Row()
+	{
+		std::vector<AActor*> row;
+		for (int i = 0; i < 5; i++) row.push_back(Make(monster, 300 + 100 * i, 100));
+		return row;
+	}
+
+	std::vector<AActor*> Struck()
+	{
+		std::vector<AActor*> struck;
+		for (const Hit& hit : Hits) struck.push_back(hit.target);
+		return struck;
+	}
+
+	void Fire(int flags = 0, int limit = 0)
+	{
+		FRailParams rail;
+		rail.source = shooter;
+		rail.damage = 30;
+		rail.puff = puff;
+		rail.flags = flags;
+		rail.limit = limit;
+		P_RailAttack(&rail);
+	}
+
+	static inline std::vector<FEffectRequest> Trails;
+	static inline int Decals = 0;
+	AActor* shooter = nullptr;
+};
+
+TEST_F(RailTest, TheBeamStrikesUpToItsLimitAndStopsWhereAsked)
+{
+	const std::vector<AActor*> row = Row();
+	Fire(0, 3);
+	EXPECT_EQ(Struck(), std::vector<AActor*>(row.begin(), row.begin() + 3));
+	ASSERT_EQ(Trails.size(), 1u);
+	EXPECT_EQ(Trails[0].count, 2) << "start and end";
+	for (const Hit& hit : Hits)
+	{
+		EXPECT_EQ(hit.damage, 30);
+		EXPECT_EQ(hit.source, shooter);
+		EXPECT_EQ(hit.flags, DMG_INFLICTOR_IS_PUFF | 0x200);
+	}
+
+	Hits.clear();
+	Fire(0, 0);
+	EXPECT_EQ(Struck(), row) << "no limit: all five";
+	Hits.clear();
+	Fire(RAF_NOPIERCE);
+	EXPECT_EQ(Struck(), std::vector<AActor*>{ row[0] });
+
+	// A rail stopper is struck and ends the beam.
+	Hits.clear();
+	row[1]->flags8 |= MF8_STOPRAILS;
+	Fire();
+	EXPECT_EQ(Struck(), std::vector<AActor*>(row.begin(), row.begin() + 2));
+	row[1]->flags8 &= ~MF8_STOPRAILS;
+
+	// An invulnerable actor ends it unhurt, unless the puff foils that.
+	Hits.clear();
+	row[2]->flags2 |= MF2_INVULNERABLE;
+	Fire();
+	EXPECT_EQ(Struck(), std::vector<AActor*>(row.begin(), row.begin() + 2));
+	Hits.clear();
+	Defaults(puff)->flags3 |= MF3_FOILINVUL;
+	Fire();
+	EXPECT_EQ(Struck(), row);
+	EXPECT_TRUE(Hits[2].flags & DAMF_FOILINVUL);
+}
+
+TEST_F(RailTest, OnlyAFreeBeamMarksTheWall)
+{
+	Defaults(puff)->flags3 |= MF3_ALWAYSPUFF;
+	const std::vector<AActor*> row = Row();
+	row[0]->flags8 |= MF8_STOPRAILS;
+	const auto puffsNearTheWall = [&] {
+		int count = 0;
+		TThinkerIterator<AActor> it(level);
+		while (AActor* actor = it.Next())
+		{
+			count += actor->IsKindOf(puff) && actor->pos.X > 2000;
+		}
+		return count;
+	};
+	Fire();
+	EXPECT_EQ(Decals, 0);
+	EXPECT_EQ(puffsNearTheWall(), 0);
+	row[0]->flags8 &= ~MF8_STOPRAILS;
+	for (AActor* actor : row) actor->Destroy();
+	// A generator for the shooter so that the wall can take a decal.
+	FDecalTemplate mark;
+	mark.Name = FName("RailScorch");
+	shooter->DecalGeneratorDef = &mark;
+	Fire();
+	EXPECT_EQ(Decals, 1);
+	EXPECT_EQ(puffsNearTheWall(), 1);
+	shooter->DecalGeneratorDef = nullptr;
 }
 
 } // namespace

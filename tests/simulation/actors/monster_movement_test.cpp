@@ -149,7 +149,6 @@ TEST(MonsterServices, EveryEntryHasAServiceFromTheStart)
 			{ "CeilingCrush", services.CeilingCrush != nullptr },
 			{ "TouchedSectors", services.TouchedSectors != nullptr },
 			{ "CheckSight", services.CheckSight != nullptr },
-			{ "RailAttack", services.RailAttack != nullptr },
 			{ "FindShadowBlocker", services.FindShadowBlocker != nullptr },
 			{ "CheckPosition", services.CheckPosition != nullptr },
 			{ "StartSound", services.StartSound != nullptr },

@@ -11,6 +11,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "world/rail_params.h"
 #include "simulation/actors/aiming.h"
+#include "simulation/actors/rail_attack.h"
 #include "simulation/movement/line_trace.h"
 
 namespace
@@ -215,6 +216,6 @@ void A_MonsterRail(AActor* self)
 	rail.sparsity = 1.0;
 	rail.drift = 1.0;
 	rail.SpiralOffset = 270;
-	MonsterMoveServices.RailAttack(rail);
+	P_RailAttack(&rail);
 	self->Angles.Pitch = savedPitch;
 }

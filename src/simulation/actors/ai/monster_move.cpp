@@ -63,7 +63,6 @@ void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
 
 bool LeastCheckSight(AActor*, AActor*, int) { return true; }
 
-void LeastRailAttack(FRailParams&) {}
 AActor* LeastFindShadowBlocker(AActor*, AActor*, double) { return nullptr; }
 bool LeastCheckPosition(AActor*) { return true; }
 void StartActorSound(AActor* actor, int channel, FSoundID sound, float volume, float attenuation)
@@ -317,7 +316,7 @@ namespace
 // the one tests reset to cannot drift apart.
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
-	LeastRailAttack, LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
+	LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
 	LeastFindSkinnedSound, StartFloor, LeastDoDoor,
 	LeastConversationDropType };
 

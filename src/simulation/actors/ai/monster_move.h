@@ -13,7 +13,6 @@
 
 class AActor;
 struct FLevelLocals;
-struct FRailParams;
 struct FStrifeDialogueNode;
 struct player_t;
 class PClass;
@@ -92,7 +91,6 @@ struct FMonsterMoveServices
 	// The level's sectors that the actor touches, in list order.
 	void (*TouchedSectors)(AActor* actor, TArray<sector_t*>& sectors);
 	bool (*CheckSight)(AActor* looker, AActor* target, int flags);
-	void (*RailAttack)(FRailParams& params);
 	// The first SHADOWBLOCK actor on the way from self, starting at height
 	// z, to other; null for none.
 	AActor* (*FindShadowBlocker)(AActor* self, AActor* other, double z);

@@ -26,6 +26,7 @@
 #include "world/player.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/puffs.h"
+#include "simulation/actors/rail_attack.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/line_trace.h"
@@ -414,7 +415,7 @@ void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
 	params.spawnclass = rail.spawnclass;
 	params.SpiralOffset = rail.SpiralOffset;
 	params.limit = 0;
-	MonsterMoveServices.RailAttack(params);
+	P_RailAttack(&params);
 
 	self->pos = savedPos;
 	self->Angles.Pitch = savedPitch;
