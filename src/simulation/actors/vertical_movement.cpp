@@ -33,7 +33,7 @@ namespace
 constexpr double MonsterFallSpeed = 23;
 constexpr double MonsterFallLimit = 35;
 
-bool IsPredicting(const AActor* mo)
+bool IsPredictingPlayer(const AActor* mo)
 {
 	return mo->player != nullptr && (mo->player->cheats & CF_PREDICTING);
 }
@@ -118,7 +118,7 @@ void MonsterFallingDamage(AActor* mo)
 // be gone).
 bool HitFloor(AActor* mo)
 {
-	if (!IsPredicting(mo) && mo->floorz == mo->Sector->floorplane.ZatPoint(mo->pos.X, mo->pos.Y))
+	if (!IsPredictingPlayer(mo) && mo->floorz == mo->Sector->floorplane.ZatPoint(mo->pos.X, mo->pos.Y))
 	{
 		mo->Sector->TriggerSectorActions(mo, SECSPAC_HitFloor);
 		if (ActorDestroyed(mo)) return false;
@@ -213,7 +213,7 @@ bool HitFloor(AActor* mo)
 // The ceiling reached. Returns false when the move ends here.
 bool HitCeiling(AActor* mo)
 {
-	if (!IsPredicting(mo) && mo->ceilingz == mo->Sector->ceilingplane.ZatPoint(mo->pos.X, mo->pos.Y))
+	if (!IsPredictingPlayer(mo) && mo->ceilingz == mo->Sector->ceilingplane.ZatPoint(mo->pos.X, mo->pos.Y))
 	{
 		mo->Sector->TriggerSectorActions(mo, SECSPAC_HitCeiling);
 		if (ActorDestroyed(mo)) return false;
@@ -286,7 +286,7 @@ void PlayerLandingHooks(AActor* self, AActor* onmobj)
 	static FActorHook grunt("PlayerLandedMakeGruntSound");
 	VMValue argument(static_cast<DObject*>(onmobj));
 	squat.Call(self, &argument, 1, nullptr, 0);
-	if (ActorDestroyed(self) || IsPredicting(self))
+	if (ActorDestroyed(self) || IsPredictingPlayer(self))
 	{
 		return;
 	}
