@@ -396,16 +396,6 @@ TEST_F(GameCommands, SaveAndLoadNamesStayInTheSavegameFolder)
 
 // The aiming service stood in for: the target of the case, with the flags
 // the last aim asked for.
-AActor* AimTarget = nullptr;
-int AimFlagsAsked = 0;
-AActor* FakeAim(AActor*, DAngle, double distance, double, int flags, AActor*, DAngle* pitch)
-{
-	EXPECT_EQ(distance, 2048);
-	AimFlagsAsked = flags;
-	*pitch = DAngle::fromDeg(0.);
-	return AimTarget;
-}
-
 TEST_F(GameCommands, InspectionCommandsDescribeTheAimedActor)
 {
 	PrintCapture print;
@@ -424,12 +414,9 @@ TEST_F(GameCommands, InspectionCommandsDescribeTheAimedActor)
 	EXPECT_EQ(print.Take(), "Current player position: (0.000,0.000,0.000), angle: 270.000, floorheight: 8.000, "
 							"sector:0, sector lightlevel: 160, actor lightlevel: 3\n");
 
-	MonsterMoveServices.AimLineAttack = FakeAim;
-	AimTarget = nullptr;
+	// Nothing south of the player.
 	C_DoCommand("linetarget");
-	EXPECT_EQ(AimFlagsAsked, 0x80);
 	C_DoCommand("info");
-	EXPECT_EQ(AimFlagsAsked, 0x85);
 	C_DoCommand("targetinv");
 	EXPECT_EQ(print.Take(), "No target found\nNo target found. Info cannot find actors that have the NOBLOCKMAP flag "
 							"or have height/radius of 0.\nNo target found. Targetinv cannot find actors that have the "
@@ -437,8 +424,14 @@ TEST_F(GameCommands, InspectionCommandsDescribeTheAimedActor)
 
 	PClassActor* imp = Derive("DoomImp");
 	Defaults(imp)->health = 60;
-	AimTarget = SpawnAt(imp);
-	AimTarget->health = 25;
+	Defaults(imp)->radius = 20;
+	Defaults(imp)->Height = 56;
+	AActor* target = AActor::StaticSpawn(level, imp, TVector3<double>(0, -300, 0), NO_REPLACE);
+	target->health = 25;
+	// Not shootable: only the info command, which looks at any actor, sees it.
+	C_DoCommand("linetarget");
+	EXPECT_EQ(print.Take(), "No target found\n");
+	target->flags |= MF_SHOOTABLE;
 	C_DoCommand("linetarget");
 	EXPECT_EQ(print.Take(), "Class=DoomImp, Health=25, Spawnhealth=60\n");
 	C_DoCommand("targetinv");

@@ -13,7 +13,8 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/actors/actor_info_printing.h"
-#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/aiming.h"
+#include "simulation/movement/line_trace.h"
 #include "utility/printf.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
@@ -76,13 +77,14 @@ void ListCommand(FCommandLine& argv, ActorFilter filter, bool countOnly)
 AActor* C_AimLine(bool alsoNonShootable)
 {
 	AActor* pawn = ConsolePawn();
-	if (pawn == nullptr || MonsterMoveServices.AimLineAttack == nullptr)
+	if (pawn == nullptr)
 	{
 		return nullptr;
 	}
-	DAngle pitch;
-	return MonsterMoveServices.AimLineAttack(pawn, pawn->Angles.Yaw, AimRange, 0,
-		alsoNonShootable ? AimAnyActorFlags : AimFlags, nullptr, &pitch);
+	FTranslatedLineTarget found;
+	P_AimLineAttack(pawn, pawn->Angles.Yaw, AimRange, &found, DAngle::fromDeg(0.),
+		alsoNonShootable ? AimAnyActorFlags : AimFlags);
+	return found.linetarget;
 }
 
 void C_PrintInfo(AActor* actor, bool verbose)
