@@ -256,10 +256,10 @@ TEST_F(UserShaderTest, SelectionFollowsCompilingPassAlphaTestAndSkippedMaterials
 
 TEST_F(UserShaderTest, AMissingLumpEndsTheStartWithItsName)
 {
-	Start(45, {{"glsl/func_spec.fp", std::nullopt}});
+	Start(45, {{"glsl/func_specular.fp", std::nullopt}});
 	REQUIRE_SHADER_FRAME_BUFFER();
 	const std::string message = FatalMessage([this] { CompileAll(); });
-	EXPECT_EQ(message, "Unable to load shader Specular:\nUnable to load 'shaders/glsl/func_spec.fp'\n");
+	EXPECT_EQ(message, "Unable to load shader Specular:\nUnable to load 'shaders/glsl/func_specular.fp'\n");
 }
 
 TEST_F(UserShaderTest, AMissingEffectLumpIsARecoverableError)
