@@ -514,24 +514,26 @@ namespace
 {
 // The slot of an item's bob modifier, and the function class Inventory puts
 // there: an item only takes part when its class replaced that function.
+// The registry's shut-down clears the cached function with its other
+// caches, so a restarted registry is looked up again.
 struct FBobModifier
 {
 	const char* name;
 	uint32_t slot = 0xFFFFFFFFu;
 	VMFunction* inherited = nullptr;
-	bool lookedUp = false;
 
 	VMFunction* Overridden(const AActor* item)
 	{
-		if (!lookedUp)
+		if (inherited == nullptr)
 		{
-			lookedUp = true;
 			PClass* inventory = PClass::FindClass("Inventory");
-			if (inventory != nullptr)
+			slot = inventory != nullptr ? GetVirtualIndex(inventory, name) : 0xFFFFFFFFu;
+			if (inventory == nullptr || slot >= inventory->Virtuals.Size() || inventory->Virtuals[slot] == nullptr)
 			{
-				slot = GetVirtualIndex(inventory, name);
-				inherited = slot < inventory->Virtuals.Size() ? inventory->Virtuals[slot] : nullptr;
+				return nullptr;
 			}
+			inherited = inventory->Virtuals[slot];
+			PClass::FunctionPtrList.Push(&inherited);
 		}
 		const PClass* cls = item->GetClass();
 		if (slot >= cls->Virtuals.Size())
