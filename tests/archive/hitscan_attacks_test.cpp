@@ -12,9 +12,8 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/weapon_layers.h"
-#include "simulation/movement/touching_lists.h"
-#include "support/level_builder.h"
 #include "support/print_capture.h"
+#include "support/script_room.h"
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -91,22 +90,14 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 1024, 1024, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
+	testsupport::ScriptRoom room(0, 1024);
 	// Health and damage are scaled by the skill.
 	const unsigned savedSkills = SkillList.Size();
 	SkillList.Push(FSkillInfo());
 	const int savedSkill = skill;
 	skill = int(SkillList.Size() - 1);
-	player_t& player = players[0];
-	const bool savedInGame = playeringame[0];
-	playeringame[0] = true;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
 	PrintCapture capture;
 	try
 	{
@@ -130,7 +121,7 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 		player.cmd.ucmd.buttons = 0;
 		Tics(pawn, 20);
 		EXPECT_LT(zombie->health, zombieHealth) << "the bullet hurt the zombie";
-		EXPECT_GE(CountOf(&builder.level, "Blood"), 1) << "and it bled";
+		EXPECT_GE(CountOf(&room.level(), "Blood"), 1) << "and it bled";
 
 		// The zombie fires back from close by: one of three bullets at
 		// least finds the marine.
@@ -157,7 +148,7 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 		player.cmd.ucmd.buttons = 0;
 		Tics(pawn, 2);
 		int wallPuffs = 0;
-		TThinkerIterator<AActor> it(&builder.level);
+		TThinkerIterator<AActor> it(&room.level());
 		while (AActor* actor = it.Next())
 		{
 			wallPuffs += actor->GetClass()->TypeName() == std::string("BulletPuff") && std::fabs(actor->pos.X - 4) < 1e-6;
@@ -169,19 +160,6 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	capture.Take();
-	player.DestroyPSprites();
-	player.mo = nullptr;
-	player.health = 0;
-	player.ReadyWeapon = nullptr;
-	player.PendingWeapon = nullptr;
-	player.cmd = ticcmd_t{};
-	player.WeaponState = 0;
-	player.extralight = 0;
-	playeringame[0] = savedInGame;
-	builder.level.Thinkers.DestroyAllThinkers(false);
-	P_ClearTouchingSideTables();
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 	SkillList.Resize(savedSkills);
 	skill = savedSkill;
 }

@@ -8,8 +8,8 @@
 
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
-#include "support/level_builder.h"
 #include "support/print_capture.h"
+#include "support/script_room.h"
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -161,14 +161,7 @@ TEST_F(PickupsTest, DoomItemsGiveWhatTheyHold)
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 256, 256, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
+	testsupport::ScriptRoom room;
 	PrintCapture capture;
 	try
 	{
@@ -197,7 +190,4 @@ TEST_F(PickupsTest, DoomItemsGiveWhatTheyHold)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
-	builder.level.Thinkers.DestroyAllThinkers(false);
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 }

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
-#include "support/level_builder.h"
+#include "support/script_room.h"
 #include "support/print_capture.h"
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
@@ -42,15 +43,8 @@ protected:
 		{
 			return;
 		}
-		builder.AddSector(0, 128);
-		builder.Box(-1024, -1024, 1024, 1024, 0);
-		builder.Finish();
-		savedLevel = Level;
-		savedVMLevel = currentVMLevel;
-		Level = currentVMLevel = &builder.level;
-		PClass::bVMOperational = true;
-		savedInGame = playeringame[0];
-		playeringame[0] = true;
+		room.emplace(-1024, 1024);
+		inGame.emplace();
 		VMReturn ret(reinterpret_cast<void**>(&pawn));
 		auto* make = dynamic_cast<PFunction*>(PClass::FindClass("MarineMaker")->FindSymbol(FName("Marine"), true));
 		ASSERT_NE(make, nullptr);
@@ -64,23 +58,8 @@ protected:
 
 	void TearDown() override
 	{
-		if (pawn != nullptr)
-		{
-			player().DestroyPSprites();
-			player().mo = nullptr;
-			player().camera = nullptr;
-			player().ReadyWeapon = nullptr;
-			player().PendingWeapon = nullptr;
-			player().WeaponState = 0;
-			player().bob = 0;
-			player().cmd = ticcmd_t{};
-			player().playerstate = PST_LIVE;
-			player().attacker = nullptr;
-			playeringame[0] = savedInGame;
-			builder.level.Thinkers.DestroyAllThinkers(false);
-			Level = savedLevel;
-			currentVMLevel = savedVMLevel;
-		}
+		inGame.reset();
+		room.reset();
 		EngineScriptSetTest::TearDown();
 	}
 
@@ -93,17 +72,15 @@ protected:
 		for (int i = 0; i < count; i++)
 		{
 			P_PlayerThink(&player());
-			builder.level.Thinkers.RunThinkers(&builder.level);
-			builder.level.maptime++;
-			builder.level.time++;
+			room->level().Thinkers.RunThinkers(&room->level());
+			room->level().maptime++;
+			room->level().time++;
 		}
 	}
 
-	testsupport::LevelBuilder builder;
+	std::optional<testsupport::ScriptRoom> room;
+	std::optional<testsupport::PlayerInGame> inGame;
 	AActor* pawn = nullptr;
-	FLevelLocals* savedLevel = nullptr;
-	FLevelLocals* savedVMLevel = nullptr;
-	bool savedInGame = false;
 };
 
 } // namespace
@@ -169,17 +146,17 @@ TEST_F(PlayerMovementTest, ADeadMarinesViewSinksAndAPressAsksForANewLife)
 	}
 	PrintCapture capture;
 	player().playerstate = PST_DEAD;
-	player().respawn_time = builder.level.time + 10;
+	player().respawn_time = room->level().time + 10;
 	Tics(50);
 	EXPECT_EQ(player().viewheight, 6.0);
 	EXPECT_EQ(player().viewz, 6.0);
 	// Too early: the press does nothing.
-	builder.level.time = player().respawn_time - 5;
+	room->level().time = player().respawn_time - 5;
 	player().cmd.ucmd.buttons = 2;
 	Tics(1);
 	EXPECT_EQ(player().playerstate, PST_DEAD);
 	// A held button is not a new press.
-	builder.level.time = player().respawn_time;
+	room->level().time = player().respawn_time;
 	Tics(1);
 	EXPECT_EQ(player().playerstate, PST_DEAD);
 	player().cmd.ucmd.buttons = 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -57,6 +58,7 @@
 #include "support/level_builder.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
+#include "support/script_room.h"
 #include "support/script_set_fixture.h"
 #include "support/tempdir.h"
 #include "textures/textures.h"
@@ -923,14 +925,7 @@ class InventoryUser play
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 256, 256, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
+	testsupport::ScriptRoom room;
 
 	auto call = [&](const char* name) { return CallText("InventoryUser", name); };
 	PrintCapture capture;
@@ -951,7 +946,7 @@ class InventoryUser play
 	const std::string printed = capture.Take();
 	EXPECT_EQ(printed, "");
 
-	builder.level.Thinkers.DestroyAllThinkers(false);
+	room.level().Thinkers.DestroyAllThinkers(false);
 
 	// A menu or title script with no level to spawn into is ended, with the
 	// reason, instead of failing the engine's check.
@@ -968,9 +963,6 @@ class InventoryUser play
 	}
 	EXPECT_NE(capture.Take().find("Cannot spawn actors while no level is loaded"), std::string::npos);
 	EXPECT_EQ(spawned, nullptr);
-
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 }
 
 // The engine's services that are no actor's, called from an add-on the way
@@ -1162,13 +1154,7 @@ class Placer play
 		}
 		// The start-up's list of actor classes, which the cheats walk.
 		CollectActorClasses();
-		builder.AddSector(0, 128);
-		builder.Box(0, 0, 256, 256, 0);
-		builder.Finish();
-		savedLevel = Level;
-		savedVMLevel = currentVMLevel;
-		Level = currentVMLevel = &builder.level;
-		PClass::bVMOperational = true;
+		room.emplace();
 		pawn = Place("DoomPlayer", 0);
 		ASSERT_NE(pawn, nullptr);
 		pawn->player = &players[0];
@@ -1188,9 +1174,7 @@ class Placer play
 		players[0].ReadyWeapon = nullptr;
 		players[0].PendingWeapon = nullptr;
 		players[0].health = 0;
-		builder.level.Thinkers.DestroyAllThinkers(false);
-		Level = savedLevel;
-		currentVMLevel = savedVMLevel;
+		room.reset();
 		AllActorClasses.Clear();
 		ScriptSetTest::TearDown();
 	}
@@ -1217,9 +1201,7 @@ class Placer play
 
 	AActor* Held(AActor* holder, const char* type) { return holder->FindInventory(FName(type), false); }
 
-	testsupport::LevelBuilder builder;
-	FLevelLocals* savedLevel = nullptr;
-	FLevelLocals* savedVMLevel = nullptr;
+	std::optional<testsupport::ScriptRoom> room;
 	AActor* pawn = nullptr;
 };
 
@@ -1579,8 +1561,8 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 
 		// Air: the level's supply in whole breaths from now; true when the
 		// player was out of it.
-		builder.level.maptime = 100;
-		builder.level.airsupply = 700;
+		room->level().maptime = 100;
+		room->level().airsupply = 700;
 		player.air_finished = 50;
 		int drowning = 0;
 		VMValue airArgs[] = {VMValue(static_cast<DObject*>(pawn)), VMValue(1)};

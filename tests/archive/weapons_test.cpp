@@ -10,8 +10,8 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/weapon_layers.h"
-#include "support/level_builder.h"
 #include "support/print_capture.h"
+#include "support/script_room.h"
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -125,6 +125,20 @@ protected:
 		}
 	}
 
+	// The archive's marine in the room, the player's pawn.
+	static AActor* Marine(player_t& player)
+	{
+		AActor* pawn = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&pawn));
+		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		if (pawn != nullptr)
+		{
+			pawn->player = &player;
+			player.mo = pawn;
+		}
+		return pawn;
+	}
+
 	static int Amount(AActor* owner, const char* type)
 	{
 		AActor* item = owner->FindInventory(FName(type));
@@ -151,26 +165,14 @@ TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 256, 256, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
-	player_t& player = players[0];
-	const bool savedInGame = playeringame[0];
-	playeringame[0] = true;
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
 	PrintCapture capture;
 	try
 	{
-		AActor* pawn = nullptr;
-		VMReturn ret(reinterpret_cast<void**>(&pawn));
-		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		AActor* pawn = Marine(player);
 		ASSERT_NE(pawn, nullptr);
-		pawn->player = &player;
-		player.mo = pawn;
 		CallOn("DoomPlayer", "GiveDefaultInventory", pawn);
 		AActor* pistol = pawn->FindInventory(FName("Pistol"));
 		ASSERT_NE(pistol, nullptr);
@@ -241,17 +243,6 @@ TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
-	player.DestroyPSprites();
-	player.mo = nullptr;
-	player.ReadyWeapon = nullptr;
-	player.PendingWeapon = nullptr;
-	player.cmd = ticcmd_t{};
-	player.WeaponState = 0;
-	player.extralight = 0;
-	playeringame[0] = savedInGame;
-	builder.level.Thinkers.DestroyAllThinkers(false);
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 }
 
 TEST_F(WeaponsTest, LayersStaySortedAndRefuseWrongStates)
@@ -261,24 +252,14 @@ TEST_F(WeaponsTest, LayersStaySortedAndRefuseWrongStates)
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 256, 256, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
-	player_t& player = players[0];
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
 	PrintCapture capture;
 	try
 	{
-		AActor* pawn = nullptr;
-		VMReturn ret(reinterpret_cast<void**>(&pawn));
-		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		AActor* pawn = Marine(player);
 		ASSERT_NE(pawn, nullptr);
-		pawn->player = &player;
-		player.mo = pawn;
 
 		// Numbers in order whatever the order of creation; a second layer of
 		// a number replaces the first.
@@ -326,12 +307,6 @@ TEST_F(WeaponsTest, LayersStaySortedAndRefuseWrongStates)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
-	player.DestroyPSprites();
-	player.mo = nullptr;
-	player.ReadyWeapon = nullptr;
-	builder.level.Thinkers.DestroyAllThinkers(false);
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 }
 
 TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
@@ -341,26 +316,14 @@ TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
 	{
 		return;
 	}
-	testsupport::LevelBuilder builder;
-	builder.AddSector(0, 128);
-	builder.Box(0, 0, 256, 256, 0);
-	builder.Finish();
-	FLevelLocals* savedLevel = Level;
-	FLevelLocals* savedVMLevel = currentVMLevel;
-	Level = currentVMLevel = &builder.level;
-	PClass::bVMOperational = true;
-	player_t& player = players[0];
-	const bool savedInGame = playeringame[0];
-	playeringame[0] = true;
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
 	PrintCapture capture;
 	try
 	{
-		AActor* pawn = nullptr;
-		VMReturn ret(reinterpret_cast<void**>(&pawn));
-		VMCall(Function("WeaponUser", "Marine")->Variants[0].Implementation, nullptr, 0, &ret, 1);
+		AActor* pawn = Marine(player);
 		ASSERT_NE(pawn, nullptr);
-		pawn->player = &player;
-		player.mo = pawn;
 		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
 			int(FName("DressedGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
 		AActor* gun = pawn->FindInventory(FName("DressedGun"));
@@ -374,13 +337,13 @@ TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
 		// the cycle puts at 90 degrees swings it fully down, not sideways.
 		player.bob = 16;
 		*static_cast<double*>(pawn->ScriptVar(FName("prevBob"), nullptr)) = 16;
-		builder.level.maptime = 17;
+		room.level().maptime = 17;
 		float bobX = -1, bobY = -1;
 		P_BobWeapon(&player, &bobX, &bobY, 0);
 		EXPECT_NEAR(bobX, 0, 1e-4);
 		EXPECT_NEAR(bobY, 16, 1e-4);
 		// Half a tic earlier than a full swing to the side.
-		builder.level.maptime = 1;
+		room.level().maptime = 1;
 		P_BobWeapon(&player, &bobX, &bobY, 0);
 		EXPECT_NEAR(bobX, 16, 1e-4);
 		EXPECT_NEAR(bobY, 0, 1e-4);
@@ -439,15 +402,4 @@ TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
-	player.DestroyPSprites();
-	player.mo = nullptr;
-	player.ReadyWeapon = nullptr;
-	player.PendingWeapon = nullptr;
-	player.cmd = ticcmd_t{};
-	player.WeaponState = 0;
-	player.bob = 0;
-	playeringame[0] = savedInGame;
-	builder.level.Thinkers.DestroyAllThinkers(false);
-	Level = savedLevel;
-	currentVMLevel = savedVMLevel;
 }
