@@ -115,7 +115,7 @@ EXTERN_CVAR(Bool, autoloadbrightmaps)
 EXTERN_CVAR(Bool, autoloadwidescreen)
 EXTERN_CVAR(Bool, disableautoload)
 
-CVAR(Float, timelimit, 0.0, ServerInfo)
+EXTERN_CVAR(Float, timelimit)
 
 int restart = 0;
 bool wantToRestart = false;

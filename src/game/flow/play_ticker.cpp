@@ -16,6 +16,7 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "simulation/movement/sight.h"
+#include "simulation/specials/actions/specials.h"
 #include "ui/console_pane.h"
 #include "ui/menu.h"
 #include "utility/dmath.h"
@@ -173,6 +174,10 @@ void P_Ticker()
 	level->localEventManager.WorldTick();
 	level->Tick();
 	level->Thinkers.RunThinkers(level);
+	if (level->frozenstate == 0)
+	{
+		P_UpdateSpecials(level);
+	}
 
 	level->time++;
 	level->maptime++;

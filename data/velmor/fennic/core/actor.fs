@@ -245,6 +245,8 @@ class Actor : Thinker native
 	virtual bool CanCollideWith(Actor other, bool passive) { return true; }
 	virtual void CollidedWith(Actor other, bool passive) {}
 	virtual bool CanCrossLine(Line crossing, Vector3 next) { return true; }
+	// A secret found by this actor; false keeps the message and sound away.
+	virtual bool OnGiveSecret(bool printmsg, bool playsound) { return true; }
 
 	native action state A_Jump(int chance, statelabel label, ...);
 	action native state ResolveState(statelabel st);

@@ -113,6 +113,8 @@ struct Line native play
 	native readonly int health;
 	native readonly int healthgroup;
 
+	native bool Activate(Actor activator, int side, int type);
+	native bool RemoteActivate(Actor activator, int side, int type, Vector3 pos);
 	native clearscope int Index() const;
 	// Whether the side's middle texture shows, and its top and bottom.
 	native clearscope bool, double, double GetMidTexturePosition(int side) const;
@@ -653,6 +655,7 @@ struct LevelLocals native play
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);
+	native void GiveSecret(Actor activator, bool printmsg = true, bool playsound = true);
 	// Mode 0 flashes now, 1 flashes once more and stops, 2 stops.
 	native void ForceLightning(int mode = 0, Sound tempSound = "");
 	native clearscope int GetPortalGroupCount() const;

@@ -347,10 +347,13 @@ class Powerup : Inventory
 {
 	int EffectTics;
 	Color BlendColor;
-	int Mode;
+	// How the power works where a power has ways: a radiation suit guards
+	// "Normal"ly (a leaking floor still hurts now and then) or "Full"y.
+	Name Mode;
 	double Strength;
 
 	property Duration: EffectTics;
+	property Mode: Mode;
 	property Strength: Strength;
 
 	override void DoEffect()
@@ -419,6 +422,7 @@ class PowerIronFeet : Powerup
 	Default
 	{
 		Powerup.Duration -60;
+		Powerup.Mode "Normal";
 	}
 }
 

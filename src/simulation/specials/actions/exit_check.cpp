@@ -1,16 +1,22 @@
 // Whether an actor may leave the level: the server's rules against exits
-// and the dead player's hub exit.
+// and the dead player's hub exit; the deathmatch time limit that ends it.
+
+#include <climits>
 
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "world/actor.h"
+#include "simulation/specials/actions/specials.h"
+#include "utility/string_table.h"
 #include "world/player.h"
+#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Bool, alwaysapplydmflags)
 EXTERN_CVAR(Int, deathmatch)
+CVAR(Float, timelimit, 0.0, ServerInfo)
 
 namespace
 {
@@ -52,4 +58,26 @@ bool FLevelLocals::CheckIfExitIsGood(AActor* self, level_info_t* levelInfo)
 		Printf("%s exited the level\n", self->player->userinfo.GetName());
 	}
 	return true;
+}
+
+void P_UpdateSpecials(FLevelLocals* level)
+{
+	if (!*deathmatch || *timelimit == 0.f)
+	{
+		return;
+	}
+	// A limit beyond what a tic count holds never ends the level, though
+	// the single-precision product does not fit an integer.
+	const float limit = *timelimit * 35.f * 60.f;
+	const int limitTics = limit >= 2147483647.f ? 2147483647 : limit <= -2147483648.f ? INT_MIN : int(limit);
+	if (level->maptime < limitTics)
+	{
+		return;
+	}
+	const char* text = LocalStrings.GetString("TXT_TIMELIMIT");
+	Printf("%s\n", text != nullptr ? text : "TXT_TIMELIMIT");
+	if (WorldHooks.ExitLevel != nullptr)
+	{
+		WorldHooks.ExitLevel(level, 0, false);
+	}
 }

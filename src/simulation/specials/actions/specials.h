@@ -20,6 +20,10 @@ constexpr int SpecialHandlerCount = 285;
 int P_ExecuteSpecial(FLevelLocals* level, int special, line_t* line, AActor* activator, bool backSide, int arg0,
 	int arg1, int arg2, int arg3, int arg4);
 
+// The per-tic work of the specials: the deathmatch time limit ends the
+// level normally once the map has run that long.
+void P_UpdateSpecials(FLevelLocals* level);
+
 // The handlers of the families of specials that are not built yet report
 // each run here and return its answer; unset, they do nothing and return 0.
 // Tests fill it to follow the specials their subjects run.
