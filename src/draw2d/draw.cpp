@@ -141,7 +141,9 @@ bool SetTag(DrawParms& parms, uint32_t tag, double value)
 }
 }
 
-void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
+namespace DrawTagDetail
+{
+void RecordText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
 	const DrawParms& parms)
 {
 	if (drawer == nullptr || font == nullptr || text == nullptr)
@@ -157,7 +159,7 @@ void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, dou
 	drawer->AddString(font, colorRange, x, y, std::move(decoded), parms);
 }
 
-void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
+void RecordText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
 	const DrawParms& parms)
 {
 	if (drawer == nullptr || font == nullptr || text == nullptr)
@@ -165,6 +167,52 @@ void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, dou
 		return;
 	}
 	drawer->AddString(font, colorRange, x, y, std::u32string(text), parms);
+}
+
+std::vector<DrawTagArgument> TagsOf(const DrawParms& parms)
+{
+	std::vector<DrawTagArgument> tags;
+	const auto add = [&tags](EDrawTag tag, double value) {
+		tags.push_back(DrawTagArgument{double(tag), nullptr, false});
+		tags.push_back(DrawTagArgument{value, nullptr, false});
+	};
+	// A virtual size of 0 is the drawer's own pixels, which is also what the
+	// parser takes when the tag is missing.
+	if (parms.virtualWidth > 0) add(DrawTag_VirtualWidthF, parms.virtualWidth);
+	if (parms.virtualHeight > 0) add(DrawTag_VirtualHeightF, parms.virtualHeight);
+	if (parms.preserveAspect) add(DrawTag_PreserveAspect, 1);
+	if (parms.opacity != 1) add(DrawTag_Opacity, parms.opacity);
+	if (parms.masked != 1) add(DrawTag_Masked, parms.masked);
+	if (parms.overlayColor.d != 0) add(DrawTag_OverlayColor, double(int32_t(parms.overlayColor.d)));
+	tags.push_back(DrawTagArgument{0, nullptr, true});
+	return tags;
+}
+}
+
+// The text is recorded as it came, for the code that reads texts back by
+// call, and drawn glyph by glyph through the tag parser like any other text.
+void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
+	const DrawParms& parms)
+{
+	DrawTagDetail::RecordText(drawer, font, colorRange, x, y, text, parms);
+	DrawTextTags(drawer, font, colorRange, x, y, text, DrawTagDetail::TagsOf(parms).data());
+}
+
+void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
+	const DrawParms& parms)
+{
+	DrawTagDetail::RecordText(drawer, font, colorRange, x, y, text, parms);
+	DrawTextTags(drawer, font, colorRange, x, y, text, DrawTagDetail::TagsOf(parms).data());
+}
+
+void DrawCharParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, int character,
+	const DrawParms& parms)
+{
+	if (drawer != nullptr && font != nullptr)
+	{
+		drawer->AddString(font, colorRange, x, y, std::u32string(1, char32_t(character)), parms);
+	}
+	DrawCharTags(drawer, font, colorRange, x, y, character, DrawTagDetail::TagsOf(parms).data());
 }
 
 DrawParms ConsoleScreenParms(F2DDrawer* drawer, int scale)

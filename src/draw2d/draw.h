@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "draw2d/drawer2d.h"
 #include "draw2d/draw_parms.h"
@@ -70,6 +71,13 @@ namespace DrawTagDetail
 {
 // Applies one tag and its value; false for a tag this drawer does not know.
 bool SetTag(DrawParms& parms, uint32_t tag, double value);
+// Records a text call with the parameters its tags made, drawing nothing.
+void RecordText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
+	const DrawParms& parms);
+void RecordText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
+	const DrawParms& parms);
+// The typed tag list that makes the parser give what SetTag set in parms.
+std::vector<DrawTagArgument> TagsOf(const DrawParms& parms);
 
 template<class Value>
 DrawTagArgument Argument(Value value)
@@ -112,9 +120,14 @@ void ParseTags(DrawParms& parms, EDrawTag tag, Value value, Rest... rest)
 }
 }
 
+// Text with parameters made beforehand (the console's virtual screen): the
+// call is recorded and its glyphs drawn.
 void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char* text,
 	const DrawParms& parms);
 void DrawTextParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, const char32_t* text,
+	const DrawParms& parms);
+
+void DrawCharParms(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y, int character,
 	const DrawParms& parms);
 
 // The engine forms: the call is recorded with its tags as it came (for the
@@ -125,7 +138,7 @@ void DrawText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y
 {
 	DrawParms parms;
 	DrawTagDetail::ParseTags(parms, tags...);
-	DrawTextParms(drawer, font, colorRange, x, y, text, parms);
+	DrawTagDetail::RecordText(drawer, font, colorRange, x, y, text, parms);
 	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
 	DrawTextTags(drawer, font, colorRange, x, y, text, list);
 }
@@ -135,7 +148,7 @@ void DrawText(F2DDrawer* drawer, FFont* font, int colorRange, double x, double y
 {
 	DrawParms parms;
 	DrawTagDetail::ParseTags(parms, tags...);
-	DrawTextParms(drawer, font, colorRange, x, y, text, parms);
+	DrawTagDetail::RecordText(drawer, font, colorRange, x, y, text, parms);
 	const DrawTagArgument list[] = {DrawTagDetail::Argument(tags)..., DrawTagArgument{0, nullptr, true}};
 	DrawTextTags(drawer, font, colorRange, x, y, text, list);
 }

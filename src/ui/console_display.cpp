@@ -26,15 +26,13 @@ void DrawInputLine(FCommandBuffer& line, int x, int y, int scale, bool cursor)
 	}
 	const DrawParms parms = ConsoleScreenParms(drawer2D, scale);
 	const int promptWidth = font->GetCharWidth('\x1c');
-	const char32_t prompt[2] = {U'\x1c', 0};
-	DrawTextParms(drawer2D, font, CR_ORANGE, x, y, prompt, parms);
+	DrawCharParms(drawer2D, font, CR_ORANGE, x, y, '\x1c', parms);
 	const std::u32string shown = line.text.substr(std::min<size_t>(line.startPos, line.text.size()));
 	DrawTextParms(drawer2D, font, CR_ORANGE, x + promptWidth, y, shown.c_str(), parms);
 	if (cursor)
 	{
-		const char32_t glyph[2] = {U'\x0b', 0};
 		const int cursorX = x + promptWidth + int(line.cursorCells - line.startCells) * font->GetCharWidth('\x0b');
-		DrawTextParms(drawer2D, font, CR_YELLOW, cursorX, y, glyph, parms);
+		DrawCharParms(drawer2D, font, CR_YELLOW, cursorX, y, '\x0b', parms);
 	}
 }
 

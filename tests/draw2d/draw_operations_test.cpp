@@ -183,3 +183,54 @@ TEST(DrawOperations, BorderTilesAFlatOrFillsWithPaletteEntryZero)
 	EXPECT_EQ(tiled.Commands()[0].type, F2DCommand::FlatFill);
 	EXPECT_EQ(tiled.Commands()[0].localOrigin, -1) << "classic orientation while the setting is on";
 }
+
+TEST(DrawOperations, TextWithMadeParmsIsRecordedAndDrawn)
+{
+	GlyphFont glyphs;
+	glyphs.font.LoadTranslations();
+	glyphs.font.SetDefaultKerning(2);
+	F2DDrawer drawer(640, 480);
+	// The console's parameters at scale 2: a 320x240 virtual screen.
+	const DrawParms parms = ConsoleScreenParms(&drawer, 2);
+	DrawTextParms(&drawer, &glyphs.font, CR_UNTRANSLATED, 10, 5, "AA\n\x1cGA", parms);
+
+	ASSERT_EQ(drawer.Commands().size(), 1u) << "the call stays recorded as it came";
+	EXPECT_EQ(drawer.Commands()[0].type, F2DCommand::Text);
+	EXPECT_EQ(drawer.Commands()[0].parms.virtualWidth, 320);
+
+	ASSERT_EQ(drawer.vertices.Size(), 12u) << "three glyphs";
+	const struct
+	{
+		float left, top;
+	} glyphCorners[] = {
+		{20, 10},  // (10, 5) doubled
+		{40, 10},  // one glyph (8) and the kerning (2) further, doubled
+		{20, 32},  // the line feed: back to x, one cell (10 + 1) down
+	};
+	for (unsigned i = 0; i < 3; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(drawer.vertices[i * 4].x, glyphCorners[i].left);
+		EXPECT_EQ(drawer.vertices[i * 4].y, glyphCorners[i].top);
+		EXPECT_EQ(drawer.vertices[i * 4 + 3].x, glyphCorners[i].left + 16) << "drawn at twice its width";
+		EXPECT_EQ(drawer.vertices[i * 4 + 3].y, glyphCorners[i].top + 20);
+	}
+	// The two plain glyphs share one command; the escape's red starts another.
+	ASSERT_EQ(drawer.commands.Size(), 2u);
+	EXPECT_EQ(drawer.commands[0].translation, glyphs.font.GetColorTranslation(CR_UNTRANSLATED));
+	EXPECT_EQ(drawer.commands[1].translation, glyphs.font.GetColorTranslation(CR_RED));
+	EXPECT_NE(drawer.commands[1].translation, drawer.commands[0].translation);
+
+	// The console's prompt is a glyph of its own, drawn with the same
+	// parameters, though in a text it would be a colour escape.
+	auto prompt = drawtest::Picture(8, 10);
+	glyphs.font.SetGlyph(0x1c, prompt.get());
+	F2DDrawer input(640, 480);
+	DrawCharParms(&input, &glyphs.font, CR_ORANGE, 4, 0, 0x1c, parms);
+	ASSERT_EQ(input.vertices.Size(), 4u);
+	EXPECT_EQ(input.vertices[0].x, 8);
+	ASSERT_EQ(input.commands.Size(), 1u);
+	EXPECT_EQ(input.commands[0].translation, glyphs.font.GetColorTranslation(CR_ORANGE));
+	ASSERT_EQ(input.Commands().size(), 1u);
+	EXPECT_EQ(input.Commands()[0].text, U"\x1c");
+}
