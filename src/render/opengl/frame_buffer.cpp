@@ -13,8 +13,12 @@
 #include "render/opengl/hardware_texture.h"
 #include "render/opengl/entry_points.h"
 #include "render/opengl/render_state.h"
+#include "render/opengl/post_process_state.h"
+#include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader.h"
+#include "render/opengl/shader_program.h"
+#include "render/postprocess/framework.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
@@ -23,12 +27,14 @@
 #include "render/scene/sky_vertex_buffer.h"
 #include "render/scene/stereo_modes.h"
 #include "render/scene/viewpoint_buffer.h"
+#include "render/scene/shadow_map.h"
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Bool, vid_vsync)
 EXTERN_CVAR(Int, gl_pipeline_depth)
+EXTERN_CVAR(Int, gl_shadowmap_quality)
 CVAR(Bool, gl_finishbeforeswap, false, Archived | GlobalSection)
 
 namespace
@@ -64,6 +70,8 @@ OpenGLFrameBuffer::~OpenGLFrameBuffer()
 	{
 		glContextAvailable = false;
 	}
+	// No post-processing object may outlive the device that made it.
+	PPResource::ReleaseAllBackends();
 	delete flatVertices;
 	flatVertices = nullptr;
 	delete skyVertices;
@@ -163,7 +171,15 @@ bool OpenGLFrameBuffer::CompileNextShader()
 	{
 		return true;
 	}
-	return glRenderer->mShaderManager->CompileNextShader();
+	const bool done = glRenderer->mShaderManager->CompileNextShader();
+	// Start-up compiles until this reports completion; the menus' stereo
+	// list is then made to match what the context can show.
+	if (done && !vrModesUpdated)
+	{
+		vrModesUpdated = true;
+		UpdateVRModes();
+	}
+	return done;
 }
 
 const char* OpenGLFrameBuffer::DeviceName()
@@ -226,6 +242,169 @@ void OpenGLFrameBuffer::BeginFrame()
 	{
 		viewpoints->Clear();
 	}
+	if (glRenderer != nullptr)
+	{
+		glRenderer->BeginFrame();
+	}
+}
+
+void OpenGLFrameBuffer::UpdatePalette()
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->ClearTonemapPalette();
+	}
+}
+
+void OpenGLFrameBuffer::BlurScene(float amount)
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->BlurScene(amount);
+	}
+}
+
+void OpenGLFrameBuffer::AmbientOccludeScene(float m5)
+{
+	glRenderState.EnableDrawBuffers(1);
+	if (glRenderer != nullptr)
+	{
+		glRenderer->AmbientOccludeScene(m5);
+		glViewport(sceneViewport.left, sceneViewport.top, sceneViewport.width, sceneViewport.height);
+		glRenderer->mBuffers->BindSceneFB(true);
+	}
+	glRenderState.EnableDrawBuffers(glRenderState.GetPassType() == GBUFFER_PASS ? 3 : 1);
+	glRenderState.Apply();
+}
+
+void OpenGLFrameBuffer::FirstEye()
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->mBuffers->CurrentEye() = 0;
+	}
+}
+
+void OpenGLFrameBuffer::NextEye(int eyeCount)
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->mBuffers->NextEye(eyeCount);
+	}
+}
+
+void OpenGLFrameBuffer::SetSceneRenderTarget(bool useSSAO)
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->mBuffers->BindSceneFB(useSSAO);
+	}
+}
+
+void OpenGLFrameBuffer::UpdateShadowMap()
+{
+	if (glRenderer == nullptr || shadowMap == nullptr || !shadowMap->PerformUpdate())
+	{
+		return;
+	}
+	FGLDebug::PushGroup("ShadowMap");
+	{
+		FGLPostProcessState savedState;
+		for (IDataBuffer* buffer : {shadowMap->lightListBuffer, shadowMap->nodesBuffer, shadowMap->segmentsBuffer})
+		{
+			if (auto* data = dynamic_cast<GLDataBuffer*>(buffer))
+			{
+				data->BindBase();
+			}
+		}
+		glRenderer->mBuffers->BindShadowMapFB();
+		FShadowMapShader* shader = glRenderer->mShadowMapShader;
+		shader->Bind();
+		shader->Uniforms.Values.ShadowmapQuality = float(gl_shadowmap_quality);
+		shader->Uniforms.Values.NodesCount = shadowMap->aabbTree != nullptr ? int(shadowMap->aabbTree->nodes.Size()) : 0;
+		shader->Uniforms.SetData();
+		glViewport(0, 0, gl_shadowmap_quality, 1024);
+		glRenderer->RenderScreenQuad();
+		glViewport(screenViewport.left, screenViewport.top, screenViewport.width, screenViewport.height);
+		glRenderer->mBuffers->BindShadowMapTexture(16);
+		FGLDebug::PopGroup();
+		IShadowMap::updateCycles.Unclock();
+	}
+}
+
+void OpenGLFrameBuffer::SetSaveBuffers(bool yes)
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->mBuffers = yes ? glRenderer->mSaveBuffers : glRenderer->mScreenBuffers;
+	}
+}
+
+void OpenGLFrameBuffer::CopyScreenToBuffer(int width, int height, uint8_t* buffer)
+{
+	if (glRenderer == nullptr || width <= 0 || height <= 0)
+	{
+		return;
+	}
+	IntRect bounds;
+	bounds.width = width;
+	bounds.height = height;
+	glRenderer->CopyToBackbuffer(&bounds, false);
+	glFinish();
+	// Rows of a width that is no multiple of 4 would be padded to one and
+	// overrun the caller's width x height x 3 bytes.
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+FTexture* OpenGLFrameBuffer::CaptureScreen(const char* name)
+{
+	const IntRect& viewport = screenViewport;
+	auto* texture = new FWrapperTexture(viewport.width, viewport.height, 1);
+	FHardwareTextureSlots::Slot& slot = texture->HardwareTextures.GetSlot(0, 0);
+	if (slot.Texture == nullptr)
+	{
+		slot.Texture = new FHardwareTexture(4);
+	}
+	auto* hardware = static_cast<FHardwareTexture*>(slot.Texture);
+	hardware->CreateTexture(nullptr, viewport.width, viewport.height, 0, false, name);
+	glFinish();
+	hardware->Bind(0, false);
+	if (glRenderer != nullptr)
+	{
+		glRenderer->mBuffers->BindCurrentFB();
+	}
+	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport.left, viewport.top, viewport.width, viewport.height);
+	return texture;
+}
+
+FTexture* OpenGLFrameBuffer::WipeStartScreen()
+{
+	return CaptureScreen("WipeStartScreen");
+}
+
+FTexture* OpenGLFrameBuffer::WipeEndScreen()
+{
+	if (glRenderer != nullptr)
+	{
+		glRenderer->Flush();
+	}
+	return CaptureScreen("WipeEndScreen");
+}
+
+void OpenGLFrameBuffer::PostProcessScene(bool swscene, int fixedColormap, float flash,
+	const std::function<void()>& afterBloom)
+{
+	if (glRenderer == nullptr)
+	{
+		return;
+	}
+	if (!swscene)
+	{
+		glRenderer->mBuffers->BlitSceneToTexture();
+	}
+	glRenderer->PostProcessScene(fixedColormap, flash, afterBloom);
 }
 
 FRenderState* OpenGLFrameBuffer::RenderState()
@@ -309,6 +488,7 @@ void OpenGLFrameBuffer::Draw2D()
 	{
 		return;
 	}
+	glRenderer->mBuffers->BindCurrentFB();
 	::Draw2D(drawer2D, glRenderState);
 }
 
@@ -326,13 +506,9 @@ void OpenGLFrameBuffer::Update()
 	twoDTime.Reset();
 	finish3DTime.Reset();
 	finish3DTime.Clock();
-	// The 2D layer straight into the back buffer's letterbox, until the
-	// render buffers and present shaders take over the presentation.
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-	Draw2D();
-	if (drawer2D != nullptr)
+	if (glRenderer != nullptr)
 	{
-		drawer2D->Clear();
+		glRenderer->Flush();
 	}
 	finish3DTime.Unclock();
 	Swap();

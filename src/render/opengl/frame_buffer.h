@@ -23,6 +23,7 @@ public:
 	void InitializeState() override;
 	bool CompileNextShader() override;
 	void Update() override;
+	void UpdatePalette() override;
 	void SetVSync(bool vsync) override;
 	int BackendKind() override { return 2; }
 	const char* DeviceName() override;
@@ -32,18 +33,34 @@ public:
 	void PrecacheMaterial(FMaterial* material, int translation) override;
 	void BeginFrame() override;
 	FRenderState* RenderState() override;
+	void BlurScene(float amount) override;
 	void InitLightmap(int size, int count, TArray<uint16_t>& data) override;
 	IVertexBuffer* CreateVertexBuffer() override;
 	IIndexBuffer* CreateIndexBuffer() override;
 	IDataBuffer* CreateDataBuffer(int bindingPoint, bool storage, bool resizable) override;
+	void AmbientOccludeScene(float m5) override;
+	void FirstEye() override;
+	void NextEye(int eyeCount) override;
+	void SetSceneRenderTarget(bool useSSAO) override;
+	void UpdateShadowMap() override;
 	void WaitForCommands(bool) override;
+	void SetSaveBuffers(bool yes) override;
+	void CopyScreenToBuffer(int width, int height, uint8_t* buffer) override;
 	void RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunction) override;
+	FTexture* WipeStartScreen() override;
+	FTexture* WipeEndScreen() override;
+	void PostProcessScene(bool swscene, int fixedColormap, float flash, const std::function<void()>& afterBloom) override;
 	void Draw2D() override;
 	void SetViewportRects(IntRect* bounds) override;
 	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
 
 	// The end of a frame: present and advance the pipeline.
 	void Swap();
+
+private:
+	FTexture* CaptureScreen(const char* name);
+
+public:
 
 	std::unique_ptr<FGLDebug> mDebug;
 	IShadowMap mShadowMap;
@@ -52,6 +69,7 @@ public:
 	int mPipelineNbr = 1;
 	int mPipelineType = 0;
 	unsigned mLightmapTexture = 0;
+	bool vrModesUpdated = false;
 };
 
 }

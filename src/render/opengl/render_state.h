@@ -54,6 +54,7 @@ public:
 	void EnableMultisampling(bool on) override;
 	void EnableLineSmooth(bool on) override;
 	void EnableDrawBuffers(int count, bool apply = false) override;
+	EPassType GetPassType() const { return mPassType; }
 
 	// The stencil value the scene's portals count from.
 	int stencilValue = 0;

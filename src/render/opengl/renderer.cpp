@@ -1,7 +1,10 @@
 #include "render/opengl/renderer.h"
 
+#include "render/opengl/frame_buffer.h"
+
 #include "render/opengl/debug.h"
 #include "render/opengl/hardware_texture.h"
+#include "render/opengl/render_buffers.h"
 #include "render/opengl/render_state.h"
 #include "render/opengl/shader.h"
 #include "render/opengl/shader_program.h"
@@ -14,6 +17,9 @@ FGLRenderer* glRenderer = nullptr;
 
 void FGLRenderer::Initialize()
 {
+	mScreenBuffers = new FGLRenderBuffers;
+	mSaveBuffers = new FGLRenderBuffers;
+	mBuffers = mScreenBuffers;
 	glGenVertexArrays(1, &mVAOID);
 	glBindVertexArray(mVAOID);
 	FGLDebug::LabelObject(GL_VERTEX_ARRAY, mVAOID, "FGLRenderer.mVAOID");
@@ -46,6 +52,10 @@ FGLRenderer::~FGLRenderer()
 	mShaderManager = nullptr;
 	delete mSamplerManager;
 	mSamplerManager = nullptr;
+	// Their destructors leave GL alone once the context is gone.
+	delete mScreenBuffers;
+	delete mSaveBuffers;
+	mScreenBuffers = mSaveBuffers = mBuffers = nullptr;
 	if (!glContextAvailable)
 	{
 		return;
@@ -59,6 +69,15 @@ FGLRenderer::~FGLRenderer()
 		glBindVertexArray(0);
 		glDeleteVertexArrays(1, &mVAOID);
 	}
+}
+
+void FGLRenderer::BeginFrame()
+{
+	const IntRect& screen = framebuffer->screenViewport;
+	const IntRect& scene = framebuffer->sceneViewport;
+	mScreenBuffers->Setup(screen.width, screen.height, scene.width, scene.height);
+	// The save picture is always this small.
+	mSaveBuffers->Setup(216, 162, 216, 162);
 }
 
 bool FGLRenderer::StartOffscreen()

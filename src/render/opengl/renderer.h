@@ -4,6 +4,9 @@
 // rendering into textures, and the light-map texture. One instance,
 // reached through glRenderer while the OpenGL frame buffer runs.
 
+#include <functional>
+
+#include "draw2d/frame_buffer.h"
 #include "render/opengl/entry_points.h"
 
 class FTexture;
@@ -13,6 +16,8 @@ namespace OpenGLRenderer
 
 class FShaderManager;
 class FSamplerManager;
+class FGLRenderBuffers;
+class FPresentShaderBase;
 class FPresentShader;
 class FPresent3DCheckerShader;
 class FPresent3DColumnShader;
@@ -28,14 +33,39 @@ public:
 	FGLRenderer(const FGLRenderer&) = delete;
 	FGLRenderer& operator=(const FGLRenderer&) = delete;
 
-	// Creates the managers and the vertex-array object; the GL context must
-	// be current.
+	// Creates the render buffers, the managers and the vertex-array object;
+	// the GL context must be current.
 	void Initialize();
 	bool StartOffscreen();
 	void EndOffscreen();
 	// Makes the texture's GPU copy the colour target of the bound frame
 	// buffer.
 	void BindToFrameBuffer(FTexture* texture);
+	// Sizes both render-buffer sets for the frame.
+	void BeginFrame();
+
+	// The screen-covering triangle of the flat vertex buffer.
+	void RenderScreenQuad();
+	void PostProcessScene(int fixedColormap, float flash, const std::function<void()>& afterBloom);
+	void AmbientOccludeScene(float m5);
+	void BlurScene(float amount);
+	void ClearTonemapPalette();
+	// Draws the 2D layer into each eye and presents the frame.
+	void Flush();
+	// The 2D layer, then the current pipeline texture into the rectangle
+	// (the letterbox, borders cleared, when none is given).
+	void CopyToBackbuffer(const IntRect* bounds, bool applyGamma);
+	void ClearBorders();
+	void DrawPresentTexture(const IntRect& box, bool applyGamma);
+	void PresentStereo();
+	void PresentAnaglyph(bool red, bool green, bool blue);
+	void PresentSideBySide(int mode);
+	void PresentTopBottom();
+	void PresentQuadStereo();
+	void PresentColumnInterleaved();
+	void PresentRowInterleaved();
+	void PresentCheckerInterleaved();
+	bool QuadStereoCheckInitialRenderContextState();
 
 	OpenGLFrameBuffer* framebuffer;
 	FShaderManager* mShaderManager = nullptr;
@@ -49,8 +79,29 @@ public:
 	GLuint mFBID = 0;
 	GLuint mVAOID = 0;
 	GLint mOldFBID = 0;
+	// The current set is one of the two below, never owned through it.
+	FGLRenderBuffers* mBuffers = nullptr;
+	FGLRenderBuffers* mScreenBuffers = nullptr;
+	FGLRenderBuffers* mSaveBuffers = nullptr;
+
+private:
+	void PresentToBackbuffer(const IntRect* bounds, bool applyGamma);
+	void FillPresentValues(FPresentShaderBase* shader, bool applyGamma);
+	void DrawEye(int eye, const IntRect& box);
+	void PrepareInterleavedPresent(FPresentShaderBase& shader);
+	void PresentInterleaved(FPresentShaderBase& shader, bool rows);
 };
+
+struct PresentUniforms;
+// The present shader's values for one copy: the player's gamma, contrast,
+// brightness and saturation when applied, the part of the render buffer
+// the screen covers, and the dither scale of gl_dither_bpc.
+PresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY);
 
 extern FGLRenderer* glRenderer;
 
 }
+
+// Takes the quad-buffered stereo mode out of the menu's "VRMode" list when
+// the context cannot show it.
+void UpdateVRModes();

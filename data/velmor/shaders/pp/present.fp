@@ -18,15 +18,25 @@ vec3 Grade(vec3 color)
 	return mix(vec3(gray), value, Saturation);
 }
 
+// ColorScale is the number of steps of the output's colour depth; 0 leaves
+// the colour as it is.
+vec3 Dither(vec3 color)
+{
+	if (ColorScale == 0.0)
+	{
+		return color;
+	}
+	float threshold = texture(DitherTexture, gl_FragCoord.xy / 8.0).r;
+	return floor(color * ColorScale + threshold) / ColorScale;
+}
+
 void main()
 {
 	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
-	vec3 graded = Grade(color.rgb * ColorScale);
+	vec3 graded = Grade(color.rgb);
 	if (HdrMode == 0)
 	{
 		graded = clamp(graded, 0.0, 1.0);
-		float threshold = texture(DitherTexture, gl_FragCoord.xy / 8.0).r;
-		graded = floor(graded * 255.0 + threshold) / 255.0;
 	}
-	FragColor = vec4(graded, 1.0);
+	FragColor = vec4(Dither(graded), 1.0);
 }

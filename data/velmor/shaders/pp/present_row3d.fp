@@ -23,5 +23,5 @@ void main()
 	vec2 uv = TexCoord * UVScale + UVOffset;
 	bool left = (int(gl_FragCoord.y) + WindowPositionParity) % 2 == 0;
 	vec4 color = left ? texture(LeftEyeTexture, uv) : texture(RightEyeTexture, uv);
-	FragColor = vec4(clamp(Grade(color.rgb * ColorScale), 0.0, 1.0), 1.0);
+	FragColor = vec4(clamp(Grade(color.rgb), 0.0, 1.0), 1.0);
 }

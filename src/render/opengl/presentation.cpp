@@ -1,0 +1,405 @@
+// How the finished picture reaches the window: the 2D layer drawn on top,
+// one eye copied through the present shader with the player's gamma,
+// contrast, brightness and saturation, or two eyes combined by the stereo
+// mode.
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/cvars.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
+#include "render/opengl/buffers.h"
+#include "render/opengl/debug.h"
+#include "render/opengl/frame_buffer.h"
+#include "render/opengl/post_process_render_state.h"
+#include "render/opengl/post_process_state.h"
+#include "render/opengl/renderer.h"
+#include "render/opengl/shader_program.h"
+#include "render/postprocess/framework.h"
+#include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/stereo_modes.h"
+#include "ui/option_values.h"
+
+CVAR(Int, gl_dither_bpc, 0, Archived | GlobalSection | NoInitialCallback)
+EXTERN_CVAR(Float, vid_gamma)
+EXTERN_CVAR(Float, vid_contrast)
+EXTERN_CVAR(Float, vid_brightness)
+EXTERN_CVAR(Float, vid_saturation)
+EXTERN_CVAR(Int, gl_satformula)
+EXTERN_CVAR(Int, vr_mode)
+
+namespace OpenGLRenderer
+{
+
+void FGLRenderer::RenderScreenQuad()
+{
+	if (framebuffer == nullptr || framebuffer->flatVertices == nullptr)
+	{
+		return;
+	}
+	IIndexBuffer* indices = nullptr;
+	auto* vertices = static_cast<GLVertexBuffer*>(framebuffer->flatVertices->GetBufferObjects(&indices));
+	vertices->Bind(nullptr);
+	glDrawArrays(GL_TRIANGLE_STRIP, FFlatVertexBuffer::PRESENT3D_INDEX, 3);
+}
+
+void FGLRenderer::PostProcessScene(int fixedColormap, float flash, const std::function<void()>& afterBloom)
+{
+	GLPPRenderState renderState(mBuffers);
+	postprocessEffects.Pass1(&renderState, fixedColormap, mBuffers->GetSceneWidth(), mBuffers->GetSceneHeight());
+	mBuffers->BindCurrentFB();
+	if (afterBloom)
+	{
+		afterBloom();
+	}
+	postprocessEffects.Pass2(&renderState, fixedColormap, flash, mBuffers->GetSceneWidth(), mBuffers->GetSceneHeight());
+}
+
+void FGLRenderer::AmbientOccludeScene(float m5)
+{
+	GLPPRenderState renderState(mBuffers);
+	postprocessEffects.ssao.Render(&renderState, m5, mBuffers->GetSceneWidth(), mBuffers->GetSceneHeight());
+}
+
+void FGLRenderer::BlurScene(float amount)
+{
+	GLPPRenderState renderState(mBuffers);
+	const int eyeCount = VRMode::GetVRMode(true)->eyeCount;
+	for (int eye = 0; eye < eyeCount; eye++)
+	{
+		postprocessEffects.bloom.RenderBlur(&renderState, mBuffers->GetSceneWidth(), mBuffers->GetSceneHeight(), amount);
+		if (eye < eyeCount - 1)
+		{
+			mBuffers->NextEye(eyeCount);
+		}
+	}
+}
+
+void FGLRenderer::ClearTonemapPalette()
+{
+	postprocessEffects.tonemap.ClearPaletteTexture();
+}
+
+void FGLRenderer::Flush()
+{
+	const int eyeCount = VRMode::GetVRMode(true)->eyeCount;
+	if (eyeCount == 1)
+	{
+		framebuffer->Draw2D();
+		if (drawer2D != nullptr)
+		{
+			drawer2D->Clear();
+		}
+		PresentToBackbuffer(nullptr, true);
+		return;
+	}
+	for (int eye = 0; eye < eyeCount; eye++)
+	{
+		framebuffer->Draw2D();
+		if (eye < eyeCount - 1)
+		{
+			mBuffers->NextEye(eyeCount);
+		}
+	}
+	if (drawer2D != nullptr)
+	{
+		drawer2D->Clear();
+	}
+	FGLPostProcessState savedState;
+	FGLDebug::PushGroup("PresentEyes");
+	PresentStereo();
+	FGLDebug::PopGroup();
+}
+
+void FGLRenderer::CopyToBackbuffer(const IntRect* bounds, bool applyGamma)
+{
+	framebuffer->Draw2D();
+	if (drawer2D != nullptr)
+	{
+		drawer2D->Clear();
+	}
+	PresentToBackbuffer(bounds, applyGamma);
+}
+
+void FGLRenderer::PresentToBackbuffer(const IntRect* bounds, bool applyGamma)
+{
+	GLPPRenderState renderState(mBuffers);
+	postprocessEffects.customShaders.Run(&renderState, "screen");
+
+	FGLDebug::PushGroup("CopyToBackbuffer");
+	{
+		FGLPostProcessState savedState;
+		savedState.SaveTextureBindings(2);
+		mBuffers->BindOutputFB();
+
+		IntRect box;
+		if (bounds != nullptr)
+		{
+			box = *bounds;
+		}
+		else
+		{
+			ClearBorders();
+			box = framebuffer->outputLetterbox;
+		}
+		mBuffers->BindCurrentTexture(0, GL_NEAREST, GL_CLAMP_TO_EDGE);
+		DrawPresentTexture(box, applyGamma);
+	}
+	FGLDebug::PopGroup();
+}
+
+void FGLRenderer::ClearBorders()
+{
+	const int clientWidth = framebuffer->GetClientWidth();
+	const int clientHeight = framebuffer->GetClientHeight();
+	if (clientWidth == 0 || clientHeight == 0)
+	{
+		return;
+	}
+	const IntRect& box = framebuffer->outputLetterbox;
+	glViewport(0, 0, clientWidth, clientHeight);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glEnable(GL_SCISSOR_TEST);
+	const auto clearStrip = [](int x, int y, int width, int height) {
+		if (width > 0 && height > 0)
+		{
+			glScissor(x, y, width, height);
+			glClear(GL_COLOR_BUFFER_BIT);
+		}
+	};
+	clearStrip(0, 0, clientWidth, box.top);
+	clearStrip(0, box.top + box.height, clientWidth, clientHeight - box.top - box.height);
+	clearStrip(0, box.top, box.left, box.height);
+	clearStrip(box.left + box.width, box.top, clientWidth - box.left - box.width, box.height);
+	glDisable(GL_SCISSOR_TEST);
+}
+
+PresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY)
+{
+	PresentUniforms values{};
+	if (applyGamma)
+	{
+		values.InvGamma = 1.0f / std::clamp<float>(vid_gamma, 0.1f, 4.f);
+		values.Contrast = std::clamp<float>(vid_contrast, 0.1f, 3.f);
+		values.Brightness = std::clamp<float>(vid_brightness, -0.8f, 0.8f);
+		values.Saturation = std::clamp<float>(vid_saturation, -15.0f, 15.f);
+		values.GrayFormula = int(gl_satformula);
+	}
+	else
+	{
+		values.InvGamma = 1.0f;
+		values.Contrast = 1.0f;
+		values.Brightness = 0.0f;
+		values.Saturation = 1.0f;
+		values.GrayFormula = int(gl_satformula);
+	}
+	values.UVScale[0] = uvScaleX;
+	values.UVScale[1] = uvScaleY;
+	values.UVOffset[0] = 0.0f;
+	values.UVOffset[1] = 0.0f;
+	values.ColorScale = gl_dither_bpc == -1 ? 255.0f : float(uint32_t((1u << (uint32_t(*gl_dither_bpc) % 32u)) - 1u));
+	values.HdrMode = 0;
+	return values;
+}
+
+void FGLRenderer::FillPresentValues(FPresentShaderBase* shader, bool applyGamma)
+{
+	const float uvScaleX = mBuffers->GetWidth() > 0
+		? float(framebuffer->screenViewport.width) / float(mBuffers->GetWidth())
+		: 1.0f;
+	const float uvScaleY = mBuffers->GetHeight() > 0
+		? float(framebuffer->screenViewport.height) / float(mBuffers->GetHeight())
+		: 1.0f;
+	const int parity = shader->Uniforms.Values.WindowPositionParity;
+	shader->Uniforms.Values = PresentValues(applyGamma, uvScaleX, uvScaleY);
+	shader->Uniforms.Values.WindowPositionParity = parity;
+}
+
+void FGLRenderer::DrawPresentTexture(const IntRect& box, bool applyGamma)
+{
+	glViewport(box.left, box.top, box.width, box.height);
+	mBuffers->BindDitherTexture(1);
+	glActiveTexture(GL_TEXTURE0);
+	const GLint filter = ViewportLinearScale() ? GL_LINEAR : GL_NEAREST;
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+	mPresentShader->Bind();
+	FillPresentValues(mPresentShader, applyGamma);
+	mPresentShader->Uniforms.SetData();
+	RenderScreenQuad();
+}
+
+void FGLRenderer::PresentStereo()
+{
+	if (VRMode::GetVRMode(true)->eyeCount > 1)
+	{
+		mBuffers->BlitToEyeTexture(mBuffers->CurrentEye(), false);
+	}
+	switch (vr_mode)
+	{
+	case 1: PresentAnaglyph(false, true, false); break;
+	case 2: PresentAnaglyph(true, false, false); break;
+	case 9: PresentAnaglyph(true, true, false); break;
+	case 3:
+	case 4:
+	case 8: PresentSideBySide(vr_mode); break;
+	case 7: PresentQuadStereo(); break;
+	case 11: PresentTopBottom(); break;
+	case 12: PresentRowInterleaved(); break;
+	case 13: PresentColumnInterleaved(); break;
+	case 14: PresentCheckerInterleaved(); break;
+	default: break;
+	}
+}
+
+void FGLRenderer::DrawEye(int eye, const IntRect& box)
+{
+	mBuffers->BindEyeTexture(eye, 0);
+	DrawPresentTexture(box, true);
+}
+
+void FGLRenderer::PresentAnaglyph(bool red, bool green, bool blue)
+{
+	mBuffers->BindOutputFB();
+	ClearBorders();
+	glColorMask(red, green, blue, true);
+	DrawEye(0, framebuffer->outputLetterbox);
+	glColorMask(!red, !green, !blue, true);
+	DrawEye(1, framebuffer->outputLetterbox);
+	glColorMask(true, true, true, true);
+}
+
+void FGLRenderer::PresentSideBySide(int mode)
+{
+	IntRect& letterbox = framebuffer->outputLetterbox;
+	if (mode == 3 || mode == 4)
+	{
+		mBuffers->BindOutputFB();
+		ClearBorders();
+		const int leftWidth = letterbox.width / 2;
+		DrawEye(0, {letterbox.left, letterbox.top, leftWidth, letterbox.height});
+		DrawEye(1, {letterbox.left + leftWidth, letterbox.top, letterbox.width - leftWidth, letterbox.height});
+	}
+	else if (mode == 8)
+	{
+		mBuffers->BindOutputFB();
+		letterbox.top = letterbox.height;
+		ClearBorders();
+		letterbox.top = 0;
+		const int leftWidth = letterbox.width / 2;
+		const int halfHeight = letterbox.height / 2;
+		const int top = int(halfHeight / 2.0);
+		DrawEye(0, {letterbox.left, top, leftWidth, halfHeight});
+		DrawEye(1, {letterbox.left + leftWidth, top, letterbox.width - leftWidth, halfHeight});
+	}
+}
+
+void FGLRenderer::PresentTopBottom()
+{
+	const IntRect& box = framebuffer->outputLetterbox;
+	mBuffers->BindOutputFB();
+	ClearBorders();
+	DrawEye(0, {box.left, box.height / 2, box.width, box.height / 2});
+	DrawEye(1, {box.left, 0, box.width, box.height - box.height / 2});
+}
+
+bool FGLRenderer::QuadStereoCheckInitialRenderContextState()
+{
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	GLboolean doubleBuffered = false;
+	GLboolean stereo = false;
+	glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+	glGetBooleanv(GL_STEREO, &stereo);
+	if (doubleBuffered && stereo)
+	{
+		return true;
+	}
+	if (doubleBuffered)
+	{
+		UpdateVRModes();
+	}
+	return false;
+}
+
+void FGLRenderer::PresentQuadStereo()
+{
+	if (QuadStereoCheckInitialRenderContextState())
+	{
+		mBuffers->BindOutputFB();
+		glDrawBuffer(GL_BACK_LEFT);
+		ClearBorders();
+		DrawEye(0, framebuffer->outputLetterbox);
+		glDrawBuffer(GL_BACK_RIGHT);
+		ClearBorders();
+		DrawEye(1, framebuffer->outputLetterbox);
+		glDrawBuffer(GL_BACK);
+		return;
+	}
+	mBuffers->BindOutputFB();
+	ClearBorders();
+	DrawEye(0, framebuffer->outputLetterbox);
+}
+
+void FGLRenderer::PrepareInterleavedPresent(FPresentShaderBase& shader)
+{
+	mBuffers->BindOutputFB();
+	ClearBorders();
+	mBuffers->BindEyeTexture(0, 0);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	mBuffers->BindEyeTexture(1, 1);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	glActiveTexture(GL_TEXTURE0);
+	const IntRect& box = framebuffer->outputLetterbox;
+	glViewport(box.left, box.top, box.width, box.height);
+	shader.Bind();
+	FillPresentValues(&shader, true);
+}
+
+void FGLRenderer::PresentInterleaved(FPresentShaderBase& shader, bool rows)
+{
+	FGLPostProcessState savedState;
+	savedState.SaveTextureBindings(2);
+	PrepareInterleavedPresent(shader);
+	shader.Uniforms.Values.WindowPositionParity = rows ? (framebuffer->outputLetterbox.height + 1) % 2 : 0;
+	shader.Uniforms.SetData();
+	RenderScreenQuad();
+}
+
+void FGLRenderer::PresentColumnInterleaved()
+{
+	PresentInterleaved(*mPresent3dColumnShader, false);
+}
+
+void FGLRenderer::PresentRowInterleaved()
+{
+	PresentInterleaved(*mPresent3dRowShader, true);
+}
+
+void FGLRenderer::PresentCheckerInterleaved()
+{
+	PresentInterleaved(*mPresent3dCheckerShader, true);
+}
+
+}
+
+void UpdateVRModes()
+{
+	FOptionValues** list = OptionValues.CheckKey(FName("VRMode"));
+	if (list == nullptr || *list == nullptr)
+	{
+		return;
+	}
+	TArray<FOptionValues::Pair> kept;
+	for (const FOptionValues::Pair& entry : (*list)->mValues)
+	{
+		// The quad-buffered mode needs stereo back buffers this context lacks.
+		if (entry.Value != 7)
+		{
+			kept.Push(entry);
+		}
+	}
+	(*list)->mValues = std::move(kept);
+}

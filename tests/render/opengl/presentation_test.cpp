@@ -1,0 +1,357 @@
+// The frame's way to the window on llvmpipe: the picture in the render
+// buffers and the 2D layer over it reach the back buffer through the present
+// pass with the player's gamma; the present values; the stereo modes'
+// rectangles; the screenshot of a letterboxed screen; the menu's stereo list.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/cvars.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "render/opengl/render_buffers.h"
+#include "render/opengl/shader_fixture.h"
+#include "render/opengl/shader_program.h"
+#include "ui/option_values.h"
+
+EXTERN_CVAR(Float, vid_gamma)
+EXTERN_CVAR(Float, vid_contrast)
+EXTERN_CVAR(Float, vid_brightness)
+EXTERN_CVAR(Float, vid_saturation)
+EXTERN_CVAR(Float, vid_scalefactor)
+EXTERN_CVAR(Int, gl_dither_bpc)
+EXTERN_CVAR(Int, vr_mode)
+
+using namespace OpenGLRenderer;
+
+namespace
+{
+
+std::vector<IntRect> viewports;
+int clears = 0;
+PFNGLVIEWPORTPROC realViewport;
+PFNGLCLEARPROC realClear;
+
+void APIENTRY RecordViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+	viewports.push_back({x, y, width, height});
+	realViewport(x, y, width, height);
+}
+
+void APIENTRY CountClear(GLbitfield mask)
+{
+	clears++;
+	realClear(mask);
+}
+
+// Fills a rectangle of the bound frame buffer (GL rows, bottom up).
+void Fill(int x, int y, int width, int height, float r, float g, float b)
+{
+	glEnable(GL_SCISSOR_TEST);
+	glScissor(x, y, width, height);
+	glClearColor(r, g, b, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	glDisable(GL_SCISSOR_TEST);
+}
+
+class PresentationTest : public gltest::ShaderTest
+{
+protected:
+	void SetUp() override
+	{
+		Start(45);
+		if (!Started()) return;
+		CompileAll();
+		previousDrawer = drawer2D;
+		drawer2D = &drawer;
+	}
+	void TearDown() override
+	{
+		if (Started())
+		{
+			drawer.Clear();
+			drawer.OnFrameDone();
+			drawer2D = previousDrawer;
+		}
+		glViewport = realViewport != nullptr ? realViewport : glViewport;
+		vid_gamma = 1.0f;
+		vid_scalefactor = 1.0f;
+		vr_mode = 0;
+		ShaderTest::TearDown();
+	}
+	// The window at that size, the frame started; false when the video
+	// driver keeps its own size.
+	bool Resize(int width, int height)
+	{
+		SDL_SetWindowSize(Priv::window, width, height);
+		frameBuffer->SetSize(frameBuffer->GetClientWidth(), frameBuffer->GetClientHeight());
+		if (frameBuffer->GetClientWidth() != width || frameBuffer->GetClientHeight() != height)
+		{
+			return false;
+		}
+		frameBuffer->BeginFrame();
+		drawer.SetSize(frameBuffer->GetWidth(), frameBuffer->GetHeight());
+		return true;
+	}
+	TArray<uint8_t> Screenshot(int& pitch)
+	{
+		ESSType type;
+		float gamma;
+		return frameBuffer->GetScreenshotBuffer(pitch, type, gamma);
+	}
+	void WatchViewports()
+	{
+		viewports.clear();
+		realViewport = glViewport;
+		glViewport = &RecordViewport;
+	}
+
+	F2DDrawer drawer;
+	F2DDrawer* previousDrawer = nullptr;
+};
+
+#define REQUIRE_SIZE(width, height) \
+	if (!Resize(width, height)) GTEST_SKIP() << "The video driver keeps its window at " \
+		<< frameBuffer->GetClientWidth() << "x" << frameBuffer->GetClientHeight()
+
+#define EXPECT_COLOUR(pixel, r, g, b) \
+	do { \
+		const uint8_t* p = (pixel); \
+		EXPECT_NEAR(p[0], r, 2); \
+		EXPECT_NEAR(p[1], g, 2); \
+		EXPECT_NEAR(p[2], b, 2); \
+	} while (0)
+
+} // namespace
+
+TEST_F(PresentationTest, TheFrameAndItsTwoDLayerReachTheWindow)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(640, 400);
+	glRenderer->mBuffers->BindCurrentFB();
+	Fill(0, 200, 640, 200, 1, 0, 0);
+	Fill(0, 0, 640, 200, 0, 0, 1);
+	// A green 2D quad over the left quarter of the lower half.
+	Dim(&drawer, PalEntry(255, 0, 255, 0), 1.0f, 0, 200, 160, 200);
+	frameBuffer->Update();
+
+	int pitch = 0;
+	ESSType type = SST_Paletted;
+	float gamma = 0;
+	const TArray<uint8_t> picture = frameBuffer->GetScreenshotBuffer(pitch, type, gamma);
+	ASSERT_EQ(picture.Size(), 640u * 400u * 3u);
+	EXPECT_EQ(pitch, 1920);
+	EXPECT_EQ(type, SST_RGB);
+	EXPECT_EQ(gamma, 1.0f);
+	// The first row is the top.
+	EXPECT_COLOUR(&picture[0], 255, 0, 0);
+	EXPECT_COLOUR(&picture[399 * 1920 + 639 * 3], 0, 0, 255);
+	// The 2D layer lies over the picture.
+	EXPECT_COLOUR(&picture[300 * 1920 + 80 * 3], 0, 255, 0);
+	EXPECT_COLOUR(&picture[300 * 1920 + 320 * 3], 0, 0, 255);
+	EXPECT_TRUE(drawer.commands.Size() == 0) << "the 2D command list is cleared";
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PresentationTest, GammaIsAppliedOnTheWayToTheWindow)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(320, 200);
+	const struct
+	{
+		float gamma;
+		int shown;
+	} cases[] = {{1.0f, 64}, {2.0f, 128}};
+	for (const auto& test : cases)
+	{
+		vid_gamma = test.gamma;
+		frameBuffer->BeginFrame();
+		glRenderer->mBuffers->BindCurrentFB();
+		// A quarter grey: its square root is a half.
+		Fill(0, 0, 640, 400, 0.25f, 0.25f, 0.25f);
+		frameBuffer->Update();
+		int pitch = 0;
+		const TArray<uint8_t> picture = Screenshot(pitch);
+		ASSERT_FALSE(picture.Size() == 0);
+		EXPECT_NEAR(picture[24 * pitch + 32 * 3], test.shown, 2) << "gamma " << test.gamma;
+	}
+}
+
+TEST_F(PresentationTest, ALetterboxedScreenIsResampledForTheScreenshot)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(640, 400);
+	// The virtual screen is at least 640 x 400 and the test window's surface
+	// no larger than 640 x 480, so the letterbox is made smaller than the
+	// screen: 480 x 300, three quarters.
+	frameBuffer->outputLetterbox = {0, 0, 480, 300};
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glDisable(GL_DITHER);
+	for (int column = 0; column < 8; column++)
+	{
+		Fill(column, 0, 1, 400, float(column * 20) / 255.0f, 0, 0);
+	}
+	int pitch = 0;
+	const TArray<uint8_t> picture = Screenshot(pitch);
+	ASSERT_EQ(picture.Size(), 640u * 400u * 3u);
+	const int sourceColumns[] = {0, 1, 1, 2, 3};
+	for (int x = 0; x < 5; x++)
+	{
+		EXPECT_EQ(picture[x * 3], sourceColumns[x] * 20) << "output column " << x;
+		EXPECT_EQ(picture[399 * 1920 + x * 3], sourceColumns[x] * 20) << "the last row alike";
+	}
+}
+
+TEST(PresentValues, SettingsAreClampedAndTheDitherScaleFollowsTheBitDepth)
+{
+	const struct
+	{
+		float gamma, contrast, saturation;
+		float invGamma, contrastShown, saturationShown;
+	} grading[] = {
+		{0.05f, 1.0f, 1.0f, 10.0f, 1.0f, 1.0f},
+		{5.0f, 0.05f, -20.0f, 0.25f, 0.1f, -15.0f},
+		{2.0f, 4.0f, 20.0f, 0.5f, 3.0f, 15.0f},
+	};
+	for (const auto& test : grading)
+	{
+		vid_gamma = test.gamma;
+		vid_contrast = test.contrast;
+		vid_saturation = test.saturation;
+		const PresentUniforms values = PresentValues(true, 0.5f, 0.25f);
+		EXPECT_FLOAT_EQ(values.InvGamma, test.invGamma) << test.gamma;
+		EXPECT_FLOAT_EQ(values.Contrast, test.contrastShown) << test.contrast;
+		EXPECT_FLOAT_EQ(values.Saturation, test.saturationShown) << test.saturation;
+		EXPECT_FLOAT_EQ(values.UVScale[0], 0.5f);
+		EXPECT_FLOAT_EQ(values.UVScale[1], 0.25f);
+		const PresentUniforms plain = PresentValues(false, 1, 1);
+		EXPECT_EQ(plain.InvGamma, 1.0f) << "no gamma for copies that must stay as they are";
+		EXPECT_EQ(plain.Contrast, 1.0f);
+		EXPECT_EQ(plain.Saturation, 1.0f);
+	}
+	vid_gamma = 1.0f;
+	vid_contrast = 1.0f;
+	vid_saturation = 1.0f;
+
+	const struct
+	{
+		int bits;
+		float scale;
+	} dither[] = {{-1, 255}, {8, 255}, {10, 1023}, {0, 0}};
+	for (const auto& test : dither)
+	{
+		gl_dither_bpc = test.bits;
+		EXPECT_EQ(PresentValues(true, 1, 1).ColorScale, test.scale) << test.bits;
+	}
+	gl_dither_bpc = 0;
+}
+
+TEST_F(PresentationTest, StereoModesDivideTheLetterbox)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(320, 200);
+	IntRect& letterbox = frameBuffer->outputLetterbox;
+
+	// Side by side with an odd width: the right eye has the extra column.
+	vr_mode = 3;
+	letterbox = {0, 0, 101, 100};
+	WatchViewports();
+	glRenderer->PresentStereo();
+	glViewport = realViewport;
+	std::vector<IntRect> eyes;
+	for (const IntRect& box : viewports)
+	{
+		if (box.height == 100 && box.width < 101) eyes.push_back(box);
+	}
+	ASSERT_EQ(eyes.size(), 2u);
+	EXPECT_EQ(eyes[0].width, 50);
+	EXPECT_EQ(eyes[1].left, 50);
+	EXPECT_EQ(eyes[1].width, 51);
+
+	// Half height side by side leaves the letterbox at the top.
+	vr_mode = 8;
+	letterbox = {0, 7, 320, 186};
+	glRenderer->PresentStereo();
+	EXPECT_EQ(letterbox.top, 0);
+
+	// Top and bottom: eye 0 above.
+	vr_mode = 11;
+	letterbox = {0, 0, 320, 200};
+	WatchViewports();
+	glRenderer->PresentStereo();
+	glViewport = realViewport;
+	ASSERT_GE(viewports.size(), 3u);
+	EXPECT_EQ(viewports[viewports.size() - 2].top, 100);
+	EXPECT_EQ(viewports.back().top, 0);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PresentationTest, OneEyeModesPresentThroughThePlainCopy)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(320, 200);
+	for (int mode : {5, 6, 10})
+	{
+		vr_mode = mode;
+		frameBuffer->BeginFrame();
+		glRenderer->mBuffers->BindCurrentFB();
+		Fill(0, 0, 640, 400, 1, 0, 0);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		Fill(0, 0, 640, 400, 0, 0, 0);
+		frameBuffer->Update();
+		int pitch = 0;
+		const TArray<uint8_t> picture = Screenshot(pitch);
+		ASSERT_FALSE(picture.Size() == 0);
+		// The stereo presentations draw nothing for these modes.
+		SCOPED_TRACE(mode);
+		EXPECT_COLOUR(&picture[24 * pitch + 32 * 3], 255, 0, 0);
+	}
+}
+
+TEST_F(PresentationTest, ALetterboxFillingTheWindowLeavesNoBorders)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(320, 200);
+	frameBuffer->outputLetterbox = {0, 0, 320, 200};
+	realClear = glClear;
+	glClear = &CountClear;
+	clears = 0;
+	glRenderer->ClearBorders();
+	EXPECT_EQ(clears, 0);
+	frameBuffer->outputLetterbox = {4, 0, 312, 200};
+	glRenderer->ClearBorders();
+	EXPECT_EQ(clears, 2) << "a strip left and right";
+	glClear = realClear;
+}
+
+TEST_F(PresentationTest, AScreenCopyWritesOnlyTheRowsItWasAskedFor)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(640, 400);
+	// 218 is no multiple of 4: padded rows would overrun the buffer, which
+	// the address sanitizer reports.
+	std::vector<uint8_t> buffer(218 * 100 * 3);
+	frameBuffer->CopyScreenToBuffer(218, 100, buffer.data());
+	GLint alignment = 0;
+	glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+	EXPECT_EQ(alignment, 4);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(StereoModeList, TheQuadBufferedModeLeavesTheMenu)
+{
+	auto* list = new FOptionValues;
+	for (double value : {0.0, 7.0, 3.0})
+	{
+		list->mValues.Push({value, FString(), FString()});
+	}
+	OptionValues.Insert(FName("VRMode"), list);
+	UpdateVRModes();
+	ASSERT_EQ(list->mValues.Size(), 2u);
+	EXPECT_EQ(list->mValues[0].Value, 0.0);
+	EXPECT_EQ(list->mValues[1].Value, 3.0);
+	M_ClearOptionValues();
+	UpdateVRModes();
+	EXPECT_EQ(OptionValues.CheckKey(FName("VRMode")), nullptr) << "no list, nothing to do";
+}
