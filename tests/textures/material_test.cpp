@@ -631,3 +631,21 @@ TEST_F(MaterialFixture, TableSideStoresLiveUntilDeleteAll)
 }
 
 } // namespace
+
+TEST(HardwareTextureSlots, UntranslatedPlainUsesFixedSlotsOthersAreKeyed)
+{
+	FHardwareTextureSlots slots;
+	FHardwareTextureSlots::Slot& plain = slots.GetSlot(0, 0);
+	FHardwareTextureSlots::Slot& expanded = slots.GetSlot(0, TexBuf_Expand);
+	EXPECT_NE(&plain, &expanded);
+	EXPECT_EQ(&slots.GetSlot(0, 0), &plain) << "the same fixed slot each time";
+	EXPECT_EQ(plain.Key, 0);
+
+	FHardwareTextureSlots::Slot& upscaled = slots.GetSlot(0, TexBuf_Upscale);
+	EXPECT_EQ(upscaled.Key, 0x2000000) << "upscaled copies are keyed by their flags";
+	EXPECT_EQ(&slots.GetSlot(0, TexBuf_Upscale), &upscaled);
+	FHardwareTextureSlots::Slot& negative = slots.GetSlot(-1, 0);
+	EXPECT_EQ(uint32_t(negative.Key), 0x80000000u);
+	FHardwareTextureSlots::Slot& luminosity = slots.GetSlot(0x40000000 | (3 << 17) | 0x02f0, 0);
+	EXPECT_EQ(luminosity.Key, 0xFF0006);
+}

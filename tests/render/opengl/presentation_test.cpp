@@ -10,6 +10,7 @@
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
+#include "render/opengl/hardware_texture.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/opengl/shader_program.h"
@@ -354,4 +355,64 @@ TEST(StereoModeList, TheQuadBufferedModeLeavesTheMenu)
 	M_ClearOptionValues();
 	UpdateVRModes();
 	EXPECT_EQ(OptionValues.CheckKey(FName("VRMode")), nullptr) << "no list, nothing to do";
+}
+
+// Run by the test entry that starts Xvfb: SDL's x11 driver gives a
+// double-buffered window without stereo back buffers.
+TEST_F(PresentationTest, X11QuadBufferedStereoFallsBackToOneEye)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver == nullptr || strcmp(driver, "x11") != 0)
+	{
+		GTEST_SKIP() << "Needs SDL's x11 video driver on an X server (the Xvfb test entry runs it), not "
+			<< (driver != nullptr ? driver : "none");
+	}
+	REQUIRE_SIZE(640, 400);
+	auto* list = new FOptionValues;
+	for (double value : {0.0, 7.0, 11.0})
+	{
+		list->mValues.Push({value, FString(), FString()});
+	}
+	OptionValues.Insert(FName("VRMode"), list);
+
+	vr_mode = 7;
+	glRenderer->mBuffers->BindCurrentFB();
+	Fill(0, 0, 640, 400, 1, 0, 0);
+	glRenderer->Flush();
+	int pitch = 0;
+	const TArray<uint8_t> picture = Screenshot(pitch);
+	ASSERT_FALSE(picture.Size() == 0);
+	// Eye 0 alone, over the whole letterbox.
+	EXPECT_COLOUR(&picture[200 * pitch + 320 * 3], 255, 0, 0);
+	ASSERT_EQ(list->mValues.Size(), 2u);
+	EXPECT_EQ(list->mValues[1].Value, 11.0) << "the quad-buffered entry left the menu";
+	M_ClearOptionValues();
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PresentationTest, WipeCapturesAndTheSavePictureBuffers)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_SIZE(640, 400);
+	glRenderer->mBuffers->BindCurrentFB();
+	Fill(0, 0, 640, 400, 0, 1, 0);
+	std::unique_ptr<FTexture> capture(frameBuffer->WipeStartScreen());
+	ASSERT_NE(capture, nullptr);
+	EXPECT_EQ(capture->GetTexelWidth(), frameBuffer->screenViewport.width);
+	auto* hardware = static_cast<FHardwareTexture*>(capture->GetHardwareTexture(0, 0));
+	ASSERT_NE(hardware, nullptr);
+	glBindTexture(GL_TEXTURE_2D, hardware->GetTextureHandle());
+	std::vector<uint8_t> pixels(size_t(capture->GetTexelWidth()) * capture->GetTexelHeight() * 4);
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+	EXPECT_EQ(pixels[1], 255) << "the capture holds the picture so far";
+	EXPECT_EQ(pixels[0], 0);
+
+	frameBuffer->SetSaveBuffers(true);
+	EXPECT_EQ(glRenderer->mBuffers, glRenderer->mSaveBuffers);
+	EXPECT_EQ(glRenderer->mBuffers->GetWidth(), 216);
+	EXPECT_EQ(glRenderer->mBuffers->GetHeight(), 162);
+	frameBuffer->SetSaveBuffers(false);
+	EXPECT_EQ(glRenderer->mBuffers, glRenderer->mScreenBuffers);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

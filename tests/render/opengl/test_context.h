@@ -15,10 +15,11 @@ namespace gltest
 {
 
 // The video subsystem is never shut down (see GLContext), so SDL's device
-// record stays allocated to the end.
+// record stays allocated to the end; under Xvfb, SDL's x11 driver starts
+// D-Bus, whose library keeps one connection buffer for the process's life.
 inline const char* LeakSuppressions()
 {
-	return "leak:libSDL2\n";
+	return "leak:libSDL2\nleak:libdbus-1.so\n";
 }
 
 class GLContext
