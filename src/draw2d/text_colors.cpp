@@ -241,6 +241,11 @@ void V_BuildLuminosityRamps()
 	}
 }
 
+void V_ClearLuminosityRamps()
+{
+	luminosityRamps.Reset();
+}
+
 const PalEntry* V_GetLuminosityRamp(int rampIndex)
 {
 	if (rampIndex < 0 || unsigned(rampIndex) * 256 >= luminosityRamps.Size()) return nullptr;

@@ -35,6 +35,9 @@ struct LuminosityTranslationDesc
 void V_InitFontColors();
 // Builds a normal and a console ramp of 256 colours for every colour range.
 void V_BuildLuminosityRamps();
+// Drops every ramp; until they are built again, luminosity translations
+// leave colours as they are.
+void V_ClearLuminosityRamps();
 // The ramp of a ramp index; null before the ramps are built or out of range.
 const PalEntry* V_GetLuminosityRamp(int rampIndex);
 // Replaces one ramp (256 colours); an index without ramp is ignored.

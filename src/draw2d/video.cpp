@@ -10,6 +10,7 @@
 #include "console/printf.h"
 #include "draw2d/buffers.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/text_colors.h"
 #include "textures/hardware_texture.h"
 #include "textures/material.h"
 #include "utility/arguments.h"
@@ -303,8 +304,15 @@ void V_Init2()
 	viewSizeChanged = true;
 }
 
-void V_ApplyLuminosityTranslation(int /*translation*/, uint8_t* /*pixels*/, int /*count*/)
+void V_ApplyLuminosityTranslation(int translation, uint8_t* pixels, int count)
 {
+	if (pixels == nullptr || count <= 0)
+	{
+		return;
+	}
+	// The texels are BGRA, the byte order of a PalEntry in memory.
+	V_ApplyLuminosityTranslation(LuminosityTranslationDesc::From(translation), reinterpret_cast<PalEntry*>(pixels),
+		count);
 }
 
 CCMD(clean)

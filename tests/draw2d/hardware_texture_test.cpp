@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_frame_buffer.h"
+#include "draw2d/text_colors.h"
 #include "draw2d/video.h"
 #include "textures/hardware_texture.h"
 #include "textures/textures.h"
@@ -49,9 +50,37 @@ TEST(TextureHooks, HardwareTexturesComeFromTheScreen)
 	}
 	activeFrameBuffer = saved;
 
-	// The luminosity step leaves the texels alone until the colour ramps exist.
+	// The luminosity step leaves the texels alone until the colour ramps exist
+	// (other tests of the program may have built them).
+	V_ClearLuminosityRamps();
 	uint8_t texels[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
 	V_ApplyLuminosityTranslation(0x40000000 | (2 << 16), texels, 2);
 	EXPECT_EQ(texels[0], 1);
 	EXPECT_EQ(texels[7], 8);
+}
+
+// The luminosity translations of the fonts (the console's among them)
+// recolour the texels of a glyph's texture through the colour's ramp.
+TEST(TextureHooks, LuminosityTranslationsRecolourThroughTheRamp)
+{
+	V_BuildLuminosityRamps();
+	PalEntry ramp[256];
+	for (int level = 0; level < 256; level++)
+	{
+		ramp[level] = PalEntry(255, uint8_t(level), uint8_t(level / 2), 0);
+	}
+	// Ramp 3: colour range 1, the second set.
+	V_SetLuminosityRamp(3, ramp);
+	// White and mid grey, with their alpha, in BGRA.
+	uint8_t texels[8] = {255, 255, 255, 200, 128, 128, 128, 255};
+	TextureBackendHooks.ApplyLuminosityTranslation(0x40000000 | (1 << 17) | (1 << 16) | 0x00ff, texels, 2);
+	// The ramp's slots run over lumMax - lumMin + 1 = 256 levels: white
+	// (255) takes slot 255 * 255 / 256 = 254.
+	EXPECT_EQ(texels[2], 254);
+	EXPECT_EQ(texels[1], 127);
+	EXPECT_EQ(texels[0], 0);
+	EXPECT_EQ(texels[3], 200) << "alpha stays";
+	EXPECT_EQ(texels[6], 127) << "mid grey: the middle of the ramp, (128 - 0) * 255 / 256";
+	EXPECT_EQ(texels[4], 0);
+	V_ClearLuminosityRamps();
 }
