@@ -260,6 +260,9 @@ enum : uint32_t
 	// MAPINFO "totalinfighting" and "noinfighting".
 	LEVEL2_TOTALINFIGHTING = 0x2000,
 	LEVEL2_NOINFIGHTING = 0x4000,
+	// MAPINFO "noautosavehint": the map asks for no autosave of its own;
+	// an Autosave special takes the hint back.
+	LEVEL2_NOAUTOSAVEHINT = 0x40000000,
 };
 
 // Bits of FLevelLocals::i_compatflags that the actor tick reads.

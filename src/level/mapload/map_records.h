@@ -499,6 +499,7 @@ struct side_t
 
 enum
 {
+	ML_BLOCKING = 0x1,
 	ML_TWOSIDED = 0x4,
 	ML_ADDTRANS = 0x400,
 	// The side a point lies on is decided by the precise test (the

@@ -331,6 +331,9 @@ void InstallSectorDamage()
 {
 	SectorSpecialHooks.ActorInSpecialSector = ActorInSpecialSector;
 	SectorSpecialHooks.ActorOnSpecialFlat = ActorOnSpecialFlat;
+	SectorSpecialHooks.DamageActor = [](AActor* target, AActor* source, int damage, FName type) {
+		P_DamageMobj(target, source, source, damage, type);
+	};
 }
 
 namespace

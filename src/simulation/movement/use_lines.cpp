@@ -29,7 +29,6 @@ constexpr uint32_t SPAC_AnyUse = SPAC_Use | SPAC_UseThrough | SPAC_UseBack;
 constexpr int SECSPAC_Use = 0x10;
 constexpr int SECSPAC_UseWall = 0x20;
 // Line flags.
-constexpr uint32_t ML_BLOCKING = 0x1;
 constexpr uint32_t ML_BLOCK_PLAYERS = 0x4000;
 constexpr uint32_t ML_BLOCKEVERYTHING = 0x8000;
 constexpr uint32_t ML_BLOCKUSE = 0x2000000;

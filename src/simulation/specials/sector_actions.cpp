@@ -73,6 +73,7 @@ bool sector_t::TriggerSectorActions(AActor* thing, int activation)
 FSectorSpecialHooks SectorSpecialHooks = {
 	[](AActor*, sector_t*, F3DFloor*) {},
 	[](AActor*, int) {},
+	[](AActor*, AActor*, int, FName) {},
 };
 
 void P_ActorInSpecialSector(AActor* actor, sector_t* sector, F3DFloor* floor)

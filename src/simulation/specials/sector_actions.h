@@ -19,15 +19,18 @@ extern SectorActionRunner RunSectorActions;
 
 struct F3DFloor;
 
-// A sector's special applied to an actor inside it for this tic (damage,
-// secrets, exits; floor is the 3D floor the actor is in, or null), and a
-// terrain's per-tic damage to an actor standing on it. The sector specials
-// arrive with the specials' own code; until then these do nothing. Tests
-// install recorders.
+// What the specials do to actors with the actors' own code, which lies
+// above them: a sector's special applied to an actor inside it for this tic
+// (damage, secrets, exits; floor is the 3D floor the actor is in, or null),
+// a terrain's per-tic damage to an actor standing on it, and damage the
+// specials deal themselves (the price of a refused exit). The actors fill
+// the table at start-up (simulation/actors/sector_damage.cpp); until then
+// these do nothing. Tests install recorders.
 struct FSectorSpecialHooks
 {
 	void (*ActorInSpecialSector)(AActor* actor, sector_t* sector, F3DFloor* floor);
 	void (*ActorOnSpecialFlat)(AActor* actor, int terrain);
+	void (*DamageActor)(AActor* target, AActor* source, int damage, FName type);
 };
 extern FSectorSpecialHooks SectorSpecialHooks;
 

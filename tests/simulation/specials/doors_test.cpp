@@ -5,6 +5,7 @@
 #include "world/player.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/movers/doors.h"
+#include "textures/texture_animator.h"
 #include "specials_support.h"
 #include "support/level_kit.h"
 
@@ -197,4 +198,95 @@ TEST_F(DoorTest, FreedoomMap01DoorOpens)
 	EXPECT_EQ(door->ceilingplane.D, -4) << "lowest neighbouring ceiling 0, minus 4; from " << start;
 	EXPECT_EQ(door->ceilingdata, nullptr);
 	user->player = nullptr;
+}
+
+namespace
+{
+
+// A sliding door of three frames, made by hand: no texture table here.
+class SlidingDoorTest : public DoorTest
+{
+protected:
+	void SetUp() override
+	{
+		DoorTest::SetUp();
+		frames[0] = FTextureID(11);
+		frames[1] = FTextureID(12);
+		frames[2] = FTextureID(13);
+		anim.BaseTexture = FTextureID(11);
+		anim.TextureFrames = frames;
+		anim.NumTextureFrames = 3;
+	}
+
+	DAnimatedDoor* Start(int delay)
+	{
+		EXPECT_NE(Hall(), nullptr);
+		return CreateMover<DAnimatedDoor>(kit->Sector(1), doorLine, 2, delay, &anim, DAnimatedDoor::adOpenClose);
+	}
+
+	FTextureID Middle() const { return doorLine->sidedef[0]->textures[side_t::mid].texture; }
+
+	FTextureID frames[3];
+	FDoorAnimation anim;
+};
+
+}
+
+TEST_F(SlidingDoorTest, OpensAtOnceAndPlaysItsFramesWhileTheLineBlocks)
+{
+	DAnimatedDoor* door = Start(0);
+	ASSERT_NE(door, nullptr);
+	EXPECT_EQ(DoorHeight(), 64) << "an untextured door is 64 high";
+	EXPECT_NE(doorLine->flags & ML_BLOCKING, 0u);
+	// A timer of 2 waits three tics per frame.
+	kit->RunTics(3);
+	EXPECT_EQ(Middle(), FTextureID(12));
+	kit->RunTics(3);
+	EXPECT_EQ(Middle(), FTextureID(13));
+	kit->RunTics(3);
+	EXPECT_EQ(doorLine->flags & ML_BLOCKING, 0u);
+	EXPECT_EQ(kit->Sector(1)->ceilingdata, nullptr) << "without a delay the door stays open";
+	EXPECT_EQ(DoorHeight(), 64);
+}
+
+TEST_F(SlidingDoorTest, ClosesBackwardsAfterItsDelay)
+{
+	DAnimatedDoor* door = Start(4);
+	ASSERT_NE(door, nullptr);
+	kit->RunTics(9);
+	EXPECT_EQ(door->m_Status, DAnimatedDoor::HeldOpen);
+	kit->RunTics(5);
+	EXPECT_EQ(door->m_Status, DAnimatedDoor::Closing);
+	EXPECT_NE(doorLine->flags & ML_BLOCKING, 0u);
+	kit->RunTics(9);
+	EXPECT_EQ(Middle(), FTextureID(11)) << "the frames run backwards";
+	EXPECT_EQ(DoorHeight(), 64);
+	kit->RunTics(3);
+	EXPECT_EQ(DoorHeight(), 0);
+	EXPECT_EQ(kit->Sector(1)->ceilingdata, nullptr);
+	EXPECT_EQ(doorLine->flags & ML_BLOCKING, 0u) << "the line did not block before the door";
+}
+
+TEST_F(SlidingDoorTest, BadStartsAndDamagedSavesEndQuietly)
+{
+	ASSERT_NE(Hall(), nullptr);
+	FLevelLocals* level = kit->level.get();
+	EXPECT_FALSE(EV_SlidingDoor(level, nullptr, nullptr, 0, 2, 4, DAnimatedDoor::adOpenClose));
+	line_t* oneSided = nullptr;
+	for (line_t& line : level->lines)
+	{
+		if (line.backsector == nullptr) oneSided = &line;
+	}
+	ASSERT_NE(oneSided, nullptr);
+	EXPECT_FALSE(EV_SlidingDoor(level, oneSided, nullptr, 0, 2, 4, DAnimatedDoor::adOpenClose));
+	EXPECT_FALSE(EV_SlidingDoor(level, doorLine, nullptr, 0, 2, 4, DAnimatedDoor::adOpenClose))
+		<< "no definition for the line's texture";
+	EXPECT_EQ(Run(14, 0, 2, 4), 0);
+
+	DAnimatedDoor* door = CreateMover<DAnimatedDoor>(kit->Sector(1), doorLine, 2, 4, &anim, DAnimatedDoor::adOpenClose);
+	ASSERT_NE(door, nullptr);
+	door->m_DoorAnim = nullptr;
+	kit->RunTics(1);
+	EXPECT_NE(door->Flags & FlagDestroyed, 0u) << "a door without its definition ends";
+	EXPECT_EQ(kit->Sector(1)->ceilingdata, nullptr);
 }

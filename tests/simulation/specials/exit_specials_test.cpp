@@ -4,10 +4,12 @@
 
 #include "level/mapinfo/skills.h"
 #include "world/player.h"
+#include "world/net_command_stream.h"
 #include "world/world_hooks.h"
 #include "world/world_state.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/specials/sector_actions.h"
 #include "specials_support.h"
 #include "support/level_kit.h"
 
@@ -92,7 +94,16 @@ TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
 	dmflags2 = savedDmflags2;
 	deathmatch = 1;
 	dmflags = savedDmflags | 0x400;
+	const FSectorSpecialHooks savedHooks = SectorSpecialHooks;
+	static std::vector<std::string> damages;
+	damages.clear();
+	SectorSpecialHooks.DamageActor = [](AActor* target, AActor* source, int damage, FName type) {
+		damages.push_back(std::string(target == source ? "self " : "other ") + std::to_string(damage) + " " +
+			type.GetChars());
+	};
 	EXPECT_EQ(Run(243), 0) << "exits closed in deathmatch";
+	SectorSpecialHooks = savedHooks;
+	EXPECT_EQ(damages, std::vector<std::string>({ "self 1000000 Exit" })) << "the refused exit costs a life";
 	deathmatch = 0;
 	EXPECT_EQ(Run(243), 1) << "without deathmatch the rule does not apply";
 	EXPECT_EQ(levelChanges.size(), 2u);
@@ -125,4 +136,21 @@ TEST_F(ExitSpecialsTest, ChangeSkillTakesOnlyDefinedSkills)
 		EXPECT_EQ(Run(179, 0), 1);
 		EXPECT_EQ(NextSkill, 0);
 	}
+}
+
+TEST_F(ExitSpecialsTest, AutosaveQueuesOneCheckUnlessASaveIsPending)
+{
+	Net_NewMakeTic();
+	const size_t before = TicCommandStream.Used();
+	level->flags2 |= LEVEL2_NOAUTOSAVEHINT;
+	gameaction = ga_savegame;
+	EXPECT_EQ(Run(15), 1);
+	EXPECT_EQ(TicCommandStream.Used(), before);
+	EXPECT_NE(level->flags2 & LEVEL2_NOAUTOSAVEHINT, 0u);
+
+	gameaction = ga_nothing;
+	EXPECT_EQ(Run(15), 1);
+	ASSERT_EQ(TicCommandStream.Used(), before + 1);
+	EXPECT_EQ(TicCommandStream.CurrentData()[before], NETCMD_CHECKAUTOSAVE);
+	EXPECT_EQ(level->flags2 & LEVEL2_NOAUTOSAVEHINT, 0u);
 }

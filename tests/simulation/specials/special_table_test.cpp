@@ -92,12 +92,12 @@ TEST(SpecialTableTest, DispatchByNumber)
 	// The loader-only specials and the gaps of the catalogue do nothing at
 	// all; every other number reaches its family's handler.
 	// The families built so far run their own handlers.
-	const std::set<int> built = { 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 32, 35, 36, 37, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+	const std::set<int> built = { 10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 32, 35, 36, 37, 39, 40, 41, 42, 43, 44, 45, 46, 47,
 		60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 74, 75, 76, 77, 78, 97, 99, 104, 105, 106, 109, 110, 111,
 		112, 113, 114, 115, 116, 117, 154, 168, 169, 172, 179, 192, 193, 194, 195, 196, 197, 198, 199, 200, 201,
 		202, 203, 204, 205, 206, 207, 215, 217, 228, 230, 231, 232, 233, 234, 238, 239, 240, 241, 242, 243, 244,
 		249, 250, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270,
-		271, 272, 273, 275, 276, 279, 280, 284 };
+		271, 272, 273, 274, 275, 276, 279, 280, 284 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
 	{
 		if (built.count(number) > 0) continue;

@@ -80,6 +80,11 @@ class Door : MovingCeiling native
 {
 }
 
+// A sliding door; its state is its own, not for scripts.
+class AnimatedDoor : MovingCeiling native
+{
+}
+
 class Ceiling : MovingCeiling native
 {
 	native int getCrush();

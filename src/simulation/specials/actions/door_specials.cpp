@@ -1,6 +1,7 @@
 // The door specials: their arguments turned into door starts.
 
 #include "simulation/specials/actions/special_handlers.h"
+#include "level/gamedefs/key_locks.h"
 #include "simulation/specials/movers/doors.h"
 
 int LS_Door_Close(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int lightTag, int, int)
@@ -60,4 +61,21 @@ int LS_Generic_Door(FLevelLocals* level, line_t* line, AActor* activator, bool, 
 	const int lightTag = lightFirst ? tagOrLight : 0;
 	return EV_DoDoor(level, kinds[chosen], line, activator, tag, SpecialSpeed(speed), OcticsToTics(delay), lock, lightTag,
 		(kind & 0x40) != 0);
+}
+
+int LS_Door_Animated(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int delay,
+	int lock, int)
+{
+	if (lock != 0 && !P_CheckKeys(activator, lock, tag != 0))
+	{
+		return 0;
+	}
+	// A sliding door's speed and delay count tics as they stand.
+	return EV_SlidingDoor(level, line, activator, tag, speed, delay, DAnimatedDoor::adOpenClose);
+}
+
+int LS_Door_AnimatedClose(FLevelLocals* level, line_t* line, AActor* activator, bool, int tag, int speed, int, int,
+	int)
+{
+	return EV_SlidingDoor(level, line, activator, tag, speed, -1, DAnimatedDoor::adClose);
 }

@@ -9,6 +9,7 @@
 #include "level/mapinfo/level_info.h"
 #include "world/actor.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/specials/sector_actions.h"
 #include "utility/string_table.h"
 #include "world/player.h"
 #include "world/world_hooks.h"
@@ -40,8 +41,8 @@ bool FLevelLocals::CheckIfExitIsGood(AActor* self, level_info_t* levelInfo)
 	}
 	if ((*deathmatch || *alwaysapplydmflags) && (*dmflags & DF_NO_EXIT))
 	{
-		// The exit's price is the player's life; the damage itself comes
-		// with the actors' damage code, which lies above this layer.
+		// The exit's price is the player's life.
+		SectorSpecialHooks.DamageActor(self, self, 1000000, FName("Exit"));
 		return false;
 	}
 	// A dead player cannot leave a hub level toward the same hub.

@@ -6,6 +6,7 @@
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "simulation/specials/actions/special_handlers.h"
+#include "world/net_command_stream.h"
 #include "world/world_hooks.h"
 #include "world/world_state.h"
 
@@ -66,6 +67,17 @@ int LS_Teleport_EndGame(FLevelLocals* level, line_t*, AActor* activator, bool ba
 		return 0;
 	}
 	WorldHooks.ChangeLevel(level, nullptr, 0, 0, -1);
+	return 1;
+}
+
+int LS_Autosave(FLevelLocals* level, line_t*, AActor*, bool, int, int, int, int, int)
+{
+	// A save already on its way makes a second one pointless.
+	if (gameaction != ga_savegame)
+	{
+		level->flags2 &= ~LEVEL2_NOAUTOSAVEHINT;
+		Net_WriteInt8(NETCMD_CHECKAUTOSAVE);
+	}
 	return 1;
 }
 

@@ -47,11 +47,14 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[11] = LS_Door_Open;
 	table[12] = LS_Door_Raise;
 	table[13] = LS_Door_LockedRaise;
+	table[14] = LS_Door_Animated;
+	table[274] = LS_Door_AnimatedClose;
 	table[105] = LS_Door_WaitRaise;
 	table[106] = LS_Door_WaitClose;
 	table[202] = LS_Generic_Door;
 	table[249] = LS_Door_CloseWaitOpen;
 	table[74] = LS_Teleport_NewMap;
+	table[15] = LS_Autosave;
 	table[75] = LS_Teleport_EndGame;
 	table[179] = LS_ChangeSkill;
 	table[109] = LS_Light_ForceLightning;

@@ -11,11 +11,15 @@
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "world/player.h"
+#include "level/game_serializer.h"
 #include "level/tag_iterators.h"
+#include "textures/texture_animator.h"
+#include "textures/textures.h"
 #include "simulation/specials/movers/platforms.h"
 #include "simulation/specials/movers/sector_queries.h"
 
 IMPLEMENT_CLASS(DDoor, false, false)
+IMPLEMENT_CLASS(DAnimatedDoor, false, false)
 
 namespace
 {
@@ -299,6 +303,244 @@ bool EV_DoDoor(FLevelLocals* level, DDoor::EVlDoor type, line_t* line, AActor* t
 	door->m_Direction = -1;
 	door->DoorSound(false, true);
 	return true;
+}
+
+namespace
+{
+
+// The middle part of a door line's front side takes what the upper part
+// shows, where the middle has nothing of its own.
+void PrepareDoorSide(side_t* side)
+{
+	side_t::part& upper = side->textures[side_t::top];
+	side_t::part& middle = side->textures[side_t::mid];
+	if (!middle.texture.isValid()) middle.texture = upper.texture;
+	if (middle.xOffset == 0) middle.xOffset = upper.xOffset;
+	if (middle.yOffset == 0) middle.yOffset = upper.yOffset;
+	if (middle.xScale == 1 && upper.xScale != 0) middle.xScale = upper.xScale;
+	if (middle.yScale == 1 && upper.yScale != 0) middle.yScale = upper.yScale;
+}
+
+// The front upper texture of a line, invalid without a front side.
+FTextureID FrontUpper(const line_t* line)
+{
+	return line->sidedef[0] != nullptr ? line->sidedef[0]->textures[side_t::top].texture : FTextureID();
+}
+
+}
+
+void DAnimatedDoor::Construct(sector_t* sector, line_t* line, int speed, int delay, FDoorAnimation* anim, EADType type)
+{
+	DMovingCeiling::Construct(sector, false);
+	m_DoorAnim = anim;
+	m_Line1 = m_Line2 = line;
+	const FTextureID upper = FrontUpper(line);
+	for (int i = 0; i < sector->LinesCount; i++)
+	{
+		line_t* other = sector->Lines[i];
+		if (other != line && FrontUpper(other) == upper)
+		{
+			m_Line2 = other;
+			break;
+		}
+	}
+	if (m_Line1->sidedef[0] != nullptr) PrepareDoorSide(m_Line1->sidedef[0]);
+	if (m_Line2->sidedef[0] != nullptr) PrepareDoorSide(m_Line2->sidedef[0]);
+
+	FGameTexture* texture = upper.isValid() ? TexMan.GetGameTexture(upper) : nullptr;
+	const double height = texture != nullptr ? texture->GetDisplayHeight() : 64;
+	const double openDist = sector->ceilingplane.D - height * sector->ceilingplane.normal.Z;
+
+	m_Type = type;
+	m_Status = type == adClose ? HeldOpen : Opening;
+	m_Timer = m_Speed = speed;
+	m_Delay = delay;
+	m_Frame = 0;
+	m_SetBlock1 = (m_Line1->flags & ML_BLOCKING) != 0;
+	m_SetBlock2 = (m_Line2->flags & ML_BLOCKING) != 0;
+	m_Line1->flags |= ML_BLOCKING;
+	m_Line2->flags |= ML_BLOCKING;
+	m_BotDist = sector->ceilingplane.D;
+	sector->MoveCeiling(2048, openDist, -1, 1, false);
+	if (type == adOpenClose && anim != nullptr && anim->OpenSound != NAME_None)
+	{
+		SN_StartSequence(sector, 4, anim->OpenSound, 1);
+	}
+}
+
+bool DAnimatedDoor::StartClosing()
+{
+	sector_t* sector = m_Sector;
+	if (sector->touching_thinglist != nullptr)
+	{
+		return false;
+	}
+	const double openDist = sector->ceilingplane.D;
+	if (sector->MoveCeiling(2048, m_BotDist, 0, -1, false) == EMoveOutcome::Blocked)
+	{
+		return false;
+	}
+	// The trial close showed nothing is in the way; the frames close it.
+	sector->MoveCeiling(2048, openDist, -1, 1, false);
+	m_Line1->flags |= ML_BLOCKING;
+	m_Line2->flags |= ML_BLOCKING;
+	if (m_DoorAnim->CloseSound != NAME_None)
+	{
+		SN_StartSequence(sector, 2, m_DoorAnim->CloseSound, 1);
+	}
+	m_Status = Closing;
+	m_Timer = m_Speed;
+	return true;
+}
+
+void DAnimatedDoor::ShowFrame(int frame)
+{
+	const FTextureID texture = m_DoorAnim->TextureFrames[frame];
+	for (line_t* line : { m_Line1, m_Line2 })
+	{
+		for (side_t* side : line->sidedef)
+		{
+			if (side != nullptr) side->textures[side_t::mid].texture = texture;
+		}
+	}
+}
+
+void DAnimatedDoor::Tick()
+{
+	sector_t* sector = m_Sector;
+	if (m_DoorAnim == nullptr || m_Line1 == nullptr || m_Line2 == nullptr)
+	{
+		Destroy();
+		return;
+	}
+	const auto finish = [&] {
+		sector->ceilingdata = nullptr;
+		Destroy();
+	};
+	switch (m_Status)
+	{
+	case Opening:
+		if (!TimerRanOut()) break;
+		if (++m_Frame < m_DoorAnim->NumTextureFrames)
+		{
+			m_Timer = m_Speed;
+			ShowFrame(m_Frame);
+			break;
+		}
+		m_Line1->flags &= ~ML_BLOCKING;
+		m_Line2->flags &= ~ML_BLOCKING;
+		if (m_Delay == 0)
+		{
+			finish();
+			break;
+		}
+		m_Timer = m_Delay;
+		m_Status = HeldOpen;
+		break;
+	case HeldOpen:
+		if ((m_Type == adClose || TimerRanOut()) && !StartClosing())
+		{
+			m_Timer = m_Delay;
+		}
+		break;
+	case Closing:
+		if (!TimerRanOut()) break;
+		if (m_Frame > 0)
+		{
+			m_Frame--;
+			m_Timer = m_Speed;
+			ShowFrame(m_Frame);
+			break;
+		}
+		sector->MoveCeiling(2048, m_BotDist, -1, -1, false);
+		if (!m_SetBlock1) m_Line1->flags &= ~ML_BLOCKING;
+		if (!m_SetBlock2) m_Line2->flags &= ~ML_BLOCKING;
+		finish();
+		break;
+	default:
+		finish();
+		break;
+	}
+}
+
+void DAnimatedDoor::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+	::Serialize(arc, "line1", m_Line1, nullptr);
+	::Serialize(arc, "line2", m_Line2, nullptr);
+	::Serialize(arc, "frame", m_Frame, nullptr);
+	::Serialize(arc, "timer", m_Timer, nullptr);
+	::Serialize(arc, "botdist", m_BotDist, nullptr);
+	::Serialize(arc, "status", m_Status, nullptr);
+	::Serialize(arc, "speed", m_Speed, nullptr);
+	::Serialize(arc, "delay", m_Delay, nullptr);
+	::Serialize(arc, "dooranim", m_DoorAnim, nullptr);
+	::Serialize(arc, "setblock1", m_SetBlock1, nullptr);
+	::Serialize(arc, "setblock2", m_SetBlock2, nullptr);
+	::Serialize(arc, "type", m_Type, nullptr);
+	// A damaged savegame: a frame the definition does not have, or no
+	// definition at all, ends the door at its next tic.
+	// (A door held open stands one past its last frame.)
+	if (arc.isReading() && m_DoorAnim != nullptr && (m_Frame < 0 || m_Frame > m_DoorAnim->NumTextureFrames))
+	{
+		m_DoorAnim = nullptr;
+	}
+}
+
+bool EV_SlidingDoor(FLevelLocals* level, line_t* line, AActor* actor, int tag, int speed, int delay,
+	DAnimatedDoor::EADType type)
+{
+	if (tag == 0)
+	{
+		// A manual door is worked from a two-sided line only.
+		if (line == nullptr || line->sidedef[1] == nullptr || line->backsector == nullptr)
+		{
+			return false;
+		}
+		sector_t* sector = line->backsector;
+		if (DThinker* busy = LiveSlot(sector->ceilingdata))
+		{
+			if (actor == nullptr || actor->player == nullptr) return false;
+			if (busy->GetClass() == RUNTIME_CLASS(DAnimatedDoor) &&
+				static_cast<DAnimatedDoor*>(busy)->m_Status == DAnimatedDoor::HeldOpen)
+			{
+				return static_cast<DAnimatedDoor*>(busy)->StartClosing();
+			}
+			return false;
+		}
+		if (type == DAnimatedDoor::adClose) return false;
+		FDoorAnimation* anim = texAnimator.FindAnimatedDoor(FrontUpper(line));
+		if (anim == nullptr) return false;
+		CreateMover<DAnimatedDoor>(sector, line, speed, delay, anim, type);
+		return true;
+	}
+	bool started = false;
+	FSectorTagIterator it(level->tagManager, tag);
+	for (int index; (index = it.Next()) >= 0;)
+	{
+		sector_t* sector = &level->sectors[unsigned(index)];
+		if (DThinker* busy = LiveSlot(sector->ceilingdata))
+		{
+			if (busy->GetClass() == RUNTIME_CLASS(DAnimatedDoor) &&
+				static_cast<DAnimatedDoor*>(busy)->m_Status == DAnimatedDoor::HeldOpen)
+			{
+				static_cast<DAnimatedDoor*>(busy)->StartClosing();
+			}
+			continue;
+		}
+		if (type == DAnimatedDoor::adClose) continue;
+		for (int i = 0; i < sector->LinesCount; i++)
+		{
+			line_t* doorLine = sector->Lines[i];
+			if (doorLine->backsector == nullptr) continue;
+			FDoorAnimation* anim = texAnimator.FindAnimatedDoor(FrontUpper(doorLine));
+			if (anim == nullptr) continue;
+			CreateMover<DAnimatedDoor>(sector, doorLine, speed, delay, anim, type);
+			started = true;
+			break;
+		}
+	}
+	return started;
 }
 
 VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_Type, m_Type)

@@ -6,6 +6,7 @@
 #include "simulation/specials/movers/sector_effect.h"
 
 class AActor;
+struct FDoorAnimation;
 
 class DDoor : public DMovingCeiling
 {
@@ -53,3 +54,55 @@ private:
 // started. lock: the key lock the thing must pass.
 bool EV_DoDoor(FLevelLocals* level, DDoor::EVlDoor type, line_t* line, AActor* thing, int tag, double speed,
 	int delay, int lock, int lightTag, bool boomgen = false, int topcountdown = 0);
+
+// The sliding door: the ceiling opens at once and the door's look is a
+// sequence of middle textures on its lines, played forwards to open and
+// backwards to close; the lines block while the door is shut.
+class DAnimatedDoor : public DMovingCeiling
+{
+	DECLARE_CLASS(DAnimatedDoor, DMovingCeiling)
+public:
+	enum EADType
+	{
+		adOpenClose,
+		adClose,
+	};
+	enum EStatus
+	{
+		Opening,
+		HeldOpen,
+		Closing,
+		Done,
+	};
+
+	void Construct(sector_t* sector, line_t* line, int speed, int delay, FDoorAnimation* anim, EADType type);
+	void Serialize(FSerializer& arc) override;
+	void Tick() override;
+	// Shuts the door unless something stands in it; false when it stays open.
+	bool StartClosing();
+
+	line_t* m_Line1 = nullptr;
+	line_t* m_Line2 = nullptr;
+	int m_Frame = 0;
+	FDoorAnimation* m_DoorAnim = nullptr;
+	int m_Timer = 0;
+	double m_BotDist = 0;
+	int m_Status = Opening;
+	int m_Type = adOpenClose;
+	int m_Speed = 0;
+	int m_Delay = 0;
+	bool m_SetBlock1 = false;
+	bool m_SetBlock2 = false;
+
+private:
+	// The timer runs out on the tic its value was 0 before the decrement,
+	// so a timer of n waits n + 1 tics.
+	bool TimerRanOut() { return m_Timer-- == 0; }
+	void ShowFrame(int frame);
+};
+
+// Starts sliding doors on the tagged sectors, or with tag 0 on the back
+// sector of the line (a door held open is told to close); false when none
+// started.
+bool EV_SlidingDoor(FLevelLocals* level, line_t* line, AActor* actor, int tag, int speed, int delay,
+	DAnimatedDoor::EADType type);
