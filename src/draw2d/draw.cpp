@@ -12,27 +12,23 @@
 #include "utility/utf8.h"
 #include "draw2d/drawer2d.h"
 
+EXTERN_CVAR(Int, uiscale)
+
 int GetUIScale(F2DDrawer* drawer, int setting)
 {
-	if (setting >= 1)
-	{
-		return setting;
-	}
-	if (drawer == nullptr)
-	{
-		return 1;
-	}
-	// The automatic scale keeps a 640x400 layout on screen.
-	return std::max(1, std::min(drawer->GetWidth() / 640, drawer->GetHeight() / 400));
+	return GetUIScale(drawer, setting, *uiscale);
 }
 
 int GetUIScale(F2DDrawer* drawer, int alternative, int uiscaleSetting)
 {
-	const int scale = GetUIScale(drawer, alternative > 0 ? alternative : uiscaleSetting);
+	const int chosen = alternative > 0 ? alternative : uiscaleSetting;
 	if (drawer == nullptr)
 	{
-		return scale;
+		return std::max(1, chosen);
 	}
+	// The automatic scale keeps a 640x400 layout on screen.
+	const int scale =
+		chosen != 0 ? chosen : std::max(1, std::min(drawer->GetWidth() / 640, drawer->GetHeight() / 400));
 	// A scale past what keeps a 320x200 layout on the screen would push the
 	// interface off it.
 	return std::max(1, std::min(scale, std::max(drawer->GetWidth() / 320, drawer->GetHeight() / 200)));
@@ -96,13 +92,7 @@ void Dim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, i
 
 int GetConScale(F2DDrawer* drawer, int setting)
 {
-	if (setting >= 1)
-	{
-		return setting;
-	}
-	// The console font is twice the size of the user-interface layout it was
-	// drawn for, so it takes half the automatic scale, rounded up.
-	return std::max(1, (GetUIScale(drawer, 0) + 1) / 2);
+	return GetConScale(drawer, setting, *uiscale);
 }
 
 namespace DrawTagDetail

@@ -19,10 +19,11 @@
 class F2DDrawer;
 class FFont;
 
-// The console text scale for a drawer and the value of con_scale, at least 1.
-// A setting of 0 or less picks a scale from the drawer's size.
+// The console text scale for a drawer and a setting such as con_scale, at
+// least 1, with the uiscale value: the forms below with uiscale filled in.
 int GetConScale(F2DDrawer* drawer, int setting);
-// The user-interface scale, at least 1; 0 or less picks one from the size.
+// The user-interface scale, at least 1; 0 or less picks one from uiscale or
+// the size.
 int GetUIScale(F2DDrawer* drawer, int setting);
 // The same with the alternative a caller asks for (0: none) and the uiscale
 // value, capped where a 320x200 layout would no longer fit.

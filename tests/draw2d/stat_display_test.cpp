@@ -60,11 +60,15 @@ TEST_F(StatsTest, ActiveStatisticsStackUpFromTheBottomLeft)
 		double x;
 		int virtualWidth;
 		int virtualHeight;
+		int drawerWidth;
+		int drawerHeight;
 	};
+	// The console scale is half the setting, as far as the drawer holds a
+	// 640x400 layout; the virtual screen is the real screen's.
 	const Case cases[] = {
-		{1, 5, 640, 480},
-		{2, 2, 320, 240},
-		{6, 0, 106, 80},
+		{4, 5, 640, 480, 640, 480},
+		{4, 2, 320, 240, 1280, 960},
+		{6, 1, 213, 160, 2560, 1920},
 	};
 	TextStat older("older", "one\n");
 	TextStat empty("empty", "");
@@ -77,12 +81,13 @@ TEST_F(StatsTest, ActiveStatisticsStackUpFromTheBottomLeft)
 	{
 		SCOPED_TRACE(test.scale);
 		con_scale = test.scale;
+		drawer.SetSize(test.drawerWidth, test.drawerHeight);
 		drawer.Clear();
 		PrintStat(&drawer);
 		const std::vector<F2DCommand>& commands = drawer.Commands();
 		ASSERT_EQ(commands.size(), 2u);
 		// Registry order, newest first, from the bottom edge up.
-		const int bottom = 480 / test.scale;
+		const int bottom = test.drawerHeight / (640 / test.virtualWidth);
 		EXPECT_EQ(commands[0].text, U"a\nb\nc");
 		EXPECT_EQ(commands[0].y, bottom - 30);
 		EXPECT_EQ(commands[1].text, U"one\n");

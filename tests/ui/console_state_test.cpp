@@ -361,21 +361,23 @@ TEST_F(ConsoleStateTest, ScaledConsoleDrawsInAVirtualScreen)
 	ConsoleState = c_down;
 	ConsoleBottom = 480;
 	gamestate = GS_FULLCONSOLE;
-	con_scale = 2;
+	// The console takes half the setting, as far as a 640x400 layout fits.
+	drawer.SetSize(1280, 960);
+	con_scale = 4;
 	AddLines(1);
 	C_DrawConsole();
 	const auto texts = TextsDrawn();
 	ASSERT_FALSE(texts.empty());
 	for (const auto& text : texts)
 	{
-		EXPECT_EQ(text.parms.virtualWidth, 320);
-		EXPECT_EQ(text.parms.virtualHeight, 240);
+		EXPECT_EQ(text.parms.virtualWidth, 640);
+		EXPECT_EQ(text.parms.virtualHeight, 480);
 		EXPECT_TRUE(text.parms.preserveAspect);
 	}
 	// The version string is right-aligned in the virtual screen.
 	const auto& version = texts.front();
 	EXPECT_EQ(version.colorRange, CR_ORANGE);
-	EXPECT_EQ(version.x + font.StringWidth(version.text.c_str()) + 8, 320);
+	EXPECT_EQ(version.x + font.StringWidth(version.text.c_str()) + 8, 640);
 	// The background stays in real pixels.
 	EXPECT_EQ(drawer.Commands()[0].right, 640);
 
