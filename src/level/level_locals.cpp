@@ -150,3 +150,20 @@ int FLevelLocals::RemoveActors(FName)
 {
 	return 0;
 }
+
+EXTERN_CVAR(Int, dmflags)
+
+bool FLevelLocals::IsFreelookAllowed() const
+{
+	constexpr int DF_NO_FREELOOK = 0x40000;
+	constexpr int DF_YES_FREELOOK = 0x80000;
+	if (dmflags & DF_NO_FREELOOK)
+	{
+		return false;
+	}
+	if (dmflags & DF_YES_FREELOOK)
+	{
+		return true;
+	}
+	return !(flags & LEVEL_FREELOOK_NO);
+}

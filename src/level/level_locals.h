@@ -239,6 +239,8 @@ enum : uint32_t
 	LEVEL_SNDSEQTOTALCTRL = 0x1000,
 	// MAPINFO "noallies": nothing but the players is friendly.
 	LEVEL_NOALLIES = 0x20000000,
+	// MAPINFO "nofreelook".
+	LEVEL_FREELOOK_NO = 0x10000,
 	// The level was left by a map-change command.
 	LEVEL_CHANGEMAPCHEAT = 0x40000000,
 };
@@ -613,6 +615,9 @@ struct FLevelLocals
 	bool CollectConnectedGroups(int startgroup, const TVector3<double>& position, double upperz, double checkradius,
 		FPortalGroupArray& out);
 	DVector2 GetPortalOffsetPosition(double x, double y, double dx, double dy);
+	// Whether players may look up and down: the server's settings first,
+	// then the level's own.
+	bool IsFreelookAllowed() const;
 	// The offset from group a to group b; zero when they are the same or
 	// either lies outside the table.
 	DVector2 Displacement(int a, int b) const;

@@ -535,6 +535,12 @@ public:
 	// default handling.
 	int SpecialBounceHit(AActor* bounceMobj, line_t* line, secplane_t* plane, bool is3DFloor);
 	void PlayBounceSound(bool onfloor, double volume);
+	// Whether a seeker missile may steer toward target.
+	bool CanSeek(AActor* target) const;
+	// Horizontal velocity of that speed along the actor's angle.
+	void VelFromAngle(double speed);
+	// The tics to reach other at that speed, at least 1.
+	double DistanceBySpeed(AActor* other, double speed) const;
 	// Withdraws the actor from the level's kill, item and secret totals.
 	void ClearCounters();
 	// Run the script's "Activate" or "Deactivate" when the class has one,

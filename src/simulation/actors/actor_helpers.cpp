@@ -225,7 +225,11 @@ bool AActor::CallGrind(bool items)
 	int result = 0;
 	VMValue argument{ int(items) };
 	VMReturn ret(&result);
-	hook.Call(this, &argument, 1, &ret, 1);
+	// A class without a script "Grind" grinds natively.
+	if (!hook.Call(this, &argument, 1, &ret, 1))
+	{
+		return Grind(items);
+	}
 	return result != 0;
 }
 

@@ -40,10 +40,6 @@ constexpr double DefaultAimRange = 35;
 constexpr double NarrowestAimRange = 0.5;
 // Ready weapon's "WeaponFlags" bit: the weapon does not autoaim.
 constexpr int WIF_NOAUTOAIM = 0x4000;
-// The level flag of MAPINFO "nofreelook".
-constexpr uint32_t LEVEL_FREELOOK_NO = 0x10000;
-constexpr int DF_NO_FREELOOK = 0x40000;
-constexpr int DF_YES_FREELOOK = 0x80000;
 constexpr int DF2_NOAUTOAIM = 0x800000;
 // The sight flags of the hidden-actor test: see past visibility and water.
 constexpr int AimSightFlags = SF_IGNOREVISIBILITY | SF_IGNOREWATERBOUNDARY;
@@ -501,8 +497,7 @@ void AimTrace::AimTraverse()
 
 double AimRange(AActor* t1, int flags)
 {
-	const bool noFreelook = (dmflags & DF_NO_FREELOOK) ||
-		(!(dmflags & DF_YES_FREELOOK) && (t1->Level->flags & LEVEL_FREELOOK_NO));
+	const bool noFreelook = !t1->Level->IsFreelookAllowed();
 	if (t1->player == nullptr || noFreelook) return DefaultAimRange;
 	if ((WeaponFlags(t1->player->ReadyWeapon) & WIF_NOAUTOAIM) && !(flags & ALF_NOWEAPONCHECK))
 	{

@@ -12,6 +12,7 @@
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/puffs.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/decals.h"
 #include "simulation/movement/line_portals.h"
@@ -27,8 +28,6 @@
 namespace
 {
 
-// The special of a wall that shows the sky beyond it.
-constexpr int Line_Horizon = 9;
 // The shot pierces a puff into this far before the wall.
 constexpr double PuffWallDistance = 4;
 constexpr double HitscanBleedBack = 10;

@@ -1,21 +1,27 @@
 #pragma once
-// What happens to a projectile when its flight ends or changes, and the
-// per-actor routines the movement code calls around landing: fake-floor
-// triggers, the floor splash and the nightmare respawn. These are plain for
-// now (a missile that hits something is removed, nothing splashes); the
-// missile code grows them in place.
+// What happens to a projectile when its flight ends or changes (explosion,
+// seeking), and the per-actor routines the movement code calls around
+// landing: the floor splash and the nightmare respawn (the fake-floor
+// triggers are simulation/movement/fake_floor_triggers.h, which the sector
+// changes call too).
+// The plane bounce, the bounce sound and the seek test are methods of the
+// actor (world/actor.h) defined beside them.
 
 #include "utility/name.h"
+#include "utility/vectors.h"
 
 class AActor;
 struct line_t;
+
+// The special of a horizon wall: missiles vanish into it.
+constexpr int Line_Horizon = 9;
 
 // Ends a missile's flight at line (may be null) or the actor hit (may be null).
 void P_ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onsky = false, FName damageType = NAME_None);
 // True when the actor hit a liquid or splashing surface.
 bool P_HitFloor(AActor* thing);
-// Runs the sector actions of a fake floor whose surface the actor's feet or
-// eyes crossed since oldz.
-void P_CheckFakeFloorTriggers(AActor* mo, double oldz, bool oldzHasViewheight = false);
+// Turns the missile toward its tracer by at most turnMax once the angle
+// left exceeds thresh (degrees); false when it has nothing to seek.
+bool P_SeekerMissile(AActor* missile, double thresh, double turnMax, bool precise = false, bool usecurspeed = false);
 // Brings a dead monster back at its spawn point (nightmare skill).
 void P_NightmareRespawn(AActor* mobj);

@@ -9,6 +9,7 @@
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/puffs.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/decals.h"
@@ -26,7 +27,6 @@
 namespace
 {
 
-constexpr int Line_Horizon = 9;
 constexpr double RailBleedBack = 10;
 constexpr uint32_t COMPATF_HITSCAN = 0x100000;
 constexpr int DMG_USEANGLE = 0x200;

@@ -14,6 +14,7 @@
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
+#include "simulation/movement/fake_floor_triggers.h"
 #include "world/player.h"
 #include "world/state_labels.h"
 #include "world/label_lists.h"

@@ -4,7 +4,6 @@
 
 #include "level/level_locals.h"
 #include "world/actor.h"
-#include "simulation/actors/ai/facing.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
 #include "world/state_labels.h"

@@ -603,10 +603,8 @@ void P_LineOpening_XFloors(FLineOpening& open, AActor* thing, const line_t* line
 namespace
 {
 
-// Set on a player while its moves are predicted ahead of the server; hits
-// then must not fire sector actions a second time.
-constexpr uint32_t CF_PREDICTING = 0x2000;
-
+// A player whose moves are predicted ahead of the server must not fire
+// sector actions a second time.
 bool CheckFor3DPlaneHit(AActor* actor, double z, bool trigger, bool ceiling)
 {
 	if (actor->player != nullptr && (actor->player->cheats & CF_PREDICTING)) return false;

@@ -141,11 +141,6 @@ AActor* P_BlockmapSearch(AActor* mo, int distance, BlockmapSearchCheck check, vo
 	return nullptr;
 }
 
-bool CanSeekTarget(AActor*, AActor*)
-{
-	return true;
-}
-
 bool IsOkayToAttackTarget(AActor* searcher, AActor* target)
 {
 	return target != searcher && (target->flags & MF_SHOOTABLE);
@@ -172,7 +167,7 @@ AActor* RoughBlockCheck(AActor* mo, int cellIndex, void* rawParams)
 		{
 			continue;
 		}
-		if (params->onlyseekable && !CanSeekTarget(mo, actor))
+		if (params->onlyseekable && !mo->CanSeek(actor))
 		{
 			continue;
 		}

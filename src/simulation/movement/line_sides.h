@@ -20,9 +20,7 @@ using BlockmapSearchCheck = AActor* (*)(AActor* searcher, int cellIndex, void* p
 AActor* P_BlockmapSearch(AActor* mo, int distance, BlockmapSearchCheck check, void* params = nullptr);
 AActor* P_RoughMonsterSearch(AActor* mo, int distance, bool onlyseekable = false, bool frontonly = false, double fov = 0);
 
-// The monster search's target tests until the seeker and hostility rules
-// arrive: every target is seekable, and an attackable one is shootable and
-// not the searcher itself.
-bool CanSeekTarget(AActor* seeker, AActor* target);
+// The monster search's attack test until the hostility rules arrive: an
+// attackable target is shootable and not the searcher itself.
 bool IsOkayToAttackTarget(AActor* searcher, AActor* target);
 

@@ -10,6 +10,10 @@ bool P_ProjectileHitPlane(AActor*, int)
 	return false;
 }
 
+void P_GeometryRadiusAttack(AActor*, AActor*, int, double, FName, double)
+{
+}
+
 void P_InitHealthGroups(FLevelLocals*)
 {
 }

@@ -152,9 +152,7 @@ TEST_F(HorizontalMovementTest, MissileIntoASkyAboveTheLineVanishes)
 	missile->Vel = { 20, 0, 0 };
 	P_MoveXY(missile, 0, 0);
 	EXPECT_TRUE(missile->Flags & FlagDestroyed);
-	// Gone without exploding: an explosion stops the missile and ends its
-	// being one.
-	EXPECT_TRUE(missile->flags & MF_MISSILE);
+	// Gone without exploding: an explosion stops the missile first.
 	EXPECT_EQ(missile->Vel.X, 20);
 	// A SKYEXPLODE missile explodes against the sky instead.
 	AActor* exploder = Glider(-20, -200, 8);
@@ -164,8 +162,8 @@ TEST_F(HorizontalMovementTest, MissileIntoASkyAboveTheLineVanishes)
 	exploder->pos.Z = 150;
 	exploder->Vel = { 20, 0, 0 };
 	P_MoveXY(exploder, 0, 0);
+	// Without a death state its explosion ends it.
 	EXPECT_TRUE(exploder->Flags & FlagDestroyed);
-	EXPECT_FALSE(exploder->flags & MF_MISSILE);
 	EXPECT_EQ(exploder->Vel.X, 0);
 	// Below the sky the missile flies on.
 	AActor* low = Glider(-20, 200, 8);

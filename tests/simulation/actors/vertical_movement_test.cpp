@@ -160,21 +160,22 @@ TEST_F(VerticalMovementTest, MissileIntoASkyCeilingVanishes)
 	missile->flags |= MF_MISSILE | MF_NOGRAVITY;
 	missile->ceilingpic = FTextureID(7);
 	missile->pos.Z = 190;
-	missile->Vel.Z = 20;
+	missile->Vel = { 5, 0, 20 };
 	P_MoveZ(missile, 0);
 	EXPECT_TRUE(missile->Flags & FlagDestroyed);
-	// Gone without exploding (an explosion ends its being a missile)...
-	EXPECT_TRUE(missile->flags & MF_MISSILE);
+	// Gone without exploding (an explosion stops the missile first)...
+	EXPECT_EQ(missile->Vel.X, 5);
 	// ...unless it has SKYEXPLODE.
 	AActor* exploder = SpawnAt(100, 0);
 	exploder->flags |= MF_MISSILE | MF_NOGRAVITY;
 	exploder->flags3 |= MF3_SKYEXPLODE;
 	exploder->ceilingpic = FTextureID(7);
 	exploder->pos.Z = 190;
-	exploder->Vel.Z = 20;
+	exploder->Vel = { 5, 0, 20 };
 	P_MoveZ(exploder, 0);
+	// (without a death state its explosion ends it).
 	EXPECT_TRUE(exploder->Flags & FlagDestroyed);
-	EXPECT_FALSE(exploder->flags & MF_MISSILE);
+	EXPECT_EQ(exploder->Vel.X, 0);
 	// A ceiling hugger stays under the ceiling.
 	AActor* hugger = SpawnAt(-100, 100);
 	hugger->flags |= MF_MISSILE | MF_NOGRAVITY;

@@ -7,7 +7,8 @@
 
 #include "level/gamedefs/game_info.h"
 #include "objects/serializer.h"
-#include "simulation/movement/sector_changes.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/movers/ceilings.h"
 #include "simulation/specials/movers/doors.h"
@@ -150,13 +151,18 @@ TEST_F(CeilingTest, SlowCrushAndSilence)
 	DCeiling* crusher = Mover();
 	kit->RunTics(10);
 	EXPECT_EQ(crusher->m_Speed, 1) << "nothing caught yet";
-	// From now on something is caught under the ceiling.
-	ChangeSectorHook = [](sector_t* sector, int, double, int floorOrCeiling, bool isReset, bool) {
-		return !isReset && floorOrCeiling == 1 && sector->sectornum == 1;
-	};
+	// A solid thing just below the ceiling is caught by the next step.
+	PClassActor* jamClass = Derive("CeilingJam");
+	Defaults(jamClass)->flags |= MF_SOLID | MF_SHOOTABLE;
+	Defaults(jamClass)->radius = 16;
+	Defaults(jamClass)->Height = 117.5;
+	Defaults(jamClass)->health = 1000;
+	ChainNodes(*kit, 3, 128);
+	AActor* jam = kit->Place(jamClass, 1, 192, 64);
+	ASSERT_NE(jam, nullptr);
 	kit->RunTics(1);
 	EXPECT_EQ(crusher->m_Speed, 0.125) << "the first blocked step";
-	ChangeSectorHook = nullptr;
+	jam->Destroy();
 	kit->RunTics(20);
 	EXPECT_EQ(crusher->m_Speed, 0.125) << "until it turns";
 	EXPECT_EQ(crusher->m_Direction, -1);

@@ -9,7 +9,8 @@
 
 #include "level/interpolations.h"
 #include "scripting/vm/vm.h"
-#include "simulation/movement/sector_changes.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/sector_effect.h"
 #include "simulation/specials/movers/sector_queries.h"
@@ -22,31 +23,34 @@ using namespace testsupport;
 namespace
 {
 
-// The planes (sector, 0 floor / 1 ceiling) whose re-fit reports blocking.
-std::set<std::pair<sector_t*, int>> BlockedPlanes;
-
-// A moved middle texture re-fits the sectors beside it as a reset (2).
-bool BlockMarkedPlanes(sector_t* sector, int, double, int floorOrCeiling, bool isReset, bool)
-{
-	return (!isReset || floorOrCeiling == 2) && BlockedPlanes.count({ sector, floorOrCeiling }) > 0;
-}
-
 class PlaneMoveTest : public actortest::ActorWorld
 {
 protected:
-	void SetUp() override
-	{
-		ActorWorld::SetUp();
-		BlockedPlanes.clear();
-		ChangeSectorHook = BlockMarkedPlanes;
-	}
-
 	void TearDown() override
 	{
 		kit.reset();
-		ChangeSectorHook = nullptr;
-		BlockedPlanes.clear();
 		ActorWorld::TearDown();
+	}
+
+	// A solid, shootable block one unit lower than the room, standing in
+	// the middle of room index: any plane that closes on it is blocked.
+	AActor* Jam(int index)
+	{
+		if (jamClass == nullptr)
+		{
+			jamClass = Derive("PlaneJam");
+			AActor* defaults = Defaults(jamClass);
+			defaults->flags |= MF_SOLID | MF_SHOOTABLE;
+			defaults->radius = 16;
+			defaults->Height = 127;
+			defaults->health = 1000;
+		}
+		return kit->Place(jamClass, index, index * 128 + 64, 64);
+	}
+
+	void Unjam(AActor* jam)
+	{
+		jam->Destroy();
 	}
 
 	// Rooms in a row at floor 0, ceiling 128, each shared line facing the
@@ -56,10 +60,17 @@ protected:
 		kit.reset();
 		kit = std::make_unique<LevelKit>(format);
 		kit->map.chain(count, 128, 0, {}, true);
-		return kit->Build();
+		FLevelLocals* built = kit->Build();
+		if (built != nullptr)
+		{
+			// Actors placed in the rooms link into them.
+			ChainNodes(*kit, count, 128);
+		}
+		return built;
 	}
 
 	std::unique_ptr<LevelKit> kit;
+	PClassActor* jamClass = nullptr;
 };
 
 double FloorHeight(const sector_t* s)
@@ -88,7 +99,7 @@ TEST_F(PlaneMoveTest, CrushingFloorKeepsItsStepUnlessHexenRules)
 {
 	ASSERT_NE(Rooms(1), nullptr);
 	sector_t* s = kit->Sector(0);
-	BlockedPlanes.insert({ s, sector_t::floor });
+	Jam(0);
 	for (int tic = 1; tic <= 3; tic++)
 	{
 		EXPECT_EQ(s->MoveFloor(4, -100, 10, 1, false), EMoveOutcome::Blocked) << tic;
@@ -123,19 +134,23 @@ TEST_F(PlaneMoveTest, CeilingCrushRules)
 {
 	ASSERT_NE(Rooms(1), nullptr);
 	sector_t* s = kit->Sector(0);
-	BlockedPlanes.insert({ s, sector_t::ceiling });
+	AActor* jam = Jam(0);
 	EXPECT_EQ(s->MoveCeiling(8, 0, 10, -1, false), EMoveOutcome::Blocked);
 	EXPECT_EQ(s->ceilingplane.D, 120) << "a crushing ceiling keeps pressing";
 	EXPECT_EQ(s->MoveCeiling(8, 0, -1, -1, false), EMoveOutcome::Blocked);
 	EXPECT_EQ(s->ceilingplane.D, 120);
 	// Landing exactly on the destination while crushing stays there; a
 	// step that would pass it goes back and arrives all the same.
+	Unjam(jam);
 	EXPECT_EQ(s->MoveCeiling(8, 112, 10, -1, false), EMoveOutcome::Arrived);
 	EXPECT_EQ(s->ceilingplane.D, 112);
+	jam = Jam(0);
+	jam->Height = 111;
 	EXPECT_EQ(s->MoveCeiling(8, 110, 10, -1, false), EMoveOutcome::Arrived);
 	EXPECT_EQ(s->ceilingplane.D, 112);
-	EXPECT_EQ(s->MoveCeiling(8, 200, 10, 1, false), EMoveOutcome::Blocked) << "a rising ceiling never crushes";
-	EXPECT_EQ(s->ceilingplane.D, 112);
+	// A rising ceiling never crushes: nothing under it holds it.
+	EXPECT_EQ(s->MoveCeiling(8, 200, 10, 1, false), EMoveOutcome::Moving);
+	EXPECT_EQ(s->ceilingplane.D, 120);
 }
 
 TEST_F(PlaneMoveTest, FailingAttachmentsHoldThePlane)
@@ -145,13 +160,14 @@ TEST_F(PlaneMoveTest, FailingAttachmentsHoldThePlane)
 	sector_t* linked = kit->Sector(1);
 	sector_t* beside = kit->Sector(2);
 	control->e->FloorLinks.Push({ linked, LINK_FLOOR });
-	// A 3D middle texture carried by the floor whose neighbour blocks.
+	// A 3D middle texture carried by the floor, and an actor in the linked
+	// sector that the rising floor cannot lift.
 	control->e->Midtex.Floor.attachedSectors.Push(beside);
-	BlockedPlanes.insert({ beside, 2 });
+	AActor* jam = Jam(1);
 	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Blocked);
 	EXPECT_EQ(FloorHeight(control), 0);
 	EXPECT_EQ(FloorHeight(linked), 0) << "the linked plane was put back";
-	BlockedPlanes.clear();
+	Unjam(jam);
 	EXPECT_EQ(control->MoveFloor(8, -64, -1, 1, false), EMoveOutcome::Moving);
 	EXPECT_EQ(FloorHeight(control), 8);
 	EXPECT_EQ(FloorHeight(linked), 8);
@@ -306,9 +322,9 @@ TEST_F(PlaneMoveTest, ScriptMethods)
 		return result;
 	};
 	EXPECT_EQ(call(s, 4, -16, 1), 0);
-	BlockedPlanes.insert({ s, sector_t::floor });
+	AActor* jam = Jam(0);
 	EXPECT_EQ(call(s, 4, -16, 1), 1);
-	BlockedPlanes.clear();
+	Unjam(jam);
 	EXPECT_EQ(call(s, 40, -16, 1), 2);
 	EXPECT_EQ(FloorHeight(s), 16);
 	try

@@ -331,6 +331,9 @@ class Actor : Thinker native
 	native void A_BulletAttack();
 	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
 	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);
+	native int A_Explode(int damage = -1, int distance = -1, int flags = XF_HURTSOURCE, bool alert = false, int fulldamagedistance = 0, int nails = 0, int naildamage = 10, class<Actor> pufftype = "BulletPuff", name damagetype = "none");
+	native int RadiusAttack(Actor bombsource, int bombdamage, int bombdistance, Name bombmod = 'none', int flags = RADF_HURTSOURCE, int fulldamagedistance = 0, name species = "None");
+	native int GetRadiusDamage(Actor thing, int damage, int distance, int fulldmgdistance = 0, bool oldradiusdmg = false, bool circular = false);
 	native void A_CustomRailgun(int damage, int spawnofs_xy = 0, color color1 = 0, color color2 = 0, int flags = 0, int aim = 0, double maxdiff = 0, class<Actor> pufftype = null, double spread_xy = 0, double spread_z = 0, double range = 0, int duration = 0, double sparsity = 1.0, double driftspeed = 1.0, class<Actor> spawnclass = null, double spawnofs_z = 0, int spiraloffset = 270, int limit = 0, double veleffect = 0);
 	native void A_WolfAttack(int flags = 0, sound whattoplay = "weapons/pistol", double snipe = 1.0, int maxdamage = 64, int blocksize = 128, int pointblank = 2, int longrange = 4, double runspeed = 160.0, class<Actor> pufftype = null);
 	native void A_RadiusDamageSelf(int damage = 128, double distance = 128, int flags = 0, class<Actor> flashtype = null);
@@ -526,6 +529,32 @@ enum ECustomMissileFlags
 	CMF_SAVEPITCH = 64,
 	CMF_ABSOLUTEANGLE = 128,
 	CMF_BADPITCH = 256,
+};
+
+enum EExplodeFlags
+{
+	XF_HURTSOURCE = 1,
+	XF_NOTMISSILE = 4,
+	XF_EXPLICITDAMAGETYPE = 8,
+	XF_NOSPLASH = 16,
+	XF_THRUSTZ = 32,
+	XF_THRUSTLESS = 64,
+	XF_NOALLIES = 128,
+	XF_CIRCULAR = 256,
+};
+
+enum ERadiusAttackFlags
+{
+	RADF_HURTSOURCE = 1,
+	RADF_NOIMPACTDAMAGE = 2,
+	RADF_SOURCEISSPOT = 4,
+	RADF_NODAMAGE = 8,
+	RADF_THRUSTZ = 16,
+	RADF_OLDRADIUSDAMAGE = 0x20,
+	RADF_THRUSTLESS = 0x40,
+	RADF_NOALLIES = 0x80,
+	RADF_CIRCULAR = 0x100,
+	RADF_3DTHRUST = 0x200,
 };
 
 enum ESeekerMissileFlags

@@ -6,6 +6,7 @@
 #include "level/level_locals.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/actors/missile_spawning.h"
 #include "world/player.h"
 #include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
@@ -63,7 +64,10 @@ void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
 
 bool LeastCheckSight(AActor*, AActor*, int) { return true; }
 
-AActor* LeastFindShadowBlocker(AActor*, AActor*, double) { return nullptr; }
+AActor* FindShadowBlocker(AActor* self, AActor* other, double z)
+{
+	return TraceForShadowBlocker(self->Level, self, other, TVector3<double>(self->pos.X, self->pos.Y, z));
+}
 bool LeastCheckPosition(AActor*) { return true; }
 void StartActorSound(AActor* actor, int channel, FSoundID sound, float volume, float attenuation)
 {
@@ -316,7 +320,7 @@ namespace
 // the one tests reset to cannot drift apart.
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
-	LeastFindShadowBlocker, LeastCheckPosition, StartActorSound,
+	FindShadowBlocker, LeastCheckPosition, StartActorSound,
 	LeastFindSkinnedSound, StartFloor, LeastDoDoor,
 	LeastConversationDropType };
 

@@ -26,6 +26,9 @@
 #include "world/player.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/puffs.h"
+#include "simulation/actors/actor_helpers.h"
+#include "simulation/actors/radius_attack.h"
+#include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/rail_attack.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/line_sides.h"
@@ -661,6 +664,54 @@ void A_SpawnDebris(AActor* self, PClassActor* debrisType, bool transferTranslati
 	}
 }
 
+int A_Explode(AActor* self, int damage, int distance, int flags, bool alert, int fulldamagedistance, int nails,
+	int naildamage, PClassActor* pufftype, FName damagetype)
+{
+	if (damage < 0)
+	{
+		// The class's own explosion: its damage, its radius (else as far as
+		// the damage), and the shooter spared when the class says so.
+		const void* ownDamage = ActorScriptField(self, FName("ExplosionDamage"));
+		const void* ownRadius = ActorScriptField(self, FName("ExplosionRadius"));
+		const void* spareShooter = ActorScriptField(self, FName("DontHurtShooter"));
+		damage = ownDamage != nullptr ? *static_cast<const int*>(ownDamage) : 128;
+		distance = ownRadius != nullptr ? *static_cast<const int*>(ownRadius) : -1;
+		flags = (spareShooter != nullptr && *static_cast<const bool*>(spareShooter)) ? 0 : XF_HURTSOURCE;
+		fulldamagedistance = 0;
+		nails = 0;
+	}
+	if (distance <= 0)
+	{
+		distance = damage;
+	}
+	if (!(flags & XF_EXPLICITDAMAGETYPE) && damagetype == NAME_None)
+	{
+		damagetype = self->DamageType;
+	}
+	if (nails > 0)
+	{
+		for (int i = 0; i < nails; i++)
+		{
+			P_LineAttack(self, DAngle::fromDeg(i * 360. / nails), ATTACK_MISSILE_RANGE, DAngle::fromDeg(0.),
+				naildamage, NAME_Hitscan, pufftype);
+		}
+	}
+	int radiusFlags = 0;
+	if (flags & XF_HURTSOURCE) radiusFlags |= RADF_HURTSOURCE;
+	if (flags & XF_THRUSTZ) radiusFlags |= RADF_THRUSTZ;
+	if (flags & XF_THRUSTLESS) radiusFlags |= RADF_THRUSTLESS;
+	if (flags & XF_NOALLIES) radiusFlags |= RADF_NOALLIES;
+	if (flags & XF_CIRCULAR) radiusFlags |= RADF_CIRCULAR;
+	AActor* source = (flags & XF_NOTMISSILE) ? self : self->target.Get();
+	const int count = P_RadiusAttack(self, source, damage, distance, damagetype, radiusFlags, fulldamagedistance);
+	AActor* target = self->target.Get();
+	if (alert && target != nullptr && target->player != nullptr)
+	{
+		P_NoiseAlert(target, self);
+	}
+	return count;
+}
+
 namespace
 {
 
@@ -699,6 +750,41 @@ VELMOR_NATIVE(AActor, A_SpawnProjectile)
 			AttackFloat(param, paramCount, 3, 0), AttackFloat(param, paramCount, 4, 0),
 			AttackInt(param, paramCount, 5, 0), AttackFloat(param, paramCount, 6, 0),
 			AttackInt(param, paramCount, 7, AAPTR_TARGET)));
+}
+
+VELMOR_NATIVE(AActor, A_Explode)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount,
+		A_Explode(self, AttackInt(param, paramCount, 1, -1), AttackInt(param, paramCount, 2, -1),
+			AttackInt(param, paramCount, 3, XF_HURTSOURCE), AttackInt(param, paramCount, 4, 0) != 0,
+			AttackInt(param, paramCount, 5, 0), AttackInt(param, paramCount, 6, 0), AttackInt(param, paramCount, 7, 10),
+			AttackClass(param, paramCount, 8), AttackName(param, paramCount, 9)));
+}
+
+VELMOR_NATIVE(AActor, RadiusAttack)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount,
+		P_RadiusAttack(self, static_cast<AActor*>(paramCount > 1 ? param[1].a : nullptr), AttackInt(param, paramCount, 2, 0),
+			AttackInt(param, paramCount, 3, 0), AttackName(param, paramCount, 4),
+			AttackInt(param, paramCount, 5, RADF_HURTSOURCE), AttackInt(param, paramCount, 6, 0),
+			AttackName(param, paramCount, 7)));
+}
+
+int GetRadiusDamageDirect(AActor* self, AActor* thing, int damage, int distance, int fulldamagedistance, int oldformula,
+	int circular)
+{
+	return P_GetRadiusDamage(self, thing, damage, distance, fulldamagedistance, oldformula != 0, circular != 0);
+}
+
+VELMOR_NATIVE_DIRECT(AActor, GetRadiusDamage, GetRadiusDamageDirect)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount,
+		P_GetRadiusDamage(self, static_cast<AActor*>(paramCount > 1 ? param[1].a : nullptr),
+			AttackInt(param, paramCount, 2, 0), AttackInt(param, paramCount, 3, 0), AttackInt(param, paramCount, 4, 0),
+			AttackInt(param, paramCount, 5, 0) != 0, AttackInt(param, paramCount, 6, 0) != 0));
 }
 
 VELMOR_NATIVE(AActor, A_SeekerMissile)

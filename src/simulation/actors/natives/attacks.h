@@ -11,6 +11,19 @@ class PClass;
 using PClassActor = PClass;
 struct FState;
 
+// Flags of A_Explode.
+enum : int
+{
+	XF_HURTSOURCE = 1,
+	XF_NOTMISSILE = 4,
+	XF_EXPLICITDAMAGETYPE = 8,
+	XF_NOSPLASH = 16,
+	XF_THRUSTZ = 32,
+	XF_THRUSTLESS = 64,
+	XF_NOALLIES = 128,
+	XF_CIRCULAR = 256,
+};
+
 // Flags of A_SpawnProjectile.
 enum : int
 {
@@ -84,6 +97,10 @@ struct FWolfAttack
 
 AActor* A_SpawnProjectile(AActor* self, PClassActor* missileType, double spawnHeight, double spawnOffsetXY,
 	double angle, int flags, double pitch, int selector);
+// The explosion of self; damage below 0 takes the class's own explosion.
+// The number of actors hurt.
+int A_Explode(AActor* self, int damage, int distance, int flags, bool alert, int fulldamagedistance, int nails,
+	int naildamage, PClassActor* pufftype, FName damagetype);
 void A_SeekerMissile(AActor* self, int threshold, int turnMax, int flags, int chance, int distance);
 void A_BulletAttack(AActor* self);
 void A_CustomMeleeAttack(AActor* self, int damage, FSoundID hitSound, FSoundID missSound, FName damageType, bool bleed);

@@ -15,6 +15,8 @@
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/missile_impact.h"
+#include "simulation/actors/missile_spawning.h"
 #include "simulation/actors/teleport.h"
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
@@ -45,8 +47,6 @@ bool InteractionHealing(AActor* actor, int amount, int maximum)
 	return P_GiveBody(actor, amount, maximum);
 }
 
-void NoExplosion(AActor*, line_t*, AActor*, bool, FName) {}
-
 bool NoRaise(AActor*, AActor*, int)
 {
 	return false;
@@ -62,66 +62,14 @@ void NoParticle(const FParticleRequest&) {}
 void NoDecal(AActor*, const FDecalSpray&) {}
 void NoFader(FLevelLocals*, const FFlashFade&) {}
 
-// A missile placed and sent on its way, without the missile code's spawn
-// checks: it flies at its class's speed and belongs to owner.
-AActor* LaunchMissile(FLevelLocals* level, PClassActor* type, const TVector3<double>& pos, AActor* owner,
-	DAngle angle, double vz, double speed)
+bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed)
 {
-	if (level == nullptr || type == nullptr)
-	{
-		return nullptr;
-	}
-	AActor* missile = AActor::StaticSpawn(level, type, pos, ALLOW_REPLACE);
-	if (missile == nullptr || (missile->Flags & FlagDestroyed))
-	{
-		return nullptr;
-	}
-	missile->target = owner;
-	missile->Angles.Yaw = angle;
-	missile->Vel = TVector3<double>(angle.ToVector(speed), vz);
-	return missile;
+	return P_SeekerMissile(missile, threshold.Degrees(), turnMax.Degrees(), precise, useCurrentSpeed);
 }
 
-AActor* LeastSpawnMissileXYZ(const TVector3<double>& pos, AActor* source, AActor* dest, PClassActor* type, bool,
-	AActor* owner)
+void ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType)
 {
-	if (source == nullptr)
-	{
-		return nullptr;
-	}
-	const double speed = type != nullptr ? GetDefaultByType(type)->Speed : 0;
-	TVector3<double> toward(source->Angles.Yaw.ToVector(), 0);
-	if (dest != nullptr)
-	{
-		toward = TVector3<double>(dest->pos.X, dest->pos.Y, dest->pos.Z + dest->Height / 2) - pos;
-	}
-	const double horizontal = toward.XY().Length();
-	const double length = toward.Length();
-	const DAngle angle = horizontal > 0 ? DAngle::fromRad(std::atan2(toward.Y, toward.X)) : source->Angles.Yaw;
-	const double vz = length > 0 ? speed * toward.Z / length : 0;
-	const double hspeed = length > 0 ? speed * horizontal / length : speed;
-	return LaunchMissile(source->Level, type, pos, owner != nullptr ? owner : source, angle, vz, hspeed);
-}
-
-AActor* LeastSpawnMissileAngleZSpeed(AActor* source, double z, PClassActor* type, DAngle angle, double vz,
-	double speed, AActor* owner, bool)
-{
-	if (source == nullptr)
-	{
-		return nullptr;
-	}
-	return LaunchMissile(source->Level, type, TVector3<double>(source->pos.X, source->pos.Y, z),
-		owner != nullptr ? owner : source, angle, vz, speed);
-}
-
-bool LeastCheckMissileSpawn(AActor* missile, double)
-{
-	return missile != nullptr;
-}
-
-bool NoSeeking(AActor*, DAngle, DAngle, bool, bool)
-{
-	return false;
+	P_ExplodeMissile(missile, line, target, onSky, damageType);
 }
 
 int LeastCheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
@@ -262,9 +210,9 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, NoExplosion, NoRaise, NoCanRaise,
-		NoTranslation, NoParticle, NoDecal, NoFader, LeastSpawnMissileXYZ, LeastSpawnMissileAngleZSpeed,
-		LeastCheckMissileSpawn, NoSeeking, LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum,
+		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, ExplodeMissile, NoRaise, NoCanRaise,
+		NoTranslation, NoParticle, NoDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		P_CheckMissileSpawn, SeekTracer, LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, NoWarp,
 		LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };

@@ -136,7 +136,7 @@ class ExplosiveBarrel : Actor
 		BEXP A 5 Bright;
 		BEXP B 5 Bright A_Scream;
 		BEXP C 5 Bright;
-		BEXP D 10 Bright;
+		BEXP D 10 Bright A_Explode;
 		BEXP E 10 Bright;
 		Stop;
 	}
@@ -164,7 +164,7 @@ class Rocket : Actor
 		MISL A 1 Bright;
 		Loop;
 	Death:
-		MISL B 8 Bright;
+		MISL B 8 Bright A_Explode;
 		MISL C 6 Bright;
 		MISL D 4 Bright;
 		Stop;
