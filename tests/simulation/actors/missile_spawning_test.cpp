@@ -102,7 +102,7 @@ TEST_F(MissileSpawningTest, SpawnCheckMovesExplodesOrBounces)
 	};
 	const Case cases[] = {
 		{ "a thrown grenade", false, BOUNCE_Grenade },
-		{ "an MBF bouncer", true, BOUNCE_MBFBOUNCER | BOUNCE_Doom },
+		{ "an MBF bouncer", true, uint32_t(BOUNCE_MBFBOUNCER) | uint32_t(BOUNCE_Doom) },
 	};
 	for (const Case& c : cases)
 	{
