@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr uint32_t AllActors = 0xFFFFFFFFu;
-constexpr uint32_t BlockEverything = 0x8000;
+constexpr uint32_t TraceBlocksEverything = 0x8000;
 
 class TraceTest : public MoverTest
 {
@@ -250,13 +250,13 @@ TEST_F(LinePortalTraceTest, ANonLinkedPortalIsMarkedAndCanBeRefused)
 	EXPECT_TRUE(results.unlinked);
 	// Restricted to linked portals the line is a plain two-sided one, and
 	// the closet has no far wall in the blockmap's reach but A's own.
-	map.Line(0)->flags |= BlockEverything;
-	EXPECT_TRUE(Shoot({ 0, 128, 64 }, { 1, 0, 0 }, 2000, AllActors, BlockEverything, nullptr, TRACE_PortalRestrict));
+	map.Line(0)->flags |= TraceBlocksEverything;
+	EXPECT_TRUE(Shoot({ 0, 128, 64 }, { 1, 0, 0 }, 2000, AllActors, TraceBlocksEverything, nullptr, TRACE_PortalRestrict));
 	EXPECT_EQ(results.HitLine, map.Line(0));
 	EXPECT_FALSE(results.unlinked);
 
 	// Crossings are reported with the start and the end.
-	map.Line(0)->flags &= ~BlockEverything;
+	map.Line(0)->flags &= ~TraceBlocksEverything;
 	static int reports;
 	reports = 0;
 	auto count = [](FTraceResults& res, void*) {
@@ -303,12 +303,12 @@ TEST_F(TraceTest, CompatibleTracesPassLinesWithinOneSector)
 {
 	map.AddSector(0, 128);
 	map.Box(0, 0, 1024, 1024, 0);
-	const int inner = map.AddLine(500, 0, 500, 1024, 0, 0, BlockEverything);
+	const int inner = map.AddLine(500, 0, 500, 1024, 0, 0, TraceBlocksEverything);
 	map.Finish();
-	EXPECT_TRUE(Shoot({ 100, 100, 64 }, { 1, 0, 0 }, 2000, AllActors, BlockEverything));
+	EXPECT_TRUE(Shoot({ 100, 100, 64 }, { 1, 0, 0 }, 2000, AllActors, TraceBlocksEverything));
 	EXPECT_EQ(results.HitLine, map.Line(inner));
 	map.level.i_compatflags |= 0x2000;
-	EXPECT_TRUE(Shoot({ 100, 100, 64 }, { 1, 0, 0 }, 2000, AllActors, BlockEverything));
+	EXPECT_TRUE(Shoot({ 100, 100, 64 }, { 1, 0, 0 }, 2000, AllActors, TraceBlocksEverything));
 	EXPECT_EQ(results.HitLine, map.Line(1));
 }
 
