@@ -5,6 +5,7 @@
 #include "simulation/movement/sector_changes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
