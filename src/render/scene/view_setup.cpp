@@ -19,6 +19,7 @@
 #include "simulation/movement/world_links.h"
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"
+#include "simulation/movement/view_offset.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
@@ -111,17 +112,6 @@ const FSectorPortal* PlanePortal(const FRenderViewpoint& viewpoint, const sector
 	}
 	const unsigned index = unsigned(sector->Portals[plane]);
 	return index < viewpoint.Level->sectorPortals.Size() ? &viewpoint.Level->sectorPortals[index] : nullptr;
-}
-
-// Moves the eye along a unit direction. The eye stays where it was put:
-// the clipped move against the level's walls belongs to the movement code.
-void OffsetView(FRenderViewpoint& viewpoint, const TVector3<double>& direction, double distance)
-{
-	viewpoint.Pos += direction * distance;
-	if (sector_t* sector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y))
-	{
-		viewpoint.ViewSector = sector;
-	}
 }
 
 InterpolationViewer* FindPastViewer(AActor* camera)
@@ -620,7 +610,7 @@ void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double tic
 	if (!offset.isZero())
 	{
 		const double distance = offset.Length();
-		OffsetView(viewpoint, offset / distance, distance);
+		R_OffsetView(viewpoint, offset / distance, distance);
 	}
 
 	viewpoint.Angles.Pitch += viewer->AngleOffsets.Pitch;
