@@ -1,5 +1,7 @@
 #include "world/viewpoint.h"
 
+#include "world/actor.h"
+
 FRenderViewpoint MainViewpoint;
 FViewWindow MainViewWindow;
 bool SkipViewInterpolation = false;
@@ -13,3 +15,32 @@ int ViewBlocks = 10;
 bool ViewResizePending = false;
 bool FullscreenHudShown = false;
 uint32_t CurrentViewBlend = 0;
+
+// The camera's view position; one whose object is being destroyed is
+// dropped from the camera.
+DViewPosition* LiveViewPosition(AActor* camera)
+{
+	if (camera == nullptr)
+	{
+		return nullptr;
+	}
+	DViewPosition* position = camera->ViewPos.ForceGet();
+	if (position != nullptr && (position->Flags & FlagDestroyed) != 0)
+	{
+		camera->ViewPos = nullptr;
+		return nullptr;
+	}
+	return position;
+}
+
+bool FRenderViewpoint::IsAllowedOoB() const
+{
+	const DViewPosition* position = LiveViewPosition(camera);
+	return position != nullptr && (position->Flags & VPSF_ALLOWOUTOFBOUNDS) != 0;
+}
+
+bool FRenderViewpoint::IsOrtho() const
+{
+	const DViewPosition* position = LiveViewPosition(camera);
+	return position != nullptr && (position->Flags & VPSF_ORTHOGRAPHIC) != 0;
+}

@@ -8,6 +8,7 @@
 #include "utility/vectors.h"
 
 class AActor;
+class DViewPosition;
 struct FLevelLocals;
 struct sector_t;
 struct player_t;
@@ -101,3 +102,16 @@ extern bool ViewResizePending;
 extern bool FullscreenHudShown;
 // The tint of the colour area the eye is in (0xAARRGGBB), 0 for none.
 extern uint32_t CurrentViewBlend;
+
+// The bits of a camera's view-position flags.
+enum : int
+{
+	VPSF_ABSOLUTEOFFSET = 2,
+	VPSF_ABSOLUTEPOS = 4,
+	VPSF_ALLOWOUTOFBOUNDS = 8,
+	VPSF_ORTHOGRAPHIC = 16,
+};
+
+// The camera's view position; one whose object is being destroyed is
+// dropped from the camera (null).
+DViewPosition* LiveViewPosition(AActor* camera);

@@ -64,22 +64,6 @@ sector_t* SectorAt(const FLevelLocals* level, double x, double y)
 	return subsector != nullptr ? subsector->sector : nullptr;
 }
 
-// The camera's view position; one whose object is being destroyed is
-// dropped from the camera.
-DViewPosition* LiveViewPosition(AActor* camera)
-{
-	if (camera == nullptr)
-	{
-		return nullptr;
-	}
-	DViewPosition* position = camera->ViewPos.ForceGet();
-	if (IsBeingDestroyed(position))
-	{
-		camera->ViewPos = nullptr;
-		return nullptr;
-	}
-	return position;
-}
 
 // The vector turned by yaw about z, pitch about y and roll about x, in that
 // order from the outside in, as an orientation quaternion built from the
@@ -371,18 +355,6 @@ double R_GetGlobVis(const FViewWindow& window, double visibility)
 	visibility = std::clamp(visibility, -limit, limit);
 	return (projection * width * AspectBaseHeight(window.AspectRatio) / (3 * ViewWidth * height)) *
 		(window.FocalTangent * visibility) / window.FocalTangent;
-}
-
-bool FRenderViewpoint::IsAllowedOoB() const
-{
-	const DViewPosition* position = LiveViewPosition(camera);
-	return position != nullptr && (position->Flags & VPSF_ALLOWOUTOFBOUNDS) != 0;
-}
-
-bool FRenderViewpoint::IsOrtho() const
-{
-	const DViewPosition* position = LiveViewPosition(camera);
-	return position != nullptr && (position->Flags & VPSF_ORTHOGRAPHIC) != 0;
 }
 
 void FRenderViewpoint::SetViewAngle(const FViewWindow& window)

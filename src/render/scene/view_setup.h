@@ -48,15 +48,6 @@ extern FRandom pr_torchflicker;
 // Feeds the random clear colour.
 extern FRandom pr_clearcolor;
 
-// The bits of a camera's view-position flags.
-enum : int
-{
-	VPSF_ABSOLUTEOFFSET = 2,
-	VPSF_ABSOLUTEPOS = 4,
-	VPSF_ALLOWOUTOFBOUNDS = 8,
-	VPSF_ORTHOGRAPHIC = 16,
-};
-
 // Clamps to 5..170; a change is stored and asks for a new layout.
 void R_SetFOV(FRenderViewpoint& viewpoint, double fov);
 void R_SetViewSize(int blocks);
