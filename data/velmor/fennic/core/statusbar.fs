@@ -1,4 +1,5 @@
-// The status bar and the intermission screen bases.
+// The status bar's base classes: the drawing core, HUD fonts and messages,
+// the game's status bar and the SBARINFO bar's wrapper.
 
 class StatusBarCore native ui
 {
@@ -191,15 +192,6 @@ class BaseStatusBar : StatusBarCore native
 	native void DoDrawAutomapHUD(int crdefault, int highlight);
 }
 
-class DoomStatusBar : BaseStatusBar
-{
-	override void Init()
-	{
-		Super.Init();
-		SetSize(32, 320, 200);
-	}
-}
-
 // The native runner of an SBARINFO definition, held by SBarInfoWrapper.
 struct SBarInfo native
 {
@@ -268,55 +260,4 @@ class SBarInfoWrapper : BaseStatusBar
 	{
 		return core.GetProtrusion(scaleratio);
 	}
-}
-
-// The intermission between two maps: the engine starts one of the class
-// the game names for single, cooperative and deathmatch play.
-class StatusScreen ui
-{
-	enum EState
-	{
-		NoState = -1,
-		StatCount,
-		ShowNextLoc,
-		LeavingIntermission,
-	};
-
-	int CurState;
-	int acceleratestage;
-	int bcnt;
-	int cnt;
-	int me;
-
-	virtual void Start()
-	{
-		CurState = StatCount;
-		acceleratestage = 0;
-		bcnt = 0;
-		cnt = 0;
-	}
-
-	virtual void Ticker()
-	{
-		bcnt++;
-	}
-
-	virtual void Drawer() {}
-
-	virtual void StartMusic() {}
-
-	protected virtual void UpdateStats() {}
-	protected virtual void DrawStats() {}
-}
-
-class DoomStatusScreen : StatusScreen
-{
-}
-
-class CoopStatusScreen : StatusScreen
-{
-}
-
-class DeathmatchStatusScreen : StatusScreen
-{
 }
