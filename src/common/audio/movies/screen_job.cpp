@@ -260,7 +260,9 @@ VMFunction* LookupFunction(const char* qualifiedName, bool validate)
 	{
 		I_Error("Bad cutscene function %s. Return value not allowed", qualifiedName);
 	}
-	if (!(function->VarFlags & VARF_Static))
+	// A function with a self (a method) is what the compiler makes of
+	// anything not declared static.
+	if (function->VarFlags & VARF_Method)
 	{
 		I_Error("Bad cutscene function %s. Must be static", qualifiedName);
 	}
