@@ -143,10 +143,6 @@ class StatusScreen ui
 	{
 		bcnt++;
 		pagetics++;
-		if (bcnt == 1)
-		{
-			StartMusic();
-		}
 		CheckAutoAdvance();
 		switch (CurState)
 		{
