@@ -3,7 +3,8 @@
 // The rows appear after a pause, or at once with a key; another key turns
 // the page.
 
-class CoopStatusScreen : StatusScreen
+// The pacing both screens share; each draws its own table.
+class PlayerTableStatusScreen : StatusScreen
 {
 	const ROWSY = 50;
 	const ROWHEIGHT = 16;
@@ -18,6 +19,9 @@ class CoopStatusScreen : StatusScreen
 		shown = false;
 	}
 
+	protected virtual Sound ShownSound() { return "intermission/nextstage"; }
+	protected virtual Sound LeaveSound() { return "intermission/paststats"; }
+
 	override void UpdateStats()
 	{
 		if (!shown)
@@ -27,16 +31,22 @@ class CoopStatusScreen : StatusScreen
 				acceleratestage = 0;
 				pagetics = 0;
 				shown = true;
-				PlaySound("intermission/cooptotal");
+				PlaySound(ShownSound());
 			}
 			return;
 		}
 		if (acceleratestage)
 		{
-			PlaySound("intermission/pastcoopstats");
+			PlaySound(LeaveSound());
 			InitShowNextLoc();
 		}
 	}
+}
+
+class CoopStatusScreen : PlayerTableStatusScreen
+{
+	override Sound ShownSound() { return "intermission/cooptotal"; }
+	override Sound LeaveSound() { return "intermission/pastcoopstats"; }
 
 	override void DrawStats()
 	{
@@ -63,39 +73,9 @@ class CoopStatusScreen : StatusScreen
 	}
 }
 
-class DeathmatchStatusScreen : StatusScreen
+class DeathmatchStatusScreen : PlayerTableStatusScreen
 {
-	const ROWSY = 50;
-	const ROWHEIGHT = 16;
-
-	int cnt_pause;
-	bool shown;
-
-	override void InitStats()
-	{
-		cnt_pause = GameTicRate;
-		shown = false;
-	}
-
-	override void UpdateStats()
-	{
-		if (!shown)
-		{
-			if (acceleratestage || --cnt_pause <= 0)
-			{
-				acceleratestage = 0;
-				pagetics = 0;
-				shown = true;
-				PlaySound("intermission/nextstage");
-			}
-			return;
-		}
-		if (acceleratestage)
-		{
-			PlaySound("intermission/pastdmstats");
-			InitShowNextLoc();
-		}
-	}
+	override Sound LeaveSound() { return "intermission/pastdmstats"; }
 
 	override void DrawStats()
 	{
