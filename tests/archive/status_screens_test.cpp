@@ -164,6 +164,12 @@ protected:
 		player.mo = pawn;
 		player.camera = pawn;
 		player.health = pawn->health;
+		// A player record fresh from a new game: no cheats, hurt or flash
+		// left by earlier tests, which the face would show.
+		player.cheats = 0;
+		player.damagecount = 0;
+		player.bonuscount = 0;
+		player.attackdown = false;
 		auto* give = dynamic_cast<PFunction*>(
 			PClass::FindClass("DoomPlayer")->FindSymbol(FName("GiveDefaultInventory"), true));
 		if (give == nullptr)
