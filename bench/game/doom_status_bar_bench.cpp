@@ -95,17 +95,25 @@ bool StartDoomBar(FLevelLocals& level)
 
 void BM_DoomStatusBarTicAndFrameWith20Messages(benchmark::State& state)
 {
-	PrintSilence quiet;
-	FLevelLocals level;
-	F2DDrawer drawer{1920, 1080};
-	drawer2D = &drawer;
-	if (!StartDoomBar(level))
+	// Google Benchmark runs the function more than once; the engine starts
+	// once for all of them.
+	static FLevelLocals level;
+	static F2DDrawer drawer{1920, 1080};
+	static const bool started = [] {
+		PrintSilence quiet;
+		drawer2D = &drawer;
+		if (!StartDoomBar(level))
+		{
+			return false;
+		}
+		AttachBenchMessages(StatusBar, SmallFont);
+		return true;
+	}();
+	if (!started)
 	{
 		state.SkipWithError("freedoom2.wad or the built engine archive is missing");
 		return;
 	}
-	FFont* font = SmallFont;
-	AttachBenchMessages(StatusBar, font);
 	for (auto _ : state)
 	{
 		drawer.Clear();

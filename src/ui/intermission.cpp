@@ -12,6 +12,7 @@
 #include "scripting/vm/functions.h"
 #include "scripting/vm/vm.h"
 #include "utility/engine_errors.h"
+#include "utility/printf.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, deathmatch)
