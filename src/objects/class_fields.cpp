@@ -114,17 +114,16 @@ void PClass::InitializeDefaults()
 	{
 		ParentClass->InitializeSpecials(DefaultsBlock, ParentClass->DefaultsBlock, &PClass::SpecialInitList);
 	}
-	// A native class's script fields (an actor's obituary texts) need their
-	// strings and arrays built too, in its defaults and in every instance,
-	// or the first default block that sets one writes through a null text.
-	if (DefaultsBlock != nullptr)
+	// A class's script fields (an actor's obituary texts, a status screen's
+	// level names) need their strings and arrays built, in its defaults and
+	// in every instance, or the first store writes through a null text. A
+	// class without a defaults block (any that is no actor) still lists them
+	// for its instances.
+	for (PField* field : FieldList)
 	{
-		for (PField* field : FieldList)
+		if (!(field->Flags & (VARF_Native | VARF_Meta)))
 		{
-			if (!(field->Flags & (VARF_Native | VARF_Meta)))
-			{
-				field->Type->SetDefaultValue(DefaultsBlock, unsigned(field->Offset), &SpecialInitList);
-			}
+			field->Type->SetDefaultValue(DefaultsBlock, unsigned(field->Offset), &SpecialInitList);
 		}
 	}
 

@@ -228,12 +228,15 @@ void FWeaponSlots::AddExtraWeapons()
 		if (!IsWeaponClass(cls) || LocateWeapon(cls, nullptr, nullptr)) continue;
 		VMFunction* function = CheckAddToSlotsOf(cls);
 		if (function == nullptr) continue;
+		// The script answers the slot and a priority as a double; the
+		// position keeps the priority's fraction in 16 bits.
 		int slot = -1;
-		int position = 0;
+		double priority = 0;
 		VMValue param(static_cast<DObject*>(GetDefaultByType(cls)));
-		VMReturn results[2] = { VMReturn(&slot), VMReturn(&position) };
+		VMReturn results[2] = { VMReturn(&slot), VMReturn(&priority) };
 		VMCall(function, &param, 1, results, 2);
-		if (slot >= 0 && slot < NUM_WEAPON_SLOTS) Slots[slot].Weapons.Push(SlotEntry{ cls, position });
+		if (slot >= 0 && slot < NUM_WEAPON_SLOTS)
+			Slots[slot].Weapons.Push(SlotEntry{ cls, int(priority * 65536) });
 	}
 	for (FWeaponSlot& slot : Slots) slot.Sort();
 }

@@ -269,24 +269,25 @@ TEST_F(WeaponSlots, SlotCommandsAreSentOrKeptParsed)
 
 namespace
 {
-// Answers CheckAddToSlots the way a weapon script would: "PlacedGun" asks
-// for slot 3 at 0x100, "ShySlot" for slot 12, every other weapon for none.
+// Answers CheckAddToSlots the way a weapon script would, a slot and a
+// priority: "PlacedGun" asks for slot 3 at priority 1/256 (position 0x100),
+// "ShySlot" for slot 12, every other weapon for none.
 int CheckAddToSlotsNative(VMValue* param, int, VMReturn* ret, int returnCount)
 {
 	const char* name = static_cast<DObject*>(param[0].a)->GetClass()->TypeName();
 	int slot = -1;
-	int position = 0;
+	double priority = 0;
 	if (strcmp(name, "PlacedGun") == 0)
 	{
 		slot = 3;
-		position = 0x100;
+		priority = 0x100 / 65536.0;
 	}
 	else if (strcmp(name, "ShySlot") == 0)
 	{
 		slot = 12;
 	}
 	if (returnCount >= 1) ret[0].SetInt(slot);
-	if (returnCount >= 2) ret[1].SetInt(position);
+	if (returnCount >= 2) ret[1].SetFloat(priority);
 	return 2;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/audio/movies/screen_job.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "draw2d/draw.h"
@@ -40,6 +41,7 @@ EXTERN_CVAR(Int, vid_showpalette)
 EXTERN_CVAR(Int, snd_drawoutput)
 EXTERN_CVAR(Int, con_scale)
 EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Bool, hud_althud)
 EXTERN_CVAR(Bool, vid_activeinbackground)
 EXTERN_CVAR(Int, screenblocks)
 EXTERN_CVAR(Bool, vid_fullscreen)
@@ -201,7 +203,7 @@ void DrawStatusBar(F2DDrawer* drawer)
 	if (hud_toggled || screenblocks > 11)
 		state = HUD_None;
 	else if (FullscreenHudShown)
-		state = HUD_Fullscreen;
+		state = hud_althud ? HUD_AltHud : HUD_Fullscreen;
 	if (!automapactive || viewactive)
 		StatusBar->RefreshViewBorder();
 	const double ticFrac = MainViewpoint.TicFrac;
@@ -328,6 +330,11 @@ void D_Display()
 	case GS_TITLELEVEL:
 		DrawView();
 		DrawStatusBar(drawer);
+		break;
+	case GS_INTRO:
+	case GS_CUTSCENE:
+		// Intermissions, text screens and movies are the runner's to draw.
+		ScreenJobDraw();
 		break;
 	case GS_FULLCONSOLE:
 		// The full console is all there is: no overlay pass and no wipe.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/events.h"
 #include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "level/events.h"
@@ -15,6 +16,14 @@
 VELMOR_NATIVE_FIELD(DStaticEventHandler, Order)
 VELMOR_NATIVE_FIELD(DStaticEventHandler, IsUiProcessor)
 VELMOR_NATIVE_FIELD(DStaticEventHandler, RequireMouse)
+
+// The input event as the cutscene runner and the input handlers read it.
+VELMOR_NATIVE_FIELD(FInputEvent, Type)
+VELMOR_NATIVE_FIELD(FInputEvent, KeyScan)
+VELMOR_NATIVE_FIELD(FInputEvent, KeyString)
+VELMOR_NATIVE_FIELD(FInputEvent, KeyChar)
+VELMOR_NATIVE_FIELD(FInputEvent, MouseX)
+VELMOR_NATIVE_FIELD(FInputEvent, MouseY)
 
 VELMOR_NATIVE_FIELD(FWorldEvent, IsSaveGame)
 VELMOR_NATIVE_FIELD(FWorldEvent, IsReopen)

@@ -227,7 +227,7 @@ void RunGameState()
 	case GS_INTRO:
 	case GS_CUTSCENE:
 		// Every node ends the job at the same tic through the command.
-		if (ScreenJobTick())
+		if (!ScreenJobTick())
 		{
 			Net_WriteInt8(NETCMD_ENDOFTIC);
 		}
@@ -347,6 +347,16 @@ bool G_Responder(event_t* event)
 	}
 	if (gamestate == GS_INTRO || gamestate == GS_CUTSCENE)
 	{
+		// The console and screenshots stay at hand during a cutscene; the
+		// runner never sees their keys.
+		if (event->type == EV_KeyDown)
+		{
+			const FString& binding = Bindings.GetBinding(event->data1);
+			if (binding.CompareNoCase("toggleconsole") == 0 || binding.CompareNoCase("screenshot") == 0)
+			{
+				return C_DoKey(event, &Bindings, &DoubleBindings);
+			}
+		}
 		return ScreenJobResponder(event);
 	}
 	if (gameaction == ga_nothing &&

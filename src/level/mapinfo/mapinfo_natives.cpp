@@ -70,6 +70,8 @@ VELMOR_NATIVE_DIRECT(_LevelInfo, FindLevelByNum, FindLevelByNumDirect)
 }
 
 VELMOR_NATIVE_GLOBAL(gameinfo, gameinfo)
+VELMOR_NATIVE_FIELD_AS(gameinfo_t, _GameInfoStruct, intermissionMusic, intermissionMusic)
+VELMOR_NATIVE_FIELD_AS(gameinfo_t, _GameInfoStruct, intermissionOrder, intermissionOrder)
 
 VELMOR_NATIVE(DObject, G_SkillPropertyInt)
 {

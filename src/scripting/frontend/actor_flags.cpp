@@ -1058,7 +1058,7 @@ void InitThingdef()
 		{ "PlayerSkin", unsigned(sizeof(FPlayerSkin)), alignof(FPlayerSkin) },
 		{ "Team", unsigned(sizeof(FTeam)), alignof(FTeam) },
 		{ "TerrainDef", unsigned(sizeof(FTerrainDef)), alignof(FTerrainDef) },
-		{ "PlayerInfo", unsigned(sizeof(player_t)), alignof(player_t) }, { "WBPlayerStruct", 8, 8 },
+		{ "PlayerInfo", unsigned(sizeof(player_t)), alignof(player_t) }, { "WBPlayerStruct", 52, 4 },
 		{ "FStateParamInfo", unsigned(sizeof(FStateParamInfo)), alignof(FStateParamInfo) },
 	};
 	for (const NativeStructSize& record : NativeStructs)

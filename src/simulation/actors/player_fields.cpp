@@ -12,6 +12,7 @@
 VELMOR_NATIVE_GLOBAL(players, players)
 VELMOR_NATIVE_GLOBAL(playeringame, playeringame)
 VELMOR_NATIVE_GLOBAL(consoleplayer, consoleplayer)
+VELMOR_NATIVE_GLOBAL(multiplayer, multiplayer)
 // The pending weapon of a player with no switch pending.
 VELMOR_NATIVE_GLOBAL(WP_NOCHANGE, WP_NOCHANGE)
 

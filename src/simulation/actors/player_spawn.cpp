@@ -4,6 +4,7 @@
 #include "simulation/actors/player_spawn.h"
 
 #include "console/cvars.h"
+#include "world/weapon_slots.h"
 #include "world/world_state.h"
 #include "level/events.h"
 #include "world/net_command_stream.h"
@@ -371,6 +372,9 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 
 	if (!(spawnFlags & SPF_TEMPPLAYER))
 	{
+		// The slots that the number keys and the status bar's arms panel
+		// read, for the new body's class.
+		FWeaponSlots::SetupWeaponSlots(mobj);
 		P_SetupPsprites(p, (spawnFlags & SPF_WEAPONFULLYUP) != 0);
 	}
 

@@ -385,8 +385,41 @@ struct WeaponSlots native
 	native static void SetupWeaponSlots(Actor pp);
 }
 
+// One player's score of the level just finished.
 struct WBPlayerStruct native
 {
+	native readonly int skills;
+	native readonly int sitems;
+	native readonly int ssecret;
+	native readonly int stime;
+	native readonly int frags[MAXPLAYERS];
+	native readonly int fragcount;
+}
+
+// The level change the intermission shows: the two levels, their titles,
+// the level's totals and every player's score. Times are in tics.
+struct WBStartStruct native
+{
+	native readonly int finished_ep;
+	native readonly int next_ep;
+	native readonly String current;
+	native readonly String next;
+	native readonly String nextname;
+	native readonly String thisname;
+	native readonly String nextauthor;
+	native readonly String thisauthor;
+	native readonly TextureID LName0;
+	native readonly TextureID LName1;
+	native readonly int totalkills;
+	native readonly int maxkills;
+	native readonly int maxitems;
+	native readonly int maxsecret;
+	native readonly int maxfrags;
+	native readonly int partime;
+	native readonly int sucktime;
+	native readonly int totaltime;
+	native readonly int pnum;
+	native readonly @WBPlayerStruct plyr[MAXPLAYERS];
 }
 
 struct CVar native
@@ -534,6 +567,9 @@ struct MapRecord native
 
 struct GameInfoStruct native
 {
+	// The music between two levels.
+	native readonly String intermissionMusic;
+	native readonly int intermissionOrder;
 }
 
 struct NetworkCommand native play version("4.12")
@@ -668,6 +704,38 @@ struct LevelLocals native play
 
 struct Font native
 {
+	// The text colour ranges of TEXTCOLO's standard colours.
+	enum ETextColor
+	{
+		CR_UNDEFINED = -1,
+		CR_BRICK,
+		CR_TAN,
+		CR_GRAY,
+		CR_GREEN,
+		CR_BROWN,
+		CR_GOLD,
+		CR_RED,
+		CR_BLUE,
+		CR_ORANGE,
+		CR_WHITE,
+		CR_YELLOW,
+		CR_UNTRANSLATED,
+		CR_BLACK,
+		CR_LIGHTBLUE,
+		CR_CREAM,
+		CR_OLIVE,
+		CR_DARKGREEN,
+		CR_DARKRED,
+		CR_DARKBROWN,
+		CR_PURPLE,
+		CR_DARKGRAY,
+		CR_CYAN,
+		CR_ICE,
+		CR_FIRE,
+		CR_SAPPHIRE,
+		CR_TEAL,
+	};
+
 	native int GetCharWidth(int code);
 	native int StringWidth(String code, bool localize = true);
 	native int GetMaxAscender(String code, bool localize = true);

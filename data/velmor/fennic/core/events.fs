@@ -59,6 +59,22 @@ struct UiEvent native ui version("2.4")
 
 struct InputEvent native play version("2.4")
 {
+	// The kinds of event: a key or button pressed or released, or the
+	// mouse moved.
+	enum EGenericEvent
+	{
+		Type_None,
+		Type_KeyDown,
+		Type_KeyUp,
+		Type_Mouse,
+	};
+
+	native readonly int Type;
+	native readonly int KeyScan;
+	native readonly String KeyString;
+	native readonly int KeyChar;
+	native readonly int MouseX;
+	native readonly int MouseY;
 }
 
 struct ConsoleEvent native version("2.4")

@@ -46,6 +46,8 @@ struct _ native
 	native play @PlayerInfo players[MAXPLAYERS];
 	native readonly bool playeringame[MAXPLAYERS];
 	native readonly int consoleplayer;
+	// More than one player takes part (a network game or one started so).
+	native readonly bool multiplayer;
 	// Everything but the players stands still.
 	native readonly bool globalfreeze;
 	// The pending weapon of a player with no switch pending.

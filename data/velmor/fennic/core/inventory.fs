@@ -175,6 +175,10 @@ class Weapon : StateProvider
 
 	class<Ammo> AmmoType1;
 	class<Ammo> AmmoType2;
+	// The owner's items of those types, set when the weapon is taken; the
+	// status bars read them.
+	Ammo Ammo1;
+	Ammo Ammo2;
 	int AmmoGive1;
 	int AmmoGive2;
 	int AmmoUse1;
@@ -189,6 +193,8 @@ class Weapon : StateProvider
 	double SlotPriority;
 	Sound UpSound;
 	Sound ReadySound;
+	// The weapon's own crosshair picture number; 0 uses the player's choice.
+	int Crosshair;
 
 	property AmmoType: AmmoType1;
 	property AmmoType1: AmmoType1;
@@ -208,6 +214,7 @@ class Weapon : StateProvider
 	property SlotPriority: SlotPriority;
 	property UpSound: UpSound;
 	property ReadySound: ReadySound;
+	property Crosshair: Crosshair;
 
 	// Where the layer stands when the weapon is fully raised or lowered,
 	// and how far it moves per tic on the way.

@@ -528,6 +528,30 @@ extend class Weapon
 	{
 		Super.AttachToOwner(other);
 		GiveWeaponAmmo(other);
+		Ammo1 = AddAmmo(other, AmmoType1);
+		Ammo2 = AddAmmo(other, AmmoType2);
+	}
+
+	// The owner's item of an ammunition type; an empty one when it has none
+	// yet, so that a weapon always finds its ammunition.
+	protected Ammo AddAmmo(Actor other, class<Ammo> ammotype)
+	{
+		if (ammotype == null)
+		{
+			return null;
+		}
+		let held = Ammo(other.FindInventory(ammotype));
+		if (held == null)
+		{
+			held = Ammo(Spawn(ammotype));
+			if (held == null)
+			{
+				return null;
+			}
+			held.Amount = 0;
+			held.AttachToOwner(other);
+		}
+		return held;
 	}
 
 	// The ammunition that comes with the weapon; true when any was taken.

@@ -1,4 +1,5 @@
-// The status bar and the intermission screen bases.
+// The status bar's base classes: the drawing core, HUD fonts and messages,
+// the game's status bar and the SBARINFO bar's wrapper.
 
 class StatusBarCore native ui
 {
@@ -48,6 +49,10 @@ class StatusBarCore native ui
 		FNF_FILLZEROS = 0x2,
 	};
 
+	// Pictures and texts draw translucent by default: the bar's and the
+	// call's alpha apply. (The engine's render style of that name.)
+	const STYLE_Translucent = 6;
+
 	native int RelTop;
 	native int HorizontalResolution;
 	native int VerticalResolution;
@@ -65,16 +70,16 @@ class StatusBarCore native ui
 	native void SetClipRect(double x, double y, double w, double h, int flags = 0);
 	native static String FormatNumber(int number, int minsize = 0, int maxsize = 0, int format = 0, String prefix = "");
 	native void DrawImage(String texture, Vector2 pos, int flags = 0, double Alpha = 1., Vector2 box = (-1, -1),
-		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
+		Vector2 scale = (1, 1), int style = STYLE_Translucent, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
 	native void DrawTexture(TextureID texture, Vector2 pos, int flags = 0, double Alpha = 1., Vector2 box = (-1, -1),
-		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
+		Vector2 scale = (1, 1), int style = STYLE_Translucent, Color col = 0xffffffff, int translation = 0, double clipwidth = -1);
 	native void DrawImageRotated(String texid, Vector2 pos, int flags, double angle, double alpha = 1,
-		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0);
+		Vector2 scale = (1, 1), int style = STYLE_Translucent, Color col = 0xffffffff, int translation = 0);
 	native void DrawTextureRotated(TextureID texid, Vector2 pos, int flags, double angle, double alpha = 1,
-		Vector2 scale = (1, 1), int style = 0, Color col = 0xffffffff, int translation = 0);
+		Vector2 scale = (1, 1), int style = STYLE_Translucent, Color col = 0xffffffff, int translation = 0);
 	native void DrawString(HUDFont font, String string, Vector2 pos, int flags = 0, int translation = 0,
 		double Alpha = 1., int wrapwidth = -1, int linespacing = 4, Vector2 scale = (1, 1), int pt = 0,
-		int style = 0);
+		int style = STYLE_Translucent);
 	native double, double, double, double StatusbarToRealCoords(double x, double y = 0, double w = 0, double h = 0);
 	native double, double, double, double TransformRect(double x, double y, double w, double h, int flags = 0);
 }
@@ -191,15 +196,6 @@ class BaseStatusBar : StatusBarCore native
 	native void DoDrawAutomapHUD(int crdefault, int highlight);
 }
 
-class DoomStatusBar : BaseStatusBar
-{
-	override void Init()
-	{
-		Super.Init();
-		SetSize(32, 320, 200);
-	}
-}
-
 // The native runner of an SBARINFO definition, held by SBarInfoWrapper.
 struct SBarInfo native
 {
@@ -268,55 +264,4 @@ class SBarInfoWrapper : BaseStatusBar
 	{
 		return core.GetProtrusion(scaleratio);
 	}
-}
-
-// The intermission between two maps: the engine starts one of the class
-// the game names for single, cooperative and deathmatch play.
-class StatusScreen ui
-{
-	enum EState
-	{
-		NoState = -1,
-		StatCount,
-		ShowNextLoc,
-		LeavingIntermission,
-	};
-
-	int CurState;
-	int acceleratestage;
-	int bcnt;
-	int cnt;
-	int me;
-
-	virtual void Start()
-	{
-		CurState = StatCount;
-		acceleratestage = 0;
-		bcnt = 0;
-		cnt = 0;
-	}
-
-	virtual void Ticker()
-	{
-		bcnt++;
-	}
-
-	virtual void Drawer() {}
-
-	virtual void StartMusic() {}
-
-	protected virtual void UpdateStats() {}
-	protected virtual void DrawStats() {}
-}
-
-class DoomStatusScreen : StatusScreen
-{
-}
-
-class CoopStatusScreen : StatusScreen
-{
-}
-
-class DeathmatchStatusScreen : StatusScreen
-{
 }

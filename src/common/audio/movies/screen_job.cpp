@@ -1,8 +1,16 @@
 #include "common/audio/movies/screen_job.h"
 
+#include <cstdint>
+
+#include "console/events.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
+#include "objects/virtual_index.h"
+#include "platform/time.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
@@ -20,9 +28,102 @@ void MarkCutsceneRunner()
 	GC::Mark(cutscene.runner);
 }
 
+PClass* RunnerClass()
+{
+	return PClass::FindClass(FName("ScreenJobRunner"));
 }
 
-DObject* CreateRunner(bool)
+// One of the runner's virtuals, its slot looked up once on the runner class
+// and again only when the class registry made a new class.
+class FRunnerVirtual
+{
+public:
+	explicit constexpr FRunnerVirtual(const char* name) : name(name) {}
+
+	VMFunction* Find(DObject* runner)
+	{
+		PClass* declaring = RunnerClass();
+		if (runner == nullptr || declaring == nullptr)
+		{
+			return nullptr;
+		}
+		if (declaring != owner)
+		{
+			owner = declaring;
+			slot = GetVirtualIndex(declaring, name);
+		}
+		PClass* cls = runner->GetClass();
+		return cls != nullptr && slot < cls->Virtuals.Size() ? cls->Virtuals[slot] : nullptr;
+	}
+
+private:
+	const char* name;
+	PClass* owner = nullptr;
+	uint32_t slot = 0xFFFFFFFFu;
+};
+
+void ScriptJobCall(VMFunction* function, VMValue* params, int paramCount, VMReturn* returns, int returnCount)
+{
+	ScreenJobScriptCalls.call(function, params, paramCount, returns, returnCount);
+}
+
+FRunnerVirtual OnEventVirtual("OnEvent");
+FRunnerVirtual OnTickVirtual("OnTick");
+FRunnerVirtual RunFrameVirtual("RunFrame");
+FRunnerVirtual ValidateVirtual("Validate");
+
+// The runner's screens are laid out for 320x200: the clean scale for that
+// size on the current screen holds while a runner function runs, and the
+// caller's scale comes back afterwards, also when the script aborts.
+class FCleanScaleFor320x200
+{
+public:
+	FCleanScaleFor320x200()
+		: savedX(CleanXfac), savedY(CleanYfac), savedWidth(CleanWidth), savedHeight(CleanHeight)
+	{
+		if (drawer2D == nullptr || drawer2D->GetWidth() <= 0 || drawer2D->GetHeight() <= 0)
+		{
+			return;
+		}
+		V_CalcCleanFacs(320, 200, drawer2D->GetWidth(), drawer2D->GetHeight(), &CleanXfac, &CleanYfac);
+		CleanWidth = drawer2D->GetWidth() / CleanXfac;
+		CleanHeight = drawer2D->GetHeight() / CleanYfac;
+	}
+
+	~FCleanScaleFor320x200()
+	{
+		CleanXfac = savedX;
+		CleanYfac = savedY;
+		CleanWidth = savedWidth;
+		CleanHeight = savedHeight;
+	}
+
+	FCleanScaleFor320x200(const FCleanScaleFor320x200&) = delete;
+	FCleanScaleFor320x200& operator=(const FCleanScaleFor320x200&) = delete;
+
+private:
+	int savedX, savedY, savedWidth, savedHeight;
+};
+
+// Calls a runner virtual that answers a bool; a runner class without it
+// answers false.
+bool CallRunnerBool(FRunnerVirtual& which, VMValue* params, int paramCount)
+{
+	VMFunction* function = which.Find(cutscene.runner);
+	if (function == nullptr)
+	{
+		return false;
+	}
+	FCleanScaleFor320x200 scale;
+	int answer = 0;
+	VMReturn ret(&answer);
+	ScriptJobCall(function, params, paramCount, &ret, 1);
+	return answer != 0;
+}
+
+}
+
+DObject* CreateRunner(bool clearBefore)
 {
 	static bool markerAdded = false;
 	if (!markerAdded)
@@ -30,17 +131,32 @@ DObject* CreateRunner(bool)
 		GC::AddMarkerFunc(&MarkCutsceneRunner);
 		markerAdded = true;
 	}
-	PClass* runnerClass = PClass::FindClass(FName("ScreenJobRunner"));
+	PClass* runnerClass = RunnerClass();
 	if (runnerClass == nullptr)
 	{
 		return nullptr;
 	}
-	return runnerClass->CreateNew();
+	DObject* runner = runnerClass->CreateNew();
+	if (VMFunction* init = ScreenJobScriptCalls.findFunction(FName("ScreenJobRunner"), FName("Init")))
+	{
+		VMValue params[] = {runner, int(clearBefore), 0};
+		ScriptJobCall(init, params, 3, nullptr, 0);
+	}
+	return runner;
 }
 
 bool ScreenJobValidate()
 {
-	return false;
+	if (cutscene.runner == nullptr)
+	{
+		return false;
+	}
+	VMValue params[] = {cutscene.runner};
+	const bool valid = CallRunnerBool(ValidateVirtual, params, 1);
+	// Building the jobs may have taken a while; the first frame of the
+	// cutscene must not make up for it.
+	I_ResetFrameTime();
+	return valid;
 }
 
 void DeleteScreenJob()
@@ -67,13 +183,59 @@ void EndScreenJob()
 
 bool ScreenJobTick()
 {
-	// Only a valid runner is ever played, and none is valid yet.
-	return false;
+	if (cutscene.runner == nullptr)
+	{
+		return false;
+	}
+	VMValue params[] = {cutscene.runner};
+	return CallRunnerBool(OnTickVirtual, params, 1);
 }
 
-bool ScreenJobResponder(event_t*)
+void ScreenJobDraw()
 {
-	return false;
+	const double fraction = I_GetTimeFrac();
+	if (cutscene.runner == nullptr || drawer2D == nullptr)
+	{
+		return;
+	}
+	VMFunction* function = RunFrameVirtual.Find(cutscene.runner);
+	if (function == nullptr)
+	{
+		return;
+	}
+	ClearRect(drawer2D, 0, 0, drawer2D->GetWidth(), drawer2D->GetHeight(), 0, 0xff000000u);
+	FCleanScaleFor320x200 scale;
+	VMValue params[] = {cutscene.runner, fraction};
+	ScriptJobCall(function, params, 2, nullptr, 0);
+}
+
+bool ScreenJobResponder(event_t* event)
+{
+	if (cutscene.runner == nullptr || event == nullptr)
+	{
+		return false;
+	}
+	FInputEvent input(event);
+	VMValue params[] = {cutscene.runner, &input};
+	return CallRunnerBool(OnEventVirtual, params, 2);
+}
+
+bool CanWipe()
+{
+	if (cutscene.runner == nullptr)
+	{
+		return true;
+	}
+	VMFunction* function = ScreenJobScriptCalls.findFunction(FName("ScreenJobRunner"), FName("CanWipe"));
+	if (function == nullptr)
+	{
+		return true;
+	}
+	int answer = 0;
+	VMReturn ret(&answer);
+	VMValue params[] = {cutscene.runner};
+	ScriptJobCall(function, params, 1, &ret, 1);
+	return answer != 0;
 }
 
 VMFunction* LookupFunction(const char* qualifiedName, bool validate)
@@ -98,7 +260,9 @@ VMFunction* LookupFunction(const char* qualifiedName, bool validate)
 	{
 		I_Error("Bad cutscene function %s. Return value not allowed", qualifiedName);
 	}
-	if (!(function->VarFlags & VARF_Static))
+	// A function with a self (a method) is what the compiler makes of
+	// anything not declared static.
+	if (function->VarFlags & VARF_Method)
 	{
 		I_Error("Bad cutscene function %s. Must be static", qualifiedName);
 	}
@@ -113,11 +277,17 @@ void CallCreateFunction(const char* qualifiedName, DObject* runner)
 		I_Error("Bad cutscene function %s. Must receive precisely one argument.", qualifiedName);
 	}
 	VMValue params[] = {runner};
-	ScreenJobScriptCalls.call(function, params, 1, nullptr, 0);
+	ScriptJobCall(function, params, 1, nullptr, 0);
 }
 
-void AddGenericVideo(DObject*, const FString&, int, int)
+void AddGenericVideo(DObject* runner, const FString& video, int soundID, int framesPerSecond)
 {
-	// Movies need the movie players of the sound system; a runner that
-	// cannot play is never valid, so the video is simply not queued.
+	VMFunction* function = ScreenJobScriptCalls.findFunction(FName("ScreenJobRunner"), FName("AddGenericVideo"));
+	if (runner == nullptr || function == nullptr)
+	{
+		return;
+	}
+	FString name = video;
+	VMValue params[] = {runner, &name, soundID, framesPerSecond};
+	ScriptJobCall(function, params, 4, nullptr, 0);
 }

@@ -22,21 +22,27 @@ struct FCutsceneState
 };
 extern FCutsceneState cutscene;
 
-// Makes a runner for the screens of a transition; null when the runner class
-// is not loaded. clearBefore wipes the screen before the first job.
+// Makes a runner for the screens of a transition and runs its Init; null
+// when the runner class is not loaded. clearBefore wipes the screen before
+// the first job.
 DObject* CreateRunner(bool clearBefore);
-// True when the current runner has screens to play. Until the screen jobs
-// can draw, no runner has any, so every sequence completes at once.
+// True when the current runner has screens to play (its Validate).
 bool ScreenJobValidate();
 // Destroys the runner without running the completion.
 void DeleteScreenJob();
 // Ends the running screen job; every node does it at the same tic: the
 // runner goes and the completion runs with false.
 void EndScreenJob();
-// Advances the running job; true when it has finished this tic.
+// Advances the running job one tic (the runner's OnTick); true while it
+// still runs, false once every job is done or without a runner.
 bool ScreenJobTick();
-// Input during a cutscene (skipping); true when used.
+// Draws the running job over a black screen (the runner's RunFrame).
+void ScreenJobDraw();
+// Input during a cutscene (skipping); true when the runner used it.
 bool ScreenJobResponder(event_t* event);
+// Whether a screen wipe may start now: a job that fades or transitions by
+// itself must not be covered by the engine's wipe.
+bool CanWipe();
 
 // A static script function "Class.Function". With validate, a missing
 // function raises "Call to undefined function %s", one with a result "Bad

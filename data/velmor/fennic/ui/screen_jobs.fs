@@ -1,0 +1,398 @@
+// Cutscenes: a runner plays a list of screen jobs (the intermission's
+// statistics, pictures, black pauses) one after another, fading between
+// them where a job asks for it and letting the player skip.
+
+class ScreenJob ui
+{
+	int flags;
+	double fadetime;	// milliseconds
+	int jobstate;
+	int fadestate;
+	int ticks;
+	bool pausable;
+
+	enum EJobState
+	{
+		running = 0,
+		skipped = 1,
+		finished = 2,
+		stopped = 3,
+	};
+
+	enum EJobFlags
+	{
+		visible = 0,
+		fadein = 1,
+		fadeout = 2,
+		stopmusic = 4,
+		stopsound = 8,
+		transition_shift = 4,
+		transition_mask = 48,
+		transition_melt = 16,
+		transition_burn = 32,
+		transition_crossfade = 48,
+	};
+
+	ScreenJob Init(int fflags = 0, double fadet = 250.0)
+	{
+		flags = fflags;
+		fadetime = fadet;
+		jobstate = running;
+		fadestate = visible;
+		ticks = 0;
+		pausable = true;
+		return self;
+	}
+
+	virtual bool ProcessInput() { return false; }
+	virtual void Start() {}
+	virtual bool OnEvent(InputEvent evt) { return false; }
+	virtual void OnTick() {}
+	virtual void Draw(double smoothratio) {}
+	virtual void OnSkip() {}
+
+	int GetFadeState() { return fadestate; }
+	bool IsFinished() { return jobstate != running; }
+
+	// The fade of the job in or out in tics; at least one, so that a fade
+	// always ends.
+	int FadeTics()
+	{
+		return max(1, int(fadetime * GameTicRate / 1000));
+	}
+}
+
+// A job that a key ends early.
+class SkippableScreenJob : ScreenJob
+{
+	override bool OnEvent(InputEvent evt)
+	{
+		if (evt.Type == InputEvent.Type_KeyDown)
+		{
+			jobstate = skipped;
+			OnSkip();
+		}
+		return true;
+	}
+}
+
+// A black screen for a number of tics.
+class BlackScreen : ScreenJob
+{
+	int wait;
+
+	ScreenJob InitBlack(int w, int fflags = 0)
+	{
+		Super.Init(fflags & ~(fadein | fadeout));
+		wait = w;
+		return self;
+	}
+
+	static ScreenJob Create(int w, int fflags = 0)
+	{
+		return new("BlackScreen").InitBlack(w, fflags);
+	}
+
+	override void OnTick()
+	{
+		if (ticks >= wait)
+		{
+			jobstate = finished;
+		}
+	}
+
+	override void Draw(double smoothratio)
+	{
+		Screen.Clear(0, 0, Screen.GetWidth(), Screen.GetHeight(), 0xff000000);
+	}
+}
+
+// A picture over the whole screen, until a key or, with a time, until that
+// many milliseconds have passed.
+class ImageScreen : SkippableScreenJob
+{
+	TextureID texid;
+	int translation;
+	int waittime;
+
+	ScreenJob InitImage(TextureID tile, int fflags = fadein | fadeout, int wait = 3000, int trans = 0)
+	{
+		Super.Init(fflags);
+		texid = tile;
+		translation = trans;
+		waittime = wait;
+		return self;
+	}
+
+	static ScreenJob CreateNamed(String tex, int fflags = fadein | fadeout, int wait = 3000, int trans = 0)
+	{
+		return new("ImageScreen").InitImage(TexMan.CheckForTexture(tex, TexMan.Type_Any, TexMan.TryAny | TexMan.ForceLookup), fflags, wait, trans);
+	}
+
+	override void OnTick()
+	{
+		if (waittime > 0 && ticks * 1000 >= waittime * GameTicRate)
+		{
+			jobstate = finished;
+		}
+	}
+
+	override void Draw(double smoothratio)
+	{
+		if (texid.IsValid())
+		{
+			Screen.DrawTexture(texid, true, 0, 0, Screen.DrawTag_FillScreen, true, Screen.DrawTag_TranslationRef, translation);
+		}
+	}
+}
+
+// The statistics of the level just left, then the level ahead: the status
+// screen ticks and draws inside the job, and the job ends when the screen
+// is ready to leave.
+class StatusScreenJob : SkippableScreenJob
+{
+	StatusScreen statscreen;
+
+	ScreenJob InitStatus(StatusScreen scr)
+	{
+		Super.Init(fadein);
+		statscreen = scr;
+		return self;
+	}
+
+	override void Start()
+	{
+		statscreen.StartMusic();
+	}
+
+	override bool OnEvent(InputEvent evt)
+	{
+		// Keys do not end the screen here: they hurry the counting and turn
+		// its pages.
+		return statscreen.OnEvent(evt);
+	}
+
+	override void OnTick()
+	{
+		statscreen.Ticker();
+		if (statscreen.CurState == StatusScreen.LeavingIntermission)
+		{
+			jobstate = finished;
+		}
+	}
+
+	override void Draw(double smoothratio)
+	{
+		statscreen.Drawer();
+	}
+}
+
+// The runner the engine drives while a cutscene plays: OnTick and RunFrame
+// each tic and frame, OnEvent for input, Validate before it starts.
+class ScreenJobRunner ui
+{
+	enum ERunState
+	{
+		State_Clear,
+		State_Run,
+		State_Fadeout,
+	};
+
+	Array<ScreenJob> jobs;
+	int index;
+	double screenfade;
+	bool clearbefore;
+	bool skipall;
+	bool advance;
+	int actionState;
+	int fadeticks;
+	bool lastSkipped;
+
+	void Init(bool clearbefore_ = true, bool skipall_ = false)
+	{
+		clearbefore = clearbefore_;
+		skipall = skipall_;
+		index = -1;
+		screenfade = 1;
+		advance = false;
+		actionState = State_Clear;
+		fadeticks = 0;
+		lastSkipped = false;
+	}
+
+	void Append(ScreenJob job)
+	{
+		if (job != null)
+		{
+			jobs.Push(job);
+		}
+	}
+
+	// A movie named by a map's cutscene: the engine plays none yet, so it
+	// adds no job, and a cutscene of movies alone has nothing to run.
+	virtual void AddGenericVideo(String fn, int snd, int framerate)
+	{
+	}
+
+	virtual bool Validate()
+	{
+		return jobs.Size() > 0;
+	}
+
+	// The engine's wipe must not run over a job that fades by itself.
+	bool CanWipe()
+	{
+		if (index < 0 || index >= jobs.Size())
+		{
+			return true;
+		}
+		return (jobs[index].flags & (ScreenJob.fadein | ScreenJob.fadeout | ScreenJob.transition_mask)) == 0;
+	}
+
+	// Ends the current job's effects and starts the next; a skip with
+	// skipall ends the whole cutscene.
+	protected void AdvanceJob(bool skip)
+	{
+		if (index >= 0 && index < jobs.Size())
+		{
+			let job = jobs[index];
+			if (job.flags & ScreenJob.stopmusic)
+			{
+				System.StopMusic();
+			}
+			if (job.flags & ScreenJob.stopsound)
+			{
+				System.StopAllSounds();
+			}
+		}
+		index++;
+		if (skip && skipall)
+		{
+			index = jobs.Size();
+		}
+		while (index < jobs.Size() && jobs[index] == null)
+		{
+			index++;
+		}
+		fadeticks = 0;
+		actionState = clearbefore ? State_Clear : State_Run;
+		if (index < jobs.Size())
+		{
+			let job = jobs[index];
+			job.fadestate = (job.flags & ScreenJob.fadein) ? ScreenJob.fadein : ScreenJob.visible;
+			screenfade = job.fadestate == ScreenJob.fadein ? 0 : 1;
+			job.Start();
+		}
+	}
+
+	virtual bool OnEvent(InputEvent ev)
+	{
+		if (index < 0 || index >= jobs.Size() || actionState != State_Run)
+		{
+			return false;
+		}
+		let job = jobs[index];
+		if (job.jobstate != ScreenJob.running)
+		{
+			return false;
+		}
+		return job.OnEvent(ev);
+	}
+
+	// False once every job is done.
+	virtual bool OnTick()
+	{
+		if (jobs.Size() == 0)
+		{
+			return false;
+		}
+		if (index < 0 || advance)
+		{
+			advance = false;
+			AdvanceJob(lastSkipped);
+			lastSkipped = false;
+		}
+		if (index >= jobs.Size())
+		{
+			return false;
+		}
+		let job = jobs[index];
+		switch (actionState)
+		{
+		case State_Clear:
+			actionState = State_Run;
+			break;
+
+		case State_Run:
+			job.ticks++;
+			job.OnTick();
+			if (job.fadestate == ScreenJob.fadein)
+			{
+				fadeticks++;
+				screenfade = min(1., double(fadeticks) / job.FadeTics());
+				if (screenfade >= 1)
+				{
+					job.fadestate = ScreenJob.visible;
+				}
+			}
+			if (job.jobstate != ScreenJob.running)
+			{
+				lastSkipped = job.jobstate == ScreenJob.skipped;
+				if ((job.flags & ScreenJob.fadeout) && !lastSkipped)
+				{
+					job.fadestate = ScreenJob.fadeout;
+					actionState = State_Fadeout;
+					fadeticks = 0;
+				}
+				else
+				{
+					advance = true;
+				}
+			}
+			break;
+
+		case State_Fadeout:
+			fadeticks++;
+			screenfade = max(0., 1. - double(fadeticks) / job.FadeTics());
+			if (screenfade <= 0)
+			{
+				advance = true;
+			}
+			break;
+		}
+		return true;
+	}
+
+	virtual bool RunFrame(double smoothratio)
+	{
+		if (index < 0 || index >= jobs.Size())
+		{
+			return false;
+		}
+		if (actionState == State_Clear)
+		{
+			// The engine cleared the screen to black already.
+			return true;
+		}
+		jobs[index].Draw(smoothratio);
+		if (screenfade < 1)
+		{
+			Screen.Dim(0xff000000, 1. - screenfade, 0, 0, Screen.GetWidth(), Screen.GetHeight());
+		}
+		return true;
+	}
+}
+
+class DoomCutscenes ui
+{
+	// Between two levels: the statistics of the finished level and the
+	// level ahead. Text screens of a cluster come with the intermission
+	// controller once it exists.
+	static void BuildMapTransition(ScreenJobRunner runner, Object controller, StatusScreen statscreen)
+	{
+		if (statscreen != null)
+		{
+			runner.Append(new("StatusScreenJob").InitStatus(statscreen));
+		}
+	}
+}
