@@ -5,6 +5,7 @@
 // goes into a histogram of 0.01 dB steps, and the 95th percentile against a
 // 64.82 dB reference gives the gain.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

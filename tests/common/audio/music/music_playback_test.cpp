@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <tonary.h>
 
 #include "common/audio/music/music_test_support.h"
@@ -204,4 +206,35 @@ TEST_F(MusicPlayback, CustomStreamsPauseTogether)
 	S_StopCustomStream(nullptr);
 	EXPECT_EQ(renderer.streamLog, std::vector<std::string>({ "play looping 1.000000", "play looping 1.000000", "pause",
 									  "pause", "stop", "delete", "resume", "stop", "delete" }));
+}
+
+TEST_F(MusicPlayback, ThroughOpenALsStreamThread)
+{
+	// The real output on OpenAL Soft's null device: its stream thread pulls
+	// the song while the main thread keeps it going.
+	soundRenderer = nullptr;
+	I_InitSound();
+	ASSERT_NE(soundRenderer, nullptr);
+	if (soundRenderer->IsNull())
+	{
+		I_CloseSound();
+		soundRenderer = &renderer;
+		GTEST_SKIP() << "OpenAL Soft's null device did not open";
+	}
+	ASSERT_TRUE(S_ChangeMusic("D_RUNNIN", 0, true, false));
+	TonarySong song = mus_playing.handle;
+	ASSERT_NE(song, nullptr);
+	for (int frame = 0; frame < 30; frame++)
+	{
+		S_UpdateMusic();
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	EXPECT_EQ(mus_playing.handle.load(), song) << "a looping song goes on";
+	EXPECT_TRUE(Tonary_IsPlaying(song));
+	S_PauseMusic();
+	S_ResumeMusic();
+	S_StopMusic(true);
+	EXPECT_EQ(mus_playing.handle.load(), nullptr);
+	I_CloseSound();
+	soundRenderer = &renderer;
 }
