@@ -74,6 +74,9 @@ int S_GetMusic(const char** name);
 void S_CreateStream();
 void S_PauseStream(bool paused);
 void S_StopStream();
+// The music stream's state as the output reports it ("Underrun" when it ran
+// dry); empty without a stream.
+FString S_GetMusicStreamStats();
 
 // Streams of other producers. Type 0 gives signed 16-bit samples, any other
 // 32-bit floats.

@@ -325,13 +325,14 @@ void S_CreateStream()
 {
 	TonarySong song = mus_playing.handle;
 	if (song == nullptr) return;
+	// The old stream goes first: two streams must never pull the one song,
+	// and the stream thread reads the sample format set below.
+	S_StopStream();
 	int bytes = 0, rate = 0, channels = 0;
 	Tonary_GetStreamInfo(song, &bytes, &rate, &channels);
 	mus_playing.isfloat = channels > 0;
 	if (channels <= 0) bytes *= 2;
 	if (bytes <= 0 || soundRenderer == nullptr) return;
-	// The old stream goes first: two streams must never pull the one song.
-	S_StopStream();
 	int flags = SoundStream::Float;
 	if (std::abs(channels) < 2) flags |= SoundStream::Mono;
 	MusicStream = soundRenderer->CreateStream(S_FillMusicStream, bytes, flags, rate, nullptr);
@@ -349,6 +350,11 @@ void S_StopStream()
 	MusicStream->Stop();
 	delete MusicStream;
 	MusicStream = nullptr;
+}
+
+FString S_GetMusicStreamStats()
+{
+	return MusicStream != nullptr ? MusicStream->GetStats() : FString();
 }
 
 SoundStream* S_CreateCustomStream(int size, int sampleRate, int channels, MusicCustomStreamType type,
