@@ -71,11 +71,12 @@ void GainAnalyzer::filterYule(const float* input, float* output, size_t count, c
 {
 	for (size_t i = 0; i < count; i++)
 	{
+		const float* x = input + i;
+		const float* y = output + i;
 		// The tiny constant keeps the recursion out of denormal numbers.
-		double y = 1e-10 + double(coefficients[0]) * input[i];
-		for (int k = 1; k <= Order; k++)
-			y += double(coefficients[2 * k]) * input[long(i) - k] - double(coefficients[2 * k - 1]) * output[long(i) - k];
-		output[i] = float(y);
+		float value = 1e-10f + coefficients[0] * x[0];
+		for (int k = 1; k <= Order; k++) value += coefficients[2 * k] * x[-k] - coefficients[2 * k - 1] * y[-k];
+		output[i] = value;
 	}
 }
 
@@ -83,9 +84,10 @@ void GainAnalyzer::filterButter(const float* input, float* output, size_t count,
 {
 	for (size_t i = 0; i < count; i++)
 	{
-		output[i] = float(double(coefficients[0]) * input[i] - double(coefficients[1]) * output[long(i) - 1] +
-			double(coefficients[2]) * input[long(i) - 1] - double(coefficients[3]) * output[long(i) - 2] +
-			double(coefficients[4]) * input[long(i) - 2]);
+		const float* x = input + i;
+		const float* y = output + i;
+		output[i] = coefficients[0] * x[0] - coefficients[1] * y[-1] + coefficients[2] * x[-1] -
+			coefficients[3] * y[-2] + coefficients[4] * x[-2];
 	}
 }
 
@@ -100,41 +102,44 @@ int GainAnalyzer::AnalyzeSamples(const float* left, const float* right, size_t c
 
 	const float* yule = ReplayGainYuleCoefficients[freqindex];
 	const float* butter = ReplayGainButterCoefficients[freqindex];
-	// Each stage's history, then this call's samples, in one array, so that
-	// the filters reach back across the call's start.
-	auto stage = [&](std::vector<float>& history, const float* samples, std::vector<float>& into) {
-		into.assign(history.begin(), history.end());
-		into.insert(into.end(), samples, samples + count);
-		std::copy(into.end() - Order, into.end(), history.begin());
-	};
-	std::vector<float> inputs[2], steps[2], outputs[2];
+	// Pieces small enough to stay in the cache; each stage's buffer holds its
+	// history in front of the piece, carried from piece to piece and from
+	// call to call.
+	constexpr size_t Piece = 2048;
+	float input[Order + Piece], step[Order + Piece], output[Order + Piece];
+	double squares[2][Piece];
 	std::vector<float>* histories[2][3] = { { &linprebuf, &lstepbuf, &loutbuf }, { &rinprebuf, &rstepbuf, &routbuf } };
 	const float* sources[2] = { left, right };
-	for (int channel = 0; channel < 2; channel++)
+	for (size_t done = 0; done < count; done += Piece)
 	{
-		stage(*histories[channel][0], sources[channel], inputs[channel]);
-		steps[channel].assign(histories[channel][1]->begin(), histories[channel][1]->end());
-		steps[channel].resize(count + Order);
-		filterYule(inputs[channel].data() + Order, steps[channel].data() + Order, count, yule);
-		std::copy(steps[channel].end() - Order, steps[channel].end(), histories[channel][1]->begin());
-		outputs[channel].assign(histories[channel][2]->begin(), histories[channel][2]->end());
-		outputs[channel].resize(count + Order);
-		filterButter(steps[channel].data() + Order, outputs[channel].data() + Order, count, butter);
-		std::copy(outputs[channel].end() - Order, outputs[channel].end(), histories[channel][2]->begin());
-	}
-
-	const float* leftOut = outputs[0].data() + Order;
-	const float* rightOut = outputs[1].data() + Order;
-	for (size_t i = 0; i < count; i++)
-	{
-		lsum += double(leftOut[i]) * leftOut[i];
-		rsum += double(rightOut[i]) * rightOut[i];
-		if (++totsamp < sampleWindow) continue;
-		const double meanSquare = (lsum + rsum) / double(sampleWindow) * 0.5 + 1e-37;
-		const int bin = std::clamp(int(double(StepsPerDecibel) * 10.0 * log10(meanSquare)), 0, Steps - 1);
-		A[size_t(bin)]++;
-		lsum = rsum = 0;
-		totsamp = 0;
+		const size_t length = std::min(Piece, count - done);
+		for (int channel = 0; channel < 2; channel++)
+		{
+			std::vector<float>& inputHistory = *histories[channel][0];
+			std::vector<float>& stepHistory = *histories[channel][1];
+			std::vector<float>& outputHistory = *histories[channel][2];
+			std::copy(inputHistory.begin(), inputHistory.end(), input);
+			std::copy(sources[channel] + done, sources[channel] + done + length, input + Order);
+			std::copy(stepHistory.begin(), stepHistory.end(), step);
+			std::copy(outputHistory.begin(), outputHistory.end(), output);
+			filterYule(input + Order, step + Order, length, yule);
+			filterButter(step + Order, output + Order, length, butter);
+			std::copy(input + length, input + length + Order, inputHistory.begin());
+			std::copy(step + length, step + length + Order, stepHistory.begin());
+			std::copy(output + length, output + length + Order, outputHistory.begin());
+			for (size_t i = 0; i < length; i++) squares[channel][i] = double(output[Order + i]) * output[Order + i];
+		}
+		for (size_t i = 0; i < length; i++)
+		{
+			lsum += squares[0][i];
+			rsum += squares[1][i];
+			if (++totsamp < sampleWindow) continue;
+			const double meanSquare = (lsum + rsum) / double(sampleWindow) * 0.5 + 1e-37;
+			const int bin = std::clamp(int(double(StepsPerDecibel) * 10.0 * log10(meanSquare)), 0, Steps - 1);
+			A[size_t(bin)]++;
+			lsum = rsum = 0;
+			totsamp = 0;
+		}
 	}
 	return 1;
 }

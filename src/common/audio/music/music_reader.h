@@ -4,6 +4,7 @@
 #include <tonary.h>
 
 #include "filesystem/files.h"
+#include "utility/fstring.h"
 
 // Moves the reader into a new record (the reader is left closed). The
 // library owns the record once it has it and closes it through the record.
