@@ -9,6 +9,7 @@
 #include <memory>
 #include <strings.h>
 
+#include "common/audio/music/sound_pausing.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"

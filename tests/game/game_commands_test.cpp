@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_world.h"
+#include "common/audio/music/music.h"
 #include "console/command_line.h"
 #include "game/flow/new_game.h"
 #include "simulation/actors/ai/monster_move.h"
@@ -489,8 +490,10 @@ TEST_F(GameCommands, MapinfoAndTheWarpTranslation)
 	C_DoCommand("listmaps MAP01");
 	EXPECT_EQ(print.Take(), "MAP01: 'Entryway' (maps.wad)\n");
 
+	nomusic = 1;
 	C_DoCommand("idmus 01");
 	EXPECT_EQ(print.Take(), "Music is disabled\n");
+	nomusic = 0;
 }
 
 TEST_F(GameCommands, DumpactorsListsEveryClass)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/audio/music/music.h"
+#include "support/music_requests.h"
 #include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "console/dispatch.h"
@@ -116,13 +117,14 @@ TEST_F(TitleSequenceTest, WithoutDemosOnlyTheTitleCyclesAndItsMusicStartsOnce)
 {
 	gameinfo.advisoryTime = 3;
 	Load(testsupport::WadBuilder().lump("SOMETHIN", "x"));
+	testsupport::MusicRequests music;
 	D_StartTitle();
 	D_DoAdvanceDemo();
 	EXPECT_EQ(gamestate, GS_DEMOSCREEN);
 	EXPECT_EQ(pagetic, 5 * 35);
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_INTRO");
+	ASSERT_EQ(music.list.size(), 1u);
+	EXPECT_EQ(music.list[0].first, "D_INTRO");
 
-	S_StopMusic(true);
 	Step();
 	// The advisory page goes over the title for its own time.
 	EXPECT_EQ(pagetic, 3 * 35);
@@ -132,7 +134,7 @@ TEST_F(TitleSequenceTest, WithoutDemosOnlyTheTitleCyclesAndItsMusicStartsOnce)
 		EXPECT_EQ(gameaction, ga_nothing);
 		EXPECT_EQ(gamestate, GS_DEMOSCREEN);
 	}
-	EXPECT_TRUE(mus_playing.name.IsEmpty());
+	EXPECT_EQ(music.list.size(), 1u) << "the title's music starts once";
 }
 
 TEST_F(TitleSequenceTest, ZeroAdvisoryTimeGoesStraightToTheDemo)

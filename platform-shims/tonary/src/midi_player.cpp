@@ -84,6 +84,10 @@ public:
 		fluid_settings_setnum(fluidSettings, "synth.gain", settings.Float(FluidGain));
 		// The song's lock already keeps calls apart.
 		fluid_settings_setint(fluidSettings, "synth.threadsafe-api", 0);
+		// A General MIDI soundfont holds far more samples than a song plays:
+		// only the presets a song selects are read, so that a song starts
+		// without reading the whole file (Debian's default one is 140 MB).
+		fluid_settings_setint(fluidSettings, "synth.dynamic-sample-loading", 1);
 		synth = new_fluid_synth(fluidSettings);
 		if (synth == nullptr)
 		{

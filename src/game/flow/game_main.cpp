@@ -51,7 +51,9 @@
 #include "game/display/window_title.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_renderer.h"
+#include "common/audio/music/audio_startup.h"
 #include "common/audio/sound/sound_startup.h"
+#include "game/flow/music_callbacks.h"
 #include "simulation/movement/decal_library.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
@@ -481,6 +483,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	D_GrabCVarDefaults();
 	InitPalette();
 	StartupMessage("S_Init: Setting up sound.\n");
+	G_SetMusicCallbacks();
 	S_Init();
 	if (GameConfig != nullptr)
 		GameConfig->DoKeySetup(baseGame.Config.GetChars());
@@ -960,6 +963,7 @@ void D_DoomLoop()
 			I_StartTic();
 			D_ProcessEvents();
 			P_ResetSightCounters(false);
+			S_UpdateMusic();
 			if (!nodrawers)
 				D_Display();
 			PresenceRunCallbacks();

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "common/audio/music/music.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "game/flow/new_game.h"

@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "common/audio/music/sound_pausing.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/buttons.h"
 #include "console/cvar_info.h"

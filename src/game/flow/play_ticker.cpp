@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "common/audio/music/sound_pausing.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/game_state.h"
 #include "game/network/network.h"

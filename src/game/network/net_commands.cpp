@@ -6,6 +6,7 @@
 
 #include "common/audio/movies/screen_job.h"
 #include "common/audio/music/music.h"
+#include "common/audio/music/sound_pausing.h"
 #include "common/audio/sound/sound_engine.h"
 #include "game/cheats/cheats.h"
 #include "world/world_state.h"

@@ -1,4 +1,6 @@
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "platform/time.h"
@@ -7,12 +9,15 @@
 #include "scripting/natives/object_natives.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
 
 using servicetest::EngineServices;
 using servicetest::Native;
 using servicetest::NativeRecord;
+
+EXTERN_CVAR(Float, snd_musicvolume)
 
 namespace
 {
@@ -44,28 +49,37 @@ protected:
 
 TEST_F(SystemNatives, MusicIsRememberedEvenWithoutADevice)
 {
-	const FString name = "D_RUNNIN";
-	const int started = CallInt(Native("_System", "PlayMusic"), {VMValue(&name), VMValue(2), VMValue(1)});
+	// At volume 0 a song is selected and remembered without being opened, as
+	// for a player who turned the music down.
+	const float savedVolume = *snd_musicvolume;
+	snd_musicvolume = 0.f;
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmor_system_natives_music";
+	std::filesystem::create_directories(folder);
+	const FString first = (folder / "first.mid").c_str(), second = (folder / "second.mid").c_str();
+	for (const FString& path : { first, second }) std::ofstream(path.GetChars()) << "MThd";
+
+	const int started = CallInt(Native("_System", "PlayMusic"), {VMValue(&first), VMValue(2), VMValue(1)});
 	EXPECT_EQ(started, int(MusicEnabled())) << "without a music device nothing starts";
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_RUNNIN");
+	EXPECT_STREQ(mus_playing.name.GetChars(), first.GetChars());
 	EXPECT_EQ(mus_playing.baseorder, 2);
 	EXPECT_TRUE(mus_playing.loop);
 
-	const FString other = "D_E1M1";
-	CallInt(Native("_System", "PlayMusic"), {VMValue(&other), VMValue(0), VMValue(0)});
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_E1M1");
+	CallInt(Native("_System", "PlayMusic"), {VMValue(&second), VMValue(0), VMValue(0)});
+	EXPECT_STREQ(mus_playing.name.GetChars(), second.GetChars());
 	EXPECT_FALSE(mus_playing.loop);
 
 	VMValue none;
 	EXPECT_EQ(VMCall(Native("_System", "StopMusic"), &none, 0, nullptr, 0), 0);
 	EXPECT_STREQ(mus_playing.name.GetChars(), "");
-	EXPECT_FALSE(mus_playing.playing);
+	EXPECT_EQ(mus_playing.handle.load(), nullptr);
 
 	// Asking for no music is asking for silence, which always succeeds.
-	S_ChangeMusic("D_RUNNIN");
+	S_ChangeMusic(first.GetChars());
 	const FString empty;
 	EXPECT_EQ(CallInt(Native("_System", "PlayMusic"), {VMValue(&empty), VMValue(0), VMValue(1)}), 1);
 	EXPECT_STREQ(mus_playing.name.GetChars(), "");
+	snd_musicvolume = savedVolume;
+	std::filesystem::remove_all(folder);
 }
 
 TEST_F(SystemNatives, EnabledTestsAndStopAllSoundsForward)

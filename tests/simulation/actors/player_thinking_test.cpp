@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/audio/music/music.h"
+#include "support/music_requests.h"
 #include "common/audio/sound/sound_engine.h"
 #include "world/world_state.h"
 #include "level/mapinfo/level_info.h"
@@ -236,28 +237,29 @@ TEST_F(PlayerThinkingTest, MusicChangersSwitchWhenTheirCountRunsOut)
 	changer->args[1] = 0;
 	player.MUSINFOactor = changer;
 	player.MUSINFOtics = 1;
-	S_ChangeMusic("D_OTHER", 0, true, true);
+	testsupport::MusicRequests music;
+	using Requests = std::vector<std::pair<std::string, int>>;
 
 	P_CheckMusicChange(&player);
 	EXPECT_EQ(player.MUSINFOtics, 0);
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_OTHER");
+	EXPECT_TRUE(music.list.empty()) << "the count runs first";
 	P_CheckMusicChange(&player);
 	EXPECT_EQ(player.MUSINFOtics, -1);
-	EXPECT_STREQ(mus_playing.name.GetChars(), "*") << "number 0 is the level's own music";
+	EXPECT_EQ(music.list, Requests({ { "*", 0 } })) << "number 0 is the level's own music";
 	P_CheckMusicChange(&player);
 	EXPECT_EQ(player.MUSINFOtics, -1) << "idle below 0";
+	EXPECT_EQ(music.list.size(), 1u);
 
 	changer->args[0] = 3;
 	changer->args[1] = 2;
 	player.MUSINFOtics = 0;
 	P_CheckMusicChange(&player);
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_RUNNIN");
-	EXPECT_EQ(mus_playing.baseorder, 2);
+	EXPECT_EQ(music.list.back(), std::make_pair(std::string("D_RUNNIN"), 2));
 
 	changer->args[0] = 9;
 	player.MUSINFOtics = 0;
 	P_CheckMusicChange(&player);
-	EXPECT_STREQ(mus_playing.name.GetChars(), "D_RUNNIN") << "an unknown number changes nothing";
+	EXPECT_EQ(music.list.size(), 2u) << "an unknown number changes nothing";
 
 	changer->Destroy();
 	player.MUSINFOtics = 0;

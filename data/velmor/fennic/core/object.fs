@@ -31,6 +31,8 @@ class Object native
 	native static void MarkSound(sound whattoplay);
 	native static void S_PauseSound(bool notmusic, bool notsfx);
 	native static void S_ResumeSound(bool notsfx);
+	// The level's music volume factor, kept within 0 .. 2.
+	native static void SetMusicVolume(float vol);
 
 	// The compiler emits calls of these for random[...], casts, 'new',
 	// translation lookups and map specials called by name.

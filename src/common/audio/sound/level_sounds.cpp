@@ -45,10 +45,6 @@ void S_Start()
 	LastLocalSndSeq = localSndSeq;
 }
 
-void S_ResetMusic()
-{
-}
-
 void S_PrecacheLevel(FLevelLocals*)
 {
 }

@@ -135,6 +135,7 @@ public:
 	void UpdateListener(SoundListener* listener) override;
 	void UpdateSounds() override;
 	bool IsValid() override { return Device != nullptr; }
+	bool IsDeviceLost() override { return DeviceLost; }
 	void PrintStatus() override;
 	void PrintDriversList() override;
 	FString GatherStats() override;
@@ -225,6 +226,7 @@ private:
 	// The extensions, as found when the device opened.
 	bool EFXExt = false;
 	bool DisconnectExt = false;
+	bool DeviceLost = false;
 	bool HRTFExt = false;
 	bool PauseDeviceExt = false;
 	bool OutputLimiterExt = false;

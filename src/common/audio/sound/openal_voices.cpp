@@ -664,11 +664,14 @@ void OpenALSoundRenderer::SetInactive(EInactiveState state)
 void OpenALSoundRenderer::UpdateSounds()
 {
 	ProcessUpdates();
-	if (DisconnectExt && !Factory->IsConnected(Device))
+	if (DisconnectExt && !DeviceLost && !Factory->IsConnected(Device))
 	{
+		// The reset replaces this output, so it cannot run from inside it:
+		// the music's frame update (S_UpdateMusic) runs it next.
 		Printf("Sound device disconnected; restarting...\n");
-		S_SoundReset();
+		DeviceLost = true;
 		return;
 	}
+	if (DeviceLost) return;
 	PurgeStoppedSources();
 }

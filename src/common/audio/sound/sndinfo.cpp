@@ -9,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "common/audio/music/music_tables.h"
+#include "common/audio/sound/music_tables.h"
 #include "common/audio/sound/ambient_sounds.h"
 #include "common/audio/sound/player_sounds.h"
 #include "filesystem/filesystem.h"

@@ -17,11 +17,6 @@ CCMD(snd_listdrivers)
 	if (soundRenderer != nullptr) soundRenderer->PrintDriversList();
 }
 
-CCMD(snd_reset)
-{
-	S_SoundReset();
-}
-
 CCMD(soundlist)
 {
 	SoundEngine* engine = GlobalSoundEngine;

@@ -205,14 +205,6 @@ extern SoundEngine* GlobalSoundEngine;
 // Whether sound effects may start: snd_enabled, and neither -nosound nor
 // -nosfx.
 bool SoundEnabled();
-// Pauses the music unless keepMusic, and the effects unless keepEffects.
-void S_PauseSound(bool keepMusic, bool keepEffects);
-// Resumes the music, and the effects unless keepEffectsPaused.
-void S_ResumeSound(bool keepEffectsPaused);
-// The application's focus: 1 when it came back, 0 when it went.
-void S_SetSoundPaused(int state);
-// Closes and reopens the output, the music restarted.
-void S_SoundReset();
 
 // ---- (least) The game's sound functions ----
 

@@ -1,6 +1,7 @@
 // The sound functions every script object may call: sounds that play
-// nowhere in particular, lengths, marking for the level's preload, and
-// pausing.
+// nowhere in particular, lengths, and marking for the level's preload.
+// Pausing, which takes the music along, is the music's
+// (common/audio/music/sound_pausing.cpp).
 
 #include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/natives.h"
@@ -47,17 +48,5 @@ VELMOR_NATIVE(DObject, S_GetLength)
 VELMOR_NATIVE(DObject, MarkSound)
 {
 	GlobalSoundEngine->MarkUsed(FSoundID(IntArg(param, paramCount, 0, 0)));
-	return 0;
-}
-
-VELMOR_NATIVE(DObject, S_PauseSound)
-{
-	S_PauseSound(IntArg(param, paramCount, 0, 0) != 0, IntArg(param, paramCount, 1, 0) != 0);
-	return 0;
-}
-
-VELMOR_NATIVE(DObject, S_ResumeSound)
-{
-	S_ResumeSound(IntArg(param, paramCount, 0, 0) != 0);
 	return 0;
 }

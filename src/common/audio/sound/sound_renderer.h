@@ -175,6 +175,9 @@ public:
 	virtual void UpdateSounds() = 0;
 	// False when the output could not start.
 	virtual bool IsValid() = 0;
+	// True once the output found its device gone; whoever runs the sound
+	// system then resets it (S_SoundReset), which replaces this output.
+	virtual bool IsDeviceLost() { return false; }
 	virtual void PrintStatus() = 0;
 	virtual void PrintDriversList() = 0;
 	virtual FString GatherStats();

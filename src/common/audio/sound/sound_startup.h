@@ -1,9 +1,7 @@
 #pragma once
-// The sound system's steps in the game's start-up and shut-down.
+// The sound definitions' step in the game's start-up. The start-up and
+// shut-down of the whole sound system, music included, are the music's
+// (common/audio/music/audio_startup.h), which sits above the sound engine.
 
-// Opens the sound output (the null output when none can play).
-void S_Init();
 // Reads the sound definitions into a fresh table.
 void S_InitData();
-// Stops every sound and closes the output.
-void S_Shutdown();

@@ -337,16 +337,20 @@ TEST_F(OpenALFixture, OneShotsEndAndFreeTheirSources)
 	EXPECT_EQ(engine.GetChannels(), nullptr);
 }
 
-TEST_F(OpenALFixture, ADisconnectResetsTheSoundSystem)
+TEST_F(OpenALFixture, ADisconnectMarksTheDeviceLost)
 {
 	ASSERT_TRUE(Open(&loopback)->IsValid());
 	loopback.connected = false;
 	PrintCapture capture;
-	// The reset closes this output and opens the configured one in its place.
+	// The output reports the loss; the reset, which replaces this output,
+	// runs from the music's frame update.
 	soundRenderer = renderer;
+	EXPECT_FALSE(renderer->IsDeviceLost());
+	renderer->UpdateSounds();
+	EXPECT_TRUE(renderer->IsDeviceLost());
 	renderer->UpdateSounds();
 	renderer = nullptr;
-	EXPECT_NE(capture.Take().find("Sound device disconnected; restarting...\n"), std::string::npos);
+	EXPECT_EQ(capture.Take(), "Sound device disconnected; restarting...\n") << "said once";
 	I_CloseSound();
 }
 

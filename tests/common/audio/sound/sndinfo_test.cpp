@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "common/audio/music/music_tables.h"
+#include "common/audio/sound/music_tables.h"
 #include "common/audio/sound/ambient_sounds.h"
 #include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/openal_sound_renderer.h"

@@ -1,5 +1,5 @@
-// The sound natives every script object has: the packed channel of S_Sound,
-// S_StartSound's flags, and pausing.
+// The sound natives every script object has: the packed channel of S_Sound
+// and S_StartSound's flags.
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,4 @@ TEST(SoundNatives, StartSoundsNowhere)
 	EXPECT_EQ(channel->EntChannel, 5);
 	EXPECT_TRUE(channel->ChanFlags & ChanLoop);
 	EXPECT_FLOAT_EQ(fixture.renderer.starts.back().volume, 0.5f);
-
-	auto pause = Native("S_PauseSound");
-	ASSERT_NE(pause, nullptr);
-	VMValue keepMusic[] = { VMValue(1), VMValue(0) };
-	pause(keepMusic, 2, nullptr, 0);
-	EXPECT_TRUE(fixture.engine.AreEffectsPaused());
-	auto resume = Native("S_ResumeSound");
-	VMValue none[] = { VMValue(0) };
-	resume(none, 1, nullptr, 0);
-	EXPECT_FALSE(fixture.engine.AreEffectsPaused());
 }

@@ -1,5 +1,5 @@
 // The output interface: choosing the output, the null output, the volume
-// variables, pausing, and Creative Voice files.
+// variables, and Creative Voice files.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@ EXTERN_CVAR(String, snd_backend)
 EXTERN_CVAR(Int, snd_samplerate)
 EXTERN_CVAR(Float, snd_sfxvolume)
 EXTERN_CVAR(Float, snd_mastervolume)
-EXTERN_CVAR(Bool, i_soundinbackground)
-EXTERN_CVAR(Bool, i_pauseinbackground)
 
 namespace
 {
@@ -115,40 +113,6 @@ TEST(SoundVariables, RangesAndTheVolumeTheOutputGets)
 	snd_mastervolume = 1.f;
 	EXPECT_FLOAT_EQ(fixture.renderer.sfxVolume, 0.5f);
 	snd_sfxvolume = 1.f;
-}
-
-TEST(SoundPausing, EffectsAndTheBackground)
-{
-	SoundFixture fixture;
-	S_PauseSound(false, false);
-	EXPECT_TRUE(fixture.engine.AreEffectsPaused());
-	ASSERT_EQ(fixture.renderer.sfxPauses.size(), 1u);
-	EXPECT_EQ(fixture.renderer.sfxPauses[0], std::make_pair(true, 0));
-	const FSoundID id = fixture.Define("s", 1);
-	EXPECT_EQ(fixture.engine.StartSound(SourceNone, nullptr, nullptr, 0, 0, id, 1, 0), nullptr);
-	EXPECT_NE(fixture.engine.StartSound(SourceNone, nullptr, nullptr, 0, ChanForce, id, 1, 0), nullptr);
-	S_ResumeSound(false);
-	EXPECT_FALSE(fixture.engine.AreEffectsPaused());
-	EXPECT_EQ(fixture.renderer.sfxPauses.back(), std::make_pair(false, 0));
-
-	static bool backgroundPaused = false;
-	const SoundGameHooks saved = SoundGameState;
-	SoundGameState.IsNetGame = [] { return false; };
-	SoundGameState.SetBackgroundPause = [](bool paused) { backgroundPaused = paused; };
-	SoundGameState.IsBackgroundPaused = [] { return backgroundPaused; };
-	i_pauseinbackground = true;
-	i_soundinbackground = false;
-	const gamestate_t savedState = gamestate;
-	gamestate = GS_LEVEL;
-	S_SetSoundPaused(0);
-	EXPECT_TRUE(backgroundPaused);
-	gamestate = GS_DEMOSCREEN;
-	S_SetSoundPaused(0);
-	S_SetSoundPaused(1);
-	EXPECT_FALSE(backgroundPaused);
-	EXPECT_EQ(fixture.renderer.inactiveStates, std::vector<int>({ 1, 2, 0 }));
-	gamestate = savedState;
-	SoundGameState = saved;
 }
 
 // Creative Voice files: a header, then blocks of type, 24-bit size, data.

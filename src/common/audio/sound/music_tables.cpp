@@ -1,4 +1,4 @@
-#include "common/audio/music/music_tables.h"
+#include "common/audio/sound/music_tables.h"
 
 TMap<FName, FName> MusicAliasMap;
 TMap<FName, float> MusicVolumeMap;

@@ -1,21 +1,17 @@
-// Pausing and resuming sound: with the game, and when the application goes
-// to the background.
+// Pausing and resuming sound and music: with the game, and when the
+// application goes to the background; resetting the output.
+
+#include "common/audio/music/sound_pausing.h"
 
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
+#include "console/dispatch.h"
 #include "console/game_state.h"
+#include "scripting/vm/natives.h"
 
-CVARD(Bool, snd_enabled, true, Archived | GlobalSection, "enables/disables sound effects")
 CVAR(Bool, i_soundinbackground, false, Archived | GlobalSection)
 CVAR(Bool, i_pauseinbackground, true, Archived | GlobalSection)
-
-SoundGameHooks SoundGameState;
-
-bool SoundEnabled()
-{
-	return snd_enabled && !nosound && !nosfx;
-}
 
 void S_PauseSound(bool keepMusic, bool keepEffects)
 {
@@ -64,4 +60,21 @@ void S_SoundReset()
 	S_StopMusic(true);
 	if (GlobalSoundEngine != nullptr) GlobalSoundEngine->Reset();
 	S_RestartMusic();
+}
+
+CCMD(snd_reset)
+{
+	S_SoundReset();
+}
+
+VELMOR_NATIVE(DObject, S_PauseSound)
+{
+	S_PauseSound(paramCount > 0 && param[0].i != 0, paramCount > 1 && param[1].i != 0);
+	return 0;
+}
+
+VELMOR_NATIVE(DObject, S_ResumeSound)
+{
+	S_ResumeSound(paramCount > 0 && param[0].i != 0);
+	return 0;
 }
