@@ -19,7 +19,7 @@
 #include "support/console_commands.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "sbar_test_support.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/canvas.h"
