@@ -33,6 +33,8 @@ extern bool PrintMissingMenuTextures;
 namespace
 {
 DListMenuDescriptor* defaultListSettings = nullptr;
+// The lump being read belongs to the engine's own archive.
+bool parsingEngineArchive = false;
 DOptionMenuDescriptor* defaultOptionSettings = nullptr;
 
 enum class BodyKind
@@ -361,6 +363,15 @@ DMenuItemBase* ParseItem(FScanner& sc, BodyKind kind, DMenuDescriptor* descripto
 	auto* item = static_cast<DMenuItemBase*>(cls->CreateNew());
 	args.values[0] = VMValue(static_cast<DObject*>(item));
 	VMCallWithDefaults(init->Variants[0].Implementation, args.values, nullptr, 0);
+	// Command items start untrusted; only the engine's own menus may run
+	// theirs in the trusted context.
+	if (parsingEngineArchive)
+	{
+		if (auto* unsafe = static_cast<bool*>(item->ScriptVar(FName("mUnsafe"), nullptr)))
+		{
+			*unsafe = false;
+		}
+	}
 	return item;
 }
 
@@ -1124,6 +1135,7 @@ void M_ParseMenuDefs()
 	while ((lump = fileSystem.FindLump("MENUDEF", &lastLump)) != -1)
 	{
 		PrintMissingMenuTextures = lump >= baseGameMenu;
+		parsingEngineArchive = FromEngineArchive(lump);
 		FScanner sc(lump);
 		sc.SetCMode(true);
 		ParseMenuDefLump(sc, lump);
