@@ -29,6 +29,7 @@
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
+#include "ui/menu/menu_item.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "world/sprites.h"

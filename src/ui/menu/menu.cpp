@@ -557,6 +557,7 @@ void M_MarkMenus()
 	GC::Mark(menuDelegate);
 	GC::Mark(transition.outgoing);
 	GC::Mark(transition.incoming);
+	MarkMenuDefDefaults();
 }
 
 namespace

@@ -141,6 +141,8 @@ FOptionValues* GetOptionValues(FName name, bool create = false);
 FTextureID GetMenuTexture(const char* name);
 
 void M_ParseMenuDefs();
+// Marks the default settings while MENUDEF is read (for M_MarkMenus).
+void MarkMenuDefDefaults();
 // Fills the menus that only the running system knows (sound fonts, banks,
 // devices).
 void M_CreateMenus();

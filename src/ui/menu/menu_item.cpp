@@ -12,6 +12,7 @@
 #include "objects/virtual_index.h"
 #include "scripting/vm/call.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "utility/engine_errors.h"
 
@@ -176,10 +177,7 @@ DMenuItemBase* CreateOptionMenuItemCommand(const char* label, FName command, boo
 	TArray<VMValue> arguments = ArgList({VMValue(&text), NameArg(command), VMValue(int(centered)), VMValue(0)});
 	DMenuItemBase* item = CreateItem("OptionMenuItemCommand", "Init", arguments);
 	// The engine made the command, so it runs in the trusted context.
-	if (auto* unsafe = static_cast<bool*>(item->ScriptVar(FName("mUnsafe"), nullptr)))
-	{
-		*unsafe = false;
-	}
+	MarkCommandItemSafe(item);
 	return item;
 }
 
@@ -217,6 +215,19 @@ DMenuItemBase* CreateListMenuItemStaticText(double x, double y, const char* text
 	TArray<VMValue> arguments = ArgList({VMValue(x), VMValue(y), VMValue(&label), VMValue(static_cast<void*>(font)),
 		VMValue(color), VMValue(int(centered))});
 	return CreateItem("ListMenuItemStaticText", "InitDirect", arguments);
+}
+
+void MarkCommandItemSafe(DMenuItemBase* item)
+{
+	PClass* cls = item->GetClass();
+	if (cls == nullptr || dynamic_cast<PField*>(cls->FindSymbol(FName("mUnsafe"), true)) == nullptr)
+	{
+		return;
+	}
+	if (auto* unsafe = static_cast<bool*>(item->ScriptVar(FName("mUnsafe"), nullptr)))
+	{
+		*unsafe = false;
+	}
 }
 
 void SetCVarDescription(FBaseCVar* variable, const FString& text)

@@ -47,5 +47,9 @@ DMenuItemBase* CreateListMenuItemText(double x, double y, int height, int hotkey
 DMenuItemBase* CreateListMenuItemStaticText(double x, double y, const char* text, FFont* font, int color,
 	bool centered);
 
+// Lets a command item run its command in the trusted context; items of
+// other kinds are left alone.
+void MarkCommandItemSafe(DMenuItemBase* item);
+
 // Gives the variable the text as its description when it has none yet.
 void SetCVarDescription(FBaseCVar* variable, const FString& text);

@@ -367,10 +367,7 @@ DMenuItemBase* ParseItem(FScanner& sc, BodyKind kind, DMenuDescriptor* descripto
 	// theirs in the trusted context.
 	if (parsingEngineArchive)
 	{
-		if (auto* unsafe = static_cast<bool*>(item->ScriptVar(FName("mUnsafe"), nullptr)))
-		{
-			*unsafe = false;
-		}
+		MarkCommandItemSafe(item);
 	}
 	return item;
 }
@@ -1102,14 +1099,19 @@ void ParseMenuDefLump(FScanner& sc, int lump)
 }
 } // namespace
 
+void MarkMenuDefDefaults()
+{
+	GC::Mark(defaultListSettings);
+	GC::Mark(defaultOptionSettings);
+}
+
 void M_ParseMenuDefs()
 {
 	defaultListSettings = static_cast<DListMenuDescriptor*>(RUNTIME_CLASS(DListMenuDescriptor)->CreateNew());
 	defaultOptionSettings = static_cast<DOptionMenuDescriptor*>(RUNTIME_CLASS(DOptionMenuDescriptor)->CreateNew());
-	// Both live only while the lumps are read; the collector must not take
+	// Both live only while the lumps are read; the menus' root marker keeps
 	// them meanwhile.
-	GC::AddSoftRoot(defaultListSettings);
-	GC::AddSoftRoot(defaultOptionSettings);
+	GC::AddMarkerFunc(&M_MarkMenus);
 	defaultListSettings->Reset();
 	defaultOptionSettings->Reset();
 	defaultOptionSettings->mTitle = "";
@@ -1119,8 +1121,6 @@ void M_ParseMenuDefs()
 	{
 		~DefaultsRelease()
 		{
-			GC::DelSoftRoot(defaultListSettings);
-			GC::DelSoftRoot(defaultOptionSettings);
 			defaultListSettings->Destroy();
 			defaultOptionSettings->Destroy();
 			defaultListSettings = nullptr;

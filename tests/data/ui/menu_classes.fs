@@ -15,7 +15,6 @@ struct InputEvent native play
 
 struct CVar native
 {
-	native int GetInt();
 }
 
 struct KeyBindings native
@@ -189,7 +188,7 @@ class MessageBoxMenu : Menu
 {
 	String text;
 	int mode;
-	Name action;
+	Name boxAction;
 	voidptr handler;
 
 	private native static void CallHandler(voidptr hnd);
@@ -199,7 +198,7 @@ class MessageBoxMenu : Menu
 		Super.Init(parent);
 		text = message;
 		mode = messagemode;
-		action = cmd;
+		boxAction = cmd;
 		handler = nativeHandler;
 	}
 
@@ -214,9 +213,9 @@ class MessageBoxMenu : Menu
 			{
 				CallHandler(h);
 			}
-			else if (action != 'None')
+			else if (boxAction != 'None')
 			{
-				SetMenu(action, 0);
+				SetMenu(boxAction, 0);
 			}
 		}
 		return true;

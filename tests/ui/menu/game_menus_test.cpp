@@ -78,6 +78,7 @@ protected:
 
 TEST_F(GameMenus, SettingsKeepTheirRanges)
 {
+	FBaseCVar::EnableCallbacks();
 	struct Case
 	{
 		float set;

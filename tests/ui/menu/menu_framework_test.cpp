@@ -88,7 +88,7 @@ TEST_F(MenuFramework, HeldDirectionsRepeatAndEnterDoesNot)
 		M_Ticker();
 	}
 	EXPECT_EQ(ScriptString(menu, "keys"), "1116") << "Enter is sent once";
-	EXPECT_EQ(ScriptInt(menu, "ticks"), 63);
+	EXPECT_EQ(ScriptInt(menu, "ticks"), 77) << "every menu tic reached the script";
 }
 
 TEST_F(MenuFramework, InterfaceKeysMapAndOtherEventsGoToTheScript)

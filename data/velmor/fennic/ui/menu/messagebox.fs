@@ -5,6 +5,7 @@
 class MessageBoxMenu : Menu
 {
 	BrokenLines mMessage;
+	Font mFont;
 	int mMessageMode;
 	int messageSelection;
 	Name mAction;
@@ -20,7 +21,11 @@ class MessageBoxMenu : Menu
 		mMessageMode = messagemode;
 		messageSelection = 0;
 		DontDim = false;
-		mMessage = SmallFont.BreakLines(Menu.Localized(message), 300);
+		mFont = SmallFont != null ? SmallFont : NewSmallFont;
+		if (mFont != null)
+		{
+			mMessage = mFont.BreakLines(Menu.Localized(message), 300);
+		}
 		if (playsound)
 		{
 			MenuSound('menu/prompt');
@@ -29,12 +34,16 @@ class MessageBoxMenu : Menu
 
 	override void Drawer()
 	{
-		int fontheight = SmallFont.GetHeight();
+		if (mMessage == null)
+		{
+			return;
+		}
+		int fontheight = mFont.GetHeight();
 		int count = mMessage.Count();
 		int y = 100 - count * fontheight / 2;
 		for (int i = 0; i < count; i++)
 		{
-			Screen.DrawText(SmallFont, CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), DTA_Clean, true);
+			Screen.DrawText(mFont, CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), DTA_Clean, true);
 			y += fontheight;
 		}
 		if (mMessageMode == 0)
@@ -42,8 +51,8 @@ class MessageBoxMenu : Menu
 			y += fontheight;
 			String yes = StringTable.Localize("$TXT_YES");
 			String no = StringTable.Localize("$TXT_NO");
-			Screen.DrawText(SmallFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - SmallFont.StringWidth(yes) / 2, y, yes, DTA_Clean, true);
-			Screen.DrawText(SmallFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - SmallFont.StringWidth(no) / 2, y + fontheight, no, DTA_Clean, true);
+			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(yes) / 2, y, yes, DTA_Clean, true);
+			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(no) / 2, y + fontheight, no, DTA_Clean, true);
 		}
 	}
 
