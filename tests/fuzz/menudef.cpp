@@ -3,6 +3,7 @@
 // item line ends the parse as an unknown keyword, as do all other errors;
 // the blocks, conditions, option lists and settings are read in full.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	static bool typesReady = [] {
 		PClass::StaticInit();
 		PType::StaticInit();
+		// Freed as the engine's collector and clean-up would, so that the
+		// type tables are not reported as leaks.
+		std::atexit([] {
+			while (GC::Root != nullptr)
+			{
+				DObject* object = GC::Root;
+				object->Release();
+				delete object;
+			}
+			PClass::StaticShutdown();
+		});
 		return true;
 	}();
 	(void)typesReady;

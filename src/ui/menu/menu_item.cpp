@@ -244,12 +244,6 @@ VELMOR_NATIVE_DIRECT(_OptionMenuItemOption, SetCVarDescription, SetCVarDescripti
 	return 0;
 }
 
-VELMOR_NATIVE(DMenuItemBase, Activate)
-{
-	VELMOR_NATIVE_SELF(DMenuItemBase);
-	return NativeReturnInt(ret, returnCount, self->Activate());
-}
-
 VELMOR_NATIVE_FIELD(DMenuItemBase, mXpos)
 VELMOR_NATIVE_FIELD(DMenuItemBase, mYpos)
 VELMOR_NATIVE_FIELD(DMenuItemBase, mAction)

@@ -218,3 +218,21 @@ TEST_F(MenuDef, EngineMadeCommandItemsAreSafe)
 }
 
 } // namespace
+
+#include "console/command_line.h"
+#include "ui/menu/sound_font_list.h"
+
+namespace
+{
+
+TEST(SoundFontCommands, NamesFromDiskStayOneArgument)
+{
+	const FString command = SoundFontCommand("fluid_patchset", "a\";quit;\"");
+	FCommandLine argv(command.GetChars());
+	ASSERT_EQ(argv.argc(), 2) << command.GetChars();
+	EXPECT_STREQ(argv[1], "a\";quit;\"") << "the name is one argument, no second command";
+	EXPECT_STREQ(SoundFontCommand("fluid_patchset", "back\\slash").GetChars(), "fluid_patchset \"back\\\\slash\"");
+	EXPECT_TRUE(SoundFontCommand("fluid_patchset", "bell\x07").IsEmpty()) << "control characters are refused";
+}
+
+} // namespace
