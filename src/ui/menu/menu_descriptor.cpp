@@ -17,7 +17,6 @@ IMPLEMENT_CLASS(DImageScrollerDescriptor, false, false)
 
 FOptionMenuSettings OptionSettings;
 TMap<FName, DMenuDescriptor*> MenuDescriptors;
-TMap<FName, FOptionValues*> OptionValues;
 PClass* DefaultListMenuClass = nullptr;
 PClass* DefaultOptionMenuClass = nullptr;
 // Whether a missing menu picture is reported; MENUDEF lumps before the base
@@ -106,11 +105,7 @@ FTextureID GetMenuTexture(const char* name)
 
 void ClearMenuTables()
 {
-		for (auto& pair : OptionValues)
-	{
-		delete pair.Value;
-	}
-	OptionValues.Clear();
+		M_ClearOptionValues();
 	MenuDescriptors.Clear();
 	DefaultListMenuClass = nullptr;
 	DefaultOptionMenuClass = nullptr;

@@ -3,13 +3,13 @@
 // items), the named lists of option choices, and the tables that hold both.
 
 #include <cstdint>
-#include <limits>
 
 #include "objects/object.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "ui/option_values.h"
 
 class FFont;
 class PClass;
@@ -112,24 +112,9 @@ struct FOptionMenuSettings
 };
 extern FOptionMenuSettings OptionSettings;
 
-// One named list of choices for option items.
-struct FOptionValues
-{
-	struct Pair
-	{
-		double Value = 0;
-		FString TextValue;
-		FString Text;
-	};
-	// The value of every pair of a string list.
-	static constexpr double StringValue = std::numeric_limits<double>::max();
-
-	TArray<Pair> mValues;
-};
-
-// The descriptors by menu name, and the option lists by list name.
+// The descriptors by menu name; the option lists by name are OptionValues
+// (ui/option_values.h).
 extern TMap<FName, DMenuDescriptor*> MenuDescriptors;
-extern TMap<FName, FOptionValues*> OptionValues;
 // The classes the default settings named, used for menus without a class.
 extern PClass* DefaultListMenuClass;
 extern PClass* DefaultOptionMenuClass;
