@@ -114,6 +114,7 @@ public:
 
 	const char* GetName() const { return name.GetChars(); }
 	const FString& GetDescription() const { return description; }
+	void SetDescription(const FString& text) { description = text; }
 	uint32_t GetFlags() const { return flags; }
 	void SetFlags(uint32_t newFlags) { flags = newFlags; }
 	// The value last set from a safe context: what the configuration keeps.

@@ -22,6 +22,8 @@
 
 CVAR(Bool, use_mouse, true, Archived | GlobalSection)
 
+bool shiftState = false;
+
 namespace
 {
 
@@ -508,6 +510,7 @@ void MessagePump(const SDL_Event& sev)
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:
+		shiftState = (sev.key.keysym.mod & KMOD_SHIFT) != 0;
 		if (GUICapture)
 			PostGUIKey(sev.key);
 		else

@@ -9,6 +9,9 @@
 union SDL_Event;
 class FGameTexture;
 
+// A shift key is held (the menus' size keys scale the HUD then).
+extern bool shiftState;
+
 void I_StartTic();
 void I_GetEvent();
 void MessagePump(const SDL_Event& event);

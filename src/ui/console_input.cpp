@@ -12,7 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/window_focus.h"
 #include "platform/time.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/draw.h"

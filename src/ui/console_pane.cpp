@@ -11,7 +11,7 @@
 #include "console/chat.h"
 #include "console/game_state.h"
 #include "platform/time.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"
 #include "draw2d/drawer2d.h"

@@ -2,6 +2,8 @@
 // The menus' option-value lists: by name, the values an option menu item
 // offers, each with its text and a second text.
 
+#include <limits>
+
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
@@ -10,10 +12,12 @@ struct FOptionValues
 {
 	struct Pair
 	{
-		double Value;
+		double Value = 0;
 		FString TextValue;
 		FString Text;
 	};
+	// The value of every pair of a string list (OPTIONSTRING).
+	static constexpr double StringValue = std::numeric_limits<double>::max();
 
 	TArray<Pair> mValues;
 };

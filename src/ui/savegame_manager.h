@@ -24,8 +24,17 @@ public:
 	TArray<FSaveGameNode> SaveGames;
 	int LastSaved = -1;
 	int LastAccessed = -1;
-	// Index into SaveGames, -1 while no quicksave slot was chosen.
+	// Index into SaveGames, -1 while no quicksave slot was chosen;
+	// PendingQuickSave while the load menu the quickload key opened picks it.
 	int QuickSaveSlot = -1;
+	static constexpr int PendingQuickSave = -2;
+
+	// The quicksave slot's entry, null while there is none.
+	FSaveGameNode* QuickSaveNode()
+	{
+		return QuickSaveSlot >= 0 && unsigned(QuickSaveSlot) < SaveGames.Size() ? &SaveGames[unsigned(QuickSaveSlot)]
+																				 : nullptr;
+	}
 };
 
 extern FSavegameManagerBase savegameManager;

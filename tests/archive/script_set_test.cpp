@@ -62,7 +62,7 @@
 #include "support/script_set_fixture.h"
 #include "support/tempdir.h"
 #include "textures/textures.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 

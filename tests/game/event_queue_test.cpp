@@ -190,9 +190,10 @@ TEST_F(EventQueue, HookConsumesBeforeQueueing)
 
 TEST_F(EventQueue, AFullRingDropsTheNewestAndKeepsTheRest)
 {
+	// Key codes from 2: Escape (1) would open the main menu instead.
 	for (int i = 1; i <= 127; i++)
 	{
-		Post(Key(EV_KeyDown, i));
+		Post(Key(EV_KeyDown, i + 1));
 	}
 	EXPECT_EQ(D_DroppedEventCount(), 0u);
 	Post(Key(EV_KeyDown, 200));
@@ -201,7 +202,7 @@ TEST_F(EventQueue, AFullRingDropsTheNewestAndKeepsTheRest)
 	ASSERT_EQ(saw.size(), 127u);
 	for (int i = 0; i < 127; i++)
 	{
-		EXPECT_EQ(saw[size_t(i)].data1, i + 1);
+		EXPECT_EQ(saw[size_t(i)].data1, i + 2);
 	}
 }
 

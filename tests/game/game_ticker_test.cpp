@@ -19,7 +19,7 @@
 #include "support/console_commands.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -178,23 +178,29 @@ TEST_F(GameTickerTest, StartupWithNothingToDoGoesToTheFullConsole)
 
 TEST_F(GameTickerTest, TitlePagesOpenTheMenuUnlessTheKeyIsBoundToAMenuCommand)
 {
-	int saves = 0;
-	FConsoleCommand menuSave("menu_save", [&](FCommandLine&, int) { saves++; });
-	ASSERT_TRUE(menuSave.IsRegistered());
-
 	event_t unbound;
 	unbound.type = EV_KeyDown;
 	unbound.data1 = 30;
-	EXPECT_TRUE(G_Responder(&unbound));
-	EXPECT_EQ(menuactive, MENU_On);
+	{
+		// This program reads no MENUDEF: the main menu is asked for and
+		// refused by name.
+		PrintCapture capture;
+		EXPECT_TRUE(G_Responder(&unbound));
+		EXPECT_EQ(capture.Take(), "Attempting to open menu of unknown type 'Mainmenu'\n");
+	}
 
 	M_ClearMenus();
 	Bindings.SetBind(31, "menu_save");
 	event_t bound;
 	bound.type = EV_KeyDown;
 	bound.data1 = 31;
-	EXPECT_TRUE(G_Responder(&bound));
-	EXPECT_EQ(saves, 1);
+	{
+		// The bound command runs (it asks for the save menu) instead of the
+		// main menu opening.
+		PrintCapture capture;
+		EXPECT_TRUE(G_Responder(&bound));
+		EXPECT_EQ(capture.Take(), "Attempting to open menu of unknown type 'Savegamemenu'\n");
+	}
 	EXPECT_EQ(menuactive, MENU_Off);
 
 	// A key bound to anything else still opens the menu.
@@ -202,8 +208,11 @@ TEST_F(GameTickerTest, TitlePagesOpenTheMenuUnlessTheKeyIsBoundToAMenuCommand)
 	event_t other;
 	other.type = EV_KeyDown;
 	other.data1 = 32;
-	EXPECT_TRUE(G_Responder(&other));
-	EXPECT_EQ(menuactive, MENU_On);
+	{
+		PrintCapture capture;
+		EXPECT_TRUE(G_Responder(&other));
+		EXPECT_EQ(capture.Take(), "Attempting to open menu of unknown type 'Mainmenu'\n");
+	}
 
 	// A release is not consumed unless its binding is a button.
 	event_t release;

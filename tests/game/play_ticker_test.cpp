@@ -15,7 +15,7 @@
 #include "world/actor_flag_bits.h"
 #include "support/actor_fixtures.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "console/events.h"
 #include "platform/window_focus.h"
 #include "console/game_state.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"
 #include "utility/utf8.h"

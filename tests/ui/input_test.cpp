@@ -295,10 +295,14 @@ TEST_F(InputTest, BackquoteClosesOnlyWhileBoundToToggleConsole)
 TEST_F(InputTest, MainMenuOpensOverTheFullConsole)
 {
 	gamestate = GS_FULLCONSOLE;
+	PrintCapture capture;
 	Key(GK_ESCAPE);
-	EXPECT_NE(menuactive, 0);
-	// With a menu open the console lets every event through.
+	EXPECT_EQ(gamestate, GS_DEMOSCREEN) << "menu_main ran and left the full console";
+	// This program reads no MENUDEF, so no menu opens; with one open the
+	// console lets every event through.
+	menuactive = MENU_On;
 	EXPECT_FALSE(Key('A'));
+	menuactive = MENU_Off;
 }
 
 TEST_F(InputTest, CtrlDSubmitsTheConfiguredCommandOnAnEmptyLine)

@@ -30,7 +30,7 @@
 #include "textures/textures.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/cycle_timer.h"
 #include "utility/stats.h"
 #include "utility/string_table.h"
@@ -278,6 +278,7 @@ void D_PageDrawer()
 void D_OverlayPass()
 {
 	F2DDrawer* drawer = drawer2D;
+	M_Drawer();
 	C_DrawConsole();
 	if (drawer == nullptr)
 		return;
@@ -339,6 +340,7 @@ void D_Display()
 	case GS_FULLCONSOLE:
 		// The full console is all there is: no overlay pass and no wipe.
 		D_PageDrawer();
+		M_Drawer();
 		C_DrawConsole();
 		drawer->End();
 		ReleaseWipeScreen(wipeStart);

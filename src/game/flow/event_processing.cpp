@@ -7,7 +7,7 @@
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
 #include "ui/console_input.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/system_hooks.h"
 #include "utility/tarray.h"
 

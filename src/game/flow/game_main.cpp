@@ -94,7 +94,8 @@
 #include "simulation/actors/player_classes.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/game_menus.h"
+#include "ui/menu/menu.h"
 #include "ui/notify_lines.h"
 #include "ui/save_names.h"
 #include "utility/arguments.h"
@@ -574,7 +575,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	DecalLibrary.ReadAllDecals();
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
-	M_CreateMenuDelegate(gameinfo.MenuDelegateClass);
+	UpdateJoystickMenu(nullptr);
+	M_CreateGameMenus();
+	SetDefaultMenuColors();
 	// Map things find their classes through these tables: MAPINFO's numbers
 	// first, then the numbers the actor classes declare themselves.
 	InitActorNumsFromMapinfo();
@@ -845,7 +848,7 @@ void D_Cleanup()
 		G_CheckDemoStatus();
 	S_StopMusic(true);
 	G_ClearMapinfo();
-	M_ClearMenus();
+	DeinitMenus();
 	D_ErrorCleanup();
 	P_Shutdown();
 	// The status bar runs on the SBARINFO definitions: it goes first.
@@ -897,7 +900,10 @@ void InstallNetGameHooks()
 {
 	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
 	NetGameHooks.Ticker = &G_Ticker;
-	NetGameHooks.UiTicker = &C_Ticker;
+	NetGameHooks.UiTicker = [] {
+		C_Ticker();
+		M_Ticker();
+	};
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
 	NetGameHooks.UpdateSounds = &S_UpdateCameraSounds;
 	// Without a renderer there is nothing to draw between tics, so frames

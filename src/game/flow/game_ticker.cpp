@@ -37,7 +37,7 @@
 #include "simulation/actors/weapon_layers.h"
 #include "ui/automap.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 
@@ -273,7 +273,8 @@ bool DemoScreenResponder(event_t* event)
 	{
 		if (binding == nullptr || !IsDemoScreenCommand(*binding))
 		{
-			M_StartControlPanel();
+			M_StartControlPanel(true, false);
+			M_SetMenu(FName("Mainmenu"), -1);
 			return true;
 		}
 		return C_DoKey(event, &Bindings, &DoubleBindings);

@@ -7,18 +7,10 @@
 #include "level/mapinfo/level_info.h"
 #include "utility/fstring.h"
 #include "utility/random.h"
+#include "world/new_game_startup.h"
 
 class AActor;
 struct FLevelLocals;
-
-// What the new-game menu chose.
-struct FNewGameStartup
-{
-	bool setsPlayerClass = false;
-	FString playerClassName;
-	int episodeIndex = 0;
-	int skillIndex = 0;
-};
 
 // The requested new game: its map and skill (-1 keeps `skill`).
 extern FString deferredmap;

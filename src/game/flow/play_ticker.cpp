@@ -19,7 +19,7 @@
 #include "simulation/movement/sight.h"
 #include "simulation/specials/actions/specials.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/dmath.h"
 
 bool r_NoInterpolate = false;

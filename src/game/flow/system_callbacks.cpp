@@ -30,7 +30,7 @@
 #include "world/actor.h"
 #include "textures/textures.h"
 #include "ui/console_pane.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/arguments.h"
 #include "utility/system_hooks.h"
 #include "utility/version.h"

@@ -30,6 +30,47 @@
 
 namespace
 {
+// A script class outside the actor tree gets a defaults block as actors do:
+// every new object is built from it, and without one its string, array and
+// map fields would be left as zero bytes. A native class needs one only for
+// script fields of its own. Parents come first, so that a class copies
+// their fields already built.
+bool HasScriptFields(const PClass* cls)
+{
+	for (const PField* field : cls->FieldList)
+	{
+		if (!(field->Flags & (VARF_Native | VARF_Meta)))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void MakeScriptClassDefaults(PClass* cls)
+{
+	if (cls == nullptr || cls->DefaultsBlock != nullptr || cls->ParentClass == nullptr)
+	{
+		return;
+	}
+	PClass* parent = cls->ParentClass;
+	MakeScriptClassDefaults(parent);
+	if (!cls->RuntimeDefined && parent->DefaultsBlock == nullptr && !HasScriptFields(cls))
+	{
+		return;
+	}
+	cls->DefaultsBlock = static_cast<uint8_t*>(M_Malloc(cls->InstanceSize));
+	memset(cls->DefaultsBlock, 0, cls->InstanceSize);
+	if (parent->DefaultsBlock != nullptr)
+	{
+		memcpy(cls->DefaultsBlock, parent->DefaultsBlock, std::min(parent->InstanceSize, cls->InstanceSize));
+	}
+	cls->InitializeDefaults();
+}
+} // namespace
+
+namespace
+{
 // A function-pointer default waits until every class of the unit has its
 // functions, since it may name one declared further down.
 struct FunctionPointerProperty
@@ -343,7 +384,7 @@ void FNXDoomCompiler::InitDefaults()
 			}
 			if (ti->ParentClass != nullptr)
 			{
-				ti->InitializeDefaults();
+				MakeScriptClassDefaults(ti);
 			}
 			continue;
 		}

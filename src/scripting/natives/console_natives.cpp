@@ -7,7 +7,7 @@
 #include "console/dispatch.h"
 #include "filesystem/filesystem.h"
 #include "utility/fstring.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "scripting/vm/string_format.h"
 #include "scripting/vm/vm.h"

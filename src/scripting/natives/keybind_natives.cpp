@@ -4,7 +4,7 @@
 
 #include "console/bindings.h"
 #include "utility/fstring.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "utility/tarray.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"

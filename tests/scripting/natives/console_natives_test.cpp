@@ -9,7 +9,7 @@
 #include "support/fixtures.h"
 #include "filesystem/filesystem.h"
 #include "world/world_state.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "native_call.h"
 #include "support/print_capture.h"
 #include "console/printf.h"

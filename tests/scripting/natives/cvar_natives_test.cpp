@@ -7,7 +7,7 @@
 
 #include "console/cvars.h"
 #include "utility/cmdlib.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "native_call.h"
 
 extern VMNativeFunction* _CVar_FindCVar_VMPtr;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/bindings.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "native_call.h"
 #include "utility/tarray.h"
 

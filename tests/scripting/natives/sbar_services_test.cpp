@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "sbar_test_support.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/canvas.h"
@@ -58,16 +58,20 @@ TEST(StatusBarServices, CanvasesByTextureName)
 	EXPECT_EQ(GetTextureCanvas(FString()), nullptr);
 }
 
-TEST(StatusBarServices, OpenMenusAreCounted)
+TEST(StatusBarServices, OpeningTheMenuSystemIsNoMenuDispatch)
 {
+	// The guarded natives trust only a running menu dispatch: opening the
+	// menu system alone must not let a script change settings.
 	const int previousCount = DMenu::InMenu;
 	const int previousState = menuactive;
 	DMenu::InMenu = 0;
-	M_StartControlPanel();
-	EXPECT_EQ(DMenu::InMenu, 1);
-	M_StartControlPanel();
-	EXPECT_EQ(DMenu::InMenu, 1) << "the main menu opens once";
+	M_StartControlPanel(false, false);
+	EXPECT_EQ(menuactive, MENU_On);
+	EXPECT_EQ(DMenu::InMenu, 0);
+	M_PreviousMenu();
+	menuactive = MENU_On;
 	M_ClearMenus();
+	EXPECT_EQ(menuactive, MENU_Off);
 	EXPECT_EQ(DMenu::InMenu, 0);
 	DMenu::InMenu = previousCount;
 	menuactive = previousState;

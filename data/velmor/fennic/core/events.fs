@@ -55,6 +55,14 @@ struct RenderEvent native ui version("2.4")
 
 struct UiEvent native ui version("2.4")
 {
+	native readonly int Type;
+	native readonly String KeyString;
+	native readonly int KeyChar;
+	native readonly int MouseX;
+	native readonly int MouseY;
+	native readonly bool IsShift;
+	native readonly bool IsCtrl;
+	native readonly bool IsAlt;
 }
 
 struct InputEvent native play version("2.4")

@@ -55,6 +55,18 @@ struct _ native
 
 	native ui BaseStatusBar StatusBar;
 	native ui MenuDelegateBase menuDelegate;
+	native ui int menuactive;
+	native ui @KeyBindings Bindings;
+	native ui @KeyBindings AutomapBindings;
+	native ui int BackbuttonTime;
+	native ui float BackbuttonAlpha;
+	native readonly @OptionMenuSettingsData OptionMenuSettings;
+	native readonly int CleanXfac;
+	native readonly int CleanYfac;
+	native readonly int CleanWidth;
+	native readonly int CleanHeight;
+	native readonly int CleanXfac_1;
+	native readonly int CleanYfac_1;
 
 	// Null until the fonts are set up, and where the game has no such font.
 	native readonly Font SmallFont;

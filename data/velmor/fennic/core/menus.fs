@@ -1,7 +1,134 @@
 // The menus: every screen of the menu system is a Menu; the engine opens
-// them by name and passes input and ticks to the one on top.
+// them by name from their MENUDEF descriptors and passes input, ticks and
+// drawing to the one on top.
 
-class Menu ui
+// Drawing tags of Screen.DrawTexture and Screen.DrawText.
+enum EDrawTags
+{
+	DTA_Base = 1073746824,
+	DTA_DestWidth = DTA_Base + 1,
+	DTA_DestHeight,
+	DTA_Alpha,
+	DTA_FillColor,
+	DTA_TranslationIndex,
+	DTA_AlphaChannel,
+	DTA_Clean,
+	DTA_320x200,
+	DTA_Bottom320x200,
+	DTA_CleanNoMove,
+	DTA_CleanNoMove_1,
+	DTA_FlipX,
+	DTA_ShadowColor,
+	DTA_ShadowAlpha,
+	DTA_Shadow,
+	DTA_VirtualWidth,
+	DTA_VirtualHeight,
+	DTA_TopOffset,
+	DTA_LeftOffset,
+	DTA_CenterOffset,
+	DTA_CenterBottomOffset,
+	DTA_WindowLeft,
+	DTA_WindowRight,
+	DTA_ClipTop,
+	DTA_ClipBottom,
+	DTA_ClipLeft,
+	DTA_ClipRight,
+	DTA_Masked,
+	DTA_HUDRules,
+	DTA_Unused30,
+	DTA_KeepRatio,
+	DTA_RenderStyle,
+	DTA_ColorOverlay,
+	DTA_BilinearFilter,
+	DTA_SpecialColormap,
+	DTA_Desaturate,
+	DTA_Fullscreen,
+	DTA_DestWidthF,
+	DTA_DestHeightF,
+	DTA_TopOffsetF,
+	DTA_LeftOffsetF,
+	DTA_VirtualWidthF,
+	DTA_VirtualHeightF,
+	DTA_WindowLeftF,
+	DTA_WindowRightF,
+	DTA_TextLen,
+	DTA_CellX,
+	DTA_CellY,
+	DTA_Color,
+};
+
+// Drawing on the screen, only inside a frame's drawing functions.
+struct Screen native
+{
+	native static int GetWidth();
+	native static int GetHeight();
+	native static Color PaletteColor(int index);
+	native static double GetAspectRatio();
+	native static vararg void DrawTexture(TextureID tex, bool animate, double x, double y, ...);
+	native static vararg void DrawShape(TextureID tex, bool animate, Shape2D s, ...);
+	native static vararg void DrawShapeFill(Color col, double amount, Shape2D s, ...);
+	native static vararg void DrawChar(Font font, int normalcolor, double x, double y, int character, ...);
+	native static vararg void DrawText(Font font, int normalcolor, double x, double y, String text, ...);
+	native static void DrawLine(double x0, double y0, double x1, double y1, Color color, int alpha = 255);
+	native static void DrawThickLine(double x0, double y0, double x1, double y1, double thickness, Color color, int alpha = 255);
+	native static void Clear(int left, int top, int right, int bottom, Color color, int palcolor = -1);
+	native static void Dim(Color col, double amount, int x, int y, int w, int h, int style = 1);
+	native static void DrawLineFrame(Color color, int x0, int y0, int w, int h, int thickness = 1);
+	native static void SetClipRect(int x, int y, int w, int h);
+	native static void ClearClipRect();
+	native static int, int, int, int GetClipRect();
+	native static void ClearScreen();
+	native static void SetScreenFade(double factor);
+	native static double, double, double, double GetFullscreenRect(double vwidth, double vheight, int fsmode);
+	native static Vector2, Vector2 VirtualToRealCoords(Vector2 pos, Vector2 size, Vector2 vsize, bool vbottom = false, bool handleaspect = true);
+	native static Vector2 SetOffset(double x, double y);
+	native static void EnableStencil(bool on);
+	native static void SetStencil(int offs, int op, int flags = -1);
+	native static void ClearStencil();
+	native static void SetTransform(Shape2DTransform transform);
+	native static void ClearTransform();
+}
+
+// Font colours as MENUDEF and scripts name them.
+enum EColorRange
+{
+	CR_UNDEFINED = -1,
+	CR_BRICK,
+	CR_TAN,
+	CR_GRAY,
+	CR_GREY = CR_GRAY,
+	CR_GREEN,
+	CR_BROWN,
+	CR_GOLD,
+	CR_RED,
+	CR_BLUE,
+	CR_ORANGE,
+	CR_WHITE,
+	CR_YELLOW,
+	CR_UNTRANSLATED,
+	CR_BLACK,
+	CR_LIGHTBLUE,
+	CR_CREAM,
+	CR_OLIVE,
+	CR_DARKGREEN,
+	CR_DARKRED,
+	CR_DARKBROWN,
+	CR_PURPLE,
+	CR_DARKGRAY,
+	CR_CYAN,
+};
+
+// Interface event kinds of UiEvent.Type.
+enum EGUIEventType
+{
+	UiEvent_None,
+	UiEvent_KeyDown,
+	UiEvent_KeyRepeat,
+	UiEvent_KeyUp,
+	UiEvent_Char,
+};
+
+class Menu : Object native ui
 {
 	enum EMenuKey
 	{
@@ -14,7 +141,8 @@ class Menu ui
 		MKEY_Enter,
 		MKEY_Back,
 		MKEY_Clear,
-		NUM_MENU_KEYS,
+		NUM_MKEYS,
+		// Answers of message boxes; the keys never send them.
 		MKEY_Abort,
 		MKEY_MBYes,
 		MKEY_MBNo,
@@ -27,23 +155,43 @@ class Menu ui
 		MOUSE_Release,
 	};
 
-	Menu mParentMenu;
-	bool mMouseCapture;
-	bool mBackbuttonSelected;
-	bool DontDim;
-	bool DontBlur;
-	bool AnimatedTransition;
-	bool Animated;
+	native Menu mParentMenu;
+	native bool mMouseCapture;
+	native bool mBackbuttonSelected;
+	native bool DontDim;
+	native bool DontBlur;
+	native bool Animated;
+	native bool AnimatedTransition;
+
+	native static Menu GetCurrentMenu();
+	native static int MenuTime();
+	native static void SetMouseCapture(bool on);
+	native static void SetMenu(Name mnu, int param = 0);
+	native static void StartMessage(String msg, int mode = 0, Name command = 'None');
+	native static void StartGameDirect(bool hasPlayerClass, bool randomPlayerClass, Class<Actor> playerClass, int episode, int skill);
+	native static void MenuSound(Name snd);
+	native void Close();
+	native void ActivateMenu();
 
 	void Init(Menu parent)
 	{
 		mParentMenu = parent;
 		mMouseCapture = false;
 		mBackbuttonSelected = false;
+		DontDim = false;
+		DontBlur = false;
+		AnimatedTransition = false;
+		Animated = false;
 	}
 
 	virtual bool MenuEvent(int mkey, bool fromcontroller)
 	{
+		if (mkey == MKEY_Back)
+		{
+			Close();
+			MenuSound(GetCurrentMenu() != null ? 'menu/backup' : 'menu/clear');
+			return true;
+		}
 		return false;
 	}
 
@@ -70,108 +218,20 @@ class Menu ui
 	virtual bool CheckFocus(Object fc) { return false; }
 	virtual void ReleaseFocus() {}
 	virtual void ResetColor() {}
-}
 
-class ListMenu : Menu
-{
-	int mFocusControl;
-
-	override bool MenuEvent(int mkey, bool fromcontroller)
+	// The text of a string-table reference, or the text itself.
+	static String Localized(String text)
 	{
-		return mkey == MKEY_Back;
+		return StringTable.Localize(text);
 	}
 }
 
-class OptionMenu : Menu
-{
-	int mDesc;
-	int ShownLines;
-	int VisBottom;
-	int CanScrollUp;
-	int CanScrollDown;
-
-	override bool MenuEvent(int mkey, bool fromcontroller)
-	{
-		return mkey == MKEY_Back;
-	}
-}
-
-class ImageScrollerMenu : Menu
-{
-	int index;
-	int pageCount;
-
-	override bool MenuEvent(int mkey, bool fromcontroller)
-	{
-		if (mkey == MKEY_Left && index > 0)
-		{
-			index--;
-			return true;
-		}
-		if ((mkey == MKEY_Right || mkey == MKEY_Enter) && index < pageCount - 1)
-		{
-			index++;
-			return true;
-		}
-		return false;
-	}
-}
-
+// A menu drawn by script alone, opened by its class name.
 class GenericMenu : Menu
 {
-}
-
-// The help screens shown by the F1 key.
-class ReadThisMenu : GenericMenu
-{
-	int mScreen;
-	int mInfoTic;
-
-	override void Ticker()
-	{
-		mInfoTic++;
-	}
-}
-
-// A question with a yes and a no answer; the answer goes to the handler
-// or to the menu that asked.
-class MessageBoxMenu : Menu
-{
-	int messageSelection;
-	int mMouseLeft;
-	int mMouseRight;
-	int mMouseY;
-	Name Handler;
-	String Message;
-
-	virtual void Init(Menu parent, String message, int messagemode, bool playsound = false, Name cmd = 'None')
+	virtual void Init(Menu parent)
 	{
 		Super.Init(parent);
-		Message = message;
-		Handler = cmd;
-		messageSelection = 0;
-	}
-
-	virtual void HandleResult(bool res) {}
-
-	override bool MenuEvent(int mkey, bool fromcontroller)
-	{
-		if (mkey == MKEY_Up || mkey == MKEY_Down)
-		{
-			messageSelection = !messageSelection;
-			return true;
-		}
-		if (mkey == MKEY_Enter)
-		{
-			HandleResult(messageSelection == 0);
-			return true;
-		}
-		if (mkey == MKEY_Back)
-		{
-			HandleResult(false);
-			return true;
-		}
-		return false;
 	}
 }
 
@@ -181,12 +241,19 @@ class MenuDelegateBase ui
 {
 	virtual int DrawCaption(String title, Font fnt, int y, bool drawit)
 	{
-		return y;
+		if (drawit)
+		{
+			Screen.DrawText(fnt, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - fnt.StringWidth(title) * CleanXfac_1) / 2, 10 * CleanYfac_1, title, DTA_CleanNoMove_1, true);
+		}
+		return (y + fnt.GetHeight()) * CleanYfac_1;
 	}
 
-	virtual void PlaySound(Name sound) {}
+	virtual void PlaySound(Name sound)
+	{
+		Menu.MenuSound(sound);
+	}
 
-	virtual bool DrawSelector(Object desc)
+	virtual bool DrawSelector(ListMenuDescriptor desc)
 	{
 		return false;
 	}
@@ -195,7 +262,7 @@ class MenuDelegateBase ui
 
 	virtual Font PickFont(Font fnt)
 	{
-		return fnt;
+		return fnt != null ? fnt : BigFont;
 	}
 }
 

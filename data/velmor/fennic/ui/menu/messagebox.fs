@@ -1,0 +1,285 @@
+// Message boxes: a text over the scene, dismissed by any key (mode 1) or
+// answered yes or no (mode 0). A yes runs the engine's handler, opens the
+// action's menu, or tells the menu below.
+
+class MessageBoxMenu : Menu
+{
+	BrokenLines mMessage;
+	Font mFont;
+	int mMessageMode;
+	int messageSelection;
+	Name mAction;
+	voidptr Handler;
+
+	private native static void CallHandler(voidptr hnd);
+
+	virtual void Init(Menu parent, String message, int messagemode, bool playsound = false, Name cmd = 'None', voidptr native_handler = null)
+	{
+		Super.Init(parent);
+		mAction = cmd;
+		Handler = native_handler;
+		mMessageMode = messagemode;
+		messageSelection = 0;
+		DontDim = false;
+		mFont = SmallFont != null ? SmallFont : NewSmallFont;
+		if (mFont != null)
+		{
+			mMessage = mFont.BreakLines(Menu.Localized(message), 300);
+		}
+		if (playsound)
+		{
+			MenuSound('menu/prompt');
+		}
+	}
+
+	override void Drawer()
+	{
+		if (mMessage == null)
+		{
+			return;
+		}
+		int fontheight = mFont.GetHeight();
+		int count = mMessage.Count();
+		int y = 100 - count * fontheight / 2;
+		for (int i = 0; i < count; i++)
+		{
+			Screen.DrawText(mFont, CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), DTA_Clean, true);
+			y += fontheight;
+		}
+		if (mMessageMode == 0)
+		{
+			y += fontheight;
+			String yes = StringTable.Localize("$TXT_YES");
+			String no = StringTable.Localize("$TXT_NO");
+			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(yes) / 2, y, yes, DTA_Clean, true);
+			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(no) / 2, y + fontheight, no, DTA_Clean, true);
+		}
+	}
+
+	virtual void HandleResult(bool res)
+	{
+		if (!res)
+		{
+			CloseSound();
+			Close();
+			return;
+		}
+		if (Handler != null)
+		{
+			Close();
+			CallHandler(Handler);
+			return;
+		}
+		if (mAction != 'None')
+		{
+			Close();
+			Menu.SetMenu(mAction, 0);
+			return;
+		}
+		let parent = mParentMenu;
+		Close();
+		if (parent != null)
+		{
+			parent.MenuEvent(MKEY_MBYes, false);
+		}
+	}
+
+	void CloseSound()
+	{
+		MenuSound(GetCurrentMenu() != self ? 'menu/clear' : 'menu/dismiss');
+	}
+
+	override bool OnUIEvent(UiEvent ev)
+	{
+		if (ev.Type != UiEvent_KeyDown)
+		{
+			return false;
+		}
+		if (mMessageMode == 1)
+		{
+			Close();
+			CloseSound();
+			return true;
+		}
+		int ch = String.CharLower(ev.KeyChar);
+		if (ch == 121)
+		{
+			HandleResult(true);
+			return true;
+		}
+		if (ch == 110)
+		{
+			HandleResult(false);
+			return true;
+		}
+		return false;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mMessageMode == 1)
+		{
+			if (mkey == MKEY_Enter || mkey == MKEY_Back)
+			{
+				Close();
+				CloseSound();
+			}
+			return true;
+		}
+		if (mkey == MKEY_Up || mkey == MKEY_Down)
+		{
+			messageSelection = !messageSelection;
+			MenuSound('menu/cursor');
+			return true;
+		}
+		if (mkey == MKEY_Enter)
+		{
+			HandleResult(messageSelection == 0);
+			return true;
+		}
+		if (mkey == MKEY_Back)
+		{
+			HandleResult(false);
+			return true;
+		}
+		return false;
+	}
+}
+
+// The help screens: the game's help pictures, one per Enter.
+class ReadThisMenu : GenericMenu
+{
+	int mScreen;
+
+	override void Init(Menu parent)
+	{
+		Super.Init(parent);
+		mScreen = 1;
+	}
+
+	override void Drawer()
+	{
+		String name = mScreen == 1 ? "HELP1" : "HELP2";
+		TextureID tex = TexMan.CheckForTexture(name, TexMan.Type_MiscPatch);
+		if (!tex.IsValid())
+		{
+			tex = TexMan.CheckForTexture(mScreen == 1 ? "HELP" : "CREDIT", TexMan.Type_MiscPatch);
+		}
+		if (tex.IsValid())
+		{
+			Screen.DrawTexture(tex, false, 0, 0, DTA_Fullscreen, true);
+		}
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mkey == MKEY_Enter)
+		{
+			MenuSound('menu/choose');
+			mScreen++;
+			if (mScreen > 2)
+			{
+				Close();
+			}
+			return true;
+		}
+		return Super.MenuEvent(mkey, fromcontroller);
+	}
+}
+
+// Pages of pictures or texts turned with the arrow keys.
+class ImageScrollerPage : MenuItemBase
+{
+	virtual void Drawer(bool selected) {}
+}
+
+class ImageScrollerPageImageItem : ImageScrollerPage
+{
+	TextureID mTexture;
+
+	void Init(ImageScrollerDescriptor desc, String patch)
+	{
+		mTexture = TexMan.CheckForTexture(patch, TexMan.Type_MiscPatch);
+	}
+
+	override void Drawer(bool selected)
+	{
+		Screen.DrawTexture(mTexture, true, 0, 0, DTA_Fullscreen, true);
+	}
+}
+
+class ImageScrollerMenu : Menu
+{
+	ImageScrollerDescriptor mDesc;
+	int index;
+
+	virtual void Init(Menu parent, ImageScrollerDescriptor desc)
+	{
+		Super.Init(parent);
+		mDesc = desc;
+		index = 0;
+		if (desc != null)
+		{
+			AnimatedTransition = desc.mAnimatedTransition;
+			Animated = desc.mAnimated;
+			DontDim = desc.mDontDim;
+			DontBlur = desc.mDontBlur;
+		}
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		int count = mDesc != null ? mDesc.mItems.Size() : 0;
+		if (mkey == MKEY_Left && index > 0)
+		{
+			index--;
+			MenuSound('menu/choose');
+			return true;
+		}
+		if ((mkey == MKEY_Right || mkey == MKEY_Enter) && index < count - 1)
+		{
+			index++;
+			MenuSound('menu/choose');
+			return true;
+		}
+		if (mkey == MKEY_Enter)
+		{
+			Close();
+			return true;
+		}
+		return Super.MenuEvent(mkey, fromcontroller);
+	}
+
+	override void Drawer()
+	{
+		if (mDesc != null && index < mDesc.mItems.Size())
+		{
+			let page = ImageScrollerPage(mDesc.mItems[index]);
+			if (page != null)
+			{
+				page.Drawer(false);
+			}
+		}
+	}
+}
+
+// The player set-up: the natives that apply each change.
+class PlayerMenu : OptionMenu
+{
+	native static void ColorChanged(int red, int green, int blue);
+	native static void PlayerNameChanged(String name);
+	native static void ColorSetChanged(int which);
+	native static void ClassChanged(int sel, PlayerClass cls);
+	native static void SkinChanged(int sel);
+	native static void AutoaimChanged(double sel);
+	native static void TeamChanged(int sel);
+	native static void GenderChanged(int sel);
+	native static void SwitchOnPickupChanged(int sel);
+	native static void AlwaysRunChanged(int sel);
+}
+
+class NewPlayerMenu : PlayerMenu
+{
+	native static void UpdateColorsets(PlayerClass cls);
+	native static void UpdateSkinOptions(PlayerClass cls);
+}

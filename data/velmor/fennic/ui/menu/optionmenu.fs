@@ -1,0 +1,812 @@
+// Option menus: a title over labelled lines, each showing and changing a
+// setting, running a command or opening another menu.
+
+class OptionMenuItem : MenuItemBase
+{
+	String mLabel;
+	bool mCentered;
+
+	protected void InitItem(String label, Name command = 'None', bool center = false)
+	{
+		mLabel = label;
+		mAction = command;
+		mCentered = center;
+		mEnabled = true;
+	}
+
+	virtual int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected) { return indent; }
+
+	override bool Selectable() { return true; }
+
+	int DrawLabel(int indent, int y, int color)
+	{
+		String label = Menu.Localized(mLabel);
+		int w = SmallFont.StringWidth(label) * CleanXfac_1;
+		int x = mCentered ? (Screen.GetWidth() - w) / 2 : indent - w;
+		Screen.DrawText(SmallFont, color, x, y, label, DTA_CleanNoMove_1, true);
+		return x;
+	}
+
+	void DrawValue(int indent, int y, int color, String text)
+	{
+		Screen.DrawText(SmallFont, color, indent + 8 * CleanXfac_1, y, text, DTA_CleanNoMove_1, true);
+	}
+
+	int LabelColor(bool selected)
+	{
+		return selected ? OptionMenuSettings.mFontColorSelection : OptionMenuSettings.mFontColor;
+	}
+}
+
+class OptionMenuItemSubmenu : OptionMenuItem
+{
+	int mParam;
+
+	void Init(String label, Name command, int param = 0, bool centered = false)
+	{
+		InitItem(label, command, centered);
+		mParam = param;
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, selected ? OptionMenuSettings.mFontColorSelection : OptionMenuSettings.mFontColorMore);
+		return indent;
+	}
+
+	override bool Activate()
+	{
+		Menu.MenuSound('menu/choose');
+		Menu.SetMenu(mAction, mParam);
+		return true;
+	}
+}
+
+class OptionMenuItemCommand : OptionMenuItemSubmenu
+{
+	String ccmd;
+	// A command of a menu outside the engine's own archive runs as untrusted
+	// text; items the engine makes clear it.
+	bool mUnsafe;
+	bool mCloseOnSelect;
+
+	protected native static void DoCommand(String cmd, bool runUnsafe);
+
+	void Init(String label, Name command, bool centered = false, bool closeonselect = false)
+	{
+		Super.Init(label, command, 0, centered);
+		ccmd = command;
+		mCloseOnSelect = closeonselect;
+		mUnsafe = true;
+	}
+
+	override bool Activate()
+	{
+		Menu.MenuSound('menu/choose');
+		DoCommand(ccmd, mUnsafe);
+		if (mCloseOnSelect)
+		{
+			let current = Menu.GetCurrentMenu();
+			if (current != null)
+			{
+				current.Close();
+			}
+		}
+		return true;
+	}
+}
+
+// A command that asks first.
+class OptionMenuItemSafeCommand : OptionMenuItemCommand
+{
+	String mPrompt;
+
+	void Init(String label, Name command, String prompt = "")
+	{
+		Super.Init(label, command);
+		mPrompt = prompt;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mkey == Menu.MKEY_MBYes)
+		{
+			DoCommand(ccmd, mUnsafe);
+			return true;
+		}
+		return Super.MenuEvent(mkey, fromcontroller);
+	}
+
+	override bool Activate()
+	{
+		String prompt = mPrompt.Length() > 0 ? Menu.Localized(mPrompt) : StringTable.Localize("$SAFEMESSAGE");
+		prompt = prompt .. "\n\n" .. StringTable.Localize("$PRESSYN");
+		Menu.StartMessage(prompt, 0);
+		return true;
+	}
+}
+
+class OptionMenuItemStaticText : OptionMenuItem
+{
+	int mColor;
+
+	void Init(String label, int cr = -1)
+	{
+		InitItem(label, 'None', true);
+		mColor = cr;
+	}
+
+	void InitDirect(String label, int cr)
+	{
+		Init(label, cr);
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		int color = mColor < 0 ? OptionMenuSettings.mFontColorHeader : (mColor == 1 ? OptionMenuSettings.mFontColorHeader : mColor);
+		DrawLabel(indent, y, color);
+		return -1;
+	}
+
+	override bool Selectable() { return false; }
+}
+
+// A static line that shows one of two texts.
+class OptionMenuItemStaticTextSwitchable : OptionMenuItem
+{
+	String mAltText;
+	int mCurrent;
+	int mColor;
+
+	void Init(String label, String label2, Name command, int cr = -1)
+	{
+		InitItem(label, command, true);
+		mAltText = label2;
+		mColor = cr;
+		mCurrent = 0;
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		String text = Menu.Localized(mCurrent != 0 ? mAltText : mLabel);
+		int w = SmallFont.StringWidth(text) * CleanXfac_1;
+		Screen.DrawText(SmallFont, mColor < 0 ? OptionMenuSettings.mFontColorHeader : mColor, (Screen.GetWidth() - w) / 2, y, text, DTA_CleanNoMove_1, true);
+		return -1;
+	}
+
+	override bool SetValue(int i, int val)
+	{
+		if (i == 0)
+		{
+			mCurrent = val;
+			return true;
+		}
+		return false;
+	}
+
+	override bool Selectable() { return false; }
+}
+
+// The bases of items that change a setting.
+class OptionMenuItemOptionBase : OptionMenuItem
+{
+	Name mValues;
+	CVar mGrayCheck;
+	int mCenter;
+
+	protected void InitOption(String label, Name command, Name values, CVar graycheck = null, int center = 0)
+	{
+		InitItem(label, command);
+		mValues = values;
+		mGrayCheck = graycheck;
+		mCenter = center;
+	}
+
+	virtual int GetSelection() { return -1; }
+	virtual void SetSelection(int selection) {}
+
+	bool IsGrayed()
+	{
+		return mGrayCheck != null && !mGrayCheck.GetInt();
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, LabelColor(selected));
+		int selection = GetSelection();
+		String text = selection >= 0 ? Menu.Localized(OptionValues.GetText(mValues, selection)) : "Unknown";
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, text);
+		return indent;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		int count = OptionValues.GetCount(mValues);
+		if (count <= 0 || IsGrayed())
+		{
+			return false;
+		}
+		int selection = GetSelection();
+		if (mkey == Menu.MKEY_Left)
+		{
+			selection = selection <= 0 ? count - 1 : selection - 1;
+		}
+		else if (mkey == Menu.MKEY_Right || mkey == Menu.MKEY_Enter)
+		{
+			selection = selection < 0 || selection >= count - 1 ? 0 : selection + 1;
+		}
+		else
+		{
+			return false;
+		}
+		SetSelection(selection);
+		Menu.MenuSound('menu/change');
+		return true;
+	}
+
+	override bool Activate()
+	{
+		return MenuEvent(Menu.MKEY_Enter, false);
+	}
+}
+
+class OptionMenuItemOption : OptionMenuItemOptionBase
+{
+	CVar mCVar;
+
+	private static native void SetCVarDescription(CVar cv, String label);
+
+	void Init(String label, Name command, Name values, CVar graycheck = null, int center = 0)
+	{
+		InitOption(label, command, values, graycheck, center);
+		mCVar = CVar.FindCVar(mAction);
+		if (mCVar != null)
+		{
+			SetCVarDescription(mCVar, label);
+		}
+	}
+
+	override int GetSelection()
+	{
+		if (mCVar == null)
+		{
+			return -1;
+		}
+		int count = OptionValues.GetCount(mValues);
+		if (count > 0 && OptionValues.GetValue(mValues, 0) == double.max)
+		{
+			String current = mCVar.GetString();
+			for (int i = 0; i < count; i++)
+			{
+				if (OptionValues.GetTextValue(mValues, i) ~== current)
+				{
+					return i;
+				}
+			}
+			return -1;
+		}
+		double value = mCVar.GetFloat();
+		for (int i = 0; i < count; i++)
+		{
+			if (abs(OptionValues.GetValue(mValues, i) - value) < 0.0001)
+			{
+				return i;
+			}
+		}
+		return -1;
+	}
+
+	override void SetSelection(int selection)
+	{
+		if (mCVar == null || selection < 0)
+		{
+			return;
+		}
+		double value = OptionValues.GetValue(mValues, selection);
+		if (value == double.max)
+		{
+			mCVar.SetString(OptionValues.GetTextValue(mValues, selection));
+		}
+		else if (mCVar.GetRealType() == CVar.CVAR_Int || mCVar.GetRealType() == CVar.CVAR_Bool)
+		{
+			mCVar.SetInt(int(value));
+		}
+		else
+		{
+			mCVar.SetFloat(value);
+		}
+	}
+}
+
+class OptionMenuItemControlBase : OptionMenuItem
+{
+	KeyBindings mBindings;
+	int mInput;
+	bool mWaiting;
+
+	void Init(String label, Name command, KeyBindings bindings)
+	{
+		InitItem(label, command);
+		mBindings = bindings;
+		mWaiting = false;
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, mWaiting ? OptionMenuSettings.mFontColorHighlight : LabelColor(selected));
+		String keys = "---";
+		if (mBindings != null)
+		{
+			Array<int> list;
+			mBindings.GetAllKeysForCommand(list, mAction);
+			if (list.Size() > 0)
+			{
+				keys = KeyBindings.NameAllKeys(list);
+			}
+		}
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, keys);
+		return indent;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mkey == Menu.MKEY_Clear && mBindings != null)
+		{
+			mBindings.UnbindACommand(mAction);
+			return true;
+		}
+		return false;
+	}
+}
+
+class OptionMenuItemControl : OptionMenuItemControlBase
+{
+	void Init(String label, Name command)
+	{
+		Super.Init(label, command, Bindings);
+	}
+}
+
+class OptionMenuItemMapControl : OptionMenuItemControlBase
+{
+	void Init(String label, Name command)
+	{
+		Super.Init(label, command, AutomapBindings);
+	}
+}
+
+class OptionMenuSliderBase : OptionMenuItem
+{
+	double mMin, mMax, mStep;
+	int mShowValue;
+	CVar mGrayCheck;
+
+	protected void InitSlider(String label, double min, double max, double step, int showval, Name command = 'None', CVar graycheck = null)
+	{
+		InitItem(label, command);
+		mMin = min;
+		mMax = max;
+		mStep = step;
+		mShowValue = showval;
+		mGrayCheck = graycheck;
+	}
+
+	virtual double GetSliderValue() { return 0; }
+	virtual void SetSliderValue(double val) {}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, LabelColor(selected));
+		double value = GetSliderValue();
+		String text = mShowValue > 0 ? String.Format("%.*f", mShowValue, value) : String.Format("%d", int(value));
+		int range = 10;
+		int filled = mMax > mMin ? int((value - mMin) / (mMax - mMin) * range + 0.5) : 0;
+		String bar = "";
+		for (int i = 0; i < range; i++)
+		{
+			bar = bar .. (i < filled ? "\x10" : ".");
+		}
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, mShowValue >= 0 ? bar .. " " .. text : bar);
+		return indent;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mGrayCheck != null && !mGrayCheck.GetInt())
+		{
+			return false;
+		}
+		double value = GetSliderValue();
+		if (mkey == Menu.MKEY_Left)
+		{
+			value -= mStep;
+		}
+		else if (mkey == Menu.MKEY_Right)
+		{
+			value += mStep;
+		}
+		else
+		{
+			return false;
+		}
+		SetSliderValue(clamp(value, min(mMin, mMax), max(mMin, mMax)));
+		Menu.MenuSound('menu/change');
+		return true;
+	}
+}
+
+class OptionMenuItemSlider : OptionMenuSliderBase
+{
+	CVar mCVar;
+
+	void Init(String label, Name command, double min, double max, double step, int showval = 1, CVar graycheck = null)
+	{
+		InitSlider(label, min, max, step, showval, command, graycheck);
+		mCVar = CVar.FindCVar(command);
+	}
+
+	override double GetSliderValue()
+	{
+		return mCVar != null ? mCVar.GetFloat() : 0;
+	}
+
+	override void SetSliderValue(double val)
+	{
+		if (mCVar != null)
+		{
+			mCVar.SetFloat(val);
+		}
+	}
+}
+
+class OptionMenuFieldBase : OptionMenuItem
+{
+	CVar mCVar;
+	CVar mGrayCheck;
+
+	protected void InitField(String label, Name command, CVar graycheck = null)
+	{
+		InitItem(label, command);
+		mCVar = CVar.FindCVar(command);
+		mGrayCheck = graycheck;
+	}
+
+	virtual String Represent() { return mCVar != null ? mCVar.GetString() : ""; }
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, LabelColor(selected));
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, Represent());
+		return indent;
+	}
+
+	override bool, String GetString(int i)
+	{
+		return i == 0, i == 0 ? Represent() : "";
+	}
+
+	override bool SetString(int i, String s)
+	{
+		if (i == 0 && mCVar != null)
+		{
+			mCVar.SetString(s);
+			return true;
+		}
+		return false;
+	}
+}
+
+class OptionMenuItemTextField : OptionMenuFieldBase
+{
+	void Init(String label, Name command, CVar graycheck = null)
+	{
+		InitField(label, command, graycheck);
+	}
+}
+
+class OptionMenuItemNumberField : OptionMenuFieldBase
+{
+	double mMin, mMax, mStep;
+
+	void Init(String label, Name command, double min = 0, double max = 100, double step = 1, CVar graycheck = null)
+	{
+		InitField(label, command, graycheck);
+		mMin = min;
+		mMax = max;
+		mStep = step;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mCVar == null)
+		{
+			return false;
+		}
+		double value = mCVar.GetFloat();
+		if (mkey == Menu.MKEY_Left)
+		{
+			value -= mStep;
+		}
+		else if (mkey == Menu.MKEY_Right)
+		{
+			value += mStep;
+		}
+		else
+		{
+			return false;
+		}
+		mCVar.SetFloat(clamp(value, mMin, mMax));
+		Menu.MenuSound('menu/change');
+		return true;
+	}
+}
+
+class OptionMenuItemColorPicker : OptionMenuItem
+{
+	CVar mCVar;
+
+	void Init(String label, Name command)
+	{
+		InitItem(label, command);
+		mCVar = CVar.FindCVar(command);
+	}
+
+	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
+	{
+		DrawLabel(indent, y, LabelColor(selected));
+		if (mCVar != null)
+		{
+			int h = SmallFont.GetHeight() * CleanYfac_1;
+			Screen.Clear(indent + 8 * CleanXfac_1, y, indent + 8 * CleanXfac_1 + 3 * h, y + h, mCVar.GetInt() | 0xff000000);
+		}
+		return indent;
+	}
+}
+
+// The submenu of one controller.
+class OptionMenuItemJoyConfigMenu : OptionMenuItemSubmenu
+{
+	JoystickConfig mJoy;
+
+	void Init(String label = "", JoystickConfig joy = null)
+	{
+		Super.Init(label, "JoystickConfigMenu");
+		mJoy = joy;
+	}
+
+	override bool Activate()
+	{
+		JoystickConfigMenu.Open(mJoy);
+		return true;
+	}
+}
+
+// Saves the reverb editor's environments under a chosen name.
+class OptionMenuItemReverbSaveSelect : OptionMenuItemOptionBase
+{
+	int mValue;
+
+	void Init(String label, Name command, Name values)
+	{
+		InitOption(label, command, values);
+		mValue = 0;
+	}
+
+	override int GetSelection() { return mValue; }
+	override void SetSelection(int selection) { mValue = selection; }
+}
+
+class OptionMenu : Menu
+{
+	OptionMenuDescriptor mDesc;
+	int VisBottom;
+	bool CanScrollUp;
+	bool CanScrollDown;
+
+	virtual void Init(Menu parent, OptionMenuDescriptor desc)
+	{
+		Super.Init(parent);
+		mDesc = desc;
+		if (desc == null)
+		{
+			return;
+		}
+		DontDim = desc.mDontDim;
+		DontBlur = desc.mDontBlur;
+		AnimatedTransition = desc.mAnimatedTransition;
+		Animated = desc.mAnimated;
+		if (desc.mSelectedItem < 0 || desc.mSelectedItem >= desc.mItems.Size() || !desc.mItems[desc.mSelectedItem].Selectable())
+		{
+			desc.mSelectedItem = FirstSelectable();
+		}
+	}
+
+	int FirstSelectable()
+	{
+		for (int i = 0; i < mDesc.mItems.Size(); i++)
+		{
+			if (mDesc.mItems[i].Selectable())
+			{
+				return i;
+			}
+		}
+		return -1;
+	}
+
+	MenuItemBase GetItem(Name name)
+	{
+		for (int i = 0; i < mDesc.mItems.Size(); i++)
+		{
+			if (mDesc.mItems[i].mAction == name)
+			{
+				return mDesc.mItems[i];
+			}
+		}
+		return null;
+	}
+
+	void MoveCursor(int dir)
+	{
+		int count = mDesc.mItems.Size();
+		int sel = mDesc.mSelectedItem;
+		for (int tries = 0; tries < count; tries++)
+		{
+			sel += dir;
+			if (sel < 0)
+			{
+				sel = count - 1;
+			}
+			else if (sel >= count)
+			{
+				sel = 0;
+			}
+			if (mDesc.mItems[sel].Selectable())
+			{
+				mDesc.mSelectedItem = sel;
+				return;
+			}
+		}
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (mDesc == null || mDesc.mItems.Size() == 0)
+		{
+			return Super.MenuEvent(mkey, fromcontroller);
+		}
+		int sel = mDesc.mSelectedItem;
+		switch (mkey)
+		{
+		case MKEY_Up:
+			MoveCursor(-1);
+			MenuSound('menu/cursor');
+			return true;
+		case MKEY_Down:
+			MoveCursor(1);
+			MenuSound('menu/cursor');
+			return true;
+		case MKEY_Enter:
+			if (sel >= 0 && sel < mDesc.mItems.Size())
+			{
+				mDesc.mItems[sel].Activate();
+			}
+			return true;
+		default:
+			if (sel >= 0 && sel < mDesc.mItems.Size() && mDesc.mItems[sel].MenuEvent(mkey, fromcontroller))
+			{
+				return true;
+			}
+			return Super.MenuEvent(mkey, fromcontroller);
+		}
+	}
+
+	override void Ticker()
+	{
+		if (mDesc == null)
+		{
+			return;
+		}
+		for (int i = 0; i < mDesc.mItems.Size(); i++)
+		{
+			mDesc.mItems[i].Ticker();
+		}
+	}
+
+	override void Drawer()
+	{
+		if (mDesc == null)
+		{
+			return;
+		}
+		int y = mDesc.mPosition;
+		Font titleFont = mDesc.mFont != null ? mDesc.mFont : BigFont;
+		if (y <= 0 && titleFont != null)
+		{
+			String title = Menu.Localized(mDesc.mTitle);
+			if (title.Length() > 0)
+			{
+				int w = titleFont.StringWidth(title) * CleanXfac_1;
+				Screen.DrawText(titleFont, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - w) / 2, 10 * CleanYfac_1, title, DTA_CleanNoMove_1, true);
+				y = -y + titleFont.GetHeight();
+			}
+			else
+			{
+				y = -y;
+			}
+		}
+		int lineHeight = OptionMenuSettings.mLinespacing * CleanYfac_1;
+		int ytop = y * CleanYfac_1;
+		int indent = Screen.GetWidth() / 2 + (mDesc.mIndent - 160) * CleanXfac_1;
+		int lastRow = Screen.GetHeight() - SmallFont.GetHeight() * CleanYfac_1;
+		int sel = mDesc.mSelectedItem;
+		// Scroll so that the chosen line shows.
+		int visible = max(1, (lastRow - ytop) / max(1, lineHeight));
+		int top = mDesc.mScrollTop;
+		if (sel >= 0 && sel - mDesc.mScrollPos >= visible)
+		{
+			mDesc.mScrollPos = sel - visible + 1;
+		}
+		if (sel >= 0 && sel < mDesc.mScrollPos + top)
+		{
+			mDesc.mScrollPos = max(0, sel - top);
+		}
+		int row = ytop;
+		for (int i = 0; i < mDesc.mItems.Size() && row <= lastRow; i++)
+		{
+			if (i >= top && i < top + mDesc.mScrollPos)
+			{
+				continue;
+			}
+			let item = OptionMenuItem(mDesc.mItems[i]);
+			if (item != null)
+			{
+				int cursorSpace = item.Draw(mDesc, row, indent, i == sel);
+				if (i == sel && cursorSpace >= 0 && (MenuTime() % 16) < 8)
+				{
+					Screen.DrawText(ConFont, OptionMenuSettings.mFontColorSelection, cursorSpace - 12 * CleanXfac_1, row, "\xd", DTA_CleanNoMove_1, true);
+				}
+			}
+			row += lineHeight;
+		}
+		CanScrollUp = mDesc.mScrollPos > 0;
+		CanScrollDown = row > lastRow;
+		VisBottom = row;
+	}
+}
+
+// The options menu of one controller.
+class JoystickConfigMenu : OptionMenu
+{
+	JoystickConfig mJoy;
+
+	static void Open(JoystickConfig joy)
+	{
+		Menu.SetMenu('JoystickConfigMenu', 0);
+		let current = JoystickConfigMenu(Menu.GetCurrentMenu());
+		if (current != null)
+		{
+			current.mJoy = joy;
+		}
+	}
+}
+
+// A controller as the joystick menus see it.
+struct JoystickConfig native ui
+{
+	native float GetSensitivity();
+	native void SetSensitivity(float scale);
+	native float GetAxisScale(int axis);
+	native void SetAxisScale(int axis, float scale);
+	native float GetAxisDeadZone(int axis);
+	native void SetAxisDeadZone(int axis, float zone);
+	native int GetAxisMap(int axis);
+	native void SetAxisMap(int axis, int gameaxis);
+	native String GetName();
+	native String GetAxisName(int axis);
+	native int GetNumAxes();
+	native bool GetEnabled();
+	native void SetEnabled(bool enabled);
+	native bool AllowsEnabledInBackground();
+	native bool GetEnabledInBackground();
+	native void SetEnabledInBackground(bool enabled);
+}
