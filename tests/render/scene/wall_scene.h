@@ -21,6 +21,7 @@
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/render_data_arena.h"
+#include "render/scene/render_stats.h"
 #include "render/scene/unbuilt_scene_calls.h"
 #include "render/scene/wall.h"
 #include "textures/palette.h"
@@ -63,6 +64,12 @@ protected:
 		delete device->flatVertices;
 		device->flatVertices = nullptr;
 		skyflatnum = savedSky;
+		// The processors count what they made; other tests read the pages.
+		for (FRenderCounter* counter : {&wallVertexCount, &wallTSplitCount, &flatCount, &flatVertexCount,
+				 &flatPrimitiveCount, &wallLightsProcessed, &wallLightsRendered, &flatLightsProcessed, &flatLightsRendered})
+		{
+			*counter = 0;
+		}
 	}
 
 	// A texture of the size whose texels are known to be opaque.

@@ -10,6 +10,7 @@
 #include "console/cvars.h"
 #include "level/mapload/map_loader.h"
 #include "render/scene/render_state.h"
+#include "render/scene/render_stats.h"
 #include "simulation/movement/extra_floors.h"
 #include "support/map_load_support.h"
 #include "support/node_builder_support.h"
@@ -517,6 +518,7 @@ TEST(WallFreedoom, CountedVerticesAreTheVerticesWrittenOnEveryWallOfMap01)
 	EXPECT_GT(split, 0u) << "some walls meet neighbouring planes";
 	device.flatVertices = nullptr;
 	load.level->ClearLevelData(true);
+	wallTSplitCount = 0;
 }
 
 }
