@@ -27,3 +27,10 @@ public:
 	// Tics the light has run.
 	int TickCount = 0;
 };
+
+// One link of a surface's list of the dynamic lights touching it.
+struct FLightNode
+{
+	FDynamicLight* lightsource = nullptr;
+	FLightNode* nextLight = nullptr;
+};

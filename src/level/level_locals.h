@@ -46,6 +46,7 @@ struct FPlayerStart
 };
 
 struct FSection;
+struct FLightNode;
 
 // One edge of a section's boundary: a line side of the section's sector,
 // with the edge on the line's other side (none for a one-sided line).
@@ -73,6 +74,12 @@ struct FSection
 	int validcount = 0;
 	uint8_t flags = 0;
 	int Index = 0;
+	// The section's triangles: first index and index count, relative to the
+	// owning sector's index start in the flat vertex buffer.
+	int vertexindex = 0;
+	int vertexcount = 0;
+	// The dynamic lights touching the section.
+	FLightNode* lighthead = nullptr;
 };
 
 // Portal tables of a level.

@@ -54,3 +54,25 @@ int sector_t::GetCeilingLight() const
 {
 	return PlaneLight(*this, ceiling);
 }
+
+void vertex_t::RecalcVertexHeights()
+{
+	numheights = 0;
+	const auto insert = [this](float height) {
+		int i = 0;
+		while (i < numheights && heightlist[unsigned(i)] < height) i++;
+		if (i < numheights && heightlist[unsigned(i)] == height) return;
+		if (unsigned(numheights) >= heightlist.Size()) heightlist.Resize(unsigned(numheights) + 1);
+		for (int j = numheights; j > i; j--) heightlist[unsigned(j)] = heightlist[unsigned(j - 1)];
+		heightlist[unsigned(i)] = height;
+		numheights++;
+	};
+	for (sector_t* sector : sectors)
+	{
+		insert(float(sector->ceilingplane.ZatPoint(p.X, p.Y)));
+		insert(float(sector->floorplane.ZatPoint(p.X, p.Y)));
+	}
+	// Two heights are the wall's own top and bottom: nothing to split at.
+	if (numheights <= 2) numheights = 0;
+	dirty = false;
+}

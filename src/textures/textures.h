@@ -92,6 +92,8 @@ enum : uint32_t
 	// Drawn at least once since the textures were loaded (precaching keeps it).
 	GTex_UsedForDrawing = 0x800,
 	GTex_NoMipmap = 0x1000,
+	// GLDEFS "fullbright": drawn at full light whatever the sector's.
+	GTex_Fullbright = 0x2000,
 };
 
 // An index into the texture table: -1 for "no such texture", 0 for the null

@@ -66,6 +66,9 @@ struct vertex_t
 
 	double fX() const { return p.X; }
 	double fY() const { return p.Y; }
+	// Rebuilds heightlist from the touching sectors' planes at the vertex
+	// and clears dirty (level/map_record_geometry.cpp).
+	void RecalcVertexHeights();
 	void set(double x, double y)
 	{
 		p.X = x;
@@ -78,6 +81,8 @@ struct secplane_t
 	DVector3 normal;
 	double D = 0;
 	double negiC = 0;
+	// Drawn dithered for one frame: it hides the player from the camera.
+	bool dithertransflag = false;
 
 	// Height of the plane at (x, y).
 	double ZatPoint(double x, double y) const { return (D + normal.X * x + normal.Y * y) * negiC; }
@@ -331,6 +336,14 @@ struct sector_t
 	int sectornum = 0;
 	float reflect[2] = {};
 	TArray<subsector_t*> subsectors;
+	// The flat vertex buffer's blocks of the floor and ceiling: first vertex
+	// and count, and the plane heights the vertices were last built for,
+	// per pipeline slot of the buffer.
+	int vboindex[2] = {};
+	int vbocount[2] = {};
+	double vboheight[2][2] = {};
+	// First index of the floor and ceiling; slots 2 and 3: the sector drawn
+	// at its height sector's floor and ceiling.
 	int iboindex[4] = {};
 	int ibocount = -1;
 	bool HasLightmaps = false;
@@ -420,6 +433,10 @@ struct sector_t
 	// absolute, else the sector's plus the plane's offset.
 	int GetFloorLight() const;
 	int GetCeilingLight() const;
+	// The glow colours of the ceiling (top) and floor (bottom) for walls,
+	// four floats each with the glow height last; whether anything glows
+	// (level/wall_light.cpp).
+	bool GetWallGlow(float* top, float* bottom);
 	// The plane's sector portal when it can be used now, else null
 	// (simulation/specials/sector_portals.cpp).
 	FSectorPortal* ValidatePortal(int which);
@@ -478,6 +495,8 @@ struct side_t
 	int16_t Light = 0;
 	int16_t TierLights[3] = {};
 	uint16_t Flags = 0;
+	// Draws of the dithered middle tier left (side flag 0x4000).
+	int dithertranscount = 0;
 	int UDMFIndex = 0;
 	void* lighthead = nullptr;
 	// The side's run of lightmap surfaces, in the level's lightmap data.
@@ -492,6 +511,10 @@ struct side_t
 	void SetTextureXScale(int which, double value) { textures[which].xScale = value; }
 	void SetTextureYScale(int which, double value) { textures[which].yScale = value; }
 	int Index() const { return sidenum; }
+	// The light level of a tier (top, mid, bottom) from the sector's base
+	// light; the fake contrast goes to fakecontrast when given, else into
+	// the result (level/wall_light.cpp).
+	int GetLightLevel(bool foggy, int baselight, int part, bool noabsolute, int* fakecontrast) const;
 	// The part's scroll interpolation, made on first use, with one more
 	// reference for the caller (render/scene/interpolations.cpp).
 	FInterpolation* SetInterpolation(int position);

@@ -22,6 +22,8 @@ class FRenderState;
 class HWPortal;
 struct FLevelLocals;
 struct FSectorPortalGroup;
+struct HWFlat;
+struct HWWall;
 struct player_t;
 struct seg_t;
 struct subsector_t;
@@ -52,12 +54,17 @@ struct gl_subsectorrendernode
 {
 	gl_subsectorrendernode* next;
 	subsector_t* sub;
+	// The subsector's fan in the flat vertex buffer and its light block.
+	int vertexindex;
+	int lightindex;
 };
 
 struct gl_floodrendernode
 {
 	gl_floodrendernode* next;
 	seg_t* seg;
+	// Four stencil-polygon vertices, then four flood-plane vertices.
+	int vertexindex;
 };
 
 struct HWDrawInfo
@@ -137,6 +144,11 @@ struct HWDrawInfo
 	void Set3DViewport(FRenderState& state);
 	HWPortal* FindPortal(const void* source);
 	HWDecal* AddDecal(bool onMirror);
+	// Copies the item into the list its kind and look choose
+	// (render/scene/draw_list.cpp).
+	void AddWall(HWWall* wall);
+	void AddMirrorSurface(HWWall* wall);
+	void AddFlat(HWFlat* flat, bool fog);
 	void AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector);
 };
 

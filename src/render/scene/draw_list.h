@@ -1,19 +1,58 @@
 #pragma once
 // A list of draw items of one view and one kind (plain walls, masked flats,
-// translucent items...). The traversal fills it; the scene passes draw it.
+// translucent items...). The traversal fills it with copies made in the
+// frame's render-data arena; the scene passes draw it.
 
 #include "utility/tarray.h"
+
+class FRenderState;
+struct HWDrawInfo;
+struct HWFlat;
+struct HWWall;
+
+enum HWDrawItemType
+{
+	DrawType_WALL,
+	DrawType_FLAT,
+	DrawType_SPRITE,
+};
+
+// One entry of the drawing order: the kind and the index into that kind's
+// array.
+struct HWDrawItem
+{
+	HWDrawItemType rendertype;
+	int index;
+};
 
 class HWDrawList
 {
 public:
 	// Empties the list for the next view, keeping its storage.
-	void Reset() { drawItems.Clear(); }
+	void Reset()
+	{
+		walls.Clear();
+		flats.Clear();
+		drawitems.Clear();
+	}
 
-	unsigned Size() const { return drawItems.Size(); }
+	unsigned Size() const { return drawitems.Size(); }
 
-	// The items, copied into the frame's render-data arena, in drawing order.
-	TArray<void*> drawItems;
+	// An item in the frame's arena, appended to the list for the caller to
+	// fill by copying.
+	HWWall* NewWall();
+	HWFlat* NewFlat();
+
+	// Every item in collection order; translucent selects the translucent
+	// drawing of each.
+	void Draw(HWDrawInfo* di, FRenderState& state, bool translucent);
+	void DrawWalls(HWDrawInfo* di, FRenderState& state, bool translucent);
+	void DrawFlats(HWDrawInfo* di, FRenderState& state, bool translucent);
+	void DoDraw(HWDrawInfo* di, FRenderState& state, bool translucent, int index);
+
+	TArray<HWWall*> walls;
+	TArray<HWFlat*> flats;
+	TArray<HWDrawItem> drawitems;
 };
 
 // Index of a draw list in a view.

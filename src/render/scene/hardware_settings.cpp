@@ -15,6 +15,9 @@ CVAR(Bool, gl_portals, true, 0)
 CVAR(Bool, gl_mirrors, true, 0)
 CVAR(Bool, gl_mirror_envmap, true, Archived | GlobalSection)
 CVAR(Bool, gl_seamless, false, Archived | GlobalSection)
+// Alpha thresholds of masked walls and flats, and of the translucent pass.
+CVAR(Float, gl_mask_threshold, 0.5f, Archived | GlobalSection)
+CVAR(Float, gl_mask_sprite_threshold, 0.5f, Archived | GlobalSection)
 
 CUSTOM_CVAR(Int, r_mirror_recursions, 4, Archived | GlobalSection)
 {

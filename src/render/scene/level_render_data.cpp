@@ -2,6 +2,8 @@
 
 #include "level/level_locals.h"
 #include "level/interpolation_path.h"
+#include "draw2d/frame_buffer.h"
+#include "render/scene/flat_vertex_builder.h"
 
 // Each section's boundary has one edge per line side of its sector,
 // partnered with the edge across the line.
@@ -62,12 +64,16 @@ void CreateSections(FLevelLocals* level)
 	}
 }
 
-// The hardware renderer's vertex buffers, lightmaps, level mesh and texture
-// cache: until the scene renderer draws levels there is nothing to prepare,
-// keep or free.
-void CreateVBO(FLevelLocals*)
+// A device without GPU buffers (the dummy device before video starts, the
+// software renderer) has no flat vertices to fill.
+void CreateVBO(FLevelLocals* level)
 {
+	if (activeFrameBuffer == nullptr || activeFrameBuffer->flatVertices == nullptr) return;
+	CreateVBO(activeFrameBuffer->flatVertices, level->sectors);
 }
+
+// The lightmaps, level mesh and texture cache: until the scene renderer
+// draws them there is nothing to prepare, keep or free.
 
 void InitLightmap(uint32_t, uint32_t, const TArray<uint16_t>&)
 {

@@ -71,3 +71,20 @@ void FRenderState::SetMaterial(FGameTexture* texture, int upscaleMask, int scale
 	mTextureModeFlags = material != nullptr ? material->GetLayerFlags() : 0;
 	mStreamData.uDetailParms = {texture->GetDetailScaleX(), texture->GetDetailScaleY(), 2.f, 0.f};
 }
+
+void FRenderState::SetTextureColors(const TextureManipulation* colors)
+{
+	if (colors == nullptr || colors->AddColor.a == 0)
+	{
+		mStreamData.uTextureAddColor.W = 0;
+		return;
+	}
+	const PalEntry add = colors->AddColor;
+	const PalEntry modulate = colors->ModulateColor;
+	const PalEntry blend = colors->BlendColor;
+	mStreamData.uTextureAddColor = {add.r / 255.f, add.g / 255.f, add.b / 255.f, float(add.a)};
+	// The modulate colour's alpha scales its other three components.
+	mStreamData.uTextureModulateColor = {modulate.r * modulate.a / 255.f, modulate.g * modulate.a / 255.f,
+		modulate.b * modulate.a / 255.f, colors->DesaturationFactor};
+	mStreamData.uTextureBlendColor = ColorVector(blend);
+}

@@ -15,6 +15,7 @@
 
 class FGameTexture;
 class FMaterial;
+struct TextureManipulation;
 
 // The three light lists of one surface, four floats per element; the light
 // buffer uploads them behind a header of their counts.
@@ -164,7 +165,16 @@ public:
 	void EnableGradient(bool on) { SetSwitch(RSW_Gradient, on); }
 	void EnableModelMatrix(bool on) { SetSwitch(RSW_ModelMatrix, on); }
 	void EnableTextureMatrix(bool on) { SetSwitch(RSW_TextureMatrix, on); }
-	void EnableSplit(bool on) { SetSwitch(RSW_Split, on); }
+	// Switching the split off also forgets its planes.
+	void EnableSplit(bool on)
+	{
+		SetSwitch(RSW_Split, on);
+		if (!on)
+		{
+			mStreamData.uSplitTopPlane = {};
+			mStreamData.uSplitBottomPlane = {};
+		}
+	}
 	void EnableBrightmap(bool on) { SetSwitch(RSW_Brightmap, on); }
 	bool SwitchIsOn(uint8_t bit) const { return (mSwitches & bit) != 0; }
 
@@ -213,6 +223,26 @@ public:
 		mStreamData.uGlowTopColor = {top[0], top[1], top[2], top[3]};
 		mStreamData.uGlowBottomColor = {bottom[0], bottom[1], bottom[2], bottom[3]};
 	}
+	// Plane vectors: normal x, normal y, the normal's negated inverse z and
+	// the distance; the upper plane first.
+	void SetGlowPlanes(const FVector4& top, const FVector4& bottom)
+	{
+		mStreamData.uGlowTopPlane = top;
+		mStreamData.uGlowBottomPlane = bottom;
+	}
+	void SetGradientPlanes(const FVector4& top, const FVector4& bottom)
+	{
+		mStreamData.uGradientTopPlane = top;
+		mStreamData.uGradientBottomPlane = bottom;
+	}
+	void SetSplitPlanes(const FVector4& top, const FVector4& bottom)
+	{
+		mStreamData.uSplitTopPlane = top;
+		mStreamData.uSplitBottomPlane = bottom;
+	}
+	// The surface's texture colour record; null (or one whose add colour
+	// has alpha 0) switches texture manipulation off.
+	void SetTextureColors(const TextureManipulation* colors);
 	void SetRenderStyle(FRenderStyle style) { mRenderStyle = style; }
 	void SetRenderStyle(ERenderStyle style) { mRenderStyle = LegacyRenderStyles[style]; }
 	// The material of a game texture with its sampling: what BindMaterial

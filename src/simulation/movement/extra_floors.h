@@ -18,9 +18,15 @@ enum : uint32_t
 	FF_SWIMMABLE = 0x10,
 	FF_NOSHADE = 0x20,
 	FF_DOUBLESHADOW = 0x200,
+	// The renderers draw both planes of such a slab from inside too.
+	FF_BOTHPLANES = 0x200,
 	FF_TRANSLUCENT = 0x800,
 	FF_FOG = 0x1000,
 	FF_FLOOR_TERRAIN = 0x2000,
+	// The renderers draw the slab's planes facing inward.
+	FF_INVERTPLANES = 0x2000,
+	FF_ALLSIDES = 0x4000,
+	FF_INVERTSIDES = 0x8000,
 	FF_DOUBLESHADOW_BOTTOM = 0x10000,
 	FF_UPPERTEXTURE = 0x20000,
 	FF_LOWERTEXTURE = 0x40000,
