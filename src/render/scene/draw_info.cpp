@@ -9,6 +9,7 @@
 #include "render/scene/portal.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_state.h"
+#include "render/scene/scene_call_log.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/view_setup.h"
 #include "simulation/movement/world_links.h"
@@ -389,6 +390,8 @@ HWDecal* HWDrawInfo::AddDecal(bool onMirror)
 
 void HWDrawInfo::AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector)
 {
+	LogSceneCall(ESceneCall::PortalGroup, subsector != nullptr ? subsector->subsectornum : -1,
+		subsector != nullptr ? subsector->sector : nullptr, nullptr);
 	HWSectorStackPortal* portal = nullptr;
 	for (unsigned i = portals.Size(); i-- > 0;)
 	{

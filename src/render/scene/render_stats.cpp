@@ -19,10 +19,11 @@ glcycle_t allTime, bspTime, clipTime, portalTime, renderTime, setupTime, postpro
 glcycle_t wallRenderTime, wallSetupTime, flatRenderTime, flatSetupTime, spriteRenderTime, spriteSetupTime;
 glcycle_t twoDTime, finish3DTime, drawcallsTime, mainWaitTime, workerTotalTime;
 
-int wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
-int flatCount, flatPrimitiveCount, flatVertexCount;
-int spriteCount, decalCount, portalCount, commandBufferCount;
-int wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+FRenderCounter wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
+FRenderCounter flatCount, flatPrimitiveCount, flatVertexCount;
+FRenderCounter spriteCount, decalCount, portalCount, commandBufferCount;
+FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+FRenderCounter renderedLineCount;
 
 bool benchPending = false;
 int64_t benchWaitStart = 0;
@@ -49,6 +50,7 @@ void ResetProfilingData()
 	}
 	wallVertexCount = flatPrimitiveCount = flatVertexCount = portalCount = decalCount = 0;
 	spriteCount = flatCount = wallCount = wallSplitCount = wallTSplitCount = 0;
+	renderedLineCount = 0;
 }
 
 void AppendRenderTimes(FString& text)
@@ -74,14 +76,15 @@ void AppendRenderStats(FString& text)
 	text.AppendFormat("Walls: %d (%d splits, %d t-splits, %d vertices)\n"
 		"Flats: %d (%d primitives, %d vertices)\n"
 		"Sprites: %d, Decals=%d, Portals: %d, Command buffers: %d\n",
-		wallCount, wallSplitCount, wallTSplitCount, wallVertexCount, flatCount, flatPrimitiveCount, flatVertexCount,
-		spriteCount, decalCount, portalCount, commandBufferCount);
+		int(wallCount), int(wallSplitCount), int(wallTSplitCount), int(wallVertexCount), int(flatCount),
+		int(flatPrimitiveCount), int(flatVertexCount), int(spriteCount), int(decalCount), int(portalCount),
+		int(commandBufferCount));
 }
 
 void AppendLightStats(FString& text)
 {
 	text.AppendFormat("DLight - Walls: %d processed, %d rendered - Flats: %d processed, %d rendered\n",
-		wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered);
+		int(wallLightsProcessed), int(wallLightsRendered), int(flatLightsProcessed), int(flatLightsRendered));
 }
 
 namespace

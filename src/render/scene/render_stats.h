@@ -4,6 +4,8 @@
 // the statistics pages "rendertimes", "renderstats" and "lightstats", and
 // written to a file by the "bench" command.
 
+#include <atomic>
+
 #include "utility/cycle_timer.h"
 #include "utility/fstring.h"
 
@@ -11,10 +13,42 @@ extern glcycle_t allTime, bspTime, clipTime, portalTime, renderTime, setupTime, 
 extern glcycle_t wallRenderTime, wallSetupTime, flatRenderTime, flatSetupTime, spriteRenderTime, spriteSetupTime;
 extern glcycle_t twoDTime, finish3DTime, drawcallsTime, mainWaitTime, workerTotalTime;
 
-extern int wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
-extern int flatCount, flatPrimitiveCount, flatVertexCount;
-extern int spriteCount, decalCount, portalCount, commandBufferCount;
-extern int wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+// A counter that the traversal worker and the main thread advance at the
+// same time: relaxed atomic steps, read as a plain int.
+class FRenderCounter
+{
+public:
+	FRenderCounter() = default;
+	FRenderCounter(const FRenderCounter&) = delete;
+	FRenderCounter& operator=(int value)
+	{
+		count.store(value, std::memory_order_relaxed);
+		return *this;
+	}
+	FRenderCounter& operator=(const FRenderCounter& other) { return *this = int(other); }
+	FRenderCounter& operator+=(int amount)
+	{
+		count.fetch_add(amount, std::memory_order_relaxed);
+		return *this;
+	}
+	FRenderCounter& operator++()
+	{
+		count.fetch_add(1, std::memory_order_relaxed);
+		return *this;
+	}
+	void operator++(int) { count.fetch_add(1, std::memory_order_relaxed); }
+	operator int() const { return count.load(std::memory_order_relaxed); }
+
+private:
+	std::atomic<int> count{0};
+};
+
+extern FRenderCounter wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
+extern FRenderCounter flatCount, flatPrimitiveCount, flatVertexCount;
+extern FRenderCounter spriteCount, decalCount, portalCount, commandBufferCount;
+extern FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+// Wall segs handed to the wall processing.
+extern FRenderCounter renderedLineCount;
 
 extern bool benchPending;
 extern int64_t benchWaitStart;
