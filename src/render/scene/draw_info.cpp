@@ -197,6 +197,13 @@ void HWDrawInfo::ClearBuffers()
 	}
 	decals[0].Clear();
 	decals[1].Clear();
+	// The view owns the portals it collected; whatever the portal pass did
+	// not draw goes with the view.
+	for (HWPortal* portal : portals)
+	{
+		delete portal;
+	}
+	portals.Clear();
 	clipPortal = nullptr;
 	currentPortal = nullptr;
 }
