@@ -42,7 +42,7 @@ EXTERN_CVAR(Int, vid_rendermode)
 EXTERN_CVAR(Bool, cl_capfps)
 EXTERN_CVAR(Bool, gl_light_shadowmap)
 EXTERN_CVAR(Float, vid_gamma)
-CVAR(Int, gl_ssao, 0, Archived | GlobalSection)
+EXTERN_CVAR(Int, gl_ssao)
 
 namespace
 {
