@@ -184,7 +184,10 @@ void SetViewForFrame(F2DDrawer* drawer)
 void DrawView()
 {
 	player_t* player = &players[consoleplayer];
-	// Between a level's start and the player's spawn there is no view yet.
+	// Between a level's start and the player's spawn there is no view yet;
+	// a camera on its way out is no view either.
+	if (player->camera != nullptr && (player->camera->Flags & FlagDestroyed))
+		player->camera = nullptr;
 	if (player->camera == nullptr)
 		return;
 	V_DrawBlend(RenderView(player));
