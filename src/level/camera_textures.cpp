@@ -34,3 +34,29 @@ void FCanvasTextureInfo::Mark()
 		}
 	}
 }
+
+void FCanvasTextureInfo::UpdateAll(const std::function<void(AActor*, FCanvasTexture*, double)>& render)
+{
+	for (FCanvasTextureEntry& entry : List)
+	{
+		if (entry.Viewpoint == nullptr)
+		{
+			continue;
+		}
+		FGameTexture* texture = TexMan.GetGameTexture(entry.Texture);
+		FTexture* base = texture != nullptr ? texture->GetTexture() : nullptr;
+		if (base == nullptr || !base->isHardwareCanvas())
+		{
+			continue;
+		}
+		auto* canvas = static_cast<FCanvasTexture*>(base);
+		if (!canvas->needsUpdate)
+		{
+			continue;
+		}
+		render(entry.Viewpoint, canvas, entry.FOV);
+		canvas->needsUpdate = false;
+		canvas->firstUpdate = false;
+		canvas->lastUpdateType = false;
+	}
+}

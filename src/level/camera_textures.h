@@ -2,6 +2,8 @@
 // Camera textures: textures that show the view of an actor in the level.
 // The level keeps the list; its viewpoints stay alive while they are shown.
 
+#include <functional>
+
 #include "textures/textures.h"
 #include "utility/tarray.h"
 
@@ -22,4 +24,7 @@ struct FCanvasTextureInfo
 	// Marks the viewpoints; an entry whose viewpoint was destroyed goes.
 	void Mark();
 	void EmptyList() { List.Clear(); }
+	// Hands each camera texture that wants a new picture to the renderer,
+	// then marks it drawn.
+	void UpdateAll(const std::function<void(AActor* camera, FCanvasTexture* texture, double fov)>& render);
 };

@@ -2,6 +2,8 @@
 // Dynamic lights: plain records (not collected objects) that the level owns
 // in a list and that follow one actor each.
 
+#include "utility/vectors.h"
+
 struct FLevelLocals;
 class AActor;
 
@@ -26,6 +28,14 @@ public:
 	AActor* targetActor = nullptr;
 	// Tics the light has run.
 	int TickCount = 0;
+	// Where the light is and how far it reaches this tic.
+	TVector3<double> Pos = {0, 0, 0};
+	double currentRadius = 0;
+	bool active = true;
+	// The light casts shadows through the shadow map.
+	bool shadowmapped = false;
+	// The light's slot in the shadow map's light table; 1024 for none.
+	int shadowmapIndex = 1024;
 };
 
 // One link of a surface's list of the dynamic lights touching it.

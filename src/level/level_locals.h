@@ -237,6 +237,14 @@ enum : uint32_t
 	LEVEL3_NOLIGHTFADE = 0x8,
 	// MAPINFO "propermonsterfallingdamage": a fall hurts by its speed.
 	LEVEL3_PROPERMONSTERFALLINGDAMAGE = 0x200,
+	// MAPINFO "attenuatelights": dynamic lights fall off physically.
+	LEVEL3_ATTENUATE = 0x4,
+	// MAPINFO "enableskyboxao": portal views may apply ambient occlusion.
+	LEVEL3_SKYBOXAO = 0x400,
+	// MAPINFO "disableshadowmap".
+	LEVEL3_NOSHADOWMAP = 0x10000,
+	// MAPINFO "nofogofwar": out-of-bounds views see every part of the map.
+	LEVEL3_NOFOGOFWAR = 0x100000,
 };
 
 // Bits of FLevelLocals::flags.
@@ -321,6 +329,8 @@ enum ETeleportFlags
 };
 
 struct FSoundID;
+struct FLevelMesh;
+namespace hwrenderer { class LevelAABBTree; }
 
 struct FLevelLocals
 {
@@ -421,6 +431,10 @@ struct FLevelLocals
 	uint32_t flags3 = 0;
 	// Head of the level's dynamic lights, newest first; the level owns them.
 	FDynamicLight* lights = nullptr;
+	// What the renderers build from the level's geometry and free with it
+	// (render/scene/level_render_data.h); null until they are built.
+	hwrenderer::LevelAABBTree* aabbTree = nullptr;
+	FLevelMesh* levelMesh = nullptr;
 	// Bit 0x1: the level is frozen (scripts: "frozen"); bit 0x2: the
 	// global freeze.
 	uint32_t frozenstate = 0;

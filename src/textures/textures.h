@@ -345,6 +345,8 @@ public:
 	bool needsUpdate = false;
 	// The picture source changed: the next render must not reuse the old one.
 	bool firstUpdate = true;
+	// The last picture came from a script canvas rather than a camera.
+	bool lastUpdateType = false;
 };
 
 FTexture* CreateImageTexture(FImageSource* img, int frame = 0);

@@ -36,4 +36,10 @@ public:
 	DAngle SpotInnerAngle = DAngle::fromDeg(10);
 	DAngle SpotOuterAngle = DAngle::fromDeg(25);
 	DAngle Pitch = DAngle::fromDeg(0);
+
+	// The level's "attenuatelights" setting, for definitions that leave the
+	// choice open; the scene sets it for each view.
+	static void SetAttenuationForLevel(bool attenuate) { levelAttenuates = attenuate; }
+	bool Attenuates() const { return Attenuate < 0 ? levelAttenuates : Attenuate != 0; }
+	static inline bool levelAttenuates = false;
 };

@@ -1,5 +1,6 @@
 #include "game/display/display.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/scene_entry.h"
 #include "render/scene/screen_blend.h"
 #include "render/scene/vanilla_translucency.h"
 #include "render/scene/view_setup.h"
@@ -181,15 +182,17 @@ void SetViewForFrame(F2DDrawer* drawer)
 	ViewResizePending = false;
 }
 
-// The 3D view of the console player: its set-up and the tint over it. The
-// scene itself is drawn by the renderers' own pass.
+// The 3D view of the console player and the tint over it.
 void DrawView()
 {
-	AActor* pawn = players[consoleplayer].mo;
-	if (pawn == nullptr)
+	player_t* player = &players[consoleplayer];
+	// Between a level's start and the player's spawn there is no view yet;
+	// a camera on its way out is no view either.
+	if (player->camera != nullptr && (player->camera->Flags & FlagDestroyed))
+		player->camera = nullptr;
+	if (player->camera == nullptr)
 		return;
-	R_SetupFrame(MainViewpoint, MainViewWindow, pawn);
-	V_DrawBlend(MainViewpoint.ViewSector);
+	V_DrawBlend(RenderView(player));
 }
 
 // The status bar's passes over a level: under the HUD, the bar or HUD

@@ -12,10 +12,9 @@ struct FLevelLocals;
 extern int SaveVersion;
 constexpr int CurrentSaveVersion = 4560;
 
-// The automap's "drawn" flag of a subsector, and the line flag of a line the
-// automap already shows.
+// The automap's "drawn" flag of a subsector (the line flag of a line the
+// automap already shows is ML_MAPPED).
 constexpr uint16_t SSECMF_DRAWN = 0x2;
-constexpr uint32_t ML_MAPPED = 0x100;
 
 // The impact decals of the level's decal list, which is where the level's
 // own counter of them is checked against.

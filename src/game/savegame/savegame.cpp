@@ -29,7 +29,7 @@
 #include "platform/system_services.h"
 #include "platform/time.h"
 #include "utility/user_paths.h"
-#include "render/scene/save_picture.h"
+#include "render/scene/scene_entry.h"
 #include "scripting/frontend/actor_flags.h"
 #include "world/player.h"
 #include "simulation/mapscripts/script_variables.h"

@@ -236,6 +236,8 @@ enum
 	SECMF_IGNOREHEIGHTSEC = 0x10,
 	SECMF_UNDERWATER = 0x20,
 	SECMF_FORCEDUNDERWATER = 0x40,
+	// The scene reached the sector in some view.
+	SECMF_DRAWN = 0x80,
 	SECMF_HIDDEN = 0x100,
 	// The ceiling lies below the floor: seen from behind, the renderers
 	// draw the ceiling's plane as the floor.
@@ -458,8 +460,13 @@ enum
 {
 	WALLF_ABSLIGHTING = 0x1,
 	WALLF_NOFAKECONTRAST = 0x4,
+	WALLF_POLYOBJ = 0x40,
 	WALLF_LIGHT_FOG = 0x100,
 	WALLF_ABSLIGHTING_TIER = 0x200,
+	// The tier is drawn see-through in this frame's out-of-bounds view.
+	WALLF_DITHERTRANS_TOP = 0x2000,
+	WALLF_DITHERTRANS_MID = 0x4000,
+	WALLF_DITHERTRANS_BOTTOM = 0x8000,
 };
 
 struct side_t
@@ -524,6 +531,8 @@ enum
 {
 	ML_BLOCKING = 0x1,
 	ML_TWOSIDED = 0x4,
+	// The automap shows the line: the renderers saw it.
+	ML_MAPPED = 0x100,
 	ML_ADDTRANS = 0x400,
 	// The side a point lies on is decided by the precise test (the
 	// point-on-line compatibility option).
@@ -616,6 +625,15 @@ struct FPortalCoverage
 {
 	TArray<uint32_t> subsectorIndices;
 	int count = 0;
+};
+
+// subsector_t::flags.
+enum
+{
+	// The automap shows it: the renderers saw it.
+	SSECF_SEEN = 2,
+	// A polyobject's origin subsector: the renderers leave it out.
+	SSECF_POLYORG = 4,
 };
 
 struct subsector_t

@@ -9,6 +9,7 @@
 #include "render/scene/portal.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_state.h"
+#include "render/scene/scene_call_log.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/view_setup.h"
 #include "simulation/movement/world_links.h"
@@ -196,6 +197,13 @@ void HWDrawInfo::ClearBuffers()
 	}
 	decals[0].Clear();
 	decals[1].Clear();
+	// The view owns the portals it collected; whatever the portal pass did
+	// not draw goes with the view.
+	for (HWPortal* portal : portals)
+	{
+		delete portal;
+	}
+	portals.Clear();
 	clipPortal = nullptr;
 	currentPortal = nullptr;
 }
@@ -389,6 +397,8 @@ HWDecal* HWDrawInfo::AddDecal(bool onMirror)
 
 void HWDrawInfo::AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector)
 {
+	LogSceneCall(ESceneCall::PortalGroup, subsector != nullptr ? subsector->subsectornum : -1,
+		subsector != nullptr ? subsector->sector : nullptr, nullptr);
 	HWSectorStackPortal* portal = nullptr;
 	for (unsigned i = portals.Size(); i-- > 0;)
 	{

@@ -18,8 +18,11 @@
 #include "utility/tarray.h"
 #include "world/viewpoint.h"
 
+class AActor;
 class FRenderState;
 class HWPortal;
+struct line_t;
+struct sector_t;
 struct FLevelLocals;
 struct FSectorPortalGroup;
 struct HWFlat;
@@ -150,6 +153,63 @@ struct HWDrawInfo
 	void AddMirrorSurface(HWWall* wall);
 	void AddFlat(HWFlat* flat, bool fog);
 	void AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector);
+
+	// The traversal of the level's BSP from the view's eye (traversal.cpp).
+	// node: a node, or a subsector tagged by its lowest address bit.
+	void RenderBSP(void* node, bool drawPlayerSprites);
+	void RenderBSPNode(void* node);
+	void RenderPolyBSPNode(void* node);
+	void DoSubsector(subsector_t* sub);
+	void AddLines(subsector_t* sub, sector_t* sector);
+	void AddLine(seg_t* seg, bool portalClip);
+	void AddPolyobjs(subsector_t* sub);
+	void PolySubsector(subsector_t* sub);
+	void AddSpecialPortalLines(subsector_t* sub, sector_t* sector, line_t* line);
+	void UnclipSubsector(subsector_t* sub);
+	void RenderThings(subsector_t* sub, sector_t* sector);
+	void RenderParticles(subsector_t* sub, sector_t* front);
+	void RenderOrthoNoFog();
+	// r_radarclipper is on, the level has fog of war and the view is out of
+	// bounds.
+	bool IsRadarActive() const;
+	// The seg's back sector as the viewer's area sees it; settles the view
+	// area on the first two-sided seg.
+	sector_t* ResolveBackSector(seg_t* seg);
+	bool IsSubsectorVisibleOutOfBounds(subsector_t* sub);
+	// The traversal worker's task (traversal_worker.cpp).
+	void WorkerThread();
+	// The view area as the worker reads it while the traversal may settle it.
+	area_t SharedViewArea();
+
+	// The passes that turn a started view into its picture (scene_passes.cpp).
+	void ProcessScene(bool toScreen);
+	// 0 main view, 1 camera texture or save picture, 2 portal contents.
+	void DrawScene(int drawMode);
+	void CreateScene(bool drawPlayerSprites);
+	void RenderScene(FRenderState& state);
+	void RenderTranslucent(FRenderState& state);
+	void RenderPortal(HWPortal* portal, FRenderState& state, bool useStencil);
+	void EndDrawScene(sector_t* viewSector, FRenderState& state);
+	void DrawEndScene2D(sector_t* viewSector, FRenderState& state);
+	void DrawDecals(FRenderState& state, TArray<HWDecal*>& decals);
+	// Plain translucent style, white, undesaturated, textured, no scissor.
+	static void SetStandard2DState(FRenderState& state);
+
+	// Geometry between the eye and an actor drawn see-through (dither.cpp).
+	void SetDitherTransFlags(AActor* actor);
+
+	// Geometry the map leaves out, completed after the traversal
+	// (render_hacks.cpp).
+	void HandleMissingTextures(area_t area);
+	void HandleHackedSubsectors();
+	void PrepareUnhandledMissingTextures();
+	void DispatchRenderHacks();
+	void AddHackedSubsector(subsector_t* sub);
+
+	// The console player's weapon layers (player_sprites.cpp).
+	void PreparePlayerSprites(sector_t* viewSector, area_t area);
+	// hudModelStep: the 3D models drawn into the scene; otherwise the 2D layers.
+	void DrawPlayerSprites(bool hudModelStep, FRenderState& state);
 };
 
 // The pooled records, owned and deleted at program exit.

@@ -18,3 +18,9 @@ void InitModels()
 		DPrintf(1, "%d MODELDEF lumps not read: models are not supported yet\n", definitionLumps);
 	}
 }
+
+bool IsHUDModelForPlayerAvailable(player_t*)
+{
+	// No model definitions are read yet, so no weapon has a model.
+	return false;
+}

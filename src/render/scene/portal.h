@@ -7,8 +7,14 @@
 #include <cfloat>
 
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
+class FRenderState;
+class HWPortal;
 struct FSectorPortalGroup;
+struct HWDrawInfo;
+struct line_t;
+struct seg_t;
 struct subsector_t;
 
 // The portal state of the scene: one process-wide instance.
@@ -23,6 +29,18 @@ struct FPortalSceneState
 	// The current portal was set up for an out-of-bounds view.
 	bool oobView = false;
 	int skyboxRecursion = 0;
+
+	// The steps of a scene's portal work. Until the portal renderer exists
+	// they only record themselves (render/scene/scene_call_log.h): no
+	// portal is collected, so there is nothing to draw.
+	// A new scene: forgets the unique sky, horizon and plane records.
+	void BeginScene();
+	// A view is about to be traversed.
+	void StartFrame();
+	// Draws the portals the view collected.
+	void EndFrame(HWDrawInfo* drawInfo, FRenderState& state);
+	// Draws the view's first sky portal before the opaque passes.
+	void RenderFirstSkyPortal(int recursion, HWDrawInfo* drawInfo, FRenderState& state);
 };
 
 extern FPortalSceneState portalState;
@@ -37,6 +55,20 @@ public:
 	// which identifies it among the portals of a view.
 	virtual const void* GetSource() const = 0;
 	virtual const char* GetName() = 0;
+
+	// What a view drawn through the portal may show; each says true when
+	// the item lies on the visible side of the portal.
+	virtual bool ClipSeg(seg_t*, const TVector3<double>& /*viewPosition*/) { return true; }
+	virtual bool ClipSubsector(subsector_t*) { return true; }
+	virtual bool ClipPoint(const TVector2<double>&) { return true; }
+	// The line the portal's view is cut at; null for none.
+	virtual line_t* ClipLine() { return nullptr; }
+	// Lets the portal add what belongs to it to the view behind it.
+	virtual void RenderAttached(HWDrawInfo*) {}
+	virtual bool AllowSSAO() { return false; }
+	virtual void DrawContents(HWDrawInfo*, FRenderState&) {}
+	virtual void SetupStencil(HWDrawInfo*, FRenderState&, bool /*useStencil*/) {}
+	virtual void RemoveStencil(HWDrawInfo*, FRenderState&, bool /*useStencil*/) {}
 
 	FPortalSceneState* sceneState;
 	// Left, top, right, bottom of all collected wall ends; empty until the

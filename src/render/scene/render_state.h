@@ -183,6 +183,7 @@ public:
 	void SetEffect(int effect) { mSpecialEffect = effect; }
 	void SetTextureMode(int mode) { mTextureMode = mode; }
 	void SetPassType(EPassType type) { mPassType = type; }
+	EPassType GetPassType() const { return mPassType; }
 	void SetTextureClamp(bool on) { mTextureClamp = on ? 5 : 0; }
 	void SetLightParms(float distance, float factor)
 	{
@@ -272,6 +273,7 @@ public:
 	void SetModelMatrix(const VSMatrix& matrix) { mModelMatrix = matrix; }
 	void SetTextureMatrix(const VSMatrix& matrix) { mTextureMatrix = matrix; }
 	void SetFirstFrame(uint64_t milliseconds) { mFirstFrame = milliseconds; }
+	uint64_t GetFirstFrame() const { return mFirstFrame; }
 
 	// The operations each backend implements.
 	virtual void ClearScreen() = 0;

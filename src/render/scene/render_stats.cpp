@@ -23,6 +23,7 @@ FRenderCounter wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
 FRenderCounter flatCount, flatPrimitiveCount, flatVertexCount;
 FRenderCounter spriteCount, decalCount, portalCount, commandBufferCount;
 FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+FRenderCounter renderedLineCount;
 
 bool benchPending = false;
 int64_t benchWaitStart = 0;
@@ -49,6 +50,7 @@ void ResetProfilingData()
 	}
 	wallVertexCount = flatPrimitiveCount = flatVertexCount = portalCount = decalCount = 0;
 	spriteCount = flatCount = wallCount = wallSplitCount = wallTSplitCount = 0;
+	renderedLineCount = 0;
 }
 
 void AppendRenderTimes(FString& text)

@@ -47,6 +47,8 @@ extern FRenderCounter wallCount, wallSplitCount, wallTSplitCount, wallVertexCoun
 extern FRenderCounter flatCount, flatPrimitiveCount, flatVertexCount;
 extern FRenderCounter spriteCount, decalCount, portalCount, commandBufferCount;
 extern FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
+// Wall segs handed to the wall processing.
+extern FRenderCounter renderedLineCount;
 
 extern bool benchPending;
 extern int64_t benchWaitStart;

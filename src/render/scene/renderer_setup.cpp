@@ -1,6 +1,8 @@
 #include "render/scene/renderer_setup.h"
 
 #include "console/cvars.h"
+#include "render/scene/job_queue.h"
+#include "render/scene/scene_entry.h"
 #include "render/software/software_renderer.h"
 #include "world/viewpoint.h"
 
@@ -20,6 +22,9 @@ void R_Init()
 		SWRenderer = CreateSWRenderer();
 	}
 	SWRenderer->Init();
+	// The traversal worker's thread starts with the renderer, not with
+	// the first multithreaded frame.
+	RenderThreadPool();
 	// The view of the previous pass points into a level that no longer
 	// exists; the first frame of the new pass sets it again.
 	MainViewpoint = FRenderViewpoint();
@@ -27,6 +32,7 @@ void R_Init()
 
 void R_Shutdown()
 {
+	CleanSWDrawer();
 	delete SWRenderer;
 	SWRenderer = nullptr;
 	MainViewpoint = FRenderViewpoint();

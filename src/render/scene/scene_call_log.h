@@ -3,6 +3,7 @@
 // test installs a log: the running program leaves SceneCallLog null and the
 // processors skip the record at the cost of one pointer test.
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,14 +16,43 @@ enum class ESceneCall
 	Sprite,
 	Particle,
 	PortalGroup,
+	// index: an ERenderHackStep.
 	RenderHack,
+	// A subsector handed to the render hacks; index: the subsector.
+	HackedSubsector,
+	// index: 0 preparing the weapon layers, 1 drawing the 2D layers, 2 the
+	// HUD models.
 	PlayerSprites,
+	// index: an EPortalStep.
+	PortalScene,
+	// index: the EDrawListKind drawn.
+	DrawList,
+	// index: 0 ordinary walls' decals, 1 mirrors'.
+	Decals,
+};
+
+enum EPortalStep
+{
+	PortalStep_BeginScene,
+	PortalStep_StartFrame,
+	PortalStep_EndFrame,
+	PortalStep_FirstSkyPortal,
+};
+
+// The render-hack steps, in their order after a traversal.
+enum ERenderHackStep
+{
+	RenderHack_MissingTextures,
+	RenderHack_HackedSubsectors,
+	RenderHack_UnhandledMissingTextures,
+	RenderHack_Dispatch,
 };
 
 struct FSceneCall
 {
 	ESceneCall kind;
-	// The seg's index for walls, otherwise the subsector's (-1 when none).
+	// Walls: the seg's index; the other processors: the subsector's (-1 for
+	// none); the steps: what the comment at their kind says.
 	int index;
 	// Sector numbers; -1 when there is no sector.
 	int frontSector;
@@ -37,7 +67,14 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		calls.push_back(call);
+		if (observer)
+		{
+			observer(call);
+		}
 	}
+	// Called under the log's lock with every call added: a test reads the
+	// render state as it stands at that moment.
+	std::function<void(const FSceneCall&)> observer;
 	// A copy taken under the lock.
 	std::vector<FSceneCall> Calls() const
 	{

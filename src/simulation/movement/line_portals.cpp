@@ -15,8 +15,6 @@ CVAR(Int, sv_portal_recursions, 4, Archived | ServerInfo)
 namespace
 {
 
-// The side flag of a polyobject's lines.
-constexpr int WALLF_POLYOBJ = 0x40;
 constexpr double NoPlaneZ = 3.4028234663852886e38;
 
 bool OnPolyobject(const line_t* line)

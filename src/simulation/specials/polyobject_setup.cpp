@@ -21,8 +21,6 @@ enum
 };
 
 constexpr uint32_t NoSide = 0xFFFFFFFFu;
-constexpr uint16_t WALLF_POLYOBJ = 0x40;
-constexpr uint16_t SSECF_POLYORG = 0x4;
 
 // The walk list of IterFindPolySides, kept between loads so that its
 // storage is reused.
