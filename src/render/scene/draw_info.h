@@ -212,6 +212,12 @@ struct HWDrawInfo
 	void DrawPlayerSprites(bool hudModelStep, FRenderState& state);
 };
 
+// A view drawn fullbright throughout (the light-amplification look).
+inline bool FullbrightScene(const HWDrawInfo* di)
+{
+	return (di->fullbrightFlags & 1) != 0;
+}
+
 // The pooled records, owned and deleted at program exit.
 class FDrawInfoList
 {

@@ -30,11 +30,6 @@ constexpr int StencilDecrement = 2;
 constexpr int ColorWritesOff = 1;
 constexpr int DepthWritesOff = 2;
 
-bool FullbrightScene(const HWDrawInfo* di)
-{
-	return (di->fullbrightFlags & 1) != 0;
-}
-
 // Draws the translucent plane a hair towards the side it faces, so that it
 // wins the depth test against an opaque plane at the same height.
 void NudgeView(HWDrawInfo* di, FRenderState& state, float amount)

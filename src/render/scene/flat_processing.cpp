@@ -34,11 +34,6 @@ int ClampLight(int light)
 constexpr uint8_t SectionNoCeiling = 1;
 constexpr uint8_t SectionNoFloor = 2;
 
-bool FullbrightScene(const HWDrawInfo* di)
-{
-	return (di->fullbrightFlags & 1) != 0;
-}
-
 double Dot(const DVector3& normal, const TVector3<double>& direction)
 {
 	return normal.X * direction.X + normal.Y * direction.Y + normal.Z * direction.Z;

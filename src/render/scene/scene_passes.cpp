@@ -21,8 +21,8 @@
 
 CVAR(Bool, gl_sort_textures, false, Archived | GlobalSection)
 CVAR(Bool, gl_texture, true, 0)
-CVAR(Float, gl_mask_threshold, 0.5f, Archived | GlobalSection)
-CVAR(Float, gl_mask_sprite_threshold, 0.5f, Archived | GlobalSection)
+EXTERN_CVAR(Float, gl_mask_threshold)
+EXTERN_CVAR(Float, gl_mask_sprite_threshold)
 CVAR(Bool, gl_no_skyclear, false, Archived | GlobalSection)
 CVAR(Int, gl_ssao_portals, 1, Archived | GlobalSection)
 EXTERN_CVAR(Bool, r_dithertransparency)

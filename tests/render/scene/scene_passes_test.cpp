@@ -92,9 +92,8 @@ TEST_F(ScenePassesTest, OpaquePassDrawsTheListsInOrderWithTheirSettings)
 	};
 	for (const Case& c : {Case{"no offset walls", false}, Case{"offset walls", true}})
 	{
-		int dummy = 0;
 		const std::vector<PassSnapshot> passes = RecordPasses([&](HWDrawInfo* drawInfo) {
-			if (c.offsetWalls) drawInfo->drawLists[DrawList_MaskedWallsOffset].drawItems.Push(&dummy);
+			if (c.offsetWalls) drawInfo->drawLists[DrawList_MaskedWallsOffset].drawitems.Push({DrawType_WALL, 0});
 			drawInfo->RenderScene(device.state);
 		});
 		std::vector<int> order;
