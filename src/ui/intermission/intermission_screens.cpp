@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/audio/movies/screen_job.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"

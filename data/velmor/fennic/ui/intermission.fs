@@ -14,23 +14,23 @@ class IntermissionScreen native ui
 {
 }
 
-class IntermissionScreenFader : IntermissionScreen native ui
+class IntermissionScreenFader : IntermissionScreen native
 {
 }
 
-class IntermissionScreenText : IntermissionScreen native ui
+class IntermissionScreenText : IntermissionScreen native
 {
 }
 
-class IntermissionScreenCast : IntermissionScreen native ui
+class IntermissionScreenCast : IntermissionScreen native
 {
 }
 
-class IntermissionScreenScroller : IntermissionScreen native ui
+class IntermissionScreenScroller : IntermissionScreen native
 {
 }
 
-class IntermissionScreenCutscene : IntermissionScreen native ui
+class IntermissionScreenCutscene : IntermissionScreen native
 {
 }
 
