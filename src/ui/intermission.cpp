@@ -8,6 +8,9 @@
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
+#include "filesystem/filesystem.h"
+#include "ui/intermission/intermission_definitions.h"
+#include "ui/intermission/intermission_screens.h"
 #include "objects/virtual_index.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/vm.h"
@@ -54,12 +57,64 @@ DObject* F_StartFinale(const char* music, int musicOrder, int cdTrack, unsigned 
 	request.ending = ending;
 	request.endSequence = endSequence;
 	FinaleRequestCount++;
-	return CreateScreenObject("IntermissionController");
+
+	if (text == nullptr || *text == 0 || endSequence == FName("Inter_Chess"))
+	{
+		FIntermissionDescriptor* sequence = ending ? FindIntermission(endSequence) : nullptr;
+		return sequence != nullptr ? F_StartIntermission(sequence, 0, false, true) : nullptr;
+	}
+
+	auto* page = new FIntermissionActionTextscreen;
+	if (textInLump)
+	{
+		const int lump = fileSystem.CheckNumForFullName(text, true);
+		if (lump >= 0)
+		{
+			FileSys::FileData data = fileSystem.ReadFile(lump);
+			page->mBodyText = FString(static_cast<const char*>(data.data()), data.size());
+		}
+		else
+		{
+			page->mBodyText.Format("Unknown text lump '%s'", text);
+		}
+	}
+	else
+	{
+		page->mBodyText = lookupText ? FString("$") + text : FString(text);
+	}
+	page->mStartDelay = 10;
+	// No flat: a black page.
+	page->mBackdrop = flat != nullptr && *flat != 0 ? flat : "-";
+	page->mTiledBackdrop = !finalePic;
+	if (music != nullptr && *music != 0)
+	{
+		page->mMusicName = music;
+		page->mMusicSubsong = musicOrder;
+	}
+	if (cdTrack >= 1)
+	{
+		page->mCdAudioTrack = cdTrack;
+		page->mCdDiscId = int(cdId);
+	}
+	auto* sequence = new FIntermissionDescriptor;
+	sequence->mSteps.Push(page);
+	if (ending)
+	{
+		sequence->mNextSequence = endSequence;
+		sequence->mSteps.Push(new FIntermissionActionWiper);
+	}
+	return F_StartIntermission(sequence, 0, true, ending && endSequence != NAME_None);
 }
 
-DObject* F_StartIntermission(FName, int)
+DObject* F_StartIntermission(FName name, int state)
 {
-	return CreateScreenObject("IntermissionController");
+	FIntermissionDescriptor* sequence = FindIntermission(name);
+	if (sequence == nullptr || sequence->mSteps.Size() == 0
+		|| sequence->mSteps[0]->mScreenClass == GotoTitleStepMarker)
+	{
+		return nullptr;
+	}
+	return F_StartIntermission(sequence, state, false, false);
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "ui/intermission.h"
+#include "ui/intermission/intermission_screens.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -27,6 +28,19 @@ PType* RunnerPointerType()
 	PClass* runnerClass = PClass::FindClass("ScreenJobRunner");
 	return runnerClass != nullptr ? NewPointer(runnerClass) : nullptr;
 }
+
+// The intermission pages reach the wipes and the cutscene builder here.
+struct FillIntermissionGameHooks
+{
+	FillIntermissionGameHooks()
+	{
+		IntermissionGameHooks.SetDisplayedGameState = [](int state) { wipegamestate = state; };
+		IntermissionGameHooks.SkipNextWipe = [] { NoWipe++; };
+		IntermissionGameHooks.CreateCutscene = [](CutsceneDef* definition, DObject* runner) {
+			return CreateCutscene(definition, runner, nullptr);
+		};
+	}
+} fillIntermissionGameHooks;
 
 void RunCompletionNow()
 {

@@ -270,8 +270,8 @@ void FMapInfoParser::ParseNextMap(FString& mapname)
 	{
 		sc.MustGetString();
 		result = sc.TokenText;
-		const int sequence = CheckEndSequence();
-		if (sequence != 0) result.Format("enDSeQ%04x", sequence);
+		const FName sequence = CheckEndSequence();
+		if (sequence != NAME_None) result.Format("enDSeQ%04x", sequence.GetIndex());
 	}
 	if (CheckMapName(result)) mapname = result;
 }

@@ -66,7 +66,8 @@ public:
 	void ParseIntermission();
 	void ParseAMColors(bool overlay);
 	void ParseDamageDefinition();
-	int CheckEndSequence();
+	FName CheckEndSequence();
+	FName ParseEndGame();
 
 	void ParseOpenBrace();
 	bool ParseCloseBrace();

@@ -1,7 +1,8 @@
 // Top-level MAPINFO blocks whose readers belong to other parts of the
-// engine (intermissions, automap colours, damage types). Until those exist, their blocks are read past so the
-// rest of the lump still loads, and the end sequences that map destinations
-// name are registered by name only.
+// engine (intermissions, automap colours, damage types): the intermission
+// blocks go to the intermission code's reader when it is linked in; the
+// others are read past so the rest of the lump still loads. The end
+// sequences that map destinations name are looked up here.
 
 #include <strings.h>
 
@@ -9,37 +10,50 @@
 #include "level/mapinfo/map_info.h"
 #include "utility/tarray.h"
 
-namespace
-{
-TArray<FName> EndPicSequences;
-}
+FIntermissionDefinitionHooks IntermissionDefinitionHooks;
 
 FName MakeEndPic(const char* endpic)
 {
-	FString name = FString("@EndPic_") + endpic;
-	const FName sequence(name.GetChars());
-	for (FName known : EndPicSequences)
+	if (IntermissionDefinitionHooks.MakeEndPic != nullptr)
 	{
-		if (known == sequence) return sequence;
+		return IntermissionDefinitionHooks.MakeEndPic(endpic);
 	}
-	EndPicSequences.Push(sequence);
-	return sequence;
+	return FName((FString("@EndPic_") + endpic).GetChars());
 }
 
 void DeinitIntermissions()
 {
-	EndPicSequences.Clear();
-}
-
-int IntermissionDefinitionCount()
-{
-	return int(EndPicSequences.Size());
+	if (IntermissionDefinitionHooks.DeinitIntermissions != nullptr)
+	{
+		IntermissionDefinitionHooks.DeinitIntermissions();
+	}
 }
 
 void FMapInfoParser::ParseIntermission()
 {
+	if (IntermissionDefinitionHooks.ParseIntermission != nullptr)
+	{
+		IntermissionDefinitionHooks.ParseIntermission(*this);
+		return;
+	}
 	sc.MustGetString();
 	SkipBlock();
+}
+
+FName FMapInfoParser::ParseEndGame()
+{
+	if (IntermissionDefinitionHooks.ParseEndGame != nullptr)
+	{
+		return IntermissionDefinitionHooks.ParseEndGame(*this);
+	}
+	int depth = 1;
+	while (depth > 0)
+	{
+		sc.MustGetString();
+		if (sc.Compare("{")) depth++;
+		else if (sc.Compare("}")) depth--;
+	}
+	return FName("Inter_Pic3");
 }
 
 void FMapInfoParser::ParseAMColors(bool)
@@ -47,21 +61,13 @@ void FMapInfoParser::ParseAMColors(bool)
 	SkipBlock();
 }
 
-int FMapInfoParser::CheckEndSequence()
+FName FMapInfoParser::CheckEndSequence()
 {
 	const char* seqname = nullptr;
 	if (sc.Compare("endgame"))
 	{
-		if (!sc.CheckString("{")) return FName("Inter_Pic3").GetIndex();
-		// A custom end sequence: its block is the intermission code's to read.
-		int depth = 1;
-		while (depth > 0)
-		{
-			sc.MustGetString();
-			if (sc.Compare("{")) depth++;
-			else if (sc.Compare("}")) depth--;
-		}
-		return FName("Inter_Pic3").GetIndex();
+		if (!sc.CheckString("{")) return FName("Inter_Pic3");
+		return ParseEndGame();
 	}
 	if (strncasecmp(sc.TokenText, "EndGame", 7) == 0)
 	{
@@ -80,7 +86,7 @@ int FMapInfoParser::CheckEndSequence()
 	{
 		ParseComma();
 		sc.MustGetString();
-		return MakeEndPic(sc.TokenText).GetIndex();
+		return MakeEndPic(sc.TokenText);
 	}
 	else if (sc.Compare("endbunny")) seqname = "Inter_Bunny";
 	else if (sc.Compare("endcast")) seqname = "Inter_Cast";
@@ -93,7 +99,7 @@ int FMapInfoParser::CheckEndSequence()
 	{
 		ParseComma();
 		sc.MustGetString();
-		return FName(sc.TokenText).GetIndex();
+		return FName(sc.TokenText);
 	}
-	return seqname != nullptr ? FName(seqname).GetIndex() : 0;
+	return seqname != nullptr ? FName(seqname) : FName(NAME_None);
 }

@@ -1,0 +1,133 @@
+#pragma once
+// The intermission and finale sequences of MAPINFO: named lists of steps
+// (pictures, scrollers, text screens, the cast call, fades, wipes, cutscenes
+// and jumps back to the title) that the intermission controller plays.
+
+#include <cstdint>
+
+#include "level/mapinfo/level_info.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+class FMapInfoParser;
+class FScanner;
+class PClass;
+
+// The marker values that stand in for a screen class in a step.
+inline PClass* const WiperStepMarker = reinterpret_cast<PClass*>(intptr_t(-1));
+inline PClass* const GotoTitleStepMarker = reinterpret_cast<PClass*>(intptr_t(-2));
+
+struct FIntermissionOverlay
+{
+	FName mShowCondition = NAME_None;
+	FString mPicName;
+	double x = 0;
+	double y = 0;
+};
+
+struct FCastAttackSound
+{
+	uint8_t mAttackKind = 0; // 0 missile, 1 melee
+	uint8_t mStateOffset = 0;
+	FString mSoundName;
+};
+
+struct FIntermissionAction
+{
+	FIntermissionAction();
+	virtual ~FIntermissionAction() = default;
+	virtual bool ParseKey(FScanner& sc);
+	virtual bool Parse(FMapInfoParser& parse, FScanner& sc);
+
+	PClass* mScreenClass = nullptr;
+	FString mMusicName;
+	int mMusicSubsong = 0;
+	int mCdAudioTrack = 0;
+	int mCdDiscId = 0;
+	int mDurationTics = 0;
+	FString mBackdrop;
+	FString mStartSound;
+	FString mSubtitleText;
+	bool mTiledBackdrop = false;
+	bool mLoopMusic = true;
+	TArray<FIntermissionOverlay> mOverlayPics;
+};
+
+struct FIntermissionActionFader : FIntermissionAction
+{
+	FIntermissionActionFader();
+	bool ParseKey(FScanner& sc) override;
+
+	int mFadeDirection = 0; // 0 in, 1 out
+};
+
+struct FIntermissionActionWiper : FIntermissionAction
+{
+	FIntermissionActionWiper();
+	bool ParseKey(FScanner& sc) override;
+
+	int mWipeKind = -1; // -1 default, -2 crossfade, -3 burn, -4 melt
+};
+
+struct FIntermissionActionTextscreen : FIntermissionAction
+{
+	FIntermissionActionTextscreen();
+	bool ParseKey(FScanner& sc) override;
+
+	FString mBodyText;
+	int mStartDelay = 10;
+	int mTicsPerChar = 2;
+	int mTextLeft = -1;
+	int mTextTop = -1;
+	int mTextColorRange = 11; // untranslated
+};
+
+struct FIntermissionActionCast : FIntermissionAction
+{
+	FIntermissionActionCast();
+	bool ParseKey(FScanner& sc) override;
+
+	FString mCaption;
+	FName mActorClassName = NAME_None;
+	TArray<FCastAttackSound> mAttackSounds;
+};
+
+struct FIntermissionActionScroller : FIntermissionAction
+{
+	FIntermissionActionScroller();
+	bool ParseKey(FScanner& sc) override;
+
+	FString mEndPicture;
+	int mHoldTics = 0;
+	int mScrollTics = 640;
+	int mScrollDirection = 1; // 0 left, 1 right, 2 up, 3 down
+};
+
+struct FIntermissionActionCutscene : FIntermissionAction
+{
+	FIntermissionActionCutscene();
+	bool Parse(FMapInfoParser& parse, FScanner& sc) override;
+
+	CutsceneDef mCutsceneDef;
+};
+
+struct FIntermissionDescriptor
+{
+	FIntermissionDescriptor() = default;
+	FIntermissionDescriptor(const FIntermissionDescriptor&) = delete;
+	FIntermissionDescriptor& operator=(const FIntermissionDescriptor&) = delete;
+	~FIntermissionDescriptor();
+
+	FName mNextSequence = NAME_None;
+	TArray<FIntermissionAction*> mSteps;
+};
+
+// Every named sequence; the table owns the descriptors.
+extern TMap<FName, FIntermissionDescriptor*> RegisteredIntermissions;
+
+// Stores the descriptor under the name, deleting one stored there before.
+void RegisterIntermission(FName name, FIntermissionDescriptor* descriptor);
+FIntermissionDescriptor* FindIntermission(FName name);
+// One step or "Link" of an intermission block.
+void ParseIntermissionAction(FMapInfoParser& parse, FIntermissionDescriptor* descriptor);

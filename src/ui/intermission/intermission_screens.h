@@ -1,0 +1,169 @@
+#pragma once
+// The pages of an intermission sequence and the controller that walks its
+// steps, keeping one live page: a picture with overlays, a fade, typed-out
+// text, the cast call, a two-picture scroller or a cutscene.
+
+#include <cstdint>
+
+#include "objects/object.h"
+#include "textures/textures.h"
+#include "utility/fstring.h"
+#include "utility/name.h"
+#include "utility/tarray.h"
+
+struct FIntermissionAction;
+struct FIntermissionDescriptor;
+struct FInputEvent;
+struct CutsceneDef;
+class FFont;
+
+// What the pages need of the game flow; filled by game/flow/intermission.cpp.
+struct FIntermissionGameHooks
+{
+	// A wiper step: the wipe the next change of game state starts.
+	void (*SetDisplayedGameState)(int state) = nullptr;
+	// The first page is a cutscene: no wipe for the next frame.
+	void (*SkipNextWipe)() = nullptr;
+	// Turns a cutscene definition into jobs of the runner.
+	bool (*CreateCutscene)(CutsceneDef* cutscene, DObject* runner) = nullptr;
+};
+extern FIntermissionGameHooks IntermissionGameHooks;
+
+class DIntermissionScreen : public DObject
+{
+	DECLARE_CLASS(DIntermissionScreen, DObject)
+
+public:
+	struct Overlay
+	{
+		FName mShowCondition = NAME_None;
+		FTextureID mPicture;
+		double x = 0;
+		double y = 0;
+	};
+
+	virtual void Init(FIntermissionAction* action, bool first);
+	virtual void Start();
+	virtual int Responder(FInputEvent* event);
+	virtual int Ticker();
+	virtual void Drawer();
+	void OnDestroy() override;
+	bool CheckOverlay(unsigned index) const;
+
+	int mDurationTics = 0;
+	FTextureID mBackdrop;
+	FString mSubtitleText;
+	FString mMusicName;
+	int mMusicSubsong = 0;
+	bool mLoopMusic = true;
+	bool mTiledBackdrop = false;
+	bool mIsFirstPage = false;
+	TArray<Overlay> mOverlayPics;
+	int mPageTics = 0;
+
+protected:
+	void DrawOverlays(uint32_t overlayColor = 0) const;
+};
+
+class DIntermissionScreenFader : public DIntermissionScreen
+{
+	DECLARE_CLASS(DIntermissionScreenFader, DIntermissionScreen)
+
+public:
+	void Init(FIntermissionAction* action, bool first) override;
+	int Responder(FInputEvent* event) override;
+	int Ticker() override;
+	void Drawer() override;
+
+	int mFadeDirection = 0;
+};
+
+class DIntermissionScreenText : public DIntermissionScreen
+{
+	DECLARE_CLASS(DIntermissionScreenText, DIntermissionScreen)
+
+public:
+	void Init(FIntermissionAction* action, bool first) override;
+	int Responder(FInputEvent* event) override;
+	void Drawer() override;
+
+	FString mBodyText;
+	int mTicsPerChar = 2;
+	int mTextLeft = 0;
+	int mTextTop = 0;
+	int mStartDelay = 10;
+	int mCharCount = 0;
+	int mTextColorRange = 0;
+	bool mDefaultPlacement = false;
+};
+
+class DIntermissionScreenCast : public DIntermissionScreen
+{
+	DECLARE_CLASS(DIntermissionScreenCast, DIntermissionScreen)
+
+public:
+	void Init(FIntermissionAction* action, bool first) override;
+	int Responder(FInputEvent* event) override;
+	int Ticker() override;
+	void Drawer() override;
+
+	const FString* mCaption = nullptr;
+	int mCastTics = 0;
+};
+
+class DIntermissionScreenScroller : public DIntermissionScreen
+{
+	DECLARE_CLASS(DIntermissionScreenScroller, DIntermissionScreen)
+
+public:
+	void Init(FIntermissionAction* action, bool first) override;
+	int Responder(FInputEvent* event) override;
+	void Drawer() override;
+
+	FTextureID mStartPicture;
+	FTextureID mEndPicture;
+	int mHoldTics = 0;
+	int mScrollTics = 0;
+	int mScrollDirection = 0;
+};
+
+class DIntermissionScreenCutscene : public DIntermissionScreen
+{
+	DECLARE_CLASS(DIntermissionScreenCutscene, DIntermissionScreen)
+
+public:
+	void Init(FIntermissionAction* action, bool first) override;
+	int Responder(FInputEvent* event) override;
+	int Ticker() override;
+	void Drawer() override;
+	void OnDestroy() override;
+
+	DObject* mJobRunner = nullptr;
+};
+
+class DIntermissionController : public DObject
+{
+	DECLARE_CLASS(DIntermissionController, DObject)
+
+public:
+	bool NextPage();
+	void Start();
+	bool Responder(FInputEvent* event);
+	bool Ticker();
+	void Drawer();
+	void OnDestroy() override;
+
+	FIntermissionDescriptor* mCurrentSequence = nullptr;
+	DIntermissionScreen* mLivePage = nullptr;
+	bool mOwnsSequence = false;
+	bool mIsFirstPage = true;
+	bool mAdvanceRequested = false;
+	int mNextStep = 0;
+	bool mIsEnding = false;
+};
+
+DIntermissionController* F_StartIntermission(FIntermissionDescriptor* descriptor, int state, bool deleteWhenDone,
+	bool ending);
+void DrawFullscreenSubtitle(FFont* font, const char* text);
+// The screen size divided by the text scale of subtitles and text screens.
+void GetTextScreenSize(int* width, int* height);
