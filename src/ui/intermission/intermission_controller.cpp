@@ -21,7 +21,7 @@
 #include "scripting/vm/vm.h"
 #include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"
-#include "ui/menu.h"
+#include "ui/menu/menu.h"
 #include "world/world_state.h"
 
 // A key already handled by the page no longer skips the next one.
@@ -231,7 +231,8 @@ bool DIntermissionController::Responder(FInputEvent* event)
 			}
 			if (command.CompareNoCase("menu_main") == 0 || command.CompareNoCase("pause") == 0)
 			{
-				M_StartControlPanel();
+				M_StartControlPanel(true);
+				M_SetMenu(FName("Mainmenu"));
 				return true;
 			}
 		}

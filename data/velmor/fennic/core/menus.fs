@@ -57,38 +57,6 @@ enum EDrawTags
 	DTA_Color,
 };
 
-// Drawing on the screen, only inside a frame's drawing functions.
-struct Screen native
-{
-	native static int GetWidth();
-	native static int GetHeight();
-	native static Color PaletteColor(int index);
-	native static double GetAspectRatio();
-	native static vararg void DrawTexture(TextureID tex, bool animate, double x, double y, ...);
-	native static vararg void DrawShape(TextureID tex, bool animate, Shape2D s, ...);
-	native static vararg void DrawShapeFill(Color col, double amount, Shape2D s, ...);
-	native static vararg void DrawChar(Font font, int normalcolor, double x, double y, int character, ...);
-	native static vararg void DrawText(Font font, int normalcolor, double x, double y, String text, ...);
-	native static void DrawLine(double x0, double y0, double x1, double y1, Color color, int alpha = 255);
-	native static void DrawThickLine(double x0, double y0, double x1, double y1, double thickness, Color color, int alpha = 255);
-	native static void Clear(int left, int top, int right, int bottom, Color color, int palcolor = -1);
-	native static void Dim(Color col, double amount, int x, int y, int w, int h, int style = 1);
-	native static void DrawLineFrame(Color color, int x0, int y0, int w, int h, int thickness = 1);
-	native static void SetClipRect(int x, int y, int w, int h);
-	native static void ClearClipRect();
-	native static int, int, int, int GetClipRect();
-	native static void ClearScreen();
-	native static void SetScreenFade(double factor);
-	native static double, double, double, double GetFullscreenRect(double vwidth, double vheight, int fsmode);
-	native static Vector2, Vector2 VirtualToRealCoords(Vector2 pos, Vector2 size, Vector2 vsize, bool vbottom = false, bool handleaspect = true);
-	native static Vector2 SetOffset(double x, double y);
-	native static void EnableStencil(bool on);
-	native static void SetStencil(int offs, int op, int flags = -1);
-	native static void ClearStencil();
-	native static void SetTransform(Shape2DTransform transform);
-	native static void ClearTransform();
-}
-
 // Font colours as MENUDEF and scripts name them.
 enum EColorRange
 {
