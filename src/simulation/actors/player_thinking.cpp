@@ -27,6 +27,7 @@
 #include "objects/class_registry.h"
 #include "world/player.h"
 #include "simulation/actors/skins.h"
+#include "simulation/actors/talking.h"
 #include "simulation/movement/use_lines.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

@@ -24,7 +24,8 @@ struct FBlockmapWalk
 		StepX,
 		StepY,
 		StepCorner,
-		// The intercepts lost the walk: neither matches the current cell.
+		// The intercepts lost the walk: neither matches the current cell
+		// while the segment moves along one axis only.
 		Lost,
 	};
 
@@ -92,6 +93,11 @@ struct FBlockmapWalk
 		if (ymatch && !xmatch) return StepX;
 		if (xmatch && !ymatch) return StepY;
 		if (xmatch && ymatch) return StepCorner;
+		// Moving on both axes, both intercepts can only miss the current
+		// cell when the segment meets the corner ahead exactly: a boundary
+		// value rounds into the next cell. Such a segment (one ending on a
+		// corner, say) goes on through the corner rather than being lost.
+		if (mapxstep != 0 && mapystep != 0) return StepCorner;
 		return Lost;
 	}
 

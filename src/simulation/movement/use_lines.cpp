@@ -63,26 +63,8 @@ bool ActivateLine(line_t* line, AActor* user, int side, int activation)
 	return MonsterMoveServices.ActivateLine != nullptr && MonsterMoveServices.ActivateLine(line, user, side, activation);
 }
 
-double UseRange(AActor* pawn)
-{
-	if (pawn->GetClass()->FindSymbol(NAME_UseRange, true) == nullptr)
-	{
-		return DefaultUseRange;
-	}
-	return *static_cast<double*>(pawn->ScriptVar(NAME_UseRange, BuiltinFloat64));
-}
 
-int LineSide(const DVector2& point, const line_t* line)
-{
-	return (line->flags & ML_FIXEDSIDETEST) != 0 ? P_VanillaPointOnLineSide(point.X, point.Y, line)
-											   : P_PointOnLineSidePrecise(point.X, point.Y, line);
-}
 
-DVector2 InterceptPoint(const FPathTraverse& it, const intercept_t* in)
-{
-	const divline_t& trace = it.Trace();
-	return DVector2(trace.x + trace.dx * in->fraction, trace.y + trace.dy * in->fraction);
-}
 
 bool UseBlocking(const AActor* user)
 {
@@ -130,7 +112,7 @@ bool UseActor(AActor* thing, AActor* user)
 bool UseBlocked(AActor* user, line_t* line)
 {
 	TriggerUseActions(user->Sector, user, SECSPAC_Use);
-	sector_t* wallSector = LineSide(DVector2(user->pos.X, user->pos.Y), line) == 0 ? line->frontsector : line->backsector;
+	sector_t* wallSector = UseLineSide(DVector2(user->pos.X, user->pos.Y), line) == 0 ? line->frontsector : line->backsector;
 	if (TriggerUseActions(wallSector, user, SECSPAC_UseWall))
 	{
 		return true;
@@ -142,7 +124,31 @@ bool UseBlocked(AActor* user, line_t* line)
 	return true;
 }
 
-double OpeningRange(const line_t* line, const DVector2& point, FLineOpening* opening = nullptr)
+
+}
+
+double UseRangeOf(AActor* pawn)
+{
+	if (pawn->GetClass()->FindSymbol(NAME_UseRange, true) == nullptr)
+	{
+		return DefaultUseRange;
+	}
+	return *static_cast<double*>(pawn->ScriptVar(NAME_UseRange, BuiltinFloat64));
+}
+
+int UseLineSide(const DVector2& point, const line_t* line)
+{
+	return (line->flags & ML_FIXEDSIDETEST) != 0 ? P_VanillaPointOnLineSide(point.X, point.Y, line)
+											   : P_PointOnLineSidePrecise(point.X, point.Y, line);
+}
+
+DVector2 UseInterceptPoint(const FPathTraverse& it, const intercept_t* in)
+{
+	const divline_t& trace = it.Trace();
+	return DVector2(trace.x + trace.dx * in->fraction, trace.y + trace.dy * in->fraction);
+}
+
+double UseOpeningRange(const line_t* line, const DVector2& point, FLineOpening* opening)
 {
 	if (line->flags & (ML_BLOCKEVERYTHING | ML_BLOCKUSE))
 	{
@@ -155,13 +161,6 @@ double OpeningRange(const line_t* line, const DVector2& point, FLineOpening* ope
 		*opening = open;
 	}
 	return open.range;
-}
-
-}
-
-bool P_TalkFacing(AActor*)
-{
-	return false;
 }
 
 bool P_UseTraverse(AActor* user, const DVector2& start, const DVector2& end, bool& foundline)
@@ -187,11 +186,11 @@ bool P_UseTraverse(AActor* user, const DVector2& start, const DVector2& end, boo
 		{
 			continue;
 		}
-		const DVector2 point = InterceptPoint(it, in);
+		const DVector2 point = UseInterceptPoint(it, in);
 		bool usable = line->special != 0 && (line->activation & SPAC_AnyUse) != 0;
 		if (usable)
 		{
-			const int side = LineSide(DVector2(user->pos.X, user->pos.Y), line);
+			const int side = UseLineSide(DVector2(user->pos.X, user->pos.Y), line);
 			if (side == 1)
 			{
 				if (line->activation & SPAC_UseBack)
@@ -217,7 +216,7 @@ bool P_UseTraverse(AActor* user, const DVector2& start, const DVector2& end, boo
 				return true;
 			}
 		}
-		if (OpeningRange(line, point) > 0 && !(line->special != 0 && UseBlocking(user)))
+		if (UseOpeningRange(line, point) > 0 && !(line->special != 0 && UseBlocking(user)))
 		{
 			foundline = true;
 			continue;
@@ -246,7 +245,7 @@ bool P_NoWayTraverse(AActor* user, const DVector2& start, const DVector2& end)
 			return true;
 		}
 		FLineOpening open;
-		const double range = OpeningRange(line, InterceptPoint(it, in), &open);
+		const double range = UseOpeningRange(line, UseInterceptPoint(it, in), &open);
 		if (range <= 0 || open.bottom > user->pos.Z + user->MaxStepHeight || open.top < user->pos.Z + user->Height)
 		{
 			return true;
@@ -264,7 +263,7 @@ void P_UseLines(player_t* player)
 	}
 	const TVector3<double> from = pawn->GetPortalTransition(pawn->Height / 2);
 	const DVector2 start(from.X, from.Y);
-	const double range = UseRange(pawn);
+	const double range = UseRangeOf(pawn);
 	const DVector2 end(start.X + range * pawn->Angles.Yaw.Cos(), start.Y + range * pawn->Angles.Yaw.Sin());
 
 	bool foundline = false;

@@ -5,11 +5,11 @@
 #include "utility/vectors.h"
 
 class AActor;
+class FPathTraverse;
+struct FLineOpening;
+struct intercept_t;
 struct player_t;
 
-// Starts a dialogue with the actor the player's pawn faces; false when none
-// starts.
-bool P_TalkFacing(AActor* player);
 // Uses what the player's pawn faces within its use range: a usable line
 // special or actor, else the sector's use actions; a use that meets a wall
 // makes the player grunt.
@@ -19,3 +19,12 @@ void P_UseLines(player_t* player);
 bool P_UseTraverse(AActor* user, const DVector2& start, const DVector2& end, bool& foundline);
 // Whether a wall or a step blocks the way from start to end.
 bool P_NoWayTraverse(AActor* user, const DVector2& start, const DVector2& end);
+
+// What the use walk and the puzzle-item walk share: the pawn's reach (its
+// class's "UseRange", else 64), the side of the line a point is on by the
+// line's own side test, the point of an intercept on the walk, and the
+// height of the opening there (0 for lines that block uses).
+double UseRangeOf(AActor* pawn);
+int UseLineSide(const DVector2& point, const line_t* line);
+DVector2 UseInterceptPoint(const FPathTraverse& it, const intercept_t* in);
+double UseOpeningRange(const line_t* line, const DVector2& point, FLineOpening* opening = nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/audio/sound/sound_engine.h"
+#include "simulation/movement/extra_floors.h"
 #include "simulation/movement/sector_changes.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/sound_table.h"
@@ -180,4 +181,45 @@ TEST_F(SectorChangeTest, CrushPainSoundIsNotRestartedWhilePlaying)
 	map.level.maptime = 0;
 	EXPECT_TRUE(Move(1, -16, 5));
 	EXPECT_EQ(PainSounds, 1);
+}
+
+TEST_F(SectorChangeTest, AControlSectorMovesTheActorsOnItsSlabInEverySectorThatShowsIt)
+{
+	// Two rooms split at x = 0 both show the slab of a control sector whose
+	// floor and ceiling (64 and 128) are the slab's bottom and top.
+	LevelBuilder slabs;
+	slabs.AddSector(0, 256);
+	slabs.AddSector(0, 256);
+	const int control = slabs.AddSector(64, 128);
+	slabs.Box(-512, -512, 0, 512, 0);
+	slabs.Box(0, -512, 512, 512, 1);
+	slabs.Box(2000, 0, 2064, 64, control);
+	slabs.SplitAtX(0, 0, 1);
+	slabs.Finish();
+	::Level = &slabs.level;
+	sector_t* model = slabs.Sector(control);
+	for (int room : { 0, 1 })
+	{
+		P_Add3DFloor(slabs.Sector(room), model, slabs.Line(8), FF_EXISTS | FF_SOLID | FF_RENDERSIDES | FF_RENDERPLANES, 255);
+	}
+	std::vector<AActor*> riders;
+	for (double x : { -100.0, 100.0 })
+	{
+		AActor* rider = Place(slabs, x, 0, 16, 128);
+		rider->flags &= ~MF_NOGRAVITY;
+		rider->floorz = 128;
+		rider->ceilingz = 256;
+		riders.push_back(rider);
+	}
+	ASSERT_NE(riders[0]->Sector, riders[1]->Sector);
+
+	model->ceilingplane.D += 8;
+	EXPECT_FALSE(P_ChangeSector(model, -1, 8, 1, false));
+	for (AActor* rider : riders)
+	{
+		EXPECT_EQ(rider->pos.Z, 136) << "carried up with the slab's top in sector " << rider->Sector->sectornum;
+		EXPECT_EQ(rider->floorz, 136);
+	}
+	slabs.level.Thinkers.DestroyAllThinkers(false);
+	::Level = &map.level;
 }

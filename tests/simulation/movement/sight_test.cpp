@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 #include <string>
 
@@ -230,6 +232,27 @@ TEST_F(SightTest, ADiagonalThroughCellCornersChecksBothNeighbours)
 	target = Thing(bmap.bmaporgx + 64 + 3 * 128, bmap.bmaporgy + 64 + 3 * 128, 8);
 	EXPECT_TRUE(Sees());
 	EXPECT_EQ(SightCounts[4], 3);
+}
+
+TEST_F(SightTest, ATargetExactlyOnACellCornerIsSeenFromEverySide)
+{
+	map.AddSector(0, 128);
+	map.Box(0, 0, 1024, 1024, 0);
+	map.Finish();
+	const FBlockmap& bmap = map.level.blockmap;
+	// The last step of a walk from below and to the left ends on the
+	// corner itself, where both intercepts fall on cell boundaries.
+	const double cornerX = bmap.bmaporgx + 3 * 128, cornerY = bmap.bmaporgy + 3 * 128;
+	target = Thing(cornerX, cornerY, 8);
+	for (auto [dx, dy] : { std::pair{ -200.0, -130.0 }, std::pair{ -100.0, -100.0 }, std::pair{ 150.0, 90.0 },
+			 std::pair{ -170.0, 210.0 }, std::pair{ 230.0, -60.0 } })
+	{
+		viewer = Thing(cornerX + dx, cornerY + dy, 8);
+		EXPECT_TRUE(Sees()) << dx << " " << dy;
+		EXPECT_TRUE(P_CheckSight(target, viewer)) << "and back " << dx << " " << dy;
+		viewer->Destroy();
+	}
+	EXPECT_EQ(SightCounts[5], 0) << "no walk was lost";
 }
 
 // Room A (sector 0, x -512..256) and room B (sector 2, x 1000..1256) joined

@@ -239,6 +239,13 @@ class Actor : Thinker native
 	native bool ShouldPassThroughPlayer(Actor other);
 	native void DoMissileDamage(Actor victim);
 	native bool ActivateSpecial(Actor activator, bool death = false);
+	// Talkers: whether this one would talk now, whether it has a dialogue
+	// at all, and opening it for a player's pawn.
+	native bool CanTalk();
+	native bool HasConversation();
+	native bool StartConversation(Actor player, bool faceTalker = true, bool saveAngle = true);
+	// Offers the puzzle item of that number to what lies ahead.
+	native bool UsePuzzleItem(int PuzzleItemType);
 
 	// Asked by the engine around collisions and line crossings; a class
 	// overrides them to veto or to observe.

@@ -492,6 +492,27 @@ class PuzzleItem : Inventory
 
 	property Number: PuzzleItemNumber;
 	property FailMessage: PuzzFailMessage;
+
+	// Spent when what lies ahead takes it; otherwise the owner is told
+	// why nothing happened.
+	override bool Use(bool pickup)
+	{
+		if (Owner == null)
+		{
+			return false;
+		}
+		if (Owner.UsePuzzleItem(PuzzleItemNumber))
+		{
+			return true;
+		}
+		if (PuzzFailMessage.Length() > 0)
+		{
+			Owner.A_Print(PuzzFailMessage);
+		}
+		// On the voice channel (2), as the player's other cries.
+		Owner.A_StartSound("*puzzfail", 2);
+		return false;
+	}
 }
 
 class QuestItem : Inventory {}
