@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "level/level_locals.h"
 #include "scripting/vm/vm.h"
@@ -16,6 +17,7 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "simulation/specials/movers/doors.h"
+#include "support/sound_table.h"
 #include "specials_support.h"
 #include "support/level_kit.h"
 
@@ -120,6 +122,37 @@ TEST_F(UseLinesTest, BackOnlyLinesAndWalls)
 	// No way ahead: the far wall of the last room; an open line is a way.
 	EXPECT_TRUE(P_NoWayTraverse(user, DVector2(350, 64), DVector2(420, 64)));
 	EXPECT_FALSE(P_NoWayTraverse(user, DVector2(200, 64), DVector2(300, 64)));
+}
+
+TEST_F(UseLinesTest, UseBlockingStopsAtASpecialLineThatCannotBeUsedFromThisSide)
+{
+	struct Heard
+	{
+		int channel;
+		float volume, attenuation;
+	};
+	static std::vector<Heard> heard;
+	heard.clear();
+	testsupport::DefineSound("*usefail");
+	SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID sound, float volume, float attenuation) {
+		if (sound == FSoundID(GlobalSoundEngine->FindSound("*usefail"))) heard.push_back({ channel, volume, attenuation });
+	};
+	ASSERT_NE(Rooms({}), nullptr);
+	line_t* line = Into(1);
+	line->special = 11;
+	line->args[1] = 16;
+	line->activation = SPAC_UseBack;
+	bool foundline;
+	EXPECT_FALSE(Use(64, foundline)) << "passed as a plain line";
+	EXPECT_TRUE(heard.empty());
+	kit->level->i_compatflags |= 0x100;
+	EXPECT_TRUE(Use(64, foundline)) << "stopped there";
+	EXPECT_EQ(kit->Sector(1)->ceilingdata, nullptr) << "and nothing ran";
+	ASSERT_EQ(heard.size(), 1u);
+	EXPECT_EQ(heard[0].channel, CHAN_VOICE);
+	EXPECT_FLOAT_EQ(heard[0].volume, 1.f);
+	EXPECT_FLOAT_EQ(heard[0].attenuation, 1.001f);
+	SoundStarted = nullptr;
 }
 
 TEST_F(UseLinesTest, APuzzleLineTakesItsItemFromTheFrontOnly)
