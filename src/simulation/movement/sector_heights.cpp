@@ -68,8 +68,7 @@ double NextLowestFloorAt(sector_t* sector, double x, double y, double z, int fla
 	}
 	if (outsec) *outsec = sector;
 	if (outffloor) *outffloor = nullptr;
-	// Asked for slabs alone, the sector's own floor bounds nothing.
-	return (flags & FFCF_ONLY3DFLOORS) ? -LINEOPEN_MAX : sector->floorplane.ZatPoint(x, y);
+	return sector->floorplane.ZatPoint(x, y);
 }
 
 double NextHighestCeilingAt(sector_t* sector, double x, double y, double bottomz, double, int flags,
@@ -104,7 +103,7 @@ double NextHighestCeilingAt(sector_t* sector, double x, double y, double bottomz
 	}
 	if (outsec) *outsec = sector;
 	if (outffloor) *outffloor = nullptr;
-	return (flags & FFCF_ONLY3DFLOORS) ? LINEOPEN_MAX : sector->ceilingplane.ZatPoint(x, y);
+	return sector->ceilingplane.ZatPoint(x, y);
 }
 
 double LowestFloorAt(sector_t* sector, double x, double y, sector_t** outsec)

@@ -343,6 +343,8 @@ TEST_F(MapThingTest, TheThingsSettingsReachTheActor)
 	AActor* mobj = Place(settings);
 	ASSERT_NE(mobj, nullptr);
 	EXPECT_EQ(mobj->pos.Z, 24);
+	EXPECT_EQ(mobj->floorz, mobj->Sector->floorplane.ZatPoint(100., 140.)) << "it stands on its sector's floor";
+	EXPECT_EQ(mobj->ceilingz, mobj->Sector->ceilingplane.ZatPoint(100., 140.));
 	EXPECT_EQ(mobj->SpawnPoint, TVector3<double>(100, 140, 24));
 	EXPECT_EQ(mobj->Angles.Yaw.Degrees(), 45);
 	EXPECT_EQ(mobj->SpawnAngle, 45);

@@ -85,15 +85,16 @@ TEST_F(SlabHeightsTest, FloorSearchHonoursTheSpawnRestriction)
 	EXPECT_EQ(mobj->floorz, 96);
 }
 
-TEST_F(SlabHeightsTest, SlabOnlySearchesIgnoreTheSectorsOwnPlanes)
+TEST_F(SlabHeightsTest, WithoutASlabTheSectorsOwnPlanesBoundEverySearch)
 {
 	sector_t* found = nullptr;
 	EXPECT_EQ(NextLowestFloorAt(Slabbed(), 64, 64, 120, FFCF_ONLY3DFLOORS, 24, &found, nullptr), 96);
 	EXPECT_EQ(NextHighestCeilingAt(Slabbed(), 64, 64, 10, 20, FFCF_ONLY3DFLOORS, &found, nullptr), 64);
-	// Without a slab there is nothing to bound the actor.
-	EXPECT_EQ(NextLowestFloorAt(Plain(), 576, 64, 120, FFCF_ONLY3DFLOORS, 24, &found, nullptr), -LINEOPEN_MAX);
+	// The slab-only flag of line openings does not make the planes vanish:
+	// map things are placed with it and must stand on their floor.
+	EXPECT_EQ(NextLowestFloorAt(Plain(), 576, 64, 120, FFCF_ONLY3DFLOORS, 24, &found, nullptr), 0);
 	EXPECT_EQ(found, Plain());
-	EXPECT_EQ(NextHighestCeilingAt(Plain(), 576, 64, 10, 20, FFCF_ONLY3DFLOORS, &found, nullptr), LINEOPEN_MAX);
+	EXPECT_EQ(NextHighestCeilingAt(Plain(), 576, 64, 10, 20, FFCF_ONLY3DFLOORS, &found, nullptr), 256);
 	EXPECT_EQ(NextLowestFloorAt(Plain(), 576, 64, 120, 0, 24, &found, nullptr), 0);
 	EXPECT_EQ(NextHighestCeilingAt(Plain(), 576, 64, 10, 20, 0, &found, nullptr), 256);
 }
