@@ -26,6 +26,7 @@ struct sector_t;
 struct FLevelLocals;
 struct FSectorPortalGroup;
 struct HWFlat;
+class HWSprite;
 struct HWWall;
 struct player_t;
 struct seg_t;
@@ -152,6 +153,7 @@ struct HWDrawInfo
 	void AddWall(HWWall* wall);
 	void AddMirrorSurface(HWWall* wall);
 	void AddFlat(HWFlat* flat, bool fog);
+	void AddSprite(HWSprite* sprite, bool translucent);
 	void AddSubsectorToPortal(FSectorPortalGroup* group, subsector_t* subsector);
 
 	// The traversal of the level's BSP from the view's eye (traversal.cpp).

@@ -10,10 +10,12 @@
 #include "render/scene/flat.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/sprite.h"
 #include "render/scene/surface_lights.h"
 #include "render/scene/surface_queries.h"
 #include "render/scene/wall.h"
 #include "utility/render_style.h"
+#include "world/actor.h"
 
 HWWall* HWDrawList::NewWall()
 {
@@ -27,6 +29,13 @@ HWFlat* HWDrawList::NewFlat()
 	auto* flat = new (RenderDataAllocator.Alloc(sizeof(HWFlat))) HWFlat;
 	drawitems.Push({DrawType_FLAT, int(flats.Push(flat))});
 	return flat;
+}
+
+HWSprite* HWDrawList::NewSprite()
+{
+	auto* sprite = new (RenderDataAllocator.Alloc(sizeof(HWSprite))) HWSprite;
+	drawitems.Push({DrawType_SPRITE, int(sprites.Push(sprite))});
+	return sprite;
 }
 
 void HWDrawList::DoDraw(HWDrawInfo* di, FRenderState& state, bool translucent, int index)
@@ -52,8 +61,13 @@ void HWDrawList::DoDraw(HWDrawInfo* di, FRenderState& state, bool translucent, i
 		break;
 	}
 	case DrawType_SPRITE:
-		// Sprites join the lists with the sprite renderer.
+	{
+		HWSprite* sprite = sprites[unsigned(item.index)];
+		spriteRenderTime.Clock();
+		sprite->DrawSprite(di, state, translucent);
+		spriteRenderTime.Unclock();
 		break;
+	}
 	}
 }
 
@@ -152,4 +166,23 @@ void HWDrawInfo::AddFlat(HWFlat* flat, bool fog)
 		list = TextureIsMasked(flat->texture) && (fromPlanes3D || flat->stack) ? DrawList_MaskedFlats : DrawList_PlainFlats;
 	}
 	*drawLists[list].NewFlat() = *flat;
+}
+
+void HWDrawInfo::AddSprite(HWSprite* sprite, bool translucent)
+{
+	// Only models and wall sprites of actors draw in the solid list: a flat
+	// or face sprite's edges need blending against what lies behind.
+	// The wall, flat and reserved sprite-type bits.
+	constexpr uint32_t SpriteTypeMask = 0x7000;
+	int list;
+	if (translucent || sprite->actor == nullptr ||
+		(sprite->modelFrame == nullptr && (sprite->actor->renderflags & SpriteTypeMask) != RF_WALLSPRITE))
+	{
+		list = DrawList_Translucent;
+	}
+	else
+	{
+		list = DrawList_Models;
+	}
+	*drawLists[list].NewSprite() = *sprite;
 }

@@ -8,6 +8,7 @@
 class FRenderState;
 struct HWDrawInfo;
 struct HWFlat;
+class HWSprite;
 struct HWWall;
 
 enum HWDrawItemType
@@ -33,6 +34,7 @@ public:
 	{
 		walls.Clear();
 		flats.Clear();
+		sprites.Clear();
 		drawitems.Clear();
 	}
 
@@ -42,6 +44,7 @@ public:
 	// fill by copying.
 	HWWall* NewWall();
 	HWFlat* NewFlat();
+	HWSprite* NewSprite();
 
 	// Every item in collection order; translucent selects the translucent
 	// drawing of each.
@@ -52,6 +55,7 @@ public:
 
 	TArray<HWWall*> walls;
 	TArray<HWFlat*> flats;
+	TArray<HWSprite*> sprites;
 	TArray<HWDrawItem> drawitems;
 };
 

@@ -13,3 +13,8 @@ void HWSprite::ProcessParticle(HWDrawInfo*, particle_t*, sector_t* sector, DVisu
 {
 	LogSceneCall(ESceneCall::Particle, -1, sector, nullptr);
 }
+
+void HWSprite::DrawSprite(HWDrawInfo*, FRenderState&, bool)
+{
+	// Nothing reaches the sprite lists before Process fills them.
+}

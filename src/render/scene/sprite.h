@@ -7,6 +7,8 @@
 
 class AActor;
 class DVisualThinker;
+class FRenderState;
+struct FSpriteModelFrame;
 struct HWDrawInfo;
 struct particle_t;
 struct sector_t;
@@ -21,4 +23,12 @@ public:
 	// thinker: the visual thinker the particle belongs to, null for a plain
 	// particle.
 	void ProcessParticle(HWDrawInfo* drawInfo, particle_t* particle, sector_t* sector, DVisualThinker* thinker);
+	// Draws the finished item from a draw list; translucent: the translucent
+	// pass.
+	void DrawSprite(HWDrawInfo* drawInfo, FRenderState& state, bool translucent);
+
+	// Non-null when the actor is drawn as a model or voxel.
+	FSpriteModelFrame* modelFrame = nullptr;
+	// Null for particles.
+	AActor* actor = nullptr;
 };
