@@ -102,3 +102,10 @@ CUSTOM_CVAR(Int, gl_shadowmap_quality, 512, Archived | GlobalSection)
 CVAR(Float, skyoffset, 0.f, 0)
 CVAR(Bool, gl_aalines, false, Archived)
 CVAR(Bool, hw_2dmip, true, Archived)
+
+// How sprites face the view: the sprite renderer turns them by these, and
+// the translucent sort must know which of them it may cut in two.
+CVAR(Int, gl_billboard_mode, 0, Archived | GlobalSection)
+CVAR(Bool, gl_billboard_faces_camera, false, Archived | GlobalSection)
+CVAR(Bool, hw_force_cambbpref, false, Archived | GlobalSection)
+CVAR(Bool, gl_billboard_particles, true, Archived | GlobalSection)

@@ -14,6 +14,11 @@ void HWSprite::ProcessParticle(HWDrawInfo*, particle_t*, sector_t* sector, DVisu
 	LogSceneCall(ESceneCall::Particle, -1, sector, nullptr);
 }
 
+void HWSprite::CreateVertices(HWDrawInfo*)
+{
+	// Nothing reaches the sprite lists before Process fills them.
+}
+
 void HWSprite::DrawSprite(HWDrawInfo*, FRenderState&, bool)
 {
 	// Nothing reaches the sprite lists before Process fills them.
