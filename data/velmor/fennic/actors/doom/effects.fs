@@ -292,6 +292,26 @@ class MapSpot : Actor
 	}
 }
 
+// Map editors place a camera thing for their own previews; the game has no
+// use for it and lets it go at once.
+class DoomBuilderCamera : Actor
+{
+	Default
+	{
+		+NOBLOCKMAP
+		+NOSECTOR
+		+NOGRAVITY
+		+DONTSPLASH
+		RenderStyle "None";
+	}
+	States
+	{
+	Spawn:
+		TNT1 A 1;
+		Stop;
+	}
+}
+
 // Where teleporters land: on the floor below the spot.
 class TeleportDest : Actor
 {
