@@ -15,7 +15,7 @@
 #include "world/user_info.h"
 #include "level/level_locals.h"
 #include "world/weapon_slots.h"
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 #include "utility/engine_errors.h"
 #include "../objects/objects_support.h"
 

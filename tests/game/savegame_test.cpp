@@ -32,7 +32,7 @@
 #include "support/map_fixture.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
-#include "ui/savegame_manager.h"
+#include "ui/savegame/savegame_manager.h"
 #include "utility/string_table.h"
 
 EXTERN_CVAR(Bool, storesavepic)
@@ -276,9 +276,9 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 	EXPECT_FALSE(insave);
 	EXPECT_EQ(level.info->Snapshot.mBuffer, nullptr) << "the current level's snapshot is discarded";
 	EXPECT_EQ(LastSavegameName, SavePath("full.qvs").c_str());
-	ASSERT_EQ(savegameManager.SaveGames.Size(), 1u);
-	EXPECT_EQ(savegameManager.SaveGames[0].SaveTitle, "Room save");
-	EXPECT_EQ(savegameManager.QuickSaveSlot, 0);
+	ASSERT_EQ(savegameManager.SavegameCount(), 1u);
+	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "Room save");
+	EXPECT_EQ(savegameManager.quickSaveSlot, savegameManager.GetSavegame(0));
 
 	std::unique_ptr<FileSys::FResourceFile> archive(
 		FileSys::FResourceFile::OpenResourceFile(SavePath("full.qvs").c_str(), true));
@@ -324,7 +324,7 @@ TEST_F(SavegameTest, SavedMessageNamesTheFileOnRequestAndFailuresSayso)
 	longsavemessages = true;
 	G_DoSaveGame(false, false, SavePath("named.qvs").c_str(), "x");
 	EXPECT_EQ(capture.Take(), "GGSAVED (" + SavePath("named.qvs") + ")\n");
-	EXPECT_EQ(savegameManager.QuickSaveSlot, -1) << "an ordinary save does not become the quicksave slot";
+	EXPECT_EQ(savegameManager.quickSaveSlot, nullptr) << "an ordinary save does not become the quicksave slot";
 
 	G_DoSaveGame(false, false, SavePath("no/such/folder/x.qvs").c_str(), "x");
 	EXPECT_EQ(capture.levels, std::vector<int>{ PRINT_HIGH });
@@ -588,7 +588,7 @@ TEST_F(SavegameTest, AutosavesAndQuicksavesRotate)
 	}
 	EXPECT_EQ(slots, (std::vector<std::string>{ "auto03.qvs", "auto00.qvs", "auto01.qvs", "auto02.qvs", "auto03.qvs" }));
 	EXPECT_EQ(*autosavenum, 3);
-	EXPECT_EQ(savegameManager.QuickSaveSlot, -1) << "autosaves never become the quicksave slot";
+	EXPECT_EQ(savegameManager.quickSaveSlot, nullptr) << "autosaves never become the quicksave slot";
 
 	// "noautosavehint": this autosave's slot is written again by the next.
 	level.flags2 |= 0x40000000;
@@ -624,8 +624,8 @@ TEST_F(SavegameTest, AutosavesAndQuicksavesRotate)
 		EXPECT_EQ(written, c.expected) << "rotation " << c.rotation;
 	}
 	EXPECT_EQ(*quicksaverotationcount, 3);
-	EXPECT_GE(savegameManager.QuickSaveSlot, 0);
-	EXPECT_STREQ(savegameManager.SaveGames[unsigned(savegameManager.QuickSaveSlot)].Filename.GetChars(),
+	ASSERT_NE(savegameManager.QuickSaveNode(), nullptr);
+	EXPECT_STREQ(savegameManager.QuickSaveNode()->Filename.GetChars(),
 		LastSavegameName.GetChars())
 		<< "every quicksave forces its slot";
 }

@@ -8,7 +8,7 @@
 
 #include "../support/tempdir.h"
 #include "console/cvars.h"
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 #include "utility/arguments.h"
 
 EXTERN_CVAR(String, save_dir)
@@ -80,6 +80,43 @@ TEST_F(SaveNames, NamesBecomePathsInTheFolder)
 	{
 		EXPECT_EQ(std::string(G_BuildSaveName(entry.name).GetChars()), entry.path) << entry.name;
 	}
+}
+
+TEST_F(SaveNames, EachGameHasItsSubfolderUnlessTheCommandLineNamesOne)
+{
+	const FString savedSubfolder = SavegameSubfolder;
+	save_dir = Folder("saves").c_str();
+	const std::string folder = Folder("saves") + "/";
+	const struct
+	{
+		const char* subfolder;
+		std::string expected;
+	} cases[] = {
+		{ "doom.freedoom.phase2", folder + "doom.freedoom.phase2/" },
+		{ "", folder },
+		// A name from the game's data never leads out of the folder.
+		{ "../escape", folder },
+		{ "a/b", folder },
+		{ "a\\b", folder },
+		{ "$HOME", folder },
+		{ "~", folder },
+	};
+	for (const auto& entry : cases)
+	{
+		SetSavegameSubfolder(entry.subfolder);
+		EXPECT_EQ(std::string(G_GetSavegamesFolder().GetChars()), entry.expected) << entry.subfolder;
+		EXPECT_TRUE(std::filesystem::is_directory(entry.expected)) << entry.subfolder;
+	}
+
+	// "-savedir a\b": separators turned, the folder made, no subfolder.
+	SetSavegameSubfolder("doom.freedoom.phase2");
+	const std::filesystem::path savedCurrent = std::filesystem::current_path();
+	std::filesystem::current_path(temp.path());
+	CommandLine("a\\b");
+	EXPECT_EQ(std::string(G_GetSavegamesFolder().GetChars()), "a/b/");
+	EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "a" / "b"));
+	std::filesystem::current_path(savedCurrent);
+	SavegameSubfolder = savedSubfolder;
 }
 
 } // namespace

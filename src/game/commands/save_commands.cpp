@@ -4,7 +4,7 @@
 
 #include "console/dispatch.h"
 #include "game/savegame/savegame.h"
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 #include "utility/fstring.h"
 #include "utility/printf.h"
 #include "world/world_state.h"

@@ -97,7 +97,7 @@
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "ui/notify_lines.h"
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
 #include "utility/random.h"
@@ -441,6 +441,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (GameConfig != nullptr)
 		GameConfig->DoGameSetup(baseGame.Config.GetChars());
 	const FString gameFilterName = baseGame.Autoname + ".";
+	SetSavegameSubfolder(baseGame.Autoname);
 
 	autoloadlights = true;
 	autoloadbrightmaps = true;

@@ -30,6 +30,7 @@ struct MenuGameCallsInstaller
 		MenuGameCalls.SaveGame = &G_SaveGame;
 		MenuGameCalls.LoadGame = [](const char* file, bool hideConsole) { G_LoadGame(file, hideConsole); };
 		MenuGameCalls.DoQuickSave = &G_DoQuickSave;
+		MenuGameCalls.CheckSaveGameWads = [](FSerializer& info) { return G_CheckSaveGameWads(info, false); };
 		MenuGameCalls.CheckDemoStatus = [] { G_CheckDemoStatus(); };
 		MenuGameCalls.ReloadSettings = [] {
 			if (GameConfig == nullptr)

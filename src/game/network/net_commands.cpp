@@ -27,7 +27,7 @@
 #include "simulation/movement/collision.h"
 #include "simulation/specials/dialogue.h"
 #include "simulation/specials/actions/specials.h"
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

@@ -26,7 +26,7 @@
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/message_box.h"
-#include "ui/savegame_manager.h"
+#include "ui/savegame/savegame_manager.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
@@ -581,7 +581,7 @@ CCMD(quickload)
 	if (slot == nullptr)
 	{
 		M_StartControlPanel(true, false);
-		savegameManager.QuickSaveSlot = FSavegameManagerBase::PendingQuickSave;
+		savegameManager.quickSaveSlot = FSavegameManagerBase::PendingQuickSave();
 		M_SetMenu(FName("Loadgamemenu"), -1);
 		return;
 	}

@@ -6,6 +6,8 @@
 #include "textures/textures.h"
 #include "world/new_game_startup.h"
 
+class FSerializer;
+
 // What the menus need of the game flow, which lies above them; the game
 // fills it (game/flow/menu_game_calls.cpp). Unfilled entries do nothing.
 struct FMenuGameCalls
@@ -20,6 +22,8 @@ struct FMenuGameCalls
 	void (*SaveGame)(const char* file, const char* title) = nullptr;
 	void (*LoadGame)(const char* file, bool hideConsole) = nullptr;
 	void (*DoQuickSave)() = nullptr;
+	// Whether every file a savegame's information document names is loaded.
+	bool (*CheckSaveGameWads)(FSerializer& info) = nullptr;
 	void (*CheckDemoStatus)() = nullptr;
 	// The configuration file's settings read again (reset2saved).
 	void (*ReloadSettings)() = nullptr;

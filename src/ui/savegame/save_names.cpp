@@ -1,4 +1,4 @@
-#include "ui/save_names.h"
+#include "ui/savegame/save_names.h"
 
 #include <cstring>
 
@@ -8,6 +8,17 @@
 #include "utility/cmdlib.h"
 
 CVAR(String, save_dir, "", Archived | GlobalSection)
+
+FString SavegameSubfolder;
+
+void SetSavegameSubfolder(const FString& name)
+{
+	// The name comes from the game's data: it may name one plain folder,
+	// never a way out of the savegame folder or something the path
+	// expansion would rewrite.
+	const bool plain = name.IndexOfAny("/\\$~:") < 0 && name.IndexOf("..") < 0;
+	SavegameSubfolder = plain ? name : FString();
+}
 
 FString G_GetSavegamesFolder()
 {
@@ -32,6 +43,16 @@ FString G_GetSavegamesFolder()
 		{
 			folder += '/';
 		}
+	}
+	// A folder named on the command line is the user's own choice for this
+	// run; the base game's subfolder only keeps the default folders apart.
+	if (option == nullptr && SavegameSubfolder.IsNotEmpty())
+	{
+		folder += SavegameSubfolder;
+		folder += '/';
+	}
+	if (!folder.IsEmpty())
+	{
 		folder = NicePath(folder.GetChars());
 		CreatePath(folder.GetChars());
 	}
