@@ -13,6 +13,7 @@
 #include "console/printf.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
+#include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
 
 EXTERN_CVAR(Int, con_scale)
@@ -30,11 +31,22 @@ public:
 	}
 };
 
+// A screen of the size the console is measured at, with no device behind it.
+class BenchFrameBuffer : public DFrameBuffer
+{
+public:
+	using DFrameBuffer::DFrameBuffer;
+	void InitializeState() override {}
+	bool IsFullscreen() override { return true; }
+	int GetClientWidth() override { return 1920; }
+	int GetClientHeight() override { return 1080; }
+};
+
 struct ConsoleScene
 {
 	explicit ConsoleScene(int lineCount)
 	{
-		screen = &frame;
+		activeFrameBuffer = &frame;
 		drawer2D = &drawer;
 		CurrentConsoleFont = &font;
 		con_scale = 1;
@@ -55,13 +67,13 @@ struct ConsoleScene
 	{
 		delete conbuffer;
 		conbuffer = nullptr;
-		screen = nullptr;
+		activeFrameBuffer = nullptr;
 		drawer2D = nullptr;
 		CurrentConsoleFont = nullptr;
 	}
 
 	FFont font{"bench", 16, 8};
-	DFrameBuffer frame{1920, 1080};
+	BenchFrameBuffer frame{1920, 1080};
 	DiscardingDrawer drawer{1920, 1080};
 };
 

@@ -266,6 +266,15 @@ put('png_reader', 'paletted', png_file(3, 2, 4, 3, b'\2\x12\x30\4\x21\x00',
 put('png_reader', 'grey_interlaced', png_file(5, 5, 2, 0, bytes(40), png_chunk(b'tRNS', b'\0\2'), 1))
 put('png_reader', 'rgba', png_file(2, 1, 8, 6, b'\3' + bytes(range(8))))
 # demo_file: a whole demo file (FORM "QVEM" and its chunks).
+# savegame_list: one savegame archive in the savegame folder.
+def save_info(version, title, extra=''):
+    return ('{"Engine": "VELMOR", "Save Version": %d, "Title": "%s", "Game WAD": "", '
+            '"Creation Time": "2026-01-01 12:00:00", "Comment": "MAP01"%s}' % (version, title, extra)).encode()
+put('savegame_list', 'with_picture', zipped([('savepic.png', png_file(2, 2, 8, 2,
+    b'\0' + bytes(range(6)) + b'\1' + bytes(range(6)))), ('info.json', save_info(4560, 'Pictured'))]))
+put('savegame_list', 'old_version', zipped([('info.json', save_info(4500, 'Old'))], zipfile.ZIP_STORED))
+put('savegame_list', 'no_picture', zipped([('info.json', save_info(4556, 'Plain', ', "Map WAD": ""'))]))
+
 def demo_chunk(kind, body):
     return kind + struct.pack('>I', len(body)) + body + (b'\0' if len(body) & 1 else b'')
 def demo_form(chunks, kind=b'QVEM'):

@@ -1,0 +1,385 @@
+// The engine archive's load and save menus with Freedoom's second game: a
+// game saved in MAP01 through the save menu with the keys a player presses,
+// loaded back from the title through the load menu, the quick save slot the
+// menus choose, and a savegame deleted after the question.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/cvars.h"
+#include "console/events.h"
+#include "console/game_state.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/font.h"
+#include "draw2d/video.h"
+#include "draw2d/text_colors.h"
+#include "filesystem/filesystem.h"
+#include "game/flow/new_game.h"
+#include "game/network/tic_building.h"
+#include "game/savegame/savegame.h"
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
+#include "level/mapinfo/map_info.h"
+#include "objects/class_registry.h"
+#include "scripting/compiler/game_hooks.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/natives/script_util.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
+#include "support/console_commands.h"
+#include "support/gl_node_support.h"
+#include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "textures/palette.h"
+#include "textures/textures.h"
+#include "ui/menu/game_menus.h"
+#include "ui/menu/menu.h"
+#include "ui/savegame/save_names.h"
+#include "ui/savegame/savegame_manager.h"
+#include "utility/engine_errors.h"
+#include "world/player.h"
+#include "world/sprites.h"
+#include "world/world_state.h"
+
+EXTERN_CVAR(String, save_dir)
+EXTERN_CVAR(Bool, storesavepic)
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class ArchiveSaveMenus : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+		if (!fs::exists(wad))
+		{
+			GTEST_SKIP() << wad << " is not installed";
+		}
+		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
+		{
+			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
+		}
+		testsupport::StartCompilerSession();
+		savedHooks = GameHooks;
+		savedCalls = MenuGameCalls;
+		savedLevel = ::Level;
+		::Level = &level;
+		savedFolder = *save_dir;
+		savedSubfolder = SavegameSubfolder;
+		started = true;
+		gameinfo = gameinfo_t();
+		gameinfo.gametype = GAME_Doom;
+		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
+		FileSys::LumpFilterInfo filter;
+		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
+		fileSystem.SetEngineArchiveName(files[0].c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		fileSystem.iwadFile = 1;
+		PrintCapture capture;
+		LoadActors();
+		G_ParseMapInfo("mapinfo/doom2.txt");
+		SetupPlayerClasses();
+		InitPalette();
+		TexMan.Init();
+		TexMan.AddTextures(nullptr, nullptr, nullptr);
+		V_InitFontColors();
+		V_InitFonts();
+		M_Init();
+		M_CreateGameMenus();
+		SetDefaultMenuColors();
+		capture.Take();
+
+		// The game flow's own calls; another test of this program may have
+		// emptied the table.
+		MenuGameCalls.PlayerStartedGame = [] { return gamestate == GS_LEVEL && !demoplayback; };
+		MenuGameCalls.SaveGame = &G_SaveGame;
+		MenuGameCalls.LoadGame = [](const char* file, bool hideConsole) { G_LoadGame(file, hideConsole); };
+		MenuGameCalls.CheckSaveGameWads = [](FSerializer& info) { return G_CheckSaveGameWads(info, false); };
+		save_dir = saves.path().c_str();
+		SetSavegameSubfolder("doom.freedoom.phase2");
+		storesavepic = false;
+		savegameManager.ClearSaveGames();
+		savegameManager.quickSaveSlot = nullptr;
+		savedDrawer = drawer2D;
+		drawer2D = &drawer;
+		drawer.Begin();
+	}
+
+	void TearDown() override
+	{
+		if (!started)
+		{
+			return;
+		}
+		M_ClearMenus();
+		drawer.End();
+		drawer2D = savedDrawer;
+		savegameManager.ClearSaveGames();
+		savegameManager.quickSaveSlot = nullptr;
+		level.ClearLevelData(true);
+		for (level_info_t& info : LevelInfos)
+		{
+			info.Snapshot.Clean();
+		}
+		DefaultLevelInfo.Snapshot.Clean();
+		gameaction = ga_nothing;
+		gamestate = GS_STARTUP;
+		usergame = false;
+		sendsave = false;
+		savegamefile = savedescription = "";
+		playeringame[0] = false;
+		players[0].~player_t();
+		::new (&players[0]) player_t();
+		storesavepic = true;
+		save_dir = savedFolder.GetChars();
+		SavegameSubfolder = savedSubfolder;
+		::Level = savedLevel;
+		MenuGameCalls = savedCalls;
+		DeinitMenus();
+		V_ClearFonts();
+		TexMan.DeleteAll();
+		PlayerClasses.Clear();
+		G_ClearMapinfo();
+		gameinfo = gameinfo_t();
+		testsupport::BuildQueuedFunctions();
+		ResetSpriteTable();
+		ScriptUtil::Clear();
+		GameHooks = savedHooks;
+		StateLabels.Clear();
+		testsupport::EndCompilerSession();
+		fileSystem.DeleteAll();
+		FatalErrorRaised = false;
+	}
+
+	static void Key(int code)
+	{
+		event_t press;
+		press.type = EV_GUI_Event;
+		press.subtype = EV_GUI_KeyDown;
+		press.data1 = int16_t(code);
+		M_Responder(&press);
+		event_t release = press;
+		release.subtype = EV_GUI_KeyUp;
+		M_Responder(&release);
+	}
+
+	static void Type(const std::string& text)
+	{
+		for (char c : text)
+		{
+			event_t character;
+			character.type = EV_GUI_Event;
+			character.subtype = EV_GUI_Char;
+			character.data1 = int16_t(c);
+			M_Responder(&character);
+		}
+	}
+
+	// Escape, then the main menu's item by its hot key.
+	static void OpenFromMainMenu(char hotkey)
+	{
+		event_t escape;
+		escape.type = EV_KeyDown;
+		escape.data1 = 1;
+		ASSERT_TRUE(M_Responder(&escape));
+		ASSERT_NE(CurrentMenu(), nullptr);
+		Key(hotkey);
+		Key(GK_RETURN);
+	}
+
+	// Names are compared without case: another test may have entered the
+	// class name into the name table first, in its own letter case.
+	static std::string CurrentClass()
+	{
+		std::string name = CurrentMenu() != nullptr ? CurrentMenu()->GetClass()->TypeName() : "(none)";
+		for (char& c : name)
+		{
+			c = char(tolower(c));
+		}
+		return name;
+	}
+
+	void StartMap01()
+	{
+		playeringame[0] = true;
+		G_InitNew("MAP01", false);
+		ASSERT_EQ(gamestate, GS_LEVEL);
+		players[0].health = 100;
+	}
+
+	// What the game ticker does with the save the menu asked for.
+	static void RunPendingSave()
+	{
+		ASSERT_TRUE(sendsave);
+		sendsave = false;
+		G_DoSaveGame(true, false, savegamefile, savedescription.GetChars());
+		savegamefile = savedescription = "";
+	}
+
+	std::string Folder() const { return saves.path().string() + "/doom.freedoom.phase2/"; }
+
+	// The number of quads drawn since the drawer was last cleared.
+	int DrawnQuads() const
+	{
+		int quads = 0;
+		for (const RenderCommand& command : drawer.commands)
+		{
+			if (command.kind == RenderCommand::Draw)
+			{
+				quads += command.vertexCount / 4;
+			}
+		}
+		return quads;
+	}
+
+	// The menu drawn as a frame draws it; a script fault aborts here.
+	int DrawMenu()
+	{
+		drawer.Clear();
+		drawer.Begin();
+		M_Drawer();
+		return DrawnQuads();
+	}
+
+	gltest::CacheHome home;
+	F2DDrawer drawer{640, 400};
+	F2DDrawer* savedDrawer = nullptr;
+	testsupport::TempDir saves;
+	FLevelLocals level;
+	FLevelLocals* savedLevel = nullptr;
+	bool started = false;
+	FxGameHooks savedHooks;
+	FMenuGameCalls savedCalls;
+	FString savedFolder;
+	FString savedSubfolder;
+};
+
+TEST_F(ArchiveSaveMenus, AGameSavedInMap01LoadsBackFromTheTitle)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMap01());
+	level.killed_monsters = 3;
+	level.time = 35 * 42;
+
+	ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('s'));
+	ASSERT_EQ(CurrentClass(), "savemenu");
+	// The cursor starts on the new-save line; Enter starts typing a name,
+	// and the letters are text, not hot keys.
+	const int emptyList = DrawMenu();
+	EXPECT_GT(emptyList, 0) << "the title, the new-save line and the picture frame";
+	Key(GK_RETURN);
+	Type("Entry wayx");
+	Key(GK_BACKSPACE);
+	EXPECT_GT(DrawMenu(), emptyList) << "the name being typed is drawn";
+	Key(GK_RETURN);
+	EXPECT_EQ(CurrentMenu(), nullptr) << "saving closes the menus";
+	EXPECT_EQ(savegamefile, (Folder() + "save00.qvs").c_str());
+	EXPECT_STREQ(savedescription.GetChars(), "Entry way");
+	PrintCapture capture;
+	ASSERT_NO_FATAL_FAILURE(RunPendingSave());
+	EXPECT_EQ(capture.Take().find("TXT_SAVEFAILED"), std::string::npos);
+	ASSERT_TRUE(fs::exists(Folder() + "save00.qvs"));
+	ASSERT_NE(savegameManager.QuickSaveNode(), nullptr) << "the first save becomes the quick-save slot";
+
+	// Back to the title, where the game has moved on.
+	gamestate = GS_DEMOSCREEN;
+	usergame = false;
+	level.killed_monsters = 0;
+	level.time = 1;
+
+	ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
+	ASSERT_EQ(CurrentClass(), "loadmenu");
+	ASSERT_EQ(savegameManager.SavegameCount(), 1u);
+	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "Entry way");
+	EXPECT_FALSE(savegameManager.GetSavegame(0)->bMissingWads);
+	EXPECT_NE(savegameManager.SaveCommentString.IndexOf("MAP01"), -1)
+		<< "the highlighted save's comment: " << savegameManager.SaveCommentString.GetChars();
+	EXPECT_GT(DrawMenu(), 0);
+	Key(GK_RETURN);
+	EXPECT_EQ(CurrentMenu(), nullptr);
+	EXPECT_EQ(gameaction, ga_loadgamehidecon);
+	G_DoLoadGame();
+	EXPECT_EQ(capture.Take().find("TXT_"), std::string::npos);
+	EXPECT_EQ(gamestate, GS_LEVEL);
+	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
+	EXPECT_EQ(level.killed_monsters, 3);
+	EXPECT_EQ(level.time, 35 * 42);
+}
+
+TEST_F(ArchiveSaveMenus, QuickSaveAsksForTheSlotAndQuickLoadUsesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMap01());
+	testsupport::RunCommand("quicksave");
+	ASSERT_EQ(CurrentClass(), "savemenu") << "without a slot the save menu picks one";
+	Key(GK_RETURN);
+	Type("Quick");
+	Key(GK_RETURN);
+	ASSERT_NO_FATAL_FAILURE(RunPendingSave());
+	ASSERT_NE(savegameManager.QuickSaveNode(), nullptr);
+	EXPECT_EQ(savegameManager.QuickSaveNode()->SaveTitle, "Quick");
+
+	level.killed_monsters = 7;
+	testsupport::RunCommand("quicksave");
+	ASSERT_EQ(CurrentClass(), "messageboxmenu") << "overwriting the slot asks first";
+	Key('Y');
+	EXPECT_STREQ(savegamefile.GetChars(), (Folder() + "save00.qvs").c_str());
+	ASSERT_NO_FATAL_FAILURE(RunPendingSave());
+	EXPECT_EQ(savegameManager.SavegameCount(), 1u) << "the slot's file is written again";
+
+	level.killed_monsters = 0;
+	testsupport::RunCommand("quickload");
+	ASSERT_EQ(CurrentClass(), "messageboxmenu");
+	Key('Y');
+	G_DoLoadGame();
+	EXPECT_EQ(level.killed_monsters, 7);
+}
+
+TEST_F(ArchiveSaveMenus, DeletingAsksAndRemovesTheHighlightedSave)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMap01());
+	for (const char* title : {"First", "Second"})
+	{
+		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('s'));
+		// The menu opens on the last save, ready to be overwritten; the
+		// new-save line is above it.
+		if (savegameManager.SavegameCount() > 1)
+		{
+			Key(GK_UP);
+		}
+		Key(GK_RETURN);
+		Type(title);
+		Key(GK_RETURN);
+		ASSERT_NO_FATAL_FAILURE(RunPendingSave());
+	}
+	ASSERT_TRUE(fs::exists(Folder() + "save00.qvs"));
+	ASSERT_TRUE(fs::exists(Folder() + "save01.qvs"));
+
+	ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
+	ASSERT_EQ(CurrentClass(), "loadmenu");
+	// The last save is highlighted; up moves to "First".
+	Key(GK_UP);
+	Key(GK_DEL);
+	ASSERT_EQ(CurrentClass(), "messageboxmenu");
+	Key('N');
+	EXPECT_EQ(CurrentClass(), "loadmenu");
+	EXPECT_TRUE(fs::exists(Folder() + "save00.qvs")) << "no keeps the file";
+	Key(GK_BACKSPACE);
+	ASSERT_EQ(CurrentClass(), "messageboxmenu");
+	Key('Y');
+	EXPECT_EQ(CurrentClass(), "loadmenu");
+	EXPECT_FALSE(fs::exists(Folder() + "save00.qvs"));
+	EXPECT_TRUE(fs::exists(Folder() + "save01.qvs"));
+	ASSERT_EQ(savegameManager.SavegameCount(), 1u);
+	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "Second");
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// The savegame list over one file in the savegame folder, as the load menu
+// reads it: the archive, its information document, and the highlighted
+// entry's comment and picture.
+
+#include <filesystem>
+#include <string>
+
+#include "console/cvars.h"
+#include "textures/palette.h"
+#include "ui/savegame/savegame_manager.h"
+#include "fuzz/fuzz_support.h"
+
+EXTERN_CVAR(String, save_dir)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	fuzzsupport::QuietPrints();
+	static const std::string folder = [] {
+		uint8_t colors[768];
+		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
+		GPalette.Init(TTABLE_Count, nullptr);
+		GPalette.SetPalette(colors, 0);
+		const std::filesystem::path saves = fuzzsupport::ScratchFolder() / "saves";
+		std::filesystem::create_directories(saves);
+		save_dir = saves.c_str();
+		return saves.string();
+	}();
+	(void)folder;
+	fuzzsupport::WriteScratch("saves/input.qvs", data, size);
+
+	savegameManager.ClearSaveGames();
+	savegameManager.ReadSaveStrings();
+	for (unsigned i = 0; i < savegameManager.SavegameCount(); i++)
+	{
+		savegameManager.ExtractSaveData(int(i));
+		savegameManager.SetFileInfo(int(i));
+	}
+	savegameManager.UnloadSaveData();
+	return 0;
+}
