@@ -47,8 +47,6 @@ constexpr const char* QuaternionMethod = "the compiler has no calls of methods o
 // Registered natives of archive classes that the archive does not declare,
 // or declares without binding them.
 const UndeclaredNative UndeclaredNatives[] = {
-	{"InterBackground", "Create",
-		"its argument, the level-change record, is declared with the status screen's scripts"},
 	{"MapIterator_I32_F32", "Init", IteratorInit},
 	{"MapIterator_I32_F64", "Init", IteratorInit},
 	{"MapIterator_I32_I32", "Init", IteratorInit},

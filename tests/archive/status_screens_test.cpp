@@ -502,3 +502,60 @@ TEST_F(FreedoomScreens, AStatusScreenClassThatIsNoneIsReplaced)
 }
 
 }
+
+namespace
+{
+
+TEST_F(FreedoomScreens, AClustersTextFollowsTheStatisticsInOneTransition)
+{
+	Start();
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	ASSERT_NE(Marine(room.level(), *inGame), nullptr);
+	wbstartstruct_t statistics;
+	statistics.current = "MAP06";
+	statistics.next = "MAP07";
+	statistics.maxkills = 1;
+	DObject* screen = WI_Start(&statistics);
+	ASSERT_NE(screen, nullptr);
+	DObject* text = F_StartFinale("", 0, -1, 0, "FLOOR4_8", "Between the clusters.", false, false, false, false,
+		NAME_None);
+	ASSERT_NE(text, nullptr);
+
+	bool completed = false;
+	RunIntermission(nullptr, nullptr, text, screen, [&](bool) { completed = true; });
+	EXPECT_EQ(gameaction, ga_intermission);
+	// Keys hurry the statistics along, then type out and close the text.
+	int tics = 0;
+	int statisticsTics = -1;
+	int textTics = 0;
+	while (ScreenJobTick() && tics < 35 * 60)
+	{
+		tics++;
+		if (tics % 20 == 0)
+		{
+			event_t key = KeyDown();
+			ScreenJobResponder(&key);
+		}
+		drawer.Clear();
+		drawer.Begin();
+		ScreenJobDraw();
+		const auto drawn = Drawn();
+		if (Count(drawn, "FLOOR4_8") > 0)
+		{
+			textTics++;
+			EXPECT_EQ(Count(drawn, "INTERPIC"), 0) << "one page at a time";
+		}
+		else if (textTics == 0)
+		{
+			statisticsTics = tics;
+		}
+	}
+	EXPECT_LT(tics, 35 * 60) << "the runner ends";
+	EXPECT_GT(statisticsTics, 0) << "the statistics come first";
+	EXPECT_GT(textTics, 0) << "then the text over its flat";
+	EndScreenJob();
+	EXPECT_TRUE(completed);
+}
+
+} // namespace

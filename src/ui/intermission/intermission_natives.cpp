@@ -38,3 +38,17 @@ VELMOR_NATIVE(DIntermissionController, NextPage)
 	VELMOR_NATIVE_SELF(DIntermissionController);
 	return NativeReturnInt(ret, returnCount, self->NextPage());
 }
+
+// The screen in the units the intermission's text pages are laid out in.
+VELMOR_NATIVE(_Screen, GetTextScreenSize)
+{
+	int width = 0, height = 0;
+	GetTextScreenSize(&width, &height);
+	if (returnCount < 1)
+	{
+		return 0;
+	}
+	const double size[2] = {double(width), double(height)};
+	ret[0].SetVector(size, 2);
+	return 1;
+}

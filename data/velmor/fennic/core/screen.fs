@@ -87,6 +87,8 @@ struct Screen native
 
 	native static int GetWidth();
 	native static int GetHeight();
+	// The screen divided by the scale of the intermission's text pages.
+	native static Vector2 GetTextScreenSize();
 	native static Color PaletteColor(int index);
 	native static double GetAspectRatio();
 	native static vararg void DrawTexture(TextureID tex, bool animate, double x, double y, ...);

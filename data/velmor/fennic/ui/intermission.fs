@@ -4,6 +4,8 @@
 
 class InterBackground native ui
 {
+	// The background of the level change the record describes.
+	native static InterBackground Create(WBStartStruct wbs);
 	native bool LoadBackground(bool isenterpic);
 	native void updateAnimatedBack();
 	native void drawBackground(int CurState, bool drawsplat, bool snl_pointeron);

@@ -187,6 +187,49 @@ class StatusScreenJob : SkippableScreenJob
 	}
 }
 
+// A text, picture or cast-call sequence of the engine's intermission
+// controller: the controller ticks, draws and reads keys inside the job, and
+// the job ends when the sequence has run out.
+class IntermissionScreenJob : ScreenJob
+{
+	IntermissionController controller;
+
+	ScreenJob InitController(IntermissionController ctrl)
+	{
+		Super.Init();
+		controller = ctrl;
+		return self;
+	}
+
+	override void Start()
+	{
+		controller.Start();
+	}
+
+	override bool OnEvent(InputEvent evt)
+	{
+		return controller.Responder(evt);
+	}
+
+	override void OnTick()
+	{
+		if (!controller.Ticker())
+		{
+			controller.Destroy();
+			controller = null;
+			jobstate = finished;
+		}
+	}
+
+	override void Draw(double smoothratio)
+	{
+		if (controller != null)
+		{
+			controller.Drawer();
+		}
+	}
+}
+
 // The runner the engine drives while a cutscene plays: OnTick and RunFrame
 // each tic and frame, OnEvent for input, Validate before it starts.
 class ScreenJobRunner ui
@@ -388,11 +431,18 @@ class DoomCutscenes ui
 	// Between two levels: the statistics of the finished level and the
 	// level ahead. Text screens of a cluster come with the intermission
 	// controller once it exists.
+	// The statistics of the finished level, then the text or pictures the
+	// level change shows (a cluster's message, the end of an episode).
 	static void BuildMapTransition(ScreenJobRunner runner, Object controller, StatusScreen statscreen)
 	{
 		if (statscreen != null)
 		{
 			runner.Append(new("StatusScreenJob").InitStatus(statscreen));
+		}
+		let sequence = IntermissionController(controller);
+		if (sequence != null)
+		{
+			runner.Append(new("IntermissionScreenJob").InitController(sequence));
 		}
 	}
 }

@@ -65,7 +65,7 @@ class CoopStatusScreen : PlayerTableStatusScreen
 				continue;
 			}
 			y += ROWHEIGHT;
-			DrawText(SmallFont, i == me ? Font.CR_GOLD : Font.CR_GRAY, 8, y, players[i].userinfo.GetName(10));
+			DrawText(SmallFont, GetRowColor(players[i], i == me), 8, y, players[i].userinfo.GetName(10));
 			DrawNumber(Percent(plrskills[i], maxkills), 136, y, true);
 			DrawNumber(Percent(plritems[i], maxitems), 216, y, true);
 			DrawNumber(Percent(plrsecret[i], maxsecret), 296, y, true);
@@ -85,14 +85,20 @@ class DeathmatchStatusScreen : PlayerTableStatusScreen
 		{
 			return;
 		}
-		for (int i = 0; i < MAXPLAYERS; i++)
+		// As the score board lists them: by team in team games, else
+		// highest score first.
+		let teams = CVar.FindCVar('teamplay');
+		Array<int> sorted;
+		GetSortedPlayers(sorted, teams != null && teams.GetInt() != 0);
+		for (int row = 0; row < sorted.Size(); row++)
 		{
+			int i = sorted[row];
 			if (!playeringame[i])
 			{
 				continue;
 			}
 			y += ROWHEIGHT;
-			DrawText(SmallFont, i == me ? Font.CR_GOLD : Font.CR_GRAY, 32, y, players[i].userinfo.GetName(10));
+			DrawText(SmallFont, GetRowColor(players[i], i == me), 32, y, players[i].userinfo.GetName(10));
 			DrawNumber(plrfragcount[i], 260, y);
 		}
 	}

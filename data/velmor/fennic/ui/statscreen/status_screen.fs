@@ -55,9 +55,18 @@ class StatusScreen ui
 	double scalefactory;
 	int wrapwidth;
 
-	TextureID background;
+	// The background: the level's picture or animated map, or the game's.
+	InterBackground bg;
 	Font numberfont;
 	Font textfont;
+
+	// The score board's widest name, widest and tallest score icon.
+	native static int, int, int GetPlayerWidths();
+	// The text colour of a player's row.
+	native static int GetRowColor(PlayerInfo player, bool highlight);
+	// The eight player numbers in the score board's order: by team, then
+	// frags, when teams is set, else by score.
+	native static void GetSortedPlayers(in out Array<int> sorted, bool teams);
 
 	virtual void Start(WBStartStruct wbstartstruct)
 	{
@@ -94,7 +103,8 @@ class StatusScreen ui
 
 		numberfont = IntermissionFont != null ? IntermissionFont : BigFont;
 		textfont = BigFont != null ? BigFont : SmallFont;
-		background = SelectBackground();
+		bg = InterBackground.Create(wbstartstruct);
+		bg.LoadBackground(false);
 
 		acceleratestage = 0;
 		bcnt = 0;
@@ -104,24 +114,13 @@ class StatusScreen ui
 		InitStats();
 	}
 
-	// The picture behind the screen: the episode's map in games of ExMy
-	// levels, else the intermission picture.
-	protected virtual TextureID SelectBackground()
-	{
-		if (current.Length() >= 4 && (current.Left(1) == "E" || current.Left(1) == "e")
-			&& finished_ep >= 0 && finished_ep <= 2)
-		{
-			TextureID map = TexMan.CheckForTexture(String.Format("WIMAP%d", finished_ep), TexMan.Type_MiscPatch);
-			if (map.IsValid())
-			{
-				return map;
-			}
-		}
-		return TexMan.CheckForTexture("INTERPIC", TexMan.Type_MiscPatch);
-	}
-
 	virtual void StartMusic()
 	{
+		// A background definition may choose the music itself.
+		if (bg.IsUsingMusic())
+		{
+			return;
+		}
 		if (gameinfo.intermissionMusic.Length() > 0)
 		{
 			System.PlayMusic(gameinfo.intermissionMusic, gameinfo.intermissionOrder);
@@ -143,6 +142,7 @@ class StatusScreen ui
 	{
 		bcnt++;
 		pagetics++;
+		bg.updateAnimatedBack();
 		CheckAutoAdvance();
 		switch (CurState)
 		{
@@ -196,6 +196,7 @@ class StatusScreen ui
 	protected void InitShowNextLoc()
 	{
 		CurState = ShowNextLoc;
+		bg.LoadBackground(true);
 		acceleratestage = 0;
 		pagetics = 0;
 		cnt = SHOWNEXTLOCDELAY * GameTicRate;
@@ -235,12 +236,11 @@ class StatusScreen ui
 	// ---------------------------------------------------------------------
 	// Drawing, in the screen's frame of cwidth x cheight units.
 
+	// The "you are here" pointer blinks on the page of the level ahead.
 	protected void DrawBackground()
 	{
-		if (background.IsValid())
-		{
-			Screen.DrawTexture(background, true, 0, 0, Screen.DrawTag_FillScreenMode, 3);
-		}
+		bool entering = CurState != StatCount;
+		bg.drawBackground(CurState, entering, entering && (bcnt & 31) < 20);
 	}
 
 	protected void DrawPicture(TextureID tex, double x, double y)
