@@ -5,6 +5,7 @@
 #include "console/cvars.h"
 #include "draw2d/font.h"
 #include "level/gamedefs/teams.h"
+#include "objects/class_registry.h"
 #include "textures/textures.h"
 #include "utility/name.h"
 #include "world/actor.h"
