@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/menu_fixture.h"
 #include "console/events.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
@@ -37,47 +38,16 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
-class ArchiveMenus : public ::testing::Test
+class ArchiveMenus : public archivetest::MenuFixture
 {
 protected:
 	void SetUp() override
 	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
+		archivetest::MenuFixture::SetUp();
+		if (!started)
 		{
-			GTEST_SKIP() << wad << " is not installed";
+			return;
 		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
-		testsupport::StartCompilerSession();
-		savedHooks = GameHooks;
-		started = true;
-		gameinfo = gameinfo_t();
-		gameinfo.gametype = GAME_Doom;
-		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
-		FileSys::LumpFilterInfo filter;
-		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
-		fileSystem.SetEngineArchiveName(files[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
-		PrintCapture capture;
-		LoadActors();
-		G_ParseMapInfo("mapinfo/doom2.txt");
-		SetupPlayerClasses();
-		InitPalette();
-		TexMan.Init();
-		TexMan.AddTextures(nullptr, nullptr, nullptr);
-		V_InitFontColors();
-		V_InitFonts();
-		M_Init();
-		UpdateJoystickMenu(nullptr);
-		M_CreateGameMenus();
-		SetDefaultMenuColors();
-		startup = capture.Take();
-
 		starts = 0;
 		MenuGameCalls.DeferedInitNew = [](FNewGameStartup* game) {
 			starts++;
@@ -85,48 +55,10 @@ protected:
 		};
 	}
 
-	void TearDown() override
-	{
-		if (!started)
-		{
-			return;
-		}
-		MenuGameCalls = FMenuGameCalls();
-		DeinitMenus();
-		V_ClearFonts();
-		TexMan.DeleteAll();
-		PlayerClasses.Clear();
-		G_ClearMapinfo();
-		gameinfo = gameinfo_t();
-		testsupport::BuildQueuedFunctions();
-		ResetSpriteTable();
-		ScriptUtil::Clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		testsupport::EndCompilerSession();
-		FatalErrorRaised = false;
-	}
-
-	static void Key(int code)
-	{
-		event_t press;
-		press.type = EV_GUI_Event;
-		press.subtype = EV_GUI_KeyDown;
-		press.data1 = int16_t(code);
-		M_Responder(&press);
-		event_t release = press;
-		release.subtype = EV_GUI_KeyUp;
-		M_Responder(&release);
-	}
-
 	// Escape over the title loop, then New Game down to the skill list.
 	void OpenSkills()
 	{
-		event_t escape;
-		escape.type = EV_KeyDown;
-		escape.data1 = 1;
-		ASSERT_TRUE(M_Responder(&escape));
-		ASSERT_NE(CurrentMenu(), nullptr);
+		ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
 		Key(GK_RETURN);
 		ASSERT_NE(CurrentMenu(), nullptr);
 		auto* skills = dynamic_cast<DListMenuDescriptor*>(GetMenuDescriptor(FName("Skillmenu")));
@@ -146,9 +78,6 @@ protected:
 
 	static inline int starts = 0;
 	static inline FNewGameStartup started_;
-	bool started = false;
-	std::string startup;
-	FxGameHooks savedHooks;
 };
 
 TEST_F(ArchiveMenus, EveryMenuCommandOpensItsMenu)

@@ -10,41 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "archive/menu_fixture.h"
 #include "console/cvars.h"
-#include "console/events.h"
 #include "console/game_state.h"
 #include "draw2d/drawer2d.h"
-#include "draw2d/font.h"
 #include "draw2d/video.h"
-#include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/new_game.h"
 #include "game/network/tic_building.h"
 #include "game/savegame/savegame.h"
-#include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
-#include "level/mapinfo/map_info.h"
-#include "objects/class_registry.h"
-#include "scripting/compiler/game_hooks.h"
-#include "scripting/frontend/actor_loading.h"
-#include "scripting/natives/script_util.h"
-#include "simulation/actors/player_classes.h"
-#include "simulation/actors/states/label_storage.h"
-#include "support/compiler_session.h"
 #include "support/console_commands.h"
 #include "support/gl_node_support.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
-#include "textures/palette.h"
-#include "textures/textures.h"
-#include "ui/menu/game_menus.h"
-#include "ui/menu/menu.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
-#include "utility/engine_errors.h"
 #include "world/player.h"
-#include "world/sprites.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(String, save_dir)
@@ -55,50 +38,21 @@ namespace
 
 namespace fs = std::filesystem;
 
-class ArchiveSaveMenus : public ::testing::Test
+class ArchiveSaveMenus : public archivetest::MenuFixture
 {
 protected:
 	void SetUp() override
 	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
+		archivetest::MenuFixture::SetUp();
+		if (!started)
 		{
-			GTEST_SKIP() << wad << " is not installed";
+			return;
 		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
-		testsupport::StartCompilerSession();
-		savedHooks = GameHooks;
-		savedCalls = MenuGameCalls;
 		savedLevel = ::Level;
 		::Level = &level;
 		savedFolder = *save_dir;
 		savedSubfolder = SavegameSubfolder;
-		started = true;
-		gameinfo = gameinfo_t();
-		gameinfo.gametype = GAME_Doom;
-		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
-		FileSys::LumpFilterInfo filter;
-		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
-		fileSystem.SetEngineArchiveName(files[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
 		fileSystem.iwadFile = 1;
-		PrintCapture capture;
-		LoadActors();
-		G_ParseMapInfo("mapinfo/doom2.txt");
-		SetupPlayerClasses();
-		InitPalette();
-		TexMan.Init();
-		TexMan.AddTextures(nullptr, nullptr, nullptr);
-		V_InitFontColors();
-		V_InitFonts();
-		M_Init();
-		M_CreateGameMenus();
-		SetDefaultMenuColors();
-		capture.Take();
-
 		// The game flow's own calls; another test of this program may have
 		// emptied the table.
 		MenuGameCalls.PlayerStartedGame = [] { return gamestate == GS_LEVEL && !demoplayback; };
@@ -144,33 +98,8 @@ protected:
 		save_dir = savedFolder.GetChars();
 		SavegameSubfolder = savedSubfolder;
 		::Level = savedLevel;
-		MenuGameCalls = savedCalls;
-		DeinitMenus();
-		V_ClearFonts();
-		TexMan.DeleteAll();
-		PlayerClasses.Clear();
-		G_ClearMapinfo();
-		gameinfo = gameinfo_t();
-		testsupport::BuildQueuedFunctions();
-		ResetSpriteTable();
-		ScriptUtil::Clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		testsupport::EndCompilerSession();
+		archivetest::MenuFixture::TearDown();
 		fileSystem.DeleteAll();
-		FatalErrorRaised = false;
-	}
-
-	static void Key(int code)
-	{
-		event_t press;
-		press.type = EV_GUI_Event;
-		press.subtype = EV_GUI_KeyDown;
-		press.data1 = int16_t(code);
-		M_Responder(&press);
-		event_t release = press;
-		release.subtype = EV_GUI_KeyUp;
-		M_Responder(&release);
 	}
 
 	static void Type(const std::string& text)
@@ -188,11 +117,7 @@ protected:
 	// Escape, then the main menu's item by its hot key.
 	static void OpenFromMainMenu(char hotkey)
 	{
-		event_t escape;
-		escape.type = EV_KeyDown;
-		escape.data1 = 1;
-		ASSERT_TRUE(M_Responder(&escape));
-		ASSERT_NE(CurrentMenu(), nullptr);
+		ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
 		Key(hotkey);
 		Key(GK_RETURN);
 	}
@@ -257,9 +182,6 @@ protected:
 	testsupport::TempDir saves;
 	FLevelLocals level;
 	FLevelLocals* savedLevel = nullptr;
-	bool started = false;
-	FxGameHooks savedHooks;
-	FMenuGameCalls savedCalls;
 	FString savedFolder;
 	FString savedSubfolder;
 };

@@ -1,0 +1,126 @@
+#pragma once
+// The engine archive's menus over Freedoom's second game, loaded as the
+// engine's start-up loads them, and the keys a player presses in them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/events.h"
+#include "draw2d/font.h"
+#include "draw2d/text_colors.h"
+#include "filesystem/filesystem.h"
+#include "level/gamedefs/game_info.h"
+#include "level/mapinfo/map_info.h"
+#include "scripting/compiler/game_hooks.h"
+#include "scripting/frontend/actor_loading.h"
+#include "scripting/natives/script_util.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/states/label_storage.h"
+#include "support/compiler_session.h"
+#include "support/print_capture.h"
+#include "textures/palette.h"
+#include "textures/textures.h"
+#include "ui/menu/game_menus.h"
+#include "ui/menu/menu.h"
+#include "utility/engine_errors.h"
+#include "world/sprites.h"
+
+namespace archivetest
+{
+
+class MenuFixture : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+		if (!std::filesystem::exists(wad))
+		{
+			GTEST_SKIP() << wad << " is not installed";
+		}
+		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
+		{
+			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
+		}
+		testsupport::StartCompilerSession();
+		savedHooks = GameHooks;
+		savedCalls = MenuGameCalls;
+		started = true;
+		gameinfo = gameinfo_t();
+		gameinfo.gametype = GAME_Doom;
+		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
+		FileSys::LumpFilterInfo filter;
+		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
+		fileSystem.SetEngineArchiveName(files[0].c_str());
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		PrintCapture capture;
+		LoadActors();
+		G_ParseMapInfo("mapinfo/doom2.txt");
+		SetupPlayerClasses();
+		InitPalette();
+		TexMan.Init();
+		TexMan.AddTextures(nullptr, nullptr, nullptr);
+		V_InitFontColors();
+		V_InitFonts();
+		M_Init();
+		UpdateJoystickMenu(nullptr);
+		M_CreateGameMenus();
+		SetDefaultMenuColors();
+		startup = capture.Take();
+	}
+
+	void TearDown() override
+	{
+		if (!started)
+		{
+			return;
+		}
+		M_ClearMenus();
+		MenuGameCalls = savedCalls;
+		DeinitMenus();
+		V_ClearFonts();
+		TexMan.DeleteAll();
+		PlayerClasses.Clear();
+		G_ClearMapinfo();
+		gameinfo = gameinfo_t();
+		testsupport::BuildQueuedFunctions();
+		ResetSpriteTable();
+		ScriptUtil::Clear();
+		GameHooks = savedHooks;
+		StateLabels.Clear();
+		testsupport::EndCompilerSession();
+		FatalErrorRaised = false;
+	}
+
+	static void Key(int code)
+	{
+		event_t press;
+		press.type = EV_GUI_Event;
+		press.subtype = EV_GUI_KeyDown;
+		press.data1 = int16_t(code);
+		M_Responder(&press);
+		event_t release = press;
+		release.subtype = EV_GUI_KeyUp;
+		M_Responder(&release);
+	}
+
+	// Escape over the title loop or the game: the main menu.
+	static void OpenMainMenu()
+	{
+		event_t escape;
+		escape.type = EV_KeyDown;
+		escape.data1 = 1;
+		ASSERT_TRUE(M_Responder(&escape));
+		ASSERT_NE(CurrentMenu(), nullptr);
+	}
+
+	bool started = false;
+	std::string startup;
+	FxGameHooks savedHooks;
+	FMenuGameCalls savedCalls;
+};
+
+} // namespace archivetest
