@@ -1,0 +1,53 @@
+// Writes the headless runs' demo:
+//   fixture_demo_writer <file> [tics] [form length excess]
+// Exit status 0 when the file was written, 1 on a write error, 2 on bad use.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "fixture_demo.h"
+
+int main(int argc, char** argv)
+{
+	if (argc < 2 || argc > 4)
+	{
+		fprintf(stderr, "usage: %s <file> [tics] [form length excess]\n", argv[0]);
+		return 2;
+	}
+	FFixtureDemo demo;
+	char* end = nullptr;
+	if (argc > 2)
+	{
+		const long tics = strtol(argv[2], &end, 10);
+		if (*end != '\0' || tics < 0 || tics > 1000000)
+		{
+			fprintf(stderr, "tics must be a number from 0 to 1000000: %s\n", argv[2]);
+			return 2;
+		}
+		demo.tics = int(tics);
+	}
+	if (argc > 3)
+	{
+		const unsigned long excess = strtoul(argv[3], &end, 10);
+		if (*end != '\0' || excess > 0x7FFFFFFF)
+		{
+			fprintf(stderr, "the form length excess must be a number below 2^31: %s\n", argv[3]);
+			return 2;
+		}
+		demo.formLengthExcess = uint32_t(excess);
+	}
+	const std::vector<uint8_t> bytes = WriteFixtureDemo(demo);
+	FILE* file = fopen(argv[1], "wb");
+	if (file == nullptr)
+	{
+		perror(argv[1]);
+		return 1;
+	}
+	const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+	if (fclose(file) != 0 || !written)
+	{
+		perror(argv[1]);
+		return 1;
+	}
+	return 0;
+}

@@ -1,0 +1,86 @@
+#!/bin/sh
+# Timed demos with no display and no sound card: the engine plays the fixture
+# demo on SDL's offscreen driver (an OpenGL context on Mesa's llvmpipe through
+# EGL) with sound off and its user folders in a scratch folder.
+#   headless_run.sh <velmor> <fixture_demo_writer>
+# Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
+program="$1"
+writer="$2"
+iwad=/usr/share/games/doom/freedoom2.wad
+if [ ! -f "$iwad" ]; then
+	echo "skipped: $iwad is missing (Debian's freedoom package)"
+	exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+export VELMOR_HOME="$scratch/home"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+# Mesa's driver libraries, loaded from the start, stay loaded when the context
+# goes, so the sanitizer can name what they still hold (see startup_run.sh).
+preload=""
+for library in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL_mesa.so.0; do
+	[ -f "$library" ] && preload="${preload:+$preload:}$library"
+done
+if [ -n "$preload" ]; then
+	export LD_PRELOAD="$preload"
+	export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
+mkdir -p "$VELMOR_HOME"
+fail() { echo "FAILED: $*"; exit 1; }
+
+"$writer" fixture.lmp 70 || fail "the fixture writer failed"
+"$writer" longform.lmp 70 1000 || fail "the fixture writer failed"
+
+# After an error the engine waits at its full console for a player who is not
+# there: every run has a time limit.
+play() {
+	out="$1"; shift
+	timeout 300 "$program" -iwad "$iwad" -nosound "$@" > "$out" 2>&1
+}
+# The gametic count of a run's "timed" line.
+timed_tics() {
+	sed -n 's/^timed \([0-9][0-9]*\) gametics in [1-9][0-9]* realtics ([0-9.]* fps)$/\1/p' "$1"
+}
+no_context() {
+	grep -Eq "Could not create OpenGL window|Could not initialize SDL video|Failed to initialize display" "$1"
+}
+
+play nodraw.txt -timedemo fixture -nodraw
+status=$?
+if [ "$status" -ne 0 ] && no_context nodraw.txt; then
+	echo "skipped: no OpenGL context on SDL's offscreen driver"
+	cat nodraw.txt
+	exit 77
+fi
+[ "$status" -eq 0 ] || { cat nodraw.txt; fail "-timedemo -nodraw exit status $status, expected 0"; }
+tics=$(timed_tics nodraw.txt)
+[ -n "$tics" ] || { cat nodraw.txt; fail "-timedemo -nodraw printed no timed line"; }
+# The demo's 70 tics, and the one on which its end byte is read.
+[ "$tics" -ge 70 ] && [ "$tics" -le 72 ] || { cat nodraw.txt; fail "-nodraw ran $tics gametics for 70 records"; }
+grep -Fqx "(This is not really an error.)" nodraw.txt || { cat nodraw.txt; fail "-timedemo end line"; }
+
+# Drawn at 640x400 without waiting for the display: the video driver is said
+# before the result, and two runs play the same number of tics.
+for run in 1 2; do
+	VELMOR_SCREEN=640x400 play "draw$run.txt" -timedemo fixture +vid_vsync 0
+	status=$?
+	[ "$status" -eq 0 ] || { cat "draw$run.txt"; fail "drawn run $run exit status $status, expected 0"; }
+	video=$(grep -nFx "Using video driver offscreen" "draw$run.txt" | head -n 1 | cut -d: -f1)
+	result=$(grep -nE "^timed [0-9]+ gametics" "draw$run.txt" | head -n 1 | cut -d: -f1)
+	[ -n "$video" ] || { cat "draw$run.txt"; fail "drawn run $run did not use the offscreen driver"; }
+	[ -n "$result" ] && [ -n "$(timed_tics "draw$run.txt")" ] || { cat "draw$run.txt"; fail "drawn run $run printed no timed line"; }
+	[ "$video" -lt "$result" ] || fail "drawn run $run: the timed line came before the video driver"
+done
+[ "$(timed_tics draw1.txt)" = "$(timed_tics draw2.txt)" ] ||
+	fail "two drawn runs played $(timed_tics draw1.txt) and $(timed_tics draw2.txt) gametics"
+[ "$(timed_tics draw1.txt)" = "$tics" ] || fail "drawn runs played $(timed_tics draw1.txt) gametics, -nodraw $tics"
+
+# A form that claims 1000 bytes more than the file holds is read within the
+# file: all its records play and the run ends normally.
+play longform.txt -timedemo longform -nodraw
+status=$?
+[ "$status" -eq 0 ] || { cat longform.txt; fail "the long-form demo exit status $status, expected 0"; }
+[ "$(timed_tics longform.txt)" = "$tics" ] || { cat longform.txt; fail "the long-form demo did not play its $tics tics"; }
+echo "all passed"
