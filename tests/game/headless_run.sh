@@ -1,6 +1,6 @@
 #!/bin/sh
 # Timed demos with no display and no sound card: the engine plays the fixture
-# demo on SDL's offscreen driver (an OpenGL context on Mesa's llvmpipe through
+# demo, without and with drawing, on SDL's offscreen driver (an OpenGL context on Mesa's llvmpipe through
 # EGL) with sound off and its user folders in a scratch folder.
 #   headless_run.sh <velmor> <fixture_demo_writer>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
@@ -37,7 +37,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 # there: every run has a time limit.
 play() {
 	out="$1"; shift
-	timeout 300 "$program" -iwad "$iwad" -nosound "$@" > "$out" 2>&1
+	timeout 400 "$program" -iwad "$iwad" -nosound "$@" > "$out" 2>&1
 }
 # The gametic count of a run's "timed" line.
 timed_tics() {
@@ -57,30 +57,26 @@ fi
 [ "$status" -eq 0 ] || { cat nodraw.txt; fail "-timedemo -nodraw exit status $status, expected 0"; }
 tics=$(timed_tics nodraw.txt)
 [ -n "$tics" ] || { cat nodraw.txt; fail "-timedemo -nodraw printed no timed line"; }
-# The demo's 70 tics, and the one on which its end byte is read.
-[ "$tics" -ge 70 ] && [ "$tics" -le 72 ] || { cat nodraw.txt; fail "-nodraw ran $tics gametics for 70 records"; }
+# One gametic for each of the demo's 70 records; its end byte ends the run.
+[ "$tics" -eq 70 ] || { cat nodraw.txt; fail "-nodraw ran $tics gametics for 70 records"; }
 grep -Fqx "(This is not really an error.)" nodraw.txt || { cat nodraw.txt; fail "-timedemo end line"; }
 
 # Drawn at 640x400 without waiting for the display: the video driver is said
-# before the result, and two runs play the same number of tics.
-for run in 1 2; do
-	VELMOR_SCREEN=640x400 play "draw$run.txt" -timedemo fixture +vid_vsync 0
+# before the result. The second run plays a demo whose form claims 1000 bytes
+# more than the file holds: it is read within the file, all its records play
+# and the run ends normally, with the same tics as the first. (Each start of
+# the sanitized engine costs seconds of processor time: the long form is not
+# given a run of its own.)
+for demo in fixture longform; do
+	VELMOR_SCREEN=640x400 play "$demo.txt" -timedemo "$demo" +vid_vsync 0
 	status=$?
-	[ "$status" -eq 0 ] || { cat "draw$run.txt"; fail "drawn run $run exit status $status, expected 0"; }
-	video=$(grep -nFx "Using video driver offscreen" "draw$run.txt" | head -n 1 | cut -d: -f1)
-	result=$(grep -nE "^timed [0-9]+ gametics" "draw$run.txt" | head -n 1 | cut -d: -f1)
-	[ -n "$video" ] || { cat "draw$run.txt"; fail "drawn run $run did not use the offscreen driver"; }
-	[ -n "$result" ] && [ -n "$(timed_tics "draw$run.txt")" ] || { cat "draw$run.txt"; fail "drawn run $run printed no timed line"; }
-	[ "$video" -lt "$result" ] || fail "drawn run $run: the timed line came before the video driver"
+	[ "$status" -eq 0 ] || { cat "$demo.txt"; fail "drawn run of $demo exit status $status, expected 0"; }
+	video=$(grep -nFx "Using video driver offscreen" "$demo.txt" | head -n 1 | cut -d: -f1)
+	result=$(grep -nE "^timed [0-9]+ gametics" "$demo.txt" | head -n 1 | cut -d: -f1)
+	[ -n "$video" ] || { cat "$demo.txt"; fail "drawn run of $demo did not use the offscreen driver"; }
+	[ -n "$result" ] && [ -n "$(timed_tics "$demo.txt")" ] || { cat "$demo.txt"; fail "drawn run of $demo printed no timed line"; }
+	[ "$video" -lt "$result" ] || fail "drawn run of $demo: the timed line came before the video driver"
+	[ "$(timed_tics "$demo.txt")" = "$tics" ] ||
+		{ cat "$demo.txt"; fail "drawn run of $demo played $(timed_tics "$demo.txt") gametics, -nodraw $tics"; }
 done
-[ "$(timed_tics draw1.txt)" = "$(timed_tics draw2.txt)" ] ||
-	fail "two drawn runs played $(timed_tics draw1.txt) and $(timed_tics draw2.txt) gametics"
-[ "$(timed_tics draw1.txt)" = "$tics" ] || fail "drawn runs played $(timed_tics draw1.txt) gametics, -nodraw $tics"
-
-# A form that claims 1000 bytes more than the file holds is read within the
-# file: all its records play and the run ends normally.
-play longform.txt -timedemo longform -nodraw
-status=$?
-[ "$status" -eq 0 ] || { cat longform.txt; fail "the long-form demo exit status $status, expected 0"; }
-[ "$(timed_tics longform.txt)" = "$tics" ] || { cat longform.txt; fail "the long-form demo did not play its $tics tics"; }
 echo "all passed"

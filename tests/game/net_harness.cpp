@@ -4,6 +4,13 @@
 //
 //   net_harness [-host n | -join address[:port]] [-port p] [-dup n]
 //               [-netmode 0|1] [-tics n] [-pollms ms] [-waitms ms] [-debugfile]
+//               [-gate file]
+//
+// With -gate the node reads nothing of the network until the file exists,
+// while what the others send waits in its socket: a test opens the gate once
+// every other node has sent, and the first poll then sees all of it. Each
+// handshake loop that does not end at its first poll says "Polled once.",
+// after its node's first message went out.
 //
 // Each game tic folds every player's agreed command into a world value, from
 // which the consistency values are made; the node prints the world value at
@@ -29,23 +36,35 @@ namespace
 {
 
 // Polls the handshake at a fixed rate and gives up after a while, so that a
-// lost peer ends a test instead of hanging it.
+// lost peer ends a test instead of hanging it. The while is measured on the
+// clock and is long: on a loaded machine a sanitized node takes many seconds
+// of real time to start, and its peers must still be waiting when it does.
 class FHarnessScreen : public FStartupScreen
 {
 public:
-	FHarnessScreen(int pollMilliseconds, int waitMilliseconds)
-		: FStartupScreen(0), pollMilliseconds(pollMilliseconds), waitMilliseconds(waitMilliseconds)
+	FHarnessScreen(int pollMilliseconds, int waitMilliseconds, const char* gate)
+		: FStartupScreen(0), pollMilliseconds(pollMilliseconds), waitMilliseconds(waitMilliseconds), gate(gate)
 	{
 	}
 
 	void NetInit(const char* message, int count) override { Printf("[%s, %d]\n", message, count); }
 	bool NetLoop(bool (*poll)(void*), void* data) override
 	{
-		for (int waited = 0; waited <= waitMilliseconds; waited += pollMilliseconds)
+		const uint64_t start = I_msTime();
+		if (!WaitForGate(start))
+		{
+			Printf("Gave up waiting for the gate.\n");
+			return false;
+		}
+		for (bool first = true; I_msTime() - start <= uint64_t(waitMilliseconds); first = false)
 		{
 			if (poll(data))
 			{
 				return true;
+			}
+			if (first)
+			{
+				Printf("Polled once.\n");
 			}
 			usleep(useconds_t(pollMilliseconds) * 1000);
 		}
@@ -54,8 +73,27 @@ public:
 	}
 
 private:
+	bool WaitForGate(uint64_t start)
+	{
+		if (gate == nullptr)
+		{
+			return true;
+		}
+		while (access(gate, F_OK) != 0)
+		{
+			if (I_msTime() - start > uint64_t(waitMilliseconds))
+			{
+				return false;
+			}
+			usleep(10000);
+		}
+		gate = nullptr;
+		return true;
+	}
+
 	int pollMilliseconds;
 	int waitMilliseconds;
+	const char* gate;
 };
 
 uint32_t world = 0x9E3779B9u;
@@ -122,7 +160,7 @@ int main(int argc, char** argv)
 	reportTic = tics != nullptr ? atoi(tics) : 200;
 	const char* poll = Args->CheckValue("-pollms");
 	const char* wait = Args->CheckValue("-waitms");
-	FHarnessScreen screen(poll != nullptr ? atoi(poll) : 50, wait != nullptr ? atoi(wait) : 15000);
+	FHarnessScreen screen(poll != nullptr ? atoi(poll) : 50, wait != nullptr ? atoi(wait) : 120000, Args->CheckValue("-gate"));
 	StartWindow = &screen;
 	NetGameHooks.BuildTiccmd = BuildCommand;
 	NetGameHooks.Ticker = Ticker;
@@ -144,14 +182,22 @@ int main(int argc, char** argv)
 		{
 			TryRunTics();
 		}
-		// Nodes run on for two seconds after the reported tic, so that none
-		// leaves while another still needs its commands for that tic and a
-		// difference up to it shows; a node whose peers left first stops
-		// after four seconds.
-		const uint64_t lingerStart = I_msTime();
-		while (gametic < reportTic + 70 && I_msTime() - lingerStart < 4000)
+		// Nodes run on for 70 tics after the reported tic, so that none leaves
+		// while another still needs its commands for that tic and a difference
+		// up to it shows. A node leaves early only when no tic has run for ten
+		// seconds: a peer that lags on a loaded machine is still within
+		// reach of the reported tic, and leaving it then would change its
+		// world before that tic.
+		uint64_t lastProgress = I_msTime();
+		int lastTic = gametic;
+		while (gametic < reportTic + 70 && I_msTime() - lastProgress < 10000)
 		{
 			TryRunTics();
+			if (gametic != lastTic)
+			{
+				lastTic = gametic;
+				lastProgress = I_msTime();
+			}
 		}
 		bool consistent = true;
 		for (int i = 0; i < MAXPLAYERS; i++)

@@ -8,6 +8,10 @@
 # running game), single (-host 1 and -host 9).
 # Each run takes its ports from the 55xx range by its process number and moves
 # on when a port is taken, so that runs in parallel do not meet.
+# On a loaded machine a sanitized node takes tens of seconds of real time to
+# start and to leave (about a second of processor time each): no outcome may
+# hang on how long that takes, so every wait here is long and only a failure
+# ever reaches one.
 harness="$1"
 scenario="$2"
 scratch=$(mktemp -d)
@@ -42,7 +46,7 @@ start_host() {
 		hostpid=$!
 		waited=0
 		until grep -q "Console player number\|BindToPort" "$scratch/host.txt" || ! kill -0 "$hostpid" 2>/dev/null; do
-			[ "$waited" -ge 600 ] && fail "host did not open its port within 30s"
+			[ "$waited" -ge 2400 ] && fail "host did not open its port within 120s"
 			sleep 0.05; waited=$((waited + 1))
 		done
 		if grep -q "BindToPort" "$scratch/host.txt"; then
@@ -65,7 +69,7 @@ play_four() {
 		guests="$guests $!"
 	done
 	pids="$pids $guests"
-	wait_all 90 "$hostpid" $guests
+	wait_all 240 "$hostpid" $guests
 	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
 	[ -n "$hostworld" ] || fail "host did not reach tic 200"
 	echo "$hostworld" | grep -q "consistent" || fail "consistency differed"
@@ -82,7 +86,7 @@ pair)
 	start_host 2 "-debugfile"
 	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
 	guestpid=$!; pids="$pids $guestpid"
-	wait_all 60 "$hostpid" "$guestpid"
+	wait_all 240 "$hostpid" "$guestpid"
 	grep -q "player 1 of 2 (2 nodes)" "$scratch/host.txt" || fail "host numbering"
 	grep -q "player 2 of 2 (2 nodes)" "$scratch/guest.txt" || fail "guest numbering"
 	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
@@ -99,7 +103,7 @@ dup)
 	start_host 2 "-dup 2 -extratic"
 	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
 	guestpid=$!; pids="$pids $guestpid"
-	wait_all 60 "$hostpid" "$guestpid"
+	wait_all 240 "$hostpid" "$guestpid"
 	hostworld=$(grep "^tic 200 world" "$scratch/host.txt")
 	[ -n "$hostworld" ] || fail "host did not reach tic 200"
 	[ "$hostworld" = "$(grep "^tic 200 world" "$scratch/guest.txt")" ] || fail "worlds differ"
@@ -114,16 +118,23 @@ server)
 	grep -q "Arbitrator selected .*packet server.* networking mode." "$scratch/guest1.txt" || fail "guest mode line"
 	;;
 full)
-	# The host looks for joins every 5 seconds, so both joins arrive in one
-	# poll even when a loaded machine starts the two programs seconds apart:
-	# the first fills the game, the second is turned away.
-	start_host 2 "-pollms 5000"
+	# The host reads nothing until both guests have asked to join: however
+	# far apart a loaded machine starts them, both joins then wait in the
+	# host's socket and reach its first poll together. The first fills the
+	# game, the second is turned away.
+	start_host 2 "-gate $scratch/gate"
 	"$harness" -join "127.0.0.1:$port" > "$scratch/first.txt" 2>&1 &
 	firstpid=$!
 	"$harness" -join "127.0.0.1:$port" > "$scratch/second.txt" 2>&1 &
 	secondpid=$!
 	pids="$pids $firstpid $secondpid"
-	wait_all 60 "$hostpid" "$firstpid" "$secondpid"
+	waited=0
+	until grep -q "^Polled once.$" "$scratch/first.txt" && grep -q "^Polled once.$" "$scratch/second.txt"; do
+		[ "$waited" -ge 2400 ] && fail "the guests did not ask to join within 120s"
+		sleep 0.05; waited=$((waited + 1))
+	done
+	touch "$scratch/gate"
+	wait_all 240 "$hostpid" "$firstpid" "$secondpid"
 	# Whichever join the host read first is in the game.
 	full=$(cat "$scratch/first.txt" "$scratch/second.txt" | grep -c "^Fatal: The game is full.$")
 	joined=$(cat "$scratch/first.txt" "$scratch/second.txt" | grep -c "^player 2 of 2 (2 nodes)$")
@@ -131,19 +142,22 @@ full)
 	grep -q "Got extra connect from 127.0.0.1:" "$scratch/host.txt" || fail "host did not report the extra join"
 	;;
 late)
-	start_host 2 "-tics 600"
-	"$harness" -join "127.0.0.1:$port" -tics 600 > "$scratch/guest.txt" 2>&1 &
+	# The game runs far longer than a late node can take to start; once the
+	# late join has been turned away, the two players are sent away.
+	start_host 2 "-tics 100000"
+	"$harness" -join "127.0.0.1:$port" -tics 100000 > "$scratch/guest.txt" 2>&1 &
 	guestpid=$!; pids="$pids $guestpid"
 	waited=0
 	until grep -q "player 2 of 2" "$scratch/guest.txt"; do
-		[ "$waited" -ge 600 ] && fail "the game did not start"
+		[ "$waited" -ge 1200 ] && fail "the game did not start"
 		sleep 0.1; waited=$((waited + 1))
 	done
 	"$harness" -join "127.0.0.1:$port" > "$scratch/late.txt" 2>&1
 	status=$?
 	[ "$status" -eq 1 ] || fail "late join status $status"
 	grep -q "Fatal: The game was already started." "$scratch/late.txt" || fail "late join message"
-	wait_all 60 "$hostpid" "$guestpid"
+	kill -0 "$hostpid" 2>/dev/null || fail "the game ended before the late join was turned away"
+	kill "$hostpid" "$guestpid"
 	;;
 single)
 	"$harness" -host 1 -tics 40 > "$scratch/one.txt" 2>&1 || fail "-host 1 failed"
