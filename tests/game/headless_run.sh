@@ -1,7 +1,8 @@
 #!/bin/sh
 # Timed demos with no display and no sound card: the engine plays the fixture
-# demo, without and with drawing, on SDL's offscreen driver (an OpenGL context on Mesa's llvmpipe through
-# EGL) with sound off and its user folders in a scratch folder.
+# demo, without and with drawing, on SDL's offscreen driver (an OpenGL
+# context on Mesa's llvmpipe through EGL) with sound off and its user folders
+# in a scratch folder.
 #   headless_run.sh <velmor> <fixture_demo_writer>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program="$1"
@@ -11,22 +12,13 @@ if [ ! -f "$iwad" ]; then
 	echo "skipped: $iwad is missing (Debian's freedoom package)"
 	exit 77
 fi
+. "$(dirname "$0")/mesa_preload.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 export VELMOR_HOME="$scratch/home"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-# Mesa's driver libraries, loaded from the start, stay loaded when the context
-# goes, so the sanitizer can name what they still hold (see startup_run.sh).
-preload=""
-for library in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL_mesa.so.0; do
-	[ -f "$library" ] && preload="${preload:+$preload:}$library"
-done
-if [ -n "$preload" ]; then
-	export LD_PRELOAD="$preload"
-	export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
 mkdir -p "$VELMOR_HOME"
 fail() { echo "FAILED: $*"; exit 1; }
 

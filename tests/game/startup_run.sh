@@ -13,17 +13,7 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 # The engine opens its window on SDL's offscreen driver: an OpenGL context on
 # Mesa's software rasteriser through EGL, no display needed.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
-# Mesa's driver libraries are unloaded when the context goes, and the
-# allocations they never free then show as leaks without a module to name.
-# Loaded from the start they stay, and what they hold stays reachable.
-preload=""
-for library in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL_mesa.so.0; do
-	[ -f "$library" ] && preload="${preload:+$preload:}$library"
-done
-if [ -n "$preload" ]; then
-	export LD_PRELOAD="$preload"
-	export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+. "$(dirname "$0")/mesa_preload.sh"
 mkdir -p "$HOME"
 cd "$scratch" || exit 1
 fail() { echo "FAILED: $*"; exit 1; }

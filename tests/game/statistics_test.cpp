@@ -211,6 +211,9 @@ protected:
 		LevelInfos.Push(last);
 		savedState = gamestate;
 		gamestate = GS_LEVEL;
+		// A level completed by an earlier test would make the exit a repeat,
+		// which records nothing.
+		gameaction = ga_nothing;
 		multiplayer = false;
 		deathmatch = 0;
 		savestatistics = 1;

@@ -356,6 +356,7 @@ TEST_F(DeathTest, FragsOfTheFirstTicDoNotCountAndTheLimitEndsTheLevel)
 	EXPECT_EQ(gameaction, ga_completed);
 	EXPECT_EQ(pendinglevel, "MAP07");
 	EXPECT_EQ(startpos, 0);
+	gameaction = ga_nothing;
 }
 
 }
