@@ -26,6 +26,8 @@
 #include "hud/mug_shot.h"
 #include "hud/sbarinfo/sbarinfo.h"
 #include "hud/status_bar.h"
+#include "level/mapinfo/intermission_definitions.h"
+#include "level/mapinfo/map_info.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
@@ -37,14 +39,18 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
+#include "support/console_commands.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "render/scene/sprite_definitions.h"
 #include "ui/intermission.h"
+#include "ui/intermission/intermission_screens.h"
 #include "utility/engine_errors.h"
+#include "utility/string_table.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/weapon_slots.h"
@@ -89,7 +95,10 @@ protected:
 			names.push_back(addOn);
 		}
 		fileSystem.SetEngineArchiveName(names[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+		// The game's filters, as the engine mounts the archive for Doom 2.
+		FileSys::LumpFilterInfo filter;
+		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names, &filter));
 		gameinfo.gametype = GAME_Doom;
 		gameinfo.PlayerClassNames.Clear();
 		gameinfo.PlayerClassNames.Push(FName("DoomPlayer"));
@@ -149,6 +158,9 @@ protected:
 		testsupport::EndCompilerSession();
 		FatalErrorRaised = false;
 		gameinfo = saved;
+		// Tests that read the archive's strings leave none behind.
+		LocalStrings.languageTables.Clear();
+		LocalStrings.UpdateLanguage(nullptr);
 	}
 
 	// A marine with the pistol in hand and its 50 bullets, as a new game
@@ -556,6 +568,138 @@ TEST_F(FreedoomScreens, AClustersTextFollowsTheStatisticsInOneTransition)
 	EXPECT_GT(textTics, 0) << "then the text over its flat";
 	EndScreenJob();
 	EXPECT_TRUE(completed);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FreedoomScreens, TestFinaleShowsAStringTableTextOnTheFinalePage)
+{
+	Start();
+	LocalStrings.LoadStrings(fileSystem, "");
+	gameinfo.finaleFlat = "FLOOR4_8";
+	PrintCapture capture;
+	const struct
+	{
+		const char* command;
+		const char* printed;
+	} refusals[] = {
+		{"testfinale", "Usage: testfinale stringlabel [langId]\n"},
+		{"testfinale C1TEXT e", "Language ID must be 2 or 3 characters\n"},
+		{"testfinale C1TEXT engl", "Language ID must be 2 or 3 characters\n"},
+		{"testfinale NOSUCHTEXT", "Text does not exist\n"},
+		{"testfinale C1TEXT FR", "Text does not exist\n"},
+	};
+	for (const auto& refusal : refusals)
+	{
+		testsupport::RunCommand(refusal.command);
+		EXPECT_EQ(capture.Take(), refusal.printed) << refusal.command;
+		EXPECT_EQ(cutscene.runner, nullptr) << refusal.command;
+	}
+
+	testsupport::RunCommand("testfinale C1TEXT");
+	ASSERT_NE(cutscene.runner, nullptr);
+	EXPECT_EQ(gameaction, ga_intermission);
+	for (int tic = 0; tic < 35 * 3; tic++)
+	{
+		ASSERT_TRUE(ScreenJobTick()) << "an ending's page stays up";
+	}
+	ScreenJobDraw();
+	EXPECT_GE(Count(Drawn(), "FLOOR4_8"), 1);
+	EndScreenJob();
+	EXPECT_EQ(gameaction, ga_nothing) << "the test ends in no action";
+}
+
+TEST_F(FreedoomScreens, MeasuringTheFinaleTextsNamesOnlyThoseTooBigForThePage)
+{
+	Start();
+	LocalStrings.LoadStrings(fileSystem, "");
+	std::string longLine(200, 'W');
+	LocalStrings.InsertString(0, default_table, FName("C2TEXT"), longLine.c_str());
+	std::string manyLines;
+	for (int line = 0; line < 25; line++)
+	{
+		manyLines += "line\n";
+	}
+	LocalStrings.InsertString(0, MakeLanguageId('d', 'e'), FName("E1TEXT"), manyLines.c_str());
+	LocalStrings.UpdateLanguage(nullptr);
+	PrintCapture capture;
+	testsupport::RunCommand("measureintermissions");
+	const int wide = SmallFont->StringWidth(longLine.c_str());
+	EXPECT_EQ(capture.Take(), "C2TEXT, : " + std::to_string(wide) + " x 1\nE1TEXT, de: " +
+		std::to_string(SmallFont->StringWidth(manyLines.c_str())) + " x 26\n");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FreedoomScreens, TheCastCallAttacksInTurnAndDiesOnAKey)
+{
+	Start();
+	R_InitSprites();
+	G_ParseMapInfo("mapinfo/doom2.txt");
+	auto* controller = static_cast<DIntermissionController*>(F_StartIntermission(FName("Inter_Cast"), 0));
+	ASSERT_NE(controller, nullptr);
+	controller->Start();
+	// The background and its music for a tic, then the first monster.
+	auto live = [controller] { return dynamic_cast<DIntermissionScreenCast*>(controller->mLivePage); };
+	for (int tic = 0; tic < 5 && live() == nullptr; tic++)
+	{
+		ASSERT_TRUE(controller->Ticker());
+	}
+	DIntermissionScreenCast* cast = live();
+	ASSERT_NE(cast, nullptr);
+	ASSERT_EQ(cast->mActorClass, PClass::FindClass("ZombieMan"));
+	const AActor* zombie = cast->mDefaultActor;
+	ASSERT_NE(zombie, nullptr);
+	EXPECT_EQ(cast->mCurrentState, zombie->SeeState);
+
+	// It walks twelve frames, then attacks, then walks again.
+	int tics = 0;
+	while (!cast->mAttacking && tics < 35 * 10)
+	{
+		ASSERT_TRUE(controller->Ticker());
+		tics++;
+	}
+	ASSERT_TRUE(cast->mAttacking);
+	EXPECT_EQ(cast->mAttackStartState, zombie->MissileState) << "monsters fire first";
+	drawer.Clear();
+	drawer.Begin();
+	controller->Drawer();
+	int drawnZombie = 0;
+	for (const std::string& name : Drawn())
+	{
+		drawnZombie += name.compare(0, 4, "POSS") == 0;
+	}
+	EXPECT_EQ(drawnZombie, 1) << "the zombie's attack frame";
+	while (cast->mAttacking && tics < 35 * 20)
+	{
+		ASSERT_TRUE(controller->Ticker());
+		tics++;
+	}
+	EXPECT_FALSE(cast->mAttacking);
+	EXPECT_EQ(cast->mCurrentState, zombie->SeeState);
+
+	// A key kills it; once its death has played out the next one comes.
+	event_t keyEvent;
+	keyEvent.type = EV_KeyDown;
+	keyEvent.data1 = 28;
+	FInputEvent key(&keyEvent);
+	EXPECT_TRUE(controller->Responder(&key));
+	EXPECT_TRUE(cast->mDying);
+	for (tics = 0; live() == cast && tics < 35 * 10; tics++)
+	{
+		ASSERT_TRUE(controller->Ticker());
+	}
+	ASSERT_NE(live(), nullptr);
+	EXPECT_EQ(live()->mActorClass, PClass::FindClass("ShotgunGuy"));
+	controller->Destroy();
+	G_ClearMapinfo();
+	DeinitIntermissions();
 }
 
 } // namespace

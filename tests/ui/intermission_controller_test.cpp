@@ -167,6 +167,24 @@ TEST_F(IntermissionController, EndingKeepsItsLastPage)
 	controller->Destroy();
 }
 
+TEST_F(IntermissionController, ACastOfNoActorClassEndsOnItsFirstTic)
+{
+	Load(R"(intermission Nobody { cast { Background = "PIC1" CastClass = "NoSuchClass" CastName = "Who?" }
+		image { Background = "PIC2" } })");
+	auto* controller = static_cast<DIntermissionController*>(F_StartIntermission(FName("Nobody"), 0));
+	ASSERT_NE(controller, nullptr);
+	auto* cast = dynamic_cast<DIntermissionScreenCast*>(controller->mLivePage);
+	ASSERT_NE(cast, nullptr);
+	EXPECT_EQ(cast->mActorClass, nullptr);
+	EXPECT_EQ(cast->mCurrentState, nullptr);
+	drawer.Clear();
+	drawer.Begin();
+	controller->Drawer();
+	EXPECT_TRUE(controller->Ticker());
+	EXPECT_EQ(controller->mLivePage->mBackdrop, Id("PIC2"));
+	controller->Destroy();
+}
+
 TEST_F(IntermissionController, OverlayConditions)
 {
 	Load(R"(intermission Over { image { Background = "PIC1" Draw = "PIC2", 0, 0

@@ -18,7 +18,14 @@
 #include "ui/intermission/intermission_definitions.h"
 #include "utility/string_table.h"
 #include "utility/utf8.h"
+#include "simulation/actors/player_classes.h"
+#include "simulation/actors/skins.h"
+#include "utility/random.h"
 #include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/actor_info.h"
+#include "world/label_lists.h"
+#include "world/sprites.h"
 #include "world/player.h"
 #include "world/world_state.h"
 
@@ -39,10 +46,30 @@ IMPLEMENT_POINTERS_START(DIntermissionScreenCutscene)
 IMPLEMENT_POINTER(mJobRunner)
 IMPLEMENT_POINTERS_END
 
+extern FRandom pr_statetics;
+
 namespace
 {
 
 constexpr int InterfaceSoundFlag = 32;
+// The players' translations: table 1, one per player slot.
+constexpr int PlayerTranslationTable = 1;
+
+// A state's duration as the cast call counts it: its tics, plus a random
+// part from the states' own sequence when it has a range.
+int CastStateTics(const FState* state)
+{
+	if (state == nullptr)
+	{
+		return 0;
+	}
+	int tics = state->Tics;
+	if (state->TicRange != 0)
+	{
+		tics += int(pr_statetics() % (unsigned(state->TicRange) + 1));
+	}
+	return tics;
+}
 
 int PageWidth() { return drawer2D != nullptr ? drawer2D->GetWidth() : 320; }
 int PageHeight() { return drawer2D != nullptr ? drawer2D->GetHeight() : 200; }
@@ -445,34 +472,241 @@ void DIntermissionScreenText::Drawer()
 void DIntermissionScreenCast::Init(FIntermissionAction* action, bool first)
 {
 	Super::Init(action, first);
-	mCaption = &static_cast<FIntermissionActionCast*>(action)->mCaption;
-	mCastTics = 0;
+	auto* cast = static_cast<FIntermissionActionCast*>(action);
+	mCaption = &cast->mCaption;
+	mDying = mAttacking = false;
+	mStateChanges = mMeleeNext = 0;
+	PClass* cls = PClass::FindClass(cast->mActorClassName);
+	mActorClass = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor)) ? cls : nullptr;
+	if (mActorClass == nullptr)
+	{
+		mDefaultActor = nullptr;
+		mCurrentState = nullptr;
+		return;
+	}
+	mDefaultActor = GetDefaultByType(mActorClass);
+	mAttackSounds.Clear();
+	for (const FCastAttackSound& sound : cast->mAttackSounds)
+	{
+		CastSound& entry = mAttackSounds[mAttackSounds.Reserve(1)];
+		entry.mAttackKind = sound.mAttackKind;
+		entry.mStateOffset = sound.mStateOffset;
+		entry.mSoundId = GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound(sound.mSoundName.GetChars())
+													  : FSoundID();
+	}
+	mCurrentState = mDefaultActor != nullptr ? mDefaultActor->SeeState : nullptr;
+	if (IsPlayerClass())
+	{
+		mPlayerAttackState = mDefaultActor != nullptr ? mDefaultActor->MissileState : nullptr;
+		mTranslationId = TRANSLATION(PlayerTranslationTable, consoleplayer);
+	}
+	else
+	{
+		mPlayerAttackState = nullptr;
+		mTranslationId = mDefaultActor != nullptr ? int(mDefaultActor->Translation) : 0;
+	}
+	mStateTicsLeft = CastStateTics(mCurrentState);
+	if (mDefaultActor != nullptr && mDefaultActor->SeeSound.isvalid())
+	{
+		S_Sound(2, InterfaceSoundFlag, mDefaultActor->SeeSound, 1.f, 0.f);
+	}
+}
+
+bool DIntermissionScreenCast::IsPlayerClass() const
+{
+	PClass* pawn = PClass::FindClass(NAME_PlayerPawn);
+	return mActorClass != nullptr && pawn != nullptr && mActorClass->IsDescendantOf(pawn);
+}
+
+void DIntermissionScreenCast::PlayAttackSound()
+{
+	if (mDefaultActor == nullptr || mAttackStartState == nullptr)
+	{
+		return;
+	}
+	const bool missile = mAttackStartState == mDefaultActor->MissileState;
+	for (const CastSound& sound : mAttackSounds)
+	{
+		// Any kind but missile counts as melee.
+		if ((sound.mAttackKind == 0) != missile)
+		{
+			continue;
+		}
+		if (mCurrentState != mAttackStartState + sound.mStateOffset)
+		{
+			continue;
+		}
+		if (GlobalSoundEngine != nullptr)
+		{
+			GlobalSoundEngine->StopAllChannels();
+		}
+		S_Sound(1, InterfaceSoundFlag, sound.mSoundId, 1.f, 0.f);
+		return;
+	}
 }
 
 int DIntermissionScreenCast::Responder(FInputEvent* event)
 {
-	return event != nullptr && event->Type == EV_KeyDown ? -1 : 0;
+	if (event == nullptr || event->Type != EV_KeyDown)
+	{
+		return 0;
+	}
+	if (mDying)
+	{
+		return 1;
+	}
+	mDying = true;
+	if (mActorClass == nullptr)
+	{
+		return 1;
+	}
+	static const FName deathCast[] = {NAME_Death, NAME_Cast};
+	mCurrentState = FindState(mActorClass, 2, deathCast, false);
+	if (mCurrentState == nullptr)
+	{
+		return -1;
+	}
+	mStateTicsLeft = CastStateTics(mCurrentState);
+	mStateChanges = 0;
+	mAttacking = false;
+	FSoundID death;
+	if (IsPlayerClass())
+	{
+		const FSoundID playerDeath = GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound("*death") : FSoundID();
+		if (playerDeath.isvalid() && SoundGameState.FindSkinnedSound != nullptr)
+		{
+			death = SoundGameState.FindSkinnedSound(players[consoleplayer].mo, playerDeath);
+		}
+	}
+	else if (mDefaultActor != nullptr)
+	{
+		death = mDefaultActor->DeathSound;
+	}
+	if (death.isvalid())
+	{
+		S_Sound(2, InterfaceSoundFlag, death, 1.f, 0.f);
+	}
+	return 1;
 }
 
 int DIntermissionScreenCast::Ticker()
 {
 	mPageTics++;
-	// Without the monsters' animation the page is one caption and its key.
+	if (--mStateTicsLeft > 0 && mCurrentState != nullptr)
+	{
+		return 0;
+	}
+	if (mCurrentState == nullptr || mCurrentState->Tics == -1 || mCurrentState->NextState == nullptr ||
+		(mDying && mCurrentState->NextState == mCurrentState))
+	{
+		return -1;
+	}
+
+	bool stopAttacking = mCurrentState == mPlayerAttackState;
+	if (!stopAttacking)
+	{
+		mCurrentState = mCurrentState->NextState;
+		if (mAttacking)
+		{
+			PlayAttackSound();
+		}
+		mStateChanges++;
+
+		if (mStateChanges == 12 && !mDying)
+		{
+			mAttacking = true;
+			if (IsPlayerClass())
+			{
+				mAttackStartState = mCurrentState = mDefaultActor->MissileState;
+			}
+			else
+			{
+				// Monsters alternate, missile first; one without the chosen
+				// attack uses the other.
+				FState* first = mMeleeNext ? mDefaultActor->MeleeState : mDefaultActor->MissileState;
+				FState* other = mMeleeNext ? mDefaultActor->MissileState : mDefaultActor->MeleeState;
+				mMeleeNext ^= 1;
+				mAttackStartState = mCurrentState = first != nullptr ? first : other;
+			}
+			if (mCurrentState != nullptr)
+			{
+				PlayAttackSound();
+			}
+		}
+		if (mAttacking && (mStateChanges == 24 || mCurrentState == mDefaultActor->SeeState))
+		{
+			stopAttacking = true;
+		}
+	}
+	if (stopAttacking)
+	{
+		mAttacking = false;
+		mStateChanges = 0;
+		mCurrentState = mDefaultActor->SeeState;
+	}
+	mStateTicsLeft = CastStateTics(mCurrentState);
+	if (mStateTicsLeft == -1)
+	{
+		mStateTicsLeft = 15;
+	}
 	return 0;
 }
 
 void DIntermissionScreenCast::Drawer()
 {
 	Super::Drawer();
-	FFont* font = PageFont();
-	if (mCaption == nullptr || mCaption->IsEmpty() || font == nullptr || drawer2D == nullptr)
+	if (drawer2D == nullptr)
 	{
 		return;
 	}
-	const FString caption = Localized(*mCaption);
-	const int textWidth = font->StringWidth(caption.GetChars());
-	DrawText(drawer2D, font, CR_UNTRANSLATED, (PageWidth() - CleanXfac * textWidth) / 2,
-		PageHeight() * 180 / 200, caption.GetChars(), DrawTag_CleanScale, true);
+	FFont* font = PageFont();
+	if (mCaption != nullptr && mCaption->IsNotEmpty() && font != nullptr)
+	{
+		const FString caption = Localized(*mCaption);
+		const int textWidth = font->StringWidth(caption.GetChars());
+		DrawText(drawer2D, font, CR_UNTRANSLATED, (PageWidth() - CleanXfac * textWidth) / 2,
+			PageHeight() * 180 / 200, caption.GetChars(), DrawTag_CleanScale, true);
+	}
+	if (mCurrentState == nullptr || mDefaultActor == nullptr)
+	{
+		return;
+	}
+	int sprite = mCurrentState->sprite;
+	TVector2<double> scale = mDefaultActor->Scale;
+	// A player class shows the console player's skin, as the game would.
+	if (!(mDefaultActor->flags4 & MF4_NOSKIN) && mDefaultActor->SpawnState != nullptr &&
+		mDefaultActor->SpawnState->sprite == sprite && IsPlayerClass() && PlayerSkins.Size() > 0)
+	{
+		for (const FPlayerClass& playerClass : PlayerClasses)
+		{
+			if (playerClass.Type != mActorClass)
+			{
+				continue;
+			}
+			const int skin = players[consoleplayer].userinfo.GetSkin();
+			if (skin >= 0 && unsigned(skin) < PlayerSkins.Size())
+			{
+				sprite = PlayerSkins[unsigned(skin)].sprite;
+				scale = PlayerSkins[unsigned(skin)].Scale;
+			}
+			break;
+		}
+	}
+	if (sprite < 0 || unsigned(sprite) >= SpriteDefinitions.Size())
+	{
+		return;
+	}
+	bool mirror = false;
+	const FTextureID picture = SpriteDefinitions[unsigned(sprite)].GetSpriteFrame(mCurrentState->Frame, 0, 0., &mirror);
+	FGameTexture* texture = picture.isValid() ? TexMan.GetGameTexture(picture) : nullptr;
+	if (texture == nullptr)
+	{
+		return;
+	}
+	DrawTexture(drawer2D, picture, false, 160, 170, DrawTag_VirtualWidth, 320, DrawTag_VirtualHeight, 200,
+		DrawTag_TargetWidthF, texture->GetDisplayWidth() * scale.X, DrawTag_TargetHeightF,
+		texture->GetDisplayHeight() * scale.Y, DrawTag_Style, int(mDefaultActor->RenderStyle.AsDWORD),
+		DrawTag_Opacity, mDefaultActor->Alpha, DrawTag_TranslationRef, mTranslationId, DrawTag_MirrorX, mirror);
 }
 
 // ---- two pictures scrolling past

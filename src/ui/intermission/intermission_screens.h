@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "common/audio/sound/sound_engine.h"
 #include "objects/object.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
+#include "world/states.h"
 
+class AActor;
 struct FIntermissionAction;
 struct FIntermissionDescriptor;
 struct FInputEvent;
@@ -107,8 +110,31 @@ public:
 	int Ticker() override;
 	void Drawer() override;
 
+	struct CastSound
+	{
+		uint8_t mAttackKind = 0; // 0 missile, else melee
+		uint8_t mStateOffset = 0;
+		FSoundID mSoundId;
+	};
+
+	// The step outlives the page: its caption is read, not copied.
 	const FString* mCaption = nullptr;
-	int mCastTics = 0;
+	PClassActor* mActorClass = nullptr;
+	AActor* mDefaultActor = nullptr;
+	TArray<CastSound> mAttackSounds;
+	int mStateTicsLeft = 0;
+	int mTranslationId = 0;
+	FState* mCurrentState = nullptr;
+	FState* mAttackStartState = nullptr;
+	FState* mPlayerAttackState = nullptr;
+	bool mDying = false;
+	bool mAttacking = false;
+	int mStateChanges = 0;
+	int mMeleeNext = 0;
+
+private:
+	void PlayAttackSound();
+	bool IsPlayerClass() const;
 };
 
 class DIntermissionScreenScroller : public DIntermissionScreen
