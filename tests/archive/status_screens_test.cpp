@@ -30,6 +30,7 @@
 #include "level/mapinfo/map_info.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_loading.h"
@@ -610,6 +611,9 @@ TEST_F(FreedoomScreens, TestFinaleShowsAStringTableTextOnTheFinalePage)
 	EXPECT_GE(Count(Drawn(), "FLOOR4_8"), 1);
 	EndScreenJob();
 	EXPECT_EQ(gameaction, ga_nothing) << "the test ends in no action";
+	// The ending's controller stays with its job until the collector
+	// finds neither referenced any more.
+	GC::FullGC();
 }
 
 TEST_F(FreedoomScreens, MeasuringTheFinaleTextsNamesOnlyThoseTooBigForThePage)
