@@ -662,6 +662,14 @@ struct FLevelLocals
 	bool EV_TeleportOther(int other_tid, int dest_tid, bool fog);
 	bool EV_TeleportGroup(int group_tid, AActor* victim, int source_tid, int dest_tid, bool moveSource, bool fog);
 	bool EV_TeleportSector(int tag, int source_tid, int dest_tid, bool fog, int group_tid);
+	// The thing functions (simulation/actors/thing_functions.cpp): things
+	// and projectiles spawned at the spots of a tid (or at source for tid
+	// 0), a thing moved onto a map spot, and damage or healing by tid.
+	bool EV_Thing_Spawn(int tid, AActor* source, int type, double angle, bool fog, int newtid);
+	bool EV_Thing_Move(int tid, AActor* source, int mapspot, bool fog);
+	bool EV_Thing_Projectile(int tid, AActor* source, int type, const char* type_name, double angle, double speed,
+		double vspeed, int dest, AActor* forcedest, int gravity, int newtid, bool leadTarget);
+	int EV_Thing_Damage(int tid, AActor* whofor, int amount, FName type);
 	// The dialogue index of the class (simulation/specials); -1 for none.
 	int GetConversation(FName classname);
 

@@ -201,9 +201,11 @@ TEST_F(ScriptValuesTest, PlayerValuesAndSkinIndexes)
 	self->player = &players[1];
 	players[1].mo = self;
 	players[1].crouchfactor = 0.5;
-	players[1].cmd.ucmd.forwardmove = 25;
+	players[1].original_cmd.forwardmove = 25;
+	players[1].cmd.ucmd.forwardmove = 30;
 	EXPECT_EQ(GetCrouchFactor(self, AAPTR_DEFAULT), 0.5);
-	EXPECT_EQ(GetPlayerInput(self, 5, AAPTR_DEFAULT), 25);
+	EXPECT_EQ(GetPlayerInput(self, 5, AAPTR_DEFAULT), 25) << "the forward move as received";
+	EXPECT_EQ(GetPlayerInput(self, 13, AAPTR_DEFAULT), 30) << "and as the game changed it";
 
 	PlayerSkins.Resize(2);
 	PlayerSkins[1].othergame = 1;

@@ -246,6 +246,11 @@ class Actor : Thinker native
 	native bool StartConversation(Actor player, bool faceTalker = true, bool saveAngle = true);
 	// Offers the puzzle item of that number to what lies ahead.
 	native bool UsePuzzleItem(int PuzzleItemType);
+	// Aims this projectile at targ, leading it when it moves; a negative
+	// speed takes this actor's own.
+	native void VelIntercept(Actor targ, double speed = -1, bool aimpitch = true, bool oldvel = false, bool resetvel = false);
+	// Moves this actor to a place relative to dest (see the WARPF_ flags).
+	native bool Warp(Actor dest, double xofs = 0, double yofs = 0, double zofs = 0, double angle = 0, int flags = 0, double heightoffset = 0, double radiusoffset = 0, double pitch = 0);
 
 	// Asked by the engine around collisions and line crossings; a class
 	// overrides them to veto or to observe.

@@ -18,6 +18,7 @@
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/missile_spawning.h"
 #include "simulation/actors/teleport.h"
+#include "simulation/actors/thing_functions.h"
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/collision.h"
@@ -25,14 +26,6 @@
 
 namespace
 {
-
-void RemoveUnlessPlayer(AActor* actor)
-{
-	if (actor != nullptr && actor->player == nullptr)
-	{
-		actor->Destroy();
-	}
-}
 
 // The actor interactions deal damage and heal until the damage code puts
 // its direction-aware forms here.
@@ -45,16 +38,6 @@ int InteractionDamage(AActor* target, AActor* inflictor, AActor* source, int dam
 bool InteractionHealing(AActor* actor, int amount, int maximum)
 {
 	return P_GiveBody(actor, amount, maximum);
-}
-
-bool NoRaise(AActor*, AActor*, int)
-{
-	return false;
-}
-
-bool NoCanRaise(AActor*)
-{
-	return false;
 }
 
 void NoTranslation(AActor*, FName) {}
@@ -72,68 +55,8 @@ void ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onSky, F
 	P_ExplodeMissile(missile, line, target, onSky, damageType);
 }
 
-int LeastCheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
-	bool counting)
-{
-	AActor* reference = COPY_AAPTR(self, selector);
-	if (reference == nullptr || classname == nullptr || reference->Level == nullptr)
-	{
-		return 0;
-	}
-	// Flag 1 counts derived classes; flag 2 asks for at most count.
-	int found = 0;
-	TThinkerIterator<AActor> iterator(reference->Level);
-	while (AActor* actor = iterator.Next())
-	{
-		if (actor == reference)
-		{
-			continue;
-		}
-		const bool classMatches = (flags & 1) ? actor->GetClass()->IsDescendantOf(classname) : actor->GetClass() == classname;
-		if (classMatches && (actor->pos - reference->pos).Length() <= distance)
-		{
-			found++;
-		}
-	}
-	if (counting)
-	{
-		return found;
-	}
-	return (flags & 2) ? found <= count : found >= count;
-}
-
 // The message layer arrives with the HUD messages.
 void NoMidPrint(FName, const char*, bool) {}
-
-// The input numbers of the player's command: buttons, the three view
-// angles and the three moves.
-int LeastCheckInputNum(player_t* player, int inputNumber)
-{
-	if (player == nullptr)
-	{
-		return 0;
-	}
-	const usercmd_t& command = player->cmd.ucmd;
-	switch (inputNumber)
-	{
-	case 1:
-		return int(command.buttons);
-	case 2:
-		return command.pitch;
-	case 3:
-		return command.yaw;
-	case 4:
-		return command.roll;
-	case 5:
-		return command.forwardmove;
-	case 6:
-		return command.sidemove;
-	case 7:
-		return command.upmove;
-	default:
-		return 0;
-	}
-}
 
 void PlayActorSound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
 {
@@ -168,11 +91,6 @@ void TeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool s
 	P_SpawnTeleportFog(actor, pos, before, setTarget);
 }
 
-bool NoWarp(AActor*, AActor*, double, double, double, double, int, double, double, double)
-{
-	return false;
-}
-
 void LeastRestoreSpecialPosition(AActor* actor)
 {
 	actor->SetOrigin(actor->SpawnPoint.X, actor->SpawnPoint.Y, actor->pos.Z, false);
@@ -182,6 +100,13 @@ void LeastRestoreSpecialPosition(AActor* actor)
 
 void NoPastViewer(AActor*) {}
 void NoQuake(FLevelLocals*, AActor*, const FQuakeParams&) {}
+
+int CheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
+	bool counting)
+{
+	return P_Thing_CheckProximity(self != nullptr ? self->Level : nullptr, self, classname, distance, count, flags,
+		selector, counting);
+}
 
 bool ScriptPickup(AActor* item, AActor* toucher)
 {
@@ -210,10 +135,10 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		RemoveUnlessPlayer, InteractionDamage, InteractionHealing, ExplodeMissile, NoRaise, NoCanRaise,
+		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
 		NoTranslation, NoParticle, NoDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
-		P_CheckMissileSpawn, SeekTracer, LeastCheckProximity, LeastCheckMove, NoMidPrint, LeastCheckInputNum,
-		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, NoWarp,
+		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
+		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,
 		NoQuake, NoQuake, ScriptPickup };
 
