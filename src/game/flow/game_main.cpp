@@ -52,6 +52,8 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_renderer.h"
 #include "common/audio/music/audio_startup.h"
+#include "common/audio/sound/sndinfo.h"
+#include "common/audio/sound/sound_engine.h"
 #include "common/audio/sound/sound_startup.h"
 #include "game/flow/music_callbacks.h"
 #include "simulation/movement/decal_library.h"
@@ -70,6 +72,7 @@
 #include "render/scene/vanilla_translucency.h"
 #include "render/scene/sprite_definitions.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/dehacked.h"
 #include "scripting/natives/services.h"
 #include "world/actor_info.h"
 #include "objects/class_registry.h"
@@ -418,6 +421,40 @@ void AddAutoloads(std::vector<std::string>& baseFiles, const FString& gameFilter
 	}
 }
 
+// DeHackEd patches change the compiled classes in place: the base game's
+// own patch, the "-deh" and "-bex" files (or the configured default patches
+// when neither is given), then the add-ons' patches, and once the finishing
+// pass over all of them.
+void ApplyDehackedPatches(const FIWADInfo& baseGame)
+{
+	const int soundsBefore = GlobalSoundEngine != nullptr ? GlobalSoundEngine->NumSounds() : 0;
+	D_LoadDehLumps(DehFromBaseGame, baseGame.SkipBexStringsIfLanguage ? DEH_SKIP_BEX_STRINGS_IF_LANGUAGE : 0);
+	const bool patchOptions = Args->CheckParm("-deh") > 0 || Args->CheckParm("-bex") > 0;
+	ConsiderPatches("-deh");
+	ConsiderPatches("-bex");
+	if (!patchOptions && gameinfo.gametype == GAME_Doom && GameConfig != nullptr
+		&& GameConfig->SetSection("Doom.DefaultDehacked"))
+	{
+		const char* key;
+		const char* value;
+		while (GameConfig->NextInSection(key, value))
+		{
+			if (strcasecmp(key, "Path") == 0 && FileExists(value))
+			{
+				Printf("Applying patch %s\n", value);
+				D_LoadDehFile(value, 0);
+			}
+		}
+	}
+	D_LoadDehLumps(DehFromAddons, 0);
+	FinishDehPatch();
+	// Sounds a patch numbered past the table are local to this start-up.
+	if (GlobalSoundEngine != nullptr && GlobalSoundEngine->NumSounds() > soundsBefore)
+	{
+		S_LockLocalSndinfo();
+	}
+}
+
 // The initialisation sequence of one pass: 0 enters the main loop, 1337 ends
 // the run without it.
 int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, std::vector<std::string>& addOns)
@@ -574,6 +611,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	UpdateVanillaTransparency();
 	StartupMessage("DecalLibrary: Load decals.\n");
 	DecalLibrary.ReadAllDecals();
+	ApplyDehackedPatches(baseGame);
 	StartupMessage("M_Init: Init menus.\n");
 	M_Init();
 	UpdateJoystickMenu(nullptr);

@@ -1080,14 +1080,14 @@ class DoomPlayer : PlayerPawn
 	Death:
 		PLAY H 10;
 		PLAY I 10 A_PlayerScream;
-		PLAY J 10 A_NoBlocking;
+		PLAY J 10 A_Fall;
 		PLAY KLM 10;
 		PLAY N -1;
 		Stop;
 	XDeath:
 		PLAY O 5;
 		PLAY P 5 A_XScream;
-		PLAY Q 5 A_NoBlocking;
+		PLAY Q 5 A_Fall;
 		PLAY RSTUV 5;
 		PLAY W -1;
 		Stop;

@@ -821,6 +821,13 @@ VELMOR_NATIVE(AActor, LineAttack)
 			AttackInt(param, paramCount, 7, 0)));
 }
 
+VELMOR_NATIVE(AActor, GetMissileDamage)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	return NativeReturnInt(ret, returnCount,
+		GetMissileDamage(self, AttackInt(param, paramCount, 1, 0), AttackInt(param, paramCount, 2, 0)));
+}
+
 VELMOR_NATIVE(AActor, A_BulletAttack)
 {
 	VELMOR_NATIVE_SELF(AActor);

@@ -465,7 +465,7 @@ class ArchvileFire : Actor
 		FIRE C 2 Bright A_FireCrackle;
 		FIRE BCBCDCDCDEDED 2 Bright A_Fire;
 		FIRE E 2 Bright A_FireCrackle;
-		FIRE FEFEFGHGHGH 2 Bright A_Fire;
+		FIRE FGFGFGHGHGH 2 Bright A_Fire;
 		Stop;
 	}
 }
@@ -625,7 +625,7 @@ class BrainExplosion : Actor
 	{
 	Spawn:
 		MISL BC 10 Bright;
-		MISL D 10 A_BrainExplode;
+		MISL D 10 Bright A_BrainExplode;
 		Stop;
 	}
 }

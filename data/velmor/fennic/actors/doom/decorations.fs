@@ -300,6 +300,24 @@ class Stalagtite : Actor
 	States
 	{
 	Spawn:
+		SMIT A -1;
+		Stop;
+	}
+}
+
+// The grey stalagmite: no map of the Doom games places it, but patch files
+// number its frame among the others.
+class Stalagmite : Actor
+{
+	Default
+	{
+		Radius 16;
+		Height 48;
+		+SOLID
+	}
+	States
+	{
+	Spawn:
 		SMT2 A -1;
 		Stop;
 	}

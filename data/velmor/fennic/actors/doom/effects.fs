@@ -410,6 +410,21 @@ class DeadMarine : Actor
 	}
 }
 
+// A marine's torso and legs: frames no map uses, kept because patch files
+// number them and may give them to other things.
+class DeadMarineParts : Actor
+{
+	States
+	{
+	Spawn:
+		PLAY N -1;
+		Stop;
+	Legs:
+		PLAY S -1;
+		Stop;
+	}
+}
+
 // The player's last frame; the player class is no base for a body.
 class GibbedMarine : Actor
 {
