@@ -126,6 +126,20 @@ class PickupUser play
 		Item("BlueArmor").Touch(taker);
 		return taker;
 	}
+
+	// The same question asked by a script, through the virtual's out
+	// argument.
+	static String AbsorbedByScript()
+	{
+		let armor = Armoured().FindInventory("BasicArmor");
+		if (armor == null)
+		{
+			return "no armour";
+		}
+		int newdamage = 100;
+		armor.AbsorbDamage(100, 'None', newdamage);
+		return String.Format("%d", newdamage);
+	}
 }
 )";
 
@@ -184,6 +198,7 @@ TEST_F(PickupsTest, DoomItemsGiveWhatTheyHold)
 		ASSERT_NE(armoured, nullptr);
 		EXPECT_EQ(armoured->AbsorbDamage(100, NAME_None, nullptr, nullptr, 0), 50);
 		EXPECT_EQ(*static_cast<int*>(armoured->Inv->ScriptVar(FName("Amount"), nullptr)), 150);
+		EXPECT_EQ(Call("AbsorbedByScript"), "50");
 	}
 	catch (const CEngineError& error)
 	{

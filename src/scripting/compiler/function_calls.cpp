@@ -1481,7 +1481,11 @@ bool FxVMFunctionCall::MatchArguments(FCompileContext& ctx)
 						return false;
 					}
 				}
-				if (argument->ValueType != BuiltinNullPointer && argument->ValueType != type)
+				// An out scalar has the declared type itself, so equal types
+				// do not mean that a reference is passed on: its address is
+				// what goes out, or the callee writes through the value.
+				const bool outScalar = (argflags & VARF_Out) && !type->isContainer();
+				if (argument->ValueType != BuiltinNullPointer && (argument->ValueType != type || outScalar))
 				{
 					bool writable = false;
 					if (!argument->RequestAddress(ctx, &writable) || ((argflags & VARF_Out) && !writable))

@@ -431,3 +431,26 @@ TEST_F(Calls, StructMethodsRunOnTheStructsAddress)
 }
 
 }
+
+TEST_F(Calls, OutScalarsPassTheCallersVariable)
+{
+	// Direct and virtual calls alike write into the caller's local.
+	PFunction* setOut = Function(base, "SetOut", nullptr, {{BuiltinInt32, "o", VARF_Out}}, VARF_Method | VARF_Virtual, 1);
+	VMScriptFunction* setOutBody = Body(setOut, {new FxAssign(Id("o"), Int(7))});
+	setOutBody->VirtualSlot = 0;
+	setOutBody->VarFlags |= VARF_Virtual;
+	base->Virtuals.Push(setOutBody);
+	PFunction* direct = Function(base, "Direct", nullptr, {{BuiltinInt32, "o", VARF_Out}});
+	Body(direct, {new FxAssign(Id("o"), Int(9))});
+
+	VMScriptFunction* viaVirtual = Body(Function(base, "ViaVirtual", BuiltinInt32, {{NewPointer(base), "obj"}}),
+		{Local(BuiltinInt32, "x", Int(1)), MethodOf(Id("obj"), "SetOut", {Id("x")}), Return(Id("x"))});
+	VMScriptFunction* viaDirect = Body(Function(base, "ViaDirect", BuiltinInt32, {}),
+		{Local(BuiltinInt32, "y", Int(1)), CallOf("Direct", {Id("y")}), Return(Id("y"))});
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* object = base->CreateNew();
+	EXPECT_EQ(CallInt(viaVirtual, {VMValue(object), VMValue(object)}), 7);
+	EXPECT_EQ(CallInt(viaDirect, {VMValue(object)}), 9);
+}
