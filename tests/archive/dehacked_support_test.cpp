@@ -325,3 +325,57 @@ TEST_F(DehackedSupportTest, CodePointerNumbersAndAliasesBindArchiveFunctions)
 	EXPECT_EQ(actionOf(900).rfind("Dehacked.A_Mushroom.", 0), 0u) << actionOf(900);
 	EXPECT_EQ(actionOf(902).rfind("Dehacked.MBF21_SpawnObject.", 0), 0u) << actionOf(902);
 }
+
+TEST_F(DehackedSupportTest, BadNumbersAreReportedAndStartUpGoesOn)
+{
+	Load({{"DEHACKED", "Patch File for DeHackEd v3.0\nDoom version = 19\nPatch format = 6\n\n"
+						   // MBF's spawn names its thing by Misc1 + 1: there is no thing 999.
+						   "Frame 900\nUnknown 1 = 998\n\n"
+						   "[CODEPTR]\nFrame 900 = Spawn\n"
+						   "[SPRITES]\n2000000000 = HUGE\n"}});
+	const FState* frame = nullptr;
+	unsigned spriteNames = 0;
+	std::string printed;
+	EXPECT_NO_THROW(printed = ApplyPatches([&] {
+		frame = DehStateForFrame(900, true);
+		spriteNames = OrgSprNames.Size();
+	}));
+	EXPECT_NE(printed.find("No class found for dehackednum 999!\n"), std::string::npos) << printed;
+	EXPECT_NE(printed.find("Sprite 2000000000 out of range.\n"), std::string::npos) << printed;
+	EXPECT_EQ(spriteNames, 138u);
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frame->ActionFunc, nullptr);
+}
+
+TEST_F(DehackedSupportTest, PickupSpritesNameArchiveItems)
+{
+	Load();
+	// The items a patch may turn a thing into, by the sprite it shows.
+	const struct
+	{
+		const char* sprite;
+		const char* className;
+	} pickups[] = {
+		{"AMMO", "ClipBox"}, {"ARM1", "GreenArmor"}, {"ARM2", "BlueArmor"}, {"BFUG", "BFG9000"},
+		{"BKEY", "BlueCard"}, {"BON1", "HealthBonus"}, {"BON2", "ArmorBonus"}, {"BPAK", "Backpack"},
+		{"BROK", "RocketBox"}, {"BSKU", "BlueSkull"}, {"CELL", "Cell"}, {"CELP", "CellPack"},
+		{"CLIP", "Clip"}, {"CSAW", "Chainsaw"}, {"LAUN", "RocketLauncher"}, {"MEDI", "Medikit"},
+		{"MEGA", "Megasphere"}, {"MGUN", "Chaingun"}, {"PINS", "BlurSphere"}, {"PINV", "InvulnerabilitySphere"},
+		{"PLAS", "PlasmaRifle"}, {"PMAP", "Allmap"}, {"PSTR", "Berserk"}, {"PVIS", "Infrared"},
+		{"RKEY", "RedCard"}, {"ROCK", "RocketAmmo"}, {"RSKU", "RedSkull"}, {"SBOX", "ShellBox"},
+		{"SGN2", "SuperShotgun"}, {"SHEL", "Shell"}, {"SHOT", "Shotgun"}, {"SOUL", "Soulsphere"},
+		{"STIM", "Stimpack"}, {"SUIT", "RadSuit"}, {"YKEY", "YellowCard"}, {"YSKU", "YellowSkull"},
+	};
+	PClassActor* inventory = Class("Inventory");
+	AActor* item = static_cast<AActor*>(Class("DehackedPickup")->CreateNew());
+	for (const auto& pickup : pickups)
+	{
+		PClassActor* cls = Class(pickup.className);
+		ASSERT_NE(cls, nullptr) << pickup.className;
+		EXPECT_TRUE(cls->IsDescendantOf(inventory)) << pickup.className;
+		item->sprite = GetSpriteIndex(pickup.sprite, true);
+		EXPECT_EQ(DehackedPickupType(item), cls) << pickup.sprite;
+	}
+	item->sprite = GetSpriteIndex("TROO", true);
+	EXPECT_EQ(DehackedPickupType(item), nullptr);
+}
