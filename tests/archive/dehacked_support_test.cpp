@@ -32,6 +32,7 @@
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "world/actor.h"
+#include "world/actor_info.h"
 #include "world/sprites.h"
 #include "world/state_labels.h"
 #include "world/states.h"
@@ -101,6 +102,9 @@ protected:
 			D_ClearDehacked();
 		}
 		BaseGameLastFile = -1;
+		// Pickup classes a patch made joined the list; they go with the
+		// registry.
+		AllActorClasses.Clear();
 		if (savedSounds != nullptr || GlobalSoundEngine == &sounds)
 		{
 			S_ClearSoundData();
