@@ -300,7 +300,12 @@ TEST_F(DehackedSupportTest, FreedoomsPatchAppliesWithoutComplaint)
 	}
 	EXPECT_NE(printed.find("Patch installed"), std::string::npos) << printed;
 	// Its texts replace the archive's, and its gun frames shine.
-	EXPECT_STREQ(LocalStrings.GetString("GOTSTIM"), "Picked up a small health pack.");
+	for (const auto& [key, text] : {std::pair{"GOTSTIM", "Picked up a small health pack."},
+			 std::pair{"PD_BLUEK", "This door requires a blue key."},
+			 std::pair{"OB_ZOMBIE", "%o was killed by a zombie."}})
+	{
+		EXPECT_STREQ(LocalStrings.GetString(key), text) << key;
+	}
 	const FState* zombieFiring = GetDefaultByType(Class("ZombieMan"))->SpawnState + 11;
 	EXPECT_TRUE(zombieFiring->GetFullbright());
 	EXPECT_EQ(SpriteName(zombieFiring), "POSS");

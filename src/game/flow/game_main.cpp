@@ -516,6 +516,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (!fileSystem.InitMultipleFiles(baseFiles, &filter, FileSystemMessage, Args->CheckParm("-allowduplicates") > 0))
 		I_FatalError("FileSystem: no files found");
 	baseFiles.clear();
+	// Patches and texts of the base game's own files are told from the
+	// add-ons' by this number.
+	BaseGameLastFile = fileSystem.lastIwadFile;
 	if (BaseGameHasMAPxx())
 		gameinfo.flags |= 1;
 
@@ -903,6 +906,8 @@ void D_Cleanup()
 	texAnimator.DeleteAll();
 	TexMan.DeleteAll();
 	GameStartupInfo = FStartupGameInfo();
+	// The next pass applies its patches to classes of its own.
+	D_ClearDehacked();
 	GC::FullGC();
 	// The records outlive this pass's objects and the class registry's
 	// no-change marker of a pending weapon, which the registry's shut-down
