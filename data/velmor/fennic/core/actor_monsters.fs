@@ -43,6 +43,9 @@ extend class Actor
 	// missile states, which the native then reads without resolving.
 	native void A_Chase(statelabel melee = '_a_chase_default', statelabel missile = '_a_chase_default', int flags = 0);
 	native void A_DoChase(State melee, State missile, int flags = 0);
+	// Raises a corpse in the way, playing the given frames and sound (the
+	// heal frames and the arch-vile's sound when none); true when one rose.
+	native bool A_CheckForResurrection(State state = null, Sound snd = 0);
 	native bool CheckMeleeRange(double range = -1);
 	native bool CheckMissileRange();
 	native bool HitFriend();

@@ -209,6 +209,14 @@ VELMOR_NATIVE(AActor, A_DoChase)
 	return 0;
 }
 
+VELMOR_NATIVE(AActor, A_CheckForResurrection)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	const FSoundID sound = FSoundID::fromInt(IntArgument(param, paramCount, 2, 0));
+	return NativeReturnInt(ret, returnCount,
+		P_CheckForResurrection(self, false, PointerArgument<FState>(param, paramCount, 1), sound));
+}
+
 VELMOR_NATIVE(AActor, CheckMeleeRange)
 {
 	VELMOR_NATIVE_SELF(AActor);

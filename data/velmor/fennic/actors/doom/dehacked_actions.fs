@@ -166,11 +166,14 @@ extend class Actor
 		A_Explode(damage, radius);
 	}
 
-	// The chase of a healer: it raises corpses on its way. The raise itself
-	// plays the healer's own heal frames and sound.
+	// The chase of a healer: a corpse in its way rises, with the healer's
+	// own heal frames and sound; otherwise it chases.
 	void MBF21_HealChase(State healstate, sound healsound)
 	{
-		A_Chase(flags: CHF_RESURRECT);
+		if (!A_CheckForResurrection(healstate, healsound))
+		{
+			A_Chase();
+		}
 	}
 
 	void MBF21_SeekTracer(double threshold, double maxturnangle)
