@@ -47,6 +47,19 @@ cmp -s expected.txt seen.txt || { diff expected.txt seen.txt; fail "start-up ste
 grep -Fq "script parsing took " norun.txt || fail "the actor definitions were not loaded"
 grep -Eiq "script error|errors? while|warnings while|unknown actor property|referenced but not defined" norun.txt &&
 	fail "the engine archive's scripts were reported"
+# The base game's DeHackEd patch applies through the engine archive's
+# support tables without a complaint.
+grep -Fqx "Adding dehacked patch freedoom2.wad:DEHACKED" norun.txt || fail "the base game's DEHACKED was not applied"
+grep -Eq "Could not load DEH support data|Unknown code pointer|out of range" norun.txt &&
+	fail "the base game's DEHACKED was reported"
+# A -deh file follows it; its bad numbers are reported and start-up goes on.
+printf 'Patch File for DeHackEd v3.0\nDoom version = 19\nPatch format = 6\n\nFrame 900\nUnknown 1 = 998\n\n[CODEPTR]\nFrame 900 = Spawn\n[SPRITES]\n2000000000 = HUGE\n' > bad.deh
+"$program" -iwad "$iwad" -deh bad.deh -norun > deh.txt 2>&1
+status=$?
+[ "$status" -eq 57 ] || { cat deh.txt; fail "-deh exit status $status, expected 57"; }
+for line in "Adding dehacked patch bad.deh" "Sprite 2000000000 out of range." "No class found for dehackednum 999!"; do
+	grep -Fqx "$line" deh.txt || { cat deh.txt; fail "missing: $line"; }
+done
 
 # The editor numbers of MAPINFO are resolved at start-up: map things find
 # their player starts and classes.
