@@ -237,6 +237,15 @@ TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
 		Tics(pawn, 20);
 		player.cmd.ucmd.buttons = 0;
 		EXPECT_EQ(player.ReadyWeapon, pistol) << "out of shells, the marine takes the pistol";
+
+		// The weapon in hand taken away (as map scripts do): the best one
+		// left comes up at once.
+		*static_cast<int*>(pawn->FindInventory(FName("Shell"))->ScriptVar(FName("Amount"), nullptr)) = 8;
+		player.ReadyWeapon = nullptr;
+		pistol->Destroy();
+		VMValue pickArgs[2] = {VMValue(static_cast<DObject*>(pawn)), VMValue(static_cast<void*>(nullptr))};
+		VMCall(Function("PlayerPawn", "PickNewWeapon")->Variants[0].Implementation, pickArgs, 2, nullptr, 0);
+		EXPECT_EQ(player.ReadyWeapon, shotgun);
 	}
 	catch (const CEngineError& error)
 	{

@@ -251,6 +251,31 @@ class PlayerPawn : Actor
 		}
 		return best;
 	}
+
+	// The weapon to change to when the one in hand is gone or spent: the
+	// best one held. The weapon in hand goes down first; with none in hand
+	// the new one comes up at once. The games that prefer a weapon of one
+	// ammunition type look at ammotype; the base does not.
+	virtual Weapon PickNewWeapon(class<Ammo> ammotype)
+	{
+		let best = BestWeapon(null);
+		let player = self.player;
+		if (player == null || best == null)
+		{
+			return best;
+		}
+		player.PendingWeapon = best;
+		if (player.ReadyWeapon != null)
+		{
+			player.SetPSprite(PSP_WEAPON, player.ReadyWeapon.GetDownState());
+		}
+		else
+		{
+			BringUpWeapon();
+		}
+		return best;
+	}
+
 	// The pawn has arrived in a new level with its player.
 	virtual void Travelled() {}
 	// The items a player class starts with come from its definition; the
