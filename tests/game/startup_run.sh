@@ -18,7 +18,9 @@ mkdir -p "$HOME"
 cd "$scratch" || exit 1
 fail() { echo "FAILED: $*"; exit 1; }
 
-"$program" -iwad "$iwad" -norun > norun.txt 2>&1
+# A patch file with bad numbers: the base game's patch applies before it.
+printf 'Patch File for DeHackEd v3.0\nDoom version = 19\nPatch format = 6\n\nFrame 900\nUnknown 1 = 998\n\n[CODEPTR]\nFrame 900 = Spawn\n[SPRITES]\n2000000000 = HUGE\n' > bad.deh
+"$program" -iwad "$iwad" -deh bad.deh -norun > norun.txt 2>&1
 status=$?
 cat norun.txt
 [ "$status" -eq 57 ] || fail "-norun exit status $status, expected 57"
@@ -50,15 +52,12 @@ grep -Eiq "script error|errors? while|warnings while|unknown actor property|refe
 # The base game's DeHackEd patch applies through the engine archive's
 # support tables without a complaint.
 grep -Fqx "Adding dehacked patch freedoom2.wad:DEHACKED" norun.txt || fail "the base game's DEHACKED was not applied"
-grep -Eq "Could not load DEH support data|Unknown code pointer|out of range" norun.txt &&
+sed -n '/freedoom2.wad:DEHACKED/,/Patch installed/p' norun.txt | grep -Eq "Could not load DEH support data|Unknown code pointer|out of range" &&
 	fail "the base game's DEHACKED was reported"
-# A -deh file follows it; its bad numbers are reported and start-up goes on.
-printf 'Patch File for DeHackEd v3.0\nDoom version = 19\nPatch format = 6\n\nFrame 900\nUnknown 1 = 998\n\n[CODEPTR]\nFrame 900 = Spawn\n[SPRITES]\n2000000000 = HUGE\n' > bad.deh
-"$program" -iwad "$iwad" -deh bad.deh -norun > deh.txt 2>&1
-status=$?
-[ "$status" -eq 57 ] || { cat deh.txt; fail "-deh exit status $status, expected 57"; }
+# The -deh file of the first run follows it; its bad numbers are reported
+# and start-up goes on.
 for line in "Adding dehacked patch bad.deh" "Sprite 2000000000 out of range." "No class found for dehackednum 999!"; do
-	grep -Fqx "$line" deh.txt || { cat deh.txt; fail "missing: $line"; }
+	grep -Fqx "$line" norun.txt || fail "missing: $line"
 done
 
 # The editor numbers of MAPINFO are resolved at start-up: map things find
