@@ -113,7 +113,9 @@ bool HaveData()
 		std::filesystem::exists(VELMOR_ENGINE_ARCHIVE);
 }
 
-void BM_LoadArchiveActors(benchmark::State& state)
+// Reports figure 0 (the load) or 1 (one patch) of a child run per
+// iteration.
+void RunFigure(benchmark::State& state, int figure)
 {
 	if (!HaveData())
 	{
@@ -128,28 +130,19 @@ void BM_LoadArchiveActors(benchmark::State& state)
 			state.SkipWithError("the load failed");
 			return;
 		}
-		state.SetIterationTime(seconds[0]);
+		state.SetIterationTime(seconds[figure]);
 	}
+}
+
+void BM_LoadArchiveActors(benchmark::State& state)
+{
+	RunFigure(state, 0);
 }
 BENCHMARK(BM_LoadArchiveActors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyFreedoomPatchWithArchiveTables(benchmark::State& state)
 {
-	if (!HaveData())
-	{
-		state.SkipWithError("freedoom2.wad or the built engine archive is missing");
-		return;
-	}
-	for (auto _ : state)
-	{
-		double seconds[2];
-		if (!RunChild(seconds))
-		{
-			state.SkipWithError("the load failed");
-			return;
-		}
-		state.SetIterationTime(seconds[1]);
-	}
+	RunFigure(state, 1);
 }
 BENCHMARK(BM_ApplyFreedoomPatchWithArchiveTables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
