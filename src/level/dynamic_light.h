@@ -2,10 +2,25 @@
 // Dynamic lights: plain records (not collected objects) that the level owns
 // in a list and that follow one actor each.
 
+#include <cstdint>
+
 #include "utility/vectors.h"
 
 struct FLevelLocals;
 class AActor;
+struct sector_t;
+
+// Bits of FDynamicLight::lightFlags.
+enum : uint32_t
+{
+	LF_SUBTRACTIVE = 0x01,
+	LF_ADDITIVE = 0x02,
+	LF_DONTLIGHTSELF = 0x04,
+	LF_ATTENUATE = 0x08,
+	LF_DONTLIGHTACTORS = 0x20,
+	LF_SPOT = 0x40,
+	LF_LIGHTONLYTARGET = 0x80,
+};
 
 class FDynamicLight
 {
@@ -36,6 +51,21 @@ public:
 	bool shadowmapped = false;
 	// The light's slot in the shadow map's light table; 1024 for none.
 	int shadowmapIndex = 1024;
+	// What the renderers read of the light's look: the sector holding it
+	// (for its portal group), its colour (0..255 per channel), LF_ flags,
+	// the spot cone and pitch, and whether the console player may see it.
+	sector_t* Sector = nullptr;
+	int colorArgs[3] = { 255, 255, 255 };
+	uint32_t lightFlags = 0;
+	DAngle SpotInnerAngle = DAngle::fromDeg(10);
+	DAngle SpotOuterAngle = DAngle::fromDeg(25);
+	DAngle pitch = DAngle::fromDeg(0);
+	bool visibleToPlayer = true;
+
+	bool IsSubtractive() const { return (lightFlags & LF_SUBTRACTIVE) != 0; }
+	bool IsAdditive() const { return (lightFlags & LF_ADDITIVE) != 0; }
+	bool IsSpot() const { return (lightFlags & LF_SPOT) != 0; }
+	bool IsAttenuated() const { return (lightFlags & LF_ATTENUATE) != 0; }
 };
 
 // One link of a surface's list of the dynamic lights touching it.

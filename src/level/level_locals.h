@@ -80,6 +80,9 @@ struct FSection
 	int vertexcount = 0;
 	// The dynamic lights touching the section.
 	FLightNode* lighthead = nullptr;
+	// The renderers' light gathering marks a section it has scanned with its
+	// pass number.
+	int lightPassMark = 0;
 };
 
 // Portal tables of a level.
@@ -245,6 +248,9 @@ enum : uint32_t
 	LEVEL3_NOSHADOWMAP = 0x10000,
 	// MAPINFO "nofogofwar": out-of-bounds views see every part of the map.
 	LEVEL3_NOFOGOFWAR = 0x100000,
+	// MAPINFO "nocoloredspritelighting": sprites take the brightness of the
+	// sector's light colour, not its hue.
+	LEVEL3_NOCOLOREDSPRITELIGHTING = 0x10,
 };
 
 // Bits of FLevelLocals::flags.

@@ -1,6 +1,7 @@
 // How bright a wall tier is and which flats make walls glow: the fake
 // contrast that shades walls by their angle, the tiers' own light levels,
 // and the glow colours of a sector's planes.
+#include <algorithm>
 #include <cmath>
 
 #include "console/cvars.h"
@@ -120,4 +121,24 @@ bool sector_t::GetWallGlow(float* top, float* bottom)
 	if (PlaneGlow(planes[floor], bottom, explicitGlow)) glows = true;
 	if (explicitGlow >= 0) glows = explicitGlow != 0;
 	return glows;
+}
+
+int sector_t::CheckSpriteGlow(int lightlevel, const DVector3& pos)
+{
+	float glow[4] = {0, 0, 0, 0};
+	int explicitGlow;
+	PlaneGlow(planes[floor], glow, explicitGlow);
+	const double height = glow[3];
+	if (height <= 0)
+	{
+		return lightlevel;
+	}
+	const double above = pos.Z - floorplane.ZatPoint(pos.X, pos.Y);
+	if (above < height)
+	{
+		const int maxlight = (255 + lightlevel) >> 1;
+		const double fraction = std::max(above / height, 0.);
+		lightlevel = int(fraction * lightlevel + (1 - fraction) * maxlight);
+	}
+	return lightlevel;
 }

@@ -34,6 +34,8 @@ enum ERenderStyleFlags : uint8_t
 	STYLEF_Alpha1 = 0x02,    // ignore the given alpha and use 1
 	STYLEF_ColorIsFixed = 0x04, // draw in the fill colour (stencils)
 	STYLEF_RedIsAlpha = 0x08,   // the red channel is the alpha (shaded)
+	STYLEF_InvertSource = 0x10, // the texture's colours inverted (night vision)
+	STYLEF_FadeToBlack = 0x40,  // fog fades to black, added over the picture
 };
 
 // The value of an alpha factor for a given alpha; colour factors count as 0.5.

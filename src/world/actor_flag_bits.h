@@ -356,6 +356,9 @@ enum : uint32_t
 	// The actor moved by a jump (teleport, crush shift, prediction): as the
 	// view's camera it is drawn at its position without interpolation, once.
 	RF_NOINTERPOLATEVIEW = 0x40000000,
+	// Hidden while the view's eye is within 32 units of it in X and Y (an
+	// actor that stands where the camera sits).
+	RF_MAYBEINVISIBLE = 0x02000000,
 };
 
 // Bits of AActor::renderflags2.

@@ -7,6 +7,7 @@
 #include "command_world.h"
 #include "console/cvars.h"
 #include "game/display/display.h"
+#include "render/scene/view_setup.h"
 #include "level/dynamic_light.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/stats.h"

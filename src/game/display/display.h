@@ -9,8 +9,6 @@
 // A picture shown once over the next frame (the save and load icons), or
 // null.
 extern const char* IconName;
-// Renderer capability bits, recomputed every frame from vid_rendermode.
-extern uint32_t r_renderercaps;
 // Cycle-counter span of the last drawn frame.
 extern uint64_t FrameCycles;
 

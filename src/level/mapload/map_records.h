@@ -439,6 +439,9 @@ struct sector_t
 	// four floats each with the glow height last; whether anything glows
 	// (level/wall_light.cpp).
 	bool GetWallGlow(float* top, float* bottom);
+	// The light level of a sprite at pos, raised towards full brightness the
+	// nearer it is to a glowing floor (level/wall_light.cpp).
+	int CheckSpriteGlow(int lightlevel, const DVector3& pos);
 	// The plane's sector portal when it can be used now, else null
 	// (simulation/specials/sector_portals.cpp).
 	FSectorPortal* ValidatePortal(int which);

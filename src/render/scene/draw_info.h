@@ -29,6 +29,8 @@ struct HWFlat;
 class HWSprite;
 struct HWWall;
 struct player_t;
+struct particle_t;
+struct FLightNode;
 struct seg_t;
 struct subsector_t;
 
@@ -207,6 +209,13 @@ struct HWDrawInfo
 	void PrepareUnhandledMissingTextures();
 	void DispatchRenderHacks();
 	void AddHackedSubsector(subsector_t* sub);
+
+	// The sum of the dynamic lights at a point as one colour, from the
+	// nearest light probe on (render/scene/sprite_lights.cpp); self: the
+	// actor lit, which lights that exclude their target skip.
+	void GetDynSpriteLight(AActor* self, float x, float y, float z, FLightNode* node, int portalgroup, float* out);
+	// At an actor's middle, or a particle's position.
+	void GetDynSpriteLight(AActor* thing, particle_t* particle, float* out);
 
 	// The console player's weapon layers (player_sprites.cpp).
 	void PreparePlayerSprites(sector_t* viewSector, area_t area);

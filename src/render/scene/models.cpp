@@ -1,6 +1,7 @@
 #include "render/scene/models.h"
 
 #include "filesystem/filesystem.h"
+#include "world/actor.h"
 #include "utility/printf.h"
 
 void InitModels()
@@ -23,4 +24,34 @@ bool IsHUDModelForPlayerAvailable(player_t*)
 {
 	// No model definitions are read yet, so no weapon has a model.
 	return false;
+}
+
+FSpriteModelFrame* FindModelFrame(AActor*, int, int, bool)
+{
+	// No model definitions are read yet, so every frame draws as a sprite.
+	return nullptr;
+}
+
+int ModelFrameFlags(const FSpriteModelFrame* modelFrame, AActor* thing)
+{
+	int flags = modelFrame->flags;
+	DActorModelData* data = thing->modelData.Get();
+	if (data != nullptr && (data->Flags & FlagDestroyed))
+	{
+		thing->modelData = nullptr;
+		data = nullptr;
+	}
+	if (data != nullptr)
+	{
+		flags = (flags | data->overrideFlagsSet) & ~data->overrideFlagsClear;
+	}
+	return flags;
+}
+
+void RenderModel(FModelRenderer*, float, float, float, FSpriteModelFrame*, AActor*, double)
+{
+}
+
+void RenderHUDModel(FModelRenderer*, DPSprite*, const float*, const float*, const float*, FSpriteModelFrame*)
+{
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A thing or particle as the scene draws it. The traversal hands every
-// visible thing and particle to it; the sprite pass turns them into draw
-// items. Until that pass exists each call only records itself.
+// A thing or particle as the scene draws it: one draw item per actor,
+// particle or visual thinker of a visible subsector. Process decides whether
+// the thing is drawn at all and fills the record (frame, quad, light,
+// colours, style); the draw info copies the finished record into a draw list
+// and DrawSprite turns it into render-state calls.
 
 #include <cstdint>
 
@@ -9,42 +11,53 @@
 #include "render/scene/fake_flat.h"
 #include "utility/palette_entry.h"
 #include "utility/render_style.h"
-#include "utility/tarray.h"
+#include "utility/vectors.h"
 
 class AActor;
 class DVisualThinker;
 class FGameTexture;
 class FRenderState;
+class Matrix3x4;
+struct FLinePortalSpan;
 struct FSpriteModelFrame;
 struct HWDrawInfo;
+struct lightlist_t;
 struct particle_t;
 struct sector_t;
+
+// How the draw treats a sprite's texels.
+enum ESpriteStyleClass : uint8_t
+{
+	// Alpha-tested.
+	StyleNormal = 0,
+	// Opaque: drawn in the solid pass.
+	StyleSolid = 1,
+	// Blended without alpha test.
+	StyleNoAlphaTest = 2,
+};
+
+// The sprite-type field of an actor's render flags.
+constexpr uint32_t SpriteTypeMask = 0x7000;
+constexpr uint32_t SpriteTypeFace = 0;
+constexpr uint32_t SpriteTypeWall = 0x1000;
+constexpr uint32_t SpriteTypeFlat = 0x2000;
+constexpr uint32_t SpriteTypeVoxel = 0x3000;
+
+// What clips a sprite when no portal plane does.
+constexpr float NoTopClip = 1e19f;
+constexpr float NoBottomClip = -1e19f;
 
 class HWSprite
 {
 public:
-	// throughPortal: 1 when the thing is seen through its sector's portal;
-	// spriteShadow: the thing's shadow rather than the thing itself.
-	void Process(HWDrawInfo* drawInfo, AActor* thing, sector_t* sector, area_t area, int throughPortal,
-		bool spriteShadow = false);
-	// thinker: the visual thinker the particle belongs to, null for a plain
-	// particle.
-	void ProcessParticle(HWDrawInfo* drawInfo, particle_t* particle, sector_t* sector, DVisualThinker* thinker);
-	// Writes the quad into the flat vertex buffer (vertexIndex); the
-	// translucent sort calls it for both halves of a split sprite.
-	void CreateVertices(HWDrawInfo* drawInfo);
-	// Draws the finished item from a draw list; translucent: the translucent
-	// pass.
-	void DrawSprite(HWDrawInfo* drawInfo, FRenderState& state, bool translucent);
-
 	int lightLevel = 0;
 	// The sector's own light level, for the fog.
 	uint8_t fogLevel = 0;
-	// 0 alpha-tested, 1 opaque (solid list), 2 blended without alpha test.
-	uint8_t styleClass = 0;
+	uint8_t styleClass = StyleNormal;
 	bool fullbright = false;
+	// Flat sprites are drawn with a depth bias against the plane under them.
 	bool depthBias = false;
-	PalEntry thingColor = 0xFFFFFFFF;
+	PalEntry thingColor = 0xffffffff;
 	FColormap colormap;
 	// Non-null when the actor is drawn as a model or voxel.
 	FSpriteModelFrame* modelFrame = nullptr;
@@ -53,28 +66,58 @@ public:
 	// -1: the material's own shader.
 	int shaderOverride = -1;
 	int translation = 0;
-	// The actor's spawn order; -1 for sprite shadows, 0 for particles.
+	// The actor's spawn order; -1 for shadows, 0 for particles.
 	int sortIndex = 0;
-	// Along the view direction: the translucent sort draws farther first.
+	// Along the view direction, for sorting translucent items.
 	float depth = 0;
-	// First of the four vertices in the flat vertex buffer; -1 until made.
+	// First of the sprite's four vertices in the flat vertex buffer.
 	int vertexIndex = -1;
-	// Portal plane heights that clip the sprite.
-	float topClip = 1e19f;
-	float bottomClip = -1e19f;
+	float topClip = NoTopClip;
+	float bottomClip = NoBottomClip;
 	float x = 0, y = 0, z = 0;
 	float ul = 0, ur = 0, vt = 0, vb = 0;
 	float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
 	float offsetX = 0, offsetY = 0;
 	float alpha = 1;
+	// The uploaded light block of a model; -1 when lit as a sprite.
 	int dynLightIndex = -1;
+	// Null for models and untextured particles.
 	FGameTexture* texture = nullptr;
 	// Null for particles.
 	AActor* actor = nullptr;
 	// Null for actors.
 	particle_t* particle = nullptr;
-	// Set when the sprite is drawn in light slices of the sector's 3D floors.
+	// The sector's 3D-floor light list when the sprite is drawn in slices.
 	TArray<lightlist_t>* lightList = nullptr;
-	// Pitch, yaw and roll in degrees.
-	double angles[3] = {0, 0, 0};
+	DRotator angles = { DAngle::fromDeg(0), DAngle::fromDeg(0), DAngle::fromDeg(0) };
+
+	// throughPortal: 0 found normally, 1 found through a linked portal group
+	// (its position is displaced), 2 processed for a line portal.
+	// spriteShadow: the thing's shadow rather than the thing itself.
+	void Process(HWDrawInfo* drawInfo, AActor* thing, sector_t* sector, area_t area, int throughPortal,
+		bool spriteShadow = false);
+	// thinker: the visual thinker the particle belongs to, null for a plain
+	// particle.
+	void ProcessParticle(HWDrawInfo* drawInfo, particle_t* particle, sector_t* sector, DVisualThinker* thinker);
+	// Moves the quad of a face sprite out of the floor and ceiling.
+	void PerformSpriteClipAdjustment(AActor* thing, const TVector2<double>& position, float spriteHeight);
+	// Hands the finished record to the draw info.
+	void Submit(HWDrawInfo* drawInfo, bool translucent);
+
+	// The four corners (X, height, Y) of the quad; true when the sprite needs
+	// a depth bias (flat sprites).
+	bool CalculateVertices(HWDrawInfo* drawInfo, TVector3<float>* corners, TVector3<double>* viewPosition);
+	void CreateVertices(HWDrawInfo* drawInfo);
+	// Draws the finished item from a draw list; translucent: the translucent
+	// pass.
+	void DrawSprite(HWDrawInfo* drawInfo, FRenderState& state, bool translucent);
 };
+
+// Moves the matrix by the sprite's offset turned towards the view; withPitch:
+// the view pitch takes part.
+void HandleSpriteOffsets(Matrix3x4* matrix, const TRotator<float>* viewAngles, TVector2<float>* offset,
+	bool withPitch);
+
+// The light colour of a level that asks for uncoloured sprite light: each
+// channel the brightness of all three.
+PalEntry DecolorizedLight(PalEntry color);

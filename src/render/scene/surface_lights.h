@@ -1,18 +1,27 @@
 #pragma once
-// The dynamic lights of walls and flats: each thread fills its own light
-// data while it processes surfaces, and uploads it as one block.
+// The dynamic lights of surfaces lit per pixel (walls, flats, models): the
+// lights touching a surface are packed into its light data, three lists of
+// 16-float records that the light buffer uploads as one block and the
+// shaders read. Each thread fills its own light data while it processes
+// surfaces.
 
 #include "render/scene/render_state.h"
 
 class FDynamicLight;
 
+// Floats of one light's record in a list.
+constexpr int LightRecordSize = 16;
+
 // Per thread: the traversal worker and the main thread each fill their own.
 extern thread_local FDynLightData lightdata;
 
+// Appends the light's record for a surface of the portal group: list 0
+// normal, 1 subtractive, 2 additive lights. forceAttenuate marks the light
+// attenuated whatever its own flag says.
+void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool forceAttenuate);
 // Adds the light to the data for a surface of the portal group with the
 // plane (normal x, z, y and distance); checkSide keeps out a light behind
-// the surface. Whether it was added. The light lists are not built yet: the
-// call is recorded and adds nothing.
+// the surface. Whether it was added.
 bool GetLight(FDynLightData& data, int group, const float* plane, FDynamicLight* light, bool checkSide);
 // The uploaded block of the data, or -1 without a light buffer or lights.
 int UploadSurfaceLights(FDynLightData& data);

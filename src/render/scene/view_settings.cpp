@@ -27,6 +27,8 @@ CUSTOM_CVAR(Int, screenblocks, 10, Archived)
 	}
 }
 
+uint32_t r_renderercaps = 0;
+
 CVAR(Bool, r_deathcamera, false, Archived)
 CVAR(Int, r_clearbuffer, 0, 0)
 CVAR(Bool, r_drawvoxels, true, 0)

@@ -43,6 +43,10 @@ struct InterpolationViewer
 
 extern TArray<InterpolationViewer> PastViewers;
 
+// The features of the renderer in use, recomputed by the display every
+// frame; actors that require or hide features compare their masks with it.
+extern uint32_t r_renderercaps;
+
 // Feeds the earthquake jitter; client side, so it never desyncs a game.
 extern FRandom pr_torchflicker;
 // Feeds the random clear colour.

@@ -1,0 +1,177 @@
+#include "render/scene/model_renderer.h"
+
+#include "draw2d/buffers.h"
+#include "draw2d/frame_buffer.h"
+#include "render/scene/draw_2d.h"
+#include "render/scene/draw_info.h"
+#include "render/scene/models.h"
+#include "render/scene/portal.h"
+#include "render/scene/render_state.h"
+
+namespace
+{
+
+// Odd when the picture is mirrored an odd number of times, which flips the
+// winding of every face.
+bool MirroredParity(bool mirrored)
+{
+	return ((portalState.mirrorCount ^ portalState.planeMirrorCount ^ int(mirrored)) & 1) != 0;
+}
+
+enum ECulling : int
+{
+	Cull_None = 0,
+	Cull_CCW = 1,
+	Cull_CW = 2,
+};
+
+// Depth functions of the render state.
+enum EDepthFunction : int
+{
+	DF_Less = 0,
+	DF_LEqual = 1,
+};
+
+bool CullsWorldModel(FRenderStyle style, int modelFlags)
+{
+	return (modelFlags & MDL_FORCECULLBACKFACES) ||
+		(!(modelFlags & MDL_DONTCULLBACKFACES) && style != LegacyRenderStyles[STYLE_Normal]);
+}
+
+bool CullsHUDModel(FRenderStyle style, int modelFlags)
+{
+	return (modelFlags & MDL_FORCECULLBACKFACES) || style != LegacyRenderStyles[STYLE_Normal];
+}
+
+} // namespace
+
+FModelVertexBuffer::FModelVertexBuffer(bool needsIndexBuffer, bool singleFrame) : singleFrame(singleFrame)
+{
+	if (activeFrameBuffer != nullptr)
+	{
+		vertexBuffer = activeFrameBuffer->CreateVertexBuffer();
+		indexBuffer = needsIndexBuffer ? activeFrameBuffer->CreateIndexBuffer() : nullptr;
+	}
+}
+
+FModelVertexBuffer::~FModelVertexBuffer()
+{
+	delete indexBuffer;
+	delete vertexBuffer;
+}
+
+FModel::~FModel()
+{
+	for (FModelVertexBuffer*& buffer : vertexBuffers)
+	{
+		delete buffer;
+		buffer = nullptr;
+	}
+}
+
+void FModel::SetVertexBuffer(int rendererType, FModelVertexBuffer* buffer)
+{
+	if (rendererType < 0 || rendererType >= 2)
+	{
+		delete buffer;
+		return;
+	}
+	delete vertexBuffers[rendererType];
+	vertexBuffers[rendererType] = buffer;
+}
+
+void FHWModelRenderer::BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored)
+{
+	state.SetDepthFunc(DF_LEqual);
+	state.EnableTexture(true);
+	if (CullsWorldModel(style, modelFlags))
+	{
+		state.SetCulling(MirroredParity(mirrored) ? Cull_CCW : Cull_CW);
+	}
+	state.SetModelMatrix(objectToWorld);
+	state.EnableModelMatrix(true);
+}
+
+void FHWModelRenderer::EndDrawModel(FRenderStyle style, int modelFlags)
+{
+	state.SetBoneIndexBase(-1);
+	state.EnableModelMatrix(false);
+	state.SetDepthFunc(DF_Less);
+	if (CullsWorldModel(style, modelFlags))
+	{
+		state.SetCulling(Cull_None);
+	}
+}
+
+FModelVertexBuffer* FHWModelRenderer::CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame)
+{
+	return new FModelVertexBuffer(needsIndexBuffer, singleFrame);
+}
+
+VSMatrix FHWModelRenderer::GetViewToWorldMatrix()
+{
+	VSMatrix result;
+	drawInfo->viewUniforms.ViewMatrix.inverseMatrix(result);
+	return result;
+}
+
+void FHWModelRenderer::BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored,
+	int modelFlags)
+{
+	state.SetDepthFunc(DF_LEqual);
+	state.SetDepthClamp(true);
+	// The weapon is seen from inside its own space: the winding is the
+	// opposite of a world model's.
+	if (CullsHUDModel(style, modelFlags))
+	{
+		state.SetCulling(MirroredParity(mirrored) ? Cull_CW : Cull_CCW);
+	}
+	state.SetModelMatrix(objectToWorld);
+	state.EnableModelMatrix(true);
+}
+
+void FHWModelRenderer::EndDrawHUDModel(FRenderStyle style, int modelFlags)
+{
+	state.SetBoneIndexBase(-1);
+	state.EnableModelMatrix(false);
+	state.SetDepthFunc(DF_Less);
+	if (CullsHUDModel(style, modelFlags))
+	{
+		state.SetCulling(Cull_None);
+	}
+}
+
+void FHWModelRenderer::SetInterpolation(double interpolation)
+{
+	state.SetInterpolationFactor(float(interpolation));
+}
+
+void FHWModelRenderer::SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation)
+{
+	if (skin != nullptr)
+	{
+		state.SetMaterial(skin, UF_Skin, 0, clampNoFilter ? CLAMP_NOFILTER : CLAMP_NONE, translation, -1);
+	}
+	state.SetLightIndex(modelLightIndex);
+}
+
+void FHWModelRenderer::DrawArrays(int start, int count)
+{
+	state.Draw(DT_Triangles, start, count);
+}
+
+void FHWModelRenderer::DrawElements(int numIndices, size_t offset)
+{
+	state.DrawIndexed(DT_Triangles, int(offset / sizeof(unsigned int)), numIndices);
+}
+
+void FHWModelRenderer::SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned, int boneStart)
+{
+	state.SetBoneIndexBase(boneStart);
+	FModelVertexBuffer* buffers = model != nullptr ? model->GetVertexBuffer(GetType()) : nullptr;
+	if (buffers != nullptr && buffers->vertexBuffer != nullptr)
+	{
+		state.SetVertexBuffer(buffers->vertexBuffer, int(frame1), int(frame2),
+			buffers->indexBuffer != nullptr ? buffers->indexBuffer : state.mIndexBuffer);
+	}
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The draw target the model code draws through, and the one both hardware
+// backends use: it turns the model code's requests into render-state
+// operations. A sprite or weapon layer drawn as a model builds one on the
+// stack for the draw.
+
+#include <cstddef>
+
+#include "utility/matrix.h"
+#include "utility/render_style.h"
+
+class FGameTexture;
+class FRenderState;
+class IIndexBuffer;
+class IVertexBuffer;
+struct HWDrawInfo;
+
+// The GPU buffers of one model for one renderer: the frames' vertices and,
+// for indexed models, the indices. The model owns it.
+class FModelVertexBuffer
+{
+public:
+	FModelVertexBuffer(bool needsIndexBuffer, bool singleFrame);
+	~FModelVertexBuffer();
+	FModelVertexBuffer(const FModelVertexBuffer&) = delete;
+	FModelVertexBuffer& operator=(const FModelVertexBuffer&) = delete;
+
+	IVertexBuffer* vertexBuffer = nullptr;
+	IIndexBuffer* indexBuffer = nullptr;
+	// Every frame is drawn from frame 0's vertices.
+	bool singleFrame = false;
+};
+
+// What the model renderer needs of a model: its buffers per renderer type.
+class FModel
+{
+public:
+	virtual ~FModel();
+	FModelVertexBuffer* GetVertexBuffer(int rendererType) const
+	{
+		return rendererType >= 0 && rendererType < 2 ? vertexBuffers[rendererType] : nullptr;
+	}
+	void SetVertexBuffer(int rendererType, FModelVertexBuffer* buffer);
+
+private:
+	FModelVertexBuffer* vertexBuffers[2] = {};
+};
+
+class FModelRenderer
+{
+public:
+	virtual ~FModelRenderer() = default;
+	// The index into each model's per-renderer buffer table.
+	virtual int GetType() const = 0;
+	virtual void BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored) = 0;
+	virtual void EndDrawModel(FRenderStyle style, int modelFlags) = 0;
+	virtual FModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) = 0;
+	virtual VSMatrix GetViewToWorldMatrix() = 0;
+	virtual void BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored, int modelFlags) = 0;
+	virtual void EndDrawHUDModel(FRenderStyle style, int modelFlags) = 0;
+	virtual void SetInterpolation(double interpolation) = 0;
+	// clampNoFilter: the skin is drawn without filtering or repeat.
+	virtual void SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation) = 0;
+	virtual void DrawArrays(int start, int count) = 0;
+	// offset: in bytes into the index buffer.
+	virtual void DrawElements(int numIndices, size_t offset) = 0;
+	virtual void SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned size, int boneStart) = 0;
+};
+
+class FHWModelRenderer : public FModelRenderer
+{
+public:
+	FHWModelRenderer(HWDrawInfo* drawInfo, FRenderState& state, int lightIndex)
+		: modelLightIndex(lightIndex), drawInfo(drawInfo), state(state)
+	{
+	}
+
+	int GetType() const override { return 0; }
+	void BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored) override;
+	void EndDrawModel(FRenderStyle style, int modelFlags) override;
+	FModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) override;
+	VSMatrix GetViewToWorldMatrix() override;
+	void BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored, int modelFlags) override;
+	void EndDrawHUDModel(FRenderStyle style, int modelFlags) override;
+	void SetInterpolation(double interpolation) override;
+	void SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation) override;
+	void DrawArrays(int start, int count) override;
+	void DrawElements(int numIndices, size_t offset) override;
+	void SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned size, int boneStart) override;
+
+private:
+	int modelLightIndex;
+	// Set to -1 by the callers and not read by the drawing.
+	[[maybe_unused]] int reserved = -1;
+	HWDrawInfo* drawInfo;
+	FRenderState& state;
+};
