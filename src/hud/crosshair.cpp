@@ -10,6 +10,7 @@
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
+#include "render/scene/hud_sprite.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "utility/color_space.h"
@@ -25,7 +26,6 @@ EXTERN_CVAR(Bool, crosshairforce)
 
 namespace
 {
-FGameTexture* LoadedCrosshair = nullptr;
 int LoadedCrosshairNumber = 0;
 
 FGameTexture* FindCrosshair(const char* name)
@@ -79,7 +79,7 @@ PalEntry CrosshairColor(int health)
 
 void ST_LoadCrosshair(int number, bool alwaysLoad)
 {
-	if (!alwaysLoad && number == LoadedCrosshairNumber && LoadedCrosshair != nullptr)
+	if (!alwaysLoad && number == LoadedCrosshairNumber && CrosshairImage != nullptr)
 	{
 		return;
 	}
@@ -100,7 +100,7 @@ void ST_LoadCrosshair(int number, bool alwaysLoad)
 		image = FindCrosshair("XHAIRS1");
 	}
 	LoadedCrosshairNumber = number;
-	LoadedCrosshair = image;
+	CrosshairImage = image;
 }
 
 void ST_LoadCrosshair(bool alwaysLoad)
@@ -115,13 +115,13 @@ void ST_LoadCrosshair(bool alwaysLoad)
 
 void ST_UnloadCrosshair()
 {
-	LoadedCrosshair = nullptr;
+	CrosshairImage = nullptr;
 	LoadedCrosshairNumber = 0;
 }
 
 FGameTexture* ST_LoadedCrosshair()
 {
-	return LoadedCrosshair;
+	return CrosshairImage;
 }
 
 int ST_LoadedCrosshairNumber()
@@ -131,7 +131,7 @@ int ST_LoadedCrosshairNumber()
 
 void ST_DrawCrosshair(int health, double x, double y, double scale, double angle)
 {
-	if (LoadedCrosshair == nullptr || drawer2D == nullptr)
+	if (CrosshairImage == nullptr || drawer2D == nullptr)
 	{
 		return;
 	}
@@ -145,7 +145,7 @@ void ST_DrawCrosshair(int health, double x, double y, double scale, double angle
 		factor *= scale;
 	}
 	const PalEntry color = CrosshairColor(health);
-	DrawTexture(drawer2D, LoadedCrosshair, x, y, DrawTag_TargetWidth, int(factor * LoadedCrosshair->GetDisplayWidth()),
-		DrawTag_TargetHeight, int(factor * LoadedCrosshair->GetDisplayHeight()), DrawTag_Angle, angle,
+	DrawTexture(drawer2D, CrosshairImage, x, y, DrawTag_TargetWidth, int(factor * CrosshairImage->GetDisplayWidth()),
+		DrawTag_TargetHeight, int(factor * CrosshairImage->GetDisplayHeight()), DrawTag_Angle, angle,
 		DrawTag_AlphaMask, true, DrawTag_SolidColor, PalEntry(color.d & 0xffffff), DrawTag_End);
 }

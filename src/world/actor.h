@@ -31,7 +31,14 @@ struct portnode_t;
 struct sector_t;
 struct secplane_t;
 struct subsector_t;
-struct visstyle_t;
+// How a weapon layer is drawn, as the owner's items may change it.
+struct visstyle_t
+{
+	bool Invert = false;
+	float Alpha = 1;
+	// A legacy style index; 19 (past the table) when none is chosen.
+	int RenderStyle = 19;
+};
 class VMFunction;
 
 // A camera position offset hung off an actor.

@@ -219,8 +219,15 @@ struct HWDrawInfo
 
 	// The console player's weapon layers (player_sprites.cpp).
 	void PreparePlayerSprites(sector_t* viewSector, area_t area);
+	void PreparePlayerSprites2D(sector_t* viewSector, area_t area);
+	void PreparePlayerSprites3D(sector_t* viewSector, area_t area);
+	void PrepareTargeterSprites(double ticfrac);
+	// fixedColormap: the view is fullbright.
+	WeaponLighting GetWeaponLighting(sector_t* viewsector, const TVector3<double>& pos, int fixedColormap, area_t area,
+		const TVector3<double>& playerpos);
 	// hudModelStep: the 3D models drawn into the scene; otherwise the 2D layers.
 	void DrawPlayerSprites(bool hudModelStep, FRenderState& state);
+	void DrawPSprite(HUDSprite* huds, FRenderState& state);
 };
 
 // A view drawn fullbright throughout (the light-amplification look).

@@ -3,6 +3,7 @@
 // model frame, its light, colour and style.
 
 #include "level/mapload/map_records.h"
+#include "render/scene/fake_flat.h"
 #include "utility/palette_entry.h"
 #include "utility/render_style.h"
 
@@ -10,6 +11,21 @@ class AActor;
 class DPSprite;
 class FGameTexture;
 struct FSpriteModelFrame;
+struct HWDrawInfo;
+struct player_t;
+
+// The crosshair image the HUD has loaded, null for none: the HUD sets it,
+// and the targeter's centre layer gives way to it.
+extern FGameTexture* CrosshairImage;
+
+// How the weapon is lit where the view stands.
+struct WeaponLighting
+{
+	FColormap colormap;
+	int lightLevel = 0;
+	// The view is below a deep-water surface of a height-transfer sector.
+	bool isBelow = false;
+};
 
 struct HUDSprite
 {
@@ -33,4 +49,12 @@ struct HUDSprite
 	float modelTranslation[3] = {};
 	float modelPivot[3] = {};
 	int lightIndex = -1;
+
+	// False when the layer is invisible.
+	bool GetWeaponRenderStyle(DPSprite* layer, AActor* playermo, sector_t* viewsector, WeaponLighting& lighting);
+	// The layer's screen quad for the offset (sx, sy) in the 320 × 200 weapon
+	// space, written into the flat vertex buffer; false when nothing is drawn.
+	bool GetWeaponRect(HWDrawInfo* di, DPSprite* layer, float sx, float sy, player_t* player, double ticfrac);
+	// A fullbright layer: white light, or brightened under deep water.
+	void SetBright(bool isBelow);
 };

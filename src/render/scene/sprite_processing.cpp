@@ -15,6 +15,7 @@
 #include "render/scene/models.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/scene_call_log.h"
 #include "render/scene/sprite.h"
 #include "render/scene/sprite_lights.h"
 #include "render/scene/surface_lights.h"
@@ -133,6 +134,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 	{
 		return;
 	}
+	LogSceneCall(ESceneCall::Sprite, thing->subsector != nullptr ? thing->subsector->subsectornum : -1, sector, nullptr);
 	const FRenderViewpoint& vp = di->view;
 	FLevelLocals* level = di->level != nullptr ? di->level : thing->Level;
 
