@@ -49,7 +49,6 @@ FGameTexture* CrosshairImage = nullptr;
 namespace
 {
 
-constexpr int FirstFuzzShader = 6;
 // Legacy style index meaning "none chosen" in a visual-style record.
 constexpr int NoStyleChosen = 19;
 

@@ -43,6 +43,10 @@ constexpr uint32_t SpriteTypeWall = 0x1000;
 constexpr uint32_t SpriteTypeFlat = 0x2000;
 constexpr uint32_t SpriteTypeVoxel = 0x3000;
 
+// The fuzz shaders follow the no-texture shader in the main shader table:
+// fuzz type n draws with shader FirstFuzzShader + n.
+constexpr int FirstFuzzShader = 6;
+
 // What clips a sprite when no portal plane does.
 constexpr float NoTopClip = 1e19f;
 constexpr float NoBottomClip = -1e19f;

@@ -27,15 +27,6 @@ std::atomic<int> dynamicLightPass{0};
 // The lights one model gathering has added, per thread.
 thread_local TArray<FDynamicLight*> addedLights;
 
-AActor* LiveTarget(FDynamicLight* light)
-{
-	if (light->targetActor != nullptr && IsBeingDestroyed(light->targetActor))
-	{
-		light->targetActor = nullptr;
-	}
-	return light->targetActor;
-}
-
 // Whether the light may light the actor (null: a particle or the weapon's
 // point, which no light excludes by target).
 bool LightMayTouch(FDynamicLight* light, AActor* actor)
@@ -44,7 +35,7 @@ bool LightMayTouch(FDynamicLight* light, AActor* actor)
 	{
 		return false;
 	}
-	AActor* target = LiveTarget(light);
+	AActor* target = LightTarget(light);
 	if ((light->lightFlags & LF_DONTLIGHTSELF) && target == actor && actor != nullptr)
 	{
 		return false;
@@ -55,21 +46,6 @@ bool LightMayTouch(FDynamicLight* light, AActor* actor)
 		return false;
 	}
 	return !(light->lightFlags & LF_DONTLIGHTACTORS);
-}
-
-double LightRadius(const FDynamicLight* light)
-{
-	return light->active ? light->currentRadius * 2 : 0;
-}
-
-// The light's world direction of a spot cone (X, Y, Z).
-TVector3<float> SpotDirection(FDynamicLight* light)
-{
-	AActor* target = LiveTarget(light);
-	const DAngle negPitch = DAngle::fromDeg(-light->pitch.Degrees());
-	const DAngle yaw = target != nullptr ? target->Angles.Yaw : DAngle::fromDeg(0);
-	const double xy = negPitch.Cos();
-	return TVector3<float>(float(-yaw.Cos() * xy), float(-yaw.Sin() * xy), float(-negPitch.Sin()));
 }
 
 FSection* SectionOf(subsector_t* sub)
@@ -254,7 +230,7 @@ void HWDrawInfo::GetDynSpriteLight(AActor* self, float x, float y, float z, FLig
 			}
 		}
 		float r = light->colorArgs[0] / 255.f, g = light->colorArgs[1] / 255.f, b = light->colorArgs[2] / 255.f;
-		AActor* target = LiveTarget(light);
+		AActor* target = LightTarget(light);
 		if (target != nullptr && (target->renderflags2 & RF2_LIGHTMULTALPHA))
 		{
 			const float alpha = float(target->Alpha);

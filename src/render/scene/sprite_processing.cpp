@@ -49,9 +49,6 @@ EXTERN_CVAR(Bool, gl_light_sprites)
 EXTERN_CVAR(Float, r_actorspriteshadowalpha)
 EXTERN_CVAR(Float, r_actorspriteshadowfadeheight)
 
-// The fuzz shaders follow the no-texture shader in the main shader table.
-constexpr int FirstFuzzShader = 6;
-
 namespace
 {
 
@@ -75,7 +72,7 @@ bool PortalIsOpen(const sector_t* sector, int plane)
 	return !PortalBlocksMovement(sector, plane);
 }
 
-int ClampLight(int level)
+int ClampToLightRange(int level)
 {
 	return std::clamp(level, 0, 255);
 }
@@ -579,9 +576,9 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		{
 			light = thing->LightLevel;
 		}
-		lightLevel = ClampLight(light);
+		lightLevel = ClampToLightRange(light);
 	}
-	fogLevel = uint8_t(ClampLight(rendersector->lightlevel));
+	fogLevel = uint8_t(ClampToLightRange(rendersector->lightlevel));
 	lightLevel = rendersector->CheckSpriteGlow(lightLevel, DVector3(thingpos.X, thingpos.Y, thingpos.Z));
 
 	thingColor = (thing->RenderStyle.flags & STYLEF_ColorIsFixed) ? PalEntry(thing->fillcolor) : PalEntry(0xffffff);

@@ -32,19 +32,15 @@ TVector3<double> LightPositionForGroup(FDynamicLight* light, int group)
 	return position;
 }
 
-double LightRadius(const FDynamicLight* light)
-{
-	return light->active ? light->currentRadius * 2 : 0;
-}
-
 bool ShadowMapEnabled()
 {
 	return activeFrameBuffer != nullptr && activeFrameBuffer->shadowMap != nullptr &&
 		activeFrameBuffer->shadowMap->aabbTree != nullptr;
 }
 
-// The light's target, with a pointer to one on its way out cleared.
-AActor* LiveTarget(FDynamicLight* light)
+} // namespace
+
+AActor* LightTarget(FDynamicLight* light)
 {
 	if (light->targetActor != nullptr && IsBeingDestroyed(light->targetActor))
 	{
@@ -53,7 +49,19 @@ AActor* LiveTarget(FDynamicLight* light)
 	return light->targetActor;
 }
 
-} // namespace
+double LightRadius(const FDynamicLight* light)
+{
+	return light->active ? light->currentRadius * 2 : 0;
+}
+
+TVector3<float> SpotDirection(FDynamicLight* light)
+{
+	AActor* target = LightTarget(light);
+	const DAngle negPitch = DAngle::fromDeg(-light->pitch.Degrees());
+	const DAngle yaw = target != nullptr ? target->Angles.Yaw : DAngle::fromDeg(0);
+	const double xy = negPitch.Cos();
+	return TVector3<float>(float(-yaw.Cos() * xy), float(-yaw.Sin() * xy), float(-negPitch.Sin()));
+}
 
 void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool forceAttenuate)
 {
@@ -61,7 +69,7 @@ void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool f
 	const float radius = float(LightRadius(light));
 
 	float cs = light->IsAdditive() ? 0.2f : 1.f;
-	AActor* target = LiveTarget(light);
+	AActor* target = LightTarget(light);
 	if (target != nullptr && (target->renderflags2 & RF2_LIGHTMULTALPHA))
 	{
 		cs *= float(target->Alpha);
@@ -96,12 +104,10 @@ void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool f
 		spotType = 1;
 		inner = float(light->SpotInnerAngle.Cos());
 		outer = float(light->SpotOuterAngle.Cos());
-		const DAngle negPitch = DAngle::fromDeg(-light->pitch.Degrees());
-		const DAngle yaw = target != nullptr ? target->Angles.Yaw : DAngle::fromDeg(0);
-		const double xy = negPitch.Cos();
-		dirX = float(-yaw.Cos() * xy);
-		dirY = float(-yaw.Sin() * xy);
-		dirZ = float(-negPitch.Sin());
+		const TVector3<float> direction = SpotDirection(light);
+		dirX = direction.X;
+		dirY = direction.Y;
+		dirZ = direction.Z;
 	}
 
 	TArray<float>& array = data.arrays[list];

@@ -6,7 +6,9 @@
 // surfaces.
 
 #include "render/scene/render_state.h"
+#include "utility/vectors.h"
 
+class AActor;
 class FDynamicLight;
 
 // Floats of one light's record in a list.
@@ -23,5 +25,12 @@ void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool f
 // plane (normal x, z, y and distance); checkSide keeps out a light behind
 // the surface. Whether it was added.
 bool GetLight(FDynLightData& data, int group, const float* plane, FDynamicLight* light, bool checkSide);
+// The light's target; a pointer to one on its way out is cleared.
+AActor* LightTarget(FDynamicLight* light);
+// How far the light reaches: twice its radius while it is on, else 0.
+double LightRadius(const FDynamicLight* light);
+// The world direction (X, Y, Z) of a spot light's cone.
+TVector3<float> SpotDirection(FDynamicLight* light);
+
 // The uploaded block of the data, or -1 without a light buffer or lights.
 int UploadSurfaceLights(FDynLightData& data);

@@ -125,7 +125,7 @@ TEST(SpriteLightTest, PointSumByKind)
 	}
 }
 
-class ModelLightTest : public SpriteFixture
+class ModelLightTest : public spritetest::SpriteFixture
 {
 };
 

@@ -56,6 +56,14 @@ protected:
 		for (FTextureID& texture : record.Texture) texture = picture;
 		SpriteFrameRecords.Push(record);
 		state.StateFlags = 0;
+		// A full-width view of 640 × 400 without a status bar.
+		savedWindow[0] = ViewWidth;
+		savedWindow[1] = ViewHeight;
+		savedWindow[2] = ViewWindowX;
+		savedWindow[3] = ViewWindowY;
+		ViewWidth = 640;
+		ViewHeight = 400;
+		ViewWindowX = ViewWindowY = 0;
 		pawn->health = 100;
 		pawn->RenderStyle = LegacyRenderStyles[STYLE_Normal];
 		pawn->Alpha = 1;
@@ -67,6 +75,10 @@ protected:
 		player->DestroyPSprites();
 		SpriteDefinitions.Pop();
 		SpriteFrameRecords.Pop();
+		ViewWidth = savedWindow[0];
+		ViewHeight = savedWindow[1];
+		ViewWindowX = savedWindow[2];
+		ViewWindowY = savedWindow[3];
 		r_deathcamera = savedDeathCamera;
 		gl_fuzztype = savedFuzz;
 		CrosshairImage = savedCrosshair;
@@ -87,6 +99,7 @@ protected:
 	bool savedDeathCamera;
 	int savedFuzz;
 	FGameTexture* savedCrosshair;
+	int savedWindow[4] = {};
 };
 
 TEST_F(PlayerSpritesTest, WeaponLayerIsPreparedAsAScreenQuad)
@@ -206,7 +219,7 @@ TEST_F(PlayerSpritesTest, OnlyAnOverridingWeaponChangesTheBobOfBobbingLayers)
 		player->DestroyPSprites();
 		bobLayerCalls = 0;
 		DPSprite* layer = Layer(PSP_WEAPON, c.weapon);
-		if (c.addBob) layer->Flags |= PSPF_ADDBOB;
+		layer->Flags = c.addBob ? PSPF_ADDBOB : 0;
 		di->PreparePlayerSprites(di->view.ViewSector, area_default);
 		EXPECT_EQ(bobLayerCalls, c.calls) << c.weapon->GetClass()->TypeName() << " " << c.addBob;
 		ASSERT_EQ(di->hudSprites.Size(), 1u);

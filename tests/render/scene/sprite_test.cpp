@@ -142,6 +142,7 @@ TEST_F(SpriteTest, FuzzDrawsAsShaderOrShadow)
 	ASSERT_NE(sprite, nullptr);
 	EXPECT_EQ(sprite->renderStyle.operation, STYLEOP_Shadow);
 
+	FBaseCVar::EnableCallbacks();
 	for (int outside : {9, -1})
 	{
 		gl_fuzztype = outside;
@@ -149,6 +150,7 @@ TEST_F(SpriteTest, FuzzDrawsAsShaderOrShadow)
 	}
 	gl_fuzztype = 8;
 	EXPECT_EQ(int(gl_fuzztype), 8);
+	FBaseCVar::DisableCallbacks();
 }
 
 TEST_F(SpriteTest, ShadowFadesWithHeight)
