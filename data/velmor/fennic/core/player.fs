@@ -1067,8 +1067,10 @@ class DoomPlayer : PlayerPawn
 		let pistol = Weapon(FindInventory("Pistol"));
 		if (pistol != null)
 		{
+			// The spawn takes the pending weapon as the one in hand and
+			// raises it.
 			player.ReadyWeapon = pistol;
-			player.PendingWeapon = WP_NOCHANGE;
+			player.PendingWeapon = pistol;
 		}
 	}
 
