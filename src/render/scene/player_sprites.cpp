@@ -518,10 +518,12 @@ bool HUDSprite::GetWeaponRect(HWDrawInfo* di, DPSprite* layer, float sx, float s
 	{
 		return false;
 	}
-	vertices[0].Set(drawn[0][0], 0, drawn[0][1], u1, v1);
-	vertices[1].Set(drawn[1][0], 0, drawn[1][1], u1, v2);
-	vertices[2].Set(drawn[2][0], 0, drawn[2][1], u2, v1);
-	vertices[3].Set(drawn[3][0], 0, drawn[3][1], u2, v2);
+	// Screen quads go to the shader as they are: x, y, then depth 0 in the
+	// slot a world vertex keeps its height in.
+	vertices[0].Set(drawn[0][0], drawn[0][1], 0, u1, v1);
+	vertices[1].Set(drawn[1][0], drawn[1][1], 0, u1, v2);
+	vertices[2].Set(drawn[2][0], drawn[2][1], 0, u2, v1);
+	vertices[3].Set(drawn[3][0], drawn[3][1], 0, u2, v2);
 	layerX = float(index);
 	texture = tex;
 	(void)di;

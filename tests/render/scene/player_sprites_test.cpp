@@ -111,6 +111,16 @@ TEST_F(PlayerSpritesTest, WeaponLayerIsPreparedAsAScreenQuad)
 	EXPECT_NE(weapon.texture, nullptr);
 	EXPECT_EQ(weapon.owner, pawn);
 	EXPECT_EQ(weapon.modelFrame, nullptr);
+	// Screen positions: x and y in the first two floats, depth 0 third.
+	auto* vertices = dynamic_cast<scenetest::RecordingBuffer*>(device.flatVertices->GetBufferObjects());
+	ASSERT_NE(vertices, nullptr);
+	const FFlatVertex& top = vertices->At<FFlatVertex>(size_t(weapon.layerX));
+	const FFlatVertex& bottom = vertices->At<FFlatVertex>(size_t(weapon.layerX) + 1);
+	EXPECT_EQ(top.y, 0.f);
+	EXPECT_GT(bottom.z - top.z, 50.f) << "the picture's 56 rows, scaled to the screen";
+	EXPECT_EQ(top.x, bottom.x);
+	EXPECT_GT(top.x, 0.f);
+	EXPECT_LT(top.x, 640.f);
 
 	SpriteRenderState drawState;
 	di->DrawPlayerSprites(false, drawState);
