@@ -1,8 +1,9 @@
 // Sector movers and light effects ticking together: 1,000 floors and 1,000
 // ceilings moving on rooms with no things in them, and 500 light effects,
 // must take at most 1 ms per tic ("mean_ms"; "worst_ms" the slowest tic).
-// A stasis restart looks through 20,000 thinkers in at most 0.5 ms, and a
-// lightning tic over 65,536 sectors takes at most 0.5 ms.
+// A stasis restart of crushers or of lifts looks through 20,000 thinkers in
+// at most 0.5 ms, and a lightning tic over 65,536 sectors takes at most
+// 0.5 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "simulation/specials/effects/lightning.h"
 #include "simulation/specials/movers/ceilings.h"
 #include "simulation/specials/movers/floors.h"
+#include "simulation/specials/movers/platforms.h"
 #include "textures/palette.h"
 #include "../../tests/support/level_builder.h"
 
@@ -132,6 +134,33 @@ void BM_ActivateInStasisCeiling(benchmark::State& state)
 	::Level = nullptr;
 }
 
+void BM_ActivateInStasisPlat(benchmark::State& state)
+{
+	StartRegistry();
+	auto builder = Rooms(2500);
+	FLevelLocals* level = &builder->level;
+	// 2,500 perpetual lifts resting in stasis among 17,500 light effects.
+	for (int i = 0; i < 2500; i++)
+	{
+		sector_t* sector = &level->sectors[unsigned(i)];
+		DPlat* lift = CreateMover<DPlat>(sector);
+		lift->m_Type = DPlat::platPerpetualRaise;
+		lift->m_Tag = 1 + i % 50;
+		lift->m_Status = DPlat::up;
+		lift->Stop();
+		for (int j = 0; j < 7; j++) SpawnLevelThinker<DGlow>(level, STAT_LIGHT, sector);
+	}
+	for (auto _ : state)
+	{
+		ActivateInStasisPlat(level, 7);
+		state.PauseTiming();
+		EV_StopPlat(level, 7, false);
+		state.ResumeTiming();
+	}
+	level->Thinkers.DestroyAllThinkers(false);
+	::Level = nullptr;
+}
+
 void BM_LightningFlashTic(benchmark::State& state)
 {
 	StartRegistry();
@@ -168,4 +197,5 @@ void BM_LightningFlashTic(benchmark::State& state)
 
 BENCHMARK(BM_MoversAndLights)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivateInStasisCeiling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateInStasisPlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LightningFlashTic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

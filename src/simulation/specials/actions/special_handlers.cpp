@@ -169,6 +169,19 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[280] = LS_Ceiling_MoveToValueAndCrush;
 	table[201] = LS_Generic_Ceiling;
 	table[276] = LS_Ceiling_Stop;
+	table[38] = LS_Ceiling_Waggle;
+	table[138] = LS_Floor_Waggle;
+	table[235] = LS_Floor_TransferTrigger;
+	table[236] = LS_Floor_TransferNumeric;
+	table[245] = LS_Elevator_RaiseToNearest;
+	table[247] = LS_Elevator_LowerToNearest;
+	table[246] = LS_Elevator_MoveToFloor;
+	table[96] = LS_FloorAndCeiling_RaiseByValue;
+	table[95] = LS_FloorAndCeiling_LowerByValue;
+	table[251] = LS_FloorAndCeiling_LowerRaise;
+	table[29] = LS_Pillar_Build;
+	table[94] = LS_Pillar_BuildAndCrush;
+	table[30] = LS_Pillar_Open;
 	return table;
 }
 

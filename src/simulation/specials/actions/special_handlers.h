@@ -2,6 +2,7 @@
 // The handlers of the families of specials that are built, by name; the
 // table of special_handlers.cpp puts each in its number's slot.
 
+#include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
 
 // Speeds are given in eighths of a unit per tic.
@@ -28,6 +29,12 @@ inline int ChangeMode(int change)
 inline int Crush(int crush)
 {
 	return crush > 0 ? crush : -1;
+}
+
+// The crush rule: 1 Doom's, 2 Hexen's, anything else the game's own.
+inline bool HexenCrush(int mode)
+{
+	return mode == 1 ? false : mode == 2 ? true : gameinfo.gametype == GAME_Hexen;
 }
 
 #define VELMOR_SPECIAL_HANDLER(name) \
@@ -160,5 +167,18 @@ VELMOR_SPECIAL_HANDLER(Ceiling_LowerByTexture);
 VELMOR_SPECIAL_HANDLER(Ceiling_MoveToValueAndCrush);
 VELMOR_SPECIAL_HANDLER(Generic_Ceiling);
 VELMOR_SPECIAL_HANDLER(Ceiling_Stop);
+VELMOR_SPECIAL_HANDLER(Ceiling_Waggle);
+VELMOR_SPECIAL_HANDLER(Floor_Waggle);
+VELMOR_SPECIAL_HANDLER(Floor_TransferTrigger);
+VELMOR_SPECIAL_HANDLER(Floor_TransferNumeric);
+VELMOR_SPECIAL_HANDLER(Elevator_RaiseToNearest);
+VELMOR_SPECIAL_HANDLER(Elevator_LowerToNearest);
+VELMOR_SPECIAL_HANDLER(Elevator_MoveToFloor);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_RaiseByValue);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_LowerByValue);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_LowerRaise);
+VELMOR_SPECIAL_HANDLER(Pillar_Build);
+VELMOR_SPECIAL_HANDLER(Pillar_BuildAndCrush);
+VELMOR_SPECIAL_HANDLER(Pillar_Open);
 
 #undef VELMOR_SPECIAL_HANDLER
