@@ -182,6 +182,12 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[29] = LS_Pillar_Build;
 	table[94] = LS_Pillar_BuildAndCrush;
 	table[30] = LS_Pillar_Open;
+	table[52] = LS_Scroll_Wall;
+	table[221] = LS_Scroll_Texture_Both;
+	table[223] = LS_Scroll_Floor;
+	table[224] = LS_Scroll_Ceiling;
+	table[218] = LS_Sector_SetWind;
+	table[220] = LS_Sector_SetCurrent;
 	return table;
 }
 
