@@ -188,6 +188,35 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[224] = LS_Scroll_Ceiling;
 	table[218] = LS_Sector_SetWind;
 	table[220] = LS_Sector_SetCurrent;
+	table[54] = LS_Sector_ChangeFlags;
+	table[140] = LS_Sector_ChangeSound;
+	table[214] = LS_Sector_SetDamage;
+	table[216] = LS_Sector_SetGravity;
+	table[219] = LS_Sector_SetFriction;
+	table[212] = LS_Sector_SetColor;
+	table[213] = LS_Sector_SetFade;
+	table[277] = LS_Sector_SetFloorGlow;
+	table[278] = LS_Sector_SetCeilingGlow;
+	table[159] = LS_Sector_SetPlaneReflection;
+	table[98] = LS_Sector_SetTranslucent;
+	table[185] = LS_Sector_SetRotation;
+	table[187] = LS_Sector_SetFloorPanning;
+	table[186] = LS_Sector_SetCeilingPanning;
+	table[189] = LS_Sector_SetFloorScale;
+	table[188] = LS_Sector_SetCeilingScale;
+	table[171] = LS_Sector_SetFloorScale2;
+	table[170] = LS_Sector_SetCeilingScale2;
+	table[51] = LS_Sector_SetLink;
+	table[55] = LS_Line_SetBlocking;
+	table[281] = LS_Line_SetAutomapFlags;
+	table[282] = LS_Line_SetAutomapStyle;
+	table[208] = LS_TranslucentLine;
+	table[53] = LS_Line_SetTextureOffset;
+	table[56] = LS_Line_SetTextureScale;
+	table[107] = LS_Line_SetPortalTarget;
+	table[157] = LS_SetGlobalFogParameter;
+	table[183] = LS_Line_AlignCeiling;
+	table[184] = LS_Line_AlignFloor;
 	return table;
 }
 
