@@ -8,7 +8,6 @@
 #include "level/tag_iterators.h"
 #include "objects/serializer.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/touching_lists.h"
@@ -31,6 +30,9 @@ namespace
 
 // The sector flag that lets its pushers work.
 constexpr uint32_t SectorPushes = 0x20;
+// compatflags: the compat_mbfmonstermove rule, under which point sources
+// push every shootable or living thing.
+constexpr int CompatMbfMonsterMove = 0x1000000;
 // MoreFlags: the sector's height transfer does not count.
 constexpr uint16_t IgnoreHeightSector = 0x10;
 
@@ -135,7 +137,7 @@ void DPusher::PushAroundSource()
 	}
 	static const FName pullerName("PointPuller");
 	const bool pulls = source->GetClass()->IsDescendantOf(pullerName);
-	const bool mbfRules = (Level->i_compatflags & COMPATF_MBFMONSTERMOVE) != 0;
+	const bool mbfRules = (Level->i_compatflags & CompatMbfMonsterMove) != 0;
 	const int sourceGroup = source->Sector != nullptr ? source->Sector->PortalGroup : 0;
 	FPortalGroupArray groups(0);
 	FMultiBlockThingsIterator it(groups, source, radius, false);
