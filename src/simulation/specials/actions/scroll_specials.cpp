@@ -1,10 +1,13 @@
-// The scroller, wind and current specials: run-time changes to the
-// scrollers and pushers that map set-up made, and new ones where none exist.
+// The scroller, wind, current and earthquake specials: run-time changes to
+// the scrollers and pushers that map set-up made, new ones where none exist,
+// and earthquakes around things.
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/audio/sound/sound_engine.h"
 #include "simulation/specials/actions/special_handlers.h"
+#include "simulation/specials/effects/earthquakes.h"
 #include "simulation/specials/effects/pushers.h"
 #include "simulation/specials/effects/scrollers.h"
 
@@ -56,4 +59,14 @@ int LS_Sector_SetCurrent(FLevelLocals* level, line_t*, AActor*, bool, int tag, i
 	if (useLine != 0) return 0;
 	AdjustPusher(level, tag, amount, angle, false);
 	return 1;
+}
+
+int LS_Radius_Quake(FLevelLocals* level, line_t*, AActor* activator, bool, int intensity, int duration,
+	int damageRadius, int tremorRadius, int tid)
+{
+	// Radii in 64-unit steps; a script's value beyond the int range stays a
+	// long way, not a negative one.
+	const FSoundID sound = GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound("world/quake") : FSoundID();
+	return P_StartQuake(level, activator, tid, intensity, duration, int64_t(damageRadius) * 64.,
+		int64_t(tremorRadius) * 64., sound);
 }

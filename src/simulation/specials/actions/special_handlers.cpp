@@ -188,6 +188,7 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[224] = LS_Scroll_Ceiling;
 	table[218] = LS_Sector_SetWind;
 	table[220] = LS_Sector_SetCurrent;
+	table[120] = LS_Radius_Quake;
 	table[54] = LS_Sector_ChangeFlags;
 	table[140] = LS_Sector_ChangeSound;
 	table[214] = LS_Sector_SetDamage;
