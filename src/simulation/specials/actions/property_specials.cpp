@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "level/line_specials.h"
+#include "level/sector_color.h"
 #include "level/tag_iterators.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/specials/actions/special_handlers.h"
@@ -173,8 +174,7 @@ int LS_Sector_SetColor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int
 	int desaturation)
 {
 	EachSector(level, tag, [&](sector_t& sector) {
-		sector.Colormap.LightColor = Rgb(red, green, blue);
-		sector.Colormap.Desaturation = uint8_t(desaturation);
+		SetSectorColor(&sector, int(Rgb(red, green, blue)), desaturation);
 		P_RecalculateAttachedLights(&sector);
 	});
 	return 1;
