@@ -176,6 +176,10 @@ class Thruster : Thinker native
 {
 }
 
+class Earthquake : Thinker native
+{
+}
+
 class ActiveButton : Thinker native
 {
 }
