@@ -1,8 +1,9 @@
 // Sector movers and light effects ticking together: 1,000 floors and 1,000
-// ceilings moving on rooms with no things in them, and 500 light effects,
-// must take at most 1 ms per tic ("mean_ms"; "worst_ms" the slowest tic).
-// A stasis restart looks through 20,000 thinkers in at most 0.5 ms, and a
-// lightning tic over 65,536 sectors takes at most 0.5 ms.
+// ceilings moving on rooms with no things in them, 500 light effects and
+// 200 scrollers, must take at most 1 ms per tic ("mean_ms"; "worst_ms" the
+// slowest tic). A stasis restart of crushers or of lifts, a wind change and
+// a scroller change each look through 20,000 thinkers in at most 0.5 ms,
+// and a lightning tic over 65,536 sectors takes at most 0.5 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,9 @@
 #include "simulation/specials/effects/lightning.h"
 #include "simulation/specials/movers/ceilings.h"
 #include "simulation/specials/movers/floors.h"
+#include "simulation/specials/movers/platforms.h"
+#include "simulation/specials/effects/pushers.h"
+#include "simulation/specials/effects/scrollers.h"
 #include "textures/palette.h"
 #include "../../tests/support/level_builder.h"
 
@@ -53,6 +57,8 @@ std::unique_ptr<testsupport::LevelBuilder> Rooms(int count)
 		sector.lightlevel = int16_t(96 + i % 128);
 		sector.centerspot = DVector2((i % 100) * 64. + 32, (i / 100) * 64. + 32);
 	}
+	for (unsigned i = 0; i < level.sectors.Size(); i++) level.tagManager.AddSectorTag(int(i), 1 + int(i % 50));
+	level.tagManager.HashTags();
 	::Level = &level;
 	return builder;
 }
@@ -86,6 +92,13 @@ void BM_MoversAndLights(benchmark::State& state)
 			case 2: SpawnLevelThinker<DFireFlicker>(level, STAT_LIGHT, sector); break;
 			default: SpawnLevelThinker<DGlow2>(level, STAT_LIGHT, sector, 200, 40, 30, false); break;
 			}
+		}
+		// Floor and ceiling texture scrollers, and conveyor floors.
+		for (int i = 2300; i < 2500; i++)
+		{
+			const EScroll kind = i % 3 == 0 ? EScroll::sc_floor : i % 3 == 1 ? EScroll::sc_ceiling : EScroll::sc_carry;
+			SpawnLevelThinker<DScroller>(level, STAT_SCROLLER, kind, 1., 0.5, nullptr, &level->sectors[unsigned(i)],
+				nullptr, 0, scw_all, 15);
 		}
 		tics.clear();
 		state.ResumeTiming();
@@ -132,6 +145,72 @@ void BM_ActivateInStasisCeiling(benchmark::State& state)
 	::Level = nullptr;
 }
 
+void BM_ActivateInStasisPlat(benchmark::State& state)
+{
+	StartRegistry();
+	auto builder = Rooms(2500);
+	FLevelLocals* level = &builder->level;
+	// 2,500 perpetual lifts resting in stasis among 17,500 light effects.
+	for (int i = 0; i < 2500; i++)
+	{
+		sector_t* sector = &level->sectors[unsigned(i)];
+		DPlat* lift = CreateMover<DPlat>(sector);
+		lift->m_Type = DPlat::platPerpetualRaise;
+		lift->m_Tag = 1 + i % 50;
+		lift->m_Status = DPlat::up;
+		lift->Stop();
+		for (int j = 0; j < 7; j++) SpawnLevelThinker<DGlow>(level, STAT_LIGHT, sector);
+	}
+	for (auto _ : state)
+	{
+		ActivateInStasisPlat(level, 7);
+		state.PauseTiming();
+		EV_StopPlat(level, 7, false);
+		state.ResumeTiming();
+	}
+	level->Thinkers.DestroyAllThinkers(false);
+	::Level = nullptr;
+}
+
+// 2,500 rooms, each with one wind pusher, one floor scroller and six light
+// effects: 20,000 thinkers.
+std::unique_ptr<testsupport::LevelBuilder> PushedAndScrolledRooms()
+{
+	auto builder = Rooms(2500);
+	FLevelLocals* level = &builder->level;
+	for (int i = 0; i < 2500; i++)
+	{
+		sector_t* sector = &level->sectors[unsigned(i)];
+		SpawnLevelThinker<DPusher>(level, STAT_PUSHER, DPusher::p_wind, nullptr, 10, 0, nullptr, i);
+		SpawnLevelThinker<DScroller>(level, STAT_SCROLLER, EScroll::sc_floor, 1., 0., nullptr, sector, nullptr, 0,
+			scw_all, 15);
+		for (int j = 0; j < 6; j++) SpawnLevelThinker<DGlow>(level, STAT_LIGHT, sector);
+	}
+	return builder;
+}
+
+void BM_AdjustPusher(benchmark::State& state)
+{
+	StartRegistry();
+	auto builder = PushedAndScrolledRooms();
+	FLevelLocals* level = &builder->level;
+	int magnitude = 0;
+	for (auto _ : state) AdjustPusher(level, 7, ++magnitude & 127, 64, true);
+	level->Thinkers.DestroyAllThinkers(false);
+	::Level = nullptr;
+}
+
+void BM_SetScroller(benchmark::State& state)
+{
+	StartRegistry();
+	auto builder = PushedAndScrolledRooms();
+	FLevelLocals* level = &builder->level;
+	double rate = 0;
+	for (auto _ : state) SetScroller(level, 7, EScroll::sc_floor, rate += 1, 0);
+	level->Thinkers.DestroyAllThinkers(false);
+	::Level = nullptr;
+}
+
 void BM_LightningFlashTic(benchmark::State& state)
 {
 	StartRegistry();
@@ -168,4 +247,7 @@ void BM_LightningFlashTic(benchmark::State& state)
 
 BENCHMARK(BM_MoversAndLights)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivateInStasisCeiling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateInStasisPlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdjustPusher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetScroller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LightningFlashTic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -642,6 +642,14 @@ struct FLevelLocals
 	bool CollectConnectedGroups(int startgroup, const TVector3<double>& position, double upperz, double checkradius,
 		FPortalGroupArray& out);
 	DVector2 GetPortalOffsetPosition(double x, double y, double dx, double dy);
+	// Map geometry changes of the specials
+	// (simulation/specials/movers/map_geometry.cpp): a sector's floor
+	// (plane 0) or ceiling (1) aligned to the front (side 0) or back side of
+	// a line, false without that sector; texture names replaced across the
+	// level, flags 1, 2, 4 leaving lower, middle, upper wall parts, 8 and 16
+	// floors and ceilings alone.
+	bool AlignFlat(int linenum, int side, int plane);
+	void ReplaceTextures(const char* from, const char* to, int flags);
 	// Whether players may look up and down: the server's settings first,
 	// then the level's own.
 	bool IsFreelookAllowed() const;

@@ -26,9 +26,10 @@ void MapLoader::SpawnScrollers()
 	// The scrollers asked for by the text map and the sector types so far.
 	for (const FScrollerRequest& request : Scrollers)
 	{
-		SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, int(request.type), request.dx, request.dy, nullptr,
-			request.sector, request.side,
-			request.accel, request.scrollpos, request.scrollmode);
+		// A request without a carrying mask carries every kind of thing.
+		SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, request.type, request.dx, request.dy, nullptr,
+			request.sector, request.side, request.accel, EScrollPos(request.scrollpos & scw_all),
+			request.scrollmode != 0 ? request.scrollmode : 15);
 	}
 	Scrollers.Clear();
 
@@ -108,11 +109,12 @@ void MapLoader::SpawnScrollers()
 		}
 
 		auto sectorScroller = [&](EScroll type, sector_t* sector, double sx, double sy) {
-			SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, int(type), sx, sy, control, sector, nullptr, accel, 7, 15);
+			SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, type, sx, sy, control, sector, nullptr, accel, scw_all, 15);
 		};
 		auto wallScroller = [&](side_t* side, double sx, double sy, sector_t* wallControl, int wallAccel, int parts) {
-			SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, int(EScroll::sc_side), sx, sy, wallControl, nullptr, side,
-				wallAccel, parts, 15);
+			if (side == nullptr) return;
+			SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, EScroll::sc_side, sx, sy, wallControl, nullptr, side,
+				wallAccel, EScrollPos(parts), 15);
 		};
 		const int partMask = line.args[1] > 0 && line.args[1] <= 6 ? line.args[1] : 7;
 
@@ -142,14 +144,15 @@ void MapLoader::SpawnScrollers()
 			keep = false;
 			if (line.args[0] == 0)
 			{
-				SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, dx, dy, &line, control, accel, 7);
+				SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, dx, dy, &line, control, accel, scw_all);
 			}
 			else
 			{
 				for (int index : Level->tagManager.LinesWithID(line.args[0]))
 				{
 					if (unsigned(index) == j) continue;
-					SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, dx, dy, &Level->lines[unsigned(index)], control, accel, 7);
+					SpawnLevelThinker<DScroller>(Level, STAT_SCROLLER, dx, dy, &Level->lines[unsigned(index)], control,
+						accel, scw_all);
 				}
 			}
 			break;
@@ -229,7 +232,7 @@ void MapLoader::SpawnPushers()
 {
 	for (const FThrusterRequest& request : Thrusters)
 	{
-		SpawnLevelThinker<DThruster>(Level, STAT_SCROLLER, request.sector, request.x, request.y, request.group, request.location);
+		SpawnLevelThinker<DThruster>(Level, STAT_PUSHER, request.sector, request.x, request.y, request.group, request.location);
 	}
 	Thrusters.Clear();
 
@@ -247,7 +250,7 @@ void MapLoader::SpawnPushers()
 		case Sector_SetWind:
 		case Sector_SetCurrent:
 		{
-			const int type = line.special == Sector_SetWind ? DPusher::p_wind : DPusher::p_current;
+			const DPusher::EPusher type = line.special == Sector_SetWind ? DPusher::p_wind : DPusher::p_current;
 			for (int index : SectorsTagged(Level, line.args[0]))
 			{
 				SpawnLevelThinker<DPusher>(Level, STAT_PUSHER, type, source, line.args[1], line.args[2], nullptr, index);

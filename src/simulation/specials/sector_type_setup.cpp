@@ -28,7 +28,7 @@ const int8_t FloorScrollSpeeds[24][2] = {
 
 void FloorScroller(FLevelLocals* level, sector_t* sector, double dx, double dy)
 {
-	SpawnLevelThinker<DScroller>(level, STAT_SCROLLER, int(EScroll::sc_floor), dx, dy, nullptr, sector, nullptr, 0, 7, 15);
+	SpawnLevelThinker<DScroller>(level, STAT_SCROLLER, EScroll::sc_floor, dx, dy, nullptr, sector, nullptr, 0, scw_all, 15);
 }
 
 }

@@ -139,3 +139,55 @@ TEST_F(FloorTest, StopsEndCrushersOrEveryFloor)
 	EXPECT_EQ(Run(46, 1), 1);
 	EXPECT_EQ(kit->Sector(1)->floordata, nullptr);
 }
+
+TEST_F(FloorTest, SpecialsConvertTheirArguments)
+{
+	const struct
+	{
+		const char* what;
+		int special;
+		int args[5];
+		DFloor::EFloor type;
+		int crush;
+	} cases[] = {
+		{ "change 6: the neighbour's texture", 24, { 1, 8, 6 }, DFloor::genFloorChg, -1 },
+		{ "change 8 is no change", 24, { 1, 8, 8 }, DFloor::floorRaiseToHighest, -1 },
+		{ "change -1 is no change", 24, { 1, 8, -1 }, DFloor::floorRaiseToHighest, -1 },
+		{ "raise and crush passes 0", 28, { 1, 8, 0 }, DFloor::floorRaiseAndCrush, 0 },
+		{ "raise and crush passes -5", 28, { 1, 8, -5 }, DFloor::floorRaiseAndCrush, -5 },
+		{ "move to value and crush: 1 is 0", 279, { 1, 8, 40, 1 }, DFloor::floorMoveToValue, 0 },
+		{ "move to value and crush: 0 is -2", 279, { 1, 8, 40, 0 }, DFloor::floorMoveToValue, -2 },
+		{ "generic with flag 16 crushes", 200, { 1, 8, 0, 1, 8 | 16 }, DFloor::floorRaiseToHighest, 20 },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		ASSERT_NE(Rooms(-16, 32, 64), nullptr);
+		EXPECT_EQ(Run(c.special, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]), 1);
+		DFloor* floor = Mover();
+		ASSERT_NE(floor, nullptr);
+		EXPECT_EQ(floor->m_Type, c.type);
+		EXPECT_EQ(floor->m_Crush, c.crush);
+	}
+}
+
+TEST_F(FloorTest, LowerFloorAndRaiseCeilingTogether)
+{
+	// The middle room's ceiling goes to the highest neighbouring ceiling,
+	// its floor to the lowest neighbouring floor.
+	ASSERT_NE(Rooms(-16, 32, 64), nullptr);
+	kit->Sector(2)->ceilingplane.D = 200;
+	EXPECT_EQ(Run(251, 1, 8, 8), 1);
+	EXPECT_NE(Mover(), nullptr);
+	EXPECT_NE(kit->Sector(1)->ceilingdata, nullptr);
+	kit->RunTics(80);
+	EXPECT_DOUBLE_EQ(Height(), -16);
+	EXPECT_DOUBLE_EQ(kit->Sector(1)->ceilingplane.ZatPoint(192., 64.), 200);
+
+	// With 1998 a ceiling that started leaves the floor alone.
+	ASSERT_NE(Rooms(-16, 32, 64), nullptr);
+	kit->Sector(2)->ceilingplane.D = 200;
+	EXPECT_EQ(Run(251, 1, 8, 8, 1998), 1);
+	EXPECT_EQ(kit->Sector(1)->floordata, nullptr);
+	EXPECT_NE(kit->Sector(1)->ceilingdata, nullptr);
+}

@@ -2,6 +2,8 @@
 // as the map loader sets them up from a loaded map.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -76,12 +78,12 @@ TEST_F(SectorTypes, LavaScrollerKeepsItsTypeWithAStrobeAndAFloorScroller)
 	ASSERT_EQ(scrollers.size(), 2u);
 	for (const DScroller* scroller : scrollers)
 	{
-		EXPECT_EQ(scroller->m_Type, int(EScroll::sc_floor));
-		EXPECT_EQ(scroller->m_dy, 0);
-		EXPECT_EQ(scroller->m_Parts, 7);
-		EXPECT_EQ(scroller->m_Flags, 15);
-		if (scroller->m_Sector == &Sector(0)) EXPECT_EQ(scroller->m_dx, -4);
-		else EXPECT_EQ(scroller->m_dx, -8);
+		EXPECT_EQ(scroller->type, EScroll::sc_floor);
+		EXPECT_EQ(scroller->dy, 0);
+		EXPECT_EQ(scroller->parts, scw_all);
+		EXPECT_EQ(scroller->affect, 15);
+		if (scroller->sector == &Sector(0)) EXPECT_EQ(scroller->dx, -4);
+		else EXPECT_EQ(scroller->dx, -8);
 	}
 	EXPECT_EQ(Sector(0).damageamount, 5);
 	EXPECT_EQ(Sector(0).damageinterval, 16);
@@ -273,9 +275,9 @@ TEST_F(Scrollers, WallScrollersKeepTheirSpecialAndSectorScrollersLoseIt)
 	EXPECT_EQ(level().lines[5].special, 100);
 	auto walls = ThinkersOf<DScroller>(STAT_SCROLLER);
 	ASSERT_EQ(walls.size(), 1u);
-	EXPECT_EQ(walls[0]->m_dx, 1);
-	EXPECT_EQ(walls[0]->m_Side, level().lines[5].sidedef[0]);
-	EXPECT_EQ(walls[0]->m_Parts, 7);
+	EXPECT_EQ(walls[0]->dx, 1);
+	EXPECT_EQ(walls[0]->side, level().lines[5].sidedef[0]);
+	EXPECT_EQ(walls[0]->parts, scw_all);
 
 	ControlLine(128, 221, { 3, 10, 0, 0, 0 });
 	loader().SpawnScrollers();
@@ -299,16 +301,16 @@ TEST_F(Scrollers, ScrollFloorMakesFloorCarryingOrBothByItsThirdArgument)
 		int floors = 0, carriers = 0;
 		for (const DScroller* scroller : ThinkersOf<DScroller>(STAT_SCROLLER))
 		{
-			EXPECT_EQ(scroller->m_Sector, &level().sectors[0]);
-			if (scroller->m_Type == int(EScroll::sc_floor))
+			EXPECT_EQ(scroller->sector, &level().sectors[0]);
+			if (scroller->type == EScroll::sc_floor)
 			{
 				floors++;
-				EXPECT_EQ(scroller->m_dx, -1);
+				EXPECT_EQ(scroller->dx, -1);
 			}
-			if (scroller->m_Type == int(EScroll::sc_carry))
+			if (scroller->type == EScroll::sc_carry)
 			{
 				carriers++;
-				EXPECT_EQ(scroller->m_dx, 1);
+				EXPECT_EQ(scroller->dx, 1);
 			}
 		}
 		EXPECT_EQ(floors, c.floors) << int(c.which);
@@ -322,11 +324,15 @@ TEST_F(Scrollers, WindAndCurrentPushTheTaggedSectors)
 	loader().SpawnPushers();
 	const auto pushers = ThinkersOf<DPusher>(STAT_PUSHER);
 	ASSERT_EQ(pushers.size(), 1u);
-	EXPECT_EQ(pushers[0]->m_Type, DPusher::p_wind);
-	EXPECT_EQ(pushers[0]->m_Magnitude, 40);
-	EXPECT_EQ(pushers[0]->m_Angle, 90);
-	EXPECT_EQ(pushers[0]->m_SourceLine, &level().lines[5]);
-	EXPECT_EQ(pushers[0]->m_Affectee, 0);
+	EXPECT_EQ(pushers[0]->type, DPusher::p_wind);
+	// Pushed along the control line: its direction and length, not the
+	// arguments.
+	const DVector2 along = level().lines[5].delta;
+	EXPECT_EQ(pushers[0]->pushvec.X, along.X);
+	EXPECT_EQ(pushers[0]->pushvec.Y, along.Y);
+	EXPECT_EQ(pushers[0]->magnitude, std::sqrt(along.X * along.X + along.Y * along.Y));
+	EXPECT_EQ(pushers[0]->radius, 0);
+	EXPECT_EQ(pushers[0]->affectee, 0);
 	EXPECT_EQ(level().lines[5].special, 0);
 
 	// Point pushers without a thing id to look for make nothing.
@@ -465,9 +471,9 @@ TEST_F(Scrollers, CopiedScrollersSkipControlLinesInsideTheirOwnTag)
 	int rooms[3] = {};
 	for (const DScroller* scroller : ThinkersOf<DScroller>(STAT_SCROLLER))
 	{
-		EXPECT_EQ(scroller->m_Type, int(EScroll::sc_ceiling));
-		EXPECT_EQ(scroller->m_dx, -2);
-		rooms[scroller->m_Sector->sectornum]++;
+		EXPECT_EQ(scroller->type, EScroll::sc_ceiling);
+		EXPECT_EQ(scroller->dx, -2);
+		rooms[scroller->sector->sectornum]++;
 	}
 	EXPECT_EQ(rooms[0], 1);
 	EXPECT_EQ(rooms[1], 1);
@@ -488,9 +494,9 @@ TEST_F(Scrollers, TextureOffsetScrollersDivideByAtLeastOne)
 		const auto scrollers = ThinkersOf<DScroller>(STAT_SCROLLER);
 		ASSERT_EQ(scrollers.size(), 1u);
 		const double by = divisor > 1 ? divisor : 1;
-		EXPECT_EQ(scrollers[0]->m_dx, -8 / by);
-		EXPECT_EQ(scrollers[0]->m_dy, 4 / by);
-		EXPECT_EQ(scrollers[0]->m_Side, side);
+		EXPECT_EQ(scrollers[0]->dx, -8 / by);
+		EXPECT_EQ(scrollers[0]->dy, 4 / by);
+		EXPECT_EQ(scrollers[0]->side, side);
 		EXPECT_EQ(level().lines[5].special, 0);
 	}
 }
@@ -538,10 +544,11 @@ TEST_F(Scrollers, PointPushersFindTheirThingByTagOrById)
 		loader().SpawnPushers();
 		const auto pushers = ThinkersOf<DPusher>(STAT_PUSHER);
 		ASSERT_EQ(pushers.size(), 1u) << int(tag);
-		EXPECT_EQ(pushers[0]->m_Type, DPusher::p_push);
-		EXPECT_EQ(pushers[0]->m_Source, thing);
-		EXPECT_EQ(pushers[0]->m_Magnitude, 30);
-		EXPECT_EQ(pushers[0]->m_Affectee, 0);
+		EXPECT_EQ(pushers[0]->type, DPusher::p_push);
+		EXPECT_EQ(pushers[0]->source, thing);
+		EXPECT_EQ(pushers[0]->magnitude, 30);
+		EXPECT_EQ(pushers[0]->radius, 60);
+		EXPECT_EQ(pushers[0]->affectee, 0);
 		EXPECT_EQ(level().lines[5].special, 0);
 		level().sectors[0].thinglist = nullptr;
 	}

@@ -3,8 +3,16 @@
 // freedoom's MAP01.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "level/gamedefs/game_info.h"
 #include "objects/thinker_iterator.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/specials/movers/doors.h"
+#include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/platforms.h"
 #include "specials_support.h"
 #include "support/level_kit.h"
@@ -19,6 +27,7 @@ class PlatformTest : public actortest::ActorWorld
 protected:
 	void TearDown() override
 	{
+		gameinfo.gametype = savedGame;
 		kit.reset();
 		ActorWorld::TearDown();
 	}
@@ -43,6 +52,7 @@ protected:
 	}
 
 	std::unique_ptr<LevelKit> kit;
+	int savedGame = gameinfo.gametype;
 };
 
 }
@@ -152,4 +162,147 @@ TEST_F(PlatformTest, FreedoomMap01LiftLowersAndReturns)
 	kit->RunTics(35 * 6);
 	EXPECT_EQ(sector->floordata, nullptr) << "down, a wait, up and done";
 	EXPECT_DOUBLE_EQ(sector->floorplane.D, top);
+}
+
+TEST_F(PlatformTest, ABlockedLiftGoesBackUpWaitsAndComesDownAgain)
+{
+	// The lift (room 1, floor -64) mirrors its floor into room 2: while
+	// the lift comes down, room 2's floor rises into a tall thing there.
+	kit = std::make_unique<LevelKit>();
+	kit->map.chain(3, 128, 0, {}, true);
+	kit->map.sectors[1].floor = -64;
+	kit->map.sectors[1].tag = 1;
+	FLevelLocals* level = kit->Build();
+	ASSERT_NE(level, nullptr);
+	ChainNodes(*kit, 3, 128);
+	kit->Sector(1)->e->FloorLinks.Push({ kit->Sector(2), LINK_FLOOR | LINK_FLOORMIRROR });
+	ASSERT_EQ(Run(64, 1, 32, 5), 1);
+	DPlat* lift = Lift();
+	ASSERT_NE(lift, nullptr);
+	kit->RunTics(16);
+	ASSERT_EQ(lift->m_Status, DPlat::waiting) << "up at the highest neighbour";
+	ASSERT_DOUBLE_EQ(kit->Sector(2)->floorplane.ZatPoint(320., 64.), -64);
+	PClassActor* tall = Derive("LiftBlock");
+	Defaults(tall)->flags |= MF_SOLID | MF_SHOOTABLE;
+	Defaults(tall)->radius = 16;
+	Defaults(tall)->Height = 170;
+	AActor* block = kit->Place(tall, 2, 320, 64);
+	ASSERT_NE(block, nullptr);
+	// It has no states to run: in a list the tics pass by, it stays.
+	block->ChangeStatNum(1);
+
+	std::vector<DPlat::EPlatState> seen;
+	for (int tic = 0; tic < 60 && Lift() != nullptr; tic++)
+	{
+		kit->RunTics(1);
+		if (Lift() != nullptr && (seen.empty() || seen.back() != lift->m_Status)) seen.push_back(lift->m_Status);
+		ASSERT_LE(kit->Sector(2)->floorplane.ZatPoint(320., 64.), 128 - 170) << "the thing is never crushed";
+	}
+	const std::vector<DPlat::EPlatState> expected = { DPlat::waiting, DPlat::down, DPlat::up, DPlat::waiting, DPlat::down };
+	ASSERT_GE(seen.size(), expected.size());
+	EXPECT_EQ(std::vector<DPlat::EPlatState>(seen.begin(), seen.begin() + 5), expected);
+}
+
+TEST_F(PlatformTest, TogglesFlipAndLockedLiftsStayBusy)
+{
+	ASSERT_NE(Hall(64), nullptr);
+	ASSERT_EQ(Run(231, 1), 1);
+	DPlat* toggle = Lift();
+	ASSERT_NE(toggle, nullptr);
+	EXPECT_EQ(toggle->m_Crush, 10);
+	kit->RunTics(1);
+	EXPECT_DOUBLE_EQ(LiftFloor(), 128) << "a toggle's low end is the lowest ceiling point";
+	EXPECT_EQ(toggle->m_Status, DPlat::in_stasis);
+	EXPECT_EQ(Run(231, 1), 1);
+	EXPECT_EQ(toggle->m_Status, DPlat::up) << "the other way from its last travel";
+	kit->RunTics(1);
+	EXPECT_DOUBLE_EQ(LiftFloor(), 64);
+	EXPECT_EQ(Run(231, 1), 1);
+	EXPECT_EQ(toggle->m_Status, DPlat::down);
+
+	// Kind 12 keeps the floor busy once it arrived.
+	ASSERT_NE(Hall(-64), nullptr);
+	ASSERT_EQ(Run(228, 1, 64, 2), 1);
+	EXPECT_EQ(Lift()->m_Type, DPlat::platRaiseAndStayLockout);
+	kit->RunTics(10);
+	EXPECT_EQ(kit->Sector(1)->floordata, nullptr);
+	EXPECT_DOUBLE_EQ(LiftFloor(), 0);
+	EXPECT_NE(kit->Sector(1)->planes[sector_t::floor].Flags & 2, 0);
+	EXPECT_EQ(Run(20, 1, 8, 8), 0) << "no floor starts on a locked floor";
+	EXPECT_EQ(Run(62, 1, 8, 8), 0);
+
+	const struct
+	{
+		int game, lockout;
+		DPlat::EPlatType type;
+	} lockouts[] = {
+		{ GAME_Heretic, 0, DPlat::platRaiseAndStayLockout },
+		{ GAME_Doom, 0, DPlat::platRaiseAndStay },
+		{ GAME_Heretic, 1, DPlat::platRaiseAndStay },
+		{ GAME_Doom, 2, DPlat::platRaiseAndStayLockout },
+	};
+	for (const auto& c : lockouts)
+	{
+		SCOPED_TRACE(c.lockout);
+		ASSERT_NE(Hall(-64), nullptr);
+		gameinfo.gametype = c.game;
+		ASSERT_EQ(Run(228, 1, 64, c.lockout), 1);
+		EXPECT_EQ(Lift()->m_Type, c.type);
+	}
+}
+
+TEST_F(PlatformTest, KindsOutsideTheTableStartNothing)
+{
+	ASSERT_NE(Hall(64), nullptr);
+	for (const int kind : { 13, -1 })
+	{
+		EXPECT_FALSE(EV_DoPlat(kit->level.get(), 1, nullptr, DPlat::EPlatType(kind), 0, 1, 0, 0, 0)) << kind;
+		EXPECT_EQ(kit->Sector(1)->floordata, nullptr) << kind;
+	}
+}
+
+TEST_F(PlatformTest, PerpetualLiftsStartByTheGameRandomSequence)
+{
+	auto firstMoves = [&]() {
+		std::vector<DPlat::EPlatState> moves;
+		for (uint32_t seed = 1; seed <= 8; seed++)
+		{
+			Hall(64);
+			LevelKit::Seed(seed);
+			EXPECT_EQ(Run(60, 1, 32, 10), 1);
+			moves.push_back(Lift() != nullptr ? Lift()->m_Status : DPlat::in_stasis);
+		}
+		return moves;
+	};
+	const std::vector<DPlat::EPlatState> first = firstMoves();
+	EXPECT_EQ(firstMoves(), first) << "the same seed starts the same way";
+	EXPECT_NE(std::count(first.begin(), first.end(), DPlat::up), 0);
+	EXPECT_NE(std::count(first.begin(), first.end(), DPlat::down), 0);
+}
+
+TEST_F(PlatformTest, DoorsKeepTheirBottomOverLiftsButFollowFloors)
+{
+	const struct
+	{
+		const char* what;
+		int special;
+		int args[3];
+		double bottom;
+	} cases[] = {
+		{ "lift", 62, { 1, 32, 10 }, 64 },
+		{ "stone lift", 206, { 1, 32, 10 }, 64 },
+		{ "floor", 20, { 1, 32, 24 }, 40 },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		ASSERT_NE(Hall(64), nullptr);
+		ASSERT_EQ(Run(12, 1, 16, 150), 1);
+		auto* door = dynamic_cast<DDoor*>(kit->Sector(1)->ceilingdata);
+		ASSERT_NE(door, nullptr);
+		ASSERT_EQ(Run(c.special, c.args[0], c.args[1], c.args[2]), 1);
+		kit->RunTics(10);
+		EXPECT_LT(LiftFloor(), 64);
+		EXPECT_DOUBLE_EQ(door->m_BotDist, c.bottom);
+	}
 }

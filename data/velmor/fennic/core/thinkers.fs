@@ -76,6 +76,31 @@ class Plat : MovingFloor native
 {
 }
 
+class Elevator : Mover native
+{
+	native int m_Type;
+	native int m_Direction;
+	native double m_FloorDestDist;
+	native double m_CeilingDestDist;
+	native double m_Speed;
+}
+
+class Pillar : Mover native
+{
+}
+
+class WaggleBase : Mover native
+{
+}
+
+class FloorWaggle : WaggleBase native
+{
+}
+
+class CeilingWaggle : WaggleBase native
+{
+}
+
 class Door : MovingCeiling native
 {
 }
@@ -148,6 +173,10 @@ class Pusher : Thinker native
 }
 
 class Thruster : Thinker native
+{
+}
+
+class Earthquake : Thinker native
 {
 }
 

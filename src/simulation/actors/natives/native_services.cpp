@@ -22,6 +22,7 @@
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/collision.h"
+#include "simulation/specials/effects/earthquakes.h"
 #include "simulation/movement/position_check.h"
 
 namespace
@@ -99,7 +100,19 @@ void LeastRestoreSpecialPosition(AActor* actor)
 }
 
 void NoPastViewer(AActor*) {}
-void NoQuake(FLevelLocals*, AActor*, const FQuakeParams&) {}
+void StartQuake(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
+{
+	P_StartQuake(level, center, 0, quake.intensityX, quake.duration, quake.damageRadius, quake.tremorRadius,
+		quake.sound);
+}
+
+void StartQuakeXYZ(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
+{
+	P_StartQuakeXYZ(level, center, 0, quake.intensityX, quake.intensityY, quake.intensityZ, quake.duration,
+		quake.damageRadius, quake.tremorRadius, quake.sound, quake.flags, quake.waveSpeedX, quake.waveSpeedY,
+		quake.waveSpeedZ, quake.falloff, quake.highpoint, quake.rollIntensity, quake.rollWave, quake.damageMultiplier,
+		quake.thrustMultiplier, quake.damage);
+}
 
 int CheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
 	bool counting)
@@ -140,7 +153,7 @@ constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,
-		NoQuake, NoQuake, ScriptPickup };
+		StartQuake, StartQuakeXYZ, ScriptPickup };
 
 FActorNativeServices DefaultActorNativeServices()
 {

@@ -148,7 +148,7 @@ struct FActorNativeServices
 	void (*ClearPastViewer)(AActor* camera);
 
 	// The earthquake specials: the plain form and the one with every
-	// parameter.
+	// parameter (the specials' starters; tests put recorders in place).
 	void (*StartQuake)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
 	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
 	// Whether toucher takes the item (the item's own pickup script).

@@ -7,12 +7,6 @@
 namespace
 {
 
-// The crush rule: 1 Doom's, 2 Hexen's, anything else the game's own.
-bool HexenCrush(int mode)
-{
-	return mode == 1 ? false : mode == 2 ? true : gameinfo.gametype == GAME_Hexen;
-}
-
 int Floor(FLevelLocals* level, DFloor::EFloor type, line_t* line, int tag, int speed, double height, int crush,
 	int change, bool hexencrush, bool hereticlower = false)
 {

@@ -1,7 +1,9 @@
-// The lift specials: their arguments turned into lift starts.
+// The lift and pillar specials: their arguments turned into lift and pillar
+// starts.
 
 #include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/special_handlers.h"
+#include "simulation/specials/movers/pillars.h"
 #include "simulation/specials/movers/platforms.h"
 
 int LS_Plat_PerpetualRaise(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int delay, int, int)
@@ -89,4 +91,22 @@ int LS_Generic_Lift(FLevelLocals* level, line_t* line, AActor*, bool, int tag, i
 	default: break;
 	}
 	return EV_DoPlat(level, tag, line, type, height * 8., SpecialSpeed(speed), OcticsToTics(delay), 0, 0);
+}
+
+int LS_Pillar_Build(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int height, int, int)
+{
+	return EV_DoPillar(level, DPillar::pillarBuild, line, tag, SpecialSpeed(speed), height, 0, -1, false);
+}
+
+int LS_Pillar_BuildAndCrush(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int height,
+	int crush, int mode)
+{
+	return EV_DoPillar(level, DPillar::pillarBuild, line, tag, SpecialSpeed(speed), height, 0, crush, HexenCrush(mode));
+}
+
+int LS_Pillar_Open(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int floorDistance,
+	int ceilingDistance, int)
+{
+	return EV_DoPillar(level, DPillar::pillarOpen, line, tag, SpecialSpeed(speed), floorDistance, ceilingDistance, -1,
+		false);
 }

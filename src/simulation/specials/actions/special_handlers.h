@@ -2,6 +2,7 @@
 // The handlers of the families of specials that are built, by name; the
 // table of special_handlers.cpp puts each in its number's slot.
 
+#include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
 
 // Speeds are given in eighths of a unit per tic.
@@ -28,6 +29,12 @@ inline int ChangeMode(int change)
 inline int Crush(int crush)
 {
 	return crush > 0 ? crush : -1;
+}
+
+// The crush rule: 1 Doom's, 2 Hexen's, anything else the game's own.
+inline bool HexenCrush(int mode)
+{
+	return mode == 1 ? false : mode == 2 ? true : gameinfo.gametype == GAME_Hexen;
 }
 
 #define VELMOR_SPECIAL_HANDLER(name) \
@@ -160,5 +167,54 @@ VELMOR_SPECIAL_HANDLER(Ceiling_LowerByTexture);
 VELMOR_SPECIAL_HANDLER(Ceiling_MoveToValueAndCrush);
 VELMOR_SPECIAL_HANDLER(Generic_Ceiling);
 VELMOR_SPECIAL_HANDLER(Ceiling_Stop);
+VELMOR_SPECIAL_HANDLER(Ceiling_Waggle);
+VELMOR_SPECIAL_HANDLER(Floor_Waggle);
+VELMOR_SPECIAL_HANDLER(Floor_TransferTrigger);
+VELMOR_SPECIAL_HANDLER(Floor_TransferNumeric);
+VELMOR_SPECIAL_HANDLER(Elevator_RaiseToNearest);
+VELMOR_SPECIAL_HANDLER(Elevator_LowerToNearest);
+VELMOR_SPECIAL_HANDLER(Elevator_MoveToFloor);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_RaiseByValue);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_LowerByValue);
+VELMOR_SPECIAL_HANDLER(FloorAndCeiling_LowerRaise);
+VELMOR_SPECIAL_HANDLER(Pillar_Build);
+VELMOR_SPECIAL_HANDLER(Pillar_BuildAndCrush);
+VELMOR_SPECIAL_HANDLER(Pillar_Open);
+VELMOR_SPECIAL_HANDLER(Scroll_Wall);
+VELMOR_SPECIAL_HANDLER(Scroll_Texture_Both);
+VELMOR_SPECIAL_HANDLER(Scroll_Floor);
+VELMOR_SPECIAL_HANDLER(Scroll_Ceiling);
+VELMOR_SPECIAL_HANDLER(Sector_SetWind);
+VELMOR_SPECIAL_HANDLER(Sector_SetCurrent);
+VELMOR_SPECIAL_HANDLER(Radius_Quake);
+VELMOR_SPECIAL_HANDLER(Sector_ChangeFlags);
+VELMOR_SPECIAL_HANDLER(Sector_ChangeSound);
+VELMOR_SPECIAL_HANDLER(Sector_SetDamage);
+VELMOR_SPECIAL_HANDLER(Sector_SetGravity);
+VELMOR_SPECIAL_HANDLER(Sector_SetFriction);
+VELMOR_SPECIAL_HANDLER(Sector_SetColor);
+VELMOR_SPECIAL_HANDLER(Sector_SetFade);
+VELMOR_SPECIAL_HANDLER(Sector_SetFloorGlow);
+VELMOR_SPECIAL_HANDLER(Sector_SetCeilingGlow);
+VELMOR_SPECIAL_HANDLER(Sector_SetPlaneReflection);
+VELMOR_SPECIAL_HANDLER(Sector_SetTranslucent);
+VELMOR_SPECIAL_HANDLER(Sector_SetRotation);
+VELMOR_SPECIAL_HANDLER(Sector_SetFloorPanning);
+VELMOR_SPECIAL_HANDLER(Sector_SetCeilingPanning);
+VELMOR_SPECIAL_HANDLER(Sector_SetFloorScale);
+VELMOR_SPECIAL_HANDLER(Sector_SetCeilingScale);
+VELMOR_SPECIAL_HANDLER(Sector_SetFloorScale2);
+VELMOR_SPECIAL_HANDLER(Sector_SetCeilingScale2);
+VELMOR_SPECIAL_HANDLER(Sector_SetLink);
+VELMOR_SPECIAL_HANDLER(Line_SetBlocking);
+VELMOR_SPECIAL_HANDLER(Line_SetAutomapFlags);
+VELMOR_SPECIAL_HANDLER(Line_SetAutomapStyle);
+VELMOR_SPECIAL_HANDLER(TranslucentLine);
+VELMOR_SPECIAL_HANDLER(Line_SetTextureOffset);
+VELMOR_SPECIAL_HANDLER(Line_SetTextureScale);
+VELMOR_SPECIAL_HANDLER(Line_SetPortalTarget);
+VELMOR_SPECIAL_HANDLER(SetGlobalFogParameter);
+VELMOR_SPECIAL_HANDLER(Line_AlignCeiling);
+VELMOR_SPECIAL_HANDLER(Line_AlignFloor);
 
 #undef VELMOR_SPECIAL_HANDLER

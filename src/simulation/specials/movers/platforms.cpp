@@ -177,6 +177,8 @@ void DPlat::Stop()
 bool EV_DoPlat(FLevelLocals* level, int tag, line_t* line, DPlat::EPlatType type, double height, double speed,
 	int delay, int lip, int change)
 {
+	// Scripts may pass any kind: one outside the table starts nothing.
+	if (type < DPlat::platPerpetualRaise || type > DPlat::platRaiseAndStayLockout) return false;
 	bool started = false;
 	if (tag != 0 && (type == DPlat::platPerpetualRaise || type == DPlat::platToggle))
 	{

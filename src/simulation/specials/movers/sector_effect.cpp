@@ -102,6 +102,24 @@ int DMovingCeiling::InterpolatedPlane() const
 	return sector_t::CeilingMove;
 }
 
+void ReleasePlaneInterpolation(FInterpolation*& interpolation)
+{
+	if (interpolation == nullptr) return;
+	interpolation->DelRef();
+	interpolation = nullptr;
+}
+
+void SerializePlaneInterpolation(FSerializer& arc, const char* key, sector_t* sector, int position,
+	FInterpolation*& interpolation)
+{
+	DObject* none = nullptr;
+	::Serialize(arc, key, none, nullptr);
+	if (arc.isReading() && sector != nullptr && interpolation == nullptr)
+	{
+		interpolation = sector->SetInterpolation(position, true);
+	}
+}
+
 void MoverStartSequence(sector_t* sector, int channel, int sequenceType, const char* defaultName, int mode)
 {
 	if (sector->Flags & SECF_SILENTMOVE) return;

@@ -112,6 +112,14 @@ protected:
 	int InterpolatedPlane() const override;
 };
 
+// The second plane interpolation of a mover that moves both planes: one
+// reference dropped and the pointer cleared.
+void ReleasePlaneInterpolation(FInterpolation*& interpolation);
+// Such an interpolation in a savegame under the key: written empty (it is
+// the renderer's record, not a savegame object) and taken anew when read.
+void SerializePlaneInterpolation(FSerializer& arc, const char* key, sector_t* sector, int position,
+	FInterpolation*& interpolation);
+
 // The mover sequence rule: nothing in a silent sector; else the sector's
 // sequence number, its sequence name, or the mover's default name, on the
 // channel (1 floor, 2 ceiling, 4 interior) with the sequence type (0
