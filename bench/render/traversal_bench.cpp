@@ -23,6 +23,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "render/scene/draw_info.h"
+#include "render/scene/render_stats.h"
 #include "render/scene/scene_frame_buffer.h"
 #include "utility/arguments.h"
 #include "world/viewpoint.h"
@@ -111,6 +112,13 @@ void TraverseViews(benchmark::State& state, const char* name, bool multithread)
 	}
 
 	gl_multithread = multithread;
+	// The main thread's traversal time and its wait for the worker: the
+	// wait should stay near 0, at most a tenth of the traversal.
+	const bool timersWere = glcycle_t::active;
+	glcycle_t::active = true;
+	setupTime.Reset();
+	mainWaitTime.Reset();
+	workerTotalTime.Reset();
 	for (auto _ : state)
 	{
 		for (FRenderViewpoint& view : views)
@@ -125,6 +133,14 @@ void TraverseViews(benchmark::State& state, const char* name, bool multithread)
 	// The time is of all the views of an iteration: divide by "views".
 	state.counters["views"] = ViewCount;
 	state.counters["segs"] = double(level.segs.Size());
+	const double viewsRun = double(state.iterations()) * ViewCount;
+	if (viewsRun > 0)
+	{
+		state.counters["traversal_ms_per_view"] = setupTime.TimeMS() / viewsRun;
+		state.counters["main_wait_ms_per_view"] = mainWaitTime.TimeMS() / viewsRun;
+		state.counters["worker_total_ms_per_view"] = workerTotalTime.TimeMS() / viewsRun;
+	}
+	glcycle_t::active = timersWere;
 	gl_multithread = true;
 }
 

@@ -288,12 +288,15 @@ enum : uint32_t
 	LEVEL2_NOAUTOSAVEHINT = 0x40000000,
 };
 
-// Bits of FLevelLocals::i_compatflags that the actor tick reads.
+// Bits of FLevelLocals::i_compatflags that the actor tick and the renderer
+// read.
 enum : uint32_t
 {
 	COMPATF_WALLRUN = 0x40,
 	COMPATF_RAVENSCROLL = 0x400,
 	COMPATF_BOOMSCROLL = 0x8000,
+	// Translucent sprites at equal depth draw the later spawned first.
+	COMPATF_SPRITESORT = 0x8000000,
 };
 
 // Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).

@@ -204,6 +204,8 @@ public:
 		mClipSplit[0] = bottom;
 		mClipSplit[1] = top;
 	}
+	float ClipSplitBottom() const { return mClipSplit[0]; }
+	float ClipSplitTop() const { return mClipSplit[1]; }
 	void SetColor(float r, float g, float b, float a = 1.f) { mStreamData.uVertexColor = {r, g, b, a}; }
 	void SetObjectColor(PalEntry color) { mStreamData.uObjectColor = ColorVector(color); }
 	void SetObjectColor2(PalEntry color) { mStreamData.uObjectColor2 = ColorVector(color); }

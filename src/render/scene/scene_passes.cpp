@@ -45,16 +45,48 @@ FRenderState& ScreenState()
 	return *activeFrameBuffer->RenderState();
 }
 
-// Until the draw lists draw their items this only records the pass.
-void DrawList(HWDrawInfo* drawInfo, EDrawListKind kind, FRenderState&, bool /*translucent*/)
+// How a pass draws a list.
+enum class EListDraw
 {
-	(void)drawInfo;
+	Walls,
+	Flats,
+	Items,
+	TranslucentItems,
+	Sorted,
+};
+
+void DrawList(HWDrawInfo* drawInfo, EDrawListKind kind, FRenderState& state, EListDraw how)
+{
 	LogSceneCall(ESceneCall::DrawList, int(kind), nullptr, nullptr);
+	HWDrawList& list = drawInfo->drawLists[kind];
+	switch (how)
+	{
+	case EListDraw::Walls:
+		list.DrawWalls(drawInfo, state, false);
+		break;
+	case EListDraw::Flats:
+		list.DrawFlats(drawInfo, state, false);
+		break;
+	case EListDraw::Items:
+		list.Draw(drawInfo, state, false);
+		break;
+	case EListDraw::TranslucentItems:
+		list.Draw(drawInfo, state, true);
+		break;
+	case EListDraw::Sorted:
+		list.DrawSorted(drawInfo, state);
+		break;
+	}
 }
 
-// Sorting by texture saves texture switches in the opaque passes.
-void SortDrawLists(HWDrawInfo*)
+// Grouping by texture saves texture switches in the opaque passes.
+void SortDrawLists(HWDrawInfo* drawInfo)
 {
+	drawInfo->drawLists[DrawList_PlainWalls].SortWalls();
+	drawInfo->drawLists[DrawList_PlainFlats].SortFlats();
+	drawInfo->drawLists[DrawList_MaskedWalls].SortWalls();
+	drawInfo->drawLists[DrawList_MaskedFlats].SortFlats();
+	drawInfo->drawLists[DrawList_MaskedWallsOffset].SortWalls();
 }
 
 } // namespace
@@ -207,22 +239,22 @@ void HWDrawInfo::RenderScene(FRenderState& state)
 	state.ClearDepthBias();
 	state.EnableTexture(gl_texture);
 	state.EnableBrightmap(true);
-	DrawList(this, DrawList_PlainWalls, state, false);
-	DrawList(this, DrawList_PlainFlats, state, false);
+	DrawList(this, DrawList_PlainWalls, state, EListDraw::Walls);
+	DrawList(this, DrawList_PlainFlats, state, EListDraw::Flats);
 
 	state.SetAlphaTest(Alpha_GEqual, gl_mask_threshold);
-	DrawList(this, DrawList_MaskedWalls, state, false);
-	DrawList(this, DrawList_MaskedFlats, state, false);
+	DrawList(this, DrawList_MaskedWalls, state, EListDraw::Walls);
+	DrawList(this, DrawList_MaskedFlats, state, EListDraw::Flats);
 
 	// Most views have no offset walls: no state change is made for them then.
 	if (drawLists[DrawList_MaskedWallsOffset].Size() > 0)
 	{
 		state.SetDepthBias(-1, -128);
-		DrawList(this, DrawList_MaskedWallsOffset, state, false);
+		DrawList(this, DrawList_MaskedWallsOffset, state, EListDraw::Walls);
 		state.ClearDepthBias();
 	}
 
-	DrawList(this, DrawList_Models, state, false);
+	DrawList(this, DrawList_Models, state, EListDraw::Items);
 
 	state.SetRenderStyle(STYLE_Translucent);
 	state.SetDepthFunc(DepthLessOrEqual);
@@ -236,9 +268,9 @@ void HWDrawInfo::RenderTranslucent(FRenderState& state)
 	state.SetAlphaTest(Alpha_GEqual, gl_mask_sprite_threshold);
 	state.SetRenderStyle(STYLE_Translucent);
 	state.EnableBrightmap(true);
-	DrawList(this, DrawList_TranslucentBorder, state, true);
+	DrawList(this, DrawList_TranslucentBorder, state, EListDraw::TranslucentItems);
 	state.SetDepthMask(false);
-	DrawList(this, DrawList_Translucent, state, true);
+	DrawList(this, DrawList_Translucent, state, EListDraw::Sorted);
 	state.EnableBrightmap(false);
 	state.SetAlphaTest(Alpha_GEqual, 0.5f);
 	state.SetDepthMask(true);

@@ -170,6 +170,8 @@ struct DrawRecord
 	IVertexBuffer* vertexBuffer = nullptr;
 	IIndexBuffer* indexBuffer = nullptr;
 	FVector4 objectColor;
+	float clipSplitBottom = 0;
+	float clipSplitTop = 0;
 };
 
 class RecordingRenderState : public FRenderState
@@ -250,6 +252,8 @@ private:
 		draw.vertexBuffer = mVertexBuffer;
 		draw.indexBuffer = mIndexBuffer;
 		draw.objectColor = mStreamData.uObjectColor;
+		draw.clipSplitBottom = ClipSplitBottom();
+		draw.clipSplitTop = ClipSplitTop();
 		draws.push_back(draw);
 		calls.push_back(std::string(call) + " " + std::to_string(primitive) + " " + std::to_string(first) + " " +
 			std::to_string(count));

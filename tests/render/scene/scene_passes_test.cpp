@@ -6,6 +6,7 @@
 
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
+#include "render/scene/wall.h"
 
 EXTERN_CVAR(Float, gl_mask_threshold)
 EXTERN_CVAR(Float, gl_mask_sprite_threshold)
@@ -93,7 +94,14 @@ TEST_F(ScenePassesTest, OpaquePassDrawsTheListsInOrderWithTheirSettings)
 	for (const Case& c : {Case{"no offset walls", false}, Case{"offset walls", true}})
 	{
 		const std::vector<PassSnapshot> passes = RecordPasses([&](HWDrawInfo* drawInfo) {
-			if (c.offsetWalls) drawInfo->drawLists[DrawList_MaskedWallsOffset].drawitems.Push({DrawType_WALL, 0});
+			if (c.offsetWalls)
+			{
+				// An empty piece: the pass order is what counts here.
+				HWWall* wall = drawInfo->drawLists[DrawList_MaskedWallsOffset].NewWall();
+				*wall = HWWall{};
+				wall->type = WallMiddle;
+				wall->flags = HWF_SKYHACK;
+			}
 			drawInfo->RenderScene(device.state);
 		});
 		std::vector<int> order;

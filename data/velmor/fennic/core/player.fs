@@ -1038,6 +1038,9 @@ class PlayerPawn : Actor
 		// A body that blocks and can be shot.
 		+SOLID
 		+SHOOTABLE
+		// On the players' side: a level with deathmatch starts moves every
+		// unfriendly pawn to one of them, even in a game for one.
+		+FRIENDLY
 	}
 }
 

@@ -211,7 +211,8 @@ Material CreateMaterial()
 	return material;
 }
 
-// Light falls off with distance in the software renderer's 32 steps.
+// Light falls off with distance in the software renderer's 32 steps;
+// light is the sector's level, 0 to 255.
 float DoomLightingEquation(float light)
 {
 	float z = max(pixelpos.w, 0.001);
@@ -227,7 +228,7 @@ vec4 GetLightColor(Material material, float fogdist, float fogfactor)
 	vec4 color = vColor;
 	if (uLightLevel >= 0.0)
 	{
-		float level = 1.0 - DoomLightingEquation(uLightLevel);
+		float level = 1.0 - DoomLightingEquation(uLightLevel * 255.0);
 		color.rgb *= level;
 	}
 	else if (uFogEnabled > 0)

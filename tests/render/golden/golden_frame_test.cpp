@@ -1,0 +1,198 @@
+// The engine program draws MAP01 of the freedoom base game from player 1's
+// start, headless on SDL's offscreen video driver and Mesa's software
+// rasteriser, and the picture matches the approved one: at least 99.9 % of
+// its pixels within 2 per channel, compared at an eighth of the size (the
+// approved picture stays small, and single-pixel rasterisation differences
+// average out). The traversal's worker and the main thread alone draw the
+// same picture.
+//
+// VELMOR_UPDATE_GOLDEN=1 writes the approved picture anew from this run.
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WRITE
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr int Reduction = 8;
+const char* const FreedoomWad = "/usr/share/games/doom/freedoom2.wad";
+
+struct Picture
+{
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgb;
+};
+
+// Each output pixel is the mean of a Reduction-square block.
+Picture Reduce(const Picture& full)
+{
+	Picture small;
+	small.width = full.width / Reduction;
+	small.height = full.height / Reduction;
+	small.rgb.resize(size_t(small.width) * size_t(small.height) * 3);
+	for (int y = 0; y < small.height; y++)
+	{
+		for (int x = 0; x < small.width; x++)
+		{
+			for (int c = 0; c < 3; c++)
+			{
+				int sum = 0;
+				for (int dy = 0; dy < Reduction; dy++)
+				{
+					for (int dx = 0; dx < Reduction; dx++)
+					{
+						sum += full.rgb[(size_t(y * Reduction + dy) * size_t(full.width) + size_t(x * Reduction + dx)) * 3 + size_t(c)];
+					}
+				}
+				small.rgb[(size_t(y) * size_t(small.width) + size_t(x)) * 3 + size_t(c)] =
+					uint8_t((sum + Reduction * Reduction / 2) / (Reduction * Reduction));
+			}
+		}
+	}
+	return small;
+}
+
+bool ReadPPM(const fs::path& path, Picture& picture)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::string magic;
+	int maximum = 0;
+	if (!(in >> magic >> picture.width >> picture.height >> maximum) || magic != "P6" || maximum != 255) return false;
+	in.get();
+	picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
+	return bool(in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size())));
+}
+
+void WritePPM(const fs::path& path, const Picture& picture)
+{
+	std::ofstream out(path, std::ios::binary);
+	out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+	out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+}
+
+std::string ReadText(const fs::path& path)
+{
+	std::ifstream in(path);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+class GoldenFrame : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!fs::exists(FreedoomWad)) GTEST_SKIP() << "freedoom2.wad not installed (" << FreedoomWad << ")";
+		scratch = fs::temp_directory_path() / ("velmor_golden_" + std::to_string(::getpid()));
+		fs::remove_all(scratch);
+		fs::create_directories(scratch / "home");
+	}
+
+	void TearDown() override
+	{
+		if (!scratch.empty()) fs::remove_all(scratch);
+	}
+
+	// The picture of the start of MAP01, or a reason why there is none.
+	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason)
+	{
+		const fs::path shot = scratch / (name + ".png");
+		const fs::path log = scratch / (name + ".txt");
+		const fs::path commands = scratch / (name + ".cfg");
+		// The wait outlasts the catch-up of the tics that loading the level
+		// took, so the picture is one the main loop drew after the spawn.
+		std::ofstream(commands) << "wait 150; screenshot " << shot.string() << "; wait 5; quit\n";
+		const std::string home = (scratch / "home").string();
+		// Monsters would wake and move, and things and the weapon belong to
+		// the sprite renderer: the picture holds the level's walls and flats.
+		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
+			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
+			" +map MAP01 -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
+			" +screenblocks 12 " + settings + " -exec '" + commands.string() + "' > '" + log.string() + "' 2>&1";
+		const int status = std::system(command.c_str());
+		Picture picture;
+		if (!fs::exists(shot))
+		{
+			reason = "no picture (exit status " + std::to_string(status) + "):\n" + ReadText(log);
+			return picture;
+		}
+		int channels = 0;
+		uint8_t* pixels = stbi_load(shot.string().c_str(), &picture.width, &picture.height, &channels, 3);
+		if (pixels == nullptr)
+		{
+			reason = "unreadable picture " + shot.string();
+			return picture;
+		}
+		picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
+		stbi_image_free(pixels);
+		return picture;
+	}
+
+	fs::path scratch;
+};
+
+// The share of pixels whose channels all lie within tolerance.
+double Matching(const Picture& a, const Picture& b, int tolerance)
+{
+	const size_t count = a.rgb.size() / 3;
+	size_t matching = 0;
+	for (size_t i = 0; i < count; i++)
+	{
+		bool same = true;
+		for (size_t c = 0; c < 3; c++) same &= std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c])) <= tolerance;
+		matching += same;
+	}
+	return count > 0 ? double(matching) / double(count) : 0;
+}
+
+TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraversalPaths)
+{
+	std::string reason;
+	const Picture worker = Shoot("worker", "+gl_multithread 1", reason);
+	// A machine without an OpenGL 3.3 context draws nothing to compare.
+	if (worker.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	ASSERT_FALSE(worker.rgb.empty()) << reason;
+	const Picture alone = Shoot("alone", "+gl_multithread 0", reason);
+	ASSERT_FALSE(alone.rgb.empty()) << reason;
+	ASSERT_EQ(worker.width, alone.width);
+	ASSERT_EQ(worker.height, alone.height);
+	EXPECT_GE(Matching(worker, alone, 2), 0.999) << "the worker and the main thread alone draw the same picture";
+
+	const Picture small = Reduce(worker);
+	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm";
+	if (std::getenv("VELMOR_UPDATE_GOLDEN") != nullptr)
+	{
+		WritePPM(approved, small);
+		GTEST_SKIP() << "approved picture written: " << approved;
+	}
+	Picture expected;
+	ASSERT_TRUE(ReadPPM(approved, expected)) << "no approved picture at " << approved;
+	ASSERT_EQ(small.width, expected.width);
+	ASSERT_EQ(small.height, expected.height);
+	const double share = Matching(small, expected, 2);
+	if (share < 0.999)
+	{
+		const fs::path kept = fs::temp_directory_path() / "velmor_golden_map01_start.ppm";
+		WritePPM(kept, small);
+		ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
+	}
+}
+
+} // namespace
