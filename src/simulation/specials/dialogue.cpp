@@ -1,13 +1,12 @@
 #include "simulation/specials/dialogue.h"
 
-#include <cmath>
-
 #include "common/audio/sound/sound_engine.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
+#include "utility/dmath.h"
 #include "world/world_state.h"
 
 void P_ConversationCommand(int, int, const uint8_t*, size_t)
@@ -68,9 +67,9 @@ void P_StartConversation(AActor* npc, AActor* pc, bool facetalker, bool saveangl
 		const DVector2 delta(npc->pos.X - pc->pos.X, npc->pos.Y - pc->pos.Y);
 		if (!(npc->flags8 & MF8_DONTFACETALKER))
 		{
-			npc->Angles.Yaw = DAngle::fromRad(std::atan2(-delta.Y, -delta.X));
+			npc->Angles.Yaw = DAngle::fromRad(dm_atan2(-delta.Y, -delta.X));
 		}
-		pc->Angles.Yaw = DAngle::fromRad(std::atan2(delta.Y, delta.X));
+		pc->Angles.Yaw = DAngle::fromRad(dm_atan2(delta.Y, delta.X));
 	}
 	if ((npc->flags & MF_FRIENDLY) || (npc->flags4 & MF4_NOHATEPLAYERS))
 	{
