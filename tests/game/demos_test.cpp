@@ -16,6 +16,7 @@
 #include "game/flow/game_ticker.h"
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
+#include "game/flow/title_sequence.h"
 #include "world/world_state.h"
 #include "game/network/tic_command.h"
 #include "support/gl_node_support.h"
@@ -516,6 +517,8 @@ TEST_F(DemoTest, AFailedDemoLeavesTheVariablesAsTheyWere)
 		EXPECT_FALSE(demoplayback);
 		EXPECT_EQ(gameaction, ga_nothing);
 		EXPECT_EQ(demobuffer, nullptr);
+		EXPECT_TRUE(advancedemo) << "the title loop goes on with its next page";
+		advancedemo = false;
 	}
 
 	// Not even the start of a demo: with one demo to play that is an error.
@@ -543,6 +546,49 @@ TEST_F(DemoTest, AFailedDemoLeavesTheVariablesAsTheyWere)
 	{
 		EXPECT_EQ(std::string(error.GetMessage()), "Unable to open demo '" + (dir.path() / "missing.lmp").string() + "'");
 	}
+}
+
+// The title loop plays the base game's demos in turn; one the engine cannot
+// play is passed over with one line, and the loop goes on at once. The loop
+// comes back to it every few minutes without saying so again.
+TEST_F(DemoTest, ATitleDemoTheEngineCannotPlayIsSkippedWithOneLineOnce)
+{
+	struct Case
+	{
+		const char* name;
+		DemoBytes demo;
+		const char* reason;
+	};
+	// A recording of the old format starts with its version byte and skill.
+	const Case cases[] = {
+		{ "old format", DemoBytes { 109, 2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x80 }, "not a Velmor demo" },
+		{ "empty", DemoBytes {}, "not a Velmor demo" },
+		{ "continues a savegame", PlainDemoFile({ DEM_STOP }, DemoHeader(545, 0x0203, "")), "it continues a savegame" },
+	};
+	FLevelLocals* const savedLevel = Level;
+	Level = nullptr;
+	for (const Case& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		defdemoname = dir.write(std::string(test.name) + ".lmp", test.demo).string().c_str();
+		for (int turn = 0; turn < 2; turn++)
+		{
+			singledemo = timingdemo = false;
+			advancedemo = false;
+			playeringame[0] = true;
+			PrintCapture capture;
+			G_DoPlayDemo();
+			const std::string line = turn == 0 ? "Skipped demo " + std::string(defdemoname.GetChars()) + ": " + test.reason + "\n" : "";
+			EXPECT_EQ(capture.Take(), line) << "turn " << turn;
+			EXPECT_TRUE(advancedemo);
+			EXPECT_FALSE(demoplayback);
+			EXPECT_FALSE(netgame);
+			EXPECT_EQ(gameaction, ga_nothing);
+			EXPECT_EQ(demobuffer, nullptr);
+		}
+	}
+	advancedemo = false;
+	Level = savedLevel;
 }
 
 TEST_F(DemoTest, ADemoSetsOnlyTheGamesRuleVariables)

@@ -17,6 +17,7 @@
 #include "level/level_locals.h"
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
+#include "support/print_capture.h"
 #include "support/tempdir.h"
 
 namespace
@@ -125,9 +126,13 @@ TEST_F(TitleSequenceTest, WithoutDemosOnlyTheTitleCyclesAndItsMusicStartsOnce)
 	ASSERT_EQ(music.list.size(), 1u);
 	EXPECT_EQ(music.list[0].first, "D_INTRO");
 
+	PrintCapture capture;
 	Step();
-	// The advisory page goes over the title for its own time.
+	// The advisory page goes over the title for its own time. A game
+	// without the picture keeps the title for that time, and says nothing.
 	EXPECT_EQ(pagetic, 3 * 35);
+	EXPECT_FALSE(AdvisoryPage.isValid());
+	EXPECT_EQ(capture.Take(), "");
 	for (int step = 0; step < 4; step++)
 	{
 		Step();

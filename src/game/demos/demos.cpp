@@ -580,6 +580,28 @@ void StopTimingDemo()
 	timingdemo = false;
 	singletics = false;
 }
+
+// A title demo the engine cannot play is passed over and the loop goes on
+// with its next page at once. The loop comes back to it every few minutes:
+// it is named once a run, not at every turn.
+void SkipTitleDemo(const char* reason)
+{
+	static TArray<FString> named;
+	bool seen = false;
+	for (const FString& name : named)
+	{
+		seen |= name.CompareNoCase(defdemoname) == 0;
+	}
+	if (!seen)
+	{
+		named.Push(defdemoname);
+		if (reason != nullptr)
+		{
+			Printf("Skipped demo %s: %s\n", defdemoname.GetChars(), reason);
+		}
+	}
+	D_AdvanceDemo();
+}
 }
 
 void G_DoPlayDemo()
@@ -628,20 +650,29 @@ void G_DoPlayDemo()
 	{
 		C_ForgetCVars();
 		FreeDemoBuffer();
-		// A demo asked for by name (-playdemo, -timedemo) is reported; the
-		// title loop's demos are skipped in silence.
+		// A demo asked for by name (-playdemo, -timedemo) is an error; the
+		// title loop's are skipped.
 		const bool asked = singledemo || timingdemo;
 		StopTimingDemo();
 		if (asked)
 		{
 			I_Error("Cannot play non-Velmor demos.\n");
 		}
+		SkipTitleDemo("not a Velmor demo");
 		return;
 	}
 
 	FString mapname;
 	if (G_ProcessIFFDemo(mapname))
 	{
+		if (!singledemo && !timingdemo)
+		{
+			// The reader has said what is wrong with it; the players and
+			// settings it began to read are put back as after a demo's end.
+			G_CheckDemoStatus();
+			SkipTitleDemo(nullptr);
+			return;
+		}
 		C_RestoreCVars();
 		FreeDemoBuffer();
 		StopTimingDemo();
@@ -665,8 +696,15 @@ void G_DoPlayDemo()
 	else if (::Level == nullptr || ::Level->sectors.Size() == 0)
 	{
 		demonew = false;
+		const bool asked = singledemo || timingdemo;
 		StopTimingDemo();
-		I_Error("Cannot play demo without its savegame\n");
+		if (asked)
+		{
+			I_Error("Cannot play demo without its savegame\n");
+		}
+		G_CheckDemoStatus();
+		SkipTitleDemo("it continues a savegame");
+		return;
 	}
 	C_HideConsole();
 	demonew = false;

@@ -62,9 +62,11 @@ namespace
 {
 
 uint64_t lastSecond = 0;
-// The drawer size the status bar last laid itself out for.
+// The drawer size the status bar last laid itself out for, and that bar: each
+// new game makes a bar of its own, which has not seen the screen yet.
 int statusBarWidth = 0;
 int statusBarHeight = 0;
+const DBaseStatusBar* laidOutBar = nullptr;
 uint64_t framesThisSecond = 0;
 
 // Dots of the tic bar at the bottom of the screen; each stands for one tic
@@ -156,12 +158,16 @@ void SetViewForFrame(F2DDrawer* drawer)
 		fov = camera->player != nullptr ? camera->player->FOV : camera->CameraFOV;
 	}
 	R_SetFOV(MainViewpoint, fov);
-	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight)
+	// A game started from the title loop, which has no bar, finds the size
+	// unchanged: without this the view would keep the title's layout, which
+	// never set up the view window, and the world would draw nothing.
+	if (drawer->GetWidth() != statusBarWidth || drawer->GetHeight() != statusBarHeight || StatusBar != laidOutBar)
 	{
 		// The bar lays itself out for the new size first: the view height
 		// follows its top line.
 		statusBarWidth = drawer->GetWidth();
 		statusBarHeight = drawer->GetHeight();
+		laidOutBar = StatusBar;
 		if (StatusBar != nullptr)
 			StatusBar->CallScreenSizeChanged();
 		ViewResizePending = true;

@@ -92,7 +92,9 @@ void D_DoAdvanceDemo()
 	case 3:
 		if (gameinfo.advisoryTime != 0)
 		{
-			AdvisoryPage = TexMan.GetTextureID("ADVISOR", TexUse_Graphic);
+			// Few games have the advisory picture: without one the title
+			// stays for the advisory's time, and that is no fault to report.
+			AdvisoryPage = PageTexture("ADVISOR");
 			demosequence = 1;
 			pagetic = int(gameinfo.advisoryTime * TicRate);
 			break;
@@ -101,7 +103,7 @@ void D_DoAdvanceDemo()
 	case 1:
 		AdvisoryPage = FTextureID();
 		demonumber++;
-		snprintf(titleDemoLump, sizeof(titleDemoLump), "DEMO%d", demonumber % 1000);
+		snprintf(titleDemoLump, sizeof(titleDemoLump), "DEMO%u", unsigned(demonumber) % 1000u);
 		if (fileSystem.CheckNumForName(titleDemoLump) >= 0)
 		{
 			singledemo = false;

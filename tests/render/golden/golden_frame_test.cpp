@@ -109,22 +109,25 @@ protected:
 		if (!scratch.empty()) fs::remove_all(scratch);
 	}
 
-	// The picture of the start of MAP01, or a reason why there is none.
-	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason)
+	// The picture of the start of MAP01, or a reason why there is none. The
+	// level is started by "+map MAP01" on the command line, or, with a road,
+	// by the road's console commands while the title loop runs.
+	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason, const std::string& road = "")
 	{
 		const fs::path shot = scratch / (name + ".png");
 		const fs::path log = scratch / (name + ".txt");
 		const fs::path commands = scratch / (name + ".cfg");
 		// The wait outlasts the catch-up of the tics that loading the level
 		// took, so the picture is one the main loop drew after the spawn.
-		std::ofstream(commands) << "wait 150; screenshot " << shot.string() << "; wait 5; quit\n";
+		std::ofstream(commands) << road << (road.empty() ? "" : "; ") << "wait 150; screenshot " << shot.string()
+								<< "; wait 5; quit\n";
 		const std::string home = (scratch / "home").string();
 		// Monsters would wake and move, and things and the weapon belong to
 		// the sprite renderer: the picture holds the level's walls and flats.
 		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
 			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
 			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
-			" +map MAP01 -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
+			(road.empty() ? " +map MAP01" : "") + " -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
 			" +screenblocks 12 " + settings + " -exec '" + commands.string() + "' > '" + log.string() + "' 2>&1";
 		const int status = std::system(command.c_str());
 		Picture picture;
@@ -193,6 +196,49 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 		WritePPM(kept, small);
 		ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
 	}
+}
+
+// A new player does not start with "+map": the level is started from the
+// title loop, by the console or through the menus, after the loop has shown
+// its pages and passed over a demo it cannot play. The title leaves no state
+// behind that changes the level's picture.
+TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
+{
+	struct Road
+	{
+		const char* name;
+		const char* commands;
+	};
+	// The menus' own steps: the main menu, New Game (the player class menu,
+	// which goes on to the skill menu by itself for a game of one class and
+	// one episode), then the start a chosen skill makes.
+	const Road roads[] = {
+		{"console", "wait 35; map MAP01"},
+		{"menus", "wait 400; menu_main; wait 5; openmenu PlayerclassMenu; wait 5; openmenu Startgame"},
+	};
+	Picture expected;
+	ASSERT_TRUE(ReadPPM(fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm", expected));
+	for (const Road& road : roads)
+	{
+		SCOPED_TRACE(road.name);
+		std::string reason;
+		const Picture picture = Shoot(road.name, "", reason, road.commands);
+		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		ASSERT_FALSE(picture.rgb.empty()) << reason;
+		const Picture small = Reduce(picture);
+		ASSERT_EQ(small.width, expected.width);
+		ASSERT_EQ(small.height, expected.height);
+		const double share = Matching(small, expected, 2);
+		if (share < 0.999)
+		{
+			const fs::path kept = fs::temp_directory_path() / ("velmor_golden_from_title_" + std::string(road.name) + ".ppm");
+			WritePPM(kept, small);
+			ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
+		}
+	}
+	const std::string menusLog = ReadText(scratch / "menus.txt");
+	EXPECT_NE(menusLog.find("Skipped demo DEMO1: not a Velmor demo\n"), std::string::npos) << menusLog;
+	EXPECT_EQ(menusLog.find("Unknown texture"), std::string::npos) << menusLog;
 }
 
 } // namespace
