@@ -123,7 +123,7 @@ bool SetTag(DrawParms& parms, uint32_t tag, double value)
 		parms.preserveAspect = value != 0;
 		return true;
 	case DrawTag_OverlayColor:
-		parms.overlayColor = PalEntry(uint32_t(value));
+		parms.overlayColor = PalEntry(uint32_t(int64_t(value)));
 		return true;
 	default:
 		return false;

@@ -100,7 +100,10 @@ struct TypedTagReader
 	// The end entry reads as DrawTag_End however often it is read.
 	const DrawTagArgument& Next() { return tags->end ? *tags : *tags++; }
 	uint32_t Tag() { return uint32_t(Next().number); }
-	int Int() { return int(Next().number); }
+	// Colours travel as their unsigned 32-bit value; converting 0xffffffff
+	// straight to int would be out of range and turn white into half-opaque
+	// black. The low 32 bits are the value either way.
+	int Int() { return int(uint32_t(int64_t(Next().number))); }
 	double Double() { return Next().number; }
 	const void* Pointer() { return Next().pointer; }
 	void SkipUnknown() { (void)Next(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_frame_buffer.h"
+#include "draw2d/draw.h"
 #include "draw2d/draw_parms.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
@@ -158,6 +159,40 @@ TEST_F(TexturedCommands, RenderStateFromTheParameters)
 	const unsigned before = drawer.commands.Size();
 	Draw(0, 0, DrawTag_LegacyStyle, int(STYLE_None), DrawTag_End);
 	EXPECT_EQ(drawer.commands.Size(), before) << "a style that draws nothing adds nothing";
+}
+
+// Engine code passes its colours as PalEntry values through the typed tag
+// templates; those above the int range (opaque white, any alpha of 0x80 or
+// more) must keep their bits, or a white multiplier turns pictures into
+// half-opaque black shapes.
+TEST_F(TexturedCommands, TypedTagsKeepColoursAboveTheIntRange)
+{
+	struct Case
+	{
+		const char* what;
+		PalEntry textColor;
+		PalEntry overlay;
+		PalEntry vertex;
+		PalEntry overlayAdded;
+	};
+	const Case cases[] = {
+		{"white multiplier", PalEntry(0xffffffffu), PalEntry(0), PalEntry(255, 255, 255, 255), PalEntry(0)},
+		{"grey multiplier", PalEntry(0xff808080u), PalEntry(0), PalEntry(255, 128, 128, 128), PalEntry(0)},
+		{"dim overlay", PalEntry(0xffffffffu), PalEntry(170, 0, 0, 0), PalEntry(255, 85, 85, 85), PalEntry(0)},
+		{"red overlay", PalEntry(0xffffffffu), PalEntry(0x80ff0000u), PalEntry(255, 127, 127, 127),
+			PalEntry(0, 127, 0, 0)},
+	};
+	for (const Case& c : cases)
+	{
+		const unsigned before = drawer.commands.Size();
+		DrawTexture(&drawer, picture.get(), 0, 0, DrawTag_TextColor, c.textColor, DrawTag_OverlayColor, c.overlay,
+			DrawTag_SolidColor, -1, DrawTag_LegacyStyle, int(STYLE_Translucent), DrawTag_End);
+		ASSERT_EQ(drawer.commands.Size(), before + 1) << c.what;
+		const RenderCommand& command = drawer.commands.Last();
+		EXPECT_EQ(drawer.vertices[command.firstVertex].color, c.vertex) << c.what;
+		EXPECT_EQ(command.overlayColor, c.overlayAdded) << c.what;
+		drawer.Clear();
+	}
 }
 
 TEST_F(TexturedCommands, CanvasTexturesIgnoreTranslations)
