@@ -85,6 +85,11 @@ void DFrameBuffer::PostProcessScene(bool, int, float, const std::function<void()
 	}
 }
 
+void DFrameBuffer::SetSceneWindow(int left, int top, int windowWidth, int windowHeight)
+{
+	sceneWindow = {left, top, windowWidth, windowHeight};
+}
+
 void DFrameBuffer::SetViewportRects(IntRect* bounds)
 {
 	if (bounds != nullptr)
@@ -114,6 +119,13 @@ void DFrameBuffer::SetViewportRects(IntRect* bounds)
 
 	screenViewport = {0, 0, width, height};
 	sceneViewport = screenViewport;
+	if (sceneWindow.width > 0 && sceneWindow.height > 0)
+	{
+		// A reduced view draws into its window only; the device counts the
+		// viewport's rows from the bottom of the screen.
+		sceneViewport = {sceneWindow.left, height - (sceneWindow.top + sceneWindow.height), sceneWindow.width,
+			sceneWindow.height};
+	}
 
 	const bool unscaled = width == ViewportScaledWidth(width, height) &&
 		height == ViewportScaledHeight(width, height) && pixelAspect == 1.0f;

@@ -113,8 +113,12 @@ public:
 	virtual void PostProcessScene(bool swscene, int fixedColormap, float flash, const std::function<void()>& afterBloom);
 	virtual void Draw2D() {}
 	// With bounds: everything lies in them. Without: the virtual screen is
-	// letterboxed into the client area.
+	// letterboxed into the client area and the 3D view takes its window.
 	virtual void SetViewportRects(IntRect* bounds);
+	// Where the 3D view lies on the screen, in screen pixels from the top
+	// left; set by the view layout whenever it changes. An empty window is
+	// the whole screen.
+	void SetSceneWindow(int left, int top, int windowWidth, int windowHeight);
 	// The last frame as rows of pixels, top row first, with the distance
 	// between rows, the pixel layout and the gamma to record; empty when the
 	// device cannot read its picture back.
@@ -166,6 +170,7 @@ public:
 	IntRect screenViewport;
 	IntRect sceneViewport;
 	IntRect outputLetterbox;
+	IntRect sceneWindow = {0, 0, 0, 0};
 	float sceneClearColor[4] = {0, 0, 0, 255};
 	// Counted by the scene renderer from 1.
 	int frameCount = 1;

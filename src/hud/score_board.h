@@ -1,8 +1,20 @@
 #pragma once
-// The multiplayer score board's ordering, widths and row colours, which the
-// intermission's player tables share.
+// The multiplayer score board: the players with their colour, score, icon,
+// name and network delay; its ordering, widths and row colours are shared
+// with the intermission's player tables.
 
 struct player_t;
+
+// Real pixels per score-board text pixel: max(screen height / 400, 1), set
+// by every HU_DrawScores.
+extern int ScoreFontScale;
+// Flipped by "togglescoreboard": the board shows without its key held.
+extern bool ScoreBoardForced;
+
+// Draws the board for the player, or for the player its camera shows.
+void HU_DrawScores(player_t* player);
+// The player's colour as a bar 24 text pixels wide.
+void HU_DrawColorBar(int x, int y, int height, int playerNumber);
 
 // Sort comparators over player pointers: true when a comes first.
 // By score (frags in deathmatch, else kills) descending, then name.

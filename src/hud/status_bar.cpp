@@ -120,6 +120,7 @@ FScriptVirtual ShowPopVirtual("ShowPop");
 FScriptVirtual ValidateInvFirstVirtual("ValidateInvFirst");
 FScriptVirtual GetProtrusionVirtual("GetProtrusion");
 FScriptVirtual FlashCrosshairVirtual("FlashCrosshair");
+FScriptVirtual DrawChatVirtual("DrawChat");
 
 PClass* StatusBarClass()
 {
@@ -706,6 +707,14 @@ int DBaseStatusBar::GetProtrusion(double widthFraction)
 	VMReturn ret(&result);
 	CallScriptVirtual(GetProtrusionVirtual, this, &ret, widthFraction);
 	return result;
+}
+
+bool DBaseStatusBar::DrawChat(const FString& typed)
+{
+	int drawn = 0;
+	VMReturn ret(&drawn);
+	CallScriptVirtual(DrawChatVirtual, this, &ret, &typed);
+	return drawn != 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
 	// The script's protrusion of the bar above BarTop for a width fraction;
 	// 0 without the virtual.
 	int GetProtrusion(double widthFraction);
+	// The script's own drawing of the chat line; false when it has none or
+	// leaves the line to the engine.
+	bool DrawChat(const FString& typed);
 
 	void DrawBottomStuff(EHudState state);
 	void DrawTopStuff(EHudState state);
@@ -130,6 +133,15 @@ struct FStatusBarGameCalls
 	bool (*Multiplayer)() = nullptr;
 	// The batch-mode start, which prints no loading messages.
 	bool (*BatchRun)() = nullptr;
+	// The network's view of a player: the tic from which the player's game
+	// differs from ours (0 while none), whether the game waits for the
+	// player's commands, and the average delay of the player's node in tics.
+	int (*InconsistentTic)(int player) = nullptr;
+	bool (*Waiting)(int player) = nullptr;
+	int (*AverageDelay)(int player) = nullptr;
+	// The menus and the console, which the chat commands must respect.
+	bool (*MenuActive)() = nullptr;
+	void (*HideConsole)() = nullptr;
 };
 extern FStatusBarGameCalls StatusBarGameCalls;
 // The local player's number, 0 without the game's answer.

@@ -1,9 +1,9 @@
-// The view border, the automap's text, the log box, the network notices and
-// the alternative HUD around the status bar. The alternative HUD is a script
-// class made with the bar; the other passes draw nothing yet.
+// The log and subtitle box, the network notices and the alternative HUD over
+// the game view. The alternative HUD is a script class made with the bar.
 
 #include "console/cvars.h"
 #include "draw2d/draw.h"
+#include "draw2d/font.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "hud/script_virtual.h"
@@ -13,10 +13,14 @@
 #include "scripting/vm/vm.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "utility/string_table.h"
+#include "utility/utf8.h"
 #include "world/player.h"
+#include "world/world_state.h"
 
 CVAR(Bool, hud_althud, false, Archived)
 CVAR(Int, hud_althudscale, 0, Archived)
+CVAR(Bool, log_vgafont, false, Archived)
 CUSTOM_CVAR(Bool, hud_althud_forceinternal, false, Archived | NoInitialCallback)
 {
 	if (StatusBar != nullptr)
@@ -28,12 +32,72 @@ CUSTOM_CVAR(Bool, hud_althud_forceinternal, false, Archived | NoInitialCallback)
 EXTERN_CVAR(Bool, hud_oldscale)
 EXTERN_CVAR(Float, hud_scalefactor)
 EXTERN_CVAR(Bool, hud_aspectscale)
+EXTERN_CVAR(Int, con_scaletext)
+EXTERN_CVAR(Bool, inter_subtitles)
 
 namespace
 {
 
+constexpr int MaxNoticeNameLength = 10;
+
 FScriptVirtual AltHudInitVirtual("Init");
 FScriptVirtual AltHudDrawVirtual("Draw");
+
+// The players a notice names: " name (number)" each, the name cut to ten
+// characters so that a long one cannot push the others off the screen.
+FString NoticePlayers(bool (*concerns)(int player))
+{
+	FString names;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i] || !concerns(i))
+		{
+			continue;
+		}
+		FString name = players[i].userinfo.GetName();
+		const uint8_t* cursor = reinterpret_cast<const uint8_t*>(name.GetChars());
+		int codePoints = 0;
+		while (*cursor != 0 && codePoints < MaxNoticeNameLength)
+		{
+			GetCharFromString(cursor);
+			codePoints++;
+		}
+		if (*cursor != 0)
+		{
+			name.Truncate(long(cursor - reinterpret_cast<const uint8_t*>(name.GetChars())));
+			name += "...";
+		}
+		names.AppendFormat(" %s (%d)", name.GetChars(), i + 1);
+	}
+	return names;
+}
+
+// A centred notice at the top of the screen naming the players it
+// concerns; nothing outside network games or when it names nobody.
+void DrawNetworkNotice(const char* heading, int color, bool (*concerns)(int player))
+{
+	F2DDrawer* drawer = drawer2D;
+	if (!netgame || drawer == nullptr || SmallFont == nullptr)
+	{
+		return;
+	}
+	const FString names = NoticePlayers(concerns);
+	if (names.IsEmpty())
+	{
+		return;
+	}
+	FString text = heading;
+	text += names;
+	const int width = drawer->GetWidth();
+	const TArray<FBrokenLines> lines = V_BreakLines(SmallFont, width / CleanXfac - 40, text.GetChars(), false);
+	int y = 0;
+	for (const FBrokenLines& line : lines)
+	{
+		DrawText(drawer, SmallFont, color, (width - CleanXfac * int(line.Width)) / 2, y, line.Text.GetChars(),
+			DrawTag_CleanSizeOnly, true, DrawTag_End);
+		y += CleanYfac * SmallFont->GetHeight();
+	}
+}
 
 PClass* AltHudClass()
 {
@@ -71,12 +135,81 @@ DObject* TryAltHudClass(FName name)
 
 }
 
-void DBaseStatusBar::RefreshViewBorder() {}
-void DBaseStatusBar::RefreshBackground() const {}
-void DBaseStatusBar::DrawLog() {}
-void DBaseStatusBar::DrawConsistancy() const {}
-void DBaseStatusBar::DrawWaiting() const {}
-void DBaseStatusBar::DoDrawAutomapHUD(int, int) {}
+void DBaseStatusBar::DrawLog()
+{
+	F2DDrawer* drawer = drawer2D;
+	if (drawer == nullptr || CPlayer == nullptr)
+	{
+		return;
+	}
+	const bool subtitle = inter_subtitles && CPlayer->SubtitleCounter > 0;
+	FString text = subtitle ? CPlayer->SubtitleText : CPlayer->LogText;
+	if (text.IsEmpty())
+	{
+		return;
+	}
+	const bool largeFont = generic_ui || log_vgafont;
+	FFont* font = largeFont ? NewSmallFont : SmallFont;
+	if (font == nullptr)
+	{
+		return;
+	}
+	const int scale = largeFont ? GetConScale(drawer, con_scaletext) : GetUIScale(drawer, con_scaletext);
+	const int screenWidth = drawer->GetWidth();
+	const int screenHeight = drawer->GetHeight();
+	const int hudWidth = screenWidth / scale;
+	const int hudHeight = screenHeight / scale;
+	if (hudWidth <= 0 || hudHeight <= 0)
+	{
+		return;
+	}
+	const bool wide = hudWidth >= 640;
+	const int lineWidth = wide ? 560 : hudWidth * 9 / 10 - 40;
+	if (text[0] == '$')
+	{
+		text = LocalStrings.GetString(text.GetChars() + 1);
+	}
+	const TArray<FBrokenLines> lines = V_BreakLines(font, lineWidth, text.GetChars(), false);
+	const int fontHeight = font->GetHeight();
+	const int boxHeight = int(lines.Size()) * fontHeight + 20;
+	int x;
+	int y = hudHeight / 8;
+	int boxWidth;
+	if (wide)
+	{
+		boxWidth = 600;
+		x = hudWidth / 2 - 300;
+		y = y < boxHeight / 2 ? 0 : y - boxHeight / 2;
+	}
+	else
+	{
+		x = hudWidth / 20;
+		boxWidth = hudWidth - 2 * x;
+	}
+	Dim(drawer, PalEntry(0), 0.5f, x * screenWidth / hudWidth, y * screenHeight / hudHeight,
+		boxWidth * screenWidth / hudWidth, boxHeight * screenHeight / hudHeight);
+	const int color = subtitle ? CR_CYAN : CR_UNTRANSLATED;
+	for (unsigned i = 0; i < lines.Size(); i++)
+	{
+		DrawText(drawer, font, color, x + 20, y + 10 + int(i) * fontHeight, lines[i].Text.GetChars(),
+			DrawTag_VirtualWidth, hudWidth, DrawTag_VirtualHeight, hudHeight, DrawTag_PreserveAspect, true,
+			DrawTag_End);
+	}
+}
+
+void DBaseStatusBar::DrawConsistancy() const
+{
+	DrawNetworkNotice("Out of sync with:", CR_GREEN, [](int player) {
+		return StatusBarGameCalls.InconsistentTic != nullptr && StatusBarGameCalls.InconsistentTic(player) != 0;
+	});
+}
+
+void DBaseStatusBar::DrawWaiting() const
+{
+	DrawNetworkNotice("Waiting for:", CR_ORANGE, [](int player) {
+		return StatusBarGameCalls.Waiting != nullptr && StatusBarGameCalls.Waiting(player);
+	});
+}
 
 void DBaseStatusBar::CreateAltHUD()
 {

@@ -43,12 +43,8 @@ CVAR(Int, am_map_secrets, 1, Archived)
 CVAR(Int, am_drawmapback, 1, Archived)
 CVAR(Int, am_colorset, 0, Archived)
 CVAR(Bool, am_customcolors, true, Archived)
-CVAR(Bool, am_showsecrets, true, Archived)
-CVAR(Bool, am_showmonsters, true, Archived)
-CVAR(Bool, am_showtime, true, Archived)
-CVAR(Bool, am_showlevelname, true, Archived)
-CVAR(Bool, am_showitems, false, Archived)
-CVAR(Bool, am_showtotaltime, false, Archived)
+// The switches of the map's text (time, statistics, name) live with the
+// status bar that draws it (hud/automap_overlay.cpp).
 
 CUSTOM_CVAR(Int, am_cheat, 0, 0)
 {

@@ -19,6 +19,7 @@
 #include "game/network/network.h"
 #include "world/world_state.h"
 #include "game/flow/title_sequence.h"
+#include "hud/chat.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "world/player.h"
@@ -172,6 +173,13 @@ void SetViewForFrame(F2DDrawer* drawer)
 			StatusBar->CallScreenSizeChanged();
 		ViewResizePending = true;
 	}
+	// The status bar's scale settings and the output settings ask for a new
+	// layout through the video layer's flag.
+	if (viewSizeChanged)
+	{
+		viewSizeChanged = false;
+		ViewResizePending = true;
+	}
 	if (!ViewResizePending)
 		return;
 	if (StatusBar != nullptr)
@@ -198,6 +206,18 @@ void DrawView()
 	if (player->camera == nullptr)
 		return;
 	V_DrawBlend(RenderView(player));
+}
+
+// The level's automap over the view, down to the status bar's top, or over
+// the whole view when the alternative HUD shares a full-screen view with it.
+void DrawAutomap(F2DDrawer* drawer)
+{
+	if (!automapactive)
+		return;
+	int height = StatusBar != nullptr ? StatusBar->BarTop : drawer->GetHeight();
+	if (hud_althud && ViewHeight == drawer->GetHeight())
+		height = ViewHeight;
+	AM_Drawer(height);
 }
 
 // The status bar's passes over a level: under the HUD, the bar or HUD
@@ -338,6 +358,7 @@ void D_Display()
 	case GS_LEVEL:
 	case GS_TITLELEVEL:
 		DrawView();
+		DrawAutomap(drawer);
 		DrawStatusBar(drawer);
 		break;
 	case GS_INTRO:
@@ -360,6 +381,8 @@ void D_Display()
 		break;
 	}
 
+	if (!hud_toggled)
+		CT_Drawer();
 	if (paused != 0 && menuactive == MENU_Off)
 		DrawPause(drawer);
 	if (IconName != nullptr)

@@ -26,6 +26,7 @@
 #include "game/configuration/cvar_info.h"
 #include "game/configuration/data_file_search.h"
 #include "game/demos/demos.h"
+#include "hud/chat.h"
 #include "hud/sbarinfo/sbarinfo.h"
 #include "hud/status_bar.h"
 #include "game/flow/event_processing.h"
@@ -536,6 +537,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	LocalStrings.LoadStrings(fileSystem, language);
 	V_InitFontColors();
+	CT_Init();
 	if (restart == 0)
 	{
 		StartupMessage("I_Init: Setting up machine state.\n");

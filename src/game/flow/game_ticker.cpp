@@ -259,7 +259,7 @@ bool IsDemoScreenCommand(const FString& binding)
 // unless it is bound to one of the commands that make sense there.
 bool DemoScreenResponder(event_t* event)
 {
-	chatmodeon = 0;
+	CT_Stop();
 	const FString* binding = nullptr;
 	if ((event->type == EV_KeyDown || event->type == EV_KeyUp) && event->data1 >= 0 && event->data1 < NUM_KEYS)
 	{

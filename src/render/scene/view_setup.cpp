@@ -324,6 +324,7 @@ void R_ExecuteSetViewSize(FRenderViewpoint& viewpoint, FViewWindow& window, int 
 	R_SetWindow(viewpoint, window, ViewBlocks, width, height, statusBarTop, false);
 	ViewWindowX = (width - ViewWidth) >> 1;
 	ViewWindowY = ViewWidth == width ? 0 : (statusBarTop - ViewHeight) >> 1;
+	activeFrameBuffer->SetSceneWindow(ViewWindowX, ViewWindowY, ViewWidth, ViewHeight);
 }
 
 double R_ClampVisibility(double visibility)

@@ -184,7 +184,7 @@ void M_RepeatMenuKeys(DMenu* menu)
 
 bool M_Responder(event_t* event)
 {
-	if (chatmodeon != 0)
+	if (ChatMode != 0)
 	{
 		return false;
 	}

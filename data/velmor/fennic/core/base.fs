@@ -680,6 +680,9 @@ struct LevelLocals native play
 	native static void MakeAutoSave();
 	native SpotState GetSpotState(bool create = true);
 	native clearscope Vector2 GetAutomapPosition() const;
+	// The automap's label of the map: its label or lump name, then its
+	// title in the given text colour.
+	native clearscope String FormatMapName(int mapnamecolor) const;
 	native void SetInterMusic(String nextmap);
 	native String GetClusterName();
 	native String GetEpisodeName();

@@ -102,6 +102,8 @@ struct Screen native
 	native static void Clear(int left, int top, int right, int bottom, Color color, int palcolor = -1);
 	native static void Dim(Color col, double amount, int x, int y, int w, int h, int style = 0);
 	native static void DrawLineFrame(Color color, int x0, int y0, int w, int h, int thickness = 1);
+	// The game's bevelled border frame around a rectangle.
+	native static void DrawFrame(int x, int y, int width, int height);
 	native static void SetClipRect(int x, int y, int w, int h);
 	native static void ClearClipRect();
 	native static int, int, int, int GetClipRect();

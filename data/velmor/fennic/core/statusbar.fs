@@ -167,7 +167,12 @@ class BaseStatusBar : StatusBarCore native
 	native virtual void ScreenSizeChanged();
 	native virtual void FlashCrosshair();
 	virtual void DrawMyPos() {}
-	virtual void DrawAutomapHUD(double ticFrac) {}
+	// The full-screen automap's time, statistics and map name, in grey
+	// values under red labels.
+	virtual void DrawAutomapHUD(double ticFrac)
+	{
+		DoDrawAutomapHUD(Font.CR_GRAY, Font.CR_RED);
+	}
 	virtual void DrawPowerups() {}
 	virtual bool MustDrawLog(int state) { return true; }
 	native virtual void SetMugshotState(String statename, bool wait_till_done = false, bool reset = false);
