@@ -1,6 +1,8 @@
 // The automap's text over the full-screen map: the level's time, the kill,
 // item and secret counts, and the map's name just above the status bar.
 
+#include "hud/automap_overlay.h"
+
 #include <algorithm>
 
 #include "console/cvars.h"

@@ -14,7 +14,6 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
-#include "utility/utf8.h"
 #include "world/player.h"
 #include "world/world_state.h"
 
@@ -50,24 +49,10 @@ FString NoticePlayers(bool (*concerns)(int player))
 	FString names;
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		if (!playeringame[i] || !concerns(i))
+		if (playeringame[i] && concerns(i))
 		{
-			continue;
+			names.AppendFormat(" %s (%d)", players[i].userinfo.GetNameLimited(MaxNoticeNameLength).GetChars(), i + 1);
 		}
-		FString name = players[i].userinfo.GetName();
-		const uint8_t* cursor = reinterpret_cast<const uint8_t*>(name.GetChars());
-		int codePoints = 0;
-		while (*cursor != 0 && codePoints < MaxNoticeNameLength)
-		{
-			GetCharFromString(cursor);
-			codePoints++;
-		}
-		if (*cursor != 0)
-		{
-			name.Truncate(long(cursor - reinterpret_cast<const uint8_t*>(name.GetChars())));
-			name += "...";
-		}
-		names.AppendFormat(" %s (%d)", name.GetChars(), i + 1);
 	}
 	return names;
 }

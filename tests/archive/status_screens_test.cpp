@@ -304,6 +304,29 @@ TEST_F(FreedoomScreens, TheDoomBarIsMadeAndDrawsTheMarinesNumbers)
 	}
 	EXPECT_EQ(faces, 1);
 	EXPECT_EQ(Count(drawn, "STKEYS0"), 0);
+
+	// The bar's pictures draw in their own colours, opaque, and the
+	// background spans the whole scaled bar.
+	for (const RenderCommand& command : drawer.commands)
+	{
+		if (command.kind != RenderCommand::Draw || command.texture == nullptr)
+		{
+			continue;
+		}
+		const std::string name = NameOf(command.texture);
+		if (name != "STBAR" && name.rfind("STFST", 0) != 0 && name != "STARMS")
+		{
+			continue;
+		}
+		EXPECT_EQ(drawer.vertices[command.firstVertex].color, PalEntry(0xffffffffu)) << name;
+		if (name == "STBAR")
+		{
+			const double left = drawer.vertices[command.firstVertex].x;
+			const double right = drawer.vertices[command.firstVertex + 2].x;
+			EXPECT_DOUBLE_EQ(left, StatusBar->BarOriginX);
+			EXPECT_DOUBLE_EQ(right - left, 320 * StatusBar->BarScale.X);
+		}
+	}
 }
 
 TEST_F(FreedoomScreens, KeysAmmunitionAndTheEnlargedViewFollowTheInventory)

@@ -13,6 +13,11 @@
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "support/print_capture.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
+#include "world/player.h"
+
+EXTERN_CVAR(Bool, hud_althud_forceinternal)
 
 namespace
 {
@@ -31,7 +36,8 @@ protected:
 	void SetUp() override
 	{
 		ActorLoading::SetUp();
-		savedInfo = {gameinfo.statusbarclass, gameinfo.statusbarclassfile, gameinfo.statusbarfile, gameinfo.gametype};
+		savedInfo = {gameinfo.statusbarclass, gameinfo.statusbarclassfile, gameinfo.statusbarfile, gameinfo.gametype,
+			gameinfo.althudclass};
 		ASSERT_EQ(Load({"// nothing of its own\n"}, StatusBarClasses()), "") << printed;
 		gameinfo.gametype = GAME_Doom;
 		gameinfo.statusbarfile = -1;
@@ -44,6 +50,8 @@ protected:
 		gameinfo.statusbarclassfile = savedInfo.statusbarclassfile;
 		gameinfo.statusbarfile = savedInfo.statusbarfile;
 		gameinfo.gametype = savedInfo.gametype;
+		gameinfo.althudclass = savedInfo.althudclass;
+		hud_althud_forceinternal = false;
 		ActorLoading::TearDown();
 	}
 
@@ -65,6 +73,7 @@ protected:
 	{
 		FName statusbarclass;
 		int statusbarclassfile, statusbarfile, gametype;
+		FName althudclass;
 	} savedInfo{};
 };
 
@@ -137,6 +146,57 @@ TEST_F(StatusBarScripts, ScriptTicksAndScriptMessagesAreCalled)
 
 	StatusBar->CallDraw(HUD_StatusBar, 0);
 	EXPECT_EQ(ScriptInt(StatusBar, "draws"), 1);
+}
+
+TEST_F(StatusBarScripts, TheAlternativeHudIsTheGamesOwnOrTheEngines)
+{
+	NameClass("OrderedBar");
+	struct Case
+	{
+		const char* gameClass;
+		bool forceInternal;
+		const char* made;
+		const char* message;
+	};
+	const Case cases[] = {
+		{"GameAltHud", false, "GameAltHud", ""},
+		{"GameAltHud", true, "AltHud", ""},
+		{"Foo", false, "AltHud", "\x1cGUnknown alternative HUD class \"Foo\"\n"},
+		{"NotABar", false, "AltHud", "\x1cGAlternative HUD class \"NotABar\" is not derived from AltHud\n"},
+	};
+	for (const Case& c : cases)
+	{
+		gameinfo.althudclass = FName(c.gameClass);
+		hud_althud_forceinternal = c.forceInternal;
+		PrintCapture capture;
+		ST_CreateStatusBar(false);
+		ASSERT_NE(StatusBar, nullptr);
+		DObject* hud = StatusBar->AltHudObject;
+		ASSERT_NE(hud, nullptr) << c.gameClass;
+		EXPECT_STREQ(hud->GetClass()->TypeName(), c.made) << c.gameClass << c.forceInternal;
+		EXPECT_EQ(ScriptInt(hud, "inits"), 1);
+		EXPECT_EQ(capture.Take(), c.message);
+	}
+}
+
+TEST_F(StatusBarScripts, TheAlternativeHudIsDrawnAtTheHudSize)
+{
+	NameClass("OrderedBar");
+	ST_CreateStatusBar(false);
+	ASSERT_NE(StatusBar, nullptr);
+	DObject* hud = StatusBar->AltHudObject;
+	ASSERT_NE(hud, nullptr);
+	F2DDrawer drawer(1280, 800);
+	F2DDrawer* const saved = drawer2D;
+	drawer2D = &drawer;
+	players[0].inventorytics = 20;
+	StatusBar->DrawAltHUD();
+	drawer2D = saved;
+	EXPECT_EQ(ScriptInt(hud, "draws"), 1);
+	// The automatic interface scale of 1280x800 is 2.
+	EXPECT_EQ(ScriptInt(hud, "width"), 640);
+	EXPECT_EQ(ScriptInt(hud, "height"), 400);
+	EXPECT_EQ(players[0].inventorytics, 0) << "the inventory bar's timer stops";
 }
 
 }

@@ -66,6 +66,28 @@ class NotABar
 {
 }
 
+// The alternative HUD and a game's own: each counts its calls and keeps the
+// size it was last drawn at.
+class AltHud ui
+{
+	int inits;
+	int draws;
+	int width;
+	int height;
+
+	virtual void Init() { inits++; }
+	virtual void Draw(PlayerInfo CPlayer, int w, int h)
+	{
+		draws++;
+		width = w;
+		height = h;
+	}
+}
+
+class GameAltHud : AltHud
+{
+}
+
 // A message that lasts three tics by its own count.
 class ShortMessage : HUDMessageBase
 {

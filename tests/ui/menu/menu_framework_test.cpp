@@ -133,10 +133,10 @@ TEST_F(MenuFramework, BlockedControllersAndChatKeepEventsFromMenus)
 	EXPECT_EQ(ScriptString(menu, "keys"), "") << "eaten without a menu key";
 	m_blockcontrollers = false;
 
-	chatmodeon = 1;
+	ChatMode = 1;
 	event_t enter = GuiKey(EV_GUI_KeyDown, GK_RETURN);
 	EXPECT_FALSE(M_Responder(&enter));
-	chatmodeon = 0;
+	ChatMode = 0;
 	EXPECT_EQ(ScriptString(menu, "keys"), "");
 }
 
