@@ -94,6 +94,19 @@ protected:
 		return data != nullptr ? Bytes(data, data + TicCommandStream.Used()) : Bytes();
 	}
 
+	std::vector<std::string> DrawnTexts() const
+	{
+		std::vector<std::string> texts;
+		for (const F2DCommand& call : drawer.Commands())
+		{
+			if (call.type == F2DCommand::Text)
+			{
+				texts.emplace_back(call.text.begin(), call.text.end());
+			}
+		}
+		return texts;
+	}
+
 	static Bytes Message(int who, const std::string& text)
 	{
 		Bytes bytes = {uint8_t(NETCMD_SAYTEXT), uint8_t(who)};
@@ -220,14 +233,7 @@ TEST_F(Chat, ALineTooLongForTheScreenKeepsItsEnd)
 	Type("0123456789abcdefghij");
 	CT_Drawer();
 	// 640 units: the prompt, the text and the cursor all fit.
-	std::vector<std::string> texts;
-	for (const F2DCommand& call : drawer.Commands())
-	{
-		if (call.type == F2DCommand::Text)
-		{
-			texts.emplace_back(call.text.begin(), call.text.end());
-		}
-	}
+	std::vector<std::string> texts = DrawnTexts();
 	ASSERT_EQ(texts.size(), 2u);
 	const std::string cursor(1, char(font.GetCursor()));
 	EXPECT_EQ(texts[1], "0123456789abcdefghij" + cursor);
@@ -236,14 +242,7 @@ TEST_F(Chat, ALineTooLongForTheScreenKeepsItsEnd)
 	// must stay below the width; the front of the text gives way.
 	Resize(100, 400);
 	CT_Drawer();
-	texts.clear();
-	for (const F2DCommand& call : drawer.Commands())
-	{
-		if (call.type == F2DCommand::Text)
-		{
-			texts.emplace_back(call.text.begin(), call.text.end());
-		}
-	}
+	texts = DrawnTexts();
 	ASSERT_EQ(texts.size(), 2u);
 	EXPECT_EQ(texts[1], "fghij" + cursor);
 
@@ -251,14 +250,7 @@ TEST_F(Chat, ALineTooLongForTheScreenKeepsItsEnd)
 	// and only the prompt and the cursor are drawn.
 	Resize(40, 400);
 	CT_Drawer();
-	texts.clear();
-	for (const F2DCommand& call : drawer.Commands())
-	{
-		if (call.type == F2DCommand::Text)
-		{
-			texts.emplace_back(call.text.begin(), call.text.end());
-		}
-	}
+	texts = DrawnTexts();
 	ASSERT_EQ(texts.size(), 2u);
 	EXPECT_EQ(texts[1], cursor);
 	ConFont = savedFont;
