@@ -191,6 +191,7 @@ void SetViewForFrame(F2DDrawer* drawer)
 	{
 		ViewWidth = drawer->GetWidth();
 		ViewHeight = drawer->GetHeight();
+		activeFrameBuffer->SetSceneWindow(0, 0, ViewWidth, ViewHeight);
 	}
 	ViewResizePending = false;
 }
