@@ -116,6 +116,11 @@ struct HWDrawInfo
 	int32_t viewFixedX = 0;
 	int32_t viewFixedY = 0;
 	bool multithread = false;
+	// Lines and sectors seen for the first time by a multithreaded walk: their
+	// automap marks go into flag words the worker reads, so they are set once
+	// the worker has finished.
+	TArray<line_t*> newlyMappedLines;
+	TArray<sector_t*> newlyDrawnSectors;
 	subsector_t* hackViewSubsector = nullptr;
 	TArray<seg_t*> hackSegList;
 	subsector_t* currentSubsector = nullptr;

@@ -2,6 +2,7 @@
 // the planes of its 3D floors, each filled into an HWFlat with its light,
 // colours, texture and vertex range and handed to the draw lists.
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -225,7 +226,14 @@ void HWFlat::Process(HWDrawInfo* di, sector_t* model, int whichplane, bool fog)
 
 void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 {
-	subsector_t* current = di->currentSubsector;
+	// The traversal's worker processes a flat while the main thread walks on,
+	// moving the draw info's current subsector: a flat that knows its section
+	// takes the subsector from there and reads nothing of the walk.
+	subsector_t* current = nullptr;
+	if (section == nullptr)
+		current = di->currentSubsector;
+	else if (section->subsectors.Size() > 0)
+		current = section->subsectors[0];
 	LogSceneCall(ESceneCall::Flat, current != nullptr ? current->subsectornum : -1, frontsector, nullptr);
 	FLevelLocals* level = di->level;
 	sector = &level->sectors[unsigned(frontsector->sectornum)];
@@ -237,17 +245,20 @@ void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 		section = static_cast<FSection*>(current->section);
 
 	uint8_t scratch = 0;
-	uint8_t& sectionFlags =
+	// The main thread's walk reads and marks the same byte of a section
+	// (whether its flat is queued) while the worker processes it here: both
+	// sides change it atomically.
+	std::atomic_ref<uint8_t> sectionFlags(
 		hackType == 0 && section != nullptr && unsigned(section->Index) < di->sectionRenderFlags.Size()
 		? di->sectionRenderFlags[unsigned(section->Index)]
-		: scratch;
+		: scratch);
 	const uint8_t sectionBits = section != nullptr ? section->flags : 0;
 	const bool hasExtraFloors = sector->e != nullptr && sector->e->extraFloors.Size() > 0;
 
 	// Floor.
 	if ((which & SSRF_RENDERFLOOR) && FloorVisible(di, frontsector->floorplane) && !(sectionBits & SectionNoFloor))
 	{
-		sectionFlags |= SSRF_RENDERFLOOR;
+		sectionFlags.fetch_or(SSRF_RENDERFLOOR, std::memory_order_relaxed);
 		lightLevel = ClampLight(frontsector->GetFloorLight());
 		colormap = frontsector->Colormap;
 		flatColor = PalEntry(frontsector->SpecialColors[sector_t::floor]);
@@ -287,7 +298,7 @@ void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 	if ((which & SSRF_RENDERCEILING) && CeilingVisible(di, frontsector->ceilingplane)
 		&& !(sectionBits & SectionNoCeiling))
 	{
-		sectionFlags |= SSRF_RENDERCEILING;
+		sectionFlags.fetch_or(SSRF_RENDERCEILING, std::memory_order_relaxed);
 		lightLevel = ClampLight(frontsector->GetCeilingLight());
 		colormap = frontsector->Colormap;
 		flatColor = PalEntry(frontsector->SpecialColors[sector_t::ceiling]);
@@ -327,7 +338,7 @@ void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 	{
 		stack = false;
 		renderFlags = SSRF_RENDER3DPLANES;
-		sectionFlags |= SSRF_RENDER3DPLANES;
+		sectionFlags.fetch_or(SSRF_RENDER3DPLANES, std::memory_order_relaxed);
 		colormap = frontsector->Colormap;
 		const uint32_t fadeColor = frontsector->Colormap.FadeColor;
 		TArray<F3DFloor*>& floors = sector->e->extraFloors;

@@ -128,6 +128,12 @@ void HWDrawInfo::RenderBSP(void* node, bool drawPlayerSprites)
 		mainWaitTime.Clock();
 		worker.wait();
 		mainWaitTime.Unclock();
+		for (line_t* line : newlyMappedLines)
+			line->flags |= ML_MAPPED;
+		for (sector_t* sector : newlyDrawnSectors)
+			sector->MoreFlags |= SECMF_DRAWN;
+		newlyMappedLines.Clear();
+		newlyDrawnSectors.Clear();
 	}
 	else
 	{
@@ -380,7 +386,10 @@ void HWDrawInfo::AddLine(seg_t* seg, bool portalClip)
 		}
 	}
 
-	line->flags |= ML_MAPPED;
+	if (!multithread)
+		line->flags |= ML_MAPPED;
+	else if (!(line->flags & ML_MAPPED))
+		newlyMappedLines.Push(line);
 	if (!polySide)
 	{
 		if (line->validcount == validcount)
@@ -581,7 +590,10 @@ void HWDrawInfo::DoSubsector(subsector_t* sub)
 	if (sector->validcount != validcount)
 	{
 		sector->validcount = validcount;
-		sector->MoreFlags |= SECMF_DRAWN;
+		if (!multithread)
+			sector->MoreFlags |= SECMF_DRAWN;
+		else if (!(sector->MoreFlags & SECMF_DRAWN))
+			newlyDrawnSectors.Push(sector);
 
 		if (gl_render_things && (FRenderList::Head(sector) != nullptr || FSectorPortalList::Head(sector) != nullptr))
 		{
@@ -621,9 +633,11 @@ void HWDrawInfo::DoSubsector(subsector_t* sub)
 
 	FSection* section = static_cast<FSection*>(sub->section);
 	const unsigned sectionIndex = section != nullptr ? unsigned(section->Index) : ~0u;
-	if (sectionIndex < sectionRenderFlags.Size() && !(sectionRenderFlags[sectionIndex] & SECTIONFLAG_FLATDONE))
+	// The worker may be marking this section's planes in the same byte.
+	if (sectionIndex < sectionRenderFlags.Size() &&
+		!(std::atomic_ref<uint8_t>(sectionRenderFlags[sectionIndex]).fetch_or(SECTIONFLAG_FLATDONE, std::memory_order_relaxed) &
+			SECTIONFLAG_FLATDONE))
 	{
-		sectionRenderFlags[sectionIndex] |= SECTIONFLAG_FLATDONE;
 		if (multithread)
 		{
 			RenderJobs.AddJob(RenderJob_Flat, sub);
