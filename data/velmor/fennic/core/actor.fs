@@ -101,6 +101,8 @@ class Actor : Thinker native
 	native double MaxSlopeSteepness;
 	native int Mass;
 	native int16 PainChance;
+	// Its own light level; -1 lights it as its sector.
+	native int16 LightLevel;
 	native int PainThreshold;
 	native Name DamageType;
 	native Name DamageTypeReceived;
@@ -132,6 +134,7 @@ class Actor : Thinker native
 	// block.
 	property prefix: none;
 	property Health: Health;
+	property LightLevel: LightLevel;
 	property Radius: Radius;
 	property Height: Height;
 	property Speed: Speed;
@@ -515,6 +518,7 @@ class Actor : Thinker native
 		SelfDamageFactor 1;
 		WoundHealth 6;
 		CameraFOV 90;
+		LightLevel -1;
 	}
 
 	States

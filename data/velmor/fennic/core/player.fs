@@ -66,6 +66,7 @@ class PlayerPawn : Actor
 	property ViewBobSpeed: ViewBobSpeed;
 	property Portrait: Portrait;
 	property FlechetteType: FlechetteType;
+	property FallingScreamSpeed: FallingScreamMinSpeed, FallingScreamMaxSpeed;
 
 	native void CheatSuicide();
 	native void CheckMusicChange();
@@ -1035,9 +1036,35 @@ class PlayerPawn : Actor
 		Player.AttackZOffset 8;
 		Player.JumpZ 8;
 		Player.GruntSpeed 12;
+		Health 100;
+		Radius 16;
+		Height 56;
+		Mass 100;
+		PainChance 255;
+		Speed 1;
+		Player.ForwardMove 1, 1;
+		Player.SideMove 1, 1;
+		// Falls this fast make it scream; never on the ground.
+		Player.FallingScreamSpeed 35, 40;
 		// A body that blocks and can be shot.
 		+SOLID
 		+SHOOTABLE
+		// It walks off ledges of any height, picks up what it touches,
+		// slides along walls and steps over and under other things.
+		+DROPOFF
+		+PICKUP
+		+SLIDESONWALLS
+		+CANPASS
+		// It presses wall switches by walking into them, dips into liquid
+		// floors, is pushed by wind and currents, and kills what stands on
+		// the spot it teleports to.
+		+CANPUSHWALLS
+		+FLOORCLIP
+		+WINDTHRUST
+		+TELESTOMP
+		// Deathmatch starts are for it, monster-blocking lines are not.
+		+NOTDMATCH
+		+NOBLOCKMONST
 		// On the players' side: a level with deathmatch starts moves every
 		// unfriendly pawn to one of them, even in a game for one.
 		+FRIENDLY
