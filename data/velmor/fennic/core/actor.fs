@@ -121,6 +121,8 @@ class Actor : Thinker native
 	native State MissileState;
 	native double LandingSpeed;
 	native Inventory Inv;
+	// The id the next item taken in gets: the network names items by it.
+	native uint InventoryID;
 	native PlayerInfo Player;
 	native Sector FloorSector;
 	native Sector CeilingSector;

@@ -27,6 +27,7 @@ extend class Actor
 			item.Owner.RemoveInventory(item);
 		}
 		item.Owner = self;
+		item.InventoryID = InventoryID++;
 		item.Inv = Inv;
 		Inv = item;
 	}
@@ -54,6 +55,26 @@ extend class Actor
 		}
 		item.Owner = null;
 		item.Inv = null;
+	}
+
+	// The item decides what using it does; one that was used loses one of
+	// its count, and the last one leaves the inventory.
+	virtual bool UseInventory(Inventory item)
+	{
+		if (item == null || item.Owner != self || Health <= 0 || item.Amount <= 0)
+		{
+			return false;
+		}
+		if (!item.Use(false))
+		{
+			return false;
+		}
+		item.Amount--;
+		if (item.Amount <= 0)
+		{
+			item.DepleteOrDestroy();
+		}
+		return true;
 	}
 
 	// Adds to an item of the class already held, up to its maximum, or

@@ -225,6 +225,17 @@ class Weapon : StateProvider
 
 	bool bAltFire;
 
+	// Using a held weapon readies it: it is lowered into and raised out of
+	// the player's hands by the weapon change, and never used up.
+	override bool Use(bool pickup)
+	{
+		if (Owner != null && Owner.player != null && Owner.player.ReadyWeapon != self)
+		{
+			Owner.player.PendingWeapon = self;
+		}
+		return false;
+	}
+
 	virtual State GetUpState()
 	{
 		return FindState("Select");

@@ -608,6 +608,38 @@ class PlayerPawn : Actor
 		return wasdrowning;
 	}
 
+	// A player held still by a freeze uses nothing.
+	override bool UseInventory(Inventory item)
+	{
+		if (player != null && (player.cheats & CF_TOTALLYFROZEN))
+		{
+			return false;
+		}
+		return Super.UseInventory(item);
+	}
+
+	// The use-all command: every held item but the weapons and the puzzle
+	// pieces, which belong to their own keys and places.
+	virtual void UseAll()
+	{
+		Array<Inventory> items;
+		for (let item = Inv; item != null; item = item.Inv)
+		{
+			if (!(item is "Weapon") && !(item is "PuzzleItem"))
+			{
+				items.Push(Inventory(item));
+			}
+		}
+		// A use may take items out of the chain: the list was read first.
+		for (int i = 0; i < items.Size(); i++)
+		{
+			if (items[i] != null && items[i].Owner == self)
+			{
+				UseInventory(items[i]);
+			}
+		}
+	}
+
 	// Weapon choice by slot number: the held weapons of the slot from the
 	// last towards the first, starting below the one in hand when it
 	// belongs to the slot.
@@ -1114,6 +1146,13 @@ class DoomPlayer : PlayerPawn
 		PainChance 255;
 		Player.DisplayName "Marine";
 		Player.ColorRange 112, 127;
+		Player.WeaponSlot 1, "Fist", "Chainsaw";
+		Player.WeaponSlot 2, "Pistol";
+		Player.WeaponSlot 3, "Shotgun", "SuperShotgun";
+		Player.WeaponSlot 4, "Chaingun";
+		Player.WeaponSlot 5, "RocketLauncher";
+		Player.WeaponSlot 6, "PlasmaRifle";
+		Player.WeaponSlot 7, "BFG9000";
 	}
 
 	States
