@@ -305,6 +305,7 @@ TEST_F(DoomActorsTest, SampleDefaults)
 		{"HellKnight", 500, 24, 64, 8, 50, 1000},
 		{"Cyberdemon", 4000, 40, 110, 16, 20, 1000},
 		{"ExplosiveBarrel", 20, 10, 42, 0, 0, 100},
+		{"DoomPlayer", 100, 16, 56, 1, 255, 100},
 	};
 	for (const auto& m : monsters)
 	{
@@ -318,6 +319,18 @@ TEST_F(DoomActorsTest, SampleDefaults)
 		EXPECT_EQ(defaults->PainChance, m.painChance) << m.className;
 		EXPECT_EQ(defaults->Mass, m.mass) << m.className;
 	}
+	// The marine blocks, bleeds, picks up what he touches, telefrags,
+	// steps off ledges, slides along and presses walls.
+	const AActor* marine = GetDefaultByType(Class("DoomPlayer"));
+	EXPECT_EQ(marine->flags & (MF_SOLID | MF_SHOOTABLE | MF_DROPOFF | MF_PICKUP | MF_NOTDMATCH),
+		uint32_t(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF | MF_PICKUP | MF_NOTDMATCH));
+	EXPECT_EQ(marine->flags2 & (MF2_TELESTOMP | MF2_SLIDESONWALLS | MF2_CANPASS | MF2_CANPUSHWALLS | MF2_FLOORCLIP | MF2_WINDTHRUST),
+		uint32_t(MF2_TELESTOMP | MF2_SLIDESONWALLS | MF2_CANPASS | MF2_CANPUSHWALLS | MF2_FLOORCLIP | MF2_WINDTHRUST));
+	EXPECT_NE(marine->flags3 & MF3_NOBLOCKMONST, 0u);
+	EXPECT_EQ(marine->flags3 & MF3_ISMONSTER, 0u);
+	// Every thing takes its sector's light unless it says otherwise.
+	EXPECT_EQ(marine->LightLevel, -1);
+	EXPECT_EQ(GetDefaultByType(Class("ZombieMan"))->LightLevel, -1);
 	const AActor* imp = GetDefaultByType(Class("DoomImp"));
 	EXPECT_NE(imp->flags & MF_COUNTKILL, 0u);
 	EXPECT_NE(imp->flags & MF_SHOOTABLE, 0u);

@@ -9,6 +9,7 @@
 
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
+#include "simulation/actors/inventory.h"
 #include "simulation/actors/weapon_layers.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
@@ -213,7 +214,15 @@ TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
 		}
 		AActor* shotgun = pawn->FindInventory(FName("Shotgun"));
 		ASSERT_NE(shotgun, nullptr);
-		player.PendingWeapon = shotgun;
+		// Chosen as the weapon keys choose it: the net command names the
+		// item by the id its owner gave it. Using a weapon readies it and
+		// never uses it up; an id the pawn does not hold changes nothing.
+		EXPECT_NE(shotgun->InventoryID, pistol->InventoryID);
+		EXPECT_FALSE(P_UseInventory(pawn, int(pawn->InventoryID) + 100));
+		EXPECT_EQ(player.PendingWeapon, WP_NOCHANGE);
+		EXPECT_FALSE(P_UseInventory(pawn, int(shotgun->InventoryID)));
+		EXPECT_EQ(player.PendingWeapon, shotgun);
+		EXPECT_EQ(pawn->FindInventory(FName("Shotgun")), shotgun);
 		Tics(pawn, 16);
 		EXPECT_EQ(player.ReadyWeapon, shotgun);
 		weapon = FindPSprite(&player, PSP_WEAPON);
