@@ -283,6 +283,9 @@ enum : uint32_t
 	// MAPINFO "totalinfighting" and "noinfighting".
 	LEVEL2_TOTALINFIGHTING = 0x2000,
 	LEVEL2_NOINFIGHTING = 0x4000,
+	// The level was entered without monsters (a level change that asked
+	// for none).
+	LEVEL2_NOMONSTERS = 0x8000,
 	// MAPINFO "noautosavehint": the map asks for no autosave of its own;
 	// an Autosave special takes the hint back.
 	LEVEL2_NOAUTOSAVEHINT = 0x40000000,

@@ -1,7 +1,8 @@
 // The engine archive's projectiles and explosions on a built room, as the
 // game ticks them: the marine's rocket flies and blows up on a zombie, hurting
 // the one beside it too; plasma stops at a wall; an imp's fireball finds the
-// marine; a shot barrel explodes and hurts what stands next to it.
+// marine; a shot barrel explodes and hurts what stands next to it; an
+// arch-vile raises a dead zombie.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
+#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/weapon_layers.h"
 #include "support/print_capture.h"
@@ -296,6 +298,51 @@ TEST_F(MissileAttacksTest, AShotBarrelExplodesAndHurtsWhatStandsBesideIt)
 		EXPECT_EQ(pawn->health, 100) << "the marine stands far off";
 		WorldTics(30);
 		EXPECT_EQ(CountOf("ExplosiveBarrel"), 0);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+}
+
+TEST_F(MissileAttacksTest, AnArchvileRaisesADeadZombieWithItsHealFrames)
+{
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	PrintCapture capture;
+	try
+	{
+		AActor* zombie = Put("ZombieMan", 550, 500);
+		ASSERT_NE(zombie, nullptr);
+		// Enough to kill it without gibbing it.
+		P_DamageMobj(zombie, pawn, pawn, zombie->health, NAME_None);
+		ASSERT_LE(zombie->health, 0);
+		WorldTics(60);
+		ASSERT_TRUE(zombie->flags & MF_CORPSE) << "the zombie lies dead";
+
+		// The arch-vile walks east towards the body: its next step (15
+		// units) brings it within reach of it, so it raises it instead of
+		// chasing.
+		AActor* vile = Put("Archvile", 500, 500);
+		ASSERT_NE(vile, nullptr);
+		vile->movedir = DIR_EAST;
+		vile->target = pawn;
+		CallOn("Archvile", "A_VileChase", vile);
+		EXPECT_EQ(zombie->health, GetDefaultByType(zombie->GetClass())->health);
+		EXPECT_TRUE(zombie->flags & MF_SHOOTABLE);
+		EXPECT_FALSE(zombie->flags & MF_CORPSE);
+		EXPECT_EQ(zombie->curstate, FindState(zombie->GetClass(), NAME_Raise));
+		EXPECT_EQ(vile->curstate, FindState(vile->GetClass(), NAME_Heal)) << "the arch-vile shows its heal frames";
+		EXPECT_EQ(vile->target.Get(), pawn) << "and goes on hunting the marine";
+
+		// With nothing left to raise it chases as any monster does.
+		vile->SetState(vile->SeeState);
+		vile->movedir = DIR_EAST;
+		CallOn("Archvile", "A_VileChase", vile);
+		EXPECT_NE(vile->curstate, FindState(vile->GetClass(), NAME_Heal));
 	}
 	catch (const CEngineError& error)
 	{

@@ -485,7 +485,7 @@ AActor* FLevelLocals::SpawnMapThing(FMapThing* mthing, int position)
 			return nullptr;
 		}
 	}
-	if ((*dmflags & DF_NO_MONSTERS) && (defaults->flags3 & MF3_ISMONSTER))
+	if (((flags2 & LEVEL2_NOMONSTERS) || (*dmflags & DF_NO_MONSTERS)) && (defaults->flags3 & MF3_ISMONSTER))
 	{
 		return nullptr;
 	}

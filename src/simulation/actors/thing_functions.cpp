@@ -62,10 +62,13 @@ void ForEachSpot(FLevelLocals* level, int tid, AActor* source, Visit visit)
 	}
 }
 
-bool MonstersRefused(PClassActor* type)
+// Monsters are refused by the server's setting and by a level entered
+// without them.
+bool MonstersRefused(const FLevelLocals* level, PClassActor* type)
 {
 	const AActor* defaults = GetDefaultByType(type);
-	return defaults != nullptr && (defaults->flags3 & MF3_ISMONSTER) && (*dmflags & DF_NO_MONSTERS);
+	return defaults != nullptr && (defaults->flags3 & MF3_ISMONSTER) &&
+		((*dmflags & DF_NO_MONSTERS) || (level->flags2 & LEVEL2_NOMONSTERS));
 }
 
 // Gives up an actor that did not fit where it was spawned.
@@ -109,7 +112,7 @@ bool FLevelLocals::EV_Thing_Spawn(int tid, AActor* source, int type, double angl
 		return false;
 	}
 	kind = GetReplacement(kind, this);
-	if (kind == nullptr || MonstersRefused(kind))
+	if (kind == nullptr || MonstersRefused(this, kind))
 	{
 		return false;
 	}
@@ -271,7 +274,7 @@ bool FLevelLocals::EV_Thing_Projectile(int tid, AActor* source, int type, const 
 		return false;
 	}
 	kind = GetReplacement(kind, this);
-	if (kind == nullptr || MonstersRefused(kind))
+	if (kind == nullptr || MonstersRefused(this, kind))
 	{
 		return false;
 	}

@@ -239,6 +239,12 @@ TEST_F(MapThingTest, GameModeAndSkillDecideWhatAppears)
 	Defaults(thing)->flags3 |= MF3_ISMONSTER;
 	dmflags = 0x1000;
 	EXPECT_EQ(Place(Thing(3001)), nullptr) << "sv_nomonsters";
+	dmflags = 0;
+	ASSERT_NE(Place(Thing(3001)), nullptr);
+	level->flags2 |= LEVEL2_NOMONSTERS;
+	EXPECT_EQ(Place(Thing(3001)), nullptr) << "a level entered without monsters";
+	Defaults(thing)->flags3 &= ~MF3_ISMONSTER;
+	EXPECT_NE(Place(Thing(3001)), nullptr) << "other things still appear";
 }
 
 TEST_F(MapThingTest, CooperativeClassFilterUsesEveryPlayersClass)

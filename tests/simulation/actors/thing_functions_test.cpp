@@ -89,6 +89,12 @@ TEST_F(ThingFunctionsTest, SpawningAtSpotsTakesTheirAngleUnlessMonstersAreOff)
 	dmflags = savedDmflags | 0x1000;
 	EXPECT_FALSE(level->EV_Thing_Spawn(5, nullptr, SpawnNumber, 0, false, 11));
 	EXPECT_TRUE(WithTid(11).empty());
+	// A level entered without monsters refuses them too.
+	dmflags = savedDmflags & ~0x1000;
+	level->flags2 |= LEVEL2_NOMONSTERS;
+	EXPECT_FALSE(level->EV_Thing_Spawn(5, nullptr, SpawnNumber, 0, false, 12));
+	EXPECT_TRUE(WithTid(12).empty());
+	level->flags2 &= ~LEVEL2_NOMONSTERS;
 }
 
 TEST_F(ThingFunctionsTest, ProjectilesAimAtTheirTargetsAndLeadMovingOnes)

@@ -18,6 +18,36 @@ extend class Actor
 	native bool UpdateWaterLevel(bool splash = true);
 	native bool HitWater(Sector sec, Vector3 pos, bool checkabove = false, bool alert = true, bool force = false, int flags = 0);
 
+	// The engine's own start in the world, activation and fall: classes
+	// override them and reach these as their super.
+	native virtual void BeginPlay();
+	native virtual void Activate(Actor activator);
+	native virtual void Deactivate(Actor activator);
+	native virtual void FallAndSink(double grav, double oldfloorz);
+	native void HandleSpawnFlags();
+	// False when the actor did not survive the state it was sent to.
+	native bool CheckNoDelay();
+	native void CheckFakeFloorTriggers(double oldz, bool oldz_has_viewheight = false);
+	native bool HitFloor();
+
+	// Missiles: the end of one, the seek test, and the ways to fire one at
+	// a target, at an angle or from a player's aim. The target of those
+	// that take one must be there.
+	native void ExplodeMissile(Line lin = null, Actor target = null);
+	native bool CanSeek(Actor target);
+	native bool CheckMissileSpawn(double maxdist);
+	native void PlaySpawnSound(Actor missile);
+	native Actor SpawnMissileXYZ(Vector3 pos, Actor dest, class<Actor> type, bool checkspawn = true, Actor owner = null);
+	native Actor SpawnMissile(Actor dest, class<Actor> type, Actor owner = null);
+	native Actor SpawnMissileZ(double z, Actor dest, class<Actor> type);
+	native Actor OldSpawnMissile(Actor dest, class<Actor> type, Actor owner = null);
+	native Actor SpawnMissileZAimed(double z, Actor dest, class<Actor> type);
+	native Actor SpawnMissileAngleZSpeed(double z, class<Actor> type, double angle, double vz, double speed, Actor owner = null, bool checkspawn = true);
+	native Actor SpawnSubMissile(class<Actor> type, Actor target);
+	// An angle of 1e37 fires along the shooter's own angle. The second
+	// result is the missile even when its spawn check took it away.
+	native Actor, Actor SpawnPlayerMissile(class<Actor> type, double angle = 1e37, double x = 0, double y = 0, double z = 0, voidptr pLineTarget = null, bool nofreeaim = false, bool noautoaim = false, int aimflags = 0);
+
 	// Height and position changes that are not moves: nothing is checked and
 	// the actor is not relinked. Without moving, AddZ takes the previous z
 	// along, so the change is not interpolated.

@@ -209,6 +209,18 @@ VELMOR_NATIVE(AActor, A_DoChase)
 	return 0;
 }
 
+// The arch-vile's chase: a corpse at the next step is raised with the heal
+// frames (the arch-vile's own when the raiser has none), else it chases.
+VELMOR_NATIVE(AActor, A_VileChase)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	if (!P_CheckForResurrection(self, true))
+	{
+		A_Chase(self);
+	}
+	return 0;
+}
+
 VELMOR_NATIVE(AActor, A_CheckForResurrection)
 {
 	VELMOR_NATIVE_SELF(AActor);

@@ -335,11 +335,9 @@ extend class Actor
 		level.ExecuteSpecial(10, null, null, false, doortag, 16);
 	}
 
-	// The arch-vile: a chase that looks for corpses to raise on the way.
-	void A_VileChase()
-	{
-		A_Chase(flags: CHF_RESURRECT);
-	}
+	// The arch-vile: a chase that looks for corpses to raise on the way,
+	// showing its heal frames when it does.
+	native void A_VileChase();
 
 	void A_VileStart()
 	{
