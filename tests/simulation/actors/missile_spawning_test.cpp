@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "native_call.h"
+#include "utility/engine_errors.h"
 #include "simulation/actors/missile_spawning.h"
 #include "simulation/movement/line_trace.h"
 
@@ -178,4 +180,69 @@ TEST_F(MissileSpawningTest, SpeedsAndVerticalAim)
 	ASSERT_NE(low, nullptr);
 	EXPECT_EQ(low->Vel.Z, 0);
 	EXPECT_EQ(low->Vel.X, 10);
+}
+
+TEST_F(MissileSpawningTest, ScriptNativesCheckTheirTargetsAndTakeTheShootersAngle)
+{
+	AActor* source = Shooter(0);
+	AActor* dest = Shooter(400);
+	source->Angles.Yaw = DAngle::fromDeg(90.);
+	const VMValue self(static_cast<DObject*>(source));
+	const VMValue none(static_cast<DObject*>(nullptr));
+	const VMValue shotClass(static_cast<void*>(shot));
+
+	// A missile fired at nobody aborts the script, naming what is missing.
+	const struct
+	{
+		const char* native;
+		std::vector<VMValue> args;
+		const char* missing;
+	} nullCases[] = {
+		{ "SpawnMissile", { self, none, shotClass, none }, "\"dest\"" },
+		{ "SpawnMissileZ", { self, VMValue(8.0), none, shotClass }, "\"dest\"" },
+		{ "OldSpawnMissile", { self, none, shotClass, none }, "\"dest\"" },
+		{ "SpawnMissileZAimed", { self, VMValue(8.0), none, shotClass }, "\"dest\"" },
+		{ "SpawnMissileXYZ", { self, VMValue(0.0), VMValue(0.0), VMValue(8.0), none, shotClass, VMValue(1), none }, "\"dest\"" },
+		{ "SpawnSubMissile", { self, shotClass, none }, "\"target\"" },
+		{ "CanSeek", { self, none }, "\"target\"" },
+		{ "PlaySpawnSound", { self, none }, "\"missile\"" },
+	};
+	for (const auto& c : nullCases)
+	{
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("AActor", c.native);
+		ASSERT_NE(record, nullptr) << c.native;
+		std::vector<VMValue> args = c.args;
+		void* result = nullptr;
+		VMReturn ret(&result);
+		try
+		{
+			record->Entry(args.data(), int(args.size()), &ret, 1);
+			ADD_FAILURE() << c.native << " ran without its target";
+		}
+		catch (CVMAbortException& error)
+		{
+			EXPECT_NE(std::string(error.GetMessage()).find(c.missing), std::string::npos) << c.native << ": " << error.GetMessage();
+		}
+	}
+
+	// With its target the native fires as the engine does.
+	auto* fired = static_cast<AActor*>(nativetest::CallActorNativePointer("SpawnMissile", { self, VMValue(static_cast<DObject*>(dest)), shotClass, none }));
+	ASSERT_NE(fired, nullptr);
+	EXPECT_GT(fired->Vel.X, 0) << "towards the target in the east";
+
+	// A player's missile at the angle 1e37 flies along the shooter's own
+	// facing; both results name the missile when it survived its check.
+	const NativeFunctionRecord* player = actortest::FindNativeRecord("AActor", "SpawnPlayerMissile");
+	ASSERT_NE(player, nullptr);
+	std::vector<VMValue> args = { self, shotClass, VMValue(1e37), VMValue(0.0), VMValue(0.0), VMValue(0.0),
+		VMValue(static_cast<void*>(nullptr)), VMValue(1), VMValue(1), VMValue(0) };
+	void* results[2] = { nullptr, nullptr };
+	VMReturn rets[2] = { VMReturn(&results[0]), VMReturn(&results[1]) };
+	EXPECT_EQ(player->Entry(args.data(), int(args.size()), rets, 2), 2);
+	auto* missile = static_cast<AActor*>(results[1]);
+	ASSERT_NE(missile, nullptr);
+	EXPECT_EQ(results[0], results[1]);
+	EXPECT_NEAR(missile->Angles.Yaw.Degrees(), 90, 1e-9);
+	EXPECT_NEAR(missile->Vel.X, 0, 1e-9);
+	EXPECT_GT(missile->Vel.Y, 0);
 }
