@@ -62,11 +62,6 @@ AActor::~AActor()
 	}
 }
 
-void AActor::Serialize(FSerializer& arc)
-{
-	Super::Serialize(arc);
-}
-
 void AActor::OnDestroy()
 {
 	// The hidden body of a morph pair goes with the visible one; an unmorphed
@@ -209,11 +204,6 @@ void AActor::CallPostBeginPlay()
 	{
 		Level->localEventManager.WorldThingSpawned(this);
 	}
-}
-
-void AActor::PostSerialize()
-{
-	Super::PostSerialize();
 }
 
 void AActor::BeginPlay()
