@@ -15,6 +15,7 @@
 #include "world/actor.h"
 #include "world/actor_info.h"
 #include "world/player.h"
+#include "world/sprites.h"
 #include "world/states.h"
 #include "world/world_state.h"
 
@@ -44,6 +45,17 @@ template<class T>
 void Field(FSerializer& arc, const char* key, T& value, T* defaultValue)
 {
 	Serialize(arc, key, value, defaultValue);
+}
+
+// Map data is stored as indices into the level the game serializer is
+// bound to; a serializer without a level leaves it out.
+template<class T>
+void LevelField(FSerializer& arc, bool levelBound, const char* key, T& value, T* defaultValue)
+{
+	if (levelBound)
+	{
+		Serialize(arc, key, value, defaultValue);
+	}
 }
 
 // A vector as an array of its parts; left out only when every part equals
@@ -165,8 +177,15 @@ void AActor::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	const FieldDefaults def(arc, this);
+	const auto* game = dynamic_cast<FDoomSerializer*>(&arc);
+	const bool levelBound = game != nullptr && game->Level != nullptr;
 
-	arc.Sprite("sprite", sprite, def(&AActor::sprite));
+	// A sprite the table does not hold (an actor made outside any class's
+	// defaults) has no name to store.
+	if (arc.isReading() || (sprite >= 0 && unsigned(sprite) < SpriteDefinitions.Size()))
+	{
+		arc.Sprite("sprite", sprite, def(&AActor::sprite));
+	}
 	SerializeVector(arc, "pos", pos, def(&AActor::pos));
 	SerializeRotator(arc, "angles", Angles, def(&AActor::Angles));
 	Field(arc, "frame", frame, def(&AActor::frame));
@@ -184,12 +203,12 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "fountaincolor", fountaincolor, def(&AActor::fountaincolor));
 	Field(arc, "alpha", Alpha, def(&AActor::Alpha));
 	Field(arc, "fillcolor", fillcolor, def(&AActor::fillcolor));
-	Field(arc, "sector", Sector, def(&AActor::Sector));
+	LevelField(arc, levelBound, "sector", Sector, def(&AActor::Sector));
 	Field(arc, "floorz", floorz, def(&AActor::floorz));
 	Field(arc, "ceilingz", ceilingz, def(&AActor::ceilingz));
 	Field(arc, "dropoffz", dropoffz, def(&AActor::dropoffz));
-	Field(arc, "floorsector", floorsector, def(&AActor::floorsector));
-	Field(arc, "ceilingsector", ceilingsector, def(&AActor::ceilingsector));
+	LevelField(arc, levelBound, "floorsector", floorsector, def(&AActor::floorsector));
+	LevelField(arc, levelBound, "ceilingsector", ceilingsector, def(&AActor::ceilingsector));
 	Field(arc, "radius", radius, def(&AActor::radius));
 	Field(arc, "renderradius", renderradius, def(&AActor::renderradius));
 	Field(arc, "height", Height, def(&AActor::Height));
@@ -284,11 +303,11 @@ void AActor::Serialize(FSerializer& arc)
 	SerializeReference(arc, "master", master);
 	Field(arc, "smokecounter", smokecounter, def(&AActor::smokecounter));
 	SerializeReference(arc, "blockingmobj", BlockingMobj);
-	Field(arc, "blockingline", BlockingLine, def(&AActor::BlockingLine));
-	Field(arc, "movementblockingline", MovementBlockingLine, def(&AActor::MovementBlockingLine));
-	Field(arc, "blocking3dfloor", Blocking3DFloor, def(&AActor::Blocking3DFloor));
-	Field(arc, "blockingceiling", BlockingCeiling, def(&AActor::BlockingCeiling));
-	Field(arc, "blockingfloor", BlockingFloor, def(&AActor::BlockingFloor));
+	LevelField(arc, levelBound, "blockingline", BlockingLine, def(&AActor::BlockingLine));
+	LevelField(arc, levelBound, "movementblockingline", MovementBlockingLine, def(&AActor::MovementBlockingLine));
+	LevelField(arc, levelBound, "blocking3dfloor", Blocking3DFloor, def(&AActor::Blocking3DFloor));
+	LevelField(arc, levelBound, "blockingceiling", BlockingCeiling, def(&AActor::BlockingCeiling));
+	LevelField(arc, levelBound, "blockingfloor", BlockingFloor, def(&AActor::BlockingFloor));
 	Field(arc, "visibletoteam", VisibleToTeam, def(&AActor::VisibleToTeam));
 	Field(arc, "pushfactor", pushfactor, def(&AActor::pushfactor));
 	Field(arc, "species", Species, def(&AActor::Species));
@@ -313,7 +332,7 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "poisondamagetype", PoisonDamageType, def(&AActor::PoisonDamageType));
 	Field(arc, "poisondmgtypereceived", PoisonDamageTypeReceived, def(&AActor::PoisonDamageTypeReceived));
 	Field(arc, "conversationroot", ConversationRoot, def(&AActor::ConversationRoot));
-	Field(arc, "conversation", Conversation, def(&AActor::Conversation));
+	LevelField(arc, levelBound, "conversation", Conversation, def(&AActor::Conversation));
 	Field(arc, "friendplayer", FriendPlayer, def(&AActor::FriendPlayer));
 	SerializeClass(arc, "telefogsourcetype", TeleFogSourceType, def(&AActor::TeleFogSourceType));
 	SerializeClass(arc, "telefogdesttype", TeleFogDestType, def(&AActor::TeleFogDestType));
