@@ -174,6 +174,12 @@ public:
 	float sceneClearColor[4] = {0, 0, 0, 255};
 	// Counted by the scene renderer from 1.
 	int frameCount = 1;
+	// The stencil value the scene's portals count from: one more per nested
+	// portal being drawn.
+	int stencilValue = 0;
+	// Stacked-sector portals of the floor and the ceiling being drawn; a
+	// plane does not open the opposite kind inside one.
+	int instack[2] = {};
 	// Milliseconds since the first frame, written by the display loop.
 	int64_t frameTime = 0;
 	// Microseconds of the frame-rate limiter's last wake-up.

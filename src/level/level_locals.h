@@ -170,6 +170,9 @@ struct FSectorPortal
 	// Read through the garbage collector's rules: a destroyed viewpoint is
 	// dropped when next looked at (simulation/movement/line_portals.cpp).
 	AActor* mSkybox = nullptr;
+	// The renderer is drawing the view through this portal: it must not
+	// open it again from within.
+	bool mInSkybox = false;
 };
 
 // Values of FLinePortal::mType.
@@ -260,8 +263,14 @@ enum : uint32_t
 	LEVEL_SNDSEQTOTALCTRL = 0x1000,
 	// MAPINFO "noallies": nothing but the players is friendly.
 	LEVEL_NOALLIES = 0x20000000,
+	// MAPINFO "doublesky": the second sky is drawn behind the first.
+	LEVEL_DOUBLESKY = 0x4,
+	// MAPINFO "forcenoskystretch": the sky is tiled, never stretched.
+	LEVEL_FORCETILEDSKY = 0x2000,
 	// MAPINFO "nofreelook".
 	LEVEL_FREELOOK_NO = 0x10000,
+	// The level shows its second sky where the first would be.
+	LEVEL_SWAPSKIES = 0x10000000,
 	// The level was left by a map-change command.
 	LEVEL_CHANGEMAPCHEAT = 0x40000000,
 };
@@ -528,6 +537,14 @@ struct FLevelLocals
 	bool notexturefill = false;
 	float skyspeed1 = 0;
 	float skyspeed2 = 0;
+	// The skies' scroll positions, moved every frame by the renderer: in
+	// 16.16 units for the software renderer, in degrees for the hardware one.
+	double sky1pos = 0;
+	double sky2pos = 0;
+	float hw_sky1pos = 0;
+	float hw_sky2pos = 0;
+	// The sky texture is stretched to cover the view's free-look range.
+	bool skystretch = false;
 	FName deathsequence;
 
 	// Sound.

@@ -45,6 +45,8 @@ struct FWorldHooks
 	void (*RestartMap)(const char* mapname);
 	// The actor the console player watched died: the automap closes.
 	void (*ConsoleViewDied)();
+	// The free-look rules changed: the sky may stretch differently now.
+	void (*FreelookChanged)();
 };
 
 extern FWorldHooks WorldHooks;

@@ -56,6 +56,7 @@ FWorldHooks WorldHooks;
 
 CUSTOM_CVAR(Int, dmflags, 0, ServerInfo | NoInitialCallback)
 {
+	if (WorldHooks.FreelookChanged != nullptr) WorldHooks.FreelookChanged();
 	// Free look just went away: nobody may stay looking up or down.
 	if (self & 0x40000)
 		Net_WriteInt8(NETCMD_CENTERVIEW);

@@ -1,4 +1,5 @@
 #include "game/display/display.h"
+#include "render/scene/level_render_data.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/scene_entry.h"
 #include "render/scene/screen_blend.h"
@@ -345,6 +346,7 @@ void D_Display()
 	CheckBench();
 	activeFrameBuffer->BeginFrame();
 	texAnimator.UpdateAnimations(FrameTime);
+	R_UpdateSky(FrameTime);
 	F2DDrawer* drawer = drawer2D;
 	drawer->SetSize(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	drawer->Begin();

@@ -8,6 +8,7 @@
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
 #include "level/level_locals.h"
+#include "render/scene/level_render_data.h"
 #include "ui/automap.h"
 #include "world/world_state.h"
 
@@ -29,6 +30,7 @@ const bool WorldHooksInstalled = [] {
 	WorldHooks.ConsoleViewDied = [] {
 		if (automapactive) AM_Stop();
 	};
+	WorldHooks.FreelookChanged = R_InitSkyMap;
 	return true;
 }();
 

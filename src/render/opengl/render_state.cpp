@@ -493,6 +493,7 @@ void FGLRenderState::SetColorMask(bool r, bool g, bool b, bool a)
 void FGLRenderState::SetStencil(int offset, int operation, int flags)
 {
 	static const GLenum operations[] = {GL_KEEP, GL_INCR, GL_DECR};
+	const int stencilValue = activeFrameBuffer != nullptr ? activeFrameBuffer->stencilValue : 0;
 	glStencilFunc(GL_EQUAL, stencilValue + offset, ~0u);
 	glStencilOp(GL_KEEP, GL_KEEP, operations[operation >= 0 && operation < 3 ? operation : 0]);
 	if (flags != -1)

@@ -56,9 +56,6 @@ public:
 	void EnableDrawBuffers(int count, bool apply = false) override;
 	EPassType GetPassType() const { return mPassType; }
 
-	// The stencil value the scene's portals count from.
-	int stencilValue = 0;
-
 	bool lastDepthClamp = true;
 	float mGlossiness = 0;
 	float mSpecularLevel = 0;

@@ -91,16 +91,3 @@ void hw_PrecacheTexture(const TArray<uint8_t>&, const TArray<PClass*>&)
 {
 }
 
-void InitSkyMap(FLevelLocals*)
-{
-	// The sky is drawn by the scene's sky pass, which does not exist yet;
-	// until then there is nothing to derive.
-}
-
-void R_InitSkyMap()
-{
-	if (::Level != nullptr)
-	{
-		InitSkyMap(::Level);
-	}
-}

@@ -23,3 +23,6 @@ void hw_PrecacheTexture(const TArray<uint8_t>& hits, const TArray<PClass*>& clas
 void InitSkyMap(FLevelLocals* level);
 // The same for the primary level; the view window's layout calls it.
 void R_InitSkyMap();
+// Scrolls the primary level's skies to where they are at the time, in
+// milliseconds; the display loop calls it each frame.
+void R_UpdateSky(unsigned long long milliseconds);

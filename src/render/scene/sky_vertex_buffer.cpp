@@ -54,7 +54,7 @@ double CosDegrees(float degrees)
 	return fasttrig.cos(DegreesToBAM(double(degrees)));
 }
 
-PalEntry Modulate(PalEntry cap, PalEntry color)
+PalEntry ModulateCapColor(PalEntry cap, PalEntry color)
 {
 	return PalEntry(cap.a, uint8_t(cap.r * color.r / 255), uint8_t(cap.g * color.g / 255),
 		uint8_t(cap.b * color.b / 255));
@@ -289,10 +289,10 @@ void FSkyVertexBuffer::DoRenderDome(FRenderState& state, FGameTexture* texture, 
 	if (texture != nullptr && mode == 0)
 	{
 		const std::pair<PalEntry, PalEntry>& caps = R_GetSkyCapColor(texture);
-		state.SetObjectColor(Modulate(caps.first, color));
+		state.SetObjectColor(ModulateCapColor(caps.first, color));
 		state.EnableTexture(false);
 		RenderRow(state, DT_TriangleFan, 0, rowStarts);
-		state.SetObjectColor(Modulate(caps.second, color));
+		state.SetObjectColor(ModulateCapColor(caps.second, color));
 		RenderRow(state, DT_TriangleFan, lowerCap, rowStarts);
 		state.EnableTexture(true);
 	}

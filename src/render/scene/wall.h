@@ -94,18 +94,35 @@ struct HWHorizonInfo
 	uint32_t specialcolor;
 };
 
-// A sky as a portal shows it: the two layers and their placement.
+// A sky as a portal shows it: the two layers and their placement. Walls
+// build one on the stack; the portal state keeps one copy of each look.
 struct HWSkyInfo
 {
-	float x_offset[2];
-	float y_offset;
+	// Horizontal scroll of layer 1 and layer 2, in degrees.
+	float xOffset[2];
+	float yOffset;
+	FGameTexture* texture[2];
+	FTextureID textureId;
 	bool mirrored;
-	bool doublesky;
-	bool sky2;
-	int skytexno1;
-	int skytexno2;
-	uint32_t fadecolor;
+	bool doubleSky;
+	bool secondSky;
+	// Sky fog colour with alpha 0; 0 when the level has no sky fog.
+	PalEntry fadeColor;
+
+	// plane: 0 floor, 1 ceiling; skyTransfer: the sector's sky-transfer value.
+	void init(HWDrawInfo* di, sector_t* sector, int plane, int skyTransfer, PalEntry fadeColor);
+	bool operator==(const HWSkyInfo& other) const
+	{
+		return xOffset[0] == other.xOffset[0] && xOffset[1] == other.xOffset[1] && yOffset == other.yOffset &&
+			texture[0] == other.texture[0] && texture[1] == other.texture[1] && textureId == other.textureId &&
+			mirrored == other.mirrored && doubleSky == other.doubleSky && secondSky == other.secondSky &&
+			fadeColor == other.fadeColor;
+	}
 };
+
+// The sky texture of a sector's plane (0 floor, 1 ceiling) and layer (0, 1):
+// the plane's own when it has one, else the level's.
+FTextureID GetSkyTexture(sector_t* sector, int plane, int layer);
 
 enum HWWallType : uint8_t
 {

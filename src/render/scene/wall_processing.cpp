@@ -16,7 +16,6 @@
 #include "render/scene/surface_queries.h"
 #include "render/scene/unbuilt_scene_calls.h"
 #include "render/scene/wall.h"
-#include "render/scene/wall_portal.h"
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -450,29 +449,119 @@ void HWWall::PutPortal(HWWallDispatcher* di, int kind, int plane)
 		if (di->mh != nullptr) di->mh->portals.Push(*this);
 		return;
 	}
-	if (kind == PortalLineToLine && lineportal == nullptr) return;
 
 	HWDrawInfo* info = di->di;
 	MakeVertices(false);
-	LogUnbuiltSceneCall("PutPortal", seg != nullptr ? seg->segnum : -1, kind);
-	HWPortal* portal = FindWallPortal(info, kind, *this);
-	if (portal == nullptr)
+	HWPortal* portal = nullptr;
+	switch (kind)
 	{
-		if (kind == PortalLineToLine && lineportal->portals.Size() > 0)
+	case PortalSky:
+		if (sky == nullptr) return;
+		sky = portalState.UniqueSky(sky);
+		portal = info->FindPortal(sky);
+		if (portal == nullptr)
 		{
-			FLinePortal* first = lineportal->portals[0];
-			if (first->mDestination != nullptr && unsigned(first->mDestination->portalindex) < di->Level->linePortals.Size())
-			{
-				LogUnbuiltSceneCall("ProcessActorsInPortal", seg != nullptr ? seg->segnum : -1,
-					first->mDestination->portalindex);
-			}
+			portal = new HWSkyPortal(activeFrameBuffer->skyVertices, &portalState, sky);
+			info->portals.Push(portal);
 		}
-		portal = MakeWallPortal(info, kind, *this);
+		break;
+
+	case PortalHorizon:
+		if (horizon == nullptr) return;
+		horizon = portalState.UniqueHorizon(horizon);
+		portal = info->FindPortal(horizon);
+		if (portal == nullptr)
+		{
+			portal = new HWHorizonPortal(&portalState, horizon, info->view);
+			info->portals.Push(portal);
+		}
+		break;
+
+	case PortalSkybox:
+		if (secportal == nullptr) return;
+		portal = info->FindPortal(secportal);
+		if (portal == nullptr)
+		{
+			if (secportal->mType == PORTS_SKYVIEWPOINT)
+				portal = new HWSkyboxPortal(&portalState, secportal);
+			else
+				portal = new HWEEHorizonPortal(&portalState, secportal);
+			info->portals.Push(portal);
+		}
+		break;
+
+	case PortalSectorStack:
+		if (portalGroup == nullptr) return;
+		portal = info->FindPortal(portalGroup);
+		if (portal == nullptr)
+		{
+			portal = new HWSectorStackPortal(&portalState, portalGroup);
+			info->portals.Push(portal);
+		}
+		break;
+
+	case PortalPlaneMirror:
+	{
+		if (planeMirror == nullptr) return;
+		const FRenderViewpoint& view = info->view;
+		const DVector3& normal = planeMirror->normal;
+		if (view.IsOrtho())
+		{
+			const double dot =
+				view.ViewVector3D.X * normal.X + view.ViewVector3D.Y * normal.Y + view.ViewVector3D.Z * normal.Z;
+			if (!(dot < 0)) return;
+		}
+		else if (portalState.planeMirrorSide * normal.Z > 0)
+		{
+			return;
+		}
+		planeMirror = portalState.UniquePlaneMirror(planeMirror);
+		portal = info->FindPortal(planeMirror);
+		if (portal == nullptr)
+		{
+			portal = new HWPlaneMirrorPortal(&portalState, planeMirror);
+			info->portals.Push(portal);
+		}
+		break;
 	}
-	AddWallToPortal(portal, *this);
+
+	case PortalMirror:
+		if (seg == nullptr || seg->linedef == nullptr) return;
+		portal = info->FindPortal(seg->linedef);
+		if (portal == nullptr)
+		{
+			portal = new HWMirrorPortal(&portalState, seg->linedef);
+			info->portals.Push(portal);
+		}
+		break;
+
+	case PortalLineToLine:
+		if (lineportal == nullptr) return;
+		portal = info->FindPortal(lineportal);
+		if (portal == nullptr)
+		{
+			if (lineportal->portals.Size() > 0)
+			{
+				FLinePortal* first = lineportal->portals[0];
+				if (first->mDestination != nullptr && unsigned(first->mDestination->portalindex) < di->Level->linePortals.Size())
+				{
+					LogUnbuiltSceneCall("ProcessActorsInPortal", seg != nullptr ? seg->segnum : -1,
+						first->mDestination->portalindex);
+				}
+			}
+			portal = new HWLineToLinePortal(&portalState, lineportal);
+			info->portals.Push(portal);
+		}
+		break;
+
+	default:
+		return;
+	}
+
+	portal->AddLine(this);
 	if (kind == PortalMirror && gl_mirror_envmap) info->AddMirrorSurface(this);
 	vertexCount = 0;
-	if (plane != -1 && portal != nullptr) portal->planesUsed |= 1 << plane;
+	if (plane != -1) portal->planesUsed |= 1 << plane;
 }
 
 void HWWall::DoHorizon(HWWallDispatcher* di, seg_t* seg, sector_t* fs, vertex_t* v1, vertex_t* v2)
@@ -490,7 +579,7 @@ void HWWall::DoHorizon(HWWallDispatcher* di, seg_t* seg, sector_t* fs, vertex_t*
 		info.plane = plane;
 		info.texture = fs->GetTexture(which);
 		info.xform = fs->planes[which].xform;
-		info.texheight = which == sector_t::ceiling ? fs->GetPlaneTexZ(which) : -fs->GetPlaneTexZ(which);
+		info.texheight = which == sector_t::ceiling ? plane.fD() : -plane.fD();
 		info.lightlevel = ClampLight(which == sector_t::ceiling ? fs->GetCeilingLight() : fs->GetFloorLight());
 		info.colormap = fs->Colormap;
 		info.specialcolor = fs->SpecialColors[which];

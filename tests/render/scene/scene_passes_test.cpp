@@ -36,6 +36,7 @@ public:
 	explicit PortalWithSSAO(bool allow) : HWPortal(&portalState), allow(allow) {}
 	const void* GetSource() const override { return this; }
 	const char* GetName() override { return "Test"; }
+	void DrawContents(HWDrawInfo*, FRenderState&) override {}
 	bool AllowSSAO() override { return allow; }
 
 	bool allow;

@@ -86,6 +86,7 @@ public:
 	explicit LineOnlyPortal(line_t* line) : HWPortal(&portalState), line(line) {}
 	const void* GetSource() const override { return line; }
 	const char* GetName() override { return "Line only"; }
+	void DrawContents(HWDrawInfo*, FRenderState&) override {}
 	bool ClipSubsector(subsector_t*) override { return false; }
 	line_t* ClipLine() override { return line; }
 
