@@ -58,7 +58,11 @@ HWDrawInfo::HWDrawInfo()
 	viewUniforms.uShadowmapFilter = 1;
 }
 
-HWDrawInfo::~HWDrawInfo() = default;
+HWDrawInfo::~HWDrawInfo()
+{
+	// A view that never reached its portal pass still owns its portals.
+	for (HWPortal* portal : portals) delete portal;
+}
 
 FDrawInfoList::~FDrawInfoList()
 {
