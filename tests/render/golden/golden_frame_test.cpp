@@ -109,18 +109,20 @@ protected:
 		if (!scratch.empty()) fs::remove_all(scratch);
 	}
 
-	// The picture of the start of MAP01, or a reason why there is none. The
-	// level is started by "+map MAP01" on the command line, or, with a road,
-	// by the road's console commands while the title loop runs.
-	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason, const std::string& road = "")
+	// The picture of MAP01, or a reason why there is none. The level is
+	// started by "+map MAP01" on the command line, or, with a road, by the
+	// road's console commands while the title loop runs; the placement's
+	// commands then move the player (none: the picture of the start).
+	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason, const std::string& road = "",
+		const std::string& placement = "")
 	{
 		const fs::path shot = scratch / (name + ".png");
 		const fs::path log = scratch / (name + ".txt");
 		const fs::path commands = scratch / (name + ".cfg");
 		// The wait outlasts the catch-up of the tics that loading the level
 		// took, so the picture is one the main loop drew after the spawn.
-		std::ofstream(commands) << road << (road.empty() ? "" : "; ") << "wait 150; screenshot " << shot.string()
-								<< "; wait 5; quit\n";
+		std::ofstream(commands) << road << (road.empty() ? "" : "; ") << "wait 150; " << placement << "screenshot "
+								<< shot.string() << "; wait 5; quit\n";
 		const std::string home = (scratch / "home").string();
 		// Monsters would wake and move, and things and the weapon belong to
 		// the sprite renderer: the picture holds the level's walls and flats.
@@ -165,6 +167,30 @@ double Matching(const Picture& a, const Picture& b, int tolerance)
 	return count > 0 ? double(matching) / double(count) : 0;
 }
 
+// Compares the reduced picture with the approved one of that name, or
+// writes it anew with VELMOR_UPDATE_GOLDEN=1.
+void CompareWithApproved(const Picture& picture, const std::string& name)
+{
+	const Picture small = Reduce(picture);
+	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / name;
+	if (std::getenv("VELMOR_UPDATE_GOLDEN") != nullptr)
+	{
+		WritePPM(approved, small);
+		GTEST_SKIP() << "approved picture written: " << approved;
+	}
+	Picture expected;
+	ASSERT_TRUE(ReadPPM(approved, expected)) << "no approved picture at " << approved;
+	ASSERT_EQ(small.width, expected.width);
+	ASSERT_EQ(small.height, expected.height);
+	const double share = Matching(small, expected, 2);
+	if (share < 0.999)
+	{
+		const fs::path kept = fs::temp_directory_path() / ("velmor_golden_" + name);
+		WritePPM(kept, small);
+		ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
+	}
+}
+
 TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraversalPaths)
 {
 	std::string reason;
@@ -178,24 +204,18 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 	ASSERT_EQ(worker.height, alone.height);
 	EXPECT_GE(Matching(worker, alone, 2), 0.999) << "the worker and the main thread alone draw the same picture";
 
-	const Picture small = Reduce(worker);
-	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm";
-	if (std::getenv("VELMOR_UPDATE_GOLDEN") != nullptr)
-	{
-		WritePPM(approved, small);
-		GTEST_SKIP() << "approved picture written: " << approved;
-	}
-	Picture expected;
-	ASSERT_TRUE(ReadPPM(approved, expected)) << "no approved picture at " << approved;
-	ASSERT_EQ(small.width, expected.width);
-	ASSERT_EQ(small.height, expected.height);
-	const double share = Matching(small, expected, 2);
-	if (share < 0.999)
-	{
-		const fs::path kept = fs::temp_directory_path() / "velmor_golden_map01_start.ppm";
-		WritePPM(kept, small);
-		ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
-	}
+	CompareWithApproved(worker, "map01_start.ppm");
+}
+
+// On a ledge of the plant's north yard, looking east: the sky above the
+// walls fills half the view.
+TEST_F(GoldenFrame, Map01SkyAboveTheYardMatchesTheApprovedPicture)
+{
+	std::string reason;
+	const Picture picture = Shoot("sky", "+gl_multithread 1", reason, "", "warp 620 1400; wait 70; ");
+	if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	ASSERT_FALSE(picture.rgb.empty()) << reason;
+	CompareWithApproved(picture, "map01_sky.ppm");
 }
 
 // A new player does not start with "+map": the level is started from the
