@@ -31,6 +31,10 @@ struct HWWall;
 struct player_t;
 struct particle_t;
 struct FLightNode;
+struct FDynLightData;
+struct FFlatVertex;
+struct secplane_t;
+struct side_t;
 struct seg_t;
 struct subsector_t;
 
@@ -122,6 +126,8 @@ struct HWDrawInfo
 	TArray<line_t*> newlyMappedLines;
 	TArray<sector_t*> newlyDrawnSectors;
 	subsector_t* hackViewSubsector = nullptr;
+	// The view lies inside the hacked area being collected.
+	bool inView = false;
 	TArray<seg_t*> hackSegList;
 	subsector_t* currentSubsector = nullptr;
 	sector_t* currentSector = nullptr;
@@ -214,6 +220,33 @@ struct HWDrawInfo
 	void PrepareUnhandledMissingTextures();
 	void DispatchRenderHacks();
 	void AddHackedSubsector(subsector_t* sub);
+	// height: the back ceiling (floor) at the wall's left end.
+	void AddUpperMissingTexture(side_t* side, subsector_t* sub, float height);
+	void AddLowerMissingTexture(side_t* side, subsector_t* sub, float height);
+	// Whether the area around sub up to planes at height can be closed;
+	// the subsectors it takes go to hackWorkList.
+	bool DoOneSectorUpper(subsector_t* sub, float height, area_t area);
+	bool DoOneSectorLower(subsector_t* sub, float height, area_t area);
+	bool DoFakeBridge(subsector_t* sub, float height, area_t area);
+	bool DoFakeCeilingBridge(subsector_t* sub, float height, area_t area);
+	void AddOtherFloorPlane(int sector, gl_subsectorrendernode* node);
+	void AddOtherCeilingPlane(int sector, gl_subsectorrendernode* node);
+	int SetupLightsForOtherPlane(subsector_t* sub, FDynLightData& lightdata, const secplane_t* plane);
+	int CreateOtherPlaneVertices(subsector_t* sub, const secplane_t* plane);
+	void PrepareUpperGap(seg_t* seg);
+	void PrepareLowerGap(seg_t* seg);
+	// A vertical quad on a line.
+	struct wallseg
+	{
+		float x1, y1, z1, x2, y2, z2;
+	};
+	void CreateFloodStencilPoly(wallseg* ws, FFlatVertex* vertices);
+	void CreateFloodPoly(wallseg* ws, FFlatVertex* vertices, float planeZ, sector_t* sec, bool ceiling);
+	bool CheckAnchorFloor(subsector_t* sub);
+	bool CheckAnchorCeiling(subsector_t* sub);
+	bool CollectSubsectorsFloor(subsector_t* sub, sector_t* anchor);
+	bool CollectSubsectorsCeiling(subsector_t* sub, sector_t* anchor);
+	void ProcessLowerMinisegs(TArray<seg_t*>& lowerSegs);
 
 	// The sum of the dynamic lights at a point as one colour, from the
 	// nearest light probe on (render/scene/sprite_lights.cpp); self: the

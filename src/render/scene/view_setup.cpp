@@ -17,6 +17,7 @@
 #include "render/scene/view_queries.h"
 #include "render/software/software_renderer.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/specials/effects/earthquakes.h"
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"
 #include "simulation/movement/view_offset.h"
@@ -34,6 +35,7 @@ EXTERN_CVAR(Float, chase_dist)
 EXTERN_CVAR(Bool, r_deathcamera)
 EXTERN_CVAR(Int, r_clearbuffer)
 EXTERN_CVAR(Int, r_actorspriteshadow)
+EXTERN_CVAR(Float, r_quakeintensity)
 
 TArray<InterpolationViewer> PastViewers;
 FRandom pr_torchflicker("TorchFlicker", true);
@@ -725,6 +727,35 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 
 	viewer->New.Pos = viewpoint.ActorPos = position;
 	viewpoint.ViewSector = SectorAt(viewpoint.Level, position.X, position.Y);
+
+	// Earthquakes shake the eye: a random jitter up to each intensity around
+	// each wave offset, scaled by the player's setting.
+	if (!paused)
+	{
+		FQuakeJiggers jiggers;
+		if (DEarthquake::StaticGetQuakeIntensities(viewpoint.TicFrac, camera, jiggers) > 0)
+		{
+			const double scale = r_quakeintensity;
+			const auto shake = [&](double intensity, double offset) {
+				double jitter = 0;
+				if (intensity != 0) jitter = 2 * intensity * (pr_torchflicker.GenRand32() / 4294967296.0) - intensity;
+				return (offset + jitter) * scale;
+			};
+			if (jiggers.RollIntensity != 0 || jiggers.RollWave != 0)
+				viewer->AngleOffsets.Roll = Deg(shake(jiggers.RollIntensity, jiggers.RollWave));
+			double* relative[3] = {&viewer->RelativeViewOffset.X, &viewer->RelativeViewOffset.Y, &viewer->RelativeViewOffset.Z};
+			double* absolute[3] = {&viewer->ViewOffset.X, &viewer->ViewOffset.Y, &viewer->ViewOffset.Z};
+			for (int i = 0; i < 3; i++)
+			{
+				if (jiggers.RelIntensity[i] != 0 || jiggers.RelOffset[i] != 0)
+					*relative[i] += shake(jiggers.RelIntensity[i], jiggers.RelOffset[i]);
+			}
+			for (int i = 0; i < 3; i++)
+			{
+				if (jiggers.Intensity[i] != 0 || jiggers.Offset[i] != 0) *absolute[i] += shake(jiggers.Intensity[i], jiggers.Offset[i]);
+			}
+		}
+	}
 
 	if (followOther && consolePawn != nullptr)
 	{

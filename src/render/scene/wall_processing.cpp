@@ -84,14 +84,14 @@ bool HWWallDispatcher::isFullbrightScene() const
 	return di != nullptr && (di->fullbrightFlags & 1) != 0;
 }
 
-// The render hacks take these requests whole later; until then they are
-// kept in the draw info's lists and recorded.
+// The render hacks take these requests after the traversal; tests see them
+// recorded.
 void HWWallDispatcher::AddUpperMissingTexture(side_t* side, subsector_t* sub, float height)
 {
 	LogUnbuiltSceneCall("AddUpperMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
 		int(height));
 	if (di != nullptr)
-		di->upperMissingTextures.Push({side != nullptr && side->segs.Size() > 0 ? side->segs[0] : nullptr, sub, height, 0});
+		di->AddUpperMissingTexture(side, sub, height);
 	else if (mh != nullptr)
 		mh->upper.Push({side, sub, height});
 }
@@ -101,7 +101,7 @@ void HWWallDispatcher::AddLowerMissingTexture(side_t* side, subsector_t* sub, fl
 	LogUnbuiltSceneCall("AddLowerMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
 		int(height));
 	if (di != nullptr)
-		di->lowerMissingTextures.Push({side != nullptr && side->segs.Size() > 0 ? side->segs[0] : nullptr, sub, height, 0});
+		di->AddLowerMissingTexture(side, sub, height);
 	else if (mh != nullptr)
 		mh->lower.Push({side, sub, height});
 }

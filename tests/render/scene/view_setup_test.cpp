@@ -3,6 +3,8 @@
 // offsets and the clamp of the eye to the sector's planes.
 
 #include "render/scene/view_fixture.h"
+#include "simulation/specials/effects/earthquakes.h"
+#include "simulation/specials/movers/sector_effect.h"
 
 #include <cmath>
 
@@ -259,3 +261,41 @@ TEST_F(ViewFixture, ANullActorIsAnError)
 }
 
 }
+
+namespace
+{
+
+using viewtest::ViewFixture;
+
+// A quake of intensity 4 on the viewer shakes the eye by up to 8 units
+// sideways, never up or down, and not while the game is paused.
+TEST_F(ViewFixture, ARunningEarthquakeShakesTheEyeUnlessPaused)
+{
+	SetFrameTime(3, 0);
+	Setup();
+	const TVector3<double> still = MainViewpoint.Pos;
+	SpawnLevelThinker<DEarthquake>(&builder.level, STAT_EARTHQUAKE, pawn, 4., 4., 0., 350, 0., 512., FSoundID(), 0,
+		0., 0., 0., 1., 0, 0., 0., 1., 1., 0);
+
+	int shaken = 0;
+	for (int frame = 0; frame < 8; frame++)
+	{
+		SetFrameTime(3, 0.1 * frame);
+		Setup();
+		const double dx = MainViewpoint.Pos.X - still.X;
+		const double dy = MainViewpoint.Pos.Y - still.Y;
+		EXPECT_LE(std::fabs(dx), 8.0);
+		EXPECT_LE(std::fabs(dy), 8.0);
+		EXPECT_EQ(MainViewpoint.Pos.Z, still.Z);
+		shaken += dx != 0 || dy != 0;
+	}
+	EXPECT_GE(shaken, 6) << "a random jitter is seldom exactly zero";
+
+	paused = 1;
+	SetFrameTime(3, 0.9);
+	Setup();
+	paused = 0;
+	EXPECT_EQ(MainViewpoint.Pos, still);
+}
+
+} // namespace
