@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw2d/frame_buffer.h"
+#include "level/dynamic_light.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "render/scene/draw_info.h"
