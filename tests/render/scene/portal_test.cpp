@@ -23,6 +23,14 @@ using walltest::WallScene;
 class PortalTest : public WallScene
 {
 protected:
+	void SetUp() override
+	{
+		WallScene::SetUp();
+		// Views of other cases may have left their depth behind.
+		portalState.recursionDepth = 0;
+		portalState.mirrorCount = 0;
+	}
+
 	void TearDown() override
 	{
 		portalState.recursionDepth = 0;

@@ -31,7 +31,6 @@ protected:
 		innerLines[2] = AddLine(64, -64, -64, -64, inner, outer, {}, {});
 		innerLines[3] = AddLine(-64, -64, -64, 64, inner, outer, {}, {});
 		Finish();
-		for (subsector_t& sub : level.subsectors) sub.render_sector = sub.sector;
 	}
 
 	void Walk(double viewZ)

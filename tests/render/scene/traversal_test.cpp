@@ -153,9 +153,12 @@ TEST_P(TraversalTest, RejectedNodeIsEnteredWhenThePortalCodeAsks)
 TEST_P(TraversalTest, LineInsideOneSectorIsSkippedUnlessItIsAVisiblePortal)
 {
 	LoadMap(SplitSector(), 64, 128, 0);
+	// The render hacks after the walk count validcount on: the stamp is
+	// one of this traversal's.
+	const int before = validcount;
 	const std::vector<FSceneCall> plain = Traverse(Multithread());
 	EXPECT_EQ(WallsOfLine(plain, 6), 0);
-	EXPECT_EQ(level->lines[6].validcount, validcount) << "the skipped line is stamped";
+	EXPECT_GT(level->lines[6].validcount, before) << "the skipped line is stamped";
 	EXPECT_GT(WallsOfLine(plain, 3), 0) << "the far wall is seen through it";
 
 	FLinePortal portal;

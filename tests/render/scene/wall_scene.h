@@ -180,6 +180,7 @@ protected:
 		{
 			subsector_t& sub = level.subsectors[s];
 			sub.sector = &level.sectors[s];
+			sub.render_sector = sub.sector;
 			sub.subsectornum = int(s);
 			sub.firstline = &level.segs[nextSeg];
 			level.sectors[s].subsectors.Push(&sub);
