@@ -212,7 +212,7 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 TEST_F(GoldenFrame, Map01SkyAboveTheYardMatchesTheApprovedPicture)
 {
 	std::string reason;
-	const Picture picture = Shoot("sky", "+gl_multithread 1", reason, "", "warp 620 1400; wait 70; ");
+	const Picture picture = Shoot("sky", "+gl_multithread 1", reason, "", "warp 620 1440; wait 70; ");
 	if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(picture.rgb.empty()) << reason;
 	CompareWithApproved(picture, "map01_sky.ppm");
