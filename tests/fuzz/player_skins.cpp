@@ -13,6 +13,7 @@
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
+#include "fuzz/actor_world.h"
 #include "fuzz/fuzz_support.h"
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
@@ -37,23 +38,6 @@ namespace
 DoomSoundEngine sounds;
 FState spawnState;
 
-PClassActor* Make(const char* name, PClassActor* parent)
-{
-	PClassActor* cls = parent->CreateDerivedClass(FName(name), parent->InstanceSize);
-	InitializeActorDefaults(cls);
-	NewClassType(cls);
-	AllActorClasses.Push(cls);
-	return cls;
-}
-
-void AddVar(PClassActor* cls, const char* name, PType* type)
-{
-	if (PField* field = cls->AddField(FName(name), type, 0))
-	{
-		type->SetDefaultValue(cls->DefaultsBlock, unsigned(field->Offset), &cls->SpecialInitList);
-	}
-}
-
 void SetInt(PClassActor* cls, const char* name, int value)
 {
 	if (auto* field = dynamic_cast<PField*>(cls->FindSymbol(FName(name), true)))
@@ -64,19 +48,12 @@ void SetInt(PClassActor* cls, const char* name, int value)
 
 void MakeWorld()
 {
-	PClass::StaticInit();
-	PType::StaticInit();
-	PClassActor* actor = RUNTIME_CLASS(AActor);
-	NewClassType(actor);
-	AddActorInfo(actor);
-	InitializeActorDefaults(actor);
-	InitThingdef();
-	AllActorClasses.Push(actor);
-	PClassActor* pawn = Make("PlayerPawn", actor);
-	AddVar(pawn, "ColorRangeStart", BuiltinInt32);
-	AddVar(pawn, "ColorRangeEnd", BuiltinInt32);
-	AddVar(pawn, "Face", BuiltinName);
-	PClassActor* doomPlayer = Make("DoomPlayer", pawn);
+	PClassActor* actor = fuzzsupport::StartActorWorld();
+	PClassActor* pawn = fuzzsupport::DeriveActorClass("PlayerPawn", actor);
+	fuzzsupport::AddDefaultedField(pawn, "ColorRangeStart", BuiltinInt32);
+	fuzzsupport::AddDefaultedField(pawn, "ColorRangeEnd", BuiltinInt32);
+	fuzzsupport::AddDefaultedField(pawn, "Face", BuiltinName);
+	PClassActor* doomPlayer = fuzzsupport::DeriveActorClass("DoomPlayer", pawn);
 	SetInt(doomPlayer, "ColorRangeStart", 112);
 	SetInt(doomPlayer, "ColorRangeEnd", 127);
 	gameinfo.gametype = GAME_Doom;
@@ -118,13 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			AllActorClasses.Clear();
 			sounds.Clear();
 			GlobalSoundEngine = nullptr;
-			while (GC::Root != nullptr)
-			{
-				DObject* object = GC::Root;
-				object->Release();
-				delete object;
-			}
-			PClass::StaticShutdown();
+			fuzzsupport::FreeTypeRegistry();
 		});
 		return true;
 	}();

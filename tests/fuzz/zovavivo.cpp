@@ -14,6 +14,7 @@
 
 #include "filesystem/filesystem.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/type_registry.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
@@ -60,13 +61,7 @@ void FreeEverything()
 	FScriptPosition::ErrorsAreFatal = false;
 	fileSystem.DeleteAll();
 	fileSystem.SetEngineArchiveName(nullptr);
-	while (GC::Root != nullptr)
-	{
-		DObject* object = GC::Root;
-		object->Release();
-		delete object;
-	}
-	PClass::StaticShutdown();
+	fuzzsupport::FreeTypeRegistry();
 	PClass::bShutdown = false;
 	PClass::bVMOperational = false;
 }
@@ -82,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return fuzzsupport::WriteScratch("engine.wad", wad.data(), wad.size());
 	}();
 
-	PClass::StaticInit();
-	PType::StaticInit();
+	fuzzsupport::StartTypeRegistry();
 	InitImports();
 	const std::vector<uint8_t> addOn = fuzzsupport::SingleLumpWad("ZOVAVIVO", data, size);
 	std::vector<std::string> names = {enginePath, fuzzsupport::WriteScratch("addon.wad", addOn.data(), addOn.size())};
