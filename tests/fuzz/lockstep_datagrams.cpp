@@ -143,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	catch (const CFatalError&)
 	{
+		fuzzsupport::AfterFatalError();
 	}
 	Drain(netsocket);
 	Drain(sockets.peer);

@@ -145,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	catch (const CFatalError&)
 	{
 		// A skin whose frames are missing rotations ends start-up by design.
+		fuzzsupport::AfterFatalError();
 	}
 	S_ClearPlayerSounds();
 	S_ForgetSkinPlayerSounds();

@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		}
 		catch (const CFatalError&)
 		{
+			fuzzsupport::AfterFatalError();
 		}
 		// Bodies queued by a load that ended early are built before their
 		// types go, as the engine's own shut-down would.
