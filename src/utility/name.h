@@ -12,7 +12,9 @@
 
 class FString;
 
-enum ENamedName
+// Fixed to int: a name's index beyond the predefined ones is carried in this
+// type too (a name constant of a compiled script, a saved name).
+enum ENamedName : int
 {
 #define xx(n) NAME_##n,
 #define xy(n, s) NAME_##n,

@@ -13,6 +13,7 @@
 #include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
+#include "fuzz/actor_world.h"
 #include "fuzz/fuzz_support.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -41,23 +42,6 @@ FState monsterStates[MonsterStates];
 FState weaponStates[WeaponStates];
 DoomSoundEngine sounds;
 
-PClassActor* Make(const char* name, PClassActor* parent)
-{
-	PClassActor* cls = parent->CreateDerivedClass(FName(name), parent->InstanceSize);
-	InitializeActorDefaults(cls);
-	NewClassType(cls);
-	AllActorClasses.Push(cls);
-	return cls;
-}
-
-void AddVar(PClassActor* cls, const char* name, PType* type)
-{
-	if (PField* field = cls->AddField(FName(name), type, 0))
-	{
-		type->SetDefaultValue(cls->DefaultsBlock, unsigned(field->Offset), &cls->SpecialInitList);
-	}
-}
-
 void Block(PClassActor* cls, FState* states, int count, const char* label, const char* sprite)
 {
 	const int spriteIndex = GetSpriteIndex(sprite, true);
@@ -78,41 +62,34 @@ void Block(PClassActor* cls, FState* states, int count, const char* label, const
 
 void MakeWorld()
 {
-	PClass::StaticInit();
-	PType::StaticInit();
-	PClassActor* actor = RUNTIME_CLASS(AActor);
-	NewClassType(actor);
-	AddActorInfo(actor);
-	InitializeActorDefaults(actor);
-	InitThingdef();
+	PClassActor* actor = fuzzsupport::StartActorWorld();
 	for (const char* name : {"FastSpeed", "Obituary", "HitObituary", "SelfObituary"})
 	{
-		AddVar(actor, name, name[0] == 'F' ? static_cast<PType*>(BuiltinFloat64) : BuiltinString);
+		fuzzsupport::AddDefaultedField(actor, name, name[0] == 'F' ? static_cast<PType*>(BuiltinFloat64) : BuiltinString);
 	}
-	AddVar(actor, "RipSound", BuiltinSound);
-	AllActorClasses.Push(actor);
+	fuzzsupport::AddDefaultedField(actor, "RipSound", BuiltinSound);
 
-	PClassActor* inventory = Make("Inventory", actor);
-	AddVar(inventory, "MaxAmount", BuiltinInt32);
-	AddVar(inventory, "Amount", BuiltinInt32);
-	PClassActor* ammo = Make("Ammo", inventory);
-	AddVar(ammo, "BackpackMaxAmount", BuiltinInt32);
-	AddVar(ammo, "BackpackAmount", BuiltinInt32);
-	Make("Clip", ammo);
-	PClassActor* weapon = Make("Weapon", inventory);
-	AddVar(weapon, "AmmoType1", NewClassPointer(ammo));
-	AddVar(weapon, "AmmoType2", NewClassPointer(ammo));
+	PClassActor* inventory = fuzzsupport::DeriveActorClass("Inventory", actor);
+	fuzzsupport::AddDefaultedField(inventory, "MaxAmount", BuiltinInt32);
+	fuzzsupport::AddDefaultedField(inventory, "Amount", BuiltinInt32);
+	PClassActor* ammo = fuzzsupport::DeriveActorClass("Ammo", inventory);
+	fuzzsupport::AddDefaultedField(ammo, "BackpackMaxAmount", BuiltinInt32);
+	fuzzsupport::AddDefaultedField(ammo, "BackpackAmount", BuiltinInt32);
+	fuzzsupport::DeriveActorClass("Clip", ammo);
+	PClassActor* weapon = fuzzsupport::DeriveActorClass("Weapon", inventory);
+	fuzzsupport::AddDefaultedField(weapon, "AmmoType1", NewClassPointer(ammo));
+	fuzzsupport::AddDefaultedField(weapon, "AmmoType2", NewClassPointer(ammo));
 	for (const char* name : {"AmmoGive1", "AmmoGive2", "AmmoUse1", "MinSelAmmo1", "Kickback", "WeaponFlags"})
 	{
-		AddVar(weapon, name, BuiltinInt32);
+		fuzzsupport::AddDefaultedField(weapon, name, BuiltinInt32);
 	}
-	AddVar(weapon, "ReadySound", BuiltinSound);
-	AddVar(weapon, "bDehAmmo", BuiltinBool);
-	PClassActor* pistol = Make("Pistol", weapon);
-	Make("DehackedPickup", inventory);
-	PClassActor* health = Make("Medikit", inventory);
-	Make("DoomPlayer", actor);
-	PClassActor* monster = Make("Zombie", actor);
+	fuzzsupport::AddDefaultedField(weapon, "ReadySound", BuiltinSound);
+	fuzzsupport::AddDefaultedField(weapon, "bDehAmmo", BuiltinBool);
+	PClassActor* pistol = fuzzsupport::DeriveActorClass("Pistol", weapon);
+	fuzzsupport::DeriveActorClass("DehackedPickup", inventory);
+	PClassActor* health = fuzzsupport::DeriveActorClass("Medikit", inventory);
+	fuzzsupport::DeriveActorClass("DoomPlayer", actor);
+	PClassActor* monster = fuzzsupport::DeriveActorClass("Zombie", actor);
 	GetDefaultByType(monster)->flags = MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL;
 	(void)health;
 
@@ -176,13 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			LocalStrings.languageTables.Clear();
 			sounds.Clear();
 			GlobalSoundEngine = nullptr;
-			while (GC::Root != nullptr)
-			{
-				DObject* object = GC::Root;
-				object->Release();
-				delete object;
-			}
-			PClass::StaticShutdown();
+			fuzzsupport::FreeTypeRegistry();
 		});
 		return true;
 	}();

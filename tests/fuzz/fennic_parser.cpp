@@ -14,27 +14,12 @@
 #include "scripting/vm/types.h"
 #include "utility/engine_errors.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/type_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static bool typesReady = [] {
-		PClass::StaticInit();
-		PType::StaticInit();
-		// Freed as the engine's collector and clean-up would, so that the
-		// type tables are not reported as leaks.
-		std::atexit([] {
-			while (GC::Root != nullptr)
-			{
-				DObject* object = GC::Root;
-				object->Release();
-				delete object;
-			}
-			PClass::StaticShutdown();
-		});
-		return true;
-	}();
-	(void)typesReady;
+	fuzzsupport::KeepTypeRegistry();
 	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("FENNIC", data, size);
 	std::vector<std::string> names = { fuzzsupport::WriteScratch("fennic.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "utility/engine_errors.h"
 #include "utility/printf.h"
 
 namespace fuzzsupport
@@ -30,6 +31,16 @@ inline void QuietPrints()
 	if (installed) return;
 	installed = true;
 	SetPrintStringHook(&DiscardPrint, nullptr);
+}
+
+// A fatal error ends the engine, so the error path marks the process as
+// ending (and closes console output) for good; a target that takes the error
+// as an answer and goes on to the next input clears the marks, or the next
+// fatal error of the run would end the process.
+inline void AfterFatalError()
+{
+	FatalErrorRaised = false;
+	ConsoleOutputClosed = false;
 }
 
 // One folder per process under the system's temporary folder, removed when

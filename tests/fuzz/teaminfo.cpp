@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	catch (const CFatalError&)
 	{
+		fuzzsupport::AfterFatalError();
 	}
 	FTeam::ClearTeams();
 	fileSystem.DeleteAll();

@@ -613,8 +613,10 @@ void FNodeBuilder::SplitSegs(uint32_t set, FBuildNode& node, uint32_t splitseg, 
 			const FPrivVert& start = VertexArray[SegArray[set].V1];
 			const FPrivVert& end = VertexArray[SegArray[set].V2];
 			FPrivVert cut;
-			cut.X = start.X + int(frac * (double(end.X) - double(start.X)));
-			cut.Y = start.Y + int(frac * (double(end.Y) - double(start.Y)));
+			// The step along a seg can exceed the int range (ends more than
+			// 32768 units apart); the cut itself lies between the ends.
+			cut.X = int(start.X + int64_t(frac * (double(end.X) - double(start.X))));
+			cut.Y = int(start.Y + int64_t(frac * (double(end.Y) - double(start.Y))));
 			const int vertnum = VertexLookup->SelectVertexClose(cut);
 
 			// Snapped onto one of its own ends: not a cut after all, and the

@@ -2,6 +2,7 @@
 // sequences, the one-picture end sequences, and the table of sequences.
 
 #include <cstdlib>
+#include <memory>
 #include <strings.h>
 
 #include "draw2d/font.h"
@@ -394,17 +395,17 @@ void ParseIntermissionAction(FMapInfoParser& parse, FIntermissionDescriptor* des
 {
 	FScanner& sc = parse.sc;
 	sc.MustGetString();
-	FIntermissionAction* action = nullptr;
-	if (sc.Compare("image")) action = new FIntermissionAction;
-	else if (sc.Compare("scroller")) action = new FIntermissionActionScroller;
-	else if (sc.Compare("cast")) action = new FIntermissionActionCast;
-	else if (sc.Compare("cutscene")) action = new FIntermissionActionCutscene;
-	else if (sc.Compare("Fader")) action = new FIntermissionActionFader;
-	else if (sc.Compare("Wiper")) action = new FIntermissionActionWiper;
-	else if (sc.Compare("TextScreen")) action = new FIntermissionActionTextscreen;
+	std::unique_ptr<FIntermissionAction> action;
+	if (sc.Compare("image")) action = std::make_unique<FIntermissionAction>();
+	else if (sc.Compare("scroller")) action = std::make_unique<FIntermissionActionScroller>();
+	else if (sc.Compare("cast")) action = std::make_unique<FIntermissionActionCast>();
+	else if (sc.Compare("cutscene")) action = std::make_unique<FIntermissionActionCutscene>();
+	else if (sc.Compare("Fader")) action = std::make_unique<FIntermissionActionFader>();
+	else if (sc.Compare("Wiper")) action = std::make_unique<FIntermissionActionWiper>();
+	else if (sc.Compare("TextScreen")) action = std::make_unique<FIntermissionActionTextscreen>();
 	else if (sc.Compare("GotoTitle"))
 	{
-		action = new FIntermissionAction;
+		action = std::make_unique<FIntermissionAction>();
 		action->mScreenClass = GotoTitleStepMarker;
 	}
 	else if (sc.Compare("Link"))
@@ -420,12 +421,14 @@ void ParseIntermissionAction(FMapInfoParser& parse, FIntermissionDescriptor* des
 		return;
 	}
 
+	// A script error inside the step leaves through Parse: the step is
+	// freed on the way out.
 	if (action->Parse(parse, sc))
 	{
-		descriptor->mSteps.Push(action);
+		descriptor->mSteps.Push(action.release());
 		return;
 	}
-	delete action;
+	action.reset();
 	parse.SkipToNext();
 	// The rest of the dropped step's block is read past, so the next step
 	// of the sequence is read as one.

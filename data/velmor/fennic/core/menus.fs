@@ -2,90 +2,6 @@
 // them by name from their MENUDEF descriptors and passes input, ticks and
 // drawing to the one on top.
 
-// Drawing tags of Screen.DrawTexture and Screen.DrawText.
-enum EDrawTags
-{
-	DTA_Base = 1073746824,
-	DTA_DestWidth = DTA_Base + 1,
-	DTA_DestHeight,
-	DTA_Alpha,
-	DTA_FillColor,
-	DTA_TranslationIndex,
-	DTA_AlphaChannel,
-	DTA_Clean,
-	DTA_320x200,
-	DTA_Bottom320x200,
-	DTA_CleanNoMove,
-	DTA_CleanNoMove_1,
-	DTA_FlipX,
-	DTA_ShadowColor,
-	DTA_ShadowAlpha,
-	DTA_Shadow,
-	DTA_VirtualWidth,
-	DTA_VirtualHeight,
-	DTA_TopOffset,
-	DTA_LeftOffset,
-	DTA_CenterOffset,
-	DTA_CenterBottomOffset,
-	DTA_WindowLeft,
-	DTA_WindowRight,
-	DTA_ClipTop,
-	DTA_ClipBottom,
-	DTA_ClipLeft,
-	DTA_ClipRight,
-	DTA_Masked,
-	DTA_HUDRules,
-	DTA_Unused30,
-	DTA_KeepRatio,
-	DTA_RenderStyle,
-	DTA_ColorOverlay,
-	DTA_BilinearFilter,
-	DTA_SpecialColormap,
-	DTA_Desaturate,
-	DTA_Fullscreen,
-	DTA_DestWidthF,
-	DTA_DestHeightF,
-	DTA_TopOffsetF,
-	DTA_LeftOffsetF,
-	DTA_VirtualWidthF,
-	DTA_VirtualHeightF,
-	DTA_WindowLeftF,
-	DTA_WindowRightF,
-	DTA_TextLen,
-	DTA_CellX,
-	DTA_CellY,
-	DTA_Color,
-};
-
-// Font colours as MENUDEF and scripts name them.
-enum EColorRange
-{
-	CR_UNDEFINED = -1,
-	CR_BRICK,
-	CR_TAN,
-	CR_GRAY,
-	CR_GREY = CR_GRAY,
-	CR_GREEN,
-	CR_BROWN,
-	CR_GOLD,
-	CR_RED,
-	CR_BLUE,
-	CR_ORANGE,
-	CR_WHITE,
-	CR_YELLOW,
-	CR_UNTRANSLATED,
-	CR_BLACK,
-	CR_LIGHTBLUE,
-	CR_CREAM,
-	CR_OLIVE,
-	CR_DARKGREEN,
-	CR_DARKRED,
-	CR_DARKBROWN,
-	CR_PURPLE,
-	CR_DARKGRAY,
-	CR_CYAN,
-};
-
 // Interface event kinds of UiEvent.Type.
 enum EGUIEventType
 {
@@ -211,7 +127,7 @@ class MenuDelegateBase ui
 	{
 		if (drawit)
 		{
-			Screen.DrawText(fnt, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - fnt.StringWidth(title) * CleanXfac_1) / 2, 10 * CleanYfac_1, title, DTA_CleanNoMove_1, true);
+			Screen.DrawText(fnt, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - fnt.StringWidth(title) * CleanXfac_1) / 2, 10 * CleanYfac_1, title, Screen.DrawTag_CleanSizeOnlyAlt, true);
 		}
 		return (y + fnt.GetHeight()) * CleanYfac_1;
 	}

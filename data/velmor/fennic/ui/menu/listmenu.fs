@@ -8,12 +8,12 @@ class ListMenuItem : MenuItemBase
 	// Draws a picture or text at 320x200 positions of the menu.
 	void DrawTexture(ListMenuDescriptor desc, TextureID tex, double x, double y)
 	{
-		Screen.DrawTexture(tex, true, x, y, DTA_Clean, true);
+		Screen.DrawTexture(tex, true, x, y, Screen.DrawTag_CleanScale, true);
 	}
 
 	void DrawText(ListMenuDescriptor desc, Font fnt, int color, double x, double y, String text)
 	{
-		Screen.DrawText(fnt, color, x, y, text, DTA_Clean, true);
+		Screen.DrawText(fnt, color, x, y, text, Screen.DrawTag_CleanScale, true);
 	}
 }
 
@@ -72,7 +72,7 @@ class ListMenuItemStaticText : ListMenuItem
 		mCentered = false;
 	}
 
-	void InitDirect(double x, double y, String text, Font font, int color = CR_UNTRANSLATED, bool centered = false)
+	void InitDirect(double x, double y, String text, Font font, int color = Font.CR_UNTRANSLATED, bool centered = false)
 	{
 		mXpos = x;
 		mYpos = y;
@@ -413,6 +413,6 @@ class ListMenu : Menu
 				skull = alternate;
 			}
 		}
-		Screen.DrawTexture(skull, true, item.mXpos + mDesc.mSelectOfsX, item.mYpos + mDesc.mSelectOfsY, DTA_Clean, true);
+		Screen.DrawTexture(skull, true, item.mXpos + mDesc.mSelectOfsX, item.mYpos + mDesc.mSelectOfsY, Screen.DrawTag_CleanScale, true);
 	}
 }

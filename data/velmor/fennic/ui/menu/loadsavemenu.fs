@@ -163,7 +163,7 @@ class LoadSaveMenu : ListMenu
 		int lineY = CommentTop;
 		for (int i = 0; i < mComment.Count() && lineY + mListFont.GetHeight() <= 200; i++)
 		{
-			Screen.DrawText(mListFont, CR_GOLD, PictureLeft, lineY, mComment.StringAt(i), DTA_Clean, true);
+			Screen.DrawText(mListFont, Font.CR_GOLD, PictureLeft, lineY, mComment.StringAt(i), Screen.DrawTag_CleanScale, true);
 			lineY += RowHeight;
 		}
 	}
@@ -174,16 +174,16 @@ class LoadSaveMenu : ListMenu
 		if (count == 0)
 		{
 			String text = StringTable.Localize("$MNU_NOFILES");
-			Screen.DrawText(mListFont, CR_GRAY, ListLeft + (ListWidth - mListFont.StringWidth(text)) / 2, ListTop, text, DTA_Clean, true);
+			Screen.DrawText(mListFont, Font.CR_GRAY, ListLeft + (ListWidth - mListFont.StringWidth(text)) / 2, ListTop, text, Screen.DrawTag_CleanScale, true);
 			return;
 		}
 		for (int i = TopItem; i < count && i < TopItem + Rows; i++)
 		{
 			let node = manager.GetSavegame(i);
-			int textColor = CR_UNTRANSLATED;
+			int textColor = Font.CR_UNTRANSLATED;
 			if (node.bOldVersion || node.bMissingWads)
 			{
-				textColor = CR_DARKGRAY;
+				textColor = Font.CR_DARKGRAY;
 			}
 			if (i == Selected)
 			{
@@ -194,7 +194,7 @@ class LoadSaveMenu : ListMenu
 			{
 				text.DeleteLastCharacter();
 			}
-			Screen.DrawText(mListFont, textColor, ListLeft, ListTop + (i - TopItem) * RowHeight, text, DTA_Clean, true);
+			Screen.DrawText(mListFont, textColor, ListLeft, ListTop + (i - TopItem) * RowHeight, text, Screen.DrawTag_CleanScale, true);
 		}
 	}
 

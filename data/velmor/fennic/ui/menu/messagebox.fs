@@ -43,7 +43,7 @@ class MessageBoxMenu : Menu
 		int y = 100 - count * fontheight / 2;
 		for (int i = 0; i < count; i++)
 		{
-			Screen.DrawText(mFont, CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), DTA_Clean, true);
+			Screen.DrawText(mFont, Font.CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), Screen.DrawTag_CleanScale, true);
 			y += fontheight;
 		}
 		if (mMessageMode == 0)
@@ -51,8 +51,8 @@ class MessageBoxMenu : Menu
 			y += fontheight;
 			String yes = StringTable.Localize("$TXT_YES");
 			String no = StringTable.Localize("$TXT_NO");
-			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(yes) / 2, y, yes, DTA_Clean, true);
-			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : CR_UNTRANSLATED, 160 - mFont.StringWidth(no) / 2, y + fontheight, no, DTA_Clean, true);
+			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : Font.CR_UNTRANSLATED, 160 - mFont.StringWidth(yes) / 2, y, yes, Screen.DrawTag_CleanScale, true);
+			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : Font.CR_UNTRANSLATED, 160 - mFont.StringWidth(no) / 2, y + fontheight, no, Screen.DrawTag_CleanScale, true);
 		}
 	}
 
@@ -167,7 +167,7 @@ class ReadThisMenu : GenericMenu
 		}
 		if (tex.IsValid())
 		{
-			Screen.DrawTexture(tex, false, 0, 0, DTA_Fullscreen, true);
+			Screen.DrawTexture(tex, false, 0, 0, Screen.DrawTag_FillScreen, true);
 		}
 	}
 
@@ -204,7 +204,7 @@ class ImageScrollerPageImageItem : ImageScrollerPage
 
 	override void Drawer(bool selected)
 	{
-		Screen.DrawTexture(mTexture, true, 0, 0, DTA_Fullscreen, true);
+		Screen.DrawTexture(mTexture, true, 0, 0, Screen.DrawTag_FillScreen, true);
 	}
 }
 

@@ -23,13 +23,13 @@ class OptionMenuItem : MenuItemBase
 		String label = Menu.Localized(mLabel);
 		int w = SmallFont.StringWidth(label) * CleanXfac_1;
 		int x = mCentered ? (Screen.GetWidth() - w) / 2 : indent - w;
-		Screen.DrawText(SmallFont, color, x, y, label, DTA_CleanNoMove_1, true);
+		Screen.DrawText(SmallFont, color, x, y, label, Screen.DrawTag_CleanSizeOnlyAlt, true);
 		return x;
 	}
 
 	void DrawValue(int indent, int y, int color, String text)
 	{
-		Screen.DrawText(SmallFont, color, indent + 8 * CleanXfac_1, y, text, DTA_CleanNoMove_1, true);
+		Screen.DrawText(SmallFont, color, indent + 8 * CleanXfac_1, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
 	}
 
 	int LabelColor(bool selected)
@@ -170,7 +170,7 @@ class OptionMenuItemStaticTextSwitchable : OptionMenuItem
 	{
 		String text = Menu.Localized(mCurrent != 0 ? mAltText : mLabel);
 		int w = SmallFont.StringWidth(text) * CleanXfac_1;
-		Screen.DrawText(SmallFont, mColor < 0 ? OptionMenuSettings.mFontColorHeader : mColor, (Screen.GetWidth() - w) / 2, y, text, DTA_CleanNoMove_1, true);
+		Screen.DrawText(SmallFont, mColor < 0 ? OptionMenuSettings.mFontColorHeader : mColor, (Screen.GetWidth() - w) / 2, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
 		return -1;
 	}
 
@@ -726,7 +726,7 @@ class OptionMenu : Menu
 			if (title.Length() > 0)
 			{
 				int w = titleFont.StringWidth(title) * CleanXfac_1;
-				Screen.DrawText(titleFont, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - w) / 2, 10 * CleanYfac_1, title, DTA_CleanNoMove_1, true);
+				Screen.DrawText(titleFont, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - w) / 2, 10 * CleanYfac_1, title, Screen.DrawTag_CleanSizeOnlyAlt, true);
 				y = -y + titleFont.GetHeight();
 			}
 			else
@@ -763,7 +763,7 @@ class OptionMenu : Menu
 				int cursorSpace = item.Draw(mDesc, row, indent, i == sel);
 				if (i == sel && cursorSpace >= 0 && (MenuTime() % 16) < 8)
 				{
-					Screen.DrawText(ConFont, OptionMenuSettings.mFontColorSelection, cursorSpace - 12 * CleanXfac_1, row, "\xd", DTA_CleanNoMove_1, true);
+					Screen.DrawText(ConFont, OptionMenuSettings.mFontColorSelection, cursorSpace - 12 * CleanXfac_1, row, "\xd", Screen.DrawTag_CleanSizeOnlyAlt, true);
 				}
 			}
 			row += lineHeight;
