@@ -21,6 +21,7 @@
 #include "support/level_kit.h"
 #include "support/sound_table.h"
 #include "textures/palette.h"
+#include "world/player.h"
 
 using namespace testsupport;
 
