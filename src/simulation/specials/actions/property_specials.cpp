@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "level/line_specials.h"
-#include "level/sector_color.h"
 #include "level/tag_iterators.h"
-#include "simulation/movement/extra_floors.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/specials/movers/linked_sectors.h"
@@ -175,8 +173,7 @@ int LS_Sector_SetColor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int
 	int desaturation)
 {
 	EachSector(level, tag, [&](sector_t& sector) {
-		SetSectorColor(&sector, int(Rgb(red, green, blue)), desaturation);
-		P_RecalculateAttachedLights(&sector);
+		sector.SetColor(Rgb(red, green, blue), desaturation);
 	});
 	return 1;
 }
@@ -184,8 +181,7 @@ int LS_Sector_SetColor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int
 int LS_Sector_SetFade(FLevelLocals* level, line_t*, AActor*, bool, int tag, int red, int green, int blue, int)
 {
 	EachSector(level, tag, [&](sector_t& sector) {
-		sector.Colormap.FadeColor = Rgb(red, green, blue);
-		P_RecalculateAttachedLights(&sector);
+		sector.SetFade(Rgb(red, green, blue));
 	});
 	return 1;
 }
