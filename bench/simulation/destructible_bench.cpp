@@ -53,9 +53,20 @@ std::unique_ptr<testsupport::LevelBuilder> Arena(int lines)
 	}
 	builder->Finish();
 	FLevelLocals& level = builder->level;
+	// The builder makes no sides; destructible lines need both of theirs.
+	level.sides.Resize(unsigned(lines) * 2);
+	unsigned side = 0;
 	for (line_t& line : level.lines)
 	{
-		if (line.backsector != nullptr) line.health = 1 << 30;
+		if (line.backsector == nullptr) continue;
+		line.health = 1 << 30;
+		for (int i = 0; i < 2; i++, side++)
+		{
+			level.sides[side].sector = i == 0 ? line.frontsector : line.backsector;
+			level.sides[side].linedef = &line;
+			level.sides[side].sidenum = int(side);
+			line.sidedef[i] = &level.sides[side];
+		}
 	}
 	::Level = &level;
 	return builder;
@@ -92,6 +103,10 @@ void BM_GeometryRadiusAttack(benchmark::State& state)
 		runs++;
 	}
 	state.counters["us_per_attack"] = total / double(runs);
+	// Every line of the spiral must have been reached, or the figure says nothing.
+	int damaged = 0;
+	for (line_t& line : level->lines) damaged += line.backsector != nullptr && line.health < (1 << 30);
+	state.counters["lines_damaged"] = damaged;
 	spot->Destroy();
 	::Level = nullptr;
 }

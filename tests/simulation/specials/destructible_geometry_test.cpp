@@ -279,23 +279,27 @@ TEST_F(DestructibleTest, SplashRayStopsAtBlockingLines)
 
 TEST_F(DestructibleTest, SplashReachesAGroupOnceAtItsNearestMember)
 {
-	ASSERT_NE(Rooms(), nullptr);
-	line_t* near = JoinAt(128);
-	line_t* far = JoinAt(256);
-	for (line_t* line : { near, far })
+	// A group number with the bits of the plane keys set still names lines.
+	for (const int group : { 2, 0x40000002 })
 	{
-		Counting(line, SPAC_Damage, 1000);
-		line->healthgroup = 2;
+		ASSERT_NE(Rooms(), nullptr);
+		line_t* near = JoinAt(128);
+		line_t* far = JoinAt(256);
+		for (line_t* line : { near, far })
+		{
+			Counting(line, SPAC_Damage, 1000);
+			line->healthgroup = group;
+		}
+		P_InitHealthGroups(level);
+		// An exploding missile: actors that are not may not run line specials.
+		AActor* spot = Spot(0, 64, 64, 0);
+		spot->flags |= MF_MISSILE;
+		P_GeometryRadiusAttack(spot, spot, 300, 300, NAME_None, 0);
+		// The near line is 64 away: (1 - 64 / 300) × 300 = 236, once.
+		EXPECT_EQ(near->health, 1000 - 236) << group;
+		EXPECT_EQ(far->health, 1000 - 236) << group;
+		EXPECT_EQ(Runs(), 2) << "each member's special once";
 	}
-	P_InitHealthGroups(level);
-	// An exploding missile: actors that are not may not run line specials.
-	AActor* spot = Spot(0, 64, 64, 0);
-	spot->flags |= MF_MISSILE;
-	P_GeometryRadiusAttack(spot, spot, 300, 300, NAME_None, 0);
-	// The near line is 64 away: (1 - 64 / 300) × 300 = 236, once.
-	EXPECT_EQ(near->health, 1000 - 236);
-	EXPECT_EQ(far->health, 1000 - 236);
-	EXPECT_EQ(Runs(), 2) << "each member's special once";
 }
 
 TEST_F(DestructibleTest, HitscanDamagesWhatTheTraceHit)

@@ -9,10 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "console/cvars.h"
 #include "level/interpolations.h"
+#include "level/terrain.h"
+#include "objects/serializer.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/movement/sector_heights.h"
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/sector_effect.h"
 #include "simulation/specials/movers/sector_queries.h"
@@ -22,6 +26,8 @@
 #include "specials_support.h"
 
 using namespace testsupport;
+
+EXTERN_CVAR(Int, r_fakecontrast)
 
 namespace
 {
@@ -491,4 +497,101 @@ TEST_F(PlaneMoveTest, SpritesBrightenNearGlowingFloors)
 		room->SetTexture(sector_t::floor, c.texture);
 		EXPECT_EQ(room->CheckSpriteGlow(100, DVector3(64, 64, c.z)), c.light) << c.color << " " << c.z;
 	}
+}
+
+TEST_F(PlaneMoveTest, SmallQueriesAtTheirEdges)
+{
+	ASSERT_NE(Rooms(2), nullptr);
+	sector_t* room = kit->Sector(0);
+
+	// A terrain without friction of its own leaves the plain values.
+	const unsigned terrainCount = Terrains.Size();
+	Terrains.Push(FTerrainDef());
+	room->terrainnum[sector_t::floor] = int(terrainCount);
+	double movefactor = 0;
+	EXPECT_EQ(GetFriction(room, sector_t::floor, &movefactor), 0.90625);
+	EXPECT_EQ(movefactor, 0.03125);
+	Terrains.Resize(terrainCount);
+	room->terrainnum[sector_t::floor] = -1;
+
+	// The lowest lower texture around; none found: texture 0's height.
+	TexMan.Init();
+	auto tall = std::make_unique<FGameTexture>("TALLWALL", ETextureType::Wall);
+	const FGameTexture* nullTexture = TexMan.GetGameTexture(FTextureID(0));
+	const double nullHeight = nullTexture != nullptr ? nullTexture->GetDisplayHeight() : 0;
+	EXPECT_EQ(room->FindShortestTextureAround(), nullHeight);
+	const FTextureID id = TexMan.AddGameTexture(std::move(tall));
+	for (int i = 0; i < room->LinesCount; i++)
+	{
+		for (side_t* side : room->Lines[i]->sidedef)
+		{
+			if (side != nullptr && room->Lines[i]->backsector != nullptr) side->SetTexture(side_t::bottom, id);
+		}
+	}
+	EXPECT_EQ(room->FindShortestTextureAround(), TexMan.GetGameTexture(id)->GetDisplayHeight());
+
+	// A vertex between two flat rooms of one height holds no heights.
+	vertex_t* shared = nullptr;
+	for (vertex_t& v : kit->level->vertexes)
+	{
+		if (v.fX() == 128 && v.fY() == 0) shared = &v;
+	}
+	ASSERT_NE(shared, nullptr);
+	shared->sectors.Clear();
+	shared->sectors.Push(kit->Sector(0));
+	shared->sectors.Push(kit->Sector(1));
+	shared->heightlist.Resize(4);
+	shared->RecalcVertexHeights();
+	EXPECT_EQ(shared->numheights, 0);
+	kit->Sector(1)->floorplane.D = -16;
+	shared->RecalcVertexHeights();
+	EXPECT_EQ(shared->numheights, 3);
+
+	// An absolute middle light on a vertical wall keeps the wall's shade.
+	kit->level->vertwallshade = 16;
+	line_t* vertical = nullptr;
+	for (int i = 0; i < room->LinesCount && vertical == nullptr; i++)
+	{
+		if (room->Lines[i]->delta.X == 0) vertical = room->Lines[i];
+	}
+	ASSERT_NE(vertical, nullptr);
+	side_t* wall = vertical->sidedef[0];
+	wall->Flags = uint16_t(WALLF_ABSLIGHTING_TIER << side_t::mid);
+	wall->TierLights[side_t::mid] = 160;
+	EXPECT_EQ(wall->GetLightLevel(false, 100, side_t::mid, false, nullptr), 176);
+	const struct
+	{
+		int set, stored;
+	} contrasts[] = { { -1, 1 }, { 5, 2 }, { 0, 0 }, { 2, 2 } };
+	// The limits are kept by the change callback, which the program's
+	// start-up turns on.
+	const bool callbacks = FBaseCVar::m_UseCallback;
+	FBaseCVar::m_UseCallback = true;
+	for (const auto& c : contrasts)
+	{
+		r_fakecontrast = c.set;
+		EXPECT_EQ(*r_fakecontrast, c.stored) << c.set;
+	}
+	r_fakecontrast = 1;
+	FBaseCVar::m_UseCallback = callbacks;
+
+	// A saved mover names its sector before its interpolation.
+	auto* mover = CreateMover<DMovingFloor>(room);
+	FSerializer writer;
+	ASSERT_TRUE(writer.OpenWriter());
+	writer.BeginObject("mover");
+	mover->Serialize(writer);
+	writer.EndObject();
+	const std::string text = writer.GetOutput();
+	writer.Close();
+	const size_t sectorKey = text.find("\"sector\""), interpolationKey = text.find("\"interpolation\"");
+	ASSERT_NE(sectorKey, std::string::npos) << text;
+	ASSERT_NE(interpolationKey, std::string::npos) << text;
+	EXPECT_LT(sectorKey, interpolationKey);
+	mover->Destroy();
+
+	// Without lines the searches answer the sector's own planes.
+	room->LinesCount = 0;
+	EXPECT_EQ(room->FindLowestFloorSurrounding(), 0);
+	EXPECT_EQ(room->FindNextHighestCeiling(), 128);
 }
