@@ -12,6 +12,7 @@
 #include "objects/serializer.h"
 #include "simulation/movement/trace.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/actors/missile_geometry.h"
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/specials/sector_actions.h"
 #include "specials_support.h"

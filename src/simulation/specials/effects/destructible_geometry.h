@@ -59,12 +59,6 @@ void P_GeometryLineAttack(FTraceResults& trace, AActor* thing, int damage, FName
 void P_GeometryRadiusAttack(AActor* spot, AActor* source, int damage, double distance, FName damagetype,
 	double fulldamagedistance);
 
-// True when the missile damaged the line, the planes beside it or its 3D floor.
-bool P_ProjectileHitLinedef(AActor* missile, line_t* line);
-// plane: 0 floor, 1 ceiling, -1 the plane that blocked the missile.
-// True when the missile hit a destructible floor, ceiling or 3D floor.
-bool P_ProjectileHitPlane(AActor* missile, int plane);
-
 // Groups the lines and sectors of the level that share health.
 void P_InitHealthGroups(FLevelLocals* level);
 void P_SerializeHealthGroups(FLevelLocals* level, FSerializer& arc);

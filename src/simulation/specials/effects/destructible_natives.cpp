@@ -138,18 +138,6 @@ VELMOR_NATIVE(FDestructible, GeometryRadiusAttack)
 	return 0;
 }
 
-VELMOR_NATIVE(FDestructible, ProjectileHitLinedef)
-{
-	return NativeReturnInt(ret, returnCount,
-		P_ProjectileHitLinedef(PointerAt<AActor>(param, paramCount, 0), PointerAt<line_t>(param, paramCount, 1)));
-}
-
-VELMOR_NATIVE(FDestructible, ProjectileHitPlane)
-{
-	return NativeReturnInt(ret, returnCount,
-		P_ProjectileHitPlane(PointerAt<AActor>(param, paramCount, 0), IntAt(param, paramCount, 1)));
-}
-
 VELMOR_NATIVE(FDestructible, CheckLinedefVulnerable)
 {
 	return NativeReturnInt(ret, returnCount,
