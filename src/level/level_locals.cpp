@@ -48,6 +48,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 
 	// The dialogue loader owns the nodes; the level's list of them goes.
 	StrifeDialogues.Clear();
+	healthGroups.Clear();
 	for (subsector_t& sub : subsectors)
 	{
 		delete sub.BSP;

@@ -4,6 +4,7 @@
 
 #include "objects/thinker.h"
 #include "level/events.h"
+#include "level/health_groups.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
@@ -481,6 +482,9 @@ struct FLevelLocals
 	// The first dialogue node of each class that talks, by class name; set
 	// by the dialogue loader.
 	TMap<FName, int> DialogueRoots;
+	// The health groups of destructible lines and planes by number; built
+	// after the map is loaded, members never change afterwards.
+	TMap<int, FHealthGroup> healthGroups;
 	// Tics the level has run; timed effects count from it.
 	int maptime = 0;
 	// Tics of the game as a whole; poison, terrain damage and respawns

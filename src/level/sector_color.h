@@ -3,6 +3,6 @@
 
 struct sector_t;
 
-// The direct entry of the script method _Sector.SetColor: the light colour
-// and its desaturation.
+// The light colour and its desaturation as map data gives them; at run time
+// sector_t::SetColor also updates the lights that depend on them.
 void SetSectorColor(sector_t* sector, int color, int desaturation);

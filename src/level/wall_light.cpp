@@ -125,10 +125,20 @@ bool sector_t::GetWallGlow(float* top, float* bottom)
 
 int sector_t::CheckSpriteGlow(int lightlevel, const DVector3& pos)
 {
-	float glow[4] = {0, 0, 0, 0};
-	int explicitGlow;
-	PlaneGlow(planes[floor], glow, explicitGlow);
-	const double height = glow[3];
+	const splane& plane = planes[floor];
+	double height = 0;
+	if (plane.GlowColor == 0)
+	{
+		// An animated flat glows as its current frame does, unless the flat
+		// itself is declared glowing.
+		FGameTexture* texture = TexMan.GetGameTexture(plane.Texture);
+		if (texture == nullptr || !texture->isGlowing()) texture = TexMan.GetTranslatedGameTexture(plane.Texture);
+		if (texture != nullptr && texture->isGlowing()) height = texture->GetGlowHeight();
+	}
+	else if (plane.GlowColor != 0xFFFFFFFF)
+	{
+		height = plane.GlowHeight;
+	}
 	if (height <= 0)
 	{
 		return lightlevel;

@@ -18,6 +18,7 @@
 #include "level/polyobjects.h"
 #include "level/sound_sequences.h"
 #include "objects/class_registry.h"
+#include "simulation/specials/movers/sector_queries.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -61,35 +62,6 @@ double DistanceSquared(const DVector2& a, const DVector2& b)
 	return (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y);
 }
 
-// The nearest point of the segment to p.
-DVector2 ClosestPointOnLine(const line_t* line, const DVector2& p)
-{
-	const DVector2 start = line->v1->p;
-	const double dx = line->v2->p.X - start.X, dy = line->v2->p.Y - start.Y;
-	const double length = dx * dx + dy * dy;
-	if (length <= 0) return start;
-	const double along = std::clamp((p.X - start.X) * dx + (p.Y - start.Y) * dy, 0.0, length) / length;
-	return DVector2(start.X + dx * along, start.Y + dy * along);
-}
-
-// The point of the sector's boundary nearest to p.
-DVector2 SectorClosestPoint(const sector_t* sector, const DVector2& p)
-{
-	DVector2 best = sector->centerspot;
-	double bestDistance = -1;
-	for (int i = 0; i < sector->LinesCount; i++)
-	{
-		const DVector2 point = ClosestPointOnLine(sector->Lines[i], p);
-		const double distance = DistanceSquared(point, p);
-		if (bestDistance < 0 || distance < bestDistance)
-		{
-			best = point;
-			bestDistance = distance;
-		}
-	}
-	return best;
-}
-
 // A sector's sound: from its centre, or with ChanArea from where the
 // listener is when inside it, else from its nearest edge, at a height that
 // follows the plane the channel stands for.
@@ -110,7 +82,10 @@ void SectorSoundPosition(const sector_t* sector, int channel, EChanFlags flags, 
 	else
 	{
 		const subsector_t* inside = level != nullptr ? level->PointInSubsector(listener.X, listener.Y) : nullptr;
-		point = inside != nullptr && inside->sector == sector ? listener : SectorClosestPoint(sector, listener);
+		if (inside != nullptr && inside->sector == sector)
+			point = listener;
+		else
+			sector->ClosestPoint(listener, point);
 	}
 	const double floor = sector->floorplane.ZatPoint(point.X, point.Y);
 	const double ceiling = sector->ceilingplane.ZatPoint(point.X, point.Y);
@@ -142,7 +117,7 @@ void PolyobjSoundPosition(const FPolyObj* poly, const DVector2& listener, float 
 	for (const side_t* side : poly->Sidedefs)
 	{
 		if (side == nullptr || side->linedef == nullptr) continue;
-		const DVector2 point = ClosestPointOnLine(side->linedef, listener);
+		const DVector2 point = P_ClosestPointOnLine(side->linedef, listener);
 		const double distance = DistanceSquared(point, listener);
 		if (bestDistance < 0 || distance < bestDistance)
 		{

@@ -14,7 +14,7 @@
 #include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/portal_coverage.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/specials/dialogue.h"
 #include "world/world_state.h"
 #include "level/nodes/node_builder.h"

@@ -30,6 +30,7 @@
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/spot_state.h"
 #include "simulation/movement/extra_floors.h"
+#include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/movement/portal_coverage.h"
 #include "textures/texture_serializer.h"
 #include "textures/translation_serializer.h"
@@ -291,6 +292,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	SetCompatLineOnSide(true);
 	SerializeElements(arc, "sidedefs", sides, loadsides);
 	SerializeElements(arc, "sectors", sectors, loadsectors);
+	P_SerializeHealthGroups(this, arc);
 	// Sectors name their sound zone by its position in this list.
 	CheckStoredCount(arc, "zones", Zones.Size());
 	::Serialize(arc, "zones", Zones, (TArray<zone_t>*)nullptr);

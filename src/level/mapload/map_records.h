@@ -421,6 +421,18 @@ struct sector_t
 	void GetSpecial(secspecial_t* record) const;
 	void SetSpecial(const secspecial_t* record);
 	void TransferSpecial(const sector_t* model);
+	// The colour map's light colour and desaturation, its fade colour, its
+	// fog density; the colours recalculate the lights of the 3D floors that
+	// show this sector (simulation/specials/movers/sector_properties.cpp).
+	void SetColor(uint32_t color, int desaturation);
+	void SetFade(uint32_t color);
+	void SetFogDensity(int density);
+	// Every force field of the sector's two-sided lines goes, with its
+	// blocking and its middle textures.
+	void RemoveForceField();
+	// The point of the sector's outline nearest to pos; (0, 0) for a sector
+	// without lines.
+	void ClosestPoint(const DVector2& pos, DVector2& out) const;
 	// Whether other's floor (ceiling) moves with this sector's
 	// (simulation/specials/movers/linked_sectors.cpp).
 	bool IsLinked(sector_t* other, bool ceiling) const;

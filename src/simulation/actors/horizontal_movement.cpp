@@ -16,7 +16,7 @@
 #include "simulation/movement/bounce.h"
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/try_move.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/actors/missile_geometry.h"
 #include "textures/palette.h"
 
 int MovementPassCount = 0;

@@ -19,6 +19,7 @@
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/trace.h"
 #include "simulation/movement/wall_blood.h"
+#include "simulation/specials/effects/destructible_geometry.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"
 #include "world/actor.h"
@@ -192,6 +193,7 @@ AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, in
 			if (!IsGone(puff)) puff->radius = 1. / 65536;
 			if (flags & LAF_NOINTERACT) return puff;
 		}
+		P_GeometryLineAttack(trace, t1, damage, damageType);
 		if (trace.HitType == TRACE_HitWall && !horizon)
 		{
 			const FLinePortal* portal = trace.HitLine != nullptr ? GetLinePortal(trace.HitLine) : nullptr;

@@ -27,7 +27,7 @@
 #include "simulation/movement/decals.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/touching_lists.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/actors/missile_geometry.h"
 
 CVAR(Bool, cl_missiledecals, true, Archived)
 CVAR(Bool, addrocketexplosion, false, Archived)

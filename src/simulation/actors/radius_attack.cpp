@@ -17,7 +17,7 @@
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/wall_blood.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/specials/effects/destructible_geometry.h"
 
 EXTERN_CVAR(Float, splashfactor)
 EXTERN_CVAR(Int, dmflags3)

@@ -20,7 +20,7 @@
 #include "world/label_lists.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/actors/missile_geometry.h"
 #include "simulation/specials/sector_actions.h"
 #include "simulation/movement/sector_heights.h"
 #include "textures/palette.h"

@@ -15,7 +15,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/destructible_geometry.h"
+#include "simulation/actors/missile_geometry.h"
 #include "simulation/movement/sector_heights.h"
 #include "textures/palette.h"
 #include "utility/printf.h"

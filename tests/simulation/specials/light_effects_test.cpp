@@ -21,6 +21,7 @@
 #include "support/level_kit.h"
 #include "support/sound_table.h"
 #include "textures/palette.h"
+#include "world/player.h"
 
 using namespace testsupport;
 
@@ -414,4 +415,24 @@ TEST_F(LightTest, FreedoomMap01FireFlickers)
 	}
 	EXPECT_EQ(quiet, (std::set<int>{ 144 })) << "the darkest neighbour at 128 leaves no room";
 	EXPECT_EQ(lively, (std::set<int>{ 207, 223, 239, 255 }));
+}
+
+TEST_F(LightTest, SavedLightningListFitsTheLevel)
+{
+	Rooms({ 100, 110, 120, 130, 140 });
+	auto* lightning = Load<DLightningThinker>(
+		R"({"stopped":false,"next":50,"count":0,"levels":[1,2,3],"tempsound":0})", STAT_LIGHTNING);
+	ASSERT_EQ(lightning->levels.Size(), 5u);
+	EXPECT_EQ(lightning->levels[2], 3);
+	EXPECT_EQ(lightning->levels[3], DLightningThinker::NotLit);
+	EXPECT_EQ(lightning->levels[4], DLightningThinker::NotLit);
+	EXPECT_TRUE(KeysInOrder(Save(lightning), { "stopped", "next", "count", "levels", "tempsound" }));
+	// During a flash the level says so; the flash's end clears it.
+	Sector(0)->SetTexture(sector_t::ceiling, skyflatnum);
+	level->ForceLightning(0, FSoundID());
+	kit->RunTics(1);
+	EXPECT_TRUE(level->flags & 0x10000000);
+	for (int i = 0; i < 40 && (level->flags & 0x10000000); i++) kit->RunTics(1);
+	EXPECT_FALSE(level->flags & 0x10000000);
+	EXPECT_EQ(Sector(0)->lightlevel, 100);
 }

@@ -5,20 +5,29 @@
 
 #include <cfloat>
 #include <set>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "console/cvars.h"
 #include "level/interpolations.h"
+#include "level/terrain.h"
+#include "objects/serializer.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/movement/sector_heights.h"
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/sector_effect.h"
 #include "simulation/specials/movers/sector_queries.h"
 #include "support/level_kit.h"
+#include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "specials_support.h"
 
 using namespace testsupport;
+
+EXTERN_CVAR(Int, r_fakecontrast)
 
 namespace
 {
@@ -351,4 +360,238 @@ TEST_F(PlaneMoveTest, PlaneLightsAreNotLimitedToALightLevel)
 	EXPECT_EQ(s->GetFloorLight(), 100) << "absolute";
 	s->planes[sector_t::ceiling].Light = 40000;
 	EXPECT_EQ(s->GetCeilingLight(), 32767);
+}
+
+TEST_F(PlaneMoveTest, ClosestPointOfTheOutline)
+{
+	ASSERT_NE(Rooms(2), nullptr);
+	sector_t* room = kit->Sector(0);
+	const struct
+	{
+		double x, y, outX, outY;
+	} cases[] = { { 64, 20, 64, 0 }, { -50, 64, 0, 64 }, { 200, -50, 128, 0 }, { 64, 64, 0, 64 } };
+	for (const auto& c : cases)
+	{
+		DVector2 out;
+		room->ClosestPoint(DVector2(c.x, c.y), out);
+		EXPECT_EQ(out.X, c.outX) << c.x << "," << c.y;
+		EXPECT_EQ(out.Y, c.outY) << c.x << "," << c.y;
+	}
+	// A zero-length line is its first vertex.
+	line_t* line = room->Lines[0];
+	vertex_t* second = line->v2;
+	line->v2 = line->v1;
+	EXPECT_EQ(P_ClosestPointOnLine(line, DVector2(500, 500)).X, line->v1->fX());
+	line->v2 = second;
+	// A sector without lines has no outline.
+	const int count = room->LinesCount;
+	room->LinesCount = 0;
+	DVector2 out(7, 7);
+	room->ClosestPoint(DVector2(64, 64), out);
+	EXPECT_EQ(out.X, 0);
+	EXPECT_EQ(out.Y, 0);
+	room->LinesCount = count;
+}
+
+TEST_F(PlaneMoveTest, ForceFieldsColoursAndFog)
+{
+	ASSERT_NE(Rooms(2), nullptr);
+	sector_t* room = kit->Sector(0);
+	line_t* join = nullptr;
+	line_t* wall = nullptr;
+	for (int i = 0; i < room->LinesCount; i++)
+	{
+		(room->Lines[i]->backsector != nullptr ? join : wall) = room->Lines[i];
+	}
+	ASSERT_NE(join, nullptr);
+	for (line_t* line : { join, wall })
+	{
+		line->special = 33;
+		line->flags |= 0x1 | 0x8000 | 0x20;
+		for (side_t* side : line->sidedef)
+		{
+			if (side != nullptr) side->SetTexture(side_t::mid, FTextureID(5));
+		}
+	}
+	VMNativeFunction* remove = NativeEntry("_Sector", "RemoveForceField");
+	ASSERT_NE(remove, nullptr);
+	VMValue self[] = { VMValue(room) };
+	VMCall(remove, self, 1, nullptr, 0);
+	EXPECT_EQ(join->special, 0);
+	EXPECT_EQ(join->flags & (0x1 | 0x8000 | 0x20), 0x20u) << "only the blocking goes";
+	EXPECT_TRUE(join->sidedef[0]->GetTexture(side_t::mid).isNull());
+	EXPECT_TRUE(join->sidedef[1]->GetTexture(side_t::mid).isNull());
+	EXPECT_EQ(wall->special, 33) << "a one-sided line is no force field";
+
+	const auto call = [&](const char* name, std::vector<VMValue> params) {
+		VMNativeFunction* native = NativeEntry("_Sector", name);
+		ASSERT_NE(native, nullptr) << name;
+		VMCall(native, params.data(), int(params.size()), nullptr, 0);
+	};
+	call("SetColor", { VMValue(room), VMValue(0x102030), VMValue(40) });
+	call("SetFade", { VMValue(room), VMValue(0x405060) });
+	call("SetFogDensity", { VMValue(room), VMValue(70000) });
+	EXPECT_EQ(room->Colormap.LightColor, 0x102030u);
+	EXPECT_EQ(room->Colormap.Desaturation, 40);
+	EXPECT_EQ(room->Colormap.FadeColor, 0x405060u);
+	EXPECT_EQ(room->Colormap.FogDensity, 70000 & 0xFFFF) << "16 bits";
+
+	// The remaining queries answer through their script names.
+	for (const char* name : { "GetFloorLight", "GetCeilingLight", "GetSpecial", "SetSpecial", "TransferSpecial",
+			 "GetTerrain", "GetFloorTerrain", "GetFriction", "CheckPortalPlane", "NextSpecialSector",
+			 "HighestCeilingAt", "LowestFloorAt", "NextHighestCeilingAt", "NextLowestFloorAt" })
+	{
+		EXPECT_NE(actortest::FindNativeRecord("_Sector", name), nullptr) << name;
+	}
+	VMNativeFunction* friction = NativeEntry("_Sector", "GetFriction");
+	room->Flags |= SECF_FRICTION;
+	room->friction = 0.5;
+	room->movefactor = 0.25;
+	double results[2] = { 0, 0 };
+	VMReturn ret[2] = { VMReturn(&results[0]), VMReturn(&results[1]) };
+	VMValue params[] = { VMValue(room), VMValue(0) };
+	EXPECT_EQ(VMCall(friction, params, 2, ret, 2), 2);
+	EXPECT_EQ(results[0], 0.5);
+	EXPECT_EQ(results[1], 0.25);
+}
+
+TEST_F(PlaneMoveTest, SpritesBrightenNearGlowingFloors)
+{
+	ASSERT_NE(Rooms(1), nullptr);
+	sector_t* room = kit->Sector(0);
+	TexMan.Init();
+	const auto add = [](const char* name, bool glowing, int height) {
+		auto texture = std::make_unique<FGameTexture>(name, ETextureType::Flat);
+		if (glowing) texture->SetFlags(GTex_Glowing);
+		texture->SetGlowHeight(height);
+		return TexMan.AddGameTexture(std::move(texture));
+	};
+	const FTextureID plain = add("PLAINFLT", false, 0), frame = add("GLOWFRM", true, 32);
+	const FTextureID own = add("OWNGLOW", true, 16), dull = add("DULLFRM", false, 0);
+	TexMan.SetTranslation(plain, frame);
+	TexMan.SetTranslation(own, dull);
+	const struct
+	{
+		uint32_t color;
+		float height;
+		FTextureID texture;
+		double z;
+		int light;
+	} cases[] = {
+		{ 0xFF0000, 64, plain, 0, 177 },
+		{ 0xFF0000, 64, plain, 64, 100 },
+		{ 0xFF0000, 64, plain, 32, 138 },
+		{ 0xFF0000, 64, plain, -10, 177 },
+		{ 0xFFFFFFFF, 64, plain, 0, 100 },
+		// The texture's glow: the current frame of an animated flat...
+		{ 0, 0, plain, 0, 177 },
+		{ 0, 0, plain, 32, 100 },
+		// ...unless the flat glows itself.
+		{ 0, 0, own, 8, 138 },
+		{ 0, 0, dull, 0, 100 },
+	};
+	for (const auto& c : cases)
+	{
+		room->planes[sector_t::floor].GlowColor = c.color;
+		room->planes[sector_t::floor].GlowHeight = c.height;
+		room->SetTexture(sector_t::floor, c.texture);
+		EXPECT_EQ(room->CheckSpriteGlow(100, DVector3(64, 64, c.z)), c.light) << c.color << " " << c.z;
+	}
+}
+
+TEST_F(PlaneMoveTest, SmallQueriesAtTheirEdges)
+{
+	ASSERT_NE(Rooms(2), nullptr);
+	sector_t* room = kit->Sector(0);
+
+	// A terrain without friction of its own leaves the plain values.
+	const unsigned terrainCount = Terrains.Size();
+	Terrains.Push(FTerrainDef());
+	room->terrainnum[sector_t::floor] = int(terrainCount);
+	double movefactor = 0;
+	EXPECT_EQ(GetFriction(room, sector_t::floor, &movefactor), 0.90625);
+	EXPECT_EQ(movefactor, 0.03125);
+	Terrains.Resize(terrainCount);
+	room->terrainnum[sector_t::floor] = -1;
+
+	// The lowest lower texture around; none found: texture 0's height.
+	TexMan.Init();
+	auto tall = std::make_unique<FGameTexture>("TALLWALL", ETextureType::Wall);
+	const FGameTexture* nullTexture = TexMan.GetGameTexture(FTextureID(0));
+	const double nullHeight = nullTexture != nullptr ? nullTexture->GetDisplayHeight() : 0;
+	EXPECT_EQ(room->FindShortestTextureAround(), nullHeight);
+	const FTextureID id = TexMan.AddGameTexture(std::move(tall));
+	for (int i = 0; i < room->LinesCount; i++)
+	{
+		for (side_t* side : room->Lines[i]->sidedef)
+		{
+			if (side != nullptr && room->Lines[i]->backsector != nullptr) side->SetTexture(side_t::bottom, id);
+		}
+	}
+	EXPECT_EQ(room->FindShortestTextureAround(), TexMan.GetGameTexture(id)->GetDisplayHeight());
+
+	// A vertex between two flat rooms of one height holds no heights.
+	vertex_t* shared = nullptr;
+	for (vertex_t& v : kit->level->vertexes)
+	{
+		if (v.fX() == 128 && v.fY() == 0) shared = &v;
+	}
+	ASSERT_NE(shared, nullptr);
+	shared->sectors.Clear();
+	shared->sectors.Push(kit->Sector(0));
+	shared->sectors.Push(kit->Sector(1));
+	shared->heightlist.Resize(4);
+	shared->RecalcVertexHeights();
+	EXPECT_EQ(shared->numheights, 0);
+	kit->Sector(1)->floorplane.D = -16;
+	shared->RecalcVertexHeights();
+	EXPECT_EQ(shared->numheights, 3);
+
+	// An absolute middle light on a vertical wall keeps the wall's shade.
+	kit->level->vertwallshade = 16;
+	line_t* vertical = nullptr;
+	for (int i = 0; i < room->LinesCount && vertical == nullptr; i++)
+	{
+		if (room->Lines[i]->delta.X == 0) vertical = room->Lines[i];
+	}
+	ASSERT_NE(vertical, nullptr);
+	side_t* wall = vertical->sidedef[0];
+	wall->Flags = uint16_t(WALLF_ABSLIGHTING_TIER << side_t::mid);
+	wall->TierLights[side_t::mid] = 160;
+	EXPECT_EQ(wall->GetLightLevel(false, 100, side_t::mid, false, nullptr), 176);
+	const struct
+	{
+		int set, stored;
+	} contrasts[] = { { -1, 1 }, { 5, 2 }, { 0, 0 }, { 2, 2 } };
+	// The limits are kept by the change callback, which the program's
+	// start-up turns on.
+	const bool callbacks = FBaseCVar::m_UseCallback;
+	FBaseCVar::m_UseCallback = true;
+	for (const auto& c : contrasts)
+	{
+		r_fakecontrast = c.set;
+		EXPECT_EQ(*r_fakecontrast, c.stored) << c.set;
+	}
+	r_fakecontrast = 1;
+	FBaseCVar::m_UseCallback = callbacks;
+
+	// A saved mover names its sector before its interpolation.
+	auto* mover = CreateMover<DMovingFloor>(room);
+	FSerializer writer;
+	ASSERT_TRUE(writer.OpenWriter());
+	writer.BeginObject("mover");
+	mover->Serialize(writer);
+	writer.EndObject();
+	const std::string text = writer.GetOutput();
+	writer.Close();
+	const size_t sectorKey = text.find("\"sector\""), interpolationKey = text.find("\"interpolation\"");
+	ASSERT_NE(sectorKey, std::string::npos) << text;
+	ASSERT_NE(interpolationKey, std::string::npos) << text;
+	EXPECT_LT(sectorKey, interpolationKey);
+	mover->Destroy();
+
+	// Without lines the searches answer the sector's own planes.
+	room->LinesCount = 0;
+	EXPECT_EQ(room->FindLowestFloorSurrounding(), 0);
+	EXPECT_EQ(room->FindNextHighestCeiling(), 128);
 }

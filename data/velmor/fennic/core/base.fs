@@ -87,6 +87,54 @@ struct Sector native play
 	native clearscope int FindMinSurroundingLight(int max) const;
 	native void AdjustFloorClip();
 	native clearscope int Index() const;
+
+	native clearscope int GetFloorLight() const;
+	native clearscope int GetCeilingLight() const;
+	native void GetSpecial(out SecSpecial spec);
+	native void SetSpecial(SecSpecial spec);
+	native void TransferSpecial(Sector model);
+	native clearscope int GetTerrain(int pos) const;
+	native clearscope TerrainDef GetFloorTerrain(int pos) const;
+	// The friction and the move factor.
+	native clearscope double, double GetFriction(int plane) const;
+	native void CheckPortalPlane(int plane);
+	native void SetFade(color c);
+	native void SetFogDensity(int dens);
+	native void RemoveForceField();
+	native Sector NextSpecialSector(int type, Sector prev);
+	native clearscope double, Sector HighestCeilingAt(Vector2 a);
+	native clearscope double, Sector LowestFloorAt(Vector2 a);
+	native clearscope double, Sector, F3DFloor NextHighestCeilingAt(double x, double y, double bottomz, double topz, int flags = 0);
+	native clearscope double, Sector, F3DFloor NextLowestFloorAt(double x, double y, double z, int flags = 0, double steph = 0);
+	// Part 0 floor, 1 ceiling, 2 the 3D floor this sector is the model of.
+	native clearscope int GetHealth(int part) const;
+	native void SetHealth(int part, int newhealth);
+}
+
+// A sector's special as one record, as movers carry it.
+struct SecSpecial play
+{
+	Name damagetype;
+	int damageamount;
+	int special;
+	short damageinterval;
+	short leakydamage;
+	int Flags;
+}
+
+struct F3DFloor native play
+{
+}
+
+// Destructible lines and sector parts of one number share one health.
+struct HealthGroup native play
+{
+	native readonly Array<Sector> sectors;
+	native readonly Array<Line> lines;
+	native readonly int health;
+	native readonly int id;
+
+	native void SetHealth(int newhealth);
 }
 
 struct Line native play
@@ -115,6 +163,8 @@ struct Line native play
 
 	native bool Activate(Actor activator, int side, int type);
 	native bool RemoteActivate(Actor activator, int side, int type, Vector3 pos);
+	native clearscope int GetHealth() const;
+	native void SetHealth(int newhealth);
 	native clearscope int Index() const;
 	// Whether the side's middle texture shows, and its top and bottom.
 	native clearscope bool, double, double GetMidTexturePosition(int side) const;
@@ -694,6 +744,7 @@ struct LevelLocals native play
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
 	native int FindUniqueTid(int start = 0, int limit = 0);
+	native clearscope HealthGroup FindHealthGroup(int id) const;
 	native void GiveSecret(Actor activator, bool printmsg = true, bool playsound = true);
 	// Mode 0 flashes now, 1 flashes once more and stops, 2 stops.
 	native void ForceLightning(int mode = 0, Sound tempSound = "");

@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "level/line_specials.h"
-#include "level/sector_color.h"
 #include "level/tag_iterators.h"
-#include "simulation/movement/extra_floors.h"
 #include "simulation/specials/actions/special_handlers.h"
+#include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/sector_effects.h"
 #include "utility/printf.h"
@@ -174,8 +173,7 @@ int LS_Sector_SetColor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int
 	int desaturation)
 {
 	EachSector(level, tag, [&](sector_t& sector) {
-		SetSectorColor(&sector, int(Rgb(red, green, blue)), desaturation);
-		P_RecalculateAttachedLights(&sector);
+		sector.SetColor(Rgb(red, green, blue), desaturation);
 	});
 	return 1;
 }
@@ -183,8 +181,7 @@ int LS_Sector_SetColor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int
 int LS_Sector_SetFade(FLevelLocals* level, line_t*, AActor*, bool, int tag, int red, int green, int blue, int)
 {
 	EachSector(level, tag, [&](sector_t& sector) {
-		sector.Colormap.FadeColor = Rgb(red, green, blue);
-		P_RecalculateAttachedLights(&sector);
+		sector.SetFade(Rgb(red, green, blue));
 	});
 	return 1;
 }
@@ -365,4 +362,41 @@ int LS_Line_AlignFloor(FLevelLocals* level, line_t*, AActor*, bool, int id, int 
 	bool aligned = false;
 	EachLine(level, id, [&](line_t& line) { aligned |= level->AlignFlat(line.Index(), side != 0, sector_t::floor); });
 	return aligned;
+}
+
+int LS_Line_SetHealth(FLevelLocals* level, line_t*, AActor*, bool, int id, int health, int, int, int)
+{
+	const int value = std::max(health, 0);
+	EachLine(level, id, [&](line_t& line) {
+		line.health = value;
+		if (line.healthgroup != 0) P_SetHealthGroupHealth(level, line.healthgroup, value);
+	});
+	return 1;
+}
+
+int LS_Sector_SetHealth(FLevelLocals* level, line_t*, AActor*, bool, int tag, int part, int health, int, int)
+{
+	const int value = std::max(health, 0);
+	EachSector(level, tag, [&](sector_t& sector) {
+		int group;
+		switch (part)
+		{
+		case SECPART_Floor:
+			sector.healthfloor = value;
+			group = sector.healthfloorgroup;
+			break;
+		case SECPART_Ceiling:
+			sector.healthceiling = value;
+			group = sector.healthceilinggroup;
+			break;
+		case SECPART_3D:
+			sector.health3d = value;
+			group = sector.health3dgroup;
+			break;
+		default:
+			return;
+		}
+		if (group != 0) P_SetHealthGroupHealth(level, group, value);
+	});
+	return 1;
 }

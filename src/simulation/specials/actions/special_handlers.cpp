@@ -218,6 +218,8 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[157] = LS_SetGlobalFogParameter;
 	table[183] = LS_Line_AlignCeiling;
 	table[184] = LS_Line_AlignFloor;
+	table[150] = LS_Line_SetHealth;
+	table[151] = LS_Sector_SetHealth;
 	return table;
 }
 

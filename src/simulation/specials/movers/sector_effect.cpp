@@ -56,8 +56,17 @@ void DMover::Serialize(FSerializer& arc)
 	// savegame, so its reference is written empty and taken anew on reading.
 	DThinker::Serialize(arc);
 	SerializeSector(arc);
-	DObject* none = nullptr;
-	::Serialize(arc, "interpolation", none, nullptr);
+	if (arc.isWriting())
+	{
+		// The object writer would leave a null reference out altogether.
+		const char* none = nullptr;
+		arc.StringPtr("interpolation", none);
+	}
+	else
+	{
+		DObject* none = nullptr;
+		::Serialize(arc, "interpolation", none, nullptr);
+	}
 	if (arc.isReading() && m_Sector != nullptr && InterpolatedPlane() >= 0)
 	{
 		m_Interpolation = m_Sector->SetInterpolation(InterpolatedPlane(), true);

@@ -45,6 +45,10 @@ inline double CeilingDistanceAt(const sector_t* sector, double height, const DVe
 	return -(plane.normal.X * spot.X + plane.normal.Y * spot.Y + plane.normal.Z * height);
 }
 
+// The point of the line, from its first to its second vertex, nearest to p;
+// a zero-length line gives its first vertex.
+DVector2 P_ClosestPointOnLine(const line_t* line, const DVector2& p);
+
 // A special record as a savegame object under the key.
 void SerializeSpecial(FSerializer& arc, const char* key, secspecial_t& special);
 
