@@ -180,7 +180,7 @@ TEST(BehaviorLoader, HostileModulesFailOrReadNothing)
 	// A string offset past the table and a last string without its NUL are
 	// absent.
 	AcsAssembler strings(Header::Enhanced);
-	std::vector<uint8_t> list = AcsAssembler::Words({ 0, 3, 0, 24, 0x7FFF, 26 });
+	std::vector<uint8_t> list = AcsAssembler::Words({ 0, 3, 0, 24, 0x7FFF, 27 });
 	list.insert(list.end(), { 'o', 'k', 0, 'n', 'o' });
 	strings.Chunk("STRL", list);
 	module = LoadAlone(strings.Build());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "acs_world.h"
+#include "level/game_serializer.h"
 #include "level/gamedefs/game_info.h"
 #include "level/script_starts.h"
 #include "objects/serializer.h"
@@ -373,7 +374,7 @@ TEST_F(Interpreter, ThinkerOrderStopsAndSaveForm)
 	EXPECT_EQ(GlobalVariables[0], 12) << "oldest first with the Hexen order";
 	level->flags2 &= ~0x800000u;
 
-	FSerializer empty;
+	FDoomSerializer empty(level);
 	ASSERT_TRUE(empty.OpenWriter());
 	Thinker()->Serialize(empty);
 	EXPECT_EQ(std::string(empty.GetOutput()).find("runningscripts"), std::string::npos);
@@ -402,7 +403,7 @@ TEST_F(Interpreter, SavedScriptsCheckModuleAndPosition)
 	Tic();
 	DLevelScript* script = Running(1);
 	ASSERT_NE(script, nullptr);
-	FSerializer writer;
+	FDoomSerializer writer(level);
 	ASSERT_TRUE(writer.OpenWriter());
 	writer.BeginObject("s");
 	script->Serialize(writer);
@@ -432,7 +433,7 @@ TEST_F(Interpreter, SavedScriptsCheckModuleAndPosition)
 			const size_t end = changed.find_first_of(",}", at);
 			changed.replace(at + c.key.size(), end - at - c.key.size(), c.value);
 		}
-		FSerializer reader;
+		FDoomSerializer reader(level);
 		ASSERT_TRUE(reader.OpenReader(changed.data(), changed.size()));
 		reader.BeginObject("s");
 		DLevelScript* loaded = Create<DLevelScript>();
@@ -519,7 +520,7 @@ TEST_F(Interpreter, PlaneWatcherFiresOnceWhenReached)
 	EXPECT_TRUE(watcher->Flags & FlagDestroyed);
 	EXPECT_FALSE(idle->Flags & FlagDestroyed) << "height 0 never fires";
 
-	FSerializer writer;
+	FDoomSerializer writer(level);
 	ASSERT_TRUE(writer.OpenWriter());
 	writer.BeginObject("w");
 	idle->Serialize(writer);
