@@ -316,7 +316,6 @@ std::vector<uint8_t> AcsAssembler::Build() const
 		for (const RawChunkRecord& chunk : chunks)
 		{
 			PutChunk(out, chunk.id.c_str(), chunk.size, chunk.data);
-			PadTo4(out);
 		}
 		if (oldHeader)
 		{

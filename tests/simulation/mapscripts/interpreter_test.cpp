@@ -157,7 +157,7 @@ TEST_F(Interpreter, CompactCodesAndUndefinedNumbers)
 	Module([](AcsAssembler& a) { a.Byte(241).Byte(0).Push(1); }, Header::Compact);
 	Start(1);
 	Tic();
-	EXPECT_EQ(capture.Take(), "Unknown P-Code 301 in script 1\n");
+	EXPECT_EQ(capture.Take(), "Unknown P-Code 496 in script 1\n");
 	EXPECT_EQ(Running(1), nullptr);
 	level->Behaviors.UnloadModules();
 
@@ -322,6 +322,27 @@ TEST_F(Interpreter, ScriptSpecialsPickTheirMap)
 	EXPECT_EQ(P_ExecuteSpecial(level, 158, &level->lines[0], nullptr, true, 1, 1, 0, 0, 0), 0) << "from the back";
 }
 
+TEST_F(Interpreter, SpecialsRunForTheScript)
+{
+	// Special 80 starts script 2; an old module of a Hexen-compatible level
+	// passes the stack's arguments as bytes (300 is script 44).
+	level->flags2 |= 0x800000;
+	AcsAssembler a(Header::Old);
+	auto start = a.NewLabel();
+	auto idle = a.NewLabel();
+	a.Bind(start).Push(2).Op(PCD_LSPEC1).Word(80).Push(300).Op(PCD_LSPEC1).Word(80).Terminate();
+	a.Bind(idle).Op(PCD_DELAYDIRECT).Word(1000).Terminate();
+	a.Script(1, 0, 0, start);
+	a.Script(2, 0, 0, idle);
+	LoadMap(a.Build());
+	PrintCapture capture;
+	Start(1);
+	Tic();
+	EXPECT_NE(Running(2), nullptr);
+	EXPECT_EQ(capture.Take(), "P_StartScript: Unknown script 44\n");
+	level->flags2 &= ~0x800000u;
+}
+
 TEST_F(Interpreter, VariableScopes)
 {
 	EXPECT_EQ(Eval([](AcsAssembler& a) { a.Push(7).Op(226).VarWidth(4); }), 0);
@@ -433,8 +454,11 @@ TEST_F(Interpreter, SavedScriptsCheckModuleAndPosition)
 			const size_t end = changed.find_first_of(",}", at);
 			changed.replace(at + c.key.size(), end - at - c.key.size(), c.value);
 		}
+		// A document of one script and an empty object table.
+		changed.insert(changed.size() - 1, ",\"objects\":[]");
 		FDoomSerializer reader(level);
 		ASSERT_TRUE(reader.OpenReader(changed.data(), changed.size()));
+		reader.ReadObjects(false);
 		reader.BeginObject("s");
 		DLevelScript* loaded = Create<DLevelScript>();
 		try

@@ -19,16 +19,6 @@
 namespace
 {
 
-uint32_t ReadU32(const uint8_t* p)
-{
-	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-	return uint16_t(p[0] | (p[1] << 8));
-}
-
 void WriteU32(uint8_t* p, uint32_t value)
 {
 	p[0] = uint8_t(value);
@@ -79,12 +69,12 @@ FBehavior::~FBehavior() = default;
 
 uint32_t FBehavior::ChunkSize(const uint8_t* chunk)
 {
-	return ReadU32(chunk + 4);
+	return ACSReadU32(chunk + 4);
 }
 
 uint32_t FBehavior::ChunkId(const uint8_t* chunk)
 {
-	return ReadU32(chunk);
+	return ACSReadU32(chunk);
 }
 
 namespace
@@ -96,9 +86,9 @@ const uint8_t* ScanChunks(const uint8_t* data, uint64_t pos, uint64_t end, uint3
 {
 	while (pos + 8 <= end)
 	{
-		const uint32_t size = ReadU32(data + pos + 4);
+		const uint32_t size = ACSReadU32(data + pos + 4);
 		if (size > end - pos - 8) return nullptr;
-		if (ReadU32(data + pos) == id) return data + pos;
+		if (ACSReadU32(data + pos) == id) return data + pos;
 		pos += 8 + uint64_t(size);
 	}
 	return nullptr;
@@ -155,7 +145,7 @@ bool FBehavior::Init(FLevelLocals* level, int lumpnum, FileSys::FileReader* read
 	default: return false;
 	}
 
-	const uint32_t dirofs = ReadU32(&Data[4]);
+	const uint32_t dirofs = ACSReadU32(&Data[4]);
 	const uint32_t lumpSize = uint32_t(length);
 	OldHeader = Data[3] == 0;
 	if (OldHeader)
@@ -166,7 +156,7 @@ bool FBehavior::Init(FLevelLocals* level, int lumpnum, FileSys::FileReader* read
 			&& (Data[dirofs - 1] == 'E' || Data[dirofs - 1] == 'e'))
 		{
 			Format = Data[dirofs - 1] == 'E' ? ACS_Enhanced : ACS_LittleEnhanced;
-			Chunks = ReadU32(&Data[dirofs - 8]);
+			Chunks = ACSReadU32(&Data[dirofs - 8]);
 			DataSize = int(dirofs - 8);
 			if (Chunks > dirofs - 8) return false;
 		}
@@ -177,7 +167,7 @@ bool FBehavior::Init(FLevelLocals* level, int lumpnum, FileSys::FileReader* read
 			// The old directory: a count and 12 bytes a script, then the
 			// string count.
 			if (uint64_t(dirofs) + 8 > lumpSize) return false;
-			const uint64_t count = ReadU32(&Data[dirofs]);
+			const uint64_t count = ACSReadU32(&Data[dirofs]);
 			if (uint64_t(dirofs) + 8 + count * 12 > lumpSize) return false;
 		}
 		ShouldLocalize = false;
@@ -206,7 +196,7 @@ bool FBehavior::Init(FLevelLocals* level, int lumpnum, FileSys::FileReader* read
 
 	if (Format == ACS_Old)
 	{
-		StringTable = dirofs + 4 + ReadU32(&Data[dirofs]) * 12;
+		StringTable = dirofs + 4 + ACSReadU32(&Data[dirofs]) * 12;
 		OldStringTable = true;
 		StringTableSize = lumpSize - StringTable;
 		UnescapeStringTable(StringTable, lumpSize, 0, false);
@@ -237,7 +227,7 @@ bool FBehavior::Init(FLevelLocals* level, int lumpnum, FileSys::FileReader* read
 		if (const uint8_t* jump = FindChunk(MAKE_ID('J', 'U', 'M', 'P')))
 		{
 			const uint32_t count = ChunkSize(jump) / 4;
-			for (uint32_t i = 0; i < count; i++) JumpPoints.Push(int32_t(ReadU32(jump + 8 + i * 4)));
+			for (uint32_t i = 0; i < count; i++) JumpPoints.Push(int32_t(ACSReadU32(jump + 8 + i * 4)));
 		}
 		if (!LoadArrays()) return false;
 	}
@@ -263,18 +253,18 @@ bool FBehavior::LoadScriptsDirectory()
 	NumScripts = 0;
 	if (Format == ACS_Old)
 	{
-		const uint32_t dirofs = ReadU32(&Data[4]);
-		const uint32_t count = ReadU32(&Data[dirofs]);
+		const uint32_t dirofs = ACSReadU32(&Data[4]);
+		const uint32_t count = ACSReadU32(&Data[dirofs]);
 		Scripts.Resize(count);
 		for (uint32_t i = 0; i < count; i++)
 		{
 			const uint8_t* entry = &Data[dirofs + 4 + i * 12];
-			const uint32_t numberAndType = ReadU32(entry);
+			const uint32_t numberAndType = ACSReadU32(entry);
 			ScriptPtr& script = Scripts[i];
 			script.Number = int32_t(numberAndType % 1000);
 			script.Type = uint8_t(numberAndType / 1000);
-			script.Address = ReadU32(entry + 4);
-			script.ArgCount = uint8_t(ReadU32(entry + 8));
+			script.Address = ACSReadU32(entry + 4);
+			script.ArgCount = uint8_t(ACSReadU32(entry + 8));
 		}
 	}
 	else if (const uint8_t* sptr = FindChunk(MAKE_ID('S', 'P', 'T', 'R')))
@@ -289,18 +279,18 @@ bool FBehavior::LoadScriptsDirectory()
 			if (OldHeader)
 			{
 				const uint8_t* entry = data + i * 8;
-				script.Number = int16_t(ReadU16(entry));
+				script.Number = int16_t(ACSReadU16(entry));
 				script.Type = entry[2];
 				script.ArgCount = entry[3];
-				script.Address = ReadU32(entry + 4);
+				script.Address = ACSReadU32(entry + 4);
 			}
 			else
 			{
 				const uint8_t* entry = data + i * 12;
-				script.Number = int16_t(ReadU16(entry));
+				script.Number = int16_t(ACSReadU16(entry));
 				script.Type = entry[2];
-				script.Address = ReadU32(entry + 4);
-				script.ArgCount = uint8_t(ReadU32(entry + 8));
+				script.Address = ACSReadU32(entry + 4);
+				script.ArgCount = uint8_t(ACSReadU32(entry + 8));
 			}
 		}
 	}
@@ -331,8 +321,8 @@ bool FBehavior::LoadScriptsDirectory()
 		for (uint32_t i = 0; i < count; i++)
 		{
 			const uint8_t* entry = sflg + 8 + i * 4;
-			const int index = FindScriptIndex(int16_t(ReadU16(entry)));
-			if (index >= 0) Scripts[unsigned(index)].Flags = ReadU16(entry + 2);
+			const int index = FindScriptIndex(int16_t(ACSReadU16(entry)));
+			if (index >= 0) Scripts[unsigned(index)].Flags = ACSReadU16(entry + 2);
 		}
 	}
 	if (const uint8_t* svct = FindChunk(MAKE_ID('S', 'V', 'C', 'T')); svct != nullptr && ChunkSize(svct) >= 4)
@@ -341,22 +331,22 @@ bool FBehavior::LoadScriptsDirectory()
 		for (uint32_t i = 0; i < count; i++)
 		{
 			const uint8_t* entry = svct + 8 + i * 4;
-			const int index = FindScriptIndex(int16_t(ReadU16(entry)));
-			if (index >= 0) Scripts[unsigned(index)].VarCount = ReadU16(entry + 2);
+			const int index = FindScriptIndex(int16_t(ACSReadU16(entry)));
+			if (index >= 0) Scripts[unsigned(index)].VarCount = ACSReadU16(entry + 2);
 		}
 	}
 	for (const uint8_t* sary = FindChunk(MAKE_ID('S', 'A', 'R', 'Y')); sary != nullptr; sary = NextChunk(sary))
 	{
 		const uint32_t size = ChunkSize(sary);
 		if (size < 6) continue;
-		const int index = FindScriptIndex(int16_t(ReadU16(sary + 8)));
+		const int index = FindScriptIndex(int16_t(ACSReadU16(sary + 8)));
 		if (index < 0) continue;
 		ScriptPtr& script = Scripts[unsigned(index)];
 		const uint32_t count = ((size - 2) >> 2) & 0x3FFF;
 		uint64_t slot = script.VarCount;
 		for (uint32_t i = 0; i < count; i++)
 		{
-			const uint32_t arraySize = ReadU32(sary + 10 + i * 4);
+			const uint32_t arraySize = ACSReadU32(sary + 10 + i * 4);
 			// The local count is 16 bits; arrays past it would overlap.
 			if (slot + arraySize > MAX_LOCAL_SLOTS) return false;
 			script.LocalArrays.Info.Push({ arraySize, int32_t(slot) });
@@ -371,13 +361,13 @@ bool FBehavior::LoadScriptsDirectory()
 		const uint32_t size = ChunkSize(snam);
 		const uint32_t dataStart = uint32_t(snam - Data.Data()) + 8;
 		UnescapeStringTable(dataStart, dataStart + size, dataStart, false);
-		const uint32_t count = size >= 4 ? ReadU32(snam + 8) : 0;
+		const uint32_t count = size >= 4 ? ACSReadU32(snam + 8) : 0;
 		for (ScriptPtr& script : Scripts)
 		{
 			if (script.Number >= 0) continue;
 			const uint32_t nameIndex = uint32_t(-script.Number - 1);
 			if (nameIndex >= count || uint64_t(nameIndex) * 4 + 8 > size) continue;
-			const uint32_t offset = ReadU32(snam + 12 + nameIndex * 4);
+			const uint32_t offset = ACSReadU32(snam + 12 + nameIndex * 4);
 			const char* name = TextAt(dataStart + offset, dataStart + size);
 			if (offset < size && name != nullptr) script.Number = -FName(name).GetIndex();
 		}
@@ -393,10 +383,10 @@ void FBehavior::UnencryptStrings()
 		uint8_t* stre = const_cast<uint8_t*>(chunk);
 		const uint32_t size = ChunkSize(stre);
 		uint8_t* data = stre + 8;
-		const uint32_t count = size >= 12 ? ReadU32(data + 4) : 0;
+		const uint32_t count = size >= 12 ? ACSReadU32(data + 4) : 0;
 		for (uint32_t i = 0; i < count && uint64_t(i) * 4 + 16 <= size; i++)
 		{
-			const uint32_t offset = ReadU32(data + 12 + i * 4);
+			const uint32_t offset = ACSReadU32(data + 12 + i * 4);
 			for (uint32_t c = 0; offset + uint64_t(c) < size; c++)
 			{
 				const uint8_t mask = uint8_t(offset * 207 + c / 2);
@@ -417,10 +407,10 @@ void FBehavior::UnescapeStringTable(uint32_t tableOffset, uint32_t limit, uint32
 	const uint32_t countAt = enhanced ? tableOffset + 4 : tableOffset;
 	const uint32_t offsetsAt = enhanced ? tableOffset + 12 : tableOffset + 4;
 	if (uint64_t(countAt) + 4 > limit) return;
-	const uint32_t count = ReadU32(&Data[countAt]);
+	const uint32_t count = ACSReadU32(&Data[countAt]);
 	for (uint32_t i = 0; i < count && uint64_t(offsetsAt) + uint64_t(i) * 4 + 4 <= limit; i++)
 	{
-		const uint64_t at = uint64_t(base) + ReadU32(&Data[offsetsAt + i * 4]);
+		const uint64_t at = uint64_t(base) + ACSReadU32(&Data[offsetsAt + i * 4]);
 		if (at >= limit) continue;
 		if (TextAt(uint32_t(at), limit) != nullptr) strbin(reinterpret_cast<char*>(&Data[uint32_t(at)]));
 	}
@@ -434,17 +424,17 @@ const char* FBehavior::LookupString(uint32_t index, bool forprint) const
 	{
 		const uint32_t limit = StringTable + StringTableSize;
 		if (StringTableSize < 12) return nullptr;
-		const uint32_t count = ReadU32(&Data[StringTable + 4]);
+		const uint32_t count = ACSReadU32(&Data[StringTable + 4]);
 		if (index >= count || uint64_t(index) * 4 + 16 > StringTableSize) return nullptr;
-		const uint32_t offset = ReadU32(&Data[StringTable + 12 + index * 4]);
+		const uint32_t offset = ACSReadU32(&Data[StringTable + 12 + index * 4]);
 		if (offset >= StringTableSize) return nullptr;
 		text = TextAt(StringTable + offset, limit);
 	}
 	else
 	{
-		const uint32_t count = ReadU32(&Data[StringTable]);
+		const uint32_t count = ACSReadU32(&Data[StringTable]);
 		if (index >= count || uint64_t(StringTable) + 8 + uint64_t(index) * 4 > Data.Size()) return nullptr;
-		text = TextAt(ReadU32(&Data[StringTable + 4 + index * 4]), Data.Size());
+		text = TextAt(ACSReadU32(&Data[StringTable + 4 + index * 4]), Data.Size());
 	}
 	if (text == nullptr || !ShouldLocalize || !forprint) return text;
 
@@ -499,7 +489,7 @@ void FBehavior::LoadFunctions()
 		function.LocalCount = entry[1];
 		function.HasReturnValue = entry[2];
 		function.ImportNum = entry[3];
-		function.Address = ReadU32(entry + 4);
+		function.Address = ACSReadU32(entry + 4);
 	}
 }
 
@@ -510,7 +500,7 @@ bool FBehavior::LoadLocalArraysOfFunctions()
 	{
 		const uint32_t size = ChunkSize(fary);
 		if (size < 6) continue;
-		const uint16_t number = ReadU16(fary + 8);
+		const uint16_t number = ACSReadU16(fary + 8);
 		if (number >= NumFunctions) continue;
 		ACSFunctionRecord& function = Functions[number];
 		const uint32_t count = ((size - 2) >> 2) & 0x3FFF;
@@ -518,7 +508,7 @@ bool FBehavior::LoadLocalArraysOfFunctions()
 		uint64_t slot = uint64_t(function.LocalCount) + function.ArgCount;
 		for (uint32_t i = 0; i < count; i++)
 		{
-			const uint32_t arraySize = ReadU32(fary + 10 + i * 4);
+			const uint32_t arraySize = ACSReadU32(fary + 10 + i * 4);
 			if (slot + arraySize > MAX_LOCAL_SLOTS) return false;
 			function.LocalArrays.Info.Push({ arraySize, int32_t(slot) });
 			slot += arraySize;
@@ -536,12 +526,12 @@ bool FBehavior::LoadArrays()
 	{
 		const uint32_t size = ChunkSize(mini);
 		if (size < 8) continue;
-		const int64_t first = int32_t(ReadU32(mini + 8));
+		const int64_t first = int32_t(ACSReadU32(mini + 8));
 		const uint32_t count = size / 4 - 1;
 		for (uint32_t i = 0; i < count; i++)
 		{
 			const int64_t variable = first + i;
-			if (variable >= 0 && variable < NUM_MAPVARS) MapVarStore[variable] = int32_t(ReadU32(mini + 12 + i * 4));
+			if (variable >= 0 && variable < NUM_MAPVARS) MapVarStore[variable] = int32_t(ACSReadU32(mini + 12 + i * 4));
 		}
 	}
 	for (int i = 0; i < NUM_MAPVARS; i++) MapVars[i] = &MapVarStore[i];
@@ -550,16 +540,16 @@ bool FBehavior::LoadArrays()
 	{
 		const uint32_t count = ChunkSize(aray) / 8;
 		uint64_t total = 0;
-		for (uint32_t i = 0; i < count; i++) total += ReadU32(aray + 12 + i * 8);
+		for (uint32_t i = 0; i < count; i++) total += ACSReadU32(aray + 12 + i * 8);
 		// Checked before anything is allocated: the counts are the module's.
 		if (total > MAX_ARRAY_ELEMENTS) return false;
 		NumArrays = int32_t(count);
 		OwnArrays.Resize(count);
 		for (uint32_t i = 0; i < count; i++)
 		{
-			const uint32_t variable = ReadU32(aray + 8 + i * 8);
+			const uint32_t variable = ACSReadU32(aray + 8 + i * 8);
 			if (variable < uint32_t(NUM_MAPVARS)) MapVarStore[variable] = int32_t(i);
-			OwnArrays[i].ArraySize = ReadU32(aray + 12 + i * 8);
+			OwnArrays[i].ArraySize = ACSReadU32(aray + 12 + i * 8);
 			OwnArrays[i].Elements.Resize(OwnArrays[i].ArraySize);
 			for (int32_t& element : OwnArrays[i].Elements) element = 0;
 		}
@@ -568,13 +558,13 @@ bool FBehavior::LoadArrays()
 	{
 		const uint32_t size = ChunkSize(aini);
 		if (size < 4) continue;
-		const uint32_t variable = ReadU32(aini + 8);
+		const uint32_t variable = ACSReadU32(aini + 8);
 		if (variable >= uint32_t(NUM_MAPVARS)) continue;
 		const uint32_t arraynum = uint32_t(MapVarStore[variable]);
 		if (arraynum >= uint32_t(NumArrays)) continue;
 		ACSArrayRecord& array = OwnArrays[arraynum];
 		const uint32_t count = std::min((size - 4) / 4, array.ArraySize);
-		for (uint32_t i = 0; i < count; i++) array.Elements[i] = int32_t(ReadU32(aini + 12 + i * 4));
+		for (uint32_t i = 0; i < count; i++) array.Elements[i] = int32_t(ACSReadU32(aini + 12 + i * 4));
 	}
 
 	uint32_t imported = 0;
@@ -582,7 +572,7 @@ bool FBehavior::LoadArrays()
 	{
 		// Each entry takes at least 9 bytes; a count beyond what the chunk
 		// holds names nothing.
-		imported = std::min(ReadU32(aimp + 8), (ChunkSize(aimp) - 4) / 9);
+		imported = std::min(ACSReadU32(aimp + 8), (ChunkSize(aimp) - 4) / 9);
 	}
 	NumTotalArrays = NumArrays + int32_t(imported);
 	if (NumTotalArrays != 0)
@@ -604,7 +594,7 @@ void FBehavior::TranslateLibraryStrings()
 		const uint32_t count = ChunkSize(mstr) / 4;
 		for (uint32_t i = 0; i < count; i++)
 		{
-			const uint32_t variable = ReadU32(mstr + 8 + i * 4);
+			const uint32_t variable = ACSReadU32(mstr + 8 + i * 4);
 			if (variable < uint32_t(NUM_MAPVARS)) toPool(MapVarStore[variable]);
 		}
 	}
@@ -613,7 +603,7 @@ void FBehavior::TranslateLibraryStrings()
 		const uint32_t count = ChunkSize(astr) / 4;
 		for (uint32_t i = 0; i < count; i++)
 		{
-			const uint32_t variable = ReadU32(astr + 8 + i * 4);
+			const uint32_t variable = ACSReadU32(astr + 8 + i * 4);
 			if (variable >= uint32_t(NUM_MAPVARS)) continue;
 			const uint32_t arraynum = uint32_t(MapVarStore[variable]);
 			if (arraynum >= uint32_t(NumArrays)) continue;
@@ -624,7 +614,7 @@ void FBehavior::TranslateLibraryStrings()
 	{
 		const uint32_t size = ChunkSize(atag);
 		if (size < 5 || atag[8] != 0) continue;
-		const uint32_t variable = ReadU32(atag + 9);
+		const uint32_t variable = ACSReadU32(atag + 9);
 		if (variable >= uint32_t(NUM_MAPVARS)) continue;
 		const uint32_t arraynum = uint32_t(MapVarStore[variable]);
 		if (arraynum >= uint32_t(NumArrays)) continue;

@@ -12,6 +12,17 @@ namespace FileSys { class FileReader; }
 struct FLevelLocals;
 class FSerializer;
 
+// Module bytes are little-endian and unaligned.
+inline uint32_t ACSReadU32(const uint8_t* p)
+{
+	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+inline uint16_t ACSReadU16(const uint8_t* p)
+{
+	return uint16_t(p[0] | (p[1] << 8));
+}
+
 // The four-letter chunk ids, compared as one little-endian word.
 constexpr uint32_t MAKE_ID(char a, char b, char c, char d)
 {

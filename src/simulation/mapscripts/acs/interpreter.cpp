@@ -18,6 +18,7 @@
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
+#include "simulation/specials/actions/specials.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -228,6 +229,24 @@ struct FScriptRun
 	{
 		if (sp - depth < 0) MemoryFault();
 		return stack.buffer[sp - depth];
+	}
+
+	// Runs the special with the arguments (missing ones 0) for the script.
+	int RunSpecial(int special, const int32_t* args, int count, int32_t mask)
+	{
+		int32_t a[5] = { 0, 0, 0, 0, 0 };
+		for (int i = 0; i < count; i++) a[i] = args[i] & mask;
+		// A special may start a script at once, whose strings a collection
+		// must still see on this stack.
+		stack.sp = sp;
+		return P_ExecuteSpecial(self->Level, special, self->activationline, self->activator.Get(), self->backSide, a[0],
+			a[1], a[2], a[3], a[4]);
+	}
+	// The top count values in push order; the stack keeps them.
+	const int32_t* StackArgs(int count)
+	{
+		if (sp < count) MemoryFault();
+		return &stack.buffer[sp - count];
 	}
 
 	void Call(int funcnum, FBehavior* from, bool discard);
@@ -490,6 +509,8 @@ int DLevelScript::RunScript()
 		: &noLocalArrays;
 	int resultValue = 1;
 	CodeReader& code = run.reader;
+	// Old modules of a Hexen-compatible level pass special arguments as bytes.
+	const int32_t specialArgMask = (Level->flags2 & 0x800000) && code.format == ACS_Old ? 255 : -1;
 	if (executes && code.pc >= code.size) run.CodeFault();
 
 	while (state == SCRIPT_Running)
@@ -585,6 +606,56 @@ int DLevelScript::RunScript()
 			break;
 		}
 		case PCD_SETRESULTVALUE: resultValue = run.Pop(); break;
+
+		case PCD_LSPEC1:
+		case PCD_LSPEC2:
+		case PCD_LSPEC3:
+		case PCD_LSPEC4:
+		case PCD_LSPEC5:
+		{
+			const int special = int(code.VarWidth());
+			const int count = pcode - PCD_LSPEC1 + 1;
+			run.RunSpecial(special, run.StackArgs(count), count, specialArgMask);
+			run.sp -= count;
+			break;
+		}
+		case PCD_LSPEC1DIRECT:
+		case PCD_LSPEC2DIRECT:
+		case PCD_LSPEC3DIRECT:
+		case PCD_LSPEC4DIRECT:
+		case PCD_LSPEC5DIRECT:
+		{
+			const int special = int(code.VarWidth());
+			const int count = pcode - PCD_LSPEC1DIRECT + 1;
+			int32_t args[5];
+			for (int i = 0; i < count; i++) args[i] = int32_t(code.Word());
+			run.RunSpecial(special, args, count, specialArgMask);
+			break;
+		}
+		case PCD_LSPEC1DIRECTB:
+		case PCD_LSPEC2DIRECTB:
+		case PCD_LSPEC3DIRECTB:
+		case PCD_LSPEC4DIRECTB:
+		case PCD_LSPEC5DIRECTB:
+		{
+			const int special = int(code.Byte());
+			const int count = pcode - PCD_LSPEC1DIRECTB + 1;
+			int32_t args[5];
+			for (int i = 0; i < count; i++) args[i] = int32_t(code.Byte());
+			run.RunSpecial(special, args, count, -1);
+			break;
+		}
+		case PCD_LSPEC5EX:
+		case PCD_LSPEC5RESULT:
+		case PCD_LSPEC5EXRESULT:
+		{
+			const int special = int(pcode == PCD_LSPEC5RESULT ? code.VarWidth() : code.Word());
+			const int result = run.RunSpecial(special, run.StackArgs(5), 5, specialArgMask);
+			run.sp -= 5;
+			if (pcode != PCD_LSPEC5EX) run.Push(result);
+			break;
+		}
+		case PCD_LINESIDE: run.Push(backSide ? 1 : 0); break;
 
 		case PCD_GOTO: run.Jump(code.Word()); break;
 		case PCD_IFGOTO:

@@ -10,17 +10,13 @@
 #include "level/behavior_container.h"
 #include "level/level_locals.h"
 #include "simulation/mapscripts/acs/behavior.h"
+#include "simulation/mapscripts/acs/level_script.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
 
 namespace
 {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void TeardownContainer(FBehaviorContainer& container)
 {
@@ -82,6 +78,13 @@ bool FBehaviorContainer::CheckAllGood()
 
 void FBehaviorContainer::UnloadModules()
 {
+	// Running scripts point into the modules' code: they end with them.
+	if (DACSThinker* controller = ACSThinkerOf(Level))
+	{
+		controller->RunningScripts.Clear();
+		controller->Destroy();
+		Level->acsthinker = nullptr;
+	}
 	for (unsigned i = StaticModules.Size(); i-- > 0;) delete StaticModules[i];
 	StaticModules.Clear();
 }
@@ -146,7 +149,7 @@ void FBehavior::BindImports(unsigned import)
 		uint32_t at = 0;
 		while (uint64_t(at) + 4 < size)
 		{
-			const uint32_t variable = ReadU32(data + at);
+			const uint32_t variable = ACSReadU32(data + at);
 			const char* name = reinterpret_cast<const char*>(data + at + 4);
 			const void* nul = memchr(name, 0, size - at - 4);
 			if (nul == nullptr) break;
@@ -166,8 +169,8 @@ void FBehavior::BindImports(unsigned import)
 		uint32_t at = 4;
 		for (int j = 0; j < NumTotalArrays - NumArrays && uint64_t(at) + 8 < size; j++)
 		{
-			const uint32_t variable = ReadU32(data + at);
-			const uint32_t expected = ReadU32(data + at + 4);
+			const uint32_t variable = ACSReadU32(data + at);
+			const uint32_t expected = ACSReadU32(data + at + 4);
 			const char* name = reinterpret_cast<const char*>(data + at + 8);
 			const void* nul = memchr(name, 0, size - at - 8);
 			if (nul == nullptr) break;
@@ -219,10 +222,10 @@ int FBehavior::FindStringInChunk(const uint8_t* chunk, const char* varname) cons
 	const uint32_t size = ChunkSize(chunk);
 	if (size < 4) return -1;
 	const uint32_t dataStart = uint32_t(chunk - Data.Data()) + 8;
-	const uint32_t count = ReadU32(chunk + 8);
+	const uint32_t count = ACSReadU32(chunk + 8);
 	for (uint32_t i = 0; i < count && uint64_t(i) * 4 + 8 <= size; i++)
 	{
-		const uint32_t offset = ReadU32(chunk + 12 + i * 4);
+		const uint32_t offset = ACSReadU32(chunk + 12 + i * 4);
 		if (offset >= size) continue;
 		const char* name = TextAt(dataStart + offset, dataStart + size);
 		if (name != nullptr && strcasecmp(name, varname) == 0) return int(i);
@@ -235,8 +238,8 @@ const char* FBehavior::GetFunctionName(int funcnum) const
 	const uint8_t* fnam = FindChunk(MAKE_ID('F', 'N', 'A', 'M'));
 	if (fnam == nullptr || funcnum < 0) return nullptr;
 	const uint32_t size = ChunkSize(fnam);
-	if (size < 4 || uint32_t(funcnum) >= ReadU32(fnam + 8) || uint64_t(funcnum) * 4 + 8 > size) return nullptr;
-	const uint32_t offset = ReadU32(fnam + 12 + uint32_t(funcnum) * 4);
+	if (size < 4 || uint32_t(funcnum) >= ACSReadU32(fnam + 8) || uint64_t(funcnum) * 4 + 8 > size) return nullptr;
+	const uint32_t offset = ACSReadU32(fnam + 12 + uint32_t(funcnum) * 4);
 	if (offset >= size) return nullptr;
 	const uint32_t dataStart = uint32_t(fnam - Data.Data()) + 8;
 	return TextAt(dataStart + offset, dataStart + size);
