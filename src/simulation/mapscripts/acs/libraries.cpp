@@ -18,9 +18,17 @@
 namespace
 {
 
+void DeleteModules(TArray<FBehavior*>& modules)
+{
+	for (unsigned i = modules.Size(); i-- > 0;) delete modules[i];
+	modules.Clear();
+}
+
+// A level being destroyed may outlive its objects (at process exit the
+// collector frees them first), so only the modules go here.
 void TeardownContainer(FBehaviorContainer& container)
 {
-	container.UnloadModules();
+	DeleteModules(container.StaticModules);
 }
 
 } // namespace
@@ -85,8 +93,7 @@ void FBehaviorContainer::UnloadModules()
 		controller->Destroy();
 		Level->acsthinker = nullptr;
 	}
-	for (unsigned i = StaticModules.Size(); i-- > 0;) delete StaticModules[i];
-	StaticModules.Clear();
+	DeleteModules(StaticModules);
 }
 
 void FBehavior::LoadLibraries()
