@@ -14,6 +14,7 @@
 #include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/plane_watcher.h"
+#include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/actions/specials.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
@@ -311,36 +312,39 @@ TEST_F(Interpreter, ScriptSpecialsPickTheirMap)
 	a.Script(3, 0, 0, idle);
 	LoadMap(a.Build());
 	level->MapName = "MAP01";
-	EXPECT_EQ(P_ExecuteSpecial(level, 80, nullptr, nullptr, false, 3, 987, 0, 0, 0), 0) << "no level 987";
-	EXPECT_EQ(P_ExecuteSpecial(level, 81, nullptr, nullptr, false, 3, 987, 0, 0, 0), 1);
-	EXPECT_EQ(P_ExecuteSpecial(level, 80, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
+	EXPECT_EQ(LS_ACS_Execute(level, nullptr, nullptr, false, 3, 987, 0, 0, 0), 0) << "no level 987";
+	EXPECT_EQ(LS_ACS_Suspend(level, nullptr, nullptr, false, 3, 987, 0, 0, 0), 1);
+	EXPECT_EQ(LS_ACS_Execute(level, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
 	ASSERT_NE(Running(3), nullptr);
-	EXPECT_EQ(P_ExecuteSpecial(level, 81, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
+	EXPECT_EQ(LS_ACS_Suspend(level, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
 	EXPECT_EQ(Running(3)->GetState(), DLevelScript::SCRIPT_Suspended);
-	EXPECT_EQ(P_ExecuteSpecial(level, 82, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
+	EXPECT_EQ(LS_ACS_Terminate(level, nullptr, nullptr, false, 3, 0, 0, 0, 0), 1);
 	EXPECT_EQ(Running(3)->GetState(), DLevelScript::SCRIPT_PleaseRemove);
-	EXPECT_EQ(P_ExecuteSpecial(level, 158, &level->lines[0], nullptr, true, 1, 1, 0, 0, 0), 0) << "from the back";
+	EXPECT_EQ(LS_FS_Execute(level, &level->lines[0], nullptr, true, 1, 1, 0, 0, 0), 0) << "from the back";
 }
 
 TEST_F(Interpreter, SpecialsRunForTheScript)
 {
-	// Special 80 starts script 2; an old module of a Hexen-compatible level
-	// passes the stack's arguments as bytes (300 is script 44).
+	// An old module of a Hexen-compatible level passes the stack's arguments
+	// as bytes; the byte form passes its bytes as they are.
+	static std::vector<int> seen;
+	seen.clear();
+	UnbuiltSpecialHook = [](int special, line_t*, AActor*, bool, const int* args) {
+		seen.push_back(special);
+		seen.push_back(args[0]);
+		return 1;
+	};
 	level->flags2 |= 0x800000;
 	AcsAssembler a(Header::Old);
 	auto start = a.NewLabel();
-	auto idle = a.NewLabel();
-	a.Bind(start).Push(2).Op(PCD_LSPEC1).Word(80).Push(300).Op(PCD_LSPEC1).Word(80).Terminate();
-	a.Bind(idle).Op(PCD_DELAYDIRECT).Word(1000).Terminate();
+	a.Bind(start).Push(300).Op(PCD_LSPEC1).Word(80).Op(PCD_LSPEC1DIRECTB).Byte(80).Byte(200).Terminate();
 	a.Script(1, 0, 0, start);
-	a.Script(2, 0, 0, idle);
 	LoadMap(a.Build());
-	PrintCapture capture;
 	Start(1);
 	Tic();
-	EXPECT_NE(Running(2), nullptr);
-	EXPECT_EQ(capture.Take(), "P_StartScript: Unknown script 44\n");
+	UnbuiltSpecialHook = nullptr;
 	level->flags2 &= ~0x800000u;
+	EXPECT_EQ(seen, (std::vector<int>{ 80, 44, 80, 200 }));
 }
 
 TEST_F(Interpreter, VariableScopes)

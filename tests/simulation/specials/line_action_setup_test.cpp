@@ -258,11 +258,11 @@ TEST_F(StaticSpecials, OpenScriptsStartOnceSpecialsAreSpawned)
 	module.Bind(open).Op(1);
 	module.Script(8, 1, 0, open);
 	const std::vector<uint8_t> bytes = module.Build();
+	ControlLine(128, 0, { 0, 0, 0, 0, 0 });
 	FileSys::FileReader reader;
 	ASSERT_TRUE(reader.OpenMemory(bytes.data(), int64_t(bytes.size())));
 	ASSERT_NE(level().Behaviors.LoadModule(-1, &reader, int(bytes.size())), nullptr);
 	EXPECT_EQ(ACSThinkerOf(&level()), nullptr);
-	ControlLine(128, 0, { 0, 0, 0, 0, 0 });
 	loader().SpawnSpecials();
 	ASSERT_NE(ACSThinkerOf(&level()), nullptr);
 	ASSERT_NE(ACSThinkerOf(&level())->Scripts, nullptr);

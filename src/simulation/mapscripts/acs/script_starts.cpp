@@ -72,6 +72,9 @@ DLevelScript* LaunchACSScript(FLevelLocals* level, AActor* activator, line_t* li
 int P_StartScript(FLevelLocals* level, AActor* who, line_t* where, int script, const char* map, const int* args,
 	int argCount, int flags)
 {
+	// A start that reaches no level (a network command between games) starts
+	// nothing.
+	if (level == nullptr) return 0;
 	if (OtherMap(level, map))
 	{
 		DeferACSScript(FindLevelInfo(map, true), (flags & ACS_ALWAYS) ? 1 : 0, script, args, argCount, who, level);
@@ -109,6 +112,7 @@ int P_StartScript(FLevelLocals* level, AActor* who, line_t* where, FName script,
 
 void P_SuspendScript(FLevelLocals* level, int script, const char* map)
 {
+	if (level == nullptr) return;
 	if (OtherMap(level, map))
 	{
 		DeferACSScript(FindLevelInfo(map, true), 2, script, nullptr, 0, nullptr, level);
@@ -119,6 +123,7 @@ void P_SuspendScript(FLevelLocals* level, int script, const char* map)
 
 void P_TerminateScript(FLevelLocals* level, int script, const char* map)
 {
+	if (level == nullptr) return;
 	if (OtherMap(level, map))
 	{
 		DeferACSScript(FindLevelInfo(map, true), 3, script, nullptr, 0, nullptr, level);

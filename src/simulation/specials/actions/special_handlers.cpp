@@ -43,14 +43,6 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 {
 	auto table = UnbuiltTable(std::make_integer_sequence<int, SpecialHandlerCount>());
 	for (int number : NopSpecials) table[size_t(number)] = LS_NOP;
-	table[80] = LS_ACS_Execute;
-	table[226] = LS_ACS_ExecuteAlways;
-	table[84] = LS_ACS_ExecuteWithResult;
-	table[83] = LS_ACS_LockedExecute;
-	table[85] = LS_ACS_LockedExecuteDoor;
-	table[81] = LS_ACS_Suspend;
-	table[82] = LS_ACS_Terminate;
-	table[158] = LS_FS_Execute;
 	table[10] = LS_Door_Close;
 	table[11] = LS_Door_Open;
 	table[12] = LS_Door_Raise;
