@@ -23,6 +23,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "world/actor.h"
 
 namespace
 {
