@@ -10,7 +10,7 @@
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
 
@@ -100,12 +100,12 @@ int GetTopOfStatusbarDirect(DBaseStatusBar* self)
 
 FString GetGlobalACSStringDirect(int index)
 {
-	return ACSString(ACS_GlobalVars[CheckedACSIndex(index)]);
+	return ACSString(GlobalVariables[CheckedACSIndex(index)]);
 }
 
 int GetGlobalACSArrayValueDirect(int array, int index)
 {
-	return ACS_GlobalArrays[CheckedACSIndex(array)][index];
+	return GlobalArrays[CheckedACSIndex(array)][index];
 }
 
 FString GetGlobalACSArrayStringDirect(int array, int index)
@@ -115,7 +115,7 @@ FString GetGlobalACSArrayStringDirect(int array, int index)
 
 int GetGlobalACSValueDirect(int index)
 {
-	return ACS_GlobalVars[CheckedACSIndex(index)];
+	return GlobalVariables[CheckedACSIndex(index)];
 }
 
 void ReceivedWeaponDirect(DBaseStatusBar* self)

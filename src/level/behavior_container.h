@@ -1,70 +1,65 @@
 #pragma once
-// The ACS modules of a level: the map's own BEHAVIOR and the library modules
-// loaded with it. Modules are kept as their bytes until the script
-// interpreter arrives to run them.
+// The ACS modules of a level, in load order: the map's own BEHAVIOR, its
+// libraries and the LOADACS ones. A module's index in the list, shifted left
+// by 20 bits, is its library id, which module string ids carry. The module
+// records and the operations on them belong to the map scripts
+// (simulation/mapscripts/acs), which define these members.
 
 #include <cstdint>
 
-#include "utility/fstring.h"
 #include "utility/tarray.h"
 
 namespace FileSys { class FileReader; }
 class AActor;
-
-// One request to start the scripts of a type, kept until the interpreter
-// arrives to run them.
-struct FTypedScriptStart
-{
-	uint16_t type = 0;
-	AActor* activator = nullptr;
-	bool always = false;
-	int arg = 0;
-	bool runNow = false;
-};
-
-struct FBehavior
-{
-	int LumpNum = -1;
-	// The lump the bytes came from: the map's own for its BEHAVIOR.
-	int RealLumpNum = -1;
-	TArray<uint8_t> Data;
-	// The data starts with one of the three ACS format signatures.
-	bool Valid = false;
-};
+class FBehavior;
+class FSerializer;
+struct FLevelLocals;
+struct ScriptPtr;
+struct ProfileCollector;
 
 class FBehaviorContainer
 {
 public:
-	FBehaviorContainer() = default;
+	explicit FBehaviorContainer(FLevelLocals* level) : Level(level) {}
 	FBehaviorContainer(const FBehaviorContainer&) = delete;
 	FBehaviorContainer& operator=(const FBehaviorContainer&) = delete;
-	~FBehaviorContainer() { UnloadModules(); }
+	~FBehaviorContainer();
 
-	// The library modules every map loads (LOADACS); none are known yet.
+	// lumpnum -1 with a reader for the map's own BEHAVIOR (reallumpnum the
+	// map's lump); without a reader the whole lump is the module. A lump
+	// already loaded gives its module again. Null, with a message, for bytes
+	// that are no module.
+	FBehavior* LoadModule(int lumpnum, FileSys::FileReader* reader = nullptr, int length = 0, int reallumpnum = -1);
+	// The libraries that LOADACS lumps name.
 	void LoadDefaultModules();
-	// Reads size bytes of a module; lumpnum -1 for the map's own BEHAVIOR,
-	// whose bytes come from the map's lump reallumpnum. Without a reader the
-	// whole lump lumpnum is the module.
-	FBehavior* LoadModule(int lumpnum, FileSys::FileReader* reader, int size, int reallumpnum = -1);
-	// False when any loaded module is not an ACS module.
-	bool CheckAllGood() const;
+	// False when a module failed to link or misses a function or library.
+	bool CheckAllGood();
 	void UnloadModules();
-	unsigned Count() const { return Modules.Size(); }
-	const FBehavior* GetModule(unsigned index) const { return index < Modules.Size() ? Modules[index] : nullptr; }
-	// Starts every script of the type (1 open, ...) in every module.
-	void StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow);
-	// Stops the scripts whose activator is the actor; until the interpreter
-	// runs them, its waiting starts are dropped.
-	void StopMyScripts(AActor* actor);
-	// The text of an ACS string value: the strings the scripts made while
-	// running, numbered from 0; null for a number that names none.
-	const char* LookupString(uint32_t index) const;
-	// Adds a string made while running; its value for LookupString.
-	uint32_t AddString(const char* text);
-	// The starts asked for since the modules were last unloaded.
-	TArray<FTypedScriptStart> TypedStarts;
+	unsigned Count() const { return StaticModules.Size(); }
+	FBehavior* GetModule(int lib) const { return unsigned(lib) < StaticModules.Size() ? StaticModules[unsigned(lib)] : nullptr; }
 
-private:
-	TArray<FBehavior*> Modules;
-	TArray<FString> Strings;
+	const ScriptPtr* FindScript(int script, FBehavior*& module) const;
+	// A module string ((module << 20) | index) or a string of the pool; null
+	// when the id names none.
+	const char* LookupString(uint32_t index, bool forprint = false) const;
+	void StartTypedScripts(uint16_t type, AActor* activator, bool always, int arg, bool runNow);
+	// Ends every script the actor started.
+	void StopMyScripts(AActor* actor);
+
+	void MarkLevelVarStrings();
+	void LockLevelVarStrings(int levelnum);
+	void UnlockLevelVarStrings(int levelnum);
+	// "acsmodules": the modules' names, sizes and map variables and arrays.
+	void SerializeModuleStates(FSerializer& arc);
+
+	void ArrangeScriptProfiles(TArray<ProfileCollector>& profiles);
+	void ArrangeFunctionProfiles(TArray<ProfileCollector>& profiles);
+
+	FLevelLocals* Level;
+	TArray<FBehavior*> StaticModules;
 };
+
+// Destroys the modules of a container being destroyed. Filled by the map
+// scripts (simulation/mapscripts/acs) when they load a first module; until
+// then no container holds any.
+extern void (*BehaviorContainerTeardown)(FBehaviorContainer& container);

@@ -41,6 +41,9 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 		lights->ReleaseLight();
 	}
 	Thinkers.DestroyAllThinkers(fullCollection);
+	// The script thinker went with the others; a full collection may have
+	// freed it already.
+	acsthinker = nullptr;
 	total_monsters = total_items = total_secrets = 0;
 	max_velocity = avg_velocity = 0;
 	// The next map's scrollers make new accumulators for its sectors.

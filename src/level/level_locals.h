@@ -430,7 +430,7 @@ struct FLevelLocals
 	TArray<FLinePortal*> pendingPortals;
 	TArray<int> pendingGroups;
 	// The level's ACS modules.
-	FBehaviorContainer Behaviors;
+	FBehaviorContainer Behaviors { this };
 	// The automap of this level, made by its subsystem and destroyed by it.
 	DObject* automap = nullptr;
 	FTextureID skytexture1;

@@ -323,3 +323,52 @@ put('texture_definitions', 'textures', texture_input(b'', b'',
     b'remap wall T1 PB\ndefine PA force32bit 16 16\nnotrim S1\n'
     b'graphic optional G1, 4, 4 { patch NONE, 0, 0 }\nwalltexture L1, 4, 4 { patch L2, 0, 0 }\n'
     b'walltexture L2, 4, 4 { patch L1, 0, 0 }\n#include TEXTURES\n'))
+
+
+# ACS modules: the old format with its directory, an enhanced one with the
+# chunks the loader reads, and a compact one behind an old header's marker.
+def acs_strings(strings, scrambled=False):
+    offsets, body, at = [], b'', 12 + 4 * len(strings)
+    for text in strings:
+        offsets.append(at)
+        data = text + b'\0'
+        if scrambled:
+            data = bytes(c ^ ((at * 207 + i // 2) & 255) for i, c in enumerate(data))
+        body += data
+        at += len(text) + 1
+    return struct.pack('<III', 0, len(strings), 0) + b''.join(struct.pack('<I', o) for o in offsets) + body
+
+def acs_names(names):
+    offsets, body, at = [], b'', 4 + 4 * len(names)
+    for name in names:
+        offsets.append(at)
+        body += name + b'\0'
+        at += len(name) + 1
+    return struct.pack('<I', len(names)) + b''.join(struct.pack('<I', o) for o in offsets) + body
+
+def acs_chunk(ident, data):
+    data += b'\0' * (-len(data) % 4)
+    return ident + struct.pack('<I', len(data)) + data
+
+acs_code = struct.pack('<IIIII', 3, 7, 54, 1, 0)
+old = b'ACS\0' + struct.pack('<I', 8 + len(acs_code)) + acs_code
+old += struct.pack('<IIII', 1, 2001, 8, 0) + struct.pack('<II', 1, len(old) + 24) + b'hello\0'
+put('acs_module', 'old', old.ljust(32, b'\0'))
+chunks = acs_chunk(b'SPTR', struct.pack('<hBBII', 1, 0, 0, 8, 1) + struct.pack('<hBBII', -1, 1, 0, 8, 0))
+chunks += acs_chunk(b'SFLG', struct.pack('<hH', 1, 1)) + acs_chunk(b'SVCT', struct.pack('<hH', 1, 25))
+chunks += acs_chunk(b'SARY', struct.pack('<hII', 1, 3, 2)) + acs_chunk(b'SNAM', acs_names([b'Named']))
+chunks += acs_chunk(b'STRL', acs_strings([b'one', b'two'])) + acs_chunk(b'STRE', acs_strings([b'three'], True))
+chunks += acs_chunk(b'FUNC', struct.pack('<BBBBI', 1, 2, 1, 0, 8)) + acs_chunk(b'FNAM', acs_names([b'Fn']))
+chunks += acs_chunk(b'FARY', struct.pack('<HI', 0, 4)) + acs_chunk(b'JUMP', struct.pack('<II', 8, 12))
+chunks += acs_chunk(b'MINI', struct.pack('<iii', 2, 5, 6)) + acs_chunk(b'ARAY', struct.pack('<II', 0, 3))
+chunks += acs_chunk(b'AINI', struct.pack('<Iii', 0, 1, 2)) + acs_chunk(b'MEXP', acs_names([b'Var']))
+chunks += acs_chunk(b'AIMP', struct.pack('<III', 1, 4, 2) + b'Arr\0') + acs_chunk(b'LOAD', b'LIB\0')
+chunks += acs_chunk(b'MIMP', struct.pack('<I', 5) + b'Var\0') + acs_chunk(b'MSTR', struct.pack('<I', 2))
+chunks += acs_chunk(b'ATAG', b'\0' + struct.pack('<i', 0) + b'\1\2\0')
+put('acs_module', 'enhanced', b'ACSE' + struct.pack('<I', 8 + len(acs_code)) + acs_code + chunks)
+compact_code = bytes([3]) + struct.pack('<I', 9) + bytes([240, 144, 1, 0, 0, 0])
+region = 8 + len(compact_code)
+compact = b'ACS\0' + b'\0\0\0\0' + compact_code + acs_chunk(b'SPTR', struct.pack('<hBBI', 1, 0, 0, 8))
+compact += struct.pack('<I', region) + b'ACSe'
+compact = compact[:4] + struct.pack('<I', len(compact)) + compact[8:] + struct.pack('<II', 0, 0)
+put('acs_module', 'compact', compact)

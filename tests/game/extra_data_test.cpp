@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "simulation/mapscripts/acs/behavior.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
 #include "level/setup/translation_language.h"
 #include "game/flow/level_setup.h"
+#include "support/acs_assembler.h"
 #include "support/gl_node_support.h"
 #include "support/map_load_support.h"
 #include "scripting/frontend/actor_world.h"
@@ -344,7 +346,7 @@ TEST_F(ExtraData, SectorRecordsSetDamageLeaksPlanesAndFlags)
 
 TEST_F(ExtraData, LoadacsNamesOneMoreModule)
 {
-	const std::vector<uint8_t> module{ 'A', 'C', 'S', 0, 8, 0, 0, 0 };
+	const std::vector<uint8_t> module = testsupport::AcsAssembler(testsupport::AcsAssembler::Header::Old).Build();
 	for (const char* name : { "MYLIB", "NOLIB", "" })
 	{
 		SCOPED_TRACE(name);
@@ -357,9 +359,9 @@ TEST_F(ExtraData, LoadacsNamesOneMoreModule)
 		ASSERT_EQ(load.level->Behaviors.Count(), found ? 1u : 0u);
 		if (!found) continue;
 		const FBehavior* loaded = load.level->Behaviors.GetModule(0);
-		EXPECT_EQ(loaded->LumpNum, fileSystem.CheckNumForName("MYLIB"));
-		EXPECT_TRUE(loaded->Valid);
-		EXPECT_EQ(loaded->Data.Size(), module.size());
+		EXPECT_EQ(loaded->GetLumpNum(), fileSystem.CheckNumForName("MYLIB"));
+		EXPECT_STREQ(loaded->GetModuleName(), "MYLIB");
+		EXPECT_EQ(loaded->GetDataSize(), int(module.size()));
 	}
 }
 

@@ -22,6 +22,7 @@
 #include "level/events.h"
 #include "game/flow/level_setup.h"
 #include "world/player.h"
+#include "support/acs_assembler.h"
 #include "support/gl_node_support.h"
 #include "support/map_load_support.h"
 #include "support/fixtures.h"
@@ -247,18 +248,24 @@ TEST_F(LevelSetup, FormatFlagsFollowTheMapFormat)
 	}
 }
 
-TEST_F(LevelSetup, BehaviorThatIsNoModuleUnloadsTheScripts)
+TEST_F(LevelSetup, BehaviorThatIsNoModuleOrDoesNotLinkLeavesNoScripts)
 {
+	using testsupport::AcsAssembler;
+	AcsAssembler unresolved(AcsAssembler::Header::Enhanced);
+	unresolved.FunctionAt(0, 0, false, 0, 0);
+	unresolved.Chunk("FNAM", AcsAssembler::NameList({ "Missing" }));
 	struct Case
 	{
 		std::vector<uint8_t> behavior;
-		bool unloaded;
+		const char* message;
+		unsigned modules;
 	};
 	const Case cases[] = {
-		{ { 'A', 'C', 'S', 0, 8, 0, 0, 0 }, false },
-		{ { 'A', 'C', 'S', 'E', 8, 0, 0, 0 }, false },
-		{ { 'J', 'U', 'N', 'K', 0, 0, 0, 0 }, true },
-		{ { 'A', 'C' }, true },
+		{ AcsAssembler(AcsAssembler::Header::Old).Build(), nullptr, 1 },
+		{ AcsAssembler(AcsAssembler::Header::Enhanced).Build(), nullptr, 1 },
+		{ std::vector<uint8_t>(32, 'J'), "BEHAVIOR: invalid ACS module\n", 0 },
+		{ { 'A', 'C', 'S', 0, 8, 0, 0, 0 }, "BEHAVIOR: invalid ACS module\n", 0 },
+		{ unresolved.Build(), "ACS scripts unloaded.\n", 0 },
 	};
 	for (const Case& c : cases)
 	{
@@ -268,8 +275,9 @@ TEST_F(LevelSetup, BehaviorThatIsNoModuleUnloadsTheScripts)
 		MountWad(dir, map.wad("MAP01", { { "BEHAVIOR", c.behavior } }));
 		PrintCapture capture;
 		Setup("MAP01");
-		EXPECT_EQ(Contains(capture.Text(), "ACS scripts unloaded.\n"), c.unloaded);
-		EXPECT_EQ(level.Behaviors.Count(), c.unloaded ? 0u : 1u);
+		if (c.message != nullptr) EXPECT_TRUE(Contains(capture.Text(), c.message)) << capture.Text();
+		else EXPECT_FALSE(Contains(capture.Text(), "ACS")) << capture.Text();
+		EXPECT_EQ(level.Behaviors.Count(), c.modules);
 	}
 }
 

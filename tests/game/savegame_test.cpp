@@ -26,7 +26,7 @@
 #include "level/mapinfo/level_info.h"
 #include "objects/serializer.h"
 #include "world/player.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/user_paths.h"
 #include "support/console_commands.h"
 #include "support/map_fixture.h"
@@ -257,7 +257,7 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 	level.time = 35 * 3725;
 	level.LevelName = "The Room";
 	NextSkill = 3;
-	ACS_GlobalVars[5] = 42;
+	GlobalVariables[5] = 42;
 	level_info_t& other = LevelInfos[LevelInfos.Reserve(1)];
 	other.MapName = "MAP02";
 	other.flags |= LEVEL_VISITED;
@@ -309,7 +309,7 @@ TEST_F(SavegameTest, ArchiveHoldsItsEntriesAndKeysInOrder)
 
 	const std::string globals = SavegameEntryText(archive.get(), "globals.json");
 	EXPECT_TRUE(SavegameKeysInOrder(globals, { "servercvars", "ticrate", "leveltime", "globalfreeze", "startpos",
-										 "laststartpos", "statistics", "rngseed", "deferred", "scriptvars", "visited",
+										 "laststartpos", "statistics", "rngseed", "deferred", "acsglobalvars", "visited",
 										 "playerclasses", "nextskill" }));
 	EXPECT_EQ(globals.find("randomclasses"), std::string::npos) << "single player keeps no random classes";
 	EXPECT_EQ(globals.find("sgtest_machine"), std::string::npos);
@@ -456,8 +456,8 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	laststartpos = 1;
 	globalfreeze = true;
 	NextSkill = 2;
-	ACS_WorldVars[1] = -6;
-	ACS_GlobalVars[63] = 77;
+	WorldVariables[1] = -6;
+	GlobalVariables[63] = 77;
 	sgtest_rule = 31;
 	sgtest_personal = 4;
 	LevelData.Clear();
@@ -503,8 +503,8 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 	EXPECT_EQ(laststartpos, 3) << "the reload starts at the stored position, which becomes the last one";
 	EXPECT_TRUE(globalfreeze);
 	EXPECT_EQ(NextSkill, 2);
-	EXPECT_EQ(ACS_WorldVars[1], -6);
-	EXPECT_EQ(ACS_GlobalVars[63], 77);
+	EXPECT_EQ(WorldVariables[1], -6);
+	EXPECT_EQ(GlobalVariables[63], 77);
 	EXPECT_EQ(*sgtest_rule, 31);
 	EXPECT_EQ(*sgtest_personal, 8) << "a savegame sets server settings only";
 	ASSERT_EQ(LevelData.Size(), 1u) << "the statistics of the game come back";

@@ -7,6 +7,9 @@
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
 #include "level/behavior_container.h"
+#include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/world_variables.h"
+#include "support/acs_assembler.h"
 
 using damagetest::DamageWorld;
 using damagetest::ShownMessage;
@@ -157,11 +160,20 @@ TEST_F(DeathTest, MissilesExplodeAndStatelessActorsGo)
 
 TEST_F(DeathTest, DamageThatKillsRunsDieAndTheDeathScripts)
 {
-	// Scripts are started only where a module could hold them.
-	static const uint8_t module[] = { 'A', 'C', 'S', 0, 0, 0, 0, 0 };
+	// A Death script (type 3) waits for the next tic; a Kill script (type
+	// 17) runs at once and counts into global variable 1.
+	testsupport::AcsAssembler module(testsupport::AcsAssembler::Header::Enhanced);
+	auto death = module.NewLabel();
+	auto kill = module.NewLabel();
+	module.Bind(death).Op(1);
+	module.Bind(kill).Op(188).VarWidth(1).Op(1);
+	module.Script(20, 3, 0, death);
+	module.Script(21, 17, 0, kill);
+	const std::vector<uint8_t> bytes = module.Build();
 	FileSys::FileReader reader;
-	ASSERT_TRUE(reader.OpenMemory(module, sizeof(module)));
-	ASSERT_NE(level->Behaviors.LoadModule(-1, &reader, int(sizeof(module))), nullptr);
+	ASSERT_TRUE(reader.OpenMemory(bytes.data(), int64_t(bytes.size())));
+	ASSERT_NE(level->Behaviors.LoadModule(-1, &reader, int(bytes.size())), nullptr);
+	GlobalVariables[1] = 0;
 	AActor* pawn = Player(0, "One");
 	AActor* imp = SpawnAt(Monster("DyingImp"), 200);
 	EXPECT_EQ(P_DamageMobj(pawn, imp, imp, 150, NAME_Fire), 150);
@@ -171,21 +183,21 @@ TEST_F(DeathTest, DamageThatKillsRunsDieAndTheDeathScripts)
 	EXPECT_EQ(pawn->target.Get(), imp);
 	EXPECT_EQ(pawn->special1, 150);
 	EXPECT_EQ(players[0].respawn_time, level->time + 35);
-	ASSERT_EQ(level->Behaviors.TypedStarts.Size(), 1u);
-	EXPECT_EQ(level->Behaviors.TypedStarts[0].type, 3);
-	EXPECT_EQ(level->Behaviors.TypedStarts[0].activator, pawn);
-	EXPECT_FALSE(level->Behaviors.TypedStarts[0].runNow);
+	DACSThinker* scripts = ACSThinkerOf(level);
+	ASSERT_NE(scripts, nullptr);
+	ASSERT_NE(scripts->Scripts, nullptr);
+	EXPECT_EQ(scripts->Scripts->GetScriptNumber(), 20);
+	EXPECT_EQ(scripts->Scripts->GetActivator(), pawn);
+	EXPECT_EQ(scripts->Scripts->next, nullptr);
 
 	// Monsters that ask for kill scripts start them at once; kills count
 	// for the first player outside multiplayer.
-	level->Behaviors.TypedStarts.Clear();
 	imp->flags7 |= MF7_USEKILLSCRIPTS;
 	EXPECT_EQ(P_DamageMobj(imp, nullptr, nullptr, 500, NAME_None), 500);
-	ASSERT_EQ(level->Behaviors.TypedStarts.Size(), 1u);
-	EXPECT_EQ(level->Behaviors.TypedStarts[0].type, 17);
-	EXPECT_TRUE(level->Behaviors.TypedStarts[0].runNow);
+	EXPECT_EQ(GlobalVariables[1], 1) << "the kill script ran at once";
 	EXPECT_EQ(level->killed_monsters, 1);
 	EXPECT_EQ(players[0].killcount, 1);
+	GlobalVariables[1] = 0;
 }
 
 TEST_F(DeathTest, PronounsAndNames)

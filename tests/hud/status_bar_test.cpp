@@ -7,7 +7,7 @@
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
 #include "hud_world.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 
 EXTERN_CVAR(Int, crosshairhealth)
 EXTERN_CVAR(Float, crosshairscale)
@@ -174,7 +174,7 @@ TEST_F(BaseStatusBar, TheCrosshairTakesTheHealthsColour)
 
 TEST_F(BaseStatusBar, ACSGlobalsAreReadWithinTheirBounds)
 {
-	ACS_GlobalVars[63] = 1234;
+	GlobalVariables[63] = 1234;
 	EXPECT_EQ(nativetest::CallInt(Native("DBaseStatusBar", "GetGlobalACSValue"), {63}), 1234);
 	for (int index : {64, -1})
 	{
@@ -187,7 +187,7 @@ TEST_F(BaseStatusBar, ACSGlobalsAreReadWithinTheirBounds)
 	}
 	// A missing element of a global array is made, as 0.
 	EXPECT_EQ(nativetest::CallInt(Native("DBaseStatusBar", "GetGlobalACSArrayValue"), {5, 1000}), 0);
-	EXPECT_NE(ACS_GlobalArrays[5].CheckKey(1000), nullptr);
+	EXPECT_NE(GlobalArrays[5].CheckKey(1000), nullptr);
 	P_ClearACSVars(true);
 }
 

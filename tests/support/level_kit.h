@@ -142,11 +142,15 @@ public:
 	// Anything else on the fresh records (plane flags, slopes, heights).
 	void BeforeHash(std::function<void(FLevelLocals&)> change) { beforeHash.push_back(std::move(change)); }
 
+	// Lumps written after the map's own (a BEHAVIOR, libraries between
+	// A_START and A_END, LOADACS).
+	std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps;
+
 	// Writes, mounts and reads the described map as "MAP01"; the level
 	// becomes the current one.
 	FLevelLocals* Build()
 	{
-		const std::string path = dir.write("kit.wad", map.wad("MAP01")).string();
+		const std::string path = dir.write("kit.wad", map.wad("MAP01", lumps)).string();
 		return Load({ path }, "MAP01");
 	}
 

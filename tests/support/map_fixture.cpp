@@ -259,7 +259,14 @@ void MapBuilder::addTo(WadBuilder& wad, const std::string& label,
 		wad.lump(name, bytes);
 		hasBehavior |= name == "BEHAVIOR";
 	}
-	if (format == Hexen && !hasBehavior) wad.lump("BEHAVIOR", std::vector<uint8_t>{ 'A', 'C', 'S', 0 });
+	// The smallest module there is: the old header, a directory without
+	// scripts or strings.
+	std::vector<uint8_t> emptyModule(32, 0);
+	emptyModule[0] = 'A';
+	emptyModule[1] = 'C';
+	emptyModule[2] = 'S';
+	emptyModule[4] = 8;
+	if (format == Hexen && !hasBehavior) wad.lump("BEHAVIOR", emptyModule);
 }
 
 std::vector<uint8_t> MapBuilder::wad(const std::string& label,

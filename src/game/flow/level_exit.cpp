@@ -32,6 +32,7 @@
 #include "simulation/movement/collision.h"
 #include "textures/textures.h"
 #include "ui/automap.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "ui/intermission.h"
 #include "utility/name.h"
 #include "utility/printf.h"
@@ -430,6 +431,8 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 	else
 	{
 		G_ClearSnapshots();
+		// A new hub starts with cleared world variables.
+		P_ClearACSVars(false);
 		time = 0;
 		maptime = 0;
 		spawnindex = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
@@ -38,6 +39,14 @@ void MapLoader::LoadBehavior(MapData* map)
 		Printf("ACS scripts unloaded.\n");
 		Level->Behaviors.UnloadModules();
 	}
+}
+
+// The module that MAPINFO names for the map.
+void MapLoader::LoadMapinfoACSLump()
+{
+	if (Level->info == nullptr || Level->info->AcsName.IsEmpty()) return;
+	const int lump = fileSystem.CheckNumForName(Level->info->AcsName.GetChars(), FileSys::ns_global);
+	if (lump >= 0) Level->Behaviors.LoadModule(lump, nullptr, 0, -1);
 }
 
 // The translator of a Doom-format map: MAPINFO's, the command line's, then

@@ -44,7 +44,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/sight.h"

@@ -21,7 +21,7 @@
 #include "world/actor.h"
 #include "simulation/actors/inventory.h"
 #include "simulation/actors/summon.h"
-#include "simulation/mapscripts/scripts.h"
+#include "level/script_starts.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/decal_spray.h"
 #include "simulation/movement/collision.h"

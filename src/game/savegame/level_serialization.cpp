@@ -275,6 +275,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		SetSpotState(this, spotState);
 	SerializeReference(arc, "fragglethinker", fragglethinker);
 	SerializeReference(arc, "acsthinker", acsthinker);
+	Behaviors.SerializeModuleStates(arc);
 	SerializeScrolls(arc, scrolls, sectors.Size());
 	SerializeReference(arc, "automap", automap);
 	::Serialize(arc, "interpolator", interpolator, (FInterpolator*)nullptr);
@@ -353,6 +354,9 @@ void FLevelLocals::SnapshotLevel()
 	SaveVersion = CurrentSaveVersion;
 	Serialize(arc, false);
 	static_cast<FileSys::FCompressedBuffer&>(info->Snapshot) = arc.GetCompressedOutput();
+	// The pool strings the snapshot's scripts and variables hold must outlive
+	// the level until it is entered again.
+	Behaviors.LockLevelVarStrings(levelnum);
 }
 
 void FLevelLocals::UnSnapshotLevel(bool hubLoad)
@@ -366,6 +370,7 @@ void FLevelLocals::UnSnapshotLevel(bool hubLoad)
 			I_Error("Failed to load savegame");
 		Serialize(arc, hubLoad);
 		fromsnapshot = true;
+		Behaviors.UnlockLevelVarStrings(levelnum);
 
 		// Bodies the players left behind in this level go; a morphed
 		// player's own body waits as its morph's alternative.

@@ -32,7 +32,7 @@
 #include "render/scene/scene_entry.h"
 #include "scripting/frontend/actor_flags.h"
 #include "world/player.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "simulation/movement/bots.h"
 #include "textures/png_file.h"
 #include "ui/savegame/save_names.h"

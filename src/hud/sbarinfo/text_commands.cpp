@@ -16,7 +16,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/mapscripts/script_variables.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 #include "utility/string_table.h"
@@ -37,7 +37,7 @@ int32_t& ACSGlobal(int index)
 	{
 		I_Error("Out of bounds memory access in ACS VM");
 	}
-	return ACS_GlobalVars[index];
+	return GlobalVariables[index];
 }
 
 FWorldGlobalArray& ACSGlobalArray(int index)
@@ -46,7 +46,7 @@ FWorldGlobalArray& ACSGlobalArray(int index)
 	{
 		I_Error("Out of bounds memory access in ACS VM");
 	}
-	return ACS_GlobalArrays[index];
+	return GlobalArrays[index];
 }
 
 const char* ACSText(int value)

@@ -175,9 +175,10 @@ void G_ClearSnapshots()
 	for (level_info_t& info : LevelInfos) info.Snapshot.Clean();
 	if (Level != nullptr && Level->info != nullptr) Level->info->Snapshot.Clean();
 	if (currentVMLevel != nullptr && currentVMLevel->info != nullptr) currentVMLevel->info->Snapshot.Clean();
-	// The run-time script strings stay locked only while a snapshot refers to
-	// them; the script string pool unlocks them once it exists.
+	if (SnapshotsClearedHook != nullptr) SnapshotsClearedHook();
 }
+
+void (*SnapshotsClearedHook)() = nullptr;
 
 void P_RemoveDefereds()
 {

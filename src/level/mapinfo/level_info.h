@@ -232,4 +232,8 @@ bool CheckWarpTransMap(FString& mapname, bool substitute);
 bool SecretLevelVisited();
 cluster_info_t* FindClusterInfo(int cluster);
 void G_ClearSnapshots();
+// Run by G_ClearSnapshots once no snapshot is left: the script string pool
+// drops the locks that kept the snapshots' strings. Filled by the map
+// scripts (simulation/mapscripts/acs) at start-up.
+extern void (*SnapshotsClearedHook)();
 void P_RemoveDefereds();

@@ -577,9 +577,3 @@ void MapLoader::ProcessEDSector(sector_t* sec, int recordnum)
 	}
 }
 
-void MapLoader::LoadMapinfoACSLump()
-{
-	if (Level->info == nullptr || Level->info->AcsName.IsEmpty()) return;
-	const int lump = fileSystem.CheckNumForName(Level->info->AcsName.GetChars(), FileSys::ns_global);
-	if (lump >= 0) Level->Behaviors.LoadModule(lump, nullptr, 0, -1);
-}

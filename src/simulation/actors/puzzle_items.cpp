@@ -7,7 +7,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "scripting/vm/natives.h"
-#include "simulation/mapscripts/scripts.h"
+#include "level/script_starts.h"
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/use_lines.h"
 #include "world/actor.h"

@@ -12,6 +12,9 @@
 #include "world/actor.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/specials/sector_effects.h"
+#include "filesystem/files.h"
+#include "simulation/mapscripts/acs/level_script.h"
+#include "support/acs_assembler.h"
 #include "support/line_action_setup_support.h"
 #include "support/print_capture.h"
 
@@ -247,12 +250,23 @@ TEST_F(StaticSpecials, OnlyRepeatableLiftsAreMarked)
 	}
 }
 
-TEST_F(StaticSpecials, OpenScriptsNeedAModuleToStartIn)
+TEST_F(StaticSpecials, OpenScriptsStartOnceSpecialsAreSpawned)
 {
+	// An Open script (type 1) waits in the level's script list.
+	testsupport::AcsAssembler module(testsupport::AcsAssembler::Header::Enhanced);
+	auto open = module.NewLabel();
+	module.Bind(open).Op(1);
+	module.Script(8, 1, 0, open);
+	const std::vector<uint8_t> bytes = module.Build();
 	ControlLine(128, 0, { 0, 0, 0, 0, 0 });
+	FileSys::FileReader reader;
+	ASSERT_TRUE(reader.OpenMemory(bytes.data(), int64_t(bytes.size())));
+	ASSERT_NE(level().Behaviors.LoadModule(-1, &reader, int(bytes.size())), nullptr);
+	EXPECT_EQ(ACSThinkerOf(&level()), nullptr);
 	loader().SpawnSpecials();
-	// The empty BEHAVIOR of a fixture map is no module.
-	EXPECT_EQ(level().Behaviors.TypedStarts.Size(), 0u);
+	ASSERT_NE(ACSThinkerOf(&level()), nullptr);
+	ASSERT_NE(ACSThinkerOf(&level())->Scripts, nullptr);
+	EXPECT_EQ(ACSThinkerOf(&level())->Scripts->GetScriptNumber(), 8);
 }
 
 class Scrollers : public StaticSpecials

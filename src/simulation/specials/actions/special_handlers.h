@@ -41,6 +41,14 @@ inline bool HexenCrush(int mode)
 	int LS_##name(FLevelLocals* level, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, \
 		int arg3, int arg4)
 
+VELMOR_SPECIAL_HANDLER(ACS_Execute);
+VELMOR_SPECIAL_HANDLER(ACS_ExecuteAlways);
+VELMOR_SPECIAL_HANDLER(ACS_ExecuteWithResult);
+VELMOR_SPECIAL_HANDLER(ACS_LockedExecute);
+VELMOR_SPECIAL_HANDLER(ACS_LockedExecuteDoor);
+VELMOR_SPECIAL_HANDLER(ACS_Suspend);
+VELMOR_SPECIAL_HANDLER(ACS_Terminate);
+VELMOR_SPECIAL_HANDLER(FS_Execute);
 VELMOR_SPECIAL_HANDLER(Door_Close);
 VELMOR_SPECIAL_HANDLER(Door_Open);
 VELMOR_SPECIAL_HANDLER(Door_Raise);

@@ -1,0 +1,801 @@
+// The p-code interpreter: one pass of a running script, with the stack,
+// arithmetic, control-flow, call and variable p-codes.
+//
+// Every code position the run reads, jumps to or calls into is checked
+// against the active module's bytes, and call frames live on a native stack
+// of their own: the value stack is script-writable, so nothing the run
+// follows may be kept there.
+
+#include <cstring>
+
+#include "level/behavior_container.h"
+#include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
+#include "level/polyobjects.h"
+#include "level/tag_iterators.h"
+#include "simulation/mapscripts/acs/behavior.h"
+#include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/pcodes.h"
+#include "simulation/mapscripts/acs/string_pool.h"
+#include "simulation/mapscripts/acs/world_variables.h"
+#include "simulation/specials/actions/specials.h"
+#include "utility/dmath.h"
+#include "utility/engine_errors.h"
+#include "utility/printf.h"
+#include "utility/random.h"
+#include "world/actor.h"
+
+namespace
+{
+
+constexpr uint32_t RunawayLimit = 2000000;
+// A call charges its frame's slots to the value stack as well, so the limits
+// scripts were written against stay.
+constexpr int CallFrameSlots = 14;
+constexpr int StackLimitForCalls = 4033;
+constexpr int MaxCallFrames = FACSStack::STACK_SIZE / CallFrameSlots + 1;
+constexpr uint32_t COMPATF2_SCRIPTWAIT = 0x800;
+
+struct ACSCallFrame
+{
+	ACSFunctionRecord* function;
+	FBehavior* module;
+	int32_t* locals;
+	unsigned localCount;
+	const ACSLocalArrays* localArrays;
+	uint32_t returnAddress;
+	bool discard;
+	uint32_t runawayAtCall;
+	// The value stack position of the frame's charged slots.
+	int frameBase;
+};
+
+[[noreturn]] void MemoryFault()
+{
+	I_Error("Out of bounds memory access in ACS VM");
+}
+
+[[noreturn]] void LocalFault()
+{
+	I_Error("Out of bounds access to local variables in ACS VM");
+}
+
+inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+inline int32_t WrapMul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+// INT32_MIN / -1 would trap; its two's complement answer is INT32_MIN.
+inline int32_t WrapDiv(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }
+inline int32_t WrapMod(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+inline int32_t ShiftLeft(int32_t a, int32_t b) { return int32_t(uint32_t(a) << (b & 31)); }
+inline int32_t ShiftRight(int32_t a, int32_t b) { return a >> (b & 31); }
+
+int32_t FixedMul(int32_t a, int32_t b)
+{
+	return int32_t(uint32_t(uint64_t((int64_t(a) * b) >> 16)));
+}
+
+int32_t FixedDiv(int32_t a, int32_t b)
+{
+	const uint32_t magnitudeA = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
+	const uint32_t magnitudeB = b < 0 ? 0u - uint32_t(b) : uint32_t(b);
+	if (magnitudeB <= (magnitudeA >> 15)) return (a ^ b) >= 0 ? INT32_MAX : INT32_MIN;
+	return int32_t(uint32_t(uint64_t((int64_t(a) * 65536) / b)));
+}
+
+int32_t DoubleToACS(double value)
+{
+	return int32_t(DM_RoundToLow32(value * 65536.0));
+}
+
+uint32_t ACSAngleToBAM(int32_t angle)
+{
+	return DegreesToBAM(double(angle) * 0.0054931640625);
+}
+
+int32_t VectorAngle(int32_t x, int32_t y)
+{
+	const double degrees = dm_atan2(double(y), double(x)) * 57.29577951308232;
+	const uint32_t bam = DegreesToBAM(degrees);
+	return int32_t(double(bam) * (360.0 / 4294967296.0) * (65536.0 / 360.0));
+}
+
+int32_t RandomBetween(int32_t a, int32_t b)
+{
+	const int32_t low = a < b ? a : b;
+	const int32_t high = a < b ? b : a;
+	const uint32_t range = uint32_t(high) - uint32_t(low) + 1;
+	const uint32_t offset = range == 0 ? 0 : pr_acs.GenRand32() % range;
+	return int32_t(uint32_t(low) + offset);
+}
+
+// The p-code and its operands as one module stores them.
+struct CodeReader
+{
+	const uint8_t* code;
+	uint32_t size;
+	uint32_t pc;
+	int format;
+
+	void Need(uint32_t bytes) const
+	{
+		if (uint64_t(pc) + bytes > size) MemoryFault();
+	}
+	uint32_t Word()
+	{
+		Need(4);
+		const uint8_t* p = code + pc;
+		pc += 4;
+		return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+	}
+	uint32_t Byte()
+	{
+		Need(1);
+		return code[pc++];
+	}
+	uint32_t VarWidth() { return format == ACS_LittleEnhanced ? Byte() : Word(); }
+	int32_t Half()
+	{
+		if (format != ACS_LittleEnhanced) return int32_t(Word());
+		Need(2);
+		const int16_t value = int16_t(code[pc] | (code[pc + 1] << 8));
+		pc += 2;
+		return value;
+	}
+	int PCode()
+	{
+		if (format != ACS_LittleEnhanced) return int(Word());
+		const uint32_t first = Byte();
+		if (first < 240) return int(first);
+		return int(first * 256 + Byte()) - 61200;
+	}
+};
+
+// Whether the polyobject with the number is moving: its mover slot holds a
+// live thinker.
+bool PolyobjectBusy(FLevelLocals* level, int number)
+{
+	for (FPolyObj& poly : level->Polyobjects)
+	{
+		if (poly.tag == number) return GC::ReadBarrier(poly.specialdata) != nullptr;
+	}
+	return false;
+}
+
+} // namespace
+
+// The registers of one pass, and the operations the p-codes share.
+struct FScriptRun
+{
+	FScriptRun(DLevelScript* script, FBehavior* startModule, uint32_t startPc) : self(script)
+	{
+		SetModule(startModule);
+		reader.pc = startPc;
+	}
+
+	DLevelScript* self;
+	FBehavior* module = nullptr;
+	CodeReader reader{};
+	FACSStack stack;
+	int sp = 0;
+	ACSFunctionRecord* activeFunction = nullptr;
+	int32_t* locals = nullptr;
+	unsigned localCount = 0;
+	const ACSLocalArrays* localArrays = nullptr;
+	// Not cleared: only frames below frameCount are ever read.
+	ACSCallFrame frames[MaxCallFrames];
+	int frameCount = 0;
+	uint32_t runaway = 0;
+
+	// A code position the module does not hold ends the script for good.
+	[[noreturn]] void CodeFault()
+	{
+		RemoveScript();
+		MemoryFault();
+	}
+
+	void RemoveScript()
+	{
+		self->Unlink();
+		DACSThinker* controller = ACSThinkerOf(self->Level);
+		if (controller == nullptr) return;
+		DLevelScript** entry = controller->RunningScripts.CheckKey(self->script);
+		if (entry != nullptr && *entry == self) controller->RunningScripts.Remove(self->script);
+	}
+
+	void SetModule(FBehavior* newModule)
+	{
+		module = newModule;
+		reader.code = newModule->GetData();
+		reader.size = uint32_t(newModule->GetDataSize());
+		reader.format = newModule->GetFormat();
+	}
+
+	void Jump(uint32_t target)
+	{
+		if (target >= reader.size) CodeFault();
+		reader.pc = target;
+	}
+
+	void Push(int32_t value)
+	{
+		if (sp >= FACSStack::STACK_SIZE) MemoryFault();
+		stack.buffer[sp++] = value;
+	}
+	int32_t Pop()
+	{
+		if (sp <= 0) MemoryFault();
+		return stack.buffer[--sp];
+	}
+	int32_t& Top(int depth = 1)
+	{
+		if (sp - depth < 0) MemoryFault();
+		return stack.buffer[sp - depth];
+	}
+
+	// Runs the special with the arguments (missing ones 0) for the script.
+	int RunSpecial(int special, const int32_t* args, int count, int32_t mask)
+	{
+		int32_t a[5] = { 0, 0, 0, 0, 0 };
+		for (int i = 0; i < count; i++) a[i] = args[i] & mask;
+		// A special may start a script at once, whose strings a collection
+		// must still see on this stack.
+		stack.sp = sp;
+		return P_ExecuteSpecial(self->Level, special, self->activationline, self->activator.Get(), self->backSide, a[0],
+			a[1], a[2], a[3], a[4]);
+	}
+	// The top count values in push order; the stack keeps them.
+	const int32_t* StackArgs(int count)
+	{
+		if (sp < count) MemoryFault();
+		return &stack.buffer[sp - count];
+	}
+
+	void Call(int funcnum, FBehavior* from, bool discard);
+	void Return(bool withValue);
+	void CaseJump();
+	void WaitForScript(int number, bool compatWait);
+	void VariableOp(int pcode);
+};
+
+void FScriptRun::Call(int funcnum, FBehavior* from, bool discard)
+{
+	FBehavior* owner = nullptr;
+	ACSFunctionRecord* function = from != nullptr ? from->GetFunction(funcnum, owner) : nullptr;
+	if (function == nullptr)
+	{
+		Printf("Function %d in %s out of range\n", funcnum, DescribeACSScript(self->script).GetChars());
+		self->state = DLevelScript::SCRIPT_PleaseRemove;
+		return;
+	}
+	if (sp + function->LocalCount >= StackLimitForCalls || frameCount >= MaxCallFrames)
+	{
+		Printf("Out of stack space in %s\n", DescribeACSScript(self->script).GetChars());
+		self->state = DLevelScript::SCRIPT_PleaseRemove;
+		return;
+	}
+	if (function->Address >= uint32_t(owner->GetDataSize())) CodeFault();
+	if (sp < function->ArgCount) MemoryFault();
+	const int first = sp - function->ArgCount;
+	for (int i = 0; i < function->LocalCount; i++) stack.buffer[sp++] = 0;
+	ACSCallFrame& frame = frames[frameCount++];
+	frame.function = activeFunction;
+	frame.module = module;
+	frame.locals = locals;
+	frame.localCount = localCount;
+	frame.localArrays = localArrays;
+	frame.returnAddress = reader.pc;
+	frame.discard = discard;
+	frame.runawayAtCall = runaway;
+	frame.frameBase = sp;
+	for (int i = 0; i < CallFrameSlots; i++) stack.buffer[sp++] = 0;
+
+	SetModule(owner);
+	reader.pc = function->Address;
+	locals = &stack.buffer[first];
+	localCount = unsigned(function->ArgCount + function->LocalCount);
+	localArrays = &function->LocalArrays;
+	activeFunction = function;
+}
+
+void FScriptRun::Return(bool withValue)
+{
+	const int32_t value = withValue ? Pop() : 0;
+	// A return outside any call, or from a function that popped into its
+	// frame, has no caller to go back to.
+	if (frameCount == 0 || activeFunction == nullptr) MemoryFault();
+	const ACSCallFrame& frame = frames[--frameCount];
+	sp -= CallFrameSlots;
+	if (sp < frame.frameBase) MemoryFault();
+	if (ACSProfileInfo* profile = module->GetFunctionProfileData(activeFunction))
+	{
+		profile->AddRun(runaway - frame.runawayAtCall);
+	}
+	sp = int(locals - stack.buffer);
+	activeFunction = frame.function;
+	SetModule(frame.module);
+	locals = frame.locals;
+	localCount = frame.localCount;
+	localArrays = frame.localArrays;
+	reader.pc = frame.returnAddress;
+	if (withValue && !frame.discard) Push(value);
+}
+
+void FScriptRun::CaseJump()
+{
+	reader.pc = (reader.pc + 3) & ~3u;
+	const int32_t count = int32_t(reader.Word());
+	if (count < 0 || uint64_t(reader.pc) + uint64_t(count) * 8 > reader.size) CodeFault();
+	const uint32_t table = reader.pc;
+	const int32_t value = Top();
+	int low = 0, high = count - 1;
+	while (low <= high)
+	{
+		const int mid = low + (high - low) / 2;
+		reader.pc = table + uint32_t(mid) * 8;
+		const int32_t caseValue = int32_t(reader.Word());
+		if (caseValue == value)
+		{
+			const uint32_t target = reader.Word();
+			sp--;
+			Jump(target);
+			return;
+		}
+		if (caseValue < value) low = mid + 1;
+		else high = mid - 1;
+	}
+	reader.pc = table + uint32_t(count) * 8;
+}
+
+void FScriptRun::WaitForScript(int number, bool compatWait)
+{
+	self->statedata = number;
+	DACSThinker* controller = ACSThinkerOf(self->Level);
+	if (compatWait)
+	{
+		self->state = DLevelScript::SCRIPT_ScriptWait;
+	}
+	else
+	{
+		const bool running = controller != nullptr && controller->RunningScripts.CheckKey(number) != nullptr;
+		self->state = running ? DLevelScript::SCRIPT_ScriptWait : DLevelScript::SCRIPT_ScriptWaitPre;
+	}
+	self->PutLast();
+}
+
+void FScriptRun::VariableOp(int pcode)
+{
+	const ACSVariableCode vc = ACSVariableCodes[pcode];
+	const uint32_t k = reader.VarWidth();
+	const bool isArray = vc.scope >= ACSScope::MapArray;
+	const bool takesValue = vc.op != ACSVarOp::Push && vc.op != ACSVarOp::Inc && vc.op != ACSVarOp::Dec;
+
+	int32_t* target = nullptr;
+	switch (vc.scope)
+	{
+	case ACSScope::Local:
+		if (k >= localCount) LocalFault();
+		target = &locals[k];
+		break;
+	case ACSScope::Map:
+	case ACSScope::MapArray:
+		if (k >= uint32_t(FBehavior::NUM_MAPVARS)) MemoryFault();
+		break;
+	case ACSScope::World:
+	case ACSScope::WorldArray:
+		if (k >= uint32_t(NUM_WORLDVARS)) MemoryFault();
+		break;
+	case ACSScope::Global:
+	case ACSScope::GlobalArray:
+		if (k >= uint32_t(NUM_GLOBALVARS)) MemoryFault();
+		break;
+	default:
+		break;
+	}
+
+	const int32_t value = takesValue ? Top() : 0;
+	if ((vc.op == ACSVarOp::Div || vc.op == ACSVarOp::Mod) && value == 0)
+	{
+		self->state = vc.op == ACSVarOp::Div ? DLevelScript::SCRIPT_DivideBy0 : DLevelScript::SCRIPT_ModulusBy0;
+		return;
+	}
+	const int32_t index = isArray ? Top(takesValue ? 2 : 1) : 0;
+
+	switch (vc.scope)
+	{
+	case ACSScope::Map: target = module->MapVars[k]; break;
+	case ACSScope::World: target = &WorldVariables[k]; break;
+	case ACSScope::Global: target = &GlobalVariables[k]; break;
+	case ACSScope::MapArray:
+	{
+		const uint32_t arraynum = uint32_t(*module->MapVars[k]);
+		if (arraynum < uint32_t(module->GetTotalArrays()))
+		{
+			ACSArrayRecord* array = module->ArrayStore[arraynum];
+			if (array != nullptr && uint32_t(index) < array->ArraySize) target = &array->Elements[uint32_t(index)];
+		}
+		break;
+	}
+	case ACSScope::WorldArray: target = &WorldArrays[k][index]; break;
+	case ACSScope::GlobalArray: target = &GlobalArrays[k][index]; break;
+	case ACSScope::LocalArray:
+	{
+		const int32_t slot = localArrays->Slot(k, uint32_t(index));
+		if (slot >= 0)
+		{
+			if (uint32_t(slot) >= localCount) LocalFault();
+			target = &locals[slot];
+		}
+		break;
+	}
+	default: break;
+	}
+
+	if (vc.op == ACSVarOp::Push)
+	{
+		const int32_t current = target != nullptr ? *target : 0;
+		if (isArray) Top() = current;
+		else Push(current);
+		return;
+	}
+	if (target != nullptr)
+	{
+		int32_t& x = *target;
+		switch (vc.op)
+		{
+		case ACSVarOp::Assign: x = value; break;
+		case ACSVarOp::Add: x = WrapAdd(x, value); break;
+		case ACSVarOp::Sub: x = WrapSub(x, value); break;
+		case ACSVarOp::Mul: x = WrapMul(x, value); break;
+		case ACSVarOp::Div: x = WrapDiv(x, value); break;
+		case ACSVarOp::Mod: x = WrapMod(x, value); break;
+		case ACSVarOp::Inc: x = WrapAdd(x, 1); break;
+		case ACSVarOp::Dec: x = WrapSub(x, 1); break;
+		case ACSVarOp::And: x &= value; break;
+		case ACSVarOp::Xor: x ^= value; break;
+		case ACSVarOp::Or: x |= value; break;
+		case ACSVarOp::Lsh: x = ShiftLeft(x, value); break;
+		case ACSVarOp::Rsh: x = ShiftRight(x, value); break;
+		case ACSVarOp::Push: break;
+		}
+	}
+	sp -= (takesValue ? 1 : 0) + (isArray ? 1 : 0);
+}
+
+int DLevelScript::RunScript()
+{
+	DACSThinker* controller = ACSThinkerOf(Level);
+
+	switch (state)
+	{
+	case SCRIPT_Delayed:
+		if (--statedata > 0) return 1;
+		state = SCRIPT_Running;
+		break;
+	case SCRIPT_TagWait:
+	{
+		FSectorTagIterator it(Level->tagManager, statedata);
+		for (int secnum; (secnum = it.Next()) >= 0;)
+		{
+			sector_t& sector = Level->sectors[unsigned(secnum)];
+			if (GC::ReadBarrier(sector.floordata) != nullptr || GC::ReadBarrier(sector.ceilingdata) != nullptr) return 1;
+		}
+		state = SCRIPT_Running;
+		break;
+	}
+	case SCRIPT_PolyWait:
+		if (!PolyobjectBusy(Level, statedata)) state = SCRIPT_Running;
+		break;
+	case SCRIPT_ScriptWaitPre:
+		if (controller != nullptr && controller->RunningScripts.CheckKey(statedata) != nullptr) state = SCRIPT_ScriptWait;
+		break;
+	case SCRIPT_ScriptWait:
+		if (controller != nullptr && controller->RunningScripts.CheckKey(statedata) != nullptr) return 1;
+		state = SCRIPT_Running;
+		PutFirst();
+		break;
+	default:
+		break;
+	}
+	// A run that executes nothing (suspended, still waiting, or marked for
+	// removal from outside) still takes the exit steps.
+	const bool executes = state == SCRIPT_Running;
+
+	FBehavior* const startModule = activeBehavior;
+	FScriptRun run(this, activeBehavior, pc);
+	run.locals = Localvars.Data();
+	run.localCount = Localvars.Size();
+	static const ACSLocalArrays noLocalArrays;
+	run.localArrays = InModuleScriptNumber >= 0 && InModuleScriptNumber < activeBehavior->GetScriptCount()
+		? &activeBehavior->GetScripts()[InModuleScriptNumber].LocalArrays
+		: &noLocalArrays;
+	int resultValue = 1;
+	CodeReader& code = run.reader;
+	// Old modules of a Hexen-compatible level pass special arguments as bytes.
+	const int32_t specialArgMask = (Level->flags2 & 0x800000) && code.format == ACS_Old ? 255 : -1;
+	if (executes && code.pc >= code.size) run.CodeFault();
+
+	while (state == SCRIPT_Running)
+	{
+		if (run.runaway == RunawayLimit)
+		{
+			Printf("Runaway %s terminated\n", DescribeACSScript(script).GetChars());
+			state = SCRIPT_PleaseRemove;
+			run.runaway++;
+			break;
+		}
+		const int pcode = code.PCode();
+		run.runaway++;
+		if (unsigned(pcode) >= unsigned(ACS_PCODE_COUNT) || !ACSPCodeDefined[pcode])
+		{
+			Printf("Unknown P-Code %d in %s\n", pcode, DescribeACSScript(script).GetChars());
+			run.SetModule(startModule);
+			DPrintf(3, "%s finished\n", DescribeACSScript(script).GetChars());
+			state = SCRIPT_PleaseRemove;
+			break;
+		}
+		switch (pcode)
+		{
+		case PCD_NOP: break;
+		case PCD_TERMINATE:
+			DPrintf(3, "%s finished\n", DescribeACSScript(script).GetChars());
+			state = SCRIPT_PleaseRemove;
+			break;
+		case PCD_SUSPEND: state = SCRIPT_Suspended; break;
+		case PCD_PUSHNUMBER: run.Push(int32_t(code.Word())); break;
+		case PCD_PUSHBYTE: run.Push(int32_t(code.Byte())); break;
+		case PCD_PUSHBYTES:
+		{
+			const uint32_t count = code.Byte();
+			for (uint32_t i = 0; i < count; i++) run.Push(int32_t(code.Byte()));
+			break;
+		}
+		case PCD_PUSH2BYTES:
+		case PCD_PUSH3BYTES:
+		case PCD_PUSH4BYTES:
+		case PCD_PUSH5BYTES:
+			for (int i = 0; i < pcode - PCD_PUSH2BYTES + 2; i++) run.Push(int32_t(code.Byte()));
+			break;
+		case PCD_DROP: run.Pop(); break;
+		case PCD_DUP: run.Push(run.Top()); break;
+		case PCD_SWAP: std::swap(run.Top(1), run.Top(2)); break;
+
+		case PCD_ADD: run.Top(2) = WrapAdd(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_SUBTRACT: run.Top(2) = WrapSub(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_MULTIPLY: run.Top(2) = WrapMul(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_DIVIDE:
+			if (run.Top(1) == 0) state = SCRIPT_DivideBy0;
+			else { run.Top(2) = WrapDiv(run.Top(2), run.Top(1)); run.sp--; }
+			break;
+		case PCD_MODULUS:
+			if (run.Top(1) == 0) state = SCRIPT_ModulusBy0;
+			else { run.Top(2) = WrapMod(run.Top(2), run.Top(1)); run.sp--; }
+			break;
+		case PCD_EQ: run.Top(2) = run.Top(2) == run.Top(1); run.sp--; break;
+		case PCD_NE: run.Top(2) = run.Top(2) != run.Top(1); run.sp--; break;
+		case PCD_LT: run.Top(2) = run.Top(2) < run.Top(1); run.sp--; break;
+		case PCD_GT: run.Top(2) = run.Top(2) > run.Top(1); run.sp--; break;
+		case PCD_LE: run.Top(2) = run.Top(2) <= run.Top(1); run.sp--; break;
+		case PCD_GE: run.Top(2) = run.Top(2) >= run.Top(1); run.sp--; break;
+		case PCD_ANDLOGICAL: run.Top(2) = run.Top(2) != 0 && run.Top(1) != 0; run.sp--; break;
+		case PCD_ORLOGICAL: run.Top(2) = run.Top(2) != 0 || run.Top(1) != 0; run.sp--; break;
+		case PCD_ANDBITWISE: run.Top(2) &= run.Top(1); run.sp--; break;
+		case PCD_ORBITWISE: run.Top(2) |= run.Top(1); run.sp--; break;
+		case PCD_EORBITWISE: run.Top(2) ^= run.Top(1); run.sp--; break;
+		case PCD_LSHIFT: run.Top(2) = ShiftLeft(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_RSHIFT: run.Top(2) = ShiftRight(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_NEGATELOGICAL: run.Top() = run.Top() == 0; break;
+		case PCD_NEGATEBINARY: run.Top() = ~run.Top(); break;
+		case PCD_UNARYMINUS: run.Top() = WrapSub(0, run.Top()); break;
+		case PCD_FIXEDMUL: run.Top(2) = FixedMul(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_FIXEDDIV: run.Top(2) = FixedDiv(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_SIN: run.Top() = DoubleToACS(fasttrig.sin(ACSAngleToBAM(run.Top()))); break;
+		case PCD_COS: run.Top() = DoubleToACS(fasttrig.cos(ACSAngleToBAM(run.Top()))); break;
+		case PCD_VECTORANGLE: run.Top(2) = VectorAngle(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_RANDOM: run.Top(2) = RandomBetween(run.Top(2), run.Top(1)); run.sp--; break;
+		case PCD_RANDOMDIRECT:
+		{
+			const int32_t low = int32_t(code.Word());
+			const int32_t high = int32_t(code.Word());
+			run.Push(RandomBetween(low, high));
+			break;
+		}
+		case PCD_RANDOMDIRECTB:
+		{
+			const int32_t low = int32_t(code.Byte());
+			const int32_t high = int32_t(code.Byte());
+			run.Push(RandomBetween(low, high));
+			break;
+		}
+		case PCD_SETRESULTVALUE: resultValue = run.Pop(); break;
+
+		case PCD_LSPEC1:
+		case PCD_LSPEC2:
+		case PCD_LSPEC3:
+		case PCD_LSPEC4:
+		case PCD_LSPEC5:
+		{
+			const int special = int(code.VarWidth());
+			const int count = pcode - PCD_LSPEC1 + 1;
+			run.RunSpecial(special, run.StackArgs(count), count, specialArgMask);
+			run.sp -= count;
+			break;
+		}
+		case PCD_LSPEC1DIRECT:
+		case PCD_LSPEC2DIRECT:
+		case PCD_LSPEC3DIRECT:
+		case PCD_LSPEC4DIRECT:
+		case PCD_LSPEC5DIRECT:
+		{
+			const int special = int(code.VarWidth());
+			const int count = pcode - PCD_LSPEC1DIRECT + 1;
+			int32_t args[5];
+			for (int i = 0; i < count; i++) args[i] = int32_t(code.Word());
+			run.RunSpecial(special, args, count, specialArgMask);
+			break;
+		}
+		case PCD_LSPEC1DIRECTB:
+		case PCD_LSPEC2DIRECTB:
+		case PCD_LSPEC3DIRECTB:
+		case PCD_LSPEC4DIRECTB:
+		case PCD_LSPEC5DIRECTB:
+		{
+			const int special = int(code.Byte());
+			const int count = pcode - PCD_LSPEC1DIRECTB + 1;
+			int32_t args[5];
+			for (int i = 0; i < count; i++) args[i] = int32_t(code.Byte());
+			run.RunSpecial(special, args, count, -1);
+			break;
+		}
+		case PCD_LSPEC5EX:
+		case PCD_LSPEC5RESULT:
+		case PCD_LSPEC5EXRESULT:
+		{
+			const int special = int(pcode == PCD_LSPEC5RESULT ? code.VarWidth() : code.Word());
+			const int result = run.RunSpecial(special, run.StackArgs(5), 5, specialArgMask);
+			run.sp -= 5;
+			if (pcode != PCD_LSPEC5EX) run.Push(result);
+			break;
+		}
+		case PCD_LINESIDE: run.Push(backSide ? 1 : 0); break;
+
+		case PCD_GOTO: run.Jump(code.Word()); break;
+		case PCD_IFGOTO:
+		{
+			const uint32_t target = code.Word();
+			if (run.Pop() != 0) run.Jump(target);
+			break;
+		}
+		case PCD_IFNOTGOTO:
+		{
+			const uint32_t target = code.Word();
+			if (run.Pop() == 0) run.Jump(target);
+			break;
+		}
+		case PCD_CASEGOTO:
+		{
+			const int32_t value = int32_t(code.Word());
+			const uint32_t target = code.Word();
+			if (run.Top() == value)
+			{
+				run.sp--;
+				run.Jump(target);
+			}
+			break;
+		}
+		case PCD_CASEGOTOSORTED: run.CaseJump(); break;
+		case PCD_GOTOSTACK:
+		{
+			const uint32_t index = uint32_t(run.Pop());
+			const TArray<int32_t>& jumps = run.module->GetJumpPoints();
+			if (index >= jumps.Size()) run.CodeFault();
+			run.Jump(uint32_t(jumps[index]));
+			break;
+		}
+		case PCD_RESTART:
+		{
+			const ScriptPtr* record = run.module->FindScript(script);
+			if (record == nullptr) run.CodeFault();
+			run.Jump(record->Address);
+			break;
+		}
+		case PCD_DELAY:
+		case PCD_DELAYDIRECT:
+		case PCD_DELAYDIRECTB:
+		{
+			int32_t delay = pcode == PCD_DELAY ? run.Pop() : int32_t(pcode == PCD_DELAYDIRECT ? code.Word() : code.Byte());
+			// Old modules of the game they were made for waited a tic at least.
+			if (code.format == ACS_Old && gameinfo.gametype == GAME_Hexen) delay = WrapAdd(delay, 1);
+			statedata = delay;
+			if (delay > 0) state = SCRIPT_Delayed;
+			break;
+		}
+		case PCD_TAGWAIT: statedata = run.Pop(); state = SCRIPT_TagWait; break;
+		case PCD_TAGWAITDIRECT: statedata = int32_t(code.Word()); state = SCRIPT_TagWait; break;
+		case PCD_POLYWAIT: statedata = run.Pop(); state = SCRIPT_PolyWait; break;
+		case PCD_POLYWAITDIRECT: statedata = int32_t(code.Word()); state = SCRIPT_PolyWait; break;
+		case PCD_SCRIPTWAIT: run.WaitForScript(run.Pop(), false); break;
+		case PCD_SCRIPTWAITDIRECT:
+			run.WaitForScript(int32_t(code.Word()), (Level->i_compatflags2 & COMPATF2_SCRIPTWAIT) != 0);
+			break;
+		case PCD_SCRIPTWAITNAMED:
+		{
+			const char* name = Level->Behaviors.LookupString(uint32_t(run.Pop()));
+			run.WaitForScript(name != nullptr ? -FName(name).GetIndex() : 0, false);
+			break;
+		}
+
+		case PCD_CALL: run.Call(int(code.VarWidth()), run.module, false); break;
+		case PCD_CALLDISCARD: run.Call(int(code.VarWidth()), run.module, true); break;
+		case PCD_PUSHFUNCTION: run.Push(int32_t(code.VarWidth() | run.module->GetLibraryID())); break;
+		case PCD_CALLSTACK:
+		{
+			const int32_t id = run.Pop();
+			// The library part is 12 bits, sign-extended.
+			run.Call(id & 0xFFFF, Level->Behaviors.GetModule(id >> 20), false);
+			break;
+		}
+		case PCD_RETURNVOID: run.Return(false); break;
+		case PCD_RETURNVAL: run.Return(true); break;
+		case PCD_CALLFUNC:
+		{
+			const int argCount = int(code.VarWidth());
+			const int funcIndex = code.Half();
+			if (run.sp < argCount) MemoryFault();
+			int needCount = 0;
+			run.stack.sp = run.sp;
+			const int result = CallFunction(argCount, funcIndex, &run.stack.buffer[run.sp - argCount], needCount);
+			if (needCount > 0)
+			{
+				Printf("Called ACS function index %d with too few args: %d (need %d)\n", funcIndex, argCount, needCount);
+			}
+			run.sp -= argCount;
+			run.Push(result);
+			break;
+		}
+
+		default:
+			if (ACSVariableCodes[pcode].scope != ACSScope::None)
+			{
+				run.VariableOp(pcode);
+				break;
+			}
+			// A p-code whose operation this interpreter does not have yet
+			// cannot be stepped over safely: its operands are unknown here.
+			Printf("P-Code %d in %s is not supported yet\n", pcode, DescribeACSScript(script).GetChars());
+			run.SetModule(startModule);
+			state = SCRIPT_PleaseRemove;
+			break;
+		}
+		run.stack.sp = run.sp;
+	}
+
+	if (state == SCRIPT_DivideBy0 || state == SCRIPT_ModulusBy0) run.SetModule(startModule);
+	if (run.runaway != 0 && InModuleScriptNumber >= 0)
+	{
+		if (InModuleScriptNumber >= run.module->GetScriptCount())
+		{
+			I_Error("Bad script definition encountered. Script %d is reported running but not present.\nThe most likely "
+					"cause for this message is using 'delay' inside a function which is not supported.\nPlease check the "
+					"ACS compiler used for compiling the script!",
+				InModuleScriptNumber);
+		}
+		run.module->GetScripts()[InModuleScriptNumber].ProfileData.AddRun(run.runaway);
+	}
+	if (state == SCRIPT_DivideBy0 || state == SCRIPT_ModulusBy0)
+	{
+		Printf(state == SCRIPT_DivideBy0 ? "Divide by zero in %s\n" : "Modulus by zero in %s\n",
+			DescribeACSScript(script).GetChars());
+		state = SCRIPT_PleaseRemove;
+	}
+	if (state == SCRIPT_PleaseRemove)
+	{
+		run.RemoveScript();
+	}
+	else
+	{
+		pc = code.pc;
+		activeBehavior = run.module;
+	}
+	PrintBuffers.Clear();
+	return resultValue;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// Running ACS scripts: each a DLevelScript, hung in a doubly linked list of
+// the level's one DACSThinker, which runs every script once a tic in list
+// order and maps script numbers to their running copy.
+
+#include <cstdint>
+
+#include "level/script_starts.h"
+#include "objects/object_pointer.h"
+#include "objects/thinker.h"
+#include "utility/fstring.h"
+#include "utility/tarray.h"
+
+class AActor;
+class FBehavior;
+class FFont;
+struct FLevelLocals;
+struct line_t;
+struct ScriptPtr;
+class DLevelScript;
+
+enum : int
+{
+	STAT_SCRIPTS = 103,
+};
+
+class DACSThinker : public DThinker
+{
+	DECLARE_CLASS(DACSThinker, DThinker)
+public:
+	void Construct() {}
+	void Serialize(FSerializer& arc) override;
+	void Tick() override;
+	size_t PropagateMark() override;
+	size_t PointerSubstitution(DObject* old, DObject* replacement, bool nullOnFail) override;
+
+	// Every script the actor started is marked for removal.
+	void StopScriptsFor(AActor* actor);
+	void DumpScriptStatus();
+
+	TMap<int, DLevelScript*> RunningScripts;
+	DLevelScript* LastScript = nullptr;
+	DLevelScript* Scripts = nullptr;
+};
+
+// The level's thinker, null when it has none or it is being destroyed.
+DACSThinker* ACSThinkerOf(FLevelLocals* level);
+
+class DLevelScript : public DObject
+{
+	DECLARE_CLASS(DLevelScript, DObject)
+public:
+	enum EScriptState : int32_t
+	{
+		SCRIPT_Running,
+		SCRIPT_Suspended,
+		SCRIPT_Delayed,
+		SCRIPT_TagWait,
+		SCRIPT_PolyWait,
+		SCRIPT_ScriptWaitPre,
+		SCRIPT_ScriptWait,
+		SCRIPT_PleaseRemove,
+		SCRIPT_DivideBy0,
+		SCRIPT_ModulusBy0,
+	};
+
+	void Construct(FLevelLocals* level, AActor* who, line_t* where, int num, const ScriptPtr* code, FBehavior* module,
+		const int* args, int argcount, int flags);
+	void Serialize(FSerializer& arc) override;
+	size_t PropagateMark() override;
+	size_t PointerSubstitution(DObject* old, DObject* replacement, bool nullOnFail) override;
+
+	// One pass of the interpreter; the script's result value (1 unless the
+	// script set another).
+	int RunScript();
+	// An extended function by number, with the arguments from args; sets
+	// needCount when it got fewer arguments than it needs.
+	int CallFunction(int argCount, int funcIndex, int32_t* args, int& needCount);
+
+	void Link();
+	void Unlink();
+	void PutFirst();
+	void PutLast();
+
+	EScriptState GetState() const { return state; }
+	int GetStateData() const { return statedata; }
+	void SetState(EScriptState newstate) { state = newstate; }
+	void SetStateData(int data) { statedata = data; }
+	int GetScriptNumber() const { return script; }
+	AActor* GetActivator() const;
+	FBehavior* GetActiveModule() const { return activeBehavior; }
+	uint32_t GetCodeOffset() const { return pc; }
+	const TArray<int32_t>& GetLocals() const { return Localvars; }
+	TArray<int32_t>& GetLocals() { return Localvars; }
+
+	FLevelLocals* Level = nullptr;
+	DLevelScript* next = nullptr;
+	DLevelScript* prev = nullptr;
+
+	static const char* StateName(int state);
+
+private:
+	int script = 0;
+	TArray<int32_t> Localvars;
+	// Offset of the next p-code from the start of the active module's bytes.
+	uint32_t pc = 0;
+	EScriptState state = SCRIPT_Running;
+	int statedata = 0;
+	TObjPtr<AActor> activator;
+	line_t* activationline = nullptr;
+	bool backSide = false;
+	FFont* activefont = nullptr;
+	int hudwidth = 0, hudheight = 0;
+	int ClipRectLeft = 0, ClipRectTop = 0, ClipRectWidth = 0, ClipRectHeight = 0;
+	int WrapWidth = 0;
+	bool HandleAspect = true;
+	FBehavior* activeBehavior = nullptr;
+	int InModuleScriptNumber = -1;
+	TArray<FString> PrintBuffers;
+
+	friend class DACSThinker;
+	friend struct FScriptRun;
+};
+
+// The scripts' own random generator, "ACS".
+class FRandom;
+extern FRandom pr_acs;
+
+// The common start: resumes the suspended copy of the number, or makes a new
+// script; null when the number runs already (and "always" is not asked).
+DLevelScript* LaunchACSScript(FLevelLocals* level, AActor* activator, line_t* line, int num, const ScriptPtr* scriptdata,
+	FBehavior* module, const int* args, int argcount, int flags);
+// Sets the state of the running copy of the number, when there is one.
+void SetScriptState(DACSThinker* controller, int script, DLevelScript::EScriptState state);
