@@ -223,3 +223,18 @@ class DecalSlider : DecalThinker native
 class DecalColorer : DecalThinker native
 {
 }
+
+// The map scripts of the level: the thinker that runs them, each running
+// script, and the watch that starts a line special when a plane reaches a
+// height. Their state belongs to the script runtime.
+class ACSThinker : Thinker native
+{
+}
+
+class LevelScript : Object native
+{
+}
+
+class PlaneWatcher : Thinker native
+{
+}
