@@ -90,8 +90,8 @@ struct Sector native play
 
 	native clearscope int GetFloorLight() const;
 	native clearscope int GetCeilingLight() const;
-	native void GetSpecial(out SecSpecial spec);
-	native void SetSpecial(SecSpecial spec);
+	native void GetSpecial(out SecSpecial sectorSpecial);
+	native void SetSpecial(SecSpecial sectorSpecial);
 	native void TransferSpecial(Sector model);
 	native clearscope int GetTerrain(int pos) const;
 	native clearscope TerrainDef GetFloorTerrain(int pos) const;

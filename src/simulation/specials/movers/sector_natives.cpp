@@ -157,7 +157,7 @@ VELMOR_NATIVE(_Sector, GetSpecial)
 {
 	VELMOR_NATIVE_SELF(sector_t);
 	auto* record = paramCount > 1 ? static_cast<secspecial_t*>(param[1].a) : nullptr;
-	if (record == nullptr) NullParam("\"spec\"");
+	if (record == nullptr) NullParam("\"sectorSpecial\"");
 	self->GetSpecial(record);
 	return 0;
 }
@@ -166,7 +166,7 @@ VELMOR_NATIVE(_Sector, SetSpecial)
 {
 	VELMOR_NATIVE_SELF(sector_t);
 	auto* record = paramCount > 1 ? static_cast<secspecial_t*>(param[1].a) : nullptr;
-	if (record == nullptr) NullParam("\"spec\"");
+	if (record == nullptr) NullParam("\"sectorSpecial\"");
 	self->SetSpecial(record);
 	return 0;
 }
