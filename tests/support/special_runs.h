@@ -9,6 +9,13 @@
 namespace testsupport
 {
 
+// Specials whose families have no handler yet, so that their runs reach the
+// dispatch's hook: the tests that follow which lines and things run their
+// specials use them. Whoever builds one's handler moves it to another number
+// whose handler is still missing.
+constexpr int RecordedSpecial = 174;
+constexpr int OtherRecordedSpecial = 19;
+
 struct FSpecialRun
 {
 	int special;

@@ -19,6 +19,8 @@
 #include "support/level_builder.h"
 #include "world/world_hooks.h"
 
+using testsupport::OtherRecordedSpecial;
+using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
 
@@ -164,9 +166,9 @@ TEST_F(BossDeathTest, LastBossOfTheClassTriggersTheLevelAction)
 TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 {
 	level_info_t info;
-	info.SpecialActions.Push({ FName("ActionBoss"), 80, { 7, 2, 3, 4, 5 } });
-	info.SpecialActions.Push({ FName("OtherBoss"), 81, {} });
-	info.SpecialActions.Push({ FName("ActionBoss"), 81, { 9 } });
+	info.SpecialActions.Push({ FName("ActionBoss"), RecordedSpecial, { 7, 2, 3, 4, 5 } });
+	info.SpecialActions.Push({ FName("OtherBoss"), OtherRecordedSpecial, {} });
+	info.SpecialActions.Push({ FName("ActionBoss"), OtherRecordedSpecial, { 9 } });
 	level->info = &info;
 	SpecialRuns.Clear();
 	PClassActor* boss = Boss("ActionBoss");
@@ -180,13 +182,13 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	A_BossDeath(second);
 	level->info = nullptr;
 	ASSERT_EQ(SpecialRuns.Size(), 2u);
-	EXPECT_EQ(SpecialRuns[0].special, 80);
+	EXPECT_EQ(SpecialRuns[0].special, RecordedSpecial);
 	EXPECT_EQ(SpecialRuns[0].activator, second);
 	EXPECT_EQ(SpecialRuns[0].line, nullptr);
 	EXPECT_FALSE(SpecialRuns[0].backSide);
 	const int expected[5] = { 7, 2, 3, 4, 5 };
 	for (int i = 0; i < 5; i++) EXPECT_EQ(SpecialRuns[0].args[i], expected[i]) << i;
-	EXPECT_EQ(SpecialRuns[1].special, 81);
+	EXPECT_EQ(SpecialRuns[1].special, OtherRecordedSpecial);
 	EXPECT_EQ(SpecialRuns[1].args[0], 9);
 	EXPECT_TRUE(Movers.empty()) << "the level itself has no boss action";
 	SpecialRuns.Clear();

@@ -25,6 +25,8 @@
 #include "utility/string_table.h"
 #include "support/player_settings.h"
 
+using testsupport::OtherRecordedSpecial;
+using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
 
@@ -311,13 +313,13 @@ TEST_F(ScriptValuesTest, DropsTheFirstItemOfTheExactClass)
 
 TEST_F(ScriptValuesTest, LineEffectsRunOnceUnlessRepeatable)
 {
-	// Type 1 starts a script numbered like the line's tag, once; type 2
-	// again and again.
+	// Type 1 runs its special with the line's tag as an argument, once;
+	// type 2 again and again.
 	FXlatTranslator translator;
 	translator.LineEntries.Resize(3);
-	translator.LineEntries[1].Special = 80;
+	translator.LineEntries[1].Special = RecordedSpecial;
 	translator.LineEntries[1].Bits = XLAT_ARG_TAG << 20;
-	translator.LineEntries[2].Special = 81;
+	translator.LineEntries[2].Special = OtherRecordedSpecial;
 	translator.LineEntries[2].Bits = 1 | (XLAT_ARG_TAG << 20);
 	level->Translator = &translator;
 	SpecialRuns.Clear();
@@ -333,9 +335,9 @@ TEST_F(ScriptValuesTest, LineEffectsRunOnceUnlessRepeatable)
 	EXPECT_TRUE(self->flags6 & MF6_LINEDONE);
 	EXPECT_FALSE(A_LineEffect(self, 1, 5)) << "done once";
 	ASSERT_EQ(SpecialRuns.Size(), 3u);
-	EXPECT_EQ(SpecialRuns[0].special, 81);
+	EXPECT_EQ(SpecialRuns[0].special, OtherRecordedSpecial);
 	EXPECT_EQ(SpecialRuns[1].args[0], 6);
-	EXPECT_EQ(SpecialRuns[2].special, 80);
+	EXPECT_EQ(SpecialRuns[2].special, RecordedSpecial);
 	EXPECT_EQ(SpecialRuns[2].activator, self);
 	EXPECT_EQ(SpecialRuns[2].line, nullptr);
 

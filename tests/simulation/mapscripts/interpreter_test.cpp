@@ -14,12 +14,15 @@
 #include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/plane_watcher.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/actions/specials.h"
+#include "support/special_runs.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
 
 using namespace acstest;
+using testsupport::RecordedSpecial;
 
 namespace
 {
@@ -323,6 +326,40 @@ TEST_F(Interpreter, ScriptSpecialsPickTheirMap)
 	EXPECT_EQ(LS_FS_Execute(level, &level->lines[0], nullptr, true, 1, 1, 0, 0, 0), 0) << "from the back";
 }
 
+// The script specials run from a line through the special table: the line
+// starts its script with the line's arguments, its side and its activator.
+TEST_F(Interpreter, LinesStartScriptsThroughTheSpecialTable)
+{
+	AcsAssembler a(Header::Enhanced);
+	auto record = a.NewLabel();
+	auto result = a.NewLabel();
+	// Globals 0 and 1: the first argument and the side.
+	a.Bind(record).Op(28).VarWidth(0).Op(181).VarWidth(0).Op(PCD_LINESIDE).Op(181).VarWidth(1).Terminate();
+	a.Bind(result).Op(28).VarWidth(1).Op(PCD_SETRESULTVALUE).Terminate();
+	a.Script(4, 0, 1, record);
+	a.Script(5, 0, 2, result);
+	LoadMap(a.Build());
+	AActor* crosser = AActor::StaticSpawn(level, Derive("LineCrosser"), TVector3<double>(64, 64, 0), NO_REPLACE);
+	line_t* line = &level->lines[0];
+	line->special = 80;
+	line->activation = SPAC_Cross;
+	line->flags |= ML_MONSTERSCANACTIVATE;
+	line->args[0] = 4;
+	line->args[1] = 0;
+	line->args[2] = 9;
+	EXPECT_TRUE(P_ActivateLine(line, crosser, 1, SPAC_Cross));
+	EXPECT_EQ(line->special, 0) << "a one-shot line whose script started";
+	Tic();
+	EXPECT_EQ(GlobalVariables[0], 9);
+	EXPECT_EQ(GlobalVariables[1], 1) << "crossed from the back";
+
+	EXPECT_EQ(P_ExecuteSpecial(level, 84, nullptr, crosser, false, 5, 1, 33, 0, 0), 33)
+		<< "the script's own result";
+	PrintCapture capture;
+	EXPECT_EQ(P_ExecuteSpecial(level, 226, nullptr, nullptr, false, 44, 0, 0, 0, 0), 0);
+	EXPECT_EQ(capture.Take(), "P_StartScript: Unknown script 44\n");
+}
+
 TEST_F(Interpreter, SpecialsRunForTheScript)
 {
 	// An old module of a Hexen-compatible level passes the stack's arguments
@@ -337,14 +374,14 @@ TEST_F(Interpreter, SpecialsRunForTheScript)
 	level->flags2 |= 0x800000;
 	AcsAssembler a(Header::Old);
 	auto start = a.NewLabel();
-	a.Bind(start).Push(300).Op(PCD_LSPEC1).Word(80).Op(PCD_LSPEC1DIRECTB).Byte(80).Byte(200).Terminate();
+	a.Bind(start).Push(300).Op(PCD_LSPEC1).Word(RecordedSpecial).Op(PCD_LSPEC1DIRECTB).Byte(RecordedSpecial).Byte(200).Terminate();
 	a.Script(1, 0, 0, start);
 	LoadMap(a.Build());
 	Start(1);
 	Tic();
 	UnbuiltSpecialHook = nullptr;
 	level->flags2 &= ~0x800000u;
-	EXPECT_EQ(seen, (std::vector<int>{ 80, 44, 80, 200 }));
+	EXPECT_EQ(seen, (std::vector<int>{ RecordedSpecial, 44, RecordedSpecial, 200 }));
 }
 
 TEST_F(Interpreter, VariableScopes)

@@ -22,6 +22,7 @@
 #include "support/special_runs.h"
 #include "support/print_capture.h"
 
+using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
 
@@ -296,13 +297,13 @@ TEST_F(CollisionTest, SwitchSpecialTogglesAndTheSpecialRuns)
 
 	AActor* trigger = Put(0, 0);
 	thing->activationtype = THINGSPEC_ClearSpecial;
-	thing->special = 80;
+	thing->special = RecordedSpecial;
 	thing->args[0] = 7;
 	SpecialResult = 1;
 	EXPECT_TRUE(P_ActivateThingSpecial(thing, trigger));
 	SpecialResult = 0;
 	ASSERT_EQ(SpecialRuns.Size(), 1u);
-	EXPECT_EQ(SpecialRuns[0].special, 80);
+	EXPECT_EQ(SpecialRuns[0].special, RecordedSpecial);
 	EXPECT_EQ(SpecialRuns[0].activator, trigger);
 	EXPECT_EQ(SpecialRuns[0].args[0], 7);
 	EXPECT_EQ(thing->special, 0);

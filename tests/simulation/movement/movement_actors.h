@@ -10,6 +10,7 @@
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/specials.h"
+#include "support/special_runs.h"
 #include "support/level_builder.h"
 
 namespace movementtest
@@ -76,9 +77,9 @@ inline int RecordLineRun(int, line_t* line, AActor* activator, bool backSide, co
 	return 0;
 }
 
-// The line runs special 80 (a script start) for the activation types given,
-// for monsters too, again and again.
-inline void ActivatedBy(line_t* line, uint32_t types, int special = 80)
+// The line runs the recorded stand-in special for the activation types
+// given, for monsters too, again and again.
+inline void ActivatedBy(line_t* line, uint32_t types, int special = testsupport::RecordedSpecial)
 {
 	line->special = special;
 	line->activation = types;

@@ -74,8 +74,8 @@ TEST_F(TryMoveTest, CrossedSpecialLinesActivateByWhatCrossesThem)
 		{ "missile through a teleport", 70, MF_MISSILE, 0, false, 0x4 },
 		{ "missile through a teleport without fog", 71, MF_MISSILE, 0, false, 0x4 },
 		{ "projectile-cross missile", 70, MF_MISSILE, MF2_ACTIVATEPCROSS, false, 0x20 },
-		{ "monster-cross missile", 80, MF_MISSILE, MF2_ACTIVATEMCROSS | MF2_ACTIVATEPCROSS, false, 0x4 },
-		{ "missile through another special", 80, MF_MISSILE, 0, false, 0x80 },
+		{ "monster-cross missile", testsupport::RecordedSpecial, MF_MISSILE, MF2_ACTIVATEMCROSS | MF2_ACTIVATEPCROSS, false, 0x4 },
+		{ "missile through another special", testsupport::RecordedSpecial, MF_MISSILE, 0, false, 0x80 },
 		{ "player", 70, 0, 0, true, 0x1 },
 	};
 	// The teleports run for real: what crosses them arrives at the spot
@@ -85,7 +85,7 @@ TEST_F(TryMoveTest, CrossedSpecialLinesActivateByWhatCrossesThem)
 	{
 		SteppedRooms room(0);
 		ActivatedBy(room.map.Line(0), uint32_t(c.expected), c.special);
-		const bool teleport = c.special != 80;
+		const bool teleport = c.special != testsupport::RecordedSpecial;
 		if (teleport)
 		{
 			room.map.Line(0)->args[0] = 5;

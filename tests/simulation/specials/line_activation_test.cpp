@@ -15,6 +15,7 @@
 #include "specials_support.h"
 #include "support/level_kit.h"
 #include "support/print_capture.h"
+#include "support/special_runs.h"
 
 EXTERN_CVAR(Int, developer)
 
@@ -131,18 +132,18 @@ TEST_F(LineActivationTest, OneShotLinesKeepAFailedSpecial)
 	player_t player;
 	AActor* user = Monster();
 	user->player = &player;
-	line->special = 80;
+	line->special = RecordedSpecial;
 	line->activation = SPAC_Use;
 	KitCalls.answers["special"] = 0;
 	EXPECT_TRUE(P_ActivateLine(line, user, 0, SPAC_Use)) << "allowed to run, whatever it did";
-	EXPECT_EQ(line->special, 80);
+	EXPECT_EQ(line->special, RecordedSpecial);
 	KitCalls.answers["special"] = 1;
 	PrintCapture capture;
 	developer = 4;
 	EXPECT_TRUE(P_ActivateLine(line, user, 0, SPAC_Use));
 	developer = 0;
 	EXPECT_EQ(line->special, 0) << "a one-shot special is used up";
-	EXPECT_NE(capture.Take().find("Line special 80 activated on line " + std::to_string(line->Index()) + "\n"),
+	EXPECT_NE(capture.Take().find("Line special " + std::to_string(RecordedSpecial) + " activated on line " + std::to_string(line->Index()) + "\n"),
 		std::string::npos);
 	EXPECT_FALSE(P_ActivateLine(line, user, 0, SPAC_Use)) << "no special left";
 	user->player = nullptr;

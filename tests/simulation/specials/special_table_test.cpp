@@ -10,6 +10,7 @@
 #include "level/line_specials.h"
 #include "simulation/specials/actions/specials.h"
 #include "support/level_kit.h"
+#include "support/special_runs.h"
 #include "utility/engine_errors.h"
 #include "specials_support.h"
 
@@ -94,10 +95,10 @@ TEST(SpecialTableTest, DispatchByNumber)
 	// The families built so far run their own handlers.
 	const std::set<int> built = { 10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 35, 36,
 		37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 51, 52, 53, 54, 55, 56, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
-		70, 71, 74, 75, 76, 77, 78, 94, 95, 96, 97, 98, 99, 104, 105, 106, 107, 109, 110, 111, 112, 113, 114, 115,
-		116, 117, 120, 138, 140, 150, 151, 154, 157, 159, 168, 169, 170, 171, 172, 179, 183, 184, 185, 186, 187, 188, 189, 192, 193,
+		70, 71, 74, 75, 76, 77, 78, 80, 81, 82, 83, 84, 85, 94, 95, 96, 97, 98, 99, 104, 105, 106, 107, 109, 110, 111, 112, 113, 114, 115,
+		116, 117, 120, 138, 140, 150, 151, 154, 157, 158, 159, 168, 169, 170, 171, 172, 179, 183, 184, 185, 186, 187, 188, 189, 192, 193,
 		194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 212, 213, 214, 215, 216, 217, 218,
-		219, 220, 221, 223, 224, 228, 230, 231, 232, 233, 234, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246,
+		219, 220, 221, 223, 224, 226, 228, 230, 231, 232, 233, 234, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246,
 		247, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269,
 		270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 284 };
 	for (int number = 0; number < SpecialHandlerCount; number++)
@@ -146,7 +147,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 		VMCall(native, params, 10, &ret, 1);
 		return result;
 	};
-	EXPECT_EQ(call(level, 80), 3);
+	EXPECT_EQ(call(level, RecordedSpecial), 3);
 	ASSERT_EQ(KitCalls.calls.size(), 1u);
 	EXPECT_EQ(KitCalls.calls[0].args[0], std::to_string(reinterpret_cast<uintptr_t>(activator)));
 	EXPECT_EQ(KitCalls.calls[0].args[1], "1");
@@ -155,7 +156,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	EXPECT_EQ(KitCalls.calls.size(), 1u);
 	try
 	{
-		call(nullptr, 80);
+		call(nullptr, RecordedSpecial);
 		ADD_FAILURE() << "a null level ran";
 	}
 	catch (const CVMAbortException& error)

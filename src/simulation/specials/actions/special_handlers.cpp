@@ -220,6 +220,14 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[184] = LS_Line_AlignFloor;
 	table[150] = LS_Line_SetHealth;
 	table[151] = LS_Sector_SetHealth;
+	table[80] = LS_ACS_Execute;
+	table[81] = LS_ACS_Suspend;
+	table[82] = LS_ACS_Terminate;
+	table[83] = LS_ACS_LockedExecute;
+	table[84] = LS_ACS_ExecuteWithResult;
+	table[85] = LS_ACS_LockedExecuteDoor;
+	table[226] = LS_ACS_ExecuteAlways;
+	table[158] = LS_FS_Execute;
 	return table;
 }
 
