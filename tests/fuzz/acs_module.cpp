@@ -2,14 +2,99 @@
 // chunk scan and every chunk the loader reads, then the lookups the
 // interpreter makes (strings, scripts, functions, arrays). A module is
 // loaded outside any level, so libraries are not followed.
+//
+// A module that loads is then run: loaded as the map module of an empty
+// level, each of its first scripts is started (one of them for its result)
+// and the level's scripts run for a few tics, each pass held to a short
+// runaway limit. The interpreter's errors about bad code are its answer to a
+// bad module; anything else is a finding.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "filesystem/files.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/type_registry.h"
+#include "level/behavior_container.h"
+#include "level/level_locals.h"
+#include "level/script_starts.h"
+#include "objects/garbage_collector.h"
 #include "simulation/mapscripts/acs/behavior.h"
+#include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/engine_errors.h"
+
+namespace
+{
+
+constexpr int ScriptsStarted = 8;
+constexpr int TicsRun = 4;
+
+void ProbeLookups(FBehavior& module)
+{
+	for (uint32_t i = 0; i < 64; i++) (void)module.LookupString(i);
+	for (int i = 0; i < module.GetScriptCount(); i++) (void)module.FindScript(module.GetScripts()[i].Number);
+	for (int i = 0; i < module.GetFunctionCount(); i++)
+	{
+		FBehavior* owner = nullptr;
+		(void)module.GetFunction(i, owner);
+		(void)module.GetFunctionName(i);
+	}
+	for (int i = -1; i <= module.GetTotalArrays(); i++) (void)module.GetArrayVal(i, 0);
+	(void)module.FindMapVarName("x");
+}
+
+void RunScripts(const uint8_t* data, size_t size)
+{
+	fuzzsupport::KeepTypeRegistry();
+	ACSRunawayLimit = 20000;
+	FLevelLocals level;
+	level.MapName = "MAP01";
+	FLevelLocals* const previousLevel = Level;
+	Level = &level;
+	FileSys::FileReader reader;
+	if (reader.OpenMemory(data, int64_t(size)))
+	{
+		try
+		{
+			FBehavior* module = level.Behaviors.LoadModule(-1, &reader, int(size), -1);
+			const int count = module != nullptr ? module->GetScriptCount() : 0;
+			for (int i = 0; i < count && i < ScriptsStarted; i++)
+			{
+				const int args[4] = { 1, -1, 65536, int(i) };
+				const int flags = i == 0 ? ACS_ALWAYS | ACS_WANTRESULT : 0;
+				try
+				{
+					P_StartScript(&level, nullptr, nullptr, module->GetScripts()[i].Number, nullptr, args, 4, flags);
+				}
+				catch (const CRecoverableError&)
+				{
+				}
+			}
+		}
+		catch (const CRecoverableError&)
+		{
+		}
+		for (int tic = 0; tic < TicsRun; tic++)
+		{
+			try
+			{
+				if (DACSThinker* thinker = ACSThinkerOf(&level)) thinker->Tick();
+			}
+			catch (const CRecoverableError&)
+			{
+			}
+		}
+	}
+	level.Thinkers.DestroyAllThinkers(false);
+	level.acsthinker = nullptr;
+	level.Behaviors.UnloadModules();
+	Level = previousLevel;
+	P_ClearACSVars(true);
+	GC::FullGC();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,15 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		return 0;
 	}
-	for (uint32_t i = 0; i < 64; i++) (void)module.LookupString(i);
-	for (int i = 0; i < module.GetScriptCount(); i++) (void)module.FindScript(module.GetScripts()[i].Number);
-	for (int i = 0; i < module.GetFunctionCount(); i++)
-	{
-		FBehavior* owner = nullptr;
-		(void)module.GetFunction(i, owner);
-		(void)module.GetFunctionName(i);
-	}
-	for (int i = -1; i <= module.GetTotalArrays(); i++) (void)module.GetArrayVal(i, 0);
-	(void)module.FindMapVarName("x");
+	ProbeLookups(module);
+	RunScripts(data, size);
 	return 0;
 }

@@ -372,3 +372,22 @@ compact = b'ACS\0' + b'\0\0\0\0' + compact_code + acs_chunk(b'SPTR', struct.pack
 compact += struct.pack('<I', region) + b'ACSe'
 compact = compact[:4] + struct.pack('<I', len(compact)) + compact[8:] + struct.pack('<II', 0, 0)
 put('acs_module', 'compact', compact)
+
+# Modules whose scripts run: a loop over a map variable, a function call, a
+# delay, a script started by a special and one started with its result.
+def acs_words(*ops):
+    return b''.join(struct.pack('<i', v) for v in ops)
+
+run_main = acs_words(3, 5, 3, 7, 14, 26, 0)                  # map 0 = 5 + 7
+run_loop = 8 + len(run_main)
+run_main += acs_words(47, 0, 29, 0, 3, 20, 21, 53, run_loop)  # while ++map 0 < 20
+run_main += acs_words(3, 3, 203, 0, 54, 56, 1)                # drop f(3); delay 1
+run_main += acs_words(9, 80, 2, 3, 2, 3, 0, 3, 0, 3, 0, 3, 0, 263, 84, 54, 1)  # start 2; its result
+run_function = 8 + len(run_main)
+run_code = run_main + acs_words(28, 0, 3, 2, 16, 206)         # return arg * 2
+run_second = 8 + len(run_code)
+run_code += acs_words(3, 1, 257, 1)
+running = b'ACSE' + struct.pack('<I', 8 + len(run_code)) + run_code
+running += acs_chunk(b'SPTR', struct.pack('<hBBII', 1, 0, 0, 8, 0) + struct.pack('<hBBII', 2, 0, 0, run_second, 0))
+running += acs_chunk(b'FUNC', struct.pack('<BBBBI', 1, 0, 1, 0, run_function))
+put('acs_module', 'running', running)

@@ -10,6 +10,7 @@
 #include "acs_world.h"
 #include "level/game_serializer.h"
 #include "level/gamedefs/game_info.h"
+#include "level/polyobjects.h"
 #include "level/script_starts.h"
 #include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
@@ -242,6 +243,40 @@ TEST_F(Interpreter, DelaysAndWaits)
 	Tic();
 	EXPECT_EQ(Running(2), nullptr);
 	EXPECT_EQ(Running(1)->GetState(), DLevelScript::SCRIPT_ScriptWaitPre) << "script 3 never started";
+}
+
+TEST_F(Interpreter, PolyobjectWaitsLastWhileAMoverDrivesIt)
+{
+	FPolyObj& poly = level->Polyobjects[level->Polyobjects.Push(FPolyObj())];
+	poly.tag = 7;
+	// Any live thinker in the mover slot counts as a mover.
+	const int noArgs[5] = {};
+	DPlaneWatcher* mover = P_CreatePlaneWatcher(level, nullptr, nullptr, 0, false, &level->sectors[0], 0, 0, noArgs);
+	poly.specialdata = mover;
+	GlobalVariables[2] = 0;
+	Module([](AcsAssembler& a) { a.Op(PCD_POLYWAITDIRECT).Word(7).Op(188).VarWidth(2).Terminate(); });
+	Start(1);
+	Tic();
+	Tic();
+	EXPECT_EQ(GlobalVariables[2], 0) << "the mover still drives it";
+	mover->Destroy();
+	Tic();
+	EXPECT_EQ(GlobalVariables[2], 1);
+	level->Polyobjects.Clear();
+}
+
+// A script that wants its own result again and again would recurse on the
+// native stack without end.
+TEST_F(Interpreter, ResultStartsNestOnlySoDeep)
+{
+	GlobalVariables[0] = 0;
+	Module([](AcsAssembler& a) { a.Op(188).VarWidth(0).Push(1).Op(PCD_LSPEC1).Word(84).Terminate(); });
+	PrintCapture capture;
+	Start(1, {}, ACS_ALWAYS | ACS_WANTRESULT);
+	EXPECT_EQ(GlobalVariables[0], 32);
+	EXPECT_EQ(capture.Take(), "Too many nested script starts: script 1 not started\n");
+	Start(1, {}, ACS_ALWAYS | ACS_WANTRESULT);
+	EXPECT_EQ(GlobalVariables[0], 64) << "the count of nested starts went back to 0";
 }
 
 TEST_F(Interpreter, FunctionCallsAcrossModules)

@@ -6,12 +6,12 @@
 // of their own: the value stack is script-writable, so nothing the run
 // follows may be kept there.
 
+#include <cstddef>
 #include <cstring>
 
 #include "level/behavior_container.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
-#include "level/polyobjects.h"
 #include "level/tag_iterators.h"
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
@@ -19,6 +19,7 @@
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/specials/movers/polyobject_movers.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -28,7 +29,6 @@
 namespace
 {
 
-constexpr uint32_t RunawayLimit = 2000000;
 // A call charges its frame's slots to the value stack as well, so the limits
 // scripts were written against stay.
 constexpr int CallFrameSlots = 14;
@@ -36,6 +36,10 @@ constexpr int StackLimitForCalls = 4033;
 constexpr int MaxCallFrames = FACSStack::STACK_SIZE / CallFrameSlots + 1;
 constexpr uint32_t COMPATF2_SCRIPTWAIT = 0x800;
 
+} // namespace
+
+// The run's own types are members of FScriptRun, which the script's class
+// names as a friend, so they live outside the file's anonymous namespace.
 struct ACSCallFrame
 {
 	ACSFunctionRecord* function;
@@ -45,10 +49,13 @@ struct ACSCallFrame
 	const ACSLocalArrays* localArrays;
 	uint32_t returnAddress;
 	bool discard;
-	uint32_t runawayAtCall;
+	size_t runawayAtCall;
 	// The value stack position of the frame's charged slots.
 	int frameBase;
 };
+
+namespace
+{
 
 [[noreturn]] void MemoryFault()
 {
@@ -108,17 +115,23 @@ int32_t RandomBetween(int32_t a, int32_t b)
 	return int32_t(uint32_t(low) + offset);
 }
 
-// The p-code and its operands as one module stores them.
-struct CodeReader
+} // namespace
+
+// The p-code and its operands as one module stores them. Position and size
+// are wider than the 32-bit values a run writes to its value stack, and the
+// encoding is a flag of its own, so that the compiler may keep them in
+// registers across those writes.
+struct ACSCodeReader
 {
 	const uint8_t* code;
-	uint32_t size;
-	uint32_t pc;
+	size_t size;
+	size_t pc;
+	bool compact;
 	int format;
 
-	void Need(uint32_t bytes) const
+	void Need(size_t bytes) const
 	{
-		if (uint64_t(pc) + bytes > size) MemoryFault();
+		if (pc + bytes > size) MemoryFault();
 	}
 	uint32_t Word()
 	{
@@ -132,10 +145,10 @@ struct CodeReader
 		Need(1);
 		return code[pc++];
 	}
-	uint32_t VarWidth() { return format == ACS_LittleEnhanced ? Byte() : Word(); }
+	uint32_t VarWidth() { return compact ? Byte() : Word(); }
 	int32_t Half()
 	{
-		if (format != ACS_LittleEnhanced) return int32_t(Word());
+		if (!compact) return int32_t(Word());
 		Need(2);
 		const int16_t value = int16_t(code[pc] | (code[pc + 1] << 8));
 		pc += 2;
@@ -143,25 +156,14 @@ struct CodeReader
 	}
 	int PCode()
 	{
-		if (format != ACS_LittleEnhanced) return int(Word());
+		if (!compact) return int(Word());
 		const uint32_t first = Byte();
 		if (first < 240) return int(first);
 		return int(first * 256 + Byte()) - 61200;
 	}
 };
 
-// Whether the polyobject with the number is moving: its mover slot holds a
-// live thinker.
-bool PolyobjectBusy(FLevelLocals* level, int number)
-{
-	for (FPolyObj& poly : level->Polyobjects)
-	{
-		if (poly.tag == number) return GC::ReadBarrier(poly.specialdata) != nullptr;
-	}
-	return false;
-}
-
-} // namespace
+uint32_t ACSRunawayLimit = 2000000;
 
 // The registers of one pass, and the operations the p-codes share.
 struct FScriptRun
@@ -174,9 +176,10 @@ struct FScriptRun
 
 	DLevelScript* self;
 	FBehavior* module = nullptr;
-	CodeReader reader{};
+	ACSCodeReader reader{};
 	FACSStack stack;
-	int sp = 0;
+	// Wider than the stack's values, for the reason the reader's position is.
+	ptrdiff_t sp = 0;
 	ACSFunctionRecord* activeFunction = nullptr;
 	int32_t* locals = nullptr;
 	unsigned localCount = 0;
@@ -184,7 +187,8 @@ struct FScriptRun
 	// Not cleared: only frames below frameCount are ever read.
 	ACSCallFrame frames[MaxCallFrames];
 	int frameCount = 0;
-	uint32_t runaway = 0;
+	// Wide for the reason the stack pointer is.
+	size_t runaway = 0;
 
 	// A code position the module does not hold ends the script for good.
 	[[noreturn]] void CodeFault()
@@ -206,8 +210,9 @@ struct FScriptRun
 	{
 		module = newModule;
 		reader.code = newModule->GetData();
-		reader.size = uint32_t(newModule->GetDataSize());
+		reader.size = size_t(newModule->GetDataSize());
 		reader.format = newModule->GetFormat();
+		reader.compact = reader.format == ACS_LittleEnhanced;
 	}
 
 	void Jump(uint32_t target)
@@ -239,7 +244,7 @@ struct FScriptRun
 		for (int i = 0; i < count; i++) a[i] = args[i] & mask;
 		// A special may start a script at once, whose strings a collection
 		// must still see on this stack.
-		stack.sp = sp;
+		stack.sp = int(sp);
 		return P_ExecuteSpecial(self->Level, special, self->activationline, self->activator.Get(), self->backSide, a[0],
 			a[1], a[2], a[3], a[4]);
 	}
@@ -283,10 +288,10 @@ void FScriptRun::Call(int funcnum, FBehavior* from, bool discard)
 	frame.locals = locals;
 	frame.localCount = localCount;
 	frame.localArrays = localArrays;
-	frame.returnAddress = reader.pc;
+	frame.returnAddress = uint32_t(reader.pc);
 	frame.discard = discard;
 	frame.runawayAtCall = runaway;
-	frame.frameBase = sp;
+	frame.frameBase = int(sp);
 	for (int i = 0; i < CallFrameSlots; i++) stack.buffer[sp++] = 0;
 
 	SetModule(owner);
@@ -308,7 +313,7 @@ void FScriptRun::Return(bool withValue)
 	if (sp < frame.frameBase) MemoryFault();
 	if (ACSProfileInfo* profile = module->GetFunctionProfileData(activeFunction))
 	{
-		profile->AddRun(runaway - frame.runawayAtCall);
+		profile->AddRun(uint32_t(runaway - frame.runawayAtCall));
 	}
 	sp = int(locals - stack.buffer);
 	activeFunction = frame.function;
@@ -322,16 +327,16 @@ void FScriptRun::Return(bool withValue)
 
 void FScriptRun::CaseJump()
 {
-	reader.pc = (reader.pc + 3) & ~3u;
+	reader.pc = (reader.pc + 3) & ~size_t(3);
 	const int32_t count = int32_t(reader.Word());
-	if (count < 0 || uint64_t(reader.pc) + uint64_t(count) * 8 > reader.size) CodeFault();
-	const uint32_t table = reader.pc;
+	if (count < 0 || reader.pc + size_t(count) * 8 > reader.size) CodeFault();
+	const size_t table = reader.pc;
 	const int32_t value = Top();
 	int low = 0, high = count - 1;
 	while (low <= high)
 	{
 		const int mid = low + (high - low) / 2;
-		reader.pc = table + uint32_t(mid) * 8;
+		reader.pc = table + size_t(mid) * 8;
 		const int32_t caseValue = int32_t(reader.Word());
 		if (caseValue == value)
 		{
@@ -343,7 +348,7 @@ void FScriptRun::CaseJump()
 		if (caseValue < value) low = mid + 1;
 		else high = mid - 1;
 	}
-	reader.pc = table + uint32_t(count) * 8;
+	reader.pc = table + size_t(count) * 8;
 }
 
 void FScriptRun::WaitForScript(int number, bool compatWait)
@@ -483,7 +488,7 @@ int DLevelScript::RunScript()
 		break;
 	}
 	case SCRIPT_PolyWait:
-		if (!PolyobjectBusy(Level, statedata)) state = SCRIPT_Running;
+		if (!PO_Busy(Level, statedata)) state = SCRIPT_Running;
 		break;
 	case SCRIPT_ScriptWaitPre:
 		if (controller != nullptr && controller->RunningScripts.CheckKey(statedata) != nullptr) state = SCRIPT_ScriptWait;
@@ -509,30 +514,21 @@ int DLevelScript::RunScript()
 		? &activeBehavior->GetScripts()[InModuleScriptNumber].LocalArrays
 		: &noLocalArrays;
 	int resultValue = 1;
-	CodeReader& code = run.reader;
+	ACSCodeReader& code = run.reader;
 	// Old modules of a Hexen-compatible level pass special arguments as bytes.
 	const int32_t specialArgMask = (Level->flags2 & 0x800000) && code.format == ACS_Old ? 255 : -1;
 	if (executes && code.pc >= code.size) run.CodeFault();
 
+	const size_t runawayLimit = ACSRunawayLimit;
 	while (state == SCRIPT_Running)
 	{
-		if (run.runaway == RunawayLimit)
+		if (++run.runaway > runawayLimit)
 		{
 			Printf("Runaway %s terminated\n", DescribeACSScript(script).GetChars());
 			state = SCRIPT_PleaseRemove;
-			run.runaway++;
 			break;
 		}
 		const int pcode = code.PCode();
-		run.runaway++;
-		if (unsigned(pcode) >= unsigned(ACS_PCODE_COUNT) || !ACSPCodeDefined[pcode])
-		{
-			Printf("Unknown P-Code %d in %s\n", pcode, DescribeACSScript(script).GetChars());
-			run.SetModule(startModule);
-			DPrintf(3, "%s finished\n", DescribeACSScript(script).GetChars());
-			state = SCRIPT_PleaseRemove;
-			break;
-		}
 		switch (pcode)
 		{
 		case PCD_NOP: break;
@@ -742,7 +738,7 @@ int DLevelScript::RunScript()
 			const int funcIndex = code.Half();
 			if (run.sp < argCount) MemoryFault();
 			int needCount = 0;
-			run.stack.sp = run.sp;
+			run.stack.sp = int(run.sp);
 			const int result = CallFunction(argCount, funcIndex, &run.stack.buffer[run.sp - argCount], needCount);
 			if (needCount > 0)
 			{
@@ -754,6 +750,15 @@ int DLevelScript::RunScript()
 		}
 
 		default:
+			// The undefined numbers come here too: no case names them.
+			if (unsigned(pcode) >= unsigned(ACS_PCODE_COUNT) || !ACSPCodeDefined[pcode])
+			{
+				Printf("Unknown P-Code %d in %s\n", pcode, DescribeACSScript(script).GetChars());
+				run.SetModule(startModule);
+				DPrintf(3, "%s finished\n", DescribeACSScript(script).GetChars());
+				state = SCRIPT_PleaseRemove;
+				break;
+			}
 			if (ACSVariableCodes[pcode].scope != ACSScope::None)
 			{
 				run.VariableOp(pcode);
@@ -766,7 +771,7 @@ int DLevelScript::RunScript()
 			state = SCRIPT_PleaseRemove;
 			break;
 		}
-		run.stack.sp = run.sp;
+		run.stack.sp = int(run.sp);
 	}
 
 	if (state == SCRIPT_DivideBy0 || state == SCRIPT_ModulusBy0) run.SetModule(startModule);
@@ -779,7 +784,7 @@ int DLevelScript::RunScript()
 					"ACS compiler used for compiling the script!",
 				InModuleScriptNumber);
 		}
-		run.module->GetScripts()[InModuleScriptNumber].ProfileData.AddRun(run.runaway);
+		run.module->GetScripts()[InModuleScriptNumber].ProfileData.AddRun(uint32_t(run.runaway));
 	}
 	if (state == SCRIPT_DivideBy0 || state == SCRIPT_ModulusBy0)
 	{
@@ -793,7 +798,7 @@ int DLevelScript::RunScript()
 	}
 	else
 	{
-		pc = code.pc;
+		pc = uint32_t(code.pc);
 		activeBehavior = run.module;
 	}
 	PrintBuffers.Clear();

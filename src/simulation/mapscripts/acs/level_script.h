@@ -122,6 +122,10 @@ private:
 	friend struct FScriptRun;
 };
 
+// The p-codes one pass runs before its script counts as runaway and ends.
+// Fuzzing lowers it to keep each input's runs short.
+extern uint32_t ACSRunawayLimit;
+
 // The scripts' own random generator, "ACS".
 class FRandom;
 extern FRandom pr_acs;

@@ -21,6 +21,12 @@ EXTERN_CVAR(Bool, sv_cheats)
 namespace
 {
 
+// A start that wants its result runs the script inside the caller's pass, on
+// the native stack; a script that starts itself that way would recurse until
+// the process dies.
+constexpr int MaxNestedResultStarts = 32;
+int NestedResultStarts = 0;
+
 bool OtherMap(FLevelLocals* level, const char* map)
 {
 	return map != nullptr && strncasecmp(level->MapName.GetChars(), map, 8) != 0;
@@ -98,10 +104,20 @@ int P_StartScript(FLevelLocals* level, AActor* who, line_t* where, int script, c
 		Printf(PRINT_BOLD, ")\n");
 		return 0;
 	}
+	if ((flags & ACS_WANTRESULT) && NestedResultStarts >= MaxNestedResultStarts)
+	{
+		Printf("Too many nested script starts: %s not started\n", DescribeACSScript(script).GetChars());
+		return 0;
+	}
 	DLevelScript* runningScript = LaunchACSScript(level, who, where, script, scriptdata, module, args, argCount, flags);
 	if (runningScript == nullptr) return 0;
-	if (flags & ACS_WANTRESULT) return runningScript->RunScript();
-	return 1;
+	if (!(flags & ACS_WANTRESULT)) return 1;
+	struct NestedStart
+	{
+		NestedStart() { NestedResultStarts++; }
+		~NestedStart() { NestedResultStarts--; }
+	} nested;
+	return runningScript->RunScript();
 }
 
 int P_StartScript(FLevelLocals* level, AActor* who, line_t* where, FName script, const char* map, const int* args,
