@@ -1,6 +1,7 @@
 #include "render/opengl/capabilities.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "render/opengl/entry_points.h"
@@ -101,6 +102,7 @@ void gl_LoadExtensions()
 	gl.glslversion = float(LeadingNumber(GLString(GL_SHADING_LANGUAGE_VERSION)) + 0.01);
 	gl.vendorstring = GLString(GL_VENDOR);
 	gl.modelstring = GLString(GL_RENDERER);
+	gl.softwareRasterizer = IsSoftwareRasterizer(gl.modelstring);
 
 	if (CheckExtension("GL_ARB_texture_compression")) gl.flags |= GLCAP_TEXTURE_COMPRESSION;
 	if (CheckExtension("GL_EXT_texture_compression_s3tc")) gl.flags |= GLCAP_TEXTURE_COMPRESSION_S3TC;
@@ -133,6 +135,22 @@ void gl_LoadExtensions()
 	bindlessTextures = CheckExtension("GL_ARB_bindless_texture");
 }
 
+bool IsSoftwareRasterizer(const char* renderer)
+{
+	if (renderer == nullptr)
+	{
+		return false;
+	}
+	for (const char* name : {"llvmpipe", "softpipe", "SwiftShader"})
+	{
+		if (strcasestr(renderer, name) != nullptr)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 void gl_PrintStartupLog()
 {
 	Printf("GL_VENDOR: %s\n", GLString(GL_VENDOR));
@@ -140,6 +158,10 @@ void gl_PrintStartupLog()
 	const bool core = (GLInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
 	Printf("GL_VERSION: %s (%s profile)\n", GLString(GL_VERSION), core ? "Core" : "Compatibility");
 	Printf("GL_SHADING_LANGUAGE_VERSION: %s\n", GLString(GL_SHADING_LANGUAGE_VERSION));
+	if (IsSoftwareRasterizer(GLString(GL_RENDERER)))
+	{
+		Printf("The renderer runs on the CPU: textures are filtered without anisotropy.\n");
+	}
 	Printf(PRINT_LOG, "GL_EXTENSIONS:");
 	for (const FString& extension : glExtensions)
 	{

@@ -31,7 +31,15 @@ struct GLCapabilities
 	int32_t max_texturesize = 0;
 	const char* vendorstring = nullptr;
 	const char* modelstring = nullptr;
+	// A rasterizer that runs on the CPU (Mesa's llvmpipe or softpipe, a
+	// SwiftShader device). Its anisotropic sampling can cost seconds per
+	// frame on surfaces close to the eye, so texture filtering stays
+	// isotropic there.
+	bool softwareRasterizer = false;
 };
+
+// Whether a GL_RENDERER string names a rasterizer that runs on the CPU.
+bool IsSoftwareRasterizer(const char* renderer);
 
 extern GLCapabilities gl;
 extern TArray<FString> glExtensions;

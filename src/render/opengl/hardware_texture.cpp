@@ -396,6 +396,15 @@ uint8_t FSamplerManager::Bind(int unit, int sampler, int)
 	return 255;
 }
 
+float EffectiveAnisotropy(int filterSetting, float requested, bool softwareRasterizer)
+{
+	if (filterSetting < 1 || softwareRasterizer || !(requested > 1.f))
+	{
+		return 1.f;
+	}
+	return requested;
+}
+
 void FSamplerManager::SetTextureFilterMode()
 {
 	GLint bound[FHardwareTexture::MaxTextureUnits] = {};
@@ -408,12 +417,12 @@ void FSamplerManager::SetTextureFilterMode()
 	const bool overridden = SystemHooks.DisableTextureFilter != nullptr && SystemHooks.DisableTextureFilter();
 	const int setting = overridden ? 0 : int(gl_texture_filter);
 	const TextureFilterMode& mode = FilterModeFor(setting);
+	const float anisotropy = EffectiveAnisotropy(setting, gl_texture_filter_anisotropic, gl.softwareRasterizer);
 	for (int i = 0; i < 4; i++)
 	{
 		glSamplerParameteri(mSamplers[i], GL_TEXTURE_MIN_FILTER, mode.minify);
 		glSamplerParameteri(mSamplers[i], GL_TEXTURE_MAG_FILTER, mode.magnify);
-		glSamplerParameterf(mSamplers[i], GL_TEXTURE_MAX_ANISOTROPY,
-			setting >= 1 ? float(gl_texture_filter_anisotropic) : 1.f);
+		glSamplerParameterf(mSamplers[i], GL_TEXTURE_MAX_ANISOTROPY, anisotropy);
 	}
 	for (int i : {4, 9})
 	{

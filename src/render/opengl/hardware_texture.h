@@ -53,6 +53,10 @@ private:
 	size_t bufferBytes = 0;
 };
 
+// The anisotropy the filtered samplers get: none without filtering and none
+// on a rasterizer that runs on the CPU, else the requested one (at least 1).
+float EffectiveAnisotropy(int filterSetting, float requested, bool softwareRasterizer);
+
 // The ten sampler objects that give each clamp mode its wrapping and
 // filtering.
 class FSamplerManager

@@ -201,9 +201,17 @@ TEST_F(GLResources, SamplersAndTheBindingCache)
 	glGetSamplerParameterfv(renderer.mSamplerManager->Sampler(0), GL_TEXTURE_MAX_ANISOTROPY, &anisotropy);
 	EXPECT_EQ(anisotropy, 1.f);
 	gl_texture_filter = 4;
+	const bool software = gl.softwareRasterizer;
+	gl.softwareRasterizer = false;
 	renderer.mSamplerManager->SetTextureFilterMode();
 	glGetSamplerParameterfv(renderer.mSamplerManager->Sampler(0), GL_TEXTURE_MAX_ANISOTROPY, &anisotropy);
 	EXPECT_EQ(anisotropy, 8.f);
+	// On a CPU rasterizer the same setting samples isotropically.
+	gl.softwareRasterizer = true;
+	renderer.mSamplerManager->SetTextureFilterMode();
+	glGetSamplerParameterfv(renderer.mSamplerManager->Sampler(0), GL_TEXTURE_MAX_ANISOTROPY, &anisotropy);
+	EXPECT_EQ(anisotropy, 1.f);
+	gl.softwareRasterizer = software;
 	EXPECT_EQ(FilterModeFor(-1).minify, GL_LINEAR_MIPMAP_LINEAR);
 
 	FTexture source(2, 2);

@@ -144,6 +144,30 @@ TEST(GLCapabilities, LlvmpipeAtFourFive)
 	const size_t lineEnd = text.find('\n', version);
 	EXPECT_EQ(text.substr(lineEnd - 15, 16), " (Core profile)\n") << text;
 	EXPECT_NE(text.find("Max. vertex shader storage blocks: "), std::string::npos);
+	// llvmpipe is known as a CPU rasterizer, and the log says what that costs.
+	EXPECT_TRUE(gl.softwareRasterizer);
+	EXPECT_NE(text.find("textures are filtered without anisotropy"), std::string::npos) << text;
+}
+
+TEST(GLCapabilities, SoftwareRasterizersByName)
+{
+	const struct
+	{
+		const char* renderer;
+		bool software;
+	} cases[] = {
+		{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+		{"softpipe", true},
+		{"Google SwiftShader", true},
+		{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+		{"Apple A15 GPU", false},
+		{"", false},
+		{nullptr, false},
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(IsSoftwareRasterizer(c.renderer), c.software) << (c.renderer ? c.renderer : "(null)");
+	}
 }
 
 TEST(GLCapabilities, FakeDriversAndTheirLimits)
