@@ -47,6 +47,8 @@ struct FWorldHooks
 	void (*ConsoleViewDied)();
 	// The free-look rules changed: the sky may stretch differently now.
 	void (*FreelookChanged)();
+	// A script gave the level other sky textures.
+	void (*SkyChanged)(FLevelLocals* level);
 };
 
 extern FWorldHooks WorldHooks;

@@ -31,6 +31,7 @@ const bool WorldHooksInstalled = [] {
 		if (automapactive) AM_Stop();
 	};
 	WorldHooks.FreelookChanged = R_InitSkyMap;
+	WorldHooks.SkyChanged = InitSkyMap;
 	return true;
 }();
 

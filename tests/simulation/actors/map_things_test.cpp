@@ -19,7 +19,7 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/player_spawn.h"
 #include "simulation/actors/prediction.h"
-#include "simulation/mapscripts/spawned_things.h"
+#include "level/spawned_things.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"

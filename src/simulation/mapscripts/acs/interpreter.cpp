@@ -16,6 +16,7 @@
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/pcodes.h"
+#include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "simulation/specials/actions/specials.h"
@@ -26,46 +27,34 @@
 #include "utility/random.h"
 #include "world/actor.h"
 
-namespace
-{
-
-// A call charges its frame's slots to the value stack as well, so the limits
-// scripts were written against stay.
-constexpr int CallFrameSlots = 14;
-constexpr int StackLimitForCalls = 4033;
-constexpr int MaxCallFrames = FACSStack::STACK_SIZE / CallFrameSlots + 1;
-constexpr uint32_t COMPATF2_SCRIPTWAIT = 0x800;
-
-} // namespace
-
-// The run's own types are members of FScriptRun, which the script's class
-// names as a friend, so they live outside the file's anonymous namespace.
-struct ACSCallFrame
-{
-	ACSFunctionRecord* function;
-	FBehavior* module;
-	int32_t* locals;
-	unsigned localCount;
-	const ACSLocalArrays* localArrays;
-	uint32_t returnAddress;
-	bool discard;
-	size_t runawayAtCall;
-	// The value stack position of the frame's charged slots.
-	int frameBase;
-};
-
-namespace
-{
-
-[[noreturn]] void MemoryFault()
+void ACSMemoryFault()
 {
 	I_Error("Out of bounds memory access in ACS VM");
 }
 
-[[noreturn]] void LocalFault()
+void ACSLocalFault()
 {
 	I_Error("Out of bounds access to local variables in ACS VM");
 }
+
+int32_t DoubleToACS(double value)
+{
+	return int32_t(DM_RoundToLow32(value * 65536.0));
+}
+
+int32_t RandomBetween(int32_t a, int32_t b)
+{
+	const int32_t low = a < b ? a : b;
+	const int32_t high = a < b ? b : a;
+	const uint32_t range = uint32_t(high) - uint32_t(low) + 1;
+	const uint32_t offset = range == 0 ? 0 : pr_acs.GenRand32() % range;
+	return int32_t(uint32_t(low) + offset);
+}
+
+namespace
+{
+
+constexpr uint32_t COMPATF2_SCRIPTWAIT = 0x800;
 
 inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
@@ -89,11 +78,6 @@ int32_t FixedDiv(int32_t a, int32_t b)
 	return int32_t(uint32_t(uint64_t((int64_t(a) * 65536) / b)));
 }
 
-int32_t DoubleToACS(double value)
-{
-	return int32_t(DM_RoundToLow32(value * 65536.0));
-}
-
 uint32_t ACSAngleToBAM(int32_t angle)
 {
 	return DegreesToBAM(double(angle) * 0.0054931640625);
@@ -106,161 +90,9 @@ int32_t VectorAngle(int32_t x, int32_t y)
 	return int32_t(double(bam) * (360.0 / 4294967296.0) * (65536.0 / 360.0));
 }
 
-int32_t RandomBetween(int32_t a, int32_t b)
-{
-	const int32_t low = a < b ? a : b;
-	const int32_t high = a < b ? b : a;
-	const uint32_t range = uint32_t(high) - uint32_t(low) + 1;
-	const uint32_t offset = range == 0 ? 0 : pr_acs.GenRand32() % range;
-	return int32_t(uint32_t(low) + offset);
-}
-
 } // namespace
 
-// The p-code and its operands as one module stores them. Position and size
-// are wider than the 32-bit values a run writes to its value stack, and the
-// encoding is a flag of its own, so that the compiler may keep them in
-// registers across those writes.
-struct ACSCodeReader
-{
-	const uint8_t* code;
-	size_t size;
-	size_t pc;
-	bool compact;
-	int format;
-
-	void Need(size_t bytes) const
-	{
-		if (pc + bytes > size) MemoryFault();
-	}
-	uint32_t Word()
-	{
-		Need(4);
-		const uint8_t* p = code + pc;
-		pc += 4;
-		return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-	}
-	uint32_t Byte()
-	{
-		Need(1);
-		return code[pc++];
-	}
-	uint32_t VarWidth() { return compact ? Byte() : Word(); }
-	int32_t Half()
-	{
-		if (!compact) return int32_t(Word());
-		Need(2);
-		const int16_t value = int16_t(code[pc] | (code[pc + 1] << 8));
-		pc += 2;
-		return value;
-	}
-	int PCode()
-	{
-		if (!compact) return int(Word());
-		const uint32_t first = Byte();
-		if (first < 240) return int(first);
-		return int(first * 256 + Byte()) - 61200;
-	}
-};
-
 uint32_t ACSRunawayLimit = 2000000;
-
-// The registers of one pass, and the operations the p-codes share.
-struct FScriptRun
-{
-	FScriptRun(DLevelScript* script, FBehavior* startModule, uint32_t startPc) : self(script)
-	{
-		SetModule(startModule);
-		reader.pc = startPc;
-	}
-
-	DLevelScript* self;
-	FBehavior* module = nullptr;
-	ACSCodeReader reader{};
-	FACSStack stack;
-	// Wider than the stack's values, for the reason the reader's position is.
-	ptrdiff_t sp = 0;
-	ACSFunctionRecord* activeFunction = nullptr;
-	int32_t* locals = nullptr;
-	unsigned localCount = 0;
-	const ACSLocalArrays* localArrays = nullptr;
-	// Not cleared: only frames below frameCount are ever read.
-	ACSCallFrame frames[MaxCallFrames];
-	int frameCount = 0;
-	// Wide for the reason the stack pointer is.
-	size_t runaway = 0;
-
-	// A code position the module does not hold ends the script for good.
-	[[noreturn]] void CodeFault()
-	{
-		RemoveScript();
-		MemoryFault();
-	}
-
-	void RemoveScript()
-	{
-		self->Unlink();
-		DACSThinker* controller = ACSThinkerOf(self->Level);
-		if (controller == nullptr) return;
-		DLevelScript** entry = controller->RunningScripts.CheckKey(self->script);
-		if (entry != nullptr && *entry == self) controller->RunningScripts.Remove(self->script);
-	}
-
-	void SetModule(FBehavior* newModule)
-	{
-		module = newModule;
-		reader.code = newModule->GetData();
-		reader.size = size_t(newModule->GetDataSize());
-		reader.format = newModule->GetFormat();
-		reader.compact = reader.format == ACS_LittleEnhanced;
-	}
-
-	void Jump(uint32_t target)
-	{
-		if (target >= reader.size) CodeFault();
-		reader.pc = target;
-	}
-
-	void Push(int32_t value)
-	{
-		if (sp >= FACSStack::STACK_SIZE) MemoryFault();
-		stack.buffer[sp++] = value;
-	}
-	int32_t Pop()
-	{
-		if (sp <= 0) MemoryFault();
-		return stack.buffer[--sp];
-	}
-	int32_t& Top(int depth = 1)
-	{
-		if (sp - depth < 0) MemoryFault();
-		return stack.buffer[sp - depth];
-	}
-
-	// Runs the special with the arguments (missing ones 0) for the script.
-	int RunSpecial(int special, const int32_t* args, int count, int32_t mask)
-	{
-		int32_t a[5] = { 0, 0, 0, 0, 0 };
-		for (int i = 0; i < count; i++) a[i] = args[i] & mask;
-		// A special may start a script at once, whose strings a collection
-		// must still see on this stack.
-		stack.sp = int(sp);
-		return P_ExecuteSpecial(self->Level, special, self->activationline, self->activator.Get(), self->backSide, a[0],
-			a[1], a[2], a[3], a[4]);
-	}
-	// The top count values in push order; the stack keeps them.
-	const int32_t* StackArgs(int count)
-	{
-		if (sp < count) MemoryFault();
-		return &stack.buffer[sp - count];
-	}
-
-	void Call(int funcnum, FBehavior* from, bool discard);
-	void Return(bool withValue);
-	void CaseJump();
-	void WaitForScript(int number, bool compatWait);
-	void VariableOp(int pcode);
-};
 
 void FScriptRun::Call(int funcnum, FBehavior* from, bool discard)
 {
@@ -272,14 +104,14 @@ void FScriptRun::Call(int funcnum, FBehavior* from, bool discard)
 		self->state = DLevelScript::SCRIPT_PleaseRemove;
 		return;
 	}
-	if (sp + function->LocalCount >= StackLimitForCalls || frameCount >= MaxCallFrames)
+	if (sp + function->LocalCount >= ACSStackLimitForCalls || frameCount >= ACSMaxCallFrames)
 	{
 		Printf("Out of stack space in %s\n", DescribeACSScript(self->script).GetChars());
 		self->state = DLevelScript::SCRIPT_PleaseRemove;
 		return;
 	}
 	if (function->Address >= uint32_t(owner->GetDataSize())) CodeFault();
-	if (sp < function->ArgCount) MemoryFault();
+	if (sp < function->ArgCount) ACSMemoryFault();
 	const int first = sp - function->ArgCount;
 	for (int i = 0; i < function->LocalCount; i++) stack.buffer[sp++] = 0;
 	ACSCallFrame& frame = frames[frameCount++];
@@ -292,7 +124,7 @@ void FScriptRun::Call(int funcnum, FBehavior* from, bool discard)
 	frame.discard = discard;
 	frame.runawayAtCall = runaway;
 	frame.frameBase = int(sp);
-	for (int i = 0; i < CallFrameSlots; i++) stack.buffer[sp++] = 0;
+	for (int i = 0; i < ACSCallFrameSlots; i++) stack.buffer[sp++] = 0;
 
 	SetModule(owner);
 	reader.pc = function->Address;
@@ -307,10 +139,10 @@ void FScriptRun::Return(bool withValue)
 	const int32_t value = withValue ? Pop() : 0;
 	// A return outside any call, or from a function that popped into its
 	// frame, has no caller to go back to.
-	if (frameCount == 0 || activeFunction == nullptr) MemoryFault();
+	if (frameCount == 0 || activeFunction == nullptr) ACSMemoryFault();
 	const ACSCallFrame& frame = frames[--frameCount];
-	sp -= CallFrameSlots;
-	if (sp < frame.frameBase) MemoryFault();
+	sp -= ACSCallFrameSlots;
+	if (sp < frame.frameBase) ACSMemoryFault();
 	if (ACSProfileInfo* profile = module->GetFunctionProfileData(activeFunction))
 	{
 		profile->AddRun(uint32_t(runaway - frame.runawayAtCall));
@@ -378,20 +210,20 @@ void FScriptRun::VariableOp(int pcode)
 	switch (vc.scope)
 	{
 	case ACSScope::Local:
-		if (k >= localCount) LocalFault();
+		if (k >= localCount) ACSLocalFault();
 		target = &locals[k];
 		break;
 	case ACSScope::Map:
 	case ACSScope::MapArray:
-		if (k >= uint32_t(FBehavior::NUM_MAPVARS)) MemoryFault();
+		if (k >= uint32_t(FBehavior::NUM_MAPVARS)) ACSMemoryFault();
 		break;
 	case ACSScope::World:
 	case ACSScope::WorldArray:
-		if (k >= uint32_t(NUM_WORLDVARS)) MemoryFault();
+		if (k >= uint32_t(NUM_WORLDVARS)) ACSMemoryFault();
 		break;
 	case ACSScope::Global:
 	case ACSScope::GlobalArray:
-		if (k >= uint32_t(NUM_GLOBALVARS)) MemoryFault();
+		if (k >= uint32_t(NUM_GLOBALVARS)) ACSMemoryFault();
 		break;
 	default:
 		break;
@@ -427,7 +259,7 @@ void FScriptRun::VariableOp(int pcode)
 		const int32_t slot = localArrays->Slot(k, uint32_t(index));
 		if (slot >= 0)
 		{
-			if (uint32_t(slot) >= localCount) LocalFault();
+			if (uint32_t(slot) >= localCount) ACSLocalFault();
 			target = &locals[slot];
 		}
 		break;
@@ -653,6 +485,96 @@ int DLevelScript::RunScript()
 			break;
 		}
 		case PCD_LINESIDE: run.Push(backSide ? 1 : 0); break;
+		case PCD_CLEARLINESPECIAL: run.ClearLineSpecial(); break;
+		case PCD_SETLINETEXTURE:
+		{
+			const int32_t* args = run.StackArgs(4);
+			SetLineTexture(args[0], args[1], args[2], args[3]);
+			run.sp -= 4;
+			break;
+		}
+		case PCD_SETLINEBLOCKING:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.SetLineBlocking(args[0], args[1]);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_SETLINEMONSTERBLOCKING:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.SetLineMonsterBlocking(args[0], args[1] != 0);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_SETLINESPECIAL:
+		{
+			const int32_t* args = run.StackArgs(7);
+			run.SetLineSpecial(args[0], args + 1);
+			run.sp -= 7;
+			break;
+		}
+		case PCD_GETLINEROWOFFSET: run.Push(run.ActivationLineOffsetY()); break;
+		case PCD_CHANGEFLOOR:
+		case PCD_CHANGECEILING:
+		{
+			const int32_t* args = run.StackArgs(2);
+			ChangeFlat(args[0], args[1], pcode == PCD_CHANGECEILING);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_CHANGEFLOORDIRECT:
+		case PCD_CHANGECEILINGDIRECT:
+		{
+			const int32_t tag = int32_t(code.Word());
+			const int32_t flat = int32_t(code.Word() | run.module->GetLibraryID());
+			ChangeFlat(tag, flat, pcode == PCD_CHANGECEILINGDIRECT);
+			break;
+		}
+		case PCD_SECTORSOUND:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.SectorSound(args[0], args[1]);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_SOUNDSEQUENCE: run.SectorSoundSequence(run.Top()); run.sp--; break;
+		case PCD_SETFLOORTRIGGER:
+		case PCD_SETCEILINGTRIGGER:
+			run.WatchPlane(pcode == PCD_SETCEILINGTRIGGER, run.StackArgs(8));
+			run.sp -= 8;
+			break;
+		case PCD_GETSECTORFLOORZ:
+		case PCD_GETSECTORCEILINGZ:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t z = run.SectorHeight(pcode == PCD_GETSECTORCEILINGZ, args[0], args[1], args[2]);
+			run.sp -= 3;
+			run.Push(z);
+			break;
+		}
+		case PCD_GETSECTORLIGHTLEVEL: run.Top() = run.SectorLight(run.Top()); break;
+		case PCD_CHANGESKY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.ChangeSky(args[0], args[1]);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_REPLACETEXTURES:
+		{
+			const int32_t* args = run.StackArgs(3);
+			run.ReplaceTextures(args[0], args[1], args[2]);
+			run.sp -= 3;
+			break;
+		}
+		case PCD_SECTORDAMAGE:
+		{
+			const int32_t* args = run.StackArgs(5);
+			run.SectorDamage(args[0], args[1], args[2], args[3], args[4]);
+			run.sp -= 5;
+			break;
+		}
 
 		case PCD_GOTO: run.Jump(code.Word()); break;
 		case PCD_IFGOTO:
@@ -736,7 +658,7 @@ int DLevelScript::RunScript()
 		{
 			const int argCount = int(code.VarWidth());
 			const int funcIndex = code.Half();
-			if (run.sp < argCount) MemoryFault();
+			if (run.sp < argCount) ACSMemoryFault();
 			int needCount = 0;
 			run.stack.sp = int(run.sp);
 			const int result = CallFunction(argCount, funcIndex, &run.stack.buffer[run.sp - argCount], needCount);

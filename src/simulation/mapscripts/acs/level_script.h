@@ -77,6 +77,19 @@ public:
 	// needCount when it got fewer arguments than it needs.
 	int CallFunction(int argCount, int funcIndex, int32_t* args, int& needCount);
 
+	// Level operations of the p-codes (level_operations.cpp). Texts are
+	// string ids; one that names no text makes the operation do nothing.
+	void ChangeFlat(int tag, int name, bool ceiling);
+	void SetLineTexture(int lineid, int side, int position, int name);
+	// Index of the first line with the id (0: the activation line), -1 for
+	// none.
+	int LineFromID(int id);
+	// Index of side 0 or 1 of that line, -1 for none.
+	int SideFromID(int id, int side);
+	static int CountPlayers();
+	// A draw of the "ACS" generator between the bounds, in either order.
+	static int Random(int min, int max);
+
 	void Link();
 	void Unlink();
 	void PutFirst();

@@ -1,4 +1,4 @@
-#include "simulation/mapscripts/spawned_things.h"
+#include "level/spawned_things.h"
 
 #include "objects/thinker_iterator.h"
 #include "world/actor.h"
