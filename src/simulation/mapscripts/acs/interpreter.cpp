@@ -485,6 +485,67 @@ int DLevelScript::RunScript()
 			break;
 		}
 		case PCD_LINESIDE: run.Push(backSide ? 1 : 0); break;
+		case PCD_THINGCOUNT:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int count = ThingCount(args[0], -1, args[1], -1);
+			run.sp -= 2;
+			run.Push(count);
+			break;
+		}
+		case PCD_THINGCOUNTDIRECT:
+		{
+			const int32_t type = int32_t(code.Word());
+			const int32_t tid = int32_t(code.Word());
+			run.Push(ThingCount(type, -1, tid, -1));
+			break;
+		}
+		case PCD_THINGCOUNTNAME:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int count = ThingCount(-1, args[0], args[1], -1);
+			run.sp -= 2;
+			run.Push(count);
+			break;
+		}
+		case PCD_THINGCOUNTSECTOR:
+		case PCD_THINGCOUNTNAMESECTOR:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int count = pcode == PCD_THINGCOUNTSECTOR ? ThingCount(args[0], -1, args[1], args[2])
+															: ThingCount(-1, args[0], args[1], args[2]);
+			run.sp -= 3;
+			run.Push(count);
+			break;
+		}
+		case PCD_GETACTORX:
+		case PCD_GETACTORY:
+		case PCD_GETACTORZ:
+		case PCD_GETACTORFLOORZ:
+		case PCD_GETACTORCEILINGZ: run.Top() = run.ActorPosition(pcode, run.Top()); break;
+		case PCD_GETACTORANGLE: run.Top() = run.ActorAngle(run.Top(), false); break;
+		case PCD_GETACTORPITCH: run.Top() = run.ActorAngle(run.Top(), true); break;
+		case PCD_SETACTORANGLE:
+		case PCD_SETACTORPITCH:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.SetActorAngle(args[0], args[1], pcode == PCD_SETACTORPITCH);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_ACTIVATORTID:
+		{
+			const AActor* who = activator.Get();
+			run.Push(who != nullptr ? who->tid : 0);
+			break;
+		}
+		case PCD_SETTHINGSPECIAL:
+		{
+			const int32_t* args = run.StackArgs(7);
+			run.SetThingSpecial(args[0], args + 1);
+			run.sp -= 7;
+			break;
+		}
 		case PCD_CLEARLINESPECIAL: run.ClearLineSpecial(); break;
 		case PCD_SETLINETEXTURE:
 		{

@@ -2,12 +2,16 @@
 // sides found by their id, the players in the game and random numbers.
 
 #include "level/behavior_container.h"
+#include "level/gamedefs/thing_numbers.h"
 #include "level/level_locals.h"
 #include "level/tag_iterators.h"
+#include "objects/class_registry.h"
+#include "objects/thinker_iterator.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/textures.h"
 #include "world/actor.h"
+#include "world/actor_info.h"
 #include "world/player.h"
 #include "world/world_state.h"
 
@@ -19,6 +23,34 @@ FTextureID TextureByName(const char* name, ETextureType use)
 {
 	const FTextureID texture = TexMan.CheckForTexture(name, use, TEXMAN_Overridable);
 	return texture.Exists() ? texture : TexMan.GetDefaultTexture();
+}
+
+// The counted things: living map actors of the class (any when null) in
+// sectors with the tag (any for -1).
+bool Counts(FLevelLocals* level, AActor* actor, PClassActor* kind, int tag)
+{
+	if (actor->health <= 0 || (kind != nullptr && actor->GetClass() != kind)) return false;
+	if (tag != -1 && !level->tagManager.SectorHasTag(actor->Sector, tag)) return false;
+	return actor->IsMapActor();
+}
+
+int CountThings(FLevelLocals* level, PClassActor* kind, int tid, int tag)
+{
+	int count = 0;
+	if (tid != 0)
+	{
+		for (AActor* actor = level->TIDHash[tid & 127]; actor != nullptr; actor = actor->tidNext)
+		{
+			if (actor->tid == tid && Counts(level, actor, kind, tag)) count++;
+		}
+		return count;
+	}
+	TThinkerIterator<AActor> it(level);
+	for (AActor* actor; (actor = it.Next()) != nullptr;)
+	{
+		if (Counts(level, actor, kind, tag)) count++;
+	}
+	return count;
 }
 
 } // namespace
@@ -81,4 +113,31 @@ int DLevelScript::CountPlayers()
 int DLevelScript::Random(int min, int max)
 {
 	return RandomBetween(min, max);
+}
+
+int DLevelScript::ThingCount(int type, int name, int tid, int tag)
+{
+	PClassActor* kind = nullptr;
+	if (type >= 1)
+	{
+		kind = P_GetSpawnableType(type);
+		if (kind == nullptr) return 0;
+	}
+	else if (name >= 0)
+	{
+		const char* className = Level->Behaviors.LookupString(uint32_t(name));
+		if (className == nullptr) return 0;
+		const FName existing(className, true);
+		if (existing == NAME_None) return 0;
+		PClass* cls = PClass::FindClass(existing);
+		if (cls == nullptr || !cls->IsDescendantOf(RUNTIME_CLASS(AActor))) return 0;
+		kind = cls;
+	}
+	int count = CountThings(Level, kind, tid, tag);
+	if (kind != nullptr)
+	{
+		PClassActor* replacement = GetReplacement(kind, Level);
+		if (replacement != nullptr && replacement != kind) count += CountThings(Level, replacement, tid, tag);
+	}
+	return count;
 }

@@ -87,6 +87,11 @@ public:
 	// Index of side 0 or 1 of that line, -1 for none.
 	int SideFromID(int id, int side);
 	static int CountPlayers();
+	// Living map actors of the spawn number type (or of the class named by
+	// the text name when type < 1; any class when that is negative too),
+	// with the tid (0: any) in sectors with the tag (-1: any). A replaced
+	// class counts its replacement too.
+	int ThingCount(int type, int name, int tid, int tag);
 	// A draw of the "ACS" generator between the bounds, in either order.
 	static int Random(int min, int max);
 

@@ -42,6 +42,14 @@ sector_t* FirstSectorWithTag(FLevelLocals* level, int tag)
 
 } // namespace
 
+void FScriptRun::NamedScriptSpecial(int& special, int32_t& firstArg) const
+{
+	if (special < -45 || special > -39) return;
+	special = NamedScriptSpecials[-39 - special];
+	const char* name = String(firstArg);
+	firstArg = name != nullptr ? -FName(name).GetIndex() : 0;
+}
+
 void FScriptRun::ClearLineSpecial()
 {
 	line_t* line = self->activationline;
@@ -85,12 +93,7 @@ void FScriptRun::SetLineSpecial(int lineid, const int32_t* args)
 {
 	int special = args[0];
 	int32_t specialArgs[5] = { args[1], args[2], args[3], args[4], args[5] };
-	if (special >= -45 && special <= -39)
-	{
-		special = NamedScriptSpecials[-39 - special];
-		const char* name = String(specialArgs[0]);
-		specialArgs[0] = name != nullptr ? -FName(name).GetIndex() : 0;
-	}
+	NamedScriptSpecial(special, specialArgs[0]);
 	FLineIdIterator it(self->Level->tagManager, lineid);
 	for (int linenum; (linenum = it.Next()) >= 0;)
 	{

@@ -180,6 +180,10 @@ struct FScriptRun
 	// A text by its string id (the plain form); null for none.
 	const char* String(int32_t id) const { return self->Level->Behaviors.LookupString(uint32_t(id)); }
 
+	// A named script special (-39 to -45) as its special, its first
+	// argument, a string id, as the negative name index of the text.
+	void NamedScriptSpecial(int& special, int32_t& firstArg) const;
+
 	// The line and sector p-codes (line_sector_pcodes.cpp).
 	void ClearLineSpecial();
 	void SetLineBlocking(int lineid, int mode);
@@ -196,6 +200,15 @@ struct FScriptRun
 	void ChangeSky(int32_t sky1, int32_t sky2);
 	void ReplaceTextures(int32_t from, int32_t to, int flags);
 	void SectorDamage(int tag, int amount, int32_t type, int32_t protection, int flags);
+
+	// The thing p-codes (thing_pcodes.cpp). The actor for a tid is the
+	// activator for 0, else the first actor with the tid.
+	AActor* ActorForTid(int tid) const;
+	int32_t ActorPosition(int pcode, int tid) const;
+	int32_t ActorAngle(int tid, bool pitch) const;
+	void SetActorAngle(int tid, int32_t value, bool pitch);
+	// args: the special, then its five arguments.
+	void SetThingSpecial(int tid, const int32_t* args);
 
 	void Call(int funcnum, FBehavior* from, bool discard);
 	void Return(bool withValue);
