@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/automap_fixture.h"
+#include "ui/automap/automap_fixture.h"
 #include "console/bindings.h"
 #include "console/events.h"
 #include "game/flow/game_ticker.h"

@@ -23,7 +23,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "support/print_capture.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "utility/system_hooks.h"
 
 EXTERN_CVAR(Bool, nocheats)

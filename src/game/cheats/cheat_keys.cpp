@@ -11,7 +11,7 @@
 #include "game/network/network.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "utility/checks.h"
 #include "utility/string_table.h"
 

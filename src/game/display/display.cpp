@@ -31,7 +31,7 @@
 #include "textures/palette.h"
 #include "textures/texture_animator.h"
 #include "textures/textures.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
 #include "utility/cycle_timer.h"

@@ -96,7 +96,7 @@
 #include "scripting/vm/vm.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"

@@ -35,7 +35,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/weapon_layers.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
 #include "utility/printf.h"

@@ -31,7 +31,7 @@
 #include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "textures/textures.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "ui/intermission.h"
 #include "utility/name.h"

@@ -32,7 +32,7 @@
 #include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/touching_lists.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
 #include "objects/class_registry.h"

@@ -50,7 +50,7 @@
 #include "simulation/movement/sight.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "ui/console_pane.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

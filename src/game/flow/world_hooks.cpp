@@ -9,7 +9,7 @@
 #include "game/flow/new_game.h"
 #include "level/level_locals.h"
 #include "render/scene/level_render_data.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "world/world_state.h"
 
 namespace

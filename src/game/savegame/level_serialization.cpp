@@ -34,7 +34,7 @@
 #include "simulation/movement/portal_coverage.h"
 #include "textures/texture_serializer.h"
 #include "textures/translation_serializer.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, deathmatch)

@@ -1,5 +1,5 @@
 // Top-level MAPINFO blocks whose readers belong to other parts of the
-// engine (intermissions, automap colours, damage types): the intermission
+// engine (intermissions, damage types): the intermission
 // blocks go to the intermission code's reader when it is linked in; the
 // others are read past so the rest of the lump still loads. The end
 // sequences that map destinations name are looked up here.
@@ -54,11 +54,6 @@ FName FMapInfoParser::ParseEndGame()
 		else if (sc.Compare("}")) depth--;
 	}
 	return FName("Inter_Pic3");
-}
-
-void FMapInfoParser::ParseAMColors(bool)
-{
-	SkipBlock();
 }
 
 FName FMapInfoParser::CheckEndSequence()

@@ -5,7 +5,7 @@
 #include "level/mapload/lightmap.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "simulation/movement/extra_floors.h"
-#include "ui/polygon_triangulation.h"
+#include "ui/automap/polygon_triangulation.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "utility/string_table.h"
 
 

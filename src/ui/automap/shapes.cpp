@@ -4,7 +4,7 @@
 
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 

@@ -6,6 +6,7 @@
 
 #include "world/world_state.h"
 #include "console/cvars.h"
+#include "level/mapinfo/automap_colors.h"
 #include "objects/object.h"
 #include "textures/textures.h"
 #include "utility/tarray.h"
@@ -13,6 +14,12 @@
 
 struct FLevelLocals;
 struct event_t;
+struct line_t;
+struct sector_t;
+struct seg_t;
+struct FPolySeg;
+class AActor;
+struct FRenderStyle;
 
 
 // What the map reveals beyond what the player has seen, 0 nothing.
@@ -36,6 +43,22 @@ struct mline_t
 		double x, y;
 	} a, b;
 };
+
+// A line in screen pixels.
+struct fline_t
+{
+	struct
+	{
+		int x, y;
+	} a, b;
+};
+
+// The colour set in force for the frame being drawn, chosen at the start of
+// every Drawer call.
+extern AutomapColorSet ActiveColors;
+// Chooses ActiveColors for the overlay or the full map from the custom sets,
+// the presets and the colour settings.
+void AM_SetColors(bool overlay);
 
 // The shapes of the game definition, filled once by AM_StaticInit.
 extern TArray<mline_t> MapArrow;
@@ -146,16 +169,59 @@ public:
 	// The first steps of Drawer: pan or follow, zoom and move the window.
 	void UpdateView(double elapsed);
 
+	// Drawing, in screen pixels through the 2D drawer.
+	void clearFB(AMColor color);
+	bool clipMline(const mline_t* ml, fline_t* fl);
+	void drawMline(const mline_t* ml, AMColor color);
+	void drawMline(const mline_t* ml, EAutomapColor colorIndex) { drawMline(ml, ActiveColors[colorIndex]); }
+	void drawGrid(EAutomapColor colorIndex);
+	void drawSubsectors();
+	void drawWalls(bool allmap);
+	void drawSeg(const seg_t* seg, AMColor color);
+	void drawPolySeg(const FPolySeg* seg, AMColor color);
+	void showSS();
+	void drawLineCharacter(const mline_t* lines, int lineCount, double scale, double angle, AMColor color, double x,
+		double y);
+	void drawPlayers();
+	void drawKeys();
+	void drawThings();
+	void drawAuthorMarkers();
+	void drawMarks();
+	void DrawMarker(FGameTexture* texture, double x, double y, int yadjust, bool flip, double xscale, double yscale,
+		int translation, double alpha, uint32_t fillcolor, FRenderStyle renderstyle);
+	void drawCrosshair(AMColor color);
+
 private:
 	void SetScale(double scale);
 	// Whether the map turns with the camera in the current display mode.
 	bool IsRotating() const;
 	// The yaw of the console player's camera for this frame, in degrees.
 	double CameraYaw() const;
-	// What the frame shows of the level; the drawing itself comes from the
-	// map drawer.
+	// Chooses the colours and the frame, then draws the frame's layers.
 	void drawMap(int height);
+	// The portal group the console player's eye is in, for the frame.
+	int ViewGroup() const;
+	// The colour of one line by the wall rules; 0 when it is not drawn.
+	AMColor WallColor(line_t& line, bool allmap, bool otherGroup) const;
+	// A map point turned about the window centre when the map rotates.
+	void RotateIfNeeded(double* x, double* y);
+	// The console player's camera yaw for drawing, in degrees.
+	double DrawYaw() const { return CameraYaw(); }
 };
+
+// The boundary tests of the wall rules. Each looks at the line's own special
+// when players can trigger it, then at the sector actions of both sides.
+using AMSpecialTest = bool (*)(int special, const int* args);
+bool AM_checkSectorActions(sector_t* sector, AMSpecialTest test, int* specialOut, const int** argsOut, bool useOnly);
+bool AM_checkSpecialBoundary(line_t& line, AMSpecialTest test, int* specialOut = nullptr, const int** argsOut = nullptr);
+bool AM_isTeleportBoundary(line_t& line);
+bool AM_isExitBoundary(line_t& line);
+bool AM_isTriggerBoundary(line_t& line);
+bool AM_isLockBoundary(line_t& line, int* lockNumber = nullptr);
+bool AM_Check3DFloors(line_t* line);
+// The sector whose floor the map shows for a viewer under height transfer:
+// the sector itself, or scratch filled as a copy with the transferred floor.
+sector_t* AM_FakeFlat(AActor* viewer, sector_t* sector, sector_t* scratch);
 
 // The level's automap, made zeroed but for its start scale.
 DAutomap* AM_Create(FLevelLocals* level);

@@ -22,7 +22,7 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "textures/texture_serializer.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 
 IMPLEMENT_CLASS(DAutomapBase, true, false)
 IMPLEMENT_CLASS(DAutomap, false, false)
@@ -157,12 +157,13 @@ void DAutomap::findMinMaxBoundaries()
 	{
 		for (const vertex_t& vertex : Level->vertexes)
 		{
-			// A coordinate that lowers the minimum is not compared with the
-			// maximum: the stored bounds of a one-vertex level depend on it.
-			if (vertex.fX() < min_x) min_x = vertex.fX();
-			else if (vertex.fX() > max_x) max_x = vertex.fX();
-			if (vertex.fY() < min_y) min_y = vertex.fY();
-			else if (vertex.fY() > max_y) max_y = vertex.fY();
+			// Every coordinate meets both bounds: vertices in descending
+			// order would otherwise leave the maximum at its start value and
+			// give a negative extent.
+			min_x = std::min(min_x, vertex.fX());
+			max_x = std::max(max_x, vertex.fX());
+			min_y = std::min(min_y, vertex.fY());
+			max_y = std::max(max_y, vertex.fY());
 		}
 	}
 	max_w = max_x - min_x;
@@ -175,8 +176,12 @@ void DAutomap::findMinMaxBoundaries()
 void DAutomap::calcMinMaxMtoF()
 {
 	const double margin = 1 - *am_emptyspacemargin / 100.0;
-	const double a = margin * (ScreenWidth() / max_w);
-	const double b = margin * (StatusBarTop() / max_h);
+	// A level without extent in a direction (one vertex, or none) zooms out
+	// no further than the closest window, rather than dividing by zero.
+	const double extentX = max_w > 0 ? max_w : min_w;
+	const double extentY = max_h > 0 ? max_h : min_h;
+	const double a = margin * (ScreenWidth() / extentX);
+	const double b = margin * (StatusBarTop() / extentY);
 	min_scale_mtof = a < b ? a : b;
 	max_scale_mtof = ScreenHeight() / CLOSEST_ZOOM_UNITS;
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../level/mapinfo_support.h"
-#include "../objects/objects_support.h"
+#include "../../level/mapinfo_support.h"
+#include "../../objects/objects_support.h"
 #include "support/level_builder.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 
 using mapinfotest::Lumps;
 

@@ -3,7 +3,7 @@
 // filtering degenerate points and curing local self-intersections, then by
 // splitting along a valid diagonal), with a z-order curve index speeding up
 // the ear test of large polygons.
-#include "ui/polygon_triangulation.h"
+#include "ui/automap/polygon_triangulation.h"
 
 #include <algorithm>
 #include <cmath>

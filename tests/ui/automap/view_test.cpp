@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "automap_fixture.h"
+#include "ui/automap/automap_fixture.h"
 #include "level/game_serializer.h"
 #include "objects/registration_sections.h"
 #include "objects/serializer.h"
@@ -71,15 +73,37 @@ TEST_F(AutomapView, LevelStartScaleAndLimits)
 	}
 }
 
-TEST_F(AutomapView, OneVertexOnlyLowersTheMinimum)
+TEST_F(AutomapView, BoundsTakeEveryCoordinateAndAFlatLevelKeepsAScale)
 {
-	builder.level.vertexes.Resize(1);
-	builder.level.vertexes[0].set(5, 7);
-	automap->findMinMaxBoundaries();
-	EXPECT_DOUBLE_EQ(automap->min_x, 5);
-	EXPECT_DOUBLE_EQ(automap->min_y, 7);
-	EXPECT_DOUBLE_EQ(automap->max_x, -2147483648.0);
-	EXPECT_DOUBLE_EQ(automap->max_y, -2147483648.0);
+	struct Case
+	{
+		std::vector<std::pair<double, double>> vertices;
+		double minX, minY, maxX, maxY;
+		double minScale;
+	};
+	// 640x400 screen; an extent of 0 counts as the closest window of 32 units.
+	const Case cases[] = {
+		// Descending order: each vertex lowers the minimum, and the first must
+		// still raise the maximum.
+		{ { { 900, 400 }, { 500, 200 }, { 100, 0 } }, 100, 0, 900, 400, 0.8 },
+		{ { { 5, 7 } }, 5, 7, 5, 7, 400.0 / 32 },
+		{ { { 0, 50 }, { 320, 50 } }, 0, 50, 320, 50, 2 },
+	};
+	for (const Case& c : cases)
+	{
+		builder.level.vertexes.Resize(unsigned(c.vertices.size()));
+		for (size_t i = 0; i < c.vertices.size(); i++)
+			builder.level.vertexes[i].set(c.vertices[i].first, c.vertices[i].second);
+		automap->findMinMaxBoundaries();
+		const std::string label = std::to_string(c.vertices.size()) + " vertices";
+		EXPECT_DOUBLE_EQ(automap->min_x, c.minX) << label;
+		EXPECT_DOUBLE_EQ(automap->min_y, c.minY) << label;
+		EXPECT_DOUBLE_EQ(automap->max_x, c.maxX) << label;
+		EXPECT_DOUBLE_EQ(automap->max_y, c.maxY) << label;
+		EXPECT_DOUBLE_EQ(automap->max_w, c.maxX - c.minX) << label;
+		EXPECT_DOUBLE_EQ(automap->min_scale_mtof, c.minScale) << label;
+		EXPECT_GT(automap->min_scale_mtof, 0) << label;
+	}
 }
 
 TEST_F(AutomapView, ZoomStepsAndLimits)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/polygon_triangulation.h"
+#include "ui/automap/polygon_triangulation.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "support/fake_frame_buffer.h"
-#include "../objects/objects_support.h"
+#include "../../objects/objects_support.h"
 #include "console/buttons.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
@@ -19,7 +19,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "support/level_builder.h"
-#include "ui/automap.h"
+#include "ui/automap/automap.h"
 
 namespace automaptest
 {
