@@ -77,7 +77,7 @@ void FMapInfoParser::ParseAMColors(bool overlay)
 	while (sc.GetString())
 	{
 		if (sc.Compare("}")) return;
-		const FString key = sc.String;
+		const FString key = sc.TokenText;
 		sc.MustGetStringName("=");
 		if (key.CompareNoCase("base") == 0)
 		{
@@ -98,7 +98,7 @@ void FMapInfoParser::ParseAMColors(bool overlay)
 			sc.MustGetString();
 			if (sc.Compare("true")) set.displayLocks = true;
 			else if (sc.Compare("false")) set.displayLocks = false;
-			else sc.ScriptError("Expected 'true' or 'false', got '%s'", sc.String);
+			else sc.ScriptError("Expected 'true' or 'false', got '%s'", sc.TokenText);
 			continue;
 		}
 		int slot = 0;
@@ -106,8 +106,8 @@ void FMapInfoParser::ParseAMColors(bool overlay)
 		if (slot == AM_NUM_COLORS) sc.ScriptError("Unknown key '%s'", key.GetChars());
 		sc.MustGetString();
 		FScriptPosition position(sc);
-		FString text = V_GetColorStringByName(sc.String, nullptr);
-		if (text.IsEmpty()) text = sc.String;
+		FString text = V_GetColorStringByName(sc.TokenText, nullptr);
+		if (text.IsEmpty()) text = sc.TokenText;
 		set.colors[slot] = 0xff000000u | (uint32_t(V_GetColorFromString(text.GetChars(), &position)) & 0xffffffu);
 		colorGiven = true;
 	}

@@ -87,6 +87,30 @@ struct secplane_t
 	// Height of the plane at (x, y).
 	double ZatPoint(double x, double y) const { return (D + normal.X * x + normal.Y * y) * negiC; }
 	bool isSlope() const { return normal.X != 0 || normal.Y != 0; }
+	// Copies this plane into dest when it may stand there: it is tilted
+	// otherwise than dest, or lies lower than dest without passing through
+	// opposite (when opposite faces exactly the other way).
+	bool CopyPlaneIfValid(secplane_t* dest, const secplane_t* opposite) const
+	{
+		bool copy = false;
+		if (normal.X != dest->normal.X || normal.Y != dest->normal.Y || normal.Z != dest->normal.Z)
+		{
+			copy = true;
+		}
+		else if (D < dest->D)
+		{
+			const bool facing = opposite->normal.X == -dest->normal.X && opposite->normal.Y == -dest->normal.Y
+				&& opposite->normal.Z == -dest->normal.Z;
+			copy = !facing || D > -opposite->D;
+		}
+		if (copy)
+		{
+			dest->normal = normal;
+			dest->D = D;
+			dest->negiC = negiC;
+		}
+		return copy;
+	}
 	// A flat plane at height h; floors face up, ceilings down.
 	void SetAtHeight(double height, int which)
 	{

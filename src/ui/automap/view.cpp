@@ -355,17 +355,6 @@ void DAutomap::Drawer(int height)
 	drawMap(height);
 }
 
-void DAutomap::drawMap(int height)
-{
-	// The frame the map drawer fills; until it draws, the frame still sizes
-	// the window so that zoom and the whole-map view behave.
-	frame_x = 0;
-	frame_y = 0;
-	frame_w = ScreenWidth();
-	frame_h = height;
-	activateNewScale();
-}
-
 void DAutomap::Ticker()
 {
 	if (automapactive) tic_count++;

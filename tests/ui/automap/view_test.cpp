@@ -543,10 +543,28 @@ TEST_F(AutomapView, TickerCountsOnlyWhileShownAndDrawerNeedsTheMap)
 	EXPECT_EQ(*am_zoomdir, 2);
 	EXPECT_EQ(automap->frame_h, 0);
 	automapactive = true;
+	viewactive = false;
 	automap->Drawer(300);
 	EXPECT_EQ(*am_zoomdir, 0);
 	EXPECT_EQ(automap->frame_w, 640);
 	EXPECT_EQ(automap->frame_h, 300);
+
+	// Over the 3D view the map fills the view window.
+	const int savedWindow[4] = { ViewWindowX, ViewWindowY, ViewWidth, ViewHeight };
+	viewactive = true;
+	ViewWindowX = 8;
+	ViewWindowY = 4;
+	ViewWidth = 600;
+	ViewHeight = 320;
+	automap->Drawer(300);
+	EXPECT_EQ(automap->frame_x, 8);
+	EXPECT_EQ(automap->frame_y, 4);
+	EXPECT_EQ(automap->frame_w, 600);
+	EXPECT_EQ(automap->frame_h, 320);
+	ViewWindowX = savedWindow[0];
+	ViewWindowY = savedWindow[1];
+	ViewWidth = savedWindow[2];
+	ViewHeight = savedWindow[3];
 }
 
 TEST_F(AutomapView, SavedStateRoundTrip)
