@@ -199,14 +199,14 @@ private:
 	double CameraYaw() const;
 	// Chooses the colours and the frame, then draws the frame's layers.
 	void drawMap(int height);
+
+public:
 	// The portal group the console player's eye is in, for the frame.
 	int ViewGroup() const;
 	// The colour of one line by the wall rules; 0 when it is not drawn.
 	AMColor WallColor(line_t& line, bool allmap, bool otherGroup) const;
 	// A map point turned about the window centre when the map rotates.
 	void RotateIfNeeded(double* x, double* y);
-	// The console player's camera yaw for drawing, in degrees.
-	double DrawYaw() const { return CameraYaw(); }
 };
 
 // The boundary tests of the wall rules. Each looks at the line's own special
