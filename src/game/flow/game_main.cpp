@@ -892,6 +892,8 @@ void D_Cleanup()
 		G_CheckDemoStatus();
 	S_StopMusic(true);
 	G_ClearMapinfo();
+	// The automap's custom colours came with this pass's MAPINFO.
+	AM_ClearColorsets();
 	DeinitMenus();
 	D_ErrorCleanup();
 	P_Shutdown();

@@ -11,6 +11,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "level/gamedefs/key_locks.h"
+#include "textures/palette.h"
 #include "world/actor_flag_bits.h"
 
 EXTERN_CVAR(Int, am_colorset)
@@ -21,6 +22,7 @@ EXTERN_CVAR(Int, am_linethickness)
 EXTERN_CVAR(Int, am_lineantialiasing)
 EXTERN_CVAR(Int, am_drawmapback)
 EXTERN_CVAR(Int, am_map_secrets)
+EXTERN_CVAR(Int, vid_rendermode)
 
 using automaptest::AutomapTest;
 
@@ -482,4 +484,127 @@ TEST_F(AutomapDrawing, CrosshairInTheFullMapOnly)
 		crosshair = crosshair || point.x == 320 && point.y == 200 && uint32_t(point.color) == ActiveColors[AMC_XHairColor];
 	}
 	EXPECT_TRUE(crosshair);
+}
+
+TEST_F(AutomapDrawing, TexturedFloorsOfSeenSubsectors)
+{
+	PlainWindow();
+	automap->win_x = automap->win_y = -100;
+	automap->win_x2 = 540;
+	automap->win_y2 = 300;
+	auto flatPicture = std::make_unique<FGameTexture>("AMFLOOR", ETextureType::Flat);
+	flatPicture->SetSize(64, 64);
+	const FTextureID flat = TexMan.AddGameTexture(std::move(flatPicture));
+	FLevelLocals& level = builder.level;
+	sector_t& sector = level.sectors[0];
+	sector.SetTexture(sector_t::floor, flat);
+	sector.lightlevel = 255;
+	// The subsector's outline: a square of 100 units at the origin.
+	level.segs.Resize(4);
+	level.vertexes.Resize(level.vertexes.Size() + 4);
+	vertex_t* corners = &level.vertexes[level.vertexes.Size() - 4];
+	corners[0].set(0, 0);
+	corners[1].set(100, 0);
+	corners[2].set(100, 100);
+	corners[3].set(0, 100);
+	for (unsigned i = 0; i < 4; i++)
+	{
+		level.segs[i].v1 = &corners[i];
+		level.segs[i].v2 = &corners[(i + 1) % 4];
+	}
+	subsector_t& subsector = level.subsectors[0];
+	subsector.firstline = &level.segs[0];
+	subsector.numlines = 4;
+	vid_rendermode = 4;
+
+	struct Case
+	{
+		const char* what;
+		uint16_t flags;
+		int cheat;
+		int polygons, indices;
+		uint8_t green;
+	};
+	const Case cases[] = {
+		{ "seen", 0x2, 0, 1, 6, 255 },
+		{ "unseen", 0, 0, 0, 0, 0 },
+		{ "unseen under the cheat, tinted", 0, 1, 1, 6, 227 },
+		{ "never on the map", 0x6, 1, 0, 0, 0 },
+		{ "cheat-only, triangulated", 0x8, 1, 1, 6, 227 },
+	};
+	for (const Case& c : cases)
+	{
+		drawer.Clear();
+		subsector.flags = c.flags;
+		am_cheat = c.cheat;
+		automap->drawSubsectors();
+		int polygons = 0, indices = 0;
+		uint8_t green = 0;
+		for (const RenderCommand& command : drawer.commands)
+		{
+			if (command.texture == nullptr) continue;
+			polygons++;
+			indices += command.indexCount;
+			green = drawer.vertices[unsigned(command.firstVertex)].color.g;
+			EXPECT_EQ(command.vertexCount, 4) << c.what;
+		}
+		EXPECT_EQ(polygons, c.polygons) << c.what;
+		EXPECT_EQ(indices, c.indices) << c.what;
+		EXPECT_EQ(green, c.green) << c.what;
+	}
+	// The first corner lands where the view transform puts it.
+	drawer.Clear();
+	subsector.flags = 0x2;
+	am_cheat = 0;
+	automap->drawSubsectors();
+	ASSERT_FALSE(drawer.commands.Size() == 0);
+	EXPECT_EQ(drawer.vertices[0].x, 100);
+	EXPECT_EQ(drawer.vertices[0].y, 300);
+
+	sector.SetTexture(sector_t::floor, skyflatnum);
+	drawer.Clear();
+	automap->drawSubsectors();
+	EXPECT_EQ(drawer.commands.Size(), 0u) << "the sky is not a floor";
+	vid_rendermode.slot->ResetToDefault();
+	subsector.firstline = nullptr;
+	subsector.numlines = 0;
+}
+
+TEST_F(AutomapDrawing, FakeFlatsFollowTheHeightTransfer)
+{
+	testsupport::LevelBuilder level;
+	const int room = level.AddSector(0, 128);
+	const int control = level.AddSector(32, 96);
+	level.Box(0, 0, 100, 100, room);
+	level.Finish();
+	sector_t& sector = level.level.sectors[unsigned(room)];
+	sector_t& transfer = level.level.sectors[unsigned(control)];
+	transfer.Colormap.LightColor = 0x4080ff;
+	transfer.lightlevel = 48;
+	sector_t scratch;
+	AActor* viewer = Camera(50, 50);
+	viewer->Sector = &sector;
+	viewer->CameraHeight = 0;
+
+	EXPECT_EQ(AM_FakeFlat(viewer, &sector, &scratch), &sector) << "no height transfer";
+	sector.heightsec = &transfer;
+	sector.MoreFlags = SECMF_IGNOREHEIGHTSEC;
+	EXPECT_EQ(AM_FakeFlat(viewer, &sector, &scratch), &sector) << "the transfer is ignored";
+	sector.MoreFlags = 0;
+
+	// The eye above the control floor: the floor shows at the control height.
+	viewer->pos.Z = viewer->Prev.Z = 48;
+	sector_t* shown = AM_FakeFlat(viewer, &sector, &scratch);
+	ASSERT_EQ(shown, &scratch);
+	EXPECT_DOUBLE_EQ(shown->floorplane.ZatPoint(50, 50), 32);
+	EXPECT_EQ(shown->Colormap.LightColor, sector.Colormap.LightColor);
+
+	// Below it: the sector's own floor in the control sector's light.
+	viewer->pos.Z = viewer->Prev.Z = 16;
+	shown = AM_FakeFlat(viewer, &sector, &scratch);
+	ASSERT_EQ(shown, &scratch);
+	EXPECT_DOUBLE_EQ(shown->floorplane.ZatPoint(50, 50), 0);
+	EXPECT_EQ(shown->Colormap.LightColor, 0x4080ffu);
+	EXPECT_EQ(shown->lightlevel, 48);
+	players[consoleplayer].camera = nullptr;
 }

@@ -68,8 +68,11 @@ TEST_F(AutomapShapes, EngineArchiveArrowsThroughTheGameDefinition)
 	ExpectLine(MapArrow[6], -0.625 * 18, 0, -0.875 * 18, -0.25 * 18);
 	ASSERT_EQ(CheatMapArrow.Size(), 11u);
 	ExpectLine(CheatMapArrow[10], -0.5 * 18, -0.25 * 18, -0.25 * 18, 0);
-	EXPECT_EQ(CheatKey.Size(), 0u);
-	EXPECT_EQ(EasyKey.Size(), 0u);
+	// The key shapes: a key, and a key in a diamond.
+	ASSERT_EQ(CheatKey.Size(), 7u);
+	ExpectLine(CheatKey[4], -0.1 * 18, 0, 0.6 * 18, 0);
+	ASSERT_EQ(EasyKey.Size(), 11u);
+	ExpectLine(EasyKey[0], 0, 0.75 * 18, 0.75 * 18, 0);
 }
 
 TEST_F(AutomapShapes, MarkDigitsAreFoundWhateverTheirUse)
