@@ -357,7 +357,7 @@ void DAutomap::drawMarks()
 				digit, DrawTag_End);
 			continue;
 		}
-		FGameTexture* texture = MarkNumbers[i].isValid() ? TexMan.GetGameTexture(MarkNumbers[i]) : nullptr;
+		FGameTexture* texture = MarkNumbers[i].isValid() ? DrawableTexture(MarkNumbers[i], true) : nullptr;
 		DrawMarker(texture, x, y, -3, false, 1, 1, 0, 1, 0, LegacyRenderStyles[STYLE_Normal]);
 	}
 }

@@ -67,6 +67,15 @@ TEST(PolygonTriangulation, DegenerateInputGivesNothing)
 	EXPECT_TRUE(TriangulatePolygon({{}}).empty());
 	EXPECT_TRUE(TriangulatePolygon({{{0, 0}, {1, 1}}}).empty());
 	EXPECT_TRUE(TriangulatePolygon({{{0, 0}, {1, 1}, {2, 2}, {3, 3}}}).empty()) << "all on one line";
+	EXPECT_TRUE(TriangulatePolygon({{{0, 0}, {5, 5}, {0, 0}}}).empty()) << "two distinct points";
+}
+
+TEST(PolygonTriangulation, RepeatedClosingPointChangesNothing)
+{
+	const std::vector<FPolygonPoint> open = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+	std::vector<FPolygonPoint> closed = open;
+	closed.push_back(open[0]);
+	EXPECT_EQ(TriangulatePolygon({closed}), TriangulatePolygon({open}));
 }
 
 TEST(PolygonTriangulation, LargeOutlinesTakeTheIndexedPathToTheSameArea)
