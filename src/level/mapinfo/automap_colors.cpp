@@ -83,7 +83,7 @@ void FMapInfoParser::ParseAMColors(bool overlay)
 		{
 			if (colorGiven) sc.ScriptError("'base' must be specified before the first color");
 			sc.MustGetString();
-			EAutomapPreset preset;
+			EAutomapPreset preset = AMP_Doom;
 			if (sc.Compare("doom")) preset = AMP_Doom;
 			else if (sc.Compare("raven")) preset = AMP_Raven;
 			else if (sc.Compare("strife")) preset = AMP_Strife;
