@@ -1,8 +1,10 @@
 #pragma once
 // The automap: the top-down map of the current level. Each level owns one
 // DAutomap; the game switches it on and off, hands it key events and tics,
-// and lets it draw itself once a frame. This header holds the object, the
-// shapes read at start-up and the flags the rest of the game reads.
+// and lets it draw itself once a frame. This header holds the object with
+// its drawing, the shapes read at start-up, the colour set in force, the
+// boundary tests of the wall colours and the settings the rest of the game
+// reads.
 
 #include "world/world_state.h"
 #include "console/cvars.h"
