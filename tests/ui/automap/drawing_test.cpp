@@ -265,7 +265,7 @@ TEST_F(AutomapDrawing, WallColourRules)
 		const uint32_t savedFlags = line.flags;
 		line.flags |= c.flags;
 		line.special = c.special;
-		line.activation = c.special != 0 ? SPAC_Use : 0;
+		line.activation = c.special != 0 ? uint32_t(SPAC_Use) : 0u;
 		am_cheat = c.cheat;
 		am_showtriggerlines = c.triggerLines;
 		EXPECT_EQ(automap->WallColor(line, c.allmap, false), c.expected) << c.what;
@@ -481,7 +481,7 @@ TEST_F(AutomapDrawing, CrosshairInTheFullMapOnly)
 	{
 		if (command.drawType != RenderCommand::DrawPoints) continue;
 		const F2DVertex& point = drawer.vertices[unsigned(command.firstVertex)];
-		crosshair = crosshair || point.x == 320 && point.y == 200 && uint32_t(point.color) == ActiveColors[AMC_XHairColor];
+		crosshair = crosshair || (point.x == 320 && point.y == 200 && uint32_t(point.color) == ActiveColors[AMC_XHairColor]);
 	}
 	EXPECT_TRUE(crosshair);
 }

@@ -130,6 +130,6 @@ TEST_F(AutomapKeys, KeysAmongTheThings)
 	{
 		am_showkeys = c.showKeys;
 		am_showkeys_always = c.always;
-		EXPECT_EQ(DrawThing(c.cls, c.cls == lamp ? 0 : MF_SPECIAL), c.expected) << c.what;
+		EXPECT_EQ(DrawThing(c.cls, c.cls == lamp ? 0u : uint32_t(MF_SPECIAL)), c.expected) << c.what;
 	}
 }

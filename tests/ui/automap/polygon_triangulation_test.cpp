@@ -70,12 +70,18 @@ TEST(PolygonTriangulation, DegenerateInputGivesNothing)
 	EXPECT_TRUE(TriangulatePolygon({{{0, 0}, {5, 5}, {0, 0}}}).empty()) << "two distinct points";
 }
 
-TEST(PolygonTriangulation, RepeatedClosingPointChangesNothing)
+TEST(PolygonTriangulation, RepeatedClosingPointIsNeverACorner)
 {
+	// The outline starts its ear search at another corner with the closing
+	// point, so the triangles may differ; what they cover may not.
 	const std::vector<FPolygonPoint> open = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
 	std::vector<FPolygonPoint> closed = open;
 	closed.push_back(open[0]);
-	EXPECT_EQ(TriangulatePolygon({closed}), TriangulatePolygon({open}));
+	const std::vector<uint32_t> withoutIt = TriangulatePolygon({open});
+	const std::vector<uint32_t> withIt = TriangulatePolygon({closed});
+	EXPECT_EQ(withIt.size(), withoutIt.size());
+	EXPECT_NEAR(TriangleArea({closed}, withIt), TriangleArea({open}, withoutIt), 1e-9);
+	for (uint32_t corner : withIt) EXPECT_LT(corner, open.size()) << "the closing point's number";
 }
 
 TEST(PolygonTriangulation, LargeOutlinesTakeTheIndexedPathToTheSameArea)
