@@ -160,6 +160,12 @@ TEST_F(Compatibility, MapEntryIsAppliedAndTheChecksumNameIsNeverCreated)
 {
 	MountWithList("");
 	const std::string digits = MapDigits();
+	// Names live as long as the process: a repeated run finds the one the
+	// last part of this test declares.
+	if (FName(digits.c_str(), true) != NAME_None)
+	{
+		GTEST_SKIP() << "the map's checksum name exists from an earlier run in this process";
+	}
 	std::string lower = digits;
 	for (char& c : lower) c = char(tolower(c));
 	MountWithList(lower + " { limitpain nodoorlight badangles ignoreteleporttags }\n");

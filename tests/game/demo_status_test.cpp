@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "filesystem/filesystem.h"
 #include "game/demos/demos.h"
 #include "game/network/network.h"
 #include "world/world_state.h"
@@ -20,6 +24,10 @@ TEST(DemoStatus, EndOfPlaybackRestoresTheGamesWeaponNumbering)
 	EXPECT_FALSE(G_CheckDemoStatus()) << "nothing is played back";
 	EXPECT_EQ(WeaponNetTable.Size(), 2u);
 
+	// Ending playback restores colour settings, which look names up in the
+	// mounted files: files an earlier test left would add their complaints.
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
 	demoplayback = true;
 	singledemo = true;
 	PrintCapture capture;

@@ -181,6 +181,11 @@ protected:
 		savedSeed = rngseed;
 		Reset();
 		playeringame[0] = true;
+		// Ending a demo restores the settings it changed, and colour settings
+		// look their names up in the mounted files: a WAD an earlier test left
+		// mounted would print its own complaints into the playback's text.
+		std::vector<std::string> none;
+		fileSystem.InitMultipleFiles(none);
 	}
 
 	void TearDown() override

@@ -321,6 +321,10 @@ TEST_F(LevelRefs, TerrainsTravelByName)
 
 TEST_F(LevelRefs, SpriteNamesMatchAtMostTheirLength)
 {
+	// The numbers below count from an empty table; another test's sprites
+	// come back afterwards.
+	const TArray<spritedef_t> earlier = SpriteDefinitions;
+	SpriteDefinitions.Clear();
 	for (const char* name : { "TROO", "AB", "ABCD", "TROO", "A" })
 	{
 		spritedef_t sprite;
@@ -350,6 +354,7 @@ TEST_F(LevelRefs, SpriteNamesMatchAtMostTheirLength)
 	}
 	int sprite = 1;
 	EXPECT_EQ(Write([&](FSerializer& arc) { arc.Sprite("sp", sprite, nullptr); }), "{\"sp\":\"AB\"}");
+	SpriteDefinitions = earlier;
 }
 
 TEST_F(LevelRefs, DialogueNodesAndLevelPointer)

@@ -412,6 +412,7 @@ TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
 	startup.episodeIndex = 0;
 	startup.skillIndex = 3;
 	finishstate = 0;
+	IntroCompletion = nullptr;
 	G_DeferedInitNew(&startup);
 	EXPECT_EQ(gameaction, ga_newgame2);
 	EXPECT_STREQ(deferredmap.GetChars(), "E1M1");

@@ -208,6 +208,7 @@ TEST_F(SpawnedThings, DeathmatchStartsRespawnEveryUnfriendlyPawn)
 		players[i].mo = pawn;
 		Monsters[i] = pawn;
 	}
+	DeathmatchSpawns.clear();
 	RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int player, int) -> AActor* {
 		DeathmatchSpawns.push_back(player);
 		return nullptr;

@@ -222,6 +222,10 @@ protected:
 		savedClock = StatisticsLocalTime;
 		StatisticsLocalTime = &FixedStatClock;
 		SetStatDate(15, 12, 2026);
+		// The episode key names the file that holds the start map: files an
+		// earlier test mounted would change it.
+		std::vector<std::string> none;
+		fileSystem.InitMultipleFiles(none);
 		StatisticsFile.Clear();
 		ReadStatistics();
 		savedLevel = Level;

@@ -486,6 +486,16 @@ public:
 		setting.Int = value;
 		variable->ForceSet(setting, ECVarType::Int);
 	}
+	// Puts a variable this program declares back to its default for the
+	// test: an earlier test in the same process may have changed it.
+	void Default(const char* name)
+	{
+		if (FBaseCVar* variable = FindCVar(name, nullptr))
+		{
+			kept.push_back({ variable, variable->GetGenericRep(ECVarType::Int).Int });
+			variable->ResetToDefault();
+		}
+	}
 	~RendererSettings()
 	{
 		for (auto it = kept.rbegin(); it != kept.rend(); ++it)
@@ -526,6 +536,13 @@ TEST_F(ScriptedThinkers, ActorPassClearsLightRebuildsAndLightsTickWhenActive)
 			settings.Set("gl_lights", c.gl_lights);
 			settings.Set("r_dynlights", c.r_dynlights);
 			settings.Set("vid_rendermode", c.rendermode);
+		}
+		else
+		{
+			for (const char* name : { "gl_lights", "r_dynlights", "vid_rendermode" })
+			{
+				settings.Default(name);
+			}
 		}
 		auto* lit = Spawn<AActor>(RUNTIME_CLASS(ALitActor), 100, false);
 		auto* fresh = Spawn<AActor>(RUNTIME_CLASS(ALitActor), 100, true);
