@@ -12,6 +12,11 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/weapon_layers.h"
+#include "simulation/movement/line_tracer.h"
+#include "simulation/actors/line_attack.h"
+#include "simulation/actors/rail_attack.h"
+#include "level/events.h"
+#include "world/rail_params.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
 #include "support/script_set_fixture.h"
@@ -163,3 +168,150 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 	SkillList.Resize(savedSkills);
 	skill = savedSkill;
 }
+
+namespace
+{
+
+// A tracer that sees through actors, and a plain one that stops at the
+// first thing it meets; added to the shooter's script.
+const char* const TracerClasses = R"(
+class ThroughActors : LineTracer
+{
+	override int TraceCallback()
+	{
+		return Results.HitType == TRACE_HitActor ? TRACE_Skip : TRACE_Stop;
+	}
+}
+class ShotWatcher : EventHandler
+{
+	int preFired;
+	int fired;
+	int railsFired;
+	Vector3 hitAt;
+	Actor inflictor;
+	override void WorldHitscanPreFired(WorldEvent e) { preFired++; }
+	override void WorldHitscanFired(WorldEvent e) { fired++; hitAt = e.DamagePosition; inflictor = e.Inflictor; }
+	override void WorldRailgunFired(WorldEvent e) { railsFired++; hitAt = e.DamagePosition; }
+}
+class TracerUser play
+{
+	static LineTracer Run(Sector sec, bool throughActors, bool ignoreAllActors)
+	{
+		LineTracer tracer = throughActors ? LineTracer(new("ThroughActors")) : new("LineTracer");
+		tracer.Trace((100, 500, 32), sec, (1, 0, 0), 4000, 0, 0xFFFFFFFF, ignoreAllActors, null);
+		return tracer;
+	}
+}
+)";
+
+using HitscanAttacksTestScripts = HitscanAttacksTest;
+
+TEST_F(HitscanAttacksTestScripts, ScriptTracersJudgeEachHitThemselves)
+{
+	CompileEngineSet({{"fennic.txt", std::string(ShooterScript) + TracerClasses}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room(0, 1024);
+	line_t* eastWall = room.builder.Line(1);
+	eastWall->sidedef[0]->SetTexture(side_t::mid, FTextureID(55));
+	PrintCapture capture;
+	try
+	{
+		AActor* zombie = Put("ZombieMan", 300, 500);
+		ASSERT_NE(zombie, nullptr);
+		const auto run = [&](bool throughActors, bool ignoreAllActors) {
+			DObject* tracer = nullptr;
+			VMReturn ret(reinterpret_cast<void**>(&tracer));
+			VMValue args[] = { VMValue(static_cast<void*>(room.builder.Sector(0))), VMValue(int(throughActors)),
+				VMValue(int(ignoreAllActors)) };
+			VMCall(Function("TracerUser", "Run")->Variants[0].Implementation, args, 3, &ret, 1);
+			EXPECT_NE(tracer, nullptr);
+			return tracer != nullptr ? static_cast<DLineTracer*>(tracer)->Results : FTraceResults();
+		};
+		const FTraceResults plain = run(false, false);
+		EXPECT_EQ(plain.HitType, TRACE_HitActor) << "the base class stops at the zombie";
+		EXPECT_EQ(plain.HitActor, zombie);
+
+		const FTraceResults judged = run(true, false);
+		EXPECT_EQ(judged.HitType, TRACE_HitWall) << "the override skipped the zombie";
+		EXPECT_EQ(judged.HitLine, eastWall);
+		EXPECT_EQ(judged.HitTexture, FTextureID(55)) << "a wall hit names the texture it met";
+		EXPECT_NEAR(judged.HitPos.X, 1024, 1e-9);
+
+		EXPECT_EQ(run(false, true).HitType, TRACE_HitWall) << "ignoring all actors";
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+}
+
+// The level's event handlers hear every shot before it leaves, and of each
+// one that ended somewhere, where.
+TEST_F(HitscanAttacksTestScripts, ShotsAreAnnouncedToEventHandlers)
+{
+	CompileEngineSet({{"fennic.txt", std::string(ShooterScript) + TracerClasses}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room(0, 1024);
+	PrintCapture capture;
+	try
+	{
+		PClass* watcherClass = PClass::FindClass("ShotWatcher");
+		ASSERT_NE(watcherClass, nullptr);
+		auto* watcher = static_cast<DStaticEventHandler*>(watcherClass->CreateNew());
+		ASSERT_TRUE(room.level().localEventManager.RegisterHandler(watcher));
+		const auto field = [&](const char* name) -> uint8_t* {
+			auto* symbol = dynamic_cast<PField*>(watcherClass->FindSymbol(FName(name), true));
+			EXPECT_NE(symbol, nullptr) << name;
+			return reinterpret_cast<uint8_t*>(watcher) + (symbol != nullptr ? symbol->Offset : 0);
+		};
+		const auto count = [&](const char* name) { return *reinterpret_cast<int*>(field(name)); };
+
+		AActor* shooter = Put("ZombieMan", 100, 500);
+		AActor* target = Put("ZombieMan", 300, 500);
+		ASSERT_NE(shooter, nullptr);
+		ASSERT_NE(target, nullptr);
+		PClassActor* puff = PClass::FindActor("BulletPuff");
+		ASSERT_NE(puff, nullptr);
+
+		// A hit on the zombie: one announcement before, one after with the
+		// place it struck.
+		P_LineAttack(shooter, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), 1, NAME_Hitscan, puff);
+		EXPECT_EQ(count("preFired"), 1);
+		EXPECT_EQ(count("fired"), 1);
+		const auto* hitAt = reinterpret_cast<const TVector3<double>*>(field("hitAt"));
+		EXPECT_NEAR(hitAt->X, 300 - target->radius, 1e-6);
+
+		// A miss that leaves no puff is announced before but not after.
+		P_LineAttack(shooter, DAngle::fromDeg(90.), 100, DAngle::fromDeg(0.), 1, NAME_Hitscan, puff);
+		EXPECT_EQ(count("preFired"), 2);
+		EXPECT_EQ(count("fired"), 1);
+		// Unless the shot asks for its puff: then it is announced.
+		P_LineAttack(shooter, DAngle::fromDeg(90.), 100, DAngle::fromDeg(0.), 1, NAME_Hitscan, puff, LAF_NOINTERACT);
+		EXPECT_EQ(count("fired"), 1) << "a puff handed back at once is not announced";
+
+		// A rail is announced whatever it met.
+		FRailParams rail;
+		rail.source = shooter;
+		rail.damage = 1;
+		rail.puff = puff;
+		rail.distance = 8192;
+		shooter->Angles.Yaw = DAngle::fromDeg(90.);
+		P_RailAttack(&rail);
+		EXPECT_EQ(count("railsFired"), 1);
+		EXPECT_NEAR(hitAt->Y, 1024, 1e-6) << "the rail ends on the north wall";
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+}
+
+} // namespace

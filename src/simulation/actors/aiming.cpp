@@ -11,7 +11,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/symbols.h"
-#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/shadow_blockers.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/extra_floors.h"
@@ -547,8 +547,9 @@ DAngle P_AimLineAttack(AActor* t1, DAngle angle, double distance, FTranslatedLin
 		AActor* mo = target != nullptr ? target : result->linetarget;
 		if ((mo != nullptr && (mo->flags & MF_SHADOW)) || (t1->flags9 & MF9_DOSHADOWBLOCK))
 		{
-			const double penalty = mo != nullptr ? mo->ShadowPenaltyFactor : 1;
-			const bool blocked = mo != nullptr && MonsterMoveServices.FindShadowBlocker(t1, mo, firez) != nullptr;
+			double penalty = mo != nullptr ? mo->ShadowPenaltyFactor : 1;
+			const bool blocked =
+				TraceForShadowBlocker(t1, mo, penalty, TVector3<double>(t1->pos.X, t1->pos.Y, firez)) != nullptr;
 			if (blocked || (mo != nullptr && (mo->flags & MF_SHADOW)))
 			{
 				const int r1 = pr_shadowaimz() & 255;

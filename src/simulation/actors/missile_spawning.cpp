@@ -20,6 +20,7 @@
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/natives/action_conventions.h"
+#include "simulation/actors/shadow_blockers.h"
 #include "simulation/movement/bounce.h"
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/path_traverse.h"
@@ -127,10 +128,8 @@ bool ShadowSpoils(AActor* source, AActor* dest, const TVector3<double>& start, d
 	{
 		return false;
 	}
-	AActor* blocker = dest != nullptr ? TraceForShadowBlocker(source->Level, source, dest, start) : nullptr;
-	if (blocker != nullptr)
+	if (dest != nullptr && TraceForShadowBlocker(source, dest, penalty, start) != nullptr)
 	{
-		penalty = blocker->ShadowPenaltyFactor;
 		return true;
 	}
 	return shadowy;
@@ -191,30 +190,6 @@ int ReadyWeaponFlags(const player_t* player)
 }
 
 } // namespace
-
-AActor* TraceForShadowBlocker(FLevelLocals* level, AActor* source, AActor* dest, const TVector3<double>& start)
-{
-	if (level == nullptr || dest == nullptr)
-	{
-		return nullptr;
-	}
-	const TVector3<double> end(dest->pos.X, dest->pos.Y, dest->pos.Z + dest->Height / 2);
-	FPathTraverse it(level, start.X, start.Y, end.X, end.Y, PT_ADDTHINGS);
-	while (intercept_t* in = it.Next())
-	{
-		AActor* thing = in->thing;
-		if (thing == source || thing == dest || !(thing->flags9 & MF9_SHADOWBLOCK))
-		{
-			continue;
-		}
-		const double z = start.Z + (end.Z - start.Z) * in->fraction;
-		if (z >= thing->pos.Z && z <= thing->pos.Z + thing->Height)
-		{
-			return thing;
-		}
-	}
-	return nullptr;
-}
 
 void P_PlaySpawnSound(AActor* missile, AActor* spawner)
 {

@@ -42,6 +42,3 @@ AActor* P_SpawnPlayerMissile(AActor* source, double x, double y, double z, PClas
 	FTranslatedLineTarget* pLineTarget = nullptr, AActor** outMissile = nullptr, bool nofreeaim = false,
 	bool noautoaim = false, int aimflags = 0);
 
-// The first SHADOWBLOCK actor on the straight way from start to dest's
-// middle, or null.
-AActor* TraceForShadowBlocker(FLevelLocals* level, AActor* source, AActor* dest, const TVector3<double>& start);

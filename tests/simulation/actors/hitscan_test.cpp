@@ -18,6 +18,7 @@
 #include "simulation/actors/line_attack.h"
 #include "simulation/actors/puffs.h"
 #include "simulation/actors/rail_attack.h"
+#include "simulation/actors/shadow_blockers.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/movement/decal_library.h"
@@ -34,6 +35,7 @@
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, cl_bloodtype)
+EXTERN_CVAR(Int, cl_pufftype)
 EXTERN_CVAR(Int, sv_smartaim)
 
 namespace
@@ -84,9 +86,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		room.AddSector(0, 512);
-		room.Box(0, 0, 2048, 2048, 0);
-		room.Finish();
+		BuildRoom();
 		level = &room.level;
 		::Level = level;
 		Hits.clear();
@@ -116,7 +116,7 @@ protected:
 		Defaults(barrel)->radius = 10;
 		Defaults(barrel)->flags |= MF_SHOOTABLE | MF_SOLID;
 
-		puff = WithStates("BulletPuff", { { "Spawn", "AB" }, { "Crash", "C" }, { "Melee", "D" }, { "Death.Sky", "E" } });
+		puff = WithStates(PuffName(), { { "Spawn", "AB" }, { "Crash", "C" }, { "Melee", "D" }, { "Death.Sky", "E" } });
 		Defaults(puff)->flags |= MF_NOBLOCKMAP | MF_NOGRAVITY;
 		BloodClass = WithStates("HitscanBlood", { { "Spawn", "ABC" } });
 		Defaults(BloodClass)->flags |= MF_NOBLOCKMAP;
@@ -131,6 +131,7 @@ protected:
 		ActorInteractions = DefaultActorInteractions();
 		gameinfo.gametype = savedGameType;
 		cl_bloodtype = 0;
+		cl_pufftype = 0;
 		sv_smartaim = 0;
 		dmflags2 = 0;
 		players[0] = player_t();
@@ -139,6 +140,16 @@ protected:
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
+	}
+
+	virtual const char* PuffName() const { return "BulletPuff"; }
+
+	// One room, x and y 0..2048, floor 0, ceiling 512.
+	virtual void BuildRoom()
+	{
+		room.AddSector(0, 512);
+		room.Box(0, 0, 2048, 2048, 0);
+		room.Finish();
 	}
 
 	// A class whose labels lead to one-frame states of the frames given.
@@ -506,6 +517,110 @@ TEST_F(RailTest, OnlyAFreeBeamMarksTheWall)
 	EXPECT_EQ(Decals, 1);
 	EXPECT_EQ(puffsNearTheWall(), 1);
 	shooter->DecalGeneratorDef = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(HitscanTest, PuffParticlesFollowThePuffSetting)
+{
+	AActor* source = Make(monster, 100, 100);
+	Defaults(puff)->flags4 |= MF4_ALLOWPARTICLES;
+	struct Case
+	{
+		int setting;
+		int updown;
+		bool particles;
+		bool invisible;
+	};
+	const Case cases[] = {
+		{ 0, 0, false, false },
+		{ 1, 0, true, true },
+		{ 2, 0, true, false },
+		{ 1, 3, false, false },
+	};
+	for (const Case& c : cases)
+	{
+		Splashes.clear();
+		cl_pufftype = c.setting;
+		AActor* made = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.),
+			DAngle::fromDeg(90.), c.updown);
+		ASSERT_NE(made, nullptr);
+		EXPECT_EQ(Splashes.size(), c.particles ? 1u : 0u) << c.setting << " " << c.updown;
+		if (!Splashes.empty()) EXPECT_EQ(Splashes[0].count, 32);
+		EXPECT_EQ((made->renderflags & RF_INVISIBLE) != 0, c.invisible) << c.setting << " " << c.updown;
+	}
+	// A puff class that shows no particles keeps its sprite.
+	Defaults(puff)->flags4 &= ~MF4_ALLOWPARTICLES;
+	Splashes.clear();
+	cl_pufftype = 1;
+	AActor* plain = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.), 0);
+	EXPECT_TRUE(Splashes.empty());
+	EXPECT_FALSE(plain->renderflags & RF_INVISIBLE);
+}
+
+TEST_F(HitscanTest, ShadowBlockersStandBetweenShooterAndTarget)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	AActor* target = Make(monster, 900, 100);
+	AActor* screen = Make(barrel, 500, 100);
+	const TVector3<double> start(100, 100, 32);
+	double penalty = 1;
+	EXPECT_EQ(TraceForShadowBlocker(shooter, target, penalty, start), nullptr) << "a barrel blocks no view";
+	EXPECT_EQ(penalty, 1);
+
+	screen->flags9 |= MF9_SHADOWBLOCK;
+	screen->ShadowPenaltyFactor = 3;
+	EXPECT_EQ(TraceForShadowBlocker(shooter, target, penalty, start), screen);
+	EXPECT_EQ(penalty, 3);
+
+	// Beyond the target it does not count; without a target the shooter's
+	// facing decides.
+	screen->SetOrigin(1200, 100, 0, false);
+	penalty = 1;
+	EXPECT_EQ(TraceForShadowBlocker(shooter, target, penalty, start), nullptr);
+	shooter->Angles.Yaw = DAngle::fromDeg(0.);
+	EXPECT_EQ(TraceForShadowBlocker(shooter, nullptr, penalty, start), screen);
+	shooter->Angles.Yaw = DAngle::fromDeg(90.);
+	EXPECT_EQ(TraceForShadowBlocker(shooter, nullptr, penalty, start), nullptr);
+
+}
+
+// A game without a "BulletPuff" class.
+class NoBulletPuffTest : public HitscanTest
+{
+protected:
+	const char* PuffName() const override { return "SomeOtherPuff"; }
+};
+
+TEST_F(NoBulletPuffTest, ARailWithoutAnyPuffClassStillHurtsAndDrawsItsTrail)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	AActor* target = Make(monster, 500, 100);
+	static std::vector<FEffectRequest> trails;
+	trails.clear();
+	EffectRequestObserver = [](const FEffectRequest& request) {
+		if (request.kind == FEffectRequest::RailTrail) trails.push_back(request);
+	};
+	FRailParams rail;
+	rail.source = shooter;
+	rail.damage = 25;
+	rail.distance = 8192;
+	P_RailAttack(&rail);
+	ASSERT_EQ(Hits.size(), 1u);
+	EXPECT_EQ(Hits[0].target, target);
+	EXPECT_EQ(Hits[0].inflictor, shooter) << "no temporary puff to carry the damage";
+	EXPECT_EQ(Hits[0].source, shooter);
+	EXPECT_EQ(Hits[0].type, FName(NAME_Railgun));
+	EXPECT_EQ(Hits[0].flags, DMG_INFLICTOR_IS_PUFF | 0x200);
+	ASSERT_EQ(trails.size(), 1u);
+	EXPECT_EQ(trails[0].count, 2);
+	int puffs = 0;
+	TThinkerIterator<AActor> it(level);
+	while (AActor* actor = it.Next()) puffs += (actor->flags9 & MF9_ISPUFF) != 0;
+	EXPECT_EQ(puffs, 0);
 }
 
 } // namespace

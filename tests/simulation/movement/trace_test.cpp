@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "level/level_locals.h"
@@ -12,6 +13,9 @@
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_trace.h"
+#include "simulation/movement/line_tracer.h"
+#include "scripting/vm/errors.h"
+#include "scripting/vm/natives.h"
 #include "simulation/movement/movement_actors.h"
 #include "simulation/movement/trace.h"
 #include "simulation/movement/wall_blood.h"
@@ -381,6 +385,137 @@ TEST_F(TraceTest, WallBloodFollowsTheDamage)
 	victim->flags |= MF_NOBLOOD;
 	P_TraceBleed(30, victim, DAngle::fromDeg(0.), DAngle::fromDeg(0.));
 	EXPECT_TRUE(decals.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The script tracer's native, called as the virtual machine calls it:
+// self, start, sector, direction, length, flags, wall mask, ignore-all-actors
+// and the actor to ignore.
+class LineTracerTest : public TraceTest
+{
+protected:
+	void TearDown() override
+	{
+		if (tracer != nullptr) tracer->Destroy();
+		TraceTest::TearDown();
+	}
+
+	bool Run(sector_t* sector, uint32_t flags, bool ignoreAllActors, AActor* ignore = nullptr)
+	{
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("DLineTracer", "Trace");
+		EXPECT_NE(record, nullptr);
+		if (record == nullptr) return false;
+		VMValue args[] = { VMValue(static_cast<DObject*>(tracer)), VMValue(100.0), VMValue(100.0), VMValue(32.0),
+			VMValue(static_cast<void*>(sector)), VMValue(1.0), VMValue(0.0), VMValue(0.0), VMValue(2000.0),
+			VMValue(int(flags)), VMValue(int(0xFFFFFFFF)), VMValue(int(ignoreAllActors)),
+			VMValue(static_cast<DObject*>(ignore)) };
+		int hit = -1;
+		VMReturn ret(&hit);
+		record->Entry(args, 13, &ret, 1);
+		return hit != 0;
+	}
+
+	// The builder makes lines without sides; these give each its front and
+	// back side.
+	void GiveSides()
+	{
+		FLevelLocals& level = map.level;
+		level.sides.Resize(level.lines.Size() * 2);
+		for (unsigned i = 0; i < level.lines.Size(); i++)
+		{
+			line_t& line = level.lines[i];
+			for (int side = 0; side < 2; side++)
+			{
+				sector_t* sector = side == 0 ? line.frontsector : line.backsector;
+				if (sector == nullptr) continue;
+				side_t& record = level.sides[i * 2 + unsigned(side)];
+				record.sector = sector;
+				record.linedef = &line;
+				record.sidenum = int(i * 2 + unsigned(side));
+				line.sidedef[side] = &record;
+			}
+		}
+	}
+
+	DLineTracer* tracer = nullptr;
+};
+
+TEST_F(LineTracerTest, TheNativeTracesWithoutActivationsAndNamesTheTexture)
+{
+	Room();
+	GiveSides();
+	map.Line(1)->sidedef[0]->SetTexture(side_t::mid, FTextureID(41));
+	movementtest::ActivatedBy(map.Line(1), SPAC_Impact);
+	tracer = Create<DLineTracer>();
+	AActor* thing = Put(map, 500, 100);
+
+	// A class without a script callback stops at the first hit.
+	EXPECT_TRUE(Run(map.Sector(0), TRACE_Impact | TRACE_PCross, false));
+	EXPECT_EQ(tracer->Results.HitType, TRACE_HitActor);
+	EXPECT_EQ(tracer->Results.HitActor, thing);
+
+	// Ignoring all actors it reaches the wall; scripts run no impact
+	// specials, whatever flags they pass.
+	EXPECT_TRUE(Run(map.Sector(0), TRACE_Impact | TRACE_PCross, true));
+	EXPECT_EQ(tracer->Results.HitType, TRACE_HitWall);
+	EXPECT_EQ(tracer->Results.HitTexture, FTextureID(41));
+	EXPECT_EQ(movementtest::LineRuns.Size(), 0u);
+	EXPECT_TRUE(Run(map.Sector(0), 0, false, thing));
+	EXPECT_EQ(tracer->Results.HitLine, map.Line(1)) << "the ignored actor is passed";
+}
+
+TEST_F(LineTracerTest, WallHitsNameTheTierTexture)
+{
+	// A step up to x 512..1024 whose lower tier faces the ray.
+	map.AddSector(0, 128);
+	map.AddSector(80, 128);
+	map.AddLine(512, 0, 512, 1024, 0, 1);
+	map.AddLine(0, 1024, 512, 1024, 0);
+	map.AddLine(512, 0, 0, 0, 0);
+	map.AddLine(0, 0, 0, 1024, 0);
+	map.AddLine(512, 1024, 1024, 1024, 1);
+	map.AddLine(1024, 1024, 1024, 0, 1);
+	map.AddLine(1024, 0, 512, 0, 1);
+	map.SplitAtX(512, 0, 1);
+	map.Finish();
+	GiveSides();
+	side_t* front = map.Line(0)->sidedef[0];
+	front->SetTexture(side_t::top, FTextureID(1));
+	front->SetTexture(side_t::mid, FTextureID(2));
+	front->SetTexture(side_t::bottom, FTextureID(3));
+	tracer = Create<DLineTracer>();
+	EXPECT_TRUE(Run(map.Sector(0), 0, true));
+	EXPECT_EQ(tracer->Results.HitLine, map.Line(0));
+	EXPECT_EQ(tracer->Results.Tier, TIER_Lower);
+	EXPECT_EQ(tracer->Results.HitTexture, FTextureID(3));
+}
+
+TEST_F(LineTracerTest, ANullSectorOrSelfAborts)
+{
+	Room();
+	tracer = Create<DLineTracer>();
+	const auto abortOf = [&](DLineTracer* self, sector_t* sector) -> std::string {
+		const NativeFunctionRecord* record = actortest::FindNativeRecord("DLineTracer", "Trace");
+		if (record == nullptr) return "no native";
+		VMValue args[] = { VMValue(static_cast<DObject*>(self)), VMValue(0.0), VMValue(0.0), VMValue(0.0),
+			VMValue(static_cast<void*>(sector)), VMValue(1.0), VMValue(0.0), VMValue(0.0), VMValue(100.0), VMValue(0),
+			VMValue(0), VMValue(0), VMValue(static_cast<DObject*>(nullptr)) };
+		try
+		{
+			record->Entry(args, 13, nullptr, 0);
+		}
+		catch (CVMAbortException& error)
+		{
+			return error.GetMessage();
+		}
+		return "none";
+	};
+	EXPECT_NE(abortOf(tracer, nullptr).find("\"sector\""), std::string::npos);
+	EXPECT_NE(abortOf(nullptr, map.Sector(0)).find("\"self\""), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/missile_spawning.h"
+#include "simulation/actors/shadow_blockers.h"
 #include "world/player.h"
 #include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
@@ -66,7 +67,8 @@ bool LeastCheckSight(AActor*, AActor*, int) { return true; }
 
 AActor* FindShadowBlocker(AActor* self, AActor* other, double z)
 {
-	return TraceForShadowBlocker(self->Level, self, other, TVector3<double>(self->pos.X, self->pos.Y, z));
+	double penalty = 1;
+	return TraceForShadowBlocker(self, other, penalty, TVector3<double>(self->pos.X, self->pos.Y, z));
 }
 bool LeastCheckPosition(AActor*) { return true; }
 void StartActorSound(AActor* actor, int channel, FSoundID sound, float volume, float attenuation)
