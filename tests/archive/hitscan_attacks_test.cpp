@@ -214,8 +214,13 @@ TEST_F(HitscanAttacksTestScripts, ScriptTracersJudgeEachHitThemselves)
 		return;
 	}
 	testsupport::ScriptRoom room(0, 1024);
+	// The built room's lines have no sides: the east wall gets its front.
 	line_t* eastWall = room.builder.Line(1);
-	eastWall->sidedef[0]->SetTexture(side_t::mid, FTextureID(55));
+	side_t eastSide;
+	eastSide.sector = eastWall->frontsector;
+	eastSide.linedef = eastWall;
+	eastSide.SetTexture(side_t::mid, FTextureID(55));
+	eastWall->sidedef[0] = &eastSide;
 	PrintCapture capture;
 	try
 	{
@@ -277,8 +282,9 @@ TEST_F(HitscanAttacksTestScripts, ShotsAreAnnouncedToEventHandlers)
 		AActor* target = Put("ZombieMan", 300, 500);
 		ASSERT_NE(shooter, nullptr);
 		ASSERT_NE(target, nullptr);
-		PClassActor* puff = PClass::FindActor("BulletPuff");
-		ASSERT_NE(puff, nullptr);
+		PClass* puffClass = PClass::FindClass("BulletPuff");
+		ASSERT_NE(puffClass, nullptr);
+		auto* puff = static_cast<PClassActor*>(puffClass);
 
 		// A hit on the zombie: one announcement before, one after with the
 		// place it struck.

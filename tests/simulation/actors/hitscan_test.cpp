@@ -624,3 +624,67 @@ TEST_F(NoBulletPuffTest, ARailWithoutAnyPuffClassStillHurtsAndDrawsItsTrail)
 }
 
 } // namespace
+
+namespace
+{
+
+// A lower room (sector 0, x and y 0..1024, floor 0, ceiling 128) under an
+// upper one (sector 1, x 2000..3024, floor 128, ceiling 640), joined through
+// a linked portal at height 128: the upper room lies 2000 units east.
+class PortalHitscanTest : public HitscanTest
+{
+protected:
+	void BuildRoom() override
+	{
+		room.AddSector(0, 128);
+		room.AddSector(128, 640);
+		room.Box(0, 0, 1024, 1024, 0);
+		room.Box(2000, 0, 3024, 1024, 1);
+		room.SplitAtX(1500, 0, 1);
+		room.Finish();
+		room.StackThroughLinkedPortals(0, 1, 128, 2000, 0);
+	}
+};
+
+TEST_F(PortalHitscanTest, AimFindsTargetsBelowALinkedFloorPortalWhenCloser)
+{
+	AActor* shooter = Make(monster, 2100, 500, 128);
+	AActor* below = Make(monster, 600, 500, 0);
+	AActor* ahead = Make(monster, 2900, 500, 128);
+	ASSERT_EQ(below->Sector, room.Sector(0));
+	FTranslatedLineTarget found;
+	const DAngle pitch = P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, below) << "500 units off through the floor, before the one 800 ahead";
+	EXPECT_GT(pitch.Degrees(), 10) << "aimed down";
+
+	below->SetOrigin(1000, 500, 0, false);
+	P_AimLineAttack(shooter, DAngle::fromDeg(0.), 2000, &found);
+	EXPECT_EQ(found.linetarget, ahead) << "the one below is now farther";
+}
+
+TEST_F(PortalHitscanTest, ARailTrailGetsAPointPerPortalCrossed)
+{
+	AActor* shooter = Make(monster, 2100, 500, 128);
+	shooter->Angles.Pitch = DAngle::fromDeg(30.);
+	static std::vector<FEffectRequest> trails;
+	trails.clear();
+	EffectRequestObserver = [](const FEffectRequest& request) {
+		if (request.kind == FEffectRequest::RailTrail) trails.push_back(request);
+	};
+	FRailParams rail;
+	rail.source = shooter;
+	rail.damage = 10;
+	rail.puff = puff;
+	rail.distance = 8192;
+	P_RailAttack(&rail);
+	ASSERT_EQ(trails.size(), 1u);
+	EXPECT_EQ(trails[0].count, 3) << "start, the floor portal and the end on the lower floor";
+
+	trails.clear();
+	shooter->Angles.Pitch = DAngle::fromDeg(0.);
+	P_RailAttack(&rail);
+	ASSERT_EQ(trails.size(), 1u);
+	EXPECT_EQ(trails[0].count, 2) << "level across the upper room";
+}
+
+} // namespace
