@@ -1,5 +1,5 @@
 // Rays and hitscans on freedoom2's MAP01 as loaded for play: every ray from
-// the player's start ends on the map's own geometry, and a shot along the
+// a room ends on the map's own geometry, and a shot along the
 // longest free line finds an actor standing on it.
 
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "../objects/objects_support.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/level_setup.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "simulation/actors/line_attack.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_trace.h"
@@ -37,12 +39,16 @@ protected:
 		::Level = &level;
 		savedArgs = Args;
 		Args = &args;
+		objectstest::StartRegistry();
 	}
 
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
+		// The collector of the registry's end must not find this level.
 		::Level = savedLevel;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
 		Args = savedArgs;
 		if (savedHome) setenv("VELMOR_HOME", savedHome->c_str(), 1);
 		else unsetenv("VELMOR_HOME");
@@ -85,7 +91,7 @@ double DistanceToLine(const line_t* line, double x, double y)
 	return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
 }
 
-TEST_F(FreedoomHitscan, RaysFromThePlayerStartEndOnTheMapAndShotsFindActors)
+TEST_F(FreedoomHitscan, RaysFromARoomEndOnTheMapAndShotsFindActors)
 {
 	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
 	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
@@ -95,11 +101,27 @@ TEST_F(FreedoomHitscan, RaysFromThePlayerStartEndOnTheMapAndShotsFindActors)
 	}
 	level.MapName = "MAP01";
 	P_SetupLevel(&level, 0, true);
-	const FPlayerStart& start = level.playerstarts[0];
-	ASSERT_EQ(start.type, 1) << "MAP01 has a player 1 start";
-	sector_t* sector = level.PointInSubsector(start.pos.X, start.pos.Y)->sector;
-	const double eye = sector->floorplane.ZatPoint(start.pos.X, start.pos.Y) + 41;
-	const TVector3<double> from(start.pos.X, start.pos.Y, eye);
+	// Player starts need the game's classes; a spot 32 units in front of
+	// the first one-sided wall of a room tall enough does as well.
+	sector_t* sector = nullptr;
+	DVector2 spot;
+	for (const line_t& line : level.lines)
+	{
+		if (line.backsector != nullptr || line.frontsector == nullptr) continue;
+		const double length = std::hypot(line.delta.X, line.delta.Y);
+		if (length < 64) continue;
+		// The front side lies to the right of the line's direction.
+		spot = DVector2((line.v1->fX() + line.v2->fX()) / 2 + line.delta.Y / length * 32,
+			(line.v1->fY() + line.v2->fY()) / 2 - line.delta.X / length * 32);
+		sector_t* there = level.PointInSubsector(spot.X, spot.Y)->sector;
+		if (there != line.frontsector) continue;
+		if (there->ceilingplane.ZatPoint(spot.X, spot.Y) - there->floorplane.ZatPoint(spot.X, spot.Y) < 64) continue;
+		sector = there;
+		break;
+	}
+	ASSERT_NE(sector, nullptr) << "MAP01 has a room";
+	const double eye = sector->floorplane.ZatPoint(spot.X, spot.Y) + 41;
+	const TVector3<double> from(spot.X, spot.Y, eye);
 
 	double longest = 0;
 	DAngle longestAngle;
@@ -115,7 +137,8 @@ TEST_F(FreedoomHitscan, RaysFromThePlayerStartEndOnTheMapAndShotsFindActors)
 		ASSERT_NE(results.HitLine, nullptr);
 		EXPECT_LT(DistanceToLine(results.HitLine, results.HitPos.X, results.HitPos.Y), 1e-6) << "on the line hit";
 		EXPECT_NEAR(results.HitPos.Z, eye, 1e-9);
-		EXPECT_NEAR(results.Distance, std::hypot(results.HitPos.X - from.X, results.HitPos.Y - from.Y), 1e-6);
+		// The direction comes from the angle table, a hair off unit length.
+		EXPECT_NEAR(results.Distance, std::hypot(results.HitPos.X - from.X, results.HitPos.Y - from.Y), 1e-4);
 		EXPECT_TRUE(results.HitSector == results.HitLine->frontsector || results.HitSector == results.HitLine->backsector)
 			<< "it ends in a sector of the line it hit";
 		// Two-sided lines are hit only where their opening does not reach.
@@ -146,8 +169,6 @@ TEST_F(FreedoomHitscan, RaysFromThePlayerStartEndOnTheMapAndShotsFindActors)
 		<< "no puff class, no puff";
 	EXPECT_EQ(victim.linetarget, target);
 	EXPECT_NEAR(victim.attackangle.Degrees(), longestAngle.Normalized180().Degrees(), 1e-6);
-	shooter->Destroy();
-	target->Destroy();
 }
 
 } // namespace
