@@ -347,11 +347,13 @@ struct sector_t
 	uint32_t SpecialColors[5] = { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF };
 	uint32_t AdditiveColors[5] = {};
 	FColormap Colormap;
-	int special = 0;
 	int sky = 0;
 	int validcount = 0;
 	int colormapNumber = 0;
 	uint32_t bottommap = 0, midmap = 0, topmap = 0;
+	// Next to the light on one cache line: a lightning flash reads both of
+	// every sector of the level.
+	int special = 0;
 	int16_t lightlevel = 0;
 	uint16_t MoreFlags = 0;
 	uint32_t Flags = 0;

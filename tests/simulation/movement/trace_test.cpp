@@ -239,6 +239,14 @@ TEST_F(LinePortalTraceTest, ALinkedPortalIsEnteredFromItsFrontInsideTheOpening)
 	EXPECT_TRUE(Trace({ 300, 128, 64 }, map.Sector(1), { -1, 0, 0 }, 2000, AllActors, 0, nullptr, results));
 	EXPECT_EQ(results.HitLine, map.Line(2)) << "A's west wall";
 
+	// A line trace counts the portal it crossed, not its start and end.
+	AActor* caller = Put(map, 0, 128);
+	FLineTraceData data;
+	EXPECT_TRUE(P_LineTrace(caller, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), TRF_THRUACTORS, 32, 0, 0, &data));
+	EXPECT_EQ(data.HitLine, map.Line(5));
+	EXPECT_EQ(data.NumPortals, 1);
+	caller->Destroy();
+
 	// Below the closet's floor the portal is a wall.
 	map.Sector(1)->floorplane.SetAtHeight(80, 0);
 	EXPECT_TRUE(Shoot({ 0, 128, 64 }, { 1, 0, 0 }, 2000));

@@ -22,6 +22,8 @@ namespace
 constexpr int OutdoorLightning = 197;
 constexpr int IndoorLightning1 = 198;
 constexpr int IndoorLightning2 = 199;
+// How many sectors ahead a flash's walk asks for the records it will read.
+constexpr unsigned PrefetchAhead = 8;
 // The ACS script type started by every flash.
 constexpr uint16_t LightningScripts = 12;
 
@@ -90,8 +92,11 @@ void DLightningThinker::LightningFlash()
 		}
 		else
 		{
+			// Only the sectors the flash lit fade; the others' records are
+			// not even read, which on a big level is most of the tic.
 			for (unsigned i = 0; i < sectorCount; i++)
 			{
+				if (levels[i] == NotLit) continue;
 				sector_t& sector = sectors[i];
 				if (levels[i] < sector.lightlevel - 4) SetSectorLight(&sector, sector.lightlevel - 4);
 			}
@@ -104,6 +109,15 @@ void DLightningThinker::LightningFlash()
 	for (unsigned i = 0; i < sectorCount; i++)
 	{
 		sector_t& sector = sectors[i];
+		// The walk is bound by memory: each sector's ceiling texture and its
+		// special and light lie on two cache lines of a record far larger
+		// than a line, which the hardware does not fetch ahead on its own.
+		if (i + PrefetchAhead < sectorCount)
+		{
+			const sector_t& ahead = sectors[i + PrefetchAhead];
+			__builtin_prefetch(&ahead.planes[sector_t::ceiling].Texture);
+			__builtin_prefetch(&ahead.special);
+		}
 		const int special = sector.special;
 		if (!HasSkyCeiling(sector) && special != OutdoorLightning && special != IndoorLightning1 &&
 			special != IndoorLightning2)
