@@ -1,5 +1,5 @@
 // Game settings whose changes reach into the running level: dynamic lights,
-// the decal and particle limits and the team-damage factor.
+// the particle limit and the team-damage factor.
 
 #include "console/cvars.h"
 #include "console/game_state.h"
@@ -8,14 +8,6 @@
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/effects.h"
 #include "world/actor.h"
-
-namespace
-{
-
-// The thinker list the level's impact decals live in, oldest first.
-constexpr int ImpactDecalStatnum = 2;
-
-}
 
 CUSTOM_CVAR(Bool, gl_lights, true, Archived | GlobalSection | NoInitialCallback)
 {
@@ -32,29 +24,6 @@ CUSTOM_CVAR(Bool, gl_lights, true, Archived | GlobalSection | NoInitialCallback)
 	while (AActor* actor = iterator.Next())
 	{
 		actor->DeleteAttachedLights();
-	}
-}
-
-CUSTOM_CVAR(Int, cl_maxdecals, 1024, Archived | NoInitialCallback)
-{
-	if (self < 0)
-	{
-		self = 0;
-		return;
-	}
-	if (Level == nullptr)
-	{
-		return;
-	}
-	while (Level->ImpactDecalCount > self)
-	{
-		DThinker* oldest = Level->FirstThinker(ImpactDecalStatnum);
-		if (oldest == nullptr)
-		{
-			break;
-		}
-		oldest->Destroy();
-		Level->ImpactDecalCount--;
 	}
 }
 

@@ -23,7 +23,7 @@
 #include "simulation/actors/summon.h"
 #include "level/script_starts.h"
 #include "simulation/movement/bots.h"
-#include "simulation/movement/decal_spray.h"
+#include "simulation/movement/decals.h"
 #include "simulation/movement/collision.h"
 #include "simulation/specials/dialogue.h"
 #include "simulation/specials/actions/specials.h"

@@ -9,6 +9,8 @@
 
 class FGameTexture;
 class DBaseDecal;
+class FRenderState;
+struct HWDrawInfo;
 struct lightlist_t;
 
 struct HWDecalVertex
@@ -34,4 +36,6 @@ struct HWDecal
 	int dynLightIndex;
 	sector_t* frontsector;
 	float normal[3];
+
+	void DrawDecal(HWDrawInfo* di, FRenderState& state);
 };

@@ -193,6 +193,7 @@ public:
 	void SetLightLevel(float level) { mLightParms[3] = level; }
 	// A negative density keeps the previous one.
 	void SetFog(PalEntry color, float density);
+	PalEntry GetFogColor() const { return mFogColor; }
 	void SetAlphaTest(EAlphaTest kind, float threshold)
 	{
 		mAlphaThreshold = kind == Alpha_Greater ? threshold : threshold - 0.001f;

@@ -331,9 +331,3 @@ void HWDrawInfo::SetStandard2DState(FRenderState& state)
 	state.EnableTexture(true);
 	state.SetScissor(0, 0, -1, -1);
 }
-
-void HWDrawInfo::DrawDecals(FRenderState&, TArray<HWDecal*>& decalList)
-{
-	// The wall decals are not drawn yet; the pass records where they go.
-	LogSceneCall(ESceneCall::Decals, &decalList == &decals[1] ? 1 : 0, nullptr, nullptr);
-}

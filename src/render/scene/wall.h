@@ -11,6 +11,7 @@
 #include "level/mapload/map_records.h"
 #include "render/scene/light_level.h"
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
 class FGameTexture;
 class FRenderState;
@@ -22,6 +23,8 @@ struct FSectorPortal;
 struct FSectorPortalGroup;
 struct FTexCoordInfo;
 struct HWDrawInfo;
+struct HWDecal;
+class DBaseDecal;
 struct HWWall;
 struct LightmapSurface;
 
@@ -256,6 +259,8 @@ struct HWWall
 
 	// Decals stuck to the side (render/scene/sky_wall.cpp until decals are drawn).
 	void ProcessDecals(HWDrawInfo* di);
+	void ProcessDecal(HWDrawInfo* di, DBaseDecal* decal, const TVector3<float>& normal);
+	void DrawDecalsForMirror(HWDrawInfo* di, FRenderState& state, TArray<HWDecal*>& decals);
 
 	// Drawing (render/scene/wall_drawing.cpp).
 	void DrawWall(HWWallDispatcher* di, FRenderState& state, bool translucent);

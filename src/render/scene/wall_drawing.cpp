@@ -15,7 +15,6 @@
 #include "render/scene/render_stats.h"
 #include "render/scene/surface_lights.h"
 #include "render/scene/surface_queries.h"
-#include "render/scene/unbuilt_scene_calls.h"
 #include "render/scene/wall.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/render_style.h"
@@ -312,7 +311,7 @@ void HWWall::RenderMirrorSurface(HWWallDispatcher* di, FRenderState& state)
 	{
 		// The translucent pass that draws mirrors comes after the decal
 		// pass, so the mirror's decals are drawn here.
-		LogUnbuiltSceneCall("DrawDecalsForMirror", seg->segnum, -1);
+		DrawDecalsForMirror(di->di, state, di->di->decals[1]);
 	}
 	state.SetRenderStyle(STYLE_Translucent);
 }

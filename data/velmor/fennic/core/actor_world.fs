@@ -117,3 +117,23 @@ class ActorModelData native play
 class SectorMarker native play
 {
 }
+
+extend class Actor
+{
+	// The name of the decal the actor leaves on walls, "None" without one.
+	native Name GetDecalName();
+}
+
+// A map thing that sticks a decal to the wall behind it (by its first
+// arguments: a decal number, or a negated name index) and goes.
+class Decal : Actor
+{
+	native void SpawnDecal();
+
+	override void PostBeginPlay()
+	{
+		Super.PostBeginPlay();
+		SpawnDecal();
+		Destroy();
+	}
+}

@@ -22,6 +22,7 @@
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/collision.h"
+#include "simulation/movement/decals.h"
 #include "simulation/specials/effects/earthquakes.h"
 #include "simulation/movement/position_check.h"
 
@@ -43,7 +44,11 @@ bool InteractionHealing(AActor* actor, int amount, int maximum)
 
 void NoTranslation(AActor*, FName) {}
 void NoParticle(const FParticleRequest&) {}
-void NoDecal(AActor*, const FDecalSpray&) {}
+void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
+{
+	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
+		decal.decalColor, decal.translation);
+}
 void NoFader(FLevelLocals*, const FFlashFade&) {}
 
 bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed)
@@ -149,7 +154,7 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		NoTranslation, NoParticle, NoDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		NoTranslation, NoParticle, SprayActorDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,
