@@ -11,6 +11,7 @@
 #include "level/mapload/udmf_keys.h"
 #include "level/camera_textures.h"
 #include "level/interpolator.h"
+#include "level/particles.h"
 #include "level/behavior_container.h"
 #include "textures/textures.h"
 #include "level/polyobjects.h"
@@ -584,6 +585,14 @@ struct FLevelLocals
 	DSectorMarker* sectormarker = nullptr;
 	// Impact decals alive in the level, against the decal limit.
 	int ImpactDecalCount = 0;
+	// The particle pool: every element is on the free list (singly linked
+	// through nextActive) or the active list (newest at the head); the
+	// frame's per-subsector lists start at ParticleSubsectorHeads.
+	TArray<particle_t> ParticlePool;
+	uint32_t ParticleActiveHead = PARTICLE_NONE;
+	uint32_t ParticleActiveTail = PARTICLE_NONE;
+	uint32_t ParticleFreeHead = PARTICLE_NONE;
+	TArray<uint16_t> ParticleSubsectorHeads;
 
 	FLevelLocals();
 	~FLevelLocals();

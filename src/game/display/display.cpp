@@ -37,6 +37,7 @@
 #include "utility/cycle_timer.h"
 #include "utility/stats.h"
 #include "utility/string_table.h"
+#include "simulation/movement/effects.h"
 
 EXTERN_CVAR(Int, vid_rendermode)
 EXTERN_CVAR(Int, wipetype)
@@ -207,6 +208,7 @@ void DrawView()
 		player->camera = nullptr;
 	if (player->camera == nullptr)
 		return;
+	if (player->camera->Level != nullptr) P_FindParticleSubsectors(player->camera->Level);
 	V_DrawBlend(RenderView(player));
 }
 

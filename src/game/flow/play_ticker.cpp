@@ -21,6 +21,7 @@
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
 #include "utility/dmath.h"
+#include "simulation/movement/effects.h"
 
 bool r_NoInterpolate = false;
 bool globalfreeze = false;
@@ -175,6 +176,7 @@ void P_Ticker()
 	level->localEventManager.WorldTick();
 	level->Tick();
 	level->Thinkers.RunThinkers(level);
+	P_ThinkParticles(level);
 	if (level->frozenstate == 0)
 	{
 		P_UpdateSpecials(level);

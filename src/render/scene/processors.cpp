@@ -67,8 +67,10 @@ void CheckFlatVertices(sector_t* sector)
 	}
 }
 
-bool SubsectorHasParticles(const subsector_t*)
+bool SubsectorHasParticles(const subsector_t* sub)
 {
-	// The level keeps neither particles nor visual thinkers yet.
-	return false;
+	const FLevelLocals* level = sub->sector != nullptr ? sub->sector->Level : nullptr;
+	if (level == nullptr) return false;
+	const unsigned slot = unsigned(sub->subsectornum);
+	return slot < level->ParticleSubsectorHeads.Size() && level->ParticleSubsectorHeads[slot] != PARTICLE_NONE;
 }

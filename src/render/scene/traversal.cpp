@@ -763,8 +763,20 @@ void HWDrawInfo::RenderOrthoNoFog()
 
 void HWDrawInfo::RenderParticles(subsector_t* sub, sector_t* front)
 {
-	// Reached only for subsectors that hold particles or visual thinkers,
-	// which the level does not keep yet (SubsectorHasParticles).
-	(void)sub;
-	(void)front;
+	if (level == nullptr) return;
+	spriteSetupTime.Clock();
+	const unsigned slot = unsigned(sub->subsectornum);
+	TArray<particle_t>& pool = level->ParticlePool;
+	if (slot < level->ParticleSubsectorHeads.Size())
+	{
+		for (uint32_t index = level->ParticleSubsectorHeads[slot]; index != PARTICLE_NONE && index < pool.Size();
+			 index = pool[index].nextInSubsector)
+		{
+			particle_t& particle = pool[index];
+			if (clipPortal != nullptr && !clipPortal->ClipPoint(TVector2<double>(particle.Pos.X, particle.Pos.Y))) continue;
+			HWSprite sprite;
+			sprite.ProcessParticle(this, &particle, front, nullptr);
+		}
+	}
+	spriteSetupTime.Unclock();
 }

@@ -115,7 +115,7 @@ AActor* P_SpawnBlood(const TVector3<double>& pos0, DAngle direction, int damage,
 	}
 	if (bloodType >= 1)
 	{
-		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, direction, 2, 2, bleeder->BloodColor);
+		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, direction, 2, BloodSplashKind(bleeder));
 	}
 	return blood;
 }
@@ -138,8 +138,8 @@ void P_BloodSplatter(const TVector3<double>& pos, AActor* bleeder, DAngle hitang
 	}
 	if (bloodType >= 1)
 	{
-		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, hitangle - DAngle::fromDeg(180), 2, 2,
-			bleeder->BloodColor);
+		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, hitangle - DAngle::fromDeg(180), 2,
+			BloodSplashKind(bleeder));
 	}
 }
 
@@ -161,8 +161,8 @@ void P_BloodSplatter2(const TVector3<double>& pos0, AActor* bleeder, DAngle hita
 	}
 	if (bloodType >= 1)
 	{
-		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, hitangle - DAngle::fromDeg(180), 2, 2,
-			bleeder->BloodColor);
+		P_DrawSplash2(bleeder->Level, BloodSplashParticles, pos, hitangle - DAngle::fromDeg(180), 2,
+			BloodSplashKind(bleeder));
 	}
 }
 
@@ -195,6 +195,6 @@ void P_RipperBlood(AActor* missile, AActor* bleeder)
 		const TVector2<double> toMissile(missile->pos.X + offset.X - bleeder->pos.X,
 			missile->pos.Y + offset.Y - bleeder->pos.Y);
 		const DAngle angle = DAngle::fromDeg(dm_atan2(toMissile.Y, toMissile.X) * (180. / 3.14159265358979323846) + 180);
-		P_DrawSplash2(level, RipperSplashParticles, pos, angle, 0, 2, bleeder->BloodColor);
+		P_DrawSplash2(level, RipperSplashParticles, pos, angle, 0, BloodSplashKind(bleeder));
 	}
 }

@@ -336,8 +336,8 @@ void P_DoCrunch(AActor* thing, FChangePosition* cpos)
 		const int r = M_Random();
 		if (*cl_bloodtype >= 1)
 		{
-			P_DrawSplash2(thing->Level, 32, spot, DAngle::fromDeg(((r & 255) - 128) * 1.40625), 2, 2,
-				thing->BloodColor);
+			P_DrawSplash2(thing->Level, 32, spot, DAngle::fromDeg(((r & 255) - 128) * 1.40625), 2,
+				BloodSplashKind(thing));
 		}
 	}
 	if (thing->CrushPainSound.isvalid() && !S_GetSoundPlayingInfo(thing, thing->CrushPainSound))
