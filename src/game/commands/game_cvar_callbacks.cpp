@@ -1,4 +1,4 @@
-// Game settings whose changes reach into the running level: dynamic lights,
+// Game settings whose changes reach into the running level: dynamic lights
 // and the team-damage factor.
 
 #include "console/cvars.h"
