@@ -33,12 +33,12 @@ FRandom pr_botchecksight("BotCheckSight");
 constexpr double SightDone = 2147483647.;
 
 // Line flags sight reads.
-constexpr uint32_t ML_BLOCKEVERYTHING = 0x8000;
+constexpr uint32_t LineBlocksEverything = 0x8000;
 constexpr uint32_t ML_BLOCKSIGHT = 0x4000000;
 // The script-execute specials, which a sight-passing line may carry.
 constexpr int ACS_Execute = 80;
 constexpr int ACS_ExecuteAlways = 226;
-constexpr uint32_t COMPATF_TRACE = 0x2000;
+constexpr uint32_t CompatTraceSameSector = 0x2000;
 
 TArray<intercept_t>& SightIntercepts()
 {
@@ -165,7 +165,7 @@ void SightCheck::P_SightOpening(SightOpening& open, const line_t* line, double x
 bool SightCheck::LineBlocksSight(const line_t* line) const
 {
 	if (line->backsector == nullptr || !(line->flags & ML_TWOSIDED) || (line->flags & ML_BLOCKSIGHT)) return true;
-	if (!(line->flags & ML_BLOCKEVERYTHING)) return false;
+	if (!(line->flags & LineBlocksEverything)) return false;
 	if (!(flags & SF_SEEPASTBLOCKEVERYTHING)) return true;
 	if (flags & SF_SEEPASTSHOOTABLELINES) return false;
 	// Maps mark the lines that shooting a switch through a window activates
@@ -242,7 +242,7 @@ int SightCheck::P_SightBlockLinesIterator(int x, int y)
 bool SightCheck::PTR_SightTraverse(intercept_t* in)
 {
 	line_t* line = in->line;
-	if ((level->i_compatflags & COMPATF_TRACE) && line->frontsector == line->backsector) return true;
+	if ((level->i_compatflags & CompatTraceSameSector) && line->frontsector == line->backsector) return true;
 
 	const double frac = in->fraction;
 	const double x = trace.x + trace.dx * frac;
