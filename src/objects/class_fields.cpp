@@ -252,6 +252,39 @@ void PClass::BuildMapPointers() const
 	PublishPointerList(ParentClass, added, &PClass::MapPointerList, &PClass::MapPointerCount, this);
 }
 
+void PClass::MarkFields(void* addr) const
+{
+	if (FlatPointerList == nullptr)
+	{
+		BuildFlatPointers();
+	}
+	if (ArrayPointerList == nullptr)
+	{
+		BuildArrayPointers();
+	}
+	if (MapPointerList == nullptr)
+	{
+		BuildMapPointers();
+	}
+
+	auto* base = static_cast<uint8_t*>(addr);
+	for (size_t i = 0; i < FlatPointerCount; i++)
+	{
+		GC::Mark(reinterpret_cast<DObject**>(base + FlatPointerList[i].first));
+	}
+	for (size_t i = 0; i < ArrayPointerCount; i++)
+	{
+		auto* objects = reinterpret_cast<TArray<DObject*>*>(base + ArrayPointerList[i].first);
+		GC::MarkArray(objects->Data(), objects->Size());
+	}
+	// A map's node layout depends on its key type, which only the map type knows.
+	for (size_t i = 0; i < MapPointerCount; i++)
+	{
+		const auto* map = static_cast<const PMap*>(MapPointerList[i].second);
+		map->MarkObjectValues(base + MapPointerList[i].first);
+	}
+}
+
 int PClass::FindVirtualIndex(FName name, PFunction::Variant* variant, PFunction* parentFunction, bool exactReturnType,
 	bool ignorePointerReadOnly)
 {

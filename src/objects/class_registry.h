@@ -102,6 +102,10 @@ public:
 	void BuildMapPointers() const;
 	// Object-pointer slots of this class's own script fields.
 	void CollectScriptPointers(TArray<PointerEntry>& entries) const;
+	// Marks every object the fields of an instance at addr refer to: native
+	// and script pointers, arrays and maps of objects. addr may also be a
+	// copy of an instance's bytes that the copy's owner keeps alive.
+	void MarkFields(void* addr) const;
 
 	// Virtual functions and function lookup.
 	int FindVirtualIndex(FName name, PFunction::Variant* variant, PFunction* parentFunction, bool exactReturnType,

@@ -5,7 +5,6 @@
 #include "objects/class_registry.h"
 #include "utility/engine_errors.h"
 #include "utility/allocator.h"
-#include "scripting/vm/map_types.h"
 #include "console/printf.h"
 #include "objects/serializer.h"
 #include "objects/virtual_index.h"
@@ -157,35 +156,7 @@ size_t DObject::PropagateMark()
 	{
 		return sizeof(DObject);
 	}
-	if (cls->FlatPointerList == nullptr)
-	{
-		cls->BuildFlatPointers();
-	}
-	if (cls->ArrayPointerList == nullptr)
-	{
-		cls->BuildArrayPointers();
-	}
-	if (cls->MapPointerList == nullptr)
-	{
-		cls->BuildMapPointers();
-	}
-
-	auto* base = reinterpret_cast<uint8_t*>(this);
-	for (size_t i = 0; i < cls->FlatPointerCount; i++)
-	{
-		GC::Mark(reinterpret_cast<DObject**>(base + cls->FlatPointerList[i].first));
-	}
-	for (size_t i = 0; i < cls->ArrayPointerCount; i++)
-	{
-		auto* objects = reinterpret_cast<TArray<DObject*>*>(base + cls->ArrayPointerList[i].first);
-		GC::MarkArray(objects->Data(), objects->Size());
-	}
-	// A map's node layout depends on its key type, which only the map type knows.
-	for (size_t i = 0; i < cls->MapPointerCount; i++)
-	{
-		const auto* map = static_cast<const PMap*>(cls->MapPointerList[i].second);
-		map->MarkObjectValues(base + cls->MapPointerList[i].first);
-	}
+	cls->MarkFields(this);
 	return cls->InstanceSize;
 }
 

@@ -48,6 +48,8 @@ class DViewPosition : public DObject
 public:
 	TVector3<double> Offset;
 	int Flags;
+
+	void Serialize(FSerializer& arc) override;
 };
 
 // Per-actor model overrides, made by the model-changing actor functions and
@@ -103,6 +105,7 @@ public:
 	ModelAnim curAnim;
 	ModelAnimFrame prevAnim;
 
+	void Serialize(FSerializer& arc) override;
 	void OnDestroy() override;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "utility/name.h"
+#include "utility/tarray.h"
 #include "utility/vectors.h"
 
 // The light types by their definition keywords.
@@ -43,3 +44,10 @@ public:
 	bool Attenuates() const { return Attenuate < 0 ? levelAttenuates : Attenuate != 0; }
 	static inline bool levelAttenuates = false;
 };
+
+class FSerializer;
+// The savegame form of the lights scripts gave an actor ("userlights"): an
+// array of objects, one per definition. Reading replaces the array's
+// definitions; a missing key leaves it as it is.
+FSerializer& Serialize(FSerializer& arc, const char* key, FLightDefaults& light, FLightDefaults* defaultValue);
+FSerializer& Serialize(FSerializer& arc, const char* key, TArray<FLightDefaults*>& lights, TArray<FLightDefaults*>* defaultValue);

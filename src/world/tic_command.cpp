@@ -2,6 +2,8 @@
 
 #include "objects/serializer.h"
 
+ticcmd_t localcmds[LOCALCMDTICS];
+
 FSerializer& Serialize(FSerializer& arc, const char* key, usercmd_t& cmd, usercmd_t*)
 {
 	if (arc.BeginObject(key))

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "world/net_command_stream.h"
+
 class FSerializer;
 struct usercmd_t
 {
@@ -22,6 +24,11 @@ struct ticcmd_t
 	usercmd_t ucmd;
 	int16_t consistency = 0;
 };
+
+// The local player's commands of the game tics built so far (up to
+// maketic), by tic modulo the ring size: the network game sends them, and
+// the prediction replays those the game has not run yet.
+extern ticcmd_t localcmds[LOCALCMDTICS];
 
 FSerializer& Serialize(FSerializer& arc, const char* key, usercmd_t& cmd, usercmd_t* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, ticcmd_t& cmd, ticcmd_t* defaultValue);

@@ -42,6 +42,7 @@ bool InterpolationSuspended = false;
 int consoleplayer = 0;
 int Net_Arbitrator = 0;
 int maketic = 0;
+bool singletics = false;
 int ticdup = 1;
 int gametic = 0;
 FILE* debugfile = nullptr;

@@ -87,6 +87,8 @@ extern bool InterpolationSuspended;
 extern int Net_Arbitrator;
 // Local game tics whose command has been built.
 extern int maketic;
+// Time demos run one tic per frame.
+extern bool singletics;
 // Game tics covered by one tic command (1 to 5).
 extern int ticdup;
 // Game tics run.

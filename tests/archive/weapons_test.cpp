@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "console/cvars.h"
+#include "level/game_serializer.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/inventory.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/actors/weapon_layers.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
+#include "utility/stats.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/state_labels.h"
@@ -420,4 +425,357 @@ TEST_F(WeaponsTest, OverlayActionsDressTheLayerAndTheWeaponSways)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
+}
+
+namespace
+{
+
+const char* const LayerStatesScript = R"(version "4.14"
+class DummyTarget : Actor
+{
+	Default
+	{
+		+SHOOTABLE;
+		+SOLID;
+		Health 100;
+		Radius 20;
+		Height 56;
+	}
+	States
+	{
+	Spawn:
+		TROO A -1;
+		Stop;
+	}
+}
+
+// Frames for the state-entry rules: a chain of zero-tic frames, an action
+// that sends the layer elsewhere, a frame without an action before one with
+// an action, and a flash sequence of two frames.
+class LayerGun : Weapon
+{
+	Default
+	{
+		Weapon.YAdjust 10;
+	}
+	States
+	{
+	Ready:
+		PISG A 1 A_WeaponReady;
+		Loop;
+	Select:
+		PISG A 1 A_Raise;
+		Loop;
+	Deselect:
+		PISG A 1 A_Lower;
+		Loop;
+	Fire:
+		PISG A 1;
+		Goto Ready;
+	Chain:
+		PISG A 0;
+		PISG B 0;
+		PISG C 5;
+		Stop;
+	Sender:
+		PISG A 3 { return ResolveState("Landed"); }
+		Stop;
+	Landed:
+		PISG D 4;
+		Stop;
+	Slow:
+		PISG A 6;
+		PISG B 6 A_Light0;
+		Stop;
+	Flash:
+		PISF A 2;
+		PISF B 2;
+		Stop;
+	}
+}
+
+class LayerUser play
+{
+	static Actor Marine()
+	{
+		return Actor.Spawn("DoomPlayer", (0, 0, 0));
+	}
+	static Actor Target(double x, double y)
+	{
+		return Actor.Spawn("DummyTarget", (x, y, 0));
+	}
+	static void NullFlash(Actor pawn)
+	{
+		pawn.player.SetSafeFlash(null, null, 0);
+	}
+}
+)";
+
+class WeaponLayerRulesTest : public WeaponsTest
+{
+protected:
+	void SetUp() override
+	{
+		CompileEngineSet({{"fennic.txt", LayerStatesScript}});
+	}
+
+	static AActor* Spawned(const char* function, std::vector<VMValue> args = {})
+	{
+		AActor* actor = nullptr;
+		VMReturn ret(reinterpret_cast<void**>(&actor));
+		VMCall(Function("LayerUser", function)->Variants[0].Implementation, args.data(), int(args.size()), &ret, 1);
+		return actor;
+	}
+
+	// The marine holding a LayerGun that is ready in hand.
+	AActor* ArmedMarine(player_t& player)
+	{
+		AActor* pawn = Spawned("Marine");
+		if (pawn == nullptr)
+		{
+			return nullptr;
+		}
+		pawn->player = &player;
+		player.mo = pawn;
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("LayerGun").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		gun = pawn->FindInventory(FName("LayerGun"));
+		player.ReadyWeapon = gun;
+		return pawn;
+	}
+
+	FState* GunState(const char* label) const { return FindState(gun->GetClass(), FName(label)); }
+
+	AActor* gun = nullptr;
+};
+
+} // namespace
+
+EXTERN_CVAR(Int, sv_fastweapons)
+
+TEST_F(WeaponLayerRulesTest, StatesEnteredByALayer)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
+	PrintCapture capture;
+	const int savedFast = *sv_fastweapons;
+	try
+	{
+		ASSERT_NE(ArmedMarine(player), nullptr);
+		ASSERT_NE(gun, nullptr);
+
+		// Zero-tic frames run through to the first timed one in one call.
+		P_SetPsprite(&player, PSP_WEAPON, GunState("Chain"));
+		DPSprite* weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+		EXPECT_EQ(weapon->CurState, GunState("Chain") + 2);
+		EXPECT_EQ(weapon->Tics, 5);
+		// An action's answer is entered at once: its frame's own tics drop.
+		P_SetPsprite(&player, PSP_WEAPON, GunState("Sender"));
+		EXPECT_EQ(weapon->CurState, GunState("Landed"));
+		EXPECT_EQ(weapon->Tics, 4);
+
+		// Entering a frame on the weapon layer clears the weapon's readiness
+		// bits, and no others.
+		player.WeaponState = 0xFFFF;
+		P_SetPsprite(&player, PSP_WEAPON, GunState("Landed"));
+		EXPECT_EQ(player.WeaponState, 0xFFFF & ~0x0F6F);
+
+		// The fast-weapons setting, by mode.
+		struct FastCase
+		{
+			int mode;
+			int frame; // of the Slow sequence
+			int tics;
+		};
+		const FastCase fastCases[] = {
+			{ 0, 0, 6 },
+			{ 1, 0, 1 },
+			{ 2, 1, 1 }, // the frame without action takes no time
+		};
+		for (const FastCase& c : fastCases)
+		{
+			sv_fastweapons = c.mode;
+			P_SetPsprite(&player, PSP_WEAPON, GunState("Slow"));
+			EXPECT_EQ(weapon->CurState, GunState("Slow") + c.frame) << "mode " << c.mode;
+			EXPECT_EQ(weapon->Tics, c.tics) << "mode " << c.mode;
+		}
+		sv_fastweapons = savedFast;
+
+		// A frame the weapon may not use removes a layer the weapon called.
+		FState overlayOnly;
+		overlayOnly.Tics = 1;
+		overlayOnly.UseFlags = SUF_OVERLAY;
+		DPSprite* extra = new DPSprite(&player, gun, 9);
+		extra->SetState(&overlayOnly);
+		EXPECT_EQ(FindPSprite(&player, 9), nullptr);
+		EXPECT_NE(capture.Take().find("not flagged for use in weapons\n"), std::string::npos);
+		// The pawn's own layer may use it.
+		extra = new DPSprite(&player, player.mo, 9);
+		extra->SetState(&overlayOnly);
+		EXPECT_EQ(FindPSprite(&player, 9), extra);
+
+		// A flash index past the weapon's own frames takes the flash frame.
+		P_SetSafeFlash(gun, &player, GunState("Flash"), 1);
+		ASSERT_NE(FindPSprite(&player, PSP_FLASH), nullptr);
+		EXPECT_EQ(FindPSprite(&player, PSP_FLASH)->CurState, GunState("Flash") + 1);
+		const FStateBlock own = GetOwnedStates(static_cast<PClassActor*>(gun->GetClass()));
+		ASSERT_GE(GunState("Flash") + 5, own.States + own.NumOwnedStates) << "the gun's flash is its last sequence";
+		P_SetSafeFlash(gun, &player, GunState("Flash"), 5);
+		EXPECT_EQ(FindPSprite(&player, PSP_FLASH)->CurState, GunState("Flash"));
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	sv_fastweapons = savedFast;
+	EXPECT_EQ(capture.Take(), "");
+}
+
+TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room(-1024, 1024);
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
+	PrintCapture capture;
+	const int savedDmflags = *dmflags;
+	const int savedDmflags2 = *dmflags2;
+	const auto savedHooks = StatusBarHooks;
+	try
+	{
+		AActor* pawn = ArmedMarine(player);
+		ASSERT_NE(pawn, nullptr);
+		ASSERT_NE(gun, nullptr);
+		P_SetPsprite(&player, PSP_WEAPON, GunState("Ready"));
+		DPSprite* weapon = FindPSprite(&player, PSP_WEAPON);
+		ASSERT_NE(weapon, nullptr);
+
+		// The targeter's layers get only the doubling and fast flags.
+		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+			int(FName("PowerTargeter").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
+		DPSprite* targeter = GetPSprite(&player, PSP_TARGETCENTER);
+		ASSERT_NE(targeter, nullptr);
+		EXPECT_EQ(targeter->Flags, 0xC);
+
+		// A zero height scale copies the width unless WOF_ZEROY keeps it 0;
+		// the offset native does nothing to layer 0 outside a weapon frame.
+		auto callAction = [&](const char* name, std::vector<VMValue> extra) {
+			std::vector<VMValue> args = {VMValue(static_cast<DObject*>(pawn)), VMValue(static_cast<DObject*>(gun)),
+				VMValue(static_cast<void*>(nullptr))};
+			args.insert(args.end(), extra.begin(), extra.end());
+			VMCall(Function("Actor", name)->Variants[0].Implementation, args.data(), int(args.size()), nullptr, 0);
+		};
+		callAction("A_OverlayScale", {VMValue(PSP_WEAPON), VMValue(3.0), VMValue(0.0), VMValue(0x20)});
+		EXPECT_EQ(weapon->scale, TVector2<double>(3, 0));
+		weapon->x = 5;
+		weapon->y = 40;
+		callAction("A_OverlayOffset", {VMValue(0), VMValue(70.0), VMValue(80.0), VMValue(0)});
+		EXPECT_EQ(std::make_pair(weapon->x, weapon->y), std::make_pair(5.0, 40.0));
+		callAction("A_OverlayPivotAlign", {VMValue(PSP_WEAPON), VMValue(-1), VMValue(2)});
+		EXPECT_EQ(weapon->HAlign, 0) << "alignment -1 is not stored";
+		EXPECT_EQ(weapon->VAlign, 2);
+
+		// The weapon's YAdjust sinks its layer under a status bar only.
+		StatusBarHooks.Displacement = [] { return 0.25; };
+		EXPECT_EQ(weapon->GetYAdjust(true), 10.f);
+		EXPECT_EQ(weapon->GetYAdjust(false), 2.5f);
+		EXPECT_EQ(targeter->GetYAdjust(false), 0.f) << "only a weapon's layer is adjusted";
+
+		// Autoaim tries straight ahead, then 5.625 degrees left, then right:
+		// of two targets off to both sides the left one is found.
+		struct AimCase
+		{
+			const char* what;
+			int dmflags, dmflags2;
+			bool left, right;
+			int found; // 0 none, 1 left, 2 right
+		};
+		const AimCase aimCases[] = {
+			{ "left before right", 0, 0, true, true, 1 },
+			{ "right after both others", 0, 0, false, true, 2 },
+			{ "no autoaim with free look: straight only", 0, 0x800000, true, true, 0 },
+			{ "no autoaim without free look still aims", 0x40000, 0x800000, true, true, 1 },
+		};
+		const double offset = 400 * std::tan(5.625 * M_PI / 180);
+		for (const AimCase& c : aimCases)
+		{
+			dmflags = c.dmflags;
+			dmflags2 = c.dmflags2;
+			AActor* left = c.left ? Spawned("Target", {VMValue(400.0), VMValue(offset)}) : nullptr;
+			AActor* right = c.right ? Spawned("Target", {VMValue(400.0), VMValue(-offset)}) : nullptr;
+			AActor* found = nullptr;
+			P_BulletSlope(pawn, &found);
+			AActor* expected = c.found == 1 ? left : c.found == 2 ? right : nullptr;
+			EXPECT_EQ(found, expected) << c.what;
+			for (AActor* target : {left, right})
+			{
+				if (target != nullptr)
+				{
+					target->Destroy();
+				}
+			}
+		}
+		dmflags = savedDmflags;
+		dmflags2 = savedDmflags2;
+
+		// The saved form's keys, in their stored order.
+		FDoomSerializer writer(&room.level());
+		writer.OpenWriter();
+		weapon->Serialize(writer);
+		const std::string json = writer.GetOutput();
+		size_t position = 0;
+		for (const char* key : {"next", "caller", "owner", "flags", "state", "tics", "translation", "sprite", "frame",
+				 "id", "x", "y", "oldx", "oldy", "alpha", "pivot", "scale", "rotation", "halign", "valign",
+				 "renderstyle_", "baseScale"})
+		{
+			const size_t at = json.find(std::string("\"") + key + "\"", position);
+			EXPECT_NE(at, std::string::npos) << key << " after position " << position << " in " << json;
+			position = at == std::string::npos ? position : at;
+		}
+
+		// The layer statistic lists every layer of the player in order.
+		FStat* stat = FStat::FindStat("psprites");
+		ASSERT_NE(stat, nullptr);
+		EXPECT_EQ(stat->GetStats(), FString("[psprites] player: 0 | layers: 1, 2147483645, \n"));
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	dmflags = savedDmflags;
+	dmflags2 = savedDmflags2;
+	StatusBarHooks = savedHooks;
+	EXPECT_EQ(capture.Take(), "");
+}
+
+TEST_F(WeaponLayerRulesTest, ANullWeaponForTheSafeFlashAborts)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	player_t& player = *inGame;
+	ASSERT_NE(ArmedMarine(player), nullptr);
+	AActor* pawn = player.mo;
+	VMValue arg(static_cast<DObject*>(pawn));
+	try
+	{
+		VMCall(Function("LayerUser", "NullFlash")->Variants[0].Implementation, &arg, 1, nullptr, 0);
+		ADD_FAILURE() << "a null weapon was accepted";
+	}
+	catch (const CVMAbortException& error)
+	{
+		EXPECT_NE(std::string(error.GetMessage()).find("weapon"), std::string::npos) << error.GetMessage();
+	}
 }

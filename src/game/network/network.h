@@ -42,7 +42,6 @@ enum : uint8_t
 };
 
 extern uint8_t NetMode;
-extern ticcmd_t localcmds[LOCALCMDTICS];
 // The consistency values this machine computed, by player and network tic.
 extern int16_t consistancy[MAXPLAYERS][BACKUPTICS];
 // Per node: the next network tic expected from it.
@@ -70,8 +69,6 @@ extern int64_t ticstart;
 extern int64_t lastticduration;
 // Set while the game is paused because the application is in the background.
 extern bool pauseext;
-// Time demos run one tic per frame.
-extern bool singletics;
 
 // The network state of each player that the player record does not carry.
 struct FPlayerNetState
@@ -95,8 +92,6 @@ struct FNetGameHooks
 	void (*Ticker)();
 	// The console's and menus' own tic.
 	void (*UiTicker)();
-	// Undoes (false) or redoes (true) the local player's prediction.
-	void (*Predict)(bool redo);
 	// The title sequence's next page.
 	void (*AdvanceDemo)();
 	// Sounds follow the camera after tics ran.

@@ -17,6 +17,7 @@
 #include "objects/garbage_collector.h"
 #include "platform/time.h"
 #include "world/actor.h"
+#include "simulation/actors/prediction.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
@@ -25,7 +26,6 @@ EXTERN_CVAR(Bool, net_ticbalance)
 EXTERN_CVAR(Int, net_extratic)
 
 uint8_t NetMode = NET_PeerToPeer;
-ticcmd_t localcmds[LOCALCMDTICS];
 int16_t consistancy[MAXPLAYERS][BACKUPTICS];
 int nettics[MAXPLAYERS];
 bool nodeingame[MAXPLAYERS];
@@ -51,7 +51,6 @@ int64_t ticstart;
 int64_t lastticduration;
 
 bool pauseext = false;
-bool singletics = false;
 FPlayerNetState playernet[MAXPLAYERS];
 FNetGameHooks NetGameHooks = {};
 
@@ -76,11 +75,17 @@ int NetTics()
 	return maketic / ticdup;
 }
 
+// The console player's view runs ahead of the game on the commands already
+// built: undone before real tics run, redone after them.
 void Predict(bool redo)
 {
-	if (NetGameHooks.Predict != nullptr)
+	if (redo)
 	{
-		NetGameHooks.Predict(redo);
+		P_PredictPlayer(&players[consoleplayer]);
+	}
+	else
+	{
+		P_UnPredictPlayer();
 	}
 }
 

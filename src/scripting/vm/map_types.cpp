@@ -357,10 +357,18 @@ PMap::PMap(PType* keyType, PType* valueType, PStruct* backing, int kind)
 	}
 }
 
-// Maps always start empty: there is no default content to copy.
-void PMap::InitializeValue(void* addr, const void*) const
+// Class defaults hold empty maps, so instances start empty; a copy of an
+// instance's fields (the undo of a prediction) takes the entries along.
+void PMap::InitializeValue(void* addr, const void* def) const
 {
-	VisitVariant(BackingKind, [addr](auto variant) { ::new (addr) typename decltype(variant)::Map(); });
+	VisitVariant(BackingKind, [addr, def](auto variant) {
+		using Map = typename decltype(variant)::Map;
+		auto* map = ::new (addr) Map();
+		if (def != nullptr)
+		{
+			map->Map = static_cast<const Map*>(def)->Map;
+		}
+	});
 }
 
 // The bytes are zeroed afterwards, so destroying twice frees nothing twice.

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 #include "common/audio/sound/sound_serializer.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
+#include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/skins.h"
 #include "textures/texture_serializer.h"
 #include "world/actor.h"
@@ -365,6 +367,7 @@ void AActor::Serialize(FSerializer& arc)
 	SerializeVector(arc, "SpriteOffset", SpriteOffset, def(&AActor::SpriteOffset));
 	SerializeReference(arc, "viewpos", ViewPos);
 	Field(arc, "lightlevel", LightLevel, def(&AActor::LightLevel));
+	::Serialize(arc, "userlights", userlights, nullptr);
 	SerializeVector(arc, "WorldOffset", WorldOffset, def(&AActor::WorldOffset));
 	SerializeReference(arc, "modelData", modelData);
 	Field(arc, "LandingSpeed", LandingSpeed, def(&AActor::LandingSpeed));
@@ -413,4 +416,175 @@ void AActor::PostSerialize()
 	{
 		PlayDiveOrSurfaceSounds(oldlevel);
 	}
+}
+
+void DViewPosition::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+	SerializeVector(arc, "offset", Offset, nullptr);
+	::Serialize(arc, "flags", Flags, nullptr);
+}
+
+namespace
+{
+
+// A model by the two names that find it again: an index means nothing in
+// another session, and a model that is gone comes back as -1.
+void SerializeModelID(FSerializer& arc, const char* key, int& modelID)
+{
+	if (arc.isWriting())
+	{
+		FString path, file;
+		if (modelID >= 0 && ActorNativeServices.ModelIdentity(modelID, &path, &file) && arc.BeginObject(key))
+		{
+			Serialize(arc, "first", path, nullptr);
+			Serialize(arc, "second", file, nullptr);
+			arc.EndObject();
+		}
+		return;
+	}
+	modelID = -1;
+	if (arc.BeginObject(key))
+	{
+		FString path, file;
+		Serialize(arc, "first", path, nullptr);
+		Serialize(arc, "second", file, nullptr);
+		arc.EndObject();
+		modelID = ActorNativeServices.FindModel(path.GetChars(), file.GetChars());
+	}
+}
+
+void SerializeTextures(FSerializer& arc, const char* key, TArray<FTextureID>& textures)
+{
+	Serialize(arc, key, textures, static_cast<TArray<FTextureID>*>(nullptr));
+}
+
+void SerializeModelAnim(FSerializer& arc, const char* key, DActorModelData::ModelAnim& animation)
+{
+	if (!arc.BeginObject(key))
+	{
+		return;
+	}
+	Serialize(arc, "firstFrame", animation.firstFrame, nullptr);
+	Serialize(arc, "lastFrame", animation.lastFrame, nullptr);
+	Serialize(arc, "loopFrame", animation.loopFrame, nullptr);
+	Serialize(arc, "startFrame", animation.startFrame, nullptr);
+	Serialize(arc, "flags", animation.flags, nullptr);
+	Serialize(arc, "framerate", animation.framerate, nullptr);
+	Serialize(arc, "startTic", animation.startTic, nullptr);
+	Serialize(arc, "switchOffset", animation.switchOffset, nullptr);
+	arc.EndObject();
+}
+
+void SerializePreviousFrame(FSerializer& arc, const char* key, DActorModelData::ModelAnimFrame& frame)
+{
+	if (!arc.BeginObject(key))
+	{
+		return;
+	}
+	if (arc.isWriting())
+	{
+		if (const auto* interp = std::get_if<DActorModelData::ModelAnimFrameInterp>(&frame))
+		{
+			FString type = "interp";
+			DActorModelData::ModelAnimFrameInterp copy = *interp;
+			Serialize(arc, "type", type, nullptr);
+			Serialize(arc, "inter", copy.inter, nullptr);
+			Serialize(arc, "frame1", copy.frame1, nullptr);
+			Serialize(arc, "frame2", copy.frame2, nullptr);
+		}
+		else if (std::holds_alternative<DActorModelData::ModelAnimFramePrecalculatedIQM>(frame) ||
+			std::holds_alternative<std::monostate>(frame))
+		{
+			// Precalculated poses are rebuilt on demand, never saved.
+			FString type = "null";
+			Serialize(arc, "type", type, nullptr);
+		}
+		arc.EndObject();
+		return;
+	}
+	if (arc.HasKey("firstFrame"))
+	{
+		// An older form stored the animation here; it starts over.
+		frame = std::monostate();
+		arc.EndObject();
+		return;
+	}
+	FString type = "null";
+	Serialize(arc, "type", type, nullptr);
+	if (type.Compare("null") == 0 || type.Compare("precalcIQM") == 0)
+	{
+		frame = std::monostate();
+	}
+	else if (type.Compare("interp") == 0)
+	{
+		DActorModelData::ModelAnimFrameInterp interp{ -1.f, -1, -1 };
+		Serialize(arc, "inter", interp.inter, nullptr);
+		Serialize(arc, "frame1", interp.frame1, nullptr);
+		Serialize(arc, "frame2", interp.frame2, nullptr);
+		frame = interp;
+	}
+	arc.EndObject();
+}
+
+} // namespace
+
+void DActorModelData::Serialize(FSerializer& arc)
+{
+	Super::Serialize(arc);
+	PClass* definition = modelDef;
+	::Serialize(arc, "modelDef", definition, nullptr);
+	modelDef = definition;
+
+	unsigned count = models.Size();
+	if (arc.isWriting() ? count > 0 && arc.BeginArray("models") : arc.BeginArray("models"))
+	{
+		if (arc.isReading())
+		{
+			count = arc.ArraySize();
+			models.Clear();
+			models.Resize(count);
+		}
+		for (unsigned i = 0; i < count; i++)
+		{
+			if (arc.BeginObject(nullptr))
+			{
+				SerializeModelID(arc, "model", models[i].modelID);
+				SerializeTextures(arc, "surfaceSkinIDs", models[i].surfaceSkinIDs);
+				arc.EndObject();
+			}
+		}
+		arc.EndArray();
+	}
+	SerializeTextures(arc, "skinIDs", skinIDs);
+
+	count = animationIDs.Size();
+	if (arc.isWriting() ? count > 0 && arc.BeginArray("animationIDs") : arc.BeginArray("animationIDs"))
+	{
+		if (arc.isReading())
+		{
+			count = arc.ArraySize();
+			animationIDs.Clear();
+			animationIDs.Resize(count);
+		}
+		for (unsigned i = 0; i < count; i++)
+		{
+			if (arc.BeginObject(nullptr))
+			{
+				SerializeModelID(arc, "model", animationIDs[i].id);
+				arc.EndObject();
+			}
+			else if (arc.isReading())
+			{
+				animationIDs[i].id = -1;
+			}
+		}
+		arc.EndArray();
+	}
+	::Serialize(arc, "modelFrameGenerators", modelFrameGenerators, static_cast<TArray<int>*>(nullptr));
+	::Serialize(arc, "flags", flags, nullptr);
+	::Serialize(arc, "overrideFlagsSet", overrideFlagsSet, nullptr);
+	::Serialize(arc, "overrideFlagsClear", overrideFlagsClear, nullptr);
+	SerializeModelAnim(arc, "curAnim", curAnim);
+	SerializePreviousFrame(arc, "prevAnim", prevAnim);
 }

@@ -22,7 +22,7 @@ AActor* SpawnDirect(PClassActor* type, double x, double y, double z, int replace
 {
 	if (type == nullptr)
 	{
-		return nullptr;
+		NullParam("\"type\"");
 	}
 	FLevelLocals* level = currentVMLevel != nullptr ? currentVMLevel : Level;
 	if (level == nullptr)

@@ -2,6 +2,7 @@
 
 #include "console/cvars.h"
 #include "level/game_serializer.h"
+#include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
@@ -673,8 +674,9 @@ double P_BulletSlope(AActor* mo, AActor** linetarget, int aimflags)
 	{
 		return 0;
 	}
-	// Without autoaim only the straight line counts.
-	const bool straightOnly = mo->player != nullptr &&
+	// Without autoaim only the straight line counts; a level without free
+	// look always aims, since the player could not aim up or down himself.
+	const bool straightOnly = mo->player != nullptr && mo->Level != nullptr && mo->Level->IsFreelookAllowed() &&
 		((dmflags2 & 0x800000) || (mo->player->userinfo.GetAutoaim() >= 0 && mo->player->userinfo.GetAutoaim() <= 0.5));
 	double pitch = 0;
 	for (int i = 2; i >= 0; i--)

@@ -13,6 +13,8 @@
 #include "native_call.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_helpers.h"
+#include "simulation/actors/actor_info_printing.h"
+#include "support/print_capture.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/touching_lists.h"
 #include "utility/render_style.h"
@@ -567,3 +569,63 @@ TEST_F(ActorHelpersTest, RespawnedItemsReturnToTheirSpawnHeight)
 }
 
 } // namespace
+
+TEST_F(ActorHelpersTest, TheInformationDumpNamesFlagsStyleAndRelations)
+{
+	struct Case
+	{
+		FRenderStyle style;
+		const char* shown;
+	};
+	// A combination no legacy style has.
+	FRenderStyle custom = LegacyRenderStyles[STYLE_Add];
+	custom.flags = 0x40;
+	const Case cases[] = {
+		{ LegacyRenderStyles[STYLE_Normal], "Render style = 1:Normal, alpha 1.000000" },
+		{ LegacyRenderStyles[STYLE_Multiply], "Render style = 14:Custom" },
+		{ custom, "Render style = 19:Custom" },
+	};
+	for (const Case& c : cases)
+	{
+		AActor* thing = Make(monster, 32, 64);
+		thing->RenderStyle = c.style;
+		thing->target = Make(monster);
+		thing->target->Destroy();
+		PrintCapture capture;
+		PrintMiscActorInfo(thing);
+		const std::string text = capture.Take();
+		EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+		EXPECT_NE(text.find("HelperMonster @ "), std::string::npos);
+		EXPECT_NE(text.find("   flags: "), std::string::npos);
+		EXPECT_NE(text.find(" SOLID"), std::string::npos) << "set bits are named";
+		EXPECT_NE(text.find("\n   flags9: 0"), std::string::npos);
+		EXPECT_NE(text.find("Coord= x: 32.000000, y: 64.000000"), std::string::npos) << text;
+		EXPECT_NE(text.find("Target: -\n"), std::string::npos) << "a destroyed target is none";
+		EXPECT_NE(text.find("Last enemy: -\n"), std::string::npos);
+	}
+	PrintCapture capture;
+	PrintMiscActorInfo(nullptr);
+	EXPECT_EQ(capture.Take(), "");
+}
+
+EXTERN_CVAR(Float, sv_gravity)
+
+TEST_F(ActorHelpersTest, TheGravitySettingReachesTheRunningLevel)
+{
+	const float saved = *sv_gravity;
+	const bool callbacksWereOn = FBaseCVar::m_UseCallback;
+	// Starting the engine runs the settings' first calls: the gravity's
+	// leaves the level alone (a new level reads the setting itself).
+	level->gravity = 300;
+	FBaseCVar::DisableCallbacks();
+	FBaseCVar::EnableCallbacks();
+	EXPECT_EQ(level->gravity, 300);
+	sv_gravity = 200.f;
+	EXPECT_EQ(level->gravity, 200) << "a change reaches the running level";
+	sv_gravity = saved;
+	EXPECT_EQ(level->gravity, saved);
+	if (!callbacksWereOn)
+	{
+		FBaseCVar::DisableCallbacks();
+	}
+}

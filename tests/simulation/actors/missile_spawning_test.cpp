@@ -191,7 +191,8 @@ TEST_F(MissileSpawningTest, ScriptNativesCheckTheirTargetsAndTakeTheShootersAngl
 	const VMValue none(static_cast<DObject*>(nullptr));
 	const VMValue shotClass(static_cast<void*>(shot));
 
-	// A missile fired at nobody aborts the script, naming what is missing.
+	// A native called without a required argument aborts the script,
+	// naming what is missing.
 	const struct
 	{
 		const char* native;
@@ -206,6 +207,9 @@ TEST_F(MissileSpawningTest, ScriptNativesCheckTheirTargetsAndTakeTheShootersAngl
 		{ "SpawnSubMissile", { self, shotClass, none }, "\"target\"" },
 		{ "CanSeek", { self, none }, "\"target\"" },
 		{ "PlaySpawnSound", { self, none }, "\"missile\"" },
+		{ "IsFriend", { self, none }, "\"other\"" },
+		{ "HitWater", { self, VMValue(static_cast<void*>(nullptr)), VMValue(0.0), VMValue(0.0), VMValue(0.0) }, "\"sec\"" },
+		{ "Spawn", { VMValue(static_cast<void*>(nullptr)), VMValue(0.0), VMValue(0.0), VMValue(0.0), VMValue(0) }, "\"type\"" },
 	};
 	for (const auto& c : nullCases)
 	{

@@ -3,6 +3,7 @@
 // the zoom of an arriving player stops at its limit.
 
 #include "missile_world.h"
+#include "tick_world.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +92,44 @@ TEST_F(TeleportHooksTest, AnArrivingPlayersZoomStopsAt175)
 	ASSERT_TRUE(P_Teleport(pawn, TVector3<double>(500, 50, 0), 0, TPF_DESTFOG));
 	EXPECT_EQ(players[0].FOV, 90) << "without telezoom";
 	telezoom = savedZoom;
+}
+
+namespace
+{
+
+class SilentLineTeleportTest : public ticktest::TickWorld
+{
+};
+
+} // namespace
+
+TEST_F(SilentLineTeleportTest, ACollinearReversedExitKeepsTheActorOnItsSide)
+{
+	// Two rooms split at x = 0 by line 0 running down (west in front);
+	// line 7 lies on it running up, the exit with id 3.
+	auto& m = NewMap();
+	m.AddSector(0, 256);
+	m.AddSector(0, 256);
+	m.AddLine(0, 1024, 0, -1024, 0, 1);
+	m.AddLine(-1024, 1024, 0, 1024, 0);
+	m.AddLine(0, -1024, -1024, -1024, 0);
+	m.AddLine(-1024, -1024, -1024, 1024, 0);
+	m.AddLine(0, 1024, 1024, 1024, 1);
+	m.AddLine(1024, 1024, 1024, -1024, 1);
+	m.AddLine(1024, -1024, 0, -1024, 1);
+	m.AddLine(0, -1024, 0, 1024, 1, 0);
+	m.SplitAtX(0, 0, 1);
+	m.Finish();
+	Use();
+	level->tagManager.AddLineID(7, 3);
+	level->tagManager.HashTags();
+	AActor* mover = SpawnAt(-100, 50);
+	mover->Angles.Yaw = DAngle::fromDeg(30.);
+	ASSERT_TRUE(level->EV_SilentLineTeleport(map->Line(0), 0, mover, 3, 0));
+	EXPECT_NEAR(mover->pos.X, -100, 1e-3) << "still west of the lines";
+	EXPECT_NEAR(mover->pos.Y, 50, 1e-9);
+	EXPECT_EQ(mover->Sector, map->Sector(0));
+	EXPECT_NEAR(mover->Angles.Yaw.Normalized360().Degrees(), 30, 1e-6) << "a full turn leaves the angle";
+	// From the back side nothing happens.
+	EXPECT_FALSE(level->EV_SilentLineTeleport(map->Line(0), 1, mover, 3, 0));
 }

@@ -49,7 +49,7 @@ protected:
 			return damage;
 		};
 		Terrains.Clear();
-		Splashes.Clear();
+		::Splashes.Clear();
 		FlatTerrainTable.Clear();
 		DefaultTerrain = 0;
 	}
@@ -58,7 +58,7 @@ protected:
 	{
 		ActorInteractions = DefaultActorInteractions();
 		Terrains.Clear();
-		Splashes.Clear();
+		::Splashes.Clear();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();

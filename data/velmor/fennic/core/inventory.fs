@@ -195,6 +195,14 @@ class Weapon : StateProvider
 	Sound ReadySound;
 	// The weapon's own crosshair picture number; 0 uses the player's choice.
 	int Crosshair;
+	// WIF_ bits the engine reads (bit 0x4000: the weapon never autoaims);
+	// DeHackEd patches write them too.
+	int WeaponFlags;
+	// The layer's picture scale, and how far the layer sinks below a
+	// status bar that covers the bottom of the view.
+	double WeaponScaleX;
+	double WeaponScaleY;
+	double YAdjust;
 
 	property AmmoType: AmmoType1;
 	property AmmoType1: AmmoType1;
@@ -215,6 +223,9 @@ class Weapon : StateProvider
 	property UpSound: UpSound;
 	property ReadySound: ReadySound;
 	property Crosshair: Crosshair;
+	property WeaponScaleX: WeaponScaleX;
+	property WeaponScaleY: WeaponScaleY;
+	property YAdjust: YAdjust;
 
 	// Where the layer stands when the weapon is fully raised or lowered,
 	// and how far it moves per tic on the way.
@@ -333,6 +344,8 @@ class Weapon : StateProvider
 	Default
 	{
 		DefaultStateUsage SUF_ACTOR|SUF_OVERLAY|SUF_WEAPON;
+		Weapon.WeaponScaleX 1.0;
+		Weapon.WeaponScaleY 1.2;
 	}
 }
 

@@ -302,7 +302,14 @@ class PlayerPawn : Actor
 		{
 			player.inventorytics--;
 		}
-		CheckMusicChange();
+		// A predicted tic is undone before the real one runs: it moves the
+		// pawn and its view, but leaves alone what the undo cannot take back
+		// (music, sounds, used lines, shots and the weapon layers).
+		bool predicting = player.cheats & CF_PREDICTING;
+		if (!predicting)
+		{
+			CheckMusicChange();
+		}
 		if (player.playerstate == PST_DEAD)
 		{
 			DeathThink();
@@ -313,6 +320,10 @@ class PlayerPawn : Actor
 			MovePlayer();
 		}
 		CalcHeight();
+		if (predicting)
+		{
+			return;
+		}
 		CheckEnvironment();
 		CheckUse();
 		CheckWeaponChange();

@@ -87,6 +87,11 @@ int NoModel(const char*, const char*)
 	return -1;
 }
 
+bool NoModelIdentity(int, FString*, FString*)
+{
+	return false;
+}
+
 int NoSkin(const char*, const char*)
 {
 	return 0;
@@ -156,7 +161,7 @@ constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
 		NoTranslation, NoParticle, SprayActorDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
-		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, TeleportFog, P_Thing_Warp,
+		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,
 		StartQuake, StartQuakeXYZ, ScriptPickup };
 

@@ -136,6 +136,9 @@ struct FActorNativeServices
 	// when it cannot be loaded) and a skin's texture (0 for none).
 	int (*FindModel)(const char* path, const char* modelFile);
 	int (*LoadSkin)(const char* path, const char* skinFile);
+	// The path and file name that FindModel takes for a loaded model;
+	// false for an index that names no loaded model.
+	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
 	// The teleport code: a fog of the actor's own kind at pos (before: where
 	// it left), the thing functions' warp, and putting a respawned actor back
