@@ -516,6 +516,7 @@ class WeaponLayerRulesTest : public WeaponsTest
 protected:
 	void SetUp() override
 	{
+		WeaponsTest::SetUp();
 		CompileEngineSet({{"fennic.txt", LayerStatesScript}});
 	}
 
@@ -668,9 +669,12 @@ TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
 
 		// A zero height scale copies the width unless WOF_ZEROY keeps it 0;
 		// the offset native does nothing to layer 0 outside a weapon frame.
+		// Called from a frame of the weapon layer, or from no layer at all.
+		FStateParamInfo onWeapon = {GunState("Ready"), STATE_Psprite, PSP_WEAPON};
+		FStateParamInfo* from = &onWeapon;
 		auto callAction = [&](const char* name, std::vector<VMValue> extra) {
 			std::vector<VMValue> args = {VMValue(static_cast<DObject*>(pawn)), VMValue(static_cast<DObject*>(gun)),
-				VMValue(static_cast<void*>(nullptr))};
+				VMValue(static_cast<void*>(from))};
 			args.insert(args.end(), extra.begin(), extra.end());
 			VMCall(Function("Actor", name)->Variants[0].Implementation, args.data(), int(args.size()), nullptr, 0);
 		};
@@ -678,8 +682,12 @@ TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
 		EXPECT_EQ(weapon->scale, TVector2<double>(3, 0));
 		weapon->x = 5;
 		weapon->y = 40;
+		from = nullptr;
 		callAction("A_OverlayOffset", {VMValue(0), VMValue(70.0), VMValue(80.0), VMValue(0)});
 		EXPECT_EQ(std::make_pair(weapon->x, weapon->y), std::make_pair(5.0, 40.0));
+		from = &onWeapon;
+		callAction("A_OverlayOffset", {VMValue(0), VMValue(70.0), VMValue(80.0), VMValue(0)});
+		EXPECT_EQ(std::make_pair(weapon->x, weapon->y), std::make_pair(70.0, 80.0)) << "layer 0 is the calling layer";
 		callAction("A_OverlayPivotAlign", {VMValue(PSP_WEAPON), VMValue(-1), VMValue(2)});
 		EXPECT_EQ(weapon->HAlign, 0) << "alignment -1 is not stored";
 		EXPECT_EQ(weapon->VAlign, 2);

@@ -262,6 +262,10 @@ class Actor : Thinker native
 	virtual bool CanCollideWith(Actor other, bool passive) { return true; }
 	virtual void CollidedWith(Actor other, bool passive) {}
 	virtual bool CanCrossLine(Line crossing, Vector3 next) { return true; }
+	// Around a teleport to destpos: 0 from PreTeleport keeps the actor
+	// where it is; PostTeleport hears of a teleport that happened.
+	virtual int PreTeleport(Vector3 destpos, double destangle, int flags) { return 1; }
+	virtual void PostTeleport(Vector3 destpos, double destangle, int flags) {}
 	// A secret found by this actor; false keeps the message and sound away.
 	virtual bool OnGiveSecret(bool printmsg, bool playsound) { return true; }
 

@@ -113,6 +113,9 @@ class PlayerPawn : Actor
 		}
 	}
 	virtual void PlayDiveOrSurfaceSounds(int oldlevel) {}
+
+	// How long a teleported player stands still before moving again.
+	virtual int GetTeleportFreezeTime() { return 18; }
 	virtual void MorphPlayerThink() {}
 	virtual void OnRespawn() {}
 
