@@ -11,42 +11,20 @@
 #include <vector>
 
 #include "level/game_serializer.h"
-#include "level/mapinfo/skills.h"
-#include "objects/class_registry.h"
-#include "scripting/frontend/actor_flags.h"
-#include "scripting/vm/types.h"
 #include "simulation/movement/touching_lists.h"
 #include "utility/random.h"
 #include "world/actor.h"
-#include "world/actor_info.h"
 // The test support's arena (header only).
 #include "../../tests/support/movement_arena.h"
+#include "walker_class.h"
 
 namespace
 {
 
 PClassActor* SavedWalkerClass()
 {
-	static PClassActor* walker = nullptr;
 	static FState loop;
-	if (walker != nullptr)
-	{
-		return walker;
-	}
-	PClass::StaticInit();
-	PType::StaticInit();
-	PClassActor* actor = RUNTIME_CLASS(AActor);
-	NewClassType(actor);
-	AddActorInfo(actor);
-	InitializeActorDefaults(actor);
-	InitThingdef();
-	if (SkillList.Size() == 0)
-	{
-		SkillList.Push(FSkillInfo());
-	}
-	walker = actor->CreateDerivedClass(FName("SavedWalker"), actor->InstanceSize);
-	InitializeActorDefaults(walker);
-	testsupport::SetWalkerDefaults(GetDefaultByType(walker), loop);
+	static PClassActor* walker = BenchWalkerClass("SavedWalker", loop);
 	return walker;
 }
 

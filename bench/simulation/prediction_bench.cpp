@@ -10,46 +10,27 @@
 #include <memory>
 #include <vector>
 
-#include "level/mapinfo/skills.h"
-#include "objects/class_registry.h"
-#include "scripting/frontend/actor_flags.h"
-#include "scripting/vm/types.h"
 #include "simulation/actors/prediction.h"
 #include "simulation/movement/touching_lists.h"
 #include "utility/random.h"
 #include "world/actor.h"
-#include "world/actor_info.h"
 #include "world/player.h"
 #include "world/world_state.h"
 // The test support's level builder and walker defaults (header only).
 #include "../../tests/support/movement_arena.h"
+#include "walker_class.h"
 
 namespace
 {
 
 PClassActor* PredictionWalkerClass()
 {
-	static PClassActor* walker = nullptr;
 	static FState loop;
-	if (walker != nullptr)
-	{
-		return walker;
-	}
-	PClass::StaticInit();
-	PType::StaticInit();
-	PClassActor* actor = RUNTIME_CLASS(AActor);
-	NewClassType(actor);
-	AddActorInfo(actor);
-	InitializeActorDefaults(actor);
-	InitThingdef();
-	if (SkillList.Size() == 0)
-	{
-		SkillList.Push(FSkillInfo());
-	}
-	walker = actor->CreateDerivedClass(FName("PredictionWalker"), actor->InstanceSize);
-	InitializeActorDefaults(walker);
-	testsupport::SetWalkerDefaults(GetDefaultByType(walker), loop);
-	GetDefaultByType(walker)->flags |= MF_SOLID;
+	static PClassActor* walker = [] {
+		PClassActor* cls = BenchWalkerClass("PredictionWalker", loop);
+		GetDefaultByType(cls)->flags |= MF_SOLID;
+		return cls;
+	}();
 	return walker;
 }
 

@@ -11,15 +11,11 @@
 #include <chrono>
 #include <vector>
 
-#include "level/mapinfo/skills.h"
-#include "objects/class_registry.h"
-#include "scripting/frontend/actor_flags.h"
-#include "world/actor_info.h"
-#include "scripting/vm/types.h"
 #include "world/actor.h"
 #include "utility/random.h"
 // The test support's arena (header only).
 #include "../../tests/support/movement_arena.h"
+#include "walker_class.h"
 
 namespace
 {
@@ -29,24 +25,8 @@ constexpr uint64_t ArenaHash = 0xef875e55a216a97d;
 
 PClassActor* ArenaWalkerClass()
 {
-	static PClassActor* walker = nullptr;
 	static FState loop;
-	if (walker != nullptr)
-	{
-		return walker;
-	}
-	PClass::StaticInit();
-	PType::StaticInit();
-	PClassActor* actor = RUNTIME_CLASS(AActor);
-	NewClassType(actor);
-	AddActorInfo(actor);
-	InitializeActorDefaults(actor);
-	InitThingdef();
-	SkillList.Push(FSkillInfo());
-	walker = actor->CreateDerivedClass(FName("Walker"), actor->InstanceSize);
-	InitializeActorDefaults(walker);
-	AActor* defaults = GetDefaultByType(walker);
-	testsupport::SetWalkerDefaults(defaults, loop);
+	static PClassActor* walker = BenchWalkerClass("Walker", loop);
 	return walker;
 }
 

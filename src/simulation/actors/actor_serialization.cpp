@@ -16,6 +16,7 @@
 #include "textures/texture_serializer.h"
 #include "world/actor.h"
 #include "world/actor_info.h"
+#include "world/light_defaults.h"
 #include "world/player.h"
 #include "world/sprites.h"
 #include "world/states.h"

@@ -206,18 +206,7 @@ protected:
 
 	void Rooms()
 	{
-		auto& m = NewMap();
-		m.AddSector(0, 256);
-		m.AddSector(0, 256);
-		m.AddLine(0, 1024, 0, -1024, 0, 1);
-		m.AddLine(-1024, 1024, 0, 1024, 0);
-		m.AddLine(0, -1024, -1024, -1024, 0);
-		m.AddLine(-1024, -1024, -1024, 1024, 0);
-		m.AddLine(0, 1024, 1024, 1024, 1);
-		m.AddLine(1024, 1024, 1024, -1024, 1);
-		m.AddLine(1024, -1024, 0, -1024, 1);
-		m.SplitAtX(0, 0, 1);
-		m.Finish();
+		TwoRooms().Finish();
 		Use();
 	}
 

@@ -107,18 +107,8 @@ TEST_F(SilentLineTeleportTest, ACollinearReversedExitKeepsTheActorOnItsSide)
 {
 	// Two rooms split at x = 0 by line 0 running down (west in front);
 	// line 7 lies on it running up, the exit with id 3.
-	auto& m = NewMap();
-	m.AddSector(0, 256);
-	m.AddSector(0, 256);
-	m.AddLine(0, 1024, 0, -1024, 0, 1);
-	m.AddLine(-1024, 1024, 0, 1024, 0);
-	m.AddLine(0, -1024, -1024, -1024, 0);
-	m.AddLine(-1024, -1024, -1024, 1024, 0);
-	m.AddLine(0, 1024, 1024, 1024, 1);
-	m.AddLine(1024, 1024, 1024, -1024, 1);
-	m.AddLine(1024, -1024, 0, -1024, 1);
+	auto& m = TwoRooms();
 	m.AddLine(0, -1024, 0, 1024, 1, 0);
-	m.SplitAtX(0, 0, 1);
 	m.Finish();
 	Use();
 	level->tagManager.AddLineID(7, 3);

@@ -73,6 +73,25 @@ protected:
 		return *map;
 	}
 
+	// Sector 0 west of x = 0 (ceiling 256) and sector 1 east of it (ceiling
+	// eastCeiling), 2048 units square, joined by the two-sided line 0 whose
+	// back is sector 1. Lines may be added before the map is finished.
+	testsupport::LevelBuilder& TwoRooms(double eastCeiling = 256)
+	{
+		auto& m = NewMap();
+		m.AddSector(0, 256);
+		m.AddSector(0, eastCeiling);
+		m.AddLine(0, 1024, 0, -1024, 0, 1);
+		m.AddLine(-1024, 1024, 0, 1024, 0);
+		m.AddLine(0, -1024, -1024, -1024, 0);
+		m.AddLine(-1024, -1024, -1024, 1024, 0);
+		m.AddLine(0, 1024, 1024, 1024, 1);
+		m.AddLine(1024, 1024, 1024, -1024, 1);
+		m.AddLine(1024, -1024, 0, -1024, 1);
+		m.SplitAtX(0, 0, 1);
+		return m;
+	}
+
 	void Use()
 	{
 		level = &map->level;

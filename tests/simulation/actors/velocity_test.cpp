@@ -17,18 +17,7 @@ protected:
 	// eastCeiling), joined by a two-sided line whose back is sector 1.
 	void Rooms(double eastCeiling = 256)
 	{
-		auto& m = NewMap();
-		m.AddSector(0, 256);
-		m.AddSector(0, eastCeiling);
-		m.AddLine(0, 1024, 0, -1024, 0, 1);
-		m.AddLine(-1024, 1024, 0, 1024, 0);
-		m.AddLine(0, -1024, -1024, -1024, 0);
-		m.AddLine(-1024, -1024, -1024, 1024, 0);
-		m.AddLine(0, 1024, 1024, 1024, 1);
-		m.AddLine(1024, 1024, 1024, -1024, 1);
-		m.AddLine(1024, -1024, 0, -1024, 1);
-		m.SplitAtX(0, 0, 1);
-		m.Finish();
+		TwoRooms(eastCeiling).Finish();
 		Use();
 	}
 
