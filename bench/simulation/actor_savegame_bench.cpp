@@ -72,7 +72,12 @@ void BM_ActorSavegame5000(benchmark::State& state)
 		start = std::chrono::steady_clock::now();
 		std::vector<AActor*> loaded;
 		FDoomSerializer reader(level);
-		if (reader.OpenReader(text.data(), text.size()) && reader.BeginArray("actors"))
+		const bool opened = reader.OpenReader(text.data(), text.size());
+		if (opened)
+		{
+			reader.ReadObjects(false);
+		}
+		if (opened && reader.BeginArray("actors"))
 		{
 			const unsigned count = reader.ArraySize();
 			for (unsigned i = 0; i < count; i++)

@@ -15,14 +15,13 @@
 inline PClassActor* BenchWalkerClass(const char* name, FState& loop)
 {
 	static bool started = false;
-	PClassActor* actor = RUNTIME_CLASS(AActor);
 	if (!started)
 	{
 		PClass::StaticInit();
 		PType::StaticInit();
-		NewClassType(actor);
-		AddActorInfo(actor);
-		InitializeActorDefaults(actor);
+		NewClassType(RUNTIME_CLASS(AActor));
+		AddActorInfo(RUNTIME_CLASS(AActor));
+		InitializeActorDefaults(RUNTIME_CLASS(AActor));
 		InitThingdef();
 		if (SkillList.Size() == 0)
 		{
@@ -30,6 +29,7 @@ inline PClassActor* BenchWalkerClass(const char* name, FState& loop)
 		}
 		started = true;
 	}
+	PClassActor* actor = RUNTIME_CLASS(AActor);
 	PClassActor* walker = actor->CreateDerivedClass(FName(name), actor->InstanceSize);
 	InitializeActorDefaults(walker);
 	testsupport::SetWalkerDefaults(GetDefaultByType(walker), loop);
