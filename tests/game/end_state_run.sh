@@ -51,7 +51,14 @@ hash_at() {
 }
 
 cp "$demo" route.lmp
-run demo.txt -timedemo route -nodraw +'attime 2100 "statehash;quit"'
+run demo.txt -timedemo route -nodraw +'attime 250 "currentpos;printinv"' +'attime 2100 "statehash;quit"'
+# Whatever the hash, the route must still do what it is for: at 250 the
+# player stands east of the door (x 704..720), which it could only pass open,
+# and has fired (the pistol's 50 bullets are fewer).
+x=$(sed -n 's/^Current player position: (\(-\{0,1\}[0-9]*\)\..*/\1/p' demo.txt | head -n 1)
+[ -n "$x" ] && [ "$x" -gt 720 ] || { cat demo.txt; fail "at 250 the route's player is at x '$x', not through the door"; }
+bullets=$(sed -n 's/^ *Clip #[0-9]* (\([0-9]*\)\/[0-9]*)$/\1/p' demo.txt | head -n 1)
+[ -n "$bullets" ] && [ "$bullets" -lt 50 ] || { cat demo.txt; fail "at 250 the route's player has $bullets bullets, fired none"; }
 demo_hash=$(hash_at demo.txt 2100)
 [ -n "$demo_hash" ] || { cat demo.txt; fail "the route demo printed no state hash at 2100"; }
 [ "$demo_hash" = "$expected" ] ||
