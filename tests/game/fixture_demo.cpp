@@ -1,5 +1,7 @@
 #include "fixture_demo.h"
 
+#include <iterator>
+
 #include "game/demos/demos.h"
 #include "game/network/tic_command.h"
 #include "world/byte_stream.h"
@@ -13,6 +15,63 @@ constexpr int FixtureChunkId(const char (&name)[5])
 		(uint32_t(uint8_t(name[2])) << 8) | uint32_t(uint8_t(name[3])));
 }
 
+// One stretch of the route: its command holds until the tic named.
+struct FRouteStretch
+{
+	int untilTic;
+	int16_t forwardmove;
+	int16_t sidemove;
+	int16_t yaw;
+	uint32_t buttons;
+};
+
+// Running forward is 12800, walking 6400; a yaw of 2048 a tic turns left by
+// 180 degrees in sixteen tics. Down the steps of the start room's hall the
+// player is in the air and slides far: the route stops on the flat floor
+// beyond and walks on to the door east of it, which it opens with the use
+// key, walks through and fires; then it turns, waits and opens the door once
+// more from the other side, so that the door is moving at tic 1000, walks back
+// through and fires again.
+constexpr FRouteStretch Route[] = {
+	{ 20, 0, 0, 0, 0 },
+	{ 60, 0, 0, 0, FixtureAttackButton },
+	{ 70, 0, 0, 0, 0 },
+	{ 102, 12800, 0, 0, 0 },
+	{ 150, 0, 0, 0, 0 },
+	{ 190, 6400, 0, 0, 0 },
+	{ 196, 0, 0, 0, FixtureUseButton },
+	{ 220, 0, 0, 0, 0 },
+	{ 240, 6400, 0, 0, 0 },
+	{ 270, 0, 0, 0, 0 },
+	{ 300, 0, 0, 0, FixtureAttackButton },
+	{ 310, 0, 0, 0, 0 },
+	{ 326, 0, 0, 2048, 0 },
+	{ 950, 0, 0, 0, 0 },
+	{ 990, 6400, 0, 0, 0 },
+	{ 996, 0, 0, 0, FixtureUseButton },
+	{ 1020, 0, 0, 0, 0 },
+	{ 1060, 6400, 0, 0, 0 },
+	{ 1100, 0, 0, 0, 0 },
+	{ 1140, 0, 0, 0, FixtureAttackButton },
+	{ 1150, 0, 0, 0, 0 },
+	{ 2100, 0, 0, 64, 0 },
+};
+
+}
+
+usercmd_t FixtureRouteCommand(int tic)
+{
+	const FRouteStretch* stretch = std::begin(Route);
+	while (stretch + 1 != std::end(Route) && tic >= stretch->untilTic)
+	{
+		stretch++;
+	}
+	usercmd_t cmd;
+	cmd.forwardmove = stretch->forwardmove;
+	cmd.sidemove = stretch->sidemove;
+	cmd.yaw = stretch->yaw;
+	cmd.buttons = stretch->buttons;
+	return cmd;
 }
 
 std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
@@ -53,6 +112,10 @@ std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
 	cmd.yaw = FixtureDemoYaw;
 	for (int tic = 0; tic < tics; tic++)
 	{
+		if (demo.route)
+		{
+			cmd = FixtureRouteCommand(tic);
+		}
 		WriteUserCmdMessage(cmd, &previous, &out);
 		previous = cmd;
 	}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,4 +147,41 @@ TEST_F(FixtureDemoTest, TheFileIsAWellFramedFormAndAlwaysTheSame)
 	settings.tics = 2100;
 	EXPECT_EQ(WriteFixtureDemo(settings), WriteFixtureDemo(settings));
 	EXPECT_EQ(WriteFixtureDemo(settings).size(), file.size() + 2030) << "one byte for each further tic";
+}
+
+TEST_F(FixtureDemoTest, TheCommittedRouteDemoIsTheWritersRoute)
+{
+	// The end-state test drives a loaded game with the writer's route and
+	// compares it with the committed demo: the two must be the same commands.
+	FILE* file = fopen(VELMOR_ROUTE_DEMO, "rb");
+	ASSERT_NE(file, nullptr) << VELMOR_ROUTE_DEMO;
+	std::vector<uint8_t> committed(1 << 16);
+	committed.resize(fread(committed.data(), 1, committed.size(), file));
+	fclose(file);
+	FFixtureDemo settings;
+	settings.route = true;
+	settings.tics = 2135;
+	EXPECT_EQ(WriteFixtureDemo(settings), committed)
+		<< "rewrite it with: fixture_demo_writer --route tests/data/game/route_map01.lmp 2135, and its hash";
+
+	// The route walks, fires and presses use; past its end it keeps turning.
+	FString mapname;
+	ASSERT_TRUE(Parse(committed, mapname));
+	FByteReader body(demobodyspot, size_t(qvembodyend - demobodyspot));
+	usercmd_t cmd;
+	uint32_t buttons = 0;
+	bool moved = false;
+	for (int tic = 0; !body.AtEnd() && body.Position()[0] != DEM_STOP; tic++)
+	{
+		if (body.ReadInt8() == NETCMD_USERCMD)
+		{
+			UnpackUserCmd(cmd, &cmd, body);
+		}
+		ASSERT_EQ(cmd, FixtureRouteCommand(tic)) << "tic " << tic;
+		buttons |= cmd.buttons;
+		moved |= cmd.forwardmove != 0;
+	}
+	EXPECT_EQ(buttons, FixtureAttackButton | FixtureUseButton);
+	EXPECT_TRUE(moved);
+	EXPECT_EQ(FixtureRouteCommand(5000), FixtureRouteCommand(2134));
 }

@@ -1,20 +1,30 @@
 // Writes the headless runs' demo:
-//   fixture_demo_writer <file> [tics] [form length excess]
+//   fixture_demo_writer [--route] <file> [tics] [form length excess]
+// With --route the player walks the route through MAP01's door rather than
+// running in circles.
 // Exit status 0 when the file was written, 1 on a write error, 2 on bad use.
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "fixture_demo.h"
 
 int main(int argc, char** argv)
 {
+	FFixtureDemo demo;
+	if (argc > 1 && strcmp(argv[1], "--route") == 0)
+	{
+		demo.route = true;
+		argv[1] = argv[0];
+		argv++;
+		argc--;
+	}
 	if (argc < 2 || argc > 4)
 	{
-		fprintf(stderr, "usage: %s <file> [tics] [form length excess]\n", argv[0]);
+		fprintf(stderr, "usage: %s [--route] <file> [tics] [form length excess]\n", argv[0]);
 		return 2;
 	}
-	FFixtureDemo demo;
 	char* end = nullptr;
 	if (argc > 2)
 	{

@@ -130,6 +130,12 @@ grep -Fqx "(This is not really an error.)" timed.txt || { cat timed.txt; fail "-
 status=$?
 [ "$status" -eq 255 ] || { cat loadgame.txt; fail "-loadgame of a missing savegame exit status $status, expected 255"; }
 grep -Eq "Cannot find savegame (.*/)?nosuchsave.qvs\$" loadgame.txt || { cat loadgame.txt; fail "missing savegame not reported"; }
+# A whole path is taken as given, not looked for inside the savegame folder.
+"$program" -iwad "$iwad" -loadgame "$scratch/saves/nosuch.qvs" > loadpath.txt 2>&1
+status=$?
+[ "$status" -eq 255 ] || { cat loadpath.txt; fail "-loadgame of a missing path exit status $status, expected 255"; }
+grep -Eq "Cannot find savegame $scratch/saves/nosuch.qvs\$" loadpath.txt ||
+	{ cat loadpath.txt; fail "-loadgame of a whole path looked elsewhere"; }
 
 # A base game or add-on that cannot be found is said: a missing -iwad ends the
 # start-up naming it, a missing -file is reported and left out.
@@ -137,6 +143,18 @@ grep -Eq "Cannot find savegame (.*/)?nosuchsave.qvs\$" loadgame.txt || { cat loa
 status=$?
 [ "$status" -eq 255 ] || { cat noiwad.txt; fail "-iwad of a missing file exit status $status, expected 255"; }
 grep -Fq "Cannot find or read the IWAD '$scratch/nosuch.wad'" noiwad.txt || { cat noiwad.txt; fail "missing -iwad not named"; }
+# A file that is there but is no base game (an add-on's WAD, or no WAD at all)
+# is refused by name: never a quiet start of another base game found
+# elsewhere.
+printf 'PWAD\000\000\000\000\014\000\000\000' > addon.wad
+head -c 4096 /dev/zero > zeros.wad
+for bad in addon.wad zeros.wad; do
+	"$program" -iwad "$scratch/$bad" -norun > badiwad.txt 2>&1
+	status=$?
+	[ "$status" -eq 255 ] || { cat badiwad.txt; fail "-iwad $bad exit status $status, expected 255"; }
+	grep -Fq "'$scratch/$bad' is not a known IWAD" badiwad.txt || { cat badiwad.txt; fail "-iwad $bad not refused by name"; }
+	grep -Fq "W_Init: Init WADfiles." badiwad.txt && { cat badiwad.txt; fail "-iwad $bad went on with another game"; }
+done
 
 # A demo the engine cannot play is reported by -timedemo as by -playdemo, and
 # the loop then keeps the game's pace: 70 tics of waiting take two seconds,

@@ -142,6 +142,41 @@ TEST_F(TitleSequenceTest, WithoutDemosOnlyTheTitleCyclesAndItsMusicStartsOnce)
 	EXPECT_EQ(music.list.size(), 1u) << "the title's music starts once";
 }
 
+TEST_F(TitleSequenceTest, WhenEveryDemoIsSkippedTitleAndCreditTakeTurns)
+{
+	// Three demos of a format the engine refuses: each is skipped, and the
+	// credit page shows once between two title pages, not once per demo.
+	gameinfo.creditPages.Push("CREDIT");
+	Load(testsupport::WadBuilder().lump("DEMO1", "OLDDEMO!").lump("DEMO2", "OLDDEMO!").lump("DEMO3", "OLDDEMO!"));
+	PrintCapture capture;
+	D_StartTitle();
+	D_DoAdvanceDemo();
+	const int title = 5 * 35;
+	const int credit = 4 * 35;
+	std::vector<int> shown{ pagetic };
+	for (int step = 0; step < 20 && shown.size() < 5; step++)
+	{
+		if (gameaction == ga_playdemo)
+		{
+			G_DoPlayDemo();
+		}
+		else
+		{
+			D_AdvanceDemo();
+		}
+		while (advancedemo && gameaction == ga_nothing)
+		{
+			D_DoAdvanceDemo();
+		}
+		if (gameaction != ga_playdemo)
+		{
+			shown.push_back(pagetic);
+		}
+	}
+	EXPECT_EQ(shown, (std::vector<int>{ title, credit, title, credit, title }));
+	EXPECT_NE(capture.Take().find("Skipped demo DEMO3"), std::string::npos);
+}
+
 TEST_F(TitleSequenceTest, ZeroAdvisoryTimeGoesStraightToTheDemo)
 {
 	Load(testsupport::WadBuilder().lump("DEMO1", "FORM"));

@@ -600,7 +600,7 @@ void SkipTitleDemo(const char* reason)
 			Printf("Skipped demo %s: %s\n", defdemoname.GetChars(), reason);
 		}
 	}
-	D_AdvanceDemo();
+	D_TitleDemoSkipped();
 }
 }
 

@@ -669,7 +669,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	if (const char* loadgame = Args->CheckValue("-loadgame"))
 	{
-		const FString file = G_BuildSaveName(loadgame);
+		// A name is looked for in the savegame folder; a whole path, which
+		// the player typed on their own command line, is taken as given.
+		const FString file = IsAbsPath(loadgame) ? FString(loadgame) : G_BuildSaveName(loadgame);
 		if (!FileExists(file))
 		{
 			I_FatalError("Cannot find savegame %s", file.GetChars());
@@ -895,7 +897,18 @@ void D_Cleanup()
 	// The automap's custom colours came with this pass's MAPINFO.
 	AM_ClearColorsets();
 	DeinitMenus();
-	D_ErrorCleanup();
+	try
+	{
+		D_ErrorCleanup();
+	}
+	catch (const CExitEvent&)
+	{
+		// A timed demo that a quit command ended prints its result here and
+		// asks to exit once more, outside the main loop's handler: the run
+		// is ending or restarting already. The demo is over now, so the
+		// second pass does the rest of the clean-up without throwing.
+		D_ErrorCleanup();
+	}
 	P_Shutdown();
 	// The status bar runs on the SBARINFO definitions: it goes first.
 	ST_Clear();

@@ -48,9 +48,23 @@ void PlayVoice(const char* name)
 
 }
 
+namespace
+{
+// Since the last step: a demo was skipped; since the title page: a credit
+// page was shown.
+bool titleDemoSkipped = false;
+bool creditShown = false;
+}
+
 void D_AdvanceDemo()
 {
 	advancedemo = true;
+}
+
+void D_TitleDemoSkipped()
+{
+	titleDemoSkipped = true;
+	D_AdvanceDemo();
 }
 
 void D_PageTicker()
@@ -124,15 +138,27 @@ void D_DoAdvanceDemo()
 		playedtitlemusic = true;
 		demosequence = 3;
 		pagecount = 0;
+		creditShown = false;
+		titleDemoSkipped = false;
 		C_HideConsole();
 		break;
 	case 2:
+		if (titleDemoSkipped && creditShown)
+		{
+			// The credit page on screen stays while the next demo is tried.
+			titleDemoSkipped = false;
+			demosequence = 1;
+			D_AdvanceDemo();
+			return;
+		}
+		titleDemoSkipped = false;
 		pagetic = int(gameinfo.pageTime * TicRate);
 		gamestate = GS_DEMOSCREEN;
 		if (gameinfo.creditPages.Size() > 0)
 		{
 			pageName = gameinfo.creditPages[unsigned(pagecount)].GetChars();
 			pagecount = (pagecount + 1) % int(gameinfo.creditPages.Size());
+			creditShown = true;
 		}
 		demosequence = 1;
 		break;

@@ -23,6 +23,11 @@ extern int pagetic;
 extern int demonumber;
 
 void D_AdvanceDemo();
+// A title demo the engine cannot play was skipped: the next step. After a
+// credit page it goes on to the following demo rather than show a credit
+// page again, so that a game whose demos are all skipped shows its title and
+// a credit page in turn.
+void D_TitleDemoSkipped();
 // One tic on the demo screen: asks for the next step when the page's time
 // is up.
 void D_PageTicker();

@@ -1,0 +1,83 @@
+#!/bin/sh
+# End states of whole games, compared by the test program's state hash (the
+# engine with the test commands statehash, attime, routedrive, fastticks and
+# savenow), with no display, no sound card and no drawing:
+#   1. the committed route demo on freedoom2's MAP01 (the player moves, fires,
+#      opens a door and walks through it) played as a timed demo: the state
+#      at level time 2100 has the committed hash;
+#   2. the same route played as a game (same random seed), saved at level time
+#      1000, and the save loaded in a new process and played on to 2100: the
+#      same hash;
+#   3. a game recorded with -record and played back with -playdemo: the same
+#      state at level time 700 as the recorded game's.
+#   end_state_run.sh <velmor_probe> <route demo> <file with the expected hash>
+# Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
+program=$(realpath "$1")
+demo=$(realpath "$2")
+expected=$(cat "$3")
+iwad=/usr/share/games/doom/freedoom2.wad
+# The route demo's random seed, 0x5EED.
+seed=24301
+if [ ! -f "$iwad" ]; then
+	echo "skipped: $iwad is missing (Debian's freedoom package)"
+	exit 77
+fi
+. "$(dirname "$0")/mesa_preload.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+export VELMOR_HOME="$scratch/home"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+mkdir -p "$VELMOR_HOME"
+fail() { echo "FAILED: $*"; exit 1; }
+
+# After an error the engine waits at its full console for a player who is not
+# there: every run has a time limit.
+run() {
+	out="$1"; shift
+	timeout 400 "$program" -iwad "$iwad" -nosound "$@" > "$out" 2>&1
+	status=$?
+	if [ "$status" -ne 0 ] && grep -Eq "Could not create OpenGL window|Could not initialize SDL video|Failed to initialize display" "$out"; then
+		echo "skipped: no OpenGL context on SDL's offscreen driver"
+		cat "$out"
+		exit 77
+	fi
+	[ "$status" -eq 0 ] || { cat "$out"; fail "$out: exit status $status, expected 0"; }
+}
+# The hash of a run's statehash line at the given level time.
+hash_at() {
+	sed -n "s/^statehash time $2 actors [0-9]* hash \([0-9a-f]*\)\$/\1/p" "$1" | head -n 1
+}
+
+cp "$demo" route.lmp
+run demo.txt -timedemo route -nodraw +'attime 250 "currentpos;printinv"' +'attime 2100 "statehash;quit"'
+# Whatever the hash, the route must still do what it is for: at 250 the
+# player stands east of the door (x 704..720), which it could only pass open,
+# and has fired (the pistol's 50 bullets are fewer).
+x=$(sed -n 's/^Current player position: (\(-\{0,1\}[0-9]*\)\..*/\1/p' demo.txt | head -n 1)
+[ -n "$x" ] && [ "$x" -gt 720 ] || { cat demo.txt; fail "at 250 the route's player is at x '$x', not through the door"; }
+bullets=$(sed -n 's/^ *Clip #[0-9]* (\([0-9]*\)\/[0-9]*)$/\1/p' demo.txt | head -n 1)
+[ -n "$bullets" ] && [ "$bullets" -lt 50 ] || { cat demo.txt; fail "at 250 the route's player has $bullets bullets, fired none"; }
+demo_hash=$(hash_at demo.txt 2100)
+[ -n "$demo_hash" ] || { cat demo.txt; fail "the route demo printed no state hash at 2100"; }
+[ "$demo_hash" = "$expected" ] ||
+	fail "the route demo ends in state $demo_hash, expected $expected (the committed hash)"
+
+run saving.txt -rngseed $seed +map MAP01 +fastticks +routedrive +'attime 1000 savenow route1000' +'attime 1001 quit'
+grep -Fqx "Game saved." saving.txt || { cat saving.txt; fail "the route game did not save at 1000"; }
+run loading.txt -loadgame route1000 +fastticks +routedrive +'attime 2100 "statehash;quit"'
+loaded_hash=$(hash_at loading.txt 2100)
+[ -n "$loaded_hash" ] || { cat loading.txt; fail "the loaded game printed no state hash at 2100"; }
+[ "$loaded_hash" = "$expected" ] ||
+	fail "saved at 1000 and loaded, the route ends in state $loaded_hash, the demo in $expected"
+
+run recording.txt +map MAP01 +fastticks +routedrive -record recorded +'attime 700 "statehash;quit"'
+recorded_hash=$(hash_at recording.txt 700)
+[ -n "$recorded_hash" ] || { cat recording.txt; fail "the recorded game printed no state hash at 700"; }
+[ -f recorded.lmp ] || fail "-record recorded wrote no recorded.lmp"
+run playback.txt -timedemo recorded -nodraw +'attime 700 "statehash;quit"'
+played_hash=$(hash_at playback.txt 700)
+[ "$played_hash" = "$recorded_hash" ] ||
+	{ cat playback.txt; fail "the recorded game ended in state $recorded_hash, its playback in '$played_hash'"; }
+echo "all passed: $expected"

@@ -1,0 +1,15 @@
+# The engine program with the end-state tests' console commands (the state
+# hash, commands at a level time, the route's drive): built next to velmor,
+# whose engine archive it finds in its own folder. Included by the tests and
+# by the benchmarks (the release build's end-state check), once.
+if(NOT TARGET velmor_probe AND TARGET velmor)
+  add_executable(velmor_probe ${CMAKE_SOURCE_DIR}/tests/game/state_probe.cpp
+    ${CMAKE_SOURCE_DIR}/tests/game/fixture_demo.cpp)
+  target_compile_options(velmor_probe PRIVATE ${VELMOR_WARNINGS})
+  target_include_directories(velmor_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests/game)
+  get_property(_probe_subsystems GLOBAL PROPERTY VELMOR_ALL_SUBSYSTEMS)
+  list(TRANSFORM _probe_subsystems REPLACE "^velmor_" "")
+  velmor_link_subsystems(velmor_probe ${_probe_subsystems})
+  set_target_properties(velmor_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:velmor>)
+  add_dependencies(velmor_probe velmor_pk3)
+endif()
