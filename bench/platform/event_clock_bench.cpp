@@ -5,6 +5,7 @@
 #include <ctime>
 #include <malloc.h>
 
+#include "game/flow/event_processing.h"
 #include "platform/event_queue.h"
 #include "platform/time.h"
 

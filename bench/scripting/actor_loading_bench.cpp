@@ -23,6 +23,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
 #include "utility/engine_errors.h"
+#include "world/world_state.h"
 
 namespace
 {

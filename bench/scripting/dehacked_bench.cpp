@@ -18,6 +18,7 @@
 #include "scripting/frontend/dehacked.h"
 #include "scripting/vm/types.h"
 #include "world/actor.h"
+#include "world/world_state.h"
 #include "simulation/actors/states/state_definitions.h"
 
 namespace
