@@ -317,95 +317,60 @@ void HWDrawInfo::AddOtherCeilingPlane(int sector, gl_subsectorrendernode* node)
 void HWDrawInfo::HandleMissingTextures(area_t area)
 {
 	LogSceneCall(ESceneCall::RenderHack, RenderHack_MissingTextures, nullptr, nullptr);
-	for (unsigned i = 0; i < upperMissingTextures.Size(); i++)
-	{
-		MissingTextureInfo& entry = upperMissingTextures[i];
-		if (entry.seg == nullptr) continue;
-		hackWorkList.Clear();
-		validcount++;
-		if (entry.Planez > view.Pos.Z)
+	// Upper textures are filled with ceilings seen from below, lower ones with
+	// floors seen from above: one walk serves both with the plane as a choice.
+	const auto walk = [&](TArray<MissingTextureInfo>& missing, bool ceiling) {
+		const auto addPlane = [&](int sector, subsector_t* handled) {
+			if (ceiling) AddOtherCeilingPlane(sector, NewRenderNode(handled));
+			else AddOtherFloorPlane(sector, NewRenderNode(handled));
+		};
+		for (unsigned i = 0; i < missing.Size(); i++)
 		{
-			entry.sub->validcount = validcount;
-			if (DoOneSectorUpper(entry.sub, entry.Planez, area))
+			MissingTextureInfo& entry = missing[i];
+			if (entry.seg == nullptr) continue;
+			hackWorkList.Clear();
+			validcount++;
+			if (ceiling ? entry.Planez > view.Pos.Z : entry.Planez < view.Pos.Z)
 			{
-				const int sector = entry.seg->backsector->sectornum;
-				for (subsector_t* handled : hackWorkList) AddOtherCeilingPlane(sector, NewRenderNode(handled));
-				if (hackWorkList.Size() == 1)
+				entry.sub->validcount = validcount;
+				if (ceiling ? DoOneSectorUpper(entry.sub, entry.Planez, area) : DoOneSectorLower(entry.sub, entry.Planez, area))
 				{
-					entry.seg = nullptr;
-				}
-				else
-				{
-					for (MissingTextureInfo& other : upperMissingTextures)
+					const int sector = entry.seg->backsector->sectornum;
+					for (subsector_t* handled : hackWorkList) addPlane(sector, handled);
+					if (hackWorkList.Size() == 1)
 					{
-						for (subsector_t* handled : hackWorkList)
+						entry.seg = nullptr;
+					}
+					else
+					{
+						for (MissingTextureInfo& other : missing)
 						{
-							if (other.sub == handled) other.seg = nullptr;
+							for (subsector_t* handled : hackWorkList)
+							{
+								if (other.sub == handled) other.seg = nullptr;
+							}
 						}
 					}
+					continue;
 				}
-				continue;
 			}
-		}
-		seg_t* partner = entry.seg->PartnerSeg;
-		if (partner != nullptr && partner->Subsector != nullptr)
-		{
-			validcount++;
-			hackWorkList.Clear();
-			sector_t* fake = hw_FakeFlat(entry.seg->frontsector, area, false);
-			const float planeZ = float(fake->GetPlaneTexZ(sector_t::ceiling));
-			partner->Subsector->validcount = validcount;
-			if (DoFakeCeilingBridge(partner->Subsector, planeZ, area))
+			seg_t* partner = entry.seg->PartnerSeg;
+			if (partner != nullptr && partner->Subsector != nullptr)
 			{
-				for (subsector_t* handled : hackWorkList) AddOtherCeilingPlane(fake->sectornum, NewRenderNode(handled));
-			}
-		}
-	}
-
-	for (unsigned i = 0; i < lowerMissingTextures.Size(); i++)
-	{
-		MissingTextureInfo& entry = lowerMissingTextures[i];
-		if (entry.seg == nullptr) continue;
-		hackWorkList.Clear();
-		validcount++;
-		if (entry.Planez < view.Pos.Z)
-		{
-			entry.sub->validcount = validcount;
-			if (DoOneSectorLower(entry.sub, entry.Planez, area))
-			{
-				const int sector = entry.seg->backsector->sectornum;
-				for (subsector_t* handled : hackWorkList) AddOtherFloorPlane(sector, NewRenderNode(handled));
-				if (hackWorkList.Size() == 1)
+				validcount++;
+				hackWorkList.Clear();
+				sector_t* fake = hw_FakeFlat(entry.seg->frontsector, area, false);
+				const float planeZ = float(fake->GetPlaneTexZ(ceiling ? sector_t::ceiling : sector_t::floor));
+				partner->Subsector->validcount = validcount;
+				if (ceiling ? DoFakeCeilingBridge(partner->Subsector, planeZ, area) : DoFakeBridge(partner->Subsector, planeZ, area))
 				{
-					entry.seg = nullptr;
+					for (subsector_t* handled : hackWorkList) addPlane(fake->sectornum, handled);
 				}
-				else
-				{
-					for (MissingTextureInfo& other : lowerMissingTextures)
-					{
-						for (subsector_t* handled : hackWorkList)
-						{
-							if (other.sub == handled) other.seg = nullptr;
-						}
-					}
-				}
-				continue;
 			}
 		}
-		seg_t* partner = entry.seg->PartnerSeg;
-		if (partner != nullptr && partner->Subsector != nullptr)
-		{
-			validcount++;
-			hackWorkList.Clear();
-			sector_t* fake = hw_FakeFlat(entry.seg->frontsector, area, false);
-			const float planeZ = float(fake->GetPlaneTexZ(sector_t::floor));
-			partner->Subsector->validcount = validcount;
-			if (DoFakeBridge(partner->Subsector, planeZ, area))
-			{
-				for (subsector_t* handled : hackWorkList) AddOtherFloorPlane(fake->sectornum, NewRenderNode(handled));
-			}
-		}
-	}
+	};
+	walk(upperMissingTextures, true);
+	walk(lowerMissingTextures, false);
 }
 
 bool HWDrawInfo::CheckAnchorFloor(subsector_t* sub)
