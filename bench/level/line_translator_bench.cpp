@@ -1,6 +1,7 @@
 // Line translators: parsing a generated translation lump of 400 line types,
-// 16 generalised ranges and 60 sector types (target 5 ms), and translating
-// every line of freedoom2 MAP12 with that translator (target 1 ms).
+// 16 generalised ranges and 60 sector types (target 5 ms), parsing the
+// engine archive's Doom translation (target 5 ms), and translating every
+// line of freedoom2 MAP12 with the generated translator (target 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,23 @@ void BM_ParseTranslationLump(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_ParseTranslationLump)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDoomBaseTranslation(benchmark::State& state)
+{
+	std::vector<std::string> files = { std::string(VELMOR_SOURCE_DIR) + "/data/velmor" };
+	if (!fileSystem.InitMultipleFiles(files) || fileSystem.CheckNumForFullName("xlat/doom_base.txt") < 0)
+	{
+		state.SkipWithError("the engine archive's source folder could not be mounted");
+		return;
+	}
+	for (auto _ : state)
+	{
+		FXlatTranslator xlat;
+		P_ParseTranslator("xlat/doom_base.txt", &xlat);
+		benchmark::DoNotOptimize(xlat.LineEntries.Data());
+	}
+}
+BENCHMARK(BM_ParseDoomBaseTranslation)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateMap12Lines(benchmark::State& state)
 {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/sound_table.h"
 #include "support/text_search.h"
 #include "filesystem/resource_file.h"
 #include "texture_fixture.h"
@@ -325,6 +327,8 @@ TEST_F(TextureAnimations, EngineArchiveListsAnimateFreedoom)
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names, &filter));
 	fileSystem.iwadFile = 0;
 	fileSystem.lastIwadFile = 0;
+	const FSoundID normal(testsupport::DefineSound("switches/normbutn"));
+	const FSoundID exit(testsupport::DefineSound("switches/exitbutn"));
 	const std::string printed = StartAnimations();
 	EXPECT_FALSE(Contains(printed, "ERROR")) << printed;
 
@@ -345,6 +349,22 @@ TEST_F(TextureAnimations, EngineArchiveListsAnimateFreedoom)
 	EXPECT_EQ(texAnimator.FindSwitch(Id("SW2BRCOM")), pressed->PairDef) << "the way back";
 	EXPECT_EQ(pressed->PairDef->frames[0].Texture, Id("SW1BRCOM"));
 	EXPECT_NE(texAnimator.FindSwitch(Id("SW1SKULL")), nullptr) << "the third list";
+
+	// Every wall switch of the game is a pair; only the exit switch clicks
+	// with its own sound.
+	int pairs = 0;
+	for (int index = 0; index < texManager.NumTextures(); index++)
+	{
+		const FTextureID id(index);
+		const FGameTexture* texture = texManager.GetGameTexture(id);
+		if (texture == nullptr || strncmp(texture->GetName().GetChars(), "SW1", 3) != 0) continue;
+		const FSwitchDef* on = texAnimator.FindSwitch(id);
+		if (on == nullptr || on->PairDef == nullptr) continue;
+		pairs++;
+		const bool isExit = texture->GetName().CompareNoCase("SW1EXIT") == 0;
+		EXPECT_EQ(on->Sound, isExit ? exit : normal) << texture->GetName().GetChars();
+	}
+	EXPECT_EQ(pairs, 43);
 }
 
 }

@@ -491,6 +491,29 @@ TEST_F(SoundSequenceTest, FreedoomMap01DoorSoundsThroughTheArchiveSequences)
 	EXPECT_EQ(door->ceilingdata, nullptr);
 	EXPECT_EQ(SN_CheckSequence(door, 2), nullptr);
 	EXPECT_GT(doomEngine.GetSoundPlayingInfo(SourceSector, door, opening, 2), 0) << "not cut when the door stops";
+
+	// A door of 8 units a tic or more plays the blazing variants.
+	const struct
+	{
+		int special;
+		const char* sound;
+	} blazing[] = { { 10, "doors/dr2_clos" }, { 11, "doors/dr2_open" } };
+	for (const auto& move : blazing)
+	{
+		SCOPED_TRACE(move.sound);
+		ASSERT_EQ(P_ExecuteSpecial(level, move.special, kit->Line(145), user, false, 0, 64, 0, 0, 0), 1);
+		Run(1);
+		const FSoundID fast = doomEngine.FindSound(move.sound);
+		ASSERT_GT(fast.index(), 0);
+		EXPECT_GT(doomEngine.GetSoundPlayingInfo(SourceSector, door, fast, 2), 0);
+		for (int tic = 0; tic < 40 && door->ceilingdata != nullptr; tic++) Run(1);
+		EXPECT_EQ(door->ceilingdata, nullptr);
+	}
+	// Every sequence the movers start by name is in the archive.
+	for (const char* name : { "DoorNormal", "Floor", "Platform", "CeilingNormal", "CeilingSemiSilent", "Silence" })
+	{
+		EXPECT_NE(SN_StartSequence(kit->Sector(0), 1, name, 0), nullptr) << name;
+	}
 	user->player = nullptr;
 	SN_StopAllSequences(level);
 	doomEngine.StopAllChannels();

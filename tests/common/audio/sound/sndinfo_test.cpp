@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "common/audio/sound/music_tables.h"
@@ -230,6 +231,55 @@ TEST(SndInfoFreedoom, LoopsAreDisabledAndLumpsPlayThroughOpenAL)
 		soundRenderer = nullptr;
 	}
 	soundRenderer = savedRenderer;
+	S_ClearSoundData();
+	GlobalSoundEngine = saved;
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+}
+
+// The engine archive's Doom sound names over freedoom2: every DS lump is the
+// data of some logical sound, every name the engine plays by itself exists,
+// and the use-fail template of the plain player class has data.
+TEST(SndInfoFreedoom, ArchiveNamesCoverEveryDoomLumpAndEngineSound)
+{
+	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
+	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad is not installed";
+	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor" };
+	FileSys::LumpFilterInfo filter;
+	filter.gameFilters = { "game-DoomStrifeChex", "game-DoomChex", "game-Doom" };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+
+	DoomSoundEngine engine;
+	SoundEngine* saved = GlobalSoundEngine;
+	GlobalSoundEngine = &engine;
+	{
+		PrintCapture quiet;
+		S_ParseSndInfo(false);
+	}
+	int lumps = 0;
+	std::string unnamed;
+	for (int lump = 0; lump < fileSystem.GetNumEntries(); lump++)
+	{
+		const char* name = fileSystem.GetFileShortName(lump);
+		if (fileSystem.GetFileContainer(lump) != 0 || strncmp(name, "DS", 2) != 0) continue;
+		lumps++;
+		if (!engine.FindSoundByLump(lump).isvalid()) unnamed += std::string(name) + " ";
+	}
+	EXPECT_EQ(lumps, 107);
+	EXPECT_EQ(unnamed, "") << "lumps no logical sound plays";
+
+	for (const char* name : { "misc/keytry", "misc/secret", "misc/chat", "misc/startupdone", "misc/weaponchange",
+			 "misc/fallingsplat", "switches/normbutn", "switches/exitbutn", "world/quake", "weapons/sawidle",
+			 "menu/activate", "menu/backup", "menu/choose", "menu/clear", "menu/cursor", "menu/dismiss",
+			 "menu/change", "menu/advance", "menu/invalid" })
+	{
+		const FSoundID id = engine.FindSound(name);
+		EXPECT_TRUE(id.isvalid()) << name;
+	}
+	const FSoundID usefail = S_LookupPlayerSound("player", 0, engine.FindSound("*usefail"));
+	ASSERT_TRUE(usefail.isvalid());
+	EXPECT_GE(engine.GetSfx(usefail)->LumpNum, 0) << "*usefail of the player class has data";
+
 	S_ClearSoundData();
 	GlobalSoundEngine = saved;
 	std::vector<std::string> none;
