@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "console/dispatch.h"
@@ -12,7 +13,9 @@
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
+#include "objects/thinker_iterator.h"
 #include "scripting/vm/types.h"
+#include "simulation/actors/summon.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -224,6 +227,80 @@ TEST_F(ActorSpawningTest, HealthFollowsTheSkillsFactorsForMonstersOnly)
 		EXPECT_EQ(mobj->health, test.expected) << index;
 		EXPECT_EQ(mobj->SpawnHealth(), test.expected) << index;
 	}
+}
+
+// The summon commands' spawn: ahead of the pawn by both radii and the
+// newcomer's radius again, 8 units up, on the side the command asked for.
+TEST_F(ActorSpawningTest, SummonedActorsStandAheadAndTakeTheirSide)
+{
+	AActor* pawn = SpawnAt(thing, Z_ON_FLOOR);
+	ASSERT_NE(pawn, nullptr);
+	PClassActor* monster = Derive("SummonedMonster", thing);
+	Defaults(monster)->flags |= MF_COUNTKILL;
+	Defaults(monster)->flags3 |= MF3_ISMONSTER;
+	Defaults(monster)->radius = 20;
+	const int monstersBefore = level->total_monsters;
+	auto monsters = [&] {
+		std::set<AActor*> found;
+		FThinkerIterator it(level, monster);
+		while (DThinker* next = it.Next()) found.insert(static_cast<AActor*>(next));
+		return found;
+	};
+	// The one new monster the call made, or null.
+	auto summon = [&](const char* name, const FSummonSetup& setup, AActor* from) -> AActor* {
+		const std::set<AActor*> before = monsters();
+		P_SummonActor(level, from, 2, FName(name), setup);
+		AActor* made = nullptr;
+		for (AActor* actor : monsters())
+		{
+			if (before.count(actor) == 0) made = made == nullptr ? actor : nullptr;
+		}
+		return made;
+	};
+
+	AActor* plain = summon("SummonedMonster", {}, pawn);
+	ASSERT_NE(plain, nullptr);
+	EXPECT_DOUBLE_EQ(plain->pos.X, 64 + 2 * 20 + 16);
+	EXPECT_DOUBLE_EQ(plain->pos.Y, 64);
+	EXPECT_DOUBLE_EQ(plain->pos.Z, 16 + 8);
+	EXPECT_FALSE(plain->flags & MF_FRIENDLY);
+	EXPECT_EQ(level->total_monsters, monstersBefore + 1);
+
+	FSummonSetup friendly;
+	friendly.allegiance = ESummonAllegiance::FriendlyMBF;
+	AActor* ally = summon("SummonedMonster", friendly, pawn);
+	ASSERT_NE(ally, nullptr);
+	EXPECT_TRUE(ally->flags & MF_FRIENDLY);
+	EXPECT_TRUE(ally->flags3 & MF3_NOBLOCKMONST) << "the old friend behaviour";
+	EXPECT_EQ(ally->FriendPlayer, 3);
+	EXPECT_EQ(ally->LastHeard, pawn);
+	EXPECT_EQ(ally->health, ally->SpawnHealth());
+	EXPECT_EQ(level->total_monsters, monstersBefore + 1) << "a friend is not there to be killed";
+
+	FSummonSetup placed;
+	placed.allegiance = ESummonAllegiance::Hostile;
+	placed.hasPlacement = true;
+	placed.angle = 90;
+	placed.tid = 12;
+	placed.special = 80;
+	for (int i = 0; i < 5; i++) placed.args[i] = i + 1;
+	Defaults(monster)->flags |= MF_FRIENDLY;
+	AActor* foe = summon("SummonedMonster", placed, pawn);
+	Defaults(monster)->flags &= ~MF_FRIENDLY;
+	ASSERT_NE(foe, nullptr);
+	EXPECT_FALSE(foe->flags & MF_FRIENDLY);
+	EXPECT_EQ(foe->FriendPlayer, 0);
+	EXPECT_DOUBLE_EQ(foe->Angles.Yaw.Degrees(), -90);
+	EXPECT_EQ(foe->tid, 12);
+	EXPECT_EQ(foe->special, 80);
+	EXPECT_EQ(foe->args[4], 5);
+
+	// Names that are no actor class spawn nothing; so does a missing pawn.
+	const size_t count = monsters().size();
+	EXPECT_EQ(summon("NoSuchSummonClass", {}, pawn), nullptr);
+	EXPECT_EQ(summon("Object", {}, pawn), nullptr);
+	EXPECT_EQ(summon("SummonedMonster", {}, nullptr), nullptr);
+	EXPECT_EQ(monsters().size(), count);
 }
 
 TEST_F(ActorSpawningTest, ClassErrors)

@@ -262,6 +262,13 @@ class Actor : Thinker native
 	virtual bool CanCollideWith(Actor other, bool passive) { return true; }
 	virtual void CollidedWith(Actor other, bool passive) {}
 	virtual bool CanCrossLine(Line crossing, Vector3 next) { return true; }
+	// The line a player's death by this actor prints: the close-combat text
+	// for a melee kill when the class has one, else its plain obituary.
+	virtual String GetObituary(Actor victim, Actor inflictor, Name mod, bool playerattack)
+	{
+		if (mod == 'Melee' && HitObituary.Length() > 0) return HitObituary;
+		return Obituary;
+	}
 	// Around a teleport to destpos: 0 from PreTeleport keeps the actor
 	// where it is; PostTeleport hears of a teleport that happened.
 	virtual int PreTeleport(Vector3 destpos, double destangle, int flags) { return 1; }

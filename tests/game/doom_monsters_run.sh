@@ -1,10 +1,12 @@
 #!/bin/sh
-# The second game's seventh map on skill 4, played by the test program with
-# no display, sound or drawing: killing every Fatso names 16 of them and
-# lowers the floor tagged 666 within 175 tics, and killing every
-# Arachnotron names 11 and raises the floor tagged 667 - and no other floor
-# moves meanwhile.
-#   map07_bosses_run.sh <velmor_probe>
+# The Doom monsters in the second game, played by the test program with no
+# display, sound or drawing:
+#   1. on MAP07 at skill 4, killing every Fatso names 16 of them and lowers
+#      the floor tagged 666 within 175 tics, and killing every Arachnotron
+#      names 11 and raises the floor tagged 667 - and no other floor moves;
+#   2. on MAP01, a zombie summoned in front of the player kills him, and the
+#      obituary is the game's own text with the player's name.
+#   doom_monsters_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 iwad=/usr/share/games/doom/freedoom2.wad
@@ -24,6 +26,14 @@ timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -skill 4 +map MAP07 \
 	+'attime 355 "statehash dump;quit"' > "$out" 2>&1
 status=$?
 [ "$status" -eq 0 ] || { cat "$out"; echo "FAILED: exit status $status, expected 0"; exit 1; }
+
+killed="$scratch/killed.txt"
+timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -rngseed 24301 +map MAP01 +'attime 5 "summon ZombieMan"' \
+	+'attime 3000 quit' > "$killed" 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat "$killed"; echo "FAILED: exit status $status, expected 0"; exit 1; }
+grep -qx "Player was killed by a zombie." "$killed" ||
+	{ cat "$killed"; echo "FAILED: no obituary 'Player was killed by a zombie.'"; exit 1; }
 
 python3 - "$out" "$iwad" <<'EOF'
 import re, struct, sys
