@@ -22,6 +22,7 @@
 #include "support/script_set_fixture.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "world/world_state.h"
 
@@ -159,6 +160,50 @@ TEST_F(HitscanAttacksTest, PistolAndZombieRifleHitHurtAndBleed)
 			wallPuffs += actor->GetClass()->TypeName() == std::string("BulletPuff") && std::fabs(actor->pos.X - 4) < 1e-6;
 		}
 		EXPECT_EQ(wallPuffs, 1) << "the west wall took the shot";
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
+	SkillList.Resize(savedSkills);
+	skill = savedSkill;
+}
+
+// The zombie's rifle: a bullet into an imp bleeds it and leaves no puff; with
+// nothing it can hit in its aim, the bullet ends on the wall in one puff.
+TEST_F(HitscanAttacksTest, ZombieRiflePuffsOnWallsAndBloodiesImps)
+{
+	CompileEngineSet({{"fennic.txt", ShooterScript}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room(0, 1024);
+	const unsigned savedSkills = SkillList.Size();
+	SkillList.Push(FSkillInfo());
+	const int savedSkill = skill;
+	skill = int(SkillList.Size() - 1);
+	PrintCapture capture;
+	try
+	{
+		AActor* zombie = Put("ZombieMan", 500, 500);
+		AActor* imp = Put("DoomImp", 600, 500);
+		ASSERT_NE(zombie, nullptr);
+		ASSERT_NE(imp, nullptr);
+		imp->health = 1000;
+		zombie->target = imp;
+		CallOn("ZombieMan", "A_PosAttack", zombie);
+		EXPECT_LT(imp->health, 1000) << "the bullet found the imp";
+		EXPECT_GE(CountOf(&room.level(), "Blood"), 1);
+		EXPECT_EQ(CountOf(&room.level(), "BulletPuff"), 0) << "a bleeding hit leaves no puff";
+
+		// The imp cannot be shot now: the zombie fires along its facing.
+		imp->flags &= ~MF_SHOOTABLE;
+		const int blood = CountOf(&room.level(), "Blood");
+		CallOn("ZombieMan", "A_PosAttack", zombie);
+		EXPECT_EQ(CountOf(&room.level(), "BulletPuff"), 1) << "one puff on the east wall";
+		EXPECT_EQ(CountOf(&room.level(), "Blood"), blood);
 	}
 	catch (const CEngineError& error)
 	{
