@@ -19,6 +19,7 @@
 #include "draw2d/text_colors.h"
 #include "draw2d/video.h"
 #include "filesystem/filesystem.h"
+#include "game/display/display.h"
 #include "game/display/standard_fonts.h"
 #include "game/flow/hub_statistics.h"
 #include "game/flow/intermission.h"
@@ -436,6 +437,65 @@ TEST_F(FreedoomScreens, AnAddOnBarOnTheDoomBaseDrawsEveryPictureItNames)
 	EXPECT_GE(Count(drawn, "STTNUM5"), 1) << "50 bullets";
 	EXPECT_EQ(Count(drawn, "STGNUM2"), 0) << "the pistol's slot is held";
 	EXPECT_EQ(Count(drawn, "STGNUM3"), 1);
+}
+
+// The pause: the Doom bar leaves it to the game's pause sign; a bar that
+// draws its own is asked with the pausing player and no sign follows.
+TEST_F(FreedoomScreens, ABarThatDrawsThePauseItselfReplacesThePauseSign)
+{
+	testsupport::TempDir dir;
+	testsupport::ZipBuilder zip;
+	zip.member("fennic.txt", "version \"4.14\"\n"
+							 "class PauseBar : DoomStatusBar\n{\n"
+							 "\tint pausedBy;\n"
+							 "\toverride bool DrawPaused(int player) { pausedBy = player + 100; return true; }\n}\n");
+	Start(dir.write("pause.pk3", zip.build()).string());
+	testsupport::ScriptRoom room;
+	testsupport::PlayerInGame inGame;
+	ASSERT_NE(Marine(room.level(), *inGame), nullptr);
+	const int savedPaused = paused;
+	paused = 1;
+	gameinfo.pausesign = "M_PAUSE";
+
+	PrintCapture capture;
+	ST_CreateStatusBar(false);
+	ASSERT_NE(StatusBar, nullptr);
+	D_DrawPause(&drawer);
+	EXPECT_EQ(Count(Drawn(), "M_PAUSE"), 1) << "the Doom bar draws no pause of its own";
+
+	drawer.Clear();
+	drawer.Begin();
+	gameinfo.statusbarclass = FName("PauseBar");
+	ST_CreateStatusBar(false);
+	ASSERT_NE(StatusBar, nullptr);
+	ASSERT_STREQ(StatusBar->GetClass()->TypeName(), "PauseBar");
+	D_DrawPause(&drawer);
+	EXPECT_EQ(Count(Drawn(), "M_PAUSE"), 0);
+	PField* field = dynamic_cast<PField*>(StatusBar->GetClass()->FindSymbol(FName("pausedBy"), true));
+	ASSERT_NE(field, nullptr);
+	EXPECT_EQ(*reinterpret_cast<int*>(reinterpret_cast<uint8_t*>(StatusBar) + field->Offset), 100)
+		<< "asked with the pausing player, counted from 0";
+	EXPECT_EQ(capture.Take(), "");
+	paused = savedPaused;
+}
+
+// An add-on may not bring its own copy of a standard bar.
+TEST_F(FreedoomScreens, AnAddOnCarryingTheStandardBarEndsTheStart)
+{
+	testsupport::TempDir dir;
+	testsupport::ZipBuilder zip;
+	zip.member("sbarinfo.txt", "base Doom;\n");
+	zip.member("sbarinfo/doom.txt", "height 32;\n");
+	const std::string addOn = dir.write("ownbar.pk3", zip.build()).string();
+	try
+	{
+		Start(addOn);
+		ADD_FAILURE() << "the start went on";
+	}
+	catch (const CEngineError& error)
+	{
+		EXPECT_EQ(error.GetMessage(), "File " + addOn + " is overriding core lump sbarinfo/Doom.txt.");
+	}
 }
 
 // One key press for the runner.

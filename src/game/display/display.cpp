@@ -21,6 +21,8 @@
 #include "world/world_state.h"
 #include "game/flow/title_sequence.h"
 #include "hud/chat.h"
+#include "hud/script_virtual.h"
+#include "scripting/vm/vm.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "world/player.h"
@@ -124,12 +126,29 @@ void DrawPaletteGrid(F2DDrawer* drawer)
 	}
 }
 
+FScriptVirtual DrawPausedVirtual("DrawPaused");
 
-
-// The pause sign at the top, and in a multiplayer game who paused. The
-// status bar's own "DrawPaused" comes first once status bars can draw it.
-void DrawPause(F2DDrawer* drawer)
+// The status bar's own pause drawing; true when it drew the pause.
+bool StatusBarDrewPause()
 {
+	VMFunction* function = DrawPausedVirtual.Find(StatusBar, RUNTIME_CLASS(DBaseStatusBar));
+	if (function == nullptr)
+		return false;
+	VMValue arguments[] = {VMValue(static_cast<DObject*>(StatusBar)), VMValue(paused - 1)};
+	int drawn = 0;
+	VMReturn result(&drawn);
+	VMCall(function, arguments, 2, &result, 1);
+	return drawn != 0;
+}
+
+} // namespace
+
+// The status bar's own pause first; else the pause sign at the top, and in
+// a multiplayer game who paused.
+void D_DrawPause(F2DDrawer* drawer)
+{
+	if (StatusBarDrewPause())
+		return;
 	const FTextureID sign = TexMan.GetTextureID(gameinfo.pausesign.GetChars(), TexUse_Graphic);
 	FGameTexture* picture = TexMan.GetGameTexture(sign);
 	if (picture == nullptr)
@@ -149,6 +168,9 @@ void DrawPause(F2DDrawer* drawer)
 	const double textWidth = font->StringWidth(text.GetChars()) * CleanXfac;
 	DrawText(drawer, font, CR_RED, (drawer->GetWidth() - textWidth) / 2, height + 4, text.GetChars(), DrawTag_End);
 }
+
+namespace
+{
 
 // The view's field of view and window for this frame: the camera's field
 // of view, and a new layout when the screen size, the field of view or the
@@ -389,7 +411,7 @@ void D_Display()
 	if (!hud_toggled)
 		CT_Drawer();
 	if (paused != 0 && menuactive == MENU_Off)
-		DrawPause(drawer);
+		D_DrawPause(drawer);
 	if (IconName != nullptr)
 	{
 		DrawTexture(drawer, TexMan.CheckForTexture(IconName, TexUse_Graphic), false, 160, 100, DrawTag_VirtualWidth, 320,

@@ -6,6 +6,8 @@
 
 #include "game/display/wipes.h"
 
+class F2DDrawer;
+
 // A picture shown once over the next frame (the save and load icons), or
 // null.
 extern const char* IconName;
@@ -27,5 +29,7 @@ void CalcFps();
 // The console, menus, frame rate, tic dots, palette view and statistics:
 // drawn last, over a normal frame and over every frame of a wipe.
 void D_OverlayPass();
+// The pause: the status bar's own "DrawPaused", or the game's pause sign.
+void D_DrawPause(F2DDrawer* drawer);
 // The renderer capability bits for a render mode.
 uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels);

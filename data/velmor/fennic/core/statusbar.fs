@@ -184,6 +184,10 @@ class BaseStatusBar : StatusBarCore native
 	virtual void FlushNotify() {}
 	virtual bool DrawChat(String txt) { return false; }
 	virtual void FlashItem(class<Inventory> itemtype) {}
+	// While the game is paused (by player, counted from 0, in a network
+	// game): true when the bar drew the pause itself, so the engine's
+	// pause sign is left out.
+	virtual bool DrawPaused(int player) { return false; }
 
 	native void UpdateScreenGeometry();
 	native void AttachMessage(HUDMessageBase msg, uint msgid = 0, int layer = HUDMSGLayer_Default);
