@@ -85,6 +85,17 @@ struct MenuPackage
 {
 	bool loaded = false;
 	int lines = 0;
+	// The mounted folder is read again by every parse: it goes when the
+	// program ends.
+	std::filesystem::path root;
+	~MenuPackage()
+	{
+		if (!root.empty())
+		{
+			std::error_code ignored;
+			std::filesystem::remove_all(root, ignored);
+		}
+	}
 };
 
 MenuPackage& Package()
@@ -96,6 +107,7 @@ MenuPackage& Package()
 	}
 	const std::filesystem::path root =
 		std::filesystem::temp_directory_path() / ("velmor_menudef_bench_" + std::to_string(getpid()));
+	package.root = root;
 	std::filesystem::create_directories(root);
 	std::ofstream(root / "fennic.txt", std::ios::binary)
 		<< ReadSource("/tests/data/scripting/base_package.fs") << ReadSource("/tests/data/ui/menu_classes.fs");
@@ -118,7 +130,6 @@ MenuPackage& Package()
 	{
 		fprintf(stderr, "%s\n", error.GetMessage());
 	}
-	std::filesystem::remove_all(root);
 	return package;
 }
 
@@ -143,6 +154,13 @@ void BM_ParseMenuDefs(benchmark::State& state)
 			return;
 		}
 		state.PauseTiming();
+		// Every generated menu must have been read, or the figure measures
+		// nothing.
+		if (MenuDescriptors.CountUsed() < 60)
+		{
+			state.SkipWithError("the generated menus were not read");
+			return;
+		}
 		ClearMenuTables();
 		GC::FullGC();
 		state.ResumeTiming();
