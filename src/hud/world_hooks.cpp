@@ -4,9 +4,43 @@
 #include "hud/status_bar.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/status_bar_hooks.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
 
 namespace
 {
+// A map script's HUD message, built as it asked and handed to the status bar.
+void ShowScriptHudMessage(const FACSHudMessage& m)
+{
+	if (StatusBar == nullptr) return;
+	const EColorRange color = EColorRange(m.color);
+	DHUDMessage* message = nullptr;
+	switch (m.kind)
+	{
+	case FACSHudMessage::FadeOut:
+		message = new DHUDMessageFadeOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
+			m.holdTime, m.fadeOutTime);
+		break;
+	case FACSHudMessage::TypeOnFadeOut:
+		message = new DHUDMessageTypeOnFadeOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
+			m.typeOnTime, m.holdTime, m.fadeOutTime);
+		break;
+	case FACSHudMessage::FadeInOut:
+		message = new DHUDMessageFadeInOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
+			m.holdTime, m.fadeInTime, m.fadeOutTime);
+		break;
+	default:
+		message = new DHUDMessage(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color, m.holdTime);
+		break;
+	}
+	message->SetClipRect(m.clipLeft, m.clipTop, m.clipWidth, m.clipHeight, m.clipWrap);
+	if (m.wrapWidth != 0) message->SetWrapWidth(m.wrapWidth);
+	message->SetVisibility(m.visibility);
+	if (m.noWrap) message->SetNoWrap(true);
+	if (m.setAlpha) message->SetAlpha(m.alpha);
+	if (m.additive) message->SetRenderStyle(STYLE_Add);
+	StatusBar->AttachMessage(message, m.id, m.layer);
+}
+
 struct InstallStatusBarHooks
 {
 	InstallStatusBarHooks()
@@ -36,6 +70,8 @@ struct InstallStatusBarHooks
 		ActorNativeServices.MidPrint = [](FName font, const char* text, bool bold) {
 			C_MidPrint(font != NAME_None ? V_GetFont(font.GetChars()) : nullptr, text, bold);
 		};
+		ACSPresentationHooks.MidPrint = [](FFont* font, const char* text, bool bold) { C_MidPrint(font, text, bold); };
+		ACSPresentationHooks.HudMessage = ShowScriptHudMessage;
 		ActorNativeServices.SetMugShotState = [](const char* stateName) {
 			if (StatusBar != nullptr)
 			{

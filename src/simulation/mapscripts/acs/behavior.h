@@ -167,6 +167,10 @@ public:
 	ACSFunctionRecord* GetFunction(int funcnum, FBehavior*& module);
 	int32_t GetArrayVal(int arraynum, int index) const;
 	void SetArrayVal(int arraynum, int index, int32_t value);
+	// Stores the text's bytes (0 to 255) from start on, at most count of
+	// them and the terminator when it fits; true when every character was
+	// stored (the terminator need not be).
+	bool CopyStringToArray(int arraynum, int start, int count, const char* text);
 	// The name of function i from "FNAM", null when there is none.
 	const char* GetFunctionName(int funcnum) const;
 

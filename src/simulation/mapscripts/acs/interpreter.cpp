@@ -25,6 +25,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "utility/string_table.h"
 #include "world/actor.h"
 
 void ACSMemoryFault()
@@ -636,6 +637,64 @@ int DLevelScript::RunScript()
 			run.sp -= 5;
 			break;
 		}
+
+		case PCD_BEGINPRINT: run.BeginPrint(); break;
+		case PCD_ENDPRINT:
+		case PCD_ENDPRINTBOLD: run.CentredPrint(pcode == PCD_ENDPRINTBOLD); break;
+		case PCD_ENDLOG: run.EndLog(); break;
+		case PCD_SAVESTRING:
+		{
+			const int32_t id = GlobalStringPool.AddString(run.printBuffer);
+			run.FinishPrint();
+			run.Push(id);
+			break;
+		}
+		case PCD_PRINTSTRING:
+		case PCD_PRINTLOCALIZED:
+		{
+			const int32_t id = run.Pop();
+			const char* text = Level->Behaviors.LookupString(uint32_t(id), true);
+			if (text != nullptr) run.printBuffer += pcode == PCD_PRINTSTRING ? text : LocalStrings.GetString(text);
+			break;
+		}
+		case PCD_PRINTNUMBER:
+		case PCD_PRINTCHARACTER:
+		case PCD_PRINTFIXED:
+		case PCD_PRINTBINARY:
+		case PCD_PRINTHEX: run.AppendNumber(pcode, run.Pop()); break;
+		case PCD_PRINTNAME: run.AppendPlayerName(run.Pop()); break;
+		case PCD_PRINTBIND: run.AppendBinding(run.Pop()); break;
+		case PCD_PRINTMAPCHARARRAY:
+		case PCD_PRINTMAPCHRANGE: run.AppendCharArray(ACSScope::MapArray, pcode == PCD_PRINTMAPCHRANGE); break;
+		case PCD_PRINTWORLDCHARARRAY:
+		case PCD_PRINTWORLDCHRANGE: run.AppendCharArray(ACSScope::WorldArray, pcode == PCD_PRINTWORLDCHRANGE); break;
+		case PCD_PRINTGLOBALCHARARRAY:
+		case PCD_PRINTGLOBALCHRANGE:
+			run.AppendCharArray(ACSScope::GlobalArray, pcode == PCD_PRINTGLOBALCHRANGE);
+			break;
+		case PCD_PRINTSCRIPTCHARARRAY:
+		case PCD_PRINTSCRIPTCHRANGE:
+			run.AppendCharArray(ACSScope::LocalArray, pcode == PCD_PRINTSCRIPTCHRANGE);
+			break;
+		case PCD_MOREHUDMESSAGE: run.hudOptionalStart = -1; break;
+		case PCD_OPTHUDMESSAGE: run.hudOptionalStart = int32_t(run.sp); break;
+		case PCD_ENDHUDMESSAGE:
+		case PCD_ENDHUDMESSAGEBOLD: run.HudMessage(pcode == PCD_ENDHUDMESSAGEBOLD); break;
+		case PCD_SETFONT: run.SetFont(run.Pop()); break;
+		case PCD_SETFONTDIRECT: run.SetFont(int32_t(code.Word() | run.module->GetLibraryID())); break;
+		case PCD_SETHUDSIZE:
+		{
+			const int32_t* args = run.StackArgs(3);
+			run.SetHudSize(args[0], args[1], args[2]);
+			run.sp -= 3;
+			break;
+		}
+		case PCD_STRLEN: run.Top() = run.StringLength(run.Top()); break;
+		case PCD_TAGSTRING: run.Top() = run.TagString(run.Top()); break;
+		case PCD_STRCPYTOMAPCHRANGE: run.CopyString(ACSScope::MapArray); break;
+		case PCD_STRCPYTOWORLDCHRANGE: run.CopyString(ACSScope::WorldArray); break;
+		case PCD_STRCPYTOGLOBALCHRANGE: run.CopyString(ACSScope::GlobalArray); break;
+		case PCD_STRCPYTOSCRIPTCHRANGE: run.CopyString(ACSScope::LocalArray); break;
 
 		case PCD_GOTO: run.Jump(code.Word()); break;
 		case PCD_IFGOTO:

@@ -306,3 +306,18 @@ void FBehavior::SetArrayVal(int arraynum, int index, int32_t value)
 	if (array == nullptr || unsigned(index) >= array->ArraySize) return;
 	array->Elements[unsigned(index)] = value;
 }
+
+bool FBehavior::CopyStringToArray(int arraynum, int start, int count, const char* text)
+{
+	if (start < 0 || unsigned(arraynum) >= unsigned(NumTotalArrays)) return false;
+	ACSArrayRecord* array = ArrayStore[unsigned(arraynum)];
+	if (array == nullptr) return false;
+	const int64_t room = int64_t(array->ArraySize) - start;
+	const int64_t n = room < count ? room : count;
+	for (int64_t i = 0; i < n; i++)
+	{
+		array->Elements[unsigned(start + i)] = uint8_t(text[i]);
+		if (text[i] == 0) return true;
+	}
+	return text[n > 0 ? n : 0] == 0;
+}

@@ -8,6 +8,7 @@
 
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "level/behavior_container.h"
 #include "level/level_locals.h"
@@ -111,6 +112,11 @@ struct FScriptRun
 	int frameCount = 0;
 	// Wide for the reason the stack pointer is.
 	size_t runaway = 0;
+	// The text the print p-codes build.
+	FString printBuffer;
+	// Where a HUD message's optional values start on the stack; -1 when
+	// its p-code finds them.
+	int32_t hudOptionalStart = -1;
 
 	// A code position the module does not hold ends the script for good.
 	[[noreturn]] void CodeFault()
@@ -209,6 +215,28 @@ struct FScriptRun
 	void SetActorAngle(int tid, int32_t value, bool pitch);
 	// args: the special, then its five arguments.
 	void SetThingSpecial(int tid, const int32_t* args);
+
+	// The print and string p-codes (print_pcodes.cpp).
+	void BeginPrint();
+	// The buffer an inner print saved becomes current again.
+	void FinishPrint();
+	// Whom a message is for: the activator, or a missile's shooter.
+	AActor* ScreenActor() const;
+	void AppendPlayerName(int32_t selector);
+	void AppendBinding(int32_t command);
+	void AppendNumber(int pcode, int32_t value);
+	// Reads the character range operands of an array print; false (with
+	// them popped) when there is nothing to print.
+	bool CopyRange(bool withRange, int32_t& array, int64_t& first, int64_t& limit);
+	void AppendCharArray(ACSScope scope, bool withRange);
+	void CentredPrint(bool bold);
+	void EndLog();
+	void HudMessage(bool bold);
+	void SetFont(int32_t name);
+	void SetHudSize(int32_t width, int32_t height, int32_t statusBar);
+	int32_t StringLength(int32_t id) const;
+	int32_t TagString(int32_t index) const;
+	void CopyString(ACSScope scope);
 
 	void Call(int funcnum, FBehavior* from, bool discard);
 	void Return(bool withValue);
