@@ -23,6 +23,7 @@
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/decals.h"
+#include "simulation/movement/flash_fader.h"
 #include "simulation/specials/effects/earthquakes.h"
 #include "simulation/movement/position_check.h"
 
@@ -49,7 +50,11 @@ void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
 	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
 		decal.decalColor, decal.translation);
 }
-void NoFader(FLevelLocals*, const FFlashFade&) {}
+void StartFader(FLevelLocals* level, const FFlashFade& fade)
+{
+	P_CreateFlashFader(level, fade.red1, fade.green1, fade.blue1, fade.alpha1, fade.red2, fade.green2, fade.blue2,
+		fade.alpha2, fade.seconds, fade.foreground, true);
+}
 
 bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed)
 {
@@ -159,7 +164,7 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		NoTranslation, NoParticle, SprayActorDecal, NoFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		NoTranslation, NoParticle, SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,

@@ -27,6 +27,7 @@
 #include "utility/random.h"
 #include "utility/string_table.h"
 #include "world/actor.h"
+#include "world/world_hooks.h"
 
 void ACSMemoryFault()
 {
@@ -680,8 +681,8 @@ int DLevelScript::RunScript()
 		case PCD_OPTHUDMESSAGE: run.hudOptionalStart = int32_t(run.sp); break;
 		case PCD_ENDHUDMESSAGE:
 		case PCD_ENDHUDMESSAGEBOLD: run.HudMessage(pcode == PCD_ENDHUDMESSAGEBOLD); break;
-		case PCD_SETFONT: run.SetFont(run.Pop()); break;
-		case PCD_SETFONTDIRECT: run.SetFont(int32_t(code.Word() | run.module->GetLibraryID())); break;
+		case PCD_SETFONT: DoSetFont(run.Pop()); break;
+		case PCD_SETFONTDIRECT: DoSetFont(int32_t(code.Word() | run.module->GetLibraryID())); break;
 		case PCD_SETHUDSIZE:
 		{
 			const int32_t* args = run.StackArgs(3);
@@ -695,6 +696,111 @@ int DLevelScript::RunScript()
 		case PCD_STRCPYTOWORLDCHRANGE: run.CopyString(ACSScope::WorldArray); break;
 		case PCD_STRCPYTOGLOBALCHRANGE: run.CopyString(ACSScope::GlobalArray); break;
 		case PCD_STRCPYTOSCRIPTCHRANGE: run.CopyString(ACSScope::LocalArray); break;
+
+		case PCD_PLAYERCOUNT:
+		case PCD_GAMETYPE:
+		case PCD_GAMESKILL:
+		case PCD_TIMER:
+		case PCD_ISNETWORKGAME:
+		case PCD_SINGLEPLAYER:
+		case PCD_GETSCREENWIDTH:
+		case PCD_GETSCREENHEIGHT: run.Push(run.GameInfo(pcode)); break;
+		case PCD_PLAYMOVIE: run.Top() = -1; break;
+		case PCD_GETLEVELINFO: run.Top() = run.LevelInfo(run.Top()); break;
+		case PCD_CHANGELEVEL:
+		{
+			const int32_t* args = run.StackArgs(4);
+			const char* map = run.String(args[0]);
+			const int32_t position = args[1], flags = args[2], skill = args[3];
+			run.sp -= 4;
+			if (map != nullptr && WorldHooks.ChangeLevel != nullptr) WorldHooks.ChangeLevel(Level, map, position, flags, skill);
+			break;
+		}
+		case PCD_SETGRAVITY: Level->gravity = double(run.Pop()) / 65536.0; break;
+		case PCD_SETGRAVITYDIRECT: Level->gravity = double(int32_t(code.Word())) / 65536.0; break;
+		case PCD_SETAIRCONTROL:
+		case PCD_SETAIRCONTROLDIRECT:
+			Level->aircontrol = double(pcode == PCD_SETAIRCONTROL ? run.Pop() : int32_t(code.Word())) / 65536.0;
+			Level->AirControlChanged();
+			break;
+		case PCD_GETCVAR: run.Top() = run.ConsoleVariable(run.Top()); break;
+		case PCD_SETMUGSHOTSTATE: run.SetMugShot(run.Pop()); break;
+		case PCD_AMBIENTSOUND:
+		case PCD_ACTIVATORSOUND:
+		case PCD_LOCALAMBIENTSOUND:
+			run.PlaySound(pcode, run.StackArgs(2));
+			run.sp -= 2;
+			break;
+		case PCD_THINGSOUND:
+			run.PlaySound(pcode, run.StackArgs(3));
+			run.sp -= 3;
+			break;
+		case PCD_SETMUSIC:
+		{
+			const int32_t* args = run.StackArgs(2);
+			run.ChangeMusic(args[0], args[1], false);
+			run.sp -= 2;
+			break;
+		}
+		case PCD_SETMUSICWITHSKIP:
+		case PCD_LOCALSETMUSIC:
+		{
+			const int32_t* args = run.StackArgs(3);
+			run.ChangeMusic(args[0], args[1], pcode == PCD_LOCALSETMUSIC);
+			run.sp -= 3;
+			break;
+		}
+		case PCD_SETMUSICDIRECT:
+		case PCD_LOCALSETMUSICDIRECT:
+		{
+			const int32_t name = int32_t(code.Word() | run.module->GetLibraryID());
+			const int32_t order = int32_t(code.Word());
+			code.Word();
+			run.ChangeMusic(name, order, pcode == PCD_LOCALSETMUSICDIRECT);
+			break;
+		}
+		case PCD_FADETO:
+		{
+			const int32_t* args = run.StackArgs(5);
+			DoFadeTo(args[0], args[1], args[2], args[3], args[4]);
+			run.sp -= 5;
+			break;
+		}
+		case PCD_FADERANGE:
+		{
+			const int32_t* args = run.StackArgs(9);
+			DoFadeRange(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]);
+			run.sp -= 9;
+			break;
+		}
+		case PCD_CANCELFADE: CancelFades(); break;
+		case PCD_STARTTRANSLATION: run.StartTranslation(run.Pop()); break;
+		case PCD_TRANSLATIONRANGE1:
+		case PCD_TRANSLATIONRANGE2:
+		case PCD_TRANSLATIONRANGE3:
+		case PCD_TRANSLATIONRANGE4:
+		case PCD_TRANSLATIONRANGE5:
+		{
+			const int count = pcode == PCD_TRANSLATIONRANGE1 ? 4
+				: pcode == PCD_TRANSLATIONRANGE4			 ? 5
+				: pcode == PCD_TRANSLATIONRANGE5			 ? 6
+															 : 8;
+			run.TranslationRange(pcode, run.StackArgs(count));
+			run.sp -= count;
+			break;
+		}
+		case PCD_ENDTRANSLATION: run.EndTranslation(); break;
+		case PCD_CONSOLECOMMANDDIRECT:
+			code.Word();
+			code.Word();
+			code.Word();
+			FScriptRun::RefuseConsoleCommand();
+			break;
+		case PCD_CONSOLECOMMAND:
+			run.StackArgs(3);
+			run.sp -= 3;
+			FScriptRun::RefuseConsoleCommand();
+			break;
 
 		case PCD_GOTO: run.Jump(code.Word()); break;
 		case PCD_IFGOTO:

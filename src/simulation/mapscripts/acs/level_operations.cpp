@@ -7,6 +7,9 @@
 #include "level/tag_iterators.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
+#include "draw2d/font.h"
+#include "simulation/actors/thing_functions.h"
+#include "simulation/movement/flash_fader.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/textures.h"
@@ -140,4 +143,99 @@ int DLevelScript::ThingCount(int type, int name, int tid, int tag)
 		if (replacement != nullptr && replacement != kind) count += CountThings(Level, replacement, tid, tag);
 	}
 	return count;
+}
+
+void DLevelScript::DoFadeTo(int r, int g, int b, int a, int time)
+{
+	const auto clamp = [](int value, int high) { return value < 0 ? 0 : value > high ? high : value; };
+	DoFadeRange(0, 0, 0, -1, clamp(r, 255), clamp(g, 255), clamp(b, 255), clamp(a, 65536), time);
+}
+
+void DLevelScript::DoFadeRange(int r1, int g1, int b1, int a1, int r2, int g2, int b2, int a2, int time)
+{
+	const float start[4] = { float(r1) / 255.f, float(g1) / 255.f, float(b1) / 255.f, float(a1) / 65536.f };
+	const float end[4] = { float(r2) / 255.f, float(g2) / 255.f, float(b2) / 255.f, float(a2) / 65536.f };
+	const float seconds = float(time) / 65536.f;
+
+	player_t* targets[MAXPLAYERS];
+	int count = 0;
+	if (AActor* who = activator.Get())
+	{
+		// A monster's fade tints nobody's screen.
+		if (who->player == nullptr) return;
+		targets[count++] = who->player;
+	}
+	else
+	{
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i]) targets[count++] = &players[i];
+		}
+	}
+	for (int i = 0; i < count; i++)
+	{
+		player_t* player = targets[i];
+		if (seconds <= 0)
+		{
+			player->BlendR = end[0];
+			player->BlendG = end[1];
+			player->BlendB = end[2];
+			player->BlendA = end[3];
+			continue;
+		}
+		float from[4] = { start[0], start[1], start[2], start[3] };
+		if (a1 < 0)
+		{
+			if (player->BlendA <= 0)
+			{
+				from[0] = end[0];
+				from[1] = end[1];
+				from[2] = end[2];
+				from[3] = 0;
+			}
+			else
+			{
+				from[0] = player->BlendR;
+				from[1] = player->BlendG;
+				from[2] = player->BlendB;
+				from[3] = player->BlendA;
+			}
+		}
+		P_CreateFlashFader(Level, from[0], from[1], from[2], from[3], end[0], end[1], end[2], end[3], seconds,
+			player->mo, false);
+	}
+}
+
+void DLevelScript::CancelFades()
+{
+	AActor* who = activator.Get();
+	TThinkerIterator<DFlashFader> it(Level);
+	TArray<DFlashFader*> faders;
+	while (DFlashFader* fader = it.Next()) faders.Push(fader);
+	for (DFlashFader* fader : faders)
+	{
+		if (who == nullptr || fader->WhoFor() == who) fader->Cancel();
+	}
+}
+
+void DLevelScript::DoSetFont(int fontnum)
+{
+	const char* name = Level->Behaviors.LookupString(uint32_t(fontnum));
+	activefont = name != nullptr ? V_GetFont(name) : nullptr;
+}
+
+int DLevelScript::GetPlayerInput(int playerNum, int inputNum)
+{
+	player_t* player = nullptr;
+	if (playerNum < 0)
+	{
+		AActor* who = activator.Get();
+		if (who == nullptr || who->health <= 0) return 0;
+		player = who->player;
+	}
+	else if (playerNum < MAXPLAYERS && playeringame[playerNum])
+	{
+		player = &players[playerNum];
+	}
+	return player != nullptr ? P_Thing_CheckInputNum(player, inputNum) : 0;
 }

@@ -87,6 +87,16 @@ public:
 	// Index of side 0 or 1 of that line, -1 for none.
 	int SideFromID(int id, int side);
 	static int CountPlayers();
+	// Screen fades of the activator's player, or of every player without an
+	// activator: colours 0..255, alpha 0..65536 (-1 at the start: from the
+	// current blend), time in fixed-point seconds (0: at once).
+	void DoFadeTo(int r, int g, int b, int a, int time);
+	void DoFadeRange(int r1, int g1, int b1, int a1, int r2, int g2, int b2, int a2, int time);
+	// Ends the fades of the activator's player (of everybody without one).
+	void CancelFades();
+	void DoSetFont(int fontnum);
+	// The input value of the player (negative: the activator's).
+	int GetPlayerInput(int playerNum, int inputNum);
 	// Living map actors of the spawn number type (or of the class named by
 	// the text name when type < 1; any class when that is negative too),
 	// with the tid (0: any) in sectors with the tag (-1: any). A replaced

@@ -18,8 +18,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-FACSPresentationHooks ACSPresentationHooks;
-
 namespace
 {
 
@@ -342,12 +340,6 @@ void FScriptRun::HudMessage(bool bold)
 	}
 	FinishPrint();
 	sp = start - 6;
-}
-
-void FScriptRun::SetFont(int32_t name)
-{
-	const char* text = String(name);
-	self->activefont = text != nullptr ? V_GetFont(text) : nullptr;
 }
 
 void FScriptRun::SetHudSize(int32_t width, int32_t height, int32_t statusBar)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
@@ -13,6 +14,7 @@
 #include "level/behavior_container.h"
 #include "level/level_locals.h"
 #include "simulation/specials/actions/specials.h"
+#include "textures/palette.h"
 #include "world/actor.h"
 
 [[noreturn]] void ACSMemoryFault();
@@ -21,6 +23,19 @@
 int32_t DoubleToACS(double value);
 // A draw of the "ACS" generator between the bounds, in either order.
 int32_t RandomBetween(int32_t a, int32_t b);
+
+// Every actor with the (non-zero) tid, in its chain's order; the visit may
+// take the actor it visits out of the chain.
+template <typename Visit>
+void ForEachActorWithTid(FLevelLocals* level, int tid, Visit&& visit)
+{
+	for (AActor* actor = level->TIDHash[tid & 127]; actor != nullptr;)
+	{
+		AActor* next = actor->tidNext;
+		if (actor->tid == tid) visit(actor);
+		actor = next;
+	}
+}
 
 // A call charges its frame's slots to the value stack as well, so the limits
 // scripts were written against stay.
@@ -112,6 +127,9 @@ struct FScriptRun
 	int frameCount = 0;
 	// Wide for the reason the stack pointer is.
 	size_t runaway = 0;
+	// The colour translation p-code 199 opened, and its number.
+	std::unique_ptr<FRemapTable> translation;
+	int32_t translationIndex = -1;
 	// The text the print p-codes build.
 	FString printBuffer;
 	// Where a HUD message's optional values start on the stack; -1 when
@@ -232,11 +250,22 @@ struct FScriptRun
 	void CentredPrint(bool bold);
 	void EndLog();
 	void HudMessage(bool bold);
-	void SetFont(int32_t name);
 	void SetHudSize(int32_t width, int32_t height, int32_t statusBar);
 	int32_t StringLength(int32_t id) const;
 	int32_t TagString(int32_t index) const;
 	void CopyString(ACSScope scope);
+
+	// The game, level, sound and presentation p-codes (game_pcodes.cpp).
+	int32_t GameInfo(int pcode) const;
+	int32_t LevelInfo(int32_t info) const;
+	void PlaySound(int pcode, const int32_t* args);
+	void ChangeMusic(int32_t name, int32_t order, bool consolePlayerOnly);
+	int32_t ConsoleVariable(int32_t name) const;
+	void SetMugShot(int32_t name);
+	void StartTranslation(int32_t number);
+	void TranslationRange(int pcode, const int32_t* args);
+	void EndTranslation();
+	static void RefuseConsoleCommand();
 
 	void Call(int funcnum, FBehavior* from, bool discard);
 	void Return(bool withValue);

@@ -34,12 +34,7 @@ void EachActorWithTid(FLevelLocals* level, AActor* activator, int tid, Visit&& v
 		if (activator != nullptr) visit(activator);
 		return;
 	}
-	for (AActor* actor = level->TIDHash[tid & 127]; actor != nullptr;)
-	{
-		AActor* next = actor->tidNext;
-		if (actor->tid == tid) visit(actor);
-		actor = next;
-	}
+	ForEachActorWithTid(level, tid, visit);
 }
 
 } // namespace
