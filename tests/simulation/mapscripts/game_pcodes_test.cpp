@@ -14,7 +14,7 @@
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/mapscripts/acs/pcodes.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "support/music_requests.h"
 #include "simulation/movement/flash_fader.h"
 #include "support/sound_table.h"
 #include "textures/palette.h"
@@ -40,7 +40,6 @@ struct SoundHeard
 	float attenuation;
 };
 std::vector<SoundHeard> heardSounds;
-std::vector<std::string> musicPlayed;
 std::vector<std::string> faces;
 
 class GamePCodes : public AcsWorld
@@ -51,14 +50,8 @@ protected:
 		AcsWorld::SetUp();
 		Level();
 		heardSounds.clear();
-		musicPlayed.clear();
 		faces.clear();
-		savedHooks = ACSPresentationHooks;
 		savedServices = ActorNativeServices;
-		ACSPresentationHooks.ChangeMusic = [](const char* name, int order, bool, bool) {
-			musicPlayed.push_back(std::string(name) + "/" + std::to_string(order));
-			return true;
-		};
 		ActorNativeServices.SetMugShotState = [](const char* state) { faces.push_back(state); };
 		SoundStarted = [](AActor* actor, const TVector3<double>*, int, FSoundID sound, float volume,
 						   float attenuation) { heardSounds.push_back({ actor, sound.index(), volume, attenuation }); };
@@ -68,7 +61,6 @@ protected:
 	void TearDown() override
 	{
 		SoundStarted = nullptr;
-		ACSPresentationHooks = savedHooks;
 		ActorNativeServices = savedServices;
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
@@ -112,7 +104,6 @@ protected:
 	}
 
 	PClassActor* kind = nullptr;
-	FACSPresentationHooks savedHooks;
 	FActorNativeServices savedServices;
 };
 
@@ -178,6 +169,7 @@ TEST_F(GamePCodes, SoundsMusicAndTheFace)
 	AActor* tagged = AActor::StaticSpawn(level, kind, TVector3<double>(0, 0, 0), NO_REPLACE);
 	tagged->SetTID(9);
 	AActor* activator = AActor::StaticSpawn(level, kind, TVector3<double>(0, 0, 0), NO_REPLACE);
+	testsupport::MusicRequests music;
 	RunBody(
 		[](AcsAssembler& a) {
 			const int name = a.String("acstest/door");
@@ -198,8 +190,9 @@ TEST_F(GamePCodes, SoundsMusicAndTheFace)
 	EXPECT_EQ(heardSounds[1].actor, tagged);
 	EXPECT_FLOAT_EQ(heardSounds[1].attenuation, 1.f);
 	EXPECT_EQ(heardSounds[2].actor, activator);
-	ASSERT_EQ(musicPlayed.size(), 1u) << "the activator is not the console player's";
-	EXPECT_EQ(musicPlayed[0], "D_RUNNIN/2");
+	ASSERT_EQ(music.list.size(), 1u) << "the activator is not the console player's";
+	EXPECT_EQ(music.list[0].first, "D_RUNNIN");
+	EXPECT_EQ(music.list[0].second, 2);
 	ASSERT_EQ(faces.size(), 1u);
 	EXPECT_EQ(faces[0], "ouch");
 }

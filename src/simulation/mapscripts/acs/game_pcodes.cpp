@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
 #include "level/mapinfo/skills.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/palette.h"
 #include "utility/printf.h"
@@ -124,10 +124,7 @@ void FScriptRun::ChangeMusic(int32_t name, int32_t order, bool consolePlayerOnly
 {
 	if (consolePlayerOnly && !IsConsolePlayersActor(self->activator.Get())) return;
 	const char* music = String(name);
-	if (music != nullptr && ACSPresentationHooks.ChangeMusic != nullptr)
-	{
-		ACSPresentationHooks.ChangeMusic(music, order, true, false);
-	}
+	if (music != nullptr) S_ChangeMusic(music, order, true, false);
 }
 
 int32_t FScriptRun::ConsoleVariable(int32_t name) const

@@ -45,7 +45,5 @@ struct FACSPresentationHooks
 {
 	void (*MidPrint)(FFont* font, const char* text, bool bold) = nullptr;
 	void (*HudMessage)(const FACSHudMessage& message) = nullptr;
-	// The music player's change (filled with it here; tests record).
-	bool (*ChangeMusic)(const char* name, int order, bool looping, bool force) = nullptr;
 };
 extern FACSPresentationHooks ACSPresentationHooks;
