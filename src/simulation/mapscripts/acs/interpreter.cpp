@@ -13,9 +13,11 @@
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/tag_iterators.h"
+#include "simulation/mapscripts/acs/actor_operations.h"
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/pcodes.h"
+#include "simulation/mapscripts/acs/script_library.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
@@ -801,6 +803,118 @@ int DLevelScript::RunScript()
 			run.sp -= 3;
 			FScriptRun::RefuseConsoleCommand();
 			break;
+
+		case PCD_PLAYERTEAM:
+		case PCD_PLAYERHEALTH:
+		case PCD_PLAYERARMORPOINTS:
+		case PCD_PLAYERFRAGS:
+		case PCD_PLAYERNUMBER:
+		case PCD_GETSIGILPIECES: run.Push(run.PlayerQuery(pcode)); break;
+		case PCD_PLAYERINGAME:
+		case PCD_PLAYERISBOT:
+		case PCD_PLAYERCLASS:
+		case PCD_GETPLAYERCAMERA: run.Top() = run.SlotQuery(pcode, run.Top()); break;
+		case PCD_GETPLAYERINFO:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t value = run.PlayerSetting(args[0], args[1]);
+			run.sp -= 2;
+			run.Push(value);
+			break;
+		}
+		case PCD_GETPLAYERINPUT:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t value = run.PlayerInput(args[0], args[1]);
+			run.sp -= 2;
+			run.Push(value);
+			break;
+		}
+		case PCD_CLEARINVENTORY: ACSLibraryCall(FName("ClearInventory"), static_cast<DObject*>(activator.Get())); break;
+		case PCD_GIVEINVENTORY:
+		case PCD_TAKEINVENTORY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t item = args[0], amount = args[1];
+			run.sp -= 2;
+			run.InventoryChange(FName(pcode == PCD_GIVEINVENTORY ? "GiveInventory" : "TakeInventory"), activator.Get(),
+				item, amount);
+			break;
+		}
+		case PCD_GIVEINVENTORYDIRECT:
+		case PCD_TAKEINVENTORYDIRECT:
+		{
+			const int32_t item = int32_t(code.Word() | run.module->GetLibraryID());
+			const int32_t amount = int32_t(code.Word());
+			run.InventoryChange(FName(pcode == PCD_GIVEINVENTORYDIRECT ? "GiveInventory" : "TakeInventory"),
+				activator.Get(), item, amount);
+			break;
+		}
+		case PCD_CHECKINVENTORY: run.Top() = CheckInventory(activator.Get(), run.String(run.Top()), false); break;
+		case PCD_CHECKINVENTORYDIRECT:
+			run.Push(CheckInventory(activator.Get(), run.String(int32_t(code.Word() | run.module->GetLibraryID())), false));
+			break;
+		case PCD_CLEARACTORINVENTORY: run.ClearActorInventory(run.Pop()); break;
+		case PCD_GIVEACTORINVENTORY:
+		case PCD_TAKEACTORINVENTORY:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t tid = args[0], item = args[1], amount = args[2];
+			run.sp -= 3;
+			run.ActorInventoryChange(FName(pcode == PCD_GIVEACTORINVENTORY ? "GiveInventory" : "TakeInventory"), tid,
+				item, amount);
+			break;
+		}
+		case PCD_CHECKACTORINVENTORY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			AActor* actor = args[0] == 0 ? nullptr : run.ActorForTid(args[0]);
+			const int value = CheckInventory(actor, run.String(args[1]), false);
+			run.sp -= 2;
+			run.Push(value);
+			break;
+		}
+		case PCD_USEINVENTORY: run.Top() = ACS_UseInventory(Level, activator.Get(), run.String(run.Top())); break;
+		case PCD_USEACTORINVENTORY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t tid = args[0], item = args[1];
+			run.sp -= 2;
+			run.Push(run.UseActorInventory(tid, item));
+			break;
+		}
+		case PCD_GETAMMOCAPACITY: run.Top() = run.AmmoCapacity(run.Top()); break;
+		case PCD_SETAMMOCAPACITY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t name = args[0], capacity = args[1];
+			run.sp -= 2;
+			run.SetAmmoCapacity(name, capacity);
+			break;
+		}
+		case PCD_CHECKWEAPON: run.Top() = run.CheckWeapon(run.Top()); break;
+		case PCD_SETWEAPON:
+			run.Top() = ACSLibraryCall(FName("SetWeapon"), static_cast<DObject*>(activator.Get()),
+				static_cast<void*>(GetClassForIndex(run.Top())));
+			break;
+		case PCD_SETMARINEWEAPON:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t player = args[0], weapon = args[1];
+			run.sp -= 2;
+			ACSLibraryCall(FName("SetMarineWeapon"), static_cast<void*>(Level), static_cast<DObject*>(activator.Get()),
+				int(player), int(weapon));
+			break;
+		}
+		case PCD_SETMARINESPRITE:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t player = args[0], kind = args[1];
+			run.sp -= 2;
+			ACSLibraryCall(FName("SetMarineSprite"), static_cast<void*>(Level), static_cast<DObject*>(activator.Get()),
+				int(player), static_cast<void*>(GetClassForIndex(kind)));
+			break;
+		}
 
 		case PCD_GOTO: run.Jump(code.Word()); break;
 		case PCD_IFGOTO:

@@ -12,6 +12,8 @@
 #include "utility/tarray.h"
 
 class AActor;
+class PClass;
+using PClassActor = PClass;
 class FBehavior;
 class FFont;
 struct FLevelLocals;
@@ -104,6 +106,9 @@ public:
 	int ThingCount(int type, int name, int tid, int tag);
 	// A draw of the "ACS" generator between the bounds, in either order.
 	static int Random(int min, int max);
+	// The actor class the text of the string id names (the name is not
+	// created); null for none.
+	PClassActor* GetClassForIndex(int index) const;
 
 	void Link();
 	void Unlink();

@@ -267,6 +267,19 @@ struct FScriptRun
 	void EndTranslation();
 	static void RefuseConsoleCommand();
 
+	// The player and inventory p-codes (player_pcodes.cpp).
+	int32_t PlayerQuery(int pcode) const;
+	int32_t SlotQuery(int pcode, int32_t slot) const;
+	int32_t PlayerSetting(int32_t slot, int32_t info) const;
+	int32_t PlayerInput(int32_t slot, int32_t input) const;
+	void InventoryChange(FName function, AActor* actor, int32_t item, int32_t amount);
+	void ActorInventoryChange(FName function, int32_t tid, int32_t item, int32_t amount);
+	void ClearActorInventory(int32_t tid);
+	int32_t UseActorInventory(int32_t tid, int32_t item);
+	int32_t AmmoCapacity(int32_t name) const;
+	void SetAmmoCapacity(int32_t name, int32_t capacity);
+	int32_t CheckWeapon(int32_t name) const;
+
 	void Call(int funcnum, FBehavior* from, bool discard);
 	void Return(bool withValue);
 	void CaseJump();

@@ -1,0 +1,35 @@
+// Fills the map scripts' entry into the script library.
+
+#include "scripting/natives/script_util.h"
+#include "simulation/mapscripts/acs/script_library.h"
+
+namespace
+{
+
+int ExecForMapScripts(FName function, const VMValue* args, int count)
+{
+	const unsigned first = ScriptUtil::Arguments.Size();
+	for (int i = 0; i < count; i++) ScriptUtil::Arguments.Push(args[i]);
+	int result = 0;
+	VMReturn ret(&result);
+	try
+	{
+		ScriptUtil::RunFunction(function, first, ret);
+	}
+	catch (...)
+	{
+		ScriptUtil::Arguments.Resize(first);
+		throw;
+	}
+	ScriptUtil::Arguments.Resize(first);
+	return result;
+}
+
+struct InstallMapScriptLibrary
+{
+	InstallMapScriptLibrary() { ACSScriptLibrary.Exec = ExecForMapScripts; }
+};
+
+InstallMapScriptLibrary mapScriptLibraryInstaller;
+
+}
