@@ -238,3 +238,8 @@ class LevelScript : Object native
 class PlaneWatcher : Thinker native
 {
 }
+
+// A screen tint that fades one player's view from one colour to another.
+class FlashFader : Thinker native
+{
+}
