@@ -147,14 +147,6 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }
 
-// Removal arrives with the actor classes; until then a level has nothing to
-// remove. The massacre lives with the monster actions (simulation/actors/ai)
-// and the level change with the game's level exit (game/level_exit.cpp).
-int FLevelLocals::RemoveActors(FName)
-{
-	return 0;
-}
-
 EXTERN_CVAR(Int, dmflags)
 
 bool FLevelLocals::IsFreelookAllowed() const

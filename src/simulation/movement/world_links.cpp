@@ -3,6 +3,8 @@
 
 #include "simulation/movement/world_links.h"
 
+#include "level/terrain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,9 +114,7 @@ double NextLowestFloorAt(sector_t* sector, double x, double y, double)
 
 int GetTerrain(const sector_t* sector, int plane)
 {
-	// The texture-to-terrain table arrives with the terrain definitions; a
-	// plane's own override is all there is to read until then.
-	return sector->terrainnum[plane];
+	return TerrainOfPlane(sector, plane);
 }
 
 void P_LineOpening(FLineOpening& open, AActor* actor, const line_t* line, const DVector2& pos, const DVector2* ref, int flags)

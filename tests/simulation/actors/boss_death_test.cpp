@@ -15,8 +15,10 @@
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
+#include "support/print_capture.h"
 #include "support/special_runs.h"
 #include "support/level_builder.h"
+#include "world/player.h"
 #include "world/world_hooks.h"
 
 using testsupport::OtherRecordedSpecial;
@@ -254,6 +256,39 @@ TEST_F(BossDeathTest, MassacreKillsTheMonstersOfTheClass)
 	EXPECT_EQ(level->Massacre(false, NAME_None), 2);
 	EXPECT_GT(dormant->health, 0);
 	EXPECT_EQ(level->Massacre(false, FName("NoSuchClass")), 0);
+}
+
+// The "remove" command's walk: every actor of exactly the class or its
+// replacement goes, off the level's counts; a live player stays.
+TEST_F(BossDeathTest, RemovingTakesTheClassAndItsReplacementButNoLivePlayer)
+{
+	PClassActor* imp = Boss("Imp");
+	PClassActor* betterImp = Boss("BetterImp");
+	PClassActor* derived = Derive("DerivedImp", imp);
+	ASSERT_TRUE(SetReplacement(betterImp, FName("Imp")));
+	auto spawn = [&](PClassActor* cls, double x) {
+		return AActor::StaticSpawn(level, cls, TVector3<double>(x, 0, Z_ON_FLOOR), NO_REPLACE);
+	};
+	Defaults(imp)->flags |= MF_COUNTKILL;
+	AActor* counted = spawn(imp, 0);
+	AActor* replaced = spawn(betterImp, 50);
+	AActor* child = spawn(derived, 100);
+	AActor* pawn = spawn(imp, 150);
+	player_t player;
+	pawn->player = &player;
+	player.mo = pawn;
+	const int counting = level->total_monsters;
+
+	PrintCapture capture;
+	EXPECT_EQ(level->RemoveActors(FName("Imp")), 2);
+	EXPECT_EQ(capture.Take(), "Cannot remove live players!\n");
+	EXPECT_TRUE(counted->Flags & FlagDestroyed);
+	EXPECT_TRUE(replaced->Flags & FlagDestroyed);
+	EXPECT_FALSE(child->Flags & FlagDestroyed) << "a derived class is not the class";
+	EXPECT_FALSE(pawn->Flags & FlagDestroyed);
+	EXPECT_EQ(level->total_monsters, counting - 1) << "a removed monster is off the count";
+	EXPECT_EQ(level->RemoveActors(FName("NoSuchClass")), 0);
+	pawn->player = nullptr;
 }
 
 TEST_F(BossDeathTest, PainSoundsByHealthAndDamageType)

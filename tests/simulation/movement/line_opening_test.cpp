@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level/terrain.h"
 #include "support/level_builder.h"
 #include "simulation/movement/world_links.h"
 
@@ -70,6 +71,39 @@ TEST(LineOpeningTest, PlainTwoSidedLine)
 	EXPECT_EQ(open.ceilingsector, fixture.map.Sector(1));
 	EXPECT_EQ(open.portalfloors, 0);
 	EXPECT_FALSE(open.touchmidtex);
+}
+
+// The floor's terrain: the plane's own when set, else its flat's, else the
+// default terrain.
+TEST(LineOpeningTest, FloorTerrainComesFromThePlaneOrItsFlat)
+{
+	PortalMap fixture;
+	sector_t* back = fixture.map.Sector(1);
+	constexpr unsigned flat = 3;
+	back->SetTexture(sector_t::floor, FTextureID(int(flat)));
+	const TArray<uint16_t> savedTable = FlatTerrainTable;
+	const int savedDefault = DefaultTerrain;
+	FlatTerrainTable.Clear();
+	for (unsigned i = 0; i <= flat; i++) FlatTerrainTable.Push(0xFFFF);
+	DefaultTerrain = 5;
+
+	const struct
+	{
+		uint16_t flatTerrain;
+		int planeTerrain;
+		int expected;
+	} cases[] = { { 0xFFFF, -1, 5 }, { 3, -1, 3 }, { 3, 9, 9 } };
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.expected);
+		FlatTerrainTable[flat] = c.flatTerrain;
+		back->terrainnum[sector_t::floor] = c.planeTerrain;
+		FLineOpening open = SentinelOpening();
+		P_LineOpening(open, nullptr, fixture.map.Line(0), { 0, 64 });
+		EXPECT_EQ(open.floorterrain, c.expected);
+	}
+	FlatTerrainTable = savedTable;
+	DefaultTerrain = savedDefault;
 }
 
 TEST(LineOpeningTest, LinkedFloorPortals)

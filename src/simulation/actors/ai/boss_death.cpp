@@ -1,6 +1,7 @@
 #include "simulation/actors/ai/boss_death.h"
 
 #include "console/cvars.h"
+#include "console/printf.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
@@ -261,6 +262,35 @@ int FLevelLocals::Massacre(bool excludeFriends, FName className)
 		}
 	}
 	return killed;
+}
+
+int FLevelLocals::RemoveActors(FName className)
+{
+	PClass* found = PClass::FindClass(className);
+	if (found == nullptr || !found->IsDescendantOf(RUNTIME_CLASS(AActor)))
+	{
+		return 0;
+	}
+	PClassActor* cls = static_cast<PClassActor*>(found);
+	PClassActor* replacement = GetReplacement(cls, this);
+	int removed = 0;
+	TThinkerIterator<AActor> iterator(this);
+	while (AActor* actor = iterator.Next())
+	{
+		if (actor->GetClass() != cls && actor->GetClass() != replacement)
+		{
+			continue;
+		}
+		if (actor->player != nullptr && actor->player->mo == actor)
+		{
+			Printf("Cannot remove live players!\n");
+			continue;
+		}
+		actor->ClearCounters();
+		actor->Destroy();
+		removed++;
+	}
+	return removed;
 }
 
 void A_Pain(AActor* self)
