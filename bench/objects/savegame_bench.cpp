@@ -10,6 +10,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/encodedstream.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "filesystem/decompress.h"
 #include "objects/object.h"
@@ -138,6 +140,56 @@ void BM_WriteAndDeflate(benchmark::State& state)
 	state.counters["deflated_bytes"] = double(packedSize);
 }
 BENCHMARK(BM_WriteAndDeflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The serializer's text alone, without the deflate, and the JSON library's
+// own writer putting out the same document from its parsed tree with the
+// serializer's flags: the rate of the first is measured against the second.
+void BM_WriteText(benchmark::State& state)
+{
+	BuildSnapshot();
+	size_t length = 0;
+	for (auto _ : state)
+	{
+		FSerializer arc;
+		WriteSnapshot(arc);
+		benchmark::DoNotOptimize(arc.GetOutput(&length));
+		arc.Close();
+	}
+	state.counters["json_bytes"] = double(length);
+}
+BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_JsonWrite(benchmark::State& state)
+{
+	BuildSnapshot();
+	rapidjson::Document document;
+	{
+		FSerializer arc;
+		WriteSnapshot(arc);
+		size_t length = 0;
+		const char* text = arc.GetOutput(&length);
+		document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(text, length);
+		arc.Close();
+	}
+	if (document.HasParseError())
+	{
+		state.SkipWithError("the snapshot does not parse");
+		return;
+	}
+	size_t length = 0;
+	for (auto _ : state)
+	{
+		rapidjson::StringBuffer buffer(nullptr, 256);
+		rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+			rapidjson::kWriteNanAndInfFlag>
+			writer(buffer);
+		document.Accept(writer);
+		length = buffer.GetSize();
+		benchmark::DoNotOptimize(buffer.GetString());
+	}
+	state.counters["json_bytes"] = double(length);
+}
+BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ParseAndRestore(benchmark::State& state)
 {

@@ -4,6 +4,8 @@
 #include "filesystem/name_conversion.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -80,13 +82,21 @@ size_t LengthWithoutExtension(const char* name)
 	return size_t(dot - name);
 }
 
+// ASCII letters folded to upper case, every other byte kept: what toupper
+// does in the C locale, without a call per byte on the lookup path.
+constexpr std::array<uint8_t, 256> UpperCaseTable = [] {
+	std::array<uint8_t, 256> table{};
+	for (int c = 0; c < 256; c++) table[size_t(c)] = uint8_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+	return table;
+}();
+
 // The 8-character form: upper case, zero-padded.
 void MakeShortName(char (&shortName)[9], const char* name, size_t length)
 {
 	memset(shortName, 0, sizeof(shortName));
 	for (size_t i = 0; i < 8 && i < length && name[i] != 0; i++)
 	{
-		shortName[i] = char(toupper(uint8_t(name[i])));
+		shortName[i] = char(UpperCaseTable[uint8_t(name[i])]);
 	}
 }
 
@@ -95,6 +105,29 @@ uint64_t ShortNameValue(const char* shortName)
 	uint64_t value;
 	memcpy(&value, shortName, sizeof(value));
 	return value;
+}
+
+// Short names are compared as one 64-bit value, so they are hashed as one:
+// a multiplication whose top bits pick the bucket of a power-of-two table.
+// Only the bucket depends on it; within a bucket a chain keeps the lumps of
+// one name in directory order, so lookups give the same lump as any hash.
+// The table has 1 << ShortNameBits(lumpCount) buckets: at most one lump per
+// bucket on average.
+uint32_t ShortNameBits(uint32_t lumpCount)
+{
+	return lumpCount <= 1 ? 0 : uint32_t(std::bit_width(lumpCount - 1));
+}
+
+uint32_t ShortNameBucket(uint64_t value, uint32_t bits)
+{
+	return bits == 0 ? 0 : uint32_t((value * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+// More than eight characters before the end of the name, looking at no more
+// of it than that.
+bool LongerThanShortName(const char* name)
+{
+	return strnlen(name, 9) > 8;
 }
 
 // True when text is '.' followed by an extension holding no further '.' or
@@ -481,18 +514,22 @@ void FileSystem::MoveLumpsInFolder(const char* prefix)
 void FileSystem::InitHashChains()
 {
 	lumpCount = uint32_t(lumps.size());
-	hashStorage.assign(size_t(lumpCount) * 8, NoLump);
-	uint32_t** arrays[] = { &firstByShortName, &nextByShortName, &firstByFullName, &nextByFullName, &firstByNameNoExt,
+	// Seven chain arrays of one entry per lump, then the short names' own
+	// power-of-two bucket table.
+	const uint32_t shortNameBits = ShortNameBits(lumpCount);
+	hashStorage.assign(lumpCount != 0 ? size_t(lumpCount) * 7 + (size_t(1) << shortNameBits) : 0, NoLump);
+	uint32_t** arrays[] = { &nextByShortName, &firstByFullName, &nextByFullName, &firstByNameNoExt,
 		&nextByNameNoExt, &firstByResourceId, &nextByResourceId };
-	for (size_t a = 0; a < 8; a++)
+	for (size_t a = 0; a < 7; a++)
 	{
 		*arrays[a] = lumpCount != 0 ? hashStorage.data() + a * lumpCount : nullptr;
 	}
+	firstByShortName = lumpCount != 0 ? hashStorage.data() + size_t(lumpCount) * 7 : nullptr;
 
 	for (uint32_t i = 0; i < lumpCount; i++)
 	{
 		const LumpIndexRecord& record = lumps[i];
-		uint32_t bucket = HashBytes(record.shortName, 8) % lumpCount;
+		uint32_t bucket = ShortNameBucket(ShortNameValue(record.shortName), shortNameBits);
 		nextByShortName[i] = firstByShortName[bucket];
 		firstByShortName[bucket] = i;
 
@@ -526,7 +563,7 @@ uint32_t FileSystem::EffectiveFlags(const LumpIndexRecord& record) const
 int FileSystem::CheckNumForName(const char* name, int ns) const
 {
 	if (name == nullptr || *name == 0 || !ChainsBuilt()) return -1;
-	if (strlen(name) > 8 && strpbrk(name, "/.") != nullptr) return -1;
+	if (LongerThanShortName(name) && strpbrk(name, "/.") != nullptr) return -1;
 
 	char shortName[9];
 	MakeShortName(shortName, name, 8);
@@ -535,7 +572,7 @@ int FileSystem::CheckNumForName(const char* name, int ns) const
 	// lumps, single files and pathless copies, but not archive root files.
 	const bool folderOnly = ns > 12;
 
-	for (uint32_t i = firstByShortName[HashBytes(shortName, 8) % lumpCount]; i != NoLump; i = nextByShortName[i])
+	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = nextByShortName[i])
 	{
 		const LumpIndexRecord& record = lumps[i];
 		if (ShortNameValue(record.shortName) != wanted) continue;
@@ -549,12 +586,12 @@ int FileSystem::CheckNumForName(const char* name, int ns, int fileNumber, bool e
 {
 	if (fileNumber < 0) return CheckNumForName(name, ns);
 	if (name == nullptr || *name == 0 || !ChainsBuilt()) return -1;
-	if (strlen(name) > 8 && strpbrk(name, "/.") != nullptr) return -1;
+	if (LongerThanShortName(name) && strpbrk(name, "/.") != nullptr) return -1;
 
 	char shortName[9];
 	MakeShortName(shortName, name, 8);
 	const uint64_t wanted = ShortNameValue(shortName);
-	for (uint32_t i = firstByShortName[HashBytes(shortName, 8) % lumpCount]; i != NoLump; i = nextByShortName[i])
+	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = nextByShortName[i])
 	{
 		const LumpIndexRecord& record = lumps[i];
 		if (ShortNameValue(record.shortName) != wanted || record.ns != ns) continue;
