@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
@@ -543,27 +544,63 @@ void MapLoader::ProcessSideTextures(bool checktranmap, side_t* sd, sector_t* sec
 
 void MapLoader::SetTexture(side_t* side, int position, const char* name, FMissingTextureTracker& track)
 {
-	static const char* const positionNames[] = { "top", "middle", "bottom" };
-	static const char* const sideNames[] = { "first", "second" };
 	FTextureID texture = TexMan.CheckForTexture(name, ETextureType::Wall, TEXMAN_Overridable | TEXMAN_TryAny);
 	if (!texture.Exists())
 	{
 		FMissingCount& missing = track[FString(name)];
-		if (missing.Count++ < 20)
-		{
-			for (unsigned i = 0; i < Level->lines.Size(); i++)
-			{
-				for (int j = 0; j < 2; j++)
-				{
-					if (Level->lines[i].sidedef[j] != side) continue;
-					Printf("%sUnknown %s texture '%s%s%s' on %s side of linedef %d\n", ColorWarning,
-						positionNames[position], ColorName, name, ColorWarning, sideNames[j], int(i));
-				}
-			}
-		}
+		if (missing.Count++ < 20) ReportSideOwners(side, position, name);
 		texture = TexMan.GetDefaultTexture();
 	}
 	side->SetTexture(position, texture);
+}
+
+void MapLoader::ReportSideOwners(const side_t* side, int position, const char* name)
+{
+	static const char* const positionNames[] = { "top", "middle", "bottom" };
+	static const char* const sideNames[] = { "first", "second" };
+	// A side that knows its line (the text map reader links each side as it
+	// reads it, one side per line slot) is reported from it: the lines after
+	// it are not linked yet, so an index built now would miss their sides.
+	if (side->linedef != nullptr)
+	{
+		const line_t* line = side->linedef;
+		for (int j = 0; j < 2; j++)
+		{
+			if (line->sidedef[j] != side) continue;
+			Printf("%sUnknown %s texture '%s%s%s' on %s side of linedef %d\n", ColorWarning, positionNames[position],
+				ColorName, name, ColorWarning, sideNames[j], int(line - Level->lines.Data()));
+		}
+		return;
+	}
+	// The binary reader has linked every line to its sides before it reads
+	// the first side's textures.
+	const unsigned sideCount = Level->sides.Size();
+	const unsigned lineCount = Level->lines.Size();
+	if (sideOwnerFirst.Size() != sideCount || sideOwnerNext.Size() != lineCount * 2)
+	{
+		// Entries are appended at the end of each side's list, so a side's
+		// lines come out in line order, as a scan of the lines gives them.
+		sideOwnerFirst.Resize(sideCount);
+		sideOwnerNext.Resize(lineCount * 2);
+		std::vector<int> last(sideCount, -1);
+		for (unsigned i = 0; i < sideCount; i++) sideOwnerFirst[i] = -1;
+		for (unsigned entry = 0; entry < lineCount * 2; entry++)
+		{
+			sideOwnerNext[entry] = -1;
+			const side_t* owned = Level->lines[entry / 2].sidedef[entry % 2];
+			if (owned == nullptr || owned < Level->sides.Data() || owned >= Level->sides.Data() + sideCount) continue;
+			const unsigned index = unsigned(owned - Level->sides.Data());
+			if (last[index] < 0) sideOwnerFirst[index] = int(entry);
+			else sideOwnerNext[unsigned(last[index])] = int(entry);
+			last[index] = int(entry);
+		}
+	}
+	if (side < Level->sides.Data() || side >= Level->sides.Data() + sideCount) return;
+	for (int entry = sideOwnerFirst[unsigned(side - Level->sides.Data())]; entry >= 0; entry = sideOwnerNext[unsigned(entry)])
+	{
+		Printf("%sUnknown %s texture '%s%s%s' on %s side of linedef %d\n", ColorWarning, positionNames[position],
+			ColorName, name, ColorWarning, sideNames[entry % 2], entry / 2);
+	}
 }
 
 void MapLoader::SetTexture(sector_t* sector, int index, int position, const char* name,

@@ -261,6 +261,12 @@ public:
 	void SetTexture(side_t* side, int position, uint32_t* blend, const char* name);
 	void SetTextureNoErr(side_t* side, int position, uint32_t* color, const char* name, bool* validcolor, bool isFog);
 	void SummarizeMissingTextures(const FMissingTextureTracker& missing);
+	// The lines holding a side, for the missing-texture messages: built by
+	// one pass over the lines at the first message of a load, so that each
+	// message does not scan every line again.
+	void ReportSideOwners(const side_t* side, int position, const char* name);
+	TArray<int> sideOwnerFirst; // per side: the first entry, or -1
+	TArray<int> sideOwnerNext;  // per entry (line * 2 + its side): the next, or -1
 
 	// Things.
 	void LoadThings(MapData* map);
