@@ -524,6 +524,9 @@ TEST(MapGeometry, MissingTexturesAreReportedTwentyTimesThenSummarised)
 	}
 	EXPECT_EQ(count, 20u);
 	EXPECT_TRUE(Contains(printed, "\034GUnknown middle texture '\034INOSUCH\034G' on first side of linedef 0\n"));
+	// The twentieth message, in line order.
+	EXPECT_TRUE(Contains(printed, "\034GUnknown middle texture '\034INOSUCH\034G' on first side of linedef 19\n"));
+	EXPECT_FALSE(Contains(printed, "on first side of linedef 20\n"));
 	load.loader->SummarizeMissingTextures(load.missing);
 	EXPECT_EQ(capture.Take(), "\034GMissing texture '\034INOSUCH\034G' is used 8 more times\n");
 }

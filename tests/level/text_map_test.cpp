@@ -569,6 +569,35 @@ TEST(TextMapAssembly, ZeroLengthLinesAreRemovedAndIdsFollowTheirLines)
 	EXPECT_EQ(GetUDMFInt(&level, UDMF_Line, 0, FName("user_kept")), 0);
 }
 
+// Each message names the line that holds the side in the assembled level:
+// numbers after a removed line move down, and a sidedef shared by lines is
+// reported once for each of its copies.
+TEST(TextMapAssembly, MissingTexturesNameTheAssembledLineAndSide)
+{
+	FLevelLocals level;
+	MapLoader loader(&level);
+	FMissingTextureTracker tally;
+	TextMapReader reader(&loader, tally);
+	const std::string text = SquareMap("Orvik",
+		"sidedef { sector = 0; } sidedef { sector = 0; texturetop = \"NOSUCH\"; }"
+		"linedef { v1 = 3; v2 = 3; sidefront = 1; }"
+		"linedef { v1 = 0; v2 = 1; sidefront = 0; }"
+		"linedef { v1 = 1; v2 = 2; sidefront = 0; sideback = 1; }"
+		"linedef { v1 = 2; v2 = 3; sidefront = 1; }");
+	PrintCapture capture;
+	reader.ParseText("TEXTMAP", text.c_str(), int(text.size()));
+	const std::string printed = capture.Take();
+	EXPECT_TRUE(Contains(printed, "Unknown top texture '\034INOSUCH\034G' on second side of linedef 1\n")) << printed;
+	EXPECT_TRUE(Contains(printed, "Unknown top texture '\034INOSUCH\034G' on first side of linedef 2\n")) << printed;
+	size_t count = 0;
+	for (size_t at = printed.find("Unknown top texture"); at != std::string::npos; at = printed.find("Unknown top texture", at + 1))
+	{
+		count++;
+	}
+	EXPECT_EQ(count, 2u) << printed;
+	level.ClearLevelData(true);
+}
+
 TEST(TextMapAssembly, LastUserKeyAssignmentWinsAndMissingPartsAreFatal)
 {
 	{
