@@ -3,10 +3,11 @@
 # sound card (SDL's offscreen driver, Mesa's llvmpipe), each the median of
 # several runs:
 #   - the simulation: a 2100-tic demo with -nodraw, pinned to one core
-#     (target >= 2000 tics/s, 0.5 ms per tic);
-#   - the frames: the same demo drawn at 640x400 without waiting for the
-#     display, llvmpipe on every core and on two (LP_NUM_THREADS=2)
-#     (target >= 35 frames/s on 8 cores; the two-thread figure is reported).
+#     (target >= 5000 tics/s, 0.2 ms per tic);
+#   - the frames: the same demo drawn at 640x400 and at 1280x720 without
+#     waiting for the display, llvmpipe on every core and on two
+#     (LP_NUM_THREADS=2) (targets on 8 cores: >= 35 frames/s at 640x400,
+#     >= 60 at 1280x720; the two-thread figures are reported).
 #   bench/headless/timed_runs.sh [runs]      (default 3)
 # A timed demo draws one frame per tic, so its frames/s are its tics per
 # second. The engine counts real time in tics of 1/35 s: a run of a few real
@@ -67,10 +68,14 @@ PYTHON
 }
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs"
-measure "simulation, -nodraw, core $core (tics)" 2000 \
+measure "simulation, -nodraw, core $core (tics)" 5000 \
 	taskset -c "$core" "$program" -iwad "$iwad" -nosound -timedemo bench -nodraw
 measure "frames 640x400, llvmpipe $(nproc) threads" 35 \
 	env VELMOR_SCREEN=640x400 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
 measure "frames 640x400, llvmpipe 2 threads" 0 \
 	env VELMOR_SCREEN=640x400 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+measure "frames 1280x720, llvmpipe $(nproc) threads" 60 \
+	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+measure "frames 1280x720, llvmpipe 2 threads" 0 \
+	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) after the runs"
