@@ -21,6 +21,7 @@
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/movers/polyobject_movers.h"
 #include "utility/dmath.h"
@@ -913,6 +914,144 @@ int DLevelScript::RunScript()
 			run.sp -= 2;
 			ACSLibraryCall(FName("SetMarineSprite"), static_cast<void*>(Level), static_cast<DObject*>(activator.Get()),
 				int(player), static_cast<void*>(GetClassForIndex(kind)));
+			break;
+		}
+
+		case PCD_SETACTORPROPERTY:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t tid = args[0], property = args[1], value = args[2];
+			run.sp -= 3;
+			SetActorProperty(tid, property, value);
+			break;
+		}
+		case PCD_GETACTORPROPERTY:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const int32_t value = GetActorProperty(args[0], args[1]);
+			run.sp -= 2;
+			run.Push(value);
+			break;
+		}
+		case PCD_CLASSIFYACTOR: run.Top() = DoClassifyActor(run.Top()); break;
+		case PCD_SPAWN:
+		case PCD_SPAWNDIRECT:
+		{
+			int32_t args[6];
+			if (pcode == PCD_SPAWN)
+			{
+				const int32_t* stacked = run.StackArgs(6);
+				for (int i = 0; i < 6; i++) args[i] = stacked[i];
+				run.sp -= 6;
+			}
+			else
+			{
+				for (int32_t& value : args) value = int32_t(code.Word());
+				args[0] = int32_t(uint32_t(args[0]) | run.module->GetLibraryID());
+			}
+			run.Push(DoSpawn(args[0], args[1], args[2], args[3], args[4], args[5], false));
+			break;
+		}
+		case PCD_SPAWNSPOT:
+		case PCD_SPAWNSPOTDIRECT:
+		{
+			int32_t args[4];
+			if (pcode == PCD_SPAWNSPOT)
+			{
+				const int32_t* stacked = run.StackArgs(4);
+				for (int i = 0; i < 4; i++) args[i] = stacked[i];
+				run.sp -= 4;
+			}
+			else
+			{
+				for (int32_t& value : args) value = int32_t(code.Word());
+				args[0] = int32_t(uint32_t(args[0]) | run.module->GetLibraryID());
+			}
+			run.Push(DoSpawnSpot(args[0], args[1], args[2], args[3], false));
+			break;
+		}
+		case PCD_SPAWNSPOTFACING:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t name = args[0], spot = args[1], tid = args[2];
+			run.sp -= 3;
+			run.Push(DoSpawnSpotFacing(name, spot, tid, false));
+			break;
+		}
+		case PCD_SETACTORPOSITION:
+		{
+			const int32_t* args = run.StackArgs(5);
+			AActor* actor = run.ActorForTid(args[0]);
+			const TVector3<double> pos(args[1] / 65536.0, args[2] / 65536.0, args[3] / 65536.0);
+			const bool fog = args[4] != 0;
+			run.sp -= 5;
+			run.Push(actor != nullptr && P_MoveThing(actor, pos, fog) ? 1 : 0);
+			break;
+		}
+		case PCD_THINGPROJECTILE2:
+		case PCD_SPAWNPROJECTILE:
+		{
+			const int32_t* args = run.StackArgs(7);
+			int32_t a[7];
+			for (int i = 0; i < 7; i++) a[i] = args[i];
+			run.sp -= 7;
+			const bool byName = pcode == PCD_SPAWNPROJECTILE;
+			Level->EV_Thing_Projectile(a[0], activator.Get(), byName ? 0 : a[1], byName ? run.String(a[1]) : nullptr,
+				a[2] * 1.40625, a[3] * 0.125, a[4] * 0.125, 0, nullptr, a[5], a[6], false);
+			break;
+		}
+		case PCD_SETACTORSTATE:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t tid = args[0], label = args[1], exact = args[2];
+			run.sp -= 3;
+			run.Push(run.SetActorState(tid, label, exact != 0));
+			break;
+		}
+		case PCD_THINGDAMAGE2:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t tid = args[0], amount = args[1];
+			const char* type = run.String(args[2]);
+			run.sp -= 3;
+			run.Push(Level->EV_Thing_Damage(tid, activator.Get(), amount, type != nullptr ? FName(type) : NAME_None));
+			break;
+		}
+		case PCD_CHECKACTORCEILINGTEXTURE:
+		case PCD_CHECKACTORFLOORTEXTURE:
+		{
+			const int32_t* args = run.StackArgs(2);
+			const bool matches = DoCheckActorTexture(args[0], activator.Get(), args[1], pcode == PCD_CHECKACTORFLOORTEXTURE);
+			run.sp -= 2;
+			run.Push(matches ? 1 : 0);
+			break;
+		}
+		case PCD_GETACTORLIGHTLEVEL: run.Top() = run.ActorLightLevel(run.Top()); break;
+		case PCD_MORPHACTOR:
+		{
+			int32_t args[7];
+			const int32_t* stacked = run.StackArgs(7);
+			for (int i = 0; i < 7; i++) args[i] = stacked[i];
+			run.sp -= 7;
+			run.Push(run.MorphActors(args, true));
+			break;
+		}
+		case PCD_UNMORPHACTOR:
+		{
+			int32_t args[2];
+			const int32_t* stacked = run.StackArgs(2);
+			args[0] = stacked[0];
+			args[1] = stacked[1];
+			run.sp -= 2;
+			run.Push(run.MorphActors(args, false));
+			break;
+		}
+		case PCD_SETCAMERATOTEXTURE:
+		{
+			const int32_t* args = run.StackArgs(3);
+			const int32_t tid = args[0], name = args[1], fov = args[2];
+			run.sp -= 3;
+			run.SetCameraToTexture(tid, name, fov);
 			break;
 		}
 

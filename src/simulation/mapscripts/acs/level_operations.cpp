@@ -10,6 +10,8 @@
 #include "draw2d/font.h"
 #include "simulation/actors/thing_functions.h"
 #include "simulation/movement/flash_fader.h"
+#include "simulation/movement/position_check.h"
+#include "world/actor_flag_bits.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/textures.h"
@@ -20,6 +22,9 @@
 
 namespace
 {
+
+// The server flag "sv_nomonsters".
+constexpr int DF_NO_MONSTERS = 0x1000;
 
 // A missing name shows as the default texture, as the map loader does.
 FTextureID TextureByName(const char* name, ETextureType use)
@@ -238,4 +243,68 @@ int DLevelScript::GetPlayerInput(int playerNum, int inputNum)
 		player = &players[playerNum];
 	}
 	return player != nullptr ? P_Thing_CheckInputNum(player, inputNum) : 0;
+}
+
+int DLevelScript::DoSpawn(int type, const TVector3<double>& pos, int tid, double angle, bool force)
+{
+	const char* name = Level->Behaviors.LookupString(uint32_t(type));
+	if (name == nullptr) return 0;
+	PClass* cls = PClass::FindClass(name);
+	if (cls == nullptr || !cls->IsDescendantOf(RUNTIME_CLASS(AActor))) return 0;
+	PClassActor* kind = GetReplacement(cls, Level);
+	if (kind == nullptr) return 0;
+	if ((GetDefaultByType(kind)->flags3 & MF3_ISMONSTER) && ((dmflags & DF_NO_MONSTERS) || (Level->flags2 & LEVEL2_NOMONSTERS)))
+	{
+		return 0;
+	}
+	AActor* actor = AActor::StaticSpawn(Level, kind, pos, ALLOW_REPLACE);
+	if (actor == nullptr) return 0;
+	const uint32_t canPass = actor->flags2 & MF2_CANPASS;
+	actor->flags2 |= MF2_CANPASS;
+	if (force || P_TestMobjLocation(actor))
+	{
+		actor->Angles.Yaw = DAngle::fromDeg(angle);
+		actor->SetTID(tid);
+		if (actor->flags & MF_SPECIAL) actor->flags |= MF_DROPPED;
+		actor->flags2 = (actor->flags2 & ~MF2_CANPASS) | canPass;
+		return 1;
+	}
+	actor->ClearCounters();
+	actor->Destroy();
+	return 0;
+}
+
+int DLevelScript::DoSpawn(int type, int x, int y, int z, int tid, int angle, bool force)
+{
+	const TVector3<double> pos(x / 65536.0, y / 65536.0, z / 65536.0);
+	return DoSpawn(type, pos, tid, angle * 1.40625, force);
+}
+
+int DLevelScript::DoSpawnSpot(int type, int spot, int tid, int angle, bool force)
+{
+	if (spot == 0)
+	{
+		AActor* who = activator.Get();
+		return who != nullptr ? DoSpawn(type, who->pos, tid, angle * 1.40625, force) : 0;
+	}
+	// Spawning may add actors to the spot's chain: the spots are taken first.
+	TArray<AActor*> spots;
+	ForEachActorWithTid(Level, spot, [&](AActor* actor) { spots.Push(actor); });
+	int spawned = 0;
+	for (AActor* at : spots) spawned += DoSpawn(type, at->pos, tid, angle * 1.40625, force);
+	return spawned;
+}
+
+int DLevelScript::DoSpawnSpotFacing(int type, int spot, int tid, bool force)
+{
+	if (spot == 0)
+	{
+		AActor* who = activator.Get();
+		return who != nullptr ? DoSpawn(type, who->pos, tid, who->Angles.Yaw.Degrees(), force) : 0;
+	}
+	TArray<AActor*> spots;
+	ForEachActorWithTid(Level, spot, [&](AActor* actor) { spots.Push(actor); });
+	int spawned = 0;
+	for (AActor* at : spots) spawned += DoSpawn(type, at->pos, tid, at->Angles.Yaw.Degrees(), force);
+	return spawned;
 }

@@ -10,8 +10,10 @@
 #include "objects/thinker.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
+#include "utility/vectors.h"
 
 class AActor;
+class FBaseCVar;
 class PClass;
 using PClassActor = PClass;
 class FBehavior;
@@ -106,6 +108,38 @@ public:
 	int ThingCount(int type, int name, int tid, int tag);
 	// A draw of the "ACS" generator between the bounds, in either order.
 	static int Random(int min, int max);
+	// Spawns the class of the text at the position with the tid and angle
+	// (degrees); 1 when it stands there (or with force), else 0.
+	int DoSpawn(int type, const TVector3<double>& pos, int tid, double angle, bool force);
+	// Fixed-point position, angle 256 to the turn.
+	int DoSpawn(int type, int x, int y, int z, int tid, int angle, bool force);
+	// At every actor with the spot tid (0: the activator); the number spawned.
+	int DoSpawnSpot(int type, int spot, int tid, int angle, bool force);
+	int DoSpawnSpotFacing(int type, int spot, int tid, bool force);
+
+	// Actor properties by number (actor_properties.cpp).
+	void DoSetActorProperty(AActor* actor, int property, int value);
+	void SetActorProperty(int tid, int property, int value);
+	int GetActorProperty(int tid, int property);
+	bool CheckActorProperty(int tid, int property, int value);
+	bool DoSetMaster(AActor* actor, AActor* master);
+	static int DoGetMasterTID(AActor* actor);
+	int DoClassifyActor(int tid);
+	bool DoCheckActorTexture(int tid, AActor* who, int string, bool floor);
+	void DoSetCVar(FBaseCVar* variable, int value, bool isString, bool force);
+	bool SetUserCVar(int playerNum, const char* name, int value, bool isString);
+	bool SetCVar(AActor* who, const char* name, int value, bool isString);
+
+	// Angles in 65536ths of a turn, for the activator (tid 0) or every
+	// actor with the tid.
+	void SetActorAngle(AActor* who, int tid, int value, bool interpolate);
+	void SetActorPitch(AActor* who, int tid, int value, bool interpolate);
+	void SetActorRoll(AActor* who, int tid, int value, bool interpolate);
+	// Empty names leave that fog as it is.
+	void SetActorTeleFog(AActor* who, int tid, const char* source, const char* destination);
+	// The number of actors whose two fogs were exchanged.
+	int SwapActorTeleFog(AActor* who, int tid);
+
 	// The actor class the text of the string id names (the name is not
 	// created); null for none.
 	PClassActor* GetClassForIndex(int index) const;

@@ -37,6 +37,9 @@ void ForEachActorWithTid(FLevelLocals* level, int tid, Visit&& visit)
 	}
 }
 
+// The first actor with the (non-zero) tid; null for none.
+AActor* FirstActorWithTid(FLevelLocals* level, int tid);
+
 // A call charges its frame's slots to the value stack as well, so the limits
 // scripts were written against stay.
 inline constexpr int ACSCallFrameSlots = 14;
@@ -279,6 +282,15 @@ struct FScriptRun
 	int32_t AmmoCapacity(int32_t name) const;
 	void SetAmmoCapacity(int32_t name, int32_t capacity);
 	int32_t CheckWeapon(int32_t name) const;
+
+	// The thing p-codes of effects (thing_pcodes.cpp).
+	int32_t ActorLightLevel(int tid) const;
+	// The number of actors whose state the label set.
+	int32_t SetActorState(int tid, int32_t label, bool exact);
+	// args: tid, then the four classes, duration and style (morph), or
+	// tid and force (unmorph); the number of actors changed.
+	int32_t MorphActors(const int32_t* args, bool morph);
+	void SetCameraToTexture(int tid, int32_t name, int32_t fov);
 
 	void Call(int funcnum, FBehavior* from, bool discard);
 	void Return(bool withValue);

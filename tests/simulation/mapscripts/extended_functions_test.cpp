@@ -1,0 +1,158 @@
+// The extended functions scripts call by number: the argument check, the
+// shared path of numbers without an operation, and the string, arithmetic
+// and console-variable functions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acs_world.h"
+#include "console/cvars.h"
+#include "level/script_starts.h"
+#include "simulation/mapscripts/acs/pcodes.h"
+
+CVAR(Int, acstest_engine_owned, 3, 0)
+
+using namespace acstest;
+
+namespace
+{
+
+constexpr int GlobalSet = 181;
+
+class ExtendedFunctions : public AcsWorld
+{
+protected:
+	void SetUp() override
+	{
+		AcsWorld::SetUp();
+		Level();
+	}
+
+	// Calls the function with the arguments (pushed first; strings are the
+	// module's string ids) and returns what it left on the stack.
+	int32_t Call(int number, const std::vector<int32_t>& args)
+	{
+		AcsAssembler a(AcsAssembler::Header::Enhanced);
+		auto start = a.NewLabel();
+		a.Bind(start);
+		for (int32_t value : args) a.Push(value);
+		a.Op(PCD_CALLFUNC).Word(uint32_t(args.size())).Word(uint32_t(number));
+		a.Op(GlobalSet).Word(0).Terminate();
+		a.Script(1, 0, 0, start);
+		for (const std::string& text : strings) a.String(text);
+		LoadMap(a.Build());
+		GlobalVariables[0] = 12345;
+		P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		level->Behaviors.UnloadModules();
+		return GlobalVariables[0];
+	}
+
+	std::string PoolText(int32_t id)
+	{
+		const char* text = GlobalStringPool.GetString(id);
+		return text != nullptr ? text : "<none>";
+	}
+
+	// The module's strings, by index.
+	std::vector<std::string> strings = { "hello", "world", "Hello", "NeverSeenScript", "acstest_engine_owned" };
+};
+
+TEST_F(ExtendedFunctions, ArgumentCheckAndTheSharedPath)
+{
+	PrintCapture capture;
+	EXPECT_EQ(Call(37, { 1, 2, 3 }), 0);
+	EXPECT_EQ(Call(150, {}), 0);
+	EXPECT_EQ(Call(402, { 1 }), 0);
+	EXPECT_EQ(capture.Take(), "") << "the shared path says nothing";
+
+	EXPECT_EQ(Call(1, { 5 }), 0);
+	EXPECT_EQ(capture.Take(), "Called ACS function index 1 with too few args: 1 (need 2)\n");
+	EXPECT_EQ(Call(15, { 0 }), 0) << "too few: nothing done";
+
+	level->i_compatflags2 |= 0x20000;
+	EXPECT_EQ(Call(15, { 0 }), 'h') << "unchecked: the missing index reads 0";
+	level->i_compatflags2 &= ~0x20000u;
+}
+
+TEST_F(ExtendedFunctions, StringsAndTheirParts)
+{
+	struct Case
+	{
+		int number;
+		std::vector<int32_t> args;
+		int32_t result;
+	};
+	const Case numbers[] = {
+		{ 15, { 0, 1 }, 'e' },
+		{ 15, { 0, -1 }, 0 },
+		{ 15, { 0, 5 }, 0 },
+		{ 15, { 0x7FFFFFF0, 0 }, 0 },
+		{ 63, { 0, 0 }, 0 },
+		{ 64, { 0, 2 }, 0 },
+		{ 63, { 0, 1, 0 }, 0 },
+	};
+	for (const Case& c : numbers) EXPECT_EQ(Call(c.number, c.args), c.result) << c.number;
+	EXPECT_LT(Call(63, { 2, 0 }), 0) << "'H' sorts before 'h'";
+	EXPECT_GT(Call(63, { 1, 0 }), 0);
+
+	struct TextCase
+	{
+		int number;
+		std::vector<int32_t> args;
+		const char* text;
+	};
+	const TextCase texts[] = {
+		{ 65, { 0, 10 }, "hello" },
+		{ 65, { 0, 2 }, "he" },
+		{ 66, { 0, 3 }, "llo" },
+		{ 66, { 0, -1 }, "hello" },
+		{ 67, { 0, 1, 100 }, "ello" },
+		{ 67, { 0, 1, 2 }, "el" },
+		{ 67, { 0, 5, 1 }, "" },
+		{ 67, { 0, -1, 1 }, "" },
+		{ 65, { 0x7FFFFFF0, 3 }, "" },
+	};
+	for (const TextCase& c : texts) EXPECT_EQ(PoolText(Call(c.number, c.args)), c.text) << c.number;
+
+	EXPECT_EQ(FName("NeverSeenScript", true), NAME_None);
+	const int32_t index = Call(206, { 3 });
+	EXPECT_NE(FName("NeverSeenScript", true), NAME_None) << "the name was created";
+	EXPECT_EQ(index, -FName("NeverSeenScript").GetIndex());
+}
+
+TEST_F(ExtendedFunctions, ArithmeticOnFixedPoint)
+{
+	struct Case
+	{
+		int number;
+		std::vector<int32_t> args;
+		int32_t result;
+	};
+	const Case cases[] = {
+		{ 48, { 24 }, 4 },
+		{ 48, { 25 }, 5 },
+		{ 48, { 0 }, 0 },
+		{ 48, { -9 }, 0 },
+		{ 49, { 4 * 65536 }, 2 * 65536 },
+		{ 49, { -65536 }, 0 },
+		{ 50, { 3 * 65536, 4 * 65536 }, 5 * 65536 },
+		{ 207, { -0x18000 }, -0x20000 },
+		{ 208, { 0x18000 }, 0x20000 },
+		{ 208, { 0x17FFF }, 0x10000 },
+		{ 209, { 0x20000 }, 0x30000 },
+		{ 209, { 0x28000 }, 0x30000 },
+	};
+	for (const Case& c : cases) EXPECT_EQ(Call(c.number, c.args), c.result) << c.number << " of " << c.args[0];
+}
+
+TEST_F(ExtendedFunctions, ConsoleVariables)
+{
+	EXPECT_EQ(Call(53, { 4, 9 }), 0) << "a variable the engine defines is not the script's";
+	EXPECT_EQ(*acstest_engine_owned, 3);
+	EXPECT_EQ(Call(56, { 4 }) != 0, true);
+	EXPECT_EQ(PoolText(Call(56, { 4 })), "3");
+	EXPECT_EQ(Call(54, { 0, 4 }), 0) << "player 0 is not in the game";
+}
+
+}
