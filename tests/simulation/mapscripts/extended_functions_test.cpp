@@ -10,6 +10,7 @@
 #include "console/cvars.h"
 #include "level/script_starts.h"
 #include "simulation/mapscripts/acs/pcodes.h"
+#include "world/actor.h"
 
 CVAR(Int, acstest_engine_owned, 3, 0)
 
@@ -31,7 +32,7 @@ protected:
 
 	// Calls the function with the arguments (pushed first; strings are the
 	// module's string ids) and returns what it left on the stack.
-	int32_t Call(int number, const std::vector<int32_t>& args)
+	int32_t Call(int number, const std::vector<int32_t>& args, AActor* activator = nullptr)
 	{
 		AcsAssembler a(AcsAssembler::Header::Enhanced);
 		auto start = a.NewLabel();
@@ -43,7 +44,7 @@ protected:
 		for (const std::string& text : strings) a.String(text);
 		LoadMap(a.Build());
 		GlobalVariables[0] = 12345;
-		P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
 		level->Behaviors.UnloadModules();
 		return GlobalVariables[0];
 	}
@@ -153,6 +154,82 @@ TEST_F(ExtendedFunctions, ConsoleVariables)
 	EXPECT_EQ(Call(56, { 4 }) != 0, true);
 	EXPECT_EQ(PoolText(Call(56, { 4 })), "3");
 	EXPECT_EQ(Call(54, { 0, 4 }), 0) << "player 0 is not in the game";
+}
+
+TEST_F(ExtendedFunctions, GeometryAndSectorSettings)
+{
+	level->tagManager.AddSectorTag(0, 5);
+	level->tagManager.AddLineID(0, 7);
+	level->tagManager.HashTags();
+	sector_t& sector = level->sectors[0];
+	line_t& line = level->lines[0];
+	line.flags |= ML_REPEAT_SPECIAL;
+	const float skySpeed = level->skyspeed1;
+
+	EXPECT_EQ(Call(33, { 99 }), 0x7FFFFFFF) << "no such polyobject";
+	EXPECT_EQ(Call(18, { 3, 65536 }), 1);
+	EXPECT_EQ(level->skyspeed1, skySpeed);
+	EXPECT_EQ(Call(18, { 1, 0x8000 }), 1);
+	EXPECT_FLOAT_EQ(level->skyspeed1, 0.5f);
+
+	Call(76, { 7, 0x44 });
+	EXPECT_EQ(line.activation, 0x44u);
+	EXPECT_TRUE(line.flags & ML_REPEAT_SPECIAL) << "the repeat flag is kept";
+	Call(76, { 7, 0x44, 0 });
+	EXPECT_FALSE(line.flags & ML_REPEAT_SPECIAL);
+	EXPECT_EQ(Call(77, { 7 }), 0x44);
+
+	struct Interval
+	{
+		std::vector<int32_t> args;
+		int stored;
+	};
+	for (const Interval& c : { Interval{ { 5, 10, 1, 0 }, 1 }, Interval{ { 5, 10, 1, 1 }, 1 }, Interval{ { 5, 10 }, 32 },
+			 Interval{ { 5, 10, 1, 7 }, 7 } })
+	{
+		Call(94, c.args);
+		EXPECT_EQ(sector.damageinterval, c.stored) << c.args.size();
+		EXPECT_EQ(sector.damageamount, 10);
+	}
+
+	struct Density
+	{
+		int32_t given;
+		int stored;
+	};
+	for (const Density& c : { Density{ 600, 255 }, Density{ -1, 0 }, Density{ 5, 2 }, Density{ -7, 0 } })
+	{
+		sector.Colormap.FogDensity = 99;
+		Call(401, { 5, c.given });
+		EXPECT_EQ(sector.Colormap.FogDensity, c.stored) << c.given;
+	}
+
+	Call(400, { 5, 0, -1, 3, 4, 48 });
+	EXPECT_EQ(sector.planes[sector_t::floor].GlowColor, 0xFFFFFFFFu);
+	EXPECT_FLOAT_EQ(sector.planes[sector_t::floor].GlowHeight, 48.f);
+	Call(400, { 5, 1, 0x1FF, 2, 3, 16 });
+	EXPECT_EQ(sector.planes[sector_t::ceiling].GlowColor, 0xFF0203u);
+}
+
+TEST_F(ExtendedFunctions, ActorQueriesAndPointers)
+{
+	PClassActor* kind = Derive("QueryThing");
+	AActor* self = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	self->SetTID(3);
+	self->Vel.X = 1.5;
+	self->Angles.Roll = DAngle::fromDeg(-90);
+	EXPECT_EQ(Call(35, { 0, 0, 0 }), 1) << "both ids 0";
+	EXPECT_EQ(Call(85, { 404 }), 1) << "no actor can refuse";
+	EXPECT_EQ(Call(203, { 404, 0 }), 1);
+	EXPECT_EQ(Call(90, { 3 }), 49152);
+	EXPECT_EQ(Call(9, { 3 }), 0x18000);
+	EXPECT_EQ(Call(9, { 404 }), 0);
+	EXPECT_EQ(PoolText(Call(68, { 3 })), "QueryThing");
+	EXPECT_EQ(PoolText(Call(68, { 404 })), "None");
+	EXPECT_EQ(Call(47, { 3 }), 1);
+	EXPECT_EQ(Call(47, { 4 }), 0);
+	EXPECT_EQ(Call(38, { 1, 3 }, self), 0) << "the activator itself is no pointer";
+	EXPECT_EQ(Call(12, { 0 }, self), 0) << "ID 0 without a selector clears the activator";
 }
 
 }
