@@ -10,6 +10,9 @@
 #include "console/cvars.h"
 #include "level/script_starts.h"
 #include "simulation/mapscripts/acs/pcodes.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "simulation/movement/effects.h"
+#include "support/sound_table.h"
 #include "world/actor.h"
 
 CVAR(Int, acstest_engine_owned, 3, 0)
@@ -230,6 +233,70 @@ TEST_F(ExtendedFunctions, ActorQueriesAndPointers)
 	EXPECT_EQ(Call(47, { 4 }), 0);
 	EXPECT_EQ(Call(38, { 1, 3 }, self), 0) << "the activator itself is no pointer";
 	EXPECT_EQ(Call(12, { 0 }, self), 0) << "ID 0 without a selector clears the activator";
+}
+
+TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
+{
+	struct Heard
+	{
+		AActor* actor;
+		int channel;
+		int sound;
+	};
+	static std::vector<Heard> heard;
+	heard.clear();
+	SoundStarted = [](AActor* actor, const TVector3<double>*, int channel, FSoundID sound, float, float) {
+		heard.push_back({ actor, channel, sound.index() });
+	};
+	const int bell = testsupport::DefineSound("acstest/bell");
+	strings.push_back("acstest/bell");
+	strings.push_back("acstest/nothing");
+	PClassActor* kind = Derive("Bell");
+	AActor* ringer = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	ringer->SetTID(8);
+	Call(61, { 8, 5 });
+	Call(61, { 8, 5, 0x15 });
+	EXPECT_EQ(Call(61, { 8, 6, 0x15 }), 0);
+	SoundStarted = nullptr;
+	ASSERT_EQ(heard.size(), 2u) << "an unknown sound plays nothing";
+	EXPECT_EQ(heard[0].actor, ringer);
+	EXPECT_EQ(heard[0].sound, bell);
+	EXPECT_EQ(heard[0].channel, 4) << "the default channel";
+	EXPECT_EQ(heard[1].channel, 5) << "the low three bits are the channel";
+
+	// A particle needs a lifetime; a long one is cut to 255 tics.
+	P_InitParticles(level);
+	const uint32_t before = level->ParticleActiveHead;
+	Call(96, { 0xFF0000, 0, 0 });
+	EXPECT_EQ(level->ParticleActiveHead, before);
+	Call(96, { 0xFF0000, 0, 1000 });
+	ASSERT_NE(level->ParticleActiveHead, before);
+	EXPECT_EQ(level->ParticlePool[level->ParticleActiveHead].lifetime, 255);
+
+	// Clipping set with four values keeps the wrap width 0 and the aspect on.
+	static std::vector<FACSHudMessage> messages;
+	messages.clear();
+	const FACSPresentationHooks saved = ACSPresentationHooks;
+	ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	AcsAssembler a(AcsAssembler::Header::Enhanced);
+	auto start = a.NewLabel();
+	a.Bind(start);
+	a.Push(10).Push(20).Push(300).Push(200).Op(PCD_CALLFUNC).Word(4).Word(51).Op(PCD_DROP);
+	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	a.Push(1).Push(0).Push(0).Push(0).Push(0).Push(40).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
+	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	a.Terminate();
+	a.Script(1, 0, 0, start);
+	LoadMap(a.Build());
+	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+	ACSPresentationHooks = saved;
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_EQ(messages[0].clipLeft, 10);
+	EXPECT_EQ(messages[0].clipHeight, 200);
+	EXPECT_EQ(messages[0].wrapWidth, 0);
+	EXPECT_TRUE(messages[0].clipWrap);
+	EXPECT_EQ(messages[1].wrapWidth, 40);
+	EXPECT_FALSE(messages[1].clipWrap);
 }
 
 }

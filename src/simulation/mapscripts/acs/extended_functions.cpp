@@ -19,6 +19,13 @@
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/sight.h"
 #include "simulation/specials/effects/destructible_geometry.h"
+#include "simulation/specials/effects/earthquakes.h"
+#include "simulation/movement/decal_library.h"
+#include "simulation/movement/decals.h"
+#include "simulation/movement/effects.h"
+#include "common/audio/sound/sound_engine.h"
+#include "draw2d/font.h"
+#include "level/sound_sequences.h"
 #include "textures/textures.h"
 #include "world/label_lists.h"
 #include "level/level_locals.h"
@@ -484,6 +491,174 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		activator = actor;
 		return 1;
 	}
+
+	// Sound, effects and presentation.
+	case 26:
+	{
+		const char* sound = text(args[5]);
+		const FSoundID id = sound != nullptr && GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound(sound) : FSoundID();
+		P_StartQuake(Level, activator.Get(), args[0], double(args[1]), args[2], double(args[3]), double(args[4]), id);
+		return 0;
+	}
+	case 91:
+	{
+		const char* sound = text(args[7]);
+		const FSoundID id = sound != nullptr && GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound(sound) : FSoundID();
+		const auto fixedArg = [&](int i, double fallback) { return i < argCount ? double(args[i]) / 65536.0 : fallback; };
+		return P_StartQuakeXYZ(Level, activator.Get(), args[0], double(args[1]), double(args[2]), double(args[3]),
+				   args[4], double(args[5]), double(args[6]), id, arg(8, 0), fixedArg(9, 1), fixedArg(10, 1),
+				   fixedArg(11, 1), double(arg(12, 0)), arg(13, 0), fixedArg(14, 0), fixedArg(15, 0), fixedArg(16, 1),
+				   fixedArg(17, 0.5), arg(18, 0))
+			? 1
+			: 0;
+	}
+	case 30:
+	{
+		const char* sequence = text(args[1]);
+		if (sequence == nullptr) return 0;
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor != nullptr) SN_StartSequence(actor, sequence, 0);
+		});
+		return 0;
+	}
+	case 31:
+	{
+		const char* sequence = text(args[2]);
+		if (sequence == nullptr) return 0;
+		EachSector(Level, args[0], [&](sector_t& sector) { SN_StartSequence(&sector, args[1], sequence, 0); });
+		return 0;
+	}
+	case 32:
+	{
+		const char* sequence = text(args[1]);
+		if (sequence == nullptr) return 0;
+		for (FPolyObj& poly : Level->Polyobjects)
+		{
+			if (poly.tag != args[0]) continue;
+			SN_StartSequence(&poly, FName(sequence), 0);
+			break;
+		}
+		return 0;
+	}
+	case 51:
+		ClipRectLeft = arg(0, 0);
+		ClipRectTop = arg(1, 0);
+		ClipRectWidth = arg(2, 0);
+		ClipRectHeight = arg(3, 0);
+		WrapWidth = arg(4, 0);
+		HandleAspect = argCount > 5 ? args[5] != 0 : true;
+		return 0;
+	case 52: WrapWidth = arg(0, 0); return 0;
+	case 61:
+	case 71:
+	{
+		const int first = funcIndex == 61 ? 2 : 3;
+		const int channel = arg(first, 4);
+		const float volume = float(double(arg(first + 1, 65536)) / 65536.0);
+		const bool loop = arg(first + 2, 0) != 0;
+		const float attenuation = float(double(arg(first + 3, 65536)) / 65536.0);
+		const bool local = arg(first + 4, 0) != 0;
+		const int flags = (channel & ~7) | (loop ? 0x1100 : 0) | (local ? 0x4000 : 0);
+		FSoundID named;
+		if (funcIndex == 61)
+		{
+			const char* name = text(args[1]);
+			named = name != nullptr && GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound(name) : FSoundID();
+			if (!named.isvalid()) return 0;
+		}
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor == nullptr) return;
+			FSoundID sound = named;
+			if (funcIndex == 71)
+			{
+				FSoundID* slots[] = { &actor->SeeSound, &actor->AttackSound, &actor->PainSound, &actor->DeathSound,
+					&actor->ActiveSound, &actor->UseSound, &actor->BounceSound, &actor->WallBounceSound,
+					&actor->CrushPainSound };
+				const int slot = args[1];
+				if (slot >= 0 && slot < 9) sound = *slots[slot];
+				else if (slot == 9 || slot == 10)
+				{
+					const FSoundID* field =
+						static_cast<FSoundID*>(actor->ScriptVar(FName(slot == 9 ? "HowlSound" : "PushSound"), nullptr));
+					if (field != nullptr) sound = *field;
+				}
+				if (!sound.isvalid()) return;
+			}
+			S_Sound(actor, channel & 7, flags, sound, volume, attenuation);
+		});
+		return 0;
+	}
+	case 62:
+	{
+		const int channel = arg(1, 4);
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor != nullptr) S_StopSound(actor, channel);
+		});
+		return 0;
+	}
+	case 70:
+	{
+		const double volume = double(args[2]) / 65536.0;
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor != nullptr) S_ChangeActorSoundVolume(actor, args[1], volume);
+		});
+		return 0;
+	}
+	case 72:
+	{
+		const char* name = text(args[1]);
+		const FDecalTemplate* decal = name != nullptr ? DecalLibrary.GetDecalByName(name) : nullptr;
+		if (decal == nullptr) return 0;
+		const int flags = arg(2, 0);
+		const double angle = double(arg(3, 0)) * (360.0 / 65536.0);
+		const double zOffset = (flags & 4) ? double(arg(4, 0)) / 65536.0 : double(arg(4, 0));
+		const double distance = (flags & 8) ? double(arg(5, 64)) / 65536.0 : double(arg(5, 64));
+		const auto shoot = [&](AActor* actor) {
+			const double facing = (flags & 1) ? angle : actor->Angles.Yaw.Degrees() + angle;
+			double z = actor->pos.Z + actor->Height / 2 - actor->Floorclip + zOffset;
+			if (actor->flags2 & MF2_FLOATBOB)
+			{
+				z += 8 * actor->FloatBobStrength *
+					fasttrig.sin(DegreesToBAM((actor->FloatBobFactor * Level->maptime + actor->FloatBobPhase) * 5.625));
+			}
+			return ShootDecal(Level, decal, actor->Sector, actor->pos.X, actor->pos.Y, z, DAngle::fromDeg(facing),
+					   distance, (flags & 2) != 0) != nullptr
+				? 1
+				: 0;
+		};
+		if (args[0] == 0)
+		{
+			AActor* who = activator.Get();
+			return who != nullptr ? shoot(who) : 0;
+		}
+		int placed = 0;
+		ForEachActorWithTid(Level, args[0], [&](AActor* actor) { placed += shoot(actor); });
+		return placed;
+	}
+	case 73:
+	{
+		const char* name = text(args[0]);
+		return name != nullptr && V_GetFont(name) != nullptr ? 1 : 0;
+	}
+	case 96:
+	{
+		const int lifetime = arg(2, 35);
+		if (lifetime < 1) return 0;
+		const auto fixedVector = [&](int first) {
+			return TVector3<double>(double(arg(first, 0)) / 65536.0, double(arg(first + 1, 0)) / 65536.0,
+				double(arg(first + 2, 0)) / 65536.0);
+		};
+		const int size = arg(3, 1);
+		int alpha = arg(13, 255);
+		alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+		int sizeStep = arg(14, -1);
+		sizeStep = sizeStep < 0 ? -1 : sizeStep > 255 ? 255 : sizeStep;
+		P_SpawnParticle(Level, fixedVector(4), fixedVector(7), fixedVector(10), uint32_t(args[0]), alpha / 255.0,
+			lifetime > 255 ? 255 : lifetime, double(size < 0 ? -size : size), double(arg(15, -1)), sizeStep / 255.0,
+			arg(1, 0) != 0 ? 1 : 0);
+		return 0;
+	}
+	case 97: Level->SetMusicVolume(float(double(args[0]) / 65536.0)); return 0;
 
 	// Strings, arithmetic, console variables and calls.
 	case 15:
