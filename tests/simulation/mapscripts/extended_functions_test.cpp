@@ -14,6 +14,8 @@
 #include "simulation/movement/effects.h"
 #include "support/sound_table.h"
 #include "world/actor.h"
+#include "world/player.h"
+#include "world/world_state.h"
 
 CVAR(Int, acstest_engine_owned, 3, 0)
 
@@ -297,6 +299,47 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_TRUE(messages[0].clipWrap);
 	EXPECT_EQ(messages[1].wrapWidth, 40);
 	EXPECT_FALSE(messages[1].clipWrap);
+}
+
+TEST_F(ExtendedFunctions, PlayersSpawningAndInventory)
+{
+	PrintCapture capture;
+	EXPECT_EQ(Call(16, { 8 }), 0) << "no player 8";
+	EXPECT_EQ(Call(16, { 2 }), 0) << "an empty slot";
+	EXPECT_EQ(Call(78, { 0, 0 }), 0);
+	EXPECT_NE(capture.text.find("'hello' is not a type of Powerup.\n"), std::string::npos);
+	EXPECT_EQ(Call(201, { 404, 0, 0, 0, 10, 0 }), 0) << "no target";
+	EXPECT_EQ(Call(200, { 0 }), 0);
+
+	PClassActor* pawn = Derive("ArmorlessPawn");
+	AActor* body = AActor::StaticSpawn(level, pawn, TVector3<double>(64, 64, 0), NO_REPLACE);
+	playeringame[0] = true;
+	players[0].mo = body;
+	body->player = &players[0];
+	players[0].air_finished = level->maptime + 40;
+	EXPECT_EQ(Call(16, { 0 }), 40);
+	EXPECT_EQ(PoolText(Call(81, { 0 }, body)), "None") << "no armour";
+	EXPECT_EQ(Call(81, { 3 }, body), 0);
+	EXPECT_EQ(PoolText(Call(69, {}, body)), "None") << "no weapon";
+	body->player = nullptr;
+	players[0].mo = nullptr;
+	playeringame[0] = false;
+
+	// Three arguments are enough to spawn, facing angle 0.
+	PClassActor* kind = Derive("SpawnedThing");
+	AActor* spot = AActor::StaticSpawn(level, kind, TVector3<double>(32, 32, 0), NO_REPLACE);
+	spot->SetTID(20);
+	spot->Angles.Yaw = DAngle::fromDeg(45);
+	strings.push_back("SpawnedThing");
+	EXPECT_EQ(Call(20, { 5, 20, 21 }), 1);
+	AActor* made = nullptr;
+	for (AActor* actor = level->TIDHash[21]; actor != nullptr; actor = actor->tidNext)
+	{
+		if (actor->tid == 21) made = actor;
+	}
+	ASSERT_NE(made, nullptr);
+	EXPECT_DOUBLE_EQ(made->Angles.Yaw.Degrees(), 0);
+	EXPECT_EQ(Call(200, { 5 }), 1);
 }
 
 }

@@ -15,7 +15,11 @@
 #include "level/tag_iterators.h"
 #include "level/terrain.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/actors/ai/item_glue.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/line_attack.h"
 #include "simulation/actors/thing_functions.h"
+#include "simulation/movement/line_trace.h"
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/sight.h"
 #include "simulation/specials/effects/destructible_geometry.h"
@@ -490,6 +494,203 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		if (actor == nullptr) return 0;
 		activator = actor;
 		return 1;
+	}
+
+	// Spawning, combat, movement, players and inventory.
+	case 16:
+	case 17:
+	{
+		if (unsigned(args[0]) >= unsigned(MAXPLAYERS) || !playeringame[args[0]]) return 0;
+		player_t& player = players[args[0]];
+		if (funcIndex == 16) return player.air_finished - Level->maptime;
+		player.air_finished = args[1] + Level->maptime;
+		return 1;
+	}
+	case 19:
+	{
+		if (unsigned(args[1]) >= unsigned(MAXPLAYERS) || !playeringame[args[1]]) return 0;
+		AActor* body = players[args[1]].mo;
+		AActor* armor = body != nullptr ? body->FindInventory(FName("BasicArmor"), true) : nullptr;
+		const char* type = text(args[0]);
+		if (armor == nullptr || type == nullptr) return 0;
+		const FName* armorType = static_cast<FName*>(armor->ScriptVar(FName("ArmorType"), nullptr));
+		const int* amount = static_cast<int*>(armor->ScriptVar(FName("Amount"), nullptr));
+		return armorType != nullptr && amount != nullptr && *armorType == FName(type) ? *amount : 0;
+	}
+	case 20: return DoSpawnSpot(args[0], args[1], args[2], argCount > 3 ? args[3] : 0, true);
+	case 21: return DoSpawnSpotFacing(args[0], args[1], args[2], true);
+	case 22: return CheckActorProperty(args[0], args[1], args[2]) ? 1 : 0;
+	case 23:
+	{
+		const TVector3<double> velocity(args[1] / 65536.0, args[2] / 65536.0, args[3] / 65536.0);
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor != nullptr) P_Thing_SetVelocity(actor, velocity, args[4] != 0, args[5] != 0);
+		});
+		return 0;
+	}
+	case 36: return DoSpawn(args[0], args[1], args[2], args[3], arg(4, 0), arg(5, 0), true);
+	case 60:
+	{
+		const DAngle angle = DAngle::fromDeg(args[1] * (360.0 / 65536.0));
+		const DAngle pitch = DAngle::fromDeg(args[2] * (360.0 / 65536.0));
+		const char* puffName = arg(4, 0) != 0 ? text(args[4]) : nullptr;
+		const FName puff(puffName != nullptr ? puffName : "BulletPuff");
+		const char* typeName = arg(5, 0) != 0 ? text(args[5]) : nullptr;
+		const FName type = typeName != nullptr ? FName(typeName) : FName(NAME_None);
+		const double range = arg(6, 0) != 0 ? double(args[6]) / 65536.0 : 2048.0;
+		const int flags = (arg(7, 0) & 3) << 1;
+		const int puffTid = arg(8, 0);
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor == nullptr) return;
+			AActor* spawned = P_LineAttack(actor, angle, range, pitch, args[3], type, puff, flags);
+			if (spawned != nullptr && puffTid != 0) spawned->SetTID(puffTid);
+		});
+		return 0;
+	}
+	case 69:
+	{
+		AActor* who = activator.Get();
+		const AActor* weapon = who != nullptr && who->player != nullptr ? who->player->ReadyWeapon : nullptr;
+		return PoolString(weapon != nullptr ? weapon->GetClass()->TypeName() : "None");
+	}
+	case 74:
+	{
+		const char* name = text(args[1]);
+		PClass* cls = name != nullptr ? PClass::FindClass(name) : nullptr;
+		if (cls == nullptr || !cls->IsDescendantOf(RUNTIME_CLASS(AActor))) return 0;
+		const int amount = arg(2, -1), chance = arg(3, 256);
+		if (args[0] == 0)
+		{
+			AActor* who = activator.Get();
+			if (who == nullptr) return 0;
+			P_DropItem(who, cls, amount, chance);
+			return 1;
+		}
+		int count = 0;
+		ForEachActorWithTid(Level, args[0], [&](AActor* actor) {
+			P_DropItem(actor, cls, amount, chance);
+			count++;
+		});
+		return count;
+	}
+	case 78:
+	{
+		const char* name = text(args[1]);
+		PClass* cls = name != nullptr ? PClass::FindClass(name) : nullptr;
+		if (cls == nullptr || !cls->IsDescendantOf(FName("Powerup")))
+		{
+			Printf("'%s' is not a type of Powerup.\n", name != nullptr ? name : "");
+			return 0;
+		}
+		AActor* actor = ActorOf(args[0]);
+		AActor* item = actor != nullptr ? actor->FindInventory(cls, false) : nullptr;
+		const int* tics = item != nullptr ? static_cast<int*>(item->ScriptVar(FName("EffectTics"), nullptr)) : nullptr;
+		return tics != nullptr ? *tics : 0;
+	}
+	case 81:
+	{
+		AActor* who = activator.Get();
+		if (who == nullptr || who->player == nullptr) return 0;
+		AActor* armor = who->FindInventory(FName("BasicArmor"), true);
+		const int* amount = armor != nullptr ? static_cast<int*>(armor->ScriptVar(FName("Amount"), nullptr)) : nullptr;
+		if (amount == nullptr || *amount == 0) return args[0] == 0 ? PoolString("None") : 0;
+		const auto intField = [armor](const char* field) {
+			const int* value = static_cast<int*>(armor->ScriptVar(FName(field), nullptr));
+			return value != nullptr ? *value : 0;
+		};
+		switch (args[0])
+		{
+		case 0:
+		{
+			const FName* type = static_cast<FName*>(armor->ScriptVar(FName("ArmorType"), nullptr));
+			return PoolString(type != nullptr ? type->GetChars() : "None");
+		}
+		case 1: return intField("MaxAmount");
+		case 2:
+		{
+			const double* percent = static_cast<double*>(armor->ScriptVar(FName("SavePercent"), nullptr));
+			return percent != nullptr ? FixedResult(*percent) : 0;
+		}
+		case 3: return intField("MaxAbsorb");
+		case 4: return intField("MaxFullAbsorb");
+		case 5: return intField("ActualSaveAmount");
+		default: return 0;
+		}
+	}
+	case 82:
+	{
+		const char* name = text(args[1]);
+		if (name == nullptr) return 0;
+		EachActor(args[0], [&](AActor* actor) {
+			if (actor == nullptr) return;
+			if (AActor* item = actor->FindInventory(FName(name), false)) actor->DropInventory(item, -1);
+		});
+		return 0;
+	}
+	case 83:
+	{
+		AActor* actor = ActorOf(args[0]);
+		if (actor == nullptr) return 0;
+		const int flags = arg(7, 0);
+		AActor* picked = P_LinePickActor(actor, DAngle::fromDeg(args[1] * (360.0 / 65536.0)), double(args[3]) / 65536.0,
+			DAngle::fromDeg(args[2] * (360.0 / 65536.0)), uint32_t(arg(5, 4)), uint32_t(arg(6, 0x08008000)));
+		if (picked == nullptr) return 0;
+		if (!(flags & 1) && args[4] == 0 && picked->tid == 0) return 0;
+		if ((flags & 1) || picked->tid == 0) picked->SetTID(args[4]);
+		return (flags & 2) ? picked->tid : 1;
+	}
+	case 92:
+	{
+		AActor* who = activator.Get();
+		if (who == nullptr) return 0;
+		AActor* destination = (args[5] & 0x2000) && args[0] != 0 ? COPY_AAPTREX(Level, who, args[0]) : ActorOf(args[0]);
+		if (destination == nullptr) return 0;
+		if (!P_Thing_Warp(who, destination, args[1] / 65536.0, args[2] / 65536.0, args[3] / 65536.0,
+				args[4] * (360.0 / 65536.0), args[5], arg(8, 0) / 65536.0, arg(9, 0) / 65536.0,
+				arg(10, 0) * (360.0 / 65536.0)))
+		{
+			return 0;
+		}
+		if (argCount > 6)
+		{
+			const char* state = text(args[6]);
+			if (FState* found = state != nullptr ? FindStateByString(who->GetClass(), state, arg(7, 0) != 0) : nullptr)
+			{
+				who->SetState(found);
+			}
+		}
+		return 1;
+	}
+	case 93: return CheckInventory(ActorOf(args[0]), text(args[1]), true);
+	case 98:
+	{
+		const char* name = text(args[1]);
+		return P_Thing_CheckProximity(Level, ActorOf(args[0]), name != nullptr ? PClass::FindClass(name) : nullptr,
+			double(args[2]) / 65536.0, arg(3, 1), arg(4, 0), arg(5, 0), false);
+	}
+	case 200:
+	{
+		const char* name = text(args[0]);
+		PClass* cls = name != nullptr ? PClass::FindClass(name) : nullptr;
+		return cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor)) ? 1 : 0;
+	}
+	case 201:
+	{
+		AActor* target = COPY_AAPTREX(Level, ActorOf(args[0]), args[1]);
+		if (target == nullptr) return 0;
+		AActor* source = COPY_AAPTREX(Level, ActorOf(args[2]), args[3]);
+		const char* type = text(args[5]);
+		return P_DamageMobj(target, source, source, args[4], type != nullptr ? FName(type) : FName(NAME_None), 0, 0);
+	}
+	case 214:
+	{
+		AActor* who = activator.Get();
+		if (who == nullptr || who->player == nullptr) return 0;
+		const char* sound = text(args[1]);
+		who->player->SetSubtitle(args[0], sound != nullptr && GlobalSoundEngine != nullptr
+				? GlobalSoundEngine->FindSound(sound)
+				: FSoundID());
+		return 0;
 	}
 
 	// Sound, effects and presentation.
