@@ -12,6 +12,7 @@
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/movement/effects.h"
+#include "scripting/vm/types.h"
 #include "support/sound_table.h"
 #include "world/actor.h"
 #include "world/player.h"
@@ -340,6 +341,32 @@ TEST_F(ExtendedFunctions, PlayersSpawningAndInventory)
 	ASSERT_NE(made, nullptr);
 	EXPECT_DOUBLE_EQ(made->Angles.Yaw.Degrees(), 0);
 	EXPECT_EQ(Call(200, { 5 }), 1);
+}
+
+TEST_F(ExtendedFunctions, UserVariables)
+{
+	PClassActor* kind = Derive("Counter");
+	AddVar(kind, "user_count", BuiltinInt32);
+	AddVar(kind, "user_speed", BuiltinFloat64);
+	AddVar(kind, "user_grid", NewArray(BuiltinInt32, 3));
+	AActor* first = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	AActor* second = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	first->SetTID(6);
+	second->SetTID(6);
+	strings.push_back("user_count");
+	strings.push_back("user_speed");
+	strings.push_back("user_grid");
+	strings.push_back("user_never_declared");
+	EXPECT_EQ(Call(24, { 0, 5, 9 }), 1) << "ID 0 without an activator";
+	EXPECT_EQ(Call(24, { 6, 5, 9 }), 2) << "both actors";
+	EXPECT_EQ(Call(25, { 6, 5 }), 9);
+	EXPECT_EQ(Call(24, { 6, 6, 0x18000 }), 2);
+	EXPECT_DOUBLE_EQ(*static_cast<double*>(second->ScriptVar(FName("user_speed"), nullptr)), 1.5);
+	EXPECT_EQ(Call(25, { 6, 6 }), 0x18000);
+	EXPECT_EQ(Call(28, { 6, 7, 2, 44 }), 2);
+	EXPECT_EQ(Call(29, { 6, 7, 2 }), 44);
+	EXPECT_EQ(Call(29, { 6, 7, 3 }), 0) << "outside the array";
+	EXPECT_EQ(Call(25, { 6, 8 }), 0) << "no such variable";
 }
 
 }

@@ -2,6 +2,9 @@
 // Operations on actors that map script p-codes and extended functions share.
 
 class AActor;
+class DObject;
+class PType;
+class FName;
 class FUserInfo;
 struct FLevelLocals;
 
@@ -14,3 +17,15 @@ int CheckInventory(AActor* actor, const char* item, bool max);
 int ACS_UseInventory(FLevelLocals* level, AActor* actor, const char* name);
 // The player's autoaim in degrees, 0 when the server forbids it.
 int ACS_PlayerAutoaim(const FUserInfo& info);
+
+// The address of the object's script variable of that name, or null when
+// its class has none (no error: scripts name variables of any class). type,
+// when given, receives the variable's type.
+void* FindScriptField(DObject* object, const char* name, PType** type = nullptr);
+
+// Where the actor's script variable (element index of an array) lies and its
+// type; false for names of no variable, engine variables unless reading,
+// indexes outside, and types scripts cannot hold.
+bool GetVarAddrType(AActor* self, FName varname, int index, void*& addr, PType*& type, bool readonly);
+// The variable's element as a script value (fixed point, pool strings).
+int ACS_GetUserVariable(AActor* self, FName varname, int index);

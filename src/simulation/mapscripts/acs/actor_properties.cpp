@@ -5,6 +5,8 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "objects/class_registry.h"
+#include "scripting/vm/symbols.h"
+#include "scripting/vm/types.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/mapscripts/acs/actor_operations.h"
 #include "simulation/mapscripts/acs/script_run.h"
@@ -17,6 +19,20 @@
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, deathmatch)
+
+void* FindScriptField(DObject* object, const char* name, PType** type)
+{
+	if (object == nullptr) return nullptr;
+	PClass* cls = object->GetClass();
+	const FName key(name, true);
+	if (cls == nullptr || key == NAME_None) return nullptr;
+	PSymbol* symbol = cls->FindSymbol(key, true);
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField))) return nullptr;
+	const PField* field = static_cast<PField*>(symbol);
+	if (type != nullptr) *type = field->Type;
+	if (field->Flags & VARF_Meta) return cls->MetaBlock != nullptr ? cls->MetaBlock + field->Offset : nullptr;
+	return reinterpret_cast<uint8_t*>(object) + field->Offset;
+}
 
 int CheckInventory(AActor* actor, const char* item, bool max)
 {
@@ -38,7 +54,7 @@ int CheckInventory(AActor* actor, const char* item, bool max)
 	AActor* carried = actor->FindInventory(cls, false);
 	AActor* source = carried != nullptr ? carried : max ? GetDefaultByType(cls) : nullptr;
 	if (source == nullptr) return 0;
-	const int* value = static_cast<int*>(source->ScriptVar(FName(max ? "MaxAmount" : "Amount"), nullptr));
+	const int* value = static_cast<int*>(FindScriptField(source, max ? "MaxAmount" : "Amount"));
 	return value != nullptr ? *value : 0;
 }
 
@@ -59,7 +75,7 @@ void SetFlag(uint32_t& word, uint32_t bit, int value)
 
 double* DoubleVar(AActor* actor, const char* name)
 {
-	return static_cast<double*>(actor->ScriptVar(FName(name), nullptr));
+	return static_cast<double*>(FindScriptField(actor, name));
 }
 
 // Friendliness changes keep the level's monster total in step.
@@ -165,7 +181,7 @@ void DLevelScript::DoSetActorProperty(AActor* actor, int property, int value)
 	case 17:
 		if (IsPlayerPawn(actor))
 		{
-			if (int* most = static_cast<int*>(actor->ScriptVar(FName("MaxHealth"), nullptr))) *most = value;
+			if (int* most = static_cast<int*>(FindScriptField(actor, "MaxHealth"))) *most = value;
 		}
 		break;
 	case 18: SetFlag(actor->flags, MF_DROPPED, value); break;
@@ -494,4 +510,63 @@ bool DLevelScript::SetCVar(AActor* who, const char* name, int value, bool isStri
 	}
 	if (who == nullptr || who->player == nullptr) return false;
 	return SetUserCVar(int(who->player - players), name, value, isString);
+}
+
+bool GetVarAddrType(AActor* self, FName varname, int index, void*& addr, PType*& type, bool readonly)
+{
+	if (self == nullptr || varname == NAME_None) return false;
+	PSymbol* symbol = self->GetClass()->FindSymbol(varname, true);
+	if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PField))) return false;
+	const PField* field = static_cast<PField*>(symbol);
+	// Engine fields are the engine's to change.
+	if ((field->Flags & VARF_Native) && !readonly) return false;
+	type = field->Type;
+	uint8_t* base = reinterpret_cast<uint8_t*>(self) + field->Offset;
+	if (type->isArray())
+	{
+		const PArray* array = static_cast<const PArray*>(type);
+		if (unsigned(index) >= array->Count) return false;
+		base += size_t(array->Stride) * unsigned(index);
+		type = array->Element;
+	}
+	else if (index != 0)
+	{
+		return false;
+	}
+	addr = base;
+	const bool plainInt = type == BuiltinInt8 || type == BuiltinUInt8 || type == BuiltinInt16 || type == BuiltinUInt16 ||
+		type == BuiltinInt32 || type == BuiltinUInt32;
+	if (plainInt || type->isFloat() || type == BuiltinBool || type == BuiltinString) return true;
+	return readonly && type == BuiltinName;
+}
+
+void DLevelScript::SetUserVariable(AActor* self, FName varname, int index, int value)
+{
+	void* addr = nullptr;
+	PType* type = nullptr;
+	if (!GetVarAddrType(self, varname, index, addr, type, false)) return;
+	if (type == BuiltinString)
+	{
+		const char* text = Level->Behaviors.LookupString(uint32_t(value));
+		*static_cast<FString*>(addr) = text != nullptr ? text : "";
+	}
+	else if (type->isFloat())
+	{
+		type->SetValue(addr, double(value) / 65536.0);
+	}
+	else
+	{
+		type->SetValue(addr, value);
+	}
+}
+
+int ACS_GetUserVariable(AActor* self, FName varname, int index)
+{
+	void* addr = nullptr;
+	PType* type = nullptr;
+	if (!GetVarAddrType(self, varname, index, addr, type, true)) return 0;
+	if (type->isFloat()) return DoubleToACS(type->GetValueFloat(addr));
+	if (type == BuiltinName) return GlobalStringPool.AddString(static_cast<FName*>(addr)->GetChars());
+	if (type == BuiltinString) return GlobalStringPool.AddString(*static_cast<FString*>(addr));
+	return type->GetValueInt(addr);
 }

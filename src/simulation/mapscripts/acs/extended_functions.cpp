@@ -370,10 +370,39 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		if (actor->player != nullptr)
 		{
 			AActor* body = actor->player->mo;
-			const double* view = body != nullptr ? static_cast<double*>(body->ScriptVar(FName("ViewHeight"), nullptr)) : nullptr;
+			const double* view = body != nullptr ? static_cast<double*>(FindScriptField(body, "ViewHeight")) : nullptr;
 			return FixedResult((view != nullptr ? *view : 0) + actor->player->crouchviewdelta);
 		}
 		return FixedResult(actor->CameraHeight == -2147483648.0 ? actor->Height / 2 : actor->CameraHeight);
+	}
+	case 24:
+	case 28:
+	{
+		const char* name = text(args[1]);
+		const FName variable = name != nullptr ? FName(name, true) : FName(NAME_None);
+		const int index = funcIndex == 28 ? args[2] : 0;
+		const int32_t value = funcIndex == 28 ? args[3] : args[2];
+		if (variable == NAME_None) return 0;
+		if (args[0] == 0)
+		{
+			if (AActor* who = activator.Get()) SetUserVariable(who, variable, index, value);
+			return 1;
+		}
+		int count = 0;
+		ForEachActorWithTid(Level, args[0], [&](AActor* actor) {
+			SetUserVariable(actor, variable, index, value);
+			count++;
+		});
+		return count;
+	}
+	case 25:
+	case 29:
+	{
+		const char* name = text(args[1]);
+		const FName variable = name != nullptr ? FName(name, true) : FName(NAME_None);
+		AActor* actor = ActorOf(args[0]);
+		if (variable == NAME_None || actor == nullptr) return 0;
+		return ACS_GetUserVariable(actor, variable, funcIndex == 29 ? args[2] : 0);
 	}
 	case 27:
 	{
@@ -513,8 +542,8 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		AActor* armor = body != nullptr ? body->FindInventory(FName("BasicArmor"), true) : nullptr;
 		const char* type = text(args[0]);
 		if (armor == nullptr || type == nullptr) return 0;
-		const FName* armorType = static_cast<FName*>(armor->ScriptVar(FName("ArmorType"), nullptr));
-		const int* amount = static_cast<int*>(armor->ScriptVar(FName("Amount"), nullptr));
+		const FName* armorType = static_cast<FName*>(FindScriptField(armor, "ArmorType"));
+		const int* amount = static_cast<int*>(FindScriptField(armor, "Amount"));
 		return armorType != nullptr && amount != nullptr && *armorType == FName(type) ? *amount : 0;
 	}
 	case 20: return DoSpawnSpot(args[0], args[1], args[2], argCount > 3 ? args[3] : 0, true);
@@ -584,7 +613,7 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		}
 		AActor* actor = ActorOf(args[0]);
 		AActor* item = actor != nullptr ? actor->FindInventory(cls, false) : nullptr;
-		const int* tics = item != nullptr ? static_cast<int*>(item->ScriptVar(FName("EffectTics"), nullptr)) : nullptr;
+		const int* tics = item != nullptr ? static_cast<int*>(FindScriptField(item, "EffectTics")) : nullptr;
 		return tics != nullptr ? *tics : 0;
 	}
 	case 81:
@@ -592,23 +621,23 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		AActor* who = activator.Get();
 		if (who == nullptr || who->player == nullptr) return 0;
 		AActor* armor = who->FindInventory(FName("BasicArmor"), true);
-		const int* amount = armor != nullptr ? static_cast<int*>(armor->ScriptVar(FName("Amount"), nullptr)) : nullptr;
+		const int* amount = armor != nullptr ? static_cast<int*>(FindScriptField(armor, "Amount")) : nullptr;
 		if (amount == nullptr || *amount == 0) return args[0] == 0 ? PoolString("None") : 0;
 		const auto intField = [armor](const char* field) {
-			const int* value = static_cast<int*>(armor->ScriptVar(FName(field), nullptr));
+			const int* value = static_cast<int*>(FindScriptField(armor, field));
 			return value != nullptr ? *value : 0;
 		};
 		switch (args[0])
 		{
 		case 0:
 		{
-			const FName* type = static_cast<FName*>(armor->ScriptVar(FName("ArmorType"), nullptr));
+			const FName* type = static_cast<FName*>(FindScriptField(armor, "ArmorType"));
 			return PoolString(type != nullptr ? type->GetChars() : "None");
 		}
 		case 1: return intField("MaxAmount");
 		case 2:
 		{
-			const double* percent = static_cast<double*>(armor->ScriptVar(FName("SavePercent"), nullptr));
+			const double* percent = static_cast<double*>(FindScriptField(armor, "SavePercent"));
 			return percent != nullptr ? FixedResult(*percent) : 0;
 		}
 		case 3: return intField("MaxAbsorb");
@@ -780,7 +809,7 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 				else if (slot == 9 || slot == 10)
 				{
 					const FSoundID* field =
-						static_cast<FSoundID*>(actor->ScriptVar(FName(slot == 9 ? "HowlSound" : "PushSound"), nullptr));
+						static_cast<FSoundID*>(FindScriptField(actor, slot == 9 ? "HowlSound" : "PushSound"));
 					if (field != nullptr) sound = *field;
 				}
 				if (!sound.isvalid()) return;

@@ -123,6 +123,9 @@ public:
 	int GetActorProperty(int tid, int property);
 	bool CheckActorProperty(int tid, int property, int value);
 	bool DoSetMaster(AActor* actor, AActor* master);
+	// A string variable takes the text of the string id, a floating one the
+	// fixed-point value.
+	void SetUserVariable(AActor* self, FName varname, int index, int value);
 	static int DoGetMasterTID(AActor* actor);
 	int DoClassifyActor(int tid);
 	bool DoCheckActorTexture(int tid, AActor* who, int string, bool floor);

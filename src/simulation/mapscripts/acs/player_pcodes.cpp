@@ -29,7 +29,7 @@ player_t* PlayerInSlot(int32_t slot)
 
 int* ItemField(AActor* item, const char* field)
 {
-	return item != nullptr ? static_cast<int*>(item->ScriptVar(FName(field), nullptr)) : nullptr;
+	return item != nullptr ? static_cast<int*>(FindScriptField(item, field)) : nullptr;
 }
 
 // The class of the name when its direct parent is "Ammo".
