@@ -369,4 +369,22 @@ TEST_F(ExtendedFunctions, UserVariables)
 	EXPECT_EQ(Call(25, { 6, 8 }), 0) << "no such variable";
 }
 
+TEST_F(ExtendedFunctions, ActorFlagsByName)
+{
+	PClassActor* kind = Derive("Flagged");
+	AActor* first = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	AActor* second = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
+	first->SetTID(9);
+	second->SetTID(9);
+	strings.push_back("SHOOTABLE");
+	strings.push_back("NOSUCHFLAG");
+	EXPECT_EQ(Call(202, { 9, 5, 1 }), 2) << "both actors changed";
+	EXPECT_EQ(Call(75, { 9, 5 }), 1);
+	EXPECT_EQ(Call(202, { 9, 5, 0 }), 2);
+	EXPECT_EQ(Call(75, { 9, 5 }), 0);
+	PrintCapture capture;
+	EXPECT_EQ(Call(202, { 9, 6, 1 }), 0) << "an unknown flag changes nothing";
+	EXPECT_EQ(Call(75, { 404, 5 }), 0) << "no actor";
+}
+
 }

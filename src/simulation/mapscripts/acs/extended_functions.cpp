@@ -34,6 +34,7 @@
 #include "world/label_lists.h"
 #include "level/level_locals.h"
 #include "simulation/mapscripts/acs/actor_operations.h"
+#include "simulation/mapscripts/acs/definition_hooks.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
@@ -42,6 +43,8 @@
 #include "utility/printf.h"
 #include "world/player.h"
 #include "world/world_state.h"
+
+FACSDefinitionHooks ACSDefinitionHooks;
 
 namespace
 {
@@ -442,6 +445,28 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	{
 		const AActor* actor = ActorOf(args[0]);
 		return PoolString(actor != nullptr ? actor->GetClass()->TypeName() : "None");
+	}
+	case 75:
+	{
+		AActor* actor = ActorOf(args[0]);
+		const char* flag = text(args[1]);
+		if (actor == nullptr || flag == nullptr || ACSDefinitionHooks.CheckActorFlag == nullptr) return 0;
+		return ACSDefinitionHooks.CheckActorFlag(actor, flag);
+	}
+	case 202:
+	{
+		const char* flag = text(args[1]);
+		if (flag == nullptr || ACSDefinitionHooks.ModActorFlag == nullptr) return 0;
+		if (args[0] == 0)
+		{
+			AActor* who = activator.Get();
+			return who != nullptr && ACSDefinitionHooks.ModActorFlag(who, flag, args[2] != 0, true) ? 1 : 0;
+		}
+		int changed = 0;
+		ForEachActorWithTid(Level, args[0], [&](AActor* actor) {
+			if (ACSDefinitionHooks.ModActorFlag(actor, flag, args[2] != 0, false)) changed++;
+		});
+		return changed;
 	}
 	case 79: SetActorAngle(activator.Get(), args[0], args[1], arg(2, 0) != 0); return 0;
 	case 80: SetActorPitch(activator.Get(), args[0], args[1], arg(2, 0) != 0); return 0;
