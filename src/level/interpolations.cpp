@@ -1,5 +1,7 @@
 #include "level/interpolations.h"
 
+#include "level/polyobjects.h"
+
 #include "utility/checks.h"
 
 void FInterpolation::DelRef()
@@ -58,5 +60,23 @@ FInterpolation* sector_t::SetInterpolation(int position, bool attach)
 	{
 		interpolation->AddRef();
 	}
+	return interpolation;
+}
+
+void FPolyobjInterpolation::Detach()
+{
+	if (poly->interpolation == this)
+	{
+		poly->interpolation = nullptr;
+	}
+}
+
+FInterpolation* FPolyObj::SetInterpolation()
+{
+	if (interpolation == nullptr)
+	{
+		interpolation = new FPolyobjInterpolation(this);
+	}
+	interpolation->AddRef();
 	return interpolation;
 }

@@ -7,6 +7,8 @@
 
 #include "level/mapload/map_records.h"
 
+struct FPolyObj;
+
 class FInterpolation
 {
 public:
@@ -61,4 +63,19 @@ protected:
 private:
 	sector_t* sector;
 	int position;
+};
+
+// The vertices of a moving polyobject.
+class FPolyobjInterpolation : public FInterpolation
+{
+public:
+	explicit FPolyobjInterpolation(FPolyObj* poly) : poly(poly) {}
+
+	FPolyObj* Poly() const { return poly; }
+
+protected:
+	void Detach() override;
+
+private:
+	FPolyObj* poly;
 };

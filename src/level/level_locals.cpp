@@ -52,6 +52,8 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The dialogue loader owns the nodes; the level's list of them goes.
 	StrifeDialogues.Clear();
 	healthGroups.Clear();
+	// The pieces point into the subsectors that go below.
+	ClearAllSubsectorLinks();
 	for (subsector_t& sub : subsectors)
 	{
 		delete sub.BSP;

@@ -447,6 +447,10 @@ struct FLevelLocals
 	// Owns every entry of the lists.
 	TDeletingArray<FPolyBlock*> PolyBlockStorage;
 	void ClearPolyBlockMap();
+	// Takes every polyobject's subsector pieces apart and empties the
+	// process-wide free list of them (level/nodes/polyobject_links.cpp): the
+	// level's data is going, or the rule that places the pieces changed.
+	void ClearAllSubsectorLinks();
 	// Owned by the dialogue loader; the level only lists them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
 	FThinkerCollection Thinkers;

@@ -185,7 +185,8 @@ size_t DSectorMarker::PropagateMark()
 		int i = 0;
 		for (; i < PolyStepSize && PolyNum + i < polyCount; i++)
 		{
-			GC::Mark(Level->Polyobjects[unsigned(PolyNum + i)].interpolation);
+			// The interpolation is a counted record that the movers own.
+			GC::Mark(Level->Polyobjects[unsigned(PolyNum + i)].specialdata);
 		}
 		work += size_t(i) * sizeof(FPolyObj);
 		if (PolyNum + i < polyCount)
@@ -317,7 +318,11 @@ int FLevelLocals::GetCompatibility2(int mask)
 
 void FLevelLocals::ApplyCompatibility()
 {
+	const uint32_t before = i_compatflags;
 	i_compatflags = uint32_t(GetCompatibility(*::compatflags)) | forcedcompatflags;
+	// The polyobjects' subsector pieces follow the other rule from the next
+	// frame on.
+	if ((before ^ i_compatflags) & COMPATF_POLYOBJ) ClearAllSubsectorLinks();
 }
 
 void FLevelLocals::ApplyCompatibility2()

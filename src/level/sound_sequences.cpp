@@ -32,6 +32,7 @@ IMPLEMENT_POINTERS_START(DSeqActorNode)
 IMPLEMENT_POINTERS_END
 
 void (*SequenceObserver)(const char* operation, sector_t* sector, int channel, const char* sequence, int mode) = nullptr;
+void (*PolySequenceObserver)(const char* operation, FPolyObj* poly, int sequence, int type, int mode) = nullptr;
 
 namespace
 {
@@ -590,7 +591,9 @@ DSeqNode* SN_StartSequence(sector_t* sector, int channel, int sequence, int type
 DSeqNode* SN_StartSequence(FPolyObj* poly, int sequence, int type, int mode, bool nostop)
 {
 	if (poly == nullptr) return nullptr;
-	if (!nostop) SN_StopSequence(poly);
+	// The implicit stop is part of the start, not a stop of its own.
+	if (!nostop) SN_DoStop(poly->Level, poly);
+	if (PolySequenceObserver != nullptr) PolySequenceObserver("start", poly, sequence, type, mode);
 	const int index = SN_ResolveSequence(sequence, type);
 	return index >= 0 ? DSeqPolyNode::StartNew(poly, index, mode) : nullptr;
 }
@@ -634,7 +637,9 @@ void SN_StopSequence(AActor* actor)
 
 void SN_StopSequence(FPolyObj* poly)
 {
-	if (poly != nullptr) SN_DoStop(poly->Level, poly);
+	if (poly == nullptr) return;
+	if (PolySequenceObserver != nullptr) PolySequenceObserver("stop", poly, 0, 0, 0);
+	SN_DoStop(poly->Level, poly);
 }
 
 void SN_StopSequence(sector_t* sector, int channel)

@@ -145,3 +145,5 @@ void SN_ChangeNodeData(FLevelLocals* level, int nodeNum, int seqOffset, int dela
 // "stop"), the sector, the channel, the sequence (its name, or its number
 // and type as "number:type") and the mode.
 extern void (*SequenceObserver)(const char* operation, sector_t* sector, int channel, const char* sequence, int mode);
+// And every polyobject start (by number and type) and stop.
+extern void (*PolySequenceObserver)(const char* operation, FPolyObj* poly, int sequence, int type, int mode);

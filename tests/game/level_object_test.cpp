@@ -110,7 +110,7 @@ TEST_F(LevelMarking, TheMarkerWalksSectorsPolyobjectsAndSidesInBoundedSteps)
 	DThinker* lastPolyMover = Create<DThinker>();
 	DThinker* unreferenced = Create<DThinker>();
 	level.sectors[99].floordata = lastSectorMover;
-	level.Polyobjects[129].interpolation = lastPolyMover;
+	level.Polyobjects[129].specialdata = lastPolyMover;
 
 	RunMarking();
 	ASSERT_NE(level.sectormarker, nullptr);

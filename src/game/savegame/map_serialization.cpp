@@ -419,7 +419,10 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FPolyObj& value, FPoly
 	DVector2 position = value.StartSpot;
 	Serialize(arc, "angle", angle, (double*)nullptr);
 	SerializeVector(arc, "pos", position);
-	SerializeObjectReference(arc, "interpolation", value.interpolation);
+	// The interpolation is the renderer's counted record, not an object of
+	// the savegame: written empty, and taken anew by the movers read back.
+	DObject* noInterpolation = nullptr;
+	SerializeObjectReference(arc, "interpolation", noInterpolation);
 	Serialize(arc, "blocked", value.bBlocked, (bool*)nullptr);
 	Serialize(arc, "hasportals", value.PortalLevel, (uint8_t*)nullptr);
 	SerializeObjectReference(arc, "specialdata", value.specialdata);

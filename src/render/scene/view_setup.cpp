@@ -10,6 +10,7 @@
 #include "draw2d/screen_geometry.h"
 #include "level/interpolation_path.h"
 #include "level/level_locals.h"
+#include "level/nodes/polyobject_bsp.h"
 #include "level/sector_portals.h"
 #include "platform/time.h"
 #include "render/scene/level_render_data.h"
@@ -620,6 +621,9 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 		I_Error("Tried to render from a null actor.");
 	}
 	viewpoint.Level = actor->Level;
+	// The polyobjects that moved since the last frame are split into their
+	// subsectors again before anything is drawn.
+	if (viewpoint.Level != nullptr) PO_LinkToSubsectors(viewpoint.Level);
 
 	player_t* player = actor->player;
 	AActor* camera = actor;

@@ -285,6 +285,14 @@ int P_PushDown(AActor* thing, FChangePosition* cpos)
 	return 0;
 }
 
+int P_CrushDamage(AActor* thing, int damage)
+{
+	const int dealt = P_DamageMobj(thing, nullptr, nullptr, damage, NAME_Crush);
+	// A thing the damage removed has no walls to bleed on.
+	if (!(thing->Flags & FlagDestroyed)) P_TraceBleed(dealt > 0 ? dealt : damage, thing);
+	return dealt;
+}
+
 void P_DoCrunch(AActor* thing, FChangePosition* cpos)
 {
 	if (!thing->CallGrind(true) || cpos == nullptr)

@@ -40,6 +40,9 @@ int P_PushUp(AActor* thing, FChangePosition* cpos);
 int P_PushDown(AActor* thing, FChangePosition* cpos);
 // Crush damage, blood and the crush sound of an actor that does not fit.
 void P_DoCrunch(AActor* thing, FChangePosition* cpos);
+// The "Crush" damage a moving wall (a polyobject's) deals a thing it pins,
+// and the blood that damage leaves on the walls nearby; the damage dealt.
+int P_CrushDamage(AActor* thing, int damage);
 
 // The per-actor routines of the four plane moves.
 void PIT_FloorDrop(AActor* thing, FChangePosition* cpos);
