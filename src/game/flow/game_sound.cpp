@@ -57,11 +57,6 @@ bool ActorMayPlay(AActor* actor, EChanFlags flags)
 	return true;
 }
 
-double DistanceSquared(const DVector2& a, const DVector2& b)
-{
-	return (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y);
-}
-
 // A sector's sound: from its centre, or with ChanArea from where the
 // listener is when inside it, else from its nearest edge, at a height that
 // follows the plane the channel stands for.
@@ -111,21 +106,11 @@ void SectorSoundPosition(const sector_t* sector, int channel, EChanFlags flags, 
 void PolyobjSoundPosition(const FPolyObj* poly, const DVector2& listener, float listenerHeight,
 	TVector3<float>* position)
 {
-	DVector2 best = poly->CenterSpot;
-	const sector_t* sector = nullptr;
-	double bestDistance = -1;
-	for (const side_t* side : poly->Sidedefs)
-	{
-		if (side == nullptr || side->linedef == nullptr) continue;
-		const DVector2 point = P_ClosestPointOnLine(side->linedef, listener);
-		const double distance = DistanceSquared(point, listener);
-		if (bestDistance < 0 || distance < bestDistance)
-		{
-			best = point;
-			bestDistance = distance;
-			sector = side->sector;
-		}
-	}
+	DVector2 best;
+	side_t* nearest = nullptr;
+	poly->ClosestPoint(listener, best, &nearest);
+	if (nearest == nullptr) best = poly->CenterSpot;
+	const sector_t* sector = nearest != nullptr ? nearest->sector : nullptr;
 	double height = listenerHeight;
 	if (sector != nullptr)
 	{

@@ -71,8 +71,13 @@ TEST(BlockLinesIteratorTest, PolyobjectLinesComeFirstAndOnce)
 	FLevelLocals& level = map.level;
 	FPolyObj po;
 	po.Level = &level;
+	// The polyobject's walls: its bounds come from its sides' lines.
+	side_t walls[2];
 	for (unsigned i : { 2u, 3u })
 	{
+		walls[i - 2].linedef = &level.lines[i];
+		level.lines[i].sidedef[0] = &walls[i - 2];
+		po.Sidedefs.Push(&walls[i - 2]);
 		po.Linedefs.Push(&level.lines[i]);
 		po.Vertices.Push(level.lines[i].v1);
 		po.Vertices.Push(level.lines[i].v2);

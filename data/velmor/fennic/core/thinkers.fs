@@ -243,3 +243,25 @@ class PlaneWatcher : Thinker native
 class FlashFader : Thinker native
 {
 }
+
+// What moves a polyobject: a turn, a move by a vector or to a point, and the
+// doors that slide or swing open. The engine makes and ticks them.
+class PolyAction : Thinker native
+{
+}
+
+class RotatePoly : PolyAction native
+{
+}
+
+class MovePoly : PolyAction native
+{
+}
+
+class MovePolyTo : PolyAction native
+{
+}
+
+class PolyDoor : MovePoly native
+{
+}
