@@ -225,10 +225,13 @@ TEST_F(PolyobjectTest, BlockLinksFollowTheBoundsAndReuseFreedEntries)
 	EXPECT_EQ(level().PolyBlockStorage.Size(), records + unsigned(expectedCells(668, 468, 732, 532).size()))
 		<< "moving back takes the freed entries instead of growing the chains";
 
-	// Partly outside the blockmap: only the cells inside are linked.
-	ASSERT_TRUE(poly->MovePolyobj({ 600, 0 }, true));
-	for (int cell : cellsHolding(poly)) EXPECT_LT(cell % map.bmapwidth, map.bmapwidth) << cell;
-	EXPECT_FALSE(cellsHolding(poly).empty());
+	// Across the blockmap's right edge: only the cells inside are linked.
+	const double edge = map.bmaporgx + 128. * map.bmapwidth;
+	ASSERT_TRUE(poly->MovePolyobj({ edge - 500, 0 }, true));
+	const std::vector<int> inside = expectedCells(edge - 32, 468, edge + 32, 532);
+	EXPECT_EQ(cellsHolding(poly), inside);
+	ASSERT_FALSE(inside.empty());
+	for (int cell : inside) EXPECT_EQ(cell % map.bmapwidth, map.bmapwidth - 1) << cell;
 	ASSERT_TRUE(poly->MovePolyobj({ 5000, 5000 }, true));
 	EXPECT_TRUE(cellsHolding(poly).empty()) << "wholly outside: no cell";
 }
