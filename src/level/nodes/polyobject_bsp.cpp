@@ -36,4 +36,15 @@ void subsector_t::BuildPolyBSP()
 	builder.BuildMini(false);
 	if (BSP == nullptr) BSP = new FMiniBSP;
 	builder.ExtractMini(BSP);
+	// The pieces stand in this subsector: the scene's jobs and lights look
+	// the sector and the section up through them.
+	for (subsector_t& piece : BSP->Subsectors)
+	{
+		piece.sector = sector;
+		piece.render_sector = render_sector;
+		piece.section = section;
+		piece.mapsection = mapsection;
+		piece.subsectornum = subsectornum;
+	}
+	for (seg_t& seg : BSP->Segs) seg.Subsector = this;
 }
