@@ -226,6 +226,8 @@ struct FLinePortalSpan
 	vertex_t* startVertex = nullptr;
 	vertex_t* endVertex = nullptr;
 	TArray<FLinePortal*> portals;
+	// The renderers' pass that last drew the actors standing in the span.
+	int validcount = 0;
 };
 
 // The floor or ceiling portals that share one displacement.

@@ -101,7 +101,7 @@ TEST_F(ParticleSceneTest, VisualThinkersDrawAsParticlesOrAsTheirPicture)
 	EXPECT_EQ(asPicture->styleClass, StyleNoAlphaTest);
 	// The fixture picture is 56 high with its top 52 above the origin and
 	// 32 wide with 16 left of it; the X scale doubles the width.
-	EXPECT_NEAR(asPicture->z1, -52, 1e-3);
+	EXPECT_NEAR(asPicture->z1, 52, 1e-3) << "the top edge";
 	EXPECT_NEAR(asPicture->z1 - asPicture->z2, 56, 1e-3);
 	EXPECT_NEAR(std::fabs(asPicture->y1 - asPicture->y2), 64, 1e-3);
 
