@@ -38,6 +38,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// and a failure while destroying thinkers ends the clean-up with an error.
 	while (lights != nullptr)
 	{
+		lights->UnlinkLight();
 		lights->ReleaseLight();
 	}
 	Thinkers.DestroyAllThinkers(fullCollection);

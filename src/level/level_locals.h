@@ -226,6 +226,8 @@ struct FLinePortalSpan
 	vertex_t* startVertex = nullptr;
 	vertex_t* endVertex = nullptr;
 	TArray<FLinePortal*> portals;
+	// The renderers' pass that last drew the actors standing in the span.
+	int validcount = 0;
 };
 
 // The floor or ceiling portals that share one displacement.
@@ -597,6 +599,9 @@ struct FLevelLocals
 	uint32_t ParticleActiveTail = PARTICLE_NONE;
 	uint32_t ParticleFreeHead = PARTICLE_NONE;
 	TArray<uint16_t> ParticleSubsectorHeads;
+	// The frame's per-subsector lists of visual thinkers, chained through
+	// the thinkers (simulation/movement/visual_thinker.h).
+	TArray<DThinker*> VisualThinkerSubsectorHeads;
 
 	FLevelLocals();
 	~FLevelLocals();
@@ -801,8 +806,9 @@ struct FLevelLocals
 	void RecalculateDrawnSubsectors();
 	// Every actor drops its attached lights and attaches its class's lights
 	// again (simulation/movement/dynamic_lights.cpp): restored actors come
-	// without them.
+	// without them. A light actor without a light makes its own.
 	void RecreateAllAttachedLights();
+	void DeleteAllAttachedLights();
 };
 
 // The primary level: the one shown and, to scripts, "level". It lives from

@@ -25,6 +25,8 @@ enum : uint16_t
 	PTF_REPLACE = 0x0080,
 	PTF_LOCALANIM = 0x0200,
 	PTF_NEGFADE = 0x0400,
+	// A rolled visual thinker keeps the level's pixel stretch.
+	PTF_STRETCHPIXELS = 0x4000,
 };
 
 struct particle_t

@@ -224,6 +224,24 @@ FSerializer& Serialize(FSerializer& arc, const char* key, TArray<T>& value, TArr
 	return arc;
 }
 
+// A fixed array is written whole; a stored array of another length gives
+// only the elements both have, so a damaged or foreign savegame can neither
+// write past the record's array nor leave it half-read.
+template<class T>
+void SerializeFixedArray(FSerializer& arc, const char* key, T* values, unsigned count)
+{
+	if (!arc.BeginArray(key))
+	{
+		return;
+	}
+	const unsigned stored = arc.isReading() ? (arc.ArraySize() < count ? arc.ArraySize() : count) : count;
+	for (unsigned i = 0; i < stored; i++)
+	{
+		Serialize(arc, nullptr, values[i], (T*)nullptr);
+	}
+	arc.EndArray();
+}
+
 // The dictionary's JSON object text, and back.
 FString DictionaryToString(const Dictionary& dictionary);
 Dictionary* DictionaryFromString(const FString& text);

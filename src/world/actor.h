@@ -432,7 +432,10 @@ public:
 	// Runs the sector actions of leaving the old sector and entering the
 	// new one.
 	void CheckSectorTransition(sector_t* oldsec);
+	// Unlinks and releases the actor's lights.
 	void DeleteAttachedLights();
+	// The light at index (a new one past the end) takes the definition.
+	void AttachLight(unsigned index, const FLightDefaults* definition);
 	// Detaches every item the actor holds and destroys them.
 	void DestroyAllInventory();
 
@@ -569,8 +572,9 @@ public:
 	void ConversationAnimation(int animnum);
 
 	bool ShouldRenderLocally() const { return !LocalRenderOff; }
-	// Attaches, keeps or removes the dynamic lights that the actor's class
-	// defines for its current sprite and frame.
+	// Attaches the actor's own lights, then those its class defines for its
+	// current sprite and frame, else those of its state; the lights left
+	// over are deactivated and kept for reuse.
 	void SetDynamicLights();
 	// Null or empty clears the tag.
 	void SetTag(const char* text);

@@ -4,16 +4,15 @@
 
 #include "objects/serializer.h"
 
-namespace
-{
+TArray<FLightDefaults*> LightDefaults;
 
-void SerializeDegrees(FSerializer& arc, const char* key, DAngle& angle)
+FLightDefaults* FindLightDefaults(FName name)
 {
-	double degrees = angle.Degrees();
-	Serialize(arc, key, degrees, nullptr);
-	angle = DAngle::fromDeg(degrees);
-}
-
+	for (FLightDefaults* light : LightDefaults)
+	{
+		if (light->Name == name) return light;
+	}
+	return nullptr;
 }
 
 FSerializer& Serialize(FSerializer& arc, const char* key, FLightDefaults& light, FLightDefaults*)
@@ -54,9 +53,9 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FLightDefaults& light,
 	Serialize(arc, "lightflags", light.LightFlags, nullptr);
 	Serialize(arc, "swapped", light.Swapped, nullptr);
 	Serialize(arc, "explicitpitch", light.ExplicitPitch, nullptr);
-	SerializeDegrees(arc, "spotinner", light.SpotInnerAngle);
-	SerializeDegrees(arc, "spotouter", light.SpotOuterAngle);
-	SerializeDegrees(arc, "pitch", light.Pitch);
+	Serialize(arc, "spotinner", light.SpotInnerAngle, nullptr);
+	Serialize(arc, "spotouter", light.SpotOuterAngle, nullptr);
+	Serialize(arc, "pitch", light.Pitch, nullptr);
 	arc.EndObject();
 	return arc;
 }

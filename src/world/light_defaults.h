@@ -19,6 +19,8 @@ enum ELightType : int
 	SectorLight = 4,    // "sectorlight"
 };
 
+class FDynamicLight;
+
 class FLightDefaults
 {
 public:
@@ -34,9 +36,15 @@ public:
 	// The pulse runs from the second intensity down to the first.
 	bool Swapped = false;
 	bool ExplicitPitch = false;
-	DAngle SpotInnerAngle = DAngle::fromDeg(10);
-	DAngle SpotOuterAngle = DAngle::fromDeg(25);
-	DAngle Pitch = DAngle::fromDeg(0);
+	// Degrees; a light made from the definition points into these.
+	double SpotInnerAngle = 10;
+	double SpotOuterAngle = 25;
+	double Pitch = 0;
+
+	// Gives the light this definition's look and activates it
+	// (simulation/movement/dynamic_lights.cpp). The light keeps pointing
+	// into the definition.
+	void ApplyProperties(FDynamicLight* light) const;
 
 	// The level's "attenuatelights" setting, for definitions that leave the
 	// choice open; the scene sets it for each view.
@@ -44,6 +52,12 @@ public:
 	bool Attenuates() const { return Attenuate < 0 ? levelAttenuates : Attenuate != 0; }
 	static inline bool levelAttenuates = false;
 };
+
+// Every light definition read, in the order read; the light definition
+// lumps' reader fills it and owns them.
+extern TArray<FLightDefaults*> LightDefaults;
+// The first definition of that name, or null.
+FLightDefaults* FindLightDefaults(FName name);
 
 class FSerializer;
 // The savegame form of the lights scripts gave an actor ("userlights"): an

@@ -222,9 +222,9 @@ TEST_F(DebugCommands, LightsAndDecalLimitsActOnTheLevel)
 	lit->DynamicLightList.Push(light);
 	gl_lights = false;
 	EXPECT_EQ(lit->DynamicLightList.Size(), 0u);
+	EXPECT_EQ(level->lights, nullptr);
 	gl_lights = true;
 	EXPECT_TRUE(*gl_lights);
-	light->ReleaseLight();
 
 	// Decals are thinkers of list 2, oldest first.
 	DThinker* decals[3];

@@ -550,6 +550,10 @@ TEST_F(ScriptedThinkers, ActorPassClearsLightRebuildsAndLightsTickWhenActive)
 		lit->flags8 = MF8_RECREATELIGHTS | 0x1;
 		fresh->flags8 = MF8_RECREATELIGHTS;
 		FDynamicLight* kept = FDynamicLight::Create(&level, lit);
+		// A steady light takes its intensity on each tic it runs.
+		int keptArgs[5] = { 255, 255, 255, 40, 0 };
+		kept->argsRef = keptArgs;
+		kept->active = true;
 		FDynamicLight::Create(&level, other);
 		FDynamicLight::Create(&level, fresh);
 		EXPECT_NE(level.flags3 & LEVEL3_LIGHTCREATED, 0u);
@@ -567,7 +571,7 @@ TEST_F(ScriptedThinkers, ActorPassClearsLightRebuildsAndLightsTickWhenActive)
 			lights++;
 		}
 		EXPECT_EQ(lights, c.active ? 2 : 3);
-		EXPECT_EQ(kept->TickCount, c.active ? 1 : 0);
+		EXPECT_EQ(kept->intensity, c.active ? 40.f : 0.f);
 		level.ClearLevelData(true);
 		EXPECT_EQ(level.lights, nullptr);
 	}

@@ -3,7 +3,6 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
-#include "objects/thinker_iterator.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "world/actor.h"
 
@@ -18,11 +17,7 @@ CUSTOM_CVAR(Bool, gl_lights, true, Archived | GlobalSection | NoInitialCallback)
 		Level->RecreateAllAttachedLights();
 		return;
 	}
-	TThinkerIterator<AActor> iterator(Level);
-	while (AActor* actor = iterator.Next())
-	{
-		actor->DeleteAttachedLights();
-	}
+	Level->DeleteAllAttachedLights();
 }
 
 CUSTOM_CVAR(Float, teamdamage, 0.f, ServerInfo | NoInitialCallback)

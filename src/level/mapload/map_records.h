@@ -546,7 +546,7 @@ struct side_t
 	// Draws of the dithered middle tier left (side flag 0x4000).
 	int dithertranscount = 0;
 	int UDMFIndex = 0;
-	void* lighthead = nullptr;
+	struct FLightNode* lighthead = nullptr;
 	// The side's run of lightmap surfaces, in the level's lightmap data.
 	LightmapSurface* lightmap = nullptr;
 	TArray<seg_t*> segs;

@@ -31,6 +31,7 @@ struct HWWall;
 struct player_t;
 struct particle_t;
 struct FLightNode;
+struct FLinePortalSpan;
 struct FDynLightData;
 struct FFlatVertex;
 struct secplane_t;
@@ -183,6 +184,9 @@ struct HWDrawInfo
 	void UnclipSubsector(subsector_t* sub);
 	void RenderThings(subsector_t* sub, sector_t* sector);
 	void RenderParticles(subsector_t* sub, sector_t* front);
+	// The actors standing across the line portals of the span, drawn on the
+	// other side as well; once per span and frame.
+	void ProcessActorsInPortal(FLinePortalSpan* span, area_t area);
 	void RenderOrthoNoFog();
 	// r_radarclipper is on, the level has fog of war and the view is out of
 	// bounds.

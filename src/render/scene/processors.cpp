@@ -72,5 +72,6 @@ bool SubsectorHasParticles(const subsector_t* sub)
 	const FLevelLocals* level = sub->sector != nullptr ? sub->sector->Level : nullptr;
 	if (level == nullptr) return false;
 	const unsigned slot = unsigned(sub->subsectornum);
+	if (slot < level->VisualThinkerSubsectorHeads.Size() && level->VisualThinkerSubsectorHeads[slot] != nullptr) return true;
 	return slot < level->ParticleSubsectorHeads.Size() && level->ParticleSubsectorHeads[slot] != PARTICLE_NONE;
 }

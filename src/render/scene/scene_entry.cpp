@@ -381,20 +381,20 @@ void CollectLights(FLevelLocals* level)
 	for (FDynamicLight* light = level != nullptr ? level->lights : nullptr; light != nullptr; light = light->nextLight)
 	{
 		IShadowMap::lightsProcessed++;
-		if (light->shadowmapped && light->active && index < IShadowMap::LightCount)
+		if (light->castsShadows && light->active && index < IShadowMap::LightCount)
 		{
 			IShadowMap::lightsShadowmapped++;
-			light->shadowmapIndex = index;
+			light->shadowIndex = index;
 			float* entry = &table[index * 4];
 			entry[0] = float(light->Pos.X);
 			entry[1] = float(light->Pos.Y);
 			entry[2] = float(light->Pos.Z);
-			entry[3] = float(light->currentRadius * 2);
+			entry[3] = float(light->intensity * 2);
 			index++;
 		}
 		else
 		{
-			light->shadowmapIndex = IShadowMap::LightCount;
+			light->shadowIndex = IShadowMap::LightCount;
 		}
 	}
 	for (int i = index * 4; i < IShadowMap::LightCount * 4; i++)

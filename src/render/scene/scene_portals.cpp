@@ -300,11 +300,9 @@ bool HWLineToLinePortal::Setup(HWDrawInfo* di, FRenderState& state, Clipper* cli
 	return true;
 }
 
-void HWLineToLinePortal::RenderAttached(HWDrawInfo*)
+void HWLineToLinePortal::RenderAttached(HWDrawInfo* drawInfo)
 {
-	// The actors standing in the portal's group join the view with the
-	// sprite renderer's portal pass.
-	LogUnbuiltSceneCall("ProcessActorsInPortal", -1, line != nullptr ? line->portalindex : -1);
+	drawInfo->ProcessActorsInPortal(glport, drawInfo->viewArea);
 }
 
 bool HWSkyboxPortal::Setup(HWDrawInfo* di, FRenderState& state, Clipper* clipper)

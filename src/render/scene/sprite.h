@@ -103,6 +103,8 @@ public:
 	// thinker: the visual thinker the particle belongs to, null for a plain
 	// particle.
 	void ProcessParticle(HWDrawInfo* drawInfo, particle_t* particle, sector_t* sector, DVisualThinker* thinker);
+	// The texture, place and quad of a visual thinker drawn as a sprite.
+	void AdjustVisualThinker(HWDrawInfo* drawInfo, DVisualThinker* thinker, sector_t* sector);
 	// Moves the quad of a face sprite out of the floor and ceiling.
 	void PerformSpriteClipAdjustment(AActor* thing, const TVector2<double>& position, float spriteHeight);
 	// Hands the finished record to the draw info.

@@ -31,7 +31,7 @@ thread_local TArray<FDynamicLight*> addedLights;
 // point, which no light excludes by target).
 bool LightMayTouch(FDynamicLight* light, AActor* actor)
 {
-	if (!light->visibleToPlayer || !light->active)
+	if (!light->shownToPlayer || !light->active)
 	{
 		return false;
 	}
@@ -78,9 +78,9 @@ struct ModelLightGather
 				continue;
 			}
 			TVector3<double> position = light->Pos;
-			if (light->Sector != nullptr && light->Level != nullptr && light->Sector->PortalGroup != group)
+			if (light->lightSector != nullptr && light->Level != nullptr && light->lightSector->PortalGroup != group)
 			{
-				const DVector2 shift = light->Level->Displacement(light->Sector->PortalGroup, group);
+				const DVector2 shift = light->Level->Displacement(light->lightSector->PortalGroup, group);
 				position.X += shift.X;
 				position.Y += shift.Y;
 			}
@@ -189,7 +189,7 @@ void HWDrawInfo::GetDynSpriteLight(AActor* self, float x, float y, float z, FLig
 			continue;
 		}
 		float lx = float(light->Pos.X), ly = float(light->Pos.Y), lz = float(light->Pos.Z);
-		const int lightGroup = light->Sector != nullptr ? light->Sector->PortalGroup : 0;
+		const int lightGroup = light->lightSector != nullptr ? light->lightSector->PortalGroup : 0;
 		if (level != nullptr && level->portalOffsets.groupCount > 0 && lightGroup != portalgroup && lightGroup != 0 &&
 			portalgroup != 0)
 		{
@@ -220,7 +220,7 @@ void HWDrawInfo::GetDynSpriteLight(AActor* self, float x, float y, float z, FLig
 		{
 			continue;
 		}
-		if (light->shadowmapped)
+		if (light->castsShadows)
 		{
 			IShadowMap* shadowMap = activeFrameBuffer != nullptr ? activeFrameBuffer->shadowMap : nullptr;
 			if (radius <= 0 || (shadowMap != nullptr &&

@@ -23,9 +23,9 @@ constexpr float NoShadowSlot = 1025;
 TVector3<double> LightPositionForGroup(FDynamicLight* light, int group)
 {
 	TVector3<double> position = light->Pos;
-	if (light->Sector != nullptr && light->Level != nullptr && light->Sector->PortalGroup != group)
+	if (light->lightSector != nullptr && light->Level != nullptr && light->lightSector->PortalGroup != group)
 	{
-		const DVector2 shift = light->Level->Displacement(light->Sector->PortalGroup, group);
+		const DVector2 shift = light->Level->Displacement(light->lightSector->PortalGroup, group);
 		position.X += shift.X;
 		position.Y += shift.Y;
 	}
@@ -51,7 +51,7 @@ AActor* LightTarget(FDynamicLight* light)
 
 double LightRadius(const FDynamicLight* light)
 {
-	return light->active ? light->currentRadius * 2 : 0;
+	return light->active ? light->intensity * 2 : 0;
 }
 
 TVector3<float> SpotDirection(FDynamicLight* light)
@@ -92,7 +92,7 @@ void AddLightToList(FDynLightData& data, int group, FDynamicLight* light, bool f
 		list = 2;
 	}
 
-	float shadowIndex = ShadowMapEnabled() ? float(light->shadowmapIndex + 1) : NoShadowSlot;
+	float shadowIndex = ShadowMapEnabled() ? float(light->shadowIndex + 1) : NoShadowSlot;
 	if (light->IsAttenuated() || forceAttenuate)
 	{
 		shadowIndex = -shadowIndex;

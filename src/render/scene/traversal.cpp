@@ -23,6 +23,7 @@
 #include "render/scene/view_queries.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/movement/visual_thinker.h"
 #include "textures/textures.h"
 #include "world/actor.h"
 #include "world/actor_info.h"
@@ -765,6 +766,13 @@ void HWDrawInfo::RenderParticles(subsector_t* sub, sector_t* front)
 {
 	if (level == nullptr) return;
 	spriteSetupTime.Clock();
+	for (DVisualThinker* thinker = FirstVisualThinker(level, sub); thinker != nullptr; thinker = thinker->nextInSubsector)
+	{
+		if (thinker->Flags & FlagDestroyed) continue;
+		if (clipPortal != nullptr && !clipPortal->ClipPoint(TVector2<double>(thinker->PT.Pos.X, thinker->PT.Pos.Y))) continue;
+		HWSprite sprite;
+		sprite.ProcessParticle(this, &thinker->PT, front, thinker);
+	}
 	const unsigned slot = unsigned(sub->subsectornum);
 	TArray<particle_t>& pool = level->ParticlePool;
 	if (slot < level->ParticleSubsectorHeads.Size())

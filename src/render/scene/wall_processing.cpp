@@ -545,8 +545,8 @@ void HWWall::PutPortal(HWWallDispatcher* di, int kind, int plane)
 				FLinePortal* first = lineportal->portals[0];
 				if (first->mDestination != nullptr && unsigned(first->mDestination->portalindex) < di->Level->linePortals.Size())
 				{
-					LogUnbuiltSceneCall("ProcessActorsInPortal", seg != nullptr ? seg->segnum : -1,
-						first->mDestination->portalindex);
+					info->ProcessActorsInPortal(
+						di->Level->linePortals[unsigned(first->mDestination->portalindex)].mSpan, info->viewArea);
 				}
 			}
 			portal = new HWLineToLinePortal(&portalState, lineportal);

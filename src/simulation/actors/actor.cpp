@@ -367,12 +367,6 @@ int AActor::GetMaxHealth(bool withupgrades) const
 	return result;
 }
 
-void AActor::SetDynamicLights()
-{
-	// No actor class defines lights until the light definitions are read,
-	// so there is nothing to attach, keep or remove yet.
-}
-
 void AActor::SetTag(const char* text)
 {
 	// Tags are few and shared by many actors; the pool keeps each text once

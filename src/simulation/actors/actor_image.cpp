@@ -110,7 +110,8 @@ void FActorImage::Restore(AActor* actor) const
 	actor->DynamicLightList.Clear();
 	for (FDynamicLight* light : Lights)
 	{
-		if (LightIsLinked(actor->Level, light))
+		// A released record may already follow another actor.
+		if (LightIsLinked(actor->Level, light) && light->targetActor == actor)
 		{
 			actor->DynamicLightList.Push(light);
 		}

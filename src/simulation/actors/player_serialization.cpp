@@ -12,24 +12,6 @@
 namespace
 {
 
-// Fixed arrays are written whole; a stored array of another length gives
-// only the elements both have, so a damaged or foreign savegame can neither
-// write past the record's array nor leave it half-read.
-template<class T>
-void SerializeFixedArray(FSerializer& arc, const char* key, T* values, unsigned count)
-{
-	if (!arc.BeginArray(key))
-	{
-		return;
-	}
-	const unsigned stored = arc.isReading() ? std::min(arc.ArraySize(), count) : count;
-	for (unsigned i = 0; i < stored; i++)
-	{
-		Serialize(arc, nullptr, values[i], (T*)nullptr);
-	}
-	arc.EndArray();
-}
-
 template<class T>
 void SerializeObject(FSerializer& arc, const char* key, T*& object)
 {

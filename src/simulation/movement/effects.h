@@ -40,7 +40,8 @@ void P_InitParticles(FLevelLocals* level);
 void P_ClearParticles(FLevelLocals* level);
 // Once per tic: moves, fades and expires the particles.
 void P_ThinkParticles(FLevelLocals* level);
-// Once per frame: the per-subsector lists the renderers draw from.
+// Once per frame: the per-subsector lists of particles and visual thinkers
+// the renderers draw from.
 void P_FindParticleSubsectors(FLevelLocals* level);
 
 // A particle off the free list at the head of the active list, zeroed; with

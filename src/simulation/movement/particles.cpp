@@ -11,6 +11,7 @@
 #include "level/level_locals.h"
 #include "level/sector_portals.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/visual_thinker.h"
 #include "simulation/movement/world_links.h"
 #include "textures/palette.h"
 #include "textures/texture_animator.h"
@@ -262,6 +263,8 @@ void P_ThinkParticles(FLevelLocals* level)
 
 void P_FindParticleSubsectors(FLevelLocals* level)
 {
+	// Visual thinkers are drawn whatever the particle setting says.
+	P_FindVisualThinkerSubsectors(level);
 	TArray<uint16_t>& heads = level->ParticleSubsectorHeads;
 	heads.Resize(level->subsectors.Size());
 	for (uint16_t& head : heads) head = PARTICLE_NONE;

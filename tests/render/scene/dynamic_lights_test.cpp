@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "level/dynamic_light.h"
+#include "level/level_locals.h"
 #include "render/scene/sprite_lights.h"
 #include "render/scene/surface_lights.h"
 
@@ -17,7 +18,8 @@ FDynamicLight MakeLight(double x, double y, double z, double radius, uint32_t fl
 {
 	FDynamicLight light;
 	light.Pos = TVector3<double>(x, y, z);
-	light.currentRadius = radius;
+	light.intensity = float(radius);
+	light.active = true;
 	light.lightFlags = flags;
 	light.colorArgs[0] = r;
 	light.colorArgs[1] = g;
@@ -136,8 +138,11 @@ TEST_F(ModelLightTest, ModelBlockHasEveryTouchingLightAttenuated)
 	ASSERT_NE(section, nullptr);
 	FDynamicLight near = MakeLight(540, 512, 28, 20);
 	FDynamicLight far = MakeLight(900, 900, 28, 20);
-	FLightNode farNode{&far, nullptr};
-	FLightNode nearNode{&near, &farNode};
+	FLightNode farNode;
+	farNode.lightsource = &far;
+	FLightNode nearNode;
+	nearNode.lightsource = &near;
+	nearNode.nextLight = &farNode;
 	FLightNode* savedHead = section->lighthead;
 	section->lighthead = &nearNode;
 
@@ -150,6 +155,47 @@ TEST_F(ModelLightTest, ModelBlockHasEveryTouchingLightAttenuated)
 	EXPECT_FLOAT_EQ(Record(data, 0)[0], 540.f);
 
 	section->lighthead = savedHead;
+}
+
+TEST_F(ModelLightTest, ALightLinksWhatItReachesAndRelinksOnlyWhenItMovesAcross)
+{
+	AActor* thing = Thing(512, 512);
+	int args[5] = {255, 255, 255, 64, 0};
+	FDynamicLight* light = FDynamicLight::Create(level, thing);
+	light->argsRef = args;
+	light->Activate();
+	light->UpdateLocation();
+	auto* section = static_cast<FSection*>(thing->subsector->section);
+	ASSERT_NE(section, nullptr);
+	auto holds = [light](FLightNode* head) {
+		for (FLightNode* node = head; node != nullptr; node = node->nextLight)
+			if (node->lightsource == light) return true;
+		return false;
+	};
+	EXPECT_TRUE(holds(section->lighthead));
+	EXPECT_EQ(light->touchingSides, nullptr) << "the walls lie beyond its reach of 128";
+
+	// Rising alone does not relink: the links taken away stay away.
+	light->UnlinkLight();
+	thing->pos.Z = 20;
+	light->UpdateLocation();
+	EXPECT_EQ(light->touchingSections, nullptr);
+	EXPECT_EQ(light->Pos.Z, 20);
+
+	// Near the east wall the light touches its side, from the front.
+	thing->pos.X = 900;
+	light->UpdateLocation();
+	EXPECT_TRUE(holds(section->lighthead));
+	ASSERT_NE(light->touchingSides, nullptr);
+	auto* side = static_cast<side_t*>(light->touchingSides->targ);
+	EXPECT_TRUE(holds(side->lighthead));
+	EXPECT_EQ(light->touchingSides->nextTarget, nullptr) << "only the east wall is within reach";
+	EXPECT_FALSE(light->castsShadows) << "no one-sided wall was seen from behind";
+
+	light->UnlinkLight();
+	EXPECT_FALSE(holds(section->lighthead));
+	EXPECT_FALSE(holds(side->lighthead));
+	light->ReleaseLight();
 }
 
 } // namespace

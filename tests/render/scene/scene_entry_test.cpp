@@ -159,8 +159,8 @@ TEST_F(SceneEntryTest, CollectedLightsFillTheTableInListOrder)
 	for (size_t i = 0; i < lights.size(); i++)
 	{
 		lights[i].Pos = TVector3<double>(double(i), 2, 3);
-		lights[i].currentRadius = 10;
-		lights[i].shadowmapped = i != 1;
+		lights[i].intensity = 10;
+		lights[i].castsShadows = i != 1;
 		lights[i].active = i != 2;
 		if (i + 1 < lights.size()) lights[i].nextLight = &lights[i + 1];
 	}
@@ -168,10 +168,10 @@ TEST_F(SceneEntryTest, CollectedLightsFillTheTableInListOrder)
 	device.shadow.lights.Resize(IShadowMap::LightCount * 4);
 	for (float& value : device.shadow.lights) value = 9;
 	CollectLights(level);
-	EXPECT_EQ(lights[0].shadowmapIndex, 0);
-	EXPECT_EQ(lights[1].shadowmapIndex, 1024) << "not shadow-mapped";
-	EXPECT_EQ(lights[2].shadowmapIndex, 1024) << "inactive";
-	EXPECT_EQ(lights[3].shadowmapIndex, 1);
+	EXPECT_EQ(lights[0].shadowIndex, 0);
+	EXPECT_EQ(lights[1].shadowIndex, 1024) << "not shadow-mapped";
+	EXPECT_EQ(lights[2].shadowIndex, 1024) << "inactive";
+	EXPECT_EQ(lights[3].shadowIndex, 1);
 	const float* table = &device.shadow.lights[0];
 	EXPECT_EQ(table[4], 3.f);
 	EXPECT_EQ(table[7], 20.f) << "twice the radius";

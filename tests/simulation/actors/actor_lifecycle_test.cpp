@@ -212,12 +212,11 @@ TEST_F(ActorLifecycleTest, DestructionCleansUpEverythingTheActorHeld)
 	}
 	EXPECT_TRUE(static_cast<DObject*>(view)->Flags & FlagDestroyed);
 	EXPECT_EQ(holder->ViewPos.ForceGet(), nullptr);
-	// The level owns the light: the actor forgets it, and it lets go at its
-	// next tic.
+	// The actor's light goes with it, back to the free records.
 	EXPECT_EQ(holder->DynamicLightList.Size(), 0u);
-	ASSERT_EQ(level->lights, light);
-	light->Tick();
 	EXPECT_EQ(level->lights, nullptr);
+	EXPECT_EQ(FDynamicLight::Create(level, nullptr), light) << "the record is taken again first";
+	level->lights->ReleaseLight();
 }
 
 TEST_F(ActorLifecycleTest, MorphPairsGoTogetherOnlyFromTheVisibleBody)

@@ -141,7 +141,7 @@ TEST_F(ActorSerializationTest, ScriptLightsCameraOffsetsAndModelDataComeBack)
 	light->Type = PulseLight;
 	light->Attenuate = 1;
 	light->Swapped = true;
-	light->Pitch = DAngle::fromDeg(-20.);
+	light->Pitch = -20;
 	actor->userlights.Push(light);
 	actor->LightLevel = 5;
 	const std::string json = Write(actor);
@@ -157,7 +157,7 @@ TEST_F(ActorSerializationTest, ScriptLightsCameraOffsetsAndModelDataComeBack)
 	EXPECT_EQ(back.Type, PulseLight);
 	EXPECT_EQ(back.Attenuate, 1);
 	EXPECT_TRUE(back.Swapped);
-	EXPECT_NEAR(back.Pitch.Degrees(), -20, 1e-9);
+	EXPECT_NEAR(back.Pitch, -20, 1e-9);
 	// A light type no light has reads as a point light.
 	AActor* odd = Read(cls, "{\"pos\":[0,0,0],\"sector\":0,\"userlights\":[{\"name\":\"x\",\"type\":77}]}");
 	ASSERT_EQ(odd->userlights.Size(), 1u);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "native_call.h"
+#include "level/level_locals.h"
 #include "simulation/actors/natives/appearance.h"
+#include "simulation/movement/effects.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "utility/render_style.h"
 
@@ -120,12 +122,18 @@ TEST_F(AppearanceNativesTest, SpriteFramesAndVisibleAngles)
 
 TEST_F(AppearanceNativesTest, ParticlesRotateClampAndSkipZeroLifetimes)
 {
+	FLevelLocals level;
+	mobj->Level = &level;
+	P_InitParticles(&level);
+	auto newest = [&level]() -> const particle_t* {
+		return level.ParticleActiveHead == PARTICLE_NONE ? nullptr : &level.ParticlePool[level.ParticleActiveHead];
+	};
 	mobj->pos = TVector3<double>(100, 200, 10);
 	mobj->Angles.Yaw = DAngle::fromDeg(90);
 	FActorParticle particle;
 	particle.lifetime = 0;
 	A_SpawnParticle(mobj, particle, false);
-	EXPECT_TRUE(RecordingServices::Particles.empty());
+	EXPECT_EQ(newest(), nullptr);
 
 	particle.lifetime = 20;
 	particle.flags = SPF_RELPOS | SPF_RELVEL | SPF_RELANG;
@@ -136,23 +144,31 @@ TEST_F(AppearanceNativesTest, ParticlesRotateClampAndSkipZeroLifetimes)
 	particle.fadeStep = 5;
 	particle.style = 40;
 	A_SpawnParticle(mobj, particle, false);
-	particle.fadeStep = -5;
-	A_SpawnParticle(mobj, particle, true);
-	ASSERT_EQ(RecordingServices::Particles.size(), 2u);
-	const FParticleRequest& plain = RecordingServices::Particles[0];
+	const particle_t* plain = newest();
+	ASSERT_NE(plain, nullptr);
 	// Angle 90: forward is +y, right is +x.
-	EXPECT_NEAR(plain.pos.X, 105, 1e-9);
-	EXPECT_NEAR(plain.pos.Y, 210, 1e-9);
-	EXPECT_NEAR(plain.pos.Z, 13, 1e-9);
-	EXPECT_NEAR(plain.vel.X, 0, 1e-9);
-	EXPECT_NEAR(plain.vel.Y, 1, 1e-9);
-	EXPECT_EQ(plain.startAlpha, 1.0);
-	EXPECT_EQ(plain.size, 4.0);
-	EXPECT_EQ(plain.fadeStep, 1.0);
-	EXPECT_EQ(plain.style, 0);
-	EXPECT_EQ(plain.flags, particle.flags);
-	EXPECT_EQ(RecordingServices::Particles[1].fadeStep, -1.0) << "the extended form clamps below too";
-	EXPECT_EQ(RecordingServices::Particles[1].style, 0) << "out of the table";
+	EXPECT_NEAR(plain->Pos.X, 105, 1e-9);
+	EXPECT_NEAR(plain->Pos.Y, 210, 1e-9);
+	EXPECT_NEAR(plain->Pos.Z, 13, 1e-9);
+	EXPECT_NEAR(plain->Vel.X, 0, 1e-6);
+	EXPECT_NEAR(plain->Vel.Y, 1, 1e-6);
+	EXPECT_EQ(plain->Alpha, 1.f);
+	EXPECT_EQ(plain->size, 4.f);
+	EXPECT_EQ(plain->fadestep, 1.f);
+	EXPECT_EQ(plain->style, 0);
+	EXPECT_EQ(plain->Flags, uint16_t(particle.flags));
+	EXPECT_EQ(plain->lifetime, 20);
+
+	particle.fadeStep = -5;
+	particle.flags |= PTF_NEGFADE;
+	A_SpawnParticle(mobj, particle, true);
+	const particle_t* extended = newest();
+	ASSERT_NE(extended, plain);
+	EXPECT_EQ(extended->fadestep, 1.f / 20) << "clamped to -1, which fades over the lifetime even so";
+	EXPECT_EQ(extended->style, 0) << "out of the table";
+
+	mobj->Level = nullptr;
+	level.ClearLevelData(true);
 }
 
 TEST_F(AppearanceNativesTest, BlendFadesFromAndToTheGivenColours)

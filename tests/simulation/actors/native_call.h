@@ -66,13 +66,11 @@ struct ServiceCall
 struct RecordingServices
 {
 	static inline std::vector<ServiceCall> Calls;
-	static inline std::vector<FParticleRequest> Particles;
 	static inline std::vector<FFlashFade> Fades;
 
 	static void Install()
 	{
 		Calls.clear();
-		Particles.clear();
 		Fades.clear();
 		ActorNativeServices = DefaultActorNativeServices();
 		ActorNativeServices.RemoveThing = [](AActor* actor) {
@@ -95,7 +93,6 @@ struct RecordingServices
 			Calls.push_back({ "raise", thing, raiser, nullptr, 0, flags });
 			return thing != nullptr;
 		};
-		ActorNativeServices.SpawnParticle = [](const FParticleRequest& particle) { Particles.push_back(particle); };
 		// Missiles are still spawned by the least form, so that the natives
 		// have a missile to aim.
 		ActorNativeServices.SpawnMissileXYZ = [](const TVector3<double>& pos, AActor* source, AActor* dest,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "level/game_serializer.h"
 #include "level/level_locals.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/decals.h"
@@ -475,4 +476,75 @@ TEST_F(DecalTest, AnimatorsChangeTheirDecalOverTime)
 	auto* orphan = start(RUNTIME_CLASS(DDecalSlider), 10);
 	orphan->Tick();
 	EXPECT_TRUE(orphan->Flags & FlagDestroyed);
+
+}
+
+TEST_F(DecalTest, DecalsAndTheirAnimatorsComeBackFromASavegame)
+{
+	Room();
+	DBaseDecal* first = Shoot("Red", { 128, 256, 64 });
+	DBaseDecal* second = Shoot("Hole", { 160, 256, 40 });
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(second, nullptr);
+	first->Alpha = 0.8;
+	map.level.maptime = 0;
+	auto* fader = static_cast<DDecalFader*>(RUNTIME_CLASS(DDecalFader)->CreateNew());
+	fader->Level = &map.level;
+	fader->TheDecal = first;
+	fader->TimeToStart = 0;
+	fader->TimeToEnd = 20;
+	map.level.Thinkers.Link(fader, STAT_DECALTHINKER);
+	for (; map.level.maptime < 5; map.level.maptime++) fader->Tick();
+	const double alphaAtSave = first->Alpha;
+
+	FDoomSerializer writer(&map.level);
+	writer.OpenWriter();
+	map.level.Thinkers.SerializeThinkers(writer, false);
+	const std::string json = writer.GetOutput();
+	writer.Close();
+	// What the original does from here on.
+	for (int tic = 5; tic < 15; tic++, map.level.maptime++) fader->Tick();
+	const double alphaLater = first->Alpha;
+	const FTextureID redPicture = first->PicNum;
+	const double redLeft = first->LeftDistance, redZ = first->Z, holeZ = second->Z;
+	const uint32_t redColor = first->AlphaColor;
+
+	map.level.Thinkers.DestroyAllThinkers(true);
+	North()->AttachedDecals = nullptr;
+	FDoomSerializer reader(&map.level);
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	reader.ReadObjects(false);
+	map.level.Thinkers.SerializeThinkers(reader, false);
+	reader.Close();
+
+	std::vector<DBaseDecal*> decals;
+	DDecalFader* restoredFader = nullptr;
+	for (int statnum : { int(STAT_AUTODECAL), int(STAT_DECALTHINKER) })
+	{
+		for (DThinker* node = map.level.Thinkers.NormalLists[statnum].GetHead();
+			 node != nullptr && node != map.level.Thinkers.NormalLists[statnum].RingHead; node = node->ListNext)
+		{
+			if (auto* decal = dynamic_cast<DBaseDecal*>(node)) decals.push_back(decal);
+			if (auto* animator = dynamic_cast<DDecalFader*>(node)) restoredFader = animator;
+		}
+	}
+	ASSERT_EQ(decals.size(), 2u);
+	ASSERT_NE(restoredFader, nullptr);
+	DBaseDecal* red = restoredFader->TheDecal.Get();
+	ASSERT_NE(red, nullptr);
+	DBaseDecal* hole = decals[0] == red ? decals[1] : decals[0];
+	EXPECT_EQ(red->Side, North());
+	EXPECT_EQ(red->Alpha, alphaAtSave);
+	EXPECT_EQ(red->PicNum, redPicture);
+	EXPECT_EQ(red->LeftDistance, redLeft);
+	EXPECT_EQ(red->Z, redZ);
+	EXPECT_EQ(red->AlphaColor, redColor);
+	EXPECT_EQ(hole->Z, holeZ);
+	// The wall chain links the two restored decals to each other.
+	EXPECT_TRUE((red->WallNext.Get() == hole && hole->WallPrev.Get() == red) ||
+		(hole->WallNext.Get() == red && red->WallPrev.Get() == hole));
+	EXPECT_EQ(restoredFader->StartTrans, 0.8);
+	map.level.maptime = 5;
+	for (int tic = 5; tic < 15; tic++, map.level.maptime++) restoredFader->Tick();
+	EXPECT_EQ(red->Alpha, alphaLater) << "the restored fader goes on where the saved one was";
 }

@@ -657,6 +657,7 @@ struct Console native
 // The level being played, as its thinkers see it.
 struct LevelLocals native play
 {
+	native VisualThinker SpawnVisualThinker(Class<VisualThinker> type);
 	native readonly String MapName;
 	native readonly String LevelName;
 	native readonly String NextMap;

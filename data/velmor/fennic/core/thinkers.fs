@@ -26,26 +26,56 @@ class Thinker native play
 }
 
 // A thinker that only draws: particles and sprites with no game logic,
-// which never take part in collisions.
-class VisualThinker : Thinker
+// which never take part in collisions. The engine moves it by its velocity
+// and keeps its sector; scripts change the rest every tic.
+class VisualThinker : Thinker native
 {
-	Vector3 Pos;
-	Vector3 Prev;
-	Vector3 Vel;
-	Vector2 Scale;
-	Vector2 Offset;
-	double Roll;
-	double PrevRoll;
-	double Alpha;
-	TextureID Texture;
-	int Flags;
-	Sector CurSector;
+	native Vector3 Pos;
+	native Vector3 Prev;
+	native FVector3 Vel;
+	native Vector2 Scale;
+	native Vector2 Offset;
+	native float Roll;
+	native float PrevRoll;
+	native float Alpha;
+	native TextureID Texture;
+	native uint16 Flags;
+	native int16 LightLevel;
+	native color SColor;
+	native int VisualThinkerFlags;
+	native Sector CurSector;
 
-	override void Tick()
+	native void UpdateSector();
+	native void UpdateSpriteInfo();
+	native void SetTranslation(Name trans);
+	native int GetParticleType();
+	native bool IsFrozen();
+	native void SetRenderStyle(int mode);
+	native int GetRenderStyle();
+
+	// Called once when the thinker is made, before its first tic.
+	virtual void BeginPlay() {}
+
+	static VisualThinker Spawn(Class<VisualThinker> type, TextureID tex, Vector3 pos, Vector3 vel, double alpha = 1.0, int flags = 0, double roll = 0.0, Vector2 scale = (1, 1), Vector2 offset = (0, 0), int style = 1, int visualFlags = 0)
 	{
-		Prev = Pos;
-		PrevRoll = Roll;
-		Pos += Vel;
+		VisualThinker made = level.SpawnVisualThinker(type);
+		if (made != null)
+		{
+			made.Texture = tex;
+			made.Pos = pos;
+			made.Prev = pos;
+			made.Vel = vel;
+			made.Alpha = alpha;
+			made.Flags = flags;
+			made.Roll = roll;
+			made.PrevRoll = roll;
+			made.Scale = scale;
+			made.Offset = offset;
+			made.SetRenderStyle(style);
+			made.VisualThinkerFlags = visualFlags;
+			made.UpdateSector();
+		}
+		return made;
 	}
 }
 

@@ -12,6 +12,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/movement/effects.h"
 #include "utility/render_style.h"
 
 namespace
@@ -188,7 +189,8 @@ bool A_SetVisibleRotation(AActor* self, double angleStart, double angleEnd, doub
 
 void A_SpawnParticle(AActor* self, const FActorParticle& particle, bool extended)
 {
-	if (particle.lifetime == 0)
+	// A particle belongs to a level's pool.
+	if (particle.lifetime == 0 || self->Level == nullptr)
 	{
 		return;
 	}
@@ -198,29 +200,27 @@ void A_SpawnParticle(AActor* self, const FActorParticle& particle, bool extended
 		angle += self->Angles.Yaw.Degrees();
 	}
 	const TVector3<double> offset = (particle.flags & SPF_RELPOS) ? Rotate(particle.offset, angle) : particle.offset;
-	FParticleRequest request;
-	request.level = self->Level;
-	request.vel = (particle.flags & SPF_RELVEL) ? Rotate(particle.vel, angle) : particle.vel;
-	request.accel = (particle.flags & SPF_RELACCEL) ? Rotate(particle.accel, angle) : particle.accel;
+	const TVector3<double> vel = (particle.flags & SPF_RELVEL) ? Rotate(particle.vel, angle) : particle.vel;
+	const TVector3<double> accel = (particle.flags & SPF_RELACCEL) ? Rotate(particle.accel, angle) : particle.accel;
 	const int levelTime = self->Level != nullptr ? self->Level->maptime : 0;
-	request.pos = TVector3<double>(self->pos.X + offset.X, self->pos.Y + offset.Y,
+	const TVector3<double> pos(self->pos.X + offset.X, self->pos.Y + offset.Y,
 		self->pos.Z + offset.Z + GetBobOffset(self, levelTime));
-	request.color = particle.color;
-	request.startAlpha = ClampUnit(particle.startAlpha);
-	request.lifetime = particle.lifetime;
-	request.size = std::fabs(particle.size);
-	request.fadeStep = extended ? std::clamp(particle.fadeStep, -1.0, 1.0) : std::min(particle.fadeStep, 1.0);
-	request.sizeStep = particle.sizeStep;
-	request.flags = particle.flags;
+	const double fadeStep =
+		extended ? std::clamp(particle.fadeStep, -1.0, 1.0) : std::min(particle.fadeStep, 1.0);
+	FTextureID texture;
+	int style = 0;
+	double startRoll = 0, rollVel = 0, rollAccel = 0;
 	if (extended)
 	{
-		request.texture = particle.texture;
-		request.style = unsigned(particle.style) < unsigned(STYLE_Count) ? particle.style : 0;
-		request.startRoll = particle.startRoll;
-		request.rollVel = particle.rollVel;
-		request.rollAccel = particle.rollAccel;
+		texture = FTextureID(particle.texture);
+		style = unsigned(particle.style) < unsigned(STYLE_Count) ? particle.style : 0;
+		startRoll = particle.startRoll;
+		rollVel = particle.rollVel;
+		rollAccel = particle.rollAccel;
 	}
-	ActorNativeServices.SpawnParticle(request);
+	P_SpawnParticle(self->Level, pos, vel, accel, particle.color, ClampUnit(particle.startAlpha), particle.lifetime,
+		std::fabs(particle.size), fadeStep, particle.sizeStep, particle.flags, texture, style, startRoll, rollVel,
+		rollAccel);
 }
 
 void A_SprayDecal(AActor* self, const FDecalSpray& decal)

@@ -44,7 +44,6 @@ bool InteractionHealing(AActor* actor, int amount, int maximum)
 }
 
 void NoTranslation(AActor*, FName) {}
-void NoParticle(const FParticleRequest&) {}
 void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
 {
 	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
@@ -164,7 +163,7 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		NoTranslation, NoParticle, SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		NoTranslation, SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
 		LeastRestoreSpecialPosition, NoPastViewer,

@@ -1,6 +1,6 @@
 #pragma once
 // The damage, removal, revival and effect operations the action natives of
-// actors call. They belong to the damage, particle, decal and fader code;
+// actors call. They belong to the damage, decal and fader code;
 // that code fills them at start-up, tests put recording fakes in, and a
 // level without them gets the least form from DefaultActorNativeServices.
 
@@ -38,26 +38,6 @@ struct FQuakeParams
 	int damage = 0;
 };
 
-struct FParticleRequest
-{
-	FLevelLocals* level = nullptr;
-	TVector3<double> pos;
-	TVector3<double> vel;
-	TVector3<double> accel;
-	uint32_t color = 0;
-	double startAlpha = 1;
-	int lifetime = 0;
-	double size = 0;
-	double fadeStep = 0;
-	double sizeStep = 0;
-	int flags = 0;
-	int texture = 0;
-	int style = 0;
-	double startRoll = 0;
-	double rollVel = 0;
-	double rollAccel = 0;
-};
-
 struct FDecalSpray
 {
 	FString name;
@@ -90,7 +70,6 @@ struct FActorNativeServices
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
 	bool (*ThingCanRaise)(AActor* thing);
 	void (*SetTranslation)(AActor* actor, FName translation);
-	void (*SpawnParticle)(const FParticleRequest& particle);
 	void (*SprayDecal)(AActor* actor, const FDecalSpray& decal);
 	// Starts a screen blend for the actor's player, ended by itself when
 	// done.

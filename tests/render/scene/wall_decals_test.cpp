@@ -1,0 +1,147 @@
+// Wall decals in the scene: which wall piece a decal lands on by its
+// placement, decals cut off by a piece's edges, and decal pictures that
+// cannot be drawn.
+
+#include "wall_scene.h"
+
+#include "objects/objects_support.h"
+#include "simulation/movement/decals.h"
+
+namespace
+{
+
+using walltest::SideTextures;
+using walltest::WallScene;
+
+class WallDecalTest : public WallScene
+{
+protected:
+	// A room (floor 0, ceiling 128) joined by line 0 to a step (floor 32,
+	// ceiling 96): seen from the room, line 0 has an upper tier from 96 to
+	// 128 and a lower tier from 0 to 32, and no middle texture.
+	void SetUp() override
+	{
+		objectstest::StartRegistry();
+		WallScene::SetUp();
+		decalPicture = Texture("SCNDECAL", 16, 16, ETextureType::Decal);
+		const SideTextures tiers = {wallTexture, FTextureID(), wallTexture};
+		room = AddSector(0, 128);
+		step = AddSector(32, 96);
+		AddLine(0, 0, 0, 128, room, step, tiers, tiers);
+		AddLine(0, 128, -128, 128, room, -1, {FTextureID(), wallTexture, FTextureID()});
+		AddLine(-128, 128, -128, 0, room, -1, {FTextureID(), wallTexture, FTextureID()});
+		AddLine(-128, 0, 0, 0, room, -1, {FTextureID(), wallTexture, FTextureID()});
+		AddLine(0, 128, 128, 128, step, -1, {FTextureID(), wallTexture, FTextureID()});
+		AddLine(128, 128, 128, 0, step, -1, {FTextureID(), wallTexture, FTextureID()});
+		AddLine(128, 0, 0, 0, step, -1, {FTextureID(), wallTexture, FTextureID()});
+		Finish();
+		View(-64, 64, 41);
+	}
+
+	void TearDown() override
+	{
+		for (DBaseDecal* decal : made) decal->Destroy();
+		WallScene::TearDown();
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
+	}
+
+	// A decal on the room's side of line 0, 64 along it, Z above the tier's
+	// reference height.
+	DBaseDecal* Stick(uint32_t placement, double z, FTextureID picture)
+	{
+		auto* decal = static_cast<DBaseDecal*>(RUNTIME_CLASS(DBaseDecal)->CreateNew());
+		side_t* side = level.lines[0].sidedef[0];
+		decal->Side = side;
+		decal->Sector = side->sector;
+		decal->PicNum = picture;
+		decal->RenderFlags = placement;
+		decal->LeftDistance = 64.0 / side->TexelLength;
+		decal->Z = z;
+		decal->ScaleX = decal->ScaleY = 1;
+		decal->Alpha = 1;
+		decal->WallNext = static_cast<DBaseDecal*>(side->AttachedDecals);
+		side->AttachedDecals = decal;
+		made.push_back(decal);
+		return decal;
+	}
+
+	// The decal quads of the room's walls, with the lowest and highest
+	// corner of each.
+	std::vector<std::pair<float, float>> DecalQuads()
+	{
+		for (seg_t& seg : level.segs)
+		{
+			if (seg.frontsector != &level.sectors[unsigned(room)]) continue;
+			HWWallDispatcher dispatcher(di.get());
+			HWWall wall;
+			wall.sub = seg.Subsector;
+			wall.Process(&dispatcher, &seg, seg.frontsector, seg.backsector);
+		}
+		std::vector<std::pair<float, float>> quads;
+		for (HWDecal* decal : di->decals[0])
+		{
+			float low = 1e9f, high = -1e9f;
+			for (const HWDecalVertex& corner : decal->corners)
+			{
+				low = std::min(low, corner.z);
+				high = std::max(high, corner.z);
+			}
+			quads.push_back({low, high});
+		}
+		di->decals[0].Clear();
+		for (HWDrawList& list : di->drawLists) list.Reset();
+		return quads;
+	}
+
+	FTextureID decalPicture;
+	int room = 0, step = 0;
+	std::vector<DBaseDecal*> made;
+};
+
+TEST_F(WallDecalTest, ADecalLandsOnlyOnThePieceItsPlacementNames)
+{
+	struct Case
+	{
+		const char* what;
+		uint32_t placement;
+		double z;
+		size_t quads;
+		float low, high;
+	};
+	const Case cases[] = {
+		{"middle: neither tier of a line without a middle texture", DECAL_REL_MID, 60, 0, 0, 0},
+		{"upper: on the upper tier, below the back ceiling it hangs from", DECAL_REL_UPPER, 16, 1, 96, 112},
+		{"lower: on the lower tier, above the back floor", DECAL_REL_LOWER, -8, 1, 8, 24},
+		{"upper, wholly above the tier's top edge", DECAL_REL_UPPER, 64, 0, 0, 0},
+		{"upper, cut by the tier's top edge", DECAL_REL_UPPER, 40, 1, 120, 128},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		DBaseDecal* decal = Stick(c.placement, c.z, decalPicture);
+		const auto quads = DecalQuads();
+		ASSERT_EQ(quads.size(), c.quads);
+		if (c.quads != 0)
+		{
+			EXPECT_NEAR(quads[0].first, c.low, 1e-3);
+			EXPECT_NEAR(quads[0].second, c.high, 1e-3);
+		}
+		level.lines[0].sidedef[0]->AttachedDecals = nullptr;
+		decal->WallNext = nullptr;
+	}
+}
+
+TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
+{
+	for (const FTextureID picture : {FTextureID(TexMan.NumTextures() + 5), FTextureID(0), FTextureID(-1)})
+	{
+		Stick(DECAL_REL_UPPER, 16, picture);
+		EXPECT_TRUE(DecalQuads().empty()) << picture.GetIndex();
+		level.lines[0].sidedef[0]->AttachedDecals = nullptr;
+	}
+	Stick(DECAL_REL_UPPER, 16, decalPicture);
+	EXPECT_EQ(DecalQuads().size(), 1u) << "a good picture on the same wall is drawn";
+}
+
+} // namespace
