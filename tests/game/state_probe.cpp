@@ -15,6 +15,11 @@
 //                           that travel as network commands are lost)
 //   savenow <name>          saves the game in the savegame folder as the
 //                           save command's network command does
+//   gameflow                prints the game state (level, cutscene for
+//                           the intermission, ...), the map and its time
+//   face <degrees>          turns the console player to face the angle
+//                           (0 east, 90 north) at once, as no player's
+//                           turning keys can do to the degree
 //   routedrive              from now on the console player's command of each
 //                           tic is the fixture route's for the level time, so
 //                           that a loaded game goes on as the demo it was
@@ -198,6 +203,26 @@ CCMD(attime)
 		text.AppendFormat("%s%s", i > 2 ? " " : "", argv[i]);
 	}
 	DelayedCommands.Push(new FAtTimeCommand(atoi(argv[1]), text));
+}
+
+CCMD(gameflow)
+{
+	static const char* const names[] = {"level", "1", "finale", "demoscreen", "fullconsole", "hideconsole", "startup",
+		"titlelevel", "intro", "cutscene"};
+	const int state = int(gamestate);
+	Printf("gameflow state %s map %s time %d\n",
+		state >= 0 && state < int(sizeof(names) / sizeof(names[0])) ? names[state] : "other",
+		Level != nullptr ? Level->MapName.GetChars() : "-", Level != nullptr ? Level->time : -1);
+}
+
+CCMD(face)
+{
+	if (argv.argc() < 2 || !InLevel() || players[consoleplayer].mo == nullptr)
+	{
+		Printf("usage (in a level): face <degrees>\n");
+		return;
+	}
+	players[consoleplayer].mo->Angles.Yaw = DAngle::fromDeg(atof(argv[1]));
 }
 
 CCMD(routedrive)

@@ -269,6 +269,8 @@ class Actor : Thinker native
 		if (mod == 'Melee' && HitObituary.Length() > 0) return HitObituary;
 		return Obituary;
 	}
+	// A toucher reached this special thing (an item lying in the world).
+	virtual void Touch(Actor toucher) {}
 	// Around a teleport to destpos: 0 from PreTeleport keeps the actor
 	// where it is; PostTeleport hears of a teleport that happened.
 	virtual int PreTeleport(Vector3 destpos, double destangle, int flags) { return 1; }

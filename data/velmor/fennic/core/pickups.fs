@@ -7,8 +7,7 @@ extend class Inventory
 	// Set by the held item that took this one in.
 	bool PickupGood;
 
-	// Called by the engine when an actor touches the item.
-	virtual void Touch(Actor toucher)
+	override void Touch(Actor toucher)
 	{
 		if (toucher == null || toucher.health <= 0 || Owner != null)
 		{
@@ -543,14 +542,19 @@ extend class Weapon
 		return true;
 	}
 
-	// A new weapon brings its ammunition along; one already held takes the
-	// ammunition in HandlePickup instead.
+	// A new weapon brings its ammunition along and goes into the player's
+	// hands, unless the player asked never to switch on pickup; one already
+	// held takes the ammunition in HandlePickup instead.
 	override void AttachToOwner(Actor other)
 	{
 		Super.AttachToOwner(other);
 		GiveWeaponAmmo(other);
 		Ammo1 = AddAmmo(other, AmmoType1);
 		Ammo2 = AddAmmo(other, AmmoType2);
+		if (other.player != null && !other.player.GetNeverSwitch())
+		{
+			other.player.PendingWeapon = self;
+		}
 	}
 
 	// The owner's item of an ammunition type; an empty one when it has none

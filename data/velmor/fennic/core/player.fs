@@ -560,8 +560,11 @@ class PlayerPawn : Actor
 		DropInventory(weapon, 1);
 	}
 
-	// Leaving a level: the screen flashes end, and leaving the hub leaves
-	// behind what an item may not carry between hubs.
+	// Leaving a level: the screen flashes and the powers end; leaving the
+	// hub leaves behind what may not cross into another (keys), and leaving
+	// a level outside any hub cuts the usable items down to what may cross.
+	// Ammunition, weapons and armour always go along in full: a player who
+	// leaves MAP01 with fifty bullets starts MAP02 with fifty.
 	virtual void PlayerFinishLevel(int mode, int flags)
 	{
 		let player = self.player;
@@ -573,11 +576,21 @@ class PlayerPawn : Actor
 		player.bonuscount = 0;
 		player.poisoncount = 0;
 		player.extralight = 0;
+		Inventory next;
+		for (let item = Inv; item != null; item = next)
+		{
+			next = item.Inv;
+			let power = Powerup(item);
+			if (power != null)
+			{
+				power.EndEffect();
+				power.DepleteOrDestroy();
+			}
+		}
 		if (mode == FINISH_SameHub)
 		{
 			return;
 		}
-		Inventory next;
 		for (let item = Inv; item != null; item = next)
 		{
 			next = item.Inv;
@@ -585,7 +598,8 @@ class PlayerPawn : Actor
 			{
 				item.DepleteOrDestroy();
 			}
-			else if (item.Amount > item.InterHubAmount)
+			else if (mode == FINISH_NoHub && item.Amount > item.InterHubAmount && !(item is "Ammo")
+				&& !(item is "Weapon") && !(item is "Armor"))
 			{
 				item.Amount = item.InterHubAmount;
 			}
