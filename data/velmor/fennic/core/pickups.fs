@@ -83,6 +83,12 @@ extend class Inventory
 		return PickupMsg;
 	}
 
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkSound(PickupSound);
+	}
+
 	virtual void PlayPickupSound(Actor toucher)
 	{
 		if (PickupSound)
@@ -162,6 +168,8 @@ extend class Ammo
 	Default
 	{
 		Inventory.PickupSound "misc/ammo_pkup";
+		// All of it goes along into the next level and hub.
+		Inventory.InterHubAmount 2147483647;
 	}
 }
 
@@ -212,6 +220,8 @@ class Armor : Inventory
 	Default
 	{
 		Inventory.PickupSound "misc/armor_pkup";
+		// The points worn go along into the next level and hub.
+		Inventory.InterHubAmount 2147483647;
 	}
 }
 
@@ -577,6 +587,13 @@ extend class Weapon
 			held.AttachToOwner(other);
 		}
 		return held;
+	}
+
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkSound(UpSound);
+		MarkSound(ReadySound);
 	}
 
 	// The ammunition that comes with the weapon; true when any was taken.

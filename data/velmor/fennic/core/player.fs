@@ -72,6 +72,8 @@ class PlayerPawn : Actor
 	native void CheckMusicChange();
 	native void CheckEnvironment();
 	native void CheckUse();
+	// Marks the sounds of the player's sound class for precaching.
+	native void MarkPlayerSounds();
 	native clearscope Color GetPainFlashForType(Name type);
 	native bool SetupCrouchSprite(int c);
 	// Zoom, reload and the four user buttons jump the ready weapon to its
@@ -561,10 +563,11 @@ class PlayerPawn : Actor
 	}
 
 	// Leaving a level: the screen flashes and the powers end; leaving the
-	// hub leaves behind what may not cross into another (keys), and leaving
-	// a level outside any hub cuts the usable items down to what may cross.
-	// Ammunition, weapons and armour always go along in full: a player who
-	// leaves MAP01 with fifty bullets starts MAP02 with fifty.
+	// hub (every level of a game without hubs is one) leaves behind what
+	// may not cross into another (keys) and cuts each item down to what may
+	// cross. Ammunition and armour cross in full unless their class says
+	// otherwise: a player who leaves MAP01 with fifty bullets starts MAP02
+	// with fifty.
 	virtual void PlayerFinishLevel(int mode, int flags)
 	{
 		let player = self.player;
@@ -598,12 +601,17 @@ class PlayerPawn : Actor
 			{
 				item.DepleteOrDestroy();
 			}
-			else if (mode == FINISH_NoHub && item.Amount > item.InterHubAmount && !(item is "Ammo")
-				&& !(item is "Weapon") && !(item is "Armor"))
+			else if (item.Amount > item.InterHubAmount)
 			{
 				item.Amount = item.InterHubAmount;
 			}
 		}
+	}
+
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkPlayerSounds();
 	}
 
 	// A player reborn in a cooperative game keeps the weapon it held when
