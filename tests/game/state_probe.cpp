@@ -20,6 +20,9 @@
 //   face <degrees>          turns the console player to face the angle
 //                           (0 east, 90 north) at once, as no player's
 //                           turning keys can do to the degree
+//   soundcount              prints, per sound name, how many times the
+//                           game has handed that sound to the output (the
+//                           null output included) since the start
 //   routedrive              from now on the console player's command of each
 //                           tic is the fixture route's for the level time, so
 //                           that a loaded game goes on as the demo it was
@@ -32,9 +35,11 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "fixture_demo.h"
@@ -124,6 +129,16 @@ private:
 	int tic;
 	FString text;
 };
+
+std::map<std::string, int> StartedSounds;
+
+void CountStartedSound(FSoundID requested, int)
+{
+	if (GlobalSoundEngine != nullptr)
+	{
+		StartedSounds[GlobalSoundEngine->GetSoundName(requested).GetChars()]++;
+	}
+}
 
 void (*EngineBuildTiccmd)(ticcmd_t* cmd) = nullptr;
 
@@ -225,6 +240,14 @@ CCMD(face)
 	players[consoleplayer].mo->Angles.Yaw = DAngle::fromDeg(atof(argv[1]));
 }
 
+CCMD(soundcount)
+{
+	for (const auto& [name, count] : StartedSounds)
+	{
+		Printf("soundcount %s %d\n", name.c_str(), count);
+	}
+}
+
 CCMD(routedrive)
 {
 	DelayedCommands.Push(new FRouteDrive);
@@ -252,6 +275,7 @@ CCMD(savenow)
 
 int main(int argc, char** argv)
 {
+	SoundStartedHook = &CountStartedSound;
 	I_SaveMainArguments(argc, argv);
 	const FMainArguments arguments = I_MainArguments();
 	return I_Main(arguments.argc, arguments.argv);
