@@ -153,7 +153,7 @@ void CacheMarkedFreedoomSounds(benchmark::State& state)
 	for (int lump = 0; lump < fileSystem.GetNumEntries(); lump++)
 	{
 		const char* name = fileSystem.GetFileShortName(lump);
-		if (fileSystem.GetFileNamespace(lump) == ns_global && name != nullptr && strncmp(name, "DS", 2) == 0)
+		if (fileSystem.GetFileNamespace(lump) == FileSys::ns_global && name != nullptr && strncmp(name, "DS", 2) == 0)
 		{
 			engine.AddSoundLump(name, lump, 0, -1, 0);
 			sounds++;
