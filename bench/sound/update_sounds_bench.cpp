@@ -5,33 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "common/audio/sound/recording_renderer.h"
-
-namespace
-{
-std::atomic<long> Allocations { 0 };
-}
-
-void* operator new(size_t size)
-{
-	Allocations++;
-	if (void* memory = malloc(size == 0 ? 1 : size)) return memory;
-	throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-	free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-	free(memory);
-}
 
 namespace
 {
@@ -58,7 +33,7 @@ void UpdateSounds128(benchmark::State& state)
 	}
 	fixture.renderer.starts.clear();
 	fixture.renderer.starts.reserve(1 << 20);
-	const long before = Allocations;
+	const long before = BenchAllocations;
 	for (auto _ : state)
 	{
 		FSoundChan* channel = fixture.engine.StartSound(SourceActor, &sources[128], nullptr, 2, 0, shot, 1, 1);
@@ -66,7 +41,7 @@ void UpdateSounds128(benchmark::State& state)
 		if (channel != nullptr) fixture.engine.StopChannel(channel);
 		if (fixture.renderer.starts.size() > (1u << 19)) fixture.renderer.starts.clear();
 	}
-	state.counters["allocations"] = double(Allocations - before);
+	state.counters["allocations"] = double(BenchAllocations - before);
 }
 
 }

@@ -219,6 +219,10 @@ TEST_F(WeaponsTest, MarineRaisesFiresAndSwitchesWeapons)
 		}
 		AActor* shotgun = pawn->FindInventory(FName("Shotgun"));
 		ASSERT_NE(shotgun, nullptr);
+		// A weapon the player did not have goes into the hands at once; the
+		// choice by key is tried from a settled hand.
+		EXPECT_EQ(player.PendingWeapon, shotgun);
+		player.PendingWeapon = WP_NOCHANGE;
 		// Chosen as the weapon keys choose it: the net command names the
 		// item by the id its owner gave it. Using a weapon readies it and
 		// never uses it up; an id the pawn does not hold changes nothing.

@@ -9,7 +9,11 @@
 #      1000, and the save loaded in a new process and played on to 2100: the
 #      same hash;
 #   3. a game recorded with -record and played back with -playdemo: the same
-#      state at level time 700 as the recorded game's.
+#      state at level time 700 as the recorded game's;
+#   4. the route demo again with sound on (OpenAL Soft's null driver): the
+#      game asks for the sounds of the weapon, the door and the monsters,
+#      asking for them changes nothing in the world (the committed hash at
+#      2100), and the audio libraries print nothing to the terminal.
 #   end_state_run.sh <velmor_probe> <route demo> <file with the expected hash>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
@@ -34,9 +38,10 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 # After an error the engine waits at its full console for a player who is not
 # there: every run has a time limit.
+sound=-nosound
 run() {
 	out="$1"; shift
-	timeout 400 "$program" -iwad "$iwad" -nosound "$@" > "$out" 2>&1
+	timeout 400 "$program" -iwad "$iwad" $sound "$@" > "$out" 2>&1
 	status=$?
 	if [ "$status" -ne 0 ] && grep -Eq "Could not create OpenGL window|Could not initialize SDL video|Failed to initialize display" "$out"; then
 		echo "skipped: no OpenGL context on SDL's offscreen driver"
@@ -80,4 +85,20 @@ run playback.txt -timedemo recorded -nodraw +'attime 700 "statehash;quit"'
 played_hash=$(hash_at playback.txt 700)
 [ "$played_hash" = "$recorded_hash" ] ||
 	{ cat playback.txt; fail "the recorded game ended in state $recorded_hash, its playback in '$played_hash'"; }
+# OpenAL Soft's null driver: the sounds go through the OpenAL output on every
+# machine, and none reaches a loudspeaker.
+sound=""
+ALSOFT_DRIVERS=null run sounds.txt -timedemo route -nodraw +'attime 2100 "statehash;soundcount;quit"'
+sound_hash=$(hash_at sounds.txt 2100)
+[ "$sound_hash" = "$expected" ] ||
+	{ cat sounds.txt; fail "with sound on the route ends in state '$sound_hash', with -nosound in $expected"; }
+# How many sounds whose names match the pattern the game started.
+started() {
+	awk -v pattern="^($1)$" '$1 == "soundcount" && $2 ~ pattern { n += $3 } END { print n + 0 }' sounds.txt
+}
+for kind in "weapons/pistol:the pistol" "doors/.*:a door" "(grunt|shotguy|imp|demon|chainguy)/.*:a monster"; do
+	[ "$(started "${kind%%:*}")" -gt 0 ] || { cat sounds.txt; fail "with sound on no sound of ${kind#*:} was started"; }
+done
+! grep -Eq "ALSA lib|AL lib" sounds.txt ||
+	{ cat sounds.txt; fail "the audio libraries printed to the terminal"; }
 echo "all passed: $expected"

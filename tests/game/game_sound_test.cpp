@@ -1,11 +1,12 @@
 // The game's side of the sound engine: which actors may start sounds, where
 // actor sounds are heard from, absurd positions refused, the listener at the
-// console player's camera, and player-sound templates resolved by the
-// player's gender.
+// console player's camera, player-sound templates resolved by the player's
+// gender, sources beyond linked portals, and the level's precaching.
 
 #include <gtest/gtest.h>
 
 #include "common/audio/sound/doom_sound_engine.h"
+#include "common/audio/sound/level_sounds.h"
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/recording_renderer.h"
 #include "common/audio/sound/sndinfo.h"
@@ -162,4 +163,70 @@ TEST_F(GameSound, PlayerSoundsFollowThePlayersGender)
 	pawn->player = nullptr;
 	players[0].mo = nullptr;
 	playeringame[0] = false;
+}
+
+TEST_F(GameSound, SourcesBeyondALinkedPortalAreHeardThroughIt)
+{
+	// Group 1 lies 1000 east and 500 south of group 0 across the portal.
+	level.portalOffsets.Create(2);
+	level.portalOffsets.Entry(0, 1).delta = DVector2(1000, -500);
+	level.portalOffsets.Entry(0, 1).valid = true;
+	sector_t here, there;
+	here.PortalGroup = 0;
+	here.Level = &level;
+	there.PortalGroup = 1;
+	there.Level = &level;
+	there.centerspot = DVector2(1200, -300);
+	AActor* camera = SpawnAt(50, 60, 10);
+	camera->Sector = &here;
+	players[0].camera = camera;
+	AActor* beyond = SpawnAt(1100, -400, 20);
+	beyond->Sector = &there;
+	AActor* near = SpawnAt(70, 80, 20);
+	near->Sector = &here;
+
+	auto heardAt = [&](int sourceType, const void* source) {
+		for (FSoundChan* channel = engine.GetChannels(); channel != nullptr; channel = channel->NextChannel)
+		{
+			if (channel->SourceType == sourceType && channel->Source == source)
+			{
+				TVector3<float> position, velocity;
+				static_cast<SoundEngine&>(engine).CalcPosVel(channel, &position, &velocity);
+				return position;
+			}
+		}
+		ADD_FAILURE() << "no channel of source type " << sourceType;
+		return TVector3<float>();
+	};
+	S_Sound(beyond, CHAN_BODY, 0, sound, 1.f, 1.f);
+	S_Sound(near, CHAN_BODY, 0, sound, 1.f, 1.f);
+	S_Sound(&there, CHAN_BODY, 0, sound, 1.f, 1.f);
+	EXPECT_EQ(heardAt(SourceActor, beyond), TVector3<float>(100, 20, 100));
+	EXPECT_EQ(heardAt(SourceActor, near), TVector3<float>(70, 20, 80)) << "a source of the listener's group stays";
+	// A sector's sound without ChanArea comes from its centre, at the
+	// listener's height.
+	EXPECT_EQ(heardAt(SourceSector, &there), TVector3<float>(200, 10, 200));
+	players[0].camera = nullptr;
+}
+
+TEST_F(GameSound, LevelPrecacheLoadsTheListedSoundsAndLetsGoOfTheRest)
+{
+	const FSoundID listed(engine.AddSoundLump("test/listed", 2, 0, -1, 0));
+	const FSoundID stale(engine.AddSoundLump("test/stale", 3, 0, -1, 0));
+	engine.HashSounds();
+	engine.LoadSound(engine.GetSfx(stale));
+	ASSERT_TRUE(engine.GetSfx(stale)->SampleHandle.isValid());
+	const TArray<int> savedList = gameinfo.PrecachedSounds;
+	gameinfo.PrecachedSounds.Clear();
+	gameinfo.PrecachedSounds.Push(listed.index());
+
+	FLevelLocals other;
+	S_PrecacheLevel(&other);
+	EXPECT_FALSE(engine.GetSfx(listed)->SampleHandle.isValid()) << "only the current level is precached";
+	EXPECT_TRUE(engine.GetSfx(stale)->SampleHandle.isValid());
+
+	S_PrecacheLevel(&level);
+	EXPECT_TRUE(engine.GetSfx(listed)->SampleHandle.isValid());
+	EXPECT_FALSE(engine.GetSfx(stale)->SampleHandle.isValid()) << "what the level does not use is let go";
+	gameinfo.PrecachedSounds = savedList;
 }

@@ -15,6 +15,14 @@
 //                           that travel as network commands are lost)
 //   savenow <name>          saves the game in the savegame folder as the
 //                           save command's network command does
+//   gameflow                prints the game state (level, cutscene for
+//                           the intermission, ...), the map and its time
+//   face <degrees>          turns the console player to face the angle
+//                           (0 east, 90 north) at once, as no player's
+//                           turning keys can do to the degree
+//   soundcount              prints, per sound name, how many times the
+//                           game has handed that sound to the output (the
+//                           null output included) since the start
 //   routedrive              from now on the console player's command of each
 //                           tic is the fixture route's for the level time, so
 //                           that a loaded game goes on as the demo it was
@@ -27,9 +35,11 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "fixture_demo.h"
@@ -120,6 +130,16 @@ private:
 	FString text;
 };
 
+std::map<std::string, int> StartedSounds;
+
+void CountStartedSound(FSoundID requested, int)
+{
+	if (GlobalSoundEngine != nullptr)
+	{
+		StartedSounds[GlobalSoundEngine->GetSoundName(requested).GetChars()]++;
+	}
+}
+
 void (*EngineBuildTiccmd)(ticcmd_t* cmd) = nullptr;
 
 // The player's own command builder, then the route's command for the tic the
@@ -200,6 +220,34 @@ CCMD(attime)
 	DelayedCommands.Push(new FAtTimeCommand(atoi(argv[1]), text));
 }
 
+CCMD(gameflow)
+{
+	static const char* const names[] = {"level", "1", "finale", "demoscreen", "fullconsole", "hideconsole", "startup",
+		"titlelevel", "intro", "cutscene"};
+	const int state = int(gamestate);
+	Printf("gameflow state %s map %s time %d\n",
+		state >= 0 && state < int(sizeof(names) / sizeof(names[0])) ? names[state] : "other",
+		Level != nullptr ? Level->MapName.GetChars() : "-", Level != nullptr ? Level->time : -1);
+}
+
+CCMD(face)
+{
+	if (argv.argc() < 2 || !InLevel() || players[consoleplayer].mo == nullptr)
+	{
+		Printf("usage (in a level): face <degrees>\n");
+		return;
+	}
+	players[consoleplayer].mo->Angles.Yaw = DAngle::fromDeg(atof(argv[1]));
+}
+
+CCMD(soundcount)
+{
+	for (const auto& [name, count] : StartedSounds)
+	{
+		Printf("soundcount %s %d\n", name.c_str(), count);
+	}
+}
+
 CCMD(routedrive)
 {
 	DelayedCommands.Push(new FRouteDrive);
@@ -227,6 +275,7 @@ CCMD(savenow)
 
 int main(int argc, char** argv)
 {
+	SoundStartedHook = &CountStartedSound;
 	I_SaveMainArguments(argc, argv);
 	const FMainArguments arguments = I_MainArguments();
 	return I_Main(arguments.argc, arguments.argv);

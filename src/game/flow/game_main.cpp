@@ -53,6 +53,7 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_renderer.h"
 #include "common/audio/music/audio_startup.h"
+#include "common/audio/movies/screen_job.h"
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sound_engine.h"
 #include "common/audio/sound/sound_startup.h"
@@ -909,6 +910,12 @@ void D_Cleanup()
 		// second pass does the rest of the clean-up without throwing.
 		D_ErrorCleanup();
 	}
+	// A quit during an intermission or cutscene leaves its runner behind,
+	// and the runner holds script objects whose classes this pass's
+	// registry owns: they go before it, not at the process's last
+	// collection.
+	DeleteScreenJob();
+	cutscene.completion = nullptr;
 	P_Shutdown();
 	// The status bar runs on the SBARINFO definitions: it goes first.
 	ST_Clear();

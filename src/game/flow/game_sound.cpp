@@ -18,6 +18,8 @@
 #include "level/polyobjects.h"
 #include "level/sound_sequences.h"
 #include "objects/class_registry.h"
+#include "objects/thinker_iterator.h"
+#include "simulation/actors/actor_hooks.h"
 #include "simulation/specials/movers/sector_queries.h"
 #include "world/actor.h"
 #include "world/player.h"
@@ -121,6 +123,39 @@ void PolyobjSoundPosition(const FPolyObj* poly, const DVector2& listener, float 
 	*position = TVector3<float>(float(best.X), float(height), float(best.Y));
 }
 
+// The portal group a source is in; -1 when it has none to tell.
+int SourceGroup(int type, const void* source, const float point[3])
+{
+	switch (type)
+	{
+	case SourceUnattached:
+	{
+		const subsector_t* inside = Level != nullptr ? Level->PointInSubsector(point[0], point[2]) : nullptr;
+		return inside != nullptr && inside->sector != nullptr ? inside->sector->PortalGroup : -1;
+	}
+	case SourceActor:
+	{
+		const auto* actor = static_cast<const AActor*>(source);
+		return actor->Sector != nullptr ? actor->Sector->PortalGroup : -1;
+	}
+	case SourceSector:
+		return static_cast<const sector_t*>(source)->PortalGroup;
+	case SourcePolyobj:
+	{
+		const auto* poly = static_cast<const FPolyObj*>(source);
+		return poly->CenterSubsector != nullptr && poly->CenterSubsector->sector != nullptr
+			? poly->CenterSubsector->sector->PortalGroup
+			: -1;
+	}
+	default:
+		return -1;
+	}
+}
+
+// A source in another portal group than the listener's is heard through
+// the linked portals: its position moves by the offset between the groups,
+// and the sector and polyobject sounds measure from the listener as seen
+// from the source's group.
 bool CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
 	const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity)
 {
@@ -132,15 +167,20 @@ bool CalcPosVel(int type, const void* source, const float point[3], int channel,
 		*position = TVector3<float>(0, 0, 0);
 	*velocity = TVector3<float>(0, 0, 0);
 	const float listenerHeight = position->Y;
+	if (type == SourceUnattached ? point == nullptr : source == nullptr) return false;
+	const int listenerGroup = camera != nullptr && camera->Sector != nullptr ? camera->Sector->PortalGroup : 0;
+	const int sourceGroup = SourceGroup(type, source, point);
+	const DVector2 offset = Level != nullptr && sourceGroup >= 0 && sourceGroup != listenerGroup
+		? Level->Displacement(listenerGroup, sourceGroup)
+		: DVector2();
+	const DVector2 seenListener(position->X + offset.X, position->Z + offset.Y);
 	switch (type)
 	{
 	case SourceUnattached:
-		if (point == nullptr) return false;
 		*position = TVector3<float>(point[0], point[1], point[2]);
 		break;
 	case SourceActor:
 	{
-		if (source == nullptr) return false;
 		const auto* actor = static_cast<const AActor*>(source);
 		*position = TVector3<float>(float(actor->pos.X), float(actor->pos.Z), float(actor->pos.Y));
 		// Map units per tic to per second.
@@ -148,18 +188,17 @@ bool CalcPosVel(int type, const void* source, const float point[3], int channel,
 		break;
 	}
 	case SourceSector:
-		if (source == nullptr) return false;
-		SectorSoundPosition(static_cast<const sector_t*>(source), channel, flags,
-			DVector2(position->X, position->Z), listenerHeight, position);
+		SectorSoundPosition(static_cast<const sector_t*>(source), channel, flags, seenListener, listenerHeight,
+			position);
 		break;
 	case SourcePolyobj:
-		if (source == nullptr) return false;
-		PolyobjSoundPosition(static_cast<const FPolyObj*>(source), DVector2(position->X, position->Z),
-			listenerHeight, position);
+		PolyobjSoundPosition(static_cast<const FPolyObj*>(source), seenListener, listenerHeight, position);
 		break;
 	default:
 		return false;
 	}
+	position->X -= float(offset.X);
+	position->Z -= float(offset.Y);
 	if ((flags & ChanListenerZ) && camera != nullptr) position->Y = listenerHeight;
 	(void)listener;
 	return true;
@@ -176,6 +215,26 @@ FSoundID FindSkinnedSound(const void* source, FSoundID templateSound)
 	const player_t* player = actor->player;
 	const char* soundClass = player->SoundClass.IsNotEmpty() ? player->SoundClass.GetChars() : defaultClass;
 	return S_LookupPlayerSound(soundClass, player->userinfo.GetGender(), templateSound);
+}
+
+// The level's actors say which sounds they use (their script's
+// MarkPrecacheSounds); the game's and the level's precache lists add what no
+// actor names.
+bool MarkLevelSounds(FLevelLocals* level)
+{
+	if (level == nullptr || level != Level) return false;
+	static FActorHook markPrecacheSounds("MarkPrecacheSounds");
+	TThinkerIterator<AActor> actors(level);
+	while (AActor* actor = actors.Next())
+	{
+		markPrecacheSounds.Call(actor, nullptr, 0, nullptr, 0);
+	}
+	for (const int id : gameinfo.PrecachedSounds) GlobalSoundEngine->MarkUsed(FSoundID(id));
+	if (level->info != nullptr)
+	{
+		for (const int id : level->info->PrecacheSounds) GlobalSoundEngine->MarkUsed(FSoundID(id));
+	}
+	return true;
 }
 
 // A savegame channel's source: an actor by object, a sector or polyobject by
@@ -270,6 +329,7 @@ struct InstallGameSound
 			return true;
 		};
 		SoundGameState.LevelTime = [] { return Level != nullptr ? Level->time : 0; };
+		SoundGameState.MarkLevelSounds = MarkLevelSounds;
 		SoundGameState.SaveVersion = [] { return SaveVersion; };
 	}
 };

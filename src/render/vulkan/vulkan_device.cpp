@@ -9,9 +9,15 @@ EXTERN_CVAR(Bool, vk_debug)
 namespace
 {
 
+// The device finds its physical device and queue, but nothing draws through
+// it yet: handed to the game it would show a black window on every display
+// with a Vulkan driver. Until the backend draws, the device is checked and
+// let go, and the video driver goes on to OpenGL.
 DFrameBuffer* NewRenderDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
 {
-	return new VulkanRenderDevice(nullptr, fullscreen, std::move(surface));
+	VulkanRenderDevice device(nullptr, fullscreen, std::move(surface));
+	VulkanError("the Vulkan renderer does not draw yet, OpenGL is used");
+	return nullptr;
 }
 
 // The video driver of the platform layer makes its frame buffer through

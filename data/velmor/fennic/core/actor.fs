@@ -269,6 +269,21 @@ class Actor : Thinker native
 		if (mod == 'Melee' && HitObituary.Length() > 0) return HitObituary;
 		return Obituary;
 	}
+	// A toucher reached this special thing (an item lying in the world).
+	virtual void Touch(Actor toucher) {}
+	// Marks the sounds this actor uses for loading before the level starts.
+	virtual void MarkPrecacheSounds()
+	{
+		MarkSound(SeeSound);
+		MarkSound(AttackSound);
+		MarkSound(PainSound);
+		MarkSound(DeathSound);
+		MarkSound(ActiveSound);
+		MarkSound(UseSound);
+		MarkSound(BounceSound);
+		MarkSound(WallBounceSound);
+		MarkSound(CrushPainSound);
+	}
 	// Around a teleport to destpos: 0 from PreTeleport keeps the actor
 	// where it is; PostTeleport hears of a teleport that happened.
 	virtual int PreTeleport(Vector3 destpos, double destangle, int flags) { return 1; }

@@ -397,6 +397,12 @@ class Key : Inventory
 	native static Color GetMapColorForKey(Key key);
 	native static int GetKeyTypeCount();
 	native static class<Key> GetKeyType(int index);
+
+	Default
+	{
+		// A key opens the doors of its own level only.
+		Inventory.InterHubAmount 0;
+	}
 }
 
 // The weapon of five pieces; its health is the number of pieces, which map

@@ -7,8 +7,7 @@ extend class Inventory
 	// Set by the held item that took this one in.
 	bool PickupGood;
 
-	// Called by the engine when an actor touches the item.
-	virtual void Touch(Actor toucher)
+	override void Touch(Actor toucher)
 	{
 		if (toucher == null || toucher.health <= 0 || Owner != null)
 		{
@@ -82,6 +81,12 @@ extend class Inventory
 	virtual String PickupMessage()
 	{
 		return PickupMsg;
+	}
+
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkSound(PickupSound);
 	}
 
 	virtual void PlayPickupSound(Actor toucher)
@@ -163,6 +168,8 @@ extend class Ammo
 	Default
 	{
 		Inventory.PickupSound "misc/ammo_pkup";
+		// All of it goes along into the next level and hub.
+		Inventory.InterHubAmount 2147483647;
 	}
 }
 
@@ -213,6 +220,8 @@ class Armor : Inventory
 	Default
 	{
 		Inventory.PickupSound "misc/armor_pkup";
+		// The points worn go along into the next level and hub.
+		Inventory.InterHubAmount 2147483647;
 	}
 }
 
@@ -543,14 +552,19 @@ extend class Weapon
 		return true;
 	}
 
-	// A new weapon brings its ammunition along; one already held takes the
-	// ammunition in HandlePickup instead.
+	// A new weapon brings its ammunition along and goes into the player's
+	// hands, unless the player asked never to switch on pickup; one already
+	// held takes the ammunition in HandlePickup instead.
 	override void AttachToOwner(Actor other)
 	{
 		Super.AttachToOwner(other);
 		GiveWeaponAmmo(other);
 		Ammo1 = AddAmmo(other, AmmoType1);
 		Ammo2 = AddAmmo(other, AmmoType2);
+		if (other.player != null && !other.player.GetNeverSwitch())
+		{
+			other.player.PendingWeapon = self;
+		}
 	}
 
 	// The owner's item of an ammunition type; an empty one when it has none
@@ -573,6 +587,13 @@ extend class Weapon
 			held.AttachToOwner(other);
 		}
 		return held;
+	}
+
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkSound(UpSound);
+		MarkSound(ReadySound);
 	}
 
 	// The ammunition that comes with the weapon; true when any was taken.

@@ -72,6 +72,8 @@ class PlayerPawn : Actor
 	native void CheckMusicChange();
 	native void CheckEnvironment();
 	native void CheckUse();
+	// Marks the sounds of the player's sound class for precaching.
+	native void MarkPlayerSounds();
 	native clearscope Color GetPainFlashForType(Name type);
 	native bool SetupCrouchSprite(int c);
 	// Zoom, reload and the four user buttons jump the ready weapon to its
@@ -560,8 +562,12 @@ class PlayerPawn : Actor
 		DropInventory(weapon, 1);
 	}
 
-	// Leaving a level: the screen flashes end, and leaving the hub leaves
-	// behind what an item may not carry between hubs.
+	// Leaving a level: the screen flashes and the powers end; leaving the
+	// hub (every level of a game without hubs is one) leaves behind what
+	// may not cross into another (keys) and cuts each item down to what may
+	// cross. Ammunition and armour cross in full unless their class says
+	// otherwise: a player who leaves MAP01 with fifty bullets starts MAP02
+	// with fifty.
 	virtual void PlayerFinishLevel(int mode, int flags)
 	{
 		let player = self.player;
@@ -573,11 +579,21 @@ class PlayerPawn : Actor
 		player.bonuscount = 0;
 		player.poisoncount = 0;
 		player.extralight = 0;
+		Inventory next;
+		for (let item = Inv; item != null; item = next)
+		{
+			next = item.Inv;
+			let power = Powerup(item);
+			if (power != null)
+			{
+				power.EndEffect();
+				power.DepleteOrDestroy();
+			}
+		}
 		if (mode == FINISH_SameHub)
 		{
 			return;
 		}
-		Inventory next;
 		for (let item = Inv; item != null; item = next)
 		{
 			next = item.Inv;
@@ -590,6 +606,12 @@ class PlayerPawn : Actor
 				item.Amount = item.InterHubAmount;
 			}
 		}
+	}
+
+	override void MarkPrecacheSounds()
+	{
+		Super.MarkPrecacheSounds();
+		MarkPlayerSounds();
 	}
 
 	// A player reborn in a cooperative game keeps the weapon it held when

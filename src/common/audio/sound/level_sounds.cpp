@@ -2,6 +2,7 @@
 
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sndseq.h"
+#include "common/audio/sound/sound_renderer.h"
 #include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 
@@ -45,6 +46,16 @@ void S_Start()
 	LastLocalSndSeq = localSndSeq;
 }
 
-void S_PrecacheLevel(FLevelLocals*)
+// Loads ahead of play what the level will ask for, so that the first shot
+// of a weapon does not wait for its sound to be read, and lets go of what
+// the last level used and this one does not.
+void S_PrecacheLevel(FLevelLocals* level)
 {
+	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr || SoundGameState.MarkLevelSounds == nullptr) return;
+	for (int i = 0; i < GlobalSoundEngine->NumSounds(); i++)
+	{
+		GlobalSoundEngine->GetSfx(FSoundID(i))->MarkedUsed = false;
+	}
+	if (!SoundGameState.MarkLevelSounds(level)) return;
+	GlobalSoundEngine->CacheMarkedSounds();
 }

@@ -9,6 +9,7 @@
 #include "common/audio/sound/openal_errors.h"
 #include "common/audio/sound/reverb.h"
 #include "common/audio/sound/sound_engine.h"
+#include "common/audio/sound/system_audio_messages.h"
 #include "console/cvars.h"
 #include "utility/printf.h"
 
@@ -79,6 +80,7 @@ OpenALSoundRenderer::OpenALSoundRenderer(OpenALDeviceFactory* factory)
 	: Factory(factory != nullptr ? factory : &DefaultFactory)
 {
 	Printf("I_InitSound: Initializing OpenAL\n");
+	QuietSystemAudioMessages();
 	if (!OpenDevice()) return;
 	if (!CreateContext()) return;
 

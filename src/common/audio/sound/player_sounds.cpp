@@ -121,6 +121,20 @@ FSoundID S_AddPlayerSound(const char* soundClass, int gender, FSoundID templateS
 	return FSoundID(id);
 }
 
+void S_MarkPlayerSounds(const char* soundClass)
+{
+	const FPlayerSoundClass* found = soundClass != nullptr ? FindSoundClass(soundClass) : nullptr;
+	if (found == nullptr) found = FindSoundClass(DefaultSoundClassName.GetChars());
+	if (found == nullptr || GlobalSoundEngine == nullptr) return;
+	for (const auto& sounds : found->Sounds)
+	{
+		for (const auto& [templateId, soundId] : sounds)
+		{
+			GlobalSoundEngine->MarkUsed(FSoundID(soundId));
+		}
+	}
+}
+
 FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID templateSound, FSoundID existing,
 	bool fromSkin)
 {

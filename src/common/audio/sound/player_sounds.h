@@ -19,6 +19,10 @@ FSoundID S_AddPlayerSoundExisting(const char* soundClass, int gender, FSoundID t
 // is looked for in the class's male list, then in the first class's. The
 // template itself when nothing serves.
 FSoundID S_LookupPlayerSound(const char* soundClass, int gender, FSoundID templateSound);
+// Marks for caching every sound of every gender list of the sound class
+// (the first class defined when this one has no sounds; nothing when there
+// is no class at all).
+void S_MarkPlayerSounds(const char* soundClass);
 // Puts the class table in name order once every class is known.
 void S_ShrinkPlayerSoundLists();
 // Forgets every class; the skin sounds stay remembered.

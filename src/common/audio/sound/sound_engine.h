@@ -206,6 +206,13 @@ extern SoundEngine* GlobalSoundEngine;
 // -nosfx.
 bool SoundEnabled();
 
+// Told of every sound that passed the engine's checks and is handed to the
+// output (the null output included), with the sound asked for (before
+// random and alias choices) and its source type. Test programs set it to
+// see that the game asks for its sounds where no device plays them; null
+// otherwise.
+extern void (*SoundStartedHook)(FSoundID requested, int sourceType);
+
 // ---- (least) The game's sound functions ----
 
 // Entity channels and flags of S_Sound.
@@ -276,6 +283,7 @@ extern SoundStartObserver SoundStarted;
 class AActor;
 class FSerializer;
 class FString;
+struct FLevelLocals;
 struct SoundGameHooks
 {
 	bool (*IsNetGame)() = nullptr;
@@ -312,6 +320,11 @@ struct SoundGameHooks
 	bool (*LevelSoundDefinitions)(FString& sndinfo, FString& sndseq) = nullptr;
 	// The current level's time in tics; unfilled 0.
 	int (*LevelTime)() = nullptr;
+	// Marks for caching (MarkUsed) the sounds the level will use: those its
+	// actors name and the game's and the level's precache lists. False,
+	// marking nothing, when the level is not the current one. Unfilled:
+	// nothing is cached ahead of play.
+	bool (*MarkLevelSounds)(FLevelLocals* level) = nullptr;
 	// The version of the savegame being read or written; unfilled current.
 	int (*SaveVersion)() = nullptr;
 	// The class name of an actor, for the invalid-position message.

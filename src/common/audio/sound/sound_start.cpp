@@ -53,6 +53,8 @@ int SoundEngine::StartFlagsOf(EChanFlags flags, bool restart) const
 	return startFlags;
 }
 
+void (*SoundStartedHook)(FSoundID requested, int sourceType) = nullptr;
+
 FSoundChan* SoundEngine::StartSound(int type, const void* source, const TVector3<float>* point, int channel,
 	EChanFlags flags, FSoundID soundId, float volume, float attenuation, FRolloffInfo* forcedRolloff, float pitch,
 	float startTime)
@@ -140,6 +142,10 @@ FSoundChan* SoundEngine::StartSound(int type, const void* source, const TVector3
 	if (pitch <= 0) pitch = ChoosePitch(sfx, fixedPitch, fixedPitchMax);
 
 	FISoundChannel* started = nullptr;
+	if (!(flags & ChanEvicted) && SoundStartedHook != nullptr)
+	{
+		SoundStartedHook(orgId, type);
+	}
 	if (!(flags & ChanEvicted) && soundRenderer != nullptr)
 	{
 		const int startFlags = StartFlagsOf(flags, false);

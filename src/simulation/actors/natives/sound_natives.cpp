@@ -1,9 +1,13 @@
 // The actor's sound functions for scripts: starting sounds on the actor,
-// the older looping form, stopping, and changing volume and pitch.
+// the older looping form, stopping, changing volume and pitch, and marking
+// a player's sounds for the level's precaching.
 
+#include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/sound_engine.h"
+#include "level/gamedefs/game_info.h"
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
+#include "world/player.h"
 
 namespace
 {
@@ -60,5 +64,16 @@ VELMOR_NATIVE(AActor, A_SoundPitch)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	S_ChangeActorSoundPitch(self, IntArg(param, paramCount, 1, 0), FloatArg(param, paramCount, 2, 1));
+	return 0;
+}
+
+// The sound class a player's sounds are looked up in: the player's own, or
+// the game's first player class.
+VELMOR_NATIVE(APlayerPawn, MarkPlayerSounds)
+{
+	VELMOR_NATIVE_SELF(AActor);
+	const char* defaultClass = gameinfo.gametype == GAME_Hexen ? "fighter" : "player";
+	const player_t* player = self->player;
+	S_MarkPlayerSounds(player != nullptr && player->SoundClass.IsNotEmpty() ? player->SoundClass.GetChars() : defaultClass);
 	return 0;
 }

@@ -144,6 +144,7 @@ class StatusScreen ui
 		pagetics++;
 		bg.updateAnimatedBack();
 		CheckAutoAdvance();
+		CheckPlayerButtons();
 		switch (CurState)
 		{
 		case StatCount:
@@ -186,6 +187,20 @@ class StatusScreen ui
 		{
 			acceleratestage = 1;
 			pagetics = 0;
+		}
+	}
+
+	// Fire or use, pressed on this tic, does what a key does; in a network
+	// game any player's press turns the page, as the key of the one at this
+	// machine never reaches the others.
+	protected void CheckPlayerButtons()
+	{
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && (players[i].cmd.buttons & ~players[i].oldbuttons & (BT_ATTACK | BT_USE)))
+			{
+				acceleratestage = 1;
+			}
 		}
 	}
 
