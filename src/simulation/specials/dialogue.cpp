@@ -14,12 +14,6 @@ void P_ConversationCommand(int, int, const uint8_t*, size_t)
 	// Dialogues open once the dialogue loader exists.
 }
 
-int FLevelLocals::GetConversation(FName classname)
-{
-	const int* root = DialogueRoots.CheckKey(classname);
-	return root != nullptr ? *root : -1;
-}
-
 void LoadStrifeConversations(FLevelLocals*, MapData*, const char*)
 {
 	// No dialogue is read until the dialogue loader exists.
