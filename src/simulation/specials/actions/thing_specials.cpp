@@ -12,7 +12,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/thing_functions.h"
 #include "simulation/specials/actions/special_handlers.h"
-#include "simulation/specials/dialogue.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "utility/dmath.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"

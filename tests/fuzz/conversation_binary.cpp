@@ -1,0 +1,49 @@
+// Binary conversation scripts: the input is a map's SCRIPT lump in an
+// archive named as the game's own, so the string-table keys are built too;
+// the shared SCRIPT00 it includes first is the same bytes. A message about
+// the lump's format is the loader's answer to a malformed one; anything
+// else is a finding.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filesystem/filesystem.h"
+#include "fuzz/actor_world.h"
+#include "fuzz/fuzz_support.h"
+#include "level/gamedefs/thing_numbers.h"
+#include "level/level_locals.h"
+#include "level/mapload/map_loader.h"
+
+namespace
+{
+
+void MakeWorld()
+{
+	static bool made = false;
+	if (made) return;
+	made = true;
+	PClassActor* actor = fuzzsupport::StartActorWorld();
+	PClassActor* inventory = fuzzsupport::DeriveActorClass("Inventory", actor);
+	StrifeTypes[1] = fuzzsupport::DeriveActorClass("Peasant", actor);
+	StrifeTypes[2] = fuzzsupport::DeriveActorClass("Coin", inventory);
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	fuzzsupport::QuietPrints();
+	MakeWorld();
+	const std::vector<uint8_t> wad = fuzzsupport::Wad({ { "SCRIPT00", data, size }, { "SCRIPT01", data, size } });
+	std::vector<std::string> names = { fuzzsupport::WriteScratch("STRIFE1.WAD", wad.data(), wad.size()) };
+	if (!fileSystem.InitMultipleFiles(names)) return 0;
+	auto level = std::make_unique<FLevelLocals>();
+	{
+		MapLoader loader(level.get());
+		loader.LoadStrifeConversations(nullptr, "MAP01");
+	}
+	level.reset();
+	fileSystem.DeleteAll();
+	return 0;
+}
