@@ -10,11 +10,9 @@
 #include "level/level_locals.h"
 #include "level/tag_iterators.h"
 #include "objects/class_registry.h"
-#include "simulation/actors/ai/target_acquisition.h"
-#include "simulation/actors/interactions.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/actions/switches.h"
+#include "simulation/specials/actor_calls.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -208,9 +206,9 @@ int LS_ChangeCamera(FLevelLocals* level, line_t*, AActor* activator, bool, int t
 			player->camera = player->mo;
 			player->cheats &= ~CheatRevertCamera;
 		}
-		if (player->camera != previous && ActorNativeServices.ClearPastViewer != nullptr)
+		if (player->camera != previous && SpecialActorCalls.ClearPastViewer != nullptr)
 		{
-			ActorNativeServices.ClearPastViewer(player->camera);
+			SpecialActorCalls.ClearPastViewer(player->camera);
 		}
 	};
 	if (activator != nullptr && who == 0 && activator->player != nullptr)
@@ -334,7 +332,7 @@ int LS_ForceField(FLevelLocals*, line_t*, AActor* activator, bool, int, int, int
 {
 	if (activator != nullptr)
 	{
-		P_DamageMobj(activator, nullptr, nullptr, 16, NAME_None);
+		if (SpecialActorCalls.DamageMobj != nullptr) SpecialActorCalls.DamageMobj(activator, nullptr, nullptr, 16, NAME_None);
 		const DAngle back = activator->Angles.Yaw + DAngle::fromDeg(180);
 		activator->Vel.X += 7.8125 * back.Cos();
 		activator->Vel.Y += 7.8125 * back.Sin();
@@ -360,6 +358,6 @@ int LS_NoiseAlert(FLevelLocals* level, line_t*, AActor* activator, bool, int tar
 	AActor* emitter = emitterTid == 0 ? activator
 		: emitterTid == targetTid	  ? target
 									  : level->SelectActorFromTID(emitterTid, 0, nullptr);
-	P_NoiseAlert(emitter, target, false, 0);
+	if (emitter != nullptr && SpecialActorCalls.NoiseAlert != nullptr) SpecialActorCalls.NoiseAlert(emitter, target, false, 0);
 	return 1;
 }

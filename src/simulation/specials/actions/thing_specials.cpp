@@ -8,10 +8,8 @@
 #include "level/level_locals.h"
 #include "level/line_specials.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/ai/monster_support.h"
-#include "simulation/actors/interactions.h"
-#include "simulation/actors/thing_functions.h"
 #include "simulation/specials/actions/special_handlers.h"
+#include "simulation/specials/actor_calls.h"
 #include "simulation/specials/dialogues/conversations.h"
 #include "utility/dmath.h"
 #include "world/actor.h"
@@ -24,6 +22,25 @@ namespace
 {
 
 constexpr double ByteAngleDegrees = 360. / 256;
+// The angle the spawners read as "each spot's own".
+constexpr double SpawnAtSpotAngle = 1000000;
+constexpr int TicsPerSecond = 35;
+
+int DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName type)
+{
+	return SpecialActorCalls.DamageMobj != nullptr ? SpecialActorCalls.DamageMobj(target, inflictor, source, damage, type)
+												   : 0;
+}
+
+bool GiveBody(AActor* actor, int amount, int maximum)
+{
+	return SpecialActorCalls.GiveBody != nullptr && SpecialActorCalls.GiveBody(actor, amount, maximum);
+}
+
+bool ThingRaise(AActor* thing, AActor* raiser, int flags)
+{
+	return thing != nullptr && SpecialActorCalls.ThingRaise != nullptr && SpecialActorCalls.ThingRaise(thing, raiser, flags);
+}
 
 // Activation bits of AActor::activationtype.
 constexpr int ThingSpecActivate = 0x100;
@@ -162,9 +179,9 @@ int LS_Thing_Damage(FLevelLocals* level, line_t*, AActor* activator, bool, int t
 
 int LS_Thing_Raise(FLevelLocals* level, line_t*, AActor* activator, bool, int tid, int noCheck, int, int, int)
 {
-	if (tid == 0) return P_Thing_Raise(activator, activator, noCheck) ? 1 : 0;
+	if (tid == 0) return ThingRaise(activator, activator, noCheck) ? 1 : 0;
 	int raised = 0;
-	ForEachOfTid(level, tid, [&](AActor* actor) { raised |= P_Thing_Raise(actor, actor, noCheck) ? 1 : 0; });
+	ForEachOfTid(level, tid, [&](AActor* actor) { raised |= ThingRaise(actor, actor, noCheck) ? 1 : 0; });
 	return raised & 1;
 }
 
@@ -215,7 +232,7 @@ int LS_DamageThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, 
 	{
 		if (activator->player != nullptr)
 		{
-			P_GiveBody(activator, -amount, 100000);
+			GiveBody(activator, -amount, 100000);
 		}
 		else
 		{
@@ -223,7 +240,7 @@ int LS_DamageThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, 
 		}
 		return 1;
 	}
-	P_DamageMobj(activator, nullptr, nullptr, amount == 0 ? 1000000 : amount, MODtoDamageType(damageCode));
+	DamageMobj(activator, nullptr, nullptr, amount == 0 ? 1000000 : amount, MODtoDamageType(damageCode));
 	return 1;
 }
 
@@ -242,7 +259,7 @@ int LS_HealThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, in
 		}
 		return 1;
 	}
-	P_GiveBody(activator, amount, 0);
+	GiveBody(activator, amount, 0);
 	return 1;
 }
 
@@ -280,7 +297,9 @@ int LS_Thing_Deactivate(FLevelLocals* level, line_t*, AActor* activator, bool, i
 
 int LS_Thing_Remove(FLevelLocals* level, line_t*, AActor* activator, bool, int tid, int, int, int, int)
 {
-	ForEachOfTidOrActivator(level, tid, activator, [](AActor* actor) { P_RemoveThing(actor); });
+	ForEachOfTidOrActivator(level, tid, activator, [](AActor* actor) {
+		if (SpecialActorCalls.RemoveThing != nullptr) SpecialActorCalls.RemoveThing(actor);
+	});
 	return 1;
 }
 
@@ -294,7 +313,7 @@ int LS_Thing_Destroy(FLevelLocals* level, line_t*, AActor* activator, bool, int 
 	const auto destroy = [&](AActor* actor) {
 		if (!(actor->flags & MF_SHOOTABLE)) return;
 		if (tag != 0 && (actor->Sector == nullptr || !level->tagManager.SectorHasTag(actor->Sector, tag))) return;
-		P_DamageMobj(actor, nullptr, activator, extreme != 0 ? 1000000 : actor->health, NAME_None);
+		DamageMobj(actor, nullptr, activator, extreme != 0 ? 1000000 : actor->health, NAME_None);
 	};
 	if (tid != 0)
 	{
@@ -374,7 +393,7 @@ int LS_Thing_SetGoal(FLevelLocals* level, line_t*, AActor*, bool, int tid, int g
 		actor->goal = goal;
 		if (chaseGoal != 0) actor->flags5 |= MF5_CHASEGOAL;
 		else actor->flags5 &= ~MF5_CHASEGOAL;
-		if (actor->target.Get() == nullptr) actor->reactiontime = delay * TICRATE;
+		if (actor->target.Get() == nullptr) actor->reactiontime = delay * TicsPerSecond;
 	});
 	return any;
 }
