@@ -4,6 +4,7 @@
 // the lump's format is the loader's answer to a malformed one; anything
 // else is a finding.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,18 @@
 namespace
 {
 
+// The classes live for the whole run and go, with the table naming them, as
+// the engine's shut-down frees them.
 void MakeWorld()
 {
 	static bool made = false;
 	if (made) return;
 	made = true;
+	std::atexit([] {
+		ClearStrifeTypes();
+		AllActorClasses.Clear();
+		fuzzsupport::FreeTypeRegistry();
+	});
 	PClassActor* actor = fuzzsupport::StartActorWorld();
 	PClassActor* inventory = fuzzsupport::DeriveActorClass("Inventory", actor);
 	StrifeTypes[1] = fuzzsupport::DeriveActorClass("Peasant", actor);

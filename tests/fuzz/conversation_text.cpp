@@ -3,6 +3,7 @@
 // SCRIPT01 beside it (the same bytes). A script message or error is the
 // parser's answer to a malformed lump; anything else is a finding.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +18,18 @@
 namespace
 {
 
+// The classes live for the whole run and go, with the table naming them, as
+// the engine's shut-down frees them.
 void MakeWorld()
 {
 	static bool made = false;
 	if (made) return;
 	made = true;
+	std::atexit([] {
+		ClearStrifeTypes();
+		AllActorClasses.Clear();
+		fuzzsupport::FreeTypeRegistry();
+	});
 	PClassActor* actor = fuzzsupport::StartActorWorld();
 	PClassActor* inventory = fuzzsupport::DeriveActorClass("Inventory", actor);
 	StrifeTypes[1] = fuzzsupport::DeriveActorClass("Peasant", actor);
