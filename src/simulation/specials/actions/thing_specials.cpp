@@ -7,6 +7,7 @@
 
 #include "level/level_locals.h"
 #include "level/line_specials.h"
+#include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/actor_calls.h"
