@@ -1,10 +1,12 @@
 // Fills the world's tables of calls into the HUD.
 
 #include "hud/hud_messages.h"
+#include "draw2d/video.h"
 #include "hud/status_bar.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/status_bar_hooks.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "simulation/specials/dialogues/conversation_hooks.h"
 
 namespace
 {
@@ -66,6 +68,17 @@ struct InstallStatusBarHooks
 				StatusBar->AttachMessage(
 					new DHUDMessageFadeOut(font, text, 1.5f, y, 0, 0, EColorRange(colorRange), hold, fade), id);
 			}
+		};
+		// A reply's answer under the conversation menu, replacing the one
+		// shown before.
+		ConversationHooks.ShowResponse = [](const char* text, int verticalPosition) {
+			if (StatusBar == nullptr) return false;
+			constexpr uint32_t talkId = 'T' | 'A' << 8 | 'L' << 16 | uint32_t('K') << 24;
+			StatusBar->AttachMessage(new DHUDMessageFadeOut(nullptr, text, float(CleanWidth / 2) + 0.4f,
+										 float(verticalPosition + CleanHeight / 2 - 110), CleanWidth, -CleanHeight,
+										 CR_UNTRANSLATED, 3.f, 1.f),
+				talkId, 0);
+			return true;
 		};
 		ActorNativeServices.MidPrint = [](FName font, const char* text, bool bold) {
 			C_MidPrint(font != NAME_None ? V_GetFont(font.GetChars()) : nullptr, text, bold);

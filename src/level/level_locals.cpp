@@ -24,6 +24,7 @@ FLevelLocals::FLevelLocals()
 FLevelLocals::~FLevelLocals()
 {
 	localEventManager.Shutdown();
+	ClearConversations();
 	// The marker may still wait on the collector's gray list; it must not
 	// walk a level that is gone.
 	if (sectormarker != nullptr)
@@ -50,8 +51,7 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The next map's scrollers make new accumulators for its sectors.
 	scrolls.Reset();
 
-	// The dialogue loader owns the nodes; the level's list of them goes.
-	StrifeDialogues.Clear();
+	ClearConversations();
 	healthGroups.Clear();
 	// The pieces point into the subsectors that go below.
 	ClearAllSubsectorLinks();

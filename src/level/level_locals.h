@@ -10,6 +10,7 @@
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
 #include "level/camera_textures.h"
+#include "level/conversation_pages.h"
 #include "level/interpolator.h"
 #include "level/particles.h"
 #include "level/behavior_container.h"
@@ -29,11 +30,6 @@ struct player_t;
 struct FXlatTranslator;
 struct maplinedef_t;
 
-struct FStrifeDialogueNode
-{
-	// The node's position in its level's dialogue array.
-	int ThisNodeNum = 0;
-};
 
 class FDynamicLight;
 
@@ -453,7 +449,7 @@ struct FLevelLocals
 	// process-wide free list of them (level/nodes/polyobject_links.cpp): the
 	// level's data is going, or the rule that places the pieces changed.
 	void ClearAllSubsectorLinks();
-	// Owned by the dialogue loader; the level only lists them.
+	// The conversation pages in load order; the level owns them.
 	TArray<FStrifeDialogueNode*> StrifeDialogues;
 	FThinkerCollection Thinkers;
 	// Saved as "flags3".
@@ -486,9 +482,10 @@ struct FLevelLocals
 	int spawnindex = 0;
 	// Actors with a thing id, chained through tidNext in bucket tid & 127.
 	AActor* TIDHash[128] = {};
-	// The first dialogue node of each class that talks, by class name; set
-	// by the dialogue loader.
+	// The first page of each speaker, by class name and by conversation ID;
+	// set by the conversation loaders.
 	TMap<FName, int> DialogueRoots;
+	TMap<int, int> DialogueRootsById;
 	// The health groups of destructible lines and planes by number; built
 	// after the map is loaded, members never change afterwards.
 	TMap<int, FHealthGroup> healthGroups;
@@ -729,8 +726,15 @@ struct FLevelLocals
 	bool EV_Thing_Projectile(int tid, AActor* source, int type, const char* type_name, double angle, double speed,
 		double vspeed, int dest, AActor* forcedest, int gravity, int newtid, bool leadTarget);
 	int EV_Thing_Damage(int tid, AActor* whofor, int amount, FName type);
-	// The dialogue index of the class (simulation/specials); -1 for none.
+	// Conversations (level/conversation_pages.cpp): a speaker's first page
+	// by conversation ID (-1 registers none) and by class; -1 for none.
+	void SetConversation(int convid, PClassActor* info, int index);
+	int GetConversation(int convid);
 	int GetConversation(FName classname);
+	// The page's index in the page list, -1 when it is not there.
+	int FindNode(const FStrifeDialogueNode* node);
+	// Deletes the pages and empties both indexes.
+	void ClearConversations();
 
 	// Player starts and rebirth (game/player_starts.cpp). Flags of
 	// PickPlayerStart: 1 chooses at random even when the player's own start

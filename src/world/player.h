@@ -239,6 +239,9 @@ extern bool playeringame[MAXPLAYERS];
 
 // The record's index in players; -1 for a record outside the array.
 int PlayerSlotNumber(const player_t* player);
+// Whether the archive (a file name without folders) is one of the games
+// whose logs and conversations have their texts in the string table.
+bool IsStrifeLogArchive(const char* file);
 
 // The per-tic think of a player in the game, before the thinkers tick.
 void P_PlayerThink(player_t* player);

@@ -359,12 +359,13 @@ TEST_F(LevelRefs, SpriteNamesMatchAtMostTheirLength)
 
 TEST_F(LevelRefs, DialogueNodesAndLevelPointer)
 {
-	FStrifeDialogueNode nodes[2];
-	nodes[0].ThisNodeNum = 0;
-	nodes[1].ThisNodeNum = 1;
-	level.StrifeDialogues.Push(&nodes[0]);
-	level.StrifeDialogues.Push(&nodes[1]);
-	FStrifeDialogueNode* node = &nodes[1];
+	// The level owns its pages.
+	FStrifeDialogueNode* nodes[2] = { new FStrifeDialogueNode, new FStrifeDialogueNode };
+	nodes[0]->ThisNodeNum = 0;
+	nodes[1]->ThisNodeNum = 1;
+	level.StrifeDialogues.Push(nodes[0]);
+	level.StrifeDialogues.Push(nodes[1]);
+	FStrifeDialogueNode* node = nodes[1];
 	FLevelLocals* levelPointer = &level;
 	FLevelLocals* noLevel = nullptr;
 	const std::string json = Write([&](FSerializer& arc) {
@@ -393,11 +394,11 @@ TEST_F(LevelRefs, DialogueNodesAndLevelPointer)
 	{
 		FDoomSerializer reader(&level);
 		ASSERT_TRUE(reader.OpenReader(c.text, strlen(c.text)));
-		FStrifeDialogueNode* read = &nodes[0];
+		FStrifeDialogueNode* read = nodes[0];
 		FLevelLocals* readLevel = nullptr;
 		Serialize(reader, "node", read, nullptr);
 		Serialize(reader, "level", readLevel, nullptr);
-		EXPECT_EQ(read, c.expected < 0 ? nullptr : &nodes[c.expected]) << c.text;
+		EXPECT_EQ(read, c.expected < 0 ? nullptr : nodes[c.expected]) << c.text;
 		EXPECT_EQ(readLevel, &level);
 		EXPECT_EQ(reader.mErrors, c.errors) << c.text;
 		reader.mErrors = 0;

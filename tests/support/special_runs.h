@@ -1,6 +1,6 @@
 #pragma once
-// The runs of specials whose families are not built yet, as the tests of
-// their callers see them: a case installs RecordSpecialRun as the
+// The runs of the recording specials and of those whose families are not
+// built yet, as the tests of their callers see them: a case installs RecordSpecialRun as the
 // dispatch's hook and reads SpecialRuns; each run answers SpecialResult.
 
 #include "simulation/specials/actions/specials.h"
@@ -9,12 +9,10 @@
 namespace testsupport
 {
 
-// Specials whose families have no handler yet, so that their runs reach the
-// dispatch's hook: the tests that follow which lines and things run their
-// specials use them. Whoever builds one's handler moves it to another number
-// whose handler is still missing.
-constexpr int RecordedSpecial = 174;
-constexpr int OtherRecordedSpecial = 19;
+// The two numbers no special owns whose runs reach the dispatch's hook: the
+// tests that follow which lines and things run their specials use them.
+constexpr int RecordedSpecial = 108;
+constexpr int OtherRecordedSpecial = 122;
 
 struct FSpecialRun
 {

@@ -17,7 +17,7 @@
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
 #include "simulation/actors/player_starts.h"
-#include "simulation/specials/dialogue.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "game/display/screenshots.h"
 #include "game/flow/play_ticker.h"
 #include "game/savegame/savegame.h"

@@ -24,6 +24,7 @@
 #include "level/events.h"
 #include "level/gamedefs/key_locks.h"
 #include "level/level_locals.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "level/sound_sequences.h"
 #include "level/terrain.h"
 #include "render/scene/level_render_data.h"
@@ -272,6 +273,8 @@ void P_FreeLevelData(bool fullgc)
 	if (level == nullptr) return;
 	// The sequences' sounds end with the level, without their stop sounds.
 	SN_StopAllSequences(level);
+	// The pages go with the level: no menu may show one any longer.
+	P_FreeStrifeConversations();
 	level->ClearLevelData(fullgc);
 	if (level->automap != nullptr) level->automap->Destroy();
 	level->automap = nullptr;

@@ -16,7 +16,7 @@
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/portal_coverage.h"
 #include "simulation/specials/effects/destructible_geometry.h"
-#include "simulation/specials/dialogue.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "world/world_state.h"
 #include "level/nodes/node_builder.h"
 #include "level/setup/translation_language.h"
@@ -109,7 +109,7 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 
 	Level->Behaviors.LoadDefaultModules();
 	LoadMapinfoACSLump();
-	LoadStrifeConversations(Level, map, lumpname);
+	LoadStrifeConversations(map, lumpname);
 
 	FMissingTextureTracker missingtex;
 

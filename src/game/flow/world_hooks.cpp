@@ -1,15 +1,19 @@
 // The game's side of the world's hooks: the level's end, the kill messages,
-// the automap and the status bar answering what happens in play. Filled at
+// the automap, the status bar and the conversation menu answering what
+// happens in play. Filled at
 // start-up in every program that links the game.
 
 #include "world/world_hooks.h"
 
 #include "game/display/announcer.h"
+#include "game/flow/intermission.h"
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
 #include "level/level_locals.h"
 #include "render/scene/level_render_data.h"
+#include "simulation/specials/dialogues/conversation_hooks.h"
 #include "ui/automap/automap.h"
+#include "ui/menu/conversation_menu.h"
 #include "world/world_state.h"
 
 namespace
@@ -32,6 +36,10 @@ const bool WorldHooksInstalled = [] {
 	};
 	WorldHooks.FreelookChanged = R_InitSkyMap;
 	WorldHooks.SkyChanged = InitSkyMap;
+	ConversationHooks.OpenMenu = M_OpenConversationMenu;
+	ConversationHooks.CloseMenu = M_CloseConversationMenu;
+	// A reply that gives a slideshow starter shows the level's slideshow.
+	ConversationHooks.StartSlideshow = [](FLevelLocals* level) { G_StartSlideshow(level, NAME_None, 2); };
 	return true;
 }();
 

@@ -25,7 +25,7 @@
 #include "simulation/movement/bots.h"
 #include "simulation/movement/decals.h"
 #include "simulation/movement/collision.h"
-#include "simulation/specials/dialogue.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "simulation/specials/actions/specials.h"
 #include "ui/savegame/save_names.h"
 #include "utility/cmdlib.h"

@@ -99,6 +99,8 @@ struct FThrusterRequest
 
 struct LightmapSurface;
 struct FPolyObj;
+struct FStrifeDialogueNode;
+struct FStrifeDialogueReply;
 struct FSection;
 class AActor;
 
@@ -136,6 +138,30 @@ public:
 	// The map's BEHAVIOR as the level's ACS module; a level whose modules
 	// are not all sound loses its scripts.
 	void LoadBehavior(MapData* map);
+
+	// Conversations (simulation/specials/dialogues): the map's script, found
+	// by the map's DIALOGUE lump, the game's lists or the map's number. A
+	// lump is loaded by name or opened: type 0 takes either form, 1 only the
+	// binary one, 2 only text; name (null for none) builds the string-table
+	// keys of the games' own scripts.
+	void LoadStrifeConversations(MapData* map, const char* mapname);
+	bool LoadScriptFile(const char* name, bool include, int type);
+	bool LoadScriptFile(const char* name, int lumpnum, FileSys::FileReader& lump, int numnodes, bool include,
+		int type);
+	// One binary page record at byte position in its lump; prevSpeakerType
+	// tells when a new speaker's conversation starts.
+	FStrifeDialogueNode* ReadRetailNode(const char* name, const uint8_t* record, int position,
+		uint32_t& prevSpeakerType);
+	FStrifeDialogueNode* ReadTeaserNode(const char* name, const uint8_t* record, int position,
+		uint32_t& prevSpeakerType);
+	// The five reply records of a page, appended to its reply chain.
+	void ParseReplies(const char* name, int position, FStrifeDialogueReply** replyptr, const uint8_t* replies);
+	// A text conversation script; false when it failed, with the reason
+	// printed.
+	bool ParseUSDF(int lumpnum, FileSys::FileReader& lump, int lumplen);
+	// The text lumps being read, outermost first: an include of one of them
+	// is refused.
+	TArray<int> ConversationLumpsReading;
 
 	// Loaded segs of a line with one sector on both sides take the side
 	// they run along.

@@ -58,13 +58,13 @@ void PrintLogText(const char* text)
 	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\034F%s\n", text);
 }
 
+
+}
+
 bool IsStrifeLogArchive(const char* file)
 {
 	return file != nullptr &&
 		(!strcasecmp(file, "STRIFE0.WAD") || !strcasecmp(file, "STRIFE1.WAD") || !strcasecmp(file, "SVE.WAD"));
-}
-
-
 }
 
 int PlayerSlotNumber(const player_t* player)

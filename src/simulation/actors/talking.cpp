@@ -6,7 +6,7 @@
 #include "scripting/vm/natives.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/movement/line_trace.h"
-#include "simulation/specials/dialogue.h"
+#include "simulation/specials/dialogues/conversations.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 

@@ -445,3 +445,26 @@ class NewPlayerMenu : PlayerMenu
 {
 	native static void UpdateSkinOptions(PlayerClass cls);
 }
+
+// The conversation menu's least form: it keeps the reply it was asked to
+// preselect and answers a vertical position of 30 plus that reply; a shop
+// is one kind of it.
+class ConversationMenu : Menu
+{
+	int preselected;
+
+	virtual int Init(voidptr page, voidptr player, int activeReply)
+	{
+		preselected = activeReply;
+		return 30 + activeReply;
+	}
+}
+
+class ShopMenu : ConversationMenu
+{
+	override int Init(voidptr page, voidptr player, int activeReply)
+	{
+		Super.Init(page, player, activeReply);
+		return 50;
+	}
+}

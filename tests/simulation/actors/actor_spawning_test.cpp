@@ -464,15 +464,16 @@ TEST_F(ActorSpawningTest, ReplacementDialoguesAndPlayerBodies)
 	EXPECT_EQ(AActor::StaticSpawn(level, thing, TVector3<double>(64, 64, 0), NO_REPLACE)->GetClass(), thing);
 	ActorInfo(thing)->Replacement = nullptr;
 
-	FStrifeDialogueNode nodes[2];
-	nodes[1].ThisNodeNum = 1;
-	level->StrifeDialogues.Push(&nodes[0]);
-	level->StrifeDialogues.Push(&nodes[1]);
+	// The level owns its pages.
+	FStrifeDialogueNode* nodes[2] = { new FStrifeDialogueNode, new FStrifeDialogueNode };
+	nodes[1]->ThisNodeNum = 1;
+	level->StrifeDialogues.Push(nodes[0]);
+	level->StrifeDialogues.Push(nodes[1]);
 	PClassActor* talker = Derive("SpawnTalker", thing);
 	level->DialogueRoots.Insert(FName("SpawnTalker"), 1);
 	AActor* speaking = SpawnAt(talker, Z_ON_FLOOR);
 	EXPECT_EQ(speaking->ConversationRoot, 1);
-	EXPECT_EQ(speaking->Conversation, &nodes[1]);
+	EXPECT_EQ(speaking->Conversation, nodes[1]);
 
 	// A player body hears its dive or surfacing with the water level it had
 	// before the measurement.

@@ -77,12 +77,6 @@ int CountDepletion(VMValue*, int, VMReturn*, int)
 	return 0;
 }
 
-PClass* DialogueDrop = nullptr;
-PClass* FakeConversationDrop(FStrifeDialogueNode*)
-{
-	return DialogueDrop;
-}
-
 class ItemGlueTest : public testsupport::ActorFixture
 {
 protected:
@@ -91,8 +85,6 @@ protected:
 		ActorFixture::SetUp();
 		Drops.clear();
 		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.ConversationDropType = FakeConversationDrop;
-		DialogueDrop = nullptr;
 	}
 
 	void TearDown() override
@@ -128,7 +120,7 @@ TEST_F(ItemGlueTest, DyingActorsDropTheirListOrTheirDialogueDrop)
 	Drops.clear();
 	FStrifeDialogueNode node;
 	corpse->Conversation = &node;
-	DialogueDrop = PClass::FindClass("Shell");
+	node.DropType = static_cast<PClassActor*>(PClass::FindClass("Shell"));
 	A_Unblock(corpse, true);
 	EXPECT_EQ(Drops, (std::vector<Drop> { { "Shell", -1, 256 } }));
 	EXPECT_EQ(corpse->Conversation, nullptr);

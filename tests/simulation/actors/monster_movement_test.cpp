@@ -155,7 +155,6 @@ TEST(MonsterServices, EveryEntryHasAServiceFromTheStart)
 			{ "FindSkinnedSound", services.FindSkinnedSound != nullptr },
 			{ "DoFloor", services.DoFloor != nullptr },
 			{ "DoDoor", services.DoDoor != nullptr },
-			{ "ConversationDropType", services.ConversationDropType != nullptr },
 		};
 		for (const auto& [name, filled] : entries) EXPECT_TRUE(filled) << name;
 	}

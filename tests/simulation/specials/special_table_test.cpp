@@ -91,12 +91,15 @@ TEST(SpecialTableTest, DispatchByNumber)
 		EXPECT_FALSE(level->tagManager.LineHasID(0, 9)) << number;
 	}
 	// The loader-only specials and the gaps of the catalogue do nothing at
-	// all; every other number reaches its family's handler.
+	// all, but for the two recording numbers; every other number reaches its
+	// family's handler.
 	// The families built so far run their own handlers.
 	const std::set<int> built = { 10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 35, 36,
 		2, 3, 4, 6, 7, 8, 59, 86, 87, 88, 89, 90, 91, 92, 93, 283,
 		37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 51, 52, 53, 54, 55, 56, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
-		70, 71, 74, 75, 76, 77, 78, 80, 81, 82, 83, 84, 85, 94, 95, 96, 97, 98, 99, 104, 105, 106, 107, 109, 110, 111, 112, 113, 114, 115,
+		70, 71, 74, 75, 76, 77, 78, 80, 81, 82, 83, 84, 85, 94,
+		17, 18, 19, 33, 34, 49, 72, 73, 79, 119, 125, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 139, 173,
+		174, 175, 176, 177, 178, 180, 191, 229, 237, 248, 95, 96, 97, 98, 99, 104, 105, 106, 107, 109, 110, 111, 112, 113, 114, 115,
 		116, 117, 120, 138, 140, 150, 151, 154, 157, 158, 159, 168, 169, 170, 171, 172, 179, 183, 184, 185, 186, 187, 188, 189, 192, 193,
 		194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 212, 213, 214, 215, 216, 217, 218,
 		219, 220, 221, 223, 224, 226, 228, 230, 231, 232, 233, 234, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246,
@@ -107,7 +110,8 @@ TEST(SpecialTableTest, DispatchByNumber)
 		if (built.count(number) > 0) continue;
 		KitCalls.Clear();
 		const FLineSpecial* special = P_GetLineSpecialInfo(number);
-		const bool nothing = special == nullptr || special->minArgs < 0;
+		const bool recording = number == RecordedSpecial || number == OtherRecordedSpecial;
+		const bool nothing = !recording && (special == nullptr || special->minArgs < 0);
 		const int result = P_ExecuteSpecial(level, number, kit.Line(0), nullptr, true, 1, -2, 3, 4, 65536);
 		EXPECT_EQ(result, nothing ? 0 : 7) << number;
 		if (nothing)

@@ -38,8 +38,7 @@ void A_Unblock(AActor* actor, bool drop)
 	}
 	actor->flags &= ~MF_SOLID;
 
-	if (PClass* dropType = actor->Conversation != nullptr ?
-			MonsterMoveServices.ConversationDropType(actor->Conversation) : nullptr)
+	if (PClass* dropType = actor->Conversation != nullptr ? actor->Conversation->DropType : nullptr)
 	{
 		// A talker drops what its dialogue names, and nothing else.
 		P_DropItem(actor, dropType, -1, 256);

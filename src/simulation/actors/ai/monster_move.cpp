@@ -87,7 +87,6 @@ bool StartFloor(FLevelLocals* level, int floorKind, int tag, double speed)
 }
 bool LeastDoDoor(FLevelLocals*, int, int, double) { return false; }
 
-PClass* LeastConversationDropType(FStrifeDialogueNode*) { return nullptr; }
 
 uint32_t CompatFlags() { return Level != nullptr ? Level->i_compatflags : 0; }
 uint32_t CompatFlags2() { return Level != nullptr ? Level->i_compatflags2 : 0; }
@@ -323,8 +322,7 @@ namespace
 constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
 	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
 	FindShadowBlocker, LeastCheckPosition, StartActorSound,
-	LeastFindSkinnedSound, StartFloor, LeastDoDoor,
-	LeastConversationDropType };
+	LeastFindSkinnedSound, StartFloor, LeastDoDoor };
 
 }
 

@@ -13,7 +13,6 @@
 
 class AActor;
 struct FLevelLocals;
-struct FStrifeDialogueNode;
 struct player_t;
 class PClass;
 struct line_t;
@@ -103,8 +102,6 @@ struct FMonsterMoveServices
 	// Start movers on the sectors tagged tag; false when none started.
 	bool (*DoFloor)(FLevelLocals* level, int floorKind, int tag, double speed);
 	bool (*DoDoor)(FLevelLocals* level, int doorKind, int tag, double speed);
-	// The class a talker's dialogue node drops when it dies; null for none.
-	PClass* (*ConversationDropType)(FStrifeDialogueNode* node);
 };
 extern FMonsterMoveServices MonsterMoveServices;
 // The services as a level without the movement code has them.

@@ -28,8 +28,8 @@ int LS_Unbuilt(FLevelLocals*, line_t* line, AActor* activator, bool backSide, in
 }
 
 // The numbers whose handler does nothing: loader-only specials and the gaps
-// of the catalogue.
-constexpr int NopSpecials[] = { 0, 1, 5, 9, 16, 48, 50, 57, 58, 100, 101, 102, 103, 108, 118, 121, 122, 123, 124,
+// of the catalogue, but for the two recording gaps below.
+constexpr int NopSpecials[] = { 0, 1, 5, 9, 16, 48, 50, 57, 58, 100, 101, 102, 103, 118, 121, 123, 124,
 	126, 141, 142, 143, 144, 145, 146, 147, 148, 149, 152, 153, 155, 156, 160, 161, 162, 163, 164, 165, 166, 167, 181,
 	182, 190, 209, 210, 211, 222, 225, 227 };
 
@@ -43,6 +43,11 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 {
 	auto table = UnbuiltTable(std::make_integer_sequence<int, SpecialHandlerCount>());
 	for (int number : NopSpecials) table[size_t(number)] = LS_NOP;
+	// Two numbers no special owns report their runs to UnbuiltSpecialHook
+	// (unset they do nothing, as the other gaps): the tests of lines, things
+	// and scripts follow through them which specials run, with what.
+	table[108] = LS_Unbuilt<108>;
+	table[122] = LS_Unbuilt<122>;
 	table[10] = LS_Door_Close;
 	table[11] = LS_Door_Open;
 	table[12] = LS_Door_Raise;
@@ -244,6 +249,42 @@ constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 	table[85] = LS_ACS_LockedExecuteDoor;
 	table[226] = LS_ACS_ExecuteAlways;
 	table[158] = LS_FS_Execute;
+	// Thing specials.
+	table[17] = LS_Thing_Raise;
+	table[18] = LS_StartConversation;
+	table[19] = LS_Thing_Stop;
+	table[72] = LS_ThrustThing;
+	table[73] = LS_DamageThing;
+	table[79] = LS_Thing_SetConversation;
+	table[119] = LS_Thing_Damage;
+	table[125] = LS_Thing_Move;
+	table[127] = LS_Thing_SetSpecial;
+	table[128] = LS_ThrustThingZ;
+	table[130] = LS_Thing_Activate;
+	table[131] = LS_Thing_Deactivate;
+	table[132] = LS_Thing_Remove;
+	table[133] = LS_Thing_Destroy;
+	table[134] = LS_Thing_Projectile;
+	table[135] = LS_Thing_Spawn;
+	table[136] = LS_Thing_ProjectileGravity;
+	table[137] = LS_Thing_SpawnNoFog;
+	table[139] = LS_Thing_SpawnFacing;
+	table[175] = LS_Thing_ProjectileIntercept;
+	table[176] = LS_Thing_ChangeTID;
+	table[177] = LS_Thing_Hate;
+	table[178] = LS_Thing_ProjectileAimed;
+	table[180] = LS_Thing_SetTranslation;
+	table[229] = LS_Thing_SetGoal;
+	table[248] = LS_HealThing;
+	// Player, camera and world specials.
+	table[33] = LS_ForceField;
+	table[34] = LS_ClearForceField;
+	table[49] = LS_GlassBreak;
+	table[129] = LS_UsePuzzleItem;
+	table[173] = LS_NoiseAlert;
+	table[174] = LS_SendToCommunicator;
+	table[191] = LS_SetPlayerProperty;
+	table[237] = LS_ChangeCamera;
 	return table;
 }
 
