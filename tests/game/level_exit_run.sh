@@ -30,10 +30,11 @@ fail() { cat exit.txt; echo "FAILED: $*"; exit 1; }
 # it. After the exit the level clock stops: the status screen's steps are
 # timed by the console's wait. Buttons are held for some tics: a press shorter
 # than the tics the game runs at once between two commands it builds is
-# never seen.
+# never seen, and a loaded machine runs many at once (the trigger is held
+# for 30 tics: a second shot only spends more shells).
 timeout 400 "$program" -iwad "$iwad" -nosound -nodraw +map MAP01 \
 	+'attime 10 "warp 1500 -160"' +'attime 30 "+forward"' +'attime 40 "-forward"' \
-	+'attime 70 "+attack"' +'attime 76 "-attack"' \
+	+'attime 70 "+attack"' +'attime 100 "-attack"' \
 	+'attime 110 "give bluecard"' +'attime 130 "printinv"' \
 	+'attime 135 "warp 216 -650"' +'attime 155 "face 90"' \
 	+'attime 160 "+use;wait 10;-use;wait 100;gameflow;wait 150;gameflow;+use;wait 5;-use;wait 10;+attack;wait 5;-attack;wait 150;gameflow;printinv;quit"' \
