@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Doom monsters in the second game, played by the test program with no
-# display, sound or drawing:
+# display, sound or drawing, one tic after another as fast as the machine
+# allows (fastticks):
 #   1. on MAP07 at skill 4, killing every Fatso names 16 of them and lowers
 #      the floor tagged 666 within 175 tics, and killing every Arachnotron
 #      names 11 and raises the floor tagged 667 - and no other floor moves;
@@ -21,14 +22,14 @@ export VELMOR_HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dum
 mkdir -p "$VELMOR_HOME"
 out="$scratch/run.txt"
 
-timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -skill 4 +map MAP07 \
+timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -skill 4 +map MAP07 +fastticks \
 	+'attime 5 "statehash dump;kill Fatso"' +'attime 180 "statehash dump;kill Arachnotron"' \
 	+'attime 355 "statehash dump;quit"' > "$out" 2>&1
 status=$?
 [ "$status" -eq 0 ] || { cat "$out"; echo "FAILED: exit status $status, expected 0"; exit 1; }
 
 killed="$scratch/killed.txt"
-timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -rngseed 24301 +map MAP01 +'attime 5 "summon ZombieMan"' \
+timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -rngseed 24301 +map MAP01 +fastticks +'attime 5 "summon ZombieMan"' \
 	+'attime 3000 quit' > "$killed" 2>&1
 status=$?
 [ "$status" -eq 0 ] || { cat "$killed"; echo "FAILED: exit status $status, expected 0"; exit 1; }

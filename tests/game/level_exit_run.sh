@@ -28,11 +28,10 @@ fail() { cat exit.txt; echo "FAILED: $*"; exit 1; }
 # are typed: each step leaves them time. The exit switch's line runs
 # east-west at y -616, seen from the south: the player faces north to press
 # it. After the exit the level clock stops: the status screen's steps are
-# timed by the console's wait. Buttons are held for some tics: a press shorter
-# than the tics the game runs at once between two commands it builds is
-# never seen, and a loaded machine runs many at once (the trigger is held
-# for 30 tics: a second shot only spends more shells).
-timeout 400 "$program" -iwad "$iwad" -nosound -nodraw +map MAP01 \
+# timed by the console's wait. The game runs one tic per command it builds
+# (fastticks): a loaded machine otherwise runs several tics between two
+# commands, and a press of fewer tics than that is never seen.
+timeout 400 "$program" -iwad "$iwad" -nosound -nodraw +map MAP01 +fastticks \
 	+'attime 10 "warp 1500 -160"' +'attime 30 "+forward"' +'attime 40 "-forward"' \
 	+'attime 70 "+attack"' +'attime 100 "-attack"' \
 	+'attime 110 "give bluecard"' +'attime 130 "printinv"' \

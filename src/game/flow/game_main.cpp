@@ -43,6 +43,7 @@
 #include "game/savegame/savegame.h"
 #include "game/flow/new_game.h"
 #include "simulation/movement/sight.h"
+#include "world/net_command_stream.h"
 #include "world/world_state.h"
 #include "game/flow/statistics.h"
 #include "game/flow/system_callbacks.h"
@@ -980,25 +981,37 @@ void InstallNetGameHooks()
 }
 
 // A time demo runs one tic per pass of the loop, as fast as the machine
-// allows, without waiting for the clock or the network.
+// allows, without waiting for the clock or the network. The tic's net
+// commands (cheats, summons, warps typed or run from the console) are what
+// the local stream holds when the tic is made; with no packet to carry them
+// they are handed to the tic here, else they would never run. A played demo
+// brings its own.
 void RunSingleTic()
 {
 	I_StartTic();
 	D_ProcessEvents();
+	const int slot = maketic % BACKUPTICS;
 	if (NetGameHooks.BuildTiccmd != nullptr)
-		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][maketic % BACKUPTICS]);
+		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][slot]);
 	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
 		NetGameHooks.AdvanceDemo();
 	if (NetGameHooks.UiTicker != nullptr)
 		NetGameHooks.UiTicker();
+	const int streamTic = TicCommandStream.CurrentTic();
+	maketic++;
+	Net_NewMakeTic();
+	if (!demoplayback && streamTic >= 0)
+	{
+		const int streamSlot = streamTic % BACKUPTICS;
+		NetSpecs[consoleplayer][slot].SetData(
+			TicCommandStream.SlotData(streamSlot), int(TicCommandStream.SlotLength(streamSlot)));
+	}
 	if (NetGameHooks.Ticker != nullptr)
 		NetGameHooks.Ticker();
 	if (NetGameHooks.UpdateSounds != nullptr)
 		NetGameHooks.UpdateSounds();
 	gametic++;
-	maketic++;
 	GC::CheckGC();
-	Net_NewMakeTic();
 }
 
 void PrintLoopError(const char* message)
