@@ -40,6 +40,28 @@ double SignOf(double value)
 	return value < 0 ? -1. : 1.;
 }
 
+// One tic of a straight move: the mover ends once its distance is used up,
+// and the step before the last is shortened by lastStep (given the shortened
+// speed) so that the move ends exactly where it should.
+template <class ShortenLastStep>
+void MoveStep(DPolyAction& mover, const DVector2& velocity, ShortenLastStep lastStep)
+{
+	FPolyObj* poly = mover.m_PolyObj;
+	if (poly == nullptr || !poly->MovePolyobj(velocity)) return;
+	const double step = std::fabs(mover.m_Speed);
+	mover.m_Dist -= step;
+	if (mover.m_Dist <= 0)
+	{
+		mover.Stop();
+	}
+	else if (mover.m_Dist < step)
+	{
+		mover.m_Speed = mover.m_Dist * SignOf(mover.m_Speed);
+		lastStep(mover.m_Speed);
+	}
+	poly->UpdateLinks();
+}
+
 // A vector stored as an array of two numbers; an array read back with more
 // elements gives only the first two.
 void SerializePair(FSerializer& arc, const char* key, DVector2& value)
@@ -179,21 +201,7 @@ void DMovePoly::Serialize(FSerializer& arc)
 
 void DMovePoly::Tick()
 {
-	if (m_PolyObj == nullptr) return;
-	if (!m_PolyObj->MovePolyobj(m_Speedv)) return;
-	const double step = std::fabs(m_Speed);
-	m_Dist -= step;
-	if (m_Dist <= 0)
-	{
-		SN_StopSequence(m_PolyObj);
-		Destroy();
-	}
-	else if (m_Dist < step)
-	{
-		m_Speed = m_Dist * SignOf(m_Speed);
-		m_Speedv = StepOf(DAngle::fromDeg(m_Angle), m_Speed);
-	}
-	m_PolyObj->UpdateLinks();
+	MoveStep(*this, m_Speedv, [this](double speed) { m_Speedv = StepOf(DAngle::fromDeg(m_Angle), speed); });
 }
 
 // DMovePolyTo
@@ -214,22 +222,9 @@ void DMovePolyTo::Serialize(FSerializer& arc)
 
 void DMovePolyTo::Tick()
 {
-	if (m_PolyObj == nullptr) return;
-	if (!m_PolyObj->MovePolyobj(m_Speedv)) return;
-	const double step = std::fabs(m_Speed);
-	m_Dist -= step;
-	if (m_Dist <= 0)
-	{
-		SN_StopSequence(m_PolyObj);
-		Destroy();
-	}
-	else if (m_Dist < step)
-	{
-		// The last step lands exactly on the target.
-		m_Speed = m_Dist * SignOf(m_Speed);
-		m_Speedv = { m_Target.X - m_PolyObj->StartSpot.X, m_Target.Y - m_PolyObj->StartSpot.Y };
-	}
-	m_PolyObj->UpdateLinks();
+	// The last step lands exactly on the target.
+	MoveStep(*this, m_Speedv,
+		[this](double) { m_Speedv = { m_Target.X - m_PolyObj->StartSpot.X, m_Target.Y - m_PolyObj->StartSpot.Y }; });
 }
 
 // DPolyDoor
