@@ -10,16 +10,7 @@
 #   doom_monsters_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
-iwad=/usr/share/games/doom/freedoom2.wad
-if [ ! -f "$iwad" ]; then
-	echo "skipped: $iwad is missing (Debian's freedoom package)"
-	exit 77
-fi
-. "$(dirname "$0")/mesa_preload.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export VELMOR_HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-mkdir -p "$VELMOR_HOME"
+. "$(dirname "$0")/headless_setup.sh"
 out="$scratch/run.txt"
 
 timeout 400 "$program" -iwad "$iwad" -nosound -nodraw -skill 4 +map MAP07 +fastticks \

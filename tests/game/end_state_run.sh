@@ -19,21 +19,9 @@
 program=$(realpath "$1")
 demo=$(realpath "$2")
 expected=$(cat "$3")
-iwad=/usr/share/games/doom/freedoom2.wad
 # The route demo's random seed, 0x5EED.
 seed=24301
-if [ ! -f "$iwad" ]; then
-	echo "skipped: $iwad is missing (Debian's freedoom package)"
-	exit 77
-fi
-. "$(dirname "$0")/mesa_preload.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" || exit 1
-export VELMOR_HOME="$scratch/home"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-mkdir -p "$VELMOR_HOME"
+. "$(dirname "$0")/headless_setup.sh"
 fail() { echo "FAILED: $*"; exit 1; }
 
 # After an error the engine waits at its full console for a player who is not

@@ -7,19 +7,7 @@
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program="$1"
 writer="$2"
-iwad=/usr/share/games/doom/freedoom2.wad
-if [ ! -f "$iwad" ]; then
-	echo "skipped: $iwad is missing (Debian's freedoom package)"
-	exit 77
-fi
-. "$(dirname "$0")/mesa_preload.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" || exit 1
-export VELMOR_HOME="$scratch/home"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-mkdir -p "$VELMOR_HOME"
+. "$(dirname "$0")/headless_setup.sh"
 fail() { echo "FAILED: $*"; exit 1; }
 
 "$writer" fixture.lmp 70 || fail "the fixture writer failed"

@@ -9,19 +9,7 @@
 #   level_exit_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
-iwad=/usr/share/games/doom/freedoom2.wad
-if [ ! -f "$iwad" ]; then
-	echo "skipped: $iwad is missing (Debian's freedoom package)"
-	exit 77
-fi
-. "$(dirname "$0")/mesa_preload.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" || exit 1
-export VELMOR_HOME="$scratch/home"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-mkdir -p "$VELMOR_HOME"
+. "$(dirname "$0")/headless_setup.sh"
 fail() { cat exit.txt; echo "FAILED: $*"; exit 1; }
 
 # Warp and give travel as network commands and arrive some tics after they
