@@ -104,21 +104,29 @@ void FDynamicLight::ReleaseLight()
 namespace
 {
 
-void UnlinkNode(FLightNode* node)
+// Nodes let go of, chained through nextTarget. A moving light gains and loses
+// sides and sections at the edge of its radius from tic to tic; reusing
+// their nodes keeps the relinking free of allocations. The chain only grows
+// to the most nodes ever linked at once.
+FLightNode* spareNodes = nullptr;
+
+void UnlinkList(FLightNode*& head)
+{
+	while (head != nullptr) RemoveLightNode(head);
+}
+
+} // namespace
+
+void RemoveLightNode(FLightNode* node)
 {
 	*node->prevTarget = node->nextTarget;
 	if (node->nextTarget != nullptr) node->nextTarget->prevTarget = node->prevTarget;
 	*node->prevLight = node->nextLight;
 	if (node->nextLight != nullptr) node->nextLight->prevLight = node->prevLight;
-	delete node;
+	*node = FLightNode();
+	node->nextTarget = spareNodes;
+	spareNodes = node;
 }
-
-void UnlinkList(FLightNode*& head)
-{
-	while (head != nullptr) UnlinkNode(head);
-}
-
-} // namespace
 
 void FDynamicLight::UnlinkLight()
 {
@@ -138,7 +146,16 @@ FLightNode* AddLightNode(FLightNode** elementHead, void* element, FDynamicLight*
 			return lightHead;
 		}
 	}
-	auto* node = new FLightNode;
+	FLightNode* node = spareNodes;
+	if (node != nullptr)
+	{
+		spareNodes = node->nextTarget;
+		*node = FLightNode();
+	}
+	else
+	{
+		node = new FLightNode;
+	}
 	node->targ = element;
 	node->lightsource = light;
 	node->prevTarget = &lightHead;

@@ -59,6 +59,8 @@ struct FLightNode
 // light for that element is only marked used again) and gives the light's
 // list head.
 FLightNode* AddLightNode(FLightNode** elementHead, void* element, FDynamicLight* light, FLightNode*& lightHead);
+// Takes the node out of both lists and keeps it for the next AddLightNode.
+void RemoveLightNode(FLightNode* node);
 
 class FDynamicLight
 {

@@ -235,14 +235,7 @@ void FDynamicLight::LinkLight()
 		while (node != nullptr)
 		{
 			FLightNode* next = node->nextTarget;
-			if (node->lightsource == nullptr)
-			{
-				*node->prevTarget = node->nextTarget;
-				if (node->nextTarget != nullptr) node->nextTarget->prevTarget = node->prevTarget;
-				*node->prevLight = node->nextLight;
-				if (node->nextLight != nullptr) node->nextLight->prevLight = node->prevLight;
-				delete node;
-			}
+			if (node->lightsource == nullptr) RemoveLightNode(node);
 			node = next;
 		}
 	}
