@@ -293,6 +293,11 @@ void PostGUIKey(const SDL_KeyboardEvent& key)
 	}
 	if (key.type == SDL_KEYUP || (event.data3 & GKM_CTRL))
 		return;
+	// While SDL turns key presses into text (always on a desktop) the text
+	// event brings the character, in the keyboard's own layout; posting it
+	// here as well typed every letter twice.
+	if (SDL_IsTextInputActive())
+		return;
 	int character = IOS_GetAsciiFromSDLKeyCode(key.keysym.sym);
 	if (character == 0)
 		return;

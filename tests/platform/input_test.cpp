@@ -130,6 +130,9 @@ TEST_F(InputTest, GuiKeysAndCharacters)
 {
 	SetGui(true);
 	ASSERT_TRUE(I_GUICaptured());
+	// Without text input (a device whose on-screen keyboard is hidden) the
+	// key itself brings the character.
+	SDL_StopTextInput();
 	SDL_SetModState(KMOD_LSHIFT);
 	PushKey(SDL_KEYDOWN, SDLK_2, SDL_SCANCODE_2);
 	PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
@@ -163,6 +166,25 @@ TEST_F(InputTest, GuiKeysAndCharacters)
 	EXPECT_EQ(events[1].subtype, EV_GUI_KeyRepeat);
 	EXPECT_EQ(events[1].data1, GK_F1 + 2);
 	EXPECT_EQ(events[2].data1, GK_RETURN);
+	SDL_StartTextInput();
+}
+
+TEST_F(InputTest, WithTextInputOnTheTextEventAloneBringsTheCharacter)
+{
+	SetGui(true);
+	SDL_StartTextInput();
+	ASSERT_TRUE(SDL_IsTextInputActive());
+	PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+	SDL_Event text{};
+	text.type = SDL_TEXTINPUT;
+	strncpy(text.text.text, "a", sizeof(text.text.text) - 1);
+	SDL_PushEvent(&text);
+	const std::vector<event_t> events = Pump();
+	ASSERT_EQ(events.size(), 2u);
+	EXPECT_EQ(events[0].subtype, EV_GUI_KeyDown);
+	EXPECT_EQ(events[0].data1, 'A');
+	EXPECT_EQ(events[1].subtype, EV_GUI_Char);
+	EXPECT_EQ(events[1].data1, 'a');
 }
 
 TEST_F(InputTest, TextInputOnlyWithCaptureAndWithinSixteenBits)
