@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "archive/menu_fixture.h"
+#include "console/bindings.h"
+#include "console/cvars.h"
 #include "console/events.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
@@ -147,6 +152,127 @@ TEST_F(ArchiveMenus, QuitAsksAndSavingBeforeAGameIsRefused)
 	EXPECT_EQ(CurrentMenu(), nullptr) << "no closes the question and the menus";
 	testsupport::RunCommand("menu_quit");
 	EXPECT_THROW(Key('Y'), CExitEvent);
+}
+
+TEST_F(ArchiveMenus, EveryMenuTextIsInTheStringTable)
+{
+	// A key missing from the table shows as its own name in the menu.
+	LocalStrings.LoadStrings(fileSystem, "");
+	std::ifstream menudef(std::filesystem::path(VELMOR_SOURCE_DIR) / "data/velmor/menudef.txt");
+	ASSERT_TRUE(menudef.is_open());
+	const std::string text((std::istreambuf_iterator<char>(menudef)), std::istreambuf_iterator<char>());
+	const std::regex reference("\"\\$([A-Za-z0-9_]+)\"");
+	std::set<std::string> keys;
+	for (auto it = std::sregex_iterator(text.begin(), text.end(), reference); it != std::sregex_iterator(); ++it)
+	{
+		keys.insert((*it)[1].str());
+	}
+	EXPECT_GT(keys.size(), 90u);
+	for (const std::string& key : keys)
+	{
+		EXPECT_NE(LocalStrings.CheckString(key.c_str()), nullptr) << key;
+	}
+}
+
+TEST_F(ArchiveMenus, AControlTakesTheNextKeyPressedAndEscapeCancels)
+{
+	constexpr int KeyK = 0x25;
+	constexpr int KeyEscape = 1;
+	testsupport::RunCommand("menu_keys");
+	auto* controls = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("CustomizeControls")));
+	ASSERT_NE(controls, nullptr);
+	DMenu* menu = CurrentMenu();
+	ASSERT_NE(menu, nullptr);
+	int attack = -1;
+	for (unsigned i = 0; i < controls->mItems.Size(); i++)
+	{
+		if (controls->mItems[i]->mAction == FName("+attack")) attack = int(i);
+	}
+	ASSERT_GE(attack, 0);
+	controls->mSelectedItem = attack;
+	const FString savedK = Bindings.GetBinding(KeyK);
+	Bindings.SetBind(KeyK, "");
+
+	auto press = [](int key) {
+		event_t down;
+		down.type = EV_KeyDown;
+		down.data1 = int16_t(key);
+		M_Responder(&down);
+		event_t up = down;
+		up.type = EV_KeyUp;
+		M_Responder(&up);
+	};
+	Key(GK_RETURN);
+	ASSERT_NE(CurrentMenu(), menu);
+	EXPECT_EQ(menuactive, MENU_WaitKey) << "the keys go to the control raw";
+	press(KeyK);
+	EXPECT_STREQ(Bindings.GetBinding(KeyK).GetChars(), "+attack");
+	EXPECT_EQ(CurrentMenu(), menu);
+	EXPECT_EQ(menuactive, MENU_On);
+
+	Key(GK_RETURN);
+	ASSERT_EQ(menuactive, MENU_WaitKey);
+	press(KeyEscape);
+	EXPECT_EQ(CurrentMenu(), menu);
+	EXPECT_EQ(menuactive, MENU_On);
+	EXPECT_STRNE(Bindings.GetBinding(KeyEscape).GetChars(), "+attack") << "Escape cancels, it is not bound";
+	Bindings.SetBind(KeyK, savedK.GetChars());
+}
+
+TEST_F(ArchiveMenus, PlayerSetupTypesTheNameAndChangesTheGender)
+{
+	FBaseCVar* name = FindCVar("name", nullptr);
+	FBaseCVar* gender = FindCVar("gender", nullptr);
+	ASSERT_NE(name, nullptr);
+	ASSERT_NE(gender, nullptr);
+	const FString savedName = name->GetGenericRep(ECVarType::String).String;
+	const FString savedGender = gender->GetGenericRep(ECVarType::String).String;
+	UCVarValue value;
+	value.String = "Ace";
+	name->SetGenericRep(value, ECVarType::String);
+	value.String = "male";
+	gender->SetGenericRep(value, ECVarType::String);
+
+	testsupport::RunCommand("menu_player");
+	auto* setup = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("NewPlayerMenu")));
+	ASSERT_NE(setup, nullptr);
+	ASSERT_NE(CurrentMenu(), nullptr);
+	EXPECT_TRUE(CurrentMenu()->IsKindOf(PClass::FindClass("NewPlayerMenu")));
+	setup->mSelectedItem = 0;
+	auto type = [](int character) {
+		event_t event;
+		event.type = EV_GUI_Event;
+		event.subtype = EV_GUI_Char;
+		event.data1 = int16_t(character);
+		M_Responder(&event);
+	};
+	Key(GK_RETURN);
+	Key(GK_BACKSPACE);
+	type('e');
+	type('s');
+	Key(GK_ESCAPE);
+	EXPECT_STREQ(name->GetGenericRep(ECVarType::String).String, "Ace") << "Escape drops what was typed";
+	EXPECT_NE(CurrentMenu(), nullptr) << "and leaves the menu open";
+	Key(GK_RETURN);
+	Key(GK_BACKSPACE);
+	for (char character : std::string("Ranger")) type(character);
+	Key(GK_RETURN);
+	EXPECT_STREQ(name->GetGenericRep(ECVarType::String).String, "AcRanger");
+
+	int genderItem = -1;
+	for (unsigned i = 0; i < setup->mItems.Size(); i++)
+	{
+		if (setup->mItems[i]->mAction == FName("gender")) genderItem = int(i);
+	}
+	ASSERT_GE(genderItem, 0);
+	setup->mSelectedItem = genderItem;
+	Key(GK_RIGHT);
+	EXPECT_STREQ(gender->GetGenericRep(ECVarType::String).String, "female");
+
+	value.String = savedName.GetChars();
+	name->SetGenericRep(value, ECVarType::String);
+	value.String = savedGender.GetChars();
+	gender->SetGenericRep(value, ECVarType::String);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/time.h"
 #include "world/sprites.h"
 #include "scripting/vm/vm.h"
+#include "ui/menu/menu.h"
 #include "utility/system_hooks.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
@@ -197,6 +198,24 @@ TEST(SystemCallbacksTest, TextFilterFollowsTheGame)
 	}
 	gameinfo.gametype = savedType;
 	gameinfo.flags = savedFlags;
+}
+
+TEST(SystemCallbacksTest, InterfaceEventsForOpenMenusButNotForAControlWaitingForItsKey)
+{
+	D_InstallSystemCallbacks();
+	ASSERT_NE(SystemHooks.System_WantGuiCapture, nullptr);
+	const int savedMenu = menuactive;
+	const struct
+	{
+		int menu;
+		bool expected;
+	} cases[] = {{MENU_On, true}, {MENU_OnNoPause, true}, {MENU_WaitKey, false}};
+	for (const auto& c : cases)
+	{
+		menuactive = c.menu;
+		EXPECT_EQ(SystemHooks.System_WantGuiCapture(), c.expected) << c.menu;
+	}
+	menuactive = savedMenu;
 }
 
 TEST(SystemCallbacksTest, CaptureInGameFollowsTheMode)

@@ -163,7 +163,8 @@ namespace
 
 bool WantGuiCapture()
 {
-	if (menuactive == MENU_On || menuactive == MENU_WaitKey)
+	// A control waiting for its key takes keys raw: no interface events then.
+	if (menuactive == MENU_On || menuactive == MENU_OnNoPause)
 		return true;
 	if (menuactive == MENU_Off && (ConsoleState == c_down || ConsoleState == c_falling))
 		return true;

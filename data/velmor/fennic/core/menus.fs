@@ -32,6 +32,17 @@ class Menu : Object native ui
 		MKEY_MBNo,
 	};
 
+	// The values of menuactive.
+	enum EMenuState
+	{
+		Off,
+		On,
+		// A control waits for its key: raw keys go to the menu.
+		WaitingForKey,
+		// Open while the game goes on.
+		OnWithoutPause,
+	};
+
 	enum EMenuMouse
 	{
 		MOUSE_Click,

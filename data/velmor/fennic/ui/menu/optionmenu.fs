@@ -357,6 +357,80 @@ class OptionMenuItemControlBase : OptionMenuItem
 		}
 		return false;
 	}
+
+	override bool Activate()
+	{
+		Menu.MenuSound('menu/choose');
+		mWaiting = true;
+		let input = new("EnterKey");
+		input.Init(Menu.GetCurrentMenu(), self);
+		input.ActivateMenu();
+		return true;
+	}
+
+	// The key pressed for the control, or 0 when the wait was cancelled.
+	void SendKey(int key)
+	{
+		mWaiting = false;
+		if (key != 0 && mBindings != null)
+		{
+			mBindings.SetBind(key, mAction);
+		}
+	}
+}
+
+// Waits for the key to bind to a control. The engine hands it the next key
+// or button raw, untranslated by the menu keys, so that any of them can be
+// bound; Escape cancels.
+class EnterKey : Menu
+{
+	// The key code of Escape.
+	const EscapeKey = 1;
+
+	OptionMenuItemControlBase mOwner;
+
+	void Init(Menu parent, OptionMenuItemControlBase owner)
+	{
+		Super.Init(parent);
+		mOwner = owner;
+		menuactive = Menu.WaitingForKey;
+	}
+
+	override bool TranslateKeyboardEvents()
+	{
+		return false;
+	}
+
+	override bool OnInputEvent(InputEvent ev)
+	{
+		if (ev.Type != InputEvent.Type_KeyDown)
+		{
+			return true;
+		}
+		bool cancelled = ev.KeyScan == EscapeKey;
+		mOwner.SendKey(cancelled ? 0 : ev.KeyScan);
+		MenuSound(cancelled ? 'menu/backup' : 'menu/choose');
+		menuactive = Menu.On;
+		Close();
+		return true;
+	}
+
+	override void Drawer()
+	{
+		if (mParentMenu != null)
+		{
+			mParentMenu.Drawer();
+		}
+		Font fnt = SmallFont != null ? SmallFont : NewSmallFont;
+		if (fnt == null)
+		{
+			return;
+		}
+		String text = String.Format(StringTable.Localize("$PLYRMNU_PRESSKEY"), Menu.Localized(mOwner.mLabel));
+		int x = (Screen.GetWidth() - fnt.StringWidth(text) * CleanXfac_1) / 2;
+		int y = Screen.GetHeight() - (fnt.GetHeight() + 8) * CleanYfac_1;
+		Screen.DrawText(fnt, OptionMenuSettings.mFontColorHighlight, x, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
+	}
 }
 
 class OptionMenuItemControl : OptionMenuItemControlBase
@@ -498,9 +572,68 @@ class OptionMenuFieldBase : OptionMenuItem
 
 class OptionMenuItemTextField : OptionMenuFieldBase
 {
+	// The longest text typed into a field.
+	const MaxLength = 64;
+
+	bool mEntering;
+	String mInput;
+
 	void Init(String label, Name command, CVar graycheck = null)
 	{
 		InitField(label, command, graycheck);
+	}
+
+	override String Represent()
+	{
+		if (!mEntering)
+		{
+			return Super.Represent();
+		}
+		return mInput .. ((Menu.MenuTime() % 16) < 8 ? "_" : " ");
+	}
+
+	override bool Activate()
+	{
+		if (mCVar == null || (mGrayCheck != null && !mGrayCheck.GetInt()))
+		{
+			return false;
+		}
+		mInput = mCVar.GetString();
+		mEntering = true;
+		Menu.MenuSound('menu/choose');
+		return true;
+	}
+
+	// Typing while the field is open: Enter keeps the text, Escape drops it.
+	bool TakeUIEvent(UiEvent ev)
+	{
+		if (ev.Type == UiEvent_Char)
+		{
+			if (ev.KeyChar >= 32 && mInput.CodePointCount() < MaxLength)
+			{
+				mInput.AppendCharacter(ev.KeyChar);
+			}
+			return true;
+		}
+		if (ev.Type == UiEvent_KeyDown || ev.Type == UiEvent_KeyRepeat)
+		{
+			switch (ev.KeyChar)
+			{
+			case 8:
+				mInput.DeleteLastCharacter();
+				break;
+			case 13:
+				mEntering = false;
+				SetString(0, mInput);
+				Menu.MenuSound('menu/choose');
+				break;
+			case 27:
+				mEntering = false;
+				Menu.MenuSound('menu/backup');
+				break;
+			}
+		}
+		return true;
 	}
 }
 
@@ -698,6 +831,32 @@ class OptionMenu : Menu
 			}
 			return Super.MenuEvent(mkey, fromcontroller);
 		}
+	}
+
+	// The text field being typed into, if any: it takes the keys raw.
+	OptionMenuItemTextField EditedField()
+	{
+		if (mDesc == null || mDesc.mSelectedItem < 0 || mDesc.mSelectedItem >= mDesc.mItems.Size())
+		{
+			return null;
+		}
+		let field = OptionMenuItemTextField(mDesc.mItems[mDesc.mSelectedItem]);
+		return field != null && field.mEntering ? field : null;
+	}
+
+	override bool TranslateKeyboardEvents()
+	{
+		return EditedField() == null;
+	}
+
+	override bool OnUIEvent(UiEvent ev)
+	{
+		let field = EditedField();
+		if (field != null)
+		{
+			return field.TakeUIEvent(ev);
+		}
+		return Super.OnUIEvent(ev);
 	}
 
 	override void Ticker()
