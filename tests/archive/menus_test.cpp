@@ -219,7 +219,7 @@ TEST_F(ArchiveMenus, AControlTakesTheNextKeyPressedAndEscapeCancels)
 	Bindings.SetBind(KeyK, savedK.GetChars());
 }
 
-TEST_F(ArchiveMenus, PlayerSetupTypesTheNameAndChangesTheGender)
+TEST_F(ArchiveMenus, PlayerSetupTypesTheNameAndStepsGenderAndColour)
 {
 	FBaseCVar* name = FindCVar("name", nullptr);
 	FBaseCVar* gender = FindCVar("gender", nullptr);
@@ -268,6 +268,26 @@ TEST_F(ArchiveMenus, PlayerSetupTypesTheNameAndChangesTheGender)
 	setup->mSelectedItem = genderItem;
 	Key(GK_RIGHT);
 	EXPECT_STREQ(gender->GetGenericRep(ECVarType::String).String, "female");
+
+	// The colour steps through the list, from green to blue and back.
+	FBaseCVar* color = FindCVar("color", nullptr);
+	ASSERT_NE(color, nullptr);
+	const int savedColor = color->GetGenericRep(ECVarType::Int).Int;
+	value.Int = 0x40cf00;
+	color->SetGenericRep(value, ECVarType::Int);
+	int colorItem = -1;
+	for (unsigned i = 0; i < setup->mItems.Size(); i++)
+	{
+		if (setup->mItems[i]->mAction == FName("color")) colorItem = int(i);
+	}
+	ASSERT_GE(colorItem, 0);
+	setup->mSelectedItem = colorItem;
+	Key(GK_RIGHT);
+	EXPECT_EQ(color->GetGenericRep(ECVarType::Int).Int & 0xffffff, 0x6f6fff);
+	Key(GK_LEFT);
+	EXPECT_EQ(color->GetGenericRep(ECVarType::Int).Int & 0xffffff, 0x40cf00);
+	value.Int = savedColor;
+	color->SetGenericRep(value, ECVarType::Int);
 
 	value.String = savedName.GetChars();
 	name->SetGenericRep(value, ECVarType::String);

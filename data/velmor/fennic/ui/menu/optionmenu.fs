@@ -468,19 +468,28 @@ class OptionMenuSliderBase : OptionMenuItem
 	virtual double GetSliderValue() { return 0; }
 	virtual void SetSliderValue(double val) {}
 
+	// The width of the slider's track, in menu units.
+	const TrackWidth = 80;
+
 	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
 	{
 		DrawLabel(indent, y, LabelColor(selected));
 		double value = GetSliderValue();
-		String text = mShowValue > 0 ? String.Format("%.*f", mShowValue, value) : String.Format("%d", int(value));
-		int range = 10;
-		int filled = mMax > mMin ? int((value - mMin) / (mMax - mMin) * range + 0.5) : 0;
-		String bar = "";
-		for (int i = 0; i < range; i++)
+		// A track with a thumb where the value lies between the ends.
+		int x = indent + 8 * CleanXfac_1;
+		int width = TrackWidth * CleanXfac_1;
+		int height = SmallFont.GetHeight() * CleanYfac_1;
+		int middle = y + height / 2;
+		Screen.Clear(x, middle - CleanYfac_1, x + width, middle + CleanYfac_1, 0xff707070);
+		double fraction = mMax != mMin ? clamp((value - mMin) / (mMax - mMin), 0., 1.) : 0.;
+		int thumbWidth = 3 * CleanXfac_1;
+		int thumb = x + int(fraction * (width - thumbWidth));
+		Screen.Clear(thumb, y, thumb + thumbWidth, y + height, 0xffe8e8e8);
+		if (mShowValue >= 0)
 		{
-			bar = bar .. (i < filled ? "\x10" : ".");
+			String text = mShowValue > 0 ? String.Format(String.Format("%%.%df", mShowValue), value) : String.Format("%d", int(value));
+			Screen.DrawText(SmallFont, OptionMenuSettings.mFontColorValue, x + width + 6 * CleanXfac_1, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
 		}
-		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, mShowValue >= 0 ? bar .. " " .. text : bar);
 		return indent;
 	}
 
@@ -678,6 +687,16 @@ class OptionMenuItemColorPicker : OptionMenuItem
 {
 	CVar mCVar;
 
+	// Left and right step through these colours: the four of the original
+	// network game first, then a spread that tells players apart.
+	static const int Choices[] =
+	{
+		0x40cf00, 0x6f6fff, 0xbf7b4b, 0xff2f2f,
+		0xffff4f, 0xff8f00, 0xff6fff, 0x2fffff,
+		0xffffff, 0x9f9f9f, 0x4f4f4f, 0x2f7f2f,
+		0x2f2f9f, 0x7f2f7f, 0x7f4f1f, 0xcf9f6f
+	};
+
 	void Init(String label, Name command)
 	{
 		InitItem(label, command);
@@ -693,6 +712,36 @@ class OptionMenuItemColorPicker : OptionMenuItem
 			Screen.Clear(indent + 8 * CleanXfac_1, y, indent + 8 * CleanXfac_1 + 3 * h, y + h, mCVar.GetInt() | 0xff000000);
 		}
 		return indent;
+	}
+
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		int step = mkey == Menu.MKEY_Left ? -1 : mkey == Menu.MKEY_Right ? 1 : 0;
+		if (step == 0 || mCVar == null)
+		{
+			return false;
+		}
+		// From a colour that is not in the list the steps start at its ends.
+		int current = mCVar.GetInt() & 0xffffff;
+		int count = Choices.Size();
+		int index = step > 0 ? count - 1 : 0;
+		for (int i = 0; i < count; i++)
+		{
+			if (Choices[i] == current)
+			{
+				index = i;
+				break;
+			}
+		}
+		index = (index + step + count) % count;
+		mCVar.SetInt(Choices[index]);
+		Menu.MenuSound('menu/change');
+		return true;
+	}
+
+	override bool Activate()
+	{
+		return MenuEvent(Menu.MKEY_Right, false);
 	}
 }
 
