@@ -3,6 +3,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/missile_spawning.h"
+#include "simulation/movement/visual_thinker.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/actor_info.h"
@@ -14,8 +15,17 @@ void P_SummonActor(FLevelLocals* level, AActor* pawn, int player, FName classNam
 		return;
 	}
 	PClass* type = PClass::FindClass(className);
-	// Visual thinkers are summoned once the level can make them; anything
-	// else that is not an actor is ignored, as an unknown name is.
+	if (type != nullptr && type->IsDescendantOf(RUNTIME_CLASS(DVisualThinker)))
+	{
+		if (DVisualThinker* visual = DVisualThinker::NewVisualThinker(level, type))
+		{
+			visual->PT.Pos = pawn->pos;
+			visual->Prev = pawn->pos;
+			visual->UpdateSector();
+		}
+		return;
+	}
+	// Anything else that is not an actor is ignored, as an unknown name is.
 	if (type == nullptr || !type->IsDescendantOf(RUNTIME_CLASS(AActor)))
 	{
 		return;

@@ -16,6 +16,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/summon.h"
+#include "simulation/movement/visual_thinker.h"
 #include "simulation/movement/bots.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -294,6 +295,16 @@ TEST_F(ActorSpawningTest, SummonedActorsStandAheadAndTakeTheirSide)
 	EXPECT_EQ(foe->tid, 12);
 	EXPECT_EQ(foe->special, 80);
 	EXPECT_EQ(foe->args[4], 5);
+
+	// A visual thinker appears where the pawn stands.
+	const DThinker* newestBefore = level->visualthinkerhead;
+	P_SummonActor(level, pawn, 2, FName("VisualThinker"), {});
+	auto* visual = static_cast<DVisualThinker*>(level->visualthinkerhead);
+	ASSERT_NE(visual, nullptr);
+	ASSERT_NE(visual, newestBefore);
+	EXPECT_EQ(visual->PT.Pos.X, pawn->pos.X);
+	EXPECT_EQ(visual->PT.Pos.Y, pawn->pos.Y);
+	EXPECT_NE(visual->cursector, nullptr);
 
 	// Names that are no actor class spawn nothing; so does a missing pawn.
 	const size_t count = monsters().size();
