@@ -491,6 +491,10 @@ SDLVideo::SDLVideo()
 		return;
 	}
 	videoStarted = true;
+	// Without a Vulkan backend that draws, the OpenGL backend makes its own
+	// window.
+	if (Priv::CreateVulkanFrameBuffer == nullptr)
+		return;
 	vulkanEnabled = true;
 	Priv::CreateWindow(Priv::VulkanWindowFlag);
 	if (Priv::window == nullptr)

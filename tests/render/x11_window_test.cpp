@@ -109,6 +109,7 @@ protected:
 	void TearDown() override
 	{
 		CreateVulkanDevice = savedDevice;
+		Priv::CreateVulkanFrameBuffer = nullptr;
 		Priv::DestroyWindow();
 		sdl.reset();
 		vid_fullscreen = true;
@@ -153,6 +154,9 @@ TEST_F(X11WindowTest, ExtensionsAndSurfaceOfTheWindow)
 
 TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 {
+	// The backend is offered to the video driver here as it will be once it
+	// draws.
+	Priv::CreateVulkanFrameBuffer = CreateVulkanFrameBuffer;
 	CreateVulkanDevice = FailingDevice;
 	PrintCapture printed;
 	SDLVideo video;
@@ -175,6 +179,22 @@ TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 	(void)vulkanWindow;
 	delete frameBuffer;
 	EXPECT_EQ(Priv::window, nullptr);
+}
+
+TEST_F(X11WindowTest, WithoutAVulkanBackendOpenGLOpensAtOnce)
+{
+	// The program as built today: no Vulkan window is made and thrown away.
+	ASSERT_EQ(Priv::CreateVulkanFrameBuffer, nullptr);
+	PrintCapture printed;
+	SDLVideo video;
+	EXPECT_FALSE(video.VulkanEnabled());
+	EXPECT_EQ(Priv::window, nullptr);
+	DFrameBuffer* frameBuffer = video.CreateFrameBuffer();
+	EXPECT_NE(dynamic_cast<OpenGLRenderer::OpenGLFrameBuffer*>(frameBuffer), nullptr);
+	ASSERT_NE(Priv::window, nullptr);
+	EXPECT_TRUE(SDL_GetWindowFlags(Priv::window) & SDL_WINDOW_OPENGL);
+	EXPECT_EQ(printed.Text().find("Vulkan"), std::string::npos) << printed.Text();
+	delete frameBuffer;
 }
 
 bool WindowInGame()

@@ -11,18 +11,16 @@ namespace
 
 // The device finds its physical device and queue, but nothing draws through
 // it yet: handed to the game it would show a black window on every display
-// with a Vulkan driver. Until the backend draws, the device is checked and
-// let go, and the video driver goes on to OpenGL.
+// with a Vulkan driver. So the backend is not offered to the video driver
+// (Priv::CreateVulkanFrameBuffer stays empty), which opens OpenGL at once
+// instead of making and dropping a Vulkan window and device at every start;
+// where it is offered, the device is checked, let go, and OpenGL follows.
 DFrameBuffer* NewRenderDevice(bool fullscreen, std::shared_ptr<VulkanSurface> surface)
 {
 	VulkanRenderDevice device(nullptr, fullscreen, std::move(surface));
 	VulkanError("the Vulkan renderer does not draw yet, OpenGL is used");
 	return nullptr;
 }
-
-// The video driver of the platform layer makes its frame buffer through
-// this backend whenever the backend is part of the program.
-const bool BackendInstalled = (Priv::CreateVulkanFrameBuffer = CreateVulkanFrameBuffer, true);
 
 }
 
