@@ -25,44 +25,15 @@ using namespace acstest;
 namespace
 {
 
-constexpr int GlobalSet = 181;
-
-class ExtendedFunctions : public AcsWorld
+class ExtendedFunctions : public ExtendedFunctionWorld
 {
 protected:
 	void SetUp() override
 	{
-		AcsWorld::SetUp();
+		ExtendedFunctionWorld::SetUp();
+		strings = { "hello", "world", "Hello", "NeverSeenScript", "acstest_engine_owned" };
 		Level();
 	}
-
-	// Calls the function with the arguments (pushed first; strings are the
-	// module's string ids) and returns what it left on the stack.
-	int32_t Call(int number, const std::vector<int32_t>& args, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		for (int32_t value : args) a.Push(value);
-		a.Op(PCD_CALLFUNC).Word(uint32_t(args.size())).Word(uint32_t(number));
-		a.Op(GlobalSet).Word(0).Terminate();
-		a.Script(1, 0, 0, start);
-		for (const std::string& text : strings) a.String(text);
-		LoadMap(a.Build());
-		GlobalVariables[0] = 12345;
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
-		return GlobalVariables[0];
-	}
-
-	std::string PoolText(int32_t id)
-	{
-		const char* text = GlobalStringPool.GetString(id);
-		return text != nullptr ? text : "<none>";
-	}
-
-	// The module's strings, by index.
-	std::vector<std::string> strings = { "hello", "world", "Hello", "NeverSeenScript", "acstest_engine_owned" };
 };
 
 TEST_F(ExtendedFunctions, ArgumentCheckAndTheSharedPath)

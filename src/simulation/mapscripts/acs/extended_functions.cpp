@@ -36,6 +36,7 @@
 #include "simulation/mapscripts/acs/actor_operations.h"
 #include "simulation/mapscripts/acs/definition_hooks.h"
 #include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/specials/actions/specials.h"
@@ -914,6 +915,15 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		return 0;
 	}
 	case 97: Level->SetMusicVolume(float(double(args[0]) / 65536.0)); return 0;
+	case 211:
+	{
+		const char* name = text(args[0]);
+		if (ACSPresentationHooks.StartSlideshow != nullptr)
+		{
+			ACSPresentationHooks.StartSlideshow(Level, name != nullptr ? FName(name) : FName(NAME_None), 2);
+		}
+		return 0;
+	}
 
 	// Strings, arithmetic, console variables and calls.
 	case 15:
@@ -930,11 +940,12 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	case 44:
 	case 45:
 	{
-		static constexpr int specials[] = { 80, 81, 82, 83, 85, 84, 226 };
-		const char* name = text(args[0]);
-		const int scriptName = -FName(name != nullptr ? name : "").GetIndex();
-		return P_ExecuteSpecial(Level, specials[funcIndex - 39], activationline, activator.Get(), backSide, scriptName,
-			arg(1, 0), arg(2, 0), arg(3, 0), arg(4, 0));
+		// The numbers are those of the named script specials, negated.
+		int special = -funcIndex;
+		int32_t scriptName = args[0];
+		ResolveNamedScriptSpecial(Level, special, scriptName);
+		return P_ExecuteSpecial(Level, special, activationline, activator.Get(), backSide, scriptName, arg(1, 0),
+			arg(2, 0), arg(3, 0), arg(4, 0));
 	}
 	case 48:
 	{
@@ -1004,10 +1015,8 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	case 207: return int32_t(uint32_t(args[0]) & 0xFFFF0000u);
 	case 208: return int32_t((uint32_t(args[0]) + 0x8000u) & 0xFFFF0000u);
 	case 209: return int32_t((uint32_t(args[0]) & 0xFFFF0000u) + 0x10000u);
-
-	default:
-		// A live number whose operation this interpreter does not have yet.
-		Printf("ACS function %d in %s is not supported yet\n", funcIndex, DescribeACSScript(script).GetChars());
-		return 0;
+	case 210: return ScriptCall(activator.Get(), unsigned(argCount), args);
 	}
+	// Unreachable: every number of the table has its case.
+	return 0;
 }

@@ -21,6 +21,11 @@
 [[noreturn]] void ACSLocalFault();
 // A double as fixed point, rounded.
 int32_t DoubleToACS(double value);
+// A named script special (-39 to -45: the script specials that start a script
+// by name) as its special, and its first argument, a string id, as minus
+// the name index of the text (the name made when new); other specials are
+// left as they are.
+void ResolveNamedScriptSpecial(FLevelLocals* level, int& special, int32_t& firstArg);
 // A draw of the "ACS" generator between the bounds, in either order.
 int32_t RandomBetween(int32_t a, int32_t b);
 
@@ -206,10 +211,6 @@ struct FScriptRun
 
 	// A text by its string id (the plain form); null for none.
 	const char* String(int32_t id) const { return self->Level->Behaviors.LookupString(uint32_t(id)); }
-
-	// A named script special (-39 to -45) as its special, its first
-	// argument, a string id, as the negative name index of the text.
-	void NamedScriptSpecial(int& special, int32_t& firstArg) const;
 
 	// The line and sector p-codes (line_sector_pcodes.cpp).
 	void ClearLineSpecial();
