@@ -16,6 +16,7 @@
 #include "support/sound_table.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "utility/engine_errors.h"
 #include "world/world_state.h"
 
 CVAR(Int, acstest_engine_owned, 3, 0)
@@ -356,6 +357,87 @@ TEST_F(ExtendedFunctions, ActorFlagsByName)
 	PrintCapture capture;
 	EXPECT_EQ(Call(202, { 9, 6, 1 }), 0) << "an unknown flag changes nothing";
 	EXPECT_EQ(Call(75, { 404, 5 }), 0) << "no actor";
+}
+
+TEST_F(ExtendedFunctions, EveryLiveNumberRunsWithAnyArgumentCount)
+{
+	// Unchecked calls run whatever they get: missing arguments read 0.
+	level->i_compatflags2 |= 0x20000;
+	P_InitParticles(level);
+	// Times added to the map's time must not overflow.
+	level->maptime = 1000;
+	PClassActor* kind = Derive("Bystander");
+	kit->SubsectorPerSector();
+	AActor* bystander = kit->Place(kind, 0, 64, 64);
+	ASSERT_NE(bystander, nullptr);
+	bystander->SetTID(1);
+	std::vector<int> live;
+	for (int number = 1; number <= 401; number++)
+	{
+		if ((number <= 99 && number != 37) || (number >= 200 && number <= 216) || number == 300 || number == 301 ||
+			number >= 400)
+		{
+			live.push_back(number);
+		}
+	}
+	ASSERT_EQ(live.size(), 119u);
+	// Each row repeats over the arguments: the same value everywhere, or
+	// extremes side by side.
+	const std::vector<std::vector<int32_t>> rows = { { 0 }, { 1 }, { -1 }, { INT32_MIN }, { INT32_MAX }, { 0x18000 },
+		{ 0, INT32_MAX, INT32_MIN, -1, 1 }, { 0, INT32_MIN, INT32_MAX }, { 1, -1, INT32_MAX, 0 }, { INT32_MAX, INT32_MIN },
+		{ INT32_MIN, INT32_MAX, 0 } };
+	PrintCapture quiet;
+	// Once as a monster, once as a player in the game.
+	for (bool asPlayer : { false, true })
+	{
+	if (asPlayer)
+	{
+		playeringame[0] = true;
+		players[0].mo = bystander;
+		bystander->player = &players[0];
+	}
+	for (int number : live)
+	{
+		for (const std::vector<int32_t>& row : rows)
+		{
+			// One script for every argument count, each a single call.
+			AcsAssembler a(AcsAssembler::Header::Enhanced);
+			for (int count = 0; count <= 20; count++)
+			{
+				auto start = a.NewLabel();
+				a.Bind(start);
+				for (int i = 0; i < count; i++) a.Push(row[size_t(i) % row.size()]);
+				a.Op(PCD_CALLFUNC).Word(uint32_t(count)).Word(uint32_t(number));
+				a.Op(PCD_DROP).Terminate();
+				a.Script(count + 1, 0, 0, start);
+			}
+			for (const std::string& text : strings) a.String(text);
+			LoadMap(a.Build());
+			for (int count = 0; count <= 20; count++)
+			{
+				// The activator comes and goes: some functions change it.
+				AActor* activator = row[0] == 1 ? nullptr : bystander;
+				std::string error;
+				try
+				{
+					P_StartScript(level, activator, nullptr, count + 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+				}
+				catch (const CRecoverableError& failure)
+				{
+					error = failure.GetMessage();
+				}
+				// Only a script call names a class, and this module's texts name none.
+				if (number == 210 && count >= 2) EXPECT_NE(error.find("ACS call to unknown class"), std::string::npos);
+				else EXPECT_EQ(error, "") << number << " with " << count;
+			}
+			level->Behaviors.UnloadModules();
+		}
+	}
+	}
+	bystander->player = nullptr;
+	players[0].mo = nullptr;
+	playeringame[0] = false;
+	level->i_compatflags2 &= ~0x20000u;
 }
 
 }

@@ -3,6 +3,7 @@
 // dispatch to each family's operations.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <strings.h>
@@ -557,8 +558,8 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	{
 		if (unsigned(args[0]) >= unsigned(MAXPLAYERS) || !playeringame[args[0]]) return 0;
 		player_t& player = players[args[0]];
-		if (funcIndex == 16) return player.air_finished - Level->maptime;
-		player.air_finished = args[1] + Level->maptime;
+		if (funcIndex == 16) return WrapSub(player.air_finished, Level->maptime);
+		player.air_finished = WrapAdd(args[1], Level->maptime);
 		return 1;
 	}
 	case 19:
@@ -910,7 +911,7 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		int sizeStep = arg(14, -1);
 		sizeStep = sizeStep < 0 ? -1 : sizeStep > 255 ? 255 : sizeStep;
 		P_SpawnParticle(Level, fixedVector(4), fixedVector(7), fixedVector(10), uint32_t(args[0]), alpha / 255.0,
-			lifetime > 255 ? 255 : lifetime, double(size < 0 ? -size : size), double(arg(15, -1)), sizeStep / 255.0,
+			lifetime > 255 ? 255 : lifetime, std::fabs(double(size)), double(arg(15, -1)), sizeStep / 255.0,
 			arg(1, 0) != 0 ? 1 : 0);
 		return 0;
 	}

@@ -28,6 +28,9 @@ int32_t DoubleToACS(double value);
 void ResolveNamedScriptSpecial(FLevelLocals* level, int& special, int32_t& firstArg);
 // A draw of the "ACS" generator between the bounds, in either order.
 int32_t RandomBetween(int32_t a, int32_t b);
+// Script integers wrap around as two's complement.
+inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 // Every actor with the (non-zero) tid, in its chain's order; the visit may
 // take the actor it visits out of the chain.
