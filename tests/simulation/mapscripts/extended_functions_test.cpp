@@ -11,7 +11,9 @@
 #include "level/script_starts.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "simulation/actors/interactions.h"
 #include "simulation/movement/effects.h"
+#include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/types.h"
 #include "support/sound_table.h"
 #include "world/actor.h"
@@ -357,6 +359,125 @@ TEST_F(ExtendedFunctions, ActorFlagsByName)
 	PrintCapture capture;
 	EXPECT_EQ(Call(202, { 9, 6, 1 }), 0) << "an unknown flag changes nothing";
 	EXPECT_EQ(Call(75, { 404, 5 }), 0) << "no actor";
+}
+
+TEST_F(ExtendedFunctions, UncheckedCallsReadMissingArgumentsAsZero)
+{
+	PrintCapture capture;
+	level->tagManager.AddLineID(0, 7);
+	level->tagManager.HashTags();
+	level->i_compatflags2 |= 0x20000;
+	EXPECT_EQ(Call(1, { 7 }), 0) << "no user key named by string 0";
+	EXPECT_EQ(capture.Take(), "") << "no complaint about the count";
+	level->i_compatflags2 &= ~0x20000u;
+}
+
+TEST_F(ExtendedFunctions, NamedScriptSpecialsPassTheNamesIndex)
+{
+	strings.push_back("UnseenNamedScript");
+	const int32_t text = int32_t(strings.size() - 1);
+	ASSERT_EQ(FName("UnseenNamedScript", true), NAME_None);
+	PrintCapture capture;
+	EXPECT_EQ(Call(39, { text, 0, 2 }), 0) << "no script of that name on this map";
+	ASSERT_NE(FName("UnseenNamedScript", true), NAME_None) << "the name was made";
+	EXPECT_NE(capture.Take().find("UnseenNamedScript"), std::string::npos) << "the start looked for it by name";
+	EXPECT_EQ(Call(44, { text }), 0);
+	EXPECT_NE(capture.Take().find("UnseenNamedScript"), std::string::npos) << "ACS_ExecuteWithResult too";
+}
+
+TEST_F(ExtendedFunctions, SoundFlagsComeFromTheChannelLoopAndLocal)
+{
+	static std::vector<std::pair<int, int>> played;
+	played.clear();
+	const SoundGameHooks saved = SoundGameState;
+	SoundGameState.ActorMayPlay = [](AActor*, EChanFlags flags) {
+		played.push_back({ -1, int(flags) });
+		return true;
+	};
+	SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID, float, float) {
+		played.back().first = channel;
+	};
+	testsupport::DefineSound("acstest/gong");
+	strings.push_back("acstest/gong");
+	const int32_t gong = int32_t(strings.size() - 1);
+	AActor* ringer = AActor::StaticSpawn(level, Derive("Gong"), TVector3<double>(64, 64, 0), NO_REPLACE);
+	ringer->SetTID(8);
+	Call(61, { 8, gong, 0x15 });
+	Call(61, { 8, gong, 2, 0x8000, 1, 65536, 1 });
+	SoundStarted = nullptr;
+	SoundGameState = saved;
+	ASSERT_EQ(played.size(), 2u);
+	EXPECT_EQ(played[0], std::make_pair(5, 0x10));
+	EXPECT_EQ(played[1], std::make_pair(2, 0x1100 | 0x4000)) << "looping and local";
+}
+
+TEST_F(ExtendedFunctions, LineAttacksAndPicks)
+{
+	static std::vector<std::pair<AActor*, AActor*>> hits;
+	hits.clear();
+	const FActorInteractions saved = ActorInteractions;
+	ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName, int) {
+		hits.push_back({ target, source });
+		return damage;
+	};
+	// One long room: the shooter at its west end looks east along y = 64.
+	kit = std::make_unique<testsupport::LevelKit>();
+	kit->map.chain(1, 4000);
+	level = kit->Build();
+	kit->SubsectorPerSector();
+	PClassActor* kind = Derive("Shootable");
+	Defaults(kind)->health = 100;
+	Defaults(kind)->Height = 56;
+	Defaults(kind)->radius = 20;
+	Defaults(kind)->flags |= MF_SHOOTABLE | MF_SOLID;
+	AActor* shooter = kit->Place(kind, 0, 32, 64);
+	shooter->SetTID(1);
+	AActor* target = kit->Place(kind, 0, 32 + 2040, 64);
+
+	// Without the puff class the attack names the one it wanted.
+	PrintCapture capture;
+	Call(60, { 1, 0, 0, 10 });
+	EXPECT_NE(capture.Take().find("'BulletPuff'"), std::string::npos);
+	EXPECT_TRUE(hits.empty());
+	Derive("BulletPuff");
+	Call(60, { 1, 0, 0, 10, 0, 0, 0 });
+	ASSERT_EQ(hits.size(), 1u) << "range 0 reaches 2048 units";
+	EXPECT_EQ(hits[0].first, target);
+	EXPECT_EQ(hits[0].second, shooter);
+	target->Destroy();
+	target = kit->Place(kind, 0, 32 + 2100, 64);
+	Call(60, { 1, 0, 0, 10 });
+	EXPECT_EQ(hits.size(), 1u) << "out of the default range";
+	Call(60, { 1, 0, 0, 10, 0, 0, 2200 * 65536 });
+	ASSERT_EQ(hits.size(), 2u) << "in the given range";
+	EXPECT_EQ(hits[1].first, target);
+	ActorInteractions = saved;
+
+	// A pick without an id to give, of an actor without one, changes nothing.
+	EXPECT_EQ(target->tid, 0);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 0 }), 0);
+	EXPECT_EQ(target->tid, 0);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 0, 4, 0x08008000, 1 }), 1) << "forced: the id 0 is given";
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 12, 4, 0x08008000, 2 }), 12) << "the picked actor's new id";
+	EXPECT_EQ(target->tid, 12);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 13, 4, 0x08008000, 2 }), 12) << "an id is kept unless forced";
+	EXPECT_EQ(Call(83, { 1, 0x8000, 0, 3000 * 65536, 13 }), 0) << "nothing picked looking west";
+}
+
+TEST_F(ExtendedFunctions, SlideshowsGoToTheGame)
+{
+	static std::vector<std::pair<std::string, int>> shows;
+	shows.clear();
+	const FACSPresentationHooks saved = ACSPresentationHooks;
+	ACSPresentationHooks.StartSlideshow = [](FLevelLocals*, FName name, int state) {
+		shows.push_back({ name.GetChars(), state });
+	};
+	Call(211, { 1 });
+	Call(211, { 0x7FFFFFF0 });
+	ACSPresentationHooks = saved;
+	ASSERT_EQ(shows.size(), 2u);
+	EXPECT_EQ(shows[0], std::make_pair(std::string("world"), 2));
+	EXPECT_EQ(shows[1].first, "None") << "no text: the level's own slideshow";
 }
 
 TEST_F(ExtendedFunctions, EveryLiveNumberRunsWithAnyArgumentCount)
