@@ -12,7 +12,11 @@
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/movement/decal_library.h"
 #include "simulation/movement/effects.h"
+#include "support/fixtures.h"
+#include "support/tempdir.h"
+#include "textures/textures.h"
 #include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/types.h"
 #include "support/sound_table.h"
@@ -462,6 +466,44 @@ TEST_F(ExtendedFunctions, LineAttacksAndPicks)
 	EXPECT_EQ(target->tid, 12);
 	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 13, 4, 0x08008000, 2 }), 12) << "an id is kept unless forced";
 	EXPECT_EQ(Call(83, { 1, 0x8000, 0, 3000 * 65536, 13 }), 0) << "nothing picked looking west";
+}
+
+TEST_F(ExtendedFunctions, DecalDistancesAreWholeOrFixed)
+{
+	kit->SubsectorPerSector();
+	// The definitions come from a WAD of their own, mounted once the level
+	// stands.
+	testsupport::WadBuilder wad;
+	wad.lump("DECALDEF", "decal AcsHole { pic HOLEPIC }\n");
+	testsupport::TempDir dir;
+	std::vector<std::string> paths = { dir.write("decals.wad", wad.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(paths));
+	TexMan.Init();
+	auto hole = std::make_unique<FGameTexture>("HOLEPIC", ETextureType::Decal);
+	hole->SetSize(16, 16);
+	TexMan.AddGameTexture(std::move(hole));
+	DecalLibrary.ReadAllDecals();
+	ASSERT_NE(DecalLibrary.GetDecalByName("AcsHole"), nullptr);
+	static std::vector<TVector3<double>> placed;
+	placed.clear();
+	EffectRequestObserver = [](const FEffectRequest& request) {
+		if (request.kind == FEffectRequest::ImpactDecal) placed.push_back(request.pos);
+	};
+	strings.push_back("AcsHole");
+	const int32_t decal = int32_t(strings.size() - 1);
+	// 58 units from the east wall, facing it.
+	AActor* painter = kit->Place(Derive("Painter"), 0, 70, 64);
+	painter->SetTID(4);
+	Call(72, { 4, decal, 8, 0, 0, 64 });
+	EXPECT_TRUE(placed.empty()) << "64 / 65536 units reach no wall";
+	Call(72, { 4, decal, 0, 0, 0, 64 });
+	ASSERT_EQ(placed.size(), 1u) << "64 units do";
+	EXPECT_DOUBLE_EQ(placed[0].X, 128);
+	Call(72, { 4, decal, 0, 0, 0, 50 });
+	EXPECT_EQ(placed.size(), 1u) << "50 units do not";
+	EffectRequestObserver = nullptr;
+	DecalLibrary.Clear();
+	TexMan.DeleteAll();
 }
 
 TEST_F(ExtendedFunctions, SlideshowsGoToTheGame)
