@@ -8,7 +8,9 @@
 
 #include "acs_world.h"
 #include "console/cvars.h"
+#include "level/game_serializer.h"
 #include "level/script_starts.h"
+#include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/actors/interactions.h"
@@ -278,6 +280,54 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_TRUE(messages[0].clipWrap);
 	EXPECT_EQ(messages[1].wrapWidth, 40);
 	EXPECT_FALSE(messages[1].clipWrap);
+}
+
+TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
+{
+	static std::vector<FACSHudMessage> messages;
+	messages.clear();
+	const FACSPresentationHooks saved = ACSPresentationHooks;
+	ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	// Clipping without wrap, a tic's wait, then a message.
+	AcsAssembler a(AcsAssembler::Header::Enhanced);
+	auto start = a.NewLabel();
+	a.Bind(start);
+	a.Push(0).Push(0).Push(320).Push(200).Push(0).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
+	a.Op(PCD_DELAYDIRECT).Word(1);
+	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	a.Terminate();
+	a.Script(1, 0, 0, start);
+	LoadMap(a.Build());
+	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS);
+	Tic();
+	DACSThinker* thinker = ACSThinkerOf(level);
+	ASSERT_NE(thinker, nullptr);
+	DLevelScript* waiting = thinker->Scripts;
+	ASSERT_NE(waiting, nullptr);
+
+	FDoomSerializer writer(level);
+	ASSERT_TRUE(writer.OpenWriter());
+	writer.BeginObject("s");
+	waiting->Serialize(writer);
+	writer.EndObject();
+	std::string text = writer.GetOutput();
+	text.insert(text.size() - 1, ",\"objects\":[]");
+	FDoomSerializer reader(level);
+	ASSERT_TRUE(reader.OpenReader(text.data(), text.size()));
+	reader.ReadObjects(false);
+	reader.BeginObject("s");
+	DLevelScript* loaded = Create<DLevelScript>();
+	loaded->Serialize(reader);
+	reader.EndObject();
+
+	waiting->RunScript();
+	loaded->RunScript();
+	ACSPresentationHooks = saved;
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_FALSE(messages[0].clipWrap) << "as the script set it";
+	EXPECT_TRUE(messages[1].clipWrap) << "the flag is not saved: a loaded script starts with it on";
+	EXPECT_EQ(messages[1].clipWidth, 320);
+	loaded->Destroy();
 }
 
 TEST_F(ExtendedFunctions, PlayersSpawningAndInventory)

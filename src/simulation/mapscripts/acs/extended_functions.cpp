@@ -803,7 +803,7 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		ClipRectWidth = arg(2, 0);
 		ClipRectHeight = arg(3, 0);
 		WrapWidth = arg(4, 0);
-		HandleAspect = argCount > 5 ? args[5] != 0 : true;
+		ClipWrap = argCount > 5 ? args[5] != 0 : true;
 		return 0;
 	case 52: WrapWidth = arg(0, 0); return 0;
 	case 61:

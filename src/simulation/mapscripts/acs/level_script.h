@@ -188,7 +188,7 @@ private:
 	int hudwidth = 0, hudheight = 0;
 	int ClipRectLeft = 0, ClipRectTop = 0, ClipRectWidth = 0, ClipRectHeight = 0;
 	int WrapWidth = 0;
-	bool HandleAspect = true;
+	bool ClipWrap = true;
 	FBehavior* activeBehavior = nullptr;
 	int InModuleScriptNumber = -1;
 	TArray<FString> PrintBuffers;
