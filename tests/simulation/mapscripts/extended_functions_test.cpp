@@ -34,6 +34,28 @@ using namespace acstest;
 namespace
 {
 
+// The HUD messages scripts show while the recorder lives.
+struct HudRecorder
+{
+	HudRecorder() : saved(ACSPresentationHooks)
+	{
+		messages.clear();
+		ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	}
+	~HudRecorder() { ACSPresentationHooks = saved; }
+	HudRecorder(const HudRecorder&) = delete;
+	HudRecorder& operator=(const HudRecorder&) = delete;
+
+	static inline std::vector<FACSHudMessage> messages;
+	const FACSPresentationHooks saved;
+};
+
+// A plain message of text 0, held a second, at the origin.
+void PlainHudMessage(AcsAssembler& a)
+{
+	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+}
+
 class ExtendedFunctions : public ExtendedFunctionWorld
 {
 protected:
@@ -257,22 +279,19 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_EQ(level->ParticlePool[level->ParticleActiveHead].lifetime, 255);
 
 	// Clipping set with four values keeps the wrap width 0 and the aspect on.
-	static std::vector<FACSHudMessage> messages;
-	messages.clear();
-	const FACSPresentationHooks saved = ACSPresentationHooks;
-	ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	HudRecorder recorder;
+	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
 	AcsAssembler a(AcsAssembler::Header::Enhanced);
 	auto start = a.NewLabel();
 	a.Bind(start);
 	a.Push(10).Push(20).Push(300).Push(200).Op(PCD_CALLFUNC).Word(4).Word(51).Op(PCD_DROP);
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	PlainHudMessage(a);
 	a.Push(1).Push(0).Push(0).Push(0).Push(0).Push(40).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	PlainHudMessage(a);
 	a.Terminate();
 	a.Script(1, 0, 0, start);
 	LoadMap(a.Build());
 	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-	ACSPresentationHooks = saved;
 	ASSERT_EQ(messages.size(), 2u);
 	EXPECT_EQ(messages[0].clipLeft, 10);
 	EXPECT_EQ(messages[0].clipHeight, 200);
@@ -284,17 +303,15 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 
 TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
 {
-	static std::vector<FACSHudMessage> messages;
-	messages.clear();
-	const FACSPresentationHooks saved = ACSPresentationHooks;
-	ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	HudRecorder recorder;
+	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
 	// Clipping without wrap, a tic's wait, then a message.
 	AcsAssembler a(AcsAssembler::Header::Enhanced);
 	auto start = a.NewLabel();
 	a.Bind(start);
 	a.Push(0).Push(0).Push(320).Push(200).Push(0).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
 	a.Op(PCD_DELAYDIRECT).Word(1);
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	PlainHudMessage(a);
 	a.Terminate();
 	a.Script(1, 0, 0, start);
 	LoadMap(a.Build());
@@ -322,7 +339,6 @@ TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
 
 	waiting->RunScript();
 	loaded->RunScript();
-	ACSPresentationHooks = saved;
 	ASSERT_EQ(messages.size(), 2u);
 	EXPECT_FALSE(messages[0].clipWrap) << "as the script set it";
 	EXPECT_TRUE(messages[1].clipWrap) << "the flag is not saved: a loaded script starts with it on";
