@@ -1,6 +1,6 @@
 // The game's side of the world's hooks: the level's end, the kill messages,
-// the automap, the status bar and the conversation menu answering what
-// happens in play. Filled at
+// the automap, the status bar, the conversation menu and the slideshows of
+// map scripts answering what happens in play. Filled at
 // start-up in every program that links the game.
 
 #include "world/world_hooks.h"
@@ -11,6 +11,7 @@
 #include "game/flow/new_game.h"
 #include "level/level_locals.h"
 #include "render/scene/level_render_data.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
 #include "ui/automap/automap.h"
 #include "ui/menu/conversation_menu.h"
@@ -40,6 +41,7 @@ const bool WorldHooksInstalled = [] {
 	ConversationHooks.CloseMenu = M_CloseConversationMenu;
 	// A reply that gives a slideshow starter shows the level's slideshow.
 	ConversationHooks.StartSlideshow = [](FLevelLocals* level) { G_StartSlideshow(level, NAME_None, 2); };
+	ACSPresentationHooks.StartSlideshow = G_StartSlideshow;
 	return true;
 }();
 

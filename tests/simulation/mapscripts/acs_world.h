@@ -14,8 +14,10 @@
 #include "filesystem/files.h"
 #include "level/behavior_container.h"
 #include "level/level_locals.h"
+#include "level/script_starts.h"
 #include "simulation/mapscripts/acs/behavior.h"
 #include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "support/acs_assembler.h"
@@ -92,6 +94,41 @@ protected:
 
 	std::unique_ptr<testsupport::LevelKit> kit;
 	FLevelLocals* level = nullptr;
+};
+
+// Extended functions called from a script of one call, its result kept in a
+// global variable.
+class ExtendedFunctionWorld : public AcsWorld
+{
+protected:
+	// Calls the function with the arguments (pushed first; strings are the
+	// module's string ids) and returns what it left on the stack.
+	int32_t Call(int number, const std::vector<int32_t>& args, AActor* activator = nullptr)
+	{
+		constexpr int GlobalSet = 181;
+		AcsAssembler a(AcsAssembler::Header::Enhanced);
+		auto start = a.NewLabel();
+		a.Bind(start);
+		for (int32_t value : args) a.Push(value);
+		a.Op(PCD_CALLFUNC).Word(uint32_t(args.size())).Word(uint32_t(number));
+		a.Op(GlobalSet).Word(0).Terminate();
+		a.Script(1, 0, 0, start);
+		for (const std::string& text : strings) a.String(text);
+		LoadMap(a.Build());
+		GlobalVariables[0] = 12345;
+		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		level->Behaviors.UnloadModules();
+		return GlobalVariables[0];
+	}
+
+	static std::string PoolText(int32_t id)
+	{
+		const char* text = GlobalStringPool.GetString(id);
+		return text != nullptr ? text : "<none>";
+	}
+
+	// The module's strings, by index.
+	std::vector<std::string> strings;
 };
 
 }

@@ -8,14 +8,23 @@
 
 #include "acs_world.h"
 #include "console/cvars.h"
+#include "level/game_serializer.h"
 #include "level/script_starts.h"
+#include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/movement/decal_library.h"
 #include "simulation/movement/effects.h"
+#include "support/fixtures.h"
+#include "support/tempdir.h"
+#include "textures/textures.h"
+#include "common/audio/sound/sound_engine.h"
 #include "scripting/vm/types.h"
 #include "support/sound_table.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "utility/engine_errors.h"
 #include "world/world_state.h"
 
 CVAR(Int, acstest_engine_owned, 3, 0)
@@ -25,44 +34,37 @@ using namespace acstest;
 namespace
 {
 
-constexpr int GlobalSet = 181;
+// The HUD messages scripts show while the recorder lives.
+struct HudRecorder
+{
+	HudRecorder() : saved(ACSPresentationHooks)
+	{
+		messages.clear();
+		ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	}
+	~HudRecorder() { ACSPresentationHooks = saved; }
+	HudRecorder(const HudRecorder&) = delete;
+	HudRecorder& operator=(const HudRecorder&) = delete;
 
-class ExtendedFunctions : public AcsWorld
+	static inline std::vector<FACSHudMessage> messages;
+	const FACSPresentationHooks saved;
+};
+
+// A plain message of text 0, held a second, at the origin.
+void PlainHudMessage(AcsAssembler& a)
+{
+	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+}
+
+class ExtendedFunctions : public ExtendedFunctionWorld
 {
 protected:
 	void SetUp() override
 	{
-		AcsWorld::SetUp();
+		ExtendedFunctionWorld::SetUp();
+		strings = { "hello", "world", "Hello", "NeverSeenScript", "acstest_engine_owned" };
 		Level();
 	}
-
-	// Calls the function with the arguments (pushed first; strings are the
-	// module's string ids) and returns what it left on the stack.
-	int32_t Call(int number, const std::vector<int32_t>& args, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		for (int32_t value : args) a.Push(value);
-		a.Op(PCD_CALLFUNC).Word(uint32_t(args.size())).Word(uint32_t(number));
-		a.Op(GlobalSet).Word(0).Terminate();
-		a.Script(1, 0, 0, start);
-		for (const std::string& text : strings) a.String(text);
-		LoadMap(a.Build());
-		GlobalVariables[0] = 12345;
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
-		return GlobalVariables[0];
-	}
-
-	std::string PoolText(int32_t id)
-	{
-		const char* text = GlobalStringPool.GetString(id);
-		return text != nullptr ? text : "<none>";
-	}
-
-	// The module's strings, by index.
-	std::vector<std::string> strings = { "hello", "world", "Hello", "NeverSeenScript", "acstest_engine_owned" };
 };
 
 TEST_F(ExtendedFunctions, ArgumentCheckAndTheSharedPath)
@@ -277,22 +279,19 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_EQ(level->ParticlePool[level->ParticleActiveHead].lifetime, 255);
 
 	// Clipping set with four values keeps the wrap width 0 and the aspect on.
-	static std::vector<FACSHudMessage> messages;
-	messages.clear();
-	const FACSPresentationHooks saved = ACSPresentationHooks;
-	ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
+	HudRecorder recorder;
+	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
 	AcsAssembler a(AcsAssembler::Header::Enhanced);
 	auto start = a.NewLabel();
 	a.Bind(start);
 	a.Push(10).Push(20).Push(300).Push(200).Op(PCD_CALLFUNC).Word(4).Word(51).Op(PCD_DROP);
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	PlainHudMessage(a);
 	a.Push(1).Push(0).Push(0).Push(0).Push(0).Push(40).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	PlainHudMessage(a);
 	a.Terminate();
 	a.Script(1, 0, 0, start);
 	LoadMap(a.Build());
 	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-	ACSPresentationHooks = saved;
 	ASSERT_EQ(messages.size(), 2u);
 	EXPECT_EQ(messages[0].clipLeft, 10);
 	EXPECT_EQ(messages[0].clipHeight, 200);
@@ -300,6 +299,51 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_TRUE(messages[0].clipWrap);
 	EXPECT_EQ(messages[1].wrapWidth, 40);
 	EXPECT_FALSE(messages[1].clipWrap);
+}
+
+TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
+{
+	HudRecorder recorder;
+	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
+	// Clipping without wrap, a tic's wait, then a message.
+	AcsAssembler a(AcsAssembler::Header::Enhanced);
+	auto start = a.NewLabel();
+	a.Bind(start);
+	a.Push(0).Push(0).Push(320).Push(200).Push(0).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
+	a.Op(PCD_DELAYDIRECT).Word(1);
+	PlainHudMessage(a);
+	a.Terminate();
+	a.Script(1, 0, 0, start);
+	LoadMap(a.Build());
+	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS);
+	Tic();
+	DACSThinker* thinker = ACSThinkerOf(level);
+	ASSERT_NE(thinker, nullptr);
+	DLevelScript* waiting = thinker->Scripts;
+	ASSERT_NE(waiting, nullptr);
+
+	FDoomSerializer writer(level);
+	ASSERT_TRUE(writer.OpenWriter());
+	writer.BeginObject("s");
+	waiting->Serialize(writer);
+	writer.EndObject();
+	std::string text = writer.GetOutput();
+	text.insert(text.size() - 1, ",\"objects\":[]");
+	FDoomSerializer reader(level);
+	ASSERT_TRUE(reader.OpenReader(text.data(), text.size()));
+	reader.ReadObjects(false);
+	reader.BeginObject("s");
+	DLevelScript* loaded = Create<DLevelScript>();
+	loaded->Serialize(reader);
+	reader.EndObject();
+
+	waiting->RunScript();
+	loaded->RunScript();
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_FALSE(messages[0].clipWrap) << "as the script set it";
+	EXPECT_TRUE(messages[1].clipWrap) << "the flag is not saved: a loaded script starts with it on";
+	EXPECT_EQ(messages[1].clipWidth, 320);
+	loaded->Destroy();
 }
 
 TEST_F(ExtendedFunctions, PlayersSpawningAndInventory)
@@ -385,6 +429,244 @@ TEST_F(ExtendedFunctions, ActorFlagsByName)
 	PrintCapture capture;
 	EXPECT_EQ(Call(202, { 9, 6, 1 }), 0) << "an unknown flag changes nothing";
 	EXPECT_EQ(Call(75, { 404, 5 }), 0) << "no actor";
+}
+
+TEST_F(ExtendedFunctions, UncheckedCallsReadMissingArgumentsAsZero)
+{
+	PrintCapture capture;
+	level->tagManager.AddLineID(0, 7);
+	level->tagManager.HashTags();
+	level->i_compatflags2 |= 0x20000;
+	EXPECT_EQ(Call(1, { 7 }), 0) << "no user key named by string 0";
+	EXPECT_EQ(capture.Take(), "") << "no complaint about the count";
+	level->i_compatflags2 &= ~0x20000u;
+}
+
+TEST_F(ExtendedFunctions, NamedScriptSpecialsPassTheNamesIndex)
+{
+	strings.push_back("UnseenNamedScript");
+	const int32_t text = int32_t(strings.size() - 1);
+	ASSERT_EQ(FName("UnseenNamedScript", true), NAME_None);
+	PrintCapture capture;
+	EXPECT_EQ(Call(39, { text, 0, 2 }), 0) << "no script of that name on this map";
+	ASSERT_NE(FName("UnseenNamedScript", true), NAME_None) << "the name was made";
+	EXPECT_NE(capture.Take().find("UnseenNamedScript"), std::string::npos) << "the start looked for it by name";
+	EXPECT_EQ(Call(44, { text }), 0);
+	EXPECT_NE(capture.Take().find("UnseenNamedScript"), std::string::npos) << "ACS_ExecuteWithResult too";
+}
+
+TEST_F(ExtendedFunctions, SoundFlagsComeFromTheChannelLoopAndLocal)
+{
+	static std::vector<std::pair<int, int>> played;
+	played.clear();
+	const SoundGameHooks saved = SoundGameState;
+	SoundGameState.ActorMayPlay = [](AActor*, EChanFlags flags) {
+		played.push_back({ -1, int(flags) });
+		return true;
+	};
+	SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID, float, float) {
+		played.back().first = channel;
+	};
+	testsupport::DefineSound("acstest/gong");
+	strings.push_back("acstest/gong");
+	const int32_t gong = int32_t(strings.size() - 1);
+	AActor* ringer = AActor::StaticSpawn(level, Derive("Gong"), TVector3<double>(64, 64, 0), NO_REPLACE);
+	ringer->SetTID(8);
+	Call(61, { 8, gong, 0x15 });
+	Call(61, { 8, gong, 2, 0x8000, 1, 65536, 1 });
+	SoundStarted = nullptr;
+	SoundGameState = saved;
+	ASSERT_EQ(played.size(), 2u);
+	EXPECT_EQ(played[0], std::make_pair(5, 0x10));
+	EXPECT_EQ(played[1], std::make_pair(2, 0x1100 | 0x4000)) << "looping and local";
+}
+
+TEST_F(ExtendedFunctions, LineAttacksAndPicks)
+{
+	static std::vector<std::pair<AActor*, AActor*>> hits;
+	hits.clear();
+	const FActorInteractions saved = ActorInteractions;
+	ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName, int) {
+		hits.push_back({ target, source });
+		return damage;
+	};
+	// One long room: the shooter at its west end looks east along y = 64.
+	kit = std::make_unique<testsupport::LevelKit>();
+	kit->map.chain(1, 4000);
+	level = kit->Build();
+	kit->SubsectorPerSector();
+	PClassActor* kind = Derive("Shootable");
+	Defaults(kind)->health = 100;
+	Defaults(kind)->Height = 56;
+	Defaults(kind)->radius = 20;
+	Defaults(kind)->flags |= MF_SHOOTABLE | MF_SOLID;
+	AActor* shooter = kit->Place(kind, 0, 32, 64);
+	shooter->SetTID(1);
+	AActor* target = kit->Place(kind, 0, 32 + 2040, 64);
+
+	// Without the puff class the attack names the one it wanted.
+	PrintCapture capture;
+	Call(60, { 1, 0, 0, 10 });
+	EXPECT_NE(capture.Take().find("'BulletPuff'"), std::string::npos);
+	EXPECT_TRUE(hits.empty());
+	Derive("BulletPuff");
+	Call(60, { 1, 0, 0, 10, 0, 0, 0 });
+	ASSERT_EQ(hits.size(), 1u) << "range 0 reaches 2048 units";
+	EXPECT_EQ(hits[0].first, target);
+	EXPECT_EQ(hits[0].second, shooter);
+	target->Destroy();
+	target = kit->Place(kind, 0, 32 + 2100, 64);
+	Call(60, { 1, 0, 0, 10 });
+	EXPECT_EQ(hits.size(), 1u) << "out of the default range";
+	Call(60, { 1, 0, 0, 10, 0, 0, 2200 * 65536 });
+	ASSERT_EQ(hits.size(), 2u) << "in the given range";
+	EXPECT_EQ(hits[1].first, target);
+	ActorInteractions = saved;
+
+	// A pick without an id to give, of an actor without one, changes nothing.
+	EXPECT_EQ(target->tid, 0);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 0 }), 0);
+	EXPECT_EQ(target->tid, 0);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 0, 4, 0x08008000, 1 }), 1) << "forced: the id 0 is given";
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 12, 4, 0x08008000, 2 }), 12) << "the picked actor's new id";
+	EXPECT_EQ(target->tid, 12);
+	EXPECT_EQ(Call(83, { 1, 0, 0, 3000 * 65536, 13, 4, 0x08008000, 2 }), 12) << "an id is kept unless forced";
+	EXPECT_EQ(Call(83, { 1, 0x8000, 0, 3000 * 65536, 13 }), 0) << "nothing picked looking west";
+}
+
+TEST_F(ExtendedFunctions, DecalDistancesAreWholeOrFixed)
+{
+	kit->SubsectorPerSector();
+	// The definitions come from a WAD of their own, mounted once the level
+	// stands.
+	testsupport::WadBuilder wad;
+	wad.lump("DECALDEF", "decal AcsHole { pic HOLEPIC }\n");
+	testsupport::TempDir dir;
+	std::vector<std::string> paths = { dir.write("decals.wad", wad.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(paths));
+	TexMan.Init();
+	auto hole = std::make_unique<FGameTexture>("HOLEPIC", ETextureType::Decal);
+	hole->SetSize(16, 16);
+	TexMan.AddGameTexture(std::move(hole));
+	DecalLibrary.ReadAllDecals();
+	ASSERT_NE(DecalLibrary.GetDecalByName("AcsHole"), nullptr);
+	static std::vector<TVector3<double>> placed;
+	placed.clear();
+	EffectRequestObserver = [](const FEffectRequest& request) {
+		if (request.kind == FEffectRequest::ImpactDecal) placed.push_back(request.pos);
+	};
+	strings.push_back("AcsHole");
+	const int32_t decal = int32_t(strings.size() - 1);
+	// 58 units from the east wall, facing it.
+	AActor* painter = kit->Place(Derive("Painter"), 0, 70, 64);
+	painter->SetTID(4);
+	Call(72, { 4, decal, 8, 0, 0, 64 });
+	EXPECT_TRUE(placed.empty()) << "64 / 65536 units reach no wall";
+	Call(72, { 4, decal, 0, 0, 0, 64 });
+	ASSERT_EQ(placed.size(), 1u) << "64 units do";
+	EXPECT_DOUBLE_EQ(placed[0].X, 128);
+	Call(72, { 4, decal, 0, 0, 0, 50 });
+	EXPECT_EQ(placed.size(), 1u) << "50 units do not";
+	EffectRequestObserver = nullptr;
+	DecalLibrary.Clear();
+	TexMan.DeleteAll();
+}
+
+TEST_F(ExtendedFunctions, SlideshowsGoToTheGame)
+{
+	static std::vector<std::pair<std::string, int>> shows;
+	shows.clear();
+	const FACSPresentationHooks saved = ACSPresentationHooks;
+	ACSPresentationHooks.StartSlideshow = [](FLevelLocals*, FName name, int state) {
+		shows.push_back({ name.GetChars(), state });
+	};
+	Call(211, { 1 });
+	Call(211, { 0x7FFFFFF0 });
+	ACSPresentationHooks = saved;
+	ASSERT_EQ(shows.size(), 2u);
+	EXPECT_EQ(shows[0], std::make_pair(std::string("world"), 2));
+	EXPECT_EQ(shows[1].first, "None") << "no text: the level's own slideshow";
+}
+
+TEST_F(ExtendedFunctions, EveryLiveNumberRunsWithAnyArgumentCount)
+{
+	// Unchecked calls run whatever they get: missing arguments read 0.
+	level->i_compatflags2 |= 0x20000;
+	P_InitParticles(level);
+	// Times added to the map's time must not overflow.
+	level->maptime = 1000;
+	PClassActor* kind = Derive("Bystander");
+	kit->SubsectorPerSector();
+	AActor* bystander = kit->Place(kind, 0, 64, 64);
+	ASSERT_NE(bystander, nullptr);
+	bystander->SetTID(1);
+	std::vector<int> live;
+	for (int number = 1; number <= 401; number++)
+	{
+		if ((number <= 99 && number != 37) || (number >= 200 && number <= 216) || number == 300 || number == 301 ||
+			number >= 400)
+		{
+			live.push_back(number);
+		}
+	}
+	ASSERT_EQ(live.size(), 119u);
+	// Each row repeats over the arguments: the same value everywhere, or
+	// extremes side by side.
+	const std::vector<std::vector<int32_t>> rows = { { 0 }, { 1 }, { -1 }, { INT32_MIN }, { INT32_MAX }, { 0x18000 },
+		{ 0, INT32_MAX, INT32_MIN, -1, 1 }, { 0, INT32_MIN, INT32_MAX }, { 1, -1, INT32_MAX, 0 }, { INT32_MAX, INT32_MIN },
+		{ INT32_MIN, INT32_MAX, 0 } };
+	PrintCapture quiet;
+	// Once as a monster, once as a player in the game.
+	for (bool asPlayer : { false, true })
+	{
+	if (asPlayer)
+	{
+		playeringame[0] = true;
+		players[0].mo = bystander;
+		bystander->player = &players[0];
+	}
+	for (int number : live)
+	{
+		for (const std::vector<int32_t>& row : rows)
+		{
+			// One script for every argument count, each a single call.
+			AcsAssembler a(AcsAssembler::Header::Enhanced);
+			for (int count = 0; count <= 20; count++)
+			{
+				auto start = a.NewLabel();
+				a.Bind(start);
+				for (int i = 0; i < count; i++) a.Push(row[size_t(i) % row.size()]);
+				a.Op(PCD_CALLFUNC).Word(uint32_t(count)).Word(uint32_t(number));
+				a.Op(PCD_DROP).Terminate();
+				a.Script(count + 1, 0, 0, start);
+			}
+			for (const std::string& text : strings) a.String(text);
+			LoadMap(a.Build());
+			for (int count = 0; count <= 20; count++)
+			{
+				// The activator comes and goes: some functions change it.
+				AActor* activator = row[0] == 1 ? nullptr : bystander;
+				std::string error;
+				try
+				{
+					P_StartScript(level, activator, nullptr, count + 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+				}
+				catch (const CRecoverableError& failure)
+				{
+					error = failure.GetMessage();
+				}
+				// Only a script call names a class, and this module's texts name none.
+				if (number == 210 && count >= 2) EXPECT_NE(error.find("ACS call to unknown class"), std::string::npos);
+				else EXPECT_EQ(error, "") << number << " with " << count;
+			}
+			level->Behaviors.UnloadModules();
+		}
+	}
+	}
+	bystander->player = nullptr;
+	players[0].mo = nullptr;
+	playeringame[0] = false;
+	level->i_compatflags2 &= ~0x20000u;
 }
 
 }

@@ -3,6 +3,7 @@
 // dispatch to each family's operations.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <strings.h>
@@ -36,6 +37,7 @@
 #include "simulation/mapscripts/acs/actor_operations.h"
 #include "simulation/mapscripts/acs/definition_hooks.h"
 #include "simulation/mapscripts/acs/level_script.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 #include "simulation/specials/actions/specials.h"
@@ -556,8 +558,8 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	{
 		if (unsigned(args[0]) >= unsigned(MAXPLAYERS) || !playeringame[args[0]]) return 0;
 		player_t& player = players[args[0]];
-		if (funcIndex == 16) return player.air_finished - Level->maptime;
-		player.air_finished = args[1] + Level->maptime;
+		if (funcIndex == 16) return WrapSub(player.air_finished, Level->maptime);
+		player.air_finished = WrapAdd(args[1], Level->maptime);
 		return 1;
 	}
 	case 19:
@@ -801,7 +803,7 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		ClipRectWidth = arg(2, 0);
 		ClipRectHeight = arg(3, 0);
 		WrapWidth = arg(4, 0);
-		HandleAspect = argCount > 5 ? args[5] != 0 : true;
+		ClipWrap = argCount > 5 ? args[5] != 0 : true;
 		return 0;
 	case 52: WrapWidth = arg(0, 0); return 0;
 	case 61:
@@ -909,11 +911,20 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 		int sizeStep = arg(14, -1);
 		sizeStep = sizeStep < 0 ? -1 : sizeStep > 255 ? 255 : sizeStep;
 		P_SpawnParticle(Level, fixedVector(4), fixedVector(7), fixedVector(10), uint32_t(args[0]), alpha / 255.0,
-			lifetime > 255 ? 255 : lifetime, double(size < 0 ? -size : size), double(arg(15, -1)), sizeStep / 255.0,
+			lifetime > 255 ? 255 : lifetime, std::fabs(double(size)), double(arg(15, -1)), sizeStep / 255.0,
 			arg(1, 0) != 0 ? 1 : 0);
 		return 0;
 	}
 	case 97: Level->SetMusicVolume(float(double(args[0]) / 65536.0)); return 0;
+	case 211:
+	{
+		const char* name = text(args[0]);
+		if (ACSPresentationHooks.StartSlideshow != nullptr)
+		{
+			ACSPresentationHooks.StartSlideshow(Level, name != nullptr ? FName(name) : FName(NAME_None), 2);
+		}
+		return 0;
+	}
 
 	// Strings, arithmetic, console variables and calls.
 	case 15:
@@ -930,11 +941,12 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	case 44:
 	case 45:
 	{
-		static constexpr int specials[] = { 80, 81, 82, 83, 85, 84, 226 };
-		const char* name = text(args[0]);
-		const int scriptName = -FName(name != nullptr ? name : "").GetIndex();
-		return P_ExecuteSpecial(Level, specials[funcIndex - 39], activationline, activator.Get(), backSide, scriptName,
-			arg(1, 0), arg(2, 0), arg(3, 0), arg(4, 0));
+		// The numbers are those of the named script specials, negated.
+		int special = -funcIndex;
+		int32_t scriptName = args[0];
+		ResolveNamedScriptSpecial(Level, special, scriptName);
+		return P_ExecuteSpecial(Level, special, activationline, activator.Get(), backSide, scriptName, arg(1, 0),
+			arg(2, 0), arg(3, 0), arg(4, 0));
 	}
 	case 48:
 	{
@@ -1004,10 +1016,8 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	case 207: return int32_t(uint32_t(args[0]) & 0xFFFF0000u);
 	case 208: return int32_t((uint32_t(args[0]) + 0x8000u) & 0xFFFF0000u);
 	case 209: return int32_t((uint32_t(args[0]) & 0xFFFF0000u) + 0x10000u);
-
-	default:
-		// A live number whose operation this interpreter does not have yet.
-		Printf("ACS function %d in %s is not supported yet\n", funcIndex, DescribeACSScript(script).GetChars());
-		return 0;
+	case 210: return ScriptCall(activator.Get(), unsigned(argCount), args);
 	}
+	// Unreachable: every number of the table has its case.
+	return 0;
 }

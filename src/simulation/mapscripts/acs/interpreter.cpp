@@ -61,8 +61,6 @@ namespace
 
 constexpr uint32_t COMPATF2_SCRIPTWAIT = 0x800;
 
-inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 inline int32_t WrapMul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 // INT32_MIN / -1 would trap; its two's complement answer is INT32_MIN.
 inline int32_t WrapDiv(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }

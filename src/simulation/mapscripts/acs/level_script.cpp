@@ -224,7 +224,7 @@ void DLevelScript::Serialize(FSerializer& arc)
 			for (unsigned i = saved; i < Localvars.Size(); i++) Localvars[i] = 0;
 		}
 		activefont = fontName.IsNotEmpty() ? V_GetFont(fontName.GetChars()) : nullptr;
-		HandleAspect = true;
+		ClipWrap = true;
 		PrintBuffers.Clear();
 	}
 }
@@ -330,7 +330,7 @@ void DLevelScript::Construct(FLevelLocals* level, AActor* who, line_t* where, in
 	hudwidth = hudheight = 0;
 	ClipRectLeft = ClipRectTop = ClipRectWidth = ClipRectHeight = 0;
 	WrapWidth = 0;
-	HandleAspect = true;
+	ClipWrap = true;
 	state = SCRIPT_Running;
 
 	DACSThinker* controller = ACSThinkerOf(level);

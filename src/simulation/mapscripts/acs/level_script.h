@@ -80,6 +80,11 @@ public:
 	// An extended function by number, with the arguments from args; sets
 	// needCount when it got fewer arguments than it needs.
 	int CallFunction(int argCount, int funcIndex, int32_t* args, int& needCount);
+	// A static function of a script class: args are the class name and the
+	// function name (string ids), then its arguments. An actor pointer as
+	// the first parameter takes the activator. Fewer than two arguments: 0;
+	// a function that cannot be called this way is an error.
+	int ScriptCall(AActor* activator, unsigned argc, int32_t* args);
 
 	// Level operations of the p-codes (level_operations.cpp). Texts are
 	// string ids; one that names no text makes the operation do nothing.
@@ -183,7 +188,7 @@ private:
 	int hudwidth = 0, hudheight = 0;
 	int ClipRectLeft = 0, ClipRectTop = 0, ClipRectWidth = 0, ClipRectHeight = 0;
 	int WrapWidth = 0;
-	bool HandleAspect = true;
+	bool ClipWrap = true;
 	FBehavior* activeBehavior = nullptr;
 	int InModuleScriptNumber = -1;
 	TArray<FString> PrintBuffers;

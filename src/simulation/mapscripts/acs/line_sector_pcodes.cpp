@@ -42,11 +42,11 @@ sector_t* FirstSectorWithTag(FLevelLocals* level, int tag)
 
 } // namespace
 
-void FScriptRun::NamedScriptSpecial(int& special, int32_t& firstArg) const
+void ResolveNamedScriptSpecial(FLevelLocals* level, int& special, int32_t& firstArg)
 {
 	if (special < -45 || special > -39) return;
 	special = NamedScriptSpecials[-39 - special];
-	const char* name = String(firstArg);
+	const char* name = level->Behaviors.LookupString(uint32_t(firstArg));
 	firstArg = name != nullptr ? -FName(name).GetIndex() : 0;
 }
 
@@ -93,7 +93,7 @@ void FScriptRun::SetLineSpecial(int lineid, const int32_t* args)
 {
 	int special = args[0];
 	int32_t specialArgs[5] = { args[1], args[2], args[3], args[4], args[5] };
-	NamedScriptSpecial(special, specialArgs[0]);
+	ResolveNamedScriptSpecial(self->Level, special, specialArgs[0]);
 	FLineIdIterator it(self->Level->tagManager, lineid);
 	for (int linenum; (linenum = it.Next()) >= 0;)
 	{

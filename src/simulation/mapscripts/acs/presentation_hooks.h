@@ -1,13 +1,17 @@
 #pragma once
-// What map scripts show on the screen: centred prints and HUD messages. The
-// HUD builds them (hud/world_hooks.cpp fills the table at start-up); tests
-// put recorders in. Unfilled, nothing is shown.
+// What map scripts show on the screen: centred prints, HUD messages and
+// slideshows. The HUD builds the messages (hud/world_hooks.cpp fills those
+// entries at start-up), the game flow the slideshows
+// (game/flow/world_hooks.cpp); tests put recorders in. Unfilled, nothing is
+// shown.
 
 #include <cstdint>
 
 #include "utility/fstring.h"
+#include "utility/name.h"
 
 class FFont;
+struct FLevelLocals;
 
 // One HUD message as a script asked for it, every value resolved.
 struct FACSHudMessage
@@ -45,5 +49,8 @@ struct FACSPresentationHooks
 {
 	void (*MidPrint)(FFont* font, const char* text, bool bold) = nullptr;
 	void (*HudMessage)(const FACSHudMessage& message) = nullptr;
+	// The named slideshow (none: the level's own) shown as an intermission
+	// that the game enters in the given state.
+	void (*StartSlideshow)(FLevelLocals* level, FName slideshow, int state) = nullptr;
 };
 extern FACSPresentationHooks ACSPresentationHooks;

@@ -323,7 +323,7 @@ void FScriptRun::HudMessage(bool bold)
 		message.clipTop = self->ClipRectTop;
 		message.clipWidth = self->ClipRectWidth;
 		message.clipHeight = self->ClipRectHeight;
-		message.clipWrap = self->HandleAspect;
+		message.clipWrap = self->ClipWrap;
 		message.wrapWidth = self->WrapWidth;
 		message.visibility = (type >> 16) & 7;
 		message.noWrap = (type & 0x08000000) != 0;

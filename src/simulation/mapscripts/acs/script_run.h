@@ -21,8 +21,16 @@
 [[noreturn]] void ACSLocalFault();
 // A double as fixed point, rounded.
 int32_t DoubleToACS(double value);
+// A named script special (-39 to -45: the script specials that start a script
+// by name) as its special, and its first argument, a string id, as minus
+// the name index of the text (the name made when new); other specials are
+// left as they are.
+void ResolveNamedScriptSpecial(FLevelLocals* level, int& special, int32_t& firstArg);
 // A draw of the "ACS" generator between the bounds, in either order.
 int32_t RandomBetween(int32_t a, int32_t b);
+// Script integers wrap around as two's complement.
+inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 // Every actor with the (non-zero) tid, in its chain's order; the visit may
 // take the actor it visits out of the chain.
@@ -206,10 +214,6 @@ struct FScriptRun
 
 	// A text by its string id (the plain form); null for none.
 	const char* String(int32_t id) const { return self->Level->Behaviors.LookupString(uint32_t(id)); }
-
-	// A named script special (-39 to -45) as its special, its first
-	// argument, a string id, as the negative name index of the text.
-	void NamedScriptSpecial(int& special, int32_t& firstArg) const;
 
 	// The line and sector p-codes (line_sector_pcodes.cpp).
 	void ClearLineSpecial();

@@ -145,7 +145,7 @@ void FScriptRun::SetThingSpecial(int tid, const int32_t* args)
 {
 	int special = args[0];
 	int32_t specialArgs[5] = { args[1], args[2], args[3], args[4], args[5] };
-	NamedScriptSpecial(special, specialArgs[0]);
+	ResolveNamedScriptSpecial(self->Level, special, specialArgs[0]);
 	EachActorWithTid(self->Level, self->activator.Get(), tid, [&](AActor* actor) {
 		actor->special = special;
 		for (int i = 0; i < 5; i++) actor->args[i] = specialArgs[i];
