@@ -8,7 +8,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 
-CVAR(Int, gl_multisample, 1, Archived | GlobalSection)
+EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Int, gl_ssao)
 EXTERN_CVAR(Int, gl_shadowmap_quality)
 EXTERN_CVAR(Int, gl_debug_level)
