@@ -31,11 +31,11 @@ vec3 SceneNormal()
 {
 	vec2 uv = Offset + TexCoord * Scale;
 #if defined(MULTISAMPLE)
-	vec3 packed = texelFetch(NormalTexture, ivec2(uv * vec2(textureSize(NormalTexture))), SampleIndex).xyz;
+	vec3 stored = texelFetch(NormalTexture, ivec2(uv * vec2(textureSize(NormalTexture))), SampleIndex).xyz;
 #else
-	vec3 packed = texture(NormalTexture, uv).xyz;
+	vec3 stored = texture(NormalTexture, uv).xyz;
 #endif
-	vec3 normal = packed * 2.0 - 1.0;
+	vec3 normal = stored * 2.0 - 1.0;
 	// The eye looks along +z here, the scene's normals along -z.
 	normal.z = -normal.z;
 	return length(normal) > 0.0 ? normalize(normal) : vec3(0.0, 0.0, -1.0);
