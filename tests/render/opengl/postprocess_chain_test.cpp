@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/cvars.h"
 #include "render/opengl/debug.h"
 #include "render/opengl/render_buffers.h"
@@ -139,6 +141,15 @@ TEST_F(PostprocessChainTest, EveryEffectDrawsWithoutAnError)
 
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 	EXPECT_EQ(capture.Take(), "") << "debug level 1 reports nothing";
+	// The picture survives the chain: finite, not black, and the mod's
+	// shader ran last (it writes green).
+	glRenderer->mBuffers->BindCurrentFB();
+	float pixel[4] = {};
+	glReadPixels(320, 200, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+	for (float channel : pixel) EXPECT_TRUE(std::isfinite(channel));
+	EXPECT_GT(pixel[0], 0.05f);
+	EXPECT_GT(pixel[2], 0.05f);
+	EXPECT_NEAR(pixel[1], 0.25f, 0.01f);
 	EXPECT_NE(postprocessEffects.fxaa.FXAA.Backend, nullptr) << "the FXAA program was built and drawn";
 	EXPECT_NE(postprocessEffects.ssao.OcclusionTexture.Backend, nullptr);
 	EXPECT_NE(postprocessEffects.exposure.ExposureTexture.Backend, nullptr);
