@@ -12,32 +12,37 @@
 namespace
 {
 
-void SetShaderEnabled(const FString& shaderName, bool enable)
+// Runs the action on every definition of that name; false when none has it.
+template <class Action>
+bool ForEachDefinition(const FString& shaderName, Action action)
 {
+	bool found = false;
 	for (unsigned i = 0; i < postProcessShaderList.Size(); i++)
 	{
 		PostProcessShader& shader = postProcessShaderList[i];
 		if (shader.Name == shaderName)
 		{
-			shader.Enabled = enable;
+			action(shader);
+			found = true;
 		}
 	}
+	return found;
+}
+
+void SetShaderEnabled(const FString& shaderName, bool enable)
+{
+	ForEachDefinition(shaderName, [&](PostProcessShader& shader) { shader.Enabled = enable; });
 }
 
 void SetShaderUniform(const FString& shaderName, const FString& uniformName, double x, double y, double z, double w)
 {
-	for (unsigned i = 0; i < postProcessShaderList.Size(); i++)
-	{
-		PostProcessShader& shader = postProcessShaderList[i];
-		if (shader.Name == shaderName)
-		{
-			double* values = shader.Uniforms[uniformName].Values;
-			values[0] = x;
-			values[1] = y;
-			values[2] = z;
-			values[3] = w;
-		}
-	}
+	ForEachDefinition(shaderName, [&](PostProcessShader& shader) {
+		double* values = shader.Uniforms[uniformName].Values;
+		values[0] = x;
+		values[1] = y;
+		values[2] = z;
+		values[3] = w;
+	});
 }
 
 void PPShaderSetEnabledDirect(const FString& shaderName, int enable)
@@ -99,16 +104,8 @@ CCMD(shaderenable)
 	}
 	const FString shaderName = argv[1];
 	const int state = int(strtol(argv[2], nullptr, 10));
-	bool found = false;
-	for (unsigned i = 0; i < postProcessShaderList.Size(); i++)
-	{
-		PostProcessShader& shader = postProcessShaderList[i];
-		if (shader.Name == shaderName)
-		{
-			shader.Enabled = state == -1 ? !shader.Enabled : state != 0;
-			found = true;
-		}
-	}
+	const bool found = ForEachDefinition(
+		shaderName, [&](PostProcessShader& shader) { shader.Enabled = state == -1 ? !shader.Enabled : state != 0; });
 	if (!found)
 	{
 		Printf("No shader named '%s' found\n", shaderName.GetChars());
@@ -132,28 +129,20 @@ CCMD(shaderuniform)
 	}
 	const FString shaderName = argv[1];
 	const FString uniformName = argv[2];
-	bool found = false;
-	for (unsigned i = 0; i < postProcessShaderList.Size(); i++)
-	{
-		PostProcessShader& shader = postProcessShaderList[i];
-		if (shader.Name != shaderName)
-		{
-			continue;
-		}
-		found = true;
+	const bool found = ForEachDefinition(shaderName, [&](PostProcessShader& shader) {
 		double* values = shader.Uniforms[uniformName].Values;
 		if (argv.argc() == 3)
 		{
 			Printf("Shader '%s' uniform '%s': %f %f %f\n", shaderName.GetChars(), uniformName.GetChars(), values[0],
 				values[1], values[2]);
-			continue;
+			return;
 		}
 		for (int value = 0; value < 3; value++)
 		{
 			values[value] = argv.argc() > 3 + value ? strtod(argv[3 + value], nullptr) : 0.0;
 		}
 		values[3] = 1.0;
-	}
+	});
 	if (!found)
 	{
 		Printf("No shader named '%s' found\n", shaderName.GetChars());
@@ -180,22 +169,14 @@ CCMD(listuniforms)
 		return;
 	}
 	const FString shaderName = argv[1];
-	bool found = false;
-	for (unsigned i = 0; i < postProcessShaderList.Size(); i++)
-	{
-		PostProcessShader& shader = postProcessShaderList[i];
-		if (shader.Name != shaderName)
-		{
-			continue;
-		}
-		found = true;
+	const bool found = ForEachDefinition(shaderName, [&](PostProcessShader& shader) {
 		Printf("Shader '%s' uniforms:\n", shader.Name.GetChars());
 		for (auto& pair : shader.Uniforms)
 		{
 			Printf("  %s : %f %f %f\n", pair.Key.GetChars(), pair.Value.Values[0], pair.Value.Values[1],
 				pair.Value.Values[2]);
 		}
-	}
+	});
 	if (!found)
 	{
 		Printf("No shader named '%s' found\n", shaderName.GetChars());
