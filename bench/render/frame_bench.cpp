@@ -22,6 +22,7 @@
 #include "render/opengl/frame_buffer.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
+#include "opengl_device.h"
 
 EXTERN_CVAR(Int, gl_pipeline_depth)
 
@@ -43,42 +44,24 @@ GLenum APIENTRY CountTimeouts(GLsync sync, GLbitfield flags, GLuint64 timeout)
 	return result;
 }
 
-struct Device
+// The device with its programs built and a 2D drawer of its own.
+struct Device : benchgl::Device
 {
-	Device()
+	Device() : benchgl::Device("velmor-frame-bench")
 	{
-		const std::string home = (std::filesystem::temp_directory_path() / "velmor-frame-bench").string();
-		std::filesystem::create_directories(home);
-		setenv("VELMOR_HOME", home.c_str(), 1);
-		std::vector<std::string> files = {std::string(VELMOR_SOURCE_DIR) + "/data/velmor/"};
-		fileSystem.InitMultipleFiles(files);
-		video = std::make_unique<SDLVideo>();
-		frameBuffer = std::make_unique<OpenGLFrameBuffer>(nullptr, false);
-		activeFrameBuffer = frameBuffer.get();
-		frameBuffer->InitializeState();
 		while (!frameBuffer->CompileNextShader())
 		{
 		}
 		previousDrawer = drawer2D;
 		drawer2D = &drawer;
 	}
-	~Device()
-	{
-		drawer2D = previousDrawer;
-		activeFrameBuffer = nullptr;
-		frameBuffer.reset();
-		video.reset();
-		std::filesystem::remove_all(std::filesystem::temp_directory_path() / "velmor-frame-bench");
-	}
-	std::unique_ptr<SDLVideo> video;
-	std::unique_ptr<OpenGLFrameBuffer> frameBuffer;
+	~Device() { drawer2D = previousDrawer; }
 	F2DDrawer drawer;
 	F2DDrawer* previousDrawer = nullptr;
 };
 
 void BM_FrameBeginClearUpdate(benchmark::State& state)
 {
-	if (getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 	gl_pipeline_depth = 1;
 	std::unique_ptr<Device> device;
 	try

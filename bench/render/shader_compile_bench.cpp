@@ -7,50 +7,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "draw2d/frame_buffer.h"
-#include "filesystem/filesystem.h"
-#include "platform/sdl_video.h"
-#include "render/opengl/frame_buffer.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader.h"
 #include "render/opengl/shader_cache.h"
+#include "opengl_device.h"
 
 using namespace OpenGLRenderer;
 
 namespace
 {
-
-// The window, context and frame buffer of the engine, over the source
-// tree's data folder as its only resource file.
-struct Device
-{
-	Device()
-	{
-		const std::string home = (std::filesystem::temp_directory_path() / "velmor-shader-bench").string();
-		std::filesystem::remove_all(home);
-		std::filesystem::create_directories(home);
-		setenv("VELMOR_HOME", home.c_str(), 1);
-		std::vector<std::string> files = {std::string(VELMOR_SOURCE_DIR) + "/data/velmor/"};
-		fileSystem.InitMultipleFiles(files);
-		video = std::make_unique<SDLVideo>();
-		frameBuffer = std::make_unique<OpenGLFrameBuffer>(nullptr, false);
-		activeFrameBuffer = frameBuffer.get();
-		frameBuffer->InitializeState();
-	}
-	~Device()
-	{
-		activeFrameBuffer = nullptr;
-		frameBuffer.reset();
-		video.reset();
-	}
-	std::unique_ptr<SDLVideo> video;
-	std::unique_ptr<OpenGLFrameBuffer> frameBuffer;
-};
 
 double CompileAllPrograms()
 {
@@ -67,11 +34,10 @@ double CompileAllPrograms()
 
 void Run(benchmark::State& state, bool cache)
 {
-	if (getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-	std::unique_ptr<Device> device;
+	std::unique_ptr<benchgl::Device> device;
 	try
 	{
-		device = std::make_unique<Device>();
+		device = std::make_unique<benchgl::Device>("velmor-shader-bench");
 	}
 	catch (...)
 	{

@@ -8,13 +8,10 @@
 #include "console/cvars.h"
 #include "render/opengl/capabilities.h"
 #include "utility/printf.h"
-#include "utility/stats.h"
 
 namespace OpenGLRenderer
 {
 
-FString gpuStatsText;
-bool gpuStatsRequested = false;
 bool gpuStatsActive = false;
 TArray<GPUTimerQuery> gpuTimerQueries;
 
@@ -314,20 +311,5 @@ FString FGLDebug::SeverityToString(GLenum severity)
 	default: return FStringf("%d", int(severity));
 	}
 }
-
-// The GPU timings of the groups, one frame behind; drawing the page keeps
-// the timing on.
-class Stat_gpu : public FStat
-{
-public:
-	Stat_gpu() : FStat("gpu") {}
-	FString GetStats() override
-	{
-		gpuStatsRequested = true;
-		return gpuStatsText;
-	}
-};
-
-static Stat_gpu statGpu;
 
 }

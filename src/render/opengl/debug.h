@@ -5,6 +5,7 @@
 // is shown.
 
 #include "render/opengl/entry_points.h"
+#include "render/postprocess/framework.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -48,8 +49,6 @@ struct GPUTimerQuery
 	GLuint query;
 };
 
-extern FString gpuStatsText;
-extern bool gpuStatsRequested;
 extern bool gpuStatsActive;
 extern TArray<GPUTimerQuery> gpuTimerQueries;
 

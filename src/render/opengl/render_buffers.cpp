@@ -5,10 +5,11 @@
 #include "console/cvars.h"
 #include "render/opengl/capabilities.h"
 #include "render/opengl/debug.h"
+#include "render/postprocess/framework.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 
-CVAR(Int, gl_multisample, 1, Archived | GlobalSection)
+EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Int, gl_ssao)
 EXTERN_CVAR(Int, gl_shadowmap_quality)
 EXTERN_CVAR(Int, gl_debug_level)
@@ -18,18 +19,6 @@ namespace OpenGLRenderer
 
 namespace
 {
-
-// The ordered-dither thresholds of the present step, row by row.
-const float DitherThresholds[64] = {
-	0, 16, 8, 24, 1, 17, 9, 25,
-	48, 32, 56, 40, 49, 33, 57, 41,
-	4, 20, 12, 28, 5, 21, 13, 29,
-	52, 36, 60, 44, 53, 37, 61, 45,
-	2, 18, 10, 26, 3, 19, 11, 27,
-	50, 34, 58, 42, 51, 35, 59, 43,
-	6, 22, 14, 30, 7, 23, 15, 31,
-	54, 38, 62, 46, 55, 39, 63, 47,
-};
 
 // Saves the active unit, unit 0's texture and the frame-buffer binding
 // around the making of surfaces outside Setup.
@@ -641,12 +630,9 @@ void FGLRenderBuffers::BindDitherTexture(int textureUnit)
 	glActiveTexture(GL_TEXTURE0 + textureUnit);
 	if (mDitherTexture.handle == 0)
 	{
-		float texels[64];
-		for (int i = 0; i < 64; i++)
-		{
-			texels[i] = (DitherThresholds[i] + 0.5f) / 64.0f;
-		}
-		mDitherTexture = Create2DTexture("DitherTexture", GL_R32F, 8, 8, texels);
+		// The thresholds of the presentation set, which both backends share.
+		mDitherTexture =
+			Create2DTexture("DitherTexture", GL_R32F, 8, 8, postprocessEffects.present.Dither.Data.get());
 	}
 	glBindTexture(GL_TEXTURE_2D, mDitherTexture.handle);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

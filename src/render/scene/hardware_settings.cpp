@@ -84,21 +84,6 @@ CUSTOM_CVAR(Int, gl_shadowmap_filter, 1, Archived | GlobalSection)
 
 CVAR(Bool, gl_light_shadowmap, false, Archived | GlobalSection)
 
-CUSTOM_CVAR(Int, gl_shadowmap_quality, 512, Archived | GlobalSection)
-{
-	switch (self)
-	{
-	case 128:
-	case 256:
-	case 512:
-	case 1024:
-		break;
-	default:
-		self = 128;
-		break;
-	}
-}
-
 CVAR(Float, skyoffset, 0.f, 0)
 CVAR(Bool, gl_aalines, false, Archived)
 CVAR(Bool, hw_2dmip, true, Archived)

@@ -11,6 +11,7 @@
 #include "draw2d/frame_buffer.h"
 #include "level/dynamic_light.h"
 #include "level/level_locals.h"
+#include "render/postprocess/framework.h"
 #include "platform/time.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/draw_2d.h"
@@ -295,6 +296,9 @@ sector_t* RenderViewpoint(FRenderViewpoint& view, AActor* cameraActor, IntRect* 
 	FLevelLocals* level = view.Level;
 	screen->SetLevelMesh(level != nullptr ? level->levelMesh : nullptr);
 	FLightDefaults::SetAttenuationForLevel(level != nullptr && (level->flags3 & LEVEL3_ATTENUATE));
+	// The level's tonemap overrides the player's while it asks for one.
+	postprocessEffects.tonemap.LevelTonemap =
+		level != nullptr && level->info != nullptr ? uint8_t(level->info->ToneMap) : uint8_t(0);
 
 	const VRMode* mode = VRMode::GetVRMode(isPlayerView && drawsToScreen);
 	const int eyeCount = mode->eyeCount;

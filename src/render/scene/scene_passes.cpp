@@ -24,7 +24,13 @@ CVAR(Bool, gl_texture, true, 0)
 EXTERN_CVAR(Float, gl_mask_threshold)
 EXTERN_CVAR(Float, gl_mask_sprite_threshold)
 CVAR(Bool, gl_no_skyclear, false, Archived | GlobalSection)
-CVAR(Int, gl_ssao_portals, 1, Archived | GlobalSection)
+CUSTOM_CVAR(Int, gl_ssao_portals, 1, Archived | GlobalSection)
+{
+	if (self < 0)
+	{
+		self = 0;
+	}
+}
 EXTERN_CVAR(Bool, r_dithertransparency)
 
 // The depth of the portal views being drawn; the portal code reads it to

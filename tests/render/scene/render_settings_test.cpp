@@ -27,6 +27,7 @@ EXTERN_CVAR(Int, gl_texture_filter)
 EXTERN_CVAR(Int, r_mirror_recursions)
 EXTERN_CVAR(Int, gl_fogmode)
 EXTERN_CVAR(Int, gl_shadowmap_filter)
+EXTERN_CVAR(Int, gl_ssao_portals)
 EXTERN_CVAR(Float, vid_saturation)
 
 TEST(RenderSettings, ValuesOutsideTheirRangeAreCorrected)
@@ -39,6 +40,8 @@ TEST(RenderSettings, ValuesOutsideTheirRangeAreCorrected)
 	};
 	IntCase intCases[] = {
 		{&gl_shadowmap_quality, 300, 128, 512},
+		{&gl_ssao_portals, -3, 0, 1},
+		{&gl_ssao_portals, 2, 2, 1},
 		{&gl_shadowmap_quality, 1024, 1024, 512},
 		{&gl_texture_filter, -1, 4, 4},
 		{&gl_texture_filter, 7, 4, 4},

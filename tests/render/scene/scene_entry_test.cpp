@@ -8,6 +8,7 @@
 
 #include "filesystem/files.h"
 #include "level/dynamic_light.h"
+#include "render/postprocess/framework.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/scene_entry.h"
 #include "render/scene/screen_blend.h"
@@ -276,4 +277,18 @@ TEST_F(SceneEntryTest, DestroyedCameraCountsAsNone)
 	player->camera = pawn;
 }
 
+}
+
+TEST_F(SceneEntryTest, TheLevelsTonemapReachesThePostProcessing)
+{
+	level_info_t* saved = level->info;
+	level_info_t info;
+	info.ToneMap = 3;
+	level->info = &info;
+	RenderView(player);
+	EXPECT_EQ(postprocessEffects.tonemap.LevelTonemap, 3);
+	level->info = nullptr;
+	RenderView(player);
+	EXPECT_EQ(postprocessEffects.tonemap.LevelTonemap, 0) << "no level information, no override";
+	level->info = saved;
 }
