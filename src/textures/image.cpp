@@ -359,9 +359,6 @@ void FImageSource::ClearImages()
 	NextID = 0;
 }
 
-// The formats whose readers come later decline every lump until then.
-FImageSource* AnmImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* StartupPageImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
 
 FImageSource* FImageSource::GetImage(int lump, bool isFlat)
 {
