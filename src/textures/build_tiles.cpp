@@ -255,6 +255,9 @@ int AddTiles(const char* prefix, const TArray<uint8_t>& archive, FRemapTable* tr
 		textures[tileNumber] = id;
 		pixels += size_t(width) * size_t(height);
 	}
+	// The archive's textures form a range of their own, which range
+	// animations may not leave.
+	TexMan.AddFileRangeStart(TexMan.NumTextures());
 	// Animations and rotation sets name tiles that may come later in the
 	// archive, so they wait for all of its textures.
 	for (const PendingTile& tile : added)
