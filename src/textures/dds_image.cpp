@@ -129,13 +129,17 @@ private:
 	void DecompressDXT5(FileSys::FileReader& reader, bool premultiplied, const DDSOutput& out);
 	// Stores one decoded pixel of a block, or drops it outside the image.
 	void PutPixel(const DDSOutput& out, int x, int y, const uint8_t* rgba, uint8_t palettedValue);
+	// A pixel of a block with its own alpha: the colour at that alpha,
+	// the given grey level for luminance, and in the paletted form the
+	// colour when opaque enough, else transparent.
+	void PutAlphaPixel(const DDSOutput& out, int x, int y, const uint8_t* color, int alpha, int luminance, bool opaque);
 	uint8_t Channel(uint32_t pixel, int channel) const;
 
 	uint32_t Format;
 	uint32_t Masks[4];
 	uint8_t LShift[4];
 	uint8_t RShift[4];
-	int Pitch = 0;
+	int64_t Pitch = 0;
 };
 
 FImageSource* DDSImage_TryCreate(FileSys::FileReader& reader, int lump)
@@ -202,7 +206,7 @@ FDDSTexture::FDDSTexture(int lump, const DDSHeader& header) : FImageSource(lump)
 		Format = header.BitCount / 8;
 		for (int i = 0; i < 3; i++) Masks[i] = header.Masks[i];
 		Masks[3] = (header.FormatFlags & DDPF_ALPHAPIXELS) ? header.Masks[3] : 0;
-		Pitch = (header.Flags & DDSD_PITCH) ? int(header.Pitch) : int((uint32_t(Width) * Format + 3) & ~3u);
+		Pitch = (header.Flags & DDSD_PITCH) ? int64_t(header.Pitch) : int64_t((uint32_t(Width) * Format + 3) & ~3u);
 	}
 	for (int i = 0; i < 4; i++)
 	{
@@ -266,14 +270,46 @@ void FDDSTexture::PutPixel(const DDSOutput& out, int x, int y, const uint8_t* rg
 	}
 }
 
+void FDDSTexture::PutAlphaPixel(const DDSOutput& out, int x, int y, const uint8_t* color, int alpha, int luminance,
+	bool opaque)
+{
+	const uint8_t rgba[4] = { color[0], color[1], color[2], uint8_t(alpha) };
+	uint8_t value = 0;
+	if (out.Mode == PIX_Luminance)
+	{
+		value = uint8_t(luminance);
+	}
+	else if (out.Mode == PIX_Palette)
+	{
+		if (opaque)
+		{
+			value = uint8_t(RGBToPaletteIndex(color[0], color[1], color[2], 255, false));
+		}
+		else if (x < Width && y < Height)
+		{
+			Masked = true;
+		}
+	}
+	PutPixel(out, x, y, rgba, value);
+}
+
 void FDDSTexture::ReadRGB(FileSys::FileReader& reader, const DDSOutput& out)
 {
-	std::vector<uint8_t> row(static_cast<size_t>(Pitch));
+	// Only the pixels of a row are kept; a header may give a pitch of
+	// gigabytes, whose rest is skipped rather than read.
+	const int64_t rowBytes = int64_t(Width) * Format;
+	std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
 	const uint32_t alphaGate = Masks[3] == 0 ? 0 : 0x80000000u >> LShift[3];
 	for (int y = Height - 1; y >= 0; y--)
 	{
 		std::fill(row.begin(), row.end(), 0);
-		reader.Read(row.data(), Pitch);
+		const int64_t rowStart = reader.Tell();
+		reader.Read(row.data(), rowBytes);
+		if (reader.Seek(rowStart + Pitch, SEEK_SET) != 0)
+		{
+			// Past the end: the rows that follow have no data.
+			reader.Seek(0, SEEK_END);
+		}
 		const uint8_t* source = row.data();
 		for (int x = 0; x < Width; x++, source += Format)
 		{
@@ -360,26 +396,9 @@ void FDDSTexture::DecompressDXT3(FileSys::FileReader& reader, bool /*premultipli
 				for (int x = 0; x < 4; x++)
 				{
 					const int nibble = (alphaRow >> (4 * x)) & 15;
-					uint8_t rgba[4];
-					memcpy(rgba, colors[(codes >> (2 * x)) & 3], 4);
-					rgba[3] = uint8_t(nibble * 17);
-					uint8_t value = 0;
-					if (out.Mode == PIX_Luminance)
-					{
-						value = uint8_t(nibble * PictureLuminance(rgba[0], rgba[1], rgba[2]) / 15);
-					}
-					else if (out.Mode == PIX_Palette)
-					{
-						if (nibble >= 8)
-						{
-							value = uint8_t(RGBToPaletteIndex(rgba[0], rgba[1], rgba[2], 255, false));
-						}
-						else if (bx + x < Width && by + y < Height)
-						{
-							Masked = true;
-						}
-					}
-					PutPixel(out, bx + x, by + y, rgba, value);
+					const uint8_t* color = colors[(codes >> (2 * x)) & 3];
+					PutAlphaPixel(out, bx + x, by + y, color, nibble * 17,
+						nibble * PictureLuminance(color[0], color[1], color[2]) / 15, nibble >= 8);
 				}
 			}
 		}
@@ -429,26 +448,9 @@ void FDDSTexture::DecompressDXT5(FileSys::FileReader& reader, bool /*premultipli
 				for (int x = 0; x < 4; x++)
 				{
 					const int alpha = alphas[(alphaBits >> (3 * x)) & 7];
-					uint8_t rgba[4];
-					memcpy(rgba, colors[(codes >> (2 * x)) & 3], 4);
-					rgba[3] = uint8_t(alpha);
-					uint8_t value = 0;
-					if (out.Mode == PIX_Luminance)
-					{
-						value = uint8_t(alpha * PictureLuminance(rgba[0], rgba[1], rgba[2]) / 255);
-					}
-					else if (out.Mode == PIX_Palette)
-					{
-						if (alpha >= 128)
-						{
-							value = uint8_t(RGBToPaletteIndex(rgba[0], rgba[1], rgba[2], 255, false));
-						}
-						else if (bx + x < Width && by + y < Height)
-						{
-							Masked = true;
-						}
-					}
-					PutPixel(out, bx + x, by + y, rgba, value);
+					const uint8_t* color = colors[(codes >> (2 * x)) & 3];
+					PutAlphaPixel(out, bx + x, by + y, color, alpha,
+						alpha * PictureLuminance(color[0], color[1], color[2]) / 255, alpha >= 128);
 				}
 			}
 		}

@@ -33,3 +33,14 @@ void BGRAToPaletted(const uint8_t* bgra, int width, int height, int pitch, uint8
 		}
 	}
 }
+
+PalettedPixelBuffer PalettedFromTrueColor(FImageSource& image, int conversion)
+{
+	const int width = image.GetWidth(), height = image.GetHeight();
+	PalettedPixelBuffer result(size_t(width) * size_t(height));
+	FBitmap bitmap;
+	bitmap.Create(width, height);
+	image.CopyPixels(&bitmap, Conv_Normal);
+	BGRAToPaletted(bitmap.GetPixels(), width, height, bitmap.GetPitch(), result.Data(), conversion == Conv_Luminance);
+	return result;
+}

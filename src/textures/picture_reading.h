@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "textures/image.h"
+
 namespace FileSys { class FileReader; }
 
 inline uint16_t PictureU16(const uint8_t* p)
@@ -26,6 +28,10 @@ std::vector<uint8_t> ReadWholePicture(FileSys::FileReader& reader);
 // below 128 is transparent (0); otherwise the grey level for luminance (not
 // scaled by alpha) or the inverse colour table's entry.
 void BGRAToPaletted(const uint8_t* bgra, int width, int height, int pitch, uint8_t* out, bool luminance);
+
+// The 8-bit form of an image whose readers decode true colour only: its
+// CopyPixels into a transparent bitmap, then BGRAToPaletted.
+PalettedPixelBuffer PalettedFromTrueColor(FImageSource& image, int conversion);
 
 // The luminance of a colour, the grey level alpha textures are drawn with.
 inline int PictureLuminance(int r, int g, int b)

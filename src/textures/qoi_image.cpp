@@ -145,10 +145,5 @@ int FQOITexture::CopyPixels(FBitmap* bmp, int /*conversion*/, int /*frame*/)
 
 PalettedPixelBuffer FQOITexture::CreatePalettedPixels(int conversion, int /*frame*/)
 {
-	PalettedPixelBuffer result(size_t(Width) * size_t(Height));
-	FBitmap bitmap;
-	bitmap.Create(Width, Height);
-	CopyPixels(&bitmap, Conv_Normal);
-	BGRAToPaletted(bitmap.GetPixels(), Width, Height, bitmap.GetPitch(), result.Data(), conversion == Conv_Luminance);
-	return result;
+	return PalettedFromTrueColor(*this, conversion);
 }

@@ -101,10 +101,5 @@ int FWebPTexture::CopyPixels(FBitmap* bmp, int /*conversion*/, int /*frame*/)
 
 PalettedPixelBuffer FWebPTexture::CreatePalettedPixels(int conversion, int /*frame*/)
 {
-	PalettedPixelBuffer result(size_t(Width) * size_t(Height));
-	FBitmap bitmap;
-	bitmap.Create(Width, Height);
-	CopyPixels(&bitmap, Conv_Normal);
-	BGRAToPaletted(bitmap.GetPixels(), Width, Height, bitmap.GetPitch(), result.Data(), conversion == Conv_Luminance);
-	return result;
+	return PalettedFromTrueColor(*this, conversion);
 }

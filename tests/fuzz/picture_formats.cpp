@@ -15,6 +15,7 @@
 #include "textures/palette.h"
 #include "textures/texture_animator.h"
 #include "textures/textures.h"
+#include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
 
 namespace
@@ -81,14 +82,7 @@ void LoadTiles(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const bool paletteReady = [] {
-		uint8_t colors[768];
-		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
-		GPalette.Init(TTABLE_Count, nullptr);
-		GPalette.SetPalette(colors, 0);
-		return true;
-	}();
-	(void)paletteReady;
+	fuzzsupport::UseFuzzPalette();
 	if (size < 1) return 0;
 
 	const uint8_t selector = data[0];

@@ -183,8 +183,7 @@ TEST_F(OutsideDecoderTest, WebPGrabChunk)
 		ASSERT_NE(image, nullptr);
 		EXPECT_EQ(image->GetLeftOffset(), test.x) << test.grab.size();
 		EXPECT_EQ(image->GetTopOffset(), test.y) << test.grab.size();
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
+		Unmount();
 	}
 }
 

@@ -155,8 +155,7 @@ TEST_F(PictureFormatTest, DDSDXT1FourthColourIsTransparentWhenColour0IsNotAbove1
 	EXPECT_EQ(Pixel(bitmap, 2, 3), BGRA(0, 0, 0, 0));
 	EXPECT_TRUE(image->IsMasked()) << "set by the BGRA decode";
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	// Colour 0 above colour 1: code 3 is a third of the way, opaque.
 	image = Load(Compressed("DXT1", 4, 4, DXT1Block(0xF800, 0x001F, 0xFF)).Build());
 	ASSERT_NE(image, nullptr);
@@ -182,8 +181,7 @@ TEST_F(PictureFormatTest, DDSBlocksOverTheEdgeStayInside)
 	EXPECT_NE(Pixel(bitmap, 5, 5), Pixel(bitmap, 0, 0));
 	EXPECT_EQ(image->GetPalettedPixels(Conv_Normal).Size(), 36u);
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	std::vector<uint8_t> dxt5;
 	for (int i = 0; i < 4; i++)
 	{
@@ -219,8 +217,7 @@ TEST_F(PictureFormatTest, DDSDXT2DecodesLikeDXT3)
 	EXPECT_EQ(Pixel(three, 1, 2), BGRA(255, 255, 255, 85));
 	EXPECT_EQ(threeTexels[1 * 4 + 2], 5 * 255 / 15);
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	FImageSource* dxt2 = Load(Compressed("DXT2", 4, 4, block).Build());
 	ASSERT_NE(dxt2, nullptr);
 	FBitmap two = dxt2->GetCachedBitmap(nullptr, Conv_Normal);
@@ -256,8 +253,7 @@ TEST_F(PictureFormatTest, DDSDXT5AlphaTables)
 		{
 			EXPECT_EQ(Pixel(bitmap, x, 0)[3], test.alphas[size_t(x)]) << int(test.a0) << " " << int(test.a1) << " " << x;
 		}
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
+		Unmount();
 	}
 }
 
@@ -269,20 +265,29 @@ TEST_F(PictureFormatTest, DDSProbeRefusesBadHeaders)
 	narrowPitch.pitch = 7;  // 2 pixels of 4 bytes need 8
 	narrowPitch.data.resize(32);
 	EXPECT_EQ(Load(narrowPitch.Build()), nullptr) << "pitch below width x bytes per pixel";
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
+
+	// A pitch of gigabytes: the first row is read, the rest skipped.
+	DDSFile widePitch;
+	widePitch.flags |= DDSPitch;
+	widePitch.pitch = 0xFFFFFFF0u;
+	widePitch.data = { 1, 2, 3, 255, 4, 5, 6, 255 };
+	FImageSource* pitched = Load(widePitch.Build());
+	ASSERT_NE(pitched, nullptr);
+	FBitmap pitchedBitmap = pitched->GetCachedBitmap(nullptr, Conv_Normal);
+	EXPECT_EQ(Pixel(pitchedBitmap, 1, 1), BGRA(4, 5, 6, 255));
+	EXPECT_EQ(Pixel(pitchedBitmap, 1, 0), BGRA(0, 0, 0, 255));
+	Unmount();
 
 	DDSFile wide;
 	wide.width = 70000;
 	EXPECT_EQ(Load(wide.Build()), nullptr) << "width beyond the size rule";
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 
 	DDSFile noLinearSize = Compressed("DXT1", 4, 4, DXT1Block(0, 0, 0));
 	noLinearSize.flags &= ~DDSLinear;
 	EXPECT_EQ(Load(noLinearSize.Build()), nullptr);
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 
 	DDSFile truncated = Compressed("DXT5", 8, 8, AlphaBlock({ 255, 0, 0, 0, 0, 0, 0, 0 }));
 	FImageSource* image = Load(truncated.Build());
@@ -373,8 +378,7 @@ TEST_F(PictureFormatTest, PCXOddWidthDropsThePadOfEachRow)
 	EXPECT_EQ(Pixel(bitmap, 0, 1), BGRA(255 - 4, 12, 4, 255)) << "rows stay aligned";
 	EXPECT_EQ(Texel(image, Conv_Normal, 2, 1), paletteMatcher.PickColor(6, 18, 249));
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	file.bytesPerLine = 3;
 	EXPECT_EQ(Load(file.Build()), nullptr) << "8-bit rows need the even byte count";
 }
@@ -411,8 +415,7 @@ TEST_F(PictureFormatTest, PCXCutOffMidRowDecodesItsData)
 	FBitmap bitmap = image->GetCachedBitmap(nullptr, Conv_Normal);
 	EXPECT_EQ(bitmap.GetWidth(), 4);
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	PCXFile huge;
 	huge.width = 65536;
 	huge.bytesPerLine = 65536 & 0xFFFF;
@@ -462,16 +465,14 @@ TEST_F(PictureFormatTest, TGABottomUpRowsDecodeUpright)
 	EXPECT_EQ(Pixel(bitmap, 0, 0), BGRA(4, 5, 6, 255)) << "the last stored row is the top one";
 	EXPECT_EQ(Pixel(bitmap, 0, 1), BGRA(1, 2, 3, 255));
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	file.descriptor = 0x20;
 	image = Load(file.Build());
 	ASSERT_NE(image, nullptr);
 	bitmap = image->GetCachedBitmap(nullptr, Conv_Normal);
 	EXPECT_EQ(Pixel(bitmap, 0, 0), BGRA(1, 2, 3, 255));
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	file.descriptor = 0x10;
 	EXPECT_EQ(Load(file.Build()), nullptr) << "right-to-left is refused";
 }
@@ -491,8 +492,7 @@ TEST_F(PictureFormatTest, TGASixteenBitColours)
 	EXPECT_EQ(Texel(image, Conv_Normal, 0, 0), RGBToPaletteIndex(248, 0, 0, 255, false));
 
 	// A 16-bit colour-map entry 0x7C00 is pure red, in both forms.
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	TGAFile mapped;
 	mapped.mapType = 1;
 	mapped.imageType = 1;
@@ -539,8 +539,7 @@ TEST_F(PictureFormatTest, TGAMaskedOnlyForAlphaPixelsOrAColourMappedAlphaMap)
 		FImageSource* image = Load(file.Build());
 		ASSERT_NE(image, nullptr) << int(test.imageType);
 		EXPECT_EQ(image->IsMasked(), test.masked) << int(test.imageType) << " " << int(test.bits);
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
+		Unmount();
 	}
 }
 
@@ -562,8 +561,7 @@ TEST_F(PictureFormatTest, TGAPixelsFollowTheWholeColourMap)
 		ASSERT_NE(image, nullptr);
 		FBitmap bitmap = image->GetCachedBitmap(nullptr, Conv_Normal);
 		EXPECT_EQ(Pixel(bitmap, 0, 0), BGRA(10, 20, 30, 255)) << int(entrySize);
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
+		Unmount();
 	}
 
 	// Entries 250 to 300: those up to 255 are kept.
@@ -637,8 +635,7 @@ TEST_F(PictureFormatTest, QOIRunsAndWidth)
 	EXPECT_EQ(Pixel(bitmap, 62, 0), BGRA(30, 20, 10, 255));
 	EXPECT_EQ(Pixel(bitmap, 63, 0), BGRA(60, 50, 40, 255));
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	// 0xC0 writes the pixel once.
 	image = Load(QOI(3, 1, 3, { 0xFE, 10, 20, 30, 0xC0, 0xFE, 40, 50, 60 }));
 	ASSERT_NE(image, nullptr);
@@ -668,8 +665,7 @@ TEST_F(PictureFormatTest, QOIChannelsAlphaAndEarlyEnd)
 	FBitmap bitmap = image->GetCachedBitmap(nullptr, Conv_Normal);
 	EXPECT_EQ(Pixel(bitmap, 1, 0), BGRA(3, 2, 1, 255)) << "a stream that ends early repeats its last pixel";
 
-	FImageSource::ClearImages();
-	fileSystem.DeleteAll();
+	Unmount();
 	image = Load(QOI(2, 1, 4, { 0xFF, 200, 100, 50, 100, 0xFF, 200, 100, 50, 128 }));
 	ASSERT_NE(image, nullptr);
 	EXPECT_TRUE(image->IsMasked());
@@ -692,8 +688,7 @@ TEST_F(PictureFormatTest, QOIProbeRefusesHugeAndMalformedHeaders)
 	for (const auto& file : refused)
 	{
 		EXPECT_EQ(Load(file), nullptr);
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
+		Unmount();
 	}
 }
 

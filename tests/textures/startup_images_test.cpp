@@ -23,12 +23,6 @@ protected:
 		return FImageSource::GetImage(Lump(name), false);
 	}
 
-	void Unload()
-	{
-		FImageSource::ClearImages();
-		fileSystem.DeleteAll();
-	}
-
 	static std::vector<int> Pixel(const FBitmap& bitmap, int x, int y)
 	{
 		const uint8_t* p = bitmap.GetPixels() + y * bitmap.GetPitch() + x * 4;
@@ -85,7 +79,7 @@ TEST_F(StartupImageTest, StartupPageNeedsItsExactSizeAndNoPatchShape)
 	shorter.pop_back();
 	FImageSource* image = Load("STARTUP", shorter);
 	EXPECT_TRUE(image == nullptr || image->GetWidth() != 640);
-	Unload();
+	Unmount();
 
 	// A one-column patch header with its column right after the directory.
 	std::vector<uint8_t> patchLike(153648, 0);
@@ -113,7 +107,7 @@ TEST_F(StartupImageTest, NotchSizesAndNibbles)
 	EXPECT_EQ(Pixel(bitmap, 1, 0), Color(StartupPalette.Colors[10]));
 	const TArray<uint8_t> texels = image->GetPalettedPixels(Conv_Normal);
 	EXPECT_EQ(texels[23], GPalette.IndexRemap[110]) << "the high nibble is the left pixel";
-	Unload();
+	Unmount();
 
 	image = Load("NETNOTCH", std::vector<uint8_t>(32, 0x11));
 	ASSERT_NE(image, nullptr);
@@ -133,7 +127,7 @@ TEST_F(StartupImageTest, BackgroundFillsAroundItsBand)
 	EXPECT_EQ(texels[3 * 200 + 41], GPalette.IndexRemap[4]) << "the band starts at row 41";
 	EXPECT_EQ(texels[0 * 200 + 135], GPalette.IndexRemap[1 + (94 * 320) % 200]);
 	EXPECT_EQ(texels[0 * 200 + 136], GPalette.IndexRemap[240]);
-	Unload();
+	Unmount();
 
 	image = Load("STRTBOT", std::vector<uint8_t>(48 * 48, 3));
 	ASSERT_NE(image, nullptr);
@@ -178,7 +172,7 @@ TEST_F(StartupImageTest, AnimationProbeRefusesEmptyOrShortFiles)
 {
 	FImageSource* image = Load("MOVIE", testsupport::MakeAnm({}));
 	EXPECT_TRUE(image == nullptr || image->GetWidth() != 320) << "no record";
-	Unload();
+	Unmount();
 
 	std::vector<uint8_t> shortFile = testsupport::MakeAnm({ { 0x80, 0, 0 } });
 	shortFile.resize(1023);
