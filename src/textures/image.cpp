@@ -359,16 +359,6 @@ void FImageSource::ClearImages()
 	NextID = 0;
 }
 
-// The formats whose readers come later decline every lump until then.
-FImageSource* IMGOImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* DDSImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* PCXImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* StbImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* QOIImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* WebPImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* TGAImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* AnmImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
-FImageSource* StartupPageImage_TryCreate(FileSys::FileReader&, int) { return nullptr; }
 
 FImageSource* FImageSource::GetImage(int lump, bool isFlat)
 {

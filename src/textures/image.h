@@ -133,8 +133,8 @@ private:
 // A probe: a new image source for the reader's data, or null.
 using ImageProbe = FImageSource* (*)(FileSys::FileReader& reader, int lump);
 
-// The probes of formats that have no reader yet; each declines every lump
-// until its format lands.
+// The picture formats recognised by their content (each in its own file);
+// the start-up page probe goes by the lump's name and size.
 FImageSource* IMGOImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* DDSImage_TryCreate(FileSys::FileReader& reader, int lump);
 FImageSource* PCXImage_TryCreate(FileSys::FileReader& reader, int lump);

@@ -11,9 +11,12 @@
 #include "filesystem/filesystem.h"
 #include "textures/anim_texture.h"
 #include "textures/color_tables.h"
+#include "textures/sprite_frames.h"
 #include "textures/upscalers/upscale.h"
 #include "utility/string_table.h"
 #include "utility/superfasthash.h"
+
+TArray<SpriteFrameRecord> SpriteFrameRecords;
 
 FTextureManager TexMan;
 
@@ -72,6 +75,8 @@ void FTextureManager::DeleteAll()
 	// tile pixels any more.
 	FImageSource::ClearImages();
 	BuildTilePixels.Clear();
+	// Sprite frames name textures of the table just dropped.
+	SpriteFrameRecords.Clear();
 	Colorizations.Clear();
 }
 

@@ -10,6 +10,7 @@
 #include "textures/doom_images.h"
 #include "textures/image.h"
 #include "textures/palette.h"
+#include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
 
 namespace
@@ -20,14 +21,7 @@ const char* const Names[] = { "PICTURE", "AUTOPAGE", "E2END", "FONTLUMP" };
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const bool paletteReady = [] {
-		uint8_t colors[768];
-		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
-		GPalette.Init(TTABLE_Count, nullptr);
-		GPalette.SetPalette(colors, 0);
-		return true;
-	}();
-	(void)paletteReady;
+	fuzzsupport::UseFuzzPalette();
 	if (size < 1) return 0;
 
 	const uint8_t selector = data[0];

@@ -391,3 +391,85 @@ running = b'ACSE' + struct.pack('<I', 8 + len(run_code)) + run_code
 running += acs_chunk(b'SPTR', struct.pack('<hBBII', 1, 0, 0, 8, 0) + struct.pack('<hBBII', 2, 0, 0, run_second, 0))
 running += acs_chunk(b'FUNC', struct.pack('<BBBBI', 1, 0, 1, 0, run_function))
 put('acs_module', 'running', running)
+
+# picture_formats: the first byte picks the way in (bits 4-5: 0 picture, 1 ANM
+# frames, 2 tile archive) and for pictures the name (bits 0-2: 0 PICTURE,
+# 1 STARTUP, 2 NOTCH, 3 NETNOTCH, 4 STARTUP0, 5 STRTBOT, 6 STRTLZ1).
+def dds(width, height, flags, format_flags, fourcc, bits, masks, data, pitch=0):
+    head = b'DDS ' + struct.pack('<IIIIIII', 124, flags, height, width, pitch, 0, 0) + b'\0' * 44
+    head += struct.pack('<II', 32, format_flags) + fourcc + struct.pack('<IIIII', bits, *masks) + b'\0' * 20
+    return head + data
+put('picture_formats', 'dds_rgba', b'\x00' + dds(2, 2, 0x100f, 0x41, b'\0\0\0\0', 32,
+    (0xff0000, 0xff00, 0xff, 0xff000000), bytes(range(16)), 8))
+put('picture_formats', 'dds_dxt1', b'\x00' + dds(4, 4, 0x81007, 0x4, b'DXT1', 0, (0, 0, 0, 0),
+    struct.pack('<HH', 0x001f, 0xf800) + b'\xe4\x1b\xe4\x1b'))
+put('picture_formats', 'dds_dxt5', b'\x00' + dds(6, 6, 0x81007, 0x4, b'DXT5', 0, (0, 0, 0, 0),
+    (b'\x20\xd0\x88\xc6\xfa\x05\x39\x77' + struct.pack('<HH', 0xf800, 0x07e0) + b'\x1b\xe4\x1b\xe4') * 4))
+def pcx(width, height, bits, planes, per_line, data, palette16=bytes(range(48))):
+    head = struct.pack('<BBBBHHHHHH', 10, 5, 1, bits, 0, 0, width - 1, height - 1, 72, 72) + palette16
+    return (head + b'\0' + bytes([planes]) + struct.pack('<HH', per_line, 1)).ljust(128, b'\0') + data
+put('picture_formats', 'pcx_8bit', b'\x00' + pcx(3, 2, 8, 1, 4, b'\xc3\x05\x01\x63\xc2\x07\x02\x63')
+    + b'\x0c' + bytes(i * 3 & 255 for i in range(768)))
+put('picture_formats', 'pcx_planar', b'\x00' + pcx(8, 2, 1, 4, 1, b'\x80\x81\x40\xc2\xff\x11\x22\x33'))
+put('picture_formats', 'pcx_24bit', b'\x00' + pcx(2, 2, 8, 3, 2, b'\xcc\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0'))
+def tga(image_type, width, height, bits, descriptor, data, cmap=b'', cmap_start=0, cmap_size=0, id_field=b''):
+    cmap_type = 1 if cmap else 0
+    entries = len(cmap) // ((cmap_size + 7) // 8) if cmap else 0
+    return struct.pack('<BBBHHBHHHHBB', len(id_field), cmap_type, image_type, cmap_start, entries, cmap_size, 0, 0,
+                       width, height, bits, descriptor) + id_field + cmap + data
+put('picture_formats', 'tga_rle', b'\x00' + tga(10, 3, 2, 32, 0x28, b'\x82\x01\x02\x03\x80\x01\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c'))
+put('picture_formats', 'tga_mapped', b'\x00' + tga(9, 2, 2, 8, 0, b'\x81\x00\x01\x01\x02', cmap=b'\x00\x7c\xe0\x03\x1f\x00',
+    cmap_size=16, id_field=b'id'))
+put('picture_formats', 'tga_grey', b'\x00' + tga(3, 2, 2, 16, 0x20, b'\x01\x02\x03\x04\x05\x06\x07\x08'))
+def qoi(width, height, channels, ops):
+    return b'qoif' + struct.pack('>IIBB', width, height, channels, 0) + ops + b'\0' * 7 + b'\1'
+put('picture_formats', 'qoi', b'\x00' + qoi(8, 2, 4, b'\xff\x10\x20\x30\x80\xc2\x79\xa4\x88\x31\xfe\x01\x02\x03\xc5'))
+put('picture_formats', 'imgo_rle', b'\x00' + b'IMGO' + struct.pack('<HHhhB', 4, 3, -2, 5, 1) + b'\0' * 11
+    + b'\x02\x0a\x14\x1e\x80\xfd\x28\x81\x32')
+put('picture_formats', 'gif', b'\x00' + b'GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff'
+    + b'\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b')
+put('picture_formats', 'png16', b'\x00' + png_file(2, 1, 16, 2, b'\x00' + bytes(range(12)),
+    png_chunk(b'grAb', struct.pack('>ii', 5, -3))))
+put('picture_formats', 'notch', b'\x02' + bytes(i * 37 & 255 for i in range(184)))
+put('picture_formats', 'strtbot', b'\x05' + bytes(i & 255 for i in range(48 * 48)))
+put('picture_formats', 'strtlz1_short', b'\x06' + bytes(200))
+def webp_lossless():
+    import shutil
+    tool = shutil.which('cwebp')
+    if tool is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, 'in.ppm')
+        with open(source, 'wb') as f:
+            f.write(b'P6\n2 2\n255\n' + bytes([200, 10, 10, 10, 200, 10, 10, 10, 200, 250, 250, 250]))
+        target = os.path.join(folder, 'out.webp')
+        subprocess.run([tool, '-quiet', '-lossless', source, '-o', target], check=True)
+        return open(target, 'rb').read()
+webp = webp_lossless()
+if webp is not None:
+    body = webp[12:]
+    extended = b'WEBP' + b'VP8X' + struct.pack('<I', 10) + b'\x00\x00\x00\x00' + b'\x01\x00\x00\x01\x00\x00'
+    extended += body + b'grAb' + struct.pack('<I', 4) + struct.pack('<HH', 3, 0xffff)
+    put('picture_formats', 'webp_grab', b'\x00' + b'RIFF' + struct.pack('<I', len(extended)) + extended)
+def anm(records):
+    head = bytearray(2816)
+    head[0:4] = b'LPF '
+    struct.pack_into('<HI', head, 6, 1, len(records))
+    for i in range(256):
+        head[256 + i * 4:256 + i * 4 + 3] = bytes([i // 2, 255 - i, i])
+    bodies = [b'\x42\0\0\0' + r for r in records]
+    total = sum(len(b) for b in bodies)
+    struct.pack_into('<HHH', head, 1280, 0, len(records), total)
+    page = struct.pack('<HHHH', 0, len(records), total, 0) + b''.join(struct.pack('<H', len(b)) for b in bodies)
+    return bytes(head) + page + b''.join(bodies)
+frames = anm([b'\x00\x05\x07\x02\x08\x09\x82\x80\x04\xc0\x05\x80\x0a\x00\x80\x02\x80\x01\x02\x80\x00\x00',
+              b'\x01\x63\x80\x00\x00', b'\x80\xff\x7f\x80\xff\x7f\x01\x01'])
+put('picture_formats', 'anm_frames', b'\x10' + frames)
+put('picture_formats', 'anm_picture', b'\x00' + frames)
+def art(first, tiles):
+    out = struct.pack('<iiii', 1, len(tiles), first, first + len(tiles) - 1)
+    out += b''.join(struct.pack('<H', w) for w, h, a in tiles) + b''.join(struct.pack('<H', h) for w, h, a in tiles)
+    out += b''.join(struct.pack('<I', a) for w, h, a in tiles)
+    return out + b''.join(bytes((i * 13) & 255 for i in range(w * h)) for w, h, a in tiles)
+put('picture_formats', 'art_tiles', b'\x20' + art(0, [(2, 3, 0x2000ff03 | (2 << 6) | (1 << 24)), (0, 4, 0), (1, 1, 0),
+    (3, 1, 0x10000000), (1, 2, 0), (1, 1, 0), (2, 2, 0)] + [(1, 1, 0)] * 4))

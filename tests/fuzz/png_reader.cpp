@@ -10,6 +10,7 @@
 #include "textures/palette.h"
 #include "textures/png_file.h"
 #include "textures/png_image.h"
+#include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
 
 namespace
@@ -40,14 +41,7 @@ void DecodeData(PNGHandle* png)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const bool paletteReady = [] {
-		uint8_t colors[768];
-		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
-		GPalette.Init(TTABLE_Count, nullptr);
-		GPalette.SetPalette(colors, 0);
-		return true;
-	}();
-	(void)paletteReady;
+	fuzzsupport::UseFuzzPalette();
 
 	FileSys::FileReader reader;
 	reader.OpenMemory(data, int64_t(size));

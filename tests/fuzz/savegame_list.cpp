@@ -8,6 +8,7 @@
 #include "console/cvars.h"
 #include "textures/palette.h"
 #include "ui/savegame/savegame_manager.h"
+#include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
 
 EXTERN_CVAR(String, save_dir)
@@ -16,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	static const std::string folder = [] {
-		uint8_t colors[768];
-		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
-		GPalette.Init(TTABLE_Count, nullptr);
-		GPalette.SetPalette(colors, 0);
+		fuzzsupport::SetFuzzPalette();
 		const std::filesystem::path saves = fuzzsupport::ScratchFolder() / "saves";
 		std::filesystem::create_directories(saves);
 		save_dir = saves.c_str();

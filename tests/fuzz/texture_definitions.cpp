@@ -12,6 +12,7 @@
 #include "textures/special_colormaps.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
+#include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
 
 namespace
@@ -66,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	static const bool paletteReady = [] {
-		uint8_t colors[768];
-		for (int i = 0; i < 768; i++) colors[i] = uint8_t(i * 7 / 3);
-		GPalette.Init(TTABLE_Count, nullptr);
-		GPalette.SetPalette(colors, 0);
+		fuzzsupport::SetFuzzPalette();
 		InitSpecialColormaps(GPalette.GameColors);
 		return true;
 	}();

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "render/scene/sprite_definitions.h"
 #include "render/scene/voxels.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "world/sprites.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"

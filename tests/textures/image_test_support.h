@@ -64,6 +64,13 @@ protected:
 
 	int Lump(const char* name) const { return fileSystem.CheckNumForName(name); }
 
+	// Forgets the images and the mounted files, for the next Mount.
+	void Unmount()
+	{
+		FImageSource::ClearImages();
+		fileSystem.DeleteAll();
+	}
+
 	testsupport::TempDir folder;
 };
 

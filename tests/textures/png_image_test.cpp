@@ -71,7 +71,8 @@ TEST_F(PNGImageTest, ProbeRefusesWhatItCannotRead)
 		{"interlace 2", BuildPNG(IHDR(2, 2, 8, 0, 2), {}, stream), "the compression, filter, or interlace is not supported!\n"},
 		{"colour type 5", BuildPNG(IHDR(2, 2, 8, 5), {}, stream), "the colortype (5) is not supported!\n"},
 		{"colour type 58", BuildPNG(IHDR(2, 2, 8, 58), {}, stream), "the colortype (58) is not supported!\n"},
-		{"bit depth 16", BuildPNG(IHDR(2, 2, 16, 0), {}, stream), "the bit-depth (16) is not supported!\n"},
+		// 16 bits go to stb_image, which refuses depths no PNG has.
+		{"bit depth 3", BuildPNG(IHDR(2, 2, 3, 0), {}, stream), "the bit-depth (3) is not supported!\n"},
 		{"too wide", BuildPNG(IHDR(70000, 1, 8, 0), {}, stream), "the image size (70000 x 1) is not supported!\n"},
 		{"wider than the texture limit", BuildPNG(IHDR(16385, 1, 8, 0), {}, stream),
 			"the image size (16385 x 1) is not supported!\n"},

@@ -90,6 +90,7 @@
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
 #include "platform/time.h"
+#include "textures/build_tiles.h"
 #include "textures/palette.h"
 #include "textures/game_translations.h"
 #include "textures/multipatch_build.h"
@@ -575,9 +576,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		ReadStatistics();
 	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
-	// Tiles of the Build engine's formats are the custom-texture step; no
-	// reader for them exists yet.
-	TexMan.AddTextures(TextureLoadProgress, TextureFixup, nullptr);
+	// The Build tiles of the custom-texture step register animations: the
+	// animator is emptied before them, not after.
+	texAnimator.DeleteAll();
+	TexMan.AddTextures(TextureLoadProgress, TextureFixup, InitBuildTiles);
 	if (gameinfo.gametype == GAME_Hexen)
 	{
 		// Hexen's maps use BLANK where other games leave a side empty.
@@ -585,7 +587,6 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		if (FGameTexture* texture = TexMan.GetGameTexture(blank); blank.isValid() && texture != nullptr)
 			texture->SetUseType(TexUse_Null);
 	}
-	texAnimator.DeleteAll();
 	texAnimator.InitAnimated();
 	texAnimator.InitAnimDefs();
 	texAnimator.FixAnimations();

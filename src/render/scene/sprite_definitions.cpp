@@ -319,9 +319,9 @@ void VOX_AddVoxel(int sprite, int frame, FVoxelDef* def)
 
 void R_InitSpriteDefs()
 {
-	// Every definition gets its frames anew; records of an earlier build
-	// (a restart of the engine) would only be dead weight.
-	SpriteFrameRecords.Clear();
+	// The records already there are the Build tiles' rotation sets of the
+	// texture loading; those of an earlier build (a restart of the engine)
+	// went with the texture table.
 	// Sprite textures by the first four characters of their name, newest
 	// first: a later file's picture of a frame and rotation wins.
 	std::unordered_map<uint32_t, std::vector<int>> textureGroups;

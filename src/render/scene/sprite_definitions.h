@@ -8,7 +8,7 @@
 
 #include "world/sprites.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 
 struct FVoxelDef;
 

@@ -23,7 +23,7 @@
 #include "render/scene/vanilla_translucency.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/view_setup.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/world_links.h"
 #include "textures/palette.h"

@@ -13,7 +13,7 @@
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "ui/automap/automap.h"
 #include "utility/color_space.h"
 #include "utility/render_style.h"

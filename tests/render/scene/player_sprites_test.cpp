@@ -4,7 +4,7 @@
 #include "render/scene/sprite_fixture.h"
 
 #include "render/scene/hud_sprite.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "simulation/actors/weapon_layers.h"
 #include "world/sprites.h"
 #include "world/states.h"

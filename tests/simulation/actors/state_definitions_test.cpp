@@ -12,7 +12,7 @@
 #include "scripting/frontend/dehacked.h"
 #include "world/sprites.h"
 #include "simulation/actors/skins.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "scripting/vm/vm.h"
 #include "world/state_labels.h"
 #include "world/label_lists.h"

@@ -11,10 +11,8 @@
 #include "simulation/actors/skins.h"
 #include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
-#include "simulation/actors/states/sprite_frames.h"
+#include "textures/sprite_frames.h"
 #include "utility/printf.h"
-
-TArray<SpriteFrameRecord> SpriteFrameRecords;
 
 namespace
 {

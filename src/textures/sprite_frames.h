@@ -1,6 +1,8 @@
 #pragma once
 // The sprite-frame records: one per frame of each sprite, from the sprite
-// definition's first-frame index on. The renderer's sprite set-up fills them.
+// definition's first-frame index on, filled by the renderer's sprite set-up;
+// before them, the rotation sets the texture loading made for Build tiles.
+// They name texture ids, so they go with the texture table.
 
 #include <cstdint>
 

@@ -1,0 +1,111 @@
+// Pictures in general formats (JPEG, PNG of every depth, BMP, GIF, Softimage
+// PIC, PSD) read through stb_image. This is the one translation unit that
+// holds stb_image's code.
+
+#include <cstdio>
+#include <vector>
+
+#include "filesystem/filesystem.h"
+#include "textures/image.h"
+#include "textures/picture_reading.h"
+#include "utility/printf.h"
+
+// Formats with a reliable signature only: stb's TGA reader would claim lumps
+// that are patches or flats.
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_PIC
+#define STBI_ONLY_PSD
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+// Texture sizes are 16-bit; the size rule then narrows this further.
+#define STBI_MAX_DIMENSIONS 65535
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace
+{
+int ReadCallback(void* user, char* data, int size)
+{
+	const int64_t got = static_cast<FileSys::FileReader*>(user)->Read(data, size);
+	return got > 0 ? int(got) : 0;
+}
+
+void SkipCallback(void* user, int count)
+{
+	static_cast<FileSys::FileReader*>(user)->Seek(count, SEEK_CUR);
+}
+
+int EndCallback(void* user)
+{
+	const FileSys::FileReader* reader = static_cast<FileSys::FileReader*>(user);
+	return reader->Tell() >= reader->GetLength();
+}
+
+const stbi_io_callbacks ReaderCallbacks = { ReadCallback, SkipCallback, EndCallback };
+} // namespace
+
+class FStbTexture : public FImageSource
+{
+public:
+	FStbTexture(int lump, int width, int height);
+	PalettedPixelBuffer CreatePalettedPixels(int conversion, int frame = 0) override;
+	int CopyPixels(FBitmap* bmp, int conversion, int frame = 0) override;
+};
+
+FImageSource* StbImage_TryCreate(FileSys::FileReader& reader, int lump)
+{
+	reader.Seek(0, SEEK_SET);
+	int width = 0, height = 0, components = 0;
+	if (!stbi_info_from_callbacks(&ReaderCallbacks, &reader, &width, &height, &components))
+	{
+		return nullptr;
+	}
+	if (!IsValidImageSize(width, height))
+	{
+		Printf(PRINT_HIGH, "Image %s has an unsupported size (%d x %d)\n", fileSystem.GetFileFullName(lump), width, height);
+		return nullptr;
+	}
+	return new FStbTexture(lump, width, height);
+}
+
+FStbTexture::FStbTexture(int lump, int width, int height) : FImageSource(lump)
+{
+	Width = width;
+	Height = height;
+	Masked = true;
+	Translucency = -1;
+	UsesGamePalette = false;
+}
+
+int FStbTexture::CopyPixels(FBitmap* bmp, int /*conversion*/, int /*frame*/)
+{
+	FileSys::FileReader reader = fileSystem.OpenFileReader(LumpNumber, FileSys::READERKIND_WINDOW, 0);
+	if (!reader.isOpen())
+	{
+		return -1;
+	}
+	int width = 0, height = 0, components = 0;
+	stbi_uc* pixels = stbi_load_from_callbacks(&ReaderCallbacks, &reader, &width, &height, &components, 4);
+	if (pixels != nullptr)
+	{
+		bmp->CopyPixelDataRGB(0, 0, pixels, width, height, 4, width * 4, 0, cRGBA);
+		stbi_image_free(pixels);
+	}
+	return -1;
+}
+
+PalettedPixelBuffer FStbTexture::CreatePalettedPixels(int conversion, int /*frame*/)
+{
+	return PalettedFromTrueColor(*this, conversion);
+}
