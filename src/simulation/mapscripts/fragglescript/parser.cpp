@@ -16,6 +16,8 @@
 
 CVAR(Bool, script_debug, false, 0)
 
+uint32_t FsRunawayLimit = 0;
+
 namespace
 {
 
@@ -327,10 +329,12 @@ void FParser::Run(int32_t start, int32_t begin, int32_t end)
 	(void)begin;
 	rover = start;
 	prevSection = nullptr;
+	uint32_t statements = 0;
 	try
 	{
 		while (rover >= 0 && rover <= end && unsigned(rover) < script->data.Size() && script->data[unsigned(rover)] != 0)
 		{
+			if (FsRunawayLimit != 0 && ++statements > FsRunawayLimit) script_error("runaway script\n");
 			prevSection = section;
 			GetTokens(rover);
 			if (tokenCount > 0)

@@ -40,6 +40,10 @@ public:
 	int exitCode = 0;
 };
 
+// The statements one run may read before it ends as a runaway script; 0, as
+// in play, for no limit. Fuzzing sets one to keep each input's runs short.
+extern uint32_t FsRunawayLimit;
+
 [[noreturn]] void script_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class FParser

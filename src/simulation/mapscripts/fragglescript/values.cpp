@@ -7,6 +7,7 @@
 #include <string>
 
 #include "level/line_specials.h"
+#include "objects/class_registry.h"
 #include "objects/serializer.h"
 #include "simulation/mapscripts/fragglescript/parser.h"
 #include "simulation/mapscripts/fragglescript/thinker.h"
