@@ -100,62 +100,33 @@ void FParser::OPnotcmp(svalue_t& value, int start, int n, int stop)
 	value.setInt(value.value.i == 0);
 }
 
-namespace
+void FParser::CompareOperands(svalue_t& value, int start, int n, int stop, bool (*holds)(int32_t, int32_t))
 {
-
-enum class ECompare
-{
-	Less,
-	Greater,
-	LessOrEqual,
-	GreaterOrEqual,
-};
-
-bool Compare(ECompare kind, int32_t left, int32_t right)
-{
-	switch (kind)
-	{
-	case ECompare::Less: return left < right;
-	case ECompare::Greater: return left > right;
-	case ECompare::LessOrEqual: return left <= right;
-	default: return left >= right;
-	}
-}
-
-bool CompareValues(ECompare kind, const svalue_t& left, const svalue_t& right)
-{
-	if (left.type == SvFixed || right.type == SvFixed) return Compare(kind, fixedvalue(left), fixedvalue(right));
-	return Compare(kind, intvalue(left), intvalue(right));
-}
-
+	svalue_t left, right;
+	EvaluateBoth(left, right, start, n, stop);
+	// Texts compare by their leading numbers here, never as texts.
+	if (left.type == SvFixed || right.type == SvFixed) value.setInt(holds(fixedvalue(left), fixedvalue(right)));
+	else value.setInt(holds(intvalue(left), intvalue(right)));
 }
 
 void FParser::OPlessthan(svalue_t& value, int start, int n, int stop)
 {
-	svalue_t left, right;
-	EvaluateBoth(left, right, start, n, stop);
-	value.setInt(CompareValues(ECompare::Less, left, right));
+	CompareOperands(value, start, n, stop, [](int32_t a, int32_t b) { return a < b; });
 }
 
 void FParser::OPgreaterthan(svalue_t& value, int start, int n, int stop)
 {
-	svalue_t left, right;
-	EvaluateBoth(left, right, start, n, stop);
-	value.setInt(CompareValues(ECompare::Greater, left, right));
+	CompareOperands(value, start, n, stop, [](int32_t a, int32_t b) { return a > b; });
 }
 
 void FParser::OPlessthanorequal(svalue_t& value, int start, int n, int stop)
 {
-	svalue_t left, right;
-	EvaluateBoth(left, right, start, n, stop);
-	value.setInt(CompareValues(ECompare::LessOrEqual, left, right));
+	CompareOperands(value, start, n, stop, [](int32_t a, int32_t b) { return a <= b; });
 }
 
 void FParser::OPgreaterthanorequal(svalue_t& value, int start, int n, int stop)
 {
-	svalue_t left, right;
-	EvaluateBoth(left, right, start, n, stop);
-	value.setInt(CompareValues(ECompare::GreaterOrEqual, left, right));
+	CompareOperands(value, start, n, stop, [](int32_t a, int32_t b) { return a >= b; });
 }
 
 void FParser::OPplus(svalue_t& value, int start, int n, int stop)

@@ -146,6 +146,10 @@ private:
 	bool BlockForm(int conditionEnd) const;
 	void SkipBlock();
 	void ElseRule();
+	void CompareOperands(svalue_t& value, int start, int n, int stop, bool (*holds)(int32_t, int32_t));
+	// Evaluates a condition ending before the parenthesis at endParen; a
+	// false one skips the block form, a true one-line form runs the rest.
+	bool ConditionalBranch(int endParen);
 	void StepVariable(svalue_t& value, int start, int n, int stop, int delta);
 	void EvaluateBoth(svalue_t& left, svalue_t& right, int start, int n, int stop);
 

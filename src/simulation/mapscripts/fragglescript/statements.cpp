@@ -80,10 +80,8 @@ void FParser::SkipBlock()
 	rover = section->end_index + 1;
 }
 
-bool FParser::spec_if()
+bool FParser::ConditionalBranch(int endParen)
 {
-	const int endParen = ConditionEnd();
-	if (endParen < 0) script_error("parse error in if statement\n");
 	svalue_t condition;
 	EvaluateExpression(condition, 2, endParen - 1);
 	const bool istrue = intvalue(condition) != 0;
@@ -100,6 +98,13 @@ bool FParser::spec_if()
 	return istrue;
 }
 
+bool FParser::spec_if()
+{
+	const int endParen = ConditionEnd();
+	if (endParen < 0) script_error("parse error in if statement\n");
+	return ConditionalBranch(endParen);
+}
+
 bool FParser::spec_elseif(bool lastiftrue)
 {
 	const int endParen = ConditionEnd();
@@ -109,20 +114,7 @@ bool FParser::spec_elseif(bool lastiftrue)
 		if (section != nullptr && braceKind == 0) SkipBlock();
 		return true;
 	}
-	svalue_t condition;
-	EvaluateExpression(condition, 2, endParen - 1);
-	const bool istrue = intvalue(condition) != 0;
-	if (BlockForm(endParen))
-	{
-		if (!istrue) SkipBlock();
-		return istrue;
-	}
-	if (istrue && endParen < tokenCount - 1)
-	{
-		svalue_t discarded;
-		EvaluateExpression(discarded, endParen + 1, tokenCount - 1);
-	}
-	return istrue;
+	return ConditionalBranch(endParen);
 }
 
 void FParser::spec_else(bool lastiftrue)
