@@ -189,6 +189,7 @@ void DFsScript::ClearVariables(bool complete)
 			current = following;
 		}
 		chain = current;
+		GC::WriteBarrier(this, current);
 	}
 }
 

@@ -72,6 +72,7 @@ void DRunningScript::Construct(AActor* starter, DFsScript* owner, int32_t savePo
 		{
 			variables[i] = chain;
 			owner->variables[i] = FirstLabel(chain);
+			GC::WriteBarrier(owner, owner->variables[i]);
 		}
 		GC::WriteBarrier(this, variables[i]);
 	}
