@@ -215,5 +215,11 @@ void DFsVariable::Serialize(FSerializer& arc)
 	arc("value", value.i);
 	held = next.ForceGet();
 	::Serialize(arc, "next", held, nullptr);
-	if (arc.isReading()) next = static_cast<DFsVariable*>(held);
+	if (arc.isReading())
+	{
+		next = static_cast<DFsVariable*>(held);
+		// A saved integer is no binding: a bound kind read back would point
+		// wherever the number does.
+		if (type == SvFunction || type == SvIntRef || type == SvActorRef || type == SvLineSpecial) type = SvInt;
+	}
 }

@@ -182,6 +182,22 @@ TEST_F(Values, VariableSavesItsKeysInOrder)
 		EXPECT_GT(at, last) << key << " in " << text;
 		last = at;
 	}
+
+	// A bound kind in a savegame reads back as a plain integer.
+	std::string changed = text;
+	const size_t type = changed.find("\"type\":");
+	changed.replace(type, changed.find_first_of(",}", type) - type, "\"type\":7");
+	FDoomSerializer reader(level);
+	ASSERT_TRUE(reader.OpenReader(changed.data(), changed.size()));
+	reader.ReadObjects(false);
+	ASSERT_TRUE(reader.BeginObject("v"));
+	DFsVariable* loaded = Create<DFsVariable>();
+	loaded->Serialize(reader);
+	reader.EndObject();
+	EXPECT_EQ(loaded->type, SvInt);
+	svalue_t value;
+	loaded->GetValue(value);
+	EXPECT_EQ(value.type, SvInt);
 }
 
 } // namespace
