@@ -473,3 +473,13 @@ def art(first, tiles):
     return out + b''.join(bytes((i * 13) & 255 for i in range(w * h)) for w, h, a in tiles)
 put('picture_formats', 'art_tiles', b'\x20' + art(0, [(2, 3, 0x2000ff03 | (2 << 6) | (1 << 24)), (0, 4, 0), (1, 1, 0),
     (3, 1, 0x10000000), (1, 2, 0), (1, 1, 0), (2, 2, 0)] + [(1, 1, 0)] * 4))
+# FraggleScript texts: declarations and operators, the control statements,
+# child scripts with waits and labels, comments and strings.
+put('fragglescript_text', 'expressions', 'int a = 1, b = a + 2; fixed f = 2.5 * b; string s = "x" + f;\n'
+    'const c; c = s; a = b = 7 % 3; b++; --a; a = !a || ~b && (a == b) != 1;\n')
+put('fragglescript_text', 'statements', 'int i; for (i = 0, i < 3, i = i + 1) { if (i == 1) { i = i; } '
+    'elseif (i == 2) { } else { } }\nwhile (i > 0) { i = i - 1; }\n')
+put('fragglescript_text', 'scripts', 'int shared = 0;\nscript 0 { delay(2); shared = shared + 1; }\n'
+    'script 1 { again: scriptwaitpre(0); scriptwait(0); tagwait(5); if (shared < 2) gotolabel(again); }\n'
+    'script 2 { value("a" "b", 1.2.3).value(); }\n')
+put('fragglescript_text', 'comments', '// a { comment\n/* block } */ string t = "\\"}\\1\\n"; int x = 3; /* open')

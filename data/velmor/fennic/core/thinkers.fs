@@ -269,6 +269,28 @@ class PlaneWatcher : Thinker native
 {
 }
 
+// The FraggleScript runtime of a level: its thinker, the scripts with their
+// brace sections and variables, and the runs waiting to resume.
+class FraggleThinker : Thinker native
+{
+}
+
+class FsScript : Object native
+{
+}
+
+class FsSection : Object native
+{
+}
+
+class FsVariable : Object native
+{
+}
+
+class RunningScript : Object native
+{
+}
+
 // A screen tint that fades one player's view from one colour to another.
 class FlashFader : Thinker native
 {
