@@ -199,6 +199,14 @@ TEST_F(SpriteDefinitionsTest, TheAngleChoosesTheSlot)
 	bool untouched = true;
 	EXPECT_EQ(sprite.GetSpriteFrame(2, -1, 0, &untouched).GetIndex(), 0) << "a frame beyond the count";
 	EXPECT_TRUE(untouched);
+	// A negative frame is beyond the count as well; the sanitizer build
+	// catches any read before the sprite's records.
+	for (const int frame : { -1, -2, -1000 })
+	{
+		EXPECT_EQ(sprite.GetSpriteFrame(frame, -1, 0, &untouched).GetIndex(), 0) << frame;
+		EXPECT_EQ(sprite.GetSpriteFrame(frame, 3, 0, nullptr).GetIndex(), 0) << frame;
+	}
+	EXPECT_TRUE(untouched);
 }
 
 TEST_F(SpriteDefinitionsTest, AVoxelGrowsASpriteWhoseFramesAreNotLast)
