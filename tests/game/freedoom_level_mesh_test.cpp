@@ -5,65 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
+#include <iostream>
 
-#include "../objects/objects_support.h"
-#include "filesystem/filesystem.h"
-#include "game/flow/level_setup.h"
-#include "level/level_locals.h"
+#include "freedoom_map_fixture.h"
 #include "render/scene/level_aabb_tree.h"
 #include "render/scene/level_mesh.h"
 #include "support/print_capture.h"
-#include "support/tempdir.h"
 #include "textures/textures.h"
-#include "utility/arguments.h"
 
 namespace
 {
 
-class FreedoomLevelMesh : public ::testing::Test
+class FreedoomLevelMesh : public gametest::FreedoomMapFixture
 {
 protected:
-	void SetUp() override
-	{
-		if (const char* old = getenv("VELMOR_HOME")) savedHome = old;
-		setenv("VELMOR_HOME", home.path().c_str(), 1);
-		savedLevel = ::Level;
-		::Level = &level;
-		savedArgs = Args;
-		Args = &args;
-		objectstest::StartRegistry();
-	}
-
 	void TearDown() override
 	{
-		level.ClearLevelData(true);
-		::Level = savedLevel;
-		objectstest::FreeAllObjects();
-		objectstest::StopRegistry();
+		FreedoomMapFixture::TearDown();
 		TexMan.Init();
-		Args = savedArgs;
-		if (savedHome) setenv("VELMOR_HOME", savedHome->c_str(), 1);
-		else unsetenv("VELMOR_HOME");
 	}
-
-	testsupport::TempDir home;
-	std::optional<std::string> savedHome;
-	FLevelLocals level;
-	FArgs args;
-	FLevelLocals* savedLevel = nullptr;
-	FArgs* savedArgs = nullptr;
 };
 
 TEST_F(FreedoomLevelMesh, Map01CountsAreHeld)
 {
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
+	if (!MountFreedoom2())
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
 	}

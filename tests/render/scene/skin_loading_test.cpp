@@ -99,6 +99,22 @@ protected:
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	}
 
+	// A WAD of 23 filler lumps: the last lumps of the directory, where the
+	// skin reader looks for no skin.
+	static testsupport::WadBuilder Tail(const char* skin = nullptr)
+	{
+		testsupport::WadBuilder tail;
+		if (skin != nullptr)
+		{
+			tail.lump("S_SKIN", skin);
+		}
+		for (int i = skin != nullptr ? 1 : 0; i < 23; i++)
+		{
+			tail.lump("FILL" + std::to_string(i), std::string("x"));
+		}
+		return tail;
+	}
+
 	static testsupport::WadBuilder& Frames(testsupport::WadBuilder& wad, const char* sprite, const char* letters)
 	{
 		for (const char* letter = letters; *letter != 0; letter++)
@@ -134,12 +150,7 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 	Frames(skins, "NEXC", "AB");
 	skins.lump("S_SKIN", "name = Broken\nsprite : BRKN\n");
 	Frames(skins, "BRKN", "AB");
-	testsupport::WadBuilder tail;
-	tail.lump("S_SKIN", "name = TooLate\n");
-	for (int i = 0; i < 22; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail("name = TooLate\n");
 	Mount(skins, tail);
 
 	PrintCapture printed;
@@ -217,11 +228,7 @@ TEST_F(SkinLoadingTest, APainSoundStandsForAllFourPainLevels)
 	skins.lump("S_SKIN", "name = Hurt\n*pain = SKPAIN\n*nosuch = SKPAIN\n");
 	Frames(skins, "HURT", "AB");
 	skins.lump("SKPAIN", std::string("sound"));
-	testsupport::WadBuilder tail;
-	for (int i = 0; i < 23; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail();
 	Mount(skins, tail);
 	const int soundsBefore = GlobalSoundEngine->NumSounds();
 	R_InitSprites();
@@ -273,11 +280,7 @@ TEST_F(SkinLoadingTest, TheGameKeyDecidesWhetherASkinStaysAndWhichPaletteItUses)
 		testsupport::WadBuilder skins;
 		skins.lump("S_SKIN", std::string("name = Visitor\n") + test.gameLine);
 		Frames(skins, "VISI", "AB");
-		testsupport::WadBuilder tail;
-		for (int i = 0; i < 23; i++)
-		{
-			tail.lump("FILL" + std::to_string(i), std::string("x"));
-		}
+		const testsupport::WadBuilder tail = Tail();
 		Mount(skins, tail);
 		R_InitSprites();
 
@@ -322,11 +325,7 @@ TEST_F(SkinLoadingTest, TheClassKeyPicksTheClassesThatTakeTheSkin)
 	Frames(skins, "SKMA", "AB");
 	skins.lump("S_SKIN", "name = Nobody\nclass = Ghost\n");
 	Frames(skins, "SKGH", "AB");
-	testsupport::WadBuilder tail;
-	for (int i = 0; i < 23; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail();
 	Mount(skins, tail);
 	R_InitSprites();
 
@@ -360,11 +359,7 @@ TEST_F(SkinLoadingTest, TheClassKeyPicksTheClassesThatTakeTheSkin)
 // its lump, but the skin stays with what was read.
 TEST_F(SkinLoadingTest, RemovedSkinsGiveTheirNumberOnAndBadFormatsKeepTheSkin)
 {
-	testsupport::WadBuilder tail;
-	for (int i = 0; i < 23; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail();
 	{
 		testsupport::WadBuilder skins;
 		skins.lump("S_SKIN", "name = Ghost\n");

@@ -116,10 +116,13 @@ TEST_F(SpriteDefinitionsTest, FramesNoLumpNamesStayEmptyAndBadNamesAreReported)
 	AddSprite("TROOaA");  // frame letter out of range
 	AddSprite("TROOBH");  // rotation out of range
 	AddSprite("TROOD0E"); // mirrored half without a rotation
+	AddSprite("TROO^1");  // the letter after "]"
 	PrintCapture printed;
 	R_InitSpriteDefs();
 
 	const std::string text = printed.Take();
+	EXPECT_NE(text.find("\x1cGR_InstallSpriteLump: Bad frame characters in lump TROO^1\n"), std::string::npos)
+		<< "in red, " << text;
 	for (const char* name : { "TROOaA", "TROOBH", "TROOD0E" })
 	{
 		EXPECT_NE(text.find(std::string("R_InstallSpriteLump: Bad frame characters in lump ") + name), std::string::npos)
