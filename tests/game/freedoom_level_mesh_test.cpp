@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include "freedoom_map_fixture.h"
 #include "render/scene/level_aabb_tree.h"
 #include "render/scene/level_mesh.h"
@@ -49,9 +47,13 @@ TEST_F(FreedoomLevelMesh, Map01CountsAreHeld)
 	{
 		(surface.type == ST_FLOOR || surface.type == ST_CEILING ? flats : walls)++;
 	}
-	std::cout << "surfaces " << mesh->Surfaces.Size() << " walls " << walls << " flats " << flats << " triangles "
-			  << mesh->TriangleSurfaces.Size() << " vertices " << mesh->Vertices.Size() << " tree lines "
-			  << tree->segments.Size() << " nodes " << tree->nodes.Size() << "\n";
+	// Recorded from the first build of the mesh, with the game's textures
+	// loaded (they decide which upper and lower walls exist).
+	EXPECT_EQ(mesh->Surfaces.Size(), 2320u);
+	EXPECT_EQ(walls, 1102);
+	EXPECT_EQ(flats, 1218);
+	EXPECT_EQ(mesh->TriangleSurfaces.Size(), 5304u);
+	EXPECT_EQ(mesh->Vertices.Size(), 10558u);
 	EXPECT_EQ(mesh->UVIndices.Size(), mesh->Vertices.Size());
 	EXPECT_EQ(mesh->Elements.Size(), mesh->TriangleSurfaces.Size() * 3);
 	unsigned oneSided = 0;
