@@ -23,7 +23,7 @@ class IIndexBuffer;
 class IDataBuffer;
 class FRenderState;
 class DCanvas;
-struct FLevelMesh;
+namespace hwrenderer { class LevelMesh; }
 class FFlatVertexBuffer;
 class FSkyVertexBuffer;
 class HWViewpointBuffer;
@@ -63,7 +63,7 @@ public:
 	virtual int GetShaderCount();
 	// True once nothing is left to compile.
 	virtual bool CompileNextShader() { return true; }
-	virtual void SetLevelMesh(FLevelMesh*) {}
+	virtual void SetLevelMesh(hwrenderer::LevelMesh*) {}
 	virtual DCanvas* GetDirectCanvas() { return nullptr; }
 	virtual void Update();
 	virtual void UpdatePalette() {}

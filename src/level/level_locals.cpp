@@ -21,8 +21,14 @@ FLevelLocals::FLevelLocals()
 	}
 }
 
+FLevelRenderDataHooks LevelRenderDataHooks;
+
 FLevelLocals::~FLevelLocals()
 {
+	if ((aabbTree != nullptr || levelMesh != nullptr) && LevelRenderDataHooks.FreeLevelRenderData != nullptr)
+	{
+		LevelRenderDataHooks.FreeLevelRenderData(this);
+	}
 	localEventManager.Shutdown();
 	ClearConversations();
 	// The marker may still wait on the collector's gray list; it must not

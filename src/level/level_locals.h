@@ -350,8 +350,16 @@ enum ETeleportFlags
 };
 
 struct FSoundID;
-struct FLevelMesh;
-namespace hwrenderer { class LevelAABBTree; }
+namespace hwrenderer { class LevelAABBTree; class LevelMesh; }
+
+// Filled by render/scene/level_render_data.cpp: frees the AABB tree and the
+// mesh the renderers built from a level, whose types the level cannot name,
+// when a level goes without its teardown.
+struct FLevelRenderDataHooks
+{
+	void (*FreeLevelRenderData)(FLevelLocals* level) = nullptr;
+};
+extern FLevelRenderDataHooks LevelRenderDataHooks;
 
 struct FLevelLocals
 {
@@ -459,7 +467,7 @@ struct FLevelLocals
 	// What the renderers build from the level's geometry and free with it
 	// (render/scene/level_render_data.h); null until they are built.
 	hwrenderer::LevelAABBTree* aabbTree = nullptr;
-	FLevelMesh* levelMesh = nullptr;
+	hwrenderer::LevelMesh* levelMesh = nullptr;
 	// Bit 0x1: the level is frozen (scripts: "frozen"); bit 0x2: the
 	// global freeze.
 	uint32_t frozenstate = 0;

@@ -58,6 +58,8 @@ public:
 	// indexed material ignores the translation.
 	IHardwareTexture* GetLayer(int i, int translation, MaterialLayerInfo** info = nullptr) const;
 	int NumLayers() const { return int(LayerList.Size()); }
+	// Layer i's texture and scale flags, without making its hardware texture.
+	const MaterialLayerInfo& GetLayerInfo(int i) const { return LayerList[unsigned(i)]; }
 	// Cuts the layers back to the base layer, and adds one: the screen wipes
 	// blend the end screen through a burn mask this way.
 	void ClearLayers() { LayerList.Resize(LayerList.Size() > 0 ? 1 : 0); }

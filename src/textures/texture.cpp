@@ -79,6 +79,38 @@ void FHardwareTextureSlots::Clean(bool all)
 	Translated.Clear();
 }
 
+void FHardwareTextureSlots::ClearKeepMarks()
+{
+	for (Slot& slot : Fixed)
+	{
+		slot.bKeep = 0;
+	}
+	for (Slot& slot : Translated)
+	{
+		slot.bKeep = 0;
+	}
+}
+
+void FHardwareTextureSlots::DeleteUnkept()
+{
+	for (Slot& slot : Fixed)
+	{
+		if (!slot.bKeep)
+		{
+			delete slot.Texture;
+			slot.Texture = nullptr;
+		}
+	}
+	for (int i = int(Translated.Size()) - 1; i >= 0; i--)
+	{
+		if (!Translated[unsigned(i)].bKeep)
+		{
+			delete Translated[unsigned(i)].Texture;
+			Translated.Delete(unsigned(i));
+		}
+	}
+}
+
 // ---------------------------------------------------------------------------
 // FTexture
 

@@ -135,6 +135,8 @@ public:
 	{
 		IHardwareTexture* Texture = nullptr;
 		int32_t Key = 0;
+		// Set by the level precache for the slots the new level uses.
+		uint8_t bKeep = 0;
 	};
 
 	FHardwareTextureSlots() = default;
@@ -149,6 +151,10 @@ public:
 	// and empties the list; with all, the fixed slots 2 and 3 as well.
 	void Clean(bool all = false);
 	unsigned ListSize() const { return Translated.Size(); }
+	void ClearKeepMarks();
+	// Deletes the hardware textures of the slots without keep mark; the
+	// list drops those slots.
+	void DeleteUnkept();
 
 	// The key of a translation: negative → 0x80000000, luminosity → its
 	// colour range | 0xFF0000, otherwise the stored index of its table.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../objects/objects_support.h"
 #include "filesystem/filesystem.h"
+#include "freedoom_map_fixture.h"
 #include "game/flow/level_setup.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
@@ -28,32 +28,9 @@
 namespace
 {
 
-class FreedoomHitscan : public ::testing::Test
+class FreedoomHitscan : public gametest::FreedoomMapFixture
 {
 protected:
-	void SetUp() override
-	{
-		if (const char* old = getenv("VELMOR_HOME")) savedHome = old;
-		setenv("VELMOR_HOME", home.path().c_str(), 1);
-		savedLevel = ::Level;
-		::Level = &level;
-		savedArgs = Args;
-		Args = &args;
-		objectstest::StartRegistry();
-	}
-
-	void TearDown() override
-	{
-		level.ClearLevelData(true);
-		// The collector of the registry's end must not find this level.
-		::Level = savedLevel;
-		objectstest::FreeAllObjects();
-		objectstest::StopRegistry();
-		Args = savedArgs;
-		if (savedHome) setenv("VELMOR_HOME", savedHome->c_str(), 1);
-		else unsetenv("VELMOR_HOME");
-	}
-
 	// A bare actor of a marine's size standing at (x, y).
 	AActor* Stand(double x, double y)
 	{
@@ -72,13 +49,6 @@ protected:
 		mobj->pos.Z = mobj->floorz;
 		return mobj;
 	}
-
-	testsupport::TempDir home;
-	std::optional<std::string> savedHome;
-	FLevelLocals level;
-	FArgs args;
-	FLevelLocals* savedLevel = nullptr;
-	FArgs* savedArgs = nullptr;
 };
 
 // The distance from p to the segment of the line.
@@ -93,9 +63,7 @@ double DistanceToLine(const line_t* line, double x, double y)
 
 TEST_F(FreedoomHitscan, RaysFromARoomEndOnTheMapAndShotsFindActors)
 {
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
+	if (!MountFreedoom2())
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
 	}

@@ -283,6 +283,7 @@ void P_FreeLevelData(bool fullgc)
 	// just freed; a stale key would hand a new level's record an old list.
 	P_ClearTouchingSideTables();
 	DeleteLevelMesh(level);
+	DeleteLevelAABBTree(level);
 }
 
 void P_Init()

@@ -239,6 +239,7 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 		&& Level->info->Snapshot.mBuffer != nullptr);
 	if (!reentered) Level->FinalizePortals();
 
+	CreateLevelAABBTree(Level);
 	CreateLevelMesh(Level);
 
 	for (subsector_t& sub : Level->subsectors)

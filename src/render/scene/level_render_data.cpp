@@ -4,6 +4,8 @@
 #include "level/interpolation_path.h"
 #include "draw2d/frame_buffer.h"
 #include "render/scene/flat_vertex_builder.h"
+#include "render/scene/level_aabb_tree.h"
+#include "render/scene/level_mesh.h"
 
 // Each section's boundary has one edge per line side of its sector,
 // partnered with the edge across the line.
@@ -72,22 +74,53 @@ void CreateVBO(FLevelLocals* level)
 	CreateVBO(activeFrameBuffer->flatVertices, level->sectors);
 }
 
-// The lightmaps, level mesh and texture cache: until the scene renderer
-// draws them there is nothing to prepare, keep or free.
-
+// The lightmaps: until the scene renderer draws them there is nothing to
+// prepare.
 void InitLightmap(uint32_t, uint32_t, const TArray<uint16_t>&)
 {
 }
 
-void CreateLevelMesh(FLevelLocals*)
+void CreateLevelAABBTree(FLevelLocals* level)
 {
+	DeleteLevelAABBTree(level);
+	level->aabbTree = new DoomLevelAABBTree(level);
 }
 
-void DeleteLevelMesh(FLevelLocals*)
+void DeleteLevelAABBTree(FLevelLocals* level)
 {
+	// The shadow map holds the tree it uploaded; a new level's tree may get
+	// the same address, so the pointer goes as well.
+	if (activeFrameBuffer != nullptr && activeFrameBuffer->shadowMap != nullptr &&
+		activeFrameBuffer->shadowMap->aabbTree == level->aabbTree)
+	{
+		activeFrameBuffer->shadowMap->aabbTree = nullptr;
+	}
+	delete level->aabbTree;
+	level->aabbTree = nullptr;
 }
 
-void hw_PrecacheTexture(const TArray<uint8_t>&, const TArray<PClass*>&)
+void CreateLevelMesh(FLevelLocals* level)
 {
+	DeleteLevelMesh(level);
+	level->levelMesh = new DoomLevelMesh(*level);
 }
 
+void DeleteLevelMesh(FLevelLocals* level)
+{
+	delete level->levelMesh;
+	level->levelMesh = nullptr;
+}
+
+namespace
+{
+struct FillHooks
+{
+	FillHooks()
+	{
+		LevelRenderDataHooks.FreeLevelRenderData = [](FLevelLocals* level) {
+			DeleteLevelMesh(level);
+			DeleteLevelAABBTree(level);
+		};
+	}
+} fillHooks;
+}

@@ -15,6 +15,11 @@ struct FLevelLocals;
 void CreateSections(FLevelLocals* level);
 void CreateVBO(FLevelLocals* level);
 void InitLightmap(uint32_t textureSize, uint32_t textureCount, const TArray<uint16_t>& texels);
+// The shadow maps' tree over the one-sided lines, and the level as one
+// triangle mesh: built by the map loader after the geometry, deleted with
+// the level.
+void CreateLevelAABBTree(FLevelLocals* level);
+void DeleteLevelAABBTree(FLevelLocals* level);
 void CreateLevelMesh(FLevelLocals* level);
 void DeleteLevelMesh(FLevelLocals* level);
 // hits: one weight byte per texture id; classes: the actor classes to keep.

@@ -485,6 +485,12 @@ void R_InitSkins()
 		}
 		skinIndex++;
 	}
+	// Entries were reserved for every S_SKIN lump, also those the tail skip
+	// passed over; left in place they would show as nameless skins.
+	if (PlayerSkins.Size() > skinIndex)
+	{
+		PlayerSkins.Resize(skinIndex);
+	}
 	if (PlayerSkins.Size() > PlayerClasses.Size())
 	{
 		GlobalSoundEngine->HashSounds();

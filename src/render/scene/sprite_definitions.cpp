@@ -144,7 +144,10 @@ void InitForeignSkinPalette()
 
 FTextureID spritedef_t::GetSpriteFrame(int frame, int rotation, double angle, bool* mirror, bool flipAgain) const
 {
-	if (frame < 0 || frame >= numframes)
+	// Callers pass frames from states and script values; as unsigned, a
+	// negative frame is beyond the count too and never indexes before the
+	// sprite's records.
+	if (unsigned(frame) >= numframes)
 	{
 		return FTextureID(0);
 	}

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "filesystem/filesystem.h"
 #include "filesystem/resource_file.h"
@@ -175,13 +176,68 @@ void ReadVoxelOptions(FScanner& sc, FVoxelOptions& options)
 }
 }
 
+namespace
+{
+// The models loaded so far by lump, null for a lump that holds none.
+std::unordered_map<int, std::unique_ptr<FVoxel>> LoadedVoxels;
+
+int32_t ReadInt32(const uint8_t* bytes)
+{
+	return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+// A KVX file: the first (full-size) level of detail is a byte count, the
+// three sizes and the pivot, then the column offsets and slab data; the
+// file ends with the model's 768-byte palette. The sizes and offsets come
+// from the file, so each is checked before anything relies on it.
+std::unique_ptr<FVoxel> ReadVoxel(int lump)
+{
+	const FileSys::FileData data = fileSystem.ReadFile(lump);
+	const uint8_t* bytes = data.bytes();
+	const size_t size = data.size();
+	constexpr size_t HeaderSize = 28;
+	if (size < HeaderSize + 768)
+	{
+		return nullptr;
+	}
+	const int64_t levelBytes = ReadInt32(bytes);
+	const int64_t xsize = ReadInt32(bytes + 4), ysize = ReadInt32(bytes + 8), zsize = ReadInt32(bytes + 12);
+	if (xsize <= 0 || ysize <= 0 || zsize <= 0 || xsize > 255 || ysize > 255 || zsize > 255)
+	{
+		return nullptr;
+	}
+	const int64_t offsetBytes = (xsize + 1) * 4 + xsize * (ysize + 1) * 2;
+	if (levelBytes < 24 + offsetBytes || uint64_t(levelBytes) + 4 > size - 768)
+	{
+		return nullptr;
+	}
+	const int64_t slabBytes = levelBytes - 24 - offsetBytes;
+	const uint8_t* columnOffsets = bytes + HeaderSize;
+	for (int64_t x = 0; x <= xsize; x++)
+	{
+		const int64_t offset = ReadInt32(columnOffsets + x * 4) - (xsize + 1) * 4 - xsize * (ysize + 1) * 2;
+		if (offset < 0 || offset > slabBytes)
+		{
+			return nullptr;
+		}
+	}
+	auto voxel = std::make_unique<FVoxel>();
+	voxel->LumpNum = lump;
+	voxel->Palette.Resize(768);
+	memcpy(voxel->Palette.Data(), bytes + size - 768, 768);
+	return voxel;
+}
+}
+
 FVoxel* VOX_GetVoxel(int lump)
 {
-	// The voxel model formats are read by the model code, which this build
-	// does not have yet; every voxel lump counts as unreadable, so nothing
-	// is loaded to be kept.
-	DPrintf(1, "Voxel models are not supported yet: %s is not loaded\n", fileSystem.GetFileFullName(lump));
-	return nullptr;
+	if (auto found = LoadedVoxels.find(lump); found != LoadedVoxels.end())
+	{
+		return found->second.get();
+	}
+	std::unique_ptr<FVoxel>& slot = LoadedVoxels[lump];
+	slot = ReadVoxel(lump);
+	return slot.get();
 }
 
 FVoxelDef* R_LoadVoxelDef(int lump, int spin)
@@ -311,4 +367,5 @@ bool ParseVoxelLumpName(const char* name, FVoxelLumpName& parsed)
 void VOX_ClearVoxels()
 {
 	VoxelDefs.Clear();
+	LoadedVoxels.clear();
 }

@@ -39,8 +39,8 @@ struct FVoxelDef
 // Every voxel definition made, in order; they live until the program ends.
 extern TArray<std::unique_ptr<FVoxelDef>> VoxelDefs;
 
-// The voxel model of a lump, loaded on first use and kept; null when the
-// lump holds no model this engine reads.
+// The voxel model of a lump (a KVX file), loaded on first use and kept;
+// null when the lump holds no model this engine reads.
 FVoxel* VOX_GetVoxel(int lump);
 // A new definition for the lump's model with both spins set to spin;
 // null, after saying so, when the lump holds no model.
@@ -61,5 +61,5 @@ struct FVoxelLumpName
 };
 bool ParseVoxelLumpName(const char* name, FVoxelLumpName& parsed);
 
-// Forgets every definition.
+// Forgets every definition and loaded model.
 void VOX_ClearVoxels();

@@ -99,6 +99,22 @@ protected:
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	}
 
+	// A WAD of 23 filler lumps: the last lumps of the directory, where the
+	// skin reader looks for no skin.
+	static testsupport::WadBuilder Tail(const char* skin = nullptr)
+	{
+		testsupport::WadBuilder tail;
+		if (skin != nullptr)
+		{
+			tail.lump("S_SKIN", skin);
+		}
+		for (int i = skin != nullptr ? 1 : 0; i < 23; i++)
+		{
+			tail.lump("FILL" + std::to_string(i), std::string("x"));
+		}
+		return tail;
+	}
+
 	static testsupport::WadBuilder& Frames(testsupport::WadBuilder& wad, const char* sprite, const char* letters)
 	{
 		for (const char* letter = letters; *letter != 0; letter++)
@@ -134,12 +150,7 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 	Frames(skins, "NEXC", "AB");
 	skins.lump("S_SKIN", "name = Broken\nsprite : BRKN\n");
 	Frames(skins, "BRKN", "AB");
-	testsupport::WadBuilder tail;
-	tail.lump("S_SKIN", "name = TooLate\n");
-	for (int i = 0; i < 22; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail("name = TooLate\n");
 	Mount(skins, tail);
 
 	PrintCapture printed;
@@ -150,9 +161,10 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 	EXPECT_NE(text.find("Skin Lonely (#3) has no frames. Removing.\n"), std::string::npos) << text;
 	EXPECT_NE(text.find("Bad format for skin 4: sprite\n"), std::string::npos) << text;
 
-	// Classes, then Marine2, skin2, Next, Broken, and the entry reserved for
-	// the S_SKIN lump among the last 23, which is never read.
-	ASSERT_EQ(PlayerSkins.Size(), 6u);
+	// Classes, then Marine2, skin2, Next, Broken. The entries reserved for
+	// the removed skins and for the S_SKIN lump among the last 23, which is
+	// never read, are gone: no nameless skin is left.
+	ASSERT_EQ(PlayerSkins.Size(), 5u);
 	struct Expected
 	{
 		const char* name;
@@ -194,13 +206,6 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 	EXPECT_STREQ(SpriteDefinitions[unsigned(next.crouchsprite)].name, "NEXT");
 	EXPECT_EQ(SpriteDefinitions[unsigned(next.crouchsprite)].numframes, 2);
 
-	const FPlayerSkin& reserved = PlayerSkins[5];
-	EXPECT_TRUE(reserved.SkinName.IsEmpty());
-	EXPECT_EQ(reserved.range0start, 112);
-	EXPECT_EQ(reserved.range0end, 127);
-	EXPECT_EQ(reserved.Scale.X, 1.5);
-	EXPECT_EQ(reserved.sprite, 0);
-
 	// The removed skins' numbers went to the skins after them, once each.
 	EXPECT_EQ(PlayerClasses[0].Skins.Size(), 5u);
 
@@ -214,7 +219,7 @@ TEST_F(SkinLoadingTest, SkinsAreReadCheckedAndNumbered)
 	EXPECT_EQ(GlobalSoundEngine->FindSound("Marine2\"1\"*grunt").index(), grunt.index());
 
 	testsupport::RunCommand("skins");
-	EXPECT_EQ(printed.Take(), "  0 Base\n  1 Marine2\n  2 skin2\n  3 Next\n  4 Broken\n  5 \n");
+	EXPECT_EQ(printed.Take(), "  0 Base\n  1 Marine2\n  2 skin2\n  3 Next\n  4 Broken\n");
 }
 
 TEST_F(SkinLoadingTest, APainSoundStandsForAllFourPainLevels)
@@ -223,11 +228,7 @@ TEST_F(SkinLoadingTest, APainSoundStandsForAllFourPainLevels)
 	skins.lump("S_SKIN", "name = Hurt\n*pain = SKPAIN\n*nosuch = SKPAIN\n");
 	Frames(skins, "HURT", "AB");
 	skins.lump("SKPAIN", std::string("sound"));
-	testsupport::WadBuilder tail;
-	for (int i = 0; i < 23; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail();
 	Mount(skins, tail);
 	const int soundsBefore = GlobalSoundEngine->NumSounds();
 	R_InitSprites();
@@ -279,11 +280,7 @@ TEST_F(SkinLoadingTest, TheGameKeyDecidesWhetherASkinStaysAndWhichPaletteItUses)
 		testsupport::WadBuilder skins;
 		skins.lump("S_SKIN", std::string("name = Visitor\n") + test.gameLine);
 		Frames(skins, "VISI", "AB");
-		testsupport::WadBuilder tail;
-		for (int i = 0; i < 23; i++)
-		{
-			tail.lump("FILL" + std::to_string(i), std::string("x"));
-		}
+		const testsupport::WadBuilder tail = Tail();
 		Mount(skins, tail);
 		R_InitSprites();
 
@@ -328,11 +325,7 @@ TEST_F(SkinLoadingTest, TheClassKeyPicksTheClassesThatTakeTheSkin)
 	Frames(skins, "SKMA", "AB");
 	skins.lump("S_SKIN", "name = Nobody\nclass = Ghost\n");
 	Frames(skins, "SKGH", "AB");
-	testsupport::WadBuilder tail;
-	for (int i = 0; i < 23; i++)
-	{
-		tail.lump("FILL" + std::to_string(i), std::string("x"));
-	}
+	const testsupport::WadBuilder tail = Tail();
 	Mount(skins, tail);
 	R_InitSprites();
 
@@ -359,4 +352,46 @@ TEST_F(SkinLoadingTest, TheClassKeyPicksTheClassesThatTakeTheSkin)
 	}
 	SetPlayerClassDisplayName(doomPlayer, "");
 	SetPlayerClassDisplayName(scout, "");
+}
+
+// A removed skin gives its number to the next S_SKIN lump, so the duplicate
+// of the name is numbered from there; a key without "=" ends the reading of
+// its lump, but the skin stays with what was read.
+TEST_F(SkinLoadingTest, RemovedSkinsGiveTheirNumberOnAndBadFormatsKeepTheSkin)
+{
+	const testsupport::WadBuilder tail = Tail();
+	{
+		testsupport::WadBuilder skins;
+		skins.lump("S_SKIN", "name = Ghost\n");
+		Frames(skins, "GHST", "A");
+		skins.lump("S_SKIN", "name = Marine\n");
+		Frames(skins, "MARA", "AB");
+		skins.lump("S_SKIN", "name = Marine\n");
+		Frames(skins, "MARB", "AB");
+		Mount(skins, tail);
+		PrintCapture printed;
+		R_InitSprites();
+		const std::string text = printed.Take();
+		EXPECT_NE(text.find("Skin Ghost (#1) has no frames. Removing.\n"), std::string::npos) << text;
+		EXPECT_NE(text.find("Skin Marine duplicated as skin2\n"), std::string::npos) << text;
+		ASSERT_EQ(PlayerSkins.Size(), 3u);
+		EXPECT_EQ(PlayerSkins[1].SkinName, "Marine");
+		EXPECT_STREQ(SpriteDefinitions[unsigned(PlayerSkins[1].sprite)].name, "MARA");
+		EXPECT_EQ(PlayerSkins[2].SkinName, "skin2");
+	}
+	PlayerClasses[0].Skins.Clear();
+	{
+		testsupport::WadBuilder skins;
+		skins.lump("S_SKIN", "name Marine\nscale = 2\n");
+		Frames(skins, "MARC", "AB");
+		Mount(skins, tail);
+		PrintCapture printed;
+		R_InitSprites();
+		EXPECT_EQ(printed.Take().find("Bad format for skin 1: name\n") != std::string::npos, true);
+		ASSERT_EQ(PlayerSkins.Size(), 2u) << "the skin is still processed";
+		EXPECT_EQ(PlayerSkins[1].SkinName, "skin1");
+		EXPECT_EQ(PlayerSkins[1].Scale.X, 1.5) << "nothing after the bad key is read";
+		EXPECT_STREQ(SpriteDefinitions[unsigned(PlayerSkins[1].sprite)].name, "MARC");
+		EXPECT_TRUE(PlayerClasses[0].CheckSkin(1));
+	}
 }

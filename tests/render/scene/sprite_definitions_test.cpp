@@ -116,10 +116,13 @@ TEST_F(SpriteDefinitionsTest, FramesNoLumpNamesStayEmptyAndBadNamesAreReported)
 	AddSprite("TROOaA");  // frame letter out of range
 	AddSprite("TROOBH");  // rotation out of range
 	AddSprite("TROOD0E"); // mirrored half without a rotation
+	AddSprite("TROO^1");  // the letter after "]"
 	PrintCapture printed;
 	R_InitSpriteDefs();
 
 	const std::string text = printed.Take();
+	EXPECT_NE(text.find("\x1cGR_InstallSpriteLump: Bad frame characters in lump TROO^1\n"), std::string::npos)
+		<< "in red, " << text;
 	for (const char* name : { "TROOaA", "TROOBH", "TROOD0E" })
 	{
 		EXPECT_NE(text.find(std::string("R_InstallSpriteLump: Bad frame characters in lump ") + name), std::string::npos)
@@ -199,6 +202,14 @@ TEST_F(SpriteDefinitionsTest, TheAngleChoosesTheSlot)
 	bool untouched = true;
 	EXPECT_EQ(sprite.GetSpriteFrame(2, -1, 0, &untouched).GetIndex(), 0) << "a frame beyond the count";
 	EXPECT_TRUE(untouched);
+	// A negative frame is beyond the count as well; the sanitizer build
+	// catches any read before the sprite's records.
+	for (const int frame : { -1, -2, -1000 })
+	{
+		EXPECT_EQ(sprite.GetSpriteFrame(frame, -1, 0, &untouched).GetIndex(), 0) << frame;
+		EXPECT_EQ(sprite.GetSpriteFrame(frame, 3, 0, nullptr).GetIndex(), 0) << frame;
+	}
+	EXPECT_TRUE(untouched);
 }
 
 TEST_F(SpriteDefinitionsTest, AVoxelGrowsASpriteWhoseFramesAreNotLast)
@@ -229,8 +240,8 @@ TEST_F(SpriteDefinitionsTest, AVoxelGrowsASpriteWhoseFramesAreNotLast)
 	EXPECT_EQ(SpriteFrameRecords.Size(), recordsBefore + 4);
 }
 
-// Every message of a VOXELDEF lump, which reports and goes on. Voxel models
-// themselves are not read yet, so no definition survives to be attached.
+// Every message of a VOXELDEF lump, which reports and goes on; the one voxel
+// lump is no model, so no definition survives to be attached.
 TEST_F(SpriteDefinitionsTest, VoxelDefinitionsReportAndGoOn)
 {
 	testsupport::TempDir dir;
@@ -257,6 +268,85 @@ TEST_F(SpriteDefinitionsTest, VoxelDefinitionsReportAndGoOn)
 	EXPECT_EQ(text.find("NOPE"), std::string::npos) << "a name that is no sprite is skipped in silence";
 	EXPECT_EQ(VoxelDefs.Size(), 0u);
 	EXPECT_EQ(SpriteDefinitions[unsigned(troo)].numframes, 0);
+}
+
+// The smallest KVX model: one voxel, and the palette at the end.
+std::vector<uint8_t> CubeVoxel()
+{
+	std::vector<uint8_t> bytes;
+	auto int32 = [&bytes](int32_t value) {
+		for (int i = 0; i < 4; i++) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+	};
+	int32(40);                      // bytes of the level of detail
+	int32(1), int32(1), int32(1);   // sizes
+	int32(128), int32(128), int32(128);
+	int32(12), int32(16);           // column offsets
+	for (const uint8_t b : { 0, 0, 4, 0 }) bytes.push_back(b);
+	for (const uint8_t b : { 0, 1, 0x3F, 7 }) bytes.push_back(b); // one slab
+	for (int i = 0; i < 768; i++) bytes.push_back(uint8_t(i / 3 % 64));
+	return bytes;
+}
+
+TEST_F(SpriteDefinitionsTest, VoxelDefinitionsAttachToTheirFrames)
+{
+	testsupport::TempDir dir;
+	testsupport::WadBuilder wad;
+	wad.lump("VOXELDEF",
+		"TROO = \"cube\" { foo = 3 scale = 2.0 overridepalette }\n"
+		"TROOA troob = \"cube2\" { spin = -10 angleoffset = 45 xoffset = -1.5 useactorpitch }\n");
+	std::vector<uint8_t> broken = CubeVoxel();
+	broken[28] = 0xFF; // a column offset past the slabs
+	wad.marker("VX_START").lump("CUBE", CubeVoxel()).lump("CUBE2", CubeVoxel()).lump("BROKEN", broken).marker("VX_END");
+	std::vector<std::string> names = { dir.write("voxels.wad", wad.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+
+	PrintCapture printed;
+	R_InitVoxels();
+	const std::string text = printed.Take();
+	EXPECT_NE(text.find("Unknown voxel option 'foo'\n"), std::string::npos) << text;
+	ASSERT_EQ(VoxelDefs.Size(), 2u) << text;
+	const FVoxelDef& all = *VoxelDefs[0];
+	const FVoxelDef& two = *VoxelDefs[1];
+	EXPECT_EQ(all.Scale, 2.0) << "the unknown option's value was skipped";
+	EXPECT_EQ(all.Voxel->Palette.Size(), 0u) << "overridepalette";
+	EXPECT_EQ(two.Voxel->Palette.Size(), 768u);
+	EXPECT_EQ(two.PlacedSpin, -10);
+	EXPECT_EQ(two.DroppedSpin, -10);
+	EXPECT_EQ(two.AngleOffset, 135);
+	EXPECT_EQ(two.xoffset, -1.5);
+	EXPECT_TRUE(two.UseActorPitch);
+	EXPECT_EQ(all.AngleOffset, 90);
+
+	ASSERT_EQ(SpriteDefinitions[unsigned(troo)].numframes, 29) << "the name alone means every frame";
+	for (int frame = 0; frame < 29; frame++)
+	{
+		EXPECT_EQ(Frame(troo, frame).Voxel, frame < 2 ? &two : &all) << frame;
+	}
+	EXPECT_EQ(VOX_GetVoxel(fileSystem.CheckNumForName("BROKEN", FileSys::ns_voxels)), nullptr);
+}
+
+// A literal of the wrong kind is no message but a script error, which
+// stops loading with the lump and line named.
+TEST_F(SpriteDefinitionsTest, AnIntegerScaleIsAScriptError)
+{
+	testsupport::TempDir dir;
+	testsupport::WadBuilder wad;
+	wad.lump("VOXELDEF", "TROO = \"trooper\"\n{\n\tscale = 2\n}\n");
+	wad.marker("VX_START").lump("TROOPER", std::string("not a voxel")).marker("VX_END");
+	std::vector<std::string> names = { dir.write("voxels.wad", wad.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+	PrintCapture printed;
+	try
+	{
+		R_InitVoxels();
+		ADD_FAILURE() << "no script error";
+	}
+	catch (const CRecoverableError& error)
+	{
+		const std::string message = error.GetMessage();
+		EXPECT_NE(message.find("VOXELDEF"), std::string::npos) << message;
+		EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+	}
 }
 
 TEST(VoxelLumpNames, SpriteFrameAndSpin)
