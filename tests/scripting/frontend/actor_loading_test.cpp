@@ -9,7 +9,7 @@
 #include "world/world_state.h"
 #include "world/state_lights.h"
 #include "world/sprites.h"
-#include "simulation/movement/bot_weapons.h"
+#include "simulation/movement/bots/bot_weapons.h"
 #include "world/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
 
