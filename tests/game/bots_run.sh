@@ -28,10 +28,11 @@ cat > "$roster/bots.cfg" <<'CFG'
 CFG
 out="$scratch/run.txt"
 
-# The player stands still and is not hurt; the bot plays on its own.
+# The player stands still and is not hurt; the bot plays on its own, and
+# two zombies summoned in front of the player give it something to fight.
 timeout 500 "$program" -iwad "$iwad" -nosound -nodraw -skill 3 -rngseed 4711 +map MAP01 +'attime 3 god' \
-	+'attime 5 "addbot Sparrow"' +'attime 40 "botreport;listbots"' +'attime 1500 botreport' \
-	+'attime 3000 "botreport;quit"' > "$out" 2>&1
+	+'attime 5 "addbot Sparrow"' +'attime 40 "botreport;listbots"' +'attime 100 "summon ZombieMan"' \
+	+'attime 700 "summon ZombieMan"' +'attime 1500 botreport' +'attime 3000 "botreport;quit"' > "$out" 2>&1
 status=$?
 [ "$status" -eq 0 ] || { cat "$out"; echo "FAILED: exit status $status, expected 0"; exit 1; }
 
@@ -55,6 +56,7 @@ else:
     fired = reports[-1][4]
     if fired == 0:
         problems.append("the bot never fired")
+print("\n".join(line for line in text.splitlines() if line.startswith("botreport") or "joined" in line))
 if problems:
     print(text)
 for problem in problems:
