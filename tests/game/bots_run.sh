@@ -1,6 +1,7 @@
 #!/bin/sh
 # A bot added with the console's addbot on MAP01 of the second game, played
-# by the test program with no display, sound or drawing: it joins, walks
+# by the test program with no display, sound or drawing, one tic after
+# another as fast as the machine allows (fastticks): it joins, walks
 # away from its start and fires at what it meets; removebots takes it out
 # again.
 #   bots_run.sh <velmor_probe>
@@ -31,7 +32,7 @@ out="$scratch/run.txt"
 
 # The player stands still and is not hurt; the bot plays on its own, and
 # two zombies summoned in front of the player give it something to fight.
-timeout 500 "$program" -iwad "$iwad" -nosound -nodraw -skill 3 -rngseed 4711 +map MAP01 +'attime 3 god' \
+timeout 500 "$program" -iwad "$iwad" -nosound -nodraw -skill 3 -rngseed 4711 +map MAP01 +fastticks +'attime 3 god' \
 	+'attime 5 "addbot Sparrow"' +'attime 40 "botreport;listbots"' +'attime 100 "summon ZombieMan"' \
 	+'attime 700 "summon ZombieMan"' +'attime 1500 botreport' +'attime 2990 "botreport;removebots"' \
 	+'attime 3000 "listbots;quit"' > "$out" 2>&1
@@ -51,7 +52,7 @@ if "Removed all bots" not in text or "\nSparrow\n> 1 bots" not in text:
 reports = [tuple(map(int, m.groups())) for m in
            re.finditer(r"^botreport Sparrow pos (-?\d+) (-?\d+) health (-?\d+) kills (\d+) fired (\d+)$", text, re.M)]
 if len(reports) < 2:
-    problems.append("%d bot reports, expected 4" % len(reports))
+    problems.append("%d bot reports, expected 3" % len(reports))
 else:
     first = reports[0]
     farthest = max(((r[0] - first[0]) ** 2 + (r[1] - first[1]) ** 2) ** 0.5 for r in reports[1:])
