@@ -1,3 +1,11 @@
+// The brain of a bot: the thinker that plays a player slot through its tic
+// commands.
+class Bot : Thinker native
+{
+	// Where the bot is going: an item, a player or its enemy.
+	native Actor dest;
+}
+
 // The invisible helpers of the bots' aim. A body node marks where a bot or
 // its enemy will be; bots move the same two nodes about instead of spawning
 // new ones.

@@ -8,6 +8,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
+#include "scripting/vm/natives.h"
 #include "simulation/movement/bots/bot_statistics.h"
 #include "world/actor.h"
 #include "world/player.h"
@@ -22,6 +23,8 @@ IMPLEMENT_POINTER(missile)
 IMPLEMENT_POINTER(mate)
 IMPLEMENT_POINTER(lastmate)
 IMPLEMENT_POINTERS_END
+
+VELMOR_NATIVE_FIELD(DBot, dest)
 
 void DBot::Clear()
 {
