@@ -7,15 +7,7 @@
 #   bots_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
-iwad=/usr/share/games/doom/freedoom2.wad
-if [ ! -f "$iwad" ]; then
-	echo "skipped: $iwad is missing (Debian's freedoom package)"
-	exit 77
-fi
-. "$(dirname "$0")/mesa_preload.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export VELMOR_HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/headless_setup.sh"
 roster="$VELMOR_HOME/.local/share/velmor/Velmor/ocajun"
 mkdir -p "$roster"
 cat > "$roster/bots.cfg" <<'CFG'
