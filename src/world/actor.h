@@ -554,6 +554,10 @@ public:
 	void VelFromAngle(double speed);
 	// The tics to reach other at that speed, at least 1.
 	double DistanceBySpeed(AActor* other, double speed) const;
+	// Horizontal distance and angle (degrees) to other; unless absolute,
+	// other is first brought into this actor's portal group.
+	double Distance2D(const AActor* other, bool absolute = false) const;
+	double AngleTo(const AActor* other, bool absolute = false) const;
 	// Withdraws the actor from the level's kill, item and secret totals.
 	void ClearCounters();
 	// Run the script's "Activate" or "Deactivate" when the class has one,

@@ -3,6 +3,7 @@
 #include "objects/serializer.h"
 
 ticcmd_t localcmds[LOCALCMDTICS];
+ticcmd_t netcmds[NetCommandPlayers][BACKUPTICS];
 
 FSerializer& Serialize(FSerializer& arc, const char* key, usercmd_t& cmd, usercmd_t*)
 {

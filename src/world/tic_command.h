@@ -30,5 +30,11 @@ struct ticcmd_t
 // the prediction replays those the game has not run yet.
 extern ticcmd_t localcmds[LOCALCMDTICS];
 
+// Every player's agreed command of each network tic, by (tic / ticdup)
+// modulo BACKUPTICS: what arrives from the peers, and what the bots write
+// for their own slots.
+constexpr int NetCommandPlayers = 8;
+extern ticcmd_t netcmds[NetCommandPlayers][BACKUPTICS];
+
 FSerializer& Serialize(FSerializer& arc, const char* key, usercmd_t& cmd, usercmd_t* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, ticcmd_t& cmd, ticcmd_t* defaultValue);

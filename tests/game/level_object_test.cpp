@@ -22,7 +22,7 @@
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "scripting/vm/natives.h"
 #include "simulation/movement/line_sides.h"
 #include "utility/engine_errors.h"

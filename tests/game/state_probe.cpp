@@ -28,6 +28,9 @@
 //                           that a loaded game goes on as the demo it was
 //                           saved from (with fastticks, which builds each
 //                           command on the tic it runs)
+//   botreport               prints per bot its name, position, health,
+//                           kills and the tics it has pressed fire since
+//                           the first report (which starts the count)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
@@ -245,6 +248,39 @@ CCMD(soundcount)
 	for (const auto& [name, count] : StartedSounds)
 	{
 		Printf("soundcount %s %d\n", name.c_str(), count);
+	}
+}
+
+// Counts, per player, the tics whose command pressed fire.
+class FFireCounter : public FDelayedCommand
+{
+public:
+	bool Tick() override
+	{
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i] && (players[i].cmd.ucmd.buttons & 1)) Presses[i]++;
+		}
+		return false;
+	}
+
+	static inline int Presses[MAXPLAYERS] = {};
+	static inline bool Counting = false;
+};
+
+CCMD(botreport)
+{
+	if (!FFireCounter::Counting)
+	{
+		FFireCounter::Counting = true;
+		DelayedCommands.Push(new FFireCounter);
+	}
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		const player_t& player = players[i];
+		if (!playeringame[i] || player.Bot == nullptr || player.mo == nullptr) continue;
+		Printf("botreport %s pos %.0f %.0f health %d kills %d fired %d\n", player.userinfo.GetName(), player.mo->pos.X,
+			player.mo->pos.Y, player.mo->health, player.killcount, FFireCounter::Presses[i]);
 	}
 }
 

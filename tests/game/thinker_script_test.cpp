@@ -13,7 +13,7 @@
 #include "../scripting/vm/vmcall_support.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "world/actor.h"
-#include "simulation/movement/bot_statistics.h"
+#include "simulation/movement/bots/bot_statistics.h"
 #include "console/cvars.h"
 #include "level/game_serializer.h"
 #include "objects/thinker.h"

@@ -38,6 +38,7 @@
 #include "game/configuration/iwad.h"
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/actors/player_starts.h"
 #include "game/flow/roots.h"
 #include "game/savegame/savegame.h"
@@ -950,6 +951,8 @@ void D_Cleanup()
 void D_ErrorCleanup()
 {
 	insave = false;
+	// The bots leave with the game the error ended.
+	bglobal.RemoveAllBots(Level, true);
 	if (demoplayback || demorecording)
 		G_CheckDemoStatus();
 	M_ClearMenus();

@@ -1,4 +1,5 @@
 #include "game/flow/game_ticker.h"
+#include "simulation/movement/bots/bots.h"
 
 #include <cstring>
 
@@ -290,6 +291,8 @@ bool DemoScreenResponder(event_t* event)
 
 void G_Ticker()
 {
+	// Bots join before anything of the tic runs, as on every peer.
+	bglobal.Main(Level);
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
 		if (!playeringame[i])

@@ -1,4 +1,5 @@
 #include "game/flow/level_exit.h"
+#include "simulation/movement/bots/bots.h"
 
 #include <cstring>
 
@@ -307,6 +308,9 @@ void G_DoCompleted()
 	}
 
 	FLevelLocals* level = Level;
+	// A deathmatch's bots are named now, while they still play, so that they
+	// rejoin on the next level.
+	bglobal.End();
 	const bool showStatistics = level->DoCompleted(pendinglevel, wminfo);
 	GlobalSoundEngine->StopAllChannels();
 
@@ -556,6 +560,10 @@ void G_DoWorldDone()
 		Printf("No next map specified.\n");
 		pendinglevel = level->MapName;
 	}
+	// Deathmatch bots leave and rejoin one by one; the others travel with
+	// their bodies.
+	if (deathmatch != 0) bglobal.RemoveAllBots(level, false);
+	else bglobal.StartTravel();
 	level->StartTravel();
 	G_DoLoadLevel(pendinglevel, startpos, true, false);
 	gameaction = ga_nothing;
@@ -701,6 +709,7 @@ int FLevelLocals::FinishTravel()
 		CallTravelled(pawn, pawnTravelled);
 	}
 
+	bglobal.FinishTravel(this);
 	// Whatever did not find its player (a dead player's items, a pawn of a
 	// player who left) has no place in the new level.
 	Thinkers.NormalLists[StatTravelling].DestroyThinkers();

@@ -34,7 +34,7 @@
 #include "level/mapinfo/map_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_data.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/effects.h"
 #include "render/scene/level_render_data.h"
 #include "game/flow/level_setup.h"

@@ -22,7 +22,7 @@
 #include "simulation/actors/inventory.h"
 #include "simulation/actors/summon.h"
 #include "level/script_starts.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/decals.h"
 #include "simulation/movement/collision.h"
 #include "simulation/specials/dialogues/conversations.h"
@@ -464,19 +464,13 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		cht_Suicide(&sender);
 		break;
 	case NETCMD_ADDBOT:
-	{
-		const uint8_t slot = stream.ReadInt8();
-		const char* info = stream.ReadStringConst();
-		const int32_t value = stream.ReadInt32();
-		if (!stream.Failed())
-		{
-			bglobal.TryAddBot(Level, player, slot, info, value);
-		}
+		bglobal.TryAddBot(Level, stream, player);
 		break;
-	}
 	case NETCMD_REMOVEALLBOTS:
-		bglobal.RemoveAllBots(Level, true);
-		Printf("Removed all bots\n");
+		if (bglobal.TryRemoveBots(Level, player))
+		{
+			Printf("Removed all bots\n");
+		}
 		break;
 	case NETCMD_INVUSEALL:
 		if (InLevel() && sender.mo != nullptr)

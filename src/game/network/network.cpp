@@ -7,6 +7,5 @@
 #include "utility/printf.h"
 
 
-ticcmd_t netcmds[MAXPLAYERS][BACKUPTICS];
 FDynamicBuffer NetSpecs[MAXPLAYERS][BACKUPTICS];
 

@@ -15,7 +15,7 @@
 #include "world/player.h"
 
 
-extern ticcmd_t netcmds[MAXPLAYERS][BACKUPTICS];
+static_assert(NetCommandPlayers == MAXPLAYERS);
 extern FDynamicBuffer NetSpecs[MAXPLAYERS][BACKUPTICS];
 
 // ---------------------------------------------------------------------------

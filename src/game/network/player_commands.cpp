@@ -44,7 +44,7 @@ CUSTOM_CVAR(Int, displaynametags, 0, Archived)
 		self = 0;
 }
 CVAR(Int, nametagcolor, CR_GOLD, Archived)
-CVAR(Bool, bot_allowspy, false, 0)
+EXTERN_CVAR(Bool, bot_allowspy)
 
 namespace
 {

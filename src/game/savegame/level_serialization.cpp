@@ -29,6 +29,7 @@
 #include "simulation/actors/player_spawn.h"
 #include "simulation/actors/skins.h"
 #include "simulation/actors/states/spot_state.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/movement/portal_coverage.h"
@@ -556,9 +557,16 @@ void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const cha
 
 	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
 	{
-		// No bot roster exists yet whose entry of the loaded name could be
-		// marked in use; the bot count and the loaded settings are kept.
-		static_cast<void>(loadedName);
+		// The loaded bot plays on: its roster entry is in use.
+		for (BotRosterEntry* entry = bglobal.Roster; entry != nullptr; entry = entry->Next)
+		{
+			if (entry->Name.Compare(loadedName) == 0)
+			{
+				entry->State = BOTSTATE_INGAME;
+				break;
+			}
+		}
+		bglobal.BotCount++;
 		botnum++;
 		destination->userinfo.TransferFrom(loadedInfo);
 	}

@@ -33,7 +33,7 @@
 #include "scripting/frontend/actor_flags.h"
 #include "world/player.h"
 #include "simulation/mapscripts/acs/world_variables.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "textures/png_file.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"

@@ -28,7 +28,7 @@
 #include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "world/state_labels.h"
-#include "simulation/movement/bot_weapons.h"
+#include "simulation/movement/bots/bot_weapons.h"
 #include "utility/cycle_timer.h"
 #include "utility/engine_errors.h"
 

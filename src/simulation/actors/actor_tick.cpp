@@ -17,7 +17,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
 #include "world/player.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/bounce.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/effects.h"

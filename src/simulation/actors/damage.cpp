@@ -47,8 +47,8 @@ CVAR(Bool, cl_showsprees, true, Archived)
 CVAR(Bool, cl_showmultikills, true, Archived)
 
 // The generators of the death and damage code keep their names: demos and
-// network games depend on each drawing from its own stream.
-static FRandom pr_botrespawn("BotRespawn");
+// network games depend on each drawing from its own stream ("BotRespawn" is
+// drawn by the death code).
 static FRandom pr_damagemobj("ActorTakeDamage");
 static FRandom pr_lightning("LightningDamage");
 static FRandom pr_poison("PoisonDamage");

@@ -26,6 +26,7 @@
 #include "world/label_lists.h"
 #include "world/player.h"
 #include "world/state_labels.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/collision.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -37,6 +38,7 @@ EXTERN_CVAR(Bool, cl_showsprees)
 EXTERN_CVAR(Bool, cl_showmultikills)
 
 static FRandom pr_killmobj("ActorDie");
+static FRandom pr_botrespawn("BotRespawn");
 
 namespace
 {
@@ -229,8 +231,22 @@ void PlayerDies(AActor* self, AActor* source, AActor* inflictor, int dmgflags, F
 	constexpr int RespawnDelay = 35;
 	player->respawn_time = (level != nullptr ? level->time : 0) + RespawnDelay;
 	// Games without bots keep the spree and multi-kill counts across deaths.
-	if (BotCount() > 0 && !demoplayback)
+	const int bots = BotCount();
+	if (bots > 0 && !demoplayback)
 	{
+		// A dead bot waits a little before it asks to come back, and no bot
+		// hunts a body.
+		if (DBot* bot = player->Bot; bot != nullptr && !(bot->Flags & FlagDestroyed))
+		{
+			bot->respawn = pr_botrespawn() % 15 + 2 * bots + 34;
+		}
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			DBot* hunter = players[i].Bot;
+			if (hunter == nullptr || (hunter->Flags & FlagDestroyed) || hunter->enemy.Get() != self) continue;
+			if (hunter->dest.Get() == self) hunter->dest = nullptr;
+			hunter->enemy = nullptr;
+		}
 		player->spreecount = 0;
 		player->multicount = 0;
 	}

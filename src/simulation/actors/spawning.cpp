@@ -14,7 +14,7 @@
 #include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
 #include "world/player.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/world_links.h"
 #include "utility/checks.h"
 #include "utility/engine_errors.h"
@@ -100,7 +100,7 @@ void ConstructActor(AActor* actor, const TVector3<double>& pos, bool spawningMap
 		actor->flags |= MF_NOGRAVITY;
 	}
 
-	FRandom& rng = bglobal.m_Thinking ? pr_botspawnactor : pr_spawnactor;
+	FRandom& rng = bglobal.Thinking ? pr_botspawnactor : pr_spawnactor;
 	if (actor->flags3 & MF3_ISMONSTER)
 	{
 		if (G_SkillProperty(SKILLP_InstantReaction) || (actor->flags5 & MF5_ALWAYSFAST) || (*dmflags & DF_INSTANT_REACTION))

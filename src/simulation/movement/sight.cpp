@@ -9,7 +9,7 @@
 
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
@@ -549,7 +549,7 @@ bool P_CheckSight(AActor* t1, AActor* t2, int flags)
 	{
 		// The bots draw from a stream of their own so that their looks do not
 		// shift the game's.
-		const int roll = bglobal.m_Thinking ? pr_botchecksight() : pr_checksight();
+		const int roll = bglobal.Thinking ? pr_botchecksight() : pr_checksight();
 		if (roll > 50) return false;
 	}
 

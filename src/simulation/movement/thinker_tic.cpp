@@ -11,7 +11,7 @@
 #include "objects/thinker_profile.h"
 #include "world/actor.h"
 #include "world/states.h"
-#include "simulation/movement/bot_statistics.h"
+#include "simulation/movement/bots/bot_statistics.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/effects.h"
 #include "utility/name.h"

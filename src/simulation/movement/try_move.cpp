@@ -7,7 +7,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/path_traverse.h"

@@ -9,7 +9,7 @@
 #include "world/world_state.h"
 #include "world/state_lights.h"
 #include "world/sprites.h"
-#include "simulation/movement/bot_weapons.h"
+#include "simulation/movement/bots/bot_weapons.h"
 #include "world/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
 
@@ -238,6 +238,22 @@ class PlasmaBall : Actor {}
 		TearDown();
 		SetUp();
 	}
+
+	// A record of a hundred items reads like a short one.
+	std::string longRecord = "Launcher, 300";
+	for (int i = 0; i < 99; i++) longRecord += i % 2 ? ", BOT_BFG" : ", Rocket2";
+	longRecord += ", bot_explosive\n";
+	BotWeaponInfo.Clear();
+	Mount({}, classes, { { "botsupp.txt", longRecord } });
+	{
+		PrintCapture capture;
+		LoadActors();
+	}
+	InitBotStuff();
+	const FBotWeaponInfo launcher = GetBotWeaponInfo(FName("Launcher"));
+	EXPECT_EQ(launcher.CombatDistance, 300);
+	EXPECT_EQ(launcher.Flags, BOT_BFG | BOT_EXPLOSIVE);
+	EXPECT_EQ(launcher.ProjectileType, Class("Rocket2"));
 	BotWeaponInfo.Clear();
 }
 

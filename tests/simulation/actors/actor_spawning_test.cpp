@@ -16,8 +16,8 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/summon.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/visual_thinker.h"
-#include "simulation/movement/bots.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"
@@ -430,9 +430,9 @@ TEST_F(ActorSpawningTest, MonstersGetTheirReactionAndLookStartFromTheSpawnGenera
 
 	// While the bots think, their spawns draw from a generator of their own.
 	draws.Start();
-	bglobal.m_Thinking = true;
+	bglobal.Thinking = true;
 	SpawnAt(monster, Z_ON_FLOOR);
-	bglobal.m_Thinking = false;
+	bglobal.Thinking = false;
 	drawn = draws.Draws();
 	ASSERT_EQ(drawn.size(), 1u);
 	EXPECT_EQ(drawn[0].name, "BotSpawnActor");

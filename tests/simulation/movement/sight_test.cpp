@@ -12,7 +12,7 @@
 #include "scripting/vm/vm.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "world/player.h"
-#include "simulation/movement/bots.h"
+#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/movement_actors.h"
 #include "simulation/movement/sight.h"
@@ -126,9 +126,9 @@ TEST_F(SightTest, BotsRollForInvisibleTargetsOnTheirOwnGenerator)
 	ASSERT_NE(bots, nullptr);
 
 	const int gameIndex = game->outputIndex, botIndex = bots->outputIndex;
-	bglobal.m_Thinking = true;
+	bglobal.Thinking = true;
 	Sees();
-	bglobal.m_Thinking = false;
+	bglobal.Thinking = false;
 	EXPECT_EQ(game->outputIndex, gameIndex);
 	EXPECT_NE(bots->outputIndex, botIndex);
 

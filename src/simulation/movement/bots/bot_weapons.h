@@ -5,6 +5,7 @@
 #include "utility/name.h"
 #include "utility/tarray.h"
 
+class AActor;
 class PClass;
 
 enum : int
@@ -27,6 +28,8 @@ extern TMap<FName, FBotWeaponInfo> BotWeaponInfo;
 
 // A weapon without an entry is one with every field 0.
 FBotWeaponInfo GetBotWeaponInfo(FName weapon);
+// The entry of a weapon object's class; every field 0 for none.
+FBotWeaponInfo GetBotWeaponInfo(const AActor* weapon);
 
 // Reads every BOTSUPP lump in load order and marks the projectiles bots
 // dodge.

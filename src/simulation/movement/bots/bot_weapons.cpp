@@ -1,4 +1,4 @@
-#include "simulation/movement/bot_weapons.h"
+#include "simulation/movement/bots/bot_weapons.h"
 
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
@@ -12,6 +12,11 @@ FBotWeaponInfo GetBotWeaponInfo(FName weapon)
 {
 	const FBotWeaponInfo* info = BotWeaponInfo.CheckKey(weapon);
 	return info != nullptr ? *info : FBotWeaponInfo();
+}
+
+FBotWeaponInfo GetBotWeaponInfo(const AActor* weapon)
+{
+	return weapon != nullptr ? GetBotWeaponInfo(weapon->GetClass()->ClassName) : FBotWeaponInfo();
 }
 
 static void ReadBotSupportLump(int lump, PClass* weaponBase)

@@ -1,4 +1,4 @@
-#include "simulation/movement/bot_statistics.h"
+#include "simulation/movement/bots/bot_statistics.h"
 
 #include "utility/stats.h"
 

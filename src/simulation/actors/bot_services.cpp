@@ -1,0 +1,23 @@
+// The actors' and specials' answers to the bots, which live in movement.
+
+#include "simulation/actors/actor_helpers.h"
+#include "simulation/actors/status_bar_hooks.h"
+#include "simulation/movement/bots/bots.h"
+#include "simulation/specials/actions/line_activation.h"
+
+namespace
+{
+
+bool TestActivateLine(line_t* line, AActor* activator, int side, int activationType)
+{
+	return P_TestActivateLine(line, activator, side, activationType);
+}
+
+void AttachStatusBar(player_t* player)
+{
+	if (StatusBarHooks.AttachToPlayer != nullptr) StatusBarHooks.AttachToPlayer(player);
+}
+
+const bool BotServicesInstalled = (BotServices = FBotServices { P_GetRealMaxHealth, TestActivateLine, AttachStatusBar }, true);
+
+} // namespace
