@@ -13,6 +13,7 @@
 #include "level/events.h"
 #include "level/gamedefs/teams.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/app_bridge.h"
 #include "simulation/movement/bots/bot_statistics.h"
