@@ -156,8 +156,10 @@ TEST_F(ArchiveMenus, QuitAsksAndSavingBeforeAGameIsRefused)
 
 TEST_F(ArchiveMenus, EveryMenuTextIsInTheStringTable)
 {
-	// A key missing from the table shows as its own name in the menu.
-	LocalStrings.LoadStrings(fileSystem, "");
+	// A key missing from the table shows as its own name in the menu. The
+	// table is the test's own: the game's would outlive the test.
+	FStringTable strings;
+	strings.LoadStrings(fileSystem, "");
 	std::ifstream menudef(std::filesystem::path(VELMOR_SOURCE_DIR) / "data/velmor/menudef.txt");
 	ASSERT_TRUE(menudef.is_open());
 	const std::string text((std::istreambuf_iterator<char>(menudef)), std::istreambuf_iterator<char>());
@@ -170,7 +172,7 @@ TEST_F(ArchiveMenus, EveryMenuTextIsInTheStringTable)
 	EXPECT_GT(keys.size(), 90u);
 	for (const std::string& key : keys)
 	{
-		EXPECT_NE(LocalStrings.CheckString(key.c_str()), nullptr) << key;
+		EXPECT_NE(strings.CheckString(key.c_str()), nullptr) << key;
 	}
 }
 

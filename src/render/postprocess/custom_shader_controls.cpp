@@ -57,39 +57,39 @@ void PPShaderSetUniform1fDirect(const FString& shaderName, const FString& unifor
 
 } // namespace
 
-VELMOR_NATIVE_DIRECT(_PPShader, SetEnabled, PPShaderSetEnabledDirect)
+VELMOR_NATIVE_DIRECT(F_PPShader, SetEnabled, PPShaderSetEnabledDirect)
 {
 	PPShaderSetEnabledDirect(NativeStringParam(param, 0), param[1].i);
 	return 0;
 }
 
-VELMOR_NATIVE_DIRECT(_PPShader, SetUniform1f, PPShaderSetUniform1fDirect)
+VELMOR_NATIVE_DIRECT(F_PPShader, SetUniform1f, PPShaderSetUniform1fDirect)
 {
 	PPShaderSetUniform1fDirect(NativeStringParam(param, 0), NativeStringParam(param, 1), param[2].f);
 	return 0;
 }
 
-VELMOR_NATIVE(_PPShader, SetUniform2f)
+VELMOR_NATIVE(F_PPShader, SetUniform2f)
 {
 	SetShaderUniform(NativeStringParam(param, 0), NativeStringParam(param, 1), param[2].f, param[3].f, 0.0, 1.0);
 	return 0;
 }
 
-VELMOR_NATIVE(_PPShader, SetUniform3f)
+VELMOR_NATIVE(F_PPShader, SetUniform3f)
 {
 	SetShaderUniform(NativeStringParam(param, 0), NativeStringParam(param, 1), param[2].f, param[3].f, param[4].f,
 		1.0);
 	return 0;
 }
 
-VELMOR_NATIVE(_PPShader, SetUniform4f)
+VELMOR_NATIVE(F_PPShader, SetUniform4f)
 {
 	SetShaderUniform(NativeStringParam(param, 0), NativeStringParam(param, 1), param[2].f, param[3].f, param[4].f,
 		param[5].f);
 	return 0;
 }
 
-VELMOR_NATIVE(_PPShader, SetUniform1i)
+VELMOR_NATIVE(F_PPShader, SetUniform1i)
 {
 	SetShaderUniform(NativeStringParam(param, 0), NativeStringParam(param, 1), double(param[2].i), 0.0, 0.0, 1.0);
 	return 0;

@@ -303,7 +303,7 @@ TEST_F(CustomShaderNativesTest, ScriptNatives)
 	postProcessShaderList.Push(Definition("S", "scene", false));
 	postProcessShaderList.Push(Definition("S", "scene", false));
 	postProcessShaderList.Push(Definition("T", "scene", false));
-	auto find = [](const char* name) { return nativetest::NativeRecord("_PPShader", name); };
+	auto find = [](const char* name) { return nativetest::NativeRecord("F_PPShader", name); };
 	const NativeFunctionRecord* setEnabled = find("SetEnabled");
 	const NativeFunctionRecord* setUniform3f = find("SetUniform3f");
 	const NativeFunctionRecord* setUniform1i = find("SetUniform1i");

@@ -223,6 +223,18 @@ class Shape2D native
 }
 
 // A table of key bindings. Changing one is for menu code only.
+// Post-process shaders that add-ons define in GLDEFS, switched on and off
+// and given uniform values by their names.
+struct _PPShader native
+{
+	native clearscope static void SetEnabled(string shaderName, bool enable);
+	native clearscope static void SetUniform1f(string shaderName, string uniformName, double value);
+	native clearscope static void SetUniform2f(string shaderName, string uniformName, double x, double y);
+	native clearscope static void SetUniform3f(string shaderName, string uniformName, double x, double y, double z);
+	native clearscope static void SetUniform4f(string shaderName, string uniformName, double x, double y, double z, double w);
+	native clearscope static void SetUniform1i(string shaderName, string uniformName, int value);
+}
+
 struct KeyBindings native
 {
 	native static String NameKeys(int k1, int k2);
