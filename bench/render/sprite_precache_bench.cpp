@@ -20,6 +20,7 @@
 #include "render/scene/scene_frame_buffer.h"
 #include "render/scene/sprite_definitions.h"
 #include "render/scene/voxels.h"
+#include "textures/sprite_frames.h"
 #include "textures/textures.h"
 #include "utility/arguments.h"
 
@@ -73,6 +74,9 @@ void BM_InitSpriteDefsFreedoom2(benchmark::State& state)
 	for (auto _ : state)
 	{
 		PrintSilence quiet;
+		// Start-up builds the frame list once, from empty (the texture
+		// manager's reset empties it); each pass here does the same.
+		SpriteFrameRecords.Clear();
 		R_InitSpriteDefs();
 		VOX_ClearVoxels();
 	}
