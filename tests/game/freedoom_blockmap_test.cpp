@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "freedoom_map_fixture.h"
 #include "level/level_locals.h"
 #include "game/flow/level_setup.h"
 #include "simulation/movement/blockmap_iterators.h"
@@ -34,42 +35,11 @@ std::set<int> ListedLines(const FBlockmap& bmap, unsigned lineCount)
 	return listed;
 }
 
-class FreedoomBlockmap : public ::testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		if (const char* old = getenv("VELMOR_HOME")) savedHome = old;
-		setenv("VELMOR_HOME", home.path().c_str(), 1);
-		savedLevel = ::Level;
-		::Level = &level;
-		savedArgs = Args;
-		Args = &args;
-	}
-
-	void TearDown() override
-	{
-		level.ClearLevelData(true);
-		::Level = savedLevel;
-		Args = savedArgs;
-		if (savedHome) setenv("VELMOR_HOME", savedHome->c_str(), 1);
-		else unsetenv("VELMOR_HOME");
-	}
-
-	testsupport::TempDir home;
-	std::optional<std::string> savedHome;
-	FLevelLocals level;
-	FArgs args;
-	FLevelLocals* savedLevel = nullptr;
-	FArgs* savedArgs = nullptr;
-};
+using FreedoomBlockmap = gametest::FreedoomMapFixture;
 
 TEST_F(FreedoomBlockmap, AWholeMapWalkReturnsEveryListedLineOnce)
 {
-	const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-	// Every map load reads the engine archive's compatibility list.
-	std::vector<std::string> files { wad.string(), std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
-	if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files))
+	if (!MountFreedoom2())
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";
 	}
