@@ -4,7 +4,9 @@
 // its pixels within 2 per channel, compared at an eighth of the size (the
 // approved picture stays small, and single-pixel rasterisation differences
 // average out). The traversal's worker and the main thread alone draw the
-// same picture.
+// same picture. The far room's blinking wall, straight ahead of the start,
+// is left out: texture animations run on the wall clock, so its frame
+// depends on how long the machine took to load the level.
 //
 // VELMOR_UPDATE_GOLDEN=1 writes the approved picture anew from this run.
 
@@ -153,13 +155,31 @@ protected:
 	fs::path scratch;
 };
 
-// The share of pixels whose channels all lie within tolerance.
-double Matching(const Picture& a, const Picture& b, int tolerance)
+// A rectangle of the reduced picture, bounds included, that is not compared.
+struct Region
 {
-	const size_t count = a.rgb.size() / 3;
-	size_t matching = 0;
-	for (size_t i = 0; i < count; i++)
+	int left, top, right, bottom;
+
+	bool Holds(int x, int y, int scale) const
 	{
+		return x >= left * scale && x < (right + 1) * scale && y >= top * scale && y < (bottom + 1) * scale;
+	}
+};
+
+// The animated wall of MAP01's far room as seen from player 1's start.
+constexpr Region StartAnimatedWall = {24, 26, 27, 37};
+
+// The share of compared pixels whose channels all lie within tolerance; the
+// pixels of the left-out region (in reduced coordinates, scaled to the
+// picture's own) count neither way.
+double Matching(const Picture& a, const Picture& b, int tolerance, const Region* leftOut = nullptr, int scale = 1)
+{
+	size_t count = 0;
+	size_t matching = 0;
+	for (size_t i = 0; i < a.rgb.size() / 3; i++)
+	{
+		if (leftOut != nullptr && leftOut->Holds(int(i % size_t(a.width)), int(i / size_t(a.width)), scale)) continue;
+		count++;
 		bool same = true;
 		for (size_t c = 0; c < 3; c++) same &= std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c])) <= tolerance;
 		matching += same;
@@ -169,7 +189,7 @@ double Matching(const Picture& a, const Picture& b, int tolerance)
 
 // Compares the reduced picture with the approved one of that name, or
 // writes it anew with VELMOR_UPDATE_GOLDEN=1.
-void CompareWithApproved(const Picture& picture, const std::string& name)
+void CompareWithApproved(const Picture& picture, const std::string& name, const Region* leftOut = nullptr)
 {
 	const Picture small = Reduce(picture);
 	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / name;
@@ -182,7 +202,7 @@ void CompareWithApproved(const Picture& picture, const std::string& name)
 	ASSERT_TRUE(ReadPPM(approved, expected)) << "no approved picture at " << approved;
 	ASSERT_EQ(small.width, expected.width);
 	ASSERT_EQ(small.height, expected.height);
-	const double share = Matching(small, expected, 2);
+	const double share = Matching(small, expected, 2, leftOut);
 	if (share < 0.999)
 	{
 		const fs::path kept = fs::temp_directory_path() / ("velmor_golden_" + name);
@@ -202,9 +222,10 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
 	ASSERT_EQ(worker.width, alone.width);
 	ASSERT_EQ(worker.height, alone.height);
-	EXPECT_GE(Matching(worker, alone, 2), 0.999) << "the worker and the main thread alone draw the same picture";
+	EXPECT_GE(Matching(worker, alone, 2, &StartAnimatedWall, Reduction), 0.999)
+		<< "the worker and the main thread alone draw the same picture";
 
-	CompareWithApproved(worker, "map01_start.ppm");
+	CompareWithApproved(worker, "map01_start.ppm", &StartAnimatedWall);
 }
 
 // On a ledge of the plant's north yard, looking east: the sky above the
@@ -248,7 +269,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 		const Picture small = Reduce(picture);
 		ASSERT_EQ(small.width, expected.width);
 		ASSERT_EQ(small.height, expected.height);
-		const double share = Matching(small, expected, 2);
+		const double share = Matching(small, expected, 2, &StartAnimatedWall);
 		if (share < 0.999)
 		{
 			const fs::path kept = fs::temp_directory_path() / ("velmor_golden_from_title_" + std::string(road.name) + ".ppm");
