@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "console/cvars.h"
 #include "console/dispatch.h"
+#include "draw2d/frame_buffer.h"
+#include "game/flow/play_ticker.h"
+#include "platform/window_focus.h"
+#include "support/fake_frame_buffer.h"
 #include "console/game_state.h"
 #include "game/flow/game_main.h"
 #include "game/network/network.h"
@@ -215,4 +220,88 @@ TEST(GameMainTest, GameFiltersGoFromFamilyToGame)
 		D_AddGameFilters(filter, c.gameType, c.filterName);
 		EXPECT_EQ(filter.gameFilters, c.expected) << c.filterName;
 	}
+}
+
+EXTERN_CVAR(Bool, cl_capfps)
+EXTERN_CVAR(Bool, vid_dontdowait)
+EXTERN_CVAR(Int, vid_maxfps)
+EXTERN_CVAR(Bool, vid_vsync)
+EXTERN_CVAR(Bool, vid_activeinbackground)
+EXTERN_CVAR(Bool, vid_lowerinbackground)
+
+namespace
+{
+
+// The settings the tic runner's wait depends on, set for one case and put
+// back afterwards.
+struct TicWaitSettings
+{
+	bool capfps = false;
+	bool noInterpolate = false;
+	bool dontDoWait = false;
+	int maxfps = 500;
+	bool vsync = false;
+	bool active = true;
+	bool activeInBackground = false;
+	bool lowerInBackground = false;
+	bool noDrawers = false;
+	bool screen = true;
+};
+
+bool TicWaitFor(const TicWaitSettings& settings)
+{
+	const TicWaitSettings saved = {cl_capfps, r_NoInterpolate, vid_dontdowait, vid_maxfps, vid_vsync, ApplicationActive,
+		vid_activeinbackground, vid_lowerinbackground, nodrawers, activeFrameBuffer != nullptr};
+	DFrameBuffer* const savedScreen = activeFrameBuffer;
+	testsupport::FakeFrameBuffer screen(640, 480);
+	auto apply = [&](const TicWaitSettings& s, DFrameBuffer* frameBuffer) {
+		cl_capfps = s.capfps;
+		r_NoInterpolate = s.noInterpolate;
+		vid_dontdowait = s.dontDoWait;
+		vid_maxfps = s.maxfps;
+		vid_vsync = s.vsync;
+		ApplicationActive = s.active;
+		vid_activeinbackground = s.activeInBackground;
+		vid_lowerinbackground = s.lowerInBackground;
+		nodrawers = s.noDrawers;
+		activeFrameBuffer = frameBuffer;
+	};
+	apply(settings, settings.screen ? &screen : nullptr);
+	const bool wait = D_WantTicWait();
+	apply(saved, savedScreen);
+	return wait;
+}
+
+} // namespace
+
+// Frames come between tics while the view interpolates; the runner waits
+// when the frame rate is capped to the tics, when a paused world has nothing
+// to interpolate, and whenever nothing would be drawn at all.
+TEST(GameMainTest, TicRunnerWaitsOnlyWhenFramesBetweenTicsShowNothingNew)
+{
+	struct Case
+	{
+		const char* name;
+		TicWaitSettings settings;
+		bool wait;
+	};
+	auto with = [](auto change) {
+		TicWaitSettings settings;
+		change(settings);
+		return settings;
+	};
+	const Case cases[] = {
+		{"playing, focused", {}, false},
+		{"frame rate capped to the tics", with([](auto& s) { s.capfps = true; }), true},
+		{"paused simulation", with([](auto& s) { s.noInterpolate = true; }), true},
+		{"capped, but the frame limit paces", with([](auto& s) { s.capfps = s.dontDoWait = true; }), false},
+		{"capped, vertical sync paces", with([](auto& s) { s.capfps = s.dontDoWait = s.vsync = true; s.maxfps = 0; }), false},
+		{"capped, nothing paces the frames", with([](auto& s) { s.capfps = s.dontDoWait = true; s.maxfps = 0; }), true},
+		{"in the background, drawn", with([](auto& s) { s.active = false; s.activeInBackground = true; }), false},
+		{"in the background, lowered", with([](auto& s) { s.active = false; s.activeInBackground = s.lowerInBackground = true; }), true},
+		{"in the background, not drawn", with([](auto& s) { s.active = false; }), true},
+		{"no drawers", with([](auto& s) { s.noDrawers = true; }), true},
+		{"no screen", with([](auto& s) { s.screen = false; }), true},
+	};
+	for (const Case& c : cases) EXPECT_EQ(TicWaitFor(c.settings), c.wait) << c.name;
 }

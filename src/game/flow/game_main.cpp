@@ -104,6 +104,8 @@
 #include "ui/console_pane.h"
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
+#include "game/flow/play_ticker.h"
+#include "platform/window_focus.h"
 #include "ui/notify_lines.h"
 #include "ui/savegame/save_names.h"
 #include "utility/arguments.h"
@@ -125,6 +127,16 @@ EXTERN_CVAR(Bool, autoloadlights)
 EXTERN_CVAR(Bool, autoloadbrightmaps)
 EXTERN_CVAR(Bool, autoloadwidescreen)
 EXTERN_CVAR(Bool, disableautoload)
+EXTERN_CVAR(Bool, cl_capfps)
+EXTERN_CVAR(Int, vid_maxfps)
+EXTERN_CVAR(Bool, vid_vsync)
+EXTERN_CVAR(Bool, vid_activeinbackground)
+
+// Frames limited by the frame-rate cap or the vertical sync need no wait
+// for the tic on top.
+CVAR(Bool, vid_dontdowait, false, Archived | GlobalSection)
+// An unfocused window draws once a tic only, to spare the machine.
+CVAR(Bool, vid_lowerinbackground, false, Archived | GlobalSection)
 
 EXTERN_CVAR(Float, timelimit)
 
@@ -964,6 +976,25 @@ void D_ErrorCleanup()
 	ClearGlobalVMStack();
 }
 
+bool D_WantTicWait()
+{
+	// Nothing is drawn between tics without drawers or a screen, or while an
+	// unfocused window skips its frames: not waiting would only spin the
+	// processor.
+	const bool drawn = !nodrawers && activeFrameBuffer != nullptr &&
+		(ApplicationActive || (!activeFrameBuffer->IsFullscreen() && vid_activeinbackground));
+	if (!drawn)
+		return true;
+	// Frames between tics show the interpolated view; a paused simulation
+	// has nothing to interpolate, unless a menu animates over it.
+	bool wait = cl_capfps || pauseext || (r_NoInterpolate && !M_IsAnimated());
+	if (vid_dontdowait && (vid_maxfps > 0 || vid_vsync))
+		wait = false;
+	if (!ApplicationActive && vid_lowerinbackground)
+		wait = true;
+	return wait;
+}
+
 namespace
 {
 
@@ -979,10 +1010,9 @@ void InstallNetGameHooks()
 	};
 	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
 	NetGameHooks.UpdateSounds = &S_UpdateCameraSounds;
-	// Without a renderer there is nothing to draw between tics, so frames
-	// wait for the next tic rather than spin.
-	NetGameHooks.WantTicWait = [] { return true; };
+	NetGameHooks.WantTicWait = &D_WantTicWait;
 }
+
 
 // A time demo runs one tic per pass of the loop, as fast as the machine
 // allows, without waiting for the clock or the network. The tic's net

@@ -33,6 +33,11 @@ void D_Cleanup();
 // leaves it by exception.
 void D_DoomLoop();
 
+// Whether the tic runner waits for the next tic before it draws again: with
+// the view interpolated between tics, frames come as fast as the frame
+// limit allows.
+bool D_WantTicWait();
+
 // Back to the full console after an error or an ended game: demos and
 // menus end, and the first player is alone and alive.
 void D_ErrorCleanup();
