@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "level/level_locals.h"
@@ -73,39 +74,50 @@ void BM_BotsAmongMonstersMap12(benchmark::State& state)
 	const std::vector<DVector2> spots = RoomySpots(level);
 	std::vector<AActor*> monsters;
 	std::vector<DBot*> bots;
+	// The bodies spread over the whole map: passes over every stride-th spot,
+	// each pass one spot further on, until all stand (a spot may be taken by
+	// a body of an earlier pass or be out of reach of a wall). The bots take
+	// spots evenly apart among the monsters.
 	const size_t stride = std::max<size_t>(1, spots.size() / size_t(Monsters + Bots));
-	for (size_t i = 0; i < spots.size() && (bots.size() < size_t(Bots) || monsters.size() < size_t(Monsters));
-		 i += stride)
+	const size_t botEvery = size_t(Monsters + Bots) / size_t(Bots);
+	size_t placed = 0;
+	for (size_t pass = 0; pass < stride && (bots.size() < size_t(Bots) || monsters.size() < size_t(Monsters)); pass++)
 	{
-		AActor* mo = Body(&level, spots[i].X, spots[i].Y);
-		if (mo == nullptr) continue;
-		// Every 40th spot a bot, the others monsters.
-		if (bots.size() < size_t(Bots) && i / stride % 40 == 0)
+		for (size_t i = pass; i < spots.size() && (bots.size() < size_t(Bots) || monsters.size() < size_t(Monsters));
+			 i += stride)
 		{
-			const int slot = int(bots.size());
-			players[slot].mo = mo;
-			players[slot].health = 100;
-			mo->player = &players[slot];
-			mo->flags |= MF_PICKUP | MF_DROPOFF;
-			playeringame[slot] = true;
-			DBot* bot = Create<DBot>();
-			bot->Clear();
-			bot->Level = &level;
-			bot->player = &players[slot];
-			bot->skill = { 80, 50, 80, 40 };
-			players[slot].Bot = bot;
-			bots.push_back(bot);
-		}
-		else if (monsters.size() < size_t(Monsters))
-		{
-			mo->flags3 |= MF3_ISMONSTER;
-			mo->Speed = 8;
-			monsters.push_back(mo);
+			AActor* mo = Body(&level, spots[i].X, spots[i].Y);
+			if (mo == nullptr) continue;
+			const bool wantBot = bots.size() < size_t(Bots) && (placed % botEvery == 0 || monsters.size() >= size_t(Monsters));
+			placed++;
+			if (wantBot)
+			{
+				const int slot = int(bots.size());
+				players[slot].mo = mo;
+				players[slot].health = 100;
+				mo->player = &players[slot];
+				mo->flags |= MF_PICKUP | MF_DROPOFF;
+				playeringame[slot] = true;
+				DBot* bot = Create<DBot>();
+				bot->Clear();
+				bot->Level = &level;
+				bot->player = &players[slot];
+				bot->skill = { 80, 50, 80, 40 };
+				players[slot].Bot = bot;
+				bots.push_back(bot);
+			}
+			else
+			{
+				mo->flags3 |= MF3_ISMONSTER;
+				mo->Speed = 8;
+				monsters.push_back(mo);
+			}
 		}
 	}
 	if (bots.size() < size_t(Bots) || monsters.size() < size_t(Monsters))
 	{
-		state.SkipWithError("MAP12 has no room for the bots and monsters");
+		state.SkipWithError(("MAP12 has room for only " + std::to_string(bots.size()) + " bots and " +
+			std::to_string(monsters.size()) + " monsters").c_str());
 		return;
 	}
 	ticdup = 1;
