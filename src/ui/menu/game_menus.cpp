@@ -30,6 +30,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
+#include "widgets/end_screen.h"
 #include "world/player.h"
 #include "world/world_state.h"
 
@@ -148,13 +149,6 @@ FString TextOf(const FString& text)
 	return text;
 }
 
-void EndProgram()
-{
-	// The screen of the game's last words is not drawn on this platform:
-	// the program just ends as the quit command ends it.
-	throw CExitEvent(0);
-}
-
 void QuitAnswered()
 {
 	if (!netgame && !gameinfo.quitSound.IsEmpty())
@@ -166,7 +160,7 @@ void QuitAnswered()
 	{
 		GlobalSoundEngine->StopAllChannels();
 	}
-	EndProgram();
+	ST_Endoom();
 }
 
 void EndGameAnswered()
@@ -486,7 +480,7 @@ CCMD(menu_quit)
 {
 	if (m_quickexit)
 	{
-		EndProgram();
+		ST_Endoom();
 	}
 	M_StartControlPanel(true, false);
 	const TArray<FString>& messages = gameinfo.quitmessages;

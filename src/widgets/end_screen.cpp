@@ -1,0 +1,8 @@
+#include "widgets/end_screen.h"
+
+#include "utility/engine_errors.h"
+
+void ST_Endoom()
+{
+	throw CExitEvent(0);
+}
