@@ -49,6 +49,9 @@ struct FWorldHooks
 	void (*FreelookChanged)();
 	// A script gave the level other sky textures.
 	void (*SkyChanged)(FLevelLocals* level);
+	// The pitch limit setting changed: a game the user plays sends the
+	// console player's new limits.
+	void (*PitchLimitChanged)();
 };
 
 extern FWorldHooks WorldHooks;

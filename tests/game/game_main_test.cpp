@@ -87,6 +87,7 @@ namespace
 {
 
 bool restartAfterThrow = false;
+int suspendedInTic = -1;
 
 }
 
@@ -115,6 +116,13 @@ CCMD(test_loop_vmabort)
 	wantToRestart = restartAfterThrow;
 	CVMAbortException::stacktrace = "Called from Fixture.Tick\n";
 	throw CVMAbortException("bad script");
+}
+
+// Records whether interpolation was suspended while the tic ran.
+CCMD(test_loop_interpolation)
+{
+	wantToRestart = true;
+	suspendedInTic = InterpolationSuspended ? 1 : 0;
 }
 
 TEST(GameMainTest, LoopRecoversFromErrorsInATic)
@@ -162,6 +170,14 @@ TEST(GameMainTest, LoopRecoversFromErrorsInATic)
 	}
 	gameaction = ga_nothing;
 	gamestate = savedState;
+
+	// Tics run with the view's interpolation suspended; the frame drawn
+	// after them interpolates again.
+	AddCommandString("wait 1; test_loop_interpolation");
+	D_DoomLoop();
+	EXPECT_EQ(suspendedInTic, 1);
+	EXPECT_FALSE(InterpolationSuspended);
+	wantToRestart = false;
 }
 
 TEST(GameMainTest, AddOnGameInfoNamesTheBaseGameAndLoadsFirst)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/audio/sound/sound_engine.h"
+#include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "game/network/network.h"
 #include "level/gamedefs/game_info.h"
@@ -395,6 +396,29 @@ TEST_F(PlayerRecordTest, PitchLimitsTravelAndArriveClamped)
 	Net_NewMakeTic();
 	players[1].SendPitchLimits();
 	EXPECT_TRUE(WrittenCommands().empty()) << "only the console player's record sends";
+
+	// The setting stays within a quarter turn either way; outside a game
+	// of the user's a change sends nothing.
+	FBaseCVar::EnableCallbacks();
+	vid_rendermode = 4;
+	const gamestate_t savedState = gamestate;
+	gamestate = GS_STARTUP;
+	Net_NewMakeTic();
+	maxviewpitch = 120.f;
+	EXPECT_EQ(*maxviewpitch, 90.f);
+	maxviewpitch = -120.f;
+	EXPECT_EQ(*maxviewpitch, -90.f);
+	maxviewpitch = 45.f;
+	EXPECT_TRUE(WrittenCommands().empty()) << "no game of the user's runs";
+	// A change that arrives while the user plays sends the new limits.
+	gamestate = GS_LEVEL;
+	UCVarValue value;
+	value.Float = 50.f;
+	maxviewpitch->ForceSet(value, ECVarType::Float);
+	EXPECT_EQ(WrittenCommands(), (Bytes { NETCMD_SETPITCHLIMIT, 50, 50 }));
+	gamestate = GS_STARTUP;
+	maxviewpitch = 90.f;
+	gamestate = savedState;
 
 	// A peer's bytes go up to 255; more than 90 degrees would turn the view over.
 	struct Received

@@ -15,6 +15,8 @@
 #include "simulation/specials/dialogues/conversation_hooks.h"
 #include "ui/automap/automap.h"
 #include "ui/menu/conversation_menu.h"
+#include "console/game_state.h"
+#include "world/player.h"
 #include "world/world_state.h"
 
 namespace
@@ -37,6 +39,10 @@ const bool WorldHooksInstalled = [] {
 	};
 	WorldHooks.FreelookChanged = R_InitSkyMap;
 	WorldHooks.SkyChanged = InitSkyMap;
+	WorldHooks.PitchLimitChanged = [] {
+		if (gamestate == GS_LEVEL && !demoplayback && consoleplayer >= 0 && consoleplayer < MAXPLAYERS)
+			players[consoleplayer].SendPitchLimits();
+	};
 	ConversationHooks.OpenMenu = M_OpenConversationMenu;
 	ConversationHooks.CloseMenu = M_CloseConversationMenu;
 	// A reply that gives a slideshow starter shows the level's slideshow.

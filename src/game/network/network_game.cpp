@@ -1057,6 +1057,9 @@ void TryRunTics()
 		playernet[i].waiting = false;
 	}
 	lastglobalrecvtime = NetTime();
+	// While tics run the view has no in-between to show; the frame after
+	// them interpolates again from the tics' end.
+	InterpolationSuspended = true;
 	Predict(false);
 	while (counts-- > 0)
 	{
@@ -1083,6 +1086,7 @@ void TryRunTics()
 		lastticduration = std::min<int64_t>(int64_t(I_msTime()) * 1000 - ticstart, 1000000);
 	}
 	Predict(true);
+	InterpolationSuspended = false;
 	if (NetGameHooks.UpdateSounds != nullptr)
 	{
 		NetGameHooks.UpdateSounds();
