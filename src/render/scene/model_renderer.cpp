@@ -1,5 +1,7 @@
 #include "render/scene/model_renderer.h"
 
+#include <cstddef>
+
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
 #include "render/scene/draw_2d.h"
@@ -45,12 +47,28 @@ bool CullsHUDModel(FRenderStyle style, int modelFlags)
 
 } // namespace
 
-FModelVertexBuffer::FModelVertexBuffer(bool needsIndexBuffer, bool singleFrame) : singleFrame(singleFrame)
+FModelVertexBuffer::FModelVertexBuffer(bool needsIndexBuffer, bool)
 {
-	if (activeFrameBuffer != nullptr)
+	if (activeFrameBuffer == nullptr)
 	{
-		vertexBuffer = activeFrameBuffer->CreateVertexBuffer();
-		indexBuffer = needsIndexBuffer ? activeFrameBuffer->CreateIndexBuffer() : nullptr;
+		return;
+	}
+	vertexBuffer = activeFrameBuffer->CreateVertexBuffer();
+	indexBuffer = needsIndexBuffer ? activeFrameBuffer->CreateIndexBuffer() : nullptr;
+	// Binding 1 reads the second frame of a blend from the same buffer.
+	static const FVertexBufferAttribute format[] = {
+		{0, 0, VertexFormat_Float3, int(offsetof(FModelVertex, x))},
+		{0, 1, VertexFormat_Float2, int(offsetof(FModelVertex, u))},
+		{0, 4, VertexFormat_Packed2101010, int(offsetof(FModelVertex, packedNormal))},
+		{0, 6, VertexFormat_Float3, int(offsetof(FModelVertex, lu))},
+		{0, 8, VertexFormat_UByte4Integer, int(offsetof(FModelVertex, boneselector))},
+		{0, 7, VertexFormat_UByte4, int(offsetof(FModelVertex, boneweight))},
+		{1, 3, VertexFormat_Float3, int(offsetof(FModelVertex, x))},
+		{1, 5, VertexFormat_Packed2101010, int(offsetof(FModelVertex, packedNormal))},
+	};
+	if (vertexBuffer != nullptr)
+	{
+		vertexBuffer->SetFormat(2, 8, sizeof(FModelVertex), format);
 	}
 }
 
@@ -60,24 +78,38 @@ FModelVertexBuffer::~FModelVertexBuffer()
 	delete vertexBuffer;
 }
 
-FModel::~FModel()
+FModelVertex* FModelVertexBuffer::LockVertexBuffer(unsigned count)
 {
-	for (FModelVertexBuffer*& buffer : vertexBuffers)
+	if (vertexBuffer == nullptr)
 	{
-		delete buffer;
-		buffer = nullptr;
+		return nullptr;
+	}
+	return static_cast<FModelVertex*>(vertexBuffer->Lock(unsigned(count * sizeof(FModelVertex))));
+}
+
+void FModelVertexBuffer::UnlockVertexBuffer()
+{
+	if (vertexBuffer != nullptr)
+	{
+		vertexBuffer->Unlock();
 	}
 }
 
-void FModel::SetVertexBuffer(int rendererType, FModelVertexBuffer* buffer)
+unsigned* FModelVertexBuffer::LockIndexBuffer(unsigned count)
 {
-	if (rendererType < 0 || rendererType >= 2)
+	if (indexBuffer == nullptr)
 	{
-		delete buffer;
-		return;
+		return nullptr;
 	}
-	delete vertexBuffers[rendererType];
-	vertexBuffers[rendererType] = buffer;
+	return static_cast<unsigned*>(indexBuffer->Lock(unsigned(count * sizeof(unsigned))));
+}
+
+void FModelVertexBuffer::UnlockIndexBuffer()
+{
+	if (indexBuffer != nullptr)
+	{
+		indexBuffer->Unlock();
+	}
 }
 
 void FHWModelRenderer::BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored)
@@ -103,7 +135,7 @@ void FHWModelRenderer::EndDrawModel(FRenderStyle style, int modelFlags)
 	}
 }
 
-FModelVertexBuffer* FHWModelRenderer::CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame)
+IModelVertexBuffer* FHWModelRenderer::CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame)
 {
 	return new FModelVertexBuffer(needsIndexBuffer, singleFrame);
 }
@@ -146,11 +178,11 @@ void FHWModelRenderer::SetInterpolation(double interpolation)
 	state.SetInterpolationFactor(float(interpolation));
 }
 
-void FHWModelRenderer::SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation)
+void FHWModelRenderer::SetMaterial(FGameTexture* skin, bool clampNoFilter, FTranslationID translation)
 {
 	if (skin != nullptr)
 	{
-		state.SetMaterial(skin, UF_Skin, 0, clampNoFilter ? CLAMP_NOFILTER : CLAMP_NONE, translation, -1);
+		state.SetMaterial(skin, UF_Skin, 0, clampNoFilter ? CLAMP_NOFILTER : CLAMP_NONE, translation.index(), -1);
 	}
 	state.SetLightIndex(modelLightIndex);
 }
@@ -168,7 +200,7 @@ void FHWModelRenderer::DrawElements(int numIndices, size_t offset)
 void FHWModelRenderer::SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned, int boneStart)
 {
 	state.SetBoneIndexBase(boneStart);
-	FModelVertexBuffer* buffers = model != nullptr ? model->GetVertexBuffer(GetType()) : nullptr;
+	auto* buffers = model != nullptr ? dynamic_cast<FModelVertexBuffer*>(model->GetVertexBuffer(GetRendererType())) : nullptr;
 	if (buffers != nullptr && buffers->vertexBuffer != nullptr)
 	{
 		state.SetVertexBuffer(buffers->vertexBuffer, int(frame1), int(frame2),

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "render/scene/model.h"
 #include "utility/matrix.h"
 #include "utility/render_style.h"
 
@@ -16,34 +17,24 @@ class IVertexBuffer;
 struct HWDrawInfo;
 
 // The GPU buffers of one model for one renderer: the frames' vertices and,
-// for indexed models, the indices. The model owns it.
-class FModelVertexBuffer
+// for indexed models, the indices. The model owns it. A second vertex
+// binding reads the frame blended with, so every frame of a model lives in
+// the one buffer.
+class FModelVertexBuffer : public IModelVertexBuffer
 {
 public:
 	FModelVertexBuffer(bool needsIndexBuffer, bool singleFrame);
-	~FModelVertexBuffer();
+	~FModelVertexBuffer() override;
 	FModelVertexBuffer(const FModelVertexBuffer&) = delete;
 	FModelVertexBuffer& operator=(const FModelVertexBuffer&) = delete;
 
+	FModelVertex* LockVertexBuffer(unsigned count) override;
+	void UnlockVertexBuffer() override;
+	unsigned* LockIndexBuffer(unsigned count) override;
+	void UnlockIndexBuffer() override;
+
 	IVertexBuffer* vertexBuffer = nullptr;
 	IIndexBuffer* indexBuffer = nullptr;
-	// Every frame is drawn from frame 0's vertices.
-	bool singleFrame = false;
-};
-
-// What the model renderer needs of a model: its buffers per renderer type.
-class FModel
-{
-public:
-	virtual ~FModel();
-	FModelVertexBuffer* GetVertexBuffer(int rendererType) const
-	{
-		return rendererType >= 0 && rendererType < 2 ? vertexBuffers[rendererType] : nullptr;
-	}
-	void SetVertexBuffer(int rendererType, FModelVertexBuffer* buffer);
-
-private:
-	FModelVertexBuffer* vertexBuffers[2] = {};
 };
 
 class FModelRenderer
@@ -51,16 +42,16 @@ class FModelRenderer
 public:
 	virtual ~FModelRenderer() = default;
 	// The index into each model's per-renderer buffer table.
-	virtual int GetType() const = 0;
+	virtual int GetRendererType() const = 0;
 	virtual void BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored) = 0;
 	virtual void EndDrawModel(FRenderStyle style, int modelFlags) = 0;
-	virtual FModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) = 0;
+	virtual IModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) = 0;
 	virtual VSMatrix GetViewToWorldMatrix() = 0;
 	virtual void BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored, int modelFlags) = 0;
 	virtual void EndDrawHUDModel(FRenderStyle style, int modelFlags) = 0;
 	virtual void SetInterpolation(double interpolation) = 0;
 	// clampNoFilter: the skin is drawn without filtering or repeat.
-	virtual void SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation) = 0;
+	virtual void SetMaterial(FGameTexture* skin, bool clampNoFilter, FTranslationID translation) = 0;
 	virtual void DrawArrays(int start, int count) = 0;
 	// offset: in bytes into the index buffer.
 	virtual void DrawElements(int numIndices, size_t offset) = 0;
@@ -75,15 +66,15 @@ public:
 	{
 	}
 
-	int GetType() const override { return 0; }
+	int GetRendererType() const override { return 0; }
 	void BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored) override;
 	void EndDrawModel(FRenderStyle style, int modelFlags) override;
-	FModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) override;
+	IModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) override;
 	VSMatrix GetViewToWorldMatrix() override;
 	void BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored, int modelFlags) override;
 	void EndDrawHUDModel(FRenderStyle style, int modelFlags) override;
 	void SetInterpolation(double interpolation) override;
-	void SetMaterial(FGameTexture* skin, bool clampNoFilter, int translation) override;
+	void SetMaterial(FGameTexture* skin, bool clampNoFilter, FTranslationID translation) override;
 	void DrawArrays(int start, int count) override;
 	void DrawElements(int numIndices, size_t offset) override;
 	void SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned size, int boneStart) override;

@@ -70,7 +70,7 @@ TEST_F(ModelRendererTest, DrawCallsOfTheModelCode)
 	EXPECT_EQ(state.draws[0].count, 30);
 	EXPECT_EQ(state.draws[1].first, 6);
 	EXPECT_EQ(state.draws[1].primitive, int(DT_Triangles));
-	renderer.SetMaterial(nullptr, false, 0);
+	renderer.SetMaterial(nullptr, false, FTranslationID());
 	EXPECT_EQ(state.mLightIndex, 5) << "the model's light block";
 	renderer.SetInterpolation(0.25);
 	EXPECT_FLOAT_EQ(state.mStreamData.uInterpolationFactor, 0.25f);

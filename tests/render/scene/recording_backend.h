@@ -94,6 +94,20 @@ public:
 			map = nullptr;
 		}
 	}
+	void* Lock(unsigned size) override
+	{
+		log.Add("Lock", this, size);
+		usage = BufferUsage_Mappable;
+		bytes.assign(size, 0);
+		buffersize = size;
+		map = bytes.data();
+		return map;
+	}
+	void Unlock() override
+	{
+		log.Add("Unlock", this);
+		map = nullptr;
+	}
 	void CommitRange(size_t offset, size_t size) override { log.Add("CommitRange", this, offset, size); }
 	void GPUWaitSync() override { log.Add("GPUWaitSync", this); }
 	void SetFormat(int bindings, int attributeCount, size_t stride, const FVertexBufferAttribute* attributes) override

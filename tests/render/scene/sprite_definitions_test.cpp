@@ -266,7 +266,7 @@ TEST_F(SpriteDefinitionsTest, VoxelDefinitionsReportAndGoOn)
 		EXPECT_NE(text.find(message), std::string::npos) << message << "\n" << text;
 	}
 	EXPECT_EQ(text.find("NOPE"), std::string::npos) << "a name that is no sprite is skipped in silence";
-	EXPECT_EQ(VoxelDefs.Size(), 0u);
+	EXPECT_EQ(VoxelDefinitions.Size(), 0u);
 	EXPECT_EQ(SpriteDefinitions[unsigned(troo)].numframes, 0);
 }
 
@@ -304,9 +304,9 @@ TEST_F(SpriteDefinitionsTest, VoxelDefinitionsAttachToTheirFrames)
 	R_InitVoxels();
 	const std::string text = printed.Take();
 	EXPECT_NE(text.find("Unknown voxel option 'foo'\n"), std::string::npos) << text;
-	ASSERT_EQ(VoxelDefs.Size(), 2u) << text;
-	const FVoxelDef& all = *VoxelDefs[0];
-	const FVoxelDef& two = *VoxelDefs[1];
+	ASSERT_EQ(VoxelDefinitions.Size(), 2u) << text;
+	const FVoxelDef& all = *VoxelDefinitions[0];
+	const FVoxelDef& two = *VoxelDefinitions[1];
 	EXPECT_EQ(all.Scale, 2.0) << "the unknown option's value was skipped";
 	EXPECT_EQ(all.Voxel->Palette.Size(), 0u) << "overridepalette";
 	EXPECT_EQ(two.Voxel->Palette.Size(), 768u);
