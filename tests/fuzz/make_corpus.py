@@ -483,3 +483,80 @@ put('fragglescript_text', 'scripts', 'int shared = 0;\nscript 0 { delay(2); shar
     'script 1 { again: scriptwaitpre(0); scriptwait(0); tagwait(5); if (shared < 2) gotolabel(again); }\n'
     'script 2 { value("a" "b", 1.2.3).value(); }\n')
 put('fragglescript_text', 'comments', '// a { comment\n/* block } */ string t = "\\"}\\1\\n"; int x = 3; /* open')
+# model_lumps: the first byte picks the name (0 .md2, 1 .dmd, 2 .md3, 3 .obj,
+# 4 the _d.3d/_a.3d pair: two bytes of data-file length, then both files,
+# 5 .iqm, 6 .kvx); one small model of each.
+def le(fmt, *values):
+    return struct.pack('<' + fmt, *values)
+def md2_model():
+    frame = le('6f', 1, 1, 1, 0, 0, 0) + b'frame0'.ljust(16, b'\0') + bytes([0, 0, 0, 5, 10, 1, 2, 5, 0, 9, 4, 5])
+    skins, st, tris = b'skin.png'.ljust(64, b'\0'), le('6h', 0, 0, 16, 8, 32, 16), le('6h', 0, 1, 2, 0, 1, 2)
+    o = [68, 68 + 64, 68 + 64 + 12, 68 + 64 + 12 + 12 + 4]
+    return (b'IDP2' + le('16i', 8, 64, 32, len(frame), 1, 3, 3, 1, 1, 2, o[0], o[1], o[2], o[3], o[2] + 12,
+        o[3] + 2 * len(frame)) + skins + st + tris + b'\0' * 4 + frame + frame)
+def dmd_model():
+    frame = le('6f', 1, 1, 1, 0, 0, 0) + b'frame0'.ljust(16, b'\0') + bytes([0, 0, 0, 1, 255, 10, 1, 2, 2, 0, 0, 9, 4, 3, 3])
+    start = 12 + 8 + 52 + 8
+    return (b'DMDM' + le('2i', 1, 0) + le('2i', 1, 52) + le('13i', 64, 32, len(frame), 0, 3, 3, 1, 1, start, start,
+        start + 12, start + 12 + len(frame), 0) + le('2i', 0, 0) + le('6h', 0, 0, 16, 8, 32, 16) + frame
+        + le('4i', 1, 1, start + 12 + len(frame) + 16, 0) + le('6h', 0, 1, 2, 0, 1, 2))
+def md3_model():
+    shaders = b'models\\skin.png'.ljust(64, b'\0') + le('i', 0)
+    tris, st = le('3i', 0, 1, 2), le('6f', 0, 0, 0.5, 0, 0, 0.5)
+    xyz = b''.join(le('4h', v * 64 + f, v, 2 * v, 0x1234) for f in range(2) for v in range(3))
+    ofs = [108, 108 + len(shaders), 108 + len(shaders) + 12, 108 + len(shaders) + 12 + 24]
+    surface = (b'IDP3' + b'surface'.ljust(64, b'\0') + le('10i', 0, 2, 1, 3, 1, ofs[1], ofs[0], ofs[2], ofs[3],
+        ofs[3] + len(xyz)) + shaders + tris + st + xyz)
+    frames = b''.join(le('10f', 0, 0, 0, 1, 1, 1, 0, 0, 0, 1) + name.ljust(16, b'\0') for name in (b'idle', b'walk'))
+    return (b'IDP3' + le('i', 15) + b'model'.ljust(64, b'\0') + le('9i', 0, 2, 0, 1, 0, 108, 108 + 112,
+        108 + 112, 108 + 112 + len(surface)) + frames + surface)
+def ue1_pair():
+    data = le('2H', 2, 3) + b'\0' * 44 + le('3H', 0, 1, 2) + bytes([0, 0, 0, 255, 100, 155, 200, 55, 0, 0])
+    data += le('3H', 2, 1, 0) + bytes([0x20, 0, 0, 0, 1, 1, 2, 2, 1, 0])
+    anim = le('2H', 2, 12) + le('6I', 0x7ff | 0x3ff << 22, 4, 8 << 11, 4, 8, 12)
+    return le('H', len(data)) + data + anim
+def iqm_model():
+    text = b'\0mesh\0skin.png\0root\0arm\0walk\0'
+    body, offsets = b'', {}
+    def section(name, blob):
+        nonlocal body
+        offsets[name] = 124 + len(body)
+        body += blob
+    section('text', text)
+    section('meshes', le('6I', 1, 6, 0, 3, 0, 1))
+    section('triangles', le('3I', 0, 1, 2))
+    section('adjacency', le('3i', -1, -1, -1))
+    section('joints', le('2I', 15, 0xffffffff) + le('10f', 0, 0, 0, 0, 0, 0, 1, 1, 1, 1)
+        + le('2i', 20, 0) + le('10f', 1, 0, 0, 0, 0, 0, 1, 1, 1, 1))
+    pose = le('10f', -1, -1, -1, -1, -1, -1, -1, 0, 0, 0) + le('10f', *([2 / 65535] * 7 + [1 / 65535] * 3))
+    section('poses', le('iI', -1, 0x3ff) + pose + le('iI', 0, 0x3ff) + pose)
+    section('anims', le('3If', 24, 0, 2, 10) + le('I', 1))
+    section('frames', b''.join(le('10H', 32767 + f * 100, 32767, 32767, 32767, 32767, 32767, 65535, 65535, 65535,
+        65535) for f in range(2) for j in range(2)))
+    section('bounds', b'\0' * 64)
+    section('position', le('9f', 0, 0, 0, 1, 0, 0, 0, 1, 0))
+    section('texcoord', le('6f', 0, 0, 1, 0, 0, 1))
+    section('normal', le('9f', 0, 1, 0, 0, 1, 0, 0, 1, 0))
+    section('blendindexes', bytes([0, 1, 0, 0] * 3))
+    section('blendweights', le('12f', *([0.5, 0.5, 0, 0] * 3)))
+    arrays = [(0, 7, 3, 'position'), (1, 7, 2, 'texcoord'), (2, 7, 3, 'normal'), (4, 1, 4, 'blendindexes'),
+        (5, 7, 4, 'blendweights')]
+    section('arrays', b''.join(le('5I', kind, 0, form, size, offsets[name]) for kind, form, size, name in arrays))
+    o = offsets
+    header = le('27I', 2, 124 + len(body), 0, len(text), o['text'], 1, o['meshes'], 5, 3, o['arrays'], 1,
+        o['triangles'], o['adjacency'], 2, o['joints'], 2, o['poses'], 1, o['anims'], 2, 10, o['frames'],
+        o['bounds'], 0, 0, 0, 0)
+    return b'INTERQUAKEMODEL\0' + header + body
+def kvx_level(slabs):
+    table = 4 * 2 + 2 * 1 * 2
+    return le('i', 24 + table + len(slabs)) + le('6i', 1, 1, 4, 128, 128, 512) + le('2i', table, table + len(slabs)) \
+        + le('2h', 0, len(slabs)) + slabs
+put('model_lumps', 'md2', b'\x00' + md2_model())
+put('model_lumps', 'dmd', b'\x01' + dmd_model())
+put('model_lumps', 'md3', b'\x02' + md3_model())
+put('model_lumps', 'obj', b'\x03' + b'# cube side\nmtllib a.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\n'
+    b'vt 1 1\nvn 0 0 1\nusemtl skins/a.png\ns 1\nf 1/1/1 2/2/1 3/1 4\ns off\nf -1//1 -2//1 -3//1\nusemtl b\nf 1 2 3\n')
+put('model_lumps', 'unreal_pair', b'\x04' + ue1_pair())
+put('model_lumps', 'iqm', b'\x05' + iqm_model())
+put('model_lumps', 'kvx', b'\x06' + kvx_level(bytes([0, 2, 0x3f, 5, 6, 2, 2, 0x21, 7, 7])) * 2
+    + bytes(i % 64 for i in range(768)))

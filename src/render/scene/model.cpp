@@ -82,7 +82,9 @@ void FModel::SetVertexBuffer(int type, IModelVertexBuffer* buffer)
 
 bool FModel::HasVertexBuffer(FModelRenderer* renderer) const
 {
-	return GetVertexBuffer(renderer->GetRendererType()) != nullptr;
+	// A renderer without a slot gets no buffer built.
+	const int type = renderer->GetRendererType();
+	return type < 0 || type >= NumRendererTypes || vertexBuffers[type] != nullptr;
 }
 
 FGameTexture* FModel::SkinTexture(FTextureID id)

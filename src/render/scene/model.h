@@ -147,8 +147,8 @@ public:
 	FSpriteModelFrame* baseFrame = nullptr;
 
 protected:
-	// The slot of the renderer is already filled: the model has nothing to
-	// build.
+	// The slot of the renderer is already filled (or it has none): the
+	// model has nothing to build.
 	bool HasVertexBuffer(FModelRenderer* renderer) const;
 	// The texture a skin id stands for now (animations followed); null for
 	// an id that is invalid or names no texture.
