@@ -204,6 +204,18 @@ bool FDMDModel::ReadGeometry(const uint8_t* data, int64_t length, bool store)
 	return true;
 }
 
+bool FDMDModel::AcceptChecked(const char* path, int lumpnum, const uint8_t* data, int length)
+{
+	if (!ReadGeometry(data, length, false))
+	{
+		ReportCorrupt(lumpnum);
+		return false;
+	}
+	ReadSkinsAndFrames(path, data);
+	lumpNum = lumpnum;
+	return true;
+}
+
 void FDMDModel::ReadSkinsAndFrames(const char* path, const uint8_t* data)
 {
 	skins.Resize(unsigned(info.numSkins));
@@ -274,14 +286,7 @@ bool FDMDModel::Load(const char* path, int lumpnum, const char* buffer, int leng
 		ReportCorrupt(lumpnum);
 		return false;
 	}
-	if (!ReadGeometry(data, length, false))
-	{
-		ReportCorrupt(lumpnum);
-		return false;
-	}
-	ReadSkinsAndFrames(path, data);
-	lumpNum = lumpnum;
-	return true;
+	return AcceptChecked(path, lumpnum, data, length);
 }
 
 bool FMD2Model::Load(const char* path, int lumpnum, const char* buffer, int length)
@@ -319,14 +324,7 @@ bool FMD2Model::Load(const char* path, int lumpnum, const char* buffer, int leng
 		Printf(PRINT_HIGH, "LoadModel: Model '%s' invalid NumGLCommands\n", path);
 		return false;
 	}
-	if (!ReadGeometry(data, length, false))
-	{
-		ReportCorrupt(lumpnum);
-		return false;
-	}
-	ReadSkinsAndFrames(path, data);
-	lumpNum = lumpnum;
-	return true;
+	return AcceptChecked(path, lumpnum, data, length);
 }
 
 bool FDMDModel::LoadGeometry()

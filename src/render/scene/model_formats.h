@@ -110,6 +110,8 @@ protected:
 	// the geometry arrays too.
 	bool ReadGeometry(const uint8_t* data, int64_t length, bool store);
 	void ReadSkinsAndFrames(const char* path, const uint8_t* data);
+	// Checks the sections, then reads the skins and frame names.
+	bool AcceptChecked(const char* path, int lumpnum, const uint8_t* data, int length);
 	virtual void ReadNormal(const uint8_t* packed, float* normal) const;
 
 	int lumpNum = -1;
