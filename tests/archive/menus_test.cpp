@@ -13,7 +13,9 @@
 
 #include "archive/menu_fixture.h"
 #include "console/bindings.h"
+#include "console/buttons.h"
 #include "console/cvars.h"
+#include "console/dispatch.h"
 #include "console/events.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
@@ -173,6 +175,100 @@ TEST_F(ArchiveMenus, EveryMenuTextIsInTheStringTable)
 	for (const std::string& key : keys)
 	{
 		EXPECT_NE(strings.CheckString(key.c_str()), nullptr) << key;
+	}
+}
+
+// Every item of the archive's menus names something that exists: a setting
+// a console variable, a command item a command, a control a command to bind,
+// a submenu a menu. A misspelt name shows a dead line in the menu.
+TEST_F(ArchiveMenus, EveryItemNamesAVariableCommandOrMenuThatExists)
+{
+	auto derives = [](DObject* object, const char* name) {
+		PClass* base = PClass::FindClass(name);
+		return base != nullptr && object->IsKindOf(base);
+	};
+	// The game's action buttons, as start-up installs them.
+	static const char* buttons[] = {"am_panleft", "user2", "jump", "right", "zoom", "back", "am_zoomin", "reload",
+		"lookdown", "am_zoomout", "user4", "attack", "user1", "klook", "forward", "movedown", "altattack", "moveleft",
+		"moveright", "am_panright", "am_panup", "mlook", "crouch", "left", "lookup", "user3", "strafe", "am_pandown",
+		"showscores", "speed", "use", "moveup"};
+	buttonMap.SetButtons(buttons, int(sizeof(buttons) / sizeof(buttons[0])));
+	auto commandExists = [](const std::string& word) {
+		if (word.size() > 1 && (word[0] == '+' || word[0] == '-'))
+		{
+			return buttonMap.FindButton(word.c_str() + 1) != nullptr;
+		}
+		return FConsoleCommand::FindByName(word.c_str()) != nullptr || FindCVar(word.c_str(), nullptr) != nullptr;
+	};
+	// Names the game side turns into other menus or actions before opening.
+	const std::set<std::string> special = {"optionsmenufull", "playermenu", "readthismenu", "quitmenu",
+		"endgamemenu", "startgame", "startgameconfirm", "startgameconfirmed", "episodemenu", "skillmenu"};
+	auto menuExists = [&](FName name) {
+		std::string lower = name.GetChars();
+		for (char& c : lower) c = char(tolower(static_cast<unsigned char>(c)));
+		PClass* cls = PClass::FindClass(name);
+		return GetMenuDescriptor(name) != nullptr || special.count(lower) != 0 ||
+			(cls != nullptr && cls->IsDescendantOf(PClass::FindClass("GenericMenu")));
+	};
+	std::vector<std::string> faults;
+	int checked = 0;
+	for (auto& pair : MenuDescriptors)
+	{
+		const std::string menu = pair.Key.GetChars();
+		for (DMenuItemBase* item : pair.Value->mItems)
+		{
+			const std::string what = menu + ": " + item->GetClass()->TypeName() + " " + item->mAction.GetChars();
+			if (derives(item, "OptionMenuItemCommand"))
+			{
+				// Each command of the text, up to its first blank.
+				auto* field = static_cast<FString*>(item->ScriptVar(FName("ccmd"), nullptr));
+				const std::string text = field != nullptr ? field->GetChars() : "";
+				size_t start = 0;
+				while (start < text.size())
+				{
+					size_t end = text.find(';', start);
+					std::string command = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+					command.erase(0, command.find_first_not_of(' '));
+					command = command.substr(0, command.find(' '));
+					if (!command.empty() && !commandExists(command)) faults.push_back(what + " runs unknown " + command);
+					start = end == std::string::npos ? text.size() : end + 1;
+				}
+			}
+			else if (derives(item, "OptionMenuItemControlBase"))
+			{
+				if (!commandExists(item->mAction.GetChars())) faults.push_back(what + " binds an unknown command");
+			}
+			else if (derives(item, "OptionMenuItemSubmenu") || derives(item, "ListMenuItemSelectable"))
+			{
+				if (!menuExists(item->mAction)) faults.push_back(what + " opens an unknown menu");
+			}
+			else if (derives(item, "OptionMenuItemOptionBase") || derives(item, "OptionMenuSliderBase") ||
+					 derives(item, "OptionMenuFieldBase") || derives(item, "OptionMenuItemColorPicker"))
+			{
+				if (item->mAction != NAME_None && FindCVar(item->mAction.GetChars(), nullptr) == nullptr)
+				{
+					faults.push_back(what + " shows an unknown variable");
+				}
+				if (derives(item, "OptionMenuItemOptionBase"))
+				{
+					auto* values = static_cast<int*>(item->ScriptVar(FName("mValues"), nullptr));
+					if (GetOptionValues(FName(ENamedName(*values))) == nullptr)
+					{
+						faults.push_back(what + " offers an unknown list " + FName(ENamedName(*values)).GetChars());
+					}
+				}
+			}
+			else
+			{
+				continue;
+			}
+			checked++;
+		}
+	}
+	EXPECT_GT(checked, 60);
+	for (const std::string& fault : faults)
+	{
+		ADD_FAILURE() << fault;
 	}
 }
 

@@ -269,3 +269,10 @@ VELMOR_NATIVE(DNewPlayerMenu, UpdateSkinOptions)
 	}
 	return 0;
 }
+
+// The classes as the set-up menu reads them: the entry handed back to the
+// natives above, its pawn class and its skins.
+VELMOR_NATIVE_GLOBAL_ARRAY(PlayerClasses, PlayerClasses)
+VELMOR_NATIVE_FIELD(FPlayerClass, Type)
+VELMOR_NATIVE_FIELD(FPlayerClass, Flags)
+VELMOR_NATIVE_ARRAY_AS(FPlayerClass, FPlayerClass, Skins, Skins)

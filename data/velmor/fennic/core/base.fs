@@ -224,6 +224,10 @@ struct LinePortal native play
 
 struct PlayerClass native
 {
+	native readonly Class<PlayerPawn> Type;
+	native readonly uint Flags;
+	native readonly Array<int> Skins;
+
 	native bool CheckSkin(int skin);
 	native void EnumColorSets(out Array<int> data);
 	native Name GetColorSetName(int setnum);

@@ -119,7 +119,7 @@ struct Translation native
 	native static int GetID(Name transname);
 	native static int MakeID(int group, int num);
 	// Rebuilds a player's colours for a class into any table position.
-	native static bool SetPlayerTranslation(int group, int num, int plrnum, PlayerClass pclass);
+	native static bool SetPlayerTranslation(int group, int num, int plrnum, readonly<PlayerClass> pclass);
 	// Adds the colours above as a translation; the same colours give the
 	// same translation.
 	native int AddTranslation();

@@ -38,6 +38,8 @@ struct _ native
 	native readonly DehInfo deh;
 	// The teams of TEAMINFO.
 	native readonly Array<@Team> Teams;
+	// The classes a player may play, in the order the game defines them.
+	native readonly Array<@PlayerClass> PlayerClasses;
 	// Every actor class, in the order they were made.
 	native readonly Array<class<Actor> > AllActorClasses;
 

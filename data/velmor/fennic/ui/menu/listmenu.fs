@@ -229,17 +229,6 @@ class ListMenuItemPatchItem : ListMenuItemSelectable
 	}
 }
 
-// The player's picture in the set-up menu; drawn by the menu itself.
-class ListMenuItemPlayerDisplay : ListMenuItem
-{
-	void Init(ListMenuDescriptor desc, double x, double y, Color c1, Color c2, bool np = false, Name command = 'None')
-	{
-		mXpos = x;
-		mYpos = y;
-		mAction = command;
-	}
-}
-
 class ListMenu : Menu
 {
 	ListMenuDescriptor mDesc;

@@ -262,24 +262,3 @@ class ImageScrollerMenu : Menu
 		}
 	}
 }
-
-// The player set-up: the natives that apply each change.
-class PlayerMenu : OptionMenu
-{
-	native static void ColorChanged(int red, int green, int blue);
-	native static void PlayerNameChanged(String name);
-	native static void ColorSetChanged(int which);
-	native static void ClassChanged(int sel, PlayerClass cls);
-	native static void SkinChanged(int sel);
-	native static void AutoaimChanged(double sel);
-	native static void TeamChanged(int sel);
-	native static void GenderChanged(int sel);
-	native static void SwitchOnPickupChanged(int sel);
-	native static void AlwaysRunChanged(int sel);
-}
-
-class NewPlayerMenu : PlayerMenu
-{
-	native static void UpdateColorsets(PlayerClass cls);
-	native static void UpdateSkinOptions(PlayerClass cls);
-}

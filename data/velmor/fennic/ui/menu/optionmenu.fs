@@ -688,7 +688,8 @@ class OptionMenuItemColorPicker : OptionMenuItem
 	CVar mCVar;
 
 	// Left and right step through these colours: the four of the original
-	// network game first, then a spread that tells players apart.
+	// network game first, then a spread that tells players apart. Enter
+	// opens the picker that mixes any colour.
 	static const int Choices[] =
 	{
 		0x40cf00, 0x6f6fff, 0xbf7b4b, 0xff2f2f,
@@ -703,13 +704,27 @@ class OptionMenuItemColorPicker : OptionMenuItem
 		mCVar = CVar.FindCVar(command);
 	}
 
+	// The colour as 0xRRGGBB.
+	int GetColor()
+	{
+		return mCVar != null ? mCVar.GetInt() & 0xffffff : 0;
+	}
+
+	virtual void SetColor(int rgb)
+	{
+		if (mCVar != null)
+		{
+			mCVar.SetInt(rgb & 0xffffff);
+		}
+	}
+
 	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
 	{
 		DrawLabel(indent, y, LabelColor(selected));
 		if (mCVar != null)
 		{
 			int h = SmallFont.GetHeight() * CleanYfac_1;
-			Screen.Clear(indent + 8 * CleanXfac_1, y, indent + 8 * CleanXfac_1 + 3 * h, y + h, mCVar.GetInt() | 0xff000000);
+			Screen.Clear(indent + 8 * CleanXfac_1, y, indent + 8 * CleanXfac_1 + 3 * h, y + h, GetColor() | 0xff000000);
 		}
 		return indent;
 	}
@@ -722,7 +737,7 @@ class OptionMenuItemColorPicker : OptionMenuItem
 			return false;
 		}
 		// From a colour that is not in the list the steps start at its ends.
-		int current = mCVar.GetInt() & 0xffffff;
+		int current = GetColor();
 		int count = Choices.Size();
 		int index = step > 0 ? count - 1 : 0;
 		for (int i = 0; i < count; i++)
@@ -734,14 +749,130 @@ class OptionMenuItemColorPicker : OptionMenuItem
 			}
 		}
 		index = (index + step + count) % count;
-		mCVar.SetInt(Choices[index]);
+		SetColor(Choices[index]);
 		Menu.MenuSound('menu/change');
 		return true;
 	}
 
 	override bool Activate()
 	{
-		return MenuEvent(Menu.MKEY_Right, false);
+		if (mCVar == null)
+		{
+			return false;
+		}
+		Menu.MenuSound('menu/choose');
+		ColorPickerMenu.Open(self);
+		return true;
+	}
+}
+
+// One of red, green and blue of the colour the picker mixes.
+class OptionMenuItemColorChannel : OptionMenuSliderBase
+{
+	int mChannel;
+
+	void Init(String label, int channel)
+	{
+		InitSlider(label, 0, 255, 5, 0);
+		mChannel = channel;
+	}
+
+	override double GetSliderValue()
+	{
+		let picker = ColorPickerMenu(Menu.GetCurrentMenu());
+		return picker != null ? picker.GetChannel(mChannel) : 0;
+	}
+
+	override void SetSliderValue(double value)
+	{
+		let picker = ColorPickerMenu(Menu.GetCurrentMenu());
+		if (picker != null)
+		{
+			picker.SetChannel(mChannel, int(value));
+		}
+	}
+}
+
+// Mixes the colour of a colour item from red, green and blue. Each change
+// applies at once; "undocolorpic" puts back the colour the picker opened
+// with.
+class ColorPickerMenu : OptionMenu
+{
+	OptionMenuItemColorPicker mOwner;
+	int mStartColor;
+	int mChannels[3];
+
+	// The two boxes, old colour and new, at 320x200 positions.
+	const BoxTop = 130;
+	const BoxWidth = 40;
+	const BoxHeight = 24;
+
+	static void Open(OptionMenuItemColorPicker owner)
+	{
+		Menu.SetMenu('ColorPickerMenu', 0);
+		let picker = ColorPickerMenu(Menu.GetCurrentMenu());
+		if (picker != null)
+		{
+			picker.mOwner = owner;
+			picker.mStartColor = owner.GetColor();
+			picker.Split(picker.mStartColor);
+		}
+	}
+
+	void Split(int rgb)
+	{
+		mChannels[0] = (rgb >> 16) & 0xff;
+		mChannels[1] = (rgb >> 8) & 0xff;
+		mChannels[2] = rgb & 0xff;
+	}
+
+	int Mixed()
+	{
+		return (mChannels[0] << 16) | (mChannels[1] << 8) | mChannels[2];
+	}
+
+	int GetChannel(int channel)
+	{
+		return channel >= 0 && channel < 3 ? mChannels[channel] : 0;
+	}
+
+	void SetChannel(int channel, int value)
+	{
+		if (channel < 0 || channel >= 3)
+		{
+			return;
+		}
+		mChannels[channel] = clamp(value, 0, 255);
+		if (mOwner != null)
+		{
+			mOwner.SetColor(Mixed());
+		}
+	}
+
+	override void ResetColor()
+	{
+		Split(mStartColor);
+		if (mOwner != null)
+		{
+			mOwner.SetColor(mStartColor);
+		}
+	}
+
+	override void Drawer()
+	{
+		Super.Drawer();
+		DrawBox(160 - BoxWidth - 4, mStartColor);
+		DrawBox(164, Mixed());
+	}
+
+	void DrawBox(int x, int rgb)
+	{
+		int left = Screen.GetWidth() / 2 + (x - 160) * CleanXfac;
+		int top = Screen.GetHeight() / 2 + (BoxTop - 100) * CleanYfac;
+		int w = BoxWidth * CleanXfac;
+		int h = BoxHeight * CleanYfac;
+		Screen.DrawLineFrame(0xff707070, left - 1, top - 1, w + 2, h + 2);
+		Screen.Clear(left, top, left + w, top + h, rgb | 0xff000000);
 	}
 }
 
