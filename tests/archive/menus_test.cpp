@@ -17,16 +17,20 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/events.h"
+#include "console/game_state.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
+#include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/natives/script_util.h"
 #include "simulation/actors/player_classes.h"
+#include "render/scene/sprite_definitions.h"
+#include "simulation/actors/skins.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/console_commands.h"
@@ -391,6 +395,151 @@ TEST_F(ArchiveMenus, PlayerSetupTypesTheNameAndStepsGenderAndColour)
 	name->SetGenericRep(value, ECVarType::String);
 	value.String = savedGender.GetChars();
 	gender->SetGenericRep(value, ECVarType::String);
+}
+
+// A setting of the player, put back when the test ends.
+class SavedSetting
+{
+public:
+	explicit SavedSetting(const char* name) : variable(FindCVar(name, nullptr))
+	{
+		if (variable != nullptr) saved = variable->GetGenericRep(ECVarType::String).String;
+	}
+	~SavedSetting()
+	{
+		if (variable == nullptr) return;
+		UCVarValue value;
+		value.String = saved.GetChars();
+		variable->SetGenericRep(value, ECVarType::String);
+	}
+	SavedSetting(const SavedSetting&) = delete;
+	SavedSetting& operator=(const SavedSetting&) = delete;
+	int Int() const { return variable->GetGenericRep(ECVarType::Int).Int; }
+	std::string Text() const { return variable->GetGenericRep(ECVarType::String).String; }
+	void Set(const char* text)
+	{
+		UCVarValue value;
+		value.String = text;
+		variable->SetGenericRep(value, ECVarType::String);
+	}
+	FBaseCVar* variable;
+	FString saved;
+};
+
+int ItemIndex(DMenuDescriptor* desc, const char* action)
+{
+	for (unsigned i = 0; i < desc->mItems.Size(); i++)
+	{
+		if (desc->mItems[i]->mAction == FName(action)) return int(i);
+	}
+	return -1;
+}
+
+TEST_F(ArchiveMenus, PlayerSetupStepsTheTeamAndOffersTheClassAndItsSkins)
+{
+	FTeam::ParseTeamInfo();
+	M_CreateGameMenus();
+	ASSERT_GE(Teams.Size(), 2u);
+	// The class's own look and one skin of an add-on.
+	PlayerSkins.Resize(PlayerClasses.Size());
+	R_InitPlayerClassSkins();
+	FPlayerSkin ranger = PlayerSkins[0];
+	ranger.SkinName = "Ranger";
+	PlayerSkins.Push(ranger);
+	SavedSetting team("team");
+	SavedSetting skin("skin");
+	SavedSetting playerclass("playerclass");
+	team.Set("255");
+	skin.Set("base");
+	playerclass.Set("");
+
+	testsupport::RunCommand("menu_player");
+	auto* setup = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("NewPlayerMenu")));
+	ASSERT_NE(setup, nullptr);
+	ASSERT_NE(CurrentMenu(), nullptr);
+	// The team list is "none" and then the teams; the variable counts the
+	// teams from 0 and keeps 255 for none.
+	setup->mSelectedItem = ItemIndex(setup, "team");
+	ASSERT_GE(setup->mSelectedItem, 0);
+	Key(GK_RIGHT);
+	EXPECT_EQ(team.Int(), 0);
+	Key(GK_RIGHT);
+	EXPECT_EQ(team.Int(), 1);
+	Key(GK_LEFT);
+	Key(GK_LEFT);
+	EXPECT_EQ(team.Int(), 255);
+	Key(GK_LEFT);
+	EXPECT_EQ(team.Int(), int(Teams.Size()) - 1) << "left of none is the last team";
+
+	// Freedoom's one class, and the skins that fit it: every skin, by name.
+	FOptionValues* classes = GetOptionValues(FName("PlayerClass"));
+	ASSERT_NE(classes, nullptr);
+	ASSERT_EQ(classes->mValues.Size(), 1u);
+	EXPECT_EQ(classes->mValues[0].Value, 0);
+	FOptionValues* skins = GetOptionValues(FName("PlayerSkin"));
+	ASSERT_NE(skins, nullptr);
+	ASSERT_EQ(skins->mValues.Size(), PlayerSkins.Size());
+	ASSERT_GT(PlayerSkins.Size(), 0u);
+	EXPECT_STREQ(skins->mValues[0].Text.GetChars(), PlayerSkins[0].SkinName.GetChars());
+	FOptionValues* colorsets = GetOptionValues(FName("PlayerColors"));
+	ASSERT_NE(colorsets, nullptr);
+	ASSERT_GE(colorsets->mValues.Size(), 1u);
+	EXPECT_EQ(colorsets->mValues[0].Value, -1) << "the custom colour comes first";
+
+	setup->mSelectedItem = ItemIndex(setup, "playerclass");
+	ASSERT_GE(setup->mSelectedItem, 0);
+	Key(GK_RIGHT);
+	EXPECT_EQ(playerclass.Text(), std::string(GetPrintableDisplayName(PlayerClasses[0].Type).GetChars()));
+	EXPECT_EQ(skins->mValues.Size(), PlayerSkins.Size()) << "a chosen class keeps its skins";
+	setup->mSelectedItem = ItemIndex(setup, "skin");
+	ASSERT_GE(setup->mSelectedItem, 0);
+	Key(GK_RIGHT);
+	EXPECT_EQ(skin.Text(), "Ranger");
+	M_ClearMenus();
+	PlayerSkins.Clear();
+	FTeam::ClearTeams();
+}
+
+TEST_F(ArchiveMenus, TheColourMixerChangesRedGreenAndBlueAndUndoes)
+{
+	// Commands wait for the end of start-up; the menus open after it.
+	const gamestate_t savedState = gamestate;
+	gamestate = GS_DEMOSCREEN;
+	SavedSetting color("color");
+	color.Set("40 cf 00");
+	testsupport::RunCommand("menu_player");
+	auto* setup = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("NewPlayerMenu")));
+	ASSERT_NE(setup, nullptr);
+	DMenu* playerMenu = CurrentMenu();
+	ASSERT_NE(playerMenu, nullptr);
+	setup->mSelectedItem = ItemIndex(setup, "color");
+	ASSERT_GE(setup->mSelectedItem, 0);
+	Key(GK_RETURN);
+	ASSERT_NE(CurrentMenu(), playerMenu);
+	ASSERT_TRUE(CurrentMenu()->IsKindOf(PClass::FindClass("ColorPickerMenu")));
+	auto* picker = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("ColorPickerMenu")));
+	ASSERT_NE(picker, nullptr);
+
+	picker->mSelectedItem = 0;
+	Key(GK_RIGHT);
+	EXPECT_EQ(color.Int() & 0xffffff, 0x45cf00) << "red up a step";
+	picker->mSelectedItem = 2;
+	Key(GK_RIGHT);
+	Key(GK_RIGHT);
+	EXPECT_EQ(color.Int() & 0xffffff, 0x45cf0a) << "blue up two steps";
+	picker->mSelectedItem = 1;
+	for (int i = 0; i < 20; i++) Key(GK_RIGHT);
+	EXPECT_EQ(color.Int() & 0xffffff, 0x45ff0a) << "green stops at full";
+
+	// The picker's last line runs "undocolorpic": the colour it opened with.
+	picker->mSelectedItem = ItemIndex(picker, "undocolorpic");
+	ASSERT_GE(picker->mSelectedItem, 0);
+	Key(GK_RETURN);
+	EXPECT_EQ(color.Int() & 0xffffff, 0x40cf00);
+	Key(GK_ESCAPE);
+	EXPECT_EQ(CurrentMenu(), playerMenu);
+	M_ClearMenus();
+	gamestate = savedState;
 }
 
 } // namespace

@@ -100,7 +100,8 @@ struct Screen native
 	native static void DrawThickLine(double x0, double y0, double x1, double y1, double thickness, Color color,
 		int alpha = 255);
 	native static void Clear(int left, int top, int right, int bottom, Color color, int palcolor = -1);
-	native static void Dim(Color col, double amount, int x, int y, int w, int h, int style = 0);
+	// The style is a legacy render style number; dimming is translucent (6).
+	native static void Dim(Color col, double amount, int x, int y, int w, int h, int style = 6);
 	native static void DrawLineFrame(Color color, int x0, int y0, int w, int h, int thickness = 1);
 	// The game's bevelled border frame around a rectangle.
 	native static void DrawFrame(int x, int y, int width, int height);

@@ -912,6 +912,8 @@ class OptionMenuItemReverbSaveSelect : OptionMenuItemOptionBase
 class OptionMenu : Menu
 {
 	OptionMenuDescriptor mDesc;
+	// The screen row of the first line drawn.
+	int ItemTop;
 	int VisBottom;
 	bool CanScrollUp;
 	bool CanScrollDown;
@@ -1051,6 +1053,28 @@ class OptionMenu : Menu
 		}
 	}
 
+	// Where the labels end and the values begin, in screen pixels. A menu
+	// without an Indent of its own centres that line, moved right as far as
+	// its widest label needs.
+	int LabelIndent()
+	{
+		if (mDesc.mIndent > 0)
+		{
+			return Screen.GetWidth() / 2 + (mDesc.mIndent - 160) * CleanXfac_1;
+		}
+		int widest = 0;
+		for (int i = 0; i < mDesc.mItems.Size(); i++)
+		{
+			let item = OptionMenuItem(mDesc.mItems[i]);
+			if (item != null && !item.mCentered)
+			{
+				widest = max(widest, SmallFont.StringWidth(Menu.Localized(item.mLabel)));
+			}
+		}
+		int indent = max(Screen.GetWidth() / 2, (widest + 16) * CleanXfac_1);
+		return min(indent, Screen.GetWidth() * 3 / 4);
+	}
+
 	override void Drawer()
 	{
 		if (mDesc == null)
@@ -1075,7 +1099,7 @@ class OptionMenu : Menu
 		}
 		int lineHeight = OptionMenuSettings.mLinespacing * CleanYfac_1;
 		int ytop = y * CleanYfac_1;
-		int indent = Screen.GetWidth() / 2 + (mDesc.mIndent - 160) * CleanXfac_1;
+		int indent = LabelIndent();
 		int lastRow = Screen.GetHeight() - SmallFont.GetHeight() * CleanYfac_1;
 		int sel = mDesc.mSelectedItem;
 		// Scroll so that the chosen line shows.
@@ -1090,6 +1114,7 @@ class OptionMenu : Menu
 			mDesc.mScrollPos = max(0, sel - top);
 		}
 		int row = ytop;
+		ItemTop = ytop;
 		for (int i = 0; i < mDesc.mItems.Size() && row <= lastRow; i++)
 		{
 			if (i >= top && i < top + mDesc.mScrollPos)

@@ -24,11 +24,11 @@ class NewPlayerMenu : PlayerMenu
 
 	PlayerPreview mPreview;
 
-	// The preview box, at 320x200 positions right of the values.
-	const BoxLeft = 248;
-	const BoxTop = 44;
+	// The preview box, in menu units: right of the values, level with the
+	// first line.
 	const BoxWidth = 64;
 	const BoxHeight = 80;
+	const BoxGap = 112;
 
 	override void Init(Menu parent, OptionMenuDescriptor desc)
 	{
@@ -72,7 +72,9 @@ class NewPlayerMenu : PlayerMenu
 	override void Drawer()
 	{
 		Super.Drawer();
-		mPreview.Draw(BoxLeft, BoxTop, BoxWidth, BoxHeight);
+		int w = BoxWidth * CleanXfac_1;
+		int left = min(LabelIndent() + BoxGap * CleanXfac_1, Screen.GetWidth() - w - 8 * CleanXfac_1);
+		mPreview.Draw(left, ItemTop, w, BoxHeight * CleanYfac_1, CleanXfac_1);
 	}
 }
 
@@ -160,14 +162,11 @@ class PlayerPreview ui
 		return selection >= 0 ? max(0, int(OptionValues.GetValue('PlayerSkin', selection))) : 0;
 	}
 
-	// x, y, width and height at 320x200 positions.
-	void Draw(int x, int y, int width, int height)
+	// The box in screen pixels; the sprite is drawn that many pixels to one
+	// of its own.
+	void Draw(int left, int top, int w, int h, double pixelScale)
 	{
-		int left = Screen.GetWidth() / 2 + (x - 160) * CleanXfac;
-		int top = Screen.GetHeight() / 2 + (y - 100) * CleanYfac;
-		int w = width * CleanXfac;
-		int h = height * CleanYfac;
-		Screen.Dim(0, 0.6, left, top, w, h);
+		Screen.Dim(0xff000000, 0.6, left, top, w, h);
 		Screen.DrawLineFrame(0xff707070, left - 1, top - 1, w + 2, h + 2);
 		if (mState == null)
 		{
@@ -188,7 +187,7 @@ class PlayerPreview ui
 		}
 		// The feet stand a little above the box's floor.
 		Screen.SetClipRect(left, top, w, h);
-		Screen.DrawTexture(tex, false, x + width / 2, y + height - 8, Screen.DrawTag_CleanScale, true, Screen.DrawTag_TranslationRef, mTranslation, Screen.DrawTag_MirrorX, mirrored, Screen.DrawTag_ScaleX, scale.X, Screen.DrawTag_ScaleY, scale.Y);
+		Screen.DrawTexture(tex, false, left + w / 2, top + h - 8 * pixelScale, Screen.DrawTag_TranslationRef, mTranslation, Screen.DrawTag_MirrorX, mirrored, Screen.DrawTag_ScaleX, scale.X * pixelScale, Screen.DrawTag_ScaleY, scale.Y * pixelScale);
 		Screen.ClearClipRect();
 	}
 }
@@ -213,7 +212,10 @@ class ListMenuItemPlayerDisplay : ListMenuItem
 
 	override void Drawer(ListMenuDescriptor desc, bool selected)
 	{
-		mPreview.Draw(int(mXpos), int(mYpos), NewPlayerMenu.BoxWidth, NewPlayerMenu.BoxHeight);
+		// The item stands at 320x200 positions of the clean-scaled menu.
+		int left = Screen.GetWidth() / 2 + int(mXpos - 160) * CleanXfac;
+		int top = Screen.GetHeight() / 2 + int(mYpos - 100) * CleanYfac;
+		mPreview.Draw(left, top, NewPlayerMenu.BoxWidth * CleanXfac, NewPlayerMenu.BoxHeight * CleanYfac, CleanXfac);
 	}
 }
 
