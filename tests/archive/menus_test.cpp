@@ -25,6 +25,8 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
+#include "platform/joysticks.h"
+#include "scripting/vm/vm.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/natives/script_util.h"
@@ -540,6 +542,87 @@ TEST_F(ArchiveMenus, TheColourMixerChangesRedGreenAndBlueAndUndoes)
 	EXPECT_EQ(CurrentMenu(), playerMenu);
 	M_ClearMenus();
 	gamestate = savedState;
+}
+
+// A controller of two axes that remembers what the menu sets.
+class TwoAxes : public IJoystickConfig
+{
+public:
+	FString GetName() override { return "pad"; }
+	float GetSensitivity() override { return sensitivity; }
+	void SetSensitivity(float value) override { sensitivity = value; }
+	int GetNumAxes() override { return 2; }
+	float GetAxisDeadZone(int axis) override { return deadZone[axis]; }
+	int GetAxisMap(int axis) override { return map[axis]; }
+	const char* GetAxisName(int axis) override { return axis == 0 ? "Left stick X" : "Left stick Y"; }
+	float GetAxisScale(int axis) override { return scale[axis]; }
+	void SetAxisDeadZone(int axis, float value) override { deadZone[axis] = value; }
+	void SetAxisMap(int axis, int value) override { map[axis] = value; }
+	void SetAxisScale(int axis, float value) override { scale[axis] = value; }
+	bool GetEnabled() override { return enabled; }
+	void SetEnabled(bool value) override { enabled = value; }
+	bool AllowsEnabledInBackground() override { return false; }
+	bool GetEnabledInBackground() override { return false; }
+	void SetEnabledInBackground(bool) override {}
+	bool SensitivityIsDefault() override { return true; }
+	bool AxisDeadZoneIsDefault(int) override { return true; }
+	bool AxisMapIsDefault(int) override { return true; }
+	bool AxisScaleIsDefault(int) override { return true; }
+	void ResetToDefaults() override {}
+	FString GetConfigKey() override { return "pad"; }
+	float sensitivity = 1;
+	float deadZone[2] = {0.1f, 0.1f};
+	int map[2] = {3, 2};
+	float scale[2] = {1, 1};
+	bool enabled = true;
+};
+
+TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
+{
+	TwoAxes pad;
+	testsupport::RunCommand("menu_joystick");
+	VMFunction* open = FindVMFunction(PClass::FindClass("JoystickConfigMenu"), "Open");
+	ASSERT_NE(open, nullptr);
+	VMValue argument(static_cast<void*>(&pad));
+	DMenu::InMenu++;
+	VMCall(open, &argument, 1, nullptr, 0);
+	DMenu::InMenu--;
+	ASSERT_NE(CurrentMenu(), nullptr);
+	ASSERT_TRUE(CurrentMenu()->IsKindOf(PClass::FindClass("JoystickConfigMenu")));
+	auto* desc = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
+	ASSERT_NE(desc, nullptr);
+	// Enabled and sensitivity, then per axis a blank, its name, its action,
+	// speed and dead zone.
+	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
+	EXPECT_EQ(desc->mSelectedItem, 0);
+
+	Key(GK_RIGHT);
+	EXPECT_FALSE(pad.enabled);
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_FLOAT_EQ(pad.sensitivity, 1.1f);
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_EQ(pad.map[0], 4) << "the first axis strafed; now it moves up and down";
+	Key(GK_RIGHT);
+	EXPECT_EQ(pad.map[0], -1) << "after the last action comes none";
+	Key(GK_DOWN);
+	for (int i = 0; i < 60; i++) Key(GK_LEFT);
+	EXPECT_FLOAT_EQ(pad.scale[0], -4) << "the speed turns the axis round and stops at the end";
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_NEAR(pad.deadZone[0], 0.15, 1e-6);
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_EQ(pad.map[1], 3) << "the cursor skips the second axis's name";
+	M_ClearMenus();
+
+	// Opened by name, without a controller, it holds none of the lines of
+	// the controller before, which may be gone.
+	testsupport::RunCommand("openmenu JoystickConfigMenu");
+	ASSERT_NE(CurrentMenu(), nullptr);
+	EXPECT_EQ(desc->mItems.Size(), 0u);
+	M_ClearMenus();
 }
 
 } // namespace

@@ -1138,10 +1138,23 @@ class OptionMenu : Menu
 	}
 }
 
-// The options menu of one controller.
+// The options menu of one controller: whether it is used, its overall
+// sensitivity, and for each of its axes the action it drives, its speed and
+// its dead zone. The lines are made anew for the controller it opens with.
 class JoystickConfigMenu : OptionMenu
 {
 	JoystickConfig mJoy;
+
+	// The lines of a controller met before may outlive it: none are kept
+	// until Open names the controller.
+	override void Init(Menu parent, OptionMenuDescriptor desc)
+	{
+		Super.Init(parent, desc);
+		if (desc != null)
+		{
+			desc.mItems.Clear();
+		}
+	}
 
 	static void Open(JoystickConfig joy)
 	{
@@ -1150,6 +1163,169 @@ class JoystickConfigMenu : OptionMenu
 		if (current != null)
 		{
 			current.mJoy = joy;
+			current.BuildItems();
+		}
+	}
+
+	void BuildItems()
+	{
+		if (mDesc == null || mJoy == null)
+		{
+			return;
+		}
+		mDesc.mItems.Clear();
+		mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_ENABLED", mJoy, OptionMenuItemJoyOption.Enabled));
+		if (mJoy.AllowsEnabledInBackground())
+		{
+			mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_BACKGROUND", mJoy, OptionMenuItemJoyOption.InBackground));
+		}
+		mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_SENSITIVITY", mJoy, -1, OptionMenuItemJoySlider.Sensitivity));
+		for (int axis = 0; axis < mJoy.GetNumAxes(); axis++)
+		{
+			let blank = new("OptionMenuItemStaticText");
+			blank.Init(" ");
+			mDesc.mItems.Push(blank);
+			let header = new("OptionMenuItemStaticText");
+			header.Init(mJoy.GetAxisName(axis), 1);
+			mDesc.mItems.Push(header);
+			mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_AXISMAP", mJoy, OptionMenuItemJoyOption.AxisMap, axis));
+			mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_AXISSCALE", mJoy, axis, OptionMenuItemJoySlider.AxisScale));
+			mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_DEADZONE", mJoy, axis, OptionMenuItemJoySlider.DeadZone));
+		}
+		mDesc.mScrollPos = 0;
+		mDesc.mSelectedItem = FirstSelectable();
+	}
+}
+
+// A yes-or-no or the axis action of a controller.
+class OptionMenuItemJoyOption : OptionMenuItemOptionBase
+{
+	enum EWhat
+	{
+		Enabled,
+		InBackground,
+		AxisMap,
+	};
+
+	JoystickConfig mJoy;
+	int mWhat;
+	int mAxis;
+
+	OptionMenuItemJoyOption InitJoy(String label, JoystickConfig joy, int what, int axis = 0)
+	{
+		InitOption(label, 'None', what == AxisMap ? 'JoyAxisMapNames' : 'YesNo');
+		mJoy = joy;
+		mWhat = what;
+		mAxis = axis;
+		return self;
+	}
+
+	int Current()
+	{
+		switch (mWhat)
+		{
+		case Enabled:
+			return mJoy.GetEnabled();
+		case InBackground:
+			return mJoy.GetEnabledInBackground();
+		default:
+			return mJoy.GetAxisMap(mAxis);
+		}
+	}
+
+	override int GetSelection()
+	{
+		int value = Current();
+		int count = OptionValues.GetCount(mValues);
+		for (int i = 0; i < count; i++)
+		{
+			if (OptionValues.GetValue(mValues, i) == value)
+			{
+				return i;
+			}
+		}
+		return -1;
+	}
+
+	override void SetSelection(int selection)
+	{
+		int value = int(OptionValues.GetValue(mValues, selection));
+		switch (mWhat)
+		{
+		case Enabled:
+			mJoy.SetEnabled(value != 0);
+			break;
+		case InBackground:
+			mJoy.SetEnabledInBackground(value != 0);
+			break;
+		default:
+			mJoy.SetAxisMap(mAxis, value);
+			break;
+		}
+	}
+}
+
+// The sensitivity, or the speed or dead zone of one axis, of a controller.
+// A negative speed turns the axis round.
+class OptionMenuItemJoySlider : OptionMenuSliderBase
+{
+	enum EWhat
+	{
+		Sensitivity,
+		AxisScale,
+		DeadZone,
+	};
+
+	JoystickConfig mJoy;
+	int mWhat;
+	int mAxis;
+
+	OptionMenuItemJoySlider InitJoy(String label, JoystickConfig joy, int axis, int what)
+	{
+		switch (what)
+		{
+		case Sensitivity:
+			InitSlider(label, 0, 2, 0.1, 1);
+			break;
+		case AxisScale:
+			InitSlider(label, -4, 4, 0.1, 1);
+			break;
+		default:
+			InitSlider(label, 0, 0.9, 0.05, 2);
+			break;
+		}
+		mJoy = joy;
+		mWhat = what;
+		mAxis = axis;
+		return self;
+	}
+
+	override double GetSliderValue()
+	{
+		switch (mWhat)
+		{
+		case Sensitivity:
+			return mJoy.GetSensitivity();
+		case AxisScale:
+			return mJoy.GetAxisScale(mAxis);
+		default:
+			return mJoy.GetAxisDeadZone(mAxis);
+		}
+	}
+
+	override void SetSliderValue(double value)
+	{
+		switch (mWhat)
+		{
+		case Sensitivity:
+			mJoy.SetSensitivity(value);
+			break;
+		case AxisScale:
+			mJoy.SetAxisScale(mAxis, value);
+			break;
+		default:
+			mJoy.SetAxisDeadZone(mAxis, value);
+			break;
 		}
 	}
 }
