@@ -802,8 +802,8 @@ class ColorPickerMenu : OptionMenu
 	int mStartColor;
 	int mChannels[3];
 
-	// The two boxes, old colour and new, at 320x200 positions.
-	const BoxTop = 130;
+	// The two boxes, old colour left and new right, below the lines, in
+	// menu units.
 	const BoxWidth = 40;
 	const BoxHeight = 24;
 
@@ -861,16 +861,16 @@ class ColorPickerMenu : OptionMenu
 	override void Drawer()
 	{
 		Super.Drawer();
-		DrawBox(160 - BoxWidth - 4, mStartColor);
-		DrawBox(164, Mixed());
+		int indent = LabelIndent();
+		int w = BoxWidth * CleanXfac_1;
+		int h = BoxHeight * CleanYfac_1;
+		int top = VisBottom + 4 * CleanYfac_1;
+		DrawBox(indent - w - 4 * CleanXfac_1, top, w, h, mStartColor);
+		DrawBox(indent + 4 * CleanXfac_1, top, w, h, Mixed());
 	}
 
-	void DrawBox(int x, int rgb)
+	void DrawBox(int left, int top, int w, int h, int rgb)
 	{
-		int left = Screen.GetWidth() / 2 + (x - 160) * CleanXfac;
-		int top = Screen.GetHeight() / 2 + (BoxTop - 100) * CleanYfac;
-		int w = BoxWidth * CleanXfac;
-		int h = BoxHeight * CleanYfac;
 		Screen.DrawLineFrame(0xff707070, left - 1, top - 1, w + 2, h + 2);
 		Screen.Clear(left, top, left + w, top + h, rgb | 0xff000000);
 	}
