@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,7 +60,8 @@ public:
 	void SetupFrame(FModel*, unsigned, unsigned, unsigned, int) override {}
 };
 
-// Writes the files into a fresh folder and mounts it.
+// Writes the files into a fresh folder and mounts it; the folder is read
+// lazily, so it stays until the next mount.
 void Mount(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
 {
 	const std::filesystem::path folder =
@@ -74,7 +76,18 @@ void Mount(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& file
 	std::vector<std::string> names = {folder.string()};
 	fileSystem.InitMultipleFiles(names);
 	TexMan.Init();
-	std::filesystem::remove_all(folder);
+}
+
+// The model of a mounted file, or null after marking the benchmark failed.
+FModel* Find(benchmark::State& state, const char* name)
+{
+	const int index = FindModel("", name);
+	if (index < 0)
+	{
+		state.SkipWithError("the model file was not accepted");
+		return nullptr;
+	}
+	return ModelList[unsigned(index)];
 }
 
 void BM_IQMCalculateBones(benchmark::State& state)
@@ -87,7 +100,8 @@ void BM_IQMCalculateBones(benchmark::State& state)
 	spec.numFrames = 4;
 	spec.anims = {{"walk", 0, 4}};
 	Mount({{"skeleton.iqm", models::IQM(spec).data}});
-	FModel* model = ModelList[unsigned(FindModel("", "skeleton.iqm"))];
+	FModel* model = Find(state, "skeleton.iqm");
+	if (model == nullptr) return;
 	ModelAnimFrameInterp from;
 	from.frame1 = 0;
 	from.frame2 = 1;
@@ -106,26 +120,43 @@ BENCHMARK(BM_IQMCalculateBones)->Unit(benchmark::kMicrosecond);
 
 void BM_VoxelModelInitialize(benchmark::State& state)
 {
+	// A ball filling the 128³ box: one slab per column, coloured in bands of
+	// four, with the faces a neighbouring column leaves uncovered.
 	models::KVXLevel level;
 	level.sizeX = level.sizeY = level.sizeZ = 128;
-	level.pivot = {64 * 256, 64 * 256, 128 * 256};
-	level.columns.resize(128);
+	level.pivot = {64 * 256, 64 * 256, 64 * 256};
+	auto span = [](int x, int y, int& top, int& length) {
+		const double dx = x - 63.5, dy = y - 63.5, r2 = 64.0 * 64.0 - dx * dx - dy * dy;
+		length = r2 > 0 ? 2 * int(std::sqrt(r2)) : 0;
+		top = 64 - length / 2;
+		return length > 0;
+	};
+	level.columns.assign(128, std::vector<std::vector<uint8_t>>(128));
 	for (int x = 0; x < 128; x++)
 	{
-		level.columns[size_t(x)].resize(128);
 		for (int y = 0; y < 128; y++)
 		{
-			// Slabs of eight voxels in two colours, every eighth z left empty.
-			std::vector<uint8_t>& column = level.columns[size_t(x)][size_t(y)];
-			for (int z = 0; z + 7 <= 128; z += 16)
+			int top, length;
+			if (!span(x, y, top, length)) continue;
+			uint8_t faces = 16 | 32;
+			const int neighbours[4][3] = {{-1, 0, 1}, {1, 0, 2}, {0, -1, 4}, {0, 1, 8}};
+			for (const auto& n : neighbours)
 			{
-				column.insert(column.end(), {uint8_t(z), 7, 0x3F});
-				for (int i = 0; i < 7; i++) column.push_back(uint8_t((x + y + z + i / 4) & 255));
+				int otherTop = 0, otherLength = 0;
+				if (!span(x + n[0], y + n[1], otherTop, otherLength) || otherTop > top ||
+					otherTop + otherLength < top + length)
+				{
+					faces |= uint8_t(n[2]);
+				}
 			}
+			std::vector<uint8_t>& column = level.columns[size_t(x)][size_t(y)];
+			column = {uint8_t(top), uint8_t(length), faces};
+			for (int z = 0; z < length; z++) column.push_back(uint8_t((x / 8 + y / 8 + (top + z) / 4) & 255));
 		}
 	}
 	Mount({{"big.kvx", models::KVX({level}).data}});
-	FModel* model = ModelList[unsigned(FindModel("", "big.kvx"))];
+	FModel* model = Find(state, "big.kvx");
+	if (model == nullptr) return;
 	MemoryRenderer renderer;
 	for (auto _ : state)
 	{
@@ -165,7 +196,8 @@ void BM_ObjOf100000Faces(benchmark::State& state)
 	MemoryRenderer renderer;
 	for (auto _ : state)
 	{
-		FModel* model = ModelList[unsigned(FindModel("", "big.obj"))];
+		FModel* model = Find(state, "big.obj");
+		if (model == nullptr) return;
 		model->BuildVertexBuffer(&renderer);
 		state.PauseTiming();
 		ClearModelList();

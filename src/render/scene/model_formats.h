@@ -464,7 +464,6 @@ public:
 	TArray<unsigned> IndexList;
 
 private:
-	struct VertexKey;
 	struct VertexMap;
 
 	FTextureID PaletteTexture;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "render/scene/model_formats.h"
 #include "render/scene/model_renderer.h"
@@ -71,26 +72,54 @@ private:
 }
 
 // Vertices are shared between faces when position and texture coordinates
-// agree.
-struct FVoxelModel::VertexKey
-{
-	float x, y, z, u, v;
-	bool operator==(const VertexKey& other) const
-	{
-		return x == other.x && y == other.y && z == other.z && u == other.u && v == other.v;
-	}
-};
-
+// agree. An open-addressed table of indices into the vertex list: a voxel
+// mesh has millions of corners, too many for a node per entry.
 struct FVoxelModel::VertexMap
 {
-	struct Hash
+	// Index + 1 into the vertex list; 0 for an empty slot.
+	std::vector<unsigned> slots;
+	size_t used = 0;
+	int shift = 60;
+
+	// The slot of a vertex: its position and texel mixed, the top bits of
+	// the product taken.
+	size_t Hash(const FModelVertex& v) const
 	{
-		size_t operator()(const VertexKey& key) const
+		// Pivots from the file may be large: the sum wraps, as unsigned.
+		const uint32_t position = uint32_t(int(v.x)) + uint32_t(int(v.y)) * 512u + uint32_t(int(v.z)) * 262144u;
+		const uint64_t key = uint64_t(position) << 8 ^
+			uint64_t(int(v.u * 16) + int(v.v * 16) * 16);
+		return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+	}
+	static bool Same(const FModelVertex& a, const FModelVertex& b)
+	{
+		return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
+	}
+	void Reserve(size_t count, const TArray<FModelVertex>& vertices)
+	{
+		size_t size = 16;
+		int bits = 4;
+		while (size < count * 2)
 		{
-			return size_t(int(key.x) + int(key.y) * 512 + int(key.z) * 262144);
+			size <<= 1;
+			bits++;
 		}
-	};
-	std::unordered_map<VertexKey, unsigned, Hash> indices;
+		if (size <= slots.size()) return;
+		shift = 64 - bits;
+		std::vector<unsigned> old = std::move(slots);
+		slots.assign(size, 0);
+		for (unsigned index : old)
+		{
+			if (index != 0) slots[FreeSlot(vertices[index - 1])] = index;
+		}
+	}
+	size_t FreeSlot(const FModelVertex& v) const
+	{
+		const size_t mask = slots.size() - 1;
+		size_t at = Hash(v);
+		while (slots[at] != 0) at = (at + 1) & mask;
+		return at;
+	}
 };
 
 FVoxelModel::FVoxelModel(FVoxel* voxel, bool owned) : Voxel(voxel), OwnsVoxel(owned)
@@ -115,13 +144,27 @@ bool FVoxelModel::Load(const char*, int, const char*, int)
 
 unsigned FVoxelModel::AddVertex(const FModelVertex& vert)
 {
-	const VertexKey key = {vert.x, vert.y, vert.z, vert.u, vert.v};
-	auto [entry, added] = vertexMap->indices.try_emplace(key, VertexList.Size());
-	if (added)
+	VertexMap& map = *vertexMap;
+	if ((map.used + 1) * 2 > map.slots.size())
 	{
-		VertexList.Push(vert);
+		map.Reserve(map.used + 1, VertexList);
 	}
-	return entry->second;
+	const size_t mask = map.slots.size() - 1;
+	for (size_t at = map.Hash(vert);; at = (at + 1) & mask)
+	{
+		const unsigned slot = map.slots[at];
+		if (slot == 0)
+		{
+			VertexList.Push(vert);
+			map.slots[at] = VertexList.Size();
+			map.used++;
+			return VertexList.Size() - 1;
+		}
+		if (VertexMap::Same(VertexList[slot - 1], vert))
+		{
+			return slot - 1;
+		}
+	}
 }
 
 void FVoxelModel::AddFace(int x1, int y1, int z1, int x2, int y2, int z2, int x3, int y3, int z3, int x4, int y4,
@@ -181,13 +224,12 @@ void FVoxelModel::MakeSlabPolys(int x, int y, const uint8_t* slab)
 	}
 }
 
-void FVoxelModel::Initialize()
+namespace
 {
-	const FVoxelMipLevel& mip = Voxel->Mips[0];
-	if (mip.SlabData == nullptr)
-	{
-		return;
-	}
+// Calls each(x, y, slab) for every slab of level 0's columns.
+template <class Callback>
+void ForEachColumnSlab(const FVoxelMipLevel& mip, Callback each)
+{
 	const uint8_t* slabs = mip.GetSlabData(false);
 	for (int x = 0; x < mip.SizeX; x++)
 	{
@@ -199,10 +241,39 @@ void FVoxelModel::Initialize()
 			const int end = columnBase + xy[y + 1];
 			for (int at = columnBase + xy[y]; at < end; at += 3 + slabs[at + 1])
 			{
-				MakeSlabPolys(x, y, slabs + at);
+				each(x, y, slabs + at);
 			}
 		}
 	}
+}
+
+// The faces MakeSlabPolys makes of a slab.
+unsigned CountSlabFaces(const uint8_t* slab)
+{
+	const int zleng = slab[1];
+	const int cull = slab[2];
+	if (zleng == 0) return 0;
+	unsigned runs = 1;
+	for (int i = 1; i < zleng; i++) runs += slab[3 + i] != slab[2 + i];
+	const unsigned sides = unsigned((cull & 1) + ((cull >> 1) & 1) + ((cull >> 2) & 1) + ((cull >> 3) & 1));
+	return runs * sides + unsigned((cull >> 4) & 1) + unsigned((cull >> 5) & 1);
+}
+}
+
+void FVoxelModel::Initialize()
+{
+	const FVoxelMipLevel& mip = Voxel->Mips[0];
+	if (mip.SlabData == nullptr)
+	{
+		return;
+	}
+	// Room for the whole mesh at once: large voxels make millions of faces.
+	size_t faces = 0;
+	ForEachColumnSlab(mip, [&](int, int, const uint8_t* slab) { faces += CountSlabFaces(slab); });
+	IndexList.Grow(faces * 6);
+	VertexList.Grow(faces * 2);
+	if (vertexMap != nullptr) vertexMap->Reserve(faces * 2, VertexList);
+	ForEachColumnSlab(mip, [&](int x, int y, const uint8_t* slab) { MakeSlabPolys(x, y, slab); });
 }
 
 void FVoxelModel::BuildVertexBuffer(FModelRenderer* renderer)
