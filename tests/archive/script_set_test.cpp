@@ -796,8 +796,8 @@ class RecordReader play
 		EXPECT_EQ(call("DescribeSector", builder.Sector(1)), "1 16 96 160 1");
 		// The second box's bottom wall runs from (192, 0) to (128, 0).
 		EXPECT_EQ(call("DescribeLine", builder.Line(6)), "6 1 128,0 1 1 42");
-		// Tag 0 with a line means its back sector: a wall of the box has none.
-		EXPECT_EQ(call("Tagged", builder.Line(2)), "s1 u0 c1 c-1 l2 l6 ");
+		// Tag 0 with a line means the sector in front of it, once.
+		EXPECT_EQ(call("Tagged", builder.Line(2)), "s1 u0 f0 c1 c-1 l2 l6 ");
 		EXPECT_EQ(call("Globals", nullptr), "77 1 0 1 250 41 0.25 P 1 1 MAP07");
 		const vertex_t& fifth = map.vertexes[5];
 		FString arrays;

@@ -155,7 +155,9 @@ VELMOR_NATIVE(_Sector, GetPortalDisplacement)
 	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"self\"");
 	const auto* self = static_cast<const sector_t*>(param[0].a);
 	const int plane = paramCount > 1 ? param[1].i : 0;
-	const FSectorPortal* portal = plane == 0 || plane == 1 ? SectorPortal(self, plane) : nullptr;
+	// A sector has two planes; another index would read past them.
+	if (unsigned(plane) > 1) ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "pos must be either 0 or 1");
+	const FSectorPortal* portal = SectorPortal(self, plane);
 	return NativeReturnVector2(ret, returnCount, portal != nullptr ? portal->mDisplacement : DVector2());
 }
 

@@ -4,6 +4,7 @@
 #include "simulation/movement/script_block_iterators.h"
 
 #include "objects/garbage_collector.h"
+#include "objects/thinker.h"
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
 
@@ -11,13 +12,15 @@
 IMPLEMENT_CLASS(DBlockLinesIterator, true, false)
 IMPLEMENT_CLASS(DBlockThingsIterator, true, false)
 
-DBlockLinesIterator::DBlockLinesIterator(AActor* origin, double checkradius) : it(check, origin, checkradius)
+DBlockLinesIterator::DBlockLinesIterator(AActor* origin, double checkradius)
+	: it(check, origin, checkradius), CreatedAt(FThinkerCollection::ClearCount)
 {
 	Flags |= FlagTransient;
 }
 
-DBlockLinesIterator::DBlockLinesIterator(FLevelLocals* level, double x, double y, double z, double height, double radius)
-	: it(check, level, x, y, z, height, radius, nullptr)
+DBlockLinesIterator::DBlockLinesIterator(FLevelLocals* level, double x, double y, double z, double height, double radius,
+	sector_t* start)
+	: it(check, level, x, y, z, height, radius, start), CreatedAt(FThinkerCollection::ClearCount)
 {
 	Flags |= FlagTransient;
 }
@@ -30,10 +33,11 @@ DBlockLinesIterator* DBlockLinesIterator::Create(AActor* origin, double checkrad
 	return iterator;
 }
 
-DBlockLinesIterator* DBlockLinesIterator::CreateFromPos(double x, double y, double z, double height, double radius)
+DBlockLinesIterator* DBlockLinesIterator::CreateFromPos(double x, double y, double z, double height, double radius,
+	sector_t* start)
 {
 	if (Level == nullptr) NullParam("\"level\"");
-	auto* iterator = new DBlockLinesIterator(Level, x, y, z, height, radius);
+	auto* iterator = new DBlockLinesIterator(Level, x, y, z, height, radius, start);
 	iterator->ObjectClass = RUNTIME_CLASS(DBlockLinesIterator);
 	return iterator;
 }
@@ -41,7 +45,7 @@ DBlockLinesIterator* DBlockLinesIterator::CreateFromPos(double x, double y, doub
 bool DBlockLinesIterator::Next()
 {
 	FMultiBlockLinesIterator::CheckResult result;
-	if (!it.Next(&result))
+	if (FThinkerCollection::ClearCount != CreatedAt || !it.Next(&result))
 	{
 		curline = nullptr;
 		return false;
@@ -53,14 +57,14 @@ bool DBlockLinesIterator::Next()
 }
 
 DBlockThingsIterator::DBlockThingsIterator(AActor* origin, double checkradius, bool ignorerestricted)
-	: it(check, origin, checkradius, ignorerestricted)
+	: it(check, origin, checkradius, ignorerestricted), CreatedAt(FThinkerCollection::ClearCount)
 {
 	Flags |= FlagTransient;
 }
 
 DBlockThingsIterator::DBlockThingsIterator(FLevelLocals* level, double x, double y, double z, double height,
 	double radius, bool ignorerestricted)
-	: it(check, level, x, y, z, height, radius, ignorerestricted, nullptr)
+	: it(check, level, x, y, z, height, radius, ignorerestricted, nullptr), CreatedAt(FThinkerCollection::ClearCount)
 {
 	Flags |= FlagTransient;
 }
@@ -85,7 +89,7 @@ DBlockThingsIterator* DBlockThingsIterator::CreateFromPos(double x, double y, do
 bool DBlockThingsIterator::Next()
 {
 	FMultiBlockThingsIterator::CheckResult result;
-	if (!it.Next(&result))
+	if (FThinkerCollection::ClearCount != CreatedAt || !it.Next(&result))
 	{
 		thing = nullptr;
 		return false;
@@ -122,8 +126,8 @@ VELMOR_NATIVE(DBlockLinesIterator, Create)
 VELMOR_NATIVE(DBlockLinesIterator, CreateFromPos)
 {
 	if (paramCount < 5) return 0;
-	DBlockLinesIterator* made =
-		DBlockLinesIterator::CreateFromPos(param[0].f, param[1].f, param[2].f, param[3].f, param[4].f);
+	DBlockLinesIterator* made = DBlockLinesIterator::CreateFromPos(param[0].f, param[1].f, param[2].f, param[3].f,
+		param[4].f, paramCount > 5 ? static_cast<sector_t*>(param[5].a) : nullptr);
 	return NativeReturnPointer(ret, returnCount, made);
 }
 

@@ -7,14 +7,16 @@
 
 // Each owns the group list its walk reads, so the list lives as long as the
 // walk. Neither is ever saved: a position inside the blockmap means nothing
-// in another session.
+// in another session. A script may keep one beyond the level it was made
+// for; its walk then ends without touching that level again.
 class DBlockLinesIterator : public DObject
 {
 	DECLARE_CLASS(DBlockLinesIterator, DObject)
 public:
 	// A null origin aborts the running script.
 	static DBlockLinesIterator* Create(AActor* origin, double checkradius);
-	static DBlockLinesIterator* CreateFromPos(double x, double y, double z, double height, double radius);
+	static DBlockLinesIterator* CreateFromPos(double x, double y, double z, double height, double radius,
+		sector_t* start = nullptr);
 
 	bool Next();
 
@@ -26,7 +28,10 @@ public:
 
 private:
 	DBlockLinesIterator(AActor* origin, double checkradius);
-	DBlockLinesIterator(FLevelLocals* level, double x, double y, double z, double height, double radius);
+	DBlockLinesIterator(FLevelLocals* level, double x, double y, double z, double height, double radius,
+		sector_t* start);
+
+	uint32_t CreatedAt;
 };
 
 class DBlockThingsIterator : public DObject
@@ -50,4 +55,6 @@ private:
 	DBlockThingsIterator(AActor* origin, double checkradius, bool ignorerestricted);
 	DBlockThingsIterator(FLevelLocals* level, double x, double y, double z, double height, double radius,
 		bool ignorerestricted);
+
+	uint32_t CreatedAt;
 };

@@ -8,6 +8,18 @@ struct SecPlane native play
 	native Vector3 Normal;
 	native double D;
 	native double negiC;
+
+	native clearscope bool isSlope() const;
+	// -1 below the plane, 1 above, 0 within 1/65536 of it.
+	native clearscope int PointOnSide(Vector3 pos) const;
+	native clearscope double ZatPoint(Vector2 v) const;
+	native clearscope double ZatPointDist(Vector2 v, double dist) const;
+	native clearscope bool isEqual(SecPlane other) const;
+	native void ChangeHeight(double hdiff);
+	native clearscope double GetChangedHeight(double hdiff) const;
+	// newd left at 1e37 stands for the plane's own distance.
+	native clearscope double HeightDiff(double oldd, double newd = 1e37) const;
+	native clearscope double PointToDist(Vector2 xy, double z) const;
 }
 
 struct Sector native play
@@ -109,6 +121,65 @@ struct Sector native play
 	// Part 0 floor, 1 ceiling, 2 the 3D floor this sector is the model of.
 	native clearscope int GetHealth(int part) const;
 	native void SetHealth(int part, int newhealth);
+
+	// The plane arguments: 0 the floor, 1 the ceiling; any other aborts.
+	native clearscope int CountTags() const;
+	native clearscope int GetTag(int index) const;
+	native void SetPlaneTexZ(int pos, double val);
+	native clearscope double GetPlaneTexZ(int pos) const;
+	native void SetEnvironmentID(int envnum);
+	native void SetEnvironment(String env);
+	native void SetXOffset(int pos, double o);
+	native void AddXOffset(int pos, double o);
+	native clearscope double GetXOffset(int pos) const;
+	native void SetYOffset(int pos, double o);
+	native void AddYOffset(int pos, double o);
+	native clearscope double GetYOffset(int pos, bool addbase = true) const;
+	native void SetXScale(int pos, double o);
+	native clearscope double GetXScale(int pos) const;
+	native void SetYScale(int pos, double o);
+	native clearscope double GetYScale(int pos) const;
+	native void SetAngle(int pos, double o);
+	native clearscope double GetAngle(int pos, bool addbase = true) const;
+	native void SetBase(int pos, double y, double o);
+	native void SetAlpha(int pos, double o);
+	native clearscope double GetAlpha(int pos) const;
+	native void ChangeFlags(int pos, int And, int Or);
+	native clearscope int GetFlags(int pos) const;
+	native clearscope int GetVisFlags(int pos) const;
+	native void SetPlaneLight(int pos, int level);
+	native clearscope int GetPlaneLight(int pos) const;
+	native void SetTexture(int pos, TextureID tex, bool floorclip = true);
+	native clearscope TextureID GetTexture(int pos) const;
+	native void SetGlowColor(int pos, color color);
+	native clearscope color GetGlowColor(int pos) const;
+	native void SetGlowHeight(int pos, double height);
+	native clearscope double GetGlowHeight(int pos) const;
+	native clearscope bool PortalBlocksView(int plane) const;
+	native clearscope bool PortalBlocksSight(int plane) const;
+	native clearscope bool PortalBlocksMovement(int plane) const;
+	native clearscope bool PortalBlocksSound(int plane) const;
+	native clearscope bool PortalIsLinked(int plane) const;
+	native void ClearPortal(int plane);
+	native clearscope double GetPortalPlaneZ(int plane) const;
+	native clearscope int GetPortalType(int plane) const;
+	native clearscope int GetOppositePortalGroup(int plane) const;
+	native clearscope double CenterFloor() const;
+	native clearscope double CenterCeiling() const;
+	native clearscope Sector GetHeightSec() const;
+	native void SetLightLevel(int newval);
+	native void ChangeLightLevel(int newval);
+	native clearscope int GetLightLevel() const;
+	native void SetPlaneReflectivity(int pos, double val);
+	native clearscope double GetPlaneReflectivity(int pos) const;
+	// Slots: 0 ceiling, 1 floor, 2 upper wall, 3 lower wall, 4 sprites.
+	native void SetSpecialColor(int pos, color color);
+	native void SetAdditiveColor(int pos, color color);
+	native void SetColorization(int level, Name id);
+	native clearscope F3DFloor Get3DFloor(int index) const;
+	native clearscope int Get3DFloorCount() const;
+	native clearscope Sector GetAttached(int index) const;
+	native clearscope int GetAttachedCount() const;
 }
 
 // A sector's special as one record, as movers carry it.
@@ -124,6 +195,8 @@ struct SecSpecial play
 
 struct F3DFloor native play
 {
+	// 0 the top surface's texture, any other the bottom's.
+	native clearscope TextureID GetTexture(int pos) const;
 }
 
 // Destructible lines and sector parts of one number share one health.
@@ -168,6 +241,17 @@ struct Line native play
 	native clearscope int Index() const;
 	// Whether the side's middle texture shows, and its top and bottom.
 	native clearscope bool, double, double GetMidTexturePosition(int side) const;
+
+	native clearscope bool isLinePortal() const;
+	native clearscope bool isVisualPortal() const;
+	native clearscope Line getPortalDestination() const;
+	native clearscope int getPortalFlags() const;
+	native clearscope int getPortalAlignment() const;
+	native clearscope int getPortalType() const;
+	native clearscope Vector2 getPortalDisplacement() const;
+	native clearscope double getPortalAngleDiff() const;
+	native clearscope int CountIDs() const;
+	native clearscope int GetID(int index) const;
 }
 
 struct Side native play
@@ -186,6 +270,33 @@ struct Side native play
 	native readonly int UDMFIndex;
 
 	native clearscope int Index() const;
+
+	// The part arguments: 0 top, 1 middle, 2 bottom; any other aborts
+	// where a part is read or changed.
+	native clearscope TextureID GetTexture(int which) const;
+	native void SetTexture(int which, TextureID tex);
+	native void SetTextureXOffset(int which, double offset);
+	native void AddTextureXOffset(int which, double offset);
+	native clearscope double GetTextureXOffset(int which) const;
+	native void SetTextureYOffset(int which, double offset);
+	native void AddTextureYOffset(int which, double offset);
+	native clearscope double GetTextureYOffset(int which) const;
+	// A scale of 0 is stored as 1.
+	native void SetTextureXScale(int which, double scale);
+	native void MultiplyTextureXScale(int which, double delta);
+	native clearscope double GetTextureXScale(int which) const;
+	native void SetTextureYScale(int which, double scale);
+	native void MultiplyTextureYScale(int which, double delta);
+	native clearscope double GetTextureYScale(int which) const;
+	native clearscope Vertex V1() const;
+	native clearscope Vertex V2() const;
+	native clearscope int GetTextureFlags(int tier) const;
+	native void ChangeTextureFlags(int tier, int And, int Or);
+	native void SetSpecialColor(int tier, int position, color scolor, bool useowncolor = true);
+	native clearscope color GetAdditiveColor(int tier) const;
+	native void SetAdditiveColor(int tier, color color);
+	native void EnableAdditiveColor(int tier, bool enable);
+	native void SetColorization(int tier, Name fxname);
 }
 
 struct Vertex native play
@@ -748,6 +859,7 @@ struct LevelLocals native play
 	native bool CreateCeiling(Sector sec, int type, Line ln, double speed, double speed2, double height = 0, int crush = -1, int silent = 0, int change = 0, int crushmode = 0);
 	native SectorTagIterator CreateSectorTagIterator(int tag, Line defline = null);
 	native LineIdIterator CreateLineIdIterator(int tag);
+	native ActorIterator CreateActorIterator(int tid, class<Actor> type = "Actor");
 	native int FindUniqueTid(int start = 0, int limit = 0);
 	native clearscope HealthGroup FindHealthGroup(int id) const;
 	native void GiveSecret(Actor activator, bool printmsg = true, bool playsound = true);

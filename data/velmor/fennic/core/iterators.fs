@@ -27,7 +27,7 @@ class BlockLinesIterator native
 	native int portalflags;
 
 	native static BlockLinesIterator Create(Actor origin, double checkradius = -1);
-	native static BlockLinesIterator CreateFromPos(Vector3 pos, double checkh, double checkradius);
+	native static BlockLinesIterator CreateFromPos(Vector3 pos, double checkh, double checkradius, Sector sec = null);
 	native bool Next();
 }
 
@@ -46,50 +46,15 @@ class LineIdIterator native
 	native int Next();
 }
 
-// The actors of one thing id that are of a class or derive from it, in
-// thinker order. A thing id of 0 or no class finds nothing; a walk that has
-// reached its end starts again from the first actor at the next call.
-class ActorIterator : Object
+// The actors of one thing id that are of a class or derive from it, made by
+// the level's CreateActorIterator. A thing id of 0 or no class finds
+// nothing; a walk that has reached its end starts again from the first actor
+// at the next call.
+class ActorIterator native
 {
-	ThinkerIterator it;
-	int searchTid;
-	class<Actor> filter;
+	// Over the current level.
+	native static ActorIterator Create(int tid, class<Actor> type = "Actor");
 
-	static ActorIterator Create(int tid, class<Actor> type = "Actor")
-	{
-		let iterator = new("ActorIterator");
-		iterator.searchTid = tid;
-		iterator.filter = type;
-		if (type != null)
-		{
-			iterator.it = ThinkerIterator.Create(type);
-		}
-		return iterator;
-	}
-
-	Actor Next()
-	{
-		if (it == null || searchTid == 0)
-		{
-			return null;
-		}
-		Actor found;
-		while ((found = Actor(it.Next())) != null)
-		{
-			if (found.TID == searchTid)
-			{
-				return found;
-			}
-		}
-		it.Reinit();
-		return null;
-	}
-
-	void Reinit()
-	{
-		if (it != null)
-		{
-			it.Reinit();
-		}
-	}
+	native Actor Next();
+	native void Reinit();
 }

@@ -3,22 +3,52 @@
 
 #include "level/level_locals.h"
 #include "objects/object.h"
+#include "objects/thinker.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "level/tag_iterators.h"
 #include "level/tag_manager.h"
 
 // Scripts get one only from the level: no constructor of their own, and the
-// position is not saved (it is used within the tic that made it).
+// position is not saved (it is used within the tic that made it). One kept
+// beyond its level answers -1 without reading that level's tags again.
 class DSectorTagIterator : public DObject, public FSectorTagIterator
 {
 	DECLARE_CLASS(DSectorTagIterator, DObject)
 public:
-	DSectorTagIterator(const FTagManager& tags, int tag, const line_t* line) : FSectorTagIterator(tags, tag, line)
+	// Scripts that pass their activation line with tag 0 mean the sector in
+	// front of it (where the line's user stands), unlike the specials' walk.
+	DSectorTagIterator(const FTagManager& tags, int tag, const line_t* line)
+		: FSectorTagIterator(tags, tag), FrontOnly(tag == 0),
+		  FrontSector(line->frontsector != nullptr ? line->frontsector->sectornum : -1)
 	{
 		Flags |= FlagTransient;
 	}
 	DSectorTagIterator(const FTagManager& tags, int tag) : FSectorTagIterator(tags, tag) { Flags |= FlagTransient; }
+
+	int Step()
+	{
+		if (Outlived()) return -1;
+		if (!FrontOnly) return Next();
+		const int sector = FrontSector;
+		FrontSector = -1;
+		return sector;
+	}
+
+	int StepCompat(bool compatible, int sector)
+	{
+		if (Outlived()) return -1;
+		if (!FrontOnly) return NextCompat(compatible, sector);
+		// No other sector carries the single sector's stand-in tag.
+		return compatible ? -1 : Step();
+	}
+
+private:
+	bool Outlived() const { return FThinkerCollection::ClearCount != CreatedAt; }
+
+	bool FrontOnly = false;
+	int FrontSector = -1;
+	uint32_t CreatedAt = FThinkerCollection::ClearCount;
 };
 
 class DLineIdIterator : public DObject, public FLineIdIterator
@@ -26,6 +56,11 @@ class DLineIdIterator : public DObject, public FLineIdIterator
 	DECLARE_CLASS(DLineIdIterator, DObject)
 public:
 	DLineIdIterator(const FTagManager& tags, int id) : FLineIdIterator(tags, id) { Flags |= FlagTransient; }
+
+	bool Outlived() const { return FThinkerCollection::ClearCount != CreatedAt; }
+
+private:
+	uint32_t CreatedAt = FThinkerCollection::ClearCount;
 };
 
 IMPLEMENT_CLASS(DSectorTagIterator, true, false)
@@ -68,18 +103,19 @@ VELMOR_NATIVE_DIRECT(FLevelLocals, CreateLineIdIterator, CreateLineIdIterator)
 VELMOR_NATIVE(DSectorTagIterator, Next)
 {
 	VELMOR_NATIVE_SELF(DSectorTagIterator);
-	return NativeReturnInt(ret, returnCount, self->Next());
+	return NativeReturnInt(ret, returnCount, self->Step());
 }
 
 VELMOR_NATIVE(DSectorTagIterator, NextCompat)
 {
 	VELMOR_NATIVE_SELF(DSectorTagIterator);
 	const bool compatible = paramCount > 1 && param[1].i != 0;
-	return NativeReturnInt(ret, returnCount, self->NextCompat(compatible, paramCount > 2 ? param[2].i : -1));
+	const int sector = paramCount > 2 ? param[2].i : -1;
+	return NativeReturnInt(ret, returnCount, self->StepCompat(compatible, sector));
 }
 
 VELMOR_NATIVE(DLineIdIterator, Next)
 {
 	VELMOR_NATIVE_SELF(DLineIdIterator);
-	return NativeReturnInt(ret, returnCount, self->Next());
+	return NativeReturnInt(ret, returnCount, self->Outlived() ? -1 : self->Next());
 }
