@@ -33,11 +33,19 @@ struct Result
 class MapNativeTest : public movementtest::MovementTest
 {
 protected:
+	// By the script's name of the class: the registry's one-letter prefix
+	// differs between registrations ("FLevelLocals", "_LevelLocals").
 	static const NativeFunctionRecord* Record(const char* cls, const char* name)
 	{
-		const NativeFunctionRecord* record = actortest::FindNativeRecord(cls, name);
-		EXPECT_NE(record, nullptr) << cls << "." << name;
-		return record;
+		const NativeFunctionRecord* found = nullptr;
+		AutoSegs::ActionFunctons.ForEach<NativeFunctionRecord>([&](NativeFunctionRecord* record) {
+			if (strcmp(record->ClassName + 1, cls + 1) == 0 && strcmp(record->FunctionName, name) == 0)
+			{
+				found = record;
+			}
+		});
+		EXPECT_NE(found, nullptr) << cls << "." << name;
+		return found;
 	}
 
 	// Runs the native; kinds gives the type of each result wanted: 'i' int,
@@ -133,6 +141,7 @@ protected:
 		map.AddSector(16, 112);
 		map.Box(0, 0, 512, 512, 0);
 		map.AddLine(256, 0, 256, 512, 1, 0);
+		map.SplitAtX(256, 0, 1);
 		map.Finish();
 		Level = &map.level;
 		unsigned count = 0;

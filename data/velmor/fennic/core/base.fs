@@ -369,6 +369,15 @@ struct State native
 struct LevelInfo native
 {
 	native static LevelInfo FindLevelByNum(int num);
+	native bool isValid() const;
+	native String LookupLevelName() const;
+	native static int GetLevelInfoCount();
+	// Null past the last record.
+	native static LevelInfo GetLevelInfo(int index);
+	native static LevelInfo FindLevelInfo(String mapname);
+	native static bool MapExists(String mapname);
+	// 32 hexadecimal digits; "" for a map that does not exist.
+	native static String MapChecksum(String mapname);
 }
 
 struct PlayerSkin native
@@ -871,6 +880,30 @@ struct LevelLocals native play
 	native clearscope int PointOnLineSide(Vector2 pos, Line l, bool precise = false) const;
 	native clearscope int ActorOnLineSide(Actor mo, Line l) const;
 	native clearscope int BoxOnLineSide(Vector2 pos, double radius, Line l) const;
+
+	native clearscope Sector PointInSector(Vector2 pt) const;
+	native clearscope bool IsJumpingAllowed() const;
+	native clearscope bool IsCrouchingAllowed() const;
+	native clearscope bool IsFreelookAllowed() const;
+	native void ReplaceTextures(String from, String to, int flags);
+	native clearscope int GetUDMFInt(int type, int index, Name key) const;
+	native clearscope double GetUDMFFloat(int type, int index, Name key) const;
+	native clearscope String GetUDMFString(int type, int index, Name key) const;
+	native clearscope Vector2 Vec2Offset(Vector2 pos, Vector2 dir, bool absolute = false) const;
+	native clearscope Vector3 Vec2OffsetZ(Vector2 pos, Vector2 dir, double atz, bool absolute = false) const;
+	native clearscope Vector3 Vec3Offset(Vector3 pos, Vector3 dir, bool absolute = false) const;
+	native clearscope Vector2 Vec2Diff(Vector2 v1, Vector2 v2) const;
+	native clearscope Vector3 Vec3Diff(Vector3 v1, Vector3 v2) const;
+	// The target's yaw and pitch from the view's, and its distance.
+	native clearscope Vector3 SphericalCoords(Vector3 viewpoint, Vector3 targetPos, Vector2 viewAngles = (0, 0),
+		bool absolute = false) const;
+	native clearscope String LookupString(uint index) const;
+	native clearscope bool isFrozen() const;
+	native void setFrozen(bool on);
+	native void ChangeSky(TextureID sky1, TextureID sky2);
+	native void StartIntermission(Name type, int state);
+	native clearscope String GetChecksum() const;
+	native void SpawnParticle(FSpawnParticleParams p);
 }
 
 struct Font native
