@@ -272,6 +272,7 @@ VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetMugshot, GetMugshotDirect)
 
 VELMOR_NATIVE(DBaseStatusBar, GetInventoryIcon)
 {
+	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"item\"");
 	int applyScale = 0;
 	const FTextureID icon = GetInventoryIcon(static_cast<AActor*>(param[0].a), uint32_t(param[1].i), &applyScale);
 	if (returnCount >= 1)

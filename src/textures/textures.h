@@ -343,6 +343,7 @@ public:
 	{
 		HardwareCanvas = true;
 		HdrCanvas = hdr;
+		aspectRatio = height > 0 ? float(width) / float(height) : 1.f;
 	}
 
 	// The script canvas that draws into this texture, made on first use.
@@ -353,6 +354,9 @@ public:
 	bool firstUpdate = true;
 	// The last picture came from a script canvas rather than a camera.
 	bool lastUpdateType = false;
+	// The shape of the view a camera draws into the texture: its own width
+	// over height unless a script asks for another.
+	float aspectRatio = 1;
 };
 
 FTexture* CreateImageTexture(FImageSource* img, int frame = 0);

@@ -633,7 +633,8 @@ CCMD(weaponsection)
 
 VELMOR_NATIVE_DIRECT(FWeaponSlots, SetupWeaponSlots, FWeaponSlots::SetupWeaponSlots)
 {
-	FWeaponSlots::SetupWeaponSlots(paramCount > 0 ? static_cast<AActor*>(param[0].a) : nullptr);
+	if (paramCount < 1 || param[0].a == nullptr) NullParam("\"pawn\"");
+	FWeaponSlots::SetupWeaponSlots(static_cast<AActor*>(param[0].a));
 	return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/flow/game_main.h"
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
+#include "scripting/natives/game_hooks.h"
 #include "world/world_state.h"
 #include "world/user_info.h"
 #include "platform/time.h"
@@ -587,6 +588,17 @@ int Net_GetLatency(int* localDelay, int* arbitratorDelay)
 		return 1;
 	}
 	return 0;
+}
+
+namespace
+{
+
+// The alternative HUD's latency icon reads it through the natives.
+const bool LatencyHookInstalled = [] {
+	NativeGameHooks.GetLatency = Net_GetLatency;
+	return true;
+}();
+
 }
 
 CCMD(pings)

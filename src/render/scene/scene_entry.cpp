@@ -130,8 +130,7 @@ void RenderCameraTextures(DFrameBuffer* screen)
 	::Level->canvasTextureInfo.UpdateAll([&](AActor* camera, FCanvasTexture* texture, double fov) {
 		screen->RenderTextureView(texture, [&](IntRect& bounds) {
 			FRenderViewpoint view;
-			const float textureAspect = float(texture->GetTexelWidth()) / float(std::max(texture->GetTexelHeight(), 1));
-			const float aspect = textureAspect / stretch;
+			const float aspect = texture->aspectRatio / stretch;
 			RenderViewpoint(view, camera, &bounds, float(fov), aspect, aspect, false, false);
 		});
 	});

@@ -153,7 +153,7 @@ TEST_F(LineSideNativeTest, ColorizationMarksTheSideOnlyForAnAddedColor)
 	EXPECT_EQ(side->Flags, 0);
 	Do("_Side", "SetColorization", { P(side), 2, int(FName("SideAddedTint").GetIndex()) });
 	EXPECT_EQ(side->Flags, 0x100);
-	Do("_Side", "SetColorization", { P(side), 0, int(FName("nope").GetIndex()) });
+	Do("_Side", "SetColorization", { P(side), 0, int(FName("NoSuchTint").GetIndex()) });
 	EXPECT_EQ(side->textures[0].TextureFx.ModulateColor.d, 0u);
 	EXPECT_EQ(side->Flags, 0x100);
 }

@@ -176,11 +176,11 @@ TEST_F(SectorNativeTest, ColorizationCopiesANamedRecordOrClearsThePlanes)
 	EXPECT_EQ(sector->planes[0].TextureFx.DesaturationFactor, 0.5f);
 
 	sector->planes[1].TextureFx = effect;
-	Do("_Sector", "SetColorization", { P(sector), 1, int(FName("nope").GetIndex()) });
+	Do("_Sector", "SetColorization", { P(sector), 1, int(FName("NoSuchTint").GetIndex()) });
 	EXPECT_EQ(sector->planes[1].TextureFx.AddColor.d, 0u);
 	EXPECT_EQ(sector->planes[1].TextureFx.DesaturationFactor, 0);
 	// A plane past the ceiling changes nothing.
-	Do("_Sector", "SetColorization", { P(sector), 2, int(FName("nope").GetIndex()) });
+	Do("_Sector", "SetColorization", { P(sector), 2, int(FName("NoSuchTint").GetIndex()) });
 	EXPECT_EQ(sector->planes[0].TextureFx.AddColor.d, 0x12345678u);
 }
 

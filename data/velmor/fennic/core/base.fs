@@ -608,6 +608,9 @@ struct CVar native
 	};
 
 	native static CVar FindCVar(Name name);
+	// The player's own value of a user variable; without a player, the
+	// console player's.
+	native static CVar GetCVar(Name name, PlayerInfo player = null);
 	native int GetInt();
 	native double GetFloat();
 	native string GetString();
@@ -773,6 +776,8 @@ struct NetworkCommand native play version("4.12")
 struct Console native
 {
 	native static void HideConsole();
+	// Text beginning with "$" prints the string table's text of that name.
+	native static void MidPrint(Font fontname, string textlabel, bool bold = false);
 	native static vararg void Printf(string fmt, ...);
 	native static vararg void PrintfEx(int printlevel, string fmt, ...);
 	native static vararg void DebugPrintf(int debuglevel, string fmt, ...);

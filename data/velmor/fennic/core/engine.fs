@@ -85,6 +85,11 @@ struct TexMan native
 
 	native static TextureID CheckForTexture(String name, int usetype = Type_Any, int flags = TryAny);
 	native static String GetName(TextureID tex);
+	// The texture shows what the viewpoint sees, with that field of view.
+	native static void SetCameraToTexture(Actor viewpoint, String texture, double fov);
+	// The shape of the camera's view: aspect, times the texture's own width
+	// over height when asked.
+	native static void SetCameraTextureAspectRatio(String texture, double aspectScale, bool useTextureRatio = true);
 	native static int, int GetSize(TextureID tex);
 	native static Vector2 GetScaledSize(TextureID tex);
 	native static Vector2 GetScaledOffset(TextureID tex);

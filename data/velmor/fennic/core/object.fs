@@ -33,6 +33,7 @@ class Object native
 	native static void S_ResumeSound(bool notsfx);
 	// The level's music volume factor, kept within 0 .. 2.
 	native static void SetMusicVolume(float vol);
+	native static bool S_ChangeMusic(String music_name, int order = 0, bool looping = true, bool force = false);
 
 	// The compiler emits calls of these for random[...], casts, 'new',
 	// translation lookups and map specials called by name.

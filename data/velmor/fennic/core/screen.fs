@@ -86,6 +86,8 @@ struct Screen native
 	};
 
 	native static int GetWidth();
+	// The 3D view's left, top, width and height in real pixels.
+	native static int, int, int, int GetViewWindow();
 	native static int GetHeight();
 	// The screen divided by the scale of the intermission's text pages.
 	native static Vector2 GetTextScreenSize();

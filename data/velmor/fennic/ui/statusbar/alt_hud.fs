@@ -4,6 +4,10 @@
 
 class AltHud ui
 {
+	// The network's latency severity (0 good .. 3 bad), then the local and
+	// the arbitrator's delay in milliseconds.
+	native static int, int, int GetLatency();
+
 	Font HudFont;
 	Font StatFont;
 	int hudwidth;
