@@ -126,8 +126,9 @@ protected:
 		std::ofstream(commands) << road << (road.empty() ? "" : "; ") << "wait 150; " << placement << "screenshot "
 								<< shot.string() << "; wait 5; quit\n";
 		const std::string home = (scratch / "home").string();
-		// Monsters would wake and move, and things and the weapon belong to
-		// the sprite renderer: the picture holds the level's walls and flats.
+		// Monsters would wake and move. Things and the weapon are left out
+		// unless the settings switch them back on: the plain pictures hold
+		// the level's walls and flats.
 		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
 			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
 			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
@@ -168,6 +169,12 @@ struct Region
 
 // The animated wall of MAP01's far room as seen from player 1's start.
 constexpr Region StartAnimatedWall = {24, 26, 27, 37};
+// The same wall in the 320 x 200 view, whose picture is 640 x 400.
+constexpr Region StartAnimatedWallLowResolution = {24, 21, 27, 30};
+// The view down the hall of the bonuses east of the start: the lit edge of
+// the ledge over the left passage changes with the flickering light of the
+// room behind it, which depends on the tic the picture is taken at.
+constexpr Region BonusHallFlickeringLedge = {16, 19, 22, 23};
 
 // The share of compared pixels whose channels all lie within tolerance; the
 // pixels of the left-out region (in reduced coordinates, scaled to the
@@ -226,6 +233,26 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 		<< "the worker and the main thread alone draw the same picture";
 
 	CompareWithApproved(worker, "map01_start.ppm", &StartAnimatedWall);
+}
+
+// Things and the weapon at the classic 320 x 200 (scaled up twice on the
+// picture): the pistol from player 1's start; then the hall east of it,
+// with a row of health bonuses, barrels and a lamp. State animations run on
+// the game's tics, but the picture's tic varies by one or two between runs:
+// the bonuses, a few pixels each, stay within the reduced comparison.
+TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
+{
+	const std::string sprites = "+gl_multithread 1 +gl_render_things 1 +r_drawplayersprites 1 +vid_scalemode 6";
+	std::string reason;
+	const Picture start = Shoot("weapon", sprites, reason);
+	if (start.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	ASSERT_FALSE(start.rgb.empty()) << reason;
+	EXPECT_EQ(start.width * 10, start.height * 16) << "a 16:10 picture of the 320 x 200 view";
+	CompareWithApproved(start, "map01_start_weapon.ppm", &StartAnimatedWallLowResolution);
+
+	const Picture hall = Shoot("things", sprites, reason, "", "warp 900 -180; wait 70; ");
+	ASSERT_FALSE(hall.rgb.empty()) << reason;
+	CompareWithApproved(hall, "map01_bonus_hall.ppm", &BonusHallFlickeringLedge);
 }
 
 // On a ledge of the plant's north yard, looking east: the sky above the

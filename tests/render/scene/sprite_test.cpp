@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "level/particles.h"
 #include "render/scene/render_state.h"
 
 EXTERN_CVAR(Int, gl_fuzztype)
+EXTERN_CVAR(Int, gl_particles_style)
 EXTERN_CVAR(Bool, gl_sprite_blend)
 EXTERN_CVAR(Bool, gl_billboard_faces_camera)
 EXTERN_CVAR(Bool, hw_force_cambbpref)
@@ -51,6 +53,24 @@ protected:
 		const std::vector<HWSprite*> sprites = Sprites();
 		EXPECT_EQ(sprites.size(), 1u);
 		return sprites.empty() ? nullptr : sprites[0];
+	}
+
+	// An untextured particle in front of the view, drawn by the particle
+	// style setting.
+	particle_t Particle(int32_t style)
+	{
+		particle_t particle;
+		particle.Pos = TVector3<double>(300, 512, 40);
+		particle.Alpha = 1;
+		particle.size = 7;
+		particle.SColor = 0x00FF00;
+		particle.style = style;
+		return particle;
+	}
+
+	sector_t* ParticleSector() const
+	{
+		return PointInRenderSubsector(level, ToFixedPoint(300), ToFixedPoint(512))->sector;
 	}
 
 	int savedFuzz;
@@ -289,6 +309,57 @@ TEST_F(SpriteTest, UntexturedSpriteDrawsWithTexturingOff)
 	sprite.CreateVertices(di);
 	SpriteRenderState state;
 	sprite.DrawSprite(di, state, true);
+	ASSERT_EQ(state.spriteDraws.size(), 1u);
+	EXPECT_FALSE(state.spriteDraws[0].textured);
+	EXPECT_TRUE(state.SwitchIsOn(RSW_Texture)) << "switched back on after the draw";
+}
+
+TEST_F(SpriteTest, ParticleStyleIndexPicksTheLegacyStyle)
+{
+	struct Case
+	{
+		int32_t index;
+		ERenderStyle style;
+	};
+	// Index 0 is the particles' default; what the table does not hold, also
+	// negative indices taken as unsigned, falls back to its first entry.
+	const Case cases[] = {
+		{0, STYLE_Translucent},
+		{int32_t(STYLE_Add), STYLE_Add},
+		{int32_t(STYLE_ColorAdd), STYLE_ColorAdd},
+		{19, STYLE_None},
+		{-1, STYLE_None},
+		{100000, STYLE_None},
+	};
+	for (const Case& c : cases)
+	{
+		particle_t particle = Particle(c.index);
+		HWSprite sprite;
+		sprite.ProcessParticle(di, &particle, ParticleSector(), nullptr);
+		HWSprite* submitted = Only();
+		ASSERT_NE(submitted, nullptr) << c.index;
+		EXPECT_EQ(submitted->renderStyle, LegacyRenderStyles[c.style]) << c.index;
+		EXPECT_EQ(submitted->particle, &particle);
+		ClearLists();
+	}
+}
+
+TEST_F(SpriteTest, UntexturedSquareParticleDrawsWithTexturingOff)
+{
+	const int savedStyle = gl_particles_style;
+	gl_particles_style = 0;
+	particle_t particle = Particle(0);
+	HWSprite sprite;
+	sprite.ProcessParticle(di, &particle, ParticleSector(), nullptr);
+	gl_particles_style = savedStyle;
+	HWSprite* submitted = Only();
+	ASSERT_NE(submitted, nullptr);
+	EXPECT_EQ(submitted->texture, nullptr);
+	EXPECT_EQ(submitted->styleClass, StyleSolid) << "an opaque square";
+	EXPECT_NEAR(submitted->z2 - submitted->z1, 2.0 * 7 / 7 / std::sqrt(1.2), 1e-4) << "one seventh of its size each way";
+
+	SpriteRenderState state;
+	submitted->DrawSprite(di, state, false);
 	ASSERT_EQ(state.spriteDraws.size(), 1u);
 	EXPECT_FALSE(state.spriteDraws[0].textured);
 	EXPECT_TRUE(state.SwitchIsOn(RSW_Texture)) << "switched back on after the draw";
