@@ -8,24 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "../../tests/support/print_capture.h"
 #include "console/cvars.h"
-#include "filesystem/filesystem.h"
-#include "game/flow/level_setup.h"
+#include "freedoom_map.h"
 #include "level/level_locals.h"
-#include "objects/class_registry.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/scene_frame_buffer.h"
-#include "utility/arguments.h"
 #include "world/viewpoint.h"
 
 EXTERN_CVAR(Bool, gl_multithread)
@@ -35,49 +25,11 @@ namespace
 
 constexpr int ViewCount = 100;
 
-// The map loaded once per process and kept: loading MAP12 takes longer
-// than its measurement.
-struct LoadedMap
-{
-	FLevelLocals level;
-	bool loaded = false;
-};
-
-LoadedMap* Load(const char* name)
-{
-	static std::string home;
-	if (home.empty())
-	{
-		home = (std::filesystem::temp_directory_path() / ("velmor-traversal-bench-" + std::to_string(getpid()))).string();
-		std::filesystem::create_directories(home);
-		setenv("VELMOR_HOME", home.c_str(), 1);
-		if (PClass::AllClasses.Size() == 0) PClass::StaticInit();
-		const std::string wad = std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad";
-		std::vector<std::string> files{wad, std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt"};
-		if (!std::filesystem::exists(wad) || !fileSystem.InitMultipleFiles(files)) return nullptr;
-		static FArgs args;
-		Args = &args;
-	}
-	static std::map<std::string, std::unique_ptr<LoadedMap>> maps;
-	if (auto found = maps.find(name); found != maps.end()) return found->second.get();
-	auto map = std::make_unique<LoadedMap>();
-	Level = &map->level;
-	{
-		PrintSilence quiet;
-		map->level.MapName = name;
-		P_SetupLevel(&map->level, 0, true);
-	}
-	map->loaded = map->level.nodes.Size() > 0 && map->level.subsectors.Size() > 0;
-	LoadedMap* loaded = map.get();
-	maps[name] = std::move(map);
-	return loaded;
-}
-
 void TraverseViews(benchmark::State& state, const char* name, bool multithread)
 {
 	static scenetest::SceneFrameBuffer device;
 	activeFrameBuffer = &device;
-	LoadedMap* map = Load(name);
+	LoadedMap* map = LoadRenderBenchMap(name);
 	if (map == nullptr || !map->loaded)
 	{
 		state.SkipWithError("freedoom2.wad is not installed or the map has no nodes");
