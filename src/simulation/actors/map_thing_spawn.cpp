@@ -24,7 +24,7 @@
 #include "world/player.h"
 #include "simulation/actors/player_spawn.h"
 #include "world/state_labels.h"
-#include "level/spawned_things.h"
+#include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"
 

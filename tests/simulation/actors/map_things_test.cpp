@@ -19,7 +19,8 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/player_spawn.h"
 #include "simulation/actors/prediction.h"
-#include "level/spawned_things.h"
+#include "simulation/mapscripts/fraggle_scripts.h"
+#include "simulation/mapscripts/fragglescript/thinker.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
 #include "support/print_capture.h"
@@ -106,7 +107,6 @@ protected:
 		PlayerClasses.Clear();
 		EditorNumberMap.Clear();
 		for (player_t& player : players) player.userinfo.Clear();
-		T_ClearSpawnedThings();
 		ResetSpriteTable();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
@@ -437,6 +437,7 @@ TEST_F(MapThingTest, HealthScalesOrReplacesAndZeroPlacesTheThingDead)
 TEST_F(MapThingTest, TheNumberedFormDumpsAndRegistersEveryThing)
 {
 	dumpspawnedthings = true;
+	DFraggleThinker* scripts = CreateFraggleThinker(level);
 	PrintCapture printed;
 	FMapThing present = Thing(3001, 32, 48);
 	FMapThing absent = Thing(3001, 1, 2, MTF_DEATHMATCH);
@@ -447,12 +448,12 @@ TEST_F(MapThingTest, TheNumberedFormDumpsAndRegistersEveryThing)
 	EXPECT_EQ(printed.Take(),
 		"    0: (32.000000, 48.000000, 0.000000), doomednum =  3001, flags = 0700, type = MapTestThing\n"
 		"    1: (1.000000, 2.000000, 0.000000), doomednum =  3001, flags = 0400, type = (none)\n");
-	ASSERT_EQ(T_SpawnedThingCount(level), 2u);
-	EXPECT_EQ(T_GetSpawnedThing(level, 0), first);
-	EXPECT_EQ(T_GetSpawnedThing(level, 1), nullptr);
-	EXPECT_EQ(T_GetSpawnedThing(level, 2), nullptr);
+	ASSERT_EQ(scripts->spawnedthings.Size(), 2u) << "a thing that spawned nothing keeps its number";
+	EXPECT_EQ(scripts->spawnedthings[0].Get(), first);
+	EXPECT_EQ(scripts->spawnedthings[1].Get(), nullptr);
 	first->Destroy();
-	EXPECT_EQ(T_GetSpawnedThing(level, 0), nullptr) << "a thing that is gone";
+	EXPECT_EQ(scripts->spawnedthings[0].Get(), nullptr) << "a thing that is gone";
+	scripts->Destroy();
 }
 
 TEST_F(MapThingTest, PlayerClassChoiceStaysInsideTheClassList)

@@ -10,7 +10,10 @@
 #include "simulation/mapscripts/fragglescript/values.h"
 #include "utility/fstring.h"
 
+class AActor;
 class DFsScript;
+class PClass;
+using PClassActor = PClass;
 class DFsSection;
 struct FLevelLocals;
 struct FLineSpecial;
@@ -95,6 +98,19 @@ public:
 	// True when the call has at least n arguments; otherwise a script error.
 	bool CheckArgs(int n);
 	void RunLineSpecial(const FLineSpecial* special);
+
+	// The argument resolvers of the built-ins.
+	PClassActor* T_GetMobjType(const svalue_t& v);
+	// 0 to 7 for a player in the game, else -1.
+	int32_t T_GetPlayerNum(const svalue_t& v);
+	AActor* T_GetPlayerActor(const svalue_t& v);
+	// The text forms of the arguments from first on, concatenated.
+	FString GetFormatString(int first);
+	// The innermost loop section holding the current offset, null for none.
+	DFsSection* looping_section();
+	// The running script recorded at the current offset, queued with the
+	// thinker; null without one.
+	class DRunningScript* SaveCurrentScript();
 
 	// The operators, each given the whole range and the operator's index.
 	void OPstructure(svalue_t& result, int start, int n, int stop);

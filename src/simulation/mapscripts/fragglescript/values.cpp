@@ -186,6 +186,7 @@ void DFsVariable::GetValue(svalue_t& result)
 
 void DFsVariable::SetValue(FLevelLocals* level, const svalue_t& newvalue)
 {
+	if (readOnly) script_error("invalid variable type\n");
 	if (type == SvConst) type = newvalue.type;
 	switch (type)
 	{

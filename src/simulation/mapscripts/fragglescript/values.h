@@ -98,6 +98,9 @@ public:
 	int32_t type = SvInt;
 	FString string;
 	TObjPtr<AActor> actor;
+	// A bound value scripts may read but not assign; never saved, since
+	// only the global scope binds.
+	bool readOnly = false;
 	union
 	{
 		int32_t i;
