@@ -37,8 +37,8 @@ struct FGimmeItem
 	const char* item;
 };
 
-// Compared in this order over the prefix's length, so "supershotgun" gives
-// the shotgun, as the maps expect.
+// Compared in this order over the prefix's length only: a longer word such
+// as "rockets" matches its prefix.
 const FGimmeItem GimmeItems[] = {
 	{ "health", "health" },
 	{ "ammo", "ammo" },
@@ -57,21 +57,9 @@ const FGimmeItem GimmeItems[] = {
 	{ "fullmap", "Allmap" },
 };
 
-bool IsSeparator(const FScanner& sc)
-{
-	return strcmp(sc.TokenText, ";") == 0;
-}
-
-void SkipToSeparator(FScanner& sc)
-{
-	while (sc.GetString() && !IsSeparator(sc))
-	{
-	}
-}
-
 void Gimme(FScanner& sc)
 {
-	while (sc.GetString() && !IsSeparator(sc))
+	while (sc.GetString())
 	{
 		for (const FGimmeItem& entry : GimmeItems)
 		{
@@ -160,10 +148,20 @@ void FS_MapCmd(FLevelLocals* level, FScanner& sc)
 
 void FS_EmulateCmd(FLevelLocals* level, const char* text)
 {
-	FScanner sc;
-	sc.OpenString("RUNCMD", text);
-	while (sc.GetString())
+	// The scanner reads ";" as the start of a comment, so the commands are
+	// cut apart here; each command's scanner sees the text up to the next
+	// ";", and what it leaves unread there is skipped.
+	const FString all = text;
+	long start = 0;
+	while (start <= long(all.Len()))
 	{
+		long end = all.IndexOf(';', start);
+		if (end < 0) end = long(all.Len());
+		const long segment = start;
+		FScanner sc;
+		sc.OpenString("RUNCMD", all.Mid(size_t(start), size_t(end - start)));
+		start = end + 1;
+		if (!sc.GetString()) continue;
 		const char* word = sc.TokenText;
 		if (strcasecmp(word, "GIMME") == 0)
 		{
@@ -174,23 +172,28 @@ void FS_EmulateCmd(FLevelLocals* level, const char* text)
 			sc.MustGetNumber();
 			const int current = dmflags;
 			dmflags = sc.Number == 0 ? (current | DmflagNoJump) : (current & ~DmflagNoJump);
-			SkipToSeparator(sc);
 		}
 		else if (strcasecmp(word, "gravity") == 0)
 		{
 			sc.MustGetFloat();
 			level->gravity = float(sc.Float * 800);
-			SkipToSeparator(sc);
 		}
 		else if (strcasecmp(word, "viewheight") == 0)
 		{
 			sc.MustGetFloat();
 			for (player_t& player : players) SetViewHeight(player, sc.Float);
-			SkipToSeparator(sc);
 		}
 		else if (strcasecmp(word, "map") == 0)
 		{
-			FS_MapCmd(level, sc);
+			// The map command reads its options to the end of the text, over
+			// any further ";".
+			FString rest = all.Mid(size_t(segment));
+			rest.ReplaceChars(';', ' ');
+			FScanner options;
+			options.OpenString("RUNCMD", rest);
+			options.GetString();
+			FS_MapCmd(level, options);
+			return;
 		}
 		else if (strcasecmp(word, "gr_fogdensity") == 0)
 		{
@@ -199,17 +202,11 @@ void FS_EmulateCmd(FLevelLocals* level, const char* text)
 			level->outsidefogdensity = 0;
 			level->skyfog = 0;
 			if (level->info != nullptr) level->info->OutsideFog = 0;
-			SkipToSeparator(sc);
 		}
 		else if (strcasecmp(word, "gr_fogcolor") == 0)
 		{
 			sc.MustGetString();
 			level->fadeto = LeadingHex(sc.TokenText);
-			SkipToSeparator(sc);
-		}
-		else
-		{
-			SkipToSeparator(sc);
 		}
 	}
 }
