@@ -142,7 +142,9 @@ void PlaneHeight(FParser& parser, bool ceiling)
 		const double speed = std::abs(destination - current);
 		const EMoveOutcome outcome = ceiling ? sector.MoveCeiling(speed, distance, crush, direction, false)
 											 : sector.MoveFloor(speed, distance, crush, direction, false, false);
-		if (outcome == EMoveOutcome::Blocked) blocked = true;
+		// A one-step move that does not fit is undone and still reports its
+		// arrival: the plane left where it was is the sign.
+		if (outcome == EMoveOutcome::Blocked || plane.fD() != distance) blocked = true;
 	});
 	parser.result.setFixed(blocked ? 0 : 65536);
 }

@@ -1,0 +1,472 @@
+// The engine's FraggleScript built-ins, family by family, run from script
+// texts in a level of the kit: the table and its resolvers, flow and output,
+// players, objects and their properties, the camera, sectors and lines, and
+// arithmetic; with the faults of the originals mended.
+
+#include "fragglescript_world.h"
+
+#include <set>
+
+#include "level/line_specials.h"
+#include "level/mapinfo/skills.h"
+#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "simulation/mapscripts/acs/script_library.h"
+#include "simulation/mapscripts/fragglescript/builtins.h"
+#include "simulation/mapscripts/fragglescript/light_fader.h"
+#include "simulation/movement/world_links.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
+#include "world/world_state.h"
+
+EXTERN_CVAR(Int, skill)
+
+namespace fstest
+{
+namespace
+{
+
+struct FLibraryCall
+{
+	std::string name;
+	std::vector<int> ints;
+	bool operator==(const FLibraryCall&) const = default;
+};
+std::vector<FLibraryCall> LibraryCalls;
+
+int RecordLibraryCall(FName function, const VMValue* args, int count)
+{
+	FLibraryCall call{ function.GetChars(), {} };
+	for (int i = 1; i < count; i++) call.ints.push_back(args[i].i);
+	LibraryCalls.push_back(call);
+	return 7;
+}
+
+std::vector<std::string> MidPrints;
+void RecordMidPrint(FFont*, const char* text, bool)
+{
+	MidPrints.push_back(text);
+}
+
+class Builtins : public FraggleWorld
+{
+protected:
+	void SetUp() override
+	{
+		FraggleWorld::SetUp();
+		// The engine's own built-ins, not the stand-ins of the other tests.
+		thinker->Destroy();
+		zombie = Derive("ZombieMan");
+		archvile = Derive("Archvile");
+		pawnClass = Derive("DoomPlayer");
+		kit->SubsectorPerSector();
+		thinker = CreateFraggleThinker(level);
+		thinker->globalScope->NewFunction("keep", Keep);
+		thinker->globalScope->NewFunction("record", Record);
+		LibraryCalls.clear();
+		MidPrints.clear();
+		ACSScriptLibrary.Exec = RecordLibraryCall;
+		ACSPresentationHooks.MidPrint = RecordMidPrint;
+		savedConsolePlayer = consoleplayer;
+	}
+
+	void TearDown() override
+	{
+		ACSScriptLibrary.Exec = nullptr;
+		ACSPresentationHooks.MidPrint = nullptr;
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			playeringame[i] = false;
+			players[i].mo = nullptr;
+			players[i].camera = nullptr;
+		}
+		consoleplayer = savedConsolePlayer;
+		gametic = 0;
+		FraggleWorld::TearDown();
+	}
+
+	// An actor of the class in the first room, numbered as the next map
+	// thing.
+	AActor* Thing(PClassActor* cls, double x, double y, double z = Z_ON_FLOOR)
+	{
+		AActor* actor = kit->Place(cls, 0, x, y, z);
+		AddSpawned(actor);
+		return actor;
+	}
+
+	// A pawn for the slot, in the game.
+	AActor* Pawn(int slot, double x = 40, double y = 40)
+	{
+		AActor* pawn = Thing(pawnClass, x, y);
+		players[slot].mo = pawn;
+		pawn->player = &players[slot];
+		playeringame[slot] = true;
+		return pawn;
+	}
+
+	// The value of the expression and what its run printed, errors
+	// included.
+	int32_t Int(const std::string& expression, const std::string& declarations = "")
+	{
+		return intvalue(Eval(expression, declarations));
+	}
+	int32_t Fixed(const std::string& expression) { return fixedvalue(Eval(expression)); }
+
+	// Whether the expression raised the message.
+	bool Raises(const std::string& expression, const std::string& message)
+	{
+		Eval(expression);
+		return printed.find(message) != std::string::npos;
+	}
+
+	PClassActor* zombie = nullptr;
+	PClassActor* archvile = nullptr;
+	PClassActor* pawnClass = nullptr;
+	int savedConsolePlayer = 0;
+};
+
+TEST_F(Builtins, TableHoldsEveryNameOnce)
+{
+	std::multiset<std::string> functions;
+	for (DFsVariable* chain : thinker->globalScope->variables)
+	{
+		for (DFsVariable* v = chain; v != nullptr; v = v->next.Get())
+		{
+			if (v->type == SvFunction && v->Name != "keep" && v->Name != "record") functions.insert(v->Name.GetChars());
+		}
+	}
+	EXPECT_EQ(functions.size(), 147u);
+	EXPECT_EQ(std::set<std::string>(functions.begin(), functions.end()).size(), 147u) << "no name twice";
+	EXPECT_EQ(functions.count("startambiantsound"), 1u);
+
+	EXPECT_EQ(thinker->globalScope->VariableForName("Polyobj_StartLine"), nullptr) << "set-up specials have none";
+	DFsVariable* door = thinker->globalScope->VariableForName("Door_Open");
+	ASSERT_NE(door, nullptr);
+	EXPECT_EQ(door->type, SvLineSpecial);
+
+	EXPECT_EQ(Int("zoom"), 1);
+	EXPECT_EQ(Int("fov", "zoom = 5;"), 5) << "zoom and fov are one value";
+	EXPECT_EQ(Int("skincolor(1, 2)"), 0) << "the do-nothing built-ins evaluate to 0";
+	EXPECT_TRUE(Raises("setcorona(1, 2)", "incorrect arguments to function\n"));
+}
+
+TEST_F(Builtins, TypesAndPlayersResolve)
+{
+	FParser parser(level, thinker->levelscript);
+	svalue_t type;
+	type.setFixed(3 * 65536 + 49152);
+	EXPECT_EQ(parser.T_GetMobjType(type), archvile) << "3.75 is type 3";
+	type.setString("zombieman");
+	EXPECT_EQ(parser.T_GetMobjType(type), zombie);
+	EXPECT_TRUE(Raises("spawn(2, 64, 64)", "unknown object type: 2\n")) << "a type whose class is not loaded";
+	EXPECT_TRUE(Raises("spawn(139, 64, 64)", "unknown object type: 139\n"));
+	EXPECT_TRUE(Raises("spawn(\"Nothing\", 64, 64)", "unknown object type: Nothing\n"));
+
+	Pawn(0);
+	Pawn(1);
+	AActor* third = Pawn(2);
+	playeringame[2] = false;
+	AActor* monster = Thing(zombie, 80, 80);
+	EXPECT_EQ(Int("playeringame(3)"), 0);
+	EXPECT_EQ(Int("playeringame(1)"), 1);
+	EXPECT_EQ(Int("playeringame(8)"), 0);
+	EXPECT_EQ(Int("player(2)"), 2) << "the pawn of slot 2, in the game or not";
+	EXPECT_EQ(Int("player(3)"), -1) << "a monster";
+	EXPECT_EQ(Int("playeringame(3)"), 0) << "a monster is no player";
+	(void)third;
+	(void)monster;
+}
+
+TEST_F(Builtins, ConsolePlayerCannotBeAssigned)
+{
+	consoleplayer = 1;
+	EXPECT_EQ(Int("displayplayer"), 1);
+	Eval("0", "consoleplayer = 3;");
+	EXPECT_NE(printed.find("invalid variable type\n"), std::string::npos);
+	Eval("0", "displayplayer = 3;");
+	EXPECT_NE(printed.find("invalid variable type\n"), std::string::npos);
+	EXPECT_EQ(consoleplayer, 1);
+}
+
+TEST_F(Builtins, WaitsAndScriptStarts)
+{
+	RunLevel("script 1 { record(\"start\"); wait(50); record(\"end\"); }\n"
+			 "script 2 { wait(1, 2); record(\"never\"); }\n"
+			 "script 3 { startscript(1); keep(scriptrunning(1)); }");
+	T_RunScript(level, 3, nullptr);
+	Tics(1);
+	EXPECT_EQ(intvalue(Kept), 1) << "queued but not yet run";
+	Tics(1);
+	EXPECT_EQ(Recorded.size(), 1u);
+	Tics(16);
+	EXPECT_EQ(Recorded.size(), 1u);
+	Tics(1);
+	EXPECT_EQ(Recorded.size(), 2u) << "50 hundredths are 17 tics";
+
+	PrintCapture capture;
+	T_RunScript(level, 2, nullptr);
+	Tics(1);
+	EXPECT_NE(capture.Take().find("incorrect arguments to function\n"), std::string::npos);
+	EXPECT_EQ(thinker->runningscripts->next, nullptr) << "nothing queued";
+
+	EXPECT_TRUE(Raises("startscript(257)", "script number 257 out of range\n"));
+	EXPECT_TRUE(Raises("startscript(-1)", "script number -1 out of range\n"));
+	EXPECT_TRUE(Raises("startscript(9)", "script 9 not defined\n"));
+	EXPECT_TRUE(Raises("scriptwait()", "insufficient arguments to function\n"));
+}
+
+TEST_F(Builtins, LoopControl)
+{
+	printed = RunLevel("int i; int j; int n = 0;\n"
+					   "for (i = 0, i < 3, i = i + 1) { for (j = 0, j < 5, j = j + 1) { if (j == 2) { break(); } n = n + 1; } "
+					   "n = n + 10; }\n"
+					   "int m = 0;\nfor (i = 0, i < 4, i = i + 1) { if (i == 1) { continue(); } m = m + 1; }\nkeep(m);\n"
+					   "script 1 { goto(skip); record(100); skip: record(1); }");
+	EXPECT_EQ(intvalue(Variable("n")), 36) << "break leaves only the inner loop" << printed;
+	EXPECT_EQ(intvalue(Kept), 3) << "continue skips the rest of one pass";
+	T_RunScript(level, 1, nullptr);
+	Tics(1);
+	EXPECT_EQ(Recorded, (std::vector<std::vector<std::string>>{ { "1" } }));
+	EXPECT_TRUE(Raises("break()", "break() not in loop\n"));
+	EXPECT_TRUE(Raises("goto(3)", "goto argument not a label\n"));
+}
+
+TEST_F(Builtins, OutputAndGameState)
+{
+	gametic = 70;
+	EXPECT_EQ(Int("clock()"), 200);
+	gametic = 30000000;
+	EXPECT_EQ(Int("clock()"), 85714285) << "no 32-bit overflow";
+	gametic = 0;
+
+	EXPECT_EQ(RunLevel("print(\"a\", 1, 2.5);"), "a12.5\n");
+	EXPECT_EQ(Int("tip()"), 0);
+	EXPECT_TRUE(MidPrints.empty());
+	EXPECT_TRUE(Raises("playertip()", "Insufficient parameters for 'playertip'\n"));
+	EXPECT_TRUE(Raises("startskill(1)", "startskill is not supported by this implementation!\n"));
+
+	EXPECT_EQ(Int("timedtip(250, \"hi \", 3)"), 0);
+	EXPECT_EQ(MidPrints, (std::vector<std::string>{ "hi 3" }));
+
+	const unsigned savedSkills = SkillList.Size();
+	SkillList.Resize(1);
+	SkillList[0].ACSReturn = 2;
+	const int savedSkill = skill;
+	skill = 0;
+	EXPECT_EQ(Int("gameskill()"), 3);
+	skill = savedSkill;
+	SkillList.Resize(savedSkills);
+
+	const int first = Int("rnd()");
+	EXPECT_GE(first, 0);
+	EXPECT_LE(first, 255);
+	EXPECT_EQ(Int("gamemode()"), 0);
+
+	EXPECT_EQ(Int("0", "runcommand(\"gravity \", 0.5);"), 0);
+	EXPECT_EQ(level->gravity, 400);
+}
+
+TEST_F(Builtins, PlayersAndInventory)
+{
+	EXPECT_TRUE(Raises("playername()", "script not started by player\n")) << "no pawn to start the level script";
+	Pawn(0);
+	EXPECT_EQ(stringvalue(Eval("playername()")), FString(players[0].userinfo.GetName()));
+	EXPECT_TRUE(Raises("playerkeys(0, 6)", "key number out of range: 6\n"));
+	EXPECT_TRUE(Raises("playerweapon(0, 9)", "weaponnum out of range! 9\n"));
+	EXPECT_TRUE(Raises("playerweapon(0, 1)", "incompatibility in playerweapon 1\n")) << "no weapon classes loaded";
+	EXPECT_TRUE(Raises("playerammo(0, 4)", "ammo number out of range: 4"));
+
+	EXPECT_EQ(Int("takeinventory(0, \"Clip\")"), 0);
+	EXPECT_EQ(Int("giveinventory(0, \"Clip\", 5)"), 0);
+	EXPECT_EQ(Int("playerkeys(0, 2, 1)"), 0);
+	EXPECT_EQ(Int("giveinventory(5, \"Clip\")"), 0) << "an invalid player calls nothing";
+	ASSERT_EQ(LibraryCalls.size(), 3u);
+	EXPECT_EQ(LibraryCalls[0].name, "TakeInventory");
+	EXPECT_EQ(LibraryCalls[0].ints, (std::vector<int>{ FName("Clip").GetIndex(), 32767 }));
+	EXPECT_EQ(LibraryCalls[1].ints, (std::vector<int>{ FName("Clip").GetIndex(), 5 }));
+	EXPECT_EQ(LibraryCalls[2], (FLibraryCall{ "GiveInventory", { FName("RedCard").GetIndex(), 1 } }));
+
+	EXPECT_EQ(Int("playeraddfrag(0)"), 1);
+	EXPECT_EQ(Int("playeraddfrag(0)"), 2);
+	players[0].fragcount = 0;
+}
+
+TEST_F(Builtins, ObjectsSpawnAndChange)
+{
+	AActor* spawned = Eval("spawn(1, 64, 64)").value.mobj;
+	ASSERT_NE(spawned, nullptr);
+	EXPECT_EQ(spawned->pos.Z, 0);
+	EXPECT_EQ(spawned->Angles.Yaw.Degrees(), 0);
+	level->sectors[0].floorplane.SetAtHeight(32, 0);
+	AActor* raised = Eval("spawn(1, 64, 64, 90, 8, 1)").value.mobj;
+	ASSERT_NE(raised, nullptr);
+	EXPECT_EQ(raised->pos.Z, 40) << "8 above the floor at 32";
+	EXPECT_EQ(raised->Angles.Yaw.Degrees(), 90);
+
+	AActor* thing = Thing(zombie, 1.5, 20);
+	const std::string number = std::to_string(thinker->spawnedthings.Size() - 1);
+	EXPECT_EQ(Fixed("objx(" + number + ")"), 98304);
+	EXPECT_EQ(Int("objflag(" + number + ", 26)"), 0);
+	EXPECT_EQ(Int("objflag(" + number + ", 13, 1)"), 1) << "a bit with no flag name";
+	EXPECT_TRUE(Raises("objstate(" + number + ", 0)", "objstate: invalid state"));
+	EXPECT_TRUE(Raises("objstate(" + number + ", 10)", "objstate: invalid state"));
+	EXPECT_EQ(Int("reactiontime(" + number + ", 100)"), 35);
+	EXPECT_EQ(thing->reactiontime, 35);
+	EXPECT_EQ(Int("objhealth(" + number + ")"), thing->health);
+	EXPECT_EQ(Int("mapthingnumexist(" + number + ")"), 1);
+	EXPECT_EQ(Int("mapthingnumexist(-1)"), 0);
+	EXPECT_EQ(Int("objtype(" + number + ")"), 1);
+	EXPECT_EQ(Fixed("objmomx(" + number + ", 2.5)"), 163840);
+
+	EXPECT_EQ(Int("0", "removeobj(" + number + ");"), 0);
+	EXPECT_TRUE(thing->Flags & FlagDestroyed);
+	EXPECT_EQ(Fixed("objx(" + number + ")"), 0) << "a thing that no longer exists";
+}
+
+TEST_F(Builtins, FlagChangesRelinkAndPawnsStay)
+{
+	AActor* thing = Thing(zombie, 64, 64);
+	const std::string number = std::to_string(thinker->spawnedthings.Size() - 1);
+	ASSERT_NE(thing->BlockNodeList, nullptr);
+	EXPECT_EQ(Int("objflag(" + number + ", 4, 1)"), 1);
+	EXPECT_EQ(thing->BlockNodeList, nullptr) << "out of the blockmap lists";
+	EXPECT_EQ(Int("objflag(" + number + ", 4, 0)"), 0);
+	EXPECT_NE(thing->BlockNodeList, nullptr) << "linked back";
+	EXPECT_EQ(Int("objflag(" + number + ", 3, 1)"), 1);
+	bool listed = false;
+	for (AActor* other = thing->Sector->thinglist; other != nullptr; other = other->snext) listed |= other == thing;
+	EXPECT_FALSE(listed) << "out of the sector's list";
+
+	AActor* pawn = Pawn(0);
+	const std::string pawnNumber = std::to_string(thinker->spawnedthings.Size() - 1);
+	Eval("0", "removeobj(" + pawnNumber + ");");
+	EXPECT_FALSE(pawn->Flags & FlagDestroyed) << "a player's pawn stays";
+	EXPECT_EQ(Int("objstate(" + pawnNumber + ", 9)"), 0) << "no Crash state: the pawn is left";
+	EXPECT_FALSE(pawn->Flags & FlagDestroyed);
+}
+
+TEST_F(Builtins, CameraOfSlotZeroWithoutATrigger)
+{
+	AActor* pawn = Pawn(0);
+	AActor* camera = Thing(zombie, 64, 64);
+	camera->Angles.Yaw = DAngle::fromDeg(30);
+	const std::string number = std::to_string(thinker->spawnedthings.Size() - 1);
+	thinker->levelscript->trigger = nullptr;
+	players[0].camera = pawn;
+	FParser parser(level, thinker->levelscript);
+	svalue_t args[4];
+	args[0].setInt(int32_t(thinker->spawnedthings.Size() - 1));
+	args[1].setInt(0);
+	args[2].setInt(0);
+	args[3].setInt(80);
+	parser.args = args;
+	parser.argCount = 4;
+	DFsVariable* setcamera = thinker->globalScope->VariableForName("setcamera");
+	ASSERT_NE(setcamera, nullptr);
+	setcamera->value.handler(parser);
+	EXPECT_EQ(players[0].camera, camera);
+	EXPECT_EQ(camera->Angles.Pitch.Degrees(), 31.25);
+	EXPECT_EQ(camera->specialf1, 30);
+	parser.argCount = 0;
+	thinker->globalScope->VariableForName("clearcamera")->value.handler(parser);
+	EXPECT_EQ(players[0].camera, pawn);
+	EXPECT_EQ(camera->Angles.Yaw.Degrees(), 30);
+	(void)number;
+}
+
+TEST_F(Builtins, SectorsAndTheLightFader)
+{
+	kit.reset();
+	kit = std::make_unique<testsupport::LevelKit>();
+	kit->map.chain(2, 128);
+	kit->Tag(0, 5);
+	kit->Tag(1, 6);
+	kit->LineId(0, 9);
+	level = kit->Build();
+	ASSERT_NE(level, nullptr);
+	thinker = CreateFraggleThinker(level);
+	thinker->globalScope->NewFunction("keep", Keep);
+
+	level->sectors[0].lightlevel = 160;
+	RunLevel("fadelight(5, 100, 16);");
+	std::vector<int> lights;
+	for (int i = 0; i < 5; i++)
+	{
+		kit->RunTics(1);
+		lights.push_back(level->sectors[0].lightlevel);
+	}
+	EXPECT_EQ(lights, (std::vector<int>{ 144, 128, 112, 100, 100 }));
+	EXPECT_EQ(level->sectors[0].lightingdata, nullptr) << "the fader ended";
+
+	EXPECT_EQ(Int("lightlevel(5, 40000)"), 32767);
+	EXPECT_EQ(Int("lightlevel(77)"), 0);
+	EXPECT_EQ(printed, "") << "a missing tag is no error";
+	EXPECT_TRUE(Raises("floorheight(77)", "sector not found with tagnum 77\n"));
+	EXPECT_EQ(Fixed("floorheight(5, 16)"), 65536);
+	EXPECT_EQ(Fixed("floorheight(5)"), 16 * 65536);
+	EXPECT_EQ(Fixed("ceilingheight(6)"), 128 * 65536);
+
+	EXPECT_EQ(Int("lineflag(0, 15, 1)"), 32768);
+	EXPECT_TRUE(Raises("lineflag(0, 9)", "LineFlag: Invalid flag number.\n"));
+	EXPECT_TRUE(Raises("lineflag(100000, 1)", "LineFlag: Invalid line number.\n"));
+	EXPECT_EQ(level->lines[0].sidedef[1], nullptr) << "the fixture's first line is one-sided";
+	EXPECT_EQ(Int("lineflag(0, 2, 1)"), 0) << "a one-sided line is never two-sided";
+
+	level->lines[0].flags |= ML_BLOCKING;
+	Eval("0", "setlineblocking(9, 2);");
+	EXPECT_EQ(level->lines[0].flags & 0x8001, 0x8000u);
+	Eval("0", "setlineblocking(9, 3);");
+	EXPECT_EQ(level->lines[0].flags & 0x8001, 0x8000u) << "mode 3 does nothing";
+	EXPECT_TRUE(Raises("Door_Open()", "Insufficient parameters for 'Door_Open'\n"));
+}
+
+TEST_F(Builtins, FloorHeightReportsBlockedMoves)
+{
+	kit.reset();
+	kit = std::make_unique<testsupport::LevelKit>();
+	kit->map.chain(1, 128);
+	kit->Tag(0, 5);
+	level = kit->Build();
+	ASSERT_NE(level, nullptr);
+	// Actors placed in the room link into it.
+	kit->SubsectorPerSector();
+	thinker = CreateFraggleThinker(level);
+	thinker->globalScope->NewFunction("keep", Keep);
+	PClassActor* jam = Derive("FloorJam");
+	Defaults(jam)->flags |= MF_SOLID | MF_SHOOTABLE;
+	Defaults(jam)->radius = 16;
+	Defaults(jam)->Height = 100;
+	Defaults(jam)->health = 1000;
+	kit->Place(jam, 0, 64, 64);
+	EXPECT_EQ(Fixed("floorheight(5, 60)"), 0) << "the thing cannot fit under the raised floor";
+	EXPECT_EQ(level->sectors[0].floorplane.ZatPoint(64, 64), 0) << "the move was undone";
+	EXPECT_EQ(Fixed("floorheight(5, 20)"), 65536);
+}
+
+TEST_F(Builtins, Arithmetic)
+{
+	struct Case
+	{
+		const char* expression;
+		int32_t fixed;
+	};
+	const Case cases[] = {
+		{ "floor(-1.5)", -131072 },
+		{ "floor(1.5)", 65536 },
+		{ "pointtoangle(0, 0, 0, -1)", 270 * 65536 },
+		{ "pointtodist(0, 0, 3, 4)", 327680 },
+		{ "sqrt(2)", 92681 },
+		{ "abs(fixedvalue(-32768))", INT32_MIN },
+		{ "cos(0)", 65536 },
+		{ "max(2, 3.5)", 229376 },
+		{ "min(2, 3.5)", 131072 },
+		{ "fixedvalue(3)", 196608 },
+	};
+	for (const Case& test : cases) EXPECT_EQ(Fixed(test.expression), test.fixed) << test.expression;
+	EXPECT_EQ(Int("intvalue(-1.5)"), -1);
+	EXPECT_NEAR(Fixed("sin(1.5707963)"), 65536, 2);
+	EXPECT_TRUE(Raises("min(1)", "Insufficient parameters for 'min'\n"));
+	EXPECT_EQ(stringvalue(Eval("stringvalue(2.5)")), FString("2.5"));
+}
+
+}
+}
