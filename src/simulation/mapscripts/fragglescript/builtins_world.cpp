@@ -492,16 +492,18 @@ const FsBuiltin SoundBuiltins[] = {
 
 } // namespace
 
+// The first subsong: a MIDI song has no other, and asking for a second one
+// would leave such a map silent.
 bool FS_ChangeMusic(const char* name)
 {
-	if (fileSystem.CheckNumForName(name, FileSys::ns_music) >= 0 && S_ChangeMusic(name, 1, true, false)) return true;
+	if (fileSystem.CheckNumForName(name, FileSys::ns_music) >= 0 && S_ChangeMusic(name, 0, true, false)) return true;
 	char lump[40];
 	snprintf(lump, sizeof(lump), "O_%s", name);
-	if (fileSystem.CheckNumForName(lump, FileSys::ns_music) >= 0 && S_ChangeMusic(lump, 1, true, false)) return true;
+	if (fileSystem.CheckNumForName(lump, FileSys::ns_music) >= 0 && S_ChangeMusic(lump, 0, true, false)) return true;
 	snprintf(lump, sizeof(lump), "D_%s", name);
 	if (fileSystem.CheckNumForName(lump, FileSys::ns_music) >= 0)
 	{
-		S_ChangeMusic(lump, 1, true, false);
+		S_ChangeMusic(lump, 0, true, false);
 		return true;
 	}
 	S_ChangeMusic(nullptr, 0, true, false);

@@ -7,6 +7,12 @@
 
 #include <set>
 
+#include "common/audio/music/music.h"
+#include "common/audio/sound/sndinfo.h"
+#include "common/audio/sound/sound_engine.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/resource_file.h"
+#include "level/gamedefs/game_info.h"
 #include "level/line_specials.h"
 #include "level/mapinfo/skills.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
@@ -466,6 +472,74 @@ TEST_F(Builtins, Arithmetic)
 	EXPECT_NEAR(Fixed("sin(1.5707963)"), 65536, 2);
 	EXPECT_TRUE(Raises("min(1)", "Insufficient parameters for 'min'\n"));
 	EXPECT_EQ(stringvalue(Eval("stringvalue(2.5)")), FString("2.5"));
+}
+
+}
+}
+
+namespace fstest
+{
+namespace
+{
+
+// Sounds named by their lump and music named without its prefix, in the
+// second game's data.
+class FreedoomSounds : public actortest::ActorWorld
+{
+protected:
+	void SetUp() override
+	{
+		ActorWorld::SetUp();
+		savedGame = gameinfo.gametype;
+		gameinfo.gametype = GAME_Doom;
+	}
+	void TearDown() override
+	{
+		if (level != nullptr) level->Thinkers.DestroyAllThinkers(false);
+		kit.reset();
+		gameinfo.gametype = savedGame;
+		ActorWorld::TearDown();
+	}
+	std::unique_ptr<testsupport::LevelKit> kit;
+	FLevelLocals* level = nullptr;
+	int savedGame = 0;
+};
+
+TEST_F(FreedoomSounds, LumpNamesBecomeSoundsAndMusicTakesItsPrefix)
+{
+	kit = std::make_unique<testsupport::LevelKit>();
+	level = kit->LoadFreedoom("freedoom2.wad", "MAP01");
+	if (level == nullptr) GTEST_SKIP() << "freedoom2.wad is not installed (Debian's freedoom package)";
+	DFraggleThinker* thinker = CreateFraggleThinker(level);
+	kit->SubsectorPerSector();
+	AActor* source = kit->Place(Derive("SoundSource"), 0, level->sectors[0].centerspot.X, level->sectors[0].centerspot.Y);
+	TObjPtr<AActor> entry;
+	entry = source;
+	thinker->spawnedthings.Push(entry);
+	ASSERT_FALSE(GlobalSoundEngine->FindSound("PISTOL").isvalid());
+	// The table's first entry is the empty sound, as the sound definitions
+	// make it at start-up.
+	if (GlobalSoundEngine->NumSounds() == 0) S_AddSound("{ no sound }", nullptr);
+	DFsScript* script = thinker->levelscript;
+	SetScriptText(script, "startsound(0, \"PISTOL\");\nchangemusic(\"RUNNIN\");\n");
+	const auto run = [&] {
+		PrintCapture capture;
+		script->Preprocess(level);
+		script->ParseScript(-1, thinker);
+		return capture.Take();
+	};
+	EXPECT_EQ(run(), "");
+	const FSoundID pistol = GlobalSoundEngine->FindSound("PISTOL");
+	ASSERT_TRUE(pistol.isvalid());
+	EXPECT_EQ(GlobalSoundEngine->GetSfx(pistol)->LumpNum, fileSystem.CheckNumForName("DSPISTOL", FileSys::ns_sounds));
+	EXPECT_EQ(mus_playing.name, FString("D_RUNNIN"));
+	EXPECT_NE(mus_playing.handle.load(), nullptr) << "the song plays";
+	const int sounds = GlobalSoundEngine->NumSounds();
+	EXPECT_EQ(run(), "");
+	EXPECT_EQ(GlobalSoundEngine->NumSounds(), sounds) << "the second call found the first's";
+	EXPECT_FALSE(FS_ChangeMusic("NOSUCH"));
+	EXPECT_EQ(mus_playing.name, FString("")) << "no such music: it stops";
+	EXPECT_EQ(mus_playing.handle.load(), nullptr);
 }
 
 }
