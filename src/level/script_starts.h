@@ -36,3 +36,7 @@ void P_TerminateScript(FLevelLocals* level, int script, const char* map);
 // Runs FraggleScript script number snum with trigger as its trigger; false
 // when the level has no such script.
 bool T_RunScript(FLevelLocals* level, int snum, AActor* trigger);
+// Registers the actor spawned for the next map thing (null keeps the
+// numbering) with the level's FraggleScript thinker, when it has one:
+// scripts name map things by these numbers.
+void T_AddSpawnedThing(FLevelLocals* level, AActor* actor);

@@ -12,6 +12,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/thing_numbers.h"
 #include "level/level_locals.h"
+#include "level/script_starts.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "world/actor_info.h"
@@ -24,7 +25,6 @@
 #include "world/player.h"
 #include "simulation/actors/player_spawn.h"
 #include "world/state_labels.h"
-#include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"
 

@@ -53,6 +53,9 @@ AActor* FsObjectOrTrigger(FParser& parser);
 // Degrees to the 32-bit binary angle (rounded, modulo a full circle) and
 // back, unsigned in [0, 360) or signed in (-180, 180].
 uint32_t FsDegreesToBam(double degrees);
+// Any unit to the binary angle, rounded (ties to even) and modulo a full
+// circle; not a number gives 0.
+uint32_t FsBinaryAngle(double value, double bamsPerUnit);
 double FsBamToDegrees(uint32_t bam);
 double FsBamToSignedDegrees(uint32_t bam);
 // Hundredths of a second to tics, in 32-bit arithmetic.

@@ -2,22 +2,15 @@
 // transcendental functions come from the deterministic maths library and the
 // fast sine table, so that every machine of a network game agrees.
 
-#include <cmath>
-
 #include "simulation/mapscripts/fragglescript/builtins.h"
 #include "utility/dmath.h"
 
 namespace
 {
 
-// Radians to the 32-bit binary angle, rounded and modulo a full circle.
 uint32_t RadiansToBam(double radians)
 {
-	double bam = std::nearbyint(radians * 683565275.5764316);
-	if (!std::isfinite(bam)) return 0;
-	bam = std::fmod(bam, 4294967296.0);
-	if (bam < 0) bam += 4294967296.0;
-	return uint32_t(bam);
+	return FsBinaryAngle(radians, 683565275.5764316);
 }
 
 void SetFixed(FParser& parser, double number)

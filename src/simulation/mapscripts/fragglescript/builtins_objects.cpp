@@ -62,14 +62,36 @@ bool IsPlayerPawn(AActor* actor)
 	return actor->player != nullptr && actor->player->mo == actor;
 }
 
-void SF_Spawn(FParser& parser)
+// The two-form argument list of several built-ins: with one argument the
+// object is the script's trigger and the argument the number; with more the
+// object comes first and the number second.
+AActor* ObjectAndNumber(FParser& parser, int32_t& number)
+{
+	if (parser.argCount == 1)
+	{
+		number = intvalue(parser.args[0]);
+		return FsTrigger(parser);
+	}
+	number = intvalue(parser.args[1]);
+	return actorvalue(parser.level, parser.args[0]);
+}
+
+// The class and the point of the spawning built-ins: type, x, y first.
+PClassActor* TypeAndPoint(FParser& parser, double& x, double& y)
 {
 	parser.CheckArgs(3);
 	svalue_t type = parser.args[0];
 	PClassActor* cls = parser.T_GetMobjType(type);
+	x = floatvalue(parser.args[1]);
+	y = floatvalue(parser.args[2]);
+	return cls;
+}
+
+void SF_Spawn(FParser& parser)
+{
+	double x, y;
+	PClassActor* cls = TypeAndPoint(parser, x, y);
 	if (cls == nullptr) return;
-	const double x = floatvalue(parser.args[1]);
-	const double y = floatvalue(parser.args[2]);
 	double z = OnFloor;
 	if (parser.argCount >= 5)
 	{
@@ -94,12 +116,9 @@ void SF_Spawn(FParser& parser)
 
 void SF_SpawnExplosion(FParser& parser)
 {
-	parser.CheckArgs(3);
-	svalue_t type = parser.args[0];
-	PClassActor* cls = parser.T_GetMobjType(type);
+	double x, y;
+	PClassActor* cls = TypeAndPoint(parser, x, y);
 	if (cls == nullptr) return;
-	const double x = floatvalue(parser.args[1]);
-	const double y = floatvalue(parser.args[2]);
 	const double z = parser.argCount >= 4 ? floatvalue(parser.args[3]) : FloorAt(parser.level, x, y);
 	parser.result.setInt(0);
 	AActor* actor = Spawn(parser.level, cls, x, y, z);
@@ -189,18 +208,8 @@ void SF_RemoveObj(FParser& parser)
 void SF_DamageObj(FParser& parser)
 {
 	parser.CheckArgs(1);
-	AActor* actor;
-	int damage;
-	if (parser.argCount == 1)
-	{
-		actor = FsTrigger(parser);
-		damage = intvalue(parser.args[0]);
-	}
-	else
-	{
-		actor = actorvalue(parser.level, parser.args[0]);
-		damage = intvalue(parser.args[1]);
-	}
+	int32_t damage;
+	AActor* actor = ObjectAndNumber(parser, damage);
 	if (actor != nullptr) P_DamageMobj(actor, nullptr, FsTrigger(parser), damage, NAME_None, 0, 0);
 }
 
@@ -360,18 +369,8 @@ void SF_TestLocation(FParser& parser)
 void Teleport(FParser& parser, int flags)
 {
 	parser.CheckArgs(1);
-	AActor* actor;
-	int tag;
-	if (parser.argCount == 1)
-	{
-		actor = FsTrigger(parser);
-		tag = intvalue(parser.args[0]);
-	}
-	else
-	{
-		actor = actorvalue(parser.level, parser.args[0]);
-		tag = intvalue(parser.args[1]);
-	}
+	int32_t tag;
+	AActor* actor = ObjectAndNumber(parser, tag);
 	if (actor != nullptr) parser.level->EV_Teleport(0, tag, nullptr, 0, actor, flags);
 }
 
@@ -408,18 +407,8 @@ void SF_ObjDead(FParser& parser)
 void SF_ObjFlag(FParser& parser)
 {
 	parser.CheckArgs(1);
-	AActor* actor;
 	int32_t flag;
-	if (parser.argCount == 1)
-	{
-		actor = FsTrigger(parser);
-		flag = intvalue(parser.args[0]);
-	}
-	else
-	{
-		actor = actorvalue(parser.level, parser.args[0]);
-		flag = intvalue(parser.args[1]);
-	}
+	AActor* actor = ObjectAndNumber(parser, flag);
 	const bool valid = actor != nullptr && flag >= 0 && flag <= 25;
 	if (valid && parser.argCount >= 3)
 	{
@@ -525,22 +514,9 @@ void SF_MobjHeight(FParser& parser)
 void SF_ObjState(FParser& parser)
 {
 	parser.CheckArgs(1);
-	AActor* actor;
+	if (parser.argCount > 2) return;
 	int32_t state;
-	if (parser.argCount == 1)
-	{
-		actor = FsTrigger(parser);
-		state = intvalue(parser.args[0]);
-	}
-	else if (parser.argCount == 2)
-	{
-		actor = actorvalue(parser.level, parser.args[0]);
-		state = intvalue(parser.args[1]);
-	}
-	else
-	{
-		return;
-	}
+	AActor* actor = ObjectAndNumber(parser, state);
 	if (actor == nullptr) return;
 	if (state < 1 || state > 9) script_error("objstate: invalid state");
 	parser.result.setInt(0);

@@ -196,7 +196,12 @@ AActor* FsObjectOrTrigger(FParser& parser)
 
 uint32_t FsDegreesToBam(double degrees)
 {
-	double bam = std::nearbyint(degrees * 11930464.711111112);
+	return FsBinaryAngle(degrees, 11930464.711111112);
+}
+
+uint32_t FsBinaryAngle(double value, double bamsPerUnit)
+{
+	double bam = std::nearbyint(value * bamsPerUnit);
 	if (!std::isfinite(bam)) return 0;
 	bam = std::fmod(bam, 4294967296.0);
 	if (bam < 0) bam += 4294967296.0;

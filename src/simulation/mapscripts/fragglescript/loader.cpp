@@ -12,6 +12,7 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/map_data.h"
+#include "level/script_starts.h"
 #include "level/setup/line_translator.h"
 #include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/mapscripts/fragglescript/builtins.h"
