@@ -5,6 +5,7 @@
 
 #include "fragglescript_world.h"
 
+#include <cmath>
 #include <set>
 
 #include "common/audio/music/music.h"
@@ -20,6 +21,7 @@
 #include "simulation/mapscripts/fragglescript/builtins.h"
 #include "simulation/mapscripts/fragglescript/light_fader.h"
 #include "simulation/movement/world_links.h"
+#include "textures/textures.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -348,6 +350,108 @@ TEST_F(Builtins, FlagChangesRelinkAndPawnsStay)
 	EXPECT_FALSE(pawn->Flags & FlagDestroyed) << "a player's pawn stays";
 	EXPECT_EQ(Int("objstate(" + pawnNumber + ", 9)"), 0) << "no Crash state: the pawn is left";
 	EXPECT_FALSE(pawn->Flags & FlagDestroyed);
+}
+
+TEST_F(Builtins, HealAndCount)
+{
+	AActor* defaults = Defaults(zombie);
+	defaults->health = 50;
+	defaults->flags |= MF_SHOOTABLE;
+	AActor* first = Thing(zombie, 32, 32);
+	const std::string number = std::to_string(thinker->spawnedthings.Size() - 1);
+	Thing(zombie, 96, 96);
+	EXPECT_EQ(Int("thingcount(1)"), 2);
+	EXPECT_EQ(Int("thingcount(\"ZombieMan\", 1)"), 2);
+	Eval("0", "healobj(" + number + ", -10);");
+	EXPECT_EQ(first->health, 40);
+	Eval("0", "healobj(" + number + ");");
+	EXPECT_EQ(first->health, 50) << "back to the class's health";
+	EXPECT_TRUE(Raises("healobj(" + number + ", 1, 2)", "invalid number of arguments for objheal"));
+	first->health = 0;
+	EXPECT_EQ(Int("thingcount(1, 1)"), 1) << "only the living";
+	EXPECT_EQ(Int("objdead(" + number + ")"), 1);
+	EXPECT_EQ(Int("mapthings()"), int(thinker->spawnedthings.Size()));
+}
+
+TEST_F(Builtins, CameraMovesAndTurns)
+{
+	AActor* camera = Thing(zombie, 32, 32, 0);
+	const std::string cam = std::to_string(thinker->spawnedthings.Size() - 1);
+	Thing(zombie, 96, 32, 0);
+	const std::string target = std::to_string(thinker->spawnedthings.Size() - 1);
+
+	// Turning on the spot from 350 to 10 at 5 a call takes the short way.
+	camera->Angles.Yaw = DAngle::fromDeg(350);
+	std::vector<int> results;
+	std::vector<double> angles;
+	for (int i = 0; i < 4; i++)
+	{
+		results.push_back(Int("movecamera(" + cam + ", " + cam + ", 0, 0, 10, 5)"));
+		angles.push_back(camera->Angles.Yaw.Normalized360().Degrees());
+	}
+	EXPECT_EQ(results, (std::vector<int>{ 1, 1, 1, 0 }));
+	EXPECT_NEAR(angles[0], 355, 1e-6);
+	EXPECT_NEAR(angles[1], 0, 1e-6);
+	EXPECT_NEAR(angles[3], 10, 1e-6);
+
+	// A step past the target lands on it, turning with the move.
+	camera->Angles.Yaw = DAngle::fromDeg(0);
+	EXPECT_EQ(Int("movecamera(" + cam + ", " + target + ", 16, 32, 90, 0)"), 1);
+	EXPECT_EQ(camera->pos.X, 32 + 32 * 64 / std::sqrt(64.0 * 64 + 16 * 16));
+	EXPECT_EQ(Int("movecamera(" + cam + ", " + target + ", 16, 1000, 90, 0)"), 0);
+	EXPECT_EQ(camera->pos, TVector3<double>(96, 32, 16));
+	EXPECT_NEAR(camera->Angles.Yaw.Degrees(), 90, 1e-6);
+	EXPECT_TRUE(Raises("movecamera(" + cam + ", 999, 0, 1, 0, 0)", "invalid target for camera\n"));
+}
+
+TEST_F(Builtins, LinesAndTextures)
+{
+	kit.reset();
+	kit = std::make_unique<testsupport::LevelKit>(testsupport::MapBuilder::Doom);
+	kit->map.chain(2, 128);
+	kit->Tag(1, 4);
+	level = kit->Build();
+	ASSERT_NE(level, nullptr);
+	thinker = CreateFraggleThinker(level);
+	thinker->globalScope->NewFunction("keep", Keep);
+	int joining = -1;
+	for (unsigned i = 0; i < level->lines.Size(); i++)
+	{
+		if (level->lines[i].sidedef[1] != nullptr) joining = int(i);
+	}
+	ASSERT_GE(joining, 0);
+	level->tagManager.AddLineID(joining, 8);
+	line_t& line = level->lines[unsigned(joining)];
+
+	const FTextureID sentinel(12345);
+	for (int part = 0; part < 3; part++) line.sidedef[1]->SetTexture(part, sentinel);
+	Eval("0", "setlinetexture(8, \"STARTAN2\", 1, 7);");
+	const FTextureID startan = TexMan.GetTextureID("STARTAN2", ETextureType::Wall, TEXMAN_Overridable);
+	ASSERT_NE(startan, sentinel);
+	for (int part = 0; part < 3; part++) EXPECT_EQ(line.sidedef[1]->GetTexture(part), startan) << part;
+	line.sidedef[0]->SetTexture(side_t::top, sentinel);
+	Eval("0", "setlinetexture(8, 0, 3, \"STARTAN2\");");
+	EXPECT_EQ(line.sidedef[0]->GetTexture(side_t::top), startan) << "position 3 is the top";
+	EXPECT_TRUE(Raises("setlinetexture(8, 2, 1, \"STARTAN2\")", "invalid side number for texture change\n"));
+	EXPECT_TRUE(Raises("setlinetexture(8, 0, 4, \"STARTAN2\")", "invalid position for texture change\n"));
+
+	line.flags |= ML_TWOSIDED | 0x8;
+	Eval("0", "setlinetrigger(8, 1, 0);");
+	EXPECT_NE(line.special, 0) << "a Doom door special, translated";
+	EXPECT_EQ(line.flags & (ML_TWOSIDED | 0x8), uint32_t(ML_TWOSIDED | 0x8)) << "its other flags stay";
+
+	EXPECT_EQ(Eval("floortext(4)").type, SvString);
+	EXPECT_TRUE(Raises("ceilingtexture(77)", "sector not found with tagnum 77\n"));
+	Eval("0", "setcolor(4, 255, 0, 0, 99);");
+	EXPECT_EQ(level->sectors[1].Colormap.LightColor & 0xFFFFFF, 0xFF0000u);
+
+	Eval("0", "movefloor(4, 12.5, 4);");
+	ASSERT_NE(level->sectors[1].floordata, nullptr);
+	kit->RunTics(5);
+	EXPECT_EQ(level->sectors[1].floorplane.ZatPoint(0, 0), 12) << "the height is taken as a whole number";
+	Eval("0", "opendoor(4, 300, 200);");
+	EXPECT_NE(level->sectors[1].ceilingdata, nullptr);
+	Eval("0", "opendoor(0);");
 }
 
 TEST_F(Builtins, CameraOfSlotZeroWithoutATrigger)
