@@ -179,6 +179,11 @@ class Strobe : Lighting native
 {
 }
 
+// The light fader of FraggleScript's "fadelight".
+class LightLevel : Lighting native
+{
+}
+
 // The thinkers of map effects that are not a sector's own: light copied
 // from one sector to others or to walls, scrolling surfaces, pushing and
 // thrusting lines, and a switch's way back.
