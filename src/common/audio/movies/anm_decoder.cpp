@@ -213,7 +213,9 @@ int ANIM_LoadAnim(anim_t* anim, const uint8_t* data, size_t length)
 	}
 	anim->currentPage = 0xFFFF;
 	anim->currentFrame = -1;
-	if (length - MinimumLength < DescriptorSize * U16(data + 6))
+	// The descriptors start at 1280, so that is where the table's length
+	// counts from.
+	if (length < DescriptorOffset + DescriptorSize * U16(data + 6))
 	{
 		return -2;
 	}
