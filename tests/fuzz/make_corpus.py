@@ -560,3 +560,26 @@ put('model_lumps', 'unreal_pair', b'\x04' + ue1_pair())
 put('model_lumps', 'iqm', b'\x05' + iqm_model())
 put('model_lumps', 'kvx', b'\x06' + kvx_level(bytes([0, 2, 0x3f, 5, 6, 2, 2, 0x21, 7, 7])) * 2
     + bytes(i % 64 for i in range(768)))
+# Movies: an animation of three records, an MVE with video and DPCM audio, a
+# Smacker file with empty trees and one audio track, the VP8 test movie.
+put('movie_anm', 'records', frames)
+def mve_chunk(kind, opcodes):
+    body = b''.join(struct.pack('<HBB', len(p), t, v) + p for t, v, p in opcodes)
+    return struct.pack('<HH', len(body), kind) + body
+mve = b'Interplay MVE File\x1a\x00\x1a\x00\x00\x01\x33\x11'
+mve += mve_chunk(2, [(2, 0, struct.pack('<IH', 1000, 8)), (5, 0, struct.pack('<HHH', 2, 1, 1))])
+mve += mve_chunk(0, [(3, 1, struct.pack('<HHHI', 0, 6, 22050, 64))])
+mve += mve_chunk(3, [(12, 0, struct.pack('<HH', 0, 2) + bytes([63, 0, 0, 0, 63, 0])), (15, 0, b'\xe7'),
+                     (17, 0, bytes(14) + bytes([1, 2, 0x01, 0x80, 0, 0, 0, 0, 0, 0xff, 5])),
+                     (8, 0, struct.pack('<HHH', 0, 1, 6) + b'\x10\x00\x05\xfa\x77\x77'), (7, 0, bytes(6))])
+mve += mve_chunk(5, [])
+put('movie_mve', 'video_and_audio', mve)
+smk_block = struct.pack('<I', 8) + bytes([0x05, 0x00, 0x00, 0x10, 0x00, 0x20, 0x00])
+smk_packet = struct.pack('<I', len(smk_block) + 4) + smk_block
+smk_packet += bytes((4 - len(smk_packet) % 4) % 4)
+smk = b'SMK2' + struct.pack('<IIIiI', 16, 8, 2, 100, 0) + bytes(28) + struct.pack('<I', 1) + bytes(16)
+smk += struct.pack('<I', 0x60000000 | 22050) + bytes(24) + bytes(4)
+smk += struct.pack('<II', len(smk_packet), 4) + bytes([2, 0]) + b'\x00' + smk_packet + bytes(4)
+put('movie_smacker', 'empty_trees_audio', smk)
+with open(os.path.join(here, '..', 'data', 'movies', 'ten_frames_vp8.ivf'), 'rb') as f:
+    put('movie_ivf', 'ten_frames_vp8', f.read())

@@ -41,6 +41,12 @@ TEST(AnmDecoder, LoadRefusesWhatIsNoAnimation)
 	manyPages.resize(1024 + 6 * 10 - 1);
 	testsupport::anmPut16(manyPages, 6, 10);
 	EXPECT_EQ(LoadedAnim(manyPages).result, -2) << "page table longer than the file";
+
+	// The descriptors start at 1280: 1024 + 6 × pages bytes do not hold them.
+	manyPages.resize(1024 + 6 * 10);
+	EXPECT_EQ(LoadedAnim(manyPages).result, -2) << "table counted from where it starts";
+	manyPages.resize(1280 + 6 * 10);
+	EXPECT_EQ(LoadedAnim(manyPages).result, 0);
 }
 
 TEST(AnmDecoder, PaletteTurnsBlueGreenRedIntoRedGreenBlue)
@@ -84,6 +90,25 @@ TEST(AnmDecoder, EveryCodeOfARecord)
 	EXPECT_EQ(image[0], 7) << "an earlier frame is rebuilt from record 0";
 	image = ANIM_DrawFrame(loaded.anim.get(), 1);
 	EXPECT_EQ(image[0], 7) << "the same frame twice is the same picture";
+}
+
+TEST(AnmDecoder, EarlierFrameEqualsAFreshDecode)
+{
+	std::vector<std::vector<uint8_t>> records;
+	for (uint8_t i = 0; i < 5; i++)
+	{
+		// Each record writes its number at its own place and over pixel 0.
+		records.push_back({ 0x01, uint8_t(10 + i), 0x80, uint8_t(i), 0x00, 0x01, uint8_t(20 + i), 0x80, 0, 0 });
+	}
+	LoadedAnim played(MakeAnm(records));
+	LoadedAnim fresh(MakeAnm(records));
+	ASSERT_EQ(played.result, 0);
+	ANIM_DrawFrame(played.anim.get(), 5);
+	const uint8_t* back = ANIM_DrawFrame(played.anim.get(), 3);
+	const uint8_t* direct = ANIM_DrawFrame(fresh.anim.get(), 3);
+	EXPECT_EQ(std::vector<uint8_t>(back, back + 64000), std::vector<uint8_t>(direct, direct + 64000));
+	EXPECT_EQ(back[0], 12);
+	EXPECT_EQ(back[4], 0) << "record 3 not applied";
 }
 
 TEST(AnmDecoder, DamagedRecordsStopWithoutStrayAccess)
