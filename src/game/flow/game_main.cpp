@@ -623,6 +623,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// The script services exist once the classes that define them are compiled.
 	InitServices();
 	SetupPlayerClasses();
+	Job_Init();
 	Local_Job_Init();
 	FBaseCVar::InitFNCallbacks();
 	StartupMessage(FStringf("R_Init: Init %s refresh subsystem.\n", baseGame.Config.GetChars()).GetChars());

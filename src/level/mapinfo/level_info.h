@@ -5,24 +5,13 @@
 
 #include <cstdint>
 
+#include "common/audio/movies/cutscene_definition.h"
 #include "filesystem/decompress.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/palette_entry.h"
 #include "utility/tarray.h"
 
-// A cutscene: a movie, or a script function that builds one.
-struct CutsceneDef
-{
-	FString video;
-	FString function;
-	FString soundName;
-	int soundID = -1;
-	int framerate = 0;
-	bool transitionOnly = false;
-
-	void Clear() { *this = CutsceneDef(); }
-};
 
 // A text shown when the level is left for one destination.
 struct FExitTextEntry

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/bindings.h"
+#include "console/dispatch.h"
 #include "console/events.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
@@ -19,6 +21,7 @@
 
 FCutsceneState cutscene;
 FScreenJobScriptCalls ScreenJobScriptCalls = {&PClass::FindFunction, &VMCall};
+FCutsceneConsoleCalls CutsceneConsoleCalls = {nullptr, nullptr};
 
 namespace
 {
@@ -121,9 +124,7 @@ bool CallRunnerBool(FRunnerVirtual& which, VMValue* params, int paramCount)
 	return answer != 0;
 }
 
-}
-
-DObject* CreateRunner(bool clearBefore)
+void AddRunnerRoot()
 {
 	static bool markerAdded = false;
 	if (!markerAdded)
@@ -131,6 +132,29 @@ DObject* CreateRunner(bool clearBefore)
 		GC::AddMarkerFunc(&MarkCutsceneRunner);
 		markerAdded = true;
 	}
+}
+
+// The type a build function's one argument must have.
+PType* RunnerReferenceType()
+{
+	PClass* runnerClass = RunnerClass();
+	return runnerClass != nullptr ? NewPointer(runnerClass) : nullptr;
+}
+
+}
+
+void Job_Init()
+{
+	AddRunnerRoot();
+	if (RunnerClass() == nullptr)
+	{
+		I_FatalError("ScreenJobRunner not defined");
+	}
+}
+
+DObject* CreateRunner(bool clearBefore)
+{
+	AddRunnerRoot();
 	PClass* runnerClass = RunnerClass();
 	if (runnerClass == nullptr)
 	{
@@ -211,7 +235,30 @@ void ScreenJobDraw()
 
 bool ScreenJobResponder(event_t* event)
 {
-	if (cutscene.runner == nullptr || event == nullptr)
+	if (event == nullptr)
+	{
+		return false;
+	}
+	// The console and screenshots stay at hand during a cutscene; the
+	// runner never sees their keys.
+	if (event->type == EV_KeyDown)
+	{
+		const FString& binding = Bindings.GetBinding(event->data1);
+		if (binding.CompareNoCase("toggleconsole") == 0)
+		{
+			if (CutsceneConsoleCalls.toggleConsole != nullptr)
+			{
+				CutsceneConsoleCalls.toggleConsole();
+			}
+			return true;
+		}
+		if (binding.CompareNoCase("screenshot") == 0)
+		{
+			C_DoCommand("screenshot");
+			return true;
+		}
+	}
+	if (cutscene.runner == nullptr)
 	{
 		return false;
 	}
@@ -275,6 +322,10 @@ void CallCreateFunction(const char* qualifiedName, DObject* runner)
 	if (function->Prototype == nullptr || function->Prototype->ArgTypes.Size() != 1)
 	{
 		I_Error("Bad cutscene function %s. Must receive precisely one argument.", qualifiedName);
+	}
+	if (function->Prototype->ArgTypes[0] != RunnerReferenceType())
+	{
+		I_Error("Bad cutscene function %s. Must receive ScreenJobRunner reference.", qualifiedName);
 	}
 	VMValue params[] = {runner};
 	ScriptJobCall(function, params, 1, nullptr, 0);

@@ -22,6 +22,11 @@ struct FCutsceneState
 };
 extern FCutsceneState cutscene;
 
+// At start-up, once the script classes exist: the collector keeps the
+// runner, and a game without the class "ScreenJobRunner" cannot start
+// ("ScreenJobRunner not defined").
+void Job_Init();
+
 // Makes a runner for the screens of a transition and runs its Init; null
 // when the runner class is not loaded. clearBefore wipes the screen before
 // the first job.
@@ -49,8 +54,16 @@ bool CanWipe();
 // cutscene function %s. Return value not allowed" and one that is not static
 // "Bad cutscene function %s. Must be static".
 VMFunction* LookupFunction(const char* qualifiedName, bool validate = true);
-// Calls a one-argument creation function with the runner.
+// Calls a creation function that takes the runner as its one argument.
 void CallCreateFunction(const char* qualifiedName, DObject* runner);
+
+struct CutsceneDef;
+// Starts a cutscene as the current one: false, with nothing left behind,
+// when it has no screens or is switched off. Bit 0 of flags asks for the
+// intro's game action. Recoverable errors of its build function pass on.
+bool StartCutscene(CutsceneDef& definition, int flags, const std::function<void(bool)>& completion);
+// The cutscene built by the script function "Class.Function".
+bool StartCutscene(const char* function, int flags, const std::function<void(bool)>& completion);
 // Adds a movie to the runner (a sound id of -1 for none).
 void AddGenericVideo(DObject* runner, const FString& video, int soundID, int framesPerSecond);
 
@@ -62,3 +75,11 @@ struct FScreenJobScriptCalls
 	int (*call)(VMFunction* func, VMValue* params, int paramCount, VMReturn* returns, int returnCount);
 };
 extern FScreenJobScriptCalls ScreenJobScriptCalls;
+
+// The console pane lives above this layer; it fills these at start-up.
+struct FCutsceneConsoleCalls
+{
+	void (*toggleConsole)();
+	void (*hideConsole)();
+};
+extern FCutsceneConsoleCalls CutsceneConsoleCalls;
