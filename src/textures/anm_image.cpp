@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 #include "filesystem/filesystem.h"
 #include "textures/image.h"
 #include "textures/palette.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 #include "filesystem/filesystem.h"
 #include "textures/build_tiles.h"
 #include "textures/image.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 #include "common/audio/movies/interplay_decoder.h"
 #include "common/audio/movies/ivf_reader.h"
 #include "common/audio/movies/movie_player.h"

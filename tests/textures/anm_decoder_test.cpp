@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 #include "support/anm_writer.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "common/audio/movies/anm_decoder.h"
+#include "textures/anm_decoder.h"
 
 #include <cstring>
 
