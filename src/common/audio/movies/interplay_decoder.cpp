@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/audio/movies/little_endian.h"
 #include "utility/printf.h"
 
 namespace
@@ -34,16 +35,6 @@ const int16_t AudioDeltas[256] = {
 	-32, -31, -30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19, -18, -17,
 	-16, -15, -14, -13, -12, -11, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1,
 };
-
-uint16_t MveLe16(const uint8_t* p)
-{
-	return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t MveLe32(const uint8_t* p)
-{
-	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void ReadError()
 {
@@ -161,7 +152,7 @@ bool InterplayDecoder::Open(FileSys::FileReader& fileReader)
 		return false;
 	}
 	reader.Seek(-4, SEEK_CUR);
-	if (MveLe16(header + 2) == CHUNK_VIDEO)
+	if (MovieLe16(header + 2) == CHUNK_VIDEO)
 	{
 		audioEnabled = false;
 	}
@@ -211,8 +202,8 @@ uint16_t InterplayDecoder::ProcessNextChunk()
 		ReadError();
 		return ChunkNoHeader;
 	}
-	const uint32_t chunkSize = MveLe16(header);
-	const uint16_t chunkType = MveLe16(header + 2);
+	const uint32_t chunkSize = MovieLe16(header);
+	const uint16_t chunkType = MovieLe16(header + 2);
 	chunkBuffer.resize(chunkSize);
 	if (chunkSize != 0 && reader.Read(chunkBuffer.data(), chunkSize) != int64_t(chunkSize))
 	{
@@ -229,7 +220,7 @@ uint16_t InterplayDecoder::ProcessNextChunk()
 			return ChunkError;
 		}
 		const uint8_t* opcode = chunkBuffer.data() + position;
-		const uint32_t length = MveLe16(opcode);
+		const uint32_t length = MovieLe16(opcode);
 		position += 4;
 		if (length > chunkSize - position)
 		{
@@ -260,8 +251,8 @@ bool InterplayDecoder::HandleOpcode(uint8_t type, uint8_t version, const uint8_t
 		{
 			return false;
 		}
-		timerRate = MveLe32(payload);
-		timerSubdivision = MveLe16(payload + 4);
+		timerRate = MovieLe32(payload);
+		timerSubdivision = MovieLe16(payload + 4);
 		nsPerFrame = uint64_t(timerRate) * timerSubdivision * 1000;
 		// The stored format continues after the fields, whatever the length.
 		advance = 6;
@@ -275,8 +266,8 @@ bool InterplayDecoder::HandleOpcode(uint8_t type, uint8_t version, const uint8_t
 			return false;
 		}
 		const uint8_t flags = payload[2];
-		sampleRate = MveLe16(payload + 4);
-		const uint32_t bufferLength = version == 0 ? MveLe16(payload + 6) : MveLe32(payload + 6);
+		sampleRate = MovieLe16(payload + 4);
+		const uint32_t bufferLength = version == 0 ? MovieLe16(payload + 6) : MovieLe32(payload + 6);
 		channels = (flags & 1) ? 2 : 1;
 		bits = (flags & 2) ? 16 : 8;
 		compressed = version >= 1 && (flags & 4) ? 1 : 0;
@@ -291,8 +282,8 @@ bool InterplayDecoder::HandleOpcode(uint8_t type, uint8_t version, const uint8_t
 		{
 			return false;
 		}
-		const uint32_t newWidth = uint32_t(MveLe16(payload)) * 8;
-		const uint32_t newHeight = uint32_t(MveLe16(payload + 2)) * 8;
+		const uint32_t newWidth = uint32_t(MovieLe16(payload)) * 8;
+		const uint32_t newHeight = uint32_t(MovieLe16(payload + 2)) * 8;
 		if (newWidth == 0 || newHeight == 0 || newWidth > MaxMveSide || newHeight > MaxMveSide)
 		{
 			return false;
@@ -315,7 +306,7 @@ bool InterplayDecoder::HandleOpcode(uint8_t type, uint8_t version, const uint8_t
 		{
 			return false;
 		}
-		if ((MveLe16(payload + 2) & 1) && audioEnabled)
+		if ((MovieLe16(payload + 2) & 1) && audioEnabled)
 		{
 			audioQueue.push_back(AudioPacket { std::vector<uint8_t>(payload + 6, payload + length) });
 		}
@@ -332,8 +323,8 @@ bool InterplayDecoder::HandleOpcode(uint8_t type, uint8_t version, const uint8_t
 			Printf("set_palette opcode with invalid size\n");
 			return false;
 		}
-		const int start = MveLe16(payload);
-		const int count = MveLe16(payload + 2);
+		const int start = MovieLe16(payload);
+		const int count = MovieLe16(payload + 2);
 		if (start > 255 || start + count > 256)
 		{
 			Printf("set_palette indices out of range (%d -> %d)\n", start, start + count - 1);
@@ -826,7 +817,7 @@ void InterplayDecoder::DecodeAudio(const AudioPacket& packet, int packetChannels
 		size_t position = 0;
 		for (int c = 0; c < packetChannels && position + 2 <= size; c++)
 		{
-			values[c] = int16_t(MveLe16(data + position));
+			values[c] = int16_t(MovieLe16(data + position));
 			position += 2;
 			put(values[c]);
 		}
@@ -852,7 +843,7 @@ void InterplayDecoder::DecodeAudio(const AudioPacket& packet, int packetChannels
 	{
 		for (size_t i = 0; i + 2 <= size; i += 2)
 		{
-			put(int16_t(MveLe16(data + i)));
+			put(int16_t(MovieLe16(data + i)));
 		}
 	}
 	samplesDecoded = int(out);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/audio/movies/little_endian.h"
 #include "filesystem/filesystem.h"
 #include "utility/fstring.h"
 #include "utility/printf.h"
@@ -26,11 +27,6 @@ const uint32_t BlockRuns[64] = {
 	33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
 	49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 128, 256, 512, 1024, 2048,
 };
-
-uint32_t SmkLe32(const uint8_t* p)
-{
-	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // An 8-bit tree: bit 1 a node (0-branch first), bit 0 a leaf with its value.
 bool ReadByteTree(SmackerBitReader& bits, std::vector<uint32_t>& entries, int depth, int& leaves)
@@ -232,13 +228,13 @@ bool SmackerDecoder::Open(FileSys::FileReader& fileReader)
 		return false;
 	}
 	version4 = header[3] == '4';
-	width = SmkLe32(header + 4);
-	height = SmkLe32(header + 8);
-	const uint32_t storedFrames = SmkLe32(header + 12);
-	const int64_t rate = int32_t(SmkLe32(header + 16));
-	const uint32_t flags = SmkLe32(header + 20);
-	const uint32_t treesSize = SmkLe32(header + 52);
-	const uint32_t treeSizes[4] = { SmkLe32(header + 56), SmkLe32(header + 60), SmkLe32(header + 64), SmkLe32(header + 68) };
+	width = MovieLe32(header + 4);
+	height = MovieLe32(header + 8);
+	const uint32_t storedFrames = MovieLe32(header + 12);
+	const int64_t rate = int32_t(MovieLe32(header + 16));
+	const uint32_t flags = MovieLe32(header + 20);
+	const uint32_t treesSize = MovieLe32(header + 52);
+	const uint32_t treeSizes[4] = { MovieLe32(header + 56), MovieLe32(header + 60), MovieLe32(header + 64), MovieLe32(header + 68) };
 	if (storedFrames >= 0x1000000)
 	{
 		Printf("SmackerDecoder::Open() - Too many frames\n");
@@ -272,7 +268,7 @@ bool SmackerDecoder::Open(FileSys::FileReader& fileReader)
 	uint32_t largest = 0;
 	for (uint32_t i = 0; i < frameCount; i++)
 	{
-		frameSizes[i] = SmkLe32(table.data() + size_t(i) * 4) & ~3u;
+		frameSizes[i] = MovieLe32(table.data() + size_t(i) * 4) & ~3u;
 		largest = std::max(largest, frameSizes[i]);
 	}
 	// A packet is never more than the file holds; a larger stated size ends
@@ -283,7 +279,7 @@ bool SmackerDecoder::Open(FileSys::FileReader& fileReader)
 	for (int t = 0; t < MaxAudioTracks; t++)
 	{
 		AudioTrack& track = tracks[t];
-		track.rateFlags = SmkLe32(header + 72 + t * 4);
+		track.rateFlags = MovieLe32(header + 72 + t * 4);
 		if (!present)
 		{
 			track.rateFlags &= ~0x40000000u;
@@ -343,8 +339,8 @@ bool SmackerDecoder::Open(FileSys::FileReader& fileReader)
 			{
 				break;
 			}
-			const uint32_t blockLength = SmkLe32(fields);
-			uint32_t unpacked = SmkLe32(fields + 4);
+			const uint32_t blockLength = MovieLe32(fields);
+			uint32_t unpacked = MovieLe32(fields + 4);
 			if (unpacked > MaxUnpackedAudio)
 			{
 				tracks[t].rateFlags &= ~0x40000000u;
@@ -411,7 +407,7 @@ bool SmackerDecoder::ReadPacket()
 			damaged = true;
 			return false;
 		}
-		const uint32_t length = SmkLe32(data + position);
+		const uint32_t length = MovieLe32(data + position);
 		if (length < 4 || length > size - position)
 		{
 			damaged = true;
@@ -616,7 +612,7 @@ bool SmackerDecoder::DecodeFrame(const std::vector<uint8_t>& video)
 
 uint32_t SmackerDecoder::DecodeAudio(const std::vector<uint8_t>& block, AudioTrack& track)
 {
-	const uint32_t unpacked = block.size() >= 4 ? SmkLe32(block.data()) : 0;
+	const uint32_t unpacked = block.size() >= 4 ? MovieLe32(block.data()) : 0;
 	if (unpacked < 5)
 	{
 		Printf("SmackerDecoder::DecodeAudio() - Packet is too small\n");
