@@ -251,6 +251,10 @@ class ScreenJobRunner ui
 	int fadeticks;
 	bool lastSkipped;
 
+	// Asks the game for the wipe of its next change of screen (0 none, 1
+	// melt, 2 burn, 3 fade).
+	native static void setTransition(int type);
+
 	void Init(bool clearbefore_ = true, bool skipall_ = false)
 	{
 		clearbefore = clearbefore_;
