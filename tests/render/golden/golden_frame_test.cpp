@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -175,17 +176,26 @@ constexpr Region StartAnimatedWallLowResolution = {24, 21, 27, 30};
 // the ledge over the left passage changes with the flickering light of the
 // room behind it, which depends on the tic the picture is taken at.
 constexpr Region BonusHallFlickeringLedge = {16, 19, 22, 23};
+// The health bonuses on the hall's floor cycle through their frames; the
+// tic the picture is taken at varies by a few between runs on a loaded
+// machine, so their frame does too. The barrels and the lamp stay compared.
+constexpr Region BonusHallBonuses = {29, 36, 51, 39};
+
+using Regions = std::vector<Region>;
 
 // The share of compared pixels whose channels all lie within tolerance; the
-// pixels of the left-out region (in reduced coordinates, scaled to the
+// pixels of the left-out regions (in reduced coordinates, scaled to the
 // picture's own) count neither way.
-double Matching(const Picture& a, const Picture& b, int tolerance, const Region* leftOut = nullptr, int scale = 1)
+double Matching(const Picture& a, const Picture& b, int tolerance, const Regions& leftOut = {}, int scale = 1)
 {
 	size_t count = 0;
 	size_t matching = 0;
 	for (size_t i = 0; i < a.rgb.size() / 3; i++)
 	{
-		if (leftOut != nullptr && leftOut->Holds(int(i % size_t(a.width)), int(i / size_t(a.width)), scale)) continue;
+		const int x = int(i % size_t(a.width));
+		const int y = int(i / size_t(a.width));
+		if (std::any_of(leftOut.begin(), leftOut.end(), [&](const Region& region) { return region.Holds(x, y, scale); }))
+			continue;
 		count++;
 		bool same = true;
 		for (size_t c = 0; c < 3; c++) same &= std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c])) <= tolerance;
@@ -196,7 +206,7 @@ double Matching(const Picture& a, const Picture& b, int tolerance, const Region*
 
 // Compares the reduced picture with the approved one of that name, or
 // writes it anew with VELMOR_UPDATE_GOLDEN=1.
-void CompareWithApproved(const Picture& picture, const std::string& name, const Region* leftOut = nullptr)
+void CompareWithApproved(const Picture& picture, const std::string& name, const Regions& leftOut = {})
 {
 	const Picture small = Reduce(picture);
 	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / name;
@@ -229,10 +239,10 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
 	ASSERT_EQ(worker.width, alone.width);
 	ASSERT_EQ(worker.height, alone.height);
-	EXPECT_GE(Matching(worker, alone, 2, &StartAnimatedWall, Reduction), 0.999)
+	EXPECT_GE(Matching(worker, alone, 2, {StartAnimatedWall}, Reduction), 0.999)
 		<< "the worker and the main thread alone draw the same picture";
 
-	CompareWithApproved(worker, "map01_start.ppm", &StartAnimatedWall);
+	CompareWithApproved(worker, "map01_start.ppm", {StartAnimatedWall});
 }
 
 // Things and the weapon at the classic 320 x 200 (scaled up twice on the
@@ -248,11 +258,11 @@ TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
 	if (start.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(start.rgb.empty()) << reason;
 	EXPECT_EQ(start.width * 10, start.height * 16) << "a 16:10 picture of the 320 x 200 view";
-	CompareWithApproved(start, "map01_start_weapon.ppm", &StartAnimatedWallLowResolution);
+	CompareWithApproved(start, "map01_start_weapon.ppm", {StartAnimatedWallLowResolution});
 
 	const Picture hall = Shoot("things", sprites, reason, "", "warp 900 -180; wait 70; ");
 	ASSERT_FALSE(hall.rgb.empty()) << reason;
-	CompareWithApproved(hall, "map01_bonus_hall.ppm", &BonusHallFlickeringLedge);
+	CompareWithApproved(hall, "map01_bonus_hall.ppm", {BonusHallFlickeringLedge, BonusHallBonuses});
 }
 
 // On a ledge of the plant's north yard, looking east: the sky above the
@@ -296,7 +306,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 		const Picture small = Reduce(picture);
 		ASSERT_EQ(small.width, expected.width);
 		ASSERT_EQ(small.height, expected.height);
-		const double share = Matching(small, expected, 2, &StartAnimatedWall);
+		const double share = Matching(small, expected, 2, {StartAnimatedWall});
 		if (share < 0.999)
 		{
 			const fs::path kept = fs::temp_directory_path() / ("velmor_golden_from_title_" + std::string(road.name) + ".ppm");
