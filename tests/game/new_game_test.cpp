@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/audio/movies/screen_job.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
@@ -436,7 +437,15 @@ TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
 	IntroCompletion(false);
 	EXPECT_EQ(gameaction, ga_newgame2);
 
+	// The engine's own intro start: a cutscene that adds no screens leaves
+	// no runner and no completion behind, and the game starts at once.
 	NewGameCalls = DefaultNewGameCalls;
+	introduced.Intro.function = "none";
+	G_DeferedInitNew(&startup);
+	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_EQ(cutscene.runner, nullptr);
+	EXPECT_FALSE(cutscene.completion);
+
 	EpisodeList.Clear();
 	gameaction = ga_nothing;
 	playerclass = "";

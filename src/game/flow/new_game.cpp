@@ -19,6 +19,9 @@
 #include "world/world_state.h"
 #include "level/events.h"
 #include "game/flow/hub_statistics.h"
+#include "game/flow/intermission.h"
+#include "common/audio/movies/screen_job.h"
+#include "objects/garbage_collector.h"
 #include "level/level_object.h"
 #include "game/network/network.h"
 #include "simulation/actors/player_starts.h"
@@ -78,8 +81,21 @@ int finishstate = 2;
 FRandom pr_classchoice("RandomPlayerClassChoice");
 
 const FNewGameCalls DefaultNewGameCalls = {
-	// No cutscene runner is valid yet: the new game starts at once.
-	.StartIntroCutscene = [](const CutsceneDef&, void (*)(bool)) { return false; },
+	.StartIntroCutscene = [](const CutsceneDef& intro, void (*completion)(bool)) {
+		cutscene.runner = CreateRunner(false);
+		GC::WriteBarrier(cutscene.runner);
+		if (!CreateCutscene(const_cast<CutsceneDef*>(&intro), cutscene.runner, nullptr))
+		{
+			// Nothing to play: the runner has no use, the game starts at once.
+			DeleteScreenJob();
+			return false;
+		}
+		cutscene.completion = completion;
+		if (ScreenJobValidate()) return true;
+		cutscene.completion = nullptr;
+		DeleteScreenJob();
+		return false;
+	},
 };
 FNewGameCalls NewGameCalls = DefaultNewGameCalls;
 

@@ -41,7 +41,7 @@ extern FRandom pr_classchoice;
 // The episode's intro cutscene before a new game: creates a runner, adds
 // the intro with the completion to run when it ends, and answers whether the
 // runner is valid (it then runs; else it is deleted with the completion never
-// called). The cutscene player fills it once it exists; tests put fakes in.
+// called). Tests put fakes in.
 struct FNewGameCalls
 {
 	bool (*StartIntroCutscene)(const CutsceneDef& intro, void (*completion)(bool));
