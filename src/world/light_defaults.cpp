@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-#include "level/dynamic_light.h"
 #include "objects/serializer.h"
 
 TArray<FLightDefaults*> LightDefinitions;
 
 namespace
 {
+
+// The light's flag bit and argument slots (level/dynamic_light.h, which the
+// level layer above keeps).
+constexpr uint32_t AttenuateFlag = 0x08;
+constexpr int PrimarySize = 3;
+constexpr int SecondarySize = 4;
 
 // The definitions live as long as the process; lights of a level may still
 // point into them until it ends.
@@ -41,8 +46,8 @@ void AddLightDefaults(FLightDefaults* definition, double sizeFactor)
 	}
 	if (definition->Attenuate != 0)
 	{
-		definition->Args[LIGHT_INTENSITY] = int(definition->Args[LIGHT_INTENSITY] * sizeFactor);
-		definition->Args[LIGHT_SECONDARY_INTENSITY] = int(definition->Args[LIGHT_SECONDARY_INTENSITY] * sizeFactor);
+		definition->Args[PrimarySize] = int(definition->Args[PrimarySize] * sizeFactor);
+		definition->Args[SecondarySize] = int(definition->Args[SecondarySize] * sizeFactor);
 	}
 	LightDefinitions.Push(definition);
 }
@@ -64,8 +69,8 @@ void FLightDefaults::SetAttenuationForLevel(bool attenuate)
 	for (FLightDefaults* light : LightDefinitions)
 	{
 		if (light->Attenuate != -1) continue;
-		if (attenuate) light->LightFlags |= LF_ATTENUATE;
-		else light->LightFlags &= ~uint32_t(LF_ATTENUATE);
+		if (attenuate) light->LightFlags |= AttenuateFlag;
+		else light->LightFlags &= ~AttenuateFlag;
 	}
 	levelAttenuation = attenuate;
 }

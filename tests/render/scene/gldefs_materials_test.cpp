@@ -14,6 +14,7 @@
 #include "level/gamedefs/game_info.h"
 #include "render/postprocess/custom_shaders.h"
 #include "render/scene/gldefs.h"
+#include "render/scene/gldefs_support.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -50,32 +51,14 @@ protected:
 		gameinfo.gametype = savedGameType;
 	}
 
-	// Parses one GLDEFS lump; the error text, or "" when it parsed.
-	std::string Parse(const std::string& text)
-	{
-		testsupport::WadBuilder wad;
-		wad.lump("GLDEFS", text);
-		std::vector<std::string> names = { dir.write("defs.wad", wad.build()).string() };
-		EXPECT_TRUE(fileSystem.InitMultipleFiles(names));
-		try
-		{
-			ParseGLDefs();
-		}
-		catch (const CRecoverableError& error)
-		{
-			return error.GetMessage();
-		}
-		return "";
-	}
+	std::string Parse(const std::string& text) { return gldefstest::Parse(dir, text); }
 
-	FGameTexture* AddWall(const char* name)
+	static FGameTexture* AddWall(const char* name)
 	{
-		auto texture = std::make_unique<FGameTexture>(std::make_unique<FTexture>(8, 8), name, TexUse_Wall);
-		FGameTexture* raw = texture.get();
-		TexMan.AddGameTexture(std::move(texture));
+		FGameTexture* texture = gldefstest::AddWall(name);
 		// No layer lumps exist; the automatic search has nothing to add.
-		raw->SetFlags(GTex_AutoMaterialsAdded);
-		return raw;
+		texture->SetFlags(GTex_AutoMaterialsAdded);
+		return texture;
 	}
 
 	const PostProcessShader& Shader(const char* name)

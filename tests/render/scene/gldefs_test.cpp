@@ -14,6 +14,7 @@
 #include "level/gamedefs/game_info.h"
 #include "objects/serializer.h"
 #include "render/scene/gldefs.h"
+#include "render/scene/gldefs_support.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -55,38 +56,12 @@ protected:
 		ActorFixture::TearDown();
 	}
 
-	void Mount(const testsupport::WadBuilder& wad)
-	{
-		std::vector<std::string> names = { dir.write("defs.wad", wad.build()).string() };
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
-	}
-
-	// Parses one GLDEFS lump; the error text, or "" when it parsed.
 	std::string Parse(const std::string& text, const char* extraName = nullptr, const std::string& extra = "")
 	{
-		testsupport::WadBuilder wad;
-		wad.lump("GLDEFS", text);
-		if (extraName != nullptr) wad.lump(extraName, extra);
-		Mount(wad);
-		try
-		{
-			ParseGLDefs();
-		}
-		catch (const CRecoverableError& error)
-		{
-			return error.GetMessage();
-		}
-		return "";
+		return gldefstest::Parse(dir, text, extraName, extra);
 	}
 
-	// A wall texture of that name with a pixel texture of its own.
-	FGameTexture* AddWall(const char* name)
-	{
-		auto texture = std::make_unique<FGameTexture>(std::make_unique<FTexture>(8, 8), name, TexUse_Wall);
-		FGameTexture* raw = texture.get();
-		TexMan.AddGameTexture(std::move(texture));
-		return raw;
-	}
+	static FGameTexture* AddWall(const char* name) { return gldefstest::AddWall(name); }
 
 	static const FLightDefaults* Light(const char* name)
 	{
