@@ -27,6 +27,8 @@ enum : uint32_t
 	LF_DONTLIGHTACTORS = 0x20,
 	LF_SPOT = 0x40,
 	LF_LIGHTONLYTARGET = 0x80,
+	// Left out of baked light maps.
+	LF_DONTLIGHTMAP = 0x100,
 };
 
 // The light's arguments: colour and the two intensities.

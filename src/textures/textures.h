@@ -808,6 +808,7 @@ public:
 	void InsertTextureManipulation(FName name, const TextureManipulation& manipulation) { Colorizations[name] = manipulation; }
 	// Null when the name has none.
 	const TextureManipulation* GetTextureManipulation(FName name) const { return Colorizations.CheckKey(name); }
+	void RemoveTextureManipulation(FName name) { Colorizations.Remove(name); }
 
 	void SetTranslation(FTextureID from, FTextureID to);
 	const int16_t* GetWarpSineTable() const { return WarpSineTable; }

@@ -33,8 +33,11 @@ public:
 	// -1: the global attenuation setting decides.
 	int8_t Attenuate = -1;
 	uint32_t LightFlags = 0;
-	// The pulse runs from the second intensity down to the first.
+	// The two sizes were given largest first and have been exchanged: a
+	// pulse then runs from the second size down to the first.
 	bool Swapped = false;
+	// Kept for savegames; a light is a spot light by its flag bit.
+	bool Spot = false;
 	bool ExplicitPitch = false;
 	// Degrees; a light made from the definition points into these.
 	double SpotInnerAngle = 10;
@@ -46,22 +49,28 @@ public:
 	// into the definition.
 	void ApplyProperties(FDynamicLight* light) const;
 
-	// The level's "attenuatelights" setting, for definitions that leave the
-	// choice open; the scene sets it for each view.
-	static void SetAttenuationForLevel(bool attenuate) { levelAttenuates = attenuate; }
-	bool Attenuates() const { return Attenuate < 0 ? levelAttenuates : Attenuate != 0; }
-	static inline bool levelAttenuates = false;
+	// The level's "attenuatelights" setting, given to every definition that
+	// leaves the choice open (attenuate -1) as its attenuation flag; the
+	// scene calls it for each view, and only a change touches them.
+	static void SetAttenuationForLevel(bool attenuate);
+	// -1 after the definitions were read, so that the next view applies it.
+	static inline int levelAttenuation = -1;
 };
 
-// Every light definition read, in the order read; the light definition
-// lumps' reader fills it and owns them.
-extern TArray<FLightDefaults*> LightDefaults;
+// Every light definition read, in the order read; the list owns them.
+extern TArray<FLightDefaults*> LightDefinitions;
 // The first definition of that name, or null.
 FLightDefaults* FindLightDefaults(FName name);
+// Takes ownership of the definition and appends it, deleting an earlier one
+// of the same name. A definition that does not switch attenuation off has
+// both sizes scaled by sizeFactor (truncated).
+void AddLightDefaults(FLightDefaults* definition, double sizeFactor);
+// Deletes every definition and resets the level attenuation state.
+void ClearLightDefinitions();
 
 class FSerializer;
 // The savegame form of the lights scripts gave an actor ("userlights"): an
-// array of objects, one per definition. Reading replaces the array's
-// definitions; a missing key leaves it as it is.
+// array of objects, one per definition, left out when empty. Reading
+// replaces the array's definitions; a missing key empties it.
 FSerializer& Serialize(FSerializer& arc, const char* key, FLightDefaults& light, FLightDefaults* defaultValue);
 FSerializer& Serialize(FSerializer& arc, const char* key, TArray<FLightDefaults*>& lights, TArray<FLightDefaults*>* defaultValue);

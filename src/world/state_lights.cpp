@@ -10,51 +10,51 @@
 #include "world/actor_info.h"
 #include "world/sprites.h"
 #include "world/actor.h"
+#include "world/light_defaults.h"
 #include "world/states.h"
 #include "utility/engine_errors.h"
 
-TArray<FName> StateLights;
+TArray<FName> StateLightNameList;
+TArray<FLightDefaults*> StateLightList;
+
+FLightDefaults* UnresolvedStateLight()
+{
+	return reinterpret_cast<FLightDefaults*>(~uintptr_t(0));
+}
 
 void AddStateLight(FState* state, const char* lname)
 {
-	if (StateLights.Size() == 0)
+	if (state->Light == 0)
 	{
-		StateLights.Push(NAME_None);
+		// The index is kept in 16 bits; a wrapped one would hand the state
+		// another state's lights.
+		const unsigned index = StateLightNameList.Size() + 1;
+		if (index > 0xFFFF)
+		{
+			I_Error("Too many state lights");
+		}
+		StateLightNameList.Push(NAME_None);
+		state->Light = uint16_t(index);
 	}
-	if (state->Light > 0)
-	{
-		// Names of one state line come one after another, so its run is the
-		// last one: its terminator gives way to the name.
-		StateLights.Last() = FName(lname);
-		StateLights.Push(NAME_None);
-		return;
-	}
-	// The index is stored in the state's 16-bit field.
-	if (StateLights.Size() > 0x7FFF)
-	{
-		I_Error("Too many dynamic lights attached to states");
-	}
-	state->Light = int16_t(StateLights.Size());
-	StateLights.Push(FName(lname));
-	StateLights.Push(NAME_None);
+	StateLightNameList.Push(FName(lname));
 }
 
 TArray<FName> GetStateLightNames(const FState* state)
 {
 	TArray<FName> names;
-	if (state->Light <= 0)
+	if (state->Light == 0)
 	{
 		return names;
 	}
-	for (unsigned i = unsigned(state->Light); i < StateLights.Size() && StateLights[i] != NAME_None; i++)
+	for (unsigned i = state->Light; i < StateLightNameList.Size() && StateLightNameList[i] != NAME_None; i++)
 	{
-		names.Push(StateLights[i]);
+		names.Push(StateLightNameList[i]);
 	}
 	return names;
 }
 
 FInternalLightAssociation::FInternalLightAssociation(const FLightAssociation& source)
-	: Light(source.Light), Sprite(-1), Frame(-1)
+	: Sprite(-1), Frame(-1), Light(FindLightDefaults(source.Light))
 {
 	const char* frame = source.FrameName.GetChars();
 	const size_t length = source.FrameName.Len();
@@ -96,7 +96,26 @@ void InitializeActorLights(const TArray<FLightAssociation>& list)
 			cls = replacement;
 		}
 		auto stored = std::make_unique<FInternalLightAssociation>(association);
+		if (stored->Light == nullptr)
+		{
+			continue;
+		}
 		ActorInfo(cls)->LightAssociations.Push(stored.get());
 		LightAssociationStorage.push_back(std::move(stored));
 	}
+
+	StateLightList.Resize(StateLightNameList.Size() + 1);
+	for (unsigned i = 0; i < StateLightNameList.Size(); i++)
+	{
+		if (StateLightNameList[i] == NAME_None)
+		{
+			StateLightList[i] = nullptr;
+			continue;
+		}
+		FLightDefaults* definition = FindLightDefaults(StateLightNameList[i]);
+		StateLightList[i] = definition != nullptr ? definition : UnresolvedStateLight();
+	}
+	StateLightList.Last() = nullptr;
+	StateLightNameList.Clear();
+	StateLightNameList.ShrinkToFit();
 }

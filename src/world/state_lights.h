@@ -1,19 +1,33 @@
 #pragma once
-// Dynamic lights named by state lines. A state keeps in its Light field the
-// start of its run of names in StateLights, ended by None; the scene
-// renderer binds the names to light definitions once those are read.
+// Dynamic lights named by state lines and light associations of actor
+// classes. While actors are compiled a state collects the names of its
+// lights; once the light definitions are read the names are bound to them
+// and every class gets the lights its frames carry.
+
+#include <cstdint>
 
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/tarray.h"
 
 struct FState;
+class FLightDefaults;
 
-// Entry 0 is unused, so that a Light of 0 means no lights.
-extern TArray<FName> StateLights;
+// The names states asked for, in runs: None, then the state's names. A
+// state's Light field holds the index of its first name (0: no lights).
+extern TArray<FName> StateLightNameList;
+// The same runs bound to definitions: null ends a run, a name no definition
+// carries became UnresolvedStateLight(), which readers skip. One null
+// closes the list.
+extern TArray<FLightDefaults*> StateLightList;
+FLightDefaults* UnresolvedStateLight();
 
+// Records one light name for the state under construction. A state's names
+// must come one after another. An index past the state's 16-bit field is the
+// recoverable error "Too many state lights".
 void AddStateLight(FState* state, const char* lname);
-// The names attached to a state, in the order they were written.
+// The names recorded for a state, in the order they were written, while
+// they are not yet bound.
 TArray<FName> GetStateLightNames(const FState* state);
 
 // One line of a light definition lump binding a light to an actor class,
@@ -25,17 +39,17 @@ struct FLightAssociation
 	FName Light;
 };
 
-// An association as an actor class carries it. The light stays a name until
-// the light definitions bind it.
+// An association as an actor class carries it.
 struct FInternalLightAssociation
 {
 	explicit FInternalLightAssociation(const FLightAssociation& source);
 
-	FName Light;
 	int Sprite; // -1: no sprite of that name
 	int Frame;  // -1: every frame
+	const FLightDefaults* Light; // null: no definition has the name
 };
 
-// Appends each association to its actor class's own list (subclasses do not
-// inherit it); names that are no actor class are skipped.
+// Appends each association whose light exists to its actor class's own list
+// (subclasses do not inherit it); names that are no actor class are
+// skipped. Then binds the state lights' names and empties the name list.
 void InitializeActorLights(const TArray<FLightAssociation>& list);

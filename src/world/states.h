@@ -43,7 +43,7 @@ struct FState
 	int16_t Tics = 0;
 	uint16_t TicRange = 0;
 	// Greater than 0 when the state carries dynamic lights.
-	int16_t Light = 0;
+	uint16_t Light = 0;
 	uint16_t StateFlags = 0;
 	uint8_t Frame = 0;
 	// 15: every use (actor, item, weapon, overlay).

@@ -72,6 +72,7 @@
 #include "draw2d/font.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/text_colors.h"
+#include "render/scene/gldefs.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/vanilla_translucency.h"
 #include "render/scene/sprite_definitions.h"
@@ -620,6 +621,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// defaults up by name, and script-handled variables need their handler
 	// classes.
 	StaticInitActorClasses();
+	ParseGLDefs();
 	// The script services exist once the classes that define them are compiled.
 	InitServices();
 	SetupPlayerClasses();

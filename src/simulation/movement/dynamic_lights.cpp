@@ -350,20 +350,41 @@ void FDynamicLight::CollectWithinRadius(const TVector3<double>& opos, FSection* 
 
 void FLightDefaults::ApplyProperties(FDynamicLight* light) const
 {
+	const uint8_t previousType = light->lighttype;
+	const FCycler previousCycler = light->cycler;
 	light->lighttype = uint8_t(Type);
 	light->typeParam = Param;
+	// The light reads colour, sizes and flags through these, so that later
+	// changes to the definition are seen.
 	light->argsRef = const_cast<int*>(Args);
 	light->flagsRef = const_cast<uint32_t*>(&LightFlags);
-	light->spotInner = const_cast<double*>(&SpotInnerAngle);
-	light->spotOuter = const_cast<double*>(&SpotOuterAngle);
-	light->explicitPitch = ExplicitPitch;
-	if (ExplicitPitch) light->pitchRef = const_cast<double*>(&Pitch);
-	else if (light->targetActor != nullptr) light->pitchRef = &light->targetActor->Angles.Pitch.Degrees_;
-	else light->pitchRef = nullptr;
+	if (LightFlags & LF_SPOT)
+	{
+		light->spotInner = const_cast<double*>(&SpotInnerAngle);
+		light->spotOuter = const_cast<double*>(&SpotOuterAngle);
+		light->explicitPitch = ExplicitPitch;
+		if (ExplicitPitch) light->pitchRef = const_cast<double*>(&Pitch);
+		else if (light->targetActor != nullptr && !(light->targetActor->Flags & FlagDestroyed))
+			light->pitchRef = &light->targetActor->Angles.Pitch.Degrees_;
+		else light->pitchRef = nullptr;
+	}
 	light->Offset = Offset;
 	light->attenuate = Attenuate;
 	light->pulseReversed = Swapped;
 	light->Activate();
+	if (Type == PulseLight)
+	{
+		// A definition pulses from its first size to its second; a light
+		// that already pulsed keeps its phase across the change.
+		light->cycler = previousCycler;
+		const double start = Swapped ? Args[LIGHT_SECONDARY_INTENSITY] : Args[LIGHT_INTENSITY];
+		const double end = Swapped ? Args[LIGHT_INTENSITY] : Args[LIGHT_SECONDARY_INTENSITY];
+		light->cycler.SetParams(float(start), float(end), float(Param / 35), previousType == PulseLight);
+		light->cycler.ShouldCycle(true);
+		light->cycler.SetCycleType(CYCLE_Sin);
+		const double value = light->cycler.GetVal();
+		light->intensity = value > 0 ? float(value) : 1.f;
+	}
 }
 
 // --- Actors and their lights ---
@@ -399,21 +420,17 @@ void AActor::SetDynamicLights()
 		for (const FInternalLightAssociation* association : info->LightAssociations)
 		{
 			if (association->Sprite != sprite || (association->Frame != -1 && association->Frame != frame)) continue;
-			if (const FLightDefaults* definition = FindLightDefaults(association->Light))
-			{
-				AttachLight(count++, definition);
-			}
+			AttachLight(count++, association->Light);
 		}
 	}
 	if (count == 0 && curstate->Light > 0)
 	{
-		for (unsigned i = unsigned(curstate->Light); i < StateLights.Size() && StateLights[i] != NAME_None; i++)
+		for (unsigned i = curstate->Light; i < StateLightList.Size() && StateLightList[i] != nullptr; i++)
 		{
-			// A name no definition carries is skipped, as a light the
-			// definitions could not bind.
-			if (const FLightDefaults* definition = FindLightDefaults(StateLights[i]))
+			// A name no definition carried is skipped.
+			if (StateLightList[i] != UnresolvedStateLight())
 			{
-				AttachLight(count++, definition);
+				AttachLight(count++, StateLightList[i]);
 			}
 		}
 	}

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "world/world_state.h"
+#include "world/light_defaults.h"
 #include "world/state_lights.h"
 #include "world/sprites.h"
 #include "simulation/movement/bots/bot_weapons.h"
@@ -275,6 +276,9 @@ class OtherLamp : Actor replaces Lamp3 {}
 )";
 	ASSERT_EQ(Load({}, classes), "") << printed;
 	const int boss = GetSpriteIndex("BOSS");
+	auto* light1 = new FLightDefaults();
+	light1->Name = "LIGHT1";
+	AddLightDefaults(light1, 1.0);
 	TArray<FLightAssociation> list;
 	for (const auto& [actor, frame] : std::initializer_list<std::pair<const char*, const char*>> {
 			 { "Lamp", "BOSSA" }, { "Lamp", "bossb0" }, { "Lamp", "BOSSA1" }, { "Lamp", "XQXQA" },
@@ -282,6 +286,8 @@ class OtherLamp : Actor replaces Lamp3 {}
 	{
 		list.Push({ FName(actor), frame, FName("LIGHT1") });
 	}
+	// No definition carries this light: the association is dropped.
+	list.Push({ FName("Lamp"), "BOSSE", FName("NOLIGHT") });
 	InitializeActorLights(list);
 
 	const auto& lamp = ActorInfo(Class("Lamp"))->LightAssociations;
@@ -291,7 +297,7 @@ class OtherLamp : Actor replaces Lamp3 {}
 	{
 		EXPECT_EQ(lamp[i]->Sprite, expected[i][0]) << i;
 		EXPECT_EQ(lamp[i]->Frame, expected[i][1]) << i;
-		EXPECT_EQ(lamp[i]->Light, FName("LIGHT1"));
+		EXPECT_EQ(lamp[i]->Light, light1);
 	}
 	EXPECT_EQ(ActorInfo(Class("SmallLamp"))->LightAssociations.Size(), 0u);
 	// A patched pickup glows like the item it stands in for; other
@@ -300,6 +306,7 @@ class OtherLamp : Actor replaces Lamp3 {}
 	EXPECT_EQ(ActorInfo(Class("PatchedLamp"))->LightAssociations.Size(), 1u);
 	EXPECT_EQ(ActorInfo(Class("Lamp3"))->LightAssociations.Size(), 1u);
 	EXPECT_EQ(ActorInfo(Class("OtherLamp"))->LightAssociations.Size(), 0u);
+	ClearLightDefinitions();
 }
 
 }

@@ -33,12 +33,12 @@ protected:
 		holder = Put(map, 512, 512);
 		state.sprite = 3;
 		holder->curstate = &state;
-		savedDefinitions = LightDefaults;
+		savedDefinitions = LightDefinitions;
 	}
 
 	void TearDown() override
 	{
-		LightDefaults = savedDefinitions;
+		LightDefinitions = savedDefinitions;
 		ActorInfo(thingClass)->LightAssociations.Clear();
 		map.level.ClearLevelData(false);
 		MoverTest::TearDown();
@@ -164,9 +164,10 @@ TEST_F(DynamicLightTest, OwnLightsComeFirstThenTheClassesAndStateLightsOnlyWitho
 	FLightDefaults stateLight;
 	stateLight.Name = "STATEGLOW";
 	stateLight.Args[LIGHT_INTENSITY] = 24;
-	LightDefaults.Push(&classLight);
-	LightDefaults.Push(&stateLight);
+	LightDefinitions.Push(&classLight);
+	LightDefinitions.Push(&stateLight);
 	AddStateLight(&state, "STATEGLOW");
+	InitializeActorLights({});
 	holder->sprite = 3;
 	holder->frame = 1;
 
@@ -177,6 +178,7 @@ TEST_F(DynamicLightTest, OwnLightsComeFirstThenTheClassesAndStateLightsOnlyWitho
 	EXPECT_TRUE(holder->DynamicLightList[0]->fromDefinition);
 
 	FInternalLightAssociation association(FLightAssociation{ NAME_None, "", "CLASSGLOW" });
+	ASSERT_EQ(association.Light, &classLight);
 	association.Sprite = 3;
 	association.Frame = 1;
 	ActorInfo(thingClass)->LightAssociations.Push(&association);
@@ -205,7 +207,7 @@ TEST_F(DynamicLightTest, ScriptLightsAreMadeCopiedAndRemovedByName)
 	definition.Type = FlickerLight;
 	definition.Args[LIGHT_RED] = 200;
 	definition.Param = 0.5;
-	LightDefaults.Push(&definition);
+	LightDefinitions.Push(&definition);
 
 	EXPECT_FALSE(AttachLightDef(holder, "TORCH", "NOSUCHLIGHT"));
 	EXPECT_EQ(holder->userlights.Size(), 0u);
@@ -257,7 +259,7 @@ TEST_F(DynamicLightTest, LevelWideDeletionAndRecreation)
 {
 	FLightDefaults definition;
 	definition.Name = "LAMP";
-	LightDefaults.Push(&definition);
+	LightDefinitions.Push(&definition);
 	map.level.Thinkers.Link(holder, StatnumDefault);
 	AttachLightDef(holder, "LAMP", "LAMP");
 	map.level.RecreateAllAttachedLights();
