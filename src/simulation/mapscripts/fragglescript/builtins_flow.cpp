@@ -8,6 +8,7 @@
 #include "console/printf.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
+#include "objects/class_registry.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/fragglescript/builtins.h"
 #include "simulation/mapscripts/fragglescript/script.h"

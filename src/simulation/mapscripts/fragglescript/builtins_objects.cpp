@@ -7,6 +7,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
+#include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/interactions.h"

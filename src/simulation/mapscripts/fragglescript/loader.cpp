@@ -20,6 +20,7 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
+#include "world/actor.h"
 #include "world/world_hooks.h"
 
 namespace
