@@ -92,14 +92,14 @@ FModel* Find(benchmark::State& state, const char* name)
 
 void BM_IQMCalculateBones(benchmark::State& state)
 {
-	models::IQMSpec spec;
+	models::IQMLayout layout;
 	for (int j = 0; j < 100; j++)
 	{
-		spec.joints.push_back({"joint" + std::to_string(j), j - 1, {0.5f, 0.25f, 0}, {0, 0, 0.3826834f, 0.9238795f}});
+		layout.joints.push_back({"joint" + std::to_string(j), j - 1, {0.5f, 0.25f, 0}, {0, 0, 0.3826834f, 0.9238795f}});
 	}
-	spec.numFrames = 4;
-	spec.anims = {{"walk", 0, 4}};
-	Mount({{"skeleton.iqm", models::IQM(spec).data}});
+	layout.numFrames = 4;
+	layout.anims = {{"walk", 0, 4}};
+	Mount({{"skeleton.iqm", models::IQM(layout).data}});
 	FModel* model = Find(state, "skeleton.iqm");
 	if (model == nullptr) return;
 	ModelAnimFrameInterp from;

@@ -186,7 +186,7 @@ inline Bytes DMD(const FrameModel& model)
 	return out;
 }
 
-struct MD3SurfaceSpec
+struct MD3SurfaceLayout
 {
 	std::vector<std::string> shaders;
 	int numVertices = 3;
@@ -195,7 +195,7 @@ struct MD3SurfaceSpec
 
 // MD3: header, frames, then the surfaces one after another. Vertex v of
 // frame f is at (v * 64 + f, v, 2 * v) / 64 in file units.
-inline Bytes MD3(const std::vector<MD3SurfaceSpec>& surfaces, const std::vector<std::string>& frameNames)
+inline Bytes MD3(const std::vector<MD3SurfaceLayout>& surfaces, const std::vector<std::string>& frameNames)
 {
 	const int numFrames = int(frameNames.size());
 	Bytes out;
@@ -223,7 +223,7 @@ inline Bytes MD3(const std::vector<MD3SurfaceSpec>& surfaces, const std::vector<
 		out.f32(1);
 		out.text(frameNames[size_t(f)], 16);
 	}
-	for (const MD3SurfaceSpec& surface : surfaces)
+	for (const MD3SurfaceLayout& surface : surfaces)
 	{
 		const size_t start = out.size();
 		const int ofsShaders = 108;
@@ -322,7 +322,7 @@ inline Bytes UE1AnimWide(int numVerts, const std::vector<std::array<int16_t, 3>>
 }
 
 // An IQM version 2 file.
-struct IQMJointSpec
+struct IQMJointLayout
 {
 	std::string name;
 	int parent = -1;
@@ -331,7 +331,7 @@ struct IQMJointSpec
 	std::array<float, 3> scale = {1, 1, 1};
 };
 
-struct IQMAnimSpec
+struct IQMAnimationLayout
 {
 	std::string name;
 	uint32_t first = 0;
@@ -340,7 +340,7 @@ struct IQMAnimSpec
 	uint32_t flags = 0;
 };
 
-struct IQMSpec
+struct IQMLayout
 {
 	int version = 2;
 	std::string material = "skin.png";
@@ -348,8 +348,8 @@ struct IQMSpec
 	// normals; blend arrays when joints are given.
 	std::vector<std::array<float, 3>> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 	std::vector<std::array<uint32_t, 3>> triangles = {{0, 1, 2}};
-	std::vector<IQMJointSpec> joints;
-	std::vector<IQMAnimSpec> anims;
+	std::vector<IQMJointLayout> joints;
+	std::vector<IQMAnimationLayout> anims;
 	// Per frame, per joint (pose): translation, rotation and scale, all ten
 	// channels stored (mask 0x3FF, offset 0, scale 1/65535 times range).
 	int numFrames = 0;
@@ -362,7 +362,7 @@ struct IQMSpec
 	bool emptyText = false;
 };
 
-inline Bytes IQM(const IQMSpec& spec)
+inline Bytes IQM(const IQMLayout& layout)
 {
 	// Text: "", material, "mesh", joint names, anim names.
 	std::string text(1, '\0');
@@ -373,30 +373,30 @@ inline Bytes IQM(const IQMSpec& spec)
 		return offset;
 	};
 	const uint32_t meshName = addName("mesh");
-	const uint32_t materialName = addName(spec.material);
+	const uint32_t materialName = addName(layout.material);
 	std::vector<uint32_t> jointNames, animNames;
-	for (const auto& joint : spec.joints) jointNames.push_back(addName(joint.name));
-	for (const auto& anim : spec.anims) animNames.push_back(addName(anim.name));
-	if (spec.emptyText) text.clear();
+	for (const auto& joint : layout.joints) jointNames.push_back(addName(joint.name));
+	for (const auto& anim : layout.anims) animNames.push_back(addName(anim.name));
+	if (layout.emptyText) text.clear();
 
-	const uint32_t numVerts = uint32_t(spec.positions.size());
-	const uint32_t numJoints = uint32_t(spec.joints.size());
+	const uint32_t numVerts = uint32_t(layout.positions.size());
+	const uint32_t numJoints = uint32_t(layout.joints.size());
 	const bool blend = numJoints > 0;
 	Bytes body;
 	auto here = [&body]() { return uint32_t(124 + body.size()); };
 	const uint32_t ofsText = here();
 	body.data.insert(body.data.end(), text.begin(), text.end());
 	const uint32_t ofsMeshes = here();
-	for (uint32_t value : {meshName, materialName, 0u, numVerts, 0u, uint32_t(spec.triangles.size())}) body.i32(int32_t(value));
+	for (uint32_t value : {meshName, materialName, 0u, numVerts, 0u, uint32_t(layout.triangles.size())}) body.i32(int32_t(value));
 	const uint32_t ofsTriangles = here();
-	for (const auto& triangle : spec.triangles)
+	for (const auto& triangle : layout.triangles)
 		for (uint32_t v : triangle) body.i32(int32_t(v));
 	const uint32_t ofsAdjacency = here();
-	for (size_t i = 0; i < spec.triangles.size() * 3; i++) body.i32(-1);
+	for (size_t i = 0; i < layout.triangles.size() * 3; i++) body.i32(-1);
 	const uint32_t ofsJoints = here();
-	for (size_t j = 0; j < spec.joints.size(); j++)
+	for (size_t j = 0; j < layout.joints.size(); j++)
 	{
-		const IQMJointSpec& joint = spec.joints[j];
+		const IQMJointLayout& joint = layout.joints[j];
 		body.i32(int32_t(jointNames[j]));
 		body.i32(joint.parent);
 		for (float v : joint.translate) body.f32(v);
@@ -407,17 +407,17 @@ inline Bytes IQM(const IQMSpec& spec)
 	// with offsets -1..and scale 2/65535 so a word maps onto -1..1 for
 	// rotations and translations.
 	const uint32_t ofsPoses = here();
-	for (size_t j = 0; j < spec.joints.size(); j++)
+	for (size_t j = 0; j < layout.joints.size(); j++)
 	{
-		body.i32(spec.joints[j].parent);
+		body.i32(layout.joints[j].parent);
 		body.i32(0x3FF);
 		for (int c = 0; c < 10; c++) body.f32(c >= 7 ? 0.0f : -1.0f);
 		for (int c = 0; c < 10; c++) body.f32(c >= 7 ? 1.0f / 65535.0f : 2.0f / 65535.0f);
 	}
 	const uint32_t ofsAnims = here();
-	for (size_t a = 0; a < spec.anims.size(); a++)
+	for (size_t a = 0; a < layout.anims.size(); a++)
 	{
-		const IQMAnimSpec& anim = spec.anims[a];
+		const IQMAnimationLayout& anim = layout.anims[a];
 		body.i32(int32_t(animNames[a]));
 		body.i32(int32_t(anim.first));
 		body.i32(int32_t(anim.count));
@@ -427,9 +427,9 @@ inline Bytes IQM(const IQMSpec& spec)
 	// Frame f, joint j: the identity transform, except a translation of
 	// f along x (in units of the channel scale).
 	const uint32_t ofsFrames = here();
-	for (int f = 0; f < spec.numFrames; f++)
+	for (int f = 0; f < layout.numFrames; f++)
 	{
-		for (size_t j = 0; j < spec.joints.size(); j++)
+		for (size_t j = 0; j < layout.joints.size(); j++)
 		{
 			const uint16_t mid = 32767;
 			const uint16_t values[10] = {uint16_t(mid + f * 100), mid, mid, mid, mid, mid, 65535, 65535, 65535, 65535};
@@ -437,11 +437,11 @@ inline Bytes IQM(const IQMSpec& spec)
 		}
 	}
 	const uint32_t ofsBounds = here();
-	body.zeros(32 * size_t(spec.numFrames));
+	body.zeros(32 * size_t(layout.numFrames));
 	// Vertex arrays: positions, texture coordinates, normals, then blend
 	// indexes and weights.
 	const uint32_t ofsPositions = here();
-	for (const auto& p : spec.positions)
+	for (const auto& p : layout.positions)
 		for (float v : p) body.f32(v);
 	const uint32_t ofsTexcoords = here();
 	for (uint32_t i = 0; i < numVerts; i++)
@@ -459,15 +459,15 @@ inline Bytes IQM(const IQMSpec& spec)
 	const uint32_t ofsBlendIndexes = here();
 	if (blend)
 		for (uint32_t i = 0; i < numVerts; i++)
-			for (uint8_t index : spec.blendIndexes) body.u8(index);
+			for (uint8_t index : layout.blendIndexes) body.u8(index);
 	const uint32_t ofsBlendWeights = here();
 	if (blend)
 	{
 		for (uint32_t i = 0; i < numVerts; i++)
 		{
-			for (float weight : spec.weights)
+			for (float weight : layout.weights)
 			{
-				if (spec.floatWeights)
+				if (layout.floatWeights)
 					body.f32(weight);
 				else
 					body.u8(uint8_t(weight * 255));
@@ -475,12 +475,12 @@ inline Bytes IQM(const IQMSpec& spec)
 		}
 	}
 	const uint32_t ofsVertexArrays = here();
-	std::vector<std::array<uint32_t, 5>> arrays = {{0, 0, spec.positionFormat, 3, ofsPositions},
+	std::vector<std::array<uint32_t, 5>> arrays = {{0, 0, layout.positionFormat, 3, ofsPositions},
 		{1, 0, 7, 2, ofsTexcoords}, {2, 0, 7, 3, ofsNormals}};
 	if (blend)
 	{
 		arrays.push_back({4, 0, 1, 4, ofsBlendIndexes});
-		arrays.push_back({5, 0, spec.floatWeights ? 7u : 1u, 4, ofsBlendWeights});
+		arrays.push_back({5, 0, layout.floatWeights ? 7u : 1u, 4, ofsBlendWeights});
 	}
 	for (const auto& array : arrays)
 		for (uint32_t value : array) body.i32(int32_t(value));
@@ -488,10 +488,10 @@ inline Bytes IQM(const IQMSpec& spec)
 	Bytes out;
 	out.text("INTERQUAKEMODEL", 16);
 	const uint32_t fileSize = uint32_t(124 + body.size());
-	for (uint32_t value : {uint32_t(spec.version), fileSize, 0u, uint32_t(text.size()), ofsText, 1u, ofsMeshes,
-			 uint32_t(arrays.size()), numVerts, ofsVertexArrays, uint32_t(spec.triangles.size()), ofsTriangles,
-			 ofsAdjacency, numJoints, ofsJoints, numJoints, ofsPoses, uint32_t(spec.anims.size()), ofsAnims,
-			 uint32_t(spec.numFrames), 10u, ofsFrames, ofsBounds, 0u, 0u, 0u, 0u})
+	for (uint32_t value : {uint32_t(layout.version), fileSize, 0u, uint32_t(text.size()), ofsText, 1u, ofsMeshes,
+			 uint32_t(arrays.size()), numVerts, ofsVertexArrays, uint32_t(layout.triangles.size()), ofsTriangles,
+			 ofsAdjacency, numJoints, ofsJoints, numJoints, ofsPoses, uint32_t(layout.anims.size()), ofsAnims,
+			 uint32_t(layout.numFrames), 10u, ofsFrames, ofsBounds, 0u, 0u, 0u, 0u})
 	{
 		out.i32(int32_t(value));
 	}

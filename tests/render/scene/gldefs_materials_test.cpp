@@ -81,13 +81,13 @@ TEST_F(GLDefsMaterialTest, MaterialTypeAndTextureUnitsFollowTheAvailableLayers)
 	FGameTexture* pbr = AddWall("WALL2");
 	FGameTexture* plain = AddWall("WALL3");
 	FGameTexture* normal = AddWall("NORM");
-	FGameTexture* specular = AddWall("SPEC");
+	FGameTexture* gloss = AddWall("GLOS");
 	AddWall("CUSTA");
 	AddWall("CUSTB");
-	wall->Layers().Specular.reset(specular->GetTexture());
+	wall->Layers().Specular.reset(gloss->GetTexture());
 	ASSERT_EQ(Parse(R"(
 material texture WALL1 { shader "shaders/a.fp" normal NORM texture tex0 CUSTA texture tex1 CUSTB glossiness 3 speed 2 }
-material WALL2 { shader "shaders/a.fp" normal NORM metallic SPEC roughness SPEC ao SPEC texture tex0 CUSTA }
+material WALL2 { shader "shaders/a.fp" normal NORM metallic GLOS roughness GLOS ao GLOS texture tex0 CUSTA }
 material WALL3 { shader "shaders/a.fp" texture tex0 CUSTA define LEVEL = 2 }
 )"),
 		"");
@@ -103,7 +103,7 @@ material WALL3 { shader "shaders/a.fp" texture tex0 CUSTA define LEVEL = 2 }
 	EXPECT_EQ(plain->GetShaderIndex(), Shader_FirstUser + 2);
 	EXPECT_FLOAT_EQ(wall->GetShaderSpeed(), 2);
 	EXPECT_FLOAT_EQ(wall->GetGlossiness(), 3);
-	// The block's layers replace the whole set: the specular layer the
+	// The block's layers replace the whole set: the gloss layer the
 	// texture had is gone.
 	ASSERT_NE(wall->GetLayers(), nullptr);
 	EXPECT_EQ(wall->GetLayers()->Normal.get(), normal->GetTexture());
@@ -141,15 +141,15 @@ hardwareshader NOSUCH { shader "shaders/glow.fp" material pbr }
 TEST_F(GLDefsMaterialTest, WarpedTexturesRefuseShadersAndKeepTheirLayers)
 {
 	FGameTexture* warped = AddWall("WARP");
-	FGameTexture* specular = AddWall("SPEC");
+	FGameTexture* gloss = AddWall("GLOS");
 	AddWall("NORM");
 	warped->SetWarpKind(1);
-	warped->Layers().Specular.reset(specular->GetTexture());
+	warped->Layers().Specular.reset(gloss->GetTexture());
 	PrintCapture prints;
 	ASSERT_EQ(Parse("material WARP { shader \"shaders/a.fp\" normal NORM }"), "");
 	EXPECT_NE(prints.Take().find("Cannot combine warping with hardware shader on texture 'WARP'\n"), std::string::npos);
 	EXPECT_EQ(warped->GetShaderIndex(), 0);
-	EXPECT_EQ(warped->GetLayers()->Specular.get(), specular->GetTexture());
+	EXPECT_EQ(warped->GetLayers()->Specular.get(), gloss->GetTexture());
 	EXPECT_EQ(warped->GetLayers()->Normal.get(), nullptr);
 	EXPECT_EQ(UserShaderList.Size(), 0u);
 }

@@ -13,27 +13,27 @@ namespace
 using namespace scenetest;
 namespace models = testsupport::models;
 
-models::IQMSpec Skeleton()
+models::IQMLayout Skeleton()
 {
-	models::IQMSpec spec;
-	spec.joints = {{"root", -1, {0, 0, 0}}, {"arm", 0, {1, 0, 0}}};
-	spec.anims = {{"stand", 0, 2}, {"walk", 20, 10}, {"running", 2, 3}};
-	spec.numFrames = 2;
-	spec.floatWeights = true;
-	spec.weights = {0.5f, 1.2f, -1.0f, 0.0f};
-	spec.blendIndexes = {0, 1, 1, 0};
-	return spec;
+	models::IQMLayout layout;
+	layout.joints = {{"root", -1, {0, 0, 0}}, {"arm", 0, {1, 0, 0}}};
+	layout.anims = {{"stand", 0, 2}, {"walk", 20, 10}, {"running", 2, 3}};
+	layout.numFrames = 2;
+	layout.floatWeights = true;
+	layout.weights = {0.5f, 1.2f, -1.0f, 0.0f};
+	layout.blendIndexes = {0, 1, 1, 0};
+	return layout;
 }
 
 TEST_F(ModelTest, IQMRefusesWhatItCannotRead)
 {
-	models::IQMSpec version1 = Skeleton();
+	models::IQMLayout version1 = Skeleton();
 	version1.version = 1;
-	models::IQMSpec noText = Skeleton();
+	models::IQMLayout noText = Skeleton();
 	noText.emptyText = true;
 	// The bounds section is empty for a model without frames: its offset
 	// may equal the file length, but not lie past it.
-	models::IQMSpec still;
+	models::IQMLayout still;
 	models::Bytes atEnd = models::IQM(still);
 	atEnd.put32(104, int32_t(atEnd.size()));
 	models::Bytes pastEnd = atEnd;
@@ -90,9 +90,9 @@ TEST_F(ModelTest, IQMVertexArraysAndDraw)
 
 TEST_F(ModelTest, IQMUnsupportedVertexFormatDrawsNothing)
 {
-	models::IQMSpec spec = Skeleton();
-	spec.positionFormat = 3;
-	Mount({{"m.iqm", models::IQM(spec).data}});
+	models::IQMLayout layout = Skeleton();
+	layout.positionFormat = 3;
+	Mount({{"m.iqm", models::IQM(layout).data}});
 	auto* model = dynamic_cast<IQMModel*>(Model(FindModel("", "m.iqm")));
 	ASSERT_NE(model, nullptr);
 	PrintCapture printed;
@@ -126,11 +126,11 @@ TEST(IQMBlendTest, RotationsBlendTheShortWay)
 
 TEST_F(ModelTest, IQMBonesHoldTheBindPoseWithoutFrames)
 {
-	models::IQMSpec spec = Skeleton();
-	spec.numFrames = 0;
-	spec.anims.clear();
-	spec.joints[1].rotate = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)};
-	Mount({{"m.iqm", models::IQM(spec).data}});
+	models::IQMLayout layout = Skeleton();
+	layout.numFrames = 0;
+	layout.anims.clear();
+	layout.joints[1].rotate = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)};
+	Mount({{"m.iqm", models::IQM(layout).data}});
 	auto* model = dynamic_cast<IQMModel*>(Model(FindModel("", "m.iqm")));
 	ASSERT_NE(model, nullptr);
 	const TArray<TRS>* transforms = model->AttachAnimationData();

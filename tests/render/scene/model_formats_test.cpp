@@ -114,7 +114,7 @@ TEST_F(ModelTest, DMDDrawsItsFirstLevelWithDecodedNormals)
 
 TEST_F(ModelTest, MD3SurfacesSkinsAndFrames)
 {
-	const std::vector<models::MD3SurfaceSpec> surfaces = {
+	const std::vector<models::MD3SurfaceLayout> surfaces = {
 		{{"models\\skin\\a.png", "models\\skin\\b.png"}, 3, {{0, 1, 2}}},
 		{{"inner.png"}, 4, {{0, 1, 2}, {1, 2, 3}}}};
 	Mount({{"models/skin/a.png", TinyPicture()}, {"models/skin/b.png", TinyPicture()},
@@ -164,7 +164,7 @@ TEST_F(ModelTest, MD3SurfacesSkinsAndFrames)
 // An MD3 of 40 surfaces: only the first 32 consult the override table.
 TEST_F(ModelTest, MD3SurfacesPastTheOverrideTableUseTheirOwnSkins)
 {
-	std::vector<models::MD3SurfaceSpec> surfaces(40, models::MD3SurfaceSpec{{"own.png"}, 3, {{0, 1, 2}}});
+	std::vector<models::MD3SurfaceLayout> surfaces(40, models::MD3SurfaceLayout{{"own.png"}, 3, {{0, 1, 2}}});
 	Mount({{"own.png", TinyPicture()}, {"many.md3", models::MD3(surfaces, {"idle"}).data}});
 	FModel* model = Model(FindModel("", "many.md3"));
 	ASSERT_NE(model, nullptr);

@@ -142,7 +142,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> EveryFormat()
 	models::FrameModel frames;
 	frames.numFrames = 2;
 	frames.skins = {"skin.png"};
-	models::IQMSpec iqm;
+	models::IQMLayout iqm;
 	iqm.joints = {{"root"}, {"arm", 0, {1, 0, 0}}};
 	iqm.anims = {{"walk", 0, 2}};
 	iqm.numFrames = 2;
@@ -224,9 +224,9 @@ TEST_F(ModelTest, LyingIndicesAreRefusedAsCorrupt)
 	// Five frames declared, one stored.
 	models::Bytes shortAnim = models::UE1AnimPacked(3, {1, 2, 3});
 	shortAnim.data[0] = 5;
-	models::IQMSpec childFirst;
+	models::IQMLayout childFirst;
 	childFirst.joints = {{"arm", 1}, {"root"}};
-	models::IQMSpec badBlend;
+	models::IQMLayout badBlend;
 	badBlend.joints = {{"root"}};
 	badBlend.blendIndexes = {0, 1, 0, 0};
 	Mount({{"normal.md2", models::MD2(badNormal).data}, {"triangle.md2", models::MD2(badTriangle).data},

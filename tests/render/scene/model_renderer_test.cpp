@@ -88,7 +88,7 @@ class HWModelTest : public scenetest::ModelTest
 TEST_F(HWModelTest, LoadedModelDrawsFromItsOwnBuffers)
 {
 	namespace models = testsupport::models;
-	const std::vector<models::MD3SurfaceSpec> surfaces = {
+	const std::vector<models::MD3SurfaceLayout> surfaces = {
 		{{"a.png"}, 3, {{0, 1, 2}}}, {{"a.png"}, 4, {{0, 1, 2}, {1, 2, 3}}}};
 	models::FrameModel plain;
 	Mount({{"m/a.png", scenetest::TinyPicture()}, {"m/two.md3", models::MD3(surfaces, {"idle", "run", "walk"}).data},
