@@ -1,6 +1,7 @@
 // Runs a fuzz target's entry once over every file below the folders (or the
 // files) named on the command line, in name order: the regression run of the
 // seed corpora in the ordinary test build, which has no libFuzzer.
+//   fuzz_replay <target> <folder or file> ...
 
 #include <algorithm>
 #include <cstddef>
@@ -11,9 +12,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzz/library_leaks.h"
+#include "fuzz/replay_entries.h"
 
 // scripts/fuzz reports any allocation above 2 GiB as out of memory; the
 // replay holds the parsers to the same bound, so that a reproducer of such a
@@ -24,16 +27,31 @@ extern "C" const char* __asan_default_options()
 	return "max_allocation_size_mb=2048";
 }
 
+extern "C" const char* __lsan_default_suppressions()
+{
+	return LibraryLeakSuppressions;
+}
+
 int main(int argc, char** argv)
 {
+	const FuzzReplayEntry* entry = FuzzReplayEntries;
+	while (argc > 1 && entry->Name != nullptr && strcmp(entry->Name, argv[1]) != 0) entry++;
+	if (argc < 2 || entry->Name == nullptr)
+	{
+		fprintf(stderr, "usage: %s <target> <folder or file> ...\ntargets:", argv[0]);
+		for (const FuzzReplayEntry* known = FuzzReplayEntries; known->Name != nullptr; known++)
+			fprintf(stderr, " %s", known->Name);
+		fprintf(stderr, "\n");
+		return 2;
+	}
 	std::vector<std::filesystem::path> inputs;
-	for (int i = 1; i < argc; i++)
+	for (int i = 2; i < argc; i++)
 	{
 		std::filesystem::path path(argv[i]);
 		if (std::filesystem::is_directory(path))
 		{
-			for (auto& entry : std::filesystem::recursive_directory_iterator(path))
-				if (entry.is_regular_file()) inputs.push_back(entry.path());
+			for (auto& found : std::filesystem::recursive_directory_iterator(path))
+				if (found.is_regular_file()) inputs.push_back(found.path());
 		}
 		else
 		{
@@ -54,7 +72,7 @@ int main(int argc, char** argv)
 		// is caught even for an empty input.
 		std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
 		std::copy(bytes.begin(), bytes.end(), copy.get());
-		LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+		entry->TestOneInput(copy.get(), bytes.size());
 	}
 	printf("%zu inputs replayed\n", inputs.size());
 	return 0;

@@ -5,13 +5,14 @@
 
 #include <vector>
 
-// Debian's libsndfile leaks libvorbis's stream information when an Ogg
-// Vorbis file turns out damaged while its headers are read; that is the
-// library's, and the fuzzer must not stop at it.
+#include "fuzz/library_leaks.h"
+
+#ifdef VELMOR_FUZZ_CAMPAIGN
 extern "C" const char* __lsan_default_suppressions()
 {
-	return "leak:vorbis_info_init\n";
+	return LibraryLeakSuppressions;
 }
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
