@@ -3,6 +3,8 @@
 // keep their bytes in CPU memory and log every operation, and its render
 // state logs every call with the fields a draw would send.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +43,43 @@ struct BufferLog
 	{
 		events.push_back({operation, dynamic_cast<const void*>(buffer), first, second});
 	}
+};
+
+// Zero-filled bytes from calloc. The flat vertex buffer reserves tens of
+// megabytes per pipeline in every fixture; calloc leaves the pages nobody
+// touches unmapped, where a vector wrote every byte (most of the scene tests'
+// time went to that).
+class ZeroedBytes
+{
+public:
+	ZeroedBytes() = default;
+	ZeroedBytes(const ZeroedBytes&) = delete;
+	ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+	~ZeroedBytes() { free(memory); }
+
+	void assign(size_t size, uint8_t)
+	{
+		free(memory);
+		memory = Allocate(size);
+		count = size;
+	}
+	void resize(size_t size)
+	{
+		uint8_t* grown = Allocate(size);
+		if (memory != nullptr) memcpy(grown, memory, std::min(size, count));
+		free(memory);
+		memory = grown;
+		count = size;
+	}
+	uint8_t* data() { return memory; }
+	const uint8_t* data() const { return memory; }
+	size_t size() const { return count; }
+
+private:
+	static uint8_t* Allocate(size_t size) { return static_cast<uint8_t*>(calloc(size > 0 ? size : 1, 1)); }
+
+	uint8_t* memory = nullptr;
+	size_t count = 0;
 };
 
 // Vertex, index and data buffer in one: persistent buffers stay mapped, the
@@ -124,7 +163,7 @@ public:
 		return reinterpret_cast<const T*>(bytes.data())[index];
 	}
 
-	std::vector<uint8_t> bytes;
+	ZeroedBytes bytes;
 	std::vector<FVertexBufferAttribute> format;
 	int formatBindings = 0;
 	BufferUsageType usage = BufferUsage_Static;
