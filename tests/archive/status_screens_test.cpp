@@ -863,6 +863,25 @@ TEST_F(FreedoomScreens, AMapsOutroMoviePlaysBetweenTheLevels)
 	EXPECT_EQ(cutscene.runner, nullptr);
 	GC::FullGC();
 
+	// A key ends the movie early.
+	RunIntermission(map, nullptr, nullptr, nullptr, [](bool) {});
+	ASSERT_EQ(gameaction, ga_intermission);
+	for (int tic = 0; tic < 3; tic++)
+	{
+		ASSERT_TRUE(ScreenJobTick());
+		ScreenJobDraw();
+	}
+	event_t key = KeyDown();
+	EXPECT_TRUE(ScreenJobResponder(&key));
+	tics = 0;
+	while (ScreenJobTick() && tics < 5)
+	{
+		tics++;
+	}
+	EXPECT_LT(tics, 5) << "the key skipped the movie";
+	EndScreenJob();
+	GC::FullGC();
+
 	// A movie that cannot be opened adds no job: its reason is printed, the
 	// cutscene has nothing to run and the level change goes on at once.
 	map->Outro.video = "missing.ivf";
