@@ -882,6 +882,19 @@ TEST_F(FreedoomScreens, AMapsOutroMoviePlaysBetweenTheLevels)
 	EndScreenJob();
 	GC::FullGC();
 
+	// A game that draws nothing does not wait for the movie for ever.
+	RunIntermission(map, nullptr, nullptr, nullptr, [](bool) {});
+	ASSERT_EQ(gameaction, ga_intermission);
+	tics = 0;
+	while (ScreenJobTick() && tics < 35 * 5)
+	{
+		tics++;
+	}
+	EXPECT_LT(tics, 35 * 3) << "two seconds without a frame end the movie";
+	EXPECT_GE(tics, 35 * 2);
+	EndScreenJob();
+	GC::FullGC();
+
 	// A movie that cannot be opened adds no job: its reason is printed, the
 	// cutscene has nothing to run and the level change goes on at once.
 	map->Outro.video = "missing.ivf";

@@ -218,6 +218,17 @@ class MoviePlayerJob : SkippableScreenJob
 		return CreateWithSound(filename, 0, flags, frametime);
 	}
 
+	// The movie plays where it is drawn. A game that draws nothing (a run
+	// without a display) would wait for it for ever: two seconds of tics
+	// without a first frame end it.
+	override void OnTick()
+	{
+		if (!started && ticks >= 2 * GameTicRate)
+		{
+			jobstate = finished;
+		}
+	}
+
 	override void Draw(double smoothratio)
 	{
 		if (player == null)
