@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,13 +17,11 @@
 #include "common/audio/movies/movie_player.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_renderer.h"
-#include "console/cvars.h"
 #include "filesystem/filesystem.h"
+#include "support/null_sound_device.h"
 #include "support/mve_writer.h"
 #include "support/smk_writer.h"
 #include "support/tempdir.h"
-
-EXTERN_CVAR(String, snd_backend)
 
 namespace
 {
@@ -100,12 +97,9 @@ void PlayOnTheNullDevice(benchmark::State& state, const char* name, std::vector<
 		state.SkipWithError("the movie's folder did not load");
 		return;
 	}
-	setenv("ALSOFT_DRIVERS", "null", 1);
-	snd_backend = "openal";
-	I_InitSound();
-	if (soundRenderer == nullptr || soundRenderer->IsNull())
+	if (const char* failure = testsupport::OpenNullSoundDevice())
 	{
-		state.SkipWithError("OpenAL Soft's null device did not open");
+		state.SkipWithError(failure);
 		return;
 	}
 	int64_t underruns = 0, draws = 0, lateFrames = 0;
