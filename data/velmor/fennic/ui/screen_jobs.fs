@@ -1,6 +1,6 @@
 // Cutscenes: a runner plays a list of screen jobs (movies, the
-// intermission's statistics, pictures, black pauses) one after another, fading between
-// them where a job asks for it and letting the player skip.
+// intermission's statistics, pictures, black pauses) one after another,
+// fading between them where a job asks for it and letting the player skip.
 
 class ScreenJob ui
 {
