@@ -15,8 +15,7 @@
 #include "common/audio/sound/sound_renderer.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-
-EXTERN_CVAR(String, snd_backend)
+#include "support/null_sound_device.h"
 
 namespace
 {
@@ -30,12 +29,9 @@ void PlayRunninOnTheNullDevice(benchmark::State& state)
 		state.SkipWithError("no freedoom2.wad");
 		return;
 	}
-	setenv("ALSOFT_DRIVERS", "null", 1);
-	snd_backend = "openal";
-	I_InitSound();
-	if (soundRenderer == nullptr || soundRenderer->IsNull())
+	if (const char* failure = testsupport::OpenNullSoundDevice())
 	{
-		state.SkipWithError("OpenAL Soft's null device did not open");
+		state.SkipWithError(failure);
 		return;
 	}
 	const char* seconds = getenv("VELMOR_MUSIC_BENCH_SECONDS");

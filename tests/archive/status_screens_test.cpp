@@ -46,6 +46,7 @@
 #include "support/tempdir.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
+#include "textures/anim_texture.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
 #include "render/scene/sprite_definitions.h"
@@ -787,6 +788,123 @@ TEST_F(FreedoomScreens, TheCastCallAttacksInTurnAndDiesOnAKey)
 	controller->Destroy();
 	G_ClearMapinfo();
 	DeinitIntermissions();
+}
+
+} // namespace
+
+namespace
+{
+
+// A map's outro naming a movie, as an add-on's MAPINFO writes it: the
+// archive's runner makes a movie job of it, the movie plays frame by frame
+// on the job's clock and the cutscene ends with the movie.
+TEST_F(FreedoomScreens, AMapsOutroMoviePlaysBetweenTheLevels)
+{
+	testsupport::TempDir dir;
+	testsupport::ZipBuilder zip;
+	zip.member("movie.ivf", testsupport::readFile(fs::path(VELMOR_SOURCE_DIR) / "tests/data/movies/ten_frames_vp8.ivf"));
+	zip.member("mapinfo.txt", "map MAP03 \"Movie\"\n{\n\tnext = \"MAP04\"\n\toutro { video = \"movie.ivf\" }\n}\n");
+	Start(dir.write("movie.pk3", zip.build()).string());
+	struct ClearMapInfo
+	{
+		~ClearMapInfo() { G_ClearMapinfo(); }
+	} clearMapInfo;
+	G_ParseMapInfo("mapinfo/doom2.txt");
+	level_info_t* map = FindLevelInfo("MAP03", false);
+	ASSERT_NE(map, nullptr);
+	ASSERT_STREQ(map->Outro.video.GetChars(), "movie.ivf");
+
+	PrintCapture capture;
+	bool completed = false;
+	RunIntermission(map, FindLevelInfo("MAP04", false), nullptr, nullptr, [&](bool) { completed = true; });
+	ASSERT_NE(cutscene.runner, nullptr);
+	EXPECT_EQ(gameaction, ga_intermission) << "the movie job validated the runner";
+	EXPECT_FALSE(completed);
+
+	// 10 frames at 30 a second: a third of a second of tics, every one
+	// drawn, each showing the movie's 64 x 48 picture over the screen.
+	std::set<uint32_t> pictures;
+	int tics = 0;
+	int movieDraws = 0;
+	while (ScreenJobTick() && tics < 35 * 5)
+	{
+		tics++;
+		drawer.Clear();
+		drawer.Begin();
+		ScreenJobDraw();
+		for (const RenderCommand& command : drawer.commands)
+		{
+			if (command.kind != RenderCommand::Draw || command.texture == nullptr ||
+				command.texture->GetTexelWidth() != 64 || command.texture->GetTexelHeight() != 48)
+			{
+				continue;
+			}
+			movieDraws++;
+			EXPECT_GT(drawer.vertices[command.firstVertex + 2].x - drawer.vertices[command.firstVertex].x, 320)
+				<< "the picture is scaled to the screen";
+			auto* frame = dynamic_cast<AnimTexture*>(command.texture->GetTexture());
+			ASSERT_NE(frame, nullptr);
+			const TArray<uint8_t>& pixels = frame->GetFramePixels();
+			uint32_t hash = 2166136261u;
+			for (unsigned i = 0; i < pixels.Size(); i++)
+			{
+				hash = (hash ^ pixels[i]) * 16777619u;
+			}
+			pictures.insert(hash);
+		}
+	}
+	EXPECT_LT(tics, 35 * 5) << "the cutscene ends with the movie";
+	EXPECT_GE(tics, 10) << "the movie lasts a third of a second";
+	EXPECT_GE(movieDraws, 10);
+	EXPECT_GE(pictures.size(), 5u) << "the frames change as the movie plays";
+	EXPECT_EQ(capture.Take(), "");
+	EndScreenJob();
+	EXPECT_TRUE(completed);
+	EXPECT_EQ(cutscene.runner, nullptr);
+	GC::FullGC();
+
+	// A key ends the movie early.
+	RunIntermission(map, nullptr, nullptr, nullptr, [](bool) {});
+	ASSERT_EQ(gameaction, ga_intermission);
+	for (int tic = 0; tic < 3; tic++)
+	{
+		ASSERT_TRUE(ScreenJobTick());
+		ScreenJobDraw();
+	}
+	event_t key = KeyDown();
+	EXPECT_TRUE(ScreenJobResponder(&key));
+	tics = 0;
+	while (ScreenJobTick() && tics < 5)
+	{
+		tics++;
+	}
+	EXPECT_LT(tics, 5) << "the key skipped the movie";
+	EndScreenJob();
+	GC::FullGC();
+
+	// A game that draws nothing does not wait for the movie for ever.
+	RunIntermission(map, nullptr, nullptr, nullptr, [](bool) {});
+	ASSERT_EQ(gameaction, ga_intermission);
+	tics = 0;
+	while (ScreenJobTick() && tics < 35 * 5)
+	{
+		tics++;
+	}
+	EXPECT_LT(tics, 35 * 3) << "two seconds without a frame end the movie";
+	EXPECT_GE(tics, 35 * 2);
+	EndScreenJob();
+	GC::FullGC();
+
+	// A movie that cannot be opened adds no job: its reason is printed, the
+	// cutscene has nothing to run and the level change goes on at once.
+	map->Outro.video = "missing.ivf";
+	completed = false;
+	gameaction = ga_nothing;
+	RunIntermission(map, nullptr, nullptr, nullptr, [&](bool) { completed = true; });
+	EXPECT_EQ(capture.Take(), "\x1cKmissing.ivf: Unable to open video\n");
+	EXPECT_EQ(cutscene.runner, nullptr);
+	EXPECT_NE(gameaction, ga_intermission);
+	EXPECT_TRUE(completed);
 }
 
 } // namespace

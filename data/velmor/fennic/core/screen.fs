@@ -85,6 +85,19 @@ struct Screen native
 		DrawTag_Localize,
 	};
 
+	// How DrawTag_FillScreenMode fits a picture to the screen.
+	enum EFSMode
+	{
+		FSMode_None,
+		FSMode_ScaleToFit,
+		FSMode_ScaleToFill,
+		FSMode_ScaleToFit43,
+		FSMode_ScaleToScreen,
+		FSMode_ScaleToFit43Top,
+		FSMode_ScaleToFit43Bottom,
+		FSMode_ScaleToHeight,
+	};
+
 	native static int GetWidth();
 	// The 3D view's left, top, width and height in real pixels.
 	native static int, int, int, int GetViewWindow();

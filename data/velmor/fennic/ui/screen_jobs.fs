@@ -1,6 +1,6 @@
-// Cutscenes: a runner plays a list of screen jobs (the intermission's
-// statistics, pictures, black pauses) one after another, fading between
-// them where a job asks for it and letting the player skip.
+// Cutscenes: a runner plays a list of screen jobs (movies, the
+// intermission's statistics, pictures, black pauses) one after another,
+// fading between them where a job asks for it and letting the player skip.
 
 class ScreenJob ui
 {
@@ -146,6 +146,123 @@ class ImageScreen : SkippableScreenJob
 	}
 }
 
+// A movie: one of the engine's players (ANM, MVE, Smacker, VP8/VP9 in IVF)
+// decodes it into a frame texture and plays its sound. Made by Create; the
+// job that holds it starts, drives and destroys it.
+struct MoviePlayer native
+{
+	enum EMovieFlags
+	{
+		// The movie's sounds outlive it: cue sounds play as interface
+		// sounds and the end of the movie stops no sound.
+		NOSOUNDCUTOFF = 1,
+	};
+
+	// soundinfo: pairs of (frame, sound), a sound of -1 stopping all sounds;
+	// the player takes them over. Times in 1/120 s: frametime -1 leaves the
+	// movie's own; a first or last frame time of -1 is the frame time. Null,
+	// with the reason printed, when the file cannot be played.
+	native static MoviePlayer Create(String filename, Array<int> soundinfo, int flags, int frametime,
+		int firstframetime, int lastframetime);
+	native void Start();
+	// Advances to the clock, in nanoseconds since the movie started; false
+	// once the movie has ended or failed.
+	native bool Frame(double clock);
+	native void Destroy();
+	native TextureID GetTexture();
+}
+
+// A movie over the whole screen, as large as fits with its own shape; a key
+// ends it early.
+class MoviePlayerJob : SkippableScreenJob
+{
+	// Reached from OnDestroy too, which runs outside the interface.
+	clearscope MoviePlayer player;
+	bool started;
+
+	ScreenJob InitMovie(MoviePlayer mp)
+	{
+		Super.Init();
+		player = mp;
+		// A movie's picture follows its sound, which a pause would not stop.
+		pausable = false;
+		return self;
+	}
+
+	static ScreenJob CreateWithSoundInfo(String filename, Array<int> soundinfo, int flags, int frametime,
+		int firstframetime = -1, int lastframetime = -1)
+	{
+		let movie = MoviePlayer.Create(filename, soundinfo, flags, frametime, firstframetime, lastframetime);
+		if (movie == null)
+		{
+			return null;
+		}
+		return new("MoviePlayerJob").InitMovie(movie);
+	}
+
+	// A movie with one sound started with its first frame (a sound of 0 or
+	// less: none).
+	static ScreenJob CreateWithSound(String filename, int snd, int flags, int frametime = -1)
+	{
+		Array<int> soundinfo;
+		if (snd > 0)
+		{
+			soundinfo.Push(1);
+			soundinfo.Push(snd);
+		}
+		return CreateWithSoundInfo(filename, soundinfo, flags, frametime);
+	}
+
+	static ScreenJob Create(String filename, int flags = 0, int frametime = -1)
+	{
+		return CreateWithSound(filename, 0, flags, frametime);
+	}
+
+	// The movie plays where it is drawn. A game that draws nothing (a run
+	// without a display) would wait for it for ever: two seconds of tics
+	// without a first frame end it.
+	override void OnTick()
+	{
+		if (!started && ticks >= 2 * GameTicRate)
+		{
+			jobstate = finished;
+		}
+	}
+
+	override void Draw(double smoothratio)
+	{
+		if (player == null)
+		{
+			jobstate = stopped;
+			return;
+		}
+		if (!started)
+		{
+			started = true;
+			player.Start();
+		}
+		// The movie's clock is the job's own: its tics and the part of the
+		// current one that has passed.
+		double clock = (ticks + smoothratio) * 1000000000. / GameTicRate;
+		if (jobstate == running && !player.Frame(clock))
+		{
+			jobstate = finished;
+		}
+		Screen.DrawTexture(player.GetTexture(), false, 0, 0, Screen.DrawTag_FillScreenMode, Screen.FSMode_ScaleToFit,
+			Screen.DrawTag_Masked, false);
+	}
+
+	override void OnDestroy()
+	{
+		if (player != null)
+		{
+			player.Destroy();
+			player = null;
+		}
+		Super.OnDestroy();
+	}
+}
+
 // The statistics of the level just left, then the level ahead: the status
 // screen ticks and draws inside the job, and the job ends when the screen
 // is ready to leave.
@@ -275,10 +392,13 @@ class ScreenJobRunner ui
 		}
 	}
 
-	// A movie named by a map's cutscene: the engine plays none yet, so it
-	// adds no job, and a cutscene of movies alone has nothing to run.
+	// A movie named by a map's cutscene, with the sound that starts with it
+	// and the frame rate the definition gives (0: the movie's own). A movie
+	// that cannot be played adds nothing; its reason is printed.
 	virtual void AddGenericVideo(String fn, int snd, int framerate)
 	{
+		int frametime = framerate > 0 ? max(1, 120 / framerate) : -1;
+		Append(MoviePlayerJob.CreateWithSound(fn, snd, 0, frametime));
 	}
 
 	virtual bool Validate()
@@ -432,9 +552,6 @@ class ScreenJobRunner ui
 
 class DoomCutscenes ui
 {
-	// Between two levels: the statistics of the finished level and the
-	// level ahead. Text screens of a cluster come with the intermission
-	// controller once it exists.
 	// The statistics of the finished level, then the text or pictures the
 	// level change shows (a cluster's message, the end of an episode).
 	static void BuildMapTransition(ScreenJobRunner runner, Object controller, StatusScreen statscreen)

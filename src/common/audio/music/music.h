@@ -89,6 +89,9 @@ SoundStream* S_CreateCustomStream(int size, int sampleRate, int channels, MusicC
 	bool (*callback)(SoundStream* stream, void* buffer, int length, void* userdata), void* userdata);
 void S_StopCustomStream(SoundStream* stream);
 void S_PauseAllCustomStreams(bool paused);
+// Their states as the output reports them, one line each (as
+// S_GetMusicStreamStats).
+FString S_GetCustomStreamStats();
 
 // The music stream's fill callback (runs on the stream thread).
 bool S_FillMusicStream(SoundStream* stream, void* buffer, int length, void* userdata);

@@ -388,6 +388,17 @@ void S_PauseAllCustomStreams(bool paused)
 	for (SoundStream* stream : CustomStreams) stream->SetPaused(paused);
 }
 
+FString S_GetCustomStreamStats()
+{
+	FString stats;
+	for (SoundStream* stream : CustomStreams)
+	{
+		stats += stream->GetStats();
+		stats += "\n";
+	}
+	return stats;
+}
+
 // ---- Console commands ----
 
 CCMD(changemus)
