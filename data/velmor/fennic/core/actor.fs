@@ -374,9 +374,10 @@ class Actor : Thinker native
 	native void A_BulletAttack();
 	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
 	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);
-	// The damage of a missile: its damage expression, or random(1, 8) times
-	// its damage value masked by mask plus add.
-	native int GetMissileDamage(int mask, int add);
+	// The damage of the missile ptr selects (the caller by default, 0 when it
+	// selects none): its damage expression, or random(1, 8) times its damage
+	// value masked by mask plus add.
+	native int GetMissileDamage(int mask, int add, int ptr = 0);
 	native int A_Explode(int damage = -1, int distance = -1, int flags = XF_HURTSOURCE, bool alert = false, int fulldamagedistance = 0, int nails = 0, int naildamage = 10, class<Actor> pufftype = "BulletPuff", name damagetype = "none");
 	native int RadiusAttack(Actor bombsource, int bombdamage, int bombdistance, Name bombmod = 'none', int flags = RADF_HURTSOURCE, int fulldamagedistance = 0, name species = "None");
 	native int GetRadiusDamage(Actor thing, int damage, int distance, int fulldmgdistance = 0, bool oldradiusdmg = false, bool circular = false);

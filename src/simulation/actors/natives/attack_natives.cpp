@@ -824,8 +824,10 @@ VELMOR_NATIVE(AActor, LineAttack)
 VELMOR_NATIVE(AActor, GetMissileDamage)
 {
 	VELMOR_NATIVE_SELF(AActor);
+	// The damage of the actor the selector picks; none picked, none dealt.
+	AActor* missile = COPY_AAPTR(self, AttackInt(param, paramCount, 3, AAPTR_DEFAULT));
 	return NativeReturnInt(ret, returnCount,
-		GetMissileDamage(self, AttackInt(param, paramCount, 1, 0), AttackInt(param, paramCount, 2, 0)));
+		missile == nullptr ? 0 : GetMissileDamage(missile, AttackInt(param, paramCount, 1, 0), AttackInt(param, paramCount, 2, 0)));
 }
 
 VELMOR_NATIVE(AActor, A_BulletAttack)
