@@ -62,6 +62,8 @@ const UndeclaredNative UndeclaredNatives[] = {
 	{"QuatStruct", "Conjugate", QuaternionMethod},
 	{"QuatStruct", "Inverse", QuaternionMethod},
 	{"TexMan", "GetCanvas", "no script class stands for a canvas yet"},
+	{"Actor", "GetDropItems", "no script struct stands for a class's drop items yet"},
+	{"Actor", "LineTrace", "the archive's FLineTraceData is not laid out as the engine's record yet"},
 };
 
 using ContainerIndex = std::map<FName, std::vector<PContainerType*>>;

@@ -1,5 +1,5 @@
-// The actor methods that read and change an actor's damage, counters, team
-// relations, thing id and class relations, and the ones that stop, compare
+// The actor methods that read and change an actor's damage, counters,
+// thing id, freezing and class relations, and the ones that stop, compare
 // and query its sounds.
 
 #include "common/audio/sound/sndinfo.h"
@@ -20,11 +20,6 @@
 
 namespace actorproperties
 {
-
-void Require(const void* pointer, const char* name)
-{
-	if (pointer == nullptr) NullParam(name);
-}
 
 PClassActor* ClassOf(const AActor* actor)
 {
@@ -186,25 +181,7 @@ double GetDefaultSpeedOf(PClassActor* type)
 	return GetDefaultSpeed(type);
 }
 
-// ---- Relations ----
-
-bool IsTeammate(AActor* self, AActor* other)
-{
-	Require(other, "other");
-	return self->IsTeammate(other);
-}
-
-bool IsFriend(AActor* self, AActor* other)
-{
-	Require(other, "other");
-	return self->IsFriend(other);
-}
-
-bool IsHostile(AActor* self, AActor* other)
-{
-	Require(other, "other");
-	return self->IsHostile(other);
-}
+// ---- Terrain, thing ids, freezing and classes ----
 
 FTerrainDef* GetFloorTerrain(AActor* self)
 {
@@ -273,15 +250,6 @@ void CopyBloodColor(AActor* self, AActor* other)
 	self->BloodTranslation = other->BloodTranslation;
 }
 
-template<bool (*Direct)(AActor*, AActor*)>
-int RelationEntry(VMValue* param, int paramCount, VMReturn* ret, int returnCount)
-{
-	VELMOR_NATIVE_SELF(AActor);
-	auto* other = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
-	Require(other, "\"other\"");
-	return NativeReturnInt(ret, returnCount, Direct(self, other));
-}
-
 
 VELMOR_NATIVE_METHOD(AActor, A_StopSound, A_StopSound)
 VELMOR_NATIVE_METHOD(AActor, A_StartSoundIfNotSame, A_StartSoundIfNotSame)
@@ -298,21 +266,6 @@ VELMOR_NATIVE_METHOD(AActor, A_RestoreSpecialPosition, A_RestoreSpecialPosition)
 VELMOR_NATIVE_METHOD(AActor, SetIdle, SetIdle)
 VELMOR_NATIVE_METHOD(AActor, GetDropItems, GetDropItems)
 VELMOR_NATIVE_STATIC(AActor, GetDefaultSpeed, GetDefaultSpeedOf)
-
-VELMOR_NATIVE_DIRECT(AActor, isTeammate, IsTeammate)
-{
-	return RelationEntry<&IsTeammate>(param, paramCount, ret, returnCount);
-}
-
-VELMOR_NATIVE_DIRECT(AActor, isFriend, IsFriend)
-{
-	return RelationEntry<&IsFriend>(param, paramCount, ret, returnCount);
-}
-
-VELMOR_NATIVE_DIRECT(AActor, isHostile, IsHostile)
-{
-	return RelationEntry<&IsHostile>(param, paramCount, ret, returnCount);
-}
 
 VELMOR_NATIVE_METHOD(AActor, GetFloorTerrain, GetFloorTerrain)
 VELMOR_NATIVE_METHOD(AActor, RemoveFromHash, RemoveFromHash)

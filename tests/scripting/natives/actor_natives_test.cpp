@@ -94,6 +94,22 @@ std::string NullAbort(const char* quotedName)
 	return std::string("VM execution aborted: tried to read from address zero. In function parameter ") + quotedName;
 }
 
+// The abort a direct entry raised, or "" when it returned.
+template<class Call>
+std::string DirectAbortOf(Call call)
+{
+	PrintCapture silence;
+	try
+	{
+		call();
+	}
+	catch (CVMAbortException& error)
+	{
+		return error.GetMessage();
+	}
+	return "";
+}
+
 TEST_F(ActorNativeTest, AnglesNormaliseThroughTheSignedBinaryAngle)
 {
 	EXPECT_NEAR(F("deltaangle", { 350.0, 10.0 }), 20, 1e-7);
@@ -222,9 +238,9 @@ TEST_F(ActorNativeTest, NullOtherActorsAbortNamingTheParameter)
 		{ "Vec3To", "\"t\"", "3" },
 		{ "DistanceBySpeed", "\"targ\"", "f" },
 		{ "AngleTo", "\"targ\"", "f" },
-		{ "isTeammate", "\"other\"", "i" },
-		{ "isFriend", "\"other\"", "i" },
-		{ "isHostile", "\"other\"", "i" },
+		{ "IsTeammate", "\"other\"", "i" },
+		{ "IsFriend", "\"other\"", "i" },
+		{ "IsHostile", "\"other\"", "i" },
 		{ "CheckSight", "\"target\"", "i" },
 	};
 	for (const auto& c : cases)
@@ -241,22 +257,10 @@ TEST_F(ActorNativeTest, DirectEntriesNameTheParameterBare)
 	ASSERT_NE(distance->DirectEntry, nullptr);
 	ASSERT_NE(vecTo->DirectEntry, nullptr);
 	AActor* self = Put(100, 100);
-	auto abortOf = [](auto call) -> std::string {
-		PrintCapture silence;
-		try
-		{
-			call();
-		}
-		catch (CVMAbortException& error)
-		{
-			return error.GetMessage();
-		}
-		return "";
-	};
 	auto* distanceDirect = reinterpret_cast<double (*)(AActor*, AActor*)>(distance->DirectEntry);
 	auto* vecDirect = reinterpret_cast<DVector2 (*)(AActor*, AActor*)>(vecTo->DirectEntry);
-	EXPECT_EQ(abortOf([&] { distanceDirect(self, nullptr); }), NullAbort("other"));
-	EXPECT_EQ(abortOf([&] { vecDirect(self, nullptr); }), NullAbort("other"));
+	EXPECT_EQ(DirectAbortOf([&] { distanceDirect(self, nullptr); }), NullAbort("other"));
+	EXPECT_EQ(DirectAbortOf([&] { vecDirect(self, nullptr); }), NullAbort("other"));
 }
 
 TEST_F(ActorNativeTest, CheckPositionRecordsOwnTheirStorageThroughTheStructHooks)
@@ -327,17 +331,7 @@ TEST_F(ActorNativeTest, LineTargetBleedingNeedsAMissile)
 	EXPECT_EQ(AbortOf("_FTranslatedLineTarget", "TraceBleed", { P(&target), 10, P(nullptr) }), NullAbort("\"missile\""));
 	auto* direct = reinterpret_cast<void (*)(FTranslatedLineTarget*, int, AActor*)>(
 		Record("_FTranslatedLineTarget", "TraceBleed")->DirectEntry);
-	PrintCapture silence;
-	std::string message;
-	try
-	{
-		direct(&target, 10, nullptr);
-	}
-	catch (CVMAbortException& error)
-	{
-		message = error.GetMessage();
-	}
-	EXPECT_EQ(message, NullAbort("missile"));
+	EXPECT_EQ(DirectAbortOf([&] { direct(&target, 10, nullptr); }), NullAbort("missile"));
 	// No target: nothing to bleed, nothing fails.
 	AActor* missile = Put(10, 10);
 	EXPECT_EQ(AbortOf("_FTranslatedLineTarget", "TraceBleed", { P(&target), 10, P(missile) }), "");
@@ -695,6 +689,25 @@ TEST_F(ActorNativeTest, AimLineAttackNeverPassesTheIgnoreNoAutoaimBit)
 	EXPECT_EQ(out[1].a, shy);
 }
 
+TEST_F(ActorNativeTest, LineAttackWithoutPuffClassesStillHitsAndReportsTheDamage)
+{
+	ASSERT_EQ(PClass::FindClass(FName("BulletPuff")), nullptr);
+	AActor* shooter = Put(100, 100);
+	AActor* victim = Put(200, 100);
+	victim->flags |= MF_SHOOTABLE;
+	FTranslatedLineTarget found;
+	std::vector<Result> out;
+	EXPECT_EQ(Run("AActor", "LineAttack",
+				  { P(shooter), 0.0, 1024.0, 0.0, 10, int(FName("Hitscan").GetIndex()), P(nullptr), 0, P(&found), 0.0,
+					  0.0, 0.0 },
+				  out, "aii"),
+		2) << "at most two results";
+	EXPECT_EQ(found.linetarget, victim);
+	ASSERT_EQ(Damaged.size(), 1u);
+	EXPECT_EQ(Damaged[0], victim);
+	EXPECT_EQ(out[1].i, 10);
+}
+
 TEST_F(ActorNativeTest, EveryActorNativeIsRegistered)
 {
 	for (const char* name : { "deltaangle", "absangle", "Normalize180", "AngleToVector", "RotateVector",
@@ -707,7 +720,7 @@ TEST_F(ActorNativeTest, EveryActorNativeIsRegistered)
 			 "RestoreDamage", "IsZeroDamage", "PlayerNumber", "SetFriendPlayer", "ClearBounce", "CountsAsKill",
 			 "ApplyDamageFactors", "A_RestoreSpecialPosition", "SetIdle", "SpawnHealth", "GetSpawnHealth", "Revive",
 			 "GetDropItems", "GetTag", "GetCharacterName", "SetTag", "ClearCounters", "GetModifiedDamage",
-			 "ApplyDamageFactor", "GetDefaultSpeed", "isTeammate", "GetSpecies", "isFriend", "isHostile",
+			 "ApplyDamageFactor", "GetDefaultSpeed", "IsTeammate", "GetSpecies", "IsFriend", "IsHostile",
 			 "GetFloorTerrain", "RemoveFromHash", "ChangeTid", "isFrozen", "GetSpriteIndex", "GetReplacement",
 			 "GetReplacee", "GetSpawnableType", "CopyBloodColor", "MorphInto", "GetMissileDamage",
 			 "FindFloorCeiling", "TeleportMove", "GetFriction", "CheckPosition", "TestMobjLocation", "TestMobjZ",

@@ -332,7 +332,7 @@ class Actor : Thinker native
 	native Actor A_SpawnProjectile(class<Actor> missiletype, double spawnheight = 32, double spawnofs_xy = 0, double angle = 0, int flags = 0, double pitch = 0, int ptr = 2);
 	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
 	// The pitch toward what an attack along angle would hit, and that actor.
-	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0);
+	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0, Actor target = null, Actor friender = null);
 	// Offsets of a player's weapon sprite layers, from their own frames.
 	native action void A_OverlayOffset(int layer = PSP_WEAPON, double wx = 0, double wy = 32, int flags = 0);
 	native action void A_WeaponOffset(double wx = 0, double wy = 32, int flags = 0);
@@ -359,8 +359,9 @@ class Actor : Thinker native
 	// The pitch of a player's hitscan shot, aimed a little to either side
 	// when autoaim allows.
 	native double BulletSlope(int aimflags = 0);
-	// The puff or actor the shot hit; null for none.
-	native Actor LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0);
+	// The puff or actor the shot hit (null for none), then the damage it did;
+	// without a puff type the game's "BulletPuff" stands in.
+	native Actor, int LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0, voidptr victim = null, double offsetz = 0, double offsetforward = 0, double offsetside = 0);
 	// The puff of an attack at pos: hitdir is the attack's direction, updown
 	// the particles' vertical mode (3 none); null when it could not spawn.
 	native Actor SpawnPuff(class<Actor> pufftype, Vector3 pos, double hitdir, double particledir, int updown, int flags = 0, Actor victim = null);
