@@ -63,7 +63,6 @@ const UndeclaredNative UndeclaredNatives[] = {
 	{"QuatStruct", "Inverse", QuaternionMethod},
 	{"TexMan", "GetCanvas", "no script class stands for a canvas yet"},
 	{"Actor", "GetDropItems", "no script struct stands for a class's drop items yet"},
-	{"Actor", "LineTrace", "the archive's FLineTraceData is not laid out as the engine's record yet"},
 };
 
 using ContainerIndex = std::map<FName, std::vector<PContainerType*>>;

@@ -102,6 +102,22 @@ void A_ExtChase(AActor* self, bool useMelee, bool useMissile, bool playActive, b
 }
 
 
+using _FLineTraceData = FLineTraceData;
+
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitActor)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitLine)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitSector)
+VELMOR_NATIVE_FIELD(_FLineTraceData, Hit3DFloor)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitTexture)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitLocation)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitDir)
+VELMOR_NATIVE_FIELD(_FLineTraceData, Distance)
+VELMOR_NATIVE_FIELD(_FLineTraceData, NumPortals)
+VELMOR_NATIVE_FIELD(_FLineTraceData, LineSide)
+VELMOR_NATIVE_FIELD(_FLineTraceData, LinePart)
+VELMOR_NATIVE_FIELD(_FLineTraceData, SectorPlane)
+VELMOR_NATIVE_FIELD(_FLineTraceData, HitType)
+
 VELMOR_NATIVE_METHOD(AActor, CheckFor3DFloorHit, CheckFor3DFloorHit)
 VELMOR_NATIVE_METHOD(AActor, CheckFor3DCeilingHit, CheckFor3DCeilingHit)
 

@@ -18,6 +18,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/line_trace.h"
+#include "simulation/movement/trace.h"
 #include "utility/allocator.h"
 #include "world/rail_params.h"
 #include "level/mapinfo/skills.h"
@@ -706,6 +707,20 @@ TEST_F(ActorNativeTest, LineAttackWithoutPuffClassesStillHitsAndReportsTheDamage
 	ASSERT_EQ(Damaged.size(), 1u);
 	EXPECT_EQ(Damaged[0], victim);
 	EXPECT_EQ(out[1].i, 10);
+}
+
+TEST_F(ActorNativeTest, LineTraceFillsTheEngineRecordTheScriptHolds)
+{
+	PStruct* type = NewStruct(FName("FLineTraceData"), nullptr, false);
+	EXPECT_EQ(type->Size, sizeof(FLineTraceData));
+	AActor* looker = Put(100, 100);
+	AActor* target = Put(200, 100);
+	target->flags |= MF_SHOOTABLE;
+	FLineTraceData data;
+	EXPECT_EQ(I("LineTrace", { P(looker), 0.0, 1024.0, 0.0, 0, 32.0, 0.0, 0.0, P(&data) }), 1);
+	EXPECT_EQ(data.HitActor, target);
+	EXPECT_EQ(data.HitType, TRACE_HitActor);
+	EXPECT_NEAR(data.HitLocation.X, 184, 1e-9);
 }
 
 TEST_F(ActorNativeTest, EveryActorNativeIsRegistered)

@@ -74,6 +74,10 @@ extend class Actor
 	native bool BouncePlane(SecPlane plane, bool is3DFloor = false);
 	native void PlayBounceSound(bool onfloor, double volume = 1.0);
 	native void DrawSplash(int count, double angle, int kind);
+	// A trace from offsetz above the actor's feet (moved forward and sideways
+	// by the offsets) along angle and pitch; data, when given, receives what
+	// it hit.
+	native bool LineTrace(double angle, double distance, double pitch, int flags = 0, double offsetz = 0, double offsetforward = 0, double offsetside = 0, FLineTraceData data = null);
 	// The caller always fires: the record's source becomes this actor.
 	native void RailAttack(FRailParams p);
 	native void GiveSecret(bool printmsg = true, bool playsound = true);

@@ -687,7 +687,8 @@ struct FRailParams
 	int limit;
 }
 
-// What a line trace hit, and where.
+// What a line trace hit, and where: the engine's record itself, which the
+// trace fills in place.
 struct FLineTraceData
 {
 	enum ETraceResult
@@ -701,20 +702,19 @@ struct FLineTraceData
 		TRACE_HasHitSky,
 	};
 
-	Actor HitActor;
-	Line HitLine;
-	Sector HitSector;
-	int LineSide;
-	int LinePart;
-	int SectorPlane;
-	Vector3 HitLocation;
-	Vector3 HitDir;
-	double Distance;
-	int NumPortals;
-	Vector3 SrcFromTarget;
-	double SrcAngleFromTarget;
-	Vector3 HitTexture;
-	int HitType;
+	native Actor HitActor;
+	native Line HitLine;
+	native Sector HitSector;
+	native F3DFloor Hit3DFloor;
+	native TextureID HitTexture;
+	native Vector3 HitLocation;
+	native Vector3 HitDir;
+	native double Distance;
+	native int NumPortals;
+	native int LineSide;
+	native int LinePart;
+	native int SectorPlane;
+	native int HitType;
 }
 
 // The parameters of one spawned particle.
