@@ -23,6 +23,7 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "world/rail_params.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/script_set_fixture.h"
@@ -454,6 +455,44 @@ TEST_F(NativeDeclarationTest, LookParametersAreLaidOutAsTheEngineRecord)
 		{"MaxHearDist", offsetof(FLookExParams, MaxHearDist)},
 		{"Flags", offsetof(FLookExParams, Flags)},
 		{"JumpState", offsetof(FLookExParams, JumpState)},
+	};
+	for (const auto& [name, offset] : fields)
+	{
+		auto* field = dynamic_cast<PField*>(params->MemberSymbols.FindSymbol(FName(name), false));
+		ASSERT_NE(field, nullptr) << name;
+		EXPECT_EQ(field->Offset, offset) << name;
+	}
+}
+
+// RailAttack hands the script's record to the rail code as it is.
+TEST_F(NativeDeclarationTest, RailParametersAreLaidOutAsTheEngineRecord)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	PStruct* params = NewStruct(FName("FRailParams"), nullptr, false);
+	EXPECT_EQ(params->Size, sizeof(FRailParams));
+	const std::pair<const char*, size_t> fields[] = {
+		{"source", offsetof(FRailParams, source)},
+		{"damage", offsetof(FRailParams, damage)},
+		{"offset_xy", offsetof(FRailParams, offset_xy)},
+		{"offset_z", offsetof(FRailParams, offset_z)},
+		{"color1", offsetof(FRailParams, color1)},
+		{"color2", offsetof(FRailParams, color2)},
+		{"maxdiff", offsetof(FRailParams, maxdiff)},
+		{"flags", offsetof(FRailParams, flags)},
+		{"puff", offsetof(FRailParams, puff)},
+		{"angleoffset", offsetof(FRailParams, angleoffset)},
+		{"pitchoffset", offsetof(FRailParams, pitchoffset)},
+		{"distance", offsetof(FRailParams, distance)},
+		{"duration", offsetof(FRailParams, duration)},
+		{"sparsity", offsetof(FRailParams, sparsity)},
+		{"drift", offsetof(FRailParams, drift)},
+		{"spawnclass", offsetof(FRailParams, spawnclass)},
+		{"SpiralOffset", offsetof(FRailParams, SpiralOffset)},
+		{"limit", offsetof(FRailParams, limit)},
 	};
 	for (const auto& [name, offset] : fields)
 	{

@@ -24,6 +24,11 @@ FString PrintableDisplayName(PClassActor* cls)
 
 using _FTranslatedLineTarget = FTranslatedLineTarget;
 
+VELMOR_NATIVE_FIELD(_FTranslatedLineTarget, linetarget)
+VELMOR_NATIVE_FIELD(_FTranslatedLineTarget, sourceangle)
+VELMOR_NATIVE_FIELD(_FTranslatedLineTarget, attackangle)
+VELMOR_NATIVE_FIELD(_FTranslatedLineTarget, unlinked)
+
 VELMOR_NATIVE_DIRECT(_FTranslatedLineTarget, TraceBleed, TraceBleed)
 {
 	VELMOR_NATIVE_SELF(FTranslatedLineTarget);

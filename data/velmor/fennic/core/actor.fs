@@ -361,7 +361,7 @@ class Actor : Thinker native
 	native double BulletSlope(int aimflags = 0);
 	// The puff or actor the shot hit (null for none), then the damage it did;
 	// without a puff type the game's "BulletPuff" stands in.
-	native Actor, int LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0, voidptr victim = null, double offsetz = 0, double offsetforward = 0, double offsetside = 0);
+	native Actor, int LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0, FTranslatedLineTarget victim = null, double offsetz = 0, double offsetforward = 0, double offsetside = 0);
 	// The puff of an attack at pos: hitdir is the attack's direction, updown
 	// the particles' vertical mode (3 none); null when it could not spawn.
 	native Actor SpawnPuff(class<Actor> pufftype, Vector3 pos, double hitdir, double particledir, int updown, int flags = 0, Actor victim = null);

@@ -687,6 +687,19 @@ struct FRailParams
 	int limit;
 }
 
+// What an aim or a hitscan found, with the directions to it carried through
+// portals: the engine's record itself.
+struct FTranslatedLineTarget
+{
+	native Actor linetarget;
+	native double sourceangle;
+	native double attackangle;
+	native bool unlinked;
+
+	// Blood on the walls behind the target, along the missile's flight.
+	native void TraceBleed(int damage, Actor missile);
+}
+
 // What a line trace hit, and where: the engine's record itself, which the
 // trace fills in place.
 struct FLineTraceData
