@@ -285,16 +285,21 @@ TEST_F(ActorNativeTest, CheckPositionRecordsOwnTheirStorageThroughTheStructHooks
 
 	// As a script field of a class: made with each actor, freed with it.
 	PClassActor* holder = Derive("RecordHolder", thingClass);
-	PField* field = holder->AddField(FName("tm"), type, 0);
+	AddVar(holder, "tm", type);
+	auto* field = dynamic_cast<PField*>(holder->FindSymbol(FName("tm"), false));
 	ASSERT_NE(field, nullptr);
-	holder->InstanceSize = unsigned(field->Offset + type->Size);
-	type->SetDefaultValue(holder->DefaultsBlock, unsigned(field->Offset), &holder->SpecialInitList);
-	bool listed = false;
-	for (const auto& entry : holder->SpecialInitList)
-	{
-		listed |= entry.first == type && entry.second == unsigned(field->Offset);
-	}
-	EXPECT_TRUE(listed) << "the record is constructed and destroyed with every value";
+	GC::FullGC();
+	GC::FullGC();
+	const size_t beforeActor = GC::AllocBytes;
+	auto* owner = static_cast<AActor*>(holder->CreateNew());
+	auto* held = reinterpret_cast<FCheckPosition*>(reinterpret_cast<uint8_t*>(owner) + field->Offset);
+	EXPECT_FALSE(held->DoRipping);
+	held->LastRipped.Push(thing);
+	held->LastRipped.Push(owner);
+	owner->Destroy();
+	GC::FullGC();
+	GC::FullGC();
+	EXPECT_EQ(GC::AllocBytes, beforeActor) << "the actor's record freed its list with it";
 }
 
 TEST_F(ActorNativeTest, ClearLastRippedLetsARipperHitTheSameActorsAgain)
