@@ -435,6 +435,40 @@ TEST_F(ActorNativeTest, DamageTagsCountersAndRelations)
 	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 0 }), 5);
 }
 
+TEST_F(ActorNativeTest, DefaultsFriendsBobbingAndThingIds)
+{
+	AActor* monster = Put(100, 100);
+	AActor* defaults = GetDefaultByType(thingClass);
+	defaults->Damage = 3;
+	monster->Damage = 9;
+	Do("AActor", "RestoreDamage", { P(monster) });
+	EXPECT_EQ(monster->Damage, 3);
+
+	Do("AActor", "SetFriendPlayer", { P(monster), P(&players[2]) });
+	EXPECT_EQ(monster->FriendPlayer, 3);
+	Do("AActor", "SetFriendPlayer", { P(monster), P(nullptr) });
+	EXPECT_EQ(monster->FriendPlayer, 0);
+
+	// A bob of a quarter circle (16 steps of a 64th) is at its top: 8 units
+	// times the strength.
+	monster->flags2 |= MF2_FLOATBOB;
+	monster->FloatBobPhase = 10;
+	monster->FloatBobFactor = 1;
+	monster->FloatBobStrength = 0.5;
+	map.level.maptime = 5;
+	EXPECT_NEAR(F("GetBobOffset", { P(monster), 1.0 }), 4, 1e-6);
+	monster->flags2 &= ~MF2_FLOATBOB;
+	EXPECT_EQ(F("GetBobOffset", { P(monster), 1.0 }), 0);
+
+	monster->CameraFOV = 75;
+	Do("AActor", "ClearFOVInterpolation", { P(monster) });
+	EXPECT_EQ(monster->PrevFieldOfView, 75);
+
+	monster->SetTID(7);
+	Do("AActor", "RemoveFromHash", { P(monster) });
+	EXPECT_EQ(monster->tid, 0);
+}
+
 TEST_F(ActorNativeTest, FreezingSparesTimeFreezersAndNoTimeFreezeActors)
 {
 	AActor* monster = Put(100, 100);
