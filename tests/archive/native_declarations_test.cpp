@@ -64,7 +64,6 @@ const UndeclaredNative UndeclaredNatives[] = {
 	{"QuatStruct", "Conjugate", QuaternionMethod},
 	{"QuatStruct", "Inverse", QuaternionMethod},
 	{"TexMan", "GetCanvas", "no script class stands for a canvas yet"},
-	{"Actor", "GetDropItems", "no script struct stands for a class's drop items yet"},
 };
 
 using ContainerIndex = std::map<FName, std::vector<PContainerType*>>;

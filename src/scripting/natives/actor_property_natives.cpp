@@ -264,6 +264,11 @@ VELMOR_NATIVE_METHOD(AActor, ClearBounce, ClearBounce)
 VELMOR_NATIVE_STATIC(AActor, ApplyDamageFactors, ApplyDamageFactors)
 VELMOR_NATIVE_METHOD(AActor, A_RestoreSpecialPosition, A_RestoreSpecialPosition)
 VELMOR_NATIVE_METHOD(AActor, SetIdle, SetIdle)
+VELMOR_NATIVE_FIELD(FDropItem, Next)
+VELMOR_NATIVE_FIELD(FDropItem, Name)
+VELMOR_NATIVE_FIELD(FDropItem, Probability)
+VELMOR_NATIVE_FIELD(FDropItem, Amount)
+
 VELMOR_NATIVE_METHOD(AActor, GetDropItems, GetDropItems)
 VELMOR_NATIVE_STATIC(AActor, GetDefaultSpeed, GetDefaultSpeedOf)
 

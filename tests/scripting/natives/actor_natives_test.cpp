@@ -20,6 +20,7 @@
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/trace.h"
 #include "utility/allocator.h"
+#include "world/actor_info.h"
 #include "world/rail_params.h"
 #include "level/mapinfo/skills.h"
 #include "world/states.h"
@@ -467,6 +468,12 @@ TEST_F(ActorNativeTest, DefaultsFriendsBobbingAndThingIds)
 	monster->SetTID(7);
 	Do("AActor", "RemoveFromHash", { P(monster) });
 	EXPECT_EQ(monster->tid, 0);
+
+	EXPECT_EQ(Pointer("AActor", "GetDropItems", { P(monster) }), nullptr);
+	FDropItem clip = { nullptr, FName("Clip"), 255, -1 };
+	ActorInfo(thingClass)->DropItems = &clip;
+	EXPECT_EQ(Pointer("AActor", "GetDropItems", { P(monster) }), &clip);
+	ActorInfo(thingClass)->DropItems = nullptr;
 }
 
 TEST_F(ActorNativeTest, FreezingSparesTimeFreezersAndNoTimeFreezeActors)

@@ -53,6 +53,7 @@ extend class Actor
 	native clearscope static int ApplyDamageFactors(class<Actor> itemcls, Name damagetype, int damage, int defdamage);
 	native void A_RestoreSpecialPosition();
 	native void SetIdle(bool nofunction = false);
+	native clearscope DropItem GetDropItems() const;
 	native clearscope static double GetDefaultSpeed(class<Actor> type);
 	native clearscope TerrainDef GetFloorTerrain() const;
 	native void RemoveFromHash();

@@ -402,6 +402,16 @@ struct TerrainDef native
 {
 }
 
+// One entry of a class's drop-item list: the item's class name, the chance
+// of the drop out of 255 and the amount (-1 for the item's own).
+struct DropItem native
+{
+	native readonly DropItem Next;
+	native readonly Name Name;
+	native readonly int Probability;
+	native readonly int Amount;
+}
+
 struct PlayerInfo native play
 {
 	native PlayerPawn mo;
