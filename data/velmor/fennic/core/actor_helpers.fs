@@ -1,7 +1,7 @@
 // Actor helpers that compute or look up more than they change: angles,
-// distances and offsets seen across portals, the view position, damage and
-// relations, sounds compared before they start, and the pieces of movement,
-// attacks and monster chasing that scripts call one by one.
+// distances and offsets seen across portals, the view position, damage,
+// freezing and class relations, sounds compared before they start, and the
+// steps of movement, attacks and monster chasing that scripts call one by one.
 
 extend class Actor
 {
