@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
@@ -23,6 +24,7 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "world/rail_params.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/script_set_fixture.h"
@@ -435,6 +437,20 @@ TEST_F(FieldNativeTest, CameraHeightKillCountAndSpawnHealth)
 	EXPECT_EQ(Call("Health"), 30);
 }
 
+// The compiled script struct of that name has the engine record's size and
+// its fields at the record's offsets.
+void ExpectLaidOutAs(const char* structName, size_t size, std::initializer_list<std::pair<const char*, size_t>> fields)
+{
+	PStruct* type = NewStruct(FName(structName), nullptr, false);
+	EXPECT_EQ(type->Size, size) << structName;
+	for (const auto& [name, offset] : fields)
+	{
+		auto* field = dynamic_cast<PField*>(type->MemberSymbols.FindSymbol(FName(name), false));
+		ASSERT_NE(field, nullptr) << structName << "." << name;
+		EXPECT_EQ(field->Offset, offset) << structName << "." << name;
+	}
+}
+
 // The look searches read the script's parameter record through a pointer as
 // the engine's own: every field must sit where the engine looks for it.
 TEST_F(NativeDeclarationTest, LookParametersAreLaidOutAsTheEngineRecord)
@@ -444,22 +460,46 @@ TEST_F(NativeDeclarationTest, LookParametersAreLaidOutAsTheEngineRecord)
 	{
 		return;
 	}
-	PStruct* params = NewStruct(FName("LookExParams"), nullptr, false);
-	EXPECT_EQ(params->Size, sizeof(FLookExParams));
-	const std::pair<const char*, size_t> fields[] = {
-		{"Fov", offsetof(FLookExParams, Fov)},
-		{"MinSeeDist", offsetof(FLookExParams, MinSeeDist)},
-		{"MaxSeeDist", offsetof(FLookExParams, MaxSeeDist)},
-		{"MaxHearDist", offsetof(FLookExParams, MaxHearDist)},
-		{"Flags", offsetof(FLookExParams, Flags)},
-		{"JumpState", offsetof(FLookExParams, JumpState)},
-	};
-	for (const auto& [name, offset] : fields)
+	ExpectLaidOutAs("LookExParams", sizeof(FLookExParams),
+		{
+			{"Fov", offsetof(FLookExParams, Fov)},
+			{"MinSeeDist", offsetof(FLookExParams, MinSeeDist)},
+			{"MaxSeeDist", offsetof(FLookExParams, MaxSeeDist)},
+			{"MaxHearDist", offsetof(FLookExParams, MaxHearDist)},
+			{"Flags", offsetof(FLookExParams, Flags)},
+			{"JumpState", offsetof(FLookExParams, JumpState)},
+		});
+}
+
+// RailAttack hands the script's record to the rail code as it is.
+TEST_F(NativeDeclarationTest, RailParametersAreLaidOutAsTheEngineRecord)
+{
+	CompileEngineSet();
+	if (HasFatalFailure())
 	{
-		auto* field = dynamic_cast<PField*>(params->MemberSymbols.FindSymbol(FName(name), false));
-		ASSERT_NE(field, nullptr) << name;
-		EXPECT_EQ(field->Offset, offset) << name;
+		return;
 	}
+	ExpectLaidOutAs("FRailParams", sizeof(FRailParams),
+		{
+			{"source", offsetof(FRailParams, source)},
+			{"damage", offsetof(FRailParams, damage)},
+			{"offset_xy", offsetof(FRailParams, offset_xy)},
+			{"offset_z", offsetof(FRailParams, offset_z)},
+			{"color1", offsetof(FRailParams, color1)},
+			{"color2", offsetof(FRailParams, color2)},
+			{"maxdiff", offsetof(FRailParams, maxdiff)},
+			{"flags", offsetof(FRailParams, flags)},
+			{"puff", offsetof(FRailParams, puff)},
+			{"angleoffset", offsetof(FRailParams, angleoffset)},
+			{"pitchoffset", offsetof(FRailParams, pitchoffset)},
+			{"distance", offsetof(FRailParams, distance)},
+			{"duration", offsetof(FRailParams, duration)},
+			{"sparsity", offsetof(FRailParams, sparsity)},
+			{"drift", offsetof(FRailParams, drift)},
+			{"spawnclass", offsetof(FRailParams, spawnclass)},
+			{"SpiralOffset", offsetof(FRailParams, SpiralOffset)},
+			{"limit", offsetof(FRailParams, limit)},
+		});
 }
 
 }

@@ -27,6 +27,7 @@
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"
+#include "simulation/movement/line_trace.h"
 #include "simulation/movement/position_check.h"
 #include "utility/engine_errors.h"
 
@@ -1094,6 +1095,14 @@ void InitThingdef()
 	};
 	checkPosition->Constructor = native("_Constructor");
 	checkPosition->Destructor = native("_Destructor");
+	// So are the line-trace record and the line target, which the traces
+	// and attacks fill in place.
+	PStruct* lineTrace = NewStruct(FName("FLineTraceData"), nullptr, false);
+	lineTrace->Size = unsigned(sizeof(FLineTraceData));
+	lineTrace->Align = unsigned(alignof(FLineTraceData));
+	PStruct* lineTarget = NewStruct(FName("FTranslatedLineTarget"), nullptr, false);
+	lineTarget->Size = unsigned(sizeof(FTranslatedLineTarget));
+	lineTarget->Align = unsigned(alignof(FTranslatedLineTarget));
 
 	PStruct* cvarStruct = NewStruct(FName("CVar"), nullptr, true);
 	auto* cvarPointer = static_cast<PPointer*>(NewPointer(cvarStruct));

@@ -4,7 +4,9 @@
 #include "utility/engine_errors.h"
 #include "console/printf.h"
 #include "objects/serializer.h"
+#include "scripting/vm/functions.h"
 #include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 
 PCompoundType::PCompoundType(unsigned int size, unsigned int align) : PType(size, align)
 {
@@ -55,9 +57,49 @@ void ForEachStoredField(PSymbolTable& symbols, Visit visit)
 }
 }
 
+namespace
+{
+// The registry's shut-down ends every function before it frees the objects
+// and class defaults that hold such values: from then on no hook can run.
+void CallStructHook(VMFunction* hook, void* address)
+{
+	if (hook != nullptr && VMFunction::AllFunctions.Size() > 0)
+	{
+		VMValue self(address);
+		VMCall(hook, &self, 1, nullptr, 0);
+	}
+}
+}
+
+// A struct with hooks owns storage of its own (the position-check record's
+// lists): every value of it is listed with the specials, so that each copy
+// is constructed where it is made and destroyed where it goes away.
 void PStruct::SetDefaultValue(void* base, unsigned offset, FSpecialInitList* special)
 {
 	ForEachStoredField(MemberSymbols, [&](PField* field) { field->Type->SetDefaultValue(base, unsigned(offset + field->Offset), special); });
+	if (Constructor == nullptr && Destructor == nullptr)
+	{
+		return;
+	}
+	if (base != nullptr)
+	{
+		CallStructHook(Constructor, static_cast<uint8_t*>(base) + offset);
+	}
+	if (special != nullptr)
+	{
+		special->Push({ this, offset });
+	}
+}
+
+// The hooks make the value's own storage; a copy never shares it.
+void PStruct::InitializeValue(void* addr, const void*) const
+{
+	CallStructHook(Constructor, addr);
+}
+
+void PStruct::DestroyValue(void* addr) const
+{
+	CallStructHook(Destructor, addr);
 }
 
 void PStruct::SetPointer(void* base, unsigned offset, FObjectPointerList* list)

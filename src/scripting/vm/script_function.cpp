@@ -100,6 +100,14 @@ unsigned VMScriptFunction::AllocExtraStack(PType* type)
 	const unsigned offset = (unsigned(ExtraSpace) + align - 1) / align * align;
 	ExtraSpace = int32_t(offset + type->Size);
 	type->SetDefaultValue(nullptr, offset, &ExtraInits);
+	// A local struct with hooks is constructed and destroyed by the code
+	// compiled at its declaration and at the end of its block; listed here
+	// too, it would be constructed twice.
+	if (ExtraInits.Size() > 0 && ExtraInits.Last().first == type && ExtraInits.Last().second == offset &&
+		type->TypeTableKind == NAME_Struct)
+	{
+		ExtraInits.Pop();
+	}
 	return offset;
 }
 

@@ -418,6 +418,8 @@ public:
 	PStruct(FName name, PTypeBase* outer, bool isNative = false, int fileno = 0);
 
 	void SetDefaultValue(void* base, unsigned offset, FSpecialInitList* special = nullptr) override;
+	void InitializeValue(void* addr, const void* def) const override;
+	void DestroyValue(void* addr) const override;
 	void WriteValue(FSerializer& ar, const char* key, const void* addr) const override;
 	bool ReadValue(FSerializer& ar, const char* key, void* addr) const override;
 	void SetPointer(void* base, unsigned offset, FObjectPointerList* list = nullptr) override;
@@ -429,9 +431,10 @@ public:
 
 	bool NativeStruct;
 	bool Ordered = false;
-	// Called with the struct's address when a local of this type is declared
-	// and when its block ends (or a return leaves it); null when the struct
-	// needs neither.
+	// Called with the value's address when it is made and when it goes
+	// away: a local where it is declared and where its block ends (or a
+	// return leaves it), any other value through InitializeValue and
+	// DestroyValue; null when the struct needs neither.
 	VMFunction* Constructor = nullptr;
 	VMFunction* Destructor = nullptr;
 };

@@ -28,9 +28,18 @@ int CheckMoveDirect(AActor* self, double x, double y, int flags, FCheckPosition*
 	return P_CheckMove(self, { x, y }, *tm, flags);
 }
 
-int BounceWallDirect(AActor* self)
+// A line given by the script stands in for the blocking line during the
+// bounce only; the actor's own blocking line is back afterwards either way.
+int BounceWallDirect(AActor* self, line_t* line)
 {
-	return P_BounceWall(self);
+	line_t* const blocking = self->BlockingLine;
+	if (line != nullptr)
+	{
+		self->BlockingLine = line;
+	}
+	const bool bounced = P_BounceWall(self);
+	self->BlockingLine = blocking;
+	return bounced;
 }
 
 int BounceActorDirect(AActor* self, AActor* blocking, int ontop)
@@ -65,7 +74,7 @@ VELMOR_NATIVE_DIRECT(AActor, CheckMove, CheckMoveDirect)
 VELMOR_NATIVE_DIRECT(AActor, BounceWall, BounceWallDirect)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount, BounceWallDirect(self));
+	return NativeReturnInt(ret, returnCount, BounceWallDirect(self, paramCount > 1 ? static_cast<line_t*>(param[1].a) : nullptr));
 }
 
 VELMOR_NATIVE_DIRECT(AActor, BounceActor, BounceActorDirect)

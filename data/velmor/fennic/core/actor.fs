@@ -332,7 +332,7 @@ class Actor : Thinker native
 	native Actor A_SpawnProjectile(class<Actor> missiletype, double spawnheight = 32, double spawnofs_xy = 0, double angle = 0, int flags = 0, double pitch = 0, int ptr = 2);
 	native void A_SeekerMissile(int threshold, int turnmax, int flags = 0, int chance = 50, int distance = 10);
 	// The pitch toward what an attack along angle would hit, and that actor.
-	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0);
+	native double, Actor AimLineAttack(double angle, double distance, double vrange = 0, int flags = 0, Actor target = null, Actor friender = null);
 	// Offsets of a player's weapon sprite layers, from their own frames.
 	native action void A_OverlayOffset(int layer = PSP_WEAPON, double wx = 0, double wy = 32, int flags = 0);
 	native action void A_WeaponOffset(double wx = 0, double wy = 32, int flags = 0);
@@ -359,8 +359,9 @@ class Actor : Thinker native
 	// The pitch of a player's hitscan shot, aimed a little to either side
 	// when autoaim allows.
 	native double BulletSlope(int aimflags = 0);
-	// The puff or actor the shot hit; null for none.
-	native Actor LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0);
+	// The puff or actor the shot hit (null for none), then the damage it did;
+	// without a puff type the game's "BulletPuff" stands in.
+	native Actor, int LineAttack(double angle, double distance, double pitch, int damage, Name damageType, class<Actor> pufftype, int flags = 0, FTranslatedLineTarget victim = null, double offsetz = 0, double offsetforward = 0, double offsetside = 0);
 	// The puff of an attack at pos: hitdir is the attack's direction, updown
 	// the particles' vertical mode (3 none); null when it could not spawn.
 	native Actor SpawnPuff(class<Actor> pufftype, Vector3 pos, double hitdir, double particledir, int updown, int flags = 0, Actor victim = null);
@@ -374,9 +375,10 @@ class Actor : Thinker native
 	native void A_BulletAttack();
 	native void A_CustomMeleeAttack(int damage = 0, sound meleesound = "", sound misssound = "", name damagetype = "none", bool bleed = true);
 	native void A_CustomComboAttack(class<Actor> missiletype, double spawnheight, int damage, sound meleesound = "", name damagetype = "none", bool bleed = true);
-	// The damage of a missile: its damage expression, or random(1, 8) times
-	// its damage value masked by mask plus add.
-	native int GetMissileDamage(int mask, int add);
+	// The damage of the missile ptr selects (the caller by default, 0 when it
+	// selects none): its damage expression, or random(1, 8) times its damage
+	// value masked by mask plus add.
+	native int GetMissileDamage(int mask, int add, int ptr = 0);
 	native int A_Explode(int damage = -1, int distance = -1, int flags = XF_HURTSOURCE, bool alert = false, int fulldamagedistance = 0, int nails = 0, int naildamage = 10, class<Actor> pufftype = "BulletPuff", name damagetype = "none");
 	native int RadiusAttack(Actor bombsource, int bombdamage, int bombdistance, Name bombmod = 'none', int flags = RADF_HURTSOURCE, int fulldamagedistance = 0, name species = "None");
 	native int GetRadiusDamage(Actor thing, int damage, int distance, int fulldmgdistance = 0, bool oldradiusdmg = false, bool circular = false);

@@ -9,8 +9,9 @@ extend class Actor
 	native bool TryMove(Vector2 newpos, int dropoff, bool missilecheck = false, FCheckPosition tm = null);
 	native bool CheckMove(Vector2 newpos, int flags = 0, FCheckPosition tm = null);
 	native bool BounceActor(Actor blocking, bool onTop);
-	// Bounces off the actor's BlockingLine.
-	native bool BounceWall();
+	// Bounces off l, or without one off the actor's BlockingLine, which is
+	// kept either way.
+	native bool BounceWall(Line l = null);
 	native bool ReflectOffActor(Actor blocking);
 	native void CheckPortalTransition(bool linked = true);
 	native void AdjustFloorClip();

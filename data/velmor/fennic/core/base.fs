@@ -402,6 +402,16 @@ struct TerrainDef native
 {
 }
 
+// One entry of a class's drop-item list: the item's class name, the chance
+// of the drop out of 255 and the amount (-1 for the item's own).
+struct DropItem native
+{
+	native readonly DropItem Next;
+	native readonly Name Name;
+	native readonly int Probability;
+	native readonly int Amount;
+}
+
 struct PlayerInfo native play
 {
 	native PlayerPawn mo;
@@ -687,7 +697,21 @@ struct FRailParams
 	int limit;
 }
 
-// What a line trace hit, and where.
+// What an aim or a hitscan found, with the directions to it carried through
+// portals: the engine's record itself.
+struct FTranslatedLineTarget
+{
+	native Actor linetarget;
+	native double sourceangle;
+	native double attackangle;
+	native bool unlinked;
+
+	// Blood on the walls behind the target, along the missile's flight.
+	native void TraceBleed(int damage, Actor missile);
+}
+
+// What a line trace hit, and where: the engine's record itself, which the
+// trace fills in place.
 struct FLineTraceData
 {
 	enum ETraceResult
@@ -701,20 +725,19 @@ struct FLineTraceData
 		TRACE_HasHitSky,
 	};
 
-	Actor HitActor;
-	Line HitLine;
-	Sector HitSector;
-	int LineSide;
-	int LinePart;
-	int SectorPlane;
-	Vector3 HitLocation;
-	Vector3 HitDir;
-	double Distance;
-	int NumPortals;
-	Vector3 SrcFromTarget;
-	double SrcAngleFromTarget;
-	Vector3 HitTexture;
-	int HitType;
+	native Actor HitActor;
+	native Line HitLine;
+	native Sector HitSector;
+	native F3DFloor Hit3DFloor;
+	native TextureID HitTexture;
+	native Vector3 HitLocation;
+	native Vector3 HitDir;
+	native double Distance;
+	native int NumPortals;
+	native int LineSide;
+	native int LinePart;
+	native int SectorPlane;
+	native int HitType;
 }
 
 // The parameters of one spawned particle.

@@ -735,6 +735,11 @@ FSoundID AttackSoundArgument(VMValue* param, int paramCount, int index)
 	return FSoundID(AttackInt(param, paramCount, index, 0));
 }
 
+AActor* AttackActor(VMValue* param, int paramCount, int index)
+{
+	return index < paramCount ? static_cast<AActor*>(param[index].a) : nullptr;
+}
+
 FName AttackName(VMValue* param, int paramCount, int index)
 {
 	return FName(ENamedName(AttackInt(param, paramCount, index, NAME_None)));
@@ -803,7 +808,8 @@ VELMOR_NATIVE(AActor, AimLineAttack)
 	FTranslatedLineTarget found;
 	const DAngle pitch = P_AimLineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
 		AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), &found,
-		DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)), AttackInt(param, paramCount, 4, 0) & ~ALF_IGNORENOAUTOAIM);
+		DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)), AttackInt(param, paramCount, 4, 0) & ~ALF_IGNORENOAUTOAIM,
+		AttackActor(param, paramCount, 5), AttackActor(param, paramCount, 6));
 	if (returnCount > 1)
 	{
 		ret[1].SetPointer(found.linetarget);
@@ -811,21 +817,42 @@ VELMOR_NATIVE(AActor, AimLineAttack)
 	return NativeReturnFloat(ret, returnCount, pitch.Degrees());
 }
 
+// Results: the puff, then the damage the attack did. Without a puff class
+// the game's "BulletPuff" stands in when there is one.
 VELMOR_NATIVE(AActor, LineAttack)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnPointer(ret, returnCount,
-		P_LineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
-			AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)),
-			AttackInt(param, paramCount, 4, 0), AttackName(param, paramCount, 5), AttackClass(param, paramCount, 6),
-			AttackInt(param, paramCount, 7, 0)));
+	PClassActor* puff = AttackClass(param, paramCount, 6);
+	if (puff == nullptr)
+	{
+		PClass* bulletPuff = PClass::FindClass(NAME_BulletPuff);
+		if (bulletPuff != nullptr && bulletPuff->IsDescendantOf(RUNTIME_CLASS(AActor)))
+		{
+			puff = bulletPuff;
+		}
+	}
+	auto* victim = paramCount > 8 ? static_cast<FTranslatedLineTarget*>(param[8].a) : nullptr;
+	int actualDamage = 0;
+	AActor* hit = P_LineAttack(self, DAngle::fromDeg(AttackFloat(param, paramCount, 1, 0)),
+		AttackFloat(param, paramCount, 2, ATTACK_MISSILE_RANGE), DAngle::fromDeg(AttackFloat(param, paramCount, 3, 0)),
+		AttackInt(param, paramCount, 4, 0), AttackName(param, paramCount, 5), puff, AttackInt(param, paramCount, 7, 0),
+		victim, &actualDamage, AttackFloat(param, paramCount, 9, 0), AttackFloat(param, paramCount, 10, 0),
+		AttackFloat(param, paramCount, 11, 0));
+	if (returnCount > 1)
+	{
+		ret[1].SetInt(actualDamage);
+	}
+	NativeReturnPointer(ret, returnCount, hit);
+	return returnCount < 2 ? returnCount : 2;
 }
 
 VELMOR_NATIVE(AActor, GetMissileDamage)
 {
 	VELMOR_NATIVE_SELF(AActor);
+	// The damage of the actor the selector picks; none picked, none dealt.
+	AActor* missile = COPY_AAPTR(self, AttackInt(param, paramCount, 3, AAPTR_DEFAULT));
 	return NativeReturnInt(ret, returnCount,
-		GetMissileDamage(self, AttackInt(param, paramCount, 1, 0), AttackInt(param, paramCount, 2, 0)));
+		missile == nullptr ? 0 : GetMissileDamage(missile, AttackInt(param, paramCount, 1, 0), AttackInt(param, paramCount, 2, 0)));
 }
 
 VELMOR_NATIVE(AActor, A_BulletAttack)
