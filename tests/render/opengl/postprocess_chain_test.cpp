@@ -11,6 +11,8 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/postprocess/framework.h"
+#include "render/scene/gldefs.h"
+#include "world/state_lights.h"
 #include "support/print_capture.h"
 
 EXTERN_CVAR(Bool, gl_bloom)
@@ -36,6 +38,19 @@ const char* const CustomShader =
 	"\tFragColor = vec4(color.r * redScale, green.y, color.b, 1.0);\n"
 	"}\n";
 
+// The same shader as a mod's GLDEFS gives it, with one more uniform whose
+// name would change the program's text if it were pasted into it.
+const char* const HostileDefinition =
+	"hardwareshader postprocess scene\n"
+	"{\n"
+	"\tname \"hostile\"\n"
+	"\tshader \"shaders/custom/tint.fp\" 330\n"
+	"\tuniform float \"x; discard\" = 1.0\n"
+	"\tuniform float redScale = 0.5\n"
+	"\tuniform vec2 green = 0.0, 0.25\n"
+	"\tenabled\n"
+	"}\n";
+
 PPShaderUniformValue Value(int type, double x, double y = 0)
 {
 	PPShaderUniformValue value;
@@ -50,7 +65,8 @@ class PostprocessChainTest : public gltest::ShaderTest
 protected:
 	void SetUp() override
 	{
-		Start(Version(), {{"custom/tint.fp", std::string(CustomShader)}});
+		Start(Version(),
+			{{"custom/tint.fp", std::string(CustomShader)}, {"custom/gldefs.txt", std::string(HostileDefinition)}});
 		if (!Started()) return;
 		PostProcessShader definition;
 		definition.Name = "tint";
@@ -170,6 +186,32 @@ TEST_F(PostprocessChainTest, AModsShaderReadsItsBlockAndThePicture)
 	EXPECT_NEAR(pixel[0], 102, 2) << "red 0.8 scaled by 0.5";
 	EXPECT_NEAR(pixel[1], 64, 2) << "green from the vec2's second value";
 	EXPECT_NEAR(pixel[2], 153, 2);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostprocessChainTest, AGLDefsUniformNamedLikeCodeIsLeftOut)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	postProcessShaderList.Clear();
+	postprocessEffects.customShaders.CreateShaders();
+	const int lump = fileSystem.CheckNumForFullName("shaders/custom/gldefs.txt");
+	ASSERT_NE(lump, -1);
+	TArray<FLightAssociation> associations;
+	GLDefsParser(lump, associations).DoParseDefs();
+	ASSERT_EQ(postProcessShaderList.Size(), 1u);
+
+	PrintCapture capture;
+	SetSize(64, 48);
+	FillPicture(0.8f, 1.0f, 0.6f);
+	glRenderer->PostProcessScene(0, 1.0f, {});
+	EXPECT_EQ(capture.Take(), "Post-process shader 'hostile': uniform name 'x; discard' is not a GLSL identifier; left out\n");
+
+	// The rest of the definition builds and draws: no discard came of it.
+	glRenderer->mBuffers->BindCurrentFB();
+	uint8_t pixel[4] = {};
+	glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+	EXPECT_NEAR(pixel[0], 102, 2);
+	EXPECT_NEAR(pixel[1], 64, 2);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

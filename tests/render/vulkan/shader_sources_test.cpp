@@ -1,0 +1,496 @@
+// The Vulkan backend's program text from the engine's own shader sources:
+// the order of its pieces and the patches of older user shaders, then every
+// scene program of both passes and every post-processing module compiled
+// by glslang's Vulkan rules, and the modules loaded on lavapipe with the
+// validation layer watching.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <vulkan/vulkan.h>
+
+#include "console/cvars.h"
+#include "filesystem/filesystem.h"
+#include "render/postprocess/framework.h"
+#include "render/postprocess/shader_tables.h"
+#include "render/vulkan/shader_sources.h"
+#include "support/shader_archive.h"
+#include "support/tempdir.h"
+#include "utility/engine_errors.h"
+
+EXTERN_CVAR(Int, gl_ssao)
+EXTERN_CVAR(Int, gl_fxaa)
+
+namespace
+{
+
+using namespace VkShaderSources;
+
+// User shaders of every kind the material patching knows.
+const testsupport::ShaderChanges UserShaders = {
+	{"user/texel.fp", "uniform float timer;\nvec4 ProcessTexel() { return texture2D(tex, gl_TexCoord[0].st) * (1.0 + 0.0 * timer + noise1(0.5)); }\n"},
+	{"user/process.fp", "vec4 Process(vec4 color) { return getTexel(gl_TexCoord[0].st) * color; }\n"},
+	{"user/coords.fp", "vec2 GetTexCoord() { return vTexCoord.st * 2.0; }\n"},
+	{"user/legacymaterial.fp",
+		"Material ProcessMaterial() { Material m; m.Base = getTexel(vTexCoord.st); m.Bright = vec4(0.0); m.Glow = vec4(0.0);\n"
+		"m.Normal = vec3(0.0, 0.0, 1.0); m.Specular = vec3(0.0); m.Glossiness = 0.0; m.SpecularLevel = 0.0; m.Metallic = 0.0;\n"
+		"m.Roughness = 0.0; m.AO = 0.0; return m; }\n"},
+	{"user/modern.fp", "void SetupMaterial(inout Material material) { material.Base = getTexel(vTexCoord.st); }\n"
+		"vec4 ProcessLight(Material material, vec4 color) { return color * 0.5; }\n"},
+	{"user/oldlight.fp", "vec4 ProcessTexel() { return getTexel(vTexCoord.st); }\nvec4 ProcessLight(vec4 color) { return color; }\n"},
+};
+
+// A user shader: its lump and the built-in row it extends.
+struct UserRow
+{
+	const char* lump;
+	int type;
+};
+const UserRow UserRows[] = {{"shaders/user/texel.fp", 0}, {"shaders/user/process.fp", 3},
+	{"shaders/user/coords.fp", 0}, {"shaders/user/legacymaterial.fp", 0}, {"shaders/user/modern.fp", 4},
+	{"shaders/user/oldlight.fp", 5}};
+
+// One text for the compiler: a name for messages, its stage and the source.
+struct Module
+{
+	std::string name;
+	bool vertex;
+	std::string source;
+};
+
+class VulkanShaderSourcesTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		std::vector<std::string> files = {
+			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, UserShaders)).string()};
+		fileSystem.InitMultipleFiles(files);
+	}
+	void TearDown() override { fileSystem.DeleteAll(); }
+
+	// The fragment text of a built-in row.
+	std::string Fragment(int row, bool alphaTest = true, bool gbuffer = false, const VkShaderTarget& target = {})
+	{
+		const MaterialShaderEntry& entry = MaterialShaderTable[row];
+		return FragmentSource(target, "shaders/glsl/main.fp", entry.gettexelfunc, entry.lightfunc, entry.Defines,
+			alphaTest, gbuffer)
+			.GetChars();
+	}
+	std::string User(const UserRow& user, bool gbuffer = false)
+	{
+		const MaterialShaderEntry& base = MaterialShaderTable[user.type];
+		return FragmentSource({}, "shaders/glsl/main.fp", user.lump, base.lightfunc, base.Defines, true, gbuffer)
+			.GetChars();
+	}
+
+	// Every program the backend builds, both passes: the built-in rows with
+	// alpha test, the first six without, the user shaders and the effects.
+	std::vector<Module> ScenePrograms()
+	{
+		std::vector<Module> modules;
+		const VkShaderTarget target;
+		for (int pass = 0; pass < 2; pass++)
+		{
+			const std::string suffix = pass == 0 ? "" : " (g-buffer)";
+			for (int row = 0; MaterialShaderTable[row].ShaderName != nullptr; row++)
+			{
+				const MaterialShaderEntry& entry = MaterialShaderTable[row];
+				modules.push_back({entry.ShaderName + suffix, true,
+					VertexSource(target, "shaders/glsl/main.vp", entry.Defines).GetChars()});
+				modules.push_back({entry.ShaderName + suffix, false, Fragment(row, true, pass == 1)});
+				if (row < NoAlphaTestShaderCount)
+				{
+					modules.push_back({entry.ShaderName + suffix + " without alpha test", false, Fragment(row, false, pass == 1)});
+				}
+			}
+			for (const UserRow& user : UserRows)
+			{
+				modules.push_back({user.lump + suffix, false, User(user, pass == 1)});
+			}
+			for (const EffectShaderEntry& effect : EffectShaderTable)
+			{
+				modules.push_back({effect.ShaderName + suffix, true, VertexSource(target, effect.vp, effect.defines).GetChars()});
+				modules.push_back({effect.ShaderName + suffix, false,
+					FragmentSource(target, effect.fp1, effect.fp2, effect.fp3, effect.defines, true, pass == 1).GetChars()});
+			}
+		}
+		return modules;
+	}
+
+	testsupport::TempDir dir;
+};
+
+bool HaveGlslang()
+{
+	return std::system("glslangValidator --version >/dev/null 2>&1") == 0;
+}
+
+#define REQUIRE_GLSLANG() \
+	if (!HaveGlslang()) GTEST_SKIP() << "glslangValidator is not installed (Debian package glslang-tools)"
+
+// Compiles the modules by Vulkan's rules, a few compilers at a time (most
+// of a compiler's time goes into starting up), each distinct text once. A
+// failure carries the compiler's messages; the SPIR-V of the others is kept.
+std::vector<std::vector<uint32_t>> Compile(const testsupport::TempDir& dir, const std::vector<Module>& modules)
+{
+	std::vector<const Module*> distinct;
+	std::set<std::pair<bool, std::string>> seen;
+	for (const Module& module : modules)
+	{
+		if (seen.insert({module.vertex, module.source}).second) distinct.push_back(&module);
+	}
+	constexpr size_t Parallel = 4;
+	std::vector<std::vector<uint32_t>> compiled;
+	for (size_t first = 0; first < distinct.size(); first += Parallel)
+	{
+		std::vector<std::pair<FILE*, std::filesystem::path>> running;
+		for (size_t i = first; i < std::min(first + Parallel, distinct.size()); i++)
+		{
+			const Module& module = *distinct[i];
+			const std::string stage = module.vertex ? "vert" : "frag";
+			const auto input = dir.write("module" + std::to_string(i) + "." + stage, module.source);
+			const auto output = dir.path() / ("module" + std::to_string(i) + ".spv");
+			const std::string command = "glslangValidator -V --target-env vulkan1.1 -S " + stage + " -o '" +
+				output.string() + "' '" + input.string() + "' 2>&1";
+			running.push_back({popen(command.c_str(), "r"), output});
+		}
+		for (size_t i = 0; i < running.size(); i++)
+		{
+			const Module& module = *distinct[first + i];
+			FILE* pipe = running[i].first;
+			if (pipe == nullptr)
+			{
+				ADD_FAILURE() << "cannot run glslangValidator for " << module.name;
+				continue;
+			}
+			std::string messages;
+			char buffer[4096];
+			while (size_t got = fread(buffer, 1, sizeof(buffer), pipe)) messages.append(buffer, got);
+			const int status = pclose(pipe);
+			if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+			{
+				ADD_FAILURE() << module.name << (module.vertex ? " (vertex):\n" : " (fragment):\n") << messages;
+				continue;
+			}
+			const std::vector<uint8_t> bytes = testsupport::readFile(running[i].second);
+			std::vector<uint32_t> spirv(bytes.size() / 4);
+			memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
+			compiled.push_back(std::move(spirv));
+		}
+	}
+	return compiled;
+}
+
+// A device on the first physical device (lavapipe here) with the
+// validation layer on and every message of error or warning severity kept.
+class ValidatedDevice
+{
+public:
+	ValidatedDevice()
+	{
+		uint32_t count = 0;
+		vkEnumerateInstanceLayerProperties(&count, nullptr);
+		std::vector<VkLayerProperties> layers(count);
+		vkEnumerateInstanceLayerProperties(&count, layers.data());
+		bool haveLayer = false;
+		for (const auto& layer : layers) haveLayer |= strcmp(layer.layerName, "VK_LAYER_KHRONOS_validation") == 0;
+		if (!haveLayer)
+		{
+			reason = "no validation layer (Debian package vulkan-validationlayers)";
+			return;
+		}
+		const char* layerName = "VK_LAYER_KHRONOS_validation";
+		const char* extension = VK_EXT_DEBUG_UTILS_EXTENSION_NAME;
+		VkApplicationInfo app{};
+		app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+		app.apiVersion = VK_API_VERSION_1_1;
+		VkInstanceCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+		info.pApplicationInfo = &app;
+		info.enabledLayerCount = 1;
+		info.ppEnabledLayerNames = &layerName;
+		info.enabledExtensionCount = 1;
+		info.ppEnabledExtensionNames = &extension;
+		if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS)
+		{
+			reason = "no Vulkan instance";
+			return;
+		}
+		auto createMessenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+			vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
+		VkDebugUtilsMessengerCreateInfoEXT watch{};
+		watch.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
+		watch.messageSeverity =
+			VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT;
+		watch.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+			VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+		watch.pfnUserCallback = &ValidatedDevice::Message;
+		watch.pUserData = this;
+		createMessenger(instance, &watch, nullptr, &messenger);
+
+		count = 0;
+		vkEnumeratePhysicalDevices(instance, &count, nullptr);
+		if (count == 0)
+		{
+			reason = "no Vulkan device";
+			return;
+		}
+		std::vector<VkPhysicalDevice> devices(count);
+		vkEnumeratePhysicalDevices(instance, &count, devices.data());
+		VkPhysicalDeviceFeatures available = {};
+		vkGetPhysicalDeviceFeatures(devices[0], &available);
+		VkPhysicalDeviceFeatures features = {};
+		features.shaderClipDistance = available.shaderClipDistance;
+		const float priority = 1;
+		VkDeviceQueueCreateInfo queue{};
+		queue.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
+		queue.queueCount = 1;
+		queue.pQueuePriorities = &priority;
+		VkDeviceCreateInfo deviceInfo{};
+		deviceInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+		deviceInfo.queueCreateInfoCount = 1;
+		deviceInfo.pQueueCreateInfos = &queue;
+		deviceInfo.pEnabledFeatures = &features;
+		if (vkCreateDevice(devices[0], &deviceInfo, nullptr, &device) != VK_SUCCESS)
+		{
+			reason = "no logical device";
+			device = VK_NULL_HANDLE;
+		}
+	}
+	~ValidatedDevice()
+	{
+		if (device != VK_NULL_HANDLE) vkDestroyDevice(device, nullptr);
+		if (messenger != VK_NULL_HANDLE)
+		{
+			auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+				vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
+			destroy(instance, messenger, nullptr);
+		}
+		if (instance != VK_NULL_HANDLE) vkDestroyInstance(instance, nullptr);
+	}
+	bool Ready() const { return device != VK_NULL_HANDLE; }
+
+	bool Load(const std::vector<uint32_t>& spirv)
+	{
+		VkShaderModuleCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+		info.codeSize = spirv.size() * 4;
+		info.pCode = spirv.data();
+		VkShaderModule module = VK_NULL_HANDLE;
+		if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return false;
+		vkDestroyShaderModule(device, module, nullptr);
+		return true;
+	}
+
+	std::string reason;
+	std::string messages;
+
+private:
+	static VkBool32 VKAPI_PTR Message(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
+		const VkDebugUtilsMessengerCallbackDataEXT* data, void* self)
+	{
+		static_cast<ValidatedDevice*>(self)->messages += std::string(data->pMessage) + "\n";
+		return VK_FALSE;
+	}
+
+	VkInstance instance = VK_NULL_HANDLE;
+	VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+	VkDevice device = VK_NULL_HANDLE;
+};
+
+// Compiles every module; then, where lavapipe and the layer are there,
+// loads each on the device.
+void CompileAndLoad(const testsupport::TempDir& dir, const std::vector<Module>& modules)
+{
+	const std::vector<std::vector<uint32_t>> compiled = Compile(dir, modules);
+	ValidatedDevice device;
+	if (!device.Ready())
+	{
+		std::printf("Modules not loaded on a device: %s\n", device.reason.c_str());
+		return;
+	}
+	for (size_t i = 0; i < compiled.size(); i++) EXPECT_TRUE(device.Load(compiled[i])) << i;
+	EXPECT_EQ(device.messages, "");
+}
+
+} // namespace
+
+TEST(VulkanShaderPrologue, VersionFollowsTheInstanceApi)
+{
+	EXPECT_STREQ(GetTargetGlslVersion(0x401000), "#version 450 core\n");
+	EXPECT_STREQ(GetTargetGlslVersion(0x402000), "#version 460\n#extension GL_EXT_ray_query : enable\n");
+	EXPECT_STREQ(GetTargetGlslVersion(0x402001), "#version 450 core\n");
+	EXPECT_STREQ(GetTargetGlslVersion(0x403000), "#version 450 core\n");
+}
+
+TEST_F(VulkanShaderSourcesTest, PiecesComeInOrderWithTheTargetsDefines)
+{
+	const std::string specular = Fragment(3, false, true);
+	const size_t defines = specular.find("#version 450 core\n#define SPECULAR\n#define NORMALMAP\n\n\n\n#define MAX_STREAM_DATA 170\n");
+	EXPECT_EQ(defines, 0u) << specular.substr(0, 120);
+	const size_t alpha = specular.find("#define NO_ALPHATEST\n#define GBUFFER_PASS\n\n#line 1\n");
+	EXPECT_NE(alpha, std::string::npos);
+	EXPECT_GT(alpha, specular.find("layout(push_constant) uniform PushConstants"));
+	EXPECT_NE(specular.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(specular.find("in vec4 vTexCoord;"), std::string::npos);
+	EXPECT_EQ(specular.find("NO_CLIPDISTANCE_SUPPORT"), std::string::npos);
+	EXPECT_EQ(specular.find("$placeholder$"), std::string::npos);
+	// The light lump comes last, after its own line marker.
+	const std::string light = testsupport::ReadText(std::string(VELMOR_SHADER_SOURCE) + "/glsl/material_specular.fp");
+	EXPECT_EQ(specular.substr(specular.size() - light.size() - 9), "\n#line 1\n" + light);
+
+	VkShaderTarget old;
+	old.ClipDistance = false;
+	old.Raytracing = true;
+	old.ApiVersion = 0x402000;
+	const std::string vertex = VertexSource(old, "shaders/glsl/main.vp", "#define SIMPLE\n").GetChars();
+	EXPECT_EQ(vertex.find("#version 460\n#extension GL_EXT_ray_query : enable\n#define SIMPLE\n"), 0u);
+	EXPECT_NE(vertex.find("#define NO_CLIPDISTANCE_SUPPORT\n#line 1\n"), std::string::npos);
+	EXPECT_EQ(Fragment(0, true, false, old).find("#version 460\n#extension GL_EXT_ray_query : enable\n\n#define SUPPORTS_RAYTRACING\n"), 0u);
+	EXPECT_EQ(Fragment(0).find("#define NO_ALPHATEST"), std::string::npos);
+	EXPECT_EQ(Fragment(0).find("#define GBUFFER_PASS"), std::string::npos);
+}
+
+TEST_F(VulkanShaderSourcesTest, OlderUserShadersArePatched)
+{
+	// A texel function: the default material, the coordinate renamed, its
+	// own uniforms blanked, the default light.
+	const std::string texel = User(UserRows[0]);
+	EXPECT_NE(texel.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(texel.find("texture  (tex, vTexCoord.st)"), std::string::npos);
+	EXPECT_EQ(texel.find("gl_TexCoord[0]"), std::string::npos);
+	EXPECT_EQ(texel.find("uniform float timer;"), std::string::npos);
+	EXPECT_NE(texel.find("\n#line 1\n                    \nvec4 ProcessTexel()"), std::string::npos);
+	// Only a Process function: the texel call becomes a call of it.
+	const std::string process = User(UserRows[1]);
+	EXPECT_EQ(process.find("material.Base = ProcessTexel();"), std::string::npos);
+	EXPECT_NE(process.find("material.Base = Process(vec4(1.0));"), std::string::npos);
+	// Texture coordinates only: the second default material.
+	const std::string coords = User(UserRows[2]);
+	EXPECT_NE(coords.find(testsupport::ReadText(std::string(VELMOR_SHADER_SOURCE) + "/glsl/func_defaultmat2.fp")),
+		std::string::npos);
+	// A material function without SetupMaterial: the legacy define right
+	// after the row's defines.
+	EXPECT_EQ(User(UserRows[3]).find("#version 450 core\n\n\n#define LEGACY_USER_SHADER\n\n#define MAX_STREAM_DATA"), 0u);
+	EXPECT_EQ(User(UserRows[4]).find("#define LEGACY_USER_SHADER"), std::string::npos);
+	EXPECT_NE(User(UserRows[5]).find("\nvec4 ProcessLight(Material material, vec4 color) { return ProcessLight(color); }\n"),
+		std::string::npos);
+	// Text in place of a lump is used as it stands.
+	const std::string inline_ = FragmentSource({}, "shaders/glsl/main.fp", "#vec4 ProcessTexel() { return vec4(1.0); }",
+		nullptr, "", true, false)
+									.GetChars();
+	EXPECT_NE(inline_.find("\nvec4 ProcessTexel() { return vec4(1.0); }\n"), std::string::npos);
+}
+
+TEST_F(VulkanShaderSourcesTest, MissingLumpsAreNamed)
+{
+	const auto message = [](auto call) {
+		try
+		{
+			call();
+		}
+		catch (const CRecoverableError& error)
+		{
+			return std::string(error.GetMessage());
+		}
+		return std::string();
+	};
+	EXPECT_EQ(message([] { VertexSource({}, "shaders/glsl/none.vp", ""); }), "Unable to load 'shaders/glsl/none.vp'");
+	EXPECT_EQ(message([] { FragmentSource({}, "shaders/glsl/main.fp", "shaders/user/none.fp", nullptr, "", true, false); }),
+		"Unable to load 'shaders/user/none.fp'");
+	// A user's lump may come from any file; the engine's own only from its
+	// archive, which here is the first file.
+	EXPECT_NE(LoadPublicShaderLump("shaders/user/modern.fp").IndexOf("SetupMaterial"), -1);
+}
+
+TEST_F(VulkanShaderSourcesTest, PostProcessPrologueDeclaresUniformsOnlyWhenThereAreAny)
+{
+	const PPShader plain("shaders/pp/fxaa.fp", "#define FXAA_LUMA_PASS\n", {});
+	EXPECT_EQ(PostProcessPrologue(plain), "#define FXAA_LUMA_PASS\n");
+	const PPShader present("shaders/pp/present.fp", "", PPPresentUniforms::Fields());
+	const FString prologue = PostProcessPrologue(present);
+	EXPECT_EQ(prologue.IndexOf("layout(push_constant) uniform Uniforms\n{\n\tfloat InvGamma;\n"), 0);
+	const std::string source = PostProcessSource("shaders/pp/screenquad.vp", "").GetChars();
+	EXPECT_EQ(source.find("#version 450\n#line 1\n"), 0u);
+}
+
+TEST_F(VulkanShaderSourcesTest, EverySceneProgramCompilesForVulkan)
+{
+	REQUIRE_GLSLANG();
+	const std::vector<Module> modules = ScenePrograms();
+	// 15 + 6 + 5 programs per pass, each a vertex and a fragment stage
+	// (the first 21 share the vertex text of their row), plus the users'.
+	EXPECT_EQ(modules.size(), size_t(2 * (15 * 2 + 6 + 6 + 5 * 2)));
+	CompileAndLoad(dir, modules);
+}
+
+TEST_F(VulkanShaderSourcesTest, EveryPostProcessModuleCompilesForVulkan)
+{
+	REQUIRE_GLSLANG();
+	Postprocess& effects = postprocessEffects;
+	std::vector<Module> modules;
+	std::set<std::string> lumps;
+	const auto add = [&](const PPShader& shader) {
+		lumps.insert(shader.VertexShader.GetChars());
+		lumps.insert(shader.FragmentShader.GetChars());
+		const std::string name = std::string(shader.FragmentShader.GetChars()) + " " + shader.Defines.GetChars();
+		modules.push_back({shader.VertexShader.GetChars(), true,
+			PostProcessSource(shader.VertexShader.GetChars(), "").GetChars()});
+		modules.push_back(
+			{name, false, PostProcessSource(shader.FragmentShader.GetChars(), PostProcessPrologue(shader)).GetChars()});
+	};
+	for (const PPShader* shader : {&effects.bloom.BloomExtract, &effects.bloom.BloomCombine, &effects.bloom.BlurVertical,
+			 &effects.bloom.BlurHorizontal, &effects.exposure.ExposureExtract, &effects.exposure.ExposureAverage,
+			 &effects.exposure.ExposureCombine, &effects.tonemap.LinearShader, &effects.tonemap.ReinhardShader,
+			 &effects.tonemap.HejlDawsonShader, &effects.tonemap.Uncharted2Shader, &effects.tonemap.PaletteShader,
+			 &effects.colormap.ColormapShader, &effects.lens.Lens, &effects.present.Present, &effects.present.Checker3D,
+			 &effects.present.Column3D, &effects.present.Row3D, &effects.shadowmap.ShadowMap})
+	{
+		add(*shader);
+	}
+	const int ssao = gl_ssao, fxaa = gl_fxaa;
+	for (int quality = 1; quality <= 3; quality++)
+	{
+		gl_ssao = quality;
+		effects.ssao.CreateShaders();
+		for (const PPShader* shader : {&effects.ssao.LinearDepth, &effects.ssao.LinearDepthMultisample,
+				 &effects.ssao.Occlusion, &effects.ssao.OcclusionMultisample, &effects.ssao.DepthBlurVertical,
+				 &effects.ssao.DepthBlurHorizontal, &effects.ssao.Combine, &effects.ssao.CombineMultisample})
+		{
+			add(*shader);
+		}
+	}
+	for (int quality = 1; quality <= 4; quality++)
+	{
+		gl_fxaa = quality;
+		effects.fxaa.CreateShaders();
+		add(effects.fxaa.FXAALuma);
+		add(effects.fxaa.FXAA);
+		// The gather variant, which a device of shading language 4 and up
+		// gets.
+		PPShader gather(effects.fxaa.FXAA.FragmentShader, effects.fxaa.FXAA.Defines, effects.fxaa.FXAA.Uniforms);
+		gather.Defines.Substitute("FXAA_GATHER4_ALPHA 0", "FXAA_GATHER4_ALPHA 1");
+		add(gather);
+	}
+	gl_ssao = ssao;
+	gl_fxaa = fxaa;
+
+	// Every file of the post-processing sources is among them.
+	std::set<std::string> files;
+	for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMOR_SHADER_SOURCE) + "/pp"))
+	{
+		files.insert("shaders/pp/" + entry.path().filename().string());
+	}
+	EXPECT_EQ(files.size(), 20u);
+	EXPECT_EQ(lumps, files);
+	CompileAndLoad(dir, modules);
+}
