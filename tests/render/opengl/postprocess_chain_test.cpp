@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "console/cvars.h"
 #include "render/opengl/debug.h"
+#include "render/opengl/post_process_render_state.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
+#include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
 #include "render/scene/gldefs.h"
-#include "world/state_lights.h"
+#include "support/postprocess_shaders.h"
 #include "support/print_capture.h"
+#include "world/state_lights.h"
 
 EXTERN_CVAR(Bool, gl_bloom)
 EXTERN_CVAR(Int, gl_ssao)
@@ -232,6 +237,46 @@ TEST_F(PostprocessChainTest, EveryShaderVariantBuilds)
 		EXPECT_TRUE(RunChain()) << test.multisample << " " << test.ssao << " " << test.tonemap << " " << test.fxaa;
 	}
 	postprocessEffects.tonemap.ClearPaletteTexture();
+}
+
+namespace
+{
+
+// Every post-processing source, in every variant the effects describe,
+// compiles and links on the language of the test's context.
+void ExpectEveryShaderLinks()
+{
+	std::set<std::string> lumps;
+	for (const auto& shader : testsupport::EveryPostProcessShader())
+	{
+		if (shader->FragmentShader.IndexOf("fxaa") >= 0 && shader->Defines.IndexOf("FXAA_GATHER4_ALPHA 1") >= 0 &&
+			activeFrameBuffer->shaderLanguageVersion < 4.0f)
+		{
+			continue;
+		}
+		lumps.insert(shader->VertexShader.GetChars());
+		lumps.insert(shader->FragmentShader.GetChars());
+		FShaderProgram* program = GLPPRenderState::GetGLShader(shader.get());
+		GLint status = 0;
+		glGetProgramiv(program->Handle(), GL_LINK_STATUS, &status);
+		EXPECT_EQ(status, GL_TRUE) << shader->FragmentShader.GetChars() << " " << shader->Defines.GetChars();
+	}
+	EXPECT_EQ(lumps, testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE));
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace
+
+TEST_F(PostprocessChainTest, EverySourceLinksOnShadingLanguage45)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	ExpectEveryShaderLinks();
+}
+
+TEST_F(PostprocessChain33Test, EverySourceLinksOnShadingLanguage33)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	ExpectEveryShaderLinks();
 }
 
 TEST_F(PostprocessChain33Test, TheChainOnShadingLanguage33)

@@ -17,17 +17,13 @@
 #include <sys/wait.h>
 #include <vulkan/vulkan.h>
 
-#include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "render/postprocess/framework.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/vulkan/shader_sources.h"
+#include "support/postprocess_shaders.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Int, gl_fxaa)
 
 namespace
 {
@@ -436,60 +432,18 @@ TEST_F(VulkanShaderSourcesTest, EverySceneProgramCompilesForVulkan)
 TEST_F(VulkanShaderSourcesTest, EveryPostProcessModuleCompilesForVulkan)
 {
 	REQUIRE_GLSLANG();
-	Postprocess& effects = postprocessEffects;
 	std::vector<Module> modules;
 	std::set<std::string> lumps;
-	const auto add = [&](const PPShader& shader) {
-		lumps.insert(shader.VertexShader.GetChars());
-		lumps.insert(shader.FragmentShader.GetChars());
-		const std::string name = std::string(shader.FragmentShader.GetChars()) + " " + shader.Defines.GetChars();
-		modules.push_back({shader.VertexShader.GetChars(), true,
-			PostProcessSource(shader.VertexShader.GetChars(), "").GetChars()});
-		modules.push_back(
-			{name, false, PostProcessSource(shader.FragmentShader.GetChars(), PostProcessPrologue(shader)).GetChars()});
-	};
-	for (const PPShader* shader : {&effects.bloom.BloomExtract, &effects.bloom.BloomCombine, &effects.bloom.BlurVertical,
-			 &effects.bloom.BlurHorizontal, &effects.exposure.ExposureExtract, &effects.exposure.ExposureAverage,
-			 &effects.exposure.ExposureCombine, &effects.tonemap.LinearShader, &effects.tonemap.ReinhardShader,
-			 &effects.tonemap.HejlDawsonShader, &effects.tonemap.Uncharted2Shader, &effects.tonemap.PaletteShader,
-			 &effects.colormap.ColormapShader, &effects.lens.Lens, &effects.present.Present, &effects.present.Checker3D,
-			 &effects.present.Column3D, &effects.present.Row3D, &effects.shadowmap.ShadowMap})
+	for (const auto& shader : testsupport::EveryPostProcessShader())
 	{
-		add(*shader);
+		lumps.insert(shader->VertexShader.GetChars());
+		lumps.insert(shader->FragmentShader.GetChars());
+		modules.push_back({shader->VertexShader.GetChars(), true,
+			PostProcessSource(shader->VertexShader.GetChars(), "").GetChars()});
+		modules.push_back({std::string(shader->FragmentShader.GetChars()) + " " + shader->Defines.GetChars(), false,
+			PostProcessSource(shader->FragmentShader.GetChars(), PostProcessPrologue(*shader)).GetChars()});
 	}
-	const int ssao = gl_ssao, fxaa = gl_fxaa;
-	for (int quality = 1; quality <= 3; quality++)
-	{
-		gl_ssao = quality;
-		effects.ssao.CreateShaders();
-		for (const PPShader* shader : {&effects.ssao.LinearDepth, &effects.ssao.LinearDepthMultisample,
-				 &effects.ssao.Occlusion, &effects.ssao.OcclusionMultisample, &effects.ssao.DepthBlurVertical,
-				 &effects.ssao.DepthBlurHorizontal, &effects.ssao.Combine, &effects.ssao.CombineMultisample})
-		{
-			add(*shader);
-		}
-	}
-	for (int quality = 1; quality <= 4; quality++)
-	{
-		gl_fxaa = quality;
-		effects.fxaa.CreateShaders();
-		add(effects.fxaa.FXAALuma);
-		add(effects.fxaa.FXAA);
-		// The gather variant, which a device of shading language 4 and up
-		// gets.
-		PPShader gather(effects.fxaa.FXAA.FragmentShader, effects.fxaa.FXAA.Defines, effects.fxaa.FXAA.Uniforms);
-		gather.Defines.Substitute("FXAA_GATHER4_ALPHA 0", "FXAA_GATHER4_ALPHA 1");
-		add(gather);
-	}
-	gl_ssao = ssao;
-	gl_fxaa = fxaa;
-
-	// Every file of the post-processing sources is among them.
-	std::set<std::string> files;
-	for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMOR_SHADER_SOURCE) + "/pp"))
-	{
-		files.insert("shaders/pp/" + entry.path().filename().string());
-	}
+	const std::set<std::string> files = testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE);
 	EXPECT_EQ(files.size(), 20u);
 	EXPECT_EQ(lumps, files);
 	CompileAndLoad(dir, modules);
