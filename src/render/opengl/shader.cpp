@@ -123,31 +123,7 @@ uniform sampler2D texture11;
 uniform sampler2D texture12;
 uniform float timer;
 
-#if defined(SPECULAR)
-#define normaltexture texture2
-#define speculartexture texture3
-#define brighttexture texture4
-#define detailtexture texture5
-#define glowtexture texture6
-#elif defined(PBR)
-#define normaltexture texture2
-#define metallictexture texture3
-#define roughnesstexture texture4
-#define aotexture texture5
-#define brighttexture texture6
-#define detailtexture texture7
-#define glowtexture texture8
-#else
-#define brighttexture texture2
-#define detailtexture texture3
-#define glowtexture texture4
-#endif
-
-#define noise1(unused) 0.0
-#define noise2(unused) vec2(0)
-#define noise3(unused) vec3(0)
-#define noise4(unused) vec4(0)
-)";
+)" SHADER_MATERIAL_TEXTURE_ALIASES "\n" SHADER_NOISE_DEFINES;
 
 // The file that holds the engine's own shaders: the engine archive, or the
 // first file where none is marked.

@@ -30,3 +30,34 @@ struct EffectShaderEntry
 };
 constexpr int MAX_EFFECTS = 5;
 extern const EffectShaderEntry EffectShaderTable[MAX_EFFECTS];
+
+// The names a material's texture layers go by in each kind of material
+// program, as both backends declare them.
+#define SHADER_MATERIAL_TEXTURE_ALIASES \
+	"#if defined(SPECULAR)\n" \
+	"#define normaltexture texture2\n" \
+	"#define speculartexture texture3\n" \
+	"#define brighttexture texture4\n" \
+	"#define detailtexture texture5\n" \
+	"#define glowtexture texture6\n" \
+	"#elif defined(PBR)\n" \
+	"#define normaltexture texture2\n" \
+	"#define metallictexture texture3\n" \
+	"#define roughnesstexture texture4\n" \
+	"#define aotexture texture5\n" \
+	"#define brighttexture texture6\n" \
+	"#define detailtexture texture7\n" \
+	"#define glowtexture texture8\n" \
+	"#else\n" \
+	"#define brighttexture texture2\n" \
+	"#define detailtexture texture3\n" \
+	"#define glowtexture texture4\n" \
+	"#endif\n"
+
+// Zero in place of the noise functions, which SPIR-V and some drivers lack
+// and user shaders written for older engines call.
+#define SHADER_NOISE_DEFINES \
+	"#define noise1(unused) 0.0\n" \
+	"#define noise2(unused) vec2(0)\n" \
+	"#define noise3(unused) vec3(0)\n" \
+	"#define noise4(unused) vec4(0)\n"

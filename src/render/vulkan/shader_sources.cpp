@@ -6,6 +6,7 @@
 #include "filesystem/lump_text.h"
 #include "render/postprocess/resources.h"
 #include "render/postprocess/shader_patcher.h"
+#include "render/postprocess/shader_tables.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -122,26 +123,7 @@ layout(push_constant) uniform PushConstants
 	int padding3;
 };
 
-#if defined(SPECULAR)
-#define normaltexture texture2
-#define speculartexture texture3
-#define brighttexture texture4
-#define detailtexture texture5
-#define glowtexture texture6
-#elif defined(PBR)
-#define normaltexture texture2
-#define metallictexture texture3
-#define roughnesstexture texture4
-#define aotexture texture5
-#define brighttexture texture6
-#define detailtexture texture7
-#define glowtexture texture8
-#else
-#define brighttexture texture2
-#define detailtexture texture3
-#define glowtexture texture4
-#endif
-
+)" SHADER_MATERIAL_TEXTURE_ALIASES R"(
 #define uObjectColor data[uDataIndex].uObjectColor
 #define uObjectColor2 data[uDataIndex].uObjectColor2
 #define uDynLightColor data[uDataIndex].uDynLightColor
@@ -171,12 +153,7 @@ layout(push_constant) uniform PushConstants
 #define VULKAN_COORDINATE_SYSTEM
 #define HAS_UNIFORM_VERTEX_DATA
 
-// SPIR-V has no noise functions; user shaders written for OpenGL call them.
-#define noise1(unused) 0.0
-#define noise2(unused) vec2(0)
-#define noise3(unused) vec3(0)
-#define noise4(unused) vec4(0)
-)";
+)" SHADER_NOISE_DEFINES;
 
 FString LoadShaderLump(const char* lumpName, bool anyFile)
 {

@@ -30,19 +30,14 @@ namespace
 
 using namespace VkShaderSources;
 
-// User shaders of every kind the material patching knows.
-const testsupport::ShaderChanges UserShaders = {
-	{"user/texel.fp", "uniform float timer;\nvec4 ProcessTexel() { return texture2D(tex, gl_TexCoord[0].st) * (1.0 + 0.0 * timer + noise1(0.5)); }\n"},
-	{"user/process.fp", "vec4 Process(vec4 color) { return getTexel(gl_TexCoord[0].st) * color; }\n"},
-	{"user/coords.fp", "vec2 GetTexCoord() { return vTexCoord.st * 2.0; }\n"},
-	{"user/legacymaterial.fp",
-		"Material ProcessMaterial() { Material m; m.Base = getTexel(vTexCoord.st); m.Bright = vec4(0.0); m.Glow = vec4(0.0);\n"
-		"m.Normal = vec3(0.0, 0.0, 1.0); m.Specular = vec3(0.0); m.Glossiness = 0.0; m.SpecularLevel = 0.0; m.Metallic = 0.0;\n"
-		"m.Roughness = 0.0; m.AO = 0.0; return m; }\n"},
-	{"user/modern.fp", "void SetupMaterial(inout Material material) { material.Base = getTexel(vTexCoord.st); }\n"
-		"vec4 ProcessLight(Material material, vec4 color) { return color * 0.5; }\n"},
-	{"user/oldlight.fp", "vec4 ProcessTexel() { return getTexel(vTexCoord.st); }\nvec4 ProcessLight(vec4 color) { return color; }\n"},
-};
+// The user shaders of every kind, and one written for older engines that
+// calls texture2D and noise, which Vulkan's GLSL lacks.
+testsupport::ShaderChanges UserShaders()
+{
+	testsupport::ShaderChanges lumps = testsupport::UserShaderLumps();
+	lumps["user/old.fp"] = "vec4 ProcessTexel() { return texture2D(tex, gl_TexCoord[0].st) + noise4(vec4(1.0)); }\n";
+	return lumps;
+}
 
 // A user shader: its lump and the built-in row it extends.
 struct UserRow
@@ -52,7 +47,7 @@ struct UserRow
 };
 const UserRow UserRows[] = {{"shaders/user/texel.fp", 0}, {"shaders/user/process.fp", 3},
 	{"shaders/user/coords.fp", 0}, {"shaders/user/legacymaterial.fp", 0}, {"shaders/user/modern.fp", 4},
-	{"shaders/user/oldlight.fp", 5}};
+	{"shaders/user/oldlight.fp", 5}, {"shaders/user/old.fp", 0}};
 
 // One text for the compiler: a name for messages, its stage and the source.
 struct Module
@@ -68,7 +63,7 @@ protected:
 	void SetUp() override
 	{
 		std::vector<std::string> files = {
-			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, UserShaders)).string()};
+			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, UserShaders())).string()};
 		fileSystem.InitMultipleFiles(files);
 	}
 	void TearDown() override { fileSystem.DeleteAll(); }
@@ -362,7 +357,8 @@ TEST_F(VulkanShaderSourcesTest, OlderUserShadersArePatched)
 	// own uniforms blanked, the default light.
 	const std::string texel = User(UserRows[0]);
 	EXPECT_NE(texel.find("material.Base = ProcessTexel();"), std::string::npos);
-	EXPECT_NE(texel.find("texture  (tex, vTexCoord.st)"), std::string::npos);
+	EXPECT_NE(texel.find("texture(tex, vTexCoord.st)"), std::string::npos);
+	EXPECT_NE(User(UserRows[6]).find("texture  (tex, vTexCoord.st)"), std::string::npos);
 	EXPECT_EQ(texel.find("gl_TexCoord[0]"), std::string::npos);
 	EXPECT_EQ(texel.find("uniform float timer;"), std::string::npos);
 	EXPECT_NE(texel.find("\n#line 1\n                    \nvec4 ProcessTexel()"), std::string::npos);
@@ -425,7 +421,7 @@ TEST_F(VulkanShaderSourcesTest, EverySceneProgramCompilesForVulkan)
 	const std::vector<Module> modules = ScenePrograms();
 	// 15 + 6 + 5 programs per pass, each a vertex and a fragment stage
 	// (the first 21 share the vertex text of their row), plus the users'.
-	EXPECT_EQ(modules.size(), size_t(2 * (15 * 2 + 6 + 6 + 5 * 2)));
+	EXPECT_EQ(modules.size(), size_t(2 * (15 * 2 + 6 + 7 + 5 * 2)));
 	CompileAndLoad(dir, modules);
 }
 
