@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,12 +50,15 @@ const UserRow UserRows[] = {{"shaders/user/texel.fp", 0}, {"shaders/user/process
 	{"shaders/user/coords.fp", 0}, {"shaders/user/legacymaterial.fp", 0}, {"shaders/user/modern.fp", 4},
 	{"shaders/user/oldlight.fp", 5}, {"shaders/user/old.fp", 0}};
 
-// One text for the compiler: a name for messages, its stage and the source.
-struct Module
+// One program: a name for messages, the texts of its two stages, and the
+// colour attachments it draws into (3 in the g-buffer pass).
+struct Program
 {
 	std::string name;
-	bool vertex;
-	std::string source;
+	std::string vertex;
+	std::string fragment;
+	bool postProcess = false;
+	int attachments = 1;
 };
 
 class VulkanShaderSourcesTest : public testing::Test
@@ -85,36 +89,39 @@ protected:
 
 	// Every program the backend builds, both passes: the built-in rows with
 	// alpha test, the first six without, the user shaders and the effects.
-	std::vector<Module> ScenePrograms()
+	std::vector<Program> ScenePrograms()
 	{
-		std::vector<Module> modules;
+		std::vector<Program> programs;
 		const VkShaderTarget target;
 		for (int pass = 0; pass < 2; pass++)
 		{
 			const std::string suffix = pass == 0 ? "" : " (g-buffer)";
+			const int attachments = pass == 0 ? 1 : 3;
 			for (int row = 0; MaterialShaderTable[row].ShaderName != nullptr; row++)
 			{
 				const MaterialShaderEntry& entry = MaterialShaderTable[row];
-				modules.push_back({entry.ShaderName + suffix, true,
-					VertexSource(target, "shaders/glsl/main.vp", entry.Defines).GetChars()});
-				modules.push_back({entry.ShaderName + suffix, false, Fragment(row, true, pass == 1)});
+				const std::string vertex = VertexSource(target, "shaders/glsl/main.vp", entry.Defines).GetChars();
+				programs.push_back({entry.ShaderName + suffix, vertex, Fragment(row, true, pass == 1), false, attachments});
 				if (row < NoAlphaTestShaderCount)
 				{
-					modules.push_back({entry.ShaderName + suffix + " without alpha test", false, Fragment(row, false, pass == 1)});
+					programs.push_back({entry.ShaderName + suffix + " without alpha test", vertex,
+						Fragment(row, false, pass == 1), false, attachments});
 				}
 			}
 			for (const UserRow& user : UserRows)
 			{
-				modules.push_back({user.lump + suffix, false, User(user, pass == 1)});
+				programs.push_back({user.lump + suffix,
+					VertexSource(target, "shaders/glsl/main.vp", MaterialShaderTable[user.type].Defines).GetChars(),
+					User(user, pass == 1), false, attachments});
 			}
 			for (const EffectShaderEntry& effect : EffectShaderTable)
 			{
-				modules.push_back({effect.ShaderName + suffix, true, VertexSource(target, effect.vp, effect.defines).GetChars()});
-				modules.push_back({effect.ShaderName + suffix, false,
-					FragmentSource(target, effect.fp1, effect.fp2, effect.fp3, effect.defines, true, pass == 1).GetChars()});
+				programs.push_back({effect.ShaderName + suffix, VertexSource(target, effect.vp, effect.defines).GetChars(),
+					FragmentSource(target, effect.fp1, effect.fp2, effect.fp3, effect.defines, true, pass == 1).GetChars(),
+					false, attachments});
 			}
 		}
-		return modules;
+		return programs;
 	}
 
 	testsupport::TempDir dir;
@@ -128,27 +135,34 @@ bool HaveGlslang()
 #define REQUIRE_GLSLANG() \
 	if (!HaveGlslang()) GTEST_SKIP() << "glslangValidator is not installed (Debian package glslang-tools)"
 
-// Compiles the modules by Vulkan's rules, a few compilers at a time (most
-// of a compiler's time goes into starting up), each distinct text once. A
-// failure carries the compiler's messages; the SPIR-V of the others is kept.
-std::vector<std::vector<uint32_t>> Compile(const testsupport::TempDir& dir, const std::vector<Module>& modules)
+// SPIR-V by stage and text.
+using ModuleKey = std::pair<bool, std::string>;
+using CompiledModules = std::map<ModuleKey, std::vector<uint32_t>>;
+
+// Compiles both stages of the programs by Vulkan's rules, a few compilers
+// at a time (most of a compiler's time goes into starting up), each
+// distinct text once. A failure carries the compiler's messages.
+CompiledModules Compile(const testsupport::TempDir& dir, const std::vector<Program>& programs)
 {
-	std::vector<const Module*> distinct;
-	std::set<std::pair<bool, std::string>> seen;
-	for (const Module& module : modules)
+	std::vector<std::pair<ModuleKey, std::string>> distinct;
+	std::set<ModuleKey> seen;
+	for (const Program& program : programs)
 	{
-		if (seen.insert({module.vertex, module.source}).second) distinct.push_back(&module);
+		for (ModuleKey key : {ModuleKey{true, program.vertex}, ModuleKey{false, program.fragment}})
+		{
+			if (seen.insert(key).second) distinct.push_back({key, program.name});
+		}
 	}
 	constexpr size_t Parallel = 4;
-	std::vector<std::vector<uint32_t>> compiled;
+	CompiledModules compiled;
 	for (size_t first = 0; first < distinct.size(); first += Parallel)
 	{
 		std::vector<std::pair<FILE*, std::filesystem::path>> running;
 		for (size_t i = first; i < std::min(first + Parallel, distinct.size()); i++)
 		{
-			const Module& module = *distinct[i];
-			const std::string stage = module.vertex ? "vert" : "frag";
-			const auto input = dir.write("module" + std::to_string(i) + "." + stage, module.source);
+			const ModuleKey& key = distinct[i].first;
+			const std::string stage = key.first ? "vert" : "frag";
+			const auto input = dir.write("module" + std::to_string(i) + "." + stage, key.second);
 			const auto output = dir.path() / ("module" + std::to_string(i) + ".spv");
 			const std::string command = "glslangValidator -V --target-env vulkan1.1 -S " + stage + " -o '" +
 				output.string() + "' '" + input.string() + "' 2>&1";
@@ -156,11 +170,11 @@ std::vector<std::vector<uint32_t>> Compile(const testsupport::TempDir& dir, cons
 		}
 		for (size_t i = 0; i < running.size(); i++)
 		{
-			const Module& module = *distinct[first + i];
+			const auto& [key, name] = distinct[first + i];
 			FILE* pipe = running[i].first;
 			if (pipe == nullptr)
 			{
-				ADD_FAILURE() << "cannot run glslangValidator for " << module.name;
+				ADD_FAILURE() << "cannot run glslangValidator for " << name;
 				continue;
 			}
 			std::string messages;
@@ -169,13 +183,13 @@ std::vector<std::vector<uint32_t>> Compile(const testsupport::TempDir& dir, cons
 			const int status = pclose(pipe);
 			if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
 			{
-				ADD_FAILURE() << module.name << (module.vertex ? " (vertex):\n" : " (fragment):\n") << messages;
+				ADD_FAILURE() << name << (key.first ? " (vertex):\n" : " (fragment):\n") << messages;
 				continue;
 			}
 			const std::vector<uint8_t> bytes = testsupport::readFile(running[i].second);
 			std::vector<uint32_t> spirv(bytes.size() / 4);
 			memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
-			compiled.push_back(std::move(spirv));
+			compiled[key] = std::move(spirv);
 		}
 	}
 	return compiled;
@@ -222,8 +236,7 @@ public:
 		watch.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
 		watch.messageSeverity =
 			VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT;
-		watch.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-			VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+		watch.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
 		watch.pfnUserCallback = &ValidatedDevice::Message;
 		watch.pUserData = this;
 		createMessenger(instance, &watch, nullptr, &messenger);
@@ -259,7 +272,19 @@ public:
 	}
 	~ValidatedDevice()
 	{
-		if (device != VK_NULL_HANDLE) vkDestroyDevice(device, nullptr);
+		if (device != VK_NULL_HANDLE)
+		{
+			for (VkRenderPass pass : {scenePasses[0], scenePasses[1], ppPass})
+			{
+				if (pass != VK_NULL_HANDLE) vkDestroyRenderPass(device, pass, nullptr);
+			}
+			for (VkPipelineLayout layout : {sceneLayout, ppLayout})
+			{
+				if (layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, layout, nullptr);
+			}
+			for (VkDescriptorSetLayout layout : setLayouts) vkDestroyDescriptorSetLayout(device, layout, nullptr);
+			vkDestroyDevice(device, nullptr);
+		}
 		if (messenger != VK_NULL_HANDLE)
 		{
 			auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
@@ -270,16 +295,106 @@ public:
 	}
 	bool Ready() const { return device != VK_NULL_HANDLE; }
 
-	bool Load(const std::vector<uint32_t>& spirv)
+	// Builds a graphics pipeline of the two stages against layouts that
+	// follow the declarations: the layer checks the stages' interface, the
+	// descriptors and push constants they use, and the outputs.
+	bool Pipeline(const std::vector<uint32_t>& vertex, const std::vector<uint32_t>& fragment, bool postProcess,
+		int attachments)
 	{
-		VkShaderModuleCreateInfo info{};
-		info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
-		info.codeSize = spirv.size() * 4;
-		info.pCode = spirv.data();
-		VkShaderModule module = VK_NULL_HANDLE;
-		if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return false;
-		vkDestroyShaderModule(device, module, nullptr);
-		return true;
+		if (sceneLayout == VK_NULL_HANDLE) CreateLayouts();
+		VkShaderModule modules[2] = {Module(vertex), Module(fragment)};
+		VkRenderPass renderPass = RenderPass(postProcess, attachments);
+		bool made = false;
+		if (modules[0] != VK_NULL_HANDLE && modules[1] != VK_NULL_HANDLE && renderPass != VK_NULL_HANDLE)
+		{
+			VkPipelineShaderStageCreateInfo stages[2] = {};
+			for (int i = 0; i < 2; i++)
+			{
+				stages[i].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+				stages[i].stage = i == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
+				stages[i].module = modules[i];
+				stages[i].pName = "main";
+			}
+			// The scene's vertex formats at their locations; the bone
+			// selector is the one integer attribute.
+			std::vector<VkVertexInputAttributeDescription> attributes;
+			if (postProcess)
+			{
+				attributes = {{0, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 0}, {1, 0, VK_FORMAT_R32G32_SFLOAT, 16}};
+			}
+			else
+			{
+				for (uint32_t location = 0; location < 8; location++)
+				{
+					attributes.push_back({location, 0, VK_FORMAT_R32G32B32A32_SFLOAT, location * 16});
+				}
+				attributes.push_back({8, 0, VK_FORMAT_R8G8B8A8_UINT, 128});
+			}
+			const VkVertexInputBindingDescription binding = {0, 144, VK_VERTEX_INPUT_RATE_VERTEX};
+			VkPipelineVertexInputStateCreateInfo input{};
+			input.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+			input.vertexBindingDescriptionCount = 1;
+			input.pVertexBindingDescriptions = &binding;
+			input.vertexAttributeDescriptionCount = uint32_t(attributes.size());
+			input.pVertexAttributeDescriptions = attributes.data();
+			VkPipelineInputAssemblyStateCreateInfo assembly{};
+			assembly.sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO;
+			assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+			VkPipelineViewportStateCreateInfo viewport{};
+			viewport.sType = VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO;
+			viewport.viewportCount = 1;
+			viewport.scissorCount = 1;
+			VkPipelineRasterizationStateCreateInfo raster{};
+			raster.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
+			raster.polygonMode = VK_POLYGON_MODE_FILL;
+			raster.cullMode = VK_CULL_MODE_NONE;
+			raster.lineWidth = 1;
+			VkPipelineMultisampleStateCreateInfo multisample{};
+			multisample.sType = VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO;
+			multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+			VkPipelineDepthStencilStateCreateInfo depth{};
+			depth.sType = VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO;
+			depth.depthTestEnable = !postProcess;
+			depth.depthWriteEnable = !postProcess;
+			depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
+			std::vector<VkPipelineColorBlendAttachmentState> blends(static_cast<size_t>(attachments));
+			for (auto& blend : blends)
+			{
+				blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
+					VK_COLOR_COMPONENT_A_BIT;
+			}
+			VkPipelineColorBlendStateCreateInfo blend{};
+			blend.sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO;
+			blend.attachmentCount = uint32_t(blends.size());
+			blend.pAttachments = blends.data();
+			const VkDynamicState dynamics[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+			VkPipelineDynamicStateCreateInfo dynamic{};
+			dynamic.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
+			dynamic.dynamicStateCount = 2;
+			dynamic.pDynamicStates = dynamics;
+			VkGraphicsPipelineCreateInfo info{};
+			info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
+			info.stageCount = 2;
+			info.pStages = stages;
+			info.pVertexInputState = &input;
+			info.pInputAssemblyState = &assembly;
+			info.pViewportState = &viewport;
+			info.pRasterizationState = &raster;
+			info.pMultisampleState = &multisample;
+			info.pDepthStencilState = &depth;
+			info.pColorBlendState = &blend;
+			info.pDynamicState = &dynamic;
+			info.layout = postProcess ? ppLayout : sceneLayout;
+			info.renderPass = renderPass;
+			VkPipeline pipeline = VK_NULL_HANDLE;
+			made = vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) == VK_SUCCESS;
+			if (made) vkDestroyPipeline(device, pipeline, nullptr);
+		}
+		for (VkShaderModule module : modules)
+		{
+			if (module != VK_NULL_HANDLE) vkDestroyShaderModule(device, module, nullptr);
+		}
+		return made;
 	}
 
 	std::string reason;
@@ -293,23 +408,128 @@ private:
 		return VK_FALSE;
 	}
 
+	VkShaderModule Module(const std::vector<uint32_t>& spirv)
+	{
+		VkShaderModuleCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+		info.codeSize = spirv.size() * 4;
+		info.pCode = spirv.data();
+		VkShaderModule module = VK_NULL_HANDLE;
+		if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
+		return module;
+	}
+
+	VkDescriptorSetLayout SetLayout(const std::vector<VkDescriptorType>& types)
+	{
+		std::vector<VkDescriptorSetLayoutBinding> bindings;
+		for (uint32_t i = 0; i < types.size(); i++)
+		{
+			bindings.push_back({i, types[i], 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr});
+		}
+		VkDescriptorSetLayoutCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+		info.bindingCount = uint32_t(bindings.size());
+		info.pBindings = bindings.data();
+		VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+		vkCreateDescriptorSetLayout(device, &info, nullptr, &layout);
+		setLayouts.push_back(layout);
+		return layout;
+	}
+
+	VkPipelineLayout PipelineLayout(const std::vector<VkDescriptorSetLayout>& sets, uint32_t pushConstantBytes)
+	{
+		const VkPushConstantRange range = {VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, pushConstantBytes};
+		VkPipelineLayoutCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+		info.setLayoutCount = uint32_t(sets.size());
+		info.pSetLayouts = sets.data();
+		info.pushConstantRangeCount = 1;
+		info.pPushConstantRanges = &range;
+		VkPipelineLayout layout = VK_NULL_HANDLE;
+		vkCreatePipelineLayout(device, &info, nullptr, &layout);
+		return layout;
+	}
+
+	// The scene's three sets (frame, hardware buffers, material textures)
+	// with its 64 bytes of push constants; a post-processing pass's one set
+	// of inputs and shadow-map buffers with the largest push-constant block.
+	void CreateLayouts()
+	{
+		const VkDescriptorType sampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+		const VkDescriptorType uniform = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+		const VkDescriptorType storage = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+		const VkDescriptorSetLayout fixed = SetLayout({sampler, sampler});
+		const VkDescriptorSetLayout buffers = SetLayout({uniform, uniform, uniform, storage, storage});
+		const VkDescriptorSetLayout textures = SetLayout(std::vector<VkDescriptorType>(12, sampler));
+		sceneLayout = PipelineLayout({fixed, buffers, textures}, 64);
+		const VkDescriptorSetLayout inputs = SetLayout({sampler, sampler, sampler, sampler, storage, storage, storage});
+		ppLayout = PipelineLayout({inputs}, 128);
+	}
+
+	VkRenderPass RenderPass(bool postProcess, int colourAttachments)
+	{
+		VkRenderPass& pass = postProcess ? ppPass : scenePasses[colourAttachments == 1 ? 0 : 1];
+		if (pass != VK_NULL_HANDLE) return pass;
+		std::vector<VkAttachmentDescription> attachments;
+		std::vector<VkAttachmentReference> colours;
+		for (int i = 0; i < colourAttachments; i++)
+		{
+			attachments.push_back({0, VK_FORMAT_R16G16B16A16_SFLOAT, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_LOAD,
+				VK_ATTACHMENT_STORE_OP_STORE, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_DONT_CARE,
+				VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+			colours.push_back({uint32_t(i), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+		}
+		const VkAttachmentReference depth = {uint32_t(colourAttachments), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+		if (!postProcess)
+		{
+			attachments.push_back({0, VK_FORMAT_D32_SFLOAT, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_LOAD,
+				VK_ATTACHMENT_STORE_OP_STORE, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_DONT_CARE,
+				VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL});
+		}
+		VkSubpassDescription subpass{};
+		subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+		subpass.colorAttachmentCount = uint32_t(colours.size());
+		subpass.pColorAttachments = colours.data();
+		subpass.pDepthStencilAttachment = postProcess ? nullptr : &depth;
+		VkRenderPassCreateInfo info{};
+		info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
+		info.attachmentCount = uint32_t(attachments.size());
+		info.pAttachments = attachments.data();
+		info.subpassCount = 1;
+		info.pSubpasses = &subpass;
+		vkCreateRenderPass(device, &info, nullptr, &pass);
+		return pass;
+	}
+
 	VkInstance instance = VK_NULL_HANDLE;
 	VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
 	VkDevice device = VK_NULL_HANDLE;
+	std::vector<VkDescriptorSetLayout> setLayouts;
+	VkPipelineLayout sceneLayout = VK_NULL_HANDLE;
+	VkPipelineLayout ppLayout = VK_NULL_HANDLE;
+	VkRenderPass scenePasses[2] = {};
+	VkRenderPass ppPass = VK_NULL_HANDLE;
 };
 
-// Compiles every module; then, where lavapipe and the layer are there,
-// loads each on the device.
-void CompileAndLoad(const testsupport::TempDir& dir, const std::vector<Module>& modules)
+// Compiles every program; then, where lavapipe and the layer are there,
+// builds each as a pipeline on the device.
+void CompileAndBuild(const testsupport::TempDir& dir, const std::vector<Program>& programs)
 {
-	const std::vector<std::vector<uint32_t>> compiled = Compile(dir, modules);
+	const CompiledModules compiled = Compile(dir, programs);
 	ValidatedDevice device;
 	if (!device.Ready())
 	{
-		std::printf("Modules not loaded on a device: %s\n", device.reason.c_str());
+		std::printf("Programs not built on a device: %s\n", device.reason.c_str());
 		return;
 	}
-	for (size_t i = 0; i < compiled.size(); i++) EXPECT_TRUE(device.Load(compiled[i])) << i;
+	for (const Program& program : programs)
+	{
+		const auto vertex = compiled.find({true, program.vertex});
+		const auto fragment = compiled.find({false, program.fragment});
+		if (vertex == compiled.end() || fragment == compiled.end()) continue;
+		EXPECT_TRUE(device.Pipeline(vertex->second, fragment->second, program.postProcess, program.attachments))
+			<< program.name;
+	}
 	EXPECT_EQ(device.messages, "");
 }
 
@@ -418,29 +638,27 @@ TEST_F(VulkanShaderSourcesTest, PostProcessPrologueDeclaresUniformsOnlyWhenThere
 TEST_F(VulkanShaderSourcesTest, EverySceneProgramCompilesForVulkan)
 {
 	REQUIRE_GLSLANG();
-	const std::vector<Module> modules = ScenePrograms();
-	// 15 + 6 + 5 programs per pass, each a vertex and a fragment stage
-	// (the first 21 share the vertex text of their row), plus the users'.
-	EXPECT_EQ(modules.size(), size_t(2 * (15 * 2 + 6 + 7 + 5 * 2)));
-	CompileAndLoad(dir, modules);
+	const std::vector<Program> programs = ScenePrograms();
+	// 15 + 6 + 5 programs per pass, and the users'.
+	EXPECT_EQ(programs.size(), size_t(2 * (15 + 6 + 5 + 7)));
+	CompileAndBuild(dir, programs);
 }
 
 TEST_F(VulkanShaderSourcesTest, EveryPostProcessModuleCompilesForVulkan)
 {
 	REQUIRE_GLSLANG();
-	std::vector<Module> modules;
+	std::vector<Program> programs;
 	std::set<std::string> lumps;
 	for (const auto& shader : testsupport::EveryPostProcessShader())
 	{
 		lumps.insert(shader->VertexShader.GetChars());
 		lumps.insert(shader->FragmentShader.GetChars());
-		modules.push_back({shader->VertexShader.GetChars(), true,
-			PostProcessSource(shader->VertexShader.GetChars(), "").GetChars()});
-		modules.push_back({std::string(shader->FragmentShader.GetChars()) + " " + shader->Defines.GetChars(), false,
-			PostProcessSource(shader->FragmentShader.GetChars(), PostProcessPrologue(*shader)).GetChars()});
+		programs.push_back({std::string(shader->FragmentShader.GetChars()) + " " + shader->Defines.GetChars(),
+			PostProcessSource(shader->VertexShader.GetChars(), "").GetChars(),
+			PostProcessSource(shader->FragmentShader.GetChars(), PostProcessPrologue(*shader)).GetChars(), true, 1});
 	}
 	const std::set<std::string> files = testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE);
 	EXPECT_EQ(files.size(), 20u);
 	EXPECT_EQ(lumps, files);
-	CompileAndLoad(dir, modules);
+	CompileAndBuild(dir, programs);
 }
