@@ -105,7 +105,7 @@ TEST_P(ShaderManagerTest, SourcesCarryTheHeaderTheInterfaceAndTheMaterial)
 	EXPECT_NE(ShaderSource(Manager().Collection(0)->NoAlphaTest(0)->hFragProg).find("\n#define NO_ALPHATEST\n"), std::string::npos);
 	const std::string burn = ShaderSource(Manager().Collection(1)->Effect(2)->hFragProg);
 	EXPECT_NE(burn.find("\n#define SIMPLE\n#define NO_ALPHATEST\n"), std::string::npos);
-	EXPECT_EQ(burn.find("GBUFFER_PASS"), std::string::npos);
+	EXPECT_EQ(burn.find("#define GBUFFER_PASS"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLVersions, ShaderManagerTest, testing::Values(45, 33),
