@@ -24,26 +24,11 @@ namespace OpenGLRenderer
 namespace
 {
 
-// The viewpoint block must match HWViewpointUniforms byte for byte.
 const char InterfaceText[] = R"(precision highp int;
 precision highp float;
 
 layout(std140) uniform ViewpointUBO
-{
-	mat4 ProjectionMatrix;
-	mat4 ViewMatrix;
-	mat4 NormalViewMatrix;
-	vec4 uCameraPos;
-	vec4 uClipLine;
-	float uGlobVis;
-	int uPalLightLevels;
-	int uViewHeight;
-	float uClipHeight;
-	float uClipHeightDirection;
-	int uShadowmapFilter;
-	int uLightBlendMode;
-};
-
+)" SHADER_VIEWPOINT_BLOCK R"(
 uniform int uTextureMode;
 uniform vec2 uClipSplit;
 uniform float uAlphaThreshold;

@@ -61,3 +61,21 @@ extern const EffectShaderEntry EffectShaderTable[MAX_EFFECTS];
 	"#define noise2(unused) vec2(0)\n" \
 	"#define noise3(unused) vec3(0)\n" \
 	"#define noise4(unused) vec4(0)\n"
+
+// The members of the viewpoint block, which must match HWViewpointUniforms
+// byte for byte in both backends.
+#define SHADER_VIEWPOINT_BLOCK \
+	"{\n" \
+	"	mat4 ProjectionMatrix;\n" \
+	"	mat4 ViewMatrix;\n" \
+	"	mat4 NormalViewMatrix;\n" \
+	"	vec4 uCameraPos;\n" \
+	"	vec4 uClipLine;\n" \
+	"	float uGlobVis;\n" \
+	"	int uPalLightLevels;\n" \
+	"	int uViewHeight;\n" \
+	"	float uClipHeight;\n" \
+	"	float uClipHeightDirection;\n" \
+	"	int uShadowmapFilter;\n" \
+	"	int uLightBlendMode;\n" \
+	"};\n"

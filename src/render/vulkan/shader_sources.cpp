@@ -24,21 +24,7 @@ layout(set = 0, binding = 2) uniform accelerationStructureEXT TopLevelAS;
 #endif
 
 layout(set = 1, binding = 0, std140) uniform ViewpointUBO
-{
-	mat4 ProjectionMatrix;
-	mat4 ViewMatrix;
-	mat4 NormalViewMatrix;
-	vec4 uCameraPos;
-	vec4 uClipLine;
-	float uGlobVis;
-	int uPalLightLevels;
-	int uViewHeight;
-	float uClipHeight;
-	float uClipHeightDirection;
-	int uShadowmapFilter;
-	int uLightBlendMode;
-};
-
+)" SHADER_VIEWPOINT_BLOCK R"(
 layout(set = 1, binding = 1, std140) uniform MatricesUBO
 {
 	mat4 ModelMatrix;
