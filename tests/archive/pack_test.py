@@ -160,7 +160,7 @@ class PackedArchive(unittest.TestCase):
 
     def test_renderer_pictures_are_rgba_pngs_of_their_sizes(self):
         sizes = {"glstuff/glpart.png": 32, "glstuff/glpart2.png": 32, "glstuff/mirror.png": 16,
-                 "graphics/-noflat-.png": 64}
+                 "textures/-noflat-.png": 64}
         for name, size in sizes.items():
             data = self.member(name)
             self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n", name)

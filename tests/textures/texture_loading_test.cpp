@@ -241,6 +241,44 @@ TEST_F(TextureLoading, LocalizedVariants)
 	EXPECT_NE(title, french);
 }
 
+// The engine archive as built: its fallback texture stands in for unknown
+// names, and the renderers' particle and mirror pictures are found.
+TEST_F(TextureLoading, TheEngineArchivesFallbackAndRendererPictures)
+{
+	if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
+	{
+		GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
+	}
+	std::vector<std::string> names = { VELMOR_ENGINE_ARCHIVE };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+	texManager.Init();
+	{
+		PrintCapture capture;
+		texManager.AddTextures(nullptr, nullptr, nullptr);
+	}
+	const FTextureID noFlat = texManager.GetDefaultTexture();
+	ASSERT_TRUE(noFlat.isValid());
+	EXPECT_EQ(texManager.GetGameTexture(noFlat)->GetName().CompareNoCase("-NOFLAT-"), 0);
+	EXPECT_EQ(texManager.GetGameTexture(noFlat)->GetTexelWidth(), 64);
+	{
+		PrintCapture capture;
+		EXPECT_EQ(texManager.GetTextureID("NOSUCHTX", TexUse_Wall), noFlat);
+	}
+	const struct
+	{
+		FTextureID id;
+		int size;
+	} pictures[] = { { texManager.GlPartTexture, 32 }, { texManager.GlPartTexture2, 32 },
+		{ texManager.MirrorSurfaceTexture, 16 } };
+	for (const auto& picture : pictures)
+	{
+		ASSERT_TRUE(picture.id.isValid());
+		EXPECT_EQ(texManager.GetGameTexture(picture.id)->GetTexelWidth(), picture.size);
+	}
+	texManager.DeleteAll();
+	fileSystem.DeleteAll();
+}
+
 class FreedoomTextures : public TextureLoadFixture
 {
 protected:

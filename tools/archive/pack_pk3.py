@@ -12,7 +12,7 @@ the source tree:
   spaldoom.lmp,       the foreign skin palettes (skin_palettes.py)
   spalhtic.lmp
   glstuff/*.png,      the renderers' particle, mirror and fallback pictures
-  graphics/-noflat-.png (renderer_pictures.py)
+  textures/-noflat-.png (renderer_pictures.py)
 
 The archive is deterministic: the same inputs give the same bytes, whatever
 the file times, the order in which the folder lists its files, or the

@@ -7,9 +7,11 @@ made here rather than kept as files:
                         with a short soft rim
   glstuff/mirror.png    the tint laid over mirrors: a pale cool grey, mostly
                         transparent
-  graphics/-noflat-.png the fallback texture "-NOFLAT-" drawn for names that
+  textures/-noflat-.png the fallback texture "-NOFLAT-" drawn for names that
                         name no texture: a two-tone grey checkerboard, 64 x 64,
-                        so that missing textures stand out without glaring
+                        so that missing textures stand out without glaring; it
+                        lies among the textures because only a replacement
+                        texture of that name becomes the fallback
 
 Every picture is a 32-bit RGBA PNG written with fixed settings, so the same
 script gives the same bytes.
@@ -79,5 +81,5 @@ def members():
         "glstuff/glpart.png": radial(32, soft_particle),
         "glstuff/glpart2.png": radial(32, smooth_particle),
         "glstuff/mirror.png": png(16, 16, lambda x, y: (200, 208, 224, 40)),
-        "graphics/-noflat-.png": png(64, 64, checkerboard),
+        "textures/-noflat-.png": png(64, 64, checkerboard),
     }

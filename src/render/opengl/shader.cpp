@@ -8,9 +8,10 @@
 #include "render/opengl/debug.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader_cache.h"
+#include "render/postprocess/shader_tables.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/light_buffer.h"
-#include "render/scene/shader_patcher.h"
+#include "render/postprocess/shader_patcher.h"
 #include "textures/material.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
@@ -20,59 +21,14 @@ EXTERN_CVAR(Bool, r_skipmats)
 namespace OpenGLRenderer
 {
 
-const MaterialShaderEntry MaterialShaderTable[] = {
-	{"Default", "shaders/glsl/func_normal.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Warp 1", "shaders/glsl/func_warp1.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Warp 2", "shaders/glsl/func_warp2.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Specular", "shaders/glsl/func_specular.fp", "shaders/glsl/material_specular.fp", "#define SPECULAR\n#define NORMALMAP\n"},
-	{"PBR", "shaders/glsl/func_pbr.fp", "shaders/glsl/material_pbr.fp", "#define PBR\n#define NORMALMAP\n"},
-	{"Paletted", "shaders/glsl/func_paletted.fp", "shaders/glsl/material_nolight.fp", "#define PALETTE_EMULATION\n"},
-	{"No Texture", "shaders/glsl/func_notexture.fp", "shaders/glsl/material_normal.fp", "#define NO_LAYERS\n"},
-	{"Basic Fuzz", "shaders/glsl/fuzz_standard.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Smooth Fuzz", "shaders/glsl/fuzz_smooth.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Swirly Fuzz", "shaders/glsl/fuzz_swirly.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Translucent Fuzz", "shaders/glsl/fuzz_smoothtranslucent.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Jagged Fuzz", "shaders/glsl/fuzz_jagged.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Noise Fuzz", "shaders/glsl/fuzz_noise.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Smooth Noise Fuzz", "shaders/glsl/fuzz_smoothnoise.fp", "shaders/glsl/material_normal.fp", ""},
-	{"Software Fuzz", "shaders/glsl/fuzz_software.fp", "shaders/glsl/material_normal.fp", ""},
-	{nullptr, nullptr, nullptr, nullptr},
-};
-
-const EffectShaderEntry EffectShaderTable[MAX_EFFECTS] = {
-	{"fogboundary", "shaders/glsl/main.vp", "shaders/glsl/fogboundary.fp", nullptr, nullptr, "#define NO_ALPHATEST\n"},
-	{"spheremap", "shaders/glsl/main.vp", "shaders/glsl/main.fp", "shaders/glsl/func_normal.fp",
-		"shaders/glsl/material_normal.fp", "#define SPHEREMAP\n#define NO_ALPHATEST\n"},
-	{"burn", "shaders/glsl/main.vp", "shaders/glsl/burn.fp", nullptr, nullptr, "#define SIMPLE\n#define NO_ALPHATEST\n"},
-	{"stencil", "shaders/glsl/main.vp", "shaders/glsl/stencil.fp", nullptr, nullptr,
-		"#define SIMPLE\n#define NO_ALPHATEST\n"},
-	{"dithertrans", "shaders/glsl/main.vp", "shaders/glsl/main.fp", "shaders/glsl/func_normal.fp",
-		"shaders/glsl/material_normal.fp", "#define NO_ALPHATEST\n#define DITHERTRANS\n"},
-};
-
 namespace
 {
 
-// The viewpoint block must match HWViewpointUniforms byte for byte.
 const char InterfaceText[] = R"(precision highp int;
 precision highp float;
 
 layout(std140) uniform ViewpointUBO
-{
-	mat4 ProjectionMatrix;
-	mat4 ViewMatrix;
-	mat4 NormalViewMatrix;
-	vec4 uCameraPos;
-	vec4 uClipLine;
-	float uGlobVis;
-	int uPalLightLevels;
-	int uViewHeight;
-	float uClipHeight;
-	float uClipHeightDirection;
-	int uShadowmapFilter;
-	int uLightBlendMode;
-};
-
+)" SHADER_VIEWPOINT_BLOCK R"(
 uniform int uTextureMode;
 uniform vec2 uClipSplit;
 uniform float uAlphaThreshold;
@@ -152,31 +108,7 @@ uniform sampler2D texture11;
 uniform sampler2D texture12;
 uniform float timer;
 
-#if defined(SPECULAR)
-#define normaltexture texture2
-#define speculartexture texture3
-#define brighttexture texture4
-#define detailtexture texture5
-#define glowtexture texture6
-#elif defined(PBR)
-#define normaltexture texture2
-#define metallictexture texture3
-#define roughnesstexture texture4
-#define aotexture texture5
-#define brighttexture texture6
-#define detailtexture texture7
-#define glowtexture texture8
-#else
-#define brighttexture texture2
-#define detailtexture texture3
-#define glowtexture texture4
-#endif
-
-#define noise1(unused) 0.0
-#define noise2(unused) vec2(0)
-#define noise3(unused) vec3(0)
-#define noise4(unused) vec4(0)
-)";
+)" SHADER_MATERIAL_TEXTURE_ALIASES "\n" SHADER_NOISE_DEFINES;
 
 // The file that holds the engine's own shaders: the engine archive, or the
 // first file where none is marked.

@@ -7,6 +7,7 @@
 // are not sent again.
 
 #include "render/opengl/entry_points.h"
+#include "render/postprocess/shader_tables.h"
 #include "render/scene/render_state.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
@@ -22,30 +23,6 @@ struct CachedUniform
 	T value{};
 	GLint location = -1;
 };
-
-// One built-in material program: its name, material lump, light lump and
-// defines. The table ends with an entry whose name is null.
-struct MaterialShaderEntry
-{
-	const char* ShaderName;
-	const char* gettexelfunc;
-	const char* lightfunc;
-	const char* Defines;
-};
-extern const MaterialShaderEntry MaterialShaderTable[];
-constexpr int MaterialShaderCount = 15;
-
-struct EffectShaderEntry
-{
-	const char* ShaderName;
-	const char* vp;
-	const char* fp1;
-	const char* fp2;
-	const char* fp3;
-	const char* defines;
-};
-constexpr int MAX_EFFECTS = 5;
-extern const EffectShaderEntry EffectShaderTable[MAX_EFFECTS];
 
 // The declarations every material and effect program starts with, followed
 // by the four noise defines.

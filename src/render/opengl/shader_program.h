@@ -12,7 +12,7 @@
 #include "draw2d/frame_buffer.h"
 #include "render/opengl/entry_points.h"
 #include "render/postprocess/uniform_block.h"
-#include "render/scene/shader_patcher.h"
+#include "render/postprocess/shader_patcher.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 

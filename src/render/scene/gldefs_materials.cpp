@@ -84,6 +84,15 @@ void ReadCustomTexture(FScanner& sc, FGameTexture* texture, bool needsTexture, M
 	{
 		return;
 	}
+	// The sampler name becomes a define in the shader's text; anything but a
+	// plain identifier would change the program, or break it for the whole
+	// start.
+	if (!IsShaderIdentifier(sampler.GetChars()))
+	{
+		sc.ScriptMessage("Custom hardware shader texture name '%s' in texture '%s' is not a GLSL identifier; left out\n",
+			sampler.GetChars(), NameOf(texture));
+		return;
+	}
 	for (int slot = 0; slot < CustomTextureSlots; slot++)
 	{
 		if (layers.CustomShaderTextures[slot] != nullptr)

@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "console/cvars.h"
 #include "render/opengl/debug.h"
+#include "render/opengl/post_process_render_state.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
+#include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
+#include "render/scene/gldefs.h"
+#include "support/postprocess_shaders.h"
 #include "support/print_capture.h"
+#include "world/state_lights.h"
 
 EXTERN_CVAR(Bool, gl_bloom)
 EXTERN_CVAR(Int, gl_ssao)
@@ -36,6 +43,19 @@ const char* const CustomShader =
 	"\tFragColor = vec4(color.r * redScale, green.y, color.b, 1.0);\n"
 	"}\n";
 
+// The same shader as a mod's GLDEFS gives it, with one more uniform whose
+// name would change the program's text if it were pasted into it.
+const char* const HostileDefinition =
+	"hardwareshader postprocess scene\n"
+	"{\n"
+	"\tname \"hostile\"\n"
+	"\tshader \"shaders/custom/tint.fp\" 330\n"
+	"\tuniform float \"x; discard\" = 1.0\n"
+	"\tuniform float redScale = 0.5\n"
+	"\tuniform vec2 green = 0.0, 0.25\n"
+	"\tenabled\n"
+	"}\n";
+
 PPShaderUniformValue Value(int type, double x, double y = 0)
 {
 	PPShaderUniformValue value;
@@ -50,7 +70,8 @@ class PostprocessChainTest : public gltest::ShaderTest
 protected:
 	void SetUp() override
 	{
-		Start(Version(), {{"custom/tint.fp", std::string(CustomShader)}});
+		Start(Version(),
+			{{"custom/tint.fp", std::string(CustomShader)}, {"custom/gldefs.txt", std::string(HostileDefinition)}});
 		if (!Started()) return;
 		PostProcessShader definition;
 		definition.Name = "tint";
@@ -173,6 +194,32 @@ TEST_F(PostprocessChainTest, AModsShaderReadsItsBlockAndThePicture)
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(PostprocessChainTest, AGLDefsUniformNamedLikeCodeIsLeftOut)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	postProcessShaderList.Clear();
+	postprocessEffects.customShaders.CreateShaders();
+	const int lump = fileSystem.CheckNumForFullName("shaders/custom/gldefs.txt");
+	ASSERT_NE(lump, -1);
+	TArray<FLightAssociation> associations;
+	GLDefsParser(lump, associations).DoParseDefs();
+	ASSERT_EQ(postProcessShaderList.Size(), 1u);
+
+	PrintCapture capture;
+	SetSize(64, 48);
+	FillPicture(0.8f, 1.0f, 0.6f);
+	glRenderer->PostProcessScene(0, 1.0f, {});
+	EXPECT_EQ(capture.Take(), "Post-process shader 'hostile': uniform name 'x; discard' is not a GLSL identifier; left out\n");
+
+	// The rest of the definition builds and draws: no discard came of it.
+	glRenderer->mBuffers->BindCurrentFB();
+	uint8_t pixel[4] = {};
+	glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+	EXPECT_NEAR(pixel[0], 102, 2);
+	EXPECT_NEAR(pixel[1], 64, 2);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(PostprocessChainTest, EveryShaderVariantBuilds)
 {
 	REQUIRE_SHADER_FRAME_BUFFER();
@@ -190,6 +237,46 @@ TEST_F(PostprocessChainTest, EveryShaderVariantBuilds)
 		EXPECT_TRUE(RunChain()) << test.multisample << " " << test.ssao << " " << test.tonemap << " " << test.fxaa;
 	}
 	postprocessEffects.tonemap.ClearPaletteTexture();
+}
+
+namespace
+{
+
+// Every post-processing source, in every variant the effects describe,
+// compiles and links on the language of the test's context.
+void ExpectEveryShaderLinks()
+{
+	std::set<std::string> lumps;
+	for (const auto& shader : testsupport::EveryPostProcessShader())
+	{
+		if (shader->FragmentShader.IndexOf("fxaa") >= 0 && shader->Defines.IndexOf("FXAA_GATHER4_ALPHA 1") >= 0 &&
+			activeFrameBuffer->shaderLanguageVersion < 4.0f)
+		{
+			continue;
+		}
+		lumps.insert(shader->VertexShader.GetChars());
+		lumps.insert(shader->FragmentShader.GetChars());
+		FShaderProgram* program = GLPPRenderState::GetGLShader(shader.get());
+		GLint status = 0;
+		glGetProgramiv(program->Handle(), GL_LINK_STATUS, &status);
+		EXPECT_EQ(status, GL_TRUE) << shader->FragmentShader.GetChars() << " " << shader->Defines.GetChars();
+	}
+	EXPECT_EQ(lumps, testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE));
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace
+
+TEST_F(PostprocessChainTest, EverySourceLinksOnShadingLanguage45)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	ExpectEveryShaderLinks();
+}
+
+TEST_F(PostprocessChain33Test, EverySourceLinksOnShadingLanguage33)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	ExpectEveryShaderLinks();
 }
 
 TEST_F(PostprocessChain33Test, TheChainOnShadingLanguage33)

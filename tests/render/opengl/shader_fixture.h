@@ -27,6 +27,7 @@
 #include "render/opengl/shader_cache.h"
 #include "render/opengl/test_context.h"
 #include "support/fixtures.h"
+#include "support/shader_archive.h"
 #include "support/tempdir.h"
 #include "textures/material.h"
 #include "utility/engine_errors.h"
@@ -73,33 +74,11 @@ inline GLint SamplerUnit(GLuint program, const char* sampler)
 }
 
 // Member name (under shaders/) to its text; no text leaves the member out.
-using ShaderChanges = std::map<std::string, std::optional<std::string>>;
-
-inline std::string ReadText(const std::filesystem::path& path)
-{
-	std::ifstream file(path, std::ios::binary);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
+using ShaderChanges = testsupport::ShaderChanges;
 
 inline std::vector<uint8_t> ShaderArchive(const ShaderChanges& changes)
 {
-	const std::filesystem::path root = VELMOR_SHADER_SOURCE;
-	std::map<std::string, std::string> members;
-	for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-	{
-		if (!entry.is_regular_file()) continue;
-		members["shaders/" + std::filesystem::relative(entry.path(), root).generic_string()] = ReadText(entry.path());
-	}
-	for (const auto& [name, text] : changes)
-	{
-		if (text) members["shaders/" + name] = *text;
-		else members.erase("shaders/" + name);
-	}
-	testsupport::ZipBuilder zip;
-	for (const auto& [name, text] : members) zip.member(name, text);
-	return zip.build();
+	return testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, changes);
 }
 
 class ShaderTest : public testing::Test

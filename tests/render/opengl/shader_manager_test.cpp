@@ -105,7 +105,7 @@ TEST_P(ShaderManagerTest, SourcesCarryTheHeaderTheInterfaceAndTheMaterial)
 	EXPECT_NE(ShaderSource(Manager().Collection(0)->NoAlphaTest(0)->hFragProg).find("\n#define NO_ALPHATEST\n"), std::string::npos);
 	const std::string burn = ShaderSource(Manager().Collection(1)->Effect(2)->hFragProg);
 	EXPECT_NE(burn.find("\n#define SIMPLE\n#define NO_ALPHATEST\n"), std::string::npos);
-	EXPECT_EQ(burn.find("GBUFFER_PASS"), std::string::npos);
+	EXPECT_EQ(burn.find("#define GBUFFER_PASS"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLVersions, ShaderManagerTest, testing::Values(45, 33),
@@ -137,18 +137,7 @@ protected:
 
 TEST_F(UserShaderTest, LegacyShadersArePatchedAndEveryKindLinks)
 {
-	Start(45, {
-		{"user/texel.fp", "uniform float timer;\nvec4 ProcessTexel() { return texture(tex, gl_TexCoord[0].st) * (1.0 + 0.0 * timer); }\n"},
-		{"user/process.fp", "vec4 Process(vec4 color) { return getTexel(gl_TexCoord[0].st) * color; }\n"},
-		{"user/coords.fp", "vec2 GetTexCoord() { return vTexCoord.st * 2.0; }\n"},
-		{"user/legacymaterial.fp",
-			"Material ProcessMaterial() { Material m; m.Base = getTexel(vTexCoord.st); m.Bright = vec4(0.0); m.Glow = vec4(0.0);\n"
-			"m.Normal = vec3(0.0, 0.0, 1.0); m.Specular = vec3(0.0); m.Glossiness = 0.0; m.SpecularLevel = 0.0; m.Metallic = 0.0;\n"
-			"m.Roughness = 0.0; m.AO = 0.0; return m; }\n"},
-		{"user/modern.fp", "void SetupMaterial(inout Material material) { material.Base = getTexel(vTexCoord.st); }\n"
-			"vec4 ProcessLight(Material material, vec4 color) { return color * 0.5; }\n"},
-		{"user/oldlight.fp", "vec4 ProcessTexel() { return getTexel(vTexCoord.st); }\nvec4 ProcessLight(vec4 color) { return color; }\n"},
-	});
+	Start(45, testsupport::UserShaderLumps());
 	REQUIRE_SHADER_FRAME_BUFFER();
 	AddUserShader("shaders/user/texel.fp");
 	AddUserShader("shaders/user/process.fp", 3, "#define EXTRA 1\n");

@@ -176,6 +176,22 @@ TEST_F(GLDefsMaterialTest, MaterialBlockErrorsAndMessages)
 	EXPECT_NE(printed.find("Normalmap 'NOPE' not found in texture 'WALL1'\n"), std::string::npos) << printed;
 }
 
+// A sampler name that is not an identifier would be pasted into the
+// program's defines; it is left out, and the shader keeps its other names.
+TEST_F(GLDefsMaterialTest, CustomTextureNamesMustBeIdentifiers)
+{
+	AddWall("WALL1");
+	AddWall("CUST");
+	PrintCapture prints;
+	ASSERT_EQ(Parse("hardwareshader texture WALL1 { shader \"shaders/a.fp\" texture \"x; discard\" CUST texture good CUST }"), "");
+	EXPECT_NE(prints.Take().find(
+				  "Custom hardware shader texture name 'x; discard' in texture 'WALL1' is not a GLSL identifier; left out\n"),
+		std::string::npos);
+	ASSERT_EQ(UserShaderList.Size(), 1u);
+	EXPECT_EQ(UserShaderList[0].defines.IndexOf("discard"), -1) << UserShaderList[0].defines.GetChars();
+	EXPECT_NE(UserShaderList[0].defines.IndexOf("#define good texture5\n"), -1) << UserShaderList[0].defines.GetChars();
+}
+
 TEST_F(GLDefsMaterialTest, PostProcessShadersAndTheirUniforms)
 {
 	ASSERT_EQ(Parse(R"(

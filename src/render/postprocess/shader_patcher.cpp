@@ -1,4 +1,4 @@
-#include "render/scene/shader_patcher.h"
+#include "render/postprocess/shader_patcher.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "render/scene/shader_patcher.h"
+#include "render/postprocess/shader_patcher.h"
 
 namespace
 {
