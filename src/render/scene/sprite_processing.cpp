@@ -251,7 +251,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 	if (!pictureOverride)
 	{
 		modelFrame = FindModelFrame(thing, spritenum, thing->frame, (thing->flags & MF_DROPPED) != 0);
-		modelFrameFlags = modelFrame != nullptr ? ModelFrameFlags(modelFrame, thing) : 0;
+		modelFrameFlags = modelFrame != nullptr ? int(modelFrame->getFlags(LiveModelData(thing))) : 0;
 	}
 
 	if (modelFrame == nullptr && std::fabs(thingpos.X - vp.Pos.X) < 2 && std::fabs(thingpos.Y - vp.Pos.Y) < 2 &&
@@ -844,8 +844,7 @@ void HWSprite::PerformSpriteClipAdjustment(AActor* thing, const TVector2<double>
 void HWSprite::Submit(HWDrawInfo* di, bool translucent)
 {
 	dynLightIndex = -1;
-	const bool isVoxel = actor != nullptr && (actor->renderflags & SpriteTypeMask) == SpriteTypeVoxel;
-	if (modelFrame != nullptr && !isVoxel && !(modelFrameFlags & MDL_NOPERPIXELLIGHTING) &&
+	if (modelFrame != nullptr && !modelFrame->isVoxel && !(modelFrameFlags & MDL_NOPERPIXELLIGHTING) &&
 		renderStyle.operation != STYLEOP_Shadow && gl_light_sprites && di->level != nullptr &&
 		di->level->lights != nullptr && !FullbrightScene(di) && !fullbright)
 	{
