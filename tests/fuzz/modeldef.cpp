@@ -12,8 +12,8 @@
 
 #include "filesystem/filesystem.h"
 #include "fuzz/actor_world.h"
+#include "fuzz/checking_model_renderer.h"
 #include "fuzz/fuzz_support.h"
-#include "render/scene/model_renderer.h"
 #include "render/scene/models.h"
 #include "render/scene/voxels.h"
 #include "textures/textures.h"
@@ -22,43 +22,6 @@
 
 namespace
 {
-
-class NullBuffer : public IModelVertexBuffer
-{
-public:
-	FModelVertex* LockVertexBuffer(unsigned count) override
-	{
-		vertices.assign(count, FModelVertex{});
-		return vertices.data();
-	}
-	void UnlockVertexBuffer() override {}
-	unsigned* LockIndexBuffer(unsigned count) override
-	{
-		indices.assign(count, 0);
-		return indices.data();
-	}
-	void UnlockIndexBuffer() override {}
-
-	std::vector<FModelVertex> vertices;
-	std::vector<unsigned> indices;
-};
-
-class NullRenderer : public FModelRenderer
-{
-public:
-	int GetRendererType() const override { return 0; }
-	void BeginDrawModel(FRenderStyle, int, const VSMatrix&, bool) override {}
-	void EndDrawModel(FRenderStyle, int) override {}
-	IModelVertexBuffer* CreateVertexBuffer(bool, bool) override { return new NullBuffer; }
-	VSMatrix GetViewToWorldMatrix() override { return VSMatrix(); }
-	void BeginDrawHUDModel(FRenderStyle, const VSMatrix&, bool, int) override {}
-	void EndDrawHUDModel(FRenderStyle, int) override {}
-	void SetInterpolation(double) override {}
-	void SetMaterial(FGameTexture*, bool, FTranslationID) override {}
-	void DrawArrays(int, int) override {}
-	void DrawElements(int, size_t) override {}
-	void SetupFrame(FModel*, unsigned, unsigned, unsigned, int) override {}
-};
 
 PClassActor* ThingClass()
 {
@@ -99,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	catch (const CRecoverableError&)
 	{
 	}
-	NullRenderer renderer;
+	fuzzsupport::CheckingRenderer renderer;
 	// The class's defaults stand in for an actor: drawing only reads it.
 	AActor* mobj = GetDefaultByType(thing);
 	for (const FSpriteModelFrame& record : SpriteModelFrameList)

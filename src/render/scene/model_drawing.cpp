@@ -11,6 +11,7 @@
 #include "render/scene/bone_buffer.h"
 #include "render/scene/model_renderer.h"
 #include "render/scene/models.h"
+#include "render/scene/sprite.h"
 #include "simulation/actors/natives/models.h"
 #include "simulation/actors/weapon_layers.h"
 #include "textures/textures.h"
@@ -535,16 +536,7 @@ void RenderModel(FModelRenderer* renderer, float x, float y, float z, FSpriteMod
 	const unsigned flags = smf->getFlags(modelData);
 	const FTranslationID translation = (flags & MDL_IGNORETRANSLATION) ? FTranslationID() : FTranslationID::fromInt(int(actor->Translation));
 
-	DRotator angles = actor->Angles;
-	if (actor->renderflags & RF_INTERPOLATEANGLES)
-	{
-		auto lerp = [ticFrac](DAngle previous, DAngle current) {
-			const double delta = DAngle::fromBam(int32_t(DegreesToBAM(current.Degrees() - previous.Degrees()))).Degrees();
-			return DAngle::fromDeg(previous.Degrees() + delta * ticFrac);
-		};
-		angles = DRotator(lerp(actor->PrevRotation.Pitch, actor->Angles.Pitch),
-			lerp(actor->PrevRotation.Yaw, actor->Angles.Yaw), lerp(actor->PrevRotation.Roll, actor->Angles.Roll));
-	}
+	const DRotator angles = DrawnAngles(actor, ticFrac);
 
 	float momentumPitch = 0;
 	if (flags & MDL_PITCHFROMMOMENTUM)

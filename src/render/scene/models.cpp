@@ -155,6 +155,28 @@ private:
 		return float(sc.Float);
 	}
 
+	void Floats(float& x, float& y, float& z)
+	{
+		x = Float();
+		y = Float();
+		z = Float();
+	}
+
+	// A "model" or "animation" line: the slot, then the file loaded from
+	// the path into the slot's entry of ids.
+	void SlotModel(TArray<int>& ids, const FString& path, int amount, const char* negativeMessage,
+		const char* notFoundMessage)
+	{
+		const unsigned slot = unsigned(SlotIndex(negativeMessage, amount));
+		sc.MustGetString();
+		const FString file = FixSlashes(sc.TokenText);
+		ids[slot] = FindModel(path.GetChars(), file.GetChars());
+		if (ids[slot] == -1)
+		{
+			Printf(notFoundMessage, file.GetChars(), path.GetChars());
+		}
+	}
+
 	void ParseBlock()
 	{
 		sc.MustGetString();
@@ -346,37 +368,21 @@ private:
 		}
 		else if (sc.Compare("model"))
 		{
-			const unsigned slot = unsigned(SlotIndex("Model index must be 0 or greater in %s", amount));
-			sc.MustGetString();
-			const FString file = FixSlashes(sc.TokenText);
-			smf.modelIDs[slot] = FindModel(path.GetChars(), file.GetChars());
-			if (smf.modelIDs[slot] == -1)
-			{
-				Printf("%s: model not found in %s\n", file.GetChars(), path.GetChars());
-			}
+			SlotModel(smf.modelIDs, path, amount, "Model index must be 0 or greater in %s",
+				"%s: model not found in %s\n");
 		}
 		else if (sc.Compare("animation"))
 		{
-			const unsigned slot = unsigned(SlotIndex("Animation index must be 0 or greater in %s", amount));
-			sc.MustGetString();
-			const FString file = FixSlashes(sc.TokenText);
-			smf.animationIDs[slot] = FindModel(path.GetChars(), file.GetChars());
-			if (smf.animationIDs[slot] == -1)
-			{
-				Printf("%s: animation model not found in %s\n", file.GetChars(), path.GetChars());
-			}
+			SlotModel(smf.animationIDs, path, amount, "Animation index must be 0 or greater in %s",
+				"%s: animation model not found in %s\n");
 		}
 		else if (sc.Compare("scale"))
 		{
-			smf.xscale = Float();
-			smf.yscale = Float();
-			smf.zscale = Float();
+			Floats(smf.xscale, smf.yscale, smf.zscale);
 		}
 		else if (sc.Compare("offset"))
 		{
-			smf.xoffset = Float();
-			smf.yoffset = Float();
-			smf.zoffset = Float();
+			Floats(smf.xoffset, smf.yoffset, smf.zoffset);
 		}
 		else if (sc.Compare("zoffset"))
 		{
@@ -403,15 +409,11 @@ private:
 		}
 		else if (sc.Compare("rotation-vector"))
 		{
-			smf.xrotate = Float();
-			smf.yrotate = Float();
-			smf.zrotate = Float();
+			Floats(smf.xrotate, smf.yrotate, smf.zrotate);
 		}
 		else if (sc.Compare("rotation-center"))
 		{
-			smf.rotationCenterX = Float();
-			smf.rotationCenterY = Float();
-			smf.rotationCenterZ = Float();
+			Floats(smf.rotationCenterX, smf.rotationCenterY, smf.rotationCenterZ);
 		}
 		else if (sc.Compare("skin"))
 		{

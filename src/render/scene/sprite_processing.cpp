@@ -115,6 +115,21 @@ bool ViewIsInMirror(const HWDrawInfo* di)
 
 } // namespace
 
+DRotator DrawnAngles(const AActor* thing, double ticFrac)
+{
+	if (!(thing->renderflags & RF_INTERPOLATEANGLES))
+	{
+		return thing->Angles;
+	}
+	// Each angle takes the short way round from the previous tic's.
+	auto lerp = [ticFrac](DAngle previous, DAngle current) {
+		const double delta = DAngle::fromBam(int32_t(DegreesToBAM(current.Degrees() - previous.Degrees()))).Degrees();
+		return DAngle::fromDeg(previous.Degrees() + delta * ticFrac);
+	};
+	return DRotator(lerp(thing->PrevRotation.Pitch, thing->Angles.Pitch), lerp(thing->PrevRotation.Yaw, thing->Angles.Yaw),
+		lerp(thing->PrevRotation.Roll, thing->Angles.Roll));
+}
+
 PalEntry DecolorizedLight(PalEntry color)
 {
 	const int grey = (2 * (color.r + color.g + color.b) + 765) / 9;
@@ -281,19 +296,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		return;
 	}
 
-	if (thing->renderflags & RF_INTERPOLATEANGLES)
-	{
-		auto lerp = [ticFrac](DAngle previous, DAngle current) {
-			const double delta = DAngle::fromBam(int32_t(DegreesToBAM(current.Degrees() - previous.Degrees()))).Degrees();
-			return DAngle::fromDeg(previous.Degrees() + delta * ticFrac);
-		};
-		angles = DRotator(lerp(thing->PrevRotation.Pitch, thing->Angles.Pitch),
-			lerp(thing->PrevRotation.Yaw, thing->Angles.Yaw), lerp(thing->PrevRotation.Roll, thing->Angles.Roll));
-	}
-	else
-	{
-		angles = thing->Angles;
-	}
+	angles = DrawnAngles(thing, ticFrac);
 
 	sector_t copy;
 	sector_t* rendersector = sector;
