@@ -522,4 +522,61 @@ TEST_F(ModelDrawingTest, FrameGeneratorsStayInsideTheRecord)
 	RenderModel(&renderer, 0, 0, 0, &voxel, mobj, 0);
 }
 
+// A weapon layer's model is drawn in view space with its own begin and
+// end calls; an actor that plays its own animations draws its class's base
+// frame, made empty for a class without one.
+TEST_F(ModelDrawingTest, WeaponLayersAndDecoupledActors)
+{
+	ASSERT_EQ(Load(R"(
+model MdlThing { model 0 "models/thing.md3" skin 0 "models/skin.png" scale 1 1 -1 forcecullbackfaces frame PLAY A 0 "walk" }
+model MdlOther { model 0 "models/thing.md3" skin 0 "models/skin.png" baseframe }
+)"), "");
+	player_t player;
+	AActor* weapon = Thing();
+	auto* layer = new DPSprite(&player, weapon, PSP_WEAPON);
+	layer->Sprite = play;
+	layer->CurState = &states[2];
+	FSpriteModelFrame* smf = FindModelFrame(weapon, play, 0, false);
+	ASSERT_NE(smf, nullptr);
+	const float zero[3] = { 0, 0, 0 };
+	renderer.Take();
+	RenderHUDModel(&renderer, layer, zero, zero, zero, smf);
+	const scenetest::Calls calls = renderer.Take();
+	ASSERT_GE(calls.size(), 2u);
+	EXPECT_EQ(calls.front(), "BeginDrawHUDModel " + std::to_string(MDL_FORCECULLBACKFACES) + " 1");
+	EXPECT_EQ(calls.back(), "EndDrawHUDModel " + std::to_string(MDL_FORCECULLBACKFACES));
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "SetupFrame 3 3 3 -1"), calls.end()) << "the walk frame";
+	layer->Destroy();
+	player.psprites = nullptr;
+
+	// Decoupled: the base frame, and without a started animation no frame.
+	AActor* dancer = Spawn(other);
+	dancer->flags9 |= MF9_DECOUPLEDANIMATIONS;
+	CalcModelFrameInfo info = CalcModelFrame(nullptr, smf, &states[0], 3, nullptr, dancer, true, 0);
+	EXPECT_EQ(info.smf, &BaseModelFrameMap.at(other));
+	EXPECT_EQ(info.decoupled_frame.frame1, -1);
+	EXPECT_EQ(info.smfNext, nullptr);
+	AActor* plain = Thing();
+	plain->flags9 |= MF9_DECOUPLEDANIMATIONS;
+	ASSERT_EQ(BaseModelFrameMap.count(thing), 0u);
+	info = CalcModelFrame(nullptr, smf, &states[0], 3, nullptr, plain, true, 0);
+	EXPECT_EQ(info.modelsamount, 0u) << "an empty base frame";
+	EXPECT_EQ(BaseModelFrameMap.count(thing), 1u);
+
+	// The animation natives see the base frame's models and the frame time.
+	int model = -2, animation = -2;
+	EXPECT_TRUE(ModelServices.BaseFrame(other, &model, &animation));
+	EXPECT_EQ(model, BaseModelFrameMap.at(other).modelIDs[0]);
+	EXPECT_EQ(animation, -1);
+	EXPECT_TRUE(ModelServices.IsModelIndex(model));
+	EXPECT_FALSE(ModelServices.IsModelIndex(int(ModelList.Size())));
+	DActorModelData::ModelAnim anim;
+	anim.framerate = 35;
+	anim.startFrame = 1;
+	anim.lastFrame = 9;
+	anim.flags = 0;
+	EXPECT_DOUBLE_EQ(ModelServices.CurrentFrame(anim, 2.5), 3.5);
+	EXPECT_EQ(ModelServices.CalcFrame(anim, 2.5).frame2, 4);
+}
+
 }
