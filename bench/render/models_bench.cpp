@@ -1,7 +1,9 @@
 // Models: the bone matrices of a 100-joint IQM blending four frames (target
-// under 20 µs per actor), the mesh of a 128³ voxel (under 50 ms), and an OBJ
-// of 100,000 faces read and built (under 300 ms). The files are written by
-// the tests' model writer into a folder mounted as a resource file.
+// under 20 µs per actor), the mesh of a 128³ voxel (under 50 ms), an OBJ of
+// 100,000 faces read and built (under 300 ms), and the model-frame lookup
+// for a class with 500 records (under 100 ns per call). The files are
+// written by the tests' model writer into a folder mounted as a resource
+// file.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,16 @@
 #include "render/scene/model.h"
 #include "render/scene/model_formats.h"
 #include "render/scene/model_renderer.h"
+#include "objects/class_registry.h"
+#include "render/scene/models.h"
+#include "scripting/frontend/actor_flags.h"
+#include "scripting/vm/types.h"
 #include "render/scene/voxels.h"
 #include "support/model_writer.h"
 #include "textures/textures.h"
+#include "world/actor.h"
+#include "world/actor_info.h"
+#include "world/sprites.h"
 
 namespace
 {
@@ -206,5 +215,55 @@ void BM_ObjOf100000Faces(benchmark::State& state)
 	state.counters["faces"] = faces;
 }
 BENCHMARK(BM_ObjOf100000Faces)->Unit(benchmark::kMillisecond);
+
+// 20 sprites of 25 frames each, every frame a record of one class, looked
+// up in turn.
+void BM_FindModelFrameOf500Records(benchmark::State& state)
+{
+	// The benchmark runs more than once; the class is made on the first.
+	static PClassActor* const modelled = [] {
+		PClass::StaticInit();
+		PType::StaticInit();
+		PClassActor* actor = RUNTIME_CLASS(AActor);
+		NewClassType(actor);
+		AddActorInfo(actor);
+		InitializeActorDefaults(actor);
+		PClassActor* cls = actor->CreateDerivedClass(FName("BenchModelled"), actor->InstanceSize);
+		InitializeActorDefaults(cls);
+		return cls;
+	}();
+
+	ResetSpriteTable();
+	std::string text = "model BenchModelled\n{\n";
+	std::vector<int> sprites;
+	for (int s = 0; s < 20; s++)
+	{
+		char name[5];
+		snprintf(name, sizeof(name), "B%03d", s);
+		sprites.push_back(GetSpriteIndex(name));
+		text += std::string("\tframeindex ") + name + " ABCDEFGHIJKLMNOPQRSTUVWXY 0 0\n";
+	}
+	text += "}\n";
+	Mount({{"modeldef.txt", std::vector<uint8_t>(text.begin(), text.end())}});
+	InitModels();
+	if (SpriteModelFrameList.Size() != 500)
+	{
+		state.SkipWithError("the definitions did not give 500 records");
+		return;
+	}
+	unsigned at = 0;
+	for (auto _ : state)
+	{
+		const int sprite = sprites[at % 20];
+		const int frame = int(at / 20 % 25);
+		benchmark::DoNotOptimize(FindModelFrame(modelled, sprite, frame, false));
+		at++;
+	}
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+	InitModels();
+	ResetSpriteTable();
+}
+BENCHMARK(BM_FindModelFrameOf500Records)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -94,11 +94,25 @@ class SteadyHands : Inventory
 	}
 }
 
+// Its layers sway twice as far sideways, and lower by their number.
+class SwayGun : Weapon
+{
+	override Vector2 ModifyBobLayer(Vector2 bob, int layer, double ticfrac)
+	{
+		return (bob.x * 2, bob.y + layer);
+	}
+}
+
 class WeaponUser play
 {
 	static Actor Marine()
 	{
 		return Actor.Spawn("DoomPlayer", (64, 64, 0));
+	}
+
+	static Actor SwayGun()
+	{
+		return Actor.Spawn("SwayGun", (0, 0, 0));
 	}
 }
 )";
@@ -553,6 +567,67 @@ protected:
 
 	AActor* gun = nullptr;
 };
+
+// The renderer calls the bob hooks of the archive's Weapon class with the
+// weapon, the bob values, the layer number and the tic fraction, and uses
+// only a weapon's own override: the base versions leave the bob alone.
+TEST_F(WeaponsTest, WeaponBobHooksTakeTheRenderersArguments)
+{
+	CompileEngineSet({{"fennic.txt", WeaponScript}});
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	testsupport::ScriptRoom room;
+	PClass* weapon = PClass::FindClass("Weapon");
+	PClass* sway = PClass::FindClass("SwayGun");
+	ASSERT_NE(weapon, nullptr);
+	ASSERT_NE(sway, nullptr);
+	AActor* gun = nullptr;
+	VMReturn spawned(reinterpret_cast<void**>(&gun));
+	VMCall(Function("WeaponUser", "SwayGun")->Variants[0].Implementation, nullptr, 0, &spawned, 1);
+	ASSERT_NE(gun, nullptr);
+	auto slot = [&](const char* name) {
+		PFunction* function = Function("Weapon", name);
+		EXPECT_NE(function, nullptr) << name;
+		return function != nullptr ? unsigned(function->Variants[0].Implementation->VirtualSlot) : 0u;
+	};
+
+	const unsigned bobSlot = slot("ModifyBobLayer");
+	ASSERT_LT(bobSlot, sway->Virtuals.Size());
+	EXPECT_NE(sway->Virtuals[bobSlot], weapon->Virtuals[bobSlot]) << "the override is found in the slot";
+	auto bob = [&](VMFunction* function) {
+		double values[2] = {0, 0};
+		VMValue args[] = {VMValue(static_cast<DObject*>(gun)), VMValue(3.0), VMValue(4.0), VMValue(7), VMValue(0.5)};
+		VMReturn result(values);
+		VMCall(function, args, 5, &result, 1);
+		return std::vector<double>{values[0], values[1]};
+	};
+	EXPECT_EQ(bob(weapon->Virtuals[bobSlot]), (std::vector<double>{3, 4}));
+	EXPECT_EQ(bob(sway->Virtuals[bobSlot]), (std::vector<double>{6, 11}));
+
+	const unsigned bob3DSlot = slot("ModifyBobLayer3D");
+	ASSERT_LT(bob3DSlot, weapon->Virtuals.Size());
+	EXPECT_EQ(sway->Virtuals[bob3DSlot], weapon->Virtuals[bob3DSlot]) << "not overridden";
+	double moved[3] = {0, 0, 0};
+	double turned[3] = {0, 0, 0};
+	VMValue args3D[] = {VMValue(static_cast<DObject*>(gun)), VMValue(1.0), VMValue(2.0), VMValue(3.0), VMValue(4.0),
+		VMValue(5.0), VMValue(6.0), VMValue(1), VMValue(0.25)};
+	VMReturn results[] = {VMReturn(moved), VMReturn(turned)};
+	VMCall(weapon->Virtuals[bob3DSlot], args3D, 9, results, 2);
+	EXPECT_EQ(std::vector<double>(moved, moved + 3), (std::vector<double>{1, 2, 3}));
+	EXPECT_EQ(std::vector<double>(turned, turned + 3), (std::vector<double>{4, 5, 6}));
+
+	const unsigned pivotSlot = slot("ModifyBobPivotLayer3D");
+	ASSERT_LT(pivotSlot, weapon->Virtuals.Size());
+	double pivot[3] = {0, 0, 0};
+	VMValue pivotArgs[] = {VMValue(static_cast<DObject*>(gun)), VMValue(8.0), VMValue(9.0), VMValue(10.0), VMValue(1),
+		VMValue(0.25)};
+	VMReturn pivotResult(pivot);
+	VMCall(weapon->Virtuals[pivotSlot], pivotArgs, 6, &pivotResult, 1);
+	EXPECT_EQ(std::vector<double>(pivot, pivot + 3), (std::vector<double>{8, 9, 10}));
+	EXPECT_NE(gun->ScriptVar(FName("BobPivot3D"), nullptr), nullptr) << "the pivot the 3D bob turns about";
+}
 
 } // namespace
 

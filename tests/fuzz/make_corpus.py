@@ -560,6 +560,12 @@ put('model_lumps', 'unreal_pair', b'\x04' + ue1_pair())
 put('model_lumps', 'iqm', b'\x05' + iqm_model())
 put('model_lumps', 'kvx', b'\x06' + kvx_level(bytes([0, 2, 0x3f, 5, 6, 2, 2, 0x21, 7, 7])) * 2
     + bytes(i % 64 for i in range(768)))
+# modeldef: MODELDEF text, a zero byte, then the model file models/m.md3.
+put('modeldef', 'block', b'model Thing\n{\n\tpath "models"\n\tmodel 0 "m.md3"\n\tskin 0 "skin.png"\n'
+    b'\tsurfaceskin 0 0 "skin.png"\n\tscale 1 -1 1\n\trotating\n\tinterpolatedoubledframes\n'
+    b'\tframe TROO AB 0 "walk"\n\tframeindex PLAY C 0 1\n\tbaseframe\n}\n\0' + md3_model())
+put('modeldef', 'errors', b'#include "sentinel.modl"\nmodel Thing { model 3 "m.md3" model 1 "m.md3" '
+    b'animation 2 "models/m.md3" frame TROO a^ 9 "x" }\n\0')
 # Movies: an animation of three records, an MVE with video and DPCM audio, a
 # Smacker file with empty trees and one audio track, the VP8 test movie.
 put('movie_anm', 'records', frames)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "fuzz/checking_model_renderer.h"
 #include "fuzz/fuzz_support.h"
 #include "render/scene/model.h"
 #include "render/scene/model_renderer.h"
@@ -18,56 +19,6 @@
 
 namespace
 {
-
-// A buffer in memory, so that every vertex and index a model writes is
-// checked against the count it asked for.
-class MemoryBuffer : public IModelVertexBuffer
-{
-public:
-	FModelVertex* LockVertexBuffer(unsigned count) override
-	{
-		vertices.assign(count, FModelVertex{});
-		return vertices.data();
-	}
-	void UnlockVertexBuffer() override {}
-	unsigned* LockIndexBuffer(unsigned count) override
-	{
-		indices.assign(count, 0);
-		return indices.data();
-	}
-	void UnlockIndexBuffer() override {}
-
-	std::vector<FModelVertex> vertices;
-	std::vector<unsigned> indices;
-};
-
-// Checks that every draw stays inside the buffer the model built.
-class CheckingRenderer : public FModelRenderer
-{
-public:
-	int GetRendererType() const override { return 0; }
-	void BeginDrawModel(FRenderStyle, int, const VSMatrix&, bool) override {}
-	void EndDrawModel(FRenderStyle, int) override {}
-	IModelVertexBuffer* CreateVertexBuffer(bool, bool) override { return buffer = new MemoryBuffer; }
-	VSMatrix GetViewToWorldMatrix() override { return VSMatrix(); }
-	void BeginDrawHUDModel(FRenderStyle, const VSMatrix&, bool, int) override {}
-	void EndDrawHUDModel(FRenderStyle, int) override {}
-	void SetInterpolation(double) override {}
-	void SetMaterial(FGameTexture*, bool, FTranslationID) override {}
-	void DrawArrays(int start, int count) override
-	{
-		if (buffer != nullptr && uint64_t(first) + uint64_t(start) + uint64_t(count) > buffer->vertices.size()) abort();
-	}
-	void DrawElements(int count, size_t offset) override
-	{
-		if (buffer != nullptr && offset / 4 + uint64_t(count) > buffer->indices.size()) abort();
-	}
-	void SetupFrame(FModel*, unsigned frame1, unsigned, unsigned, int) override { first = frame1; }
-
-	MemoryBuffer* buffer = nullptr;
-	unsigned first = 0;
-};
-
 const char* const Names[] = {"m.md2", "m.dmd", "m.md3", "m.obj", "m_d.3d", "m.iqm", "m.kvx", "m.bin"};
 
 }
@@ -102,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (index >= 0)
 		{
 			FModel* model = ModelList[unsigned(index)];
-			CheckingRenderer renderer;
+			fuzzsupport::CheckingRenderer renderer;
 			model->BuildVertexBuffer(&renderer);
 			FTextureID skins[MD3_MAX_SURFACES];
 			for (int frame = -1; frame < 3; frame++)

@@ -1,45 +1,157 @@
 #pragma once
-// The model definitions (MODELDEF) that replace sprite frames with models.
+// The model definitions (MODELDEF and the voxel definitions) that draw
+// sprite frames as models: the record table with its hash and the classes'
+// base frames, the lookups renderers and play code make, and the drawing
+// of a record with its animation.
 
-// Reads the model definitions; run at start-up after the sprites and skins
-// exist, as definitions name sprite frames.
-void InitModels();
+#include <cstdint>
+#include <unordered_map>
 
-struct player_t;
-
-// The player's weapon has a model to draw into the scene.
-bool IsHUDModelForPlayerAvailable(player_t* player);
+#include "render/scene/model.h"
+#include "textures/textures.h"
+#include "utility/tarray.h"
+#include "world/actor.h"
 
 class AActor;
-
-// MODELDEF flags of a frame that the scene reads.
-enum : int
-{
-	MDL_DONTCULLBACKFACES = 0x100,
-	MDL_FORCECULLBACKFACES = 0x4000,
-	MDL_NOPERPIXELLIGHTING = 0x20000,
-};
-
-// A sprite frame drawn as a model: what the definitions say for one frame
-// of one class.
-struct FSpriteModelFrame
-{
-	int flags = 0;
-};
-
-// The model frame drawn instead of the sprite frame, or null. Until the
-// definitions are read no frame has one.
-FSpriteModelFrame* FindModelFrame(AActor* thing, int sprite, int frame, bool dropped);
-// The frame's flags with the actor's run-time overrides.
-int ModelFrameFlags(const FSpriteModelFrame* modelFrame, AActor* thing);
-
 class DPSprite;
 class FModelRenderer;
+class PClass;
+struct FLevelLocals;
+struct FState;
+struct player_t;
 
-// Draws the frame's models at the position for the actor, and a weapon
-// layer's models in view space. The model formats are not read yet, so no
-// frame reaches these.
-void RenderModel(FModelRenderer* renderer, float x, float y, float z, FSpriteModelFrame* modelFrame, AActor* actor,
+// Model flags of a record, as MODELDEF names them.
+enum : uint32_t
+{
+	MDL_IGNORETRANSLATION = 1,
+	MDL_PITCHFROMMOMENTUM = 2,
+	MDL_ROTATING = 4,
+	MDL_INTERPOLATEDOUBLEDFRAMES = 8,
+	MDL_NOINTERPOLATION = 16,
+	MDL_USEACTORPITCH = 32,
+	MDL_USEACTORROLL = 64,
+	MDL_BADROTATION = 128,
+	MDL_DONTCULLBACKFACES = 256,
+	MDL_USEROTATIONCENTER = 512,
+	MDL_NOPERPIXELLIGHTING = 1024,
+	MDL_SCALEWEAPONFOV = 2048,
+	MDL_MODELSAREATTACHMENTS = 4096,
+	MDL_CORRECTPIXELSTRETCH = 8192,
+	MDL_FORCECULLBACKFACES = 16384,
+};
+
+// A sprite frame of a class drawn as models: up to 255 slots, each with its
+// model, skins, frame and animation model.
+struct FSpriteModelFrame
+{
+	uint8_t modelsAmount = 0;
+	TArray<int> modelIDs;
+	TArray<FTextureID> skinIDs;
+	// MD3_MAX_SURFACES per slot: slot * MD3_MAX_SURFACES + surface.
+	TArray<FTextureID> surfaceskinIDs;
+	TArray<int> modelframes;
+	TArray<int> animationIDs;
+	float xscale = 1, yscale = 1, zscale = 1;
+	float xoffset = 0, yoffset = 0, zoffset = 0;
+	float xrotate = 0, yrotate = 0, zrotate = 0;
+	float rotationCenterX = 0, rotationCenterY = 0, rotationCenterZ = 0;
+	float rotationSpeed = 0;
+	unsigned flags = 0;
+	const PClass* type = nullptr;
+	short sprite = -1;
+	short frame = 0;
+	int hashnext = -1;
+	float angleoffset = 0;
+	float pitchoffset = 0;
+	float rolloffset = 0;
+	bool isVoxel = false;
+
+	// The flags in force: the record's, changed by the actor's model data
+	// when that switches its override flags on.
+	unsigned getFlags(DActorModelData* data) const;
+};
+
+// Every record, in the order made; the hash chains index it.
+extern TArray<FSpriteModelFrame> SpriteModelFrameList;
+// One chain head per record, -1 for an empty chain.
+extern TArray<int> SpriteModelFrameHash;
+// The base frame of each class whose actors play their own animations.
+// Models keep pointers to these, so entries must not move: a node-based map.
+extern std::unordered_map<const PClass*, FSpriteModelFrame> BaseModelFrameMap;
+
+// Rebuilds the model list and every record: voxels first, then each
+// MODELDEF lump in load order. Run by the sprite set-up, after the sprites,
+// voxels and skins exist.
+void InitModels();
+// Reads one MODELDEF lump and the lumps it includes.
+void ParseModelDefLump(int lump);
+// CRC-32 of the record's key (class, sprite, frame).
+unsigned ModelFrameHash(const FSpriteModelFrame* smf);
+
+// The record for a class's sprite frame, the most recently made one when
+// several share the key; else the voxel of the frame when voxels are drawn;
+// else null. dropped picks a voxel's dropped-item record.
+FSpriteModelFrame* FindModelFrameRaw(const AActor* defaults, const PClass* ti, unsigned sprite, unsigned frame,
+	bool dropped);
+FSpriteModelFrame* FindModelFrame(const PClass* ti, int sprite, int frame, bool dropped);
+// With useBaseFrame the class's base frame (or null).
+FSpriteModelFrame* FindModelFrame(const PClass* ti, bool useBaseFrame, int sprite, int frame, bool dropped);
+// For an actor, through its model data's class override.
+FSpriteModelFrame* FindModelFrame(AActor* thing, int sprite, int frame, bool dropped);
+// One of the player's weapon layers would be drawn as a model.
+bool IsHUDModelForPlayerAvailable(player_t* player);
+
+// The actor's model data, or null when it has none or it was destroyed.
+DActorModelData* LiveModelData(AActor* thing);
+
+// Animation time arithmetic: frames advance at the animation's frame rate
+// over tics (GameTicRate to the second).
+double getCurrentFrame(const DActorModelData::ModelAnim& anim, double tic, bool* looped = nullptr);
+void calcFrame(const DActorModelData::ModelAnim& anim, double tic, ModelAnimFrameInterp& inter);
+// The frame at tic, or while the animation still blends in, the frame at
+// its start with the blend (else -1).
+void calcFrames(const DActorModelData::ModelAnim& curAnim, double tic, ModelAnimFrameInterp& to, float& inter);
+
+struct CalcModelFrameInfo
+{
+	// The record drawn: the one asked for, or the class's base frame for
+	// an actor that plays its own animations.
+	const FSpriteModelFrame* smf = nullptr;
+	unsigned modelsamount = 0;
+	FSpriteModelFrame* smfNext = nullptr;
+	float inter = 0;
+	bool is_decoupled = false;
+	ModelAnimFrameInterp decoupled_frame;
+	ModelAnimFrame prev_anim_frame;
+	bool has_prev_anim_frame = false;
+	unsigned modelFlags = 0;
+};
+
+struct ModelDrawInfo
+{
+	TArray<FTextureID> surfaceSkinIDs;
+	int modelid = -1;
+	int animationid = -1;
+	int modelframe = -1;
+	int modelframenext = -1;
+	FTextureID skinID = FTextureID(0);
+};
+
+CalcModelFrameInfo CalcModelFrame(FLevelLocals* level, const FSpriteModelFrame* smf, const FState* curState,
+	int curTics, DActorModelData* modelData, AActor* actor, bool is_decoupled, double tic);
+// False when slot i is not drawn.
+bool CalcModelOverrides(int i, const FSpriteModelFrame* smf, DActorModelData* modelData, const CalcModelFrameInfo& frameinfo,
+	ModelDrawInfo& drawinfo, bool is_decoupled);
+// The bones of slot i's model for this frame, null for a model without.
+const TArray<VSMatrix>* ProcessModelFrame(FModel* animation, bool nextFrame, int i, const FSpriteModelFrame* smf,
+	DActorModelData* modelData, const CalcModelFrameInfo& frameinfo, ModelDrawInfo& drawinfo, bool is_decoupled,
+	double tic);
+
+// Draws the record's models for an actor at a map position.
+void RenderModel(FModelRenderer* renderer, float x, float y, float z, FSpriteModelFrame* smf, AActor* actor,
 	double ticFrac);
-void RenderHUDModel(FModelRenderer* renderer, DPSprite* layer, const float* translation, const float* rotation,
-	const float* pivot, FSpriteModelFrame* modelFrame);
+// Draws a weapon layer's models in view space.
+void RenderHUDModel(FModelRenderer* renderer, DPSprite* psp, const float* translation, const float* rotation,
+	const float* rotation_pivot, FSpriteModelFrame* smf);
+void RenderFrameModels(FModelRenderer* renderer, FLevelLocals* level, const FSpriteModelFrame* smf,
+	const FState* curState, int curTics, FTranslationID translation, AActor* actor);

@@ -124,6 +124,10 @@ public:
 void HandleSpriteOffsets(Matrix3x4* matrix, const TRotator<float>* viewAngles, TVector2<float>* offset,
 	bool withPitch);
 
+// The actor's angles as drawn: between the previous tic's and the current
+// ones by the tic fraction when it interpolates its angles.
+DRotator DrawnAngles(const AActor* thing, double ticFrac);
+
 // The light colour of a level that asks for uncoloured sprite light: each
 // channel the brightness of all three.
 PalEntry DecolorizedLight(PalEntry color);

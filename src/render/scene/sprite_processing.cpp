@@ -115,6 +115,21 @@ bool ViewIsInMirror(const HWDrawInfo* di)
 
 } // namespace
 
+DRotator DrawnAngles(const AActor* thing, double ticFrac)
+{
+	if (!(thing->renderflags & RF_INTERPOLATEANGLES))
+	{
+		return thing->Angles;
+	}
+	// Each angle takes the short way round from the previous tic's.
+	auto lerp = [ticFrac](DAngle previous, DAngle current) {
+		const double delta = DAngle::fromBam(int32_t(DegreesToBAM(current.Degrees() - previous.Degrees()))).Degrees();
+		return DAngle::fromDeg(previous.Degrees() + delta * ticFrac);
+	};
+	return DRotator(lerp(thing->PrevRotation.Pitch, thing->Angles.Pitch), lerp(thing->PrevRotation.Yaw, thing->Angles.Yaw),
+		lerp(thing->PrevRotation.Roll, thing->Angles.Roll));
+}
+
 PalEntry DecolorizedLight(PalEntry color)
 {
 	const int grey = (2 * (color.r + color.g + color.b) + 765) / 9;
@@ -251,7 +266,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 	if (!pictureOverride)
 	{
 		modelFrame = FindModelFrame(thing, spritenum, thing->frame, (thing->flags & MF_DROPPED) != 0);
-		modelFrameFlags = modelFrame != nullptr ? ModelFrameFlags(modelFrame, thing) : 0;
+		modelFrameFlags = modelFrame != nullptr ? int(modelFrame->getFlags(LiveModelData(thing))) : 0;
 	}
 
 	if (modelFrame == nullptr && std::fabs(thingpos.X - vp.Pos.X) < 2 && std::fabs(thingpos.Y - vp.Pos.Y) < 2 &&
@@ -281,19 +296,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		return;
 	}
 
-	if (thing->renderflags & RF_INTERPOLATEANGLES)
-	{
-		auto lerp = [ticFrac](DAngle previous, DAngle current) {
-			const double delta = DAngle::fromBam(int32_t(DegreesToBAM(current.Degrees() - previous.Degrees()))).Degrees();
-			return DAngle::fromDeg(previous.Degrees() + delta * ticFrac);
-		};
-		angles = DRotator(lerp(thing->PrevRotation.Pitch, thing->Angles.Pitch),
-			lerp(thing->PrevRotation.Yaw, thing->Angles.Yaw), lerp(thing->PrevRotation.Roll, thing->Angles.Roll));
-	}
-	else
-	{
-		angles = thing->Angles;
-	}
+	angles = DrawnAngles(thing, ticFrac);
 
 	sector_t copy;
 	sector_t* rendersector = sector;
@@ -844,8 +847,7 @@ void HWSprite::PerformSpriteClipAdjustment(AActor* thing, const TVector2<double>
 void HWSprite::Submit(HWDrawInfo* di, bool translucent)
 {
 	dynLightIndex = -1;
-	const bool isVoxel = actor != nullptr && (actor->renderflags & SpriteTypeMask) == SpriteTypeVoxel;
-	if (modelFrame != nullptr && !isVoxel && !(modelFrameFlags & MDL_NOPERPIXELLIGHTING) &&
+	if (modelFrame != nullptr && !modelFrame->isVoxel && !(modelFrameFlags & MDL_NOPERPIXELLIGHTING) &&
 		renderStyle.operation != STYLEOP_Shadow && gl_light_sprites && di->level != nullptr &&
 		di->level->lights != nullptr && !FullbrightScene(di) && !fullbright)
 	{

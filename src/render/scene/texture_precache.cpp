@@ -10,6 +10,8 @@
 #include "objects/class_registry.h"
 #include "draw2d/frame_buffer.h"
 #include "render/scene/level_render_data.h"
+#include "render/scene/model_renderer.h"
+#include "render/scene/models.h"
 #include "textures/image.h"
 #include "textures/material.h"
 #include "textures/palette.h"
@@ -87,6 +89,39 @@ int SpriteScaleFlags(const FGameTexture* texture)
 																		   : TexBuf_Expand;
 }
 
+// The skins a model frame draws with get hit bit 2, and its models their
+// mark.
+void MarkModels(const FSpriteModelFrame* smf, std::vector<uint8_t>& hits, std::vector<uint8_t>& modelMarks)
+{
+	if (smf == nullptr)
+	{
+		return;
+	}
+	for (unsigned slot = 0; slot < smf->modelsAmount; slot++)
+	{
+		const int model = smf->modelIDs[slot];
+		const FTextureID skin = smf->skinIDs[slot];
+		if (skin.isValid())
+		{
+			if (size_t(skin.GetIndex()) < hits.size())
+			{
+				hits[size_t(skin.GetIndex())] |= 2;
+			}
+		}
+		else if (model >= 0 && unsigned(model) < ModelList.Size())
+		{
+			const FTextureID* surfaceSkins = smf->surfaceskinIDs.Size() >= (slot + 1) * MD3_MAX_SURFACES
+				? &smf->surfaceskinIDs[slot * MD3_MAX_SURFACES]
+				: nullptr;
+			ModelList[unsigned(model)]->AddSkins(hits.data(), surfaceSkins);
+		}
+		if (model >= 0 && unsigned(model) < ModelList.Size())
+		{
+			modelMarks[unsigned(model)] = 1;
+		}
+	}
+}
+
 // The translation an actor class is drawn with, 0 for none.
 int ClassTranslation(const PClass* cls)
 {
@@ -111,6 +146,7 @@ void hw_PrecacheTexture(const TArray<uint8_t>& hitList, const TArray<PClass*>& c
 	std::vector<FTranslationSet> spriteHits(SpriteDefinitions.Size());
 	std::vector<const FTranslationSet*> spriteHitOfTexture(hits.size(), nullptr);
 	std::unordered_set<FTexture*> listed;
+	std::vector<uint8_t> modelMarks(ModelList.Size(), 0);
 
 	for (int index = 1; index < textureCount; index++)
 	{
@@ -159,6 +195,15 @@ void hw_PrecacheTexture(const TArray<uint8_t>& hitList, const TArray<PClass*>& c
 			{
 				spriteHits[size_t(sprite)].insert(translation);
 			}
+			MarkModels(FindModelFrame(cls, sprite, states.States[i].Frame, false), hits, modelMarks);
+		}
+	}
+	// Models no class of the level draws give their buffers back.
+	for (unsigned i = 0; i < ModelList.Size(); i++)
+	{
+		if (!modelMarks[i])
+		{
+			ModelList[i]->DestroyVertexBuffer();
 		}
 	}
 
@@ -269,6 +314,17 @@ void hw_PrecacheTexture(const TArray<uint8_t>& hitList, const TArray<PClass*>& c
 		}
 	}
 	FImageSource::EndPrecaching();
+	if (FRenderState* renderState = activeFrameBuffer != nullptr ? activeFrameBuffer->RenderState() : nullptr)
+	{
+		FHWModelRenderer renderer(nullptr, *renderState, -1);
+		for (unsigned i = 0; i < ModelList.Size(); i++)
+		{
+			if (modelMarks[i])
+			{
+				ModelList[i]->BuildVertexBuffer(&renderer);
+			}
+		}
+	}
 	precache.Unclock();
 	DPrintf(3, "Textures precached in %.3f ms\n", precache.TimeMS());
 }

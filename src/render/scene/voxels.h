@@ -93,6 +93,9 @@ struct FVoxelDef
 	bool PitchFromMomentum = false;
 	bool UseActorPitch = false;
 	bool UseActorRoll = false;
+	// The first of the definition's model-frame records (a second one
+	// follows when the dropped spin differs); -1 before the models exist.
+	int VoxeldefIndex = -1;
 };
 
 // Every voxel definition made, in order; they live until the program ends.

@@ -28,8 +28,12 @@ class RecordingModelRenderer : public FModelRenderer
 {
 public:
 	int GetRendererType() const override { return 0; }
-	void BeginDrawModel(FRenderStyle, int, const VSMatrix&, bool) override {}
-	void EndDrawModel(FRenderStyle, int) override {}
+	void BeginDrawModel(FRenderStyle, int flags, const VSMatrix& objectToWorld, bool mirrored) override
+	{
+		matrix = objectToWorld;
+		Add("BeginDrawModel " + std::to_string(flags) + " " + std::to_string(mirrored));
+	}
+	void EndDrawModel(FRenderStyle, int flags) override { Add("EndDrawModel " + std::to_string(flags)); }
 	IModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) override
 	{
 		Add("CreateVertexBuffer " + std::to_string(needsIndexBuffer) + " " + std::to_string(singleFrame));
@@ -38,8 +42,12 @@ public:
 		return buffer;
 	}
 	VSMatrix GetViewToWorldMatrix() override { return VSMatrix(); }
-	void BeginDrawHUDModel(FRenderStyle, const VSMatrix&, bool, int) override {}
-	void EndDrawHUDModel(FRenderStyle, int) override {}
+	void BeginDrawHUDModel(FRenderStyle, const VSMatrix& objectToWorld, bool mirrored, int flags) override
+	{
+		matrix = objectToWorld;
+		Add("BeginDrawHUDModel " + std::to_string(flags) + " " + std::to_string(mirrored));
+	}
+	void EndDrawHUDModel(FRenderStyle, int flags) override { Add("EndDrawHUDModel " + std::to_string(flags)); }
 	void SetInterpolation(double interpolation)  override
 	{
 		std::ostringstream text;
@@ -78,6 +86,8 @@ public:
 	std::vector<std::string> calls;
 	std::vector<FGameTexture*> materials;
 	FModelVertexBuffer* lastBuffer = nullptr;
+	// The object transform of the last model begun.
+	VSMatrix matrix;
 };
 
 using Calls = std::vector<std::string>;

@@ -3,10 +3,16 @@
 
 #include "render/scene/sprite_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/particles.h"
+#include "render/scene/models.h"
 #include "render/scene/render_state.h"
+#include "render/scene/sprite_definitions.h"
+#include "render/scene/voxels.h"
+#include "textures/sprite_frames.h"
+#include "world/sprites.h"
 
 EXTERN_CVAR(Int, gl_fuzztype)
 EXTERN_CVAR(Int, gl_particles_style)
@@ -230,6 +236,42 @@ TEST_F(SpriteTest, MovingThingAtTheEyeIsNotDrawn)
 	thing->Vel = TVector3<double>(0, 0, 0);
 	Process(thing);
 	EXPECT_EQ(Sprites().size(), 1u) << "standing still it is drawn";
+}
+
+// A thing whose frame has a model record (here a voxel's, found through the
+// sprite frame) is drawn as that model even at the eye, never as a quad.
+TEST_F(SpriteTest, MovingThingAtTheEyeIsDrawnAsItsModel)
+{
+	const unsigned firstRecord = SpriteModelFrameList.Size();
+	FSpriteModelFrame record;
+	record.isVoxel = true;
+	SpriteModelFrameList.Push(record);
+	FVoxelDef voxel;
+	voxel.VoxeldefIndex = int(firstRecord);
+	ResetSpriteTable();
+	const int sprite = GetSpriteIndex("MDLS");
+	VOX_AddVoxel(sprite, 0, &voxel);
+
+	const TVector3<double> eye = di->view.Pos;
+	AActor* thing = Thing(eye.X + 1, eye.Y + 1, 0);
+	thing->picnum = FTextureID(-1);
+	thing->sprite = sprite;
+	thing->frame = 0;
+	thing->Vel = TVector3<double>(1, 0, 0);
+	ASSERT_EQ(FindModelFrame(thing, sprite, 0, false), &SpriteModelFrameList[firstRecord]);
+	Process(thing);
+	HWSprite* drawn = Only();
+	ASSERT_NE(drawn, nullptr);
+	EXPECT_EQ(drawn->modelFrame, &SpriteModelFrameList[firstRecord]);
+
+	SpriteRenderState state;
+	drawn->DrawSprite(di, state, false);
+	EXPECT_TRUE(state.spriteDraws.empty()) << "no quad";
+	EXPECT_NE(std::find(state.calls.begin(), state.calls.end(), "SetDepthFunc 1"), state.calls.end())
+		<< "the model renderer began a model";
+	SpriteFrameRecords[SpriteDefinitions[unsigned(sprite)].spriteframes].Voxel = nullptr;
+	SpriteModelFrameList.Resize(firstRecord);
+	ResetSpriteTable();
 }
 
 TEST_F(SpriteTest, CameraFacingTurnsTheQuadButNotTheBlendRule)

@@ -1,20 +1,27 @@
 // The precache of a new level's textures: the hardware textures the old
 // level left that this one does not use are freed, used ones kept, sprites
 // keep the translations their classes are drawn with, a sky box's faces
-// count as flats, and only with "gl_precache" is anything made ahead.
+// count as flats, models keep their skins and buffers while a class of the
+// level draws them, and only with "gl_precache" is anything made ahead.
 
 #include "support/actor_fixtures.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/cvars.h"
+#include "filesystem/filesystem.h"
 #include "render/scene/level_render_data.h"
+#include "render/scene/model_fixture.h"
+#include "render/scene/models.h"
 #include "render/scene/recording_backend.h"
 #include "render/scene/sprite_definitions.h"
+#include "support/model_writer.h"
 #include "support/print_capture.h"
+#include "support/tempdir.h"
 #include "textures/hardware_texture.h"
 #include "textures/image.h"
 #include "textures/material.h"
@@ -62,9 +69,11 @@ public:
 		precached.push_back({ material != nullptr ? material->Source()->GetName().GetChars() : "", translation });
 	}
 	void StartPrecaching() override { started++; }
+	FRenderState* RenderState() override { return &state; }
 
 	std::vector<std::pair<std::string, int>> precached;
 	int started = 0;
+	scenetest::RecordingRenderState state;
 };
 
 class TexturePrecacheTest : public testsupport::ActorFixture
@@ -255,6 +264,62 @@ TEST_F(TexturePrecacheTest, PrecachingMakesWhatTheLevelUsesAndSaysHowLong)
 	const std::vector<std::pair<std::string, int>> expected = { { "FLAT", 0 }, { "WALL", 0 } };
 	EXPECT_EQ(device.precached, expected) << "from the last texture down";
 	EXPECT_NE(printed.Take().find("Textures precached in "), std::string::npos);
+}
+
+// A class of the level whose frame is drawn as a model keeps the model's
+// skin and buffer; a model no class of the level draws gives its buffer back.
+TEST_F(TexturePrecacheTest, ModelsOfTheLevelsClassesKeepTheirSkinsAndBuffers)
+{
+	namespace models = testsupport::models;
+	const int troo = GetSpriteIndex("TROO");
+	PClassActor* marine = Derive("PrecacheMarine");
+	Derive("PrecacheStranger");
+	const std::vector<uint8_t> md3 = models::MD3({ { {}, 3, { { 0, 1, 2 } } } }, { "idle" }).data;
+	testsupport::TempDir dir;
+	testsupport::ZipBuilder zip;
+	zip.member("models/used.md3", md3);
+	zip.member("models/unused.md3", md3);
+	zip.member("models/skin.png", scenetest::TinyPicture());
+	zip.member("modeldef.txt", scenetest::Text(R"(
+model PrecacheMarine { model 0 "models/used.md3" skin 0 "models/skin.png" frame TROO A 0 "idle" }
+model PrecacheStranger { model 0 "models/unused.md3" frame TROO A 0 "idle" }
+)"));
+	std::vector<std::string> names = { dir.write("precache.zip", zip.build()).string() };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
+	InitModels();
+	ASSERT_EQ(ModelList.Size(), 2u);
+	FSpriteModelFrame* drawn = FindModelFrame(marine, troo, 0, false);
+	ASSERT_NE(drawn, nullptr);
+	FModel* used = ModelList[unsigned(drawn->modelIDs[0])];
+	FModel* unused = ModelList[unsigned(1 - drawn->modelIDs[0])];
+	scenetest::RecordingModelRenderer renderer;
+	used->BuildVertexBuffer(&renderer);
+	unused->BuildVertexBuffer(&renderer);
+	ASSERT_NE(unused->GetVertexBuffer(0), nullptr);
+	FState states[1];
+	states[0].sprite = troo;
+	SetOwnedStates(marine, states, 1);
+	TArray<PClass*> classes;
+	classes.Push(marine);
+
+	gl_precache = true;
+	hw_PrecacheTexture(Hits({}), classes);
+	EXPECT_EQ(unused->GetVertexBuffer(0), nullptr);
+	EXPECT_NE(used->GetVertexBuffer(0), nullptr);
+	const std::string skin = TexMan.GetGameTexture(drawn->skinIDs[0])->GetName().GetChars();
+	EXPECT_NE(std::find(device.precached.begin(), device.precached.end(), std::make_pair(skin, 0)),
+		device.precached.end())
+		<< "the skin is made with the level's textures";
+
+	// Once the buffer is gone, precaching builds it again.
+	used->DestroyVertexBuffer();
+	hw_PrecacheTexture(Hits({}), classes);
+	EXPECT_NE(used->GetVertexBuffer(0), nullptr);
+
+	SetOwnedStates(marine, nullptr, 0);
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+	InitModels();
 }
 
 }

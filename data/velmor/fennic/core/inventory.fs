@@ -203,6 +203,8 @@ class Weapon : StateProvider
 	double WeaponScaleX;
 	double WeaponScaleY;
 	double YAdjust;
+	// The point a weapon model turns about while it bobs.
+	Vector3 BobPivot3D;
 
 	property AmmoType: AmmoType1;
 	property AmmoType1: AmmoType1;
@@ -245,6 +247,23 @@ class Weapon : StateProvider
 			Owner.player.PendingWeapon = self;
 		}
 		return false;
+	}
+
+	// A weapon may change the bob of each of its layers that bobs; the
+	// renderer calls only weapons whose class replaces these.
+	virtual Vector2 ModifyBobLayer(Vector2 bob, int layer, double ticfrac)
+	{
+		return bob;
+	}
+
+	virtual Vector3, Vector3 ModifyBobLayer3D(Vector3 translation, Vector3 rotation, int layer, double ticfrac)
+	{
+		return translation, rotation;
+	}
+
+	virtual Vector3 ModifyBobPivotLayer3D(Vector3 pivot, int layer, double ticfrac)
+	{
+		return pivot;
 	}
 
 	virtual State GetUpState()
