@@ -88,11 +88,12 @@ int InventoryAmount(AActor* actor)
 	return *static_cast<const int*>(actor->ScriptVar(FName("Amount"), nullptr));
 }
 
-// Doubles are written in hexadecimal, exactly: two runs that differ in the
-// last bit of a position differ in the hash.
+// Doubles are written in hexadecimal, exactly (all 13 digits of the
+// fraction; the formatter's default is 6): two runs that differ in the last
+// bit of a position differ in the hash.
 std::string ActorLine(AActor* actor)
 {
-	return FStringf("%s pos %a %a %a vel %a %a %a yaw %a health %d state %s tics %d amount %d",
+	return FStringf("%s pos %.13a %.13a %.13a vel %.13a %.13a %.13a yaw %.13a health %d state %s tics %d amount %d",
 		actor->GetClass()->TypeName(), actor->pos.X, actor->pos.Y, actor->pos.Z, actor->Vel.X, actor->Vel.Y,
 		actor->Vel.Z, actor->Angles.Yaw.Degrees(), actor->health, FState::StaticGetStateName(actor->curstate).GetChars(),
 		actor->tics, InventoryAmount(actor))
@@ -111,7 +112,7 @@ std::vector<std::string> StateLines()
 	for (unsigned i = 0; i < Level->sectors.Size(); i++)
 	{
 		const sector_t& sector = Level->sectors[i];
-		lines.push_back(FStringf("sector %u floor %a ceiling %a", i, sector.floorplane.fD(),
+		lines.push_back(FStringf("sector %u floor %.13a ceiling %.13a", i, sector.floorplane.fD(),
 			sector.ceilingplane.fD()).GetChars());
 	}
 	return lines;
