@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
+#include "platform/app_bridge.h"
 #include "platform/clipboard.h"
 #include "platform/input.h"
 #include "platform/joysticks.h"
@@ -20,7 +22,9 @@
 #include "platform/sdl_video.h"
 #include "platform/system_services.h"
 #include "platform/window_focus.h"
+#include "utility/user_paths.h"
 
+CVARD(Bool, use_joystick, false, Archived | GlobalSection, "enables input from the joystick if it is present")
 EXTERN_CVAR(Int, vid_defwidth)
 EXTERN_CVAR(Int, vid_defheight)
 
@@ -172,5 +176,55 @@ void I_InstallQuitSignals()
 }
 
 void I_CheckQuitSignal()
+{
+}
+
+// The bridge to the application around the engine: no application, no
+// modal messages, no announcements; the data folder is the documents folder,
+// as on the device.
+bool ios_get_base_path(char* buffer, size_t size)
+{
+	if (buffer == nullptr || size == 0)
+	{
+		return false;
+	}
+	const FString folder = M_GetDocumentsPath();
+	const int written = snprintf(buffer, size, "%s", folder.GetChars());
+	if (written < 0 || size_t(written) >= size)
+	{
+		buffer[0] = '\0';
+		return false;
+	}
+	return true;
+}
+
+bool IOS_GetGUICapture()
+{
+	return false;
+}
+
+void IOS_ShowSystemModal(const char* title, const char* message)
+{
+	fprintf(stderr, "%s: %s\n", title, message);
+}
+
+void IOS_SpinRunLoop()
+{
+}
+
+bool IOS_DidCancelSystemModal()
+{
+	return false;
+}
+
+void IOS_DismissSystemModal()
+{
+}
+
+void IOS_StartBonjourService(int port)
+{
+}
+
+void IOS_StopBonjourService()
 {
 }
