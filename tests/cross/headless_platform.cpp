@@ -22,7 +22,6 @@
 #include "platform/sdl_video.h"
 #include "platform/system_services.h"
 #include "platform/window_focus.h"
-#include "utility/user_paths.h"
 
 CVARD(Bool, use_joystick, false, Archived | GlobalSection, "enables input from the joystick if it is present")
 EXTERN_CVAR(Int, vid_defwidth)
@@ -180,22 +179,11 @@ void I_CheckQuitSignal()
 }
 
 // The bridge to the application around the engine: no application, no
-// modal messages, no announcements; the data folder is the documents folder,
-// as on the device.
+// modal messages, no announcements, and no data folder of the application's
+// (the bots' files, the one thing looked for there, are not used).
 bool ios_get_base_path(char* buffer, size_t size)
 {
-	if (buffer == nullptr || size == 0)
-	{
-		return false;
-	}
-	const FString folder = M_GetDocumentsPath();
-	const int written = snprintf(buffer, size, "%s", folder.GetChars());
-	if (written < 0 || size_t(written) >= size)
-	{
-		buffer[0] = '\0';
-		return false;
-	}
-	return true;
+	return false;
 }
 
 bool IOS_GetGUICapture()
