@@ -1,8 +1,8 @@
 // The music library layer (platform-shims/tonary) needs libsndfile,
 // FluidSynth, libxmp and libgme, which have no aarch64 build here. The
-// headless demo checker plays with no sound and no music: every song and
-// decoder fails to open, as with data the libraries refuse, and settings are
-// taken without effect.
+// cross checks and the headless demo checker play with no sound and no
+// music: every song and decoder fails to open, as with data the libraries
+// refuse, and settings are taken without effect.
 
 #include <tonary.h>
 
