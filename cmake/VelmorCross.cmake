@@ -46,6 +46,12 @@ function(pkg_check_modules prefix)
   endif()
 endfunction()
 
+# The music library layer (platform-shims/tonary) needs libraries with no
+# aarch64 build here: the sound folder gets its header, and the headless
+# demo checker its stand-ins (tests/cross/tonary_stand_ins.cpp).
+add_library(tonary INTERFACE IMPORTED GLOBAL)
+set_target_properties(tonary PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/platform-shims/tonary)
+
 if(CMAKE_CROSSCOMPILING)
   # Those libraries' headers are the same on every architecture; the cross
   # compiler must not search the whole of /usr/include for them, whose C

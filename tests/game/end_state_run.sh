@@ -10,7 +10,10 @@
 #      same hash;
 #   3. a game recorded with -record and played back with -playdemo: the same
 #      state at level time 700 as the recorded game's;
-#   4. the route demo again with sound on (OpenAL Soft's null driver): the
+#   4. scripts/demo_cross_check's comparison of two runs' hashes at every
+#      35th tic names the tic and the actor of a difference: a copy of run 1
+#      with one actor moved at tic 1050;
+#   5. the route demo again with sound on (OpenAL Soft's null driver): the
 #      game asks for the sounds of the weapon, the door and the monsters,
 #      asking for them changes nothing in the world (the committed hash at
 #      2100), and the audio libraries print nothing to the terminal.
@@ -19,6 +22,7 @@
 program=$(realpath "$1")
 demo=$(realpath "$2")
 expected=$(cat "$3")
+compare=$(realpath "$(dirname "$0")/../../scripts/demo_cross_check")
 # The route demo's random seed, 0x5EED.
 seed=24301
 . "$(dirname "$0")/headless_setup.sh"
@@ -44,7 +48,7 @@ hash_at() {
 }
 
 cp "$demo" route.lmp
-run demo.txt -timedemo route -nodraw +'attime 250 "currentpos;printinv"' +'attime 2100 "statehash;quit"'
+run demo.txt -timedemo route -nodraw +'tichashes 35' +'attime 250 "currentpos;printinv"' +'attime 2100 "statehash;quit"'
 # Whatever the hash, the route must still do what it is for: at 250 the
 # player stands east of the door (x 704..720), which it could only pass open,
 # and has fired (the pistol's 50 bullets are fewer).
@@ -56,6 +60,17 @@ demo_hash=$(hash_at demo.txt 2100)
 [ -n "$demo_hash" ] || { cat demo.txt; fail "the route demo printed no state hash at 2100"; }
 [ "$demo_hash" = "$expected" ] ||
 	fail "the route demo ends in state $demo_hash, expected $expected (the committed hash)"
+
+# What scripts/demo_cross_check compares across builds and machines: the same
+# run compares equal, and a copy with the tenth actor moved at 1050 (its
+# position and the tic's hash changed) is named by tic, actor and field.
+[ "$(grep -c '^tichash ' demo.txt)" -eq 61 ] || { cat demo.txt; fail "the route demo printed no hash at every 35th tic to 2100"; }
+"$compare" compare demo.txt demo.txt > same.txt || { cat same.txt; fail "a run compares unequal to itself"; }
+awk '$1 == "tichash" && $2 == 1050 { $4 = "0000000000000000" }
+	$1 == "ticactor" && $2 == 1050 && $3 == 9 { $6 = $6 "1" } { print }' demo.txt > moved.txt
+! "$compare" compare demo.txt moved.txt > moved_report.txt || fail "a moved actor compares equal"
+grep -q "^first difference at tic 1050:" moved_report.txt && grep -q "^first actor that differs: actor 9 (.*), in position$" moved_report.txt ||
+	{ cat moved_report.txt; fail "the moved actor is not reported with its tic and actor"; }
 
 run saving.txt -rngseed $seed +map MAP01 +fastticks +routedrive +'attime 1000 savenow route1000' +'attime 1001 quit'
 grep -Fqx "Game saved." saving.txt || { cat saving.txt; fail "the route game did not save at 1000"; }

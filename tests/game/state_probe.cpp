@@ -31,6 +31,13 @@
 //   botreport               prints per bot its name, position, health,
 //                           kills and the tics it has pressed fire since
 //                           the first report (which starts the count)
+//   tichashes <every>       from now on, at every level time that is a
+//                           multiple of <every>: a "tichash" line with the
+//                           hash of statehash and of the game's random
+//                           generators, then a "ticactor" line per actor in
+//                           thinker order and a "ticrng" line per generator,
+//                           from which scripts/demo_cross_check names the
+//                           first tic and actor in which two builds differ
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
@@ -56,6 +63,7 @@
 #include "platform/launch_handoff.h"
 #include "scripting/vm/symbols.h"
 #include "utility/printf.h"
+#include "utility/random.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/states.h"
@@ -80,25 +88,31 @@ int InventoryAmount(AActor* actor)
 	return *static_cast<const int*>(actor->ScriptVar(FName("Amount"), nullptr));
 }
 
-// Doubles are written in hexadecimal, exactly: two runs that differ in the
-// last bit of a position differ in the hash.
+// Doubles are written in hexadecimal, exactly (all 13 digits of the
+// fraction; the formatter's default is 6): two runs that differ in the last
+// bit of a position differ in the hash.
+std::string ActorLine(AActor* actor)
+{
+	return FStringf("%s pos %.13a %.13a %.13a vel %.13a %.13a %.13a yaw %.13a health %d state %s tics %d amount %d",
+		actor->GetClass()->TypeName(), actor->pos.X, actor->pos.Y, actor->pos.Z, actor->Vel.X, actor->Vel.Y,
+		actor->Vel.Z, actor->Angles.Yaw.Degrees(), actor->health, FState::StaticGetStateName(actor->curstate).GetChars(),
+		actor->tics, InventoryAmount(actor))
+		.GetChars();
+}
+
 std::vector<std::string> StateLines()
 {
 	std::vector<std::string> lines;
 	TThinkerIterator<AActor> iterator(Level);
 	while (AActor* actor = iterator.Next())
 	{
-		lines.push_back(FStringf("%s pos %a %a %a vel %a %a %a yaw %a health %d state %s tics %d amount %d",
-			actor->GetClass()->TypeName(), actor->pos.X, actor->pos.Y, actor->pos.Z, actor->Vel.X, actor->Vel.Y,
-			actor->Vel.Z, actor->Angles.Yaw.Degrees(), actor->health,
-			FState::StaticGetStateName(actor->curstate).GetChars(), actor->tics, InventoryAmount(actor))
-				.GetChars());
+		lines.push_back(ActorLine(actor));
 	}
 	std::sort(lines.begin(), lines.end());
 	for (unsigned i = 0; i < Level->sectors.Size(); i++)
 	{
 		const sector_t& sector = Level->sectors[i];
-		lines.push_back(FStringf("sector %u floor %a ceiling %a", i, sector.floorplane.fD(),
+		lines.push_back(FStringf("sector %u floor %.13a ceiling %.13a", i, sector.floorplane.fD(),
 			sector.ceilingplane.fD()).GetChars());
 	}
 	return lines;
@@ -112,6 +126,106 @@ uint64_t Fnv1a(uint64_t hash, const std::string& text)
 	}
 	return (hash ^ '\n') * 0x100000001B3ull;
 }
+
+uint64_t StateHash(const std::vector<std::string>& lines, bool dump)
+{
+	uint64_t hash = Fnv1a(0xCBF29CE484222325ull, FStringf("time %d", Level->time).GetChars());
+	for (const std::string& line : lines)
+	{
+		hash = Fnv1a(hash, line);
+		if (dump)
+		{
+			Printf("statehash line: %s\n", line.c_str());
+		}
+	}
+	return hash;
+}
+
+// The game-side random generators by name and position in their stream.
+// Sorted: the unnamed ones are listed in the order of their construction,
+// which differs between builds that batch files differently.
+std::vector<std::string> RandomLines()
+{
+	std::vector<std::string> lines;
+	for (FRandom* rng = FRandom::RNGList; rng != nullptr; rng = rng->GetNext())
+	{
+		uint64_t words = 0xCBF29CE484222325ull;
+		for (const uint32_t word : rng->stateWords)
+		{
+			words = (words ^ word) * 0x100000001B3ull;
+		}
+		lines.push_back(FStringf("%08x index %d words %016" PRIx64, rng->GetNameCRC(), rng->outputIndex, words)
+			.GetChars());
+	}
+	std::sort(lines.begin(), lines.end());
+	return lines;
+}
+
+// The state at every multiple of a period of level time. Ticks before the
+// world moves, so the state of time t is the one after t tics.
+class FTicHashes : public FDelayedCommand
+{
+public:
+	explicit FTicHashes(int every) : every(every) {}
+
+	bool Tick() override
+	{
+		if (!InLevel() || Level->time % every != 0 || Level->time == lastTime)
+		{
+			return false;
+		}
+		lastTime = Level->time;
+#ifdef VELMOR_PLANTED_DESYNC
+		Plant();
+#endif
+		const std::vector<std::string> rngs = RandomLines();
+		uint64_t hash = StateHash(StateLines(), false);
+		for (const std::string& line : rngs)
+		{
+			hash = Fnv1a(hash, line);
+		}
+		Printf("tichash %d hash %016" PRIx64 "\n", Level->time, hash);
+		TThinkerIterator<AActor> iterator(Level);
+		int index = 0;
+		while (AActor* actor = iterator.Next())
+		{
+			Printf("ticactor %d %d %s\n", Level->time, index++, ActorLine(actor).c_str());
+		}
+		for (const std::string& line : rngs)
+		{
+			Printf("ticrng %d %s\n", Level->time, line.c_str());
+		}
+		return false;
+	}
+
+private:
+#ifdef VELMOR_PLANTED_DESYNC
+	// The difference the checker must find: at level time 1050 the tenth
+	// actor in thinker order moves one map unit east.
+	void Plant()
+	{
+		if (Level->time != PlantedTime)
+		{
+			return;
+		}
+		TThinkerIterator<AActor> iterator(Level);
+		int index = 0;
+		while (AActor* actor = iterator.Next())
+		{
+			if (index++ == PlantedActor)
+			{
+				actor->SetOrigin(actor->pos.X + 1, actor->pos.Y, actor->pos.Z, false);
+				return;
+			}
+		}
+	}
+	static constexpr int PlantedTime = 1050;
+	static constexpr int PlantedActor = 9;
+#endif
+
+	int every;
+	int lastTime = -1;
+};
 
 class FAtTimeCommand : public FDelayedCommand
 {
@@ -194,16 +308,11 @@ CCMD(statehash)
 	}
 	const bool dump = argv.argc() > 1 && strcmp(argv[1], "dump") == 0;
 	const std::vector<std::string> lines = StateLines();
-	uint64_t hash = Fnv1a(0xCBF29CE484222325ull, FStringf("time %d", Level->time).GetChars());
+	const uint64_t hash = StateHash(lines, dump);
 	int actors = 0;
 	for (const std::string& line : lines)
 	{
-		hash = Fnv1a(hash, line);
 		actors += line.compare(0, 7, "sector ") != 0;
-		if (dump)
-		{
-			Printf("statehash line: %s\n", line.c_str());
-		}
 	}
 	Printf("statehash time %d actors %d hash %016" PRIx64 "\n", Level->time, actors, hash);
 }
@@ -287,6 +396,17 @@ CCMD(botreport)
 CCMD(routedrive)
 {
 	DelayedCommands.Push(new FRouteDrive);
+}
+
+CCMD(tichashes)
+{
+	const int every = argv.argc() > 1 ? atoi(argv[1]) : 0;
+	if (every <= 0)
+	{
+		Printf("usage: tichashes <tics>\n");
+		return;
+	}
+	DelayedCommands.Push(new FTicHashes(every));
 }
 
 CCMD(fastticks)

@@ -371,7 +371,7 @@ void DBaseDecal::Spread(const FDecalTemplate* tpl, side_t* wall, double x, doubl
 	info.SpreadTemplate = tpl;
 
 	vertex_t* left = LeftVertex(wall);
-	const double offset = std::hypot(x - left->fX(), y - left->fY());
+	const double offset = TVector2<double>(x - left->fX(), y - left->fY()).Length();
 	SpreadLeft(offset - info.DecalLeft, left, wall, ffloor, &info);
 	info.SpreadStack.Clear();
 	SpreadRight(offset + info.DecalRight, wall, WallLength(wall), ffloor, &info);

@@ -433,8 +433,8 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 			}
 			if (std::fabs(old.X - thing->pos.X) < blockdist && std::fabs(old.Y - thing->pos.Y) < blockdist)
 			{
-				const double newdist = std::hypot(thing->pos.X - pos.X, thing->pos.Y - pos.Y);
-				const double olddist = std::hypot(thing->pos.X - old.X, thing->pos.Y - old.Y);
+				const double newdist = TVector2<double>(thing->pos.X - pos.X, thing->pos.Y - pos.Y).Length();
+				const double olddist = TVector2<double>(thing->pos.X - old.X, thing->pos.Y - old.Y).Length();
 				if (newdist > olddist)
 				{
 					unblocking = (mover->pos.Z + mover->Height > thing->pos.Z && mover->pos.Z < topz) ||
@@ -828,7 +828,7 @@ void P_FakeZMovement(AActor* mo)
 				tpos.Y += shift.Y;
 			}
 		}
-		const double dist = std::hypot(tpos.X - mo->pos.X, tpos.Y - mo->pos.Y);
+		const double dist = TVector2<double>(tpos.X - mo->pos.X, tpos.Y - mo->pos.Y).Length();
 		const double delta = target->pos.Z + target->Height / 2 - mo->pos.Z;
 		if (delta < 0 && dist < -(delta * 3)) mo->pos.Z -= mo->FloatSpeed;
 		else if (delta > 0 && dist < delta * 3) mo->pos.Z += mo->FloatSpeed;

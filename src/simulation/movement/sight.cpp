@@ -593,7 +593,7 @@ bool P_CheckSight(AActor* t1, AActor* t2, int flags)
 	if (restarts.Size() == 0) return false;
 
 	const DVector2 offset = GroupOffset(level, t2Group, t1Group);
-	const double distance = std::hypot(t2->pos.X + offset.X - t1->pos.X, t2->pos.Y + offset.Y - t1->pos.Y);
+	const double distance = TVector2<double>(t2->pos.X + offset.X - t1->pos.X, t2->pos.Y + offset.Y - t1->pos.Y).Length();
 	// Viewer and target at one x, y (one straight above the other through a
 	// plane portal): a step past the crossing has no length to be measured
 	// in, so only the first walk could have seen the target.

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/audio/sound/sound_engine.h"
 #include "native_call.h"
 #include "world/state_labels.h"
 #include "simulation/movement/extra_floors.h"
+#include "simulation/movement/position_check.h"
 #include "textures/palette.h"
 
 namespace
@@ -149,6 +152,39 @@ TEST_F(VerticalMovementTest, FloatingMonsterClimbsTowardItsTarget)
 	target->pos.Z = 60;
 	P_MoveZ(flyer, 0);
 	EXPECT_EQ(flyer->pos.Z, 24);
+}
+
+// The fake step that tests what a move would stand on floats toward the
+// target exactly as the real step does, with the deterministic square root
+// that gives the same bits on every machine: at this distance the x86-64 C
+// library's hypot (the aarch64 one differs from it elsewhere) gives one unit
+// in the last place less, and exactly three times the height difference lies
+// between the two.
+TEST_F(VerticalMovementTest, FakeStepFloatsAsTheRealStepAtARoundingEdge)
+{
+	TwoRooms();
+	const double dx = 0x1.909p+6, dy = 0x1.91p+5;
+	const double distance = 0x1.bff0bb7441818p+6;
+	const double delta = 0x1.2aa07cf82babbp+5;
+	ASSERT_EQ(delta * 3, distance);
+	AActor* flyer = SpawnAt(-100, 0);
+	flyer->flags |= MF_FLOAT | MF_NOGRAVITY;
+	flyer->FloatSpeed = 4;
+	flyer->pos.Z = 0;
+	AActor* target = SpawnAt(-100 + dx, dy);
+	target->Height = 0;
+	target->pos.Z = delta;
+	flyer->target = target;
+	ASSERT_EQ(TVector2<double>(target->pos.X - flyer->pos.X, target->pos.Y - flyer->pos.Y).Length(), distance);
+	// Not nearer than three times the rise: neither step climbs.
+	P_FakeZMovement(flyer);
+	EXPECT_EQ(flyer->pos.Z, 0);
+	P_MoveZ(flyer, 0);
+	EXPECT_EQ(flyer->pos.Z, 0);
+	// One unit in the last place higher, both do.
+	target->pos.Z = std::nextafter(delta, 1e9);
+	P_FakeZMovement(flyer);
+	EXPECT_EQ(flyer->pos.Z, 4);
 }
 
 TEST_F(VerticalMovementTest, MissileIntoASkyCeilingVanishes)
