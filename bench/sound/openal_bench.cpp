@@ -2,12 +2,16 @@
 // ALSOFT_DRIVERS=null unless the caller chose a driver):
 // - LoadSound of a 10 s OGG effect: target at most 20 ms.
 // - A 44.1 kHz float stereo stream with 40 ms buffers whose producer spends
-//   10 ms per fill, for VELMOR_STREAM_SECONDS (default 60) with every core
-//   kept busy: its state must never read "Underrun", and every fill must end
-//   less than 60 ms after the stream thread woke for it. Reported as the
-//   counters underruns and worst_fill_ms.
+//   10 ms per fill, for VELMOR_STREAM_SECONDS (default 60) with both cores
+//   of a two-core device kept busy: the program confines itself to two cores
+//   (VELMOR_STREAM_CORES, 0 for every core of the machine) and keeps each of
+//   them busy with a spinning thread. The stream's state must never read
+//   "Underrun", and every fill must end less than 60 ms after the stream
+//   thread woke for it. Reported as the counters underruns and
+//   worst_fill_ms.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -89,17 +93,37 @@ void BM_StreamUnderLoad(benchmark::State& state)
 	UseNullDriver();
 	const char* configured = getenv("VELMOR_STREAM_SECONDS");
 	const int seconds = configured != nullptr ? atoi(configured) : 60;
+	const char* coresConfigured = getenv("VELMOR_STREAM_CORES");
+	const int cores = coresConfigured != nullptr ? atoi(coresConfigured) : 2;
+	// Confined before the output starts its threads, which inherit the set.
+	unsigned spinners = std::max(2u, std::thread::hardware_concurrency());
+	cpu_set_t allowed;
+	if (cores > 0 && sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+	{
+		cpu_set_t chosen;
+		CPU_ZERO(&chosen);
+		int taken = 0;
+		for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; cpu++)
+		{
+			if (CPU_ISSET(cpu, &allowed))
+			{
+				CPU_SET(cpu, &chosen);
+				taken++;
+			}
+		}
+		if (sched_setaffinity(0, sizeof(chosen), &chosen) == 0) spinners = unsigned(taken);
+	}
 	OpenALSoundRenderer renderer;
 	std::atomic<bool> stop { false };
 	std::vector<std::thread> load;
-	for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); i++)
+	for (unsigned i = 0; i < spinners; i++)
 	{
 		load.emplace_back([&stop] {
 			volatile unsigned long spin = 0;
 			while (!stop) spin = spin + 1;
 		});
 	}
-	long underruns = 0;
+	long underruns = 0, polls = 0;
 	Producer producer;
 	for (auto _ : state)
 	{
@@ -114,12 +138,16 @@ void BM_StreamUnderLoad(benchmark::State& state)
 		while (Clock::now() < end)
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			polls++;
 			if (stream->GetStats().IndexOf("Underrun") >= 0) underruns++;
 		}
 		delete stream;
 	}
 	stop = true;
 	for (std::thread& thread : load) thread.join();
+	if (cores > 0) sched_setaffinity(0, sizeof(allowed), &allowed);
+	state.counters["cores"] = double(spinners);
+	state.counters["polls"] = double(polls);
 	state.counters["underruns"] = double(underruns);
 	state.counters["worst_fill_ms"] = producer.worstMs;
 	state.counters["fills"] = double(producer.fills);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/command_line.h"
+#include "console/quoted_argument.h"
 #include "console/cvars.h"
 
 namespace
@@ -117,5 +118,25 @@ TEST(CommandLine, NullTextHasNoArguments)
 {
 	FCommandLine argv(nullptr);
 	EXPECT_EQ(argv.argc(), 0);
+}
+
+// Names from game data become one quoted argument that splits back into
+// exactly the name; control characters are refused.
+TEST(CommandLine, QuotedArgumentsSplitBackIntoTheText)
+{
+	for (const char* text : {"Sewer Pipe", "", "a\"; quit; \"b", "back\\slash\\", "\\\"", "\\c[red]"})
+	{
+		FString quoted;
+		ASSERT_TRUE(C_QuoteArgument(text, quoted)) << text;
+		FString line = "cmd ";
+		line += quoted;
+		FCommandLine argv(line.GetChars());
+		ASSERT_EQ(argv.argc(), 2) << line.GetChars();
+		EXPECT_STREQ(argv[1], text);
+	}
+	FString quoted = "left over";
+	EXPECT_FALSE(C_QuoteArgument("bell\x07", quoted));
+	EXPECT_FALSE(C_QuoteArgument("tab\there", quoted));
+	EXPECT_TRUE(quoted.IsEmpty());
 }
 }

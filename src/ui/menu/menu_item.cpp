@@ -171,14 +171,25 @@ DMenuItemBase* CreateOptionMenuItemControl(const char* label, FName command, FKe
 	return CreateItem("OptionMenuItemControlBase", "Init", arguments);
 }
 
-DMenuItemBase* CreateOptionMenuItemCommand(const char* label, FName command, bool centered)
+DMenuItemBase* CreateOptionMenuItemCommand(const char* label, FName command, bool centered, bool closeOnSelect,
+	bool trusted)
 {
 	FString text = label;
-	TArray<VMValue> arguments = ArgList({VMValue(&text), NameArg(command), VMValue(int(centered)), VMValue(0)});
+	TArray<VMValue> arguments =
+		ArgList({VMValue(&text), NameArg(command), VMValue(int(centered)), VMValue(int(closeOnSelect))});
 	DMenuItemBase* item = CreateItem("OptionMenuItemCommand", "Init", arguments);
-	// The engine made the command, so it runs in the trusted context.
-	MarkCommandItemSafe(item);
+	if (trusted)
+	{
+		MarkCommandItemSafe(item);
+	}
 	return item;
+}
+
+DMenuItemBase* CreateOptionMenuItemReverbSaveSelect(const char* label, int index, FName values)
+{
+	FString text = label;
+	TArray<VMValue> arguments = ArgList({VMValue(&text), VMValue(index), NameArg(values)});
+	return CreateItem("OptionMenuItemReverbSaveSelect", "Init", arguments);
 }
 
 DMenuItemBase* CreateListMenuItemPatch(double x, double y, int height, int hotkey, FTextureID texture, FName command,

@@ -38,8 +38,12 @@ DMenuItemBase* CreateOptionMenuItemStaticText(const char* text, int color = -1);
 DMenuItemBase* CreateOptionMenuItemJoyConfigMenu(const char* label, IJoystickConfig* joystick);
 DMenuItemBase* CreateOptionMenuItemSubmenu(const char* label, FName menu, int param);
 DMenuItemBase* CreateOptionMenuItemControl(const char* label, FName command, FKeyBindings* bindings);
-// The item is safe: its command runs in the trusted context.
-DMenuItemBase* CreateOptionMenuItemCommand(const char* label, FName command, bool centered = false);
+// A trusted item's command runs in the trusted context; leave it untrusted
+// when a script chose the command.
+DMenuItemBase* CreateOptionMenuItemCommand(const char* label, FName command, bool centered = false,
+	bool closeOnSelect = false, bool trusted = true);
+// The reverb editor's choice whether save-list entry `index` is written.
+DMenuItemBase* CreateOptionMenuItemReverbSaveSelect(const char* label, int index, FName values);
 DMenuItemBase* CreateListMenuItemPatch(double x, double y, int height, int hotkey, FTextureID texture, FName command,
 	int param);
 DMenuItemBase* CreateListMenuItemText(double x, double y, int height, int hotkey, const char* text, FFont* font,

@@ -4,34 +4,17 @@
 #include <cstdio>
 
 #include "common/audio/music/instrument_banks.h"
+#include "common/audio/music/music_settings.h"
+#include "common/audio/sound/al_option_lists.h"
+#include "console/quoted_argument.h"
 #include "objects/garbage_collector.h"
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/menu_item.h"
+#include "ui/option_values.h"
 #include "ui/menu/sound_font_list.h"
 
 namespace
 {
-// A name read from disk becomes one quoted argument of the command: a quote
-// or backslash in it must not end the argument or start another command.
-bool QuoteArgument(const FString& text, FString& quoted)
-{
-	quoted = "\"";
-	for (const char* c = text.GetChars(); *c != '\0'; c++)
-	{
-		if (static_cast<unsigned char>(*c) < 32 || *c == 127)
-		{
-			return false;
-		}
-		if (*c == '"' || *c == '\\')
-		{
-			quoted += '\\';
-		}
-		quoted += *c;
-	}
-	quoted += '"';
-	return true;
-}
-
 void AddCommand(DOptionMenuDescriptor* menu, const FString& label, const FString& command)
 {
 	DMenuItemBase* item = CreateOptionMenuItemCommand(label.GetChars(), FName(command.GetChars()), true);
@@ -43,7 +26,7 @@ void AddCommand(DOptionMenuDescriptor* menu, const FString& label, const FString
 FString SoundFontCommand(const char* variable, const FString& name)
 {
 	FString quoted;
-	if (!QuoteArgument(name, quoted))
+	if (!C_QuoteArgument(name.GetChars(), quoted))
 	{
 		return FString();
 	}
@@ -118,8 +101,18 @@ void M_CreateMenus()
 			AddCommand(banks, names[i], command);
 		}
 	}
-	// The device lists ("Mididevices", "Aldevices", "Alresamplers") keep
-	// what MENUDEF gave them until the sound output reports its devices.
+	if (FOptionValues* devices = GetOptionValues(FName("Mididevices")))
+	{
+		I_BuildMIDIMenuList(devices);
+	}
+	if (FOptionValues* devices = GetOptionValues(FName("Aldevices")))
+	{
+		I_BuildALDeviceList(devices);
+	}
+	if (FOptionValues* resamplers = GetOptionValues(FName("Alresamplers")))
+	{
+		I_BuildALResamplersList(resamplers);
+	}
 }
 
 TArray<FSoundFontInfo> M_GetSoundFonts()

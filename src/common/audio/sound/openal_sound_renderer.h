@@ -9,6 +9,7 @@
 #include <AL/efx.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -78,6 +79,8 @@ public:
 	bool Process();
 
 	size_t DataBufferSize() const { return Data.size(); }
+	// How long one buffer plays.
+	std::chrono::microseconds BufferDuration() const;
 	ALuint Source = 0;
 
 private:

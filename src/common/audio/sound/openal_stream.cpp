@@ -1,8 +1,18 @@
 // Streams of the OpenAL output: four buffers circulate through one source's
 // queue, and the output's stream thread refills them from the producer.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+
+#if defined(__APPLE__)
+#include <pthread.h>
+#include <sys/qos.h>
+#elif defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "common/audio/sound/openal_errors.h"
 #include "common/audio/sound/openal_sound_renderer.h"
@@ -258,8 +268,34 @@ void OpenALSoundRenderer::RemoveStream(OpenALSoundStream* stream)
 	if (index < Streams.Size()) Streams.Delete(index);
 }
 
+std::chrono::microseconds OpenALSoundStream::BufferDuration() const
+{
+	if (FrameSize <= 0 || SampleRate <= 0) return std::chrono::microseconds(0);
+	return std::chrono::microseconds(int64_t(Data.size() / size_t(FrameSize)) * 1000000 / SampleRate);
+}
+
+namespace
+{
+// The stream thread's shortest sleep between refills: tiny buffers must not
+// make it spin.
+constexpr std::chrono::microseconds MinimumStreamWait(2000);
+
+// The stream thread sleeps most of the time and then has little time to
+// refill before a queue runs dry, so it asks to run ahead of ordinary work.
+// Best effort: without the right to raise it, the thread keeps its priority.
+void RaiseStreamThreadPriority()
+{
+#if defined(__APPLE__)
+	pthread_set_qos_class_self_np(QOS_CLASS_USER_INTERACTIVE, 0);
+#elif defined(__linux__)
+	setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), -10);
+#endif
+}
+}
+
 void OpenALSoundRenderer::BackgroundProc()
 {
+	RaiseStreamThreadPriority();
 	std::unique_lock<std::mutex> lock(StreamMutex);
 	while (!QuitThread)
 	{
@@ -268,8 +304,20 @@ void OpenALSoundRenderer::BackgroundProc()
 			StreamWake.wait(lock);
 			continue;
 		}
-		for (unsigned i = 0; i < Streams.Size(); i++) Streams[i]->Process();
-		StreamWake.wait_for(lock, std::chrono::milliseconds(100));
+		// Waking every half buffer keeps each queue nearly full, so a late
+		// wake-up costs a margin of three buffers instead of none, and each
+		// round refills about one buffer instead of the several that 100 ms
+		// of short buffers would leave to do at once.
+		std::chrono::microseconds wait = std::chrono::milliseconds(100);
+		for (unsigned i = 0; i < Streams.Size(); i++)
+		{
+			// Only a playing stream's format is settled: one still being
+			// made is in the list already.
+			if (!Streams[i]->Process()) continue;
+			const std::chrono::microseconds half = Streams[i]->BufferDuration() / 2;
+			if (half > std::chrono::microseconds(0) && half < wait) wait = half;
+		}
+		StreamWake.wait_for(lock, std::max(wait, MinimumStreamWait));
 	}
 }
 

@@ -443,6 +443,7 @@ TEST_F(OpenALFixture, ListenerEnvironmentAndWater)
 	EXPECT_FLOAT_EQ(SourcePitch(world), world->Pitch * 0.7937005f);
 	EXPECT_FLOAT_EQ(SourcePitch(ui), uiPitch);
 	EXPECT_EQ(renderer->ReverbLoads(), 2) << "the room, then the water";
+	EXPECT_NE(renderer->EffectFor(0x1600), 0u) << "the underwater environment (22, 0) has its effect";
 
 	// Selecting the same environment again loads nothing.
 	renderer->UpdateListener(&listener);

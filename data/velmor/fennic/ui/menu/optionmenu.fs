@@ -894,21 +894,6 @@ class OptionMenuItemJoyConfigMenu : OptionMenuItemSubmenu
 	}
 }
 
-// Saves the reverb editor's environments under a chosen name.
-class OptionMenuItemReverbSaveSelect : OptionMenuItemOptionBase
-{
-	int mValue;
-
-	void Init(String label, Name command, Name values)
-	{
-		InitOption(label, command, values);
-		mValue = 0;
-	}
-
-	override int GetSelection() { return mValue; }
-	override void SetSelection(int selection) { mValue = selection; }
-}
-
 class OptionMenu : Menu
 {
 	OptionMenuDescriptor mDesc;
