@@ -1,6 +1,6 @@
 // Wall decals in the scene: which wall piece a decal lands on by its
 // placement, decals cut off by a piece's edges, and decal pictures that
-// cannot be drawn.
+// cannot be drawn (ids outside the table, an empty slot).
 
 #include "wall_scene.h"
 
@@ -134,7 +134,10 @@ TEST_F(WallDecalTest, ADecalLandsOnlyOnThePieceItsPlacementNames)
 
 TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
 {
-	for (const FTextureID picture : {FTextureID(TexMan.NumTextures() + 5), FTextureID(0), FTextureID(-1)})
+	// A slot of the table that holds no picture.
+	const FTextureID emptySlot = TexMan.AddGameTexture(std::make_unique<FGameTexture>("NOPICTUR", TexUse_Null));
+	ASSERT_EQ(TexMan.GetGameTexture(emptySlot)->GetTexture(), nullptr);
+	for (const FTextureID picture : {FTextureID(TexMan.NumTextures() + 5), FTextureID(0), FTextureID(-1), emptySlot})
 	{
 		Stick(DECAL_REL_UPPER, 16, picture);
 		EXPECT_TRUE(DecalQuads().empty()) << picture.GetIndex();
