@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "console/dispatch.h"
 #include "render/scene/level_render_data.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
@@ -216,14 +217,17 @@ TEST_F(SectionTest, FreedoomMap01GivesEverySubsectorASectionOfItsSector)
 	level = nullptr;
 }
 
-TEST_F(SectionTest, PrintSectionsListsTheTableAndEdgesForTheLog)
+TEST_F(SectionTest, PrintsectionsListsTheLevelsTableAndEdgesForTheLog)
 {
 	testsupport::MapBuilder map;
 	map.room(0, 0, 256, 128);
 	LoadMap(map, 50, 50, 0);
 	level->MapName = "MAP01";
 	PrintCapture capture;
-	PrintSections(level);
+	FConsoleCommand* command = FConsoleCommand::FindByName("printsections");
+	ASSERT_NE(command, nullptr);
+	FCommandLine argv("printsections");
+	command->Run(argv, 0);
 	const std::string text = capture.Take();
 	EXPECT_EQ(text.rfind("Sections for MAP01\n", 0), 0u) << text;
 	EXPECT_NE(text.find("\n\nStart of section 0 sector 0, mapsection 0, bounds=(0.000, 0.000, 256.000, 128.000)\n"),
