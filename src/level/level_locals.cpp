@@ -48,6 +48,10 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 		lights->UnlinkLight();
 		lights->ReleaseLight();
 	}
+	// The interpolations go before the movers that hold them: a mover lets
+	// go of a destroyed one without touching it.
+	interpolator.ClearInterpolations();
+	canvasTextureInfo.EmptyList();
 	Thinkers.DestroyAllThinkers(fullCollection);
 	// The script thinker went with the others; a full collection may have
 	// freed it already.

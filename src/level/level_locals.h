@@ -12,6 +12,7 @@
 #include "level/camera_textures.h"
 #include "level/conversation_pages.h"
 #include "level/interpolator.h"
+#include "utility/array_view.h"
 #include "level/particles.h"
 #include "level/behavior_container.h"
 #include "textures/textures.h"
@@ -46,14 +47,16 @@ struct FPlayerStart
 struct FSection;
 struct FLightNode;
 
-// One edge of a section's boundary: a line side of the section's sector,
-// with the edge on the line's other side (none for a one-sided line).
-struct FSectionLine
+// One edge of a section's boundary: a run of segs of one side (or one
+// seg without a side), with the edge on its other side in another section
+// when that one is a boundary there too.
+struct FSectionEdge
 {
-	line_t* line = nullptr;
+	vertex_t* start = nullptr;
+	vertex_t* end = nullptr;
+	FSectionEdge* partner = nullptr;
+	FSection* section = nullptr;
 	side_t* side = nullptr;
-	FSectionLine* partner = nullptr;
-	FSection* partnersection = nullptr;
 };
 
 enum
@@ -63,24 +66,69 @@ enum
 	FSECTIONF_FLOORPORTAL = 0x2,
 };
 
-// One map section: the automap and the renderers group subsectors by it.
+// A render section: a connected region of one sector, made of subsectors
+// and bounded by closed loops of edges. Sections live in the level's
+// section table and never move after it is built.
 struct FSection
 {
+	// The boundary, loop after loop.
+	TArrayView<FSectionEdge> segments;
+	// The sides of lines inside the section with its sector on both sides.
+	TArrayView<side_t*> sides;
+	TArrayView<subsector_t*> subsectors;
 	sector_t* sector = nullptr;
-	TArray<subsector_t*> subsectors;
-	TArray<FSectionLine> segments;
-	int validcount = 0;
-	uint8_t flags = 0;
-	int Index = 0;
+	// The dynamic lights touching the section.
+	FLightNode* lighthead = nullptr;
+	// Smallest x, smallest y, largest x, largest y of the edges' ends.
+	double bounds[4] = {};
+	int validcount = -1;
 	// The section's triangles: first index and index count, relative to the
 	// owning sector's index start in the flat vertex buffer.
 	int vertexindex = 0;
 	int vertexcount = 0;
-	// The dynamic lights touching the section.
-	FLightNode* lighthead = nullptr;
+	uint8_t flags = 0;
+	uint8_t hacked = 0;
+	int16_t mapsection = 0;
+	int Index = 0;
 	// The renderers' light gathering marks a section it has scanned with its
 	// pass number.
 	int lightPassMark = 0;
+};
+
+// The level's sections and the arrays their views point into, each
+// allocated once at its final size.
+struct FSectionTable
+{
+	TArray<FSectionEdge> allEdges;
+	TArray<FSection> allSections;
+	TArray<side_t*> allSides;
+	TArray<subsector_t*> allSubsectors;
+	// 2 x sector count: first the first section of each sector, then the
+	// number of its sections. A sector's sections are consecutive.
+	TArray<int> firstSectionForSectorPtr;
+
+	unsigned Size() const { return allSections.Size(); }
+	FSection& operator[](unsigned index) { return allSections[index]; }
+	const FSection& operator[](unsigned index) const { return allSections[index]; }
+	FSection* begin() { return allSections.begin(); }
+	FSection* end() { return allSections.end(); }
+	unsigned SectorCount() const { return firstSectionForSectorPtr.Size() / 2; }
+	int FirstSectionForSector(int sectornum) const
+	{
+		return unsigned(sectornum) < SectorCount() ? firstSectionForSectorPtr[unsigned(sectornum)] : 0;
+	}
+	int NumSectionsForSector(int sectornum) const
+	{
+		return unsigned(sectornum) < SectorCount() ? firstSectionForSectorPtr[SectorCount() + unsigned(sectornum)] : 0;
+	}
+	void Reset()
+	{
+		allEdges.Reset();
+		allSections.Reset();
+		allSides.Reset();
+		allSubsectors.Reset();
+		firstSectionForSectorPtr.Reset();
+	}
 };
 
 // Portal tables of a level.
@@ -411,10 +459,7 @@ struct FLevelLocals
 	TArray<sector_t> loadsectors;
 	TArray<line_t> loadlines;
 	TArray<side_t> loadsides;
-	TArray<FSection> sections;
-	// Per sector its first section and how many it has.
-	TArray<int> firstSectionOfSector;
-	TArray<int> sectionCountOfSector;
+	FSectionTable sections;
 	// Map sections numbered by InitRenderInfo (1 to NumMapSections).
 	int NumMapSections = 0;
 	// Transfer_Heights is in use: the renderers test the view area.

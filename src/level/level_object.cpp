@@ -1,4 +1,5 @@
 #include "level/level_object.h"
+#include "level/interpolations.h"
 
 #include "level/dynamic_light.h"
 
@@ -166,7 +167,7 @@ size_t DSectorMarker::PropagateMark()
 			GC::Mark(sector.floordata);
 			GC::Mark(sector.ceilingdata);
 			GC::Mark(sector.lightingdata);
-			for (DThinker*& interpolation : sector.interpolations)
+			for (DInterpolation*& interpolation : sector.interpolations)
 			{
 				GC::Mark(interpolation);
 			}
@@ -185,8 +186,8 @@ size_t DSectorMarker::PropagateMark()
 		int i = 0;
 		for (; i < PolyStepSize && PolyNum + i < polyCount; i++)
 		{
-			// The interpolation is a counted record that the movers own.
 			GC::Mark(Level->Polyobjects[unsigned(PolyNum + i)].specialdata);
+			GC::Mark(Level->Polyobjects[unsigned(PolyNum + i)].interpolation);
 		}
 		work += size_t(i) * sizeof(FPolyObj);
 		if (PolyNum + i < polyCount)
@@ -199,10 +200,11 @@ size_t DSectorMarker::PropagateMark()
 	const int sideCount = int(Level->sides.Size());
 	if (!moreToDo && SideNum < sideCount)
 	{
-		// A wall's scroll interpolation is a counted record that its movers
-		// own, not a collected object: the sides cost the step its share of
-		// work and have nothing to mark.
 		const int i = std::min(SideStepSize, sideCount - SideNum);
+		for (int k = 0; k < i; k++)
+		{
+			for (side_t::part& part : Level->sides[unsigned(SideNum + k)].textures) GC::Mark(part.interpolation);
+		}
 		work += size_t(i) * sizeof(side_t);
 		if (SideNum + i < sideCount)
 		{

@@ -34,6 +34,28 @@ void sector_t::CheckOverlap()
 	PlanesOverlap = !floorplane.isSlope() && !ceilingplane.isSlope() && -floorplane.D > ceilingplane.D;
 }
 
+void sector_t::SetPlaneTexZ(int pos, double value, bool dirty)
+{
+	planes[pos].TexZ = value;
+	if (dirty) MarkVerticesDirty();
+	CheckOverlap();
+}
+
+void sector_t::MarkVerticesDirty()
+{
+	const auto mark = [](sector_t* s) {
+		for (int i = 0; i < s->LinesCount; i++)
+		{
+			s->Lines[i]->v1->dirty = true;
+			s->Lines[i]->v2->dirty = true;
+		}
+	};
+	mark(this);
+	if (e == nullptr) return;
+	for (sector_t* fake : e->fakefloor_sectors) mark(fake);
+	for (sector_t* carrier : e->attachedSectors) mark(carrier);
+}
+
 static int PlaneLight(const sector_t& sector, int pos)
 {
 	// Plane flag 0x1: the plane's light does not add to the sector's.

@@ -13,7 +13,7 @@
 #include "utility/tarray.h"
 
 class AActor;
-class FInterpolation;
+class DInterpolation;
 struct FBoundingBox;
 struct FLevelLocals;
 struct FPolyNode;
@@ -60,7 +60,7 @@ struct FPolyObj
 	DThinker* specialdata = nullptr;
 	// The renderer's interpolation of its vertices, while a mover holds a
 	// reference to it.
-	FInterpolation* interpolation = nullptr;
+	DInterpolation* interpolation = nullptr;
 
 	int GetMirror() const { return MirrorNum; }
 	// The centre spot: the mean of the vertices. Without vertices it stays
@@ -96,8 +96,9 @@ struct FPolyObj
 	void ClearSubsectorLinks();
 	void CreateSubsectorLinks();
 	// The interpolation of its vertices, made on first use, with one more
-	// reference for the caller (level/interpolations.cpp).
-	FInterpolation* SetInterpolation();
+	// reference for the caller; Stop gives one back (level/interpolations.cpp).
+	DInterpolation* SetInterpolation();
+	void StopInterpolation();
 };
 
 // One entry of a blockmap cell's chain of polyobjects. An entry whose

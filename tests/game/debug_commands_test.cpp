@@ -9,6 +9,8 @@
 #include "game/display/display.h"
 #include "render/scene/view_setup.h"
 #include "level/dynamic_light.h"
+#include "level/interpolations.h"
+#include "objects/class_registry.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/stats.h"
 
@@ -158,11 +160,16 @@ TEST_F(DebugCommands, LevelWordsAndCounters)
 	EXPECT_EQ(Printed("hiddencompatflags"), "MAP01: 00000012 00000000 00000003\n");
 	level->ImpactDecalCount = 4;
 	EXPECT_EQ(Printed("countdecals"), "MAP01: Counted 0 impact decals, level counter is at 4\n");
-	level->interpolator.count = 3;
+	DInterpolation* made[3];
+	for (DInterpolation*& one : made)
+	{
+		one = Create<DSectorScrollInterpolation>();
+		level->interpolator.AddInterpolation(one);
+	}
 	FStat* stat = FStat::FindStat("interpolations");
 	ASSERT_NE(stat, nullptr);
 	EXPECT_STREQ(stat->GetStats().GetChars(), "MAP01: 3 interpolations");
-	level->interpolator.count = 0;
+	level->interpolator.ClearInterpolations();
 }
 
 TEST_F(DebugCommands, MaxParticlesAndTurnSpeedsStayInRange)

@@ -11,6 +11,9 @@
 #include "game/display/display.h"
 #include "game/flow/title_sequence.h"
 #include "game/display/wipes.h"
+#include "level/interpolations.h"
+#include "../objects/objects_support.h"
+#include "level/level_locals.h"
 #include "platform/time.h"
 #include "platform/window_focus.h"
 #include "textures/palette.h"
@@ -19,6 +22,7 @@
 EXTERN_CVAR(Bool, ticker)
 EXTERN_CVAR(Int, wipetype)
 EXTERN_CVAR(Int, vid_showpalette)
+EXTERN_CVAR(Bool, cl_capfps)
 
 namespace
 {
@@ -342,4 +346,45 @@ TEST_F(DisplayTest, PaletteViewIsASixteenBySixteenGrid)
 		squares++;
 	}
 	EXPECT_EQ(squares, 256);
+}
+
+namespace
+{
+
+// The 3D render runs with the primary level's scrolls between the last tic
+// and this one, and sees the true values again afterwards.
+TEST(DisplayRender, RenderInterpolatesThePrimaryLevelAroundTheAction)
+{
+	objectstest::StartRegistry();
+	FLevelLocals level;
+	level.sectors.Resize(1);
+	sector_t& sector = level.sectors[0];
+	sector.Level = &level;
+	FLevelLocals* savedLevel = Level;
+	Level = &level;
+	const bool savedCap = cl_capfps;
+	sector.SetInterpolation(sector_t::FloorScroll, false);
+	level.interpolator.UpdateInterpolations();
+	sector.planes[sector_t::floor].xform.xOffs = 64;
+
+	double seen = -1;
+	const auto look = [&] { seen = sector.planes[sector_t::floor].xform.xOffs; };
+	cl_capfps = false;
+	D_Render(look, false);
+	EXPECT_EQ(seen, 64) << "not asked to interpolate";
+	D_Render(look, true);
+	EXPECT_GE(seen, 0);
+	EXPECT_LT(seen, 64) << "a point inside the tic";
+	EXPECT_EQ(sector.planes[sector_t::floor].xform.xOffs, 64);
+	cl_capfps = true;
+	D_Render(look, true);
+	EXPECT_EQ(seen, 64) << "a capped frame rate draws whole tics";
+
+	cl_capfps = savedCap;
+	level.interpolator.ClearInterpolations();
+	Level = savedLevel;
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
+}
+
 }

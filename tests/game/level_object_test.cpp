@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "level/interpolations.h"
 #include "level/level_object.h"
 #include "game/network/network.h"
 #include "world/world_state.h"
@@ -153,7 +154,7 @@ TEST_F(LevelMarking, ALevelWithoutGeometryHasNoMarkerButKeepsItsOtherRoots)
 	level.sectors.Reset();
 	markerWork.clear();
 	DThinker* automap = Create<DThinker>();
-	DThinker* interpolation = Create<DThinker>();
+	DInterpolation* interpolation = Create<DSectorScrollInterpolation>();
 	DThinker* acs = Create<DThinker>();
 	DThinker* sequence = Create<DThinker>();
 	level.automap = automap;

@@ -106,7 +106,10 @@ TEST_F(LevelSetup, Freedoom2Map01TwiceGivesTheSameLevelInTheOrderOfTheSequence)
 	EXPECT_GT(level.gamenodes.Size(), 0u);
 	EXPECT_NE(level.headgamenode, nullptr);
 	EXPECT_EQ(level.maptype, MAPTYPE_DOOM);
-	EXPECT_EQ(level.sections.Size(), sectors);
+	// Sectors of several unconnected parts have a section for each.
+	EXPECT_GE(level.sections.Size(), sectors);
+	for (const subsector_t& sub : level.subsectors)
+		ASSERT_EQ(static_cast<FSection*>(sub.section)->sector, sub.render_sector) << sub.subsectornum;
 	EXPECT_TRUE(level.flags3 & LEVEL3_LIGHTCREATED);
 
 	// The records the level restores from are copied once it is loaded.

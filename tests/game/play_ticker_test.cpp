@@ -11,6 +11,7 @@
 #include "game/flow/play_ticker.h"
 #include "world/world_state.h"
 #include "game/display/wipes.h"
+#include "level/interpolations.h"
 #include "level/level_locals.h"
 #include "world/actor_flag_bits.h"
 #include "support/actor_fixtures.h"
@@ -172,6 +173,21 @@ TEST_F(PlayTicker, ClocksFreezeToggleAndSpeedStatistics)
 	EXPECT_FALSE(globalchangefreeze);
 	EXPECT_EQ(level.frozenstate & 2u, 2u);
 	players[0].mo = nullptr;
+}
+
+
+TEST_F(PlayTicker, EachTicFirstTakesTheInterpolationsLastValues)
+{
+	level.sectors.Resize(1);
+	sector_t& sector = level.sectors[0];
+	sector.Level = &level;
+	auto* scroll = static_cast<DSectorScrollInterpolation*>(sector.SetInterpolation(sector_t::FloorScroll, false));
+	sector.planes[sector_t::floor].xform.xOffs = 24;
+	EXPECT_EQ(scroll->oldx, 0);
+	ASSERT_TRUE(TicRan());
+	EXPECT_EQ(scroll->oldx, 24);
+	level.interpolator.ClearInterpolations();
+	level.sectors.Reset();
 }
 
 } // namespace

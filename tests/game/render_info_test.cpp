@@ -175,7 +175,7 @@ TEST_F(RenderInfo, OnlyAnInvisibleStackedCeilingMarksSections)
 		anchor.Portals[sector_t::ceiling] = int(level().sectorPortals.Push(stack));
 		anchor.SetAlpha(sector_t::ceiling, alpha);
 		loader().FloodSectorStacks();
-		const FSection& section = level().sections[unsigned(level().firstSectionOfSector[1])];
+		const FSection& section = level().sections[unsigned(level().sections.FirstSectionForSector(1))];
 		EXPECT_EQ(section.flags, alpha == 0 ? FSECTIONF_CEILINGPORTAL : 0) << alpha;
 		EXPECT_EQ(level().sections[0].flags, 0);
 	}
@@ -255,30 +255,28 @@ TEST(SectorStacks, CollectingAHundredThousandRoomsFitsADeviceStack)
 	constexpr unsigned count = 100000;
 	auto level = std::make_unique<FLevelLocals>();
 	level->sectors.Resize(count);
-	level->sections.Resize(count);
+	FSectionTable& table = level->sections;
+	table.allSections.Resize(count);
+	table.allEdges.Resize(2 * count);
+	table.firstSectionForSectorPtr.Resize(2 * count);
 	for (unsigned i = 0; i < count; i++)
 	{
 		level->sectors[i].sectornum = int(i);
 		level->sectors[i].Level = level.get();
-		level->sections[i].sector = &level->sectors[i];
-		level->sections[i].segments.Resize(2);
+		table[i].sector = &level->sectors[i];
+		table[i].segments = TArrayView<FSectionEdge>(&table.allEdges[2 * i], 2);
+		table.firstSectionForSectorPtr[i] = int(i);
+		table.firstSectionForSectorPtr[count + i] = 1;
 	}
 	for (unsigned i = 0; i < count; i++)
 	{
 		const unsigned next = (i + 1) % count;
-		FSectionLine& out = level->sections[i].segments[1];
-		FSectionLine& in = level->sections[next].segments[0];
+		FSectionEdge& out = table[i].segments[1];
+		FSectionEdge& in = table[next].segments[0];
 		out.partner = &in;
-		out.partnersection = &level->sections[next];
+		out.section = &table[i];
 		in.partner = &out;
-		in.partnersection = &level->sections[i];
-	}
-	level->firstSectionOfSector.Resize(count);
-	level->sectionCountOfSector.Resize(count);
-	for (unsigned i = 0; i < count; i++)
-	{
-		level->firstSectionOfSector[i] = int(i);
-		level->sectionCountOfSector[i] = 1;
+		in.section = &table[next];
 	}
 	FSectorPortal stack;
 	stack.mType = 1;

@@ -25,6 +25,8 @@
 #include "scripting/vm/vm.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
+#include "level/interpolator.h"
+#include "level/level_locals.h"
 #include "world/player.h"
 #include "platform/time.h"
 #include "platform/window_focus.h"
@@ -42,6 +44,7 @@
 #include "simulation/movement/effects.h"
 
 EXTERN_CVAR(Int, vid_rendermode)
+EXTERN_CVAR(Bool, cl_capfps)
 EXTERN_CVAR(Int, wipetype)
 EXTERN_CVAR(Int, vid_showpalette)
 EXTERN_CVAR(Int, snd_drawoutput)
@@ -220,6 +223,13 @@ void SetViewForFrame(F2DDrawer* drawer)
 	ViewResizePending = false;
 }
 
+// The view's own fraction: a capped frame rate or a suspended
+// interpolation draws the tic as it stands.
+double TicFraction()
+{
+	return cl_capfps || InterpolationSuspended ? 1.0 : I_GetTimeFrac(35);
+}
+
 // The 3D view of the console player and the tint over it.
 void DrawView()
 {
@@ -231,7 +241,9 @@ void DrawView()
 	if (player->camera == nullptr)
 		return;
 	if (player->camera->Level != nullptr) P_FindParticleSubsectors(player->camera->Level);
-	V_DrawBlend(RenderView(player));
+	sector_t* viewSector = nullptr;
+	D_Render([&] { viewSector = RenderView(player); }, true);
+	V_DrawBlend(viewSector);
 }
 
 // The level's automap over the view, down to the status bar's top, or over
@@ -270,6 +282,14 @@ void DrawStatusBar(F2DDrawer* drawer)
 	StatusBar->CallDraw(state, ticFrac);
 	StatusBar->DrawTopStuff(state);
 }
+}
+
+void D_Render(const std::function<void()>& action, bool interpolate)
+{
+	FLevelLocals* level = ::Level;
+	if (interpolate && level != nullptr) level->interpolator.DoInterpolations(TicFraction());
+	action();
+	if (interpolate && level != nullptr) level->interpolator.RestoreInterpolations();
 }
 
 uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels)

@@ -3,6 +3,7 @@
 // states, the overlay of console, menus and statistics, and the frame rate.
 
 #include <cstdint>
+#include <functional>
 
 #include "game/display/wipes.h"
 
@@ -24,6 +25,10 @@ extern uint64_t FrameTime;
 extern int64_t TickerLastTic;
 
 void D_Display();
+// Runs a 3D render with the primary level's moving planes, scrolls and
+// polyobjects at the current point between two tics when interpolate is
+// set, and their true values back afterwards.
+void D_Render(const std::function<void()>& action, bool interpolate);
 void D_PageDrawer();
 void CalcFps();
 // The console, menus, frame rate, tic dots, palette view and statistics:

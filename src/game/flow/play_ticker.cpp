@@ -131,6 +131,8 @@ void P_Ticker()
 	{
 		return;
 	}
+	// The last tic's values are taken before anything of this tic moves.
+	level->interpolator.UpdateInterpolations();
 	if (paused != 0 || P_CheckTickerPaused())
 	{
 		ServeLightRebuilds(level);

@@ -21,7 +21,6 @@
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "render/scene/level_render_data.h"
-#include "render/scene/scene_serialization.h"
 #include "simulation/actors/skin_choice.h"
 #include "world/actor.h"
 #include "world/player.h"
@@ -223,8 +222,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	if (arc.isReading())
 	{
 		Thinkers.DestroyAllThinkers(true);
-		interpolator.Head = nullptr;
-		interpolator.count = 0;
+		interpolator.ClearInterpolations();
 		arc.ReadObjects(hubLoad);
 		if (arc.mObjectErrors > 0)
 			I_Error("Failed to load savegame");
@@ -279,7 +277,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Behaviors.SerializeModuleStates(arc);
 	SerializeScrolls(arc, scrolls, sectors.Size());
 	SerializeReference(arc, "automap", automap);
-	::Serialize(arc, "interpolator", interpolator, (FInterpolator*)nullptr);
+	interpolator.Serialize(arc, "interpolator");
 	::Serialize(arc, "frozenstate", frozenstate, (uint32_t*)nullptr);
 	SerializeReference(arc, "visualthinkerhead", visualthinkerhead);
 
@@ -315,7 +313,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
 	if (StatusBar != nullptr) StatusBar->SerializeMessages(arc);
-	::Serialize(arc, "canvastextures", canvasTextureInfo, (FCanvasTextureInfo*)nullptr);
+	canvasTextureInfo.Serialize(arc);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);
 	SerializeReference(arc, "sndseqlisthead", sndseqlisthead);

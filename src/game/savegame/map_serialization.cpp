@@ -1,4 +1,6 @@
 #include "game/savegame/map_serialization.h"
+#include "level/interpolations.h"
+#include "objects/garbage_collector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,6 +180,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, side_t::part& value, s
 		Serialize(arc, "xscale", value.xScale, DefaultOf(defaultValue, &P::xScale));
 		Serialize(arc, "yscale", value.yScale, DefaultOf(defaultValue, &P::yScale));
 		Serialize(arc, "texture", value.texture, DefaultOf(defaultValue, &P::texture));
+		SerializeInterpolation(arc, "interpolation", value.interpolation);
 		int16_t flags = int16_t(value.flags);
 		int16_t defaultFlags = defaultValue != nullptr ? int16_t(defaultValue->flags) : 0;
 		Serialize(arc, "flags", flags, defaultValue != nullptr ? &defaultFlags : nullptr);
@@ -338,8 +341,10 @@ FSerializer& Serialize(FSerializer& arc, const char* key, sector_t& value, secto
 	value.Portals[0] = int(portals[0]);
 	value.Portals[1] = int(portals[1]);
 	Serialize(arc, "zonenumber", value.ZoneNumber, DefaultOf(defaultValue, &S::ZoneNumber));
-	DThinker* noInterpolations[4] = {};
-	SerializeFixedArray(arc, "interpolations", value.interpolations, noInterpolations, ScalarEqual<DThinker*>);
+	DInterpolation* noInterpolations[4] = {};
+	if (arc.isWriting())
+		for (DInterpolation*& interpolation : value.interpolations) GC::ReadBarrier(interpolation);
+	SerializeFixedArray(arc, "interpolations", value.interpolations, noInterpolations, ScalarEqual<DInterpolation*>);
 	SerializeObjectReference(arc, "soundtarget", value.SoundTarget);
 	SerializeObjectReference(arc, "secacttarget", value.SecActTarget);
 	SerializeObjectReference(arc, "floordata", value.floordata);
@@ -419,10 +424,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FPolyObj& value, FPoly
 	DVector2 position = value.StartSpot;
 	Serialize(arc, "angle", angle, (double*)nullptr);
 	SerializeVector(arc, "pos", position);
-	// The interpolation is the renderer's counted record, not an object of
-	// the savegame: written empty, and taken anew by the movers read back.
-	DObject* noInterpolation = nullptr;
-	SerializeObjectReference(arc, "interpolation", noInterpolation);
+	SerializeInterpolation(arc, "interpolation", value.interpolation);
 	Serialize(arc, "blocked", value.bBlocked, (bool*)nullptr);
 	Serialize(arc, "hasportals", value.PortalLevel, (uint8_t*)nullptr);
 	SerializeObjectReference(arc, "specialdata", value.specialdata);

@@ -13,7 +13,7 @@ struct FLevelLocals;
 struct sector_t;
 struct line_t;
 struct side_t;
-class FInterpolation;
+class DInterpolation;
 struct subsector_t;
 struct seg_t;
 struct node_t;
@@ -381,10 +381,10 @@ struct sector_t
 	DThinker* floordata = nullptr;
 	DThinker* ceilingdata = nullptr;
 	DThinker* lightingdata = nullptr;
-	DThinker* interpolations[4] = {};
 	// The renderer's interpolations of the moving and scrolling planes, by
-	// the positions below; made on first use (SetInterpolation).
-	FInterpolation* planeInterpolations[4] = {};
+	// the positions below; made on first use (SetInterpolation). Read
+	// through GC::ReadBarrier.
+	DInterpolation* interpolations[4] = {};
 	void* touching_thinglist = nullptr;
 	AActor* SecActTarget = nullptr;
 	double friction = 0.90625;
@@ -410,6 +410,11 @@ struct sector_t
 	double transdoorheight = 0;
 
 	void SetPlaneTexZ(int pos, double value) { planes[pos].TexZ = value; }
+	// The same for a plane that moves in a running level: with dirty, the
+	// vertex heights of the sector and of the sectors attached to it are
+	// rebuilt (level/map_record_geometry.cpp).
+	void SetPlaneTexZ(int pos, double value, bool dirty);
+	void MarkVerticesDirty();
 	// Moves the plane's texture height and marks what depends on it
 	// (simulation/specials/movers/plane_moves.cpp).
 	void AddPlaneTexZ(int pos, double delta);
@@ -420,9 +425,10 @@ struct sector_t
 	EMoveOutcome MoveCeiling(double speed, double dest, int crush, int direction, bool hexencrush);
 	bool MoveAttached(int crush, double move, int floorOrCeiling, bool resetfailed, bool instant = false);
 	// The plane's interpolation (a position above), made on first use, with
-	// one more reference for the caller when attach is set
-	// (render/scene/interpolations.cpp).
-	FInterpolation* SetInterpolation(int position, bool attach);
+	// one more reference for the caller; a plane's made with attach also
+	// carries those of what moves with it. Null for other positions
+	// (level/interpolations.cpp).
+	DInterpolation* SetInterpolation(int position, bool attach);
 	// Neighbour searches (simulation/specials/movers/sector_queries.cpp):
 	// heights of the planes around the sector, v receiving the vertex where
 	// the answer was measured. Neighbours are across two-sided lines.
@@ -523,8 +529,9 @@ struct side_t
 	{
 		double xOffset = 0, yOffset = 0;
 		double xScale = 1, yScale = 1;
-		// The renderer's scroll interpolation, while a mover scrolls the part.
-		FInterpolation* interpolation = nullptr;
+		// The renderer's scroll interpolation, while a mover scrolls the
+		// part. Read through GC::ReadBarrier.
+		DInterpolation* interpolation = nullptr;
 		int flags = 0;
 		FTextureID texture;
 		uint32_t SpecialColors[2] = { 0xFFFFFFFF, 0xFFFFFFFF };
@@ -564,8 +571,9 @@ struct side_t
 	// the result (level/wall_light.cpp).
 	int GetLightLevel(bool foggy, int baselight, int part, bool noabsolute, int* fakecontrast) const;
 	// The part's scroll interpolation, made on first use, with one more
-	// reference for the caller (render/scene/interpolations.cpp).
-	FInterpolation* SetInterpolation(int position);
+	// reference for the caller; Stop gives one back (level/interpolations.cpp).
+	DInterpolation* SetInterpolation(int position);
+	void StopInterpolation(int position);
 };
 
 enum

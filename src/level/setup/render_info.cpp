@@ -214,18 +214,19 @@ bool CollectSectorStacks(FLevelLocals* level, FSection* start, sector_t* anchor,
 		}
 		else
 		{
-			const FSectionLine& edge = frame.section->segments[frame.next++];
-			if (edge.partner == nullptr || edge.partnersection == nullptr)
+			const FSectionEdge& edge = frame.section->segments[frame.next++];
+			FSection* across = edge.partner != nullptr ? edge.partner->section : nullptr;
+			if (across == nullptr)
 			{
 				result = false;
 				finished = true;
 			}
-			else if (edge.partnersection->validcount != validcount)
+			else if (across->validcount != validcount)
 			{
-				const int child = enter(edge.partnersection);
+				const int child = enter(across);
 				if (child < 0)
 				{
-					stack.push_back({ edge.partnersection, 0 });
+					stack.push_back({ across, 0 });
 					continue;
 				}
 				// The anchor's own sections go on past a leak; the leak
@@ -441,8 +442,8 @@ void MapLoader::FloodSectorStacks()
 	const unsigned sections = Level->sections.Size();
 	const auto sectionRange = [&](const sector_t& sector, unsigned& first, unsigned& count) {
 		const unsigned index = unsigned(sector.sectornum);
-		first = index < Level->firstSectionOfSector.Size() ? unsigned(Level->firstSectionOfSector[index]) : 0;
-		count = index < Level->sectionCountOfSector.Size() ? unsigned(Level->sectionCountOfSector[index]) : 0;
+		first = unsigned(Level->sections.FirstSectionForSector(int(index)));
+		count = unsigned(Level->sections.NumSectionsForSector(int(index)));
 		if (first >= sections || first + count > sections) count = 0;
 	};
 	TArray<FSection*> found;

@@ -187,9 +187,9 @@ std::vector<FlatVertexBuilder> BuildVertices(TArray<sector_t>& sectors)
 		FLevelLocals* level = sector.Level;
 		if (sector.sectornum < 0 || unsigned(sector.sectornum) >= sectors.Size() || level == nullptr) continue;
 		const unsigned number = unsigned(sector.sectornum);
-		if (number >= level->firstSectionOfSector.Size()) continue;
-		const unsigned first = unsigned(level->firstSectionOfSector[number]);
-		const unsigned count = unsigned(level->sectionCountOfSector[number]);
+		if (number >= level->sections.SectorCount()) continue;
+		const unsigned first = unsigned(level->sections.FirstSectionForSector(int(number)));
+		const unsigned count = unsigned(level->sections.NumSectionsForSector(int(number)));
 		FlatVertexBuilder& builder = builders[i];
 		for (unsigned j = first; j < first + count && j < level->sections.Size(); j++)
 		{

@@ -10,9 +10,11 @@
 class PClass;
 struct FLevelLocals;
 
-// The level's render sections; one section per sector until the section
-// builder splits sectors into their connected parts.
+// The level's render sections, built from its final subsectors, segs and
+// sides (render/scene/sections.cpp); PrintSections lists them for the
+// "printsections" command, the edges in the log file only.
 void CreateSections(FLevelLocals* level);
+void PrintSections(FLevelLocals* level);
 void CreateVBO(FLevelLocals* level);
 void InitLightmap(uint32_t textureSize, uint32_t textureCount, const TArray<uint16_t>& texels);
 // The shadow maps' tree over the one-sided lines, and the level as one

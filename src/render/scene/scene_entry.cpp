@@ -133,6 +133,9 @@ void RenderCameraTextures(DFrameBuffer* screen)
 			const float aspect = texture->aspectRatio / stretch;
 			RenderViewpoint(view, camera, &bounds, float(fov), aspect, aspect, false, false);
 		});
+		texture->needsUpdate = false;
+		texture->firstUpdate = false;
+		texture->lastUpdateType = false;
 	});
 }
 

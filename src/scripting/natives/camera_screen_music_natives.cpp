@@ -7,6 +7,7 @@
 #include "console/cvars.h"
 #include "draw2d/font.h"
 #include "hud/hud_messages.h"
+#include "level/camera_textures.h"
 #include "level/level_locals.h"
 #include "scripting/natives/game_hooks.h"
 #include "scripting/natives/native_adapter.h"
@@ -19,16 +20,6 @@ FNativeGameHooks NativeGameHooks;
 
 namespace camerascreennatives
 {
-
-void SetCameraToTexture(AActor* viewpoint, FString texture, double fov)
-{
-	if (viewpoint == nullptr) NullParam("\"viewpoint\"");
-	const FTextureID id = TexMan.CheckForTexture(texture.GetChars(), ETextureType::Wall, TEXMAN_Overridable);
-	if (id.isValid() && viewpoint->Level != nullptr)
-	{
-		viewpoint->Level->canvasTextureInfo.Add(viewpoint, id, fov);
-	}
-}
 
 void SetCameraTextureAspectRatio(FString texture, double aspect, bool useTextureRatio)
 {
@@ -67,7 +58,7 @@ bool ChangeMusic(FString music, int order, bool looping, bool force)
 
 }
 
-VELMOR_NATIVE_STATIC(_TexMan, SetCameraToTexture, camerascreennatives::SetCameraToTexture)
+VELMOR_NATIVE_STATIC(_TexMan, SetCameraToTexture, SetCameraToTexture)
 VELMOR_NATIVE_STATIC(_TexMan, SetCameraTextureAspectRatio, camerascreennatives::SetCameraTextureAspectRatio)
 
 VELMOR_NATIVE(_Screen, GetViewWindow)

@@ -71,8 +71,7 @@ int GetTag(sector_t* self, int index)
 
 void SetPlaneTexZ(sector_t* self, int pos, double z)
 {
-	self->SetPlaneTexZ(Plane(pos), z);
-	MarkVertexHeightsDirty(self);
+	self->SetPlaneTexZ(Plane(pos), z, true);
 }
 
 double GetPlaneTexZ(sector_t* self, int pos)

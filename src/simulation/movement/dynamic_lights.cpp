@@ -60,12 +60,13 @@ FSection* SectionAt(FLevelLocals* level, double x, double y)
 	return sub != nullptr ? static_cast<FSection*>(sub->section) : nullptr;
 }
 
-// The edge's vertices in the direction its side faces.
-void EdgeVertices(const FSectionLine& edge, const vertex_t*& start, const vertex_t*& end)
+// A side's vertices in the direction it faces.
+void SideVertices(const side_t* side, const vertex_t*& start, const vertex_t*& end)
 {
-	const bool front = edge.side == edge.line->sidedef[0];
-	start = front ? edge.line->v1 : edge.line->v2;
-	end = front ? edge.line->v2 : edge.line->v1;
+	const line_t* line = side->linedef;
+	const bool front = side == line->sidedef[0];
+	start = front ? line->v1 : line->v2;
+	end = front ? line->v2 : line->v1;
 }
 
 TVector3<double> TranslateToGroup(FLevelLocals* level, const TVector3<double>& pos, int fromGroup, int toGroup)
@@ -262,13 +263,12 @@ void FDynamicLight::CollectWithinRadius(const TVector3<double>& opos, FSection* 
 	bool hitOneSidedBack = false;
 	const int lightGroup = lightSector != nullptr ? lightSector->PortalGroup : 0;
 
-	auto processSide = [&](const FSectionLine& edge, const TVector3<double>& pos) {
-		side_t* side = edge.side;
-		line_t* line = edge.line;
-		if (side == nullptr || line == nullptr) return;
+	auto processSide = [&](side_t* side, const TVector3<double>& pos) {
+		line_t* line = side != nullptr ? side->linedef : nullptr;
+		if (line == nullptr) return;
 		const vertex_t* v1;
 		const vertex_t* v2;
-		EdgeVertices(edge, v1, v2);
+		SideVertices(side, v1, v2);
 		if (line->validcount != ::validcount)
 		{
 			const double facing = (pos.Y - v1->fY()) * (v2->fX() - v1->fX()) + (v1->fX() - pos.X) * (v2->fY() - v1->fY());
@@ -308,22 +308,25 @@ void FDynamicLight::CollectWithinRadius(const TVector3<double>& opos, FSection* 
 		FSection* current = collectList[i].section;
 		const TVector3<double> pos = collectList[i].pos;
 		AddLightNode(&current->lighthead, current, this, touchingSections);
-		for (const FSectionLine& edge : current->segments)
+		for (const FSectionEdge& edge : current->segments)
 		{
-			const vertex_t* v1;
-			const vertex_t* v2;
-			EdgeVertices(edge, v1, v2);
-			if (DistToSeg(pos, v1, v2) > radiusSquared) continue;
-			processSide(edge, pos);
-			FSection* next = edge.partnersection;
+			if (DistToSeg(pos, edge.start, edge.end) > radiusSquared) continue;
+			processSide(edge.side, pos);
+			FSection* next = edge.partner != nullptr ? edge.partner->section : nullptr;
 			if (next != nullptr && next->lightPassMark != sectionLightPass)
 			{
 				next->lightPassMark = sectionLightPass;
 				collectList.Push({ next, pos });
 			}
 		}
-		// The sections are whole sectors here, whose own sides are their
-		// edges, so the edge walk above has seen them all.
+		// Lines inside the section have no edges: their sides are lit here.
+		for (side_t* side : current->sides)
+		{
+			const vertex_t* v1;
+			const vertex_t* v2;
+			SideVertices(side, v1, v2);
+			if (DistToSeg(pos, v1, v2) <= radiusSquared) processSide(side, pos);
+		}
 		sector_t* sector = current->sector;
 		if (sector == nullptr || current->segments.Size() == 0) continue;
 		const float radius = std::sqrt(radiusSquared);
@@ -335,9 +338,9 @@ void FDynamicLight::CollectWithinRadius(const TVector3<double>& opos, FSection* 
 			const bool reaches = plane == sector_t::ceiling ? portal->mPlaneZ < Pos.Z + radius
 															: portal->mPlaneZ > Pos.Z - radius;
 			if (!reaches) continue;
-			const line_t* line = current->segments[0].line;
-			const double mx = (line->v1->fX() + line->v2->fX()) / 2 + portal->mDisplacement.X;
-			const double my = (line->v1->fY() + line->v2->fY()) / 2 + portal->mDisplacement.Y;
+			const FSectionEdge& edge = current->segments[0];
+			const double mx = (edge.start->fX() + edge.end->fX()) / 2 + portal->mDisplacement.X;
+			const double my = (edge.start->fY() + edge.end->fY()) / 2 + portal->mDisplacement.Y;
 			FSection* other = SectionAt(Level, mx, my);
 			if (other == nullptr || other->lightPassMark == sectionLightPass || other->sector == nullptr) continue;
 			other->lightPassMark = sectionLightPass;

@@ -2,6 +2,7 @@
 // point queries movement asks of them.
 
 #include "simulation/movement/extra_floors.h"
+#include "level/interpolations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -681,4 +682,12 @@ bool P_CheckFor3DFloorHit(AActor* actor, double z, bool trigger)
 bool P_CheckFor3DCeilingHit(AActor* actor, double z, bool trigger)
 {
 	return CheckFor3DPlaneHit(actor, z, trigger, true);
+}
+
+namespace
+{
+struct FillExtraFloorHooks
+{
+	FillExtraFloorHooks() { InterpolationHooks.RecalculateAttached3DFloors = P_RecalculateAttached3DFloors; }
+} fillExtraFloorHooks;
 }

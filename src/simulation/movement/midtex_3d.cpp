@@ -182,7 +182,7 @@ bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bo
 	return !blocked;
 }
 
-void P_Start3dMidtexInterpolations(TArray<FInterpolation*>& list, sector_t* sector, bool ceiling)
+void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
 {
 	if (sector == nullptr || sector->e == nullptr) return;
 	for (line_t* line : Attachment(sector, ceiling).attachedLines)
@@ -192,4 +192,12 @@ void P_Start3dMidtexInterpolations(TArray<FInterpolation*>& list, sector_t* sect
 			if (side != nullptr) list.Push(side->SetInterpolation(side_t::mid));
 		}
 	}
+}
+
+namespace
+{
+struct FillMidtexHooks
+{
+	FillMidtexHooks() { InterpolationHooks.Start3dMidtexInterpolations = P_Start3dMidtexInterpolations; }
+} fillMidtexHooks;
 }

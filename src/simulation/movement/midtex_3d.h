@@ -5,7 +5,7 @@
 #include "level/level_locals.h"
 
 class AActor;
-class FInterpolation;
+class DInterpolation;
 struct FLineOpening;
 
 constexpr uint32_t ML_DONTPEGBOTTOM = 0x10;
@@ -23,4 +23,4 @@ bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bo
 // Adds the scroll interpolations of both sides' middle textures of every
 // line attached to the plane, each with one more reference, for the plane's
 // own interpolation to hold.
-void P_Start3dMidtexInterpolations(TArray<FInterpolation*>& list, sector_t* sector, bool ceiling);
+void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);

@@ -31,33 +31,6 @@ testsupport::MapBuilder TwoRooms()
 	return map;
 }
 
-// One sector whose halves are split by a two-sided line (line 6) with the
-// sector on both sides and no middle texture.
-testsupport::MapBuilder SplitSector()
-{
-	testsupport::MapBuilder map;
-	const int sector = map.sector();
-	const int a = map.vertex(0, 0), b = map.vertex(0, 256), c = map.vertex(256, 256), d = map.vertex(256, 0);
-	const int e = map.vertex(512, 256), f = map.vertex(512, 0);
-	auto wall = [&](int v1, int v2, bool twoSided) {
-		testsupport::MapLineDef def;
-		def.v1 = uint16_t(v1);
-		def.v2 = uint16_t(v2);
-		def.flags = twoSided ? 4 : 1;
-		def.front = uint16_t(map.side({0, 0, "-", "-", twoSided ? "-" : "STARTAN2", int16_t(sector)}));
-		if (twoSided) def.back = uint16_t(map.side({0, 0, "-", "-", "-", int16_t(sector)}));
-		map.line(def);
-	};
-	wall(a, b, false);
-	wall(b, c, false);
-	wall(c, e, false);
-	wall(e, f, false);
-	wall(f, d, false);
-	wall(d, a, false);
-	wall(c, d, true);
-	return map;
-}
-
 std::vector<FSceneCall> Sorted(std::vector<FSceneCall> calls)
 {
 	std::sort(calls.begin(), calls.end(), [](const FSceneCall& x, const FSceneCall& y) {
@@ -152,7 +125,7 @@ TEST_P(TraversalTest, RejectedNodeIsEnteredWhenThePortalCodeAsks)
 
 TEST_P(TraversalTest, LineInsideOneSectorIsSkippedUnlessItIsAVisiblePortal)
 {
-	LoadMap(SplitSector(), 64, 128, 0);
+	LoadMap(scenetest::SplitSector(), 64, 128, 0);
 	// The render hacks after the walk count validcount on: the stamp is
 	// one of this traversal's.
 	const int before = validcount;

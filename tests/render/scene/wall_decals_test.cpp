@@ -1,6 +1,6 @@
 // Wall decals in the scene: which wall piece a decal lands on by its
 // placement, decals cut off by a piece's edges, and decal pictures that
-// cannot be drawn.
+// cannot be drawn (ids outside the table, an empty slot).
 
 #include "wall_scene.h"
 
@@ -134,7 +134,10 @@ TEST_F(WallDecalTest, ADecalLandsOnlyOnThePieceItsPlacementNames)
 
 TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
 {
-	for (const FTextureID picture : {FTextureID(TexMan.NumTextures() + 5), FTextureID(0), FTextureID(-1)})
+	// A slot of the table that holds no picture.
+	const FTextureID emptySlot = TexMan.AddGameTexture(std::make_unique<FGameTexture>("NOPICTUR", TexUse_Null));
+	ASSERT_EQ(TexMan.GetGameTexture(emptySlot)->GetTexture(), nullptr);
+	for (const FTextureID picture : {FTextureID(TexMan.NumTextures() + 5), FTextureID(0), FTextureID(-1), emptySlot})
 	{
 		Stick(DECAL_REL_UPPER, 16, picture);
 		EXPECT_TRUE(DecalQuads().empty()) << picture.GetIndex();
@@ -142,6 +145,45 @@ TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
 	}
 	Stick(DECAL_REL_UPPER, 16, decalPicture);
 	EXPECT_EQ(DecalQuads().size(), 1u) << "a good picture on the same wall is drawn";
+}
+
+TEST_F(WallDecalTest, AMirrorCopyTakesItsDecalsButNotTheWallsLights)
+{
+	// The upper tier of line 0 (96 to 128), made a mirror: its decals go to
+	// the mirror's list, and the lights the wall had are not the copy's.
+	for (seg_t& seg : level.segs)
+	{
+		if (seg.sidedef != level.lines[0].sidedef[0]) continue;
+		HWWallDispatcher dispatcher(di.get());
+		HWWall wall;
+		wall.sub = seg.Subsector;
+		wall.Process(&dispatcher, &seg, seg.frontsector, seg.backsector);
+	}
+	HWDrawList& plain = di->drawLists[DrawList_PlainWalls];
+	HWWall* upper = nullptr;
+	for (HWWall* wall : plain.walls)
+	{
+		if (wall->type == WallUpper) upper = wall;
+	}
+	ASSERT_NE(upper, nullptr);
+	HWWall mirror = *upper;
+	mirror.dynLightIndex = 7;
+	Stick(DECAL_REL_MID, -8, decalPicture);
+	di->AddMirrorSurface(&mirror);
+	HWDrawList& border = di->drawLists[DrawList_TranslucentBorder];
+	ASSERT_EQ(border.walls.Size(), 1u);
+	EXPECT_EQ(border.walls[0]->type, WallMirrorSurface);
+	EXPECT_EQ(border.walls[0]->dynLightIndex, -1);
+	EXPECT_TRUE(di->decals[0].Size() == 0);
+	ASSERT_EQ(di->decals[1].Size(), 1u) << "a middle decal lands on the mirror";
+	for (const HWDecalVertex& corner : di->decals[1][0]->corners)
+	{
+		EXPECT_GE(corner.z, 104 - 1e-3);
+		EXPECT_LE(corner.z, 120 + 1e-3);
+	}
+	di->decals[1].Clear();
+	for (HWDrawList& list : di->drawLists) list.Reset();
+	level.lines[0].sidedef[0]->AttachedDecals = nullptr;
 }
 
 } // namespace

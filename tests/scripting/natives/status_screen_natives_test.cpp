@@ -141,12 +141,10 @@ TEST_F(StatusScreenNativeTest, CVarOfAPlayer)
 	EXPECT_EQ(Pointer("_CVar", "GetCVar", { name, P(nullptr) }), &own);
 }
 
-TEST_F(StatusScreenNativeTest, NullItemPawnAndViewpointAbort)
+TEST_F(StatusScreenNativeTest, NullItemAndPawnAbort)
 {
-	const FString texture = "CAMTEX";
 	EXPECT_EQ(AbortOf("DBaseStatusBar", "GetInventoryIcon", { P(nullptr), 0 }, "ii"), NullParamText("item"));
 	EXPECT_EQ(AbortOf("FWeaponSlots", "SetupWeaponSlots", { P(nullptr) }), NullParamText("pawn"));
-	EXPECT_EQ(AbortOf("_TexMan", "SetCameraToTexture", { P(nullptr), &texture, 90.0 }), NullParamText("viewpoint"));
 }
 
 }

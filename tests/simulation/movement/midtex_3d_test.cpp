@@ -193,12 +193,13 @@ TEST(Midtex3DAttachTest, ScrollingMovesBothSidesOfEveryAttachedLine)
 	EXPECT_EQ(m.map.level.sides[0].textures[side_t::mid].yOffset, 8);
 }
 
-TEST(Midtex3DAttachTest, APlaneInterpolationHoldsTheScrollOfEveryAttachedSide)
+// In the movement fixture: interpolations are collected objects.
+TEST_F(Midtex3DTest, APlaneInterpolationHoldsTheScrollOfEveryAttachedSide)
 {
 	AttachMap m;
 	P_Attach3dMidtexLinesToSector(&m.map.level.sectors[3], 7, 0, true);
 	// The ceiling's interpolation and a second holder of the same sides.
-	TArray<FInterpolation*> ceiling, other;
+	TArray<DInterpolation*> ceiling, other;
 	P_Start3dMidtexInterpolations(ceiling, &m.map.level.sectors[3], true);
 	P_Start3dMidtexInterpolations(other, &m.map.level.sectors[3], true);
 	ASSERT_EQ(ceiling.Size(), 4u);
@@ -206,30 +207,32 @@ TEST(Midtex3DAttachTest, APlaneInterpolationHoldsTheScrollOfEveryAttachedSide)
 	{
 		side_t& side = m.map.level.sides[i];
 		// Front side, then back side, line by line; one record per side part.
-		auto* scroll = dynamic_cast<FWallScrollInterpolation*>(ceiling[i]);
+		auto* scroll = dynamic_cast<DWallScrollInterpolation*>(ceiling[i]);
 		ASSERT_NE(scroll, nullptr) << i;
-		EXPECT_EQ(scroll->Side(), &side);
-		EXPECT_EQ(scroll->Part(), int(side_t::mid));
+		EXPECT_EQ(scroll->side, &side);
+		EXPECT_EQ(scroll->part, int(side_t::mid));
 		EXPECT_EQ(side.textures[side_t::mid].interpolation, ceiling[i]);
 		EXPECT_EQ(other[i], ceiling[i]);
-		EXPECT_EQ(ceiling[i]->RefCount(), 2);
+		EXPECT_EQ(ceiling[i]->refcount, 2);
 		EXPECT_EQ(side.textures[side_t::top].interpolation, nullptr);
 	}
 	EXPECT_EQ(m.map.level.sides[4].textures[side_t::mid].interpolation, nullptr);
 	// Nothing attached to the floor: nothing to interpolate.
-	TArray<FInterpolation*> floor;
+	TArray<DInterpolation*> floor;
 	P_Start3dMidtexInterpolations(floor, &m.map.level.sectors[3], false);
 	EXPECT_EQ(floor.Size(), 0u);
 
-	// The record lives until its last holder lets go; the side then makes a
-	// new one.
-	for (FInterpolation* held : other) held->DelRef();
+	// Released by every holder, the interpolation stays in its slot until
+	// a frame finds the texture standing still; the side hands it out again
+	// meanwhile.
+	for (DInterpolation* held : other) held->DelRef();
 	EXPECT_EQ(m.map.level.sides[0].textures[side_t::mid].interpolation, ceiling[0]);
-	EXPECT_EQ(ceiling[0]->RefCount(), 1);
-	for (FInterpolation* held : ceiling) held->DelRef();
-	for (unsigned i = 0; i < 4; i++) EXPECT_EQ(m.map.level.sides[i].textures[side_t::mid].interpolation, nullptr) << i;
-	FInterpolation* again = m.map.level.sides[0].SetInterpolation(side_t::mid);
-	EXPECT_EQ(again->RefCount(), 1);
+	EXPECT_EQ(ceiling[0]->refcount, 1);
+	for (DInterpolation* held : ceiling) held->DelRef();
+	for (unsigned i = 0; i < 4; i++) EXPECT_EQ(ceiling[i]->refcount, 0) << i;
+	DInterpolation* again = m.map.level.sides[0].SetInterpolation(side_t::mid);
+	EXPECT_EQ(again, ceiling[0]);
+	EXPECT_EQ(again->refcount, 1);
 	again->DelRef();
 }
 

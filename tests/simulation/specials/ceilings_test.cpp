@@ -3,6 +3,8 @@
 // specials' conversions and a crusher of freedoom's MAP13.
 #include <gtest/gtest.h>
 
+#include "level/game_serializer.h"
+
 #include <string>
 
 #include "level/gamedefs/game_info.h"
@@ -230,7 +232,7 @@ TEST_F(CeilingTest, SavedCrusherFinishesLikeAnUnsavedOne)
 	level = kit->Build();
 	ASSERT_TRUE(EV_DoCeiling(level, DCeiling::CrushAndRaise, nullptr, 1, 2, 1, 8, 10, 0, 0, DCeiling::SlowCrush));
 	kit->RunTics(30);
-	FSerializer writer;
+	FDoomSerializer writer(level);
 	writer.OpenWriter();
 	Mover()->Serialize(writer);
 	const std::string json = writer.GetOutput();
@@ -248,7 +250,7 @@ TEST_F(CeilingTest, SavedCrusherFinishesLikeAnUnsavedOne)
 	auto* copy = Create<DCeiling>();
 	copy->Level = level;
 	level->Thinkers.Link(copy, STAT_SECTOREFFECT);
-	FSerializer reader;
+	FDoomSerializer reader(level);
 	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
 	reader.ReadObjects(false);
 	copy->Serialize(reader);

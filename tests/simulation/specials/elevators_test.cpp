@@ -3,6 +3,8 @@
 // start, and textures and specials taken from a line or a neighbour.
 #include <gtest/gtest.h>
 
+#include "level/game_serializer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -312,11 +314,11 @@ TEST_F(ElevatorTest, SavedMoversReadBackAsTheyWereWritten)
 		sector_t* room = kit->Sector(1);
 		DThinker* original = room->floordata;
 		ASSERT_NE(original, nullptr);
-		FInterpolation* floorMove = room->planeInterpolations[sector_t::FloorMove];
+		DInterpolation* floorMove = room->interpolations[sector_t::FloorMove];
 		ASSERT_NE(floorMove, nullptr);
-		const int references = floorMove->RefCount();
+		const int references = floorMove->refcount;
 
-		FSerializer writer;
+		FDoomSerializer writer(level);
 		writer.OpenWriter();
 		original->Serialize(writer);
 		const std::string json = writer.GetOutput();
@@ -333,19 +335,22 @@ TEST_F(ElevatorTest, SavedMoversReadBackAsTheyWereWritten)
 		DThinker* copy = c.make();
 		copy->Level = level;
 		level->Thinkers.Link(copy, STAT_SECTOREFFECT);
-		FSerializer reader;
+		FDoomSerializer reader(level);
 		ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
 		reader.ReadObjects(false);
 		copy->Serialize(reader);
 		// The level's own reader gives its thinkers their level.
 		copy->Level = level;
-		FSerializer again;
+		FDoomSerializer again(level);
 		again.OpenWriter();
 		copy->Serialize(again);
 		EXPECT_EQ(again.GetOutput(), json);
-		EXPECT_EQ(floorMove->RefCount(), references + 1) << "the copy holds the plane's one interpolation too";
+		// The copy holds the interpolation read with it; the running one is
+		// untouched.
+		EXPECT_EQ(room->interpolations[sector_t::FloorMove], floorMove);
+		EXPECT_EQ(floorMove->refcount, references);
 		copy->Destroy();
-		EXPECT_EQ(floorMove->RefCount(), references) << "and gives it back";
+		EXPECT_EQ(floorMove->refcount, references);
 		EXPECT_EQ(room->floordata, original) << "a copy does not free a slot it does not hold";
 	}
 }

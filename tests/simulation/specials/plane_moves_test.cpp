@@ -3,6 +3,8 @@
 // searches the starters use.
 #include <gtest/gtest.h>
 
+#include "level/game_serializer.h"
+
 #include <cfloat>
 #include <set>
 #include <memory>
@@ -192,18 +194,23 @@ TEST_F(PlaneMoveTest, MoversHoldTheirSlotsAndInterpolations)
 	EXPECT_EQ(s->floordata, floor);
 	EXPECT_TRUE(PlaneMoving(s, sector_t::floor));
 	EXPECT_EQ(floor->Level, kit->level.get());
-	EXPECT_EQ(floor->m_Interpolation, s->planeInterpolations[sector_t::FloorMove]);
-	EXPECT_EQ(floor->m_Interpolation->RefCount(), 1);
+	EXPECT_EQ(floor->m_Interpolation, s->interpolations[sector_t::FloorMove]);
+	EXPECT_EQ(floor->m_Interpolation->refcount, 1);
 	auto* ceiling = CreateMover<DMovingCeiling>(s, true);
 	auto* other = CreateMover<DMovingCeiling>(s, false);
 	EXPECT_EQ(s->ceilingdata, other);
 	EXPECT_EQ(other->m_Interpolation, nullptr);
 	ceiling->Destroy();
 	EXPECT_EQ(s->ceilingdata, other) << "a mover frees only its own slot";
-	EXPECT_EQ(s->planeInterpolations[sector_t::CeilingMove], nullptr) << "its interpolation ended with its last holder";
+	ASSERT_NE(s->interpolations[sector_t::CeilingMove], nullptr);
+	EXPECT_EQ(s->interpolations[sector_t::CeilingMove]->refcount, 0) << "its last holder let it go";
 	floor->Destroy();
 	EXPECT_EQ(s->floordata, nullptr);
-	EXPECT_EQ(s->planeInterpolations[sector_t::FloorMove], nullptr);
+	// The planes stand still: the next frame ends both interpolations.
+	kit->level->interpolator.DoInterpolations(0.5);
+	kit->level->interpolator.RestoreInterpolations();
+	EXPECT_EQ(s->interpolations[sector_t::FloorMove], nullptr);
+	EXPECT_EQ(s->interpolations[sector_t::CeilingMove], nullptr);
 	EXPECT_FALSE(PlaneMoving(s, sector_t::floor));
 	// A slot whose object is marked for destruction reads as free.
 	s->floordata = other;
@@ -577,7 +584,7 @@ TEST_F(PlaneMoveTest, SmallQueriesAtTheirEdges)
 
 	// A saved mover names its sector before its interpolation.
 	auto* mover = CreateMover<DMovingFloor>(room);
-	FSerializer writer;
+	FDoomSerializer writer(kit->level.get());
 	ASSERT_TRUE(writer.OpenWriter());
 	writer.BeginObject("mover");
 	mover->Serialize(writer);

@@ -286,7 +286,8 @@ TEST_F(PolyobjectTest, RotationTurnsInExactStepsAndEnds)
 	}
 	EXPECT_EQ(poly->Angle, 90);
 	EXPECT_FALSE(PO_Busy(&level(), 1));
-	EXPECT_EQ(poly->interpolation, nullptr) << "the last reference went with the mover";
+	ASSERT_NE(poly->interpolation, nullptr);
+	EXPECT_EQ(poly->interpolation->refcount, 0) << "the last reference went with the mover";
 	EXPECT_EQ(CountOf("start", 1), 1);
 	EXPECT_EQ(CountOf("stop", 1), 1);
 	// A quarter turn left maps each corner onto the next one.
@@ -378,17 +379,18 @@ TEST_F(PolyobjectTest, MovesKeepTheirInterpolationUnlessFastAndLandOnTheTarget)
 	FPolyObj* poly = Poly(1);
 	ASSERT_TRUE(EV_MovePoly(&level(), nullptr, 1, 8, DAngle::fromDeg(0), 16, false));
 	EXPECT_EQ(Mover<DMovePoly>(1)->m_Interpolation, nullptr) << "16 / 8 is no more than two tics";
-	EXPECT_EQ(poly->interpolation, nullptr);
+	ASSERT_NE(poly->interpolation, nullptr);
+	EXPECT_EQ(poly->interpolation->refcount, 0);
 	RunTics(2);
 	EXPECT_DOUBLE_EQ(poly->StartSpot.X, 516);
 	EXPECT_FALSE(PO_Busy(&level(), 1));
 
 	ASSERT_TRUE(EV_MovePoly(&level(), nullptr, 1, 8, DAngle::fromDeg(90), 24, false));
 	ASSERT_NE(poly->interpolation, nullptr);
-	EXPECT_EQ(poly->interpolation->RefCount(), 1);
+	EXPECT_EQ(poly->interpolation->refcount, 1);
 	RunTics(3);
 	EXPECT_DOUBLE_EQ(poly->StartSpot.Y, 524);
-	EXPECT_EQ(poly->interpolation, nullptr);
+	EXPECT_EQ(poly->interpolation->refcount, 0);
 
 	const DVector2 start = poly->StartSpot;
 	ASSERT_TRUE(EV_MovePolyTo(&level(), nullptr, 1, 8, DVector2(start.X + 100, start.Y), false));

@@ -4,6 +4,8 @@
 // freedoom's MAP01.
 #include <gtest/gtest.h>
 
+#include "level/interpolations.h"
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -133,7 +135,7 @@ TEST_F(ScrollerTest, PlanesScrollInTheirRotatedFrameAndSolidMiddlesStay)
 	EXPECT_NEAR(room->planes[sector_t::floor].xform.yOffs, -2, 1e-6);
 	EXPECT_EQ(room->planes[sector_t::ceiling].xform.xOffs, 2) << "an unrotated plane takes the speed as it is";
 	EXPECT_EQ(room->planes[sector_t::ceiling].xform.yOffs, 1);
-	EXPECT_NE(room->planeInterpolations[sector_t::FloorScroll], nullptr);
+	EXPECT_NE(room->interpolations[sector_t::FloorScroll], nullptr);
 
 	// A two-sided line with a solid middle texture: top and bottom scroll,
 	// the middle moves only with its planes.
@@ -147,7 +149,8 @@ TEST_F(ScrollerTest, PlanesScrollInTheirRotatedFrameAndSolidMiddlesStay)
 	EXPECT_EQ(side->textures[side_t::mid].xOffset, 0);
 	EXPECT_EQ(side->textures[side_t::bottom].xOffset, 3);
 	wall->Destroy();
-	EXPECT_EQ(side->textures[side_t::top].interpolation, nullptr) << "the last scroller of a part ends its interpolation";
+	ASSERT_NE(side->textures[side_t::top].interpolation, nullptr);
+	EXPECT_EQ(side->textures[side_t::top].interpolation->refcount, 0) << "the last scroller of a part lets it go";
 }
 
 TEST_F(ScrollerTest, CarryingFloorsFillTheCarryTableAndMarkWhatTheyMove)

@@ -15,7 +15,13 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 
-IMPLEMENT_CLASS(DScroller, false, false)
+IMPLEMENT_CLASS(DScroller, false, true)
+
+IMPLEMENT_POINTERS_START(DScroller)
+	IMPLEMENT_POINTER(interpolations[0])
+	IMPLEMENT_POINTER(interpolations[1])
+	IMPLEMENT_POINTER(interpolations[2])
+IMPLEMENT_POINTERS_END
 
 namespace
 {
@@ -107,10 +113,9 @@ void DScroller::TakeInterpolations()
 
 void DScroller::ReleaseInterpolations()
 {
-	for (FInterpolation*& interpolation : interpolations)
+	for (DInterpolation*& interpolation : interpolations)
 	{
-		if (interpolation != nullptr) interpolation->DelRef();
-		interpolation = nullptr;
+		ReleaseInterpolation(interpolation);
 	}
 }
 
@@ -136,14 +141,16 @@ void DScroller::Serialize(FSerializer& arc)
 	::Serialize(arc, "accel", accel, nullptr);
 	::Serialize(arc, "affect", affect, nullptr);
 	::Serialize(arc, "parts", scrollParts, nullptr);
-	// The interpolations are the renderer's records, not savegame objects:
-	// reading takes them anew from what the scroller moves.
+	SerializeInterpolation(arc, "interp_top", interpolations[0]);
+	SerializeInterpolation(arc, "interp_mid", interpolations[1]);
+	SerializeInterpolation(arc, "interp_bottom", interpolations[2]);
 	if (!arc.isReading()) return;
 	type = kind >= int(EScroll::sc_side) && kind <= int(EScroll::sc_carry_ceiling) ? EScroll(kind) : EScroll::sc_side;
 	parts = EScrollPos(scrollParts & scw_all);
 	if (affect == 0) affect = 15;
-	ReleaseInterpolations();
-	TakeInterpolations();
+	// A savegame from before interpolations were saved names none: the
+	// scroller takes them anew from what it moves.
+	if (interpolations[0] == nullptr && interpolations[1] == nullptr && interpolations[2] == nullptr) TakeInterpolations();
 	if (type == EScroll::sc_carry && sector != nullptr && Level != nullptr) Level->AddScroller(sector->sectornum);
 }
 

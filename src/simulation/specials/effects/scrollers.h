@@ -6,7 +6,7 @@
 #include "level/mapload/map_loader.h"
 #include "objects/thinker.h"
 
-class FInterpolation;
+class DInterpolation;
 
 // The parts of a wall side a scroller moves.
 enum EScrollPos
@@ -54,7 +54,7 @@ public:
 	double vdx = 0, vdy = 0;
 	int accel = 0;
 	EScrollPos parts = scw_all;
-	FInterpolation* interpolations[3] = {};
+	DInterpolation* interpolations[3] = {};
 
 private:
 	// One reference on each interpolation of what the scroller moves.

@@ -7,7 +7,12 @@
 #include "scripting/vm/natives.h"
 #include "simulation/specials/movers/sector_queries.h"
 
-IMPLEMENT_CLASS(DElevator, false, false)
+IMPLEMENT_CLASS(DElevator, false, true)
+
+IMPLEMENT_POINTERS_START(DElevator)
+	IMPLEMENT_POINTER(m_InterpFloor)
+	IMPLEMENT_POINTER(m_InterpCeiling)
+IMPLEMENT_POINTERS_END
 
 void DElevator::Construct(sector_t* sector)
 {

@@ -30,8 +30,8 @@ public:
 	double m_FloorDestDist = 0;
 	double m_CeilingDestDist = 0;
 	double m_Speed = 0;
-	FInterpolation* m_InterpCeiling = nullptr;
-	FInterpolation* m_InterpFloor = nullptr;
+	DInterpolation* m_InterpCeiling = nullptr;
+	DInterpolation* m_InterpFloor = nullptr;
 };
 
 // Starts an elevator of the kind on every free sector of the tag (tag 0:

@@ -135,7 +135,7 @@ bool P_MoveLinkedSectors(sector_t* sector, int crush, double move, bool ceiling,
 	return ok;
 }
 
-void P_StartLinkedSectorInterpolations(TArray<FInterpolation*>& list, sector_t* sector, bool ceiling)
+void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
 {
 	TArray<FLinkedSector>* links = Links(sector, ceiling);
 	if (links == nullptr) return;
@@ -192,4 +192,12 @@ void P_AddSectorLinksByID(sector_t* control, int id, int ceiling)
 		type = NormalizeLinkType(type);
 		if (type != 0) AddLink(*links, sector, type);
 	}
+}
+
+namespace
+{
+struct FillLinkHooks
+{
+	FillLinkHooks() { InterpolationHooks.StartLinkedSectorInterpolations = P_StartLinkedSectorInterpolations; }
+} fillLinkHooks;
 }

@@ -4,7 +4,7 @@
 #include "level/level_locals.h"
 #include "utility/tarray.h"
 
-class FInterpolation;
+class DInterpolation;
 
 // Link types: which planes of the linked sector follow, and mirrored ones.
 enum
@@ -23,7 +23,7 @@ int NormalizeLinkType(int moveType);
 // all the same: the caller undoes by moving again by -move).
 bool P_MoveLinkedSectors(sector_t* sector, int crush, double move, bool ceiling, bool instant);
 // The interpolations of the linked planes, without taking references.
-void P_StartLinkedSectorInterpolations(TArray<FInterpolation*>& list, sector_t* sector, bool ceiling);
+void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);
 // Links the tagged sectors (tag 0: the untagged ones) to the control's floor
 // or ceiling, or unlinks them with moveType 0; false when the control plane
 // moves or the type reduces to nothing.

@@ -6,7 +6,12 @@
 #include "objects/serializer.h"
 #include "simulation/specials/movers/sector_queries.h"
 
-IMPLEMENT_CLASS(DPillar, false, false)
+IMPLEMENT_CLASS(DPillar, false, true)
+
+IMPLEMENT_POINTERS_START(DPillar)
+	IMPLEMENT_POINTER(m_InterpFloor)
+	IMPLEMENT_POINTER(m_InterpCeiling)
+IMPLEMENT_POINTERS_END
 
 void DPillar::Construct(sector_t* sector, EPillar type, double speed, double floordist, double ceilingdist, int crush,
 	bool hexencrush)

@@ -31,8 +31,8 @@ public:
 	double m_CeilingTarget = 0;
 	int m_Crush = -1;
 	bool m_HexenCrush = false;
-	FInterpolation* m_InterpCeiling = nullptr;
-	FInterpolation* m_InterpFloor = nullptr;
+	DInterpolation* m_InterpCeiling = nullptr;
+	DInterpolation* m_InterpFloor = nullptr;
 };
 
 // A pillar on every tagged sector (tag 0: the line's back sector) whose

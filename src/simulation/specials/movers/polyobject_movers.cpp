@@ -12,7 +12,11 @@
 #include "simulation/specials/movers/sector_effect.h"
 #include "utility/printf.h"
 
-IMPLEMENT_CLASS(DPolyAction, false, false)
+IMPLEMENT_CLASS(DPolyAction, false, true)
+
+IMPLEMENT_POINTERS_START(DPolyAction)
+	IMPLEMENT_POINTER(m_Interpolation)
+IMPLEMENT_POINTERS_END
 IMPLEMENT_CLASS(DRotatePoly, false, false)
 IMPLEMENT_CLASS(DMovePoly, false, false)
 IMPLEMENT_CLASS(DMovePolyTo, false, false)
@@ -122,19 +126,9 @@ void DPolyAction::SerializeAction(FSerializer& arc)
 	::Serialize(arc, "polyobj", m_PolyObj, (FPolyObj**)nullptr);
 	::Serialize(arc, "speed", m_Speed, (double*)nullptr);
 	::Serialize(arc, "dist", m_Dist, (double*)nullptr);
-	// The interpolation is the renderer's counted record, not an object of
-	// the savegame: written empty and taken anew on reading.
-	if (arc.isWriting())
-	{
-		const char* none = nullptr;
-		arc.StringPtr("interpolation", none);
-	}
-	else
-	{
-		DObject* none = nullptr;
-		::Serialize(arc, "interpolation", none, nullptr);
-		if (m_PolyObj != nullptr && m_Interpolation == nullptr) SetInterpolation();
-	}
+	SerializeInterpolation(arc, "interpolation", m_Interpolation);
+	// A savegame from before interpolations were saved names none.
+	if (arc.isReading() && m_PolyObj != nullptr && m_Interpolation == nullptr) SetInterpolation();
 }
 
 void DPolyAction::Serialize(FSerializer& arc)
@@ -156,9 +150,7 @@ void DPolyAction::SetInterpolation()
 
 void DPolyAction::StopInterpolation()
 {
-	if (m_Interpolation == nullptr) return;
-	m_Interpolation->DelRef();
-	m_Interpolation = nullptr;
+	ReleaseInterpolation(m_Interpolation);
 }
 
 void DPolyAction::Stop()

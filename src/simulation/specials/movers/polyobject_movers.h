@@ -8,7 +8,7 @@
 #include "objects/thinker.h"
 #include "utility/vectors.h"
 
-class FInterpolation;
+class DInterpolation;
 struct FLevelLocals;
 struct line_t;
 
@@ -42,7 +42,7 @@ public:
 	double m_Speed = 0;
 	// Degrees or map units still to go; -1 for a rotation without end.
 	double m_Dist = 0;
-	FInterpolation* m_Interpolation = nullptr;
+	DInterpolation* m_Interpolation = nullptr;
 
 protected:
 	void SerializeAction(FSerializer& arc);

@@ -7,7 +7,11 @@
 #include "level/sound_sequences.h"
 
 IMPLEMENT_CLASS(DSectorEffect, true, false)
-IMPLEMENT_CLASS(DMover, true, false)
+IMPLEMENT_CLASS(DMover, true, true)
+
+IMPLEMENT_POINTERS_START(DMover)
+	IMPLEMENT_POINTER(m_Interpolation)
+IMPLEMENT_POINTERS_END
 IMPLEMENT_CLASS(DMovingFloor, false, false)
 IMPLEMENT_CLASS(DMovingCeiling, false, false)
 
@@ -51,23 +55,13 @@ void DSectorEffect::Serialize(FSerializer& arc)
 
 void DMover::Serialize(FSerializer& arc)
 {
-	// DSectorEffect's keys first, then the interpolation: the plane's
-	// interpolation is the renderer's record, not an object of the
-	// savegame, so its reference is written empty and taken anew on reading.
+	// DSectorEffect's keys first, then the interpolation this mover holds.
 	DThinker::Serialize(arc);
 	SerializeSector(arc);
-	if (arc.isWriting())
-	{
-		// The object writer would leave a null reference out altogether.
-		const char* none = nullptr;
-		arc.StringPtr("interpolation", none);
-	}
-	else
-	{
-		DObject* none = nullptr;
-		::Serialize(arc, "interpolation", none, nullptr);
-	}
-	if (arc.isReading() && m_Sector != nullptr && InterpolatedPlane() >= 0)
+	SerializeInterpolation(arc, "interpolation", m_Interpolation);
+	// A savegame from before interpolations were saved names none: the
+	// mover takes its plane's anew.
+	if (arc.isReading() && m_Interpolation == nullptr && m_Sector != nullptr && InterpolatedPlane() >= 0)
 	{
 		m_Interpolation = m_Sector->SetInterpolation(InterpolatedPlane(), true);
 	}
@@ -75,10 +69,7 @@ void DMover::Serialize(FSerializer& arc)
 
 void DMover::StopInterpolation(bool force)
 {
-	if (m_Interpolation == nullptr) return;
-	if (force) m_Interpolation->ForceRelease();
-	else m_Interpolation->DelRef();
-	m_Interpolation = nullptr;
+	ReleaseInterpolation(m_Interpolation, force);
 }
 
 void DMover::OnDestroy()
@@ -111,18 +102,15 @@ int DMovingCeiling::InterpolatedPlane() const
 	return sector_t::CeilingMove;
 }
 
-void ReleasePlaneInterpolation(FInterpolation*& interpolation)
+void ReleasePlaneInterpolation(DInterpolation*& interpolation)
 {
-	if (interpolation == nullptr) return;
-	interpolation->DelRef();
-	interpolation = nullptr;
+	ReleaseInterpolation(interpolation);
 }
 
 void SerializePlaneInterpolation(FSerializer& arc, const char* key, sector_t* sector, int position,
-	FInterpolation*& interpolation)
+	DInterpolation*& interpolation)
 {
-	DObject* none = nullptr;
-	::Serialize(arc, key, none, nullptr);
+	SerializeInterpolation(arc, key, interpolation);
 	if (arc.isReading() && sector != nullptr && interpolation == nullptr)
 	{
 		interpolation = sector->SetInterpolation(position, true);

@@ -9,7 +9,7 @@
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
 
-class FInterpolation;
+class DInterpolation;
 
 // Thinker lists of the sector effects.
 enum : int
@@ -84,7 +84,7 @@ public:
 	// the interpolation whoever else holds it.
 	void StopInterpolation(bool force = false);
 
-	FInterpolation* m_Interpolation = nullptr;
+	DInterpolation* m_Interpolation = nullptr;
 
 protected:
 	// The plane the interpolation follows (sector_t::FloorMove or
@@ -114,11 +114,11 @@ protected:
 
 // The second plane interpolation of a mover that moves both planes: one
 // reference dropped and the pointer cleared.
-void ReleasePlaneInterpolation(FInterpolation*& interpolation);
-// Such an interpolation in a savegame under the key: written empty (it is
-// the renderer's record, not a savegame object) and taken anew when read.
+void ReleasePlaneInterpolation(DInterpolation*& interpolation);
+// Such an interpolation in a savegame under the key; one that a savegame
+// does not name is taken anew when read.
 void SerializePlaneInterpolation(FSerializer& arc, const char* key, sector_t* sector, int position,
-	FInterpolation*& interpolation);
+	DInterpolation*& interpolation);
 
 // The mover sequence rule: nothing in a silent sector; else the sector's
 // sequence number, its sequence name, or the mover's default name, on the

@@ -357,17 +357,7 @@ void AdjustFloorClip(sector_t* sector)
 
 void MarkVertexHeightsDirty(sector_t* sector)
 {
-	const auto mark = [](sector_t* s) {
-		for (int i = 0; i < s->LinesCount; i++)
-		{
-			s->Lines[i]->v1->dirty = true;
-			s->Lines[i]->v2->dirty = true;
-		}
-	};
-	mark(sector);
-	if (sector->e == nullptr) return;
-	for (sector_t* fake : sector->e->fakefloor_sectors) mark(fake);
-	for (sector_t* carrier : sector->e->attachedSectors) mark(carrier);
+	sector->MarkVerticesDirty();
 }
 
 void sector_t::GetSpecial(secspecial_t* record) const
