@@ -69,9 +69,9 @@ void BM_BuildNodesMap12(benchmark::State& state)
 BENCHMARK(BM_BuildNodesMap12)->Unit(benchmark::kMillisecond);
 
 // Argument 0: GL nodes only, extracted into the level as the loader does.
-// Argument 1: normal nodes as well, from a second build of the same map,
-// extracted into arrays of their own. Loading each map's geometry is not
-// timed.
+// Argument 1: normal nodes as well, the two trees built from one shared
+// set-up of the map, the normal ones extracted into arrays of their own.
+// Loading each map's geometry is not timed.
 void BM_BuildNodesAll32Maps(benchmark::State& state)
 {
 	const bool withNormalNodes = state.range(0) != 0;
@@ -98,10 +98,17 @@ void BM_BuildNodesAll32Maps(benchmark::State& state)
 			description.LineCount = int(level->lines.Size());
 			description.FindMapBounds();
 			TArray<FNodeBuilder::FPolyStart> spots, anchors;
-			FNodeBuilder glBuilder(description, spots, anchors, true);
+			std::unique_ptr<FNodeBuilder> setUp, glBuilder;
 			if (withNormalNodes)
 			{
-				FNodeBuilder normalBuilder(description, spots, anchors, false);
+				setUp = std::make_unique<FNodeBuilder>(description, spots, anchors);
+				glBuilder = std::make_unique<FNodeBuilder>(*setUp, true);
+			}
+			else
+				glBuilder = std::make_unique<FNodeBuilder>(description, spots, anchors, true);
+			if (withNormalNodes)
+			{
+				FNodeBuilder normalBuilder(*setUp, false);
 				TArray<vertex_t> vertexes;
 				TArray<subsector_t> subsectors;
 				TArray<node_t> nodes;
@@ -112,7 +119,7 @@ void BM_BuildNodesAll32Maps(benchmark::State& state)
 				segs += normalSegs.Size();
 				benchmark::DoNotOptimize(nodes.Data());
 			}
-			glBuilder.Extract(*level);
+			glBuilder->Extract(*level);
 			segs += level->segs.Size();
 			benchmark::DoNotOptimize(level->nodes.Data());
 

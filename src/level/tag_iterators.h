@@ -1,6 +1,6 @@
 #pragma once
 // Walks of the sectors carrying a tag and the lines carrying a line id, over
-// the hash chains of the level's tag manager. Plain values: copied freely,
+// the tag chains of the level's tag manager. Plain values: copied freely,
 // held on the stack or inside the script iterators.
 
 #include "level/tag_manager.h"
@@ -41,6 +41,5 @@ public:
 
 private:
 	const FTagManager* manager;
-	int searchtag;
 	int cursor;
 };

@@ -12,11 +12,6 @@ namespace
 
 constexpr FTagRecord TagEndMarker = { -1, -1, -1 };
 
-int BucketOf(int tag)
-{
-	return int(unsigned(tag) & 255);
-}
-
 }
 
 void FTagManager::Table::Clear()
@@ -25,23 +20,21 @@ void FTagManager::Table::Clear()
 	ownerNext.Clear();
 	start.Clear();
 	last.Clear();
+	chains.clear();
 	hashed = false;
-	std::fill(std::begin(heads), std::end(heads), -1);
 }
 
 bool FTagManager::Table::Add(int owner, int tag)
 {
 	if (owner < 0) return false;
 	if (Has(owner, tag)) return false;
-	// A record added after hashing goes before the end marker, and the
-	// chains are built again, so walks made later find it (map set-up code
-	// adds ids after the loader hashed them).
-	const bool rehash = hashed;
-	if (hashed && !records.IsEmpty())
+	// A record added after hashing goes before the end marker; the marker is
+	// in no chain, so its index is free for the record.
+	const bool marked = hashed && !records.IsEmpty();
+	if (marked)
 	{
 		records.Pop();
 		ownerNext.Pop();
-		hashed = false;
 	}
 	while (start.Size() <= unsigned(owner))
 	{
@@ -53,7 +46,20 @@ bool FTagManager::Table::Add(int owner, int tag)
 	if (start[unsigned(owner)] < 0) start[unsigned(owner)] = index;
 	else ownerNext[unsigned(last[unsigned(owner)])] = index;
 	last[unsigned(owner)] = index;
-	if (rehash) Hash();
+
+	// Appended at the chain's end, so a walk gives the records of a tag in
+	// the order they were added.
+	auto [chain, created] = chains.try_emplace(tag, Chain{ index, index });
+	if (!created)
+	{
+		records[unsigned(chain->second.last)].next = index;
+		chain->second.last = index;
+	}
+	if (marked)
+	{
+		records.Push(TagEndMarker);
+		ownerNext.Push(-1);
+	}
 	return true;
 }
 
@@ -65,29 +71,20 @@ void FTagManager::Table::Remove(int owner)
 		records[unsigned(i)].owner = -1;
 		records[unsigned(i)].tag = -1;
 	}
-	if (hashed) Hash();
 }
 
 void FTagManager::Table::Hash()
 {
-	if (hashed && !records.IsEmpty())
-	{
-		records.Pop();
-		ownerNext.Pop();
-	}
+	if (hashed) return;
 	records.Push(TagEndMarker);
 	ownerNext.Push(-1);
 	hashed = true;
-	std::fill(std::begin(heads), std::end(heads), -1);
-	// Backwards, so each chain lists its records in the order of addition.
-	for (int i = int(records.Size()) - 1; i >= 0; i--)
-	{
-		FTagRecord& record = records[unsigned(i)];
-		if (record.owner < 0) continue;
-		const int bucket = BucketOf(record.tag);
-		record.next = heads[bucket];
-		heads[bucket] = i;
-	}
+}
+
+int FTagManager::Table::FirstWith(int tag) const
+{
+	const auto chain = chains.find(tag);
+	return chain != chains.end() ? chain->second.first : -1;
 }
 
 int FTagManager::Table::First(int owner) const
@@ -133,9 +130,9 @@ int FTagManager::Table::Get(int owner, int wanted) const
 TArray<int> FTagManager::Table::OwnersWith(int tag) const
 {
 	TArray<int> found;
-	for (const FTagRecord& record : records)
+	for (int i = FirstWith(tag); i >= 0; i = records[unsigned(i)].next)
 	{
-		if (record.owner >= 0 && record.tag == tag) found.Push(record.owner);
+		if (records[unsigned(i)].owner >= 0) found.Push(records[unsigned(i)].owner);
 	}
 	std::sort(found.begin(), found.end());
 	found.Resize(unsigned(std::unique(found.begin(), found.end()) - found.begin()));
@@ -293,8 +290,26 @@ CCMD(dumptags)
 	if (::Level != nullptr) ::Level->tagManager.DumpTags();
 }
 
+namespace
+{
+
+// The owner of the next live record of a tag chain, moving the cursor past
+// it; removed records (owner -1) are stepped over.
+int WalkChain(const TArray<FTagRecord>& records, int& cursor)
+{
+	while (cursor >= 0)
+	{
+		const FTagRecord& record = records[unsigned(cursor)];
+		cursor = record.next;
+		if (record.owner >= 0) return record.owner;
+	}
+	return -1;
+}
+
+}
+
 FSectorTagIterator::FSectorTagIterator(const FTagManager& manager, int tag)
-	: manager(&manager), searchtag(tag), cursor(tag == 0 ? 0 : manager.sectorTable.heads[BucketOf(tag)])
+	: manager(&manager), searchtag(tag), cursor(tag == 0 ? 0 : manager.sectorTable.FirstWith(tag))
 {
 }
 
@@ -329,14 +344,7 @@ int FSectorTagIterator::Next()
 		cursor = count;
 		return -1;
 	}
-	const TArray<FTagRecord>& records = manager->sectorTable.records;
-	while (cursor >= 0)
-	{
-		const FTagRecord& record = records[unsigned(cursor)];
-		cursor = record.next;
-		if (record.tag == searchtag) return record.owner;
-	}
-	return -1;
+	return WalkChain(manager->sectorTable.records, cursor);
 }
 
 int FSectorTagIterator::NextCompat(bool compat, int sector)
@@ -351,20 +359,13 @@ int FSectorTagIterator::NextCompat(bool compat, int sector)
 }
 
 FLineIdIterator::FLineIdIterator(const FTagManager& manager, int id)
-	: manager(&manager), searchtag(id), cursor(manager.lineTable.heads[BucketOf(id)])
+	: manager(&manager), cursor(manager.lineTable.FirstWith(id))
 {
 }
 
 int FLineIdIterator::Next()
 {
-	const TArray<FTagRecord>& records = manager->lineTable.records;
-	while (cursor >= 0)
-	{
-		const FTagRecord& record = records[unsigned(cursor)];
-		cursor = record.next;
-		if (record.tag == searchtag) return record.owner;
-	}
-	return -1;
+	return WalkChain(manager->lineTable.records, cursor);
 }
 
 TArray<int> SectorsTagged(const FLevelLocals* level, int tag)

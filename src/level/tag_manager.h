@@ -1,9 +1,13 @@
 #pragma once
 // Sector tags and line ids. A sector or line may carry several; lookups by
-// tag walk 256 hash chains built by HashTags once the map is loaded, lookups
-// by owner walk the owner's own records in the order they were added.
+// tag walk the chain of that tag's records, found through a hash from tag to
+// chain, lookups by owner walk the owner's own records in the order they were
+// added. Both are kept up to date by every insert, so neither ever scans the
+// whole table: a map of thousands of lines adds and finds each in constant
+// time.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "utility/tarray.h"
 
@@ -17,7 +21,7 @@ struct FTagRecord
 {
 	int owner;
 	int tag;
-	// The next record of the same hash bucket, -1 at the chain's end.
+	// The next record of the same tag, -1 at the chain's end.
 	int next;
 };
 
@@ -36,7 +40,8 @@ public:
 	void AddLineID(int line, int id);
 	void RemoveSectorTags(int sector);
 	void RemoveLineIDs(int line);
-	// Builds the hash chains; iteration is valid only after it.
+	// Closes the table with its end marker once the map is loaded. The tag
+	// chains need no building: walks are valid before and after it.
 	void HashTags();
 
 	// Every query answers "no tag" for an index that is negative or past
@@ -64,7 +69,8 @@ public:
 
 	// Every sector carrying the tag (every line carrying the id), in
 	// ascending index order; usable before HashTags, which the map loader
-	// needs while it reads the lines.
+	// needs while it reads the lines. Costs the number of records of that
+	// tag, not of the table.
 	TArray<int> SectorsWithTag(int tag) const;
 	TArray<int> LinesWithID(int id) const;
 
@@ -92,12 +98,21 @@ private:
 		// it still counts as tagged, so a tag-0 walk leaves it out.
 		TArray<int> start;
 		TArray<int> last;
-		int heads[256];
+		// Per tag the first and last record of its chain; a removed record
+		// stays linked with owner -1 and is stepped over.
+		struct Chain
+		{
+			int first;
+			int last;
+		};
+		std::unordered_map<int, Chain> chains;
 		bool hashed = false;
 
 		Table() { Clear(); }
 
 		void Clear();
+		// The first record carrying the tag, -1 for none.
+		int FirstWith(int tag) const;
 		bool Add(int owner, int tag);
 		void Remove(int owner);
 		void Hash();

@@ -114,17 +114,27 @@ struct DocumentHandler
 			return document.Double(minus ? -infinity : infinity);
 		}
 		const char* const end = text + length;
-		if (std::all_of(magnitude.begin(), magnitude.end(), [](char c) { return c >= '0' && c <= '9'; }))
+		// Integers, most of a save's numbers, are read in the one pass that
+		// also finds out whether the number is one; a fraction, an exponent
+		// or a value past 64 bits goes on to the double reading below.
+		uint64_t integer = 0;
+		bool isInteger = !magnitude.empty();
+		for (const char c : magnitude)
 		{
-			uint64_t value = 0;
-			const auto read = std::from_chars(magnitude.data(), end, value);
-			if (read.ec == std::errc() && read.ptr == end)
+			const unsigned digit = unsigned(c) - '0';
+			if (digit > 9 || integer > (UINT64_MAX - digit) / 10)
 			{
-				if (!minus)
-					return document.Uint64(value);
-				if (value <= uint64_t(1) << 63)
-					return document.Int64(int64_t(0 - value));
+				isInteger = false;
+				break;
 			}
+			integer = integer * 10 + digit;
+		}
+		if (isInteger)
+		{
+			if (!minus)
+				return document.Uint64(integer);
+			if (integer <= uint64_t(1) << 63)
+				return document.Int64(int64_t(0 - integer));
 		}
 		double value = 0;
 		const auto read = std::from_chars(text, end, value);

@@ -269,6 +269,37 @@ TEST(FileSystem, LookupWithoutExtensionDoesNotDependOnBucketCollisions)
 	}
 }
 
+// Short names fold ASCII letters only, as the C locale's toupper does: a
+// byte above 0x7F is kept as it stands, so Latin-1 'e' with acute (0xE9)
+// and its capital (0xC9) stay two names. Checked in directories whose hash
+// tables have from one to many buckets, and for names of eight characters,
+// which fill the whole hashed value, and longer names cut to eight.
+TEST(FileSystem, ShortNamesFoldAsciiCaseOnlyInTablesOfEverySize)
+{
+	for (int fillers : { 0, 1, 2, 7, 64, 1000 })
+	{
+		SCOPED_TRACE(fillers);
+		WadBuilder wad;
+		wad.lump("ab\xE9" "cd", "accent").lump("Mixed_8c", "eight").lump("[z]{z}", "punct");
+		for (int i = 0; i < fillers; i++) wad.lump("F" + std::to_string(i), "x");
+		Directory d;
+		d.add("names.wad", wad.build());
+		ASSERT_TRUE(d.load());
+		FileSystem& lumps = *d.lumps;
+		EXPECT_EQ(lumps.CheckNumForName("AB\xE9" "CD"), 0);
+		EXPECT_EQ(lumps.CheckNumForName("ab\xe9" "cd"), 0);
+		EXPECT_EQ(lumps.CheckNumForName("AB\xC9" "CD"), -1) << "a high byte has no case";
+		EXPECT_EQ(lumps.CheckNumForName("mIXED_8C"), 1);
+		EXPECT_EQ(lumps.CheckNumForName("MIXED_8CX"), 1) << "a longer name is cut to eight";
+		EXPECT_EQ(lumps.CheckNumForName("MIXED_8"), -1);
+		EXPECT_EQ(lumps.CheckNumForName("[Z]{Z}"), 2);
+		EXPECT_EQ(lumps.CheckNumForName("{z}[z]"), -1) << "punctuation is not folded";
+		EXPECT_STREQ(lumps.GetFileShortName(0), "AB\xE9" "CD");
+		for (int i = 0; i < fillers; i++) ASSERT_EQ(lumps.CheckNumForName(("f" + std::to_string(i)).c_str()), 3 + i);
+		EXPECT_EQ(lumps.CheckNumForName("F1000000"), -1);
+	}
+}
+
 TEST(FileSystem, LaterFilesWinAndFindLumpWalksInOrder)
 {
 	Directory d;

@@ -232,3 +232,53 @@ TEST(NodeBuilderFreedoom, BuildIsByteIdenticalFromRunToRun)
 	EXPECT_EQ(digests[0], digests[1]);
 	EXPECT_EQ(digests[0], Map12Digest);
 }
+
+// A map's GL and normal trees built from one shared set-up are the trees
+// each kind gets from a set-up of its own, the set-up left as it was for the
+// second build (GL after normal and normal after GL give the same).
+TEST(NodeBuilderFreedoom, SharedSetUpBuildsTheSameTreesAsSeparateSetUps)
+{
+	const auto wad = FreedoomWad("freedoom2.wad");
+	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
+	ASSERT_TRUE(Mount({ wad.string() }));
+	for (const char* name : { "MAP01", "MAP12" })
+	{
+		SCOPED_TRACE(name);
+		Load load(name);
+		ASSERT_NE(load.map, nullptr);
+		load.Geometry();
+		FLevelLocals& level = *load.level;
+		FNodeBuilder::FLevel description = DescribeLevel(level);
+		TArray<FNodeBuilder::FPolyStart> spots, anchors;
+
+		// Extracted into arrays of their own, the level's lines and sides
+		// copied, so no build sees another's output.
+		auto digestOf = [&](FNodeBuilder& builder) {
+			TArray<vertex_t> vertexes;
+			TArray<subsector_t> subsectors;
+			TArray<node_t> nodes;
+			TArray<seg_t> segs;
+			TArray<line_t> lines(level.lines);
+			TArray<side_t> sides(level.sides);
+			builder.Extract(vertexes, subsectors, nodes, segs, lines, sides);
+			return BspDigest({ vertexes, segs, subsectors, nodes, sides, lines, level.sectors });
+		};
+		std::string separate[2], shared[2];
+		for (int gl = 0; gl < 2; gl++)
+		{
+			FNodeBuilder own(description, spots, anchors, gl != 0);
+			separate[gl] = digestOf(own);
+		}
+		FNodeBuilder setUp(description, spots, anchors);
+		for (int gl = 0; gl < 2; gl++)
+		{
+			FNodeBuilder built(setUp, gl != 0);
+			shared[gl] = digestOf(built);
+		}
+		FNodeBuilder glAfterNormal(setUp, true);
+		EXPECT_NE(separate[0], separate[1]) << "GL and normal trees differ on a real map";
+		EXPECT_EQ(shared[0], separate[0]) << "normal nodes";
+		EXPECT_EQ(shared[1], separate[1]) << "GL nodes";
+		EXPECT_EQ(digestOf(glAfterNormal), separate[1]) << "GL nodes after a normal build from the same set-up";
+	}
+}

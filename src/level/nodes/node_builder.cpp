@@ -75,6 +75,22 @@ FNodeBuilder::FVertexMap::FVertexMap(FNodeBuilder& builder, int minX, int minY, 
 	VertexGrid.Resize(unsigned(BlocksWide * BlocksTall));
 }
 
+FNodeBuilder::FVertexMap::FVertexMap(const FVertexMap& other, FNodeBuilder& builder)
+	: MyBuilder(builder), VertexGrid(other.VertexGrid), MinX(other.MinX), MinY(other.MinY), MaxX(other.MaxX),
+	  MaxY(other.MaxY), BlocksWide(other.BlocksWide), BlocksTall(other.BlocksTall)
+{
+}
+
+std::unique_ptr<FNodeBuilder::IVertexMap> FNodeBuilder::FVertexMap::CopyFor(FNodeBuilder& builder) const
+{
+	return std::make_unique<FVertexMap>(*this, builder);
+}
+
+std::unique_ptr<FNodeBuilder::IVertexMap> FNodeBuilder::FVertexMapSimple::CopyFor(FNodeBuilder& builder) const
+{
+	return std::make_unique<FVertexMapSimple>(builder);
+}
+
 int FNodeBuilder::FVertexMap::GetBlock(int64_t x, int64_t y) const
 {
 	// Every builder vertex lies inside the map bounds; the clamp only keeps
@@ -171,13 +187,33 @@ FNodeBuilder::FNodeBuilder(FLevel& level) : LevelRef(level)
 }
 
 FNodeBuilder::FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<FPolyStart>& anchors, bool makeGLNodes)
-	: LevelRef(level), MakeGLNodes(makeGLNodes)
+	: FNodeBuilder(level, polyspots, anchors)
+{
+	MakeGLNodes = makeGLNodes;
+	BuildTree();
+}
+
+FNodeBuilder::FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<FPolyStart>& anchors)
+	: LevelRef(level)
 {
 	VertexLookup = std::make_unique<FVertexMap>(*this, level.MinX, level.MinY, level.MaxX, level.MaxY);
 	FindUsedVertices(level.Verts, level.VertCount);
 	MakeSegsFromSides();
 	FindPolyContainers(polyspots, anchors);
 	GroupSegPlanes();
+}
+
+// Everything the set-up fills is copied; the tree's lists and the split
+// state start empty, as in a builder that has just done its own set-up.
+FNodeBuilder::FNodeBuilder(const FNodeBuilder& setUp, bool makeGLNodes)
+	: OldVertexTable(setUp.OldVertexTable), NodeList(setUp.NodeList), SubsectorList(setUp.SubsectorList),
+	  SubsectorChains(setUp.SubsectorChains), SegArray(setUp.SegArray), VertexArray(setUp.VertexArray),
+	  OrderedSegs(setUp.OrderedSegs), PlaneSeen(setUp.PlaneSeen), PlaneLines(setUp.PlaneLines),
+	  TouchedLoops(setUp.TouchedLoops), ColinearLoops(setUp.ColinearLoops), DeferredSegs(setUp.DeferredSegs),
+	  SharedSplits(setUp.SharedSplits), ForcedBackSeg(setUp.ForcedBackSeg), ForcedMate(setUp.ForcedMate),
+	  LevelRef(setUp.LevelRef), MakeGLNodes(makeGLNodes), SegsDone(setUp.SegsDone), LineVertices(setUp.LineVertices)
+{
+	VertexLookup = setUp.VertexLookup->CopyFor(*this);
 	BuildTree();
 }
 

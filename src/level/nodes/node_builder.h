@@ -165,6 +165,8 @@ public:
 		virtual ~IVertexMap() = default;
 		virtual int SelectVertexExact(FPrivVert& vertex) = 0;
 		virtual int SelectVertexClose(FPrivVert& vertex) = 0;
+		// The same lookup, with its vertices, serving another builder.
+		virtual std::unique_ptr<IVertexMap> CopyFor(FNodeBuilder& builder) const = 0;
 	};
 
 	// The whole-level lookup: a grid of 256-unit blocks over the map bounds.
@@ -172,8 +174,10 @@ public:
 	{
 	public:
 		FVertexMap(FNodeBuilder& builder, int minX, int minY, int maxX, int maxY);
+		FVertexMap(const FVertexMap& other, FNodeBuilder& builder);
 		int SelectVertexExact(FPrivVert& vertex) override;
 		int SelectVertexClose(FPrivVert& vertex) override;
+		std::unique_ptr<IVertexMap> CopyFor(FNodeBuilder& builder) const override;
 
 	private:
 		static constexpr int BlockShift = 8 + 16;
@@ -195,6 +199,7 @@ public:
 		explicit FVertexMapSimple(FNodeBuilder& builder) : MyBuilder(builder) {}
 		int SelectVertexExact(FPrivVert& vertex) override;
 		int SelectVertexClose(FPrivVert& vertex) override;
+		std::unique_ptr<IVertexMap> CopyFor(FNodeBuilder& builder) const override;
 
 	private:
 		FNodeBuilder& MyBuilder;
@@ -206,6 +211,13 @@ public:
 	explicit FNodeBuilder(FLevel& level);
 	// Builds the whole level's tree at once.
 	FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<FPolyStart>& anchors, bool makeGLNodes);
+	// Only the level's set-up (its vertices, segs, polyobject containers and
+	// seg planes), no tree: the input the builders below share, so that a
+	// map's GL and normal nodes cost one set-up.
+	FNodeBuilder(FLevel& level, TArray<FPolyStart>& polyspots, TArray<FPolyStart>& anchors);
+	// Builds the tree of the given kind from a copy of a set-up-only
+	// builder's input, which stays as it was for the next build.
+	FNodeBuilder(const FNodeBuilder& setUp, bool makeGLNodes);
 	~FNodeBuilder();
 	FNodeBuilder(const FNodeBuilder&) = delete;
 	FNodeBuilder& operator=(const FNodeBuilder&) = delete;

@@ -2,7 +2,10 @@
 // walks by tag, on kit levels and on freedoom's MAP01.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "level/tag_iterators.h"
@@ -234,4 +237,54 @@ TEST(TagManagerTest, FreedoomMap01UntaggedSectorsAndLines)
 	EXPECT_EQ(untagged[185], 197);
 	std::vector<int> lines = Walk(FLineIdIterator(level->tagManager, 0));
 	EXPECT_EQ(lines.size(), 1052u) << "1051 lines and the end";
+}
+
+// A table of many owners and ids, built and changed in the orders map set-up
+// and scripts use, against a plain list of (owner, id) pairs kept beside it:
+// every walk and owner query gives the same answer as a scan of that list.
+TEST(TagManagerTest, ManyIdsAddedRemovedAndAddedAfterHashingAgreeWithAScan)
+{
+	constexpr int lineCount = 6000;
+	FTagManager ids;
+	std::vector<std::pair<int, int>> added;
+	std::set<std::pair<int, int>> held;
+	auto add = [&](int line, int id) {
+		ids.AddLineID(line, id);
+		if (held.emplace(line, id).second) added.emplace_back(line, id);
+	};
+	// Every line an id, many sharing one (as binary maps give every line
+	// its tag), ids past one hash bucket and negative ones.
+	for (int line = 0; line < lineCount; line++) add(line, line % 7 == 0 ? line * 37 - 9000 : line % 3);
+	ids.HashTags();
+	for (int line = 0; line < lineCount; line += 5) add(line, 4096 + line % 11);
+	add(17, 2);
+	ids.RemoveLineIDs(300);
+	ids.RemoveLineIDs(301);
+	std::erase_if(added, [](const auto& pair) { return pair.first == 300 || pair.first == 301; });
+	std::erase_if(held, [](const auto& pair) { return pair.first == 300 || pair.first == 301; });
+	add(300, 1);
+
+	std::set<int> tagsSeen { 123456 };
+	for (const auto& pair : added) tagsSeen.insert(pair.second);
+	for (int tag : tagsSeen)
+	{
+		std::vector<int> inOrder, owners;
+		for (const auto& [owner, id] : added)
+		{
+			if (id != tag) continue;
+			inOrder.push_back(owner);
+			owners.push_back(owner);
+		}
+		inOrder.push_back(-1);
+		std::sort(owners.begin(), owners.end());
+		owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+		ASSERT_EQ(Walk(FLineIdIterator(ids, tag)), inOrder) << "id " << tag;
+		const TArray<int> found = ids.LinesWithID(tag);
+		ASSERT_EQ(std::vector<int>(found.begin(), found.end()), owners) << "id " << tag;
+	}
+	EXPECT_EQ(ids.CountLineIDs(300), 1);
+	EXPECT_EQ(ids.GetFirstLineID(300), 1);
+	EXPECT_EQ(ids.CountLineIDs(301), 0);
+	EXPECT_EQ(ids.GetLineID(5, 1), 4096 + 5);
+	EXPECT_EQ(ids.LineRecords().Last().owner, -1) << "the end marker stays last after later additions";
 }
