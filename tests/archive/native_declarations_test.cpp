@@ -514,6 +514,8 @@ struct UndeclaredClass
 // The compiler's records of what scripts declare live in its own tables;
 // scripts never name them.
 constexpr const char* CompilerRecord = "the compiler's own symbol record";
+constexpr const char* InterpolationRecord =
+	"the level's drawing state between two tics, held by movers and scrollers; no script sees it";
 
 // The dictionary classes are registered without their first letter (a
 // savegame names them that way); scripts reach their natives through the
@@ -534,6 +536,11 @@ const UndeclaredClass UndeclaredClasses[] = {
 	{"ictionary", DictionaryClass},
 	{"ictionaryIterator", DictionaryClass},
 	{"Canvas", "its drawing natives come with the screen's, which no script of the archive declares yet"},
+	{"Interpolation", InterpolationRecord},
+	{"SectorPlaneInterpolation", InterpolationRecord},
+	{"SectorScrollInterpolation", InterpolationRecord},
+	{"WallScrollInterpolation", InterpolationRecord},
+	{"PolyobjInterpolation", InterpolationRecord},
 };
 
 // Every class the engine registers natively has a script class in the
