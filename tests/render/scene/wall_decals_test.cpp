@@ -1,6 +1,7 @@
 // Wall decals in the scene: which wall piece a decal lands on by its
-// placement, decals cut off by a piece's edges, and decal pictures that
-// cannot be drawn (ids outside the table, an empty slot).
+// placement, decals cut off by a piece's edges, 3D-floor side blocks that
+// take none, and decal pictures that cannot be drawn (ids outside the
+// table, an empty slot).
 
 #include "wall_scene.h"
 
@@ -145,6 +146,53 @@ TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
 	}
 	Stick(DECAL_REL_UPPER, 16, decalPicture);
 	EXPECT_EQ(DecalQuads().size(), 1u) << "a good picture on the same wall is drawn";
+}
+
+TEST_F(WallDecalTest, ASideBlockOfA3DFloorTakesDecalsOnlyWhenItsTextureIsSolid)
+{
+	// Line 0's upper tier (96 to 128) stands in for the side block of a 3D
+	// floor: a middle decal lands on a solid block, never on a masked one
+	// (it would hang in the holes) or on one without a texture.
+	HWWall* upper = nullptr;
+	for (seg_t& seg : level.segs)
+	{
+		if (seg.sidedef != level.lines[0].sidedef[0]) continue;
+		HWWallDispatcher dispatcher(di.get());
+		HWWall wall;
+		wall.sub = seg.Subsector;
+		wall.Process(&dispatcher, &seg, seg.frontsector, seg.backsector);
+	}
+	for (HWWall* wall : di->drawLists[DrawList_PlainWalls].walls)
+	{
+		if (wall->type == WallUpper) upper = wall;
+	}
+	ASSERT_NE(upper, nullptr);
+	auto* maskedBase = new FTexture(64, 64);
+	maskedBase->Masked = true;
+	const FTextureID maskedId = TexMan.AddGameTexture(std::make_unique<FGameTexture>(maskedBase, "SCNGRATE", ETextureType::Wall));
+	Stick(DECAL_REL_MID, -8, decalPicture);
+	struct Case
+	{
+		const char* what;
+		FGameTexture* texture;
+		unsigned quads;
+	};
+	const Case cases[] = {
+		{"solid", upper->texture, 1},
+		{"masked", TexMan.GetGameTexture(maskedId), 0},
+		{"no texture", nullptr, 0},
+	};
+	for (const Case& c : cases)
+	{
+		HWWall block = *upper;
+		block.type = Wall3DBlock;
+		block.texture = c.texture;
+		block.ProcessDecals(di.get());
+		EXPECT_EQ(di->decals[0].Size(), c.quads) << c.what;
+		di->decals[0].Clear();
+	}
+	for (HWDrawList& list : di->drawLists) list.Reset();
+	level.lines[0].sidedef[0]->AttachedDecals = nullptr;
 }
 
 TEST_F(WallDecalTest, AMirrorCopyTakesItsDecalsButNotTheWallsLights)
