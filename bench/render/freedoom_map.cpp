@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "../../tests/support/print_capture.h"
+#include "draw2d/frame_buffer.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
+#include "render/scene/draw_info.h"
+#include "render/scene/flat_vertex_buffer.h"
 #include "utility/arguments.h"
+#include "world/actor.h"
 
 LoadedMap* LoadRenderBenchMap(const char* name)
 {
@@ -42,4 +46,67 @@ LoadedMap* LoadRenderBenchMap(const char* name)
 	LoadedMap* loaded = map.get();
 	maps[name] = std::move(map);
 	return loaded;
+}
+
+DVector2 SubsectorCentre(const subsector_t& sub)
+{
+	double x = 0, y = 0;
+	for (uint32_t k = 0; k < sub.numlines; k++)
+	{
+		x += sub.firstline[k].v1->fX();
+		y += sub.firstline[k].v1->fY();
+	}
+	return DVector2(x / sub.numlines, y / sub.numlines);
+}
+
+FTextureID BenchPicture(const char* name, int width, int height, ETextureType use)
+{
+	auto* base = new FTexture(width, height);
+	base->Translucency = 0;
+	auto texture = std::make_unique<FGameTexture>(base, name, use);
+	if (use == TexUse_Sprite) texture->SetOffsets(int16_t(width / 2), int16_t(height - 4));
+	return TexMan.AddGameTexture(std::move(texture));
+}
+
+AActor* SpawnBenchThing(FLevelLocals& level, subsector_t& sub, const DVector2& at, FTextureID picture,
+	ERenderStyle style, double alpha)
+{
+	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	thing->Level = &level;
+	thing->pos = TVector3<double>(at.X, at.Y, sub.sector->floorplane.ZatPoint(at.X, at.Y));
+	thing->Prev = thing->pos;
+	thing->Scale = TVector2<double>(1, 1);
+	thing->Alpha = alpha;
+	thing->RenderStyle = LegacyRenderStyles[style];
+	thing->picnum = picture;
+	thing->radius = 16;
+	thing->Height = 56;
+	thing->LightLevel = -1;
+	thing->subsector = &sub;
+	thing->Sector = sub.sector;
+	thing->floorz = thing->pos.Z;
+	thing->ceilingz = sub.sector->ceilingplane.ZatPoint(at.X, at.Y);
+	return thing;
+}
+
+void FirstSubsectorView(FLevelLocals& level, FRenderViewpoint& view)
+{
+	MainViewWindow.FocalTangent = 1;
+	MainViewWindow.AspectRatio = 1.6f;
+	const DVector2 eye = SubsectorCentre(level.subsectors[0]);
+	view.Level = &level;
+	view.Pos = TVector3<double>(eye.X, eye.Y, level.subsectors[0].sector->floorplane.ZatPoint(eye.X, eye.Y) + 41);
+	view.Angles = DRotator(DAngle::fromDeg(0), DAngle::fromDeg(30), DAngle::fromDeg(0));
+	view.FieldOfView = 90;
+	view.ViewSector = level.subsectors[0].sector;
+	view.SetViewAngle(MainViewWindow);
+}
+
+HWDrawInfo* StartBenchView(FLevelLocals& level, FRenderViewpoint& view)
+{
+	activeFrameBuffer->flatVertices->ResetStream();
+	HWDrawInfo* drawInfo = HWDrawInfo::StartDrawInfo(&level, nullptr, view, nullptr);
+	drawInfo->SetViewArea();
+	drawInfo->UpdateCurrentMapSection();
+	return drawInfo;
 }

@@ -40,26 +40,6 @@ struct SpriteScene
 	std::vector<particle_t> particles;
 };
 
-DVector2 SubsectorCentre(const subsector_t& sub)
-{
-	double x = 0, y = 0;
-	for (uint32_t k = 0; k < sub.numlines; k++)
-	{
-		x += sub.firstline[k].v1->fX();
-		y += sub.firstline[k].v1->fY();
-	}
-	return DVector2(x / sub.numlines, y / sub.numlines);
-}
-
-FTextureID ThingPicture()
-{
-	auto* base = new FTexture(32, 56);
-	base->Translucency = 0;
-	auto texture = std::make_unique<FGameTexture>(base, "BENCHSPR", TexUse_Sprite);
-	texture->SetOffsets(16, 52);
-	return TexMan.AddGameTexture(std::move(texture));
-}
-
 SpriteScene* Scene(benchmark::State& state)
 {
 	static scenetest::SceneFrameBuffer device;
@@ -74,27 +54,13 @@ SpriteScene* Scene(benchmark::State& state)
 	}
 	FLevelLocals& level = scene.map->level;
 	Level = &level;
-	const FTextureID picture = ThingPicture();
+	const FTextureID picture = BenchPicture("BENCHSPR", 32, 56, TexUse_Sprite);
 	const unsigned subsectors = level.subsectors.Size();
 	for (int i = 0; i < ThingCount; i++)
 	{
 		subsector_t& sub = level.subsectors[unsigned(i) * subsectors / ThingCount];
 		const DVector2 at = SubsectorCentre(sub);
-		auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
-		thing->Level = &level;
-		thing->pos = TVector3<double>(at.X, at.Y, sub.sector->floorplane.ZatPoint(at.X, at.Y));
-		thing->Prev = thing->pos;
-		thing->Scale = TVector2<double>(1, 1);
-		thing->Alpha = 1;
-		thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
-		thing->picnum = picture;
-		thing->radius = 16;
-		thing->Height = 56;
-		thing->LightLevel = -1;
-		thing->subsector = &sub;
-		thing->Sector = sub.sector;
-		thing->floorz = thing->pos.Z;
-		thing->ceilingz = sub.sector->ceilingplane.ZatPoint(at.X, at.Y);
+		AActor* thing = SpawnBenchThing(level, sub, at, picture, STYLE_Normal, 1);
 		scene.things.push_back(thing);
 	}
 	scene.particles.resize(ParticleCount);
@@ -110,26 +76,13 @@ SpriteScene* Scene(benchmark::State& state)
 		particle.SColor = 0xFFAA00;
 	}
 
-	MainViewWindow.FocalTangent = 1;
-	MainViewWindow.AspectRatio = 1.6f;
-	const DVector2 eye = SubsectorCentre(level.subsectors[0]);
-	scene.view.Level = &level;
-	scene.view.Pos = TVector3<double>(eye.X, eye.Y, level.subsectors[0].sector->floorplane.ZatPoint(eye.X, eye.Y) + 41);
-	scene.view.Angles = DRotator(DAngle::fromDeg(0), DAngle::fromDeg(30), DAngle::fromDeg(0));
-	scene.view.FieldOfView = 90;
-	scene.view.ViewSector = level.subsectors[0].sector;
-	scene.view.SetViewAngle(MainViewWindow);
+	FirstSubsectorView(level, scene.view);
 	return &scene;
 }
 
-// One view's draw info; the vertices of the previous view are given back.
 HWDrawInfo* StartView(SpriteScene& scene)
 {
-	activeFrameBuffer->flatVertices->ResetStream();
-	HWDrawInfo* drawInfo = HWDrawInfo::StartDrawInfo(&scene.map->level, nullptr, scene.view, nullptr);
-	drawInfo->SetViewArea();
-	drawInfo->UpdateCurrentMapSection();
-	return drawInfo;
+	return StartBenchView(scene.map->level, scene.view);
 }
 
 void BM_ProcessThingsMap01(benchmark::State& state)

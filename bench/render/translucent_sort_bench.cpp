@@ -45,22 +45,13 @@ struct TranslucentScene
 	std::vector<HWSprite> sprites;
 };
 
-FTextureID Picture(const char* name, int width, int height, ETextureType use)
-{
-	auto* base = new FTexture(width, height);
-	base->Translucency = 0;
-	auto texture = std::make_unique<FGameTexture>(base, name, use);
-	if (use == TexUse_Sprite) texture->SetOffsets(int16_t(width / 2), int16_t(height - 4));
-	return TexMan.AddGameTexture(std::move(texture));
-}
-
 // The render benchmarks' maps come without the game's textures; walls and
 // planes are only made with one, so every wall tier a line shows and every
 // plane gets a picture of its own kind.
 void PaintMap(FLevelLocals& level)
 {
-	const FTextureID wall = Picture("BENCHWAL", 64, 128, ETextureType::Wall);
-	const FTextureID flat = Picture("BENCHFLA", 64, 64, ETextureType::Flat);
+	const FTextureID wall = BenchPicture("BENCHWAL", 64, 128, ETextureType::Wall);
+	const FTextureID flat = BenchPicture("BENCHFLA", 64, 64, ETextureType::Flat);
 	for (line_t& line : level.lines)
 	{
 		const bool twoSided = line.sidedef[1] != nullptr;
@@ -82,14 +73,10 @@ void PaintMap(FLevelLocals& level)
 
 HWDrawInfo* StartView(TranslucentScene& scene)
 {
-	activeFrameBuffer->flatVertices->ResetStream();
-	HWDrawInfo* drawInfo = HWDrawInfo::StartDrawInfo(&scene.map->level, nullptr, scene.view, nullptr);
-	drawInfo->SetViewArea();
-	drawInfo->UpdateCurrentMapSection();
-	return drawInfo;
+	return StartBenchView(scene.map->level, scene.view);
 }
 
-// A translucent actor standing at a random spot of a random subsector.
+// A translucent thing at a random spot of a random subsector.
 AActor* Ghost(FLevelLocals& level, subsector_t& sub, std::mt19937& random, FTextureID picture)
 {
 	const seg_t& seg = sub.firstline[random() % sub.numlines];
@@ -97,22 +84,7 @@ AActor* Ghost(FLevelLocals& level, subsector_t& sub, std::mt19937& random, FText
 	const seg_t& next = sub.firstline[(&seg - sub.firstline + 1) % sub.numlines];
 	const DVector2 at(seg.v1->fX() + (next.v1->fX() - seg.v1->fX()) * t * 0.5,
 		seg.v1->fY() + (next.v1->fY() - seg.v1->fY()) * t * 0.5);
-	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
-	thing->Level = &level;
-	thing->pos = TVector3<double>(at.X, at.Y, sub.sector->floorplane.ZatPoint(at.X, at.Y));
-	thing->Prev = thing->pos;
-	thing->Scale = TVector2<double>(1, 1);
-	thing->Alpha = 0.5;
-	thing->RenderStyle = LegacyRenderStyles[STYLE_Translucent];
-	thing->picnum = picture;
-	thing->radius = 16;
-	thing->Height = 56;
-	thing->LightLevel = -1;
-	thing->subsector = &sub;
-	thing->Sector = sub.sector;
-	thing->floorz = thing->pos.Z;
-	thing->ceilingz = sub.sector->ceilingplane.ZatPoint(at.X, at.Y);
-	return thing;
+	return SpawnBenchThing(level, sub, at, picture, STYLE_Translucent, 0.5);
 }
 
 TranslucentScene* Scene(benchmark::State& state)
@@ -130,23 +102,11 @@ TranslucentScene* Scene(benchmark::State& state)
 	FLevelLocals& level = scene.map->level;
 	Level = &level;
 	PaintMap(level);
-	MainViewWindow.FocalTangent = 1;
-	MainViewWindow.AspectRatio = 1.6f;
-	// The eye at player height in the first subsector, as the sprite
-	// benchmark has it; the sort does not ask what the view sees.
-	subsector_t& first = level.subsectors[0];
-	const seg_t& corner = first.firstline[0];
-	const TVector2<double> eye(corner.v1->fX(), corner.v1->fY());
-	scene.view.Level = &level;
-	scene.view.Pos = TVector3<double>(eye.X, eye.Y, first.sector->floorplane.ZatPoint(eye.X, eye.Y) + 41);
-	scene.view.Angles = DRotator(DAngle::fromDeg(0), DAngle::fromDeg(30), DAngle::fromDeg(0));
-	scene.view.FieldOfView = 90;
-	scene.view.ViewSector = first.sector;
-	scene.view.SetViewAngle(MainViewWindow);
+	FirstSubsectorView(level, scene.view);
 
 	std::mt19937 random(20261217);
 	const unsigned subsectors = level.subsectors.Size();
-	const FTextureID picture = Picture("BENCHGHO", 32, 56, TexUse_Sprite);
+	const FTextureID picture = BenchPicture("BENCHGHO", 32, 56, TexUse_Sprite);
 	HWDrawInfo* drawInfo = StartView(scene);
 	while (scene.sprites.size() < SpriteCount)
 	{
