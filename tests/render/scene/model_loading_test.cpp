@@ -3,6 +3,7 @@
 // and damaged files of every format refused without a read outside them.
 
 #include "render/scene/model_fixture.h"
+#include "simulation/actors/natives/native_services.h"
 
 #include <cstddef>
 
@@ -94,6 +95,26 @@ TEST_F(ModelTest, FindModelSniffsReusesAndReports)
 		"LoadModel: Unknown model format in 'models/tiny.md3'\n"
 		"FindModel: 'models/missing.md2' not found\n");
 	EXPECT_EQ(ModelList.Size(), 2u);
+}
+
+// Scripts that change an actor's models, and savegames that name them, reach
+// the model list through the actors' service table, which the scene fills.
+TEST_F(ModelTest, ActorsFindModelsAndSkinsThroughTheScene)
+{
+	models::FrameModel frames;
+	Mount({{"models/Thing.md2", models::MD2(frames).data}, {"skins/a.png", TinyPicture()}});
+	const int index = ActorNativeServices.FindModel("models/", "Thing.md2");
+	ASSERT_GE(index, 0);
+	EXPECT_EQ(index, FindModel("models/", "Thing.md2"));
+	FString path, file;
+	ASSERT_TRUE(ActorNativeServices.ModelIdentity(index, &path, &file));
+	EXPECT_STREQ(path.GetChars(), "models/");
+	EXPECT_STREQ(file.GetChars(), "Thing.md2");
+	EXPECT_FALSE(ActorNativeServices.ModelIdentity(index + 1, &path, &file));
+	EXPECT_FALSE(ActorNativeServices.ModelIdentity(-1, &path, &file));
+	EXPECT_EQ(ActorNativeServices.LoadSkin("skins/", "a.png"), LoadSkin("skins/", "a.png").GetIndex());
+	EXPECT_GT(ActorNativeServices.LoadSkin("skins/", "a.png"), 0);
+	EXPECT_EQ(ActorNativeServices.LoadSkin("skins/", "none.png"), 0) << "0 is no skin";
 }
 
 TEST_F(ModelTest, LoadSkinTriesOtherExtensionsNewestFirst)

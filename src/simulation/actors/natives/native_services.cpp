@@ -85,7 +85,7 @@ bool ActorPlaying(AActor* actor, int channel, FSoundID sound)
 
 void NoMugShot(const char*) {}
 
-// No model formats are loaded yet.
+// A level without the scene (the scene fills these) has no model list.
 int NoModel(const char*, const char*)
 {
 	return -1;
