@@ -99,6 +99,18 @@ TEST_F(AppearanceNativesTest, FadesStepClampAndRemove)
 	EXPECT_EQ(other->Alpha, 1.0);
 }
 
+// A_SetTranslation goes to the actor's own rule: an unknown name changes
+// nothing, no name restores the class's translation.
+TEST_F(AppearanceNativesTest, SetTranslationFollowsTheActorsRule)
+{
+	const uint32_t classTranslation = GetDefaultByType(mobj->GetClass())->Translation;
+	mobj->Translation = classTranslation + 99;
+	A_SetTranslation(mobj, FName("NoSuchTranslation"));
+	EXPECT_EQ(mobj->Translation, classTranslation + 99);
+	A_SetTranslation(mobj, NAME_None);
+	EXPECT_EQ(mobj->Translation, classTranslation);
+}
+
 TEST_F(AppearanceNativesTest, SpriteFramesAndVisibleAngles)
 {
 	AActor* target = Spawn();

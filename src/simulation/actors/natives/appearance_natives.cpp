@@ -134,7 +134,7 @@ void A_FadeTo(AActor* self, double target, double step, int flags)
 
 void A_SetTranslation(AActor* self, FName translation)
 {
-	ActorNativeServices.SetTranslation(self, translation);
+	self->SetTranslation(translation);
 }
 
 bool A_CopySpriteFrame(AActor* self, int from, int to, int flags)

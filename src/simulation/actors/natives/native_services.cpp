@@ -43,7 +43,6 @@ bool InteractionHealing(AActor* actor, int amount, int maximum)
 	return P_GiveBody(actor, amount, maximum);
 }
 
-void NoTranslation(AActor*, FName) {}
 void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
 {
 	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
@@ -106,13 +105,6 @@ void TeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool s
 	P_SpawnTeleportFog(actor, pos, before, setTarget);
 }
 
-void LeastRestoreSpecialPosition(AActor* actor)
-{
-	actor->SetOrigin(actor->SpawnPoint.X, actor->SpawnPoint.Y, actor->pos.Z, false);
-	P_FindFloorCeiling(actor, FFCF_ONLYSPAWNPOS);
-	actor->SetOrigin(actor->pos.X, actor->pos.Y, actor->floorz, false);
-}
-
 void NoPastViewer(AActor*) {}
 void StartQuake(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
 {
@@ -163,10 +155,10 @@ bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
 		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		NoTranslation, SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
 		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
-		LeastRestoreSpecialPosition, NoPastViewer,
+		NoPastViewer,
 		StartQuake, StartQuakeXYZ, ScriptPickup };
 
 FActorNativeServices DefaultActorNativeServices()

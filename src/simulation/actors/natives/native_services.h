@@ -69,7 +69,6 @@ struct FActorNativeServices
 	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
 	bool (*ThingCanRaise)(AActor* thing);
-	void (*SetTranslation)(AActor* actor, FName translation);
 	void (*SprayDecal)(AActor* actor, const FDecalSpray& decal);
 	// Starts a screen blend for the actor's player, ended by itself when
 	// done.
@@ -120,12 +119,10 @@ struct FActorNativeServices
 	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
 	// The teleport code: a fog of the actor's own kind at pos (before: where
-	// it left), the thing functions' warp, and putting a respawned actor back
-	// on its map spot.
+	// it left) and the thing functions' warp.
 	void (*SpawnTeleportFog)(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget);
 	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
 		int flags, double heightoffset, double radiusoffset, double pitch);
-	void (*RestoreSpecialPosition)(AActor* actor);
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);
 

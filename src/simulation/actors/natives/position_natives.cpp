@@ -318,7 +318,7 @@ void A_Respawn(AActor* self, int flags)
 	const AActor* defaults = GetDefaultByType(self->GetClass());
 	self->flags |= MF_SOLID;
 	Resize(self, defaults->radius, defaults->Height);
-	ActorNativeServices.RestoreSpecialPosition(self);
+	self->RestoreSpecialPosition();
 
 	const bool fits = (flags & RSF_TELEFRAG) ? P_TeleportMove(self, self->pos, true, false)
 											 : P_CheckPosition(self, DVector2(self->pos.X, self->pos.Y), true);
