@@ -312,7 +312,7 @@ TEST_F(ScriptScannerNatives, LumpsOutsideTheDirectoryAbortAndLeaveTheScanner)
 {
 	testsupport::TempDir folder;
 	const auto wad = folder.write("text.wad", testsupport::WadBuilder()
-		.lump("DECORATE", std::string("actor Thing 1234\n"))
+		.lump("ZOVAVIVO", std::string("actor Thing 1234\n"))
 		.build());
 	ASSERT_TRUE(fileSystem.InitSingleFile(wad.string().c_str()));
 	const int count = fileSystem.GetNumEntries();
@@ -329,7 +329,7 @@ TEST_F(ScriptScannerNatives, LumpsOutsideTheDirectoryAbortAndLeaveTheScanner)
 	EXPECT_EQ(Token(), "kept");
 
 	Call(DScriptScanner_OpenLumpNum_VMPtr, { Self(), VMValue(0) });
-	EXPECT_STREQ(Wrapped().SourceName.GetChars(), "text.wad:DECORATE");
+	EXPECT_STREQ(Wrapped().SourceName.GetChars(), "text.wad:ZOVAVIVO");
 	ASSERT_TRUE(Read(DScriptScanner_GetString_VMPtr));
 	EXPECT_EQ(Token(), "actor");
 }
