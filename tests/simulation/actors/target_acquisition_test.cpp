@@ -14,6 +14,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 namespace
 {
@@ -27,6 +28,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
 		// Three rooms in a row behind sound-blocking lines, and a closed
 		// cupboard beside the first.
@@ -51,7 +53,6 @@ protected:
 		Defaults(monster)->health = 20;
 		Defaults(monster)->meleerange = 44;
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		MonsterDraws.clear();
 		MonsterDrawObserver = RecordMonsterDraw;
 	}
@@ -59,7 +60,6 @@ protected:
 	void TearDown() override
 	{
 		MonsterDrawObserver = nullptr;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -128,6 +128,13 @@ TEST_F(TargetAcquisitionTest, MaximumDistanceLeavesFarMonstersUnalerted)
 
 TEST_F(TargetAcquisitionTest, VisibilityFieldOfViewAndDistances)
 {
+	// Rebuilt: one open room, so that only the angles and distances decide.
+	map = std::make_unique<testsupport::LevelBuilder>();
+	map->AddSector(0, 128);
+	map->Box(-1024, -1024, 1024, 1024, 0);
+	map->Finish();
+	level = &map->level;
+	::Level = level;
 	AActor* lookee = SpawnIn(0, 64, 64);
 	lookee->Angles.Yaw = DAngle::fromDeg(0.);
 	struct Case
