@@ -684,6 +684,10 @@ TEST_F(ActorNativeTest, ExtChaseWithoutAttacksOnlyWalks)
 	AActor* target = Put(150, 100);
 	target->flags |= MF_SHOOTABLE;
 	target->health = 100;
+	// Drawn opaque, as the Actor class's script defaults draw it: the melee
+	// reach asks the sight check, which mostly overlooks invisible actors.
+	target->Alpha = 1;
+	target->RenderStyle = LegacyRenderStyles[STYLE_Normal];
 	monster->flags |= MF_SHOOTABLE;
 	monster->health = 20;
 	monster->Speed = 8;

@@ -15,6 +15,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/movement/collision.h"
+#include "simulation/specials/movers/ceilings.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
@@ -422,31 +423,63 @@ TEST_F(MonsterMovementTest, WanderTurnsTowardItsDirectionAndStopsIfBlocked)
 	EXPECT_FALSE(actor->flags4 & MF4_INCOMBAT);
 }
 
+// The hazard test of walking reads the ceiling mover over the walker: a
+// crusher adds its direction.
+TEST_F(MonsterMovementTest, TheHazardTestSeesCrushingCeilingsOverhead)
+{
+	AActor* actor = SpawnMonster();
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0);
+	DCeiling* ceiling = CreateMover<DCeiling>(actor->Sector);
+	ASSERT_NE(ceiling, nullptr);
+	ASSERT_EQ(actor->Sector->ceilingdata, ceiling);
+	ceiling->m_Direction = 1;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0) << "a ceiling that does not crush";
+	ceiling->m_Crush = 10;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 1) << "the crusher's direction";
+	ceiling->m_Direction = 0;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0) << "a crusher at rest";
+	ceiling->Destroy();
+}
+
 TEST_F(MonsterMovementTest, BlockedByAUsableDoorLine)
 {
 	// Rebuilt: a door east of the walker, sector 1 between x = 28 and 60,
-	// closed; its west face is a use line that raises it.
+	// closed; its west face is a use line that raises it. A second use
+	// line, open and in reach of the walker's step, raises another door
+	// (sector 2) further away.
 	map = std::make_unique<testsupport::LevelBuilder>();
 	map->AddSector(0, 128);
 	map->Box(-512, -512, 512, 512, 0);
+	map->AddSector(0, 0);
 	map->AddSector(0, 0);
 	const int doorLine = map->AddLine(28, 64, 28, -64, 0, 1);
 	map->AddLine(60, 64, 28, 64, 0, 1);
 	map->AddLine(60, -64, 60, 64, 0, 1);
 	map->AddLine(28, -64, 60, -64, 0, 1);
+	const int switchLine = map->AddLine(20, -30, 20, -10, 0, 0);
+	map->AddLine(232, 264, 200, 264, 0, 2);
+	map->AddLine(232, 200, 232, 264, 0, 2);
+	map->AddLine(200, 200, 232, 200, 0, 2);
+	map->AddLine(200, 264, 200, 200, 0, 2);
 	map->Finish();
 	level = &map->level;
 	::Level = level;
 	level->tagManager.AddSectorTag(1, 5);
+	level->tagManager.AddSectorTag(2, 6);
 	level->tagManager.HashTags();
 	line_t& door = level->lines[unsigned(doorLine)];
-	door.special = 12;   // Door_Raise: the sectors tagged 5, speed 16, wait 150
-	door.args[0] = 5;
-	door.args[1] = 16;
-	door.args[2] = 150;
-	door.activation = SPAC_Use | SPAC_MUse;
-	door.flags |= ML_REPEAT_SPECIAL;
+	line_t& other = level->lines[unsigned(switchLine)];
+	for (line_t* line : { &door, &other })
+	{
+		line->special = 12;   // Door_Raise: the sectors of the tag, speed 16, wait 150
+		line->args[0] = line == &door ? 5 : 6;
+		line->args[1] = 16;
+		line->args[2] = 150;
+		line->activation = SPAC_Use | SPAC_MUse;
+		line->flags |= ML_REPEAT_SPECIAL;
+	}
 	const auto DoorMoving = [&] { return level->sectors[1].ceilingdata != nullptr; };
+	const auto OtherDoorMoving = [&] { return level->sectors[2].ceilingdata != nullptr; };
 
 	AActor* actor = SpawnMonster(4, 0);
 	actor->movedir = DIR_EAST;
@@ -454,6 +487,7 @@ TEST_F(MonsterMovementTest, BlockedByAUsableDoorLine)
 	EXPECT_FALSE(withoutUse);
 	EXPECT_EQ(actor->BlockingLine, &door);
 	EXPECT_FALSE(DoorMoving());
+	EXPECT_FALSE(OtherDoorMoving());
 	EXPECT_EQ(actor->pos.X, 4);
 
 	// A walker that triggers nothing leaves the door shut.
@@ -462,15 +496,18 @@ TEST_F(MonsterMovementTest, BlockedByAUsableDoorLine)
 	actor->movedir = DIR_EAST;
 	EXPECT_FALSE(P_SmartMove(actor));
 	EXPECT_FALSE(DoorMoving());
+	EXPECT_FALSE(OtherDoorMoving());
 
 	actor->flags6 &= ~MF6_NOTRIGGER;
 	actor->movedir = DIR_EAST;
 	DrawLog.clear();
 	const bool moved = P_SmartMove(actor);
 	EXPECT_TRUE(DoorMoving()) << "the walker opened the door in its way";
+	EXPECT_TRUE(OtherDoorMoving()) << "and used the other line it reached";
 	EXPECT_EQ(actor->movedir, DIR_NONE);
 	EXPECT_EQ(actor->pos.X, 4);
-	// Only the blocking door: mask 1, so it mostly waits for the door.
+	// Both the blocking door and another line: mask 3, bit 1 set, so it
+	// mostly waits for the door.
 	ASSERT_EQ(DrawNames(), (std::vector<std::string>{ "OpenDoor" }));
 	EXPECT_EQ(moved, DrawLog[0].value < 203);
 }
