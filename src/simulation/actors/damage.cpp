@@ -188,8 +188,7 @@ void DrainHealth(AActor* target, AActor* source, int damage, FName mod)
 	}
 	if (P_GiveBody(source, amount, 0))
 	{
-		S_Sound(source, CHAN_ITEM, 0, PlayerSoundOf(source, FName("*drainhealth")),
-			1.f, 1.f);
+		S_Sound(source, CHAN_ITEM, 0, PlayerSoundOf(source, FName("*drainhealth")), 1.f, 1.f);
 	}
 }
 
