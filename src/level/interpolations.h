@@ -129,10 +129,12 @@ public:
 	bool ValidAfterLoad() const override { return poly != nullptr; }
 };
 
-// What the interpolations call of the play code above the level, filled
-// where those functions live: the 3D floors attached to a sector follow its
-// planes, and a moving plane carries the interpolations of the 3D middle
-// textures and linked sectors that move with it (one reference each).
+// What the interpolations call of the play code above the level: the 3D
+// floors attached to a sector follow its planes, and a moving plane carries
+// the interpolations of the 3D middle textures and linked sectors that move
+// with it (one reference each). Filled at start-up where those functions
+// live: movement (simulation/movement/extra_floors.cpp, midtex_3d.cpp) and
+// specials (simulation/specials/movers/linked_sectors.cpp).
 struct FInterpolationHooks
 {
 	void (*RecalculateAttached3DFloors)(sector_t* sector) = nullptr;

@@ -240,7 +240,6 @@ protected:
 		ActorInteractions = DefaultActorInteractions();
 		ActorInteractions.DamageMobj = RecordCheatDamage;
 		ActorInteractions.GiveBody = RecordBodyGift;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorNativeServices = DefaultActorNativeServices();
 		savedGodHealth = deh.GodModeHealth;
 		savedGameType = gameinfo.gametype;
@@ -261,7 +260,6 @@ protected:
 		}
 		LocalStrings.UpdateLanguage(nullptr);
 		ActorInteractions = DefaultActorInteractions();
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorNativeServices = DefaultActorNativeServices();
 		deh.GodModeHealth = savedGodHealth;
 		gameinfo.gametype = savedGameType;

@@ -25,6 +25,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/sector_changes.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/actors/sector_damage.h"
 #include "simulation/specials/sector_actions.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"
@@ -523,14 +524,14 @@ void CommonTail(AActor* actor)
 	sector = actor->Sector;
 	if (TakesSectorDamage(actor, sector))
 	{
-		P_ActorInSpecialSector(actor, sector, nullptr);
+		ActorInSpecialSector(actor, sector, nullptr);
 		if (TickGone(actor)) return;
 		if (actor->pos.Z <= actor->Sector->floorplane.ZatPoint(actor->pos.X, actor->pos.Y) + 1. / 65536 ||
 			actor->waterlevel != 0)
 		{
 			const int terrain =
 				actor->floorterrain >= 0 ? actor->floorterrain : TerrainOfPlane(actor->Sector, sector_t::floor);
-			P_ActorOnSpecialFlat(actor, terrain);
+			ActorOnSpecialFlat(actor, terrain);
 			if (TickGone(actor)) return;
 		}
 	}

@@ -34,6 +34,7 @@
 #include "world/label_lists.h"
 #include "simulation/movement/collision.h"
 #include "utility/random.h"
+#include "simulation/movement/sight.h"
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -187,8 +188,7 @@ void DrainHealth(AActor* target, AActor* source, int damage, FName mod)
 	}
 	if (P_GiveBody(source, amount, 0))
 	{
-		MonsterMoveServices.StartSound(source, 3, MonsterMoveServices.FindSkinnedSound(source, FName("*drainhealth")),
-			1.f, 1.f);
+		S_Sound(source, CHAN_ITEM, 0, PlayerSoundOf(source, FName("*drainhealth")), 1.f, 1.f);
 	}
 }
 
@@ -800,7 +800,7 @@ bool AActor::OkayToSwitchTarget(AActor* other)
 		return false;
 	}
 	if (current != nullptr && current->health >= 1 && TIDtoHate != 0 && TIDtoHate == current->tid &&
-		pr_switcher() < 128 && MonsterMoveServices.CheckSight(this, current, 0))
+		pr_switcher() < 128 && P_CheckSight(this, current, 0))
 	{
 		return false;
 	}

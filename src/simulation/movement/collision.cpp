@@ -16,7 +16,6 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/extra_floors.h"
@@ -284,9 +283,7 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 	}
 	if (ripper)
 	{
-		// Actor sounds reach the sound code through the service table that
-		// monster walking fills for its own sounds.
-		MonsterMoveServices.StartSound(missile, CHAN_BODY, RipSoundOf(missile), 1.f, ATTN_IDLE);
+		S_Sound(missile, CHAN_BODY, 0, RipSoundOf(missile), 1.f, ATTN_IDLE);
 	}
 	const int newdam = P_DamageMobj(victim, missile, missile->target.Get(), damage, missile->DamageType, 0);
 	if (damage > 0 && !(missile->flags3 & MF3_BLOODLESSIMPACT) && !(victim->flags & MF_NOBLOOD) &&
@@ -681,42 +678,3 @@ double P_GetMoveFactor(const AActor* mo, double* frictionp)
 	if (frictionp) *frictionp = friction;
 	return movefactor;
 }
-
-void InstallCollisionServices()
-{
-	MonsterMoveServices.GetMoveFactor = [](AActor* actor, double* friction) { return P_GetMoveFactor(actor, friction); };
-	MonsterMoveServices.TestMobjZ = [](AActor* actor) { return P_TestMobjZ(actor); };
-	MonsterMoveServices.ActivateLine = [](line_t* line, AActor* activator, int side, int activationType) {
-		return P_ActivateLine(line, activator, side, activationType);
-	};
-	MonsterMoveServices.CheckPosition = [](AActor* actor) {
-		return P_CheckPosition(actor, DVector2(actor->pos.X, actor->pos.Y));
-	};
-	MonsterMoveServices.TouchedSectors = [](AActor* actor, TArray<sector_t*>& sectors) {
-		// An actor whose touching list is not built yet touches its own
-		// sector only.
-		if (actor->SectorNodes == nullptr)
-		{
-			if (actor->Sector != nullptr) sectors.Push(actor->Sector);
-			return;
-		}
-		for (msecnode_t* node = actor->SectorNodes; node != nullptr; node = node->thingnext)
-		{
-			sectors.Push(node->sector);
-		}
-	};
-}
-
-namespace
-{
-
-// Filled when the program starts, as the sight check fills its entry: the
-// game loop sits below this code and cannot call it by name.
-struct CollisionServicesInstaller
-{
-	CollisionServicesInstaller() { InstallCollisionServices(); }
-};
-
-CollisionServicesInstaller InstallCollisionServicesAtStart;
-
-} // namespace

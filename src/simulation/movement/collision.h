@@ -102,7 +102,3 @@ void P_PlayerStartStomp(AActor* actor, bool mononly = false);
 
 double P_GetFriction(const AActor* mo, double* frictionfactor);
 double P_GetMoveFactor(const AActor* mo, double* frictionp);
-
-// Puts the real position checks, friction and line activation into the
-// services that monster walking calls.
-void InstallCollisionServices();

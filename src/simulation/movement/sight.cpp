@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "world/actor.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_portals.h"
@@ -639,16 +638,5 @@ public:
 };
 
 Stat_sight SightStatPage;
-
-// Monster walking asks its sight questions through its service table.
-struct InstallSightServices
-{
-	InstallSightServices()
-	{
-		MonsterMoveServices.CheckSight = P_CheckSight;
-	}
-};
-
-InstallSightServices SightServicesInstaller;
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "level/level_locals.h"
 #include "level/interpolation_path.h"
 #include "world/actor.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/bots/bots.h"
@@ -678,29 +677,3 @@ bool P_CheckMove(AActor* thing, const DVector2& pos, int flags)
 	FCheckPosition tm;
 	return P_CheckMove(thing, pos, tm, flags);
 }
-
-namespace
-{
-
-// Monster walking reads the lines a refused step ran into from the record.
-bool MonsterTryMove(AActor* actor, const TVector2<double>& pos, int dropoff, FCheckPosition& tm)
-{
-	const bool moved = P_TryMove(actor, { pos.X, pos.Y }, dropoff, nullptr, tm);
-	tm.spechit.Clear();
-	for (const FSpecialHit& hit : specialhits)
-	{
-		tm.spechit.Push(hit.line);
-	}
-	return moved;
-}
-
-// Filled when the program starts: monster walking sits in a folder that
-// cannot call the movement code by name.
-struct TryMoveServiceInstaller
-{
-	TryMoveServiceInstaller() { MonsterMoveServices.TryMove = MonsterTryMove; }
-};
-
-TryMoveServiceInstaller InstallTryMoveServiceAtStart;
-
-} // namespace

@@ -8,7 +8,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "world/actor.h"
-#include "simulation/actors/ai/monster_move.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
@@ -60,7 +60,7 @@ VMFunction* UsedHandlerOf(AActor* thing)
 
 bool ActivateLine(line_t* line, AActor* user, int side, int activation)
 {
-	return MonsterMoveServices.ActivateLine != nullptr && MonsterMoveServices.ActivateLine(line, user, side, activation);
+	return P_ActivateLine(line, user, side, activation);
 }
 
 

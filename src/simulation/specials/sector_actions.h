@@ -19,13 +19,15 @@ extern SectorActionRunner RunSectorActions;
 
 struct F3DFloor;
 
-// What the specials do to actors with the actors' own code, which lies
-// above them: a sector's special applied to an actor inside it for this tic
-// (damage, secrets, exits; floor is the 3D floor the actor is in, or null),
-// a terrain's per-tic damage to an actor standing on it, and damage the
-// specials deal themselves (the price of a refused exit). The actors fill
-// the table at start-up (simulation/actors/sector_damage.cpp); until then
-// these do nothing. Tests install recorders.
+// What code below the actors does to actors with the actors' own code: a
+// sector's special applied to an actor inside it for this tic (damage,
+// secrets, exits; floor is the 3D floor the actor is in, or null) and a
+// terrain's per-tic damage to an actor standing on it, both for actors in
+// the 3D floors of the movement code; and damage the specials deal
+// themselves (earthquakes, the price of a refused exit). Filled by the
+// actors at start-up (simulation/actors/sector_damage.cpp), whose own tick
+// calls those functions directly; until then these do nothing. Tests
+// install recorders.
 struct FSectorSpecialHooks
 {
 	void (*ActorInSpecialSector)(AActor* actor, sector_t* sector, F3DFloor* floor);

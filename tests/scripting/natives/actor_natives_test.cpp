@@ -34,7 +34,6 @@ namespace
 constexpr double Marker = 1e37;
 
 std::vector<AActor*> Damaged;
-int ChaseMoves = 0;
 
 class ActorNativeTest : public mapnatives::TwoSectorTest
 {
@@ -54,7 +53,6 @@ protected:
 	void TearDown() override
 	{
 		ActorInteractions = DefaultActorInteractions();
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		UnbuiltSpecialHook = nullptr;
 		specialhits.Clear();
 		TwoSectorTest::TearDown();
@@ -682,18 +680,14 @@ TEST_F(ActorNativeTest, ShadowChecksWithoutShadowsFindNoBlocker)
 TEST_F(ActorNativeTest, ExtChaseWithoutAttacksOnlyWalks)
 {
 	SkillList.Push(FSkillInfo());
-	MonsterMoveServices = DefaultMonsterMoveServices();
-	MonsterMoveServices.TryMove = [](AActor* actor, const TVector2<double>& pos, int, FCheckPosition&) {
-		ChaseMoves++;
-		actor->pos.X = pos.X;
-		actor->pos.Y = pos.Y;
-		return true;
-	};
-	ChaseMoves = 0;
 	AActor* monster = Put(100, 100);
 	AActor* target = Put(150, 100);
 	target->flags |= MF_SHOOTABLE;
 	target->health = 100;
+	// Drawn opaque, as the Actor class's script defaults draw it: the melee
+	// reach asks the sight check, which mostly overlooks invisible actors.
+	target->Alpha = 1;
+	target->RenderStyle = LegacyRenderStyles[STYLE_Normal];
 	monster->flags |= MF_SHOOTABLE;
 	monster->health = 20;
 	monster->Speed = 8;
@@ -714,7 +708,7 @@ TEST_F(ActorNativeTest, ExtChaseWithoutAttacksOnlyWalks)
 
 	Do("AActor", "A_ExtChase", { P(monster), 0, 0, 0, 0 });
 	EXPECT_EQ(monster->curstate, &walking) << "no attack state without melee or missile";
-	EXPECT_GT(ChaseMoves, 0);
+	EXPECT_TRUE(monster->pos.X != 100 || monster->pos.Y != 100) << "it walked";
 
 	Do("AActor", "A_ExtChase", { P(monster), 1, 0, 0, 0 });
 	EXPECT_EQ(monster->curstate, &melee) << "in reach, with melee";

@@ -20,6 +20,7 @@
 #include "simulation/movement/effects.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 using nativetest::CallActorNative;
 using nativetest::CallActorNativePointer;
@@ -29,15 +30,9 @@ using nativetest::ServiceCall;
 namespace
 {
 
-std::set<std::pair<AActor*, AActor*>> AttackBlockedViews;
 std::vector<FSoundID> AttackSounds;
 // The trails rails hand to the effects code.
 std::vector<FEffectRequest> AttackRails;
-
-bool AttackSight(AActor* looker, AActor* target, int)
-{
-	return AttackBlockedViews.count({ looker, target }) == 0;
-}
 
 class AttackNativesTest : public testsupport::ActorFixture
 {
@@ -45,22 +40,24 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		RecordingServices::Install();
-		AttackBlockedViews.clear();
 		AttackSounds.clear();
 		AttackRails.clear();
 		EffectRequestObserver = [](const FEffectRequest& request) {
 			if (request.kind == FEffectRequest::RailTrail) AttackRails.push_back(request);
 		};
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.CheckSight = AttackSight;
-		MonsterMoveServices.StartSound = [](AActor*, int channel, FSoundID sound, float, float) {
+		SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float) {
 			EXPECT_EQ(channel, CHAN_WEAPON);
 			AttackSounds.push_back(sound);
 		};
+		// One room; sectors 1 and 2, without lines, hold the actors of a
+		// view the reject table blocks.
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
-		map->Box(-2048, -2048, 2048, 2048, 0);
+		map->Box(-4096, -4096, 4096, 4096, 0);
+		map->AddSector(0, 256);
+		map->AddSector(0, 256);
 		map->Finish();
 		level = &map->level;
 		::Level = level;
@@ -80,7 +77,7 @@ protected:
 
 	void TearDown() override
 	{
-		MonsterMoveServices = DefaultMonsterMoveServices();
+		SoundStarted = nullptr;
 		RecordingServices::Remove();
 		EffectRequestObserver = nullptr;
 		::Level = nullptr;
@@ -102,6 +99,15 @@ protected:
 			count++;
 		}
 		return count;
+	}
+
+	// The looker no longer sees the target (nor the target the looker).
+	void BlockView(AActor* looker, AActor* target)
+	{
+		sighttest::PutInSector(looker, &level->sectors[1]);
+		sighttest::PutInSector(target, &level->sectors[2]);
+		sighttest::SetSight(looker, target, false);
+		sighttest::SetSight(target, looker, false);
 	}
 
 	static std::vector<ServiceCall> Named(const char* what) { return RecordingServices::Named(what); }
@@ -380,7 +386,7 @@ TEST_F(AttackNativesTest, WolfAttackRollsAndBlockSize)
 
 	// An unseen target is not attacked and hears nothing.
 	AttackSounds.clear();
-	AttackBlockedViews.insert({ self, target });
+	BlockView(self, target);
 	A_WolfAttack(self, attack);
 	EXPECT_TRUE(AttackSounds.empty());
 }
@@ -402,10 +408,10 @@ TEST_F(AttackNativesTest, RadiusSelfDamageRefireAndRecoil)
 
 	FState stop;
 	EXPECT_EQ(A_MonsterRefire(self, 0, &stop), nullptr) << "alive and seen";
-	AttackBlockedViews.insert({ self, shooter });
+	BlockView(self, shooter);
 	EXPECT_EQ(A_MonsterRefire(self, 0, &stop), &stop);
 	shooter->health = 0;
-	AttackBlockedViews.clear();
+	sighttest::SetAllSight(level, false);
 	EXPECT_EQ(A_MonsterRefire(self, 0, &stop), &stop) << "a dead target stops the firing";
 	for (int i = 0; i < 50; i++)
 	{

@@ -15,6 +15,9 @@
 #include "simulation/actors/ai/boss_death.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/specials/movers/doors.h"
+#include "simulation/specials/movers/floors.h"
+#include "support/sound_table.h"
 #include "support/print_capture.h"
 #include "support/special_runs.h"
 #include "support/level_builder.h"
@@ -37,39 +40,16 @@ struct MoverCall
 	int kind, tag;
 	bool operator==(const MoverCall&) const = default;
 };
-std::vector<MoverCall> Movers;
-
-bool RecordFloor(FLevelLocals*, int kind, int tag, double)
-{
-	Movers.push_back({ "floor", kind, tag });
-	return true;
-}
-
-bool RecordDoor(FLevelLocals*, int kind, int tag, double)
-{
-	Movers.push_back({ "door", kind, tag });
-	return true;
-}
+// The exits the level was asked for, in order.
+std::vector<MoverCall> Exits;
 
 void RecordExit(FLevelLocals*, int position, bool)
 {
-	Movers.push_back({ "exit", position, 0 });
+	Exits.push_back({ "exit", position, 0 });
 }
 
-std::vector<std::string> SoundsAsked;
+// What pain sounds were heard, on which channel.
 std::vector<int> SoundsPlayed;
-
-FSoundID FakeSkinnedSound(AActor*, FName name)
-{
-	SoundsAsked.push_back(name.GetChars());
-	return FSoundID(name == FName("*pain75") ? 3 : 0);
-}
-
-void RecordSound(AActor*, int channel, FSoundID sound, float, float)
-{
-	EXPECT_EQ(channel, CHAN_VOICE);
-	SoundsPlayed.push_back(sound.index());
-}
 
 class BossDeathTest : public testsupport::ActorFixture
 {
@@ -80,23 +60,36 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		// The room, and two raised platforms beside it tagged 666 and 667
+		// for the boss actions (the first closed like a door).
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-1024, -1024, 1024, 1024, 0);
+		map->AddSector(32, 32);
+		map->AddSector(32, 128);
+		for (int platform : { 1, 2 })
+		{
+			const double left = 200 * platform;
+			const double right = left + 100;
+			map->AddLine(left, 500, right, 500, platform, 0);
+			map->AddLine(right, 500, right, 400, platform, 0);
+			map->AddLine(right, 400, left, 400, platform, 0);
+			map->AddLine(left, 400, left, 500, platform, 0);
+		}
 		map->Finish();
 		level = &map->level;
+		level->tagManager.AddSectorTag(1, 666);
+		level->tagManager.AddSectorTag(2, 667);
+		level->tagManager.HashTags();
 		::Level = level;
 		SkillList.Push(FSkillInfo());
 		skill = 0;
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		WorldHooks.ExitLevel = nullptr;
-		MonsterMoveServices.DoFloor = RecordFloor;
-		MonsterMoveServices.DoDoor = RecordDoor;
 		WorldHooks.ExitLevel = RecordExit;
-		MonsterMoveServices.FindSkinnedSound = FakeSkinnedSound;
-		MonsterMoveServices.StartSound = RecordSound;
-		Movers.clear();
-		SoundsAsked.clear();
+		SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float) {
+			EXPECT_EQ(channel, CHAN_VOICE);
+			SoundsPlayed.push_back(sound.index());
+		};
+		Exits.clear();
 		SoundsPlayed.clear();
 		playeringame[0] = true;
 		players[0].health = 100;
@@ -108,8 +101,8 @@ protected:
 	{
 		deathmatch = savedDeathmatch;
 		dmflags = savedDmflags;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		WorldHooks.ExitLevel = nullptr;
+		SoundStarted = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -131,6 +124,33 @@ protected:
 		return actor;
 	}
 
+	// The movers running on the tagged platforms, then the exits asked for.
+	std::vector<MoverCall> Movers() const
+	{
+		std::vector<MoverCall> movers;
+		for (int tag : { 666, 667 })
+		{
+			sector_t& sector = level->sectors[unsigned(tag - 665)];
+			if (auto* floor = dynamic_cast<DFloor*>(sector.floordata)) movers.push_back({ "floor", floor->m_Type, tag });
+			if (auto* door = dynamic_cast<DDoor*>(sector.ceilingdata)) movers.push_back({ "door", door->m_Type, tag });
+		}
+		movers.insert(movers.end(), Exits.begin(), Exits.end());
+		return movers;
+	}
+
+	void ClearMovers()
+	{
+		for (sector_t& sector : level->sectors)
+		{
+			for (DThinker** slot : { &sector.floordata, &sector.ceilingdata })
+			{
+				if (*slot != nullptr) (*slot)->Destroy();
+				*slot = nullptr;
+			}
+		}
+		Exits.clear();
+	}
+
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	int savedDeathmatch = 0;
@@ -146,23 +166,23 @@ TEST_F(BossDeathTest, LastBossOfTheClassTriggersTheLevelAction)
 	frozen->flags |= MF_ICECORPSE;
 	EXPECT_FALSE(CheckBossDeath(first)) << "a frozen boss is not dead until it shatters";
 	A_BossDeath(first);
-	EXPECT_TRUE(Movers.empty());
+	EXPECT_TRUE(Movers().empty());
 
 	frozen->flags &= ~MF_ICECORPSE;
 	players[0].health = 0;
 	EXPECT_FALSE(CheckBossDeath(first)) << "no victory with everybody dead";
 	A_BossDeath(first);
-	EXPECT_TRUE(Movers.empty());
+	EXPECT_TRUE(Movers().empty());
 
 	players[0].health = 100;
 	EXPECT_TRUE(CheckBossDeath(first));
 	A_BossDeath(first);
-	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "floor", 0, 666 } }));
+	EXPECT_EQ(Movers(), (std::vector<MoverCall> { { "floor", 0, 666 } }));
 
 	// Another monster class does not qualify.
-	Movers.clear();
+	ClearMovers();
 	A_BossDeath(SpawnDead(Boss("Imp")));
-	EXPECT_TRUE(Movers.empty());
+	EXPECT_TRUE(Movers().empty());
 }
 
 TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
@@ -192,7 +212,7 @@ TEST_F(BossDeathTest, SpecialActionsOfTheMapRunOnceTheLastOfTheirTypeDies)
 	for (int i = 0; i < 5; i++) EXPECT_EQ(SpecialRuns[0].args[i], expected[i]) << i;
 	EXPECT_EQ(SpecialRuns[1].special, OtherRecordedSpecial);
 	EXPECT_EQ(SpecialRuns[1].args[0], 9);
-	EXPECT_TRUE(Movers.empty()) << "the level itself has no boss action";
+	EXPECT_TRUE(Movers().empty()) << "the level itself has no boss action";
 	SpecialRuns.Clear();
 }
 
@@ -208,7 +228,7 @@ TEST_F(BossDeathTest, ReplacementCountsAsTheClassItReplaces)
 	EXPECT_FALSE(CheckBossDeath(dying)) << "a living boss of the replaced class counts";
 	original->health = 0;
 	A_BossDeath(dying);
-	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "door", 1, 666 } }));
+	EXPECT_EQ(Movers(), (std::vector<MoverCall> { { "door", 1, 666 } }));
 }
 
 TEST_F(BossDeathTest, Map07BossesRaiseAndLowerTheirOwnFloors)
@@ -218,7 +238,7 @@ TEST_F(BossDeathTest, Map07BossesRaiseAndLowerTheirOwnFloors)
 	PClassActor* second = Boss("OnlySecondBoss", MF8_MAP07BOSS2);
 	level->flags = 0x10;
 	A_BossDeath(SpawnDead(second));
-	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "floor", 14, 667 } }));
+	EXPECT_EQ(Movers(), (std::vector<MoverCall> { { "floor", 14, 667 } }));
 }
 
 TEST_F(BossDeathTest, ExitUnlessDeathmatchForbidsIt)
@@ -226,13 +246,13 @@ TEST_F(BossDeathTest, ExitUnlessDeathmatchForbidsIt)
 	PClassActor* spider = Boss("SpiderMastermind");
 	level->flags = 0x80;
 	A_BossDeath(SpawnDead(spider));
-	EXPECT_EQ(Movers, (std::vector<MoverCall> { { "exit", 0, 0 } }));
+	EXPECT_EQ(Movers(), (std::vector<MoverCall> { { "exit", 0, 0 } }));
 
-	Movers.clear();
+	ClearMovers();
 	deathmatch = 1;
 	dmflags = 0x400;
 	A_BossDeath(SpawnDead(spider, 50));
-	EXPECT_TRUE(Movers.empty());
+	EXPECT_TRUE(Movers().empty());
 }
 
 TEST_F(BossDeathTest, MassacreKillsTheMonstersOfTheClass)
@@ -298,9 +318,21 @@ TEST_F(BossDeathTest, PainSoundsByHealthAndDamageType)
 	body->player = &players[0];
 	body->health = 60;
 	players[0].LastDamageType = FName("Fire");
+	// The first the sound table knows of "*pain75-Fire", "*pain-Fire" and
+	// "*pain75" plays.
+	testsupport::ResetSoundTable();
+	const int base = testsupport::DefineSound("*pain75");
 	A_Pain(body);
-	EXPECT_EQ(SoundsAsked, (std::vector<std::string> { "*pain75-Fire", "*pain-Fire", "*pain75" }));
-	EXPECT_EQ(SoundsPlayed, std::vector<int> { 3 });
+	EXPECT_EQ(SoundsPlayed, std::vector<int> { base });
+	SoundsPlayed.clear();
+	const int anyHealth = testsupport::DefineSound("*pain-Fire");
+	A_Pain(body);
+	EXPECT_EQ(SoundsPlayed, std::vector<int> { anyHealth });
+	SoundsPlayed.clear();
+	const int exact = testsupport::DefineSound("*pain75-Fire");
+	A_Pain(body);
+	EXPECT_EQ(SoundsPlayed, std::vector<int> { exact });
+	testsupport::ResetSoundTable();
 	body->player = nullptr;
 	players[0].LastDamageType = NAME_None;
 

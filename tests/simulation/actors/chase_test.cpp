@@ -17,6 +17,7 @@
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, nomonsterinterpolation)
@@ -27,13 +28,10 @@ namespace
 using testsupport::MonsterDraws;
 using testsupport::RecordMonsterDraw;
 
-int Moves = 0;
-bool CountingTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
+// Whether the actor stands anywhere but at x, y.
+bool Walked(const AActor* actor, double x = 0, double y = 0)
 {
-	Moves++;
-	actor->pos.X = pos.X;
-	actor->pos.Y = pos.Y;
-	return true;
+	return actor->pos.X != x || actor->pos.Y != y;
 }
 
 class ChaseTest : public testsupport::ActorFixture
@@ -42,6 +40,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -59,9 +58,6 @@ protected:
 		Defaults(monster)->missilechancemult = 1;
 		Defaults(monster)->MinMissileChance = 200;
 		Defaults(monster)->flags |= MF_SHOOTABLE;
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.TryMove = CountingTryMove;
-		Moves = 0;
 		MonsterDraws.clear();
 		MonsterDrawObserver = RecordMonsterDraw;
 	}
@@ -69,7 +65,6 @@ protected:
 	void TearDown() override
 	{
 		MonsterDrawObserver = nullptr;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -158,7 +153,6 @@ TEST_F(ChaseTest, FastChaserStrafesInsteadOfWalking)
 		actor->movedir = DIR_EAST;
 		actor->movecount = 5;
 		MonsterDraws.clear();
-		Moves = 0;
 		A_DoChase(actor, true, nullptr, nullptr, false, false, false, 0);
 		ASSERT_FALSE(MonsterDraws.empty());
 		ASSERT_EQ(MonsterDraws[0].first, "Chase");
@@ -171,12 +165,12 @@ TEST_F(ChaseTest, FastChaserStrafesInsteadOfWalking)
 			EXPECT_NEAR(actor->Vel.Y, sideways, 1e-9);
 			EXPECT_NEAR(actor->Vel.X, 0, 1e-9);
 			EXPECT_EQ(actor->FastChaseStrafeCount, 3);
-			EXPECT_EQ(Moves, 0) << "a strafing chaser does not walk";
+			EXPECT_FALSE(Walked(actor)) << "a strafing chaser does not walk";
 		}
 		else
 		{
 			EXPECT_EQ(actor->FastChaseStrafeCount, 0);
-			EXPECT_EQ(Moves, 1);
+			EXPECT_EQ(actor->pos.X, 8) << "one step toward the target";
 		}
 		actor->Destroy();
 	}
@@ -194,126 +188,66 @@ TEST_F(ChaseTest, DontMoveCountsDownWithoutWalking)
 	{
 		A_DoChase(actor, false, nullptr, nullptr, true, false, true, CHASE_DONTMOVE);
 	}
-	EXPECT_EQ(Moves, 0);
+	EXPECT_FALSE(Walked(actor));
 	EXPECT_EQ(actor->movecount, 0);
 	EXPECT_EQ(actor->pos.X, 0);
 
 	// A plain chase walks and leaves no chase mark behind.
 	A_Chase(actor);
-	EXPECT_GE(Moves, 1);
+	EXPECT_TRUE(Walked(actor));
 	EXPECT_FALSE(actor->flags7 & MF7_INCHASE);
 
 	// A chase already running on this actor does nothing.
 	actor->flags7 |= MF7_INCHASE;
-	Moves = 0;
+	const TVector3<double> before = actor->pos;
 	A_Chase(actor);
-	EXPECT_EQ(Moves, 0);
+	EXPECT_FALSE(Walked(actor, before.X, before.Y));
 	EXPECT_TRUE(actor->flags7 & MF7_INCHASE);
 }
 
 // Floors east of x = 4 show another texture.
-std::vector<TVector2<double>> FloorMoves;
-bool FloorChangingTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
-{
-	FloorMoves.push_back(pos);
-	actor->pos.X = pos.X;
-	actor->pos.Y = pos.Y;
-	actor->floorpic = FTextureID(pos.X > 4 ? 2 : 1);
-	return true;
-}
-
 TEST_F(ChaseTest, MonstersThatCannotLeaveTheirFloorStepBack)
 {
-	MonsterMoveServices.TryMove = FloorChangingTryMove;
+	// Rebuilt: the floor east of x = 4 shows texture 2, the one west of it
+	// texture 1, at the same height.
+	map = std::make_unique<testsupport::LevelBuilder>();
+	map->AddSector(0, 128);
+	map->AddSector(0, 128);
+	map->AddLine(4, -1024, 4, 1024, 1, 0);
+	map->AddLine(-1024, 1024, -1024, -1024, 0);
+	map->AddLine(1024, -1024, 1024, 1024, 1);
+	map->SplitAtX(4, 0, 1);
+	map->Finish();
+	level = &map->level;
+	::Level = level;
+	level->sectors[0].SetTexture(sector_t::floor, FTextureID(1));
+	level->sectors[1].SetTexture(sector_t::floor, FTextureID(2));
 	AActor* target = SpawnAt(300);
 	for (bool bound : { false, true })
 	{
 		AActor* actor = SpawnAt(0);
 		actor->target = target;
-		actor->floorpic = FTextureID(1);
+		ASSERT_EQ(actor->floorpic, FTextureID(1));
 		actor->movedir = DIR_EAST;
 		actor->movecount = 5;
 		if (bound) actor->flags2 |= MF2_CANTLEAVEFLOORPIC;
-		FloorMoves.clear();
 		nomonsterinterpolation = true;
 		A_DoChase(actor, false, nullptr, nullptr, true, false, false, CHASE_STOPIFBLOCKED);
 		nomonsterinterpolation = false;
 		if (!bound)
 		{
-			EXPECT_EQ(FloorMoves.size(), 1u);
 			EXPECT_EQ(actor->pos.X, 8);
+			EXPECT_EQ(actor->floorpic, FTextureID(2));
+			actor->Destroy();
 			continue;
 		}
-		// The step onto the other floor, then the step back; blocked
-		// chasers keep their direction.
-		ASSERT_EQ(FloorMoves.size(), 2u);
-		EXPECT_EQ(FloorMoves[0], TVector2<double>(8, 0));
-		EXPECT_EQ(FloorMoves[1], TVector2<double>(0, 0));
+		// The step onto the other floor does not happen; blocked chasers
+		// keep their direction.
 		EXPECT_EQ(actor->pos.X, 0);
 		EXPECT_EQ(actor->floorpic, FTextureID(1));
 		EXPECT_EQ(actor->Prev.X, 0) << "no interpolation toward the place it never stayed at";
 		EXPECT_EQ(actor->movedir, DIR_EAST);
 	}
-}
-
-}
-
-namespace
-{
-
-TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
-{
-	AActor* boss = SpawnAt(0);
-	boss->health = 100;
-	const bool wasMultiplayer = multiplayer;
-	const int wasDeathmatch = deathmatch;
-	multiplayer = false;
-	A_ClassBossHealth(boss);
-	EXPECT_EQ(boss->health, 100) << "single player";
-	multiplayer = true;
-	deathmatch = 1;
-	A_ClassBossHealth(boss);
-	EXPECT_EQ(boss->health, 100) << "deathmatch";
-	deathmatch = 0;
-	A_ClassBossHealth(boss);
-	A_ClassBossHealth(boss);
-	EXPECT_EQ(boss->health, 500);
-	EXPECT_EQ(boss->special1, 1);
-	multiplayer = wasMultiplayer;
-	deathmatch = wasDeathmatch;
-}
-
-}
-
-namespace
-{
-
-TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
-{
-	AActor* actor = SpawnAt(0);
-	AActor* target = SpawnAt(400);
-	AActor* bystander = SpawnAt(200);
-	actor->target = target;
-	actor->flags |= MF_FRIENDLY;
-	bystander->flags |= MF_FRIENDLY;
-
-	EXPECT_TRUE(P_HitFriend(actor));
-	EXPECT_FALSE(CheckMissileRange(actor));
-	EXPECT_TRUE(MonsterDraws.empty()) << "no chance is drawn for a shot that would hit a friend";
-
-	// Out of the line of fire the aim finds the target itself.
-	bystander->UnlinkFromWorld(nullptr);
-	bystander->pos.Y = 300;
-	bystander->LinkToWorld(nullptr);
-	EXPECT_FALSE(P_HitFriend(actor)) << "the target itself is no friend in the way";
-	bystander->UnlinkFromWorld(nullptr);
-	bystander->pos.Y = 0;
-	bystander->LinkToWorld(nullptr);
-	bystander->flags &= ~MF_FRIENDLY;
-	EXPECT_FALSE(P_HitFriend(actor));
-	bystander->flags |= MF_FRIENDLY;
-	actor->flags &= ~MF_FRIENDLY;
-	EXPECT_FALSE(P_HitFriend(actor)) << "only friends hold their fire";
 }
 
 }

@@ -31,6 +31,7 @@
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
 #include "support/player_settings.h"
+#include "sight_rooms.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, fraglimit)
@@ -60,6 +61,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-2048, -2048, 2048, 2048, 0);
@@ -69,7 +71,6 @@ protected:
 		SkillList.Push(FSkillInfo());
 		skill = 0;
 		ActorInteractions = DefaultActorInteractions();
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		saved = { *deathmatch, *dmflags2, *fraglimit, *show_obituaries, *sv_cheats, *sv_damagefactormobj,
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
 		consoleplayer = 0;
@@ -109,7 +110,6 @@ protected:
 		ShownMessages.clear();
 		StatusBarHooks = savedStatusBarHooks;
 		ActorInteractions = DefaultActorInteractions();
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ReleaseStateLabelLists();

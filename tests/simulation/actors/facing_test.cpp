@@ -12,6 +12,7 @@
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 #include "simulation/movement/effects.h"
 #include "world/rail_params.h"
 
@@ -27,6 +28,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		// A room for the aims of the rail attacks.
 		room.AddSector(0, 256);
 		room.Box(-1024, -1024, 1024, 1024, 0);
@@ -149,7 +151,6 @@ std::vector<FEffectRequest> Trails;
 
 TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
 {
-	MonsterMoveServices = DefaultMonsterMoveServices();
 	Trails.clear();
 	EffectRequestObserver = [](const FEffectRequest& request) {
 		if (request.kind == FEffectRequest::RailTrail) Trails.push_back(request);
@@ -179,7 +180,6 @@ TEST_F(FacingTest, MonsterRailAimsBehindARunningTarget)
 	A_MonsterRail(self);
 	EXPECT_EQ(Trails.size(), 2u);
 	EffectRequestObserver = nullptr;
-	MonsterMoveServices = DefaultMonsterMoveServices();
 }
 
 }

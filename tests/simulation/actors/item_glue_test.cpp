@@ -17,6 +17,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/extra_floors.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 namespace
 {
@@ -83,13 +84,12 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		Drops.clear();
-		MonsterMoveServices = DefaultMonsterMoveServices();
 	}
 
 	void TearDown() override
 	{
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorFixture::TearDown();
 	}
 };
@@ -183,14 +183,8 @@ TEST_F(ItemGlueTest, RaiseChecksAskBothScripts)
 	EXPECT_FALSE(P_CheckForResurrection(raiser, true));
 }
 
-bool Fits = true;
-bool FakeCheckPosition(AActor*)
-{
-	return Fits;
-}
-
 std::vector<int> BodySounds;
-void RecordBodySound(AActor*, int channel, FSoundID sound, float, float)
+void RecordBodySound(AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float)
 {
 	EXPECT_EQ(channel, CHAN_BODY);
 	BodySounds.push_back(sound.index());
@@ -209,9 +203,7 @@ protected:
 		::Level = &map->level;
 		SkillList.Push(FSkillInfo());
 		skill = 0;
-		MonsterMoveServices.CheckPosition = FakeCheckPosition;
-		MonsterMoveServices.StartSound = RecordBodySound;
-		Fits = true;
+		SoundStarted = RecordBodySound;
 		BodySounds.clear();
 		for (FState* state : { &raise, &heal })
 		{
@@ -236,6 +228,7 @@ protected:
 
 	void TearDown() override
 	{
+		SoundStarted = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ItemGlueTest::TearDown();
@@ -265,12 +258,14 @@ TEST_F(RaiseTest, ARaiserBringsBackTheCorpseAtItsNextStep)
 	raiser->Angles.Yaw = DAngle::fromDeg(90.);
 	AActor* corpse = Corpse(40);
 
-	Fits = false;
+	// A live zombie stands where the body would rise.
+	AActor* inTheWay = AActor::StaticSpawn(&map->level, zombie, TVector3<double>(40, 30, Z_ON_FLOOR), NO_REPLACE);
 	EXPECT_FALSE(P_CheckForResurrection(raiser, false)) << "a corpse with no room stays dead";
 	EXPECT_EQ(corpse->Height, 14) << "the fit test puts the body back as it was";
 	EXPECT_FALSE(corpse->flags & MF_SOLID);
+	EXPECT_EQ(corpse->health, 0);
 
-	Fits = true;
+	inTheWay->Destroy();
 	ASSERT_TRUE(P_CheckForResurrection(raiser, false, nullptr, FSoundID(4)));
 	EXPECT_EQ(corpse->health, 20);
 	EXPECT_EQ(corpse->Height, 56);

@@ -19,6 +19,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 EXTERN_CVAR(Int, deathmatch)
 
@@ -31,18 +32,13 @@ void LogDraw(const char* name, int value)
 	Draws.push_back({ name, value });
 }
 
-bool SightBlocked = false;
-bool FakeSight(AActor*, AActor*, int)
-{
-	return !SightBlocked;
-}
-
 class LookActionsTest : public testsupport::ActorFixture
 {
 protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-2048, -2048, 2048, 2048, 0);
@@ -63,9 +59,6 @@ protected:
 		see.Tics = 5;
 		see.UseFlags = SUF_ACTOR;
 		see.NextState = &see;
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.CheckSight = FakeSight;
-		SightBlocked = false;
 		Draws.clear();
 		MonsterDrawObserver = LogDraw;
 		savedDeathmatch = deathmatch;
@@ -75,7 +68,6 @@ protected:
 	{
 		deathmatch = savedDeathmatch;
 		MonsterDrawObserver = nullptr;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -149,7 +141,7 @@ TEST_F(LookActionsTest, HeardActorsBecomeTargets)
 	ambusher->SeeState = &see;
 	ambusher->flags |= MF_AMBUSH;
 	ambusher->LastHeard = enemy;
-	SightBlocked = true;
+	sighttest::SetAllSight(level, true);
 	A_Look(ambusher);
 	EXPECT_NE(ambusher->curstate, &see);
 	body->player = nullptr;
@@ -306,7 +298,7 @@ TEST_F(LookActionsTest, HatedThingIdsAreFoundThroughTheirChain)
 	// Out of sight: the walk stops where it came around, nobody is taken,
 	// and without HUNTPLAYERS the players are not looked at.
 	hater->target = nullptr;
-	SightBlocked = true;
+	sighttest::SetAllSight(level, true);
 	Draws.clear();
 	EXPECT_FALSE(P_LookForTID(hater, true, nullptr));
 	EXPECT_EQ(hater->target, nullptr);

@@ -1,6 +1,6 @@
 // Monster walking: the size of a step, the direction choosers and the
-// order in which they draw from their generators, with the collision code
-// replaced by a scripted fake.
+// order in which they draw from their generators, on a built level where
+// posts close the directions a case wants closed.
 
 #include "support/actor_fixtures.h"
 
@@ -14,8 +14,12 @@
 #include "level/level_locals.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
+#include "simulation/movement/collision.h"
+#include "simulation/specials/movers/ceilings.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 #include "support/print_capture.h"
 
 namespace
@@ -44,36 +48,12 @@ std::vector<std::string> DrawNames()
 	return names;
 }
 
-// The scripted collision: every tried point is logged with the direction
-// the actor faced, and a move succeeds when its direction is open.
-struct FakeWorld
-{
-	std::vector<TVector2<double>> tried;
-	std::vector<int> directions;
-	bool open[8] = {};
-	double friction = 0.90625;
-	double movefactor = 0.03125;
-};
-FakeWorld* World = nullptr;
-
-bool FakeTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
-{
-	World->tried.push_back(pos);
-	World->directions.push_back(actor->movedir);
-	if (!World->open[actor->movedir])
-	{
-		return false;
-	}
-	actor->pos.X = pos.X;
-	actor->pos.Y = pos.Y;
-	return true;
-}
-
-double FakeMoveFactor(AActor*, double* friction)
-{
-	*friction = World->friction;
-	return World->movefactor;
-}
+// Posts that close the eight directions of a step: a thin solid post
+// beside the walker in each closed direction, placed so that it blocks a
+// step of up to 8 units that way and no other.
+constexpr double POST_RADIUS = 4;
+constexpr double AXIS_POST = 30;
+constexpr double DIAGONAL_POST = 26;
 
 class MonsterMovementTest : public testsupport::ActorFixture
 {
@@ -81,6 +61,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-512, -512, 512, 512, 0);
@@ -94,11 +75,13 @@ protected:
 		Defaults(monster)->radius = 20;
 		Defaults(monster)->Speed = 8;
 		Defaults(monster)->health = 20;
-		world = std::make_unique<FakeWorld>();
-		World = world.get();
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.TryMove = FakeTryMove;
-		MonsterMoveServices.GetMoveFactor = FakeMoveFactor;
+		Defaults(monster)->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR);
+		Defaults(monster)->flags |= MF_SOLID;
+		post = Derive("Post");
+		Defaults(post)->Height = 56;
+		Defaults(post)->radius = POST_RADIUS;
+		Defaults(post)->flags |= MF_SOLID;
+		Defaults(post)->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR);
 		DrawLog.clear();
 		MonsterDrawObserver = LogMovementDraw;
 	}
@@ -106,8 +89,6 @@ protected:
 	void TearDown() override
 	{
 		MonsterDrawObserver = nullptr;
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		World = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -120,45 +101,44 @@ protected:
 		return actor;
 	}
 
-	void OpenAll()
+	AActor* Post(double x, double y, double radius = POST_RADIUS)
 	{
-		for (bool& open : world->open)
+		AActor* placed = AActor::StaticSpawn(level, post, TVector3<double>(x, y, Z_ON_FLOOR), NO_REPLACE);
+		FLinkContext context;
+		placed->UnlinkFromWorld(&context);
+		placed->radius = radius;
+		placed->LinkToWorld(&context);
+		return placed;
+	}
+
+	// Closes every direction around the actor but the open ones; the posts
+	// of an earlier call go first.
+	void Enclose(AActor* actor, std::initializer_list<int> open = {})
+	{
+		for (AActor* placed : posts) placed->Destroy();
+		posts.clear();
+		for (int direction = 0; direction < 8; direction++)
 		{
-			open = true;
+			if (std::find(open.begin(), open.end(), direction) != open.end()) continue;
+			const double distance = (direction & 1) ? DIAGONAL_POST : AXIS_POST;
+			const double dx = xspeed[direction] == 0 ? 0 : std::copysign(distance, xspeed[direction]);
+			const double dy = yspeed[direction] == 0 ? 0 : std::copysign(distance, yspeed[direction]);
+			posts.push_back(Post(actor->pos.X + dx, actor->pos.Y + dy));
 		}
+	}
+
+	// Where one step of the actor's speed in the direction leads from x, y.
+	static TVector2<double> StepFrom(const AActor* actor, int direction, double x = 0, double y = 0)
+	{
+		return TVector2<double>(x + actor->Speed * xspeed[direction], y + actor->Speed * yspeed[direction]);
 	}
 
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* monster = nullptr;
-	std::unique_ptr<FakeWorld> world;
+	PClassActor* post = nullptr;
+	std::vector<AActor*> posts;
 };
-
-TEST(MonsterServices, EveryEntryHasAServiceFromTheStart)
-{
-	// A missing entry would be a null call the first time a monster needs
-	// that service; the collision and sight code replace some at start-up.
-	for (const FMonsterMoveServices& services : { DefaultMonsterMoveServices(), MonsterMoveServices })
-	{
-		const std::vector<std::pair<const char*, bool>> entries = {
-			{ "TryMove", services.TryMove != nullptr },
-			{ "GetMoveFactor", services.GetMoveFactor != nullptr },
-			{ "TestMobjZ", services.TestMobjZ != nullptr },
-			{ "ActivateLine", services.ActivateLine != nullptr },
-			{ "IsPlatform", services.IsPlatform != nullptr },
-			{ "CeilingCrush", services.CeilingCrush != nullptr },
-			{ "TouchedSectors", services.TouchedSectors != nullptr },
-			{ "CheckSight", services.CheckSight != nullptr },
-			{ "FindShadowBlocker", services.FindShadowBlocker != nullptr },
-			{ "CheckPosition", services.CheckPosition != nullptr },
-			{ "StartSound", services.StartSound != nullptr },
-			{ "FindSkinnedSound", services.FindSkinnedSound != nullptr },
-			{ "DoFloor", services.DoFloor != nullptr },
-			{ "DoDoor", services.DoDoor != nullptr },
-		};
-		for (const auto& [name, filled] : entries) EXPECT_TRUE(filled) << name;
-	}
-}
 
 TEST(MonsterDirections, TablesAndGeneratorOrder)
 {
@@ -186,33 +166,38 @@ TEST(MonsterDirections, TablesAndGeneratorOrder)
 
 TEST_F(MonsterMovementTest, AStepIsCutIntoPiecesNoLongerThanTheRadius)
 {
-	OpenAll();
+	// A thin post on the way stops a walk cut into pieces after the pieces
+	// that clear it (a step of 40 with radius 16 goes in thirds); a step of
+	// one piece passes over a post that neither its start nor its end
+	// touches.
 	struct Case
 	{
 		double speed, radius;
-		size_t steps;
+		double post;   // x of a post of radius 1 on the way; 0 for none
+		bool moved;
+		double endX;
 	};
-	for (const Case& test : { Case{ 8, 20, 1 }, Case{ 40, 16, 3 }, Case{ 30, 1, 1 } })
+	for (const Case& test : { Case{ 8, 20, 0, true, 8 }, Case{ 40, 16, 0, true, 40 }, Case{ 40, 16, 30.5, false, 40. / 3 },
+			 Case{ 30, 1, 15, true, 30 } })
 	{
 		AActor* actor = SpawnMonster();
 		actor->Speed = test.speed;
+		FLinkContext context;
+		actor->UnlinkFromWorld(&context);
 		actor->radius = test.radius;
+		actor->LinkToWorld(&context);
 		actor->movedir = DIR_EAST;
-		world->tried.clear();
-		ASSERT_TRUE(P_SmartMove(actor));
-		ASSERT_EQ(world->tried.size(), test.steps) << test.speed;
-		for (size_t i = 0; i < test.steps; i++)
-		{
-			EXPECT_DOUBLE_EQ(world->tried[i].X, test.speed * double(i + 1) / double(test.steps));
-			EXPECT_EQ(world->tried[i].Y, 0);
-		}
+		AActor* onTheWay = test.post != 0 ? Post(test.post, 0, 1) : nullptr;
+		EXPECT_EQ(P_SmartMove(actor), test.moved) << test.speed << "/" << test.radius;
+		EXPECT_DOUBLE_EQ(actor->pos.X, test.endX) << test.speed << "/" << test.radius;
+		EXPECT_EQ(actor->pos.Y, 0);
+		if (onTheWay != nullptr) onTheWay->Destroy();
 		actor->Destroy();
 	}
 }
 
 TEST_F(MonsterMovementTest, BadDirectionFailsWithoutMoving)
 {
-	OpenAll();
 	AActor* actor = SpawnMonster();
 	for (int direction : { 8, 9, 255 })
 	{
@@ -220,36 +205,38 @@ TEST_F(MonsterMovementTest, BadDirectionFailsWithoutMoving)
 		EXPECT_FALSE(P_SmartMove(actor));
 		EXPECT_EQ(actor->movedir, DIR_NONE);
 	}
-	EXPECT_TRUE(world->tried.empty());
+	EXPECT_EQ(actor->pos.X, 0);
+	EXPECT_EQ(actor->pos.Y, 0);
 }
 
 TEST_F(MonsterMovementTest, IceStepPushesInsteadOfMoving)
 {
-	OpenAll();
 	level->i_compatflags = COMPATF_MBFMONSTERMOVE;
-	world->friction = 0.95;
-	world->movefactor = 0.0625;
 	AActor* actor = SpawnMonster(10, 20);
+	// The actor's own friction makes its floor icy.
+	actor->Friction = 0.95 / 0.90625;
+	double friction = 0;
+	const double iceFactor = P_GetMoveFactor(actor, &friction);
+	ASSERT_GT(friction, 0.90625);
 	actor->movedir = DIR_NORTH;
 	ASSERT_TRUE(P_SmartMove(actor));
 	EXPECT_EQ(actor->pos.X, 10);
 	EXPECT_EQ(actor->pos.Y, 20);
-	EXPECT_DOUBLE_EQ(actor->Vel.Y, 8 * 0.0625 * 8);
+	EXPECT_DOUBLE_EQ(actor->Vel.Y, 8 * iceFactor * 8);
 	EXPECT_EQ(actor->Vel.X, 0);
 
 	// Sludge slows the step instead.
-	world->friction = 0.5;
-	world->movefactor = 0.015625;
+	actor->Friction = 0.5 / 0.90625;
 	actor->Vel = TVector3<double>(0, 0, 0);
-	world->tried.clear();
+	const double sludgeFactor = P_GetMoveFactor(actor, &friction);
+	ASSERT_LT(friction, 0.90625);
 	ASSERT_TRUE(P_SmartMove(actor));
-	EXPECT_DOUBLE_EQ(world->tried[0].Y, 20 + 8 * (0.03125 - (0.03125 - 0.015625) / 2) * 32);
+	EXPECT_DOUBLE_EQ(actor->pos.Y, 20 + 8 * (0.03125 - (0.03125 - sludgeFactor) / 2) * 32);
 	EXPECT_EQ(actor->Vel.Y, 0);
 }
 
 TEST_F(MonsterMovementTest, WishVectorPicksTheFirstDirectionToTry)
 {
-	OpenAll();
 	struct Case
 	{
 		double dx, dy;
@@ -267,12 +254,12 @@ TEST_F(MonsterMovementTest, WishVectorPicksTheFirstDirectionToTry)
 	{
 		AActor* actor = SpawnMonster();
 		actor->movedir = DIR_NONE;
-		world->directions.clear();
 		P_DoNewChaseDir(actor, test.dx, test.dy);
-		ASSERT_FALSE(world->directions.empty());
-		EXPECT_EQ(world->directions[0], test.first) << test.dx << "," << test.dy;
-		EXPECT_EQ(world->directions.size(), 1u);
+		// Every way is open: the first direction tried is the one walked.
 		EXPECT_EQ(actor->movedir, test.first);
+		const TVector2<double> step = StepFrom(actor, test.first);
+		EXPECT_DOUBLE_EQ(actor->pos.X, step.X) << test.dx << "," << test.dy;
+		EXPECT_DOUBLE_EQ(actor->pos.Y, step.Y) << test.dx << "," << test.dy;
 		EXPECT_EQ(DrawNames(), test.draws);
 		EXPECT_EQ(actor->movecount, DrawLog.back().value & 15);
 		actor->Destroy();
@@ -282,42 +269,49 @@ TEST_F(MonsterMovementTest, WishVectorPicksTheFirstDirectionToTry)
 TEST_F(MonsterMovementTest, TurnaroundComesAfterEveryOtherDirection)
 {
 	AActor* actor = SpawnMonster();
-	actor->movedir = DIR_EAST;
-	actor->movecount = 9;
-	P_DoNewChaseDir(actor, -100, 0);
-	// Every direction tried once, the turnaround (west) last.
-	ASSERT_EQ(world->directions.size(), 8u);
-	EXPECT_EQ(world->directions.back(), DIR_WEST);
-	std::vector<int> sorted = world->directions;
-	std::sort(sorted.begin(), sorted.end());
-	EXPECT_EQ(sorted, (std::vector<int>{ 0, 1, 2, 3, 4, 5, 6, 7 }));
-	EXPECT_EQ(world->directions[0], DIR_EAST) << "the old direction precedes the sweep";
-	EXPECT_EQ(actor->movedir, DIR_NONE);
+	const auto search = [&](std::initializer_list<int> open) {
+		actor->SetOrigin(0, 0, actor->pos.Z, false);
+		Enclose(actor, open);
+		DrawLog.clear();
+		actor->movedir = DIR_EAST;
+		actor->movecount = 9;
+		P_DoNewChaseDir(actor, -100, 0);
+		return int(actor->movedir);
+	};
+	// Every way closed: nothing found.
+	EXPECT_EQ(search({}), DIR_NONE);
 	EXPECT_EQ(actor->movecount, 9) << "a failed search keeps the step count";
 	ASSERT_EQ(DrawNames(), (std::vector<std::string>{ "NewChaseDir", "NewChaseDir" }));
+	EXPECT_EQ(actor->pos.X, 0);
+
+	// Every direction is tried: each one open alone is found.
+	for (int direction = 0; direction < 8; direction++)
+	{
+		EXPECT_EQ(search({ direction }), direction);
+	}
+	// The old direction precedes the sweep, the turnaround (west) comes last.
+	EXPECT_EQ(search({ DIR_EAST, DIR_WEST, DIR_NORTHEAST }), DIR_EAST) << "the old direction precedes the sweep";
+	EXPECT_EQ(search({ DIR_WEST, DIR_SOUTHWEST }), DIR_SOUTHWEST);
 	// The sweep's order follows the low bit of its draw.
-	const bool upward = DrawLog[1].value & 1;
-	EXPECT_EQ(world->directions[1], upward ? DIR_NORTHEAST : DIR_SOUTHEAST);
+	const int found = search({ DIR_NORTHEAST, DIR_SOUTHEAST });
+	ASSERT_GE(DrawLog.size(), 2u);
+	EXPECT_EQ(found, (DrawLog[1].value & 1) ? DIR_NORTHEAST : DIR_SOUTHEAST);
 
 	// Only the turnaround open: it is taken last and succeeds.
-	world->open[DIR_WEST] = true;
-	world->directions.clear();
-	DrawLog.clear();
-	actor->movedir = DIR_EAST;
-	P_DoNewChaseDir(actor, -100, 0);
-	EXPECT_EQ(actor->movedir, DIR_WEST);
+	EXPECT_EQ(search({ DIR_WEST }), DIR_WEST);
 	EXPECT_EQ(DrawNames(), (std::vector<std::string>{ "NewChaseDir", "NewChaseDir", "TryWalk" }));
 }
 
 TEST_F(MonsterMovementTest, AvoidingADropOffNeitherDrawsNorDropsTheTurnaround)
 {
 	AActor* actor = SpawnMonster();
+	Enclose(actor, { DIR_EAST });
 	actor->flags5 |= MF5_AVOIDINGDROPOFF;
 	actor->movedir = DIR_WEST;
-	world->open[DIR_EAST] = true;
 	P_DoNewChaseDir(actor, 100, 0);
-	EXPECT_EQ(world->directions, (std::vector<int>{ DIR_EAST }));
-	EXPECT_EQ(DrawNames(), (std::vector<std::string>{ "TryWalk" }));
+	EXPECT_EQ(actor->movedir, DIR_EAST);
+	EXPECT_EQ(actor->pos.X, 8);
+	EXPECT_EQ(DrawNames(), (std::vector<std::string>{ "TryWalk" })) << "found at the first try";
 }
 
 TEST_F(MonsterMovementTest, RandomChaseDirDrawOrder)
@@ -325,19 +319,17 @@ TEST_F(MonsterMovementTest, RandomChaseDirDrawOrder)
 	AActor* actor = SpawnMonster();
 	// Only the turnaround open: the current-direction draw, the turn
 	// draw, then the turnaround's two step-count draws; the second stays.
-	world->open[DIR_SOUTH] = true;
+	Enclose(actor, { DIR_SOUTH });
 	actor->movedir = DIR_NORTH;
 	P_RandomChaseDir(actor);
 	EXPECT_EQ(actor->movedir, DIR_SOUTH);
 	ASSERT_EQ(DrawNames(), (std::vector<std::string>{ "NewChaseDir", "NewChaseDir", "TryWalk", "NewChaseDir" }));
 	EXPECT_EQ(actor->movecount, DrawLog[3].value & 15);
-	EXPECT_EQ(world->directions.back(), DIR_SOUTH);
-	const size_t sweep = DrawLog[0].value < 150 ? 7 : 6;
-	EXPECT_EQ(world->directions.size(), sweep + 1);
+	EXPECT_EQ(actor->pos.Y, -8);
 
 	// Nothing open, no old direction: the start of the sweep is drawn too.
-	world->open[DIR_SOUTH] = false;
-	world->directions.clear();
+	actor->SetOrigin(0, 0, actor->pos.Z, false);
+	Enclose(actor);
 	DrawLog.clear();
 	actor->movedir = DIR_NONE;
 	actor->movecount = 4;
@@ -345,11 +337,11 @@ TEST_F(MonsterMovementTest, RandomChaseDirDrawOrder)
 	EXPECT_EQ(actor->movedir, DIR_NONE);
 	EXPECT_EQ(DrawNames(), (std::vector<std::string>{ "NewChaseDir", "NewChaseDir", "NewChaseDir" }));
 	EXPECT_EQ(actor->movecount, 4);
+	EXPECT_EQ(actor->pos.Y, 0);
 }
 
 TEST_F(MonsterMovementTest, NewChaseDirWithoutTargetWalksRandomly)
 {
-	OpenAll();
 	AActor* actor = SpawnMonster();
 	actor->movedir = DIR_EAST;
 	PrintCapture capture;
@@ -362,22 +354,21 @@ TEST_F(MonsterMovementTest, NewChaseDirWithoutTargetWalksRandomly)
 
 TEST_F(MonsterMovementTest, NewChaseDirHeadsForOrAwayFromTheTarget)
 {
-	OpenAll();
 	AActor* actor = SpawnMonster();
 	AActor* target = SpawnMonster(300, 0);
 	actor->target = target;
-	actor->movedir = DIR_NONE;
-	P_NewChaseDir(actor);
-	EXPECT_EQ(actor->movedir, DIR_EAST);
+	const auto choose = [&] {
+		actor->SetOrigin(0, 0, actor->pos.Z, false);
+		actor->movedir = DIR_NONE;
+		P_NewChaseDir(actor);
+		return int(actor->movedir);
+	};
+	EXPECT_EQ(choose(), DIR_EAST);
 
 	actor->flags4 |= MF4_FRIGHTENED;
-	actor->movedir = DIR_NONE;
-	P_NewChaseDir(actor);
-	EXPECT_EQ(actor->movedir, DIR_WEST);
+	EXPECT_EQ(choose(), DIR_WEST);
 	actor->flags6 |= MF6_NOFEAR;
-	actor->movedir = DIR_NONE;
-	P_NewChaseDir(actor);
-	EXPECT_EQ(actor->movedir, DIR_EAST);
+	EXPECT_EQ(choose(), DIR_EAST);
 
 	// A melee-only target nearby is avoided, with a strafe count.
 	actor->flags4 &= ~MF4_FRIGHTENED;
@@ -385,6 +376,7 @@ TEST_F(MonsterMovementTest, NewChaseDirHeadsForOrAwayFromTheTarget)
 	actor->flags3 |= MF3_AVOIDMELEE;
 	target->meleerange = 64;
 	target->SetOrigin(100, 0, target->pos.Z, false);
+	actor->SetOrigin(0, 0, actor->pos.Z, false);
 	DrawLog.clear();
 	actor->movedir = DIR_NONE;
 	P_NewChaseDir(actor);
@@ -401,6 +393,7 @@ TEST_F(MonsterMovementTest, NewChaseDirHeadsForOrAwayFromTheTarget)
 TEST_F(MonsterMovementTest, WanderTurnsTowardItsDirectionAndStopsIfBlocked)
 {
 	AActor* actor = SpawnMonster();
+	Enclose(actor);
 	actor->movedir = DIR_NORTH;
 	actor->movecount = 5;
 	actor->Angles.Yaw = DAngle::fromDeg(10.);
@@ -409,59 +402,114 @@ TEST_F(MonsterMovementTest, WanderTurnsTowardItsDirectionAndStopsIfBlocked)
 	EXPECT_DOUBLE_EQ(actor->Angles.Yaw.Degrees(), 45);
 	EXPECT_EQ(actor->movecount, 4);
 	EXPECT_TRUE(DrawLog.empty());
+	EXPECT_EQ(actor->pos.Y, 0);
 
 	// Without the flag a blocked wanderer picks a new way.
-	world->open[DIR_EAST] = true;
+	Enclose(actor, { DIR_EAST });
 	A_Wander(actor, 0);
 	EXPECT_EQ(actor->movedir, DIR_EAST);
 
 	// Reaction time holds it still; so does STANDSTILL.
+	const TVector3<double> held = actor->pos;
 	actor->reactiontime = 2;
-	world->tried.clear();
 	A_Wander(actor, 0);
 	EXPECT_EQ(actor->reactiontime, 1);
+	EXPECT_EQ(actor->pos.X, held.X);
 	actor->reactiontime = 0;
 	actor->flags4 |= MF4_STANDSTILL | MF4_INCOMBAT;
 	A_Wander(actor, 0);
-	EXPECT_TRUE(world->tried.empty());
+	EXPECT_EQ(actor->pos.X, held.X);
+	EXPECT_EQ(actor->pos.Y, held.Y);
 	EXPECT_FALSE(actor->flags4 & MF4_INCOMBAT);
+}
+
+// The hazard test of walking reads the ceiling mover over the walker: a
+// crusher adds its direction.
+TEST_F(MonsterMovementTest, TheHazardTestSeesCrushingCeilingsOverhead)
+{
+	AActor* actor = SpawnMonster();
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0);
+	DCeiling* ceiling = CreateMover<DCeiling>(actor->Sector);
+	ASSERT_NE(ceiling, nullptr);
+	ASSERT_EQ(actor->Sector->ceilingdata, ceiling);
+	ceiling->m_Direction = 1;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0) << "a ceiling that does not crush";
+	ceiling->m_Crush = 10;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 1) << "the crusher's direction";
+	ceiling->m_Direction = 0;
+	EXPECT_EQ(P_SectorDamageThreat(actor), 0) << "a crusher at rest";
+	ceiling->Destroy();
 }
 
 TEST_F(MonsterMovementTest, BlockedByAUsableDoorLine)
 {
-	std::vector<line_t*> activated;
-	static std::vector<line_t*>* Activated;
-	Activated = &activated;
-	MonsterMoveServices.TryMove = [](AActor* actor, const TVector2<double>&, int, FCheckPosition& tm) {
-		tm.spechit.Push(&Level->lines[0]);
-		tm.spechit.Push(&Level->lines[1]);
-		return false;
-	};
-	MonsterMoveServices.ActivateLine = [](line_t* line, AActor*, int, int type) {
-		Activated->push_back(line);
-		return type == 2;
-	};
-	AActor* actor = SpawnMonster();
-	actor->BlockingLine = &level->lines[0];
+	// Rebuilt: a door east of the walker, sector 1 between x = 28 and 60,
+	// closed; its west face is a use line that raises it. A second use
+	// line, open and in reach of the walker's step, raises another door
+	// (sector 2) further away.
+	map = std::make_unique<testsupport::LevelBuilder>();
+	map->AddSector(0, 128);
+	map->Box(-512, -512, 512, 512, 0);
+	map->AddSector(0, 0);
+	map->AddSector(0, 0);
+	const int doorLine = map->AddLine(28, 64, 28, -64, 0, 1);
+	map->AddLine(60, 64, 28, 64, 0, 1);
+	map->AddLine(60, -64, 60, 64, 0, 1);
+	map->AddLine(28, -64, 60, -64, 0, 1);
+	const int switchLine = map->AddLine(20, -30, 20, -10, 0, 0);
+	map->AddLine(232, 264, 200, 264, 0, 2);
+	map->AddLine(232, 200, 232, 264, 0, 2);
+	map->AddLine(200, 200, 232, 200, 0, 2);
+	map->AddLine(200, 264, 200, 200, 0, 2);
+	map->Finish();
+	level = &map->level;
+	::Level = level;
+	level->tagManager.AddSectorTag(1, 5);
+	level->tagManager.AddSectorTag(2, 6);
+	level->tagManager.HashTags();
+	line_t& door = level->lines[unsigned(doorLine)];
+	line_t& other = level->lines[unsigned(switchLine)];
+	for (line_t* line : { &door, &other })
+	{
+		line->special = 12;   // Door_Raise: the sectors of the tag, speed 16, wait 150
+		line->args[0] = line == &door ? 5 : 6;
+		line->args[1] = 16;
+		line->args[2] = 150;
+		line->activation = SPAC_Use | SPAC_MUse;
+		line->flags |= ML_REPEAT_SPECIAL;
+	}
+	const auto DoorMoving = [&] { return level->sectors[1].ceilingdata != nullptr; };
+	const auto OtherDoorMoving = [&] { return level->sectors[2].ceilingdata != nullptr; };
+
+	AActor* actor = SpawnMonster(4, 0);
 	actor->movedir = DIR_EAST;
 	const bool withoutUse = P_SmartMove(actor);
 	EXPECT_FALSE(withoutUse);
-	EXPECT_TRUE(activated.empty());
+	EXPECT_EQ(actor->BlockingLine, &door);
+	EXPECT_FALSE(DoorMoving());
+	EXPECT_FALSE(OtherDoorMoving());
+	EXPECT_EQ(actor->pos.X, 4);
 
+	// A walker that triggers nothing leaves the door shut.
 	actor->flags4 |= MF4_CANUSEWALLS;
-	actor->movedir = DIR_EAST;
-	const bool moved = P_SmartMove(actor);
-	EXPECT_EQ(activated, (std::vector<line_t*>{ &level->lines[1], &level->lines[0] })) << "from the end of the list";
-	EXPECT_EQ(actor->movedir, DIR_NONE);
-	// Both the blocking door and another line: mask 3, bit 1 set.
-	ASSERT_EQ(DrawNames(), (std::vector<std::string>{ "OpenDoor" }));
-	EXPECT_EQ(moved, DrawLog[0].value < 203);
-
 	actor->flags6 |= MF6_NOTRIGGER;
 	actor->movedir = DIR_EAST;
-	activated.clear();
 	EXPECT_FALSE(P_SmartMove(actor));
-	EXPECT_TRUE(activated.empty());
+	EXPECT_FALSE(DoorMoving());
+	EXPECT_FALSE(OtherDoorMoving());
+
+	actor->flags6 &= ~MF6_NOTRIGGER;
+	actor->movedir = DIR_EAST;
+	DrawLog.clear();
+	const bool moved = P_SmartMove(actor);
+	EXPECT_TRUE(DoorMoving()) << "the walker opened the door in its way";
+	EXPECT_TRUE(OtherDoorMoving()) << "and used the other line it reached";
+	EXPECT_EQ(actor->movedir, DIR_NONE);
+	EXPECT_EQ(actor->pos.X, 4);
+	// Both the blocking door and another line: mask 3, bit 1 set, so it
+	// mostly waits for the door.
+	ASSERT_EQ(DrawNames(), (std::vector<std::string>{ "OpenDoor" }));
+	EXPECT_EQ(moved, DrawLog[0].value < 203);
 }
 
 }
@@ -492,7 +540,6 @@ protected:
 
 TEST_F(LedgeTest, MonsterOnALedgeIsPushedAwayFromTheDrop)
 {
-	OpenAll();
 	AActor* actor = SpawnMonster(120, 128);
 	AActor* target = SpawnMonster(400, 128);
 	actor->target = target;

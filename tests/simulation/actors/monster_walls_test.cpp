@@ -1,5 +1,5 @@
-// A monster's step through the collision code the program installs when it
-// starts: walls stop it, open floor lets it through.
+// A monster's step through the collision code: walls stop it, open floor
+// lets it through.
 
 #include "support/actor_fixtures.h"
 
@@ -12,18 +12,6 @@
 
 namespace
 {
-
-// Other cases put back the table a level without movement code has, so the
-// one installed at start-up is kept before the first case runs.
-FMonsterMoveServices InstalledMoveServices;
-
-struct InstalledMoveServicesKeeper : ::testing::Environment
-{
-	void SetUp() override { InstalledMoveServices = MonsterMoveServices; }
-};
-
-[[maybe_unused]] ::testing::Environment* const KeepInstalledMoveServices =
-	::testing::AddGlobalTestEnvironment(new InstalledMoveServicesKeeper);
 
 class MonsterWallsTest : public testsupport::ActorFixture
 {
@@ -48,12 +36,10 @@ protected:
 		defaults->MaxDropOffHeight = 24;
 		defaults->flags |= MF_SOLID | MF_SHOOTABLE;
 		defaults->flags &= ~(MF_NOBLOCKMAP | MF_NOSECTOR);
-		MonsterMoveServices = InstalledMoveServices;
 	}
 
 	void TearDown() override
 	{
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -73,10 +59,6 @@ protected:
 
 TEST_F(MonsterWallsTest, InstalledTryMoveStopsAtWallsAndWalksOpenFloor)
 {
-	ASSERT_NE(InstalledMoveServices.TryMove, nullptr);
-	EXPECT_NE(InstalledMoveServices.TryMove, DefaultMonsterMoveServices().TryMove)
-		<< "the movement code fills the monster step when the program starts";
-
 	// 100 + 16 + radius 20 reaches past the east wall at 128.
 	AActor* blocked = WalkerAt(100);
 	EXPECT_FALSE(P_TryWalk(blocked));
@@ -93,11 +75,6 @@ TEST_F(MonsterWallsTest, InstalledTryMoveStopsAtWallsAndWalksOpenFloor)
 	free->SetOrigin(100 - 20 - 20 - 8, 0, free->pos.Z, false);
 	EXPECT_FALSE(P_TryWalk(free));
 	EXPECT_DOUBLE_EQ(free->pos.X, 52);
-
-	// Without the movement code nothing would have stopped it.
-	MonsterMoveServices = DefaultMonsterMoveServices();
-	EXPECT_TRUE(P_TryWalk(blocked));
-	EXPECT_DOUBLE_EQ(blocked->pos.X, 116);
 }
 
 } // namespace

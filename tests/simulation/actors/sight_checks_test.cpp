@@ -3,42 +3,39 @@
 
 #include "support/actor_fixtures.h"
 
-#include <set>
-#include <utility>
+#include <memory>
 
 #include "native_call.h"
+#include "level/level_locals.h"
 #include "world/actor_flag_bits.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/natives/sight_checks.h"
+#include "simulation/movement/touching_lists.h"
 #include "world/player.h"
+#include "sight_rooms.h"
+#include "support/level_builder.h"
 
 using nativetest::CallActorNative;
 
 namespace
 {
 
-// Pairs (looker, looked-at) that see each other; every other view is
-// blocked.
-std::set<std::pair<AActor*, AActor*>> Visible;
-int SightCalls = 0;
-
-bool RecordedSightCheck(AActor* looker, AActor* target, int flags)
-{
-	SightCalls++;
-	EXPECT_EQ(flags, 1);
-	return Visible.count({ looker, target }) != 0;
-}
-
+// One room; every actor of a case stands in it but is linked into a sector
+// of its own, so that the reject table says who sees whom. At first nobody
+// sees anybody.
 class SightChecksTest : public testsupport::ActorFixture
 {
 protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		MonsterMoveServices = DefaultMonsterMoveServices();
-		MonsterMoveServices.CheckSight = RecordedSightCheck;
-		Visible.clear();
-		SightCalls = 0;
+		map = std::make_unique<testsupport::LevelBuilder>();
+		map->AddSector(0, 2048);
+		map->Box(-1024, -1024, 1024, 1024, 0);
+		for (int i = 0; i < 4; i++) map->AddSector(0, 2048);
+		map->Finish();
+		level = &map->level;
+		::Level = level;
+		sighttest::SetAllSight(level, true);
 		self = Place(0, 0, 0);
 		pawn = Place(100, 0, 0);
 		players[0] = player_t();
@@ -52,18 +49,24 @@ protected:
 		pawn->player = nullptr;
 		players[0] = player_t();
 		playeringame[0] = false;
-		MonsterMoveServices = DefaultMonsterMoveServices();
+		::Level = nullptr;
+		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
 	}
 
 	AActor* Place(double x, double y, double z)
 	{
-		AActor* mobj = Spawn();
-		mobj->pos = TVector3<double>(x, y, z);
+		AActor* mobj = AActor::StaticSpawn(level, actor, TVector3<double>(x, y, z), NO_REPLACE);
 		mobj->Height = 56;
+		sighttest::PutInSector(mobj, &level->sectors[++placed]);
 		return mobj;
 	}
 
+	static void See(const AActor* looker, const AActor* target) { sighttest::SetSight(looker, target, true); }
+
+	std::unique_ptr<testsupport::LevelBuilder> map;
+	FLevelLocals* level = nullptr;
+	unsigned placed = 0;
 	AActor* self = nullptr;
 	AActor* pawn = nullptr;
 };
@@ -74,8 +77,12 @@ TEST_F(SightChecksTest, SeenByPawnsAndCamerasThatAreNoPawns)
 	AActor* camera = Place(0, 500, 0);
 	players[0].camera = camera;
 	EXPECT_TRUE(CheckIfSeen(self));
-	Visible.insert({ camera, self });
+	See(camera, self);
 	EXPECT_FALSE(CheckIfSeen(self)) << "the camera sees it";
+	// The look ignores how visible the actor makes itself.
+	self->flags8 |= MF8_MVISBLOCKED;
+	EXPECT_FALSE(CheckIfSeen(self));
+	self->flags8 &= ~MF8_MVISBLOCKED;
 	// A camera that is another player's pawn does not count.
 	player_t other;
 	camera->player = &other;
@@ -95,10 +102,12 @@ TEST_F(SightChecksTest, RangeMeasuresToTheVerticalSpan)
 	pawn->pos = TVector3<double>(100, 0, 10);
 	EXPECT_FALSE(CheckRange(self, 100, false));
 	EXPECT_TRUE(CheckRange(self, 99.5, false));
-	EXPECT_EQ(SightCalls, 0);
 	EXPECT_TRUE(CheckSightOrRange(self, 50, false));
-	Visible.insert({ pawn, self });
+	See(pawn, self);
 	EXPECT_FALSE(CheckSightOrRange(self, 50, false));
+	// The range alone never asks whether the pawn sees.
+	EXPECT_FALSE(CheckRange(self, 100, false));
+	EXPECT_TRUE(CheckRange(self, 99.5, false));
 }
 
 TEST_F(SightChecksTest, TargetInViewByFieldOfViewDistanceAndSight)
@@ -106,7 +115,7 @@ TEST_F(SightChecksTest, TargetInViewByFieldOfViewDistanceAndSight)
 	AActor* target = Place(0, 100, 0);   // straight north
 	self->target = target;
 	self->Angles.Yaw = DAngle::fromDeg(180);   // facing west: 90 degrees off
-	Visible.insert({ self, target });
+	See(self, target);
 	for (double fov : { 0.0, 360.0, 400.0 })
 	{
 		EXPECT_TRUE(CheckIfTargetInLOS(self, fov, 0, 0, 0)) << "fov " << fov;
@@ -138,7 +147,7 @@ TEST_F(SightChecksTest, InTargetViewFromTheTargetsSide)
 	self->target = target;
 	target->Angles.Yaw = DAngle::fromDeg(-90);   // facing self
 	EXPECT_FALSE(CheckIfInTargetLOS(self, 90, 0, 0, 0)) << "the target cannot see self";
-	Visible.insert({ target, self });
+	See(target, self);
 	EXPECT_TRUE(CheckIfInTargetLOS(self, 90, 0, 0, 0));
 	target->Angles.Yaw = DAngle::fromDeg(90);
 	EXPECT_FALSE(CheckIfInTargetLOS(self, 90, 0, 0, 0)) << "facing away";

@@ -14,6 +14,7 @@
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
+#include "sight_rooms.h"
 
 namespace
 {
@@ -21,25 +22,31 @@ namespace
 using testsupport::MonsterDraws;
 using testsupport::RecordMonsterDraw;
 
+// How far south-west of the rooms the yard lies.
+constexpr double YARD = 2048;
+
 class TargetAcquisitionTest : public testsupport::ActorFixture
 {
 protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		sighttest::MakeOpaque(Defaults(actor));
 		map = std::make_unique<testsupport::LevelBuilder>();
-		// Three rooms in a row behind sound-blocking lines, and a closed
-		// cupboard beside the first.
+		// Three rooms in a row behind sound-blocking lines, a closed
+		// cupboard beside the first, and an open yard far from them.
 		for (int i = 0; i < 3; i++)
 		{
 			map->AddSector(0, 128);
 		}
 		map->AddSector(0, 0);
+		map->AddSector(0, 128);
 		map->AddLine(0, 0, 0, 128, 0);
 		map->AddLine(128, 0, 128, 128, 0, 1, 0x40);
 		map->AddLine(256, 0, 256, 128, 1, 2, 0x40);
 		map->AddLine(384, 128, 384, 0, 2);
 		map->AddLine(0, 128, 128, 128, 0, 3);
+		map->Box(-YARD - 512, -YARD - 512, -YARD + 512, -YARD + 512, 4);
 		map->Finish();
 		level = &map->level;
 		::Level = level;
@@ -51,7 +58,6 @@ protected:
 		Defaults(monster)->health = 20;
 		Defaults(monster)->meleerange = 44;
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		MonsterDraws.clear();
 		MonsterDrawObserver = RecordMonsterDraw;
 	}
@@ -59,7 +65,6 @@ protected:
 	void TearDown() override
 	{
 		MonsterDrawObserver = nullptr;
-		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -128,7 +133,8 @@ TEST_F(TargetAcquisitionTest, MaximumDistanceLeavesFarMonstersUnalerted)
 
 TEST_F(TargetAcquisitionTest, VisibilityFieldOfViewAndDistances)
 {
-	AActor* lookee = SpawnIn(0, 64, 64);
+	// In the open yard, where only the angles and distances decide.
+	AActor* lookee = SpawnIn(4, 64 - YARD, 64 - YARD);
 	lookee->Angles.Yaw = DAngle::fromDeg(0.);
 	struct Case
 	{
@@ -143,20 +149,20 @@ TEST_F(TargetAcquisitionTest, VisibilityFieldOfViewAndDistances)
 		{ 180, 100, true, true },
 		{ -90, 100, false, true },
 	};
-	AActor* other = SpawnIn(0, 64, 64);
+	AActor* other = SpawnIn(4, 64 - YARD, 64 - YARD);
 	for (const Case& test : cases)
 	{
 		const DAngle angle = DAngle::fromDeg(test.angle);
-		other->pos.X = 64 + test.distance * std::cos(angle.Radians());
-		other->pos.Y = 64 + test.distance * std::sin(angle.Radians());
+		other->pos.X = 64 - YARD + test.distance * std::cos(angle.Radians());
+		other->pos.Y = 64 - YARD + test.distance * std::sin(angle.Radians());
 		EXPECT_EQ(P_IsVisible(lookee, other, test.allaround), test.visible) << test.angle << " at " << test.distance;
 	}
 
 	FLookExParams params;
 	params.Fov = 90;
 	params.MaxSeeDist = 50;
-	other->pos.X = 64 + 60;
-	other->pos.Y = 64;
+	other->pos.X = 64 - YARD + 60;
+	other->pos.Y = 64 - YARD;
 	EXPECT_FALSE(P_IsVisible(lookee, other, false, &params)) << "beyond the maximum";
 	params.MaxSeeDist = 0;
 	params.MinSeeDist = 70;

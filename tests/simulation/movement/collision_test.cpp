@@ -12,7 +12,7 @@
 #include "movement_actors.h"
 #include "world/actor_info.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/ai/monster_move.h"
+#include "common/audio/sound/sound_engine.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
@@ -259,10 +259,8 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	MissileDamageAnswer = 5;
 
 	SoundStarts.clear();
-	const FMonsterMoveServices saved = MonsterMoveServices;
-	MonsterMoveServices.StartSound = [](AActor* actor, int channel, FSoundID sound, float volume, float attenuation) {
-		SoundStarts.push_back({ actor, channel, sound, volume, attenuation });
-	};
+	SoundStarted = [](AActor* actor, const TVector3<double>*, int channel, FSoundID sound, float volume,
+					   float attenuation) { SoundStarts.push_back({ actor, channel, sound, volume, attenuation }); };
 	missile->flags |= MF_MISSILE;
 	P_DoMissileDamage(missile, victim);
 	EXPECT_TRUE(SoundStarts.empty());
@@ -271,7 +269,7 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	// A ripper that heals makes no sound.
 	MissileDamageAnswer = 0;
 	P_DoMissileDamage(missile, victim);
-	MonsterMoveServices = saved;
+	SoundStarted = nullptr;
 
 	ASSERT_EQ(SoundStarts.size(), 1u);
 	EXPECT_EQ(SoundStarts[0].actor, missile);

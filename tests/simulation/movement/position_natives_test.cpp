@@ -239,34 +239,23 @@ TEST_F(PositionNativesTest, MonsterWalkingGetsTheRealPositionCheckAndTouchedSect
 	rooms.SplitAtX(0, 1, 0);
 	rooms.Finish();
 
-	const FMonsterMoveServices saved = MonsterMoveServices;
-	MonsterMoveServices = DefaultMonsterMoveServices();
-	InstallCollisionServices();
-
+	// Sector damage on the far side of the line: a walker that touches
+	// that sector sees the danger, one that touches only its own does not.
 	AActor* straddling = Place(rooms, 0, 0, 16, 0);
-	std::vector<sector_t*> touched;
-	TArray<sector_t*> found;
-	MonsterMoveServices.TouchedSectors(straddling, found);
-	for (sector_t* sector : found) touched.push_back(sector);
-	std::sort(touched.begin(), touched.end());
-	std::vector<sector_t*> both = { rooms.Sector(0), rooms.Sector(1) };
-	std::sort(both.begin(), both.end());
-	EXPECT_EQ(touched, both);
-
 	AActor* inside = Place(rooms, 100, 0, 16, 0);
-	found.Clear();
-	MonsterMoveServices.TouchedSectors(inside, found);
-	ASSERT_EQ(found.Size(), 1u);
-	EXPECT_EQ(found[0], inside->Sector);
+	sector_t* far = inside->Sector == rooms.Sector(0) ? rooms.Sector(1) : rooms.Sector(0);
+	far->damageamount = 5;
+	far->MoreFlags |= 0x1000;   // hurts monsters
+	EXPECT_EQ(P_SectorDamageThreat(straddling), -1);
+	EXPECT_EQ(P_SectorDamageThreat(inside), 0);
 
 	// Two solid actors overlapping: the walker does not fit where it stands.
-	EXPECT_TRUE(MonsterMoveServices.CheckPosition(inside));
+	EXPECT_TRUE(P_CheckPosition(inside, DVector2(inside->pos.X, inside->pos.Y)));
 	AActor* other = Place(rooms, 110, 0, 16, 0);
 	other->flags |= MF_SOLID;
 	inside->flags |= MF_SOLID;
-	EXPECT_FALSE(MonsterMoveServices.CheckPosition(inside));
+	EXPECT_FALSE(P_CheckPosition(inside, DVector2(inside->pos.X, inside->pos.Y)));
 	EXPECT_EQ(inside->BlockingMobj, other);
-	MonsterMoveServices = saved;
 }
 
 } // namespace

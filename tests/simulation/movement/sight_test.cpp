@@ -10,7 +10,7 @@
 
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/ai/target_acquisition.h"
 #include "world/player.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
@@ -374,12 +374,14 @@ TEST_F(SightTest, TheStatisticsPage)
 
 TEST_F(SightTest, MonstersLookThroughTheSightCheck)
 {
+	// A monster's look at its surroundings is the sight check: a line that
+	// blocks sight hides what it saw before.
 	TwoRooms();
-	EXPECT_EQ(MonsterMoveServices.CheckSight, &P_CheckSight);
 	viewer = Thing(32, 32, 16);
 	target = Thing(400, 32, 16);
+	EXPECT_TRUE(P_IsVisible(viewer, target, true));
 	map.Line(0)->flags |= 0x4000000;
-	EXPECT_FALSE(MonsterMoveServices.CheckSight(viewer, target, 0));
+	EXPECT_FALSE(P_IsVisible(viewer, target, true));
 }
 
 TEST_F(SightTest, TheScriptNativeAsksTheSightCheck)

@@ -10,7 +10,6 @@
 #include "level/interpolation_path.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
@@ -249,11 +248,10 @@ TEST_F(TryMoveTest, BlockedMovesPushTheLinesTheyRanInto)
 	// Monster walking finds the door it ran into in the record.
 	LineRuns.Clear();
 	AActor* monster = Put(room.map, 100, 0);
-	FCheckPosition tm;
 	monster->pos.X = 20;
-	EXPECT_FALSE(MonsterMoveServices.TryMove(monster, { 10, 0 }, DROPOFF_REFUSE, tm));
-	ASSERT_EQ(tm.spechit.Size(), 1u);
-	EXPECT_EQ(tm.spechit[0], room.map.Line(0));
+	EXPECT_FALSE(P_TryMove(monster, { 10, 0 }, DROPOFF_REFUSE));
+	ASSERT_EQ(specialhits.Size(), 1u);
+	EXPECT_EQ(specialhits[0].line, room.map.Line(0));
 }
 
 // Every refusal gives the actor back the z it had, including the drop-off

@@ -225,8 +225,11 @@ enum : int
 	CHAN_BODY = 4,
 	CHANF_UI = ChanUI,
 };
-// Attenuation of a sound heard everywhere.
+// Attenuation of a sound heard everywhere, of most actor sounds, and of
+// the quieter idle sounds.
 constexpr float ATTN_NONE = 0.f;
+constexpr float ATTN_NORM = 1.f;
+constexpr float ATTN_IDLE = 1.001f;
 
 class DObject;
 // Moves the sounds playing on from to to; with to null they stay where they

@@ -1,5 +1,6 @@
 #include "simulation/actors/ai/boss_death.h"
 
+#include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "world/world_state.h"
@@ -12,6 +13,8 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/specials/actions/specials.h"
+#include "simulation/specials/movers/doors.h"
+#include "simulation/specials/movers/floors.h"
 #include "world/player.h"
 #include "world/world_hooks.h"
 
@@ -50,17 +53,14 @@ enum : uint32_t
 	DF_NO_EXIT = 0x400,
 };
 
-// The movers of the boss specials; the hook starts them without crushing.
-enum : int
-{
-	FLOOR_LOWER_TO_LOWEST = 0,
-	FLOOR_LOWER_TO_HIGHEST = 2,
-	FLOOR_RAISE_BY_TEXTURE = 14,
-	DOOR_OPEN = 1,
-};
-
 constexpr int BOSS_TAG = 666;
 constexpr int SECOND_BOSS_TAG = 667;
+
+// The floors of the boss specials move at one unit a tic and crush nothing.
+void StartBossFloor(FLevelLocals* level, DFloor::EFloor kind, int tag)
+{
+	EV_DoFloor(level, kind, nullptr, tag, 1, 0, -1, 0, false);
+}
 
 PClassActor* ReplacedClass(PClassActor* cls, FLevelLocals* level)
 {
@@ -214,24 +214,24 @@ void A_BossDeath(AActor* actor)
 		const bool shared = Map07BossesShareReplacement(level, type);
 		if ((flags8 & MF8_MAP07BOSS1) || shared)
 		{
-			MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_LOWEST, BOSS_TAG, 1);
+			StartBossFloor(level, DFloor::floorLowerToLowest, BOSS_TAG);
 		}
 		if ((flags8 & MF8_MAP07BOSS2) || shared)
 		{
-			MonsterMoveServices.DoFloor(level, FLOOR_RAISE_BY_TEXTURE, SECOND_BOSS_TAG, 1);
+			StartBossFloor(level, DFloor::floorRaiseByTexture, SECOND_BOSS_TAG);
 		}
 		return;
 	}
 	switch (level->flags & LEVEL_SPECACTIONSMASK)
 	{
 	case LEVEL_SPECLOWERFLOOR:
-		MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_LOWEST, BOSS_TAG, 1);
+		StartBossFloor(level, DFloor::floorLowerToLowest, BOSS_TAG);
 		return;
 	case LEVEL_SPECOPENDOOR:
-		MonsterMoveServices.DoDoor(level, DOOR_OPEN, BOSS_TAG, 8);
+		EV_DoDoor(level, DDoor::doorOpen, nullptr, nullptr, BOSS_TAG, 8, 0, 0, 0);
 		return;
 	case LEVEL_SPECLOWERFLOORTOHIGHEST:
-		MonsterMoveServices.DoFloor(level, FLOOR_LOWER_TO_HIGHEST, BOSS_TAG, 1);
+		StartBossFloor(level, DFloor::floorLowerToHighest, BOSS_TAG);
 		return;
 	default:
 		break;
@@ -305,23 +305,23 @@ void A_Pain(AActor* self)
 		{
 			FString name;
 			name.Format("%s-%s", base, damageType.GetChars());
-			sound = MonsterMoveServices.FindSkinnedSound(self, FName(name.GetChars()));
+			sound = PlayerSoundOf(self, FName(name.GetChars()));
 			if (!sound.isvalid())
 			{
 				name.Format("*pain-%s", damageType.GetChars());
-				sound = MonsterMoveServices.FindSkinnedSound(self, FName(name.GetChars()));
+				sound = PlayerSoundOf(self, FName(name.GetChars()));
 			}
 		}
 		if (!sound.isvalid())
 		{
-			sound = MonsterMoveServices.FindSkinnedSound(self, FName(base));
+			sound = PlayerSoundOf(self, FName(base));
 		}
-		MonsterMoveServices.StartSound(self, CHAN_VOICE, sound, 1.f, ATTN_NORM);
+		S_Sound(self, CHAN_VOICE, 0, sound, 1.f, ATTN_NORM);
 		return;
 	}
 	if (self->PainSound.isvalid())
 	{
-		MonsterMoveServices.StartSound(self, CHAN_VOICE, self->PainSound, 1.f, ATTN_NORM);
+		S_Sound(self, CHAN_VOICE, 0, self->PainSound, 1.f, ATTN_NORM);
 	}
 }
 

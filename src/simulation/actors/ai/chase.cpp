@@ -18,6 +18,8 @@
 #include "level/gamedefs/game_info.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/movement/line_trace.h"
+#include "simulation/movement/sight.h"
+#include "simulation/movement/try_move.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, nomonsterinterpolation)
@@ -157,13 +159,13 @@ bool P_CheckMeleeRange(AActor* actor, double range)
 	{
 		return false;
 	}
-	return MonsterMoveServices.CheckSight(actor, target, 0);
+	return P_CheckSight(actor, target, 0);
 }
 
 bool CheckMissileRange(AActor* actor)
 {
 	AActor* target = actor->target;
-	if (target == nullptr || NoAttackHere(actor) || !MonsterMoveServices.CheckSight(actor, target, SF_SEEPASTBLOCKEVERYTHING))
+	if (target == nullptr || NoAttackHere(actor) || !P_CheckSight(actor, target, SF_SEEPASTBLOCKEVERYTHING))
 	{
 		return false;
 	}
@@ -397,7 +399,7 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 		}
 
 		if ((multiplayer || actor->TIDtoHate != 0) && actor->threshold == 0 &&
-			!MonsterMoveServices.CheckSight(actor, actor->target, 0))
+			!P_CheckSight(actor, actor->target, 0))
 		{
 			AActor* before = actor->target;
 			const bool hadNoSightCheck = (actor->flags3 & MF3_NOSIGHTCHECK) != 0;
@@ -435,7 +437,7 @@ void A_DoChase(AActor* actor, bool fastchase, FState* meleestate, FState* missil
 		if ((actor->flags2 & MF2_CANTLEAVEFLOORPIC) && actor->floorpic != oldFloor)
 		{
 			FCheckPosition tm;
-			if (MonsterMoveServices.TryMove(actor, TVector2<double>(oldPos.X, oldPos.Y), 0, tm) &&
+			if (P_TryMove(actor, DVector2(oldPos.X, oldPos.Y), 0, nullptr, tm) &&
 				nomonsterinterpolation)
 			{
 				actor->Prev = oldPos;

@@ -41,7 +41,7 @@ bool ShadowFactor(AActor* self, AActor* other, double startZ, double& factor)
 		return false;
 	}
 	factor = other != nullptr ? other->ShadowPenaltyFactor : 1.;
-	AActor* blocker = MonsterMoveServices.FindShadowBlocker(self, other, startZ);
+	AActor* blocker = FindShadowBlocker(self, other, startZ);
 	if (blocker != nullptr)
 	{
 		factor = blocker->ShadowPenaltyFactor;

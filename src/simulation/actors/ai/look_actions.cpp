@@ -8,6 +8,7 @@
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "world/player.h"
+#include "simulation/movement/sight.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ void PlaySeeSound(AActor* actor, float attenuation)
 {
 	if (actor->SeeSound.isvalid())
 	{
-		MonsterMoveServices.StartSound(actor, CHAN_VOICE, actor->SeeSound, 1.f, attenuation);
+		S_Sound(actor, CHAN_VOICE, 0, actor->SeeSound, 1.f, attenuation);
 	}
 }
 
@@ -157,7 +158,7 @@ void A_Look(AActor* actor)
 		else
 		{
 			actor->target = heard;
-			seen = !(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING);
+			seen = !(actor->flags & MF_AMBUSH) || P_CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING);
 		}
 	}
 	if (!seen && !P_LookForPlayers(actor, LooksAllAround(actor), nullptr))
@@ -271,7 +272,7 @@ void A_LookEx(AActor* actor, int flags, double minseedist, double maxseedist, do
 			{
 				seen = true;
 			}
-			else if (MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
+			else if (P_CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
 			{
 				const double distance = Distance2D(actor, heard);
 				seen = (minseedist == 0 || distance > minseedist) && (maxseedist == 0 || distance < maxseedist);
@@ -321,7 +322,7 @@ void A_Look2(AActor* actor)
 		const bool noAllies = actor->Level != nullptr && (actor->Level->flags & LEVEL_NOALLIES);
 		if (noAllies || ((actor->flags ^ heard->flags) & MF_FRIENDLY))
 		{
-			if (!(actor->flags & MF_AMBUSH) || MonsterMoveServices.CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
+			if (!(actor->flags & MF_AMBUSH) || P_CheckSight(actor, heard, SF_SEEPASTBLOCKEVERYTHING))
 			{
 				actor->target = heard;
 				actor->threshold = 10;

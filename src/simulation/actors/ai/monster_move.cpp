@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/audio/sound/player_sounds.h"
+#include "common/audio/sound/sndinfo.h"
 #include "console/cvars.h"
 #include "level/level_locals.h"
 #include "world/actor.h"
@@ -11,7 +13,14 @@
 #include "world/player.h"
 #include "world/world_state.h"
 #include "simulation/movement/blockmap_iterators.h"
+#include "simulation/movement/collision.h"
 #include "simulation/movement/line_sides.h"
+#include "simulation/movement/position_check.h"
+#include "simulation/movement/sight.h"
+#include "simulation/movement/touching_lists.h"
+#include "simulation/movement/try_move.h"
+#include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/movers/ceilings.h"
 #include "simulation/specials/movers/floors.h"
 #include "simulation/specials/movers/platforms.h"
 #include "utility/printf.h"
@@ -32,61 +41,52 @@ constexpr uint16_t SECMF_LIFT = 0x800;
 constexpr uint16_t SECMF_HURTMONSTERS = 0x1000;
 constexpr uint16_t SECMF_HARMINAIR = 0x2000;
 
-// Without the movement code a walk goes where it is told: nothing blocks.
-bool LeastTryMove(AActor* actor, const TVector2<double>& pos, int, FCheckPosition&)
-{
-	actor->SetOrigin(pos.X, pos.Y, actor->pos.Z, true);
-	return true;
-}
-
-double LeastMoveFactor(AActor* actor, double* friction)
-{
-	const sector_t* sector = actor->Sector;
-	*friction = sector != nullptr ? sector->friction : 0.90625;
-	return sector != nullptr ? sector->movefactor : 0.03125;
-}
-
-bool LeastTestMobjZ(AActor*) { return true; }
-bool LeastActivateLine(line_t*, AActor*, int, int) { return false; }
 bool FloorIsPlatform(sector_t* sector)
 {
 	DThinker* mover = LiveSlot(sector->floordata);
 	return mover != nullptr && mover->IsKindOf(RUNTIME_CLASS(DPlat));
 }
-int LeastCeilingCrush(sector_t*) { return -1; }
 
-void LeastTouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
+// The direction of the sector's ceiling mover when it is a crusher; 0 for
+// none.
+int CrusherDirection(sector_t* sector)
 {
-	if (actor->Sector != nullptr)
+	DThinker* mover = LiveSlot(sector->ceilingdata);
+	if (mover == nullptr || !mover->IsKindOf(RUNTIME_CLASS(DCeiling)))
 	{
-		sectors.Push(actor->Sector);
+		return 0;
+	}
+	const auto* ceiling = static_cast<DCeiling*>(mover);
+	return ceiling->m_Crush >= 1 ? ceiling->m_Direction : 0;
+}
+
+// The sectors the actor touches, in list order; an actor whose touching
+// list is not built yet touches its own sector only.
+void TouchedSectors(AActor* actor, TArray<sector_t*>& sectors)
+{
+	if (actor->SectorNodes == nullptr)
+	{
+		if (actor->Sector != nullptr) sectors.Push(actor->Sector);
+		return;
+	}
+	for (msecnode_t* node = actor->SectorNodes; node != nullptr; node = node->thingnext)
+	{
+		sectors.Push(node->sector);
 	}
 }
 
-bool LeastCheckSight(AActor*, AActor*, int) { return true; }
-
-AActor* FindShadowBlocker(AActor* self, AActor* other, double z)
+// One step of a walk; the lines a refused step ran into are kept in tm for
+// the doors and switches the walker may use.
+bool TryStep(AActor* actor, const TVector2<double>& pos, int dropoff, FCheckPosition& tm)
 {
-	double penalty = 1;
-	return TraceForShadowBlocker(self, other, penalty, TVector3<double>(self->pos.X, self->pos.Y, z));
+	const bool moved = P_TryMove(actor, DVector2(pos.X, pos.Y), dropoff, nullptr, tm);
+	tm.spechit.Clear();
+	for (const FSpecialHit& hit : specialhits)
+	{
+		tm.spechit.Push(hit.line);
+	}
+	return moved;
 }
-bool LeastCheckPosition(AActor*) { return true; }
-void StartActorSound(AActor* actor, int channel, FSoundID sound, float volume, float attenuation)
-{
-	S_Sound(actor, channel, 0, sound, volume, attenuation);
-}
-
-FSoundID LeastFindSkinnedSound(AActor*, FName name)
-{
-	return FSoundID(GlobalSoundEngine->FindSound(name.GetChars()));
-}
-
-bool StartFloor(FLevelLocals* level, int floorKind, int tag, double speed)
-{
-	return EV_DoFloor(level, DFloor::EFloor(floorKind), nullptr, tag, speed, 0, -1, 0, false);
-}
-bool LeastDoDoor(FLevelLocals*, int, int, double) { return false; }
-
 
 uint32_t CompatFlags() { return Level != nullptr ? Level->i_compatflags : 0; }
 uint32_t CompatFlags2() { return Level != nullptr ? Level->i_compatflags2 : 0; }
@@ -110,7 +110,7 @@ bool OnLift(AActor* actor)
 	{
 		return false;
 	}
-	return MonsterMoveServices.IsPlatform(sector) || (sector->MoreFlags & SECMF_LIFT);
+	return FloorIsPlatform(sector) || (sector->MoreFlags & SECMF_LIFT);
 }
 
 AActor* LiveTarget(AActor* actor)
@@ -172,7 +172,7 @@ bool WalkStep(AActor* actor)
 	double friction = 0.90625;
 	if ((CompatFlags() & COMPATF_MBFMONSTERMOVE) && !(actor->flags8 & MF8_NOFRICTION))
 	{
-		movefactor = MonsterMoveServices.GetMoveFactor(actor, &friction);
+		movefactor = P_GetMoveFactor(actor, &friction);
 		if (friction < 0.90625)
 		{
 			speed = actor->Speed * (0.03125 - (0.03125 - movefactor) / 2) * 32;
@@ -204,7 +204,7 @@ bool WalkStep(AActor* actor)
 	{
 		const TVector2<double> tried(start.X + delta.X * i / steps, start.Y + delta.Y * i / steps);
 		const DAngle yawBefore = actor->Angles.Yaw;
-		moved = MonsterMoveServices.TryMove(actor, tried, dropoff, tm);
+		moved = TryStep(actor, tried, dropoff, tm);
 		if (!moved)
 		{
 			break;
@@ -252,7 +252,7 @@ bool WalkStep(AActor* actor)
 			{
 				const double oldZ = actor->pos.Z;
 				actor->pos.Z = actor->floorz;
-				if (!MonsterMoveServices.TestMobjZ(actor))
+				if (!P_TestMobjZ(actor))
 				{
 					actor->pos.Z = oldZ;
 				}
@@ -266,7 +266,7 @@ bool WalkStep(AActor* actor)
 	{
 		const double oldZ = actor->pos.Z;
 		actor->pos.Z += actor->pos.Z < tm.floorz ? actor->FloatSpeed : -actor->FloatSpeed;
-		if (MonsterMoveServices.TestMobjZ(actor))
+		if (P_TestMobjZ(actor))
 		{
 			actor->flags |= MF_INFLOAT;
 			return true;
@@ -292,11 +292,11 @@ bool WalkStep(AActor* actor)
 		bool activated = false;
 		if (actor->flags4 & MF4_CANUSEWALLS)
 		{
-			activated = MonsterMoveServices.ActivateLine(line, actor, 0, 2);
+			activated = P_ActivateLine(line, actor, 0, SPAC_Use);
 		}
 		else if (actor->flags2 & MF2_CANPUSHWALLS)
 		{
-			activated = MonsterMoveServices.ActivateLine(line, actor, 0, 0x10);
+			activated = P_ActivateLine(line, actor, 0, SPAC_Push);
 		}
 		if (activated)
 		{
@@ -314,25 +314,25 @@ bool WalkStep(AActor* actor)
 
 }
 
-namespace
+AActor* FindShadowBlocker(AActor* self, AActor* other, double z)
 {
-
-// One list of the least services, so the table the program starts with and
-// the one tests reset to cannot drift apart.
-constexpr FMonsterMoveServices LeastMonsterMoveServices = { LeastTryMove, LeastMoveFactor, LeastTestMobjZ,
-	LeastActivateLine, FloorIsPlatform, LeastCeilingCrush, LeastTouchedSectors, LeastCheckSight,
-	FindShadowBlocker, LeastCheckPosition, StartActorSound,
-	LeastFindSkinnedSound, StartFloor, LeastDoDoor };
-
+	double penalty = 1;
+	return TraceForShadowBlocker(self, other, penalty, TVector3<double>(self->pos.X, self->pos.Y, z));
 }
 
-FMonsterMoveServices DefaultMonsterMoveServices()
+FSoundID PlayerSoundOf(AActor* actor, FName name)
 {
-	return LeastMonsterMoveServices;
+	const FSoundID sound = FSoundID(GlobalSoundEngine->FindSound(name.GetChars()));
+	if (!sound.isvalid() || !(S_PlayerSoundFlags(sound) & SND_PlayerTemplate))
+	{
+		return sound;
+	}
+	if (SoundGameState.FindSkinnedSound != nullptr)
+	{
+		return SoundGameState.FindSkinnedSound(actor, sound);
+	}
+	return S_LookupPlayerSound("player", 0, sound);
 }
-
-// Constant, so the movement code's start-up filling never runs before it.
-constinit FMonsterMoveServices MonsterMoveServices = LeastMonsterMoveServices;
 
 bool P_CheckTags(sector_t* sector1, sector_t* sector2)
 {
@@ -351,18 +351,11 @@ bool P_CheckTags(sector_t* sector1, sector_t* sector2)
 int P_SectorDamageThreat(AActor* actor)
 {
 	TArray<sector_t*> sectors;
-	MonsterMoveServices.TouchedSectors(actor, sectors);
+	TouchedSectors(actor, sectors);
 	int directions = 0;
 	for (sector_t* sector : sectors)
 	{
-		if (sector->ceilingdata != nullptr)
-		{
-			const int crush = MonsterMoveServices.CeilingCrush(sector);
-			if (crush >= 1)
-			{
-				directions |= crush;
-			}
-		}
+		directions |= CrusherDirection(sector);
 		if (!(actor->flags9 & MF9_NOSECTORDAMAGE) && sector->damageamount >= 1 &&
 			((sector->MoreFlags & SECMF_HARMINAIR) || std::fabs(actor->pos.Z - FloorAt(sector, actor->pos.X, actor->pos.Y)) <= 1 / 65536. ||
 				actor->waterlevel != 0))
@@ -621,7 +614,7 @@ void P_RandomChaseDir(AActor* actor)
 		}
 		AActor* leader = playeringame[playerIndex] ? players[playerIndex].mo : nullptr;
 		if (leader != nullptr &&
-			((pr_newchasedir() & 1) || !MonsterMoveServices.CheckSight(actor, leader, 0)))
+			((pr_newchasedir() & 1) || !P_CheckSight(actor, leader, 0)))
 		{
 			const double deltax = leader->pos.X - actor->pos.X;
 			const double deltay = leader->pos.Y - actor->pos.Y;

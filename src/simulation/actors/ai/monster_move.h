@@ -40,10 +40,6 @@ extern const dirtype_t opposite[9];
 // Indexed by (2 if dy < 0) + (1 if dx > 0).
 extern const dirtype_t diags[4];
 
-// Attenuations of monster sounds (the channels are the sound engine's).
-constexpr float ATTN_NORM = 1.f;
-constexpr float ATTN_IDLE = 1.001f;
-
 // The chase flags; wandering reads three of them too.
 enum : int
 {
@@ -71,41 +67,13 @@ enum : uint32_t
 	LEVEL3_NOJUMPDOWN = 0x40000,
 };
 
-// The collision, sight and activation services monster walking calls. The
-// movement and specials code fills them at start-up; tests put fakes in.
-struct FMonsterMoveServices
-{
-	// Moves the actor to pos when nothing blocks it.
-	bool (*TryMove)(AActor* actor, const TVector2<double>& pos, int dropoff, FCheckPosition& tm);
-	// The move factor of the actor's floor; friction receives its friction.
-	double (*GetMoveFactor)(AActor* actor, double* friction);
-	// Whether the actor fits at its z among the other actors.
-	bool (*TestMobjZ)(AActor* actor);
-	// Activation types: 2 use, 0x10 push.
-	bool (*ActivateLine)(line_t* line, AActor* activator, int side, int activationType);
-	// Whether the sector's floor mover is a platform and its ceiling mover
-	// a crusher (its crush value, below 1 for none).
-	bool (*IsPlatform)(sector_t* sector);
-	int (*CeilingCrush)(sector_t* sector);
-	// The level's sectors that the actor touches, in list order.
-	void (*TouchedSectors)(AActor* actor, TArray<sector_t*>& sectors);
-	bool (*CheckSight)(AActor* looker, AActor* target, int flags);
-	// The first SHADOWBLOCK actor on the way from self, starting at height
-	// z, to other; null for none.
-	AActor* (*FindShadowBlocker)(AActor* self, AActor* other, double z);
-	// Whether the actor fits at its own position among walls and actors.
-	bool (*CheckPosition)(AActor* actor);
-	void (*StartSound)(AActor* actor, int channel, FSoundID sound, float volume, float attenuation);
-	// The sound a player's actor plays for a logical name such as
-	// "*pain50"; 0 when it has none.
-	FSoundID (*FindSkinnedSound)(AActor* actor, FName name);
-	// Start movers on the sectors tagged tag; false when none started.
-	bool (*DoFloor)(FLevelLocals* level, int floorKind, int tag, double speed);
-	bool (*DoDoor)(FLevelLocals* level, int doorKind, int tag, double speed);
-};
-extern FMonsterMoveServices MonsterMoveServices;
-// The services as a level without the movement code has them.
-FMonsterMoveServices DefaultMonsterMoveServices();
+// The first SHADOWBLOCK actor on the way from self, starting at height z,
+// to other; null for none.
+AActor* FindShadowBlocker(AActor* self, AActor* other, double z);
+// The sound a player's actor plays for a logical name such as "*pain50":
+// the variant of the actor's sound class and gender, 0 when it has none.
+// Sounds that are not player sounds come back as they are.
+FSoundID PlayerSoundOf(AActor* actor, FName name);
 
 bool P_CheckTags(sector_t* sector1, sector_t* sector2);
 // -1 dangerous ground, 0 none, else the directions of crushers overhead.

@@ -14,6 +14,8 @@
 #include "simulation/movement/multi_block_iterators.h"
 #include "textures/palette.h"
 #include "utility/render_style.h"
+#include "simulation/movement/position_check.h"
+#include "simulation/movement/sight.h"
 
 namespace
 {
@@ -47,7 +49,7 @@ bool FitsWhenRaised(AActor* corpse)
 	const double height = corpse->Height;
 	corpse->flags |= MF_SOLID;
 	corpse->Height = info->Height;
-	const bool fits = MonsterMoveServices.CheckPosition(corpse);
+	const bool fits = P_CheckPosition(corpse, DVector2(corpse->pos.X, corpse->pos.Y));
 	corpse->flags = flags;
 	corpse->radius = radius;
 	corpse->Height = height;
@@ -210,7 +212,7 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 		}
 		const int raiserGroup = raiser->Sector != nullptr ? raiser->Sector->PortalGroup : 0;
 		const int corpseGroup = corpse->Sector != nullptr ? corpse->Sector->PortalGroup : 0;
-		if (corpseGroup != raiserGroup && !MonsterMoveServices.CheckSight(raiser, corpse, 0))
+		if (corpseGroup != raiserGroup && !P_CheckSight(raiser, corpse, 0))
 		{
 			continue;
 		}
@@ -232,7 +234,7 @@ bool P_CheckForResurrection(AActor* raiser, bool usevilestates, FState* state, F
 		}
 		if (sound.isvalid())
 		{
-			MonsterMoveServices.StartSound(corpse, CHAN_BODY, sound, 1.f, ATTN_IDLE);
+			S_Sound(corpse, CHAN_BODY, 0, sound, 1.f, ATTN_IDLE);
 		}
 		RestoreBody(corpse);
 		corpse->Revive();

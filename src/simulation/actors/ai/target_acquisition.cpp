@@ -17,6 +17,7 @@
 #include "console/game_state.h"
 #include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
+#include "simulation/movement/sight.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, teamplay)
@@ -147,7 +148,7 @@ bool P_IsVisible(AActor* lookee, AActor* other, bool allaround, const FLookExPar
 			return false;
 		}
 	}
-	return MonsterMoveServices.CheckSight(lookee, other, SF_SEEPASTSHOOTABLELINES);
+	return P_CheckSight(lookee, other, SF_SEEPASTSHOOTABLELINES);
 }
 
 bool P_LookForMonsters(AActor* actor)
@@ -159,7 +160,7 @@ bool P_LookForMonsters(AActor* actor)
 	{
 		return false;
 	}
-	if (!MonsterMoveServices.CheckSight(firstPlayer, actor, SF_SEEPASTBLOCKEVERYTHING))
+	if (!P_CheckSight(firstPlayer, actor, SF_SEEPASTBLOCKEVERYTHING))
 	{
 		return false;
 	}
@@ -180,7 +181,7 @@ bool P_LookForMonsters(AActor* actor)
 		{
 			continue;
 		}
-		if (!MonsterMoveServices.CheckSight(actor, candidate, SF_SEEPASTBLOCKEVERYTHING))
+		if (!P_CheckSight(actor, candidate, SF_SEEPASTBLOCKEVERYTHING))
 		{
 			continue;
 		}

@@ -35,6 +35,7 @@
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/wall_blood.h"
 #include "world/rail_params.h"
+#include "simulation/movement/sight.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ bool ShadowAimApplies(const AActor* self, const AActor* target)
 
 void AttackSound(AActor* self, FSoundID sound)
 {
-	MonsterMoveServices.StartSound(self, CHAN_WEAPON, sound, 1.f, ATTN_NORM);
+	S_Sound(self, CHAN_WEAPON, 0, sound, 1.f, ATTN_NORM);
 }
 
 void MeleeHit(AActor* self, int damage, FSoundID hitSound, FName damageType, bool bleed)
@@ -372,7 +373,7 @@ void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
 				startZ += P_AttackZOffset(self);
 			}
 			double penalty = target->ShadowPenaltyFactor;
-			AActor* blocker = MonsterMoveServices.FindShadowBlocker(self, target, startZ);
+			AActor* blocker = FindShadowBlocker(self, target, startZ);
 			if (blocker != nullptr)
 			{
 				penalty = blocker->ShadowPenaltyFactor;
@@ -428,14 +429,14 @@ void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
 void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 {
 	AActor* target = self->target.Get();
-	if (target == nullptr || !MonsterMoveServices.CheckSight(self, target, ATTACK_SIGHT_PLAIN))
+	if (target == nullptr || !P_CheckSight(self, target, ATTACK_SIGHT_PLAIN))
 	{
 		return;
 	}
 	A_FaceTarget(self);
 
 	// The original game measured the dodge in its 256-step angles.
-	const bool dodging = MonsterMoveServices.CheckSight(target, self, ATTACK_SIGHT_PLAIN) &&
+	const bool dodging = P_CheckSight(target, self, ATTACK_SIGHT_PLAIN) &&
 		std::fabs((AngleTo(target, self) - target->Angles.Yaw).Normalized180().Degrees()) < 30. * 256 / 360;
 	const int penaltyPerBlock = dodging ? 16 : 8;
 
@@ -449,7 +450,7 @@ void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 
 	if (ShadowAimApplies(self, target))
 	{
-		AActor* blocker = MonsterMoveServices.FindShadowBlocker(self, target, self->pos.Z + self->Height / 2);
+		AActor* blocker = FindShadowBlocker(self, target, self->pos.Z + self->Height / 2);
 		if (blocker != nullptr || (target->flags & MF_SHADOW))
 		{
 			hitChance >>= 2;
@@ -570,7 +571,7 @@ FState* A_MonsterRefire(AActor* self, int chance, FState* stopState)
 	{
 		return stopState;
 	}
-	return MonsterMoveServices.CheckSight(self, target, REFIRE_SIGHT_FLAGS) ? nullptr : stopState;
+	return P_CheckSight(self, target, REFIRE_SIGHT_FLAGS) ? nullptr : stopState;
 }
 
 void A_Recoil(AActor* self, double force)

@@ -26,6 +26,7 @@
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/movement/try_move.h"
 
 namespace
 {
@@ -232,8 +233,8 @@ void A_Weave(AActor* self, int xySpeed, int zSpeed, double xyDistance, double zD
 		}
 		else
 		{
-			FCheckPosition tm;
-			MonsterMoveServices.TryMove(self, self->pos.XY() + shift, WEAVE_DROPOFF, tm);
+			const TVector2<double> to = self->pos.XY() + shift;
+			P_TryMove(self, DVector2(to.X, to.Y), WEAVE_DROPOFF);
 		}
 		self->WeaveIndexXY = uint8_t(indexXY);
 	}

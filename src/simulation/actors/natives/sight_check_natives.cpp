@@ -15,6 +15,7 @@
 #include "world/player.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/movement/line_trace.h"
+#include "simulation/movement/sight.h"
 
 namespace
 {
@@ -86,14 +87,14 @@ double AngleOff(const AActor* facing, const AActor* other)
 
 bool CheckIfSeen(AActor* self)
 {
-	return !AnyPlayerLooker([&](AActor* looker) { return MonsterMoveServices.CheckSight(looker, self, SIGHT_IGNORE_ACTORS); });
+	return !AnyPlayerLooker([&](AActor* looker) { return P_CheckSight(looker, self, SIGHT_IGNORE_ACTORS); });
 }
 
 bool CheckSightOrRange(AActor* self, double range, bool twoDimensional)
 {
 	return !AnyPlayerLooker([&](AActor* looker) {
 		return WithinRange(looker, self, range, twoDimensional) ||
-			MonsterMoveServices.CheckSight(looker, self, SIGHT_IGNORE_ACTORS);
+			P_CheckSight(looker, self, SIGHT_IGNORE_ACTORS);
 	});
 }
 
@@ -198,7 +199,7 @@ bool CheckIfTargetInLOS(AActor* self, double fov, int flags, double maxDistance,
 	{
 		std::swap(viewer, viewed);
 	}
-	if (doSight && !MonsterMoveServices.CheckSight(viewer, viewed, SIGHT_IGNORE_ACTORS))
+	if (doSight && !P_CheckSight(viewer, viewed, SIGHT_IGNORE_ACTORS))
 	{
 		return false;
 	}
@@ -268,7 +269,7 @@ bool CheckIfInTargetLOS(AActor* self, double fov, int flags, double maxDistance,
 	{
 		return false;
 	}
-	return !doSight || MonsterMoveServices.CheckSight(target, self, SIGHT_IGNORE_ACTORS);
+	return !doSight || P_CheckSight(target, self, SIGHT_IGNORE_ACTORS);
 }
 
 namespace

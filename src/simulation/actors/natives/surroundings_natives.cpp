@@ -21,6 +21,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/movement/sight.h"
 
 namespace
 {
@@ -201,7 +202,7 @@ int A_RadiusGive(AActor* self, const FRadiusGive& give)
 		{
 			continue;
 		}
-		if (!(give.flags & RGF_NOSIGHT) && !MonsterMoveServices.CheckSight(candidate, self, RADIUS_GIVE_SIGHT_FLAGS))
+		if (!(give.flags & RGF_NOSIGHT) && !P_CheckSight(candidate, self, RADIUS_GIVE_SIGHT_FLAGS))
 		{
 			continue;
 		}

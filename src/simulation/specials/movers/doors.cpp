@@ -9,7 +9,6 @@
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "world/player.h"
 #include "level/game_serializer.h"
 #include "level/tag_iterators.h"
@@ -553,19 +552,3 @@ VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_Direction, m_Direction)
 VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_TopWait, m_TopWait)
 VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_TopCountdown, m_TopCountdown)
 VELMOR_NATIVE_FIELD_AS(DDoor, DDoor, m_LightTag, m_LightTag)
-
-namespace
-{
-
-// Boss deaths open the doors tagged for them through the door starter.
-struct DoorServiceInstaller
-{
-	DoorServiceInstaller()
-	{
-		MonsterMoveServices.DoDoor = [](FLevelLocals* level, int doorKind, int tag, double speed) {
-			return EV_DoDoor(level, DDoor::EVlDoor(doorKind), nullptr, nullptr, tag, speed, 0, 0, 0);
-		};
-	}
-} DoorServices;
-
-}
