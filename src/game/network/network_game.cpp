@@ -13,6 +13,7 @@
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
 #include "world/world_state.h"
+#include "game/flow/game_sound.h"
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
 #include "platform/time.h"
@@ -21,6 +22,8 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "ui/console_pane.h"
+#include "ui/menu/menu.h"
 
 EXTERN_CVAR(Bool, net_ticbalance)
 EXTERN_CVAR(Int, net_extratic)
@@ -89,12 +92,11 @@ void Predict(bool redo)
 	}
 }
 
+// The console's and menus' own tic.
 void UiTick()
 {
-	if (NetGameHooks.UiTicker != nullptr)
-	{
-		NetGameHooks.UiTicker();
-	}
+	C_Ticker();
+	M_Ticker();
 }
 
 // Writes into the packet being built, never past its end.
@@ -329,10 +331,6 @@ int MakeLocalTics(int newtics)
 	const int before = NetTics();
 	for (int i = 0; i < newtics; i++)
 	{
-		if (NetGameHooks.ProcessInput != nullptr)
-		{
-			NetGameHooks.ProcessInput();
-		}
 		if (pauseext || (maketic - gametic) / ticdup > BACKUPTICS / 2 - 2)
 		{
 			break;
@@ -1068,9 +1066,9 @@ void TryRunTics()
 		{
 			I_Error("gametic>lowtic");
 		}
-		if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		if (advancedemo)
 		{
-			NetGameHooks.AdvanceDemo();
+			D_DoAdvanceDemo();
 		}
 		if (debugfile != nullptr)
 		{
@@ -1087,10 +1085,8 @@ void TryRunTics()
 	}
 	Predict(true);
 	InterpolationSuspended = false;
-	if (NetGameHooks.UpdateSounds != nullptr)
-	{
-		NetGameHooks.UpdateSounds();
-	}
+	// Sounds follow the camera after the tics ran.
+	S_UpdateCameraSounds();
 }
 
 int32_t Net_RandomStateSum()
