@@ -1002,13 +1002,12 @@ namespace
 {
 
 // The network core builds the commands and runs the tics through the game's
-// command builder and ticker, and asks it how to pace frames. Input is read
-// once per frame by the loop itself.
+// command builder and ticker. Input is read once per frame by the loop
+// itself.
 void InstallNetGameHooks()
 {
 	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
 	NetGameHooks.Ticker = &G_Ticker;
-	NetGameHooks.WantTicWait = &D_WantTicWait;
 }
 
 

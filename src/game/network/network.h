@@ -80,21 +80,17 @@ struct FPlayerNetState
 };
 extern FPlayerNetState playernet[MAXPLAYERS];
 
-// The game's command builder, ticker and frame pacing as the core calls
-// them. The main loop fills them with G_BuildTiccmd, G_Ticker and
-// D_WantTicWait (game/flow/game_main.cpp); the loopback harness and the
-// network tests put their own in to run the core without a game world.
-// Unset entries do nothing (an unset command builder leaves an empty
-// command).
+// The game's command builder and ticker as the core calls them. The main
+// loop fills them with G_BuildTiccmd and G_Ticker (game/flow/game_main.cpp);
+// the loopback harness and the network tests put their own in to run the
+// core without a game world. Unset entries do nothing (an unset command
+// builder leaves an empty command).
 struct FNetGameHooks
 {
 	// Builds the local player's command for the next tic.
 	void (*BuildTiccmd)(ticcmd_t* cmd);
 	// One game tic.
 	void (*Ticker)();
-	// True when TryRunTics should wait for the next tic rather than draw
-	// frames in between (capped frame rate, paused view).
-	bool (*WantTicWait)();
 };
 extern FNetGameHooks NetGameHooks;
 // The clock of NetUpdate and TryRunTics, in tics; I_GetTime unless replaced.

@@ -13,6 +13,7 @@
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
 #include "world/world_state.h"
+#include "game/flow/game_main.h"
 #include "game/flow/game_sound.h"
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
@@ -981,7 +982,7 @@ void Net_CheckLastReceived(int counts)
 
 void TryRunTics()
 {
-	const bool doWait = NetGameHooks.WantTicWait != nullptr && NetGameHooks.WantTicWait();
+	const bool doWait = D_WantTicWait();
 	const int entry = doWait && NetTime == RealTime ? I_WaitForTic(lastentertic) : NetTime();
 	const int realtics = entry - lastentertic;
 	lastentertic = entry;
