@@ -789,7 +789,7 @@ struct FLevelLocals
 	// Deletes the pages and empties both indexes.
 	void ClearConversations();
 
-	// Player starts and rebirth (game/player_starts.cpp). Flags of
+	// Player starts and rebirth (simulation/actors/player_starts.cpp). Flags of
 	// PickPlayerStart: 1 chooses at random even when the player's own start
 	// is there, 2 takes a start without checking that the pawn fits.
 	void DoReborn(int playernum, bool force);
@@ -802,8 +802,9 @@ struct FLevelLocals
 	FPlayerStart* PickPlayerStart(int playernum, int flags = 0);
 	void QueueBody(AActor* body);
 
-	// Level loading (game/new_game.cpp): the level object's part of a load,
-	// and the copy of the map's MAPINFO settings into it.
+	// Level loading: the level object's part of a load (game/flow/
+	// new_game.cpp, it runs the game flow's map set-up), and the copy of the
+	// map's MAPINFO settings into it (level/map_settings.cpp).
 	void DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame);
 	void Init();
 	// Runs and empties the queue of script actions other maps deferred to
@@ -811,11 +812,14 @@ struct FLevelLocals
 	void DoDeferedScripts();
 
 	// Leaves the level for the map (null: the next one) at the start
-	// position; nextSkill -1 keeps the skill.
+	// position; nextSkill -1 keeps the skill. The change, the exits, the
+	// completion and the intermission's choice are the game flow's
+	// (game/flow/level_exit.cpp).
 	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
-	// Level exit, intermission and travel (game/level_exit.cpp).
 	void ExitLevel(int position, bool keepFacing);
 	void SecretExitLevel(int position);
+	// The secret exit's map, else the next map (level/level_exits.cpp, with
+	// ShouldDoIntermission and WorldDone).
 	FString GetSecretExitMap();
 	// Whether the actor may leave the level toward the map of info (null:
 	// none, the end of the game); a refused exit in deathmatch names the
@@ -829,8 +833,10 @@ struct FLevelLocals
 	// The text screen or end-of-game finale of the level change; null for
 	// none.
 	DObject* CreateIntermission();
+	// Asks the game flow for the next level (the world-done action).
 	void WorldDone();
-	// The living players' pawns and their items leave the map for the next.
+	// The living players' pawns and their items leave the map for the next
+	// (simulation/actors/player_travel.cpp, with FinishTravel).
 	void StartTravel();
 	// Puts the travelling pawns at their starts; 0, or the number (from 1)
 	// of the first player for whom no start existed.
@@ -844,20 +850,25 @@ struct FLevelLocals
 	// how many went.
 	int RemoveActors(FName className);
 
-	// The level document (game/level_serialization.cpp): the level's state
-	// as differences against the map as loaded. hubLoad: the document is
-	// the snapshot of a hub level re-entered in the same game.
+	// The level document (game/savegame/level_serialization.cpp, with the
+	// snapshots): the level's state as differences against the map as
+	// loaded. hubLoad: the document is the snapshot of a hub level
+	// re-entered in the same game.
 	void Serialize(FSerializer& arc, bool hubLoad);
 	// Keeps the level's document in its MAPINFO record for a hub return.
 	void SnapshotLevel();
 	// Restores the level from its record's snapshot, then drops it.
 	void UnSnapshotLevel(bool hubLoad);
+	// The document's players (simulation/actors/player_serialization.cpp).
 	void SerializePlayers(FSerializer& arc, bool skipLoad);
 	void ReadOnePlayer(FSerializer& arc, bool skipLoad);
 	void ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad);
 	void CopyPlayer(player_t* destination, player_t* loaded, const char* loadedName);
 	void SpawnExtraPlayers();
+	// The document's sounds and music (level/sound_serialization.cpp).
 	void SerializeSounds(FSerializer& arc);
+	// The automap's drawn marks of the subsectors
+	// (level/drawn_subsectors.cpp).
 	void SerializeSubsectors(FSerializer& arc, const char* key);
 	// Marks every subsector drawn that has a line the automap already shows.
 	void RecalculateDrawnSubsectors();

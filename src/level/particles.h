@@ -53,3 +53,11 @@ struct particle_t
 	uint16_t Flags = 0;
 	FStandaloneAnimation animData;
 };
+
+struct FLevelLocals;
+
+// Rebuilds the level's pool for -numparticles or r_maxparticles (100 to
+// 65535 particles); every particle goes.
+void P_InitParticles(FLevelLocals* level);
+// Every particle goes; the pool is the free list in index order.
+void P_ClearParticles(FLevelLocals* level);

@@ -28,9 +28,6 @@ struct FWorldHooks
 	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
 	// Ends the level toward its secret exit map.
 	void (*SecretExitLevel)(FLevelLocals* level, int position);
-	// The map a secret exit leads to: the secret map when it exists, else
-	// the next map.
-	FString (*SecretExitMap)(FLevelLocals* level);
 	// Leaves the level for the named map (null: the end of the game) at the
 	// start position; flags as FLevelLocals::ChangeLevel, nextSkill -1 keeps
 	// the skill.

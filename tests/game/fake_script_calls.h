@@ -1,10 +1,12 @@
 #pragma once
 // A fake of the script functions that game code looks up by name
 // ("DoomCutscenes.BuildMapTransition", cutscene builders): functions
-// registered by qualified name with their prototype, and a record of every
-// call made through the screen-job call table.
+// registered by qualified name with their prototype, the virtuals of a
+// runner class, the answers some of them give, and a record of every call
+// made through the screen-job call table.
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
+#include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 
 namespace gametest
@@ -29,11 +32,14 @@ class FakeScriptCalls
 public:
 	static inline std::map<std::string, VMFunction*> functions;
 	static inline std::vector<FakeScriptCall> calls;
+	// The integer a function answers with, by qualified name (none: 0).
+	static inline std::map<std::string, int> answers;
 
 	FakeScriptCalls() : saved(ScreenJobScriptCalls)
 	{
 		functions.clear();
 		calls.clear();
+		answers.clear();
 		ScreenJobScriptCalls = {&Find, &Call};
 	}
 	~FakeScriptCalls()
@@ -41,6 +47,7 @@ public:
 		ScreenJobScriptCalls = saved;
 		functions.clear();
 		calls.clear();
+		answers.clear();
 	}
 	FakeScriptCalls(const FakeScriptCalls&) = delete;
 	FakeScriptCalls& operator=(const FakeScriptCalls&) = delete;
@@ -67,6 +74,21 @@ public:
 		return function;
 	}
 
+	// A virtual "Class.Name" declared on the class in its next slot.
+	static VMFunction* AddVirtual(PClass* cls, const char* name, std::vector<PType*> results = {})
+	{
+		const std::string qualified = std::string(cls->TypeName()) + "." + name;
+		VMFunction* function = Add(FName(qualified.c_str()).GetChars(), {}, std::move(results), false);
+		function->VirtualSlot = cls->Virtuals.Size();
+		auto* declared = new PFunction(cls->ScriptType, FName(name));
+		TArray<uint32_t> flags;
+		TArray<FName> names;
+		declared->AddVariant(function->Prototype, flags, names, function, VARF_Method, 0);
+		cls->ScriptType->MemberSymbols.AddSymbol(declared);
+		cls->Virtuals.Push(function);
+		return function;
+	}
+
 	static std::vector<std::string> CalledNames()
 	{
 		std::vector<std::string> names;
@@ -84,13 +106,19 @@ private:
 		return found != functions.end() ? found->second : nullptr;
 	}
 
-	static int Call(VMFunction* function, VMValue* params, int paramCount, VMReturn*, int)
+	static int Call(VMFunction* function, VMValue* params, int paramCount, VMReturn* returns, int returnCount)
 	{
 		FakeScriptCall call;
 		call.function = function->FullName;
 		call.arguments.assign(params, params + paramCount);
 		calls.push_back(call);
-		return 0;
+		auto answer = answers.find(call.function);
+		if (answer == answers.end() || returns == nullptr || returnCount < 1)
+		{
+			return 0;
+		}
+		returns[0].SetInt(answer->second);
+		return 1;
 	}
 
 	// Calls go through Call above, never into the function itself.

@@ -129,7 +129,6 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		NewGameCalls = DefaultNewGameCalls;
 		::Level = savedLevel;
 		LevelInfos.Clear();
 		ResetPlayers();

@@ -144,11 +144,6 @@ void Ticker()
 	}
 }
 
-bool WaitForTics()
-{
-	return true;
-}
-
 }
 
 int main(int argc, char** argv)
@@ -164,7 +159,6 @@ int main(int argc, char** argv)
 	StartWindow = &screen;
 	NetGameHooks.BuildTiccmd = BuildCommand;
 	NetGameHooks.Ticker = Ticker;
-	NetGameHooks.WantTicWait = WaitForTics;
 
 	int status = 0;
 	try

@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "../objects/objects_support.h"
 #include "common/audio/movies/screen_job.h"
+#include "fake_script_calls.h"
+#include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
@@ -52,7 +56,6 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		NewGameCalls = DefaultNewGameCalls;
 		::Level = savedLevel;
 		LevelInfos.Clear();
 		Reset();
@@ -391,21 +394,27 @@ TEST_F(NewGameTest, NewGameResetsPlayersAndKeepsTheChaseCameraAndUserInfo)
 namespace
 {
 
-void (*IntroCompletion)(bool) = nullptr;
-bool IntroRunnerValid = false;
+using gametest::FakeScriptCalls;
 
 TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
 {
+	// A registry with a runner class whose Validate answers as the test
+	// says, and the intro's builder faked.
+	objectstest::StartRegistry();
+	PType::StaticInit();
+	NewClassType(RUNTIME_CLASS(DObject));
+	PClass* runnerClass = RUNTIME_CLASS(DObject)->CreateDerivedClass(FName("ScreenJobRunner"), sizeof(DObject));
+	NewClassType(runnerClass);
+	FakeScriptCalls fakes;
+	FakeScriptCalls::AddVirtual(runnerClass, "Validate", {BuiltinInt32});
+	FakeScriptCalls::Add("Intro.Build", {NewPointer(runnerClass)});
+
 	EpisodeList.Clear();
 	FEpisodeEntry& plain = EpisodeList[EpisodeList.Reserve(1)];
 	plain.EpisodeMap = "E1M1";
 	FEpisodeEntry& introduced = EpisodeList[EpisodeList.Reserve(1)];
 	introduced.EpisodeMap = "MAP07";
 	introduced.Intro.function = "Intro.Build";
-	NewGameCalls.StartIntroCutscene = [](const CutsceneDef&, void (*completion)(bool)) {
-		IntroCompletion = completion;
-		return IntroRunnerValid;
-	};
 
 	FNewGameStartup startup;
 	startup.setsPlayerClass = true;
@@ -413,33 +422,38 @@ TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
 	startup.episodeIndex = 0;
 	startup.skillIndex = 3;
 	finishstate = 0;
-	IntroCompletion = nullptr;
 	G_DeferedInitNew(&startup);
 	EXPECT_EQ(gameaction, ga_newgame2);
 	EXPECT_STREQ(deferredmap.GetChars(), "E1M1");
 	EXPECT_EQ(deferredskill, 3);
 	EXPECT_EQ(finishstate, 2);
 	EXPECT_STREQ(*playerclass, "Fighter");
-	EXPECT_EQ(IntroCompletion, nullptr) << "no intro, no cutscene";
+	EXPECT_TRUE(FakeScriptCalls::calls.empty()) << "no intro, no cutscene";
 
-	// An intro whose runner is not valid: the game starts at once.
+	// An intro whose runner is not valid: the game starts at once, and no
+	// runner or completion stays behind.
 	startup.episodeIndex = 1;
-	IntroRunnerValid = false;
+	FakeScriptCalls::answers["ScreenJobRunner.Validate"] = 0;
 	G_DeferedInitNew(&startup);
 	EXPECT_EQ(gameaction, ga_newgame2);
 	EXPECT_STREQ(deferredmap.GetChars(), "MAP07");
+	EXPECT_EQ(FakeScriptCalls::CalledNames(), (std::vector<std::string>{"Intro.Build", "ScreenJobRunner.Validate"}));
+	EXPECT_EQ(cutscene.runner, nullptr);
+	EXPECT_FALSE(cutscene.completion);
 
-	// A valid runner plays first; its completion starts the game.
-	IntroRunnerValid = true;
+	// A valid runner plays first; its end starts the game.
+	FakeScriptCalls::answers["ScreenJobRunner.Validate"] = 1;
 	G_DeferedInitNew(&startup);
 	EXPECT_EQ(gameaction, ga_intermission);
-	ASSERT_NE(IntroCompletion, nullptr);
-	IntroCompletion(false);
+	ASSERT_NE(cutscene.runner, nullptr);
+	ASSERT_TRUE(cutscene.completion);
+	EndScreenJob();
 	EXPECT_EQ(gameaction, ga_newgame2);
+	EXPECT_EQ(cutscene.runner, nullptr);
 
-	// The engine's own intro start: a cutscene that adds no screens leaves
-	// no runner and no completion behind, and the game starts at once.
-	NewGameCalls = DefaultNewGameCalls;
+	// A cutscene that adds no screens leaves no runner and no completion
+	// behind, and the game starts at once.
+	FakeScriptCalls::answers["ScreenJobRunner.Validate"] = 0;
 	introduced.Intro.function = "none";
 	G_DeferedInitNew(&startup);
 	EXPECT_EQ(gameaction, ga_newgame2);
@@ -451,6 +465,8 @@ TEST(NewGameFromMenu, EpisodeIntroDecidesWhenTheGameStarts)
 	playerclass = "";
 	deferredmap = "";
 	deferredskill = -1;
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
 
 }

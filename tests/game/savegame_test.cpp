@@ -119,7 +119,6 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		NewGameCalls = DefaultNewGameCalls;
 		for (level_info_t& info : LevelInfos) info.Snapshot.Clean();
 		LevelInfos.Clear();
 		DefaultLevelInfo.Snapshot.Clean();

@@ -1001,19 +1001,13 @@ bool D_WantTicWait()
 namespace
 {
 
-// The network core runs the tics; these are the parts of the game it calls
-// that exist so far. Input is read once per frame by the loop itself.
+// The network core builds the commands and runs the tics through the game's
+// command builder and ticker. Input is read once per frame by the loop
+// itself.
 void InstallNetGameHooks()
 {
 	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
 	NetGameHooks.Ticker = &G_Ticker;
-	NetGameHooks.UiTicker = [] {
-		C_Ticker();
-		M_Ticker();
-	};
-	NetGameHooks.AdvanceDemo = &D_DoAdvanceDemo;
-	NetGameHooks.UpdateSounds = &S_UpdateCameraSounds;
-	NetGameHooks.WantTicWait = &D_WantTicWait;
 }
 
 
@@ -1030,10 +1024,10 @@ void RunSingleTic()
 	const int slot = maketic % BACKUPTICS;
 	if (NetGameHooks.BuildTiccmd != nullptr)
 		NetGameHooks.BuildTiccmd(&netcmds[consoleplayer][slot]);
-	if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
-		NetGameHooks.AdvanceDemo();
-	if (NetGameHooks.UiTicker != nullptr)
-		NetGameHooks.UiTicker();
+	if (advancedemo)
+		D_DoAdvanceDemo();
+	C_Ticker();
+	M_Ticker();
 	const int streamTic = TicCommandStream.CurrentTic();
 	maketic++;
 	Net_NewMakeTic();
@@ -1045,8 +1039,7 @@ void RunSingleTic()
 	}
 	if (NetGameHooks.Ticker != nullptr)
 		NetGameHooks.Ticker();
-	if (NetGameHooks.UpdateSounds != nullptr)
-		NetGameHooks.UpdateSounds();
+	S_UpdateCameraSounds();
 	gametic++;
 	GC::CheckGC();
 }

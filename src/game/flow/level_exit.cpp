@@ -26,11 +26,9 @@
 #include "objects/object.h"
 #include "objects/thinker.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/player_starts.h"
 #include "world/player.h"
-#include "simulation/movement/collision.h"
 #include "textures/textures.h"
 #include "ui/automap/automap.h"
 #include "simulation/mapscripts/acs/world_variables.h"
@@ -43,25 +41,13 @@ EXTERN_CVAR(Int, dmflags)
 EXTERN_CVAR(Int, dmflags3)
 EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 
-EXTERN_CVAR(Int, sv_alwaystally)
-
-FString pendinglevel;
 bool unloadingscripts = false;
-int levelchangeflags = 0;
 
 namespace
 {
 
 // The intermission statistics, handed to the statistics screen.
 wbstartstruct_t wminfo;
-
-// Thinker lists a level change moves actors between.
-enum : int
-{
-	StatTravelling = StatnumTravel,
-	StatPlayer = 33,
-	StatInventory = 37,
-};
 
 enum : uint32_t
 {
@@ -76,12 +62,7 @@ enum : uint32_t
 	DeathmatchSameLevel = 0x40,
 	// dmflags3: every map starts with the starting inventory and health.
 	PistolStart = 0x80,
-	// forcedbcompatflags: a travelling pawn gets its class's speed back.
-	ResetPlayerSpeed = 0x2,
-	// Actor flags2: knocked back by a blast.
-	ActorBlasted = 0x8,
 };
-
 
 FString EndSequenceName(FName sequence)
 {
@@ -115,16 +96,6 @@ void UncrouchPlayer(player_t* player)
 	}
 }
 
-void CallTravelled(AActor* actor, FActorHook& hook)
-{
-	hook.Call(actor, nullptr, 0, nullptr, 0);
-}
-
-}
-
-bool IsEndSequence(const char* levelName)
-{
-	return levelName != nullptr && strncmp(levelName, EndSequencePrefix, 6) == 0;
 }
 
 void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags, int nextSkill)
@@ -248,29 +219,6 @@ void FLevelLocals::SecretExitLevel(int position)
 {
 	flags3 |= LEVEL3_EXITSECRETUSED;
 	ChangeLevel(GetSecretExitMap().GetChars(), position, 0, -1);
-}
-
-FString FLevelLocals::GetSecretExitMap()
-{
-	if (NextSecretMap.IsNotEmpty() &&
-		(IsEndSequence(NextSecretMap.GetChars()) || P_CheckMapData(NextSecretMap.GetChars())))
-	{
-		return NextSecretMap;
-	}
-	return NextMap;
-}
-
-bool FLevelLocals::ShouldDoIntermission(cluster_info_t* nextCluster, cluster_info_t* thisCluster)
-{
-	if (sv_alwaystally == 2 || deathmatch != 0)
-	{
-		return true;
-	}
-	if (sv_alwaystally == 0 && (flags & LevelNoIntermission))
-	{
-		return false;
-	}
-	return !(nextCluster == thisCluster && IsHub(thisCluster) && !(thisCluster->flags & CLUSTER_ALLOWINTERMISSION));
 }
 
 void G_ExitLevel(FLevelLocals* level, int position, bool keepFacing)
@@ -445,112 +393,6 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 	return ShouldDoIntermission(nextCluster, thisCluster);
 }
 
-DObject* FLevelLocals::CreateIntermission()
-{
-	if (flags & LEVEL_CHANGEMAPCHEAT)
-	{
-		return nullptr;
-	}
-	cluster_info_t* thisCluster = FindClusterInfo(cluster);
-	const bool secretExit = (flags3 & LEVEL3_EXITSECRETUSED) != 0;
-	FExitTextEntry* exitText = nullptr;
-	auto finaleFromEntry = [](const FExitTextEntry* entry, bool ending, FName sequence) -> DObject* {
-		if (!(entry->mDefined & FExitTextEntry::DEF_TEXT))
-		{
-			return nullptr;
-		}
-		const bool ownMusic = (entry->mDefined & FExitTextEntry::DEF_MUSIC) != 0;
-		const bool ownBackdrop = (entry->mDefined & FExitTextEntry::DEF_BACKDROP) != 0;
-		return F_StartFinale(ownMusic ? entry->mMusic.GetChars() : gameinfo.finaleMusic.GetChars(),
-			ownMusic ? entry->mOrder : gameinfo.finaleOrder, -1, 0,
-			ownBackdrop ? entry->mBackdrop.GetChars() : gameinfo.finaleFlat.GetChars(), entry->mText.GetChars(), false,
-			(entry->mDefined & FExitTextEntry::DEF_PIC) != 0, (entry->mDefined & FExitTextEntry::DEF_LOOKUP) != 0,
-			ending, sequence);
-	};
-
-	if (IsEndSequence(pendinglevel.GetChars()))
-	{
-		FName sequence = FName(ENamedName(strtoll(pendinglevel.GetChars() + 6, nullptr, 16)));
-		if (sequence == FName("Inter_Strife"))
-		{
-			AActor* pawn = players[0].mo;
-			const bool good = pawn != nullptr &&
-				(pawn->FindInventory(FName("QuestItem25")) != nullptr || pawn->FindInventory(FName("QuestItem28")) != nullptr);
-			sequence = FName(good ? "Inter_Strife_Good" : "Inter_Strife_Sad");
-		}
-		if (info != nullptr)
-		{
-			exitText = info->ExitTexts.CheckKey(FName(secretExit ? "Secret" : "Normal"));
-		}
-		if (exitText != nullptr)
-		{
-			return finaleFromEntry(exitText, true, sequence);
-		}
-		if (thisCluster == nullptr || (flags2 & LEVEL2_NOCLUSTERTEXT))
-		{
-			return nullptr;
-		}
-		return F_StartFinale(thisCluster->MessageMusic.GetChars(), thisCluster->musicorder, thisCluster->cdtrack,
-			thisCluster->CdId, thisCluster->FinaleFlat.GetChars(), thisCluster->ExitText.GetChars(),
-			(thisCluster->flags & CLUSTER_EXITTEXTINLUMP) != 0, (thisCluster->flags & CLUSTER_FINALEPIC) != 0,
-			(thisCluster->flags & CLUSTER_LOOKUPEXITTEXT) != 0, true, sequence);
-	}
-
-	if (deathmatch != 0)
-	{
-		return nullptr;
-	}
-	level_info_t* nextInfo = FindLevelInfo(pendinglevel.GetChars(), false);
-	if (info != nullptr)
-	{
-		if (secretExit)
-		{
-			exitText = info->ExitTexts.CheckKey(FName("Secret"));
-		}
-		else if (flags3 & LEVEL3_EXITNORMALUSED)
-		{
-			exitText = info->ExitTexts.CheckKey(FName("Normal"));
-		}
-		if (exitText == nullptr && nextInfo != nullptr)
-		{
-			exitText = info->ExitTexts.CheckKey(FName(nextInfo->MapName.GetChars()));
-		}
-	}
-	if (exitText != nullptr)
-	{
-		return finaleFromEntry(exitText, false, NAME_None);
-	}
-	if (nextInfo == nullptr)
-	{
-		return nullptr;
-	}
-	cluster_info_t* nextCluster = FindClusterInfo(nextInfo->cluster);
-	if (nextCluster == thisCluster || (flags2 & LEVEL2_NOCLUSTERTEXT))
-	{
-		return nullptr;
-	}
-	if (nextCluster != nullptr && nextCluster->EnterText.IsNotEmpty())
-	{
-		return F_StartFinale(nextCluster->MessageMusic.GetChars(), nextCluster->musicorder, nextCluster->cdtrack,
-			nextCluster->CdId, nextCluster->FinaleFlat.GetChars(), nextCluster->EnterText.GetChars(),
-			(nextCluster->flags & CLUSTER_ENTERTEXTINLUMP) != 0, (nextCluster->flags & CLUSTER_FINALEPIC) != 0,
-			(nextCluster->flags & CLUSTER_LOOKUPENTERTEXT) != 0, false, NAME_None);
-	}
-	if (thisCluster != nullptr && thisCluster->ExitText.IsNotEmpty())
-	{
-		return F_StartFinale(thisCluster->MessageMusic.GetChars(), thisCluster->musicorder, thisCluster->cdtrack,
-			thisCluster->CdId, thisCluster->FinaleFlat.GetChars(), thisCluster->ExitText.GetChars(),
-			(thisCluster->flags & CLUSTER_EXITTEXTINLUMP) != 0, (thisCluster->flags & CLUSTER_FINALEPIC) != 0,
-			(thisCluster->flags & CLUSTER_LOOKUPEXITTEXT) != 0, false, NAME_None);
-	}
-	return nullptr;
-}
-
-void FLevelLocals::WorldDone()
-{
-	gameaction = ga_worlddone;
-}
-
 void G_DoWorldDone()
 {
 	gamestate = GS_LEVEL;
@@ -568,151 +410,4 @@ void G_DoWorldDone()
 	G_DoLoadLevel(pendinglevel, startpos, true, false);
 	gameaction = ga_nothing;
 	viewactive = true;
-}
-
-void FLevelLocals::StartTravel()
-{
-	if (deathmatch != 0)
-	{
-		return;
-	}
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i])
-		{
-			continue;
-		}
-		player_t& player = players[i];
-		player.camera = nullptr;
-		AActor* pawn = player.mo;
-		if (pawn == nullptr || player.health <= 0)
-		{
-			continue;
-		}
-		// The pawn leaves the map but keeps its thing id for the next one.
-		pawn->UnlinkFromWorld(nullptr);
-		const int tid = pawn->tid;
-		pawn->RemoveFromHash();
-		pawn->tid = tid;
-		pawn->ChangeStatNum(StatTravelling);
-		pawn->DeleteAttachedLights();
-		for (AActor* item = pawn->Inv; item != nullptr; item = item->Inv)
-		{
-			item->ChangeStatNum(StatTravelling);
-			item->UnlinkFromWorld(nullptr);
-			item->DeleteAttachedLights();
-		}
-	}
-}
-
-int FLevelLocals::FinishTravel()
-{
-	static FActorHook inventoryTravelled("Travelled", "Inventory");
-	static FActorHook pawnTravelled("Travelled", "PlayerPawn");
-	int failNumber = 0;
-
-	TArray<AActor*> travellers;
-	PClass* pawnClass = PClass::FindClass("PlayerPawn");
-	FThinkerList& travelling = Thinkers.NormalLists[StatTravelling];
-	for (DThinker* thinker = travelling.GetHead(); thinker != nullptr && thinker != travelling.RingHead;
-		 thinker = thinker->ListNext)
-	{
-		AActor* actor = dynamic_cast<AActor*>(thinker);
-		if (actor != nullptr && actor->player != nullptr && pawnClass != nullptr && actor->IsKindOf(pawnClass))
-		{
-			travellers.Push(actor);
-		}
-	}
-
-	for (AActor* pawn : travellers)
-	{
-		player_t* player = pawn->player;
-		const int slot = int(player - players);
-		pawn->ChangeStatNum(StatPlayer);
-		AActor* oldPawn = player->mo != pawn ? player->mo : nullptr;
-		FPlayerStart* start = PickPlayerStart(slot, 0);
-		if (start == nullptr)
-		{
-			if (oldPawn != nullptr)
-			{
-				Printf("\x1cGNo player %d start to travel to!\n", slot + 1);
-				pawn->SetOrigin(oldPawn->pos.X, oldPawn->pos.Y, oldPawn->pos.Z, false);
-			}
-			else if (failNumber == 0)
-			{
-				failNumber = slot + 1;
-			}
-		}
-		// A pawn spawned at the start only to read the spot's surroundings.
-		AActor* placeholder = start != nullptr ? RebirthCalls.SpawnPlayer(this, start, slot, 1) : nullptr;
-		if (placeholder != nullptr)
-		{
-			if (!(levelchangeflags & LCF_KEEPFACING))
-			{
-				pawn->Angles = placeholder->Angles;
-			}
-			pawn->SetOrigin(placeholder->pos.X, placeholder->pos.Y, placeholder->pos.Z, false);
-			pawn->Vel = placeholder->Vel;
-			pawn->Sector = placeholder->Sector;
-			pawn->floorz = placeholder->floorz;
-			pawn->ceilingz = placeholder->ceilingz;
-			pawn->dropoffz = placeholder->dropoffz;
-			pawn->floorsector = placeholder->floorsector;
-			pawn->floorpic = placeholder->floorpic;
-			pawn->floorterrain = placeholder->floorterrain;
-			pawn->ceilingsector = placeholder->ceilingsector;
-			pawn->ceilingpic = placeholder->ceilingpic;
-			pawn->Floorclip = placeholder->Floorclip;
-			pawn->waterlevel = placeholder->waterlevel;
-			pawn->waterdepth = placeholder->waterdepth;
-		}
-		else if (failNumber == 0)
-		{
-			P_FindFloorCeiling(pawn);
-		}
-		pawn->target = nullptr;
-		pawn->lastenemy = nullptr;
-		player->mo = pawn;
-		player->camera = pawn;
-		player->viewheight = ActorScriptDouble(pawn, NAME_ViewHeight, 41);
-		pawn->flags2 &= ~ActorBlasted;
-		if (oldPawn != nullptr)
-		{
-			PlayerPointerSubstitution(oldPawn, pawn, true);
-			oldPawn->Destroy();
-		}
-		if (placeholder != nullptr)
-		{
-			placeholder->Destroy();
-		}
-		pawn->LinkToWorld(nullptr);
-		pawn->Prev = pawn->pos;
-		pawn->AddToHash();
-		if (pawn->SpawnState != nullptr)
-		{
-			pawn->SetState(pawn->SpawnState);
-		}
-		for (AActor* item = pawn->Inv; item != nullptr; item = item->Inv)
-		{
-			item->ChangeStatNum(StatInventory);
-			item->LinkToWorld(nullptr);
-			P_FindFloorCeiling(item, 1);
-			CallTravelled(item, inventoryTravelled);
-		}
-		if (forcedbcompatflags & ResetPlayerSpeed)
-		{
-			if (const uint8_t* defaults = pawn->GetClass()->DefaultsBlock)
-			{
-				pawn->Speed = reinterpret_cast<const AActor*>(defaults)->Speed;
-			}
-		}
-		CallTravelled(pawn, pawnTravelled);
-	}
-
-	bglobal.FinishTravel(this);
-	// Whatever did not find its player (a dead player's items, a pawn of a
-	// player who left) has no place in the new level.
-	Thinkers.NormalLists[StatTravelling].DestroyThinkers();
-	Thinkers.FreshLists[StatTravelling].DestroyThinkers();
-	return failNumber;
 }

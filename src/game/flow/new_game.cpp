@@ -63,8 +63,6 @@ EXTERN_CVAR(Int, dmflags2)
 EXTERN_CVAR(Bool, alwaysapplydmflags)
 EXTERN_CVAR(Bool, teamplay)
 EXTERN_CVAR(Int, disableautosave)
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
 EXTERN_CVAR(String, playerclass)
 
 FString deferredmap;
@@ -80,24 +78,6 @@ int finishstate = 2;
 
 FRandom pr_classchoice("RandomPlayerClassChoice");
 
-const FNewGameCalls DefaultNewGameCalls = {
-	.StartIntroCutscene = [](const CutsceneDef& intro, void (*completion)(bool)) {
-		cutscene.runner = CreateRunner(false);
-		GC::WriteBarrier(cutscene.runner);
-		if (!CreateCutscene(const_cast<CutsceneDef*>(&intro), cutscene.runner, nullptr))
-		{
-			// Nothing to play: the runner has no use, the game starts at once.
-			DeleteScreenJob();
-			return false;
-		}
-		cutscene.completion = completion;
-		if (ScreenJobValidate()) return true;
-		cutscene.completion = nullptr;
-		DeleteScreenJob();
-		return false;
-	},
-};
-FNewGameCalls NewGameCalls = DefaultNewGameCalls;
 
 namespace
 {
@@ -114,23 +94,6 @@ constexpr int DF2_KEEPFRAGS = 0x2000;
 constexpr int SCRIPT_Return = 15;
 constexpr int SCRIPT_Reopen = 18;
 
-// Reads a setting that another part of the engine declares, by name, so
-// that the load does not depend on which part that is; the default when
-// nothing declares it.
-double SettingFloat(const char* name, double fallback)
-{
-	FBaseCVar* variable = FindCVar(name, nullptr);
-	if (variable == nullptr) return fallback;
-	return FBaseCVar::ToFloat(variable->GetGenericRep(ECVarType::Float), ECVarType::Float);
-}
-
-bool SettingBool(const char* name, bool fallback)
-{
-	FBaseCVar* variable = FindCVar(name, nullptr);
-	if (variable == nullptr) return fallback;
-	return FBaseCVar::ToBool(variable->GetGenericRep(ECVarType::Bool), ECVarType::Bool);
-}
-
 void SetIntSetting(FBaseCVar& variable, int value, bool force = false)
 {
 	UCVarValue rep;
@@ -146,28 +109,29 @@ void SetBoolSetting(FBaseCVar& variable, bool value)
 	variable.SetGenericRep(rep, ECVarType::Bool);
 }
 
-// MAPINFO stores gravity with the largest double for "none".
-double MapGravity(double value)
-{
-	return value == DBL_MAX ? 0 : double(float(value) * 35 / 35);
-}
-
-void RunCompatibilityCallback(FBaseCVar& variable, void (FLevelLocals::*apply)())
-{
-	if (variable.InCallback()) return;
-	if (variable.GetCallback() != nullptr)
-	{
-		variable.GetCallback()(variable);
-	}
-	else if (::Level != nullptr)
-	{
-		(::Level->*apply)();
-	}
-}
-
 void StartNewGameNow(bool)
 {
 	gameaction = ga_newgame2;
+}
+
+// The episode's intro before a new game: a runner with the intro, whose
+// completion starts the game. False when there is nothing valid to play
+// (the runner is then deleted and the completion never called).
+bool StartIntroCutscene(const CutsceneDef& intro, void (*completion)(bool))
+{
+	cutscene.runner = CreateRunner(false);
+	GC::WriteBarrier(cutscene.runner);
+	if (!CreateCutscene(const_cast<CutsceneDef*>(&intro), cutscene.runner, nullptr))
+	{
+		// Nothing to play: the runner has no use, the game starts at once.
+		DeleteScreenJob();
+		return false;
+	}
+	cutscene.completion = completion;
+	if (ScreenJobValidate()) return true;
+	cutscene.completion = nullptr;
+	DeleteScreenJob();
+	return false;
 }
 
 // "coop" or "dm" in the mode position; any other word is ignored.
@@ -231,7 +195,7 @@ void G_DeferedInitNew(FNewGameStartup* startup)
 	if (episode >= EpisodeList.Size()) return;
 	const CutsceneDef& intro = EpisodeList[episode].Intro;
 	if (intro.function.IsEmpty() && intro.video.IsEmpty()) return;
-	if (NewGameCalls.StartIntroCutscene(intro, &StartNewGameNow))
+	if (StartIntroCutscene(intro, &StartNewGameNow))
 	{
 		gameaction = ga_intermission;
 	}
@@ -519,82 +483,6 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	if (autosave && !savegamerestore && disableautosave <= 0) CreateAutosaver(this);
 
 	if (failnum > 0) I_Error("no start for player %d found.", failnum);
-}
-
-void FLevelLocals::Init()
-{
-	P_InitParticles(this);
-	P_ClearParticles(this);
-
-	gravity = double(float(SettingFloat("sv_gravity", 800)) * 35 / 35);
-	aircontrol = SettingFloat("sv_aircontrol", 0.00390625);
-	AirControlChanged();
-	teamdamage = SettingFloat("teamdamage", 0);
-	flags = 0;
-	flags2 = 0;
-	flags3 = 0;
-	ImpactDecalCount = 0;
-	frozenstate = 0;
-
-	info = FindLevelInfo(MapName.GetChars(), true);
-
-	skyspeed1 = info->skyspeed1;
-	skyspeed2 = info->skyspeed2;
-	skytexture1 = TexMan.GetTextureID(info->SkyPic1.GetChars(), TexUse_Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
-	skytexture2 = TexMan.GetTextureID(info->SkyPic2.GetChars(), TexUse_Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
-	fadeto = uint32_t(info->FadeTo);
-	cdtrack = info->cdtrack;
-	cdid = info->CdId;
-	fromsnapshot = false;
-	if (fadeto == 0 && strncasecmp(info->FadeTable.GetChars(), "COLORMAP", 8) != 0) flags |= LEVEL_HASFADETABLE;
-
-	globalcolormap = int8_t(R_ColormapNumForName(info->Colormap.GetChars()));
-	airsupply = info->airsupply * 35;
-	outsidefog = uint32_t(info->OutsideFog);
-	vertwallshade = int8_t(info->VertWallShade * 2);
-	horizwallshade = int8_t(info->HorizWallShade * 2);
-
-	if (info->gravity != 0) gravity = MapGravity(info->gravity);
-	if (info->aircontrol != 0) aircontrol = info->aircontrol;
-	if (info->teamdamage != 0) teamdamage = info->teamdamage;
-	AirControlChanged();
-
-	const cluster_info_t* clus = FindClusterInfo(info->cluster);
-	partime = info->partime;
-	sucktime = info->sucktime;
-	cluster = info->cluster;
-	clusterflags = clus != nullptr ? clus->flags : 0;
-	flags |= info->flags;
-	flags2 |= info->flags2;
-	flags3 |= info->flags3;
-	levelnum = info->levelnum;
-	LightningSound = info->LightningSound;
-	Music = info->Music;
-	musicorder = info->musicorder;
-	MusicVolume = 1.f;
-	hasheightsecs = false;
-
-	LevelName = info->LookupLevelName();
-	NextMap = info->NextMap;
-	NextSecretMap = info->NextSecretMap;
-	F1Pic = info->F1Pic;
-	AuthorName = info->AuthorName;
-	hazardcolor = uint32_t(info->HazardColor);
-	hazardflash = uint32_t(info->HazardFlash);
-	fogdensity = info->fogdensity;
-	outsidefogdensity = info->outsidefogdensity;
-	skyfog = info->skyfog;
-	deathsequence = info->deathsequence;
-	pixelstretch = info->pixelstretch;
-
-	RunCompatibilityCallback(*compatflags.get(), &FLevelLocals::ApplyCompatibility);
-	RunCompatibilityCallback(*compatflags2.get(), &FLevelLocals::ApplyCompatibility2);
-
-	defaultenvironment = info->DefaultEnvironment;
-	brightfog = info->BrightFog >= 0 ? info->BrightFog != 0 : SettingBool("gl_brightfog", false);
-	lightadditivesurfaces =
-		info->LightAdditiveSurfaces >= 0 ? info->LightAdditiveSurfaces != 0 : SettingBool("gl_lightadditivesurfaces", false);
-	notexturefill = info->NoTextureFill >= 0 ? info->NoTextureFill != 0 : SettingBool("gl_notexturefill", false);
 }
 
 CCMD(map)

@@ -38,17 +38,6 @@ extern int finishstate;
 
 extern FRandom pr_classchoice;
 
-// The episode's intro cutscene before a new game: creates a runner, adds
-// the intro with the completion to run when it ends, and answers whether the
-// runner is valid (it then runs; else it is deleted with the completion never
-// called). Tests put fakes in.
-struct FNewGameCalls
-{
-	bool (*StartIntroCutscene)(const CutsceneDef& intro, void (*completion)(bool));
-};
-extern FNewGameCalls NewGameCalls;
-extern const FNewGameCalls DefaultNewGameCalls;
-
 // Records a new game on the map with the skill (-1 keeps `skill`); the game
 // ticker starts it at the next tic.
 void G_DeferedInitNew(const char* mapname, int skill = -1);

@@ -25,7 +25,6 @@ namespace
 const bool WorldHooksInstalled = [] {
 	WorldHooks.ExitLevel = G_ExitLevel;
 	WorldHooks.SecretExitLevel = G_SecretExitLevel;
-	WorldHooks.SecretExitMap = [](FLevelLocals* level) { return level->GetSecretExitMap(); };
 	WorldHooks.ChangeLevel = [](FLevelLocals* level, const char* levelName, int position, int flags, int nextSkill) {
 		level->ChangeLevel(levelName, position, flags, nextSkill);
 	};

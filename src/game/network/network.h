@@ -80,27 +80,17 @@ struct FPlayerNetState
 };
 extern FPlayerNetState playernet[MAXPLAYERS];
 
-// What the core needs of the game around it. Unset entries do nothing (an
-// unset command builder leaves an empty command).
+// The game's command builder and ticker as the core calls them. The main
+// loop fills them with G_BuildTiccmd and G_Ticker (game/flow/game_main.cpp);
+// the loopback harness and the network tests put their own in to run the
+// core without a game world. Unset entries do nothing (an unset command
+// builder leaves an empty command).
 struct FNetGameHooks
 {
-	// Pumps system input and runs the queued events, before each command.
-	void (*ProcessInput)();
 	// Builds the local player's command for the next tic.
 	void (*BuildTiccmd)(ticcmd_t* cmd);
 	// One game tic.
 	void (*Ticker)();
-	// The console's and menus' own tic.
-	void (*UiTicker)();
-	// The title sequence's next page.
-	void (*AdvanceDemo)();
-	// Sounds follow the camera after tics ran.
-	void (*UpdateSounds)();
-	// True when TryRunTics should wait for the next tic rather than draw
-	// frames in between (capped frame rate, paused view).
-	bool (*WantTicWait)();
-	// The local player's name (user info) for the "pings" listing.
-	const char* (*PlayerName)(int player);
 };
 extern FNetGameHooks NetGameHooks;
 // The clock of NetUpdate and TryRunTics, in tics; I_GetTime unless replaced.

@@ -13,6 +13,8 @@
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
 #include "world/world_state.h"
+#include "game/flow/game_main.h"
+#include "game/flow/game_sound.h"
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
 #include "platform/time.h"
@@ -21,6 +23,8 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "ui/console_pane.h"
+#include "ui/menu/menu.h"
 
 EXTERN_CVAR(Bool, net_ticbalance)
 EXTERN_CVAR(Int, net_extratic)
@@ -89,12 +93,11 @@ void Predict(bool redo)
 	}
 }
 
+// The console's and menus' own tic.
 void UiTick()
 {
-	if (NetGameHooks.UiTicker != nullptr)
-	{
-		NetGameHooks.UiTicker();
-	}
+	C_Ticker();
+	M_Ticker();
 }
 
 // Writes into the packet being built, never past its end.
@@ -329,10 +332,6 @@ int MakeLocalTics(int newtics)
 	const int before = NetTics();
 	for (int i = 0; i < newtics; i++)
 	{
-		if (NetGameHooks.ProcessInput != nullptr)
-		{
-			NetGameHooks.ProcessInput();
-		}
 		if (pauseext || (maketic - gametic) / ticdup > BACKUPTICS / 2 - 2)
 		{
 			break;
@@ -983,7 +982,7 @@ void Net_CheckLastReceived(int counts)
 
 void TryRunTics()
 {
-	const bool doWait = NetGameHooks.WantTicWait != nullptr && NetGameHooks.WantTicWait();
+	const bool doWait = D_WantTicWait();
 	const int entry = doWait && NetTime == RealTime ? I_WaitForTic(lastentertic) : NetTime();
 	const int realtics = entry - lastentertic;
 	lastentertic = entry;
@@ -1068,9 +1067,9 @@ void TryRunTics()
 		{
 			I_Error("gametic>lowtic");
 		}
-		if (advancedemo && NetGameHooks.AdvanceDemo != nullptr)
+		if (advancedemo)
 		{
-			NetGameHooks.AdvanceDemo();
+			D_DoAdvanceDemo();
 		}
 		if (debugfile != nullptr)
 		{
@@ -1087,10 +1086,8 @@ void TryRunTics()
 	}
 	Predict(true);
 	InterpolationSuspended = false;
-	if (NetGameHooks.UpdateSounds != nullptr)
-	{
-		NetGameHooks.UpdateSounds();
-	}
+	// Sounds follow the camera after the tics ran.
+	S_UpdateCameraSounds();
 }
 
 int32_t Net_RandomStateSum()

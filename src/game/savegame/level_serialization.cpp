@@ -2,33 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include "common/audio/music/music.h"
-#include "common/audio/sound/sound_serializer.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "level/game_serializer.h"
-#include "game/network/network.h"
-#include "game/flow/new_game.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
-#include "simulation/actors/player_starts.h"
-#include "world/user_info.h"
 #include "world/weapon_slots.h"
 #include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "render/scene/level_render_data.h"
-#include "simulation/actors/skin_choice.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "simulation/actors/player_classes.h"
-#include "simulation/actors/player_spawn.h"
-#include "simulation/actors/skins.h"
 #include "simulation/actors/states/spot_state.h"
-#include "simulation/movement/bots/bots.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/movement/portal_coverage.h"
@@ -44,9 +31,6 @@ int SaveVersion = 0;
 namespace
 {
 
-constexpr uint32_t CheatChaseCamera = 0x20;
-// The level's flags2 bit that brings players in with the weapon raised.
-constexpr uint32_t LevelSpawnWithWeaponRaised = 0x80;
 constexpr int StatnumImpactDecal = 2;
 
 // The settings of the savegame archive, looked up by name so that the level
@@ -146,36 +130,6 @@ void CheckPortalIndices(FLevelLocals& level)
 				ThrowDifferentLevel();
 		}
 	}
-}
-
-// Six drawn flags to a character and back.
-constexpr char SubsectorAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-+";
-
-int SubsectorCharValue(char c)
-{
-	const char* found = c != 0 ? strchr(SubsectorAlphabet, c) : nullptr;
-	return found != nullptr ? int(found - SubsectorAlphabet) : -1;
-}
-
-struct LoadedPlayer
-{
-	FString name;
-	player_t player;
-	bool used = false;
-};
-
-void ReadPlayerRecord(FSerializer& arc, FString& name, player_t& player)
-{
-	if (!arc.BeginObject(nullptr))
-		return;
-	::Serialize(arc, "playername", name, (FString*)nullptr);
-	player.Serialize(arc);
-	arc.EndObject();
-}
-
-void TakePawnOnly(player_t& destination, player_t& loaded)
-{
-	destination.mo = loaded.mo;
 }
 
 }
@@ -393,292 +347,4 @@ void FLevelLocals::UnSnapshotLevel(bool hubLoad)
 		arc.Close();
 	}
 	info->Snapshot.Clean();
-}
-
-void FLevelLocals::SerializePlayers(FSerializer& arc, bool skipLoad)
-{
-	if (arc.isWriting())
-	{
-		int count = 0;
-		for (bool inGame : playeringame)
-			count += inGame ? 1 : 0;
-		::Serialize(arc, "numplayers", count, (int*)nullptr);
-		if (arc.BeginArray("players"))
-		{
-			for (int i = 0; i < MAXPLAYERS; i++)
-			{
-				if (!playeringame[i])
-					continue;
-				arc.BeginObject(nullptr);
-				FString name = players[i].userinfo.GetName();
-				::Serialize(arc, "playername", name, (FString*)nullptr);
-				players[i].Serialize(arc);
-				arc.EndObject();
-			}
-			arc.EndArray();
-		}
-		return;
-	}
-
-	int count = 0;
-	::Serialize(arc, "numplayers", count, (int*)nullptr);
-	// The count sizes the temporary records and picks the matching; it must
-	// describe the array that is actually there.
-	if (count < 0 || count > MAXPLAYERS || arc.GetSize("players") != count)
-		ThrowDifferentLevel();
-	if (count == 1)
-		ReadOnePlayer(arc, skipLoad);
-	else if (count > 1)
-		ReadMultiplePlayers(arc, count, skipLoad);
-
-	int inGame = 0;
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i])
-			continue;
-		inGame++;
-		if (!skipLoad && players[i].mo != nullptr)
-			NetworkEntityManager::SetClientNetworkEntity(players[i].mo, uint32_t(i));
-	}
-	if (!skipLoad && deathmatch == 0 && inGame > count)
-		SpawnExtraPlayers();
-	if (unsigned(consoleplayer) < MAXPLAYERS && levelplayers[consoleplayer] != nullptr)
-		players[consoleplayer].SendPitchLimits();
-}
-
-void FLevelLocals::ReadOnePlayer(FSerializer& arc, bool skipLoad)
-{
-	if (!arc.BeginArray("players"))
-		return;
-	FString name;
-	player_t loaded;
-	ReadPlayerRecord(arc, name, loaded);
-	arc.EndArray();
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i])
-			continue;
-		if (skipLoad)
-		{
-			TakePawnOnly(players[i], loaded);
-		}
-		else
-		{
-			const double pitch = loaded.mo != nullptr ? loaded.mo->Angles.Pitch.Degrees() : 0;
-			loaded.MinPitch = loaded.MaxPitch = pitch;
-			CopyPlayer(&players[i], &loaded, name.GetChars());
-		}
-		break;
-	}
-}
-
-void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad)
-{
-	std::vector<std::unique_ptr<LoadedPlayer>> loadedRecords;
-	std::vector<LoadedPlayer*> loaded;
-	if (arc.BeginArray("players"))
-	{
-		for (int i = 0; i < count; i++)
-		{
-			loadedRecords.push_back(std::make_unique<LoadedPlayer>());
-			loaded.push_back(loadedRecords.back().get());
-			ReadPlayerRecord(arc, loaded.back()->name, loaded.back()->player);
-		}
-		arc.EndArray();
-	}
-
-	bool assigned[MAXPLAYERS] = {};
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i])
-			continue;
-		const char* slotName = players[i].userinfo.GetName();
-		for (LoadedPlayer* record : loaded)
-		{
-			if (record->used || record->name.Compare(slotName) != 0)
-				continue;
-			if (skipLoad)
-			{
-				TakePawnOnly(players[i], record->player);
-			}
-			else
-			{
-				Printf("Found %s's (%d) data\n", slotName, i);
-				CopyPlayer(&players[i], &record->player, record->name.GetChars());
-			}
-			record->used = true;
-			assigned[i] = true;
-			break;
-		}
-	}
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i] || assigned[i])
-			continue;
-		for (LoadedPlayer* record : loaded)
-		{
-			if (record->used)
-				continue;
-			if (skipLoad)
-			{
-				TakePawnOnly(players[i], record->player);
-			}
-			else
-			{
-				Printf("Assigned %s (%d) to %s's data\n", players[i].userinfo.GetName(), i, record->name.GetChars());
-				CopyPlayer(&players[i], &record->player, record->name.GetChars());
-			}
-			record->used = true;
-			assigned[i] = true;
-			break;
-		}
-	}
-	for (LoadedPlayer* record : loaded)
-	{
-		if (!record->used && record->player.mo != nullptr)
-			record->player.mo->Destroy();
-	}
-}
-
-void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const char* loadedName)
-{
-	FUserInfo destinationInfo;
-	FUserInfo loadedInfo;
-	destinationInfo.TransferFrom(destination->userinfo);
-	loadedInfo.TransferFrom(loaded->userinfo);
-	const uint32_t chaseCamera = destination->cheats & CheatChaseCamera;
-	const bool attackDown = destination->attackdown;
-	const bool useDown = destination->usedown;
-
-	destination->CopyFrom(*loaded, true);
-	destination->cheats |= chaseCamera;
-
-	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
-	{
-		// The loaded bot plays on: its roster entry is in use.
-		for (BotRosterEntry* entry = bglobal.Roster; entry != nullptr; entry = entry->Next)
-		{
-			if (entry->Name.Compare(loadedName) == 0)
-			{
-				entry->State = BOTSTATE_INGAME;
-				break;
-			}
-		}
-		bglobal.BotCount++;
-		botnum++;
-		destination->userinfo.TransferFrom(loadedInfo);
-	}
-	else
-	{
-		destination->userinfo.TransferFrom(destinationInfo);
-		if (destination->mo != nullptr)
-			destination->userinfo.PlayerClassChanged(GetPlayerClassDisplayName(destination->mo->GetClass()).GetChars());
-	}
-	// A skin the loaded class does not accept falls back to the class's own.
-	const unsigned skin = unsigned(destination->userinfo.GetSkin());
-	const char* skinName = skin < PlayerSkins.Size() ? PlayerSkins[skin].SkinName.GetChars() : "base";
-	destination->userinfo.SkinNumChanged(R_FindSkin(skinName, destination->CurrentPlayerClass));
-
-	if (destination->mo != nullptr)
-		destination->mo->player = destination;
-	destination->attackdown = attackDown;
-	destination->usedown = useDown;
-}
-
-void FLevelLocals::SpawnExtraPlayers()
-{
-	const int spawnFlags = (flags2 & LevelSpawnWithWeaponRaised) ? SPF_WEAPONFULLYUP : 0;
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i] || players[i].mo != nullptr)
-			continue;
-		players[i].playerstate = PST_ENTER;
-		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
-	}
-}
-
-void FLevelLocals::SerializeSounds(FSerializer& arc)
-{
-	S_SerializeSounds(arc);
-	FString musicName = mus_playing.name;
-	int musicOrder = mus_playing.baseorder;
-	float musicVolume = MusicVolume;
-	::Serialize(arc, "musicname", musicName, (FString*)nullptr);
-	::Serialize(arc, "musicorder", musicOrder, (int*)nullptr);
-	::Serialize(arc, "musicvolume", musicVolume, (float*)nullptr);
-	if (arc.isReading())
-	{
-		if (!S_ChangeMusic(musicName.GetChars(), std::clamp(musicOrder, 0, 255), true))
-			SetMusic();
-		SetMusicVolume(musicVolume);
-	}
-}
-
-void FLevelLocals::SerializeSubsectors(FSerializer& arc, const char* key)
-{
-	if (arc.isWriting())
-	{
-		FString encoded;
-		for (unsigned i = 0; i < subsectors.Size(); i += 6)
-		{
-			int bits = 0;
-			for (unsigned j = 0; j < 6 && i + j < subsectors.Size(); j++)
-			{
-				if (subsectors[i + j].flags & SSECMF_DRAWN)
-					bits |= 1 << j;
-			}
-			encoded += SubsectorAlphabet[bits];
-		}
-		int vertexCount = int(vertexes.Size());
-		int subsectorCount = int(subsectors.Size());
-		arc.BeginArray(key);
-		::Serialize(arc, nullptr, vertexCount, (int*)nullptr);
-		::Serialize(arc, nullptr, subsectorCount, (int*)nullptr);
-		::Serialize(arc, nullptr, encoded, (FString*)nullptr);
-		arc.EndArray();
-		return;
-	}
-
-	int vertexCount = -1;
-	int subsectorCount = -1;
-	FString encoded;
-	if (arc.BeginArray(key))
-	{
-		::Serialize(arc, nullptr, vertexCount, (int*)nullptr);
-		::Serialize(arc, nullptr, subsectorCount, (int*)nullptr);
-		::Serialize(arc, nullptr, encoded, (FString*)nullptr);
-		arc.EndArray();
-	}
-	// Bits from a map with other nodes would mark unrelated subsectors.
-	if (vertexCount == int(vertexes.Size()) && subsectorCount == int(subsectors.Size()))
-	{
-		for (unsigned i = 0; i < encoded.Len() && i * 6 < subsectors.Size(); i++)
-		{
-			const int bits = SubsectorCharValue(encoded[i]);
-			if (bits < 0)
-				break;
-			for (unsigned j = 0; j < 6 && i * 6 + j < subsectors.Size(); j++)
-			{
-				if (bits & (1 << j))
-					subsectors[i * 6 + j].flags |= SSECMF_DRAWN;
-			}
-		}
-	}
-	RecalculateDrawnSubsectors();
-}
-
-void FLevelLocals::RecalculateDrawnSubsectors()
-{
-	for (subsector_t& subsector : subsectors)
-	{
-		for (uint32_t i = 0; i < subsector.numlines && subsector.firstline != nullptr; i++)
-		{
-			const seg_t& seg = subsector.firstline[i];
-			if (seg.linedef != nullptr && (seg.linedef->flags & ML_MAPPED))
-			{
-				subsector.flags |= SSECMF_DRAWN;
-				break;
-			}
-		}
-	}
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The level document: the running level's state as differences against the
-// map as loaded, for savegames and hub snapshots (FLevelLocals::Serialize and
-// its companions, declared with FLevelLocals).
+// map as loaded, for savegames and hub snapshots (FLevelLocals::Serialize,
+// SnapshotLevel and UnSnapshotLevel; the players', sounds' and subsectors'
+// parts are written by their owners).
 
 #include "game/savegame/map_serialization.h"
+#include "level/drawn_subsectors.h"
 
 struct FLevelLocals;
 
@@ -12,9 +14,6 @@ struct FLevelLocals;
 extern int SaveVersion;
 constexpr int CurrentSaveVersion = 4560;
 
-// The automap's "drawn" flag of a subsector (the line flag of a line the
-// automap already shows is ML_MAPPED).
-constexpr uint16_t SSECMF_DRAWN = 0x2;
 
 // The impact decals of the level's decal list, which is where the level's
 // own counter of them is checked against.

@@ -14,11 +14,6 @@
 
 using namespace SerializerDetail;
 
-void ThrowDifferentLevel()
-{
-	I_Error("Savegame is from a different level");
-}
-
 namespace
 {
 

@@ -4,6 +4,7 @@
 // difference from the element as loaded: a key equal to the loaded value is
 // left out, and an absent key keeps the loaded value.
 
+#include "level/level_document.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
 
@@ -24,7 +25,3 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FPolyObj& value, FPoly
 FSerializer& Serialize(FSerializer& arc, const char* key, zone_t& value, zone_t* defaultValue);
 // Written as the environment's id (0 for none), read back by id.
 FSerializer& Serialize(FSerializer& arc, const char* key, ReverbContainer*& value, ReverbContainer** defaultValue);
-
-// The message of every mismatch between a document and the loaded map: its
-// element counts and references must fit the map they were saved from.
-[[noreturn]] void ThrowDifferentLevel();

@@ -1,6 +1,12 @@
-// The player record's savegame form.
+// The player record's savegame form, and the players of the level document:
+// each player in the game with its name, matched by name (or slot order) to
+// the players of the game that reads the document, and the players the
+// document does not hold spawned at their starts (FLevelLocals::
+// SerializePlayers and its companions).
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "world/tic_command.h"
 #include "world/user_info.h"
@@ -8,6 +14,19 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
+#include "console/cvars.h"
+#include "level/level_document.h"
+#include "level/level_locals.h"
+#include "objects/object.h"
+#include "simulation/actors/player_spawn.h"
+#include "simulation/actors/player_starts.h"
+#include "simulation/actors/skin_choice.h"
+#include "simulation/actors/skins.h"
+#include "simulation/movement/bots/bots.h"
+#include "utility/printf.h"
+#include "world/world_state.h"
+
+EXTERN_CVAR(Int, deathmatch)
 
 namespace
 {
@@ -142,5 +161,237 @@ void player_t::Serialize(FSerializer& arc)
 	if (skinName.IsNotEmpty())
 	{
 		userinfo.SkinChanged(skinName.GetChars(), CurrentPlayerClass);
+	}
+}
+
+namespace
+{
+
+constexpr uint32_t CheatChaseCamera = 0x20;
+// The level's flags2 bit that brings players in with the weapon raised.
+constexpr uint32_t LevelSpawnWithWeaponRaised = 0x80;
+
+struct LoadedPlayer
+{
+	FString name;
+	player_t player;
+	bool used = false;
+};
+
+void ReadPlayerRecord(FSerializer& arc, FString& name, player_t& player)
+{
+	if (!arc.BeginObject(nullptr))
+		return;
+	::Serialize(arc, "playername", name, (FString*)nullptr);
+	player.Serialize(arc);
+	arc.EndObject();
+}
+
+void TakePawnOnly(player_t& destination, player_t& loaded)
+{
+	destination.mo = loaded.mo;
+}
+
+}
+
+void FLevelLocals::SerializePlayers(FSerializer& arc, bool skipLoad)
+{
+	if (arc.isWriting())
+	{
+		int count = 0;
+		for (bool inGame : playeringame)
+			count += inGame ? 1 : 0;
+		::Serialize(arc, "numplayers", count, (int*)nullptr);
+		if (arc.BeginArray("players"))
+		{
+			for (int i = 0; i < MAXPLAYERS; i++)
+			{
+				if (!playeringame[i])
+					continue;
+				arc.BeginObject(nullptr);
+				FString name = players[i].userinfo.GetName();
+				::Serialize(arc, "playername", name, (FString*)nullptr);
+				players[i].Serialize(arc);
+				arc.EndObject();
+			}
+			arc.EndArray();
+		}
+		return;
+	}
+
+	int count = 0;
+	::Serialize(arc, "numplayers", count, (int*)nullptr);
+	// The count sizes the temporary records and picks the matching; it must
+	// describe the array that is actually there.
+	if (count < 0 || count > MAXPLAYERS || arc.GetSize("players") != count)
+		ThrowDifferentLevel();
+	if (count == 1)
+		ReadOnePlayer(arc, skipLoad);
+	else if (count > 1)
+		ReadMultiplePlayers(arc, count, skipLoad);
+
+	int inGame = 0;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		inGame++;
+		if (!skipLoad && players[i].mo != nullptr)
+			NetworkEntityManager::SetClientNetworkEntity(players[i].mo, uint32_t(i));
+	}
+	if (!skipLoad && deathmatch == 0 && inGame > count)
+		SpawnExtraPlayers();
+	if (unsigned(consoleplayer) < MAXPLAYERS && levelplayers[consoleplayer] != nullptr)
+		players[consoleplayer].SendPitchLimits();
+}
+
+void FLevelLocals::ReadOnePlayer(FSerializer& arc, bool skipLoad)
+{
+	if (!arc.BeginArray("players"))
+		return;
+	FString name;
+	player_t loaded;
+	ReadPlayerRecord(arc, name, loaded);
+	arc.EndArray();
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		if (skipLoad)
+		{
+			TakePawnOnly(players[i], loaded);
+		}
+		else
+		{
+			const double pitch = loaded.mo != nullptr ? loaded.mo->Angles.Pitch.Degrees() : 0;
+			loaded.MinPitch = loaded.MaxPitch = pitch;
+			CopyPlayer(&players[i], &loaded, name.GetChars());
+		}
+		break;
+	}
+}
+
+void FLevelLocals::ReadMultiplePlayers(FSerializer& arc, int count, bool skipLoad)
+{
+	std::vector<std::unique_ptr<LoadedPlayer>> loadedRecords;
+	std::vector<LoadedPlayer*> loaded;
+	if (arc.BeginArray("players"))
+	{
+		for (int i = 0; i < count; i++)
+		{
+			loadedRecords.push_back(std::make_unique<LoadedPlayer>());
+			loaded.push_back(loadedRecords.back().get());
+			ReadPlayerRecord(arc, loaded.back()->name, loaded.back()->player);
+		}
+		arc.EndArray();
+	}
+
+	bool assigned[MAXPLAYERS] = {};
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i])
+			continue;
+		const char* slotName = players[i].userinfo.GetName();
+		for (LoadedPlayer* record : loaded)
+		{
+			if (record->used || record->name.Compare(slotName) != 0)
+				continue;
+			if (skipLoad)
+			{
+				TakePawnOnly(players[i], record->player);
+			}
+			else
+			{
+				Printf("Found %s's (%d) data\n", slotName, i);
+				CopyPlayer(&players[i], &record->player, record->name.GetChars());
+			}
+			record->used = true;
+			assigned[i] = true;
+			break;
+		}
+	}
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i] || assigned[i])
+			continue;
+		for (LoadedPlayer* record : loaded)
+		{
+			if (record->used)
+				continue;
+			if (skipLoad)
+			{
+				TakePawnOnly(players[i], record->player);
+			}
+			else
+			{
+				Printf("Assigned %s (%d) to %s's data\n", players[i].userinfo.GetName(), i, record->name.GetChars());
+				CopyPlayer(&players[i], &record->player, record->name.GetChars());
+			}
+			record->used = true;
+			assigned[i] = true;
+			break;
+		}
+	}
+	for (LoadedPlayer* record : loaded)
+	{
+		if (!record->used && record->player.mo != nullptr)
+			record->player.mo->Destroy();
+	}
+}
+
+void FLevelLocals::CopyPlayer(player_t* destination, player_t* loaded, const char* loadedName)
+{
+	FUserInfo destinationInfo;
+	FUserInfo loadedInfo;
+	destinationInfo.TransferFrom(destination->userinfo);
+	loadedInfo.TransferFrom(loaded->userinfo);
+	const uint32_t chaseCamera = destination->cheats & CheatChaseCamera;
+	const bool attackDown = destination->attackdown;
+	const bool useDown = destination->usedown;
+
+	destination->CopyFrom(*loaded, true);
+	destination->cheats |= chaseCamera;
+
+	if (destination->Bot != nullptr && destination->mo != nullptr && destination->mo->health > 0)
+	{
+		// The loaded bot plays on: its roster entry is in use.
+		for (BotRosterEntry* entry = bglobal.Roster; entry != nullptr; entry = entry->Next)
+		{
+			if (entry->Name.Compare(loadedName) == 0)
+			{
+				entry->State = BOTSTATE_INGAME;
+				break;
+			}
+		}
+		bglobal.BotCount++;
+		botnum++;
+		destination->userinfo.TransferFrom(loadedInfo);
+	}
+	else
+	{
+		destination->userinfo.TransferFrom(destinationInfo);
+		if (destination->mo != nullptr)
+			destination->userinfo.PlayerClassChanged(GetPlayerClassDisplayName(destination->mo->GetClass()).GetChars());
+	}
+	// A skin the loaded class does not accept falls back to the class's own.
+	const unsigned skin = unsigned(destination->userinfo.GetSkin());
+	const char* skinName = skin < PlayerSkins.Size() ? PlayerSkins[skin].SkinName.GetChars() : "base";
+	destination->userinfo.SkinNumChanged(R_FindSkin(skinName, destination->CurrentPlayerClass));
+
+	if (destination->mo != nullptr)
+		destination->mo->player = destination;
+	destination->attackdown = attackDown;
+	destination->usedown = useDown;
+}
+
+void FLevelLocals::SpawnExtraPlayers()
+{
+	const int spawnFlags = (flags2 & LevelSpawnWithWeaponRaised) ? SPF_WEAPONFULLYUP : 0;
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (!playeringame[i] || players[i].mo != nullptr)
+			continue;
+		players[i].playerstate = PST_ENTER;
+		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
 	}
 }

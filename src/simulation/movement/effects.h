@@ -33,11 +33,6 @@ int32_t MakeParticleColor(uint32_t color);
 
 // Start-up of the effect colours, once the palette exists.
 void P_InitEffects();
-// Rebuilds the level's pool for -numparticles or r_maxparticles (100 to
-// 65535 particles); every particle goes.
-void P_InitParticles(FLevelLocals* level);
-// Every particle goes; the pool is the free list in index order.
-void P_ClearParticles(FLevelLocals* level);
 // Once per tic: moves, fades and expires the particles.
 void P_ThinkParticles(FLevelLocals* level);
 // Once per frame: the per-subsector lists of particles and visual thinkers

@@ -36,7 +36,6 @@ protected:
 		WorldHooks.SecretExitLevel = [](FLevelLocals*, int position) {
 			levelChanges.push_back("secret " + std::to_string(position));
 		};
-		WorldHooks.SecretExitMap = [](FLevelLocals*) { return FString("MAP31"); };
 		WorldHooks.ChangeLevel = [](FLevelLocals*, const char* name, int position, int flags, int) {
 			levelChanges.push_back(std::string("change ") + (name != nullptr ? name : "(end)") + " " +
 				std::to_string(position) + " " + std::to_string(flags));

@@ -30,11 +30,11 @@ int LS_Exit_Normal(FLevelLocals* level, line_t*, AActor* activator, bool, int po
 
 int LS_Exit_Secret(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
 {
-	if (WorldHooks.SecretExitLevel == nullptr || WorldHooks.SecretExitMap == nullptr)
+	if (WorldHooks.SecretExitLevel == nullptr)
 	{
 		return 0;
 	}
-	const FString next = WorldHooks.SecretExitMap(level);
+	const FString next = level->GetSecretExitMap();
 	if (!level->CheckIfExitIsGood(activator, FindLevelInfo(next.GetChars())))
 	{
 		return 0;
