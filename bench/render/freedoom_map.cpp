@@ -68,6 +68,29 @@ FTextureID BenchPicture(const char* name, int width, int height, ETextureType us
 	return TexMan.AddGameTexture(std::move(texture));
 }
 
+void PaintBenchMap(FLevelLocals& level)
+{
+	static const FTextureID wall = BenchPicture("BENCHWAL", 64, 128, ETextureType::Wall);
+	static const FTextureID flat = BenchPicture("BENCHFLA", 64, 64, ETextureType::Flat);
+	for (line_t& line : level.lines)
+	{
+		const bool twoSided = line.sidedef[1] != nullptr;
+		for (side_t* side : line.sidedef)
+		{
+			if (side == nullptr) continue;
+			for (int part : {side_t::top, side_t::mid, side_t::bottom})
+			{
+				if ((part == side_t::mid) != twoSided) side->SetTexture(part, wall);
+			}
+		}
+	}
+	for (sector_t& sector : level.sectors)
+	{
+		sector.SetTexture(sector_t::floor, flat);
+		sector.SetTexture(sector_t::ceiling, flat);
+	}
+}
+
 AActor* SpawnBenchThing(FLevelLocals& level, subsector_t& sub, const DVector2& at, FTextureID picture,
 	ERenderStyle style, double alpha)
 {

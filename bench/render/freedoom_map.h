@@ -29,6 +29,12 @@ DVector2 SubsectorCentre(const subsector_t& sub);
 // stand on their bottom edge.
 FTextureID BenchPicture(const char* name, int width, int height, ETextureType use);
 
+// The render benchmarks' maps come without the game's textures; walls and
+// planes are only made with one, so every wall tier a line shows and every
+// plane gets a picture of its own kind (one wall and one plane picture
+// shared by every map painted).
+void PaintBenchMap(FLevelLocals& level);
+
 // A thing 32 wide and 56 tall standing on the floor at (x, y) of the
 // subsector, showing the picture in the style.
 AActor* SpawnBenchThing(FLevelLocals& level, subsector_t& sub, const DVector2& at, FTextureID picture,

@@ -45,32 +45,6 @@ struct TranslucentScene
 	std::vector<HWSprite> sprites;
 };
 
-// The render benchmarks' maps come without the game's textures; walls and
-// planes are only made with one, so every wall tier a line shows and every
-// plane gets a picture of its own kind.
-void PaintMap(FLevelLocals& level)
-{
-	const FTextureID wall = BenchPicture("BENCHWAL", 64, 128, ETextureType::Wall);
-	const FTextureID flat = BenchPicture("BENCHFLA", 64, 64, ETextureType::Flat);
-	for (line_t& line : level.lines)
-	{
-		const bool twoSided = line.sidedef[1] != nullptr;
-		for (side_t* side : line.sidedef)
-		{
-			if (side == nullptr) continue;
-			for (int part : {side_t::top, side_t::mid, side_t::bottom})
-			{
-				if ((part == side_t::mid) != twoSided) side->SetTexture(part, wall);
-			}
-		}
-	}
-	for (sector_t& sector : level.sectors)
-	{
-		sector.SetTexture(sector_t::floor, flat);
-		sector.SetTexture(sector_t::ceiling, flat);
-	}
-}
-
 HWDrawInfo* StartView(TranslucentScene& scene)
 {
 	return StartBenchView(scene.map->level, scene.view);
@@ -101,7 +75,7 @@ TranslucentScene* Scene(benchmark::State& state)
 	}
 	FLevelLocals& level = scene.map->level;
 	Level = &level;
-	PaintMap(level);
+	PaintBenchMap(level);
 	FirstSubsectorView(level, scene.view);
 
 	std::mt19937 random(20261217);
