@@ -441,7 +441,9 @@ TEST_F(LevelStateTest, OnePlayerGoesToTheFirstSlotInTheGameAndTheOthersAreSpawne
 		EXPECT_EQ(players[3].killcount, 0);
 		EXPECT_EQ(ExtraSpawns, c.spawns) << c.deathmatchValue << c.skipLoad << c.flags2;
 		if (!c.spawns.empty())
+		{
 			EXPECT_EQ(players[3].playerstate, PST_ENTER);
+		}
 	}
 	RebirthCalls = DefaultRebirthCalls;
 }

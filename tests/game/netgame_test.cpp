@@ -20,6 +20,10 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "console/game_state.h"
+#include "platform/event_queue.h"
+#include "ui/console_pane.h"
+#include "utility/system_hooks.h"
 #include "world/world_state.h"
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
@@ -596,6 +600,39 @@ TEST_F(NetGame, DuplicatedTicsShareButtonsAndAverageMoves)
 		EXPECT_EQ(3, localcmds[i].ucmd.forwardmove);
 		EXPECT_EQ(-3, localcmds[i].ucmd.sidemove);
 	}
+}
+
+TEST_F(NetGame, EachCommandIsBuiltAfterTheWaitingInputReachedTheGame)
+{
+	// The player's key press waits in the event ring while the loop waits
+	// for tics: the command built next must already carry what the game
+	// made of it, and the console and menus must have had their look.
+	static std::vector<std::string> order;
+	order.clear();
+	const SystemCallbacks savedHooks = SystemHooks;
+	const gamestate_t savedState = gamestate;
+	const uint8_t savedConsole = ConsoleState;
+	gamestate = GS_LEVEL;
+	ConsoleState = c_up;
+	D_ClearEvents();
+	SystemHooks.G_Responder = [](event_t* event) {
+		order.push_back("key " + std::to_string(event->data1));
+		return true;
+	};
+	NetGameHooks.BuildTiccmd = [](ticcmd_t*) { order.push_back("command"); };
+	event_t press {};
+	press.type = EV_KeyDown;
+	press.data1 = 30;
+	D_PostEvent(&press);
+	singletics = true;
+	fakeNow = 2;
+	NetUpdate();
+	D_ClearEvents();
+	SystemHooks = savedHooks;
+	gamestate = savedState;
+	ConsoleState = savedConsole;
+	EXPECT_EQ(2, maketic);
+	EXPECT_EQ((std::vector<std::string> { "key 30", "command", "command" }), order);
 }
 
 TEST_F(NetGame, ANodeOwedMoreThanTheRingHoldsStopsTheGame)

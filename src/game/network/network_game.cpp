@@ -13,10 +13,12 @@
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
 #include "world/world_state.h"
+#include "game/flow/event_processing.h"
 #include "game/flow/game_main.h"
 #include "game/flow/game_sound.h"
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
+#include "platform/input.h"
 #include "platform/time.h"
 #include "world/actor.h"
 #include "simulation/actors/prediction.h"
@@ -332,6 +334,10 @@ int MakeLocalTics(int newtics)
 	const int before = NetTics();
 	for (int i = 0; i < newtics; i++)
 	{
+		// Input that arrived while the loop waited for other nodes belongs in
+		// this command, and the console and menus must see it too.
+		I_StartTic();
+		D_ProcessEvents();
 		if (pauseext || (maketic - gametic) / ticdup > BACKUPTICS / 2 - 2)
 		{
 			break;
