@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "filesystem/files.h"
 #include "utility/engine_errors.h"
 #include "objects/serializer.h"
 #include "utility/tarray.h"
@@ -89,8 +90,9 @@ struct FSerializerReader
 	// The key indexes of the open objects, innermost last: an index only
 	// grows at the end, as only the innermost scope reads keys.
 	std::vector<uint32_t> keySlots;
-	// The parsed text: the document's longer strings point into it.
-	std::unique_ptr<char[]> text;
+	// The parsed text and its end mark: the document's longer strings point
+	// into it.
+	FileSys::FileData text;
 	rapidjson::Document document;
 	TArray<DObject*> objects;
 	const rapidjson::Value* pending = nullptr;
