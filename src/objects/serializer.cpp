@@ -389,9 +389,9 @@ bool FSerializer::OpenReader(const char* text, size_t length)
 
 bool FSerializer::OpenReader(FileSys::FileData&& text)
 {
-	if (w != nullptr || r != nullptr)
+	if (w != nullptr || r != nullptr || text.empty())
 		return false;
-	if (text.isOwned() && !text.empty() && text.string()[text.size() - 1] == 0)
+	if (text.isOwned() && text.string()[text.size() - 1] == 0)
 		return OpenParseable(std::move(text));
 	FileSys::FileData copy = ParseableCopy(text.string(), size_t(text.size()));
 	text.clear();

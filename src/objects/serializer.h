@@ -61,16 +61,17 @@ public:
 	FSerializer(const FSerializer&) = delete;
 	FSerializer& operator=(const FSerializer&) = delete;
 
-	// Both refuse with false while the serializer is open.
+	// Each refuses with false while the serializer is open.
 	bool OpenWriter(bool pretty = false);
 	// Copies the text, which stays the caller's.
 	bool OpenReader(const char* text, size_t length);
 	// Takes the block over and parses it where it lies. An owned block whose
 	// last byte is zero (as FileReader::ReadPadded(1) reads it) is the text
 	// and its end mark; any other block is copied first, as the parse writes
-	// into its text and needs that mark.
+	// into its text and needs that mark. False for an empty block.
 	bool OpenReader(FileSys::FileData&& text);
-	// Reads the whole file into a block of the serializer's own.
+	// Reads the whole file into a block of the serializer's own; false when
+	// the file is empty or cannot be read whole.
 	bool OpenReader(FileSys::FileReader& file);
 	// The text of a record made by GetCompressedOutput; false when it holds
 	// nothing, cannot be unpacked or fails its checksum.

@@ -11,6 +11,7 @@
 
 #include <rapidjson/document.h>
 
+#include "filesystem/files.h"
 #include "utility/engine_errors.h"
 #include "objects_support.h"
 #include "objects/serializer.h"
@@ -359,6 +360,155 @@ TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
 	}
 	arc.EndArray();
 	EXPECT_NO_THROW(arc.Close());
+}
+
+// Numbers past the double's range go to its limits, as the library reads
+// them; those the grammar refuses, and spellings of NaN that are no JSON,
+// fail with the parser's message.
+TEST(FSerializer, HostileNumbersReadAsLimitsOrFail)
+{
+	const double infinity = std::numeric_limits<double>::infinity();
+	struct Case { std::string json; double expected; const char* error; };
+	const Case cases[] = {
+		{ "[1e-400]", 0.0, "" },
+		{ "[-1e-400]", -0.0, "" },
+		{ "[1.8e308]", infinity, "" },
+		{ "[-17976931348623159e292]", -infinity, "" },
+		{ "[4.9e-324]", 4.9e-324, "" },
+		{ "[0.0000000000000000000000000000000000000000000000000000000000001]", 1e-61, "" },
+		{ "[1e400]", 0, "Number too big to be stored in double." },
+		{ "[1e99999999999999999999999]", 0, "Number too big to be stored in double." },
+		{ "[nan]", 0, "Invalid value." },
+		{ "[NaN1]", 0, "Missing a comma or ']' after an array element." },
+		{ "[-Inf.0]", 0, "Invalid value." },
+		{ "[1." + std::string(70, '5') + "]", 0, "Number longer than 64 characters" },
+	};
+	for (const Case& c : cases)
+	{
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(c.json.data(), c.json.size())) << c.json;
+		EXPECT_STREQ(arc.GetError(), c.error) << c.json;
+		if (c.error[0] != 0)
+		{
+			EXPECT_THROW(arc.Close(), CRecoverableError) << c.json;
+			continue;
+		}
+		double value = 1;
+		Serialize(arc, nullptr, value, nullptr);
+		EXPECT_EQ(memcmp(&value, &c.expected, sizeof(double)), 0) << c.json << " read as " << value;
+		EXPECT_NO_THROW(arc.Close()) << c.json;
+	}
+}
+
+// Doubles come back with every bit: the writer's shortest digits and the
+// reader's conversion, its short decimals by one exact operation included,
+// which must round as the C library does at the edges of that operation.
+TEST(FSerializer, DoublesRoundTripExactly)
+{
+	const double edges[] = { 0.1, 0.1 + 0.2, 1.0 / 3, 1e22, 1e23, 9007199254740992.0, 9007199254740994.0,
+		4503599627370497.5, 5e-324, std::numeric_limits<double>::max(), -0.0, 123456.789e-20, 0.000001, 1e21, 1e-7 };
+	TArray<double> values;
+	for (double edge : edges)
+		values.Push(edge);
+	std::mt19937_64 random(20261217);
+	for (int i = 0; i < 20000; i++)
+	{
+		const uint64_t bits = random();
+		double value;
+		memcpy(&value, &bits, sizeof(value));
+		if (std::isfinite(value))
+			values.Push(value);
+		// Few digits and small powers of ten, the shape of most saved numbers.
+		values.Push(double(int64_t(random() % 20000001) - 10000000) / std::pow(10.0, int(random() % 12)));
+	}
+	FSerializer writer;
+	writer.OpenWriter();
+	writer("values", values);
+	const std::string json = writer.GetOutput();
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	TArray<double> read;
+	reader("values", read);
+	ASSERT_EQ(read.Size(), values.Size());
+	for (unsigned i = 0; i < values.Size(); i++)
+		EXPECT_EQ(memcmp(&read[i], &values[i], sizeof(double)), 0) << values[i] << " read as " << read[i];
+	EXPECT_NO_THROW(reader.Close());
+
+	// Texts at the edges of the exact operation, against the C library.
+	const char* texts[] = { "9007199254740992e-22", "9007199254740993e-22", "9007199254740991e22", "1e22", "1e23",
+		"123456789012345.6", "0.0000000000000000000001", "8.98846567431158e307", "-2.5e-22", "7.0e+22", "1E-5" };
+	for (const char* text : texts)
+	{
+		const std::string document = std::string("[") + text + "]";
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(document.data(), document.size()));
+		double value = 0;
+		Serialize(arc, nullptr, value, nullptr);
+		const double expected = strtod(text, nullptr);
+		EXPECT_EQ(memcmp(&value, &expected, sizeof(double)), 0) << text << " read as " << value;
+		arc.Close();
+	}
+}
+
+// A block handed over is parsed where it lies: the document's longer strings
+// point into it. A block the serializer may not write, or one without the
+// end mark, is copied and left as it was.
+TEST(FSerializer, TakesTextBlocksOver)
+{
+	const std::string json = "{\"name\":\"a text longer than a short string\",\"n\":[1.5,2]}";
+	auto expectDocument = [&](FSerializer& arc) {
+		EXPECT_STREQ(arc.GetError(), "");
+		const char* name = arc.GetString("name");
+		EXPECT_STREQ(name, "a text longer than a short string");
+		TArray<double> numbers;
+		arc("n", numbers);
+		EXPECT_EQ(numbers.Size(), 2u);
+		EXPECT_EQ(numbers.Size() == 2 ? numbers[0] + 10 * numbers[1] : 0, 21.5);
+		return name;
+	};
+
+	char* block = static_cast<char*>(malloc(json.size() + 1));
+	memcpy(block, json.c_str(), json.size() + 1);
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(block, json.size() + 1, true)));
+		const char* name = expectDocument(arc);
+		EXPECT_TRUE(name >= block && name < block + json.size()) << "the block was copied";
+		arc.Close();
+	}
+
+	std::string borrowed = json;
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(borrowed.data(), borrowed.size(), false)));
+		const char* name = expectDocument(arc);
+		EXPECT_FALSE(name >= borrowed.data() && name < borrowed.data() + borrowed.size());
+	}
+	EXPECT_EQ(borrowed, json);
+
+	char* unmarked = static_cast<char*>(malloc(json.size()));
+	memcpy(unmarked, json.data(), json.size());
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(unmarked, json.size(), true)));
+		expectDocument(arc);
+	}
+
+	FileSys::FileReader file;
+	ASSERT_TRUE(file.OpenMemory(borrowed.data(), int64_t(borrowed.size())));
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(file));
+		expectDocument(arc);
+	}
+	EXPECT_EQ(borrowed, json);
+
+	FSerializer empty;
+	EXPECT_FALSE(empty.OpenReader(FileSys::FileData()));
+	FileSys::FileReader nothing;
+	EXPECT_FALSE(empty.OpenReader(nothing));
+	EXPECT_FALSE(empty.isReading());
 }
 
 TEST(FSerializer, WrongTypesWarnAndCount)
