@@ -494,7 +494,7 @@ void FSerializer::WriteKey(const char* key)
 		return;
 	if (key == nullptr)
 		I_Error("missing element name");
-	w->Emit([key](auto& writer) { writer.Key(key); });
+	w->Key(key);
 }
 
 bool FSerializer::canSkip() const
@@ -528,7 +528,7 @@ void LeaveScope(FSerializer& arc, uint8_t kind, const char* misuse, F&& writeEnd
 	{
 		if (arc.w->scopes.empty() || arc.w->scopes.back() != kind)
 			I_Error("%s", misuse);
-		arc.w->Emit(writeEnd);
+		writeEnd(*arc.w);
 		arc.w->scopes.pop_back();
 	}
 	else if (arc.r != nullptr && !arc.r->scopes.empty())
@@ -546,7 +546,7 @@ bool FSerializer::BeginObject(const char* key)
 			WriteKey(key);
 		else if (w->finished)
 			I_Error("value written outside the document");
-		w->Emit([](auto& writer) { writer.StartObject(); });
+		w->StartObject();
 		w->scopes.push_back(1);
 		return true;
 	}
@@ -555,7 +555,7 @@ bool FSerializer::BeginObject(const char* key)
 
 void FSerializer::EndObject()
 {
-	LeaveScope(*this, 1, "EndObject call not inside an object", [](auto& writer) { writer.EndObject(); });
+	LeaveScope(*this, 1, "EndObject call not inside an object", [](FSerializerWriter& writer) { writer.EndObject(); });
 }
 
 bool FSerializer::BeginArray(const char* key)
@@ -563,7 +563,7 @@ bool FSerializer::BeginArray(const char* key)
 	if (w != nullptr)
 	{
 		BeginValue(*this, key);
-		w->Emit([](auto& writer) { writer.StartArray(); });
+		w->StartArray();
 		w->scopes.push_back(0);
 		return true;
 	}
@@ -572,7 +572,7 @@ bool FSerializer::BeginArray(const char* key)
 
 void FSerializer::EndArray()
 {
-	LeaveScope(*this, 0, "EndArray call not inside an array", [](auto& writer) { writer.EndArray(); });
+	LeaveScope(*this, 0, "EndArray call not inside an array", [](FSerializerWriter& writer) { writer.EndArray(); });
 }
 
 unsigned FSerializer::ArraySize()
@@ -656,7 +656,7 @@ void FSerializer::AddString(const char* key, const char* text)
 		return;
 	BeginValue(*this, key);
 	const char* utf8 = MakeUTF8(text);
-	w->Emit([utf8](auto& writer) { writer.String(utf8); });
+	w->String(utf8);
 }
 
 //==========================================================================
@@ -753,7 +753,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, double& value, double*
 		if (Elide(arc, value, defaultValue))
 			return arc;
 		BeginValue(arc, key);
-		arc.w->Emit([value](auto& writer) { writer.Double(value); });
+		arc.w->Double(value);
 	}
 	else if (arc.isReading())
 	{
@@ -904,15 +904,13 @@ FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, N
 		if (Elide(arc, value, defaultValue))
 			return arc;
 		BeginValue(arc, key);
-		arc.w->Emit([&value](auto& writer) {
-			switch (value.type)
-			{
-			case NumericValue::NM_float: writer.Double(value.floatval); break;
-			case NumericValue::NM_unsigned: writer.Uint64(value.unsignedval); break;
-			case NumericValue::NM_signed: writer.Int64(value.signedval); break;
-			default: writer.Null(); break;
-			}
-		});
+		switch (value.type)
+		{
+		case NumericValue::NM_float: arc.w->Double(value.floatval); break;
+		case NumericValue::NM_unsigned: arc.w->Uint64(value.unsignedval); break;
+		case NumericValue::NM_signed: arc.w->Int64(value.signedval); break;
+		default: arc.w->Null(); break;
+		}
 	}
 	else if (arc.isReading())
 	{

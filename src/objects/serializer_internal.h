@@ -2,6 +2,8 @@
 // The serializer's document state, shared by the files that add value forms
 // needing the JSON values themselves (the game-state references).
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -21,11 +24,10 @@
 namespace SerializerDetail
 {
 // NaN and infinity are legal doubles of the engine (an unset cycler, a
-// divided-by-zero script value); plain JSON has no spelling for them.
-constexpr unsigned WriteFlags = rapidjson::kWriteNanAndInfFlag;
+// divided-by-zero script value); plain JSON has no spelling for them, so
+// the writer spells them as the library's NaN-and-infinity flags do.
 constexpr unsigned ParseFlags = rapidjson::kParseNanAndInfFlag;
 
-using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
 // The pretty writer keeps the library's default flags: it cannot be built
 // with others.
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -36,35 +38,220 @@ inline const char* KeyText(const char* key)
 }
 }
 
-using SerializerDetail::CompactWriter;
 using SerializerDetail::PrettyWriter;
 
+// The compact text is put straight into the output buffer, spelled as the
+// JSON library's compact writer spells it (its digits for doubles, its
+// escapes), so saves stay byte-identical to those it wrote. The pretty form,
+// for texts people read, goes through the library's writer.
 struct FSerializerWriter
 {
 	rapidjson::StringBuffer buffer{ nullptr, 256 };
-	std::unique_ptr<CompactWriter> compact;
 	std::unique_ptr<PrettyWriter> pretty;
 	// 1 for an object, 0 for an array
 	std::vector<uint8_t> scopes;
 	TArray<DObject*> objects;
 	TMap<DObject*, int> objectIndex;
 	bool finished = false;
+	// Whether the next key, or element of an array, follows another.
+	bool separate = false;
 
 	explicit FSerializerWriter(bool prettyPrint)
 	{
 		if (prettyPrint)
 			pretty = std::make_unique<PrettyWriter>(buffer);
-		else
-			compact = std::make_unique<CompactWriter>(buffer);
 	}
 
-	template<class F>
-	void Emit(F&& write)
+	void StartObject()
 	{
 		if (pretty)
-			write(*pretty);
-		else
-			write(*compact);
+			return void(pretty->StartObject());
+		Open('{');
+	}
+	void EndObject()
+	{
+		if (pretty)
+			return void(pretty->EndObject());
+		Close('}');
+	}
+	void StartArray()
+	{
+		if (pretty)
+			return void(pretty->StartArray());
+		Open('[');
+	}
+	void EndArray()
+	{
+		if (pretty)
+			return void(pretty->EndArray());
+		Close(']');
+	}
+
+	void Key(const char* key)
+	{
+		if (pretty)
+			return void(pretty->Key(key));
+		if (separate)
+			Put(',');
+		Quoted(key);
+		Put(':');
+		separate = false;
+	}
+
+	void Null()
+	{
+		if (pretty)
+			return void(pretty->Null());
+		Literal("null", 4);
+	}
+	void Bool(bool value)
+	{
+		if (pretty)
+			return void(pretty->Bool(value));
+		value ? Literal("true", 4) : Literal("false", 5);
+	}
+
+	void Int64(int64_t value)
+	{
+		if (pretty)
+			return void(pretty->Int64(value));
+		Number(value);
+	}
+	void Uint64(uint64_t value)
+	{
+		if (pretty)
+			return void(pretty->Uint64(value));
+		Number(value);
+	}
+
+	void Double(double value)
+	{
+		if (pretty)
+			return void(pretty->Double(value));
+		if (std::isnan(value))
+			return Literal("NaN", 3);
+		if (std::isinf(value))
+			return value < 0 ? Literal("-Infinity", 9) : Literal("Infinity", 8);
+		BeginScalar();
+		// The library's longest double: a sign, 17 digits, a point, a zero
+		// and an exponent of four.
+		constexpr size_t Longest = 25;
+		char* out = buffer.Push(Longest);
+		buffer.Pop(Longest - size_t(rapidjson::internal::dtoa(value, out) - out));
+	}
+
+	// A zero-terminated UTF-8 string.
+	void String(const char* text)
+	{
+		if (pretty)
+			return void(pretty->String(text));
+		BeginScalar();
+		Quoted(text);
+	}
+
+	void String(const char* text, size_t length)
+	{
+		if (pretty)
+			return void(pretty->String(text, rapidjson::SizeType(length)));
+		BeginScalar();
+		Quoted(text, length);
+	}
+
+private:
+	// The library's escapes: control characters, the quote and the
+	// backslash; everything else, bytes past ASCII included, goes as it is.
+	static constexpr char Escapes[256] = {
+		'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f', 'r', 'u', 'u',
+		'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',
+		0, 0, '"', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\\', 0, 0, 0,
+	};
+
+	void Quoted(const char* text)
+	{
+		// Keys and most texts need no escape: one pass finds their end.
+		const char* end = text;
+		while (Escapes[uint8_t(*end)] == 0)
+			end++;
+		if (*end != 0)
+			return Quoted(text, strlen(text));
+		Put('"');
+		Append(text, size_t(end - text));
+		Put('"');
+	}
+
+	void Quoted(const char* text, size_t length)
+	{
+		Put('"');
+		size_t plain = 0;
+		for (size_t i = 0; i < length; i++)
+		{
+			const uint8_t c = uint8_t(text[i]);
+			const char escape = Escapes[c];
+			if (escape == 0)
+				continue;
+			Append(text + plain, i - plain);
+			plain = i + 1;
+			Put('\\');
+			Put(escape);
+			if (escape == 'u')
+			{
+				static constexpr char Hex[] = "0123456789ABCDEF";
+				char* out = buffer.Push(4);
+				out[0] = '0';
+				out[1] = '0';
+				out[2] = Hex[c >> 4];
+				out[3] = Hex[c & 15];
+			}
+		}
+		Append(text + plain, length - plain);
+		Put('"');
+	}
+
+	void Put(char c) { *buffer.Push(1) = c; }
+
+	void Append(const char* text, size_t length)
+	{
+		if (length > 0)
+			memcpy(buffer.Push(length), text, length);
+	}
+
+	// A value after another in an array, or the first after a key.
+	void BeginScalar()
+	{
+		if (separate)
+			Put(',');
+		separate = true;
+	}
+
+	void Open(char bracket)
+	{
+		BeginScalar();
+		Put(bracket);
+		separate = false;
+	}
+
+	void Close(char bracket)
+	{
+		Put(bracket);
+		separate = true;
+	}
+
+	void Literal(const char* text, size_t length)
+	{
+		BeginScalar();
+		Append(text, length);
+	}
+
+	template<class Integer>
+	void Number(Integer value)
+	{
+		BeginScalar();
+		constexpr size_t Longest = 20;
+		char* out = buffer.Push(Longest);
+		buffer.Pop(Longest - size_t(std::to_chars(out, out + Longest, value).ptr - out));
 	}
 };
 
@@ -248,32 +435,31 @@ inline void BeginValue(FSerializer& arc, const char* key)
 inline void WriteText(FSerializer& arc, const char* key, const char* text)
 {
 	BeginValue(arc, key);
-	const char* utf8 = StringToUnicode(text);
-	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
+	arc.w->String(StringToUnicode(text));
 }
 
 inline void WriteNull(FSerializer& arc, const char* key)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([](auto& writer) { writer.Null(); });
+	arc.w->Null();
 }
 
 inline void WriteBool(FSerializer& arc, const char* key, bool value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Bool(value); });
+	arc.w->Bool(value);
 }
 
 inline void WriteInteger(FSerializer& arc, const char* key, int64_t value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
+	arc.w->Int64(value);
 }
 
 inline void WriteUnsigned(FSerializer& arc, const char* key, uint64_t value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Uint64(value); });
+	arc.w->Uint64(value);
 }
 
 // Whether a value equal to its default may be left out here.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "filesystem/files.h"
 #include "utility/engine_errors.h"
@@ -360,6 +362,68 @@ TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
 	}
 	arc.EndArray();
 	EXPECT_NO_THROW(arc.Close());
+}
+
+// The serializer spells its text as the JSON library's compact writer does,
+// so saves stay byte-identical: the library, reading the text and writing it
+// again, gives back the same bytes. Texts with every escape, keys that need
+// them, doubles of every shape, the non-finite ones and both integer kinds.
+TEST(FSerializer, TextIsSpelledAsTheJsonLibraryWritesIt)
+{
+	FSerializer writer;
+	writer.OpenWriter();
+	FString texts[] = { "plain", "", "quote \" and backslash \\ and slash /", "\x01\x08\t\n\x0b\x0c\r\x1f\x7f",
+		"Latin-1 \xe9\xff" };
+	for (FString& text : texts)
+		writer("text", text);
+	int negative = INT_MIN;
+	unsigned large = UINT_MAX;
+	long long wide = LLONG_MIN;
+	unsigned long long widest = ULLONG_MAX;
+	bool yes = true, no = false;
+	writer("a \"key\"\n", negative)("large", large)("wide", wide)("widest", widest)("yes", yes)("no", no);
+	TArray<double> doubles;
+	const double shapes[] = { 0.0, -0.0, 1.0, -1.5, 0.1, 1e20, 1e21, 123456789012345678e3, 1e-6, 1e-7, 1.25e-5,
+		5e-324, DBL_MAX, -DBL_MIN, 1.0 / 3, 100, 1e100, 1.5e-100, std::numeric_limits<double>::quiet_NaN(),
+		std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+	for (double shape : shapes)
+		doubles.Push(shape);
+	std::mt19937_64 random(1217);
+	for (int i = 0; i < 2000; i++)
+	{
+		const uint64_t bits = random();
+		double value;
+		memcpy(&value, &bits, sizeof(value));
+		doubles.Push(value);
+	}
+	writer("doubles", doubles);
+	TArray<int> empty;
+	if (writer.BeginArray("nested"))
+	{
+		writer.BeginObject(nullptr);
+		writer.EndObject();
+		writer.BeginArray(nullptr);
+		writer.EndArray();
+		writer.AddString(nullptr, "added");
+		writer.EndArray();
+	}
+	writer.BeginObject("object");
+	writer("count", negative);
+	writer.EndObject();
+	const std::string json = writer.GetOutput();
+
+	rapidjson::Document document;
+	document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(json.c_str(), json.size());
+	ASSERT_FALSE(document.HasParseError()) << json;
+	rapidjson::StringBuffer buffer;
+	rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+		rapidjson::kWriteNanAndInfFlag>
+		library(buffer);
+	document.Accept(library);
+	EXPECT_EQ(json, std::string(buffer.GetString(), buffer.GetSize()));
+	EXPECT_NE(json.find("\"\\u0001\\b\\t\\n\\u000B\\f\\r\\u001F\x7f\""), std::string::npos) << json;
+	EXPECT_NE(json.find("\"a \\\"key\\\"\\n\":-2147483648"), std::string::npos) << json;
+	EXPECT_NE(json.find("\"nested\":[{},[],\"added\"]"), std::string::npos) << json;
 }
 
 // Numbers past the double's range go to its limits, as the library reads
