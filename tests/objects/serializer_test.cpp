@@ -424,6 +424,28 @@ TEST(FSerializer, TextIsSpelledAsTheJsonLibraryWritesIt)
 	EXPECT_NE(json.find("\"\\u0001\\b\\t\\n\\u000B\\f\\r\\u001F\x7f\""), std::string::npos) << json;
 	EXPECT_NE(json.find("\"a \\\"key\\\"\\n\":-2147483648"), std::string::npos) << json;
 	EXPECT_NE(json.find("\"nested\":[{},[],\"added\"]"), std::string::npos) << json;
+
+	// The pretty form, for texts people read, holds the same document.
+	FSerializer pretty;
+	pretty.OpenWriter(true);
+	pretty("text", texts[3])("a \"key\"\n", negative)("widest", widest)("yes", yes);
+	TArray<double> finite;
+	finite.Push(0.1);
+	finite.Push(-1e21);
+	pretty("doubles", finite);
+	const std::string prettyJson = pretty.GetOutput();
+	EXPECT_NE(prettyJson.find("\n    \"yes\": true"), std::string::npos) << prettyJson;
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(prettyJson.data(), prettyJson.size()));
+	EXPECT_STREQ(reader.GetError(), "");
+	FString text;
+	int readNegative = 0;
+	TArray<double> readFinite;
+	reader("text", text)("a \"key\"\n", readNegative)("doubles", readFinite);
+	EXPECT_STREQ(text.GetChars(), texts[3].GetChars());
+	EXPECT_EQ(readNegative, INT_MIN);
+	ASSERT_EQ(readFinite.Size(), 2u);
+	EXPECT_EQ(readFinite[1], -1e21);
 }
 
 // Numbers past the double's range go to its limits, as the library reads
