@@ -157,6 +157,15 @@ std::string Nested(const std::string& open, int depth, const std::string& inner,
 	return text;
 }
 
+// Any 64 bits as a double: NaNs, infinities and subnormals included.
+double RandomBitPattern(std::mt19937_64& random)
+{
+	const uint64_t bits = random();
+	double value;
+	memcpy(&value, &bits, sizeof(value));
+	return value;
+}
+
 // The engine's own doubles include NaN and the infinities (an unset cycler,
 // a script's division by zero), which plain JSON cannot spell.
 TEST(FSerializer, NanAndInfinitiesReadBack)
@@ -390,14 +399,8 @@ TEST(FSerializer, TextIsSpelledAsTheJsonLibraryWritesIt)
 		doubles.Push(shape);
 	std::mt19937_64 random(1217);
 	for (int i = 0; i < 2000; i++)
-	{
-		const uint64_t bits = random();
-		double value;
-		memcpy(&value, &bits, sizeof(value));
-		doubles.Push(value);
-	}
+		doubles.Push(RandomBitPattern(random));
 	writer("doubles", doubles);
-	TArray<int> empty;
 	if (writer.BeginArray("nested"))
 	{
 		writer.BeginObject(nullptr);
@@ -500,9 +503,7 @@ TEST(FSerializer, DoublesRoundTripExactly)
 	std::mt19937_64 random(20261217);
 	for (int i = 0; i < 20000; i++)
 	{
-		const uint64_t bits = random();
-		double value;
-		memcpy(&value, &bits, sizeof(value));
+		const double value = RandomBitPattern(random);
 		if (std::isfinite(value))
 			values.Push(value);
 		// Few digits and small powers of ten, the shape of most saved numbers.
