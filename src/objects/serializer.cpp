@@ -60,7 +60,9 @@ bool IsNumberChar(char c)
 // objects nest deeper than MaxJsonDepth, and turns numbers into values.
 //
 // Numbers arrive as their text, which the parser has checked against the
-// grammar, and are converted by the standard library, correctly rounded. The
+// grammar, and are converted here, correctly rounded: short decimals by one
+// exact operation, the others by the standard library. A number longer than
+// MaxJsonNumberLength is refused where it arrives. The
 // JSON library's own full-precision reader asserts (and without assertions
 // reads a wrong value) on numbers a hostile file can hold: "Infe5", or
 // "30000000100000000000004e000000000", valid JSON.
@@ -251,6 +253,16 @@ size_t OverlongNumberAt(const char* text, size_t length, size_t offset)
 template<unsigned Flags>
 bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset)
 {
+	// The library reads a whole number before the handler can refuse it, and
+	// counts its fraction digits in an int: a run of 2^31 of them would
+	// overflow that count. No saved text comes near this length.
+	if (length > size_t(INT32_MAX))
+	{
+		document.SetNull();
+		offset = 0;
+		message = "Text longer than " + std::to_string(INT32_MAX) + " bytes";
+		return false;
+	}
 	// A byte-order mark says nothing to a UTF-8 reader.
 	const size_t skipped = length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 	rapidjson::InsituStringStream input(text + skipped);
