@@ -328,6 +328,20 @@ struct FSerializerReader
 		return name.GetStringLength() == length && memcmp(name.GetString(), key, length) == 0;
 	}
 
+	// The same for a zero-terminated key, without its length: reading stops
+	// at the key's end, and a name with a zero byte inside matches no key.
+	static bool IsKey(const rapidjson::Value& name, const char* key)
+	{
+		const char* text = name.GetString();
+		const size_t length = name.GetStringLength();
+		for (size_t i = 0; i < length; i++)
+		{
+			if (key[i] != text[i] || key[i] == 0)
+				return false;
+		}
+		return key[length] == 0;
+	}
+
 	// An open-addressed table of member numbers plus one, at least twice
 	// the member count; the first of two equal keys keeps the slot, as a
 	// scan would find it first.
@@ -364,7 +378,6 @@ struct FSerializerReader
 
 	const rapidjson::Value* FindMember(Scope& scope, const char* key)
 	{
-		const size_t length = strlen(key);
 		const auto members = scope.value->MemberBegin();
 		const unsigned count = scope.value->MemberCount();
 		unsigned found = count;
@@ -372,15 +385,16 @@ struct FSerializerReader
 		{
 			for (unsigned i = 0; i < count && found == count; i++)
 			{
-				if (SameKey(members[i].name, key, length))
+				if (IsKey(members[i].name, key))
 					found = i;
 			}
 			return found < count ? &members[found].value : nullptr;
 		}
 		if (scope.slotMask == 0)
 			BuildKeyIndex(scope);
-		if (!scope.repeatedKeys && scope.expectedMember < count && SameKey(members[scope.expectedMember].name, key, length))
+		if (!scope.repeatedKeys && scope.expectedMember < count && IsKey(members[scope.expectedMember].name, key))
 			return &members[scope.expectedMember++].value;
+		const size_t length = strlen(key);
 		const uint32_t* slots = keySlots.data() + scope.slotStart;
 		for (uint32_t slot = KeyHash(key, length) & scope.slotMask; slots[slot] != 0; slot = (slot + 1) & scope.slotMask)
 		{
