@@ -62,30 +62,10 @@ struct FSerializerWriter
 			pretty = std::make_unique<PrettyWriter>(buffer);
 	}
 
-	void StartObject()
-	{
-		if (pretty)
-			return void(pretty->StartObject());
-		Open('{');
-	}
-	void EndObject()
-	{
-		if (pretty)
-			return void(pretty->EndObject());
-		Close('}');
-	}
-	void StartArray()
-	{
-		if (pretty)
-			return void(pretty->StartArray());
-		Open('[');
-	}
-	void EndArray()
-	{
-		if (pretty)
-			return void(pretty->EndArray());
-		Close(']');
-	}
+	void StartObject() { pretty ? void(pretty->StartObject()) : Open('{'); }
+	void EndObject() { pretty ? void(pretty->EndObject()) : Close('}'); }
+	void StartArray() { pretty ? void(pretty->StartArray()) : Open('['); }
+	void EndArray() { pretty ? void(pretty->EndArray()) : Close(']'); }
 
 	void Key(const char* key)
 	{
