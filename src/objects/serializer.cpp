@@ -4,6 +4,7 @@
 #include "utility/base64.h"
 #include "utility/cmdlib.h"
 #include "filesystem/decompress.h"
+#include "filesystem/files.h"
 #include "scripting/vm/dictionary.h"
 #include "objects/object.h"
 #include "objects/class_registry.h"
@@ -46,11 +47,22 @@ std::vector<char> ConversionBuffer;
 // such nesting keeps any later walk of the document within the stack.
 constexpr int MaxJsonDepth = 1000;
 
+// A saved double needs at most 17 significant digits and an exponent, so a
+// longer number is damage.
+constexpr size_t MaxJsonNumberLength = 64;
+
+bool IsNumberChar(char c)
+{
+	return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
 // Hands the document the parser's events, stops the parse once arrays and
 // objects nest deeper than MaxJsonDepth, and turns numbers into values.
 //
 // Numbers arrive as their text, which the parser has checked against the
-// grammar, and are converted by the standard library, correctly rounded. The
+// grammar, and are converted here, correctly rounded: short decimals by one
+// exact operation, the others by the standard library. A number longer than
+// MaxJsonNumberLength is refused where it arrives. The
 // JSON library's own full-precision reader asserts (and without assertions
 // reads a wrong value) on numbers a hostile file can hold: "Infe5", or
 // "30000000100000000000004e000000000", valid JSON.
@@ -59,9 +71,12 @@ struct DocumentHandler
 	using Ch = char;
 
 	rapidjson::Document& document;
+	// The text's start, where the offsets of refused numbers count from.
+	const char* base;
 	int depth = 0;
 	bool tooDeep = false;
 	bool invalidNumber = false;
+	size_t overlongNumber = std::string_view::npos;
 
 	bool Null() { return document.Null(); }
 	bool Bool(bool value) { return document.Bool(value); }
@@ -100,6 +115,11 @@ struct DocumentHandler
 	// "-NaN" as NaN.
 	bool RawNumber(const Ch* text, rapidjson::SizeType length, bool)
 	{
+		if (length > MaxJsonNumberLength)
+		{
+			overlongNumber = size_t(text - base);
+			return false;
+		}
 		const std::string_view number(text, length);
 		const bool minus = !number.empty() && number[0] == '-';
 		const std::string_view magnitude = number.substr(minus ? 1 : 0);
@@ -114,28 +134,77 @@ struct DocumentHandler
 			return document.Double(minus ? -infinity : infinity);
 		}
 		const char* const end = text + length;
+		const char* p = magnitude.data();
 		// Integers, most of a save's numbers, are read in the one pass that
-		// also finds out whether the number is one; a fraction, an exponent
-		// or a value past 64 bits goes on to the double reading below.
-		uint64_t integer = 0;
-		bool isInteger = !magnitude.empty();
-		for (const char c : magnitude)
+		// also finds out whether the number is one.
+		uint64_t mantissa = 0;
+		for (; p < end; p++)
 		{
-			const unsigned digit = unsigned(c) - '0';
-			if (digit > 9 || integer > (UINT64_MAX - digit) / 10)
-			{
-				isInteger = false;
+			const unsigned digit = unsigned(*p) - '0';
+			if (digit > 9)
 				break;
-			}
-			integer = integer * 10 + digit;
+			if (mantissa > (UINT64_MAX - digit) / 10)
+				return ReadDouble(text, end, minus);
+			mantissa = mantissa * 10 + digit;
 		}
-		if (isInteger)
+		if (p == magnitude.data())
+			return ReadDouble(text, end, minus);
+		if (p == end)
 		{
 			if (!minus)
-				return document.Uint64(integer);
-			if (integer <= uint64_t(1) << 63)
-				return document.Int64(int64_t(0 - integer));
+				return document.Uint64(mantissa);
+			if (mantissa <= uint64_t(1) << 63)
+				return document.Int64(int64_t(0 - mantissa));
+			return ReadDouble(text, end, minus);
 		}
+		// Most saved fractions have few digits and a small power of ten.
+		// Digits that make an integer of at most 2^53, so held exactly, times
+		// or divided by a power of ten up to 10^22, also held exactly, give
+		// one operation with one rounding: the correctly rounded value.
+		constexpr uint64_t ExactMantissa = uint64_t(1) << 53;
+		int scale = 0;
+		if (p < end && *p == '.')
+		{
+			for (p++; p < end; p++)
+			{
+				const unsigned digit = unsigned(*p) - '0';
+				if (digit > 9)
+					break;
+				if (mantissa > ExactMantissa)
+					return ReadDouble(text, end, minus);
+				mantissa = mantissa * 10 + digit;
+				scale--;
+			}
+		}
+		if (p < end && (*p == 'e' || *p == 'E'))
+		{
+			p++;
+			const bool negative = p < end && *p == '-';
+			if (p < end && (*p == '-' || *p == '+'))
+				p++;
+			int exponent = 0;
+			for (; p < end; p++)
+			{
+				const unsigned digit = unsigned(*p) - '0';
+				if (digit > 9 || exponent > 1000)
+					return ReadDouble(text, end, minus);
+				exponent = exponent * 10 + int(digit);
+			}
+			scale += negative ? -exponent : exponent;
+		}
+		if (p != end || mantissa > ExactMantissa || scale < -22 || scale > 22)
+			return ReadDouble(text, end, minus);
+		static constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+			1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+		const double digits = double(mantissa);
+		const double value = scale < 0 ? digits / PowersOfTen[-scale] : digits * PowersOfTen[scale];
+		return document.Double(minus ? -value : value);
+	}
+
+	// Any other number, correctly rounded by the standard library.
+	bool ReadDouble(const char* text, const char* end, bool minus)
+	{
+		const std::string_view number(text, size_t(end - text));
 		double value = 0;
 		const auto read = std::from_chars(text, end, value);
 		if (read.ec == std::errc::result_out_of_range)
@@ -144,7 +213,7 @@ struct DocumentHandler
 			// characters out of range: a negative one to zero, a positive one
 			// (the parser refuses most of those) to infinity.
 			const size_t mark = number.find_first_of("eE");
-			const bool tiny = mark != std::string_view::npos && mark + 1 < length && number[mark + 1] == '-';
+			const bool tiny = mark != std::string_view::npos && mark + 1 < number.size() && number[mark + 1] == '-';
 			const double limit = tiny ? 0.0 : std::numeric_limits<double>::infinity();
 			return document.Double(minus ? -limit : limit);
 		}
@@ -160,93 +229,20 @@ struct DocumentHandler
 	}
 };
 
-// A saved double needs at most 17 significant digits and an exponent, so a
-// longer number is damage.
-constexpr size_t MaxJsonNumberLength = 64;
-
-bool IsNumberChar(char c)
+// The start of the run of number characters at or just before `offset`
+// when that run is longer than MaxJsonNumberLength, or npos. The parser
+// stops inside a long number of some shapes before the handler sees it
+// (an exponent past the double range, a fraction without digits); such a
+// number is reported as too long, as the handler reports the others.
+size_t OverlongNumberAt(const char* text, size_t length, size_t offset)
 {
-	return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-}
-
-// Whether the text holds a run of at least runLength number characters,
-// strings or not. A run can only avoid a probed character that is no number
-// character by lying wholly between two probes, so probes runLength apart
-// see every run that long; a save's numbers are much shorter than the probe
-// step, so most of the text is never read here.
-bool HasNumberRun(const char* text, size_t length, size_t runLength)
-{
-	size_t low = 0;
-	for (size_t probe = runLength - 1; probe < length;)
-	{
-		if (!IsNumberChar(text[probe]))
-		{
-			low = probe + 1;
-			probe += runLength;
-			continue;
-		}
-		size_t start = probe;
-		while (start > low && IsNumberChar(text[start - 1]))
-			start--;
-		size_t end = probe + 1;
-		while (end < length && IsNumberChar(text[end]))
-			end++;
-		if (end - start >= runLength)
-			return true;
-		low = end + 1;
-		probe = end + runLength;
-	}
-	return false;
-}
-
-// The first offset outside JSON strings (their quotes included) where
-// found(offset, character) holds, or the text's length.
-template<class Test>
-size_t FindOutsideStrings(const char* text, size_t length, Test found)
-{
-	bool inString = false;
-	for (size_t i = 0; i < length; i++)
-	{
-		const char c = text[i];
-		if (inString)
-		{
-			if (c == '\\')
-				i++;
-			else if (c == '"')
-				inString = false;
-			continue;
-		}
-		inString = c == '"';
-		if (found(i, c))
-			return i;
-	}
-	return length;
-}
-
-// Finds a number longer than MaxJsonNumberLength outside strings; returns
-// its offset, or the text's length when there is none. A number is an
-// unbroken run of number characters, so text without so long a run needs
-// no walk over its strings.
-size_t FindOverlongNumber(const char* text, size_t length)
-{
-	if (!HasNumberRun(text, length, MaxJsonNumberLength + 1))
-		return length;
-	size_t numberStart = 0;
-	bool inNumber = false;
-	const size_t found = FindOutsideStrings(text, length, [&](size_t i, char c) {
-		if (!IsNumberChar(c))
-		{
-			inNumber = false;
-			return false;
-		}
-		if (!inNumber)
-		{
-			inNumber = true;
-			numberStart = i;
-		}
-		return i - numberStart >= MaxJsonNumberLength;
-	});
-	return found < length ? numberStart : length;
+	size_t start = std::min(offset, length);
+	while (start > 0 && IsNumberChar(text[start - 1]))
+		start--;
+	size_t end = std::min(offset, length);
+	while (end < length && IsNumberChar(text[end]))
+		end++;
+	return end - start > MaxJsonNumberLength ? start : std::string_view::npos;
 }
 
 // Parses the whole text into the document, in place: the text must end with
@@ -257,18 +253,20 @@ size_t FindOverlongNumber(const char* text, size_t length)
 template<unsigned Flags>
 bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset)
 {
-	const size_t overlong = FindOverlongNumber(text, length);
-	if (overlong < length)
+	// The library reads a whole number before the handler can refuse it, and
+	// counts its fraction digits in an int: a run of 2^31 of them would
+	// overflow that count. No saved text comes near this length.
+	if (length > size_t(INT32_MAX))
 	{
 		document.SetNull();
-		offset = overlong;
-		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
+		offset = 0;
+		message = "Text longer than " + std::to_string(INT32_MAX) + " bytes";
 		return false;
 	}
 	// A byte-order mark says nothing to a UTF-8 reader.
 	const size_t skipped = length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 	rapidjson::InsituStringStream input(text + skipped);
-	DocumentHandler handler { document };
+	DocumentHandler handler { document, text };
 	rapidjson::ParseResult result;
 	auto generator = [&](rapidjson::Document&) {
 		rapidjson::Reader reader;
@@ -282,23 +280,33 @@ bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::st
 		return true;
 	document.SetNull();
 	offset = std::min(result.Offset() + skipped, length);
-	if (handler.tooDeep)
+	const rapidjson::ParseErrorCode code = result.Code();
+	if (handler.overlongNumber == std::string_view::npos &&
+		(code == rapidjson::kParseErrorNumberTooBig || code == rapidjson::kParseErrorNumberMissFraction ||
+			code == rapidjson::kParseErrorNumberMissExponent))
+		handler.overlongNumber = OverlongNumberAt(text, length, offset);
+	if (handler.overlongNumber != std::string_view::npos)
+	{
+		offset = handler.overlongNumber;
+		message = "Number longer than " + std::to_string(MaxJsonNumberLength) + " characters";
+	}
+	else if (handler.tooDeep)
 		message = "Arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep";
 	else
-		message = rapidjson::GetParseError_En(handler.invalidNumber ? rapidjson::kParseErrorValueInvalid : result.Code());
+		message = rapidjson::GetParseError_En(handler.invalidNumber ? rapidjson::kParseErrorValueInvalid : code);
 	return false;
 }
 
-// A zero-terminated copy of the text, for parsing in place.
-std::unique_ptr<char[]> ParseableCopy(const char* text, size_t length)
+// A copy of the text with its end mark, for parsing in place; empty when
+// memory runs out.
+FileSys::FileData ParseableCopy(const char* text, size_t length)
 {
-	std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
-	if (copy != nullptr)
-	{
-		memcpy(copy.get(), text, length);
-		copy[length] = 0;
-	}
-	return copy;
+	char* copy = static_cast<char*>(malloc(length + 1));
+	if (copy == nullptr)
+		return FileSys::FileData();
+	memcpy(copy, text, length);
+	copy[length] = 0;
+	return FileSys::FileData(copy, length + 1, true);
 }
 }
 
@@ -335,6 +343,12 @@ const char* StringToUnicode(const char* text, int length)
 // still reads to the end.
 const char* UnicodeToString(const char* text)
 {
+	// Nearly every saved text is plain ASCII, the same in both encodings.
+	const char* end = text;
+	while (*end != 0 && uint8_t(*end) < 0x80)
+		end++;
+	if (*end == 0)
+		return text;
 	ConversionBuffer.clear();
 	const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
 	while (*p != 0)
@@ -379,10 +393,33 @@ bool FSerializer::OpenReader(const char* text, size_t length)
 {
 	if (w != nullptr || r != nullptr)
 		return false;
-	std::unique_ptr<char[]> copy = ParseableCopy(text, length);
-	if (copy == nullptr)
+	FileSys::FileData copy = ParseableCopy(text, length);
+	if (copy.empty())
 		return false;
-	return OpenParseable(std::move(copy), length);
+	return OpenParseable(std::move(copy));
+}
+
+bool FSerializer::OpenReader(FileSys::FileData&& text)
+{
+	if (w != nullptr || r != nullptr || text.empty())
+		return false;
+	if (text.isOwned() && text.string()[text.size() - 1] == 0)
+		return OpenParseable(std::move(text));
+	FileSys::FileData copy = ParseableCopy(text.string(), size_t(text.size()));
+	text.clear();
+	if (copy.empty())
+		return false;
+	return OpenParseable(std::move(copy));
+}
+
+bool FSerializer::OpenReader(FileSys::FileReader& file)
+{
+	if (w != nullptr || r != nullptr)
+		return false;
+	FileSys::FileData text = file.ReadPadded(1);
+	if (text.empty())
+		return false;
+	return OpenParseable(std::move(text));
 }
 
 bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
@@ -400,23 +437,25 @@ bool FSerializer::OpenReader(FileSys::FCompressedBuffer* buffer)
 	if (!buffer->DeclaredSizeFits())
 		return false;
 	const size_t length = size_t(buffer->mSize);
-	std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1]);
-	if (text == nullptr || !buffer->Decompress(text.get()))
+	FileSys::FileData text(malloc(length + 1), length + 1, true);
+	char* bytes = static_cast<char*>(text.writable());
+	if (bytes == nullptr || !buffer->Decompress(bytes))
 		return false;
-	if (crc32(0, reinterpret_cast<const Bytef*>(text.get()), uInt(length)) != buffer->mCRC32)
+	if (crc32(0, reinterpret_cast<const Bytef*>(bytes), uInt(length)) != buffer->mCRC32)
 		return false;
-	text[length] = 0;
-	return OpenParseable(std::move(text), length);
+	bytes[length] = 0;
+	return OpenParseable(std::move(text));
 }
 
-bool FSerializer::OpenParseable(std::unique_ptr<char[]> text, size_t length)
+bool FSerializer::OpenParseable(FileSys::FileData&& text)
 {
 	mErrors = 0;
 	r = new FSerializerReader;
 	r->text = std::move(text);
+	char* bytes = static_cast<char*>(r->text.writable());
 	size_t errorOffset = 0;
 	// What a failed parse leaves behind is a null document: nothing is read.
-	if (!ParseJson<ParseFlags>(r->document, r->text.get(), length, r->parseError, errorOffset))
+	if (!ParseJson<ParseFlags>(r->document, bytes, size_t(r->text.size()) - 1, r->parseError, errorOffset))
 	{
 		Warn("JSON parse error at offset %zu: %s\n", errorOffset, r->parseError.c_str());
 	}
@@ -467,7 +506,7 @@ void FSerializer::WriteKey(const char* key)
 		return;
 	if (key == nullptr)
 		I_Error("missing element name");
-	w->Emit([key](auto& writer) { writer.Key(key); });
+	w->Key(key);
 }
 
 bool FSerializer::canSkip() const
@@ -501,7 +540,7 @@ void LeaveScope(FSerializer& arc, uint8_t kind, const char* misuse, F&& writeEnd
 	{
 		if (arc.w->scopes.empty() || arc.w->scopes.back() != kind)
 			I_Error("%s", misuse);
-		arc.w->Emit(writeEnd);
+		writeEnd(*arc.w);
 		arc.w->scopes.pop_back();
 	}
 	else if (arc.r != nullptr && !arc.r->scopes.empty())
@@ -519,7 +558,7 @@ bool FSerializer::BeginObject(const char* key)
 			WriteKey(key);
 		else if (w->finished)
 			I_Error("value written outside the document");
-		w->Emit([](auto& writer) { writer.StartObject(); });
+		w->StartObject();
 		w->scopes.push_back(1);
 		return true;
 	}
@@ -528,7 +567,7 @@ bool FSerializer::BeginObject(const char* key)
 
 void FSerializer::EndObject()
 {
-	LeaveScope(*this, 1, "EndObject call not inside an object", [](auto& writer) { writer.EndObject(); });
+	LeaveScope(*this, 1, "EndObject call not inside an object", [](FSerializerWriter& writer) { writer.EndObject(); });
 }
 
 bool FSerializer::BeginArray(const char* key)
@@ -536,7 +575,7 @@ bool FSerializer::BeginArray(const char* key)
 	if (w != nullptr)
 	{
 		BeginValue(*this, key);
-		w->Emit([](auto& writer) { writer.StartArray(); });
+		w->StartArray();
 		w->scopes.push_back(0);
 		return true;
 	}
@@ -545,7 +584,7 @@ bool FSerializer::BeginArray(const char* key)
 
 void FSerializer::EndArray()
 {
-	LeaveScope(*this, 0, "EndArray call not inside an array", [](auto& writer) { writer.EndArray(); });
+	LeaveScope(*this, 0, "EndArray call not inside an array", [](FSerializerWriter& writer) { writer.EndArray(); });
 }
 
 unsigned FSerializer::ArraySize()
@@ -629,7 +668,7 @@ void FSerializer::AddString(const char* key, const char* text)
 		return;
 	BeginValue(*this, key);
 	const char* utf8 = MakeUTF8(text);
-	w->Emit([utf8](auto& writer) { writer.String(utf8); });
+	w->String(utf8);
 }
 
 //==========================================================================
@@ -726,7 +765,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, double& value, double*
 		if (Elide(arc, value, defaultValue))
 			return arc;
 		BeginValue(arc, key);
-		arc.w->Emit([value](auto& writer) { writer.Double(value); });
+		arc.w->Double(value);
 	}
 	else if (arc.isReading())
 	{
@@ -877,15 +916,13 @@ FSerializer& Serialize(FSerializer& arc, const char* key, NumericValue& value, N
 		if (Elide(arc, value, defaultValue))
 			return arc;
 		BeginValue(arc, key);
-		arc.w->Emit([&value](auto& writer) {
-			switch (value.type)
-			{
-			case NumericValue::NM_float: writer.Double(value.floatval); break;
-			case NumericValue::NM_unsigned: writer.Uint64(value.unsignedval); break;
-			case NumericValue::NM_signed: writer.Int64(value.signedval); break;
-			default: writer.Null(); break;
-			}
-		});
+		switch (value.type)
+		{
+		case NumericValue::NM_float: arc.w->Double(value.floatval); break;
+		case NumericValue::NM_unsigned: arc.w->Uint64(value.unsignedval); break;
+		case NumericValue::NM_signed: arc.w->Int64(value.signedval); break;
+		default: arc.w->Null(); break;
+		}
 	}
 	else if (arc.isReading())
 	{
@@ -1117,13 +1154,14 @@ Dictionary* DictionaryFromString(const FString& text)
 	Dictionary* dictionary = Create<Dictionary>();
 	if (text.IsEmpty())
 		return dictionary;
-	std::unique_ptr<char[]> parsed = ParseableCopy(text.GetChars(), text.Len());
-	if (parsed == nullptr)
+	FileSys::FileData parsed = ParseableCopy(text.GetChars(), text.Len());
+	if (parsed.empty())
 		I_Error("Dictionary is expected to be a JSON object.");
 	rapidjson::Document document;
 	std::string parseError;
 	size_t errorOffset = 0;
-	if (!ParseJson<rapidjson::kParseDefaultFlags>(document, parsed.get(), text.Len(), parseError, errorOffset) ||
+	if (!ParseJson<rapidjson::kParseDefaultFlags>(document, static_cast<char*>(parsed.writable()), text.Len(), parseError,
+			errorOffset) ||
 		!document.IsObject())
 		I_Error("Dictionary is expected to be a JSON object.");
 	for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)

@@ -27,7 +27,7 @@ class PClass;
 class Dictionary;
 class VMFunction;
 struct FRenderStyle;
-namespace FileSys { struct FCompressedBuffer; }
+namespace FileSys { struct FCompressedBuffer; class FileData; class FileReader; }
 
 struct FSerializerWriter;
 struct FSerializerReader;
@@ -61,9 +61,18 @@ public:
 	FSerializer(const FSerializer&) = delete;
 	FSerializer& operator=(const FSerializer&) = delete;
 
-	// Both refuse with false while the serializer is open.
+	// Each refuses with false while the serializer is open.
 	bool OpenWriter(bool pretty = false);
+	// Copies the text, which stays the caller's.
 	bool OpenReader(const char* text, size_t length);
+	// Takes the block over and parses it where it lies. An owned block whose
+	// last byte is zero (as FileReader::ReadPadded(1) reads it) is the text
+	// and its end mark; any other block is copied first, as the parse writes
+	// into its text and needs that mark. False for an empty block.
+	bool OpenReader(FileSys::FileData&& text);
+	// Reads the whole file into a block of the serializer's own; false when
+	// the file is empty or cannot be read whole.
+	bool OpenReader(FileSys::FileReader& file);
 	// The text of a record made by GetCompressedOutput; false when it holds
 	// nothing, cannot be unpacked or fails its checksum.
 	bool OpenReader(FileSys::FCompressedBuffer* buffer);
@@ -137,8 +146,9 @@ protected:
 	void CloseStates();
 
 private:
-	// Takes a zero-terminated text of `length` bytes, parsed in place.
-	bool OpenParseable(std::unique_ptr<char[]> text, size_t length);
+	// Takes a block whose last byte is zero, the text before it parsed in
+	// place.
+	bool OpenParseable(FileSys::FileData&& text);
 };
 
 // Engine strings hold Latin-1 bytes; JSON strings are UTF-8. Both return a

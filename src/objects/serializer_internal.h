@@ -2,6 +2,8 @@
 // The serializer's document state, shared by the files that add value forms
 // needing the JSON values themselves (the game-state references).
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,10 +11,12 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "filesystem/files.h"
 #include "utility/engine_errors.h"
 #include "objects/serializer.h"
 #include "utility/tarray.h"
@@ -20,11 +24,10 @@
 namespace SerializerDetail
 {
 // NaN and infinity are legal doubles of the engine (an unset cycler, a
-// divided-by-zero script value); plain JSON has no spelling for them.
-constexpr unsigned WriteFlags = rapidjson::kWriteNanAndInfFlag;
+// divided-by-zero script value); plain JSON has no spelling for them, so
+// the writer spells them as the library's NaN-and-infinity flags do.
 constexpr unsigned ParseFlags = rapidjson::kParseNanAndInfFlag;
 
-using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, WriteFlags>;
 // The pretty writer keeps the library's default flags: it cannot be built
 // with others.
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -35,35 +38,200 @@ inline const char* KeyText(const char* key)
 }
 }
 
-using SerializerDetail::CompactWriter;
 using SerializerDetail::PrettyWriter;
 
+// The compact text is put straight into the output buffer, spelled as the
+// JSON library's compact writer spells it (its digits for doubles, its
+// escapes), so saves stay byte-identical to those it wrote. The pretty form,
+// for texts people read, goes through the library's writer.
 struct FSerializerWriter
 {
 	rapidjson::StringBuffer buffer{ nullptr, 256 };
-	std::unique_ptr<CompactWriter> compact;
 	std::unique_ptr<PrettyWriter> pretty;
 	// 1 for an object, 0 for an array
 	std::vector<uint8_t> scopes;
 	TArray<DObject*> objects;
 	TMap<DObject*, int> objectIndex;
 	bool finished = false;
+	// Whether the next key, or element of an array, follows another.
+	bool separate = false;
 
 	explicit FSerializerWriter(bool prettyPrint)
 	{
 		if (prettyPrint)
 			pretty = std::make_unique<PrettyWriter>(buffer);
-		else
-			compact = std::make_unique<CompactWriter>(buffer);
 	}
 
-	template<class F>
-	void Emit(F&& write)
+	void StartObject() { pretty ? void(pretty->StartObject()) : Open('{'); }
+	void EndObject() { pretty ? void(pretty->EndObject()) : Close('}'); }
+	void StartArray() { pretty ? void(pretty->StartArray()) : Open('['); }
+	void EndArray() { pretty ? void(pretty->EndArray()) : Close(']'); }
+
+	void Key(const char* key)
 	{
 		if (pretty)
-			write(*pretty);
-		else
-			write(*compact);
+			return void(pretty->Key(key));
+		if (separate)
+			Put(',');
+		Quoted(key);
+		Put(':');
+		separate = false;
+	}
+
+	void Null()
+	{
+		if (pretty)
+			return void(pretty->Null());
+		Literal("null", 4);
+	}
+	void Bool(bool value)
+	{
+		if (pretty)
+			return void(pretty->Bool(value));
+		value ? Literal("true", 4) : Literal("false", 5);
+	}
+
+	void Int64(int64_t value)
+	{
+		if (pretty)
+			return void(pretty->Int64(value));
+		Number(value);
+	}
+	void Uint64(uint64_t value)
+	{
+		if (pretty)
+			return void(pretty->Uint64(value));
+		Number(value);
+	}
+
+	void Double(double value)
+	{
+		if (pretty)
+			return void(pretty->Double(value));
+		if (std::isnan(value))
+			return Literal("NaN", 3);
+		if (std::isinf(value))
+			return value < 0 ? Literal("-Infinity", 9) : Literal("Infinity", 8);
+		BeginScalar();
+		// The library's longest double: a sign, 17 digits, a point, a zero
+		// and an exponent of four.
+		constexpr size_t Longest = 25;
+		char* out = buffer.Push(Longest);
+		buffer.Pop(Longest - size_t(rapidjson::internal::dtoa(value, out) - out));
+	}
+
+	// A zero-terminated UTF-8 string.
+	void String(const char* text)
+	{
+		if (pretty)
+			return void(pretty->String(text));
+		BeginScalar();
+		Quoted(text);
+	}
+
+	void String(const char* text, size_t length)
+	{
+		if (pretty)
+			return void(pretty->String(text, rapidjson::SizeType(length)));
+		BeginScalar();
+		Quoted(text, length);
+	}
+
+private:
+	// The library's escapes: control characters, the quote and the
+	// backslash; everything else, bytes past ASCII included, goes as it is.
+	static constexpr char Escapes[256] = {
+		'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f', 'r', 'u', 'u',
+		'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',
+		0, 0, '"', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\\', 0, 0, 0,
+	};
+
+	void Quoted(const char* text)
+	{
+		// Keys and most texts need no escape: one pass finds their end.
+		const char* end = text;
+		while (Escapes[uint8_t(*end)] == 0)
+			end++;
+		if (*end != 0)
+			return Quoted(text, strlen(text));
+		Put('"');
+		Append(text, size_t(end - text));
+		Put('"');
+	}
+
+	void Quoted(const char* text, size_t length)
+	{
+		Put('"');
+		size_t plain = 0;
+		for (size_t i = 0; i < length; i++)
+		{
+			const uint8_t c = uint8_t(text[i]);
+			const char escape = Escapes[c];
+			if (escape == 0)
+				continue;
+			Append(text + plain, i - plain);
+			plain = i + 1;
+			Put('\\');
+			Put(escape);
+			if (escape == 'u')
+			{
+				static constexpr char Hex[] = "0123456789ABCDEF";
+				char* out = buffer.Push(4);
+				out[0] = '0';
+				out[1] = '0';
+				out[2] = Hex[c >> 4];
+				out[3] = Hex[c & 15];
+			}
+		}
+		Append(text + plain, length - plain);
+		Put('"');
+	}
+
+	void Put(char c) { *buffer.Push(1) = c; }
+
+	void Append(const char* text, size_t length)
+	{
+		if (length > 0)
+			memcpy(buffer.Push(length), text, length);
+	}
+
+	// A value after another in an array, or the first after a key.
+	void BeginScalar()
+	{
+		if (separate)
+			Put(',');
+		separate = true;
+	}
+
+	void Open(char bracket)
+	{
+		BeginScalar();
+		Put(bracket);
+		separate = false;
+	}
+
+	void Close(char bracket)
+	{
+		Put(bracket);
+		separate = true;
+	}
+
+	void Literal(const char* text, size_t length)
+	{
+		BeginScalar();
+		Append(text, length);
+	}
+
+	template<class Integer>
+	void Number(Integer value)
+	{
+		BeginScalar();
+		constexpr size_t Longest = 20;
+		char* out = buffer.Push(Longest);
+		buffer.Pop(Longest - size_t(std::to_chars(out, out + Longest, value).ptr - out));
 	}
 };
 
@@ -89,8 +257,9 @@ struct FSerializerReader
 	// The key indexes of the open objects, innermost last: an index only
 	// grows at the end, as only the innermost scope reads keys.
 	std::vector<uint32_t> keySlots;
-	// The parsed text: the document's longer strings point into it.
-	std::unique_ptr<char[]> text;
+	// The parsed text and its end mark: the document's longer strings point
+	// into it.
+	FileSys::FileData text;
 	rapidjson::Document document;
 	TArray<DObject*> objects;
 	const rapidjson::Value* pending = nullptr;
@@ -139,6 +308,20 @@ struct FSerializerReader
 		return name.GetStringLength() == length && memcmp(name.GetString(), key, length) == 0;
 	}
 
+	// The same for a zero-terminated key, without its length: reading stops
+	// at the key's end, and a name with a zero byte inside matches no key.
+	static bool IsKey(const rapidjson::Value& name, const char* key)
+	{
+		const char* text = name.GetString();
+		const size_t length = name.GetStringLength();
+		for (size_t i = 0; i < length; i++)
+		{
+			if (key[i] != text[i] || key[i] == 0)
+				return false;
+		}
+		return key[length] == 0;
+	}
+
 	// An open-addressed table of member numbers plus one, at least twice
 	// the member count; the first of two equal keys keeps the slot, as a
 	// scan would find it first.
@@ -175,7 +358,6 @@ struct FSerializerReader
 
 	const rapidjson::Value* FindMember(Scope& scope, const char* key)
 	{
-		const size_t length = strlen(key);
 		const auto members = scope.value->MemberBegin();
 		const unsigned count = scope.value->MemberCount();
 		unsigned found = count;
@@ -183,15 +365,16 @@ struct FSerializerReader
 		{
 			for (unsigned i = 0; i < count && found == count; i++)
 			{
-				if (SameKey(members[i].name, key, length))
+				if (IsKey(members[i].name, key))
 					found = i;
 			}
 			return found < count ? &members[found].value : nullptr;
 		}
 		if (scope.slotMask == 0)
 			BuildKeyIndex(scope);
-		if (!scope.repeatedKeys && scope.expectedMember < count && SameKey(members[scope.expectedMember].name, key, length))
+		if (!scope.repeatedKeys && scope.expectedMember < count && IsKey(members[scope.expectedMember].name, key))
 			return &members[scope.expectedMember++].value;
+		const size_t length = strlen(key);
 		const uint32_t* slots = keySlots.data() + scope.slotStart;
 		for (uint32_t slot = KeyHash(key, length) & scope.slotMask; slots[slot] != 0; slot = (slot + 1) & scope.slotMask)
 		{
@@ -246,32 +429,31 @@ inline void BeginValue(FSerializer& arc, const char* key)
 inline void WriteText(FSerializer& arc, const char* key, const char* text)
 {
 	BeginValue(arc, key);
-	const char* utf8 = StringToUnicode(text);
-	arc.w->Emit([utf8](auto& writer) { writer.String(utf8, rapidjson::SizeType(strlen(utf8))); });
+	arc.w->String(StringToUnicode(text));
 }
 
 inline void WriteNull(FSerializer& arc, const char* key)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([](auto& writer) { writer.Null(); });
+	arc.w->Null();
 }
 
 inline void WriteBool(FSerializer& arc, const char* key, bool value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Bool(value); });
+	arc.w->Bool(value);
 }
 
 inline void WriteInteger(FSerializer& arc, const char* key, int64_t value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Int64(value); });
+	arc.w->Int64(value);
 }
 
 inline void WriteUnsigned(FSerializer& arc, const char* key, uint64_t value)
 {
 	BeginValue(arc, key);
-	arc.w->Emit([value](auto& writer) { writer.Uint64(value); });
+	arc.w->Uint64(value);
 }
 
 // Whether a value equal to its default may be left out here.

@@ -196,6 +196,22 @@ TEST(FSerializerLookups, KeysAreFoundInAnyOrder)
 	Serialize(arc, "m1", value, nullptr);
 	EXPECT_EQ(value, -2);
 	EXPECT_EQ(arc.mErrors, 0);
+
+	// A saved name with a zero byte inside is no key a reader asks for, in
+	// objects scanned and indexed alike.
+	const std::string zeros =
+		"{\"small\":{\"a\\u0000\":1,\"a\":2},\"large\":{\"b\\u0000\":1,\"b\":2,\"c\":3,\"d\":4,\"e\":5}}";
+	FSerializer named;
+	ASSERT_TRUE(named.OpenReader(zeros.data(), zeros.size()));
+	for (const char* scope : { "small", "large" })
+	{
+		ASSERT_TRUE(named.BeginObject(scope));
+		value = -2;
+		Serialize(named, scope[0] == 's' ? "a" : "b", value, nullptr);
+		EXPECT_EQ(value, 2) << scope;
+		named.EndObject();
+	}
+	EXPECT_NO_THROW(named.Close());
 }
 
 TEST(FSerializerLookups, LookupsInsideArraysUseUpElements)

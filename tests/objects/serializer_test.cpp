@@ -10,7 +10,10 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include "filesystem/files.h"
 #include "utility/engine_errors.h"
 #include "objects_support.h"
 #include "objects/serializer.h"
@@ -152,6 +155,15 @@ std::string Nested(const std::string& open, int depth, const std::string& inner,
 	text += inner;
 	for (int i = 0; i < depth; i++) text += close;
 	return text;
+}
+
+// Any 64 bits as a double: NaNs, infinities and subnormals included.
+double RandomBitPattern(std::mt19937_64& random)
+{
+	const uint64_t bits = random();
+	double value;
+	memcpy(&value, &bits, sizeof(value));
+	return value;
 }
 
 // The engine's own doubles include NaN and the infinities (an unset cycler,
@@ -359,6 +371,231 @@ TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
 	}
 	arc.EndArray();
 	EXPECT_NO_THROW(arc.Close());
+}
+
+// The serializer spells its text as the JSON library's compact writer does,
+// so saves stay byte-identical: the library, reading the text and writing it
+// again, gives back the same bytes. Texts with every escape, keys that need
+// them, doubles of every shape, the non-finite ones and both integer kinds.
+TEST(FSerializer, TextIsSpelledAsTheJsonLibraryWritesIt)
+{
+	FSerializer writer;
+	writer.OpenWriter();
+	FString texts[] = { "plain", "", "quote \" and backslash \\ and slash /", "\x01\x08\t\n\x0b\x0c\r\x1f\x7f",
+		"Latin-1 \xe9\xff" };
+	for (FString& text : texts)
+		writer("text", text);
+	int negative = INT_MIN;
+	unsigned large = UINT_MAX;
+	long long wide = LLONG_MIN;
+	unsigned long long widest = ULLONG_MAX;
+	bool yes = true, no = false;
+	writer("a \"key\"\n", negative)("large", large)("wide", wide)("widest", widest)("yes", yes)("no", no);
+	TArray<double> doubles;
+	const double shapes[] = { 0.0, -0.0, 1.0, -1.5, 0.1, 1e20, 1e21, 123456789012345678e3, 1e-6, 1e-7, 1.25e-5,
+		5e-324, DBL_MAX, -DBL_MIN, 1.0 / 3, 100, 1e100, 1.5e-100, std::numeric_limits<double>::quiet_NaN(),
+		std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+	for (double shape : shapes)
+		doubles.Push(shape);
+	std::mt19937_64 random(1217);
+	for (int i = 0; i < 2000; i++)
+		doubles.Push(RandomBitPattern(random));
+	writer("doubles", doubles);
+	if (writer.BeginArray("nested"))
+	{
+		writer.BeginObject(nullptr);
+		writer.EndObject();
+		writer.BeginArray(nullptr);
+		writer.EndArray();
+		writer.AddString(nullptr, "added");
+		writer.EndArray();
+	}
+	writer.BeginObject("object");
+	writer("count", negative);
+	writer.EndObject();
+	const std::string json = writer.GetOutput();
+
+	rapidjson::Document document;
+	document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(json.c_str(), json.size());
+	ASSERT_FALSE(document.HasParseError()) << json;
+	rapidjson::StringBuffer buffer;
+	rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+		rapidjson::kWriteNanAndInfFlag>
+		library(buffer);
+	document.Accept(library);
+	EXPECT_EQ(json, std::string(buffer.GetString(), buffer.GetSize()));
+	EXPECT_NE(json.find("\"\\u0001\\b\\t\\n\\u000B\\f\\r\\u001F\x7f\""), std::string::npos) << json;
+	EXPECT_NE(json.find("\"a \\\"key\\\"\\n\":-2147483648"), std::string::npos) << json;
+	EXPECT_NE(json.find("\"nested\":[{},[],\"added\"]"), std::string::npos) << json;
+
+	// The pretty form, for texts people read, holds the same document.
+	FSerializer pretty;
+	pretty.OpenWriter(true);
+	pretty("text", texts[3])("a \"key\"\n", negative)("widest", widest)("yes", yes);
+	TArray<double> finite;
+	finite.Push(0.1);
+	finite.Push(-1e21);
+	pretty("doubles", finite);
+	const std::string prettyJson = pretty.GetOutput();
+	EXPECT_NE(prettyJson.find("\n    \"yes\": true"), std::string::npos) << prettyJson;
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(prettyJson.data(), prettyJson.size()));
+	EXPECT_STREQ(reader.GetError(), "");
+	FString text;
+	int readNegative = 0;
+	TArray<double> readFinite;
+	reader("text", text)("a \"key\"\n", readNegative)("doubles", readFinite);
+	EXPECT_STREQ(text.GetChars(), texts[3].GetChars());
+	EXPECT_EQ(readNegative, INT_MIN);
+	ASSERT_EQ(readFinite.Size(), 2u);
+	EXPECT_EQ(readFinite[1], -1e21);
+}
+
+// Numbers past the double's range go to its limits, as the library reads
+// them; those the grammar refuses, and spellings of NaN that are no JSON,
+// fail with the parser's message.
+TEST(FSerializer, HostileNumbersReadAsLimitsOrFail)
+{
+	const double infinity = std::numeric_limits<double>::infinity();
+	struct Case { std::string json; double expected; const char* error; };
+	const Case cases[] = {
+		{ "[1e-400]", 0.0, "" },
+		{ "[-1e-400]", -0.0, "" },
+		{ "[1.8e308]", infinity, "" },
+		{ "[-17976931348623159e292]", -infinity, "" },
+		{ "[4.9e-324]", 4.9e-324, "" },
+		{ "[0.0000000000000000000000000000000000000000000000000000000000001]", 1e-61, "" },
+		{ "[1e400]", 0, "Number too big to be stored in double." },
+		{ "[1e99999999999999999999999]", 0, "Number too big to be stored in double." },
+		{ "[nan]", 0, "Invalid value." },
+		{ "[NaN1]", 0, "Missing a comma or ']' after an array element." },
+		{ "[-Inf.0]", 0, "Invalid value." },
+		{ "[1." + std::string(70, '5') + "]", 0, "Number longer than 64 characters" },
+	};
+	for (const Case& c : cases)
+	{
+		objectstest::PrintCapture capture;
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(c.json.data(), c.json.size())) << c.json;
+		EXPECT_STREQ(arc.GetError(), c.error) << c.json;
+		if (c.error[0] != 0)
+		{
+			EXPECT_THROW(arc.Close(), CRecoverableError) << c.json;
+			continue;
+		}
+		double value = 1;
+		Serialize(arc, nullptr, value, nullptr);
+		EXPECT_EQ(memcmp(&value, &c.expected, sizeof(double)), 0) << c.json << " read as " << value;
+		EXPECT_NO_THROW(arc.Close()) << c.json;
+	}
+}
+
+// Doubles come back with every bit: the writer's shortest digits and the
+// reader's conversion, its short decimals by one exact operation included,
+// which must round as the C library does at the edges of that operation.
+TEST(FSerializer, DoublesRoundTripExactly)
+{
+	const double edges[] = { 0.1, 0.1 + 0.2, 1.0 / 3, 1e22, 1e23, 9007199254740992.0, 9007199254740994.0,
+		4503599627370497.5, 5e-324, std::numeric_limits<double>::max(), -0.0, 123456.789e-20, 0.000001, 1e21, 1e-7 };
+	TArray<double> values;
+	for (double edge : edges)
+		values.Push(edge);
+	std::mt19937_64 random(20261217);
+	for (int i = 0; i < 20000; i++)
+	{
+		const double value = RandomBitPattern(random);
+		if (std::isfinite(value))
+			values.Push(value);
+		// Few digits and small powers of ten, the shape of most saved numbers.
+		values.Push(double(int64_t(random() % 20000001) - 10000000) / std::pow(10.0, int(random() % 12)));
+	}
+	FSerializer writer;
+	writer.OpenWriter();
+	writer("values", values);
+	const std::string json = writer.GetOutput();
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	TArray<double> read;
+	reader("values", read);
+	ASSERT_EQ(read.Size(), values.Size());
+	for (unsigned i = 0; i < values.Size(); i++)
+		EXPECT_EQ(memcmp(&read[i], &values[i], sizeof(double)), 0) << values[i] << " read as " << read[i];
+	EXPECT_NO_THROW(reader.Close());
+
+	// Texts at the edges of the exact operation, against the C library.
+	const char* texts[] = { "9007199254740992e-22", "9007199254740993e-22", "9007199254740991e22", "1e22", "1e23",
+		"123456789012345.6", "0.0000000000000000000001", "8.98846567431158e307", "-2.5e-22", "7.0e+22", "1E-5" };
+	for (const char* text : texts)
+	{
+		const std::string document = std::string("[") + text + "]";
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(document.data(), document.size()));
+		double value = 0;
+		Serialize(arc, nullptr, value, nullptr);
+		const double expected = strtod(text, nullptr);
+		EXPECT_EQ(memcmp(&value, &expected, sizeof(double)), 0) << text << " read as " << value;
+		arc.Close();
+	}
+}
+
+// A block handed over is parsed where it lies: the document's longer strings
+// point into it. A block the serializer may not write, or one without the
+// end mark, is copied and left as it was.
+TEST(FSerializer, TakesTextBlocksOver)
+{
+	const std::string json = "{\"name\":\"a text longer than a short string\",\"n\":[1.5,2]}";
+	auto expectDocument = [&](FSerializer& arc) {
+		EXPECT_STREQ(arc.GetError(), "");
+		const char* name = arc.GetString("name");
+		EXPECT_STREQ(name, "a text longer than a short string");
+		TArray<double> numbers;
+		arc("n", numbers);
+		EXPECT_EQ(numbers.Size(), 2u);
+		EXPECT_EQ(numbers.Size() == 2 ? numbers[0] + 10 * numbers[1] : 0, 21.5);
+		return name;
+	};
+
+	char* block = static_cast<char*>(malloc(json.size() + 1));
+	memcpy(block, json.c_str(), json.size() + 1);
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(block, json.size() + 1, true)));
+		const char* name = expectDocument(arc);
+		EXPECT_TRUE(name >= block && name < block + json.size()) << "the block was copied";
+		arc.Close();
+	}
+
+	std::string borrowed = json;
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(borrowed.data(), borrowed.size(), false)));
+		const char* name = expectDocument(arc);
+		EXPECT_FALSE(name >= borrowed.data() && name < borrowed.data() + borrowed.size());
+	}
+	EXPECT_EQ(borrowed, json);
+
+	char* unmarked = static_cast<char*>(malloc(json.size()));
+	memcpy(unmarked, json.data(), json.size());
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(FileSys::FileData(unmarked, json.size(), true)));
+		expectDocument(arc);
+	}
+
+	FileSys::FileReader file;
+	ASSERT_TRUE(file.OpenMemory(borrowed.data(), int64_t(borrowed.size())));
+	{
+		FSerializer arc;
+		ASSERT_TRUE(arc.OpenReader(file));
+		expectDocument(arc);
+	}
+	EXPECT_EQ(borrowed, json);
+
+	FSerializer empty;
+	EXPECT_FALSE(empty.OpenReader(FileSys::FileData()));
+	FileSys::FileReader nothing;
+	EXPECT_FALSE(empty.OpenReader(nothing));
+	EXPECT_FALSE(empty.isReading());
 }
 
 TEST(FSerializer, WrongTypesWarnAndCount)

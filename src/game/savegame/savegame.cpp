@@ -436,10 +436,11 @@ void G_DoLoadGame()
 
 	FSerializer arc;
 	{
-		FileSys::FileData data;
+		bool opened = false;
 		try
 		{
-			data = resfile->Read(uint32_t(infoEntry));
+			FileSys::FileReader info = resfile->GetEntryReader(uint32_t(infoEntry), FileSys::READERKIND_WINDOW, 0);
+			opened = arc.OpenReader(info);
 		}
 		catch (const FileSys::FileSystemException&)
 		{
@@ -447,7 +448,7 @@ void G_DoLoadGame()
 		}
 		// The reader takes text that does not parse as an empty document; a
 		// savegame whose information cannot be parsed is not loaded at all.
-		if (data.size() == 0 || !arc.OpenReader(data.string(), size_t(data.size())) || arc.GetError()[0] != '\0')
+		if (!opened || arc.GetError()[0] != '\0')
 		{
 			SavegameLoadError("TXT_FAILEDTOREADSG");
 			return;

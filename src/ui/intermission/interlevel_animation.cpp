@@ -78,9 +78,8 @@ void DInterBackground::ParseJsonAnimation(const FString& lumpName)
 	{
 		I_Error("Intermission animation lump %s not found!", lumpName.GetChars());
 	}
-	FileSys::FileData data = fileSystem.ReadFile(lump);
 	FSerializer arc;
-	if (!arc.OpenReader(static_cast<const char*>(data.data()), data.size()))
+	if (!arc.OpenReader(fileSystem.ReadFile(lump)))
 	{
 		background.SetInvalid();
 		return;

@@ -45,16 +45,16 @@ bool OpenSaveInfo(FileSys::FResourceFile& archive, FSerializer& arc)
 	{
 		return false;
 	}
-	FileSys::FileData data;
 	try
 	{
-		data = archive.Read(uint32_t(entry));
+		// Read straight into the serializer's own block, parsed where it lies.
+		FileSys::FileReader info = archive.GetEntryReader(uint32_t(entry), FileSys::READERKIND_WINDOW, 0);
+		return arc.OpenReader(info) && arc.GetError()[0] == '\0';
 	}
 	catch (const FileSys::FileSystemException&)
 	{
 		return false;
 	}
-	return data.size() > 0 && arc.OpenReader(data.string(), size_t(data.size())) && arc.GetError()[0] == '\0';
 }
 
 FString InfoString(FSerializer& arc, const char* key)
