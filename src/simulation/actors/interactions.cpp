@@ -27,35 +27,6 @@ bool PlainGiveBody(AActor* actor, int num, int max)
 	return GiveBodyRule(actor, num, max);
 }
 
-bool PlainIsFriend(const AActor* self, const AActor* other)
-{
-	return self != nullptr && other != nullptr && self->IsFriend(other);
-}
-
-bool PlainIsHostile(const AActor* self, const AActor* other)
-{
-	return self->IsHostile(other);
-}
-
-FName PlainGetSpecies(AActor* self)
-{
-	return self->GetSpecies();
-}
-
-int PlainSpecialMissileHit(AActor* missile, AActor* thing)
-{
-	return missile->SpecialMissileHit(thing);
-}
-
-void PlainPlayPushSound(AActor*)
-{
-}
-
-void PlainCheckSectorTransition(AActor* actor, sector_t* oldsector)
-{
-	actor->CheckSectorTransition(oldsector);
-}
-
 
 int PlainMissileDamage(AActor* missile, int mask, int add);
 
@@ -63,9 +34,7 @@ int PlainMissileDamage(AActor* missile, int mask, int add);
 
 FActorInteractions DefaultActorInteractions()
 {
-	return { DamageMobjWithoutAngle, PoisonActor, TouchSpecialThingCore, PlainGiveBody, PlainIsFriend, PlainIsHostile,
-		PlainGetSpecies, PlainSpecialMissileHit, PlainPlayPushSound, PlainMissileDamage, PlainCheckSectorTransition,
-		P_PoisonPlayer };
+	return { DamageMobjWithoutAngle, TouchSpecialThingCore, PlainGiveBody, PlainMissileDamage, P_PoisonPlayer };
 }
 
 FActorInteractions ActorInteractions = DefaultActorInteractions();
@@ -81,7 +50,7 @@ int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, 
 
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type)
 {
-	ActorInteractions.PoisonMobj(target, inflictor, source, damage, duration, period, type);
+	PoisonActor(target, inflictor, source, damage, duration, period, type);
 }
 
 void P_TouchSpecialThing(AActor* special, AActor* toucher)
@@ -96,17 +65,17 @@ bool P_GiveBody(AActor* actor, int num, int max)
 
 bool IsFriend(const AActor* self, const AActor* other)
 {
-	return ActorInteractions.IsFriend(self, other);
+	return self != nullptr && other != nullptr && self->IsFriend(other);
 }
 
 bool IsHostile(const AActor* self, const AActor* other)
 {
-	return ActorInteractions.IsHostile(self, other);
+	return self->IsHostile(other);
 }
 
 FName GetSpecies(AActor* self)
 {
-	return ActorInteractions.GetSpecies(self);
+	return self->GetSpecies();
 }
 
 int GetMissileDamage(AActor* missile, int mask, int add)

@@ -12,6 +12,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/movement/decals.h"
 #include "simulation/movement/effects.h"
 #include "utility/render_style.h"
 
@@ -225,7 +226,8 @@ void A_SpawnParticle(AActor* self, const FActorParticle& particle, bool extended
 
 void A_SprayDecal(AActor* self, const FDecalSpray& decal)
 {
-	ActorNativeServices.SprayDecal(self, decal);
+	SprayDecal(self, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
+		decal.decalColor, decal.translation);
 }
 
 void A_SetBlend(AActor* self, uint32_t color1, double alpha1, int tics, uint32_t color2, double alpha2)

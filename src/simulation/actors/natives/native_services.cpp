@@ -1,41 +1,25 @@
 #include "simulation/actors/natives/native_services.h"
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
-#include <vector>
-
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
-#include "objects/class_registry.h"
-#include "objects/thinker_iterator.h"
-
 #include "world/actor_info.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/item_glue.h"
-#include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/missile_spawning.h"
-#include "simulation/actors/teleport.h"
 #include "simulation/actors/thing_functions.h"
 #include "world/player.h"
-#include "simulation/actors/states/pointer_selectors.h"
-#include "simulation/movement/collision.h"
-#include "simulation/movement/decals.h"
 #include "simulation/movement/flash_fader.h"
 #include "simulation/specials/effects/earthquakes.h"
-#include "simulation/movement/position_check.h"
 
 namespace
 {
 
-// The actor interactions deal damage and heal until the damage code puts
-// its direction-aware forms here.
 int InteractionDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
-	DAngle)
+	DAngle angle)
 {
-	return P_DamageMobj(target, inflictor, source, damage, damageType, flags);
+	return P_DamageMobj(target, inflictor, source, damage, damageType, flags, angle.Degrees());
 }
 
 bool InteractionHealing(AActor* actor, int amount, int maximum)
@@ -43,11 +27,6 @@ bool InteractionHealing(AActor* actor, int amount, int maximum)
 	return P_GiveBody(actor, amount, maximum);
 }
 
-void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
-{
-	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
-		decal.decalColor, decal.translation);
-}
 void StartFader(FLevelLocals* level, const FFlashFade& fade)
 {
 	P_CreateFlashFader(level, fade.red1, fade.green1, fade.blue1, fade.alpha1, fade.red2, fade.green2, fade.blue2,
@@ -100,17 +79,8 @@ int NoSkin(const char*, const char*)
 	return 0;
 }
 
-void TeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
-{
-	P_SpawnTeleportFog(actor, pos, before, setTarget);
-}
 
 void NoPastViewer(AActor*) {}
-void StartQuake(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
-{
-	P_StartQuake(level, center, 0, quake.intensityX, quake.duration, quake.damageRadius, quake.tremorRadius,
-		quake.sound);
-}
 
 void StartQuakeXYZ(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
 {
@@ -120,46 +90,22 @@ void StartQuakeXYZ(FLevelLocals* level, AActor* center, const FQuakeParams& quak
 		quake.thrustMultiplier, quake.damage);
 }
 
-int CheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
-	bool counting)
-{
-	return P_Thing_CheckProximity(self != nullptr ? self->Level : nullptr, self, classname, distance, count, flags,
-		selector, counting);
-}
 
 bool ScriptPickup(AActor* item, AActor* toucher)
 {
 	return CallTryPickup(item, toucher);
 }
 
-bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
-{
-	actor->BlockingMobj = nullptr;
-	actor->BlockingLine = nullptr;
-	const bool noActors = (flags & 2) != 0;
-	const bool noLines = (flags & 4) != 0;
-	if (noActors && noLines)
-	{
-		return true;
-	}
-	if (P_CheckPosition(actor, DVector2(pos.X, pos.Y), noLines))
-	{
-		return true;
-	}
-	return noActors && actor->BlockingLine == nullptr;
-}
 
 }
 
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
-		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
-		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
-		NoPastViewer,
-		StartQuake, StartQuakeXYZ, ScriptPickup };
+		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, StartFader,
+		P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed, P_CheckMissileSpawn, SeekTracer, NoMidPrint, PlayActorSound,
+		StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, P_Thing_Warp, NoPastViewer,
+		StartQuakeXYZ, ScriptPickup };
 
 FActorNativeServices DefaultActorNativeServices()
 {

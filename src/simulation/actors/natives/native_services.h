@@ -1,8 +1,12 @@
 #pragma once
-// The damage, removal, revival and effect operations the action natives of
-// actors call. They belong to the damage, decal and fader code;
-// that code fills them at start-up, tests put recording fakes in, and a
-// level without them gets the least form from DefaultActorNativeServices.
+// The damage, removal, revival, missile, sound, pickup, warp and effect
+// operations the action natives of actors call, and what they ask of the
+// layers above. The hud fills MidPrint and SetMugShotState
+// (hud/world_hooks.cpp), render/scene fills ClearPastViewer, FindModel,
+// LoadSkin and ModelIdentity (render/scene/actor_view_hooks.cpp); the other
+// entries hold this layer's own code (DefaultActorNativeServices), and the
+// natives' tests put recorders in their place until those tests watch
+// outcomes.
 
 #include <cstdint>
 
@@ -18,8 +22,7 @@ struct FLevelLocals;
 struct line_t;
 struct player_t;
 
-// One earthquake around an actor; the plain quake uses only the x
-// intensity, the duration, the radii and the sound.
+// One earthquake around an actor.
 struct FQuakeParams
 {
 	double intensityX = 0, intensityY = 0, intensityZ = 0;
@@ -68,8 +71,6 @@ struct FActorNativeServices
 	bool (*GiveBody)(AActor* actor, int amount, int maximum);
 	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
-	bool (*ThingCanRaise)(AActor* thing);
-	void (*SprayDecal)(AActor* actor, const FDecalSpray& decal);
 	// Starts a screen blend for the actor's player, ended by itself when
 	// done.
 	void (*StartFlashFader)(FLevelLocals* level, const FFlashFade& fade);
@@ -87,21 +88,9 @@ struct FActorNativeServices
 	// follow.
 	bool (*SeekerMissile)(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed);
 
-	// The thing functions' proximity count: actors of the class (or derived,
-	// with flag 1) within distance of the selector's actor. Counting gives the
-	// number found, else 1 when there are at least count (at most, with 2).
-	int (*CheckProximity)(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
-		bool counting);
-	// Whether the actor could move from its spot to pos under the move
-	// flags (1 drop off, 2 no actors, 4 no lines); leaves the blocking actor
-	// and line in the actor.
-	bool (*CheckMove)(AActor* actor, const TVector2<double>& pos, int flags);
-
 	// A centred message in the named font (None: the default), shown for
 	// con_midtime seconds.
 	void (*MidPrint)(FName font, const char* text, bool bold);
-	// The player's input value of that number; 0 for unknown numbers.
-	int (*CheckInputNum)(player_t* player, int inputNumber);
 	// The sound code, with channel flags (0x100 looping).
 	void (*PlaySound)(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
 	void (*StopSound)(AActor* actor, int channel);
@@ -118,17 +107,13 @@ struct FActorNativeServices
 	// false for an index that names no loaded model.
 	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
-	// The teleport code: a fog of the actor's own kind at pos (before: where
-	// it left) and the thing functions' warp.
-	void (*SpawnTeleportFog)(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget);
+	// The thing functions' warp.
 	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
 		int flags, double heightoffset, double radiusoffset, double pitch);
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);
 
-	// The earthquake specials: the plain form and the one with every
-	// parameter (the specials' starters; tests put recorders in place).
-	void (*StartQuake)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
+	// The earthquake with every parameter (the specials' starter).
 	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
 	// Whether toucher takes the item (the item's own pickup script).
 	bool (*TryPickup)(AActor* item, AActor* toucher);

@@ -8,6 +8,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/actors/states/pointer_selectors.h"
 
 FName ActorSpecies(const AActor* actor)
@@ -354,5 +355,5 @@ VELMOR_NATIVE(AActor, RaiseActor)
 VELMOR_NATIVE(AActor, CanRaise)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingCanRaise(self));
+	return NativeReturnInt(ret, returnCount, P_Thing_CanRaise(self));
 }

@@ -20,6 +20,7 @@
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/thing_functions.h"
 #include "world/player.h"
 #include "simulation/actors/skins.h"
 #include "world/state_labels.h"
@@ -265,7 +266,7 @@ int GetPlayerInput(AActor* self, int inputNumber, int selector)
 	{
 		return 0;
 	}
-	return ActorNativeServices.CheckInputNum(mobj->player, inputNumber);
+	return P_Thing_CheckInputNum(mobj->player, inputNumber);
 }
 
 double GetCrouchFactor(AActor* self, int selector)

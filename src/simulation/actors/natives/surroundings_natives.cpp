@@ -21,6 +21,7 @@
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/specials/effects/earthquakes.h"
 
 namespace
 {
@@ -270,13 +271,9 @@ VELMOR_NATIVE(AActor, A_RadiusGive)
 VELMOR_NATIVE(AActor, A_Quake)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	FQuakeParams quake;
-	quake.intensityX = SurroundFloat(param, paramCount, 1, 0);
-	quake.duration = SurroundInt(param, paramCount, 2, 0);
-	quake.damageRadius = SurroundFloat(param, paramCount, 3, 0);
-	quake.tremorRadius = SurroundFloat(param, paramCount, 4, 0);
-	quake.sound = FSoundID(SurroundInt(param, paramCount, 5, 0));
-	ActorNativeServices.StartQuake(self->Level, self, quake);
+	P_StartQuake(self->Level, self, 0, SurroundFloat(param, paramCount, 1, 0), SurroundInt(param, paramCount, 2, 0),
+		SurroundFloat(param, paramCount, 3, 0), SurroundFloat(param, paramCount, 4, 0),
+		FSoundID(SurroundInt(param, paramCount, 5, 0)));
 	return 0;
 }
 
