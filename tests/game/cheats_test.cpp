@@ -153,16 +153,20 @@ std::vector<CheatDamage> CheatDamages;
 int HealthAfterHit = -100;
 bool DestroyOnHit = false;
 
-int RecordCheatDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int)
+// The actors' "DamageMobj": the hit is recorded with the target's state at
+// the hit, then the target is left at HealthAfterHit (or destroyed).
+int RecordCheatDamage(VMValue* params, int, VMReturn* ret, int numret)
 {
-	CheatDamages.push_back({ target, inflictor, source, damage, mod.GetChars(), target->DamageFactor,
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	AActor* target = hit.target;
+	CheatDamages.push_back({ target, hit.inflictor, hit.source, hit.damage, hit.type.GetChars(), target->DamageFactor,
 		(target->flags & MF_SHOOTABLE) != 0, (target->flags2 & MF2_INVULNERABLE) != 0 });
 	target->health = HealthAfterHit;
 	if (DestroyOnHit)
 	{
 		target->Destroy();
 	}
-	return damage;
+	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
 std::vector<int> BodyGifts;
@@ -190,6 +194,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		hooks->Install(actor, "DamageMobj", RecordCheatDamage);
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -238,7 +243,6 @@ protected:
 		HealthAfterHit = -100;
 		DestroyOnHit = false;
 		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = RecordCheatDamage;
 		ActorInteractions.GiveBody = RecordBodyGift;
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorNativeServices = DefaultActorNativeServices();
@@ -445,7 +449,7 @@ TEST_F(CheatEffects, MassacreCountsInTheMessage)
 	Defaults(imp)->health = 60;
 	Defaults(imp)->flags3 |= MF3_ISMONSTER;
 	Defaults(imp)->flags |= MF_SHOOTABLE;
-	ActorInteractions = DefaultActorInteractions();
+	hooks->Remove(imp, "DamageMobj");
 	auto spawn = [&](double x) { return AActor::StaticSpawn(level, imp, TVector3<double>(x, 300, 0), NO_REPLACE); };
 
 	EXPECT_EQ(Cheat(CHT_MASSACRE), "0 monsters killed\n");

@@ -15,13 +15,6 @@ static FRandom pr_missiledamage("MissileDamage");
 namespace
 {
 
-// The table's damage entry; the angle only steers the kickback, which test
-// doubles do without.
-int DamageMobjWithoutAngle(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags)
-{
-	return DamageMobjByHook(target, inflictor, source, damage, mod, flags, 0.);
-}
-
 bool PlainGiveBody(AActor* actor, int num, int max)
 {
 	return GiveBodyRule(actor, num, max);
@@ -34,18 +27,14 @@ int PlainMissileDamage(AActor* missile, int mask, int add);
 
 FActorInteractions DefaultActorInteractions()
 {
-	return { DamageMobjWithoutAngle, TouchSpecialThingCore, PlainGiveBody, PlainMissileDamage, P_PoisonPlayer };
+	return { TouchSpecialThingCore, PlainGiveBody, PlainMissileDamage, P_PoisonPlayer };
 }
 
 FActorInteractions ActorInteractions = DefaultActorInteractions();
 
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags, double angle)
 {
-	if (ActorInteractions.DamageMobj == &DamageMobjWithoutAngle)
-	{
-		return DamageMobjByHook(target, inflictor, source, damage, mod, flags, angle);
-	}
-	return ActorInteractions.DamageMobj(target, inflictor, source, damage, mod, flags);
+	return DamageMobjByHook(target, inflictor, source, damage, mod, flags, angle);
 }
 
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type)

@@ -39,8 +39,6 @@ constexpr int TELEFRAG_DAMAGE = 1000000;
 // else; it goes once those tests watch outcomes.
 struct FActorInteractions
 {
-	// Hurts target; answers the damage dealt.
-	int (*DamageMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags);
 	void (*TouchSpecialThing)(AActor* special, AActor* toucher);
 	bool (*GiveBody)(AActor* actor, int num, int max);
 	int (*GetMissileDamage)(AActor* missile, int mask, int add);
@@ -51,7 +49,8 @@ struct FActorInteractions
 extern FActorInteractions ActorInteractions;
 FActorInteractions DefaultActorInteractions();
 
-// The hit's angle steers the kickback; test doubles in the table take none.
+// Hurts target, through its class's "DamageMobj" when a script overrides
+// it; answers the damage dealt. The hit's angle steers the kickback.
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0,
 	double angle = 0);
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);

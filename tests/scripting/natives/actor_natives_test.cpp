@@ -34,6 +34,15 @@ namespace
 constexpr double Marker = 1e37;
 
 std::vector<AActor*> Damaged;
+
+// The things' "DamageMobj": the target is recorded and the hit dealt in
+// full, health untouched.
+int RecordDamaged(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damaged.push_back(hit.target);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
 int ChaseMoves = 0;
 
 class ActorNativeTest : public mapnatives::TwoSectorTest
@@ -43,11 +52,8 @@ protected:
 	{
 		TwoSectorTest::SetUp();
 		Damaged.clear();
+		OverrideThingDamage(RecordDamaged);
 		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor*, int damage, FName, int) {
-			Damaged.push_back(target);
-			return damage;
-		};
 		ActorInteractions.GetMissileDamage = [](AActor*, int, int) { return 5; };
 	}
 

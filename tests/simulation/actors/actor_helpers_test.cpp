@@ -47,6 +47,16 @@ struct HelperSound
 std::vector<HelperSound> HelperSounds;
 bool HelperSoundPlaying = false;
 
+// The actors' "DamageMobj": the hit is recorded and taken off the health,
+// down to the floor.
+int RecordHelperDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	HelperDamageCalls.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	hit.target->health = std::max(hit.target->health - hit.damage, HelperDamageFloor);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class ActorHelpersTest : public testsupport::ActorFixture
 {
 protected:
@@ -58,13 +68,7 @@ protected:
 		HelperDamageFloor = 0;
 		HelperSounds.clear();
 		HelperSoundPlaying = false;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor* inflictor, AActor* source, int damage, FName type,
-										   int flags) {
-			HelperDamageCalls.push_back({ target, inflictor, source, damage, type, flags });
-			target->health = std::max(target->health - damage, HelperDamageFloor);
-			return damage;
-		};
+		hooks->Install(actor, "DamageMobj", RecordHelperDamage);
 		ActorSoundServices.IsPlaying = [](AActor*, int, FSoundID) { return HelperSoundPlaying; };
 		ActorSoundServices.Start = [](AActor* actor, int channel, FSoundID sound, float, float attenuation) {
 			HelperSounds.push_back({ actor, channel, sound.index(), attenuation });
@@ -95,7 +99,6 @@ protected:
 		consoleplayer = 0;
 		multiplayer = false;
 		gameinfo.dontcrunchcorpses = false;
-		ActorInteractions = DefaultActorInteractions();
 		ActorSoundServices = DefaultActorSoundServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();

@@ -35,6 +35,13 @@ std::vector<HookRuleSound> HookRuleSounds;
 bool HookRuleSoundPlaying = false;
 int HookRuleDamageCalls = 0;
 
+// The actors' "DamageMobj": counted and dealt in full, health untouched.
+int CountHookRuleDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	HookRuleDamageCalls++;
+	return testsupport::AnswerHook(ret, numret, params[3].i);
+}
+
 class ActorHookRulesTest : public testsupport::ActorFixture
 {
 protected:
@@ -45,11 +52,7 @@ protected:
 		HookRuleSounds.clear();
 		HookRuleSoundPlaying = false;
 		HookRuleDamageCalls = 0;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor*, AActor*, AActor*, int damage, FName, int) {
-			HookRuleDamageCalls++;
-			return damage;
-		};
+		hooks->Install(actor, "DamageMobj", CountHookRuleDamage);
 		ActorSoundServices.IsPlaying = [](AActor*, int, FSoundID) { return HookRuleSoundPlaying; };
 		ActorSoundServices.Start = [](AActor*, int channel, FSoundID sound, float, float attenuation) {
 			HookRuleSounds.push_back({ channel, sound.index(), attenuation });
@@ -86,7 +89,6 @@ protected:
 		consoleplayer = 0;
 		MainViewpoint = FRenderViewpoint();
 		SpriteDefinitions = savedSprites;
-		ActorInteractions = DefaultActorInteractions();
 		ActorSoundServices = DefaultActorSoundServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();

@@ -23,7 +23,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		mobj = Spawn();
 	}
 

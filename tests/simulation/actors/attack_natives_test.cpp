@@ -45,7 +45,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		AttackBlockedViews.clear();
 		AttackSounds.clear();
 		AttackRails.clear();

@@ -68,7 +68,6 @@ protected:
 		::Level = level;
 		SkillList.Push(FSkillInfo());
 		skill = 0;
-		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		saved = { *deathmatch, *dmflags2, *fraglimit, *show_obituaries, *sv_cheats, *sv_damagefactormobj,
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
@@ -108,7 +107,6 @@ protected:
 		LocalStrings.UpdateLanguage(nullptr);
 		ShownMessages.clear();
 		StatusBarHooks = savedStatusBarHooks;
-		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();

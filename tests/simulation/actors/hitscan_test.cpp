@@ -51,10 +51,13 @@ struct Hit
 	int flags;
 };
 std::vector<Hit> Hits;
-int RecordHit(AActor* target, AActor* inflictor, AActor* source, int damage, FName type, int flags)
+// The actors' "DamageMobj": the hit is recorded and dealt in full, health
+// untouched.
+int RecordHit(VMValue* params, int, VMReturn* ret, int numret)
 {
-	Hits.push_back({ target, inflictor, source, damage, type, flags });
-	return damage;
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Hits.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
 PClassActor* BloodClass = nullptr;
@@ -86,6 +89,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		hooks->Install(actor, "DamageMobj", RecordHit);
 		BuildRoom();
 		level = &room.level;
 		::Level = level;
@@ -93,8 +97,6 @@ protected:
 		BloodCalls.clear();
 		Splashes.clear();
 		Sounds.clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = RecordHit;
 		EffectRequestObserver = [](const FEffectRequest& request) {
 			if (request.kind == FEffectRequest::Splash) Splashes.push_back(request);
 		};
@@ -128,7 +130,6 @@ protected:
 	{
 		EffectRequestObserver = nullptr;
 		SoundStarted = nullptr;
-		ActorInteractions = DefaultActorInteractions();
 		gameinfo.gametype = savedGameType;
 		cl_bloodtype = 0;
 		cl_pufftype = 0;

@@ -25,7 +25,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-1024, -1024, 1024, 1024, 0);

@@ -66,7 +66,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		MidPrints.clear();
 		PlayedSounds.clear();
 		StoppedChannels.clear();

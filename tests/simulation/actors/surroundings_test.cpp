@@ -129,7 +129,7 @@ TEST_F(SurroundingsTest, TerrainDeathAndCurrents)
 {
 	sector_t& sector = level->sectors[0];
 	sector.damageamount = 1000000;
-	RecordingServices::Install();
+	RecordingServices::Install(*hooks, { actor, monster });
 	self->SetOrigin(0, 0, 1, false);
 	A_CheckTerrain(self);
 	EXPECT_TRUE(RecordingServices::Calls.empty()) << "one unit above the floor";

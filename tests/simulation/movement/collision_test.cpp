@@ -43,6 +43,15 @@ struct DamageCall
 	int flags;
 };
 std::vector<DamageCall> Damages;
+
+// The things' "DamageMobj": the hit is recorded and dealt in full, health
+// untouched.
+int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damages.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
 std::vector<std::pair<AActor*, int>> Heals;
 std::vector<std::pair<int, int>> MissileDamageAsks;
 int MissileDamageAnswer = 0;
@@ -60,11 +69,7 @@ protected:
 		Heals.clear();
 		MissileDamageAsks.clear();
 		SpecialRuns.Clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* t, AActor* i, AActor* s, int d, FName m, int f) {
-			Damages.push_back({ t, i, s, d, m, f });
-			return d;
-		};
+		OverrideThingDamage(RecordDamage);
 		ActorInteractions.GiveBody = [](AActor* a, int n, int) {
 			Heals.push_back({ a, n });
 			return true;

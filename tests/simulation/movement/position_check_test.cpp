@@ -24,6 +24,15 @@ using movementtest::RecordLineRun;
 std::vector<AActor*> Damaged;
 std::vector<AActor*> Touched;
 
+// The things' "DamageMobj": the target is recorded and the hit dealt in
+// full, health untouched.
+int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damaged.push_back(hit.target);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class PositionCheckTest : public movementtest::MovementTest
 {
 protected:
@@ -35,10 +44,7 @@ protected:
 		LineRuns.Clear();
 		UnbuiltSpecialHook = RecordLineRun;
 		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* t, AActor*, AActor*, int d, FName, int) {
-			Damaged.push_back(t);
-			return d;
-		};
+		OverrideThingDamage(RecordDamage);
 		ActorInteractions.GetMissileDamage = [](AActor*, int, int) { return 5; };
 		ActorInteractions.TouchSpecialThing = [](AActor* special, AActor*) { Touched.push_back(special); };
 	}

@@ -105,8 +105,8 @@ void MeleeHit(AActor* self, int damage, FSoundID hitSound, FName damageType, boo
 	{
 		AttackSound(self, hitSound);
 	}
-	const int dealt = ActorNativeServices.DamageMobj(target, self, self, damage,
-		damageType == NAME_None ? FName(NAME_Melee) : damageType, 0, self->Angles.Yaw);
+	const int dealt = P_DamageMobj(target, self, self, damage, damageType == NAME_None ? FName(NAME_Melee) : damageType, 0,
+		self->Angles.Yaw.Degrees());
 	if (bleed)
 	{
 		P_TraceBleed(dealt > 0 ? dealt : damage, target, self);
@@ -500,8 +500,7 @@ void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 
 		if (damage != 0)
 		{
-			const int dealt = ActorNativeServices.DamageMobj(target, self, self, damage, damageType, DMG_THRUSTLESS,
-				toShooter);
+			const int dealt = P_DamageMobj(target, self, self, damage, damageType, DMG_THRUSTLESS, toShooter.Degrees());
 			if (blood)
 			{
 				const int bleed = dealt > 0 ? dealt : damage;
@@ -554,7 +553,7 @@ void A_RadiusDamageSelf(AActor* self, int damage, double distance, int flags, PC
 		}
 	}
 	const int dealt =
-		ActorNativeServices.DamageMobj(target, self, target, dealtDamage, damageType, damageFlags, self->Angles.Yaw);
+		P_DamageMobj(target, self, target, dealtDamage, damageType, damageFlags, self->Angles.Yaw.Degrees());
 	P_TraceBleed(dealt > 0 ? dealt : dealtDamage, target, self);
 }
 

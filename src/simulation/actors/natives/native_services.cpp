@@ -16,12 +16,6 @@
 namespace
 {
 
-int InteractionDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
-	DAngle angle)
-{
-	return P_DamageMobj(target, inflictor, source, damage, damageType, flags, angle.Degrees());
-}
-
 bool InteractionHealing(AActor* actor, int amount, int maximum)
 {
 	return P_GiveBody(actor, amount, maximum);
@@ -102,7 +96,7 @@ bool ScriptPickup(AActor* item, AActor* toucher)
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, StartFader,
+		P_RemoveThing, InteractionHealing, ExplodeMissile, P_Thing_Raise, StartFader,
 		P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed, P_CheckMissileSpawn, SeekTracer, NoMidPrint, PlayActorSound,
 		StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, P_Thing_Warp, NoPastViewer,
 		StartQuakeXYZ, ScriptPickup };

@@ -65,9 +65,6 @@ struct FActorNativeServices
 	// Removes the actor from the level and its counts, unless it is a
 	// player's pawn.
 	void (*RemoveThing)(AActor* actor);
-	// The damage dealt; 0 or less for none.
-	int (*DamageMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
-		DAngle angle);
 	bool (*GiveBody)(AActor* actor, int amount, int maximum);
 	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);

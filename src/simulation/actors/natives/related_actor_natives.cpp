@@ -7,6 +7,7 @@
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/thing_functions.h"
 #include "simulation/actors/states/pointer_selectors.h"
@@ -130,7 +131,7 @@ void DamageOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativ
 		{
 			damageFlags |= 0x10;
 		}
-		ActorNativeServices.DamageMobj(victim, inflictor, source, amount, type, damageFlags, DAngle::fromDeg(0));
+		P_DamageMobj(victim, inflictor, source, amount, type, damageFlags);
 	}
 	else if (amount < 0)
 	{
@@ -168,8 +169,7 @@ void KillOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativeK
 	{
 		damageFlags |= 0x80;
 	}
-	ActorNativeServices.DamageMobj(victim, inflictor, source, victim->health, kill.damageType, damageFlags,
-		DAngle::fromDeg(0));
+	P_DamageMobj(victim, inflictor, source, victim->health, kill.damageType, damageFlags);
 }
 
 // Each condition that holds removes again: removal of a removed actor is a

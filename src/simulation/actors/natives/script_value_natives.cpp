@@ -324,8 +324,8 @@ void A_CountdownArg(AActor* self, int argument, FState* state)
 	}
 	else if (self->flags & MF_SHOOTABLE)
 	{
-		ActorNativeServices.DamageMobj(self, nullptr, nullptr, self->health, NAME_None, COUNTDOWN_DAMAGE_FLAGS,
-			self->Angles.Yaw);
+		P_DamageMobj(self, nullptr, nullptr, self->health, NAME_None, COUNTDOWN_DAMAGE_FLAGS,
+			self->Angles.Yaw.Degrees());
 	}
 	else
 	{

@@ -224,8 +224,7 @@ void A_CheckTerrain(AActor* self)
 	}
 	if (sector->damageamount >= INSTANT_DEATH_AMOUNT)
 	{
-		ActorNativeServices.DamageMobj(self, nullptr, nullptr, INSTANT_DEATH_DAMAGE, NAME_InstantDeath, 0,
-			self->Angles.Yaw);
+		P_DamageMobj(self, nullptr, nullptr, INSTANT_DEATH_DAMAGE, NAME_InstantDeath, 0, self->Angles.Yaw.Degrees());
 		return;
 	}
 	if (sector->special == SECTOR_CURRENT && self->Level != nullptr)
