@@ -23,6 +23,7 @@
 #include "scripting/frontend/dehacked.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/movement/touching_lists.h"
@@ -169,12 +170,6 @@ int RecordCheatDamage(VMValue* params, int, VMReturn* ret, int numret)
 	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
-std::vector<int> BodyGifts;
-bool RecordBodyGift(AActor*, int amount, int)
-{
-	BodyGifts.push_back(amount);
-	return true;
-}
 
 bool CheatNetGame = false;
 bool FakeCheatNetGame()
@@ -238,12 +233,9 @@ protected:
 
 		CheatScriptCalls.clear();
 		CheatDamages.clear();
-		BodyGifts.clear();
 		MorphAnswer = "";
 		HealthAfterHit = -100;
 		DestroyOnHit = false;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.GiveBody = RecordBodyGift;
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorNativeServices = DefaultActorNativeServices();
 		savedGodHealth = deh.GodModeHealth;
@@ -264,7 +256,6 @@ protected:
 			LocalStrings.DeleteString(default_table, FName(text[0]));
 		}
 		LocalStrings.UpdateLanguage(nullptr);
-		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		ActorNativeServices = DefaultActorNativeServices();
 		deh.GodModeHealth = savedGodHealth;
@@ -656,7 +647,7 @@ TEST_F(CheatEffects, ChainsawPowersAndWeaponLevelNeedHealth)
 	EXPECT_EQ(Cheat(CHT_WEAPONLEVEL2), "");
 	EXPECT_EQ(Cheat(CHT_POWERSTRENGTH), "STSTR_BEHOLDX\n") << "the power message shows all the same";
 	EXPECT_EQ(pawn->Inv, nullptr);
-	EXPECT_TRUE(BodyGifts.empty());
+	EXPECT_EQ(players[0].health, -1) << "the dead are not healed";
 	EXPECT_EQ(Cheat(CHT_POWERALLMAP), "STSTR_BEHOLDX\n");
 	EXPECT_TRUE(level->flags2 & LEVEL2_ALLMAP) << "the map needs no health";
 	Cheat(CHT_POWERALLMAP);
@@ -672,10 +663,13 @@ TEST_F(CheatEffects, ChainsawPowersAndWeaponLevelNeedHealth)
 	EXPECT_EQ(Held(pawn, invulnerable), 0);
 	EXPECT_EQ(Cheat(CHT_POWERSTRENGTH), "STSTR_BEHOLDX\n");
 	EXPECT_EQ(Held(pawn, strength), 1);
-	EXPECT_EQ(BodyGifts, std::vector<int> { -100 }) << "strength fills health to the full maximum";
+	EXPECT_GT(P_GetRealMaxHealth(pawn, 0), 0);
+	EXPECT_EQ(players[0].health, P_GetRealMaxHealth(pawn, 0)) << "strength fills health to the full maximum";
+	EXPECT_EQ(pawn->health, players[0].health);
+	players[0].health = pawn->health = 1;
 	Cheat(CHT_POWERSTRENGTH);
 	EXPECT_EQ(Held(pawn, strength), 0) << "a held power is taken away";
-	EXPECT_EQ(BodyGifts.size(), 1u);
+	EXPECT_EQ(players[0].health, 1) << "and heals nothing";
 	Cheat(CHT_POWERLIGHTAMP);
 	EXPECT_EQ(Held(pawn, lightAmp), 1);
 

@@ -12,8 +12,7 @@ class AActor;
 int P_GetRealMaxHealth(AActor* actor, int max);
 // Heals actor by num (negative: up to -num percent of its maximum); true
 // when health was given. A body without a player heals up to its spawn
-// health whatever max says. P_GiveBody dispatches here unless a test
-// replaced it.
+// health whatever max says. P_GiveBody is this.
 bool GiveBodyRule(AActor* actor, int num, int max);
 
 // The script variable of the actor's class with that name, or null when

@@ -1,36 +1,14 @@
 #include "simulation/actors/interactions.h"
 
-#include "console/cvars.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/damage.h"
 #include "utility/random.h"
 
 
 static FRandom pr_missiledamage("MissileDamage");
-
-namespace
-{
-
-bool PlainGiveBody(AActor* actor, int num, int max)
-{
-	return GiveBodyRule(actor, num, max);
-}
-
-
-int PlainMissileDamage(AActor* missile, int mask, int add);
-
-} // namespace
-
-FActorInteractions DefaultActorInteractions()
-{
-	return { TouchSpecialThingCore, PlainGiveBody, PlainMissileDamage, P_PoisonPlayer };
-}
-
-FActorInteractions ActorInteractions = DefaultActorInteractions();
 
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags, double angle)
 {
@@ -44,12 +22,12 @@ void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage,
 
 void P_TouchSpecialThing(AActor* special, AActor* toucher)
 {
-	ActorInteractions.TouchSpecialThing(special, toucher);
+	TouchSpecialThingCore(special, toucher);
 }
 
 bool P_GiveBody(AActor* actor, int num, int max)
 {
-	return ActorInteractions.GiveBody(actor, num, max);
+	return GiveBodyRule(actor, num, max);
 }
 
 bool IsFriend(const AActor* self, const AActor* other)
@@ -68,14 +46,6 @@ FName GetSpecies(AActor* self)
 }
 
 int GetMissileDamage(AActor* missile, int mask, int add)
-{
-	return ActorInteractions.GetMissileDamage(missile, mask, add);
-}
-
-namespace
-{
-
-int PlainMissileDamage(AActor* missile, int mask, int add)
 {
 	if (missile->Damage < 0)
 	{
@@ -96,5 +66,3 @@ int PlainMissileDamage(AActor* missile, int mask, int add)
 	}
 	return (add + (pr_missiledamage() & mask)) * missile->Damage;
 }
-
-} // namespace

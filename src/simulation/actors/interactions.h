@@ -34,21 +34,6 @@ enum : int
 // A telefrag's damage: more than any actor's health.
 constexpr int TELEFRAG_DAMAGE = 1000000;
 
-// The interactions that tests still replace with recorders: the table holds
-// this layer's own code (DefaultActorInteractions) and is filled by nobody
-// else; it goes once those tests watch outcomes.
-struct FActorInteractions
-{
-	void (*TouchSpecialThing)(AActor* special, AActor* toucher);
-	bool (*GiveBody)(AActor* actor, int num, int max);
-	int (*GetMissileDamage)(AActor* missile, int mask, int add);
-	// Poisons a player hit by a poisoning inflictor; false when the player
-	// is protected.
-	bool (*PoisonPlayer)(struct player_t* player, AActor* poisoner, AActor* source, int poison);
-};
-extern FActorInteractions ActorInteractions;
-FActorInteractions DefaultActorInteractions();
-
 // Hurts target, through its class's "DamageMobj" when a script overrides
 // it; answers the damage dealt. The hit's angle steers the kickback.
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0,

@@ -53,13 +53,10 @@ protected:
 		TwoSectorTest::SetUp();
 		Damaged.clear();
 		OverrideThingDamage(RecordDamaged);
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.GetMissileDamage = [](AActor*, int, int) { return 5; };
 	}
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		MonsterMoveServices = DefaultMonsterMoveServices();
 		UnbuiltSpecialHook = nullptr;
 		specialhits.Clear();
@@ -438,8 +435,9 @@ TEST_F(ActorNativeTest, DamageTagsCountersAndRelations)
 
 	// AAPTR_TARGET without a target selects nobody: no damage.
 	monster->target = nullptr;
+	monster->Damage = 5;
 	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 4 }), 0);
-	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 0 }), 5);
+	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 0 }), 5) << "mask 0: add times Damage";
 }
 
 TEST_F(ActorNativeTest, DefaultsFriendsBobbingAndThingIds)

@@ -52,9 +52,21 @@ int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
 	Damages.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
 	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
-std::vector<std::pair<AActor*, int>> Heals;
-std::vector<std::pair<int, int>> MissileDamageAsks;
-int MissileDamageAnswer = 0;
+
+// A missile's damage formula answering -10, which heals what it hits.
+int HealingFormula(VMValue*, int, VMReturn* ret, int numret)
+{
+	return testsupport::AnswerHook(ret, numret, -10);
+}
+
+VMFunction* NewDamageFormula(VMNativeFunction::NativeCallType entry)
+{
+	// In the class-data arena, so that the registry's shut-down ends it.
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* function = ::new (memory) VMNativeFunction(entry, FName("DamageFormula"));
+	function->DisplayName = "DamageFormula";
+	return function;
+}
 
 class CollisionTest : public movementtest::MovementTest
 {
@@ -66,18 +78,8 @@ protected:
 	{
 		MovementTest::SetUp();
 		Damages.clear();
-		Heals.clear();
-		MissileDamageAsks.clear();
 		SpecialRuns.Clear();
 		OverrideThingDamage(RecordDamage);
-		ActorInteractions.GiveBody = [](AActor* a, int n, int) {
-			Heals.push_back({ a, n });
-			return true;
-		};
-		ActorInteractions.GetMissileDamage = [](AActor*, int mask, int add) {
-			MissileDamageAsks.push_back({ mask, add });
-			return MissileDamageAnswer;
-		};
 		room.AddSector(0, 128);
 		room.Box(-512, -512, 512, 512, 0);
 		room.Finish();
@@ -85,7 +87,6 @@ protected:
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		dmflags3 = 0;
 		for (auto& player : players) player = player_t();
 		MovementTest::TearDown();
@@ -208,12 +209,13 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	AActor* victim = Put(100, 0);
 	missile->flags |= MF_MISSILE;
 	victim->flags |= MF_NOBLOOD;
+	Defaults(thingClass)->health = 100;
+	victim->health = 10;
 
-	MissileDamageAnswer = -10;
+	missile->Damage = -1;
+	missile->DamageFunc = NewDamageFormula(HealingFormula);
 	P_DoMissileDamage(missile, victim);
-	ASSERT_EQ(Heals.size(), 1u);
-	EXPECT_EQ(Heals[0].first, victim);
-	EXPECT_EQ(Heals[0].second, 10);
+	EXPECT_EQ(victim->health, 20) << "the formula's -10 heals by 10";
 	EXPECT_TRUE(Damages.empty());
 
 	for (int pain = 0; pain < 2; pain++)
@@ -226,11 +228,15 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 		EXPECT_EQ(Damages[0].damage, -10);
 		EXPECT_EQ(Damages[0].inflictor, missile);
 	}
-	EXPECT_EQ(Heals.size(), 1u);
+	EXPECT_EQ(victim->health, 20) << "forced pain hurts instead of healing";
 
-	MissileDamageAsks.clear();
-	MissileDamageAnswer = 5;
+	// The roll: (add + a "MissileDamage" draw under the mask) times Damage,
+	// with the ripper's, the old style's and the plain mask and add.
+	Damages.clear();
+	missile->Damage = 1;
+	missile->DamageFunc = nullptr;
 	missile->flags6 = missile->flags7 = 0;
+	testsupport::DrawRecorder draws({ "MissileDamage" });
 	missile->flags2 |= MF2_RIPPER;
 	P_DoMissileDamage(missile, victim);
 	missile->flags2 &= ~MF2_RIPPER;
@@ -238,8 +244,14 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	P_DoMissileDamage(missile, victim);
 	missile->flags4 &= ~MF4_STRIFEDAMAGE;
 	P_DoMissileDamage(missile, victim);
-	const std::vector<std::pair<int, int>> expected = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
-	EXPECT_EQ(MissileDamageAsks, expected);
+	const std::vector<uint32_t> values = draws.Draws("MissileDamage");
+	ASSERT_EQ(values.size(), 3u);
+	ASSERT_EQ(Damages.size(), 3u);
+	const std::pair<uint32_t, int> rolls[] = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
+	for (size_t i = 0; i < 3; i++)
+	{
+		EXPECT_EQ(Damages[i].damage, rolls[i].second + int(values[i] & rolls[i].first)) << "roll " << i;
+	}
 }
 
 struct SoundStart
@@ -261,7 +273,7 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	*static_cast<FSoundID*>(missile->ScriptVar(NAME_RipSound, nullptr)) = FSoundID(17);
 	AActor* victim = Put(100, 0);
 	victim->flags |= MF_NOBLOOD;
-	MissileDamageAnswer = 5;
+	missile->Damage = 5;
 
 	SoundStarts.clear();
 	const FMonsterMoveServices saved = MonsterMoveServices;
@@ -274,7 +286,7 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	missile->flags2 |= MF2_RIPPER;
 	P_DoMissileDamage(missile, victim);
 	// A ripper that heals makes no sound.
-	MissileDamageAnswer = 0;
+	missile->Damage = 0;
 	P_DoMissileDamage(missile, victim);
 	MonsterMoveServices = saved;
 
