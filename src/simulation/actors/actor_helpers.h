@@ -19,18 +19,6 @@ bool GiveBodyRule(AActor* actor, int num, int max);
 // the class has none.
 void* ActorScriptField(AActor* actor, FName name);
 
-// Sounds an actor plays. The sound code fills these when it starts; until
-// then actors are silent and nothing is ever playing.
-struct FActorSoundServices
-{
-	// Whether the actor plays the sound on the channel (any sound when
-	// sound is not valid).
-	bool (*IsPlaying)(AActor* actor, int channel, FSoundID sound);
-	void (*Start)(AActor* actor, int channel, FSoundID sound, float volume, float attenuation);
-};
-extern FActorSoundServices ActorSoundServices;
-FActorSoundServices DefaultActorSoundServices();
-
 // Sound channels of actors.
 enum : int
 {
