@@ -6,8 +6,10 @@
 
 #include "native_call.h"
 #include "level/level_locals.h"
+#include "objects/thinker_iterator.h"
 #include "simulation/actors/natives/appearance.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/flash_fader.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "utility/render_style.h"
 
@@ -185,16 +187,23 @@ TEST_F(AppearanceNativesTest, ParticlesRotateClampAndSkipZeroLifetimes)
 
 TEST_F(AppearanceNativesTest, BlendFadesFromAndToTheGivenColours)
 {
+	FLevelLocals level;
+	mobj->Level = &level;
 	CallActorNative("A_SetBlend", { VMValue(mobj), VMValue(int(0xFF8000)), VMValue(0.5), VMValue(70), VMValue(-1), VMValue(0.0) });
-	ASSERT_EQ(RecordingServices::Fades.size(), 1u);
-	const FFlashFade& fade = RecordingServices::Fades[0];
-	EXPECT_EQ(fade.red1, 1.f);
-	EXPECT_FLOAT_EQ(fade.green1, 128 / 255.f);
-	EXPECT_EQ(fade.blue1, 0.f);
-	EXPECT_EQ(fade.red2, 0.f) << "-1 is black";
-	EXPECT_EQ(fade.alpha1, 0.5f);
-	EXPECT_EQ(fade.seconds, 2.f);
-	EXPECT_EQ(fade.foreground, mobj);
+	TThinkerIterator<DFlashFader> faders(&level);
+	DFlashFader* fade = faders.Next();
+	ASSERT_NE(fade, nullptr);
+	EXPECT_EQ(faders.Next(), nullptr);
+	EXPECT_EQ(fade->blends[0][0], 1.f);
+	EXPECT_FLOAT_EQ(fade->blends[0][1], 128 / 255.f);
+	EXPECT_EQ(fade->blends[0][2], 0.f);
+	EXPECT_EQ(fade->blends[1][0], 0.f) << "-1 is black";
+	EXPECT_EQ(fade->blends[0][3], 0.5f);
+	EXPECT_EQ(fade->totaltics, 70) << "two seconds";
+	EXPECT_EQ(fade->WhoFor(), mobj);
+	EXPECT_TRUE(fade->endsInvisible);
+	mobj->Level = nullptr;
+	level.ClearLevelData(true);
 }
 
 }

@@ -68,14 +68,12 @@ struct ServiceCall
 struct RecordingServices
 {
 	static inline std::vector<ServiceCall> Calls;
-	static inline std::vector<FFlashFade> Fades;
 
 	// The hits are recorded for the classes given and those derived from
 	// them later.
 	static void Install(testsupport::HookRegistry& hooks, std::initializer_list<PClassActor*> hitClasses)
 	{
 		Calls.clear();
-		Fades.clear();
 		for (PClassActor* cls : hitClasses)
 		{
 			hooks.Install(cls, "DamageMobj", RecordHit);
@@ -122,7 +120,6 @@ struct RecordingServices
 				int(turnMax.Degrees()) * 100 + precise * 10 + useCurrentSpeed });
 			return false;
 		};
-		ActorNativeServices.StartFlashFader = [](FLevelLocals*, const FFlashFade& fade) { Fades.push_back(fade); };
 	}
 
 	static void Remove() { ActorNativeServices = DefaultActorNativeServices(); }

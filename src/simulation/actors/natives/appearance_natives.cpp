@@ -14,6 +14,7 @@
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/decals.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/flash_fader.h"
 #include "utility/render_style.h"
 
 namespace
@@ -241,18 +242,9 @@ void A_SetBlend(AActor* self, uint32_t color1, double alpha1, int tics, uint32_t
 	{
 		color2 = 0;
 	}
-	FFlashFade fade;
-	fade.red1 = float(((color1 >> 16) & 255) / 255.);
-	fade.green1 = float(((color1 >> 8) & 255) / 255.);
-	fade.blue1 = float((color1 & 255) / 255.);
-	fade.alpha1 = float(alpha1);
-	fade.red2 = float(((color2 >> 16) & 255) / 255.);
-	fade.green2 = float(((color2 >> 8) & 255) / 255.);
-	fade.blue2 = float((color2 & 255) / 255.);
-	fade.alpha2 = float(alpha2);
-	fade.seconds = float(tics / 35.);
-	fade.foreground = self;
-	ActorNativeServices.StartFlashFader(self->Level, fade);
+	const auto channel = [](uint32_t color, int shift) { return float(((color >> shift) & 255) / 255.); };
+	P_CreateFlashFader(self->Level, channel(color1, 16), channel(color1, 8), channel(color1, 0), float(alpha1),
+		channel(color2, 16), channel(color2, 8), channel(color2, 0), float(alpha2), float(tics / 35.), self, true);
 }
 
 namespace

@@ -22,25 +22,6 @@ struct FLevelLocals;
 struct line_t;
 struct player_t;
 
-// One earthquake around an actor.
-struct FQuakeParams
-{
-	double intensityX = 0, intensityY = 0, intensityZ = 0;
-	int duration = 0;
-	double damageRadius = 0;
-	double tremorRadius = 0;
-	FSoundID sound;
-	int flags = 0;
-	double waveSpeedX = 1, waveSpeedY = 1, waveSpeedZ = 1;
-	double falloff = 0;
-	int highpoint = 0;
-	double rollIntensity = 0;
-	double rollWave = 0;
-	double damageMultiplier = 1;
-	double thrustMultiplier = 0.5;
-	int damage = 0;
-};
-
 struct FDecalSpray
 {
 	FString name;
@@ -52,14 +33,6 @@ struct FDecalSpray
 	uint32_t translation = 0;
 };
 
-struct FFlashFade
-{
-	float red1 = 0, green1 = 0, blue1 = 0, alpha1 = 0;
-	float red2 = 0, green2 = 0, blue2 = 0, alpha2 = 0;
-	float seconds = 0;
-	AActor* foreground = nullptr;
-};
-
 struct FActorNativeServices
 {
 	// Removes the actor from the level and its counts, unless it is a
@@ -68,9 +41,6 @@ struct FActorNativeServices
 	bool (*GiveBody)(AActor* actor, int amount, int maximum);
 	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
-	// Starts a screen blend for the actor's player, ended by itself when
-	// done.
-	void (*StartFlashFader)(FLevelLocals* level, const FFlashFade& fade);
 
 	// The missile code. A spawn answers the missile (owned by owner, the
 	// source when null) or null when none is left; with checkSpawn it may
@@ -88,11 +58,6 @@ struct FActorNativeServices
 	// A centred message in the named font (None: the default), shown for
 	// con_midtime seconds.
 	void (*MidPrint)(FName font, const char* text, bool bold);
-	// The sound code, with channel flags (0x100 looping).
-	void (*PlaySound)(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
-	void (*StopSound)(AActor* actor, int channel);
-	// Whether the actor plays sound on the channel (any sound when invalid).
-	bool (*IsPlayingSomething)(AActor* actor, int channel, FSoundID sound);
 	// The status bar face of the console player's view.
 	void (*SetMugShotState)(const char* stateName);
 
@@ -104,16 +69,8 @@ struct FActorNativeServices
 	// false for an index that names no loaded model.
 	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
-	// The thing functions' warp.
-	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
-		int flags, double heightoffset, double radiusoffset, double pitch);
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);
-
-	// The earthquake with every parameter (the specials' starter).
-	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
-	// Whether toucher takes the item (the item's own pickup script).
-	bool (*TryPickup)(AActor* item, AActor* toucher);
 };
 extern FActorNativeServices ActorNativeServices;
 FActorNativeServices DefaultActorNativeServices();

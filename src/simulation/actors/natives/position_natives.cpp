@@ -18,6 +18,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/teleport.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "world/player.h"
 #include "world/state_labels.h"
@@ -196,7 +197,7 @@ FMoveResult A_Warp(AActor* self, int destination, double xofs, double yofs, doub
 	{
 		return result;
 	}
-	if (ActorNativeServices.ThingWarp(self, reference, xofs, yofs, zofs, angle, flags, heightoffset, radiusoffset,
+	if (P_Thing_Warp(self, reference, xofs, yofs, zofs, angle, flags, heightoffset, radiusoffset,
 			pitch))
 	{
 		if (jumpState != nullptr)

@@ -340,13 +340,13 @@ void A_PlaySoundEx(AActor* self, FSoundID sound, FName channel, bool looping, in
 	int flags = 0;
 	if (looping)
 	{
-		if (ActorNativeServices.IsPlayingSomething(self, number, sound))
+		if (S_IsActorPlayingSomething(self, number, sound))
 		{
 			return;
 		}
 		flags = CHANF_LOOPING;
 	}
-	ActorNativeServices.PlaySound(self, number, flags, sound, 1.f, NamedAttenuation(attenuation));
+	S_Sound(self, number, flags, sound, 1.f, NamedAttenuation(attenuation));
 }
 
 void A_StopSoundEx(AActor* self, FName channel)
@@ -355,7 +355,7 @@ void A_StopSoundEx(AActor* self, FName channel)
 	const int number = NamedChannel(channel, known);
 	if (known && number > 0)
 	{
-		ActorNativeServices.StopSound(self, number);
+		S_StopSound(self, number);
 	}
 }
 
