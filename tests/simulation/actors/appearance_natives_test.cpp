@@ -80,20 +80,19 @@ TEST_F(AppearanceNativesTest, FadesStepClampAndRemove)
 	EXPECT_EQ(mobj->RenderStyle.flags, 0);
 	A_FadeOut(mobj, 0.5, FTF_CLAMP);
 	EXPECT_EQ(mobj->Alpha, 0.0);
-	EXPECT_TRUE(RecordingServices::Calls.empty());
+	EXPECT_FALSE(mobj->Flags & FlagDestroyed);
 	A_FadeIn(mobj, 0.7, 0);
 	A_FadeIn(mobj, 0.7, FTF_REMOVE);
 	EXPECT_DOUBLE_EQ(mobj->Alpha, 1.4) << "no clamp without 0x2";
-	ASSERT_EQ(RecordingServices::Calls.size(), 1u);
-	EXPECT_EQ(RecordingServices::Calls[0].what, "remove");
+	EXPECT_TRUE(mobj->Flags & FlagDestroyed) << "removed";
 
 	AActor* other = Spawn();
 	other->Alpha = 0.5;
 	A_FadeTo(other, 0.4, 0.3, 0);
 	EXPECT_EQ(other->Alpha, 0.4);
-	EXPECT_EQ(RecordingServices::Calls.size(), 1u);
+	EXPECT_FALSE(other->Flags & FlagDestroyed);
 	A_FadeTo(other, 0.4, 0.3, FTF_REMOVE);
-	EXPECT_EQ(RecordingServices::Calls.size(), 2u) << "at the target, 0x1 removes";
+	EXPECT_TRUE(other->Flags & FlagDestroyed) << "at the target, 0x1 removes";
 	other->Alpha = 0.1;
 	A_FadeTo(other, 2, 0.5, FTF_CLAMP);
 	EXPECT_DOUBLE_EQ(other->Alpha, 0.6);

@@ -62,7 +62,7 @@ struct ServiceCall
 	double pitch = 0;
 };
 
-// Every service call in order; RemoveThing destroys as the default does.
+// Every service call in order.
 // Hits reach the actors' own "DamageMobj", which records them and deals them
 // in full, health untouched.
 struct RecordingServices
@@ -79,17 +79,6 @@ struct RecordingServices
 			hooks.Install(cls, "DamageMobj", RecordHit);
 		}
 		ActorNativeServices = DefaultActorNativeServices();
-		ActorNativeServices.RemoveThing = [](AActor* actor) {
-			Calls.push_back({ "remove", actor });
-			DefaultActorNativeServices().RemoveThing(actor);
-		};
-		ActorNativeServices.GiveBody = [](AActor* actor, int amount, int maximum) {
-			Calls.push_back({ "heal", actor, nullptr, nullptr, amount, maximum });
-			return true;
-		};
-		ActorNativeServices.ExplodeMissile = [](AActor* missile, line_t*, AActor*, bool, FName type) {
-			Calls.push_back({ "explode", missile, nullptr, nullptr, 0, 0, type });
-		};
 		ActorNativeServices.ThingRaise = [](AActor* thing, AActor* raiser, int flags) {
 			Calls.push_back({ "raise", thing, raiser, nullptr, 0, flags });
 			return thing != nullptr;

@@ -244,10 +244,13 @@ TEST_F(ScriptValuesTest, CountdownsTicsAndFlags)
 	EXPECT_EQ(RecordingServices::Calls[0].what, "damage");
 	EXPECT_EQ(RecordingServices::Calls[0].amount, 40);
 	EXPECT_EQ(RecordingServices::Calls[0].flags, 8);
-	self->flags = (self->flags & ~MF_SHOOTABLE) | MF_MISSILE;
-	self->args[2] = 0;
-	A_CountdownArg(self, 2, nullptr);
-	EXPECT_EQ(RecordingServices::Calls.back().what, "explode");
+	// A missile without a death state explodes into nothing.
+	AActor* missile = AActor::StaticSpawn(level, monster, TVector3<double>(100, 0, 0), NO_REPLACE);
+	missile->flags = (missile->flags & ~MF_SHOOTABLE) | MF_MISSILE;
+	missile->args[2] = 0;
+	A_CountdownArg(missile, 2, nullptr);
+	EXPECT_TRUE(missile->Flags & FlagDestroyed) << "exploded";
+	EXPECT_EQ(RecordingServices::Calls.size(), 1u) << "not hurt";
 	self->args[3] = INT_MIN;
 	A_CountdownArg(self, 3, nullptr);
 	EXPECT_EQ(self->args[3], INT_MAX);

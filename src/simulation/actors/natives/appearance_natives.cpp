@@ -12,6 +12,7 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/movement/decals.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/flash_fader.h"
@@ -87,7 +88,7 @@ void A_FadeIn(AActor* self, double step, int flags)
 		}
 		if (flags & FTF_REMOVE)
 		{
-			ActorNativeServices.RemoveThing(self);
+			P_RemoveThing(self);
 		}
 	}
 }
@@ -108,7 +109,7 @@ void A_FadeOut(AActor* self, double step, int flags)
 		}
 		if (flags & FTF_REMOVE)
 		{
-			ActorNativeServices.RemoveThing(self);
+			P_RemoveThing(self);
 		}
 	}
 }
@@ -130,7 +131,7 @@ void A_FadeTo(AActor* self, double target, double step, int flags)
 	}
 	if ((flags & FTF_REMOVE) && self->Alpha == target)
 	{
-		ActorNativeServices.RemoveThing(self);
+		P_RemoveThing(self);
 	}
 }
 

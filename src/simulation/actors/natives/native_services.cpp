@@ -3,7 +3,6 @@
 #include "level/level_locals.h"
 #include "world/actor_info.h"
 #include "world/actor.h"
-#include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/missile_spawning.h"
 #include "simulation/actors/thing_functions.h"
@@ -12,19 +11,9 @@
 namespace
 {
 
-bool InteractionHealing(AActor* actor, int amount, int maximum)
-{
-	return P_GiveBody(actor, amount, maximum);
-}
-
 bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed)
 {
 	return P_SeekerMissile(missile, threshold.Degrees(), turnMax.Degrees(), precise, useCurrentSpeed);
-}
-
-void ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType)
-{
-	P_ExplodeMissile(missile, line, target, onSky, damageType);
 }
 
 // The message layer arrives with the HUD messages.
@@ -56,7 +45,7 @@ void NoPastViewer(AActor*) {}
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_RemoveThing, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
+		P_Thing_Raise, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
 		P_CheckMissileSpawn, SeekTracer, NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()

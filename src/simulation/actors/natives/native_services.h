@@ -35,11 +35,6 @@ struct FDecalSpray
 
 struct FActorNativeServices
 {
-	// Removes the actor from the level and its counts, unless it is a
-	// player's pawn.
-	void (*RemoveThing)(AActor* actor);
-	bool (*GiveBody)(AActor* actor, int amount, int maximum);
-	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
 	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
 
 	// The missile code. A spawn answers the missile (owned by owner, the

@@ -8,6 +8,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/thing_functions.h"
 #include "simulation/actors/states/pointer_selectors.h"
@@ -135,7 +136,7 @@ void DamageOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativ
 	}
 	else if (amount < 0)
 	{
-		ActorNativeServices.GiveBody(victim, -amount, 0);
+		P_GiveBody(victim, -amount, 0);
 	}
 }
 
@@ -153,7 +154,7 @@ void KillOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativeK
 		const bool buddha = (victim->flags7 & MF7_BUDDHA) && !(flags & KILS_FOILBUDDHA);
 		if (!invulnerable && !buddha && !(victim->flags5 & MF5_NODAMAGE))
 		{
-			ActorNativeServices.ExplodeMissile(victim, nullptr, nullptr, false, NAME_None);
+			P_ExplodeMissile(victim, nullptr, nullptr, false, NAME_None);
 		}
 	}
 	if (flags & KILS_NOMONSTERS)
@@ -185,19 +186,19 @@ void RemoveOne(AActor* victim, int flags, PClass* filter, FName species)
 	const bool missile = (victim->flags & MF_MISSILE) != 0;
 	if (flags & RMVF_EVERYTHING)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if ((flags & RMVF_MISC) && !(monster && missile))
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if (!(flags & RMVF_NOMONSTERS) && monster)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if ((flags & RMVF_MISSILES) && missile)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 }
 

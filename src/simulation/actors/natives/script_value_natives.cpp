@@ -19,6 +19,7 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/thing_functions.h"
 #include "world/player.h"
@@ -320,7 +321,7 @@ void A_CountdownArg(AActor* self, int argument, FState* state)
 	}
 	if (self->flags & MF_MISSILE)
 	{
-		ActorNativeServices.ExplodeMissile(self, nullptr, nullptr, false, NAME_None);
+		P_ExplodeMissile(self, nullptr, nullptr, false, NAME_None);
 	}
 	else if (self->flags & MF_SHOOTABLE)
 	{
