@@ -26,8 +26,9 @@ enum EFinishLevelType
 };
 
 // The calls that rebirth makes into actor spawning, the level's
-// PlayerSpawnPickClass and SpawnPlayer; tests put their own in and restore
-// the defaults afterwards.
+// PlayerSpawnPickClass and SpawnPlayer (simulation/actors/player_spawn.cpp):
+// the defaults call them, nothing else fills the table; it stays while the
+// rebirth, start and level set-up tests record the spawns through it.
 struct FRebirthCalls
 {
 	void (*PlayerSpawnPickClass)(FLevelLocals* level, int playernum);

@@ -1,12 +1,8 @@
 #include "simulation/actors/natives/native_services.h"
 
-#include "level/level_locals.h"
-#include "world/actor_info.h"
-#include "world/actor.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/missile_spawning.h"
 #include "simulation/actors/thing_functions.h"
-#include "world/player.h"
 
 namespace
 {
@@ -16,7 +12,7 @@ bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise,
 	return P_SeekerMissile(missile, threshold.Degrees(), turnMax.Degrees(), precise, useCurrentSpeed);
 }
 
-// The message layer arrives with the HUD messages.
+// Without the hud nothing is printed and no face is shown.
 void NoMidPrint(FName, const char*, bool) {}
 
 void NoMugShot(const char*) {}
@@ -37,7 +33,6 @@ int NoSkin(const char*, const char*)
 	return 0;
 }
 
-
 void NoPastViewer(AActor*) {}
 
 }
@@ -45,8 +40,7 @@ void NoPastViewer(AActor*) {}
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_Thing_Raise, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
-		P_CheckMissileSpawn, SeekTracer, NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
+		P_Thing_Raise, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed, P_CheckMissileSpawn, SeekTracer, NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()
 {

@@ -1,16 +1,15 @@
 #pragma once
-// The damage, removal, revival, missile, sound, pickup, warp and effect
-// operations the action natives of actors call, and what they ask of the
-// layers above. The hud fills MidPrint and SetMugShotState
-// (hud/world_hooks.cpp), render/scene fills ClearPastViewer, FindModel,
-// LoadSkin and ModelIdentity (render/scene/actor_view_hooks.cpp); the other
-// entries hold this layer's own code (DefaultActorNativeServices), and the
-// natives' tests put recorders in their place until those tests watch
-// outcomes.
+// The parameter record of the decal spray, and the table through which the
+// action natives of actors reach the layers above them and the raise and
+// missile code. The hud fills MidPrint and SetMugShotState
+// (hud/world_hooks.cpp) and render/scene fills ClearPastViewer, FindModel,
+// LoadSkin and ModelIdentity (render/scene/actor_view_hooks.cpp); a program
+// without them prints nothing, shows no face and has no models. ThingRaise
+// and the missile entries hold this layer's own code
+// (DefaultActorNativeServices): the natives' tests still record them.
 
 #include <cstdint>
 
-#include "common/audio/sound/sound_engine.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/vectors.h"
@@ -18,9 +17,6 @@
 class AActor;
 class PClass;
 using PClassActor = PClass;
-struct FLevelLocals;
-struct line_t;
-struct player_t;
 
 struct FDecalSpray
 {
