@@ -79,10 +79,6 @@ struct RecordingServices
 			hooks.Install(cls, "DamageMobj", RecordHit);
 		}
 		ActorNativeServices = DefaultActorNativeServices();
-		ActorNativeServices.ThingRaise = [](AActor* thing, AActor* raiser, int flags) {
-			Calls.push_back({ "raise", thing, raiser, nullptr, 0, flags });
-			return thing != nullptr;
-		};
 		// Missiles are still spawned by the least form, so that the natives
 		// have a missile to aim.
 		ActorNativeServices.SpawnMissileXYZ = [](const TVector3<double>& pos, AActor* source, AActor* dest,

@@ -7,7 +7,9 @@
 #include "level/level_locals.h"
 #include "native_call.h"
 #include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
 #include "simulation/actors/natives/related_actors.h"
+#include "simulation/actors/states/state_definitions.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -45,6 +47,7 @@ protected:
 	void TearDown() override
 	{
 		RecordingServices::Remove();
+		ReleaseStateLabelLists();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -57,11 +60,39 @@ protected:
 
 	static std::vector<ServiceCall>& Calls() { return RecordingServices::Calls; }
 
+	// A dead imp lying still, of a class with a raise state.
+	AActor* Corpse(double x)
+	{
+		if (raisable == nullptr)
+		{
+			raisable = Derive("RaisableImp", imp);
+			FStateDefinitions defs;
+			defs.MakeStateDefines(nullptr);
+			for (const char* label : { "Spawn", "Raise" })
+			{
+				defs.AddStateLabel(label);
+				FState model {};
+				model.UseFlags = SUF_ACTOR;
+				model.Tics = 8;
+				EXPECT_GT(defs.AddStates(&model, "A", FScriptPosition()), 0) << label;
+				defs.SetStop();
+			}
+			defs.FinishStates(raisable);
+			defs.InstallStates(raisable, Defaults(raisable));
+		}
+		AActor* corpse = Make(raisable, x);
+		corpse->health = 0;
+		corpse->flags = (corpse->flags | MF_CORPSE) & ~MF_SOLID;
+		corpse->tics = -1;
+		return corpse;
+	}
+
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* imp = nullptr;
 	PClassActor* imp2 = nullptr;
 	PClassActor* fireball = nullptr;
+	PClassActor* raisable = nullptr;
 };
 
 TEST_F(RelatedActorsTest, DamageHealsKillsAndPassesItsFlags)
@@ -190,11 +221,17 @@ TEST_F(RelatedActorsTest, ChildrenAndSiblingsAreFoundThroughTheMaster)
 	ASSERT_EQ(Calls().size(), 1u);
 	EXPECT_EQ(Calls()[0].actor, dead) << "never the caller itself";
 
-	Calls().clear();
+	// Every child is asked; the corpse with a raise state rises and, with
+	// 0x1, takes the raiser's friendliness.
+	AActor* corpse = Corpse(40);
+	corpse->master = boss;
+	boss->flags |= MF_FRIENDLY;
 	RaiseRelatives(boss, EActorRelation::Children, 3);
-	ASSERT_EQ(Calls().size(), 2u);
-	EXPECT_EQ(Calls()[0].other, boss);
-	EXPECT_EQ(Calls()[0].flags, 3);
+	EXPECT_EQ(corpse->health, 60) << "raised";
+	EXPECT_EQ(corpse->curstate, FindState(raisable, NAME_Raise));
+	EXPECT_TRUE(corpse->flags & MF_FRIENDLY);
+	EXPECT_EQ(dead->health, 0) << "no raise state";
+	boss->flags &= ~MF_FRIENDLY;
 
 	// 0x8 removes the dead child; the living one stays without 0x1.
 	CallActorNative("A_RemoveChildren", { VMValue(boss), VMValue(0), VMValue(RMVF_EVERYTHING) });
@@ -217,8 +254,10 @@ TEST_F(RelatedActorsTest, RemovalConditionsAndRaiseResults)
 	EXPECT_TRUE(missile->Flags & FlagDestroyed);
 
 	EXPECT_EQ(CallActorNative("RaiseActor", { VMValue(self), VMValue(static_cast<void*>(nullptr)), VMValue(0) }), 0);
-	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(self), VMValue(0) }), 1);
-	EXPECT_EQ(Calls().back().other, self);
+	AActor* corpse = Corpse(-300);
+	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(corpse), VMValue(0) }), 1);
+	EXPECT_EQ(corpse->health, 60) << "raised by itself";
+	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(self), VMValue(0) }), 0) << "the living do not rise";
 }
 
 }

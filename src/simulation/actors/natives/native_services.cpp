@@ -2,7 +2,6 @@
 
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/missile_spawning.h"
-#include "simulation/actors/thing_functions.h"
 
 namespace
 {
@@ -40,7 +39,7 @@ void NoPastViewer(AActor*) {}
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_Thing_Raise, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed, P_CheckMissileSpawn, SeekTracer, NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
+		P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed, P_CheckMissileSpawn, SeekTracer, NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()
 {

@@ -1,12 +1,12 @@
 #pragma once
 // The parameter record of the decal spray, and the table through which the
-// action natives of actors reach the layers above them and the raise and
-// missile code. The hud fills MidPrint and SetMugShotState
+// action natives of actors reach the layers above them and the missile
+// code. The hud fills MidPrint and SetMugShotState
 // (hud/world_hooks.cpp) and render/scene fills ClearPastViewer, FindModel,
 // LoadSkin and ModelIdentity (render/scene/actor_view_hooks.cpp); a program
-// without them prints nothing, shows no face and has no models. ThingRaise
-// and the missile entries hold this layer's own code
-// (DefaultActorNativeServices): the natives' tests still record them.
+// without them prints nothing, shows no face and has no models. The missile
+// entries hold this layer's own code (DefaultActorNativeServices): the
+// natives' tests still record them.
 
 #include <cstdint>
 
@@ -31,8 +31,6 @@ struct FDecalSpray
 
 struct FActorNativeServices
 {
-	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
-
 	// The missile code. A spawn answers the missile (owned by owner, the
 	// source when null) or null when none is left; with checkSpawn it may
 	// explode at once and be gone.

@@ -239,7 +239,7 @@ void A_Remove(AActor* self, int selector, int flags, PClass* filter, FName speci
 
 void RaiseRelatives(AActor* self, EActorRelation relation, int flags)
 {
-	ForEachRelative(self, relation, [&](AActor* victim) { ActorNativeServices.ThingRaise(victim, self, flags); });
+	ForEachRelative(self, relation, [&](AActor* victim) { P_Thing_Raise(victim, self, flags); });
 }
 
 namespace
@@ -343,14 +343,14 @@ VELMOR_NATIVE(AActor, A_RaiseSiblings) { return RaiseNative(EActorRelation::Sibl
 VELMOR_NATIVE(AActor, A_RaiseSelf)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingRaise(self, self, RelativeInt(param, paramCount, 1, 0)));
+	return NativeReturnInt(ret, returnCount, P_Thing_Raise(self, self, RelativeInt(param, paramCount, 1, 0)));
 }
 
 VELMOR_NATIVE(AActor, RaiseActor)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	AActor* other = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingRaise(other, self, RelativeInt(param, paramCount, 2, 0)));
+	return NativeReturnInt(ret, returnCount, P_Thing_Raise(other, self, RelativeInt(param, paramCount, 2, 0)));
 }
 
 VELMOR_NATIVE(AActor, CanRaise)
