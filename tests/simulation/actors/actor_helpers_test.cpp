@@ -25,16 +25,7 @@
 namespace
 {
 
-struct HelperDamage
-{
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName type;
-	int flags;
-};
-std::vector<HelperDamage> HelperDamageCalls;
+std::vector<testsupport::DamageHookCall> HelperDamageCalls;
 // Health the recording damage never takes an actor below (a buddha).
 int HelperDamageFloor = 0;
 
@@ -58,7 +49,7 @@ void HearHelperSound(AActor* actor, const TVector3<double>*, int channel, FSound
 int RecordHelperDamage(VMValue* params, int, VMReturn* ret, int numret)
 {
 	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
-	HelperDamageCalls.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	HelperDamageCalls.push_back(hit);
 	hit.target->health = std::max(hit.target->health - hit.damage, HelperDamageFloor);
 	return testsupport::AnswerHook(ret, numret, hit.damage);
 }

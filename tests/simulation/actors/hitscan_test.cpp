@@ -41,22 +41,14 @@ EXTERN_CVAR(Int, sv_smartaim)
 namespace
 {
 
-struct Hit
-{
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName type;
-	int flags;
-};
+using Hit = testsupport::DamageHookCall;
 std::vector<Hit> Hits;
 // The actors' "DamageMobj": the hit is recorded and dealt in full, health
 // untouched.
 int RecordHit(VMValue* params, int, VMReturn* ret, int numret)
 {
 	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
-	Hits.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	Hits.push_back(hit);
 	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 

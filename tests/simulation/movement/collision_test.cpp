@@ -33,23 +33,14 @@ namespace
 
 using movementtest::LevelBuilder;
 
-struct DamageCall
-{
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName mod;
-	int flags;
-};
-std::vector<DamageCall> Damages;
+std::vector<testsupport::DamageHookCall> Damages;
 
 // The things' "DamageMobj": the hit is recorded and dealt in full, health
 // untouched.
 int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
 {
 	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
-	Damages.push_back({ hit.target, hit.inflictor, hit.source, hit.damage, hit.type, hit.flags });
+	Damages.push_back(hit);
 	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
@@ -343,7 +334,7 @@ TEST_F(CollisionTest, TeleportRespectsNoTelefragAndTelefragsOtherwise)
 	ASSERT_EQ(Damages.size(), 1u);
 	EXPECT_EQ(Damages[0].target, standing);
 	EXPECT_EQ(Damages[0].damage, 1000000);
-	EXPECT_EQ(Damages[0].mod, FName("Telefrag"));
+	EXPECT_EQ(Damages[0].type, FName("Telefrag"));
 	EXPECT_EQ(Damages[0].flags, 4);
 	EXPECT_EQ(mover->floorz, 0);
 	EXPECT_EQ(mover->ceilingz, 128);
