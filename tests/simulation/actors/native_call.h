@@ -62,9 +62,8 @@ struct ServiceCall
 	double pitch = 0;
 };
 
-// Every service call in order.
-// Hits reach the actors' own "DamageMobj", which records them and deals them
-// in full, health untouched.
+// The hits the actor natives deal, in order: they reach the actors' own
+// "DamageMobj", which records them and deals them in full, health untouched.
 struct RecordingServices
 {
 	static inline std::vector<ServiceCall> Calls;
@@ -79,32 +78,6 @@ struct RecordingServices
 			hooks.Install(cls, "DamageMobj", RecordHit);
 		}
 		ActorNativeServices = DefaultActorNativeServices();
-		// Missiles are still spawned by the least form, so that the natives
-		// have a missile to aim.
-		ActorNativeServices.SpawnMissileXYZ = [](const TVector3<double>& pos, AActor* source, AActor* dest,
-												  PClassActor* type, bool checkSpawn, AActor* owner) {
-			AActor* missile = DefaultActorNativeServices().SpawnMissileXYZ(pos, source, dest, type, checkSpawn, owner);
-			Calls.push_back({ "missile", missile, dest, source, 0, 0, NAME_None, pos });
-			return missile;
-		};
-		ActorNativeServices.SpawnMissileAngleZSpeed = [](AActor* source, double z, PClassActor* type, DAngle angle,
-														  double vz, double speed, AActor* owner, bool checkSpawn) {
-			AActor* missile =
-				DefaultActorNativeServices().SpawnMissileAngleZSpeed(source, z, type, angle, vz, speed, owner, checkSpawn);
-			Calls.push_back({ "missile", missile, nullptr, source, 0, 0, NAME_None,
-				TVector3<double>(source->pos.X, source->pos.Y, z), angle.Degrees() });
-			return missile;
-		};
-		ActorNativeServices.CheckMissileSpawn = [](AActor* missile, double) {
-			Calls.push_back({ "checkspawn", missile });
-			return true;
-		};
-		ActorNativeServices.SeekerMissile = [](AActor* missile, DAngle threshold, DAngle turnMax, bool precise,
-												bool useCurrentSpeed) {
-			Calls.push_back({ "seek", missile, missile->tracer.Get(), nullptr, int(threshold.Degrees()),
-				int(turnMax.Degrees()) * 100 + precise * 10 + useCurrentSpeed });
-			return false;
-		};
 	}
 
 	static void Remove() { ActorNativeServices = DefaultActorNativeServices(); }

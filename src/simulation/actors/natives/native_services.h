@@ -1,12 +1,10 @@
 #pragma once
 // The parameter record of the decal spray, and the table through which the
-// action natives of actors reach the layers above them and the missile
-// code. The hud fills MidPrint and SetMugShotState
-// (hud/world_hooks.cpp) and render/scene fills ClearPastViewer, FindModel,
-// LoadSkin and ModelIdentity (render/scene/actor_view_hooks.cpp); a program
-// without them prints nothing, shows no face and has no models. The missile
-// entries hold this layer's own code (DefaultActorNativeServices): the
-// natives' tests still record them.
+// action natives of actors reach the layers above them: the hud fills
+// MidPrint and SetMugShotState (hud/world_hooks.cpp), render/scene fills
+// ClearPastViewer, FindModel, LoadSkin and ModelIdentity
+// (render/scene/actor_view_hooks.cpp). A program without them prints
+// nothing, shows no face and has no models.
 
 #include <cstdint>
 
@@ -15,8 +13,6 @@
 #include "utility/vectors.h"
 
 class AActor;
-class PClass;
-using PClassActor = PClass;
 
 struct FDecalSpray
 {
@@ -31,19 +27,6 @@ struct FDecalSpray
 
 struct FActorNativeServices
 {
-	// The missile code. A spawn answers the missile (owned by owner, the
-	// source when null) or null when none is left; with checkSpawn it may
-	// explode at once and be gone.
-	AActor* (*SpawnMissileXYZ)(const TVector3<double>& pos, AActor* source, AActor* dest, PClassActor* type,
-		bool checkSpawn, AActor* owner);
-	AActor* (*SpawnMissileAngleZSpeed)(AActor* source, double z, PClassActor* type, DAngle angle, double vz,
-		double speed, AActor* owner, bool checkSpawn);
-	// False when the missile exploded on the spot.
-	bool (*CheckMissileSpawn)(AActor* missile, double maxDistance);
-	// Steers a seeking missile toward its tracer; false when it has none to
-	// follow.
-	bool (*SeekerMissile)(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed);
-
 	// A centred message in the named font (None: the default), shown for
 	// con_midtime seconds.
 	void (*MidPrint)(FName font, const char* text, bool bold);
