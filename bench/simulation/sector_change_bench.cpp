@@ -1,8 +1,9 @@
 // Sector changes and radius attacks over crowds. A lift carrying 50 actors
 // and a crusher over a stack of 20 must each take at most 0.5 ms per mover
 // step; a radius attack reaching 500 actors at most 1 ms (the time per
-// iteration; "reached" counts the actors one attack hurt). Damage is counted, not dealt, so that the crowds stay
-// the same over the run.
+// iteration; "reached" counts the actors one attack hurt). The crowds take
+// the damage with more health than any run takes, so that they stay the same
+// over the run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/types.h"
-#include "simulation/actors/interactions.h"
 #include "simulation/actors/radius_attack.h"
 #include "simulation/movement/sector_changes.h"
 #include "simulation/movement/world_links.h"
@@ -24,7 +24,19 @@
 namespace
 {
 
-int DamageCount = 0;
+constexpr int CrowdHealth = 1 << 30;
+std::vector<AActor*> CrowdMembers;
+
+// The crowd's actors that took damage.
+int HurtCount()
+{
+	int hurt = 0;
+	for (const AActor* member : CrowdMembers)
+	{
+		hurt += member->health < CrowdHealth;
+	}
+	return hurt;
+}
 
 void StartWorld()
 {
@@ -35,11 +47,7 @@ void StartWorld()
 		PClass::StaticInit();
 		PType::StaticInit();
 	}
-	ActorInteractions = DefaultActorInteractions();
-	ActorInteractions.DamageMobj = [](AActor*, AActor*, AActor*, int damage, FName, int) {
-		DamageCount++;
-		return damage;
-	};
+	CrowdMembers.clear();
 }
 
 // One square room of side 2048 centred on the origin.
@@ -61,7 +69,7 @@ AActor* Crowd(FLevelLocals& level, double x, double y, double z)
 	mobj->radius = 16;
 	mobj->Height = 56;
 	mobj->Mass = 100;
-	mobj->health = 1000;
+	mobj->health = CrowdHealth;
 	mobj->RadiusDamageFactor = 1;
 	mobj->DamageFactor = 1;
 	mobj->DamageMultiply = 1;
@@ -74,6 +82,7 @@ AActor* Crowd(FLevelLocals& level, double x, double y, double z)
 	mobj->LinkToWorld(nullptr);
 	mobj->floorz = level.sectors[0].floorplane.ZatPoint(x, y);
 	mobj->ceilingz = level.sectors[0].ceilingplane.ZatPoint(x, y);
+	CrowdMembers.push_back(mobj);
 	return mobj;
 }
 
@@ -81,7 +90,7 @@ void Finish(testsupport::LevelBuilder& room)
 {
 	room.level.Thinkers.DestroyAllThinkers(false);
 	::Level = nullptr;
-	ActorInteractions = DefaultActorInteractions();
+	CrowdMembers.clear();
 }
 
 // A lift going down and back up by 8 each step, 50 riders on it.
@@ -125,7 +134,7 @@ void BM_ChangeSectorCrusher20Stacked(benchmark::State& state)
 		benchmark::DoNotOptimize(P_ChangeSector(sector, 10, direction, 1, false));
 		direction = -direction;
 	}
-	state.counters["crunches"] = DamageCount;
+	state.counters["crushed"] = HurtCount();
 	Finish(*room);
 }
 BENCHMARK(BM_ChangeSectorCrusher20Stacked)->Unit(benchmark::kMicrosecond);
@@ -143,14 +152,11 @@ void BM_RadiusAttack500(benchmark::State& state)
 	}
 	AActor* spot = Crowd(room->level, 0, 0, 0);
 	spot->flags &= ~(MF_SOLID | MF_SHOOTABLE);
-	int reached = 0;
 	for (auto _ : state)
 	{
-		const int before = DamageCount;
 		benchmark::DoNotOptimize(P_RadiusAttack(spot, spot, 128, 512, NAME_None, 0, 0));
-		reached = DamageCount - before;
 	}
-	state.counters["reached"] = reached;
+	state.counters["reached"] = HurtCount();
 	Finish(*room);
 }
 BENCHMARK(BM_RadiusAttack500)->Unit(benchmark::kMicrosecond);

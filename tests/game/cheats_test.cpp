@@ -23,6 +23,7 @@
 #include "scripting/frontend/dehacked.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
+#include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/movement/touching_lists.h"
@@ -153,24 +154,22 @@ std::vector<CheatDamage> CheatDamages;
 int HealthAfterHit = -100;
 bool DestroyOnHit = false;
 
-int RecordCheatDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int)
+// The actors' "DamageMobj": the hit is recorded with the target's state at
+// the hit, then the target is left at HealthAfterHit (or destroyed).
+int RecordCheatDamage(VMValue* params, int, VMReturn* ret, int numret)
 {
-	CheatDamages.push_back({ target, inflictor, source, damage, mod.GetChars(), target->DamageFactor,
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	AActor* target = hit.target;
+	CheatDamages.push_back({ target, hit.inflictor, hit.source, hit.damage, hit.type.GetChars(), target->DamageFactor,
 		(target->flags & MF_SHOOTABLE) != 0, (target->flags2 & MF2_INVULNERABLE) != 0 });
 	target->health = HealthAfterHit;
 	if (DestroyOnHit)
 	{
 		target->Destroy();
 	}
-	return damage;
+	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
-std::vector<int> BodyGifts;
-bool RecordBodyGift(AActor*, int amount, int)
-{
-	BodyGifts.push_back(amount);
-	return true;
-}
 
 bool CheatNetGame = false;
 bool FakeCheatNetGame()
@@ -190,6 +189,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		hooks->Install(actor, "DamageMobj", RecordCheatDamage);
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -233,13 +233,9 @@ protected:
 
 		CheatScriptCalls.clear();
 		CheatDamages.clear();
-		BodyGifts.clear();
 		MorphAnswer = "";
 		HealthAfterHit = -100;
 		DestroyOnHit = false;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = RecordCheatDamage;
-		ActorInteractions.GiveBody = RecordBodyGift;
 		ActorNativeServices = DefaultActorNativeServices();
 		savedGodHealth = deh.GodModeHealth;
 		savedGameType = gameinfo.gametype;
@@ -259,7 +255,6 @@ protected:
 			LocalStrings.DeleteString(default_table, FName(text[0]));
 		}
 		LocalStrings.UpdateLanguage(nullptr);
-		ActorInteractions = DefaultActorInteractions();
 		ActorNativeServices = DefaultActorNativeServices();
 		deh.GodModeHealth = savedGodHealth;
 		gameinfo.gametype = savedGameType;
@@ -443,7 +438,7 @@ TEST_F(CheatEffects, MassacreCountsInTheMessage)
 	Defaults(imp)->health = 60;
 	Defaults(imp)->flags3 |= MF3_ISMONSTER;
 	Defaults(imp)->flags |= MF_SHOOTABLE;
-	ActorInteractions = DefaultActorInteractions();
+	hooks->Remove(imp, "DamageMobj");
 	auto spawn = [&](double x) { return AActor::StaticSpawn(level, imp, TVector3<double>(x, 300, 0), NO_REPLACE); };
 
 	EXPECT_EQ(Cheat(CHT_MASSACRE), "0 monsters killed\n");
@@ -650,7 +645,7 @@ TEST_F(CheatEffects, ChainsawPowersAndWeaponLevelNeedHealth)
 	EXPECT_EQ(Cheat(CHT_WEAPONLEVEL2), "");
 	EXPECT_EQ(Cheat(CHT_POWERSTRENGTH), "STSTR_BEHOLDX\n") << "the power message shows all the same";
 	EXPECT_EQ(pawn->Inv, nullptr);
-	EXPECT_TRUE(BodyGifts.empty());
+	EXPECT_EQ(players[0].health, -1) << "the dead are not healed";
 	EXPECT_EQ(Cheat(CHT_POWERALLMAP), "STSTR_BEHOLDX\n");
 	EXPECT_TRUE(level->flags2 & LEVEL2_ALLMAP) << "the map needs no health";
 	Cheat(CHT_POWERALLMAP);
@@ -666,10 +661,13 @@ TEST_F(CheatEffects, ChainsawPowersAndWeaponLevelNeedHealth)
 	EXPECT_EQ(Held(pawn, invulnerable), 0);
 	EXPECT_EQ(Cheat(CHT_POWERSTRENGTH), "STSTR_BEHOLDX\n");
 	EXPECT_EQ(Held(pawn, strength), 1);
-	EXPECT_EQ(BodyGifts, std::vector<int> { -100 }) << "strength fills health to the full maximum";
+	EXPECT_GT(P_GetRealMaxHealth(pawn, 0), 0);
+	EXPECT_EQ(players[0].health, P_GetRealMaxHealth(pawn, 0)) << "strength fills health to the full maximum";
+	EXPECT_EQ(pawn->health, players[0].health);
+	players[0].health = pawn->health = 1;
 	Cheat(CHT_POWERSTRENGTH);
 	EXPECT_EQ(Held(pawn, strength), 0) << "a held power is taken away";
-	EXPECT_EQ(BodyGifts.size(), 1u);
+	EXPECT_EQ(players[0].health, 1) << "and heals nothing";
 	Cheat(CHT_POWERLIGHTAMP);
 	EXPECT_EQ(Held(pawn, lightAmp), 1);
 

@@ -71,8 +71,12 @@ protected:
 		pawnHooks->Install(playerPawn, "GiveDefaultInventory", GiveDefaultInventoryDouble);
 		// The spawner as the actors subsystem runs it: the pawn at the start,
 		// linked both ways, then the record reset around it.
-		// The fixtures define no player classes: the class stays as it is.
-		RebirthCalls.PlayerSpawnPickClass = [](FLevelLocals*, int) {};
+		// The fixtures define no player classes: every player keeps the
+		// pawn class, which the pick leaves alone.
+		for (player_t& player : players)
+		{
+			player.cls = playerPawn;
+		}
 		RebirthCalls.SpawnPlayer = [](FLevelLocals* lvl, FPlayerStart* start, int playernum, int) -> AActor* {
 			StartSpawns.push_back({ start, playernum });
 			if (start == nullptr) return nullptr;

@@ -2,7 +2,9 @@
 
 #include "events_support.h"
 
+#include "objects/class_registry.h"
 #include "simulation/actors/player_starts.h"
+#include "world/actor.h"
 #include "world/player.h"
 
 namespace
@@ -17,8 +19,9 @@ protected:
 	{
 		EventWorld::SetUp();
 		RespawnSpawns = 0;
-		// The fixtures define no player classes: the class stays as it is.
-		RebirthCalls.PlayerSpawnPickClass = [](FLevelLocals*, int) {};
+		// The fixtures define no player classes: the player keeps a class of
+		// its own, which the pick leaves alone.
+		players[0].cls = RUNTIME_CLASS(AActor);
 		RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) -> AActor* {
 			RespawnSpawns++;
 			return nullptr;
@@ -30,6 +33,7 @@ protected:
 	void TearDown() override
 	{
 		RebirthCalls = DefaultRebirthCalls;
+		players[0].cls = nullptr;
 		multiplayer = false;
 		playeringame[0] = false;
 		players[0].playerstate = PST_LIVE;

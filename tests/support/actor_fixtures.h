@@ -124,6 +124,35 @@ private:
 	std::vector<Hook> hooks;
 };
 
+// A hit as an actor's "DamageMobj" override receives it; tests answer the
+// hook with a native double that records these.
+struct DamageHookCall
+{
+	AActor* target;
+	AActor* inflictor;
+	AActor* source;
+	int damage;
+	FName type;
+	int flags;
+};
+
+inline DamageHookCall DamageHookArguments(const VMValue* params)
+{
+	return { static_cast<AActor*>(params[0].a), static_cast<AActor*>(params[1].a), static_cast<AActor*>(params[2].a),
+		params[3].i, FName(ENamedName(params[4].i)), params[5].i };
+}
+
+// A double's integer answer, when the caller takes one.
+inline int AnswerHook(VMReturn* ret, int numret, int value)
+{
+	if (numret < 1)
+	{
+		return 0;
+	}
+	ret[0].SetInt(value);
+	return 1;
+}
+
 // The draws that named game-side generators make between Start and Draws.
 // A generator cannot be watched while it draws, so each is copied at Start
 // and the copy is run forward until it reaches the live generator: what it

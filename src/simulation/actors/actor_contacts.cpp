@@ -56,7 +56,7 @@ void FlattenCorpse(AActor* corpse)
 void PlayFallingSplat(AActor* actor)
 {
 	const FSoundID splat(GlobalSoundEngine->FindSound("misc/fallingsplat"));
-	ActorSoundServices.Start(actor, CHAN_ACTOR_BODY, splat, 1.f, ATTN_ACTOR_IDLE);
+	S_Sound(actor, CHAN_ACTOR_BODY, 0, splat, 1.f, ATTN_ACTOR_IDLE);
 }
 
 void ThingReachedGround(AActor* actor, FState* state)

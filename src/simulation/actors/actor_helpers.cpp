@@ -53,25 +53,16 @@ constexpr uint32_t CheatScaledNoLerp = 0x20000;
 // make the view's direction undefined.
 constexpr double UnclampedPitchLimit = 89;
 
-bool IsPlayingNothing(AActor*, int, FSoundID)
-{
-	return false;
-}
-
-void StartNoSound(AActor*, int, FSoundID, float, float)
-{
-}
-
 // Plays the sound of the script variable on the body channel unless the
 // actor plays it there already.
 void PlayScriptSound(AActor* actor, FName variable)
 {
 	const auto* sound = static_cast<const FSoundID*>(ActorScriptField(actor, variable));
-	if (sound == nullptr || ActorSoundServices.IsPlaying(actor, CHAN_ACTOR_BODY, *sound))
+	if (sound == nullptr || S_IsActorPlayingSomething(actor, CHAN_ACTOR_BODY, *sound))
 	{
 		return;
 	}
-	ActorSoundServices.Start(actor, CHAN_ACTOR_BODY, *sound, 1.f, ATTN_ACTOR_NORMAL);
+	S_Sound(actor, CHAN_ACTOR_BODY, 0, *sound, 1.f, ATTN_ACTOR_NORMAL);
 }
 
 // The console player's camera while it is alive (a destroyed one is
@@ -93,13 +84,6 @@ AActor* ConsoleCamera()
 } // namespace
 
 EXTERN_CVAR(Bool, teamplay)
-
-FActorSoundServices DefaultActorSoundServices()
-{
-	return { IsPlayingNothing, StartNoSound };
-}
-
-FActorSoundServices ActorSoundServices = DefaultActorSoundServices();
 
 void* ActorScriptField(AActor* actor, FName name)
 {
@@ -495,11 +479,12 @@ void AActor::PlayPushSound()
 
 void AActor::PlayActiveSound()
 {
-	if (!ActiveSound.isvalid() || ActorSoundServices.IsPlaying(this, CHAN_ACTOR_VOICE, FSoundID()))
+	// Any sound on the voice channel holds the active sound back (-1: any).
+	if (!ActiveSound.isvalid() || S_IsActorPlayingSomething(this, CHAN_ACTOR_VOICE, FSoundID(-1)))
 	{
 		return;
 	}
-	ActorSoundServices.Start(this, CHAN_ACTOR_VOICE, ActiveSound, 1.f,
+	S_Sound(this, CHAN_ACTOR_VOICE, 0, ActiveSound, 1.f,
 		(flags3 & MF3_FULLVOLACTIVE) ? ATTN_NONE : ATTN_ACTOR_IDLE);
 }
 

@@ -12,25 +12,12 @@ class AActor;
 int P_GetRealMaxHealth(AActor* actor, int max);
 // Heals actor by num (negative: up to -num percent of its maximum); true
 // when health was given. A body without a player heals up to its spawn
-// health whatever max says. P_GiveBody dispatches here unless a test
-// replaced it.
+// health whatever max says. P_GiveBody is this.
 bool GiveBodyRule(AActor* actor, int num, int max);
 
 // The script variable of the actor's class with that name, or null when
 // the class has none.
 void* ActorScriptField(AActor* actor, FName name);
-
-// Sounds an actor plays. The sound code fills these when it starts; until
-// then actors are silent and nothing is ever playing.
-struct FActorSoundServices
-{
-	// Whether the actor plays the sound on the channel (any sound when
-	// sound is not valid).
-	bool (*IsPlaying)(AActor* actor, int channel, FSoundID sound);
-	void (*Start)(AActor* actor, int channel, FSoundID sound, float volume, float attenuation);
-};
-extern FActorSoundServices ActorSoundServices;
-FActorSoundServices DefaultActorSoundServices();
 
 // Sound channels of actors.
 enum : int

@@ -1,10 +1,8 @@
 #include "simulation/actors/interactions.h"
 
-#include "console/cvars.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/damage.h"
 #include "utility/random.h"
@@ -12,112 +10,42 @@
 
 static FRandom pr_missiledamage("MissileDamage");
 
-namespace
-{
-
-// The table's damage entry; the angle only steers the kickback, which test
-// doubles do without.
-int DamageMobjWithoutAngle(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags)
-{
-	return DamageMobjByHook(target, inflictor, source, damage, mod, flags, 0.);
-}
-
-bool PlainGiveBody(AActor* actor, int num, int max)
-{
-	return GiveBodyRule(actor, num, max);
-}
-
-bool PlainIsFriend(const AActor* self, const AActor* other)
-{
-	return self != nullptr && other != nullptr && self->IsFriend(other);
-}
-
-bool PlainIsHostile(const AActor* self, const AActor* other)
-{
-	return self->IsHostile(other);
-}
-
-FName PlainGetSpecies(AActor* self)
-{
-	return self->GetSpecies();
-}
-
-int PlainSpecialMissileHit(AActor* missile, AActor* thing)
-{
-	return missile->SpecialMissileHit(thing);
-}
-
-void PlainPlayPushSound(AActor*)
-{
-}
-
-void PlainCheckSectorTransition(AActor* actor, sector_t* oldsector)
-{
-	actor->CheckSectorTransition(oldsector);
-}
-
-
-int PlainMissileDamage(AActor* missile, int mask, int add);
-
-} // namespace
-
-FActorInteractions DefaultActorInteractions()
-{
-	return { DamageMobjWithoutAngle, PoisonActor, TouchSpecialThingCore, PlainGiveBody, PlainIsFriend, PlainIsHostile,
-		PlainGetSpecies, PlainSpecialMissileHit, PlainPlayPushSound, PlainMissileDamage, PlainCheckSectorTransition,
-		P_PoisonPlayer };
-}
-
-FActorInteractions ActorInteractions = DefaultActorInteractions();
-
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags, double angle)
 {
-	if (ActorInteractions.DamageMobj == &DamageMobjWithoutAngle)
-	{
-		return DamageMobjByHook(target, inflictor, source, damage, mod, flags, angle);
-	}
-	return ActorInteractions.DamageMobj(target, inflictor, source, damage, mod, flags);
+	return DamageMobjByHook(target, inflictor, source, damage, mod, flags, angle);
 }
 
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type)
 {
-	ActorInteractions.PoisonMobj(target, inflictor, source, damage, duration, period, type);
+	PoisonActor(target, inflictor, source, damage, duration, period, type);
 }
 
 void P_TouchSpecialThing(AActor* special, AActor* toucher)
 {
-	ActorInteractions.TouchSpecialThing(special, toucher);
+	TouchSpecialThingCore(special, toucher);
 }
 
 bool P_GiveBody(AActor* actor, int num, int max)
 {
-	return ActorInteractions.GiveBody(actor, num, max);
+	return GiveBodyRule(actor, num, max);
 }
 
 bool IsFriend(const AActor* self, const AActor* other)
 {
-	return ActorInteractions.IsFriend(self, other);
+	return self != nullptr && other != nullptr && self->IsFriend(other);
 }
 
 bool IsHostile(const AActor* self, const AActor* other)
 {
-	return ActorInteractions.IsHostile(self, other);
+	return self->IsHostile(other);
 }
 
 FName GetSpecies(AActor* self)
 {
-	return ActorInteractions.GetSpecies(self);
+	return self->GetSpecies();
 }
 
 int GetMissileDamage(AActor* missile, int mask, int add)
-{
-	return ActorInteractions.GetMissileDamage(missile, mask, add);
-}
-
-namespace
-{
-
-int PlainMissileDamage(AActor* missile, int mask, int add)
 {
 	if (missile->Damage < 0)
 	{
@@ -138,5 +66,3 @@ int PlainMissileDamage(AActor* missile, int mask, int add)
 	}
 	return (add + (pr_missiledamage() & mask)) * missile->Damage;
 }
-
-} // namespace

@@ -1,8 +1,6 @@
 #pragma once
 // What one actor does to another when they meet: damage, healing, poison,
-// pickups, friendship, the missile's damage roll and the blood of a hit. The
-// damage and death code replaces the plain rules here with the full ones;
-// tests put recording doubles into the table.
+// pickups, friendship, the missile's damage roll and the blood of a hit.
 
 #include "utility/name.h"
 #include "utility/vectors.h"
@@ -36,30 +34,8 @@ enum : int
 // A telefrag's damage: more than any actor's health.
 constexpr int TELEFRAG_DAMAGE = 1000000;
 
-struct FActorInteractions
-{
-	// Hurts target; answers the damage dealt.
-	int (*DamageMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags);
-	void (*PoisonMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);
-	void (*TouchSpecialThing)(AActor* special, AActor* toucher);
-	bool (*GiveBody)(AActor* actor, int num, int max);
-	bool (*IsFriend)(const AActor* self, const AActor* other);
-	bool (*IsHostile)(const AActor* self, const AActor* other);
-	FName (*GetSpecies)(AActor* self);
-	// -1 when the missile has no rule of its own for thing, 0 blocks, 1 passes.
-	int (*SpecialMissileHit)(AActor* missile, AActor* thing);
-	void (*PlayPushSound)(AActor* pushed);
-	int (*GetMissileDamage)(AActor* missile, int mask, int add);
-	// Runs when a teleport put the actor into another sector.
-	void (*CheckSectorTransition)(AActor* actor, struct sector_t* oldsector);
-	// Poisons a player hit by a poisoning inflictor; false when the player
-	// is protected.
-	bool (*PoisonPlayer)(struct player_t* player, AActor* poisoner, AActor* source, int poison);
-};
-extern FActorInteractions ActorInteractions;
-FActorInteractions DefaultActorInteractions();
-
-// The hit's angle steers the kickback; test doubles in the table take none.
+// Hurts target, through its class's "DamageMobj" when a script overrides
+// it; answers the damage dealt. The hit's angle steers the kickback.
 int P_DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName mod, int flags = 0,
 	double angle = 0);
 void P_PoisonMobj(AActor* target, AActor* inflictor, AActor* source, int damage, int duration, int period, FName type);

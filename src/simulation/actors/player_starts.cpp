@@ -40,7 +40,6 @@ FRandom pr_dmspawn("DMSpawn");
 FRandom pr_pspawn("PlayerSpawn");
 
 const FRebirthCalls DefaultRebirthCalls = {
-	.PlayerSpawnPickClass = [](FLevelLocals* level, int playernum) { level->PlayerSpawnPickClass(playernum); },
 	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
 		return level->SpawnPlayer(start, playernum, flags);
 	},
@@ -156,7 +155,7 @@ void FLevelLocals::DoReborn(int playernum, bool force)
 		return;
 	}
 
-	RebirthCalls.PlayerSpawnPickClass(this, playernum);
+	PlayerSpawnPickClass(playernum);
 
 	bool unfriendly = false;
 	if (player->cls != nullptr)

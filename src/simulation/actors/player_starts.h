@@ -25,12 +25,12 @@ enum EFinishLevelType
 	FINISH_NoHub,
 };
 
-// The calls that rebirth makes into actor spawning, the level's
-// PlayerSpawnPickClass and SpawnPlayer; tests put their own in and restore
-// the defaults afterwards.
+// The spawn that rebirth and level set-up make, the level's SpawnPlayer
+// (simulation/actors/player_spawn.cpp): the default calls it and nothing
+// else fills the table; it stays while the rebirth, start and level set-up
+// tests record the spawns through it.
 struct FRebirthCalls
 {
-	void (*PlayerSpawnPickClass)(FLevelLocals* level, int playernum);
 	// The new pawn, or null when none was spawned. A null start is the
 	// spawner's to handle.
 	AActor* (*SpawnPlayer)(FLevelLocals* level, FPlayerStart* start, int playernum, int flags);

@@ -255,7 +255,7 @@ void ActorOnSpecialFlat(AActor* actor, int terrain)
 	const int dealt = P_DamageMobj(actor, nullptr, nullptr, def.DamageAmount, def.DamageMOD);
 	if (dealt > 0 && def.Splash >= 0 && unsigned(def.Splash) < Splashes.Size())
 	{
-		ActorSoundServices.Start(actor, CHAN_AUTO, FSoundID(Splashes[unsigned(def.Splash)].NormalSplashSound), 1.f,
+		S_Sound(actor, CHAN_AUTO, 0, FSoundID(Splashes[unsigned(def.Splash)].NormalSplashSound), 1.f,
 			1.001f);
 	}
 }

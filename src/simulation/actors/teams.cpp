@@ -11,6 +11,7 @@
 #include "scripting/vm/value.h"
 #include "world/actor.h"
 #include "simulation/actors/actor_hooks.h"
+#include "simulation/actors/damage.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -182,7 +183,7 @@ int AActor::DoSpecialDamage(AActor* target, int damage, FName damagetype)
 	// through the player's poison count, for half the hit.
 	if (PoisonDamage > 0 && PoisonDuration == INT_MIN)
 	{
-		ActorInteractions.PoisonPlayer(target->player, this, this->target.Get(), PoisonDamage);
+		P_PoisonPlayer(target->player, this, this->target.Get(), PoisonDamage);
 		return damage >> 1;
 	}
 	return damage;

@@ -275,7 +275,7 @@ bool P_BounceActor(AActor* mo, AActor* blocking, bool ontop)
 {
 	if (mo != nullptr && blocking != nullptr && (mo->flags & MF_MISSILE))
 	{
-		int answer = ActorInteractions.SpecialMissileHit(mo, blocking);
+		int answer = mo->SpecialMissileHit(blocking);
 		if (answer == 0 || answer == 1) return answer == 1;
 		answer = mo->SpecialBounceHit(blocking, nullptr, nullptr, false);
 		if (answer == 0 || answer == 1) return answer == 1;

@@ -571,7 +571,7 @@ bool P_TeleportMove(AActor* thing, const TVector3<double>& pos, bool telefrag, b
 		thing->renderflags |= RF_NOINTERPOLATEVIEW;
 		if (!(thing->flags6 & MF6_INTRYMOVE) && !(level->i_compatflags2 & COMPATF2_TELEPORT))
 		{
-			ActorInteractions.CheckSectorTransition(thing, oldsec);
+			thing->CheckSectorTransition(oldsec);
 		}
 	}
 	return true;

@@ -535,7 +535,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 	{
 		if (!(mover->flags2 & MF2_CANNOTPUSH) && (thing->flags2 & MF2_PUSHABLE) && thing->lastpush != tm.PushTime)
 		{
-			ActorInteractions.PlayPushSound(thing);
+			thing->PlayPushSound();
 			PushThing(thing, mover, tm);
 		}
 		const bool passes = !((thing->flags & MF_SOLID) && !(thing->flags & MF_NOCLIP) &&
@@ -565,7 +565,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 	const bool deals = mover->Damage != 0 || mover->DamageFunc != nullptr;
 	if (!(mover->bounceflags & BOUNCE_ALLOWBOUNCEONACTORS) || (deals && (mover->flags & MF_MISSILE)))
 	{
-		const int hit = ActorInteractions.SpecialMissileHit(mover, thing);
+		const int hit = mover->SpecialMissileHit(thing);
 		if (hit == 0) return false;
 		if (hit == 1) return true;
 		if (target != nullptr)
@@ -597,7 +597,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 	}
 	if ((thing == target && !(mover->flags8 & MF8_HITOWNER)) || !(thing->flags & MF_SOLID))
 	{
-		return ActorInteractions.SpecialMissileHit(mover, thing) != 0;
+		return mover->SpecialMissileHit(thing) != 0;
 	}
 	return false;
 }

@@ -578,7 +578,7 @@ bool P_TryMove(AActor* thing, const DVector2& pos, int dropoff, const secplane_t
 	{
 		TakePortalStep(thing, tm);
 	}
-	ActorInteractions.CheckSectorTransition(thing, oldsector);
+	thing->CheckSectorTransition(oldsector);
 	thing->flags6 &= ~MF6_INTRYMOVE;
 	return true;
 }

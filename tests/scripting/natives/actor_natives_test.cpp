@@ -35,6 +35,15 @@ constexpr double Marker = 1e37;
 
 std::vector<AActor*> Damaged;
 
+// The things' "DamageMobj": the target is recorded and the hit dealt in
+// full, health untouched.
+int RecordDamaged(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damaged.push_back(hit.target);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class ActorNativeTest : public mapnatives::TwoSectorTest
 {
 protected:
@@ -42,17 +51,11 @@ protected:
 	{
 		TwoSectorTest::SetUp();
 		Damaged.clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor*, int damage, FName, int) {
-			Damaged.push_back(target);
-			return damage;
-		};
-		ActorInteractions.GetMissileDamage = [](AActor*, int, int) { return 5; };
+		OverrideThingDamage(RecordDamaged);
 	}
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		UnbuiltSpecialHook = nullptr;
 		specialhits.Clear();
 		TwoSectorTest::TearDown();
@@ -430,8 +433,9 @@ TEST_F(ActorNativeTest, DamageTagsCountersAndRelations)
 
 	// AAPTR_TARGET without a target selects nobody: no damage.
 	monster->target = nullptr;
+	monster->Damage = 5;
 	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 4 }), 0);
-	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 0 }), 5);
+	EXPECT_EQ(I("GetMissileDamage", { P(monster), 0, 1, 0 }), 5) << "mask 0: add times Damage";
 }
 
 TEST_F(ActorNativeTest, DefaultsFriendsBobbingAndThingIds)

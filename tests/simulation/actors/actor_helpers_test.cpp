@@ -10,6 +10,7 @@
 #include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "native_call.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_helpers.h"
@@ -24,16 +25,7 @@
 namespace
 {
 
-struct HelperDamage
-{
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName type;
-	int flags;
-};
-std::vector<HelperDamage> HelperDamageCalls;
+std::vector<testsupport::DamageHookCall> HelperDamageCalls;
 // Health the recording damage never takes an actor below (a buddha).
 int HelperDamageFloor = 0;
 
@@ -45,7 +37,22 @@ struct HelperSound
 	float attenuation;
 };
 std::vector<HelperSound> HelperSounds;
-bool HelperSoundPlaying = false;
+
+// Every sound an actor asks for.
+void HearHelperSound(AActor* actor, const TVector3<double>*, int channel, FSoundID sound, float, float attenuation)
+{
+	HelperSounds.push_back({ actor, channel, sound.index(), attenuation });
+}
+
+// The actors' "DamageMobj": the hit is recorded and taken off the health,
+// down to the floor.
+int RecordHelperDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	HelperDamageCalls.push_back(hit);
+	hit.target->health = std::max(hit.target->health - hit.damage, HelperDamageFloor);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
 
 class ActorHelpersTest : public testsupport::ActorFixture
 {
@@ -57,18 +64,8 @@ protected:
 		HelperDamageCalls.clear();
 		HelperDamageFloor = 0;
 		HelperSounds.clear();
-		HelperSoundPlaying = false;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor* inflictor, AActor* source, int damage, FName type,
-										   int flags) {
-			HelperDamageCalls.push_back({ target, inflictor, source, damage, type, flags });
-			target->health = std::max(target->health - damage, HelperDamageFloor);
-			return damage;
-		};
-		ActorSoundServices.IsPlaying = [](AActor*, int, FSoundID) { return HelperSoundPlaying; };
-		ActorSoundServices.Start = [](AActor* actor, int channel, FSoundID sound, float, float attenuation) {
-			HelperSounds.push_back({ actor, channel, sound.index(), attenuation });
-		};
+		hooks->Install(actor, "DamageMobj", RecordHelperDamage);
+		SoundStarted = HearHelperSound;
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -95,8 +92,7 @@ protected:
 		consoleplayer = 0;
 		multiplayer = false;
 		gameinfo.dontcrunchcorpses = false;
-		ActorInteractions = DefaultActorInteractions();
-		ActorSoundServices = DefaultActorSoundServices();
+		SoundStarted = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -519,16 +515,18 @@ TEST_F(ActorHelpersTest, AngleSettersHandTurnsToTheViewInterpolation)
 
 TEST_F(ActorHelpersTest, SoundsWaitForTheirChannelAndShadesWithoutAPalette)
 {
+	soundtest::SoundFixture sounds;
+	const FSoundID active = sounds.Define("helper/active", 1);
 	AActor* thing = Make(monster);
-	thing->ActiveSound = FSoundID(5);
+	thing->ActiveSound = active;
 	thing->PlayActiveSound();
+	S_StopSound(thing, CHAN_ACTOR_VOICE);
 	thing->flags3 |= MF3_FULLVOLACTIVE;
 	thing->PlayActiveSound();
-	HelperSoundPlaying = true;
 	thing->PlayActiveSound();
-	ASSERT_EQ(HelperSounds.size(), 2u);
+	ASSERT_EQ(HelperSounds.size(), 2u) << "not while the voice channel plays";
 	EXPECT_EQ(HelperSounds[0].channel, 2);
-	EXPECT_EQ(HelperSounds[0].sound, 5);
+	EXPECT_EQ(HelperSounds[0].sound, active.index());
 	EXPECT_FLOAT_EQ(HelperSounds[0].attenuation, 1.001f);
 	EXPECT_FLOAT_EQ(HelperSounds[1].attenuation, 0.f);
 

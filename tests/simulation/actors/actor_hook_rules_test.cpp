@@ -13,6 +13,7 @@
 #include "world/actor_info.h"
 #include "world/sprites.h"
 #include "world/actor_flag_bits.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/touching_lists.h"
@@ -32,8 +33,20 @@ struct HookRuleSound
 	float attenuation;
 };
 std::vector<HookRuleSound> HookRuleSounds;
-bool HookRuleSoundPlaying = false;
+
+// Every sound an actor asks for.
+void HearHookRuleSound(AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float attenuation)
+{
+	HookRuleSounds.push_back({ channel, sound.index(), attenuation });
+}
 int HookRuleDamageCalls = 0;
+
+// The actors' "DamageMobj": counted and dealt in full, health untouched.
+int CountHookRuleDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	HookRuleDamageCalls++;
+	return testsupport::AnswerHook(ret, numret, params[3].i);
+}
 
 class ActorHookRulesTest : public testsupport::ActorFixture
 {
@@ -43,17 +56,9 @@ protected:
 		ActorFixture::SetUp();
 		SkillList.Push(FSkillInfo());
 		HookRuleSounds.clear();
-		HookRuleSoundPlaying = false;
 		HookRuleDamageCalls = 0;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor*, AActor*, AActor*, int damage, FName, int) {
-			HookRuleDamageCalls++;
-			return damage;
-		};
-		ActorSoundServices.IsPlaying = [](AActor*, int, FSoundID) { return HookRuleSoundPlaying; };
-		ActorSoundServices.Start = [](AActor*, int channel, FSoundID sound, float, float attenuation) {
-			HookRuleSounds.push_back({ channel, sound.index(), attenuation });
-		};
+		hooks->Install(actor, "DamageMobj", CountHookRuleDamage);
+		SoundStarted = HearHookRuleSound;
 		savedSprites = SpriteDefinitions;
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
@@ -86,8 +91,7 @@ protected:
 		consoleplayer = 0;
 		MainViewpoint = FRenderViewpoint();
 		SpriteDefinitions = savedSprites;
-		ActorInteractions = DefaultActorInteractions();
-		ActorSoundServices = DefaultActorSoundServices();
+		SoundStarted = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -180,17 +184,18 @@ TEST_F(ActorHookRulesTest, ItemsAbsorbInChainOrderAndHooksOverrideTheDefaults)
 
 TEST_F(ActorHookRulesTest, ScriptNamedSoundsPlayOnTheBodyChannelOnce)
 {
+	soundtest::SoundFixture sounds;
+	const FSoundID howl = sounds.Define("hookrule/howl", 1);
 	PClassActor* howler = Derive("HookRuleHowler", monster);
 	AddVar(howler, "HowlSound", BuiltinInt32);
-	*static_cast<int*>(Defaults(howler)->ScriptVar(NAME_HowlSound, nullptr)) = 7;
+	*static_cast<int*>(Defaults(howler)->ScriptVar(NAME_HowlSound, nullptr)) = howl.index();
 	AActor* wolf = Make(howler);
 	wolf->Howl();
 	wolf->PlayPushSound();
-	HookRuleSoundPlaying = true;
 	wolf->Howl();
 	ASSERT_EQ(HookRuleSounds.size(), 1u) << "no push sound declared, and no second howl while one plays";
 	EXPECT_EQ(HookRuleSounds[0].channel, 4);
-	EXPECT_EQ(HookRuleSounds[0].sound, 7);
+	EXPECT_EQ(HookRuleSounds[0].sound, howl.index());
 	EXPECT_FLOAT_EQ(HookRuleSounds[0].attenuation, 1.f);
 }
 
@@ -278,6 +283,8 @@ TEST_F(ActorHookRulesTest, CrushedCorpsesLeaveGibsWhenTheGameHasThem)
 	states[0].Tics = -1;
 	Defaults(gibs)->SpawnState = &states[0];
 	Defaults(gibs)->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	soundtest::SoundFixture sounds;
+	const FSoundID splat = sounds.Define("misc/fallingsplat", 1);
 
 	AActor* corpse = Make(monster);
 	corpse->flags |= MF_CORPSE;
@@ -288,6 +295,7 @@ TEST_F(ActorHookRulesTest, CrushedCorpsesLeaveGibsWhenTheGameHasThem)
 	EXPECT_TRUE(corpse->Flags & FlagDestroyed);
 	ASSERT_EQ(HookRuleSounds.size(), 1u);
 	EXPECT_EQ(HookRuleSounds[0].channel, 4);
+	EXPECT_EQ(HookRuleSounds[0].sound, splat.index()) << "the falling splat";
 	int found = 0;
 	for (AActor* mobj = level->sectors[0].thinglist; mobj != nullptr; mobj = mobj->snext)
 	{

@@ -6,8 +6,10 @@
 
 #include "native_call.h"
 #include "level/level_locals.h"
+#include "objects/thinker_iterator.h"
 #include "simulation/actors/natives/appearance.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/flash_fader.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "utility/render_style.h"
 
@@ -23,7 +25,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		mobj = Spawn();
 	}
 
@@ -78,20 +80,19 @@ TEST_F(AppearanceNativesTest, FadesStepClampAndRemove)
 	EXPECT_EQ(mobj->RenderStyle.flags, 0);
 	A_FadeOut(mobj, 0.5, FTF_CLAMP);
 	EXPECT_EQ(mobj->Alpha, 0.0);
-	EXPECT_TRUE(RecordingServices::Calls.empty());
+	EXPECT_FALSE(mobj->Flags & FlagDestroyed);
 	A_FadeIn(mobj, 0.7, 0);
 	A_FadeIn(mobj, 0.7, FTF_REMOVE);
 	EXPECT_DOUBLE_EQ(mobj->Alpha, 1.4) << "no clamp without 0x2";
-	ASSERT_EQ(RecordingServices::Calls.size(), 1u);
-	EXPECT_EQ(RecordingServices::Calls[0].what, "remove");
+	EXPECT_TRUE(mobj->Flags & FlagDestroyed) << "removed";
 
 	AActor* other = Spawn();
 	other->Alpha = 0.5;
 	A_FadeTo(other, 0.4, 0.3, 0);
 	EXPECT_EQ(other->Alpha, 0.4);
-	EXPECT_EQ(RecordingServices::Calls.size(), 1u);
+	EXPECT_FALSE(other->Flags & FlagDestroyed);
 	A_FadeTo(other, 0.4, 0.3, FTF_REMOVE);
-	EXPECT_EQ(RecordingServices::Calls.size(), 2u) << "at the target, 0x1 removes";
+	EXPECT_TRUE(other->Flags & FlagDestroyed) << "at the target, 0x1 removes";
 	other->Alpha = 0.1;
 	A_FadeTo(other, 2, 0.5, FTF_CLAMP);
 	EXPECT_DOUBLE_EQ(other->Alpha, 0.6);
@@ -185,16 +186,23 @@ TEST_F(AppearanceNativesTest, ParticlesRotateClampAndSkipZeroLifetimes)
 
 TEST_F(AppearanceNativesTest, BlendFadesFromAndToTheGivenColours)
 {
+	FLevelLocals level;
+	mobj->Level = &level;
 	CallActorNative("A_SetBlend", { VMValue(mobj), VMValue(int(0xFF8000)), VMValue(0.5), VMValue(70), VMValue(-1), VMValue(0.0) });
-	ASSERT_EQ(RecordingServices::Fades.size(), 1u);
-	const FFlashFade& fade = RecordingServices::Fades[0];
-	EXPECT_EQ(fade.red1, 1.f);
-	EXPECT_FLOAT_EQ(fade.green1, 128 / 255.f);
-	EXPECT_EQ(fade.blue1, 0.f);
-	EXPECT_EQ(fade.red2, 0.f) << "-1 is black";
-	EXPECT_EQ(fade.alpha1, 0.5f);
-	EXPECT_EQ(fade.seconds, 2.f);
-	EXPECT_EQ(fade.foreground, mobj);
+	TThinkerIterator<DFlashFader> faders(&level);
+	DFlashFader* fade = faders.Next();
+	ASSERT_NE(fade, nullptr);
+	EXPECT_EQ(faders.Next(), nullptr);
+	EXPECT_EQ(fade->blends[0][0], 1.f);
+	EXPECT_FLOAT_EQ(fade->blends[0][1], 128 / 255.f);
+	EXPECT_EQ(fade->blends[0][2], 0.f);
+	EXPECT_EQ(fade->blends[1][0], 0.f) << "-1 is black";
+	EXPECT_EQ(fade->blends[0][3], 0.5f);
+	EXPECT_EQ(fade->totaltics, 70) << "two seconds";
+	EXPECT_EQ(fade->WhoFor(), mobj);
+	EXPECT_TRUE(fade->endsInvisible);
+	mobj->Level = nullptr;
+	level.ClearLevelData(true);
 }
 
 }

@@ -41,7 +41,7 @@ protected:
 	{
 		ActorFixture::SetUp();
 		sighttest::MakeOpaque(Defaults(actor));
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		AttackSounds.clear();
 		AttackRails.clear();
 		EffectRequestObserver = [](const FEffectRequest& request) {
@@ -112,6 +112,10 @@ protected:
 
 	static std::vector<ServiceCall> Named(const char* what) { return RecordingServices::Named(what); }
 
+	// Where a missile was spawned: the spawn check moves it on by half its
+	// velocity (the shooters' radius is larger than that).
+	static TVector3<double> SpawnedAt(const AActor* missile) { return missile->pos - missile->Vel * 0.5; }
+
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* monster = nullptr;
@@ -146,27 +150,26 @@ TEST_F(AttackNativesTest, ProjectileAimModes)
 	AActor* target = Make(monster, 0, 500);
 	self->target = target;
 	self->pos = TVector3<double>(0.1, 0.2, 0.3);
-	RecordingServices::Calls.clear();
-	ASSERT_NE(A_SpawnProjectile(self, ball, 32, 0, 0, 0, 0, AAPTR_TARGET), nullptr);
+	AActor* standing = A_SpawnProjectile(self, ball, 32, 0, 0, 0, 0, AAPTR_TARGET);
+	ASSERT_NE(standing, nullptr);
 	player_t& player = players[0];
 	player.crouchoffset = -12;
 	self->player = &player;
-	ASSERT_NE(A_SpawnProjectile(self, ball, 32, 0, 0, 0, 0, AAPTR_TARGET), nullptr);
+	AActor* crouching = A_SpawnProjectile(self, ball, 32, 0, 0, 0, 0, AAPTR_TARGET);
+	ASSERT_NE(crouching, nullptr);
 	self->player = nullptr;
-	const auto spawns = Named("missile");
-	ASSERT_EQ(spawns.size(), 2u);
-	EXPECT_DOUBLE_EQ(spawns[0].pos.Z, 0.3 + 32);
-	EXPECT_DOUBLE_EQ(spawns[1].pos.Z, spawns[0].pos.Z - 12);
+	EXPECT_NEAR(SpawnedAt(standing).Z, 0.3 + 32, 1e-9);
+	EXPECT_NEAR(SpawnedAt(crouching).Z, SpawnedAt(standing).Z - 12, 1e-9);
 	EXPECT_EQ(self->pos, TVector3<double>(0.1, 0.2, 0.3));
-	EXPECT_EQ(Named("checkspawn").size(), 2u);
+	EXPECT_NEAR(SpawnedAt(standing).Y, 0.2, 1e-9);
+	EXPECT_GT(standing->pos.Y, 0.2) << "the spawn check moved it on toward the target";
 
 	// A horizontal offset moves the firing spot to the shooter's right.
-	RecordingServices::Calls.clear();
 	self->pos = TVector3<double>(0, 0, 0);
-	A_SpawnProjectile(self, ball, 32, 16, 0, 1, 0, AAPTR_TARGET);
-	ASSERT_EQ(Named("missile").size(), 1u);
-	EXPECT_NEAR(Named("missile")[0].pos.X, 16, 1e-9);
-	EXPECT_NEAR(Named("missile")[0].pos.Z, 32, 1e-9);
+	AActor* offset = A_SpawnProjectile(self, ball, 32, 16, 0, 1, 0, AAPTR_TARGET);
+	ASSERT_NE(offset, nullptr);
+	EXPECT_NEAR(SpawnedAt(offset).X, 16, 1e-9);
+	EXPECT_NEAR(SpawnedAt(offset).Z, 32, 1e-9);
 }
 
 TEST_F(AttackNativesTest, ProjectilePitchAngleOwnerAndTracer)
@@ -184,8 +187,8 @@ TEST_F(AttackNativesTest, ProjectilePitchAngleOwnerAndTracer)
 	// target chain, the seeker's tracer is handed on.
 	Defaults(ball)->flags2 |= MF2_SEEKERMISSILE;
 	AActor* shooter = Make(monster, 300);
-	AActor* first = Make(ball, 0);
-	AActor* second = Make(ball, 0);
+	AActor* first = Make(ball, -300);
+	AActor* second = Make(ball, -300);
 	AActor* prey = Make(monster, 600);
 	second->target = first;
 	first->target = shooter;
@@ -221,14 +224,16 @@ TEST_F(AttackNativesTest, ProjectilePitchAngleOwnerAndTracer)
 
 TEST_F(AttackNativesTest, SeekerLooksAndForgets)
 {
+	// The prey lies 100 degrees off the missile's course.
 	AActor* missile = Make(ball, 0);
-	AActor* prey = Make(monster, 100);
+	AActor* prey = Make(monster, 100 * DAngle::fromDeg(100).Cos(), 100 * DAngle::fromDeg(100).Sin());
 	missile->tracer = prey;
 	A_SeekerMissile(missile, 120, -5, SMF_PRECISE, 50, 10);
-	auto seeks = Named("seek");
-	ASSERT_EQ(seeks.size(), 1u);
-	EXPECT_EQ(seeks[0].amount, 90) << "thresholds are clamped to 0..90";
-	EXPECT_EQ(seeks[0].flags, 0 * 100 + 10);
+	EXPECT_EQ(missile->Angles.Yaw.Degrees(), 0)
+		<< "thresholds are clamped to 0..90: past 90 the turn is limited, to at most 0";
+	EXPECT_GT(missile->Vel.Z, 0) << "a precise seeker climbs toward the prey's middle";
+	prey->flags5 |= MF5_CANTSEEK;
+	A_SeekerMissile(missile, 120, -5, 0, 50, 10);
 	EXPECT_EQ(missile->tracer.Get(), prey) << "without flag 1 a failed seek keeps the tracer";
 	A_SeekerMissile(missile, 10, 10, SMF_LOOK, 256, 10);
 	EXPECT_EQ(missile->tracer.Get(), nullptr) << "with flag 1 a failed seek forgets it";
@@ -279,8 +284,9 @@ TEST_F(AttackNativesTest, BulletsMeleeAndCombo)
 	EXPECT_EQ(AttackSounds, std::vector<FSoundID>{ FSoundID(6) });
 	self->pos.Z = 4;
 	A_CustomComboAttack(self, ball, 40, 12, FSoundID(5), NAME_None, false);
-	ASSERT_EQ(Named("missile").size(), 1u);
-	EXPECT_DOUBLE_EQ(Named("missile")[0].pos.Z, 44);
+	ASSERT_EQ(CountOf(ball), 1);
+	FThinkerIterator balls(level, ball);
+	EXPECT_NEAR(SpawnedAt(static_cast<AActor*>(balls.Next())).Z, 44, 1e-9);
 	EXPECT_EQ(self->pos.Z, 4);
 }
 

@@ -70,7 +70,6 @@ protected:
 		::Level = level;
 		SkillList.Push(FSkillInfo());
 		skill = 0;
-		ActorInteractions = DefaultActorInteractions();
 		saved = { *deathmatch, *dmflags2, *fraglimit, *show_obituaries, *sv_cheats, *sv_damagefactormobj,
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
 		consoleplayer = 0;
@@ -109,7 +108,6 @@ protected:
 		LocalStrings.UpdateLanguage(nullptr);
 		ShownMessages.clear();
 		StatusBarHooks = savedStatusBarHooks;
-		ActorInteractions = DefaultActorInteractions();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ReleaseStateLabelLists();

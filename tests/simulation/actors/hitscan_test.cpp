@@ -41,20 +41,15 @@ EXTERN_CVAR(Int, sv_smartaim)
 namespace
 {
 
-struct Hit
-{
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName type;
-	int flags;
-};
+using Hit = testsupport::DamageHookCall;
 std::vector<Hit> Hits;
-int RecordHit(AActor* target, AActor* inflictor, AActor* source, int damage, FName type, int flags)
+// The actors' "DamageMobj": the hit is recorded and dealt in full, health
+// untouched.
+int RecordHit(VMValue* params, int, VMReturn* ret, int numret)
 {
-	Hits.push_back({ target, inflictor, source, damage, type, flags });
-	return damage;
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Hits.push_back(hit);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
 }
 
 PClassActor* BloodClass = nullptr;
@@ -86,6 +81,7 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
+		hooks->Install(actor, "DamageMobj", RecordHit);
 		BuildRoom();
 		level = &room.level;
 		::Level = level;
@@ -93,8 +89,6 @@ protected:
 		BloodCalls.clear();
 		Splashes.clear();
 		Sounds.clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = RecordHit;
 		EffectRequestObserver = [](const FEffectRequest& request) {
 			if (request.kind == FEffectRequest::Splash) Splashes.push_back(request);
 		};
@@ -128,7 +122,6 @@ protected:
 	{
 		EffectRequestObserver = nullptr;
 		SoundStarted = nullptr;
-		ActorInteractions = DefaultActorInteractions();
 		gameinfo.gametype = savedGameType;
 		cl_bloodtype = 0;
 		cl_pufftype = 0;

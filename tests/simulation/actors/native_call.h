@@ -1,6 +1,6 @@
 #pragma once
 // Calls an actor native through its registration record, as the VM does,
-// and the recording fakes of the services the actor natives call.
+// and the recorders of the services and hits the actor natives cause.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "scripting/frontend/actor_world.h"
 #include "scripting/vm/value.h"
-#include "simulation/actors/interactions.h"
 #include "simulation/actors/natives/native_services.h"
+#include "support/actor_fixtures.h"
 
 namespace nativetest
 {
@@ -62,77 +62,31 @@ struct ServiceCall
 	double pitch = 0;
 };
 
-// Every service call in order; RemoveThing destroys as the default does.
+// The hits the actor natives deal, in order: they reach the actors' own
+// "DamageMobj", which records them and deals them in full, health untouched.
 struct RecordingServices
 {
 	static inline std::vector<ServiceCall> Calls;
-	static inline std::vector<FFlashFade> Fades;
 
-	static void Install()
+	// The hits are recorded for the classes given and those derived from
+	// them later.
+	static void Install(testsupport::HookRegistry& hooks, std::initializer_list<PClassActor*> hitClasses)
 	{
 		Calls.clear();
-		Fades.clear();
+		for (PClassActor* cls : hitClasses)
+		{
+			hooks.Install(cls, "DamageMobj", RecordHit);
+		}
 		ActorNativeServices = DefaultActorNativeServices();
-		ActorNativeServices.RemoveThing = [](AActor* actor) {
-			Calls.push_back({ "remove", actor });
-			DefaultActorNativeServices().RemoveThing(actor);
-		};
-		ActorNativeServices.DamageMobj = [](AActor* target, AActor* inflictor, AActor* source, int damage, FName type,
-											 int flags, DAngle) {
-			Calls.push_back({ "damage", target, inflictor, source, damage, flags, type });
-			return damage;
-		};
-		ActorNativeServices.GiveBody = [](AActor* actor, int amount, int maximum) {
-			Calls.push_back({ "heal", actor, nullptr, nullptr, amount, maximum });
-			return true;
-		};
-		ActorNativeServices.ExplodeMissile = [](AActor* missile, line_t*, AActor*, bool, FName type) {
-			Calls.push_back({ "explode", missile, nullptr, nullptr, 0, 0, type });
-		};
-		ActorNativeServices.ThingRaise = [](AActor* thing, AActor* raiser, int flags) {
-			Calls.push_back({ "raise", thing, raiser, nullptr, 0, flags });
-			return thing != nullptr;
-		};
-		// Missiles are still spawned by the least form, so that the natives
-		// have a missile to aim.
-		ActorNativeServices.SpawnMissileXYZ = [](const TVector3<double>& pos, AActor* source, AActor* dest,
-												  PClassActor* type, bool checkSpawn, AActor* owner) {
-			AActor* missile = DefaultActorNativeServices().SpawnMissileXYZ(pos, source, dest, type, checkSpawn, owner);
-			Calls.push_back({ "missile", missile, dest, source, 0, 0, NAME_None, pos });
-			return missile;
-		};
-		ActorNativeServices.SpawnMissileAngleZSpeed = [](AActor* source, double z, PClassActor* type, DAngle angle,
-														  double vz, double speed, AActor* owner, bool checkSpawn) {
-			AActor* missile =
-				DefaultActorNativeServices().SpawnMissileAngleZSpeed(source, z, type, angle, vz, speed, owner, checkSpawn);
-			Calls.push_back({ "missile", missile, nullptr, source, 0, 0, NAME_None,
-				TVector3<double>(source->pos.X, source->pos.Y, z), angle.Degrees() });
-			return missile;
-		};
-		ActorNativeServices.CheckMissileSpawn = [](AActor* missile, double) {
-			Calls.push_back({ "checkspawn", missile });
-			return true;
-		};
-		ActorNativeServices.SeekerMissile = [](AActor* missile, DAngle threshold, DAngle turnMax, bool precise,
-												bool useCurrentSpeed) {
-			Calls.push_back({ "seek", missile, missile->tracer.Get(), nullptr, int(threshold.Degrees()),
-				int(turnMax.Degrees()) * 100 + precise * 10 + useCurrentSpeed });
-			return false;
-		};
-		// Hitscans hurt through the interactions table.
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor* inflictor, AActor* source, int damage, FName type,
-										   int flags) {
-			Calls.push_back({ "damage", target, inflictor, source, damage, flags, type });
-			return damage;
-		};
-		ActorNativeServices.StartFlashFader = [](FLevelLocals*, const FFlashFade& fade) { Fades.push_back(fade); };
 	}
 
-	static void Remove()
+	static void Remove() { ActorNativeServices = DefaultActorNativeServices(); }
+
+	static int RecordHit(VMValue* params, int, VMReturn* ret, int numret)
 	{
-		ActorNativeServices = DefaultActorNativeServices();
-		ActorInteractions = DefaultActorInteractions();
+		const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+		Calls.push_back({ "damage", hit.target, hit.inflictor, hit.source, hit.damage, hit.flags, hit.type });
+		return testsupport::AnswerHook(ret, numret, hit.damage);
 	}
 
 	static std::vector<ServiceCall> Named(const char* what)

@@ -18,8 +18,6 @@ namespace
 
 using nativetest::CallActorNative;
 
-int WarpCalls = 0;
-
 class PositionNativesTest : public testsupport::ActorFixture
 {
 protected:
@@ -27,12 +25,6 @@ protected:
 	{
 		ActorFixture::SetUp();
 		ActorNativeServices = DefaultActorNativeServices();
-		WarpCalls = 0;
-		ActorNativeServices.ThingWarp = [](AActor*, AActor*, double, double, double, double, int, double, double,
-											double) {
-			WarpCalls++;
-			return true;
-		};
 		map = std::make_unique<testsupport::LevelBuilder>();
 		// A room with floor 0 and ceiling 128, and a low room with ceiling
 		// 64 beside it.
@@ -124,16 +116,21 @@ TEST_F(PositionNativesTest, WarpResultsWeaveAndFacing)
 {
 	AActor* self = Make(monster, -300);
 	self->target = Make(monster, -100);
+	self->target->flags &= ~MF_SOLID;
 	FState jump;
 	FMoveResult result = A_Warp(self, AAPTR_TARGET, 0, 0, 0, 0, 0, &jump, 0, 0, 0);
 	EXPECT_EQ(result.state, &jump);
 	EXPECT_FALSE(result.success);
+	EXPECT_EQ(self->pos.X, -100) << "onto the target";
+	self->SetOrigin(-300, 0, 0, false);
 	result = A_Warp(self, AAPTR_TARGET, 0, 0, 0, 0, 0, nullptr, 0, 0, 0);
 	EXPECT_EQ(result.state, nullptr);
 	EXPECT_TRUE(result.success);
+	EXPECT_EQ(self->pos.X, -100);
+	self->SetOrigin(-300, 0, 0, false);
 	result = A_Warp(self, AAPTR_MASTER, 0, 0, 0, 0, 0, nullptr, 0, 0, 0);
 	EXPECT_FALSE(result.success) << "no destination";
-	EXPECT_EQ(WarpCalls, 2);
+	EXPECT_EQ(self->pos.X, -300) << "and no warp";
 
 	self->pos.Z = 40;
 	A_Weave(self, 0, 2, 2, 1);

@@ -7,7 +7,9 @@
 #include "level/level_locals.h"
 #include "native_call.h"
 #include "world/actor_flag_bits.h"
+#include "world/label_lists.h"
 #include "simulation/actors/natives/related_actors.h"
+#include "simulation/actors/states/state_definitions.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/level_builder.h"
@@ -25,7 +27,9 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		// Monsters heal up to their skill's spawn health.
+		SkillList.Push(FSkillInfo());
+		RecordingServices::Install(*hooks, { actor });
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -43,6 +47,7 @@ protected:
 	void TearDown() override
 	{
 		RecordingServices::Remove();
+		ReleaseStateLabelLists();
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ActorFixture::TearDown();
@@ -55,11 +60,39 @@ protected:
 
 	static std::vector<ServiceCall>& Calls() { return RecordingServices::Calls; }
 
+	// A dead imp lying still, of a class with a raise state.
+	AActor* Corpse(double x)
+	{
+		if (raisable == nullptr)
+		{
+			raisable = Derive("RaisableImp", imp);
+			FStateDefinitions defs;
+			defs.MakeStateDefines(nullptr);
+			for (const char* label : { "Spawn", "Raise" })
+			{
+				defs.AddStateLabel(label);
+				FState model {};
+				model.UseFlags = SUF_ACTOR;
+				model.Tics = 8;
+				EXPECT_GT(defs.AddStates(&model, "A", FScriptPosition()), 0) << label;
+				defs.SetStop();
+			}
+			defs.FinishStates(raisable);
+			defs.InstallStates(raisable, Defaults(raisable));
+		}
+		AActor* corpse = Make(raisable, x);
+		corpse->health = 0;
+		corpse->flags = (corpse->flags | MF_CORPSE) & ~MF_SOLID;
+		corpse->tics = -1;
+		return corpse;
+	}
+
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
 	PClassActor* imp = nullptr;
 	PClassActor* imp2 = nullptr;
 	PClassActor* fireball = nullptr;
+	PClassActor* raisable = nullptr;
 };
 
 TEST_F(RelatedActorsTest, DamageHealsKillsAndPassesItsFlags)
@@ -67,12 +100,12 @@ TEST_F(RelatedActorsTest, DamageHealsKillsAndPassesItsFlags)
 	AActor* self = Make(imp);
 	AActor* target = Make(imp, 100);
 	self->target = target;
+	target->health = 30;
 	CallActorNative("A_DamageTarget", { VMValue(self), VMValue(-10), VMValue(int(NAME_None)), VMValue(0) });
+	EXPECT_EQ(target->health, 40) << "-10 heals by 10";
 	CallActorNative("A_DamageTarget", { VMValue(self), VMValue(0), VMValue(int(NAME_None)), VMValue(0) });
-	ASSERT_EQ(Calls().size(), 1u);
-	EXPECT_EQ(Calls()[0].what, "heal");
-	EXPECT_EQ(Calls()[0].actor, target);
-	EXPECT_EQ(Calls()[0].amount, 10);
+	EXPECT_EQ(target->health, 40) << "0 does nothing";
+	EXPECT_TRUE(Calls().empty()) << "neither hurts";
 
 	Calls().clear();
 	self->health = 60;
@@ -140,26 +173,35 @@ TEST_F(RelatedActorsTest, FilterNeedsBothTestsUnlessEither)
 
 TEST_F(RelatedActorsTest, KillExplodesMissilesAndSkipsProtectedOnes)
 {
+	// The missiles have no death state: an exploding one is gone.
 	AActor* self = Make(imp);
-	AActor* missile = Make(fireball, 50);
-	missile->health = 1000;
-	self->target = missile;
+	const auto aimAt = [&](uint32_t flags2, uint32_t flags5) {
+		AActor* missile = Make(fireball, 50);
+		missile->health = 1000;
+		missile->flags2 |= flags2;
+		missile->flags5 |= flags5;
+		self->target = missile;
+		return missile;
+	};
+	AActor* missile = aimAt(0, 0);
 	CallActorNative("A_KillTarget", { VMValue(self), VMValue(int(NAME_None)), VMValue(KILS_KILLMISSILES | KILS_NOMONSTERS) });
-	ASSERT_EQ(Calls().size(), 1u);
-	EXPECT_EQ(Calls()[0].what, "explode");
+	EXPECT_TRUE(missile->Flags & FlagDestroyed) << "exploded";
+	EXPECT_TRUE(Calls().empty());
 
-	Calls().clear();
-	missile->flags2 |= MF2_INVULNERABLE;
+	missile = aimAt(MF2_INVULNERABLE, 0);
 	KillRelatives(self, EActorRelation::Target, FRelativeKill{ NAME_None, KILS_KILLMISSILES | KILS_NOMONSTERS });
+	EXPECT_FALSE(missile->Flags & FlagDestroyed);
 	EXPECT_TRUE(Calls().empty());
 	KillRelatives(self, EActorRelation::Target, FRelativeKill{ NAME_None, KILS_KILLMISSILES | KILS_NOMONSTERS | KILS_FOILINVUL });
-	EXPECT_EQ(Calls().size(), 1u);
-	missile->flags5 |= MF5_NODAMAGE;
+	EXPECT_TRUE(missile->Flags & FlagDestroyed);
+	EXPECT_TRUE(Calls().empty());
+	missile = aimAt(MF2_INVULNERABLE, MF5_NODAMAGE);
 	KillRelatives(self, EActorRelation::Target, FRelativeKill{ NAME_None, KILS_KILLMISSILES | KILS_FOILINVUL | KILS_FOILBUDDHA });
-	ASSERT_EQ(Calls().size(), 2u) << "NODAMAGE never explodes; the damage still comes";
-	EXPECT_EQ(Calls()[1].what, "damage");
-	EXPECT_EQ(Calls()[1].amount, 1000);
-	EXPECT_EQ(Calls()[1].flags, 0x11 | 0x40 | 0x80);
+	EXPECT_FALSE(missile->Flags & FlagDestroyed) << "NODAMAGE never explodes; the damage still comes";
+	ASSERT_EQ(Calls().size(), 1u);
+	EXPECT_EQ(Calls()[0].what, "damage");
+	EXPECT_EQ(Calls()[0].amount, 1000);
+	EXPECT_EQ(Calls()[0].flags, 0x11 | 0x40 | 0x80);
 }
 
 TEST_F(RelatedActorsTest, ChildrenAndSiblingsAreFoundThroughTheMaster)
@@ -179,26 +221,26 @@ TEST_F(RelatedActorsTest, ChildrenAndSiblingsAreFoundThroughTheMaster)
 	ASSERT_EQ(Calls().size(), 1u);
 	EXPECT_EQ(Calls()[0].actor, dead) << "never the caller itself";
 
-	Calls().clear();
+	// Every child is asked; the corpse with a raise state rises and, with
+	// 0x1, takes the raiser's friendliness.
+	AActor* corpse = Corpse(40);
+	corpse->master = boss;
+	boss->flags |= MF_FRIENDLY;
 	RaiseRelatives(boss, EActorRelation::Children, 3);
-	ASSERT_EQ(Calls().size(), 2u);
-	EXPECT_EQ(Calls()[0].other, boss);
-	EXPECT_EQ(Calls()[0].flags, 3);
+	EXPECT_EQ(corpse->health, 60) << "raised";
+	EXPECT_EQ(corpse->curstate, FindState(raisable, NAME_Raise));
+	EXPECT_TRUE(corpse->flags & MF_FRIENDLY);
+	EXPECT_EQ(dead->health, 0) << "no raise state";
+	boss->flags &= ~MF_FRIENDLY;
 
-	Calls().clear();
-	// 0x8 removes and, without 0x2, being a monster removes again: every
-	// condition that holds asks.
+	// 0x8 removes the dead child; the living one stays without 0x1.
 	CallActorNative("A_RemoveChildren", { VMValue(boss), VMValue(0), VMValue(RMVF_EVERYTHING) });
-	ASSERT_EQ(Calls().size(), 2u);
-	EXPECT_EQ(Calls()[1].actor, dead);
-	EXPECT_EQ(Calls()[0].actor, dead);
 	EXPECT_FALSE(living->Flags & FlagDestroyed);
 	EXPECT_TRUE(dead->Flags & FlagDestroyed);
 
-	Calls().clear();
 	CallActorNative("A_RemoveChildren", { VMValue(boss), VMValue(1), VMValue(0) });
-	ASSERT_EQ(Calls().size(), 1u) << "a monster goes without 0x2";
-	EXPECT_TRUE(living->Flags & FlagDestroyed);
+	EXPECT_TRUE(living->Flags & FlagDestroyed) << "a monster goes without 0x2";
+	EXPECT_FALSE(boss->Flags & FlagDestroyed);
 }
 
 TEST_F(RelatedActorsTest, RemovalConditionsAndRaiseResults)
@@ -207,13 +249,15 @@ TEST_F(RelatedActorsTest, RemovalConditionsAndRaiseResults)
 	AActor* missile = Make(fireball, 40);
 	self->tracer = missile;
 	A_Remove(self, AAPTR_TRACER, RMVF_NOMONSTERS, nullptr, NAME_None);
-	EXPECT_TRUE(Calls().empty()) << "a missile needs 0x1 or 0x4";
+	EXPECT_FALSE(missile->Flags & FlagDestroyed) << "a missile needs 0x1 or 0x4";
 	A_Remove(self, AAPTR_TRACER, RMVF_NOMONSTERS | RMVF_MISSILES, nullptr, NAME_None);
-	EXPECT_EQ(Calls().size(), 1u);
+	EXPECT_TRUE(missile->Flags & FlagDestroyed);
 
 	EXPECT_EQ(CallActorNative("RaiseActor", { VMValue(self), VMValue(static_cast<void*>(nullptr)), VMValue(0) }), 0);
-	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(self), VMValue(0) }), 1);
-	EXPECT_EQ(Calls().back().other, self);
+	AActor* corpse = Corpse(-300);
+	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(corpse), VMValue(0) }), 1);
+	EXPECT_EQ(corpse->health, 60) << "raised by itself";
+	EXPECT_EQ(CallActorNative("A_RaiseSelf", { VMValue(self), VMValue(0) }), 0) << "the living do not rise";
 }
 
 }

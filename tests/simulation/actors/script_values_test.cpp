@@ -10,6 +10,7 @@
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/setup/line_translator.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "native_call.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
@@ -49,13 +50,16 @@ std::vector<MidPrintCall> MidPrints;
 struct SoundCall
 {
 	int channel;
-	int flags;
 	int sound;
 	float attenuation;
 };
 std::vector<SoundCall> PlayedSounds;
-std::vector<int> StoppedChannels;
-bool SoundIsPlaying = false;
+
+// Every sound an actor asks for.
+void HearValueSound(AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float attenuation)
+{
+	PlayedSounds.push_back({ channel, sound.index(), attenuation });
+}
 
 class ScriptValuesTest : public testsupport::ActorFixture
 {
@@ -66,19 +70,13 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		RecordingServices::Install();
+		RecordingServices::Install(*hooks, { actor });
 		MidPrints.clear();
 		PlayedSounds.clear();
-		StoppedChannels.clear();
-		SoundIsPlaying = false;
+		SoundStarted = HearValueSound;
 		ActorNativeServices.MidPrint = [](FName, const char* text, bool bold) {
 			MidPrints.push_back({ text, bold, float(con_midtime) });
 		};
-		ActorNativeServices.PlaySound = [](AActor*, int channel, int flags, FSoundID sound, float, float attenuation) {
-			PlayedSounds.push_back({ channel, flags, sound.index(), attenuation });
-		};
-		ActorNativeServices.StopSound = [](AActor*, int channel) { StoppedChannels.push_back(channel); };
-		ActorNativeServices.IsPlayingSomething = [](AActor*, int, FSoundID) { return SoundIsPlaying; };
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-512, -512, 512, 512, 0);
@@ -93,6 +91,7 @@ protected:
 	void TearDown() override
 	{
 		RecordingServices::Remove();
+		SoundStarted = nullptr;
 		consoleplayer = 0;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
@@ -245,10 +244,13 @@ TEST_F(ScriptValuesTest, CountdownsTicsAndFlags)
 	EXPECT_EQ(RecordingServices::Calls[0].what, "damage");
 	EXPECT_EQ(RecordingServices::Calls[0].amount, 40);
 	EXPECT_EQ(RecordingServices::Calls[0].flags, 8);
-	self->flags = (self->flags & ~MF_SHOOTABLE) | MF_MISSILE;
-	self->args[2] = 0;
-	A_CountdownArg(self, 2, nullptr);
-	EXPECT_EQ(RecordingServices::Calls.back().what, "explode");
+	// A missile without a death state explodes into nothing.
+	AActor* missile = AActor::StaticSpawn(level, monster, TVector3<double>(100, 0, 0), NO_REPLACE);
+	missile->flags = (missile->flags & ~MF_SHOOTABLE) | MF_MISSILE;
+	missile->args[2] = 0;
+	A_CountdownArg(missile, 2, nullptr);
+	EXPECT_TRUE(missile->Flags & FlagDestroyed) << "exploded";
+	EXPECT_EQ(RecordingServices::Calls.size(), 1u) << "not hurt";
 	self->args[3] = INT_MIN;
 	A_CountdownArg(self, 3, nullptr);
 	EXPECT_EQ(self->args[3], INT_MAX);
@@ -264,21 +266,30 @@ TEST_F(ScriptValuesTest, CountdownsTicsAndFlags)
 
 TEST_F(ScriptValuesTest, NamedChannelsAndLoopingSounds)
 {
-	A_PlaySoundEx(self, FSoundID(5), "Body", true, -1);
-	SoundIsPlaying = true;
-	A_PlaySoundEx(self, FSoundID(5), "Body", true, 0);
+	soundtest::SoundFixture sounds;
+	const FSoundID loop = sounds.Define("values/loop", 1);
+	const FSoundID once = sounds.Define("values/once", 2);
+	A_PlaySoundEx(self, loop, "Body", true, -1);
+	A_PlaySoundEx(self, loop, "Body", true, 0);
 	ASSERT_EQ(PlayedSounds.size(), 1u) << "a looping sound already playing is not restarted";
 	EXPECT_EQ(PlayedSounds[0].channel, 4);
-	EXPECT_EQ(PlayedSounds[0].flags, 0x100);
+	ASSERT_EQ(sounds.renderer.starts.size(), 1u);
+	EXPECT_TRUE(sounds.renderer.starts[0].startFlags & SNDF_LOOP);
 	EXPECT_EQ(PlayedSounds[0].attenuation, 3.f);
-	A_PlaySoundEx(self, FSoundID(6), "Nonsense", false, 2);
+	A_PlaySoundEx(self, once, "Nonsense", false, 2);
+	ASSERT_EQ(PlayedSounds.size(), 2u);
 	EXPECT_EQ(PlayedSounds[1].channel, 0);
 	EXPECT_EQ(PlayedSounds[1].attenuation, 0.f);
 
+	// "Auto" and unknown names stop nothing; a slot stops its channel.
+	S_Sound(self, 7, 0, once, 1.f, 1.f);
 	A_StopSoundEx(self, "Auto");
 	A_StopSoundEx(self, "Nonsense");
+	EXPECT_TRUE(S_IsActorPlayingSomething(self, 4, FSoundID(-1)));
+	EXPECT_TRUE(S_IsActorPlayingSomething(self, 7, FSoundID(-1)));
 	A_StopSoundEx(self, "SoundSlot7");
-	EXPECT_EQ(StoppedChannels, std::vector<int>{ 7 });
+	EXPECT_FALSE(S_IsActorPlayingSomething(self, 7, FSoundID(-1)));
+	EXPECT_TRUE(S_IsActorPlayingSomething(self, 4, FSoundID(-1)));
 }
 
 std::vector<std::pair<AActor*, int>> DroppedItems;

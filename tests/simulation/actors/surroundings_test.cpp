@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "level/level_locals.h"
+#include "objects/thinker_iterator.h"
 #include "native_call.h"
 #include "scripting/vm/types.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/surroundings.h"
 #include "simulation/movement/touching_lists.h"
+#include "simulation/specials/effects/earthquakes.h"
 #include "support/level_builder.h"
 
 namespace
@@ -18,7 +20,16 @@ namespace
 using nativetest::RecordingServices;
 
 std::vector<std::pair<AActor*, int>> Pickups;
-std::vector<FQuakeParams> Quakes;
+
+// The items' "CallTryPickup": the toucher takes every item, recorded with
+// the amount, and the item is gone.
+int RecordPickup(VMValue* params, int, VMReturn* ret, int numret)
+{
+	auto* item = static_cast<AActor*>(params[0].a);
+	Pickups.push_back({ static_cast<AActor*>(params[1].a), *static_cast<int*>(item->ScriptVar("Amount", nullptr)) });
+	item->Destroy();
+	return testsupport::AnswerHook(ret, numret, 1);
+}
 
 class SurroundingsTest : public testsupport::ActorFixture
 {
@@ -28,15 +39,6 @@ protected:
 		ActorFixture::SetUp();
 		ActorNativeServices = DefaultActorNativeServices();
 		Pickups.clear();
-		Quakes.clear();
-		ActorNativeServices.TryPickup = [](AActor* item, AActor* toucher) {
-			Pickups.push_back({ toucher, *static_cast<int*>(item->ScriptVar("Amount", nullptr)) });
-			item->Destroy();
-			return true;
-		};
-		ActorNativeServices.StartQuakeXYZ = [](FLevelLocals*, AActor*, const FQuakeParams& quake) {
-			Quakes.push_back(quake);
-		};
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 256);
 		map->Box(-1024, -1024, 1024, 1024, 0);
@@ -50,6 +52,7 @@ protected:
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
 		inventory = Derive("Inventory", nullptr, 16);
 		AddVar(inventory, "Amount", BuiltinInt32);
+		AddScriptFunction(inventory, "CallTryPickup", RecordPickup);
 		Defaults(inventory)->health = 0;
 		item = Derive("GiveItem", inventory);
 		self = Make(0, 0);
@@ -129,7 +132,7 @@ TEST_F(SurroundingsTest, TerrainDeathAndCurrents)
 {
 	sector_t& sector = level->sectors[0];
 	sector.damageamount = 1000000;
-	RecordingServices::Install();
+	RecordingServices::Install(*hooks, { actor, monster });
 	self->SetOrigin(0, 0, 1, false);
 	A_CheckTerrain(self);
 	EXPECT_TRUE(RecordingServices::Calls.empty()) << "one unit above the floor";
@@ -149,14 +152,15 @@ TEST_F(SurroundingsTest, TerrainDeathAndCurrents)
 	EXPECT_NEAR(self->Vel.Y, 7 / 16. * DAngle::fromDeg(135).Sin(), 1e-9);
 	RecordingServices::Remove();
 
-	ActorNativeServices.StartQuakeXYZ = [](FLevelLocals*, AActor*, const FQuakeParams& quake) {
-		Quakes.push_back(quake);
-	};
 	nativetest::CallActorNative("A_QuakeEx", { VMValue(self), VMValue(1.0), VMValue(2.0), VMValue(3.0), VMValue(40) });
-	ASSERT_EQ(Quakes.size(), 1u);
-	EXPECT_EQ(Quakes[0].intensityZ, 3.0);
-	EXPECT_EQ(Quakes[0].duration, 40);
-	EXPECT_EQ(Quakes[0].thrustMultiplier, 0.5) << "unpassed arguments keep their defaults";
+	TThinkerIterator<DEarthquake> quakes(level, STAT_EARTHQUAKE);
+	DEarthquake* quake = quakes.Next();
+	ASSERT_NE(quake, nullptr);
+	EXPECT_EQ(quake->m_Spot, self);
+	EXPECT_EQ(quake->m_Intensity[2], 3.0);
+	EXPECT_EQ(quake->m_Countdown, 40);
+	EXPECT_EQ(quake->m_ThrustMultiplier, 0.5) << "unpassed arguments keep their defaults";
+	EXPECT_EQ(quakes.Next(), nullptr);
 }
 
 }

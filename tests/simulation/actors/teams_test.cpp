@@ -22,15 +22,6 @@ EXTERN_CVAR(Bool, teamplay)
 namespace
 {
 
-struct PoisonCall
-{
-	player_t* player;
-	AActor* poisoner;
-	AActor* source;
-	int poison;
-};
-std::vector<PoisonCall> TeamsPoisonCalls;
-
 class TeamsTest : public testsupport::ActorFixture
 {
 protected:
@@ -38,12 +29,6 @@ protected:
 	{
 		ActorFixture::SetUp();
 		SkillList.Push(FSkillInfo());
-		ActorInteractions = DefaultActorInteractions();
-		TeamsPoisonCalls.clear();
-		ActorInteractions.PoisonPlayer = [](player_t* player, AActor* poisoner, AActor* source, int poison) {
-			TeamsPoisonCalls.push_back({ player, poisoner, source, poison });
-			return true;
-		};
 		monster = Derive("TeamMonster");
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
 		Defaults(monster)->health = 60;
@@ -60,7 +45,6 @@ protected:
 		deathmatch = 0;
 		teamplay = false;
 		deh.NoAutofreeze = 0;
-		ActorInteractions = DefaultActorInteractions();
 		DamageTypeDefinition::Clear();
 		ReleaseStateLabelLists();
 		ActorFixture::TearDown();
@@ -256,21 +240,21 @@ TEST_F(TeamsTest, GodModeAndOldStylePoisonChangeTheDamageDealtToPlayers)
 
 	missile->PoisonDamage = 7;
 	missile->PoisonDuration = INT_MIN;
+	missile->DamageType = FName("Poison");
+	players[0].poisoncount = 0;
 	EXPECT_EQ(missile->DoSpecialDamage(pawn, 11, NAME_None), 5);
-	ASSERT_EQ(TeamsPoisonCalls.size(), 1u);
-	EXPECT_EQ(TeamsPoisonCalls[0].player, &players[0]);
-	EXPECT_EQ(TeamsPoisonCalls[0].poisoner, missile);
-	EXPECT_EQ(TeamsPoisonCalls[0].source, shooter);
-	EXPECT_EQ(TeamsPoisonCalls[0].poison, 7);
+	EXPECT_EQ(players[0].poisoncount, 7) << "the player takes the poison";
+	EXPECT_EQ(players[0].poisoner.Get(), shooter);
+	EXPECT_EQ(players[0].poisontype, FName("Poison")) << "of the missile's damage type";
 
 	EXPECT_EQ(missile->DoSpecialDamage(Spawn(monster), 11, NAME_None), 11) << "monsters take the full hit";
 	shooter->Destroy();
 	EXPECT_EQ(missile->DoSpecialDamage(pawn, -3, NAME_None), -2) << "an arithmetic shift";
-	ASSERT_EQ(TeamsPoisonCalls.size(), 2u);
-	EXPECT_EQ(TeamsPoisonCalls[1].source, nullptr) << "a destroyed shooter is no source";
+	EXPECT_EQ(players[0].poisoncount, 14);
+	EXPECT_EQ(players[0].poisoner.Get(), nullptr) << "a destroyed shooter is no source";
 	missile->PoisonDuration = 30;
 	EXPECT_EQ(missile->DoSpecialDamage(pawn, 11, NAME_None), 11);
-	EXPECT_EQ(TeamsPoisonCalls.size(), 2u);
+	EXPECT_EQ(players[0].poisoncount, 14) << "a poison with a duration poisons the new way";
 
 	EXPECT_EQ(nativetest::CallActorNative("DoSpecialDamage", { VMValue(missile), VMValue(pawn), VMValue(9), VMValue(0) }), 9);
 }

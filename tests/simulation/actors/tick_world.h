@@ -1,7 +1,7 @@
 #pragma once
 // Actors ticking in a LevelBuilder level: a "Walker" class with a looping
 // state, spawned on the floor, the level as the current one, and the damage
-// the actors take recorded.
+// the actors take recorded by their "DamageMobj".
 
 #include "support/actor_fixtures.h"
 
@@ -31,6 +31,15 @@ struct DamageRecord
 };
 inline std::vector<DamageRecord> DamageLog;
 
+// The actors' "DamageMobj": the hit is logged and dealt in full, health
+// untouched.
+inline int LogDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	DamageLog.push_back({ hit.target, hit.source, hit.damage, hit.type });
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class TickWorld : public testsupport::ActorFixture
 {
 protected:
@@ -39,15 +48,11 @@ protected:
 		ActorFixture::SetUp();
 		SkillList.Push(FSkillInfo());
 		skill = 0;
+		hooks->Install(actor, "DamageMobj", LogDamage);
 		walker = Derive("Walker");
 		AActor* defaults = Defaults(walker);
 		testsupport::SetWalkerDefaults(defaults, loop);
 		DamageLog.clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName type, int) {
-			DamageLog.push_back({ target, source, damage, type });
-			return damage;
-		};
 		Terrains.Clear();
 		::Splashes.Clear();
 		FlatTerrainTable.Clear();
@@ -56,7 +61,6 @@ protected:
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		Terrains.Clear();
 		::Splashes.Clear();
 		::Level = nullptr;

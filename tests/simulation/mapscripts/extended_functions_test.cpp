@@ -16,6 +16,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/effects.h"
+#include "support/actor_fixtures.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "textures/textures.h"
@@ -485,11 +486,6 @@ TEST_F(ExtendedFunctions, LineAttacksAndPicks)
 {
 	static std::vector<std::pair<AActor*, AActor*>> hits;
 	hits.clear();
-	const FActorInteractions saved = ActorInteractions;
-	ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor* source, int damage, FName, int) {
-		hits.push_back({ target, source });
-		return damage;
-	};
 	// One long room: the shooter at its west end looks east along y = 64.
 	kit = std::make_unique<testsupport::LevelKit>();
 	kit->map.chain(1, 4000);
@@ -500,6 +496,13 @@ TEST_F(ExtendedFunctions, LineAttacksAndPicks)
 	Defaults(kind)->Height = 56;
 	Defaults(kind)->radius = 20;
 	Defaults(kind)->flags |= MF_SHOOTABLE | MF_SOLID;
+	// The shootables' "DamageMobj" records the hit and deals it in full.
+	testsupport::HookRegistry damageHooks(actor);
+	damageHooks.Install(kind, "DamageMobj", [](VMValue* params, int, VMReturn* ret, int numret) {
+		const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+		hits.push_back({ hit.target, hit.source });
+		return testsupport::AnswerHook(ret, numret, hit.damage);
+	});
 	AActor* shooter = kit->Place(kind, 0, 32, 64);
 	shooter->SetTID(1);
 	AActor* target = kit->Place(kind, 0, 32 + 2040, 64);
@@ -521,7 +524,7 @@ TEST_F(ExtendedFunctions, LineAttacksAndPicks)
 	Call(60, { 1, 0, 0, 10, 0, 0, 2200 * 65536 });
 	ASSERT_EQ(hits.size(), 2u) << "in the given range";
 	EXPECT_EQ(hits[1].first, target);
-	ActorInteractions = saved;
+	damageHooks.Remove(kind, "DamageMobj");
 
 	// A pick without an id to give, of an actor without one, changes nothing.
 	EXPECT_EQ(target->tid, 0);

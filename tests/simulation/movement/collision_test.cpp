@@ -33,19 +33,31 @@ namespace
 
 using movementtest::LevelBuilder;
 
-struct DamageCall
+std::vector<testsupport::DamageHookCall> Damages;
+
+// The things' "DamageMobj": the hit is recorded and dealt in full, health
+// untouched.
+int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
 {
-	AActor* target;
-	AActor* inflictor;
-	AActor* source;
-	int damage;
-	FName mod;
-	int flags;
-};
-std::vector<DamageCall> Damages;
-std::vector<std::pair<AActor*, int>> Heals;
-std::vector<std::pair<int, int>> MissileDamageAsks;
-int MissileDamageAnswer = 0;
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damages.push_back(hit);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
+// A missile's damage formula answering -10, which heals what it hits.
+int HealingFormula(VMValue*, int, VMReturn* ret, int numret)
+{
+	return testsupport::AnswerHook(ret, numret, -10);
+}
+
+VMFunction* NewDamageFormula(VMNativeFunction::NativeCallType entry)
+{
+	// In the class-data arena, so that the registry's shut-down ends it.
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* function = ::new (memory) VMNativeFunction(entry, FName("DamageFormula"));
+	function->DisplayName = "DamageFormula";
+	return function;
+}
 
 class CollisionTest : public movementtest::MovementTest
 {
@@ -57,22 +69,8 @@ protected:
 	{
 		MovementTest::SetUp();
 		Damages.clear();
-		Heals.clear();
-		MissileDamageAsks.clear();
 		SpecialRuns.Clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* t, AActor* i, AActor* s, int d, FName m, int f) {
-			Damages.push_back({ t, i, s, d, m, f });
-			return d;
-		};
-		ActorInteractions.GiveBody = [](AActor* a, int n, int) {
-			Heals.push_back({ a, n });
-			return true;
-		};
-		ActorInteractions.GetMissileDamage = [](AActor*, int mask, int add) {
-			MissileDamageAsks.push_back({ mask, add });
-			return MissileDamageAnswer;
-		};
+		OverrideThingDamage(RecordDamage);
 		room.AddSector(0, 128);
 		room.Box(-512, -512, 512, 512, 0);
 		room.Finish();
@@ -80,7 +78,6 @@ protected:
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		dmflags3 = 0;
 		for (auto& player : players) player = player_t();
 		MovementTest::TearDown();
@@ -203,12 +200,13 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	AActor* victim = Put(100, 0);
 	missile->flags |= MF_MISSILE;
 	victim->flags |= MF_NOBLOOD;
+	Defaults(thingClass)->health = 100;
+	victim->health = 10;
 
-	MissileDamageAnswer = -10;
+	missile->Damage = -1;
+	missile->DamageFunc = NewDamageFormula(HealingFormula);
 	P_DoMissileDamage(missile, victim);
-	ASSERT_EQ(Heals.size(), 1u);
-	EXPECT_EQ(Heals[0].first, victim);
-	EXPECT_EQ(Heals[0].second, 10);
+	EXPECT_EQ(victim->health, 20) << "the formula's -10 heals by 10";
 	EXPECT_TRUE(Damages.empty());
 
 	for (int pain = 0; pain < 2; pain++)
@@ -221,11 +219,15 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 		EXPECT_EQ(Damages[0].damage, -10);
 		EXPECT_EQ(Damages[0].inflictor, missile);
 	}
-	EXPECT_EQ(Heals.size(), 1u);
+	EXPECT_EQ(victim->health, 20) << "forced pain hurts instead of healing";
 
-	MissileDamageAsks.clear();
-	MissileDamageAnswer = 5;
+	// The roll: (add + a "MissileDamage" draw under the mask) times Damage,
+	// with the ripper's, the old style's and the plain mask and add.
+	Damages.clear();
+	missile->Damage = 1;
+	missile->DamageFunc = nullptr;
 	missile->flags6 = missile->flags7 = 0;
+	testsupport::DrawRecorder draws({ "MissileDamage" });
 	missile->flags2 |= MF2_RIPPER;
 	P_DoMissileDamage(missile, victim);
 	missile->flags2 &= ~MF2_RIPPER;
@@ -233,8 +235,14 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	P_DoMissileDamage(missile, victim);
 	missile->flags4 &= ~MF4_STRIFEDAMAGE;
 	P_DoMissileDamage(missile, victim);
-	const std::vector<std::pair<int, int>> expected = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
-	EXPECT_EQ(MissileDamageAsks, expected);
+	const std::vector<uint32_t> values = draws.Draws("MissileDamage");
+	ASSERT_EQ(values.size(), 3u);
+	ASSERT_EQ(Damages.size(), 3u);
+	const std::pair<uint32_t, int> rolls[] = { { 3, 2 }, { 3, 1 }, { 7, 1 } };
+	for (size_t i = 0; i < 3; i++)
+	{
+		EXPECT_EQ(Damages[i].damage, rolls[i].second + int(values[i] & rolls[i].first)) << "roll " << i;
+	}
 }
 
 struct SoundStart
@@ -256,7 +264,7 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	*static_cast<FSoundID*>(missile->ScriptVar(NAME_RipSound, nullptr)) = FSoundID(17);
 	AActor* victim = Put(100, 0);
 	victim->flags |= MF_NOBLOOD;
-	MissileDamageAnswer = 5;
+	missile->Damage = 5;
 
 	SoundStarts.clear();
 	SoundStarted = [](AActor* actor, const TVector3<double>*, int channel, FSoundID sound, float volume,
@@ -267,7 +275,7 @@ TEST_F(CollisionTest, RippersPlayTheirRipSoundOnTheBodyChannel)
 	missile->flags2 |= MF2_RIPPER;
 	P_DoMissileDamage(missile, victim);
 	// A ripper that heals makes no sound.
-	MissileDamageAnswer = 0;
+	missile->Damage = 0;
 	P_DoMissileDamage(missile, victim);
 	SoundStarted = nullptr;
 
@@ -324,7 +332,7 @@ TEST_F(CollisionTest, TeleportRespectsNoTelefragAndTelefragsOtherwise)
 	ASSERT_EQ(Damages.size(), 1u);
 	EXPECT_EQ(Damages[0].target, standing);
 	EXPECT_EQ(Damages[0].damage, 1000000);
-	EXPECT_EQ(Damages[0].mod, FName("Telefrag"));
+	EXPECT_EQ(Damages[0].type, FName("Telefrag"));
 	EXPECT_EQ(Damages[0].flags, 4);
 	EXPECT_EQ(mover->floorz, 0);
 	EXPECT_EQ(mover->ceilingz, 128);

@@ -1,6 +1,8 @@
 #pragma once
 // Actors of the test class "MovementThing" placed into a LevelBuilder.
 
+#include <memory>
+
 #include "level/interpolation_path.h"
 #include "scripting/frontend/actor_world.h"
 #include "world/actor.h"
@@ -10,6 +12,7 @@
 #include "simulation/movement/world_links.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/specials.h"
+#include "support/actor_fixtures.h"
 #include "support/special_runs.h"
 #include "support/level_builder.h"
 
@@ -30,7 +33,17 @@ protected:
 	void TearDown() override
 	{
 		P_ClearTouchingSideTables();
+		hooks.reset();
 		ActorWorld::TearDown();
+	}
+
+	// Answers the "DamageMobj" of the things and of every actor class with
+	// entry, as a script override would; before the case's first hit.
+	void OverrideThingDamage(VMNativeFunction::NativeCallType entry)
+	{
+		hooks = std::make_unique<testsupport::HookRegistry>(actor);
+		hooks->Install(actor, "DamageMobj", entry);
+		hooks->Install(thingClass, "DamageMobj", entry);
 	}
 
 	// Not linked yet; renderradius -1 leaves out the render sector list.
@@ -54,6 +67,7 @@ protected:
 	}
 
 	PClassActor* thingClass = nullptr;
+	std::unique_ptr<testsupport::HookRegistry> hooks;
 };
 
 // The specials that movers set off, as the specials not built yet report
@@ -99,7 +113,6 @@ protected:
 		LineRunEffect = nullptr;
 		UnbuiltSpecialHook = RecordLineRun;
 		R_ClearInterpolationPath();
-		ActorInteractions = DefaultActorInteractions();
 	}
 
 	void TearDown() override

@@ -24,6 +24,22 @@ using movementtest::RecordLineRun;
 std::vector<AActor*> Damaged;
 std::vector<AActor*> Touched;
 
+// The things' "Touch": the touched item is recorded.
+int RecordTouch(VMValue* params, int, VMReturn*, int)
+{
+	Touched.push_back(static_cast<AActor*>(params[0].a));
+	return 0;
+}
+
+// The things' "DamageMobj": the target is recorded and the hit dealt in
+// full, health untouched.
+int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damaged.push_back(hit.target);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class PositionCheckTest : public movementtest::MovementTest
 {
 protected:
@@ -34,18 +50,13 @@ protected:
 		Touched.clear();
 		LineRuns.Clear();
 		UnbuiltSpecialHook = RecordLineRun;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* t, AActor*, AActor*, int d, FName, int) {
-			Damaged.push_back(t);
-			return d;
-		};
-		ActorInteractions.GetMissileDamage = [](AActor*, int, int) { return 5; };
-		ActorInteractions.TouchSpecialThing = [](AActor* special, AActor*) { Touched.push_back(special); };
+		OverrideThingDamage(RecordDamage);
+		hooks->Install(actor, "Touch", RecordTouch);
+		hooks->Install(thingClass, "Touch", RecordTouch);
 	}
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		UnbuiltSpecialHook = nullptr;
 		for (auto& player : players) player = player_t();
 		specialhits.Clear();
@@ -230,6 +241,7 @@ TEST_F(PositionCheckTest, LocationTestRestoresFlagsAndPicksNothingUp)
 	item->flags |= MF_SPECIAL;
 	AActor* walker = Put(room.map, 0, 0, 16);
 	walker->flags |= MF_PICKUP | MF_SOLID;
+	walker->health = 100;
 	EXPECT_TRUE(P_TestMobjLocation(walker));
 	EXPECT_TRUE(Touched.empty());
 	EXPECT_TRUE(walker->flags & MF_PICKUP);

@@ -37,7 +37,6 @@ protected:
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		specialhits.Clear();
 		portalhits.Clear();
 		MovementTest::TearDown();

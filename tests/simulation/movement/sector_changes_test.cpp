@@ -29,6 +29,15 @@ struct CrushHit
 std::vector<CrushHit> CrushHits;
 int PainSounds = 0;
 
+// The crushed things' "DamageMobj": the hit is recorded and dealt in full,
+// health untouched.
+int RecordCrush(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	CrushHits.push_back({ hit.target, hit.damage, hit.type });
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class SectorChangeTest : public MovementTest
 {
 protected:
@@ -37,11 +46,7 @@ protected:
 		MovementTest::SetUp();
 		CrushHits.clear();
 		PainSounds = 0;
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor*, int damage, FName type, int) {
-			CrushHits.push_back({ target, damage, type });
-			return damage;
-		};
+		OverrideThingDamage(RecordCrush);
 		map.AddSector(0, 128);
 		map.Box(-512, -512, 512, 512, 0);
 		map.Finish();
@@ -51,7 +56,6 @@ protected:
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
 		SoundStarted = nullptr;
 		map.level.Thinkers.DestroyAllThinkers(false);
 		::Level = nullptr;

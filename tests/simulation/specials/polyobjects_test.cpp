@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/movers/polyobject_movers.h"
+#include "support/actor_fixtures.h"
 #include "support/line_action_setup_support.h"
 #include "support/print_capture.h"
 #include "world/actor.h"
@@ -52,6 +54,15 @@ struct DamageCall
 };
 std::vector<DamageCall> Damage;
 
+// The things' "DamageMobj": the hit is recorded and taken off the health.
+int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	Damage.push_back({ hit.target, hit.damage, hit.type });
+	hit.target->health -= hit.damage;
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 int CountOf(const std::string& operation, int poly)
 {
 	int count = 0;
@@ -76,17 +87,13 @@ protected:
 		Sequences.clear();
 		PolySequenceObserver = RecordPolySequence;
 		Damage.clear();
-		ActorInteractions = DefaultActorInteractions();
-		ActorInteractions.DamageMobj = [](AActor* target, AActor*, AActor*, int damage, FName type, int) {
-			Damage.push_back({ target, damage, type });
-			target->health -= damage;
-			return damage;
-		};
+		hooks = std::make_unique<testsupport::HookRegistry>(actor);
+		hooks->Install(actor, "DamageMobj", RecordDamage);
 	}
 
 	void TearDown() override
 	{
-		ActorInteractions = DefaultActorInteractions();
+		hooks.reset();
 		PolySequenceObserver = nullptr;
 		LoadedMap::TearDown();
 	}
@@ -178,6 +185,7 @@ protected:
 
 	EditorNumberEntry entries[4];
 	PClassActor* blockerClass = nullptr;
+	std::unique_ptr<testsupport::HookRegistry> hooks;
 	FState standing;
 };
 

@@ -12,7 +12,10 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/actors/thing_functions.h"
+#include "simulation/movement/decals.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/flash_fader.h"
 #include "utility/render_style.h"
 
 namespace
@@ -85,7 +88,7 @@ void A_FadeIn(AActor* self, double step, int flags)
 		}
 		if (flags & FTF_REMOVE)
 		{
-			ActorNativeServices.RemoveThing(self);
+			P_RemoveThing(self);
 		}
 	}
 }
@@ -106,7 +109,7 @@ void A_FadeOut(AActor* self, double step, int flags)
 		}
 		if (flags & FTF_REMOVE)
 		{
-			ActorNativeServices.RemoveThing(self);
+			P_RemoveThing(self);
 		}
 	}
 }
@@ -128,7 +131,7 @@ void A_FadeTo(AActor* self, double target, double step, int flags)
 	}
 	if ((flags & FTF_REMOVE) && self->Alpha == target)
 	{
-		ActorNativeServices.RemoveThing(self);
+		P_RemoveThing(self);
 	}
 }
 
@@ -225,7 +228,8 @@ void A_SpawnParticle(AActor* self, const FActorParticle& particle, bool extended
 
 void A_SprayDecal(AActor* self, const FDecalSpray& decal)
 {
-	ActorNativeServices.SprayDecal(self, decal);
+	SprayDecal(self, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
+		decal.decalColor, decal.translation);
 }
 
 void A_SetBlend(AActor* self, uint32_t color1, double alpha1, int tics, uint32_t color2, double alpha2)
@@ -239,18 +243,9 @@ void A_SetBlend(AActor* self, uint32_t color1, double alpha1, int tics, uint32_t
 	{
 		color2 = 0;
 	}
-	FFlashFade fade;
-	fade.red1 = float(((color1 >> 16) & 255) / 255.);
-	fade.green1 = float(((color1 >> 8) & 255) / 255.);
-	fade.blue1 = float((color1 & 255) / 255.);
-	fade.alpha1 = float(alpha1);
-	fade.red2 = float(((color2 >> 16) & 255) / 255.);
-	fade.green2 = float(((color2 >> 8) & 255) / 255.);
-	fade.blue2 = float((color2 & 255) / 255.);
-	fade.alpha2 = float(alpha2);
-	fade.seconds = float(tics / 35.);
-	fade.foreground = self;
-	ActorNativeServices.StartFlashFader(self->Level, fade);
+	const auto channel = [](uint32_t color, int shift) { return float(((color >> shift) & 255) / 255.); };
+	P_CreateFlashFader(self->Level, channel(color1, 16), channel(color1, 8), channel(color1, 0), float(alpha1),
+		channel(color2, 16), channel(color2, 8), channel(color2, 0), float(alpha2), float(tics / 35.), self, true);
 }
 
 namespace

@@ -12,11 +12,12 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/thing_functions.h"
 #include "world/player.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/position_check.h"
+#include "simulation/movement/try_move.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sector_heights.h"
 
@@ -220,7 +221,7 @@ bool CheckLOF(AActor* self, const FLineOfFire& fire)
 
 bool CheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector)
 {
-	return ActorNativeServices.CheckProximity(self, classname, distance, count, flags, selector, false) != 0;
+	return P_Thing_CheckProximity(self->Level, self, classname, distance, count, flags, selector, false) != 0;
 }
 
 int CountProximity(AActor* self, PClass* classname, double distance, int flags, int selector)
@@ -229,7 +230,7 @@ int CountProximity(AActor* self, PClass* classname, double distance, int flags, 
 	{
 		return 0;
 	}
-	return ActorNativeServices.CheckProximity(self, classname, distance, 0, flags, selector, true);
+	return P_Thing_CheckProximity(self->Level, self, classname, distance, 0, flags, selector, true);
 }
 
 bool CheckBlock(AActor* self, int flags, int selector, double xofs, double yofs, double zofs, double angle)
@@ -260,7 +261,7 @@ bool CheckBlock(AActor* self, int flags, int selector, double xofs, double yofs,
 		}
 		const double savedZ = mobj->pos.Z;
 		mobj->pos.Z = spot.Z;
-		fits = ActorNativeServices.CheckMove(mobj, spot.XY(), moveFlags);
+		fits = P_CheckMove(mobj, DVector2(spot.X, spot.Y), moveFlags);
 		mobj->pos.Z = savedZ;
 	}
 	else

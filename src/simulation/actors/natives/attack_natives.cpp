@@ -21,7 +21,8 @@
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/line_attack.h"
 #include "simulation/actors/natives/action_conventions.h"
-#include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/missile_impact.h"
+#include "simulation/actors/missile_spawning.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "world/player.h"
 #include "simulation/actors/states/label_storage.h"
@@ -106,8 +107,8 @@ void MeleeHit(AActor* self, int damage, FSoundID hitSound, FName damageType, boo
 	{
 		AttackSound(self, hitSound);
 	}
-	const int dealt = ActorNativeServices.DamageMobj(target, self, self, damage,
-		damageType == NAME_None ? FName(NAME_Melee) : damageType, 0, self->Angles.Yaw);
+	const int dealt = P_DamageMobj(target, self, self, damage, damageType == NAME_None ? FName(NAME_Melee) : damageType, 0,
+		self->Angles.Yaw.Degrees());
 	if (bleed)
 	{
 		P_TraceBleed(dealt > 0 ? dealt : damage, target, self);
@@ -149,13 +150,13 @@ AActor* A_SpawnProjectile(AActor* self, PClassActor* missileType, double spawnHe
 		const TVector3<double> saved = self->pos;
 		const double crouch = self->player != nullptr ? self->player->crouchoffset : 0;
 		self->pos = TVector3<double>(saved.XY() + offset, saved.Z + spawnHeight + bob - 32 + crouch);
-		missile = ActorNativeServices.SpawnMissileXYZ(self->pos + TVector3<double>(0, 0, 32), self, aimTarget,
+		missile = P_SpawnMissileXYZ(self->pos + TVector3<double>(0, 0, 32), self, aimTarget,
 			missileType, false, nullptr);
 		self->pos = saved;
 		break;
 	}
 	case 1:
-		missile = ActorNativeServices.SpawnMissileXYZ(
+		missile = P_SpawnMissileXYZ(
 			TVector3<double>(self->pos.XY() + offset, self->pos.Z + spawnHeight + bob), self, aimTarget,
 			missileType, false, nullptr);
 		break;
@@ -163,7 +164,7 @@ AActor* A_SpawnProjectile(AActor* self, PClassActor* missileType, double spawnHe
 	{
 		const TVector3<double> saved = self->pos;
 		self->pos = TVector3<double>(saved.XY() + offset, saved.Z);
-		missile = ActorNativeServices.SpawnMissileAngleZSpeed(self, self->pos.Z + bob + spawnHeight, missileType,
+		missile = P_SpawnMissileAngleZSpeed(self, self->pos.Z + bob + spawnHeight, missileType,
 			self->Angles.Yaw, 0, GetDefaultByType(missileType)->Speed, self, false);
 		self->pos = saved;
 		flags |= CMF_ABSOLUTEPITCH;
@@ -228,7 +229,7 @@ AActor* A_SpawnProjectile(AActor* self, PClassActor* missileType, double spawnHe
 		missile->FriendPlayer =
 			owner != nullptr && owner->player != nullptr ? uint8_t(owner->player - players + 1) : uint8_t(0);
 	}
-	ActorNativeServices.CheckMissileSpawn(missile, self->radius);
+	P_CheckMissileSpawn(missile, self->radius);
 	return AttackIsDestroyed(missile) ? nullptr : missile;
 }
 
@@ -240,7 +241,7 @@ void A_SeekerMissile(AActor* self, int threshold, int turnMax, int flags, int ch
 	}
 	const DAngle threshAngle = DAngle::fromDeg(std::clamp(threshold, 0, 90));
 	const DAngle maxAngle = DAngle::fromDeg(std::clamp(turnMax, 0, 90));
-	if (!ActorNativeServices.SeekerMissile(self, threshAngle, maxAngle, (flags & SMF_PRECISE) != 0,
+	if (!P_SeekerMissile(self, threshAngle.Degrees(), maxAngle.Degrees(), (flags & SMF_PRECISE) != 0,
 			(flags & SMF_CURSPEED) != 0) &&
 		(flags & SMF_LOOK))
 	{
@@ -305,7 +306,7 @@ void A_CustomComboAttack(AActor* self, PClassActor* missileType, double spawnHei
 	const double raise = spawnHeight + AttackBob(self) - 32;
 	const double savedZ = self->pos.Z;
 	self->pos.Z += raise;
-	AActor* missile = ActorNativeServices.SpawnMissileXYZ(self->pos + TVector3<double>(0, 0, 32), self, target,
+	AActor* missile = P_SpawnMissileXYZ(self->pos + TVector3<double>(0, 0, 32), self, target,
 		missileType, false, nullptr);
 	self->pos.Z = savedZ;
 	if (AttackIsDestroyed(missile))
@@ -316,7 +317,7 @@ void A_CustomComboAttack(AActor* self, PClassActor* missileType, double spawnHei
 	{
 		missile->tracer = target;
 	}
-	ActorNativeServices.CheckMissileSpawn(missile, self->radius);
+	P_CheckMissileSpawn(missile, self->radius);
 }
 
 void A_CustomRailgun(AActor* self, const FCustomRailgun& rail)
@@ -501,8 +502,7 @@ void A_WolfAttack(AActor* self, const FWolfAttack& attack)
 
 		if (damage != 0)
 		{
-			const int dealt = ActorNativeServices.DamageMobj(target, self, self, damage, damageType, DMG_THRUSTLESS,
-				toShooter);
+			const int dealt = P_DamageMobj(target, self, self, damage, damageType, DMG_THRUSTLESS, toShooter.Degrees());
 			if (blood)
 			{
 				const int bleed = dealt > 0 ? dealt : damage;
@@ -555,7 +555,7 @@ void A_RadiusDamageSelf(AActor* self, int damage, double distance, int flags, PC
 		}
 	}
 	const int dealt =
-		ActorNativeServices.DamageMobj(target, self, target, dealtDamage, damageType, damageFlags, self->Angles.Yaw);
+		P_DamageMobj(target, self, target, dealtDamage, damageType, damageFlags, self->Angles.Yaw.Degrees());
 	P_TraceBleed(dealt > 0 ? dealt : dealtDamage, target, self);
 }
 

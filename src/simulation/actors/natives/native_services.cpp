@@ -1,86 +1,10 @@
 #include "simulation/actors/natives/native_services.h"
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
-#include <vector>
-
-#include "common/audio/sound/sound_engine.h"
-#include "level/level_locals.h"
-#include "objects/class_registry.h"
-#include "objects/thinker_iterator.h"
-
-#include "world/actor_info.h"
-#include "world/actor.h"
-#include "simulation/actors/ai/item_glue.h"
-#include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/interactions.h"
-#include "simulation/actors/missile_impact.h"
-#include "simulation/actors/missile_spawning.h"
-#include "simulation/actors/teleport.h"
-#include "simulation/actors/thing_functions.h"
-#include "world/player.h"
-#include "simulation/actors/states/pointer_selectors.h"
-#include "simulation/movement/collision.h"
-#include "simulation/movement/decals.h"
-#include "simulation/movement/flash_fader.h"
-#include "simulation/specials/effects/earthquakes.h"
-#include "simulation/movement/position_check.h"
-
 namespace
 {
 
-// The actor interactions deal damage and heal until the damage code puts
-// its direction-aware forms here.
-int InteractionDamage(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
-	DAngle)
-{
-	return P_DamageMobj(target, inflictor, source, damage, damageType, flags);
-}
-
-bool InteractionHealing(AActor* actor, int amount, int maximum)
-{
-	return P_GiveBody(actor, amount, maximum);
-}
-
-void SprayActorDecal(AActor* actor, const FDecalSpray& decal)
-{
-	SprayDecal(actor, decal.name.GetChars(), decal.distance, decal.offset, decal.direction, decal.useBloodColor,
-		decal.decalColor, decal.translation);
-}
-void StartFader(FLevelLocals* level, const FFlashFade& fade)
-{
-	P_CreateFlashFader(level, fade.red1, fade.green1, fade.blue1, fade.alpha1, fade.red2, fade.green2, fade.blue2,
-		fade.alpha2, fade.seconds, fade.foreground, true);
-}
-
-bool SeekTracer(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed)
-{
-	return P_SeekerMissile(missile, threshold.Degrees(), turnMax.Degrees(), precise, useCurrentSpeed);
-}
-
-void ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType)
-{
-	P_ExplodeMissile(missile, line, target, onSky, damageType);
-}
-
-// The message layer arrives with the HUD messages.
+// Without the hud nothing is printed and no face is shown.
 void NoMidPrint(FName, const char*, bool) {}
-
-void PlayActorSound(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation)
-{
-	S_Sound(actor, channel, flags, sound, volume, attenuation);
-}
-
-void StopActorSound(AActor* actor, int channel)
-{
-	S_StopSound(actor, channel);
-}
-
-bool ActorPlaying(AActor* actor, int channel, FSoundID sound)
-{
-	return S_IsActorPlayingSomething(actor, channel, sound);
-}
 
 void NoMugShot(const char*) {}
 
@@ -100,66 +24,14 @@ int NoSkin(const char*, const char*)
 	return 0;
 }
 
-void TeleportFog(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget)
-{
-	P_SpawnTeleportFog(actor, pos, before, setTarget);
-}
-
 void NoPastViewer(AActor*) {}
-void StartQuake(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
-{
-	P_StartQuake(level, center, 0, quake.intensityX, quake.duration, quake.damageRadius, quake.tremorRadius,
-		quake.sound);
-}
-
-void StartQuakeXYZ(FLevelLocals* level, AActor* center, const FQuakeParams& quake)
-{
-	P_StartQuakeXYZ(level, center, 0, quake.intensityX, quake.intensityY, quake.intensityZ, quake.duration,
-		quake.damageRadius, quake.tremorRadius, quake.sound, quake.flags, quake.waveSpeedX, quake.waveSpeedY,
-		quake.waveSpeedZ, quake.falloff, quake.highpoint, quake.rollIntensity, quake.rollWave, quake.damageMultiplier,
-		quake.thrustMultiplier, quake.damage);
-}
-
-int CheckProximity(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
-	bool counting)
-{
-	return P_Thing_CheckProximity(self != nullptr ? self->Level : nullptr, self, classname, distance, count, flags,
-		selector, counting);
-}
-
-bool ScriptPickup(AActor* item, AActor* toucher)
-{
-	return CallTryPickup(item, toucher);
-}
-
-bool LeastCheckMove(AActor* actor, const TVector2<double>& pos, int flags)
-{
-	actor->BlockingMobj = nullptr;
-	actor->BlockingLine = nullptr;
-	const bool noActors = (flags & 2) != 0;
-	const bool noLines = (flags & 4) != 0;
-	if (noActors && noLines)
-	{
-		return true;
-	}
-	if (P_CheckPosition(actor, DVector2(pos.X, pos.Y), noLines))
-	{
-		return true;
-	}
-	return noActors && actor->BlockingLine == nullptr;
-}
 
 }
 
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		P_RemoveThing, InteractionDamage, InteractionHealing, ExplodeMissile, P_Thing_Raise, P_Thing_CanRaise,
-		SprayActorDecal, StartFader, P_SpawnMissileXYZ, P_SpawnMissileAngleZSpeed,
-		P_CheckMissileSpawn, SeekTracer, CheckProximity, LeastCheckMove, NoMidPrint, P_Thing_CheckInputNum,
-		PlayActorSound, StopActorSound, ActorPlaying, NoMugShot, NoModel, NoSkin, NoModelIdentity, TeleportFog, P_Thing_Warp,
-		NoPastViewer,
-		StartQuake, StartQuakeXYZ, ScriptPickup };
+		NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()
 {

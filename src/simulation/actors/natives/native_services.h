@@ -1,42 +1,18 @@
 #pragma once
-// The damage, removal, revival and effect operations the action natives of
-// actors call. They belong to the damage, decal and fader code;
-// that code fills them at start-up, tests put recording fakes in, and a
-// level without them gets the least form from DefaultActorNativeServices.
+// The parameter record of the decal spray, and the table through which the
+// action natives of actors reach the layers above them: the hud fills
+// MidPrint and SetMugShotState (hud/world_hooks.cpp), render/scene fills
+// ClearPastViewer, FindModel, LoadSkin and ModelIdentity
+// (render/scene/actor_view_hooks.cpp). A program without them prints
+// nothing, shows no face and has no models.
 
 #include <cstdint>
 
-#include "common/audio/sound/sound_engine.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
 #include "utility/vectors.h"
 
 class AActor;
-class PClass;
-using PClassActor = PClass;
-struct FLevelLocals;
-struct line_t;
-struct player_t;
-
-// One earthquake around an actor; the plain quake uses only the x
-// intensity, the duration, the radii and the sound.
-struct FQuakeParams
-{
-	double intensityX = 0, intensityY = 0, intensityZ = 0;
-	int duration = 0;
-	double damageRadius = 0;
-	double tremorRadius = 0;
-	FSoundID sound;
-	int flags = 0;
-	double waveSpeedX = 1, waveSpeedY = 1, waveSpeedZ = 1;
-	double falloff = 0;
-	int highpoint = 0;
-	double rollIntensity = 0;
-	double rollWave = 0;
-	double damageMultiplier = 1;
-	double thrustMultiplier = 0.5;
-	int damage = 0;
-};
 
 struct FDecalSpray
 {
@@ -49,64 +25,11 @@ struct FDecalSpray
 	uint32_t translation = 0;
 };
 
-struct FFlashFade
-{
-	float red1 = 0, green1 = 0, blue1 = 0, alpha1 = 0;
-	float red2 = 0, green2 = 0, blue2 = 0, alpha2 = 0;
-	float seconds = 0;
-	AActor* foreground = nullptr;
-};
-
 struct FActorNativeServices
 {
-	// Removes the actor from the level and its counts, unless it is a
-	// player's pawn.
-	void (*RemoveThing)(AActor* actor);
-	// The damage dealt; 0 or less for none.
-	int (*DamageMobj)(AActor* target, AActor* inflictor, AActor* source, int damage, FName damageType, int flags,
-		DAngle angle);
-	bool (*GiveBody)(AActor* actor, int amount, int maximum);
-	void (*ExplodeMissile)(AActor* missile, line_t* line, AActor* target, bool onSky, FName damageType);
-	bool (*ThingRaise)(AActor* thing, AActor* raiser, int flags);
-	bool (*ThingCanRaise)(AActor* thing);
-	void (*SprayDecal)(AActor* actor, const FDecalSpray& decal);
-	// Starts a screen blend for the actor's player, ended by itself when
-	// done.
-	void (*StartFlashFader)(FLevelLocals* level, const FFlashFade& fade);
-
-	// The missile code. A spawn answers the missile (owned by owner, the
-	// source when null) or null when none is left; with checkSpawn it may
-	// explode at once and be gone.
-	AActor* (*SpawnMissileXYZ)(const TVector3<double>& pos, AActor* source, AActor* dest, PClassActor* type,
-		bool checkSpawn, AActor* owner);
-	AActor* (*SpawnMissileAngleZSpeed)(AActor* source, double z, PClassActor* type, DAngle angle, double vz,
-		double speed, AActor* owner, bool checkSpawn);
-	// False when the missile exploded on the spot.
-	bool (*CheckMissileSpawn)(AActor* missile, double maxDistance);
-	// Steers a seeking missile toward its tracer; false when it has none to
-	// follow.
-	bool (*SeekerMissile)(AActor* missile, DAngle threshold, DAngle turnMax, bool precise, bool useCurrentSpeed);
-
-	// The thing functions' proximity count: actors of the class (or derived,
-	// with flag 1) within distance of the selector's actor. Counting gives the
-	// number found, else 1 when there are at least count (at most, with 2).
-	int (*CheckProximity)(AActor* self, PClass* classname, double distance, int count, int flags, int selector,
-		bool counting);
-	// Whether the actor could move from its spot to pos under the move
-	// flags (1 drop off, 2 no actors, 4 no lines); leaves the blocking actor
-	// and line in the actor.
-	bool (*CheckMove)(AActor* actor, const TVector2<double>& pos, int flags);
-
 	// A centred message in the named font (None: the default), shown for
 	// con_midtime seconds.
 	void (*MidPrint)(FName font, const char* text, bool bold);
-	// The player's input value of that number; 0 for unknown numbers.
-	int (*CheckInputNum)(player_t* player, int inputNumber);
-	// The sound code, with channel flags (0x100 looping).
-	void (*PlaySound)(AActor* actor, int channel, int flags, FSoundID sound, float volume, float attenuation);
-	void (*StopSound)(AActor* actor, int channel);
-	// Whether the actor plays sound on the channel (any sound when invalid).
-	bool (*IsPlayingSomething)(AActor* actor, int channel, FSoundID sound);
 	// The status bar face of the console player's view.
 	void (*SetMugShotState)(const char* stateName);
 
@@ -118,20 +41,8 @@ struct FActorNativeServices
 	// false for an index that names no loaded model.
 	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
-	// The teleport code: a fog of the actor's own kind at pos (before: where
-	// it left) and the thing functions' warp.
-	void (*SpawnTeleportFog)(AActor* actor, const TVector3<double>& pos, bool before, bool setTarget);
-	bool (*ThingWarp)(AActor* caller, AActor* reference, double xofs, double yofs, double zofs, double angle,
-		int flags, double heightoffset, double radiusoffset, double pitch);
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);
-
-	// The earthquake specials: the plain form and the one with every
-	// parameter (the specials' starters; tests put recorders in place).
-	void (*StartQuake)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
-	void (*StartQuakeXYZ)(FLevelLocals* level, AActor* center, const FQuakeParams& quake);
-	// Whether toucher takes the item (the item's own pickup script).
-	bool (*TryPickup)(AActor* item, AActor* toucher);
 };
 extern FActorNativeServices ActorNativeServices;
 FActorNativeServices DefaultActorNativeServices();

@@ -17,6 +17,8 @@
 #include "simulation/actors/ai/monster_support.h"
 #include "simulation/actors/natives/action_conventions.h"
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/teleport.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/actors/natives/random_generators.h"
 #include "world/player.h"
 #include "world/state_labels.h"
@@ -137,7 +139,7 @@ FMoveResult A_Teleport(AActor* self, AActor* invoker, FState* jumpState, PClass*
 			const auto makeFog = [&](const TVector3<double>& where, bool before) {
 				if (flags & TF_USEACTORFOG)
 				{
-					ActorNativeServices.SpawnTeleportFog(mobj, where, before, true);
+					P_SpawnTeleportFog(mobj, where, before, true);
 					return;
 				}
 				AActor* fog = AActor::StaticSpawn(mobj->Level, static_cast<PClassActor*>(fogType), where, ALLOW_REPLACE);
@@ -196,7 +198,7 @@ FMoveResult A_Warp(AActor* self, int destination, double xofs, double yofs, doub
 	{
 		return result;
 	}
-	if (ActorNativeServices.ThingWarp(self, reference, xofs, yofs, zofs, angle, flags, heightoffset, radiusoffset,
+	if (P_Thing_Warp(self, reference, xofs, yofs, zofs, angle, flags, heightoffset, radiusoffset,
 			pitch))
 	{
 		if (jumpState != nullptr)
@@ -364,8 +366,8 @@ void A_Respawn(AActor* self, int flags)
 	self->renderflags &= ~RF_INVISIBLE;
 	if (flags & RSF_FOG)
 	{
-		ActorNativeServices.SpawnTeleportFog(self, previous, true, true);
-		ActorNativeServices.SpawnTeleportFog(self, self->pos, false, true);
+		P_SpawnTeleportFog(self, previous, true, true);
+		P_SpawnTeleportFog(self, self->pos, false, true);
 	}
 	if ((self->flags & MF_COUNTKILL) && !(self->flags & MF_FRIENDLY) && self->Level != nullptr)
 	{

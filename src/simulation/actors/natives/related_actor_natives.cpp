@@ -7,7 +7,10 @@
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/actors/interactions.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/thing_functions.h"
 #include "simulation/actors/states/pointer_selectors.h"
 
 FName ActorSpecies(const AActor* actor)
@@ -129,11 +132,11 @@ void DamageOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativ
 		{
 			damageFlags |= 0x10;
 		}
-		ActorNativeServices.DamageMobj(victim, inflictor, source, amount, type, damageFlags, DAngle::fromDeg(0));
+		P_DamageMobj(victim, inflictor, source, amount, type, damageFlags);
 	}
 	else if (amount < 0)
 	{
-		ActorNativeServices.GiveBody(victim, -amount, 0);
+		P_GiveBody(victim, -amount, 0);
 	}
 }
 
@@ -151,7 +154,7 @@ void KillOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativeK
 		const bool buddha = (victim->flags7 & MF7_BUDDHA) && !(flags & KILS_FOILBUDDHA);
 		if (!invulnerable && !buddha && !(victim->flags5 & MF5_NODAMAGE))
 		{
-			ActorNativeServices.ExplodeMissile(victim, nullptr, nullptr, false, NAME_None);
+			P_ExplodeMissile(victim, nullptr, nullptr, false, NAME_None);
 		}
 	}
 	if (flags & KILS_NOMONSTERS)
@@ -167,8 +170,7 @@ void KillOne(AActor* victim, AActor* inflictor, AActor* source, const FRelativeK
 	{
 		damageFlags |= 0x80;
 	}
-	ActorNativeServices.DamageMobj(victim, inflictor, source, victim->health, kill.damageType, damageFlags,
-		DAngle::fromDeg(0));
+	P_DamageMobj(victim, inflictor, source, victim->health, kill.damageType, damageFlags);
 }
 
 // Each condition that holds removes again: removal of a removed actor is a
@@ -184,19 +186,19 @@ void RemoveOne(AActor* victim, int flags, PClass* filter, FName species)
 	const bool missile = (victim->flags & MF_MISSILE) != 0;
 	if (flags & RMVF_EVERYTHING)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if ((flags & RMVF_MISC) && !(monster && missile))
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if (!(flags & RMVF_NOMONSTERS) && monster)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 	if ((flags & RMVF_MISSILES) && missile)
 	{
-		ActorNativeServices.RemoveThing(victim);
+		P_RemoveThing(victim);
 	}
 }
 
@@ -237,7 +239,7 @@ void A_Remove(AActor* self, int selector, int flags, PClass* filter, FName speci
 
 void RaiseRelatives(AActor* self, EActorRelation relation, int flags)
 {
-	ForEachRelative(self, relation, [&](AActor* victim) { ActorNativeServices.ThingRaise(victim, self, flags); });
+	ForEachRelative(self, relation, [&](AActor* victim) { P_Thing_Raise(victim, self, flags); });
 }
 
 namespace
@@ -341,18 +343,18 @@ VELMOR_NATIVE(AActor, A_RaiseSiblings) { return RaiseNative(EActorRelation::Sibl
 VELMOR_NATIVE(AActor, A_RaiseSelf)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingRaise(self, self, RelativeInt(param, paramCount, 1, 0)));
+	return NativeReturnInt(ret, returnCount, P_Thing_Raise(self, self, RelativeInt(param, paramCount, 1, 0)));
 }
 
 VELMOR_NATIVE(AActor, RaiseActor)
 {
 	VELMOR_NATIVE_SELF(AActor);
 	AActor* other = paramCount > 1 ? static_cast<AActor*>(param[1].a) : nullptr;
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingRaise(other, self, RelativeInt(param, paramCount, 2, 0)));
+	return NativeReturnInt(ret, returnCount, P_Thing_Raise(other, self, RelativeInt(param, paramCount, 2, 0)));
 }
 
 VELMOR_NATIVE(AActor, CanRaise)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnInt(ret, returnCount, ActorNativeServices.ThingCanRaise(self));
+	return NativeReturnInt(ret, returnCount, P_Thing_CanRaise(self));
 }

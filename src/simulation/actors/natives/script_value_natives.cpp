@@ -19,7 +19,9 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
+#include "simulation/actors/missile_impact.h"
 #include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/thing_functions.h"
 #include "world/player.h"
 #include "simulation/actors/skins.h"
 #include "world/state_labels.h"
@@ -265,7 +267,7 @@ int GetPlayerInput(AActor* self, int inputNumber, int selector)
 	{
 		return 0;
 	}
-	return ActorNativeServices.CheckInputNum(mobj->player, inputNumber);
+	return P_Thing_CheckInputNum(mobj->player, inputNumber);
 }
 
 double GetCrouchFactor(AActor* self, int selector)
@@ -319,12 +321,12 @@ void A_CountdownArg(AActor* self, int argument, FState* state)
 	}
 	if (self->flags & MF_MISSILE)
 	{
-		ActorNativeServices.ExplodeMissile(self, nullptr, nullptr, false, NAME_None);
+		P_ExplodeMissile(self, nullptr, nullptr, false, NAME_None);
 	}
 	else if (self->flags & MF_SHOOTABLE)
 	{
-		ActorNativeServices.DamageMobj(self, nullptr, nullptr, self->health, NAME_None, COUNTDOWN_DAMAGE_FLAGS,
-			self->Angles.Yaw);
+		P_DamageMobj(self, nullptr, nullptr, self->health, NAME_None, COUNTDOWN_DAMAGE_FLAGS,
+			self->Angles.Yaw.Degrees());
 	}
 	else
 	{
@@ -339,13 +341,13 @@ void A_PlaySoundEx(AActor* self, FSoundID sound, FName channel, bool looping, in
 	int flags = 0;
 	if (looping)
 	{
-		if (ActorNativeServices.IsPlayingSomething(self, number, sound))
+		if (S_IsActorPlayingSomething(self, number, sound))
 		{
 			return;
 		}
 		flags = CHANF_LOOPING;
 	}
-	ActorNativeServices.PlaySound(self, number, flags, sound, 1.f, NamedAttenuation(attenuation));
+	S_Sound(self, number, flags, sound, 1.f, NamedAttenuation(attenuation));
 }
 
 void A_StopSoundEx(AActor* self, FName channel)
@@ -354,7 +356,7 @@ void A_StopSoundEx(AActor* self, FName channel)
 	const int number = NamedChannel(channel, known);
 	if (known && number > 0)
 	{
-		ActorNativeServices.StopSound(self, number);
+		S_StopSound(self, number);
 	}
 }
 

@@ -15,13 +15,14 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/natives/native_services.h"
+#include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/natives/related_actors.h"
 #include "world/player.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sight.h"
+#include "simulation/specials/effects/earthquakes.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ bool GiveTo(AActor* self, AActor* candidate, PClassActor* itemType, int amount)
 	}
 	item->flags |= MF_DROPPED;
 	item->ClearCounters();
-	if (ActorNativeServices.TryPickup(item, candidate))
+	if (CallTryPickup(item, candidate))
 	{
 		return true;
 	}
@@ -224,8 +225,7 @@ void A_CheckTerrain(AActor* self)
 	}
 	if (sector->damageamount >= INSTANT_DEATH_AMOUNT)
 	{
-		ActorNativeServices.DamageMobj(self, nullptr, nullptr, INSTANT_DEATH_DAMAGE, NAME_InstantDeath, 0,
-			self->Angles.Yaw);
+		P_DamageMobj(self, nullptr, nullptr, INSTANT_DEATH_DAMAGE, NAME_InstantDeath, 0, self->Angles.Yaw.Degrees());
 		return;
 	}
 	if (sector->special == SECTOR_CURRENT && self->Level != nullptr)
@@ -271,39 +271,24 @@ VELMOR_NATIVE(AActor, A_RadiusGive)
 VELMOR_NATIVE(AActor, A_Quake)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	FQuakeParams quake;
-	quake.intensityX = SurroundFloat(param, paramCount, 1, 0);
-	quake.duration = SurroundInt(param, paramCount, 2, 0);
-	quake.damageRadius = SurroundFloat(param, paramCount, 3, 0);
-	quake.tremorRadius = SurroundFloat(param, paramCount, 4, 0);
-	quake.sound = FSoundID(SurroundInt(param, paramCount, 5, 0));
-	ActorNativeServices.StartQuake(self->Level, self, quake);
+	P_StartQuake(self->Level, self, 0, SurroundFloat(param, paramCount, 1, 0), SurroundInt(param, paramCount, 2, 0),
+		SurroundFloat(param, paramCount, 3, 0), SurroundFloat(param, paramCount, 4, 0),
+		FSoundID(SurroundInt(param, paramCount, 5, 0)));
 	return 0;
 }
 
 VELMOR_NATIVE(AActor, A_QuakeEx)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	FQuakeParams quake;
-	quake.intensityX = SurroundFloat(param, paramCount, 1, 0);
-	quake.intensityY = SurroundFloat(param, paramCount, 2, 0);
-	quake.intensityZ = SurroundFloat(param, paramCount, 3, 0);
-	quake.duration = SurroundInt(param, paramCount, 4, 0);
-	quake.damageRadius = SurroundFloat(param, paramCount, 5, 0);
-	quake.tremorRadius = SurroundFloat(param, paramCount, 6, 0);
-	quake.sound = FSoundID(SurroundInt(param, paramCount, 7, 0));
-	quake.flags = SurroundInt(param, paramCount, 8, 0);
-	quake.waveSpeedX = SurroundFloat(param, paramCount, 9, 1);
-	quake.waveSpeedY = SurroundFloat(param, paramCount, 10, 1);
-	quake.waveSpeedZ = SurroundFloat(param, paramCount, 11, 1);
-	quake.falloff = SurroundFloat(param, paramCount, 12, 0);
-	quake.highpoint = SurroundInt(param, paramCount, 13, 0);
-	quake.rollIntensity = SurroundFloat(param, paramCount, 14, 0);
-	quake.rollWave = SurroundFloat(param, paramCount, 15, 0);
-	quake.damageMultiplier = SurroundFloat(param, paramCount, 16, 1);
-	quake.thrustMultiplier = SurroundFloat(param, paramCount, 17, 0.5);
-	quake.damage = SurroundInt(param, paramCount, 18, 0);
-	ActorNativeServices.StartQuakeXYZ(self->Level, self, quake);
+	P_StartQuakeXYZ(self->Level, self, 0, SurroundFloat(param, paramCount, 1, 0), SurroundFloat(param, paramCount, 2, 0),
+		SurroundFloat(param, paramCount, 3, 0), SurroundInt(param, paramCount, 4, 0),
+		SurroundFloat(param, paramCount, 5, 0), SurroundFloat(param, paramCount, 6, 0),
+		FSoundID(SurroundInt(param, paramCount, 7, 0)), SurroundInt(param, paramCount, 8, 0),
+		SurroundFloat(param, paramCount, 9, 1), SurroundFloat(param, paramCount, 10, 1),
+		SurroundFloat(param, paramCount, 11, 1), SurroundFloat(param, paramCount, 12, 0),
+		SurroundInt(param, paramCount, 13, 0), SurroundFloat(param, paramCount, 14, 0),
+		SurroundFloat(param, paramCount, 15, 0), SurroundFloat(param, paramCount, 16, 1),
+		SurroundFloat(param, paramCount, 17, 0.5), SurroundInt(param, paramCount, 18, 0));
 	return 0;
 }
 
