@@ -54,9 +54,9 @@ int RunQuiet(const std::vector<std::string>& arguments, const std::vector<std::s
 
 // Times the program's runs with the given arguments after the program and
 // the IWAD, in a scratch home (which keeps the user's configuration out of
-// the figure and untouched) with the given video driver.
-void TimeRuns(benchmark::State& state, const std::vector<std::string>& options, const char* videoDriver,
-	int expectedStatus)
+// the figure and untouched). SDL's offscreen driver gives the window its GL
+// context without a display; the dummy one has no GL and ends the start.
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& options, int expectedStatus)
 {
 #ifdef VELMOR_PROGRAM
 	const std::string program = VELMOR_PROGRAM;
@@ -73,7 +73,7 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& options, 
 		std::filesystem::temp_directory_path() / ("velmor-startup-bench-" + std::to_string(getpid()));
 	std::filesystem::create_directories(home);
 	const std::vector<std::string> environment{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-		"XDG_DATA_HOME=" + (home / "data").string(), std::string("SDL_VIDEODRIVER=") + videoDriver,
+		"XDG_DATA_HOME=" + (home / "data").string(), "SDL_VIDEODRIVER=offscreen",
 		"SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
 	std::vector<std::string> arguments{program, "-iwad", iwad};
 	arguments.insert(arguments.end(), options.begin(), options.end());
@@ -95,12 +95,12 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& options, 
 void BM_StartupToEndOfInit(benchmark::State& state)
 {
 	// -norun ends with 1337, which the system sees as 57.
-	TimeRuns(state, {"-norun"}, "dummy", 57);
+	TimeRuns(state, {"-norun"}, 57);
 }
 
 void BM_Map12StartToQuit(benchmark::State& state)
 {
-	TimeRuns(state, {"-nodraw", "-nosound", "+map", "MAP12", "+wait 1;quit"}, "offscreen", 0);
+	TimeRuns(state, {"-nodraw", "-nosound", "+map", "MAP12", "+wait 1;quit"}, 0);
 }
 
 }
