@@ -145,11 +145,9 @@ void FFlatVertexBuffer::SetStaticVertices(const FFlatVertex* flats, unsigned cou
 	{
 		OutOfVertexMemory(end);
 	}
-	shadowVertices.Resize(reservedCount);
-	for (unsigned i = 0; i < count; i++)
-	{
-		shadowVertices.Push(flats[i]);
-	}
+	// One copy of the whole block: a large map has a few hundred thousand.
+	shadowVertices.Resize(end);
+	if (count > 0) memcpy(&shadowVertices[reservedCount], flats, size_t(count) * sizeof(FFlatVertex));
 	staticEnd = end;
 	streamIndex.store(end);
 	Grow(end + STREAM_ROOM, false);
