@@ -2,6 +2,10 @@
 // after the initialisation sequence (-norun), over freedoom2. The figure
 // includes the process start and the shut-down after -norun, which are a few
 // milliseconds of it. Median of three runs.
+// Then a whole run as a player's shortest one: start, MAP12 of freedoom2
+// loaded (its nodes built, as every run starts with an empty home), one tic,
+// quit, drawing nothing, on SDL's offscreen driver with Mesa's software
+// rasteriser. Target: at most 250 ms. Median of five runs.
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +52,11 @@ int RunQuiet(const std::vector<std::string>& arguments, const std::vector<std::s
 	return WEXITSTATUS(status);
 }
 
-void BM_StartupToEndOfInit(benchmark::State& state)
+// Times the program's runs with the given arguments after the program and
+// the IWAD, in a scratch home (which keeps the user's configuration out of
+// the figure and untouched). SDL's offscreen driver gives the window its GL
+// context without a display; the dummy one has no GL and ends the start.
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& options, int expectedStatus)
 {
 #ifdef VELMOR_PROGRAM
 	const std::string program = VELMOR_PROGRAM;
@@ -61,29 +69,38 @@ void BM_StartupToEndOfInit(benchmark::State& state)
 		state.SkipWithError("needs the engine program and freedoom2.wad");
 		return;
 	}
-	// A scratch home keeps the user's configuration out of the figure and
-	// untouched.
 	const std::filesystem::path home =
 		std::filesystem::temp_directory_path() / ("velmor-startup-bench-" + std::to_string(getpid()));
 	std::filesystem::create_directories(home);
 	const std::vector<std::string> environment{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-		"XDG_DATA_HOME=" + (home / "data").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-		"PATH=/usr/bin:/bin"};
-	const std::vector<std::string> arguments{program, "-norun", "-iwad", iwad};
+		"XDG_DATA_HOME=" + (home / "data").string(), "SDL_VIDEODRIVER=offscreen",
+		"SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+	std::vector<std::string> arguments{program, "-iwad", iwad};
+	arguments.insert(arguments.end(), options.begin(), options.end());
 	for (auto _ : state)
 	{
 		const auto start = std::chrono::steady_clock::now();
 		const int status = RunQuiet(arguments, environment);
 		const auto end = std::chrono::steady_clock::now();
-		// -norun ends with 1337, which the system sees as 57.
-		if (status != 57)
+		if (status != expectedStatus)
 		{
-			state.SkipWithError("the program did not finish its start-up");
+			state.SkipWithError("the program did not finish its run");
 			break;
 		}
 		state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 	}
 	std::filesystem::remove_all(home);
+}
+
+void BM_StartupToEndOfInit(benchmark::State& state)
+{
+	// -norun ends with 1337, which the system sees as 57.
+	TimeRuns(state, {"-norun"}, 57);
+}
+
+void BM_Map12StartToQuit(benchmark::State& state)
+{
+	TimeRuns(state, {"-nodraw", "-nosound", "+map", "MAP12", "+wait 1;quit"}, 0);
 }
 
 }
@@ -92,5 +109,12 @@ BENCHMARK(BM_StartupToEndOfInit)
 	->UseManualTime()
 	->Iterations(1)
 	->Repetitions(3)
+	->ReportAggregatesOnly(true)
+	->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Map12StartToQuit)
+	->UseManualTime()
+	->Iterations(1)
+	->Repetitions(5)
 	->ReportAggregatesOnly(true)
 	->Unit(benchmark::kMillisecond);

@@ -2,6 +2,9 @@
 // The concrete readers behind FileReader. Windows keep absolute positions so
 // that a reader over an archive member can share the archive's file.
 
+#include <cstdint>
+#include <memory>
+
 #include "filesystem/files.h"
 
 namespace FileSys
@@ -20,9 +23,21 @@ public:
 	char* Gets(char* buffer, int64_t size) override;
 
 private:
+	// Fills the block with the file's bytes from the current position.
+	bool FillBlock();
+
 	FILE* file = nullptr;
+	int descriptor = -1;
 	int64_t windowStart = 0;
 	int64_t current = 0;
+	// A block of the file read ahead at its own position. Readers go to and
+	// fro (a lump's format is probed by reading its first bytes again and
+	// again): the standard stream would drop its buffer and ask the system
+	// for the position at every seek.
+	static constexpr int64_t BlockSize = 4096;
+	std::unique_ptr<uint8_t[]> block;
+	int64_t blockStart = 0;
+	int64_t blockFill = 0;
 };
 
 class FileReaderRedirect : public FileReaderInterface

@@ -1,8 +1,11 @@
 #include "filesystem/file_readers.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace FileSys
 {
@@ -37,17 +40,16 @@ bool StdFileReader::Open(const char* filename, int64_t start, int64_t length)
 {
 	file = myfopen(filename, "rb");
 	if (file == nullptr) return false;
+	descriptor = fileno(file);
 	if (start < 0) start = 0;
 	windowStart = current = start;
 	fseeko(file, 0, SEEK_END);
 	int64_t fileLength = ftello(file);
-	fseeko(file, 0, SEEK_SET);
 	if (fileLength < 0) fileLength = 0;
 	// The window never reaches past the end of the file, so Length is what a
 	// reader can actually deliver.
 	int64_t available = fileLength > start ? fileLength - start : 0;
 	Length = (length >= 0 && length < available) ? length : available;
-	if (start > 0) Seek(0, SEEK_SET);
 	return true;
 }
 
@@ -55,9 +57,23 @@ int StdFileReader::Seek(int64_t offset, int origin)
 {
 	int64_t target = WindowTarget(offset, origin, windowStart, current, Length);
 	if (target < windowStart || target > windowStart + Length) return -1;
-	if (fseeko(file, target, SEEK_SET) != 0) return -1;
 	current = target;
 	return 0;
+}
+
+bool StdFileReader::FillBlock()
+{
+	if (block == nullptr) block = std::make_unique<uint8_t[]>(size_t(BlockSize));
+	blockStart = current;
+	blockFill = 0;
+	while (blockFill < BlockSize)
+	{
+		const ssize_t count = pread(descriptor, block.get() + blockFill, size_t(BlockSize - blockFill), blockStart + blockFill);
+		if (count < 0 && errno == EINTR) continue;
+		if (count <= 0) break;
+		blockFill += count;
+	}
+	return blockFill > 0;
 }
 
 int64_t StdFileReader::Read(void* buffer, int64_t length)
@@ -66,24 +82,56 @@ int64_t StdFileReader::Read(void* buffer, int64_t length)
 	int64_t left = windowStart + Length - current;
 	if (left <= 0) return 0;
 	if (length > left) length = left;
-	int64_t count = int64_t(fread(buffer, 1, size_t(length), file));
-	current += count;
-	return count;
+	auto* out = static_cast<uint8_t*>(buffer);
+	int64_t done = 0;
+	while (done < length)
+	{
+		if (current >= blockStart && current < blockStart + blockFill)
+		{
+			const int64_t offset = current - blockStart;
+			const int64_t count = std::min(length - done, blockFill - offset);
+			memcpy(out + done, block.get() + offset, size_t(count));
+			done += count;
+			current += count;
+			continue;
+		}
+		if (length - done >= BlockSize)
+		{
+			// Large reads go straight to the caller's memory.
+			const ssize_t count = pread(descriptor, out + done, size_t(length - done), current);
+			if (count < 0 && errno == EINTR) continue;
+			if (count <= 0) break;
+			done += count;
+			current += count;
+			continue;
+		}
+		if (!FillBlock()) break;
+	}
+	return done;
 }
 
 char* StdFileReader::Gets(char* buffer, int64_t size)
 {
 	if (size < 1 || size > INT_MAX) return nullptr;
-	if (current >= windowStart + Length) return nullptr;
-	int64_t previous = current;
-	if (fgets(buffer, int(size), file) == nullptr) return nullptr;
-	current = ftello(file);
-	if (current - windowStart > Length)
+	const int64_t end = windowStart + Length;
+	if (current >= end) return nullptr;
+	// As fgets, a line ends behind its newline; it also ends where the
+	// window does, for what lies beyond belongs to the next member of the
+	// archive.
+	int64_t count = 0;
+	while (count < size - 1 && current < end)
 	{
-		// The line ran on past the window; what lies beyond belongs to the
-		// next member of the archive.
-		buffer[windowStart + Length - previous] = 0;
+		if (current < blockStart || current >= blockStart + blockFill)
+		{
+			if (!FillBlock()) break;
+		}
+		const char c = char(block[size_t(current - blockStart)]);
+		buffer[count++] = c;
+		current++;
+		if (c == '\n') break;
 	}
+	if (count == 0) return nullptr;
+	buffer[count] = 0;
 	return buffer;
 }
 

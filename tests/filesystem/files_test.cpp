@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -312,6 +313,43 @@ TEST(FileReader, FileGetsCutsAtTheWindowEnd)
 	FileReader part;
 	part.OpenFilePart(whole, 6, 10);
 	EXPECT_EQ(AllLines(part, 64), (std::vector<std::string>{ "second lin" }));
+}
+
+TEST(FileReader, FileReadsToAndFroAcrossItsReadAhead)
+{
+	// Small reads are served from a block read ahead; seeks back into it,
+	// reads that leave it, large reads and lines across its end all give the
+	// file's bytes.
+	TempDir folder;
+	auto bytes = Numbered(20000);
+	for (size_t i = 4090; i < bytes.size(); i += 100) bytes[i] = '\n';
+	auto path = folder.write("data.bin", bytes);
+	FileReader file;
+	ASSERT_TRUE(file.OpenFile(path.c_str(), 3, -1));
+	struct Step
+	{
+		int64_t at;
+		int64_t length;
+	};
+	const Step steps[] = { { 0, 8 }, { 0, 16 }, { 4000, 200 }, { 4080, 4 }, { 10, 12000 }, { 100, 5000 }, { 19990, 50 } };
+	for (const Step& step : steps)
+	{
+		SCOPED_TRACE(step.at);
+		ASSERT_EQ(file.Seek(step.at, SEEK_SET), 0);
+		std::vector<uint8_t> got(size_t(step.length));
+		const int64_t expected = std::min<int64_t>(step.length, 20000 - 3 - step.at);
+		ASSERT_EQ(file.Read(got.data(), step.length), expected);
+		EXPECT_EQ(std::memcmp(got.data(), bytes.data() + 3 + step.at, size_t(expected)), 0);
+		EXPECT_EQ(file.Tell(), step.at + expected);
+	}
+	// The line runs from inside the block to the newline behind its end.
+	ASSERT_EQ(file.Seek(4000, SEEK_SET), 0);
+	char line[200];
+	ASSERT_NE(file.Gets(line, sizeof(line)), nullptr);
+	EXPECT_EQ(std::memcmp(line, bytes.data() + 4003, 88), 0);
+	EXPECT_EQ(line[87], '\n');
+	EXPECT_EQ(line[88], 0);
+	EXPECT_EQ(file.Tell(), 4088);
 }
 
 TEST(FileReader, BufferedFileLoadsAsNeeded)

@@ -64,6 +64,21 @@ public:
 	}
 };
 
+// A device with a few shader programs left to build, one a call.
+class CompilingFrameBuffer : public testsupport::FakeFrameBuffer
+{
+public:
+	CompilingFrameBuffer() : FakeFrameBuffer(640, 400) {}
+	bool CompileNextShader() override
+	{
+		if (left > 0) left--;
+		calls++;
+		return left == 0;
+	}
+	int left = 10;
+	int calls = 0;
+};
+
 struct WipeLog
 {
 	static inline int starts = 0;
@@ -387,4 +402,22 @@ TEST(DisplayRender, RenderInterpolatesThePrimaryLevelAroundTheAction)
 	objectstest::StopRegistry();
 }
 
+}
+
+TEST_F(DisplayTest, ShaderProgramsAreBuiltAsFramesNeedThem)
+{
+	CompilingFrameBuffer compiling;
+	activeFrameBuffer = &compiling;
+	// Pictures, menus and the console need the first program only: one more
+	// a frame, so the title comes at once.
+	Frame(GS_DEMOSCREEN);
+	Frame(GS_FULLCONSOLE);
+	EXPECT_EQ(compiling.left, 8);
+	// The first frame that shows a level has all of them.
+	Frame(GS_LEVEL);
+	EXPECT_EQ(compiling.left, 0);
+	const int calls = compiling.calls;
+	Frame(GS_LEVEL);
+	EXPECT_EQ(compiling.calls, calls + 1) << "a finished device only reports that it is done";
+	activeFrameBuffer = &frameBuffer;
 }

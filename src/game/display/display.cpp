@@ -175,6 +175,23 @@ void D_DrawPause(F2DDrawer* drawer)
 namespace
 {
 
+// Shader programs are built as frames come rather than at start-up: the
+// whole set before the first frame that shows a level, one a frame before
+// that, so that the title and the menus appear at once.
+void BuildShaderPrograms(DFrameBuffer* screen)
+{
+	if (gamestate == GS_LEVEL || gamestate == GS_TITLELEVEL)
+	{
+		while (!screen->CompileNextShader())
+		{
+		}
+	}
+	else
+	{
+		screen->CompileNextShader();
+	}
+}
+
 // The view's field of view and window for this frame: the camera's field
 // of view, and a new layout when the screen size, the field of view or the
 // output size changed.
@@ -382,6 +399,7 @@ void D_Display()
 		V_OutputResized(activeFrameBuffer->GetWidth(), activeFrameBuffer->GetHeight());
 	}
 
+	BuildShaderPrograms(activeFrameBuffer);
 	const int wipeType = D_WipeForFrame(gamestate, true, false, wipetype);
 	FTexture* wipeStart = wipeType != wipe_None ? activeFrameBuffer->WipeStartScreen() : nullptr;
 

@@ -568,8 +568,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (restart == 0)
 	{
 		V_Init2();
-		// The first program lets the start-up draw while the rest compile.
-		if (activeFrameBuffer != nullptr)
+		// The first program lets the start-up draw; the rest are built when
+		// frames need them. A run that draws nothing builds none.
+		if (activeFrameBuffer != nullptr && !nodrawers)
 			activeFrameBuffer->CompileNextShader();
 	}
 	FBaseCVar::EnableCallbacks();
@@ -680,12 +681,6 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
-	if (activeFrameBuffer != nullptr)
-	{
-		while (!activeFrameBuffer->CompileNextShader())
-		{
-		}
-	}
 	if (const char* loadgame = Args->CheckValue("-loadgame"))
 	{
 		// A name is looked for in the savegame folder; a whole path, which
@@ -1136,6 +1131,9 @@ int GameMain()
 		C_InitConsole(640, 200, false);
 		I_DetectOS();
 		OpenLogFile(errorLog);
+		// A run without drawing (a headless test or a timing) draws no frame
+		// at all, not only in a timed demo: nothing waits for the screen.
+		nodrawers = Args->CheckParm("-nodraw") > 0;
 		Printf("%s version %s\n", VELMOR_ENGINE_NAME, VELMOR_VERSION_STRING);
 		const char* support = BaseFileSearch("game_support.pk3", nullptr, true, GameConfig);
 		supportArchivePath = support != nullptr ? support : "";

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "level/nodes/node_geometry.h"
 #include "level/nodes/polyobject_bsp.h"
@@ -541,6 +543,13 @@ void FNodeBuilder::GroupSegPlanes()
 	TArray<uint32_t> buckets;
 	buckets.Resize(PlaneBuckets);
 	for (uint32_t& bucket : buckets) bucket = NoIndex;
+	// Most of a map's lines run along an axis, and those all fall into a few
+	// buckets: walking their chains made the grouping quadratic. Their
+	// founders are kept by bucket, axis and coordinate instead, and a seg
+	// tries only those whose coordinate lies within the tolerance of its
+	// own, newest first, as the chain would have.
+	std::map<std::tuple<uint32_t, int, int64_t>, TArray<uint32_t>> axisFounders;
+	const int64_t axisReach = int64_t(std::sqrt(SideEpsilon)) + 1;
 
 	for (unsigned i = 0; i < count; ++i)
 	{
@@ -558,15 +567,35 @@ void FNodeBuilder::GroupSegPlanes()
 		if (angle >= 1u << 31) angle += 1u << 31;
 		const uint32_t bucket = angle >> 20;
 
-		uint32_t check = buckets[bucket];
-		while (check != NoIndex)
-		{
-			const FPrivSeg& other = SegArray[check];
+		const auto onPlaneOf = [&](uint32_t founder) {
+			const FPrivSeg& other = SegArray[founder];
 			const FPrivVert& o1 = VertexArray[other.V1];
 			const FPrivVert& o2 = VertexArray[other.V2];
 			const int64_t dx = int64_t(o2.X) - o1.X, dy = int64_t(o2.Y) - o1.Y;
-			if (PointOnSide(x1, y1, o1.X, o1.Y, dx, dy) == 0 && PointOnSide(x2, y2, o1.X, o1.Y, dx, dy) == 0) break;
-			check = other.HashNext;
+			return PointOnSide(x1, y1, o1.X, o1.Y, dx, dy) == 0 && PointOnSide(x2, y2, o1.X, o1.Y, dx, dy) == 0;
+		};
+		// The newest founder the seg lies on: the first in the bucket's chain,
+		// or a later one along an axis.
+		uint32_t check = buckets[bucket];
+		while (check != NoIndex && !onPlaneOf(check)) check = SegArray[check].HashNext;
+		for (int vertical = 0; vertical < 2; vertical++)
+		{
+			const int own = vertical != 0 ? x1 : y1;
+			auto founders = axisFounders.lower_bound({ bucket, vertical, int64_t(own) - axisReach });
+			const std::tuple<uint32_t, int, int64_t> last{ bucket, vertical, int64_t(own) + axisReach };
+			for (; founders != axisFounders.end() && founders->first <= last; ++founders)
+			{
+				const TArray<uint32_t>& list = founders->second;
+				for (unsigned k = list.Size(); k-- > 0;)
+				{
+					if (check != NoIndex && list[k] < check) break;
+					if (onPlaneOf(list[k]))
+					{
+						check = list[k];
+						break;
+					}
+				}
+			}
 		}
 
 		if (check != NoIndex)
@@ -578,8 +607,15 @@ void FNodeBuilder::GroupSegPlanes()
 		}
 		else
 		{
-			seg.HashNext = buckets[bucket];
-			buckets[bucket] = i;
+			if (y1 == y2 || x1 == x2)
+			{
+				axisFounders[{ bucket, y1 == y2 ? 0 : 1, y1 == y2 ? y1 : x1 }].Push(i);
+			}
+			else
+			{
+				seg.HashNext = buckets[bucket];
+				buckets[bucket] = i;
+			}
 			seg.Plane = planenum++;
 			seg.PlaneFront = true;
 			FPlaneLine plane;

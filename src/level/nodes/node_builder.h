@@ -285,6 +285,19 @@ private:
 	TArray<FPlaneLine> PlaneLines;
 	TArray<int> TouchedLoops;
 	TArray<int> ColinearLoops;
+	// The set a splitter is being chosen for, packed once for all the
+	// candidates that score it: each candidate walks the whole set, and the
+	// seg chain with its separate vertices costs more in cache misses than
+	// in the arithmetic.
+	struct FSetSeg
+	{
+		int X1, Y1, X2, Y2;
+		uint32_t Index;
+		int Loop;
+		bool Real;      // made from a line, not a miniseg
+		bool SameSides; // the same sector on both sides
+	};
+	TArray<FSetSeg> SetSegs;
 	FEventTree SplitEvents;
 	TArray<uint32_t> DeferredSegs;
 	TArray<FSplitShare> SharedSplits;
@@ -298,6 +311,9 @@ private:
 	TArray<int> LineVertices;
 
 	void FindUsedVertices(vertex_t* vertices, int count);
+	void PackSet(uint32_t set);
+	// Heuristic's score of the node's line for the packed set.
+	int ScorePackedSet(FBuildNode& node, bool honorNoSplit);
 	void MakeSegsFromSides();
 	void FindPolyContainers(TArray<FPolyStart>& spots, TArray<FPolyStart>& anchors);
 	void AddSegToBBox(int bbox[4], const FPrivSeg& seg) const;

@@ -247,6 +247,7 @@ int FNodeBuilder::SelectSplitter(uint32_t set, FBuildNode& node, uint32_t& split
 	uint32_t bestSeg = NoIndex;
 	bool refused = false;
 	int stepsLeft = 0;
+	PackSet(set);
 
 	for (uint32_t segnum = set; segnum != NoIndex; segnum = SegArray[segnum].Next)
 	{
@@ -262,7 +263,7 @@ int FNodeBuilder::SelectSplitter(uint32_t set, FBuildNode& node, uint32_t& split
 		}
 		stepsLeft = step;
 		SetNodeFromSeg(node, SegArray[segnum]);
-		const int value = Heuristic(node, set, nosplit);
+		const int value = ScorePackedSet(node, nosplit);
 		if (value > bestValue)
 		{
 			bestValue = value;
@@ -308,7 +309,25 @@ static void AddUniqueLoop(TArray<int>& loops, int loop)
 	loops.Push(loop);
 }
 
+void FNodeBuilder::PackSet(uint32_t set)
+{
+	SetSegs.Clear();
+	for (uint32_t segnum = set; segnum != NoIndex; segnum = SegArray[segnum].Next)
+	{
+		const FPrivSeg& seg = SegArray[segnum];
+		const FPrivVert& v1 = VertexArray[seg.V1];
+		const FPrivVert& v2 = VertexArray[seg.V2];
+		SetSegs.Push({ v1.X, v1.Y, v2.X, v2.Y, segnum, seg.Loop, seg.Line != -1, seg.Front == seg.Back });
+	}
+}
+
 int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
+{
+	PackSet(set);
+	return ScorePackedSet(node, honorNoSplit);
+}
+
+int FNodeBuilder::ScorePackedSet(FBuildNode& node, bool honorNoSplit)
 {
 	// A seg kept whole is worth more than one that is cut; minisegs least.
 	constexpr int SplitCost = 8;
@@ -320,13 +339,39 @@ int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
 	bool splitsProtectedLoop = false;
 	TouchedLoops.Clear();
 	ColinearLoops.Clear();
+	const double dx = node.DX, dy = node.DY;
+	const double nodeX = node.X, nodeY = node.Y;
 
-	for (uint32_t segnum = set; segnum != NoIndex; segnum = SegArray[segnum].Next)
+	for (const FSetSeg& seg : SetSegs)
 	{
-		const FPrivSeg& seg = SegArray[segnum];
+		// Both ends far on one side, as most segs are: ClassifyLine's own
+		// first test, counted without a branch on the side, which no
+		// predictor guesses.
+		const double s1 = (nodeY - double(seg.Y1)) * dx - (nodeX - double(seg.X1)) * dy;
+		const double s2 = (nodeY - double(seg.Y2)) * dx - (nodeX - double(seg.X2)) * dy;
+		const bool farBack = (s1 <= -FarEnough) & (s2 <= -FarEnough);
+		const bool farFront = (s1 >= FarEnough) & (s2 >= FarEnough);
+		if ((farBack | farFront) & (seg.Index != ForcedBackSeg))
+		{
+			const int farSide = farBack ? 1 : 0;
+			counts[farSide]++;
+			realSegs[farSide] += seg.Real;
+			specialSegs[farSide] += seg.Real & seg.SameSides;
+			score += seg.Real ? SplitCost : SplitCost / 4;
+			segsInSet++;
+			continue;
+		}
 		int sidev[2] = { 0, 0 };
-		const int side = segnum == ForcedBackSeg
-			? 1 : ClassifyLine(node, &VertexArray[seg.V1], &VertexArray[seg.V2], sidev);
+		int side = 1;
+		if (seg.Index != ForcedBackSeg)
+		{
+			FPrivVert v1, v2;
+			v1.X = seg.X1;
+			v1.Y = seg.Y1;
+			v2.X = seg.X2;
+			v2.Y = seg.Y2;
+			side = ClassifyLine(node, &v1, &v2, sidev);
+		}
 
 		if (side >= 0)
 		{
@@ -336,10 +381,10 @@ int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
 				else AddUniqueLoop(ColinearLoops, seg.Loop);
 			}
 			counts[side]++;
-			if (seg.Line != -1)
+			if (seg.Real)
 			{
 				realSegs[side]++;
-				if (seg.Front == seg.Back) specialSegs[side]++;
+				if (seg.SameSides) specialSegs[side]++;
 				score += SplitCost;
 			}
 			else
@@ -354,16 +399,14 @@ int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
 				if (honorNoSplit) return -1;
 				splitsProtectedLoop = true;
 			}
-			double frac = InterceptVector(node, seg);
+			double frac = InterceptVector(node, SegArray[seg.Index]);
 			if (frac < 0.001 || frac > 0.999)
 			{
-				const FPrivVert& v1 = VertexArray[seg.V1];
-				const FPrivVert& v2 = VertexArray[seg.V2];
-				double x = v1.X, y = v1.Y;
-				x += frac * (double(v2.X) - x);
-				y += frac * (double(v2.Y) - y);
-				if (std::fabs(x - v1.X) < SplitEndDistance && std::fabs(y - v1.Y) < SplitEndDistance) return -1;
-				if (std::fabs(x - v2.X) < SplitEndDistance && std::fabs(y - v2.Y) < SplitEndDistance) return -1;
+				double x = seg.X1, y = seg.Y1;
+				x += frac * (double(seg.X2) - x);
+				y += frac * (double(seg.Y2) - y);
+				if (std::fabs(x - seg.X1) < SplitEndDistance && std::fabs(y - seg.Y1) < SplitEndDistance) return -1;
+				if (std::fabs(x - seg.X2) < SplitEndDistance && std::fabs(y - seg.Y2) < SplitEndDistance) return -1;
 				if (frac > 0.999) frac = 1 - frac;
 				// A cut this close to an end leaves a sliver; the further in,
 				// the smaller the penalty. Clamped only to stay within int.
@@ -373,11 +416,11 @@ int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
 			}
 			counts[0]++;
 			counts[1]++;
-			if (seg.Line != -1)
+			if (seg.Real)
 			{
 				realSegs[0]++;
 				realSegs[1]++;
-				if (seg.Front == seg.Back)
+				if (seg.SameSides)
 				{
 					specialSegs[0]++;
 					specialSegs[1]++;

@@ -72,11 +72,12 @@ FFlatVertexBuffer::FFlatVertexBuffer(int width, int height, int pipelines)
 		{
 			I_FatalError("The render device made no vertex buffer");
 		}
-		buffer->SetData(size_t(BUFFER_SIZE) * sizeof(FFlatVertex), nullptr, BufferUsage_Persistent);
+		buffer->SetData(size_t(NUM_RESERVED + FIRST_ROOM) * sizeof(FFlatVertex), nullptr, BufferUsage_Persistent);
 		buffer->SetFormat(1, 3, sizeof(FFlatVertex), FlatVertexFormat);
 		pipelineBuffers[i] = buffer;
 	}
 	currentBuffer = pipelineBuffers[0];
+	capacity = NUM_RESERVED + FIRST_ROOM;
 	staticEnd = reservedCount = NUM_RESERVED;
 	streamIndex.store(NUM_RESERVED);
 	Copy(0, NUM_RESERVED);
@@ -109,6 +110,10 @@ std::pair<FFlatVertex*, unsigned> FFlatVertexBuffer::AllocVertices(unsigned coun
 	{
 		OutOfVertexMemory(first + count);
 	}
+	if (first + count > capacity)
+	{
+		return {nullptr, first};
+	}
 	FFlatVertex* memory = static_cast<FFlatVertex*>(currentBuffer->Memory());
 	return {memory != nullptr ? memory + first : nullptr, first};
 }
@@ -140,14 +145,56 @@ void FFlatVertexBuffer::SetStaticVertices(const FFlatVertex* flats, unsigned cou
 	{
 		OutOfVertexMemory(end);
 	}
-	shadowVertices.Resize(reservedCount);
-	for (unsigned i = 0; i < count; i++)
-	{
-		shadowVertices.Push(flats[i]);
-	}
+	// One copy of the whole block: a large map has a few hundred thousand.
+	shadowVertices.Resize(end);
+	if (count > 0) memcpy(&shadowVertices[reservedCount], flats, size_t(count) * sizeof(FFlatVertex));
 	staticEnd = end;
 	streamIndex.store(end);
+	Grow(end + STREAM_ROOM, false);
 	Copy(0, int(end));
+}
+
+void FFlatVertexBuffer::ResetStream()
+{
+	const unsigned streamed = streamIndex.load() - staticEnd;
+	Grow(staticEnd + 2 * streamed, true);
+	streamIndex.store(staticEnd);
+}
+
+void FFlatVertexBuffer::Grow(unsigned count, bool doubling)
+{
+	if (count <= capacity)
+	{
+		return;
+	}
+	// Doubling keeps a map whose scenes stream more and more from growing
+	// every frame; a new level's size is known.
+	unsigned wanted = doubling && capacity * 2 > count ? capacity * 2 : count;
+	if (wanted > BUFFER_SIZE) wanted = BUFFER_SIZE;
+	if (wanted <= capacity)
+	{
+		return;
+	}
+	const size_t bytes = size_t(wanted) * sizeof(FFlatVertex);
+	bool refill = false;
+	for (int i = 0; i < pipelineCount; i++)
+	{
+		IVertexBuffer* buffer = pipelineBuffers[i];
+		buffer->Resize(bytes);
+		if (buffer->Size() < bytes)
+		{
+			// A device that cannot resize in place gets a new store, which
+			// the reserved and static vertices are copied into again.
+			buffer->SetData(bytes, nullptr, BufferUsage_Persistent);
+			buffer->SetFormat(1, 3, sizeof(FFlatVertex), FlatVertexFormat);
+			refill = true;
+		}
+	}
+	capacity = wanted;
+	if (refill)
+	{
+		Copy(0, int(shadowVertices.Size()));
+	}
 }
 
 void FFlatVertexBuffer::Map()

@@ -37,9 +37,18 @@ static_assert(sizeof(FFlatVertex) == 32, "flat vertices are read by the shaders 
 class FFlatVertexBuffer
 {
 public:
+	// The most a buffer may grow to.
 	static constexpr unsigned BUFFER_SIZE = 2000000;
-	// A margin below the capacity: the next free index must stay below this.
+	// A margin below the largest size: the next free index must stay below
+	// this.
 	static constexpr unsigned BUFFER_LIMIT = BUFFER_SIZE - 500;
+	// The streaming room behind the level's flats. The driver clears every
+	// byte it is given (64 MB a pipeline buffer at the largest size, a good
+	// part of a start-up on a software rasteriser), and a frame of a large
+	// map streams a few ten thousand vertices.
+	static constexpr unsigned STREAM_ROOM = 1u << 17;
+	// The room before any level: screen quads and a title's pictures.
+	static constexpr unsigned FIRST_ROOM = 1u << 14;
 	// The reserved vertices' roles.
 	enum
 	{
@@ -58,7 +67,9 @@ public:
 
 	void OutputResized(int width, int height);
 	// Reserves count vertices of the streaming area: their memory in the
-	// current buffer and the index of the first.
+	// current buffer and the index of the first. Vertices past what the
+	// buffers hold now get no memory: the frame leaves them out, and the
+	// buffers grow before the next one.
 	std::pair<FFlatVertex*, unsigned> AllocVertices(unsigned count);
 	void Copy(int start, int count);
 	// The level's flats, appended to the reserved vertices: the static part
@@ -66,7 +77,9 @@ public:
 	void SetStaticVertices(const FFlatVertex* flats, unsigned count);
 	void Map();
 	void Unmap();
-	void ResetStream() { streamIndex.store(staticEnd); }
+	// Rewinds the streaming area at the start of a scene; the buffers first
+	// grow to twice the room the last scene streamed.
+	void ResetStream();
 	void AdvancePipeline();
 
 	IVertexBuffer* GetBufferObjects(IIndexBuffer** indices = nullptr) const
@@ -88,4 +101,12 @@ public:
 	alignas(64) std::atomic<unsigned> streamIndex{0};
 	alignas(64) unsigned reservedCount = NUM_RESERVED;
 	unsigned mapStart = 0;
+	// Vertices every pipeline buffer holds now.
+	unsigned capacity = 0;
+
+private:
+	// Makes every pipeline buffer hold at least count vertices (at most
+	// BUFFER_SIZE, at least twice the present size when doubling), keeping
+	// the reserved and static vertices.
+	void Grow(unsigned count, bool doubling);
 };

@@ -76,10 +76,11 @@ void BindFlatVertices(DFrameBuffer* screen, FRenderState& state)
 	{
 		return;
 	}
+	// First: a rewind may give the buffers a new store.
+	vertices->ResetStream();
 	IIndexBuffer* indices = nullptr;
 	IVertexBuffer* buffer = vertices->GetBufferObjects(&indices);
 	state.SetVertexBuffer(buffer, 0, 0, indices);
-	vertices->streamIndex.store(vertices->staticEnd, std::memory_order_release);
 }
 
 void ClearFrameBuffers(DFrameBuffer* screen)

@@ -1,6 +1,7 @@
 // The flat vertex buffer: its reserved vertices in every pipeline buffer,
 // the streaming area's reservations from two threads, the resize of the
-// full-screen quad and the fatal end of an exhausted frame.
+// full-screen quad, the growth with the level and the scenes, and the fatal
+// end of an exhausted frame.
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ TEST(FlatVertexBuffer, BothPipelineBuffersStartWithTheReservedVertices)
 	{
 		auto* recorded = dynamic_cast<RecordingBuffer*>(pipeline);
 		ASSERT_NE(recorded, nullptr);
-		EXPECT_EQ(recorded->Size(), 64000000u);
+		// Room for screen quads only: the buffers grow with the level.
+		EXPECT_EQ(recorded->Size(), (20u + FFlatVertexBuffer::FIRST_ROOM) * sizeof(FFlatVertex));
 		EXPECT_EQ(recorded->usage, BufferUsage_Persistent);
 		ASSERT_EQ(recorded->format.size(), 3u);
 		EXPECT_EQ(recorded->format[2].location, 6);
@@ -186,4 +188,60 @@ TEST(FlatVertexBuffer, TheLevelsFlatsAreCheckedAgainstTheStreamingRoom)
 	EXPECT_EQ(FatalMessage([&] { buffer.SetStaticVertices(tooMany.data(), unsigned(tooMany.size())); }),
 		"Out of vertex memory. Tried to allocate more than 1999500 vertices for a single frame");
 	EXPECT_EQ(buffer.staticEnd, 23u);
+}
+
+TEST(FlatVertexBuffer, TheBuffersGrowWithTheLevelAndTheScenesKeepingTheirVertices)
+{
+	RecordingFrameBuffer device;
+	ActiveDevice active(&device);
+	FFlatVertexBuffer buffer(640, 400, 2);
+	const unsigned room = FFlatVertexBuffer::STREAM_ROOM;
+	auto recorded = [&](int pipeline) { return dynamic_cast<RecordingBuffer*>(buffer.pipelineBuffers[pipeline]); };
+
+	// A level with more flats than the first store holds: both buffers grow
+	// to the flats and the streaming room, the reserved vertices kept.
+	std::vector<FFlatVertex> flats(room + 1000);
+	for (size_t i = 0; i < flats.size(); i++)
+	{
+		flats[i].Set(float(i), 8, 0, 0, 0);
+	}
+	buffer.SetStaticVertices(flats.data(), unsigned(flats.size()));
+	const unsigned end = 20 + room + 1000;
+	EXPECT_EQ(buffer.staticEnd, end);
+	EXPECT_EQ(buffer.capacity, end + room);
+	for (int pipeline = 0; pipeline < 2; pipeline++)
+	{
+		ASSERT_EQ(recorded(pipeline)->Size(), size_t(end + room) * sizeof(FFlatVertex));
+		ExpectVertex(recorded(pipeline)->At<FFlatVertex>(5), ReservedVertices[5], 5);
+		EXPECT_EQ(recorded(pipeline)->At<FFlatVertex>(end - 1).x, float(room + 999));
+	}
+
+	// A scene streams into the whole room; the last vertex fits, the next
+	// gets no memory, and the rewind for the next scene doubles the store.
+	auto [last, lastIndex] = buffer.AllocVertices(room);
+	EXPECT_NE(last, nullptr);
+	EXPECT_EQ(lastIndex, end);
+	auto [none, noneIndex] = buffer.AllocVertices(4);
+	EXPECT_EQ(none, nullptr);
+	EXPECT_EQ(noneIndex, end + room);
+	buffer.ResetStream();
+	EXPECT_EQ(buffer.streamIndex.load(), end);
+	EXPECT_EQ(buffer.capacity, 2 * (end + room));
+	for (int pipeline = 0; pipeline < 2; pipeline++)
+	{
+		EXPECT_EQ(recorded(pipeline)->Size(), size_t(buffer.capacity) * sizeof(FFlatVertex));
+		EXPECT_EQ(recorded(pipeline)->At<FFlatVertex>(end - 1).x, float(room + 999));
+	}
+	EXPECT_NE(buffer.AllocVertices(room + 4).first, nullptr);
+
+	// A quiet scene leaves the size alone; the size never passes the most
+	// a buffer may hold.
+	buffer.ResetStream();
+	const unsigned grown = buffer.capacity;
+	buffer.ResetStream();
+	EXPECT_EQ(buffer.capacity, grown);
+	buffer.streamIndex.store(1900000);
+	buffer.ResetStream();
+	EXPECT_EQ(buffer.capacity, FFlatVertexBuffer::BUFFER_SIZE);
+	EXPECT_EQ(recorded(0)->Size(), size_t(FFlatVertexBuffer::BUFFER_SIZE) * sizeof(FFlatVertex));
 }
