@@ -193,11 +193,14 @@ void HWFlat::DrawFlat(HWDrawInfo* di, FRenderState& state, bool translucent)
 	else if (hackType == 0)
 	{
 		// A skybox sector shows one picture over its whole extent.
-		if (texture != nullptr) state.SetMaterial(texture, 1, 0, 3, 0, -1);
-		state.SetLightIndex(dynLightIndex);
-		state.Draw(DT_TriangleStrip, vertexIndex, 4);
-		flatVertexCount += 4;
-		flatPrimitiveCount++;
+		if (vertexIndex >= 0)
+		{
+			if (texture != nullptr) state.SetMaterial(texture, 1, 0, 3, 0, -1);
+			state.SetLightIndex(dynLightIndex);
+			state.Draw(DT_TriangleStrip, vertexIndex, 4);
+			flatVertexCount += 4;
+			flatPrimitiveCount++;
+		}
 	}
 
 	state.SetObjectColor(PalEntry(0xFFFFFFFF));

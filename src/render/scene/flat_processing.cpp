@@ -207,7 +207,8 @@ void HWFlat::Process(HWDrawInfo* di, sector_t* model, int whichplane, bool fog)
 	{
 		auto [memory, first] = activeFrameBuffer->flatVertices->AllocVertices(4);
 		if (memory != nullptr) CreateSkyboxVertices(memory);
-		vertexIndex = int(first);
+		// -1: no room in this frame's buffer, the picture is left out.
+		vertexIndex = memory != nullptr ? int(first) : -1;
 	}
 
 	if (FullbrightScene(di))

@@ -50,8 +50,8 @@ HWHorizonPortal::HWHorizonPortal(FPortalSceneState* state, HWHorizonInfo* origin
 	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
 	if (buffer == nullptr) return;
 	auto [vertex, first] = buffer->AllocVertices(VertexCount);
-	vertexIndex = first;
 	if (vertex == nullptr) return;
+	vertexIndex = first;
 
 	const float viewX = float(viewpoint.Pos.X);
 	const float viewY = float(viewpoint.Pos.Y);
@@ -94,6 +94,11 @@ void HWHorizonPortal::DrawContents(HWDrawInfo* di, FRenderState& state)
 	if (texture == nullptr || texture->GetUseType() == TexUse_Null)
 	{
 		state.ClearScreen();
+		portalTime.Unclock();
+		return;
+	}
+	if (vertexIndex == 0xFFFFFFFF)
+	{
 		portalTime.Unclock();
 		return;
 	}

@@ -362,13 +362,13 @@ void HWPortal::DrawPortalStencil(FRenderState& state, int pass)
 			vertices->Map();
 			const auto makeCap = [&](float height) {
 				auto [memory, first] = vertices->AllocVertices(4);
-				if (memory != nullptr)
-				{
-					memory[0].Set(float(boundingBox[0]), height, float(boundingBox[1]), 0, 0);
-					memory[1].Set(float(boundingBox[2]), height, float(boundingBox[1]), 0, 0);
-					memory[2].Set(float(boundingBox[0]), height, float(boundingBox[3]), 0, 0);
-					memory[3].Set(float(boundingBox[2]), height, float(boundingBox[3]), 0, 0);
-				}
+				// No room in this frame's buffer: no cap, rather than one
+				// drawn from past the buffer's end.
+				if (memory == nullptr) return 0xFFFFFFFFu;
+				memory[0].Set(float(boundingBox[0]), height, float(boundingBox[1]), 0, 0);
+				memory[1].Set(float(boundingBox[2]), height, float(boundingBox[1]), 0, 0);
+				memory[2].Set(float(boundingBox[0]), height, float(boundingBox[3]), 0, 0);
+				memory[3].Set(float(boundingBox[2]), height, float(boundingBox[3]), 0, 0);
 				return first;
 			};
 			if (planesUsed & 1) bottomCapIndex = makeCap(-32767.f);

@@ -261,7 +261,8 @@ public:
 	void DrawContents(HWDrawInfo* drawInfo, FRenderState& state) override;
 
 	HWHorizonInfo* origin;
-	unsigned int vertexIndex = 0;
+	// 0xFFFFFFFF while the frame's buffer had no room for the horizon.
+	unsigned int vertexIndex = 0xFFFFFFFF;
 };
 
 // A sector portal that shows the planes of its origin sector to the horizon.

@@ -279,9 +279,10 @@ int HWDrawInfo::SetupLightsForOtherPlane(subsector_t* sub, FDynLightData& lightd
 int HWDrawInfo::CreateOtherPlaneVertices(subsector_t* sub, const secplane_t* plane)
 {
 	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
-	if (buffer == nullptr) return 0;
+	if (buffer == nullptr) return -1;
 	auto [vertex, first] = buffer->AllocVertices(sub->numlines);
-	if (vertex == nullptr) return int(first);
+	// -1: no room in this frame's buffer, the plane is left out.
+	if (vertex == nullptr) return -1;
 	for (uint32_t k = 0; k < sub->numlines; k++, vertex++)
 	{
 		const vertex_t* corner = sub->firstline[k].v1;
@@ -294,23 +295,25 @@ int HWDrawInfo::CreateOtherPlaneVertices(subsector_t* sub, const secplane_t* pla
 
 void HWDrawInfo::AddOtherFloorPlane(int sector, gl_subsectorrendernode* node)
 {
+	const secplane_t* plane = &level->sectors[unsigned(sector)].floorplane;
+	node->vertexindex = CreateOtherPlaneVertices(node->sub, plane);
+	if (node->vertexindex < 0) return;
 	gl_subsectorrendernode** head = otherFloorPlanes.CheckKey(sector);
 	node->next = head != nullptr ? *head : nullptr;
 	FDynLightData lightdata;
-	const secplane_t* plane = &level->sectors[unsigned(sector)].floorplane;
 	node->lightindex = SetupLightsForOtherPlane(node->sub, lightdata, plane);
-	node->vertexindex = CreateOtherPlaneVertices(node->sub, plane);
 	otherFloorPlanes[sector] = node;
 }
 
 void HWDrawInfo::AddOtherCeilingPlane(int sector, gl_subsectorrendernode* node)
 {
+	const secplane_t* plane = &level->sectors[unsigned(sector)].ceilingplane;
+	node->vertexindex = CreateOtherPlaneVertices(node->sub, plane);
+	if (node->vertexindex < 0) return;
 	gl_subsectorrendernode** head = otherCeilingPlanes.CheckKey(sector);
 	node->next = head != nullptr ? *head : nullptr;
 	FDynLightData lightdata;
-	const secplane_t* plane = &level->sectors[unsigned(sector)].ceilingplane;
 	node->lightindex = SetupLightsForOtherPlane(node->sub, lightdata, plane);
-	node->vertexindex = CreateOtherPlaneVertices(node->sub, plane);
 	otherCeilingPlanes[sector] = node;
 }
 
@@ -600,11 +603,11 @@ void HWDrawInfo::PrepareUpperGap(seg_t* seg)
 	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
 	if (buffer == nullptr) return;
 	auto [vertices, first] = buffer->AllocVertices(8);
-	if (vertices != nullptr)
-	{
-		CreateFloodStencilPoly(&ws, vertices);
-		CreateFloodPoly(&ws, vertices + 4, ws.z2, back, true);
-	}
+	// Without room in this frame's buffer the gap stays unfilled; a node
+	// would draw from past the buffer's end.
+	if (vertices == nullptr) return;
+	CreateFloodStencilPoly(&ws, vertices);
+	CreateFloodPoly(&ws, vertices + 4, ws.z2, back, true);
 	auto* node = static_cast<gl_floodrendernode*>(RenderDataAllocator.Alloc(sizeof(gl_floodrendernode)));
 	gl_floodrendernode** head = floodCeilingSegs.CheckKey(back->sectornum);
 	node->next = head != nullptr ? *head : nullptr;
@@ -635,11 +638,9 @@ void HWDrawInfo::PrepareLowerGap(seg_t* seg)
 	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
 	if (buffer == nullptr) return;
 	auto [vertices, first] = buffer->AllocVertices(8);
-	if (vertices != nullptr)
-	{
-		CreateFloodStencilPoly(&ws, vertices);
-		CreateFloodPoly(&ws, vertices + 4, ws.z1, back, false);
-	}
+	if (vertices == nullptr) return;
+	CreateFloodStencilPoly(&ws, vertices);
+	CreateFloodPoly(&ws, vertices + 4, ws.z1, back, false);
 	auto* node = static_cast<gl_floodrendernode*>(RenderDataAllocator.Alloc(sizeof(gl_floodrendernode)));
 	gl_floodrendernode** head = floodFloorSegs.CheckKey(back->sectornum);
 	node->next = head != nullptr ? *head : nullptr;

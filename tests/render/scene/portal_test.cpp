@@ -167,6 +167,26 @@ TEST_F(PortalTest, AHorizonTakes1034VerticesAndItsSkirtIsFlatAtEyeLevel)
 	}
 }
 
+TEST_F(PortalTest, AHorizonWithoutRoomInTheFramesVertexBufferDrawsNothing)
+{
+	const int room = AddSector(0, 128);
+	Box(0, 0, 256, 256, room, {});
+	Finish();
+	View(100, 100, 64);
+	HWHorizonInfo info{};
+	info.texheight = 64;
+	info.texture = wallTexture;
+	device->flatVertices->streamIndex = device->flatVertices->capacity - 10;
+	HWHorizonPortal horizon(&portalState, &info, di->view);
+	EXPECT_EQ(horizon.vertexIndex, 0xFFFFFFFFu);
+	scenetest::RecordingRenderState state;
+	horizon.DrawContents(di.get(), state);
+	for (const std::string& call : state.calls)
+	{
+		EXPECT_NE(call.rfind("Draw", 0), 0u) << call;
+	}
+}
+
 TEST_F(PortalTest, ANullEntryEndsThePortalPassAndTheTraceIsPrintedOnce)
 {
 	const int room = AddSector(0, 128);

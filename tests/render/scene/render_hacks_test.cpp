@@ -92,6 +92,23 @@ TEST_F(RenderHackTest, NoTextureFillLeavesOtherPlaneFills)
 	EXPECT_TRUE(ClosedByOuterCeiling());
 }
 
+// A fill queued without vertices would draw from past the buffer's end.
+TEST_F(RenderHackTest, WithoutRoomInTheFramesVertexBufferNoOtherPlaneIsQueued)
+{
+	Pillar(false);
+	activeFrameBuffer->flatVertices->streamIndex = activeFrameBuffer->flatVertices->capacity;
+	Walk(41);
+	EXPECT_FALSE(ClosedByOuterCeiling());
+}
+
+TEST_F(RenderHackTest, WithoutRoomInTheFramesVertexBufferNoFloodIsQueued)
+{
+	Pillar(true);
+	activeFrameBuffer->flatVertices->streamIndex = activeFrameBuffer->flatVertices->capacity;
+	Walk(41);
+	EXPECT_FALSE(Flooded());
+}
+
 TEST_F(RenderHackTest, HexenFormatMapsMarkNoSubsectorAsHacked)
 {
 	const int room = AddSector(0, 128);
