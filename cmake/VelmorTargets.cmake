@@ -48,11 +48,14 @@ endfunction()
 # includes are parsed once per batch instead of once per file; that is most of
 # the compile time of the test configuration, which CI pays on two cores.
 # Static initialisers stay in their objects, so registrations are kept.
-# Test programs are batched too, in larger batches (VELMOR_UNITY_TEST_BATCH):
-# compiled at -O0, a test batch spends nine tenths of its time parsing the
-# engine headers its files include, so fewer batches cost much less, while an
-# engine batch spends two thirds generating optimised, instrumented code and
-# gains little from growing.
+# Test programs are batched too, in larger batches (VELMOR_UNITY_TEST_BATCH,
+# 32: most programs are one batch). Measured with -ftime-report, a test batch
+# spends two fifths of its time parsing headers and a quarter more on the
+# templates every test file instantiates alike; an engine batch of the
+# sanitized configuration spends half its time parsing, which is why engine
+# batches hold 16 files rather than 8. They grow no further: a batch's
+# memory grows with its files, and a few very long compiles would leave one of
+# CI's two cores idle at the end of the build.
 # velmor_unity(<target> [<files per batch>])
 function(velmor_unity target)
   if(VELMOR_UNITY)

@@ -44,7 +44,7 @@ namespace
 {
 
 constexpr int DefaultRowColor = 2;
-constexpr int TicsPerHour = 35 * 60 * 60;
+constexpr int ScoreTicsPerHour = 35 * 60 * 60;
 constexpr int TicsPerMinute = 35 * 60;
 // The delay shown is in milliseconds, as a network tic lasts 28 of them.
 constexpr int MillisecondsPerTic = 28;
@@ -171,10 +171,10 @@ void DrawTimeLeft(F2DDrawer* drawer, FFont* font, int bottom)
 		return;
 	}
 	const int left = std::max(int(timelimit * TicsPerMinute) - Level->maptime, 0);
-	const int hours = left / TicsPerHour;
-	const int minutes = (left % TicsPerHour) / TicsPerMinute;
-	const int seconds = (left % TicsPerHour % TicsPerMinute) / 35;
-	const FString text = left >= TicsPerHour ? FStringf("Level ends in %d:%02d:%02d", hours, minutes, seconds)
+	const int hours = left / ScoreTicsPerHour;
+	const int minutes = (left % ScoreTicsPerHour) / TicsPerMinute;
+	const int seconds = (left % ScoreTicsPerHour % TicsPerMinute) / 35;
+	const FString text = left >= ScoreTicsPerHour ? FStringf("Level ends in %d:%02d:%02d", hours, minutes, seconds)
 											  : FStringf("Level ends in %d:%02d", minutes, seconds);
 	const int scale = ScoreFontScale;
 	const int x = (drawer->GetWidth() / 2 - (font->StringWidth(text.GetChars()) / 2) * scale);

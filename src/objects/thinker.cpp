@@ -26,7 +26,7 @@ uint32_t FThinkerCollection::ClearCount = 0;
 namespace
 {
 
-constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+constexpr uint32_t NoThinkerSlot = 0xFFFFFFFFu;
 
 // The script virtuals of class Thinker, looked up once per class registry.
 struct ThinkerVirtuals
@@ -37,9 +37,9 @@ struct ThinkerVirtuals
 	VMFunction* lookedUp = nullptr;
 	// Thinker's own "OnLoad", which a class must differ from to be called.
 	VMFunction* ownOnLoad = nullptr;
-	uint32_t tick = NoSlot;
-	uint32_t postBeginPlay = NoSlot;
-	uint32_t onLoad = NoSlot;
+	uint32_t tick = NoThinkerSlot;
+	uint32_t postBeginPlay = NoThinkerSlot;
+	uint32_t onLoad = NoThinkerSlot;
 };
 
 ThinkerVirtuals Virtuals;

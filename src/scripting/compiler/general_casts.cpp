@@ -38,7 +38,7 @@ PClass* ClassOfType(PType* type)
 	return static_cast<PClassType*>(type)->ClassDescriptor;
 }
 
-bool IsNativeStruct(PType* type)
+bool IsNativeStructType(PType* type)
 {
 	return type != nullptr && type->TypeTableKind == NAME_Struct && static_cast<PStruct*>(type)->NativeStruct;
 }
@@ -272,7 +272,7 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 			return Retype(this, ValueType);
 		}
 	}
-	else if (IsNativeStruct(from) && ValueType->isPointer() && !ValueType->isFunctionPointer() &&
+	else if (IsNativeStructType(from) && ValueType->isPointer() && !ValueType->isFunctionPointer() &&
 		static_cast<PPointer*>(ValueType)->PointeeType == from)
 	{
 		bool writable = false;

@@ -24,8 +24,8 @@ constexpr uint32_t PLAYER_ACTIVATIONS = 0x4db;
 // The sector-action activations by use (of the sector's floor, of a wall).
 constexpr int ACTION_USE_ACTIVATIONS = 0x10 | 0x20;
 // 3D floors: it exists; it is one that the map ignores.
-constexpr uint32_t FF_EXISTS = 0x1;
-constexpr uint32_t FF_IGNOREDBYMAP = 0x40000000;
+constexpr uint32_t ExtraFloorExists = 0x1;
+constexpr uint32_t ExtraFloorIgnoredByMap = 0x40000000;
 
 bool IsTeleportSpecial(int special, const int*)
 {
@@ -85,7 +85,7 @@ int CountedFloors(const sector_t* sector, TArray<F3DFloor*>& out)
 	if (sector == nullptr || sector->e == nullptr) return 0;
 	for (F3DFloor* floor : sector->e->extraFloors)
 	{
-		if ((floor->flags & FF_EXISTS) && !(floor->flags & FF_IGNOREDBYMAP) && floor->alpha != 0) out.Push(floor);
+		if ((floor->flags & ExtraFloorExists) && !(floor->flags & ExtraFloorIgnoredByMap) && floor->alpha != 0) out.Push(floor);
 	}
 	return int(out.Size());
 }

@@ -72,7 +72,7 @@ int RecordLineAttackBlood(VMValue* param, int, VMReturn*, int)
 	return 0;
 }
 
-std::vector<FEffectRequest> Splashes;
+std::vector<FEffectRequest> SplashRequests;
 std::vector<std::pair<AActor*, FSoundID>> Sounds;
 
 class HitscanTest : public testsupport::ActorFixture
@@ -87,10 +87,10 @@ protected:
 		::Level = level;
 		Hits.clear();
 		BloodCalls.clear();
-		Splashes.clear();
+		SplashRequests.clear();
 		Sounds.clear();
 		EffectRequestObserver = [](const FEffectRequest& request) {
-			if (request.kind == FEffectRequest::Splash) Splashes.push_back(request);
+			if (request.kind == FEffectRequest::Splash) SplashRequests.push_back(request);
 		};
 		SoundStarted = [](AActor* actor, const TVector3<double>*, int, FSoundID sound, float, float) {
 			Sounds.push_back({ actor, sound });
@@ -290,7 +290,7 @@ TEST_F(HitscanTest, BloodStartsLaterForLighterHits)
 		EXPECT_EQ(blood->curstate, spawn + advance) << damage;
 		EXPECT_EQ(blood->Vel.Z, 2);
 	}
-	EXPECT_TRUE(Splashes.empty()) << "sprites only by default";
+	EXPECT_TRUE(SplashRequests.empty()) << "sprites only by default";
 
 	// Strife: damage 14 sprays; 12 counts as 14 and stays at the start.
 	PClassActor* spraying = WithStates("SprayingBlood", { { "Spawn", "ABC" }, { "Spray", "S" } });
@@ -307,13 +307,13 @@ TEST_F(HitscanTest, BloodStartsLaterForLighterHits)
 	AActor* unseen = P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 20, bleeder);
 	ASSERT_NE(unseen, nullptr);
 	EXPECT_TRUE(unseen->renderflags & RF_INVISIBLE);
-	ASSERT_EQ(Splashes.size(), 1u);
-	EXPECT_EQ(Splashes[0].count, 40);
+	ASSERT_EQ(SplashRequests.size(), 1u);
+	EXPECT_EQ(SplashRequests[0].count, 40);
 	// A blood class that cannot show particles keeps the sprite.
 	Defaults(spraying)->flags4 &= ~MF4_ALLOWPARTICLES;
 	AActor* shown = P_SpawnBlood(TVector3<double>(100, 100, 32), DAngle::fromDeg(0.), 20, bleeder);
 	EXPECT_FALSE(shown->renderflags & RF_INVISIBLE);
-	EXPECT_EQ(Splashes.size(), 1u);
+	EXPECT_EQ(SplashRequests.size(), 1u);
 }
 
 TEST_F(HitscanTest, SmartAimPrefersMonstersBehindBarrels)
@@ -536,21 +536,21 @@ TEST_F(HitscanTest, PuffParticlesFollowThePuffSetting)
 	};
 	for (const Case& c : cases)
 	{
-		Splashes.clear();
+		SplashRequests.clear();
 		cl_pufftype = c.setting;
 		AActor* made = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.),
 			DAngle::fromDeg(90.), c.updown);
 		ASSERT_NE(made, nullptr);
-		EXPECT_EQ(Splashes.size(), c.particles ? 1u : 0u) << c.setting << " " << c.updown;
-		if (!Splashes.empty()) EXPECT_EQ(Splashes[0].count, 32);
+		EXPECT_EQ(SplashRequests.size(), c.particles ? 1u : 0u) << c.setting << " " << c.updown;
+		if (!SplashRequests.empty()) EXPECT_EQ(SplashRequests[0].count, 32);
 		EXPECT_EQ((made->renderflags & RF_INVISIBLE) != 0, c.invisible) << c.setting << " " << c.updown;
 	}
 	// A puff class that shows no particles keeps its sprite.
 	Defaults(puff)->flags4 &= ~MF4_ALLOWPARTICLES;
-	Splashes.clear();
+	SplashRequests.clear();
 	cl_pufftype = 1;
 	AActor* plain = P_SpawnPuff(source, puff, TVector3<double>(200, 200, 32), DAngle::fromDeg(0.), DAngle::fromDeg(0.), 0);
-	EXPECT_TRUE(Splashes.empty());
+	EXPECT_TRUE(SplashRequests.empty());
 	EXPECT_FALSE(plain->renderflags & RF_INVISIBLE);
 }
 
