@@ -17,6 +17,14 @@ struct FLineSpecial
 	uint8_t mapArgs;
 };
 
+// The polyobject specials that the map loader and the node builder read
+// from lines before any special runs.
+enum
+{
+	Polyobj_StartLine = 1,
+	Polyobj_ExplicitLine = 5,
+};
+
 // The number of the special with that name (case-insensitive), with its
 // argument counts written through the pointers that are not null; 0 and
 // nothing written when there is none.

@@ -10,6 +10,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "level/line_specials.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
 #include "textures/palette.h"
@@ -24,8 +25,6 @@ namespace
 // Line specials whose arguments or side textures the loader reads.
 enum
 {
-	Polyobj_StartLine = 1,
-	Polyobj_ExplicitLine = 5,
 	Line_SetIdentification = 121,
 	Line_SetPortal = 156,
 	Sector_Set3DFloor = 160,

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "level/nodes/node_geometry.h"
+#include "level/line_specials.h"
 #include "level/nodes/polyobject_bsp.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
@@ -402,12 +403,6 @@ void FNodeBuilder::AddSegToBBox(int bbox[4], const FPrivSeg& seg) const
 
 // ---------------------------------------------------------------------------
 // Polyobject containers
-
-enum
-{
-	Polyobj_StartLine = 1,
-	Polyobj_ExplicitLine = 5,
-};
 
 bool FNodeBuilder::GetPolyExtents(int polynum, int bbox[4])
 {

@@ -66,7 +66,7 @@ subsector_t* AsSubsector(void* node)
 // The fixed-point side test of the BSP, so that a centre spot on a partition
 // goes to the same side on every platform: 1 when the 64-bit cross product
 // scaled down by 2^32 is positive.
-int32_t ToFixed(double value)
+int32_t ToClampedFixed(double value)
 {
 	const double scaled = value * 65536.;
 	if (!(scaled > -2147483648.)) return INT32_MIN;
@@ -76,8 +76,8 @@ int32_t ToFixed(double value)
 
 int PointOnNodeSide(const DVector2& point, const node_t& node)
 {
-	const __int128 dy = __int128(ToFixed(point.Y)) - node.y;
-	const __int128 dx = __int128(node.x) - ToFixed(point.X);
+	const __int128 dy = __int128(ToClampedFixed(point.Y)) - node.y;
+	const __int128 dx = __int128(node.x) - ToClampedFixed(point.X);
 	const __int128 product = dy * node.dx + dx * node.dy;
 	return product >= (__int128(1) << 32) ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // anchors.
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
+#include "level/line_specials.h"
 #include "level/mapload/map_loader.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/world_links.h"
@@ -13,12 +14,6 @@
 
 namespace
 {
-
-enum
-{
-	Polyobj_StartLine = 1,
-	Polyobj_ExplicitLine = 5,
-};
 
 constexpr uint32_t NoSide = 0xFFFFFFFFu;
 
