@@ -31,6 +31,18 @@ protected:
 		portalState.mirrorCount = 0;
 	}
 
+	// A room seen from (100, 100) at eye height 64, and a horizon 64 high.
+	HWHorizonInfo HorizonRoom()
+	{
+		const int room = AddSector(0, 128);
+		Box(0, 0, 256, 256, room, {});
+		Finish();
+		View(100, 100, 64);
+		HWHorizonInfo info{};
+		info.texheight = 64;
+		return info;
+	}
+
 	void TearDown() override
 	{
 		portalState.recursionDepth = 0;
@@ -142,12 +154,7 @@ TEST_F(PortalTest, TheSkyPortalAroundTheViewerIsDrawnFirstWhateverItsSize)
 
 TEST_F(PortalTest, AHorizonTakes1034VerticesAndItsSkirtIsFlatAtEyeLevel)
 {
-	const int room = AddSector(0, 128);
-	Box(0, 0, 256, 256, room, {});
-	Finish();
-	View(100, 100, 64);
-	HWHorizonInfo info{};
-	info.texheight = 64;
+	HWHorizonInfo info = HorizonRoom();
 	const unsigned before = device->flatVertices->streamIndex.load();
 	HWHorizonPortal horizon(&portalState, &info, di->view);
 	EXPECT_EQ(device->flatVertices->streamIndex.load() - before, 1034u);
@@ -169,12 +176,7 @@ TEST_F(PortalTest, AHorizonTakes1034VerticesAndItsSkirtIsFlatAtEyeLevel)
 
 TEST_F(PortalTest, AHorizonWithoutRoomInTheFramesVertexBufferDrawsNothing)
 {
-	const int room = AddSector(0, 128);
-	Box(0, 0, 256, 256, room, {});
-	Finish();
-	View(100, 100, 64);
-	HWHorizonInfo info{};
-	info.texheight = 64;
+	HWHorizonInfo info = HorizonRoom();
 	info.texture = wallTexture;
 	device->flatVertices->streamIndex = device->flatVertices->capacity - 10;
 	HWHorizonPortal horizon(&portalState, &info, di->view);
