@@ -30,18 +30,6 @@
 namespace
 {
 
-// The game's engine, reading DMX bytes for every lump.
-class BytesEngine : public DoomSoundEngine
-{
-public:
-	TArray<uint8_t> ReadSound(int) override
-	{
-		TArray<uint8_t> bytes;
-		for (uint8_t byte : soundtest::DmxSound()) bytes.Push(byte);
-		return bytes;
-	}
-};
-
 // The class registry, for the sequences' nodes; once for the program.
 void SetUpClasses()
 {
@@ -59,7 +47,7 @@ void SetUpClasses()
 void GameUpdateSounds128With50Sequences(benchmark::State& state)
 {
 	SetUpClasses();
-	BytesEngine engine;
+	soundtest::BytesEngine engine;
 	soundtest::RecordingRenderer renderer;
 	SoundEngine* savedEngine = GlobalSoundEngine;
 	SoundRenderer* savedRenderer = soundRenderer;

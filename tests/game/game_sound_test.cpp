@@ -22,18 +22,6 @@
 namespace
 {
 
-// The game's engine, with DMX bytes for every lump.
-class BytesEngine : public DoomSoundEngine
-{
-public:
-	TArray<uint8_t> ReadSound(int) override
-	{
-		TArray<uint8_t> bytes;
-		for (uint8_t byte : soundtest::DmxSound()) bytes.Push(byte);
-		return bytes;
-	}
-};
-
 class GameSound : public testsupport::ActorFixture
 {
 protected:
@@ -75,7 +63,7 @@ protected:
 		return actor;
 	}
 
-	BytesEngine engine;
+	soundtest::BytesEngine engine;
 	soundtest::RecordingRenderer renderer;
 	FLevelLocals level;
 	FSoundID sound;

@@ -524,17 +524,6 @@ TEST_F(ActorNativeTest, NullClassesFallBack)
 class ActorSoundTest : public ActorNativeTest
 {
 protected:
-	class BytesEngine : public DoomSoundEngine
-	{
-	public:
-		TArray<uint8_t> ReadSound(int) override
-		{
-			TArray<uint8_t> bytes;
-			for (uint8_t byte : soundtest::DmxSound()) bytes.Push(byte);
-			return bytes;
-		}
-	};
-
 	void SetUp() override
 	{
 		ActorNativeTest::SetUp();
@@ -559,7 +548,7 @@ protected:
 		ActorNativeTest::TearDown();
 	}
 
-	BytesEngine engine;
+	soundtest::BytesEngine engine;
 	soundtest::RecordingRenderer renderer;
 	FSoundID sound, alias, other;
 	SoundEngine* savedEngine = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/sound_engine.h"
 
 namespace soundtest
@@ -175,6 +176,18 @@ inline std::vector<uint8_t> DmxSound(int count = 100)
 	bytes.resize(8 + size_t(count), 0x80);
 	return bytes;
 }
+
+// The game's own engine, reading the same DMX sound for every lump.
+class BytesEngine : public DoomSoundEngine
+{
+public:
+	TArray<uint8_t> ReadSound(int) override
+	{
+		TArray<uint8_t> bytes;
+		for (uint8_t byte : DmxSound()) bytes.Push(byte);
+		return bytes;
+	}
+};
 
 // Installs the engine and the output for the test and puts back what was
 // there.
