@@ -201,20 +201,32 @@ protected:
 		return {};
 	}
 
-	// Started by "+map MAP01": both traversal paths at the start, then the
-	// sky above the north yard.
-	static const EngineRun& MapRun()
+	// Started by the console from the title loop: both traversal paths at
+	// the start, then the sky above the north yard.
+	static const EngineRun& ConsoleRun()
 	{
-		return Run("map", "+gl_multithread 1",
+		return Run("console", "+gl_multithread 1",
 			{
 				{"worker", ""},
 				{"alone", "gl_multithread 0; wait 5; "},
 				{"sky", "gl_multithread 1; warp 620 1440; wait 70; "},
-			});
+			},
+			"wait 35; map MAP01");
 	}
 
-	// Things and the weapon at 320 x 200, at the start and in the hall of the
-	// bonuses east of it. The view's scale mode is set before the first
+	// Started through the menus' own steps, after the title loop has shown
+	// its pages and passed over its demo: the main menu, New Game (the
+	// player class menu, which goes on to the skill menu by itself for a
+	// game of one class and one episode), then the start a chosen skill
+	// makes.
+	static const EngineRun& MenusRun()
+	{
+		return Run("menus", "", {{"start", ""}},
+			"wait 400; menu_main; wait 5; openmenu PlayerclassMenu; wait 5; openmenu Startgame");
+	}
+
+	// Started by "+map MAP01": things and the weapon at 320 x 200, at the
+	// start and in the hall of the bonuses east of it. The view's scale mode is set before the first
 	// frame: switched while the level plays, the view is drawn at the
 	// window's size, not at 320 x 200.
 	static const EngineRun& SpritesRun()
@@ -301,14 +313,16 @@ void CompareWithApproved(const Picture& picture, const std::string& name, const 
 	}
 }
 
+// The level is the one the console starts from the title loop, which draws
+// the same picture as one started by "+map".
 TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraversalPaths)
 {
 	std::string reason;
-	const Picture worker = Take(MapRun(), "worker", reason);
+	const Picture worker = Take(ConsoleRun(), "worker", reason);
 	// A machine without an OpenGL 3.3 context draws nothing to compare.
 	if (worker.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(worker.rgb.empty()) << reason;
-	const Picture alone = Take(MapRun(), "alone", reason);
+	const Picture alone = Take(ConsoleRun(), "alone", reason);
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
 	ASSERT_EQ(worker.width, alone.width);
 	ASSERT_EQ(worker.height, alone.height);
@@ -342,7 +356,7 @@ TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
 TEST_F(GoldenFrame, Map01SkyAboveTheYardMatchesTheApprovedPicture)
 {
 	std::string reason;
-	const Picture picture = Take(MapRun(), "sky", reason);
+	const Picture picture = Take(ConsoleRun(), "sky", reason);
 	if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(picture.rgb.empty()) << reason;
 	CompareWithApproved(picture, "map01_sky.ppm");
@@ -357,14 +371,12 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 	struct Road
 	{
 		const char* name;
-		const char* commands;
+		const EngineRun& run;
+		const char* shot;
 	};
-	// The menus' own steps: the main menu, New Game (the player class menu,
-	// which goes on to the skill menu by itself for a game of one class and
-	// one episode), then the start a chosen skill makes.
 	const Road roads[] = {
-		{"console", "wait 35; map MAP01"},
-		{"menus", "wait 400; menu_main; wait 5; openmenu PlayerclassMenu; wait 5; openmenu Startgame"},
+		{"console", ConsoleRun(), "worker"},
+		{"menus", MenusRun(), "start"},
 	};
 	Picture expected;
 	ASSERT_TRUE(ReadPPM(fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm", expected));
@@ -372,7 +384,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 	{
 		SCOPED_TRACE(road.name);
 		std::string reason;
-		const Picture picture = Take(Run(road.name, "", {{"start", ""}}, road.commands), "start", reason);
+		const Picture picture = Take(road.run, road.shot, reason);
 		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
 		const Picture small = Reduce(picture);
@@ -386,7 +398,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 			ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
 		}
 	}
-	const std::string menusLog = Run("menus", "", {{"start", ""}}, roads[1].commands).log;
+	const std::string& menusLog = MenusRun().log;
 	EXPECT_NE(menusLog.find("Skipped demo DEMO1: not a Velmor demo\n"), std::string::npos) << menusLog;
 	EXPECT_EQ(menusLog.find("Unknown texture"), std::string::npos) << menusLog;
 }
