@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,37 +97,77 @@ std::string ReadText(const fs::path& path)
 	return text.str();
 }
 
+// One start of the engine program: the pictures it took, by name, and what
+// it printed.
+struct EngineRun
+{
+	int status = 0;
+	std::string log;
+	std::map<std::string, Picture> pictures;
+};
+
+// A picture a run takes: the console commands that lead to it from the
+// previous one (settings, moves, waits), then the screenshot.
+struct Shot
+{
+	std::string name;
+	std::string commands;
+};
+
+// Each start of the engine costs most of the program's time, so the cases
+// share the pictures of a few runs, each started once per process: one run
+// takes every picture of the pictures whose settings take effect while it
+// plays.
 class GoldenFrame : public ::testing::Test
 {
 protected:
+	static void SetUpTestSuite()
+	{
+		if (!fs::exists(FreedoomWad)) return;
+		scratch = fs::temp_directory_path() / ("velmor_golden_" + std::to_string(::getpid()));
+		fs::remove_all(scratch);
+		fs::create_directories(scratch);
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (!scratch.empty()) fs::remove_all(scratch);
+		runs.clear();
+	}
+
 	void SetUp() override
 	{
 		if (!fs::exists(FreedoomWad)) GTEST_SKIP() << "freedoom2.wad not installed (" << FreedoomWad << ")";
-		scratch = fs::temp_directory_path() / ("velmor_golden_" + std::to_string(::getpid()));
-		fs::remove_all(scratch);
-		fs::create_directories(scratch / "home");
 	}
 
-	void TearDown() override
+	// The run of that name, started the first time it is asked for. The
+	// level is started by "+map MAP01" on the command line, or, with a road,
+	// by the road's console commands while the title loop runs; each shot's
+	// commands then change the settings or move the player (none: the
+	// picture of the start).
+	static const EngineRun& Run(const std::string& name, const std::string& settings, const std::vector<Shot>& shots,
+		const std::string& road = "")
 	{
-		if (!scratch.empty()) fs::remove_all(scratch);
-	}
-
-	// The picture of MAP01, or a reason why there is none. The level is
-	// started by "+map MAP01" on the command line, or, with a road, by the
-	// road's console commands while the title loop runs; the placement's
-	// commands then move the player (none: the picture of the start).
-	Picture Shoot(const std::string& name, const std::string& settings, std::string& reason, const std::string& road = "",
-		const std::string& placement = "")
-	{
-		const fs::path shot = scratch / (name + ".png");
+		const auto known = runs.find(name);
+		if (known != runs.end()) return known->second;
+		EngineRun& run = runs[name];
 		const fs::path log = scratch / (name + ".txt");
 		const fs::path commands = scratch / (name + ".cfg");
-		// The wait outlasts the catch-up of the tics that loading the level
-		// took, so the picture is one the main loop drew after the spawn.
-		std::ofstream(commands) << road << (road.empty() ? "" : "; ") << "wait 150; " << placement << "screenshot "
-								<< shot.string() << "; wait 5; quit\n";
-		const std::string home = (scratch / "home").string();
+		// The first wait outlasts the catch-up of the tics that loading the
+		// level took, so the pictures are ones the main loop drew after the
+		// spawn. Each screenshot's "Captured" line would show on the next
+		// picture: messages are off from the first one on.
+		std::ofstream script(commands);
+		script << road << (road.empty() ? "" : "; ") << "wait 150; show_messages 0; ";
+		for (const Shot& shot : shots)
+			script << shot.commands << "screenshot " << (scratch / (name + "_" + shot.name + ".png")).string() << "; wait 5; ";
+		script << "quit\n";
+		script.close();
+		// A home of its own: the settings a run keeps in its configuration
+		// file reach no other run.
+		const fs::path homeFolder = scratch / (name + "_home");
+		fs::create_directories(homeFolder);
+		const std::string home = homeFolder.string();
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
@@ -135,26 +176,70 @@ protected:
 			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
 			(road.empty() ? " +map MAP01" : "") + " -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
 			" +screenblocks 12 " + settings + " -exec '" + commands.string() + "' > '" + log.string() + "' 2>&1";
-		const int status = std::system(command.c_str());
-		Picture picture;
-		if (!fs::exists(shot))
+		run.status = std::system(command.c_str());
+		run.log = ReadText(log);
+		for (const Shot& shot : shots)
 		{
-			reason = "no picture (exit status " + std::to_string(status) + "):\n" + ReadText(log);
-			return picture;
+			const fs::path file = scratch / (name + "_" + shot.name + ".png");
+			Picture picture;
+			int channels = 0;
+			uint8_t* pixels = fs::exists(file) ? stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 3) : nullptr;
+			if (pixels == nullptr) continue;
+			picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
+			stbi_image_free(pixels);
+			run.pictures[shot.name] = std::move(picture);
 		}
-		int channels = 0;
-		uint8_t* pixels = stbi_load(shot.string().c_str(), &picture.width, &picture.height, &channels, 3);
-		if (pixels == nullptr)
-		{
-			reason = "unreadable picture " + shot.string();
-			return picture;
-		}
-		picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
-		stbi_image_free(pixels);
-		return picture;
+		return run;
 	}
 
-	fs::path scratch;
+	// The shot's picture, or a reason why there is none.
+	static Picture Take(const EngineRun& run, const std::string& shot, std::string& reason)
+	{
+		const auto found = run.pictures.find(shot);
+		if (found != run.pictures.end()) return found->second;
+		reason = "no picture " + shot + " (exit status " + std::to_string(run.status) + "):\n" + run.log;
+		return {};
+	}
+
+	// Started by the console from the title loop: both traversal paths at
+	// the start, then the sky above the north yard.
+	static const EngineRun& ConsoleRun()
+	{
+		return Run("console", "+gl_multithread 1",
+			{
+				{"worker", ""},
+				{"alone", "gl_multithread 0; wait 5; "},
+				{"sky", "gl_multithread 1; warp 620 1440; wait 70; "},
+			},
+			"wait 35; map MAP01");
+	}
+
+	// Started through the menus' own steps, after the title loop has shown
+	// its pages and passed over its demo: the main menu, New Game (the
+	// player class menu, which goes on to the skill menu by itself for a
+	// game of one class and one episode), then the start a chosen skill
+	// makes.
+	static const EngineRun& MenusRun()
+	{
+		return Run("menus", "", {{"start", ""}},
+			"wait 400; menu_main; wait 5; openmenu PlayerclassMenu; wait 5; openmenu Startgame");
+	}
+
+	// Started by "+map MAP01": things and the weapon at 320 x 200, at the
+	// start and in the hall of the bonuses east of it. The view's scale mode is set before the first
+	// frame: switched while the level plays, the view is drawn at the
+	// window's size, not at 320 x 200.
+	static const EngineRun& SpritesRun()
+	{
+		return Run("sprites", "+gl_multithread 1 +gl_render_things 1 +r_drawplayersprites 1 +vid_scalemode 6",
+			{
+				{"weapon", ""},
+				{"things", "warp 900 -180; wait 70; "},
+			});
+	}
+
+	static inline fs::path scratch;
+	static inline std::map<std::string, EngineRun> runs;
 };
 
 // A rectangle of the reduced picture, bounds included, that is not compared.
@@ -228,14 +313,16 @@ void CompareWithApproved(const Picture& picture, const std::string& name, const 
 	}
 }
 
+// The level is the one the console starts from the title loop, which draws
+// the same picture as one started by "+map".
 TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraversalPaths)
 {
 	std::string reason;
-	const Picture worker = Shoot("worker", "+gl_multithread 1", reason);
+	const Picture worker = Take(ConsoleRun(), "worker", reason);
 	// A machine without an OpenGL 3.3 context draws nothing to compare.
 	if (worker.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(worker.rgb.empty()) << reason;
-	const Picture alone = Shoot("alone", "+gl_multithread 0", reason);
+	const Picture alone = Take(ConsoleRun(), "alone", reason);
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
 	ASSERT_EQ(worker.width, alone.width);
 	ASSERT_EQ(worker.height, alone.height);
@@ -252,15 +339,14 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 // the bonuses, a few pixels each, stay within the reduced comparison.
 TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
 {
-	const std::string sprites = "+gl_multithread 1 +gl_render_things 1 +r_drawplayersprites 1 +vid_scalemode 6";
 	std::string reason;
-	const Picture start = Shoot("weapon", sprites, reason);
+	const Picture start = Take(SpritesRun(), "weapon", reason);
 	if (start.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(start.rgb.empty()) << reason;
 	EXPECT_EQ(start.width * 10, start.height * 16) << "a 16:10 picture of the 320 x 200 view";
 	CompareWithApproved(start, "map01_start_weapon.ppm", {StartAnimatedWallLowResolution});
 
-	const Picture hall = Shoot("things", sprites, reason, "", "warp 900 -180; wait 70; ");
+	const Picture hall = Take(SpritesRun(), "things", reason);
 	ASSERT_FALSE(hall.rgb.empty()) << reason;
 	CompareWithApproved(hall, "map01_bonus_hall.ppm", {BonusHallFlickeringLedge, BonusHallBonuses});
 }
@@ -270,7 +356,7 @@ TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
 TEST_F(GoldenFrame, Map01SkyAboveTheYardMatchesTheApprovedPicture)
 {
 	std::string reason;
-	const Picture picture = Shoot("sky", "+gl_multithread 1", reason, "", "warp 620 1440; wait 70; ");
+	const Picture picture = Take(ConsoleRun(), "sky", reason);
 	if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 	ASSERT_FALSE(picture.rgb.empty()) << reason;
 	CompareWithApproved(picture, "map01_sky.ppm");
@@ -285,14 +371,12 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 	struct Road
 	{
 		const char* name;
-		const char* commands;
+		const EngineRun& run;
+		const char* shot;
 	};
-	// The menus' own steps: the main menu, New Game (the player class menu,
-	// which goes on to the skill menu by itself for a game of one class and
-	// one episode), then the start a chosen skill makes.
 	const Road roads[] = {
-		{"console", "wait 35; map MAP01"},
-		{"menus", "wait 400; menu_main; wait 5; openmenu PlayerclassMenu; wait 5; openmenu Startgame"},
+		{"console", ConsoleRun(), "worker"},
+		{"menus", MenusRun(), "start"},
 	};
 	Picture expected;
 	ASSERT_TRUE(ReadPPM(fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm", expected));
@@ -300,7 +384,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 	{
 		SCOPED_TRACE(road.name);
 		std::string reason;
-		const Picture picture = Shoot(road.name, "", reason, road.commands);
+		const Picture picture = Take(road.run, road.shot, reason);
 		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
 		const Picture small = Reduce(picture);
@@ -314,7 +398,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 			ADD_FAILURE() << "only " << share * 100 << " % of the pixels match; this run's picture: " << kept;
 		}
 	}
-	const std::string menusLog = ReadText(scratch / "menus.txt");
+	const std::string& menusLog = MenusRun().log;
 	EXPECT_NE(menusLog.find("Skipped demo DEMO1: not a Velmor demo\n"), std::string::npos) << menusLog;
 	EXPECT_EQ(menusLog.find("Unknown texture"), std::string::npos) << menusLog;
 }
