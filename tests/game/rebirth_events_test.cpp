@@ -3,14 +3,11 @@
 #include "events_support.h"
 
 #include "objects/class_registry.h"
-#include "simulation/actors/player_starts.h"
 #include "world/actor.h"
 #include "world/player.h"
 
 namespace
 {
-
-int RespawnSpawns = 0;
 
 class RebirthEvents : public eventstest::EventWorld
 {
@@ -18,21 +15,15 @@ protected:
 	void SetUp() override
 	{
 		EventWorld::SetUp();
-		RespawnSpawns = 0;
 		// The fixtures define no player classes: the player keeps a class of
 		// its own, which the pick leaves alone.
 		players[0].cls = RUNTIME_CLASS(AActor);
-		RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int, int) -> AActor* {
-			RespawnSpawns++;
-			return nullptr;
-		};
 		multiplayer = true;
 		playeringame[0] = true;
 	}
 
 	void TearDown() override
 	{
-		RebirthCalls = DefaultRebirthCalls;
 		players[0].cls = nullptr;
 		multiplayer = false;
 		playeringame[0] = false;
@@ -47,26 +38,30 @@ TEST_F(RebirthEvents, RefusedRespawnLeavesThePlayerDeadUnlessForced)
 	primary.localEventManager.RegisterHandler(New(cls));
 	OnCall = [](const eventstest::Call&) { return 0; };
 
+	// The level has no start to spawn on: a rebirth that goes on leaves the
+	// player waiting to be reborn, a refused one leaves the player dead.
 	players[0].playerstate = PST_REBORN;
 	primary.DoReborn(0, false);
 	EXPECT_EQ(players[0].playerstate, PST_DEAD);
-	EXPECT_EQ(RespawnSpawns, 0);
+	EXPECT_EQ(players[0].mo, nullptr);
 	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
 
 	// A player entering is not asked, nor is a forced rebirth.
 	Calls.clear();
 	players[0].playerstate = PST_ENTER;
 	primary.DoReborn(0, false);
+	EXPECT_EQ(players[0].playerstate, PST_ENTER);
 	players[0].playerstate = PST_REBORN;
 	primary.DoReborn(0, true);
+	EXPECT_EQ(players[0].playerstate, PST_REBORN) << "a forced rebirth is not refused";
 	EXPECT_TRUE(Calls.empty());
-	EXPECT_EQ(RespawnSpawns, 2);
 
 	// A handler that agrees lets the respawn go on.
 	OnCall = [](const eventstest::Call&) { return 1; };
 	players[0].playerstate = PST_REBORN;
 	primary.DoReborn(0, false);
-	EXPECT_EQ(RespawnSpawns, 3);
+	EXPECT_EQ(players[0].playerstate, PST_REBORN);
+	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
 }
 
 }
