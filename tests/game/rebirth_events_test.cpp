@@ -20,16 +20,37 @@ protected:
 		players[0].cls = RUNTIME_CLASS(AActor);
 		multiplayer = true;
 		playeringame[0] = true;
+		body = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
 	}
 
 	void TearDown() override
 	{
+		for (AActor*& queued : primary.bodyque) queued = nullptr;
+		primary.bodyqueslot = 0;
+		players[0].mo = nullptr;
 		players[0].cls = nullptr;
 		multiplayer = false;
 		playeringame[0] = false;
 		players[0].playerstate = PST_LIVE;
 		EventWorld::TearDown();
 	}
+
+	// Reborn with a body in place; whether the rebirth went on, as the
+	// body shows: it goes to the body queue and no longer names the player
+	// (the level has no start, so no new pawn follows).
+	bool Reborn(int state, bool force)
+	{
+		players[0].mo = body;
+		body->player = &players[0];
+		players[0].playerstate = state;
+		const int queued = primary.bodyqueslot;
+		primary.DoReborn(0, force);
+		const bool wentOn = body->player == nullptr;
+		EXPECT_EQ(primary.bodyqueslot != queued, wentOn);
+		return wentOn;
+	}
+
+	AActor* body = nullptr;
 };
 
 TEST_F(RebirthEvents, RefusedRespawnLeavesThePlayerDeadUnlessForced)
@@ -38,29 +59,21 @@ TEST_F(RebirthEvents, RefusedRespawnLeavesThePlayerDeadUnlessForced)
 	primary.localEventManager.RegisterHandler(New(cls));
 	OnCall = [](const eventstest::Call&) { return 0; };
 
-	// The level has no start to spawn on: a rebirth that goes on leaves the
-	// player waiting to be reborn, a refused one leaves the player dead.
-	players[0].playerstate = PST_REBORN;
-	primary.DoReborn(0, false);
+	EXPECT_FALSE(Reborn(PST_REBORN, false));
 	EXPECT_EQ(players[0].playerstate, PST_DEAD);
-	EXPECT_EQ(players[0].mo, nullptr);
+	EXPECT_EQ(players[0].mo, body) << "the refused player keeps the body";
 	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
 
 	// A player entering is not asked, nor is a forced rebirth.
 	Calls.clear();
-	players[0].playerstate = PST_ENTER;
-	primary.DoReborn(0, false);
-	EXPECT_EQ(players[0].playerstate, PST_ENTER);
-	players[0].playerstate = PST_REBORN;
-	primary.DoReborn(0, true);
-	EXPECT_EQ(players[0].playerstate, PST_REBORN) << "a forced rebirth is not refused";
+	EXPECT_TRUE(Reborn(PST_ENTER, false));
+	EXPECT_TRUE(Reborn(PST_REBORN, true));
 	EXPECT_TRUE(Calls.empty());
 
 	// A handler that agrees lets the respawn go on.
 	OnCall = [](const eventstest::Call&) { return 1; };
-	players[0].playerstate = PST_REBORN;
-	primary.DoReborn(0, false);
-	EXPECT_EQ(players[0].playerstate, PST_REBORN);
+	EXPECT_TRUE(Reborn(PST_REBORN, false));
+	EXPECT_NE(players[0].playerstate, PST_DEAD);
 	EXPECT_EQ(Tags(), (std::vector<int> { 7 }));
 }
 
