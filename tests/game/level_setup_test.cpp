@@ -505,6 +505,7 @@ TEST_F(LevelSetup, PlayersArePlacedByStartRuleAfterTheLoad)
 		players[1].playerstate = c.playerstate;
 		players[1].ReadyWeapon = nullptr;
 		players[1].PendingWeapon = nullptr;
+		players[1].attackdown = false;
 		level.flags2 = c.flags2;
 		level.MapName = "MAP01";
 		P_SetupLevel(&level, 0, c.newGame);
@@ -524,6 +525,9 @@ TEST_F(LevelSetup, PlayersArePlacedByStartRuleAfterTheLoad)
 		EXPECT_EQ(pawn->pos.Y, 96) << c.what;
 		EXPECT_EQ(pawn->Angles.Yaw.Degrees(), 90) << c.what;
 		EXPECT_EQ(players[1].playerstate, PST_LIVE) << c.what;
+		// Only an entering player's record is started anew (buttons held
+		// until first released); a living one keeps its own.
+		EXPECT_EQ(players[1].attackdown, c.playerstate == PST_ENTER) << c.what;
 		// A raised weapon leaves no switch pending; otherwise the ready
 		// weapon (none here) is brought up.
 		EXPECT_EQ(players[1].PendingWeapon, c.weaponFullyUp ? WP_NOCHANGE : nullptr) << c.what;

@@ -469,8 +469,10 @@ TEST_F(LevelStateTest, OnePlayerGoesToTheFirstSlotInTheGameAndTheOthersAreSpawne
 			EXPECT_EQ(pawn->pos.X, target.playerstarts[i].pos.X) << i;
 			EXPECT_EQ(pawn->pos.Y, target.playerstarts[i].pos.Y) << i;
 			EXPECT_EQ(pawn->Angles.Yaw.Degrees(), target.playerstarts[i].angle) << i;
-			// Entering, the record was started anew around the pawn.
+			// Brought in entering, the record was started anew around the
+			// pawn: alive, with the buttons held until first released.
 			EXPECT_EQ(players[i].playerstate, PST_LIVE) << i;
+			EXPECT_TRUE(players[i].attackdown) << i;
 			// A raised weapon leaves no switch pending; otherwise the ready
 			// weapon (none here) is brought up.
 			EXPECT_EQ(players[i].PendingWeapon, c.weaponFullyUp ? WP_NOCHANGE : nullptr) << i;
