@@ -15,9 +15,10 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
 #include "level/setup/translation_language.h"
-#include "simulation/actors/player_starts.h"
+#include "pawn_runtime.h"
 #include "hud/status_bar.h"
 #include "level/events.h"
 #include "game/flow/level_setup.h"
@@ -60,7 +61,6 @@ protected:
 	void TearDown() override
 	{
 		level.ClearLevelData(true);
-		RebirthCalls = DefaultRebirthCalls;
 		::Level = savedLevel;
 		Args = savedArgs;
 		gennodes = false;
@@ -458,14 +458,6 @@ TEST_F(LevelSetup, InitAndShutdownRunTheirCallsInOrder)
 namespace
 {
 
-struct Placement
-{
-	std::string call;
-	int player;
-	int flags;
-};
-std::vector<Placement> Placements;
-
 }
 
 TEST_F(LevelSetup, PlayersArePlacedByStartRuleAfterTheLoad)
@@ -473,43 +465,86 @@ TEST_F(LevelSetup, PlayersArePlacedByStartRuleAfterTheLoad)
 	TempDir dir;
 	MapBuilder map;
 	map.room(0, 0, 256, 256);
+	// Player 3's start: the map load spawns nobody there (player 3 is not
+	// in the game), so a pawn on it was placed by the start rule for
+	// player 2, who has no start of its own.
+	MapThingDef start;
+	start.x = 64;
+	start.y = 96;
+	start.angle = 90;
+	start.type = 3;
+	map.thing(start);
 	MountWad(dir, map.wad("MAP01"));
-	RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int player, int flags) -> AActor* {
-		Placements.push_back({ "spawn", player, flags });
-		return nullptr;
-	};
+	// No player classes are defined: the player keeps a class of its own,
+	// which the pick leaves alone.
+	PClassActor* pawnClass = gametest::StartPawnRuntime();
+	players[1].cls = pawnClass;
+	const TMap<int, EditorNumberEntry> savedNumbers = EditorNumberMap;
+	EditorNumberEntry playerThree;
+	playerThree.Special = SMT_Player1Start + 2;
+	EditorNumberMap[3] = playerThree;
 	struct Case
 	{
 		const char* what;
 		uint32_t flags2;
 		bool newGame;
 		int playerstate;
-		std::vector<std::string> expected;
+		bool placed;
+		bool weaponFullyUp;
 	};
 	const Case cases[] = {
-		{ "entering player of a new game", 0, true, PST_ENTER, { "spawn 1 0" } },
-		{ "living player of a new game", 0, true, PST_LIVE, {} },
-		{ "entering player, no new game", 0, false, PST_ENTER, {} },
-		{ "random starts", 0x1, false, PST_LIVE, { "spawn 1 0" } },
-		{ "random starts with raised weapon", 0x1 | 0x80, false, PST_LIVE, { "spawn 1 2" } },
+		{ "entering player of a new game", 0, true, PST_ENTER, true, false },
+		{ "living player of a new game", 0, true, PST_LIVE, false, false },
+		{ "entering player, no new game", 0, false, PST_ENTER, false, false },
+		{ "random starts", 0x1, false, PST_LIVE, true, false },
+		{ "random starts with raised weapon", 0x1 | 0x80, false, PST_LIVE, true, true },
 	};
 	for (const Case& c : cases)
 	{
-		Placements.clear();
 		playeringame[1] = true;
 		players[1].playerstate = c.playerstate;
+		players[1].ReadyWeapon = nullptr;
+		players[1].PendingWeapon = nullptr;
+		players[1].attackdown = false;
 		level.flags2 = c.flags2;
 		level.MapName = "MAP01";
 		P_SetupLevel(&level, 0, c.newGame);
-		std::vector<std::string> got;
-		for (const Placement& p : Placements)
+		const AActor* pawn = players[1].mo;
+		if (!c.placed)
 		{
-			got.push_back(p.call + " " + std::to_string(p.player) + " " + std::to_string(p.flags));
+			EXPECT_EQ(pawn, nullptr) << c.what;
+			continue;
 		}
-		EXPECT_EQ(got, c.expected) << c.what;
+		if (pawn == nullptr)
+		{
+			ADD_FAILURE() << "no pawn: " << c.what;
+			continue;
+		}
+		EXPECT_EQ(pawn->player, &players[1]) << c.what;
+		EXPECT_EQ(pawn->pos.X, 64) << c.what;
+		EXPECT_EQ(pawn->pos.Y, 96) << c.what;
+		EXPECT_EQ(pawn->Angles.Yaw.Degrees(), 90) << c.what;
+		EXPECT_EQ(players[1].playerstate, PST_LIVE) << c.what;
+		// Only an entering player's record is started anew (buttons held
+		// until first released); a living one keeps its own.
+		EXPECT_EQ(players[1].attackdown, c.playerstate == PST_ENTER) << c.what;
+		// A raised weapon leaves no switch pending; otherwise the ready
+		// weapon (none here) is brought up.
+		EXPECT_EQ(players[1].PendingWeapon, c.weaponFullyUp ? WP_NOCHANGE : nullptr) << c.what;
 	}
+	// The map goes while the runtime is up: its objects are freed with it.
+	level.ClearLevelData(true);
+	P_FreeLevelData(true);
 	playeringame[1] = false;
+	players[1].mo = nullptr;
+	players[1].cls = nullptr;
 	players[1].playerstate = PST_LIVE;
+	EditorNumberMap = savedNumbers;
+	// The runtime stops with the level out of the collector's roots, as the
+	// actor fixtures stop it.
+	::Level = savedLevel;
+	gametest::StopPawnRuntime();
+	::Level = &level;
 }
 
 TEST_F(LevelSetup, ListmapsectionsNamesTheFirstSubsectorOfEachSection)

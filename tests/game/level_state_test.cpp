@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "game/savegame/level_serialization.h"
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
-#include "simulation/actors/player_starts.h"
 #include "world/world_state.h"
 #include "game/flow/hub_statistics.h"
 #include "hud/hud_messages.h"
@@ -30,10 +30,12 @@
 #include "objects/thinker_iterator.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "simulation/actors/player_spawn.h"
 #include "simulation/specials/sector_effects.h"
 #include "textures/palette.h"
 #include "textures/translation_serializer.h"
+#include "pawn_runtime.h"
+#include "simulation/actors/player_classes.h"
+#include "support/level_builder.h"
 #include "support/map_fixture.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
@@ -399,8 +401,6 @@ TEST_F(LevelStateTest, LeavingAHubLevelWithinItsHubKeepsASnapshotUnlessTheLevelF
 	ClusterInfos.Clear();
 }
 
-std::vector<std::pair<int, int>> ExtraSpawns;
-
 TEST_F(LevelStateTest, OnePlayerGoesToTheFirstSlotInTheGameAndTheOthersAreSpawnedFresh)
 {
 	FLevelLocals bare;
@@ -411,41 +411,79 @@ TEST_F(LevelStateTest, OnePlayerGoesToTheFirstSlotInTheGameAndTheOthersAreSpawne
 	bare.SerializePlayers(writer, false);
 	const std::string document = writer.GetOutput();
 
-	ExtraSpawns.clear();
-	RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int playernum, int flags) -> AActor* {
-		ExtraSpawns.emplace_back(playernum, flags);
-		return nullptr;
-	};
-	struct Case { int deathmatchValue; bool skipLoad; uint32_t flags2; std::vector<std::pair<int, int>> spawns; };
+	// The slots brought in get pawns on their own starts, in a room of a
+	// level with the actor runtime up. No player classes are defined: every
+	// player keeps a class of its own, which the pick leaves alone.
+	PClassActor* pawnClass = gametest::StartPawnRuntime();
+	// The stored record brings no class into the slot it fills: the one
+	// player class is picked.
+	const TArray<FPlayerClass> savedClasses = PlayerClasses;
+	PlayerClasses.Clear();
+	FPlayerClass onlyClass;
+	onlyClass.Type = pawnClass;
+	PlayerClasses.Push(onlyClass);
+	auto room = std::make_unique<testsupport::LevelBuilder>();
+	room->AddSector(0, 256);
+	room->Box(-1024, -1024, 1024, 1024, 0);
+	room->Finish();
+	FLevelLocals& target = room->level;
+	::Level = &target;
+	for (int i : { 1, 3 })
+	{
+		target.playerstarts[i].pos.X = 100 * i;
+		target.playerstarts[i].pos.Y = -50 * i;
+		target.playerstarts[i].angle = 90 * i;
+		target.playerstarts[i].type = int16_t(i + 1);
+	}
+
+	struct Case { int deathmatchValue; bool skipLoad; uint32_t flags2; std::vector<int> spawned; bool weaponFullyUp; };
 	// The stored player has no body in this fixture, so its slot is
 	// brought in as well.
 	const Case cases[] = {
-		{ 0, false, 0, { { 1, 0 }, { 3, 0 } } },
-		{ 0, false, 0x80, { { 1, SPF_WEAPONFULLYUP }, { 3, SPF_WEAPONFULLYUP } } },
+		{ 0, false, 0, { 1, 3 }, false },
+		{ 0, false, 0x80, { 1, 3 }, true },
 		// Deathmatch and hub returns bring nobody in.
-		{ 1, false, 0, {} },
-		{ 0, true, 0, {} },
+		{ 1, false, 0, {}, false },
+		{ 0, true, 0, {}, false },
 	};
 	for (const Case& c : cases)
 	{
 		ResetPlayers();
 		playeringame[1] = playeringame[3] = true;
+		players[1].cls = players[3].cls = pawnClass;
 		deathmatch = c.deathmatchValue;
-		bare.flags2 = c.flags2;
-		ExtraSpawns.clear();
-		FDoomSerializer reader(&bare);
+		target.flags2 = c.flags2;
+		FDoomSerializer reader(&target);
 		reader.OpenReader(document.c_str(), document.size());
 		reader.ReadObjects(false);
-		bare.SerializePlayers(reader, c.skipLoad);
+		target.SerializePlayers(reader, c.skipLoad);
 		EXPECT_EQ(players[1].killcount, c.skipLoad ? 0 : 42);
 		EXPECT_EQ(players[3].killcount, 0);
-		EXPECT_EQ(ExtraSpawns, c.spawns) << c.deathmatchValue << c.skipLoad << c.flags2;
-		if (!c.spawns.empty())
+		std::vector<int> spawned;
+		for (int i = 0; i < MAXPLAYERS; i++)
 		{
-			EXPECT_EQ(players[3].playerstate, PST_ENTER);
+			const AActor* pawn = players[i].mo;
+			if (pawn == nullptr) continue;
+			spawned.push_back(i);
+			EXPECT_EQ(pawn->player, &players[i]) << i;
+			EXPECT_EQ(pawn->pos.X, target.playerstarts[i].pos.X) << i;
+			EXPECT_EQ(pawn->pos.Y, target.playerstarts[i].pos.Y) << i;
+			EXPECT_EQ(pawn->Angles.Yaw.Degrees(), target.playerstarts[i].angle) << i;
+			// Brought in entering, the record was started anew around the
+			// pawn: alive, with the buttons held until first released.
+			EXPECT_EQ(players[i].playerstate, PST_LIVE) << i;
+			EXPECT_TRUE(players[i].attackdown) << i;
+			// A raised weapon leaves no switch pending; otherwise the ready
+			// weapon (none here) is brought up.
+			EXPECT_EQ(players[i].PendingWeapon, c.weaponFullyUp ? WP_NOCHANGE : nullptr) << i;
 		}
+		EXPECT_EQ(spawned, c.spawned) << c.deathmatchValue << c.skipLoad << c.flags2;
 	}
-	RebirthCalls = DefaultRebirthCalls;
+	ResetPlayers();
+	PlayerClasses = savedClasses;
+	::Level = &level;
+	gametest::StopPawnRuntime();
+	room.reset();
 }
 
 // With the object runtime started, so that the level has thinkers.

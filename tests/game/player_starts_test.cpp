@@ -24,12 +24,6 @@ EXTERN_CVAR(Bool, cl_restartondeath)
 namespace
 {
 
-struct SpawnRecord
-{
-	FPlayerStart* start;
-	int playernum;
-};
-std::vector<SpawnRecord> StartSpawns;
 int InventoryGifts = 0;
 AActor* GiftedWeapon = nullptr;
 
@@ -47,7 +41,6 @@ protected:
 	void SetUp() override
 	{
 		ActorFixture::SetUp();
-		StartSpawns.clear();
 		InventoryGifts = 0;
 		GiftedWeapon = nullptr;
 		map = std::make_unique<testsupport::LevelBuilder>();
@@ -69,24 +62,12 @@ protected:
 		Defaults(monster)->flags3 |= MF3_ISMONSTER;
 		pawnHooks = std::make_unique<testsupport::HookRegistry>(playerPawn);
 		pawnHooks->Install(playerPawn, "GiveDefaultInventory", GiveDefaultInventoryDouble);
-		// The spawner as the actors subsystem runs it: the pawn at the start,
-		// linked both ways, then the record reset around it.
 		// The fixtures define no player classes: every player keeps the
 		// pawn class, which the pick leaves alone.
 		for (player_t& player : players)
 		{
 			player.cls = playerPawn;
 		}
-		RebirthCalls.SpawnPlayer = [](FLevelLocals* lvl, FPlayerStart* start, int playernum, int) -> AActor* {
-			StartSpawns.push_back({ start, playernum });
-			if (start == nullptr) return nullptr;
-			PClassActor* cls = PClass::FindClass(FName("PlayerPawn"));
-			AActor* pawn = AActor::StaticSpawn(lvl, cls, TVector3<double>(start->pos.X, start->pos.Y, 0), NO_REPLACE);
-			pawn->player = &players[playernum];
-			players[playernum].mo = pawn;
-			lvl->PlayerReborn(playernum);
-			return pawn;
-		};
 		gamestate = GS_LEVEL;
 		multiplayer = false;
 		deathmatch = 0;
@@ -99,7 +80,6 @@ protected:
 
 	void TearDown() override
 	{
-		RebirthCalls = DefaultRebirthCalls;
 		pawnHooks.reset();
 		::Level = &PrimaryLevel;
 		multiplayer = false;
@@ -140,6 +120,14 @@ protected:
 		players[playernum].mo = pawn;
 		playeringame[playernum] = true;
 		return pawn;
+	}
+
+	// Whether the player's pawn is a new one standing on the start.
+	static bool NewPawnOn(int playernum, const AActor* before, const FPlayerStart& start)
+	{
+		const AActor* pawn = players[playernum].mo;
+		return pawn != nullptr && pawn != before && pawn->player == &players[playernum] && pawn->pos.X == start.pos.X
+			&& pawn->pos.Y == start.pos.Y;
 	}
 
 	AActor* Blocker(double x, double y)
@@ -217,14 +205,16 @@ TEST_F(PlayerStartsTest, SinglePlayerDeathReloadsTheLastSaveOrRestartsTheMap)
 	testsupport::TempDir dir;
 	const std::string save = dir.write("last.zds", std::vector<uint8_t> { 1, 2, 3 }).string();
 	level->MapName = "NOSUCHMAP";
-	PawnFor(0, 0, 0);
+	AActor* dead = PawnFor(0, 0, 0);
 	players[0].playerstate = PST_REBORN;
 
 	LastSavegameName = save.c_str();
 	level->DoReborn(0, false);
 	EXPECT_EQ(gameaction, ga_autoloadgame);
 	EXPECT_STREQ(savename.GetChars(), save.c_str());
-	EXPECT_TRUE(StartSpawns.empty());
+	EXPECT_EQ(players[0].mo, dead) << "the reload spawns no pawn";
+	EXPECT_EQ(dead->player, &players[0]);
+	EXPECT_EQ(players[0].playerstate, PST_REBORN);
 
 	// Restarting the map goes through the new-game start, which here finds
 	// no map of that name: its error shows which map it was asked for.
@@ -265,28 +255,26 @@ TEST_F(PlayerStartsTest, CooperativeRespawnAvoidsAnOccupiedOwnStartAndQueuesTheB
 	testsupport::DrawRecorder draws({ "PlayerSpawn" });
 	level->DoReborn(0, false);
 
-	ASSERT_EQ(StartSpawns.size(), 1u);
-	FPlayerStart* start = StartSpawns[0].start;
-	ASSERT_NE(start, nullptr);
-	EXPECT_NE(start->pos.X, -512) << "the occupied own start is passed over";
 	// The fitting starts in map order are players 2's and 3's: one draw
 	// picks among the two.
 	const std::vector<uint32_t> values = draws.Draws("PlayerSpawn");
 	ASSERT_EQ(values.size(), 1u);
-	EXPECT_EQ(start->pos.X, values[0] % 2 == 0 ? 0 : 512);
+	EXPECT_TRUE(NewPawnOn(0, old, level->playerstarts[values[0] % 2 == 0 ? 1 : 2]))
+		<< "the occupied own start is passed over";
 	EXPECT_EQ(level->bodyque[0], old);
 	EXPECT_EQ(old->player, nullptr) << "the corpse no longer belongs to the player";
 	EXPECT_NE(players[0].mo, old);
 	EXPECT_EQ(players[0].playerstate, PST_LIVE);
 
 	// The own start, once free, is used.
-	StartSpawns.clear();
-	players[0].mo->health = 0;
+	AActor* second = players[0].mo;
+	second->health = 0;
 	players[0].playerstate = PST_REBORN;
 	level->DoReborn(0, true);
-	ASSERT_EQ(StartSpawns.size(), 1u);
+	ASSERT_NE(players[0].mo, nullptr);
+	EXPECT_NE(players[0].mo, second) << "a forced rebirth spawns a new pawn";
 	EXPECT_EQ(level->bodyqueslot, 2);
-	EXPECT_NE(StartSpawns[0].start->pos.X, -512) << "the blocker still stands there";
+	EXPECT_NE(players[0].mo->pos.X, -512) << "the blocker still stands there";
 }
 
 TEST_F(PlayerStartsTest, PickPlayerStartChoices)
@@ -352,6 +340,7 @@ TEST_F(PlayerStartsTest, DeathmatchSpotsFarthestRandomAndNone)
 {
 	multiplayer = true;
 	deathmatch = 1;
+	playeringame[0] = true;
 	try
 	{
 		level->DeathMatchSpawnPlayer(0);
@@ -369,29 +358,30 @@ TEST_F(PlayerStartsTest, DeathmatchSpotsFarthestRandomAndNone)
 	dmflags = 0x80;
 	testsupport::DrawRecorder draws({ "DMSpawn" });
 	level->DeathMatchSpawnPlayer(0);
-	ASSERT_EQ(StartSpawns.size(), 1u);
-	EXPECT_EQ(StartSpawns[0].start, &level->deathmatchstarts[2]) << "farthest from the living opponent";
+	EXPECT_TRUE(NewPawnOn(0, nullptr, level->deathmatchstarts[2])) << "farthest from the living opponent";
 	EXPECT_TRUE(draws.Draws("DMSpawn").empty());
 
 	// With every player dead the random choice draws from "DMSpawn".
 	opponent->health = 0;
-	players[0].mo->health = 0;
-	StartSpawns.clear();
+	AActor* first = players[0].mo;
+	first->health = 0;
 	draws.Start();
 	level->DeathMatchSpawnPlayer(0);
 	const std::vector<uint32_t> values = draws.Draws("DMSpawn");
 	ASSERT_FALSE(values.empty());
-	ASSERT_EQ(StartSpawns.size(), 1u);
-	EXPECT_EQ(StartSpawns[0].start, &level->deathmatchstarts[(values.back() & 255) % 3]);
+	EXPECT_TRUE(NewPawnOn(0, first, level->deathmatchstarts[(values.back() & 255) % 3]));
 
 	// Deathmatch rebirth goes to the deathmatch starts.
-	StartSpawns.clear();
+	AActor* second = players[0].mo;
 	players[0].playerstate = PST_REBORN;
 	level->DoReborn(0, true);
-	ASSERT_EQ(StartSpawns.size(), 1u);
-	EXPECT_GE(StartSpawns[0].start, &level->deathmatchstarts[0]);
-	EXPECT_LE(StartSpawns[0].start, &level->deathmatchstarts[2]);
-
+	bool onDeathmatchStart = false;
+	for (const FPlayerStart& start : level->deathmatchstarts)
+	{
+		onDeathmatchStart = onDeathmatchStart || NewPawnOn(0, second, start);
+	}
+	EXPECT_TRUE(onDeathmatchStart);
+	EXPECT_EQ(players[0].playerstate, PST_LIVE);
 }
 
 TEST_F(PlayerStartsTest, BodyQueueKeepsThirtyTwoAndDestroysOnlyTheLastSlotsOldBody)

@@ -8,7 +8,6 @@
 
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
-#include "simulation/actors/player_starts.h"
 #include "game/flow/level_setup.h"
 #include "world/world_state.h"
 #include "world/player.h"
@@ -186,11 +185,6 @@ TEST_F(SpawnedThings, EndSectorMonstersLeaveTheTotalsWhenTheOptionAsks)
 	EXPECT_TRUE(Monsters[1]->flags & MF_COUNTKILL);
 }
 
-namespace
-{
-std::vector<int> DeathmatchSpawns;
-}
-
 TEST_F(SpawnedThings, DeathmatchStartsRespawnEveryUnfriendlyPawn)
 {
 	MonsterClass = Derive("PlayerPawnStandIn");
@@ -200,25 +194,37 @@ TEST_F(SpawnedThings, DeathmatchStartsRespawnEveryUnfriendlyPawn)
 	MountWad(dir, map.wad("MAP01"));
 	level.MapName = "MAP01";
 	P_SetupLevel(&level, 0, false);
-	level.deathmatchstarts.Push(FPlayerStart());
+	FPlayerStart spot;
+	spot.pos.X = 128;
+	spot.pos.Y = 160;
+	spot.angle = 45;
+	spot.type = 11;
+	level.deathmatchstarts.Push(spot);
 	for (int i = 0; i < 2; i++)
 	{
-		AActor* pawn = Spawn(MonsterClass, 0, 0);
+		AActor* pawn = Spawn(MonsterClass, 64, 64);
 		if (i == 1) pawn->flags |= MF_FRIENDLY;
 		players[i].mo = pawn;
+		pawn->player = &players[i];
+		players[i].cls = MonsterClass;
 		Monsters[i] = pawn;
 	}
-	DeathmatchSpawns.clear();
-	RebirthCalls.SpawnPlayer = [](FLevelLocals*, FPlayerStart*, int player, int) -> AActor* {
-		DeathmatchSpawns.push_back(player);
-		return nullptr;
-	};
 	playeringame[0] = playeringame[1] = true;
 	P_RespawnAtDeathmatchStarts(&level);
-	RebirthCalls = DefaultRebirthCalls;
-	EXPECT_EQ(DeathmatchSpawns, std::vector<int>{ 0 });
+	const AActor* respawned = players[0].mo;
+	ASSERT_NE(respawned, nullptr);
+	EXPECT_NE(respawned, Monsters[0]) << "the unfriendly player has a new pawn";
+	EXPECT_EQ(respawned->player, &players[0]);
+	EXPECT_EQ(respawned->pos.X, 128);
+	EXPECT_EQ(respawned->pos.Y, 160);
+	EXPECT_EQ(respawned->Angles.Yaw.Degrees(), 45);
+	EXPECT_EQ(players[1].mo, Monsters[1]) << "the friendly one keeps its pawn";
 	EXPECT_TRUE(Monsters[0]->Flags & FlagDestroyed);
 	EXPECT_FALSE(Monsters[1]->Flags & FlagDestroyed);
 	playeringame[0] = playeringame[1] = false;
-	players[0].mo = players[1].mo = nullptr;
+	for (int i = 0; i < 2; i++)
+	{
+		players[i].mo = nullptr;
+		players[i].cls = nullptr;
+	}
 }

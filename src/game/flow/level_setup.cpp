@@ -3,7 +3,7 @@
 // loaded geometry.
 #include "game/flow/level_setup.h"
 
-#include "simulation/actors/player_starts.h"
+#include "simulation/actors/player_spawn.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -66,7 +66,7 @@ bool Reentered(const FLevelLocals* level)
 void PlaceAtPickedStart(FLevelLocals* level, int playernum)
 {
 	FPlayerStart* start = level->PickPlayerStart(playernum, 0);
-	RebirthCalls.SpawnPlayer(level, start, playernum, (level->flags2 & LEVEL2_PRERAISEWEAPON) ? 2 : 0);
+	level->SpawnPlayer(start, playernum, (level->flags2 & LEVEL2_PRERAISEWEAPON) ? SPF_WEAPONFULLYUP : 0);
 }
 
 void AddHit(TArray<uint8_t>& hits, FTextureID texture, uint8_t weight)

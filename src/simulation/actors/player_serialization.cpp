@@ -392,6 +392,6 @@ void FLevelLocals::SpawnExtraPlayers()
 		if (!playeringame[i] || players[i].mo != nullptr)
 			continue;
 		players[i].playerstate = PST_ENTER;
-		RebirthCalls.SpawnPlayer(this, &playerstarts[i], i, spawnFlags);
+		SpawnPlayer(&playerstarts[i], i, spawnFlags);
 	}
 }

@@ -39,13 +39,6 @@ CVAR(Bool, cl_restartondeath, false, Archived)
 FRandom pr_dmspawn("DMSpawn");
 FRandom pr_pspawn("PlayerSpawn");
 
-const FRebirthCalls DefaultRebirthCalls = {
-	.SpawnPlayer = [](FLevelLocals* level, FPlayerStart* start, int playernum, int flags) {
-		return level->SpawnPlayer(start, playernum, flags);
-	},
-};
-FRebirthCalls RebirthCalls = DefaultRebirthCalls;
-
 namespace
 {
 
@@ -187,7 +180,7 @@ void FLevelLocals::DoReborn(int playernum, bool force)
 	{
 		start = PickPlayerStart(playernum, PPS_FORCERANDOM);
 	}
-	if (AActor* pawn = RebirthCalls.SpawnPlayer(this, start, playernum, 0))
+	if (AActor* pawn = SpawnPlayer(start, playernum, 0))
 	{
 		P_PlayerStartStomp(pawn, true);
 	}
@@ -305,7 +298,7 @@ void FLevelLocals::DeathMatchSpawnPlayer(int playernum)
 		}
 	}
 
-	if (AActor* pawn = RebirthCalls.SpawnPlayer(this, spot, playernum, 0))
+	if (AActor* pawn = SpawnPlayer(spot, playernum, 0))
 	{
 		P_PlayerStartStomp(pawn, false);
 	}

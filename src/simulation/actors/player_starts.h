@@ -25,19 +25,6 @@ enum EFinishLevelType
 	FINISH_NoHub,
 };
 
-// The spawn that rebirth and level set-up make, the level's SpawnPlayer
-// (simulation/actors/player_spawn.cpp): the default calls it and nothing
-// else fills the table; it stays while the rebirth, start and level set-up
-// tests record the spawns through it.
-struct FRebirthCalls
-{
-	// The new pawn, or null when none was spawned. A null start is the
-	// spawner's to handle.
-	AActor* (*SpawnPlayer)(FLevelLocals* level, FPlayerStart* start, int playernum, int flags);
-};
-extern FRebirthCalls RebirthCalls;
-extern const FRebirthCalls DefaultRebirthCalls;
-
 // The start-spot choices draw from these; a network game depends on every
 // node drawing the same numbers.
 extern FRandom pr_dmspawn;

@@ -8,7 +8,7 @@
 #include "objects/thinker.h"
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
-#include "simulation/actors/player_starts.h"
+#include "simulation/actors/player_spawn.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/collision.h"
 #include "utility/name.h"
@@ -119,7 +119,7 @@ int FLevelLocals::FinishTravel()
 			}
 		}
 		// A pawn spawned at the start only to read the spot's surroundings.
-		AActor* placeholder = start != nullptr ? RebirthCalls.SpawnPlayer(this, start, slot, 1) : nullptr;
+		AActor* placeholder = start != nullptr ? SpawnPlayer(start, slot, SPF_TEMPPLAYER) : nullptr;
 		if (placeholder != nullptr)
 		{
 			if (!(levelchangeflags & LCF_KEEPFACING))
