@@ -153,6 +153,18 @@ inline int AnswerHook(VMReturn* ret, int numret, int value)
 	return 1;
 }
 
+// The targets the recording "DamageMobj" double below was called for.
+inline std::vector<AActor*> DamagedTargets;
+
+// A things' "DamageMobj" double: the target is recorded and the hit dealt in
+// full, health untouched.
+inline int RecordDamagedTarget(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const DamageHookCall hit = DamageHookArguments(params);
+	DamagedTargets.push_back(hit.target);
+	return AnswerHook(ret, numret, hit.damage);
+}
+
 // The draws that named game-side generators make between Start and Draws.
 // A generator cannot be watched while it draws, so each is copied at Start
 // and the copy is run forward until it reaches the live generator: what it

@@ -33,16 +33,8 @@ namespace
 
 constexpr double Marker = 1e37;
 
-std::vector<AActor*> Damaged;
+std::vector<AActor*>& Damaged = testsupport::DamagedTargets;
 
-// The things' "DamageMobj": the target is recorded and the hit dealt in
-// full, health untouched.
-int RecordDamaged(VMValue* params, int, VMReturn* ret, int numret)
-{
-	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
-	Damaged.push_back(hit.target);
-	return testsupport::AnswerHook(ret, numret, hit.damage);
-}
 
 class ActorNativeTest : public mapnatives::TwoSectorTest
 {
@@ -51,7 +43,7 @@ protected:
 	{
 		TwoSectorTest::SetUp();
 		Damaged.clear();
-		OverrideThingDamage(RecordDamaged);
+		OverrideThingDamage(testsupport::RecordDamagedTarget);
 	}
 
 	void TearDown() override

@@ -21,7 +21,7 @@ using movementtest::LineRunEffect;
 using movementtest::LineRuns;
 using movementtest::RecordLineRun;
 
-std::vector<AActor*> Damaged;
+std::vector<AActor*>& Damaged = testsupport::DamagedTargets;
 std::vector<AActor*> Touched;
 
 // The things' "Touch": the touched item is recorded.
@@ -31,14 +31,6 @@ int RecordTouch(VMValue* params, int, VMReturn*, int)
 	return 0;
 }
 
-// The things' "DamageMobj": the target is recorded and the hit dealt in
-// full, health untouched.
-int RecordDamage(VMValue* params, int, VMReturn* ret, int numret)
-{
-	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
-	Damaged.push_back(hit.target);
-	return testsupport::AnswerHook(ret, numret, hit.damage);
-}
 
 class PositionCheckTest : public movementtest::MovementTest
 {
@@ -50,7 +42,7 @@ protected:
 		Touched.clear();
 		LineRuns.Clear();
 		UnbuiltSpecialHook = RecordLineRun;
-		OverrideThingDamage(RecordDamage);
+		OverrideThingDamage(testsupport::RecordDamagedTarget);
 		hooks->Install(actor, "Touch", RecordTouch);
 		hooks->Install(thingClass, "Touch", RecordTouch);
 	}
