@@ -7,7 +7,7 @@
 
 #include "game/flow/event_processing.h"
 #include "platform/event_queue.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 
 namespace
 {

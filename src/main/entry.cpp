@@ -12,7 +12,7 @@
 #include "game/configuration/response_file.h"
 #include "utility/cmdlib.h"
 #include "platform/cpu_speed.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "utility/user_paths.h"
 #include "utility/arguments.h"
 #include "scripting/vm/types.h"

@@ -2,7 +2,7 @@
 // the game-clock speed applies to them as to everything else.
 
 #include "console/bindings.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 
 namespace
 {

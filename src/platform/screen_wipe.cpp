@@ -4,7 +4,7 @@
 #include "console/cvars.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "textures/textures.h"
 
 EXTERN_CVAR(Bool, cl_capfps)

@@ -10,7 +10,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/console_input.h"
 #include "ui/console_pane.h"
 

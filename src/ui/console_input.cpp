@@ -11,7 +11,7 @@
 #include "console/game_state.h"
 #include "platform/clipboard.h"
 #include "platform/window_focus.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "draw2d/drawer2d.h"

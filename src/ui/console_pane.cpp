@@ -10,7 +10,7 @@
 #include "console/tab_completion.h"
 #include "console/chat.h"
 #include "console/game_state.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/menu/menu.h"
 #include "console/printf.h"
 #include "utility/system_hooks.h"

@@ -12,7 +12,7 @@
 #include "objects/class_registry.h"
 #include "objects/object.h"
 #include "objects/virtual_index.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/vm.h"
 
 FNotifyBuffer NotifyLines;

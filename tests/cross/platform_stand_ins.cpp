@@ -2,7 +2,6 @@
 // variable callbacks and script natives name, from the platform files that
 // need SDL (left out of this build). The checks never call them; the
 // linker only needs them because registrations keep their callers.
-// time.cpp, which needs no SDL, is built as it is.
 
 #include "platform/input.h"
 #include "platform/presence.h"

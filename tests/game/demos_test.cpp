@@ -22,7 +22,7 @@
 #include "support/gl_node_support.h"
 #include "level/level_locals.h"
 #include "support/map_load_support.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/player.h"
 #include "support/console_commands.h"
 #include "support/map_fixture.h"

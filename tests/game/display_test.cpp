@@ -14,7 +14,7 @@
 #include "level/interpolations.h"
 #include "../objects/objects_support.h"
 #include "level/level_locals.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "platform/window_focus.h"
 #include "textures/palette.h"
 #include "utility/stats.h"

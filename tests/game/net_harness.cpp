@@ -27,7 +27,7 @@
 #include "game/network/packet_driver.h"
 #include "world/world_state.h"
 #include "platform/startup_screen.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

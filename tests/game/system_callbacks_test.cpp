@@ -15,7 +15,7 @@
 #include "world/player.h"
 #include "level/gamedefs/game_info.h"
 #include "platform/presence_client.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/sprites.h"
 #include "scripting/vm/vm.h"
 #include "ui/menu/menu.h"

@@ -11,7 +11,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "platform/screen_wipe.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "support/fake_frame_buffer.h"
 
 namespace

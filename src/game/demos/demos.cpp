@@ -21,7 +21,7 @@
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "world/weapon_slots.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/console_pane.h"
 #include "utility/allocator.h"
 #include "utility/arguments.h"

@@ -28,7 +28,7 @@
 #include "level/interpolator.h"
 #include "level/level_locals.h"
 #include "world/player.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "platform/window_focus.h"
 #include "world/actor.h"
 #include "world/viewpoint.h"

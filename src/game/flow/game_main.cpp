@@ -91,7 +91,7 @@
 #include "platform/input.h"
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "textures/build_tiles.h"
 #include "textures/palette.h"
 #include "textures/game_translations.h"

@@ -38,7 +38,7 @@
 #include "level/mapload/map_loader.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "textures/textures.h"

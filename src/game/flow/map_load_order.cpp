@@ -20,7 +20,7 @@
 #include "world/world_state.h"
 #include "level/nodes/node_builder.h"
 #include "level/setup/translation_language.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "utility/arguments.h"

@@ -23,7 +23,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "platform/input.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/sprites.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"

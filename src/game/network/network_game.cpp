@@ -19,7 +19,7 @@
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
 #include "platform/input.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/actor.h"
 #include "simulation/actors/prediction.h"
 #include "utility/engine_errors.h"

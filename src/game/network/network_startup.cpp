@@ -16,7 +16,7 @@
 #include "scripting/natives/game_hooks.h"
 #include "world/world_state.h"
 #include "world/user_info.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

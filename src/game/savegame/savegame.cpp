@@ -27,7 +27,7 @@
 #include "objects/random_serializer.h"
 #include "objects/serializer.h"
 #include "platform/system_services.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "utility/user_paths.h"
 #include "render/scene/scene_entry.h"
 #include "scripting/frontend/actor_flags.h"

@@ -7,7 +7,7 @@
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 #include "level/level_locals.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/model_renderer.h"
 #include "render/scene/models.h"

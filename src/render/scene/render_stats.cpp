@@ -4,7 +4,7 @@
 
 #include "console/cvars.h"
 #include "console/dispatch.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/console_pane.h"
 #include "utility/printf.h"
 #include "utility/stats.h"

@@ -12,7 +12,7 @@
 #include "level/dynamic_light.h"
 #include "level/level_locals.h"
 #include "render/postprocess/framework.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/draw_info.h"

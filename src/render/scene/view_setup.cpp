@@ -12,7 +12,7 @@
 #include "level/level_locals.h"
 #include "level/nodes/polyobject_bsp.h"
 #include "level/sector_portals.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/view_queries.h"

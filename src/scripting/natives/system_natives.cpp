@@ -1,6 +1,6 @@
 // The script-side system functions: sound, music and frame timing.
 
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "utility/fstring.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"

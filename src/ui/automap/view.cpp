@@ -14,7 +14,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "world/viewpoint.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"

@@ -17,7 +17,7 @@
 #include "hud/script_virtual.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/vm.h"
 #include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"

@@ -19,7 +19,7 @@
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "platform/input.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/player_classes.h"

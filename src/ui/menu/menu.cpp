@@ -17,7 +17,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/virtual_index.h"
 #include "platform/input.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/call.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"

@@ -8,7 +8,7 @@
 #include "console/events.h"
 #include "console/game_state.h"
 #include "hud/chat.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
 

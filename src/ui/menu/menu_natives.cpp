@@ -8,7 +8,7 @@
 #include "ui/menu/game_menus.h"
 #include "objects/class_registry.h"
 #include "platform/input.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "ui/console_pane.h"

@@ -12,7 +12,7 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/model_fixture.h"
 #include "render/scene/models.h"
 #include "render/scene/voxels.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/cvars.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/render_stats.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"

@@ -9,7 +9,7 @@
 
 #include "console/cvars.h"
 #include "level/interpolation_path.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "render/scene/view_setup.h"
 #include "support/level_builder.h"
 #include "world/viewpoint.h"

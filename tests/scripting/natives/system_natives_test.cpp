@@ -3,7 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "engineservice_support.h"
 #include "native_call.h"
 #include "scripting/natives/object_natives.h"

@@ -14,7 +14,7 @@
 #include "../../scripting/frontend/actor_loading_fixture.h"
 #include "console/events.h"
 #include "objects/object.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"

@@ -2,7 +2,7 @@
 // jobs drive.
 
 #include "common/audio/movies/movie_player.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/natives.h"
 #include "utility/printf.h"
 

@@ -12,7 +12,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
 #include "objects/virtual_index.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/functions.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"

@@ -15,7 +15,6 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
-#include "platform/app_bridge.h"
 #include "simulation/movement/bots/bot_statistics.h"
 #include "simulation/movement/position_check.h"
 #include "utility/cmdlib.h"
@@ -24,6 +23,7 @@
 #include "utility/random.h"
 #include "utility/scanner.h"
 #include "utility/system_hooks.h"
+#include "utility/user_paths.h"
 #include "world/actor.h"
 #include "world/byte_stream.h"
 #include "world/net_command_stream.h"
@@ -138,9 +138,9 @@ FCajunMaster::~FCajunMaster()
 
 FString M_GetCajunPath(const char* file)
 {
-	char base[4096];
-	if (!ios_get_base_path(base, sizeof(base))) return FString();
-	FString path = base;
+	// The data folder ends in '/' (or is empty without a home, which leaves
+	// a path relative to the current folder).
+	FString path = M_GetDocumentsPath();
 	path += "Velmor/ocajun/";
 	path += file;
 	return FileExists(path) ? path : FString();

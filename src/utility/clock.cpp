@@ -1,4 +1,4 @@
-#include "platform/time.h"
+#include "utility/clock.h"
 
 #include <chrono>
 #include <thread>

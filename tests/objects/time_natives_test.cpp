@@ -4,7 +4,7 @@
 
 #include "../scripting/vm/symbols_support.h"
 #include "objects/object.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/time.h"
+#include "utility/clock.h"
 
 namespace
 {

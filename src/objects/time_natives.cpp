@@ -1,8 +1,9 @@
-// The natives of class Object that read the engine's clock, which the
-// platform keeps.
+// The natives of class Object that read the engine's clock. They live with
+// the object runtime so that every program that compiles the engine archive's
+// scripts has them, not only those that link the platform.
 
 #include "objects/object.h"
-#include "platform/time.h"
+#include "utility/clock.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
