@@ -2,10 +2,10 @@
 // window size rules, window events and display indexes.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <vector>
 
 #include "support/fake_frame_buffer.h"
+#include "support/graphics_libraries.h"
 #include "console/cvars.h"
 #include "platform/sdl_video.h"
 #include "platform/window_focus.h"
@@ -37,24 +37,12 @@ void* FailingContext(SDL_Window*)
 	return nullptr;
 }
 
-// SDL unloads the OpenGL libraries at SDL_Quit; kept mapped, what the
-// drivers allocate for themselves stays reachable and reports name them.
-void KeepOpenGLLibrariesLoaded()
-{
-	static const bool kept = [] {
-		for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libGLESv2.so.2"})
-			dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-		return true;
-	}();
-	(void)kept;
-}
-
 class VideoTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		KeepOpenGLLibrariesLoaded();
+		velmortest::KeepGraphicsLibrariesLoaded();
 		if (!sdl.started)
 			GTEST_SKIP() << "SDL's offscreen video does not start here: " << SDL_GetError();
 		Attempts.clear();

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 
 #include "console/cvars.h"
 #include "support/fake_application.h"
+#include "support/graphics_libraries.h"
 #include "platform/input.h"
 #include "platform/posted_events.h"
 #include "render/opengl/frame_buffer.h"
@@ -95,10 +95,7 @@ protected:
 		VirtualDisplay& display = VirtualDisplay::Get();
 		if (!display.Ready())
 			GTEST_SKIP() << "Xvfb is not installed or does not start; the Vulkan checks need an X server";
-		// The drivers' own allocations stay reachable when their libraries
-		// stay mapped after SDL and the loader let them go.
-		for (const char* library : {"libvulkan.so.1", "libvulkan_lvp.so", "libGL.so.1", "libGLX.so.0", "libEGL.so.1"})
-			dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+		velmortest::KeepGraphicsLibrariesLoaded();
 		setenv("DISPLAY", display.Name().c_str(), 1);
 		setenv("SDL_VIDEODRIVER", "x11", 1);
 		sdl = std::make_unique<posted::Scope>(SDL_INIT_VIDEO);

@@ -21,6 +21,7 @@
 #include "filesystem/filesystem.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/vulkan/shader_sources.h"
+#include "support/graphics_libraries.h"
 #include "support/postprocess_shaders.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
@@ -202,6 +203,7 @@ class ValidatedDevice
 public:
 	ValidatedDevice()
 	{
+		velmortest::KeepGraphicsLibrariesLoaded();
 		uint32_t count = 0;
 		vkEnumerateInstanceLayerProperties(&count, nullptr);
 		std::vector<VkLayerProperties> layers(count);
