@@ -11,6 +11,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/specials/sector_actions.h"
+#include "simulation/movement/actor_functions.h"
 #include "simulation/movement/world_links.h"
 
 namespace
@@ -668,8 +669,8 @@ void P_ActorOnSpecial3DFloor(AActor* actor)
 				continue;
 			}
 		}
-		P_ActorInSpecialSector(actor, floor->model, floor);
-		P_ActorOnSpecialFlat(actor, GetTerrain(floor->model, floor->top.isCeiling ? sector_t::ceiling : sector_t::floor));
+		ActorInSpecialSector(actor, floor->model, floor);
+		ActorOnSpecialFlat(actor, GetTerrain(floor->model, floor->top.isCeiling ? sector_t::ceiling : sector_t::floor));
 		return;
 	}
 }
