@@ -1,5 +1,6 @@
 #include "level/interpolations.h"
 
+#include "level/extra_floors.h"
 #include "level/game_serializer.h"
 #include "level/interpolator.h"
 #include "level/level_locals.h"
@@ -20,8 +21,6 @@ IMPLEMENT_POINTERS_START(DInterpolation)
 	IMPLEMENT_POINTER(prev)
 IMPLEMENT_POINTERS_END
 
-FInterpolationHooks InterpolationHooks;
-
 namespace
 {
 
@@ -37,11 +36,6 @@ void SerializeObject(FSerializer& arc, const char* key, T*& object)
 double Lerp(double from, double to, double fraction)
 {
 	return from + (to - from) * fraction;
-}
-
-void RecalculateAttached3DFloors(sector_t* sector)
-{
-	if (InterpolationHooks.RecalculateAttached3DFloors != nullptr) InterpolationHooks.RecalculateAttached3DFloors(sector);
 }
 
 }
@@ -217,10 +211,8 @@ DSectorPlaneInterpolation* DSectorPlaneInterpolation::Make(sector_t* sector, boo
 	made->Start(sector->Level);
 	if (attach)
 	{
-		if (InterpolationHooks.Start3dMidtexInterpolations != nullptr)
-			InterpolationHooks.Start3dMidtexInterpolations(made->attached, sector, ceiling);
-		if (InterpolationHooks.StartLinkedSectorInterpolations != nullptr)
-			InterpolationHooks.StartLinkedSectorInterpolations(made->attached, sector, ceiling);
+		P_Start3dMidtexInterpolations(made->attached, sector, ceiling);
+		P_StartLinkedSectorInterpolations(made->attached, sector, ceiling);
 	}
 	return made;
 }
@@ -261,7 +253,7 @@ void DSectorPlaneInterpolation::Interpolate(double fraction)
 	}
 	plane.D = Lerp(oldheight, bakheight, fraction);
 	sector->SetPlaneTexZ(pos, Lerp(oldtexz, baktexz, fraction), true);
-	RecalculateAttached3DFloors(sector);
+	P_RecalculateAttached3DFloors(sector);
 	CheckPortalPlane(sector, pos);
 }
 
@@ -270,7 +262,7 @@ void DSectorPlaneInterpolation::Restore()
 	const int pos = ceiling ? sector_t::ceiling : sector_t::floor;
 	(ceiling ? sector->ceilingplane : sector->floorplane).D = bakheight;
 	sector->SetPlaneTexZ(pos, baktexz, true);
-	RecalculateAttached3DFloors(sector);
+	P_RecalculateAttached3DFloors(sector);
 	CheckPortalPlane(sector, pos);
 }
 
@@ -506,6 +498,31 @@ void DPolyobjInterpolation::Serialize(FSerializer& arc)
 		}
 	}
 	bakverts.Resize(oldverts.Size());
+}
+
+// The interpolations a moving plane carries.
+
+void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
+{
+	if (sector == nullptr || sector->e == nullptr) return;
+	sectorextra_t::midtexAttachment& attachment = ceiling ? sector->e->Midtex.Ceiling : sector->e->Midtex.Floor;
+	for (line_t* line : attachment.attachedLines)
+	{
+		for (side_t* side : line->sidedef)
+		{
+			if (side != nullptr) list.Push(side->SetInterpolation(side_t::mid));
+		}
+	}
+}
+
+void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
+{
+	if (sector->e == nullptr) return;
+	for (const FLinkedSector& link : ceiling ? sector->e->CeilingLinks : sector->e->FloorLinks)
+	{
+		if (link.Type & LINK_FLOOR) list.Push(link.Sector->SetInterpolation(sector_t::FloorMove, false));
+		if (link.Type & LINK_CEILING) list.Push(link.Sector->SetInterpolation(sector_t::CeilingMove, false));
+	}
 }
 
 // Starting and stopping, for the movers.

@@ -129,19 +129,13 @@ public:
 	bool ValidAfterLoad() const override { return poly != nullptr; }
 };
 
-// What the interpolations call of the play code above the level: the 3D
-// floors attached to a sector follow its planes, and a moving plane carries
-// the interpolations of the 3D middle textures and linked sectors that move
-// with it (one reference each). Filled at start-up where those functions
-// live: movement (simulation/movement/extra_floors.cpp, midtex_3d.cpp) and
-// specials (simulation/specials/movers/linked_sectors.cpp).
-struct FInterpolationHooks
-{
-	void (*RecalculateAttached3DFloors)(sector_t* sector) = nullptr;
-	void (*Start3dMidtexInterpolations)(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling) = nullptr;
-	void (*StartLinkedSectorInterpolations)(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling) = nullptr;
-};
-extern FInterpolationHooks InterpolationHooks;
+// Adds the scroll interpolations of both sides' middle textures of every
+// line attached to the plane, each with one more reference, for the plane's
+// own interpolation to hold.
+void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);
+// Adds the interpolations of the planes linked to the sector's floor
+// (ceiling), each with one more reference.
+void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);
 
 // A holder's reference in a savegame. Reading one that names no
 // interpolation (a savegame from before they were saved) leaves null, and

@@ -191,6 +191,16 @@ struct lightlist_t
 	F3DFloor* shadowCaster = nullptr;
 };
 
+// Link types of FLinkedSector: which planes of the linked sector follow,
+// and mirrored ones.
+enum
+{
+	LINK_FLOOR = 1,
+	LINK_CEILING = 2,
+	LINK_FLOORMIRROR = 4,
+	LINK_CEILINGMIRROR = 8,
+};
+
 // A sector that moves along with a control sector's floor or ceiling.
 struct FLinkedSector
 {

@@ -2,6 +2,7 @@
 
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/natives.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "utility/fstring.h"
 #include "world/actor.h"

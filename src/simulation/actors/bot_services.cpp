@@ -1,23 +1,17 @@
-// The actors' and specials' answers to the bots, which live in movement.
+// Passes the bots' wish to attach the status bar on to the status bar's own
+// hooks; the bots live in movement, which does not include the actors.
 
-#include "simulation/actors/actor_helpers.h"
 #include "simulation/actors/status_bar_hooks.h"
 #include "simulation/movement/bots/bots.h"
-#include "simulation/specials/actions/line_activation.h"
 
 namespace
 {
-
-bool TestActivateLine(line_t* line, AActor* activator, int side, int activationType)
-{
-	return P_TestActivateLine(line, activator, side, activationType);
-}
 
 void AttachStatusBar(player_t* player)
 {
 	if (StatusBarHooks.AttachToPlayer != nullptr) StatusBarHooks.AttachToPlayer(player);
 }
 
-const bool BotServicesInstalled = (BotServices = FBotServices { P_GetRealMaxHealth, TestActivateLine, AttachStatusBar }, true);
+const bool BotServicesInstalled = (BotServices = FBotServices { AttachStatusBar }, true);
 
 } // namespace

@@ -18,7 +18,6 @@
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/sector_actions.h"
 #include "utility/printf.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -325,27 +324,6 @@ void P_SectorDamage(FLevelLocals* level, int tag, int amount, FName type, PClass
 			}
 		}
 	}
-}
-
-void InstallSectorDamage()
-{
-	SectorSpecialHooks.ActorInSpecialSector = ActorInSpecialSector;
-	SectorSpecialHooks.ActorOnSpecialFlat = ActorOnSpecialFlat;
-	SectorSpecialHooks.DamageActor = [](AActor* target, AActor* source, int damage, FName type) {
-		P_DamageMobj(target, source, source, damage, type);
-	};
-}
-
-namespace
-{
-
-// Sector damage is part of every program that has actors, tests included.
-struct SectorDamageInstaller
-{
-	SectorDamageInstaller() { InstallSectorDamage(); }
-};
-SectorDamageInstaller InstallSectorDamageAtStart;
-
 }
 
 VELMOR_NATIVE(FLevelLocals, GiveSecret)

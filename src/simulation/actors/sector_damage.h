@@ -1,8 +1,9 @@
 #pragma once
 // What a sector's own properties do to the actors inside it: damage over
 // time, healing, hazards, deadly exits and secrets; scripted sector damage;
-// the damage of a terrain. The specials' sector hooks (sector_actions.h)
-// reach these, since damage lives with the actors.
+// the damage of a terrain. The 3D floors of the movement code reach the
+// first two through their own declarations (simulation/movement/
+// actor_functions.h), since movement's headers are included here.
 
 #include "utility/name.h"
 
@@ -37,7 +38,3 @@ enum : int
 // amount damage of type to every actor in the sectors of tag (and in the 3D
 // floors those sectors control); actors holding protectClass are spared.
 void P_SectorDamage(FLevelLocals* level, int tag, int amount, FName type, PClassActor* protectClass, int flags);
-
-// Puts ActorInSpecialSector and ActorOnSpecialFlat into the specials' sector
-// hooks; done once at start-up.
-void InstallSectorDamage();

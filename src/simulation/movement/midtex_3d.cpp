@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "level/terrain.h"
-#include "level/interpolations.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/movement/sector_changes.h"
@@ -182,22 +181,3 @@ bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bo
 	return !blocked;
 }
 
-void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
-{
-	if (sector == nullptr || sector->e == nullptr) return;
-	for (line_t* line : Attachment(sector, ceiling).attachedLines)
-	{
-		for (side_t* side : line->sidedef)
-		{
-			if (side != nullptr) list.Push(side->SetInterpolation(side_t::mid));
-		}
-	}
-}
-
-namespace
-{
-struct FillMidtexHooks
-{
-	FillMidtexHooks() { InterpolationHooks.Start3dMidtexInterpolations = P_Start3dMidtexInterpolations; }
-} fillMidtexHooks;
-}

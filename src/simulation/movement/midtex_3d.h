@@ -5,7 +5,6 @@
 #include "level/level_locals.h"
 
 class AActor;
-class DInterpolation;
 struct FLineOpening;
 
 constexpr uint32_t ML_DONTPEGBOTTOM = 0x10;
@@ -20,7 +19,3 @@ void P_Attach3dMidtexLinesToSector(sector_t* dest, int lineid, int tag, bool cei
 // Moves the attached textures with their plane; false when a sector beside
 // them blocked.
 bool P_Scroll3dMidtex(sector_t* sector, int crush, double move, bool ceiling, bool instant = false);
-// Adds the scroll interpolations of both sides' middle textures of every
-// line attached to the plane, each with one more reference, for the plane's
-// own interpolation to hold.
-void P_Start3dMidtexInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);

@@ -69,19 +69,3 @@ bool sector_t::TriggerSectorActions(AActor* thing, int activation)
 {
 	return SecActTarget != nullptr && RunSectorActions(this, thing, activation);
 }
-
-FSectorSpecialHooks SectorSpecialHooks = {
-	[](AActor*, sector_t*, F3DFloor*) {},
-	[](AActor*, int) {},
-	[](AActor*, AActor*, int, FName) {},
-};
-
-void P_ActorInSpecialSector(AActor* actor, sector_t* sector, F3DFloor* floor)
-{
-	SectorSpecialHooks.ActorInSpecialSector(actor, sector, floor);
-}
-
-void P_ActorOnSpecialFlat(AActor* actor, int terrain)
-{
-	SectorSpecialHooks.ActorOnSpecialFlat(actor, terrain);
-}

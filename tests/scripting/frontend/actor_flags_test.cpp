@@ -9,6 +9,7 @@
 #include "level/mapload/map_records.h"
 #include "objects/serializer.h"
 #include "scripting/frontend/actor_flag_natives.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "world/player.h"
 

@@ -65,7 +65,7 @@ protected:
 		for (int tic = first; tic < last; tic++)
 		{
 			level->time = tic;
-			P_ActorInSpecialSector(actor, nullptr, nullptr);
+			ActorInSpecialSector(actor, nullptr, nullptr);
 		}
 	}
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "simulation/movement/extra_floors.h"
 #include "world/player.h"
 #include "simulation/movement/movement_actors.h"
+#include "level/terrain.h"
 #include "simulation/specials/sector_actions.h"
 
 using movementtest::MovementTest;
@@ -172,34 +177,46 @@ TEST_F(ExtraFloorHitTest, APredictedPlayerHitsNothing)
 	action->Destroy();
 }
 
-struct SpecialCall
-{
-	sector_t* sector = nullptr;
-	F3DFloor* floor = nullptr;
-	int terrain = -1;
-	int calls = 0;
-};
-SpecialCall special;
+// The hits the things took: amount and kind.
+std::vector<std::pair<int, std::string>> slabHits;
 
+int RecordSlabHit(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	slabHits.emplace_back(hit.damage, hit.type.GetChars());
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
+// The model sector hurts by 7 "Slime" every tic; terrain 5, the one of its
+// ceiling (the slab's top), by 3 "Lava".
 class ExtraFloorSpecialTest : public ExtraFloorOpeningTest
 {
 protected:
 	void SetUp() override
 	{
 		ExtraFloorOpeningTest::SetUp();
-		special = SpecialCall();
-		saved = SectorSpecialHooks;
-		SectorSpecialHooks.ActorInSpecialSector = [](AActor*, sector_t* sector, F3DFloor* floor) {
-			special.sector = sector;
-			special.floor = floor;
-			special.calls++;
-		};
-		SectorSpecialHooks.ActorOnSpecialFlat = [](AActor*, int terrain) { special.terrain = terrain; };
+		slabHits.clear();
+		OverrideThingDamage(RecordSlabHit);
+		savedTerrains = Terrains;
+		Terrains.Clear();
+		Terrains.Resize(6);
+		Terrains[5].DamageAmount = 3;
+		Terrains[5].DamageMOD = FName("Lava");
+		Terrains[5].DamageTimeMask = 0;
 	}
 	void TearDown() override
 	{
-		SectorSpecialHooks = saved;
+		Terrains = savedTerrains;
 		ExtraFloorOpeningTest::TearDown();
+	}
+
+	void Build()
+	{
+		ExtraFloorOpeningTest::Build();
+		sector_t* model = &map.level.sectors[2];
+		model->damageamount = 7;
+		model->damagetype = FName("Slime");
+		model->damageinterval = 1;
 	}
 
 	// Whether the slab's special reached an actor at z with the flags9 bits.
@@ -208,13 +225,13 @@ protected:
 		AActor* actor = Make(map, -16, 64, 16, z, 56);
 		actor->Sector = &map.level.sectors[0];
 		actor->flags9 |= flags9;
-		const int before = special.calls;
+		slabHits.clear();
 		P_ActorOnSpecial3DFloor(actor);
 		actor->Destroy();
-		return special.calls > before;
+		return !slabHits.empty();
 	}
 
-	FSectorSpecialHooks saved = {};
+	TArray<FTerrainDef> savedTerrains;
 };
 
 TEST_F(ExtraFloorSpecialTest, TheSlabAnActorStandsOnOrIsInAppliesItsModelsSpecial)
@@ -227,9 +244,8 @@ TEST_F(ExtraFloorSpecialTest, TheSlabAnActorStandsOnOrIsInAppliesItsModelsSpecia
 	EXPECT_TRUE(Reaches(128, MF9_FORCESECTORDAMAGE));
 	model->MoreFlags |= 0x1000;
 	EXPECT_TRUE(Reaches(128));
-	EXPECT_EQ(special.sector, model);
-	EXPECT_EQ(special.floor, slab);
-	EXPECT_EQ(special.terrain, 5);
+	EXPECT_EQ(slabHits, (std::vector<std::pair<int, std::string>>{ { 7, "Slime" }, { 3, "Lava" } }))
+		<< "the model's own damage, then its ceiling's terrain";
 	// A solid slab only when standing exactly on it.
 	EXPECT_FALSE(Reaches(127));
 	EXPECT_FALSE(Reaches(128.5));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,10 @@
 #include "objects/thinker_iterator.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/effects/earthquakes.h"
-#include "simulation/specials/sector_actions.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "specials_support.h"
+#include "support/actor_fixtures.h"
 #include "support/level_kit.h"
 
 using namespace testsupport;
@@ -24,16 +25,20 @@ namespace
 
 std::vector<int> QuakeHits;
 
+// The things' "DamageMobj": a quake's hit is recorded, health untouched.
+int RecordQuakeHit(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const testsupport::DamageHookCall hit = testsupport::DamageHookArguments(params);
+	if (hit.type == NAME_Quake) QuakeHits.push_back(hit.damage);
+	return testsupport::AnswerHook(ret, numret, hit.damage);
+}
+
 class EarthquakeTest : public actortest::ActorWorld
 {
 protected:
 	void SetUp() override
 	{
 		ActorWorld::SetUp();
-		savedHooks = SectorSpecialHooks;
-		SectorSpecialHooks.DamageActor = [](AActor*, AActor*, int damage, FName type) {
-			if (type == NAME_Quake) QuakeHits.push_back(damage);
-		};
 		QuakeHits.clear();
 		kit = std::make_unique<LevelKit>();
 		kit->map.chain(1, 1024, 0, {}, true);
@@ -41,11 +46,13 @@ protected:
 		ASSERT_NE(level, nullptr);
 		ChainNodes(*kit, 1, 1024);
 		thingClass = Derive("QuakeThing");
+		hooks = std::make_unique<HookRegistry>(actor);
+		hooks->Install(thingClass, "DamageMobj", RecordQuakeHit);
 	}
 
 	void TearDown() override
 	{
-		SectorSpecialHooks = savedHooks;
+		hooks.reset();
 		kit.reset();
 		ActorWorld::TearDown();
 	}
@@ -77,7 +84,7 @@ protected:
 	std::unique_ptr<LevelKit> kit;
 	FLevelLocals* level = nullptr;
 	PClassActor* thingClass = nullptr;
-	FSectorSpecialHooks savedHooks;
+	std::unique_ptr<HookRegistry> hooks;
 };
 
 }

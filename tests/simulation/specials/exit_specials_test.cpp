@@ -9,8 +9,8 @@
 #include "world/world_state.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/specials.h"
-#include "simulation/specials/sector_actions.h"
 #include "specials_support.h"
+#include "support/actor_fixtures.h"
 #include "support/level_kit.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -21,6 +21,17 @@ namespace
 {
 
 std::vector<std::string> levelChanges;
+
+// The hits the things' "DamageMobj" took: whose, how much, of which kind.
+std::vector<std::string> damages;
+
+int RecordExitDamage(VMValue* params, int, VMReturn* ret, int numret)
+{
+	const DamageHookCall hit = DamageHookArguments(params);
+	damages.push_back(std::string(hit.target == hit.source ? "self " : "other ") + std::to_string(hit.damage) + " " +
+		hit.type.GetChars());
+	return AnswerHook(ret, numret, hit.damage);
+}
 
 class ExitSpecialsTest : public actortest::ActorWorld
 {
@@ -93,15 +104,11 @@ TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
 	dmflags2 = savedDmflags2;
 	deathmatch = 1;
 	dmflags = savedDmflags | 0x400;
-	const FSectorSpecialHooks savedHooks = SectorSpecialHooks;
-	static std::vector<std::string> damages;
 	damages.clear();
-	SectorSpecialHooks.DamageActor = [](AActor* target, AActor* source, int damage, FName type) {
-		damages.push_back(std::string(target == source ? "self " : "other ") + std::to_string(damage) + " " +
-			type.GetChars());
-	};
+	HookRegistry hooks(actor);
+	hooks.Install(actor, "DamageMobj", RecordExitDamage);
 	EXPECT_EQ(Run(243), 0) << "exits closed in deathmatch";
-	SectorSpecialHooks = savedHooks;
+	hooks.Remove(actor, "DamageMobj");
 	EXPECT_EQ(damages, std::vector<std::string>({ "self 1000000 Exit" })) << "the refused exit costs a life";
 	deathmatch = 0;
 	EXPECT_EQ(Run(243), 1) << "without deathmatch the rule does not apply";

@@ -39,3 +39,8 @@ FActorNativeServices DefaultActorNativeServices()
 }
 
 constinit FActorNativeServices ActorNativeServices = LeastActorNativeServices;
+
+void ClearPastViewer(AActor* camera)
+{
+	if (ActorNativeServices.ClearPastViewer != nullptr) ActorNativeServices.ClearPastViewer(camera);
+}

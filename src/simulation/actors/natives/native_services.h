@@ -46,3 +46,6 @@ struct FActorNativeServices
 };
 extern FActorNativeServices ActorNativeServices;
 FActorNativeServices DefaultActorNativeServices();
+
+// The camera changed: the view must not interpolate from the old one.
+void ClearPastViewer(AActor* camera);

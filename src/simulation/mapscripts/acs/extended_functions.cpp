@@ -16,6 +16,7 @@
 #include "level/tag_iterators.h"
 #include "level/terrain.h"
 #include "simulation/actors/states/pointer_selectors.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/line_attack.h"
@@ -35,7 +36,6 @@
 #include "world/label_lists.h"
 #include "level/level_locals.h"
 #include "simulation/mapscripts/acs/actor_operations.h"
-#include "simulation/mapscripts/acs/definition_hooks.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/acs/script_run.h"
@@ -43,10 +43,9 @@
 #include "simulation/specials/actions/specials.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"
+#include "world/actor_flags.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-FACSDefinitionHooks ACSDefinitionHooks;
 
 namespace
 {
@@ -452,21 +451,21 @@ int DLevelScript::CallFunction(int argCount, int funcIndex, int32_t* args, int& 
 	{
 		AActor* actor = ActorOf(args[0]);
 		const char* flag = text(args[1]);
-		if (actor == nullptr || flag == nullptr || ACSDefinitionHooks.CheckActorFlag == nullptr) return 0;
-		return ACSDefinitionHooks.CheckActorFlag(actor, flag);
+		if (actor == nullptr || flag == nullptr) return 0;
+		return CheckActorFlag(actor, flag, true) != 0 ? 1 : 0;
 	}
 	case 202:
 	{
 		const char* flag = text(args[1]);
-		if (flag == nullptr || ACSDefinitionHooks.ModActorFlag == nullptr) return 0;
+		if (flag == nullptr) return 0;
 		if (args[0] == 0)
 		{
 			AActor* who = activator.Get();
-			return who != nullptr && ACSDefinitionHooks.ModActorFlag(who, flag, args[2] != 0, true) ? 1 : 0;
+			return who != nullptr && ModActorFlag(who, FString(flag), args[2] != 0, true) ? 1 : 0;
 		}
 		int changed = 0;
 		ForEachActorWithTid(Level, args[0], [&](AActor* actor) {
-			if (ACSDefinitionHooks.ModActorFlag(actor, flag, args[2] != 0, false)) changed++;
+			if (ModActorFlag(actor, FString(flag), args[2] != 0, false)) changed++;
 		});
 		return changed;
 	}

@@ -10,6 +10,7 @@
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
+#include "simulation/movement/special_functions.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"
@@ -159,8 +160,7 @@ bool DBot::Move(ticcmd_t* cmd)
 		// still announced when the bot is the one being watched.
 		if (line->special == SpecialLockedRaise && !P_CheckKeys(pawn, line->args[3], false, false)) continue;
 		if (line->special == SpecialGenericDoor && !P_CheckKeys(pawn, line->args[4], false, false)) continue;
-		if (BotServices.TestActivateLine != nullptr && (BotServices.TestActivateLine(line, pawn, 0, SPAC_Use) ||
-														  BotServices.TestActivateLine(line, pawn, 0, SPAC_Push)))
+		if (P_TestActivateLine(line, pawn, 0, SPAC_Use, nullptr) || P_TestActivateLine(line, pawn, 0, SPAC_Push, nullptr))
 		{
 			good |= line == pawn->BlockingLine ? 1 : 2;
 		}

@@ -10,6 +10,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/movement/bots/bot_statistics.h"
+#include "simulation/movement/actor_functions.h"
 #include "simulation/movement/bots/bot_weapons.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/line_sides.h"
@@ -445,8 +446,7 @@ void DBot::WhatToGet(AActor* item)
 		{
 			healthItem = item;
 		}
-		if (healthItem != nullptr && BotServices.RealMaxHealth != nullptr &&
-			pawn->health >= BotServices.RealMaxHealth(pawn, ScriptInt(healthItem, "MaxAmount", 0)))
+		if (healthItem != nullptr && pawn->health >= P_GetRealMaxHealth(pawn, ScriptInt(healthItem, "MaxAmount", 0)))
 		{
 			return;
 		}

@@ -164,15 +164,13 @@ public:
 
 extern FCajunMaster bglobal;
 
-// What the bots ask of the actors' and the specials' code, which movement
-// does not include: the actors fill the table at start-up
-// (simulation/actors/bot_services.cpp). An empty entry answers no.
+// What the bots ask of the status bar, which lies above the world's
+// behaviour: the actors fill the table at start-up
+// (simulation/actors/bot_services.cpp) and pass it on to the status bar's
+// own hooks (simulation/actors/status_bar_hooks.h). Empty, nothing is
+// attached.
 struct FBotServices
 {
-	// The health a body heals up to for an item of that maximum.
-	int (*RealMaxHealth)(AActor* actor, int max);
-	// Whether the actor may activate the line from the side in that way.
-	bool (*TestActivateLine)(line_t* line, AActor* activator, int side, int activationType);
 	// The status bar shows the player.
 	void (*AttachStatusBar)(player_t* player);
 };

@@ -1,6 +1,5 @@
 #include "simulation/specials/movers/linked_sectors.h"
 
-#include "level/interpolations.h"
 #include "simulation/movement/sector_changes.h"
 #include "level/tag_iterators.h"
 #include "simulation/specials/movers/sector_queries.h"
@@ -135,17 +134,6 @@ bool P_MoveLinkedSectors(sector_t* sector, int crush, double move, bool ceiling,
 	return ok;
 }
 
-void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling)
-{
-	TArray<FLinkedSector>* links = Links(sector, ceiling);
-	if (links == nullptr) return;
-	for (const FLinkedSector& link : *links)
-	{
-		if (link.Type & LINK_FLOOR) list.Push(link.Sector->SetInterpolation(sector_t::FloorMove, false));
-		if (link.Type & LINK_CEILING) list.Push(link.Sector->SetInterpolation(sector_t::CeilingMove, false));
-	}
-}
-
 bool P_AddSectorLinks(sector_t* control, int tag, int ceiling, int moveType)
 {
 	if (control == nullptr || control->Level == nullptr) return false;
@@ -192,12 +180,4 @@ void P_AddSectorLinksByID(sector_t* control, int id, int ceiling)
 		type = NormalizeLinkType(type);
 		if (type != 0) AddLink(*links, sector, type);
 	}
-}
-
-namespace
-{
-struct FillLinkHooks
-{
-	FillLinkHooks() { InterpolationHooks.StartLinkedSectorInterpolations = P_StartLinkedSectorInterpolations; }
-} fillLinkHooks;
 }

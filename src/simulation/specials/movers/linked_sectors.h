@@ -2,18 +2,6 @@
 // Sectors whose floor or ceiling moves with a control sector's plane.
 
 #include "level/level_locals.h"
-#include "utility/tarray.h"
-
-class DInterpolation;
-
-// Link types: which planes of the linked sector follow, and mirrored ones.
-enum
-{
-	LINK_FLOOR = 1,
-	LINK_CEILING = 2,
-	LINK_FLOORMIRROR = 4,
-	LINK_CEILINGMIRROR = 8,
-};
 
 // A requested link type reduced to one of 0, 1, 2, 3, 5, 7, 10, 11 or 15.
 int NormalizeLinkType(int moveType);
@@ -22,8 +10,6 @@ int NormalizeLinkType(int moveType);
 // one of them was blocked or passed its opposite plane (every part is moved
 // all the same: the caller undoes by moving again by -move).
 bool P_MoveLinkedSectors(sector_t* sector, int crush, double move, bool ceiling, bool instant);
-// The interpolations of the linked planes, without taking references.
-void P_StartLinkedSectorInterpolations(TArray<DInterpolation*>& list, sector_t* sector, bool ceiling);
 // Links the tagged sectors (tag 0: the untagged ones) to the control's floor
 // or ceiling, or unlinks them with moveType 0; false when the control plane
 // moves or the type reduces to nothing.

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/movement/extra_floors.h"
-#include "simulation/movement/world_links.h"
+#include "level/extra_floors.h"
 #include "support/level_builder.h"
 
 using testsupport::LevelBuilder;
@@ -34,8 +33,8 @@ struct SlabMap
 	TArray<lightlist_t>& Lights() { return Target()->e->lightList; }
 };
 
-double TopZ(const F3DFloor* floor) { return PlaneZAt(*floor->top.plane, 64, 64); }
-double BottomZ(const F3DFloor* floor) { return PlaneZAt(*floor->bottom.plane, 64, 64); }
+double TopZ(const F3DFloor* floor) { return floor->top.plane->ZatPoint(64, 64); }
+double BottomZ(const F3DFloor* floor) { return floor->bottom.plane->ZatPoint(64, 64); }
 
 TEST(ExtraFloorsTest, AddingTheSameModelTwiceAddsOneSlab)
 {
@@ -162,7 +161,7 @@ TEST(ExtraFloorsTest, PlaneLightOfASectorWithoutSlabsIsItsOwn)
 	EXPECT_EQ(light->colormap.LightColor, 0x123456u);
 	EXPECT_EQ(light->blendColor, 0u);
 	EXPECT_EQ(light->lightSource, nullptr);
-	EXPECT_EQ(PlaneZAt(light->plane, 0, 0), 256);
+	EXPECT_EQ(light->plane.ZatPoint(0, 0), 256);
 }
 
 TEST(ExtraFloorsTest, ColormapsMixOnlyWithAFadeColour)
@@ -196,9 +195,9 @@ TEST(ExtraFloorsTest, PointLookups)
 {
 	SlabMap m({ { 64, 128 } });
 	P_Add3DFloor(m.Target(), m.Model(1), nullptr, Solid, 255);
-	EXPECT_EQ(PlaneZAt(P_FindFloorPlane(m.Target(), { 10, 10, 128 }), 10, 10), 128);
+	EXPECT_EQ(P_FindFloorPlane(m.Target(), { 10, 10, 128 }).ZatPoint(10, 10), 128);
 	EXPECT_GT(P_FindFloorPlane(m.Target(), { 10, 10, 128 }).normal.Z, 0);
-	EXPECT_EQ(PlaneZAt(P_FindFloorPlane(m.Target(), { 10, 10, 127 }), 10, 10), 0);
+	EXPECT_EQ(P_FindFloorPlane(m.Target(), { 10, 10, 127 }).ZatPoint(10, 10), 0);
 
 	double z = 0;
 	EXPECT_EQ(P_Find3DFloor(m.Target(), { 10, 10, 100 }, false, false, z), 0);

@@ -1,3 +1,0 @@
-#include "simulation/specials/actor_calls.h"
-
-constinit FSpecialActorCalls SpecialActorCalls;
