@@ -9,7 +9,7 @@
 
 void FLevelLocals::SerializeSounds(FSerializer& arc)
 {
-	S_SerializeSounds(arc);
+	S_SerializeSounds(arc, time);
 	FString musicName = mus_playing.name;
 	int musicOrder = mus_playing.baseorder;
 	float musicVolume = MusicVolume;

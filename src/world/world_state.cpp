@@ -17,7 +17,6 @@ FString newdemoname;
 FString newdemomap;
 int NextSkill = -1;
 
-int paused = 0;
 bool multiplayer = false;
 bool demorecording = false;
 bool demoplayback = false;
@@ -34,7 +33,6 @@ CUSTOM_CVAR(Int, autosavecount, 4, Archived)
 	}
 }
 
-bool netgame = false;
 int LocalViewAngle = 0;
 int LocalViewPitch = 0;
 bool KeyboardTurnedView = false;

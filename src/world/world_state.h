@@ -1,7 +1,8 @@
 #pragma once
 // The world's shared state: the game state word (kept by the console, which
 // reads it most), the pending game action with its parameters, the level
-// scripts act on, pausing, demos, savegame loading, the network game's
+// scripts act on, pausing (its flags kept by the session, which the sound
+// system reads too), demos, savegame loading, the network game's
 // globals and the server's game-rule flag words. World code reads these; the
 // game flow sets most of them.
 
@@ -9,6 +10,7 @@
 
 #include "console/cvars.h"
 #include "console/game_state.h"
+#include "session/session_state.h"
 #include "utility/fstring.h"
 
 struct FLevelLocals;
@@ -60,8 +62,6 @@ extern FString newdemomap;
 // The skill to force when the next level loads, -1 for none.
 extern int NextSkill;
 
-// 0 runs; otherwise the number of the player who paused, plus 1.
-extern int paused;
 // More than one player takes part (network game or bots).
 extern bool multiplayer;
 extern bool demorecording;
@@ -69,8 +69,6 @@ extern bool demoplayback;
 // The running game is one the user started and may save.
 extern bool usergame;
 
-// A network game runs.
-extern bool netgame;
 // The local player's index.
 extern int consoleplayer;
 // Turning and looking collected since the last tic command, in angle units

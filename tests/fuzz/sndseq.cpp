@@ -6,11 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/sndseq.h"
-#include "common/audio/sound/sound_engine.h"
 #include "filesystem/filesystem.h"
 #include "fuzz/fuzz_support.h"
 #include "utility/engine_errors.h"
+
+namespace
+{
+// A Hexen game, so that the sequences' Hexen numbers are compiled too.
+class HexenSoundEngine : public DoomSoundEngine
+{
+public:
+	int GameFamily() override { return 4; }
+};
+HexenSoundEngine HexenEngine;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("SNDSEQ", data, size);
 	std::vector<std::string> names = { fuzzsupport::WriteScratch("sndseq.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	SoundGameState.GameFamily = [] { return 4; };
+	GlobalSoundEngine = &HexenEngine;
 	try
 	{
 		S_ParseSndSeq(-1);

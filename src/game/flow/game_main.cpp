@@ -1,5 +1,5 @@
 #include "game/flow/game_main.h"
-#include "game/flow/game_sound.h"
+#include "common/audio/world_sound/world_sound_engine.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -67,8 +67,6 @@ extern int lastentertic;
 extern int entertic;
 extern int64_t ticstart;
 extern int64_t lastticduration;
-// Set while the game is paused because the application is in the background.
-extern bool pauseext;
 
 // The network state of each player that the player record does not carry.
 struct FPlayerNetState

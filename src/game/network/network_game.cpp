@@ -15,7 +15,7 @@
 #include "world/world_state.h"
 #include "game/flow/event_processing.h"
 #include "game/flow/game_main.h"
-#include "game/flow/game_sound.h"
+#include "common/audio/world_sound/world_sound_engine.h"
 #include "game/flow/title_sequence.h"
 #include "objects/garbage_collector.h"
 #include "platform/input.h"
@@ -56,7 +56,6 @@ int entertic;
 int64_t ticstart;
 int64_t lastticduration;
 
-bool pauseext = false;
 FPlayerNetState playernet[MAXPLAYERS];
 FNetGameHooks NetGameHooks = {};
 

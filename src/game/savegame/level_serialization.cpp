@@ -26,7 +26,6 @@
 
 EXTERN_CVAR(Int, deathmatch)
 
-int SaveVersion = 0;
 
 namespace
 {

@@ -6,12 +6,10 @@
 
 #include "game/savegame/map_serialization.h"
 #include "level/drawn_subsectors.h"
+#include "session/session_state.h"
 
 struct FLevelLocals;
 
-// The savegame version of the document being written (always
-// CurrentSaveVersion) or read (the version the savegame archive reports).
-extern int SaveVersion;
 constexpr int CurrentSaveVersion = 4560;
 
 

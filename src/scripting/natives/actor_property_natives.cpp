@@ -47,11 +47,7 @@ FSoundID ResolvedSound(AActor* actor, FSoundID sound)
 		}
 		if (S_PlayerSoundFlags(sound) & SND_PlayerTemplate)
 		{
-			if (SoundGameState.FindSkinnedSound == nullptr)
-			{
-				return sound;
-			}
-			const FSoundID skinned = SoundGameState.FindSkinnedSound(actor, sound);
+			const FSoundID skinned = GlobalSoundEngine->FindSkinnedSound(actor, sound);
 			if (skinned == sound)
 			{
 				return sound;

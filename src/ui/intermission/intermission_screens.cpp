@@ -573,9 +573,9 @@ int DIntermissionScreenCast::Responder(FInputEvent* event)
 	if (IsPlayerClass())
 	{
 		const FSoundID playerDeath = GlobalSoundEngine != nullptr ? GlobalSoundEngine->FindSound("*death") : FSoundID();
-		if (playerDeath.isvalid() && SoundGameState.FindSkinnedSound != nullptr)
+		if (playerDeath.isvalid())
 		{
-			death = SoundGameState.FindSkinnedSound(players[consoleplayer].mo, playerDeath);
+			death = GlobalSoundEngine->FindSkinnedSound(players[consoleplayer].mo, playerDeath);
 		}
 	}
 	else if (mDefaultActor != nullptr)

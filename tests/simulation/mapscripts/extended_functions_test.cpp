@@ -20,7 +20,7 @@
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "textures/textures.h"
-#include "common/audio/sound/sound_engine.h"
+#include "common/audio/sound/doom_sound_engine.h"
 #include "scripting/vm/types.h"
 #include "support/sound_table.h"
 #include "world/actor.h"
@@ -460,11 +460,17 @@ TEST_F(ExtendedFunctions, SoundFlagsComeFromTheChannelLoopAndLocal)
 {
 	static std::vector<std::pair<int, int>> played;
 	played.clear();
-	const SoundGameHooks saved = SoundGameState;
-	SoundGameState.ActorMayPlay = [](AActor*, EChanFlags flags) {
-		played.push_back({ -1, int(flags) });
-		return true;
-	};
+	// The flags reach the engine's question whether the actor may play.
+	struct FlagsEngine : DoomSoundEngine
+	{
+		bool ActorMayPlay(AActor*, EChanFlags flags) override
+		{
+			played.push_back({ -1, int(flags) });
+			return true;
+		}
+	} engine;
+	SoundEngine* const savedEngine = GlobalSoundEngine;
+	GlobalSoundEngine = &engine;
 	SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID, float, float) {
 		played.back().first = channel;
 	};
@@ -476,7 +482,9 @@ TEST_F(ExtendedFunctions, SoundFlagsComeFromTheChannelLoopAndLocal)
 	Call(61, { 8, gong, 0x15 });
 	Call(61, { 8, gong, 2, 0x8000, 1, 65536, 1 });
 	SoundStarted = nullptr;
-	SoundGameState = saved;
+	engine.Clear();
+	engine.Shutdown();
+	GlobalSoundEngine = savedEngine;
 	ASSERT_EQ(played.size(), 2u);
 	EXPECT_EQ(played[0], std::make_pair(5, 0x10));
 	EXPECT_EQ(played[1], std::make_pair(2, 0x1100 | 0x4000)) << "looping and local";

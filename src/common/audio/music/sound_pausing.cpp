@@ -9,6 +9,7 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "scripting/vm/natives.h"
+#include "session/session_state.h"
 
 CVAR(Bool, i_soundinbackground, false, Archived | GlobalSection)
 CVAR(Bool, i_pauseinbackground, true, Archived | GlobalSection)
@@ -35,13 +36,8 @@ void S_ResumeSound(bool keepEffectsPaused)
 
 void S_SetSoundPaused(int state)
 {
-	const bool netGame = SoundGameState.IsNetGame != nullptr && SoundGameState.IsNetGame();
-	if (!netGame && i_pauseinbackground && SoundGameState.SetBackgroundPause != nullptr)
-	{
-		SoundGameState.SetBackgroundPause(state == 0);
-	}
-	const bool backgroundPaused = SoundGameState.IsBackgroundPaused != nullptr && SoundGameState.IsBackgroundPaused();
-	if ((state == 0 && !i_soundinbackground) || backgroundPaused)
+	if (!netgame && i_pauseinbackground) pauseext = state == 0;
+	if ((state == 0 && !i_soundinbackground) || pauseext)
 	{
 		S_PauseMusic();
 		if (soundRenderer != nullptr)
@@ -51,7 +47,7 @@ void S_SetSoundPaused(int state)
 		}
 		return;
 	}
-	if (SoundGameState.IsGamePaused == nullptr || !SoundGameState.IsGamePaused()) S_ResumeMusic();
+	if (paused == 0) S_ResumeMusic();
 	if (soundRenderer != nullptr) soundRenderer->SetInactive(SoundRenderer::INACTIVE_Active);
 }
 

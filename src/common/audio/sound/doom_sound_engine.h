@@ -1,8 +1,8 @@
 #pragma once
-// The game's sound engine: lump bytes from the lump directory, and the
-// positions of actors, sectors, polyobjects and points from the game
-// (SoundGameState.CalcPosVel); without the game every sound is heard at the
-// listener or its point.
+// The game's sound engine without the world: lump bytes from the lump
+// directory and the player-sound flags of every entry; every sound is heard
+// at the listener or its point. The world's sound engine
+// (common/audio/world_sound) places actors, sectors and polyobjects.
 
 #include "common/audio/sound/sound_engine.h"
 
@@ -11,8 +11,6 @@ class DoomSoundEngine : public SoundEngine
 public:
 	void CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
 		FSoundID soundId, TVector3<float>* position, TVector3<float>* velocity, FSoundChan* channelRecord) override;
-	bool ValidatePosVel(int type, const void* source, const TVector3<float>& position,
-		const TVector3<float>& velocity) override;
 	TArray<uint8_t> ReadSound(int lump) override;
 	bool CheckSoundLimit(sfxinfo_t* sfx, const TVector3<float>& position, int nearLimit, float limitRange,
 		int sourceType, const void* source, int channel, float attenuation) override;

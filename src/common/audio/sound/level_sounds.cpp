@@ -27,8 +27,7 @@ void S_Start()
 	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr) return;
 	GlobalSoundEngine->StopAllChannels();
 	FString localSndInfo, localSndSeq;
-	const bool hasRecord = SoundGameState.LevelSoundDefinitions != nullptr &&
-		SoundGameState.LevelSoundDefinitions(localSndInfo, localSndSeq);
+	const bool hasRecord = GlobalSoundEngine->LevelSoundDefinitions(localSndInfo, localSndSeq);
 	const bool sameSndInfo = hasRecord && localSndInfo.CompareNoCase(LastLocalSndInfo) == 0;
 	if (sameSndInfo && localSndSeq.CompareNoCase(LastLocalSndSeq) == 0) return;
 	if (!sameSndInfo)
@@ -51,11 +50,11 @@ void S_Start()
 // the last level used and this one does not.
 void S_PrecacheLevel(FLevelLocals* level)
 {
-	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr || SoundGameState.MarkLevelSounds == nullptr) return;
+	if (soundRenderer == nullptr || GlobalSoundEngine == nullptr) return;
 	for (int i = 0; i < GlobalSoundEngine->NumSounds(); i++)
 	{
 		GlobalSoundEngine->GetSfx(FSoundID(i))->MarkedUsed = false;
 	}
-	if (!SoundGameState.MarkLevelSounds(level)) return;
+	if (!GlobalSoundEngine->MarkLevelSounds(level)) return;
 	GlobalSoundEngine->CacheMarkedSounds();
 }

@@ -59,13 +59,12 @@ uint8_t PitchMaskOf(int amount)
 // 2 Heretic, 4 Hexen, 8 Strife.
 int GameFamily()
 {
-	return SoundGameState.GameFamily != nullptr ? SoundGameState.GameFamily() : 1;
+	return GlobalSoundEngine->GameFamily();
 }
 
 int GenderOf(const char* word)
 {
-	if (SoundGameState.GenderToInt != nullptr) return SoundGameState.GenderToInt(word);
-	return 0;
+	return GlobalSoundEngine->GenderOf(word);
 }
 
 // The common head of the player-sound keywords: class, gender, template.

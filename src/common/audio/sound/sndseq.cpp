@@ -310,7 +310,7 @@ void AddHexenNumbers()
 
 bool IsHexen()
 {
-	return SoundGameState.GameFamily != nullptr && SoundGameState.GameFamily() == 4;
+	return GlobalSoundEngine != nullptr && GlobalSoundEngine->GameFamily() == 4;
 }
 
 }

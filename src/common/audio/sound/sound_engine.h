@@ -86,6 +86,11 @@ public:
 	float Point[3];
 };
 
+class AActor;
+class FSerializer;
+class FString;
+struct FLevelLocals;
+
 class SoundEngine
 {
 public:
@@ -110,6 +115,40 @@ public:
 	virtual void ChannelEnded(FISoundChannel* channel);
 	virtual void SoundDone(FISoundChannel* channel);
 	virtual int AddSoundLump(const char* logicalName, int lump, int pitchMask, int resourceId, int nearLimit);
+
+	// ---- What only the world knows ----
+	// The world's sound engine (common/audio/world_sound) answers these from
+	// the running game; the answers here are those of a sound system with no
+	// world: the Doom family, no genders, every source may play and stays
+	// where it is heard, and no level with sounds of its own.
+	// The running game's family for SNDINFO's $ifdoom and its kin: 1 Doom
+	// (Chex Quest too), 2 Heretic, 4 Hexen, 8 Strife.
+	virtual int GameFamily();
+	// A gender word ("male", "female", ...) as its number.
+	virtual int GenderOf(const char* word);
+	// Whether the actor may start a sound with these flags: it is not being
+	// destroyed, belongs to the current level, and is not a pickup sound
+	// others must not hear.
+	virtual bool ActorMayPlay(AActor* actor, EChanFlags flags);
+	// Whether the compatibility switch that puts every actor sound on one
+	// channel is on.
+	virtual bool SoundSlotsCompat();
+	// Whether a sector or polyobject (by source type) belongs to the current
+	// level.
+	virtual bool SourceInCurrentLevel(int type, const void* source);
+	// A savegame channel's source reference by its type ("actor", "sector"
+	// or "poly"), written or read.
+	virtual void SerializeSource(FSerializer& arc, int type, const void*& source);
+	// The current level's own SNDINFO and SNDSEQ lump names (empty for
+	// none); false when the level has no MAPINFO record.
+	virtual bool LevelSoundDefinitions(FString& sndinfo, FString& sndseq);
+	// Marks for caching (MarkUsed) the sounds the level will use: those its
+	// actors name and the game's and the level's precache lists. False,
+	// marking nothing, when the level is not the current one.
+	virtual bool MarkLevelSounds(FLevelLocals* level);
+	// The concrete sound of a player-sound template for the actor's sound
+	// class and gender (no actor: the player class's default).
+	virtual FSoundID FindSkinnedSound(const void* actor, FSoundID templateSound);
 
 	// ---- The table ----
 	int NumSounds() const { return int(SoundTable.Size()); }
@@ -280,61 +319,3 @@ using SoundStartObserver = void (*)(AActor* actor, const TVector3<double>* pos, 
 	float volume, float attenuation);
 extern SoundStartObserver SoundStarted;
 
-// What the game tells the sound code about its state; filled by the game at
-// start-up (game/sound_game_state.cpp). Unfilled, there is no network game
-// and nothing is paused.
-class AActor;
-class FSerializer;
-class FString;
-struct FLevelLocals;
-struct SoundGameHooks
-{
-	bool (*IsNetGame)() = nullptr;
-	bool (*IsGamePaused)() = nullptr;
-	// The mark that pauses the game while the application is in the
-	// background.
-	void (*SetBackgroundPause)(bool paused) = nullptr;
-	bool (*IsBackgroundPaused)() = nullptr;
-	// The running game's family for SNDINFO's $ifdoom and its kin: 1 Doom
-	// (Chex Quest too), 2 Heretic, 4 Hexen, 8 Strife. Unfilled: Doom.
-	int (*GameFamily)() = nullptr;
-	// A gender word ("male", "female", ...) as its number; unfilled: 0.
-	int (*GenderToInt)(const char* word) = nullptr;
-	// Whether the actor may start a sound with these flags: it exists, is
-	// not being destroyed, is not in a silent sector, belongs to the current
-	// level, and is not a pickup sound others must not hear. Unfilled: any.
-	bool (*ActorMayPlay)(AActor* actor, EChanFlags flags) = nullptr;
-	// Whether the compatibility switch that puts every actor sound on one
-	// channel is on.
-	bool (*SoundSlotsCompat)() = nullptr;
-	// Positions and velocities of actors, sectors, polyobjects and points
-	// (portal offsets and the listener's height applied); false when the
-	// game cannot place the source. Unfilled: everything at the listener.
-	bool (*CalcPosVel)(int type, const void* source, const float point[3], int channel, EChanFlags flags,
-		const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity) = nullptr;
-	// Whether a sector or polyobject (by source type) belongs to the current
-	// level. Unfilled: every one does.
-	bool (*SourceInCurrentLevel)(int type, const void* source) = nullptr;
-	// A savegame channel's source reference by its type ("actor", "sector"
-	// or "poly"), written or read.
-	void (*SerializeSource)(FSerializer& arc, int type, const void*& source) = nullptr;
-	// The current level's own SNDINFO and SNDSEQ lump names (empty for
-	// none); false when the level has no MAPINFO record. Unfilled: none.
-	bool (*LevelSoundDefinitions)(FString& sndinfo, FString& sndseq) = nullptr;
-	// The current level's time in tics; unfilled 0.
-	int (*LevelTime)() = nullptr;
-	// Marks for caching (MarkUsed) the sounds the level will use: those its
-	// actors name and the game's and the level's precache lists. False,
-	// marking nothing, when the level is not the current one. Unfilled:
-	// nothing is cached ahead of play.
-	bool (*MarkLevelSounds)(FLevelLocals* level) = nullptr;
-	// The version of the savegame being read or written; unfilled current.
-	int (*SaveVersion)() = nullptr;
-	// The class name of an actor, for the invalid-position message.
-	const char* (*ActorClassName)(const void* actor) = nullptr;
-	// The concrete sound of a player-sound template for the actor's sound
-	// class and gender (no actor: the player class's default). Unfilled:
-	// class "player", gender 0.
-	FSoundID (*FindSkinnedSound)(const void* actor, FSoundID templateSound) = nullptr;
-};
-extern SoundGameHooks SoundGameState;

@@ -1,6 +1,6 @@
 // The game's sound functions: sounds on actors, at points and nowhere,
 // started, stopped and asked about through the one sound engine. What only
-// the game knows of an actor comes through SoundGameState.
+// the world knows of an actor the engine answers (SoundEngine::ActorMayPlay).
 
 #include "common/audio/sound/sound_engine.h"
 
@@ -12,12 +12,12 @@ namespace
 bool ActorMayPlay(AActor* actor, EChanFlags flags)
 {
 	if (actor == nullptr) return false;
-	return SoundGameState.ActorMayPlay == nullptr || SoundGameState.ActorMayPlay(actor, flags);
+	return GlobalSoundEngine->ActorMayPlay(actor, flags);
 }
 
 bool SoundSlots()
 {
-	return SoundGameState.SoundSlotsCompat != nullptr && SoundGameState.SoundSlotsCompat();
+	return GlobalSoundEngine->SoundSlotsCompat();
 }
 
 }
@@ -60,7 +60,7 @@ void StartMapSound(int type, const void* source, int channel, int flags, FSoundI
 	float attenuation)
 {
 	if (source == nullptr) return;
-	if (SoundGameState.SourceInCurrentLevel != nullptr && !SoundGameState.SourceInCurrentLevel(type, source)) return;
+	if (!GlobalSoundEngine->SourceInCurrentLevel(type, source)) return;
 	GlobalSoundEngine->StartSound(type, source, nullptr, channel, EChanFlags(flags), sound, volume, attenuation);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "objects/serializer_internal.h"
+#include "session/session_state.h"
 #include "utility/engine_errors.h"
 
 using namespace SerializerDetail;
@@ -97,11 +98,12 @@ bool SerializeChannel(FSerializer& arc, FSoundChan& chan)
 	case SourceNone:
 		break;
 	default:
-		if (SoundGameState.SerializeSource != nullptr) SoundGameState.SerializeSource(arc, chan.SourceType, chan.Source);
+		GlobalSoundEngine->SerializeSource(arc, chan.SourceType, chan.Source);
 		break;
 	}
 	if (!arc.isReading()) return true;
-	if (SoundGameState.SaveVersion != nullptr && SoundGameState.SaveVersion() <= 4559) chan.Pitch *= 1.f / 128.f;
+	// Savegames before version 4560 kept the pitch in 1/128 steps.
+	if (SaveVersion <= 4559) chan.Pitch *= 1.f / 128.f;
 	const int count = GlobalSoundEngine->NumSounds();
 	auto inTable = [count](FSoundID id) { return id.index() > 0 && id.index() < count; };
 	return inTable(chan.SoundID) && inTable(chan.OrgID);
@@ -109,7 +111,7 @@ bool SerializeChannel(FSerializer& arc, FSoundChan& chan)
 
 }
 
-void S_SerializeSounds(FSerializer& arc)
+void S_SerializeSounds(FSerializer& arc, int levelTime)
 {
 	SoundEngine* engine = GlobalSoundEngine;
 	if (soundRenderer != nullptr) soundRenderer->Sync(true);
@@ -166,9 +168,8 @@ void S_SerializeSounds(FSerializer& arc)
 			arc.EndArray();
 		}
 		// The loaded channels start again two tics after the load.
-		const int time = SoundGameState.LevelTime != nullptr ? SoundGameState.LevelTime() : 0;
-		engine->SetRestoreTime(time + 2);
+		engine->SetRestoreTime(levelTime + 2);
 	}
 	if (soundRenderer != nullptr) soundRenderer->Sync(false);
-	engine->UpdateSounds(SoundGameState.LevelTime != nullptr ? SoundGameState.LevelTime() : 0);
+	engine->UpdateSounds(levelTime);
 }

@@ -12,5 +12,6 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FSoundID& value, FSoun
 // The playing channels as the savegame's "sounds" array, oldest first, each
 // at the place its voice has reached. Reading stops every channel and keeps
 // the loaded ones as evicted records that start again two tics later; one
-// whose sounds are not in the table is dropped.
-void S_SerializeSounds(FSerializer& arc);
+// whose sounds are not in the table is dropped. The level's time (in tics)
+// dates the restart.
+void S_SerializeSounds(FSerializer& arc, int levelTime);

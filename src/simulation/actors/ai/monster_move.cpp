@@ -327,11 +327,7 @@ FSoundID PlayerSoundOf(AActor* actor, FName name)
 	{
 		return sound;
 	}
-	if (SoundGameState.FindSkinnedSound != nullptr)
-	{
-		return SoundGameState.FindSkinnedSound(actor, sound);
-	}
-	return S_LookupPlayerSound("player", 0, sound);
+	return GlobalSoundEngine->FindSkinnedSound(actor, sound);
 }
 
 bool P_CheckTags(sector_t* sector1, sector_t* sector2)

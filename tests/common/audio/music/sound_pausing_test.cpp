@@ -11,6 +11,7 @@
 #include "console/game_state.h"
 #include "objects/registration_sections.h"
 #include "scripting/vm/natives.h"
+#include "session/session_state.h"
 
 using namespace soundtest;
 
@@ -47,24 +48,29 @@ TEST(SoundPausing, EffectsAndTheBackground)
 	EXPECT_FALSE(fixture.engine.AreEffectsPaused());
 	EXPECT_EQ(fixture.renderer.sfxPauses.back(), std::make_pair(false, 0));
 
-	static bool backgroundPaused = false;
-	const SoundGameHooks saved = SoundGameState;
-	SoundGameState.IsNetGame = [] { return false; };
-	SoundGameState.SetBackgroundPause = [](bool paused) { backgroundPaused = paused; };
-	SoundGameState.IsBackgroundPaused = [] { return backgroundPaused; };
+	const bool savedNetgame = netgame;
+	const bool savedPauseext = pauseext;
+	netgame = false;
+	pauseext = false;
 	i_pauseinbackground = true;
 	i_soundinbackground = false;
 	const gamestate_t savedState = gamestate;
 	gamestate = GS_LEVEL;
 	S_SetSoundPaused(0);
-	EXPECT_TRUE(backgroundPaused);
+	EXPECT_TRUE(pauseext);
 	gamestate = GS_DEMOSCREEN;
 	S_SetSoundPaused(0);
 	S_SetSoundPaused(1);
-	EXPECT_FALSE(backgroundPaused);
+	EXPECT_FALSE(pauseext);
 	EXPECT_EQ(fixture.renderer.inactiveStates, std::vector<int>({ 1, 2, 0 }));
+	// A network game never pauses for the background.
+	netgame = true;
+	S_SetSoundPaused(0);
+	EXPECT_FALSE(pauseext);
+	S_SetSoundPaused(1);
 	gamestate = savedState;
-	SoundGameState = saved;
+	netgame = savedNetgame;
+	pauseext = savedPauseext;
 }
 
 TEST(SoundPausing, TheScriptNatives)

@@ -19,18 +19,9 @@ using namespace soundtest;
 namespace
 {
 
-FString LocalSndInfo, LocalSndSeq;
-bool HasRecord = true;
-
 TEST(LevelSounds, LocalDefinitionsLoadOnlyWhenTheyChange)
 {
 	SoundFixture fixture;
-	const SoundGameHooks saved = SoundGameState;
-	SoundGameState.LevelSoundDefinitions = [](FString& sndinfo, FString& sndseq) {
-		sndinfo = LocalSndInfo;
-		sndseq = LocalSndSeq;
-		return HasRecord;
-	};
 	testsupport::TempDir dir;
 	testsupport::WadBuilder wad;
 	wad.lump("SNDINFO", "game = dsgame\n");
@@ -72,9 +63,9 @@ TEST(LevelSounds, LocalDefinitionsLoadOnlyWhenTheyChange)
 	{
 		SCOPED_TRACE(step.what);
 		markDefinitions();
-		LocalSndInfo = step.sndinfo;
-		LocalSndSeq = step.sndseq;
-		HasRecord = step.record;
+		fixture.engine.levelSndInfo = step.sndinfo;
+		fixture.engine.levelSndSeq = step.sndseq;
+		fixture.engine.levelRecord = step.record;
 		S_Start();
 		EXPECT_EQ(soundKept(), step.soundsKept);
 		EXPECT_EQ(sequencesKept(), step.sequencesKept);
@@ -85,7 +76,6 @@ TEST(LevelSounds, LocalDefinitionsLoadOnlyWhenTheyChange)
 	}
 	S_ClearSndSeq();
 	S_ClearSoundData();
-	SoundGameState = saved;
 }
 
 }

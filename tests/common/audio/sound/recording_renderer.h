@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/audio/sound/doom_sound_engine.h"
+#include "utility/fstring.h"
 #include "common/audio/sound/sound_engine.h"
 
 namespace soundtest
@@ -146,6 +147,19 @@ class TestSoundEngine : public SoundEngine
 public:
 	std::map<int, std::vector<uint8_t>> lumps;
 	std::map<int, int> reads;
+	// What the world would answer: the game's family, and the current
+	// level's own SNDINFO and SNDSEQ (levelRecord false: no MAPINFO record).
+	int gameFamily = 1;
+	bool levelRecord = false;
+	FString levelSndInfo, levelSndSeq;
+
+	int GameFamily() override { return gameFamily; }
+	bool LevelSoundDefinitions(FString& sndinfo, FString& sndseq) override
+	{
+		sndinfo = levelSndInfo;
+		sndseq = levelSndSeq;
+		return levelRecord;
+	}
 
 	void CalcPosVel(int type, const void* source, const float point[3], int, EChanFlags, FSoundID,
 		TVector3<float>* position, TVector3<float>* velocity, FSoundChan*) override

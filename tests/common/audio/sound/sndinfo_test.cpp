@@ -23,6 +23,18 @@
 namespace
 {
 
+// The game's engine, answering for the game's family and, when asked to,
+// the gender word "female".
+class FamilyEngine : public DoomSoundEngine
+{
+public:
+	int family = 1;
+	bool genders = false;
+
+	int GameFamily() override { return family; }
+	int GenderOf(const char* word) override { return genders && strcmp(word, "female") == 0 ? 1 : 0; }
+};
+
 // The game's engine with an empty file system and nothing playing.
 class SndInfo : public testing::Test
 {
@@ -30,7 +42,6 @@ protected:
 	void SetUp() override
 	{
 		saved = GlobalSoundEngine;
-		savedHooks = SoundGameState;
 		GlobalSoundEngine = &engine;
 		std::vector<std::string> none;
 		fileSystem.InitMultipleFiles(none);
@@ -40,7 +51,6 @@ protected:
 	{
 		S_ClearSoundData();
 		engine.Shutdown();
-		SoundGameState = savedHooks;
 		GlobalSoundEngine = saved;
 	}
 	static void Read(const char* text)
@@ -52,9 +62,8 @@ protected:
 	}
 	static sfxinfo_t* Sfx(const char* name) { return GlobalSoundEngine->GetSfx(GlobalSoundEngine->FindSound(name)); }
 
-	DoomSoundEngine engine;
+	FamilyEngine engine;
 	SoundEngine* saved = nullptr;
-	SoundGameHooks savedHooks;
 };
 
 }
@@ -143,8 +152,8 @@ TEST_F(SndInfo, AmbientDefinitions)
 
 TEST_F(SndInfo, PlayerSoundsAndGameBlocks)
 {
-	SoundGameState.GameFamily = [] { return 2; }; // Heretic
-	SoundGameState.GenderToInt = [](const char* word) { return strcmp(word, "female") == 0 ? 1 : 0; };
+	engine.family = 2; // Heretic
+	engine.genders = true;
 	Read("$playersound player female *pain100 dspain\n"
 		 "$playersounddup player female *pain50 *pain100\n"
 		 "$ifdoom\ndoomonly = dsx\n$endif\n"
@@ -290,7 +299,7 @@ TEST(SndInfoFreedoom, ArchiveNamesCoverEveryDoomLumpAndEngineSound)
 // with "{ no sound }" where the list has nothing.
 TEST_F(SndInfo, PlayerSoundsListsEveryTemplate)
 {
-	SoundGameState.GenderToInt = [](const char* word) { return strcmp(word, "female") == 0 ? 1 : 0; };
+	engine.genders = true;
 	std::string text;
 	for (int i = 0; i < 300; i++) text += "$playersound player female *t" + std::to_string(i) + " dst" + std::to_string(i) + "\n";
 	text += "$playersound fighter male *t299 dsf\n";

@@ -28,7 +28,6 @@ class SndSeq : public testing::Test
 protected:
 	void SetUp() override
 	{
-		savedHooks = SoundGameState;
 		std::vector<std::string> none;
 		fileSystem.InitMultipleFiles(none);
 		S_ParseSndSeq(-1);
@@ -39,7 +38,6 @@ protected:
 	void TearDown() override
 	{
 		S_ClearSndSeq();
-		SoundGameState = savedHooks;
 	}
 	static void Read(const std::string& text)
 	{
@@ -68,7 +66,6 @@ protected:
 	}
 
 	SoundFixture fixture;
-	SoundGameHooks savedHooks;
 	FSoundID open, move, stop;
 };
 
@@ -222,7 +219,7 @@ TEST_F(SndSeq, LumpsLoadInOrderWithHexenNumbers)
 	std::vector<std::string> files = { dir.write("first.wad", first.build()).string(),
 		dir.write("second.wad", second.build()).string() };
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
-	SoundGameState.GameFamily = [] { return 4; };
+	fixture.engine.gameFamily = 4; // Hexen
 	S_ParseSndSeq(-1);
 	const int creak = SN_FindSequence("DoorCreak");
 	ASSERT_EQ(creak, 0) << "the second lump's definition took the first one's slot";

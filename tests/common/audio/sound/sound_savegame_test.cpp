@@ -8,6 +8,7 @@
 #include "common/audio/sound/recording_renderer.h"
 #include "common/audio/sound/sound_serializer.h"
 #include "objects/serializer.h"
+#include "session/session_state.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 
@@ -21,18 +22,21 @@ class SoundSavegame : public testing::Test
 protected:
 	void SetUp() override
 	{
-		saved = SoundGameState;
-		SoundGameState.LevelTime = [] { return 100; };
+		savedVersion = SaveVersion;
+		SaveVersion = CurrentFormat;
 		first = fixture.Define("first", 1);
 		second = fixture.Define("second", 2);
 	}
-	void TearDown() override { SoundGameState = saved; }
+	void TearDown() override
+	{
+		SaveVersion = savedVersion;
+	}
 
 	std::string Save()
 	{
 		FSerializer writer;
 		writer.OpenWriter();
-		S_SerializeSounds(writer);
+		S_SerializeSounds(writer, LevelTime);
 		std::string json = writer.GetOutput();
 		writer.Close();
 		return json;
@@ -41,7 +45,7 @@ protected:
 	{
 		FSerializer reader;
 		ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
-		S_SerializeSounds(reader);
+		S_SerializeSounds(reader, LevelTime);
 		reader.Close();
 	}
 	static std::string Replace(std::string json, const std::string& from, const std::string& to)
@@ -52,7 +56,10 @@ protected:
 	}
 
 	SoundFixture fixture;
-	SoundGameHooks saved;
+	// The first savegame version that keeps pitches as factors.
+	static constexpr int CurrentFormat = 4560;
+	static constexpr int LevelTime = 100;
+	int savedVersion = 0;
 	FSoundID first, second;
 };
 
@@ -90,6 +97,22 @@ TEST_F(SoundSavegame, ChannelsComeBackTwoTicsAfterTheLoad)
 	EXPECT_NE(looping->VoiceHandle, nullptr) << "restarted two tics after the load";
 }
 
+TEST_F(SoundSavegame, OlderSavegamesKeepThePitchInSteps)
+{
+	FSoundChan* playing = fixture.engine.StartSound(SourceNone, nullptr, nullptr, 2, 0, first, 1.f, 0.f);
+	ASSERT_NE(playing, nullptr);
+	const float pitch = playing->Pitch;
+	ASSERT_GT(pitch, 0.f);
+	const std::string json = Save();
+	Load(json);
+	ASSERT_EQ(fixture.engine.AllActiveChannels().Size(), 1u);
+	EXPECT_FLOAT_EQ(fixture.engine.AllActiveChannels()[0]->Pitch, pitch);
+	SaveVersion = CurrentFormat - 1;
+	Load(json);
+	ASSERT_EQ(fixture.engine.AllActiveChannels().Size(), 1u);
+	EXPECT_FLOAT_EQ(fixture.engine.AllActiveChannels()[0]->Pitch, pitch / 128.f);
+}
+
 TEST_F(SoundSavegame, NoChannelsWriteNoArrayAndLoadingStopsEverything)
 {
 	const std::string json = Save();
@@ -123,7 +146,7 @@ TEST_F(SoundSavegame, ChannelsThatCannotComeBack)
 	ASSERT_TRUE(reader.OpenReader(broken.data(), broken.size()));
 	try
 	{
-		S_SerializeSounds(reader);
+		S_SerializeSounds(reader, LevelTime);
 		ADD_FAILURE() << "the load went on";
 	}
 	catch (const CRecoverableError& error)

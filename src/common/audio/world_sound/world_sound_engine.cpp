@@ -1,17 +1,17 @@
-// What the sound engine needs of the play simulation: which actors may
-// start sounds, where actors, sectors, polyobjects and points are heard
-// from, and, after each batch of tics, the listener at the console player's
-// camera and one step of the level's sound sequences.
+// What the sound engine asks of the running game: which actors may start
+// sounds, where actors, sectors, polyobjects and points are heard from, the
+// level's sounds and the players' own; and, after each batch of tics, the
+// listener at the console player's camera and one step of the level's sound
+// sequences.
+
+#include "common/audio/world_sound/world_sound_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/audio/sound/player_sounds.h"
-#include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
-#include "game/flow/game_sound.h"
 #include "level/gamedefs/game_info.h"
-#include "game/savegame/level_serialization.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
@@ -22,13 +22,25 @@
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/specials/movers/sector_queries.h"
 #include "world/actor.h"
+#include "utility/printf.h"
 #include "world/player.h"
+#include "world/user_info.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, compatflags)
 
 namespace
 {
+
+// The engine the program plays with, installed over the one the sound code
+// starts with.
+WorldSoundEngine WorldEngine;
+
+struct InstallWorldEngine
+{
+	InstallWorldEngine() { GlobalSoundEngine = &WorldEngine; }
+};
+InstallWorldEngine WorldEngineInstaller;
 
 // compatflags bits read here.
 constexpr int CompatSilentPickup = 0x8;
@@ -45,18 +57,6 @@ AActor* ListenerActor()
 		return nullptr;
 	}
 	return camera;
-}
-
-bool ActorMayPlay(AActor* actor, EChanFlags flags)
-{
-	if (actor == nullptr || (actor->Flags & FlagDestroyed)) return false;
-	if (actor->Level != Level) return false;
-	if ((flags & ChanMaybeLocal) && (compatflags & CompatSilentPickup) &&
-		actor != GlobalSoundEngine->Listener().ListenerObject)
-	{
-		return false;
-	}
-	return true;
 }
 
 // A sector's sound: from its centre, or with ChanArea from where the
@@ -156,8 +156,8 @@ int SourceGroup(int type, const void* source, const float point[3])
 // the linked portals: its position moves by the offset between the groups,
 // and the sector and polyobject sounds measure from the listener as seen
 // from the source's group.
-bool CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
-	const SoundListener& listener, TVector3<float>* position, TVector3<float>* velocity)
+bool WorldPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
+	TVector3<float>* position, TVector3<float>* velocity)
 {
 	const AActor* camera = ListenerActor();
 	// Sound coordinates: map X, height, map Y.
@@ -200,73 +200,7 @@ bool CalcPosVel(int type, const void* source, const float point[3], int channel,
 	position->X -= float(offset.X);
 	position->Z -= float(offset.Y);
 	if ((flags & ChanListenerZ) && camera != nullptr) position->Y = listenerHeight;
-	(void)listener;
 	return true;
-}
-
-// A player's sounds follow the player's own sound class and gender; every
-// other actor, and a player without a class of its own, sounds like the
-// player class "player" (Hexen's first class is "fighter").
-FSoundID FindSkinnedSound(const void* source, FSoundID templateSound)
-{
-	const auto* actor = static_cast<const AActor*>(source);
-	const char* defaultClass = gameinfo.gametype == GAME_Hexen ? "fighter" : "player";
-	if (actor == nullptr || actor->player == nullptr) return S_LookupPlayerSound(defaultClass, 0, templateSound);
-	const player_t* player = actor->player;
-	const char* soundClass = player->SoundClass.IsNotEmpty() ? player->SoundClass.GetChars() : defaultClass;
-	return S_LookupPlayerSound(soundClass, player->userinfo.GetGender(), templateSound);
-}
-
-// The level's actors say which sounds they use (their script's
-// MarkPrecacheSounds); the game's and the level's precache lists add what no
-// actor names.
-bool MarkLevelSounds(FLevelLocals* level)
-{
-	if (level == nullptr || level != Level) return false;
-	static FActorHook markPrecacheSounds("MarkPrecacheSounds");
-	TThinkerIterator<AActor> actors(level);
-	while (AActor* actor = actors.Next())
-	{
-		markPrecacheSounds.Call(actor, nullptr, 0, nullptr, 0);
-	}
-	for (const int id : gameinfo.PrecachedSounds) GlobalSoundEngine->MarkUsed(FSoundID(id));
-	if (level->info != nullptr)
-	{
-		for (const int id : level->info->PrecacheSounds) GlobalSoundEngine->MarkUsed(FSoundID(id));
-	}
-	return true;
-}
-
-// A savegame channel's source: an actor by object, a sector or polyobject by
-// its number in the level.
-void SerializeSource(FSerializer& arc, int type, const void*& source)
-{
-	switch (type)
-	{
-	case SourceActor:
-	{
-		DObject* actor = const_cast<AActor*>(static_cast<const AActor*>(source));
-		::Serialize(arc, "actor", actor, nullptr);
-		source = dynamic_cast<AActor*>(actor);
-		break;
-	}
-	case SourceSector:
-	{
-		sector_t* sector = const_cast<sector_t*>(static_cast<const sector_t*>(source));
-		::Serialize(arc, "sector", sector, nullptr);
-		source = sector;
-		break;
-	}
-	case SourcePolyobj:
-	{
-		FPolyObj* poly = const_cast<FPolyObj*>(static_cast<const FPolyObj*>(source));
-		::Serialize(arc, "poly", poly, nullptr);
-		source = poly;
-		break;
-	}
-	default:
-		break;
-	}
 }
 
 }
@@ -302,37 +236,141 @@ void S_UpdateSounds(AActor* listener)
 	GlobalSoundEngine->UpdateSounds(Level != nullptr ? Level->time : 0);
 }
 
-namespace
+void WorldSoundEngine::CalcPosVel(int type, const void* source, const float point[3], int channel, EChanFlags flags,
+	FSoundID soundId, TVector3<float>* position, TVector3<float>* velocity, FSoundChan* channelRecord)
 {
+	if (position == nullptr) return;
+	if (WorldPosVel(type, source, point, channel, flags, position, velocity)) return;
+	DoomSoundEngine::CalcPosVel(type, source, point, channel, flags, soundId, position, velocity, channelRecord);
+}
 
-struct InstallGameSound
+bool WorldSoundEngine::ValidatePosVel(int type, const void* source, const TVector3<float>& position,
+	const TVector3<float>& velocity)
 {
-	InstallGameSound()
+	if (type != SourceActor) return true;
+	auto invalid = [](const TVector3<float>& vector, float limit) {
+		return fabsf(vector.X) > limit || fabsf(vector.Y) > limit || fabsf(vector.Z) > limit;
+	};
+	// Beyond the map's coordinate range, or moving faster than anything in
+	// a map can: a broken actor, whose sound would only be noise.
+	const bool badPosition = invalid(position, 1048576.f);
+	const bool badVelocity = invalid(velocity, 73400320.f);
+	const char* className = source != nullptr ? static_cast<const AActor*>(source)->GetClass()->TypeName() : nullptr;
+	auto report = [&](const char* what, const TVector3<float>& vector) {
+		Printf("\x1cGInvalid sound %s \x1cJ(%f, %f, %f)", what, vector.X, vector.Z, vector.Y);
+		if (className != nullptr)
+			Printf("\x1cG for actor of class \x1cJ%s\n", className);
+		else
+			Printf("\n");
+	};
+	if (badPosition) report("position", position);
+	if (badVelocity) report("velocity", velocity);
+	return !badPosition && !badVelocity;
+}
+
+int WorldSoundEngine::GameFamily()
+{
+	// Chex Quest plays the Doom definitions.
+	return gameinfo.gametype == GAME_Chex ? int(GAME_Doom) : gameinfo.gametype;
+}
+
+int WorldSoundEngine::GenderOf(const char* word)
+{
+	return D_GenderToInt(word);
+}
+
+bool WorldSoundEngine::ActorMayPlay(AActor* actor, EChanFlags flags)
+{
+	if (actor == nullptr || (actor->Flags & FlagDestroyed)) return false;
+	if (actor->Level != Level) return false;
+	if ((flags & ChanMaybeLocal) && (compatflags & CompatSilentPickup) && actor != Listener().ListenerObject)
 	{
-		SoundGameState.ActorMayPlay = ActorMayPlay;
-		SoundGameState.SoundSlotsCompat = [] { return (compatflags & CompatSoundSlots) != 0; };
-		SoundGameState.CalcPosVel = CalcPosVel;
-		SoundGameState.SourceInCurrentLevel = [](int type, const void* source) {
-			if (type == SourceSector) return static_cast<const sector_t*>(source)->Level == Level;
-			if (type == SourcePolyobj) return static_cast<const FPolyObj*>(source)->Level == Level;
-			return true;
-		};
-		SoundGameState.ActorClassName = [](const void* actor) {
-			return static_cast<const AActor*>(actor)->GetClass()->TypeName();
-		};
-		SoundGameState.FindSkinnedSound = FindSkinnedSound;
-		SoundGameState.SerializeSource = SerializeSource;
-		SoundGameState.LevelSoundDefinitions = [](FString& sndinfo, FString& sndseq) {
-			if (Level == nullptr || Level->info == nullptr || Level->info == &DefaultLevelInfo) return false;
-			sndinfo = Level->info->SoundInfo;
-			sndseq = Level->info->SndSeq;
-			return true;
-		};
-		SoundGameState.LevelTime = [] { return Level != nullptr ? Level->time : 0; };
-		SoundGameState.MarkLevelSounds = MarkLevelSounds;
-		SoundGameState.SaveVersion = [] { return SaveVersion; };
+		return false;
 	}
-};
-InstallGameSound GameSoundInstaller;
+	return true;
+}
 
+bool WorldSoundEngine::SoundSlotsCompat()
+{
+	return (compatflags & CompatSoundSlots) != 0;
+}
+
+bool WorldSoundEngine::SourceInCurrentLevel(int type, const void* source)
+{
+	if (type == SourceSector) return static_cast<const sector_t*>(source)->Level == Level;
+	if (type == SourcePolyobj) return static_cast<const FPolyObj*>(source)->Level == Level;
+	return true;
+}
+
+bool WorldSoundEngine::LevelSoundDefinitions(FString& sndinfo, FString& sndseq)
+{
+	if (Level == nullptr || Level->info == nullptr || Level->info == &DefaultLevelInfo) return false;
+	sndinfo = Level->info->SoundInfo;
+	sndseq = Level->info->SndSeq;
+	return true;
+}
+
+// A player's sounds follow the player's own sound class and gender; every
+// other actor, and a player without a class of its own, sounds like the
+// player class "player" (Hexen's first class is "fighter").
+FSoundID WorldSoundEngine::FindSkinnedSound(const void* source, FSoundID templateSound)
+{
+	const auto* actor = static_cast<const AActor*>(source);
+	const char* defaultClass = gameinfo.gametype == GAME_Hexen ? "fighter" : "player";
+	if (actor == nullptr || actor->player == nullptr) return S_LookupPlayerSound(defaultClass, 0, templateSound);
+	const player_t* player = actor->player;
+	const char* soundClass = player->SoundClass.IsNotEmpty() ? player->SoundClass.GetChars() : defaultClass;
+	return S_LookupPlayerSound(soundClass, player->userinfo.GetGender(), templateSound);
+}
+
+// The level's actors say which sounds they use (their script's
+// MarkPrecacheSounds); the game's and the level's precache lists add what no
+// actor names.
+bool WorldSoundEngine::MarkLevelSounds(FLevelLocals* level)
+{
+	if (level == nullptr || level != Level) return false;
+	static FActorHook markPrecacheSounds("MarkPrecacheSounds");
+	TThinkerIterator<AActor> actors(level);
+	while (AActor* actor = actors.Next())
+	{
+		markPrecacheSounds.Call(actor, nullptr, 0, nullptr, 0);
+	}
+	for (const int id : gameinfo.PrecachedSounds) MarkUsed(FSoundID(id));
+	if (level->info != nullptr)
+	{
+		for (const int id : level->info->PrecacheSounds) MarkUsed(FSoundID(id));
+	}
+	return true;
+}
+
+// A savegame channel's source: an actor by object, a sector or polyobject by
+// its number in the level.
+void WorldSoundEngine::SerializeSource(FSerializer& arc, int type, const void*& source)
+{
+	switch (type)
+	{
+	case SourceActor:
+	{
+		DObject* actor = const_cast<AActor*>(static_cast<const AActor*>(source));
+		::Serialize(arc, "actor", actor, nullptr);
+		source = dynamic_cast<AActor*>(actor);
+		break;
+	}
+	case SourceSector:
+	{
+		sector_t* sector = const_cast<sector_t*>(static_cast<const sector_t*>(source));
+		::Serialize(arc, "sector", sector, nullptr);
+		source = sector;
+		break;
+	}
+	case SourcePolyobj:
+	{
+		FPolyObj* poly = const_cast<FPolyObj*>(static_cast<const FPolyObj*>(source));
+		::Serialize(arc, "poly", poly, nullptr);
+		source = poly;
+		break;
+	}
+	default:
+		break;
+	}
 }

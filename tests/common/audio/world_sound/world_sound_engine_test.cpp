@@ -1,16 +1,15 @@
-// The game's side of the sound engine: which actors may start sounds, where
+// The world's sound engine: which actors may start sounds, where
 // actor sounds are heard from, absurd positions refused, the listener at the
 // console player's camera, player-sound templates resolved by the player's
 // gender, sources beyond linked portals, and the level's precaching.
 
 #include <gtest/gtest.h>
 
-#include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/level_sounds.h"
 #include "common/audio/sound/player_sounds.h"
 #include "common/audio/sound/recording_renderer.h"
 #include "common/audio/sound/sndinfo.h"
-#include "game/flow/game_sound.h"
+#include "common/audio/world_sound/world_sound_engine.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "support/actor_fixtures.h"
@@ -21,6 +20,18 @@
 
 namespace
 {
+
+// The world's engine, reading the same DMX sound for every lump.
+class WorldBytesEngine : public WorldSoundEngine
+{
+public:
+	TArray<uint8_t> ReadSound(int) override
+	{
+		TArray<uint8_t> bytes;
+		for (uint8_t byte : soundtest::DmxSound()) bytes.Push(byte);
+		return bytes;
+	}
+};
 
 class GameSound : public testsupport::ActorFixture
 {
@@ -63,7 +74,7 @@ protected:
 		return actor;
 	}
 
-	soundtest::BytesEngine engine;
+	WorldBytesEngine engine;
 	soundtest::RecordingRenderer renderer;
 	FLevelLocals level;
 	FSoundID sound;
