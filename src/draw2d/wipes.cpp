@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/game_state.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "textures/bitmap.h"
 #include "textures/material.h"
 #include "utility/random.h"
+
+int wipegamestate = GS_DEMOSCREEN;
+int NoWipe = 0;
 
 namespace
 {

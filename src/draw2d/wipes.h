@@ -9,6 +9,13 @@
 
 class FGameTexture;
 
+// The game state the last frame was drawn for; the values -2, -3 and -4
+// ask for a fade, burn or melt at the next change. It lives with the wipes
+// so that the intermission's wiper steps can set it as well as the game.
+extern int wipegamestate;
+// Frames in which no wipe may start (set after an icon is drawn or a warp).
+extern int NoWipe;
+
 // Wipe types.
 enum : int
 {

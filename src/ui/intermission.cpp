@@ -6,10 +6,10 @@
 #include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
 #include "level/gamedefs/game_info.h"
+#include "level/mapinfo/intermission_definitions.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
 #include "filesystem/filesystem.h"
-#include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"
 #include "objects/virtual_index.h"
 #include "scripting/vm/functions.h"
@@ -110,7 +110,7 @@ DObject* F_StartIntermission(FName name, int state)
 {
 	FIntermissionDescriptor* sequence = FindIntermission(name);
 	if (sequence == nullptr || sequence->mSteps.Size() == 0
-		|| sequence->mSteps[0]->mScreenClass == GotoTitleStepMarker)
+		|| sequence->mSteps[0]->mKind == EIntermissionStep::GotoTitle)
 	{
 		return nullptr;
 	}

@@ -16,6 +16,12 @@ bool ViewResizePending = false;
 bool FullscreenHudShown = false;
 uint32_t CurrentViewBlend = 0;
 
+void R_SetViewSize(int blocks)
+{
+	ViewBlocks = blocks;
+	ViewResizePending = true;
+}
+
 // The camera's view position; one whose object is being destroyed is
 // dropped from the camera.
 DViewPosition* LiveViewPosition(AActor* camera)

@@ -98,6 +98,9 @@ extern int FreelookViewHeight;
 extern int ViewBlocks;
 // The window must be laid out again before the next frame.
 extern bool ViewResizePending;
+// Takes a screen-size setting; the window is laid out for it before the
+// next frame.
+void R_SetViewSize(int blocks);
 // The window was laid out for the full-screen HUD (screen size 11).
 extern bool FullscreenHudShown;
 // The tint of the colour area the eye is in (0xAARRGGBB), 0 for none.

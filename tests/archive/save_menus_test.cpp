@@ -53,12 +53,6 @@ protected:
 		savedFolder = *save_dir;
 		savedSubfolder = SavegameSubfolder;
 		fileSystem.iwadFile = 1;
-		// The game flow's own calls; another test of this program may have
-		// emptied the table.
-		MenuGameCalls.PlayerStartedGame = [] { return gamestate == GS_LEVEL && !demoplayback; };
-		MenuGameCalls.SaveGame = &G_SaveGame;
-		MenuGameCalls.LoadGame = [](const char* file, bool hideConsole) { G_LoadGame(file, hideConsole); };
-		MenuGameCalls.CheckSaveGameWads = [](FSerializer& info) { return G_CheckSaveGameWads(info, false); };
 		save_dir = saves.path().c_str();
 		SetSavegameSubfolder("doom.freedoom.phase2");
 		storesavepic = false;

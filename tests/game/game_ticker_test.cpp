@@ -190,16 +190,16 @@ TEST_F(GameTickerTest, TitlePagesOpenTheMenuUnlessTheKeyIsBoundToAMenuCommand)
 	}
 
 	M_ClearMenus();
-	Bindings.SetBind(31, "menu_save");
+	Bindings.SetBind(31, "menu_load");
 	event_t bound;
 	bound.type = EV_KeyDown;
 	bound.data1 = 31;
 	{
-		// The bound command runs (it asks for the save menu) instead of the
+		// The bound command runs (it asks for the load menu) instead of the
 		// main menu opening.
 		PrintCapture capture;
 		EXPECT_TRUE(G_Responder(&bound));
-		EXPECT_EQ(capture.Take(), "Attempting to open menu of unknown type 'Savegamemenu'\n");
+		EXPECT_EQ(capture.Take(), "Attempting to open menu of unknown type 'Loadgamemenu'\n");
 	}
 	EXPECT_EQ(menuactive, MENU_Off);
 

@@ -17,6 +17,7 @@
 #include "support/actor_fixtures.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
+#include "ui/ticker_pause.h"
 
 namespace
 {

@@ -33,6 +33,7 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "ui/savegame/savegame_manager.h"
+#include "ui/savegame/savegame_wads.h"
 #include "utility/string_table.h"
 
 EXTERN_CVAR(Bool, storesavepic)

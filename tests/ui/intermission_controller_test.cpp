@@ -15,17 +15,15 @@
 #include "console/game_state.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
+#include "draw2d/wipes.h"
 #include "level/mapinfo/intermission_definitions.h"
 #include "ui/intermission.h"
-#include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"
 #include "ui/menu/menu.h"
 #include "world/world_state.h"
 
 namespace
 {
-
-int displayedState = 0;
 
 class IntermissionController : public mapinfotest::MapInfoTest
 {
@@ -36,9 +34,8 @@ protected:
 		objectstest::StartRegistry();
 		savedDrawer = drawer2D;
 		drawer2D = &drawer;
-		savedHooks = IntermissionGameHooks;
-		IntermissionGameHooks.SetDisplayedGameState = [](int state) { displayedState = state; };
-		displayedState = 0;
+		savedWipeState = wipegamestate;
+		wipegamestate = 0;
 		for (const char* name : {"PIC1", "PIC2", "END"})
 		{
 			if (!TexMan.CheckForTexture(name, ETextureType::MiscPatch).isValid())
@@ -57,7 +54,7 @@ protected:
 		menuactive = MENU_Off;
 		multiplayer = false;
 		gamestate = GS_STARTUP;
-		IntermissionGameHooks = savedHooks;
+		wipegamestate = savedWipeState;
 		drawer2D = savedDrawer;
 		DeinitIntermissions();
 		objectstest::FreeAllObjects();
@@ -82,7 +79,7 @@ protected:
 
 	F2DDrawer drawer{640, 400};
 	F2DDrawer* savedDrawer = nullptr;
-	FIntermissionGameHooks savedHooks;
+	int savedWipeState = 0;
 };
 
 } // namespace
@@ -104,7 +101,7 @@ TEST_F(IntermissionController, WalksStepsThroughWipersAndLinks)
 	EXPECT_TRUE(controller->Ticker());
 	EXPECT_TRUE(controller->Ticker());
 	EXPECT_TRUE(controller->Ticker());
-	EXPECT_EQ(displayedState, -3);
+	EXPECT_EQ(wipegamestate, -3);
 	EXPECT_FALSE(controller->mLivePage->mIsFirstPage);
 	EXPECT_EQ(controller->mLivePage->mBackdrop, Id("PIC1"));
 	EXPECT_TRUE(controller->mLivePage->mTiledBackdrop);

@@ -12,7 +12,6 @@
 #include "objects/class_registry.h"
 #include "support/print_capture.h"
 #include "ui/intermission.h"
-#include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"
 
 using mapinfotest::Lumps;
@@ -69,7 +68,7 @@ TEST_F(IntermissionDefinitions, StepsKeysAndTimes)
 	ASSERT_EQ(show.mSteps.Size(), 7u);
 
 	const FIntermissionAction& image = *show.mSteps[0];
-	EXPECT_EQ(image.mScreenClass, RUNTIME_CLASS(DIntermissionScreen));
+	EXPECT_EQ(image.mKind, EIntermissionStep::Image);
 	EXPECT_EQ(image.mBackdrop, "PIC1");
 	EXPECT_TRUE(image.mTiledBackdrop);
 	EXPECT_EQ(image.mDurationTics, 87);
@@ -83,7 +82,7 @@ TEST_F(IntermissionDefinitions, StepsKeysAndTimes)
 	EXPECT_EQ(image.mOverlayPics[1].mPicName, "MP");
 
 	const auto& text = static_cast<const FIntermissionActionTextscreen&>(*show.mSteps[1]);
-	EXPECT_EQ(text.mScreenClass, RUNTIME_CLASS(DIntermissionScreenText));
+	EXPECT_EQ(text.mKind, EIntermissionStep::Text);
 	EXPECT_EQ(text.mBodyText, "A\nB\nC\n");
 	EXPECT_EQ(text.mStartDelay, 20);
 	EXPECT_EQ(text.mTicsPerChar, 3);
@@ -91,23 +90,26 @@ TEST_F(IntermissionDefinitions, StepsKeysAndTimes)
 	EXPECT_EQ(text.mTextTop, 6);
 
 	const auto& scroller = static_cast<const FIntermissionActionScroller&>(*show.mSteps[2]);
+	EXPECT_EQ(scroller.mKind, EIntermissionStep::Scroller);
 	EXPECT_EQ(scroller.mEndPicture, "END");
 	EXPECT_EQ(scroller.mScrollDirection, 2);
 	EXPECT_EQ(scroller.mHoldTics, 35);
 	EXPECT_EQ(scroller.mScrollTics, 7);
 
 	EXPECT_EQ(static_cast<const FIntermissionActionFader&>(*show.mSteps[3]).mFadeDirection, 1);
+	EXPECT_EQ(show.mSteps[3]->mKind, EIntermissionStep::Fader);
 	EXPECT_EQ(show.mSteps[3]->mDurationTics, 35);
-	EXPECT_EQ(show.mSteps[4]->mScreenClass, WiperStepMarker);
+	EXPECT_EQ(show.mSteps[4]->mKind, EIntermissionStep::Wiper);
 	EXPECT_EQ(static_cast<const FIntermissionActionWiper&>(*show.mSteps[4]).mWipeKind, -4);
 
 	const auto& cast = static_cast<const FIntermissionActionCast&>(*show.mSteps[5]);
+	EXPECT_EQ(cast.mKind, EIntermissionStep::Cast);
 	EXPECT_EQ(cast.mCaption, "$CC_ZOMBIE");
 	EXPECT_EQ(cast.mActorClassName, FName("ZombieMan"));
 	ASSERT_EQ(cast.mAttackSounds.Size(), 1u);
 	EXPECT_EQ(cast.mAttackSounds[0].mAttackKind, 0);
 	EXPECT_EQ(cast.mAttackSounds[0].mStateOffset, 1);
-	EXPECT_EQ(show.mSteps[6]->mScreenClass, GotoTitleStepMarker);
+	EXPECT_EQ(show.mSteps[6]->mKind, EIntermissionStep::GotoTitle);
 }
 
 TEST_F(IntermissionDefinitions, TextReferencesAndUnknownNames)

@@ -13,15 +13,18 @@
 #include "../support/fixtures.h"
 #include "../support/tempdir.h"
 #include "console/cvars.h"
+#include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
 #include "objects/registration_sections.h"
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
 #include "textures/png_file.h"
-#include "ui/menu/game_menus.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
+#include "world/player.h"
+#include "world/save_requests.h"
+#include "world/world_state.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(String, save_dir)
@@ -49,13 +52,16 @@ struct SaveInfo
 	std::string engine = "VELMOR";
 	std::string gameWad = "DOOM2.WAD";
 	std::string comment = "MAP01 - Entryway";
+	// Written when not empty.
+	std::string mapWad = "";
 };
 
 std::string InfoText(const SaveInfo& info)
 {
 	return "{\"Software\": \"test\", \"Engine\": \"" + info.engine + "\", \"Save Version\": " +
 		std::to_string(info.version) + ", \"Title\": \"" + info.title + "\", \"Game WAD\": \"" + info.gameWad +
-		"\", \"Creation Time\": \"" + info.time + "\", \"Comment\": \"" + info.comment + "\"}";
+		"\", \"Creation Time\": \"" + info.time + "\", \"Comment\": \"" + info.comment + "\"" +
+		(info.mapWad.empty() ? std::string() : ", \"Map WAD\": \"" + info.mapWad + "\"") + "}";
 }
 
 class SavegameManagerTest : public ::testing::Test
@@ -65,7 +71,15 @@ protected:
 	{
 		savedFolder = *save_dir;
 		savedSubfolder = SavegameSubfolder;
-		savedCalls = MenuGameCalls;
+		savedUserGame = usergame;
+		savedGameState = gamestate;
+		savedHealth = players[consoleplayer].health;
+		// A game the player may save.
+		usergame = true;
+		gamestate = GS_LEVEL;
+		players[consoleplayer].health = 100;
+		sendsave = false;
+		gameaction = ga_nothing;
 		SavegameSubfolder = "";
 		save_dir = folder.path().c_str();
 		save_sort_order = 0;
@@ -74,10 +88,6 @@ protected:
 		std::vector<std::string> files = {wad.string()};
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
 		fileSystem.iwadFile = 0;
-		saved.clear();
-		loaded.clear();
-		MenuGameCalls.SaveGame = [](const char* file, const char* title) { saved.push_back({file, title}); };
-		MenuGameCalls.LoadGame = [](const char* file, bool) { loaded.push_back(file); };
 		savegameManager.ClearSaveGames();
 	}
 
@@ -86,7 +96,11 @@ protected:
 		savegameManager.ClearSaveGames();
 		savegameManager.UnloadSaveData();
 		savegameManager.quickSaveSlot = nullptr;
-		MenuGameCalls = savedCalls;
+		sendsave = false;
+		gameaction = ga_nothing;
+		usergame = savedUserGame;
+		gamestate = savedGameState;
+		players[consoleplayer].health = savedHealth;
 		fileSystem.DeleteAll();
 		save_sort_order = 0;
 		save_dir = savedFolder.GetChars();
@@ -117,25 +131,48 @@ protected:
 		return titles;
 	}
 
-	struct SaveCall
+	struct SaveRequest
 	{
 		std::string file;
 		std::string title;
 	};
-	static inline std::vector<SaveCall> saved;
-	static inline std::vector<std::string> loaded;
+	// The save asked for since the last call, taken so that the next may be
+	// asked for; none when nothing was asked.
+	static std::vector<SaveRequest> TakeSaveRequest()
+	{
+		if (!sendsave)
+		{
+			return {};
+		}
+		sendsave = false;
+		return {{savegamefile.GetChars(), savedescription.GetChars()}};
+	}
+	// The savegame a load was asked for since the last call, or "".
+	static std::string TakeLoadRequest()
+	{
+		if (gameaction != ga_loadgame && gameaction != ga_loadgamehidecon)
+		{
+			return "";
+		}
+		gameaction = ga_nothing;
+		return savename.GetChars();
+	}
 
 	testsupport::TempDir folder;
 	testsupport::TempDir base;
 	FString savedFolder;
 	FString savedSubfolder;
-	FMenuGameCalls savedCalls;
+	bool savedUserGame = false;
+	gamestate_t savedGameState = GS_STARTUP;
+	int savedHealth = 0;
 };
 
 TEST_F(SavegameManagerTest, TheListHoldsThisEnginesSavesOfTheLoadedGame)
 {
 	WriteSave("bravo.qvs", {.title = "Bravo", .time = "2026-01-02 10:00:00"});
-	WriteSave("charlie.qvs", {.title = "charlie", .time = "2026-03-01 08:00:00", .version = 4556, .gameWad = "doom2.wad"});
+	// A save whose map file is not loaded is listed but marked.
+	WriteSave("charlie.qvs",
+		{.title = "charlie", .time = "2026-03-01 08:00:00", .version = 4556, .gameWad = "doom2.wad", .mapWad = "maps.wad"});
 	WriteSave("alpha.qvs", {.title = "Alpha", .time = "2026-04-01 08:00:00", .version = 4555, .gameWad = "other.wad"});
 	const struct
 	{
@@ -156,8 +193,6 @@ TEST_F(SavegameManagerTest, TheListHoldsThisEnginesSavesOfTheLoadedGame)
 	folder.write("sub/deeper.qvs", testsupport::ZipBuilder().member("info.json", InfoText({.title = "in a subfolder"})).build());
 	folder.write("bravo.txt", std::string("not a savegame"));
 
-	// The game says which files a save needs that are not loaded.
-	MenuGameCalls.CheckSaveGameWads = [](FSerializer& info) { return strcmp(info.GetString("Title"), "charlie") != 0; };
 	savegameManager.ReadSaveStrings();
 	EXPECT_EQ(Titles(), (std::vector<std::string>{"Bravo", "charlie", "Alpha"}))
 		<< "by title, case aside; the old version below all";
@@ -188,14 +223,18 @@ TEST_F(SavegameManagerTest, SavingPicksTheFirstFreeNameOrTheEntrysFile)
 	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "NEWSAVE");
 
 	savegameManager.DoSave(0, "On the new line");
+	std::vector<SaveRequest> saved = TakeSaveRequest();
+	ASSERT_EQ(saved.size(), 1u);
+	EXPECT_EQ(saved[0].file, Folder() + "save02.qvs");
+	EXPECT_EQ(saved[0].title, "On the new line");
 	savegameManager.DoSave(2, "Over Zulu");
+	saved = TakeSaveRequest();
+	ASSERT_EQ(saved.size(), 1u);
+	EXPECT_EQ(saved[0].file, first);
 	// Indices the list does not have save nothing.
 	savegameManager.DoSave(3, "past the end");
 	savegameManager.DoSave(-1, "before the start");
-	ASSERT_EQ(saved.size(), 2u);
-	EXPECT_EQ(saved[0].file, Folder() + "save02.qvs");
-	EXPECT_EQ(saved[0].title, "On the new line");
-	EXPECT_EQ(saved[1].file, first);
+	EXPECT_TRUE(TakeSaveRequest().empty());
 
 	EXPECT_TRUE(savegameManager.RemoveNewSaveNode());
 	EXPECT_FALSE(savegameManager.RemoveNewSaveNode());
@@ -234,11 +273,11 @@ TEST_F(SavegameManagerTest, ANewSaveTakesItsSortedPlaceAndMayBecomeTheQuickSlot)
 	savegameManager.quickSaveSlot = FSavegameManagerBase::PendingQuickSave();
 	EXPECT_EQ(savegameManager.QuickSaveNode(), nullptr);
 	savegameManager.LoadSavegame(1);
-	EXPECT_EQ(loaded, std::vector<std::string>{(Folder() + "b.qvs")});
+	EXPECT_EQ(TakeLoadRequest(), Folder() + "b.qvs");
 	EXPECT_EQ(savegameManager.quickSaveSlot, savegameManager.GetSavegame(1));
 	EXPECT_EQ(savegameManager.LastAccessed, 1);
 	savegameManager.LoadSavegame(3);
-	EXPECT_EQ(loaded.size(), 1u) << "an index outside the list loads nothing";
+	EXPECT_EQ(TakeLoadRequest(), "") << "an index outside the list loads nothing";
 
 	// Leaving the menus drops a pending slot, not a chosen one.
 	savegameManager.ClearSaveStuff();

@@ -2,9 +2,6 @@
 
 #include "console/game_state.h"
 
-int wipegamestate = GS_DEMOSCREEN;
-int NoWipe = 0;
-
 int D_WipeForFrame(int state, bool canWipe, bool stereoRendering, int configuredType)
 {
 	if (NoWipe != 0 || !canWipe)

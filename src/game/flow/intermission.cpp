@@ -13,34 +13,10 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "ui/intermission.h"
-#include "ui/intermission/intermission_screens.h"
 #include "utility/engine_errors.h"
 
 namespace
 {
-
-// The type a cutscene function's map argument must have: a pointer to the
-// script struct MapRecord.
-PType* mapRecordPointerType = nullptr;
-
-PType* RunnerPointerType()
-{
-	PClass* runnerClass = PClass::FindClass("ScreenJobRunner");
-	return runnerClass != nullptr ? NewPointer(runnerClass) : nullptr;
-}
-
-// The intermission pages reach the wipes and the cutscene builder here.
-struct FillIntermissionGameHooks
-{
-	FillIntermissionGameHooks()
-	{
-		IntermissionGameHooks.SetDisplayedGameState = [](int state) { wipegamestate = state; };
-		IntermissionGameHooks.SkipNextWipe = [] { NoWipe++; };
-		IntermissionGameHooks.CreateCutscene = [](CutsceneDef* definition, DObject* runner) {
-			return CreateCutscene(definition, runner, nullptr);
-		};
-	}
-} fillIntermissionGameHooks;
 
 void RunCompletionNow()
 {
@@ -52,51 +28,6 @@ void RunCompletionNow()
 	}
 }
 
-}
-
-void Local_Job_Init()
-{
-	mapRecordPointerType = NewPointer(NewStruct("MapRecord", nullptr, true));
-}
-
-bool CreateCutscene(CutsceneDef* definition, DObject* runner, level_info_t* map)
-{
-	if (definition->function.CompareNoCase("none") == 0)
-	{
-		// "none" switches off a cutscene the cluster would otherwise add.
-		return true;
-	}
-	if (definition->function.IsEmpty())
-	{
-		if (definition->video.IsEmpty())
-		{
-			return false;
-		}
-		AddGenericVideo(runner, definition->video, definition->soundID, definition->framerate);
-		return true;
-	}
-	const char* name = definition->function.GetChars();
-	VMFunction* function = LookupFunction(name);
-	const unsigned argumentCount = function->Prototype != nullptr ? function->Prototype->ArgTypes.Size() : 0;
-	if (argumentCount == 1)
-	{
-		CallCreateFunction(name, runner);
-		return true;
-	}
-	if (argumentCount != 2)
-	{
-		I_Error("Bad map-cutscene function %s. Must receive precisely two arguments.", name);
-	}
-	const TArray<PType*>& arguments = function->Prototype->ArgTypes;
-	PType* runnerType = RunnerPointerType();
-	if (runnerType == nullptr || arguments[0] != runnerType || mapRecordPointerType == nullptr ||
-		arguments[1] != mapRecordPointerType)
-	{
-		I_Error("Bad cutscene function %s. Must receive ScreenJobRunner and LevelInfo reference.", name);
-	}
-	VMValue params[] = {runner, static_cast<void*>(map)};
-	ScreenJobScriptCalls.call(function, params, 2, nullptr, 0);
-	return true;
 }
 
 void RunIntermission(level_info_t* fromMap, level_info_t* toMap, DObject* intermissionController,

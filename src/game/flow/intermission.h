@@ -16,13 +16,6 @@ struct FLevelLocals;
 // nothing to show).
 void RunIntermission(level_info_t* fromMap, level_info_t* toMap, DObject* intermissionController,
 	DObject* statusScreen, std::function<void(bool)> completion);
-// Adds one cutscene to the runner; false when it adds nothing. A script
-// function that does not take (ScreenJobRunner, MapRecord) raises a
-// recoverable error.
-bool CreateCutscene(CutsceneDef* cutscene, DObject* runner, level_info_t* map);
-// Makes the script type that cutscene functions must take as their map
-// argument; once at start-up.
-void Local_Job_Init();
 // Runs a slideshow for the level (NAME_None: the level's own) in the
 // intermission state; afterwards the game returns to the level.
 void G_StartSlideshow(FLevelLocals* level, FName slideshow, int state);

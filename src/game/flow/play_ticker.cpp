@@ -18,8 +18,7 @@
 #include "world/player.h"
 #include "simulation/movement/sight.h"
 #include "simulation/specials/actions/specials.h"
-#include "ui/console_pane.h"
-#include "ui/menu/menu.h"
+#include "ui/ticker_pause.h"
 #include "utility/dmath.h"
 #include "simulation/movement/effects.h"
 
@@ -37,35 +36,6 @@ enum : uint32_t
 {
 	FrozenGlobal = 0x2,
 };
-
-// The level flag that lets menus pause the music too.
-constexpr uint32_t LevelPauseMusicInMenus = 0x1000;
-
-// A view height never set: the largest single-precision float.
-constexpr double UnsetViewZ = FLT_MAX;
-
-// The console or a pausing menu stops a game only this machine plays: in a
-// network game or while a demo records or plays, time must go on.
-bool TickerPauseCondition()
-{
-	if (netgame || gamestate == GS_TITLELEVEL || demoplayback || demorecording)
-	{
-		return false;
-	}
-	const bool menuPauses = menuactive != MENU_Off && menuactive != MENU_OnNoPause;
-	const bool consoleOpen = ConsoleState == c_down || ConsoleState == c_falling;
-	if (!menuPauses && !consoleOpen)
-	{
-		return false;
-	}
-	return players[consoleplayer].viewz != UnsetViewZ && wipegamestate == int(gamestate);
-}
-
-void PauseForMenus()
-{
-	const bool keepMusic = Level == nullptr || (Level->flags2 & LevelPauseMusicInMenus) == 0;
-	S_PauseSound(keepMusic, false);
-}
 
 // A paused tic still serves the light rebuilds actors asked for, so that
 // what the paused view shows is lit right.
@@ -112,16 +82,6 @@ void UpdateVelocityStatistics(FLevelLocals* level)
 }
 
 } // namespace
-
-bool P_CheckTickerPaused()
-{
-	if (!TickerPauseCondition())
-	{
-		return false;
-	}
-	PauseForMenus();
-	return true;
-}
 
 void P_Ticker()
 {

@@ -1,6 +1,5 @@
 #pragma once
-// One tic of the play simulation of the primary level, and the test whether
-// the console or a menu pauses it.
+// One tic of the play simulation of the primary level.
 
 // True while the simulation is between tics and the renderer must not
 // interpolate: set by every P_Ticker call, cleared when a tic really runs.
@@ -11,8 +10,6 @@ extern bool r_NoInterpolate;
 extern bool globalfreeze;
 extern bool globalchangefreeze;
 
-// True when the simulation must pause for the console or a menu; pauses
-// sound when it does.
-bool P_CheckTickerPaused();
-// Runs one tic of the primary level.
+// Runs one tic of the primary level; it stands still while the console or a
+// menu pauses it (ui/ticker_pause.h).
 void P_Ticker();

@@ -28,7 +28,6 @@ const int lookspeed[2] = {450, 512};
 const int flyspeed[2] = {1 * 256, 3 * 256};
 
 bool sendpause = false;
-bool sendsave = false;
 bool sendturn180 = false;
 bool SendLand = false;
 AActor* SendItemUse = nullptr;

@@ -8,6 +8,7 @@
 
 #include "game/network/tic_command.h"
 #include "world/world_state.h"
+#include "world/save_requests.h"
 
 class AActor;
 class FBaseCVar;
@@ -24,9 +25,9 @@ extern int sidemove[2];
 extern const int lookspeed[2];
 extern const int flyspeed[2];
 
-// Requests for the next command; each is cleared when the command carries it.
+// Requests for the next command; each is cleared when the command carries it
+// (the save request is world/save_requests.h).
 extern bool sendpause;
-extern bool sendsave;
 extern bool sendturn180;
 extern bool SendLand;
 // The item to use: an inventory item or SendItemUseAll.

@@ -37,6 +37,7 @@
 #include "textures/png_file.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
+#include "ui/savegame/savegame_wads.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
@@ -280,35 +281,6 @@ level_info_t* SavegameRecordForMap(const char* mapname)
 
 } // namespace
 
-void G_SaveGame(const char* filename, const char* description)
-{
-	const char* refusal = nullptr;
-	if (sendsave || gameaction == ga_savegame)
-	{
-		refusal = "TXT_SAVEPENDING";
-	}
-	else if (!usergame)
-	{
-		refusal = "TXT_NOTSAVEABLE";
-	}
-	else if (gamestate != GS_LEVEL)
-	{
-		refusal = "TXT_NOTINLEVEL";
-	}
-	else if (players[consoleplayer].health <= 0 && !multiplayer)
-	{
-		refusal = "TXT_SPPLAYERDEAD";
-	}
-	if (refusal != nullptr)
-	{
-		Printf("%s\n", LocalStrings.GetString(refusal));
-		return;
-	}
-	savegamefile = filename;
-	savedescription = description;
-	sendsave = true;
-}
-
 void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, const char* description)
 {
 	if (Level == nullptr || Level->lines.Size() == 0 || Level->sectors.Size() == 0 || gamestate != GS_LEVEL)
@@ -399,16 +371,6 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 	}
 	savegameinfo.Close();
 	savegameglobals.Close();
-}
-
-void G_LoadGame(const char* name, bool hidecon)
-{
-	if (name == nullptr)
-	{
-		return;
-	}
-	savename = name;
-	gameaction = hidecon ? ga_loadgamehidecon : ga_loadgame;
 }
 
 void G_DoLoadGame()
@@ -608,46 +570,6 @@ void G_DoQuickSave()
 	FString description;
 	description.Format("Quicksave %s", myasctime());
 	G_DoSaveGame(true, true, file, description.GetChars());
-}
-
-bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn)
-{
-	bool printRequires = false;
-	const char* text = arc.GetString("Game WAD");
-	const FString gameWad = text != nullptr ? text : "";
-	// An empty name names no file: archives saved without a base game.
-	if (gameWad.IsNotEmpty() && fileSystem.CheckIfResourceFileLoaded(gameWad.GetChars()) < 0)
-	{
-		if (printwarn)
-		{
-			Printf("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), gameWad.GetChars());
-		}
-		printRequires = true;
-	}
-
-	text = arc.GetString("Map WAD");
-	const FString mapWad = text != nullptr ? text : "";
-	if (gameWad.IsNotEmpty() && mapWad.IsNotEmpty() && gameWad.CompareNoCase(mapWad) != 0 &&
-		fileSystem.CheckIfResourceFileLoaded(mapWad.GetChars()) < 0)
-	{
-		if (printwarn)
-		{
-			if (printRequires)
-			{
-				Printf(", %s", mapWad.GetChars());
-			}
-			else
-			{
-				Printf("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), mapWad.GetChars());
-			}
-		}
-		printRequires = true;
-	}
-	if (printwarn && printRequires)
-	{
-		Printf("\n");
-	}
-	return !printRequires;
 }
 
 void C_SerializeCVars(FSerializer& arc, const char* label, uint32_t filter)

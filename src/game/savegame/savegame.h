@@ -11,6 +11,7 @@
 #include "game/savegame/level_serialization.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
+#include "world/save_requests.h"
 
 class FSerializer;
 struct FLevelLocals;
@@ -32,19 +33,11 @@ extern bool insave;
 extern int nextautosave;
 
 
-// Asks for a save at the next tic, unless the save cannot be made now; the
-// refusal is printed.
-void G_SaveGame(const char* filename, const char* description);
 void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, const char* description);
-// Asks for a load at the next tic; a null name does nothing.
-void G_LoadGame(const char* name, bool hidecon = false);
 void G_DoLoadGame();
 void G_DoAutoSave();
 void G_DoQuickSave();
 
-// True when the resource files that the savegame's "Game WAD" and "Map WAD"
-// name are loaded; printwarn prints what is missing.
-bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn);
 // The server-info variables as one object of strings keyed by name; reading
 // sets those that are present.
 void C_SerializeCVars(FSerializer& arc, const char* label, uint32_t filter);

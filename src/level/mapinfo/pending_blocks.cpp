@@ -1,60 +1,11 @@
-// Top-level MAPINFO blocks whose readers belong to other parts of the
-// engine (intermissions, damage types): the intermission
-// blocks go to the intermission code's reader when it is linked in; the
-// others are read past so the rest of the lump still loads. The end
-// sequences that map destinations name are looked up here.
+// The end sequences that map destinations name, looked up by their MAPINFO
+// words; "endgame" blocks and "endpic" become sequences of their own.
 
 #include <strings.h>
 
 #include "level/mapinfo/intermission_definitions.h"
 #include "level/mapinfo/map_info.h"
 #include "utility/tarray.h"
-
-FIntermissionDefinitionHooks IntermissionDefinitionHooks;
-
-FName MakeEndPic(const char* endpic)
-{
-	if (IntermissionDefinitionHooks.MakeEndPic != nullptr)
-	{
-		return IntermissionDefinitionHooks.MakeEndPic(endpic);
-	}
-	return FName((FString("@EndPic_") + endpic).GetChars());
-}
-
-void DeinitIntermissions()
-{
-	if (IntermissionDefinitionHooks.DeinitIntermissions != nullptr)
-	{
-		IntermissionDefinitionHooks.DeinitIntermissions();
-	}
-}
-
-void FMapInfoParser::ParseIntermission()
-{
-	if (IntermissionDefinitionHooks.ParseIntermission != nullptr)
-	{
-		IntermissionDefinitionHooks.ParseIntermission(*this);
-		return;
-	}
-	sc.MustGetString();
-	SkipBlock();
-}
-
-FName FMapInfoParser::ParseEndGame()
-{
-	if (IntermissionDefinitionHooks.ParseEndGame != nullptr)
-	{
-		return IntermissionDefinitionHooks.ParseEndGame(*this);
-	}
-	int depth = 1;
-	while (depth > 0)
-	{
-		sc.MustGetString();
-		if (sc.Compare("{")) depth++;
-		else if (sc.Compare("}")) depth--;
-	}
-	return FName("Inter_Pic3");
-}
 
 FName FMapInfoParser::CheckEndSequence()
 {

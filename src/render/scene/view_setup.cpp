@@ -260,12 +260,6 @@ void R_SetFOV(FRenderViewpoint& viewpoint, double fov)
 	}
 }
 
-void R_SetViewSize(int blocks)
-{
-	ViewBlocks = blocks;
-	ViewResizePending = true;
-}
-
 void R_SetWindow(FRenderViewpoint& viewpoint, FViewWindow& window, int windowSize, int fullWidth, int fullHeight,
 	int statusBarTop, bool renderingToCanvas)
 {

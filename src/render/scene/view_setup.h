@@ -54,7 +54,6 @@ extern FRandom pr_clearcolor;
 
 // Clamps to 5..170; a change is stored and asks for a new layout.
 void R_SetFOV(FRenderViewpoint& viewpoint, double fov);
-void R_SetViewSize(int blocks);
 void R_SetWindow(FRenderViewpoint& viewpoint, FViewWindow& window, int windowSize, int fullWidth, int fullHeight,
 	int statusBarTop, bool renderingToCanvas = false);
 // Lays the window out for ViewBlocks on the frame buffer. The display

@@ -14,12 +14,13 @@
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
+#include "draw2d/wipes.h"
 #include "hud/script_virtual.h"
+#include "level/mapinfo/intermission_definitions.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "utility/clock.h"
 #include "scripting/vm/vm.h"
-#include "ui/intermission/intermission_definitions.h"
 #include "ui/intermission/intermission_screens.h"
 #include "ui/menu/menu.h"
 #include "world/world_state.h"
@@ -41,6 +42,23 @@ constexpr int LastBindableKey = 451;
 bool Alive(const DObject* object)
 {
 	return object != nullptr && (object->Flags & FlagDestroyed) == 0;
+}
+
+// The page class that shows a step; null for the steps that show none.
+PClass* PageClass(EIntermissionStep kind)
+{
+	switch (kind)
+	{
+	case EIntermissionStep::Image: return RUNTIME_CLASS(DIntermissionScreen);
+	case EIntermissionStep::Fader: return RUNTIME_CLASS(DIntermissionScreenFader);
+	case EIntermissionStep::Text: return RUNTIME_CLASS(DIntermissionScreenText);
+	case EIntermissionStep::Cast: return RUNTIME_CLASS(DIntermissionScreenCast);
+	case EIntermissionStep::Scroller: return RUNTIME_CLASS(DIntermissionScreenScroller);
+	case EIntermissionStep::Cutscene: return RUNTIME_CLASS(DIntermissionScreenCutscene);
+	case EIntermissionStep::Wiper:
+	case EIntermissionStep::GotoTitle: break;
+	}
+	return nullptr;
 }
 
 // The pages are laid out for a 320x200 screen while they work.
@@ -179,23 +197,21 @@ bool DIntermissionController::NextPage()
 			continue;
 		}
 		FIntermissionAction* step = mCurrentSequence->mSteps[unsigned(mNextStep++)];
-		if (step->mScreenClass == GotoTitleStepMarker)
+		if (step->mKind == EIntermissionStep::GotoTitle)
 		{
 			return false;
 		}
-		if (step->mScreenClass == WiperStepMarker)
+		if (step->mKind == EIntermissionStep::Wiper)
 		{
-			if (IntermissionGameHooks.SetDisplayedGameState != nullptr)
-			{
-				IntermissionGameHooks.SetDisplayedGameState(static_cast<FIntermissionActionWiper*>(step)->mWipeKind);
-			}
+			wipegamestate = static_cast<FIntermissionActionWiper*>(step)->mWipeKind;
 			continue;
 		}
-		if (step->mScreenClass == nullptr)
+		PClass* pageClass = PageClass(step->mKind);
+		if (pageClass == nullptr)
 		{
 			continue;
 		}
-		auto* page = static_cast<DIntermissionScreen*>(step->mScreenClass->CreateNew());
+		auto* page = static_cast<DIntermissionScreen*>(pageClass->CreateNew());
 		page->mBackdrop = background;
 		page->mTiledBackdrop = tiled;
 		page->Init(step, mIsFirstPage);
@@ -302,9 +318,9 @@ DIntermissionController* F_StartIntermission(FIntermissionDescriptor* descriptor
 	}
 	gameaction = ga_nothing;
 	gamestate = GS_FINALE;
-	if (state == GS_DEMOSCREEN && IntermissionGameHooks.SetDisplayedGameState != nullptr)
+	if (state == GS_DEMOSCREEN)
 	{
-		IntermissionGameHooks.SetDisplayedGameState(GS_FINALE);
+		wipegamestate = GS_FINALE;
 	}
 	DIntermissionController* controller = Create<DIntermissionController>();
 	controller->mCurrentSequence = descriptor;

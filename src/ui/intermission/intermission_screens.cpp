@@ -13,9 +13,10 @@
 #include "draw2d/font.h"
 #include "draw2d/placement.h"
 #include "draw2d/video.h"
+#include "draw2d/wipes.h"
 #include "level/gamedefs/game_info.h"
+#include "level/mapinfo/intermission_definitions.h"
 #include "objects/class_registry.h"
-#include "ui/intermission/intermission_definitions.h"
 #include "utility/string_table.h"
 #include "utility/utf8.h"
 #include "simulation/actors/player_classes.h"
@@ -34,7 +35,6 @@ EXTERN_CVAR(Bool, inter_subtitles)
 EXTERN_CVAR(Bool, nointerscrollabort)
 EXTERN_CVAR(Int, con_scaletext)
 
-FIntermissionGameHooks IntermissionGameHooks;
 
 IMPLEMENT_CLASS(DIntermissionScreen, false, false)
 IMPLEMENT_CLASS(DIntermissionScreenFader, false, false)
@@ -811,13 +811,12 @@ void DIntermissionScreenCutscene::Init(FIntermissionAction* action, bool first)
 {
 	Super::Init(action, first);
 	mJobRunner = CreateRunner(false);
-	if (first && IntermissionGameHooks.SkipNextWipe != nullptr)
+	if (first)
 	{
-		IntermissionGameHooks.SkipNextWipe();
+		NoWipe++;
 	}
-	if (mJobRunner != nullptr && IntermissionGameHooks.CreateCutscene != nullptr)
+	if (mJobRunner != nullptr)
 	{
-		IntermissionGameHooks.CreateCutscene(&static_cast<FIntermissionActionCutscene*>(action)->mCutsceneDef,
-			mJobRunner);
+		CreateCutscene(&static_cast<FIntermissionActionCutscene*>(action)->mCutsceneDef, mJobRunner, nullptr);
 	}
 }

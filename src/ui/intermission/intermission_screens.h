@@ -20,18 +20,6 @@ struct FInputEvent;
 struct CutsceneDef;
 class FFont;
 
-// What the pages need of the game flow; filled by game/flow/intermission.cpp.
-struct FIntermissionGameHooks
-{
-	// A wiper step: the wipe the next change of game state starts.
-	void (*SetDisplayedGameState)(int state) = nullptr;
-	// The first page is a cutscene: no wipe for the next frame.
-	void (*SkipNextWipe)() = nullptr;
-	// Turns a cutscene definition into jobs of the runner.
-	bool (*CreateCutscene)(CutsceneDef* cutscene, DObject* runner) = nullptr;
-};
-extern FIntermissionGameHooks IntermissionGameHooks;
-
 class DIntermissionScreen : public DObject
 {
 	DECLARE_CLASS(DIntermissionScreen, DObject)

@@ -27,11 +27,14 @@
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/message_box.h"
 #include "ui/savegame/savegame_manager.h"
+#include "ui/ticker_pause.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 #include "widgets/end_screen.h"
 #include "world/player.h"
+#include "world/save_requests.h"
+#include "world/viewpoint.h"
 #include "world/world_state.h"
 
 FMenuGameCalls MenuGameCalls;
@@ -103,9 +106,11 @@ void SetFloatSetting(const char* name, float value)
 	}
 }
 
+// A game of the player's own: a level that is neither the title level nor a
+// demo playing back.
 bool PlayerStartedGame()
 {
-	return MenuGameCalls.PlayerStartedGame != nullptr && MenuGameCalls.PlayerStartedGame();
+	return gamestate == GS_LEVEL && !demoplayback;
 }
 
 bool DoomLikeGame()
@@ -182,9 +187,9 @@ void EndGameAnswered()
 void QuickSaveAnswered()
 {
 	FSaveGameNode* slot = savegameManager.QuickSaveNode();
-	if (slot != nullptr && MenuGameCalls.SaveGame != nullptr)
+	if (slot != nullptr)
 	{
-		MenuGameCalls.SaveGame(slot->Filename.GetChars(), slot->SaveTitle.GetChars());
+		G_SaveGame(slot->Filename.GetChars(), slot->SaveTitle.GetChars());
 	}
 	M_MenuSound("menu/dismiss");
 	M_ClearMenus();
@@ -193,9 +198,9 @@ void QuickSaveAnswered()
 void QuickLoadAnswered()
 {
 	FSaveGameNode* slot = savegameManager.QuickSaveNode();
-	if (slot != nullptr && MenuGameCalls.LoadGame != nullptr)
+	if (slot != nullptr)
 	{
-		MenuGameCalls.LoadGame(slot->Filename.GetChars(), false);
+		G_LoadGame(slot->Filename.GetChars(), false);
 	}
 	M_MenuSound("menu/dismiss");
 	M_ClearMenus();
@@ -364,10 +369,7 @@ void OnMenuOpen(bool makeSound)
 	}
 	if (menuactive == MENU_Off)
 	{
-		if (MenuGameCalls.CheckTickerPaused != nullptr)
-		{
-			MenuGameCalls.CheckTickerPaused();
-		}
+		P_CheckTickerPaused();
 		if (makeSound)
 		{
 			M_MenuSound("menu/activate");
@@ -408,10 +410,6 @@ bool CheckSkipGameOptionBlock(const char* word)
 
 void M_InstallGameMenuHooks()
 {
-	MenuHooks.SetSpecialMenu = &M_SetSpecialMenu;
-	MenuHooks.OnMenuOpen = &OnMenuOpen;
-	MenuHooks.Dim = &System_M_Dim;
-	MenuHooks.CheckSkipOptionBlock = &CheckSkipGameOptionBlock;
 	MenuBlurAmount = gameinfo.bluramount;
 	// The texture natives ask the game whether a localised picture may show.
 	OkForLocalization = [](FTextureID texture, const char* name) { return int(MenuOkForLocalization(texture, name)); };
@@ -550,10 +548,7 @@ CCMD(quicksave)
 	}
 	if (!BoolSetting("saveloadconfirmation"))
 	{
-		if (MenuGameCalls.SaveGame != nullptr)
-		{
-			MenuGameCalls.SaveGame(slot->Filename.GetChars(), slot->SaveTitle.GetChars());
-		}
+		G_SaveGame(slot->Filename.GetChars(), slot->SaveTitle.GetChars());
 		return;
 	}
 	M_MenuSound("menu/activate");
@@ -581,10 +576,7 @@ CCMD(quickload)
 	}
 	if (!BoolSetting("saveloadconfirmation"))
 	{
-		if (MenuGameCalls.LoadGame != nullptr)
-		{
-			MenuGameCalls.LoadGame(slot->Filename.GetChars(), false);
-		}
+		G_LoadGame(slot->Filename.GetChars(), false);
 		return;
 	}
 	M_StartControlPanel(true, false);
@@ -628,10 +620,7 @@ void ChangeSize(int step)
 
 void ResetView()
 {
-	if (MenuGameCalls.SetViewSize != nullptr)
-	{
-		MenuGameCalls.SetViewSize(IntSetting("screenblocks"));
-	}
+	R_SetViewSize(IntSetting("screenblocks"));
 }
 } // namespace
 

@@ -1,40 +1,37 @@
 #pragma once
-// The game's side of the menus: the hooks the framework calls, the menus
+// The game's side of the menus: what the framework asks of the game, the menus
 // built from the game definitions (player class, episode, skill), new
 // games, quick save and load, ending the game and quitting.
 
 #include "textures/textures.h"
 #include "world/new_game_startup.h"
 
-class FSerializer;
-
-// What the menus need of the game flow, which lies above them; the game
-// fills it (game/flow/menu_game_calls.cpp). Unfilled entries do nothing.
+// What the menus need of the game flow (5f), which lies above them (5e);
+// the game fills it (game/flow/menu_game_calls.cpp). Unfilled entries do
+// nothing.
 struct FMenuGameCalls
 {
+	// The new game the menus chose starts at the next tic.
 	void (*DeferedInitNew)(FNewGameStartup* startup) = nullptr;
-	// Whether a game the player started (not a title level or demo) runs.
-	bool (*PlayerStartedGame)() = nullptr;
+	// Flips the renderer's view settings (render/scene, which the menus do
+	// not link) between the full view and the player's own.
 	void (*ToggleHud)() = nullptr;
-	// Pauses the sound when the simulation is to pause.
-	bool (*CheckTickerPaused)() = nullptr;
+	// Ending a game returns to the title sequence.
 	void (*StartTitle)() = nullptr;
-	void (*SaveGame)(const char* file, const char* title) = nullptr;
-	void (*LoadGame)(const char* file, bool hideConsole) = nullptr;
+	// A save into the next slot of the quick-save rotation, written at once.
 	void (*DoQuickSave)() = nullptr;
-	// Whether every file a savegame's information document names is loaded.
-	bool (*CheckSaveGameWads)(FSerializer& info) = nullptr;
+	// Ends a demo that records before the game ends.
 	void (*CheckDemoStatus)() = nullptr;
 	// The configuration file's settings read again (reset2saved).
 	void (*ReloadSettings)() = nullptr;
-	// The view window for a screenblocks value.
-	void (*SetViewSize)(int blocks) = nullptr;
 };
 extern FMenuGameCalls MenuGameCalls;
 
 extern FNewGameStartup PendingNewGame;
 extern int LastChosenSkill;
 
+// The game's blur amount, and the texture table's question whether a
+// localised menu picture may show.
 void M_InstallGameMenuHooks();
 bool M_SetSpecialMenu(FName& menu, int param);
 void OnMenuOpen(bool makeSound);

@@ -42,7 +42,6 @@ float BackbuttonAlpha = 0;
 float MenuBlurAmount = 0;
 int DMenu::InMenu = 0;
 DObject* menuDelegate = nullptr;
-FMenuHooks MenuHooks;
 MenuTransition transition;
 
 namespace
@@ -87,10 +86,6 @@ void FinishClosing()
 {
 	menuactive = MENU_Off;
 	RestoreScaleOverride();
-	if (MenuHooks.MenuClosed != nullptr)
-	{
-		MenuHooks.MenuClosed();
-	}
 }
 
 // The function the object's class uses for a virtual declared in the
@@ -356,10 +351,7 @@ DMenu* CurrentMenu()
 
 void M_StartControlPanel(bool makeSound, bool scaleOverrideWanted)
 {
-	if (MenuHooks.OnMenuOpen != nullptr)
-	{
-		MenuHooks.OnMenuOpen(makeSound);
-	}
+	OnMenuOpen(makeSound);
 	if (currentMenu != nullptr)
 	{
 		return;
@@ -406,7 +398,7 @@ void M_ActivateMenu(DMenu* menu)
 
 void M_SetMenu(FName menuName, int param)
 {
-	if (MenuHooks.SetSpecialMenu != nullptr && !MenuHooks.SetSpecialMenu(menuName, param))
+	if (!M_SetSpecialMenu(menuName, param))
 	{
 		return;
 	}
@@ -514,9 +506,9 @@ void M_Drawer()
 	{
 		activeFrameBuffer->BlurScene(MenuBlurAmount);
 	}
-	if (!currentMenu->DontDim && MenuHooks.Dim != nullptr)
+	if (!currentMenu->DontDim)
 	{
-		MenuHooks.Dim();
+		System_M_Dim();
 	}
 	if (transition.outgoing != nullptr && transition.Draw())
 	{

@@ -101,20 +101,6 @@ struct MenuTransition
 
 extern MenuTransition transition;
 
-// The game's side of the menus; each entry may stay empty (ui/menu/game_menus.cpp
-// fills them in M_Init).
-struct FMenuHooks
-{
-	// May rename the menu; false: do not open it.
-	bool (*SetSpecialMenu)(FName& menu, int param) = nullptr;
-	void (*OnMenuOpen)(bool makeSound) = nullptr;
-	void (*Dim)() = nullptr;
-	void (*MenuClosed)() = nullptr;
-	// MENUDEF's ifoption words the game decides.
-	bool (*CheckSkipOptionBlock)(const char* word) = nullptr;
-};
-extern FMenuHooks MenuHooks;
-
 // The game's hooks into every menu: an object of the class the game's
 // settings name (MenuDelegateClass), made at start-up; null before.
 extern DObject* menuDelegate;

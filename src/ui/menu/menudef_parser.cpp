@@ -19,6 +19,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "textures/textures.h"
+#include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/menu_item.h"
@@ -69,7 +70,7 @@ const BodyTraits& TraitsOf(BodyKind kind)
 
 bool OptionHolds(const char* word)
 {
-	if (MenuHooks.CheckSkipOptionBlock != nullptr && MenuHooks.CheckSkipOptionBlock(word))
+	if (CheckSkipGameOptionBlock(word))
 	{
 		return true;
 	}

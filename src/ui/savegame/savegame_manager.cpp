@@ -15,11 +15,12 @@
 #include "textures/png_file.h"
 #include "textures/png_image.h"
 #include "textures/textures.h"
-#include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "ui/savegame/save_names.h"
+#include "ui/savegame/savegame_wads.h"
 #include "utility/cmdlib.h"
 #include "utility/string_table.h"
+#include "world/save_requests.h"
 
 CVAR(Int, save_sort_order, 0, Archived | GlobalSection)
 
@@ -373,18 +374,12 @@ bool FSavegameManagerBase::RemoveNewSaveNode()
 
 void FSavegameManager::PerformSaveGame(const char* file, const char* description)
 {
-	if (MenuGameCalls.SaveGame != nullptr)
-	{
-		MenuGameCalls.SaveGame(file, description);
-	}
+	G_SaveGame(file, description);
 }
 
 void FSavegameManager::PerformLoadGame(const char* file, bool hideConsole)
 {
-	if (MenuGameCalls.LoadGame != nullptr)
-	{
-		MenuGameCalls.LoadGame(file, hideConsole);
-	}
+	G_LoadGame(file, hideConsole);
 }
 
 FString FSavegameManager::ExtractSaveComment(FSerializer& arc)
@@ -459,8 +454,7 @@ void FSavegameManager::ReadSaveStrings()
 			{
 				continue;
 			}
-			node->bMissingWads =
-				MenuGameCalls.CheckSaveGameWads != nullptr && !MenuGameCalls.CheckSaveGameWads(arc);
+			node->bMissingWads = !G_CheckSaveGameWads(arc, false);
 		}
 		// The folder as save names are built in it, so that a later save
 		// of the same file finds this entry.

@@ -38,8 +38,6 @@ protected:
 	void SetUp() override
 	{
 		ActorLoading::SetUp();
-		savedHooks = MenuHooks;
-		MenuHooks = FMenuHooks();
 	}
 
 	void TearDown() override
@@ -47,7 +45,6 @@ protected:
 		M_ClearMenus();
 		menuactive = MENU_Off;
 		ClearMenuTables();
-		MenuHooks = savedHooks;
 		M_EnableMenu(true);
 		ActorLoading::TearDown();
 	}
@@ -120,8 +117,6 @@ protected:
 		event.data1 = int16_t(code);
 		return event;
 	}
-
-	FMenuHooks savedHooks;
 };
 
 // A fake nanosecond clock the transitions read.

@@ -3,6 +3,8 @@
 
 #include "menu_fixture.h"
 
+#include "common/audio/sound/doom_sound_engine.h"
+#include "common/audio/sound/recording_renderer.h"
 #include "console/cvars.h"
 #include "hud/chat.h"
 #include "support/console_commands.h"
@@ -227,13 +229,21 @@ TEST_F(MenuFramework, AnimatedReturnKeepsTheClosedMenuForItsSlide)
 
 TEST_F(MenuFramework, MessageBoxWithoutMenuOpensTheSystemAndClosesIt)
 {
-	int opens = 0;
-	static int* openCount = nullptr;
-	openCount = &opens;
-	MenuHooks.OnMenuOpen = [](bool makeSound) { *openCount += makeSound ? 1 : 100; };
+	// The open sound reaches an output that records it; any lump longer than
+	// a sound header stands in for its data.
+	DoomSoundEngine engine;
+	soundtest::RecordingRenderer renderer;
+	SoundEngine* savedEngine = GlobalSoundEngine;
+	SoundRenderer* savedRenderer = soundRenderer;
+	GlobalSoundEngine = &engine;
+	soundRenderer = &renderer;
+	engine.AddSoundLump("{ no sound }", -1, 0, -1, 0);
+	engine.AddSoundLump("menu/activate", 0, 0, -1, 0);
+	engine.HashSounds();
+
 	M_StartMessage("Hello", 1);
 	ASSERT_NE(Current(), nullptr);
-	EXPECT_EQ(opens, 1) << "opened with the open sound";
+	EXPECT_EQ(renderer.starts.size(), 1u) << "opened with the open sound";
 	EXPECT_EQ(Current()->GetClass()->TypeName(), std::string("MessageBoxMenu"));
 	EXPECT_EQ(Current()->mParentMenu, nullptr) << "the box is the only menu";
 	EXPECT_EQ(ScriptString(Current(), "text"), "Hello");
@@ -241,6 +251,12 @@ TEST_F(MenuFramework, MessageBoxWithoutMenuOpensTheSystemAndClosesIt)
 	Current()->Close();
 	EXPECT_EQ(Current(), nullptr);
 	EXPECT_EQ(menuactive, MENU_Off);
+
+	engine.StopAllChannels();
+	engine.Clear();
+	engine.Shutdown();
+	GlobalSoundEngine = savedEngine;
+	soundRenderer = savedRenderer;
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include "common/audio/movies/screen_job.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
+#include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
+#include "scripting/vm/functions.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/types.h"
+#include "scripting/vm/vm.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/system_hooks.h"
@@ -36,6 +40,66 @@ void CutsceneDef::Create(DObject* runner)
 	{
 		AddGenericVideo(runner, video, GetSound(), framerate);
 	}
+}
+
+namespace
+{
+
+// The type a cutscene function's map argument must have: a pointer to the
+// script struct MapRecord.
+PType* mapRecordPointerType = nullptr;
+
+PType* RunnerPointerType()
+{
+	PClass* runnerClass = PClass::FindClass("ScreenJobRunner");
+	return runnerClass != nullptr ? NewPointer(runnerClass) : nullptr;
+}
+
+}
+
+void Local_Job_Init()
+{
+	mapRecordPointerType = NewPointer(NewStruct("MapRecord", nullptr, true));
+}
+
+bool CreateCutscene(CutsceneDef* definition, DObject* runner, level_info_t* map)
+{
+	if (definition->function.CompareNoCase("none") == 0)
+	{
+		// "none" switches off a cutscene the cluster would otherwise add.
+		return true;
+	}
+	if (definition->function.IsEmpty())
+	{
+		if (definition->video.IsEmpty())
+		{
+			return false;
+		}
+		AddGenericVideo(runner, definition->video, definition->soundID, definition->framerate);
+		return true;
+	}
+	const char* name = definition->function.GetChars();
+	VMFunction* function = LookupFunction(name);
+	const unsigned argumentCount = function->Prototype != nullptr ? function->Prototype->ArgTypes.Size() : 0;
+	if (argumentCount == 1)
+	{
+		CallCreateFunction(name, runner);
+		return true;
+	}
+	if (argumentCount != 2)
+	{
+		I_Error("Bad map-cutscene function %s. Must receive precisely two arguments.", name);
+	}
+	const TArray<PType*>& arguments = function->Prototype->ArgTypes;
+	PType* runnerType = RunnerPointerType();
+	if (runnerType == nullptr || arguments[0] != runnerType || mapRecordPointerType == nullptr ||
+		arguments[1] != mapRecordPointerType)
+	{
+		I_Error("Bad cutscene function %s. Must receive ScreenJobRunner and LevelInfo reference.", name);
+	}
+	VMValue params[] = {runner, static_cast<void*>(map)};
+	ScreenJobScriptCalls.call(function, params, 2, nullptr, 0);
+	return true;
 }
 
 bool StartCutscene(CutsceneDef& definition, int flags, const std::function<void(bool)>& completion)

@@ -58,12 +58,21 @@ VMFunction* LookupFunction(const char* qualifiedName, bool validate = true);
 void CallCreateFunction(const char* qualifiedName, DObject* runner);
 
 struct CutsceneDef;
+struct level_info_t;
 // Starts a cutscene as the current one: false, with nothing left behind,
 // when it has no screens or is switched off. Bit 0 of flags asks for the
 // intro's game action. Recoverable errors of its build function pass on.
 bool StartCutscene(CutsceneDef& definition, int flags, const std::function<void(bool)>& completion);
 // The cutscene built by the script function "Class.Function".
 bool StartCutscene(const char* function, int flags, const std::function<void(bool)>& completion);
+// Adds one cutscene to the runner; false when it adds nothing. The map's
+// record goes to a script function that takes two arguments as its
+// MapRecord; one that does not take (ScreenJobRunner, MapRecord) raises a
+// recoverable error.
+bool CreateCutscene(CutsceneDef* cutscene, DObject* runner, level_info_t* map);
+// Makes the script type that cutscene functions must take as their map
+// argument; once at start-up.
+void Local_Job_Init();
 // Adds a movie to the runner (a sound id of -1 for none).
 void AddGenericVideo(DObject* runner, const FString& video, int soundID, int framesPerSecond);
 

@@ -9,9 +9,6 @@
 #include "filesystem/filesystem.h"
 #include "level/mapinfo/intermission_definitions.h"
 #include "level/mapinfo/map_info.h"
-#include "objects/class_registry.h"
-#include "ui/intermission/intermission_definitions.h"
-#include "ui/intermission/intermission_screens.h"
 #include "utility/scanner.h"
 #include "utility/string_table.h"
 
@@ -112,22 +109,12 @@ FIntermissionDescriptor* FindIntermission(FName name)
 	return found != nullptr ? *found : nullptr;
 }
 
-FIntermissionAction::FIntermissionAction() : mScreenClass(RUNTIME_CLASS(DIntermissionScreen)) {}
-FIntermissionActionFader::FIntermissionActionFader() { mScreenClass = RUNTIME_CLASS(DIntermissionScreenFader); }
-FIntermissionActionWiper::FIntermissionActionWiper() { mScreenClass = WiperStepMarker; }
-FIntermissionActionTextscreen::FIntermissionActionTextscreen()
-{
-	mScreenClass = RUNTIME_CLASS(DIntermissionScreenText);
-}
-FIntermissionActionCast::FIntermissionActionCast() { mScreenClass = RUNTIME_CLASS(DIntermissionScreenCast); }
-FIntermissionActionScroller::FIntermissionActionScroller()
-{
-	mScreenClass = RUNTIME_CLASS(DIntermissionScreenScroller);
-}
-FIntermissionActionCutscene::FIntermissionActionCutscene()
-{
-	mScreenClass = RUNTIME_CLASS(DIntermissionScreenCutscene);
-}
+FIntermissionActionFader::FIntermissionActionFader() { mKind = EIntermissionStep::Fader; }
+FIntermissionActionWiper::FIntermissionActionWiper() { mKind = EIntermissionStep::Wiper; }
+FIntermissionActionTextscreen::FIntermissionActionTextscreen() { mKind = EIntermissionStep::Text; }
+FIntermissionActionCast::FIntermissionActionCast() { mKind = EIntermissionStep::Cast; }
+FIntermissionActionScroller::FIntermissionActionScroller() { mKind = EIntermissionStep::Scroller; }
+FIntermissionActionCutscene::FIntermissionActionCutscene() { mKind = EIntermissionStep::Cutscene; }
 
 bool FIntermissionAction::ParseKey(FScanner& sc)
 {
@@ -406,7 +393,7 @@ void ParseIntermissionAction(FMapInfoParser& parse, FIntermissionDescriptor* des
 	else if (sc.Compare("GotoTitle"))
 	{
 		action = std::make_unique<FIntermissionAction>();
-		action->mScreenClass = GotoTitleStepMarker;
+		action->mKind = EIntermissionStep::GotoTitle;
 	}
 	else if (sc.Compare("Link"))
 	{
@@ -440,11 +427,9 @@ void ParseIntermissionAction(FMapInfoParser& parse, FIntermissionDescriptor* des
 	}
 }
 
-namespace
+void FMapInfoParser::ParseIntermission()
 {
-
-void ParseIntermissionBlock(FMapInfoParser& parse)
-{
+	FMapInfoParser& parse = *this;
 	FScanner& sc = parse.sc;
 	sc.MustGetString();
 	const FName name(sc.TokenText);
@@ -459,8 +444,9 @@ void ParseIntermissionBlock(FMapInfoParser& parse)
 	sc.SetCMode(false);
 }
 
-FName ParseEndGameBlock(FMapInfoParser& parse)
+FName FMapInfoParser::ParseEndGame()
 {
+	FMapInfoParser& parse = *this;
 	enum
 	{
 		EndNone,
@@ -592,7 +578,7 @@ FName ParseEndGameBlock(FMapInfoParser& parse)
 	return sequence;
 }
 
-FName MakeEndPicSequence(const char* picture)
+FName MakeEndPic(const char* picture)
 {
 	auto* descriptor = new FIntermissionDescriptor;
 	auto* step = new FIntermissionAction;
@@ -603,7 +589,7 @@ FName MakeEndPicSequence(const char* picture)
 	return name;
 }
 
-void DeinitIntermissionTable()
+void DeinitIntermissions()
 {
 	for (auto& pair : RegisteredIntermissions)
 	{
@@ -611,17 +597,4 @@ void DeinitIntermissionTable()
 		pair.Value = nullptr;
 	}
 	RegisteredIntermissions.Clear();
-}
-
-struct FillHooks
-{
-	FillHooks()
-	{
-		IntermissionDefinitionHooks.ParseIntermission = &ParseIntermissionBlock;
-		IntermissionDefinitionHooks.ParseEndGame = &ParseEndGameBlock;
-		IntermissionDefinitionHooks.MakeEndPic = &MakeEndPicSequence;
-		IntermissionDefinitionHooks.DeinitIntermissions = &DeinitIntermissionTable;
-	}
-} fillHooks;
-
 }
