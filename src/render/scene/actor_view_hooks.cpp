@@ -3,7 +3,7 @@
 // an actor's models (and savegames that name them) find models and skins in
 // the scene's model list.
 
-#include "render/scene/model.h"
+#include "models/model.h"
 #include "render/scene/view_setup.h"
 #include "simulation/actors/natives/native_services.h"
 

@@ -6,42 +6,32 @@
 #include <string>
 
 #include "native_call.h"
-#include "world/actor_flag_bits.h"
+#include "models/models.h"
+#include "platform/time.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/natives/models.h"
+#include "world/actor_flag_bits.h"
 #include "support/print_capture.h"
 
 namespace
 {
 
 std::vector<std::string> ModelLookups;
-int FrameCalculations = 0;
 
-// One model, index 3, whose animation "Walk" runs from frame 10 to 20 at
-// 24 frames a second.
-FModelServices AnimationModel()
+// A model whose animation "Walk" runs from frame 10 to 20 at 24 frames a
+// second; it has no other animation and draws nothing.
+class WalkingModel : public FModel
 {
-	FModelServices services = DefaultModelServices();
-	services.BaseFrame = [](PClass*, int* model, int* animation) {
-		*model = 3;
-		*animation = 3;
-		return true;
-	};
-	services.IsModelIndex = [](int model) { return model == 3; };
-	services.FirstFrame = [](int, FName name) { return name == FName("Walk") ? 10 : -1; };
-	services.LastFrame = [](int, FName) { return 20; };
-	services.Framerate = [](int, FName) { return 24.0; };
-	services.CalcFrame = [](const DActorModelData::ModelAnim& animation, double) {
-		FrameCalculations++;
-		DActorModelData::ModelAnimFrameInterp frame;
-		frame.frame1 = animation.firstFrame;
-		frame.frame2 = animation.firstFrame + 1;
-		frame.inter = 0.5f;
-		return frame;
-	};
-	services.CurrentFrame = [](const DActorModelData::ModelAnim&, double) { return 14.0; };
-	return services;
-}
+public:
+	bool Load(const char*, int, const char*, int) override { return true; }
+	int FindFrame(const char*, bool) override { return -1; }
+	int FindFirstFrame(FName name) override { return name == FName("Walk") ? 10 : -1; }
+	int FindLastFrame(FName) override { return 20; }
+	double FindFramerate(FName) override { return 24.0; }
+	void RenderFrame(FModelRenderer*, FGameTexture*, int, int, double, FTranslationID, const FTextureID*, int) override {}
+	void BuildVertexBuffer(FModelRenderer*) override {}
+	void AddSkins(uint8_t*, const FTextureID*) override {}
+};
 
 class ModelNativesTest : public testsupport::ActorFixture
 {
@@ -61,9 +51,21 @@ protected:
 
 	void TearDown() override
 	{
-		ModelServices = DefaultModelServices();
+		BaseModelFrameMap.clear();
+		ClearModelList();
 		ActorNativeServices = DefaultActorNativeServices();
 		ActorFixture::TearDown();
+	}
+
+	// The walking model loaded, as the base frame of self's class.
+	void GiveBaseFrame()
+	{
+		ModelList.Push(new WalkingModel);
+		const int model = int(ModelList.Size() - 1);
+		FSpriteModelFrame& base = BaseModelFrameMap[self->GetClass()];
+		base.modelsAmount = 1;
+		base.modelIDs.Push(model);
+		base.animationIDs.Push(model);
 	}
 
 	AActor* self = nullptr;
@@ -175,8 +177,7 @@ TEST_F(ModelNativesTest, AnimationsNeedADecoupledActorWithABaseFrame)
 	EXPECT_THROW(SetAnimation(self, "Walk", -1, -1, -1, -1, 1, 0, 1.0), CVMAbortException) << "not decoupled";
 	self->flags9 |= MF9_DECOUPLEDANIMATIONS;
 	EXPECT_THROW(SetAnimation(self, "Walk", -1, -1, -1, -1, 1, 0, 1.0), CVMAbortException) << "no base frame";
-	ModelServices = AnimationModel();
-	FrameCalculations = 0;
+	GiveBaseFrame();
 
 	SetAnimation(self, "Walk", -1, 2, -1, -1, 4, SAF_LOOP, 1.0);
 	DActorModelData* data = self->modelData.Get();
@@ -188,11 +189,21 @@ TEST_F(ModelNativesTest, AnimationsNeedADecoupledActorWithABaseFrame)
 	EXPECT_EQ(first.loopFrame, 10);
 	EXPECT_EQ(first.flags, SAF_LOOP);
 	EXPECT_EQ(first.framerate, 24.f);
-	EXPECT_EQ(FrameCalculations, 1);
+	// The blend source is the frame the actor showed: no animation yet, so
+	// the frames of the empty one at its start.
+	const auto* source = std::get_if<DActorModelData::ModelAnimFrameInterp>(&data->prevAnim);
+	ASSERT_NE(source, nullptr);
+	const DActorModelData::ModelAnimFrameInterp blendedFrom = *source;
 
-	// A second call in the same tic keeps the first one's blend source.
+	// A second call in the same tic keeps the first one's blend source
+	// (working it out anew, while the first one still blends in, would give
+	// a pose).
 	SetAnimation(self, "Walk", 30, -1, -1, -1, 4, 0, 1.0);
-	EXPECT_EQ(FrameCalculations, 1);
+	source = std::get_if<DActorModelData::ModelAnimFrameInterp>(&data->prevAnim);
+	ASSERT_NE(source, nullptr);
+	EXPECT_EQ(source->frame1, blendedFrom.frame1);
+	EXPECT_EQ(source->frame2, blendedFrom.frame2);
+	EXPECT_EQ(source->inter, blendedFrom.inter);
 	EXPECT_EQ(data->curAnim.framerate, 30.f);
 
 	// Flag 4 on the animation already playing changes nothing.
@@ -220,20 +231,22 @@ TEST_F(ModelNativesTest, AnimationsNeedADecoupledActorWithABaseFrame)
 TEST_F(ModelNativesTest, FrameRatesRestartTimingOnRunningAnimations)
 {
 	self->flags9 |= MF9_DECOUPLEDANIMATIONS;
-	ModelServices = AnimationModel();
+	GiveBaseFrame();
 	SetAnimation(self, "Walk", -1, -1, -1, -1, 4, SAF_INSTANT, 1.0);
 	DActorModelData* data = self->modelData.Get();
 	ASSERT_NE(data, nullptr);
 	EXPECT_THROW(SetAnimationFrameRate(self, -1, 1.0), CVMAbortException);
 	data->curAnim.startTic = 0;
 	SetAnimationFrameRate(self, 12, 1.0);
-	EXPECT_EQ(data->curAnim.startFrame, 14) << "restarted from the current frame";
+	// One tic into the animation from frame 10 at 24 frames a second.
+	const double current = 10 + 24.0 / GameTicRate;
+	EXPECT_NEAR(data->curAnim.startFrame, current, 1e-6) << "restarted from the current frame";
 	EXPECT_EQ(data->curAnim.startTic, 1);
 	EXPECT_EQ(data->curAnim.framerate, 12.f);
 	// Still blending in: only the rate changes.
 	data->curAnim.startTic = 100;
 	SetAnimationFrameRate(self, 6, 1.0);
-	EXPECT_EQ(data->curAnim.startFrame, 14);
+	EXPECT_NEAR(data->curAnim.startFrame, current, 1e-6);
 	EXPECT_EQ(data->curAnim.startTic, 100);
 	EXPECT_EQ(data->curAnim.framerate, 6.f);
 }

@@ -1,4 +1,4 @@
-#include "render/scene/model.h"
+#include "models/model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
-#include "render/scene/voxels.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
+#include "models/voxels.h"
 #include "utility/printf.h"
 
 TArray<FModel*> ModelList;
