@@ -213,6 +213,18 @@ int FindModel(const char* path, const char* modelfile, bool)
 	return int(ModelList.Size() - 1);
 }
 
+bool ModelIdentity(int modelID, FString* path, FString* modelFile)
+{
+	if (modelID < 0 || unsigned(modelID) >= ModelList.Size() || ModelList[unsigned(modelID)] == nullptr)
+	{
+		return false;
+	}
+	const FModel* model = ModelList[unsigned(modelID)];
+	*path = model->path;
+	*modelFile = model->fileName;
+	return true;
+}
+
 void FlushModels()
 {
 	for (int i = int(ModelList.Size()) - 1; i >= 0; i--)

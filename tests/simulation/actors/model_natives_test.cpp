@@ -5,18 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "native_call.h"
+#include "filesystem/filesystem.h"
 #include "models/models.h"
+#include "native_call.h"
 #include "platform/time.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/natives/models.h"
-#include "world/actor_flag_bits.h"
+#include "support/fixtures.h"
+#include "support/model_writer.h"
 #include "support/print_capture.h"
+#include "support/tempdir.h"
+#include "textures/textures.h"
+#include "world/actor_flag_bits.h"
 
 namespace
 {
-
-std::vector<std::string> ModelLookups;
 
 // A model whose animation "Walk" runs from frame 10 to 20 at 24 frames a
 // second; it has no other animation and draws nothing.
@@ -40,12 +43,6 @@ protected:
 	{
 		ActorFixture::SetUp();
 		ActorNativeServices = DefaultActorNativeServices();
-		ModelLookups.clear();
-		ActorNativeServices.FindModel = [](const char* path, const char* file) {
-			ModelLookups.push_back(std::string(path) + file);
-			return 7;
-		};
-		ActorNativeServices.LoadSkin = [](const char*, const char*) { return 12; };
 		self = Spawn();
 	}
 
@@ -53,8 +50,25 @@ protected:
 	{
 		BaseModelFrameMap.clear();
 		ClearModelList();
+		std::vector<std::string> none;
+		fileSystem.InitMultipleFiles(none);
+		TexMan.Init();
 		ActorNativeServices = DefaultActorNativeServices();
 		ActorFixture::TearDown();
+	}
+
+	// A model file and a skin picture for the scripts to name.
+	void MountModelAndSkin()
+	{
+		TexMan.Init();
+		testsupport::models::FrameModel frames;
+		// A 1 x 1 picture in the Doom patch format.
+		const std::vector<uint8_t> picture = {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 1, 0, 5, 0, 0xFF};
+		testsupport::ZipBuilder zip;
+		zip.member("models/imp/imp.md2", testsupport::models::MD2(frames).data);
+		zip.member("imp.png", picture);
+		std::vector<std::string> names = { dir.write("models.zip", zip.build()).string() };
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	}
 
 	// The walking model loaded, as the base frame of self's class.
@@ -68,32 +82,41 @@ protected:
 		base.animationIDs.Push(model);
 	}
 
+	testsupport::TempDir dir;
 	AActor* self = nullptr;
 };
 
 TEST_F(ModelNativesTest, SlotsFillUpToTheChangedOne)
 {
+	MountModelAndSkin();
 	FModelChange change;
 	change.modelindex = 3;
 	change.modelpath = "models/imp";
-	change.model = "imp.md3";
+	change.model = "imp.md2";
 	change.skinindex = 2;
 	change.skin = "imp.png";
 	A_ChangeModel(self, nullptr, nullptr, change);
 	DActorModelData* data = self->modelData.Get();
 	ASSERT_NE(data, nullptr);
 	EXPECT_EQ(self->HasModel, 1);
-	EXPECT_EQ(ModelLookups, std::vector<std::string>{ "models/imp/imp.md3" }) << "the path gains its slash";
+	ASSERT_EQ(ModelList.Size(), 1u);
+	EXPECT_STREQ(ModelList[0]->fullName.GetChars(), "models/imp/imp.md2") << "the path gains its slash";
 	ASSERT_EQ(data->models.Size(), 4u);
 	for (unsigned i = 0; i < 3; i++)
 	{
 		EXPECT_EQ(data->models[i].modelID, -1);
 		EXPECT_EQ(data->modelFrameGenerators[i], -1);
 	}
-	EXPECT_EQ(data->models[3].modelID, 7);
+	EXPECT_EQ(data->models[3].modelID, 0);
 	ASSERT_EQ(data->skinIDs.Size(), 3u);
-	EXPECT_EQ(data->skinIDs[2].GetIndex(), 12);
+	const FTextureID skin = LoadSkin("", "imp.png");
+	ASSERT_TRUE(skin.isValid());
+	EXPECT_EQ(data->skinIDs[2], skin);
 	EXPECT_EQ(data->skinIDs[0].GetIndex(), 0);
+	// A skin that is not found clears its slot.
+	change.skin = "none.png";
+	A_ChangeModel(self, nullptr, nullptr, change);
+	EXPECT_EQ(data->skinIDs[2].GetIndex(), 0);
 
 	// Negative slots count as 0; hiding a slot needs no model lookup.
 	change = FModelChange();
@@ -103,7 +126,7 @@ TEST_F(ModelNativesTest, SlotsFillUpToTheChangedOne)
 	change.flags = CMDL_HIDEMODEL;
 	A_ChangeModel(self, nullptr, nullptr, change);
 	EXPECT_EQ(data->models[0].modelID, -2);
-	EXPECT_EQ(ModelLookups.size(), 1u);
+	EXPECT_EQ(ModelList.Size(), 1u);
 }
 
 TEST_F(ModelNativesTest, SlotsAbove255ChangeNothing)
@@ -123,9 +146,11 @@ TEST_F(ModelNativesTest, SlotsAbove255ChangeNothing)
 		"A_ChangeModel: slot 256 out of range\n"
 		"A_ChangeModel: slot 100000 out of range\n"
 		"A_ChangeModel: slot 1073741824 out of range\n");
+	MountModelAndSkin();
 	FModelChange change;
 	change.modelindex = 255;
-	change.model = "last.md3";
+	change.modelpath = "models/imp/";
+	change.model = "imp.md2";
 	A_ChangeModel(self, nullptr, nullptr, change);
 	ASSERT_NE(self->modelData.Get(), nullptr);
 	EXPECT_EQ(self->modelData.Get()->models.Size(), 256u);
@@ -133,12 +158,13 @@ TEST_F(ModelNativesTest, SlotsAbove255ChangeNothing)
 
 TEST_F(ModelNativesTest, RemovingEveryOverrideDropsTheData)
 {
+	MountModelAndSkin();
 	self->HasModel = 0;
 	FModelChange change;
-	change.model = "imp.md3";
+	change.modelpath = "models/imp/";
+	change.model = "imp.md2";
 	A_ChangeModel(self, nullptr, nullptr, change);
 	ASSERT_NE(self->modelData.Get(), nullptr);
-	ActorNativeServices.FindModel = [](const char*, const char*) { return -1; };
 	change.model = NAME_None;
 	DActorModelData* data = self->modelData.Get();
 	data->models[0].modelID = -1;

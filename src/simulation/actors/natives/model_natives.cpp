@@ -16,7 +16,6 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/action_conventions.h"
-#include "simulation/actors/natives/native_services.h"
 #include "world/player.h"
 
 namespace
@@ -351,10 +350,10 @@ void A_ChangeModel(AActor* self, AActor* invoker, const FStateParamInfo* statein
 	}
 	else if (change.model != NAME_None)
 	{
-		model = ActorNativeServices.FindModel(modelPath.GetChars(), change.model.GetChars());
+		model = FindModel(modelPath.GetChars(), change.model.GetChars());
 	}
 	const int animation = change.animation != NAME_None
-		? ActorNativeServices.FindModel(animationPath.GetChars(), change.animation.GetChars())
+		? FindModel(animationPath.GetChars(), change.animation.GetChars())
 		: -1;
 	data->modelDef = modelDef;
 
@@ -365,9 +364,16 @@ void A_ChangeModel(AActor* self, AActor* invoker, const FStateParamInfo* statein
 	GrowTo(data->modelFrameGenerators, modelSlot, -1);
 	GrowTo(data->animationIDs, animationSlot, DActorModelData::AnimModelOverride());
 
-	const FTextureID skin(change.skin != NAME_None
-			? ActorNativeServices.LoadSkin(skinPath.GetChars(), change.skin.GetChars())
-			: 0);
+	// A skin that is not found clears the slot.
+	FTextureID skin(0);
+	if (change.skin != NAME_None)
+	{
+		const FTextureID found = LoadSkin(skinPath.GetChars(), change.skin.GetChars());
+		if (found.isValid())
+		{
+			skin = found;
+		}
+	}
 	const bool surfaceSkin = (change.flags & CMDL_USESURFACESKIN) != 0;
 	if (modelSlot < data->models.Size())
 	{
