@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model.h"
-#include "render/scene/model_formats.h"
+#include "models/model.h"
+#include "models/model_formats.h"
 #include "render/scene/model_renderer.h"
 #include "objects/class_registry.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/types.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "support/model_writer.h"
 #include "textures/textures.h"
 #include "world/actor.h"

@@ -19,7 +19,7 @@
 #include "objects/class_registry.h"
 #include "render/scene/scene_frame_buffer.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "textures/sprite_frames.h"
 #include "textures/textures.h"
 #include "utility/arguments.h"

@@ -19,7 +19,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/expression.h"
 #include "scripting/compiler/game_hooks.h"

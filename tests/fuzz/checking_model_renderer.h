@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/scene/model.h"
+#include "models/model.h"
 #include "render/scene/model_renderer.h"
 
 namespace fuzzsupport

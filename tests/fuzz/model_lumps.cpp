@@ -11,9 +11,9 @@
 #include "filesystem/filesystem.h"
 #include "fuzz/checking_model_renderer.h"
 #include "fuzz/fuzz_support.h"
-#include "render/scene/model.h"
+#include "models/model.h"
 #include "render/scene/model_renderer.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 

@@ -20,7 +20,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/object.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/player_classes.h"

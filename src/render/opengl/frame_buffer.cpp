@@ -19,7 +19,7 @@
 #include "render/opengl/shader.h"
 #include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_buffer.h"

@@ -6,7 +6,7 @@
 #include "render/opengl/hardware_texture.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader.h"
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/light_buffer.h"
 #include "render/scene/render_stats.h"

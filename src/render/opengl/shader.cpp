@@ -9,7 +9,7 @@
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader_cache.h"
 #include "render/postprocess/shader_tables.h"
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/light_buffer.h"
 #include "render/postprocess/shader_patcher.h"
 #include "textures/material.h"

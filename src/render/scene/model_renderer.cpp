@@ -6,7 +6,7 @@
 #include "draw2d/frame_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/draw_info.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 

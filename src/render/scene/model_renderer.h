@@ -1,12 +1,12 @@
 #pragma once
-// The draw target the model code draws through, and the one both hardware
-// backends use: it turns the model code's requests into render-state
-// operations. A sprite or weapon layer drawn as a model builds one on the
-// stack for the draw.
+// The model draw target both hardware backends use: it turns the model
+// code's requests into render-state operations. A sprite or weapon layer
+// drawn as a model builds one on the stack for the draw.
 
 #include <cstddef>
 
-#include "render/scene/model.h"
+#include "models/model.h"
+#include "models/model_draw_target.h"
 #include "utility/matrix.h"
 #include "utility/render_style.h"
 
@@ -35,27 +35,6 @@ public:
 
 	IVertexBuffer* vertexBuffer = nullptr;
 	IIndexBuffer* indexBuffer = nullptr;
-};
-
-class FModelRenderer
-{
-public:
-	virtual ~FModelRenderer() = default;
-	// The index into each model's per-renderer buffer table.
-	virtual int GetRendererType() const = 0;
-	virtual void BeginDrawModel(FRenderStyle style, int modelFlags, const VSMatrix& objectToWorld, bool mirrored) = 0;
-	virtual void EndDrawModel(FRenderStyle style, int modelFlags) = 0;
-	virtual IModelVertexBuffer* CreateVertexBuffer(bool needsIndexBuffer, bool singleFrame) = 0;
-	virtual VSMatrix GetViewToWorldMatrix() = 0;
-	virtual void BeginDrawHUDModel(FRenderStyle style, const VSMatrix& objectToWorld, bool mirrored, int modelFlags) = 0;
-	virtual void EndDrawHUDModel(FRenderStyle style, int modelFlags) = 0;
-	virtual void SetInterpolation(double interpolation) = 0;
-	// clampNoFilter: the skin is drawn without filtering or repeat.
-	virtual void SetMaterial(FGameTexture* skin, bool clampNoFilter, FTranslationID translation) = 0;
-	virtual void DrawArrays(int start, int count) = 0;
-	// offset: in bytes into the index buffer.
-	virtual void DrawElements(int numIndices, size_t offset) = 0;
-	virtual void SetupFrame(FModel* model, unsigned frame1, unsigned frame2, unsigned size, int boneStart) = 0;
 };
 
 class FHWModelRenderer : public FModelRenderer

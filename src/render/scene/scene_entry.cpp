@@ -13,7 +13,7 @@
 #include "level/level_locals.h"
 #include "render/postprocess/framework.h"
 #include "utility/clock.h"
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/fake_flat.h"

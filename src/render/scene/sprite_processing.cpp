@@ -12,7 +12,7 @@
 #include "level/level_locals.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/light_buffer.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/scene_call_log.h"

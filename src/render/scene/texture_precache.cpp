@@ -11,7 +11,7 @@
 #include "draw2d/frame_buffer.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/model_renderer.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "textures/image.h"
 #include "textures/material.h"
 #include "textures/palette.h"

@@ -31,7 +31,6 @@ uint32_t r_renderercaps = 0;
 
 CVAR(Bool, r_deathcamera, false, Archived)
 CVAR(Int, r_clearbuffer, 0, 0)
-CVAR(Bool, r_drawvoxels, true, 0)
 CVAR(Bool, r_drawplayersprites, true, 0)
 CVARD(Bool, r_radarclipper, false, Archived | ServerInfo | Cheat, "Use the horizontal clipper from camera->tracer's perspective")
 CVARD(Bool, r_dithertransparency, false, Archived | ServerInfo | Cheat,

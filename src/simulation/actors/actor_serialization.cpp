@@ -10,8 +10,8 @@
 #include "common/audio/sound/sound_serializer.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
+#include "models/model.h"
 #include "objects/serializer.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/skins.h"
 #include "textures/texture_serializer.h"
 #include "world/actor.h"
@@ -436,7 +436,7 @@ void SerializeModelID(FSerializer& arc, const char* key, int& modelID)
 	if (arc.isWriting())
 	{
 		FString path, file;
-		if (modelID >= 0 && ActorNativeServices.ModelIdentity(modelID, &path, &file) && arc.BeginObject(key))
+		if (modelID >= 0 && ModelIdentity(modelID, &path, &file) && arc.BeginObject(key))
 		{
 			Serialize(arc, "first", path, nullptr);
 			Serialize(arc, "second", file, nullptr);
@@ -451,7 +451,7 @@ void SerializeModelID(FSerializer& arc, const char* key, int& modelID)
 		Serialize(arc, "first", path, nullptr);
 		Serialize(arc, "second", file, nullptr);
 		arc.EndObject();
-		modelID = ActorNativeServices.FindModel(path.GetChars(), file.GetChars());
+		modelID = FindModel(path.GetChars(), file.GetChars());
 	}
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/cvars.h"
 #include "render/opengl/shader_fixture.h"
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/light_buffer.h"
 
 EXTERN_CVAR(Bool, r_skipmats)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/light_buffer.h"
 #include "render/scene/recording_backend.h"
 #include "render/scene/viewpoint_buffer.h"

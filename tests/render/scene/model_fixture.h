@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model.h"
-#include "render/scene/model_formats.h"
+#include "models/model.h"
+#include "models/model_formats.h"
 #include "render/scene/model_renderer.h"
 #include "render/scene/recording_backend.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "support/fixtures.h"
 #include "support/model_writer.h"
 #include "support/tempdir.h"

@@ -3,7 +3,6 @@
 // and damaged files of every format refused without a read outside them.
 
 #include "render/scene/model_fixture.h"
-#include "simulation/actors/natives/native_services.h"
 
 #include <cstddef>
 
@@ -97,24 +96,23 @@ TEST_F(ModelTest, FindModelSniffsReusesAndReports)
 	EXPECT_EQ(ModelList.Size(), 2u);
 }
 
-// Scripts that change an actor's models, and savegames that name them, reach
-// the model list through the actors' service table, which the scene fills.
+// Scripts that change an actor's models, and savegames that name them, find
+// a model by its path and file name and name a loaded one by them again.
 TEST_F(ModelTest, ActorsFindModelsAndSkinsThroughTheScene)
 {
 	models::FrameModel frames;
 	Mount({{"models/Thing.md2", models::MD2(frames).data}, {"skins/a.png", TinyPicture()}});
-	const int index = ActorNativeServices.FindModel("models/", "Thing.md2");
+	const int index = FindModel("models/", "Thing.md2");
 	ASSERT_GE(index, 0);
-	EXPECT_EQ(index, FindModel("models/", "Thing.md2"));
 	FString path, file;
-	ASSERT_TRUE(ActorNativeServices.ModelIdentity(index, &path, &file));
+	ASSERT_TRUE(ModelIdentity(index, &path, &file));
 	EXPECT_STREQ(path.GetChars(), "models/");
 	EXPECT_STREQ(file.GetChars(), "Thing.md2");
-	EXPECT_FALSE(ActorNativeServices.ModelIdentity(index + 1, &path, &file));
-	EXPECT_FALSE(ActorNativeServices.ModelIdentity(-1, &path, &file));
-	EXPECT_EQ(ActorNativeServices.LoadSkin("skins/", "a.png"), LoadSkin("skins/", "a.png").GetIndex());
-	EXPECT_GT(ActorNativeServices.LoadSkin("skins/", "a.png"), 0);
-	EXPECT_EQ(ActorNativeServices.LoadSkin("skins/", "none.png"), 0) << "0 is no skin";
+	EXPECT_EQ(FindModel(path.GetChars(), file.GetChars()), index) << "the names find the model again";
+	EXPECT_FALSE(ModelIdentity(index + 1, &path, &file));
+	EXPECT_FALSE(ModelIdentity(-1, &path, &file));
+	EXPECT_GT(LoadSkin("skins/", "a.png").GetIndex(), 0);
+	EXPECT_FALSE(LoadSkin("skins/", "none.png").isValid()) << "no skin";
 }
 
 TEST_F(ModelTest, LoadSkinTriesOtherExtensionsNewestFirst)

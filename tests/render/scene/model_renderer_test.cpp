@@ -6,7 +6,7 @@
 
 #include "render/scene/draw_info.h"
 #include "render/scene/model_renderer.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "render/scene/portal.h"
 #include "render/scene/model_fixture.h"
 #include "render/scene/recording_backend.h"

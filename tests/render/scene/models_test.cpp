@@ -14,8 +14,10 @@
 #include "filesystem/filesystem.h"
 #include "utility/clock.h"
 #include "render/scene/model_fixture.h"
-#include "render/scene/models.h"
-#include "render/scene/voxels.h"
+#include "models/models.h"
+#include "render/scene/model_drawing.h"
+#include "models/voxels.h"
+#include "render/scene/voxel_definitions.h"
 #include "simulation/actors/natives/models.h"
 #include "simulation/actors/weapon_layers.h"
 #include "support/actor_fixtures.h"
@@ -565,18 +567,18 @@ model MdlOther { model 0 "models/thing.md3" skin 0 "models/skin.png" baseframe }
 
 	// The animation natives see the base frame's models and the frame time.
 	int model = -2, animation = -2;
-	EXPECT_TRUE(ModelServices.BaseFrame(other, &model, &animation));
+	EXPECT_TRUE(ModelBaseFrame(other, &model, &animation));
 	EXPECT_EQ(model, BaseModelFrameMap.at(other).modelIDs[0]);
 	EXPECT_EQ(animation, -1);
-	EXPECT_TRUE(ModelServices.IsModelIndex(model));
-	EXPECT_FALSE(ModelServices.IsModelIndex(int(ModelList.Size())));
+	EXPECT_TRUE(IsModelIndex(model));
+	EXPECT_FALSE(IsModelIndex(int(ModelList.Size())));
 	DActorModelData::ModelAnim anim;
 	anim.framerate = 35;
 	anim.startFrame = 1;
 	anim.lastFrame = 9;
 	anim.flags = 0;
-	EXPECT_DOUBLE_EQ(ModelServices.CurrentFrame(anim, 2.5), 3.5);
-	EXPECT_EQ(ModelServices.CalcFrame(anim, 2.5).frame2, 4);
+	EXPECT_DOUBLE_EQ(getCurrentFrame(anim, 2.5), 3.5);
+	EXPECT_EQ(ActorAnimationFrame(anim, 2.5).frame2, 4);
 }
 
 }

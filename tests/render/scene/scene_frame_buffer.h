@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_buffer.h"
 #include "render/scene/recording_backend.h"

@@ -14,7 +14,7 @@
 #include "world/user_info.h"
 #include "level/gamedefs/game_info.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "world/states.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/skins.h"

@@ -10,7 +10,8 @@
 
 #include "filesystem/filesystem.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
+#include "render/scene/voxel_definitions.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "level/particles.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "render/scene/render_state.h"
 #include "render/scene/sprite_definitions.h"
-#include "render/scene/voxels.h"
+#include "models/voxels.h"
 #include "textures/sprite_frames.h"
 #include "world/sprites.h"
 

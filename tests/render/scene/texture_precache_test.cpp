@@ -16,7 +16,7 @@
 #include "filesystem/filesystem.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/model_fixture.h"
-#include "render/scene/models.h"
+#include "models/models.h"
 #include "render/scene/recording_backend.h"
 #include "render/scene/sprite_definitions.h"
 #include "support/model_writer.h"

@@ -7,6 +7,8 @@
 
 #include "console/printf.h"
 #include "level/level_locals.h"
+#include "models/models.h"
+#include "utility/clock.h"
 #include "scripting/vm/errors.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -14,7 +16,6 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/action_conventions.h"
-#include "simulation/actors/natives/native_services.h"
 #include "world/player.h"
 
 namespace
@@ -106,52 +107,6 @@ bool OverridesAnything(const DActorModelData* data)
 	return false;
 }
 
-bool NoBaseFrame(PClass*, int*, int*)
-{
-	return false;
-}
-
-bool NoModelIndex(int)
-{
-	return false;
-}
-
-int NoFrame(int, FName)
-{
-	return -1;
-}
-
-double NoFramerate(int, FName)
-{
-	return 0;
-}
-
-DActorModelData::ModelAnimFrameInterp FirstFrameOnly(const DActorModelData::ModelAnim& animation, double)
-{
-	DActorModelData::ModelAnimFrameInterp frame;
-	frame.frame1 = frame.frame2 = int(animation.startFrame);
-	return frame;
-}
-
-double StartFrameOnly(const DActorModelData::ModelAnim& animation, double)
-{
-	return animation.startFrame;
-}
-
-DActorModelData::ModelAnimFramePrecalculatedIQM NoPose(int, const DActorModelData::ModelAnim&,
-	const DActorModelData::ModelAnimFrame&, double)
-{
-	return {};
-}
-
-double NoTicFraction()
-{
-	return 0;
-}
-
-constexpr FModelServices LeastModelServices = { NoBaseFrame, NoModelIndex, NoFrame, NoFrame, NoFramerate,
-	FirstFrameOnly, StartFrameOnly, NoPose, NoTicFraction };
-
 // The animation clock: the level's time, plus the fraction of the tic
 // while the level runs.
 double AnimationTime(const AActor* actor, double ticFraction)
@@ -173,20 +128,13 @@ void CheckDecoupled(const AActor* self)
 
 }
 
-FModelServices DefaultModelServices()
-{
-	return LeastModelServices;
-}
-
-FModelServices ModelServices = LeastModelServices;
-
 void SetAnimation(AActor* self, FName animation, double framerate, int startFrame, int loopFrame, int endFrame,
 	int interpolateTics, int flags, double ticFraction)
 {
 	CheckDecoupled(self);
 	int baseModel = -1;
 	int baseAnimation = -1;
-	if (!ModelServices.BaseFrame(self->GetClass(), &baseModel, &baseAnimation))
+	if (!ModelBaseFrame(self->GetClass(), &baseModel, &baseAnimation))
 	{
 		ThrowAbortException(X_OTHER, "Actor class is missing a MODELDEF definition or a MODELDEF BaseFrame");
 	}
@@ -204,14 +152,14 @@ void SetAnimation(AActor* self, FName animation, double framerate, int startFram
 
 	int model = data->animationIDs.Size() > 0 && data->animationIDs[0].id >= 0 ? data->animationIDs[0].id
 																				 : baseAnimation;
-	if (!ModelServices.IsModelIndex(model))
+	if (!IsModelIndex(model))
 	{
-		model = data->models.Size() > 0 && ModelServices.IsModelIndex(data->models[0].modelID)
+		model = data->models.Size() > 0 && IsModelIndex(data->models[0].modelID)
 			? data->models[0].modelID
 			: baseModel;
 	}
 
-	const int first = ModelServices.FirstFrame(model, animation);
+	const int first = ModelAnimationFirstFrame(model, animation);
 	if (first == -1)
 	{
 		data->curAnim.flags = MODELANIM_NONE;
@@ -238,18 +186,18 @@ void SetAnimation(AActor* self, FName animation, double framerate, int startFram
 	{
 		if (data->curAnim.startTic > tic)
 		{
-			data->prevAnim = ModelServices.PrecalculateFrame(model, data->curAnim, data->prevAnim, tic);
+			data->prevAnim = PrecalculateActorPose(model, data->curAnim, data->prevAnim, tic);
 		}
 		else
 		{
-			data->prevAnim = ModelServices.CalcFrame(data->curAnim, tic);
+			data->prevAnim = ActorAnimationFrame(data->curAnim, tic);
 		}
 	}
 
-	const int last = ModelServices.LastFrame(model, animation);
+	const int last = ModelAnimationLastFrame(model, animation);
 	if (framerate < 0)
 	{
-		framerate = ModelServices.Framerate(model, animation);
+		framerate = ModelAnimationFramerate(model, animation);
 	}
 	const int length = last - first;
 	const char* animationName = animation.GetChars();
@@ -306,7 +254,7 @@ void SetAnimationFrameRate(AActor* self, double framerate, double ticFraction)
 	const double tic = AnimationTime(self, ticFraction);
 	if (tic > data->curAnim.startTic)
 	{
-		data->curAnim.startFrame = ModelServices.CurrentFrame(data->curAnim, tic);
+		data->curAnim.startFrame = getCurrentFrame(data->curAnim, tic);
 		data->curAnim.startTic = tic;
 		data->curAnim.switchOffset = 0;
 	}
@@ -402,10 +350,10 @@ void A_ChangeModel(AActor* self, AActor* invoker, const FStateParamInfo* statein
 	}
 	else if (change.model != NAME_None)
 	{
-		model = ActorNativeServices.FindModel(modelPath.GetChars(), change.model.GetChars());
+		model = FindModel(modelPath.GetChars(), change.model.GetChars());
 	}
 	const int animation = change.animation != NAME_None
-		? ActorNativeServices.FindModel(animationPath.GetChars(), change.animation.GetChars())
+		? FindModel(animationPath.GetChars(), change.animation.GetChars())
 		: -1;
 	data->modelDef = modelDef;
 
@@ -416,9 +364,16 @@ void A_ChangeModel(AActor* self, AActor* invoker, const FStateParamInfo* statein
 	GrowTo(data->modelFrameGenerators, modelSlot, -1);
 	GrowTo(data->animationIDs, animationSlot, DActorModelData::AnimModelOverride());
 
-	const FTextureID skin(change.skin != NAME_None
-			? ActorNativeServices.LoadSkin(skinPath.GetChars(), change.skin.GetChars())
-			: 0);
+	// A skin that is not found clears the slot.
+	FTextureID skin(0);
+	if (change.skin != NAME_None)
+	{
+		const FTextureID found = LoadSkin(skinPath.GetChars(), change.skin.GetChars());
+		if (found.isValid())
+		{
+			skin = found;
+		}
+	}
 	const bool surfaceSkin = (change.flags & CMDL_USESURFACESKIN) != 0;
 	if (modelSlot < data->models.Size())
 	{
@@ -534,7 +489,7 @@ int AnimationNative(VMValue* param, int paramCount, double ticFraction)
 }
 
 VELMOR_NATIVE(AActor, SetAnimation) { return AnimationNative(param, paramCount, 1.0); }
-VELMOR_NATIVE(AActor, SetAnimationUI) { return AnimationNative(param, paramCount, ModelServices.UITicFraction()); }
+VELMOR_NATIVE(AActor, SetAnimationUI) { return AnimationNative(param, paramCount, I_GetTimeFrac(GameTicRate)); }
 
 VELMOR_NATIVE(AActor, SetAnimationFrameRate)
 {
@@ -546,7 +501,7 @@ VELMOR_NATIVE(AActor, SetAnimationFrameRate)
 VELMOR_NATIVE(AActor, SetAnimationFrameRateUI)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	SetAnimationFrameRate(self, ModelFloat(param, paramCount, 1, 0), ModelServices.UITicFraction());
+	SetAnimationFrameRate(self, ModelFloat(param, paramCount, 1, 0), I_GetTimeFrac(GameTicRate));
 	return 0;
 }
 

@@ -8,31 +8,6 @@
 
 struct FStateParamInfo;
 
-// What the animation natives ask of the model definitions and the model
-// formats. The model code fills it at start-up; without it no class has a
-// base frame, so no animation can be set.
-struct FModelServices
-{
-	// False when the class has no base frame; otherwise the frame's first
-	// model and first animation model.
-	bool (*BaseFrame)(PClass* cls, int* modelID, int* animationID);
-	bool (*IsModelIndex)(int modelID);
-	// -1 when the model has no such animation.
-	int (*FirstFrame)(int modelID, FName animation);
-	int (*LastFrame)(int modelID, FName animation);
-	double (*Framerate)(int modelID, FName animation);
-	// The frames an animation shows at a time (tics), blended.
-	DActorModelData::ModelAnimFrameInterp (*CalcFrame)(const DActorModelData::ModelAnim& animation, double tic);
-	double (*CurrentFrame)(const DActorModelData::ModelAnim& animation, double tic);
-	// The pose of an animation still blending in from previous.
-	DActorModelData::ModelAnimFramePrecalculatedIQM (*PrecalculateFrame)(int modelID,
-		const DActorModelData::ModelAnim& animation, const DActorModelData::ModelAnimFrame& previous, double tic);
-	// The elapsed part of the current tic, for calls from the interface.
-	double (*UITicFraction)();
-};
-extern FModelServices ModelServices;
-FModelServices DefaultModelServices();
-
 // Flags of A_ChangeModel.
 enum : int
 {

@@ -8,22 +8,6 @@ void NoMidPrint(FName, const char*, bool) {}
 
 void NoMugShot(const char*) {}
 
-// A level without the scene (the scene fills these) has no model list.
-int NoModel(const char*, const char*)
-{
-	return -1;
-}
-
-bool NoModelIdentity(int, FString*, FString*)
-{
-	return false;
-}
-
-int NoSkin(const char*, const char*)
-{
-	return 0;
-}
-
 void NoPastViewer(AActor*) {}
 
 }
@@ -31,7 +15,7 @@ void NoPastViewer(AActor*) {}
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		NoMidPrint, NoMugShot, NoModel, NoSkin, NoModelIdentity, NoPastViewer };
+		NoMidPrint, NoMugShot, NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()
 {

@@ -2,9 +2,8 @@
 // The parameter record of the decal spray, and the table through which the
 // action natives of actors reach the layers above them: the hud fills
 // MidPrint and SetMugShotState (hud/world_hooks.cpp), render/scene fills
-// ClearPastViewer, FindModel, LoadSkin and ModelIdentity
-// (render/scene/actor_view_hooks.cpp). A program without them prints
-// nothing, shows no face and has no models.
+// ClearPastViewer (render/scene/actor_view_hooks.cpp). A program without
+// them prints nothing, shows no face and keeps no view to interpolate.
 
 #include <cstdint>
 
@@ -32,14 +31,6 @@ struct FActorNativeServices
 	void (*MidPrint)(FName font, const char* text, bool bold);
 	// The status bar face of the console player's view.
 	void (*SetMugShotState)(const char* stateName);
-
-	// The model definitions: the index of a model in the loaded list (-1
-	// when it cannot be loaded) and a skin's texture (0 for none).
-	int (*FindModel)(const char* path, const char* modelFile);
-	int (*LoadSkin)(const char* path, const char* skinFile);
-	// The path and file name that FindModel takes for a loaded model;
-	// false for an index that names no loaded model.
-	bool (*ModelIdentity)(int modelID, FString* path, FString* modelFile);
 
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/scene/model.h"
+#include "models/model.h"
 #include "utility/tarray.h"
 
 class FScanner;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
 

@@ -1,24 +1,19 @@
 #pragma once
 // The model definitions (MODELDEF and the voxel definitions) that draw
 // sprite frames as models: the record table with its hash and the classes'
-// base frames, the lookups renderers and play code make, and the drawing
-// of a record with its animation.
+// base frames, the lookups renderers and play code make, and the animation
+// arithmetic an actor's own animations run on.
 
 #include <cstdint>
 #include <unordered_map>
 
-#include "render/scene/model.h"
+#include "models/model.h"
 #include "textures/textures.h"
 #include "utility/tarray.h"
 #include "world/actor.h"
 
 class AActor;
-class DPSprite;
-class FModelRenderer;
 class PClass;
-struct FLevelLocals;
-struct FState;
-struct player_t;
 
 // Model flags of a record, as MODELDEF names them.
 enum : uint32_t
@@ -98,9 +93,6 @@ FSpriteModelFrame* FindModelFrame(const PClass* ti, int sprite, int frame, bool 
 FSpriteModelFrame* FindModelFrame(const PClass* ti, bool useBaseFrame, int sprite, int frame, bool dropped);
 // For an actor, through its model data's class override.
 FSpriteModelFrame* FindModelFrame(AActor* thing, int sprite, int frame, bool dropped);
-// One of the player's weapon layers would be drawn as a model.
-bool IsHUDModelForPlayerAvailable(player_t* player);
-
 // The actor's model data, or null when it has none or it was destroyed.
 DActorModelData* LiveModelData(AActor* thing);
 
@@ -111,47 +103,24 @@ void calcFrame(const DActorModelData::ModelAnim& anim, double tic, ModelAnimFram
 // The frame at tic, or while the animation still blends in, the frame at
 // its start with the blend (else -1).
 void calcFrames(const DActorModelData::ModelAnim& curAnim, double tic, ModelAnimFrameInterp& to, float& inter);
+// The actor's stored previous animation frame in the form the models blend
+// from.
+ModelAnimFrame FromActorFrame(const DActorModelData::ModelAnimFrame& stored);
 
-struct CalcModelFrameInfo
-{
-	// The record drawn: the one asked for, or the class's base frame for
-	// an actor that plays its own animations.
-	const FSpriteModelFrame* smf = nullptr;
-	unsigned modelsamount = 0;
-	FSpriteModelFrame* smfNext = nullptr;
-	float inter = 0;
-	bool is_decoupled = false;
-	ModelAnimFrameInterp decoupled_frame;
-	ModelAnimFrame prev_anim_frame;
-	bool has_prev_anim_frame = false;
-	unsigned modelFlags = 0;
-};
-
-struct ModelDrawInfo
-{
-	TArray<FTextureID> surfaceSkinIDs;
-	int modelid = -1;
-	int animationid = -1;
-	int modelframe = -1;
-	int modelframenext = -1;
-	FTextureID skinID = FTextureID(0);
-};
-
-CalcModelFrameInfo CalcModelFrame(FLevelLocals* level, const FSpriteModelFrame* smf, const FState* curState,
-	int curTics, DActorModelData* modelData, AActor* actor, bool is_decoupled, double tic);
-// False when slot i is not drawn.
-bool CalcModelOverrides(int i, const FSpriteModelFrame* smf, DActorModelData* modelData, const CalcModelFrameInfo& frameinfo,
-	ModelDrawInfo& drawinfo, bool is_decoupled);
-// The bones of slot i's model for this frame, null for a model without.
-const TArray<VSMatrix>* ProcessModelFrame(FModel* animation, bool nextFrame, int i, const FSpriteModelFrame* smf,
-	DActorModelData* modelData, const CalcModelFrameInfo& frameinfo, ModelDrawInfo& drawinfo, bool is_decoupled,
-	double tic);
-
-// Draws the record's models for an actor at a map position.
-void RenderModel(FModelRenderer* renderer, float x, float y, float z, FSpriteModelFrame* smf, AActor* actor,
-	double ticFrac);
-// Draws a weapon layer's models in view space.
-void RenderHUDModel(FModelRenderer* renderer, DPSprite* psp, const float* translation, const float* rotation,
-	const float* rotation_pivot, FSpriteModelFrame* smf);
-void RenderFrameModels(FModelRenderer* renderer, FLevelLocals* level, const FSpriteModelFrame* smf,
-	const FState* curState, int curTics, FTranslationID translation, AActor* actor);
+// What an actor's own animations ask of the definitions and the formats.
+// False when the class has no base frame; otherwise the frame's first model
+// and first animation model (-1 for none).
+bool ModelBaseFrame(const PClass* cls, int* modelID, int* animationID);
+// The number names a loaded model.
+bool IsModelIndex(int modelID);
+// -1 when there is no such model or it has no such animation.
+int ModelAnimationFirstFrame(int modelID, FName animation);
+int ModelAnimationLastFrame(int modelID, FName animation);
+// 0 for a number that names no model.
+double ModelAnimationFramerate(int modelID, FName animation);
+// The frames the animation shows at tic, blended.
+DActorModelData::ModelAnimFrameInterp ActorAnimationFrame(const DActorModelData::ModelAnim& animation, double tic);
+// The pose of an animation still blending in from previous; empty for a
+// number that names no model.
+DActorModelData::ModelAnimFramePrecalculatedIQM PrecalculateActorPose(int modelID,
+	const DActorModelData::ModelAnim& animation, const DActorModelData::ModelAnimFrame& previous, double tic);

@@ -2,7 +2,7 @@
 // MODELDEF lumps, the hash over their keys, the classes' base frames and
 // the lookups renderers and play code make.
 
-#include "render/scene/models.h"
+#include "models/models.h"
 
 #include <zlib.h>
 
@@ -13,19 +13,18 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
+#include "models/model_formats.h"
+#include "models/voxels.h"
 #include "objects/class_registry.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/voxels.h"
-#include "simulation/actors/weapon_layers.h"
 #include "textures/sprite_frames.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
 #include "world/actor_flag_bits.h"
 #include "world/actor_info.h"
-#include "world/player.h"
 #include "world/sprites.h"
 
-EXTERN_CVAR(Bool, r_drawvoxels)
+// Voxels stand in for the sprite frames they are defined for.
+CVAR(Bool, r_drawvoxels, true, 0)
 
 TArray<FSpriteModelFrame> SpriteModelFrameList;
 TArray<int> SpriteModelFrameHash;
@@ -40,8 +39,6 @@ constexpr int MaxModelSlots = 255;
 constexpr int MaxFrameLetters = 29;
 // Includes deeper than this are taken for a loop.
 constexpr size_t MaxIncludeDepth = 64;
-// The highest weapon layer id looked at for a model.
-constexpr int LastModelLayer = 2147483644;
 
 FString FixSlashes(const char* text)
 {
@@ -686,30 +683,4 @@ FSpriteModelFrame* FindModelFrame(AActor* thing, int sprite, int frame, bool dro
 		return BaseFrameOf(cls);
 	}
 	return FindModelFrameRaw(GetDefaultByType(cls), cls, unsigned(sprite), unsigned(frame), dropped);
-}
-
-bool IsHUDModelForPlayerAvailable(player_t* player)
-{
-	if (player == nullptr)
-	{
-		return false;
-	}
-	for (DPSprite* layer = static_cast<DPSprite*>(player->psprites); layer != nullptr && layer->ID <= LastModelLayer;
-		 layer = layer->GetNext())
-	{
-		AActor* caller = layer->GetCaller();
-		if (caller == nullptr)
-		{
-			continue;
-		}
-		const PClass* cls = ModelClass(caller);
-		const FSpriteModelFrame* smf = (caller->flags9 & MF9_DECOUPLEDANIMATIONS)
-			? BaseFrameOf(cls)
-			: FindModelFrameRaw(GetDefaultByType(cls), cls, unsigned(layer->Sprite), unsigned(layer->Frame), false);
-		if (smf != nullptr)
-		{
-			return true;
-		}
-	}
-	return false;
 }

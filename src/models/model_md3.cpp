@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
 #include "utility/cmdlib.h"
 
 using namespace modelfile;

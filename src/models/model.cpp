@@ -1,4 +1,4 @@
-#include "render/scene/model.h"
+#include "models/model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "filesystem/filesystem.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
-#include "render/scene/voxels.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
+#include "models/voxels.h"
 #include "utility/printf.h"
 
 TArray<FModel*> ModelList;
@@ -211,6 +211,18 @@ int FindModel(const char* path, const char* modelfile, bool)
 	model->fileName = modelfile != nullptr ? modelfile : "";
 	ModelList.Push(model.release());
 	return int(ModelList.Size() - 1);
+}
+
+bool ModelIdentity(int modelID, FString* path, FString* modelFile)
+{
+	if (modelID < 0 || unsigned(modelID) >= ModelList.Size() || ModelList[unsigned(modelID)] == nullptr)
+	{
+		return false;
+	}
+	const FModel* model = ModelList[unsigned(modelID)];
+	*path = model->path;
+	*modelFile = model->fileName;
+	return true;
 }
 
 void FlushModels()

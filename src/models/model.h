@@ -166,6 +166,9 @@ extern TArray<FModel*> ModelList;
 // The model number of folder + file name, loading it on first use; -1 when
 // it is missing or no format accepts it. The flag is not consulted.
 int FindModel(const char* path, const char* modelfile, bool silent = false);
+// The path and file name that FindModel took for a loaded model; false for
+// a number that names no loaded model.
+bool ModelIdentity(int modelID, FString* path, FString* modelFile);
 // The texture of a skin file; -1 when nothing is found. A missing file is
 // looked for with each picture extension, the newest lump winning.
 FTextureID LoadSkin(const char* path, const char* fn);

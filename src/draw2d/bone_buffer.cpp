@@ -1,4 +1,4 @@
-#include "render/scene/bone_buffer.h"
+#include "draw2d/bone_buffer.h"
 
 #include <cstring>
 

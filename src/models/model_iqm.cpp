@@ -5,9 +5,9 @@
 
 #include "draw2d/frame_buffer.h"
 #include "filesystem/filesystem.h"
-#include "render/scene/bone_buffer.h"
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
+#include "draw2d/bone_buffer.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
 #include "utility/printf.h"
 
 using namespace modelfile;

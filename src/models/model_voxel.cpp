@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/scene/model_formats.h"
-#include "render/scene/model_renderer.h"
-#include "render/scene/voxels.h"
+#include "models/model_formats.h"
+#include "models/model_draw_target.h"
+#include "models/voxels.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
 #include "textures/palette.h"
