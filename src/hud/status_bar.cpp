@@ -11,8 +11,6 @@
 #include "draw2d/font.h"
 #include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
-#include "filesystem/filesystem.h"
-#include "hud/custom_status_bar.h"
 #include "hud/hud_messages.h"
 #include "hud/script_virtual.h"
 #include "level/gamedefs/game_info.h"
@@ -147,136 +145,18 @@ void MarkStatusBar()
 	GC::Mark(StatusBar);
 }
 
-bool IsStatusBarClass(PClass* cls)
-{
-	return cls != nullptr && cls->IsDescendantOf(StatusBarClass());
-}
-
-// The bar GAMEINFO names; each complaint is printed once per creation.
-DBaseStatusBar* CreateGameInfoStatusBar(bool& complained)
-{
-	const FName name = gameinfo.statusbarclass;
-	if (name == NAME_None)
-	{
-		return nullptr;
-	}
-	PClass* cls = PClass::FindClass(name);
-	if (IsStatusBarClass(cls))
-	{
-		return static_cast<DBaseStatusBar*>(cls->CreateNew());
-	}
-	if (!complained)
-	{
-		complained = true;
-		if (cls != nullptr)
-		{
-			Printf("\x1cGStatus bar class \"%s\" is not derived from BaseStatusBar\n", name.GetChars());
-		}
-		else
-		{
-			Printf("\x1cGUnknown status bar class \"%s\"\n", name.GetChars());
-		}
-	}
-	return nullptr;
-}
-
-const char* DefaultStatusBarClassName()
-{
-	switch (gameinfo.gametype)
-	{
-	case GAME_Doom:
-	case GAME_Chex:
-		return "DoomStatusBar";
-	case GAME_Heretic:
-		return "HereticStatusBar";
-	case GAME_Hexen:
-		return "HexenStatusBar";
-	case GAME_Strife:
-		return "StrifeStatusBar";
-	default:
-		return nullptr;
-	}
-}
-
-DBaseStatusBar* CreatePlainStatusBar()
-{
-	auto* bar = static_cast<DBaseStatusBar*>(StatusBarClass()->CreateNew());
-	bar->SetSize(0, 320, 200, -1, -1);
-	return bar;
-}
-
-// Whether GAMEINFO's class was given in a file no older than the
-// status-bar definitions, so that it wins over them.
-bool GameInfoClassIsNewest()
-{
-	const int sbarinfoFile = fileSystem.GetFileContainer(fileSystem.CheckNumForName("SBARINFO"));
-	return gameinfo.statusbarclassfile >= gameinfo.statusbarfile && gameinfo.statusbarclassfile >= sbarinfoFile;
-}
-
 }
 
 // ---------------------------------------------------------------------------
 // Creation
 
-void ST_CreateStatusBar(bool titleLevel)
+void ST_ShowStatusBar(DBaseStatusBar* bar)
 {
-	if (StatusBar != nullptr)
-	{
-		StatusBar->Destroy();
-		StatusBar = nullptr;
-	}
-	// Without the class registry (a program that never started it) there is
-	// no class to make a bar of.
-	if (StatusBarClass() == nullptr)
-	{
-		return;
-	}
 	static bool rootAdded = false;
 	if (!rootAdded)
 	{
 		GC::AddMarkerFunc(&MarkStatusBar);
 		rootAdded = true;
-	}
-
-	DBaseStatusBar* bar = nullptr;
-	if (titleLevel)
-	{
-		bar = CreatePlainStatusBar();
-	}
-	else
-	{
-		bool complained = false;
-		if (GameInfoClassIsNewest())
-		{
-			bar = CreateGameInfoStatusBar(complained);
-		}
-		if (bar == nullptr)
-		{
-			const int script = CustomStatusBarScript();
-			if (script >= 0)
-			{
-				bar = CreateCustomStatusBar(script);
-				if (bar == nullptr)
-				{
-					bar = CreateGameInfoStatusBar(complained);
-				}
-			}
-		}
-		if (bar == nullptr)
-		{
-			if (const char* name = DefaultStatusBarClassName())
-			{
-				PClass* cls = PClass::FindClass(name);
-				if (IsStatusBarClass(cls))
-				{
-					bar = static_cast<DBaseStatusBar*>(cls->CreateNew());
-				}
-			}
-		}
-		if (bar == nullptr)
-		{
-			bar = CreatePlainStatusBar();
-		}
 	}
 	StatusBar = bar;
 	CallScriptVirtual(InitVirtual, bar, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The game's status bar: one object, StatusBar, made at each level start
 // from a script class (the game's own, one GAMEINFO names, or an SBARINFO
-// bar). Beside the drawing core it holds the player it shows, three layers
+// bar; hud/sbarinfo/status_bar_creation.h chooses). Beside the drawing core it holds the player it shows, three layers
 // of HUD messages, the face graphic, the crosshair pulse and the drawing
 // passes the display calls each frame. Most of its behaviour is left to
 // script virtuals the engine calls by name.
@@ -114,8 +114,9 @@ FTextureID GetInventoryIcon(AActor* item, uint32_t flags, int* applyScale = null
 // The current status bar, null when none. A root of the collector.
 extern DBaseStatusBar* StatusBar;
 
-// Replaces the status bar with a new one for the level starting.
-void ST_CreateStatusBar(bool titleLevel);
+// Makes a new bar the status bar: its script's Init runs, it shows the
+// console player and starts a new game. The old one must be gone.
+void ST_ShowStatusBar(DBaseStatusBar* bar);
 void ST_Clear();
 
 // What the status bar needs of the game flow above it; the game fills it at

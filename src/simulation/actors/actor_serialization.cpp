@@ -12,7 +12,7 @@
 #include "level/level_locals.h"
 #include "objects/serializer.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/texture_serializer.h"
 #include "world/actor.h"
 #include "world/actor_info.h"

@@ -1,7 +1,7 @@
 // The actors' and specials' answers to the bots, which live in movement.
 
 #include "simulation/actors/actor_helpers.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/status_bar.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/specials/actions/line_activation.h"
 
@@ -15,7 +15,10 @@ bool TestActivateLine(line_t* line, AActor* activator, int side, int activationT
 
 void AttachStatusBar(player_t* player)
 {
-	if (StatusBarHooks.AttachToPlayer != nullptr) StatusBarHooks.AttachToPlayer(player);
+	if (StatusBar != nullptr)
+	{
+		StatusBar->AttachToPlayer(player);
+	}
 }
 
 const bool BotServicesInstalled = (BotServices = FBotServices { P_GetRealMaxHealth, TestActivateLine, AttachStatusBar }, true);

@@ -4,7 +4,7 @@
 #include "menu_fixture.h"
 
 #include "console/cvars.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "ui/menu/message_box.h"

@@ -2,7 +2,7 @@
 // sending of messages with their macro substitution, the console commands
 // that start or send a message, and the drawing of the line above the bar.
 
-#include "hud/chat.h"
+#include "ui/chat.h"
 
 #include <cctype>
 #include <cstring>
