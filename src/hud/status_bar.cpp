@@ -13,12 +13,15 @@
 #include "draw2d/video.h"
 #include "hud/hud_messages.h"
 #include "hud/script_virtual.h"
+#include "level/events.h"
 #include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
 #include "world/actor_info.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
+#include "world/demo_version.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
 #include "textures/palette.h"
@@ -35,7 +38,6 @@ IMPLEMENT_POINTER(MessageLayers[2])
 IMPLEMENT_POINTERS_END
 
 DBaseStatusBar* StatusBar = nullptr;
-FStatusBarGameCalls StatusBarGameCalls;
 
 CVAR(Bool, hud_oldscale, true, Archived)
 CVAR(Int, hud_scale, 0, Archived)
@@ -140,6 +142,13 @@ bool CallScriptVirtual(FScriptVirtual& virtualFunction, DBaseStatusBar* bar, VMR
 	return true;
 }
 
+// The event handlers that draw around the status bar: the level's, or the
+// static ones between levels.
+EventManager& RenderEvents()
+{
+	return Level != nullptr ? Level->localEventManager : staticEventManager;
+}
+
 void MarkStatusBar()
 {
 	GC::Mark(StatusBar);
@@ -167,8 +176,7 @@ void ST_ShowStatusBar(DBaseStatusBar* bar)
 
 int ST_ConsolePlayer()
 {
-	const int player = StatusBarGameCalls.ConsolePlayer != nullptr ? StatusBarGameCalls.ConsolePlayer() : 0;
-	return player >= 0 && player < MAXPLAYERS ? player : 0;
+	return consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? consoleplayer : 0;
 }
 
 void ST_Clear()
@@ -443,10 +451,7 @@ void DBaseStatusBar::CallDraw(EHudState state, double ticFrac)
 
 void DBaseStatusBar::DrawBottomStuff(EHudState state)
 {
-	if (StatusBarGameCalls.RenderUnderlay != nullptr)
-	{
-		StatusBarGameCalls.RenderUnderlay(state);
-	}
+	RenderEvents().RenderUnderlay(state);
 	const int bottom = state == HUD_StatusBar || drawer2D == nullptr ? BarTop : drawer2D->GetHeight();
 	DrawMessages(HUDMSGLayer_UnderHUD, bottom);
 }
@@ -454,8 +459,7 @@ void DBaseStatusBar::DrawBottomStuff(EHudState state)
 void DBaseStatusBar::DrawTopStuff(EHudState state)
 {
 	const int bottom = state == HUD_StatusBar || drawer2D == nullptr ? BarTop : drawer2D->GetHeight();
-	if (StatusBarGameCalls.PlayingForeignDemo != nullptr && StatusBarGameCalls.PlayingForeignDemo() &&
-		SmallFont != nullptr)
+	if (demoplayback && demover != DEMOGAMEVERSION && SmallFont != nullptr)
 	{
 		DrawText(drawer2D, SmallFont, CR_TAN, 0, BarTop - 40 * CleanYfac,
 			"Demo was recorded with a different version\nof Velmor. Expect it to go out of sync.",
@@ -473,10 +477,7 @@ void DBaseStatusBar::DrawTopStuff(EHudState state)
 		DrawMessages(HUDMSGLayer_OverMap, bottom);
 	}
 	DrawMessages(HUDMSGLayer_OverHUD, bottom);
-	if (StatusBarGameCalls.RenderOverlay != nullptr)
-	{
-		StatusBarGameCalls.RenderOverlay(state);
-	}
+	RenderEvents().RenderOverlay(state);
 	DrawConsistancy();
 	DrawWaiting();
 	if ((ShowLog && MustDrawLog(state)) ||

@@ -24,6 +24,8 @@
 #include "hud/status_bar.h"
 #include "objects/class_registry.h"
 #include "platform/clipboard.h"
+#include "ui/console_pane.h"
+#include "ui/menu/menu.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 #include "utility/utf8.h"
@@ -101,16 +103,13 @@ void SendAndStop(const char* text)
 
 void StartChat(int mode)
 {
-	if (StatusBarGameCalls.MenuActive != nullptr && StatusBarGameCalls.MenuActive())
+	if (menuactive != MENU_Off)
 	{
 		return;
 	}
 	buttonMap.ResetButtonStates();
 	ChatMode = mode;
-	if (StatusBarGameCalls.HideConsole != nullptr)
-	{
-		StatusBarGameCalls.HideConsole();
-	}
+	C_HideConsole();
 	ChatBuffer.Clear();
 }
 
