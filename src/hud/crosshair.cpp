@@ -10,7 +10,6 @@
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
-#include "render/scene/hud_sprite.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "utility/color_space.h"
@@ -23,6 +22,8 @@ CVAR(Bool, crosshairgrow, false, Archived)
 
 EXTERN_CVAR(Int, crosshair)
 EXTERN_CVAR(Bool, crosshairforce)
+
+FGameTexture* CrosshairImage = nullptr;
 
 namespace
 {

@@ -41,12 +41,12 @@ FScriptVirtual MessageTickVirtual("Tick");
 FScriptVirtual MessageScreenSizeChangedVirtual("ScreenSizeChanged");
 FScriptVirtual MessageDrawVirtual("Draw");
 
-int DrawerWidth()
+int DrawerWidthOrDefault()
 {
 	return drawer2D != nullptr ? drawer2D->GetWidth() : 640;
 }
 
-int DrawerHeight()
+int DrawerHeightOrDefault()
 {
 	return drawer2D != nullptr ? drawer2D->GetHeight() : 400;
 }
@@ -186,7 +186,7 @@ int DHUDMessage::BreakWidth() const
 	{
 		return wrapwidth != 0 ? wrapwidth : hudwidth;
 	}
-	return DrawerWidth() / TextScale();
+	return DrawerWidthOrDefault() / TextScale();
 }
 
 void DHUDMessage::ResetText(const char* text)
@@ -297,8 +297,8 @@ void DHUDMessage::CalcClipCoords(int hudHeight)
 	}
 	screenclipleft = 0;
 	screencliptop = 0;
-	screenclipright = DrawerWidth();
-	screenclipbottom = DrawerHeight();
+	screenclipright = DrawerWidthOrDefault();
+	screenclipbottom = DrawerHeightOrDefault();
 }
 
 void DHUDMessage::Draw(int bottom, int visibility)
@@ -308,8 +308,8 @@ void DHUDMessage::Draw(int bottom, int visibility)
 		return;
 	}
 	DrawSetup();
-	int screenWidth = DrawerWidth();
-	int screenHeight = DrawerHeight();
+	int screenWidth = DrawerWidthOrDefault();
+	int screenHeight = DrawerHeightOrDefault();
 	int x, y;
 	if (hudwidth == 0)
 	{
@@ -392,8 +392,8 @@ void DHUDMessage::DrawLine(int line, int x, int y, int hudHeight, double lineAlp
 		return;
 	}
 	const int scale = TextScale();
-	const int virtualWidth = DrawerWidth() / scale;
-	const int virtualHeight = DrawerHeight() / scale;
+	const int virtualWidth = DrawerWidthOrDefault() / scale;
+	const int virtualHeight = DrawerHeightOrDefault() / scale;
 	if (maxChars >= 0)
 	{
 		DrawText(drawer2D, font, textcolor, x, y, text, DrawTag_VirtualWidth, virtualWidth, DrawTag_VirtualHeight,

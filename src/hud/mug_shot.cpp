@@ -8,7 +8,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/textures.h"
 #include "utility/random.h"
 

@@ -21,6 +21,7 @@
 #include "utility/name.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "world/player_net_state.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -341,9 +342,7 @@ void HU_DrawScores(player_t* player)
 			DrawTexture(drawer, icon, false, left + column3, y, DrawTag_CleanSizeOnly, true, DrawTag_End);
 		}
 		DrawScoreText(drawer, font, color, left + column4, textY, row->userinfo.GetName());
-		const int averageDelay =
-			StatusBarGameCalls.AverageDelay != nullptr ? StatusBarGameCalls.AverageDelay(number) : 0;
-		const FString delay = FStringf("%d", averageDelay * ticdup * MillisecondsPerTic);
+		const FString delay = FStringf("%d", AverageNetDelay(number) * ticdup * MillisecondsPerTic);
 		DrawScoreText(drawer, font, color, left + column5, textY, delay.GetChars());
 		if (teamplay)
 		{

@@ -11,16 +11,17 @@
 #include "draw2d/font.h"
 #include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
-#include "filesystem/filesystem.h"
-#include "hud/custom_status_bar.h"
 #include "hud/hud_messages.h"
 #include "hud/script_virtual.h"
+#include "level/events.h"
 #include "level/gamedefs/game_info.h"
+#include "level/level_locals.h"
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
 #include "world/actor_info.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
+#include "world/demo_version.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
 #include "textures/palette.h"
@@ -37,7 +38,6 @@ IMPLEMENT_POINTER(MessageLayers[2])
 IMPLEMENT_POINTERS_END
 
 DBaseStatusBar* StatusBar = nullptr;
-FStatusBarGameCalls StatusBarGameCalls;
 
 CVAR(Bool, hud_oldscale, true, Archived)
 CVAR(Int, hud_scale, 0, Archived)
@@ -142,75 +142,16 @@ bool CallScriptVirtual(FScriptVirtual& virtualFunction, DBaseStatusBar* bar, VMR
 	return true;
 }
 
+// The event handlers that draw around the status bar: the level's, or the
+// static ones between levels.
+EventManager& RenderEvents()
+{
+	return Level != nullptr ? Level->localEventManager : staticEventManager;
+}
+
 void MarkStatusBar()
 {
 	GC::Mark(StatusBar);
-}
-
-bool IsStatusBarClass(PClass* cls)
-{
-	return cls != nullptr && cls->IsDescendantOf(StatusBarClass());
-}
-
-// The bar GAMEINFO names; each complaint is printed once per creation.
-DBaseStatusBar* CreateGameInfoStatusBar(bool& complained)
-{
-	const FName name = gameinfo.statusbarclass;
-	if (name == NAME_None)
-	{
-		return nullptr;
-	}
-	PClass* cls = PClass::FindClass(name);
-	if (IsStatusBarClass(cls))
-	{
-		return static_cast<DBaseStatusBar*>(cls->CreateNew());
-	}
-	if (!complained)
-	{
-		complained = true;
-		if (cls != nullptr)
-		{
-			Printf("\x1cGStatus bar class \"%s\" is not derived from BaseStatusBar\n", name.GetChars());
-		}
-		else
-		{
-			Printf("\x1cGUnknown status bar class \"%s\"\n", name.GetChars());
-		}
-	}
-	return nullptr;
-}
-
-const char* DefaultStatusBarClassName()
-{
-	switch (gameinfo.gametype)
-	{
-	case GAME_Doom:
-	case GAME_Chex:
-		return "DoomStatusBar";
-	case GAME_Heretic:
-		return "HereticStatusBar";
-	case GAME_Hexen:
-		return "HexenStatusBar";
-	case GAME_Strife:
-		return "StrifeStatusBar";
-	default:
-		return nullptr;
-	}
-}
-
-DBaseStatusBar* CreatePlainStatusBar()
-{
-	auto* bar = static_cast<DBaseStatusBar*>(StatusBarClass()->CreateNew());
-	bar->SetSize(0, 320, 200, -1, -1);
-	return bar;
-}
-
-// Whether GAMEINFO's class was given in a file no older than the
-// status-bar definitions, so that it wins over them.
-bool GameInfoClassIsNewest()
-{
-	const int sbarinfoFile = fileSystem.GetFileContainer(fileSystem.CheckNumForName("SBARINFO"));
-	return gameinfo.statusbarclassfile >= gameinfo.statusbarfile && gameinfo.statusbarclassfile >= sbarinfoFile;
 }
 
 }
@@ -218,65 +159,13 @@ bool GameInfoClassIsNewest()
 // ---------------------------------------------------------------------------
 // Creation
 
-void ST_CreateStatusBar(bool titleLevel)
+void ST_ShowStatusBar(DBaseStatusBar* bar)
 {
-	if (StatusBar != nullptr)
-	{
-		StatusBar->Destroy();
-		StatusBar = nullptr;
-	}
-	// Without the class registry (a program that never started it) there is
-	// no class to make a bar of.
-	if (StatusBarClass() == nullptr)
-	{
-		return;
-	}
 	static bool rootAdded = false;
 	if (!rootAdded)
 	{
 		GC::AddMarkerFunc(&MarkStatusBar);
 		rootAdded = true;
-	}
-
-	DBaseStatusBar* bar = nullptr;
-	if (titleLevel)
-	{
-		bar = CreatePlainStatusBar();
-	}
-	else
-	{
-		bool complained = false;
-		if (GameInfoClassIsNewest())
-		{
-			bar = CreateGameInfoStatusBar(complained);
-		}
-		if (bar == nullptr)
-		{
-			const int script = CustomStatusBarScript();
-			if (script >= 0)
-			{
-				bar = CreateCustomStatusBar(script);
-				if (bar == nullptr)
-				{
-					bar = CreateGameInfoStatusBar(complained);
-				}
-			}
-		}
-		if (bar == nullptr)
-		{
-			if (const char* name = DefaultStatusBarClassName())
-			{
-				PClass* cls = PClass::FindClass(name);
-				if (IsStatusBarClass(cls))
-				{
-					bar = static_cast<DBaseStatusBar*>(cls->CreateNew());
-				}
-			}
-		}
-		if (bar == nullptr)
-		{
-			bar = CreatePlainStatusBar();
-		}
 	}
 	StatusBar = bar;
 	CallScriptVirtual(InitVirtual, bar, nullptr);
@@ -287,8 +176,7 @@ void ST_CreateStatusBar(bool titleLevel)
 
 int ST_ConsolePlayer()
 {
-	const int player = StatusBarGameCalls.ConsolePlayer != nullptr ? StatusBarGameCalls.ConsolePlayer() : 0;
-	return player >= 0 && player < MAXPLAYERS ? player : 0;
+	return consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? consoleplayer : 0;
 }
 
 void ST_Clear()
@@ -563,10 +451,7 @@ void DBaseStatusBar::CallDraw(EHudState state, double ticFrac)
 
 void DBaseStatusBar::DrawBottomStuff(EHudState state)
 {
-	if (StatusBarGameCalls.RenderUnderlay != nullptr)
-	{
-		StatusBarGameCalls.RenderUnderlay(state);
-	}
+	RenderEvents().RenderUnderlay(state);
 	const int bottom = state == HUD_StatusBar || drawer2D == nullptr ? BarTop : drawer2D->GetHeight();
 	DrawMessages(HUDMSGLayer_UnderHUD, bottom);
 }
@@ -574,8 +459,7 @@ void DBaseStatusBar::DrawBottomStuff(EHudState state)
 void DBaseStatusBar::DrawTopStuff(EHudState state)
 {
 	const int bottom = state == HUD_StatusBar || drawer2D == nullptr ? BarTop : drawer2D->GetHeight();
-	if (StatusBarGameCalls.PlayingForeignDemo != nullptr && StatusBarGameCalls.PlayingForeignDemo() &&
-		SmallFont != nullptr)
+	if (demoplayback && demover != DEMOGAMEVERSION && SmallFont != nullptr)
 	{
 		DrawText(drawer2D, SmallFont, CR_TAN, 0, BarTop - 40 * CleanYfac,
 			"Demo was recorded with a different version\nof Velmor. Expect it to go out of sync.",
@@ -593,10 +477,7 @@ void DBaseStatusBar::DrawTopStuff(EHudState state)
 		DrawMessages(HUDMSGLayer_OverMap, bottom);
 	}
 	DrawMessages(HUDMSGLayer_OverHUD, bottom);
-	if (StatusBarGameCalls.RenderOverlay != nullptr)
-	{
-		StatusBarGameCalls.RenderOverlay(state);
-	}
+	RenderEvents().RenderOverlay(state);
 	DrawConsistancy();
 	DrawWaiting();
 	if ((ShowLog && MustDrawLog(state)) ||

@@ -1,7 +1,7 @@
 #pragma once
 // The game's status bar: one object, StatusBar, made at each level start
 // from a script class (the game's own, one GAMEINFO names, or an SBARINFO
-// bar). Beside the drawing core it holds the player it shows, three layers
+// bar; hud/sbarinfo/status_bar_creation.h chooses). Beside the drawing core it holds the player it shows, three layers
 // of HUD messages, the face graphic, the crosshair pulse and the drawing
 // passes the display calls each frame. Most of its behaviour is left to
 // script virtuals the engine calls by name.
@@ -114,37 +114,12 @@ FTextureID GetInventoryIcon(AActor* item, uint32_t flags, int* applyScale = null
 // The current status bar, null when none. A root of the collector.
 extern DBaseStatusBar* StatusBar;
 
-// Replaces the status bar with a new one for the level starting.
-void ST_CreateStatusBar(bool titleLevel);
+// Makes a new bar the status bar: its script's Init runs, it shows the
+// console player and starts a new game. The old one must be gone.
+void ST_ShowStatusBar(DBaseStatusBar* bar);
 void ST_Clear();
 
-// What the status bar needs of the game flow above it; the game fills it at
-// start-up (game/status_bar_setup.cpp). Unset entries read as a single-player
-// game without events.
-struct FStatusBarGameCalls
-{
-	int (*ConsolePlayer)() = nullptr;
-	// Demo playback of a demo recorded with another version.
-	bool (*PlayingForeignDemo)() = nullptr;
-	// The event handlers' render hooks around the status bar.
-	void (*RenderUnderlay)(EHudState state) = nullptr;
-	void (*RenderOverlay)(EHudState state) = nullptr;
-	// More than one player slot is used.
-	bool (*Multiplayer)() = nullptr;
-	// The batch-mode start, which prints no loading messages.
-	bool (*BatchRun)() = nullptr;
-	// The network's view of a player: the tic from which the player's game
-	// differs from ours (0 while none), whether the game waits for the
-	// player's commands, and the average delay of the player's node in tics.
-	int (*InconsistentTic)(int player) = nullptr;
-	bool (*Waiting)(int player) = nullptr;
-	int (*AverageDelay)(int player) = nullptr;
-	// The menus and the console, which the chat commands must respect.
-	bool (*MenuActive)() = nullptr;
-	void (*HideConsole)() = nullptr;
-};
-extern FStatusBarGameCalls StatusBarGameCalls;
-// The local player's number, 0 without the game's answer.
+// The local player's number, 0 when out of range.
 int ST_ConsolePlayer();
 
 // The game's HUD-scale hook: the status bar's SetScale and a view-size

@@ -191,6 +191,9 @@ void ST_LoadCrosshair(int number, bool alwaysLoad);
 // The number the console player's weapon or the crosshair setting asks for.
 void ST_LoadCrosshair(bool alwaysLoad = false);
 void ST_UnloadCrosshair();
+// The crosshair image loaded, null for none; the targeter's centre layer
+// gives way to it.
+extern FGameTexture* CrosshairImage;
 void ST_DrawCrosshair(int health, double x, double y, double scale, double angle);
 // The loaded image (null for none) and the number it was loaded for.
 FGameTexture* ST_LoadedCrosshair();

@@ -10,7 +10,6 @@
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/mapscripts/acs/world_variables.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
 
@@ -24,23 +23,6 @@ DBaseStatusBar* CheckedSelf(DBaseStatusBar* self)
 		NullParam("\"self\"");
 	}
 	return self;
-}
-
-// Indices come from scripts: anything outside the 64 variables or arrays,
-// negative ones included, would read outside them.
-int CheckedACSIndex(int index)
-{
-	if (index < 0 || index >= NUM_GLOBALVARS)
-	{
-		ThrowAbortException(X_OTHER, "Out of bounds memory access in ACS VM");
-	}
-	return index;
-}
-
-FString ACSString(int value)
-{
-	const char* text = Level != nullptr ? Level->Behaviors.LookupString(uint32_t(value)) : nullptr;
-	return text != nullptr ? FString(text) : FString();
 }
 
 void UpdateScreenGeometryDirect(DBaseStatusBar*)
@@ -98,25 +80,6 @@ int GetTopOfStatusbarDirect(DBaseStatusBar* self)
 	return CheckedSelf(self)->BarTop;
 }
 
-FString GetGlobalACSStringDirect(int index)
-{
-	return ACSString(GlobalVariables[CheckedACSIndex(index)]);
-}
-
-int GetGlobalACSArrayValueDirect(int array, int index)
-{
-	return GlobalArrays[CheckedACSIndex(array)][index];
-}
-
-FString GetGlobalACSArrayStringDirect(int array, int index)
-{
-	return ACSString(GetGlobalACSArrayValueDirect(array, index));
-}
-
-int GetGlobalACSValueDirect(int index)
-{
-	return GlobalVariables[CheckedACSIndex(index)];
-}
 
 void ReceivedWeaponDirect(DBaseStatusBar* self)
 {
@@ -235,26 +198,6 @@ VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetTopOfStatusbar, GetTopOfStatusbarDirect)
 {
 	VELMOR_NATIVE_SELF(DBaseStatusBar);
 	return NativeReturnInt(ret, returnCount, self->BarTop);
-}
-
-VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetGlobalACSString, GetGlobalACSStringDirect)
-{
-	return NativeReturnString(ret, returnCount, GetGlobalACSStringDirect(param[0].i));
-}
-
-VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetGlobalACSArrayString, GetGlobalACSArrayStringDirect)
-{
-	return NativeReturnString(ret, returnCount, GetGlobalACSArrayStringDirect(param[0].i, param[1].i));
-}
-
-VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetGlobalACSValue, GetGlobalACSValueDirect)
-{
-	return NativeReturnInt(ret, returnCount, GetGlobalACSValueDirect(param[0].i));
-}
-
-VELMOR_NATIVE_DIRECT(DBaseStatusBar, GetGlobalACSArrayValue, GetGlobalACSArrayValueDirect)
-{
-	return NativeReturnInt(ret, returnCount, GetGlobalACSArrayValueDirect(param[0].i, param[1].i));
 }
 
 VELMOR_NATIVE_DIRECT(DBaseStatusBar, ReceivedWeapon, ReceivedWeaponDirect)

@@ -15,6 +15,7 @@
 #include "utility/printf.h"
 #include "utility/string_table.h"
 #include "world/player.h"
+#include "world/player_net_state.h"
 #include "world/world_state.h"
 
 CVAR(Bool, hud_althud, false, Archived)
@@ -184,16 +185,12 @@ void DBaseStatusBar::DrawLog()
 
 void DBaseStatusBar::DrawConsistancy() const
 {
-	DrawNetworkNotice("Out of sync with:", CR_GREEN, [](int player) {
-		return StatusBarGameCalls.InconsistentTic != nullptr && StatusBarGameCalls.InconsistentTic(player) != 0;
-	});
+	DrawNetworkNotice("Out of sync with:", CR_GREEN, [](int player) { return playernet[player].inconsistent != 0; });
 }
 
 void DBaseStatusBar::DrawWaiting() const
 {
-	DrawNetworkNotice("Waiting for:", CR_ORANGE, [](int player) {
-		return StatusBarGameCalls.Waiting != nullptr && StatusBarGameCalls.Waiting(player);
-	});
+	DrawNetworkNotice("Waiting for:", CR_ORANGE, [](int player) { return playernet[player].waiting; });
 }
 
 void DBaseStatusBar::CreateAltHUD()

@@ -1,7 +1,6 @@
 #pragma once
 // What the world's code asks of the game flow and the presentation above it:
-// the end of the level, the announcer and the views that follow from play;
-// the status bar has its own table (simulation/actors/status_bar_hooks.h).
+// the end of the level, the announcer and the views that follow from play.
 // The game fills the entries at start-up (G_InstallWorldHooks); an empty
 // entry does nothing, as in the tests of the world's own layers.
 

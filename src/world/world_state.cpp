@@ -1,5 +1,6 @@
 #include "world/world_state.h"
 
+#include "world/demo_version.h"
 #include "world/world_hooks.h"
 
 #include "world/net_command_stream.h"
@@ -20,6 +21,7 @@ int NextSkill = -1;
 bool multiplayer = false;
 bool demorecording = false;
 bool demoplayback = false;
+int demover = 0;
 bool usergame = false;
 
 // Read by the autosave requests: 2 and above turn autosaves off, and a

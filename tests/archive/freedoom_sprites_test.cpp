@@ -28,7 +28,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/print_capture.h"

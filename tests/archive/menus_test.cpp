@@ -32,7 +32,7 @@
 #include "scripting/natives/script_util.h"
 #include "simulation/actors/player_classes.h"
 #include "render/scene/sprite_definitions.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/console_commands.h"

@@ -13,7 +13,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "simulation/actors/inventory.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/status_bar.h"
 #include "simulation/actors/weapon_layers.h"
 #include "support/print_capture.h"
 #include "support/script_room.h"
@@ -729,7 +729,8 @@ TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
 	PrintCapture capture;
 	const int savedDmflags = *dmflags;
 	const int savedDmflags2 = *dmflags2;
-	const auto savedHooks = StatusBarHooks;
+	DBaseStatusBar* const savedBar = StatusBar;
+	DBaseStatusBar* bar = nullptr;
 	try
 	{
 		AActor* pawn = ArmedMarine(player);
@@ -772,7 +773,9 @@ TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
 		EXPECT_EQ(weapon->VAlign, 2);
 
 		// The weapon's YAdjust sinks its layer under a status bar only.
-		StatusBarHooks.Displacement = [] { return 0.25; };
+		bar = new DBaseStatusBar;
+		bar->Displacement = 0.25;
+		StatusBar = bar;
 		EXPECT_EQ(weapon->GetYAdjust(true), 10.f);
 		EXPECT_EQ(weapon->GetYAdjust(false), 2.5f);
 		EXPECT_EQ(targeter->GetYAdjust(false), 0.f) << "only a weapon's layer is adjusted";
@@ -840,7 +843,11 @@ TEST_F(WeaponLayerRulesTest, LayerSettingsAimAndTheSavedForm)
 	}
 	dmflags = savedDmflags;
 	dmflags2 = savedDmflags2;
-	StatusBarHooks = savedHooks;
+	if (bar != nullptr)
+	{
+		bar->Destroy();
+	}
+	StatusBar = savedBar;
 	EXPECT_EQ(capture.Take(), "");
 }
 

@@ -24,7 +24,7 @@
 #include "scripting/frontend/actor_flags.h"
 #include "scripting/vm/types.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"

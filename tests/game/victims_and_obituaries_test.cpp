@@ -6,17 +6,27 @@
 #include "filesystem/files.h"
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "level/behavior_container.h"
 #include "simulation/mapscripts/acs/level_script.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "support/acs_assembler.h"
 
 using damagetest::DamageWorld;
-using damagetest::ShownMessage;
-using damagetest::ShownMessages;
 
 namespace
 {
+
+// A kill-spree or multi-kill message on the status bar.
+struct ShownMessage
+{
+	std::string text;
+	float y;
+	int color;
+	int holdTics, fadeTics;
+	uint32_t id;
+};
 
 bool ValidUtf8(const std::string& text)
 {
@@ -48,7 +58,41 @@ protected:
 		DamageWorld::SetUp();
 		level->maptime = 10;
 		pendinglevel = "";
+		savedBar = StatusBar;
+		bar = new DBaseStatusBar;
+		StatusBar = bar;
 	}
+
+	void TearDown() override
+	{
+		bar->Destroy();
+		StatusBar = savedBar;
+		DamageWorld::TearDown();
+	}
+
+	// The announcer's messages on the bar, by their ids; a new one replaces
+	// the one shown under its id.
+	std::vector<ShownMessage> ShownMessages() const
+	{
+		std::vector<ShownMessage> shown;
+		for (DHUDMessageBase* message = bar->MessageLayer(DBaseStatusBar::HUDMSGLayer_OverHUD); message != nullptr;
+			 message = message->next)
+		{
+			auto* fading = dynamic_cast<DHUDMessageFadeOut*>(message);
+			if (fading == nullptr || (fading->sbarid != spreeId && fading->sbarid != multiKillId))
+			{
+				continue;
+			}
+			shown.push_back({fading->sourcetext.GetChars(), fading->top, fading->textcolor, fading->holdtics,
+				fading->fadeouttics, fading->sbarid});
+		}
+		return shown;
+	}
+
+	static constexpr uint32_t spreeId = MakeHUDMessageId('K', 'S', 'P', 'R');
+	static constexpr uint32_t multiKillId = MakeHUDMessageId('M', 'K', 'I', 'L');
+	DBaseStatusBar* bar = nullptr;
+	DBaseStatusBar* savedBar = nullptr;
 
 	FState* State(PClassActor* cls, const char* path) { return FindStateByString(cls, path, true); }
 
@@ -291,8 +335,8 @@ TEST_F(DeathTest, LongMultiByteNamesAreCutToValidText)
 	ASSERT_FALSE(print.text.empty());
 	EXPECT_TRUE(ValidUtf8(print.text));
 	EXPECT_LE(print.text.size(), 5 * OBITUARY_LIMIT) << "each line cut to the obituary's limit";
-	ASSERT_EQ(ShownMessages.size(), 1u);
-	const std::string& spree = ShownMessages[0].text;
+	ASSERT_EQ(ShownMessages().size(), 1u);
+	const std::string spree = ShownMessages()[0].text;
 	EXPECT_LT(spree.size(), SPREE_MESSAGE_LIMIT);
 	EXPECT_TRUE(ValidUtf8(spree.c_str()));
 }
@@ -307,42 +351,43 @@ TEST_F(DeathTest, FragsSpreesAndMultiKills)
 	AActor* victim = Player(1, "Victim");
 	AActor* killer = Player(0, "Killer");
 	Frag(killer, victim, 4);
-	EXPECT_EQ(ShownMessages.size(), 0u);
+	EXPECT_EQ(ShownMessages().size(), 0u);
 	EXPECT_EQ(players[0].fragcount, 4);
 	EXPECT_EQ(players[0].frags[1], 4);
 
 	Advance(200);
 	Frag(killer, victim);
-	ASSERT_EQ(ShownMessages.size(), 1u);
-	const ShownMessage& spree = ShownMessages[0];
+	ASSERT_EQ(ShownMessages().size(), 1u);
+	const ShownMessage spree = ShownMessages()[0];
 	EXPECT_EQ(spree.id, 0x5250534Bu) << "KSPR";
 	EXPECT_EQ(spree.text, "Killer spree");
 	EXPECT_FLOAT_EQ(spree.y, 0.2f);
 	EXPECT_EQ(spree.color, 9);
-	EXPECT_FLOAT_EQ(spree.hold, 3.f);
-	EXPECT_FLOAT_EQ(spree.fade, 0.5f);
+	// Held 3 seconds, faded over half of one, at 35 tics a second.
+	EXPECT_EQ(spree.holdTics, 105);
+	EXPECT_EQ(spree.fadeTics, 17);
 
-	ShownMessages.clear();
+	bar->DetachAllMessages();
 	Advance(200);
 	Frag(killer, victim);
-	EXPECT_EQ(ShownMessages.size(), 0u) << "the sixth frag shows nothing";
+	EXPECT_EQ(ShownMessages().size(), 0u) << "the sixth frag shows nothing";
 
 	// Two kills within three seconds, seen by the killer.
 	Advance(50);
 	Frag(killer, victim);
-	ASSERT_EQ(ShownMessages.size(), 1u);
-	const ShownMessage& multi = ShownMessages[0];
+	ASSERT_EQ(ShownMessages().size(), 1u);
+	const ShownMessage multi = ShownMessages()[0];
 	EXPECT_EQ(multi.id, 0x4C494B4Du) << "MKIL";
 	EXPECT_EQ(multi.text, "double by Killer");
 	EXPECT_FLOAT_EQ(multi.y, 0.8f);
 	EXPECT_EQ(multi.color, 6);
 
 	// The killer's own spree ends at the victim's hands.
-	ShownMessages.clear();
+	bar->DetachAllMessages();
 	Advance(500);
 	Frag(victim, killer);
-	ASSERT_EQ(ShownMessages.size(), 1u);
-	EXPECT_EQ(ShownMessages[0].text, "Victim ended Killer");
+	ASSERT_EQ(ShownMessages().size(), 1u);
+	EXPECT_EQ(ShownMessages()[0].text, "Victim ended Killer");
 }
 
 TEST_F(DeathTest, FragsOfTheFirstTicDoNotCountAndTheLimitEndsTheLevel)

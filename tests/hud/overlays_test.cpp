@@ -21,6 +21,7 @@
 #include "level/mapinfo/level_info.h"
 #include "utility/string_table.h"
 #include "world/player.h"
+#include "world/player_net_state.h"
 #include "world/user_info.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
@@ -333,9 +334,12 @@ TEST_F(Overlays, NetworkNoticesNameThePlayersConcerned)
 	D_ReadUserInfoStrings(0, "\\name\\Alice", false);
 	D_ReadUserInfoStrings(1, "\\name\\Bartholomew the Great", false);
 	D_ReadUserInfoStrings(2, "\\name\\Cyd", false);
-	const FStatusBarGameCalls saved = StatusBarGameCalls;
-	StatusBarGameCalls.InconsistentTic = [](int player) { return player == 1 ? 70 : 0; };
-	StatusBarGameCalls.Waiting = [](int player) { return player != 1; };
+	const FPlayerNetState saved[3] = {playernet[0], playernet[1], playernet[2]};
+	for (int i = 0; i < 3; i++)
+	{
+		playernet[i].inconsistent = i == 1 ? 70 : 0;
+		playernet[i].waiting = i != 1;
+	}
 
 	bar->DrawConsistancy();
 	bar->DrawWaiting();
@@ -347,7 +351,10 @@ TEST_F(Overlays, NetworkNoticesNameThePlayersConcerned)
 	bar->DrawConsistancy();
 	EXPECT_TRUE(drawer.Commands().empty()) << "only network games show notices";
 
-	StatusBarGameCalls = saved;
+	for (int i = 0; i < 3; i++)
+	{
+		playernet[i] = saved[i];
+	}
 	for (int i = 0; i < 3; i++)
 	{
 		playeringame[i] = i == 0;

@@ -11,6 +11,7 @@
 #include "../scripting/frontend/actor_loading_fixture.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
+#include "hud/sbarinfo/status_bar_creation.h"
 #include "level/gamedefs/game_info.h"
 #include "support/print_capture.h"
 #include "draw2d/drawer2d.h"

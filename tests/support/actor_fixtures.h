@@ -22,7 +22,7 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "world/state_labels.h"
 #include "utility/random.h"
 

@@ -46,7 +46,6 @@ bool timingdemo = false;
 bool nodrawers = false;
 bool stoprecording = false;
 bool demonew = false;
-int demover = 0;
 
 namespace
 {

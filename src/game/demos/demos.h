@@ -17,12 +17,10 @@
 #include <cstdint>
 
 #include "utility/fstring.h"
+#include "world/demo_version.h"
 
 struct ticcmd_t;
 
-// The version written into new demos and the oldest format still read as
-// it stands; older ones play with a warning.
-constexpr int DEMOGAMEVERSION = 545;
 // Demos before this version store the map name as 8 bytes.
 constexpr int DEMOMAPNAMEVERSION = 538;
 // The buffer starts at this size and grows by it.
@@ -68,8 +66,6 @@ extern bool nodrawers;
 extern bool stoprecording;
 // The demo's game is starting.
 extern bool demonew;
-// The version read from the playing demo's header.
-extern int demover;
 
 // Prepares a recording into name (".lmp" when it has no extension).
 void G_RecordDemo(const char* name);

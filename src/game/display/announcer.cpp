@@ -8,7 +8,8 @@
 #include "level/level_locals.h"
 #include "world/actor.h"
 #include "simulation/actors/damage.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "world/player.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -262,10 +263,10 @@ void ShowKillMessage(EKillMessage kind, const char* label, AActor* victim, AActo
 	// next one replaces it: sprees high in the view, multi-kills low.
 	const bool multi = kind == EKillMessage::MultiKill;
 	const FString message = PronounMessage(text, gender, KillerName(victim), KillerName(killer), SPREE_MESSAGE_LIMIT);
-	if (StatusBarHooks.ShowFadingMessage != nullptr)
+	if (StatusBar != nullptr)
 	{
-		// "KSPR" and "MKIL" in memory order.
-		StatusBarHooks.ShowFadingMessage(nullptr, message.GetChars(), multi ? 0.8f : 0.2f, multi ? 6 : 9, 3.f, 0.5f,
-			multi ? 0x4C494B4D : 0x5250534B);
+		StatusBar->AttachMessage(new DHUDMessageFadeOut(nullptr, message.GetChars(), 1.5f, multi ? 0.8f : 0.2f, 0, 0,
+									 multi ? CR_RED : CR_WHITE, 3.f, 0.5f),
+			multi ? MakeHUDMessageId('M', 'K', 'I', 'L') : MakeHUDMessageId('K', 'S', 'P', 'R'));
 	}
 }

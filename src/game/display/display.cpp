@@ -20,7 +20,7 @@
 #include "game/network/network.h"
 #include "world/world_state.h"
 #include "game/flow/title_sequence.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "hud/script_virtual.h"
 #include "scripting/vm/vm.h"
 #include "hud/status_bar.h"

@@ -11,7 +11,7 @@
 #include "world/sprites.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/game_translations.h"
 
 namespace

@@ -26,7 +26,7 @@
 #include "game/configuration/cvar_info.h"
 #include "game/configuration/data_file_search.h"
 #include "game/demos/demos.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "hud/sbarinfo/sbarinfo.h"
 #include "hud/status_bar.h"
 #include "game/flow/event_processing.h"

@@ -26,7 +26,7 @@
 #include "game/flow/system_callbacks.h"
 #include "game/network/tic_building.h"
 #include "game/flow/title_sequence.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "level/gamedefs/game_info.h"

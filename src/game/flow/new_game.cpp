@@ -32,6 +32,7 @@
 #include "game/display/wipes.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
+#include "hud/sbarinfo/status_bar_creation.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/map_info.h"

@@ -13,6 +13,7 @@
 #include "world/net_command_stream.h"
 #include "world/world_state.h"
 #include "world/player.h"
+#include "world/player_net_state.h"
 
 
 static_assert(NetCommandPlayers == MAXPLAYERS);
@@ -53,8 +54,6 @@ extern int resendto[MAXPLAYERS];
 extern int resendcount[MAXPLAYERS];
 extern int64_t currrecvtime[MAXPLAYERS];
 extern int64_t lastrecvtime[MAXPLAYERS];
-extern int netdelay[MAXPLAYERS][BACKUPTICS];
-extern int nodeforplayer[MAXPLAYERS];
 extern int playerfornode[MAXPLAYERS];
 extern int gametime;
 extern int skiptics;
@@ -67,16 +66,6 @@ extern int lastentertic;
 extern int entertic;
 extern int64_t ticstart;
 extern int64_t lastticduration;
-
-// The network state of each player that the player record does not carry.
-struct FPlayerNetState
-{
-	// The game waits for this player's commands.
-	bool waiting = false;
-	// The tic from which this player's game differs from ours, 0 while none.
-	int inconsistent = 0;
-};
-extern FPlayerNetState playernet[MAXPLAYERS];
 
 // The game's command builder and ticker as the core calls them. The main
 // loop fills them with G_BuildTiccmd and G_Ticker (game/flow/game_main.cpp);

@@ -41,8 +41,6 @@ int resendto[MAXPLAYERS];
 int resendcount[MAXPLAYERS];
 int64_t currrecvtime[MAXPLAYERS];
 int64_t lastrecvtime[MAXPLAYERS];
-int netdelay[MAXPLAYERS][BACKUPTICS];
-int nodeforplayer[MAXPLAYERS];
 int playerfornode[MAXPLAYERS];
 int gametime;
 int skiptics;
@@ -56,7 +54,6 @@ int entertic;
 int64_t ticstart;
 int64_t lastticduration;
 
-FPlayerNetState playernet[MAXPLAYERS];
 FNetGameHooks NetGameHooks = {};
 
 namespace

@@ -15,6 +15,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
+#include "world/world_state.h"
 #include "simulation/actors/player_classes.h"
 #include "utility/scanner.h"
 
@@ -83,7 +84,6 @@ public:
 	void Tick(const SBarInfoMainBlock* block, const DSBarInfo* statusBar, bool hudChanged) override
 	{
 		SBarInfoCommandFlowControl::Tick(block, statusBar, hudChanged);
-		const bool multiplayer = StatusBarGameCalls.Multiplayer != nullptr && StatusBarGameCalls.Multiplayer();
 		const int deathmatch = CVarInt("deathmatch");
 		SetTruth((!multiplayer && (modes & SINGLEPLAYER)) || (deathmatch != 0 && (modes & DEATHMATCH)) ||
 				(deathmatch == 0 && multiplayer && (modes & COOPERATIVE)) || (CVarInt("teamplay") == 1 && (modes & TEAMGAME)),

@@ -17,6 +17,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
+#include "world/world_state.h"
 
 SBarInfo* SBarInfoScript[NUM_SCRIPTS] = {};
 
@@ -61,7 +62,7 @@ const StandardBar StandardBars[] = {
 
 bool BatchMode()
 {
-	return StatusBarGameCalls.BatchRun != nullptr && StatusBarGameCalls.BatchRun();
+	return batchrun;
 }
 
 // Reads "true" or "false"; trueFirst says which one is looked for first,

@@ -6,7 +6,7 @@
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
-#include "hud/custom_status_bar.h"
+#include "hud/sbarinfo/custom_status_bar.h"
 #include "hud/sbarinfo/command_model.h"
 #include "hud/sbarinfo/commands.h"
 #include "hud/status_bar.h"

@@ -14,10 +14,6 @@ struct FSpriteModelFrame;
 struct HWDrawInfo;
 struct player_t;
 
-// The crosshair image the HUD has loaded, null for none: the HUD sets it,
-// and the targeter's centre layer gives way to it.
-extern FGameTexture* CrosshairImage;
-
 // How the weapon is lit where the view stands.
 struct WeaponLighting
 {

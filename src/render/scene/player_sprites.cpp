@@ -10,6 +10,7 @@
 #include "draw2d/frame_buffer.h"
 #include "level/level_locals.h"
 #include "level/mapload/lightmap.h"
+#include "hud/status_bar_core.h"
 #include "objects/class_registry.h"
 #include "objects/virtual_index.h"
 #include "render/scene/draw_2d.h"
@@ -44,8 +45,6 @@ EXTERN_CVAR(Int, gl_fuzztype)
 EXTERN_CVAR(Float, transsouls)
 EXTERN_CVAR(Float, gl_mask_sprite_threshold)
 EXTERN_CVAR(Bool, gl_light_sprites)
-
-FGameTexture* CrosshairImage = nullptr;
 
 namespace
 {

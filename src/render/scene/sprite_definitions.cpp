@@ -12,7 +12,7 @@
 #include "models/voxels.h"
 #include "render/scene/voxel_definitions.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
 #include "utility/checks.h"
@@ -109,12 +109,6 @@ void ReportBadFrameCharacters(const char* name)
 	Printf("\x1cGR_InstallSpriteLump: Bad frame characters in lump %s\n", name);
 }
 
-// The 32-bit binary angle of degrees: 2^32 units to the turn.
-uint32_t BinaryAngle(double degrees)
-{
-	return uint32_t(int64_t(std::llround(degrees * (4294967296.0 / 360.0))));
-}
-
 struct FVoxelLump
 {
 	int Lump;
@@ -141,41 +135,6 @@ void InitForeignSkinPalette()
 		ForeignSkinRemap[i] = uint8_t(paletteMatcher.PickColor(r, g, b));
 	}
 }
-}
-
-FTextureID spritedef_t::GetSpriteFrame(int frame, int rotation, double angle, bool* mirror, bool flipAgain) const
-{
-	// Callers pass frames from states and script values; as unsigned, a
-	// negative frame is beyond the count too and never indexes before the
-	// sprite's records.
-	if (unsigned(frame) >= numframes)
-	{
-		return FTextureID(0);
-	}
-	const unsigned index = spriteframes + unsigned(frame);
-	VELMOR_CHECK_INDEX(index, SpriteFrameRecords.Size());
-	const SpriteFrameRecord& record = SpriteFrameRecords[index];
-	if (rotation == -1)
-	{
-		// Half a sector past the back: slot 0 faces the viewer when the
-		// sprite looks straight at them.
-		double turned;
-		if (record.Texture[0] == record.Texture[1])
-		{
-			turned = flipAgain ? 562.5 - angle : angle + 202.5;
-		}
-		else
-		{
-			turned = flipAgain ? 551.25 - angle : angle + 191.25;
-		}
-		rotation = int(BinaryAngle(turned) >> 28);
-	}
-	VELMOR_CHECK_INDEX(rotation, 16);
-	if (mirror != nullptr)
-	{
-		*mirror = ((record.Flip >> rotation) & 1) != 0;
-	}
-	return record.Texture[rotation];
 }
 
 void R_AddSpriteTexture(FTextureID texture, const char* name, spriteframewithrotate* frames, int& maxFrame)

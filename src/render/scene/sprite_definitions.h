@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "world/sprites.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/sprite_frames.h"
 
 struct FVoxelDef;

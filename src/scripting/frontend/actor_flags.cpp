@@ -27,7 +27,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/position_check.h"
 #include "utility/engine_errors.h"

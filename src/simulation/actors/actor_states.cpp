@@ -12,12 +12,11 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "world/state_labels.h"
 #include "world/label_lists.h"
 #include "utility/random.h"
 
-TArray<FPlayerSkin> PlayerSkins;
 // Shared with the first state a new actor gets at spawn.
 FRandom pr_statetics("StateTics");
 

@@ -3,7 +3,7 @@
 #include "console/cvars.h"
 #include "scripting/vm/natives.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 
 VELMOR_NATIVE(_PlayerInfo, SetLogNumber)
 {

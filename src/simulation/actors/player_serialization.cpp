@@ -21,7 +21,7 @@
 #include "simulation/actors/player_spawn.h"
 #include "simulation/actors/player_starts.h"
 #include "simulation/actors/skin_choice.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/movement/bots/bots.h"
 #include "utility/printf.h"
 #include "world/world_state.h"

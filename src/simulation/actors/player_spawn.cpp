@@ -25,8 +25,8 @@
 #include "world/player.h"
 #include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "world/skins.h"
+#include "hud/status_bar.h"
 #include "simulation/actors/teleport.h"
 #include "simulation/actors/weapon_layers.h"
 #include "simulation/movement/collision.h"
@@ -398,10 +398,9 @@ AActor* FLevelLocals::SpawnPlayer(FPlayerStart* mthing, int playernum, int spawn
 		CallPawnScript("OnRespawn", mobj);
 	}
 
-	const player_t* shown = StatusBarHooks.ShownPlayer != nullptr ? StatusBarHooks.ShownPlayer() : nullptr;
-	if ((playernum == consoleplayer || shown == p) && StatusBarHooks.AttachToPlayer != nullptr)
+	if (StatusBar != nullptr && (playernum == consoleplayer || StatusBar->CPlayer == p))
 	{
-		StatusBarHooks.AttachToPlayer(p);
+		StatusBar->AttachToPlayer(p);
 	}
 
 	if (multiplayer)

@@ -20,7 +20,7 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/actor_hooks.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/position_check.h"
 #include "textures/palette.h"

@@ -26,7 +26,7 @@
 #include "simulation/actors/interactions.h"
 #include "objects/class_registry.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/actors/talking.h"
 #include "simulation/movement/use_lines.h"
 #include "utility/engine_errors.h"

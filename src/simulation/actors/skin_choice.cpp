@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 
 int R_FindSkin(const char* name, int playerClass)
 {

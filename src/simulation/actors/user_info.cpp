@@ -12,7 +12,7 @@
 #include "simulation/actors/skin_choice.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "utility/color_space.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

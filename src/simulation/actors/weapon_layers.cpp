@@ -12,7 +12,7 @@
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/ai/monster_move.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/status_bar.h"
 #include "simulation/movement/line_trace.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
@@ -325,7 +325,7 @@ float DPSprite::GetYAdjust(bool fullscreen)
 	{
 		return float(adjust);
 	}
-	const double displacement = StatusBarHooks.Displacement != nullptr ? StatusBarHooks.Displacement() : 0.0;
+	const double displacement = StatusBar != nullptr ? StatusBar->Displacement : 0.0;
 	return float(adjust * displacement);
 }
 

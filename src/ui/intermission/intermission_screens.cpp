@@ -20,7 +20,7 @@
 #include "utility/string_table.h"
 #include "utility/utf8.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "utility/random.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"

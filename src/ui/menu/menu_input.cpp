@@ -7,7 +7,7 @@
 #include "console/cvars.h"
 #include "console/events.h"
 #include "console/game_state.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "utility/clock.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"

@@ -10,7 +10,7 @@
 #include "console/dispatch.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
 #include "world/actor.h"

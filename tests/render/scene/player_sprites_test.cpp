@@ -3,6 +3,7 @@
 
 #include "render/scene/sprite_fixture.h"
 
+#include "hud/status_bar_core.h"
 #include "render/scene/hud_sprite.h"
 #include "textures/sprite_frames.h"
 #include "simulation/actors/weapon_layers.h"

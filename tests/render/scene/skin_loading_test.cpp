@@ -17,7 +17,7 @@
 #include "models/voxels.h"
 #include "world/states.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "support/console_commands.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"

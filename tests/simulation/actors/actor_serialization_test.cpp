@@ -11,7 +11,7 @@
 
 #include "level/game_serializer.h"
 #include "support/print_capture.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "support/player_settings.h"
 #include "world/light_defaults.h"
 #include "world/state_labels.h"

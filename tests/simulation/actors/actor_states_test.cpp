@@ -11,7 +11,7 @@
 #include "level/mapinfo/skills.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "world/state_labels.h"
 #include "utility/random.h"
 

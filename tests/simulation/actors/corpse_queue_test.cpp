@@ -10,7 +10,7 @@
 
 #include "console/cvars.h"
 #include "game/network/network.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/status_bar.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/serializer.h"
@@ -126,27 +126,34 @@ TEST_F(CorpseQueueTest, QueueIsSavedWithTheLevel)
 	second->Destroy();
 }
 
-int CrosshairFlashes = 0;
-
 TEST_F(CorpseQueueTest, EachShownPickupFlashesTheStatusBarCrosshair)
 {
-	const FStatusBarHooks savedHooks = StatusBarHooks;
 	PrintCapture capture;
-	CrosshairFlashes = 0;
-	StatusBarHooks.FlashCrosshair = nullptr;
+	DBaseStatusBar* const savedBar = StatusBar;
+	StatusBar = nullptr;
 	gametic = 200;
+	// Without a status bar there is nothing to flash.
 	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 0) << "no status bar, nothing to flash";
-	StatusBarHooks.FlashCrosshair = [] { CrosshairFlashes++; };
+
+	// A flash grows the bar's crosshair; it is shrunk back after each look.
+	auto* bar = new DBaseStatusBar;
+	StatusBar = bar;
+	const auto flashed = [bar] {
+		const bool grown = bar->CrosshairSize > 1;
+		bar->CrosshairSize = 1;
+		return grown;
+	};
 	gametic = 201;
 	PrintPickupMessage(true, "Picked up a clip.");
+	EXPECT_TRUE(flashed());
 	PrintPickupMessage(true, "Picked up a clip.");
 	PrintPickupMessage(false, "Picked up a stimpack.");
-	EXPECT_EQ(CrosshairFlashes, 1) << "merged and remote pickups do not flash";
+	EXPECT_FALSE(flashed()) << "merged and remote pickups do not flash";
 	gametic = 202;
 	PrintPickupMessage(true, "Picked up a clip.");
-	EXPECT_EQ(CrosshairFlashes, 2);
-	StatusBarHooks = savedHooks;
+	EXPECT_TRUE(flashed());
+	bar->Destroy();
+	StatusBar = savedBar;
 	gametic = 0;
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/cvars.h"
-#include "simulation/actors/status_bar_hooks.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "world/actor_info.h"
@@ -44,17 +43,6 @@ EXTERN_CVAR(Float, sv_damagefactorplayer)
 namespace damagetest
 {
 
-// A fading message the world asked the status bar to show.
-struct ShownMessage
-{
-	std::string text;
-	float y;
-	int color;
-	float hold, fade;
-	uint32_t id;
-};
-inline std::vector<ShownMessage> ShownMessages;
-
 class DamageWorld : public testsupport::ActorFixture
 {
 protected:
@@ -74,15 +62,6 @@ protected:
 			*sv_damagefactorfriendly, *sv_damagefactorplayer, deh.NoAutofreeze };
 		consoleplayer = 0;
 		gameaction = ga_nothing;
-		ShownMessages.clear();
-		savedStatusBarHooks = StatusBarHooks;
-		// The status bar above the world is stood in for by a list of what
-		// it was asked to show; a message replaces the one of its id.
-		StatusBarHooks.ShowFadingMessage = [](FFont*, const char* text, float y, int color, float hold, float fade,
-											   uint32_t id) {
-			std::erase_if(ShownMessages, [id](const ShownMessage& shown) { return shown.id == id; });
-			ShownMessages.push_back({text, y, color, hold, fade, id});
-		};
 		// The factors the game's Actor class gives every actor.
 		Defaults(actor)->DamageFactor = 1;
 		Defaults(actor)->DamageMultiply = 1;
@@ -106,8 +85,6 @@ protected:
 			LocalStrings.DeleteString(default_table, label.c_str());
 		}
 		LocalStrings.UpdateLanguage(nullptr);
-		ShownMessages.clear();
-		StatusBarHooks = savedStatusBarHooks;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
 		ReleaseStateLabelLists();
@@ -220,7 +197,6 @@ protected:
 		float factorMobj, factorFriendly, factorPlayer;
 		int32_t noAutofreeze;
 	} saved {};
-	FStatusBarHooks savedStatusBarHooks;
 };
 
 }

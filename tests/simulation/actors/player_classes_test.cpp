@@ -12,7 +12,7 @@
 #include "scripting/frontend/actor_properties.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/player_classes.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 

@@ -14,7 +14,7 @@
 #include "world/world_state.h"
 #include "level/mapinfo/level_info.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "utility/engine_errors.h"
 #include "damage_world.h"
 #include "filesystem/filesystem.h"

@@ -17,7 +17,7 @@
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/natives/script_values.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "simulation/actors/states/pointer_selectors.h"
 #include "simulation/movement/touching_lists.h"
 #include "support/special_runs.h"

@@ -11,7 +11,7 @@
 
 #include "scripting/frontend/dehacked.h"
 #include "world/sprites.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "textures/sprite_frames.h"
 #include "scripting/vm/vm.h"
 #include "world/state_labels.h"

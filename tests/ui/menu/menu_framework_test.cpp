@@ -6,7 +6,7 @@
 #include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/recording_renderer.h"
 #include "console/cvars.h"
-#include "hud/chat.h"
+#include "ui/chat.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "ui/menu/message_box.h"

@@ -3,7 +3,7 @@
 #include "console/cvars.h"
 #include "world/net_command_stream.h"
 #include "world/world_state.h"
-#include "simulation/actors/status_bar_hooks.h"
+#include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/serializer.h"
@@ -116,8 +116,8 @@ void PrintPickupMessage(bool localview, const FString& text)
 	{
 		Printf(PRINT_LOW, "%s\n", shown);
 	}
-	if (StatusBarHooks.FlashCrosshair != nullptr)
+	if (StatusBar != nullptr)
 	{
-		StatusBarHooks.FlashCrosshair();
+		StatusBar->CallFlashCrosshair();
 	}
 }

@@ -23,7 +23,7 @@
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/thing_functions.h"
 #include "world/player.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "world/state_labels.h"
 #include "simulation/actors/states/label_storage.h"
 #include "simulation/actors/states/pointer_selectors.h"

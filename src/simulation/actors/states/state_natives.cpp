@@ -8,7 +8,7 @@
 #include "world/sprites.h"
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
-#include "simulation/actors/skins.h"
+#include "world/skins.h"
 #include "world/label_lists.h"
 #include "simulation/actors/states/label_storage.h"
 #include "textures/sprite_frames.h"

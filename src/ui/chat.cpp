@@ -2,7 +2,7 @@
 // sending of messages with their macro substitution, the console commands
 // that start or send a message, and the drawing of the line above the bar.
 
-#include "hud/chat.h"
+#include "ui/chat.h"
 
 #include <cctype>
 #include <cstring>
@@ -24,6 +24,8 @@
 #include "hud/status_bar.h"
 #include "objects/class_registry.h"
 #include "platform/clipboard.h"
+#include "ui/console_pane.h"
+#include "ui/menu/menu.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 #include "utility/utf8.h"
@@ -101,16 +103,13 @@ void SendAndStop(const char* text)
 
 void StartChat(int mode)
 {
-	if (StatusBarGameCalls.MenuActive != nullptr && StatusBarGameCalls.MenuActive())
+	if (menuactive != MENU_Off)
 	{
 		return;
 	}
 	buttonMap.ResetButtonStates();
 	ChatMode = mode;
-	if (StatusBarGameCalls.HideConsole != nullptr)
-	{
-		StatusBarGameCalls.HideConsole();
-	}
+	C_HideConsole();
 	ChatBuffer.Clear();
 }
 

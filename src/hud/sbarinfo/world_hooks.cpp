@@ -1,10 +1,10 @@
-// Fills the world's tables of calls into the HUD.
+// Fills the tables of calls the actor natives, the map scripts and the
+// conversations make into the HUD.
 
 #include "hud/hud_messages.h"
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
 #include "simulation/actors/natives/native_services.h"
-#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
 
@@ -43,32 +43,10 @@ void ShowScriptHudMessage(const FACSHudMessage& m)
 	StatusBar->AttachMessage(message, m.id, m.layer);
 }
 
-struct InstallStatusBarHooks
+struct InstallHUDHooks
 {
-	InstallStatusBarHooks()
+	InstallHUDHooks()
 	{
-		StatusBarHooks.FlashCrosshair = [] {
-			if (StatusBar != nullptr)
-			{
-				StatusBar->CallFlashCrosshair();
-			}
-		};
-		StatusBarHooks.Displacement = []() -> double { return StatusBar != nullptr ? StatusBar->Displacement : 0.0; };
-		StatusBarHooks.ShownPlayer = []() -> player_t* { return StatusBar != nullptr ? StatusBar->CPlayer : nullptr; };
-		StatusBarHooks.AttachToPlayer = [](player_t* player) {
-			if (StatusBar != nullptr)
-			{
-				StatusBar->AttachToPlayer(player);
-			}
-		};
-		StatusBarHooks.ShowFadingMessage = [](FFont* font, const char* text, float y, int colorRange, float hold,
-											   float fade, uint32_t id) {
-			if (StatusBar != nullptr)
-			{
-				StatusBar->AttachMessage(
-					new DHUDMessageFadeOut(font, text, 1.5f, y, 0, 0, EColorRange(colorRange), hold, fade), id);
-			}
-		};
 		// A reply's answer under the conversation menu, replacing the one
 		// shown before.
 		ConversationHooks.ShowResponse = [](const char* text, int verticalPosition) {
@@ -94,5 +72,5 @@ struct InstallStatusBarHooks
 	}
 };
 
-InstallStatusBarHooks statusBarHooksInstaller;
+InstallHUDHooks hudHooksInstaller;
 }

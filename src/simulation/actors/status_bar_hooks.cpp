@@ -1,3 +1,0 @@
-#include "simulation/actors/status_bar_hooks.h"
-
-FStatusBarHooks StatusBarHooks;

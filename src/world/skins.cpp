@@ -1,0 +1,3 @@
+#include "world/skins.h"
+
+TArray<FPlayerSkin> PlayerSkins;
