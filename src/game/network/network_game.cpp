@@ -41,8 +41,6 @@ int resendto[MAXPLAYERS];
 int resendcount[MAXPLAYERS];
 int64_t currrecvtime[MAXPLAYERS];
 int64_t lastrecvtime[MAXPLAYERS];
-int netdelay[MAXPLAYERS][BACKUPTICS];
-int nodeforplayer[MAXPLAYERS];
 int playerfornode[MAXPLAYERS];
 int gametime;
 int skiptics;
