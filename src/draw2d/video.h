@@ -79,8 +79,9 @@ void V_Init2();
 // the texels stay as they are.
 void V_ApplyLuminosityTranslation(int translation, uint8_t* pixels, int count);
 
-// Made by the platform layer, which fills it in its own start-up; the
-// drawing layer starts video through it. Unset: V_Init2 ends with a fatal
+// Made by the platform layer (platform/sdl_video.cpp), which sits on this
+// one and fills it in its own start-up; the drawing layer starts video
+// through it. Unset: V_Init2 ends with a fatal
 // error.
 struct VideoStartupCallbacks
 {

@@ -18,7 +18,7 @@ public:
 	MusicRequests()
 	{
 		current = this;
-		static MusicCallbacks callbacks = { &Record, nullptr };
+		static MusicCallbacks callbacks = { &Record };
 		S_SetMusicCallbacks(&callbacks);
 	}
 	~MusicRequests()

@@ -1,6 +1,5 @@
-// The game's answers to the music player: what a music name means here
-// ("*" for the level's own music, string-table names, SNDINFO aliases) and
-// which lump plays it.
+// The game's answer to the music player: what a music name means here ("*"
+// for the level's own music, string-table names, SNDINFO aliases).
 
 #include "game/flow/music_callbacks.h"
 
@@ -10,7 +9,6 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/music_tables.h"
 #include "console/game_state.h"
-#include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
@@ -57,23 +55,10 @@ FString LookupMusic(const char* musicName, int& order)
 	return name;
 }
 
-int FindMusicLump(const char* name)
-{
-	int lump = fileSystem.CheckNumForFullName(name);
-	if (lump >= 0) return lump;
-	if (strlen(name) <= 8 || (strchr(name, '/') == nullptr && strchr(name, '.') == nullptr))
-	{
-		char shortName[9] = {};
-		strncpy(shortName, name, 8);
-		return fileSystem.CheckNumForName(shortName, FileSys::ns_music);
-	}
-	return -1;
-}
-
 }
 
 void G_SetMusicCallbacks()
 {
-	static MusicCallbacks callbacks = { LookupMusic, FindMusicLump };
+	static MusicCallbacks callbacks = { LookupMusic };
 	S_SetMusicCallbacks(&callbacks);
 }

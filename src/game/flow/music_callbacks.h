@@ -1,5 +1,5 @@
 #pragma once
-// Hands the music player the game's meaning of music names and its lump
-// lookup (game/flow/music_callbacks.cpp); the start-up runs it before S_Init.
+// Hands the music player the game's meaning of music names
+// (game/flow/music_callbacks.cpp); the start-up runs it before S_Init.
 
 void G_SetMusicCallbacks();

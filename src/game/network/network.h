@@ -11,6 +11,7 @@
 #include "game/network/dynamic_buffer.h"
 #include "game/network/tic_command.h"
 #include "world/net_command_stream.h"
+#include "world/net_delays.h"
 #include "world/world_state.h"
 #include "world/player.h"
 #include "world/player_net_state.h"
@@ -94,9 +95,6 @@ void NetUpdate();
 void TryRunTics();
 // Tells the other nodes that this one leaves.
 void D_QuitNetGame();
-// Delays in ms of the local node and of the arbitrator, and how bad they
-// are (0 to 3).
-int Net_GetLatency(int* localDelay, int* arbitratorDelay);
 
 bool HSendPacket(int node, int length);
 bool HGetPacket();

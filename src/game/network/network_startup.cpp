@@ -13,7 +13,6 @@
 #include "game/flow/game_main.h"
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
-#include "scripting/natives/game_hooks.h"
 #include "world/world_state.h"
 #include "world/user_info.h"
 #include "utility/clock.h"
@@ -560,45 +559,6 @@ void D_QuitNetGame()
 		fclose(debugfile);
 		debugfile = nullptr;
 	}
-}
-
-int Net_GetLatency(int* localDelay, int* arbitratorDelay)
-{
-	auto delayOf = [](int node) {
-		int total = 0;
-		for (int i = 0; i < BACKUPTICS; i++)
-		{
-			total += netdelay[node][i];
-		}
-		return total / BACKUPTICS * ticdup * 28;
-	};
-	*localDelay = delayOf(0);
-	*arbitratorDelay = delayOf(nodeforplayer[Net_Arbitrator]);
-	const int worst = std::max(*localDelay, *arbitratorDelay);
-	if (worst >= ticdup * 476)
-	{
-		return 3;
-	}
-	if (worst > 400)
-	{
-		return 2;
-	}
-	if (worst > 200)
-	{
-		return 1;
-	}
-	return 0;
-}
-
-namespace
-{
-
-// The alternative HUD's latency icon reads it through the natives.
-const bool LatencyHookInstalled = [] {
-	NativeGameHooks.GetLatency = Net_GetLatency;
-	return true;
-}();
-
 }
 
 CCMD(pings)

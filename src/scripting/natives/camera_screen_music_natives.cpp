@@ -9,14 +9,13 @@
 #include "hud/hud_messages.h"
 #include "level/camera_textures.h"
 #include "level/level_locals.h"
-#include "scripting/natives/game_hooks.h"
 #include "scripting/natives/native_adapter.h"
 #include "utility/string_table.h"
 #include "world/actor.h"
+#include "world/net_delays.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
 
-FNativeGameHooks NativeGameHooks;
 
 namespace camerascreennatives
 {
@@ -90,7 +89,7 @@ VELMOR_NATIVE(_CVar, GetCVar)
 VELMOR_NATIVE(_AltHUD, GetLatency)
 {
 	int local = 0, arbitrator = 0;
-	const int severity = NativeGameHooks.GetLatency != nullptr ? NativeGameHooks.GetLatency(&local, &arbitrator) : 0;
+	const int severity = Net_GetLatency(&local, &arbitrator);
 	const int results[3] = { severity, local, arbitrator };
 	for (int i = 0; i < std::min(returnCount, 3); i++)
 	{

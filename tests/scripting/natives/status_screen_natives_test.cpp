@@ -4,15 +4,17 @@
 
 #include "map_natives_support.h"
 
+#include <cstring>
 #include <memory>
 
 #include "console/cvar_callbacks.h"
-#include "scripting/natives/game_hooks.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "textures/textures.h"
 #include "world/player.h"
+#include "world/net_delays.h"
 #include "world/viewpoint.h"
 #include "world/weapon_slots.h"
+#include "world/world_state.h"
 
 using mapnatives::P;
 using mapnatives::Result;
@@ -36,7 +38,10 @@ protected:
 		P_ClearACSVars(true);
 		TexMan.DeleteAll();
 		C_InstallHandlers(nullptr);
-		NativeGameHooks = FNativeGameHooks();
+		memset(netdelay, 0, sizeof(netdelay));
+		memset(nodeforplayer, 0, sizeof(nodeforplayer));
+		Net_Arbitrator = 0;
+		ticdup = 1;
 		MapNativeTest::TearDown();
 	}
 
@@ -115,15 +120,20 @@ TEST_F(StatusScreenNativeTest, ViewWindowAndLatencyFillTheResultsAskedFor)
 	// Without a network game, no delays.
 	EXPECT_EQ(Run("_AltHUD", "GetLatency", {}, out, "iii"), 3);
 	EXPECT_EQ(out[0].i + out[1].i + out[2].i, 0);
-	NativeGameHooks.GetLatency = [](int* local, int* arbitrator) {
-		*local = 250;
-		*arbitrator = 90;
-		return 1;
-	};
+	// The delays the network core recorded: 9 tics from this node, 3 from the
+	// arbitrator's, at 28 ms a tic; the worse one is over 200 ms.
+	ticdup = 1;
+	Net_Arbitrator = 1;
+	nodeforplayer[1] = 1;
+	for (int tic = 0; tic < BACKUPTICS; tic++)
+	{
+		netdelay[0][tic] = 9;
+		netdelay[1][tic] = 3;
+	}
 	EXPECT_EQ(Run("_AltHUD", "GetLatency", {}, out, "iii"), 3);
 	EXPECT_EQ(out[0].i, 1);
-	EXPECT_EQ(out[1].i, 250);
-	EXPECT_EQ(out[2].i, 90);
+	EXPECT_EQ(out[1].i, 252);
+	EXPECT_EQ(out[2].i, 84);
 }
 
 TEST_F(StatusScreenNativeTest, CVarOfAPlayer)

@@ -85,7 +85,9 @@ struct FScreenJobScriptCalls
 };
 extern FScreenJobScriptCalls ScreenJobScriptCalls;
 
-// The console pane lives above this layer; it fills these at start-up.
+// The console pane lives in ui, above this layer; ui/cutscene_console.cpp
+// fills these at start-up. Unfilled, the console key and testcutscene leave
+// the console alone.
 struct FCutsceneConsoleCalls
 {
 	void (*toggleConsole)();

@@ -36,13 +36,14 @@ extern MusPlayingInfo mus_playing;
 // -nosound).
 extern int nomusic;
 
-// What the game side gives the music player; either may be null.
+// What the game side gives the music player. A name means what the level
+// and SNDINFO's aliases make of it ("*" is the level's own music), which this
+// layer cannot see; the game flow fills it before S_Init
+// (game/flow/music_callbacks.cpp). Null plays names as they are given.
 struct MusicCallbacks
 {
 	// May replace the name (and the order) before anything else happens.
 	FString (*OpenMusic)(const char* name, int& order);
-	// The lump of a music name, or -1; it also keys the per-song settings.
-	int (*FindMusic)(const char* name);
 };
 void S_SetMusicCallbacks(MusicCallbacks* callbacks);
 

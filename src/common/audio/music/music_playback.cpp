@@ -72,7 +72,7 @@ void S_SetMusicCallbacks(MusicCallbacks* callbacks)
 
 int S_FindMusicLump(const char* name)
 {
-	int lump = GameMusicCallbacks.FindMusic != nullptr ? GameMusicCallbacks.FindMusic(name) : -1;
+	int lump = fileSystem.CheckNumForFullName(name);
 	if (lump < 0) lump = fileSystem.CheckNumForName(name, FileSys::ns_music);
 	return lump;
 }

@@ -10,8 +10,9 @@
 // library owns the record once it has it and closes it through the record.
 TonaryCustomReader_* GetMusicReader(FileSys::FileReader& reader);
 
-// The music lump of a name through the game's find hook, else the music
-// namespace's short names; -1 when none.
+// The music lump of a name: a file of that full path in the resource files,
+// else a lump of that short name in the music namespace; -1 when none. The
+// lump also keys the per-song settings.
 int S_FindMusicLump(const char* name);
 // A reader on the music named (after "file://" is taken off): a file of that
 // name, else its music lump. Closed when there is none ("Music \"%s\" not

@@ -11,6 +11,7 @@
 
 #include "common/audio/music/music_test_support.h"
 #include "console/cvars.h"
+#include "filesystem/filesystem.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
@@ -104,6 +105,22 @@ TEST_F(MusicPlayback, SongsThatCannotPlay)
 	EXPECT_FALSE(S_ChangeMusic("D_RUNNIN", 0, true, false));
 	EXPECT_FALSE(MusicEnabled());
 	nomusic = 0;
+}
+
+TEST_F(MusicPlayback, ASongByItsFullPathInAResourceFolder)
+{
+	// A folder resource's file is found by its full path as well as by its
+	// short name in the music namespace.
+	dir.write("pack/music/theme.mid", MidiFile());
+	std::vector<std::string> files = {
+		(std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad").string(), (dir.path() / "pack").string() + "/" };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+	EXPECT_TRUE(MusicExists("music/theme.mid"));
+	EXPECT_TRUE(MusicExists("theme"));
+	EXPECT_FALSE(MusicExists("music/other.mid"));
+	ASSERT_TRUE(S_ChangeMusic("music/theme.mid", 0, false, false));
+	EXPECT_NE(mus_playing.handle.load(), nullptr);
+	EXPECT_STREQ(mus_playing.name.GetChars(), "music/theme.mid");
 }
 
 TEST_F(MusicPlayback, AFileNamedWithItsScheme)
