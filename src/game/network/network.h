@@ -11,10 +11,9 @@
 #include "game/network/dynamic_buffer.h"
 #include "game/network/tic_command.h"
 #include "world/net_command_stream.h"
-#include "world/net_delays.h"
+#include "world/player_net_state.h"
 #include "world/world_state.h"
 #include "world/player.h"
-#include "world/player_net_state.h"
 
 
 static_assert(NetCommandPlayers == MAXPLAYERS);

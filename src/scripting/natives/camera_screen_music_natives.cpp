@@ -12,7 +12,7 @@
 #include "scripting/natives/native_adapter.h"
 #include "utility/string_table.h"
 #include "world/actor.h"
-#include "world/net_delays.h"
+#include "world/player_net_state.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
 

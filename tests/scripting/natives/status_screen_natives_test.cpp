@@ -11,7 +11,7 @@
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "textures/textures.h"
 #include "world/player.h"
-#include "world/net_delays.h"
+#include "world/player_net_state.h"
 #include "world/viewpoint.h"
 #include "world/weapon_slots.h"
 #include "world/world_state.h"
