@@ -61,6 +61,18 @@ struct InstallStatusBarHooks
 				StatusBar->AttachToPlayer(player);
 			}
 		};
+		StatusBarHooks.DetachAllMessages = [] {
+			if (StatusBar != nullptr)
+			{
+				StatusBar->DetachAllMessages();
+			}
+		};
+		StatusBarHooks.SerializeMessages = [](FSerializer& arc) {
+			if (StatusBar != nullptr)
+			{
+				StatusBar->SerializeMessages(arc);
+			}
+		};
 		StatusBarHooks.ShowFadingMessage = [](FFont* font, const char* text, float y, int colorRange, float hold,
 											   float fade, uint32_t id) {
 			if (StatusBar != nullptr)

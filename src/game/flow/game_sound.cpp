@@ -11,7 +11,7 @@
 #include "console/cvars.h"
 #include "game/flow/game_sound.h"
 #include "level/gamedefs/game_info.h"
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

@@ -13,7 +13,7 @@
 #include "level/nodes/polyobject_bsp.h"
 #include "level/sector_portals.h"
 #include "platform/time.h"
-#include "render/scene/level_render_data.h"
+#include "level/sky_setup.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/view_queries.h"
 #include "render/software/software_renderer.h"

@@ -1,27 +1,26 @@
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "console/cvars.h"
 #include "console/printf.h"
+#include "level/automap_base.h"
 #include "level/game_serializer.h"
-#include "hud/hud_messages.h"
-#include "hud/status_bar.h"
 #include "world/weapon_slots.h"
 #include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "render/scene/level_render_data.h"
+#include "level/sky_setup.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/states/spot_state.h"
+#include "simulation/actors/status_bar_hooks.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/movement/portal_coverage.h"
 #include "textures/texture_serializer.h"
 #include "textures/translation_serializer.h"
-#include "ui/automap/automap.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, deathmatch)
@@ -266,7 +265,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	Thinkers.SerializeThinkers(arc, hubLoad);
 	SerializeElements(arc, "polyobjs", Polyobjects, Polyobjects);
 	SerializeSubsectors(arc, "subsectors");
-	if (StatusBar != nullptr) StatusBar->SerializeMessages(arc);
+	if (StatusBarHooks.SerializeMessages != nullptr) StatusBarHooks.SerializeMessages(arc);
 	canvasTextureInfo.Serialize(arc);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);
