@@ -16,6 +16,10 @@ EXTERN_CVAR(Int, sv_alwaystally)
 
 FString pendinglevel;
 int levelchangeflags = 0;
+int startpos = 0;
+int laststartpos = 0;
+int finishstate = 2;
+bool unloadingscripts = false;
 
 namespace
 {

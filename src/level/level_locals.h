@@ -802,9 +802,10 @@ struct FLevelLocals
 	FPlayerStart* PickPlayerStart(int playernum, int flags = 0);
 	void QueueBody(AActor* body);
 
-	// Level loading: the level object's part of a load (game/flow/
-	// new_game.cpp, it runs the game flow's map set-up), and the copy of the
-	// map's MAPINFO settings into it (level/map_settings.cpp).
+	// Level loading: the level object's part of a load (simulation/actors/
+	// level_load.cpp, it runs the game flow's map set-up through the world's
+	// hooks), and the copy of the map's MAPINFO settings into it
+	// (level/map_settings.cpp).
 	void DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame);
 	void Init();
 	// Runs and empties the queue of script actions other maps deferred to
@@ -812,9 +813,9 @@ struct FLevelLocals
 	void DoDeferedScripts();
 
 	// Leaves the level for the map (null: the next one) at the start
-	// position; nextSkill -1 keeps the skill. The change, the exits, the
-	// completion and the intermission's choice are the game flow's
-	// (game/flow/level_exit.cpp).
+	// position; nextSkill -1 keeps the skill. The change, the exits and the
+	// completion are the level's behaviour (simulation/actors/
+	// level_change.cpp); the intermission around them is the game flow's.
 	void ChangeLevel(const char* levelName, int position, int flags, int nextSkill);
 	void ExitLevel(int position, bool keepFacing);
 	void SecretExitLevel(int position);
@@ -850,7 +851,7 @@ struct FLevelLocals
 	// how many went.
 	int RemoveActors(FName className);
 
-	// The level document (game/savegame/level_serialization.cpp, with the
+	// The level document (simulation/actors/level_serialization.cpp, with the
 	// snapshots): the level's state as differences against the map as
 	// loaded. hubLoad: the document is the snapshot of a hub level
 	// re-entered in the same game.

@@ -40,3 +40,8 @@ bool T_RunScript(FLevelLocals* level, int snum, AActor* trigger);
 // numbering) with the level's FraggleScript thinker, when it has one:
 // scripts name map things by these numbers.
 void T_AddSpawnedThing(FLevelLocals* level, AActor* actor);
+
+// Clears the map scripts' world variables. With alsoGlobal (a new game) the
+// global set and the string pool go too; without it (leaving a cluster) the
+// pool keeps only what the globals and the levels' locks hold.
+void P_ClearACSVars(bool alsoGlobal);

@@ -2,7 +2,6 @@
 // record's end.
 
 #include "world/player.h"
-#include "world/world_hooks.h"
 
 #include "console/cvars.h"
 #include "objects/class_registry.h"
@@ -177,16 +176,5 @@ size_t player_t::PropagateMark()
 	return sizeof(*this);
 }
 
-// How far the view may look up and down, in degrees; the player's pitch
-// limits are sent from these.
-CUSTOM_CVAR(Float, maxviewpitch, 90.f, Archived | ServerInfo)
-{
-	if (self > 90.f)
-		self = 90.f;
-	else if (self < -90.f)
-		self = -90.f;
-	else if (WorldHooks.PitchLimitChanged != nullptr)
-		WorldHooks.PitchLimitChanged();
-}
 // The software renderer's old, narrower upward limit.
 CVAR(Bool, cl_oldfreelooklimit, false, Archived)

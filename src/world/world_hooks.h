@@ -1,8 +1,12 @@
 #pragma once
-// What the world's code asks of the game flow and the presentation above it:
-// the end of the level, the announcer and the views that follow from play.
-// The game fills the entries at start-up (G_InstallWorldHooks); an empty
-// entry does nothing, as in the tests of the world's own layers.
+// What the world's code asks of the game flow and the presentation above it,
+// which lie above the world's layers: the map set-up of a level load, the
+// display of a hub change, a restart after a death, and the announcer of
+// kills; and of the level's data, which includes the world's records and so
+// is reached from them only through here: the sky set-up. The game fills
+// its entries at start-up (game/flow/world_hooks.cpp), the level its own
+// (level/sky_setup.cpp); an empty entry does nothing, as in the tests of the
+// world's own layers.
 
 #include "utility/fstring.h"
 
@@ -22,32 +26,26 @@ enum class EKillMessage
 
 struct FWorldHooks
 {
-	// Ends the level normally toward the next map (a frag limit reached, a
-	// boss's death, an exit special).
-	void (*ExitLevel)(FLevelLocals* level, int position, bool keepFacing);
-	// Ends the level toward its secret exit map.
-	void (*SecretExitLevel)(FLevelLocals* level, int position);
-	// Leaves the level for the named map (null: the end of the game) at the
-	// start position; flags as FLevelLocals::ChangeLevel, nextSkill -1 keeps
-	// the skill.
-	void (*ChangeLevel)(FLevelLocals* level, const char* levelName, int position, int flags, int nextSkill);
-	// label names the string-table text of the message.
+	// The map set-up of a level load: frees the previous map, loads the
+	// level's map and places the players (P_SetupLevel, the game flow's,
+	// which reaches the renderers, the automap and the announcer).
+	void (*SetupLevel)(FLevelLocals* level, int position, bool newGame);
+	// A change to another level of the same hub: the display shows the
+	// teleport icon over its next frame and, with skipWipe (no intermission
+	// between the two levels), starts no wipe.
+	void (*ShowHubTravel)(bool skipWipe);
+	// A single player died without a save to go back to: the map starts
+	// over as a new game (G_InitNew).
+	void (*RestartMap)(const char* mapname);
+	// The free-look rules (dmflags) changed: the sky may stretch
+	// differently now (R_InitSkyMap; filled by level/sky_setup.cpp).
+	void (*FreelookChanged)();
+	// The game's announcer. label names the string-table text of the
+	// message.
 	void (*KillMessage)(EKillMessage kind, const char* label, AActor* victim, AActor* killer);
 	// The announcer's line for a player's kill or telefrag; true when it took
 	// the obituary over.
 	bool (*AnnounceKill)(AActor* killer, AActor* victim, bool telefrag);
-	// A single player died without a save to go back to: the map starts
-	// over as a new game.
-	void (*RestartMap)(const char* mapname);
-	// The actor the console player watched died: the automap closes.
-	void (*ConsoleViewDied)();
-	// The free-look rules changed: the sky may stretch differently now.
-	void (*FreelookChanged)();
-	// A script gave the level other sky textures.
-	void (*SkyChanged)(FLevelLocals* level);
-	// The pitch limit setting changed: a game the user plays sends the
-	// console player's new limits.
-	void (*PitchLimitChanged)();
 };
 
 extern FWorldHooks WorldHooks;

@@ -49,6 +49,12 @@ FILE* debugfile = nullptr;
 bool batchrun = false;
 bool automapactive = false;
 bool viewactive = true;
+
+void AM_Stop()
+{
+	automapactive = false;
+	viewactive = true;
+}
 int BaseGameLastFile = -1;
 
 int PlayerClassChoice[8];

@@ -107,6 +107,9 @@ extern bool automapactive;
 // True while the 3D view is shown: with automapactive the map is an overlay
 // on the view, without it the map covers the screen above the status bar.
 extern bool viewactive;
+// Closes the automap: the full 3D view again. The world closes it when the
+// console player's view dies, the game at a level's completion.
+void AM_Stop();
 
 // The player class each player chose for games without deathmatch: an index
 // into PlayerClasses, set when a game starts; a negative entry asks for a

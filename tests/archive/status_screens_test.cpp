@@ -21,7 +21,7 @@
 #include "filesystem/filesystem.h"
 #include "game/display/display.h"
 #include "game/display/standard_fonts.h"
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "game/flow/intermission.h"
 #include "hud/sbarinfo/custom_status_bar.h"
 #include "hud/mug_shot.h"

@@ -16,7 +16,7 @@
 #include "level/level_object.h"
 #include "game/network/network.h"
 #include "world/world_state.h"
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 #include "level/mapinfo/map_info.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

@@ -14,11 +14,11 @@
 
 #include "console/game_state.h"
 #include "level/game_serializer.h"
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
 #include "world/world_state.h"
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "hud/hud_messages.h"
 #include "support/gl_node_support.h"
 #include "support/gl_node_support.h"

@@ -18,7 +18,7 @@
 #include "game/flow/play_ticker.h"
 #include "game/savegame/savegame.h"
 #include "world/world_state.h"
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 #include "game/network/tic_building.h"
 #include "support/gl_node_support.h"
 #include "level/level_locals.h"

@@ -10,7 +10,7 @@
 #include "console/dispatch.h"
 #include "game/display/display.h"
 #include "render/scene/view_setup.h"
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 #include "level/level_locals.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/printf.h"

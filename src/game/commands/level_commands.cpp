@@ -13,7 +13,7 @@
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "level/mapload/map_data.h"
-#include "render/scene/level_render_data.h"
+#include "level/sky_setup.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"

@@ -46,7 +46,7 @@
 #include "simulation/movement/sight.h"
 #include "world/net_command_stream.h"
 #include "world/world_state.h"
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 #include "game/flow/system_callbacks.h"
 #include "game/network/tic_building.h"
 #include "game/flow/title_sequence.h"

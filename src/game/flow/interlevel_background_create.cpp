@@ -1,7 +1,7 @@
 // "InterBackground.Create": the background of a level change's status
 // screen, for the finished and the next map of the record.
 
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/natives.h"
 #include "ui/intermission/interlevel_background.h"

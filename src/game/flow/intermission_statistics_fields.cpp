@@ -1,7 +1,7 @@
 // The intermission statistics as the status screen's scripts read them
 // ("WBStartStruct" and its players' "WBPlayerStruct").
 
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "scripting/vm/natives.h"
 
 // The script declares the player record with this size, so that the array

@@ -2,7 +2,7 @@
 // its flag words, and its natives.
 
 #include "game/flow/level_exit.h"
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 #include "level/level_locals.h"
 #include "simulation/movement/world_links.h"
 #include "level/mapinfo/level_info.h"
@@ -81,7 +81,7 @@ VELMOR_NATIVE(FLevelLocals, ExitLevel)
 	VELMOR_NATIVE_SELF(FLevelLocals);
 	const int position = paramCount > 1 ? param[1].i : 0;
 	const bool keepFacing = paramCount > 2 && param[2].i != 0;
-	G_ExitLevel(self, position, keepFacing);
+	self->ExitLevel(position, keepFacing);
 	return 0;
 }
 

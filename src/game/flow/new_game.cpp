@@ -1,6 +1,7 @@
 // New games and level loads: the deferred request and its commands, the
 // reset before a new game, the start of a game on a map, and the load of a
-// map into the primary level.
+// map into the primary level around the level's own part
+// (simulation/actors/level_load.cpp).
 #include "game/flow/new_game.h"
 
 #include <cfloat>
@@ -18,14 +19,14 @@
 #include "console/notify.h"
 #include "world/world_state.h"
 #include "level/events.h"
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "game/flow/intermission.h"
 #include "common/audio/movies/screen_job.h"
 #include "objects/garbage_collector.h"
 #include "level/level_object.h"
 #include "game/network/network.h"
 #include "simulation/actors/player_starts.h"
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 #include "game/network/tic_building.h"
 #include "world/user_info.h"
 #include "game/display/window_title.h"
@@ -40,7 +41,6 @@
 #include "level/mapload/map_data.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/effects.h"
-#include "render/scene/level_render_data.h"
 #include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
@@ -70,12 +70,9 @@ FString deferredmap;
 EMapNameOrigin deferredmapOrigin = EMapNameOrigin::GameData;
 EMapNameOrigin loadingMapOrigin = EMapNameOrigin::GameData;
 int deferredskill = -1;
-int startpos = 0;
-int laststartpos = 0;
 bool multiplayernext = false;
 int GameSpeed = 0;
 int SinglePlayerClass[8] = {};
-int finishstate = 2;
 
 FRandom pr_classchoice("RandomPlayerClassChoice");
 
@@ -85,29 +82,12 @@ namespace
 
 constexpr int GAME_STRIFE_TYPE = 8;
 
-constexpr uint32_t NewGameTeamplayOn = 0x40000;
-constexpr uint32_t NewGameTeamplayOff = 0x80000;
-constexpr uint32_t NewGameNoMonsters = 0x8000;
-constexpr uint32_t NewGameWeaponRaised = 0x80;
-constexpr int ChangeNoMonsters = 0x4;
-constexpr int ChangeWeaponRaised = 0x40;
-constexpr int DF2_KEEPFRAGS = 0x2000;
-constexpr int SCRIPT_Return = 15;
-constexpr int SCRIPT_Reopen = 18;
-
 void SetIntSetting(FBaseCVar& variable, int value, bool force = false)
 {
 	UCVarValue rep;
 	rep.Int = value;
 	if (force) variable.ForceSet(rep, ECVarType::Int);
 	else variable.SetGenericRep(rep, ECVarType::Int);
-}
-
-void SetBoolSetting(FBaseCVar& variable, bool value)
-{
-	UCVarValue rep;
-	rep.Bool = value;
-	variable.SetGenericRep(rep, ECVarType::Bool);
 }
 
 void StartNewGameNow(bool)
@@ -399,91 +379,6 @@ void G_DoLoadLevel(const FString& mapname, int position, bool autosave, bool new
 
 	P_ResetSightCounters(true);
 	I_UpdateWindowTitle();
-}
-
-void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame)
-{
-	MapName = nextmapname;
-	if (NextSkill >= 0)
-	{
-		SetIntSetting(*skill.get(), NextSkill, true);
-		NextSkill = -1;
-	}
-	if (position == -1) position = laststartpos;
-	else laststartpos = position;
-
-	Init();
-
-	if (StatusBar != nullptr) StatusBar->DetachAllMessages();
-	if (flags2 & NewGameTeamplayOn) SetBoolSetting(*teamplay.get(), true);
-	if (flags2 & NewGameTeamplayOff) SetBoolSetting(*teamplay.get(), false);
-
-	FString upper = MapName;
-	upper.ToUpper();
-	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\n\x1c-%s\n\n\x1c+%s - %s\n\n", "----------------------------------------",
-		upper.GetChars(), LevelName.GetChars());
-
-	skyflatnum = TexMan.GetTextureID(gameinfo.SkyFlatName.GetChars(), TexUse_Flat, TEXMAN_Overridable);
-	InitSkyMap(this);
-
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		player_t& player = players[i];
-		if (playeringame[i] && (deathmatch != 0 || player.playerstate == PST_DEAD)) player.playerstate = PST_ENTER;
-		memset(player.frags, 0, sizeof(player.frags));
-		if (!(dmflags2 & DF2_KEEPFRAGS) && (alwaysapplydmflags || deathmatch != 0)) player.fragcount = 0;
-	}
-
-	if (changeflags & ChangeNoMonsters) flags2 |= NewGameNoMonsters;
-	else flags2 &= ~NewGameNoMonsters;
-	if (changeflags & ChangeWeaponRaised) flags2 |= NewGameWeaponRaised;
-
-	maptime = 0;
-	if (newGame) staticEventManager.NewGame();
-
-	P_SetupLevel(this, position, newGame);
-
-	if (deathmatch != 0) bglobal.Init();
-	starttime = gametic;
-
-	UnSnapshotLevel(!savegamerestore);
-	const int failnum = FinishTravel();
-
-	if (!fromsnapshot)
-	{
-		for (int i = 0; i < MAXPLAYERS; i++)
-		{
-			if (playeringame[i] && players[i].mo != nullptr) P_PlayerStartStomp(players[i].mo, deathmatch == 0);
-		}
-	}
-
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (!playeringame[i]) continue;
-		player_t& player = players[i];
-		AActor* camera = player.camera;
-		bool someonesPawn = false;
-		for (const player_t& other : players)
-		{
-			if (camera != nullptr && other.mo == camera) someonesPawn = true;
-		}
-		if (camera == nullptr || (camera->Flags & FlagDestroyed) || someonesPawn) player.camera = player.mo;
-		if (savegamerestore) continue;
-		localEventManager.PlayerEntered(i, finishstate == 0 ? fromsnapshot : false);
-		if (fromsnapshot) Behaviors.StartTypedScripts(SCRIPT_Return, player.mo, true, 0, false);
-	}
-
-	if (fromsnapshot) Behaviors.StartTypedScripts(SCRIPT_Reopen, nullptr, false, 0, false);
-
-	if (StatusBar != nullptr && consoleplayer >= 0 && consoleplayer < MAXPLAYERS)
-		StatusBar->AttachToPlayer(&players[consoleplayer]);
-	staticEventManager.WorldLoaded();
-	localEventManager.WorldLoaded();
-	DoDeferedScripts();
-
-	if (autosave && !savegamerestore && disableautosave <= 0) CreateAutosaver(this);
-
-	if (failnum > 0) I_Error("no start for player %d found.", failnum);
 }
 
 CCMD(map)

@@ -3,6 +3,7 @@
 // request, the reset of everything a new game must not inherit, the start of
 // a game on a map and the per-level game-flow state of each load.
 
+#include "level/level_exits.h"
 #include "level/mapload/map_data.h"
 #include "level/mapinfo/level_info.h"
 #include "utility/fstring.h"
@@ -20,11 +21,6 @@ extern int deferredskill;
 extern EMapNameOrigin deferredmapOrigin;
 // The origin of the map the level set-up is opening.
 extern EMapNameOrigin loadingMapOrigin;
-// The player-start position of the next level load (saved as "startpos"),
-// and the one the last load used (saved as "laststartpos"), which a load
-// with position -1 repeats.
-extern int startpos;
-extern int laststartpos;
 // The next new game is a multiplayer game ("coop" or "dm" given to map,
 // recordmap or open).
 extern bool multiplayernext;
@@ -32,9 +28,6 @@ extern bool multiplayernext;
 extern int GameSpeed;
 // The player class index each slot plays outside deathmatch.
 extern int SinglePlayerClass[8];
-// How the previous level was left: 0 within its hub, 1 into the next hub,
-// 2 not through a hub.
-extern int finishstate;
 
 extern FRandom pr_classchoice;
 

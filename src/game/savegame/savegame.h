@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "filesystem/decompress.h"
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 #include "world/save_requests.h"

@@ -26,10 +26,6 @@ void CreateLevelMesh(FLevelLocals* level);
 void DeleteLevelMesh(FLevelLocals* level);
 // hits: one weight byte per texture id; classes: the actor classes to keep.
 void hw_PrecacheTexture(const TArray<uint8_t>& hits, const TArray<PClass*>& classes);
-// Derives the sky from the level's sky textures.
-void InitSkyMap(FLevelLocals* level);
-// The same for the primary level; the view window's layout calls it.
-void R_InitSkyMap();
 // Scrolls the primary level's skies to where they are at the time, in
 // milliseconds; the display loop calls it each frame.
 void R_UpdateSky(unsigned long long milliseconds);

@@ -1,6 +1,6 @@
 // The level's skies: which textures a plane shows, the record a sky portal
-// draws from, the stretch decision when a level starts and the scrolling
-// of each frame.
+// draws from and the scrolling of each frame; the stretch decision when a
+// level starts is the level's (level/sky_setup.cpp).
 #include <cmath>
 
 #include "console/cvars.h"
@@ -10,11 +10,6 @@
 #include "render/scene/wall.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
-
-CUSTOM_CVAR(Int, r_skymode, 2, Archived | NoInitialCallback)
-{
-	R_InitSkyMap();
-}
 
 CVAR(Bool, gl_noskyboxes, false, 0)
 
@@ -91,34 +86,6 @@ void HWSkyInfo::init(HWDrawInfo*, sector_t* sector, int plane, int skyTransfer, 
 		xOffset[0] = level->hw_sky1pos;
 	}
 	fadeColor = level->skyfog > 0 ? PalEntry(0, fade.r, fade.g, fade.b) : PalEntry(0);
-}
-
-void InitSkyMap(FLevelLocals* level)
-{
-	if (level->skytexture1.isNull()) level->skytexture1 = TexMan.CheckForTexture("-noflat-", TexUse_Any, 1);
-	if (level->skytexture2.isNull()) level->skytexture2 = TexMan.CheckForTexture("-noflat-", TexUse_Any, 1);
-	if (level->flags & LEVEL_DOUBLESKY) level->skytexture1 = TexMan.GetFrontSkyLayer(level->skytexture1);
-
-	FGameTexture* first = TexMan.GetGameTexture(level->skytexture1);
-	FGameTexture* second = TexMan.GetGameTexture(level->skytexture2);
-	if (first == nullptr || second == nullptr) return;
-
-	if ((level->flags & LEVEL_DOUBLESKY) && first->GetDisplayHeight() != second->GetDisplayHeight())
-	{
-		Printf("\x1c+Both sky textures must be the same height.\x1c-\n");
-		level->flags &= ~LEVEL_DOUBLESKY;
-		level->skytexture1 = level->skytexture2;
-		first = second;
-	}
-
-	const float height = first->GetDisplayHeight();
-	level->skystretch = r_skymode == 1 && height >= 128 && height <= 256 && level->IsFreelookAllowed() &&
-		!(level->flags & LEVEL_FORCETILEDSKY);
-}
-
-void R_InitSkyMap()
-{
-	if (::Level != nullptr) InitSkyMap(::Level);
 }
 
 void R_UpdateSky(unsigned long long milliseconds)

@@ -13,6 +13,7 @@
 #include "level/nodes/polyobject_bsp.h"
 #include "level/sector_portals.h"
 #include "utility/clock.h"
+#include "level/sky_setup.h"
 #include "render/scene/level_render_data.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/view_queries.h"

@@ -8,6 +8,7 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "level/sky_setup.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/udmf_keys.h"
@@ -15,7 +16,6 @@
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/movement/effects.h"
 #include "utility/dmath.h"
-#include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, dmflags)
 
@@ -158,7 +158,7 @@ void ChangeSky(FLevelLocals* self, FTextureID sky1, FTextureID sky2)
 {
 	self->skytexture1 = sky1;
 	self->skytexture2 = sky2;
-	if (WorldHooks.SkyChanged != nullptr) WorldHooks.SkyChanged(self);
+	InitSkyMap(self);
 }
 
 void StartIntermission(FLevelLocals* self, FName intermission, int state)

@@ -262,9 +262,9 @@ void PlayerDies(AActor* self, AActor* source, AActor* inflictor, int dmgflags, F
 		VMValue argument(static_cast<DObject*>(player->mo));
 		VMCall(dropWeapon, &argument, 1, nullptr, 0);
 	}
-	if (players[consoleplayer].camera == self && WorldHooks.ConsoleViewDied != nullptr)
+	if (players[consoleplayer].camera == self && automapactive)
 	{
-		WorldHooks.ConsoleViewDied();
+		AM_Stop();
 	}
 	player->extralight = 0;
 }
@@ -428,7 +428,7 @@ void AActor::Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfD
 			{
 				// The text comes from mod data: it is never a format.
 				Printf("%s\n", LocalStrings.GetString("TXT_FRAGLIMIT"));
-				if (WorldHooks.ExitLevel != nullptr) WorldHooks.ExitLevel(level, 0, false);
+				level->ExitLevel(0, false);
 			}
 		}
 	}

@@ -8,6 +8,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
+#include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "world/world_state.h"
 #include "level/events.h"
@@ -30,7 +31,18 @@
 #include "utility/string_table.h"
 
 EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Float, maxviewpitch)
+// How far the view may look up and down, in degrees; the player's pitch
+// limits are sent from these. A game the user plays sends the console
+// player's new limits at once.
+CUSTOM_CVAR(Float, maxviewpitch, 90.f, Archived | ServerInfo)
+{
+	if (self > 90.f)
+		self = 90.f;
+	else if (self < -90.f)
+		self = -90.f;
+	else if (gamestate == GS_LEVEL && !demoplayback && consoleplayer >= 0 && consoleplayer < MAXPLAYERS)
+		players[consoleplayer].SendPitchLimits();
+}
 EXTERN_CVAR(Bool, cl_oldfreelooklimit)
 
 CUSTOM_CVAR(Float, fov, 90.f, Archived | UserInfo | NoInitialCallback)

@@ -23,7 +23,6 @@
 #include "utility/string_table.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 CVAR(Bool, cl_showsecretmessage, true, Archived)
@@ -113,11 +112,11 @@ void KillPlayersAndExit(FLevelLocals* level, sector_t* sector)
 	}
 	if (sector->Flags & SECF_EXIT2)
 	{
-		if (WorldHooks.SecretExitLevel != nullptr) WorldHooks.SecretExitLevel(level, 0);
+		level->SecretExitLevel(0);
 	}
-	else if (WorldHooks.ExitLevel != nullptr)
+	else
 	{
-		WorldHooks.ExitLevel(level, 0, false);
+		level->ExitLevel(0, false);
 	}
 }
 
@@ -150,9 +149,9 @@ void HurtBySector(AActor* actor, sector_t* sector)
 		P_DamageMobj(actor, nullptr, nullptr, sector->damageamount, sector->damagetype);
 	}
 	if (actor->player != nullptr && (sector->Flags & SECF_ENDLEVEL) && actor->player->health <= 10 &&
-		!(*deathmatch && (*dmflags & DF_NO_EXIT)) && WorldHooks.ExitLevel != nullptr)
+		!(*deathmatch && (*dmflags & DF_NO_EXIT)))
 	{
-		WorldHooks.ExitLevel(level, 0, false);
+		level->ExitLevel(0, false);
 	}
 	if (sector->Flags & SECF_DMGTERRAINFX)
 	{

@@ -165,12 +165,6 @@ bool DAutomap::Responder(event_t* event, bool last)
 	return true;
 }
 
-void AM_Stop()
-{
-	automapactive = false;
-	viewactive = true;
-}
-
 void AM_ToggleMap()
 {
 	if (gamestate != GS_LEVEL || *sv_noautomap) return;

@@ -8,6 +8,7 @@
 
 #include "world/world_state.h"
 #include "console/cvars.h"
+#include "level/automap_base.h"
 #include "level/mapinfo/automap_colors.h"
 #include "objects/object.h"
 #include "textures/textures.h"
@@ -79,31 +80,6 @@ struct FRotationCache
 	double cosv = 1;
 };
 extern FRotationCache RotationCache;
-
-// The automap as the rest of the engine sees it.
-class DAutomapBase : public DObject
-{
-	DECLARE_CLASS(DAutomapBase, DObject)
-public:
-	FLevelLocals* Level = nullptr;
-
-	virtual bool Responder(event_t* event, bool last) = 0;
-	virtual void Ticker() = 0;
-	// The height is the room above the status bar, in pixels.
-	virtual void Drawer(int height) = 0;
-	virtual void NewResolution() = 0;
-	virtual void LevelInit() = 0;
-	virtual void UpdateShowAllLines() = 0;
-	virtual void GoBig() = 0;
-	virtual void ResetFollowLocation() = 0;
-	// The mark's number, or -1 when marks cannot be shown.
-	virtual int addMark() = 0;
-	// True when the digit graphic of mark 0 exists.
-	virtual bool clearMarks() = 0;
-	// The centre of the visible window.
-	virtual TVector2<double> GetPosition() = 0;
-	virtual void startDisplay() = 0;
-};
 
 class DAutomap : public DAutomapBase
 {
@@ -244,8 +220,6 @@ bool AM_Responder(event_t* event, bool last);
 void AM_Ticker();
 void AM_Drawer(int height);
 
-// Closes the automap.
-void AM_Stop();
 // Switches the automap on, or moves it on through the display modes that
 // am_overlay allows.
 void AM_ToggleMap();

@@ -24,7 +24,6 @@
 #include "textures/texture_serializer.h"
 #include "ui/automap/automap.h"
 
-IMPLEMENT_CLASS(DAutomapBase, true, false)
 IMPLEMENT_CLASS(DAutomap, false, false)
 
 FRotationCache RotationCache;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/cvars.h"
+#include "level/sky_setup.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "render/scene/sky_vertex_buffer.h"

@@ -22,7 +22,7 @@
 #include "support/special_runs.h"
 #include "support/level_builder.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
+#include "support/level_change_watch.h"
 
 using testsupport::OtherRecordedSpecial;
 using testsupport::RecordedSpecial;
@@ -40,14 +40,6 @@ struct MoverCall
 	int kind, tag;
 	bool operator==(const MoverCall&) const = default;
 };
-// The exits the level was asked for, in order.
-std::vector<MoverCall> Exits;
-
-void RecordExit(FLevelLocals*, int position, bool)
-{
-	Exits.push_back({ "exit", position, 0 });
-}
-
 // What pain sounds were heard, on which channel.
 std::vector<int> SoundsPlayed;
 
@@ -84,12 +76,10 @@ protected:
 		::Level = level;
 		SkillList.Push(FSkillInfo());
 		skill = 0;
-		WorldHooks.ExitLevel = RecordExit;
 		SoundStarted = [](AActor*, const TVector3<double>*, int channel, FSoundID sound, float, float) {
 			EXPECT_EQ(channel, CHAN_VOICE);
 			SoundsPlayed.push_back(sound.index());
 		};
-		Exits.clear();
 		SoundsPlayed.clear();
 		playeringame[0] = true;
 		players[0].health = 100;
@@ -101,7 +91,6 @@ protected:
 	{
 		deathmatch = savedDeathmatch;
 		dmflags = savedDmflags;
-		WorldHooks.ExitLevel = nullptr;
 		SoundStarted = nullptr;
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
@@ -134,7 +123,8 @@ protected:
 			if (auto* floor = dynamic_cast<DFloor*>(sector.floordata)) movers.push_back({ "floor", floor->m_Type, tag });
 			if (auto* door = dynamic_cast<DDoor*>(sector.ceilingdata)) movers.push_back({ "door", door->m_Type, tag });
 		}
-		movers.insert(movers.end(), Exits.begin(), Exits.end());
+		const testsupport::LevelChange exit = levelChanges.Current(level);
+		if (!exit.kind.empty()) movers.push_back({ exit.kind, exit.position, 0 });
 		return movers;
 	}
 
@@ -148,11 +138,12 @@ protected:
 				*slot = nullptr;
 			}
 		}
-		Exits.clear();
+		levelChanges.Take(level);
 	}
 
 	std::unique_ptr<testsupport::LevelBuilder> map;
 	FLevelLocals* level = nullptr;
+	testsupport::LevelChangeWatch levelChanges;
 	int savedDeathmatch = 0;
 	int savedDmflags = 0;
 };

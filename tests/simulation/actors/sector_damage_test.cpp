@@ -10,7 +10,7 @@
 #include "simulation/actors/sector_damage.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/sector_actions.h"
-#include "world/world_hooks.h"
+#include "support/level_change_watch.h"
 
 EXTERN_CVAR(Bool, showsecretsector)
 EXTERN_CVAR(Bool, cl_showsecretmessage)
@@ -21,12 +21,6 @@ using damagetest::DamageWorld;
 namespace
 {
 
-struct SectorExitRecord
-{
-	int normal = 0;
-	int secret = 0;
-};
-SectorExitRecord SectorExits;
 std::vector<std::string> SecretMidPrints;
 
 class SectorDamageTest : public DamageWorld
@@ -35,15 +29,11 @@ protected:
 	void SetUp() override
 	{
 		DamageWorld::SetUp();
-		savedWorldHooks = WorldHooks;
 		savedServices = ActorNativeServices;
 		savedShowSector = *showsecretsector;
 		savedShowMessage = *cl_showsecretmessage;
 		savedTimeLimit = *timelimit;
-		SectorExits = {};
 		SecretMidPrints.clear();
-		WorldHooks.ExitLevel = [](FLevelLocals*, int, bool) { SectorExits.normal++; };
-		WorldHooks.SecretExitLevel = [](FLevelLocals*, int) { SectorExits.secret++; };
 		ActorNativeServices.MidPrint = [](FName, const char* text, bool) { SecretMidPrints.push_back(text); };
 		sector = &level->sectors[0];
 		ironFeet = Power("PowerIronFeet", { { "Mode", BuiltinName } });
@@ -51,13 +41,16 @@ protected:
 
 	void TearDown() override
 	{
-		WorldHooks = savedWorldHooks;
 		ActorNativeServices = savedServices;
 		showsecretsector = savedShowSector;
 		cl_showsecretmessage = savedShowMessage;
 		timelimit = savedTimeLimit;
 		DamageWorld::TearDown();
 	}
+
+	// The exit the level took since the last call: "exit", "secret" or
+	// empty.
+	std::string TakenExit() { return levelChanges.Take(level).kind; }
 
 	// The sector's effects on actor for each tic of [first, last).
 	void RunTics(AActor* actor, int first, int last)
@@ -79,7 +72,7 @@ protected:
 
 	sector_t* sector = nullptr;
 	PClassActor* ironFeet = nullptr;
-	FWorldHooks savedWorldHooks {};
+	testsupport::LevelChangeWatch levelChanges;
 	FActorNativeServices savedServices {};
 	bool savedShowSector = false, savedShowMessage = true;
 	float savedTimeLimit = 0;
@@ -204,13 +197,12 @@ TEST_F(SectorDamageTest, ADeadlyExitKillsEveryPlayerAndEndsTheLevel)
 	RunTics(first, 0, 1);
 	EXPECT_LE(first->health, 0);
 	EXPECT_LE(second->health, 0);
-	EXPECT_EQ(SectorExits.normal, 1);
-	EXPECT_EQ(SectorExits.secret, 0);
+	EXPECT_EQ(TakenExit(), "exit");
 
 	AActor* third = Player(2, "Three");
 	sector->Flags |= SECF_EXIT2;
 	RunTics(third, 1, 2);
-	EXPECT_EQ(SectorExits.secret, 1);
+	EXPECT_EQ(TakenExit(), "secret");
 }
 
 TEST_F(SectorDamageTest, ScriptedSectorDamageChoosesItsVictims)
@@ -247,22 +239,22 @@ TEST_F(SectorDamageTest, TheTimeLimitEndsADeathmatchLevel)
 	PrintCapture printed;
 	level->maptime = 35 * 60 - 1;
 	P_UpdateSpecials(level);
-	EXPECT_EQ(SectorExits.normal, 0);
+	EXPECT_EQ(TakenExit(), "");
 	level->maptime = 35 * 60;
 	P_UpdateSpecials(level);
-	EXPECT_EQ(SectorExits.normal, 1);
+	EXPECT_EQ(TakenExit(), "exit");
 	EXPECT_EQ(printed.Take(), "Time's up.\n");
 
 	// A limit too large for a tic count never ends the level.
 	timelimit = 1e30f;
 	level->maptime = INT_MAX - 1;
 	P_UpdateSpecials(level);
-	EXPECT_EQ(SectorExits.normal, 1);
+	EXPECT_EQ(TakenExit(), "");
 
 	deathmatch = 0;
 	timelimit = 1.f;
 	P_UpdateSpecials(level);
-	EXPECT_EQ(SectorExits.normal, 1);
+	EXPECT_EQ(TakenExit(), "");
 }
 
 }

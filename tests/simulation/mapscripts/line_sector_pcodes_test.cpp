@@ -14,7 +14,6 @@
 #include "simulation/mapscripts/acs/plane_watcher.h"
 #include "support/node_builder_support.h"
 #include "textures/textures.h"
-#include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, developer)
 
@@ -152,10 +151,11 @@ TEST_F(LineSectorPCodes, FlatsWallTexturesLinesAndSides)
 	level->tagManager.AddSectorTag(1, 5);
 	level->tagManager.AddLineID(2, 9);
 	level->tagManager.HashTags();
-	static int skyChanges;
-	skyChanges = 0;
-	WorldHooks.SkyChanged = [](FLevelLocals*) { skyChanges++; };
-	const FTextureID firstSky = level->skytexture1;
+	// The recomputed sky decides its stretch anew: not stretched unless
+	// r_skymode asks for it.
+	const FTextureID firstSky = TexMan.AddGameTexture(std::make_unique<FGameTexture>("SCRSKY1", ETextureType::Wall));
+	level->skytexture1 = firstSky;
+	level->skystretch = true;
 	RunBody([](AcsAssembler& a) {
 		const int noName = a.String("");
 		const int flatName = a.String("SCRFLAT");
@@ -166,10 +166,9 @@ TEST_F(LineSectorPCodes, FlatsWallTexturesLinesAndSides)
 		a.Push(9).Push(0).Push(3).Push(wallName).Op(PCD_SETLINETEXTURE);
 		a.Push(noName).Push(wallName).Op(PCD_CHANGESKY);
 	});
-	WorldHooks.SkyChanged = nullptr;
 	EXPECT_EQ(level->skytexture1, firstSky) << "an empty name changes nothing";
 	EXPECT_EQ(level->skytexture2, wall);
-	EXPECT_EQ(skyChanges, 1) << "the sky is recomputed";
+	EXPECT_FALSE(level->skystretch) << "the sky is recomputed";
 	EXPECT_EQ(level->sectors[1].GetTexture(sector_t::ceiling), flat);
 	EXPECT_EQ(level->sectors[1].GetTexture(sector_t::floor), flat);
 	EXPECT_NE(level->sectors[0].GetTexture(sector_t::floor), flat) << "another tag";

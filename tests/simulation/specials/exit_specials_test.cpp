@@ -1,11 +1,11 @@
 // The specials that leave the level: the exit check's server rules, the
-// level change each asks the game for, and the next skill.
+// level change each leaves for the game, and the next skill.
 #include <gtest/gtest.h>
 
 #include "level/mapinfo/skills.h"
 #include "world/player.h"
 #include "world/net_command_stream.h"
-#include "world/world_hooks.h"
+#include "support/level_change_watch.h"
 #include "world/world_state.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/actions/specials.h"
@@ -19,8 +19,6 @@ using namespace testsupport;
 
 namespace
 {
-
-std::vector<std::string> levelChanges;
 
 // The hits the things' "DamageMobj" took: whose, how much, of which kind.
 std::vector<std::string> damages;
@@ -39,18 +37,6 @@ protected:
 	void SetUp() override
 	{
 		ActorWorld::SetUp();
-		saved = WorldHooks;
-		levelChanges.clear();
-		WorldHooks.ExitLevel = [](FLevelLocals*, int position, bool) {
-			levelChanges.push_back("exit " + std::to_string(position));
-		};
-		WorldHooks.SecretExitLevel = [](FLevelLocals*, int position) {
-			levelChanges.push_back("secret " + std::to_string(position));
-		};
-		WorldHooks.ChangeLevel = [](FLevelLocals*, const char* name, int position, int flags, int) {
-			levelChanges.push_back(std::string("change ") + (name != nullptr ? name : "(end)") + " " +
-				std::to_string(position) + " " + std::to_string(flags));
-		};
 		savedDmflags = *dmflags;
 		savedDmflags2 = *dmflags2;
 		kit = std::make_unique<LevelKit>();
@@ -60,7 +46,6 @@ protected:
 	}
 	void TearDown() override
 	{
-		WorldHooks = saved;
 		dmflags = savedDmflags;
 		dmflags2 = savedDmflags2;
 		deathmatch = 0;
@@ -74,7 +59,17 @@ protected:
 		return P_ExecuteSpecial(level, special, nullptr, player, backSide, a0, a1, a2, 0, 0);
 	}
 
-	FWorldHooks saved;
+	// The level change the last specials left: "<kind> <level> <position>
+	// <flags>" (kind "exit", "secret" or "change"), or empty for none.
+	std::string TakeChange()
+	{
+		const LevelChange change = levelChanges.Take(level);
+		if (change.kind.empty()) return "";
+		return change.kind + " " + change.level + " " + std::to_string(change.position) + " " +
+			std::to_string(change.flags);
+	}
+
+	LevelChangeWatch levelChanges;
 	int savedDmflags = 0, savedDmflags2 = 0;
 	std::unique_ptr<LevelKit> kit;
 	FLevelLocals* level = nullptr;
@@ -85,12 +80,20 @@ protected:
 
 TEST_F(ExitSpecialsTest, ExitsAskTheGameForTheirLevelChange)
 {
+	level->NextMap = "MAP02";
+	level->NextSecretMap = "MAP31";
 	EXPECT_EQ(Run(243, 2), 1);
+	EXPECT_EQ(TakeChange(), "exit MAP02 2 0");
 	EXPECT_EQ(Run(244, 3), 1);
+	EXPECT_EQ(TakeChange(), "secret MAP02 3 0") << "a secret map without map data leaves for the next map";
 	EXPECT_EQ(Run(75), 1);
+	const std::string end = TakeChange();
+	EXPECT_EQ(end.substr(0, 13), "change enDSeQ") << "the end of the game: " << end;
+	EXPECT_EQ(end.substr(end.size() - 4), " 0 0");
 	EXPECT_EQ(Run(75, 0, 0, 0, true), 0) << "the end of the game only from the front";
+	EXPECT_EQ(TakeChange(), "");
 	EXPECT_EQ(P_ExecuteSpecial(level, 243, nullptr, nullptr, false, 0, 0, 0, 0, 0), 1) << "no actor: always allowed";
-	EXPECT_EQ(levelChanges, (std::vector<std::string>{ "exit 2", "secret 3", "change (end) 0 0", "exit 0" }));
+	EXPECT_EQ(TakeChange(), "exit MAP02 0 0");
 }
 
 TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
@@ -100,7 +103,9 @@ TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
 	dmflags2 = savedDmflags2 | 0x20000;
 	EXPECT_EQ(Run(243), 0) << "monsters are left";
 	level->killed_monsters = 2;
+	level->NextMap = "MAP02";
 	EXPECT_EQ(Run(243), 1);
+	EXPECT_EQ(TakeChange(), "exit MAP02 0 0");
 	dmflags2 = savedDmflags2;
 	deathmatch = 1;
 	dmflags = savedDmflags | 0x400;
@@ -112,7 +117,7 @@ TEST_F(ExitSpecialsTest, ServerRulesRefuseExits)
 	EXPECT_EQ(damages, std::vector<std::string>({ "self 1000000 Exit" })) << "the refused exit costs a life";
 	deathmatch = 0;
 	EXPECT_EQ(Run(243), 1) << "without deathmatch the rule does not apply";
-	EXPECT_EQ(levelChanges.size(), 2u);
+	EXPECT_EQ(TakeChange(), "exit MAP02 0 0");
 }
 
 TEST_F(ExitSpecialsTest, AMissingMapNumberKeepsTheOneShotLine)
@@ -126,7 +131,7 @@ TEST_F(ExitSpecialsTest, AMissingMapNumberKeepsTheOneShotLine)
 	EXPECT_TRUE(P_ActivateLine(line, player, 0, SPAC_Cross));
 	player->player = nullptr;
 	EXPECT_EQ(line->special, 74) << "a special that did nothing stays";
-	EXPECT_TRUE(levelChanges.empty());
+	EXPECT_EQ(TakeChange(), "");
 }
 
 TEST_F(ExitSpecialsTest, ChangeSkillTakesOnlyDefinedSkills)

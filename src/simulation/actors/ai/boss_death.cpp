@@ -16,7 +16,6 @@
 #include "simulation/specials/movers/doors.h"
 #include "simulation/specials/movers/floors.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, alwaysapplydmflags)
@@ -240,7 +239,7 @@ void A_BossDeath(AActor* actor)
 	{
 		return;
 	}
-	if (WorldHooks.ExitLevel != nullptr) WorldHooks.ExitLevel(level, 0, false);
+	level->ExitLevel(0, false);
 }
 
 int FLevelLocals::Massacre(bool excludeFriends, FName className)

@@ -30,7 +30,6 @@
 #include "utility/random.h"
 #include "utility/string_table.h"
 #include "world/actor.h"
-#include "world/world_hooks.h"
 
 void ACSMemoryFault()
 {
@@ -714,7 +713,7 @@ int DLevelScript::RunScript()
 			const char* map = run.String(args[0]);
 			const int32_t position = args[1], flags = args[2], skill = args[3];
 			run.sp -= 4;
-			if (map != nullptr && WorldHooks.ChangeLevel != nullptr) WorldHooks.ChangeLevel(Level, map, position, flags, skill);
+			if (map != nullptr) Level->ChangeLevel(map, position, flags, skill);
 			break;
 		}
 		case PCD_SETGRAVITY: Level->gravity = double(run.Pop()) / 65536.0; break;

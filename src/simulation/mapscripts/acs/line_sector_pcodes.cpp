@@ -6,6 +6,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
+#include "level/sky_setup.h"
 #include "level/sound_sequences.h"
 #include "level/tag_iterators.h"
 #include "objects/class_registry.h"
@@ -14,7 +15,6 @@
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
-#include "world/world_hooks.h"
 
 namespace
 {
@@ -177,7 +177,7 @@ void FScriptRun::ChangeSky(int32_t sky1, int32_t sky2)
 		const FTextureID sky = TexMan.CheckForTexture(names[i], ETextureType::Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
 		*skies[i] = sky.Exists() ? sky : TexMan.GetDefaultTexture();
 	}
-	if (WorldHooks.SkyChanged != nullptr) WorldHooks.SkyChanged(level);
+	InitSkyMap(level);
 }
 
 void FScriptRun::ReplaceTextures(int32_t from, int32_t to, int flags)

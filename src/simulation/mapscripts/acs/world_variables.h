@@ -2,10 +2,12 @@
 // The map scripts' variables that outlive a level: world variables, kept
 // across the levels of a hub, and global variables, kept for the whole game,
 // each as plain values and as sparse arrays. Their values may be ids of the
-// string pool, so the pool's collection marks them.
+// string pool, so the pool's collection marks them. Clearing them
+// (P_ClearACSVars) is one of the ways into the scripts the level declares.
 
 #include <cstdint>
 
+#include "level/script_starts.h"
 #include "simulation/mapscripts/acs/string_pool.h"
 
 class FSerializer;
@@ -19,10 +21,6 @@ extern int32_t GlobalVariables[NUM_GLOBALVARS];
 extern FWorldGlobalArray WorldArrays[NUM_WORLDVARS];
 extern FWorldGlobalArray GlobalArrays[NUM_GLOBALVARS];
 
-// Clears the world set. With alsoGlobal (a new game) the global set and the
-// string pool go too; without it (leaving a cluster) the pool keeps only what
-// the globals and the levels' locks hold.
-void P_ClearACSVars(bool alsoGlobal);
 // Into the serializer's current object: "acsworldvars", "acsglobalvars",
 // "acsworldarrays", "acsglobalarrays" (each only when not empty) and the
 // string pool as "acsglobalstrings".

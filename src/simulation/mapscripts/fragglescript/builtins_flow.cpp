@@ -16,7 +16,6 @@
 #include "utility/random.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Float, con_midtime)
@@ -172,12 +171,12 @@ void SF_ChangeHubLevel(FParser&)
 
 void SF_ExitLevel(FParser& parser)
 {
-	if (WorldHooks.ExitLevel != nullptr) WorldHooks.ExitLevel(parser.level, 0, false);
+	parser.level->ExitLevel(0, false);
 }
 
 void SF_ExitSecret(FParser& parser)
 {
-	if (WorldHooks.SecretExitLevel != nullptr) WorldHooks.SecretExitLevel(parser.level, 0);
+	parser.level->SecretExitLevel(0);
 }
 
 void SF_Tip(FParser& parser)

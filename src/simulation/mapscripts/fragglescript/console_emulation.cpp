@@ -19,7 +19,6 @@
 #include "utility/scanner.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 namespace
@@ -143,7 +142,7 @@ void FS_MapCmd(FLevelLocals* level, FScanner& sc)
 			flags &= ~(ChangeResetInventory | ChangeResetHealth);
 		}
 	}
-	if (WorldHooks.ChangeLevel != nullptr) WorldHooks.ChangeLevel(level, mapname, 0, flags, skill);
+	level->ChangeLevel(mapname, 0, flags, skill);
 }
 
 void FS_EmulateCmd(FLevelLocals* level, const char* text)

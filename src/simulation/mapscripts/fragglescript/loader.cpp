@@ -10,6 +10,7 @@
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "level/sky_setup.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/map_data.h"
 #include "level/script_starts.h"
@@ -21,7 +22,6 @@
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 #include "world/actor.h"
-#include "world/world_hooks.h"
 
 namespace
 {
@@ -139,7 +139,7 @@ void FScriptLoader::LevelInfoKey(const FString& line)
 		sc.MustGetString();
 		level->skytexture1 = level->skytexture2 =
 			TexMan.GetTextureID(sc.TokenText, ETextureType::Wall, TEXMAN_Overridable | TEXMAN_ReturnFirst);
-		if (WorldHooks.SkyChanged != nullptr) WorldHooks.SkyChanged(level);
+		InitSkyMap(level);
 	}
 	else if (key.CompareNoCase("interpic") == 0)
 	{

@@ -12,7 +12,6 @@
 #include "simulation/specials/actor_functions.h"
 #include "utility/string_table.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(Bool, alwaysapplydmflags)
@@ -77,8 +76,5 @@ void P_UpdateSpecials(FLevelLocals* level)
 	}
 	const char* text = LocalStrings.GetString("TXT_TIMELIMIT");
 	Printf("%s\n", text != nullptr ? text : "TXT_TIMELIMIT");
-	if (WorldHooks.ExitLevel != nullptr)
-	{
-		WorldHooks.ExitLevel(level, 0, false);
-	}
+	level->ExitLevel(0, false);
 }

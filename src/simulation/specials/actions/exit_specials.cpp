@@ -7,7 +7,6 @@
 #include "level/mapinfo/skills.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "world/net_command_stream.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 namespace
@@ -20,26 +19,22 @@ constexpr int LCF_KEEPFACING = 1;
 
 int LS_Exit_Normal(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
 {
-	if (WorldHooks.ExitLevel == nullptr || !level->CheckIfExitIsGood(activator, FindLevelInfo(level->NextMap.GetChars())))
+	if (!level->CheckIfExitIsGood(activator, FindLevelInfo(level->NextMap.GetChars())))
 	{
 		return 0;
 	}
-	WorldHooks.ExitLevel(level, position, false);
+	level->ExitLevel(position, false);
 	return 1;
 }
 
 int LS_Exit_Secret(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
 {
-	if (WorldHooks.SecretExitLevel == nullptr)
-	{
-		return 0;
-	}
 	const FString next = level->GetSecretExitMap();
 	if (!level->CheckIfExitIsGood(activator, FindLevelInfo(next.GetChars())))
 	{
 		return 0;
 	}
-	WorldHooks.SecretExitLevel(level, position);
+	level->SecretExitLevel(position);
 	return 1;
 }
 
@@ -52,21 +47,21 @@ int LS_Teleport_NewMap(FLevelLocals* level, line_t*, AActor* activator, bool bac
 		return 0;
 	}
 	level_info_t* info = FindLevelByNum(mapNumber);
-	if (info == nullptr || WorldHooks.ChangeLevel == nullptr || !level->CheckIfExitIsGood(activator, info))
+	if (info == nullptr || !level->CheckIfExitIsGood(activator, info))
 	{
 		return 0;
 	}
-	WorldHooks.ChangeLevel(level, info->MapName.GetChars(), position, keepFacing != 0 ? LCF_KEEPFACING : 0, -1);
+	level->ChangeLevel(info->MapName.GetChars(), position, keepFacing != 0 ? LCF_KEEPFACING : 0, -1);
 	return 1;
 }
 
 int LS_Teleport_EndGame(FLevelLocals* level, line_t*, AActor* activator, bool backSide, int, int, int, int, int)
 {
-	if (backSide || WorldHooks.ChangeLevel == nullptr || !level->CheckIfExitIsGood(activator, nullptr))
+	if (backSide || !level->CheckIfExitIsGood(activator, nullptr))
 	{
 		return 0;
 	}
-	WorldHooks.ChangeLevel(level, nullptr, 0, 0, -1);
+	level->ChangeLevel(nullptr, 0, 0, -1);
 	return 1;
 }
 

@@ -17,7 +17,7 @@
 #include "support/fixtures.h"
 #include "support/map_fixture.h"
 #include "support/tempdir.h"
-#include "world/world_hooks.h"
+#include "support/level_change_watch.h"
 #include "world/world_state.h"
 
 namespace fstest
@@ -34,18 +34,6 @@ CCMD(give)
 namespace
 {
 
-struct FChange
-{
-	std::string map;
-	int position, flags, skill;
-};
-std::vector<FChange> Changes;
-
-void RecordChange(FLevelLocals*, const char* name, int position, int flags, int skill)
-{
-	Changes.push_back({ name, position, flags, skill });
-}
-
 class Header : public actortest::ActorWorld
 {
 protected:
@@ -55,9 +43,7 @@ protected:
 		savedGame = gameinfo.gametype;
 		gameinfo.gametype = GAME_Doom;
 		Given.clear();
-		Changes.clear();
-		savedChange = WorldHooks.ChangeLevel;
-		WorldHooks.ChangeLevel = RecordChange;
+		NextSkill = -1;
 	}
 
 	void TearDown() override
@@ -66,7 +52,7 @@ protected:
 		level.reset();
 		map.reset();
 		gameinfo.gametype = savedGame;
-		WorldHooks.ChangeLevel = savedChange;
+		NextSkill = -1;
 		ActorWorld::TearDown();
 	}
 
@@ -111,7 +97,7 @@ protected:
 	level_info_t info;
 	int savedGame = 0;
 	int opened = 0;
-	decltype(WorldHooks.ChangeLevel) savedChange = nullptr;
+	testsupport::LevelChangeWatch levelChanges;
 };
 
 TEST_F(Header, SectionsAndLevelInfoKeys)
@@ -283,15 +269,19 @@ TEST_F(Emulation, MapCommandReadsItsOptionsToTheEnd)
 	const unsigned savedSkills = SkillList.Size();
 	SkillList.Resize(5);
 	FS_EmulateCmd(level.get(), "map MAP02LONGER -skill 9 ; gravity 2");
+	const testsupport::LevelChange first = levelChanges.Take(level.get());
+	const int firstSkill = NextSkill;
 	FS_EmulateCmd(level.get(), "map MAP03 -skill 0 -monsters 0 -noresetplayers");
+	const testsupport::LevelChange second = levelChanges.Take(level.get());
 	SkillList.Resize(savedSkills);
-	ASSERT_EQ(Changes.size(), 2u);
-	EXPECT_EQ(Changes[0].map, "MAP02LON");
-	EXPECT_EQ(Changes[0].skill, 4);
-	EXPECT_EQ(Changes[0].flags, 2 | 32);
+	EXPECT_EQ(first.kind, "change");
+	EXPECT_EQ(first.level, "MAP02LON");
+	EXPECT_EQ(firstSkill, 4);
+	EXPECT_EQ(first.flags, 2 | 32);
 	EXPECT_EQ(level->gravity, 800) << "commands after map are its options";
-	EXPECT_EQ(Changes[1].skill, 0);
-	EXPECT_EQ(Changes[1].flags, 4);
+	EXPECT_EQ(second.kind, "change");
+	EXPECT_EQ(NextSkill, 0);
+	EXPECT_EQ(second.flags, 4);
 }
 
 }

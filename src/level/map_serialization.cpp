@@ -1,4 +1,4 @@
-#include "game/savegame/map_serialization.h"
+#include "level/map_serialization.h"
 #include "level/interpolations.h"
 #include "objects/garbage_collector.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/statistics.h"
+#include "level/statistics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include "console/game_state.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
-#include "game/flow/level_exit.h"
-#include "game/network/network.h"
+#include "level/level_exits.h"
+#include "world/net_command_stream.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

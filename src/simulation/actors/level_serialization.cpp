@@ -1,18 +1,18 @@
-#include "game/savegame/level_serialization.h"
+#include "simulation/actors/level_serialization.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "console/cvars.h"
 #include "console/printf.h"
-#include "level/game_serializer.h"
-#include "hud/hud_messages.h"
 #include "hud/status_bar.h"
+#include "level/automap_base.h"
+#include "level/game_serializer.h"
 #include "world/weapon_slots.h"
 #include "world/world_state.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "render/scene/level_render_data.h"
+#include "level/sky_setup.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "simulation/actors/states/spot_state.h"
@@ -21,7 +21,6 @@
 #include "simulation/movement/portal_coverage.h"
 #include "textures/texture_serializer.h"
 #include "textures/translation_serializer.h"
-#include "ui/automap/automap.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, deathmatch)

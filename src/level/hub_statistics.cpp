@@ -1,4 +1,4 @@
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 
 #include "console/cvars.h"
 #include "world/world_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/cvars.h"
-#include "game/flow/hub_statistics.h"
+#include "level/hub_statistics.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"

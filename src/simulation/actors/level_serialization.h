@@ -4,7 +4,7 @@
 // SnapshotLevel and UnSnapshotLevel; the players', sounds' and subsectors'
 // parts are written by their owners).
 
-#include "game/savegame/map_serialization.h"
+#include "level/map_serialization.h"
 #include "level/drawn_subsectors.h"
 #include "session/session_state.h"
 

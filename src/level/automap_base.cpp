@@ -1,0 +1,3 @@
+#include "level/automap_base.h"
+
+IMPLEMENT_CLASS(DAutomapBase, true, false)
