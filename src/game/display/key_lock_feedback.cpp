@@ -1,6 +1,6 @@
 // What a lock that stays shut shows the console player: its message centred
-// on the screen. Its sounds wait for sounds played on actors with their
-// player-class variants; until then the lock's sound list is not tried.
+// on the screen. Its sound is played by the world's sound engine
+// (common/audio/world_sound/key_lock_sounds.cpp).
 
 #include "game/network/network.h"
 #include "hud/hud_messages.h"

@@ -29,8 +29,10 @@ extern TArray<PClassActor*> KeyTypeList;
 extern bool keysInitialised;
 
 // What a failed lock shows the console player: the text (localised already)
-// and the sounds to try, in order. Filled by the game at start-up; until
-// then a failed lock is silent.
+// and the sounds to try, in order. The game fills the view check and the
+// message (game/display/key_lock_feedback.cpp), the world's sound engine the
+// sound (common/audio/world_sound/key_lock_sounds.cpp), both above the level;
+// until then a failed lock is silent.
 struct FKeyLockFeedback
 {
 	// Whether the actor is the one the console player sees through.

@@ -1,7 +1,8 @@
 // The world's sound engine: which actors may start sounds, where
 // actor sounds are heard from, absurd positions refused, the listener at the
 // console player's camera, player-sound templates resolved by the player's
-// gender, sources beyond linked portals, and the level's precaching.
+// gender, sources beyond linked portals, the level's precaching and the
+// sound of a shut lock.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/world_sound/world_sound_engine.h"
 #include "level/gamedefs/game_info.h"
+#include "level/gamedefs/key_locks.h"
 #include "level/level_locals.h"
 #include "support/actor_fixtures.h"
 #include "support/print_capture.h"
@@ -159,6 +161,49 @@ TEST_F(GameSound, PlayerSoundsFollowThePlayersGender)
 	float attenuation = 1;
 	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(pawn, SourceActor, pain, attenuation)), FName("player\"1\"*pain100"));
 	EXPECT_EQ(engine.GetSoundName(engine.ResolveSound(nullptr, SourceNone, pain, attenuation)), FName("player\"0\"*pain100"));
+	pawn->player = nullptr;
+	players[0].mo = nullptr;
+	playeringame[0] = false;
+}
+
+TEST_F(GameSound, AShutLocksSoundPlaysTheOwnersVariantOnItsVoice)
+{
+	ASSERT_NE(KeyLockFeedback.PlayLockSound, nullptr);
+	// The male variant names a lump the game lacks; the female one has a lump.
+	FScanner sc;
+	sc.OpenString("SNDINFO", "$playersound player male *usefail dsnolump\n");
+	S_ReadSndInfo(sc);
+	engine.HashSounds();
+	const FSoundID usefail = engine.FindSound("*usefail");
+	ASSERT_TRUE(usefail.isvalid());
+	S_AddPlayerSound("player", 1, usefail, 1);
+	engine.HashSounds();
+	S_ShrinkPlayerSoundLists();
+	AActor* pawn = SpawnAt(0, 0, 0);
+	playeringame[0] = true;
+	players[0].userinfo.Reset(0);
+	players[0].mo = pawn;
+	pawn->player = &players[0];
+
+	// A sound the owner cannot play, and no sound at all, leave the next
+	// sound of the lock's list to be tried.
+	ASSERT_EQ(players[0].userinfo.GetGender(), 0);
+	EXPECT_FALSE(KeyLockFeedback.PlayLockSound(pawn, usefail.index()));
+	EXPECT_FALSE(KeyLockFeedback.PlayLockSound(pawn, 0));
+	EXPECT_TRUE(renderer.starts.empty());
+
+	players[0].userinfo.GenderChanged("female");
+	ASSERT_TRUE(KeyLockFeedback.PlayLockSound(pawn, usefail.index()));
+	ASSERT_EQ(renderer.starts.size(), 1u);
+	FSoundChan* channel = engine.GetChannels();
+	ASSERT_NE(channel, nullptr);
+	EXPECT_EQ(channel->EntChannel, CHAN_VOICE);
+	EXPECT_EQ(engine.GetSoundName(channel->SoundID), FName("player\"1\"*usefail"));
+
+	// A plain sound plays as it is, on the same voice.
+	ASSERT_TRUE(KeyLockFeedback.PlayLockSound(pawn, sound.index()));
+	EXPECT_TRUE(S_IsActorPlayingSomething(pawn, CHAN_VOICE, sound));
+	S_StopSound(pawn, CHAN_VOICE);
 	pawn->player = nullptr;
 	players[0].mo = nullptr;
 	playeringame[0] = false;
