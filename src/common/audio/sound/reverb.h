@@ -116,7 +116,7 @@ bool ReverbEditGetSaveSelection(int index);
 void ReverbEditToggleSaveSelection(int index);
 
 // What the sound code needs of the menus; filled by the menus at start-up
-// (ui/menu.cpp, M_Init). Unfilled, the texts go to the console.
+// (ui/menu/menu.cpp, M_Init). Unfilled, the texts go to the console.
 struct ReverbMenuHooks
 {
 	void (*StartMessage)(const char* text) = nullptr;
