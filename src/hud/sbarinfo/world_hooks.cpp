@@ -4,7 +4,6 @@
 #include "hud/hud_messages.h"
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
 
@@ -58,17 +57,8 @@ struct InstallHUDHooks
 				talkId, 0);
 			return true;
 		};
-		ActorNativeServices.MidPrint = [](FName font, const char* text, bool bold) {
-			C_MidPrint(font != NAME_None ? V_GetFont(font.GetChars()) : nullptr, text, bold);
-		};
 		ACSPresentationHooks.MidPrint = [](FFont* font, const char* text, bool bold) { C_MidPrint(font, text, bold); };
 		ACSPresentationHooks.HudMessage = ShowScriptHudMessage;
-		ActorNativeServices.SetMugShotState = [](const char* stateName) {
-			if (StatusBar != nullptr)
-			{
-				StatusBar->SetMugShotState(stateName, false, false);
-			}
-		};
 	}
 };
 

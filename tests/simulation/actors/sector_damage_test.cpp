@@ -5,11 +5,12 @@
 #include "damage_world.h"
 
 #include <climits>
+#include <optional>
 
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/sector_damage.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/sector_actions.h"
+#include "support/watched_status_bar.h"
 #include "world/world_hooks.h"
 
 EXTERN_CVAR(Bool, showsecretsector)
@@ -27,8 +28,6 @@ struct SectorExitRecord
 	int secret = 0;
 };
 SectorExitRecord SectorExits;
-std::vector<std::string> SecretMidPrints;
-
 class SectorDamageTest : public DamageWorld
 {
 protected:
@@ -36,15 +35,13 @@ protected:
 	{
 		DamageWorld::SetUp();
 		savedWorldHooks = WorldHooks;
-		savedServices = ActorNativeServices;
 		savedShowSector = *showsecretsector;
 		savedShowMessage = *cl_showsecretmessage;
 		savedTimeLimit = *timelimit;
 		SectorExits = {};
-		SecretMidPrints.clear();
 		WorldHooks.ExitLevel = [](FLevelLocals*, int, bool) { SectorExits.normal++; };
 		WorldHooks.SecretExitLevel = [](FLevelLocals*, int) { SectorExits.secret++; };
-		ActorNativeServices.MidPrint = [](FName, const char* text, bool) { SecretMidPrints.push_back(text); };
+		statusBar.emplace();
 		sector = &level->sectors[0];
 		ironFeet = Power("PowerIronFeet", { { "Mode", BuiltinName } });
 	}
@@ -52,7 +49,7 @@ protected:
 	void TearDown() override
 	{
 		WorldHooks = savedWorldHooks;
-		ActorNativeServices = savedServices;
+		statusBar.reset();
 		showsecretsector = savedShowSector;
 		cl_showsecretmessage = savedShowMessage;
 		timelimit = savedTimeLimit;
@@ -80,7 +77,7 @@ protected:
 	sector_t* sector = nullptr;
 	PClassActor* ironFeet = nullptr;
 	FWorldHooks savedWorldHooks {};
-	FActorNativeServices savedServices {};
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 	bool savedShowSector = false, savedShowMessage = true;
 	float savedTimeLimit = 0;
 };
@@ -182,8 +179,12 @@ TEST_F(SectorDamageTest, ASecretIsFoundOnceAndAnnounced)
 	EXPECT_EQ(sector->Flags & SECF_SECRET, 0u);
 	EXPECT_EQ(pawn->player->secretcount, 1);
 	EXPECT_EQ(level->found_secrets, foundBefore + 1);
-	EXPECT_EQ(SecretMidPrints, std::vector<std::string>({ "A secret!" }));
-	EXPECT_EQ(printed.Take(), "Secret found in sector 0\n");
+	const auto announced = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(announced.has_value());
+	EXPECT_EQ(announced->text, "A secret!");
+	EXPECT_FALSE(announced->Bold());
+	EXPECT_EQ(printed.Take(), testsupport::WatchedStatusBar::CentredPrintEcho("A secret!", false) +
+								  "Secret found in sector 0\n");
 
 	// A monster stepping on a secret finds nothing; a script's secret is
 	// counted for the level only and names no sector.
@@ -193,6 +194,7 @@ TEST_F(SectorDamageTest, ASecretIsFoundOnceAndAnnounced)
 	EXPECT_NE(sector->Flags & SECF_SECRET, 0u);
 	P_GiveSecret(level, nullptr, true, true, -1);
 	EXPECT_EQ(level->found_secrets, foundBefore + 2);
+	EXPECT_FALSE(statusBar->TakeCentredPrint().has_value());
 	EXPECT_EQ(printed.Take(), "");
 }
 
