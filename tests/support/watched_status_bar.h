@@ -14,6 +14,7 @@
 #include "hud/mug_shot.h"
 #include "hud/status_bar.h"
 #include "support/fake_frame_buffer.h"
+#include "support/print_capture.h"
 #include "utility/name.h"
 
 namespace testsupport
@@ -37,8 +38,19 @@ public:
 		int hudWidth = 0;
 		int hudHeight = 0;
 		int holdTics = 0;
-		// Zero for a message that does not fade out.
+		// Zero for a message that does not fade.
+		int fadeInTics = 0;
 		int fadeOutTics = 0;
+		// Tics per character; zero for a message that is not typed on.
+		float typeOnTics = 0;
+		int visibility = 0;
+		int clipLeft = 0, clipTop = 0, clipWidth = 0, clipHeight = 0;
+		// The clip rectangle follows the screen's aspect.
+		bool clipAspect = true;
+		int wrapWidth = 0;
+		bool noWrap = false;
+		double alpha = 1;
+		bool additive = false;
 
 		// A centred print is drawn in the bold colour for a bold print.
 		bool Bold() const { return color == PrintColors[6]; }
@@ -102,6 +114,51 @@ public:
 		return std::string("\x1c") + color + bar + "\n" + text + "\n" + bar + "\n";
 	}
 
+	// The message with the text; none when no message shows it.
+	std::optional<Message> Find(const std::string& text) const
+	{
+		for (const Message& message : Messages())
+		{
+			if (message.text == text)
+			{
+				return message;
+			}
+		}
+		return std::nullopt;
+	}
+
+	// One centred print as the console saw it.
+	struct Echo
+	{
+		std::string text;
+		bool bold = false;
+
+		bool operator==(const Echo&) const = default;
+	};
+
+	// The centred prints among the captured prints, in order: each print
+	// replaces the one on the bar before it, but every one is echoed.
+	static std::vector<Echo> CentredPrints(const PrintCapture& capture)
+	{
+		std::vector<Echo> echoes;
+		for (const std::string& piece : capture.pieces)
+		{
+			for (const bool bold : {false, true})
+			{
+				const std::string empty = CentredPrintEcho("", bold);
+				const std::string head = empty.substr(0, 43);
+				const std::string tail = empty.substr(43);
+				if (piece.size() >= empty.size() && piece.compare(0, head.size(), head) == 0 &&
+					piece.compare(piece.size() - tail.size(), tail.size(), tail) == 0)
+				{
+					echoes.push_back({piece.substr(head.size(), piece.size() - empty.size()), bold});
+					break;
+				}
+			}
+		}
+		return echoes;
+	}
+
 	// Makes a face the bar can be asked to show.
 	void DefineFace(const char* name) { MugShotStateTable.Push(FMugShotState(FName(name))); }
 
@@ -132,10 +189,28 @@ private:
 			described.hudWidth = message->hudwidth;
 			described.hudHeight = message->hudheight;
 			described.holdTics = message->holdtics;
+			described.visibility = message->visibilityflags;
+			described.clipLeft = message->clipx;
+			described.clipTop = message->clipy;
+			described.clipWidth = message->clipwidth;
+			described.clipHeight = message->clipheight;
+			described.clipAspect = message->handleaspect;
+			described.wrapWidth = message->wrapwidth;
+			described.noWrap = message->nowrap;
+			described.alpha = message->alpha;
+			described.additive = message->style == LegacyRenderStyles[STYLE_Add];
 		}
 		if (base->IsKindOf(RUNTIME_CLASS(DHUDMessageFadeOut)))
 		{
 			described.fadeOutTics = static_cast<DHUDMessageFadeOut*>(base)->fadeouttics;
+		}
+		if (base->IsKindOf(RUNTIME_CLASS(DHUDMessageFadeInOut)))
+		{
+			described.fadeInTics = static_cast<DHUDMessageFadeInOut*>(base)->fadeintics;
+		}
+		if (base->IsKindOf(RUNTIME_CLASS(DHUDMessageTypeOnFadeOut)))
+		{
+			described.typeOnTics = static_cast<DHUDMessageTypeOnFadeOut*>(base)->typeontime;
 		}
 		return described;
 	}

@@ -1,47 +1,12 @@
-// Fills the tables of calls the actor natives, the map scripts and the
-// conversations make into the HUD.
+// Fills the table of calls the conversations make into the HUD.
 
 #include "hud/hud_messages.h"
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
 
 namespace
 {
-// A map script's HUD message, built as it asked and handed to the status bar.
-void ShowScriptHudMessage(const FACSHudMessage& m)
-{
-	if (StatusBar == nullptr) return;
-	const EColorRange color = EColorRange(m.color);
-	DHUDMessage* message = nullptr;
-	switch (m.kind)
-	{
-	case FACSHudMessage::FadeOut:
-		message = new DHUDMessageFadeOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
-			m.holdTime, m.fadeOutTime);
-		break;
-	case FACSHudMessage::TypeOnFadeOut:
-		message = new DHUDMessageTypeOnFadeOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
-			m.typeOnTime, m.holdTime, m.fadeOutTime);
-		break;
-	case FACSHudMessage::FadeInOut:
-		message = new DHUDMessageFadeInOut(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color,
-			m.holdTime, m.fadeInTime, m.fadeOutTime);
-		break;
-	default:
-		message = new DHUDMessage(m.font, m.text.GetChars(), m.x, m.y, m.hudWidth, m.hudHeight, color, m.holdTime);
-		break;
-	}
-	message->SetClipRect(m.clipLeft, m.clipTop, m.clipWidth, m.clipHeight, m.clipWrap);
-	if (m.wrapWidth != 0) message->SetWrapWidth(m.wrapWidth);
-	message->SetVisibility(m.visibility);
-	if (m.noWrap) message->SetNoWrap(true);
-	if (m.setAlpha) message->SetAlpha(m.alpha);
-	if (m.additive) message->SetRenderStyle(STYLE_Add);
-	StatusBar->AttachMessage(message, m.id, m.layer);
-}
-
 struct InstallHUDHooks
 {
 	InstallHUDHooks()
@@ -57,8 +22,6 @@ struct InstallHUDHooks
 				talkId, 0);
 			return true;
 		};
-		ACSPresentationHooks.MidPrint = [](FFont* font, const char* text, bool bold) { C_MidPrint(font, text, bold); };
-		ACSPresentationHooks.HudMessage = ShowScriptHudMessage;
 	}
 };
 
