@@ -145,9 +145,10 @@ public:
 		{
 			for (const bool bold : {false, true})
 			{
+				// An empty print's echo is the upper bar's line and the lower one's.
 				const std::string empty = CentredPrintEcho("", bold);
-				const std::string head = empty.substr(0, 43);
-				const std::string tail = empty.substr(43);
+				const std::string head = empty.substr(0, empty.find('\n') + 1);
+				const std::string tail = empty.substr(head.size());
 				if (piece.size() >= empty.size() && piece.compare(0, head.size(), head) == 0 &&
 					piece.compare(piece.size() - tail.size(), tail.size(), tail) == 0)
 				{
