@@ -21,6 +21,7 @@ public:
 		std::string result;
 		result.swap(text);
 		levels.clear();
+		pieces.clear();
 		return result;
 	}
 
@@ -28,6 +29,8 @@ public:
 
 	std::string text;
 	std::vector<int> levels;
+	// Each printed text apart, in order.
+	std::vector<std::string> pieces;
 
 private:
 	static void Hook(void* context, int level, const char* printed)
@@ -35,6 +38,7 @@ private:
 		auto* self = static_cast<PrintCapture*>(context);
 		self->text += printed;
 		self->levels.push_back(level);
+		self->pieces.push_back(printed);
 	}
 
 	PrintHookSlot previous;

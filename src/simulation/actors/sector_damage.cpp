@@ -5,6 +5,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
+#include "hud/hud_messages.h"
 #include "level/level_locals.h"
 #include "level/tag_iterators.h"
 #include "level/terrain.h"
@@ -15,7 +16,6 @@
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/sector_heights.h"
 #include "utility/printf.h"
@@ -275,7 +275,7 @@ void P_GiveSecret(FLevelLocals* level, AActor* actor, bool printMessage, bool pl
 			if (printMessage)
 			{
 				const char* message = LocalStrings.GetString("SECRETMESSAGE");
-				ActorNativeServices.MidPrint(NAME_None, message != nullptr ? message : "SECRETMESSAGE", false);
+				C_MidPrint(nullptr, message != nullptr ? message : "SECRETMESSAGE", false);
 				if (sectorIndex >= 0 && *showsecretsector)
 				{
 					Printf(PRINT_HIGH | PRINT_NONOTIFY, "Secret found in sector %d\n", sectorIndex);

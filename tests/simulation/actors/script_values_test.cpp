@@ -4,6 +4,7 @@
 #include "support/actor_fixtures.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/cvars.h"
@@ -25,6 +26,7 @@
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 #include "support/player_settings.h"
+#include "support/watched_status_bar.h"
 
 using testsupport::OtherRecordedSpecial;
 using testsupport::RecordedSpecial;
@@ -38,14 +40,6 @@ using nativetest::RecordingServices;
 
 namespace
 {
-
-struct MidPrintCall
-{
-	std::string text;
-	bool bold;
-	float seconds;
-};
-std::vector<MidPrintCall> MidPrints;
 
 struct SoundCall
 {
@@ -71,12 +65,9 @@ protected:
 	{
 		ActorFixture::SetUp();
 		RecordingServices::Install(*hooks, { actor });
-		MidPrints.clear();
 		PlayedSounds.clear();
 		SoundStarted = HearValueSound;
-		ActorNativeServices.MidPrint = [](FName, const char* text, bool bold) {
-			MidPrints.push_back({ text, bold, float(con_midtime) });
-		};
+		statusBar.emplace();
 		map = std::make_unique<testsupport::LevelBuilder>();
 		map->AddSector(0, 128);
 		map->Box(-512, -512, 512, 512, 0);
@@ -90,6 +81,7 @@ protected:
 
 	void TearDown() override
 	{
+		statusBar.reset();
 		RecordingServices::Remove();
 		SoundStarted = nullptr;
 		consoleplayer = 0;
@@ -102,6 +94,7 @@ protected:
 	FLevelLocals* level = nullptr;
 	PClassActor* monster = nullptr;
 	AActor* self = nullptr;
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 };
 
 TEST_F(ScriptValuesTest, PrintsFollowTheConsoleViewAndTheirTime)
@@ -112,23 +105,32 @@ TEST_F(ScriptValuesTest, PrintsFollowTheConsoleViewAndTheirTime)
 	playeringame[0] = true;
 	con_midtime = 3.f;
 
+	// A centred print holds for its time in tics.
+	constexpr int TicsPerSecond = 35;
 	A_Print(self, "unrelated", 5, NAME_None);
-	EXPECT_TRUE(MidPrints.empty()) << "nobody sees it";
+	EXPECT_TRUE(statusBar->Messages().empty()) << "nobody sees it";
 	self->target = pawn;
 	A_Print(self, "hello\\nthere", 5, NAME_None);
-	ASSERT_EQ(MidPrints.size(), 1u);
-	EXPECT_EQ(MidPrints[0].text, "hello\nthere") << "escapes are processed";
-	EXPECT_FALSE(MidPrints[0].bold);
-	EXPECT_EQ(MidPrints[0].seconds, 5.f);
+	const auto first = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(first.has_value());
+	EXPECT_EQ(first->text, "hello\nthere") << "escapes are processed";
+	EXPECT_FALSE(first->Bold());
+	EXPECT_EQ(first->holdTics, 5 * TicsPerSecond);
 	EXPECT_EQ(float(con_midtime), 3.f) << "the time is put back";
 	A_Print(self, "again", 0, NAME_None);
-	EXPECT_EQ(MidPrints[1].seconds, 3.f) << "time 0 keeps the variable's own";
+	const auto second = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(second.has_value());
+	EXPECT_EQ(second->text, "again");
+	EXPECT_EQ(second->holdTics, 3 * TicsPerSecond) << "time 0 keeps the variable's own";
 
 	self->target = nullptr;
 	FString text("bold");
 	CallActorNative("A_PrintBold", { VMValue(self), VMValue(&text), VMValue(0.0), VMValue(int(NAME_None)) });
-	ASSERT_EQ(MidPrints.size(), 3u);
-	EXPECT_TRUE(MidPrints[2].bold) << "bold prints reach everybody";
+	const auto third = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(third.has_value());
+	EXPECT_EQ(third->text, "bold");
+	EXPECT_TRUE(third->Bold()) << "bold prints reach everybody";
+	EXPECT_TRUE(statusBar->Messages().empty());
 	players[0].mo = nullptr;
 }
 

@@ -5,12 +5,13 @@
 #include "damage_world.h"
 
 #include <climits>
+#include <optional>
 
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/sector_damage.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/sector_actions.h"
 #include "support/level_change_watch.h"
+#include "support/watched_status_bar.h"
 
 EXTERN_CVAR(Bool, showsecretsector)
 EXTERN_CVAR(Bool, cl_showsecretmessage)
@@ -21,27 +22,23 @@ using damagetest::DamageWorld;
 namespace
 {
 
-std::vector<std::string> SecretMidPrints;
-
 class SectorDamageTest : public DamageWorld
 {
 protected:
 	void SetUp() override
 	{
 		DamageWorld::SetUp();
-		savedServices = ActorNativeServices;
 		savedShowSector = *showsecretsector;
 		savedShowMessage = *cl_showsecretmessage;
 		savedTimeLimit = *timelimit;
-		SecretMidPrints.clear();
-		ActorNativeServices.MidPrint = [](FName, const char* text, bool) { SecretMidPrints.push_back(text); };
+		statusBar.emplace();
 		sector = &level->sectors[0];
 		ironFeet = Power("PowerIronFeet", { { "Mode", BuiltinName } });
 	}
 
 	void TearDown() override
 	{
-		ActorNativeServices = savedServices;
+		statusBar.reset();
 		showsecretsector = savedShowSector;
 		cl_showsecretmessage = savedShowMessage;
 		timelimit = savedTimeLimit;
@@ -73,7 +70,7 @@ protected:
 	sector_t* sector = nullptr;
 	PClassActor* ironFeet = nullptr;
 	testsupport::LevelChangeWatch levelChanges;
-	FActorNativeServices savedServices {};
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 	bool savedShowSector = false, savedShowMessage = true;
 	float savedTimeLimit = 0;
 };
@@ -175,8 +172,12 @@ TEST_F(SectorDamageTest, ASecretIsFoundOnceAndAnnounced)
 	EXPECT_EQ(sector->Flags & SECF_SECRET, 0u);
 	EXPECT_EQ(pawn->player->secretcount, 1);
 	EXPECT_EQ(level->found_secrets, foundBefore + 1);
-	EXPECT_EQ(SecretMidPrints, std::vector<std::string>({ "A secret!" }));
-	EXPECT_EQ(printed.Take(), "Secret found in sector 0\n");
+	const auto announced = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(announced.has_value());
+	EXPECT_EQ(announced->text, "A secret!");
+	EXPECT_FALSE(announced->Bold());
+	EXPECT_EQ(printed.Take(), testsupport::WatchedStatusBar::CentredPrintEcho("A secret!", false) +
+								  "Secret found in sector 0\n");
 
 	// A monster stepping on a secret finds nothing; a script's secret is
 	// counted for the level only and names no sector.
@@ -186,6 +187,7 @@ TEST_F(SectorDamageTest, ASecretIsFoundOnceAndAnnounced)
 	EXPECT_NE(sector->Flags & SECF_SECRET, 0u);
 	P_GiveSecret(level, nullptr, true, true, -1);
 	EXPECT_EQ(level->found_secrets, foundBefore + 2);
+	EXPECT_FALSE(statusBar->TakeCentredPrint().has_value());
 	EXPECT_EQ(printed.Take(), "");
 }
 

@@ -13,6 +13,7 @@
 #include "objects/serializer.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "support/watched_status_bar.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/effects.h"
@@ -35,26 +36,16 @@ using namespace acstest;
 namespace
 {
 
-// The HUD messages scripts show while the recorder lives.
-struct HudRecorder
+// A plain message of text 0 with the script's id, held a second, at the
+// origin; the status bar holds it under the id with the top byte set.
+void PlainHudMessage(AcsAssembler& a, int id = 1)
 {
-	HudRecorder() : saved(ACSPresentationHooks)
-	{
-		messages.clear();
-		ACSPresentationHooks.HudMessage = [](const FACSHudMessage& m) { messages.push_back(m); };
-	}
-	~HudRecorder() { ACSPresentationHooks = saved; }
-	HudRecorder(const HudRecorder&) = delete;
-	HudRecorder& operator=(const HudRecorder&) = delete;
+	a.Push(0).Push(id).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+}
 
-	static inline std::vector<FACSHudMessage> messages;
-	const FACSPresentationHooks saved;
-};
-
-// A plain message of text 0, held a second, at the origin.
-void PlainHudMessage(AcsAssembler& a)
+constexpr uint32_t BarId(int id)
 {
-	a.Push(0).Push(1).Push(0).Push(0).Push(0).Push(65536).Op(PCD_ENDHUDMESSAGE);
+	return uint32_t(id) | 0xFF000000u;
 }
 
 class ExtendedFunctions : public ExtendedFunctionWorld
@@ -280,32 +271,34 @@ TEST_F(ExtendedFunctions, SoundsParticlesAndHudClipping)
 	EXPECT_EQ(level->ParticlePool[level->ParticleActiveHead].lifetime, 255);
 
 	// Clipping set with four values keeps the wrap width 0 and the aspect on.
-	HudRecorder recorder;
-	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
+	testsupport::WatchedStatusBar statusBar;
 	AcsAssembler a(AcsAssembler::Header::Enhanced);
 	auto start = a.NewLabel();
 	a.Bind(start);
 	a.Push(10).Push(20).Push(300).Push(200).Op(PCD_CALLFUNC).Word(4).Word(51).Op(PCD_DROP);
-	PlainHudMessage(a);
+	PlainHudMessage(a, 1);
 	a.Push(1).Push(0).Push(0).Push(0).Push(0).Push(40).Push(0).Op(PCD_CALLFUNC).Word(6).Word(51).Op(PCD_DROP);
-	PlainHudMessage(a);
+	PlainHudMessage(a, 2);
 	a.Terminate();
 	a.Script(1, 0, 0, start);
 	LoadMap(a.Build());
 	P_StartScript(level, nullptr, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-	ASSERT_EQ(messages.size(), 2u);
-	EXPECT_EQ(messages[0].clipLeft, 10);
-	EXPECT_EQ(messages[0].clipHeight, 200);
-	EXPECT_EQ(messages[0].wrapWidth, 0);
-	EXPECT_TRUE(messages[0].clipWrap);
-	EXPECT_EQ(messages[1].wrapWidth, 40);
-	EXPECT_FALSE(messages[1].clipWrap);
+	ASSERT_EQ(statusBar.Messages().size(), 2u);
+	const auto first = statusBar.Take(BarId(1));
+	const auto second = statusBar.Take(BarId(2));
+	ASSERT_TRUE(first.has_value());
+	ASSERT_TRUE(second.has_value());
+	EXPECT_EQ(first->clipLeft, 10);
+	EXPECT_EQ(first->clipHeight, 200);
+	EXPECT_EQ(first->wrapWidth, 0);
+	EXPECT_TRUE(first->clipAspect);
+	EXPECT_EQ(second->wrapWidth, 40);
+	EXPECT_FALSE(second->clipAspect);
 }
 
 TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
 {
-	HudRecorder recorder;
-	std::vector<FACSHudMessage>& messages = HudRecorder::messages;
+	testsupport::WatchedStatusBar statusBar;
 	// Clipping without wrap, a tic's wait, then a message.
 	AcsAssembler a(AcsAssembler::Header::Enhanced);
 	auto start = a.NewLabel();
@@ -338,12 +331,18 @@ TEST_F(ExtendedFunctions, ALoadedScriptWrapsItsClipAgain)
 	loaded->Serialize(reader);
 	reader.EndObject();
 
+	// Both show their message under the same id: each is taken off the bar
+	// as it comes.
 	waiting->RunScript();
+	const auto asSet = statusBar.Take(BarId(1));
 	loaded->RunScript();
-	ASSERT_EQ(messages.size(), 2u);
-	EXPECT_FALSE(messages[0].clipWrap) << "as the script set it";
-	EXPECT_TRUE(messages[1].clipWrap) << "the flag is not saved: a loaded script starts with it on";
-	EXPECT_EQ(messages[1].clipWidth, 320);
+	const auto asLoaded = statusBar.Take(BarId(1));
+	ASSERT_TRUE(asSet.has_value());
+	ASSERT_TRUE(asLoaded.has_value());
+	EXPECT_TRUE(statusBar.Messages().empty());
+	EXPECT_FALSE(asSet->clipAspect) << "as the script set it";
+	EXPECT_TRUE(asLoaded->clipAspect) << "the flag is not saved: a loaded script starts with it on";
+	EXPECT_EQ(asLoaded->clipWidth, 320);
 	loaded->Destroy();
 }
 

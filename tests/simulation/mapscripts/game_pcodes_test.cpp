@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,11 @@
 #include "console/game_state.h"
 #include "level/script_starts.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "support/music_requests.h"
 #include "simulation/movement/flash_fader.h"
 #include "support/sound_table.h"
+#include "support/watched_status_bar.h"
 #include "textures/palette.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -40,7 +41,6 @@ struct SoundHeard
 	float attenuation;
 };
 std::vector<SoundHeard> heardSounds;
-std::vector<std::string> faces;
 
 class GamePCodes : public AcsWorld
 {
@@ -50,18 +50,16 @@ protected:
 		AcsWorld::SetUp();
 		Level();
 		heardSounds.clear();
-		faces.clear();
-		savedServices = ActorNativeServices;
-		ActorNativeServices.SetMugShotState = [](const char* state) { faces.push_back(state); };
 		SoundStarted = [](AActor* actor, const TVector3<double>*, int, FSoundID sound, float volume,
 						   float attenuation) { heardSounds.push_back({ actor, sound.index(), volume, attenuation }); };
 		kind = Derive("Watcher");
+		statusBar.emplace();
 	}
 
 	void TearDown() override
 	{
+		statusBar.reset();
 		SoundStarted = nullptr;
-		ActorNativeServices = savedServices;
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			playeringame[i] = false;
@@ -104,7 +102,7 @@ protected:
 	}
 
 	PClassActor* kind = nullptr;
-	FActorNativeServices savedServices;
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 };
 
 TEST_F(GamePCodes, GameAndLevelQueries)
@@ -170,6 +168,8 @@ TEST_F(GamePCodes, SoundsMusicAndTheFace)
 	tagged->SetTID(9);
 	AActor* activator = AActor::StaticSpawn(level, kind, TVector3<double>(0, 0, 0), NO_REPLACE);
 	testsupport::MusicRequests music;
+	statusBar->DefineFace("ouch");
+	ASSERT_EQ(statusBar->Face(), "");
 	RunBody(
 		[](AcsAssembler& a) {
 			const int name = a.String("acstest/door");
@@ -193,8 +193,7 @@ TEST_F(GamePCodes, SoundsMusicAndTheFace)
 	ASSERT_EQ(music.list.size(), 1u) << "the activator is not the console player's";
 	EXPECT_EQ(music.list[0].first, "D_RUNNIN");
 	EXPECT_EQ(music.list[0].second, 2);
-	ASSERT_EQ(faces.size(), 1u);
-	EXPECT_EQ(faces[0], "ouch");
+	EXPECT_EQ(statusBar->Face(), "ouch");
 }
 
 TEST_F(GamePCodes, FadesClampReachEveryPlayerAndCancel)

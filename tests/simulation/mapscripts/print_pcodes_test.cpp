@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 #include "draw2d/font.h"
 #include "level/script_starts.h"
 #include "simulation/mapscripts/acs/pcodes.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "support/print_capture.h"
+#include "support/watched_status_bar.h"
 #include "utility/engine_errors.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -23,14 +25,8 @@ namespace
 constexpr int StoreGlobal = 181;
 constexpr int ReadGlobal = 182;
 
-struct MidPrintRecord
-{
-	std::string text;
-	bool bold;
-};
-
-std::vector<MidPrintRecord>* midPrints = nullptr;
-std::vector<FACSHudMessage>* hudMessages = nullptr;
+using Watched = testsupport::WatchedStatusBar;
+using Echoes = std::vector<Watched::Echo>;
 
 class PrintPCodes : public AcsWorld
 {
@@ -39,18 +35,12 @@ protected:
 	{
 		AcsWorld::SetUp();
 		Level();
-		saved = ACSPresentationHooks;
-		midPrints = &prints;
-		hudMessages = &messages;
-		ACSPresentationHooks.MidPrint = [](FFont*, const char* text, bool bold) {
-			midPrints->push_back({ text, bold });
-		};
-		ACSPresentationHooks.HudMessage = [](const FACSHudMessage& message) { hudMessages->push_back(message); };
+		statusBar.emplace();
 	}
 
 	void TearDown() override
 	{
-		ACSPresentationHooks = saved;
+		statusBar.reset();
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			playeringame[i] = false;
@@ -87,13 +77,12 @@ protected:
 		a.Push(type).Push(id).Push(color).Push(0x8000).Push(0x4000).Push(3 * 65536);
 	}
 
-	FACSPresentationHooks saved;
-	std::vector<MidPrintRecord> prints;
-	std::vector<FACSHudMessage> messages;
+	std::optional<Watched> statusBar;
 };
 
 TEST_F(PrintPCodes, NestedPrintsAndTheAppendingPCodes)
 {
+	PrintCapture capture;
 	RunBody([](AcsAssembler& a) {
 		a.Op(PCD_BEGINPRINT);
 		Chars(a, "a");
@@ -113,11 +102,16 @@ TEST_F(PrintPCodes, NestedPrintsAndTheAppendingPCodes)
 		a.Push(0x7FFFFFF0).Op(PCD_PRINTSTRING);
 		a.Op(PCD_ENDPRINTBOLD);
 	});
+	const Echoes prints = Watched::CentredPrints(capture);
 	ASSERT_EQ(prints.size(), 3u);
 	EXPECT_EQ(prints[0].text, "b") << "the inner message";
 	EXPECT_EQ(prints[1].text, "a") << "the outer buffer came back";
 	EXPECT_EQ(prints[2].text, "-12A1.5101FFFFFFFF|NO_SUCH_LABEL") << "an unresolvable string appends nothing";
 	EXPECT_FALSE(prints[2].bold) << "bold prints are plain unless the game or level asks";
+	const auto shown = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(shown.has_value());
+	EXPECT_EQ(shown->text, prints[2].text) << "the last print is on the bar";
+	EXPECT_FALSE(shown->Bold());
 }
 
 TEST_F(PrintPCodes, NamesAndWhomCentredMessagesAreFor)
@@ -137,10 +131,12 @@ TEST_F(PrintPCodes, NamesAndWhomCentredMessagesAreFor)
 		const char* text;
 	};
 	const Case cases[] = { { -2, "MAP01" }, { -4, "MAP02" }, { -6, " " }, { 3, "Player 3" }, { 0, " " } };
+	PrintCapture capture;
 	for (const Case& c : cases)
 	{
-		prints.clear();
+		capture.Take();
 		RunBody([&](AcsAssembler& a) { a.Op(PCD_BEGINPRINT).Push(c.selector).Op(PCD_PRINTNAME).Op(PCD_ENDPRINT); });
+		const Echoes prints = Watched::CentredPrints(capture);
 		ASSERT_EQ(prints.size(), 1u) << c.selector;
 		EXPECT_EQ(prints[0].text, c.text) << c.selector;
 		level->Behaviors.UnloadModules();
@@ -148,7 +144,7 @@ TEST_F(PrintPCodes, NamesAndWhomCentredMessagesAreFor)
 
 	// Another player's message is not shown here; a bold one is, and the
 	// buffer is finished either way.
-	prints.clear();
+	capture.Take();
 	RunBody(
 		[](AcsAssembler& a) {
 			Chars(a, "x");
@@ -157,6 +153,7 @@ TEST_F(PrintPCodes, NamesAndWhomCentredMessagesAreFor)
 			a.Op(PCD_ENDPRINTBOLD);
 		},
 		player);
+	const Echoes prints = Watched::CentredPrints(capture);
 	ASSERT_EQ(prints.size(), 1u);
 	EXPECT_EQ(prints[0].text, "y");
 	player->player = nullptr;
@@ -185,42 +182,48 @@ TEST_F(PrintPCodes, HudMessagesTakeTheirTypeBitsAndOptionalValues)
 		a.Op(PCD_ENDHUDMESSAGEBOLD);
 		a.Op(StoreGlobal).Word(0);
 	});
-	ASSERT_EQ(messages.size(), 3u);
-	const FACSHudMessage& first = messages[0];
-	EXPECT_EQ(first.kind, FACSHudMessage::FadeOut);
-	EXPECT_EQ(first.text, "one");
-	EXPECT_EQ(first.color, CR_UNTRANSLATED) << "colour 30 is out of range";
-	EXPECT_EQ(first.id, 0xFF000005u);
-	EXPECT_FLOAT_EQ(first.x, 0.5f);
-	EXPECT_FLOAT_EQ(first.y, 0.25f);
-	EXPECT_FLOAT_EQ(first.holdTime, 3.f);
-	EXPECT_FLOAT_EQ(first.fadeOutTime, 0.5f) << "the default";
+	// Times are kept in tics.
+	constexpr int TicsPerSecond = 35;
+	ASSERT_EQ(statusBar->Messages().size(), 3u);
+	const auto first = statusBar->Find("one");
+	ASSERT_TRUE(first.has_value());
+	EXPECT_EQ(first->kind, RUNTIME_CLASS(DHUDMessageFadeOut));
+	EXPECT_EQ(first->color, CR_UNTRANSLATED) << "colour 30 is out of range";
+	EXPECT_EQ(first->id, 0xFF000005u);
+	EXPECT_EQ(first->layer, 0);
+	EXPECT_FLOAT_EQ(first->left, 0.5f);
+	EXPECT_FLOAT_EQ(first->top, 0.25f);
+	EXPECT_EQ(first->holdTics, 3 * TicsPerSecond);
+	EXPECT_EQ(first->fadeOutTics, TicsPerSecond / 2) << "the default";
+	EXPECT_FALSE(first->additive);
 	EXPECT_NE(capture.text.find("\n\x1c-----"), std::string::npos) << "logged with the letter '-'";
 	EXPECT_NE(capture.text.find("\none\n"), std::string::npos);
 
-	const FACSHudMessage& second = messages[1];
-	EXPECT_EQ(second.kind, FACSHudMessage::FadeInOut);
-	EXPECT_EQ(second.id, 0u);
-	EXPECT_EQ(second.color, V_FindFontColor("Gold")) << "bit 30: a colour by name";
-	EXPECT_EQ(second.visibility, 3);
-	EXPECT_EQ(second.layer, 2);
-	EXPECT_TRUE(second.noWrap);
-	EXPECT_TRUE(second.setAlpha);
-	EXPECT_TRUE(second.additive);
-	EXPECT_FLOAT_EQ(second.fadeInTime, 1.f);
-	EXPECT_FLOAT_EQ(second.fadeOutTime, 2.f);
-	EXPECT_FLOAT_EQ(second.alpha, 0.5f);
+	const auto second = statusBar->Find("two");
+	ASSERT_TRUE(second.has_value());
+	EXPECT_EQ(second->kind, RUNTIME_CLASS(DHUDMessageFadeInOut));
+	EXPECT_EQ(second->id, 0u);
+	EXPECT_EQ(second->color, V_FindFontColor("Gold")) << "bit 30: a colour by name";
+	EXPECT_EQ(second->visibility, 3);
+	EXPECT_EQ(second->layer, 2);
+	EXPECT_TRUE(second->noWrap);
+	EXPECT_TRUE(second->additive);
+	EXPECT_EQ(second->fadeInTics, TicsPerSecond);
+	EXPECT_EQ(second->fadeOutTics, 2 * TicsPerSecond);
+	EXPECT_DOUBLE_EQ(second->alpha, 0.5) << "bit 28: the alpha is set";
 
-	const FACSHudMessage& third = messages[2];
-	EXPECT_EQ(third.kind, FACSHudMessage::TypeOnFadeOut);
-	EXPECT_FLOAT_EQ(third.typeOnTime, 0.0625f);
-	EXPECT_FLOAT_EQ(third.fadeOutTime, 0.5f);
-	EXPECT_EQ(third.color, 4);
+	const auto third = statusBar->Find("three");
+	ASSERT_TRUE(third.has_value());
+	EXPECT_EQ(third->kind, RUNTIME_CLASS(DHUDMessageTypeOnFadeOut));
+	EXPECT_FLOAT_EQ(third->typeOnTics, 0.0625f * TicsPerSecond);
+	EXPECT_EQ(third->fadeOutTics, TicsPerSecond / 2);
+	EXPECT_EQ(third->color, 4);
 	EXPECT_EQ(GlobalVariables[0], 77) << "the stack drops to below the fixed values";
 }
 
 TEST_F(PrintPCodes, HudMessageForAnotherPlayerShowsNothingButFinishes)
 {
+	PrintCapture capture;
 	PClassActor* kind = Derive("Printer");
 	AActor* other = AActor::StaticSpawn(level, kind, TVector3<double>(64, 64, 0), NO_REPLACE);
 	playeringame[1] = true;
@@ -237,10 +240,14 @@ TEST_F(PrintPCodes, HudMessageForAnotherPlayerShowsNothingButFinishes)
 		},
 		other);
 	other->player = nullptr;
-	EXPECT_TRUE(messages.empty());
+	const auto shown = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(shown.has_value());
+	EXPECT_TRUE(statusBar->Messages().empty()) << "no HUD message";
 	EXPECT_EQ(GlobalVariables[0], 77) << "s - 6";
+	const Echoes prints = Watched::CentredPrints(capture);
 	ASSERT_EQ(prints.size(), 1u);
 	EXPECT_EQ(prints[0].text, "") << "the buffer was finished";
+	EXPECT_EQ(shown->text, "");
 }
 
 TEST_F(PrintPCodes, LogSavedStringsLengthsAndCharacterArrays)
@@ -284,6 +291,7 @@ TEST_F(PrintPCodes, LogSavedStringsLengthsAndCharacterArrays)
 	EXPECT_EQ(warnings, 1u) << "the warning is printed once";
 	EXPECT_EQ(std::string(GlobalStringPool.GetString(GlobalVariables[4])), "");
 	EXPECT_EQ(std::string(GlobalStringPool.GetString(GlobalVariables[5])), "tagged");
+	const Echoes prints = Watched::CentredPrints(capture);
 	ASSERT_EQ(prints.size(), 1u);
 	EXPECT_EQ(prints[0].text, "hio") << "a count of 0 prints nothing; the empty map array ends at once";
 	EXPECT_NE(WorldArrays[3].CheckKey(2), nullptr) << "reading created the ending key";
@@ -346,7 +354,7 @@ TEST_F(PrintPCodes, BadOperandsRaiseTheMemoryError)
 		EXPECT_THROW(RunBody(c.body), CRecoverableError) << c.what;
 		level->Behaviors.UnloadModules();
 	}
-	EXPECT_TRUE(messages.empty());
+	EXPECT_TRUE(statusBar->Messages().empty());
 }
 
 }

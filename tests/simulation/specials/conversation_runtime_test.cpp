@@ -4,10 +4,12 @@
 // replies the menu hides. The menu, the HUD and the slideshow are recorders.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/cvars.h"
+#include "draw2d/video.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
@@ -17,6 +19,7 @@
 #include "support/level_kit.h"
 #include "support/print_capture.h"
 #include "support/special_runs.h"
+#include "support/watched_status_bar.h"
 #include "world/actor_flag_bits.h"
 #include "world/net_command_stream.h"
 #include "world/player.h"
@@ -38,8 +41,9 @@ struct MenuOpening
 };
 std::vector<MenuOpening> MenusOpened;
 int MenusClosed = 0;
-std::vector<std::string> Responses;
 int Slideshows = 0;
+// The status bar's id of the answers ("TALK").
+constexpr uint32_t ResponseId = MakeHUDMessageId('T', 'A', 'L', 'K');
 
 struct Take
 {
@@ -95,7 +99,6 @@ protected:
 
 		MenusOpened.clear();
 		MenusClosed = 0;
-		Responses.clear();
 		Slideshows = 0;
 		Takes.clear();
 		savedChatSound = gameinfo.chatSound;
@@ -109,16 +112,14 @@ protected:
 			return true;
 		};
 		ConversationHooks.CloseMenu = [] { MenusClosed++; };
-		ConversationHooks.ShowResponse = [](const char* text, int) {
-			Responses.push_back(text);
-			return true;
-		};
 		ConversationHooks.StartSlideshow = [](FLevelLocals*) { Slideshows++; };
+		statusBar.emplace();
 	}
 
 	void TearDown() override
 	{
 		P_FreeStrifeConversations();
+		statusBar.reset();
 		ConversationHooks = savedHooks;
 		gameinfo.chatSound = savedChatSound;
 		for (int i = 0; i < 2; i++)
@@ -185,6 +186,7 @@ protected:
 	AActor* talker = nullptr;
 	int savedConsolePlayer = 0;
 	FConversationHooks savedHooks;
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 	FString savedChatSound;
 };
 
@@ -311,7 +313,7 @@ TEST_F(ConversationRuntimeTest, PagesAPeerMayNotReachAreIgnored)
 	ASSERT_EQ(SpecialRuns.Size(), 1u);
 	EXPECT_EQ(SpecialRuns[0].activator, pawns[1]);
 	EXPECT_EQ(players[1].ConversationNPC, nullptr) << "the reply closed the talk";
-	EXPECT_TRUE(Responses.empty()) << "another machine's player";
+	EXPECT_TRUE(statusBar->Messages().empty()) << "another machine's player";
 }
 
 TEST_F(ConversationRuntimeTest, CostsGiftsAndTheNextPage)
@@ -334,7 +336,19 @@ TEST_F(ConversationRuntimeTest, CostsGiftsAndTheNextPage)
 	Give(pawns[0], coin, 3);
 	Give(pawns[0], redKey, 1);
 	Reply(0, 0, 0);
-	EXPECT_EQ(Responses, (std::vector<std::string>{ "Too poor" }));
+	// The answer fades under the menu (placed at 7 by the test's menu).
+	const auto tooPoor = statusBar->Take(ResponseId);
+	ASSERT_TRUE(tooPoor.has_value());
+	EXPECT_EQ(tooPoor->text, "Too poor");
+	EXPECT_TRUE(statusBar->Messages().empty()) << "one answer";
+	EXPECT_EQ(tooPoor->kind, RUNTIME_CLASS(DHUDMessageFadeOut));
+	EXPECT_EQ(tooPoor->layer, DBaseStatusBar::HUDMSGLayer_Default);
+	EXPECT_EQ(tooPoor->color, CR_UNTRANSLATED);
+	EXPECT_EQ(tooPoor->hudWidth, CleanWidth);
+	EXPECT_EQ(tooPoor->hudHeight, -CleanHeight);
+	EXPECT_FLOAT_EQ(tooPoor->top, float(7 + CleanHeight / 2 - 110));
+	EXPECT_EQ(tooPoor->holdTics, 3 * 35);
+	EXPECT_EQ(tooPoor->fadeOutTics, 35);
 	EXPECT_TRUE(Takes.empty());
 	EXPECT_EQ(players[0].ConversationNPC, nullptr) << "ended without a reply";
 
@@ -345,7 +359,9 @@ TEST_F(ConversationRuntimeTest, CostsGiftsAndTheNextPage)
 	EXPECT_EQ(Takes[0].from, pawns[0]);
 	EXPECT_EQ(Takes[0].item, coin);
 	EXPECT_EQ(Takes[0].amount, 5);
-	EXPECT_EQ(Responses.back(), "Sold");
+	const auto sold = statusBar->Take(ResponseId);
+	ASSERT_TRUE(sold.has_value());
+	EXPECT_EQ(sold->text, "Sold");
 	EXPECT_EQ(players[0].LogText, "Bought it");
 	EXPECT_EQ(talker->Conversation, Page(1)) << "closed at page 2 of the conversation";
 	EXPECT_EQ(players[0].ConversationNPC, nullptr);
@@ -359,7 +375,9 @@ TEST_F(ConversationRuntimeTest, CostsGiftsAndTheNextPage)
 	P_StartConversation(talker, pawns[0], false, true);
 	Reply(0, 0, 1);
 	EXPECT_TRUE(Takes.empty());
-	EXPECT_EQ(Responses.back(), "You have enough");
+	const auto enough = statusBar->Take(ResponseId);
+	ASSERT_TRUE(enough.has_value());
+	EXPECT_EQ(enough->text, "You have enough");
 	EXPECT_EQ(talker->Conversation, Page(2));
 	EXPECT_EQ(players[0].ConversationNPC, talker) << "reopened at the next page";
 	EXPECT_EQ(MenusOpened.back().page, Page(2));

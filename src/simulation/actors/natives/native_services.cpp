@@ -3,19 +3,14 @@
 namespace
 {
 
-// Without the hud nothing is printed and no face is shown.
-void NoMidPrint(FName, const char*, bool) {}
-
-void NoMugShot(const char*) {}
-
+// Without the renderer there is no past view to forget.
 void NoPastViewer(AActor*) {}
 
 }
 
 // Constant, so that the table holds it before any start-up code runs: the
 // subsystems above fill their entries from static initialisers.
-constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{
-		NoMidPrint, NoMugShot, NoPastViewer };
+constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{ NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()
 {

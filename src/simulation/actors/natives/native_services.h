@@ -1,9 +1,8 @@
 #pragma once
 // The parameter record of the decal spray, and the table through which the
-// action natives of actors reach the layers above them: the hud fills
-// MidPrint and SetMugShotState (hud/world_hooks.cpp), render/scene fills
-// ClearPastViewer (render/scene/actor_view_hooks.cpp). A program without
-// them prints nothing, shows no face and keeps no view to interpolate.
+// action natives of actors reach the renderer above them: render/scene fills
+// ClearPastViewer (render/scene/actor_view_hooks.cpp). A program without it
+// keeps no view to interpolate.
 
 #include <cstdint>
 
@@ -26,12 +25,6 @@ struct FDecalSpray
 
 struct FActorNativeServices
 {
-	// A centred message in the named font (None: the default), shown for
-	// con_midtime seconds.
-	void (*MidPrint)(FName font, const char* text, bool bold);
-	// The status bar face of the console player's view.
-	void (*SetMugShotState)(const char* stateName);
-
 	// Forgets the interpolation of the view from the previous camera.
 	void (*ClearPastViewer)(AActor* camera);
 };

@@ -8,6 +8,9 @@
 
 #include "console/cvars.h"
 #include "console/printf.h"
+#include "draw2d/font.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapload/binary_records.h"
@@ -20,7 +23,6 @@
 #include "simulation/actors/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/thing_functions.h"
 #include "world/player.h"
 #include "world/skins.h"
@@ -66,7 +68,7 @@ void ShowMidPrint(const FString& text, double time, FName font, bool bold)
 		con_midtime = float(time);
 	}
 	const FString message = MessageText(text);
-	ActorNativeServices.MidPrint(font, message.GetChars(), bold);
+	C_MidPrint(font != NAME_None ? V_GetFont(font.GetChars()) : nullptr, message.GetChars(), bold);
 	con_midtime = saved;
 }
 
@@ -409,7 +411,10 @@ void A_SetMugshotState(AActor* self, const char* stateName)
 {
 	if (ActorIsLocalView(self))
 	{
-		ActorNativeServices.SetMugShotState(stateName);
+		if (StatusBar != nullptr)
+		{
+			StatusBar->SetMugShotState(stateName, false, false);
+		}
 	}
 }
 

@@ -47,6 +47,8 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
+FACSPresentationHooks ACSPresentationHooks;
+
 namespace
 {
 

@@ -9,8 +9,8 @@
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
+#include "hud/status_bar.h"
 #include "level/mapinfo/skills.h"
-#include "simulation/actors/natives/native_services.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "textures/palette.h"
 #include "utility/printf.h"
@@ -154,7 +154,10 @@ void FScriptRun::SetMugShot(int32_t name)
 		AActor* who = self->activator.Get();
 		if (who == nullptr || !who->CheckLocalView()) return;
 	}
-	ActorNativeServices.SetMugShotState(state);
+	if (StatusBar != nullptr)
+	{
+		StatusBar->SetMugShotState(state, false, false);
+	}
 }
 
 void FScriptRun::StartTranslation(int32_t number)

@@ -9,7 +9,8 @@
 #include "draw2d/font.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/skills.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "hud/hud_messages.h"
+#include "simulation/mapscripts/acs/script_hud_message.h"
 #include "simulation/mapscripts/acs/script_run.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/printf.h"
@@ -17,8 +18,6 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-FACSPresentationHooks ACSPresentationHooks;
 
 namespace
 {
@@ -238,10 +237,7 @@ void FScriptRun::CentredPrint(bool bold)
 	{
 		const bool showBold =
 			bold && (gameinfo.correctprintbold || (self->Level->flags2 & LevelHexenFormat) != 0);
-		if (ACSPresentationHooks.MidPrint != nullptr)
-		{
-			ACSPresentationHooks.MidPrint(self->activefont, printBuffer.GetChars(), showBold);
-		}
+		C_MidPrint(self->activefont, printBuffer.GetChars(), showBold);
 	}
 	FinishPrint();
 }
@@ -331,7 +327,7 @@ void FScriptRun::HudMessage(bool bold)
 		message.additive = (type & 0x20000000) != 0;
 		message.id = id != 0 ? uint32_t(id) | 0xFF000000u : 0;
 		message.layer = (type >> 12) & 15;
-		if (ACSPresentationHooks.HudMessage != nullptr) ACSPresentationHooks.HudMessage(message);
+		ShowScriptHudMessage(message);
 
 		if (type & 0x80000000)
 		{

@@ -9,7 +9,7 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
+#include "hud/hud_messages.h"
 #include "simulation/mapscripts/fragglescript/builtins.h"
 #include "simulation/mapscripts/fragglescript/script.h"
 #include "simulation/mapscripts/fragglescript/thinker.h"
@@ -33,7 +33,7 @@ bool Live(const DObject* object)
 
 void MidPrint(const FString& text)
 {
-	if (ACSPresentationHooks.MidPrint != nullptr) ACSPresentationHooks.MidPrint(nullptr, text.GetChars(), false);
+	C_MidPrint(nullptr, text.GetChars(), false);
 }
 
 void SF_Break(FParser& parser)

@@ -10,6 +10,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "hud/status_bar.h"
 #include "level/events.h"
 #include "level/gamedefs/teams.h"
 #include "level/level_locals.h"
@@ -37,7 +38,6 @@ CVAR(Int, bot_next_color, 11, 0)
 CVAR(Bool, bot_allowspy, false, 0)
 
 FCajunMaster bglobal;
-FBotServices BotServices;
 
 // Client-side: only the peer that asks draws, and the pick travels in the
 // command, so the other peers' streams never depend on it.
@@ -471,9 +471,9 @@ void FCajunMaster::RemoveAllBots(FLevelLocals* level, bool fromlist)
 			if (pawn != nullptr && other.camera == pawn)
 			{
 				other.camera = other.mo;
-				if (j == consoleplayer && BotServices.AttachStatusBar != nullptr)
+				if (j == consoleplayer && StatusBar != nullptr)
 				{
-					BotServices.AttachStatusBar(&other);
+					StatusBar->AttachToPlayer(&other);
 				}
 			}
 		}

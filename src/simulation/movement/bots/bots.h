@@ -164,18 +164,6 @@ public:
 
 extern FCajunMaster bglobal;
 
-// What the bots ask of the status bar, which lies above the world's
-// behaviour: the actors fill the table at start-up
-// (simulation/actors/bot_services.cpp) and pass it on to the status bar's
-// own hooks (simulation/actors/status_bar_hooks.h). Empty, nothing is
-// attached.
-struct FBotServices
-{
-	// The status bar shows the player.
-	void (*AttachStatusBar)(player_t* player);
-};
-extern FBotServices BotServices;
-
 // The path of the named file in the bots' folder of the data folder; empty
 // when no such file exists.
 FString M_GetCajunPath(const char* file);

@@ -1,9 +1,8 @@
 #pragma once
 // What the conversation runtime asks of the presentation and the game flow
-// above it: the conversation menu (filled by ui, ui/menu/conversation_menu.cpp),
-// the response texts over the status bar (hud, hud/world_hooks.cpp) and the
-// slideshow a reply may start (game, game/flow/world_hooks.cpp). An empty
-// entry opens no menu, prints the response text, starts no slideshow.
+// above it: the conversation menu (filled by ui, ui/menu/conversation_menu.cpp)
+// and the slideshow a reply may start (game, game/flow/world_hooks.cpp). An
+// empty entry opens no menu, starts no slideshow.
 
 struct FStrifeDialogueNode;
 struct FLevelLocals;
@@ -17,9 +16,6 @@ struct FConversationHooks
 	bool (*OpenMenu)(FStrifeDialogueNode* page, player_t* player, int activeReply, int* verticalPosition) = nullptr;
 	// Closes the current menu when it is a conversation menu.
 	void (*CloseMenu)() = nullptr;
-	// Shows the text as a fading message over the status bar, placed by the
-	// menu's vertical position; false without a status bar.
-	bool (*ShowResponse)(const char* text, int verticalPosition) = nullptr;
 	// Starts the level's slideshow (the game action of intermissions).
 	void (*StartSlideshow)(FLevelLocals* level) = nullptr;
 };

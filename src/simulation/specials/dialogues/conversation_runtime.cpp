@@ -8,6 +8,9 @@
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
+#include "draw2d/video.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
@@ -47,6 +50,8 @@ namespace
 FStrifeDialogueNode* PrevNode = nullptr;
 int LastReply = 0;
 int ConversationMenuY = 0;
+// The status bar's id of the response texts ("TALK").
+constexpr uint32_t ConversationResponseId = MakeHUDMessageId('T', 'A', 'L', 'K');
 
 FSoundID SoundNamed(const char* name)
 {
@@ -102,8 +107,13 @@ void ShowResponse(const char* text)
 	if (text == nullptr) return;
 	if (*text == '$') text = LocalStrings.GetString(text + 1);
 	if (text == nullptr) return;
-	if (ConversationHooks.ShowResponse != nullptr && ConversationHooks.ShowResponse(text, ConversationMenuY))
+	if (StatusBar != nullptr)
 	{
+		// Under the conversation menu, replacing the answer shown before.
+		StatusBar->AttachMessage(new DHUDMessageFadeOut(nullptr, text, float(CleanWidth / 2) + 0.4f,
+									 float(ConversationMenuY + CleanHeight / 2 - 110), CleanWidth, -CleanHeight,
+									 CR_UNTRANSLATED, 3.f, 1.f),
+			ConversationResponseId, DBaseStatusBar::HUDMSGLayer_Default);
 		Printf(PRINT_HIGH | PRINT_NONOTIFY, "%s\n", text);
 		return;
 	}

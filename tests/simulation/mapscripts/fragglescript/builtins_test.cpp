@@ -6,6 +6,7 @@
 #include "fragglescript_world.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "common/audio/music/music.h"
@@ -16,11 +17,11 @@
 #include "level/gamedefs/game_info.h"
 #include "level/line_specials.h"
 #include "level/mapinfo/skills.h"
-#include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/mapscripts/acs/script_library.h"
 #include "simulation/mapscripts/fragglescript/builtins.h"
 #include "simulation/mapscripts/fragglescript/light_fader.h"
 #include "simulation/movement/world_links.h"
+#include "support/watched_status_bar.h"
 #include "textures/textures.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
@@ -49,11 +50,6 @@ int RecordLibraryCall(FName function, const VMValue* args, int count)
 	return 7;
 }
 
-std::vector<std::string> MidPrints;
-void RecordMidPrint(FFont*, const char* text, bool)
-{
-	MidPrints.push_back(text);
-}
 
 class Builtins : public FraggleWorld
 {
@@ -71,16 +67,15 @@ protected:
 		thinker->globalScope->NewFunction("keep", Keep);
 		thinker->globalScope->NewFunction("record", Record);
 		LibraryCalls.clear();
-		MidPrints.clear();
 		ACSScriptLibrary.Exec = RecordLibraryCall;
-		ACSPresentationHooks.MidPrint = RecordMidPrint;
+		statusBar.emplace();
 		savedConsolePlayer = consoleplayer;
 	}
 
 	void TearDown() override
 	{
 		ACSScriptLibrary.Exec = nullptr;
-		ACSPresentationHooks.MidPrint = nullptr;
+		statusBar.reset();
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			playeringame[i] = false;
@@ -130,6 +125,7 @@ protected:
 	PClassActor* archvile = nullptr;
 	PClassActor* pawnClass = nullptr;
 	int savedConsolePlayer = 0;
+	std::optional<testsupport::WatchedStatusBar> statusBar;
 };
 
 TEST_F(Builtins, TableHoldsEveryNameOnce)
@@ -248,12 +244,16 @@ TEST_F(Builtins, OutputAndGameState)
 
 	EXPECT_EQ(RunLevel("print(\"a\", 1, 2.5);"), "a12.5\n");
 	EXPECT_EQ(Int("tip()"), 0);
-	EXPECT_TRUE(MidPrints.empty());
+	EXPECT_TRUE(statusBar->Messages().empty());
 	EXPECT_TRUE(Raises("playertip()", "Insufficient parameters for 'playertip'\n"));
 	EXPECT_TRUE(Raises("startskill(1)", "startskill is not supported by this implementation!\n"));
 
 	EXPECT_EQ(Int("timedtip(250, \"hi \", 3)"), 0);
-	EXPECT_EQ(MidPrints, (std::vector<std::string>{ "hi 3" }));
+	const auto tip = statusBar->TakeCentredPrint();
+	ASSERT_TRUE(tip.has_value());
+	EXPECT_EQ(tip->text, "hi 3");
+	EXPECT_FALSE(tip->Bold());
+	EXPECT_TRUE(statusBar->Messages().empty());
 
 	const unsigned savedSkills = SkillList.Size();
 	SkillList.Resize(1);
