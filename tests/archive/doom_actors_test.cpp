@@ -33,7 +33,9 @@
 #include "world/actor_flag_bits.h"
 #include "world/actor_info.h"
 #include "world/label_lists.h"
+#include "world/player.h"
 #include "world/sprites.h"
+#include "world/world_state.h"
 #include "world/state_labels.h"
 #include "world/states.h"
 
@@ -407,14 +409,17 @@ TEST_F(DoomActorsTest, BlueDoorLockTakesEitherBlueKey)
 	CollectActorClasses();
 	std::vector<std::string> shown;
 	ShownLockMessages = &shown;
-	KeyLockFeedback.IsConsoleView = [](AActor*) { return true; };
+	const int savedConsolePlayer = consoleplayer;
+	consoleplayer = 0;
 	KeyLockFeedback.ShowMessage = [](const char* text) { ShownLockMessages->push_back(text); };
 	P_InitKeyMessages();
 
 	// Door type 26 of the maps' line translation.
 	constexpr int BlueDoorLock = 130;
+	// The console player looks through each holder, so its locks speak.
 	auto holder = [](const char* key) {
 		AActor* actor = static_cast<AActor*>(PClass::FindClass("ZombieMan")->CreateNew());
+		players[0].camera = actor;
 		if (key != nullptr)
 		{
 			actor->Inv = static_cast<AActor*>(PClass::FindClass(key)->CreateNew());
@@ -436,6 +441,8 @@ TEST_F(DoomActorsTest, BlueDoorLockTakesEitherBlueKey)
 	EXPECT_TRUE(P_CheckKeys(holder("YellowCard"), 100, false)) << "any key";
 
 	KeyLockFeedback = FKeyLockFeedback();
+	players[0].camera = nullptr;
+	consoleplayer = savedConsolePlayer;
 	ShownLockMessages = nullptr;
 	LockTable.Clear();
 	KeyTypeList.Clear();

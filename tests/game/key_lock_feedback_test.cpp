@@ -8,7 +8,6 @@
 
 TEST(KeyLockFeedback, OnlyWhatTheConsolePlayerSeesGetsTheMessage)
 {
-	ASSERT_NE(KeyLockFeedback.IsConsoleView, nullptr);
 	EXPECT_NE(KeyLockFeedback.ShowMessage, nullptr);
 	// Stand-ins: only their addresses are compared.
 	auto* watched = reinterpret_cast<AActor*>(&players[3]);
@@ -17,11 +16,11 @@ TEST(KeyLockFeedback, OnlyWhatTheConsolePlayerSeesGetsTheMessage)
 	consoleplayer = 2;
 	players[2].camera = watched;
 	players[3].camera = other;
-	EXPECT_TRUE(KeyLockFeedback.IsConsoleView(watched));
-	EXPECT_FALSE(KeyLockFeedback.IsConsoleView(other));
-	EXPECT_FALSE(KeyLockFeedback.IsConsoleView(nullptr));
+	EXPECT_TRUE(P_IsConsoleView(watched));
+	EXPECT_FALSE(P_IsConsoleView(other));
+	EXPECT_FALSE(P_IsConsoleView(nullptr));
 	consoleplayer = -1;
-	EXPECT_FALSE(KeyLockFeedback.IsConsoleView(watched));
+	EXPECT_FALSE(P_IsConsoleView(watched));
 	consoleplayer = savedConsole;
 	players[2].camera = nullptr;
 	players[3].camera = nullptr;

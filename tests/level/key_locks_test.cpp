@@ -12,6 +12,8 @@
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/key_locks.h"
 #include "world/actor_info.h"
+#include "world/player.h"
+#include "world/world_state.h"
 #include "scripting/frontend/actor_world.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
@@ -46,7 +48,8 @@ protected:
 		keyTry = testsupport::DefineSound("*keytry");
 		miscKeyTry = testsupport::DefineSound("misc/keytry");
 		CurrentFeedback = &feedback;
-		KeyLockFeedback.IsConsoleView = [](AActor*) { return true; };
+		savedConsolePlayer = consoleplayer;
+		consoleplayer = 0;
 		KeyLockFeedback.ShowMessage = [](const char* text) { CurrentFeedback->messages.push_back(text); };
 		KeyLockFeedback.PlayLockSound = [](AActor*, int sound) {
 			CurrentFeedback->sounds.push_back(sound);
@@ -57,6 +60,8 @@ protected:
 	void TearDown() override
 	{
 		KeyLockFeedback = FKeyLockFeedback();
+		players[0].camera = nullptr;
+		consoleplayer = savedConsolePlayer;
 		CurrentFeedback = nullptr;
 		LockTable.Clear();
 		KeyTypeList.Clear();
@@ -89,10 +94,12 @@ protected:
 		return "";
 	}
 
-	// An actor of the class carrying items of the given classes.
+	// An actor of the class carrying items of the given classes; the console
+	// player looks through the last one made.
 	AActor* Holder(std::vector<PClassActor*> items, PClassActor* cls = nullptr)
 	{
 		AActor* holder = static_cast<AActor*>((cls != nullptr ? cls : plain)->CreateNew());
+		players[0].camera = holder;
 		AActor* last = holder;
 		for (PClassActor* itemClass : items)
 		{
@@ -108,6 +115,7 @@ protected:
 	PClassActor *inventory, *key, *red, *blue, *yellow, *green, *unused, *plain;
 	int keyTry = 0;
 	int miscKeyTry = 0;
+	int savedConsolePlayer = 0;
 };
 } // namespace
 
@@ -127,6 +135,13 @@ TEST_F(KeyLocks, LockZeroAndUndefinedLocks)
 	EXPECT_EQ(feedback.messages[0], "TXT_DOES_NOT_WORK");
 	EXPECT_EQ(feedback.sounds, std::vector<int>{ keyTry });
 	EXPECT_TRUE(keysInitialised);
+
+	// Someone the console player does not look through stays quiet.
+	AActor* unseen = Holder({});
+	players[0].camera = someone;
+	EXPECT_FALSE(P_CheckKeys(unseen, 7, false));
+	EXPECT_EQ(feedback.messages.size(), 1u);
+	EXPECT_EQ(feedback.sounds.size(), 1u);
 }
 
 TEST_F(KeyLocks, GroupsNeedOneKeyOfEach)

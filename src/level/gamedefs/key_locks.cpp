@@ -10,6 +10,8 @@
 #include "world/actor_info.h"
 #include "scripting/vm/natives.h"
 #include "world/actor.h"
+#include "world/player.h"
+#include "world/world_state.h"
 #include "utility/scanner.h"
 #include "utility/string_table.h"
 
@@ -231,6 +233,12 @@ void P_InitKeyMessages()
 	keysInitialised = true;
 }
 
+bool P_IsConsoleView(const AActor* owner)
+{
+	if (owner == nullptr || consoleplayer < 0 || consoleplayer >= MAXPLAYERS) return false;
+	return players[consoleplayer].camera == owner;
+}
+
 bool P_CheckKeys(AActor* owner, int lock, bool remote, bool quiet)
 {
 	if (owner == nullptr) return false;
@@ -252,7 +260,7 @@ bool P_CheckKeys(AActor* owner, int lock, bool remote, bool quiet)
 		message = "$TXT_DOES_NOT_WORK";
 		DefaultLockSounds(sounds);
 	}
-	if (KeyLockFeedback.IsConsoleView == nullptr || !KeyLockFeedback.IsConsoleView(owner)) return false;
+	if (!P_IsConsoleView(owner)) return false;
 	if (KeyLockFeedback.ShowMessage != nullptr)
 	{
 		const char* shown = message;

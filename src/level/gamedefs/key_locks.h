@@ -29,14 +29,12 @@ extern TArray<PClassActor*> KeyTypeList;
 extern bool keysInitialised;
 
 // What a failed lock shows the console player: the text (localised already)
-// and the sounds to try, in order. The game fills the view check and the
-// message (game/display/key_lock_feedback.cpp), the world's sound engine the
-// sound (common/audio/world_sound/key_lock_sounds.cpp), both above the level;
-// until then a failed lock is silent.
+// and the sounds to try, in order, when the owner is the console player's
+// view. The game fills the message (game/display/key_lock_feedback.cpp), the
+// world's sound engine the sound (common/audio/world_sound/key_lock_sounds.cpp),
+// both above the level; until then a failed lock is silent.
 struct FKeyLockFeedback
 {
-	// Whether the actor is the one the console player sees through.
-	bool (*IsConsoleView)(AActor* owner) = nullptr;
 	void (*ShowMessage)(const char* text) = nullptr;
 	// Plays the sound, or its player-class variant, on the owner's voice
 	// channel; false when the owner has no such sound, so the next is tried.
@@ -44,6 +42,8 @@ struct FKeyLockFeedback
 };
 extern FKeyLockFeedback KeyLockFeedback;
 
+// Whether the actor is the one the console player sees through.
+bool P_IsConsoleView(const AActor* owner);
 // Reads the LOCKDEFS lumps and numbers the key classes.
 void P_InitKeyMessages();
 bool P_CheckKeys(AActor* owner, int lock, bool remote, bool quiet = false);
