@@ -251,3 +251,53 @@ TEST_F(ChaseTest, MonstersThatCannotLeaveTheirFloorStepBack)
 }
 
 }
+
+TEST_F(ChaseTest, ClassBossHealthGrowsOnceInCooperativeGames)
+{
+	AActor* boss = SpawnAt(0);
+	boss->health = 100;
+	const bool wasMultiplayer = multiplayer;
+	const int wasDeathmatch = deathmatch;
+	multiplayer = false;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "single player";
+	multiplayer = true;
+	deathmatch = 1;
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 100) << "deathmatch";
+	deathmatch = 0;
+	A_ClassBossHealth(boss);
+	A_ClassBossHealth(boss);
+	EXPECT_EQ(boss->health, 500);
+	EXPECT_EQ(boss->special1, 1);
+	multiplayer = wasMultiplayer;
+	deathmatch = wasDeathmatch;
+}
+
+TEST_F(ChaseTest, FriendsHoldFireWhenAFriendIsInTheWay)
+{
+	AActor* actor = SpawnAt(0);
+	AActor* target = SpawnAt(400);
+	AActor* bystander = SpawnAt(200);
+	actor->target = target;
+	actor->flags |= MF_FRIENDLY;
+	bystander->flags |= MF_FRIENDLY;
+
+	EXPECT_TRUE(P_HitFriend(actor));
+	EXPECT_FALSE(CheckMissileRange(actor));
+	EXPECT_TRUE(MonsterDraws.empty()) << "no chance is drawn for a shot that would hit a friend";
+
+	// Out of the line of fire the aim finds the target itself.
+	bystander->UnlinkFromWorld(nullptr);
+	bystander->pos.Y = 300;
+	bystander->LinkToWorld(nullptr);
+	EXPECT_FALSE(P_HitFriend(actor)) << "the target itself is no friend in the way";
+	bystander->UnlinkFromWorld(nullptr);
+	bystander->pos.Y = 0;
+	bystander->LinkToWorld(nullptr);
+	bystander->flags &= ~MF_FRIENDLY;
+	EXPECT_FALSE(P_HitFriend(actor));
+	bystander->flags |= MF_FRIENDLY;
+	actor->flags &= ~MF_FRIENDLY;
+	EXPECT_FALSE(P_HitFriend(actor)) << "only friends hold their fire";
+}
