@@ -1,6 +1,5 @@
 #include "console/bindings.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <strings.h>
 
@@ -10,6 +9,7 @@
 #include "console/config_file.h"
 #include "console/chat.h"
 #include "console/events.h"
+#include "utility/clock.h"
 #include "utility/engine_errors.h"
 #include "filesystem/filesystem.h"
 #include "console/printf.h"
@@ -29,12 +29,11 @@ namespace
 // A second press within this many milliseconds of the first is a double click.
 constexpr uint32_t DoubleClickWindow = 571;
 
-// The platform installs the engine's clock at start-up; until then, and in
-// programs without it, any steady millisecond count will do.
-uint32_t SystemKeyClock()
+// The engine's clock, so that the game-clock speed applies to double clicks
+// as to everything else.
+uint32_t EngineKeyClock()
 {
-	const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
-	return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+	return uint32_t(I_msTime());
 }
 
 uint32_t doubleClickDeadline[NUM_KEYS];
@@ -85,7 +84,7 @@ const struct
 
 }
 
-uint32_t (*C_KeyClock)() = &SystemKeyClock;
+uint32_t (*C_KeyClock)() = &EngineKeyClock;
 
 //==========================================================================
 // One binding table
