@@ -8,9 +8,12 @@ FPlayerNetState playernet[MAXPLAYERS];
 int netdelay[MAXPLAYERS][BACKUPTICS];
 int nodeforplayer[MAXPLAYERS];
 
-int AverageNetDelay(int player)
+namespace
 {
-	const int node = nodeforplayer[player];
+
+// The node's delay in tics, averaged over the backup tics; 0 for no node.
+int AverageNodeDelay(int node)
+{
 	if (node < 0 || node >= MAXPLAYERS)
 	{
 		return 0;
@@ -23,18 +26,18 @@ int AverageNetDelay(int player)
 	return total / BACKUPTICS;
 }
 
+}
+
+int AverageNetDelay(int player)
+{
+	return AverageNodeDelay(nodeforplayer[player]);
+}
+
 int Net_GetLatency(int* localDelay, int* arbitratorDelay)
 {
-	auto delayOf = [](int node) {
-		int total = 0;
-		for (int i = 0; i < BACKUPTICS; i++)
-		{
-			total += netdelay[node][i];
-		}
-		return total / BACKUPTICS * ticdup * 28;
-	};
-	*localDelay = delayOf(0);
-	*arbitratorDelay = delayOf(nodeforplayer[Net_Arbitrator]);
+	// A tic of delay is 28 ms (35 tics a second, rounded down).
+	*localDelay = AverageNodeDelay(0) * ticdup * 28;
+	*arbitratorDelay = AverageNodeDelay(nodeforplayer[Net_Arbitrator]) * ticdup * 28;
 	const int worst = std::max(*localDelay, *arbitratorDelay);
 	if (worst >= ticdup * 476)
 	{
