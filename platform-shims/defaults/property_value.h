@@ -54,10 +54,11 @@ public:
 	void set(std::string_view key, PropertyValue value);
 	bool erase(std::string_view key);
 
-	size_t size() const { return entries.size(); }
-	bool empty() const { return entries.empty(); }
-	const_iterator begin() const { return entries.begin(); }
-	const_iterator end() const { return entries.end(); }
+	// Defined below PropertyValue, which they need whole.
+	size_t size() const;
+	bool empty() const;
+	const_iterator begin() const;
+	const_iterator end() const;
 
 	bool operator==(const PropertyDictionary& other) const;
 
@@ -134,3 +135,23 @@ private:
 	// In the order of Type.
 	std::variant<bool, int64_t, Real, std::string, Data, Date, Array, Dictionary> value;
 };
+
+inline size_t PropertyDictionary::size() const
+{
+	return entries.size();
+}
+
+inline bool PropertyDictionary::empty() const
+{
+	return entries.empty();
+}
+
+inline PropertyDictionary::const_iterator PropertyDictionary::begin() const
+{
+	return entries.begin();
+}
+
+inline PropertyDictionary::const_iterator PropertyDictionary::end() const
+{
+	return entries.end();
+}
