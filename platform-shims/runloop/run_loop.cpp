@@ -115,8 +115,19 @@ std::shared_ptr<FileWatch> RunLoop::addWatch(int fd, short events, FileWatch::Ca
 	return watch;
 }
 
+void RunLoop::drainWakeUps()
+{
+	uint64_t count = 0;
+	if (wakeDescriptor >= 0)
+		[[maybe_unused]] const ssize_t drained = read(wakeDescriptor, &count, sizeof count);
+}
+
 bool RunLoop::runQueuedTasks()
 {
+	// Wake-ups of the posts about to run are spent first, so that the wait
+	// after them ends only for what is posted later; a post that slips in
+	// between only ends that wait early.
+	drainWakeUps();
 	// Only what was queued when the pass began: a task that posts another
 	// leaves it for the next pass, so a pass always ends.
 	std::deque<Task> batch;
@@ -197,12 +208,7 @@ bool RunLoop::runOnce(TimeInterval maxWait)
 	{
 		size_t first = 0;
 		if (wakeDescriptor >= 0)
-		{
 			first = 1;
-			uint64_t count = 0;
-			if (descriptors[0].revents & POLLIN)
-				[[maybe_unused]] const ssize_t drained = read(wakeDescriptor, &count, sizeof count);
-		}
 		for (size_t index = first; index < descriptors.size(); index++)
 		{
 			const short readyEvents = descriptors[index].revents;

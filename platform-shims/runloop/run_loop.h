@@ -122,6 +122,7 @@ public:
 	size_t watchCount() const;
 
 private:
+	void drainWakeUps();
 	bool runQueuedTasks();
 	bool runDueTimers();
 	void dropInvalid();
