@@ -91,6 +91,7 @@ public:
 	// False, so that containers can hold values before they are assigned.
 	PropertyValue() : value(false) {}
 	PropertyValue(bool boolean) : value(boolean) {}
+	// Any integer type; integers are held in 64 signed bits.
 	template <std::integral Integer>
 		requires(!std::same_as<Integer, bool>)
 	PropertyValue(Integer integer) : value(int64_t(integer))
