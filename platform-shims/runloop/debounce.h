@@ -5,13 +5,15 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "runloop/observable.h"
 #include "runloop/run_loop.h"
 
+// The receiver's type follows the source's, so a lambda serves as it is.
 template <typename T>
 [[nodiscard]] Cancellable debounce(Publisher<T>& source, TimeInterval interval, RunLoop& loop,
-	std::function<void(const T&)> receive)
+	std::type_identity_t<std::function<void(const T&)>> receive)
 {
 	struct State
 	{

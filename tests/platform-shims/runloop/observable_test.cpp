@@ -86,7 +86,7 @@ struct DebounceTest : testing::Test
 
 	Cancellable pipeline(double interval)
 	{
-		return debounce<int>(source, interval, loop, [this](const int& value) {
+		return debounce(source, interval, loop, [this](const int& value) {
 			outputs.emplace_back(clock.elapsed(), value);
 		});
 	}
@@ -119,6 +119,19 @@ TEST_F(DebounceTest, SingleValueComesOutAfterTheInterval)
 	for (int pass = 0; pass < 3; pass++)
 		loop.runOnce(1);
 	EXPECT_EQ(outputs, (std::vector<std::pair<double, int>>{{0.010, 7}}));
+}
+
+TEST_F(DebounceTest, EmptySignalsDebounceLikeValues)
+{
+	Subject<> touches;
+	std::vector<double> stops;
+	Cancellable token = debounce(touches, 0.010, loop, [&](const std::monostate&) { stops.push_back(clock.elapsed()); });
+	touches.send();
+	clock.advance(0.004);
+	touches.send();
+	for (int pass = 0; pass < 3; pass++)
+		loop.runOnce(1);
+	EXPECT_EQ(stops, (std::vector<double>{0.014}));
 }
 
 TEST_F(DebounceTest, DroppedPipelineSendsNothingPending)
