@@ -1,5 +1,5 @@
-// The engine program with five console commands more, for the end-state
-// tests: the shipped engine has no use for them.
+// The engine program with a few console commands more, for the end-state
+// and screen tests: the shipped engine has no use for them.
 //   statehash [dump]        prints a hash over the level time, every actor's
 //                           class, position, momentum, angle, health, state
 //                           and inventory amount, and every sector's planes;
@@ -13,6 +13,13 @@
 //                           and without drawing, so that a game played by
 //                           routedrive takes seconds, not minutes (commands
 //                           that travel as network commands are lost)
+//   everytic                runs one tic per pass of the main loop and
+//                           draws a frame after each, as fast as the machine
+//                           draws: a screenshot taken some tics after a
+//                           change shows it, however loaded the machine
+//                           (the clock would run several tics between two
+//                           frames, and a screenshot takes the last frame
+//                           drawn)
 //   savenow <name>          saves the game in the savegame folder as the
 //                           save command's network command does
 //   gameflow                prints the game state (level, cutscene for
@@ -413,6 +420,11 @@ CCMD(fastticks)
 {
 	singletics = true;
 	nodrawers = true;
+}
+
+CCMD(everytic)
+{
+	singletics = true;
 }
 
 // What the save command's network command does once it arrives, which under

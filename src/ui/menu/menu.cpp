@@ -349,6 +349,17 @@ DMenu* CurrentMenu()
 	return currentMenu;
 }
 
+FMenuCleanScale::FMenuCleanScale()
+{
+	// With the override in place the factors are the design's already, and
+	// it puts the interface's back itself when the menus close, which may
+	// happen inside this scope: restoring here would undo that.
+	if (scaleOverride == nullptr)
+	{
+		scale.emplace();
+	}
+}
+
 void M_StartControlPanel(bool makeSound, bool scaleOverrideWanted)
 {
 	OnMenuOpen(makeSound);
@@ -477,6 +488,7 @@ void M_PreviousMenu()
 void M_Ticker()
 {
 	MenuTime++;
+	const FMenuCleanScale scale;
 	if (currentMenu != nullptr && menuactive != MENU_Off)
 	{
 		currentMenu->CallTicker();
@@ -510,6 +522,7 @@ void M_Drawer()
 	{
 		System_M_Dim();
 	}
+	const FMenuCleanScale scale;
 	if (transition.outgoing != nullptr && transition.Draw())
 	{
 		return;
