@@ -20,7 +20,6 @@
 #include "game/flow/game_ticker.h"
 #include "game/network/network.h"
 #include "game/network/tic_building.h"
-#include "session/session_state.h"
 #include "world/world_state.h"
 #include "game/display/window_title.h"
 #include "game/display/wipes.h"

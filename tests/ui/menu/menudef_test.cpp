@@ -240,9 +240,10 @@ OPTIONMENU "ADLMIDICustomBanksMenu" { }
 		<< printed;
 	const std::string hostile = "a\";quit;\"";
 	std::vector<uint8_t> soundFont = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 's', 'f', 'b', 'k', 'L', 'I', 'S', 'T'};
+	soundFont.resize(64, 0);
 	const std::string bank = "WOPL3-BANK";
 	std::vector<uint8_t> oplBank(bank.begin(), bank.end());
-	oplBank.resize(16, 0);
+	oplBank.resize(64, 0);
 	sfmanager.Clear();
 	sfmanager.ProcessOneFile(FString(dir.write(hostile + ".sf2", soundFont).c_str()));
 	sfmanager.ProcessOneFile(FString(dir.write("my_bank.wopl", oplBank).c_str()));
