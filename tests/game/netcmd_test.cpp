@@ -565,6 +565,9 @@ TEST_F(NetCommands, CheatsInANetworkGameNeedTheServer)
 TEST_F(NetCommands, ConsoleSettingsTravelAsNetCommands)
 {
 	ConsoleCallbacks* const saved = C_GetInstalledHandlers();
+	FBaseCVar* const colourSetting = FindCVar("color", nullptr);
+	ASSERT_NE(colourSetting, nullptr);
+	const FString savedColour = colourSetting->GetGenericRep(ECVarType::String).String;
 	D_InstallConsoleCallbacks();
 
 	// A player-info setting typed at the console: the command that carries
@@ -611,4 +614,7 @@ TEST_F(NetCommands, ConsoleSettingsTravelAsNetCommands)
 	EXPECT_EQ(int(fraglimit), 12);
 	C_InstallHandlers(saved);
 	fraglimit = before;
+	UCVarValue value;
+	value.String = savedColour.GetChars();
+	colourSetting->SetGenericRep(value, ECVarType::String);
 }

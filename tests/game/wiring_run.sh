@@ -15,9 +15,11 @@ out="$scratch/run.txt"
 fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 
 # One line: a wait holds back the rest of its own line. The check runs
-# once the main loop does, after the whole start-up.
+# once the main loop does, after the whole start-up. A loaded machine builds
+# tic commands ahead of the tic that runs, by up to half the backup of 35:
+# the turn waits two seconds of tics to be sure it has run.
 cat > wiring.cfg <<'CFG'
-wait 1; hookcheck; wait 5; currentpos; mousemotion 100 0; wait 5; currentpos; color "ff 00 00"; wait 5; playerinfo 0; quit
+wait 1; hookcheck; wait 5; currentpos; mousemotion 100 0; wait 70; currentpos; color "ff 00 00"; wait 5; playerinfo 0; quit
 CFG
 timeout 500 "$program" -iwad "$iwad" -nosound -nodraw -warp 1 -skill 3 -exec wiring.cfg > "$out" 2>&1
 status=$?
