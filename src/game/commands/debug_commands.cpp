@@ -15,6 +15,7 @@
 #include "textures/textures.h"
 #include "simulation/actors/level_serialization.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/printf.h"
 #include "utility/stats.h"
