@@ -1,5 +1,5 @@
-// The engine program with a few console commands more, for the end-state
-// and screen tests: the shipped engine has no use for them.
+// The engine program with a few console commands more, for the end-state,
+// screen and wiring tests: the shipped engine has no use for them.
 //   statehash [dump]        prints a hash over the level time, every actor's
 //                           class, position, momentum, angle, health, state
 //                           and inventory amount, and every sector's planes;
@@ -45,6 +45,9 @@
 //                           thinker order and a "ticrng" line per generator,
 //                           from which scripts/demo_cross_check names the
 //                           first tic and actor in which two builds differ
+//   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
+//                           does: through the platform's input adapter into
+//                           the event queue (for hookcheck see hook_check.cpp)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
@@ -67,6 +70,7 @@
 #include "ui/savegame/save_names.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
+#include "platform/input_adapter.h"
 #include "platform/launch_handoff.h"
 #include "scripting/vm/symbols.h"
 #include "utility/printf.h"
@@ -357,6 +361,16 @@ CCMD(face)
 		return;
 	}
 	players[consoleplayer].mo->Angles.Yaw = DAngle::fromDeg(atof(argv[1]));
+}
+
+CCMD(mousemotion)
+{
+	if (argv.argc() < 3)
+	{
+		Printf("usage: mousemotion <dx> <dy>\n");
+		return;
+	}
+	IOSUtils::shared().mouseMove(atof(argv[1]), atof(argv[2]));
 }
 
 CCMD(soundcount)

@@ -29,6 +29,7 @@
 #include "ui/menu/message_box.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "utility/system_hooks.h"
 
 IMPLEMENT_CLASS(DMenu, false, true)
 IMPLEMENT_POINTERS_START(DMenu)
@@ -86,6 +87,10 @@ void FinishClosing()
 {
 	menuactive = MENU_Off;
 	RestoreScaleOverride();
+	if (SystemHooks.MenuClosed != nullptr)
+	{
+		SystemHooks.MenuClosed();
+	}
 }
 
 // The function the object's class uses for a virtual declared in the
