@@ -55,16 +55,43 @@ private:
 	VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
 };
 
+// The layer reports what is wrong with an instance itself, while no
+// messenger listens yet or any more, on standard output.
+inline void FailOnLayerOutput(const std::string& printed)
+{
+	if (printed.find("Validation Error") != std::string::npos)
+		ADD_FAILURE() << printed;
+}
+
 // An instance with the validation layer and the watch on it.
 struct ValidatedInstance
 {
 	explicit ValidatedInstance(VulkanInstanceBuilder builder = VulkanInstanceBuilder())
 	{
 		velmortest::KeepGraphicsLibrariesLoaded();
-		instance = builder.DebugLayer(true).Create();
+		testing::internal::CaptureStdout();
+		try
+		{
+			instance = builder.DebugLayer(true).Create();
+		}
+		catch (...)
+		{
+			testing::internal::GetCapturedStdout();
+			throw;
+		}
+		FailOnLayerOutput(testing::internal::GetCapturedStdout());
 		if (instance->DebugLayerActive)
 			watch = std::make_unique<ValidationWatch>(instance->Instance);
 	}
+	~ValidatedInstance()
+	{
+		watch.reset();
+		testing::internal::CaptureStdout();
+		instance.reset();
+		FailOnLayerOutput(testing::internal::GetCapturedStdout());
+	}
+	ValidatedInstance(const ValidatedInstance&) = delete;
+	ValidatedInstance& operator=(const ValidatedInstance&) = delete;
 
 	std::shared_ptr<VulkanInstance> instance;
 	std::unique_ptr<ValidationWatch> watch;
@@ -88,7 +115,9 @@ protected:
 		// The layer reports objects left alive when the device goes.
 		device.reset();
 		if (validated != nullptr && validated->watch != nullptr)
+		{
 			EXPECT_EQ(validated->watch->errors, "");
+		}
 		validated.reset();
 	}
 

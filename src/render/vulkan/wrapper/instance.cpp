@@ -16,6 +16,18 @@ bool HasExtension(const std::vector<VkExtensionProperties>& extensions, const ch
 		[&](const VkExtensionProperties& extension) { return strcmp(extension.extensionName, name) == 0; });
 }
 
+// Optional instance extensions that extend another one: without it they
+// are not valid, and the instance (or its validation layer) refuses them.
+// An instance made without a window has no surface extension.
+const struct
+{
+	const char* extension;
+	const char* needs;
+} ExtensionDependencies[] = {
+	{"VK_KHR_get_surface_capabilities2", "VK_KHR_surface"},
+	{"VK_EXT_swapchain_colorspace", "VK_KHR_surface"},
+};
+
 // Links a record into a query chain.
 template<typename Record>
 void ChainQuery(void**& next, Record& record)
@@ -118,6 +130,16 @@ void VulkanInstance::InitVolk()
 		VulkanError("Vulkan not supported");
 }
 
+bool VulkanInstance::DependenciesEnabled(const char* extension) const
+{
+	for (const auto& dependency : ExtensionDependencies)
+	{
+		if (strcmp(extension, dependency.extension) == 0 && EnabledExtensions.count(dependency.needs) == 0)
+			return false;
+	}
+	return true;
+}
+
 void VulkanInstance::CreateInstance()
 {
 	AvailableLayers = GetAvailableLayers();
@@ -145,7 +167,7 @@ void VulkanInstance::CreateInstance()
 
 	for (const VkExtensionProperties& extension : AvailableExtensions)
 	{
-		if (OptionalExtensions.count(extension.extensionName) != 0)
+		if (OptionalExtensions.count(extension.extensionName) != 0 && DependenciesEnabled(extension.extensionName))
 			EnabledExtensions.insert(extension.extensionName);
 	}
 

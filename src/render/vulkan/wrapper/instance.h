@@ -133,6 +133,10 @@ public:
 	void InitVolk();
 	void CreateInstance();
 	void ReleaseResources();
+
+private:
+	// Whether what the optional extension extends is enabled.
+	bool DependenciesEnabled(const char* extension) const;
 };
 
 class VulkanInstanceBuilder

@@ -505,6 +505,16 @@ void vmaGetAllocationInfo(VmaAllocator allocator, VmaAllocation allocation, VmaA
 	info->pMappedData = allocation->persistentlyMapped ? allocation->block->mapped + allocation->offset : nullptr;
 }
 
+VkResult vmaFindMemoryTypeIndex(VmaAllocator allocator, uint32_t memoryTypeBits,
+	const VmaAllocationCreateInfo* allocationInfo, uint32_t* memoryTypeIndex)
+{
+	const int type = allocator->ChooseMemoryType(memoryTypeBits, *allocationInfo);
+	if (type < 0)
+		return VK_ERROR_FEATURE_NOT_PRESENT;
+	*memoryTypeIndex = uint32_t(type);
+	return VK_SUCCESS;
+}
+
 uint32_t vmaGetLiveAllocationCount(VmaAllocator allocator)
 {
 	std::lock_guard<std::mutex> lock(allocator->mutex);

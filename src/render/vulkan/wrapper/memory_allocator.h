@@ -106,5 +106,10 @@ VkResult vmaMapMemory(VmaAllocator allocator, VmaAllocation allocation, void** d
 void vmaUnmapMemory(VmaAllocator allocator, VmaAllocation allocation);
 void vmaGetAllocationInfo(VmaAllocator allocator, VmaAllocation allocation, VmaAllocationInfo* info);
 
+// The memory type an allocation of the create info would get among the
+// allowed ones; VK_ERROR_FEATURE_NOT_PRESENT when none serves.
+VkResult vmaFindMemoryTypeIndex(VmaAllocator allocator, uint32_t memoryTypeBits,
+	const VmaAllocationCreateInfo* allocationInfo, uint32_t* memoryTypeIndex);
+
 // The allocations made and not yet freed.
 uint32_t vmaGetLiveAllocationCount(VmaAllocator allocator);

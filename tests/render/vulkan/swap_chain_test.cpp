@@ -1,0 +1,240 @@
+// The window's surface and swap chain on lavapipe: the device the render
+// device chooses for a window, the swap chain's images, present mode and
+// format for the settings, and one frame acquired, cleared and presented.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_vulkan.h>
+
+#include <algorithm>
+
+#include "console/cvars.h"
+#include "render/vulkan/lavapipe_device.h"
+#include "render/vulkan/vulkan_device.h"
+#include "render/vulkan/wrapper/pipeline_builders.h"
+#include "render/vulkan/wrapper/surface.h"
+#include "render/vulkan/wrapper/swap_chain.h"
+
+EXTERN_CVAR(Int, vk_device)
+
+// SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
+// for the process's life.
+extern "C" const char* __lsan_default_suppressions()
+{
+	return "leak:libdbus-1.so\n";
+}
+
+namespace
+{
+
+// A 1920 x 1080 window of the X server the test runs under, an instance
+// with SDL's surface extensions and the window's surface.
+class SwapChainOnLavapipe : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		velmortest::KeepGraphicsLibrariesLoaded();
+		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		videoStarted = true;
+		window = SDL_CreateWindow("swap chain", 0, 0, 1920, 1080, SDL_WINDOW_VULKAN);
+		ASSERT_NE(window, nullptr) << SDL_GetError();
+		unsigned count = 0;
+		ASSERT_TRUE(SDL_Vulkan_GetInstanceExtensions(window, &count, nullptr)) << SDL_GetError();
+		std::vector<const char*> names(count);
+		ASSERT_TRUE(SDL_Vulkan_GetInstanceExtensions(window, &count, names.data())) << SDL_GetError();
+		VulkanInstanceBuilder builder;
+		for (const char* name : names)
+			builder.RequireExtension(name);
+		validated = std::make_unique<lavapipe::ValidatedInstance>(builder);
+		ASSERT_TRUE(validated->instance->DebugLayerActive)
+			<< "the validation layer is missing (Debian package vulkan-validationlayers)";
+		ASSERT_EQ(validated->instance->EnabledExtensions.count("VK_KHR_get_surface_capabilities2"), 1u);
+		VkSurfaceKHR handle = VK_NULL_HANDLE;
+		ASSERT_TRUE(SDL_Vulkan_CreateSurface(window, validated->instance->Instance, &handle)) << SDL_GetError();
+		surface = std::make_shared<VulkanSurface>(validated->instance, handle);
+	}
+
+	void TearDown() override
+	{
+		swapChain.reset();
+		device.reset();
+		surface.reset();
+		if (validated != nullptr && validated->watch != nullptr)
+		{
+			EXPECT_EQ(validated->watch->errors, "");
+		}
+		validated.reset();
+		if (window != nullptr)
+			SDL_DestroyWindow(window);
+		if (videoStarted)
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	}
+
+	void MakeSwapChain()
+	{
+		device = VulkanDeviceBuilder().OptionalRayQuery().Surface(surface).Create(validated->instance);
+		swapChain = VulkanSwapChainBuilder().Create(device.get());
+	}
+
+	bool videoStarted = false;
+	SDL_Window* window = nullptr;
+	std::unique_ptr<lavapipe::ValidatedInstance> validated;
+	std::shared_ptr<VulkanSurface> surface;
+	std::shared_ptr<VulkanDevice> device;
+	std::shared_ptr<VulkanSwapChain> swapChain;
+};
+
+int vulkanCalls = 0;
+
+VkResult VKAPI_PTR CountedAcquire(VkDevice, VkSwapchainKHR, uint64_t, VkSemaphore, VkFence, uint32_t*)
+{
+	vulkanCalls++;
+	return VK_ERROR_DEVICE_LOST;
+}
+
+PFN_vkCreateSwapchainKHR realCreateSwapchain = nullptr;
+
+VkResult VKAPI_PTR CountedCreateSwapchain(VkDevice device, const VkSwapchainCreateInfoKHR* info,
+	const VkAllocationCallbacks* allocator, VkSwapchainKHR* swapchain)
+{
+	vulkanCalls++;
+	return realCreateSwapchain(device, info, allocator, swapchain);
+}
+
+} // namespace
+
+TEST_F(SwapChainOnLavapipe, RenderDeviceChoosesADeviceThatPresents)
+{
+	// Out of range: the best device, without a word.
+	vk_device = 3;
+	{
+		VulkanRenderDevice renderDevice(nullptr, false, surface);
+		VulkanDevice* chosen = renderDevice.GetDevice();
+		ASSERT_NE(chosen, nullptr);
+		for (const char* extension : {"VK_KHR_swapchain", "VK_KHR_dedicated_allocation", "VK_KHR_get_memory_requirements2",
+				 "VK_KHR_buffer_device_address"})
+			EXPECT_EQ(chosen->EnabledExtensions.count(extension), 1u) << extension;
+		EXPECT_NE(chosen->PresentQueue, VkQueue(VK_NULL_HANDLE));
+		EXPECT_EQ(chosen->GraphicsQueue, chosen->PresentQueue);
+		EXPECT_EQ(chosen->GraphicsFamily, chosen->PresentFamily);
+		EXPECT_FALSE(chosen->EnabledFeatures.RayQuery.rayQuery);
+		EXPECT_TRUE(chosen->EnabledFeatures.BufferDeviceAddress.bufferDeviceAddress);
+		EXPECT_TRUE(chosen->DebugNamesEnabled);
+		EXPECT_EQ(chosen->Surface, surface);
+		ASSERT_EQ(CompatibleDeviceList.size(), 1u);
+		EXPECT_EQ(CompatibleDeviceList[0].Device->Device, chosen->PhysicalDevice.Device);
+	}
+	vk_device = 0;
+	// Its entries point into the instance, which goes with this test.
+	CompatibleDeviceList.clear();
+}
+
+TEST_F(SwapChainOnLavapipe, ImagesModeAndFormatFollowTheSettings)
+{
+	MakeSwapChain();
+	EXPECT_TRUE(swapChain->Lost);
+	{
+		lavapipe::EntryPointSwap acquire(vkAcquireNextImageKHR, &CountedAcquire);
+		vulkanCalls = 0;
+		EXPECT_EQ(swapChain->AcquireImage(), -1);
+		EXPECT_EQ(vulkanCalls, 0);
+	}
+
+	const VkSurfaceCapabilitiesKHR limits = swapChain->GetSurfaceCapabilities(false).Capabilities;
+	ASSERT_EQ(limits.minImageCount, 3u) << "lavapipe's X11 surfaces ask for three images";
+	const VkSurfaceFormatKHR standard = {VK_FORMAT_B8G8R8A8_UNORM, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
+	const struct
+	{
+		int imageCount;
+		bool vsync;
+		bool hdr;
+		VkPresentModeKHR mode;
+	} rows[] = {
+		{2, true, false, VK_PRESENT_MODE_FIFO_RELAXED_KHR},
+		{3, false, false, VK_PRESENT_MODE_IMMEDIATE_KHR},
+		// No HDR format on this surface: the standard one.
+		{2, true, true, VK_PRESENT_MODE_FIFO_RELAXED_KHR},
+	};
+	for (const auto& row : rows)
+	{
+		swapChain->Create(1920, 1080, row.imageCount, row.vsync, row.hdr, false);
+		EXPECT_FALSE(swapChain->Lost);
+		EXPECT_EQ(swapChain->Images.size(), 3u);
+		EXPECT_EQ(swapChain->Views.size(), swapChain->Images.size());
+		EXPECT_EQ(swapChain->PresentMode, row.mode) << row.vsync;
+		EXPECT_EQ(swapChain->Format.format, standard.format);
+		EXPECT_EQ(swapChain->Format.colorSpace, standard.colorSpace);
+		EXPECT_EQ(swapChain->ActualExtent.width, 1920u);
+		EXPECT_EQ(swapChain->ActualExtent.height, 1080u);
+		ASSERT_FALSE(swapChain->Images.empty());
+		EXPECT_EQ(swapChain->Images[0]->width, 1920);
+		EXPECT_EQ(swapChain->Images[0]->allocation, nullptr);
+	}
+
+	// Exclusive full screen does not exist here: one attempt, no second.
+	realCreateSwapchain = vkCreateSwapchainKHR;
+	lavapipe::EntryPointSwap create(vkCreateSwapchainKHR, &CountedCreateSwapchain);
+	vulkanCalls = 0;
+	swapChain->Create(1920, 1080, 2, true, false, true);
+	EXPECT_EQ(vulkanCalls, 1);
+	EXPECT_FALSE(swapChain->Lost);
+}
+
+TEST_F(SwapChainOnLavapipe, AFrameIsAcquiredClearedAndPresented)
+{
+	MakeSwapChain();
+	swapChain->Create(1920, 1080, 2, true, false, false);
+	ASSERT_FALSE(swapChain->Lost);
+
+	auto imageAvailable = SemaphoreBuilder().DebugName("test.imageAvailable").Create(device.get());
+	auto renderFinished = SemaphoreBuilder().DebugName("test.renderFinished").Create(device.get());
+	auto fence = FenceBuilder().DebugName("test.fence").Create(device.get());
+	auto pool = CommandPoolBuilder().DebugName("test.pool").Create(device.get());
+	auto commands = pool->allocateBuffer();
+
+	const int index = swapChain->AcquireImage(imageAvailable.get());
+	ASSERT_GE(index, 0);
+	ASSERT_LT(index, int(swapChain->Images.size()));
+
+	auto renderPass = RenderPassBuilder()
+						  .AddAttachment(swapChain->Format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
+							  VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)
+						  .AddExternalSubpassDependency(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+							  VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)
+						  .AddSubpass()
+						  .AddSubpassColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+						  .DebugName("test.renderPass")
+						  .Create(device.get());
+	auto framebuffer = FramebufferBuilder()
+						   .RenderPass(renderPass.get())
+						   .AddAttachment(swapChain->Views[size_t(index)].get())
+						   .Size(int(swapChain->ActualExtent.width), int(swapChain->ActualExtent.height))
+						   .DebugName("test.framebuffer")
+						   .Create(device.get());
+
+	commands->begin();
+	VkClearValue clear = {};
+	clear.color.float32[2] = 1.0f;
+	VkRenderPassBeginInfo begin = {};
+	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+	begin.renderPass = renderPass->renderPass;
+	begin.framebuffer = framebuffer->framebuffer;
+	begin.renderArea.extent = swapChain->ActualExtent;
+	begin.clearValueCount = 1;
+	begin.pClearValues = &clear;
+	commands->beginRenderPass(&begin, VK_SUBPASS_CONTENTS_INLINE);
+	commands->endRenderPass();
+	commands->end();
+
+	QueueSubmit()
+		.AddCommandBuffer(commands.get())
+		.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, imageAvailable.get())
+		.AddSignal(renderFinished.get())
+		.Execute(device.get(), device->GraphicsQueue, fence.get());
+	swapChain->QueuePresent(index, renderFinished.get());
+	EXPECT_FALSE(swapChain->Lost);
+	EXPECT_EQ(vkWaitForFences(device->Device, 1, &fence->fence, VK_TRUE, UINT64_MAX), VK_SUCCESS);
+	vkDeviceWaitIdle(device->Device);
+}
