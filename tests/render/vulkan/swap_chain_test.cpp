@@ -15,8 +15,11 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/surface.h"
 #include "render/vulkan/wrapper/swap_chain.h"
+#include "support/print_capture.h"
 
 EXTERN_CVAR(Int, vk_device)
+EXTERN_CVAR(Bool, vk_debug)
+EXTERN_CVAR(Bool, vid_fullscreen)
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
 // for the process's life.
@@ -237,4 +240,35 @@ TEST_F(SwapChainOnLavapipe, AFrameIsAcquiredClearedAndPresented)
 	EXPECT_FALSE(swapChain->Lost);
 	EXPECT_EQ(vkWaitForFences(device->Device, 1, &fence->fence, VK_TRUE, UINT64_MAX), VK_SUCCESS);
 	vkDeviceWaitIdle(device->Device);
+}
+
+// The video driver's road: the game window's extensions, the instance with
+// the layer that vk_debug asks for, the window's surface and the render
+// device, which makes its logical device and, drawing nothing yet, lets go.
+TEST(VideoStartOnLavapipe, TheMakerBuildsTheDeviceOnTheGameWindow)
+{
+	velmortest::KeepGraphicsLibrariesLoaded();
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+	vid_fullscreen = false;
+	vk_debug = true;
+	Priv::CreateWindow(Priv::VulkanWindowFlag);
+	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
+	PrintCapture printed;
+	std::string message;
+	try
+	{
+		CreateVulkanFrameBuffer(false);
+	}
+	catch (const CVulkanError& error)
+	{
+		message = error.what();
+	}
+	EXPECT_EQ(message, "the Vulkan renderer does not draw yet, OpenGL is used");
+	EXPECT_EQ(CompatibleDeviceList.size(), 1u);
+	CompatibleDeviceList.clear();
+	EXPECT_EQ(printed.Text().find("vulkan error"), std::string::npos) << printed.Text();
+	vk_debug = false;
+	vid_fullscreen = true;
+	Priv::DestroyWindow();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
