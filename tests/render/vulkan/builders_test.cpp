@@ -122,6 +122,50 @@ VkResult VKAPI_PTR WatchedSetObjectName(VkDevice device, const VkDebugUtilsObjec
 	return realSetObjectName(device, info);
 }
 
+std::vector<VkDescriptorBindingFlags> chainedBindingFlags;
+bool bindingFlagsChained = false;
+PFN_vkCreateDescriptorSetLayout realCreateSetLayout = nullptr;
+// Records the binding-flags record and makes the layout without it, which
+// the device need not support for the builder's chaining to show.
+VkResult VKAPI_PTR WatchedCreateSetLayout(VkDevice device, const VkDescriptorSetLayoutCreateInfo* info,
+	const VkAllocationCallbacks* allocator, VkDescriptorSetLayout* layout)
+{
+	bindingFlagsChained = false;
+	chainedBindingFlags.clear();
+	if (info->pNext != nullptr)
+	{
+		const auto* flags = static_cast<const VkDescriptorSetLayoutBindingFlagsCreateInfo*>(info->pNext);
+		bindingFlagsChained = flags->sType == VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO;
+		chainedBindingFlags.assign(flags->pBindingFlags, flags->pBindingFlags + flags->bindingCount);
+	}
+	VkDescriptorSetLayoutCreateInfo plain = *info;
+	plain.pNext = nullptr;
+	return realCreateSetLayout(device, &plain, allocator, layout);
+}
+
+int cacheDataCalls = 0;
+VkResult cacheSizeResult = VK_SUCCESS;
+VkResult cacheDataResult = VK_SUCCESS;
+VkResult VKAPI_PTR AnsweredCacheData(VkDevice, VkPipelineCache, size_t* size, void* data)
+{
+	cacheDataCalls++;
+	if (data == nullptr)
+	{
+		*size = 40;
+		return cacheSizeResult;
+	}
+	*size = 12;
+	memset(data, 0x5A, 12);
+	return cacheDataResult;
+}
+
+VkResult accelerationResult = VK_SUCCESS;
+VkResult VKAPI_PTR AnsweredCreateAcceleration(VkDevice, const VkAccelerationStructureCreateInfoKHR*,
+	const VkAllocationCallbacks*, VkAccelerationStructureKHR*)
+{
+	return accelerationResult;
+}
+
 } // namespace
 
 TEST_F(BuildersOnLavapipe, BuffersHaveAtLeastSixteenBytes)
@@ -411,4 +455,81 @@ TEST_F(BuildersOnLavapipe, TimestampsAreWrittenAndRead)
 	EXPECT_TRUE(queries->readResults(0, 2, sizeof(times), times, sizeof(uint64_t),
 		VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT));
 	EXPECT_GE(times[1], times[0]);
+}
+
+TEST_F(BuildersOnLavapipe, BindingFlagsAreChainedOnceABindingHasThem)
+{
+	realCreateSetLayout = vkCreateDescriptorSetLayout;
+	lavapipe::EntryPointSwap watch(vkCreateDescriptorSetLayout, &WatchedCreateSetLayout);
+	auto plain = DescriptorSetLayoutBuilder()
+					 .AddBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_ALL)
+					 .AddBinding(1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_ALL)
+					 .Create(device.get());
+	EXPECT_FALSE(bindingFlagsChained);
+	const VkDescriptorBindingFlags partly = VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT;
+	auto flagged = DescriptorSetLayoutBuilder()
+					   .AddBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_ALL)
+					   .AddBinding(1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 4, VK_SHADER_STAGE_ALL, partly)
+					   .AddBinding(2, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_ALL)
+					   .Create(device.get());
+	EXPECT_TRUE(bindingFlagsChained);
+	EXPECT_EQ(chainedBindingFlags, (std::vector<VkDescriptorBindingFlags>{0, partly, 0}));
+}
+
+TEST_F(BuildersOnLavapipe, CacheDataThatCannotBeReadIsAnError)
+{
+	auto cache = PipelineCacheBuilder().Create(device.get());
+	lavapipe::EntryPointSwap answer(vkGetPipelineCacheData, &AnsweredCacheData);
+	const struct
+	{
+		VkResult sizeResult;
+		VkResult dataResult;
+		const char* error;
+		size_t bytes;
+	} rows[] = {
+		{VK_SUCCESS, VK_SUCCESS, "", 12},
+		{VK_ERROR_OUT_OF_HOST_MEMORY, VK_SUCCESS, "Could not get cache data size: out of host memory", 0},
+		{VK_SUCCESS, VK_INCOMPLETE, "Could not get cache data (incomplete)", 0},
+		{VK_SUCCESS, VK_ERROR_OUT_OF_DEVICE_MEMORY, "Could not get cache data: out of device memory", 0},
+	};
+	for (const auto& row : rows)
+	{
+		cacheSizeResult = row.sizeResult;
+		cacheDataResult = row.dataResult;
+		std::string message;
+		std::vector<uint8_t> data;
+		try
+		{
+			data = cache->ReadCacheData();
+		}
+		catch (const CVulkanError& error)
+		{
+			message = error.what();
+		}
+		EXPECT_EQ(message, row.error);
+		EXPECT_EQ(data.size(), row.bytes);
+	}
+}
+
+TEST_F(BuildersOnLavapipe, AccelerationStructuresTakeOnlySuccess)
+{
+	auto backing = BufferBuilder().Size(256).Usage(VK_BUFFER_USAGE_STORAGE_BUFFER_BIT).Create(device.get());
+	lavapipe::EntryPointSwap answer(vkCreateAccelerationStructureKHR, &AnsweredCreateAcceleration);
+	for (VkResult result : {VK_ERROR_OUT_OF_HOST_MEMORY, VK_OPERATION_DEFERRED_KHR})
+	{
+		accelerationResult = result;
+		std::string message;
+		try
+		{
+			AccelerationStructureBuilder()
+				.Type(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR)
+				.Buffer(backing.get(), 0, 256)
+				.Create(device.get());
+		}
+		catch (const CVulkanError& error)
+		{
+			message = error.what();
+		}
+		EXPECT_EQ(message, "vkCreateAccelerationStructureKHR failed") << int(result);
+	}
 }

@@ -8,6 +8,9 @@
 #include <SDL_vulkan.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "console/cvars.h"
 #include "render/vulkan/lavapipe_device.h"
@@ -271,4 +274,234 @@ TEST(VideoStartOnLavapipe, TheMakerBuildsTheDeviceOnTheGameWindow)
 	vid_fullscreen = true;
 	Priv::DestroyWindow();
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace
+{
+
+// What the made-up surface answers, and what the swap chain asked for.
+struct MadeUpSurface
+{
+	VkSurfaceCapabilitiesKHR capabilities = {};
+	std::vector<VkPresentModeKHR> presentModes;
+	std::vector<VkSurfaceFormatKHR> formats;
+	VkResult capabilitiesResult = VK_SUCCESS;
+};
+MadeUpSurface madeUp;
+std::vector<VkSwapchainCreateInfoKHR> swapchainRequests;
+
+VkResult VKAPI_PTR MadeUpCapabilities(VkPhysicalDevice, const VkPhysicalDeviceSurfaceInfo2KHR*,
+	VkSurfaceCapabilities2KHR* capabilities)
+{
+	capabilities->surfaceCapabilities = madeUp.capabilities;
+	return madeUp.capabilitiesResult;
+}
+
+VkResult VKAPI_PTR MadeUpPresentModes(VkPhysicalDevice, VkSurfaceKHR, uint32_t* count, VkPresentModeKHR* modes)
+{
+	if (modes != nullptr)
+		std::copy(madeUp.presentModes.begin(), madeUp.presentModes.end(), modes);
+	*count = uint32_t(madeUp.presentModes.size());
+	return VK_SUCCESS;
+}
+
+VkResult VKAPI_PTR MadeUpFormats(VkPhysicalDevice, const VkPhysicalDeviceSurfaceInfo2KHR*, uint32_t* count,
+	VkSurfaceFormat2KHR* formats)
+{
+	if (formats != nullptr)
+	{
+		for (size_t i = 0; i < madeUp.formats.size(); i++)
+			formats[i].surfaceFormat = madeUp.formats[i];
+	}
+	*count = uint32_t(madeUp.formats.size());
+	return VK_SUCCESS;
+}
+
+// Records the request and refuses it, as a driver may.
+VkResult VKAPI_PTR RefusedCreateSwapchain(VkDevice, const VkSwapchainCreateInfoKHR* info, const VkAllocationCallbacks*,
+	VkSwapchainKHR*)
+{
+	swapchainRequests.push_back(*info);
+	return VK_ERROR_INITIALIZATION_FAILED;
+}
+
+VkResult acquireResult = VK_SUCCESS;
+VkResult VKAPI_PTR AnsweredAcquire(VkDevice, VkSwapchainKHR, uint64_t, VkSemaphore, VkFence, uint32_t* index)
+{
+	*index = 1;
+	return acquireResult;
+}
+
+VkResult presentResult = VK_SUCCESS;
+VkResult VKAPI_PTR AnsweredPresent(VkQueue, const VkPresentInfoKHR*)
+{
+	return presentResult;
+}
+
+std::string ErrorOf(const std::function<void()>& call)
+{
+	try
+	{
+		call();
+	}
+	catch (const CVulkanError& error)
+	{
+		return error.what();
+	}
+	return "";
+}
+
+} // namespace
+
+TEST_F(SwapChainOnLavapipe, RequestsFollowWhatTheSurfaceOffers)
+{
+	MakeSwapChain();
+	lavapipe::EntryPointSwap capabilities(vkGetPhysicalDeviceSurfaceCapabilities2KHR, &MadeUpCapabilities);
+	lavapipe::EntryPointSwap modes(vkGetPhysicalDeviceSurfacePresentModesKHR, &MadeUpPresentModes);
+	lavapipe::EntryPointSwap formats(vkGetPhysicalDeviceSurfaceFormats2KHR, &MadeUpFormats);
+	lavapipe::EntryPointSwap create(vkCreateSwapchainKHR, &RefusedCreateSwapchain);
+
+	const VkSurfaceFormatKHR standard = {VK_FORMAT_B8G8R8A8_UNORM, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
+	const VkSurfaceFormatKHR hdr = {VK_FORMAT_R16G16B16A16_SFLOAT, VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT};
+	const VkSurfaceFormatKHR other = {VK_FORMAT_R8G8B8A8_SRGB, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
+	const VkSurfaceFormatKHR undefined = {VK_FORMAT_UNDEFINED, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
+	const auto fifo = VK_PRESENT_MODE_FIFO_KHR;
+	const auto relaxed = VK_PRESENT_MODE_FIFO_RELAXED_KHR;
+	const auto mailbox = VK_PRESENT_MODE_MAILBOX_KHR;
+	const auto immediate = VK_PRESENT_MODE_IMMEDIATE_KHR;
+	const struct
+	{
+		const char* what;
+		uint32_t minImages, maxImages;
+		VkExtent2D minExtent, maxExtent;
+		std::vector<VkPresentModeKHR> modes;
+		std::vector<VkSurfaceFormatKHR> formats;
+		int width, height, imageCount;
+		bool vsync, hdr;
+		uint32_t images;
+		VkExtent2D extent;
+		VkPresentModeKHR mode;
+		VkSurfaceFormatKHR format;
+	} rows[] = {
+		{"no limit", 2, 0, {1, 1}, {4096, 4096}, {fifo}, {standard}, 640, 480, 3, true, false, 3, {640, 480}, fifo,
+			standard},
+		{"at most two", 2, 2, {1, 1}, {4096, 4096}, {fifo, relaxed}, {standard}, 640, 480, 3, true, false, 2,
+			{640, 480}, relaxed, standard},
+		{"at least three", 3, 0, {1, 1}, {4096, 4096}, {fifo}, {standard}, 640, 480, 2, true, false, 3, {640, 480},
+			fifo, standard},
+		{"mailbox is for exclusive full screen only", 2, 0, {1, 1}, {4096, 4096}, {fifo, mailbox}, {standard}, 640,
+			480, 2, false, false, 2, {640, 480}, fifo, standard},
+		{"immediate without vsync", 2, 0, {1, 1}, {4096, 4096}, {fifo, mailbox, immediate}, {other, standard}, 640,
+			480, 2, false, false, 2, {640, 480}, immediate, standard},
+		{"larger than the surface", 2, 0, {64, 64}, {1920, 1080}, {fifo}, {standard}, 4000, 3000, 2, true, false, 2,
+			{1920, 1080}, fifo, standard},
+		{"smaller than the surface", 2, 0, {64, 64}, {1920, 1080}, {fifo}, {standard}, 10, 10, 2, true, false, 2,
+			{64, 64}, fifo, standard},
+		{"any format", 2, 0, {1, 1}, {4096, 4096}, {fifo}, {undefined}, 640, 480, 2, true, false, 2, {640, 480}, fifo,
+			standard},
+		{"HDR offered", 2, 0, {1, 1}, {4096, 4096}, {fifo}, {standard, hdr}, 640, 480, 2, true, true, 2, {640, 480},
+			fifo, hdr},
+		{"HDR not wanted", 2, 0, {1, 1}, {4096, 4096}, {fifo}, {hdr, standard}, 640, 480, 2, true, false, 2,
+			{640, 480}, fifo, standard},
+		{"neither offered", 2, 0, {1, 1}, {4096, 4096}, {fifo}, {other, hdr}, 640, 480, 2, true, false, 2, {640, 480},
+			fifo, other},
+	};
+	for (const auto& row : rows)
+	{
+		madeUp = MadeUpSurface();
+		madeUp.capabilities.minImageCount = row.minImages;
+		madeUp.capabilities.maxImageCount = row.maxImages;
+		madeUp.capabilities.minImageExtent = row.minExtent;
+		madeUp.capabilities.maxImageExtent = row.maxExtent;
+		madeUp.capabilities.currentTransform = VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR;
+		madeUp.presentModes = row.modes;
+		madeUp.formats = row.formats;
+		swapchainRequests.clear();
+		swapChain->Create(row.width, row.height, row.imageCount, row.vsync, row.hdr, false);
+		ASSERT_EQ(swapchainRequests.size(), 1u) << row.what;
+		const VkSwapchainCreateInfoKHR& request = swapchainRequests[0];
+		EXPECT_EQ(request.minImageCount, row.images) << row.what;
+		EXPECT_EQ(request.imageExtent.width, row.extent.width) << row.what;
+		EXPECT_EQ(request.imageExtent.height, row.extent.height) << row.what;
+		EXPECT_EQ(request.presentMode, row.mode) << row.what;
+		EXPECT_EQ(request.imageFormat, row.format.format) << row.what;
+		EXPECT_EQ(request.imageColorSpace, row.format.colorSpace) << row.what;
+		EXPECT_EQ(request.imageSharingMode, VK_SHARING_MODE_EXCLUSIVE) << row.what;
+		EXPECT_EQ(request.imageUsage, VkImageUsageFlags(VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT)) << row.what;
+		// A refused swap chain is no error: the owner tries again.
+		EXPECT_TRUE(swapChain->Lost) << row.what;
+		EXPECT_TRUE(swapChain->Images.empty()) << row.what;
+	}
+
+	// A minimised window: nothing is asked for, nothing is drawn.
+	madeUp.capabilities.minImageExtent = {0, 0};
+	swapchainRequests.clear();
+	swapChain->Create(0, 0, 2, true, false, false);
+	EXPECT_TRUE(swapchainRequests.empty());
+	EXPECT_TRUE(swapChain->Lost);
+	EXPECT_EQ(swapChain->AcquireImage(), -1);
+
+	madeUp.presentModes.clear();
+	EXPECT_EQ(ErrorOf([&] { swapChain->Create(640, 480, 2, true, false, false); }),
+		"No surface present modes supported");
+	madeUp.capabilitiesResult = VK_ERROR_SURFACE_LOST_KHR;
+	EXPECT_EQ(ErrorOf([&] { swapChain->Create(640, 480, 2, true, false, false); }),
+		"vkGetPhysicalDeviceSurfaceCapabilities2KHR failed");
+}
+
+TEST_F(SwapChainOnLavapipe, AcquireAndPresentResultsDecideWhetherTheSwapChainIsLost)
+{
+	MakeSwapChain();
+	lavapipe::EntryPointSwap acquire(vkAcquireNextImageKHR, &AnsweredAcquire);
+	lavapipe::EntryPointSwap present(vkQueuePresentKHR, &AnsweredPresent);
+	const struct
+	{
+		VkResult result;
+		int index;
+		bool lost;
+		const char* error;
+	} acquires[] = {
+		{VK_SUCCESS, 1, false, ""},
+		{VK_SUBOPTIMAL_KHR, 1, false, ""},
+		{VK_NOT_READY, -1, false, ""},
+		{VK_TIMEOUT, -1, false, ""},
+		{VK_ERROR_OUT_OF_DATE_KHR, -1, true, ""},
+		{VK_ERROR_SURFACE_LOST_KHR, -1, false, "Failed to acquire next image!"},
+	};
+	for (const auto& row : acquires)
+	{
+		swapChain->Create(1920, 1080, 2, true, false, false);
+		ASSERT_FALSE(swapChain->Lost);
+		acquireResult = row.result;
+		int index = -2;
+		EXPECT_EQ(ErrorOf([&] { index = swapChain->AcquireImage(); }), row.error) << int(row.result);
+		if (*row.error == 0)
+		{
+			EXPECT_EQ(index, row.index) << int(row.result);
+		}
+		EXPECT_EQ(swapChain->Lost, row.lost) << int(row.result);
+	}
+
+	const struct
+	{
+		VkResult result;
+		bool lost;
+		const char* error;
+	} presents[] = {
+		{VK_SUCCESS, false, ""},
+		{VK_SUBOPTIMAL_KHR, false, ""},
+		{VK_ERROR_OUT_OF_DATE_KHR, true, ""},
+		{VK_ERROR_SURFACE_LOST_KHR, true, ""},
+		{VK_ERROR_OUT_OF_HOST_MEMORY, false, "vkQueuePresentKHR failed: out of memory"},
+		{VK_ERROR_OUT_OF_DEVICE_MEMORY, false, "vkQueuePresentKHR failed: out of memory"},
+		{VK_ERROR_DEVICE_LOST, false, "vkQueuePresentKHR failed: device lost"},
+		{VkResult(-13), false, "vkQueuePresentKHR failed"},
+	};
+	for (const auto& row : presents)
+	{
+		swapChain->Create(1920, 1080, 2, true, false, false);
+		presentResult = row.result;
+		EXPECT_EQ(ErrorOf([&] { swapChain->QueuePresent(0); }), row.error) << int(row.result);
+		EXPECT_EQ(swapChain->Lost, row.lost) << int(row.result);
+	}
 }
