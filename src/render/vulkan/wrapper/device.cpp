@@ -274,7 +274,6 @@ void VulkanDevice::CreateDevice()
 		extensionNames.push_back(name.c_str());
 
 	VkDeviceCreateInfo deviceCreateInfo = {};
-
 	deviceCreateInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
 	deviceCreateInfo.queueCreateInfoCount = uint32_t(queueCreateInfos.size());
 	deviceCreateInfo.pQueueCreateInfos = queueCreateInfos.data();

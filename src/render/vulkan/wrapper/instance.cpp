@@ -190,7 +190,6 @@ void VulkanInstance::CreateInstance()
 		appInfo.apiVersion = apiVersion;
 
 		VkInstanceCreateInfo createInfo = {};
-
 		createInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
 		createInfo.pApplicationInfo = &appInfo;
 		createInfo.enabledLayerCount = uint32_t(layerNames.size());
@@ -293,7 +292,6 @@ std::vector<VulkanPhysicalDeviceInfo> VulkanInstance::GetPhysicalDevices(VkInsta
 		}
 
 		VkPhysicalDeviceProperties2 properties = {};
-
 		properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
 		void** next = &properties.pNext;
 		if (HasExtension(dev.Extensions, VK_KHR_ACCELERATION_STRUCTURE_EXTENSION_NAME))
@@ -309,7 +307,6 @@ std::vector<VulkanPhysicalDeviceInfo> VulkanInstance::GetPhysicalDevices(VkInsta
 		dev.Properties.LayeredDriver.pNext = nullptr;
 
 		VkPhysicalDeviceFeatures2 features = {};
-
 		features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
 		next = &features.pNext;
 		if (HasExtension(dev.Extensions, VK_KHR_BUFFER_DEVICE_ADDRESS_EXTENSION_NAME))

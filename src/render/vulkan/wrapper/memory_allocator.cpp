@@ -337,7 +337,22 @@ namespace
 {
 
 // The resource's memory requirements and, where the device can say so,
-// whether the driver wants it to have memory of its own.
+// whether the driver wants it to have memory of its own. The allocator's
+// flag means the device has the extension, so its entry points are there
+// whatever the API version.
+template<typename Info, typename Query>
+void DedicatedRequirements(const Info& info, Query query, VkDevice device, Request& request)
+{
+	VkMemoryDedicatedRequirements dedicated = {};
+	dedicated.sType = VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS;
+	VkMemoryRequirements2 requirements = {};
+	requirements.sType = VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2;
+	requirements.pNext = &dedicated;
+	query(device, &info, &requirements);
+	request.requirements = requirements.memoryRequirements;
+	request.driverWantsDedicated = dedicated.prefersDedicatedAllocation || dedicated.requiresDedicatedAllocation;
+}
+
 void BufferRequirements(VmaAllocator allocator, VkBuffer buffer, Request& request)
 {
 	if ((allocator->flags & VMA_ALLOCATOR_CREATE_KHR_DEDICATED_ALLOCATION_BIT) == 0)
@@ -348,16 +363,7 @@ void BufferRequirements(VmaAllocator allocator, VkBuffer buffer, Request& reques
 	VkBufferMemoryRequirementsInfo2 info = {};
 	info.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_REQUIREMENTS_INFO_2;
 	info.buffer = buffer;
-	VkMemoryDedicatedRequirements dedicated = {};
-	dedicated.sType = VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS;
-	VkMemoryRequirements2 requirements = {};
-	requirements.sType = VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2;
-	requirements.pNext = &dedicated;
-	// The flag means the device has the extension, so its entry point is
-	// there whatever the API version.
-	vkGetBufferMemoryRequirements2KHR(allocator->device, &info, &requirements);
-	request.requirements = requirements.memoryRequirements;
-	request.driverWantsDedicated = dedicated.prefersDedicatedAllocation || dedicated.requiresDedicatedAllocation;
+	DedicatedRequirements(info, vkGetBufferMemoryRequirements2KHR, allocator->device, request);
 }
 
 void ImageRequirements(VmaAllocator allocator, VkImage image, Request& request)
@@ -370,16 +376,7 @@ void ImageRequirements(VmaAllocator allocator, VkImage image, Request& request)
 	VkImageMemoryRequirementsInfo2 info = {};
 	info.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_REQUIREMENTS_INFO_2;
 	info.image = image;
-	VkMemoryDedicatedRequirements dedicated = {};
-	dedicated.sType = VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS;
-	VkMemoryRequirements2 requirements = {};
-	requirements.sType = VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2;
-	requirements.pNext = &dedicated;
-	// The flag means the device has the extension, so its entry point is
-	// there whatever the API version.
-	vkGetImageMemoryRequirements2KHR(allocator->device, &info, &requirements);
-	request.requirements = requirements.memoryRequirements;
-	request.driverWantsDedicated = dedicated.prefersDedicatedAllocation || dedicated.requiresDedicatedAllocation;
+	DedicatedRequirements(info, vkGetImageMemoryRequirements2KHR, allocator->device, request);
 }
 
 }

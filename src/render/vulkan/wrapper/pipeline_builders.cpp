@@ -547,7 +547,6 @@ GraphicsPipelineBuilder::GraphicsPipelineBuilder()
 	depthStencil.stencilTestEnable = VK_FALSE;
 	depthStencil.front = {};
 	depthStencil.back = {};
-
 	rasterizer.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
 	rasterizer.depthClampEnable = VK_FALSE;
 	rasterizer.rasterizerDiscardEnable = VK_FALSE;
@@ -934,7 +933,6 @@ WriteDescriptors& WriteDescriptors::AddBuffer(VulkanDescriptorSet* descriptorSet
 	extra->bufferInfo.range = range;
 
 	VkWriteDescriptorSet descriptorWrite = {};
-
 	descriptorWrite.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
 	descriptorWrite.dstSet = descriptorSet->set;
 	descriptorWrite.dstBinding = uint32_t(binding);
@@ -956,7 +954,6 @@ WriteDescriptors& WriteDescriptors::AddStorageImage(VulkanDescriptorSet* descrip
 	extra->imageInfo.imageLayout = imageLayout;
 
 	VkWriteDescriptorSet descriptorWrite = {};
-
 	descriptorWrite.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
 	descriptorWrite.dstSet = descriptorSet->set;
 	descriptorWrite.dstBinding = uint32_t(binding);
@@ -984,7 +981,6 @@ WriteDescriptors& WriteDescriptors::AddCombinedImageSampler(VulkanDescriptorSet*
 	extra->imageInfo.imageLayout = imageLayout;
 
 	VkWriteDescriptorSet descriptorWrite = {};
-
 	descriptorWrite.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
 	descriptorWrite.dstSet = descriptorSet->set;
 	descriptorWrite.dstBinding = uint32_t(binding);
@@ -1006,7 +1002,6 @@ WriteDescriptors& WriteDescriptors::AddAccelerationStructure(VulkanDescriptorSet
 	extra->accelStruct.pAccelerationStructures = &accelStruct->accelstruct;
 
 	VkWriteDescriptorSet descriptorWrite = {};
-
 	descriptorWrite.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
 	descriptorWrite.dstSet = descriptorSet->set;
 	descriptorWrite.dstBinding = uint32_t(binding);

@@ -278,7 +278,6 @@ std::unique_ptr<VulkanShader> ShaderBuilder::Create(const char* shadername, Vulk
 	glslang::GlslangToSpv(*intermediate, spirv, &logger, &spvOptions);
 
 	VkShaderModuleCreateInfo createInfo = {};
-
 	createInfo.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
 	createInfo.codeSize = spirv.size() * sizeof(unsigned int);
 	createInfo.pCode = spirv.data();

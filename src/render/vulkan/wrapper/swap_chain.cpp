@@ -124,7 +124,6 @@ bool VulkanSwapChain::CreateSwapchain(int width, int height, int imageCount, boo
 	count = std::max(count, limits.minImageCount);
 
 	VkSwapchainCreateInfoKHR swapChainCreateInfo = {};
-
 	swapChainCreateInfo.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
 	swapChainCreateInfo.surface = Device->Surface->Surface;
 	swapChainCreateInfo.minImageCount = count;
@@ -212,7 +211,6 @@ VulkanSurfaceCapabilities VulkanSwapChain::GetSurfaceCapabilities(bool exclusive
 	const bool capabilities2 = Device->SupportsExtension(VK_KHR_GET_SURFACE_CAPABILITIES_2_EXTENSION_NAME);
 
 	VkPhysicalDeviceSurfaceInfo2KHR info = {};
-
 	info.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SURFACE_INFO_2_KHR;
 	info.surface = surface;
 
