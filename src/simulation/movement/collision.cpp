@@ -29,10 +29,8 @@
 
 EXTERN_CVAR(Int, dmflags3)
 
-FRandom pr_tracebleed("TraceBleed");
 FRandom pr_checkthing("CheckThing");
 FRandom pr_lineattack("LineAttack");
-FRandom pr_crunch("DoCrunch");
 
 // The ffcf command's tracing of the floor and ceiling search.
 static bool FindFloorCeilingDebug = false;
