@@ -15,7 +15,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/extra_floors.h"
