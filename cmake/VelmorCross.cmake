@@ -9,7 +9,7 @@
 # Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here,
 # or which build only on those; nothing checked reaches them
 # (tests/cross/platform_stand_ins.cpp has the few names registrations keep).
-set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/widgets
+set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/render/backends src/widgets
   app/launcher app/controls app/controls/plist app/multiplayer
   platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings)
 

@@ -97,12 +97,6 @@ CUSTOM_CVAR(Bool, vid_hdr, false, Archived | GlobalSection | NoInitialCallback)
 	Printf("This won't take effect until Velmor is restarted.\n");
 }
 
-CUSTOM_CVAR(Int, vid_preferbackend, 1, Archived | GlobalSection | NoInitialCallback)
-{
-	Printf(self == 1 ? "Selecting Vulkan backend...\n" : "Selecting OpenGL backend...\n");
-	Printf("Changing the video backend requires a restart for Velmor.\n");
-}
-
 CUSTOM_CVAR(Int, gl_pipeline_depth, 0, Archived | GlobalSection | NoInitialCallback)
 {
 	if (self != 0 && self != 1)

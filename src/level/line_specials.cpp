@@ -4,7 +4,6 @@
 #include <iterator>
 #include <strings.h>
 
-#include "utility/random.h"
 
 namespace
 {
@@ -298,9 +297,6 @@ const SpecialTables& Tables()
 // Sorted at start-up all the same, so the first lookup pays nothing.
 [[maybe_unused]] const SpecialTables& StartupTables = Tables();
 }
-
-// Special 49 breaks glass with it.
-FRandom pr_glassbreak("GlassBreak");
 
 int P_FindLineSpecial(const char* name, int* minArgs, int* maxArgs)
 {

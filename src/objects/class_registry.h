@@ -154,7 +154,8 @@ public:
 // and those collections free them. The script natives fill it at start-up;
 // unset, there are no services to drop.
 extern void (*ReleaseServicesHook)();
-// Filled by the game layer; runs once per shut-down, before any class goes.
+// Drops the state label lists the classes point into: filled by the world
+// (world/label_lists.cpp); runs once per shut-down, before any class goes.
 extern void (*ReleaseClassDataHook)();
 
 template<class T>

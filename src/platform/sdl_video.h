@@ -105,8 +105,9 @@ IVideo* gl_CreateVideo();
 
 namespace Priv
 {
-// The renderer backends' frame-buffer makers, filled by render/vulkan and
-// render/opengl in the programs that link them. The Vulkan maker throws
+// The renderer backends' frame-buffer makers, filled by the one place that
+// chooses the back end (render/backends/frame_buffer_makers.cpp) in the
+// programs that link it. The Vulkan maker throws
 // CVulkanError when it cannot make its device; the video driver then falls
 // back to OpenGL.
 extern DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen);

@@ -590,26 +590,6 @@ const char* GetFlagName(unsigned flagbit, int flagoffset)
 	return "(unknown)";
 }
 
-void ModActorFlag(AActor* actor, const FFlagDef& flag, bool set)
-{
-	if (flag.structoffset < 0)
-	{
-		return;
-	}
-	auto* base = reinterpret_cast<uint8_t*>(actor) + flag.structoffset;
-	if (flag.fieldsize == 4)
-	{
-		uint32_t word;
-		memcpy(&word, base, sizeof(word));
-		word = set ? (word | flag.flagbit) : (word & ~flag.flagbit);
-		memcpy(base, &word, sizeof(word));
-	}
-	else
-	{
-		*base = uint8_t(set ? (*base | flag.flagbit) : (*base & ~flag.flagbit));
-	}
-}
-
 int CheckActorFlag(AActor* actor, const FFlagDef& flag)
 {
 	if (flag.structoffset < 0)

@@ -59,8 +59,6 @@ std::optional<FFlagDef> FindFlagByFullName(AActor* actor, const char* flagname);
 // The name of the public flag with that mask and word, or "(unknown)".
 const char* GetFlagName(unsigned flagbit, int flagoffset);
 
-// Sets or clears the record's mask in its word; only records with a word.
-void ModActorFlag(AActor* actor, const FFlagDef& flag, bool set);
 // The masked bits of the word, or the test of a deprecated flag.
 int CheckActorFlag(AActor* actor, const FFlagDef& flag);
 int CheckActorFlag(AActor* actor, const char* flagname, bool printerror = true);

@@ -16,7 +16,11 @@
 #   5. the route demo again with sound on (OpenAL Soft's null driver): the
 #      game asks for the sounds of the weapon, the door and the monsters,
 #      asking for them changes nothing in the world (the committed hash at
-#      2100), and the audio libraries print nothing to the terminal.
+#      2100), and the audio libraries print nothing to the terminal;
+#   6. a crusher that crushes the (god-mode) player in sector 114 of MAP01,
+#      whose crushes draw the crush and wall-blood streams, saved at 200
+#      between two crushes and loaded in a new process: from then on the same
+#      world and the same named random streams as the game played through.
 #   end_state_run.sh <velmor_probe> <route demo> <file with the expected hash>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
@@ -104,4 +108,28 @@ for kind in "weapons/pistol:the pistol" "doors/.*:a door" "(grunt|shotguy|imp|de
 done
 ! grep -Eq "ALSA lib|AL lib" sounds.txt ||
 	{ cat sounds.txt; fail "the audio libraries printed to the terminal"; }
+# Each named stream a load puts back must be the one the game was saved
+# with; the unnamed ones are never stored.
+crush() {
+	run "$@" +fastticks +'tichashes 35' +'attime 400 "statehash;quit"'
+}
+named_streams() {
+	awk -v time="$2" '$1 == "ticrng" && $2 == time && $3 != "00000000"' "$1"
+}
+crusher='"special Ceiling_CrushAndRaise 18 16 10"'
+crush crushed.txt -rngseed $seed +map MAP01 +'attime 5 "god;warp 1088 624"' +"attime 10 $crusher"
+bleeds=$(awk '$1 == "ticactor" && $4 == "Blood" { print ($2 < 200 ? "before" : "after") }' crushed.txt | sort -u | tr '\n' ' ')
+[ "$bleeds" = "after before " ] || { cat crushed.txt; fail "the crusher spilled no blood both before and after 200 ($bleeds)"; }
+run crush_saving.txt -rngseed $seed +map MAP01 +fastticks +'attime 5 "god;warp 1088 624"' +"attime 10 $crusher" \
+	+'attime 200 savenow crush200' +'attime 201 quit'
+grep -Fqx "Game saved." crush_saving.txt || { cat crush_saving.txt; fail "the crushed game did not save at 200"; }
+crush crush_loading.txt -loadgame crush200
+for time in 210 315 385; do
+	named_streams crushed.txt $time > played.txt
+	named_streams crush_loading.txt $time > loaded.txt
+	[ -s played.txt ] && cmp -s played.txt loaded.txt ||
+		{ diff played.txt loaded.txt; fail "saved at 200 and loaded, the named random streams differ at $time"; }
+done
+[ "$(hash_at crush_loading.txt 400)" = "$(hash_at crushed.txt 400)" ] ||
+	fail "saved at 200 and loaded, the crushed game ends in state $(hash_at crush_loading.txt 400), played through in $(hash_at crushed.txt 400)"
 echo "all passed: $expected"

@@ -25,7 +25,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "ui/console_pane.h"
 #include "world/player.h"
 #include "utility/printf.h"

@@ -279,6 +279,14 @@ enum
 	SECMF_LIFT = 0x800,
 };
 
+// The activations of sector actions (sector_t::TriggerSectorActions) that
+// an actor hitting a floor or a ceiling, a 3D floor's too, reports.
+enum
+{
+	SECSPAC_HitFloor = 4,
+	SECSPAC_HitCeiling = 8,
+};
+
 // The result of one plane step of a mover.
 enum class EMoveOutcome : int
 {

@@ -40,12 +40,6 @@ CVAR(Bool, gl_finishbeforeswap, false, Archived | GlobalSection)
 namespace
 {
 
-// The video driver of the platform layer makes its frame buffer through
-// this backend whenever the backend is part of the program.
-const bool BackendInstalled = (Priv::CreateOpenGLFrameBuffer = [](bool fullscreen) -> DFrameBuffer* {
-	return new OpenGLRenderer::OpenGLFrameBuffer(nullptr, fullscreen);
-}, true);
-
 bool firstInitialization = true;
 
 // The post-processing shadow-map pass sizes its walk by the tree of the

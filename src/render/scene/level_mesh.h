@@ -2,11 +2,35 @@
 // The level's walls, floors and ceilings (3D floors included) as surfaces
 // and triangles, built once when the level is loaded.
 
+#include <cstdint>
+
 #include "level/mapload/lightmap.h"
 #include "level/mapload/map_records.h"
-#include "render/vulkan/level_mesh.h"
+#include "utility/tarray.h"
+#include "utility/vectors.h"
 
 struct FLevelLocals;
+
+namespace hwrenderer
+{
+
+// The level as one triangle list, as a back end's ray queries consume it;
+// the frame buffer gets it with each view (DFrameBuffer::SetLevelMesh).
+class LevelMesh
+{
+public:
+	virtual ~LevelMesh() = default;
+
+	TArray<TVector3<float>> Vertices;
+	// Each vertex's position within its surface (0, 1, 2, ...).
+	TArray<int> UVIndices;
+	// Three vertex indices per triangle.
+	TArray<uint32_t> Elements;
+	// The surface each triangle belongs to.
+	TArray<int> TriangleSurfaces;
+};
+
+} // namespace hwrenderer
 
 struct DoomLevelMeshSurface
 {

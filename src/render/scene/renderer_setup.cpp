@@ -3,12 +3,13 @@
 #include "console/cvars.h"
 #include "render/scene/job_queue.h"
 #include "render/scene/scene_entry.h"
-#include "render/software/software_renderer.h"
+#include "render/scene/software_entry.h"
 #include "world/viewpoint.h"
 
 EXTERN_CVAR(Int, screenblocks)
 
-FSoftwareRenderer* SWRenderer = nullptr;
+FRenderer* SWRenderer = nullptr;
+FSoftwareRendererMakers SoftwareRendererMakers;
 
 // The translation tables are built by the start-up before TRNSLATE and the
 // actor definitions read them, earlier than this; a second build would add
@@ -17,11 +18,14 @@ void R_Init()
 {
 	ViewBlocks = screenblocks;
 	ViewResizePending = true;
-	if (SWRenderer == nullptr)
+	if (SWRenderer == nullptr && SoftwareRendererMakers.CreateRenderer != nullptr)
 	{
-		SWRenderer = CreateSWRenderer();
+		SWRenderer = SoftwareRendererMakers.CreateRenderer();
 	}
-	SWRenderer->Init();
+	if (SWRenderer != nullptr)
+	{
+		SWRenderer->Init();
+	}
 	// The traversal worker's thread starts with the renderer, not with
 	// the first multithreaded frame.
 	RenderThreadPool();

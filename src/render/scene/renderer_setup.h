@@ -1,10 +1,12 @@
 #pragma once
 // Start-up and shut-down of the scene renderer's process-wide tables.
 
-class FSoftwareRenderer;
+class FRenderer;
 
-// The software renderer's object, made by R_Init; null before and after.
-extern FSoftwareRenderer* SWRenderer;
+// The software renderer's object, made by R_Init through its maker
+// (render/scene/software_entry.h); null before and after, and in a program
+// without the software renderer.
+extern FRenderer* SWRenderer;
 
 // Once per start-up pass, after the textures and fonts are loaded: the
 // screen size in effect and the software renderer.

@@ -24,12 +24,11 @@
 #include "render/scene/renderer_setup.h"
 #include "render/scene/screen_blend.h"
 #include "render/scene/shadow_map.h"
+#include "render/scene/software_entry.h"
 #include "render/scene/stereo_modes.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/view_setup.h"
 #include "render/scene/viewpoint_buffer.h"
-#include "render/software/scene_drawer.h"
-#include "render/software/software_renderer.h"
 #include "textures/palette.h"
 #include "textures/palette_utilities.h"
 #include "textures/textures.h"
@@ -56,7 +55,7 @@ constexpr int HardwareRenderMode = 4;
 constexpr int CapabilityShaderStorage = 0x4;
 constexpr int ViewPositionOrthographic = 16;
 
-std::unique_ptr<SWSceneDrawer> swDrawer;
+std::unique_ptr<ISceneDrawer> swDrawer;
 
 // A camera being destroyed counts as none; the player forgets it.
 AActor* LiveCamera(player_t* player)
@@ -208,7 +207,7 @@ std::vector<uint8_t> ResamplePicture(const std::vector<uint8_t>& source, int wid
 
 } // namespace
 
-SWSceneDrawer* CurrentSWDrawer()
+ISceneDrawer* CurrentSWDrawer()
 {
 	return swDrawer.get();
 }
@@ -234,12 +233,12 @@ sector_t* RenderView(player_t* player)
 		{
 			screen->SetActiveRenderTarget();
 		}
-		if (swDrawer == nullptr)
+		if (swDrawer == nullptr && SoftwareRendererMakers.CreateSceneDrawer != nullptr)
 		{
-			swDrawer = std::make_unique<SWSceneDrawer>();
+			swDrawer.reset(SoftwareRendererMakers.CreateSceneDrawer());
 		}
 		// The frame's timer only runs for the hardware scene.
-		return swDrawer->RenderView(player);
+		return swDrawer != nullptr ? swDrawer->RenderView(player) : nullptr;
 	}
 
 	hw_ClearFakeFlat();

@@ -10,7 +10,7 @@
 
 namespace FileSys { class FileWriter; }
 class AActor;
-class SWSceneDrawer;
+class ISceneDrawer;
 struct FLevelLocals;
 struct FRenderViewpoint;
 struct IntRect;
@@ -41,4 +41,4 @@ void CollectLights(FLevelLocals* level);
 // Lets the software scene drawer go; at shut-down and renderer switches.
 void CleanSWDrawer();
 // The software scene drawer, null until a software-rendered frame made it.
-SWSceneDrawer* CurrentSWDrawer();
+ISceneDrawer* CurrentSWDrawer();

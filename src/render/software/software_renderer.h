@@ -1,21 +1,19 @@
 #pragma once
-// The software renderer's object as the view set-up sees it: made once at
-// start-up, told the palette index to clear the view with, destroyed at the
-// end of the run. Its drawing comes with the software scene drawer.
+// The software renderer's object as the scene sees it (FRenderer,
+// render/scene/software_entry.h): made once at start-up, told the palette
+// index to clear the view with, destroyed at the end of the run. Its
+// drawing comes with the software scene drawer.
 
-namespace FileSys { class FileWriter; }
-struct player_t;
+#include "render/scene/software_entry.h"
 
-class FSoftwareRenderer
+class FSoftwareRenderer : public FRenderer
 {
 public:
-	virtual ~FSoftwareRenderer() = default;
-
 	// Readies the renderer for the first frame: no clear colour chosen yet.
-	void Init();
+	void Init() override;
 	// The palette index the view is cleared with before drawing; the view
 	// set-up passes the "r_clearbuffer" colour of each frame.
-	void SetClearColor(int paletteIndex);
+	void SetClearColor(int paletteIndex) override;
 
 	bool IsInitialized() const { return initialized; }
 	// -1 until a colour was set.
@@ -24,7 +22,7 @@ public:
 	// Writes the savegame picture of the player's view. The software
 	// renderer draws no levels yet: it writes nothing and counts the call,
 	// and the savegame stores its placeholder picture.
-	void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height);
+	void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height) override;
 	int savePicCount = 0;
 
 private:

@@ -826,11 +826,11 @@ func_param_flags(X) ::= func_param_flags(A) OPTIONAL. { X = A | FNX_ParamOptiona
 %type staticarray_statement {FNX_StaticArrayStatement*}
 staticarray_statement(X) ::= STATICCONST(T) type(A) IDENTIFIER(B) LBRACKET RBRACKET EQ LBRACE expr_list(C) RBRACE SEMICOLON.
 {
-	X = NewStaticArray(stat, T, A, B.Name(), C);
+	X = NewStaticArrayStatement(stat, T, A, B.Name(), C);
 }
 staticarray_statement(X) ::= STATICCONST(T) type(A) LBRACKET RBRACKET IDENTIFIER(B) EQ LBRACE expr_list(C) RBRACE SEMICOLON.
 {
-	X = NewStaticArray(stat, T, A, B.Name(), C);
+	X = NewStaticArrayStatement(stat, T, A, B.Name(), C);
 }
 
 /************ Expressions ************/

@@ -15,6 +15,7 @@
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/variables.h"
 #include "scripting/frontend/actor_flags.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "world/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/game_nodes.h"

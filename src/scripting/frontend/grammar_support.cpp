@@ -203,8 +203,8 @@ FNX_FuncParamDecl* NewParam(FNXParseState* stat, int flags, FNX_Type* type, cons
 	return param;
 }
 
-FNX_StaticArrayStatement* NewStaticArray(FNXParseState* stat, const FNXToken& position, FNX_Type* type, FName name,
-	FNX_Expression* values)
+FNX_StaticArrayStatement* NewStaticArrayStatement(FNXParseState* stat, const FNXToken& position, FNX_Type* type,
+	FName name, FNX_Expression* values)
 {
 	auto* array = NewNode<FNX_StaticArrayStatement>(stat, NT_StaticArrayStatement, position);
 	array->Type = type;

@@ -115,8 +115,8 @@ FNX_VarInit* NewVarInit(FNXParseState* stat, const FNXToken& name, FNX_Expressio
 	bool initIsArray);
 FNX_FuncParamDecl* NewParam(FNXParseState* stat, int flags, FNX_Type* type, const FNXToken& name,
 	FNX_Expression* defaultValue);
-FNX_StaticArrayStatement* NewStaticArray(FNXParseState* stat, const FNXToken& position, FNX_Type* type, FName name,
-	FNX_Expression* values);
+FNX_StaticArrayStatement* NewStaticArrayStatement(FNXParseState* stat, const FNXToken& position, FNX_Type* type,
+	FName name, FNX_Expression* values);
 FNX_DeclFlags* AddDeclFlag(FNXParseState* stat, FNX_DeclFlags* flags, const FNXToken& position, uint32_t flag);
 FNX_Declarator* FinishDeclarator(FNXParseState* stat, FNX_DeclFlags* flags, FNX_Type* types, const DeclaratorRest& rest);
 FNX_Enum* FinishEnum(FNXParseState* stat, const FNXToken& position, FName name, int enumType,

@@ -16,6 +16,7 @@
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/variables.h"
 #include "scripting/frontend/actor_flags.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "world/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/actor_properties.h"

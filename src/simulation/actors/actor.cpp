@@ -14,7 +14,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/value.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "world/state_labels.h"
 

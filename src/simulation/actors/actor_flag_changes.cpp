@@ -1,9 +1,12 @@
-// Flag changes by name on live actors, as map scripts and actor scripts ask
+// Flag changes on actors: by record, as the definitions set their classes'
+// defaults, and by name on live actors, as map scripts and actor scripts ask
 // for them.
 
 #include "simulation/actors/actor_flag_changes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "console/printf.h"
 #include "level/level_locals.h"
@@ -42,6 +45,26 @@ void AdjustTotals(AActor* actor, int direction)
 	}
 }
 
+}
+
+void ModActorFlag(AActor* actor, const FFlagDef& flag, bool set)
+{
+	if (flag.structoffset < 0)
+	{
+		return;
+	}
+	auto* base = reinterpret_cast<uint8_t*>(actor) + flag.structoffset;
+	if (flag.fieldsize == 4)
+	{
+		uint32_t word;
+		memcpy(&word, base, sizeof(word));
+		word = set ? (word | flag.flagbit) : (word & ~flag.flagbit);
+		memcpy(base, &word, sizeof(word));
+	}
+	else
+	{
+		*base = uint8_t(set ? (*base | flag.flagbit) : (*base & ~flag.flagbit));
+	}
 }
 
 bool ModActorFlag(AActor* actor, const FString& flagname, bool set, bool printerror)

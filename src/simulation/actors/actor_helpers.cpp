@@ -19,7 +19,7 @@
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/ai/item_glue.h"
 #include "world/player.h"

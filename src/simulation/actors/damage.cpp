@@ -25,7 +25,7 @@
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/damage_scaling.h"
 #include "simulation/actors/interactions.h"

@@ -1,6 +1,6 @@
 #include "simulation/actors/inventory.h"
 
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/actor.h"
 
 namespace

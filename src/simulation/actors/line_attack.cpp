@@ -8,7 +8,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/puffs.h"

@@ -21,7 +21,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/value.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "simulation/actors/player_spawn.h"
 #include "world/state_labels.h"

@@ -20,7 +20,7 @@
 #include "world/label_lists.h"
 #include "world/state_labels.h"
 #include "simulation/actors/actor_helpers.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/decal_library.h"

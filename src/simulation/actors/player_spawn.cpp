@@ -21,7 +21,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "simulation/actors/prediction.h"
 #include "simulation/actors/player_classes.h"

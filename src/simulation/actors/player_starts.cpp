@@ -18,7 +18,7 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "world/skins.h"
 #include "simulation/movement/collision.h"

@@ -19,7 +19,7 @@
 #include "scripting/vm/symbols.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/target_acquisition.h"

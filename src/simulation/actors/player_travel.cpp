@@ -6,7 +6,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/player_spawn.h"
 #include "simulation/movement/bots/bots.h"

@@ -10,7 +10,7 @@
 #include "scripting/vm/value.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 
 namespace

@@ -13,11 +13,12 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/value.h"
 #include "simulation/actors/actor_helpers.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/sector_heights.h"
+#include "simulation/movement/world_links.h"
 #include "utility/printf.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -37,6 +38,8 @@ FRandom pr_actorinspecialsector("ActorInSpecialSector");
 
 // A sector that harms actors in the air, not only those on its floor.
 constexpr uint16_t SECMF_HARMINAIR = 0x2000;
+// A 3D floor's model sector that hurts monsters too, not only players.
+constexpr uint16_t ModelHurtsMonsters = 0x1000;
 // dmflags: exits are closed.
 constexpr int DF_NO_EXIT = 0x400;
 constexpr double OnFloorMargin = 1. / 65536;
@@ -255,6 +258,40 @@ void ActorOnSpecialFlat(AActor* actor, int terrain)
 	{
 		S_Sound(actor, CHAN_AUTO, 0, FSoundID(Splashes[unsigned(def.Splash)].NormalSplashSound), 1.f,
 			1.001f);
+	}
+}
+
+void P_ActorOnSpecial3DFloor(AActor* actor)
+{
+	sector_t* sector = actor->Sector;
+	if (sector == nullptr || sector->e == nullptr) return;
+	// Only the sector's own damage setting reaches actors that refuse it.
+	if ((actor->flags9 & MF9_NOSECTORDAMAGE) && !(actor->flags9 & MF9_FORCESECTORDAMAGE)) return;
+	const bool playerBody = actor->player != nullptr && actor->player->mo == actor;
+	for (F3DFloor* floor : sector->e->extraFloors)
+	{
+		if (!(floor->flags & FF_EXISTS) || (floor->flags & FF_FIX)) continue;
+		if (!playerBody && !(floor->model->MoreFlags & ModelHurtsMonsters) && !(actor->flags9 & MF9_FORCESECTORDAMAGE))
+		{
+			continue;
+		}
+		if (floor->flags & FF_SOLID)
+		{
+			// Standing exactly on it.
+			if (actor->pos.Z != PlaneRefZ(floor->top, actor->pos.X, actor->pos.Y)) continue;
+		}
+		else
+		{
+			if (floor->flags & FF_NODAMAGE) continue;
+			if (actor->pos.Z > PlaneRefZ(floor->top, actor->pos.X, actor->pos.Y)
+				|| actor->pos.Z + actor->Height < PlaneRefZ(floor->bottom, actor->pos.X, actor->pos.Y))
+			{
+				continue;
+			}
+		}
+		ActorInSpecialSector(actor, floor->model, floor);
+		ActorOnSpecialFlat(actor, GetTerrain(floor->model, floor->top.isCeiling ? sector_t::ceiling : sector_t::floor));
+		return;
 	}
 }
 

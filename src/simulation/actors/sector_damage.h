@@ -1,9 +1,7 @@
 #pragma once
 // What a sector's own properties do to the actors inside it: damage over
 // time, healing, hazards, deadly exits and secrets; scripted sector damage;
-// the damage of a terrain. The 3D floors of the movement code reach the
-// first two through their own declarations (simulation/movement/
-// actor_functions.h), since movement's headers are included here.
+// the damage of a terrain; the special of the 3D floor an actor is in.
 
 #include "utility/name.h"
 
@@ -19,6 +17,9 @@ struct sector_t;
 void ActorInSpecialSector(AActor* actor, sector_t* sector, F3DFloor* floor);
 // The terrain's damage to an actor standing on it.
 void ActorOnSpecialFlat(AActor* actor, int terrain);
+// Both of the model sector of the first 3D floor the actor stands on (a
+// solid one) or in (a liquid one), once a tic.
+void P_ActorOnSpecial3DFloor(AActor* actor);
 
 // A secret found by actor (null: by a script): counted for the player and
 // the level, announced when the local player sees it. sectorIndex names the

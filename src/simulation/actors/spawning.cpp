@@ -12,7 +12,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/value.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/world_links.h"

@@ -10,7 +10,7 @@
 #include "scripting/vm/natives.h"
 #include "scripting/vm/value.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/damage.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"

@@ -14,7 +14,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/touching_lists.h"
 #include "utility/dmath.h"

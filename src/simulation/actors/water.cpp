@@ -10,7 +10,7 @@
 #include "level/terrain.h"
 #include "scripting/vm/value.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/interactions.h"

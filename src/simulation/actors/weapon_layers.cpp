@@ -8,7 +8,7 @@
 #include "objects/serializer.h"
 #include "objects/virtual_index.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/ai/monster_move.h"

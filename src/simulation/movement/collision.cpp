@@ -15,7 +15,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/extra_floors.h"
@@ -29,10 +29,8 @@
 
 EXTERN_CVAR(Int, dmflags3)
 
-FRandom pr_tracebleed("TraceBleed");
 FRandom pr_checkthing("CheckThing");
 FRandom pr_lineattack("LineAttack");
-FRandom pr_crunch("DoCrunch");
 
 // The ffcf command's tracing of the floor and ceiling search.
 static bool FindFloorCeilingDebug = false;

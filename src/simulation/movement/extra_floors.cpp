@@ -1,5 +1,5 @@
-// 3D floors as movement meets them: the openings they leave on a line, the
-// hits of their planes and the specials of the slab an actor is in.
+// 3D floors as movement meets them: the openings they leave on a line and
+// the hits of their planes.
 
 #include "simulation/movement/extra_floors.h"
 
@@ -9,15 +9,10 @@
 #include "objects/object.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "simulation/specials/sector_actions.h"
-#include "simulation/movement/actor_functions.h"
 #include "simulation/movement/world_links.h"
 
 namespace
 {
-
-// The model sector hurts monsters too, not only players.
-constexpr uint16_t SECMF_HURTMONSTERS = 0x1000;
 
 TArray<F3DFloor*>& Slabs(sector_t* sector)
 {
@@ -158,40 +153,6 @@ bool CheckFor3DPlaneHit(AActor* actor, double z, bool trigger, bool ceiling)
 }
 
 } // namespace
-
-void P_ActorOnSpecial3DFloor(AActor* actor)
-{
-	sector_t* sector = actor->Sector;
-	if (!HasExtra(sector)) return;
-	// Only the sector's own damage setting reaches actors that refuse it.
-	if ((actor->flags9 & MF9_NOSECTORDAMAGE) && !(actor->flags9 & MF9_FORCESECTORDAMAGE)) return;
-	const bool playerBody = actor->player != nullptr && actor->player->mo == actor;
-	for (F3DFloor* floor : Slabs(sector))
-	{
-		if (!(floor->flags & FF_EXISTS) || (floor->flags & FF_FIX)) continue;
-		if (!playerBody && !(floor->model->MoreFlags & SECMF_HURTMONSTERS) && !(actor->flags9 & MF9_FORCESECTORDAMAGE))
-		{
-			continue;
-		}
-		if (floor->flags & FF_SOLID)
-		{
-			// Standing exactly on it.
-			if (actor->pos.Z != PlaneRefZ(floor->top, actor->pos.X, actor->pos.Y)) continue;
-		}
-		else
-		{
-			if (floor->flags & FF_NODAMAGE) continue;
-			if (actor->pos.Z > PlaneRefZ(floor->top, actor->pos.X, actor->pos.Y)
-				|| actor->pos.Z + actor->Height < PlaneRefZ(floor->bottom, actor->pos.X, actor->pos.Y))
-			{
-				continue;
-			}
-		}
-		ActorInSpecialSector(actor, floor->model, floor);
-		ActorOnSpecialFlat(actor, GetTerrain(floor->model, floor->top.isCeiling ? sector_t::ceiling : sector_t::floor));
-		return;
-	}
-}
 
 bool P_CheckFor3DFloorHit(AActor* actor, double z, bool trigger)
 {

@@ -9,7 +9,6 @@
 class AActor;
 struct FLineOpening;
 
-void P_ActorOnSpecial3DFloor(AActor* actor);
 bool P_CheckFor3DFloorHit(AActor* actor, double z, bool trigger);
 bool P_CheckFor3DCeilingHit(AActor* actor, double z, bool trigger);
 

@@ -3,13 +3,6 @@
 
 #include "level/level_locals.h"
 
-// Activations of a sector action.
-enum
-{
-	SECSPAC_HitFloor = 4,
-	SECSPAC_HitCeiling = 8,
-};
-
 // Runs one sector's action chain: each SectorAction actor from the sector's
 // SecActTarget along its tracer is asked through its script virtual
 // "TriggerAction"; true when one fired. Tests of the actors that trigger

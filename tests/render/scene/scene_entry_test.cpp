@@ -12,9 +12,8 @@
 #include "render/scene/renderer_setup.h"
 #include "render/scene/scene_entry.h"
 #include "render/scene/screen_blend.h"
+#include "render/scene/software_entry.h"
 #include "render/scene/stereo_modes.h"
-#include "render/software/scene_drawer.h"
-#include "render/software/software_renderer.h"
 #include "textures/png_file.h"
 #include "utility/engine_errors.h"
 
@@ -62,6 +61,27 @@ DecodedPicture Decode(FileSys::BufferWriter& writer)
 	return picture;
 }
 
+// The software renderer's drawer as the scene meets it: it counts the frames
+// the entry hands it and the drawers alive.
+class CountingSceneDrawer : public ISceneDrawer
+{
+public:
+	CountingSceneDrawer() { liveCount++; }
+	~CountingSceneDrawer() override { liveCount--; }
+
+	sector_t* RenderView(player_t* viewer) override
+	{
+		renderViewCount++;
+		lastPlayer = viewer;
+		return nullptr;
+	}
+
+	int renderViewCount = 0;
+	player_t* lastPlayer = nullptr;
+	static int liveCount;
+};
+int CountingSceneDrawer::liveCount = 0;
+
 class SceneEntryTest : public SceneFixture
 {
 protected:
@@ -84,11 +104,13 @@ protected:
 		level->lights = nullptr;
 		player->BlendA = 0;
 		CleanSWDrawer();
+		SoftwareRendererMakers = savedMakers;
 		SceneFixture::TearDown();
 	}
 
 	int savedMode = 0;
 	bool savedShadowmap = false;
+	FSoftwareRendererMakers savedMakers = SoftwareRendererMakers;
 };
 
 TEST_F(SceneEntryTest, TwoEyesTakeTwoViewsWithOneEyeSwitchBetween)
@@ -182,17 +204,25 @@ TEST_F(SceneEntryTest, CollectedLightsFillTheTableInListOrder)
 TEST_F(SceneEntryTest, SoftwareModeUsesItsDrawerUntilItIsCleaned)
 {
 	vid_rendermode = 1;
+	// A program without the software renderer has no drawer to make.
+	SoftwareRendererMakers.CreateSceneDrawer = nullptr;
+	EXPECT_EQ(RenderView(player), nullptr);
+	EXPECT_EQ(CurrentSWDrawer(), nullptr);
+
+	SoftwareRendererMakers.CreateSceneDrawer = []() -> ISceneDrawer* { return new CountingSceneDrawer(); };
 	RenderView(player);
 	RenderView(player);
-	ASSERT_NE(CurrentSWDrawer(), nullptr);
-	EXPECT_EQ(CurrentSWDrawer()->renderViewCount, 2);
-	EXPECT_EQ(device.Count("SetActiveRenderTarget"), 2);
+	auto* drawer = static_cast<CountingSceneDrawer*>(CurrentSWDrawer());
+	ASSERT_NE(drawer, nullptr);
+	EXPECT_EQ(drawer->renderViewCount, 2);
+	EXPECT_EQ(drawer->lastPlayer, player);
+	EXPECT_EQ(device.Count("SetActiveRenderTarget"), 3);
 	vid_rendermode = 4;
 	RenderView(player);
-	EXPECT_NE(CurrentSWDrawer(), nullptr) << "a switch back keeps it";
+	EXPECT_EQ(CurrentSWDrawer(), drawer) << "a switch back keeps it";
 	CleanSWDrawer();
 	EXPECT_EQ(CurrentSWDrawer(), nullptr);
-	EXPECT_EQ(SWSceneDrawer::liveCount, 0);
+	EXPECT_EQ(CountingSceneDrawer::liveCount, 0);
 }
 
 TEST_F(SceneEntryTest, SavePictureBlendsLikeTheView)

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "simulation/actors/actor_flag_changes.h"
+
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace

@@ -10,7 +10,8 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "scripting/vm/vmcall_support.h"
-#include "simulation/actors/actor_hooks.h"
+#include "simulation/actors/actor_flag_changes.h"
+#include "world/actor_hooks.h"
 
 // offsetof on the actor record, as the flag table itself uses it.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

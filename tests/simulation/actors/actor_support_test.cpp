@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 
 namespace
 {

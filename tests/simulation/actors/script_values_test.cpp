@@ -184,15 +184,15 @@ TEST_F(ScriptValuesTest, UserVariablesAndArrays)
 TEST_F(ScriptValuesTest, ConsoleVariablesHideIgnoredOnes)
 {
 	con_midtime = 4.5f;
-	EXPECT_EQ(GetCVar(self, "con_midtime"), 4.5);
-	EXPECT_EQ(GetCVarString(self, "con_midtime"), "4.5");
-	EXPECT_EQ(GetCVar(self, "no_such_variable"), 0);
-	EXPECT_EQ(GetCVarString(self, "no_such_variable"), "");
+	EXPECT_EQ(GetActorCVar(self, "con_midtime"), 4.5);
+	EXPECT_EQ(GetActorCVarString(self, "con_midtime"), "4.5");
+	EXPECT_EQ(GetActorCVar(self, "no_such_variable"), 0);
+	EXPECT_EQ(GetActorCVarString(self, "no_such_variable"), "");
 	FBaseCVar* cvar = FindCVar("con_midtime", nullptr);
 	ASSERT_NE(cvar, nullptr);
 	cvar->SetFlags(cvar->GetFlags() | CVarFlags::Ignored);
-	EXPECT_EQ(GetCVar(self, "con_midtime"), 0);
-	EXPECT_EQ(GetCVarString(self, "con_midtime"), "");
+	EXPECT_EQ(GetActorCVar(self, "con_midtime"), 0);
+	EXPECT_EQ(GetActorCVarString(self, "con_midtime"), "");
 	cvar->SetFlags(cvar->GetFlags() & ~uint32_t(CVarFlags::Ignored));
 	con_midtime = 3.f;
 }

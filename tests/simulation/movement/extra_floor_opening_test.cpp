@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/actors/sector_damage.h"
 #include "simulation/movement/extra_floors.h"
 #include "world/player.h"
 #include "simulation/movement/movement_actors.h"

@@ -19,7 +19,7 @@
 #include "level/sound_sequences.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/specials/movers/sector_queries.h"
 #include "world/actor.h"
 #include "utility/printf.h"

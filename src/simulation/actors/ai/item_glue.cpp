@@ -5,7 +5,7 @@
 #include "world/actor_info.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"
 

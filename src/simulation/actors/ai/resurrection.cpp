@@ -5,7 +5,7 @@
 #include "level/level_locals.h"
 #include "world/actor_info.h"
 #include "world/actor.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/ai/facing.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_support.h"

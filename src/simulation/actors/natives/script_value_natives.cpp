@@ -20,7 +20,7 @@
 #include "scripting/vm/types.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 #include "simulation/actors/interactions.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/actors/thing_functions.h"
@@ -242,7 +242,7 @@ void A_SetUserArrayFloat(AActor* self, FName array, int index, double value)
 	SetUserArrayElement(self, array, index, value);
 }
 
-double GetCVar(AActor* self, const char* name)
+double GetActorCVar(AActor* self, const char* name)
 {
 	FBaseCVar* cvar = ReadableCVar(self, name);
 	if (cvar == nullptr)
@@ -252,7 +252,7 @@ double GetCVar(AActor* self, const char* name)
 	return FBaseCVar::ToFloat(cvar->GetGenericRep(ECVarType::Float), ECVarType::Float);
 }
 
-FString GetCVarString(AActor* self, const char* name)
+FString GetActorCVarString(AActor* self, const char* name)
 {
 	FBaseCVar* cvar = ReadableCVar(self, name);
 	if (cvar == nullptr)
@@ -517,13 +517,14 @@ VELMOR_NATIVE(AActor, A_SetUserArrayFloat)
 VELMOR_NATIVE(AActor, GetCVar)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnFloat(ret, returnCount, GetCVar(self, ValueArgString(param, paramCount, 1).GetChars()));
+	return NativeReturnFloat(ret, returnCount, GetActorCVar(self, ValueArgString(param, paramCount, 1).GetChars()));
 }
 
 VELMOR_NATIVE(AActor, GetCVarString)
 {
 	VELMOR_NATIVE_SELF(AActor);
-	return NativeReturnString(ret, returnCount, GetCVarString(self, ValueArgString(param, paramCount, 1).GetChars()));
+	const FString name = ValueArgString(param, paramCount, 1);
+	return NativeReturnString(ret, returnCount, GetActorCVarString(self, name.GetChars()));
 }
 
 VELMOR_NATIVE(AActor, GetPlayerInput)

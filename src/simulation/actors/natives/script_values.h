@@ -27,9 +27,11 @@ void A_SetUserVarFloat(AActor* self, FName variable, double value);
 void A_SetUserArray(AActor* self, FName array, int index, int value);
 void A_SetUserArrayFloat(AActor* self, FName array, int index, double value);
 
-// A console variable flagged as ignored reads as missing.
-double GetCVar(AActor* self, const char* name);
-FString GetCVarString(AActor* self, const char* name);
+// The actor's "GetCVar" and "GetCVarString", read for the actor's player
+// (the console's GetCVar finds the variable). A console variable flagged as
+// ignored reads as missing.
+double GetActorCVar(AActor* self, const char* name);
+FString GetActorCVarString(AActor* self, const char* name);
 int GetPlayerInput(AActor* self, int inputNumber, int selector);
 double GetCrouchFactor(AActor* self, int selector);
 bool PlayerSkinCheck(AActor* self);

@@ -10,7 +10,7 @@
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
-#include "simulation/movement/special_functions.h"
+#include "simulation/specials/actions/line_activation.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"

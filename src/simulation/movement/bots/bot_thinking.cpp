@@ -10,7 +10,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/movement/bots/bot_statistics.h"
-#include "simulation/movement/actor_functions.h"
+#include "simulation/actors/actor_helpers.h"
 #include "simulation/movement/bots/bot_weapons.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/line_sides.h"

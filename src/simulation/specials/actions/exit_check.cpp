@@ -9,7 +9,7 @@
 #include "level/mapinfo/level_info.h"
 #include "world/actor.h"
 #include "simulation/specials/actions/specials.h"
-#include "simulation/specials/actor_functions.h"
+#include "simulation/specials/actor_calls.h"
 #include "utility/string_table.h"
 #include "world/player.h"
 #include "world/world_state.h"
@@ -41,7 +41,7 @@ bool FLevelLocals::CheckIfExitIsGood(AActor* self, level_info_t* levelInfo)
 	if ((*deathmatch || *alwaysapplydmflags) && (*dmflags & DF_NO_EXIT))
 	{
 		// The exit's price is the player's life.
-		P_DamageMobj(self, self, self, 1000000, FName("Exit"), 0, 0);
+		CallActors(SpecialActorCalls.DamageMobj, self, self, self, 1000000, FName("Exit"), 0, 0.);
 		return false;
 	}
 	// A dead player cannot leave a hub level toward the same hub.

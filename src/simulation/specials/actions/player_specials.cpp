@@ -12,7 +12,7 @@
 #include "objects/class_registry.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "simulation/specials/actions/switches.h"
-#include "simulation/specials/actor_functions.h"
+#include "simulation/specials/actor_calls.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
@@ -206,7 +206,7 @@ int LS_ChangeCamera(FLevelLocals* level, line_t*, AActor* activator, bool, int t
 			player->camera = player->mo;
 			player->cheats &= ~CheatRevertCamera;
 		}
-		if (player->camera != previous) ClearPastViewer(player->camera);
+		if (player->camera != previous) CallActors(SpecialActorCalls.ClearPastViewer, player->camera);
 	};
 	if (activator != nullptr && who == 0 && activator->player != nullptr)
 	{
@@ -329,7 +329,7 @@ int LS_ForceField(FLevelLocals*, line_t*, AActor* activator, bool, int, int, int
 {
 	if (activator != nullptr)
 	{
-		P_DamageMobj(activator, nullptr, nullptr, 16, NAME_None, 0, 0);
+		CallActors(SpecialActorCalls.DamageMobj, activator, nullptr, nullptr, 16, NAME_None, 0, 0.);
 		const DAngle back = activator->Angles.Yaw + DAngle::fromDeg(180);
 		activator->Vel.X += 7.8125 * back.Cos();
 		activator->Vel.Y += 7.8125 * back.Sin();
@@ -355,6 +355,6 @@ int LS_NoiseAlert(FLevelLocals* level, line_t*, AActor* activator, bool, int tar
 	AActor* emitter = emitterTid == 0 ? activator
 		: emitterTid == targetTid	  ? target
 									  : level->SelectActorFromTID(emitterTid, 0, nullptr);
-	if (emitter != nullptr) P_NoiseAlert(emitter, target, false, 0);
+	if (emitter != nullptr) CallActors(SpecialActorCalls.NoiseAlert, emitter, target, false, 0.);
 	return 1;
 }

@@ -10,7 +10,7 @@
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/specials/actions/special_handlers.h"
-#include "simulation/specials/actor_functions.h"
+#include "simulation/specials/actor_calls.h"
 #include "simulation/specials/dialogues/conversations.h"
 #include "utility/dmath.h"
 #include "world/actor.h"
@@ -29,17 +29,17 @@ constexpr int TicsPerSecond = 35;
 
 int DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName type)
 {
-	return P_DamageMobj(target, inflictor, source, damage, type, 0, 0);
+	return CallActors(SpecialActorCalls.DamageMobj, target, inflictor, source, damage, type, 0, 0.);
 }
 
 bool GiveBody(AActor* actor, int amount, int maximum)
 {
-	return P_GiveBody(actor, amount, maximum);
+	return CallActors(SpecialActorCalls.GiveBody, actor, amount, maximum);
 }
 
 bool ThingRaise(AActor* thing, AActor* raiser, int flags)
 {
-	return thing != nullptr && P_Thing_Raise(thing, raiser, flags);
+	return thing != nullptr && CallActors(SpecialActorCalls.ThingRaise, thing, raiser, flags);
 }
 
 // Activation bits of AActor::activationtype.
@@ -298,7 +298,7 @@ int LS_Thing_Deactivate(FLevelLocals* level, line_t*, AActor* activator, bool, i
 int LS_Thing_Remove(FLevelLocals* level, line_t*, AActor* activator, bool, int tid, int, int, int, int)
 {
 	ForEachOfTidOrActivator(level, tid, activator, [](AActor* actor) {
-		P_RemoveThing(actor);
+		CallActors(SpecialActorCalls.RemoveThing, actor);
 	});
 	return 1;
 }

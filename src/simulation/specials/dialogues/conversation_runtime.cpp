@@ -16,7 +16,7 @@
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 #include "simulation/specials/actions/specials.h"
-#include "simulation/specials/actor_functions.h"
+#include "simulation/specials/actor_calls.h"
 #include "simulation/specials/dialogues/conversation_hooks.h"
 #include "simulation/specials/dialogues/conversations.h"
 #include "utility/dmath.h"
@@ -165,7 +165,7 @@ bool GiveReplyItem(player_t* player, AActor* pawn, PClassActor* type)
 		*static_cast<int*>(item->ScriptVar(FName("AmmoGive1"), nullptr)) = 40;
 	}
 	item->flags |= MF_DROPPED;
-	if (!CallTryPickup(item, pawn, nullptr))
+	if (!CallActors(SpecialActorCalls.TryPickup, item, pawn, nullptr))
 	{
 		item->Destroy();
 		return false;
@@ -343,7 +343,7 @@ void P_StartConversation(AActor* npc, AActor* pc, bool facetalker, bool saveangl
 	npc->target = pc;
 	if (facetalker)
 	{
-		if (!(npc->flags8 & MF8_DONTFACETALKER)) A_FaceTarget(npc);
+		if (!(npc->flags8 & MF8_DONTFACETALKER)) CallActors(SpecialActorCalls.FaceTarget, npc);
 		DVector2 displacement(0, 0);
 		if (npc->Sector != nullptr && pc->Sector != nullptr && npc->Sector->PortalGroup != pc->Sector->PortalGroup)
 		{

@@ -8,7 +8,7 @@
 #include "objects/thinker_iterator.h"
 #include "simulation/movement/multi_block_iterators.h"
 #include "simulation/specials/movers/sector_effect.h"
-#include "simulation/specials/actor_functions.h"
+#include "simulation/specials/actor_calls.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"
@@ -191,7 +191,7 @@ void DEarthquake::DoQuakeDamage(DEarthquake* quake, AActor* victim, bool falloff
 	{
 		const int base = quake->m_Damage >= 1 ? quake->m_Damage : (pr_quake() & 7) + 1;
 		const int amount = std::max(1, int(base * tf * quake->m_DamageMultiplier));
-		P_DamageMobj(victim, nullptr, nullptr, amount, NAME_Quake, 0, 0);
+		CallActors(SpecialActorCalls.DamageMobj, victim, nullptr, nullptr, amount, NAME_Quake, 0, 0.);
 		if (Gone(victim)) return;
 	}
 	if (!(victim->flags7 & MF7_DONTTHRUST) && quake->m_ThrustMultiplier > 0)

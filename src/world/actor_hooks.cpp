@@ -1,4 +1,4 @@
-#include "simulation/actors/actor_hooks.h"
+#include "world/actor_hooks.h"
 
 #include "objects/class_registry.h"
 #include "objects/virtual_index.h"

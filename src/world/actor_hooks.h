@@ -1,7 +1,9 @@
 #pragma once
 // Script hooks of actor classes: a script virtual function that an engine
 // operation calls by name, with a native default for classes that do not
-// define it. Each hook is a static of the operation that calls it.
+// define it. Each hook is a static of the operation that calls it; they
+// live with the actor records, below every folder of the world's behaviour
+// that calls them.
 
 #include <cstdint>
 

@@ -1,0 +1,3 @@
+#include "simulation/specials/actor_calls.h"
+
+FSpecialActorCalls SpecialActorCalls;
