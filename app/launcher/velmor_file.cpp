@@ -26,7 +26,14 @@ std::string_view PathExtension(std::string_view path)
 	return name.substr(dot + 1);
 }
 
-VelmorFile::VelmorFile(std::string fullPath) : path(std::move(fullPath))
+VelmorFile::VelmorFile(std::string fullPath, Decoded) : path(std::move(fullPath))
+{
+	const std::string_view name = LastPathComponent(path);
+	nameStart = size_t(name.data() - path.data());
+	nameSize = name.size();
+}
+
+VelmorFile::VelmorFile(std::string fullPath) : VelmorFile(std::move(fullPath), Decoded{})
 {
 	if (const auto added = AddedToDirectoryDate(path))
 		fileAddedDate = *added;
@@ -35,11 +42,6 @@ VelmorFile::VelmorFile(std::string fullPath) : path(std::move(fullPath))
 VelmorFile VelmorFile::decoded(std::string fullPath)
 {
 	return VelmorFile(std::move(fullPath), Decoded{});
-}
-
-std::string_view VelmorFile::fileName() const
-{
-	return LastPathComponent(path);
 }
 
 std::string VelmorFile::displayName() const

@@ -25,7 +25,7 @@ public:
 
 	const std::string& fullPath() const { return path; }
 	// The text after the last "/", trailing slashes ignored.
-	std::string_view fileName() const;
+	std::string_view fileName() const { return std::string_view(path).substr(nameStart, nameSize); }
 	std::string_view id() const { return fileName(); }
 	// The title of a known base-game file, else the file name as it is.
 	std::string displayName() const;
@@ -40,9 +40,13 @@ private:
 	struct Decoded
 	{
 	};
-	VelmorFile(std::string fullPath, Decoded) : path(std::move(fullPath)) {}
+	VelmorFile(std::string fullPath, Decoded);
 
 	std::string path;
+	// Where fileName lies in the path, found once: files are compared by it
+	// in every list operation.
+	size_t nameStart = 0;
+	size_t nameSize = 0;
 };
 
 template <>
