@@ -288,17 +288,19 @@ void FileCategoryManager::assignCategory(const VelmorFile& file, const FileCateg
 {
 	if (category == FileCategory::all)
 		return;
+	// The caller's file may be an element of a list changed below.
+	const VelmorFile moved = file;
 	map.modify([&](CategoryMap& categories) {
 		categories[category];
 		for (auto& [listed, members] : categories)
 		{
-			const auto found = std::find(members.begin(), members.end(), file);
+			const auto found = std::find(members.begin(), members.end(), moved);
 			if (found != members.end())
 				members.erase(found);
 		}
-		categories[category].push_back(file);
+		categories[category].push_back(moved);
 	});
-	const auto element = std::find(files.begin(), files.end(), file);
+	const auto element = std::find(files.begin(), files.end(), moved);
 	if (element != files.end())
 		element->category = category;
 

@@ -198,10 +198,15 @@ TEST_F(FileCategoryManagerTest, FileAssignedToItsOwnCategoryMovesToTheEndOnce)
 	categories->assignCategory(externalFiles[0], FileCategory::maps, externalFiles);
 	EXPECT_EQ(paths(categories->categoryMap().find(FileCategory::maps)),
 		(std::vector<std::string>{"/d/b.pk3", "/d/c.pk3", "/d/a.pk3"}));
-	// The five changes are one save, which stores the map as it ends.
+	// A file handed over from the map's own list.
+	categories->assignCategory(categories->categoryMap().find(FileCategory::maps)->front(), FileCategory::maps,
+		externalFiles);
+	EXPECT_EQ(paths(categories->categoryMap().find(FileCategory::maps)),
+		(std::vector<std::string>{"/d/c.pk3", "/d/a.pk3", "/d/b.pk3"}));
+	// The six changes are one save, which stores the map as it ends.
 	EXPECT_EQ(loop.queuedTaskCount(), 1u);
 	settle();
-	EXPECT_EQ(stored(), R"([{"maps":{}},[{"fullPath":"/d/b.pk3"},{"fullPath":"/d/c.pk3"},{"fullPath":"/d/a.pk3"}]])");
+	EXPECT_EQ(stored(), R"([{"maps":{}},[{"fullPath":"/d/c.pk3"},{"fullPath":"/d/a.pk3"},{"fullPath":"/d/b.pk3"}]])");
 }
 
 TEST_F(FileCategoryManagerTest, ManagerGoneBeforeTheSaveRunsStoresNothing)
