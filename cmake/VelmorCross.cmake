@@ -11,7 +11,8 @@
 # (tests/cross/platform_stand_ins.cpp has the few names registrations keep).
 set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/render/backends src/widgets
   app/launcher app/controls app/controls/plist app/multiplayer
-  platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings)
+  platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings
+  platform-shims/foundation)
 
 find_package(Threads REQUIRED)
 set(VELMOR_FREEDOOM_DIR "/usr/share/games/doom" CACHE PATH "Folder of Debian's freedoom WADs")

@@ -41,7 +41,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path)
 
 }
 
-UserDefaults::UserDefaults(std::string path) : filePath(std::move(path))
+UserDefaults::UserDefaults(std::string path, Writes writes) : filePath(std::move(path)), writes(writes)
 {
 	load();
 }
@@ -86,7 +86,7 @@ void UserDefaults::load()
 bool UserDefaults::write()
 {
 	const auto bytes = EncodeStoreFile(entries);
-	if (M_ReplaceFileContents(filePath.c_str(), bytes.data(), bytes.size(), {0600, false, true}))
+	if (M_ReplaceFileContents(filePath.c_str(), bytes.data(), bytes.size(), {0600, false, writes == Writes::Durable}))
 		return true;
 	Report("User defaults: cannot write " + filePath + ": " + strerror(errno));
 	return false;
@@ -135,6 +135,12 @@ std::optional<double> UserDefaults::real(std::string_view key) const
 	std::lock_guard<std::mutex> guard(lock);
 	const PropertyValue* found = entries.find(key);
 	return found == nullptr ? std::nullopt : found->asReal();
+}
+
+std::optional<float> UserDefaults::singleReal(std::string_view key) const
+{
+	const auto value = real(key);
+	return value ? std::optional<float>(float(*value)) : std::nullopt;
 }
 
 std::optional<Date> UserDefaults::date(std::string_view key) const

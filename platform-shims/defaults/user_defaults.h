@@ -24,7 +24,16 @@
 class UserDefaults
 {
 public:
-	explicit UserDefaults(std::string path);
+	// Durable writes reach the disk before a change returns; an unsynced
+	// store still replaces its file atomically, but a power loss may take the
+	// last changes. The device's store is durable.
+	enum class Writes
+	{
+		Durable,
+		Unsynced,
+	};
+
+	explicit UserDefaults(std::string path, Writes writes = Writes::Durable);
 	UserDefaults(const UserDefaults&) = delete;
 	UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -41,6 +50,8 @@ public:
 	std::optional<int64_t> integer(std::string_view key) const;
 	// A real of either width.
 	std::optional<double> real(std::string_view key) const;
+	// A real of either width, as a float: the settings that are floats.
+	std::optional<float> singleReal(std::string_view key) const;
 	std::optional<Date> date(std::string_view key) const;
 	std::optional<PropertyValue::Array> array(std::string_view key) const;
 	std::optional<PropertyDictionary> dictionary(std::string_view key) const;
@@ -58,6 +69,7 @@ private:
 	bool write();
 
 	std::string filePath;
+	Writes writes;
 	mutable std::mutex lock;
 	PropertyDictionary entries;
 };

@@ -98,6 +98,21 @@ public:
 		this->publish(value);
 		current = std::move(value);
 	}
+	// Changes the value in place, as one set. Observers still see the whole
+	// new value before it takes effect, so a copy is changed while anyone
+	// listens; without listeners the change costs no copy of a long list.
+	template <typename Change>
+	void modify(Change&& change)
+	{
+		if (this->subscriberCount() == 0)
+		{
+			change(current);
+			return;
+		}
+		T next = current;
+		change(next);
+		set(std::move(next));
+	}
 
 private:
 	T current{};

@@ -1,6 +1,6 @@
 #pragma once
 // Binary property lists, version 00: the stored form of the button layout
-// profiles. Integers, reals of 4 and 8 bytes, ASCII and UTF-16 strings
+// profiles and of the launcher's saved configurations. Integers, reals of 4 and 8 bytes, ASCII and UTF-16 strings
 // (held as UTF-8 here), data, dates, booleans, arrays and dictionaries.
 //
 // The writer takes the width of each real from the value (a real made from

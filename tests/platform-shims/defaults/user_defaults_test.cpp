@@ -31,7 +31,8 @@ TEST_F(UserDefaultsTest, EntriesWrittenByOneProcessReadBackInAnother)
 	ASSERT_GE(child, 0);
 	if (child == 0)
 	{
-		UserDefaults store(path);
+		// Unsynced writes are as whole for the next reader as durable ones.
+		UserDefaults store(path, UserDefaults::Writes::Unsynced);
 		bool stored = true;
 		for (const auto& [key, value] : written)
 			stored = store.set(key, value) && stored;
@@ -48,6 +49,9 @@ TEST_F(UserDefaultsTest, EntriesWrittenByOneProcessReadBackInAnother)
 	EXPECT_EQ(store.string("name"), "Grüße ✓ 𝄞");
 	EXPECT_EQ(store.boolean("flag"), true);
 	EXPECT_EQ(store.real("opacity"), double(0.8f));
+	EXPECT_EQ(store.singleReal("opacity"), 0.8f);
+	EXPECT_EQ(store.singleReal("size"), 120.25f);
+	EXPECT_FALSE(store.singleReal("name"));
 	EXPECT_TRUE(store.object("opacity")->isSinglePrecision());
 	EXPECT_EQ(store.real("size"), 120.25);
 	EXPECT_EQ(store.date("when"), Date{700000000.5});

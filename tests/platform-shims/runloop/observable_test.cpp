@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runloop/binding.h"
 #include "runloop/debounce.h"
 #include "runloop/observable.h"
 
@@ -75,6 +77,38 @@ TEST(Observable, ReceiverMayDropItsOwnToken)
 	touches.send();
 	touches.send();
 	EXPECT_EQ(heard, 1);
+}
+
+TEST(Observable, ModifyChangesInPlaceAndTellsAsOneSet)
+{
+	Observable<std::vector<int>> list(std::vector<int>{1, 2});
+	list.modify([](std::vector<int>& items) { items.push_back(3); });
+	EXPECT_EQ(list.get(), (std::vector<int>{1, 2, 3}));
+
+	std::vector<std::pair<size_t, size_t>> told;
+	Cancellable token = list.sink([&](const std::vector<int>& next) { told.emplace_back(list.get().size(), next.size()); });
+	list.modify([](std::vector<int>& items) { items.pop_back(); });
+	EXPECT_EQ(told, (std::vector<std::pair<size_t, size_t>>{{3, 2}}));
+	EXPECT_EQ(list.get(), (std::vector<int>{1, 2}));
+}
+
+TEST(BindingTest, CopiesReachTheSameStateAndItsObservers)
+{
+	Observable<std::optional<int>> sheet;
+	int told = 0;
+	Cancellable token = sheet.sink([&](const std::optional<int>&) { told++; });
+	const Binding<std::optional<int>> binding = Binding<std::optional<int>>::to(sheet);
+	const Binding<std::optional<int>> copy = binding;
+	binding.set(4);
+	EXPECT_EQ(copy.get(), 4);
+	copy.set(std::nullopt);
+	EXPECT_FALSE(sheet.get().has_value());
+	EXPECT_EQ(told, 2);
+
+	int plain = 1;
+	const Binding<int> byFunctions([&plain]() { return plain; }, [&plain](int value) { plain = value * 10; });
+	byFunctions.set(2);
+	EXPECT_EQ(byFunctions.get(), 20);
 }
 
 struct DebounceTest : testing::Test
