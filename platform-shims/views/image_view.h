@@ -6,7 +6,9 @@
 class ImageView : public View
 {
 public:
-	using View::View;
+	// A picture takes no touches: they go to the view beneath it.
+	ImageView() { setUserInteractionEnabled(false); }
+	explicit ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
 	const std::optional<Image>& image() const { return picture; }
 	void setImage(std::optional<Image> image) { picture = std::move(image); }

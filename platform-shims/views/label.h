@@ -8,7 +8,9 @@
 class Label : public View
 {
 public:
-	using View::View;
+	// Text takes no touches: they go to the view beneath it.
+	Label() { setUserInteractionEnabled(false); }
+	explicit Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
 	const std::string& text() const { return content; }
 	void setText(std::string text) { content = std::move(text); }
