@@ -13,16 +13,9 @@ AimControlsView::AimControlsView(const Rect& frame, RunLoop& loop) : View(frame)
 	});
 }
 
-const Touch* AimControlsView::FingerOf(const TouchSet& touches)
-{
-	if (touches.empty() || touches.front()->type() != TouchType::direct)
-		return nullptr;
-	return touches.front();
-}
-
 void AimControlsView::touchesBegan(const TouchSet& touches, const Event*)
 {
-	const Touch* finger = FingerOf(touches);
+	const Touch* finger = FirstFinger(touches);
 	if (finger == nullptr)
 		return;
 	if (auto told = reports.lock())
@@ -46,7 +39,7 @@ void AimControlsView::touchesBegan(const TouchSet& touches, const Event*)
 
 void AimControlsView::touchesMoved(const TouchSet& touches, const Event*)
 {
-	const Touch* finger = FingerOf(touches);
+	const Touch* finger = FirstFinger(touches);
 	if (finger == nullptr)
 		return;
 	moving = true;
@@ -61,7 +54,7 @@ void AimControlsView::touchesMoved(const TouchSet& touches, const Event*)
 
 void AimControlsView::endTouch(const TouchSet& touches)
 {
-	if (FingerOf(touches) == nullptr)
+	if (FirstFinger(touches) == nullptr)
 		return;
 	moving = false;
 	doubleTap = false;

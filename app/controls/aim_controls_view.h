@@ -55,7 +55,6 @@ public:
 	void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
 private:
-	static const Touch* FingerOf(const TouchSet& touches);
 	void endTouch(const TouchSet& touches);
 
 	RunLoop& loop;

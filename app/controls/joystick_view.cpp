@@ -14,8 +14,8 @@ namespace
 {
 
 // A number as the platform prints a real by default: shortest form, with
-// ".0" on whole numbers.
-std::string DefaultDecimal(double value)
+// ".0" on whole numbers. Only the debug line uses it.
+[[maybe_unused]] std::string DefaultDecimal(double value)
 {
 	char text[32];
 	const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
@@ -37,16 +37,9 @@ JoystickView::JoystickView(const Rect& frame) : View(frame)
 	setBackgroundColor(std::nullopt);
 }
 
-const Touch* JoystickView::FingerOf(const TouchSet& touches)
-{
-	if (touches.empty() || touches.front()->type() != TouchType::direct)
-		return nullptr;
-	return touches.front();
-}
-
 void JoystickView::touchesBegan(const TouchSet& touches, const Event*)
 {
-	const Touch* finger = FingerOf(touches);
+	const Touch* finger = FirstFinger(touches);
 	if (finger == nullptr)
 		return;
 	if (auto told = reports.lock())
@@ -57,7 +50,7 @@ void JoystickView::touchesBegan(const TouchSet& touches, const Event*)
 
 void JoystickView::touchesMoved(const TouchSet& touches, const Event*)
 {
-	const Touch* finger = FingerOf(touches);
+	const Touch* finger = FirstFinger(touches);
 	if (finger == nullptr)
 		return;
 	const Point at = finger->locationIn(this);
@@ -94,13 +87,13 @@ void JoystickView::letGo()
 
 void JoystickView::touchesEnded(const TouchSet& touches, const Event*)
 {
-	if (FingerOf(touches) != nullptr)
+	if (FirstFinger(touches) != nullptr)
 		letGo();
 }
 
 void JoystickView::touchesCancelled(const TouchSet& touches, const Event*)
 {
-	if (FingerOf(touches) != nullptr)
+	if (FirstFinger(touches) != nullptr)
 		letGo();
 }
 

@@ -47,7 +47,6 @@ public:
 	void draw(DrawingContext& context) const override;
 
 private:
-	static const Touch* FingerOf(const TouchSet& touches);
 	void letGo();
 
 	Point centre;

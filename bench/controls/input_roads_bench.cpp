@@ -36,6 +36,10 @@ void GameControlIntoTheRing(benchmark::State& state)
 {
 	D_ClearEvents();
 	IOSUtils& adapter = IOSUtils::shared();
+	// What the first post sets up once is not the road's cost.
+	adapter.handleGameControl(7, true);
+	adapter.handleGameControl(7, false);
+	Drain();
 	const long before = BenchAllocations;
 	for (auto _ : state)
 	{
@@ -47,10 +51,12 @@ void GameControlIntoTheRing(benchmark::State& state)
 		}
 		Drain();
 	}
+	// Taken before the counters, which allocate themselves.
+	const long allocations = BenchAllocations - before;
 	state.SetItemsProcessed(state.iterations() * 100000);
-	state.counters["us_per_event"] = benchmark::Counter(double(state.iterations()) * 100000 / 1e6,
+	state.counters["time_per_event"] = benchmark::Counter(double(state.iterations()) * 100000,
 		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-	state.counters["allocations"] = double(BenchAllocations - before);
+	state.counters["allocations"] = double(allocations);
 	if (D_DroppedEventCount() != 0)
 		state.SkipWithError("the ring overflowed");
 }
@@ -80,8 +86,9 @@ void StickAndDeltasOfOnePass(benchmark::State& state)
 		if (++pass % 16 == 0)
 			Drain();
 	}
+	const long allocations = BenchAllocations - before;
 	benchmark::DoNotOptimize(sum);
-	state.counters["allocations"] = double(BenchAllocations - before);
+	state.counters["allocations"] = double(allocations);
 	stick = JoystickInputHolder();
 	MouseInputHolder::shared() = MouseInputHolder();
 	Drain();

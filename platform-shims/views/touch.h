@@ -64,6 +64,15 @@ private:
 // meaning: a view that looks at one touch looks at the first.
 using TouchSet = std::vector<Touch*>;
 
+// The first touch of the set when it is a finger on the screen; none for an
+// empty set or a pencil or pointer touch.
+inline const Touch* FirstFinger(const TouchSet& touches)
+{
+	if (touches.empty() || touches.front()->type() != TouchType::direct)
+		return nullptr;
+	return touches.front();
+}
+
 // The report a set of touches comes with.
 class Event
 {
