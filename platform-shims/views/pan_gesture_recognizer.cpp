@@ -73,6 +73,14 @@ void PanGestureRecognizer::touchCancelled(const Touch& touch)
 	finish(State::cancelled);
 }
 
+void PanGestureRecognizer::abandon(const Touch& touch)
+{
+	if (&touch != watched)
+		return;
+	watched = nullptr;
+	currentState = State::possible;
+}
+
 void PanGestureRecognizer::finish(State state)
 {
 	watched = nullptr;

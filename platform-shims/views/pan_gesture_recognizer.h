@@ -54,6 +54,9 @@ private:
 	bool touchMoved(const Touch& touch);
 	void touchEnded(const Touch& touch);
 	void touchCancelled(const Touch& touch);
+	// The window goes with the touch still down: wait for the next one,
+	// telling nobody.
+	void abandon(const Touch& touch);
 	void finish(State state);
 	void report();
 

@@ -61,7 +61,19 @@ Window::Window(const Rect& frame, Clock& clock) : View(frame), time(clock)
 {
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+	// No view is told while the tree goes, but a recogniser that outlives the
+	// window must not keep waiting for a touch that will never end.
+	for (const std::unique_ptr<ActiveTouch>& active : touches)
+	{
+		for (const std::weak_ptr<PanGestureRecognizer>& held : active->recognizers)
+		{
+			if (auto recognizer = held.lock())
+				recognizer->abandon(*active->touch);
+		}
+	}
+}
 
 Window::ActiveTouch* Window::find(TouchId id)
 {

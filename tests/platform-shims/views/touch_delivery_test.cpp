@@ -348,4 +348,19 @@ TEST_F(PanTest, ACancelledTouchCancelsThePan)
 	EXPECT_EQ(window->activeTouchCount(), 0u);
 }
 
+TEST_F(PanTest, ARecogniserOutlivingItsWindowWithAFingerDownTakesTheNextTouch)
+{
+	auto kept = left;
+	window->touchBegan(1, {50, 50});
+	window->touchMoved(1, {80, 50});
+	window.reset();
+	states.clear();
+	auto next = std::make_shared<Window>(Rect(0, 0, 400, 300), clock);
+	next->addSubview(kept);
+	next->touchBegan(1, {50, 50});
+	next->touchMoved(1, {80, 50});
+	next->touchEnded(1, {80, 50});
+	EXPECT_EQ(states, (std::vector<State>{State::began, State::ended}));
+}
+
 }
