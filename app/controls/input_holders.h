@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/input_adapter.h"
 #include "utility/fstring.h"
 
 // The on-screen stick, written by the stick view; the bridge keeps the
@@ -20,17 +19,30 @@ struct JoystickInputHolder
 	static JoystickInputHolder& shared();
 };
 
-// Aiming deltas of the word size, written by the touch and motion handlers.
-// The engine only reads them; clearing them is the writer's business.
+// Look deltas, written by touch-drag aiming (or a controller's right stick)
+// and by gyroscope aiming. A delta is the current value, not a sum: the
+// engine applies it on every input pass until its writer replaces or clears
+// it, and narrows it to 32 bits as it reads.
 struct MouseInputHolder
 {
-	intptr_t deltaX = 0;
-	intptr_t deltaY = 0;
-	intptr_t gyroDeltaX = 0;
-	intptr_t gyroDeltaY = 0;
+	int64_t deltaX = 0;
+	int64_t deltaY = 0;
+	int64_t gyroDeltaX = 0;
+	int64_t gyroDeltaY = 0;
+
+	// The overlay's answer to a drag on the aim area of (dx, dy) points: each
+	// whole point, rounded away from zero, times the aim sensitivity,
+	// truncated; a fraction of a point still moves the view.
+	void setTouchAimDeltas(float dx, float dy, float sensitivity);
+	// The finger rested or lifted.
+	void clearTouchAimDeltas();
 
 	static MouseInputHolder& shared();
 };
+
+// One axis of a touch drag as a look delta (see setTouchAimDeltas). Within
+// the 32 bits the engine reads; 0 when the product is no number.
+int64_t TouchAimDelta(float points, float sensitivity);
 
 // The message shown over the game while the engine blocks in a network
 // wait. Without a windowing front end the text goes to standard error and

@@ -3,6 +3,7 @@
 namespace
 {
 float AimSensitivity = 1.0f;
+float TouchJoystickDeadzone = 10.0f;
 }
 
 float ControlOptionsViewModel::aimSensitivity()
@@ -13,4 +14,14 @@ float ControlOptionsViewModel::aimSensitivity()
 void ControlOptionsViewModel::setAimSensitivity(float value)
 {
 	AimSensitivity = value;
+}
+
+float ControlOptionsViewModel::touchJoystickDeadzone()
+{
+	return TouchJoystickDeadzone;
+}
+
+void ControlOptionsViewModel::setTouchJoystickDeadzone(float points)
+{
+	TouchJoystickDeadzone = points;
 }

@@ -7,4 +7,8 @@ struct ControlOptionsViewModel
 	// screen owns the value, 1 until it sets one.
 	static float aimSensitivity();
 	static void setAimSensitivity(float value);
+	// The virtual stick's dead zone in points, on each axis separately,
+	// read at every move of the finger; 10 until the screen sets one.
+	static float touchJoystickDeadzone();
+	static void setTouchJoystickDeadzone(float points);
 };

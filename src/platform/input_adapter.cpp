@@ -67,7 +67,9 @@ struct ControlKey
 	const char* label;
 };
 
-// By GamepadControl value; key 0 is a control that posts nothing.
+// By GamepadControl value; key 0 is a control that posts nothing (the D-pad
+// has its own road). The tilde button types what the keyboard's tilde key
+// types.
 const ControlKey Controls[] = {
 	{448, true, nullptr}, {449, true, nullptr}, {450, true, nullptr}, {451, true, nullptr},
 	{444, true, nullptr}, {445, true, nullptr}, {446, true, nullptr}, {447, true, nullptr},
@@ -75,7 +77,7 @@ const ControlKey Controls[] = {
 	{0, true, nullptr}, {256, true, nullptr}, {257, true, nullptr}, {1, false, "ESC"},
 	{59, false, "F1"}, {60, false, "F2"}, {61, false, "F3"}, {62, false, "F4"}, {63, false, "F5"},
 	{64, false, "F6"}, {65, false, "F7"}, {66, false, "F8"}, {67, false, "F9"}, {68, false, "F10"},
-	{87, false, "F11"}, {88, false, "F12"}, {0, true, nullptr},
+	{87, false, "F11"}, {88, false, "F12"}, {41, false, "~"},
 	{2, false, "1"}, {3, false, "2"}, {4, false, "3"}, {5, false, "4"}, {6, false, "5"}, {7, false, "6"},
 	{8, false, "7"}, {9, false, "8"}, {10, false, "9"}, {11, false, "0"}, {12, false, "-"}, {13, false, "="},
 	{14, false, "BSP"}, {15, false, "TAB"},

@@ -19,10 +19,14 @@ struct KeyCoded
 constexpr const char* EmulatorKeyboardEscButtonName = "MENU";
 
 // The overlay's control identifiers; the application's stored button layouts
-// hold these values.
-enum GamepadControl : int
+// hold these values as plain 64-bit integers, so any value may come back.
+// 0 to 11 are gamepad buttons, 12 the D-pad, 13 and 14 the mouse buttons,
+// 15 to 91 keyboard keys.
+enum GamepadControl : int64_t
 {
 	GamepadControlA = 0,
+	GamepadControlDPad = 12,
+	GamepadControlFirstKey = 15,
 	GamepadControlLastKnown = 91,
 };
 
@@ -49,14 +53,19 @@ enum class GamepadElement
 	Other,
 };
 
-// The on-screen d-pad's cell in its 3 x 3 grid, row by row from top left.
+// The on-screen d-pad's cell in its 3 x 3 grid, row by row from top left;
+// the centre also means no finger on the pad.
 enum DPadDirection : int
 {
+	DPadUpLeft = 0,
 	DPadUp = 1,
+	DPadUpRight = 2,
 	DPadLeft = 3,
 	DPadCentre = 4,
 	DPadRight = 5,
+	DPadDownLeft = 6,
 	DPadDown = 7,
+	DPadDownRight = 8,
 };
 
 class IOSUtils

@@ -2,6 +2,7 @@
 // keyboard, the overlay's controls, the d-pad and controller elements.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/app_bridge.h"
@@ -91,12 +92,22 @@ TEST_F(AdapterTest, CapturedKeysBecomeGuiKeysAndCharacters)
 
 TEST_F(AdapterTest, OverlayControls)
 {
-	adapter.handleGameControl(19, true);
-	adapter.handleGameControl(19, false);
-	adapter.handleGameControl(0, true);
-	for (int nothing : {12, 28, 92, -1})
-		adapter.handleGameControl(nothing, true);
-	EXPECT_EQ(Take(), (std::vector<Posted>{{Down, 0, 62, 0}, {Up, 0, 62, 0}, {Down, 0, 448, 0}}));
+	// Each control pressed and released: its key down and up, or nothing.
+	struct Case
+	{
+		intptr_t control;
+		int key;
+	};
+	const Case cases[] = {{0, 448}, {7, 447}, {11, 440}, {13, 256}, {14, 257}, {15, 1}, {19, 62}, {27, 88},
+		{28, 41}, {67, 28}, {91, 211}, {12, 0}, {92, 0}, {-1, 0}, {500, 0}, {INTPTR_MIN, 0}};
+	for (const Case& c : cases)
+	{
+		adapter.handleGameControl(c.control, true);
+		adapter.handleGameControl(c.control, false);
+		const std::vector<Posted> expected =
+			c.key != 0 ? std::vector<Posted>{{Down, 0, c.key, 0}, {Up, 0, c.key, 0}} : std::vector<Posted>{};
+		EXPECT_EQ(Take(), expected) << c.control;
+	}
 
 	InputUpdateGUICapture(true);
 	adapter.handleGameControl(63, true);

@@ -1,0 +1,17 @@
+#include "controls/haptics.h"
+
+namespace
+{
+
+class NoMotor final : public ImpactFeedbackGenerator
+{
+public:
+	void impactOccurred() override {}
+};
+
+}
+
+std::unique_ptr<ImpactFeedbackGenerator> MakeLightImpactFeedbackGenerator()
+{
+	return std::make_unique<NoMotor>();
+}
