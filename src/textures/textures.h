@@ -286,7 +286,9 @@ public:
 	bool TrimBorders(uint16_t* rect);
 	bool SmoothEdges(uint8_t* buffer, int w, int h);
 	bool FindHoles(const uint8_t* buffer, int w, int h);
-	// Upscaling is not built; the buffer stays as it is.
+	// Enlarges the buffer's pixels with the scaler and factor the upscaling
+	// settings choose, or only its size and content key when checkOnly is
+	// set (textures/upscalers/upscale.h); hasAlpha has no effect.
 	void CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool hasAlpha, bool checkOnly);
 	void CleanHardwareTextures(bool all = false) { HardwareTextures.Clean(all); }
 
