@@ -192,7 +192,8 @@ struct FTextureBuffer
 	int Width = 0;
 	int Height = 0;
 	// Bits 0-23: the image number; 32-47: the resolved translation; 48: the
-	// expand flag. 0 for textures without an image source.
+	// expand flag; 49-52 and 53-56: the upscaling scaler and factor
+	// (textures/upscalers/upscale.h). 0 for textures without an image source.
 	uint64_t ContentKey = 0;
 
 	FTextureBuffer() = default;
