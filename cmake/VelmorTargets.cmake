@@ -40,6 +40,17 @@ function(velmor_subsystem name)
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()
+  # An object library among the outside ones (a layer of ours under
+  # platform-shims/) is not passed on to the programs that link this
+  # subsystem: its objects travel with the subsystems' own.
+  foreach(lib IN LISTS ARG_LIBRARIES)
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "OBJECT_LIBRARY")
+        list(APPEND deps ${lib})
+      endif()
+    endif()
+  endforeach()
   set_property(TARGET ${target} PROPERTY VELMOR_DEPENDS "${deps}")
   set_property(GLOBAL APPEND PROPERTY VELMOR_ALL_SUBSYSTEMS ${target})
 endfunction()

@@ -192,7 +192,8 @@ struct FTextureBuffer
 	int Width = 0;
 	int Height = 0;
 	// Bits 0-23: the image number; 32-47: the resolved translation; 48: the
-	// expand flag. 0 for textures without an image source.
+	// expand flag; 49-52 and 53-56: the upscaling scaler and factor
+	// (textures/upscalers/upscale.h). 0 for textures without an image source.
 	uint64_t ContentKey = 0;
 
 	FTextureBuffer() = default;
@@ -286,7 +287,9 @@ public:
 	bool TrimBorders(uint16_t* rect);
 	bool SmoothEdges(uint8_t* buffer, int w, int h);
 	bool FindHoles(const uint8_t* buffer, int w, int h);
-	// Upscaling is not built; the buffer stays as it is.
+	// Enlarges the buffer's pixels with the scaler and factor the upscaling
+	// settings choose, or only its size and content key when checkOnly is
+	// set (textures/upscalers/upscale.h); hasAlpha has no effect.
 	void CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool hasAlpha, bool checkOnly);
 	void CleanHardwareTextures(bool all = false) { HardwareTextures.Clean(all); }
 

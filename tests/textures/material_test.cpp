@@ -529,12 +529,12 @@ TEST_F(LayerFiles, SkyBoxesRawPicturesAndUpscaleMarks)
 	const FTextureID flat = texManager.AddGameTexture(std::make_unique<FGameTexture>(std::make_unique<FImageTexture>(single), "FLAT", TexUse_Flat));
 	EXPECT_EQ(texManager.GetRawTexture(flat), flat);
 
-	// Without upscaling filters only a mark set by hand stays.
+	// Adding a texture decides its upscale mark, unless the mark is held.
 	auto marked = Plain("MARKED", TexUse_Wall);
 	marked->SetUpscaleFlag(2);
 	FGameTexture* byHand = texManager.GetGameTexture(texManager.AddGameTexture(std::move(marked)));
-	EXPECT_EQ(byHand->GetUpscaleFlag(), 3);
-	EXPECT_EQ(sky->GetUpscaleFlag(), 0);
+	EXPECT_EQ(byHand->GetUpscaleFlag(), 2);
+	EXPECT_EQ(sky->GetUpscaleFlag(), 1);
 
 	// A texture that goes away takes its lump link with it.
 	{

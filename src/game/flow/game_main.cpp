@@ -98,6 +98,7 @@
 #include "textures/multipatch_build.h"
 #include "textures/texture_animator.h"
 #include "textures/textures.h"
+#include "textures/upscalers/upscale.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
 #include "simulation/actors/player_classes.h"
@@ -591,6 +592,8 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		ReadStatistics();
 	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
+	ClampUpscaleInputSize();
+	UpdateUpscaleMask();
 	// The Build tiles of the custom-texture step register animations: the
 	// animator is emptied before them, not after.
 	texAnimator.DeleteAll();

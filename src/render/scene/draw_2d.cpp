@@ -285,5 +285,5 @@ void Draw2D(F2DDrawer* drawer, FRenderState& state, int x, int y, int width, int
 void BindMaterial(FRenderState& state, FGameTexture* texture, int upscaleUse, int scaleFlags, int clampMode,
 	int translation, int overrideShader)
 {
-	state.SetMaterial(texture, upscaleUse & upscalemask, scaleFlags, clampMode, translation, overrideShader);
+	state.SetMaterial(texture, upscaleUse & activeUpscaleKinds, scaleFlags, clampMode, translation, overrideShader);
 }

@@ -80,12 +80,12 @@ void KeepLayers(const FMaterial* material, int translation)
 
 int TextureScaleFlags(const FGameTexture* texture)
 {
-	return (upscalemask & 1) != 0 && (texture->GetUpscaleFlag() & 1) != 0 ? TexBuf_Upscale : 0;
+	return (activeUpscaleKinds & 1) != 0 && (texture->GetUpscaleFlag() & 1) != 0 ? TexBuf_Upscale : 0;
 }
 
 int SpriteScaleFlags(const FGameTexture* texture)
 {
-	return (upscalemask & 2) != 0 && (texture->GetUpscaleFlag() & 1) != 0 ? TexBuf_Expand | TexBuf_Upscale
+	return (activeUpscaleKinds & 2) != 0 && (texture->GetUpscaleFlag() & 1) != 0 ? TexBuf_Expand | TexBuf_Upscale
 																		   : TexBuf_Expand;
 }
 

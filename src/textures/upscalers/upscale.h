@@ -1,15 +1,56 @@
 #pragma once
-// The upscaling front end. This build has no upscaling filters: textures keep
-// their own size and the upscale marks stay as they were set.
+// The upscaling front end. When a renderer asks for an upscaled buffer,
+// FTexture::CreateUpsampledTextureBuffer (textures/textures.h) replaces the
+// buffer's 32-bit pixels by an image two to six times as wide and as high and
+// records the scaler and the factor in the buffer's content key. The front
+// end also decides which textures may be enlarged at all (by size, scale and
+// kind), keeps the kinds of texture use the renderers ask upscaled buffers
+// for, and flushes every texture when one of its settings changes.
+//
+// gl_texture_hqresizemode picks the scaler: 0 off, 1 the Scale2x family,
+// 2 hqNx, 3 none, 4 xBRZ, 5 the older xBRZ, 6 pixel replication;
+// gl_texture_hqresizemult the factor (EffectiveUpscaleFactor). In this build
+// hqNx and the two xBRZ modes have no scaler: their buffers stay as they are.
+// Upscaling is off by default.
+
+#include <cstdint>
 
 class FGameTexture;
 
-// Re-evaluates bit 0 of the texture's upscale mark; a mark set by hand
-// (bit 1) keeps bit 0.
+// Bits of the content key the front end writes: the scaler mode (1-6) and
+// the factor (2-6). A buffer that was not enlarged keeps them 0.
+constexpr int UpscaleModeShift = 49;
+constexpr int UpscaleFactorShift = 53;
+constexpr uint64_t UpscaleRecordMask = uint64_t(0xFF) << UpscaleModeShift;
+
+// The kinds of texture use whose buffers are upscaled (1 textures,
+// 2 sprites, 4 fonts, 8 skins: the bits of gl_texture_hqresize_targets);
+// 0 while upscaling is off. A renderer asks for an upscaled buffer when the
+// kind of its use is here and bit 0 of the texture's may-upscale mark is set.
+extern int activeUpscaleKinds;
+// Recomputes activeUpscaleKinds from the settings: at start-up before any
+// texture is loaded, and after a change of the mode, factor or targets.
+void UpdateUpscaleMask();
+
+// Recomputes the texture's may-upscale mark: bit 0 may upscale, bit 1 the
+// mark is held and stays as it is. Textures larger than
+// gl_texture_hqresize_maxinputsize squared, render targets and textures
+// scaled down by 2 or more are not upscaled. A texture without pixels never is.
 void calcShouldUpscale(FGameTexture* texture);
 
-// Bits of the upscale uses the settings enable (1 textures, 2 sprites, 4
-// fonts, 8 skins); the 2D renderer and the scene test it before asking for
-// an upscaled material. Without filters no use is enabled.
-extern int upscalemask;
-void UpdateUpscaleMask();
+// The factor a buffer is enlarged by in the given mode: 1 when upscaling is
+// off, a setting is out of range or the mode is 3; at most 4 for the
+// Scale2x family and hqNx; the multiplier for the xBRZ modes and pixel
+// replication. Renderers that size sprites by the factor use it with the
+// texture's mark.
+int EffectiveUpscaleFactor(int mode, int multiplier);
+
+// At start-up: the configuration is read before change callbacks run, so
+// a stored gl_texture_hqresize_maxinputsize above 1024 is only limited here.
+void ClampUpscaleInputSize();
+
+// An uninitialised array for an image of width × height enlarged by factor:
+// its byte count, computed without overflow, made with new[] as texture
+// buffers hold their pixels. A size that cannot exist fails as an allocation
+// does, with std::bad_alloc (std::bad_array_new_length).
+uint8_t* NewEnlargedPixels(int width, int height, int factor);
