@@ -1,7 +1,17 @@
 #include "render/software/software_renderer.h"
 
+#include "render/software/colormaps.h"
+#include "render/software/shade_tables.h"
+
+FSoftwareRenderer::~FSoftwareRenderer()
+{
+	DeinitSWColorMaps();
+}
+
 void FSoftwareRenderer::Init()
 {
+	swrenderer::R_InitShadeMaps();
+	InitSWColorMaps();
 	initialized = true;
 	clearColor = -1;
 }

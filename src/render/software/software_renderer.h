@@ -9,7 +9,11 @@
 class FSoftwareRenderer : public FRenderer
 {
 public:
-	// Readies the renderer for the first frame: no clear colour chosen yet.
+	// Frees the colormaps; the engine's shut-down destroys the renderer.
+	~FSoftwareRenderer() override;
+
+	// Builds the shade tables and the colormaps (again on a restart, for
+	// the game data now loaded); no clear colour chosen yet.
 	void Init() override;
 	// The palette index the view is cleared with before drawing; the view
 	// set-up passes the "r_clearbuffer" colour of each frame.
