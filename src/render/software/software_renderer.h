@@ -29,6 +29,13 @@ public:
 	void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height) override;
 	int savePicCount = 0;
 
+	// The normal colormap goes back to the plain white light of the base
+	// colormap, fades towards the level's fade colour, and block 0 of the
+	// colormap table becomes the level's MAPINFO "colormap" lump when it
+	// names one, else its "fadetable" lump when the level has no fade
+	// colour.
+	void SetColormap(FLevelLocals* level) override;
+
 private:
 	bool initialized = false;
 	int clearColor = -1;

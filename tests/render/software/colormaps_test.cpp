@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "level/level_locals.h"
+#include "level/mapinfo/level_info.h"
 #include "render/software/colormaps.h"
 #include "render/software/shade_tables.h"
+#include "render/software/software_renderer.h"
 #include "support/console_commands.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
@@ -263,6 +266,49 @@ TEST_F(SoftwareColormaps, AShortMapinfoColormapIsMadeFromThePalette)
 	Mount({ Freedoom2.string(), fullWad.string() });
 	SetDefaultColormap("FULLMAP");
 	EXPECT_EQ(colormapTable.maps[31 * 256 + 9], GPalette.IndexRemap[4]);
+}
+
+TEST_F(SoftwareColormaps, ALevelsFadeAndColormapReachTheNormalColormap)
+{
+	const std::vector<uint8_t> base(colormapTable.maps, colormapTable.maps + 8192);
+	FSoftwareRenderer renderer;
+	level_info_t info;
+	FLevelLocals level;
+	level.info = &info;
+
+	// A fade colour rebuilds the base colormap towards it.
+	level.fadeto = 0x00204060;
+	renderer.SetColormap(&level);
+	EXPECT_EQ(normalColormap.maps, colormapTable.maps);
+	EXPECT_EQ(uint32_t(normalColormap.fadeColor), 0x00204060u);
+	for (int row : { 0, 16, 31 })
+	{
+		const std::vector<uint8_t> expected = ModelRow(0x00FFFFFF, 0x00204060, 0, row);
+		for (int j = 0; j < 256; j++)
+		{
+			ASSERT_EQ(normalColormap.maps[row * 256 + j], expected[size_t(j)]) << "row " << row << " entry " << j;
+		}
+	}
+
+	// Without one the fade table (COLORMAP unless MAPINFO names another)
+	// comes back, and a tinted normal colormap returns to white.
+	normalColormap.ChangeColor(0x00FF8080, 40);
+	level.fadeto = 0;
+	renderer.SetColormap(&level);
+	EXPECT_EQ(uint32_t(normalColormap.lightColor), 0x00FFFFFFu);
+	EXPECT_EQ(normalColormap.desaturation, 0);
+	EXPECT_EQ(0, memcmp(colormapTable.maps, base.data(), 8192));
+
+	// A MAPINFO colormap too short for 32 rows is made from the palette.
+	testsupport::TempDir folder;
+	const auto wad = folder.write("short.wad", testsupport::WadBuilder().lump("SHORTMAP", std::vector<uint8_t>(4000, 7)).build());
+	Mount({ Freedoom2.string(), wad.string() });
+	level.globalcolormap = 1;
+	info.Colormap = "SHORTMAP";
+	renderer.SetColormap(&level);
+	const std::vector<uint8_t> expected = ModelRow(0x00FFFFFF, 0, 0, 31);
+	EXPECT_EQ(std::vector<uint8_t>(colormapTable.maps + 31 * 256, colormapTable.maps + 32 * 256), expected);
+	level.info = nullptr;
 }
 
 TEST(ShadeTables, EntriesAreAlphasScaledByTableAndRow)
