@@ -1,16 +1,17 @@
 // The frame buffers the video driver may make (Priv::CreateOpenGLFrameBuffer,
 // Priv::CreateVulkanFrameBuffer), chosen here for the whole program. The
 // Vulkan device finds its physical device and queue but draws nothing yet:
-// offered to the video driver it would show a black window wherever a
-// Vulkan driver exists, or make and drop a Vulkan window at every start. So
-// only OpenGL is offered, and the driver opens it at once.
+// offered to the video driver it would make and drop a Vulkan window and
+// device at every start before OpenGL opens. So only OpenGL is offered, and
+// the driver opens it at once.
 
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "platform/sdl_video.h"
 #include "render/opengl/frame_buffer.h"
 
-// The back end a user prefers; it takes effect at the next start.
+// The back end a user prefers, kept in the configuration; while only OpenGL
+// is offered above, the choice does not read it.
 CUSTOM_CVAR(Int, vid_preferbackend, 1, Archived | GlobalSection | NoInitialCallback)
 {
 	Printf(self == 1 ? "Selecting Vulkan backend...\n" : "Selecting OpenGL backend...\n");
