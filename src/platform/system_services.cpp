@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <fcntl.h>
+#include <sched.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -80,4 +82,20 @@ void I_OpenShellFolder(const char* path)
 	}
 	Printf("Opening folder: %s\n", path);
 	I_ChDir(previous.GetChars());
+}
+
+int I_GetAvailableProcessorCount()
+{
+	cpu_set_t allowed;
+	CPU_ZERO(&allowed);
+	if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+	{
+		const int count = CPU_COUNT(&allowed);
+		if (count > 0)
+		{
+			return count;
+		}
+	}
+	const unsigned reported = std::thread::hardware_concurrency();
+	return reported > 0 ? int(reported) : 1;
 }

@@ -30,6 +30,10 @@ void I_SetIWADInfo();
 // A seed from the system's random source, the time when there is none.
 unsigned I_MakeRNGSeed();
 
+// The processors this process may run on (its CPU affinity, which a
+// container or a task set may narrow below the machine's count), at least 1.
+int I_GetAvailableProcessorCount();
+
 // There is no file browser to open: says whether the folder could be
 // entered, and stays where it was.
 void I_OpenShellFolder(const char* path);

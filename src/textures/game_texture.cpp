@@ -50,6 +50,7 @@ FGameTexture::~FGameTexture()
 		DeleteMaterial(material);
 		material = nullptr;
 	}
+	delete softwareCopy.exchange(nullptr);
 }
 
 void FGameTexture::Setup(FTexture* texture)

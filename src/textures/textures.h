@@ -3,6 +3,7 @@
 // texture manager; until then it holds named entries so lookups by name and
 // use work for the code that needs them.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -552,8 +553,14 @@ public:
 	// descriptors, so that the next draw rebuilds them from the pixels.
 	void CleanHardwareData(bool full = true);
 	int GetCleanCount() const { return cleanCount; }
-	ISoftwareTexture* GetSoftwareTexture() const { return softwareCopy.get(); }
-	void SetSoftwareTexture(std::unique_ptr<ISoftwareTexture> copy) { softwareCopy = std::move(copy); }
+	// Render threads make the software copy on first use and read the slot
+	// without a lock: the copy is published whole (release) and read with
+	// acquire.
+	ISoftwareTexture* GetSoftwareTexture() const { return softwareCopy.load(std::memory_order_acquire); }
+	void SetSoftwareTexture(std::unique_ptr<ISoftwareTexture> copy)
+	{
+		delete softwareCopy.exchange(copy.release(), std::memory_order_acq_rel);
+	}
 	// Index 0-3: the scale flags; 4: indexed.
 	FMaterial* GetMaterial(int slot) const { return materialCache[slot]; }
 	void SetMaterial(int slot, FMaterial* material) { materialCache[slot] = material; }
@@ -637,7 +644,7 @@ private:
 	int8_t upscaleMark = 1;
 	ETextureType useType;
 	std::unique_ptr<SpriteRectInfo[]> spriteInfo;
-	std::unique_ptr<ISoftwareTexture> softwareCopy;
+	std::atomic<ISoftwareTexture*> softwareCopy{nullptr};
 	FMaterial* materialCache[5] = {};
 	float detailMapScale[2] = { 1, 1 };
 	float glossiness = 10;

@@ -12,6 +12,8 @@
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
 #include "render/scene/level_render_data.h"
+#include "render/scene/renderer_setup.h"
+#include "render/scene/software_entry.h"
 #include "simulation/mapscripts/fraggle_scripts.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/portal_coverage.h"
@@ -241,6 +243,12 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 
 	CreateLevelAABBTree(Level);
 	CreateLevelMesh(Level);
+	// The software renderer's colormaps take the level's fade colour and
+	// MAPINFO colormap.
+	if (SWRenderer != nullptr)
+	{
+		SWRenderer->SetColormap(Level);
+	}
 
 	for (subsector_t& sub : Level->subsectors)
 	{

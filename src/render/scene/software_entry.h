@@ -9,6 +9,7 @@
 // software frame draws nothing and its save picture is the placeholder.
 
 namespace FileSys { class FileWriter; }
+struct FLevelLocals;
 struct player_t;
 struct sector_t;
 
@@ -25,6 +26,9 @@ public:
 	virtual void SetClearColor(int paletteIndex) = 0;
 	// Writes the savegame picture of the player's view at width x height.
 	virtual void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height) = 0;
+	// Takes the colours of a level just loaded: its fade colour and its
+	// MAPINFO colormap or fade table.
+	virtual void SetColormap(FLevelLocals* level) = 0;
 };
 
 // What shows a software frame on the hardware device: made by the first

@@ -9,7 +9,11 @@
 class FSoftwareRenderer : public FRenderer
 {
 public:
-	// Readies the renderer for the first frame: no clear colour chosen yet.
+	// Frees the colormaps; the engine's shut-down destroys the renderer.
+	~FSoftwareRenderer() override;
+
+	// Builds the shade tables and the colormaps (again on a restart, for
+	// the game data now loaded); no clear colour chosen yet.
 	void Init() override;
 	// The palette index the view is cleared with before drawing; the view
 	// set-up passes the "r_clearbuffer" colour of each frame.
@@ -24,6 +28,13 @@ public:
 	// and the savegame stores its placeholder picture.
 	void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height) override;
 	int savePicCount = 0;
+
+	// The normal colormap goes back to the plain white light of the base
+	// colormap, fades towards the level's fade colour, and block 0 of the
+	// colormap table becomes the level's MAPINFO "colormap" lump when it
+	// names one, else its "fadetable" lump when the level has no fade
+	// colour.
+	void SetColormap(FLevelLocals* level) override;
 
 private:
 	bool initialized = false;

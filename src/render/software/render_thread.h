@@ -1,0 +1,42 @@
+#pragma once
+// One render thread of the software renderer: its private copy of the
+// per-view state and its scratch memory. The scene draws one slice of the
+// view's columns on each; the main thread's object is also the one the
+// front end copies the shared view into.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "render/software/light_visibility.h"
+#include "render/software/render_memory.h"
+#include "render/software/viewport.h"
+
+namespace swrenderer
+{
+
+class RenderScene;
+
+// Serialises texture pixel preparation between the render threads.
+extern std::mutex loadmutex;
+
+class RenderThread
+{
+public:
+	RenderThread(RenderScene* scene, bool mainThread);
+	~RenderThread();
+	RenderThread(const RenderThread&) = delete;
+	RenderThread& operator=(const RenderThread&) = delete;
+
+	RenderScene* scene;
+	// The columns [sliceStart, sliceEnd) this thread draws.
+	int32_t sliceStart = 0;
+	int32_t sliceEnd = MaxViewWidth;
+	bool mainThread;
+
+	std::unique_ptr<RenderMemory> frameMemory;
+	std::unique_ptr<RenderViewport> viewport;
+	std::unique_ptr<LightVisibility> light;
+};
+
+}
