@@ -83,7 +83,7 @@ uint32_t ToGammaByte(float value)
 FSoftwareTexture::FSoftwareTexture(FGameTexture* texture) : gameTexture(texture), sourceTexture(texture->GetTexture())
 {
 	bufferFlags = TexBuf_ProcessData;
-	if ((texture->GetUpscaleFlag() & 1) != 0 && (upscalemask & UpscaleUseBit(texture->GetUseType())) != 0)
+	if ((texture->GetUpscaleFlag() & 1) != 0 && (activeUpscaleKinds & UpscaleUseBit(texture->GetUseType())) != 0)
 	{
 		bufferFlags |= TexBuf_Upscale;
 	}
