@@ -35,7 +35,7 @@ public:
 	// The entry at index (below EntryCount). The first call in the process
 	// builds the table, as does the first call after a failed build: an
 	// allocation failure propagates as std::bad_alloc and leaves nothing held.
-	static float Entry(uint32_t index)
+	[[gnu::always_inline]] static float Entry(uint32_t index)
 	{
 		const float* table = entries.load(std::memory_order_acquire);
 		if (table == nullptr) [[unlikely]]
@@ -79,7 +79,7 @@ void fillDistanceTable(float* table);
 // three halves index the table as signed bytes (red in bits 16-23). Pairs
 // that differ by at most 1 in every channel are at 0. Black against white is
 // at 254.
-inline double tableDistance(uint32_t p, uint32_t q)
+[[gnu::always_inline]] inline double tableDistance(uint32_t p, uint32_t q)
 {
 	const auto halfDifference = [p, q](int shift)
 	{

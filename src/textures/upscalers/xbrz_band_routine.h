@@ -2,8 +2,9 @@
 // The xBRZ band routine, one for each colour format and factor from 2 to 6.
 // It walks a band of source rows once, row by row from the top and pixel by
 // pixel from the left. For each pixel it classifies the corner point below
-// and to the right of it, which completes the pixel's BlendInfo, then fills
-// the pixel's N × N block of the target with the pixel.
+// and to the right of it, which completes the pixel's BlendInfo, fills the
+// pixel's N × N block of the target with the pixel, and blends the block's
+// classified corners.
 //
 // The corners that belong to the next row wait in CornerRowBuffer: one byte
 // per source column, laid out as a BlendInfo, kept in the last width bytes
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "textures/upscalers/xbrz_blending.h"
 #include "textures/upscalers/xbrz_color_formats.h"
 #include "textures/upscalers/xbrz_config.h"
 #include "textures/upscalers/xbrz_corner_classification.h"
@@ -112,7 +114,7 @@ void LoadWindow(CornerWindow& window, const SourceReader<Format>& reader, const 
 // Moves the window one column to the right: only its new right column,
 // source column newColumn, is read.
 template<class Format>
-void AdvanceWindow(
+[[gnu::always_inline]] inline void AdvanceWindow(
 	CornerWindow& window, const SourceReader<Format>& reader, const uint32_t* const (&rows)[4], int newColumn)
 {
 	for (int r = 0; r < 4; r++)
@@ -245,6 +247,10 @@ void scaleBand(const uint32_t* source, uint32_t* target, int width, int height, 
 			// Only now, with everything the walk still needs stored: on the
 			// band's last row this block covers buffer bytes.
 			FillBlock<N>(block, rowLength, window.P(0, 0));
+			if (info != 0)
+			{
+				BlendPixelCorners<Format, N>(window, info, format, config, {block, int32_t(rowLength)});
+			}
 			if (x + 1 < width)
 			{
 				AdvanceWindow(window, reader, rows, x + 3);

@@ -17,7 +17,7 @@ namespace xbrz
 // The YCbCr distance of the full channel differences, computed for each
 // pair, with the luma term weighted: black against white is at 255 at
 // weight 1 and about 510 at weight 2. Alpha plays no part.
-inline double computedDistance(uint32_t p, uint32_t q, double luminanceWeight)
+[[gnu::always_inline]] inline double computedDistance(uint32_t p, uint32_t q, double luminanceWeight)
 {
 	const auto difference = [p, q](int shift) { return double(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)); };
 	const double r = difference(16);
@@ -33,14 +33,44 @@ inline double computedDistance(uint32_t p, uint32_t q, double luminanceWeight)
 // A colour distance weighted by the two alphas (as fractions of 255): two
 // transparent pixels are at 0 whatever their colours, a transparent and an
 // opaque one at 255, two of equal alpha a at a times the distance.
-inline double alphaWeightedDistance(uint32_t p, uint32_t q, double distance)
+[[gnu::always_inline]] inline double alphaWeightedDistance(uint32_t p, uint32_t q, double distance)
 {
 	const double alphaP = double(p >> 24) * (1.0 / 255);
 	const double alphaQ = double(q >> 24) * (1.0 / 255);
 	return std::min(alphaP, alphaQ) * distance + 255 * std::abs(alphaP - alphaQ);
 }
 
+// Mixes of a blend colour (front) into a target cell (back) by the front's
+// share of whole, 0 < share < whole. Divisions truncate.
+
+// Red, green and blue mixed plainly; the cell keeps its alpha, so an opaque
+// image stays opaque along the blended edges.
+[[gnu::always_inline]] inline uint32_t OpaqueMix(uint32_t back, uint32_t front, uint32_t share, uint32_t whole)
+{
+	const auto channel = [=](int shift)
+	{ return (((front >> shift) & 0xFF) * share + ((back >> shift) & 0xFF) * (whole - share)) / whole; };
+	return (back & 0xFF000000) | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+// Alpha mixed plainly; each colour channel weighted by the alphas as well,
+// so a transparent colour adds no colour: mixing towards it keeps the
+// cell's colour and lowers only its alpha. Two transparent colours give 0.
+[[gnu::always_inline]] inline uint32_t AlphaWeightedMix(uint32_t back, uint32_t front, uint32_t share, uint32_t whole)
+{
+	const uint32_t frontWeight = (front >> 24) * share;
+	const uint32_t backWeight = (back >> 24) * (whole - share);
+	const uint32_t weightSum = frontWeight + backWeight;
+	if (weightSum == 0)
+	{
+		return 0;
+	}
+	const auto channel = [=](int shift)
+	{ return (((front >> shift) & 0xFF) * frontWeight + ((back >> shift) & 0xFF) * backWeight) / weightSum; };
+	return (weightSum / whole) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
 // Each format's distance is 0 for identical words; that case skips the rest.
+// Its mix takes the weight as constants, which the blend steps fix.
 
 // The buffered distance over colour alone; the image's edge pixels repeat
 // beyond it, so no corner on the border is ever blended.
@@ -50,7 +80,15 @@ struct OpaqueFormat
 	static constexpr bool repeatsEdges = true;
 
 	explicit OpaqueFormat(const ScalerCfg&) {}
-	double distance(uint32_t p, uint32_t q) const { return p == q ? 0.0 : tableDistance(p, q); }
+	[[gnu::always_inline]] double distance(uint32_t p, uint32_t q) const
+	{
+		return p == q ? 0.0 : tableDistance(p, q);
+	}
+	template<uint32_t Share, uint32_t Whole>
+	static uint32_t mix(uint32_t back, uint32_t front)
+	{
+		return OpaqueMix(back, front, Share, Whole);
+	}
 };
 
 // The buffered distance weighted by alpha; transparent black beyond the
@@ -61,9 +99,14 @@ struct AlphaFormat
 	static constexpr bool repeatsEdges = false;
 
 	explicit AlphaFormat(const ScalerCfg&) {}
-	double distance(uint32_t p, uint32_t q) const
+	[[gnu::always_inline]] double distance(uint32_t p, uint32_t q) const
 	{
 		return p == q ? 0.0 : alphaWeightedDistance(p, q, tableDistance(p, q));
+	}
+	template<uint32_t Share, uint32_t Whole>
+	static uint32_t mix(uint32_t back, uint32_t front)
+	{
+		return AlphaWeightedMix(back, front, Share, Whole);
 	}
 };
 
@@ -75,9 +118,14 @@ struct AlphaUnbufferedFormat
 	static constexpr bool repeatsEdges = false;
 
 	explicit AlphaUnbufferedFormat(const ScalerCfg& config) : luminanceWeight(config.luminanceWeight) {}
-	double distance(uint32_t p, uint32_t q) const
+	[[gnu::always_inline]] double distance(uint32_t p, uint32_t q) const
 	{
 		return p == q ? 0.0 : alphaWeightedDistance(p, q, computedDistance(p, q, luminanceWeight));
+	}
+	template<uint32_t Share, uint32_t Whole>
+	static uint32_t mix(uint32_t back, uint32_t front)
+	{
+		return AlphaWeightedMix(back, front, Share, Whole);
 	}
 
 	double luminanceWeight;

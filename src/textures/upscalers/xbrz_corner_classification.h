@@ -61,7 +61,7 @@ struct CornerWindow
 // alpha included; everything else goes through the format's distance, which
 // is handed the pixel of the smaller column first.
 template<class Format>
-SquareCorners classifyCornerPoint(const CornerWindow& window, const Format& format, const ScalerCfg& config)
+[[gnu::always_inline]] inline SquareCorners classifyCornerPoint(const CornerWindow& window, const Format& format, const ScalerCfg& config)
 {
 	SquareCorners corners;
 	const uint32_t p00 = window.P(0, 0);

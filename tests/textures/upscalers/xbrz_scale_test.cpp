@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -87,8 +88,7 @@ TEST(XbrzEntry, BandsAreClampedToTheImage)
 				return target;
 			};
 			const Pixels whole = scaled(7, 0, 16);
-			EXPECT_EQ(whole, Replicated(image, int(factor)))
-				<< FormatName(format) << " by " << factor << ": a block of each pixel, nothing blended yet";
+			EXPECT_EQ(std::count(whole.begin(), whole.end(), Canary), 0) << FormatName(format) << " by " << factor;
 			EXPECT_EQ(scaled(7, -5, 1000000), whole) << FormatName(format) << " by " << factor;
 			EXPECT_EQ(scaled(7, 0, INT_MAX), whole) << FormatName(format) << " by " << factor;
 			const Pixels untouched(targetSize, Canary);
