@@ -1114,6 +1114,7 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		D_InstallConsoleCallbacks();
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();
