@@ -593,6 +593,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	StartupMessage("Texman.Init: Init texture manager.\n");
 	ClampUpscaleInputSize();
+	NoteUpscaleModeFallback();
 	UpdateUpscaleMask();
 	// The Build tiles of the custom-texture step register animations: the
 	// animator is emptied before them, not after.

@@ -6,7 +6,9 @@
 
 #include "console/cvars.h"
 #include "textures/textures.h"
+#include "textures/upscalers/distance_table.h"
 #include "textures/upscalers/simple_scalers.h"
+#include "textures/upscalers/xbrz.h"
 #include "textures/upscalers/xbrz_bands.h"
 #include "utility/printf.h"
 
@@ -15,6 +17,7 @@ EXTERN_CVAR(Int, gl_texture_hqresizemult)
 EXTERN_CVAR(Int, gl_texture_hqresize_targets)
 
 int activeUpscaleKinds = 0;
+bool olderXbrzFallbackNoted = false;
 
 namespace
 {
@@ -50,9 +53,9 @@ void XbrzOptionChanged(FBaseCVar& option)
 		return;
 	}
 	TexMan.FlushAll();
-	// The buffered distance of the current scaler is built once at a fixed
-	// weight; the older scaler always computes its distance.
-	if (&option == xbrz_luminanceweight.get() && gl_texture_hqresizemode == 4 && xbrz_colorformat == 0)
+	// The buffered distance is built once at a fixed weight. Mode 5 runs as
+	// mode 4, so this holds for both.
+	if (&option == xbrz_luminanceweight.get() && xbrz_colorformat == 0)
 	{
 		Printf("xbrz_luminanceweight has no effect while xbrz_colorformat is 0.\n");
 	}
@@ -68,6 +71,7 @@ CUSTOM_CVAR(Int, gl_texture_hqresizemode, 0, Archived | GlobalSection | NoInitia
 	{
 		self = 0;
 	}
+	NoteUpscaleModeFallback();
 	LimitMultiplierToMode();
 	FlushAndUpdate();
 }
@@ -171,9 +175,28 @@ uint8_t* ReplicatePixels(const uint32_t* source, int width, int height, int fact
 	return enlarged;
 }
 
+// The buffered format's distance table is built here, on the calling
+// thread, before any band starts: a failed build reaches the caller as the
+// enlarged array's own allocation failure would, and no band waits for it.
+uint8_t* ScaleXbrz(const uint32_t* source, int width, int height, int factor)
+{
+	if (XbrzColorFormat() == xbrz::ColorFormat::Alpha)
+	{
+		xbrz::DistanceTable::Require();
+	}
+	return RunXbrzScaler<xbrz::ScalerCfg>(xbrz::scale, source, width, height, factor);
+}
+
 // By mode; a mode without a scaler leaves buffers as they are. Mode 3 never
-// scales; hqNx (2) and the xBRZ modes (4, 5) have no scaler in this build.
-const ModeScaler modeScalers[7] = {nullptr, ScaleEdges, nullptr, nullptr, nullptr, nullptr, ReplicatePixels};
+// scales; hqNx (2) has no scaler in this build. Mode 5, the older xBRZ,
+// runs as mode 4.
+const ModeScaler modeScalers[7] = {nullptr, ScaleEdges, nullptr, nullptr, ScaleXbrz, ScaleXbrz, ReplicatePixels};
+
+// What the record names: the scaler that ran.
+int RecordedMode(int mode)
+{
+	return mode == 5 ? 4 : mode;
+}
 
 // The scalers address the enlarged image with 32-bit offsets, and the buffer
 // keeps its size in ints.
@@ -223,8 +246,8 @@ void FTexture::CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool /*ha
 	}
 	texbuffer.Width = width * factor;
 	texbuffer.Height = height * factor;
-	texbuffer.ContentKey = (texbuffer.ContentKey & ~UpscaleRecordMask) | uint64_t(mode) << UpscaleModeShift |
-		uint64_t(factor) << UpscaleFactorShift;
+	texbuffer.ContentKey = (texbuffer.ContentKey & ~UpscaleRecordMask) |
+		uint64_t(RecordedMode(mode)) << UpscaleModeShift | uint64_t(factor) << UpscaleFactorShift;
 }
 
 int EffectiveUpscaleFactor(int mode, int multiplier)
@@ -277,6 +300,16 @@ void UpdateUpscaleMask()
 {
 	activeUpscaleKinds =
 		gl_texture_hqresizemode == 0 || gl_texture_hqresizemult == 1 ? 0 : int(gl_texture_hqresize_targets);
+}
+
+void NoteUpscaleModeFallback()
+{
+	if (gl_texture_hqresizemode != 5 || olderXbrzFallbackNoted)
+	{
+		return;
+	}
+	olderXbrzFallbackNoted = true;
+	Printf("gl_texture_hqresizemode 5 (older xBRZ) is not available; using xBRZ (mode 4) instead.\n");
 }
 
 void ClampUpscaleInputSize()

@@ -10,8 +10,9 @@
 // gl_texture_hqresizemode picks the scaler: 0 off, 1 the Scale2x family,
 // 2 hqNx, 3 none, 4 xBRZ, 5 the older xBRZ, 6 pixel replication;
 // gl_texture_hqresizemult the factor (EffectiveUpscaleFactor). In this build
-// hqNx and the two xBRZ modes have no scaler: their buffers stay as they are.
-// Upscaling is off by default.
+// hqNx has no scaler: its buffers stay as they are. The older xBRZ, which
+// old configurations still select, runs as xBRZ (mode 4) and is recorded as
+// mode 4. Upscaling is off by default.
 
 #include <cstdint>
 
@@ -44,6 +45,12 @@ void calcShouldUpscale(FGameTexture* texture);
 // replication. Renderers that size sprites by the factor use it with the
 // texture's mark.
 int EffectiveUpscaleFactor(int mode, int multiplier);
+
+// Says once per process that mode 5 (the older xBRZ) runs as mode 4, when
+// mode 5 is set: from the mode's callback, and at start-up for a stored 5.
+void NoteUpscaleModeFallback();
+// Whether it has been said; tests clear it to hear it again.
+extern bool olderXbrzFallbackNoted;
 
 // At start-up: the configuration is read before change callbacks run, so
 // a stored gl_texture_hqresize_maxinputsize above 1024 is only limited here.

@@ -6,8 +6,8 @@
 // An xBRZ scaler entry enlarges the source rows [rowBegin, rowEnd) into the
 // layout of the whole enlarged image, clipping the band to the image and
 // writing only that band's target rows, so disjoint bands of one image may
-// run at the same time. Both xBRZ versions are run through an entry of this
-// shape (the older one, which takes no colour format, through an adapter).
+// run at the same time. xbrz::scale (textures/upscalers/xbrz.h) is such an
+// entry; the older xBRZ, which this build does not have, runs as it.
 
 #include <algorithm>
 #include <climits>
@@ -108,6 +108,13 @@ void RunXbrzBands(XbrzScalerEntry<Config> scaler, const Config& config, int fact
 		[&job](size_t index) { job.RunBand(index); });
 }
 
+// The colour format of a run: the buffered Alpha while xbrz_colorformat is
+// 0, AlphaUnbuffered otherwise.
+inline xbrz::ColorFormat XbrzColorFormat()
+{
+	return xbrz_colorformat == 0 ? xbrz::ColorFormat::Alpha : xbrz::ColorFormat::AlphaUnbuffered;
+}
+
 // The xBRZ run of a buffer: a new array of the enlarged image (as
 // NewEnlargedPixels makes it), filled by the scaler with the settings'
 // configuration and colour format. The array is freed again when the
@@ -118,8 +125,7 @@ uint8_t* RunXbrzScaler(XbrzScalerEntry<Config> scaler, const uint32_t* source, i
 	std::unique_ptr<uint8_t[]> target(NewEnlargedPixels(width, height, factor));
 	Config config{};
 	xbrzSetupConfig(config);
-	const xbrz::ColorFormat format =
-		xbrz_colorformat == 0 ? xbrz::ColorFormat::Alpha : xbrz::ColorFormat::AlphaUnbuffered;
-	RunXbrzBands(scaler, config, factor, source, reinterpret_cast<uint32_t*>(target.get()), width, height, format);
+	RunXbrzBands(scaler, config, factor, source, reinterpret_cast<uint32_t*>(target.get()), width, height,
+		XbrzColorFormat());
 	return target.release();
 }

@@ -142,8 +142,9 @@ TEST_F(UpscaleSettings, XbrzOptionsFlushWhileAnXbrzModeIsOn)
 		{"tolerance, xBRZ, buffered", 4, 2, 0, &xbrz_equalcolortolerance, 1, false},
 		{"weight, xBRZ, buffered", 4, 2, 0, &xbrz_luminanceweight, 1, true},
 		{"weight, xBRZ, unbuffered", 4, 2, 1, &xbrz_luminanceweight, 1, false},
-		// The older scaler computes every distance with the weight.
-		{"weight, older xBRZ, buffered", 5, 3, 0, &xbrz_luminanceweight, 1, false},
+		// The older xBRZ runs as xBRZ, with the same buffered distance.
+		{"weight, older xBRZ, buffered", 5, 3, 0, &xbrz_luminanceweight, 1, true},
+		{"weight, older xBRZ, unbuffered", 5, 3, 1, &xbrz_luminanceweight, 1, false},
 		{"bias, older xBRZ", 5, 3, 0, &xbrz_centerdirectionbias, 1, false},
 		{"dominant, xBRZ", 4, 6, 1, &xbrz_dominantdirectionthreshold, 1, false},
 		{"steep, xBRZ", 4, 6, 0, &xbrz_steepdirectionthreshold, 1, false},

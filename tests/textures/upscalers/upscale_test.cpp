@@ -88,14 +88,16 @@ TEST_F(UpscaleFrontEnd, EnlargesAndRecordsModeAndFactor)
 		{1, 3, 24, 0x0062000000000000},
 		{6, 6, 48, 0x00CC000000000000},
 		{6, 5, 40, 0x00AC000000000000},
-		// Nothing changes: off, no factor, mode 3, and the scalers this
-		// build does not have.
+		{4, 2, 16, 0x0048000000000000},
+		{4, 6, 48, 0x00C8000000000000},
+		// The older xBRZ runs as xBRZ, and the record says so.
+		{5, 3, 24, 0x0068000000000000},
+		// Nothing changes: off, no factor, mode 3, and the scaler this build
+		// does not have.
 		{0, 2, 8, 0},
 		{1, 1, 8, 0},
 		{3, 2, 8, 0},
 		{2, 2, 8, 0},
-		{4, 2, 8, 0},
-		{5, 2, 8, 0},
 	};
 	for (const Case& c : cases)
 	{
@@ -241,6 +243,7 @@ TEST_F(UpscaleFrontEnd, FailedAllocationLeavesTheBufferAsItWas)
 		{"Scale4x's output", 1, 32 * 16 * 4},
 		{"Scale4x's intermediate image", 1, 16 * 8 * 4},
 		{"replication's output", 6, 32 * 16 * 4},
+		{"xBRZ's output", 4, 32 * 16 * 4},
 	};
 	for (const Case& c : cases)
 	{
