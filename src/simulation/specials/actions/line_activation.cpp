@@ -203,7 +203,7 @@ bool P_ActivateLine(line_t* line, AActor* activator, int side, int activationTyp
 			P_ChangeSwitchTexture(line->sidedef[0], repeat, switchSpecial);
 		}
 	}
-	else if (type == SPAC_Impact && level != nullptr && level->maptype == MAPTYPE_DOOM && !repeat &&
+	else if (type == SPAC_Impact && level != nullptr && (level->flags2 & LEVEL2_DUMMYSWITCHES) && !repeat &&
 		switchSpecial != 0 && (switchSpecial < 200 || switchSpecial > 205) && TagFindsNoSector(level, line))
 	{
 		// A shot switch whose tag finds no sector acts as one that worked.
