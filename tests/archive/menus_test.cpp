@@ -25,6 +25,7 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
 #include "platform/joysticks.h"
 #include "scripting/vm/vm.h"
 #include "scripting/compiler/game_hooks.h"
@@ -622,6 +623,49 @@ TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
 	testsupport::RunCommand("openmenu JoystickConfigMenu");
 	ASSERT_NE(CurrentMenu(), nullptr);
 	EXPECT_EQ(desc->mItems.Size(), 0u);
+	M_ClearMenus();
+}
+
+// A collection while the controller's lines are made (here each time the
+// menu asks the device for something) keeps every line: each is held by
+// the menu from its making on, not only by the script's registers.
+class CollectingAxes : public TwoAxes
+{
+public:
+	int GetNumAxes() override
+	{
+		GC::FullGC();
+		return TwoAxes::GetNumAxes();
+	}
+	const char* GetAxisName(int axis) override
+	{
+		GC::FullGC();
+		return TwoAxes::GetAxisName(axis);
+	}
+};
+
+TEST_F(ArchiveMenus, ACollectionWhileTheControllersLinesAreMadeKeepsThemAll)
+{
+	CollectingAxes pad;
+	testsupport::RunCommand("menu_joystick");
+	VMFunction* open = FindVMFunction(PClass::FindClass("JoystickConfigMenu"), "Open");
+	ASSERT_NE(open, nullptr);
+	VMValue argument(static_cast<void*>(&pad));
+	DMenu::InMenu++;
+	VMCall(open, &argument, 1, nullptr, 0);
+	DMenu::InMenu--;
+	auto* desc = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
+	ASSERT_NE(desc, nullptr);
+	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
+	GC::FullGC();
+	for (unsigned i = 0; i < desc->mItems.Size(); i++)
+	{
+		ASSERT_NE(desc->mItems[i], nullptr) << i;
+		EXPECT_FALSE(desc->mItems[i]->Flags & FlagDestroyed) << i;
+	}
+	auto* label = static_cast<FString*>(desc->mItems[3]->ScriptVar(FName("mLabel"), nullptr));
+	ASSERT_NE(label, nullptr);
+	EXPECT_STREQ(label->GetChars(), "Left stick X");
 	M_ClearMenus();
 }
 
