@@ -262,6 +262,23 @@ TEST_F(ModelTest, ObjSmoothGroupsAverageTheirFaces)
 	EXPECT_EQ(UnpackNormal(vertices[8].packedNormal), (std::array<int, 3>{0, 0, -512})) << "the flat face";
 }
 
+// One smoothing group over two materials: a vertex of the second surface
+// averages the first surface's triangle too, which must still be there.
+TEST_F(ModelTest, ObjSmoothGroupsReachAcrossSurfaces)
+{
+	const std::string text = "v 1 0 0\nv 0 1 0\nv 1 1 0\ns 1\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n";
+	Mount({{"s.obj", Text(text)}});
+	FModel* model = Model(FindModel("", "s.obj"));
+	ASSERT_NE(model, nullptr);
+	model->BuildVertexBuffer(&renderer);
+	const std::vector<FModelVertex> vertices = Vertices();
+	ASSERT_EQ(vertices.size(), 6u);
+	for (const FModelVertex& vertex : vertices)
+	{
+		EXPECT_EQ(UnpackNormal(vertex.packedNormal), (std::array<int, 3>{0, 0, 511}));
+	}
+}
+
 TEST_F(ModelTest, UnrealPairGroupsFramesAndPackedVertices)
 {
 	// Vertex words: x 0x7FF (-0.25), y 0, z 0x3FF (-0.5); then plain ones.
