@@ -14,6 +14,7 @@
 #include "utility/engine_errors.h"
 #include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/texture_lumps.h"
 
 namespace
 {
@@ -21,23 +22,6 @@ void PutLump(std::vector<std::pair<std::string, std::vector<uint8_t>>>& lumps, c
 	size_t size)
 {
 	lumps.emplace_back(name, std::vector<uint8_t>(data, data + size));
-}
-
-// A 4 x 4 patch of one index.
-std::vector<uint8_t> Patch(uint8_t index)
-{
-	std::vector<uint8_t> data = { 4, 0, 4, 0, 0, 0, 0, 0 };
-	for (int x = 0; x < 4; x++)
-	{
-		const uint32_t offset = uint32_t(24 + x * 9);
-		for (int i = 0; i < 4; i++) data.push_back(uint8_t(offset >> (8 * i)));
-	}
-	for (int x = 0; x < 4; x++)
-	{
-		const uint8_t column[] = { 0, 4, 0, index, index, index, index, 0, 0xFF };
-		data.insert(data.end(), column, column + sizeof(column));
-	}
-	return data;
 }
 
 std::vector<uint8_t> Wad(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& lumps)
@@ -79,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const uint8_t* rest = data + 4;
 	std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps;
 	lumps.emplace_back("P_START", std::vector<uint8_t>());
-	lumps.emplace_back("PA", Patch(1));
-	lumps.emplace_back("PB", Patch(2));
+	lumps.emplace_back("PA", fuzzsupport::Patch(1));
+	lumps.emplace_back("PB", fuzzsupport::Patch(2));
 	lumps.emplace_back("P_END", std::vector<uint8_t>());
 	PutLump(lumps, "PNAMES", rest, pnamesSize);
 	PutLump(lumps, "TEXTURE1", rest + pnamesSize, texture1Size);
