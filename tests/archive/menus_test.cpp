@@ -578,20 +578,27 @@ public:
 	bool enabled = true;
 };
 
-TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
+// Opens the controller's menu from the joystick menu, as the controller's
+// line does; the menu's descriptor, holding the lines made for it.
+DOptionMenuDescriptor* OpenControllerMenu(IJoystickConfig& pad)
 {
-	TwoAxes pad;
 	testsupport::RunCommand("menu_joystick");
 	VMFunction* open = FindVMFunction(PClass::FindClass("JoystickConfigMenu"), "Open");
-	ASSERT_NE(open, nullptr);
+	if (open == nullptr) return nullptr;
 	VMValue argument(static_cast<void*>(&pad));
 	DMenu::InMenu++;
 	VMCall(open, &argument, 1, nullptr, 0);
 	DMenu::InMenu--;
+	return dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
+}
+
+TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
+{
+	TwoAxes pad;
+	DOptionMenuDescriptor* desc = OpenControllerMenu(pad);
+	ASSERT_NE(desc, nullptr);
 	ASSERT_NE(CurrentMenu(), nullptr);
 	ASSERT_TRUE(CurrentMenu()->IsKindOf(PClass::FindClass("JoystickConfigMenu")));
-	auto* desc = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
-	ASSERT_NE(desc, nullptr);
 	// Enabled and sensitivity, then per axis a blank, its name, its action,
 	// speed and dead zone.
 	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
@@ -647,14 +654,7 @@ public:
 TEST_F(ArchiveMenus, ACollectionWhileTheControllersLinesAreMadeKeepsThemAll)
 {
 	CollectingAxes pad;
-	testsupport::RunCommand("menu_joystick");
-	VMFunction* open = FindVMFunction(PClass::FindClass("JoystickConfigMenu"), "Open");
-	ASSERT_NE(open, nullptr);
-	VMValue argument(static_cast<void*>(&pad));
-	DMenu::InMenu++;
-	VMCall(open, &argument, 1, nullptr, 0);
-	DMenu::InMenu--;
-	auto* desc = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
+	DOptionMenuDescriptor* desc = OpenControllerMenu(pad);
 	ASSERT_NE(desc, nullptr);
 	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
 	GC::FullGC();

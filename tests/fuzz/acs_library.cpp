@@ -14,15 +14,10 @@
 #include <vector>
 
 #include "filesystem/filesystem.h"
+#include "fuzz/acs_level.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/type_registry.h"
-#include "level/behavior_container.h"
-#include "level/level_locals.h"
-#include "level/script_starts.h"
-#include "objects/garbage_collector.h"
 #include "simulation/mapscripts/acs/behavior.h"
-#include "simulation/mapscripts/acs/level_script.h"
-#include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -30,22 +25,6 @@ namespace
 
 constexpr int ScriptsStarted = 4;
 constexpr int TicsRun = 3;
-
-void StartScripts(FLevelLocals& level, FBehavior* module)
-{
-	for (int i = 0; i < module->GetScriptCount() && i < ScriptsStarted; i++)
-	{
-		const int args[4] = { 1, -1, 65536, i };
-		try
-		{
-			P_StartScript(&level, nullptr, nullptr, module->GetScripts()[i].Number, nullptr, args, 4,
-				i == 0 ? ACS_ALWAYS | ACS_WANTRESULT : 0);
-		}
-		catch (const CRecoverableError&)
-		{
-		}
-	}
-}
 
 // Every function each module may call, followed through its imports.
 void ProbeImports(FBehavior* module)
@@ -75,41 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<std::string> names = { fuzzsupport::WriteScratch("libraries.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;
 
-	ACSRunawayLimit = 20000;
-	FLevelLocals level;
-	level.MapName = "MAP01";
-	FLevelLocals* const previousLevel = Level;
-	Level = &level;
-	try
 	{
-		level.Behaviors.LoadDefaultModules();
-		(void)level.Behaviors.CheckAllGood();
-		const unsigned modules = level.Behaviors.Count();
-		for (unsigned i = 0; i < modules; i++)
-		{
-			ProbeImports(level.Behaviors.GetModule(i));
-			StartScripts(level, level.Behaviors.GetModule(i));
-		}
-	}
-	catch (const CRecoverableError&)
-	{
-	}
-	for (int tic = 0; tic < TicsRun; tic++)
-	{
+		fuzzsupport::AcsLevel acs;
 		try
 		{
-			if (DACSThinker* thinker = ACSThinkerOf(&level)) thinker->Tick();
+			acs.level.Behaviors.LoadDefaultModules();
+			(void)acs.level.Behaviors.CheckAllGood();
+			for (unsigned i = 0; i < acs.level.Behaviors.Count(); i++)
+			{
+				ProbeImports(acs.level.Behaviors.GetModule(i));
+				acs.StartScripts(acs.level.Behaviors.GetModule(i), ScriptsStarted);
+			}
 		}
 		catch (const CRecoverableError&)
 		{
 		}
+		acs.RunTics(TicsRun);
 	}
-	level.Thinkers.DestroyAllThinkers(false);
-	level.acsthinker = nullptr;
-	level.Behaviors.UnloadModules();
-	Level = previousLevel;
-	P_ClearACSVars(true);
-	GC::FullGC();
 	fileSystem.DeleteAll();
 	return 0;
 }

@@ -58,16 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	catch (const CRecoverableError&)
 	{
 	}
-	for (int i = 0; i < TexMan.NumTextures(); i++)
-	{
-		FGameTexture* texture = TexMan.GetGameTexture(FTextureID(i));
-		FTexture* picture = texture != nullptr ? texture->GetTexture() : nullptr;
-		if (picture == nullptr || picture->GetSourceImage() == nullptr) continue;
-		TArray<uint8_t> pixels = picture->Get8BitPixels(false);
-		if (pixels.Size() != unsigned(picture->GetTexelWidth() * picture->GetTexelHeight())) __builtin_trap();
-		FBitmap bitmap = picture->GetBgraBitmap(nullptr);
-		(void)bitmap;
-	}
+	fuzzsupport::ComposeEveryTexture();
 	TexMan.DeleteAll();
 	fileSystem.DeleteAll();
 	return 0;

@@ -83,16 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	catch (const CRecoverableError&)
 	{
 	}
-	for (int i = 0; i < texManager.NumTextures(); i++)
-	{
-		FGameTexture* texture = texManager.GetGameTexture(FTextureID(i));
-		FTexture* base = texture != nullptr ? texture->GetTexture() : nullptr;
-		if (base == nullptr || base->GetSourceImage() == nullptr) continue;
-		TArray<uint8_t> pixels = base->Get8BitPixels(false);
-		if (pixels.Size() != unsigned(base->GetTexelWidth() * base->GetTexelHeight())) __builtin_trap();
-		FBitmap bitmap = base->GetBgraBitmap(nullptr);
-		(void)bitmap;
-	}
+	fuzzsupport::ComposeEveryTexture();
 	texManager.DeleteAll();
 	fileSystem.DeleteAll();
 	return 0;

@@ -1,13 +1,15 @@
 #pragma once
 // The lumps of a small texture set for the targets that read definitions over
 // textures: patches, a PNAMES lump and a TEXTURE1 lump of walls built from
-// one patch, in the Doom format.
+// one patch, in the Doom format; and the check that every texture the
+// definitions made can be composed.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "textures/textures.h"
 
 namespace fuzzsupport
 {
@@ -66,6 +68,23 @@ inline std::vector<uint8_t> Texture1(const std::vector<const char*>& walls, int 
 		for (int value : { 0, 0, patch, 1, 0 }) AppendLittle(data, uint32_t(value), 2);
 	}
 	return data;
+}
+
+// Every texture with a picture of its own composed once in 8 bits and once in
+// true colour; a paletted picture of another size than the texture's is a
+// finding.
+inline void ComposeEveryTexture()
+{
+	for (int i = 0; i < TexMan.NumTextures(); i++)
+	{
+		FGameTexture* texture = TexMan.GetGameTexture(FTextureID(i));
+		FTexture* picture = texture != nullptr ? texture->GetTexture() : nullptr;
+		if (picture == nullptr || picture->GetSourceImage() == nullptr) continue;
+		TArray<uint8_t> pixels = picture->Get8BitPixels(false);
+		if (pixels.Size() != unsigned(picture->GetTexelWidth() * picture->GetTexelHeight())) __builtin_trap();
+		FBitmap bitmap = picture->GetBgraBitmap(nullptr);
+		(void)bitmap;
+	}
 }
 
 } // namespace fuzzsupport
