@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "filesystem/filesystem.h"
@@ -60,26 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	lumps.push_back({ "ANIMATED", animated, animatedSize });
 	lumps.push_back({ "SWITCHES", switches, switchesSize });
 	lumps.push_back({ "ANIMDEFS", animdefs, animdefsSize });
-	const std::vector<uint8_t> wad = fuzzsupport::Wad(lumps);
-	std::vector<std::string> names = { fuzzsupport::WriteScratch("animdefs.wad", wad.data(), wad.size()) };
-	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	fileSystem.iwadFile = 0;
-	fileSystem.lastIwadFile = 0;
+	if (!fuzzsupport::MountGameWad("animdefs.wad", lumps)) return 0;
 
-	TexMan.Init();
-	try
+	if (fuzzsupport::AddTextures())
 	{
-		TexMan.AddTextures(nullptr, nullptr, nullptr);
-		texAnimator.DeleteAll();
-		texAnimator.InitAnimated();
-		texAnimator.InitAnimDefs();
-		texAnimator.FixAnimations();
-		texAnimator.InitSwitchList();
-		for (uint64_t time : { 0ull, 29ull, 1000ull, 123457ull, 5000000ull }) texAnimator.UpdateAnimations(time);
-		for (int i = 0; i < TexMan.NumTextures(); i++) (void)texAnimator.FindSwitch(FTextureID(i));
-	}
-	catch (const CRecoverableError&)
-	{
+		try
+		{
+			texAnimator.DeleteAll();
+			texAnimator.InitAnimated();
+			texAnimator.InitAnimDefs();
+			texAnimator.FixAnimations();
+			texAnimator.InitSwitchList();
+			for (uint64_t time : { 0ull, 29ull, 1000ull, 123457ull, 5000000ull }) texAnimator.UpdateAnimations(time);
+			for (int i = 0; i < TexMan.NumTextures(); i++) (void)texAnimator.FindSwitch(FTextureID(i));
+		}
+		catch (const CRecoverableError&)
+		{
+		}
 	}
 	texAnimator.DeleteAll();
 	TexMan.DeleteAll();

@@ -5,8 +5,6 @@
 // graphic GR1. Every texture that loads is composed once in 8 bits and once
 // in true colour.
 
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "filesystem/filesystem.h"
@@ -15,7 +13,6 @@
 #include "fuzz/texture_lumps.h"
 #include "textures/special_colormaps.h"
 #include "textures/textures.h"
-#include "utility/engine_errors.h"
 
 namespace
 {
@@ -39,25 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		InitSpecialColormaps(GPalette.GameColors);
 		return BaseLumps();
 	}();
-	const std::vector<uint8_t> wad = fuzzsupport::Wad({ { "P_START", nullptr, 0 },
+	const bool mounted = fuzzsupport::MountGameWad("hirestex.wad", { { "P_START", nullptr, 0 },
 		{ "PA", base.patchA.data(), base.patchA.size() }, { "PB", base.patchB.data(), base.patchB.size() },
 		{ "P_END", nullptr, 0 }, { "PNAMES", base.pnames.data(), base.pnames.size() },
 		{ "TEXTURE1", base.texture1.data(), base.texture1.size() }, { "F_START", nullptr, 0 },
 		{ "FA1", base.flat.data(), base.flat.size() }, { "FA2", base.flat.data(), base.flat.size() },
 		{ "F_END", nullptr, 0 }, { "GR1", base.patchA.data(), base.patchA.size() }, { "HIRESTEX", data, size } });
-	std::vector<std::string> names = { fuzzsupport::WriteScratch("hirestex.wad", wad.data(), wad.size()) };
-	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	fileSystem.iwadFile = 0;
-	fileSystem.lastIwadFile = 0;
+	if (!mounted) return 0;
 
-	TexMan.Init();
-	try
-	{
-		TexMan.AddTextures(nullptr, nullptr, nullptr);
-	}
-	catch (const CRecoverableError&)
-	{
-	}
+	(void)fuzzsupport::AddTextures();
 	fuzzsupport::ComposeEveryTexture();
 	TexMan.DeleteAll();
 	fileSystem.DeleteAll();

@@ -1,15 +1,19 @@
 #pragma once
 // The lumps of a small texture set for the targets that read definitions over
 // textures: patches, a PNAMES lump and a TEXTURE1 lump of walls built from
-// one patch, in the Doom format; and the check that every texture the
+// one patch, in the Doom format; mounting them as the game's own data and
+// loading the textures they define; and the check that every texture the
 // definitions made can be composed.
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "filesystem/filesystem.h"
 #include "fuzz/fuzz_support.h"
 #include "textures/textures.h"
+#include "utility/engine_errors.h"
 
 namespace fuzzsupport
 {
@@ -68,6 +72,35 @@ inline std::vector<uint8_t> Texture1(const std::vector<const char*>& walls, int 
 		for (int value : { 0, 0, patch, 1, 0 }) AppendLittle(data, uint32_t(value), 2);
 	}
 	return data;
+}
+
+// The lumps as one scratch WAD that counts as the game's own data, so that
+// definitions in it may replace what the game has; false when it does not
+// mount.
+inline bool MountGameWad(const char* wadName, const std::vector<Lump>& lumps)
+{
+	const std::vector<uint8_t> wad = Wad(lumps);
+	std::vector<std::string> names = { WriteScratch(wadName, wad.data(), wad.size()) };
+	if (!fileSystem.InitMultipleFiles(names)) return false;
+	fileSystem.iwadFile = 0;
+	fileSystem.lastIwadFile = 0;
+	return true;
+}
+
+// The texture manager started over the mounted lumps as start-up starts it;
+// false when a definition's error ended the pass.
+inline bool AddTextures()
+{
+	TexMan.Init();
+	try
+	{
+		TexMan.AddTextures(nullptr, nullptr, nullptr);
+	}
+	catch (const CRecoverableError&)
+	{
+		return false;
+	}
+	return true;
 }
 
 // Every texture with a picture of its own composed once in 8 bits and once in

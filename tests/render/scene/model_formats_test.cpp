@@ -249,11 +249,7 @@ TEST_F(ModelTest, ObjSmoothGroupsAverageTheirFaces)
 {
 	// Two triangles in group 2 meeting at vertices 2 and 3; a flat one apart.
 	const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\ns 2\nf 1 2 3\nf 2 4 3\ns off\nf 1 2 3\n";
-	Mount({{"s.obj", Text(text)}});
-	FModel* model = Model(FindModel("", "s.obj"));
-	ASSERT_NE(model, nullptr);
-	model->BuildVertexBuffer(&renderer);
-	const std::vector<FModelVertex> vertices = Vertices();
+	const std::vector<FModelVertex> vertices = ObjVertices(text);
 	ASSERT_EQ(vertices.size(), 9u);
 	// Flat normals: (0, 0, 1) -> (0, 0, -1); (-1, -1, 1) -> (-1, -1, -1).
 	// Vertex 2 (second side of triangle 0, written second) averages both.
@@ -267,11 +263,7 @@ TEST_F(ModelTest, ObjSmoothGroupsAverageTheirFaces)
 TEST_F(ModelTest, ObjSmoothGroupsReachAcrossSurfaces)
 {
 	const std::string text = "v 1 0 0\nv 0 1 0\nv 1 1 0\ns 1\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n";
-	Mount({{"s.obj", Text(text)}});
-	FModel* model = Model(FindModel("", "s.obj"));
-	ASSERT_NE(model, nullptr);
-	model->BuildVertexBuffer(&renderer);
-	const std::vector<FModelVertex> vertices = Vertices();
+	const std::vector<FModelVertex> vertices = ObjVertices(text);
 	ASSERT_EQ(vertices.size(), 6u);
 	for (const FModelVertex& vertex : vertices)
 	{
