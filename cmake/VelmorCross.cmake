@@ -10,7 +10,8 @@
 # or which build only on those; nothing checked reaches them
 # (tests/cross/platform_stand_ins.cpp has the few names registrations keep).
 set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/widgets
-  app/launcher app/controls app/multiplayer)
+  app/launcher app/controls app/controls/plist app/multiplayer
+  platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings)
 
 find_package(Threads REQUIRED)
 set(VELMOR_FREEDOOM_DIR "/usr/share/games/doom" CACHE PATH "Folder of Debian's freedoom WADs")
