@@ -8,6 +8,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "textures/textures.h"
+#include "utility/dmath.h"
 
 CUSTOM_CVAR(Int, r_fakecontrast, 1, Archived)
 {
@@ -59,7 +60,7 @@ int side_t::GetLightLevel(bool foggy, int baselight, int part, bool noabsolute, 
 		int rel;
 		if (smooth && dx != 0)
 		{
-			rel = RoundToEven(horizShade + std::fabs(std::atan(dy / dx) / 1.57079) * (vertShade - horizShade) + 1.5e-8);
+			rel = RoundToEven(horizShade + std::fabs(dm_atan(dy / dx) / 1.57079) * (vertShade - horizShade) + 1.5e-8);
 		}
 		else
 		{

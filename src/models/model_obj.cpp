@@ -400,6 +400,11 @@ void FOBJModel::BuildVertexBuffer(FModelRenderer* renderer)
 				vertex.SetNormal(normal.X, normal.Y, normal.Z);
 			}
 		}
+	}
+	// A smooth normal reads the triangles of every surface sharing the
+	// vertex, later surfaces' and earlier ones': none go before all are done.
+	for (OBJSurface& surf : surfaces)
+	{
 		surf.tris.Reset();
 	}
 	verFaces.Reset();

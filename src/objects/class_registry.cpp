@@ -66,12 +66,22 @@ void PClass::StaticShutdown()
 	FunctionPtrList.Clear();
 
 	// Functions live in arenas: only their destructors run here. The list is
-	// taken first, since a destructor may look for its own entry.
+	// taken first, since a destructor may look for its own entry. Script
+	// functions end now; the natives stay listed until the objects and class
+	// defaults are freed, since the hooks that destroy struct values there
+	// (the lists of a position-check record) are natives.
 	TArray<VMFunction*> functions = std::move(VMFunction::AllFunctions);
 	VMFunction::AllFunctions.Clear();
 	for (VMFunction* function : functions)
 	{
-		function->~VMFunction();
+		if (function->VarFlags & VARF_Native)
+		{
+			VMFunction::AllFunctions.Push(function);
+		}
+		else
+		{
+			function->~VMFunction();
+		}
 	}
 	JitRelease();
 	// Before the collections below, which then free the services.
@@ -110,6 +120,12 @@ void PClass::StaticShutdown()
 		{
 			cls->DestroySpecials(cls->DefaultsBlock);
 		}
+	}
+	functions = std::move(VMFunction::AllFunctions);
+	VMFunction::AllFunctions.Clear();
+	for (VMFunction* function : functions)
+	{
+		function->~VMFunction();
 	}
 	for (PClass* cls : AllClasses)
 	{

@@ -45,7 +45,7 @@ enum ObjectFlagBits : uint32_t
 struct ClassReg
 {
 	PClass* MyClass;             // filled at registration, cleared at shut-down
-	const char* Name;            // the C++ name, one-letter prefix included
+	const char* Name;            // one-letter prefix, then the registered name
 	ClassReg* ParentType;        // null only for DObject
 	void* Reserved1;
 	const size_t* Pointers;      // offsets of object-pointer members, ended by ~0
@@ -104,8 +104,13 @@ private:
 
 // In one source file per class. With hasPointers the file also lists the
 // object-pointer members between IMPLEMENT_POINTERS_START and _END.
-#define IMPLEMENT_CLASS(cls, isAbstract, hasPointers) \
-	constinit ClassReg cls::RegistrationInfo = { nullptr, #cls, &cls::Super::RegistrationInfo, nullptr, \
+#define IMPLEMENT_CLASS(cls, isAbstract, hasPointers) IMPLEMENT_CLASS_NAMED(cls, #cls, isAbstract, hasPointers)
+
+// For a class whose C++ name has no one-letter prefix: the record name puts
+// one in front ("_Dictionary"), so that the registered name is the class's
+// own, as the script declarations and the native records expect.
+#define IMPLEMENT_CLASS_NAMED(cls, recordName, isAbstract, hasPointers) \
+	constinit ClassReg cls::RegistrationInfo = { nullptr, recordName, &cls::Super::RegistrationInfo, nullptr, \
 		NativePointersOf<cls, hasPointers>(), NativeConstructorOf<cls, isAbstract>(), nullptr, sizeof(cls) }; \
 	static ClassReg* cls##_ClassRecord VELMOR_REGISTRATION(creg) = &cls::RegistrationInfo;
 

@@ -25,6 +25,7 @@
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
 #include "platform/joysticks.h"
 #include "scripting/vm/vm.h"
 #include "scripting/compiler/game_hooks.h"
@@ -577,20 +578,27 @@ public:
 	bool enabled = true;
 };
 
-TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
+// Opens the controller's menu from the joystick menu, as the controller's
+// line does; the menu's descriptor, holding the lines made for it.
+DOptionMenuDescriptor* OpenControllerMenu(IJoystickConfig& pad)
 {
-	TwoAxes pad;
 	testsupport::RunCommand("menu_joystick");
 	VMFunction* open = FindVMFunction(PClass::FindClass("JoystickConfigMenu"), "Open");
-	ASSERT_NE(open, nullptr);
+	if (open == nullptr) return nullptr;
 	VMValue argument(static_cast<void*>(&pad));
 	DMenu::InMenu++;
 	VMCall(open, &argument, 1, nullptr, 0);
 	DMenu::InMenu--;
+	return dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
+}
+
+TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
+{
+	TwoAxes pad;
+	DOptionMenuDescriptor* desc = OpenControllerMenu(pad);
+	ASSERT_NE(desc, nullptr);
 	ASSERT_NE(CurrentMenu(), nullptr);
 	ASSERT_TRUE(CurrentMenu()->IsKindOf(PClass::FindClass("JoystickConfigMenu")));
-	auto* desc = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("JoystickConfigMenu")));
-	ASSERT_NE(desc, nullptr);
 	// Enabled and sensitivity, then per axis a blank, its name, its action,
 	// speed and dead zone.
 	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
@@ -622,6 +630,42 @@ TEST_F(ArchiveMenus, AControllersMenuShowsAndChangesItsSettings)
 	testsupport::RunCommand("openmenu JoystickConfigMenu");
 	ASSERT_NE(CurrentMenu(), nullptr);
 	EXPECT_EQ(desc->mItems.Size(), 0u);
+	M_ClearMenus();
+}
+
+// A collection while the controller's lines are made (here each time the
+// menu asks the device for something) keeps every line: each is held by
+// the menu from its making on, not only by the script's registers.
+class CollectingAxes : public TwoAxes
+{
+public:
+	int GetNumAxes() override
+	{
+		GC::FullGC();
+		return TwoAxes::GetNumAxes();
+	}
+	const char* GetAxisName(int axis) override
+	{
+		GC::FullGC();
+		return TwoAxes::GetAxisName(axis);
+	}
+};
+
+TEST_F(ArchiveMenus, ACollectionWhileTheControllersLinesAreMadeKeepsThemAll)
+{
+	CollectingAxes pad;
+	DOptionMenuDescriptor* desc = OpenControllerMenu(pad);
+	ASSERT_NE(desc, nullptr);
+	ASSERT_EQ(desc->mItems.Size(), 2u + 2u * 5u);
+	GC::FullGC();
+	for (unsigned i = 0; i < desc->mItems.Size(); i++)
+	{
+		ASSERT_NE(desc->mItems[i], nullptr) << i;
+		EXPECT_FALSE(desc->mItems[i]->Flags & FlagDestroyed) << i;
+	}
+	auto* label = static_cast<FString*>(desc->mItems[3]->ScriptVar(FName("mLabel"), nullptr));
+	ASSERT_NE(label, nullptr);
+	EXPECT_STREQ(label->GetChars(), "Left stick X");
 	M_ClearMenus();
 }
 

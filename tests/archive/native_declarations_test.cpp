@@ -517,11 +517,6 @@ constexpr const char* CompilerRecord = "the compiler's own symbol record";
 constexpr const char* InterpolationRecord =
 	"the level's drawing state between two tics, held by movers and scrollers; no script sees it";
 
-// The dictionary classes are registered without their first letter (a
-// savegame names them that way); scripts reach their natives through the
-// record names, and the archive holds no script that uses them yet.
-constexpr const char* DictionaryClass = "registered under its name without the first letter";
-
 const UndeclaredClass UndeclaredClasses[] = {
 	{"Symbol", CompilerRecord},
 	{"SymbolConst", CompilerRecord},
@@ -533,8 +528,6 @@ const UndeclaredClass UndeclaredClasses[] = {
 	{"Function", CompilerRecord},
 	{"Property", CompilerRecord},
 	{"PropFlag", CompilerRecord},
-	{"ictionary", DictionaryClass},
-	{"ictionaryIterator", DictionaryClass},
 	{"Canvas", "its drawing natives come with the screen's, which no script of the archive declares yet"},
 	{"Interpolation", InterpolationRecord},
 	{"SectorPlaneInterpolation", InterpolationRecord},

@@ -555,7 +555,7 @@ class MyRoller : Actor
 	EXPECT_EQ(made, nullptr);
 }
 
-TEST_F(ScriptSetTest, AddOnUsesDynamicArraysMapsAndDestroyedObjects)
+TEST_F(ScriptSetTest, AddOnUsesDynamicArraysMapsDictionariesAndDestroyedObjects)
 {
 	CompileEngineSet({{"fennic.txt", R"(version "4.14"
 class ArrayUser
@@ -638,6 +638,22 @@ class ArrayUser
 		return text;
 	}
 
+	static String Dictionaries()
+	{
+		let dict = Dictionary.Create();
+		dict.Insert("key", "value");
+		dict.Insert("gone", "soon");
+		dict.Remove("gone");
+		let read = Dictionary.FromString(dict.ToString());
+		String text = read.At("key") .. "|" .. read.At("gone") .. "|";
+		let it = DictionaryIterator.Create(read);
+		while (it.Next())
+		{
+			text = text .. it.Key() .. "=" .. it.Value();
+		}
+		return text .. "|" .. dict.GetClassName();
+	}
+
 	static int Destroyed()
 	{
 		Array<Object> kept;
@@ -666,6 +682,9 @@ class ArrayUser
 	FString maps;
 	call("Maps", &maps);
 	EXPECT_STREQ(maps.GetChars(), "2 4 0 5 1 apple|Zombie=5 9=4.5 1");
+	FString dictionaries;
+	call("Dictionaries", &dictionaries);
+	EXPECT_STREQ(dictionaries.GetChars(), "value||key=value|Dictionary");
 	int destroyed = 0;
 	call("Destroyed", &destroyed);
 	EXPECT_EQ(destroyed, 101);

@@ -13,15 +13,10 @@
 #include <cstdint>
 
 #include "filesystem/files.h"
+#include "fuzz/acs_level.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/type_registry.h"
-#include "level/behavior_container.h"
-#include "level/level_locals.h"
-#include "level/script_starts.h"
-#include "objects/garbage_collector.h"
 #include "simulation/mapscripts/acs/behavior.h"
-#include "simulation/mapscripts/acs/level_script.h"
-#include "simulation/mapscripts/acs/world_variables.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -47,51 +42,20 @@ void ProbeLookups(FBehavior& module)
 void RunScripts(const uint8_t* data, size_t size)
 {
 	fuzzsupport::KeepTypeRegistry();
-	ACSRunawayLimit = 20000;
-	FLevelLocals level;
-	level.MapName = "MAP01";
-	FLevelLocals* const previousLevel = Level;
-	Level = &level;
+	fuzzsupport::AcsLevel acs;
 	FileSys::FileReader reader;
-	if (reader.OpenMemory(data, int64_t(size)))
+	if (!reader.OpenMemory(data, int64_t(size))) return;
+	try
 	{
-		try
+		if (FBehavior* module = acs.level.Behaviors.LoadModule(-1, &reader, int(size), -1))
 		{
-			FBehavior* module = level.Behaviors.LoadModule(-1, &reader, int(size), -1);
-			const int count = module != nullptr ? module->GetScriptCount() : 0;
-			for (int i = 0; i < count && i < ScriptsStarted; i++)
-			{
-				const int args[4] = { 1, -1, 65536, int(i) };
-				const int flags = i == 0 ? ACS_ALWAYS | ACS_WANTRESULT : 0;
-				try
-				{
-					P_StartScript(&level, nullptr, nullptr, module->GetScripts()[i].Number, nullptr, args, 4, flags);
-				}
-				catch (const CRecoverableError&)
-				{
-				}
-			}
-		}
-		catch (const CRecoverableError&)
-		{
-		}
-		for (int tic = 0; tic < TicsRun; tic++)
-		{
-			try
-			{
-				if (DACSThinker* thinker = ACSThinkerOf(&level)) thinker->Tick();
-			}
-			catch (const CRecoverableError&)
-			{
-			}
+			acs.StartScripts(module, ScriptsStarted);
 		}
 	}
-	level.Thinkers.DestroyAllThinkers(false);
-	level.acsthinker = nullptr;
-	level.Behaviors.UnloadModules();
-	Level = previousLevel;
-	P_ClearACSVars(true);
-	GC::FullGC();
+	catch (const CRecoverableError&)
+	{
+	}
+	acs.RunTics(TicsRun);
 }
 
 } // namespace

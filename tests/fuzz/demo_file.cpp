@@ -7,7 +7,10 @@
 
 #include "console/cvar_info.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/type_registry.h"
 #include "game/demos/demos.h"
+#include "level/level_locals.h"
+#include "simulation/movement/bots/bots.h"
 #include "world/player.h"
 #include "world/world_state.h"
 #include "utility/allocator.h"
@@ -16,6 +19,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
+	// The net commands a body carries make objects (a bot joining makes its
+	// brain), as the engine does once its class registry has started.
+	fuzzsupport::KeepTypeRegistry();
 	M_Free(demobuffer);
 	demobuffer = static_cast<uint8_t*>(M_Malloc(std::max<size_t>(size, 1)));
 	if (size > 0)
@@ -61,5 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		G_CheckDemoStatus();
 	}
 	gameaction = ga_nothing;
+	// Bots that joined leave with the input, their brains and pawns with
+	// them, so that the next input starts from the same world.
+	bglobal.RemoveAllBots(Level, true);
+	if (Level != nullptr)
+	{
+		Level->Thinkers.DestroyAllThinkers(true);
+	}
 	return 0;
 }

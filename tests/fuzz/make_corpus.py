@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Writes the seed corpora under corpus/<target>/: a few tiny valid inputs per
 target, so that fuzzing starts from the formats' real shapes. Files already
-there (regression inputs added by hand) are left alone."""
+there (regression inputs added by hand) are left alone.
+
+    tests/fuzz/make_corpus.py [target ...]   only these targets' seeds"""
 import bz2, io, lzma, os, struct, subprocess, sys, tempfile, zipfile, zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
+# The seeds of some inputs (ZIP time stamps) change with every run: writing
+# only the targets asked for leaves the others' files as they are.
+chosen = set(sys.argv[1:])
 
 def put(target, name, data):
+    if chosen and target not in chosen:
+        return
     folder = os.path.join(here, 'corpus', target)
     os.makedirs(folder, exist_ok=True)
     if isinstance(data, str):
@@ -589,6 +596,92 @@ smk += struct.pack('<II', len(smk_packet), 4) + bytes([2, 0]) + b'\x00' + smk_pa
 put('movie_smacker', 'empty_trees_audio', smk)
 with open(os.path.join(here, '..', 'data', 'movies', 'ten_frames_vp8.ivf'), 'rb') as f:
     put('movie_ivf', 'ten_frames_vp8', f.read())
+
+# acs_library: the length of LIBA (two bytes), LIBA, then LIBB. LIBA loads
+# LIBB and calls its function and script; LIBB loads LIBA back.
+def acs_library_input(first, second):
+    return struct.pack('<H', len(first)) + first + second
+lib_code = acs_words(3, 4, 203, 0, 54)                 # drop f(4)
+lib_code += acs_words(9, 80, 1, 3, 0, 3, 0, 3, 0, 3, 0, 257, 84, 1)  # start 1 and end
+liba = b'ACSE' + struct.pack('<I', 8 + len(lib_code)) + lib_code
+liba += acs_chunk(b'SPTR', struct.pack('<hBBII', 3, 0, 0, 8, 0))
+liba += acs_chunk(b'FUNC', struct.pack('<BBBBI', 1, 0, 1, 0, 0)) + acs_chunk(b'FNAM', acs_names([b'Twice']))
+liba += acs_chunk(b'LOAD', b'LIBB\0') + acs_chunk(b'MIMP', struct.pack('<I', 2) + b'Shared\0')
+liba += acs_chunk(b'AIMP', struct.pack('<III', 1, 4, 3) + b'Table\0')
+libb_code = acs_words(28, 0, 3, 2, 16, 206)            # return arg * 2
+libb_script = 8 + len(libb_code)
+libb_code += acs_words(3, 7, 14, 257, 1)
+libb = b'ACSE' + struct.pack('<I', 8 + len(libb_code)) + libb_code
+libb += acs_chunk(b'SPTR', struct.pack('<hBBII', 1, 0, 0, libb_script, 0))
+libb += acs_chunk(b'FUNC', struct.pack('<BBBBI', 1, 0, 1, 0, 8)) + acs_chunk(b'FNAM', acs_names([b'Twice']))
+libb += acs_chunk(b'MEXP', acs_names([b'Shared', b'Table'])) + acs_chunk(b'MINI', struct.pack('<iii', 0, 42, 0))
+libb += acs_chunk(b'ARAY', struct.pack('<II', 1, 3)) + acs_chunk(b'LOAD', b'LIBA\0')
+put('acs_library', 'import_chain', acs_library_input(liba, libb))
+put('acs_library', 'old_library', acs_library_input(old.ljust(32, b'\0'), libb))
+
+# gldefs: GLDEFS text, a zero byte, then SKYBOXES text (see the target).
+put('gldefs', 'lights', b'pointlight RED { color 1 0 0 size 64 offset 0 32 0 attenuate 1 }\n'
+    b'pulselight PULSE { color 0 1 0 size 32 secondarySize 64 interval 1.5 }\n'
+    b'flickerlight FLICK { color 0 0 1 size 40 secondarySize 48 chance 0.3 }\n'
+    b'flickerlight2 RANDOM { color 1 1 0 size 40 secondarySize 48 interval 0.2 }\n'
+    b'sectorlight SECTOR { color 1 1 1 scale 0.5 }\n'
+    b'pointlight SPOT { color 1 1 1 size 100 spot 10 30 dontlightself 1 }\n'
+    b'object DoomImp { frame TROOA { light RED } frame TROOB { light PULSE } }\n\0')
+put('gldefs', 'textures', b'skybox SKYBOX1 fliptop { NORTH EAST SOUTH WEST TOP BOTTOM }\n'
+    b'glow { walls { WALL1 } flats { FLAT1 } texture WALL2, ff0000, 64, fullbright }\n'
+    b'brightmap texture WALL1 { map WALL2 iwad disablefullbright }\n'
+    b'hardwareshader texture WALL1 { shader "shaders/glsl/x.fp" speed 2 texture tex "WALL2" define FOG = 1 }\n'
+    b'material texture WALL2 { normal WALL1 specular WALL1 glossiness 8 specularlevel 2 }\n'
+    b'#include "GLDEFS"\n\0'
+    b'VSKY { { map NORTH } { map EAST } { map SOUTH } { map WEST } { map TOP } { map BOTTOM } }\n')
+
+# animdefs: the length of ANIMATED, of SWITCHES (two bytes each), ANIMATED,
+# SWITCHES, then ANIMDEFS text, over walls W1..W4 and switches SW1A..SW2B.
+def animated_record(wall, last, first, speed):
+    return bytes([1 if wall else 0]) + last.ljust(9, b'\0') + first.ljust(9, b'\0') + struct.pack('<I', speed)
+def switch_record(off, on, episode):
+    return off.ljust(9, b'\0') + on.ljust(9, b'\0') + struct.pack('<H', episode)
+def animdefs_input(animated, switches, text):
+    return struct.pack('<HH', len(animated), len(switches)) + animated + switches + text
+animated = animated_record(True, b'W4', b'W1', 8) + animated_record(False, b'FA3', b'FA1', 8)
+animated += animated_record(True, b'W3', b'W2', 70000) + b'\xff'
+switches = switch_record(b'SW1A', b'SW2A', 1) + switch_record(b'SW1B', b'SW2B', 2) + switch_record(b'', b'', 0)
+put('animdefs', 'boom_lumps', animdefs_input(animated, switches, b''))
+put('animdefs', 'animdefs', animdefs_input(b'\xff', b'', b'texture W1 pic 1 tics 4 pic 2 rand 2 6 pic W4 tics 3\n'
+    b'flat FA1 range FA3 tics 5\ntexture optional W2 allowdecals oscillate range W4 tics 2\n'
+    b'switch SW1A on sound switches/normbutn pic SW2A tics 5 off pic SW1A tics 0\n'
+    b'animateddoor W1 opensound door/open closesound door/close pic 1 pic 2 pic 3\n'
+    b'warp texture W2 speed 2\nwarp2 flat FA2\ncameratexture CAMTEX 64 64 fit 32 32\n'
+    b'firetexture FIRE 32 32 palette 0 1 2 3\nskyoffset W3 10\n'))
+
+# musinfo: a MUSINFO lump, a zero byte, then a second one.
+put('musinfo', 'two_lumps', b'MAP01\n1 D_RUNNIN\n2 D_STALKS\n0 D_NONE\nMAP02 5 D_DEAD\nE1M1\n300 D_E1M1\n\0'
+    b'map01\n2 D_BETWEE\nNOMAP\n7 D_LOST\n')
+
+# hirestex: the text of a HIRESTEX lump (TEXTURES syntax) over walls W1, W2,
+# flats FA1, FA2 and the graphic GR1.
+put('hirestex', 'definitions', b'remap wall W1 PB\nremap flat FA1 GR1\ndefine GR1 16 16\n'
+    b'walltexture W2, 8, 8 { XScale 2 patch PA, 0, 0 { flipx } patch PB, 4, 4 { alpha 0.5 style translucent } }\n'
+    b'flat FA2, 64, 64 { patch FA1, 0, 0 }\nsprite TROOA1, 4, 4 { Offset 2, 4 patch PA, 0, 0 }\n'
+    b'graphic optional GR2, 4, 4 { patch NONE, 0, 0 }\n')
+
+# dmx_sound: a sound lump. A DMX sound of a few samples, one whose count runs
+# past its data, a Creative Voice file and Freedoom's item pick-up sound.
+put('dmx_sound', 'dmx_short', struct.pack('<HHI', 3, 11025, 8) + bytes([128, 160, 190, 160, 128, 96, 64, 96]))
+put('dmx_sound', 'dmx_count_past_data', struct.pack('<HHI', 3, 22050, 400) + bytes(range(100, 140)))
+voc = b'Creative Voice File\x1a' + struct.pack('<HHH', 26, 0x10a, 0x1129)
+voc += bytes([1]) + struct.pack('<I', 6)[:3] + bytes([0xa5, 0]) + bytes([128, 200, 56, 128]) + bytes([0])
+put('dmx_sound', 'voc', voc)
+freedoom = os.path.join(os.environ.get('VELMOR_FREEDOOM_DIR', '/usr/share/games/doom'), 'freedoom2.wad')
+if os.path.exists(freedoom):
+    with open(freedoom, 'rb') as f:
+        wad_data = f.read()
+    count, directory = struct.unpack('<ii', wad_data[4:12])
+    for i in range(count):
+        offset, size, name = struct.unpack('<ii8s', wad_data[directory + 16 * i:directory + 16 * i + 16])
+        if name.rstrip(b'\0') == b'DSITEMUP':
+            put('dmx_sound', 'freedoom_dsitemup', wad_data[offset:offset + size])
+
 # Binary property lists: stored button layouts as plistlib writes them, every
 # kind of value, a 4-byte real (plistlib writes only 8), a long array and
 # string, and a list whose array holds itself.

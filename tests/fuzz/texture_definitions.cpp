@@ -4,111 +4,41 @@
 // Every texture that loads is composed once in 8 bits and once in true
 // colour.
 
-#include <string>
+#include <algorithm>
 #include <vector>
 
 #include "filesystem/filesystem.h"
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"
 #include "textures/textures.h"
-#include "utility/engine_errors.h"
 #include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
-
-namespace
-{
-void PutLump(std::vector<std::pair<std::string, std::vector<uint8_t>>>& lumps, const char* name, const uint8_t* data,
-	size_t size)
-{
-	lumps.emplace_back(name, std::vector<uint8_t>(data, data + size));
-}
-
-// A 4 x 4 patch of one index.
-std::vector<uint8_t> Patch(uint8_t index)
-{
-	std::vector<uint8_t> data = { 4, 0, 4, 0, 0, 0, 0, 0 };
-	for (int x = 0; x < 4; x++)
-	{
-		const uint32_t offset = uint32_t(24 + x * 9);
-		for (int i = 0; i < 4; i++) data.push_back(uint8_t(offset >> (8 * i)));
-	}
-	for (int x = 0; x < 4; x++)
-	{
-		const uint8_t column[] = { 0, 4, 0, index, index, index, index, 0, 0xFF };
-		data.insert(data.end(), column, column + sizeof(column));
-	}
-	return data;
-}
-
-std::vector<uint8_t> Wad(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& lumps)
-{
-	std::vector<uint8_t> body;
-	std::vector<uint8_t> directory;
-	for (const auto& [name, data] : lumps)
-	{
-		const uint32_t offset = uint32_t(12 + body.size());
-		body.insert(body.end(), data.begin(), data.end());
-		for (uint32_t value : { offset, uint32_t(data.size()) })
-		{
-			for (int i = 0; i < 4; i++) directory.push_back(uint8_t(value >> (8 * i)));
-		}
-		for (size_t i = 0; i < 8; i++) directory.push_back(i < name.size() ? uint8_t(name[i]) : 0);
-	}
-	std::vector<uint8_t> wad = { 'P', 'W', 'A', 'D', 0, 0, 0, 0, 0, 0, 0, 0 };
-	fuzzsupport::PutLittle32(wad, 4, uint32_t(lumps.size()));
-	fuzzsupport::PutLittle32(wad, 8, uint32_t(12 + body.size()));
-	wad.insert(wad.end(), body.begin(), body.end());
-	wad.insert(wad.end(), directory.begin(), directory.end());
-	return wad;
-}
-} // namespace
+#include "fuzz/texture_lumps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const bool paletteReady = [] {
+	static const std::vector<uint8_t> patchA = [] {
 		fuzzsupport::SetFuzzPalette();
 		InitSpecialColormaps(GPalette.GameColors);
-		return true;
+		return fuzzsupport::Patch(1);
 	}();
-	(void)paletteReady;
+	static const std::vector<uint8_t> patchB = fuzzsupport::Patch(2);
 	if (size < 4) return 0;
 
-	size_t pnamesSize = std::min<size_t>(data[0] | data[1] << 8, size - 4);
-	size_t texture1Size = std::min<size_t>(data[2] | data[3] << 8, size - 4 - pnamesSize);
+	const size_t pnamesSize = std::min<size_t>(data[0] | data[1] << 8, size - 4);
+	const size_t texture1Size = std::min<size_t>(data[2] | data[3] << 8, size - 4 - pnamesSize);
 	const uint8_t* rest = data + 4;
-	std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps;
-	lumps.emplace_back("P_START", std::vector<uint8_t>());
-	lumps.emplace_back("PA", Patch(1));
-	lumps.emplace_back("PB", Patch(2));
-	lumps.emplace_back("P_END", std::vector<uint8_t>());
-	PutLump(lumps, "PNAMES", rest, pnamesSize);
-	PutLump(lumps, "TEXTURE1", rest + pnamesSize, texture1Size);
-	PutLump(lumps, "TEXTURES", rest + pnamesSize + texture1Size, size - 4 - pnamesSize - texture1Size);
-	const std::vector<uint8_t> wad = Wad(lumps);
-	std::vector<std::string> names = { fuzzsupport::WriteScratch("textures.wad", wad.data(), wad.size()) };
-	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	fileSystem.iwadFile = 0;
-	fileSystem.lastIwadFile = 0;
+	if (!fuzzsupport::MountGameWad("textures.wad", { { "P_START", nullptr, 0 },
+			{ "PA", patchA.data(), patchA.size() }, { "PB", patchB.data(), patchB.size() }, { "P_END", nullptr, 0 },
+			{ "PNAMES", rest, pnamesSize }, { "TEXTURE1", rest + pnamesSize, texture1Size },
+			{ "TEXTURES", rest + pnamesSize + texture1Size, size - 4 - pnamesSize - texture1Size } }))
+	{
+		return 0;
+	}
 
-	texManager.Init();
-	try
-	{
-		texManager.AddTextures(nullptr, nullptr, nullptr);
-	}
-	catch (const CRecoverableError&)
-	{
-	}
-	for (int i = 0; i < texManager.NumTextures(); i++)
-	{
-		FGameTexture* texture = texManager.GetGameTexture(FTextureID(i));
-		FTexture* base = texture != nullptr ? texture->GetTexture() : nullptr;
-		if (base == nullptr || base->GetSourceImage() == nullptr) continue;
-		TArray<uint8_t> pixels = base->Get8BitPixels(false);
-		if (pixels.Size() != unsigned(base->GetTexelWidth() * base->GetTexelHeight())) __builtin_trap();
-		FBitmap bitmap = base->GetBgraBitmap(nullptr);
-		(void)bitmap;
-	}
+	(void)fuzzsupport::AddTextures();
+	fuzzsupport::ComposeEveryTexture();
 	texManager.DeleteAll();
 	fileSystem.DeleteAll();
 	return 0;

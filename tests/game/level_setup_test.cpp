@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -570,6 +571,32 @@ TEST_F(LevelSetup, ListmapsectionsNamesTheFirstSubsectorOfEachSection)
 		+ std::to_string(lineOf(first)) + "\n"
 		"Mapsection 1, sector " + std::to_string(last->render_sector->sectornum) + ", line "
 		+ std::to_string(lineOf(lastFirst)) + "\n");
+}
+
+// One sector in two rooms apart: two map sections, and a render section in
+// each that carries its own, as the subsectors it is made of.
+TEST_F(LevelSetup, RenderSectionsCarryTheMapSectionsOfTheirSubsectors)
+{
+	TempDir dir;
+	MapBuilder map;
+	map.room(0, 0, 128, 128);
+	const size_t firstSide = map.sides.size();
+	map.room(512, 0, 128, 128);
+	map.sectors.pop_back();
+	for (size_t i = firstSide; i < map.sides.size(); i++) map.sides[i].sector = 0;
+	MountWad(dir, map.wad("MAP01"));
+	Setup("MAP01");
+	ASSERT_EQ(level.sectors.Size(), 1u);
+	EXPECT_EQ(level.NumMapSections, 2);
+	ASSERT_EQ(level.sections.Size(), 2u);
+	std::set<int> seen;
+	for (unsigned i = 0; i < level.sections.Size(); i++)
+	{
+		const FSection& section = level.sections[i];
+		seen.insert(section.mapsection);
+		for (const subsector_t* sub : section.subsectors) EXPECT_EQ(sub->mapsection, section.mapsection) << i;
+	}
+	EXPECT_EQ(seen, (std::set<int>{ 1, 2 }));
 }
 
 TEST_F(LevelSetup, PrecacheWeighsPlanesWallsAndSkies)

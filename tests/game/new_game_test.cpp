@@ -342,6 +342,33 @@ TEST_F(NewGameTest, LoadPositionRepeatsAndTeamplayOffWins)
 	EXPECT_EQ(laststartpos, 0);
 }
 
+// A FraggleScript header in the map's label lump renames the level while
+// the map is set up; the banner shows that name.
+TEST_F(NewGameTest, TheBannerShowsTheNameAScriptHeaderGives)
+{
+	testsupport::MapBuilder map;
+	map.room(0, 0, 512, 512);
+	map.thing({ .x = 256, .y = 256, .type = 1 });
+	testsupport::WadBuilder wad;
+	wad.lump("MAP01", std::string("[level info]\nlevelname = Header Hall\n"));
+	wad.lump("THINGS", map.thingsLump());
+	wad.lump("LINEDEFS", map.linedefsLump());
+	wad.lump("SIDEDEFS", map.sidedefsLump());
+	wad.lump("VERTEXES", map.vertexesLump());
+	wad.lump("SECTORS", map.sectorsLump());
+	maptest::MountWad(dir, wad.build());
+	level_info_t& info = LevelInfos[LevelInfos.Reserve(1)];
+	info.MapName = "MAP01";
+	info.LevelName = "Fixture Hall";
+	playeringame[0] = true;
+
+	PrintCapture capture;
+	G_DoLoadLevel("MAP01", 0, false, true);
+	EXPECT_EQ(level.LevelName, FString("Header Hall"));
+	EXPECT_NE(capture.Text().find("\x1c+MAP01 - Header Hall\n\n"), std::string::npos) << capture.Text();
+	EXPECT_EQ(capture.Text().find("Fixture Hall"), std::string::npos) << capture.Text();
+}
+
 TEST_F(NewGameTest, DeathmatchMapWithoutDeathmatchStartsFailsWhenAPlayerSpawns)
 {
 	MountRoom({ { .x = 256, .y = 256, .type = 1 } });

@@ -285,24 +285,19 @@ TEST_F(XlatLanguage, TablesAreSizedByTheirNumbers)
 
 	std::string ranges;
 	for (int i = 0; i < 17; i++) ranges += "[202] (" + std::to_string(i * 10) + ", " + std::to_string(i * 10 + 9) + ") { }\n";
-	// The range is stored when the parser sees what follows it.
-	ranges += "sector 1 = 1;\n";
-	printed.Take();
-	xlat = FXlatTranslator();
-	Parse(ranges);
-	EXPECT_EQ(xlat.RangeCount, 16);
-	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
-	EXPECT_EQ(xlat.Ranges[15].First, 150);
-
-	// The lump's last statement is completed by its end: its message still
-	// names the lump and the line.
-	printed.Take();
-	xlat = FXlatTranslator();
-	ranges.resize(ranges.size() - std::string("sector 1 = 1;\n").size());
-	Parse(ranges);
-	EXPECT_EQ(xlat.RangeCount, 16);
-	EXPECT_EQ(Count("xlat/test.txt, line 17: Too many BOOM translators\n"), 1) << printed.text;
-	EXPECT_EQ(Count("null"), 0) << printed.text;
+	// The range is stored when the parser sees what follows it, or the end of
+	// the lump; either may stand lines further on, and the message names the
+	// line (counted from 0) of the 17th statement all the same.
+	for (const char* after : { "sector 1 = 1;\n", "\n\nsector 1 = 1;\n", "", "\n\n\n" })
+	{
+		printed.Take();
+		xlat = FXlatTranslator();
+		Parse(ranges + after);
+		EXPECT_EQ(xlat.RangeCount, 16) << after;
+		EXPECT_EQ(Count("xlat/test.txt, line 16: Too many BOOM translators\n"), 1) << after << printed.text;
+		EXPECT_EQ(xlat.Ranges[15].First, 150) << after;
+		EXPECT_EQ(Count("null"), 0) << printed.text;
+	}
 }
 
 TEST_F(XlatLanguage, HugeNumbersAllocateNothing)

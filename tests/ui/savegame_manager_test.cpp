@@ -367,6 +367,26 @@ TEST_F(SavegameManagerTest, TheHighlightedEntryShowsItsPictureAndComment)
 	EXPECT_EQ(savegameManager.SaveCommentString, "2026-05-06 07:08:09\nMAP07 - Dead Simple");
 }
 
+// A picture whose compressed data does not unpack: the entry is listed and
+// shows its comment, without a picture, as one with a damaged document is.
+TEST_F(SavegameManagerTest, APictureThatDoesNotUnpackLeavesTheEntryWithoutOne)
+{
+	testsupport::ZipBuilder zip;
+	testsupport::ZipBuilder::RawMember picture;
+	picture.name = "savepic.png";
+	picture.method = testsupport::ZipBuilder::Deflated;
+	picture.stored = std::vector<uint8_t>(24, 0xFF);
+	picture.size = 300;
+	zip.raw(picture);
+	zip.member("info.json", InfoText({.title = "Damaged", .comment = "MAP02"}), testsupport::ZipBuilder::Deflated);
+	folder.write("d.qvs", zip.build());
+	savegameManager.ReadSaveStrings();
+	ASSERT_EQ(Titles(), (std::vector<std::string>{"Damaged"}));
+	EXPECT_EQ(savegameManager.ExtractSaveData(0), 0);
+	EXPECT_EQ(savegameManager.SaveCommentString, "2026-01-01 12:00:00\nMAP02");
+	EXPECT_EQ(savegameManager.SavePicture(), nullptr);
+}
+
 TEST_F(SavegameManagerTest, ScriptsGetNoEntryOutsideTheList)
 {
 	const NativeFunctionRecord* found = nullptr;

@@ -2,6 +2,8 @@
 // chiptune's subsongs are its tracks.
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <gme/gme.h>
 
@@ -14,6 +16,45 @@ using namespace tonary;
 // A song whose file gives no length plays this long when it does not loop.
 constexpr int UnknownLengthMilliseconds = 150000;
 
+// The clocks of the sound chips these files were made for lie between about
+// 1 and 8 MHz. libgme takes any clock and ends the process in an assertion
+// of its own when one is far outside (an SN76489 at 262 Hz overflows its
+// sample buffer), so a VGM's clocks are checked before it sees them.
+constexpr uint32_t LowestChipClock = 100000;
+constexpr uint32_t HighestChipClock = 16000000;
+
+uint32_t ReadLe32(const std::vector<uint8_t>& data, size_t at)
+{
+	return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24;
+}
+
+// The complaint about the first chip clock of a VGM that libgme would use
+// and that is out of range, or an empty text. A clock of 0 means no chip.
+std::string VgmClockFault(const std::vector<uint8_t>& data)
+{
+	if (data.size() < 0x40 || memcmp(data.data(), "Vgm ", 4) != 0) return {};
+	struct Clock
+	{
+		size_t offset;
+		const char* chip;
+		uint32_t sinceVersion;
+	};
+	// Before version 1.10 the YM2612's clock is the one at 0x10.
+	const Clock clocks[] = { { 0x0c, "SN76489", 0 }, { 0x10, "YM2413", 0 }, { 0x2c, "YM2612", 0x110 } };
+	const uint32_t version = ReadLe32(data, 0x08);
+	for (const Clock& clock : clocks)
+	{
+		if (version < clock.sinceVersion) continue;
+		const uint32_t hertz = ReadLe32(data, clock.offset);
+		if (hertz != 0 && (hertz < LowestChipClock || hertz > HighestChipClock))
+		{
+			return std::string("the ") + clock.chip + " clock of " + std::to_string(hertz) + " Hz is outside " +
+				std::to_string(LowestChipClock) + " to " + std::to_string(HighestChipClock) + " Hz";
+		}
+	}
+	return {};
+}
+
 class ChiptunePlayer : public SongPlayer
 {
 public:
@@ -24,6 +65,12 @@ public:
 
 	bool Open(const std::vector<uint8_t>& data)
 	{
+		const std::string clockFault = VgmClockFault(data);
+		if (!clockFault.empty())
+		{
+			SetError("Damaged chiptune: " + clockFault);
+			return false;
+		}
 		if (const char* error = gme_open_data(data.data(), long(data.size()), &emulator, DefaultSampleRate))
 		{
 			SetError(std::string("Damaged chiptune: ") + error);

@@ -183,6 +183,9 @@ void MapLoader::LoadLevel(MapData* map, const char* lumpname, int position)
 	Level->bodyqueslot = 0;
 	for (AActor*& body : Level->bodyque) body = nullptr;
 
+	// The render sections group subsectors by map section, which the render
+	// information below numbers again (to the same numbers) much later.
+	NumberMapSections();
 	CreateSections(Level);
 
 	SpawnSlopeMakers(MapThingsConverted, oldvertextable);

@@ -232,7 +232,8 @@ public:
 	void PrepareSegs();
 	void PrepareSectorData();
 	// Map sections: subsectors joined by partner segs or touching at a
-	// vertex position share one; numbered from 1 (part of PrepareSectorData).
+	// vertex position share one; numbered from 1 (part of PrepareSectorData,
+	// and of the load before the render sections are made).
 	void NumberMapSections();
 	void InitVertexData();
 	void FloodSectorStacks();

@@ -37,6 +37,7 @@ struct XlatRangeHead
 	int Special;
 	int First;
 	int Last;
+	int Line;   // where the statement starts, for its messages
 };
 
 struct XlatListPair

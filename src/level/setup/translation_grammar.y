@@ -114,9 +114,9 @@ linetype_declaration ::= linetype_start exp COMMA SYM(S) LPAREN special_args RPA
 	context->CurrentLineType = -1;
 }
 
-boom_start(A) ::= LBRACKET exp(B) RBRACKET LPAREN exp(C) COMMA exp(D) RPAREN LBRACE.
+boom_start(A) ::= LBRACKET(L) exp(B) RBRACKET LPAREN exp(C) COMMA exp(D) RPAREN LBRACE.
 {
-	A = XlatRangeHead{ B, C, D };
+	A = XlatRangeHead{ B, C, D, L.line };
 	context->PendingRules.Clear();
 }
 %type boom_start {XlatRangeHead}

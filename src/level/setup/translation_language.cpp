@@ -163,6 +163,7 @@ int FParseContext::GetToken(const char*& text, FParseToken* token)
 		break;
 	}
 
+	token->line = LineNumber;
 	const char c = *p;
 	if (c == 0)
 	{
@@ -497,8 +498,7 @@ void XlatStoreRange(FParseContext* context, const XlatRangeHead& head)
 	FXlatTranslator* output = context->Output;
 	if (output->RangeCount >= int(std::size(output->Ranges)))
 	{
-		Printf(PRINT_HIGH, "%s, line %d: Too many BOOM translators\n", XlatText(context->LumpName),
-			context->LineNumber);
+		Printf(PRINT_HIGH, "%s, line %d: Too many BOOM translators\n", XlatText(context->LumpName), head.Line);
 		return;
 	}
 	FXlatRange& range = output->Ranges[output->RangeCount++];

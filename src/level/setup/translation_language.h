@@ -13,12 +13,15 @@ struct FParseSymbol
 };
 
 // The value of one token: numbers, floating-point numbers (which no statement
-// takes), or the text of identifiers and strings.
+// takes), or the text of identifiers and strings; and the line it starts on,
+// since the parser completes a statement only when it has read the token
+// after it, which may stand lines further on.
 struct FParseToken
 {
 	int val;
 	double fval;
 	char sym[80];
+	int line;
 };
 
 class FParseContext

@@ -74,6 +74,17 @@ enum
 	LIGHTTAG_DONTLIGHTMAP,
 };
 
+// A number of the lump scaled to a whole number within low and high: clamped
+// before it becomes an int, since a value outside int (1e10) has no int to
+// become, and a NaN reads as low.
+int ScaledWithin(double value, double scale, int low, int high)
+{
+	const double scaled = value * scale;
+	if (!(scaled >= low)) return low;
+	if (!(scaled <= high)) return high;
+	return int(scaled);
+}
+
 // The flag bit each switch keyword sets or clears.
 uint32_t SwitchFlag(int tag)
 {
@@ -300,7 +311,7 @@ void GLDefsParser::ParseLight(int type)
 			for (int i = 0; i < 3; i++)
 			{
 				sc.MustGetFloat();
-				definition->Args[LIGHT_RED + i] = std::clamp(int(sc.Float * 255), 0, 255);
+				definition->Args[LIGHT_RED + i] = ScaledWithin(sc.Float, 255, 0, 255);
 			}
 			break;
 		case LIGHTTAG_OFFSET:
@@ -333,7 +344,7 @@ void GLDefsParser::ParseLight(int type)
 			break;
 		case LIGHTTAG_SCALE:
 			sc.MustGetFloat();
-			definition->Args[LIGHT_INTENSITY] = std::clamp(int(sc.Float * 255), 1, 1024);
+			definition->Args[LIGHT_INTENSITY] = ScaledWithin(sc.Float, 255, 1, 1024);
 			break;
 		case LIGHTTAG_ATTENUATE:
 			sc.MustGetNumber();

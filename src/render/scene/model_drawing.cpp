@@ -316,14 +316,16 @@ void RenderFrameModels(FModelRenderer* renderer, FLevelLocals* level, const FSpr
 		const bool single = info.smfNext == nullptr || drawinfo.modelframe == drawinfo.modelframenext;
 		if (!bonesDone)
 		{
+			// Each slot is posed on its own, and its pose goes to the bone
+			// buffer: the model it was computed on may be a separate
+			// animation model, whose bones the drawn model cannot find by
+			// itself. Attachments and an actor's own animation share the
+			// first slot's pose.
 			const TArray<VSMatrix>* bones =
 				ProcessModelFrame(model, !single, int(i), smf, modelData, info, drawinfo, decoupled, tic);
-			if (decoupled || (info.modelFlags & MDL_MODELSAREATTACHMENTS))
-			{
-				BoneBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->bones : nullptr;
-				boneStart = bones != nullptr && buffer != nullptr ? buffer->UploadBones(*bones) : -1;
-				bonesDone = true;
-			}
+			BoneBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->bones : nullptr;
+			boneStart = bones != nullptr && buffer != nullptr ? buffer->UploadBones(*bones) : -1;
+			bonesDone = decoupled || (info.modelFlags & MDL_MODELSAREATTACHMENTS);
 		}
 		model->RenderFrame(renderer, skin, drawinfo.modelframe, single ? drawinfo.modelframe : drawinfo.modelframenext,
 			single ? -1.0 : double(info.inter), translation, surfaceSkins, boneStart);

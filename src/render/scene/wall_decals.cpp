@@ -224,7 +224,7 @@ void HWDecal::DrawDecal(HWDrawInfo* di, FRenderState& state)
 	if (di->level != nullptr && decal->Side != nullptr)
 	{
 		const TVector2<double> xy = decal->GetXY(decal->Side);
-		if (LightProbe* probe = FindLightProbe(di->level, float(xy.X), float(xy.Y), float(decal->GetRealZ(decal->Side) * 0.5)))
+		if (LightProbe* probe = FindLightProbe(di->level, float(xy.X), float(xy.Y), float(decal->GetRealZ(decal->Side))))
 			state.SetDynLight(probe->Red, probe->Green, probe->Blue);
 	}
 

@@ -20,6 +20,14 @@
 namespace camerascreennatives
 {
 
+// The level's camera textures take a null viewpoint quietly (a camera that
+// went away); a script that passes one has a fault worth stopping for.
+void SetCameraToTexture(AActor* viewpoint, FString texture, double fov)
+{
+	if (viewpoint == nullptr) NullParam("\"viewpoint\"");
+	::SetCameraToTexture(viewpoint, texture, fov);
+}
+
 void SetCameraTextureAspectRatio(FString texture, double aspect, bool useTextureRatio)
 {
 	const FTextureID id = TexMan.CheckForTexture(texture.GetChars(), ETextureType::Wall, TEXMAN_Overridable);
@@ -57,7 +65,7 @@ bool ChangeMusic(FString music, int order, bool looping, bool force)
 
 }
 
-VELMOR_NATIVE_STATIC(_TexMan, SetCameraToTexture, SetCameraToTexture)
+VELMOR_NATIVE_STATIC(_TexMan, SetCameraToTexture, camerascreennatives::SetCameraToTexture)
 VELMOR_NATIVE_STATIC(_TexMan, SetCameraTextureAspectRatio, camerascreennatives::SetCameraTextureAspectRatio)
 
 VELMOR_NATIVE(_Screen, GetViewWindow)

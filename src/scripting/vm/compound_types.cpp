@@ -59,8 +59,9 @@ void ForEachStoredField(PSymbolTable& symbols, Visit visit)
 
 namespace
 {
-// The registry's shut-down ends every function before it frees the objects
-// and class defaults that hold such values: from then on no hook can run.
+// The hooks are natives, which the registry's shut-down ends only after it
+// has freed the objects and class defaults holding such values; once every
+// function has ended no hook can run.
 void CallStructHook(VMFunction* hook, void* address)
 {
 	if (hook != nullptr && VMFunction::AllFunctions.Size() > 0)

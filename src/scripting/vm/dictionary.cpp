@@ -6,9 +6,9 @@
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
 
-IMPLEMENT_CLASS(Dictionary, false, false)
+IMPLEMENT_CLASS_NAMED(Dictionary, "_Dictionary", false, false)
 
-IMPLEMENT_CLASS(DictionaryIterator, false, true)
+IMPLEMENT_CLASS_NAMED(DictionaryIterator, "_DictionaryIterator", false, true)
 IMPLEMENT_POINTERS_START(DictionaryIterator)
 IMPLEMENT_POINTER(Dict)
 IMPLEMENT_POINTERS_END

@@ -3,9 +3,9 @@
 // can keep and save with the game; it is saved as the text of one JSON
 // object. DictionaryIterator walks one in node order.
 //
-// Neither class name carries the one-letter prefix the registry drops, so
-// their registered names (and the class types in savegames) are "ictionary"
-// and "ictionaryIterator"; saved games depend on that.
+// Neither class name carries the one-letter prefix the registry drops; their
+// records put one in front, so that they are registered (and saved) as
+// "Dictionary" and "DictionaryIterator", the names scripts declare.
 
 #include "objects/object.h"
 #include "utility/fstring.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "utility/dmath.h"
 #include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
@@ -339,7 +340,7 @@ bool AActor::IsOkayToAttack(AActor* link)
 	}
 	if (flags3 & MF3_SCREENSEEKER)
 	{
-		const DAngle toLink = DAngle::fromRad(std::atan2(link->pos.Y - side->pos.Y, link->pos.X - side->pos.X));
+		const DAngle toLink = DAngle::fromRad(dm_atan2(link->pos.Y - side->pos.Y, link->pos.X - side->pos.X));
 		return std::fabs((toLink - side->Angles.Yaw).Normalized180().Degrees()) < ScreenSeekerCone;
 	}
 	return true;

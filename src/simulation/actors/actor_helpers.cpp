@@ -8,6 +8,7 @@
 
 #include "console/cvars.h"
 
+#include "utility/dmath.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
@@ -413,7 +414,7 @@ bool AActor::IsInsideVisibleAngles() const
 	}
 	const double dx = viewX - pos.X;
 	const double dy = viewY - pos.Y;
-	DAngle direction = DAngle::fromRad(std::atan2(dy, dx));
+	DAngle direction = DAngle::fromRad(dm_atan2(dy, dx));
 	if (!(renderflags & RF_ABSMASKANGLE))
 	{
 		direction -= Angles.Yaw;
@@ -425,7 +426,7 @@ bool AActor::IsInsideVisibleAngles() const
 	{
 		return false;
 	}
-	DAngle elevation = -DAngle::fromRad(std::atan2(viewZ - pos.Z, std::sqrt(dx * dx + dy * dy)));
+	DAngle elevation = -DAngle::fromRad(dm_atan2(viewZ - pos.Z, std::sqrt(dx * dx + dy * dy)));
 	if (!(renderflags & RF_ABSMASKPITCH))
 	{
 		elevation -= Angles.Pitch;

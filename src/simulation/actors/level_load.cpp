@@ -77,11 +77,6 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	if (flags2 & NewGameTeamplayOn) SetBoolSetting(*teamplay.get(), true);
 	if (flags2 & NewGameTeamplayOff) SetBoolSetting(*teamplay.get(), false);
 
-	FString upper = MapName;
-	upper.ToUpper();
-	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\n\x1c-%s\n\n\x1c+%s - %s\n\n", "----------------------------------------",
-		upper.GetChars(), LevelName.GetChars());
-
 	skyflatnum = TexMan.GetTextureID(gameinfo.SkyFlatName.GetChars(), TexUse_Flat, TEXMAN_Overridable);
 	InitSkyMap(this);
 
@@ -101,6 +96,13 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	if (newGame) staticEventManager.NewGame();
 
 	if (WorldHooks.SetupLevel != nullptr) WorldHooks.SetupLevel(this, position, newGame);
+
+	// After the map's set-up: a FraggleScript header in it may rename the
+	// level.
+	FString upper = MapName;
+	upper.ToUpper();
+	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\n\x1c-%s\n\n\x1c+%s - %s\n\n", "----------------------------------------",
+		upper.GetChars(), LevelName.GetChars());
 
 	if (deathmatch != 0) bglobal.Init();
 	starttime = gametic;

@@ -6,6 +6,7 @@
 
 #include "console/dispatch.h"
 #include "console/printf.h"
+#include "utility/dmath.h"
 #include "world/world_state.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
@@ -291,7 +292,7 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 		{
 			if ((pr_checkthing() & 0xC0) != 0xC0)
 			{
-				const double angle = std::atan2(victim->pos.Y - missile->pos.Y, victim->pos.X - missile->pos.X);
+				const double angle = dm_atan2(victim->pos.Y - missile->pos.Y, victim->pos.X - missile->pos.X);
 				P_BloodSplatter(missile->pos, victim, DAngle::fromRad(angle));
 			}
 		}

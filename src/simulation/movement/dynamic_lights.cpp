@@ -13,6 +13,7 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/natives.h"
 #include "simulation/movement/world_links.h"
+#include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
@@ -185,7 +186,7 @@ void FDynamicLight::UpdateLocation()
 	if (!active || targetActor == nullptr) return;
 	AActor* target = targetActor;
 	const double angle = target->Angles.Yaw.Radians();
-	const double c = std::cos(angle), s = std::sin(angle);
+	const double c = dm_cos(angle), s = dm_sin(angle);
 	const double dx = Offset.X * c + Offset.Y * s;
 	const double dy = Offset.X * s - Offset.Y * c;
 	const DVector2 place =
@@ -195,7 +196,7 @@ void FDynamicLight::UpdateLocation()
 	if (target->flags2 & MF2_FLOATBOB)
 	{
 		const int now = Level != nullptr ? Level->maptime : 0;
-		bob = std::sin((target->FloatBobPhase + now * target->FloatBobFactor) * (5.625 * M_PI / 180)) * 8 *
+		bob = dm_sin((target->FloatBobPhase + now * target->FloatBobFactor) * (5.625 * M_PI / 180)) * 8 *
 			target->FloatBobStrength;
 	}
 	double z = target->pos.Z + Offset.Z + bob;

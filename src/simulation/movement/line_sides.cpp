@@ -89,7 +89,7 @@ bool P_CheckFov(AActor* t1, AActor* t2, double fov)
 	const int fromGroup = t2->Sector != nullptr ? t2->Sector->PortalGroup : 0;
 	const int toGroup = t1->Sector != nullptr ? t1->Sector->PortalGroup : 0;
 	const DVector2 offset = GroupOffset(t1->Level, fromGroup, toGroup);
-	const double angle = std::atan2(t2->pos.Y + offset.Y - t1->pos.Y, t2->pos.X + offset.X - t1->pos.X) * (180. / 3.14159265358979323846);
+	const double angle = dm_atan2(t2->pos.Y + offset.Y - t1->pos.Y, t2->pos.X + offset.X - t1->pos.X) * (180. / 3.14159265358979323846);
 	// Through the binary angle, as the stored angles wrap.
 	const double delta = DAngle::fromBam(int32_t(DAngle::fromDeg(angle - t1->Angles.Yaw.Degrees()).BAMs())).Degrees();
 	return std::fabs(delta) <= fov;

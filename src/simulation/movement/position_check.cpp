@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/level_locals.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
@@ -837,7 +838,7 @@ void P_FakeZMovement(AActor* mo)
 	{
 		if (!(mo->player->mo == mo && (mo->player->cheats & CF_NOCLIP2)))
 		{
-			mo->pos.Z += std::sin(4.5 * mo->Level->maptime * (3.14159265358979323846 / 180.));
+			mo->pos.Z += dm_sin(4.5 * mo->Level->maptime * (3.14159265358979323846 / 180.));
 		}
 	}
 	if (mo->pos.Z < mo->floorz) mo->pos.Z = mo->floorz;

@@ -434,7 +434,7 @@ bool AActor::FixMapthingPos()
 		DPrintf(3, "%s at (%f,%f) lies on %s line %d, distance = %f\n", GetClass()->TypeName(), pos.X, pos.Y, kind,
 			line->Index(), distance);
 		const double turn = startSector == back ? 90. : -90.;
-		const uint32_t angle = DAngle::fromDeg(std::atan2(dy, dx) * (180. / 3.14159265358979323846) + turn).BAMs();
+		const uint32_t angle = DAngle::fromDeg(dm_atan2(dy, dx) * (180. / 3.14159265358979323846) + turn).BAMs();
 		const double push = radius - distance;
 		pos.X += push * fasttrig.cos(angle);
 		pos.Y += push * fasttrig.sin(angle);

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 
 #include "console/colors.h"
 #include "console/cvars.h"
@@ -778,7 +779,9 @@ void ParseOptionValues(FScanner& sc, bool strings)
 {
 	sc.MustGetString();
 	const FName name = sc.TokenText;
-	auto* values = new FOptionValues;
+	// Owned here until the block is read whole: an error in it leaves the
+	// table as it was.
+	auto values = std::make_unique<FOptionValues>();
 	sc.MustGetStringName("{");
 	while (!sc.CheckString("}"))
 	{
@@ -802,7 +805,7 @@ void ParseOptionValues(FScanner& sc, bool strings)
 	{
 		delete *old;
 	}
-	OptionValues[name] = values;
+	OptionValues[name] = values.release();
 }
 
 // What kind an item of a protected menu is, for telling duplicates apart.

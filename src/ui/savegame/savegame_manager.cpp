@@ -299,8 +299,18 @@ int FSavegameManagerBase::ExtractSaveData(int index)
 	const int pictureEntry = archive->FindEntry("savepic.png");
 	if (pictureEntry >= 0)
 	{
-		// Read into memory: the picture must not keep the archive open.
-		FileSys::FileReader reader = archive->GetEntryReader(uint32_t(pictureEntry), FileSys::READERKIND_MEMORY, 0);
+		// Read into memory: the picture must not keep the archive open. A
+		// picture that does not unpack leaves the entry without one, as a
+		// damaged information document leaves it without its comment.
+		FileSys::FileReader reader;
+		try
+		{
+			reader = archive->GetEntryReader(uint32_t(pictureEntry), FileSys::READERKIND_MEMORY, 0);
+		}
+		catch (const FileSys::FileSystemException&)
+		{
+			return index;
+		}
 		if (PNGHandle* png = M_VerifyPNG(reader))
 		{
 			SavePic.reset(PNGTexture_CreateFromFile(png, node->Filename));

@@ -246,6 +246,22 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		EXPECT_EQ(Open(bytes), nullptr);
 		EXPECT_STRNE(Tonary_GetLastError(), "");
 	}
+	// Chip clocks the chiptune library would end the process over.
+	struct Clock
+	{
+		size_t offset;
+		uint32_t hertz;
+		const char* error;
+	};
+	for (const Clock& clock : { Clock { 0x0c, 262, "Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 16000000 Hz" },
+			 Clock { 0x0c, 0x80000000u | 3579545, "Damaged chiptune: the SN76489 clock of 2151063193 Hz is outside 100000 to 16000000 Hz" },
+			 Clock { 0x2c, 99999, "Damaged chiptune: the YM2612 clock of 99999 Hz is outside 100000 to 16000000 Hz" } })
+	{
+		std::vector<uint8_t> vgm = ToneVgm();
+		for (int i = 0; i < 4; i++) vgm[clock.offset + size_t(i)] = uint8_t(clock.hertz >> (8 * i));
+		EXPECT_EQ(Open(vgm), nullptr) << clock.hertz;
+		EXPECT_STREQ(Tonary_GetLastError(), clock.error);
+	}
 	EXPECT_EQ(Tonary_OpenSong(nullptr, -1, ""), nullptr);
 }
 

@@ -159,6 +159,8 @@ inline TonaryCustomReader_* MemoryReader(const std::vector<uint8_t>& bytes)
 	reader->read = [](TonaryCustomReader_* self, void* buffer, int count) -> long {
 		auto* memory = static_cast<Memory*>(self->handle);
 		const size_t taken = std::min(size_t(count), memory->bytes.size() - memory->position);
+		// An empty song has no storage to copy from.
+		if (taken == 0) return 0;
 		memcpy(buffer, memory->bytes.data() + memory->position, taken);
 		memory->position += taken;
 		return long(taken);

@@ -81,6 +81,9 @@ flickerlight FLICK { size 64 secondarySize 32 chance 0.5 }
 flickerlight2 RANDOM { size 64 secondarySize 32 interval 0.25 }
 pulselight PULSE { color 1 1 1 size 60 secondarySize 30 interval 2 }
 sectorlight SECTOR { scale 0.5 }
+pointlight HUGE { color 1e10 -1e10 1e300 }
+sectorlight WIDE { scale 1e10 }
+sectorlight NARROW { scale -1e10 }
 pointlight SPOT { spot 12.3 40 dontlightothers 1 dontlightothers 0 halo 1 }
 clearlights clearshaders disable_fullbright shader anything
 )"),
@@ -114,6 +117,10 @@ clearlights clearshaders disable_fullbright shader anything
 		EXPECT_DOUBLE_EQ(light->Param, c.param) << c.name;
 	}
 	EXPECT_EQ(Light("SECTOR")->Args[LIGHT_INTENSITY], 127);
+	// Numbers beyond any int are clamped before they become one.
+	EXPECT_EQ(std::vector<int>(Light("HUGE")->Args, Light("HUGE")->Args + 3), (std::vector<int> { 255, 0, 255 }));
+	EXPECT_EQ(Light("WIDE")->Args[LIGHT_INTENSITY], 1024);
+	EXPECT_EQ(Light("NARROW")->Args[LIGHT_INTENSITY], 1);
 	EXPECT_EQ(Light("SECTOR")->Type, SectorLight);
 	const FLightDefaults* spot = Light("SPOT");
 	EXPECT_EQ(spot->SpotInnerAngle, double(12.3f));

@@ -148,6 +148,20 @@ protected:
 		memcpy(out.data(), buffer->bytes.data(), count * sizeof(FModelVertex));
 		return out;
 	}
+	// The vertices of the OBJ model of the given text, mounted alone; none
+	// (and a failure) when it does not load.
+	std::vector<FModelVertex> ObjVertices(const std::string& text)
+	{
+		Mount({{"s.obj", Text(text)}});
+		FModel* model = Model(FindModel("", "s.obj"));
+		if (model == nullptr)
+		{
+			ADD_FAILURE() << "the OBJ model did not load";
+			return {};
+		}
+		model->BuildVertexBuffer(&renderer);
+		return Vertices();
+	}
 	std::vector<uint32_t> Indices()
 	{
 		std::vector<uint32_t> out;

@@ -249,17 +249,26 @@ TEST_F(ModelTest, ObjSmoothGroupsAverageTheirFaces)
 {
 	// Two triangles in group 2 meeting at vertices 2 and 3; a flat one apart.
 	const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\ns 2\nf 1 2 3\nf 2 4 3\ns off\nf 1 2 3\n";
-	Mount({{"s.obj", Text(text)}});
-	FModel* model = Model(FindModel("", "s.obj"));
-	ASSERT_NE(model, nullptr);
-	model->BuildVertexBuffer(&renderer);
-	const std::vector<FModelVertex> vertices = Vertices();
+	const std::vector<FModelVertex> vertices = ObjVertices(text);
 	ASSERT_EQ(vertices.size(), 9u);
 	// Flat normals: (0, 0, 1) -> (0, 0, -1); (-1, -1, 1) -> (-1, -1, -1).
 	// Vertex 2 (second side of triangle 0, written second) averages both.
 	EXPECT_EQ(UnpackNormal(vertices[1].packedNormal), (std::array<int, 3>{-256, -256, -512}));
 	EXPECT_EQ(UnpackNormal(vertices[2].packedNormal), (std::array<int, 3>{0, 0, -512})) << "vertex 1 is in one face";
 	EXPECT_EQ(UnpackNormal(vertices[8].packedNormal), (std::array<int, 3>{0, 0, -512})) << "the flat face";
+}
+
+// One smoothing group over two materials: a vertex of the second surface
+// averages the first surface's triangle too, which must still be there.
+TEST_F(ModelTest, ObjSmoothGroupsReachAcrossSurfaces)
+{
+	const std::string text = "v 1 0 0\nv 0 1 0\nv 1 1 0\ns 1\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n";
+	const std::vector<FModelVertex> vertices = ObjVertices(text);
+	ASSERT_EQ(vertices.size(), 6u);
+	for (const FModelVertex& vertex : vertices)
+	{
+		EXPECT_EQ(UnpackNormal(vertex.packedNormal), (std::array<int, 3>{0, 0, 511}));
+	}
 }
 
 TEST_F(ModelTest, UnrealPairGroupsFramesAndPackedVertices)

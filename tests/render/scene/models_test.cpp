@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "draw2d/bone_buffer.h"
 #include "filesystem/filesystem.h"
 #include "utility/clock.h"
 #include "render/scene/model_fixture.h"
@@ -490,6 +491,46 @@ model MdlThing
 	EXPECT_EQ(smf->getFlags(data), unsigned(MDL_NOINTERPOLATION));
 	data->overrideFlagsClear = MDL_NOINTERPOLATION;
 	EXPECT_EQ(smf->getFlags(data), 0u);
+}
+
+// Skeletal slots each send their pose to the bone buffer, also when it was
+// computed on a separate animation model, which the drawn model cannot find
+// by itself; attachments share the first slot's pose.
+TEST_F(ModelDrawingTest, EveryPosedSlotSendsItsBonesToTheBoneBuffer)
+{
+	models::IQMLayout body;
+	body.joints = { { "root", -1, { 0, 0, 0 } }, { "arm", 0, { 1, 0, 0 } } };
+	models::IQMLayout animated = body;
+	animated.anims = { { "stand", 0, 2 } };
+	animated.numFrames = 2;
+	ASSERT_EQ(Load(R"(
+model MdlThing
+{
+	model 0 "models/body.iqm" animation 0 "models/anim.iqm" model 1 "models/anim.iqm"
+	frame TROO A 0 "stand" frame TROO A 1 "stand"
+}
+model MdlOther { model 0 "models/anim.iqm" model 1 "models/anim.iqm" modelsareattachments frame TROO A 0 "stand" frame TROO A 1 "stand" }
+)", { { "models/body.iqm", models::IQM(body).data }, { "models/anim.iqm", models::IQM(animated).data } }), "");
+	device.bones = new BoneBuffer(1);
+	auto boneStarts = [&](PClassActor* cls) {
+		AActor* mobj = Spawn(cls);
+		mobj->curstate = &states[0];
+		mobj->tics = 3;
+		mobj->Scale = { 1, 1 };
+		renderer.Take();
+		RenderModel(&renderer, 0, 0, 0, FindModelFrame(mobj, troo, 0, false), mobj, 0);
+		std::vector<std::string> starts;
+		for (const std::string& call : renderer.Take())
+		{
+			if (call.rfind("SetupFrame", 0) == 0) starts.push_back(call.substr(call.rfind(' ') + 1));
+		}
+		return starts;
+	};
+	// Two joints a pose: the second slot's pose follows the first's.
+	EXPECT_EQ(boneStarts(thing), (std::vector<std::string>{ "0", "2" }));
+	EXPECT_EQ(boneStarts(other), (std::vector<std::string>{ "4", "4" }));
+	delete device.bones;
+	device.bones = nullptr;
 }
 
 // A frame generator is checked against the slot count the overrides give,

@@ -223,6 +223,7 @@ struct DrawRecord
 	IVertexBuffer* vertexBuffer = nullptr;
 	IIndexBuffer* indexBuffer = nullptr;
 	FVector4 objectColor;
+	FVector4 dynLightColor;
 	float clipSplitBottom = 0;
 	float clipSplitTop = 0;
 };
@@ -305,6 +306,7 @@ private:
 		draw.vertexBuffer = mVertexBuffer;
 		draw.indexBuffer = mIndexBuffer;
 		draw.objectColor = mStreamData.uObjectColor;
+		draw.dynLightColor = mStreamData.uDynLightColor;
 		draw.clipSplitBottom = ClipSplitBottom();
 		draw.clipSplitTop = ClipSplitTop();
 		draws.push_back(draw);

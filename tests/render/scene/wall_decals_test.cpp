@@ -133,6 +133,40 @@ TEST_F(WallDecalTest, ADecalLandsOnlyOnThePieceItsPlacementNames)
 	}
 }
 
+// A decal takes the colour of the light probe nearest its own place on the
+// wall: 112 up on line 0, not half as high.
+TEST_F(WallDecalTest, ADecalIsLitByTheProbeAtItsHeight)
+{
+	DBaseDecal* decal = Stick(DECAL_REL_UPPER, 16, decalPicture);
+	ASSERT_DOUBLE_EQ(decal->GetRealZ(decal->Side), 112);
+	FLevelLightmaps& maps = level.lightmaps;
+	maps.LightProbes.Push({ 0, 64, 112, 1, 0, 0 });
+	maps.LightProbes.Push({ 0, 64, 56, 0, 1, 0 });
+	maps.LPMinX = 0;
+	maps.LPMinY = 64 / LightProbeCellSize;
+	maps.LPWidth = maps.LPHeight = 1;
+	maps.LPCells.Push({ &maps.LightProbes[0], 2 });
+	for (seg_t& seg : level.segs)
+	{
+		if (seg.sidedef != decal->Side) continue;
+		HWWallDispatcher dispatcher(di.get());
+		HWWall wall;
+		wall.sub = seg.Subsector;
+		wall.Process(&dispatcher, &seg, seg.frontsector, seg.backsector);
+	}
+	ASSERT_EQ(di->decals[0].Size(), 1u);
+	scenetest::RecordingRenderState state;
+	di->decals[0][0]->DrawDecal(di.get(), state);
+	ASSERT_EQ(state.draws.size(), 1u);
+	EXPECT_EQ(state.draws[0].dynLightColor.X, 1.f);
+	EXPECT_EQ(state.draws[0].dynLightColor.Y, 0.f);
+	di->decals[0].Clear();
+	for (HWDrawList& list : di->drawLists) list.Reset();
+	maps.LPCells.Clear();
+	maps.LightProbes.Clear();
+	level.lines[0].sidedef[0]->AttachedDecals = nullptr;
+}
+
 TEST_F(WallDecalTest, APictureThatCannotBeDrawnDropsTheDecal)
 {
 	// A slot of the table that holds no picture.

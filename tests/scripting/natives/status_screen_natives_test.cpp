@@ -151,10 +151,12 @@ TEST_F(StatusScreenNativeTest, CVarOfAPlayer)
 	EXPECT_EQ(Pointer("_CVar", "GetCVar", { name, P(nullptr) }), &own);
 }
 
-TEST_F(StatusScreenNativeTest, NullItemAndPawnAbort)
+TEST_F(StatusScreenNativeTest, NullItemPawnAndViewpointAbort)
 {
 	EXPECT_EQ(AbortOf("DBaseStatusBar", "GetInventoryIcon", { P(nullptr), 0 }, "ii"), NullParamText("item"));
 	EXPECT_EQ(AbortOf("FWeaponSlots", "SetupWeaponSlots", { P(nullptr) }), NullParamText("pawn"));
+	const FString camera = "CAM1";
+	EXPECT_EQ(AbortOf("_TexMan", "SetCameraToTexture", { P(nullptr), &camera, 90.0 }), NullParamText("viewpoint"));
 }
 
 }

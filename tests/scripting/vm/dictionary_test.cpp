@@ -82,10 +82,11 @@ protected:
 	static inline DObject* Rooted = nullptr;
 };
 
-TEST_F(Dictionaries, RegisteredWithoutAClassPrefix)
+TEST_F(Dictionaries, RegisteredUnderTheirOwnNames)
 {
-	EXPECT_EQ(PClass::FindClass("ictionary"), RUNTIME_CLASS(Dictionary));
-	EXPECT_EQ(PClass::FindClass("ictionaryIterator"), RUNTIME_CLASS(DictionaryIterator));
+	EXPECT_EQ(PClass::FindClass("Dictionary"), RUNTIME_CLASS(Dictionary));
+	EXPECT_EQ(PClass::FindClass("DictionaryIterator"), RUNTIME_CLASS(DictionaryIterator));
+	EXPECT_EQ(PClass::FindClass("ictionary"), nullptr);
 	EXPECT_EQ(RUNTIME_CLASS(Dictionary)->ParentClass, RUNTIME_CLASS(DObject));
 	EXPECT_EQ(RUNTIME_CLASS(DictionaryIterator)->ParentClass, RUNTIME_CLASS(DObject));
 	const size_t* pointers = RUNTIME_CLASS(DictionaryIterator)->NativePointers;
@@ -334,13 +335,13 @@ Dictionary* ReadGraph(const std::string& json)
 	return dynamic_cast<Dictionary*>(object);
 }
 
-TEST_F(Dictionaries, SavedUnderTheClassTypeWithoutItsFirstLetter)
+TEST_F(Dictionaries, SavedUnderTheirClassType)
 {
 	Dictionary* dict = NewDictionary();
 	Insert(dict, "name", "value \"quoted\"");
 	Insert(dict, "other", "");
 	const std::string json = WriteGraph(dict);
-	EXPECT_NE(json.find("\"classtype\":\"ictionary\""), std::string::npos) << json;
+	EXPECT_NE(json.find("\"classtype\":\"Dictionary\""), std::string::npos) << json;
 	EXPECT_NE(json.find("\"dictionary\":\"{"), std::string::npos) << json;
 
 	Dictionary* read = ReadGraph(json);
@@ -349,12 +350,12 @@ TEST_F(Dictionaries, SavedUnderTheClassTypeWithoutItsFirstLetter)
 	EXPECT_EQ(read->Map.CountUsed(), 2u);
 	EXPECT_EQ(At(read, "name"), "value \"quoted\"");
 	EXPECT_EQ(At(read, "other"), "");
-	EXPECT_EQ(PClass::FindClass("ictionary"), read->GetClass());
+	EXPECT_EQ(PClass::FindClass("Dictionary"), read->GetClass());
 }
 
 TEST_F(Dictionaries, ASavedNullReadsAsAnEmptyDictionary)
 {
-	const std::string json = "{\"d\":0,\"objects\":[{\"classtype\":\"ictionary\",\"dictionary\":\"null\"}]}";
+	const std::string json = "{\"d\":0,\"objects\":[{\"classtype\":\"Dictionary\",\"dictionary\":\"null\"}]}";
 	Dictionary* read = ReadGraph(json);
 	ASSERT_NE(read, nullptr);
 	EXPECT_EQ(read->Map.CountUsed(), 0u);

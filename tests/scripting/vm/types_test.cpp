@@ -11,6 +11,7 @@
 #include "scripting/vm/compiler_hooks.h"
 #include "utility/engine_errors.h"
 #include "symbols_support.h"
+#include "vmcall_support.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/errors.h"
 
@@ -482,6 +483,37 @@ TEST_F(TypeTest, RestartRecreatesEveryType)
 	EXPECT_EQ(symbol->Type, BuiltinFloat64);
 	EXPECT_STREQ(BuiltinVector3->DescriptiveName(), "Vector3");
 	EXPECT_EQ(NewPointer(BuiltinVoid, false), BuiltinVoidPointer);
+}
+
+// A struct whose values own storage has native hooks; the shut-down frees
+// the objects that still hold such values (here one nothing reaches) after
+// the script functions have ended, and the destructor still runs for them.
+int LiveHookedRecords = 0;
+
+TEST_F(TypeTest, StructValuesOfObjectsLeftAtShutdownAreDestroyed)
+{
+	PStruct* record = NewStruct("HookedRecord", nullptr, false);
+	record->Size = 8;
+	record->Align = 8;
+	record->Constructor = calltest::NewNativeFunction("HookedRecord._Constructor", [](VMValue*, int, VMReturn*, int) {
+		LiveHookedRecords++;
+		return 0;
+	});
+	record->Destructor = calltest::NewNativeFunction("HookedRecord._Destructor", [](VMValue*, int, VMReturn*, int) {
+		LiveHookedRecords--;
+		return 0;
+	});
+	PClass* holder = RUNTIME_CLASS(DObject)->CreateDerivedClass("HookedRecordHolder", sizeof(DObject));
+	ASSERT_NE(holder->AddField("held", record, 0), nullptr);
+	holder->InitializeDefaults();
+	LiveHookedRecords = 0;
+	holder->CreateNew();
+	holder->CreateNew()->Destroy();
+	EXPECT_EQ(LiveHookedRecords, 2);
+	PClass::StaticShutdown();
+	EXPECT_EQ(LiveHookedRecords, 0);
+	PClass::bShutdown = false;
+	SetUp();
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // modules, libraries and imports, and the level's module container.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -319,6 +320,59 @@ TEST_F(ModuleContainer, MismatchesAndMissingLibrariesFailTheCheck)
 	EXPECT_EQ(capture.Take(), "\x1cGCould not find ACS library NOSUCH.\n");
 	EXPECT_FALSE(level->Behaviors.CheckAllGood());
 	EXPECT_EQ(capture.Take(), "\x1cGCould not find ACS function Add for use in BEHAVIOR.\n");
+}
+
+// A library whose name list is longer than its function table names a
+// function it does not hold: the import fails aloud and stays unbound.
+TEST_F(ModuleContainer, AFunctionNamedButNotHeldByItsLibraryIsNotImported)
+{
+	AcsAssembler library(Header::Enhanced);
+	auto add = library.NewLabel();
+	library.Bind(add).Op(28).VarWidth(0).Op(28).VarWidth(1).Op(14).Op(206);
+	library.Function(2, 0, true, add);
+	library.Chunk("FNAM", AcsAssembler::NameList({ "Add", "Extra" }));
+	AcsAssembler importer(Header::Enhanced);
+	importer.FunctionAt(0, 0, true, 0, 0);
+	importer.Chunk("FNAM", AcsAssembler::NameList({ "Extra" }));
+	importer.Chunk("LOAD", { 'L', 'I', 'B', 'A', 0 });
+	Level(Libraries({ { "LIBA", library.Build() } }));
+	PrintCapture capture;
+	FBehavior* module = LoadMap(importer.Build());
+	ASSERT_NE(module, nullptr);
+	EXPECT_EQ(capture.Take(), "\x1cGACS library LIBA names function Extra but holds no function of that number.\n");
+	FBehavior* owner = nullptr;
+	EXPECT_EQ(module->GetFunctions()[0].ImportNum, 0);
+	EXPECT_NE(module->GetFunction(0, owner), nullptr);
+	EXPECT_EQ(owner, module) << "left as the module's own unbound record";
+	EXPECT_FALSE(level->Behaviors.CheckAllGood());
+	EXPECT_EQ(capture.Take(), "\x1cGCould not find ACS function Extra for use in BEHAVIOR.\n");
+}
+
+// A function record names its library in one byte: a module loading more
+// than 255 libraries gets the first 255, and a function of the 256th is
+// not taken for one of its own.
+TEST_F(ModuleContainer, NoMoreThan255LibrariesAreLoaded)
+{
+	Lumps lumps;
+	std::string names;
+	for (int i = 0; i < 256; i++)
+	{
+		char name[9];
+		snprintf(name, sizeof(name), "LIB%03d", i);
+		lumps.push_back({ name, i == 255 ? Library() : OneScriptModule(Header::Enhanced, 100 + i) });
+		names += name;
+		names.push_back('\0');
+	}
+	Level(Libraries(lumps));
+	PrintCapture capture;
+	FBehavior* module = LoadMap(Importer(2, names));
+	ASSERT_NE(module, nullptr);
+	EXPECT_EQ(module->GetImports().Size(), 255u);
+	EXPECT_NE(capture.Take().find("\x1cGBEHAVIOR loads more than 255 ACS libraries: LIB255 and those after it are left out.\n"),
+		std::string::npos);
+	EXPECT_EQ(module->GetFunctions()[0].ImportNum, 0);
+	EXPECT_EQ(module->GetFunctions()[0].Address, 0u) << "not bound";
+	EXPECT_FALSE(level->Behaviors.CheckAllGood());
 }
 
 TEST_F(ModuleContainer, LoadacsLoadsWhatItFinds)

@@ -315,6 +315,29 @@ TEST_F(BotThinking, ItemsWorthFetching)
 	}
 }
 
+// A bot turns toward its enemy by one step a tic (a third of the way, at
+// most 15 degrees), and the turn arrives as a player's does: through the
+// command, which the pawn's think applies the next tic.
+TEST_F(BotThinking, TurnsOneStepATicThroughTheCommand)
+{
+	LevelBuilder map;
+	Room(map);
+	DBot* bot = MakeBot(map, 0, 0, 0);
+	bot->enemy = Monster(map, 0, 300);
+	AActor* pawn = players[0].mo;
+	const double steps[] = { 15, 30, 45 };
+	for (int tic = 0; tic < 3; tic++)
+	{
+		gametic = tic;
+		const double before = pawn->Angles.Yaw.Degrees();
+		bot->Think();
+		EXPECT_EQ(pawn->Angles.Yaw.Degrees(), before) << "the bot itself does not turn it";
+		const ticcmd_t& cmd = netcmds[0][(tic + 1) % BACKUPTICS];
+		pawn->Angles.Yaw = DAngle::fromDeg(pawn->Angles.Yaw.Degrees() + cmd.ucmd.yaw * (360.0 / 65536));
+		EXPECT_NEAR(pawn->Angles.Yaw.Degrees(), steps[tic], 0.02) << tic;
+	}
+}
+
 TEST_F(BotThinking, LineOfSightCone)
 {
 	LevelBuilder map;

@@ -188,3 +188,35 @@ TEST_F(LineActivationTest, ButtonWithAFrameItsDefinitionLacksEnds)
 	EXPECT_TRUE(button->Flags & FlagDestroyed) << "as a damaged savegame may leave it";
 	EXPECT_EQ(line->sidedef[0]->textures[side_t::mid].texture, before);
 }
+
+// A shot switch whose tag finds no sector works as a switch that did its job
+// on a level that asks for it (a Doom map, or a UDMF namespace with dummy
+// switches), whatever the map's format.
+TEST_F(LineActivationTest, ShotSwitchWithNothingTaggedOnDummySwitchLevels)
+{
+	side_t* side = line->sidedef[0];
+	texAnimator.AddSwitchPair(OneFrameSwitch(5, 6), OneFrameSwitch(6, 5));
+	texAnimator.InitSwitchList();
+	level->tagManager.AddLineID(line->Index(), 9);
+	const struct
+	{
+		int maptype;
+		bool dummySwitches;
+		bool changes;
+	} cases[] = { { MAPTYPE_UDMF, true, true }, { MAPTYPE_DOOM, true, true }, { MAPTYPE_UDMF, false, false },
+		{ MAPTYPE_DOOM, false, false } };
+	for (const auto& c : cases)
+	{
+		level->maptype = c.maptype;
+		level->flags2 = c.dummySwitches ? (level->flags2 | LEVEL2_DUMMYSWITCHES) : (level->flags2 & ~LEVEL2_DUMMYSWITCHES);
+		side->textures[side_t::mid].texture = FTextureID(5);
+		line->special = 20;
+		line->args[0] = 9;
+		line->activation = SPAC_Impact;
+		line->flags &= ~ML_REPEAT_SPECIAL;
+		EXPECT_TRUE(P_ActivateLine(line, nullptr, 0, SPAC_Impact)) << c.maptype << c.dummySwitches;
+		EXPECT_EQ(side->textures[side_t::mid].texture, FTextureID(c.changes ? 6 : 5)) << c.maptype << c.dummySwitches;
+		EXPECT_EQ(line->special, c.changes ? 0 : 20) << c.maptype << c.dummySwitches;
+		EXPECT_EQ(level->FirstThinker(100), nullptr) << "a one-shot switch makes no button";
+	}
+}

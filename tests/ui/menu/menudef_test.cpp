@@ -138,6 +138,10 @@ TEST_F(MenuDef, BadInputEndsTheParseWithItsMessage)
 		{"ADDLISTMENU \"Nope\" { }", "Nope is not a list menu that can be extended"},
 		{"ADDOPTIONMENU \"Nope\" { }", "Nope is not an option menu that can be extended"},
 		{"DEFAULTLISTMENU { TextItem \"A\", \"a\", \"One\" }", "You cannot add menu items to the menu default settings."},
+		// The list read so far goes with the error (the leak check at exit
+		// sees one that stays).
+		{"OPTIONVALUE \"N\" { 1, \"One\" 2 \"Two\" }", "Expected ','"},
+		{"OPTIONVALUE \"N\"", "Missing string (unexpected end of file)"},
 	};
 	for (const Case& c : cases)
 	{

@@ -712,7 +712,11 @@ uint32_t SmackerDecoder::GetAudioData(int trackIndex, int16_t* data)
 		}
 	}
 	const uint32_t bytes = DecodeAudio(block, track);
-	memcpy(data, track.buffer.data(), bytes);
+	// A track whose first block unpacks to nothing has no buffer at all.
+	if (bytes > 0)
+	{
+		memcpy(data, track.buffer.data(), bytes);
+	}
 	return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/level_locals.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
@@ -93,7 +94,7 @@ void A_Face(AActor* self, AActor* other, double max_turn, double max_pitch, doub
 
 	const double dx = other->pos.X - self->pos.X;
 	const double dy = other->pos.Y - self->pos.Y;
-	const DAngle wanted = DAngle::fromRad(std::atan2(dy, dx));
+	const DAngle wanted = DAngle::fromRad(dm_atan2(dy, dx));
 	const DAngle difference = Signed(self->Angles.Yaw - wanted);
 	if (max_turn == 0 || std::fabs(difference.Degrees()) <= max_turn)
 	{
@@ -129,7 +130,7 @@ void A_Face(AActor* self, AActor* other, double max_turn, double max_pitch, doub
 		const double dz = targetZ - sourceZ;
 		const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
 		const DAngle wantedPitch =
-			distance > 0 ? Signed(DAngle::fromRad(-std::asin(dz / distance))) : DAngle::fromDeg(0.);
+			distance > 0 ? Signed(DAngle::fromRad(-dm_asin(dz / distance))) : DAngle::fromDeg(0.);
 		if (max_pitch == 0)
 		{
 			self->Angles.Pitch = wantedPitch;
@@ -189,14 +190,14 @@ void A_MonsterRail(AActor* self)
 	else
 	{
 		const double rise = (target->pos.Z + target->Height / 2) - (self->pos.Z + self->Height / 2) - self->Floorclip;
-		self->Angles.Pitch = DAngle::fromRad(-std::atan2(rise, Distance2D(self, target)));
+		self->Angles.Pitch = DAngle::fromRad(-dm_atan2(rise, Distance2D(self, target)));
 	}
 
 	// The rail takes a moment to charge: aim where the target was three
 	// tics ago, so a runner can dodge it.
 	const double aimX = target->pos.X - 3 * target->Vel.X;
 	const double aimY = target->pos.Y - 3 * target->Vel.Y;
-	self->Angles.Yaw = DAngle::fromRad(std::atan2(aimY - self->pos.Y, aimX - self->pos.X));
+	self->Angles.Yaw = DAngle::fromRad(dm_atan2(aimY - self->pos.Y, aimX - self->pos.X));
 
 	double factor = 0;
 	if (ShadowFactor(self, target, self->pos.Z + self->Height / 2 - self->FloatSpeed - self->Floorclip, factor))

@@ -6,6 +6,7 @@
 #include "common/audio/sound/sndinfo.h"
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/missile_spawning.h"
@@ -539,7 +540,7 @@ void P_NewChaseDir(AActor* actor)
 			}
 			const double front = FloorAt(line->frontsector, actor->pos.X, actor->pos.Y);
 			const double back = FloorAt(line->backsector, actor->pos.X, actor->pos.Y);
-			DAngle angle = DAngle::fromRad(std::atan2(line->delta.Y, line->delta.X));
+			DAngle angle = DAngle::fromRad(dm_atan2(line->delta.Y, line->delta.X));
 			if (back == actor->pos.Z && front < actor->pos.Z - actor->MaxDropOffHeight)
 			{
 			}

@@ -6,6 +6,7 @@
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "simulation/actors/interactions.h"
 #include "world/player.h"
@@ -24,7 +25,7 @@ inline double Distance2D(const AActor* a, const AActor* b)
 
 inline DAngle AngleTo(const AActor* from, const AActor* to)
 {
-	return DAngle::fromRad(std::atan2(to->pos.Y - from->pos.Y, to->pos.X - from->pos.X));
+	return DAngle::fromRad(dm_atan2(to->pos.Y - from->pos.Y, to->pos.X - from->pos.X));
 }
 
 // The actors of the level's chain for tid after from (from the chain head

@@ -4,6 +4,7 @@
 
 #include "level/level_locals.h"
 #include "objects/thinker_iterator.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/monster_random.h"
@@ -141,7 +142,7 @@ bool P_IsVisible(AActor* lookee, AActor* other, bool allaround, const FLookExPar
 	}
 	if (fov != 0)
 	{
-		const DAngle toOther = DAngle::fromRad(std::atan2(other->pos.Y - lookee->pos.Y, other->pos.X - lookee->pos.X));
+		const DAngle toOther = DAngle::fromRad(dm_atan2(other->pos.Y - lookee->pos.Y, other->pos.X - lookee->pos.X));
 		const double off = std::fabs((toOther - lookee->Angles.Yaw).Normalized180().Degrees());
 		if (off > fov / 2 && !(minDistance == 0 && distance <= lookee->meleerange + lookee->radius))
 		{

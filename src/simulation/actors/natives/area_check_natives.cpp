@@ -8,6 +8,7 @@
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/actors/ai/monster_support.h"
@@ -175,7 +176,7 @@ bool CheckLOF(AActor* self, const FLineOfFire& fire)
 			{
 				rise += offsetHeight;
 			}
-			pitch = -DAngle::fromRad(std::atan2(rise, Distance2D(self, target)));
+			pitch = -DAngle::fromRad(dm_atan2(rise, Distance2D(self, target)));
 		}
 		pitch += DAngle::fromDeg(fire.pitch);
 	}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "level/level_locals.h"
+#include "utility/dmath.h"
 #include "world/actor_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
@@ -68,12 +69,12 @@ double AttackDistance3D(const AActor* a, const AActor* b)
 
 DAngle AttackAngleToPoint(const AActor* from, const TVector2<double>& point)
 {
-	return DAngle::fromRad(std::atan2(point.Y - from->pos.Y, point.X - from->pos.X));
+	return DAngle::fromRad(dm_atan2(point.Y - from->pos.Y, point.X - from->pos.X));
 }
 
 double AttackPitchDegrees(double vertical, double horizontal)
 {
-	return DAngle::fromRad(std::atan2(vertical, horizontal)).Degrees();
+	return DAngle::fromRad(dm_atan2(vertical, horizontal)).Degrees();
 }
 
 bool CountsAsMissile(const AActor* actor, int flags)

@@ -8,6 +8,7 @@
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
+#include "utility/dmath.h"
 #include "world/actor_info.h"
 #include "scripting/vm/natives.h"
 #include "scripting/vm/symbols.h"
@@ -263,7 +264,7 @@ bool A_FaceMovementDirection(AActor* self, double offset, double angleLimit, dou
 	}
 	if (!(flags & FMDF_NOANGLE) && !mobj->Vel.XY().isZero())
 	{
-		const DAngle target = DAngle::fromRad(std::atan2(mobj->Vel.Y, mobj->Vel.X));
+		const DAngle target = DAngle::fromRad(dm_atan2(mobj->Vel.Y, mobj->Vel.X));
 		DAngle angle = target + DAngle::fromDeg(offset);
 		if (angleLimit > 0)
 		{
@@ -278,7 +279,7 @@ bool A_FaceMovementDirection(AActor* self, double offset, double angleLimit, dou
 	}
 	if (!(flags & FMDF_NOPITCH))
 	{
-		const double target = -DAngle::fromRad(std::atan2(mobj->Vel.Z, mobj->Vel.XY().Length())).Degrees();
+		const double target = -DAngle::fromRad(dm_atan2(mobj->Vel.Z, mobj->Vel.XY().Length())).Degrees();
 		const double difference = (DAngle::fromDeg(target) - mobj->Angles.Pitch).Normalized180().Degrees();
 		if (pitchLimit > 0 && std::fabs(difference) > pitchLimit)
 		{

@@ -18,6 +18,8 @@
 namespace
 {
 
+constexpr unsigned MaxImports = 255;
+
 void DeleteModules(TArray<FBehavior*>& modules)
 {
 	for (unsigned i = modules.Size(); i-- > 0;) delete modules[i];
@@ -116,6 +118,14 @@ void FBehavior::LoadLibraries()
 				Printf("%c%cCould not find ACS library %s.\n", TEXTCOLOR_ESCAPE, 'G', name.GetChars());
 				continue;
 			}
+			// A function record names its library in one byte, 0 for the
+			// module's own functions.
+			if (Imports.Size() == MaxImports)
+			{
+				Printf("%c%c%s loads more than %u ACS libraries: %s and those after it are left out.\n",
+					TEXTCOLOR_ESCAPE, 'G', ModuleName, MaxImports, name.GetChars());
+				break;
+			}
 			FBehavior* library = Level->Behaviors.LoadModule(lump, nullptr, 0, -1);
 			if (library != nullptr) Imports.Push(library);
 		}
@@ -135,6 +145,14 @@ void FBehavior::BindImports(unsigned import)
 		if (name == nullptr) continue;
 		const int found = library->FindFunctionName(name);
 		if (found < 0) continue;
+		if (found >= library->NumFunctions)
+		{
+			// Its name list is longer than its function table: the import
+			// stays unbound and the module is not run.
+			Printf("%c%cACS library %s names function %s but holds no function of that number.\n", TEXTCOLOR_ESCAPE,
+				'G', library->ModuleName, name);
+			continue;
+		}
 		const ACSFunctionRecord& real = library->Functions[unsigned(found)];
 		if (real.Address == 0 || real.ImportNum != 0) continue;
 		function.Address = uint32_t(found);

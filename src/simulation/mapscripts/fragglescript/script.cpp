@@ -371,6 +371,33 @@ void DFsScript::DryRunScript(FLevelLocals* level, int32_t start)
 	}
 }
 
+void DFsScript::DefineScriptsAhead(FLevelLocals* level)
+{
+	FParser parse(level, this);
+	int32_t position = 0;
+	try
+	{
+		while (position >= 0 && unsigned(position) < data.Size() && data[unsigned(position)] != 0)
+		{
+			position = parse.GetTokens(position);
+			DFsSection* block = parse.braceKind == 0 ? parse.section : nullptr;
+			if (block == nullptr) continue;
+			// Only a literal number: an expression could read variables
+			// the run has not made yet, or call functions twice.
+			if (parse.tokenCount == 2 && parse.tokenTypes[0] == TokName && strcmp(parse.tokens[0], "script") == 0 &&
+				parse.tokenTypes[1] == TokNumber)
+			{
+				parse.spec_script();
+			}
+			// What a block holds is not the top level.
+			position = block->end_index + 1;
+		}
+	}
+	catch (const CFsError&)
+	{
+	}
+}
+
 void DFsScript::ParseScript(int32_t position, DFraggleThinker* thinker)
 {
 	if (position == -1)

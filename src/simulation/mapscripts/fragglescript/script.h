@@ -92,6 +92,10 @@ public:
 	// the text, or -1 when a string is left open there.
 	int32_t ProcessFindChar(int32_t start);
 	void DryRunScript(FLevelLocals* level, int32_t start = 0);
+	// Defines the scripts written with a plain number at the top level of
+	// this text before the text runs, so that a startscript above a script's
+	// block finds it; the run keeps them. Errors are left to the run.
+	void DefineScriptsAhead(FLevelLocals* level);
 	// Runs from the offset (-1: the start of the text).
 	void ParseScript(int32_t position, DFraggleThinker* thinker);
 	void ParseInclude(FLevelLocals* level, const char* lumpname);

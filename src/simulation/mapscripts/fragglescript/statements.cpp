@@ -225,6 +225,15 @@ void FParser::spec_script()
 	const int32_t available = int32_t(script->data.Size()) - 1 - begin;
 	if (length > available) length = available;
 	if (length < 0 || begin < 0) length = 0;
+	rover = section->end_index + 1;
+	// Defined ahead of the run from this same block (a run may already be
+	// queued for it): kept.
+	DFsScript* defined = GC::ReadBarrier(script->children[scriptnum]);
+	if (defined != nullptr && defined->data.Size() == unsigned(length + 1) &&
+		(length == 0 || memcmp(defined->data.Data(), script->data.Data() + begin, size_t(length)) == 0))
+	{
+		return;
+	}
 	DFsScript* child = Create<DFsScript>();
 	script->children[scriptnum] = child;
 	GC::WriteBarrier(script, child);
@@ -235,5 +244,4 @@ void FParser::spec_script()
 	child->parent = script;
 	GC::WriteBarrier(child, script);
 	child->Preprocess(level);
-	rover = section->end_index + 1;
 }

@@ -369,6 +369,7 @@ void T_PreprocessScripts(FLevelLocals* level)
 	{
 		throw CFraggleScriptError(error.msg);
 	}
+	levelscript->DefineScriptsAhead(level);
 	levelscript->ParseScript(-1, thinker);
 }
 

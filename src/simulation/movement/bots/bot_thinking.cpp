@@ -127,9 +127,10 @@ void DBot::Think()
 		cmd->ucmd.yaw = int16_t(yaw);
 		const int pitch = std::max(int((oldPitch - pawn->Angles.Pitch.Degrees()) * UnitsPerDegree), -32767) / duplication;
 		cmd->ucmd.pitch = int16_t(pitch);
-		// The pawn faces exactly where the command will turn it.
-		pawn->Angles.Yaw = DAngle::fromDeg(oldYaw + cmd->ucmd.yaw * duplication * (360.0 / 65536));
-		pawn->Angles.Pitch = DAngle::fromDeg(oldPitch - cmd->ucmd.pitch * duplication * (360.0 / 65536));
+		// The command turns the pawn next tic, as a player's input does;
+		// turning it here as well would turn it twice.
+		pawn->Angles.Yaw = DAngle::fromDeg(oldYaw);
+		pawn->Angles.Pitch = DAngle::fromDeg(oldPitch);
 	}
 
 	if (active) active--;

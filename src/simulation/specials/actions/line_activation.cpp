@@ -6,6 +6,7 @@
 #include "level/events.h"
 #include "level/gamedefs/key_locks.h"
 #include "level/level_locals.h"
+#include "utility/dmath.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "simulation/movement/midtex_3d.h"
@@ -101,7 +102,7 @@ bool P_CheckSwitchRange(AActor* user, line_t* line, int side, const DVector3* po
 	if (!midtex && !(line->flags & ML_CHECKSWITCHRANGE)) return true;
 	const TVector3<double> at = pos != nullptr ? TVector3<double>(pos->X, pos->Y, pos->Z) : user->pos;
 	const double angle = user->Angles.Yaw.Radians();
-	const divline_t sight = { at.X, at.Y, std::cos(angle), std::sin(angle) };
+	const divline_t sight = { at.X, at.Y, dm_cos(angle), dm_sin(angle) };
 	const divline_t wall = { line->v1->fX(), line->v1->fY(), line->delta.X, line->delta.Y };
 	const double fraction = P_InterceptVector(&sight, &wall);
 	const DVector2 check(line->v1->fX() + fraction * line->delta.X, line->v1->fY() + fraction * line->delta.Y);
@@ -203,7 +204,7 @@ bool P_ActivateLine(line_t* line, AActor* activator, int side, int activationTyp
 			P_ChangeSwitchTexture(line->sidedef[0], repeat, switchSpecial);
 		}
 	}
-	else if (type == SPAC_Impact && level != nullptr && level->maptype == MAPTYPE_DOOM && !repeat &&
+	else if (type == SPAC_Impact && level != nullptr && (level->flags2 & LEVEL2_DUMMYSWITCHES) && !repeat &&
 		switchSpecial != 0 && (switchSpecial < 200 || switchSpecial > 205) && TagFindsNoSector(level, line))
 	{
 		// A shot switch whose tag finds no sector acts as one that worked.

@@ -210,6 +210,23 @@ TEST(SmackerDecoder, PaletteBlockCodes)
 	EXPECT_EQ(palette[9 * 3 + 2], 16) << "entry 9 copied from entry 1";
 }
 
+// A track whose first block unpacks to no samples gets a buffer of no size:
+// its blocks give nothing, and nothing is copied out of the missing buffer.
+TEST(SmackerDecoder, AnAudioTrackWithAnEmptyFirstBlockGivesNothing)
+{
+	SmkFile file = FillMovie({ 1, 2 });
+	file.audioRates[0] = 0x40000000u | 0x20000000u | 22050;
+	file.frames[0].audio[0] = std::vector<uint8_t>(4, 0);
+	file.frames[1].audio[0] = testsupport::SmkAudioBlock({ 5, 6, 7 }, false);
+	OpenedSmk smk(MakeSmk(file));
+	ASSERT_TRUE(smk.handle.isValid);
+	EXPECT_EQ(Smacker_GetAudioTrackDetails(smk.handle, 0).idealBufferSize, 0u);
+	std::vector<int16_t> samples(4, 77);
+	EXPECT_EQ(Smacker_GetAudioData(smk.handle, 0, samples.data()), 0u);
+	EXPECT_EQ(Smacker_GetAudioData(smk.handle, 0, samples.data()), 0u) << "the buffer stays as big as the first block";
+	EXPECT_EQ(samples, std::vector<int16_t>(4, 77));
+}
+
 TEST(SmackerDecoder, AudioTracks)
 {
 	SmkFile file = FillMovie({ 1, 2 });

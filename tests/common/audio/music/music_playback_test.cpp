@@ -10,6 +10,7 @@
 #include <tonary.h>
 
 #include "common/audio/music/music_test_support.h"
+#include "platform-shims/tonary/tonary_fixtures.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "support/console_commands.h"
@@ -31,7 +32,13 @@ protected:
 		MusicFixture::SetUp();
 		std::vector<uint8_t> truncated = MidiFile();
 		truncated.resize(30);
-		if (!LoadGameData({ { "D_BAD", truncated } }, true)) GTEST_SKIP() << "needs freedoom2.wad in " VELMOR_FREEDOOM_DIR;
+		// A chiptune whose SN76489 runs at 262 Hz.
+		std::vector<uint8_t> slowChip = tonarytest::ToneVgm();
+		slowChip[0x0c] = 262 & 0xFF;
+		slowChip[0x0d] = 262 >> 8;
+		slowChip[0x0e] = slowChip[0x0f] = 0;
+		if (!LoadGameData({ { "D_BAD", truncated }, { "D_SLOW", slowChip } }, true))
+			GTEST_SKIP() << "needs freedoom2.wad in " VELMOR_FREEDOOM_DIR;
 	}
 };
 
@@ -99,6 +106,11 @@ TEST_F(MusicPlayback, SongsThatCannotPlay)
 	EXPECT_GT(text.size(), strlen("Unable to load D_BAD: \n")) << "with the library's error";
 	EXPECT_EQ(mus_playing.handle.load(), nullptr);
 	EXPECT_STREQ(mus_playing.name.GetChars(), "D_BAD") << "the name stays recorded";
+	EXPECT_TRUE(renderer.streams.empty());
+
+	EXPECT_FALSE(S_ChangeMusic("D_SLOW", 0, true, false));
+	EXPECT_EQ(capture.Take(),
+		"Unable to load D_SLOW: Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 16000000 Hz\n");
 	EXPECT_TRUE(renderer.streams.empty());
 
 	nomusic = 1;

@@ -36,6 +36,27 @@ TEST_F(Thinker, StartedScriptsRunOnTheNextTic)
 	EXPECT_FALSE(T_RunScript(level, 1, nullptr));
 }
 
+// The level script's own statements run when the level starts; a script
+// they start runs on the next tic, so a script written below the
+// startscript that names it is found. One whose number is an expression is
+// made only when the run reaches it, which the failed start ends first.
+TEST_F(Thinker, TheLevelScriptStartsScriptsWrittenBelowIt)
+{
+	EXPECT_EQ(RunLevel("startscript(4);\nif (1) { startscript(5); }\nscript 4 { record(\"four\"); }\n"
+					   "script 5 { record(\"five\"); }"),
+		"");
+	DFsScript* four = thinker->levelscript->children[4];
+	ASSERT_NE(four, nullptr);
+	EXPECT_EQ(thinker->runningscripts->next->script, thinker->levelscript->children[5]) << "the run keeps it";
+	EXPECT_EQ(thinker->runningscripts->next->next->script, four);
+	Tics(1);
+	EXPECT_EQ(Recorded, (std::vector<std::vector<std::string>>{ { "five" }, { "four" } }));
+
+	EXPECT_NE(RunLevel("startscript(6);\nscript 2 * 3 { record(\"six\"); }").find("script 6 not defined\n"),
+		std::string::npos);
+	EXPECT_EQ(thinker->levelscript->children[6], nullptr);
+}
+
 TEST_F(Thinker, DelaysEndOnTheirTic)
 {
 	RunLevel("script 1 { delay(35); record(35); }\nscript 2 { delay(0); record(0); }\n"

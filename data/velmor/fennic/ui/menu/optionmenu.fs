@@ -1159,26 +1159,32 @@ class JoystickConfigMenu : OptionMenu
 			return;
 		}
 		mDesc.mItems.Clear();
-		mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_ENABLED", mJoy, OptionMenuItemJoyOption.Enabled));
+		OptionMenuItemJoyOption(AddLine("OptionMenuItemJoyOption")).InitJoy("$JOYMNU_ENABLED", mJoy, OptionMenuItemJoyOption.Enabled);
 		if (mJoy.AllowsEnabledInBackground())
 		{
-			mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_BACKGROUND", mJoy, OptionMenuItemJoyOption.InBackground));
+			OptionMenuItemJoyOption(AddLine("OptionMenuItemJoyOption")).InitJoy("$JOYMNU_BACKGROUND", mJoy, OptionMenuItemJoyOption.InBackground);
 		}
-		mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_SENSITIVITY", mJoy, -1, OptionMenuItemJoySlider.Sensitivity));
+		OptionMenuItemJoySlider(AddLine("OptionMenuItemJoySlider")).InitJoy("$JOYMNU_SENSITIVITY", mJoy, -1, OptionMenuItemJoySlider.Sensitivity);
 		for (int axis = 0; axis < mJoy.GetNumAxes(); axis++)
 		{
-			let blank = new("OptionMenuItemStaticText");
-			blank.Init(" ");
-			mDesc.mItems.Push(blank);
-			let header = new("OptionMenuItemStaticText");
-			header.Init(mJoy.GetAxisName(axis), 1);
-			mDesc.mItems.Push(header);
-			mDesc.mItems.Push(new("OptionMenuItemJoyOption").InitJoy("$JOYMNU_AXISMAP", mJoy, OptionMenuItemJoyOption.AxisMap, axis));
-			mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_AXISSCALE", mJoy, axis, OptionMenuItemJoySlider.AxisScale));
-			mDesc.mItems.Push(new("OptionMenuItemJoySlider").InitJoy("$JOYMNU_DEADZONE", mJoy, axis, OptionMenuItemJoySlider.DeadZone));
+			OptionMenuItemStaticText(AddLine("OptionMenuItemStaticText")).Init(" ");
+			OptionMenuItemStaticText(AddLine("OptionMenuItemStaticText")).Init(mJoy.GetAxisName(axis), 1);
+			OptionMenuItemJoyOption(AddLine("OptionMenuItemJoyOption")).InitJoy("$JOYMNU_AXISMAP", mJoy, OptionMenuItemJoyOption.AxisMap, axis);
+			OptionMenuItemJoySlider(AddLine("OptionMenuItemJoySlider")).InitJoy("$JOYMNU_AXISSCALE", mJoy, axis, OptionMenuItemJoySlider.AxisScale);
+			OptionMenuItemJoySlider(AddLine("OptionMenuItemJoySlider")).InitJoy("$JOYMNU_DEADZONE", mJoy, axis, OptionMenuItemJoySlider.DeadZone);
 		}
 		mDesc.mScrollPos = 0;
 		mDesc.mSelectedItem = FirstSelectable();
+	}
+
+	// A line joins the menu as soon as it is made, before the device is
+	// asked anything: a collection meanwhile keeps what the menu holds but
+	// frees a line that only the script's registers hold.
+	private OptionMenuItem AddLine(class<OptionMenuItem> type)
+	{
+		let line = OptionMenuItem(new(type));
+		mDesc.mItems.Push(line);
+		return line;
 	}
 }
 
