@@ -27,6 +27,12 @@ function(velmor_subsystem name)
     add_library(${target} OBJECT ${ARG_SOURCES})
   endif()
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  # The test configuration's headless program links every folder whole and
+  # lets the linker drop the functions it never reaches, with their calls
+  # into the folders it leaves out (cmake/VelmorHeadless.cmake).
+  if(VELMOR_TESTS)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   velmor_unity(${target})
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)

@@ -7,6 +7,7 @@
 
 #include "objects/class_registry.h"
 #include "scripting/frontend/actor_flags.h"
+#include "simulation/actors/actor_flag_changes.h"
 #include "world/actor_info.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"

@@ -7,6 +7,7 @@
 
 #include "console/printf.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/actor_flags.h"
