@@ -9,13 +9,14 @@
 # dependency lists themselves.
 
 # The C++ standard library headers that most engine files include, compiled
-# once (VELMOR_STD_PCH, the release configurations, which compile one file
-# per compile so that a file missing one of the project's includes fails).
-# In C++20 <memory>, <atomic> and <functional> alone cost a file more than a
+# once (VELMOR_STD_PCH). The release configurations compile one file per
+# compile, so that a file missing one of the project's includes fails; in
+# C++20 <memory>, <atomic> and <functional> alone cost a file more than a
 # CPU-second to parse, and the standard headers are six sevenths of a
-# typical engine file's lines after preprocessing. Only standard headers are
-# in it: a missing project include still fails the build; a missing
-# standard include may then compile here and fail with another library.
+# typical engine file's lines after preprocessing. The test configuration's
+# unity batches reuse it too. Only standard headers are in it: a missing
+# project include still fails the build; a missing standard include may
+# then compile here and fail with another library.
 set(VELMOR_STD_PCH_HEADERS <algorithm> <array> <atomic> <cctype> <cfloat> <climits> <cmath> <cstdarg> <cstddef>
   <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <mutex> <new> <optional> <string>
   <type_traits> <unordered_map> <utility> <vector>)
@@ -35,8 +36,7 @@ endfunction()
 # velmor_use_std_pch(<target>)
 # The target's files reuse the precompiled standard headers. A header made
 # with other flags than the file's would be skipped in silence and the
-# saving lost; -Winvalid-pch says so. (Defines a file has and the header
-# lacks, such as SDL's _REENTRANT, do not make it unusable.)
+# saving lost; -Winvalid-pch says so.
 function(velmor_use_std_pch target)
   if(VELMOR_STD_PCH)
     target_precompile_headers(${target} REUSE_FROM velmor_std_pch)
