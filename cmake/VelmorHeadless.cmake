@@ -54,6 +54,12 @@ function(velmor_headless_probe target)
     ${cross}/name_folding_stand_in.cpp
     ${cross}/library_stand_ins.cpp)
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  # The platform files, start-up windows and the entry compile in one batch;
+  # the library stand-ins declare the libraries' functions with other
+  # signatures than their headers and stay out.
+  velmor_unity(${target})
+  set_source_files_properties(${cross}/library_stand_ins.cpp ${cross}/tonary_stand_ins.cpp
+    ${cross}/name_folding_stand_in.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/game
     $<TARGET_PROPERTY:tonary,INTERFACE_INCLUDE_DIRECTORIES>)
   if(VELMOR_CROSS_CHECKS)
