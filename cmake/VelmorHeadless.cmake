@@ -10,7 +10,8 @@
 # Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here,
 # or which build only on those; the headless program has none of them.
 set(VELMOR_HEADLESS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/widgets
-  app/launcher app/controls app/multiplayer)
+  app/launcher app/controls app/controls/plist app/multiplayer
+  platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings)
 
 # velmor_headless_probe(<target>)
 # The program of tests/game/state_probe.cpp (the state hash at every 35th

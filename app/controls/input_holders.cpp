@@ -1,8 +1,6 @@
 #include "controls/input_holders.h"
 
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 JoystickInputHolder& JoystickInputHolder::shared()
 {
@@ -40,39 +38,4 @@ void SystemModalManager::dismiss()
 	cancelled = false;
 	lastTitle = "";
 	lastMessage = "";
-}
-
-namespace
-{
-std::vector<std::pair<GameControllerNotifications::Observer, void*>>& Observers()
-{
-	static std::vector<std::pair<GameControllerNotifications::Observer, void*>> observers;
-	return observers;
-}
-}
-
-void GameControllerNotifications::addObserver(Observer observer, void* context)
-{
-	Observers().emplace_back(observer, context);
-}
-
-void GameControllerNotifications::removeObserver(Observer observer, void* context)
-{
-	auto& observers = Observers();
-	for (auto entry = observers.begin(); entry != observers.end(); ++entry)
-	{
-		if (entry->first == observer && entry->second == context)
-		{
-			observers.erase(entry);
-			return;
-		}
-	}
-}
-
-void GameControllerNotifications::postDidInput()
-{
-	// A copy: an observer may remove itself while being told.
-	const auto observers = Observers();
-	for (const auto& [observer, context] : observers)
-		observer(context);
 }

@@ -4,6 +4,7 @@
 // the modal message shown while a network game gathers its players.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/input_adapter.h"
 #include "utility/fstring.h"
@@ -51,15 +52,9 @@ private:
 	FString lastMessage;
 };
 
-
-
-// Posted after every recognised game-controller button, so the on-screen
-// keyboard can hide and the controller handler knows a pad is in use.
-class GameControllerNotifications
+// The name of the notification posted on the default centre after every
+// recognised game-controller input, so the on-screen keyboard can hide.
+struct VLMNotificationName
 {
-public:
-	using Observer = void (*)(void* context);
-	static void addObserver(Observer observer, void* context);
-	static void removeObserver(Observer observer, void* context);
-	static void postDidInput();
+	static constexpr std::string_view gameControllerDidInput = "gameControllerDidInput";
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "utility/cmdlib.h"
+#include "utility/replace_file.h"
 #include "filesystem/files.h"
 #include "console/printf.h"
 
@@ -45,73 +46,6 @@ bool NeedsMultiLine(const char* value)
 	if (strncmp(value, "<<<", 3) == 0) return true;
 	size_t length = strlen(value);
 	return length > 0 && (IsBlank(uint8_t(value[0])) || IsBlank(uint8_t(value[length - 1])));
-}
-
-// Writes the whole text to a fresh file beside the target, makes it durable
-// and only then renames it over the target, so a crash or a full disk leaves
-// either the old file or the new one, never a torn one.
-bool ReplaceFileContents(const char* path, const std::vector<uint8_t>& data)
-{
-	FString target = path;
-	struct stat info;
-	if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode))
-	{
-		// Replace what the link points to, not the link itself.
-		char* resolved = realpath(path, nullptr);
-		if (resolved != nullptr)
-		{
-			target = resolved;
-			free(resolved);
-		}
-	}
-	bool hadTarget = stat(target.GetChars(), &info) == 0;
-
-	FString temporary;
-	int fd = -1;
-	for (int attempt = 0; attempt < 16 && fd < 0; attempt++)
-	{
-		temporary.Format("%s.%08x.tmp", target.GetChars(), unsigned(NextEndTagBits()));
-		fd = open(temporary.GetChars(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-		if (fd < 0 && errno != EEXIST) return false;
-	}
-	if (fd < 0) return false;
-
-	auto fail = [&]() {
-		int error = errno;
-		if (fd >= 0) close(fd);
-		unlink(temporary.GetChars());
-		errno = error;
-		return false;
-	};
-
-	if (hadTarget && fchmod(fd, info.st_mode & 07777) != 0) return fail();
-	size_t written = 0;
-	while (written < data.size())
-	{
-		ssize_t result = write(fd, data.data() + written, data.size() - written);
-		if (result < 0)
-		{
-			if (errno == EINTR) continue;
-			return fail();
-		}
-		written += size_t(result);
-	}
-	if (fsync(fd) != 0) return fail();
-	int closing = close(fd);
-	fd = -1;
-	if (closing != 0) return fail();
-	if (rename(temporary.GetChars(), target.GetChars()) != 0) return fail();
-
-	// The rename itself is durable only once the folder is synced.
-	long slash = target.LastIndexOf('/');
-	FString folder = slash < 0 ? FString(".") : slash == 0 ? FString("/") : target.Left(size_t(slash));
-	int folderFd = open(folder.GetChars(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (folderFd >= 0)
-	{
-		fsync(folderFd);
-		close(folderFd);
-	}
-	return true;
 }
 
 }
@@ -645,5 +579,5 @@ bool FConfigFile::WriteConfigFile() const
 	FileSys::BufferWriter buffer;
 	WriteCommentHeader(&buffer);
 	WriteSections(&buffer);
-	return ReplaceFileContents(filePath.GetChars(), *buffer.GetBuffer());
+	return M_ReplaceFileContents(filePath.GetChars(), buffer.GetBuffer()->data(), buffer.GetBuffer()->size());
 }

@@ -6,6 +6,7 @@
 #include "console/cvars.h"
 #include "draw2d/font.h"
 #include "draw2d/placement.h"
+#include "draw2d/video.h"
 #include "textures/palette.h"
 #include "utility/string_table.h"
 
@@ -48,6 +49,26 @@ void V_CalcCleanFacs(int designWidth, int designHeight, int realWidth, int realH
 		: 1;
 	if (cleanX != nullptr) *cleanX = factor;
 	if (cleanY != nullptr) *cleanY = factor;
+}
+
+FCleanScaleFor320x200::FCleanScaleFor320x200()
+	: savedX(CleanXfac), savedY(CleanYfac), savedWidth(CleanWidth), savedHeight(CleanHeight)
+{
+	if (drawer2D == nullptr || drawer2D->GetWidth() <= 0 || drawer2D->GetHeight() <= 0)
+	{
+		return;
+	}
+	V_CalcCleanFacs(320, 200, drawer2D->GetWidth(), drawer2D->GetHeight(), &CleanXfac, &CleanYfac);
+	CleanWidth = drawer2D->GetWidth() / CleanXfac;
+	CleanHeight = drawer2D->GetHeight() / CleanYfac;
+}
+
+FCleanScaleFor320x200::~FCleanScaleFor320x200()
+{
+	CleanXfac = savedX;
+	CleanYfac = savedY;
+	CleanWidth = savedWidth;
+	CleanHeight = savedHeight;
 }
 
 void DoDim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style)

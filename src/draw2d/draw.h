@@ -31,6 +31,24 @@ int GetUIScale(F2DDrawer* drawer, int alternative, int uiscaleSetting);
 // The integer scale of a design size on a real size; both factors the same.
 void V_CalcCleanFacs(int designWidth, int designHeight, int realWidth, int realHeight, int* cleanX, int* cleanY,
 	int* unusedX = nullptr, int* unusedY = nullptr);
+
+// Screens laid out for 320x200 (the cutscenes' runner, the menus) draw and
+// take input with the clean scale of that design on the 2D drawer's screen,
+// which can be larger than the interface's own (2 against 1 on 640x480).
+// One of these sets CleanXfac, CleanYfac, CleanWidth and CleanHeight so for
+// as long as it lives and puts the caller's back at its end, also when a
+// script aborts. Without a drawer of some size it changes nothing.
+class FCleanScaleFor320x200
+{
+public:
+	FCleanScaleFor320x200();
+	~FCleanScaleFor320x200();
+	FCleanScaleFor320x200(const FCleanScaleFor320x200&) = delete;
+	FCleanScaleFor320x200& operator=(const FCleanScaleFor320x200&) = delete;
+
+private:
+	int savedX, savedY, savedWidth, savedHeight;
+};
 // Darkens a rectangle with a colour at an opacity (1 and above: opaque;
 // 0 and below: nothing), inside the clip rectangle.
 void Dim(F2DDrawer* drawer, PalEntry color, float amount, int x, int y, int w, int h, FRenderStyle* style = nullptr);

@@ -5,6 +5,7 @@
 #include "controls/input_holders.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
+#include "notifications/notification_center.h"
 #include "platform/application.h"
 
 namespace
@@ -45,7 +46,10 @@ public:
 	}
 	void StopAnnouncing() override { BonjourServicePublisher::shared().stopPublishing(); }
 	float AimSensitivity() override { return ControlOptionsViewModel::aimSensitivity(); }
-	void ControllerInput() override { GameControllerNotifications::postDidInput(); }
+	void ControllerInput() override
+	{
+		NotificationCenter::defaultCenter().post(VLMNotificationName::gameControllerDidInput);
+	}
 };
 
 FMirelApplication Application;

@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/joysticks.h"
+#include "runloop/run_loop.h"
 #include "utility/user_paths.h"
 #include "utility/printf.h"
 
@@ -130,11 +131,13 @@ void IOS_ShowSystemModal(const char* title, const char* message)
 
 void IOS_SpinRunLoop()
 {
-	// Without video SDL's event functions do nothing useful.
-	if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-		return;
-	SDL_PumpEvents();
-	SDL_WaitEventTimeout(nullptr, 10);
+	// The window's events arrive through SDL (without video its event
+	// functions do nothing useful); the application's queued work, timers
+	// and announcement sockets through the main run loop, whose pass also
+	// does the waiting.
+	if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+		SDL_PumpEvents();
+	RunLoop::main().runOnce(0.01);
 }
 
 bool IOS_DidCancelSystemModal()

@@ -32,7 +32,8 @@ void IOS_GetMouseDeltas(int* dx, int* dy);
 void IOS_GetGyroDeltas(int* dx, int* dy);
 
 void IOS_ShowSystemModal(const char* title, const char* message);
-// Lets the application handle its pending events, waiting at most 10 ms.
+// Lets the application handle its pending events and the main run loop
+// turn once, waiting at most 10 ms.
 void IOS_SpinRunLoop();
 bool IOS_DidCancelSystemModal();
 void IOS_DismissSystemModal();

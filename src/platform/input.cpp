@@ -14,6 +14,7 @@
 #include "platform/app_bridge.h"
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
+#include "runloop/run_loop.h"
 #include "textures/bitmap.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
@@ -491,6 +492,9 @@ void I_GetEvent()
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		MessagePump(event);
+	// The application's timers and queued work run with the system's
+	// events, before the deltas they may clear are read below.
+	RunLoop::main().runOnce(0);
 	if (!use_mouse || NativeMouse)
 		return;
 	int dx = 0;

@@ -13,7 +13,7 @@
 namespace
 {
 
-using Clock = std::chrono::system_clock;
+using WallClock = std::chrono::system_clock;
 
 constexpr size_t QueuedMessageSize = 16 * 1024;
 
@@ -35,7 +35,7 @@ struct PresenceWorker
 	std::thread thread;
 };
 
-const Clock::time_point programStart = Clock::now();
+const WallClock::time_point programStart = WallClock::now();
 
 bool started = false;
 RpcConnection* connection = nullptr;
@@ -77,7 +77,7 @@ char spectateGameSecret[256] = {};
 PresenceTimings requestedTimings;
 PresenceTimings timings;
 ReconnectDelay reconnectDelay(timings.reconnectMinimumMs, timings.reconnectMaximumMs, static_cast<uint64_t>(time(nullptr)));
-Clock::time_point nextConnect = programStart;
+WallClock::time_point nextConnect = programStart;
 
 void WakeWorker()
 {
@@ -101,7 +101,7 @@ void SignalIoActivity()
 
 void UpdateReconnectTime()
 {
-	nextConnect = Clock::now() + std::chrono::milliseconds(reconnectDelay.Next());
+	nextConnect = WallClock::now() + std::chrono::milliseconds(reconnectDelay.Next());
 }
 
 // Under presenceMutex. An empty text (one that did not fit) is not queued.
@@ -333,7 +333,7 @@ void PresenceStart(const char* applicationId, const PresenceHandlers* givenHandl
 
 	// A new client starts without a waiting delay.
 	reconnectDelay.Reset();
-	nextConnect = Clock::now();
+	nextConnect = WallClock::now();
 
 	connection = RpcConnection::Create(applicationId);
 	connection->onConnect = OnRpcConnected;
@@ -478,7 +478,7 @@ void PresencePump()
 
 	if (!connection->IsOpen())
 	{
-		if (Clock::now() < nextConnect) return;
+		if (WallClock::now() < nextConnect) return;
 		UpdateReconnectTime();
 		connection->Open();
 		if (!connection->IsOpen()) return;

@@ -167,13 +167,17 @@ bool displayBounds(int index, int& x, int& y, int& w, int& h)
 void CreateWindow(unsigned flags)
 {
 	updateDisplayInfo();
-	if (*win_w <= 0 || *win_h <= 0)
-		DeriveWindowSize(*vid_adapter);
-	Printf("Creating window [%dx%d] on adapter %d\n", *win_w, *win_h, *vid_adapter);
-	const FString title = WindowTitle();
+	// The window takes the size the application gives it, and the window
+	// size settings follow the window as its size events would: the engine's
+	// idea of the window is the window, not a share of the display that no
+	// window has.
 	int first = 0;
 	int second = 0;
 	ios_get_screen_width_height(&first, &second);
+	win_w = first;
+	win_h = second;
+	Printf("Creating window [%dx%d] on adapter %d\n", first, second, *vid_adapter);
+	const FString title = WindowTitle();
 	if (flags & VulkanWindowFlag)
 		SDL_Vulkan_LoadLibrary(nullptr);
 	window = SDL_CreateWindow(title.GetChars(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, first, second,
@@ -250,18 +254,21 @@ int FirstGLVersionRow(const char* requested)
 bool CreateGLWindow(const char* requested, void*& context)
 {
 	context = nullptr;
+	// Only the context differs from one version to the next: the window's
+	// pixel format is the same for every row, so one window serves them all.
 	for (int row = FirstGLVersionRow(requested); GLVersions[row][0] > 0; row++)
 	{
 		SetupPixelFormat(0, GLVersions[row]);
-		CreateWindow(OpenGLWindowFlag);
+		if (window == nullptr)
+			CreateWindow(OpenGLWindowFlag);
 		if (window == nullptr)
 			continue;
 		context = CreateGLContext(window);
 		if (context != nullptr)
 			return true;
-		DestroyWindow();
 	}
-	return window != nullptr;
+	DestroyWindow();
+	return false;
 }
 
 }

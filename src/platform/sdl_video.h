@@ -32,7 +32,8 @@ void updateDisplayInfo();
 // Bounds of a display; false when there is none to read.
 bool displayBounds(int index, int& x, int& y, int& w, int& h);
 // Creates the window with the common flags plus the renderer's flag
-// (VulkanWindowFlag or OpenGLWindowFlag).
+// (VulkanWindowFlag or OpenGLWindowFlag), at the application's screen size,
+// which win_w and win_h then hold.
 void CreateWindow(unsigned flags);
 void DestroyWindow();
 void SetupPixelFormat(int multisample, const int* glver);
@@ -41,8 +42,8 @@ void SetupPixelFormat(int multisample, const int* glver);
 // -glversion value (null: the first).
 extern const int GLVersions[][2];
 int FirstGLVersionRow(const char* requested);
-// Tries the versions from that row on until a window with a context exists;
-// false when none could be made (the window is then gone).
+// Tries the versions from that row on, in one window, until a context
+// exists; false when none could be made (the window is then gone).
 bool CreateGLWindow(const char* requested, void*& context);
 // How a context is made; replaceable so that every attempt can be watched.
 extern void* (*CreateGLContext)(SDL_Window* window);

@@ -62,6 +62,9 @@ struct SystemCallbacks
 	// True while the software renderer's picture is what the screen shows
 	// (stereo modes then fall back to one eye).
 	bool (*SoftwareRendererShown)();
+	// The last menu closed. This game has nothing to do then and leaves it
+	// empty; it is the place for one that must act when play resumes.
+	void (*MenuClosed)();
 };
 
 extern SystemCallbacks SystemHooks;

@@ -151,7 +151,9 @@ class PackedArchive(unittest.TestCase):
         if version != "1:15.0.01-2" and not version.startswith("1:15.0.01"):
             self.skipTest(f"glyph counts are known for unifont 1:15.0.01, not {version or 'an unpackaged file'}")
         narrow = sum(1 for line in lines if len(line) == 5 + 32)
-        self.assertEqual((len(lines), narrow, len(lines) - narrow), (57086, 7199, 49887))
+        # Unifont's own count less the two wide control pictures whose codes
+        # carry the console's narrow prompt and cursor.
+        self.assertEqual((len(lines), narrow, len(lines) - narrow), (57086, 7201, 49885))
 
     def test_skin_palettes_are_full_palettes(self):
         for name in ("spaldoom.lmp", "spalhtic.lmp"):

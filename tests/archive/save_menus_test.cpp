@@ -22,12 +22,14 @@
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "support/console_commands.h"
+#include "support/fake_frame_buffer.h"
 #include "support/gl_node_support.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
 #include "world/player.h"
+#include "utility/string_table.h"
 #include "world/world_state.h"
 
 EXTERN_CVAR(String, save_dir)
@@ -61,6 +63,8 @@ protected:
 		savedDrawer = drawer2D;
 		drawer2D = &drawer;
 		drawer.Begin();
+		// The start-up's string table: a save's comment is written in it.
+		LocalStrings.LoadStrings(fileSystem, "auto");
 	}
 
 	void TearDown() override
@@ -92,6 +96,8 @@ protected:
 		save_dir = savedFolder.GetChars();
 		SavegameSubfolder = savedSubfolder;
 		::Level = savedLevel;
+		LocalStrings.languageTables.Clear();
+		LocalStrings.UpdateLanguage(nullptr);
 		archivetest::MenuFixture::TearDown();
 		fileSystem.DeleteAll();
 	}
@@ -190,19 +196,19 @@ TEST_F(ArchiveSaveMenus, AGameSavedInMap01LoadsBackFromTheTitle)
 	ASSERT_EQ(CurrentClass(), "savemenu");
 	// The cursor starts on the new-save line; Enter starts typing a name,
 	// and the letters are text, not hot keys.
-	const int emptyList = DrawMenu();
-	EXPECT_GT(emptyList, 0) << "the title, the new-save line and the picture frame";
+	EXPECT_GT(DrawMenu(), 0) << "the title, the new-save line and the picture frame";
 	Key(GK_RETURN);
+	const int emptyName = DrawMenu();
 	Type("Entry wayx");
 	Key(GK_BACKSPACE);
-	EXPECT_GT(DrawMenu(), emptyList) << "the name being typed is drawn";
+	EXPECT_GT(DrawMenu(), emptyName) << "the name being typed is drawn";
 	Key(GK_RETURN);
 	EXPECT_EQ(CurrentMenu(), nullptr) << "saving closes the menus";
 	EXPECT_EQ(savegamefile, (Folder() + "save00.qvs").c_str());
 	EXPECT_STREQ(savedescription.GetChars(), "Entry way");
 	PrintCapture capture;
 	ASSERT_NO_FATAL_FAILURE(RunPendingSave());
-	EXPECT_EQ(capture.Take().find("TXT_SAVEFAILED"), std::string::npos);
+	EXPECT_EQ(capture.Take().find(LocalStrings.GetString("TXT_SAVEFAILED")), std::string::npos);
 	ASSERT_TRUE(fs::exists(Folder() + "save00.qvs"));
 	ASSERT_NE(savegameManager.QuickSaveNode(), nullptr) << "the first save becomes the quick-save slot";
 
@@ -217,8 +223,14 @@ TEST_F(ArchiveSaveMenus, AGameSavedInMap01LoadsBackFromTheTitle)
 	ASSERT_EQ(savegameManager.SavegameCount(), 1u);
 	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "Entry way");
 	EXPECT_FALSE(savegameManager.GetSavegame(0)->bMissingWads);
-	EXPECT_NE(savegameManager.SaveCommentString.IndexOf("MAP01"), -1)
-		<< "the highlighted save's comment: " << savegameManager.SaveCommentString.GetChars();
+	// The comment read back from the file: under the save's time, the map,
+	// its name and the level time, labelled in the string table's language.
+	const std::string comment = savegameManager.SaveCommentString.GetChars();
+	EXPECT_NE(comment.find("\nMAP01 - "), std::string::npos) << comment;
+	EXPECT_NE(comment.find(std::string("\n") + LocalStrings.GetString("SAVECOMMENT_TIME") + ": 00:00:42"),
+		std::string::npos)
+		<< comment;
+	EXPECT_EQ(comment.find("SAVECOMMENT"), std::string::npos) << comment;
 	EXPECT_GT(DrawMenu(), 0);
 	Key(GK_RETURN);
 	EXPECT_EQ(CurrentMenu(), nullptr);
@@ -229,6 +241,55 @@ TEST_F(ArchiveSaveMenus, AGameSavedInMap01LoadsBackFromTheTitle)
 	EXPECT_STREQ(level.MapName.GetChars(), "MAP01");
 	EXPECT_EQ(level.killed_monsters, 3);
 	EXPECT_EQ(level.time, 35 * 42);
+}
+
+// The menus are laid out for 320x200 and drawn as large as that fits: the
+// load menu's picture box (136 x 102 of those units, dimmed while there is
+// no picture) twice its size on a 640x480 screen, where the interface's own
+// scale is 1, three times on 1280x720.
+TEST_F(ArchiveSaveMenus, TheMenusAreDrawnAsLargeAsTheirDesignFits)
+{
+	const int saved[] = { CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
+		CleanHeight_1 };
+	DFrameBuffer* const savedScreen = activeFrameBuffer;
+	struct Case
+	{
+		int width, height, interfaceScale, menuScale;
+	};
+	for (const Case& c : { Case{ 640, 480, 1, 2 }, Case{ 1280, 720, 3, 3 } })
+	{
+		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+		testsupport::FakeFrameBuffer screen(c.width, c.height);
+		F2DDrawer sized { c.width, c.height };
+		activeFrameBuffer = &screen;
+		drawer2D = &sized;
+		V_OutputResized(c.width, c.height);
+		EXPECT_EQ(CleanXfac, c.interfaceScale);
+		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
+		ASSERT_EQ(CurrentClass(), "loadmenu");
+		sized.Begin();
+		M_Drawer();
+		bool found = false;
+		for (const F2DCommand& call : sized.Commands())
+		{
+			found |= call.type == F2DCommand::ColorQuad && call.right - call.left == 136 * c.menuScale &&
+				call.bottom - call.top == 102 * c.menuScale;
+		}
+		EXPECT_TRUE(found) << "no picture box of the menu's scale";
+		EXPECT_EQ(CleanXfac, c.interfaceScale) << "the rest of the screen keeps the interface's scale";
+		sized.End();
+		M_ClearMenus();
+		drawer2D = &drawer;
+	}
+	activeFrameBuffer = savedScreen;
+	CleanXfac = saved[0];
+	CleanYfac = saved[1];
+	CleanWidth = saved[2];
+	CleanHeight = saved[3];
+	CleanXfac_1 = saved[4];
+	CleanYfac_1 = saved[5];
+	CleanWidth_1 = saved[6];
+	CleanHeight_1 = saved[7];
 }
 
 TEST_F(ArchiveSaveMenus, QuickSaveAsksForTheSlotAndQuickLoadUsesIt)

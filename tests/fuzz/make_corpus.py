@@ -589,3 +589,23 @@ smk += struct.pack('<II', len(smk_packet), 4) + bytes([2, 0]) + b'\x00' + smk_pa
 put('movie_smacker', 'empty_trees_audio', smk)
 with open(os.path.join(here, '..', 'data', 'movies', 'ten_frames_vp8.ivf'), 'rb') as f:
     put('movie_ivf', 'ten_frames_vp8', f.read())
+# Binary property lists: stored button layouts as plistlib writes them, every
+# kind of value, a 4-byte real (plistlib writes only 8), a long array and
+# string, and a list whose array holds itself.
+import plistlib, datetime
+def bplist(value):
+    return plistlib.dumps(value, fmt=plistlib.FMT_BINARY)
+put('binary_property_list', 'profiles', bplist({'Default': {
+    'name': 'Default', 'opacity': 0.8, 'lastUpdatedAt': datetime.datetime(2024, 5, 1, 12, 0, 0),
+    'positions': [{'button': 0, 'originX': 600.0, 'originY': 300.0}, {'button': 12, 'originX': 40.0, 'originY': 200.0}],
+    'colors': [{'red': 1.0, 'green': 0.5, 'blue': 0.0, 'alpha': 1.0}], 'sizes': [120.0]}}))
+put('binary_property_list', 'every_kind', bplist({'flag': True, 'off': False, 'small': 7, 'big': 2**40,
+    'negative': -5, 'real': 2.5, 'text': 'Grüße 𝄞', 'data': bytes(range(20)), 'list': list(range(16)),
+    'when': datetime.datetime(2001, 1, 1), 'nested': {'inner': [{}], 'empty': []}}))
+put('binary_property_list', 'huge_integer', bplist([2**64 - 1, -2**63]))
+single = b'bplist00' + b'\xd1\x01\x02' + b'\x57opacity' + b'\x22' + struct.pack('>f', 0.8)
+single += bytes([8, 11, 19]) + bytes(6) + bytes([1, 1]) + struct.pack('>QQQ', 3, 0, 24)
+put('binary_property_list', 'single_real', single)
+put('binary_property_list', 'self_holding_array', b'bplist00\xa1\x00\x08' + bytes(6) + bytes([1, 1])
+    + struct.pack('>QQQ', 1, 0, 10))
+put('binary_property_list', 'long_string', bplist(['x' * 300, 'y' * 20]))

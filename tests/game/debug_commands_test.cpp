@@ -254,4 +254,42 @@ TEST_F(DebugCommands, LightsAndDecalLimitsActOnTheLevel)
 	cl_maxdecals = 1024;
 }
 
+
+TEST_F(DebugCommands, ListlightsDescribesEveryLightAndTotals)
+{
+	EXPECT_EQ(Printed("listlights"), "Lights for MAP01\n0 dynamic lights, 0 shadowmapped, 0 walls, 0 sectors\n\n\n");
+
+	AActor* lit = SpawnAt(Derive("Lamp"));
+	// No sprite frame to name: the listing leaves the frame out.
+	lit->sprite = -1;
+	FDynamicLight* light = FDynamicLight::Create(level, lit);
+	light->Pos = { 10, 20, 30 };
+	light->colorArgs[0] = 255;
+	light->colorArgs[1] = 128;
+	light->colorArgs[2] = 0;
+	light->active = true;
+	light->intensity = 32;
+	light->lightFlags = LF_ATTENUATE;
+	light->castsShadows = true;
+	// Two walls and one section in the light's reach.
+	FLightNode* wallHeads[2] = {};
+	FLightNode* sectionHead = nullptr;
+	int elements[3];
+	AddLightNode(&wallHeads[0], &elements[0], light, light->touchingSides);
+	AddLightNode(&wallHeads[1], &elements[1], light, light->touchingSides);
+	AddLightNode(&sectionHead, &elements[2], light, light->touchingSections);
+	FDynamicLight* plain = FDynamicLight::Create(level, lit);
+	plain->Pos = { 0, 0, 0 };
+	plain->colorArgs[0] = plain->colorArgs[1] = plain->colorArgs[2] = 16;
+
+	// Newest first, as the level keeps them.
+	EXPECT_EQ(Printed("listlights"),
+		"Lights for MAP01\n"
+		"Lamp at (0.000000, 0.000000, 0.000000), color = 0x101010, radius = 0.000000  - 0 walls, 0 sectors\n"
+		"Lamp at (10.000000, 20.000000, 30.000000), color = 0xff8000, radius = 64.000000 attenuated shadowmapped"
+		"- 2 walls, 1 sectors\n"
+		"2 dynamic lights, 1 shadowmapped, 2 walls, 1 sectors\n\n\n");
+	light->UnlinkLight();
+}
+
 }

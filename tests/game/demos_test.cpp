@@ -553,6 +553,87 @@ TEST_F(DemoTest, AFailedDemoLeavesTheVariablesAsTheyWere)
 	}
 }
 
+// A demo asked for that cannot be played leaves a timing, or a run that draws
+// nothing, nobody at the console to read why: the run ends with the reason,
+// as a fatal error (a failure status). A run with a console shows it there.
+TEST_F(DemoTest, ADemoThatCannotPlayEndsARunWithNobodyAtTheConsole)
+{
+	const DemoBytes whole = PlainDemoFile({ NETCMD_EMPTYUSERCMD, NETCMD_EMPTYUSERCMD, DEM_STOP });
+	const DemoBytes cut(whole.begin(), whole.end() - 2);
+	const std::string missing = (dir.path() / "missing.lmp").string();
+	struct Case
+	{
+		const char* what;
+		std::string file;
+		const char* reason;
+	};
+	const Case cases[] = {
+		{ "missing", missing, nullptr },
+		{ "cut short", dir.write("cut.lmp", cut).string(), "Demo is mangled!" },
+		{ "another format", dir.write("old.lmp", DemoBytes { 109, 2, 0, 1, 0, 0, 0 }).string(),
+			"Cannot play non-Velmor demos." },
+	};
+	enum Run
+	{
+		Timed,
+		PlayedWithoutDrawing,
+		PlayedOnScreen
+	};
+	for (const Case& test : cases)
+	{
+		const std::string reason = test.reason != nullptr ? test.reason : "Unable to open demo '" + missing + "'";
+		for (Run run : { Timed, PlayedWithoutDrawing, PlayedOnScreen })
+		{
+			SCOPED_TRACE(std::string(test.what) + " " + std::to_string(int(run)));
+			Reset();
+			defdemoname = test.file.c_str();
+			timingdemo = singletics = run == Timed;
+			singledemo = run != Timed;
+			nodrawers = run != PlayedOnScreen;
+			PrintCapture capture;
+			std::string ended;
+			bool recoverable = false;
+			try
+			{
+				G_DoPlayDemo();
+			}
+			catch (const CFatalError& error)
+			{
+				ended = error.GetMessage();
+			}
+			catch (const CRecoverableError& error)
+			{
+				recoverable = true;
+				ended = error.GetMessage();
+			}
+			FatalErrorRaised = false;
+			ConsoleOutputClosed = false;
+			const std::string printed = capture.Take();
+			EXPECT_FALSE(demoplayback);
+			EXPECT_FALSE(timingdemo);
+			EXPECT_FALSE(singletics) << "the loop would run empty tics at full speed";
+			if (run != PlayedOnScreen)
+			{
+				EXPECT_FALSE(recoverable);
+				EXPECT_EQ(ended, reason);
+				EXPECT_EQ(printed.find(reason), std::string::npos) << "said once, as the run's end: " << printed;
+				continue;
+			}
+			// On screen the console says it; the "mangled" reader prints.
+			if (recoverable)
+			{
+				EXPECT_EQ(ended.substr(0, reason.size()), reason);
+			}
+			else
+			{
+				EXPECT_TRUE(ended.empty()) << ended;
+				EXPECT_NE(printed.find(reason + "\n"), std::string::npos) << printed;
+			}
+		}
+	}
+	Reset();
+}
+
 // The title loop plays the base game's demos in turn; one the engine cannot
 // play is passed over with one line, and the loop goes on at once. The loop
 // comes back to it every few minutes without saying so again.
@@ -736,7 +817,7 @@ TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 	{
 		EXPECT_EQ(exit.Reason(), 0);
 	}
-	EXPECT_EQ(capture.Take(), "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)");
+	EXPECT_EQ(capture.Take(), "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)\n");
 	EXPECT_FALSE(demoplayback);
 	EXPECT_FALSE(timingdemo);
 	::Level = savedLevel;

@@ -18,11 +18,18 @@
 #include "platform/window_focus.h"
 #include "textures/palette.h"
 #include "utility/stats.h"
+#include "support/watched_status_bar.h"
+#include "world/viewpoint.h"
+#include "draw2d/font.h"
 
 EXTERN_CVAR(Bool, ticker)
 EXTERN_CVAR(Int, wipetype)
 EXTERN_CVAR(Int, vid_showpalette)
 EXTERN_CVAR(Bool, cl_capfps)
+EXTERN_CVAR(Bool, vid_fps)
+EXTERN_CVAR(Int, screenblocks)
+EXTERN_CVAR(Bool, hud_althud)
+EXTERN_CVAR(Bool, hud_toggled)
 
 namespace
 {
@@ -62,6 +69,15 @@ public:
 			}
 		}
 	}
+};
+
+// Every character 8 pixels wide, with no pictures: the frame rate's text has
+// a width and draws nothing.
+class FixedFont : public FFont
+{
+public:
+	FixedFont() : FFont("FIXEDTESTFONT", 8, 8) {}
+	int GetCharWidth(int) const override { return 8; }
 };
 
 // A device with a few shader programs left to build, one a call.
@@ -341,7 +357,76 @@ TEST_F(DisplayTest, FrameRateStatisticPadsItsNumbers)
 	FrameTime = base;
 	CalcFps();
 	FrameTime = base + 7;
+	CalcFps();
 	EXPECT_STREQ(stat->GetStats().GetChars(), " 7 ms (  0 fps)");
+}
+
+// With the frame rate on the screen and "stat fps" as well, both show the
+// length of the frame: the frame is counted once, not once for each.
+TEST_F(DisplayTest, FrameRateAndItsStatisticCountTheFrameOnce)
+{
+	FixedFont font;
+	FFont* const savedFont = NewConsoleFont;
+	NewConsoleFont = &font;
+	vid_fps = true;
+	FStat::EnableStat("fps", true);
+	{
+		// Each pass of the main loop starts its frame's time first.
+		FakeClockScope clock;
+		I_SetFrameTime();
+		Frame(GS_DEMOSCREEN);
+		const uint64_t first = FrameTime;
+		I_SetFrameTime();
+		Frame(GS_DEMOSCREEN);
+		ASSERT_GT(FrameTime, first);
+		EXPECT_EQ(LastFrameLength, FrameTime - first);
+		EXPECT_EQ(FStat::FindStat("fps")->GetStats(),
+			FStringf("%2llu ms (%3llu fps)", (unsigned long long)(FrameTime - first), (unsigned long long)LastFrameRate));
+	}
+	FStat::EnableStat("fps", false);
+	vid_fps = false;
+	NewConsoleFont = savedFont;
+}
+
+// The automap reaches down to the status bar's strip where the bar is drawn;
+// with the full-screen HUD, the alternative HUD or none, over a view as high
+// as the screen, it covers the whole view.
+TEST_F(DisplayTest, AutomapCoversTheViewWhereNoBarIsDrawn)
+{
+	testsupport::WatchedStatusBar bar;
+	StatusBar->BarTop = 360;
+	const int savedViewHeight = ViewHeight;
+	const bool savedFullscreenHud = FullscreenHudShown;
+	struct Case
+	{
+		int blocks;
+		bool althud;
+		bool toggled;
+		int expected;
+	};
+	const Case cases[] = {
+		{ 10, false, false, 360 },
+		{ 11, false, false, 400 },
+		{ 11, true, false, 400 },
+		{ 12, false, false, 400 },
+		{ 11, false, true, 400 },
+		{ 9, false, true, 360 },
+	};
+	for (const Case& c : cases)
+	{
+		screenblocks = c.blocks;
+		hud_althud = c.althud;
+		hud_toggled = c.toggled;
+		// The view covers the screen from 11 on, the full-screen HUD with it.
+		FullscreenHudShown = c.blocks >= 11;
+		ViewHeight = c.blocks >= 11 ? 400 : 360;
+		EXPECT_EQ(AutomapHeight(400), c.expected) << c.blocks << " " << c.althud << " " << c.toggled;
+	}
+	screenblocks = 10;
+	hud_althud = false;
+	hud_toggled = false;
+	FullscreenHudShown = savedFullscreenHud;
+	ViewHeight = savedViewHeight;
 }
 
 TEST_F(DisplayTest, PaletteViewIsASixteenBySixteenGrid)

@@ -4,7 +4,7 @@
 //
 //   net_harness [-host n | -join address[:port]] [-port p] [-dup n]
 //               [-netmode 0|1] [-tics n] [-pollms ms] [-waitms ms] [-debugfile]
-//               [-gate file]
+//               [-gate file] [-set tic command]
 //
 // With -gate the node reads nothing of the network until the file exists,
 // while what the others send waits in its socket: a test opens the gate once
@@ -16,6 +16,13 @@
 // which the consistency values are made; the node prints the world value at
 // tic n and whether any player's consistency differed, then leaves the game.
 // A set-up that fails ends with "Fatal: <message>" and status 1.
+//
+// With -set the node types the console command at the tic (with the
+// console's variables wired to the network game as the engine's start-up
+// wires them), runs the players' net commands each tic as the game's ticker
+// does, and prints "fraglimit <value>" at the end: a server setting made by
+// the settings controller reaches every node, one made by another node is
+// refused there.
 
 #include <unistd.h>
 
@@ -23,14 +30,20 @@
 #include <cstdlib>
 
 #include "console/cvars.h"
+#include "console/dispatch.h"
+#include "console/game_state.h"
+#include "game/flow/system_callbacks.h"
 #include "game/network/network.h"
 #include "game/network/packet_driver.h"
+#include "game/network/tic_command.h"
 #include "world/world_state.h"
 #include "platform/startup_screen.h"
 #include "utility/clock.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+
+EXTERN_CVAR(Int, fraglimit)
 
 namespace
 {
@@ -99,6 +112,8 @@ private:
 uint32_t world = 0x9E3779B9u;
 int reportTic = 200;
 uint32_t reportedWorld = 0;
+int commandTic = -1;
+const char* command = nullptr;
 
 void PrintToTerminal(void*, int, const char* text)
 {
@@ -131,6 +146,10 @@ void Ticker()
 		{
 			continue;
 		}
+		if (command != nullptr)
+		{
+			RunNetSpecs(i, slot);
+		}
 		const usercmd_t& cmd = netcmds[i][slot].ucmd;
 		world = (world ^ uint32_t(i)) * 16777619u;
 		world = (world ^ uint32_t(uint16_t(cmd.forwardmove))) * 16777619u;
@@ -141,6 +160,10 @@ void Ticker()
 	if (gametic + 1 == reportTic)
 	{
 		reportedWorld = world;
+	}
+	if (command != nullptr && gametic == commandTic)
+	{
+		C_DoCommand(command);
 	}
 }
 
@@ -159,6 +182,12 @@ int main(int argc, char** argv)
 	StartWindow = &screen;
 	NetGameHooks.BuildTiccmd = BuildCommand;
 	NetGameHooks.Ticker = Ticker;
+	if (const int set = Args->CheckParm("-set"); set > 0 && set + 2 < Args->NumArgs())
+	{
+		commandTic = atoi(Args->GetArg(set + 1));
+		command = Args->GetArg(set + 2);
+		D_InstallConsoleCallbacks();
+	}
 
 	int status = 0;
 	try
@@ -171,6 +200,12 @@ int main(int argc, char** argv)
 		}
 		Net_NewMakeTic();
 		usergame = true;
+		// Commands typed in a running game run at once, and server settings
+		// then travel as net commands.
+		if (command != nullptr)
+		{
+			gamestate = GS_LEVEL;
+		}
 		lastentertic = gametime = I_GetTime();
 		while (gametic < reportTic)
 		{
@@ -205,6 +240,10 @@ int main(int argc, char** argv)
 			}
 		}
 		Printf("tic %d world %08x%s\n", reportTic, reportedWorld, consistent ? " consistent" : "");
+		if (command != nullptr)
+		{
+			Printf("fraglimit %d\n", int(fraglimit));
+		}
 		D_QuitNetGame();
 	}
 	catch (const CEngineError& error)

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Network games between processes of the node harness on 127.0.0.1.
 #   net_loopback.sh <harness> <scenario>
-# Scenarios: pair (host and guest play 200 tics in step, with trace files),
+# Scenarios: pair (host and guest play 200 tics in step, with trace files;
+# each sets a server setting at the console, of which only the host's, the
+# settings controller's, reaches both),
 # dup (the same with -dup 2 and -extratic),
 # four (a host and three guests), server (the same through a packet server),
 # full (two joins in the host's last collecting poll), late (a join to a
@@ -39,10 +41,11 @@ wait_all() {
 # still starting when a fixed wait ran out would send its guests to another
 # run's host on the same port.
 start_host() {
+	players=$1; options=$2; shift 2
 	tries=0
 	port=$((5510 + ($$ + tries * 7) % 80))
 	while :; do
-		"$harness" -host "$1" -port "$port" $2 > "$scratch/host.txt" 2>&1 &
+		"$harness" -host "$players" -port "$port" $options "$@" > "$scratch/host.txt" 2>&1 &
 		hostpid=$!
 		waited=0
 		until grep -q "Console player number\|BindToPort" "$scratch/host.txt" || ! kill -0 "$hostpid" 2>/dev/null; do
@@ -83,8 +86,8 @@ play_four() {
 
 case "$scenario" in
 pair)
-	start_host 2 "-debugfile"
-	"$harness" -join "127.0.0.1:$port" > "$scratch/guest.txt" 2>&1 &
+	start_host 2 "-debugfile" -set 20 "fraglimit 7"
+	"$harness" -join "127.0.0.1:$port" -set 40 "fraglimit 9" > "$scratch/guest.txt" 2>&1 &
 	guestpid=$!; pids="$pids $guestpid"
 	wait_all 240 "$hostpid" "$guestpid"
 	grep -q "player 1 of 2 (2 nodes)" "$scratch/host.txt" || fail "host numbering"
@@ -97,6 +100,13 @@ pair)
 	grep -q "debug output to: debug0.txt" "$scratch/host.txt" || fail "no trace file reported"
 	grep -q "^run tic 199" debug0.txt || fail "trace file without the run tics"
 	grep -q " send 1 = (" debug0.txt || fail "trace file without the sent packets"
+	for node in host guest; do
+		grep -qx "fraglimit changed to 7" "$scratch/$node.txt" || fail "$node: the controller's setting did not arrive"
+		grep -qx "fraglimit 7" "$scratch/$node.txt" || fail "$node: fraglimit is not the controller's"
+	done
+	grep -qx "Only setting controllers can change server CVAR fraglimit" "$scratch/guest.txt" ||
+		fail "the guest's setting was not refused"
+	grep -q "fraglimit changed to 9" "$scratch/host.txt" "$scratch/guest.txt" && fail "the guest's setting was applied"
 	;;
 dup)
 	# Tic duplication and the repeated tic travel from the host's settings.

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/cvar_callbacks.h"
 #include "console/dispatch.h"
+#include "game/flow/system_callbacks.h"
 #include "world/world_state.h"
 #include "game/network/network.h"
 #include "world/user_info.h"
@@ -21,6 +23,7 @@
 
 EXTERN_CVAR(Int, developer)
 EXTERN_CVAR(Bool, sv_cheats)
+EXTERN_CVAR(Int, fraglimit)
 
 namespace
 {
@@ -555,4 +558,63 @@ TEST_F(NetCommands, CheatsInANetworkGameNeedTheServer)
 	EXPECT_EQ(Run(NETCMD_REMOVECLASS, String("Actor"), 1), "Removed 0 actors of type Actor.\n");
 }
 
+}
+
+// The console's variables reach the players' records through the game's
+// network commands, as the start-up installs them.
+TEST_F(NetCommands, ConsoleSettingsTravelAsNetCommands)
+{
+	ConsoleCallbacks* const saved = C_GetInstalledHandlers();
+	FBaseCVar* const colourSetting = FindCVar("color", nullptr);
+	ASSERT_NE(colourSetting, nullptr);
+	const FString savedColour = colourSetting->GetGenericRep(ECVarType::String).String;
+	D_InstallConsoleCallbacks();
+
+	// A player-info setting typed at the console: the command that carries
+	// it, once run, is in the player's record.
+	C_DoCommand("color \"ff 00 00\"");
+	const Bytes colour = Written();
+	ASSERT_FALSE(colour.empty());
+	EXPECT_EQ(colour[0], NETCMD_USERINFOCHANGED);
+	EXPECT_TRUE(Net_RunCommands(colour.data(), colour.size(), 0));
+	EXPECT_EQ(players[0].userinfo.GetColor(), 0xFF0000u);
+	EXPECT_NE(players[1].userinfo.GetColor(), 0xFF0000u);
+
+	// Another player's setting is that player's own copy.
+	FBaseCVar* other = GetCVar(1, "name");
+	ASSERT_NE(other, nullptr);
+	EXPECT_STREQ(other->GetGenericRep(ECVarType::String).String, "Bob");
+
+	// A server setting of a controller goes out as a command; a player
+	// without control is refused and nothing is sent.
+	Net_NewMakeTic();
+	netgame = true;
+	players[0].settings_controller = true;
+	const int before = fraglimit;
+	C_DoCommand("fraglimit 12");
+	EXPECT_EQ(int(fraglimit), before) << "set only when the command runs";
+	const Bytes change = Written();
+	ASSERT_FALSE(change.empty());
+	EXPECT_EQ(change[0], NETCMD_SERVERINFOCHANGED);
+	{
+		PrintCapture capture;
+		EXPECT_TRUE(Net_RunCommands(change.data(), change.size(), 0));
+		EXPECT_EQ(capture.Take(), "fraglimit changed to 12\n");
+	}
+	EXPECT_EQ(int(fraglimit), 12);
+
+	Net_NewMakeTic();
+	players[0].settings_controller = false;
+	{
+		PrintCapture capture;
+		C_DoCommand("fraglimit 3");
+		EXPECT_EQ(capture.Take(), "Only setting controllers can change server CVAR fraglimit\n");
+	}
+	EXPECT_TRUE(Written().empty());
+	EXPECT_EQ(int(fraglimit), 12);
+	C_InstallHandlers(saved);
+	fraglimit = before;
+	UCVarValue value;
+	value.String = savedColour.GetChars();
+	colourSetting->SetGenericRep(value, ECVarType::String);
 }

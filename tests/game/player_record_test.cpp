@@ -22,6 +22,7 @@
 #include "simulation/actors/player_classes.h"
 #include "support/actor_fixtures.h"
 #include "support/fixtures.h"
+#include "support/null_sound_device.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -98,13 +99,14 @@ Bytes WrittenCommands()
 	return data != nullptr ? Bytes(data, data + TicCommandStream.Used()) : Bytes();
 }
 
-// A sound lump of the engine's digitised format: the header is all that
-// gives the length.
+// A sound lump of the engine's digitised format with `samples` bytes of
+// silence; the output plays every byte, so the rate's worth lasts a second.
 std::vector<uint8_t> DigitisedSound(uint32_t rate, uint32_t samples)
 {
-	const uint32_t count = samples + 32;
-	return { 3, 0, uint8_t(rate), uint8_t(rate >> 8), uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-		uint8_t(count >> 24), 0x80, 0x80 };
+	std::vector<uint8_t> lump = { 3, 0, uint8_t(rate), uint8_t(rate >> 8), uint8_t(samples), uint8_t(samples >> 8),
+		uint8_t(samples >> 16), uint8_t(samples >> 24) };
+	lump.resize(8 + samples, 0x80);
+	return lump;
 }
 
 class PlayerRecordTest : public testsupport::ActorFixture
@@ -439,6 +441,8 @@ TEST_F(PlayerRecordTest, PitchLimitsTravelAndArriveClamped)
 
 TEST_F(PlayerRecordTest, SubtitlesStayAsLongAsTheirSound)
 {
+	// A sound lasts as long as the output plays it.
+	if (const char* why = testsupport::OpenNullSoundDevice()) GTEST_SKIP() << why;
 	testsupport::WadBuilder wad;
 	wad.lump("DSLONG", DigitisedSound(11025, 110250)).lump("DSSHORT", DigitisedSound(11025, 22050));
 	Mount(wad, "voices.wad");
@@ -466,6 +470,7 @@ TEST_F(PlayerRecordTest, SubtitlesStayAsLongAsTheirSound)
 	EXPECT_TRUE(player.SubtitleText.IsEmpty()) << "the shareware game has no subtitles";
 	LocalStrings.DeleteString(default_table, FName("TXT_SUB_LOG3"));
 	LocalStrings.UpdateLanguage(nullptr);
+	I_CloseSound();
 }
 
 TEST_F(PlayerRecordTest, LogTextsComeFromStringsOrLumps)

@@ -133,19 +133,21 @@ demos() {
 	grep -Eq "^timed [0-9]+ gametics in [1-9][0-9]* realtics \([0-9.]+ fps\)$" timed.txt || { cat timed.txt; fail "-timedemo rate"; }
 	grep -Fqx "(This is not really an error.)" timed.txt || { cat timed.txt; fail "-timedemo end line"; }
 
-	# A demo the engine cannot play is reported by -timedemo as by -playdemo, and
-	# the loop then keeps the game's pace: 70 tics of waiting take two seconds,
-	# not the moments an empty loop at full speed would take. The same run names
-	# a missing -file.
-	echo "wait 70; quit" > slow.cfg
-	start=$(date +%s%N)
-	timeout 60 "$program" -iwad "$iwad" -file nosuchaddon.wad -timedemo DEMO1 -nodraw -exec slow.cfg > baddemo.txt 2>&1
-	status=$?
-	elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-	[ "$status" -eq 0 ] || { cat baddemo.txt; fail "-timedemo of an old demo exit status $status, expected 0"; }
-	grep -Fq "Cannot play non-Velmor demos." baddemo.txt || { cat baddemo.txt; fail "-timedemo of an old demo not reported"; }
-	[ "$elapsed" -ge 1500 ] || fail "after the refused demo 70 tics passed in $elapsed ms"
-	grep -Fqx "Can't find 'nosuchaddon.wad'" baddemo.txt || { cat baddemo.txt; fail "missing -file not reported"; }
+	# A demo that cannot be played ends a timing, or a run that draws nothing,
+	# with its reason and a failure status: nobody is at the console to read it,
+	# and the run would wait there for ever. The same run names a missing -file.
+	head -c "$(( $(wc -c < walk.lmp) / 2 ))" walk.lmp > cut.lmp
+	for run in "-timedemo DEMO1:Cannot play non-Velmor demos." "-timedemo cut:Demo is mangled!" \
+		"-playdemo nosuchdemo:Unable to open demo 'nosuchdemo.lmp'"; do
+		options=${run%%:*}
+		reason=${run#*:}
+		# shellcheck disable=SC2086
+		timeout 120 "$program" -iwad "$iwad" -file nosuchaddon.wad $options -nodraw > baddemo.txt 2>&1
+		status=$?
+		[ "$status" -eq 255 ] || { cat baddemo.txt; fail "$options exit status $status, expected 255"; }
+		grep -Fqx "Fatal error: $reason" baddemo.txt || { cat baddemo.txt; fail "$options did not end with its reason"; }
+		grep -Fqx "Can't find 'nosuchaddon.wad'" baddemo.txt || { cat baddemo.txt; fail "missing -file not reported"; }
+	done
 }
 
 # Savegames, base games and archives that are missing or wrong, and quitting

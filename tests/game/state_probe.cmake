@@ -1,10 +1,10 @@
 # The engine program with the end-state tests' console commands (the state
-# hash, commands at a level time, the route's drive): built next to velmor,
+# hash, commands at a level time, the route's drive) and the wiring check: built next to velmor,
 # whose engine archive it finds in its own folder. Included by the tests and
 # by the benchmarks (the release build's end-state check), once.
 if(NOT TARGET velmor_probe AND TARGET velmor)
   add_executable(velmor_probe ${CMAKE_SOURCE_DIR}/tests/game/state_probe.cpp
-    ${CMAKE_SOURCE_DIR}/tests/game/fixture_demo.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/game/hook_check.cpp ${CMAKE_SOURCE_DIR}/tests/game/fixture_demo.cpp)
   target_compile_options(velmor_probe PRIVATE ${VELMOR_WARNINGS})
   target_include_directories(velmor_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests/game)
   get_property(_probe_subsystems GLOBAL PROPERTY VELMOR_ALL_SUBSYSTEMS)

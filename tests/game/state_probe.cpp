@@ -1,5 +1,5 @@
-// The engine program with five console commands more, for the end-state
-// tests: the shipped engine has no use for them.
+// The engine program with a few console commands more, for the end-state,
+// screen and wiring tests: the shipped engine has no use for them.
 //   statehash [dump]        prints a hash over the level time, every actor's
 //                           class, position, momentum, angle, health, state
 //                           and inventory amount, and every sector's planes;
@@ -13,6 +13,13 @@
 //                           and without drawing, so that a game played by
 //                           routedrive takes seconds, not minutes (commands
 //                           that travel as network commands are lost)
+//   everytic                runs one tic per pass of the main loop and
+//                           draws a frame after each, as fast as the machine
+//                           draws: a screenshot taken some tics after a
+//                           change shows it, however loaded the machine
+//                           (the clock would run several tics between two
+//                           frames, and a screenshot takes the last frame
+//                           drawn)
 //   savenow <name>          saves the game in the savegame folder as the
 //                           save command's network command does
 //   gameflow                prints the game state (level, cutscene for
@@ -38,6 +45,9 @@
 //                           thinker order and a "ticrng" line per generator,
 //                           from which scripts/demo_cross_check names the
 //                           first tic and actor in which two builds differ
+//   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
+//                           does: through the platform's input adapter into
+//                           the event queue (for hookcheck see hook_check.cpp)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
@@ -60,6 +70,7 @@
 #include "ui/savegame/save_names.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
+#include "platform/input_adapter.h"
 #include "platform/launch_handoff.h"
 #include "scripting/vm/symbols.h"
 #include "utility/printf.h"
@@ -352,6 +363,16 @@ CCMD(face)
 	players[consoleplayer].mo->Angles.Yaw = DAngle::fromDeg(atof(argv[1]));
 }
 
+CCMD(mousemotion)
+{
+	if (argv.argc() < 3)
+	{
+		Printf("usage: mousemotion <dx> <dy>\n");
+		return;
+	}
+	IOSUtils::shared().mouseMove(atof(argv[1]), atof(argv[2]));
+}
+
 CCMD(soundcount)
 {
 	for (const auto& [name, count] : StartedSounds)
@@ -413,6 +434,11 @@ CCMD(fastticks)
 {
 	singletics = true;
 	nodrawers = true;
+}
+
+CCMD(everytic)
+{
+	singletics = true;
 }
 
 // What the save command's network command does once it arrives, which under

@@ -14,7 +14,11 @@
 #include "game/display/wipes.h"
 #include "world/player.h"
 #include "level/gamedefs/game_info.h"
+#include "platform/event_queue.h"
+#include "platform/input.h"
 #include "platform/presence_client.h"
+#include "session/session_state.h"
+#include "ui/console_pane.h"
 #include "utility/clock.h"
 #include "world/sprites.h"
 #include "scripting/vm/vm.h"
@@ -36,6 +40,10 @@ EXTERN_CVAR(Int, screenblocks)
 EXTERN_CVAR(Bool, r_drawplayersprites)
 EXTERN_CVAR(Bool, show_messages)
 EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Bool, freelook)
+EXTERN_CVAR(Bool, lookstrafe)
+EXTERN_CVAR(Float, m_yaw)
+EXTERN_CVAR(Float, m_pitch)
 
 namespace
 {
@@ -340,4 +348,94 @@ TEST(SystemCallbacksTest, RefusedSpyingReturnsEveryViewToItsPawn)
 	EXPECT_EQ(players[1].camera, nullptr);
 	dmflags2 = 0;
 	playeringame[1] = wasInGame;
+}
+
+// Mouse motion posted as the platform posts it: the view takes its share at
+// once and the event goes on to the queue with only what is left.
+TEST(SystemCallbacksTest, PostedMouseMotionTurnsAndTiltsTheView)
+{
+	D_InstallSystemCallbacks();
+	const gamestate_t savedState = gamestate;
+	const uint8_t savedConsole = ConsoleState;
+	const bool savedFreelook = freelook, savedLookstrafe = lookstrafe;
+	const float savedYaw = m_yaw, savedPitch = m_pitch;
+	gamestate = GS_LEVEL;
+	m_yaw = 2.f;
+	m_pitch = 0.5f;
+	struct Case
+	{
+		const char* what;
+		bool freelook, lookstrafe;
+		int menu;
+		uint8_t console;
+		int paused;
+		int turned, tilted;   // in the units of the event's motion
+		bool queued;
+		float queuedX, queuedY;
+	};
+	const Case cases[] = {
+		{"free look", true, false, MENU_Off, c_up, 0, 6 * 2 * 16, 4 * 16 / 2, false, 0, 0},
+		{"no free look: the rise walks", false, false, MENU_Off, c_up, 0, 6 * 2 * 16, 0, true, 0, 4},
+		{"look strafe: the sideways motion strafes", true, true, MENU_Off, c_up, 0, 0, 4 * 16 / 2, true, 6, 0},
+		{"console closing", true, false, MENU_Off, c_rising, 0, 6 * 2 * 16, 4 * 16 / 2, false, 0, 0},
+		{"menu open", true, false, MENU_On, c_up, 0, 0, 0, true, 6, 4},
+		{"console down", true, false, MENU_Off, c_down, 0, 0, 0, true, 6, 4},
+		{"console opening", true, false, MENU_Off, c_falling, 0, 0, 0, true, 6, 4},
+		{"paused", true, false, MENU_Off, c_up, 1, 0, 0, true, 6, 4},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		freelook = c.freelook;
+		lookstrafe = c.lookstrafe;
+		menuactive = c.menu;
+		ConsoleState = c.console;
+		paused = c.paused;
+		LocalViewAngle = LocalViewPitch = 0;
+		D_ClearEvents();
+		event_t motion;
+		motion.type = EV_Mouse;
+		motion.x = 6;
+		motion.y = 4;
+		D_PostEvent(&motion);
+		// Turning right lowers the angle; looking up raises the pitch.
+		EXPECT_EQ(LocalViewAngle, -c.turned * 65536);
+		EXPECT_EQ(LocalViewPitch, c.tilted * 65536);
+		event_t queued;
+		ASSERT_EQ(D_NextEvent(queued), c.queued);
+		if (c.queued)
+		{
+			EXPECT_EQ(queued.x, c.queuedX);
+			EXPECT_EQ(queued.y, c.queuedY);
+		}
+	}
+	menuactive = MENU_Off;
+	paused = 0;
+
+	// The shift keys, as key events, set the shared shift state and are
+	// queued as usual.
+	const struct
+	{
+		int type, key;
+		bool shift;
+	} keys[] = {{EV_KeyDown, 0x36, true}, {EV_KeyUp, 0x36, false}, {EV_KeyDown, 0x2A, true}, {EV_KeyUp, 0x2A, false}};
+	for (const auto& k : keys)
+	{
+		D_ClearEvents();
+		event_t key;
+		key.type = uint8_t(k.type);
+		key.data1 = int16_t(k.key);
+		D_PostEvent(&key);
+		EXPECT_EQ(shiftState, k.shift) << k.type << " " << k.key;
+		event_t queued;
+		EXPECT_TRUE(D_NextEvent(queued));
+	}
+	D_ClearEvents();
+	LocalViewAngle = LocalViewPitch = 0;
+	gamestate = savedState;
+	ConsoleState = savedConsole;
+	freelook = savedFreelook;
+	lookstrafe = savedLookstrafe;
+	m_yaw = savedYaw;
+	m_pitch = savedPitch;
 }

@@ -7,6 +7,8 @@
 #include "platform/app_bridge.h"
 #include "platform/input_adapter.h"
 #include "platform/posted_events.h"
+#include "controls/input_holders.h"
+#include "notifications/notification_center.h"
 
 namespace
 {
@@ -129,20 +131,15 @@ TEST_F(AdapterTest, DPadSticksAndButtons)
 	EXPECT_EQ(Take(), (std::vector<Posted>{{Down, 0, 264, 0}, {Down, 0, 391, 0}}));
 }
 
-int Notified = 0;
-void CountNotification(void*)
-{
-	Notified++;
-}
-
 TEST_F(AdapterTest, ControllerElementsPostKeysAndNotify)
 {
-	GameControllerNotifications::addObserver(CountNotification, nullptr);
-	Notified = 0;
+	int Notified = 0;
+	Cancellable token = NotificationCenter::defaultCenter().addObserver(
+		VLMNotificationName::gameControllerDidInput, nullptr, [&](const Notification&) { Notified++; });
 	adapter.handleGameControllerInput(GamepadElement::RightTrigger, true);
 	adapter.handleGameControllerInput(GamepadElement::DPadLeft, false);
 	adapter.handleGameControllerInput(GamepadElement::Other, true);
-	GameControllerNotifications::removeObserver(CountNotification, nullptr);
+	token.cancel();
 	EXPECT_EQ(Notified, 2);
 	EXPECT_EQ(Take(), (std::vector<Posted>{{Down, 0, 447, 0}, {Up, 0, 438, 0}}));
 }

@@ -9,7 +9,9 @@
 #include "console/cvars.h"
 #include "support/fake_application.h"
 #include "draw2d/video.h"
+#include "platform/app_bridge.h"
 #include "platform/input.h"
+#include "runloop/run_loop.h"
 #include "posted_events.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
@@ -267,6 +269,25 @@ TEST_F(InputTest, QuitEventEndsTheEngine)
 	event.type = SDL_QUIT;
 	SDL_PushEvent(&event);
 	EXPECT_THROW(I_GetEvent(), CExitEvent);
+}
+
+TEST_F(InputTest, InputPassTurnsTheApplicationsRunLoop)
+{
+	int ran = 0;
+	RunLoop::main().post([&] { ran++; });
+	Pump();
+	EXPECT_EQ(ran, 1);
+	Pump();
+	EXPECT_EQ(ran, 1);
+}
+
+TEST(SpinRunLoop, RunsTheApplicationsQueuedWorkAlsoWithoutVideo)
+{
+	std::vector<int> ran;
+	RunLoop::main().post([&] { ran.push_back(1); });
+	RunLoop::main().post([&] { ran.push_back(2); });
+	IOS_SpinRunLoop();
+	EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 TEST_F(InputTest, NoPointerCaptureWithoutUseMouse)

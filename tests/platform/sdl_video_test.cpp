@@ -2,6 +2,8 @@
 // window size rules, window events and display indexes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/fake_frame_buffer.h"
@@ -97,6 +99,55 @@ TEST_F(VideoTest, EveryFailedContextTriesTheNextVersion)
 		EXPECT_EQ(Attempts[i], std::make_pair(2, 0));
 		EXPECT_EQ(Profiles[i], SDL_GL_CONTEXT_PROFILE_ES);
 	}
+}
+
+// The first versions fail, a later one makes its context: one window serves
+// every attempt, and the log and the window size settings name the window
+// the application's screen size gave, not a share of the display.
+void* ContextFromThirdAttempt(SDL_Window* window)
+{
+	FailingContext(window);
+	return Attempts.size() == 3 ? reinterpret_cast<void*>(uintptr_t(1)) : nullptr;
+}
+
+TEST_F(VideoTest, OneWindowOfTheScreenSizeIsMadeAndNamedInTheLog)
+{
+	struct Case
+	{
+		const char* screen;
+		int width, height;
+	};
+	for (const Case& c : { Case{ "640x480", 640, 480 }, Case{ "1280x720", 1280, 720 } })
+	{
+		SCOPED_TRACE(c.screen);
+		setenv("VELMOR_SCREEN", c.screen, 1);
+		win_w = -1;
+		win_h = -1;
+		Attempts.clear();
+		Priv::CreateGLContext = ContextFromThirdAttempt;
+		void* context = nullptr;
+		PrintCapture capture;
+		const bool made = Priv::CreateGLWindow(nullptr, context);
+		const std::string log = capture.Take();
+		if (Attempts.empty())
+			GTEST_SKIP() << "the offscreen driver makes no OpenGL window here: " << SDL_GetError();
+		ASSERT_TRUE(made);
+		EXPECT_EQ(Attempts.size(), 3u);
+		int w = 0;
+		int h = 0;
+		SDL_GetWindowSize(Priv::window, &w, &h);
+		EXPECT_EQ(w, c.width);
+		EXPECT_EQ(h, c.height);
+		EXPECT_EQ(*win_w, c.width);
+		EXPECT_EQ(*win_h, c.height);
+		const std::string line = "Creating window [" + std::to_string(c.width) + "x" + std::to_string(c.height) + "]";
+		const size_t first = log.find(line);
+		EXPECT_NE(first, std::string::npos) << log;
+		EXPECT_EQ(log.find("Creating window", first + 1), std::string::npos) << "one window, one line: " << log;
+		Priv::DestroyWindow();
+	}
+	win_w = -1;
+	win_h = -1;
 }
 
 TEST_F(VideoTest, WindowTakesTheScreenSizeAndKeepsTheMinimum)

@@ -146,7 +146,8 @@ TEST_F(X11WindowTest, ExtensionsAndSurfaceOfTheWindow)
 	EXPECT_NE(handle, 0u);
 	auto surface = std::make_shared<VulkanSurface>(instance, VkSurfaceKHR(handle));
 	VulkanRenderDevice device(nullptr, false, surface);
-	EXPECT_NE(device.GetPhysicalDevice(), VkPhysicalDevice(VK_NULL_HANDLE));
+	ASSERT_NE(device.GetDevice(), nullptr);
+	EXPECT_NE(device.GetDevice()->PresentQueue, VkQueue(VK_NULL_HANDLE));
 }
 
 TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)

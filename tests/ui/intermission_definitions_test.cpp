@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../level/mapinfo_support.h"
 #include "../objects/objects_support.h"
+#include "level/level_exits.h"
 #include "level/mapinfo/intermission_definitions.h"
 #include "objects/class_registry.h"
 #include "support/print_capture.h"
@@ -42,6 +44,16 @@ protected:
 		EXPECT_NE(found, nullptr) << name;
 		static FIntermissionDescriptor none;
 		return found != nullptr ? *found : none;
+	}
+
+	// The end sequence a map's "endgame" block built. Its name comes from a
+	// counter that the whole process shares, so it is read from the map's
+	// next level ("enDSeQ" and the name's index), not guessed.
+	FIntermissionDescriptor& EndSequenceOf(const char* map)
+	{
+		const FString& next = Map(map).NextMap;
+		EXPECT_TRUE(IsEndSequence(next.GetChars())) << map << ": " << next.GetChars();
+		return Sequence(FName(ENamedName(strtoll(next.GetChars() + 6, nullptr, 16))).GetChars());
 	}
 };
 
@@ -185,7 +197,7 @@ TEST_F(IntermissionDefinitions, EndgameBlocksBuildSequences)
 	ASSERT_EQ(ParseText("map MAP01 \"One\" { next = endgame { hscroll = \"A\", \"B\", 1 music = \"M\", 0 } }\n"
 						"map MAP02 \"Two\" { next = endgame { cast } }\n"),
 		"");
-	const FIntermissionDescriptor& scroll = Sequence("@EndSequence_0_");
+	const FIntermissionDescriptor& scroll = EndSequenceOf("MAP01");
 	EXPECT_EQ(scroll.mNextSequence, FName("TheEnd"));
 	ASSERT_EQ(scroll.mSteps.Size(), 1u);
 	const auto& scroller = static_cast<const FIntermissionActionScroller&>(*scroll.mSteps[0]);
@@ -198,7 +210,7 @@ TEST_F(IntermissionDefinitions, EndgameBlocksBuildSequences)
 	EXPECT_EQ(scroller.mMusicName, "M");
 	EXPECT_FALSE(scroller.mLoopMusic);
 
-	const FIntermissionDescriptor& cast = Sequence("@EndSequence_1_");
+	const FIntermissionDescriptor& cast = EndSequenceOf("MAP02");
 	EXPECT_EQ(cast.mNextSequence, FName("Doom2Cast"));
 	ASSERT_EQ(cast.mSteps.Size(), 1u);
 	EXPECT_EQ(cast.mSteps[0]->mBackdrop, "$bgcastcall");

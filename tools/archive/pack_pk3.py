@@ -7,7 +7,8 @@ the source tree:
 
   newconsolefont.hex  the glyphs of GNU Unifont's unifont.hex (Debian package
                       "unifont"), one "XXXX:" line of 32 or 64 hexadecimal
-                      digits per code point, sorted by code point
+                      digits per code point, sorted by code point, with the
+                      console's own prompt (0x1C) and cursor (0x0B)
   x11r6rgb.txt        the colour names of X11's rgb.txt (package "x11-common")
   spaldoom.lmp,       the foreign skin palettes (skin_palettes.py)
   spalhtic.lmp
@@ -46,6 +47,38 @@ MINIMUM_GLYPHS = 50000
 
 ZIP_EPOCH = (1980, 1, 1, 0, 0, 0)
 
+# The console draws its input line's prompt with the code 0x1C and its cursor
+# with 0x0B, control codes that no text shows. Unifont has pictures of the
+# control codes there (dashed boxes with their names); the console font has
+# its own prompt, an arrow pointing right at the text, and its own cursor, a
+# block as wide as a narrow cell.
+def narrow_glyph(rows):
+    """32 hexadecimal digits of a glyph given as 16 rows of 8 pixels."""
+    assert len(rows) == 16 and all(len(row) == 8 for row in rows)
+    return "".join(f"{int(row.replace('.', '0').replace('#', '1'), 2):02X}" for row in rows)
+
+
+PROMPT_GLYPH = narrow_glyph([
+    "........",
+    "........",
+    "........",
+    ".#......",
+    ".##.....",
+    ".###....",
+    ".####...",
+    ".#####..",
+    ".####...",
+    ".###....",
+    ".##.....",
+    ".#......",
+    "........",
+    "........",
+    "........",
+    "........",
+])
+CURSOR_GLYPH = narrow_glyph(["........"] * 2 + ["########"] * 12 + ["........"] * 2)
+CONSOLE_GLYPHS = {0x1C: PROMPT_GLYPH, 0x0B: CURSOR_GLYPH}
+
 # The hex-font loader keeps a glyph's byte count in one byte and knows only
 # glyphs 16 rows high, one or two bytes per row: 32 or 64 digits.
 HEX_LINE = re.compile(r"([0-9A-Fa-f]{4}):([0-9A-Fa-f]{32}|[0-9A-Fa-f]{64})")
@@ -67,6 +100,7 @@ def hex_font(text):
         # A later definition of a code point would silently replace the
         # first in the loader; the first one is the font's own.
         glyphs.setdefault(code, match.group(2).upper())
+    glyphs.update(CONSOLE_GLYPHS)
     narrow = sum(1 for data in glyphs.values() if len(data) == 32)
     wide = len(glyphs) - narrow
     if len(glyphs) < MINIMUM_GLYPHS:

@@ -1,5 +1,5 @@
-// The console's looks into the running level for debugging: decals, portal
-// groups, 3D floors, compatibility words, angle conversion and the
+// The console's looks into the running level for debugging: dynamic lights,
+// decals, portal groups, 3D floors, compatibility words, angle conversion and the
 // renderer's capabilities, and the "interpolations" statistics page.
 
 #include <cmath>
@@ -9,14 +9,20 @@
 
 #include "console/dispatch.h"
 #include "game/display/display.h"
+#include "level/dynamic_light.h"
+#include "render/scene/surface_lights.h"
 #include "render/scene/view_setup.h"
+#include "textures/textures.h"
 #include "simulation/actors/level_serialization.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/printf.h"
 #include "utility/stats.h"
 #include "world/net_command_stream.h"
+#include "world/actor.h"
 #include "world/player.h"
+#include "world/sprites.h"
 #include "world/world_state.h"
 
 namespace
@@ -113,14 +119,51 @@ Stat_interpolations InterpolationsStat;
 
 CCMD(listlights)
 {
-	// The light records do not carry their colours, radii and lit surfaces
-	// yet; a listing without them would only mislead.
-	Printf("listlights: dynamic light details are not available in this build.\n");
-}
-
-CCMD(printsections)
-{
-	Printf("printsections: render sections are not available in this build.\n");
+	if (Level == nullptr)
+	{
+		return;
+	}
+	int lights = 0;
+	int shadowMapped = 0;
+	int walls = 0;
+	int sectors = 0;
+	Printf("Lights for %s\n", Level->MapName.GetChars());
+	for (FDynamicLight* light = Level->lights; light != nullptr; light = light->nextLight)
+	{
+		lights++;
+		if (light->castsShadows)
+		{
+			shadowMapped++;
+		}
+		// Clears a link to an actor on its way out, which must not be read.
+		AActor* target = LightTarget(light);
+		Printf("%s at (%f, %f, %f), color = 0x%02x%02x%02x, radius = %f %s %s",
+			target != nullptr ? target->GetClass()->TypeName() : "(none)", light->Pos.X, light->Pos.Y,
+			light->Pos.Z, light->colorArgs[LIGHT_RED] & 0xFF, light->colorArgs[LIGHT_GREEN] & 0xFF,
+			light->colorArgs[LIGHT_BLUE] & 0xFF, LightRadius(light), light->IsAttenuated() ? "attenuated" : "",
+			light->castsShadows ? "shadowmapped" : "");
+		if (target != nullptr && target->sprite >= 0 && unsigned(target->sprite) < SpriteDefinitions.Size())
+		{
+			const FTextureID frame =
+				SpriteDefinitions[unsigned(target->sprite)].GetSpriteFrame(target->frame, 0, 0, nullptr);
+			const FGameTexture* picture = TexMan.GetGameTexture(frame);
+			Printf(", frame = %s ", picture != nullptr ? picture->GetName().GetChars() : "");
+		}
+		int lightWalls = 0;
+		for (const FLightNode* node = light->touchingSides; node != nullptr; node = node->nextTarget)
+		{
+			lightWalls++;
+		}
+		int lightSectors = 0;
+		for (const FLightNode* node = light->touchingSections; node != nullptr; node = node->nextTarget)
+		{
+			lightSectors++;
+		}
+		Printf("- %d walls, %d sectors\n", lightWalls, lightSectors);
+		walls += lightWalls;
+		sectors += lightSectors;
+	}
+	Printf("%i dynamic lights, %d shadowmapped, %d walls, %d sectors\n\n\n", lights, shadowMapped, walls, sectors);
 }
 
 CCMD(countdecals)

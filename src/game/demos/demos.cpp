@@ -188,14 +188,13 @@ EDemoHeader ReadDemoHeader(FByteReader chunk, FString& mapname)
 	return EDemoHeader::Read;
 }
 
-// Replaces the body by its inflated form; false (with the reason printed)
-// when it does not inflate to exactly the size the demo states.
-bool InflateDemoBody(uint32_t uncompressedSize)
+// Replaces the body by its inflated form; the reason when it does not
+// inflate to exactly the size the demo states, else empty.
+FString InflateDemoBody(uint32_t uncompressedSize)
 {
 	if (uncompressedSize > MAXDEMOBODYSIZE)
 	{
-		Printf("Could not decompress demo! %s\n", "Stated size too large");
-		return false;
+		return FStringf("Could not decompress demo! %s\n", "Stated size too large");
 	}
 	uint8_t* inflated = static_cast<uint8_t*>(M_Malloc(std::max<size_t>(uncompressedSize, 1)));
 	uLongf length = uncompressedSize;
@@ -209,15 +208,14 @@ bool InflateDemoBody(uint32_t uncompressedSize)
 	if (result != Z_OK)
 	{
 		M_Free(inflated);
-		Printf("Could not decompress demo! %s\n", M_ZLibError(result).GetChars());
-		return false;
+		return FStringf("Could not decompress demo! %s\n", M_ZLibError(result).GetChars());
 	}
 	M_Free(demobuffer);
 	demobuffer = demobodyspot = demo_p = inflated;
 	demolength = uncompressedSize;
 	qvembodyend = qvemformend = inflated + uncompressedSize;
 	democompspot = nullptr;
-	return true;
+	return FString();
 }
 
 // Ends playback at a body that stops inside a message, as its end does.
@@ -420,7 +418,12 @@ void G_ReadDemoTiccmd(ticcmd_t* cmd, int player)
 	}
 }
 
-bool G_ProcessIFFDemo(FString& mapname)
+namespace
+{
+
+// Reads the chunks of the demo in the buffer: why it cannot be played, or
+// empty when it can.
+FString ReadIFFDemo(FString& mapname)
 {
 	demoplayback = true;
 	for (int i = 0; i < MAXPLAYERS; i++)
@@ -440,14 +443,12 @@ bool G_ProcessIFFDemo(FString& mapname)
 	qvemformend = demobuffer + std::min<uint64_t>(statedEnd, demolength);
 	if (form.ReadInt32() != DEMO_ID_QVEM || form.Failed())
 	{
-		Printf("Not a Velmor demo file!\n");
-		return true;
+		return "Not a Velmor demo file!\n";
 	}
 	// A form too short for its own type leaves no room for chunks.
 	if (qvemformend < form.Position())
 	{
-		Printf("Demo is mangled!\n");
-		return true;
+		return "Demo is mangled!\n";
 	}
 
 	FByteReader chunks(form.Position(), size_t(qvemformend - form.Position()));
@@ -461,8 +462,7 @@ bool G_ProcessIFFDemo(FString& mapname)
 		const uint32_t length = uint32_t(chunks.ReadInt32());
 		if (chunks.Failed() || uint64_t(length) + (length & 1) > chunks.Remaining())
 		{
-			Printf("Demo is mangled!\n");
-			return true;
+			return "Demo is mangled!\n";
 		}
 		const uint8_t* data = chunks.Position();
 		FByteReader chunk(data, length);
@@ -474,11 +474,9 @@ bool G_ProcessIFFDemo(FString& mapname)
 			switch (ReadDemoHeader(chunk, mapname))
 			{
 			case EDemoHeader::TooNew:
-				Printf("Demo requires a newer version of Velmor!\n");
-				return true;
+				return "Demo requires a newer version of Velmor!\n";
 			case EDemoHeader::Mangled:
-				Printf("Demo is mangled!\n");
-				return true;
+				return "Demo is mangled!\n";
 			case EDemoHeader::Read:
 				headerRead = true;
 				break;
@@ -498,8 +496,7 @@ bool G_ProcessIFFDemo(FString& mapname)
 			// The number indexes the eight player slots.
 			if (chunk.Failed() || player >= MAXPLAYERS)
 			{
-				Printf("Demo is mangled!\n");
-				return true;
+				return "Demo is mangled!\n";
 			}
 			if (!playeringame[player])
 			{
@@ -526,8 +523,7 @@ bool G_ProcessIFFDemo(FString& mapname)
 			uncompressedSize = uint32_t(chunk.ReadInt32());
 			if (chunk.Failed())
 			{
-				Printf("Demo is mangled!\n");
-				return true;
+				return "Demo is mangled!\n";
 			}
 			break;
 
@@ -544,40 +540,73 @@ bool G_ProcessIFFDemo(FString& mapname)
 
 	if (!headerRead)
 	{
-		Printf("Demo has no header!\n");
-		return true;
+		return "Demo has no header!\n";
 	}
 	if (numPlayers == 0)
 	{
-		Printf("Demo has no players!\n");
-		return true;
+		return "Demo has no players!\n";
 	}
 	if (!bodyFound)
 	{
-		Printf("Demo has no BODY chunk!\n");
-		return true;
+		return "Demo has no BODY chunk!\n";
 	}
 	if (numPlayers > 1)
 	{
 		netgame = multiplayer = true;
 	}
-	if (uncompressedSize != 0 && !InflateDemoBody(uncompressedSize))
+	if (uncompressedSize != 0)
 	{
-		return true;
+		FString failure = InflateDemoBody(uncompressedSize);
+		if (failure.IsNotEmpty())
+		{
+			return failure;
+		}
 	}
 	demo_p = demobodyspot;
-	return false;
+	return FString();
+}
+
+}
+
+bool G_ProcessIFFDemo(FString& mapname)
+{
+	const FString failure = ReadIFFDemo(mapname);
+	if (failure.IsEmpty())
+	{
+		return false;
+	}
+	Printf("%s", failure.GetChars());
+	return true;
 }
 
 namespace
 {
-// A demo that cannot be played ends a timed run's one-tic-per-pass mode: with
-// nothing to play, the loop would run empty tics as fast as the processor
-// allows, for ever.
-void StopTimingDemo()
+// A demo that cannot be played. One asked for by name (-playdemo, -timedemo,
+// the console's commands) in a timing or a run that draws nothing has nobody
+// at the console to read why, and the run would wait there for ever: it ends
+// with the reason and a failure status. Anywhere else the reason is the
+// console's, raised as the recoverable error it is or printed.
+enum class EDemoFailure
 {
-	timingdemo = false;
-	singletics = false;
+	Raised,
+	Printed,
+};
+
+void RefuseDemo(const FString& reason, EDemoFailure how)
+{
+	if (timingdemo || (singledemo && nodrawers))
+	{
+		timingdemo = false;
+		singletics = false;
+		FString message = reason;
+		message.StripRight("\n");
+		I_FatalError("%s", message.GetChars());
+	}
+	if (how == EDemoFailure::Raised)
+	{
+		I_Error("%s", reason.GetChars());
+	}
+	Printf("%s", reason.GetChars());
 }
 
 // A title demo the engine cannot play is passed over and the loop goes on
@@ -623,8 +652,7 @@ void G_DoPlayDemo()
 		FileSys::FileReader reader;
 		if (!reader.OpenFile(filename.GetChars()))
 		{
-			StopTimingDemo();
-			I_Error("Unable to open demo '%s'", filename.GetChars());
+			RefuseDemo(FStringf("Unable to open demo '%s'", filename.GetChars()), EDemoFailure::Raised);
 		}
 		const int64_t length = reader.GetLength();
 		demobuffer = static_cast<uint8_t*>(M_Malloc(size_t(std::max<int64_t>(length, 1))));
@@ -632,8 +660,7 @@ void G_DoPlayDemo()
 		if (reader.Read(demobuffer, length) != length)
 		{
 			FreeDemoBuffer();
-			StopTimingDemo();
-			I_Error("Unable to read demo '%s'", filename.GetChars());
+			RefuseDemo(FStringf("Unable to read demo '%s'", filename.GetChars()), EDemoFailure::Raised);
 		}
 	}
 
@@ -649,34 +676,33 @@ void G_DoPlayDemo()
 	{
 		C_ForgetCVars();
 		FreeDemoBuffer();
-		// A demo asked for by name (-playdemo, -timedemo) is an error; the
-		// title loop's are skipped.
-		const bool asked = singledemo || timingdemo;
-		StopTimingDemo();
-		if (asked)
+		// A demo asked for by name is an error; the title loop's are skipped.
+		if (singledemo || timingdemo)
 		{
-			I_Error("Cannot play non-Velmor demos.\n");
+			RefuseDemo("Cannot play non-Velmor demos.\n", EDemoFailure::Raised);
 		}
 		SkipTitleDemo("not a Velmor demo");
 		return;
 	}
 
 	FString mapname;
-	if (G_ProcessIFFDemo(mapname))
+	const FString failure = ReadIFFDemo(mapname);
+	if (failure.IsNotEmpty())
 	{
 		if (!singledemo && !timingdemo)
 		{
-			// The reader has said what is wrong with it; the players and
-			// settings it began to read are put back as after a demo's end.
+			// The players and settings the reader began to read are put
+			// back as after a demo's end.
+			Printf("%s", failure.GetChars());
 			G_CheckDemoStatus();
 			SkipTitleDemo(nullptr);
 			return;
 		}
 		C_RestoreCVars();
 		FreeDemoBuffer();
-		StopTimingDemo();
 		gameaction = ga_nothing;
 		demoplayback = false;
+		RefuseDemo(failure, EDemoFailure::Printed);
 		return;
 	}
 
@@ -695,11 +721,9 @@ void G_DoPlayDemo()
 	else if (::Level == nullptr || ::Level->sectors.Size() == 0)
 	{
 		demonew = false;
-		const bool asked = singledemo || timingdemo;
-		StopTimingDemo();
-		if (asked)
+		if (singledemo || timingdemo)
 		{
-			I_Error("Cannot play demo without its savegame\n");
+			RefuseDemo("Cannot play demo without its savegame\n", EDemoFailure::Raised);
 		}
 		G_CheckDemoStatus();
 		SkipTitleDemo("it continues a savegame");
@@ -748,7 +772,7 @@ bool G_CheckDemoStatus()
 				// quits normally, and a demo shorter than one real tic
 				// still gets a rate.
 				const int tics = std::max(realTics, 1);
-				Printf("timed %i gametics in %i realtics (%.1f fps)\n(This is not really an error.)", gametic, tics,
+				Printf("timed %i gametics in %i realtics (%.1f fps)\n(This is not really an error.)\n", gametic, tics,
 					double(float(gametic) / float(tics) * 35.f));
 				timingdemo = false;
 				throw CExitEvent(0);

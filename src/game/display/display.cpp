@@ -85,7 +85,6 @@ void DrawFrameRate(F2DDrawer* drawer)
 {
 	if (NewConsoleFont == nullptr)
 		return;
-	CalcFps();
 	char text[64];
 	snprintf(text, sizeof(text), "%2llu ms (%3llu fps)", (unsigned long long)LastFrameLength,
 		(unsigned long long)LastFrameRate);
@@ -263,30 +262,30 @@ void DrawView()
 	V_DrawBlend(viewSector);
 }
 
-// The level's automap over the view, down to the status bar's top, or over
-// the whole view when the alternative HUD shares a full-screen view with it.
+// What the status bar draws over a level: the bar, the full-screen HUD, the
+// alternative HUD or nothing, as the view size asks.
+EHudState FrameHudState()
+{
+	if (hud_toggled || screenblocks > 11)
+		return HUD_None;
+	if (FullscreenHudShown)
+		return hud_althud ? HUD_AltHud : HUD_Fullscreen;
+	return HUD_StatusBar;
+}
+
 void DrawAutomap(F2DDrawer* drawer)
 {
-	if (!automapactive)
-		return;
-	int height = StatusBar != nullptr ? StatusBar->BarTop : drawer->GetHeight();
-	if (hud_althud && ViewHeight == drawer->GetHeight())
-		height = ViewHeight;
-	AM_Drawer(height);
+	if (automapactive)
+		AM_Drawer(AutomapHeight(drawer->GetHeight()));
 }
 
 // The status bar's passes over a level: under the HUD, the bar or HUD
-// itself, and over it (messages, notices, log), in the HUD state the view
-// size asks for.
+// itself, and over it (messages, notices, log).
 void DrawStatusBar(F2DDrawer* drawer)
 {
 	if (StatusBar == nullptr)
 		return;
-	EHudState state = HUD_StatusBar;
-	if (hud_toggled || screenblocks > 11)
-		state = HUD_None;
-	else if (FullscreenHudShown)
-		state = hud_althud ? HUD_AltHud : HUD_Fullscreen;
+	const EHudState state = FrameHudState();
 	if (!automapactive || viewactive)
 		StatusBar->RefreshViewBorder();
 	const double ticFrac = MainViewpoint.TicFrac;
@@ -321,6 +320,16 @@ uint32_t D_RendererCaps(int renderMode, int tonemap, bool voxels)
 	if (voxels)
 		caps |= 0x1000;
 	return caps;
+}
+
+int AutomapHeight(int screenHeight)
+{
+	// The bar's strip is only there while the bar is drawn: a full-screen
+	// HUD, or none, leaves the whole view to the map, which would otherwise
+	// show the 3D view through a band as high as the strip.
+	if (StatusBar == nullptr || (FrameHudState() != HUD_StatusBar && ViewHeight == screenHeight))
+		return screenHeight;
+	return StatusBar->BarTop;
 }
 
 void CalcFps()
@@ -405,6 +414,10 @@ void D_Display()
 
 	FrameTime = I_msTimeFS();
 	activeFrameBuffer->frameTime = int64_t(FrameTime);
+	// Once a frame: the frame-rate display and "stat fps" both show this
+	// frame's figures, and a second count in the same frame would measure
+	// a frame of 0 ms.
+	CalcFps();
 	CheckBench();
 	activeFrameBuffer->BeginFrame();
 	texAnimator.UpdateAnimations(FrameTime);
@@ -484,7 +497,6 @@ public:
 	Stat_fps() : FStat("fps") {}
 	FString GetStats() override
 	{
-		CalcFps();
 		return FStringf("%2llu ms (%3llu fps)", (unsigned long long)LastFrameLength, (unsigned long long)LastFrameRate);
 	}
 };

@@ -15,7 +15,7 @@ extern const char* IconName;
 // Cycle-counter span of the last drawn frame.
 extern uint64_t FrameCycles;
 
-// Frame-rate state of CalcFps.
+// Frame-rate state of CalcFps, which the display runs once a frame.
 extern uint64_t LastFrameTime;
 extern uint64_t LastFrameLength;
 extern uint64_t LastFrameRate;
@@ -30,6 +30,9 @@ void D_Display();
 // set, and their true values back afterwards.
 void D_Render(const std::function<void()>& action, bool interpolate);
 void D_PageDrawer();
+// How far down from the top the automap reaches on a screen of the height:
+// to the status bar's top where the bar is drawn, else over the whole view.
+int AutomapHeight(int screenHeight);
 void CalcFps();
 // The console, menus, frame rate, tic dots, palette view and statistics:
 // drawn last, over a normal frame and over every frame of a wipe.

@@ -1110,6 +1110,7 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		D_InstallConsoleCallbacks();
 		SetConsoleNotifyBuffer();
 		InstallButtons();
 		D_InstallSystemCallbacks();

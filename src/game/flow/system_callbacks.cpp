@@ -6,8 +6,11 @@
 #include <strings.h>
 
 #include "game/cheats/cheat_permission.h"
+#include "console/buttons.h"
+#include "console/cvar_callbacks.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
+#include "console/events.h"
 #include "console/game_state.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
@@ -16,6 +19,7 @@
 #include "game/configuration/game_config_file.h"
 #include "game/flow/game_ticker.h"
 #include "game/network/network.h"
+#include "game/network/tic_building.h"
 #include "world/world_state.h"
 #include "game/display/window_title.h"
 #include "game/display/wipes.h"
@@ -28,6 +32,7 @@
 #include "scripting/vm/vm.h"
 #include "world/player.h"
 #include "world/actor.h"
+#include "world/user_info.h"
 #include "textures/textures.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
@@ -42,6 +47,8 @@ EXTERN_CVAR(Int, vid_rendermode)
 EXTERN_CVAR(Int, screenblocks)
 EXTERN_CVAR(Bool, r_drawplayersprites)
 EXTERN_CVAR(Bool, show_messages)
+EXTERN_CVAR(Bool, freelook)
+EXTERN_CVAR(Bool, lookstrafe)
 
 CVAR(Int, vid_renderer, 1, 0)
 CVAR(Int, wipetype, 1, Archived)
@@ -189,6 +196,50 @@ bool CaptureModeInGame()
 	default:
 		return gamestate == GS_LEVEL;
 	}
+}
+
+// Both shift keys of the game's key codes.
+constexpr int KeyLeftShift = 0x2A;
+constexpr int KeyRightShift = 0x36;
+
+bool ButtonHeld(const char* name)
+{
+	const FButtonStatus* button = buttonMap.FindButton(name);
+	return button != nullptr && button->IsDown;
+}
+
+// Mouse motion turns and tilts the view as it is posted, not a tic later
+// when the queue drains: aiming then follows the hand at any frame rate.
+// What the view took is cleared from the event; what is left (walking,
+// strafing) is queued for the game's responder.
+bool DispatchEvent(event_t* event)
+{
+	if ((event->type == EV_KeyDown || event->type == EV_KeyUp) &&
+		(event->data1 == KeyLeftShift || event->data1 == KeyRightShift))
+	{
+		shiftState = event->type == EV_KeyDown;
+		return false;
+	}
+	if (event->type != EV_Mouse || menuactive != MENU_Off || ConsoleState == c_down || ConsoleState == c_falling ||
+		paused)
+	{
+		return false;
+	}
+	// A script handler that took the motion has dealt with it: queued, it
+	// would see the same motion once more.
+	if (Level != nullptr && Level->localEventManager.Responder(event))
+		return true;
+	if (ButtonHeld("mlook") || freelook)
+	{
+		G_AddViewPitch(int(event->y * m_pitch * 16.0), true);
+		event->y = 0;
+	}
+	if (!ButtonHeld("strafe") && !lookstrafe)
+	{
+		G_AddViewAngle(int(event->x * m_yaw * 16.0), true);
+		event->x = 0;
+	}
+	return event->x == 0 && event->y == 0;
 }
 
 void ConsoleToggled(int state)
@@ -409,6 +460,7 @@ void System_CrashInfo(char* buffer, size_t size, const char* separator)
 void D_InstallSystemCallbacks()
 {
 	SystemHooks.G_Responder = &G_Responder;
+	SystemHooks.DispatchEvent = &DispatchEvent;
 	SystemHooks.System_WantGuiCapture = &WantGuiCapture;
 	SystemHooks.System_WantNativeMouse = &WantNativeMouse;
 	SystemHooks.System_CaptureModeInGame = &CaptureModeInGame;
@@ -428,6 +480,31 @@ void D_InstallSystemCallbacks()
 	SystemHooks.System_GetLocationDescription = &LocationDescription;
 	SystemHooks.SoftwareRendererShown = &SoftwareRendererShown;
 	VMSpriteNameHook = &SpriteNameHook;
+}
+
+namespace
+{
+
+// Latched settings wait for the next game, except while none can run (the
+// full console, start-up), where they take effect at once.
+bool LatchedChangesWait()
+{
+	return gamestate != GS_FULLCONSOLE && gamestate != GS_STARTUP;
+}
+
+ConsoleCallbacks GameConsoleCallbacks = {
+	&D_UserInfoChanged,
+	&D_SendServerInfoChange,
+	&D_SendServerFlagChange,
+	&G_GetUserCVar,
+	&LatchedChangesWait,
+};
+
+}
+
+void D_InstallConsoleCallbacks()
+{
+	C_InstallHandlers(&GameConsoleCallbacks);
 }
 
 void Mlook_ReleaseHandler()

@@ -11,6 +11,12 @@
 // anything can use them.
 void D_InstallSystemCallbacks();
 
+// Hands the console the game's side of its variables: user-info changes
+// sent to every node, server settings through the network game (refused to
+// all but the settings controllers), the players' own copies of user-info
+// variables and the test for latched changes. GameMain calls it first.
+void D_InstallConsoleCallbacks();
+
 // Hides or restores the HUD, weapon sprites and messages ("togglehud").
 void D_ToggleHud();
 

@@ -1,5 +1,7 @@
 #include "render/scene/level_render_data.h"
 
+#include <cstdint>
+
 #include "level/level_locals.h"
 #include "level/interpolation_path.h"
 #include "draw2d/frame_buffer.h"
@@ -15,10 +17,15 @@ void CreateVBO(FLevelLocals* level)
 	CreateVBO(activeFrameBuffer->flatVertices, level->sectors);
 }
 
-// The lightmaps: until the scene renderer draws them there is nothing to
-// prepare.
-void InitLightmap(uint32_t, uint32_t, const TArray<uint16_t>&)
+// The device takes the texels to the GPU and releases the level's copy;
+// a device without light maps (the software renderer) leaves it alone.
+void InitLightmap(uint32_t textureSize, uint32_t textureCount, TArray<uint16_t>& texels)
 {
+	if (activeFrameBuffer == nullptr) return;
+	// Sizes beyond an int come from a broken lump: the device refuses a
+	// size of 0 with its message.
+	const auto deviceSize = [](uint32_t value) { return value > uint32_t(INT32_MAX) ? 0 : int(value); };
+	activeFrameBuffer->InitLightmap(deviceSize(textureSize), deviceSize(textureCount), texels);
 }
 
 void CreateLevelAABBTree(FLevelLocals* level)

@@ -16,7 +16,9 @@ struct FLevelLocals;
 void CreateSections(FLevelLocals* level);
 void PrintSections(FLevelLocals* level);
 void CreateVBO(FLevelLocals* level);
-void InitLightmap(uint32_t textureSize, uint32_t textureCount, const TArray<uint16_t>& texels);
+// Hands the level's light-map texels to the device, which uploads them and
+// empties the array.
+void InitLightmap(uint32_t textureSize, uint32_t textureCount, TArray<uint16_t>& texels);
 // The shadow maps' tree over the one-sided lines, and the level as one
 // triangle mesh: built by the map loader after the geometry, deleted with
 // the level.

@@ -1,72 +1,35 @@
 #pragma once
-// The Vulkan backend's start: the instance, the window surface it draws to
-// and the render device, which is the frame buffer of a Vulkan window. Every
-// failure is a CVulkanError, on which the window layer falls back to OpenGL.
+// The Vulkan backend's start: the render device is the frame buffer of a
+// Vulkan window. It chooses the GPU and makes the logical device through
+// the object library (render/vulkan/wrapper); every failure is a
+// CVulkanError, on which the window layer falls back to OpenGL.
 
 #include <memory>
 #include <vector>
 
-#include <vulkan/vulkan.h>
-
 #include "platform/sdl_video.h"
-#include "utility/engine_errors.h"
+#include "render/vulkan/wrapper/device.h"
+#include "render/vulkan/wrapper/surface.h"
 
-[[noreturn]] void VulkanError(const char* text);
-
-class VulkanInstance
-{
-public:
-	explicit VulkanInstance(VkInstance instance) : Instance(instance) {}
-	~VulkanInstance();
-	VulkanInstance(const VulkanInstance&) = delete;
-	VulkanInstance& operator=(const VulkanInstance&) = delete;
-
-	VkInstance Instance;
-};
-
-class VulkanInstanceBuilder
-{
-public:
-	VulkanInstanceBuilder& DebugLayer(bool enable);
-	VulkanInstanceBuilder& RequireExtension(const char* name);
-	std::shared_ptr<VulkanInstance> Create();
-
-private:
-	bool WantDebugLayer = false;
-	std::vector<const char*> Extensions;
-};
-
-class VulkanSurface
-{
-public:
-	VulkanSurface(std::shared_ptr<VulkanInstance> instance, VkSurfaceKHR surface);
-	~VulkanSurface();
-	VulkanSurface(const VulkanSurface&) = delete;
-	VulkanSurface& operator=(const VulkanSurface&) = delete;
-
-	std::shared_ptr<VulkanInstance> Instance;
-	VkSurfaceKHR Surface;
-};
-
-// The frame buffer of a Vulkan window: a physical device that can present
-// to the surface, with one queue family that draws and presents.
 class VulkanRenderDevice : public SystemBaseFrameBuffer
 {
 public:
+	// Chooses the device that vk_device names among the ranked ones that
+	// can draw and present to the surface, and makes its logical device.
 	VulkanRenderDevice(void* hMonitor, bool fullscreen, std::shared_ptr<VulkanSurface> surface);
 
-	// The logical device, queues and managers come with the rest of the
-	// backend; the physical device is chosen by the constructor.
+	// The managers come with the rest of the backend.
 	void InitializeState() override {}
 
-	VkPhysicalDevice GetPhysicalDevice() const { return PhysicalDevice; }
-	uint32_t GetQueueFamily() const { return QueueFamily; }
+	VulkanDevice* GetDevice() const { return mDevice.get(); }
 
 private:
-	std::shared_ptr<VulkanSurface> Surface;
-	VkPhysicalDevice PhysicalDevice = VK_NULL_HANDLE;
-	uint32_t QueueFamily = 0;
+	std::shared_ptr<VulkanDevice> mDevice;
 };
+
+// The devices the last render device could use, best first: the index is
+// the value of vk_device that selects one.
+extern std::vector<VulkanCompatibleDevice> CompatibleDeviceList;
 
 // Makes the render device on a surface; a test puts a failing maker here to
 // see the video driver fall back to OpenGL.

@@ -29,6 +29,7 @@
 #include "ui/menu/message_box.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "utility/system_hooks.h"
 
 IMPLEMENT_CLASS(DMenu, false, true)
 IMPLEMENT_POINTERS_START(DMenu)
@@ -86,6 +87,10 @@ void FinishClosing()
 {
 	menuactive = MENU_Off;
 	RestoreScaleOverride();
+	if (SystemHooks.MenuClosed != nullptr)
+	{
+		SystemHooks.MenuClosed();
+	}
 }
 
 // The function the object's class uses for a virtual declared in the
@@ -349,6 +354,17 @@ DMenu* CurrentMenu()
 	return currentMenu;
 }
 
+FMenuCleanScale::FMenuCleanScale()
+{
+	// With the override in place the factors are the design's already, and
+	// it puts the interface's back itself when the menus close, which may
+	// happen inside this scope: restoring here would undo that.
+	if (scaleOverride == nullptr)
+	{
+		scale.emplace();
+	}
+}
+
 void M_StartControlPanel(bool makeSound, bool scaleOverrideWanted)
 {
 	OnMenuOpen(makeSound);
@@ -477,6 +493,7 @@ void M_PreviousMenu()
 void M_Ticker()
 {
 	MenuTime++;
+	const FMenuCleanScale scale;
 	if (currentMenu != nullptr && menuactive != MENU_Off)
 	{
 		currentMenu->CallTicker();
@@ -510,6 +527,7 @@ void M_Drawer()
 	{
 		System_M_Dim();
 	}
+	const FMenuCleanScale scale;
 	if (transition.outgoing != nullptr && transition.Draw())
 	{
 		return;

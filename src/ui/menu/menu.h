@@ -4,7 +4,9 @@
 // the slide between two menus, and the hooks the game fills.
 
 #include <cstdint>
+#include <optional>
 
+#include "draw2d/draw.h"
 #include "objects/object.h"
 #include "utility/name.h"
 
@@ -110,6 +112,18 @@ void M_CreateMenuDelegate(FName className);
 
 DMenu* CurrentMenu();
 void M_StartControlPanel(bool makeSound, bool scaleOverride = false);
+// The menus are laid out for 320x200 and draw and take input at that
+// design's clean scale, as large as it fits, even where the interface's own
+// is smaller: M_Responder, M_Ticker and M_Drawer each run inside one of
+// these. A menu that asked for the scale override has those factors already.
+class FMenuCleanScale
+{
+public:
+	FMenuCleanScale();
+
+private:
+	std::optional<FCleanScaleFor320x200> scale;
+};
 void M_SetMenu(FName menu, int param = -1);
 void M_ActivateMenu(DMenu* menu);
 void M_ClearMenus();

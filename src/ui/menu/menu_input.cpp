@@ -188,6 +188,7 @@ bool M_Responder(event_t* event)
 	{
 		return false;
 	}
+	const FMenuCleanScale scale;
 	DMenu* menu = CurrentMenu();
 	if (menu != nullptr && menuactive != MENU_Off)
 	{

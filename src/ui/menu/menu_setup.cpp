@@ -5,6 +5,7 @@
 
 #include "common/audio/music/instrument_banks.h"
 #include "common/audio/music/music_settings.h"
+#include "common/audio/music/soundfonts.h"
 #include "common/audio/sound/al_option_lists.h"
 #include "console/quoted_argument.h"
 #include "objects/garbage_collector.h"
@@ -117,5 +118,12 @@ void M_CreateMenus()
 
 TArray<FSoundFontInfo> M_GetSoundFonts()
 {
-	return {};
+	// A copy: the menus keep their list while the manager's may be scanned
+	// again.
+	TArray<FSoundFontInfo> fonts;
+	for (const FSoundFontEntry& entry : sfmanager.GetList())
+	{
+		fonts.Push({entry.mName, entry.mFilename, entry.type});
+	}
+	return fonts;
 }

@@ -13,7 +13,7 @@ struct FSoundFontInfo
 	int kind = 0;
 };
 
-// Empty until the sound-font manager scans the sound-font folders.
+// The sound fonts and banks the sound-font manager found at music start-up.
 TArray<FSoundFontInfo> M_GetSoundFonts();
 // `variable "name"` with the name quoted for the console; empty for a name
 // with control characters, which no command may carry.

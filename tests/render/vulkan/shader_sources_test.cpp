@@ -16,11 +16,11 @@
 #include <vector>
 
 #include <sys/wait.h>
-#include <vulkan/vulkan.h>
 
 #include "filesystem/filesystem.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/vulkan/shader_sources.h"
+#include "render/vulkan/wrapper/loader.h"
 #include "support/graphics_libraries.h"
 #include "support/postprocess_shaders.h"
 #include "support/shader_archive.h"
@@ -204,6 +204,11 @@ public:
 	ValidatedDevice()
 	{
 		velmortest::KeepGraphicsLibrariesLoaded();
+		if (LoadVulkanImplementation() != VK_SUCCESS)
+		{
+			reason = "no Vulkan loader";
+			return;
+		}
 		uint32_t count = 0;
 		vkEnumerateInstanceLayerProperties(&count, nullptr);
 		std::vector<VkLayerProperties> layers(count);
@@ -232,6 +237,7 @@ public:
 			reason = "no Vulkan instance";
 			return;
 		}
+		volkLoadInstance(instance);
 		auto createMessenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
 			vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
 		VkDebugUtilsMessengerCreateInfoEXT watch{};
@@ -270,7 +276,9 @@ public:
 		{
 			reason = "no logical device";
 			device = VK_NULL_HANDLE;
+			return;
 		}
+		volkLoadDevice(device);
 	}
 	~ValidatedDevice()
 	{

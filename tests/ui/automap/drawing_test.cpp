@@ -55,20 +55,28 @@ protected:
 		savedClean[1] = CleanYfac;
 		CleanXfac = CleanYfac = 1;
 		ModColors.defined = ModOverlayColors.defined = false;
-		for (const char* name : { "am_colorset", "am_customcolors", "am_showtriggerlines", "am_linealpha",
-				 "am_linethickness", "am_lineantialiasing", "am_drawmapback", "am_map_secrets" })
-		{
-			FindCVar(name, nullptr)->ResetToDefault();
-		}
+		ResetSettings();
 	}
 
+	// The settings the cases change are the whole process's: the automap
+	// tests of other suites draw with their defaults.
 	void TearDown() override
 	{
 		drawer2D = savedDrawer;
 		CleanXfac = savedClean[0];
 		CleanYfac = savedClean[1];
 		ModColors.defined = ModOverlayColors.defined = false;
+		ResetSettings();
 		AutomapTest::TearDown();
+	}
+
+	static void ResetSettings()
+	{
+		for (const char* name : { "am_colorset", "am_customcolors", "am_showtriggerlines", "am_linealpha",
+				 "am_linethickness", "am_lineantialiasing", "am_drawmapback", "am_map_secrets" })
+		{
+			FindCVar(name, nullptr)->ResetToDefault();
+		}
 	}
 
 	// Scale 1, the window's corner at the map's origin, a full 640x400 frame.

@@ -10,6 +10,7 @@
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "ui/menu/message_box.h"
+#include "utility/system_hooks.h"
 
 EXTERN_CVAR(Bool, m_blockcontrollers)
 
@@ -194,6 +195,39 @@ TEST_F(MenuFramework, ClosingReturnsToTheParentAndTheLastClosesTheSystem)
 	M_PreviousMenu();
 	EXPECT_EQ(Current(), nullptr);
 	EXPECT_EQ(menuactive, MENU_Off) << "no game stays paused behind no menu";
+}
+
+int MenusClosed = 0;
+
+// The closed hook runs once when the last menu goes, however it goes, and
+// not while a menu is left or when nothing was open.
+TEST_F(MenuFramework, TheClosedHookRunsWhenTheLastMenuGoes)
+{
+	const SystemCallbacks saved = SystemHooks;
+	SystemHooks.MenuClosed = [] { MenusClosed++; };
+	struct Case
+	{
+		const char* how;
+		void (*close)();
+	};
+	const Case cases[] = {
+		{"cleared", [] { M_ClearMenus(); }},
+		{"previous of the last", [] { M_PreviousMenu(); M_PreviousMenu(); }},
+		{"closed by itself", [] { CurrentMenu()->Close(); CurrentMenu()->Close(); }},
+	};
+	for (const Case& c : cases)
+	{
+		MenusClosed = 0;
+		OpenMain();
+		M_SetMenu(FName("Second"), -1);
+		c.close();
+		EXPECT_EQ(Current(), nullptr) << c.how;
+		EXPECT_EQ(MenusClosed, 1) << c.how;
+	}
+	MenusClosed = 0;
+	M_ClearMenus();
+	EXPECT_EQ(MenusClosed, 0) << "nothing was open";
+	SystemHooks = saved;
 }
 
 TEST_F(MenuFramework, AnimatedReturnKeepsTheClosedMenuForItsSlide)

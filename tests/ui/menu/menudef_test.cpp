@@ -219,8 +219,61 @@ TEST_F(MenuDef, EngineMadeCommandItemsAreSafe)
 
 } // namespace
 
+#include "common/audio/music/soundfonts.h"
 #include "console/command_line.h"
 #include "ui/menu/sound_font_list.h"
+
+namespace
+{
+
+// The sound-font menus offer what the sound-font manager found; a font's
+// name from the disk stays one quoted argument of its command.
+TEST_F(MenuDef, SoundFontMenusListTheFoundFonts)
+{
+	ASSERT_EQ(LoadMenus({R"(
+OPTIONMENU "AdvSoundOptions" { Submenu "Fluid", "FluidPatchsetMenu" Submenu "GUS", "GusConfigMenu" Submenu "OPL", "ADLMIDICustomBanksMenu" }
+OPTIONMENU "FluidPatchsetMenu" { }
+OPTIONMENU "GusConfigMenu" { }
+OPTIONMENU "ADLMIDICustomBanksMenu" { }
+)"}),
+		"")
+		<< printed;
+	const std::string hostile = "a\";quit;\"";
+	std::vector<uint8_t> soundFont = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 's', 'f', 'b', 'k', 'L', 'I', 'S', 'T'};
+	soundFont.resize(64, 0);
+	const std::string bank = "WOPL3-BANK";
+	std::vector<uint8_t> oplBank(bank.begin(), bank.end());
+	oplBank.resize(64, 0);
+	sfmanager.Clear();
+	sfmanager.ProcessOneFile(FString(dir.write(hostile + ".sf2", soundFont).c_str()));
+	sfmanager.ProcessOneFile(FString(dir.write("my_bank.wopl", oplBank).c_str()));
+
+	const TArray<FSoundFontInfo> fonts = M_GetSoundFonts();
+	ASSERT_EQ(fonts.Size(), 2u);
+	EXPECT_STREQ(fonts[0].name.GetChars(), hostile.c_str());
+	EXPECT_EQ(fonts[0].kind, 1);
+	EXPECT_NE(strstr(fonts[0].filename.GetChars(), ".sf2"), nullptr);
+	EXPECT_STREQ(fonts[1].name.GetChars(), "my_bank");
+	EXPECT_EQ(fonts[1].kind, 4);
+
+	M_CreateMenus();
+	sfmanager.Clear();
+	EXPECT_EQ(Actions(Options("AdvSoundOptions")),
+		(std::vector<std::string>{"FluidPatchsetMenu", "GusConfigMenu", "ADLMIDICustomBanksMenu"}))
+		<< "menus stay while fonts are found";
+	const std::vector<std::string> fluid = Actions(Options("FluidPatchsetMenu"));
+	ASSERT_EQ(fluid.size(), 1u);
+	FCommandLine argv(fluid[0].c_str());
+	ASSERT_EQ(argv.argc(), 2) << fluid[0];
+	EXPECT_STREQ(argv[0], "fluid_patchset");
+	EXPECT_EQ(argv[1], hostile) << "one argument, no second command";
+	EXPECT_TRUE(Actions(Options("GusConfigMenu")).empty()) << "a sound font is no patch set";
+	ASSERT_EQ(Options("ADLMIDICustomBanksMenu")->mItems.Size(), 1u);
+	EXPECT_EQ(Actions(Options("ADLMIDICustomBanksMenu"))[0], "adl_custom_bank \"my_bank\"");
+	EXPECT_EQ(ScriptString(Options("ADLMIDICustomBanksMenu")->mItems[0], "mLabel"), "my bank");
+}
+
+} // namespace
 
 namespace
 {

@@ -86,12 +86,15 @@ protected:
 	}
 
 	// Runs the program over the title with the settings and console
-	// commands; the log.
+	// commands; the log. A screenshot takes the last frame drawn, and on a
+	// loaded machine the clock runs several tics between two frames: the
+	// program draws a frame after every tic instead, so that "wait" counts
+	// frames too.
 	std::string Run(const std::string& settings, const std::string& commands)
 	{
 		const fs::path script = scratch / "commands.cfg";
 		const fs::path log = scratch / "log.txt";
-		std::ofstream(script) << commands << "; wait 2; quit\n";
+		std::ofstream(script) << "everytic; " << commands << "; wait 2; quit\n";
 		const std::string home = (scratch / "home").string();
 		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
 			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +

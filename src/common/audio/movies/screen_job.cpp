@@ -75,39 +75,6 @@ FRunnerVirtual OnTickVirtual("OnTick");
 FRunnerVirtual RunFrameVirtual("RunFrame");
 FRunnerVirtual ValidateVirtual("Validate");
 
-// The runner's screens are laid out for 320x200: the clean scale for that
-// size on the current screen holds while a runner function runs, and the
-// caller's scale comes back afterwards, also when the script aborts.
-class FCleanScaleFor320x200
-{
-public:
-	FCleanScaleFor320x200()
-		: savedX(CleanXfac), savedY(CleanYfac), savedWidth(CleanWidth), savedHeight(CleanHeight)
-	{
-		if (drawer2D == nullptr || drawer2D->GetWidth() <= 0 || drawer2D->GetHeight() <= 0)
-		{
-			return;
-		}
-		V_CalcCleanFacs(320, 200, drawer2D->GetWidth(), drawer2D->GetHeight(), &CleanXfac, &CleanYfac);
-		CleanWidth = drawer2D->GetWidth() / CleanXfac;
-		CleanHeight = drawer2D->GetHeight() / CleanYfac;
-	}
-
-	~FCleanScaleFor320x200()
-	{
-		CleanXfac = savedX;
-		CleanYfac = savedY;
-		CleanWidth = savedWidth;
-		CleanHeight = savedHeight;
-	}
-
-	FCleanScaleFor320x200(const FCleanScaleFor320x200&) = delete;
-	FCleanScaleFor320x200& operator=(const FCleanScaleFor320x200&) = delete;
-
-private:
-	int savedX, savedY, savedWidth, savedHeight;
-};
-
 // Calls a runner virtual that answers a bool; a runner class without it
 // answers false.
 bool CallRunnerBool(FRunnerVirtual& which, VMValue* params, int paramCount)

@@ -307,8 +307,9 @@ bool S_GetSoundPlayingInfo(const FPolyObj* poly, FSoundID sound);
 // Plays a sound at a fixed point of the level.
 void S_Sound(FLevelLocals* level, const TVector3<double>& pos, int channel, int flags, FSoundID sound, float volume,
 	float attenuation);
-// How long the sound plays in milliseconds; 0 for no sound, one without a
-// lump or one whose format gives no length.
+// How long the sound plays in milliseconds, as the sound output has it: a
+// template is taken for the plain player class, a random list by its
+// longest choice, an alias by the sound it names; 0 outside the table.
 int S_GetMSLength(FSoundID sound);
 // Plays the sound of that name on the actor; an unknown name plays nothing.
 void S_ActorSoundByName(AActor* actor, int channel, int flags, const char* name, float volume, float attenuation);

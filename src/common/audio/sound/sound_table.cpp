@@ -313,8 +313,9 @@ int SoundEngine::GetMSLength(FSoundID id)
 		sfx = linked;
 	}
 	sfx = LoadSound(sfx);
-	return soundRenderer != nullptr && sfx->SampleHandle.isValid() ? int(soundRenderer->GetMSLength(sfx->SampleHandle))
-																  : 0;
+	// The output answers for a sample it could not load too: the null
+	// output gives every sound its fixed length.
+	return soundRenderer != nullptr ? int(soundRenderer->GetMSLength(sfx->SampleHandle)) : 0;
 }
 
 void SoundEngine::Clear()

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "common/audio/sound/music_tables.h"
 #include "common/audio/sound/ambient_sounds.h"
@@ -179,6 +180,24 @@ TEST_F(SndInfo, PlayerSoundsAndGameBlocks)
 	EXPECT_THROW(S_ReadSndInfo(reassign), CRecoverableError);
 }
 
+namespace
+{
+// A loopback OpenAL device: the output works without a sound card.
+class SndInfoLoopback : public OpenALDeviceFactory
+{
+	ALCdevice* Open(const char* name) override
+	{
+		auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+		return open(name);
+	}
+	void AddContextAttributes(std::vector<ALCint>& attributes) override
+	{
+		attributes.insert(attributes.end(),
+			{ ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, 44100 });
+	}
+};
+}
+
 TEST(SndInfoFreedoom, LoopsAreDisabledAndLumpsPlayThroughOpenAL)
 {
 	const std::filesystem::path wad = "/usr/share/games/doom/freedoom2.wad";
@@ -211,20 +230,7 @@ TEST(SndInfoFreedoom, LoopsAreDisabledAndLumpsPlayThroughOpenAL)
 	EXPECT_EQ(MidiDeviceMap.CheckKey(FName("D_RUNNIN"))->args, "arg");
 
 	// The pistol's lump, loaded and started on a loopback OpenAL device.
-	class Loopback : public OpenALDeviceFactory
-	{
-		ALCdevice* Open(const char* name) override
-		{
-			auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-				alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-			return open(name);
-		}
-		void AddContextAttributes(std::vector<ALCint>& attributes) override
-		{
-			attributes.insert(attributes.end(), { ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-				ALC_FLOAT_SOFT, ALC_FREQUENCY, 44100 });
-		}
-	} factory;
+	SndInfoLoopback factory;
 	SoundRenderer* savedRenderer = soundRenderer;
 	{
 		OpenALSoundRenderer renderer(&factory);
@@ -288,6 +294,32 @@ TEST(SndInfoFreedoom, ArchiveNamesCoverEveryDoomLumpAndEngineSound)
 	const FSoundID usefail = S_LookupPlayerSound("player", 0, engine.FindSound("*usefail"));
 	ASSERT_TRUE(usefail.isvalid());
 	EXPECT_GE(engine.GetSfx(usefail)->LumpNum, 0) << "*usefail of the player class has data";
+
+	// Lengths are the output's: the null output gives every sound 250 ms,
+	// OpenAL the sample's own (the pistol's 5,512 samples at 11,025 Hz);
+	// a template lasts as long as the plain player's sound.
+	const FSoundID pistol = engine.FindSound("weapons/pistol");
+	SoundRenderer* const savedRenderer = soundRenderer;
+	{
+		std::unique_ptr<SoundRenderer> null(CreateNullSoundRenderer());
+		soundRenderer = null.get();
+		EXPECT_EQ(S_GetMSLength(pistol), 250);
+		EXPECT_EQ(S_GetMSLength(engine.FindSound("*usefail")), 250);
+		EXPECT_EQ(S_GetMSLength(FSoundID::fromInt(int(engine.NumSounds()) + 5)), 0) << "outside the table";
+		soundRenderer = nullptr;
+	}
+	{
+		SndInfoLoopback factory;
+		OpenALSoundRenderer renderer(&factory);
+		soundRenderer = &renderer;
+		EXPECT_EQ(S_GetMSLength(pistol), 500);
+		EXPECT_EQ(S_GetMSLength(engine.FindSound("*usefail")), engine.GetMSLength(usefail));
+		EXPECT_GT(engine.GetMSLength(usefail), 0);
+		engine.Clear();
+		engine.Shutdown();
+		soundRenderer = nullptr;
+	}
+	soundRenderer = savedRenderer;
 
 	S_ClearSoundData();
 	GlobalSoundEngine = saved;
