@@ -37,8 +37,13 @@ endfunction()
 # The target's files reuse the precompiled standard headers. A header made
 # with other flags than the file's would be skipped in silence and the
 # saving lost; -Winvalid-pch says so.
+# The header is C++ only: a target that also compiles C files (volk's
+# loader in the Vulkan folder) would need a C header from the same target,
+# and compiles without it.
 function(velmor_use_std_pch target)
-  if(VELMOR_STD_PCH)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  if(VELMOR_STD_PCH AND NOT sources)
     target_precompile_headers(${target} REUSE_FROM velmor_std_pch)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
   endif()
