@@ -6,13 +6,12 @@
 # at -O0. Included by the top-level CMakeLists in place of
 # VelmorDependencies.cmake when VELMOR_CROSS_CHECKS is on.
 
-# Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here,
-# or which build only on those; nothing checked reaches them
-# (tests/cross/platform_stand_ins.cpp has the few names registrations keep).
-set(VELMOR_CROSS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/render/backends src/widgets
-  app/launcher app/controls app/controls/plist app/multiplayer
-  platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings
-  platform-shims/foundation)
+# The folders the headless program leaves out (SDL, Vulkan, and what builds
+# only on those) are left out of this configuration; nothing checked reaches
+# them (tests/cross/platform_stand_ins.cpp has the few names registrations
+# keep).
+include(${CMAKE_CURRENT_LIST_DIR}/VelmorHeadless.cmake)
+set(VELMOR_CROSS_LEFT_OUT ${VELMOR_HEADLESS_LEFT_OUT})
 
 find_package(Threads REQUIRED)
 set(VELMOR_FREEDOOM_DIR "/usr/share/games/doom" CACHE PATH "Folder of Debian's freedoom WADs")

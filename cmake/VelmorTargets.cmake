@@ -8,6 +8,47 @@
 # objects on through another object library, so the helpers below walk the
 # dependency lists themselves.
 
+# The C++ standard library headers that most engine files include, compiled
+# once (VELMOR_STD_PCH). The release configurations compile one file per
+# compile, so that a file missing one of the project's includes fails; in
+# C++20 <memory>, <atomic> and <functional> alone cost a file more than a
+# CPU-second to parse, and the standard headers are six sevenths of a
+# typical engine file's lines after preprocessing. The test configuration's
+# unity batches reuse it too. Only standard headers are in it: a missing
+# project include still fails the build; a missing standard include may
+# then compile here and fail with another library.
+set(VELMOR_STD_PCH_HEADERS <algorithm> <array> <atomic> <cctype> <cfloat> <climits> <cmath> <cstdarg> <cstddef>
+  <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <mutex> <new> <optional> <string>
+  <type_traits> <unordered_map> <utility> <vector>)
+
+# Creates the precompiled header that velmor_use_std_pch's targets reuse.
+function(velmor_std_pch)
+  if(NOT VELMOR_STD_PCH)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/generated/std_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The object of the precompiled standard headers (cmake/VelmorTargets.cmake).\n")
+  add_library(velmor_std_pch OBJECT ${source})
+  target_compile_options(velmor_std_pch PRIVATE ${VELMOR_WARNINGS})
+  target_precompile_headers(velmor_std_pch PRIVATE ${VELMOR_STD_PCH_HEADERS})
+endfunction()
+
+# velmor_use_std_pch(<target>)
+# The target's files reuse the precompiled standard headers. A header made
+# with other flags than the file's would be skipped in silence and the
+# saving lost; -Winvalid-pch says so.
+# The header is C++ only: a target that also compiles C files (volk's
+# loader in the Vulkan folder) would need a C header from the same target,
+# and compiles without it.
+function(velmor_use_std_pch target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  if(VELMOR_STD_PCH AND NOT sources)
+    target_precompile_headers(${target} REUSE_FROM velmor_std_pch)
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+  endif()
+endfunction()
+
 # velmor_subsystem(<name> SOURCES ... [DEPENDS <subsystem> ...] [LIBRARIES ...])
 # Creates target velmor_<name>. DEPENDS names other subsystems (without the
 # prefix); LIBRARIES are outside libraries (imported targets or -l names).
@@ -27,7 +68,14 @@ function(velmor_subsystem name)
     add_library(${target} OBJECT ${ARG_SOURCES})
   endif()
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+  # The test configuration's headless program links every folder whole and
+  # lets the linker drop the functions it never reaches, with their calls
+  # into the folders it leaves out (cmake/VelmorHeadless.cmake).
+  if(VELMOR_TESTS)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   velmor_unity(${target})
+  velmor_use_std_pch(${target})
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND deps velmor_${dep})

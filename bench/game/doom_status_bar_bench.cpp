@@ -18,6 +18,7 @@
 #include "filesystem/filesystem.h"
 #include "game/display/standard_fonts.h"
 #include "hud/sbarinfo/sbarinfo.h"
+#include "hud/sbarinfo/status_bar_creation.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"

@@ -14,7 +14,7 @@ namespace
 
 int IgnoreMessage(FileSys::FSMessageLevel, const char*, ...) { return 0; }
 
-const char* const Names[] = {
+const char* const ProbedArchiveNames[] = {
 	"fuzz.wad", "fuzz.zip", "fuzz.pk3", "fuzz.7z", "fuzz.grp", "fuzz.hog", "fuzz.mvl", "fuzz.pak",
 	"fuzz.rff", "fuzz.ssi", "fuzz.dat", "fuzz.lmp",
 };
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	fuzzsupport::QuietPrints();
 	FileSys::SetMainThread();
 	if (size < 1) return 0;
-	const char* name = Names[data[0] % (sizeof(Names) / sizeof(Names[0]))];
+	const char* name = ProbedArchiveNames[data[0] % (sizeof(ProbedArchiveNames) / sizeof(ProbedArchiveNames[0]))];
 	const bool containerOnly = (data[0] & 0x80) != 0;
 
 	void* copy = malloc(size - 1 > 0 ? size - 1 : 1);

@@ -13,9 +13,9 @@
 namespace
 {
 
-struct Variables
+struct DefaultedVariables
 {
-	Variables()
+	DefaultedVariables()
 	{
 		using namespace CVarFlags;
 		variables = { new FIntCVar("fuzz_dc_int", 32, Archived), new FStringCVar("fuzz_dc_string", "text", Archived),
@@ -24,7 +24,7 @@ struct Variables
 	}
 	// Before the variable table itself goes at exit, which would leave them
 	// unreachable.
-	~Variables()
+	~DefaultedVariables()
 	{
 		for (FBaseCVar* variable : variables) delete variable;
 	}
@@ -36,7 +36,7 @@ struct Variables
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static Variables variables;
+	static DefaultedVariables variables;
 	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("DEFCVARS", data, size, true);
 	std::vector<std::string> names = { fuzzsupport::WriteScratch("defcvars.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;

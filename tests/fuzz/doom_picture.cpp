@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const Names[] = { "PICTURE", "AUTOPAGE", "E2END", "FONTLUMP" };
+const char* const PictureLumpNames[] = { "PICTURE", "AUTOPAGE", "E2END", "FONTLUMP" };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (size < 1) return 0;
 
 	const uint8_t selector = data[0];
-	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad(Names[selector & 3], data + 1, size - 1);
+	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad(PictureLumpNames[selector & 3], data + 1, size - 1);
 	std::vector<std::string> names = { fuzzsupport::WriteScratch("picture.wad", wad.data(), wad.size()) };
 	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	const int lump = fileSystem.CheckNumForName(Names[selector & 3]);
+	const int lump = fileSystem.CheckNumForName(PictureLumpNames[selector & 3]);
 
 	if (FImageSource* image = FImageSource::GetImage(lump, (selector & 4) != 0))
 	{

@@ -14,9 +14,9 @@ namespace
 
 // The variables a peer may set, one of each type; they live for the whole
 // run and get their defaults back before each input.
-struct Variables
+struct PeerVariables
 {
-	Variables()
+	PeerVariables()
 	{
 		using namespace CVarFlags;
 		integer = new FIntCVar("fuzz_is_int", 1, ServerInfo);
@@ -25,7 +25,7 @@ struct Variables
 		flag = new FBoolCVar("fuzz_is_bool", true, ServerInfo);
 		demo = new FIntCVar("fuzz_is_demo", 5, DemoSaved);
 	}
-	~Variables()
+	~PeerVariables()
 	{
 		delete integer;
 		delete text;
@@ -51,7 +51,7 @@ struct Variables
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static Variables variables;
+	static PeerVariables variables;
 	variables.Reset();
 
 	// A private copy that ends exactly where the input ends, so that reading

@@ -13,9 +13,9 @@
 namespace
 {
 
-int IgnoreMessage(FileSys::FSMessageLevel, const char*, ...) { return 0; }
+int IgnoreDirectoryMessage(FileSys::FSMessageLevel, const char*, ...) { return 0; }
 
-const char* const Names[] = { "fuzz.wad", "fuzz.pk3", "fuzz.zip", "fuzz.7z", "fuzz.grp", "fuzz.pak" };
+const char* const DirectoryArchiveNames[] = { "fuzz.wad", "fuzz.pk3", "fuzz.zip", "fuzz.7z", "fuzz.grp", "fuzz.pak" };
 
 }
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	if (size < 1) return 0;
-	const char* name = Names[data[0] % (sizeof(Names) / sizeof(Names[0]))];
+	const char* name = DirectoryArchiveNames[data[0] % (sizeof(DirectoryArchiveNames) / sizeof(DirectoryArchiveNames[0]))];
 
 	// The directory's own start-up, over a file given as a reader instead of
 	// a path.
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	reader->OpenMemoryArray(block);
 	try
 	{
-		lumps.AddFile(name, reader, &filter, IgnoreMessage);
+		lumps.AddFile(name, reader, &filter, IgnoreDirectoryMessage);
 	}
 	catch (const FileSys::FileSystemException&)
 	{

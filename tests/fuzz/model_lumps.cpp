@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const Names[] = {"m.md2", "m.dmd", "m.md3", "m.obj", "m_d.3d", "m.iqm", "m.kvx", "m.bin"};
+const char* const ModelLumpNames[] = {"m.md2", "m.dmd", "m.md3", "m.obj", "m_d.3d", "m.iqm", "m.kvx", "m.bin"};
 
 }
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
 	if (size < 1) return 0;
-	const std::string name = Names[data[0] % 8];
+	const std::string name = ModelLumpNames[data[0] % 8];
 	const std::filesystem::path folder = fuzzsupport::ScratchFolder() / "models";
 	std::error_code ignored;
 	std::filesystem::remove_all(folder, ignored);

@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* const Names[] = { "PICTURE", "STARTUP", "NOTCH", "NETNOTCH", "STARTUP0", "STRTBOT", "STRTLZ1", "PICTURE" };
+const char* const FormatLumpNames[] = { "PICTURE", "STARTUP", "NOTCH", "NETNOTCH", "STARTUP0", "STRTBOT", "STRTLZ1", "PICTURE" };
 
 void ReadPicture(const char* name, const uint8_t* data, size_t size)
 {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const uint8_t selector = data[0];
 	switch ((selector >> 4) & 3)
 	{
-	case 0: ReadPicture(Names[selector & 7], data + 1, size - 1); break;
+	case 0: ReadPicture(FormatLumpNames[selector & 7], data + 1, size - 1); break;
 	case 1: PlayAnimation(data + 1, size - 1); break;
 	default: LoadTiles(data + 1, size - 1); break;
 	}

@@ -433,6 +433,10 @@ void OpenALSoundRenderer::PrintDriversList()
 TArray<FString> I_ListALDevices()
 {
 	TArray<FString> names;
+	// With sound off the menus' start-up must not reach the sound library: a
+	// program may be built without one (the headless demo checker), and a
+	// player who turned sound off asked for no device.
+	if (!I_SoundDeviceOpen()) return names;
 	const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT");
 	const char* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
 	if (list == nullptr)
@@ -447,7 +451,7 @@ TArray<FString> I_ListALDevices()
 TArray<FString> I_ListALResamplers()
 {
 	TArray<FString> names;
-	if (alcGetCurrentContext() == nullptr || !alIsExtensionPresent("AL_SOFT_source_resampler")) return names;
+	if (!I_SoundDeviceOpen() || alcGetCurrentContext() == nullptr || !alIsExtensionPresent("AL_SOFT_source_resampler")) return names;
 	auto getStringi = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
 	if (getStringi == nullptr) return names;
 	const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);

@@ -63,6 +63,11 @@ bool IsOpenALPresent()
 	return true;
 }
 
+bool I_SoundDeviceOpen()
+{
+	return soundRenderer != nullptr && !soundRenderer->IsNull();
+}
+
 const char* GetSampleTypeName(SampleType_ type)
 {
 	switch (type)

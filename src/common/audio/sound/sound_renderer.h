@@ -199,6 +199,9 @@ void I_InitSound();
 void I_CloseSound();
 // OpenAL is linked with the program.
 bool IsOpenALPresent();
+// The running output has a device: false before I_InitSound, with sound off
+// (-nosound, a batch run, snd_backend "null") and when no device opened.
+bool I_SoundDeviceOpen();
 
 // The output that plays nothing.
 SoundRenderer* CreateNullSoundRenderer();
@@ -206,6 +209,7 @@ SoundRenderer* CreateNullSoundRenderer();
 // when no device could be opened.
 SoundRenderer* CreateOpenALSoundRenderer();
 // The OpenAL devices, and the resamplers of the current context, by name
-// (the sound options' lists).
+// (the sound options' lists); none while no device is open, when the sound
+// library is not asked at all.
 TArray<FString> I_ListALDevices();
 TArray<FString> I_ListALResamplers();

@@ -190,6 +190,10 @@ TEST(OpenALOutput, StartsOnTheNullDriver)
 		EXPECT_EQ(capture.Take().find("Output device: \x1cINo Output\n"), 0u);
 		testsupport::RunCommand("snd_listdrivers");
 		EXPECT_EQ(capture.Take(), " \x1c+ 0. Default\n* 1. No Output\n");
+		EXPECT_TRUE(I_SoundDeviceOpen());
+		const TArray<FString> devices = I_ListALDevices();
+		ASSERT_EQ(devices.Size(), 1u);
+		EXPECT_STREQ(devices[0].GetChars(), "No Output");
 		EXPECT_NE(soundRenderer->GatherStats().IndexOf("sources ("), -1);
 	}
 

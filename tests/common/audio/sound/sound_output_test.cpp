@@ -62,6 +62,10 @@ TEST(SoundOutput, NullOutputWithoutAMessage)
 		EXPECT_TRUE(soundRenderer->IsNull());
 		EXPECT_TRUE(soundRenderer->IsValid());
 		EXPECT_EQ(capture.Take(), "");
+		// The sound options' device lists ask no sound library with sound off.
+		EXPECT_FALSE(I_SoundDeviceOpen());
+		EXPECT_EQ(I_ListALDevices().Size(), 0u);
+		EXPECT_EQ(I_ListALResamplers().Size(), 0u);
 	}
 	OutputStart start({ "-nosfx" }, "null");
 	EXPECT_TRUE(nosfx);
