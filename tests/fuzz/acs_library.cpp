@@ -23,8 +23,8 @@
 namespace
 {
 
-constexpr int ScriptsStarted = 4;
-constexpr int TicsRun = 3;
+constexpr int LibraryScriptsStarted = 4;
+constexpr int LibraryTicsRun = 3;
 
 // Every function each module may call, followed through its imports.
 void ProbeImports(FBehavior* module)
@@ -63,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			for (unsigned i = 0; i < acs.level.Behaviors.Count(); i++)
 			{
 				ProbeImports(acs.level.Behaviors.GetModule(i));
-				acs.StartScripts(acs.level.Behaviors.GetModule(i), ScriptsStarted);
+				acs.StartScripts(acs.level.Behaviors.GetModule(i), LibraryScriptsStarted);
 			}
 		}
 		catch (const CRecoverableError&)
 		{
 		}
-		acs.RunTics(TicsRun);
+		acs.RunTics(LibraryTicsRun);
 	}
 	fileSystem.DeleteAll();
 	return 0;

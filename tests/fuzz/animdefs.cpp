@@ -24,7 +24,7 @@ namespace
 const char* const Walls[] = { "W1", "W2", "W3", "W4", "SW1A", "SW2A", "SW1B", "SW2B" };
 const char* const Flats[] = { "FA1", "FA2", "FA3" };
 
-struct BaseLumps
+struct AnimDefsLumps
 {
 	std::vector<uint8_t> patch = fuzzsupport::Patch(1);
 	std::vector<uint8_t> pnames = fuzzsupport::Pnames({ "PA" });
@@ -37,10 +37,10 @@ struct BaseLumps
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const BaseLumps base = [] {
+	static const AnimDefsLumps base = [] {
 		fuzzsupport::SetFuzzPalette();
 		textureGameHooks.GameType = [] { return 1; };
-		return BaseLumps();
+		return AnimDefsLumps();
 	}();
 	if (size < 4) return 0;
 	const size_t animatedSize = std::min<size_t>(size_t(data[0] | data[1] << 8), size - 4);

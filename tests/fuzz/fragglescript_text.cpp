@@ -26,8 +26,8 @@
 namespace
 {
 
-constexpr int ScriptsStarted = 8;
-constexpr int TicsRun = 6;
+constexpr int ScriptTextsStarted = 8;
+constexpr int ScriptTextTicsRun = 6;
 
 void Suspend(FParser& parser, int32_t waitType)
 {
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (size != 0) memcpy(levelscript->data.Data(), data, size);
 		levelscript->data[unsigned(size)] = 0;
 		T_PreprocessScripts(&level);
-		for (int i = 0; i < ScriptsStarted; i++) T_RunScript(&level, i, nullptr);
+		for (int i = 0; i < ScriptTextsStarted; i++) T_RunScript(&level, i, nullptr);
 	}
 	catch (const CRecoverableError&)
 	{
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	catch (const CFraggleScriptError&)
 	{
 	}
-	for (int tic = 0; tic < TicsRun; tic++)
+	for (int tic = 0; tic < ScriptTextTicsRun; tic++)
 	{
 		try
 		{

@@ -17,7 +17,7 @@
 namespace
 {
 
-struct BaseLumps
+struct HiresTexLumps
 {
 	std::vector<uint8_t> patchA = fuzzsupport::Patch(1);
 	std::vector<uint8_t> patchB = fuzzsupport::Patch(2);
@@ -31,10 +31,10 @@ struct BaseLumps
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
-	static const BaseLumps base = [] {
+	static const HiresTexLumps base = [] {
 		fuzzsupport::SetFuzzPalette();
 		InitSpecialColormaps(GPalette.GameColors);
-		return BaseLumps();
+		return HiresTexLumps();
 	}();
 	const bool mounted = fuzzsupport::MountGameWad("hirestex.wad", { { "P_START", nullptr, 0 },
 		{ "PA", base.patchA.data(), base.patchA.size() }, { "PB", base.patchB.data(), base.patchB.size() },
