@@ -76,6 +76,11 @@ function(velmor_headless_probe target)
     endforeach()
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
   endif()
+  # The work-queue library the upscalers run their bands on is an object
+  # library of its own, outside the subsystem list.
+  if(TARGET dispatch)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:dispatch>)
+  endif()
   target_link_libraries(${target} PRIVATE ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
   # Next to velmor, whose engine archive it finds in its own folder.
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:velmor>)
