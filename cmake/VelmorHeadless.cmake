@@ -74,12 +74,13 @@ function(velmor_headless_probe target)
     foreach(subsystem IN LISTS engine)
       target_sources(${target} PRIVATE $<TARGET_OBJECTS:${subsystem}>)
     endforeach()
+    # The work-queue library the upscalers run their bands on is an object
+    # library of its own, outside the subsystem list; the archives of the
+    # cross configuration carry its objects already.
+    if(TARGET dispatch)
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:dispatch>)
+    endif()
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
-  endif()
-  # The work-queue library the upscalers run their bands on is an object
-  # library of its own, outside the subsystem list.
-  if(TARGET dispatch)
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:dispatch>)
   endif()
   target_link_libraries(${target} PRIVATE ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
   # Next to velmor, whose engine archive it finds in its own folder.
