@@ -127,7 +127,7 @@ TEST(VulkanMessages, MessengerShortensValidationMessagesAndPrintsEachOnce)
 		GTEST_SKIP() << "this process has printed its twenty Vulkan messages already; run the test on its own";
 
 	EXPECT_EQ(raise("Validation Error: [ VUID-1 ] | MessageID = 0x1 | vkCmdDraw: no pipeline bound. "
-					"The Vulkan spec states: A valid pipeline must be bound (https://example)",
+					"The Vulkan rules say: A valid pipeline must be bound (https://example)",
 				  VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT, {"VkRenderState.mCommandBuffer", nullptr}),
 		"\n\x1cG[vulkan error] \x1cJvkCmdDraw: no pipeline bound. (VkRenderState.mCommandBuffer, <noname>)\n");
 	// Two or four pieces are no validation message: whole, no names.

@@ -362,7 +362,11 @@ VkBool32 VulkanInstance::DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT me
 	if (parts.size() == 3)
 	{
 		msg = parts[2];
-		const size_t quotedRule = msg.find(" The Vulkan spec states:");
+		// The layer ends its text by quoting the rule that was broken, a
+		// sentence starting "The Vulkan" and ending with the rule's link; the
+		// sentences before it say what went wrong, which is what we print.
+		const size_t link = msg.rfind(" (https://");
+		const size_t quotedRule = link != std::string::npos ? msg.rfind(" The Vulkan ", link) : std::string::npos;
 		if (quotedRule != std::string::npos)
 			msg.resize(quotedRule);
 
