@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "sound/allocation_count.h"
+#include "bench/sound/allocation_count.h"
 #include "controls/aim_controls_view.h"
 #include "controls/input_holders.h"
 #include "platform/app_bridge.h"

@@ -12,6 +12,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/hex_font.h"
+#include "draw2d/video.h"
 #include "textures/image.h"
 #include "textures/textures.h"
 

@@ -9,6 +9,7 @@
 
 #include "level/level_locals.h"
 #include "objects/object.h"
+#include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/light_visibility.h"
 #include "render/software/render_thread.h"
