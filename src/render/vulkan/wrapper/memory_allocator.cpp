@@ -379,6 +379,33 @@ void ImageRequirements(VmaAllocator allocator, VkImage image, Request& request)
 	DedicatedRequirements(info, vkGetImageMemoryRequirements2KHR, allocator->device, request);
 }
 
+// Gives a buffer or image just made its memory: allocates, binds and maps it
+// when asked; on any failure destroys the object and frees what it had, so
+// the caller's outputs stay empty.
+template <typename Handle, typename Bind, typename Destroy>
+VkResult GiveMemory(VmaAllocator allocator, const Request& request, const VmaAllocationCreateInfo& allocationInfo,
+	Handle made, Bind bind, Destroy destroy, Handle* handle, VmaAllocation* allocation, VmaAllocationInfo* resultInfo)
+{
+	VmaAllocation memory = nullptr;
+	VkResult result = allocator->Allocate(request, allocationInfo, &memory);
+	if (result == VK_SUCCESS)
+		result = bind(allocator->device, made, memory->block->memory, memory->offset);
+	if (result == VK_SUCCESS)
+		result = allocator->MapPersistently(allocationInfo, memory);
+	if (result != VK_SUCCESS)
+	{
+		destroy(allocator->device, made, nullptr);
+		if (memory != nullptr)
+			allocator->Free(memory);
+		return result;
+	}
+	if (resultInfo != nullptr)
+		vmaGetAllocationInfo(allocator, memory, resultInfo);
+	*handle = made;
+	*allocation = memory;
+	return VK_SUCCESS;
+}
+
 }
 
 VkResult vmaCreateBufferWithAlignment(VmaAllocator allocator, const VkBufferCreateInfo* bufferInfo,
@@ -397,24 +424,8 @@ VkResult vmaCreateBufferWithAlignment(VmaAllocator allocator, const VkBufferCrea
 	request.dedicatedBuffer = made;
 	request.deviceAddress = (allocator->flags & VMA_ALLOCATOR_CREATE_BUFFER_DEVICE_ADDRESS_BIT) != 0 &&
 		(bufferInfo->usage & VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT) != 0;
-	VmaAllocation memory = nullptr;
-	result = allocator->Allocate(request, *allocationInfo, &memory);
-	if (result == VK_SUCCESS)
-		result = vkBindBufferMemory(allocator->device, made, memory->block->memory, memory->offset);
-	if (result == VK_SUCCESS)
-		result = allocator->MapPersistently(*allocationInfo, memory);
-	if (result != VK_SUCCESS)
-	{
-		vkDestroyBuffer(allocator->device, made, nullptr);
-		if (memory != nullptr)
-			allocator->Free(memory);
-		return result;
-	}
-	if (resultInfo != nullptr)
-		vmaGetAllocationInfo(allocator, memory, resultInfo);
-	*buffer = made;
-	*allocation = memory;
-	return VK_SUCCESS;
+	return GiveMemory(allocator, request, *allocationInfo, made, vkBindBufferMemory, vkDestroyBuffer, buffer, allocation,
+		resultInfo);
 }
 
 VkResult vmaCreateBuffer(VmaAllocator allocator, const VkBufferCreateInfo* bufferInfo,
@@ -438,24 +449,8 @@ VkResult vmaCreateImage(VmaAllocator allocator, const VkImageCreateInfo* imageIn
 	ImageRequirements(allocator, made, request);
 	request.optimal = imageInfo->tiling == VK_IMAGE_TILING_OPTIMAL;
 	request.dedicatedImage = made;
-	VmaAllocation memory = nullptr;
-	result = allocator->Allocate(request, *allocationInfo, &memory);
-	if (result == VK_SUCCESS)
-		result = vkBindImageMemory(allocator->device, made, memory->block->memory, memory->offset);
-	if (result == VK_SUCCESS)
-		result = allocator->MapPersistently(*allocationInfo, memory);
-	if (result != VK_SUCCESS)
-	{
-		vkDestroyImage(allocator->device, made, nullptr);
-		if (memory != nullptr)
-			allocator->Free(memory);
-		return result;
-	}
-	if (resultInfo != nullptr)
-		vmaGetAllocationInfo(allocator, memory, resultInfo);
-	*image = made;
-	*allocation = memory;
-	return VK_SUCCESS;
+	return GiveMemory(allocator, request, *allocationInfo, made, vkBindImageMemory, vkDestroyImage, image, allocation,
+		resultInfo);
 }
 
 void vmaDestroyBuffer(VmaAllocator allocator, VkBuffer buffer, VmaAllocation allocation)
