@@ -2,6 +2,8 @@
 
 #include <dispatch/dispatch.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -167,11 +169,24 @@ private:
 	std::vector<std::thread> threads;
 };
 
+// The cores this process may run on: under a CPU mask (a container, taskset)
+// the machine's count would start threads that only queue for the same cores.
+unsigned UsableCores()
+{
+	cpu_set_t allowed;
+	CPU_ZERO(&allowed);
+	if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+	{
+		return unsigned(CPU_COUNT(&allowed));
+	}
+	return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // Made by the first loop that needs it and kept until the process ends; the
 // caller of each loop is the remaining core's thread.
 WorkerPool& Pool()
 {
-	static WorkerPool pool(std::max(std::thread::hardware_concurrency(), 1u) - 1);
+	static WorkerPool pool(UsableCores() - 1);
 	return pool;
 }
 

@@ -5,7 +5,13 @@
 
 #include <dispatch/dispatch.h>
 
+#include <sched.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -124,6 +130,33 @@ TEST(ParallelLoop, RefusesAMissingQueueOrWork)
 	EXPECT_THROW(dispatch_apply(5, nullptr, [&](size_t) { calls++; }), std::invalid_argument);
 	EXPECT_THROW(dispatch_apply_f(5, Queue(), nullptr, nullptr), std::invalid_argument);
 	EXPECT_EQ(calls, 0);
+}
+
+// Under a one-core mask the pool must not start workers that would only wait
+// for that core: every item runs on the caller. The pool is made once per
+// process, so the check runs in a fresh one.
+TEST(ParallelLoop, APoolUnderAOneCoreMaskRunsOnTheCaller)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			cpu_set_t one;
+			CPU_ZERO(&one);
+			CPU_SET(sched_getcpu(), &one);
+			if (sched_setaffinity(0, sizeof(one), &one) != 0)
+			{
+				std::exit(100);
+			}
+			std::mutex mutex;
+			std::set<std::thread::id> threads;
+			dispatch_apply(64, Queue(), [&](size_t) {
+				std::this_thread::sleep_for(std::chrono::microseconds(200));
+				std::lock_guard lock(mutex);
+				threads.insert(std::this_thread::get_id());
+			});
+			std::exit(int(threads.size()));
+		},
+		testing::ExitedWithCode(1), "");
 }
 
 } // namespace
