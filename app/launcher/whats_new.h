@@ -67,6 +67,8 @@ class FadingTextView
 public:
 	static constexpr TimeInterval interval = 5.0;
 	static constexpr TimeInterval fadeDuration = 0.5;
+	// Every line of the text is centred.
+	static constexpr TextAlignment alignment = TextAlignment::center;
 
 	// The opacity's ease-in-out change under way, as drawn.
 	struct Fade
