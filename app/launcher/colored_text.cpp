@@ -108,7 +108,10 @@ std::string_view Trimmed(std::string_view text)
 class MarkupReader
 {
 public:
-	MarkupReader(std::string_view source, const std::vector<std::string>* values) : source(source), values(values) {}
+	MarkupReader(std::string_view source, const std::vector<std::string>* values) : source(source), values(values)
+	{
+		pairBrackets();
+	}
 
 	RichText read()
 	{
@@ -134,24 +137,40 @@ private:
 		runs.push_back({std::string(text), attributes.colored, std::nullopt, attributes.link, attributes.emphasis});
 	}
 
-	// The position after the bracket that closes the one at open, or npos.
-	size_t closingBracket(size_t open, size_t end, char opening, char closing) const
+	// The bracket that closes the one at open, before end, or npos.
+	size_t closingBracket(size_t open, size_t end) const
 	{
-		int depth = 0;
-		for (size_t index = open; index < end; index++)
+		const size_t close = partner[open];
+		return close < end ? close : std::string_view::npos;
+	}
+
+	// Pairs every bracket and parenthesis with the one that closes it, in one
+	// pass, so that a text of many unclosed brackets costs no more than its
+	// length.
+	void pairBrackets()
+	{
+		partner.assign(source.size(), std::string_view::npos);
+		std::vector<size_t> squares, rounds;
+		for (size_t index = 0; index < source.size(); index++)
 		{
 			const char c = source[index];
-			if (c == '\\' && index + 1 < end)
-			{
+			if (c == '\\')
 				index++;
-				continue;
+			else if (c == '[')
+				squares.push_back(index);
+			else if (c == '(')
+				rounds.push_back(index);
+			else if (c == ']' && !squares.empty())
+			{
+				partner[squares.back()] = index;
+				squares.pop_back();
 			}
-			if (c == opening)
-				depth++;
-			else if (c == closing && --depth == 0)
-				return index;
+			else if (c == ')' && !rounds.empty())
+			{
+				partner[rounds.back()] = index;
+				rounds.pop_back();
+			}
 		}
-		return std::string_view::npos;
 	}
 
 	// The length of a placeholder at the position, or 0.
@@ -204,10 +223,10 @@ private:
 	// the position after it, or 0 when it is not one.
 	size_t readBracketed(size_t open, size_t end, const Attributes& attributes, bool span)
 	{
-		const size_t close = closingBracket(open, end, '[', ']');
+		const size_t close = closingBracket(open, end);
 		if (close == std::string_view::npos || close + 1 >= end || source[close + 1] != '(')
 			return 0;
-		const size_t parenClose = closingBracket(close + 1, end, '(', ')');
+		const size_t parenClose = closingBracket(close + 1, end);
 		if (parenClose == std::string_view::npos)
 			return 0;
 		const std::string_view inside = source.substr(close + 2, parenClose - close - 2);
@@ -238,6 +257,9 @@ private:
 		const size_t contentStart = at + count;
 		if (contentStart >= end || IsBlank(source[contentStart]))
 			return 0;
+		std::optional<Unclosed>& known = unclosed[mark == '*' ? 0 : 1][count - 1];
+		if (known && known->end == end && known->from <= contentStart)
+			return 0;
 		auto isWordChar = [&](size_t index) {
 			return index < source.size() && std::isalnum(static_cast<unsigned char>(source[index]));
 		};
@@ -265,11 +287,17 @@ private:
 			}
 			index += closing - 1;
 		}
+		known = Unclosed{contentStart, end};
 		return 0;
 	}
 
 	void readRange(size_t begin, size_t end, const Attributes& attributes)
 	{
+		// Constructs nested deeper than any text of ours are read as their
+		// characters, so that no text can exhaust the stack.
+		constexpr int maxDepth = 16;
+		depth++;
+		const bool nests = depth <= maxDepth;
 		size_t plainStart = begin;
 		size_t at = begin;
 		auto flush = [&](size_t upTo) {
@@ -305,11 +333,11 @@ private:
 				continue;
 			}
 			size_t after = 0;
-			if (c == '^' && at + 1 < end && source[at + 1] == '[')
+			if (nests && c == '^' && at + 1 < end && source[at + 1] == '[')
 				after = readBracketedAfterFlush(at, at + 1, end, attributes, true, flush);
-			else if (c == '[')
+			else if (nests && c == '[')
 				after = readBracketedAfterFlush(at, at, end, attributes, false, flush);
-			else if (c == '*' || c == '_')
+			else if (nests && (c == '*' || c == '_'))
 			{
 				flush(at);
 				plainStart = at;
@@ -331,6 +359,7 @@ private:
 			at++;
 		}
 		flush(end);
+		depth--;
 	}
 
 	template <typename Flush>
@@ -339,9 +368,9 @@ private:
 	{
 		// Runs so far must be out before the construct's own, but only if it
 		// is one; otherwise the plain text goes on.
-		const size_t close = closingBracket(open, end, '[', ']');
+		const size_t close = closingBracket(open, end);
 		if (close == std::string_view::npos || close + 1 >= end || source[close + 1] != '(' ||
-			closingBracket(close + 1, end, '(', ')') == std::string_view::npos)
+			closingBracket(close + 1, end) == std::string_view::npos)
 			return 0;
 		flush(start);
 		return readBracketed(open, end, attributes, span);
@@ -351,6 +380,16 @@ private:
 	const std::vector<std::string>* values;
 	size_t nextValue = 0;
 	RichText runs;
+	std::vector<size_t> partner;
+	// Emphasis marks (by mark and count) known to have no closer from a
+	// position on, to the end of the range searched.
+	struct Unclosed
+	{
+		size_t from;
+		size_t end;
+	};
+	std::optional<Unclosed> unclosed[2][3];
+	int depth = 0;
 };
 
 }

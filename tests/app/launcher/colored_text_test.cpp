@@ -73,6 +73,26 @@ TEST(ColoredTextTest, MarkupBecomesRuns)
 		ExpectRuns(ParseMarkup(test.markup), test.runs, test.markup);
 }
 
+TEST(ColoredTextTest, HostileMarkupIsReadWithoutExhaustingStackOrTime)
+{
+	// Brackets and marks that never close are their own characters.
+	const std::string unclosed = std::string(200000, '[') + std::string(200000, '*') + "^[" + std::string(1000, '_');
+	EXPECT_EQ(PlainText(ParseMarkup(unclosed)), unclosed);
+
+	// Links nested far deeper than any text of ours: the outer ones are
+	// links, the innermost are read as their characters.
+	std::string nested;
+	for (int level = 0; level < 50000; level++)
+		nested += "[";
+	nested += "x";
+	for (int level = 0; level < 50000; level++)
+		nested += "](https://a)";
+	const RichText runs = ParseMarkup(nested);
+	ASSERT_FALSE(runs.empty());
+	EXPECT_EQ(runs.front().link, "https://a");
+	EXPECT_NE(PlainText(runs).find("x](https://a)"), std::string::npos);
+}
+
 TEST(ColoredTextTest, RecolouringGivesEachNamedRunItsStandardColour)
 {
 	const ColoredText text = ColoredText::make("^[Thank you](colored: 'green') x [l](https://a)");

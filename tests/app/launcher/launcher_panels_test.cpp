@@ -55,6 +55,22 @@ TEST(HelpSheetTest, ShowsEitherFileReadAnewEachTime)
 	EXPECT_EQ(dismissed, 1);
 }
 
+TEST(HelpSheetTest, ShippedFilesShowNoMarkup)
+{
+	LauncherPaths shipped{"", std::string(VELMOR_SOURCE_DIR) + "/app/launcher/resources"};
+	HelpSheetView sheet(shipped, {});
+	for (int mode = 0; mode < 2; mode++, sheet.pressModeButton())
+	{
+		const RichText runs = sheet.content().text.attributedString;
+		const std::string shown = PlainText(runs);
+		SCOPED_TRACE(sheet.title());
+		EXPECT_FALSE(shown.empty());
+		EXPECT_EQ(shown.find("colored"), std::string::npos) << shown;
+		EXPECT_EQ(shown.find("^["), std::string::npos) << shown;
+		EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const ColoredRun& run) { return run.foregroundColor; }));
+	}
+}
+
 TEST(HelpSheetTest, UnreadableFileShowsTheErrorText)
 {
 	BundleFixture fixture;
