@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "launcher/colored_text.h"
 #include "launcher_fixtures.h"
 
@@ -14,8 +16,8 @@ using Value = ColoredAttribute::Value;
 struct Expected
 {
 	std::string text;
-	std::optional<Value> colored;
-	std::optional<std::string> link;
+	std::optional<Value> colored = std::nullopt;
+	std::optional<std::string> link = std::nullopt;
 	uint8_t emphasis = EmphasisNone;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "launcher/help_sheet.h"
 #include "launcher/text_field_alert.h"
 #include "launcher/whats_new.h"
