@@ -56,7 +56,7 @@ void JoystickView::touchesMoved(const TouchSet& touches, const Event*)
 	const Point at = finger->locationIn(this);
 	// Each axis has its own dead zone: a square, not a circle. A dead zone
 	// that is no number lets every offset through.
-	const double deadZone = ControlOptionsViewModel::touchJoystickDeadzone();
+	const double deadZone = ControlOptionsViewModel::shared().touchJoystickDeadzone.get();
 	const double dx = std::fabs(at.x - centre.x) > deadZone || std::isnan(deadZone) ? at.x - centre.x : 0;
 	const double dy = std::fabs(at.y - centre.y) > deadZone || std::isnan(deadZone) ? at.y - centre.y : 0;
 	CONTROLS_DEBUG_LOG("touchesMoved: dx = %s, dy = %s\n", DefaultDecimal(dx).c_str(), DefaultDecimal(dy).c_str());

@@ -6,9 +6,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <utf8proc.h>
 
 #include "launcher/diagnostics.h"
+#include "launcher/utf8_check.h"
 
 namespace
 {
@@ -18,21 +18,6 @@ using Json = rapidjson::Value;
 std::string_view Text(const Json& value)
 {
 	return {value.GetString(), value.GetStringLength()};
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-	const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-	size_t at = 0;
-	while (at < text.size())
-	{
-		utf8proc_int32_t codePoint = 0;
-		const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, utf8proc_ssize_t(text.size() - at), &codePoint);
-		if (length <= 0)
-			return false;
-		at += size_t(length);
-	}
-	return true;
 }
 
 // A category object: one of our keys with an empty object, or "unknown"

@@ -45,7 +45,7 @@ public:
 		CentralRegistryClient::shared().startPublishingWithPort(port);
 	}
 	void StopAnnouncing() override { BonjourServicePublisher::shared().stopPublishing(); }
-	float AimSensitivity() override { return ControlOptionsViewModel::aimSensitivity(); }
+	float AimSensitivity() override { return ObjCControlOptionsViewModel::aimSensitivity(); }
 	void ControllerInput() override
 	{
 		NotificationCenter::defaultCenter().post(VLMNotificationName::gameControllerDidInput);

@@ -8,6 +8,7 @@
 
 #include "console/terminal.h"
 #include "controls/input_holders.h"
+#include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
 #include "platform/app_bridge.h"
 #include "platform/startup_screen.h"
@@ -101,7 +102,16 @@ TEST(AppBridge, DeltasSkipNullOutputs)
 	IOS_GetMouseDeltas(nullptr, &dy);
 	EXPECT_EQ(dy, -4);
 	MouseInputHolder::shared() = MouseInputHolder();
-	EXPECT_FLOAT_EQ(IOS_GetAimSensitivity(), 1.0f);
+}
+
+TEST(AppBridge, AimSensitivityFollowsTheControlOptionsBeforeAnySave)
+{
+	ControlOptionsViewModel& options = ControlOptionsViewModel::shared();
+	const float before = options.aimSensitivity.get();
+	options.aimSensitivity.set(2.5f);
+	EXPECT_FLOAT_EQ(IOS_GetAimSensitivity(), 2.5f);
+	options.aimSensitivity.set(before);
+	EXPECT_FLOAT_EQ(IOS_GetAimSensitivity(), before);
 }
 
 TEST(AppBridge, AnnouncementKeepsItsPortAndStopsPublishing)

@@ -63,7 +63,7 @@ public:
 	void aimControlsDidBeginTouch() override {}
 	void aimControlsDidMove(float dx, float dy) override
 	{
-		MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::aimSensitivity());
+		MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::shared().aimSensitivity.get());
 	}
 	void aimControlsDidTapOnce() override {}
 	void aimControlsDidEndTouch() override { MouseInputHolder::shared().clearTouchAimDeltas(); }
@@ -91,13 +91,13 @@ protected:
 	{
 		JoystickInputHolder::shared() = JoystickInputHolder();
 		MouseInputHolder::shared() = MouseInputHolder();
-		ControlOptionsViewModel::setAimSensitivity(1.4f);
+		ControlOptionsViewModel::shared().aimSensitivity.set(1.4f);
 	}
 	void TearDown() override
 	{
 		JoystickInputHolder::shared() = JoystickInputHolder();
 		MouseInputHolder::shared() = MouseInputHolder();
-		ControlOptionsViewModel::setAimSensitivity(1.0f);
+		ControlOptionsViewModel::shared().aimSensitivity.set(1.0f);
 	}
 
 	std::vector<Key> Take()

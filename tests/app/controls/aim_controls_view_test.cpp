@@ -25,7 +25,7 @@ public:
 	void aimControlsDidMove(float dx, float dy) override
 	{
 		reports.push_back("moved " + std::to_string(dx) + " " + std::to_string(dy));
-		MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::aimSensitivity());
+		MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::shared().aimSensitivity.get());
 	}
 	void aimControlsDidTapOnce() override { reports.push_back("tapped once"); }
 	void aimControlsDidEndTouch() override
@@ -48,14 +48,14 @@ protected:
 	void SetUp() override
 	{
 		MouseInputHolder::shared() = MouseInputHolder();
-		ControlOptionsViewModel::setAimSensitivity(1.4f);
+		ControlOptionsViewModel::shared().aimSensitivity.set(1.4f);
 		aim = Place(std::make_shared<AimControlsView>(Rect(), loop), Rect(422, 0, 422, 390));
 		aim->setDelegate(delegate);
 	}
 	void TearDown() override
 	{
 		MouseInputHolder::shared() = MouseInputHolder();
-		ControlOptionsViewModel::setAimSensitivity(1.0f);
+		ControlOptionsViewModel::shared().aimSensitivity.set(1.0f);
 	}
 
 	static int64_t DeltaX() { return MouseInputHolder::shared().deltaX; }
@@ -84,7 +84,7 @@ TEST_F(AimTest, MovesBecomeWholePointsTimesTheSensitivity)
 	window->touchBegan(1, {600, 100});
 	for (const Step& step : steps)
 	{
-		ControlOptionsViewModel::setAimSensitivity(step.sensitivity);
+		ControlOptionsViewModel::shared().aimSensitivity.set(step.sensitivity);
 		window->touchMoved(1, step.to);
 		EXPECT_EQ(DeltaX(), step.x) << step.to.x << "," << step.to.y;
 		EXPECT_EQ(DeltaY(), step.y) << step.to.x << "," << step.to.y;

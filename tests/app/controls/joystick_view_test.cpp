@@ -30,14 +30,14 @@ class JoystickTest : public TouchFixture
 protected:
 	void SetUp() override
 	{
-		ControlOptionsViewModel::setTouchJoystickDeadzone(10);
+		ControlOptionsViewModel::shared().touchJoystickDeadzone.set(10);
 		JoystickInputHolder::shared() = JoystickInputHolder();
 		stick = Place(std::make_shared<JoystickView>(), Rect(0, 0, 422, 390));
 		stick->setDelegate(delegate);
 	}
 	void TearDown() override
 	{
-		ControlOptionsViewModel::setTouchJoystickDeadzone(10);
+		ControlOptionsViewModel::shared().touchJoystickDeadzone.set(10);
 		JoystickInputHolder::shared() = JoystickInputHolder();
 	}
 
@@ -84,7 +84,7 @@ TEST_F(JoystickTest, TheFingersOffsetBecomesTheAxes)
 	EXPECT_EQ(delegate->reports.size(), 1u);
 
 	// The dead zone is read at every move.
-	ControlOptionsViewModel::setTouchJoystickDeadzone(40);
+	ControlOptionsViewModel::shared().touchJoystickDeadzone.set(40);
 	window->touchMoved(1, c + Point{30, 45});
 	EXPECT_FLOAT_EQ(AxisX(), 0);
 	EXPECT_FLOAT_EQ(AxisY(), 0.9f);
