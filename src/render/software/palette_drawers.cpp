@@ -17,7 +17,12 @@ EXTERN_CVAR(Int, gl_particles_style)
 namespace swrenderer
 {
 
-namespace
+namespace palette_kernels
+{
+}
+using namespace palette_kernels;
+
+namespace palette_kernels
 {
 
 enum BlendMode
@@ -359,7 +364,7 @@ void SWPalDrawers::DrawWallRevSubClamp(const WallDrawerArgs& args) { DrawWallWit
 
 // --- skies -------------------------------------------------------------------
 
-namespace
+namespace palette_kernels
 {
 
 inline uint8_t SolidSkyColor(uint32_t c)

@@ -39,8 +39,7 @@ public:
 	std::unique_ptr<RenderViewport> viewport;
 	std::unique_ptr<LightVisibility> light;
 
-	// The drawer set for the pixel format of the viewport's render target;
-	// null for a true-colour target while that set is absent.
+	// The drawer set for the pixel format of the viewport's render target.
 	SWPixelFormatDrawers* Drawers(const RenderViewport* target) const;
 
 	std::unique_ptr<SWPixelFormatDrawers> palDrawers;
