@@ -298,7 +298,6 @@ void SWPalDrawers::DrawWallWithMode(const WallDrawerArgs& args)
 	if (viewport == nullptr || viewport->renderTarget == nullptr || args.texturePixels == nullptr ||
 		args.textureWidth <= 0 || args.textureHeight <= 0)
 		return;
-	const uint8_t* colormap = args.Colormap(args.viewport);
 	const int pitch = Pitch(viewport);
 	const uint32_t width = static_cast<uint32_t>(args.textureWidth);
 	const uint32_t height = static_cast<uint32_t>(args.textureHeight);
@@ -311,9 +310,14 @@ void SWPalDrawers::DrawWallWithMode(const WallDrawerArgs& args)
 
 	WalkWallColumns(*this, args, [&](int x, int y1, int y2, uint32_t uFrac, uint32_t vFrac, int32_t, int32_t vStep) {
 		WallColumnDrawerArgs& column = wallColumn;
+		// The light changes from column to column.
+		const uint8_t* colormap = args.baseColormap == nullptr
+			? args.translation
+			: args.baseColormap->maps + ColormapLevel(column.shade, column.light) * 256;
 		column.source = pixels + ((width * (uFrac >> 16)) >> 16) * height;
 		column.source2 = nullptr;
 		column.textureHeight = static_cast<int32_t>(height);
+		column.fracBits = bits;
 		uint32_t frac = static_cast<uint32_t>((static_cast<uint64_t>(height) * vFrac) >> (32 - bits));
 		const int64_t step = (static_cast<int64_t>(height) * vStep) >> (32 - bits);
 		column.textureFracStep = static_cast<uint32_t>(step);

@@ -131,13 +131,14 @@ void WalkWallColumns(SWPixelFormatDrawers& drawers, const WallDrawerArgs& args, 
 
 	for (int x = args.x1; x < args.x2; x++)
 	{
-		int y1 = args.columnTop[x];
-		int y2 = args.columnBottom[x];
+		const bool inside = x >= 0 && x < columnLimit;
+		int y1 = inside ? args.columnTop[x] : 0;
+		int y2 = inside ? args.columnBottom[x] : 0;
 		if (y1 < 0)
 			y1 = 0;
 		if (y2 > rowLimit)
 			y2 = rowLimit;
-		if (y2 > y1 && x >= 0 && x < columnLimit)
+		if (y2 > y1)
 		{
 			column.light = light;
 			column.shade = args.shade;
