@@ -253,3 +253,66 @@ TEST_F(TruecolorDrawers, UnscaledFuzzDarkensAndAdvances)
 }
 
 }
+
+namespace
+{
+
+// A sloped span over a 16 × 1 texture whose u runs a column per unit of
+// u/z while 1/z grows along the row, so that linear steps and exact
+// division give different columns.
+class TiltedSpans : public TruecolorDrawers
+{
+protected:
+	void Draw(int count)
+	{
+		MakeCanvas(40, 1, true);
+		Fill32(0);
+		for (int c = 0; c < 16; c++)
+			texture[c] = 0xFF000000u | uint32_t(c + 1);
+		SpanDrawerArgs span;
+		span.viewport = thread.viewport.get();
+		span.source = texture;
+		span.xBits = 4;
+		span.yBits = 0;
+		const float sz[3] = { 0.05f, 0, 1 };
+		const float su[3] = { float(1 << 28), 0, 0 };
+		const float sv[3] = { 0, 0, 0 };
+		span.y = 0;
+		span.x1 = 0;
+		span.x2 = count - 1;
+		thread.truecolorDrawers->DrawTiltedSpan(span, sz, su, sv, false, 0, 0, 0, 0, nullptr);
+	}
+	static uint32_t Column(uint32_t u) { return u >> 28; }
+	uint32_t texture[16] = {};
+};
+
+TEST_F(TiltedSpans, SixteenPixelsAreOneBlockAndFifteenAreExact)
+{
+	Draw(16);
+	const double izEnd = 1.0 + double(0.05f * 16);
+	const double uzEnd = double(float(1 << 28) * 16);
+	const uint32_t uEnd = uint32_t(int64_t((1.0 / izEnd) * uzEnd));
+	const uint32_t step = uint32_t(int64_t(double(uEnd) * 0.0625));
+	bool differs = false;
+	for (int i = 0; i < 16; i++)
+	{
+		const uint32_t linear = Column(uint32_t(i) * step);
+		const uint32_t exact = Column(uint32_t(int64_t(double(1 << 28) * i / (1.0 + double(0.05f) * i))));
+		differs = differs || linear != exact;
+		EXPECT_EQ(Pixel32(i, 0), texture[linear]) << "block pixel " << i;
+	}
+	EXPECT_TRUE(differs) << "the fixture must tell the two samplings apart";
+
+	Draw(15);
+	double iz = 1.0;
+	double uz = 0.0;
+	for (int i = 0; i < 15; i++)
+	{
+		EXPECT_EQ(Pixel32(i, 0), texture[Column(uint32_t(int64_t((1.0 / iz) * uz)))]) << "exact pixel " << i;
+		iz += 0.05f;
+		uz += float(1 << 28);
+	}
+	EXPECT_EQ(Pixel32(15, 0), 0u);
+}
+
+}
