@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/cvars.h"
 #include "level/dynamic_light.h"
 #include "world/viewpoint.h"
 
