@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw2d/software_canvas.h"
+#include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/render_thread.h"
 #include "render/software/viewport.h"
