@@ -16,6 +16,7 @@ namespace swrenderer
 {
 
 class RenderScene;
+class SWPixelFormatDrawers;
 
 // Serialises texture pixel preparation between the render threads.
 extern std::mutex loadmutex;
@@ -37,6 +38,12 @@ public:
 	std::unique_ptr<RenderMemory> frameMemory;
 	std::unique_ptr<RenderViewport> viewport;
 	std::unique_ptr<LightVisibility> light;
+
+	// The drawer set for the pixel format of the viewport's render target.
+	SWPixelFormatDrawers* Drawers(const RenderViewport* target) const;
+
+	std::unique_ptr<SWPixelFormatDrawers> palDrawers;
+	std::unique_ptr<SWPixelFormatDrawers> truecolorDrawers;
 };
 
 }

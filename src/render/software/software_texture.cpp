@@ -507,6 +507,16 @@ const uint8_t* FSoftwareTexture::GetColumn(int style, uint32_t column, const FSo
 	return data + size_t(physical) * physicalHeight;
 }
 
+const uint8_t* FSoftwareTexture::GetPhysicalColumn(int style, int column, const FSoftwareTextureSpan** spanList)
+{
+	const uint8_t* data = GetPixels(style);
+	if (spanList != nullptr)
+	{
+		*spanList = spans[style][column];
+	}
+	return data + size_t(column) * physicalHeight;
+}
+
 const uint32_t* FSoftwareTexture::GetColumnBgra(uint32_t column, const FSoftwareTextureSpan** spanList)
 {
 	const uint32_t* data = GetPixelsBgra();

@@ -66,6 +66,8 @@ public:
 	// The physical column of a 16.16 texel column, wrapped: by mask for a
 	// power-of-two width, else by remainder.
 	int PhysicalColumn(uint32_t column) const;
+	// A column by its physical index (0 ≤ column < physical width).
+	const uint8_t* GetPhysicalColumn(int style, int column, const FSoftwareTextureSpan** spans);
 
 	void CalcBitSize();
 	// The larger of the bit lengths of the physical width and height.

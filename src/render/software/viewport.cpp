@@ -227,4 +227,25 @@ bool RenderViewport::RenderTargetIsBgra() const
 	return renderTarget != nullptr && renderTarget->IsBgra();
 }
 
+uint8_t* RenderViewport::GetDest(int x, int y) const
+{
+	const ptrdiff_t offset =
+		(static_cast<ptrdiff_t>(x) + ViewWindowX) + (static_cast<ptrdiff_t>(y) + ViewWindowY) * renderTarget->GetPitch();
+	return renderTarget->GetPixels() + (renderTarget->IsBgra() ? offset * 4 : offset);
+}
+
+int RenderViewport::DrawableColumns() const
+{
+	if (renderTarget == nullptr)
+		return 0;
+	return std::max(0, std::min(ViewWidth, renderTarget->GetWidth() - ViewWindowX));
+}
+
+int RenderViewport::DrawableRows() const
+{
+	if (renderTarget == nullptr)
+		return 0;
+	return std::max(0, std::min(ViewHeight, renderTarget->GetHeight() - ViewWindowY));
+}
+
 }

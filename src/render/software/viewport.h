@@ -51,6 +51,11 @@ public:
 	TVector2<double> ScaleViewToScreen(const TVector2<double>& scale, double viewZ, bool pixelStretch) const;
 
 	bool RenderTargetIsBgra() const;
+	// The address of view pixel (x, y) in the render target.
+	uint8_t* GetDest(int x, int y) const;
+	// The columns and rows of the view that lie inside the render target.
+	int DrawableColumns() const;
+	int DrawableRows() const;
 
 	VSMatrix worldToView;
 	VSMatrix viewToClip;

@@ -1,0 +1,318 @@
+// The 32-bit drawers: mip level and filter choice of walls and spans, the
+// masked and blending wall modes, span translucency, skies, fills, the fog
+// boundary and fuzz.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/software/drawer_fixture.h"
+
+using namespace swrenderer;
+
+namespace
+{
+
+constexpr uint32_t LevelTwoColor = 0xFF00C000;
+constexpr uint32_t LevelOneColor = 0xFF4080C0;
+
+// A 4 × 4 texture with its two mip levels: level 0 distinct texels, level 1
+// (2 × 2) and level 2 (1 × 1) one colour each.
+std::vector<uint32_t> MippedTexture()
+{
+	std::vector<uint32_t> pixels;
+	for (int c = 0; c < 4; c++)
+		for (int r = 0; r < 4; r++)
+			pixels.push_back(0xFF000000 | uint32_t((c * 4 + r + 1) * 0x0F0301));
+	pixels.insert(pixels.end(), 4, LevelOneColor);
+	pixels.push_back(LevelTwoColor);
+	return pixels;
+}
+
+class TruecolorDrawers : public swtest::DrawerTest
+{
+protected:
+	void SetUp() override
+	{
+		swtest::DrawerTest::SetUp();
+		savedBias = r_lod_bias;
+		savedMag = r_magfilter;
+		savedMin = r_minfilter;
+	}
+	void TearDown() override
+	{
+		r_lod_bias = savedBias;
+		r_magfilter = savedMag;
+		r_minfilter = savedMin;
+		swtest::DrawerTest::TearDown();
+	}
+
+	// A wall over the whole canvas stepping a quarter of the texture per
+	// column and per row.
+	void SetUpWall(const void* pixels, int width, int height, bool mipmapped)
+	{
+		top.assign(size_t(canvas->GetWidth()), 0);
+		bottom.assign(size_t(canvas->GetWidth()), int16_t(canvas->GetHeight()));
+		wall = WallDrawerArgs();
+		wall.SetDest(thread.viewport.get());
+		wall.x1 = 0;
+		wall.x2 = canvas->GetWidth();
+		wall.columnTop = top.data();
+		wall.columnBottom = bottom.data();
+		wall.textureWidth = width;
+		wall.textureHeight = height;
+		wall.texturePixels = pixels;
+		wall.mipmapped = mipmapped;
+		wall.textureMapping.invZ = 1;
+		wall.textureMapping.uOverZ = 0.0f;
+		wall.textureMapping.uOverZStepX = 1.0f / width;
+		wall.textureMapping.vOverZ = 0.0f;
+		wall.textureMapping.vOverZStepY = 1.0f / height;
+	}
+
+	std::vector<int16_t> top;
+	std::vector<int16_t> bottom;
+	WallDrawerArgs wall;
+	float savedBias = 0;
+	bool savedMag = false;
+	bool savedMin = false;
+};
+
+TEST_F(TruecolorDrawers, WallsAndSpansChooseTheirMipLevelAndFilter)
+{
+	MakeCanvas(4, 8, true);
+	const std::vector<uint32_t> texture = MippedTexture();
+	SetUpWall(texture.data(), 4, 4, true);
+	r_lod_bias = -1.5f;
+	r_magfilter = false;
+	wall.drawer = &SWPixelFormatDrawers::DrawWall;
+	wall.DrawWall(&thread);
+	for (int x = 0; x < 4; x++)
+		for (int y = 0; y < 8; y++)
+			ASSERT_EQ(Pixel32(x, y), texture[size_t(x * 4 + y % 4)]) << "level 0, nearest at " << x << "," << y;
+
+	// A quarter per pixel is a level of detail of −2; a bias of 4 makes it
+	// 2, which walls follow down to the 1 × 1 level.
+	r_lod_bias = 4.0f;
+	r_minfilter = true;
+	wall.DrawWall(&thread);
+	for (int x = 0; x < 4; x++)
+		for (int y = 0; y < 8; y++)
+			ASSERT_EQ(Pixel32(x, y), LevelTwoColor) << x << "," << y;
+
+	// Spans enter a level only from a size of at least 3: level 1.
+	SpanDrawerArgs span;
+	span.viewport = thread.viewport.get();
+	span.source = texture.data();
+	span.textureWidth = span.textureHeight = 4;
+	span.xBits = span.yBits = 2;
+	span.sourceMipmapped = true;
+	span.textureLOD = 2.5;
+	span.y = 3;
+	span.x1 = 0;
+	span.x2 = 3;
+	span.xStep = 0x40000000;
+	span.DrawSpan(&thread);
+	for (int x = 0; x < 4; x++)
+		EXPECT_EQ(Pixel32(x, 3), LevelOneColor) << x;
+
+	span.textureLOD = 0.5;
+	r_minfilter = false;
+	span.DrawSpan(&thread);
+	for (int x = 0; x < 4; x++)
+		EXPECT_EQ(Pixel32(x, 3), texture[size_t(x * 4)]) << "below 1 the span keeps level 0, nearest";
+}
+
+TEST_F(TruecolorDrawers, WallModesTreatTransparentTexels)
+{
+	MakeCanvas(1, 4, true);
+	// Rows: all bytes 0, colour with alpha 0, opaque colour, all bytes 0.
+	const uint32_t texture[4] = { 0x00000000, 0x00112233, 0xFF445566, 0x00000000 };
+	const uint32_t background = 0xFF808080;
+	struct Case
+	{
+		const char* name;
+		WallDrawerFunc drawer;
+		uint32_t rows[4];
+	} cases[] = {
+		{ "masked", &SWPixelFormatDrawers::DrawWallMasked, { background, 0x00112233, 0xFF445566, background } },
+		{ "add", &SWPixelFormatDrawers::DrawWallAdd, { background, background, 0xFFC4D5E6, background } },
+		{ "subtract", &SWPixelFormatDrawers::DrawWallSubClamp, { 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000 } },
+		{ "reverse subtract", &SWPixelFormatDrawers::DrawWallRevSubClamp,
+			{ background, background, 0xFF3C2B1A, background } },
+	};
+	for (const Case& c : cases)
+	{
+		Fill32(background);
+		SetUpWall(texture, 1, 4, false);
+		wall.textureMapping.uOverZStepX = 0;
+		wall.drawer = c.drawer;
+		wall.srcAlpha = 0x10000;
+		wall.destAlpha = 0x10000;
+		wall.DrawWall(&thread);
+		for (int y = 0; y < 4; y++)
+			EXPECT_EQ(Pixel32(0, y), c.rows[y]) << c.name << " row " << y;
+	}
+}
+
+TEST_F(TruecolorDrawers, TranslucentSpansAddAndClamp)
+{
+	MakeCanvas(3, 1, true);
+	const uint32_t texture[4] = { 0xFFA0A010, 0xFFA0A010, 0xFFA0A010, 0xFFA0A010 };
+	Fill32(0xFF806010);
+	SpanDrawerArgs span;
+	span.viewport = thread.viewport.get();
+	span.source = texture;
+	span.textureWidth = span.textureHeight = 2;
+	span.x1 = 0;
+	span.x2 = 2;
+	span.srcAlpha = 0x10000;
+	span.destAlpha = 0x10000;
+	thread.truecolorDrawers->DrawSpanTranslucent(span);
+	for (int x = 0; x < 3; x++)
+		EXPECT_EQ(Pixel32(x, 0), 0xFFFFFF20u) << x;
+}
+
+TEST_F(TruecolorDrawers, SkyColumns)
+{
+	MakeCanvas(1, 6, true);
+	const uint32_t front[8] = { 1, 2, 3, 4, 5, 0, 0, 0 };
+	const uint32_t back[3] = { 0x10, 0x20, 0x30 };
+	SkyDrawerArgs sky;
+	sky.SetDest(thread.viewport.get(), 0, 0);
+	sky.frontColumn = front;
+	sky.frontTextureHeight = 8;
+	sky.backColumn = back;
+	sky.backTextureHeight = 3;
+	sky.count = 6;
+	sky.textureFrac = 0x200000 * 3; // row 3
+	sky.textureStep = 0x200000;     // one row per pixel
+	sky.DrawDoubleSkyColumn(&thread);
+	const uint32_t expected[6] = { 4, 5, 0xFF000030, 0xFF000030, 0xFF000030, 1 };
+	for (int y = 0; y < 6; y++)
+		EXPECT_EQ(Pixel32(0, y), expected[y]) << "double sky row " << y;
+
+	sky.fadeSky = true;
+	sky.textureStep = 0;
+	sky.solidTopColor = 0xFF0000FF;
+	sky.solidBottomColor = 0xFF00FF00;
+	sky.DrawSingleSkyColumn(&thread);
+	for (int y = 0; y < 6; y++)
+		EXPECT_EQ(Pixel32(0, y), 0xFF00FF00u) << "fading sky without a step, row " << y;
+}
+
+TEST_F(TruecolorDrawers, FillsAndFogBoundaryRanges)
+{
+	MakeCanvas(4, 1, true);
+	Fill32(0xFF808080);
+	SpanDrawerArgs span;
+	span.viewport = thread.viewport.get();
+	span.color = 3;
+	span.x1 = 2;
+	span.x2 = 1;
+	thread.truecolorDrawers->FillSpan(span);
+	for (int x = 0; x < 4; x++)
+		EXPECT_EQ(Pixel32(x, 0), 0xFF808080u) << "an empty fill, column " << x;
+
+	// Shade 16 at light 0: darkness 128, half brightness.
+	span.SetBaseColormap(&fixtureColormap.colormap);
+	span.SetLight(0.0f, 16 << 16);
+	thread.truecolorDrawers->DrawFogBoundaryLine(span);
+	EXPECT_EQ(Pixel32(2, 0), 0xFF404040u) << "the fog boundary shades pixel x1 even when x2 < x1";
+	EXPECT_EQ(Pixel32(1, 0), 0xFF808080u);
+	EXPECT_EQ(Pixel32(3, 0), 0xFF808080u);
+}
+
+TEST_F(TruecolorDrawers, UnscaledFuzzDarkensAndAdvances)
+{
+	MakeCanvas(2, 30, true);
+	Fill32(0xFF808080);
+	R_InitFuzzTable(0);
+	const bool scaled = r_fuzzscale;
+	r_fuzzscale = false;
+	fuzzviewheight = 20;
+	fuzzpos = 0;
+	SpriteDrawerArgs args;
+	args.viewport = thread.viewport.get();
+	args.x = 1;
+	args.y1 = 1;
+	args.y2 = 10;
+	thread.truecolorDrawers->DrawFuzzColumn(args);
+	EXPECT_EQ(fuzzpos.load(), 10);
+	for (int y = 1; y <= 10; y++)
+	{
+		const uint32_t c = (0x80u * uint32_t(32 - fuzzoffset[y - 1])) >> 5;
+		EXPECT_EQ(Pixel32(1, y), 0xFF000000 | (c << 16) | (c << 8) | c) << "row " << y;
+	}
+	args.y1 = 21;
+	args.y2 = 29;
+	thread.truecolorDrawers->DrawFuzzColumn(args);
+	EXPECT_EQ(fuzzpos.load(), 10);
+	EXPECT_EQ(Pixel32(1, 21), 0xFF808080u);
+	r_fuzzscale = scaled;
+}
+
+}
+
+namespace
+{
+
+// A sloped span over a 16 × 1 texture whose u runs a column per unit of
+// u/z while 1/z grows along the row, so that linear steps and exact
+// division give different columns.
+class TiltedSpans : public TruecolorDrawers
+{
+protected:
+	void Draw(int count)
+	{
+		MakeCanvas(40, 1, true);
+		Fill32(0);
+		for (int c = 0; c < 16; c++)
+			texture[c] = 0xFF000000u | uint32_t(c + 1);
+		SpanDrawerArgs span;
+		span.viewport = thread.viewport.get();
+		span.source = texture;
+		span.xBits = 4;
+		span.yBits = 0;
+		const float sz[3] = { 0.05f, 0, 1 };
+		const float su[3] = { float(1 << 28), 0, 0 };
+		const float sv[3] = { 0, 0, 0 };
+		span.y = 0;
+		span.x1 = 0;
+		span.x2 = count - 1;
+		thread.truecolorDrawers->DrawTiltedSpan(span, sz, su, sv, false, 0, 0, 0, 0, nullptr);
+	}
+	static uint32_t Column(uint32_t u) { return u >> 28; }
+	uint32_t texture[16] = {};
+};
+
+TEST_F(TiltedSpans, SixteenPixelsAreOneBlockAndFifteenAreExact)
+{
+	Draw(16);
+	const double izEnd = 1.0 + double(0.05f * 16);
+	const double uzEnd = double(float(1 << 28) * 16);
+	const uint32_t uEnd = uint32_t(int64_t((1.0 / izEnd) * uzEnd));
+	const uint32_t step = uint32_t(int64_t(double(uEnd) * 0.0625));
+	bool differs = false;
+	for (int i = 0; i < 16; i++)
+	{
+		const uint32_t linear = Column(uint32_t(i) * step);
+		const uint32_t exact = Column(uint32_t(int64_t(double(1 << 28) * i / (1.0 + double(0.05f) * i))));
+		differs = differs || linear != exact;
+		EXPECT_EQ(Pixel32(i, 0), texture[linear]) << "block pixel " << i;
+	}
+	EXPECT_TRUE(differs) << "the fixture must tell the two samplings apart";
+
+	Draw(15);
+	double iz = 1.0;
+	double uz = 0.0;
+	for (int i = 0; i < 15; i++)
+	{
+		EXPECT_EQ(Pixel32(i, 0), texture[Column(uint32_t(int64_t((1.0 / iz) * uz)))]) << "exact pixel " << i;
+		iz += 0.05f;
+		uz += float(1 << 28);
+	}
+	EXPECT_EQ(Pixel32(15, 0), 0u);
+}
+
+}
