@@ -141,6 +141,7 @@ void VkCommandBufferManager::FlushCommands(VulkanCommandBuffer** buffers, size_t
 		submit.AddSignal(mSubmitSemaphores[ringIndex].get());
 
 	submit.Execute(device, device->GraphicsQueue, mSubmitFences[ringIndex].get());
+	mChainOpen = !lastsubmit;
 	SubmitCount++;
 	mNextSubmit++;
 }
@@ -151,7 +152,14 @@ void VkCommandBufferManager::FlushCommands(bool finish, bool lastsubmit, bool up
 		fb->GetRenderState()->EndRenderPass();
 
 	if (!mTransferCommands && (uploadOnly || !mDrawCommands))
+	{
+		// The last submission signalled its ring semaphore for a successor
+		// that never came: a final empty submission waits for it, or the
+		// semaphore would still be signalled when the ring comes round to it.
+		if (lastsubmit && mChainOpen)
+			FlushCommands(nullptr, 0, finish, true);
 		return;
+	}
 
 	VulkanCommandBuffer* commands[2];
 	size_t count = 0;

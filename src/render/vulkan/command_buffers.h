@@ -128,6 +128,8 @@ private:
 	std::unique_ptr<VulkanFence> mSubmitFences[SubmitRingSize];
 	VkFence mSubmitFenceHandles[SubmitRingSize] = {};
 	int32_t mNextSubmit = 0;
+	// The last submission signalled a ring semaphore nothing has waited for.
+	bool mChainOpen = false;
 	std::unique_ptr<VulkanQueryPool> mTimestampQueryPool;
 	int32_t mNextTimestampQuery = 0;
 	std::vector<size_t> mGroupStack;
