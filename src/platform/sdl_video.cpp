@@ -28,7 +28,6 @@ EXTERN_CVAR(Bool, win_maximized)
 EXTERN_CVAR(Int, vid_defwidth)
 EXTERN_CVAR(Int, vid_defheight)
 EXTERN_CVAR(Bool, vid_fullscreen)
-CVAR(Bool, vk_debug, false, Archived | GlobalSection)
 
 CUSTOM_CVAR(Bool, gl_debug, false, Archived | GlobalSection | NoInitialCallback)
 {
@@ -125,6 +124,7 @@ bool fullscreenSwitch = false;
 void* (*CreateGLContext)(SDL_Window* window) = DefaultCreateGLContext;
 DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen) = nullptr;
 DFrameBuffer* (*CreateOpenGLFrameBuffer)(bool fullscreen) = nullptr;
+bool (*VulkanPreferred)() = nullptr;
 
 const int GLVersions[][2] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {3, 3}, {3, 2}, {2, 0}, {0, 0}};
 
@@ -498,14 +498,17 @@ SDLVideo::SDLVideo()
 		return;
 	}
 	videoStarted = true;
-	// Without a Vulkan backend that draws, the OpenGL backend makes its own
-	// window.
-	if (Priv::CreateVulkanFrameBuffer == nullptr)
+	// Without a Vulkan backend, or when the settings ask for OpenGL, the
+	// OpenGL backend makes its own window.
+	if (Priv::CreateVulkanFrameBuffer == nullptr || (Priv::VulkanPreferred != nullptr && !Priv::VulkanPreferred()))
 		return;
 	vulkanEnabled = true;
 	Priv::CreateWindow(Priv::VulkanWindowFlag);
 	if (Priv::window == nullptr)
+	{
 		vulkanEnabled = false;
+		Printf("\x1cGNo Vulkan window could be made, OpenGL is used.\n");
+	}
 }
 
 SDLVideo::~SDLVideo()

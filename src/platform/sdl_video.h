@@ -112,6 +112,9 @@ namespace Priv
 // back to OpenGL.
 extern DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen);
 extern DFrameBuffer* (*CreateOpenGLFrameBuffer)(bool fullscreen);
+// Whether the user's settings ask for Vulkan, asked when the video driver
+// starts; null asks for it whenever its maker is there.
+extern bool (*VulkanPreferred)();
 }
 
 void ProcessSDLWindowEvent(const SDL_WindowEvent& event);

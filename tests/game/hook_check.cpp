@@ -76,7 +76,6 @@ struct Seam
 const Seam SeamsByDesign[] = {
 	{"SystemHooks", offsetof(SystemCallbacks, MenuClosed) / sizeof(void*),
 		"the menu-closed hook: this game has nothing to do when the menus close"},
-	{"Priv::CreateVulkanFrameBuffer", 0, "the Vulkan backend joins the video driver once it draws"},
 	{"SoundStarted", 0, "an observer of the game's sounds for tools and tests"},
 	{"SequenceObserver", 0, "an observer of sound sequences for tests"},
 	{"PolySequenceObserver", 0, "an observer of polyobject sound sequences for tests"},
@@ -185,6 +184,7 @@ CCMD(hookcheck)
 	CheckPointer(count, "Priv::CreateGLContext", Priv::CreateGLContext);
 	CheckPointer(count, "Priv::CreateOpenGLFrameBuffer", Priv::CreateOpenGLFrameBuffer);
 	CheckPointer(count, "Priv::CreateVulkanFrameBuffer", Priv::CreateVulkanFrameBuffer);
+	CheckPointer(count, "Priv::VulkanPreferred", Priv::VulkanPreferred);
 	CheckPointer(count, "CreateVulkanDevice", CreateVulkanDevice);
 	// The compiler's hooks are followed by the name of the `new` native.
 	CheckWords(count, "GameHooks", &GameHooks, offsetof(FxGameHooks, NewFunctionName));

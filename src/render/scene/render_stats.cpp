@@ -22,6 +22,9 @@ glcycle_t twoDTime, finish3DTime, drawcallsTime, mainWaitTime, workerTotalTime;
 FRenderCounter wallCount, wallSplitCount, wallTSplitCount, wallVertexCount;
 FRenderCounter flatCount, flatPrimitiveCount, flatVertexCount;
 FRenderCounter spriteCount, decalCount, portalCount, commandBufferCount;
+bool GpuTimingEnabled = false;
+bool GpuTimingKeepEnabled = false;
+FString GpuTimingText;
 FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcessed, flatLightsRendered;
 FRenderCounter renderedLineCount;
 

@@ -50,6 +50,14 @@ extern FRenderCounter wallLightsProcessed, wallLightsRendered, flatLightsProcess
 // Wall segs handed to the wall processing.
 extern FRenderCounter renderedLineCount;
 
+// GPU timing of the backends' passes: on while GpuTimingEnabled is set; the
+// statistics display sets GpuTimingKeepEnabled each frame it is shown, and
+// the backend moves it into GpuTimingEnabled at the end of each frame,
+// after writing the frame's "name=<ms> ms" lines into GpuTimingText.
+extern bool GpuTimingEnabled;
+extern bool GpuTimingKeepEnabled;
+extern FString GpuTimingText;
+
 extern bool benchPending;
 extern int64_t benchWaitStart;
 extern bool benchSwitchedFps;

@@ -1,8 +1,9 @@
 #pragma once
-// The Vulkan backend's start: the render device is the frame buffer of a
-// Vulkan window. It chooses the GPU and makes the logical device through
-// the object library (render/vulkan/wrapper); every failure is a
-// CVulkanError, on which the window layer falls back to OpenGL.
+// The Vulkan backend's frame buffer. It chooses the GPU and makes the
+// logical device when constructed (every failure a CVulkanError, on which
+// the window layer falls back to OpenGL), makes one of each manager in
+// InitializeState, and ends each frame with the 2D layer, the present pass,
+// one submission, presentation and a full wait for the GPU.
 
 #include <memory>
 #include <vector>
@@ -11,25 +12,90 @@
 #include "render/vulkan/wrapper/device.h"
 #include "render/vulkan/wrapper/surface.h"
 
+class VkCommandBufferManager;
+class VkBufferManager;
+class VkSamplerManager;
+class VkTextureManager;
+class VkFramebufferManager;
+class VkShaderManager;
+class VkRenderBuffers;
+class VkPostprocess;
+class VkDescriptorSetManager;
+class VkRenderPassManager;
+class VkRaytrace;
+class VkRenderState;
+
 class VulkanRenderDevice : public SystemBaseFrameBuffer
 {
 public:
 	// Chooses the device that vk_device names among the ranked ones that
 	// can draw and present to the surface, and makes its logical device.
 	VulkanRenderDevice(void* hMonitor, bool fullscreen, std::shared_ptr<VulkanSurface> surface);
+	~VulkanRenderDevice() override;
+	VulkanRenderDevice(const VulkanRenderDevice&) = delete;
+	VulkanRenderDevice& operator=(const VulkanRenderDevice&) = delete;
 
-	// The managers come with the rest of the backend.
-	void InitializeState() override {}
+	void InitializeState() override;
+	bool IsVulkanDevice() override { return true; }
+	bool CompileNextShader() override;
+	void Update() override;
+	void SetVSync(bool vsync) override { mVSync = vsync; }
+	IVertexBuffer* CreateVertexBuffer() override;
+	IIndexBuffer* CreateIndexBuffer() override;
+	IDataBuffer* CreateDataBuffer(int bindingpoint, bool ssbo, bool needsresize) override;
+	void BeginFrame() override;
+	FRenderState* RenderState() override;
+	int BackendKind() override { return 1; }
+	const char* DeviceName() override;
+	void WaitForCommands(bool finish) override;
+	void SetSaveBuffers(bool yes) override;
+	void Draw2D() override;
+
+	bool RaytracingEnabled();
+	void PrintStartupLog();
 
 	VulkanDevice* GetDevice() const { return mDevice.get(); }
+	VkCommandBufferManager* GetCommands() const { return mCommandBufferManager.get(); }
+	VkBufferManager* GetBufferManager() const { return mBufferManager.get(); }
+	VkSamplerManager* GetSamplerManager() const { return mSamplerManager.get(); }
+	VkTextureManager* GetTextureManager() const { return mTextureManager.get(); }
+	VkFramebufferManager* GetFramebufferManager() const { return mFramebufferManager.get(); }
+	VkShaderManager* GetShaderManager() const { return mShaderManager.get(); }
+	VkRenderBuffers* GetBuffers() const { return mActiveRenderBuffers; }
+	VkPostprocess* GetPostprocess() const { return mPostprocess.get(); }
+	VkDescriptorSetManager* GetDescriptorSetManager() const { return mDescriptorSetManager.get(); }
+	VkRenderPassManager* GetRenderPassManager() const { return mRenderPassManager.get(); }
+	VkRaytrace* GetRaytrace() const { return mRaytrace.get(); }
+	VkRenderState* GetRenderState() const { return mRenderState.get(); }
+
+	bool mVSync = false;
 
 private:
 	std::shared_ptr<VulkanDevice> mDevice;
+	std::unique_ptr<VkCommandBufferManager> mCommandBufferManager;
+	std::unique_ptr<VkBufferManager> mBufferManager;
+	std::unique_ptr<VkSamplerManager> mSamplerManager;
+	std::unique_ptr<VkTextureManager> mTextureManager;
+	std::unique_ptr<VkFramebufferManager> mFramebufferManager;
+	std::unique_ptr<VkShaderManager> mShaderManager;
+	std::unique_ptr<VkRenderBuffers> mScreenBuffers;
+	std::unique_ptr<VkRenderBuffers> mSaveBuffers;
+	std::unique_ptr<VkPostprocess> mPostprocess;
+	std::unique_ptr<VkDescriptorSetManager> mDescriptorSetManager;
+	std::unique_ptr<VkRenderPassManager> mRenderPassManager;
+	std::unique_ptr<VkRaytrace> mRaytrace;
+	std::unique_ptr<VkRenderState> mRenderState;
+	VkRenderBuffers* mActiveRenderBuffers = nullptr;
 };
 
-// The devices the last render device could use, best first: the index is
-// the value of vk_device that selects one.
-extern std::vector<VulkanCompatibleDevice> CompatibleDeviceList;
+// The names of the devices the last render device could use, best first:
+// the index is the value of vk_device that selects one. Names rather than
+// the device records, which point into an instance that may be gone.
+struct VulkanCompatibleDeviceName
+{
+	std::string deviceName;
+};
+extern std::vector<VulkanCompatibleDeviceName> CompatibleDeviceList;
 
 // Makes the render device on a surface; a test puts a failing maker here to
 // see the video driver fall back to OpenGL.

@@ -21,6 +21,7 @@
 
 EXTERN_CVAR(Bool, vid_fullscreen)
 EXTERN_CVAR(Bool, use_mouse)
+EXTERN_CVAR(Int, vid_preferbackend)
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
 // for the process's life.
@@ -106,7 +107,7 @@ protected:
 	void TearDown() override
 	{
 		CreateVulkanDevice = savedDevice;
-		Priv::CreateVulkanFrameBuffer = nullptr;
+		vid_preferbackend = 1;
 		Priv::DestroyWindow();
 		sdl.reset();
 		vid_fullscreen = true;
@@ -152,9 +153,10 @@ TEST_F(X11WindowTest, ExtensionsAndSurfaceOfTheWindow)
 
 TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 {
-	// The backend is offered to the video driver here as it will be once it
-	// draws.
-	Priv::CreateVulkanFrameBuffer = CreateVulkanFrameBuffer;
+	// The program offers the Vulkan backend and, with the default setting,
+	// makes a Vulkan window first.
+	ASSERT_EQ(Priv::CreateVulkanFrameBuffer, &CreateVulkanFrameBuffer);
+	vid_preferbackend = 1;
 	CreateVulkanDevice = FailingDevice;
 	PrintCapture printed;
 	SDLVideo video;
@@ -179,10 +181,10 @@ TEST_F(X11WindowTest, FailedVulkanDeviceFallsBackToOpenGL)
 	EXPECT_EQ(Priv::window, nullptr);
 }
 
-TEST_F(X11WindowTest, WithoutAVulkanBackendOpenGLOpensAtOnce)
+TEST_F(X11WindowTest, WithOpenGLPreferredOpenGLOpensAtOnce)
 {
-	// The program as built today: no Vulkan window is made and thrown away.
-	ASSERT_EQ(Priv::CreateVulkanFrameBuffer, nullptr);
+	// No Vulkan window is made and thrown away.
+	vid_preferbackend = 0;
 	PrintCapture printed;
 	SDLVideo video;
 	EXPECT_FALSE(video.VulkanEnabled());

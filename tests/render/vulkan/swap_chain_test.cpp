@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,10 +131,9 @@ TEST_F(SwapChainOnLavapipe, RenderDeviceChoosesADeviceThatPresents)
 		EXPECT_TRUE(chosen->DebugNamesEnabled);
 		EXPECT_EQ(chosen->Surface, surface);
 		ASSERT_EQ(CompatibleDeviceList.size(), 1u);
-		EXPECT_EQ(CompatibleDeviceList[0].Device->Device, chosen->PhysicalDevice.Device);
+		EXPECT_STREQ(CompatibleDeviceList[0].deviceName.c_str(), chosen->PhysicalDevice.Properties.Core.deviceName);
 	}
 	vk_device = 0;
-	// Its entries point into the instance, which goes with this test.
 	CompatibleDeviceList.clear();
 }
 
@@ -247,7 +247,7 @@ TEST_F(SwapChainOnLavapipe, AFrameIsAcquiredClearedAndPresented)
 
 // The video driver's road: the game window's extensions, the instance with
 // the layer that vk_debug asks for, the window's surface and the render
-// device, which makes its logical device and, drawing nothing yet, lets go.
+// device on the device the window presents with.
 TEST(VideoStartOnLavapipe, TheMakerBuildsTheDeviceOnTheGameWindow)
 {
 	velmortest::KeepGraphicsLibrariesLoaded();
@@ -257,17 +257,13 @@ TEST(VideoStartOnLavapipe, TheMakerBuildsTheDeviceOnTheGameWindow)
 	Priv::CreateWindow(Priv::VulkanWindowFlag);
 	ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
 	PrintCapture printed;
-	std::string message;
-	try
-	{
-		CreateVulkanFrameBuffer(false);
-	}
-	catch (const CVulkanError& error)
-	{
-		message = error.what();
-	}
-	EXPECT_EQ(message, "the Vulkan renderer does not draw yet, OpenGL is used");
+	std::unique_ptr<DFrameBuffer> made(CreateVulkanFrameBuffer(false));
+	auto* renderDevice = dynamic_cast<VulkanRenderDevice*>(made.get());
+	ASSERT_NE(renderDevice, nullptr);
+	EXPECT_TRUE(renderDevice->GetDevice()->Instance->DebugLayerActive);
+	EXPECT_NE(renderDevice->GetDevice()->PresentQueue, VkQueue(VK_NULL_HANDLE));
 	EXPECT_EQ(CompatibleDeviceList.size(), 1u);
+	made.reset();
 	CompatibleDeviceList.clear();
 	EXPECT_EQ(printed.Text().find("vulkan error"), std::string::npos) << printed.Text();
 	vk_debug = false;

@@ -1,0 +1,58 @@
+#!/bin/sh
+# The engine program on the Vulkan backend: started over the freedoom base
+# game with vid_preferbackend 1 on a window of the private X server this
+# script runs under (xvfb-run) and lavapipe, with the validation layer on,
+# it prints the device's start-up log, runs its main loop (every frame
+# presented through the swap chain) and quits with status 0; with
+# vid_preferbackend 0 it opens OpenGL and makes no Vulkan device.
+# Exit 77 (skipped) without the freedoom package.
+program="$1"
+iwad=/usr/share/games/doom/freedoom2.wad
+[ -f "$iwad" ] || { echo "skipped: no $iwad (Debian package freedoom)"; exit 77; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
+# SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
+# for the process's life.
+printf 'leak:libdbus-1.so\n' > "$scratch/leaks.txt"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.txt"
+mkdir -p "$HOME"
+cd "$scratch" || exit 1
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Thirty tics of the title loop, each a presented frame, then the list of
+# devices and quit.
+echo "wait 30; vk_listdevices; quit" > leave.cfg
+"$program" -iwad "$iwad" +vid_preferbackend 1 +vk_debug 1 -exec leave.cfg > vulkan.txt 2>&1
+status=$?
+cat vulkan.txt
+[ "$status" -eq 0 ] || fail "the Vulkan run gave exit status $status"
+# The terminal gets the lines without their colour escapes.
+device=$(sed -n 's/^Vulkan device: \(.*\)$/\1/p' vulkan.txt)
+[ -n "$device" ] || fail "no \"Vulkan device: \" line with the device name"
+for line in "Vulkan device type: cpu" "Vulkan version: 1.3.230 (api) 0.0.1 (driver)" "Max. texture size: 16384" \
+	"Max. uniform buffer range: 65536" "Min. uniform buffer offset alignment: 16" "#0 - $device"; do
+	grep -Fqx "$line" vulkan.txt || fail "no line \"$line\""
+done
+# The extensions go to the log file only.
+grep -Fq "Vulkan extensions:" vulkan.txt && fail "the extension list reached the console"
+grep -Fq "Initialization of Vulkan failed" vulkan.txt && fail "Vulkan fell back to OpenGL"
+grep -Fq "GL_VENDOR" vulkan.txt && fail "OpenGL was opened on the Vulkan run"
+# The validation layer's errors are printed as "[vulkan error] ...", what it
+# finds wrong with the instance itself as "Validation Error".
+grep -Eq "\[vulkan error\]|Validation Error" vulkan.txt && fail "the validation layer reported an error"
+
+echo "wait 5; quit" > quick.cfg
+# Mesa's OpenGL driver stays loaded for the process's life, as in the
+# engine's other runs (tests/game/mesa_preload.sh).
+(
+	. "$(dirname "$0")/../../game/mesa_preload.sh"
+	exec "$program" -iwad "$iwad" +vid_preferbackend 0 -exec quick.cfg
+) > opengl.txt 2>&1
+status=$?
+cat opengl.txt
+[ "$status" -eq 0 ] || fail "the OpenGL run gave exit status $status"
+grep -Fq "GL_VENDOR" opengl.txt || fail "vid_preferbackend 0 did not open OpenGL"
+grep -Fq "Vulkan" opengl.txt && fail "vid_preferbackend 0 made a Vulkan device or window"
+echo "passed"
