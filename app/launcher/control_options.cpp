@@ -4,6 +4,10 @@ namespace
 {
 float AimSensitivity = 1.0f;
 float TouchJoystickDeadzone = 10.0f;
+float TouchControlsOpacity = 0.8f;
+bool TouchControlHapticFeedback = true;
+bool EnableTouchControlsGuideOverlay = true;
+bool TouchButtonDraggingToAim = true;
 }
 
 float ControlOptionsViewModel::aimSensitivity()
@@ -24,4 +28,44 @@ float ControlOptionsViewModel::touchJoystickDeadzone()
 void ControlOptionsViewModel::setTouchJoystickDeadzone(float points)
 {
 	TouchJoystickDeadzone = points;
+}
+
+float ControlOptionsViewModel::touchControlsOpacity()
+{
+	return TouchControlsOpacity;
+}
+
+void ControlOptionsViewModel::setTouchControlsOpacity(float value)
+{
+	TouchControlsOpacity = value;
+}
+
+bool ControlOptionsViewModel::touchControlHapticFeedback()
+{
+	return TouchControlHapticFeedback;
+}
+
+void ControlOptionsViewModel::setTouchControlHapticFeedback(bool on)
+{
+	TouchControlHapticFeedback = on;
+}
+
+bool ControlOptionsViewModel::enableTouchControlsGuideOverlay()
+{
+	return EnableTouchControlsGuideOverlay;
+}
+
+void ControlOptionsViewModel::setEnableTouchControlsGuideOverlay(bool on)
+{
+	EnableTouchControlsGuideOverlay = on;
+}
+
+bool ControlOptionsViewModel::touchButtonDraggingToAim()
+{
+	return TouchButtonDraggingToAim;
+}
+
+void ControlOptionsViewModel::setTouchButtonDraggingToAim(bool on)
+{
+	TouchButtonDraggingToAim = on;
 }
