@@ -3,10 +3,12 @@
 // to the engine as its IApplication.
 
 #include "controls/input_holders.h"
+#include "controls/overlay_input.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
 #include "notifications/notification_center.h"
 #include "platform/application.h"
+#include "platform/input_adapter.h"
 
 namespace
 {
@@ -52,9 +54,27 @@ public:
 	}
 };
 
+// The touch overlay's presses, D-pad cells and stick releases, into the
+// engine's adapter.
+class FOverlayInput final : public OverlayInput
+{
+public:
+	int keyForControl(int64_t control) const override { return IOSUtils::keyForControl(intptr_t(control)); }
+	void handleGameControl(int64_t control, bool pressed) override
+	{
+		IOSUtils::shared().handleGameControl(intptr_t(control), pressed);
+	}
+	void handleOverlayDPad(DPadDirection direction) override { IOSUtils::shared().handleOverlayDPad(direction); }
+	void handleLeftThumbstickDirectionalInput(int direction, bool pressed) override
+	{
+		IOSUtils::shared().handleLeftThumbstickDirectionalInput(direction, pressed);
+	}
+};
+
 FMirelApplication Application;
+FOverlayInput OverlayAdapter;
 
 // Every program that links the application's side reaches it from the start.
-const bool ApplicationInstalled = (I_SetApplication(&Application), true);
+const bool ApplicationInstalled = (I_SetApplication(&Application), SetOverlayInput(&OverlayAdapter), true);
 
 }

@@ -119,6 +119,13 @@ int IOSUtils::asciiForScanCode(int code)
 	return Lookup(Characters, code);
 }
 
+int IOSUtils::keyForControl(intptr_t control)
+{
+	if (control < 0 || control > GamepadControlLastKnown)
+		return 0;
+	return Controls[control].key;
+}
+
 void IOSUtils::keyDownInternal(intptr_t code, const char* label)
 {
 	ADAPTER_LOG("keyDown: code: %li\n", long(code));
@@ -217,7 +224,7 @@ void IOSUtils::handleLeftThumbstickDirectionalInput(intptr_t direction, bool pre
 
 void IOSUtils::handleGameControl(intptr_t control, bool pressed)
 {
-	if (control < 0 || control > GamepadControlLastKnown)
+	if (keyForControl(control) == 0)
 		return;
 	const ControlKey& entry = Controls[control];
 	if (entry.key == 0)

@@ -75,6 +75,9 @@ public:
 
 	// Scan code to lower-case character, 47 keys.
 	static int asciiForScanCode(int code);
+	// The key (pad key, mouse button or scan code) an overlay control posts;
+	// 0 for one that posts nothing.
+	static int keyForControl(intptr_t control);
 
 	void keyDownInternal(intptr_t code, const char* label);
 	void keyUpInternal(intptr_t code);

@@ -107,6 +107,8 @@ TEST_F(AdapterTest, OverlayControls)
 		const std::vector<Posted> expected =
 			c.key != 0 ? std::vector<Posted>{{Down, 0, c.key, 0}, {Up, 0, c.key, 0}} : std::vector<Posted>{};
 		EXPECT_EQ(Take(), expected) << c.control;
+		// The key the overlay's ledger counts holders of is the one posted.
+		EXPECT_EQ(IOSUtils::keyForControl(c.control), c.key) << c.control;
 	}
 
 	InputUpdateGUICapture(true);

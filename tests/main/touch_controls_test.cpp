@@ -12,13 +12,20 @@
 #include "controls/gamepad_button_view.h"
 #include "controls/input_holders.h"
 #include "controls/joystick_view.h"
+#include "controls/overlay_input.h"
+#include "controls/touch_control_view_controller.h"
+#include "defaults/user_defaults.h"
 #include "launcher/control_options.h"
 #include "platform/app_bridge.h"
 #include "platform/input_adapter.h"
 #include "platform/posted_events.h"
 #include "runloop/run_loop.h"
 #include "support/counting_haptics.h"
+#include "support/tempdir.h"
+#include "views/finger_adapter.h"
 #include "views/window.h"
+
+#include <SDL.h>
 
 namespace
 {
@@ -240,6 +247,53 @@ TEST_F(TouchControlsRoad, TheEngineReadsTheAimDeltasUntilTheFingerRests)
 	EXPECT_EQ(dx, 0);
 	EXPECT_EQ(dy, 0);
 	window->touchEnded(1, {602, 99});
+}
+
+// The overlay itself, answering through the adapter the application
+// installs at start-up, driven by SDL fingers: one key-down per press and
+// one key-up, also when the window loses the focus mid-press.
+TEST_F(TouchControlsRoad, SDLFingersOnTheOverlayReachTheEventRing)
+{
+	ASSERT_NE(SharedOverlayInput(), nullptr) << "the application installs the engine's adapter";
+	testsupport::TempDir folder;
+	UserDefaults store((folder.path() / "mirel-defaults").string(), UserDefaults::Writes::Unsynced);
+	auto touchControls = std::make_shared<TouchControlViewController>(
+		loop, &store, std::make_unique<testsupport::CountingImpactFeedback>());
+	touchControls->view()->setFrame(window->bounds());
+	window->addSubview(touchControls->view());
+	testing::internal::CaptureStdout();
+	touchControls->viewWillAppear();
+	window->layoutIfNeeded();
+	testing::internal::GetCapturedStdout();
+	touchControls->viewDidAppear();
+
+	// The lower-left RT, the second control 7 of the factory layout.
+	const auto controls = touchControls->controls();
+	ASSERT_EQ(controls.size(), 9u);
+	const Point rt = controls[6]->convertTo(controls[6]->bounds().center(), nullptr);
+	auto finger = [&](Uint32 type, SDL_FingerID id, Point at) {
+		SDL_Event event{};
+		event.type = type;
+		event.tfinger.touchId = 1;
+		event.tfinger.fingerId = id;
+		event.tfinger.x = float(at.x / 844);
+		event.tfinger.y = float(at.y / 390);
+		return event;
+	};
+	FingerAdapter fingers(window, [] { return std::vector<int64_t>{1}; });
+	fingers.handle(finger(SDL_FINGERDOWN, 5, rt));
+	for (int i = 1; i <= 5; i++)
+		fingers.handle(finger(SDL_FINGERMOTION, 5, {rt.x + i, rt.y}));
+	fingers.handle(finger(SDL_FINGERUP, 5, rt));
+	EXPECT_EQ(Take(), (std::vector<Key>{{true, 447}, {false, 447}}));
+
+	fingers.handle(finger(SDL_FINGERDOWN, 6, rt));
+	SDL_Event focus{};
+	focus.type = SDL_WINDOWEVENT;
+	focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+	fingers.handle(focus);
+	fingers.handle(finger(SDL_FINGERUP, 6, rt));
+	EXPECT_EQ(Take(), (std::vector<Key>{{true, 447}, {false, 447}}));
 }
 
 }
