@@ -5,6 +5,7 @@
 #include "controls/input_holders.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
+#include "multiplayer/central_registry_client.h"
 #include "notifications/notification_center.h"
 #include "platform/application.h"
 
@@ -44,7 +45,12 @@ public:
 		BonjourServicePublisher::shared().startPublishingWithPort(port);
 		CentralRegistryClient::shared().startPublishingWithPort(port);
 	}
-	void StopAnnouncing() override { BonjourServicePublisher::shared().stopPublishing(); }
+	void StopAnnouncing() override
+	{
+		BonjourServicePublisher::shared().stopPublishing();
+		// The hosted game is over: it must not stay joinable in the registry.
+		CentralRegistryClient::shared().unregisterGame();
+	}
 	float AimSensitivity() override { return ControlOptionsViewModel::aimSensitivity(); }
 	void ControllerInput() override
 	{
