@@ -118,10 +118,17 @@ private:
 				response.set_header(name, value);
 			response.set_content(reply.body, reply.contentType.c_str());
 		};
+		// One request per connection: a stopping server waits for no idle
+		// keep-alive connection.
+		server->set_keep_alive_max_count(1);
 		server->Get(".*", handle);
 		server->Post(".*", handle);
 		boundPort = server->bind_to_any_port("127.0.0.1");
 		listener = std::thread([this] { server->listen_after_bind(); });
+		// A server stopped before it ran would start afterwards and never
+		// end.
+		while (!server->is_running())
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 
 	std::unique_ptr<httplib::Server> server;
