@@ -21,14 +21,3 @@ void BonjourServicePublisher::stopPublishing()
 		printf("Announcement of the hosted game stopped\n");
 	publishing = false;
 }
-
-CentralRegistryClient& CentralRegistryClient::shared()
-{
-	static CentralRegistryClient client;
-	return client;
-}
-
-void CentralRegistryClient::startPublishingWithPort(int)
-{
-	printf("Registry: Not connected to VPN, cannot publish game\n");
-}

@@ -16,12 +16,3 @@ private:
 	bool publishing = false;
 	int port = 0;
 };
-
-class CentralRegistryClient
-{
-public:
-	// Needs a VPN connection to the registry, which this platform never has.
-	void startPublishingWithPort(int port);
-
-	static CentralRegistryClient& shared();
-};

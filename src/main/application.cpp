@@ -6,6 +6,7 @@
 #include "controls/overlay_input.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
+#include "multiplayer/central_registry_client.h"
 #include "notifications/notification_center.h"
 #include "platform/application.h"
 #include "platform/input_adapter.h"
@@ -46,7 +47,12 @@ public:
 		BonjourServicePublisher::shared().startPublishingWithPort(port);
 		CentralRegistryClient::shared().startPublishingWithPort(port);
 	}
-	void StopAnnouncing() override { BonjourServicePublisher::shared().stopPublishing(); }
+	void StopAnnouncing() override
+	{
+		BonjourServicePublisher::shared().stopPublishing();
+		// The hosted game is over: it must not stay joinable in the registry.
+		CentralRegistryClient::shared().unregisterGame();
+	}
 	float AimSensitivity() override { return ObjCControlOptionsViewModel::aimSensitivity(); }
 	void ControllerInput() override
 	{
