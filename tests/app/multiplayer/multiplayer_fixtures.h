@@ -3,7 +3,12 @@
 // store, fakes of the two discovery services that record what they are
 // asked and report what the test tells them, and the lines said meanwhile.
 
+#include <dirent.h>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +90,43 @@ struct SelectionFixture : launchertest::StoreFixture
 		model.selectedExternalFiles.set(files);
 	}
 };
+
+// The sockets of this process that listen on TCP port 5029, from the
+// kernel's tables and the process's descriptors.
+inline size_t ListenersOn5029()
+{
+	std::set<std::string> ownSockets;
+	if (DIR* descriptors = opendir("/proc/self/fd"))
+	{
+		while (dirent* entry = readdir(descriptors))
+		{
+			char target[64] = {};
+			const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+			const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
+			const std::string text(target, size > 0 ? size_t(size) : 0);
+			if (text.starts_with("socket:["))
+				ownSockets.insert(text.substr(8, text.size() - 9));
+		}
+		closedir(descriptors);
+	}
+	size_t count = 0;
+	for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"})
+	{
+		std::ifstream lines(table);
+		std::string line;
+		std::getline(lines, line);
+		while (std::getline(lines, line))
+		{
+			std::istringstream fields(line);
+			std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+			fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+			// Port 5029 is 13A5; state 0A is LISTEN.
+			if (local.ends_with(":13A5") && state == "0A" && ownSockets.count(inode) != 0)
+				count++;
+		}
+	}
+	return count;
+}
 
 inline std::string Text(const TXTRecordData& data)
 {

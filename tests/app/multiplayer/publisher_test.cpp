@@ -1,13 +1,6 @@
 // The publisher over a fake announcer, and over the real Avahi client where
 // no daemon answers, as in the test build's sandbox and on CI.
 
-#include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "app/multiplayer/multiplayer_fixtures.h"
@@ -15,6 +8,7 @@
 #include "multiplayer/avahi_discovery.h"
 
 using multiplayertest::FakeAnnouncer;
+using multiplayertest::ListenersOn5029;
 using multiplayertest::SelectionFixture;
 using multiplayertest::Text;
 
@@ -78,43 +72,6 @@ TEST_F(PublisherTest, SaysWhereTheAnnouncementWentOrWhyNot)
 		"Service published: Living room at deck.local:5029",
 		"Service published: Living room #2 at unknown host:5029",
 		"Failed to publish service: [\"code\": -26] (Daemon not running)"}));
-}
-
-// The sockets of this process that listen on TCP port 5029, from the
-// kernel's tables and the process's descriptors.
-size_t ListenersOn5029()
-{
-	std::set<std::string> ownSockets;
-	if (DIR* descriptors = opendir("/proc/self/fd"))
-	{
-		while (dirent* entry = readdir(descriptors))
-		{
-			char target[64] = {};
-			const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-			const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
-			const std::string text(target, size > 0 ? size_t(size) : 0);
-			if (text.starts_with("socket:["))
-				ownSockets.insert(text.substr(8, text.size() - 9));
-		}
-		closedir(descriptors);
-	}
-	size_t count = 0;
-	for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"})
-	{
-		std::ifstream lines(table);
-		std::string line;
-		std::getline(lines, line);
-		while (std::getline(lines, line))
-		{
-			std::istringstream fields(line);
-			std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-			fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-			// Port 5029 is 13A5; state 0A is LISTEN.
-			if (local.ends_with(":13A5") && state == "0A" && ownSockets.count(inode) != 0)
-				count++;
-		}
-	}
-	return count;
 }
 
 TEST(AvahiPublisher, WithoutADaemonOneLineAndNoListener)
