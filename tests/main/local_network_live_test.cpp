@@ -25,6 +25,7 @@
 #include "multiplayer/bonjour_service_browser.h"
 #include "platform/app_bridge.h"
 #include "runloop/run_loop.h"
+#include "settings/service_settings.h"
 #include "support/tempdir.h"
 
 extern char** environ;
@@ -165,6 +166,15 @@ TEST(LocalNetworkLive, AnnouncedGameIsBrowsableUntilStopped)
 		FAIL() << "The Avahi daemon did not start: " << log;
 	}
 
+	// Another device holds the name already: the announcement is renamed.
+	const std::string name = ServiceSettings::shared().deviceName;
+	const pid_t other = Spawn({"avahi-publish", "-s", name, "_mirel._tcp", "5029"}, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus},
+		root / "other.log");
+	ASSERT_GT(other, 0);
+	started.pids.push_back(other);
+	ASSERT_TRUE(WaitFor(100, [&] { return Read(root / "other.log").find("Established") != std::string::npos; }))
+		<< Read(root / "other.log");
+
 	const pid_t announcer = Spawn({"/proc/self/exe", "--gtest_filter=LocalNetworkLive.AnnouncerProcess"},
 		{std::string(LiveFolderVariable) + "=" + root.string(), "DBUS_SYSTEM_BUS_ADDRESS=" + bus},
 		root / "announcer.log");
@@ -185,6 +195,7 @@ TEST(LocalNetworkLive, AnnouncedGameIsBrowsableUntilStopped)
 		return output;
 	};
 	ASSERT_TRUE(WaitFor(200, [&] { return Exists(root / "published"); })) << Read(root / "announcer.log");
+	EXPECT_EQ(Read(root / "published"), "Service published: " + name + " #2 at mirel-live-test.local:5029");
 	const std::string seen = browseNow();
 	EXPECT_NE(seen.find(";_mirel._tcp;local;mirel-live-test.local;192.0.2.1;5029;\"iwad=DOOM II\""), std::string::npos)
 		<< seen;
@@ -196,7 +207,7 @@ TEST(LocalNetworkLive, AnnouncedGameIsBrowsableUntilStopped)
 	started.pids.pop_back();
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(root / "announcer.log");
 	const std::string after = browseNow();
-	EXPECT_EQ(after.find("_mirel._tcp"), std::string::npos) << after;
+	EXPECT_EQ(after.find("#2"), std::string::npos) << after;
 }
 
 // The engine's side, started by the test above in a process of its own.
@@ -222,32 +233,41 @@ TEST(LocalNetworkLive, AnnouncerProcess)
 	ASSERT_TRUE(published()) << testing::PrintToString(said);
 	// The record alone carries the game: nothing listens for guests on TCP.
 	EXPECT_EQ(multiplayertest::ListenersOn5029(), 0u);
-	std::ofstream(folder / "published") << said.back();
+	std::ofstream(folder / "published") << *std::find_if(said.begin(), said.end(),
+		[](const std::string& line) { return line.starts_with("Service published: "); });
 
-	// The application's own browser finds and resolves it too.
+	// The application's own browser finds and resolves it too, beside the
+	// other device's service of the same type.
 	BonjourServiceBrowser browser;
 	browser.serviceBrowser.searchForServices("_mirel._tcp.", "local.");
-	const auto listed = [&] {
+	const auto ours = [&]() -> const DiscoveredService* {
 		for (const DiscoveredService& entry : browser.discoveredServices.get())
 		{
 			if (entry.port == 5029 && entry.iwad() == "DOOM II")
-				return true;
+				return &entry;
 		}
-		return false;
+		return nullptr;
 	};
-	for (int pass = 0; pass < 100 && !listed(); pass++)
+	for (int pass = 0; pass < 100 && ours() == nullptr; pass++)
 		RunLoop::main().runOnce(0.1);
-	EXPECT_TRUE(listed()) << testing::PrintToString(said);
-	EXPECT_EQ(browser.discoveredServices.get().size(), 1u);
+	ASSERT_NE(ours(), nullptr) << testing::PrintToString(said);
+	const std::string announcedName = ours()->name;
+	EXPECT_TRUE(announcedName.ends_with(" #2")) << announcedName;
 
 	for (int pass = 0; pass < 300 && !Exists(folder / "stop"); pass++)
 		RunLoop::main().runOnce(0.1);
 	IOS_StopBonjourService();
 	// The withdrawal reaches the browser as a removal from the loop's
-	// passes.
-	for (int pass = 0; pass < 100 && !browser.discoveredServices.get().empty(); pass++)
+	// passes; the other device's service stays.
+	const auto listed = [&] {
+		const std::vector<DiscoveredService>& entries = browser.discoveredServices.get();
+		return std::any_of(entries.begin(), entries.end(),
+			[&](const DiscoveredService& entry) { return entry.name == announcedName; });
+	};
+	for (int pass = 0; pass < 100 && listed(); pass++)
 		RunLoop::main().runOnce(0.1);
-	EXPECT_TRUE(browser.discoveredServices.get().empty());
+	EXPECT_FALSE(listed());
+	EXPECT_EQ(browser.discoveredServices.get().size(), 1u);
 	BonjourServicePublisher::shared().setLauncherVM(nullptr);
 }
 
