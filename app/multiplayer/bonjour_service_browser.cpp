@@ -134,12 +134,16 @@ void BonjourServiceBrowser::serviceFound(const ServiceInstance& instance)
 		entry.domain = instance.domain;
 		discoveredServices.modify([&](std::vector<DiscoveredService>& entries) { entries.push_back(std::move(entry)); });
 	}
+	// An observer may have stopped the search while it was told.
+	Sighting* sighting = sightingOf(instance);
+	if (sighting == nullptr)
+		return;
 	// Before the resolution starts: a source may answer at once.
-	sightings.back().resolveTimer = loop.scheduleTimer(resolveTimeout, false, [this, instance](Timer&) {
-		Sighting* sighting = sightingOf(instance);
-		if (sighting == nullptr || sighting->settled)
+	sighting->resolveTimer = loop.scheduleTimer(resolveTimeout, false, [this, instance](Timer&) {
+		Sighting* pending = sightingOf(instance);
+		if (pending == nullptr || pending->settled)
 			return;
-		sighting->settled = true;
+		pending->settled = true;
 		LauncherLog("Failed to resolve service: " + DescribeServiceError(ServiceError{ServiceTimeoutCode, "Timeout reached"}));
 	});
 	source->resolve(instance);

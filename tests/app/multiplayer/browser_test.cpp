@@ -53,6 +53,15 @@ TEST_F(BrowserTest, SearchesForTheGameTypeAndResolvesWhatItFinds)
 	browser.serviceBrowser.stop();
 	EXPECT_EQ(list().size(), 2u);
 	EXPECT_TRUE(source->resolving.empty());
+
+	// A sheet that stops the search while it is told of a new entry: the
+	// found service is not resolved any more.
+	browser.serviceBrowser.searchForServices("_mirel._tcp.", "local.");
+	Cancellable stopOnChange = browser.discoveredServices.sink([&](const auto&) { browser.serviceBrowser.stop(); });
+	network().serviceFound(Instance("Cellar"));
+	EXPECT_EQ(list().size(), 3u);
+	EXPECT_TRUE(source->resolving.empty());
+	EXPECT_EQ(loop.timerCount(), 0u);
 }
 
 TEST_F(BrowserTest, TXTUpdateReplacesTheEntryInPlace)
