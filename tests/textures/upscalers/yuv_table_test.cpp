@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "failing_allocator.h"
 #include "hqx_fixture.h"
+#include "textures/upscalers/hq2x.h"
 #include "textures/upscalers/yuv_table.h"
 
 namespace yuvtabletest
@@ -147,6 +151,39 @@ TEST(YuvTableBuild, FailedBuildHoldsNothingAndTheNextCallBuildsIt)
 	EXPECT_EQ(YuvTableBuildCount(), builds + 1);
 	ASSERT_NE(YuvTable, nullptr);
 	EXPECT_EQ(YuvTable[0xFFFFFF], Entry(255, 128, 128));
+}
+
+// Threads that need the table together: one builds it, the others wait and
+// then scale with the complete table.
+TEST(YuvTableBuild, BuiltOnceWhenEightThreadsNeedItTogether)
+{
+	const hqxtest::Image image = hqxtest::EveryPattern(21);
+	ReleaseYuvTable();
+	const int builds = YuvTableBuildCount();
+	std::latch start(8);
+	std::vector<hqxtest::Pixels> results(8, hqxtest::Pixels(image.pixels.size() * 4));
+	std::vector<std::thread> threads;
+	for (size_t i = 0; i < 8; i++)
+	{
+		threads.emplace_back(
+			[&, i]
+			{
+				start.arrive_and_wait();
+				RequireYuvTable();
+				hq2x_32(image.pixels.data(), results[i].data(), image.width, image.height);
+			});
+	}
+	for (std::thread& thread : threads)
+	{
+		thread.join();
+	}
+	EXPECT_EQ(YuvTableBuildCount(), builds + 1);
+	hqxtest::Pixels alone(image.pixels.size() * 4);
+	hq2x_32(image.pixels.data(), alone.data(), image.width, image.height);
+	for (const hqxtest::Pixels& result : results)
+	{
+		EXPECT_EQ(result, alone);
+	}
 }
 
 } // namespace yuvtabletest
