@@ -1,4 +1,5 @@
-// The hqNx scalers on one core, and building their colour table.
+// The hqNx scalers (hq2x, hq3x, hq4x) on one core, and building their
+// colour table.
 // The table: 2^24 entries of three fused multiply-add chains each, into
 // memory allocated and written before timing, so page faults stay out of
 // the figure; once with the CPU's FMA instruction where it has one, once
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "textures/upscalers/hq2x.h"
+#include "textures/upscalers/hq3x.h"
+#include "textures/upscalers/hq4x.h"
 #include "textures/upscalers/yuv_table.h"
 
 namespace
@@ -76,19 +79,23 @@ void BM_FillYuvTableWithLibraryFma(benchmark::State& state)
 }
 BENCHMARK(BM_FillYuvTableWithLibraryFma)->Unit(benchmark::kMillisecond);
 
-void BM_Hq2x(benchmark::State& state)
+template<int Factor>
+void BM_Hqx(benchmark::State& state)
 {
+	constexpr auto scale = Factor == 2 ? hq2x_32 : Factor == 3 ? hq3x_32 : hq4x_32;
 	RequireYuvTable();
 	const std::vector<uint32_t> source = state.range(0) == 0 ? PixelArt() : RandomWords();
-	std::vector<uint32_t> target(source.size() * 4, 1);
+	std::vector<uint32_t> target(source.size() * Factor * Factor, 1);
 	for (auto _ : state)
 	{
-		hq2x_32(source.data(), target.data(), Size, Size);
+		scale(source.data(), target.data(), Size, Size);
 		benchmark::DoNotOptimize(target.data());
 		benchmark::ClobberMemory();
 	}
 	state.SetItemsProcessed(int64_t(state.iterations()) * Size * Size);
 }
-BENCHMARK(BM_Hq2x)->ArgName("random")->Arg(0)->Arg(1);
+BENCHMARK(BM_Hqx<2>)->Name("BM_Hq2x")->ArgName("random")->Arg(0)->Arg(1);
+BENCHMARK(BM_Hqx<3>)->Name("BM_Hq3x")->ArgName("random")->Arg(0)->Arg(1);
+BENCHMARK(BM_Hqx<4>)->Name("BM_Hq4x")->ArgName("random")->Arg(0)->Arg(1);
 
 } // namespace

@@ -4,7 +4,7 @@ namespace hqx
 {
 
 #if defined(VELMOR_CHECKED)
-thread_local long pairTestCount = 0;
+thread_local PairTestCount pairTestCount;
 #endif
 
 } // namespace hqx

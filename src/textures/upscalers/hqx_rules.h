@@ -20,6 +20,7 @@
 // final blend of each of its outputs, and makes each pair test its rules
 // name once.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -192,8 +193,14 @@ template<Blend B>
 }
 
 #if defined(VELMOR_CHECKED)
-// Counts the pair tests made, for tests; only the checked build keeps count.
-extern thread_local long pairTestCount;
+// The pair tests made on this thread, and the most tests of one pair in one
+// block, for tests; only the checked build keeps count.
+struct PairTestCount
+{
+	long tests = 0;
+	int mostOfOnePairInABlock = 0;
+};
+extern thread_local PairTestCount pairTestCount;
 #endif
 
 // The output pixels of one source pixel, in the block's reading order.
@@ -207,13 +214,21 @@ void WriteBlock(const uint32_t* p, const uint32_t* table, uint32_t* out, size_t 
 {
 	static constexpr PairSet pairs = PairsOf(Rules);
 	std::array<bool, pairs.count> pairDiffers{};
-	[&]<size_t... I>(std::index_sequence<I...>) {
-		((pairDiffers[I] = YuvEntriesDiffer(table[p[pairs.first[I]] & 0xFFFFFF], table[p[pairs.second[I]] & 0xFFFFFF])),
-			...);
-	}(std::make_index_sequence<size_t(pairs.count)>());
 #if defined(VELMOR_CHECKED)
-	pairTestCount += pairs.count;
+	int testsOfPair[10][10] = {};
 #endif
+	const auto test = [&](uint8_t a, uint8_t b)
+	{
+#if defined(VELMOR_CHECKED)
+		const int tests = ++testsOfPair[a < b ? a : b][a < b ? b : a];
+		pairTestCount.tests++;
+		pairTestCount.mostOfOnePairInABlock = std::max(pairTestCount.mostOfOnePairInABlock, tests);
+#endif
+		return YuvEntriesDiffer(table[p[a] & 0xFFFFFF], table[p[b] & 0xFFFFFF]);
+	};
+	[&]<size_t... I>(std::index_sequence<I...>) {
+		((pairDiffers[I] = test(pairs.first[I], pairs.second[I])), ...);
+	}(std::make_index_sequence<size_t(pairs.count)>());
 	[&]<size_t... I>(std::index_sequence<I...>) {
 		((out[(I / N) * outPitch + I % N] = [&]
 		{

@@ -8,6 +8,8 @@
 #include "textures/textures.h"
 #include "textures/upscalers/distance_table.h"
 #include "textures/upscalers/hq2x.h"
+#include "textures/upscalers/hq3x.h"
+#include "textures/upscalers/hq4x.h"
 #include "textures/upscalers/simple_scalers.h"
 #include "textures/upscalers/xbrz.h"
 #include "textures/upscalers/xbrz_bands.h"
@@ -190,26 +192,27 @@ uint8_t* ScaleXbrz(const uint32_t* source, int width, int height, int factor)
 }
 
 // The colour table is built on the first hqNx request, under a one-time
-// guard, before the target is allocated.
+// guard, before the target is allocated. Factors 2 to 4.
 uint8_t* ScaleHqx(const uint32_t* source, int width, int height, int factor)
 {
+	using HqxScaler = void (*)(const uint32_t* source, uint32_t* target, int width, int height);
+	const HqxScaler scale = factor == 2 ? hq2x_32 : factor == 3 ? hq3x_32 : hq4x_32;
 	RequireYuvTable();
 	uint8_t* enlarged = NewEnlargedPixels(width, height, factor);
-	hq2x_32(source, reinterpret_cast<uint32_t*>(enlarged), width, height);
+	scale(source, reinterpret_cast<uint32_t*>(enlarged), width, height);
 	return enlarged;
 }
 
-// By mode and factor; a mode without a scaler leaves buffers as they are.
-// Mode 3 never scales; hqNx has only its factor-2 scaler in this build.
-// Mode 5, the older xBRZ, runs as mode 4.
-ModeScaler ScalerFor(int mode, int factor)
+// By mode; a mode without a scaler leaves buffers as they are. Mode 3 never
+// scales. Mode 5, the older xBRZ, runs as mode 4.
+ModeScaler ScalerFor(int mode)
 {
 	switch (mode)
 	{
 	case 1:
 		return ScaleEdges;
 	case 2:
-		return factor == 2 ? ScaleHqx : nullptr;
+		return ScaleHqx;
 	case 4:
 	case 5:
 		return ScaleXbrz;
@@ -246,7 +249,7 @@ void FTexture::CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool /*ha
 {
 	const int mode = gl_texture_hqresizemode;
 	const int factor = EffectiveUpscaleFactor(mode, gl_texture_hqresizemult);
-	const ModeScaler scaler = factor < 2 ? nullptr : ScalerFor(mode, factor);
+	const ModeScaler scaler = factor < 2 ? nullptr : ScalerFor(mode);
 	if (scaler == nullptr)
 	{
 		return;

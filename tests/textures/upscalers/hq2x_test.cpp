@@ -29,31 +29,6 @@ Image Scaled(const Image& image)
 	return target;
 }
 
-// An expected output: P k itself, or a kernel of window positions.
-struct Output
-{
-	uint32_t (*two)(uint32_t, uint32_t) = nullptr;
-	uint32_t (*three)(uint32_t, uint32_t, uint32_t) = nullptr;
-	int a = 5;
-	int b = 0;
-	int c = 0;
-
-	uint32_t Of(const std::array<uint32_t, 10>& p) const
-	{
-		return two != nullptr ? two(p[a], p[b]) : three != nullptr ? three(p[a], p[b], p[c]) : p[a];
-	}
-};
-
-const Output P5{};
-Output Mix(uint32_t (*kernel)(uint32_t, uint32_t), int a, int b)
-{
-	return Output{kernel, nullptr, a, b};
-}
-Output Mix(uint32_t (*kernel)(uint32_t, uint32_t, uint32_t), int a, int b, int c)
-{
-	return Output{nullptr, kernel, a, b, c};
-}
-
 TEST_F(Hq2x, RulesOfPatterns)
 {
 	struct Case
@@ -105,11 +80,7 @@ TEST_F(Hq2x, RulesOfPatterns)
 		const std::string what = "pattern " + std::to_string(c.pattern) + ", " + std::to_string(c.apart.size()) + " apart";
 		const Image window = WindowWithPattern(c.pattern, c.apart);
 		ASSERT_EQ(PatternAt(window, 1, 1), c.pattern) << what;
-		std::array<uint32_t, 10> p{};
-		for (int position = 1; position <= 9; position++)
-		{
-			p[position] = window.at(1 + ColumnOf(position), 1 + RowOf(position));
-		}
+		const std::array<uint32_t, 10> p = WindowOf(window);
 		const Image target = Scaled(window);
 		for (size_t i = 0; i < c.outputs.size(); i++)
 		{

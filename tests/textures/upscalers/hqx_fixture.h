@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -200,6 +201,58 @@ inline Image Cropped(const Image& image, int left, int top, int width, int heigh
 	}
 	return result;
 }
+
+// An expected output: P k itself, or a kernel of window positions.
+struct Output
+{
+	uint32_t (*two)(uint32_t, uint32_t) = nullptr;
+	uint32_t (*three)(uint32_t, uint32_t, uint32_t) = nullptr;
+	int a = 5;
+	int b = 0;
+	int c = 0;
+
+	uint32_t Of(const std::array<uint32_t, 10>& p) const
+	{
+		return two != nullptr ? two(p[a], p[b]) : three != nullptr ? three(p[a], p[b], p[c]) : p[a];
+	}
+};
+
+inline const Output P5{};
+inline Output Mix(uint32_t (*kernel)(uint32_t, uint32_t), int a, int b)
+{
+	return Output{kernel, nullptr, a, b};
+}
+inline Output Mix(uint32_t (*kernel)(uint32_t, uint32_t, uint32_t), int a, int b, int c)
+{
+	return Output{nullptr, kernel, a, b, c};
+}
+
+// The window P1 … P9 of the centre of a 3 × 3 image, at indices 1-9.
+inline std::array<uint32_t, 10> WindowOf(const Image& image)
+{
+	std::array<uint32_t, 10> p{};
+	for (int position = 1; position <= 9; position++)
+	{
+		p[position] = image.at(1 + ColumnOf(position), 1 + RowOf(position));
+	}
+	return p;
+}
+
+// An hqNx scaler with packed rows and its form with pitches.
+struct Scaler
+{
+	const char* name;
+	int factor;
+	void (*packed)(const uint32_t*, uint32_t*, int, int);
+	void (*pitched)(const uint32_t*, uint32_t, uint32_t*, uint32_t, int, int);
+
+	Image operator()(const Image& image) const
+	{
+		Image target(image.width * factor, image.height * factor, Canary);
+		packed(image.pixels.data(), target.pixels.data(), image.width, image.height);
+		return target;
+	}
+};
 
 // The table is built once for the tests that need it.
 class HqxTest : public ::testing::Test

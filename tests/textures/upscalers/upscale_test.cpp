@@ -12,6 +12,8 @@
 #include "failing_allocator.h"
 #include "textures/image.h"
 #include "textures/upscalers/hq2x.h"
+#include "textures/upscalers/hq3x.h"
+#include "textures/upscalers/hq4x.h"
 #include "textures/upscalers/simple_scalers.h"
 #include "upscale_fixture.h"
 
@@ -94,13 +96,12 @@ TEST_F(UpscaleFrontEnd, EnlargesAndRecordsModeAndFactor)
 		// The older xBRZ runs as xBRZ, and the record says so.
 		{5, 3, 24, 0x0068000000000000},
 		{2, 2, 16, 0x0044000000000000},
-		// Nothing changes: off, no factor, mode 3, and the hqNx factors this
-		// build has no scaler for.
+		{2, 3, 24, 0x0064000000000000},
+		{2, 6, 32, 0x0084000000000000},
+		// Nothing changes: off, no factor, mode 3.
 		{0, 2, 8, 0},
 		{1, 1, 8, 0},
 		{3, 2, 8, 0},
-		{2, 3, 8, 0},
-		{2, 6, 8, 0},
 	};
 	for (const Case& c : cases)
 	{
@@ -144,7 +145,7 @@ TEST_F(UpscaleFrontEnd, ModesRunTheirScalers)
 		int factor;
 	} cases[] = {
 		{1, 2, edgeScale2x, 2}, {1, 3, edgeScale3x, 3}, {1, 5, edgeScale4x, 4}, {6, 2, nullptr, 2}, {6, 5, nullptr, 5},
-		{2, 2, hq2x_32, 2},
+		{2, 2, hq2x_32, 2}, {2, 3, hq3x_32, 3}, {2, 5, hq4x_32, 4},
 	};
 	for (const Case& c : cases)
 	{
