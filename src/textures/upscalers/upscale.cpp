@@ -7,9 +7,13 @@
 #include "console/cvars.h"
 #include "textures/textures.h"
 #include "textures/upscalers/distance_table.h"
+#include "textures/upscalers/hq2x.h"
+#include "textures/upscalers/hq3x.h"
+#include "textures/upscalers/hq4x.h"
 #include "textures/upscalers/simple_scalers.h"
 #include "textures/upscalers/xbrz.h"
 #include "textures/upscalers/xbrz_bands.h"
+#include "textures/upscalers/yuv_table.h"
 #include "utility/printf.h"
 
 EXTERN_CVAR(Int, gl_texture_hqresizemode)
@@ -187,10 +191,37 @@ uint8_t* ScaleXbrz(const uint32_t* source, int width, int height, int factor)
 	return RunXbrzScaler<xbrz::ScalerCfg>(xbrz::scale, source, width, height, factor);
 }
 
+// The colour table is built on the first hqNx request, under a one-time
+// guard, before the target is allocated. Factors 2 to 4.
+uint8_t* ScaleHqx(const uint32_t* source, int width, int height, int factor)
+{
+	using HqxScaler = void (*)(const uint32_t* source, uint32_t* target, int width, int height);
+	const HqxScaler scale = factor == 2 ? hq2x_32 : factor == 3 ? hq3x_32 : hq4x_32;
+	RequireYuvTable();
+	uint8_t* enlarged = NewEnlargedPixels(width, height, factor);
+	scale(source, reinterpret_cast<uint32_t*>(enlarged), width, height);
+	return enlarged;
+}
+
 // By mode; a mode without a scaler leaves buffers as they are. Mode 3 never
-// scales; hqNx (2) has no scaler in this build. Mode 5, the older xBRZ,
-// runs as mode 4.
-const ModeScaler modeScalers[7] = {nullptr, ScaleEdges, nullptr, nullptr, ScaleXbrz, ScaleXbrz, ReplicatePixels};
+// scales. Mode 5, the older xBRZ, runs as mode 4.
+ModeScaler ScalerFor(int mode)
+{
+	switch (mode)
+	{
+	case 1:
+		return ScaleEdges;
+	case 2:
+		return ScaleHqx;
+	case 4:
+	case 5:
+		return ScaleXbrz;
+	case 6:
+		return ReplicatePixels;
+	default:
+		return nullptr;
+	}
+}
 
 // What the record names: the scaler that ran.
 int RecordedMode(int mode)
@@ -218,7 +249,8 @@ void FTexture::CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool /*ha
 {
 	const int mode = gl_texture_hqresizemode;
 	const int factor = EffectiveUpscaleFactor(mode, gl_texture_hqresizemult);
-	if (factor < 2 || modeScalers[mode] == nullptr)
+	const ModeScaler scaler = factor < 2 ? nullptr : ScalerFor(mode);
+	if (scaler == nullptr)
 	{
 		return;
 	}
@@ -236,7 +268,7 @@ void FTexture::CreateUpsampledTextureBuffer(FTextureBuffer& texbuffer, bool /*ha
 		}
 		// Nothing of the buffer changes before the enlarged image exists: a
 		// failed allocation leaves it whole for the caller.
-		uint8_t* enlarged = modeScalers[mode](reinterpret_cast<const uint32_t*>(texbuffer.Pixels), width, height, factor);
+		uint8_t* enlarged = scaler(reinterpret_cast<const uint32_t*>(texbuffer.Pixels), width, height, factor);
 		if (texbuffer.OwnsPixels)
 		{
 			delete[] texbuffer.Pixels;

@@ -11,6 +11,9 @@
 
 #include "failing_allocator.h"
 #include "textures/image.h"
+#include "textures/upscalers/hq2x.h"
+#include "textures/upscalers/hq3x.h"
+#include "textures/upscalers/hq4x.h"
 #include "textures/upscalers/simple_scalers.h"
 #include "upscale_fixture.h"
 
@@ -92,12 +95,13 @@ TEST_F(UpscaleFrontEnd, EnlargesAndRecordsModeAndFactor)
 		{4, 6, 48, 0x00C8000000000000},
 		// The older xBRZ runs as xBRZ, and the record says so.
 		{5, 3, 24, 0x0068000000000000},
-		// Nothing changes: off, no factor, mode 3, and the scaler this build
-		// does not have.
+		{2, 2, 16, 0x0044000000000000},
+		{2, 3, 24, 0x0064000000000000},
+		{2, 6, 32, 0x0084000000000000},
+		// Nothing changes: off, no factor, mode 3.
 		{0, 2, 8, 0},
 		{1, 1, 8, 0},
 		{3, 2, 8, 0},
-		{2, 2, 8, 0},
 	};
 	for (const Case& c : cases)
 	{
@@ -141,12 +145,16 @@ TEST_F(UpscaleFrontEnd, ModesRunTheirScalers)
 		int factor;
 	} cases[] = {
 		{1, 2, edgeScale2x, 2}, {1, 3, edgeScale3x, 3}, {1, 5, edgeScale4x, 4}, {6, 2, nullptr, 2}, {6, 5, nullptr, 5},
+		{2, 2, hq2x_32, 2}, {2, 3, hq3x_32, 3}, {2, 5, hq4x_32, 4},
 	};
 	for (const Case& c : cases)
 	{
 		Select(c.mode, c.multiplier);
 		FTextureBuffer buffer = OwningBuffer(5, 3);
 		const Pixels source = PixelsOf(buffer);
+		// After the front end: hqNx builds its colour table on the first
+		// request.
+		Enlarge(buffer);
 		Pixels expected(source.size() * size_t(c.factor * c.factor));
 		if (c.kernel != nullptr)
 		{
@@ -156,7 +164,6 @@ TEST_F(UpscaleFrontEnd, ModesRunTheirScalers)
 		{
 			replicatePixels(source.data(), expected.data(), 5, 3, c.factor);
 		}
-		Enlarge(buffer);
 		ASSERT_EQ(buffer.Width, 5 * c.factor);
 		EXPECT_EQ(PixelsOf(buffer), expected) << "mode " << c.mode << ", multiplier " << c.multiplier;
 	}
