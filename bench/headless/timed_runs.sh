@@ -3,7 +3,8 @@
 # sound card (SDL's offscreen driver, Mesa's llvmpipe), each the median of
 # several runs:
 #   - the simulation: a 2100-tic demo with -nodraw, pinned to one core
-#     (target >= 5000 tics/s, 0.2 ms per tic);
+#     (target >= 5000 tics/s, 0.2 ms per tic), and the same run and turn on
+#     freedoom2's crowded MAP27 (over 700 actors; target >= 12000 tics/s);
 #   - the frames: the same demo drawn at 640x400 and at 1280x720 without
 #     waiting for the display, llvmpipe on every core and on two
 #     (LP_NUM_THREADS=2) (targets on 8 cores: >= 35 frames/s at 640x400,
@@ -25,6 +26,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 "$build/bench/fixture_demo_writer" bench.lmp 2100
+"$build/bench/fixture_demo_writer" --map MAP27 crowd.lmp 2100
 export VELMOR_HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 mkdir -p "$VELMOR_HOME"
@@ -66,6 +68,8 @@ PYTHON
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs"
 measure "simulation, -nodraw, core $core (tics)" 5000 \
 	taskset -c "$core" "$program" -iwad "$iwad" -nosound -timedemo bench -nodraw
+measure "crowded MAP27, -nodraw, core $core (tics)" 12000 \
+	taskset -c "$core" "$program" -iwad "$iwad" -nosound -timedemo crowd -nodraw
 measure "frames 640x400, llvmpipe $(nproc) threads" 35 \
 	env VELMOR_SCREEN=640x400 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
 measure "frames 640x400, llvmpipe 2 threads" 0 \

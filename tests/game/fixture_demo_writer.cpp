@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 			argv++;
 			argc--;
 		}
-		else if (argc > 2 && strcmp(argv[1], "--map") == 0)
+		else if (argc > 1 && strcmp(argv[1], "--map") == 0 && argc > 2)
 		{
 			demo.map = argv[2];
 			argv += 2;
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
 			break;
 		}
 	}
-	if (argc < 2 || argc > 4)
+	if (argc < 2 || argc > 4 || strncmp(argv[1], "--", 2) == 0)
 	{
 		fprintf(stderr, "usage: %s [--route] [--map <map>] <file> [tics] [form length excess]\n", program);
 		return 2;
