@@ -94,6 +94,7 @@ void ButtonMap::SetButtons(const char** names, int count)
 	ButtonStates.Resize(unsigned(count));
 	ButtonNames.Resize(unsigned(count));
 	NameIndex.Clear();
+	generation++;
 	for (int i = 0; i < count; i++)
 	{
 		ButtonStates[i] = FButtonStatus();

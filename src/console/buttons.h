@@ -36,6 +36,9 @@ public:
 	void SetButtons(const char** names, int count);
 	int NumButtons() const { return int(ButtonStates.Size()); }
 	FButtonStatus* GetButton(int index) { return &ButtonStates[index]; }
+	// Changes whenever SetButtons replaces the buttons, so that an index
+	// looked up once stays valid until then.
+	unsigned Generation() const { return generation; }
 	const FString& GetButtonName(int index) const { return ButtonNames[index]; }
 
 	// -1 for a null name or one that is no button; len -1 takes the whole text.
@@ -52,6 +55,7 @@ private:
 	TArray<FButtonStatus> ButtonStates;
 	TArray<FString> ButtonNames;
 	TMap<FName, int> NameIndex;
+	unsigned generation = 0;
 };
 
 extern ButtonMap buttonMap;

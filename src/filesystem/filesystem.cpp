@@ -123,11 +123,22 @@ uint32_t ShortNameBucket(uint64_t value, uint32_t bits)
 	return bits == 0 ? 0 : uint32_t((value * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-// More than eight characters before the end of the name, looking at no more
-// of it than that.
-bool LongerThanShortName(const char* name)
+// The value a short-name lookup looks for: the name's first eight characters
+// folded and zero-padded, read in one pass over them. False for the names no
+// short name matches: an empty one, and one longer than eight characters that
+// holds a path or an extension.
+bool LookupShortName(const char* name, uint64_t& value)
 {
-	return strnlen(name, 9) > 8;
+	char shortName[8] = {};
+	size_t length = 0;
+	for (; length < 8 && name[length] != 0; length++)
+	{
+		shortName[length] = char(UpperCaseTable[uint8_t(name[length])]);
+	}
+	if (length == 0) return false;
+	if (length == 8 && name[8] != 0 && strpbrk(name, "/.") != nullptr) return false;
+	memcpy(&value, shortName, sizeof(value));
+	return true;
 }
 
 // True when text is '.' followed by an extension holding no further '.' or
@@ -285,7 +296,8 @@ FileSystem::~FileSystem()
 void FileSystem::DeleteAll()
 {
 	hashStorage.clear();
-	firstByShortName = nextByShortName = nullptr;
+	shortNameLinks.clear();
+	firstByShortName = nullptr;
 	firstByFullName = nextByFullName = nullptr;
 	firstByNameNoExt = nextByNameNoExt = nullptr;
 	firstByResourceId = nextByResourceId = nullptr;
@@ -514,23 +526,25 @@ void FileSystem::MoveLumpsInFolder(const char* prefix)
 void FileSystem::InitHashChains()
 {
 	lumpCount = uint32_t(lumps.size());
-	// Seven chain arrays of one entry per lump, then the short names' own
-	// power-of-two bucket table.
+	// Six chain arrays of one entry per lump, then the short names' own
+	// power-of-two bucket table, whose chains are the links.
 	const uint32_t shortNameBits = ShortNameBits(lumpCount);
-	hashStorage.assign(lumpCount != 0 ? size_t(lumpCount) * 7 + (size_t(1) << shortNameBits) : 0, NoLump);
-	uint32_t** arrays[] = { &nextByShortName, &firstByFullName, &nextByFullName, &firstByNameNoExt,
-		&nextByNameNoExt, &firstByResourceId, &nextByResourceId };
-	for (size_t a = 0; a < 7; a++)
+	hashStorage.assign(lumpCount != 0 ? size_t(lumpCount) * 6 + (size_t(1) << shortNameBits) : 0, NoLump);
+	uint32_t** arrays[] = { &firstByFullName, &nextByFullName, &firstByNameNoExt, &nextByNameNoExt, &firstByResourceId,
+		&nextByResourceId };
+	for (size_t a = 0; a < 6; a++)
 	{
 		*arrays[a] = lumpCount != 0 ? hashStorage.data() + a * lumpCount : nullptr;
 	}
-	firstByShortName = lumpCount != 0 ? hashStorage.data() + size_t(lumpCount) * 7 : nullptr;
+	firstByShortName = lumpCount != 0 ? hashStorage.data() + size_t(lumpCount) * 6 : nullptr;
+	shortNameLinks.assign(lumpCount, ShortNameLink { 0, NoLump, 0 });
 
 	for (uint32_t i = 0; i < lumpCount; i++)
 	{
 		const LumpIndexRecord& record = lumps[i];
-		uint32_t bucket = ShortNameBucket(ShortNameValue(record.shortName), shortNameBits);
-		nextByShortName[i] = firstByShortName[bucket];
+		const uint64_t name = ShortNameValue(record.shortName);
+		uint32_t bucket = ShortNameBucket(name, shortNameBits);
+		shortNameLinks[i] = ShortNameLink { name, firstByShortName[bucket], record.ns };
 		firstByShortName[bucket] = i;
 
 		if (*record.fullName == 0) continue;
@@ -562,22 +576,19 @@ uint32_t FileSystem::EffectiveFlags(const LumpIndexRecord& record) const
 
 int FileSystem::CheckNumForName(const char* name, int ns) const
 {
-	if (name == nullptr || *name == 0 || !ChainsBuilt()) return -1;
-	if (LongerThanShortName(name) && strpbrk(name, "/.") != nullptr) return -1;
-
-	char shortName[9];
-	MakeShortName(shortName, name, 8);
-	const uint64_t wanted = ShortNameValue(shortName);
+	uint64_t wanted;
+	if (name == nullptr || !ChainsBuilt() || !LookupShortName(name, wanted)) return -1;
 	// Folder-only namespaces also take global lumps that have no path: WAD
 	// lumps, single files and pathless copies, but not archive root files.
 	const bool folderOnly = ns > 12;
 
-	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = nextByShortName[i])
+	const ShortNameLink* const links = shortNameLinks.data();
+	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = links[i].next)
 	{
-		const LumpIndexRecord& record = lumps[i];
-		if (ShortNameValue(record.shortName) != wanted) continue;
-		if (record.ns == ns) return int(i);
-		if (folderOnly && record.ns == ns_global && (EffectiveFlags(record) & ENTRYF_PATHNAME) == 0) return int(i);
+		const ShortNameLink& link = links[i];
+		if (link.name != wanted) continue;
+		if (link.ns == ns) return int(i);
+		if (folderOnly && link.ns == ns_global && (EffectiveFlags(lumps[i]) & ENTRYF_PATHNAME) == 0) return int(i);
 	}
 	return -1;
 }
@@ -585,17 +596,14 @@ int FileSystem::CheckNumForName(const char* name, int ns) const
 int FileSystem::CheckNumForName(const char* name, int ns, int fileNumber, bool exact) const
 {
 	if (fileNumber < 0) return CheckNumForName(name, ns);
-	if (name == nullptr || *name == 0 || !ChainsBuilt()) return -1;
-	if (LongerThanShortName(name) && strpbrk(name, "/.") != nullptr) return -1;
-
-	char shortName[9];
-	MakeShortName(shortName, name, 8);
-	const uint64_t wanted = ShortNameValue(shortName);
-	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = nextByShortName[i])
+	uint64_t wanted;
+	if (name == nullptr || !ChainsBuilt() || !LookupShortName(name, wanted)) return -1;
+	const ShortNameLink* const links = shortNameLinks.data();
+	for (uint32_t i = firstByShortName[ShortNameBucket(wanted, ShortNameBits(lumpCount))]; i != NoLump; i = links[i].next)
 	{
-		const LumpIndexRecord& record = lumps[i];
-		if (ShortNameValue(record.shortName) != wanted || record.ns != ns) continue;
-		if (exact ? record.fileNum == fileNumber : record.fileNum <= fileNumber) return int(i);
+		if (links[i].name != wanted || links[i].ns != ns) continue;
+		const int16_t file = lumps[i].fileNum;
+		if (exact ? file == fileNumber : file <= fileNumber) return int(i);
 	}
 	return -1;
 }
@@ -887,7 +895,10 @@ int FileSystem::GetFileNamespace(int lump) const
 
 void FileSystem::SetFileNamespace(int lump, int ns)
 {
-	if (ValidLump(lump)) lumps[size_t(lump)].ns = int16_t(ns);
+	if (!ValidLump(lump)) return;
+	lumps[size_t(lump)].ns = int16_t(ns);
+	// The short-name chains keep the namespace that lookups compare.
+	if (ChainsBuilt()) shortNameLinks[size_t(lump)].ns = int16_t(ns);
 }
 
 int FileSystem::GetResourceId(int lump) const

@@ -151,9 +151,18 @@ private:
 public:
 	std::vector<FResourceFile*> files;
 	std::vector<LumpIndexRecord> lumps;
+	// A short-name chain's link, one per lump in lump order: the name and the
+	// namespace beside the next index, so that a lookup walks these 16-byte
+	// links and reads no lump record until it has found its lump.
+	struct ShortNameLink
+	{
+		uint64_t name;
+		uint32_t next;
+		int32_t ns;
+	};
 	std::vector<uint32_t> hashStorage;
+	std::vector<ShortNameLink> shortNameLinks;
 	uint32_t* firstByShortName = nullptr;
-	uint32_t* nextByShortName = nullptr;
 	uint32_t* firstByFullName = nullptr;
 	uint32_t* nextByFullName = nullptr;
 	uint32_t* firstByNameNoExt = nullptr;

@@ -194,6 +194,12 @@ TEST(FileSystem, ZipSoundFolderIsFoundByShortName)
 	ASSERT_GE(lump, 0);
 	EXPECT_EQ(d.lumps->GetFileNamespace(lump), FileSys::ns_sounds);
 	EXPECT_EQ(d.lumps->CheckNumForName("DSPISTOL", FileSys::ns_global), -1);
+
+	// A lump moved to another namespace after loading is looked up there.
+	d.lumps->SetFileNamespace(lump, FileSys::ns_voices);
+	EXPECT_EQ(d.lumps->CheckNumForName("dspistol", FileSys::ns_voices), lump);
+	EXPECT_EQ(d.lumps->CheckNumForName("DSPISTOL", FileSys::ns_sounds), -1);
+	EXPECT_EQ(d.lumps->CheckNumForName("DSPISTOL", FileSys::ns_voices, 0, true), lump);
 }
 
 TEST(FileSystem, FullNameLookups)

@@ -806,6 +806,10 @@ TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 	timingdemo = true;
 	singledemo = true;
 	gametic = 70;
+	// A clock that stands still, 28 ms after the level was ready to play.
+	static const ClockSource stopped = { [] { return int64_t(5'000'000'000); }, [](uint64_t) {} };
+	const ClockSource savedClock = I_SetClockSource(&stopped);
+	timedDemoStartNS = I_nsTime() - 28'000'000;
 	PrintCapture capture;
 	try
 	{
@@ -817,7 +821,9 @@ TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 	{
 		EXPECT_EQ(exit.Reason(), 0);
 	}
-	EXPECT_EQ(capture.Take(), "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)\n");
+	I_SetClockSource(&savedClock);
+	EXPECT_EQ(capture.Take(), "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)\n"
+							  "timed 70 gametics in 28.000 ms (2500.0 tics/s)\n");
 	EXPECT_FALSE(demoplayback);
 	EXPECT_FALSE(timingdemo);
 	::Level = savedLevel;

@@ -92,7 +92,7 @@ std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
 	WriteInt16(DEMOGAMEVERSION, &out);
 	WriteInt8(2, &out);
 	WriteInt8(3, &out);
-	WriteString("MAP01", &out);
+	WriteString(demo.map, &out);
 	WriteInt32(int32_t(demo.seed), &out);
 	WriteInt8(0, &out);
 	FinishChunk(&out);

@@ -1,6 +1,7 @@
 #pragma once
 // A demo in the engine's own format, written with the engine's packing
-// writers, for the headless timed runs and their tests: MAP01, one player
+// writers, for the headless timed runs and their tests: MAP01 unless another
+// map is named, one player
 // named Bench who, for the given number of tics, either runs forward and
 // turns at a fixed rate or walks the route below. The base game's own demo
 // lumps are of the old format, which the engine refuses, so the runs bring
@@ -19,6 +20,8 @@ struct FFixtureDemo
 	uint32_t formLengthExcess = 0;
 	// The route's commands rather than the fixed run and turn.
 	bool route = false;
+	// The map the recording starts on.
+	const char* map = "MAP01";
 };
 
 // The bytes of the file; the same settings always give the same bytes.

@@ -1,7 +1,7 @@
 // Writes the headless runs' demo:
-//   fixture_demo_writer [--route] <file> [tics] [form length excess]
+//   fixture_demo_writer [--route] [--map <map>] <file> [tics] [form length excess]
 // With --route the player walks the route through MAP01's door rather than
-// running in circles.
+// running in circles; --map starts the recording on another map (MAP01).
 // Exit status 0 when the file was written, 1 on a write error, 2 on bad use.
 
 #include <cstdio>
@@ -13,16 +13,29 @@
 int main(int argc, char** argv)
 {
 	FFixtureDemo demo;
-	if (argc > 1 && strcmp(argv[1], "--route") == 0)
+	const char* const program = argv[0];
+	for (;;)
 	{
-		demo.route = true;
-		argv[1] = argv[0];
-		argv++;
-		argc--;
+		if (argc > 1 && strcmp(argv[1], "--route") == 0)
+		{
+			demo.route = true;
+			argv++;
+			argc--;
+		}
+		else if (argc > 1 && strcmp(argv[1], "--map") == 0 && argc > 2)
+		{
+			demo.map = argv[2];
+			argv += 2;
+			argc -= 2;
+		}
+		else
+		{
+			break;
+		}
 	}
-	if (argc < 2 || argc > 4)
+	if (argc < 2 || argc > 4 || strncmp(argv[1], "--", 2) == 0)
 	{
-		fprintf(stderr, "usage: %s [--route] <file> [tics] [form length excess]\n", argv[0]);
+		fprintf(stderr, "usage: %s [--route] [--map <map>] <file> [tics] [form length excess]\n", program);
 		return 2;
 	}
 	char* end = nullptr;

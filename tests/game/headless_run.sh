@@ -40,6 +40,9 @@ tics=$(timed_tics nodraw.txt)
 # One gametic for each of the demo's 70 records; its end byte ends the run.
 [ "$tics" -eq 70 ] || { cat nodraw.txt; fail "-nodraw ran $tics gametics for 70 records"; }
 grep -Fqx "(This is not really an error.)" nodraw.txt || { cat nodraw.txt; fail "-timedemo end line"; }
+# The run's own time follows, in milliseconds, for the same gametics.
+grep -Eqx "timed 70 gametics in [0-9]+\.[0-9]{3} ms \([0-9]+\.[0-9] tics/s\)" nodraw.txt ||
+	{ cat nodraw.txt; fail "-timedemo printed no time in milliseconds"; }
 
 # Drawn at 640x400 without waiting for the display: the video driver is said
 # before the result. The second run plays a demo whose form claims 1000 bytes

@@ -207,6 +207,31 @@ TEST_F(TicBuilding, SpeedButtonAgainstAlwaysRun)
 	}
 }
 
+// The command reads the buttons of the current set: after the set is
+// replaced by one in another order, or by one without the button, the same
+// names are read where they are now.
+TEST_F(TicBuilding, ReplacedButtonSetsAreReadByName)
+{
+	SetButton("forward", true);
+	EXPECT_EQ(Build().forwardmove, 0x19 * 256);
+
+	const char* reordered[] = {"attack", "back", "forward", "use"};
+	buttonMap.SetButtons(reordered, 4);
+	EXPECT_EQ(Build().forwardmove, 0);
+	SetButton("attack", true);
+	SetButton("back", true);
+	const usercmd_t backing = Build();
+	EXPECT_EQ(backing.forwardmove, -0x19 * 256);
+	EXPECT_EQ(backing.buttons, 0x1001u);
+
+	const char* without[] = {"use", "attack"};
+	buttonMap.SetButtons(without, 2);
+	SetButton("use", true);
+	const usercmd_t used = Build();
+	EXPECT_EQ(used.forwardmove, 0);
+	EXPECT_EQ(used.buttons, 0x2u);
+}
+
 TEST_F(TicBuilding, KeysMouseAndAxesAreClampedBeforeTheShift)
 {
 	cl_run = true;

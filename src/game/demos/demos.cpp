@@ -43,6 +43,7 @@ uint8_t* qvembodyend = nullptr;
 uint8_t* qvemformend = nullptr;
 bool singledemo = false;
 bool timingdemo = false;
+uint64_t timedDemoStartNS = 0;
 bool nodrawers = false;
 bool stoprecording = false;
 bool demonew = false;
@@ -734,6 +735,7 @@ void G_DoPlayDemo()
 	usergame = false;
 	demoplayback = true;
 	playedtitlemusic = false;
+	timedDemoStartNS = I_nsTime();
 }
 
 bool G_CheckDemoStatus()
@@ -746,6 +748,7 @@ bool G_CheckDemoStatus()
 	if (demoplayback)
 	{
 		const int realTics = timingdemo ? I_GetTime() - TimedDemoStart() : 0;
+		const uint64_t elapsedNS = timingdemo ? I_nsTime() - timedDemoStartNS : 0;
 		C_RestoreCVars();
 		FreeDemoBuffer();
 		// The demo may have brought its own weapon numbering.
@@ -774,6 +777,11 @@ bool G_CheckDemoStatus()
 				const int tics = std::max(realTics, 1);
 				Printf("timed %i gametics in %i realtics (%.1f fps)\n(This is not really an error.)\n", gametic, tics,
 					double(float(gametic) / float(tics) * 35.f));
+				// Real tics are 1/35 s: a fast run of a few of them reads anywhere
+				// in a wide range, so the run's own time follows.
+				const double milliseconds = double(elapsedNS) / 1e6;
+				Printf("timed %i gametics in %.3f ms (%.1f tics/s)\n", gametic, milliseconds,
+					milliseconds > 0 ? double(gametic) * 1000.0 / milliseconds : 0.0);
 				timingdemo = false;
 				throw CExitEvent(0);
 			}

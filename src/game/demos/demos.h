@@ -60,6 +60,9 @@ extern uint8_t* qvemformend;
 extern bool singledemo;
 // Measure the speed of playback and quit when it ends.
 extern bool timingdemo;
+// The clock (I_nsTime) when a timed demo's level was ready to play: the
+// run's time in milliseconds is counted from it, finer than its real tics.
+extern uint64_t timedDemoStartNS;
 // Frames are not drawn (a timed demo with "-nodraw").
 extern bool nodrawers;
 // "stop" asked for the recording to end.

@@ -94,10 +94,37 @@ constexpr uint32_t LevelFreelookNo = 0x10000;
 // pressed.
 FIntCVarRef* const angleturn[4] = {&turnspeedwalkfast, &turnspeedsprintfast, &turnspeedwalkslow, &turnspeedsprintslow};
 
-bool TicButtonDown(const char* name)
+// A button the tic command reads: its index is looked up by name once for
+// each set of buttons, not hashed again at each of the forty reads of a tic.
+class FTicButton
 {
-	const FButtonStatus* button = buttonMap.FindButton(name);
-	return button != nullptr && button->IsDown;
+public:
+	explicit FTicButton(const char* name) : name(name) {}
+	bool Down()
+	{
+		if (generation != buttonMap.Generation())
+		{
+			index = buttonMap.FindButtonIndex(name);
+			generation = buttonMap.Generation();
+		}
+		return index >= 0 && buttonMap.GetButton(index)->IsDown;
+	}
+
+private:
+	const char* name;
+	int index = -1;
+	// The empty map before its first set of buttons has none to find.
+	unsigned generation = 0;
+};
+
+FTicButton StrafeButton("strafe"), LeftButton("left"), RightButton("right"), MlookButton("mlook"),
+	SpeedButton("speed"), LookupButton("lookup"), LookdownButton("lookdown"), MoveupButton("moveup"),
+	MovedownButton("movedown"), KlookButton("klook"), ForwardButton("forward"), BackButton("back"),
+	MoverightButton("moveright"), MoveleftButton("moveleft");
+
+bool TicButtonDown(FTicButton& button)
+{
+	return button.Down();
 }
 
 // Joystick products become whole moves away from zero, so that the smallest
@@ -210,11 +237,11 @@ void G_BuildTiccmd(ticcmd_t* cmd)
 	const int tic = maketic / std::max(ticdup, 1);
 	cmd->consistency = consistancy[consoleplayer][tic % BACKUPTICS];
 
-	const bool strafe = TicButtonDown("strafe");
-	const bool left = TicButtonDown("left");
-	const bool right = TicButtonDown("right");
-	const bool mlook = TicButtonDown("mlook");
-	const int speed = TicButtonDown("speed") != bool(cl_run) ? 1 : 0;
+	const bool strafe = TicButtonDown(StrafeButton);
+	const bool left = TicButtonDown(LeftButton);
+	const bool right = TicButtonDown(RightButton);
+	const bool mlook = TicButtonDown(MlookButton);
+	const int speed = TicButtonDown(SpeedButton) != bool(cl_run) ? 1 : 0;
 	int forward = 0;
 	int side = 0;
 	int fly = 0;
@@ -245,50 +272,53 @@ void G_BuildTiccmd(ticcmd_t* cmd)
 			G_AddViewAngle(-turnSpeed, false);
 	}
 
-	if (TicButtonDown("lookup"))
+	if (TicButtonDown(LookupButton))
 		G_AddViewPitch(lookspeed[speed], false);
-	if (TicButtonDown("lookdown"))
+	if (TicButtonDown(LookdownButton))
 		G_AddViewPitch(-lookspeed[speed], false);
 
-	if (TicButtonDown("moveup"))
+	if (TicButtonDown(MoveupButton))
 		fly += flyspeed[speed];
-	if (TicButtonDown("movedown"))
+	if (TicButtonDown(MovedownButton))
 		fly -= flyspeed[speed];
 
-	if (TicButtonDown("klook"))
+	if (TicButtonDown(KlookButton))
 	{
-		if (TicButtonDown("forward"))
+		if (TicButtonDown(ForwardButton))
 			G_AddViewPitch(lookspeed[speed], false);
-		if (TicButtonDown("back"))
+		if (TicButtonDown(BackButton))
 			G_AddViewPitch(-lookspeed[speed], false);
 	}
 	else
 	{
-		if (TicButtonDown("forward"))
+		if (TicButtonDown(ForwardButton))
 			forward += forwardmove[speed];
-		if (TicButtonDown("back"))
+		if (TicButtonDown(BackButton))
 			forward -= forwardmove[speed];
 	}
 
-	if (TicButtonDown("moveright"))
+	if (TicButtonDown(MoverightButton))
 		side += sidemove[speed];
-	if (TicButtonDown("moveleft"))
+	if (TicButtonDown(MoveleftButton))
 		side -= sidemove[speed];
 
-	static const struct
+	static struct
 	{
-		const char* name;
+		FTicButton button;
 		uint32_t bit;
 	} buttonBits[] = {
-		{"attack", 0x1}, {"use", 0x2}, {"jump", 0x4}, {"crouch", 0x8}, {"altattack", 0x20}, {"reload", 0x40},
-		{"zoom", 0x80}, {"speed", 0x100}, {"strafe", 0x200}, {"moveright", 0x400}, {"moveleft", 0x800},
-		{"back", 0x1000}, {"forward", 0x2000}, {"right", 0x4000}, {"left", 0x8000}, {"lookup", 0x10000},
-		{"lookdown", 0x20000}, {"moveup", 0x40000}, {"movedown", 0x80000}, {"showscores", 0x100000},
-		{"user1", 0x200000}, {"user2", 0x400000}, {"user3", 0x800000}, {"user4", 0x1000000},
+		{FTicButton("attack"), 0x1}, {FTicButton("use"), 0x2}, {FTicButton("jump"), 0x4}, {FTicButton("crouch"), 0x8},
+		{FTicButton("altattack"), 0x20}, {FTicButton("reload"), 0x40}, {FTicButton("zoom"), 0x80},
+		{FTicButton("speed"), 0x100}, {FTicButton("strafe"), 0x200}, {FTicButton("moveright"), 0x400},
+		{FTicButton("moveleft"), 0x800}, {FTicButton("back"), 0x1000}, {FTicButton("forward"), 0x2000},
+		{FTicButton("right"), 0x4000}, {FTicButton("left"), 0x8000}, {FTicButton("lookup"), 0x10000},
+		{FTicButton("lookdown"), 0x20000}, {FTicButton("moveup"), 0x40000}, {FTicButton("movedown"), 0x80000},
+		{FTicButton("showscores"), 0x100000}, {FTicButton("user1"), 0x200000}, {FTicButton("user2"), 0x400000},
+		{FTicButton("user3"), 0x800000}, {FTicButton("user4"), 0x1000000},
 	};
-	for (const auto& entry : buttonBits)
+	for (auto& entry : buttonBits)
 	{
-		if (TicButtonDown(entry.name))
+		if (entry.button.Down())
 			cmd->ucmd.buttons |= entry.bit;
 	}
 	if (speed != 0)

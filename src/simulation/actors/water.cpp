@@ -68,6 +68,15 @@ int SlabTopTerrain(const F3DFloor* rover)
 	return model != nullptr ? TerrainOfPlane(model, rover->top.isCeiling) : DefaultTerrain;
 }
 
+// Whether the sector can hold an actor in water: underwater as a whole, or
+// with a height sector's or 3D floors' water. In any other sector both kinds
+// of measure find no water.
+bool SectorMayHoldWater(const sector_t* sector)
+{
+	return sector != nullptr && ((sector->MoreFlags & SECMF_UNDERWATER) || HeightSector(sector) != nullptr ||
+		(sector->e != nullptr && sector->e->extraFloors.Size() != 0));
+}
+
 } // namespace
 
 double MeasureWaterDepth(AActor* actor, bool splash)
@@ -151,7 +160,13 @@ void AActor::UpdateWaterLevel(bool splash)
 		SplashCheck();
 		if (Flags & FlagDestroyed) return;
 	}
-	MeasureWaterDepth(this, false);
+	// Where the sector holds no water the splash measure just taken found
+	// none and touched nothing else: most actors are measured once a tic
+	// rather than twice.
+	if (!splash || SectorMayHoldWater(Sector))
+	{
+		MeasureWaterDepth(this, false);
+	}
 	if (player != nullptr)
 	{
 		PlayDiveOrSurfaceSounds(oldlevel);
