@@ -448,7 +448,7 @@ void TouchControlViewController::aimControlsDidBeginTouch()
 
 void TouchControlViewController::aimControlsDidMove(float dx, float dy)
 {
-	MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::aimSensitivity());
+	MouseInputHolder::shared().setTouchAimDeltas(dx, dy, ControlOptionsViewModel::shared().aimSensitivity.get());
 	stamp();
 }
 
