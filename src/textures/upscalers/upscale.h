@@ -10,9 +10,8 @@
 // gl_texture_hqresizemode picks the scaler: 0 off, 1 the Scale2x family,
 // 2 hqNx, 3 none, 4 xBRZ, 5 the older xBRZ, 6 pixel replication;
 // gl_texture_hqresizemult the factor (EffectiveUpscaleFactor). The older
-// xBRZ, which
-// old configurations still select, runs as xBRZ (mode 4) and is recorded as
-// mode 4. Upscaling is off by default.
+// xBRZ, which old configurations still select, runs as xBRZ (mode 4) and is
+// recorded as mode 4. Upscaling is off by default.
 
 #include <cstdint>
 
