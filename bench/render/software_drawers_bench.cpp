@@ -56,6 +56,14 @@ struct DrawerBench
 						uint32_t((c ^ r) & 0xFF));
 		return pixels;
 	}
+	// Palette indices of a w × h texture, a ramp.
+	static std::vector<uint8_t> Texture8(int w, int h)
+	{
+		std::vector<uint8_t> pixels(size_t(w * h));
+		for (size_t i = 0; i < pixels.size(); i++)
+			pixels[i] = uint8_t(i * 7);
+		return pixels;
+	}
 
 	DCanvas canvas;
 	RenderThread thread{ nullptr, true };
@@ -74,9 +82,7 @@ void BM_Spans(benchmark::State& state)
 	const bool bgra = state.range(4) != 0;
 	DrawerBench bench(bgra);
 	const std::vector<uint32_t> texture32 = DrawerBench::Texture32(w, h);
-	std::vector<uint8_t> texture8(size_t(w * h));
-	for (size_t i = 0; i < texture8.size(); i++)
-		texture8[i] = uint8_t(i * 7);
+	const std::vector<uint8_t> texture8 = DrawerBench::Texture8(w, h);
 	r_magfilter = bilinear;
 	r_minfilter = bilinear;
 	SpanDrawerArgs span;
@@ -122,9 +128,7 @@ void BM_Walls(benchmark::State& state)
 	const bool bgra = state.range(4) != 0;
 	DrawerBench bench(bgra);
 	const std::vector<uint32_t> texture32 = DrawerBench::Texture32(w, h);
-	std::vector<uint8_t> texture8(size_t(w * h));
-	for (size_t i = 0; i < texture8.size(); i++)
-		texture8[i] = uint8_t(i * 7);
+	const std::vector<uint8_t> texture8 = DrawerBench::Texture8(w, h);
 	r_magfilter = bilinear;
 	std::vector<int16_t> top(Width, 0);
 	std::vector<int16_t> bottom(Width, int16_t(Height));

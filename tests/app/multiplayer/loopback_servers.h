@@ -37,7 +37,7 @@ struct Reply
 	std::string body;
 	std::string contentType = "application/json";
 	// Extra headers, such as Location.
-	std::multimap<std::string, std::string> headers;
+	std::multimap<std::string, std::string> headers{};
 	// Never answers until the server stops.
 	bool hang = false;
 };
