@@ -84,7 +84,8 @@ void SortAndSearchOfFiveHundredConfigurations(benchmark::State& state)
 	SortConfigsByName(configs);
 	SavedConfigKeys keys;
 	benchmark::DoNotOptimize(SortedAndFilteredConfigs(configs, LaunchConfigSortOrder::recent, "", keys));
-	const LaunchConfigSortOrder order = state.range(0) == 0 ? LaunchConfigSortOrder::recent : LaunchConfigSortOrder::alphabetical;
+	const LaunchConfigSortOrder order =
+		state.range(0) == 0 ? LaunchConfigSortOrder::recent : LaunchConfigSortOrder::alphabetical;
 	for (auto _ : state)
 		benchmark::DoNotOptimize(SortedAndFilteredConfigs(configs, order, "\xC3\xA9" "cr", keys));
 }
