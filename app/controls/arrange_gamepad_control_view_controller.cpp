@@ -369,7 +369,10 @@ void ArrangeGamepadControlViewController::touchesEnded(const TouchSet& touches, 
 		return;
 	const Point at = touches.front()->locationIn(overlay.get());
 	const View* hit = root->hitTest(root->convertFrom(at, overlay.get()), event);
-	if (hit == addControlView().get())
+	// Anywhere on the panel, its own background views included, is no tap
+	// on the cover.
+	const std::shared_ptr<View> panel = addControlView();
+	if (hit == panel.get() || (hit != nullptr && panel != nullptr && hit->isDescendantOf(*panel)))
 		return;
 	if (mode == ViewMode::addControl)
 	{
