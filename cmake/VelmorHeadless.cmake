@@ -12,7 +12,7 @@
 set(VELMOR_HEADLESS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/render/backends src/widgets
   app/launcher app/controls app/controls/plist app/multiplayer
   platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings
-  platform-shims/foundation platform-shims/views)
+  platform-shims/foundation platform-shims/views platform-shims/presenters)
 
 # velmor_headless_probe(<target>)
 # The program of tests/game/state_probe.cpp (the state hash at every 35th

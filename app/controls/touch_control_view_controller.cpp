@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/arrange_gamepad_control_view_controller.h"
 #include "controls/control_views.h"
 #include "controls/debug_log.h"
 #include "controls/default_control_layout.h"
@@ -110,9 +111,10 @@ void TouchControlGuideOverlayView::layoutSubviews()
 }
 
 TouchControlViewController::TouchControlViewController(
-	RunLoop& loop, UserDefaults* store, std::unique_ptr<ImpactFeedbackGenerator> generator)
+	RunLoop& loop, UserDefaults* store, std::unique_ptr<ImpactFeedbackGenerator> generator, DialogPresenter* presenter)
 	: loop(loop),
 	  store(store != nullptr ? *store : UserDefaults::standard()),
+	  presenter(presenter != nullptr ? *presenter : DialogPresenter::shared()),
 	  generator(generator != nullptr ? std::move(generator) : MakeLightImpactFeedbackGenerator()),
 	  aimControls(std::make_shared<AimControlsView>(Rect(), loop))
 {
@@ -284,6 +286,17 @@ void TouchControlViewController::addProfileControl(const GamepadButtonLayoutProf
 		ShownOrigin(position.originY, size, area.height), size, size));
 	if (auto* colored = dynamic_cast<CustomizableColor*>(control.get()))
 		colored->setCustomizedColor(color);
+}
+
+void TouchControlViewController::presentArrangeController()
+{
+	auto editor = std::make_shared<ArrangeGamepadControlViewController>(presenter, &store, loop);
+	std::weak_ptr<TouchControlViewController> weak = weak_from_this();
+	editor->onSaveClosure = [weak] {
+		if (auto overlay = weak.lock())
+			overlay->loadControls();
+	};
+	presenter.present(std::static_pointer_cast<PresentableScreen>(editor), ModalPresentationStyle::fullScreen, true);
 }
 
 void TouchControlViewController::setControlsHidden(bool hidden, bool silently)

@@ -26,6 +26,8 @@
 #include "runloop/run_loop.h"
 #include "views/label.h"
 
+class ArrangeGamepadControlViewController;
+class DialogPresenter;
 class UserDefaults;
 
 class TouchControlGuideOverlayView final : public View
@@ -75,9 +77,10 @@ public:
 
 	// The profiles come from the store, the guide's timer and the aim area's
 	// waits run on the loop, the taps go to the generator (the device's
-	// light tap unless given).
+	// light tap unless given), the layout editor goes through the presenter
+	// (the application's unless given).
 	explicit TouchControlViewController(RunLoop& loop = RunLoop::main(), UserDefaults* store = nullptr,
-		std::unique_ptr<ImpactFeedbackGenerator> generator = nullptr);
+		std::unique_ptr<ImpactFeedbackGenerator> generator = nullptr, DialogPresenter* presenter = nullptr);
 	~TouchControlViewController() override;
 
 	// The root view, built (and the guide timer started) on first use.
@@ -99,6 +102,12 @@ public:
 	// Flips each control's hidden flag on its own; tells nobody.
 	void toggleControlsVisibility();
 	void applyControlsOpacity(float alpha);
+
+	// Opens the layout editor full screen; when it saves or is left, the
+	// controls are rebuilt from the store.
+	void presentArrangeController();
+	// The arrange button's action.
+	void arrangeButtonTapped() { presentArrangeController(); }
 
 	// Called every 3 s by the guide's timer.
 	void guideTimerFired();
@@ -148,6 +157,7 @@ private:
 
 	RunLoop& loop;
 	UserDefaults& store;
+	DialogPresenter& presenter;
 	bool needsSavingDefaults = false;
 	std::unique_ptr<ImpactFeedbackGenerator> generator;
 	std::optional<double> lastTouch;
