@@ -678,7 +678,9 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 		tempsec->ceilingplane.normal = DVector3(-tempsec->ceilingplane.normal.X, -tempsec->ceilingplane.normal.Y, -tempsec->ceilingplane.normal.Z);
 		tempsec->ceilingplane.D = -tempsec->ceilingplane.D;
 		tempsec->ceilingplane.negiC = -tempsec->ceilingplane.negiC;
-		tempsec->ceilingplane.D -= tempsec->ceilingplane.normal.Z / 65536;
+		// Lowered by 1/65536: for a plane facing down that raises D by its
+		// normal's z.
+		tempsec->ceilingplane.D += tempsec->ceilingplane.normal.Z / 65536;
 		tempsec->Colormap = s->Colormap;
 		if (doorunderwater || backline == nullptr)
 		{
@@ -688,7 +690,7 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 			if (IsSkyFlat(s->GetTexture(sector_t::ceiling)))
 			{
 				tempsec->floorplane = s->floorplane;
-				tempsec->floorplane.D -= tempsec->floorplane.normal.Z / 65536;
+				tempsec->floorplane.D += tempsec->floorplane.normal.Z / 65536;
 				tempsec->SetTexture(sector_t::ceiling, tempsec->GetTexture(sector_t::floor));
 				tempsec->planes[sector_t::ceiling].xform = tempsec->planes[sector_t::floor].xform;
 			}
@@ -720,7 +722,7 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 			tempsec->floorplane.normal = DVector3(-tempsec->floorplane.normal.X, -tempsec->floorplane.normal.Y, -tempsec->floorplane.normal.Z);
 			tempsec->floorplane.D = -tempsec->floorplane.D;
 			tempsec->floorplane.negiC = -tempsec->floorplane.negiC;
-			tempsec->floorplane.D += tempsec->floorplane.normal.Z / 65536;
+			tempsec->floorplane.D -= tempsec->floorplane.normal.Z / 65536;
 			tempsec->Colormap = s->Colormap;
 			tempsec->SetTexture(sector_t::ceiling,
 				diffTex ? sec->GetTexture(sector_t::ceiling) : s->GetTexture(sector_t::ceiling));
