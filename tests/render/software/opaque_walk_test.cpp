@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "level/nodes/node_builder.h"
 #include "render/software/level_fixture.h"
 #include "render/software/plane_renderers.h"
 #include "render/software/wall_segment.h"
@@ -103,6 +104,40 @@ TEST_F(OpaqueWalk, ALevelWithoutNodesRendersItsFirstSubsectorOnly)
 	EXPECT_EQ(Visited(), std::vector<uint32_t> { 0 });
 	EXPECT_NE(level.sectors[0].MoreFlags & SECMF_DRAWN, 0);
 	EXPECT_EQ(level.sectors[1].MoreFlags & SECMF_DRAWN, 0);
+}
+
+TEST_F(OpaqueWalk, ASubsectorSplitByAPolyobjectIsEnteredOnce)
+{
+	Load(swtest::TwoRooms({}, {}));
+	// A mini-BSP already built: two pieces of the left room under a node.
+	FMiniBSP bsp;
+	bsp.Subsectors.Resize(2);
+	for (subsector_t& piece : bsp.Subsectors)
+	{
+		piece.sector = &level.sectors[0];
+		piece.firstline = level.subsectors[0].firstline;
+		piece.numlines = level.subsectors[0].numlines;
+	}
+	bsp.Nodes.Resize(1);
+	node_t& node = bsp.Nodes[0];
+	node.x = 64 << 16;
+	node.dy = 256 << 16;
+	const float box[4] = { 256, 0, 0, 128 };
+	std::memcpy(node.bbox[0], box, sizeof(box));
+	std::memcpy(node.bbox[1], box, sizeof(box));
+	node.children[0] = reinterpret_cast<uint8_t*>(&bsp.Subsectors[0]) + 1;
+	node.children[1] = reinterpret_cast<uint8_t*>(&bsp.Subsectors[1]) + 1;
+	level.subsectors[0].BSP = &bsp;
+	FPolyNode* anyPiece = reinterpret_cast<FPolyNode*>(&bsp);
+	level.subsectors[0].polys = anyPiece;
+
+	LookFrom(&level, 32, 128, 64, 0);
+	thread.opaquePass->RenderScene(&level);
+	level.subsectors[0].polys = nullptr;
+	level.subsectors[0].BSP = nullptr;
+	EXPECT_EQ(Visited(), (std::vector<uint32_t> { 0, 1 }));
+	EXPECT_EQ(thread.opaquePass->subsectorOrder[0], 0u);
+	EXPECT_NE(level.sectors[0].MoreFlags & SECMF_DRAWN, 0) << "the pieces were walked";
 }
 
 TEST_F(OpaqueWalk, ABoxWhoseEdgeLinePassesThroughTheViewerIsWalked)
