@@ -44,6 +44,12 @@ sector_t* CopySector(sector_t* tempsec, const sector_t* sec)
 }
 
 
+// The dynamic lights touching the subsector's render section.
+FLightNode* SectionLights(const subsector_t* sub)
+{
+	return sub->section != nullptr ? static_cast<const FSection*>(sub->section)->lighthead : nullptr;
+}
+
 uint32_t GreySpriteLight(uint32_t color)
 {
 	const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
@@ -322,6 +328,7 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 				adjusted_ceilinglightlevel, foggy, frontsector->planes[sector_t::ceiling].alpha,
 				(frontsector->planes[sector_t::ceiling].Flags & 0x4) != 0, frontsector->planes[sector_t::ceiling].xform,
 				frontsector->sky, portal, basecolormap, Fake3DOpaque::Plain, 0);
+			ceilingplane->AddLights(thread, SectionLights(sub));
 		}
 	}
 
@@ -357,6 +364,7 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 				adjusted_floorlightlevel, foggy, frontsector->planes[sector_t::floor].alpha,
 				(frontsector->planes[sector_t::floor].Flags & 0x4) != 0, frontsector->planes[sector_t::floor].xform,
 				frontsector->sky, portal, basecolormap, Fake3DOpaque::Plain, 0);
+			floorplane->AddLights(thread, SectionLights(sub));
 		}
 	}
 
@@ -483,6 +491,7 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		VisiblePlane* floorplane = thread->planeList->FindPlane(tempsec->floorplane, tempsec->GetTexture(sector_t::floor),
 			floorlightlevel, foggy, tempsec->planes[sector_t::floor].alpha, (rover->flags & 0x10000000) != 0, xform,
 			tempsec->sky, nullptr, basecolormap, Fake3DOpaque::Floor3D, planeAlpha);
+		floorplane->AddLights(thread, SectionLights(sub));
 		FakeDrawLoop(sub, tempsec, floorplane, nullptr, Fake3DOpaque::Floor3D);
 	}
 
@@ -535,6 +544,7 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 			tempsec->GetTexture(sector_t::ceiling), ceilinglightlevel, foggy, tempsec->planes[sector_t::ceiling].alpha,
 			(rover->flags & 0x10000000) != 0, xform, tempsec->sky, nullptr, basecolormap, Fake3DOpaque::Ceiling3D,
 			planeAlpha);
+		ceilingplane->AddLights(thread, SectionLights(sub));
 		FakeDrawLoop(sub, tempsec, nullptr, ceilingplane, Fake3DOpaque::Ceiling3D);
 	}
 	clip3d->current3DFloor = nullptr;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "level/dynamic_light.h"
 #include "level/level_locals.h"
+#include "render/software/render_memory.h"
 #include "render/software/colormaps.h"
 #include "render/software/level_fog.h"
 #include "render/software/light_visibility.h"
@@ -19,6 +21,7 @@
 
 EXTERN_CVAR(Int, r_skymode)
 EXTERN_CVAR(Float, r_lod_bias)
+EXTERN_CVAR(Bool, r_dynlights)
 EXTERN_CVAR(Bool, cl_oldfreelooklimit)
 CVAR(Bool, r_linearsky, false, Archived | GlobalSection)
 
@@ -198,12 +201,62 @@ void RenderFlatPlane::RenderLine(int y, int x1, int x2)
 	}
 	drawerargs.lights = nullptr;
 	drawerargs.lightCount = 0;
+	if (r_dynlights && lightList != nullptr)
+		SetSpanLights(y, x1);
 
 	drawerargs.viewport = viewport;
 	drawerargs.y = y;
 	drawerargs.x1 = x1;
 	drawerargs.x2 = x2;
 	drawerargs.DrawSpan(thread);
+}
+
+void RenderFlatPlane::SetSpanLights(int y, int x1)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	const FRenderViewpoint& vp = viewport->viewpoint;
+	const bool mirror = (thread->portal->viewMirrorFlags & 1) != 0;
+	const double centerX = viewport->centerX, centerY = viewport->centerY;
+	const double z = viewport->invZToScale * planeHeight / std::fabs(y + 0.5 - centerY);
+	const int column = mirror ? ViewWidth - 1 - x1 : x1;
+	drawerargs.viewPos[0] = float((column + 0.5 - centerX) * z / centerX);
+	drawerargs.viewPos[1] = float((centerY - y - 0.5) * z / viewport->invZToScale);
+	drawerargs.viewPos[2] = float(z);
+	drawerargs.viewPosStep[0] = float(mirror ? -z / centerX : z / centerX);
+	drawerargs.viewPosStep[1] = drawerargs.viewPosStep[2] = 0;
+	drawerargs.normal[0] = drawerargs.normal[1] = 0;
+	drawerargs.normal[2] = y > centerY ? 1.0f : -1.0f;
+
+	int active = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
+		active += node->lightsource != nullptr && node->lightsource->active;
+	if (active == 0)
+		return;
+	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
+	int count = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
+	{
+		const FDynamicLight* light = node->lightsource;
+		if (light == nullptr || !light->active)
+			continue;
+		const double dx = light->Pos.X - vp.Pos.X, dy = light->Pos.Y - vp.Pos.Y;
+		const double lx = dx * vp.Sin - dy * vp.Cos;
+		const double ly = dx * vp.TanCos + dy * vp.TanSin - z;
+		const double lz = light->Pos.Z - vp.Pos.Z - drawerargs.viewPos[1];
+		const double nl = light->IsAttenuated() ? drawerargs.normal[2] * lz : 0.0;
+		const double radius = 2.0 * light->intensity;
+		if (radius <= 0 || radius * radius < ly * ly + lz * lz || nl < 0)
+			continue;
+		LightEntry& entry = entries[count++];
+		entry.color = (uint32_t(std::clamp(light->colorArgs[0], 0, 255)) << 16)
+			| (uint32_t(std::clamp(light->colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light->colorArgs[2], 0, 255));
+		entry.a = float(lx);
+		entry.b = float(ly * ly + lz * lz);
+		entry.c = float(nl);
+		entry.d = float(256.0 / radius);
+	}
+	drawerargs.lights = entries;
+	drawerargs.lightCount = count;
 }
 
 // --- sloped planes ------------------------------------------------------------------------

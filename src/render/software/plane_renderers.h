@@ -36,6 +36,8 @@ public:
 	void Render(VisiblePlane* pl, double xscale, double yscale, int alpha, bool additive, bool masked,
 		FDynamicColormap* basecolormap, FSoftwareTexture* texture);
 	void RenderLine(int y, int x1, int x2) override;
+	// The dynamic lights of the plane that reach the span's row.
+	void SetSpanLights(int y, int x1);
 
 	RenderThread* thread;
 	int minX = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "level/dynamic_light.h"
 #include "level/nodes/node_builder.h"
 #include "render/software/level_fixture.h"
 #include "render/software/plane_renderers.h"
@@ -483,6 +484,43 @@ TEST_F(OpaqueWalk, SlopedPlanesAreDrawnOpaqueWhateverTheirAlpha)
 	plane->Render(&thread, 0x4000, true, true);
 	EXPECT_EQ(std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400), opaque);
 	EXPECT_NE(Pixel8(150, 320), 3);
+}
+
+TEST_F(OpaqueWalk, DynamicLightsBrightenTheirFlats)
+{
+	const FTextureID flat = AddTexture(20);
+	LookFrom(&level, 0, 0, 64, 90);
+	auto* planes = thread.planeList.get();
+	secplane_t floor;
+	floor.SetAtHeight(0, 0);
+	auto render = [&](FLightNode* lights) {
+		StartSlice();
+		Fill8(0);
+		VisiblePlane* plane = planes->FindPlane(floor, flat, 100, false, 1, false, FTransform(), 0, nullptr,
+			&normalColormap, Fake3DOpaque::Plain, 0);
+		plane->AddLights(&thread, lights);
+		planes->GetRange(plane, 100, 200);
+		for (int x = 100; x < 200; x++)
+		{
+			plane->planeTop[x] = 300;
+			plane->planeBottom[x] = 350;
+		}
+		planes->Render();
+		return std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400);
+	};
+	const std::vector<uint8_t> dark = render(nullptr);
+
+	FDynamicLight light;
+	light.active = true;
+	light.Pos = TVector3<double>(0, 150, 16);
+	light.intensity = 400;
+	light.colorArgs[0] = light.colorArgs[1] = light.colorArgs[2] = 255;
+	FLightNode node;
+	node.lightsource = &light;
+	EXPECT_NE(render(&node), dark);
+
+	light.Pos.Z = -16;
+	EXPECT_EQ(render(&node), dark) << "a light below the floor does not reach it";
 }
 
 // --- height-transfer sectors and errors --------------------------------------------------------
