@@ -15,3 +15,8 @@ std::unique_ptr<ImpactFeedbackGenerator> MakeLightImpactFeedbackGenerator()
 {
 	return std::make_unique<NoMotor>();
 }
+
+std::unique_ptr<ImpactFeedbackGenerator> MakeMediumImpactFeedbackGenerator()
+{
+	return std::make_unique<NoMotor>();
+}

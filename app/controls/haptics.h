@@ -15,3 +15,6 @@ public:
 // The device's light tap. A Linux machine has no motor to tap with, so here
 // it does nothing.
 std::unique_ptr<ImpactFeedbackGenerator> MakeLightImpactFeedbackGenerator();
+
+// The device's medium tap; nothing here either.
+std::unique_ptr<ImpactFeedbackGenerator> MakeMediumImpactFeedbackGenerator();
