@@ -4,6 +4,7 @@
 
 #include "launcher/diagnostics.h"
 #include "launcher/launch_check.h"
+#include "launcher/screens/launcher_view.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
 
@@ -47,6 +48,8 @@ LauncherHost::LauncherHost(Private, LauncherPaths paths, Environment environment
 {
 	model->engineConfiguration = this->environment.engineConfiguration;
 }
+
+LauncherHost::~LauncherHost() = default;
 
 void LauncherHost::viewDidLoad()
 {
@@ -130,6 +133,9 @@ void LauncherHost::finishHandOff(const std::vector<std::string>& words)
 	if (environment.handOff && environment.handOff(words))
 	{
 		engineStarting = true;
+		// The launcher is not shown again: its screens' timers (the hints)
+		// must not keep turning on the engine's main loop.
+		screen.reset();
 		return;
 	}
 	// The engine's start refused (it said why): the launcher stays, and may

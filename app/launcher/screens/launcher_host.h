@@ -20,8 +20,9 @@
 #include "launcher/control_options.h"
 #include "launcher/launcher_paths.h"
 #include "launcher/launcher_view_model.h"
-#include "launcher/screens/launcher_view.h"
 #include "runloop/run_loop.h"
+
+class LauncherView;
 
 // The window the launcher is drawn in, filled by the launcher's drawing:
 // without it there is nothing to show the screens with.
@@ -71,6 +72,7 @@ public:
 	// close.
 	static std::shared_ptr<LauncherHost> create(LauncherPaths paths, Environment environment);
 
+	~LauncherHost();
 	LauncherHost(const LauncherHost&) = delete;
 	LauncherHost& operator=(const LauncherHost&) = delete;
 
@@ -78,7 +80,7 @@ public:
 	// Makes the main screen and installs the launch action, once; the
 	// window calls it when it first needs the screen.
 	void viewDidLoad();
-	// Nothing before viewDidLoad.
+	// Nothing before viewDidLoad, and again once the engine is starting.
 	LauncherView* mainScreen() { return screen.get(); }
 
 	// The launch action: checks the words and the view model's selection

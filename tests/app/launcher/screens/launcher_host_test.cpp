@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/screens/launcher_host.h"
+#include "launcher/screens/launcher_view.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
 #include "screens_fixtures.h"
@@ -76,6 +77,7 @@ TEST_F(LauncherHostTest, LaunchHandsOffOnceAfterTheDelayWithBothAnnouncersSet)
 {
 	auto host = makeHost(true);
 	ASSERT_NE(host->mainScreen(), nullptr);
+	host->mainScreen()->appear();
 	ASSERT_TRUE(host->viewModel()->launchActionClosure);
 	const Words words = {"-iwad", inDocuments("x.wad")};
 	host->viewModel()->launchActionClosure(words);
@@ -96,6 +98,7 @@ TEST_F(LauncherHostTest, LaunchHandsOffOnceAfterTheDelayWithBothAnnouncersSet)
 	EXPECT_EQ(handedOff, (std::vector<Words>{words}));
 	EXPECT_EQ(steps, (Words{"close", "hand-off"}));
 	EXPECT_TRUE(host->handedOff());
+	EXPECT_EQ(host->mainScreen(), nullptr) << "the screens are let go, with their timers";
 
 	host->viewModel()->launchActionClosure(words);
 	advance(1);
