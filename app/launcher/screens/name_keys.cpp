@@ -48,7 +48,7 @@ std::string NameSortKey(std::string_view name)
 std::string NameSearchKey(std::string_view name)
 {
 	std::string folded;
-	if (Mapped(name, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD | UTF8PROC_COMPOSE,
+	if (Mapped(name, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD,
 			folded))
 		return folded;
 	return Lowercased(name);

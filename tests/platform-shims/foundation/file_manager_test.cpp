@@ -1,5 +1,5 @@
 // The file manager's services over temporary folders: sorted listings,
-// added dates, whole-file replacement.
+// added dates, whole-file replacement, copies to new names.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,41 @@ TEST(FileManager, ReplacementWritesWholeFilesAndKeepsTheirMode)
 	const std::string inMissingFolder = (folder.path() / "none" / "x.txt").string();
 	EXPECT_FALSE(WriteFileAtomically(inMissingFolder, first, &error));
 	EXPECT_EQ(error.rfind(inMissingFolder + ": ", 0), 0u) << error;
+}
+
+TEST(FileManager, CopyMakesANewFileAndNeverReplacesOne)
+{
+	testsupport::TempDir folder;
+	const std::string from = folder.write("picked/mod.pk3", std::string(200'000, 'm')).string();
+	const std::string to = (folder.path() / "mod.pk3").string();
+	std::string error;
+	ASSERT_TRUE(CopyItem(from, to, &error)) << error;
+	EXPECT_EQ(testsupport::readFile(to), testsupport::readFile(from));
+
+	const std::string kept = folder.write("kept.pk3", "mine").string();
+	struct Case
+	{
+		std::string from;
+		std::string to;
+		std::string error;
+	};
+	const std::string missing = (folder.path() / "missing.pk3").string();
+	const std::string picked = (folder.path() / "picked").string();
+	const Case cases[] = {
+		{from, kept, kept + ": File exists"},
+		{missing, (folder.path() / "new.pk3").string(), missing + ": No such file or directory"},
+		{picked, (folder.path() / "dir.pk3").string(), picked + ": Is a directory"},
+		{from, (folder.path() / "none" / "x.pk3").string(), (folder.path() / "none" / "x.pk3").string() +
+			": No such file or directory"},
+	};
+	for (const Case& test : cases)
+	{
+		EXPECT_FALSE(CopyItem(test.from, test.to, &error)) << test.to;
+		EXPECT_EQ(error, test.error);
+	}
+	EXPECT_EQ(testsupport::readFile(kept), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+	EXPECT_FALSE(std::filesystem::exists(folder.path() / "new.pk3"));
+	EXPECT_FALSE(std::filesystem::exists(folder.path() / "dir.pk3"));
 }
 
 }

@@ -7,8 +7,7 @@
 
 #include "launcher/screens/launch_config_editor.h"
 #include "screens_fixtures.h"
-#include "support/counting_haptics.h"
-#include "support/fixtures.h"
+#include "support/tempdir.h"
 
 namespace
 {

@@ -71,7 +71,10 @@ struct ScreenFixture : launchertest::StoreFixture
 struct Presenter
 {
 	Observable<std::optional<ActiveSheet>> sheet{ActiveSheet::addLauncherConfig};
-	PresentationChain chain() { return PresentationKey::defaultValue().extended(PresentationChain::SheetBinding::to(sheet)); }
+	PresentationChain chain()
+	{
+		return PresentationKey::defaultValue().extended(PresentationChain::SheetBinding::to(sheet));
+	}
 };
 
 }
