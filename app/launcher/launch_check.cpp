@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 
@@ -185,4 +188,116 @@ std::string PathWord(std::string_view path)
 	if (!path.empty() && (path.front() == '-' || path.front() == '+' || path.front() == '@'))
 		return "./" + std::string(path);
 	return std::string(path);
+}
+
+namespace
+{
+
+// What follows each of the launcher's own options.
+enum class WordValues
+{
+	none,
+	oneFile,
+	files,
+	logFile,
+	playerCount,
+	joinAddress,
+	mapName,
+	skillLevel,
+	joystickFlag,
+};
+
+std::optional<WordValues> OptionValues(std::string_view word)
+{
+	static constexpr std::pair<std::string_view, WordValues> options[] = {
+		{"-iwad", WordValues::oneFile},
+		{"-file", WordValues::files},
+		{"+logfile", WordValues::logFile},
+		{"+use_joystick", WordValues::joystickFlag},
+		{"-host", WordValues::playerCount},
+		{"-join", WordValues::joinAddress},
+		{"+map", WordValues::mapName},
+		{"-skill", WordValues::skillLevel},
+		{"-deathmatch", WordValues::none},
+		{"-extratic", WordValues::none},
+	};
+	for (const auto& [option, values] : options)
+	{
+		if (word == option)
+			return values;
+	}
+	return std::nullopt;
+}
+
+// The path a file word names: PathWord's "./" taken off again.
+std::string_view WordPath(std::string_view word)
+{
+	if (word.size() > 2 && word.starts_with("./") &&
+		(word[2] == '-' || word[2] == '+' || word[2] == '@'))
+		return word.substr(2);
+	return word;
+}
+
+std::optional<std::string> CheckValue(const LauncherPaths& paths, WordValues kind, std::string_view word)
+{
+	switch (kind)
+	{
+	case WordValues::oneFile:
+	case WordValues::files:
+		return CheckFilePath(paths, WordPath(word));
+	case WordValues::logFile:
+		if (word == PathWord(paths.inDocuments("logfile.txt")))
+			return std::nullopt;
+		return "the log file " + Quoted(word) + " is not the one in the Documents folder";
+	case WordValues::joystickFlag:
+		if (word == "0" || word == "1")
+			return std::nullopt;
+		return "the joystick setting " + Quoted(word);
+	case WordValues::playerCount:
+	{
+		const bool digits = !word.empty() && word.size() <= 2 &&
+			std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+		const int count = digits ? std::stoi(std::string(word)) : 0;
+		if (count >= 1 && count <= 8)
+			return std::nullopt;
+		return "a network game of " + Quoted(word) + " players (1 to 8 may play)";
+	}
+	case WordValues::joinAddress:
+		return CheckJoinAddress(word);
+	case WordValues::mapName:
+		return CheckMapName(word);
+	case WordValues::skillLevel:
+		return CheckSkillLevel(word);
+	case WordValues::none:
+		break;
+	}
+	return "the word " + Quoted(word) + " where no value belongs";
+}
+
+}
+
+std::optional<std::string> CheckLaunchWords(const LauncherPaths& paths, const std::vector<std::string>& words)
+{
+	std::optional<WordValues> current;
+	size_t valuesTaken = 0;
+	for (const std::string& word : words)
+	{
+		if (const auto values = OptionValues(word))
+		{
+			current = values;
+			valuesTaken = 0;
+			continue;
+		}
+		if (!word.empty() && (word.front() == '-' || word.front() == '+' || word.front() == '@'))
+			return "the word " + Quoted(word) + " is not one of the launcher's options";
+		if (!current)
+			return "the word " + Quoted(word) + " follows no option";
+		// Only "-file" takes more than one value.
+		if (valuesTaken > 0 && *current != WordValues::files)
+			return "the word " + Quoted(word) + " where no value belongs";
+		if (auto refused = CheckValue(paths, *current, word))
+			return refused;
+		valuesTaken++;
+	}
+	return std::nullopt;
 }

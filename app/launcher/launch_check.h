@@ -31,6 +31,15 @@ std::optional<std::string> CheckFilePath(const LauncherPaths& paths, std::string
 std::optional<std::string> CheckLaunch(const LauncherPaths& paths, const VelmorFile& base,
 	const std::vector<VelmorFile>& addOns, const std::optional<MultiplayerConfig>& multiplayer);
 
+// A whole engine command line as the launcher makes it, checked word by
+// word before it reaches the engine: only the launcher's own options
+// ("-iwad", "-file", "+use_joystick", "+logfile" and the network game's)
+// may begin with "-" or "+"; every other word is a value of the option
+// before it and must pass that option's check (a file's path, the log file
+// in Documents, an address, a map, a skill, a player count), and no value
+// may begin with "-", "+" or "@". An empty list passes.
+std::optional<std::string> CheckLaunchWords(const LauncherPaths& paths, const std::vector<std::string>& words);
+
 // A path as one engine word: one that would read as an option, a console
 // command or a response file ("-", "+", "@") is named through "./".
 std::string PathWord(std::string_view path);

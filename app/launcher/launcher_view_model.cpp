@@ -101,8 +101,10 @@ void LauncherViewModel::setCurrentConfig(std::optional<LauncherConfig> config)
 
 void LauncherViewModel::copyEngineConfiguration()
 {
-	const std::string preferences = folders.inDocuments("Preferences");
-	const std::string target = preferences + "/" + std::string(BundleConfigurationFile);
+	const std::string target = engineConfiguration.empty()
+		? folders.inDocuments("Preferences") + "/" + std::string(BundleConfigurationFile)
+		: engineConfiguration;
+	const std::string preferences = std::filesystem::path(target).parent_path().string();
 	if (Exists(target))
 		return;
 	std::error_code failure;

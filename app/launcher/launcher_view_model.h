@@ -58,6 +58,10 @@ public:
 	// Starts the engine with the words; set by the launcher's controller, and
 	// never called by the view model itself.
 	std::function<void(const std::vector<std::string>&)> launchActionClosure;
+	// Where the bundle's engine configuration is copied when missing: the
+	// engine's own configuration file. Empty: "Preferences/velmor.ini" in
+	// Documents.
+	std::string engineConfiguration;
 
 	const LauncherPaths& paths() const { return folders; }
 	const std::string& documentsPath() const { return folders.documents; }

@@ -1,0 +1,116 @@
+#include "main/launch_hook.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/screens/launcher_host.h"
+#include "platform/launch_handoff.h"
+#include "runloop/run_loop.h"
+#include "utility/user_paths.h"
+
+namespace
+{
+
+std::string ProgramFolder()
+{
+	std::error_code failure;
+	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+	if (!failure)
+		return program.parent_path().string();
+	const FMainArguments arguments = I_MainArguments();
+	const FString folder = ProgramDirectory(arguments.argc > 0 ? arguments.argv[0] : nullptr);
+	return folder.GetChars();
+}
+
+// The folder the process was started in, given back when no launcher runs.
+std::string& StartFolder()
+{
+	static std::string folder;
+	return folder;
+}
+
+// The host lives as long as the process: the announcers read its view
+// model whenever the engine hosts a game.
+std::shared_ptr<LauncherHost>& ProcessHost()
+{
+	static std::shared_ptr<LauncherHost> host;
+	return host;
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+	while (path.size() > 1 && path.back() == '/')
+		path.pop_back();
+	return path;
+}
+
+}
+
+std::string LauncherResourcesFolder(const std::string& programFolder)
+{
+	const std::filesystem::path folder = programFolder;
+	std::error_code failure;
+	for (const std::filesystem::path& candidate :
+		{folder / "resources", folder.parent_path() / "share" / "velmor" / "resources"})
+	{
+		if (std::filesystem::is_directory(candidate, failure))
+			return candidate.lexically_normal().string();
+	}
+	return programFolder;
+}
+
+std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController()
+{
+	const FMainArguments arguments = I_MainArguments();
+	if (arguments.argc > 1)
+		return nullptr;
+	std::error_code failure;
+	StartFolder() = std::filesystem::current_path(failure).string();
+	const std::string bundle = LauncherResourcesFolder(ProgramFolder());
+	// The launcher names the bundle's files bare, and the engine opens them
+	// from the working folder.
+	if (chdir(bundle.c_str()) != 0)
+		perror(("Launcher: cannot work in " + bundle).c_str());
+
+	LauncherPaths paths;
+	paths.documents = WithoutTrailingSlash(M_GetDocumentsPath().GetChars());
+	if (paths.documents.empty())
+		paths.documents = StartFolder();
+	paths.bundle = bundle;
+
+	LauncherHost::Environment environment;
+	environment.engineConfiguration = M_GetConfigPath(false).GetChars();
+	environment.handOff = [](const std::vector<std::string>& words) { return startSDLMainWithArgs(words); };
+	return LauncherHost::create(std::move(paths), std::move(environment));
+}
+
+bool I_RunLaunchHook()
+{
+	std::shared_ptr<LauncherHost> host = SDL_iOS_GetLaunchViewController();
+	if (!host)
+		return true;
+	ProcessHost() = host;
+	LauncherWindowHooks& window = LauncherWindow();
+	if (!window.show || !window.show(*host))
+	{
+		// Nothing to draw the launcher with: the program starts as it did
+		// before it had one, rather than wait for a launch no one can ask
+		// for.
+		puts("Launcher: no window to show the launcher in; starting the engine with the program's own arguments");
+		ProcessHost().reset();
+		if (chdir(StartFolder().c_str()) != 0)
+			perror(("Launcher: cannot return to " + StartFolder()).c_str());
+		return true;
+	}
+	RunLoop& loop = RunLoop::main();
+	while (!host->handedOff())
+	{
+		if (window.closedByUser && window.closedByUser())
+			return false;
+		loop.runOnce(0.05);
+	}
+	return true;
+}
