@@ -64,7 +64,7 @@ double BaseGameTitleSize(const LauncherViewModel& viewModel, const std::string& 
 	return base && base->displayName() == displayName ? 24 : 20;
 }
 
-std::string_view Label(SelectIWADView::DisplayMode mode)
+std::string_view DisplayModeLabel(SelectIWADView::DisplayMode mode)
 {
 	switch (mode)
 	{
@@ -110,7 +110,7 @@ SelectIWADView::Content SelectIWADView::content() const
 	for (const DisplayMode tab : allModes)
 	{
 		const bool selected = tab == mode;
-		shown.tabs.push_back({tab, {std::string(Label(tab)), selected ? screen::white() : TabColor(tab), {}},
+		shown.tabs.push_back({tab, {std::string(DisplayModeLabel(tab)), selected ? screen::white() : TabColor(tab), {}},
 			selected ? TabColor(tab) : screen::darkChip(), selected});
 	}
 	for (VelmorFile& file : candidates())

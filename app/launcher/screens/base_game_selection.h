@@ -71,7 +71,7 @@ private:
 	DisplayMode mode = DisplayMode::games;
 };
 
-std::string_view Label(SelectIWADView::DisplayMode mode);
+std::string_view DisplayModeLabel(SelectIWADView::DisplayMode mode);
 
 class IWADSelectedView
 {
