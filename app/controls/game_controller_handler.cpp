@@ -58,12 +58,10 @@ GameControllerHandler::GameControllerHandler(
 GameControllerHandler::~GameControllerHandler()
 {
 	// The pads may outlive the handler (the set keeps them); their handlers
-	// point into it.
+	// point into it. Keys still held are not posted up: the one handler of
+	// the process goes only when the process ends, after the engine.
 	for (const auto& pad : setUpPads)
-	{
-		ledger.releaseAll(pad.get());
 		pad->detachHandlers();
-	}
 	if (current != nullptr)
 		current->detachHandlers();
 }

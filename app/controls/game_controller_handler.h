@@ -10,6 +10,13 @@
 // Buttons hold their keys through the held-key ledger, so a pad that is
 // unplugged with a button down lets the key go, and a key the touch overlay
 // also holds stays down until both let go. Main thread only.
+//
+// The right stick's deltas are current values that the engine applies on
+// every input pass, as the touch aim area's are, so a stick held still
+// turns at a rate that follows the pass rate: at full right with the
+// default sensitivity 1.4 the delta is 4, which makes 140, 240 and 576 units
+// a second at 35, 60 and 144 passes (measured through the bridge by
+// bench/controls/controller_turning_bench.cpp).
 
 #include <cstdint>
 #include <memory>
