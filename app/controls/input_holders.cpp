@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 JoystickInputHolder& JoystickInputHolder::shared()
@@ -39,30 +38,4 @@ void MouseInputHolder::clearTouchAimDeltas()
 {
 	deltaX = 0;
 	deltaY = 0;
-}
-
-SystemModalManager& SystemModalManager::shared()
-{
-	static SystemModalManager manager;
-	return manager;
-}
-
-void SystemModalManager::showMessage(const char* title, const char* message)
-{
-	// The progress callers update the message several times a second; an
-	// unchanged text is not written again.
-	if (shown && lastTitle.Compare(title) == 0 && lastMessage.Compare(message) == 0)
-		return;
-	lastTitle = title;
-	lastMessage = message;
-	shown = true;
-	fprintf(stderr, "%s: %s\n", title, message);
-}
-
-void SystemModalManager::dismiss()
-{
-	shown = false;
-	cancelled = false;
-	lastTitle = "";
-	lastMessage = "";
 }

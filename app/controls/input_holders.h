@@ -1,12 +1,10 @@
 #pragma once
 // The application's input state that the engine bridge reads each frame: the
-// on-screen stick, the aiming deltas of touch drags and of the gyroscope, and
-// the modal message shown while a network game gathers its players.
+// on-screen stick and the aiming deltas of touch drags, a controller's right
+// stick and the gyroscope.
 
 #include <cstdint>
 #include <string_view>
-
-#include "utility/fstring.h"
 
 // The on-screen stick, written by the stick view; the bridge keeps the
 // direction keys it last posted in buttonState.
@@ -43,26 +41,6 @@ struct MouseInputHolder
 // One axis of a touch drag as a look delta (see setTouchAimDeltas). Within
 // the 32 bits the engine reads; 0 when the product is no number.
 int64_t TouchAimDelta(float points, float sensitivity);
-
-// The message shown over the game while the engine blocks in a network
-// wait. Without a windowing front end the text goes to standard error and
-// nobody can cancel it.
-class SystemModalManager
-{
-public:
-	void showMessage(const char* title, const char* message);
-	void dismiss();
-	bool isCancelled() const { return cancelled; }
-	bool isShown() const { return shown; }
-
-	static SystemModalManager& shared();
-
-private:
-	bool cancelled = false;
-	bool shown = false;
-	FString lastTitle;
-	FString lastMessage;
-};
 
 // The name of the notification posted on the default centre after every
 // recognised game-controller input, so the on-screen keyboard can hide.

@@ -24,16 +24,16 @@ void ArrangeGamepadControlViewController::profilesButtonPressed(Button& sender)
 	}
 	std::weak_ptr<ArrangeGamepadControlViewController> weak = weak_from_this();
 	auto sheet = std::make_shared<AlertController>("Current Profile:\n" + profile->name, "", AlertStyle::actionSheet);
-	sheet->addAction({"Save as New Profile", AlertActionStyle::normal, [weak] {
+	sheet->addAction({"Save as New Profile", AlertActionStyle::standard, [weak] {
 						  if (auto editor = weak.lock())
 							  editor->askForNewProfileName();
 					  }});
-	sheet->addAction({"Load Profile", AlertActionStyle::normal, [weak] {
+	sheet->addAction({"Load Profile", AlertActionStyle::standard, [weak] {
 						  if (auto editor = weak.lock())
 							  editor->presentProfilePicker();
 					  }});
 	sheet->addAction({"Cancel", AlertActionStyle::cancel, {}});
-	sheet->addAction({"Reset this profile to default", AlertActionStyle::normal, [weak] {
+	sheet->addAction({"Reset this profile to default", AlertActionStyle::standard, [weak] {
 						  if (auto editor = weak.lock())
 							  editor->confirmResetProfile();
 					  }});
@@ -67,7 +67,7 @@ void ArrangeGamepadControlViewController::askForNewProfileName()
 	nameAlert = std::make_shared<AlertController>("New Profile", "Enter Profile Name:", AlertStyle::alert);
 	nameAlert->addTextField();
 	std::weak_ptr<ArrangeGamepadControlViewController> weak = weak_from_this();
-	nameAlert->addAction({"Create", AlertActionStyle::normal, [weak] {
+	nameAlert->addAction({"Create", AlertActionStyle::standard, [weak] {
 							  if (auto editor = weak.lock())
 								  editor->createNamedProfile();
 						  }});
@@ -92,7 +92,7 @@ void ArrangeGamepadControlViewController::createNamedProfile()
 	{
 		auto missing = std::make_shared<AlertController>(
 			"Missing Name", "Please enter a name for the profile.", AlertStyle::alert);
-		missing->addAction({"Try again", AlertActionStyle::normal, [weak] {
+		missing->addAction({"Try again", AlertActionStyle::standard, [weak] {
 								if (auto editor = weak.lock(); editor != nullptr && editor->nameAlert != nullptr)
 									editor->presenter.present(editor->nameAlert, true);
 							}});

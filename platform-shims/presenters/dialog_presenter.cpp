@@ -45,6 +45,7 @@ void DialogPresenter::present(
 		alert->frame = Rect(8, std::max(0.0, screen.height - 8 - height), std::max(0.0, screen.width - 16), height);
 	else
 		alert->frame = Rect((screen.width - AlertWidth) / 2, (screen.height - height) / 2, AlertWidth, height);
+	alert->setPresentingViewController(this);
 	stack.push_back({std::move(alert), ModalPresentationStyle::automatic, animated});
 	if (completion)
 		completion();
@@ -85,6 +86,8 @@ void DialogPresenter::remove(size_t index)
 	stack.erase(stack.begin() + std::ptrdiff_t(index), stack.end());
 	for (auto entry = gone.rbegin(); entry != gone.rend(); ++entry)
 	{
+		if (const auto* alertItem = std::get_if<std::shared_ptr<AlertController>>(&entry->item))
+			(*alertItem)->setPresentingViewController(nullptr);
 		if (const auto* screenItem = std::get_if<std::shared_ptr<PresentableScreen>>(&entry->item))
 		{
 			if (const std::shared_ptr<View> view = (*screenItem)->screenView(); view != nullptr && host != nullptr &&

@@ -19,70 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "presenters/modal_presenter.h"
 #include "views/view.h"
-
-enum class AlertStyle
-{
-	alert,
-	actionSheet,
-};
-
-enum class AlertActionStyle
-{
-	normal,
-	cancel,
-	destructive,
-};
-
-struct AlertAction
-{
-	std::string title;
-	AlertActionStyle style = AlertActionStyle::normal;
-	// None just closes the alert.
-	std::function<void()> handler;
-};
-
-struct AlertTextField
-{
-	std::string placeholder;
-	std::string text;
-};
-
-class AlertController
-{
-public:
-	AlertController(std::string title, std::string message, AlertStyle style)
-		: titleText(std::move(title)), messageText(std::move(message)), alertStyle(style)
-	{
-	}
-
-	const std::string& title() const { return titleText; }
-	const std::string& message() const { return messageText; }
-	AlertStyle preferredStyle() const { return alertStyle; }
-
-	void addAction(AlertAction action) { actionList.push_back(std::move(action)); }
-	const std::vector<AlertAction>& actions() const { return actionList; }
-	void addTextField(std::string placeholder = {}) { fields.push_back({std::move(placeholder), {}}); }
-	std::vector<AlertTextField>& textFields() { return fields; }
-	const std::vector<AlertTextField>& textFields() const { return fields; }
-
-	// The colour of the actions' text; none leaves the system's.
-	std::optional<Color> tintColor;
-	// Where an action sheet shown as a popover points: a rectangle in a
-	// view's coordinates.
-	std::weak_ptr<View> sourceView;
-	Rect sourceRect;
-	// Where the alert lies on the screen, set when it is presented; moving
-	// it moves what is drawn.
-	Rect frame;
-
-private:
-	std::string titleText;
-	std::string messageText;
-	AlertStyle alertStyle;
-	std::vector<AlertAction> actionList;
-	std::vector<AlertTextField> fields;
-};
 
 class ColorPickerController
 {
@@ -135,7 +73,7 @@ enum class UserInterfaceIdiom
 	pad,
 };
 
-class DialogPresenter
+class DialogPresenter final : public ModalPresenter
 {
 public:
 	using Item = std::variant<std::shared_ptr<AlertController>, std::shared_ptr<ColorPickerController>,
@@ -165,7 +103,8 @@ public:
 	void setHost(std::shared_ptr<View> host) { this->host = std::move(host); }
 
 	// Each goes on top; the completion runs once it is shown.
-	void present(std::shared_ptr<AlertController> alert, bool animated, const std::function<void()>& completion = {});
+	void present(std::shared_ptr<AlertController> alert, bool animated, const std::function<void()>& completion);
+	void present(std::shared_ptr<AlertController> alert, bool animated) override { present(std::move(alert), animated, {}); }
 	void present(std::shared_ptr<ColorPickerController> picker, bool animated);
 	void present(std::shared_ptr<PresentableScreen> screen, ModalPresentationStyle style, bool animated,
 		const std::function<void()>& completion = {});
@@ -177,6 +116,9 @@ public:
 	{
 		dismiss(static_cast<const void*>(item.get()), animated);
 	}
+
+	void dismiss(AlertController& alert, bool animated) override { dismiss(static_cast<const void*>(&alert), animated); }
+	bool isShowing(const AlertController& alert) const override { return isPresented(&alert); }
 
 	const std::vector<Presented>& presented() const { return stack; }
 	bool isPresented(const void* item) const;

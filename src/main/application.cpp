@@ -2,8 +2,10 @@
 // holders, the launcher's control options and the game announcers, offered
 // to the engine as its IApplication.
 
+#include "controls/game_controller_handler.h"
 #include "controls/input_holders.h"
 #include "controls/overlay_input.h"
+#include "controls/system_modal_manager.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
@@ -38,7 +40,7 @@ public:
 	}
 	void ShowModal(const char* title, const char* message) override
 	{
-		SystemModalManager::shared().showMessage(title, message);
+		SystemModalManager::shared().showMessageWithTitle(title != nullptr ? title : "", message != nullptr ? message : "");
 	}
 	bool ModalCancelled() override { return SystemModalManager::shared().isCancelled(); }
 	void DismissModal() override { SystemModalManager::shared().dismiss(); }
@@ -58,6 +60,8 @@ public:
 	{
 		NotificationCenter::defaultCenter().post(VLMNotificationName::gameControllerDidInput);
 	}
+	void HandleControllerInput() override { GameControllerHandler::shared().handleInput(); }
+	bool DrivesJoystick(int32_t instanceId) override { return GameControllerHandler::shared().drives(instanceId); }
 };
 
 // The touch overlay's presses, D-pad cells and stick releases, into the
@@ -77,10 +81,23 @@ public:
 	}
 };
 
+// A game controller's elements, into the engine's adapter.
+class FGameControllerInput final : public GameControllerInput
+{
+public:
+	int keyForElement(GamepadElement element) const override { return IOSUtils::keyForElement(element); }
+	void handleGameControllerInput(GamepadElement element, bool pressed) override
+	{
+		IOSUtils::shared().handleGameControllerInput(element, pressed);
+	}
+};
+
 FMirelApplication Application;
 FOverlayInput OverlayAdapter;
+FGameControllerInput ControllerAdapter;
 
 // Every program that links the application's side reaches it from the start.
-const bool ApplicationInstalled = (I_SetApplication(&Application), SetOverlayInput(&OverlayAdapter), true);
+const bool ApplicationInstalled = (I_SetApplication(&Application), SetOverlayInput(&OverlayAdapter),
+	SetGameControllerInput(&ControllerAdapter), true);
 
 }

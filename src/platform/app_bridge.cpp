@@ -89,6 +89,7 @@ bool IOS_GetGUICapture()
 
 void IOS_HandleInput()
 {
+	I_Application().HandleControllerInput();
 }
 
 void IOS_HandleJoystickAxes(float* axes)

@@ -23,7 +23,7 @@ void SDLWindowAfterSurfaceCreate(SDL_Window* window);
 // events.
 void InputUpdateGUICapture(bool capture);
 bool IOS_GetGUICapture();
-// Per-frame hook of the game-controller handler.
+// Per-frame hook of the game-controller handler (which does nothing with it).
 void IOS_HandleInput();
 // The on-screen stick into game axes 2 and 3, and its direction keys.
 void IOS_HandleJoystickAxes(float* axes);

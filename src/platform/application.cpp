@@ -17,6 +17,8 @@ public:
 	void StopAnnouncing() override {}
 	float AimSensitivity() override { return 1; }
 	void ControllerInput() override {}
+	void HandleControllerInput() override {}
+	bool DrivesJoystick(int32_t) override { return false; }
 
 private:
 	uint8_t stickKeys = 0;

@@ -35,6 +35,12 @@ public:
 	virtual float AimSensitivity() = 0;
 	// A game-controller button was recognised: the on-screen keyboard hides.
 	virtual void ControllerInput() = 0;
+	// The engine's per-frame call to the application's controller handler.
+	virtual void HandleControllerInput() = 0;
+	// Whether the application drives the SDL joystick of this instance id as
+	// a game controller; the engine's joystick code then leaves it alone, so
+	// one pad never posts both the pad keys and the joystick keys.
+	virtual bool DrivesJoystick(int32_t instanceId) = 0;
 };
 
 // The application in charge; never null.

@@ -12,6 +12,7 @@
 #include "console/cvars.h"
 #include "draw2d/video.h"
 #include "platform/app_bridge.h"
+#include "platform/application.h"
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
 #include "runloop/run_loop.h"
@@ -410,7 +411,7 @@ void PostWheel(const SDL_MouseWheelEvent& wheel)
 
 void PostJoystickButton(const SDL_JoyButtonEvent& button)
 {
-	if (button.button >= JoystickButtonKeys)
+	if (button.button >= JoystickButtonKeys || I_Application().DrivesJoystick(button.which))
 		return;
 	event_t event;
 	event.type = button.type == SDL_JOYBUTTONDOWN ? EV_KeyDown : EV_KeyUp;

@@ -237,12 +237,18 @@ void IOSUtils::handleGameControl(intptr_t control, bool pressed)
 		keyUpInternal(entry.key);
 }
 
-void IOSUtils::handleGameControllerInput(GamepadElement element, bool pressed)
+int IOSUtils::keyForElement(GamepadElement element)
 {
 	const size_t index = size_t(element);
-	if (index >= std::size(ElementKeys))
+	return index < std::size(ElementKeys) ? ElementKeys[index] : 0;
+}
+
+void IOSUtils::handleGameControllerInput(GamepadElement element, bool pressed)
+{
+	const int key = keyForElement(element);
+	if (key == 0)
 		return;
-	PostKey(ElementKeys[index], pressed);
+	PostKey(key, pressed);
 	I_Application().ControllerInput();
 }
 

@@ -78,6 +78,8 @@ public:
 	// The key (pad key, mouse button or scan code) an overlay control posts;
 	// 0 for one that posts nothing.
 	static int keyForControl(intptr_t control);
+	// The pad key a controller element posts; 0 for one that posts none.
+	static int keyForElement(GamepadElement element);
 
 	void keyDownInternal(intptr_t code, const char* label);
 	void keyUpInternal(intptr_t code);

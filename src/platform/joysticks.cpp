@@ -9,6 +9,7 @@
 #include "console/config_file.h"
 #include "console/cvars.h"
 #include "platform/app_bridge.h"
+#include "platform/application.h"
 #include "platform/event_queue.h"
 #include "utility/system_hooks.h"
 
@@ -74,6 +75,12 @@ public:
 	SDLInputJoystick& operator=(const SDLInputJoystick&) = delete;
 
 	bool IsOpen() const { return Handle != nullptr; }
+	// The application opened this device as a game controller and posts its
+	// pad keys and stick values itself.
+	bool DrivenByApplication() const
+	{
+		return Handle != nullptr && I_Application().DrivesJoystick(SDL_JoystickInstanceID(Handle));
+	}
 
 	FString GetName() override
 	{
@@ -287,7 +294,10 @@ void I_GetAxes(float axes[NUM_JOYAXIS])
 	if (!use_joystick || JoystickList == nullptr)
 		return;
 	for (const SDLInputJoystick* device : JoystickList->Devices)
-		device->AddAxes(axes);
+	{
+		if (!device->DrivenByApplication())
+			device->AddAxes(axes);
+	}
 }
 
 void I_ProcessJoysticks()
@@ -296,7 +306,7 @@ void I_ProcessJoysticks()
 		return;
 	for (SDLInputJoystick* device : JoystickList->Devices)
 	{
-		if (device->GetEnabled())
+		if (device->GetEnabled() && !device->DrivenByApplication())
 			device->ProcessInput();
 	}
 }

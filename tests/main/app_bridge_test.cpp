@@ -8,11 +8,13 @@
 
 #include "console/terminal.h"
 #include "controls/input_holders.h"
+#include "controls/system_modal_manager.h"
 #include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
 #include "platform/app_bridge.h"
 #include "platform/startup_screen.h"
 #include "platform/posted_events.h"
+#include "support/recording_modal_presenter.h"
 #include "widgets/start_screen.h"
 #include "widgets/tty_startup_screen.h"
 
@@ -126,6 +128,29 @@ TEST(AppBridge, AnnouncementKeepsItsPortAndStopsPublishing)
 	EXPECT_FALSE(IOS_DidCancelSystemModal());
 }
 
+// The engine's network wait shows the message through the bridge; the
+// player's "Cancel and Quit" reaches the wait as a cancel, and the process
+// goes on to end through the engine's own shut-down.
+TEST(AppBridge, ModalMessageShowsOnTheNextSpinAndCancelReachesTheWait)
+{
+	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
+	SystemModalManager& modal = SystemModalManager::shared();
+	modal.setRootViewController(window);
+	IOS_ShowSystemModal("Joining Game", "Waiting: |");
+	IOS_ShowSystemModal("", "Waiting: /");
+	EXPECT_EQ(window->presentations, 0);
+	IOS_SpinRunLoop();
+	EXPECT_EQ(window->presentations, 1);
+	EXPECT_EQ(modal.alertController()->attributedTitle()->text, "Joining Game");
+	EXPECT_EQ(modal.alertController()->attributedMessage()->text, "Waiting: /");
+	EXPECT_FALSE(IOS_DidCancelSystemModal());
+	ASSERT_TRUE(window->Choose("Cancel and Quit"));
+	EXPECT_TRUE(IOS_DidCancelSystemModal());
+	IOS_DismissSystemModal();
+	EXPECT_FALSE(IOS_DidCancelSystemModal());
+	modal.setRootViewController({});
+}
+
 bool CountCalls(void* userdata)
 {
 	int& calls = *static_cast<int*>(userdata);
@@ -171,6 +196,9 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 		GTEST_SKIP() << "no pseudo-terminal here";
 	const int savedStdin = dup(STDIN_FILENO);
 	dup2(slave, STDIN_FILENO);
+	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
+	SystemModalManager& modal = SystemModalManager::shared();
+	modal.setRootViewController(window);
 	testing::internal::CaptureStderr();
 	std::string output;
 	{
@@ -180,14 +208,16 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 		EXPECT_EQ(screen.GetProgress(), 1);
 		screen.NetInit("Hosting game", 2);
 		EXPECT_FALSE(StartScreenShowsProgress);
-		EXPECT_TRUE(SystemModalManager::shared().isShown());
+		// The wait turned the run loop, which presented the message.
+		EXPECT_TRUE(window->isShowing(*modal.alertController()));
+		EXPECT_EQ(modal.alertController()->attributedTitle()->text, "Multiplayer Setup");
 		// 'q' typed on the terminal gives the wait up.
 		ASSERT_EQ(write(master, "q", 1), 1);
 		int calls = 0;
 		EXPECT_FALSE(screen.NetLoop(CountCalls, &calls));
 		EXPECT_EQ(calls, 0);
 		screen.NetDone();
-		EXPECT_FALSE(SystemModalManager::shared().isShown());
+		EXPECT_FALSE(window->isShowing(*modal.alertController()));
 	}
 	EXPECT_FALSE(StartScreenShowsProgress);
 	output = testing::internal::GetCapturedStderr();
@@ -200,6 +230,7 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 	ASSERT_NE(line, std::string::npos) << output;
 	EXPECT_NE(output.find("[ 1/ 2]", line), std::string::npos) << output;
 	EXPECT_NE(output.find("Network game synchronization aborted."), std::string::npos);
+	modal.setRootViewController({});
 }
 
 TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
@@ -210,6 +241,9 @@ TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
 		GTEST_SKIP() << "no pseudo-terminal here";
 	const int savedStdin = dup(STDIN_FILENO);
 	dup2(slave, STDIN_FILENO);
+	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
+	SystemModalManager& modal = SystemModalManager::shared();
+	modal.setRootViewController(window);
 	testing::internal::CaptureStderr();
 	int calls = 0;
 	bool result = false;
@@ -228,7 +262,11 @@ TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
 	EXPECT_EQ(calls, 3);
 	EXPECT_NE(output.find("\rContacting host: /"), std::string::npos) << output;
 	EXPECT_NE(output.find("\rContacting host: -"), std::string::npos) << output;
-	EXPECT_NE(output.find("Joining Game: Contacting host: -"), std::string::npos) << output;
+	// The same text in the modal message, shown once.
+	EXPECT_EQ(window->presentations, 1);
+	EXPECT_EQ(modal.alertController()->attributedTitle()->text, "Joining Game");
+	EXPECT_EQ(modal.alertController()->attributedMessage()->text.rfind("Contacting host: ", 0), 0u);
+	modal.setRootViewController({});
 }
 
 }

@@ -155,6 +155,16 @@ TEST_F(AdapterTest, ControllerElementsPostKeysAndNotify)
 	token.cancel();
 	EXPECT_EQ(Notified, 2);
 	EXPECT_EQ(Take(), (std::vector<Posted>{{Down, 0, 447, 0}, {Up, 0, 438, 0}}));
+
+	// The key the controller handler holds in the ledger is the key posted.
+	const int expected[] = {448, 449, 450, 451, 444, 445, 447, 446, 436, 437, 438, 439, 441, 440, 442, 443};
+	for (int element = 0; element < int(GamepadElement::Other); element++)
+	{
+		EXPECT_EQ(IOSUtils::keyForElement(GamepadElement(element)), expected[element]) << element;
+		adapter.handleGameControllerInput(GamepadElement(element), true);
+		EXPECT_EQ(Take(), (std::vector<Posted>{{Down, 0, expected[element], 0}})) << element;
+	}
+	EXPECT_EQ(IOSUtils::keyForElement(GamepadElement::Other), 0);
 }
 
 }

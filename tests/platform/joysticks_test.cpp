@@ -4,8 +4,10 @@
 
 #include "console/config_file.h"
 #include "console/cvars.h"
+#include "platform/input.h"
 #include "platform/joysticks.h"
 #include "posted_events.h"
+#include "support/fake_application.h"
 
 EXTERN_CVAR(Bool, use_joystick)
 
@@ -233,6 +235,44 @@ TEST_F(JoystickTest, OneAxisDevicePostsItsOwnTwoKeys)
 	I_ProcessJoysticks();
 	ASSERT_EQ(posted::Events().size(), 1u);
 	EXPECT_EQ(posted::Events()[0].data1, 413);
+}
+
+TEST_F(JoystickTest, APadTheApplicationDrivesIsLeftAlone)
+{
+	VirtualJoystick stick(6, 4, 0);
+	ASSERT_GE(stick.index, 0) << SDL_GetError();
+	ASSERT_NE(Start(), nullptr);
+	SDL_Joystick* device = Device(stick);
+	ASSERT_NE(device, nullptr);
+	testsupport::FakeApplication application;
+	application.drivenJoystick = SDL_JoystickInstanceID(device);
+
+	SDL_JoystickSetVirtualAxis(device, 0, 32767);
+	// A controller's triggers rest at the low end.
+	for (int axis = 3; axis < 6; axis++)
+		SDL_JoystickSetVirtualAxis(device, axis, 0);
+	SDL_JoystickUpdate();
+	I_ProcessJoysticks();
+	float axes[NUM_JOYAXIS];
+	I_GetAxes(axes);
+	SDL_Event button{};
+	button.type = SDL_JOYBUTTONDOWN;
+	button.jbutton.which = application.drivenJoystick;
+	button.jbutton.button = 1;
+	MessagePump(button);
+	EXPECT_TRUE(posted::Events().empty());
+	EXPECT_FLOAT_EQ(axes[3], 0);
+
+	// Once the application lets it go, the engine reads it again.
+	application.drivenJoystick = -1;
+	I_ProcessJoysticks();
+	I_GetAxes(axes);
+	MessagePump(button);
+	std::vector<int> keys;
+	for (const event_t& event : posted::Events())
+		keys.push_back(event.data1);
+	EXPECT_EQ(keys, (std::vector<int>{412, 265}));
+	EXPECT_LT(axes[3], -0.9f);
 }
 
 }

@@ -46,6 +46,8 @@ public:
 	void StopAnnouncing() override { announcedPort = 0; }
 	float AimSensitivity() override { return aimSensitivity; }
 	void ControllerInput() override { controllerInputs++; }
+	void HandleControllerInput() override { controllerFrames++; }
+	bool DrivesJoystick(int32_t instanceId) override { return instanceId == drivenJoystick; }
 
 	float stickX = 0, stickY = 0;
 	uint8_t stickKeys = 0;
@@ -55,6 +57,9 @@ public:
 	int announcedPort = 0;
 	float aimSensitivity = 1;
 	int controllerInputs = 0;
+	int controllerFrames = 0;
+	// No SDL instance id is negative.
+	int32_t drivenJoystick = -1;
 };
 
 }

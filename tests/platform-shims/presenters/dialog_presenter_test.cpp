@@ -27,7 +27,7 @@ TEST(DialogPresenterTest, ChoosingAnActionClosesItsAlertBeforeTheActionRuns)
 	auto alert = std::make_shared<AlertController>("Title", "Message", AlertStyle::alert);
 	alert->addTextField("Name");
 	std::vector<std::string> seen;
-	alert->addAction({"Again", AlertActionStyle::normal, [&] {
+	alert->addAction({"Again", AlertActionStyle::standard, [&] {
 						  seen.push_back("top is alert: " + std::to_string(presenter.topAlert() == alert));
 						  presenter.present(alert, true);
 					  }});
@@ -57,7 +57,7 @@ TEST(DialogPresenterTest, ActionSheetsSitAtTheBottomOfAPhoneAndCentredOnATablet)
 	{
 		DialogPresenter presenter(Size{800, 400}, idiom);
 		auto sheet = std::make_shared<AlertController>("Menu", "", AlertStyle::actionSheet);
-		sheet->addAction({"One", AlertActionStyle::normal, {}});
+		sheet->addAction({"One", AlertActionStyle::standard, {}});
 		presenter.present(sheet, false);
 		EXPECT_EQ(sheet->frame, idiom == UserInterfaceIdiom::phone ? Rect(8, 260, 784, 132) : Rect(265, 134, 270, 132));
 	}
