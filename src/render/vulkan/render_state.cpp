@@ -284,7 +284,7 @@ void VkRenderState::ApplyMatrices()
 	}
 }
 
-void VkRenderState::ApplyRenderPass(int dt)
+VkPipelineKey VkRenderState::PipelineKey(int dt) const
 {
 	// A draw without a vertex format would pick a pipeline for an input
 	// layout nobody declared.
@@ -328,6 +328,12 @@ void VkRenderState::ApplyRenderPass(int dt)
 	key.VertexFormat = vertexFormat;
 	key.DrawType = dt;
 	key.NumTextureLayers = std::max(mMaterial.mMaterial != nullptr ? mMaterial.mMaterial->NumLayers() : 0, 11);
+	return key;
+}
+
+void VkRenderState::ApplyRenderPass(int dt)
+{
+	const VkPipelineKey key = PipelineKey(dt);
 
 	const bool inRenderPass = mCommands != nullptr;
 	if (!inRenderPass)

@@ -82,6 +82,10 @@ public:
 
 	// What the tests look at: the key of the bound pipeline, the clears the
 	// next pass makes, the push constants and the rectangles set last.
+	// The key of the pipeline a draw of this type would use now; raises
+	// CVulkanError without a vertex buffer or its format.
+	VkPipelineKey PipelineKey(int dt) const;
+
 	const VkPipelineKey& BoundPipelineKey() const { return mBoundPipelineKey; }
 	int PendingClears() const { return mPendingClears; }
 	const PushConstantsRecord& PushData() const { return mPushData; }

@@ -25,6 +25,8 @@ VkShaderTarget TargetOf(VulkanRenderDevice* fb)
 std::unique_ptr<VulkanShader> Compile(VulkanRenderDevice* fb, ShaderType stage, const FString& name,
 	const FString& source)
 {
+	if (VkShaderManager::SourceHook != nullptr)
+		VkShaderManager::SourceHook(name, source);
 	return ShaderBuilder()
 		.Type(stage)
 		.AddSource(name.GetChars(), source.GetChars())
@@ -33,6 +35,8 @@ std::unique_ptr<VulkanShader> Compile(VulkanRenderDevice* fb, ShaderType stage, 
 }
 
 } // namespace
+
+void (*VkShaderManager::SourceHook)(const FString& name, const FString& source) = nullptr;
 
 VkShaderManager::VkShaderManager(VulkanRenderDevice* fb) : fb(fb)
 {

@@ -47,6 +47,10 @@ public:
 class VkShaderManager
 {
 public:
+	// Sees every program's name and source before it is compiled;
+	// the tests fill it.
+	static void (*SourceHook)(const FString& name, const FString& source);
+
 	explicit VkShaderManager(VulkanRenderDevice* fb);
 	~VkShaderManager();
 	VkShaderManager(const VkShaderManager&) = delete;
