@@ -509,6 +509,12 @@ void VkRenderState::ApplyMaterial()
 	if (!mMaterial.mChanged)
 		return;
 
+	// A camera texture on screen is rendered before the next frame shows it.
+	FMaterial* material = mMaterial.mMaterial;
+	FTexture* base = material != nullptr && material->Source() != nullptr ? material->Source()->GetTexture() : nullptr;
+	if (base != nullptr && base->isHardwareCanvas())
+		static_cast<FCanvasTexture*>(base)->needsUpdate = true;
+
 	VkDescriptorSetManager* descriptors = fb->GetDescriptorSetManager();
 	VulkanPipelineLayout* layout = fb->GetRenderPassManager()->GetPipelineLayout(mBoundPipelineKey.NumTextureLayers);
 	// The materials' own texture sets come with the hardware textures;

@@ -807,6 +807,25 @@ TEST_F(VulkanRenderStateOnLavapipe, PipelineKeysFollowMaterialsAndSettings)
 	State()->SetMaterialState(nullptr, 0, 0, -1);
 }
 
+TEST_F(VulkanRenderStateOnLavapipe, CameraTexturesAreDrawnOpaqueAndAskForAPicture)
+{
+	auto* canvas = new FCanvasTexture(64, 64);
+	FGameTexture camera(std::unique_ptr<FTexture>(canvas), "camera");
+	FMaterial* material = new FMaterial(&camera, 0);
+	State()->SetMaterialState(material, 0, 0, -1);
+	State()->SetTextureMode(TM_NORMAL);
+	State()->Draw(2, 0, 3);
+	EXPECT_TRUE(canvas->needsUpdate);
+	EXPECT_EQ(State()->PushData().uTextureMode & 0xffff, int(TM_OPAQUE));
+
+	State()->SetTextureMode(TM_STENCIL);
+	State()->Draw(2, 0, 3);
+	EXPECT_EQ(State()->PushData().uTextureMode & 0xffff, int(TM_STENCIL));
+	State()->SetMaterialState(nullptr, 0, 0, -1);
+	State()->SetTextureMode(TM_NORMAL);
+	State()->Draw(2, 0, 3);
+}
+
 TEST_F(VulkanRenderStateOnLavapipe, FansBecomeIndexedTrianglesOfAnySize)
 {
 	CountingSwaps swaps;
