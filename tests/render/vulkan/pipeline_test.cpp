@@ -305,6 +305,14 @@ TEST_F(VulkanPipelinesOnLavapipe, StartUpCompilesEveryProgramOnePerCall)
 	EXPECT_EQ(shaders->Get(9, false, 1), first);
 	EXPECT_EQ(shaders->GetEffect(0, 0), nullptr);
 
+	// A setup made with the stand-in program goes when the last program is
+	// done.
+	VkRenderPassKey key;
+	key.Samples = VK_SAMPLE_COUNT_1_BIT;
+	key.DrawBuffers = 1;
+	key.DrawBufferFormat = VK_FORMAT_R8G8B8A8_UNORM;
+	Passes()->GetRenderPass(key)->GetRenderPass(0);
+
 	int calls = 1;
 	bool done = false;
 	bool userStateSeen = false;
@@ -317,6 +325,7 @@ TEST_F(VulkanPipelinesOnLavapipe, StartUpCompilesEveryProgramOnePerCall)
 	EXPECT_EQ(calls, 52);
 	EXPECT_FALSE(userStateSeen);
 	EXPECT_EQ(shaders->NextCompileIndex(), -1);
+	EXPECT_TRUE(Passes()->RenderPassSetups.empty());
 	EXPECT_TRUE(device->CompileNextShader());
 
 	ASSERT_EQ(CompiledSources.size(), 104u);
