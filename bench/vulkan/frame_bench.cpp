@@ -15,45 +15,14 @@
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 #include "render/vulkan/presentation.h"
+#include "bench_device.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/errors.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, vid_maxfps)
-
 namespace
 {
-
-// One device for the program: made on first use, never freed (the process
-// ends with the benchmarks).
-VulkanRenderDevice* Device()
-{
-	static VulkanRenderDevice* device = [] {
-		VulkanRenderDevice* made = nullptr;
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-			return made;
-		vid_fullscreen = false;
-		vid_maxfps = 0;
-		Priv::CreateWindow(Priv::VulkanWindowFlag);
-		if (Priv::window == nullptr)
-			return made;
-		SDL_SetWindowSize(Priv::window, 1920, 1080);
-		try
-		{
-			made = static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false));
-			activeFrameBuffer = made;
-			made->InitializeState();
-		}
-		catch (const CVulkanError&)
-		{
-			made = nullptr;
-		}
-		return made;
-	}();
-	return device;
-}
 
 void EmptyFrameUpdate(benchmark::State& state)
 {

@@ -1,25 +1,77 @@
 #pragma once
-// Descriptor sets of the backend. The sets that bind the shared buffers and
-// the textures are made with the pipeline layouts; until then the device
-// keeps the manager so that its frame, its buffers' changes and its
-// teardown already reach it.
+// Descriptor set layouts, pools and the long-lived sets of the backend.
+// The scene programs see set 0 (shadow map, lightmap and, with ray
+// queries, the acceleration structure), set 1 (viewpoint, matrix and
+// stream blocks, light and bone buffers) and set 2 (a material's
+// textures). Sets 0 and 1 are made again each frame; the old ones wait on
+// the deletion list until the GPU is done with them.
+
+#include <memory>
+#include <vector>
+
+#include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
 
 class VkDescriptorSetManager
 {
 public:
-	explicit VkDescriptorSetManager(VulkanRenderDevice* fb) : fb(fb) {}
+	explicit VkDescriptorSetManager(VulkanRenderDevice* fb);
+	~VkDescriptorSetManager();
+	VkDescriptorSetManager(const VkDescriptorSetManager&) = delete;
+	VkDescriptorSetManager& operator=(const VkDescriptorSetManager&) = delete;
 
-	void Init() {}
-	void Deinit() {}
-	void BeginFrame() {}
-	// A buffer the sets point at was replaced by a new Vulkan buffer.
-	void UpdateHWBufferSet() { BufferSetUpdates++; }
+	void Init();
+	void Deinit();
+	void BeginFrame();
+	void UpdateFixedSet();
+	// Also called when a buffer the set points at was replaced.
+	void UpdateHWBufferSet();
 
-	// Times the buffer set had to be written again; the tests read it.
+	VulkanDescriptorSetLayout* GetHWBufferSetLayout() { return HWBufferSetLayout.get(); }
+	VulkanDescriptorSetLayout* GetFixedSetLayout() { return FixedSetLayout.get(); }
+	VulkanDescriptorSetLayout* GetTextureSetLayout(int numLayers);
+	VulkanDescriptorSet* GetHWBufferDescriptorSet() { return HWBufferSet.get(); }
+	VulkanDescriptorSet* GetFixedDescriptorSet() { return FixedSet.get(); }
+
+	std::unique_ptr<VulkanDescriptorSet> AllocateTextureDescriptorSet(int numLayers);
+	VulkanDescriptorSet* GetNullTextureDescriptorSet();
+	void ResetHWTextureSets();
+
+	std::unique_ptr<VulkanDescriptorSet> AllocatePPDescriptorSet(VulkanDescriptorSetLayout* layout);
+
+	// What the newest texture pool can still hand out, and how many pools
+	// there are.
+	int TextureSetsLeft() const { return TextureDescriptorSetsLeft; }
+	int TextureDescriptorsLeftInPool() const { return TextureDescriptorsLeft; }
+	size_t TexturePoolCount() const { return TextureDescriptorPools.size(); }
+	// Times set 1 was written; the tests read it.
 	int BufferSetUpdates = 0;
 
 private:
+	void CreateHWBufferSetLayout();
+	void CreateFixedSetLayout();
+	void CreateHWBufferPool();
+	void CreateFixedSetPool();
+	std::unique_ptr<VulkanDescriptorSet> AllocateWithRetry(VulkanDescriptorPool* pool,
+		VulkanDescriptorSetLayout* layout);
+
 	VulkanRenderDevice* fb = nullptr;
+	bool Initialized = false;
+
+	std::unique_ptr<VulkanDescriptorSetLayout> HWBufferSetLayout;
+	std::unique_ptr<VulkanDescriptorSetLayout> FixedSetLayout;
+	std::vector<std::unique_ptr<VulkanDescriptorSetLayout>> TextureSetLayouts;
+
+	std::unique_ptr<VulkanDescriptorPool> HWBufferDescriptorPool;
+	std::unique_ptr<VulkanDescriptorPool> FixedDescriptorPool;
+	std::unique_ptr<VulkanDescriptorPool> PPDescriptorPool;
+
+	int TextureDescriptorSetsLeft = 0;
+	int TextureDescriptorsLeft = 0;
+	std::vector<std::unique_ptr<VulkanDescriptorPool>> TextureDescriptorPools;
+
+	std::unique_ptr<VulkanDescriptorSet> HWBufferSet;
+	std::unique_ptr<VulkanDescriptorSet> FixedSet;
+	std::unique_ptr<VulkanDescriptorSet> NullTextureDescriptorSet;
 };

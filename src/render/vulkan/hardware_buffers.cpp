@@ -408,7 +408,7 @@ void VkBufferManager::Init()
 {
 	MatrixStreamBuffer = std::make_unique<VkStreamBuffer>(this, sizeof(MatricesUBO), 50000);
 	DataStreamBuffer = std::make_unique<VkStreamBuffer>(this, sizeof(StreamData) * MaxStreamRecords, 300);
-	CreateFanToTrisIndexBuffer();
+	CreateFanToTrisIndexBuffer(1000);
 }
 
 void VkBufferManager::Deinit()
@@ -475,10 +475,11 @@ IDataBuffer* VkBufferManager::CreateDataBuffer(int bindingpoint, bool ssbo, bool
 	return buffer;
 }
 
-void VkBufferManager::CreateFanToTrisIndexBuffer()
+void VkBufferManager::CreateFanToTrisIndexBuffer(int vertices)
 {
+	FanToTrisVertices = vertices;
 	TArray<uint32_t> data;
-	for (uint32_t i = 2; i < 1000; i++)
+	for (uint32_t i = 2; i < uint32_t(vertices); i++)
 	{
 		data.Push(0);
 		data.Push(i - 1);
@@ -486,4 +487,10 @@ void VkBufferManager::CreateFanToTrisIndexBuffer()
 	}
 	FanToTrisIndexBuffer.reset(CreateIndexBuffer());
 	FanToTrisIndexBuffer->SetData(sizeof(uint32_t) * data.Size(), data.Data(), BufferUsage_Static);
+}
+
+void VkBufferManager::CoverFan(int vertices)
+{
+	if (vertices > FanToTrisVertices)
+		CreateFanToTrisIndexBuffer(vertices);
 }

@@ -180,11 +180,16 @@ public:
 	std::unique_ptr<VkStreamBuffer> MatrixStreamBuffer;
 	std::unique_ptr<VkStreamBuffer> DataStreamBuffer;
 	std::unique_ptr<IIndexBuffer> FanToTrisIndexBuffer;
+	// The fan index buffer turns fans of up to this many vertices into
+	// triangles.
+	int FanToTrisVertices = 0;
+	// Grows the fan index buffer, same pattern, to cover a larger fan.
+	void CoverFan(int vertices);
 
 	VulkanRenderDevice* fb = nullptr;
 
 private:
-	void CreateFanToTrisIndexBuffer();
+	void CreateFanToTrisIndexBuffer(int vertices);
 
 	std::list<VkHardwareBuffer*> AllBuffers;
 };

@@ -2,6 +2,8 @@
 
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/presentation.h"
+#include "render/vulkan/render_buffers.h"
+#include "render/vulkan/render_state.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 
@@ -10,6 +12,13 @@ VkPostprocess::VkPostprocess(VulkanRenderDevice* fb) : fb(fb)
 }
 
 VkPostprocess::~VkPostprocess() = default;
+
+void VkPostprocess::SetActiveRenderTarget()
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	fb->GetRenderState()->SetRenderTarget(&buffers->PipelineImage[mCurrentPipelineImage], nullptr,
+		buffers->GetWidth(), buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, VK_SAMPLE_COUNT_1_BIT);
+}
 
 VulkanRenderPass* VkPostprocess::PresentRenderPass(VkFormat format)
 {

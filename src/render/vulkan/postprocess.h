@@ -19,9 +19,9 @@ public:
 	VkPostprocess(const VkPostprocess&) = delete;
 	VkPostprocess& operator=(const VkPostprocess&) = delete;
 
-	// The scene's own targets are drawn into from here on; they come with
-	// the render buffers, until then the present pass is the only one.
-	void SetActiveRenderTarget() {}
+	// Points the render state at the current pipeline image, into which the
+	// 2D layer draws.
+	void SetActiveRenderTarget();
 	void DrawPresentTexture(const IntRect& box, bool applyGamma, bool screenshot);
 
 private:
@@ -30,4 +30,5 @@ private:
 	VulkanRenderDevice* fb = nullptr;
 	std::unique_ptr<VulkanRenderPass> mPresentRenderPass;
 	VkFormat mPresentFormat = VK_FORMAT_UNDEFINED;
+	int mCurrentPipelineImage = 0;
 };

@@ -256,7 +256,18 @@ bool VulkanRenderDevice::RaytracingEnabled()
 
 bool VulkanRenderDevice::CompileNextShader()
 {
-	return mShaderManager->CompileNextShader();
+	const bool compiling = mShaderManager->NextCompileIndex() != -1;
+	const bool done = mShaderManager->CompileNextShader();
+	if (compiling && done)
+	{
+		// The pipelines made so far were built with the stand-in program;
+		// once the GPU is done with them they go, and each key gets its own
+		// program when next drawn.
+		mRenderState->EndRenderPass();
+		mCommandBufferManager->WaitForCommands(false, false);
+		mRenderPassManager->RenderBuffersReset();
+	}
+	return done;
 }
 
 void VulkanRenderDevice::Update()

@@ -11,11 +11,12 @@ iwad=/usr/share/games/doom/freedoom2.wad
 [ -f "$iwad" ] || { echo "skipped: no $iwad (Debian package freedoom)"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
 # SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
-# for the process's life.
-printf 'leak:libdbus-1.so\n' > "$scratch/leaks.txt"
+# for the process's life; lavapipe keeps the vertex-shader variants its draw
+# module JIT-compiles for a pipeline's first draws.
+printf 'leak:libdbus-1.so\nleak:libvulkan_lvp.so\nleak:libLLVM\n' > "$scratch/leaks.txt"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.txt"
 mkdir -p "$HOME"
 cd "$scratch" || exit 1
@@ -24,7 +25,19 @@ fail() { echo "FAILED: $*"; exit 1; }
 # Thirty tics of the title loop, each a presented frame, then the list of
 # devices and quit.
 echo "wait 30; vk_listdevices; quit" > leave.cfg
-"$program" -iwad "$iwad" +vid_preferbackend 1 +vk_debug 1 -exec leave.cfg > vulkan.txt 2>&1
+# Lavapipe stays loaded for the process's life, so that what it keeps is
+# named by its module.
+run_vulkan() {
+	(
+		lavapipe=$(ls /usr/lib/*/libvulkan_lvp.so 2>/dev/null | head -n 1)
+		if [ -n "$lavapipe" ]; then
+			export LD_PRELOAD="$lavapipe"
+			export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+		fi
+		exec "$program" -iwad "$iwad" +vid_preferbackend 1 "$@"
+	)
+}
+run_vulkan +vk_debug 1 -exec leave.cfg > vulkan.txt 2>&1
 status=$?
 cat vulkan.txt
 [ "$status" -eq 0 ] || fail "the Vulkan run gave exit status $status"
@@ -42,6 +55,13 @@ grep -Fq "GL_VENDOR" vulkan.txt && fail "OpenGL was opened on the Vulkan run"
 # The validation layer's errors are printed as "[vulkan error] ...", what it
 # finds wrong with the instance itself as "Validation Error".
 grep -Eq "\[vulkan error\]|Validation Error" vulkan.txt && fail "the validation layer reported an error"
+# The pipeline cache is written at shutdown: Vulkan's own header (version
+# 1, lavapipe's vendor 0x10005) first; no temporary file is left.
+cache="$XDG_CACHE_HOME/velmor/pipelinecache.qvpc"
+[ -f "$cache" ] || fail "no pipeline cache at $cache"
+[ -e "$cache.tmp" ] && fail "the pipeline cache's temporary file was left"
+header=$(od -An -tu4 -j4 -N8 "$cache" | tr -s ' ')
+[ "$header" = " 1 65541" ] || fail "pipeline cache header version and vendor are \"$header\""
 
 echo "wait 5; quit" > quick.cfg
 # Mesa's OpenGL driver stays loaded for the process's life, as in the

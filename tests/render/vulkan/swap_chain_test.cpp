@@ -26,10 +26,12 @@ EXTERN_CVAR(Bool, vk_debug)
 EXTERN_CVAR(Bool, vid_fullscreen)
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
-// for the process's life.
+// for the process's life. Lavapipe keeps the vertex-shader variants its
+// draw module makes for the first draws of a pipeline (this program's
+// objects are all destroyed, as the validation layer sees).
 extern "C" const char* __lsan_default_suppressions()
 {
-	return "leak:libdbus-1.so\n";
+	return "leak:libdbus-1.so\nleak:libvulkan_lvp.so\n";
 }
 
 namespace
