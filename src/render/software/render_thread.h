@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "render/software/light_visibility.h"
 #include "render/software/render_memory.h"
@@ -44,6 +45,9 @@ public:
 
 	std::unique_ptr<SWPixelFormatDrawers> palDrawers;
 	std::unique_ptr<SWPixelFormatDrawers> truecolorDrawers;
+
+	// The worker that draws this slice; none for the main thread's object.
+	std::thread osThread;
 };
 
 }

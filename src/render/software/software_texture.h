@@ -97,6 +97,8 @@ public:
 	double GetScaleY() const { return scaleY; }
 	int GetBufferFlags() const { return bufferFlags; }
 	bool HasSpans(int index) const { return spans[index] != nullptr; }
+	// Whether the 8-bit (false) or BGRA (true) pixels are built.
+	bool HasPixels(bool bgra) const { return bgra ? pixelsBgra.Size() > 0 : pixels.Size() > 0; }
 
 	// The frame number the scene sets at the start of each frame; a pixel
 	// set fetched in this frame is not fetched again.
