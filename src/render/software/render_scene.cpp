@@ -113,32 +113,45 @@ void RenderScene::RenderView(player_t* player, DCanvas* target, void* videoBuffe
 	AActor* actor = player != nullptr ? player->mo : nullptr;
 	viewport->SetViewport(actor != nullptr ? actor->Level : nullptr, MainThread(), width, height, trueRatio);
 
-	if (*r_clearbuffer != 0 || *r_debug_draw != 0)
-	{
-		const size_t count = size_t(target->GetHeight()) * size_t(target->GetPitch());
-		if (target->IsBgra())
-		{
-			const PalEntry color = GPalette.GameColors[clearColor & 255];
-			const uint32_t pixel = 0xFF000000 | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
-			auto* pixels = reinterpret_cast<uint32_t*>(target->GetPixels());
-			std::fill(pixels, pixels + count, pixel);
-		}
-		else
-		{
-			memset(target->GetPixels(), clearColor & 255, count);
-		}
-	}
+	ClearTarget(target);
 
 	RenderActorView(actor, true, false);
 
-	if (videoBuffer != nullptr && videoBuffer != target->GetPixels())
+	CopyToVideoBuffer(target, videoBuffer, bufferPitch);
+}
+
+void RenderScene::ClearTarget(DCanvas* target) const
+{
+	if (*r_clearbuffer == 0 && *r_debug_draw == 0)
 	{
-		auto queue = std::make_shared<DrawerCommandQueue>(MainThread()->frameMemory.get());
-		queue->Push<MemcpyCommand>(videoBuffer, bufferPitch, target->GetPixels(), target->GetWidth(),
-			target->GetHeight(), target->GetPitch(), target->IsBgra() ? 4 : 1);
-		DrawerThreads::Execute(queue);
-		DrawerThreads::WaitForWorkers();
+		return;
 	}
+	const size_t count = size_t(target->GetHeight()) * size_t(target->GetPitch());
+	if (target->IsBgra())
+	{
+		const PalEntry color = GPalette.GameColors[clearColor & 255];
+		const uint32_t pixel = 0xFF000000 | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+		auto* pixels = reinterpret_cast<uint32_t*>(target->GetPixels());
+		std::fill(pixels, pixels + count, pixel);
+	}
+	else
+	{
+		memset(target->GetPixels(), clearColor & 255, count);
+	}
+}
+
+bool RenderScene::CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int bufferPitch)
+{
+	if (videoBuffer == nullptr || videoBuffer == target->GetPixels())
+	{
+		return false;
+	}
+	auto queue = std::make_shared<DrawerCommandQueue>(MainThread()->frameMemory.get());
+	queue->Push<MemcpyCommand>(videoBuffer, bufferPitch, target->GetPixels(), target->GetWidth(), target->GetHeight(),
+		target->GetPitch(), target->IsBgra() ? 4 : 1);
+	DrawerThreads::Execute(queue);
+	DrawerThreads::WaitForWorkers();
+	return true;
 }
 
 void RenderScene::RenderActorView(AActor* viewer, bool /*renderPlayerSprites*/, bool dontMapLinesNow)

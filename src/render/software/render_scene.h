@@ -60,6 +60,13 @@ public:
 	// textures, savegame pictures), at x, y.
 	void RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height, bool dontMapLines);
 
+	// With r_clearbuffer or r_debug_draw set, fills the canvas with the clear
+	// colour (its palette colour in a 32-bit canvas).
+	void ClearTarget(DCanvas* target) const;
+	// Copies the finished canvas into the video buffer, every row, unless
+	// that buffer is the canvas's own memory; false when nothing was copied.
+	bool CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int bufferPitch);
+
 	// Draws the view's slices on every render thread and waits for them. A
 	// slice's error is kept; once every slice finished, the first one is
 	// thrown on the calling thread and the workers stay ready for the next

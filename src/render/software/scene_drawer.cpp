@@ -87,6 +87,12 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 		{
 			material->AddTextureLayer(paletteTexture->GetTexture(), 0);
 		}
+	}
+	// The other frame texture may still be of the size and depth the canvas
+	// was made for last; the canvas follows the texture of this frame.
+	if (canvas == nullptr || canvas->GetWidth() != width || canvas->GetHeight() != height ||
+		canvas->IsBgra() != truecolor)
+	{
 		canvas = std::make_unique<DCanvas>(width, height, truecolor);
 	}
 
@@ -101,14 +107,15 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 
 	const FSpecialColormap* special = swrenderer::CameraLight::Instance()->specialColormap;
 	const float* ramp = special != nullptr ? special->ColorizeStart : nullptr;
-	DrawTexture(drawer2D, frame.get(), 0, 0, DrawTag_SpecialColormap, ramp);
+	F2DDrawer* drawer = drawer2D;
+	DrawTexture(drawer, frame.get(), 0, 0, DrawTag_SpecialColormap, ramp);
 	screen->Draw2D();
-	drawer2D->Clear();
+	if (drawer != nullptr) drawer->Clear();
 	// Whatever was queued for 2D after the frame texture shows after bloom
 	// and the other post-processing steps.
-	screen->PostProcessScene(true, 0, 1.f, [screen] {
+	screen->PostProcessScene(true, 0, 1.f, [screen, drawer] {
 		screen->Draw2D();
-		drawer2D->Clear();
+		if (drawer != nullptr) drawer->Clear();
 	});
 	return MainViewpoint.ViewSector;
 }

@@ -3,6 +3,7 @@
 // call, also written to the log file) and "wallcycles" (the shortest wall
 // time measured since "clearwallcycles").
 
+#include <cstdio>
 #include <limits>
 
 #include "console/dispatch.h"
@@ -68,9 +69,10 @@ public:
 		{
 			minimumWallTime = seconds;
 		}
-		FString text;
-		text.Format("%g", minimumWallTime);
-		return text;
+		// The C library's form: "inf" until a wall time was measured.
+		char text[32];
+		snprintf(text, sizeof(text), "%g", minimumWallTime);
+		return FString(text);
 	}
 };
 
