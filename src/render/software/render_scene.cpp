@@ -12,13 +12,20 @@
 #include "draw2d/software_canvas.h"
 #include "platform/system_services.h"
 #include "render/scene/view_setup.h"
+#include "render/software/clip_3d_floors.h"
+#include "render/software/clip_segment.h"
 #include "render/software/colormaps.h"
+#include "render/software/draw_segment.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/drawer_threads.h"
 #include "render/software/light_visibility.h"
+#include "render/software/opaque_pass.h"
+#include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
 #include "render/software/software_texture.h"
+#include "render/software/translucent_pass.h"
 #include "render/software/viewport.h"
+#include "render/software/visible_plane.h"
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -403,42 +410,40 @@ void RenderScene::StopThreads()
 void RenderScene::RenderThreadSlice(RenderThread* thread)
 {
 	thread->frameMemory->Clear();
+	thread->clip3D->Cleanup();
+	thread->clip3D->ResetClip();
+	thread->portal->CopyStackedViewParameters();
+	thread->clipSegments->Clear(0, int16_t(ViewWidth));
+	thread->drawSegments->Clear();
+	thread->planeList->Clear();
+	thread->translucentPass->Clear();
+	thread->opaquePass->ClearClip();
+	thread->opaquePass->ResetUnderwater();
+	thread->portal->SetMainPortal();
+
+	// Columns outside the thread's slice count as solid: nothing is drawn
+	// there.
+	VisibleSegmentRenderer visitor;
+	if (thread->sliceStart >= 1)
+		thread->clipSegments->Clip(0, thread->sliceStart, true, &visitor);
+	if (thread->sliceEnd < ViewWidth)
+		thread->clipSegments->Clip(thread->sliceEnd, ViewWidth, true, &visitor);
+
+	// Only the main thread's object times its part of the frame.
+	if (thread->mainThread) WallCycles.Clock();
+	thread->opaquePass->RenderScene(thread->viewport->viewpoint.Level);
+	if (thread->mainThread) WallCycles.Unclock();
+	thread->clip3D->ResetClip();
+
+	if (viewactive)
+	{
+		if (thread->mainThread) PlaneCycles.Clock();
+		thread->planeList->Render();
+		if (thread->mainThread) PlaneCycles.Unclock();
+		thread->portal->RenderPlanePortals();
+		thread->portal->RenderLinePortals();
+		thread->translucentPass->Render();
+	}
 }
 
-}
-
-namespace swrenderer
-{
-
-double spriteDistanceCullSquared = 1e16;
-double lineDistanceCullSquared = 1e16;
-double modelDistanceCullSquared = 1e16;
-
-namespace
-{
-
-double SquaredCullDistance(float distance)
-{
-	return distance > 0 ? double(distance * distance) : 1e16;
-}
-
-}
-
-}
-
-// Things, lines and models farther from the eye than these are not drawn;
-// 0 draws them at any distance.
-CUSTOM_CVAR(Float, r_sprite_distance_cull, 0, Archived | GlobalSection)
-{
-	swrenderer::spriteDistanceCullSquared = swrenderer::SquaredCullDistance(self);
-}
-
-CUSTOM_CVAR(Float, r_line_distance_cull, 0, Archived | GlobalSection)
-{
-	swrenderer::lineDistanceCullSquared = swrenderer::SquaredCullDistance(self);
-}
-
-CUSTOM_CVAR(Float, r_model_distance_cull, 1024, 0)
-{
-	swrenderer::modelDistanceCullSquared = swrenderer::SquaredCullDistance(self);
 }

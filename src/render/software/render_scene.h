@@ -37,13 +37,6 @@ extern cycle_t WallCycles;
 extern cycle_t PlaneCycles;
 extern cycle_t MaskedCycles;
 
-// The squared distances beyond which sprites, lines and models are culled
-// (r_sprite_distance_cull, r_line_distance_cull, r_model_distance_cull); 1e16
-// while a setting is 0.
-extern double spriteDistanceCullSquared;
-extern double lineDistanceCullSquared;
-extern double modelDistanceCullSquared;
-
 class RenderScene
 {
 public:
@@ -75,8 +68,6 @@ public:
 
 	void SetClearColor(int color) { clearColor = color; }
 	int GetClearColor() const { return clearColor; }
-	// While set, the lines drawn are not marked as seen on the automap.
-	bool DontMapLines() const { return dontMapLines; }
 
 	RenderThread* MainThread() const { return threads[0].get(); }
 	size_t ThreadCount() const { return threads.size(); }
@@ -88,6 +79,11 @@ public:
 	// 1..64 otherwise, where 1 means one per processor this process may run
 	// on and a negative count one.
 	static int WantedThreadCount(int sceneSetting, int drawerSetting, int processorCount);
+
+	// While set, the lines drawn are not marked as seen on the automap.
+	bool dontMapLines = false;
+	// Serialises the building of polyobject mini-BSPs between render threads.
+	std::mutex polyObjectMutex;
 
 protected:
 	// One slice of the view on the given thread object; runs on that
@@ -102,7 +98,6 @@ private:
 	// The slice with its error kept instead of leaving the thread.
 	void RunSlice(RenderThread* thread);
 
-	bool dontMapLines = false;
 	int32_t clearColor = 0;
 	std::vector<std::unique_ptr<RenderThread>> threads;
 

@@ -8,16 +8,28 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "render/software/light_visibility.h"
 #include "render/software/render_memory.h"
 #include "render/software/viewport.h"
+#include "utility/palette_entry.h"
+
+class FSoftwareTexture;
+struct subsector_t;
 
 namespace swrenderer
 {
 
 class RenderScene;
 class SWPixelFormatDrawers;
+class RenderOpaquePass;
+class RenderTranslucentPass;
+class RenderPortal;
+class Clip3DFloors;
+class VisiblePlaneList;
+class DrawSegmentList;
+class RenderClipSegment;
 
 // Serialises texture pixel preparation between the render threads.
 extern std::mutex loadmutex;
@@ -37,8 +49,21 @@ public:
 	bool mainThread;
 
 	std::unique_ptr<RenderMemory> frameMemory;
+	std::unique_ptr<RenderOpaquePass> opaquePass;
+	std::unique_ptr<RenderTranslucentPass> translucentPass;
+	std::unique_ptr<RenderPortal> portal;
+	std::unique_ptr<Clip3DFloors> clip3D;
+	std::unique_ptr<VisiblePlaneList> planeList;
+	std::unique_ptr<DrawSegmentList> drawSegments;
+	std::unique_ptr<RenderClipSegment> clipSegments;
 	std::unique_ptr<RenderViewport> viewport;
 	std::unique_ptr<LightVisibility> light;
+
+	// The top and bottom cap colours of a sky texture, made under the
+	// texture-load lock.
+	std::pair<PalEntry, PalEntry> GetSkyCapColor(FSoftwareTexture* tex);
+	// Builds the subsector's polyobject mini-BSP, one thread at a time.
+	void PreparePolyObject(subsector_t* sub);
 
 	// The drawer set for the pixel format of the viewport's render target.
 	SWPixelFormatDrawers* Drawers(const RenderViewport* target) const;

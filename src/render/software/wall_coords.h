@@ -9,9 +9,23 @@
 #include "utility/vectors.h"
 
 struct FDynamicColormap;
+struct F3DFloor;
+struct lightlist_t;
+struct sector_t;
+struct secplane_t;
+struct seg_t;
+struct side_t;
+class FSoftwareTexture;
 
 namespace swrenderer
 {
+
+class RenderThread;
+class RenderViewport;
+struct DrawSegmentClipInfo;
+
+// The widest view in columns (also in viewport.h).
+constexpr int WallMaxColumns = 12000;
 
 struct FWallCoords
 {
@@ -27,6 +41,26 @@ struct FWallCoords
 	// Position along the line (0 at its first vertex) at the same centres.
 	float texLeft = 0;
 	float texRight = 0;
+
+	// Projects the wall from p1 to p2 (world points relative to the view
+	// position); true when nothing of it can be seen, the record is then
+	// partly filled only.
+	bool Init(RenderThread* thread, const TVector2<double>& p1, const TVector2<double>& p2, seg_t* lineseg = nullptr);
+};
+
+// One screen row per column of a line along the wall (a plane's edge).
+class ProjectedWallLine
+{
+public:
+	int16_t screenRows[WallMaxColumns];
+
+	// 1 when the line lies wholly above the view, 2 wholly below, else 0.
+	int Project(RenderViewport* viewport, double z1, double z2, const FWallCoords* wallc);
+	int Project(RenderViewport* viewport, double z, const FWallCoords* wallc) { return Project(viewport, z, z, wallc); }
+	int Project(RenderViewport* viewport, const secplane_t& plane, const FWallCoords* wallc, seg_t* lineseg, bool xflip);
+
+	void ClipTop(int x1, int x2, const DrawSegmentClipInfo& clip);
+	void ClipBottom(int x1, int x2, const DrawSegmentClipInfo& clip);
 };
 
 // u/z, v/z and 1/z as planes over the screen; u and v are fractions of the
@@ -43,6 +77,23 @@ struct ProjectedWallTexcoords
 	float invZStepX = 0;
 	float invZStepY = 0;
 	float originX = 0;
+
+	void ProjectTop(RenderViewport* viewport, sector_t* front, sector_t* back, seg_t* lineseg, const FWallCoords& wallc,
+		FSoftwareTexture* tex);
+	void ProjectMid(RenderViewport* viewport, sector_t* front, seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* tex);
+	void ProjectBottom(RenderViewport* viewport, sector_t* front, sector_t* back, seg_t* lineseg, const FWallCoords& wallc,
+		FSoftwareTexture* tex);
+	void ProjectTranslucent(RenderViewport* viewport, sector_t* front, sector_t* back, seg_t* lineseg,
+		const FWallCoords& wallc, FSoftwareTexture* tex);
+	void Project3DFloor(RenderViewport* viewport, F3DFloor* rover, seg_t* lineseg, const FWallCoords& wallc,
+		FSoftwareTexture* tex);
+	void Project(RenderViewport* viewport, double walxrepeat, const FWallCoords& wallc, FSoftwareTexture* tex, int x_offset,
+		double texturemid, float yscale, bool flipx);
+
+	static double GetRowOffset(seg_t* lineseg, FSoftwareTexture* tex, int texpart);
+	static double GetXScale(side_t* sidedef, FSoftwareTexture* tex, int texpart);
+	static double GetYScale(side_t* sidedef, FSoftwareTexture* tex, int texpart);
+	static int GetXOffset(seg_t* lineseg, FSoftwareTexture* tex, int texpart);
 };
 
 struct ProjectedWallLight
@@ -55,6 +106,12 @@ struct ProjectedWallLight
 	int16_t x = 0;
 	float lightLeft = 0;
 	float lightStep = 0;
+
+	void SetColormap(const sector_t* frontsector, seg_t* lineseg, int tier, lightlist_t* lit = nullptr);
+	void SetLightLeft(RenderThread* thread, const FWallCoords& wallc);
+	int GetLightLevel() const { return lightLevel; }
+	bool GetFoggy() const { return foggy; }
+	FDynamicColormap* GetBaseColormap() const { return baseColormap; }
 };
 
 }

@@ -1,0 +1,98 @@
+#pragma once
+// The front-to-back walk over the level's BSP tree that one render thread
+// makes for its columns: effective sectors, floor and ceiling planes, 3D
+// floors, things gathered for the sprite pass and every seg handed to the
+// wall code; and the per-column open rows that walls narrow.
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "level/mapload/map_records.h"
+#include "render/software/draw_segment.h"
+#include "render/software/wall_segment.h"
+#include "utility/tarray.h"
+
+struct FLevelLocals;
+struct FDynamicColormap;
+struct FVoxelDef;
+class FSoftwareTexture;
+
+namespace swrenderer
+{
+
+class RenderThread;
+struct VisiblePlane;
+
+// On which side of a height-transfer sector's fake planes the view is.
+enum class WaterFakeSide
+{
+	Center = 0,
+	BelowFloor = 1,
+	AboveCeiling = 2,
+};
+
+struct ThingSprite
+{
+	TVector3<double> thingPos = { 0, 0, 0 };
+	int thingSpriteIndex = 0;
+	FSoftwareTexture* thingPicture = nullptr;
+	FVoxelDef* thingVoxel = nullptr;
+	FTextureID thingPictureId;
+	TVector2<double> thingScale = { 1, 1 };
+	uint32_t thingFlags = 0;
+};
+
+class RenderOpaquePass
+{
+public:
+	explicit RenderOpaquePass(RenderThread* thread);
+
+	void ClearClip();
+	void RenderScene(FLevelLocals* level);
+	void ResetUnderwater() { underwater = false; }
+
+	sector_t* FakeFlat(sector_t* sec, sector_t* tempsec, int* floorlightlevel, int* ceilinglightlevel, seg_t* backline,
+		int backx1, int backx2, double frontcz1, double frontcz2);
+
+	// The visit position of a subsector in this walk, 0xFFFFFFFF when not
+	// entered.
+	uint32_t GetSubsectorDepth(int index) const
+	{
+		return index >= 0 && unsigned(index) < subsectorOrder.Size() ? subsectorOrder[index] : 0xFFFFFFFF;
+	}
+
+	short openBottom[12000];
+	short openTop[12000];
+	RenderThread* thread;
+	subsector_t* currentOuterSubsector = nullptr;
+	WaterFakeSide waterSide = WaterFakeSide::Center;
+	bool underwater = false;
+	SWRenderLine renderline;
+	FarClipLine farclipline;
+	std::unordered_set<sector_t*> collectedSectors;
+	std::unordered_set<AActor*> collectedActors;
+	TArray<uint32_t> visitedSubsectors;
+	TArray<uint32_t> subsectorOrder;
+
+	void RenderBSPNode(void* node);
+	bool CheckBBox(float* bspcoord);
+	void RenderSubsector(subsector_t* sub);
+	void AddPolyobjs(subsector_t* sub);
+	void FakeDrawLoop(subsector_t* sub, sector_t* frontsector, VisiblePlane* floorplane, VisiblePlane* ceilingplane,
+		Fake3DOpaque opaque3dfloor);
+	void Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector, FDynamicColormap* basecolormap, bool foggy,
+		int adjusted_ceilinglightlevel, int adjusted_floorlightlevel);
+	void Add3DFloorLine(seg_t* line, sector_t* frontsector);
+	void AddSprites(sector_t* sec, int lightlevel, WaterFakeSide fakeside, bool foggy, FDynamicColormap* basecolormap);
+	bool IsPotentiallyVisible(AActor* thing);
+	bool GetThingSprite(AActor* thing, ThingSprite& sprite);
+
+private:
+	FLevelLocals* level = nullptr;
+};
+
+// The colormap of a light colour, fade and desaturation tinted by a
+// special colour: the normal colormap for plain white light.
+FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint32_t fade, int desaturation);
+
+}

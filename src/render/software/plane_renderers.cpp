@@ -1,0 +1,538 @@
+#include "render/software/plane_renderers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/cvars.h"
+#include "level/level_locals.h"
+#include "render/software/colormaps.h"
+#include "render/software/level_fog.h"
+#include "render/software/light_visibility.h"
+#include "render/software/render_portal.h"
+#include "render/software/render_thread.h"
+#include "render/software/software_texture.h"
+#include "render/software/viewport.h"
+#include "render/software/visible_plane.h"
+#include "textures/textures.h"
+#include "utility/engine_errors.h"
+#include "world/viewpoint.h"
+
+EXTERN_CVAR(Int, r_skymode)
+EXTERN_CVAR(Float, r_lod_bias)
+EXTERN_CVAR(Bool, cl_oldfreelooklimit)
+CVAR(Bool, r_linearsky, false, Archived | GlobalSection)
+
+namespace swrenderer
+{
+
+namespace
+{
+
+constexpr double Pi = 3.14159265358979323846;
+
+
+// Clamped so that a span seen edge-on cannot overflow the conversion.
+int64_t ToFixed64(double value)
+{
+	if (!(value == value))
+		return 0;
+	return int64_t(std::clamp(value, -9.2e18, 9.2e18));
+}
+
+}
+
+void PlaneRenderer::RenderLines(VisiblePlane* pl)
+{
+	const int height = std::min(ViewHeight, 5000);
+	auto top = [&](int x) { return std::clamp<int>(pl->planeTop[x] == 0x7FFF ? height : pl->planeTop[x], 0, height); };
+	auto bottom = [&](int x) { return std::clamp<int>(pl->planeBottom[x], 0, height); };
+	const int minX = std::max(pl->minX, 0);
+	const int maxX = std::min(pl->maxX, std::min(ViewWidth, 12000));
+	if (minX >= maxX)
+		return;
+
+	int x = maxX - 1;
+	int t2 = top(x);
+	int b2 = bottom(x);
+	for (int y = t2; y < b2; y++)
+		rowSpanEnd[y] = int16_t(x);
+
+	for (--x; x >= minX; --x)
+	{
+		int t1 = top(x);
+		int b1 = bottom(x);
+		const int xr = x + 1;
+		int stop;
+		for (stop = std::min(t1, b2); t2 < stop; t2++)
+			RenderLine(t2, xr, rowSpanEnd[t2]);
+		for (stop = std::max(b1, t2); b2 > stop;)
+		{
+			b2--;
+			RenderLine(b2, xr, rowSpanEnd[b2]);
+		}
+		for (stop = std::min(t2, b1); t1 < stop; t1++)
+			rowSpanEnd[t1] = int16_t(x);
+		for (stop = std::max(b2, t2); b1 > stop;)
+		{
+			b1--;
+			rowSpanEnd[b1] = int16_t(x);
+		}
+		t2 = top(x);
+		b2 = bottom(x);
+	}
+	while (t2 < b2)
+	{
+		b2--;
+		RenderLine(b2, minX, rowSpanEnd[b2]);
+	}
+}
+
+// --- flat planes -----------------------------------------------------------------------
+
+void RenderFlatPlane::Render(VisiblePlane* pl, double xscale, double yscale, int alpha, bool additive, bool masked,
+	FDynamicColormap* colormap, FSoftwareTexture* tex)
+{
+	if (alpha <= 0)
+		return;
+	RenderViewport* viewport = thread->viewport.get();
+	const FRenderViewpoint& vp = viewport->viewpoint;
+	texture = tex;
+	drawerargs.color = 3;
+	drawerargs.SetTexture(thread, tex);
+
+	const FTransform& xform = pl->planeTransform;
+	double planeang = (xform.Angle + xform.baseAngle) * (Pi / 180);
+	if (planeang != 0)
+	{
+		const double cosine = std::cos(planeang), sine = std::sin(planeang);
+		originU = xform.xOffs + vp.Pos.X * cosine - vp.Pos.Y * sine;
+		originV = xform.yOffs + xform.baseyOffs - (vp.Pos.Y * cosine + vp.Pos.X * sine);
+	}
+	else
+	{
+		originU = xform.xOffs + vp.Pos.X;
+		originV = xform.yOffs - vp.Pos.Y;
+	}
+	originU *= xscale;
+	originV *= yscale;
+	xScale = xscale;
+	yScale = yscale;
+
+	planeang += (vp.Angles.Yaw.Degrees() - 90) * (Pi / 180);
+	stepX = std::cos(planeang) / viewport->focalLengthX;
+	stepY = -std::sin(planeang) / viewport->focalLengthX;
+	if (thread->portal->viewMirrorFlags & 1)
+	{
+		stepX = -stepX;
+		stepY = -stepY;
+	}
+
+	const double cosine = std::cos(planeang + Pi / 2);
+	const double sine = -std::sin(planeang + Pi / 2);
+	minX = pl->minX;
+	baseU = xscale * (cosine + (pl->minX - viewport->centerX + 0.5) * stepX);
+	baseV = yscale * (sine + (pl->minX - viewport->centerX + 0.5) * stepY);
+	const double rightU = xscale * (cosine + (pl->maxX - viewport->centerX + 0.5) * stepX);
+	const double rightV = yscale * (sine + (pl->maxX - viewport->centerX + 0.5) * stepY);
+	if (pl->maxX != pl->minX)
+	{
+		stepU = (rightU - baseU) / (pl->maxX - pl->minX);
+		stepV = (rightV - baseV) / (pl->maxX - pl->minX);
+	}
+	else
+	{
+		stepU = stepV = 0;
+	}
+
+	planeHeight = std::fabs(pl->planeEq.D * pl->planeEq.negiC - vp.Pos.Z);
+	foggy = LevelFoggy(vp.Level) || (colormap != nullptr && (uint32_t(colormap->fadeColor) & 0xFFFFFF) != 0);
+	const CameraLight* cameraLight = CameraLight::Instance();
+	planeShade = cameraLight->fixedLightLevel < 0 && cameraLight->fixedColormap == nullptr;
+	lightLevel = pl->planeLight;
+	drawerargs.SetStyle(masked, additive, alpha, colormap);
+	if (!planeShade)
+	{
+		if (cameraLight->fixedColormap != nullptr)
+			drawerargs.SetLight(0.0f, 0);
+		else
+			drawerargs.SetLight(0.0f, (cameraLight->fixedLightLevel << 8) & ~0xFFFF);
+	}
+	lightList = pl->planeLights;
+	RenderLines(pl);
+}
+
+void RenderFlatPlane::RenderLine(int y, int x1, int x2)
+{
+	if (x1 < 0 || x2 < x1 || x2 >= ViewWidth || y < 0 || y >= ViewHeight)
+		I_Error("R_MapPlane: %i, %i at %i", x1, x2, y);
+
+	RenderViewport* viewport = thread->viewport.get();
+	const double centerY = viewport->centerY;
+	const double distance = planeHeight * viewport->focalLengthY / std::fabs(y + 0.5 - centerY);
+
+	const double width = texture->GetPhysicalWidth();
+	const double height = texture->GetPhysicalHeight();
+	const double u = (distance * (baseU + stepU * (x1 - minX)) + originU) * 4294967296.0 / width;
+	const double v = (distance * (baseV + stepV * (x1 - minX)) + originV) * 4294967296.0 / height;
+	drawerargs.xFrac = uint32_t(ToFixed64(u));
+	drawerargs.yFrac = uint32_t(ToFixed64(v));
+	drawerargs.xStep = uint32_t(ToFixed64(stepU * 4294967296.0 * distance / width));
+	drawerargs.yStep = uint32_t(ToFixed64(stepV * 4294967296.0 * distance / height));
+
+	if (viewport->RenderTargetIsBgra())
+	{
+		const double nextDistance = planeHeight * viewport->focalLengthY / std::fabs(y + 1 + 0.5 - centerY);
+		const double delta = viewport->focalLengthX * (nextDistance - distance);
+		const double lod = std::max(std::fabs(delta * stepU * 4294967296.0 / width / 4294967296.0 * width),
+			std::fabs(delta * stepV * 4294967296.0 / height / 4294967296.0 * height));
+		drawerargs.textureLOD = std::max(std::log2(lod) + double(*r_lod_bias), -1000.0);
+	}
+
+	if (planeShade)
+	{
+		const FLevelLocals* level = viewport->viewpoint.Level;
+		const double vis = thread->light->FlatPlaneGlobVis(foggy);
+		const float light = float(vis * std::fabs(centerY - y) / planeHeight);
+		drawerargs.SetLight(light, lightLevel, foggy, viewport);
+		(void)level;
+	}
+	drawerargs.lights = nullptr;
+	drawerargs.lightCount = 0;
+
+	drawerargs.viewport = viewport;
+	drawerargs.y = y;
+	drawerargs.x1 = x1;
+	drawerargs.x2 = x2;
+	drawerargs.DrawSpan(thread);
+}
+
+// --- sloped planes ------------------------------------------------------------------------
+
+void RenderSlopePlane::Render(VisiblePlane* pl, double xscale, double yscale, int alpha, bool /*additive*/,
+	bool /*masked*/, FDynamicColormap* colormap, FSoftwareTexture* tex)
+{
+	if (alpha <= 0)
+		return;
+	RenderViewport* viewport = thread->viewport.get();
+	const FRenderViewpoint& vp = viewport->viewpoint;
+	const secplane_t& plane = pl->planeEq;
+	const bool mirror = (thread->portal->viewMirrorFlags & 1) != 0;
+
+	viewNormal[0] = plane.normal.X * vp.Sin - plane.normal.Y * vp.Cos;
+	viewNormal[1] = plane.normal.Z;
+	viewNormal[2] = plane.normal.X * vp.Cos + plane.normal.Y * vp.Sin;
+	const double heightAtView = plane.ZatPoint(vp.Pos.X, vp.Pos.Y);
+	viewPlaneD = (vp.Pos.Z - heightAtView) * plane.normal.Z;
+	if (mirror)
+		viewNormal[0] = -viewNormal[0];
+
+	drawerargs.color = 3;
+	drawerargs.SetTexture(thread, tex);
+
+	auto power = [](int bits) { return std::ldexp(1.0, 6 - std::clamp(bits, 0, 15)); };
+	const double physicalScale = std::max(tex->GetPhysicalScale(), 1);
+	const double lxscale = xscale * power(tex->GetWidthBits()) / physicalScale;
+	const double lyscale = yscale * power(tex->GetHeightBits()) / physicalScale;
+	const double xs = 64 / lxscale;
+	const double ys = 64 / lyscale;
+
+	const FTransform& xform = pl->planeTransform;
+	originU = int(std::lround(xform.xOffs * xscale * std::ldexp(1.0, 32 - tex->GetWidthBits())));
+	originV = int(std::lround(xform.yOffs * yscale * std::ldexp(1.0, 32 - tex->GetHeightBits())));
+
+	const double ang = (270 - vp.Angles.Yaw.Degrees()) * (Pi / 180);
+	const double planeang = (xform.Angle + xform.baseAngle) * (Pi / 180);
+	const double p[3] = { vp.Pos.X * std::cos(ang) - vp.Pos.Y * std::sin(ang), plane.ZatPoint(0, 0) - vp.Pos.Z,
+		vp.Pos.X * std::sin(ang) + vp.Pos.Y * std::cos(ang) };
+	const double ang2 = ang - Pi / 2 - planeang;
+	const double m[3] = { ys * std::cos(ang2),
+		plane.ZatPoint(vp.Pos.X + ys * std::sin(planeang), vp.Pos.Y + ys * std::cos(planeang)) - heightAtView,
+		ys * std::sin(ang2) };
+	const double n[3] = { xs * std::sin(ang2),
+		-(plane.ZatPoint(vp.Pos.X - xs * std::cos(planeang), vp.Pos.Y + xs * std::sin(planeang)) - heightAtView),
+		-xs * std::cos(ang2) };
+	auto cross = [](const double* a, const double* b, double* out) {
+		out[0] = a[1] * b[2] - a[2] * b[1];
+		out[1] = a[2] * b[0] - a[0] * b[2];
+		out[2] = a[0] * b[1] - a[1] * b[0];
+	};
+	double gu[3], gv[3], gz[3];
+	cross(p, m, gu);
+	cross(p, n, gv);
+	cross(m, n, gz);
+	for (double* g : { gu, gv, gz })
+	{
+		g[1] *= viewport->invYAspectMul;
+		g[2] *= viewport->focalLengthX;
+	}
+	for (int i = 0; i < 3; i++)
+	{
+		gu[i] *= 4294967296.0;
+		gv[i] *= 4294967296.0;
+	}
+	if (mirror)
+	{
+		gu[0] = -gu[0];
+		gv[0] = -gv[0];
+		gz[0] = -gz[0];
+	}
+	for (int i = 0; i < 3; i++)
+	{
+		gradientU[i] = float(gu[i]);
+		gradientV[i] = float(gv[i]);
+		gradientZ[i] = float(gz[i]);
+	}
+
+	foggy = LevelFoggy(vp.Level) || (colormap != nullptr && (uint32_t(colormap->fadeColor) & 0xFFFFFF) != 0);
+	const double vis = thread->light->SlopePlaneGlobVis(foggy);
+	const double dist = std::fabs(heightAtView - vp.Pos.Z);
+	slopeLight = dist > 0 ? float(lxscale / 65536.0 * lyscale * vis / dist) : 0.0f;
+	if (plane.normal.Z > 0)
+		slopeLight = -slopeLight;
+
+	const CameraLight* cameraLight = CameraLight::Instance();
+	lightLevel = pl->planeLight;
+	if (cameraLight->fixedLightLevel < 0)
+	{
+		baseColormap = colormap;
+		if (cameraLight->fixedColormap != nullptr)
+		{
+			drawerargs.SetBaseColormap(cameraLight->fixedColormap);
+			drawerargs.SetLight(0.0f, 0);
+		}
+		planeShade = cameraLight->fixedColormap == nullptr;
+	}
+	else
+	{
+		baseColormap = r_fullbrightignoresectorcolor ? &fullbrightColormap : colormap;
+		drawerargs.SetBaseColormap(baseColormap);
+		drawerargs.SetLight(0.0f, (cameraLight->fixedLightLevel << 8) & ~0xFFFF);
+		planeShade = false;
+	}
+	if (tex->GetHeightBits() == 0)
+		gradientV[0] = gradientV[1] = gradientV[2] = 0;
+	if (tex->GetWidthBits() == 0)
+		gradientU[0] = gradientU[1] = gradientU[2] = 0;
+	lightList = pl->planeLights;
+	RenderLines(pl);
+}
+
+void RenderSlopePlane::RenderLine(int y, int x1, int x2)
+{
+	if (x1 < 0 || x2 < x1 || x2 >= ViewWidth || y < 0 || y >= ViewHeight)
+		return;
+	drawerargs.lights = nullptr;
+	drawerargs.lightCount = 0;
+	drawerargs.DrawTiltedSpan(thread, y, x1, x2, gradientZ, gradientU, gradientV, planeShade, lightLevel, foggy,
+		slopeLight, originU, originV, baseColormap);
+}
+
+// --- skies ---------------------------------------------------------------------------------
+
+RenderSkyPlane::RenderSkyPlane(RenderThread* thread) : thread(thread)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	FLevelLocals* level = viewport->viewpoint.Level;
+	if (level == nullptr)
+		return;
+	sky1 = GetPalettedSWTexture(level->skytexture1, true, false, true);
+	sky2 = GetPalettedSWTexture(level->skytexture2, true, false, true);
+	if (sky1 == nullptr || sky2 == nullptr)
+		return;
+
+	FGameTexture* game1 = sky1->GetGameTexture();
+	const double h = game1 != nullptr ? game1->GetDisplayHeight() : sky1->GetPhysicalHeight();
+	if (cl_oldfreelooklimit)
+		skyLookOffset = 0;
+	else if (h == 256)
+		skyLookOffset = 166;
+	else if (h >= 240)
+		skyLookOffset = 150;
+	else if (h < 200)
+		skyLookOffset = 138;
+	else
+		skyLookOffset = 110;
+
+	skyBaseMid = 0;
+	if (h >= 128 && h < 200)
+	{
+		skyBaseMid = -28;
+	}
+	else if (h >= 200)
+	{
+		skyBaseMid = sky1->GetScaleY() * (200 - h);
+		if (r_skymode == 2 && !(level->flags & LEVEL_FORCETILEDSKY) && game1 != nullptr)
+			skyBaseMid += game1->GetSkyOffset();
+	}
+
+	if (ViewWidth > 0 && FreelookViewHeight > 0)
+	{
+		skyRowStep = float(200.0 / FreelookViewHeight) * float(viewport->viewpoint.FieldOfView / 90);
+		skyRowScale = FreelookViewHeight * 0.005 * float(90 / viewport->viewpoint.FieldOfView);
+	}
+	if (level->skystretch)
+	{
+		skyRowStep = float(skyRowStep * h / (skyLookOffset + 228));
+		skyBaseMid = skyBaseMid * h / (skyLookOffset + 228);
+		skyRowScale = skyRowScale * (skyLookOffset + 228) / h;
+	}
+
+	FGameTexture* game2 = sky2->GetGameTexture();
+	const int w1 = game1 != nullptr ? game1->GetTexelWidth() : sky1->GetPhysicalWidth();
+	const int w2 = game2 != nullptr ? game2->GetTexelWidth() : sky2->GetPhysicalWidth();
+	sky1Circumference = std::max(w1, int(sky1->GetScaleX() * 1024));
+	sky2Circumference = std::max(w2, int(sky2->GetScaleY() * 1024));
+}
+
+void RenderSkyPlane::Render(VisiblePlane* pl)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	FLevelLocals* level = viewport->viewpoint.Level;
+	if (level == nullptr || sky1 == nullptr || sky2 == nullptr)
+		return;
+
+	skyColumnMid = skyBaseMid;
+	skyYaw = uint32_t(int64_t(std::llround(viewport->viewpoint.Angles.Yaw.Degrees() * (4294967296.0 / 360))));
+	double frontPos = 0, backPos = 0;
+	skyMirrorMask = 0;
+	backSky = nullptr;
+
+	bool standard = (pl->skyOrFakeAlpha & 0x40000000) == 0;
+	if (!standard && pl->skyOrFakeAlpha == 0x40000000)
+	{
+		frontSky = sky2;
+		frontPos = level->sky2pos;
+		frontCircumference = sky2Circumference;
+	}
+	else if (!standard)
+	{
+		const int lineIndex = (pl->skyOrFakeAlpha & ~0x40000000) - 1;
+		FSoftwareTexture* tex = nullptr;
+		const side_t* side = nullptr;
+		int part = side_t::top;
+		if (lineIndex >= 0 && unsigned(lineIndex) < level->lines.Size() && level->lines[lineIndex].sidedef[0] != nullptr)
+		{
+			const line_t* line = &level->lines[lineIndex];
+			side = line->sidedef[0];
+			part = (level->flags & LEVEL_SWAPSKIES) && side->GetTexture(side_t::bottom).isValid() ? side_t::bottom
+																								 : side_t::top;
+			tex = GetPalettedSWTexture(side->GetTexture(part), true, false, true);
+			if (tex != nullptr)
+			{
+				frontSky = tex;
+				skyYaw += uint32_t(int32_t(std::lround(side->textures[part].xOffset * 65536.0)));
+				skyColumnMid = side->textures[part].yOffset - 28;
+				skyMirrorMask = line->args[2] == 0 ? 0xFFFFFFFF : 0;
+				FGameTexture* game = tex->GetGameTexture();
+				const int w = game != nullptr ? game->GetTexelWidth() : tex->GetPhysicalWidth();
+				frontCircumference = std::max(w, int(side->textures[part].xScale * 1024));
+				if (level->skystretch && game != nullptr)
+					skyColumnMid = skyColumnMid * game->GetDisplayHeight() / (skyLookOffset + 228);
+			}
+		}
+		standard = tex == nullptr;
+	}
+	if (standard)
+	{
+		const bool doubleSky = (level->flags & LEVEL_DOUBLESKY) != 0;
+		frontSky = (level->flags & LEVEL_SWAPSKIES) && !doubleSky ? sky2 : sky1;
+		backSky = doubleSky ? sky2 : nullptr;
+		skyMirrorMask = 0;
+		frontPos = level->sky1pos;
+		backPos = level->sky2pos;
+		frontCircumference = frontSky == sky2 ? sky2Circumference : sky1Circumference;
+		backCircumference = sky2Circumference;
+	}
+
+	frontStart = int(std::fmod(frontPos, frontCircumference * 65536.0));
+	if (backSky != nullptr)
+		backStart = int(std::fmod(backPos, backCircumference * 65536.0));
+
+	drawerargs.SetStyle();
+	DrawSky(pl);
+}
+
+void RenderSkyPlane::DrawSky(VisiblePlane* pl)
+{
+	const int height = ViewHeight;
+	const int minX = std::max(pl->minX, 0);
+	const int maxX = std::min(pl->maxX, std::min(ViewWidth, 12000));
+	for (int x = minX; x < maxX; x++)
+	{
+		if (pl->planeTop[x] == 0x7FFF)
+			continue;
+		const int y1 = std::clamp<int>(pl->planeTop[x], 0, height);
+		const int y2 = std::clamp<int>(pl->planeBottom[x], 0, height);
+		if (y1 < y2)
+			DrawSkyColumn(x, y1, y2);
+	}
+}
+
+void RenderSkyPlane::DrawSkyColumn(int start_x, int y1, int y2)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	FGameTexture* game = frontSky->GetGameTexture();
+	const double texHeight = game != nullptr ? game->GetTexelHeight() : frontSky->GetPhysicalHeight();
+	const double yrepeat = frontSky->GetScaleY();
+	double texturemid;
+	if ((1 << frontSky->GetHeightBits()) == int(texHeight))
+	{
+		texturemid = yrepeat * skyColumnMid + texHeight;
+	}
+	else
+	{
+		const double iscale = (1 - viewport->centerY) / (skyRowScale * yrepeat);
+		double topfrac = std::fmod(iscale + skyColumnMid, texHeight);
+		if (topfrac < 0)
+			topfrac += texHeight;
+		texturemid = topfrac - iscale;
+	}
+	DrawSkyColumnStripe(start_x, y1, y2, 1.0, texturemid, yrepeat);
+}
+
+void RenderSkyPlane::DrawSkyColumnStripe(int start_x, int y1, int y2, double /*scale*/, double texturemid,
+	double yrepeat)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	const bool mirror = (thread->portal->viewMirrorFlags & 1) != 0;
+	const int column = mirror ? ViewWidth - start_x : start_x;
+	uint32_t angle;
+	if (r_linearsky)
+		angle = skyYaw + uint32_t(int64_t((0.5 - double(column) / ViewWidth) * 1073741824.0
+			* viewport->viewWindow.FocalTangent));
+	else
+		angle = skyYaw + viewport->xToViewAngle[std::clamp(column, 0, ViewWidth)];
+	angle ^= skyMirrorMask;
+
+	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);
+	drawerargs.solidTopColor = caps.first;
+	drawerargs.solidBottomColor = caps.second;
+
+	const uint32_t frontColumn = uint32_t(frontStart) + uint32_t((uint64_t(uint32_t(frontCircumference)) * angle) >> 16);
+	drawerargs.SetFrontTexture(thread, frontSky, frontColumn);
+	if (backSky != nullptr)
+	{
+		const uint32_t backColumn = uint32_t(backStart) + uint32_t((uint64_t(uint32_t(backCircumference)) * angle) >> 16);
+		drawerargs.SetBackTexture(thread, backSky, backColumn);
+	}
+	else
+	{
+		drawerargs.SetBackTexture(thread, nullptr, 0);
+	}
+
+	FGameTexture* game = frontSky->GetGameTexture();
+	const double texHeight = game != nullptr ? game->GetTexelHeight() : frontSky->GetPhysicalHeight();
+	drawerargs.textureFrac = uint32_t(int32_t(
+		(skyRowStep * yrepeat * (y1 + 0.5 - viewport->centerY) + texturemid) * 16777216.0 / texHeight));
+	drawerargs.textureStep = uint32_t(int32_t(skyRowStep * yrepeat * 16777216.0 / texHeight));
+	drawerargs.SetDest(viewport, start_x, y1);
+	drawerargs.count = y2 - y1;
+	FLevelLocals* level = viewport->viewpoint.Level;
+	drawerargs.fadeSky = r_skymode == 2 && level != nullptr && !(level->flags & LEVEL_FORCETILEDSKY);
+	if (backSky == nullptr)
+		drawerargs.DrawSingleSkyColumn(thread);
+	else
+		drawerargs.DrawDoubleSkyColumn(thread);
+}
+
+}
