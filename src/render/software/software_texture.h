@@ -68,6 +68,7 @@ public:
 	int PhysicalColumn(uint32_t column) const;
 	// A column by its physical index (0 ≤ column < physical width).
 	const uint8_t* GetPhysicalColumn(int style, int column, const FSoftwareTextureSpan** spans);
+	const uint32_t* GetPhysicalColumnBgra(int column, const FSoftwareTextureSpan** spans);
 
 	void CalcBitSize();
 	// The larger of the bit lengths of the physical width and height.

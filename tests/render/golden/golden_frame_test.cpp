@@ -238,6 +238,19 @@ protected:
 			});
 	}
 
+	// Started by "+map MAP01" with the software renderer: its 8-bit frame
+	// drawn by the main thread alone and by four render threads, then its
+	// true-colour frame.
+	static const EngineRun& SoftwareRun()
+	{
+		return Run("software", "+vid_rendermode 0 +r_scene_multithreaded 0",
+			{
+				{"alone", ""},
+				{"threads", "r_scene_multithreaded 4; wait 5; "},
+				{"truecolor", "vid_rendermode 1; wait 10; "},
+			});
+	}
+
 	static inline fs::path scratch;
 	static inline std::map<std::string, EngineRun> runs;
 };
@@ -404,3 +417,31 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 }
 
 } // namespace
+
+// The software renderer's frame reaches the screen through the hardware
+// device (OpenGL here): a level view in both colour modes, and the column
+// slices of four render threads join into the picture one thread draws.
+TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
+{
+	std::string reason;
+	const Picture alone = Take(SoftwareRun(), "alone", reason);
+	if (alone.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	ASSERT_FALSE(alone.rgb.empty()) << reason;
+	const Picture threads = Take(SoftwareRun(), "threads", reason);
+	ASSERT_FALSE(threads.rgb.empty()) << reason;
+	const Picture truecolor = Take(SoftwareRun(), "truecolor", reason);
+	ASSERT_FALSE(truecolor.rgb.empty()) << reason;
+
+	// Walls, floor and ceiling cover the view: most pixels are not black.
+	for (const auto& [name, picture] : {std::pair{"8-bit", &alone}, std::pair{"true-colour", &truecolor}})
+	{
+		size_t lit = 0;
+		for (size_t i = 0; i < picture->rgb.size(); i += 3)
+			lit += picture->rgb[i] + picture->rgb[i + 1] + picture->rgb[i + 2] > 24;
+		EXPECT_GT(double(lit) / double(picture->rgb.size() / 3), 0.5) << name << " picture is mostly black";
+	}
+	ASSERT_EQ(threads.width, alone.width);
+	ASSERT_EQ(threads.height, alone.height);
+	EXPECT_GE(Matching(threads, alone, 0, {StartAnimatedWall}, Reduction), 0.999)
+		<< "four render threads draw the picture one thread draws";
+}
