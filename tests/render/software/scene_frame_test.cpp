@@ -1,0 +1,144 @@
+// Whole views of freedoom2's MAP01 drawn by the software renderer into
+// 8-bit and 32-bit canvases: the same frame twice gives the same pixels,
+// and the pixels are the approved ones.
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "../../game/freedoom_map_fixture.h"
+#include "console/cvars.h"
+#include "draw2d/software_canvas.h"
+#include "objects/class_registry.h"
+#include "render/software/colormaps.h"
+#include "render/software/render_scene.h"
+#include "render/software/shade_tables.h"
+#include "support/print_capture.h"
+#include "textures/palette.h"
+#include "textures/palette_utilities.h"
+#include "textures/textures.h"
+#include "utility/render_style.h"
+#include "world/actor.h"
+#include "world/viewpoint.h"
+
+EXTERN_CVAR(Bool, r_dynlights)
+
+namespace
+{
+
+class SoftwareSceneFrame : public gametest::FreedoomMapFixture
+{
+protected:
+	void TearDown() override
+	{
+		DeinitSWColorMaps();
+		R_DeinitColormaps();
+		FreedoomMapFixture::TearDown();
+		TexMan.Init();
+	}
+
+	// MAP01 loaded with its textures, the palette and the colormaps; false
+	// when the game data is not installed.
+	bool LoadMap01()
+	{
+		if (!MountFreedoom2())
+			return false;
+		PrintSilence quiet;
+		TexMan.Init();
+		TexMan.AddTextures(nullptr, nullptr, nullptr);
+		InitPalette();
+		swrenderer::R_InitShadeMaps();
+		InitSWColorMaps();
+		level.MapName = "MAP01";
+		P_SetupLevel(&level, 0, true);
+		return true;
+	}
+
+	// A bare actor standing at player 1's start, looking along its angle.
+	AActor* ViewerAtPlayerStart()
+	{
+		// Player 1's start (thing type 1) from the map's THINGS lump, which
+		// follows its label.
+		double startX = 0, startY = 0, startAngle = 0;
+		const int label = fileSystem.CheckNumForName("MAP01");
+		const FileSys::FileData things = fileSystem.ReadFile(label + 1);
+		const uint8_t* bytes = things.bytes();
+		for (size_t at = 0; at + 10 <= things.size(); at += 10)
+		{
+			auto field = [&](int i) { return int16_t(bytes[at + i * 2] | (bytes[at + i * 2 + 1] << 8)); };
+			if (field(3) == 1)
+			{
+				startX = field(0);
+				startY = field(1);
+				startAngle = field(2);
+				break;
+			}
+		}
+		auto* mobj = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+		mobj->Level = &level;
+		mobj->radius = 16;
+		mobj->Height = 56;
+		mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+		mobj->Alpha = 1;
+		mobj->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
+		mobj->pos.X = startX;
+		mobj->pos.Y = startY;
+		mobj->Angles.Yaw = DAngle::fromDeg(startAngle);
+		mobj->LinkToWorld(nullptr);
+		mobj->pos.Z = mobj->Sector->floorplane.ZatPoint(mobj->pos.X, mobj->pos.Y);
+		mobj->Prev = mobj->pos;
+		return mobj;
+	}
+
+	static uint32_t CanvasCrc(DCanvas& canvas)
+	{
+		const int bytes = canvas.IsBgra() ? 4 : 1;
+		uLong crc = crc32(0L, Z_NULL, 0);
+		for (int y = 0; y < canvas.GetHeight(); y++)
+		{
+			const uint8_t* row = canvas.GetPixels() + size_t(y) * canvas.GetPitch() * bytes;
+			crc = crc32(crc, row, uInt(canvas.GetWidth() * bytes));
+		}
+		return uint32_t(crc);
+	}
+
+	uint32_t RenderFrame(AActor* viewer, bool bgra)
+	{
+		DCanvas canvas(640, 400, bgra);
+		std::fill(canvas.GetPixels(), canvas.GetPixels() + size_t(canvas.GetPitch()) * 400 * (bgra ? 4 : 1), uint8_t(0));
+		swrenderer::RenderScene scene;
+		scene.RenderViewToCanvas(viewer, &canvas, 0, 0, 640, 400);
+		return CanvasCrc(canvas);
+	}
+};
+
+// Approved from the first runs of the two canvases; a change to any part of
+// the walk, the walls, the planes or the drawers shows here.
+constexpr uint32_t ApprovedCrc8Bit = 0x69812683;
+constexpr uint32_t ApprovedCrc32Bit = 0xa937bb5b;
+
+TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
+{
+	if (!LoadMap01())
+	{
+		GTEST_SKIP() << "freedoom2.wad is not installed";
+	}
+	AActor* viewer = ViewerAtPlayerStart();
+	const bool savedDynLights = r_dynlights;
+	r_dynlights = false;
+
+	const uint32_t first8 = RenderFrame(viewer, false);
+	const uint32_t second8 = RenderFrame(viewer, false);
+	const uint32_t first32 = RenderFrame(viewer, true);
+	const uint32_t second32 = RenderFrame(viewer, true);
+	r_dynlights = savedDynLights;
+
+	EXPECT_EQ(first8, second8);
+	EXPECT_EQ(first32, second32);
+	EXPECT_EQ(first8, ApprovedCrc8Bit);
+	EXPECT_EQ(first32, ApprovedCrc32Bit);
+}
+
+}
