@@ -51,7 +51,8 @@ public:
 	void RenderView(player_t* player, DCanvas* target, void* videoBuffer, int bufferPitch);
 	// The viewer's view into width × height of another canvas (camera
 	// textures, savegame pictures), at x, y.
-	void RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height, bool dontMapLines);
+	void RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height,
+		bool dontMapLines = false);
 
 	// With r_clearbuffer or r_debug_draw set, fills the canvas with the clear
 	// colour (its palette colour in a 32-bit canvas).

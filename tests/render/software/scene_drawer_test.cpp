@@ -283,10 +283,11 @@ TEST(SoftwareFrontEnd, PrecacheMarksSpritesAndPreparesOrFreesTextures)
 	SpriteFrameRecord record;
 	for (FTextureID& rotation : record.Texture) rotation = FTextureID(spriteId);
 	SpriteFrameRecords.Push(record);
-	PClass actorClass;
+	// A class of the test's own, out of the class list again at the end.
+	auto actorClass = std::make_unique<PClass>();
 	FState states[2];
 	states[1].sprite = int(spriteNumber);
-	SetOwnedStates(&actorClass, states, 2);
+	SetOwnedStates(actorClass.get(), states, 2);
 
 	TArray<uint8_t> hits;
 	hits.Resize(unsigned(TexMan.NumTextures()));
@@ -296,7 +297,7 @@ TEST(SoftwareFrontEnd, PrecacheMarksSpritesAndPreparesOrFreesTextures)
 	hits[unsigned(nullId)] = 1;
 	hits[unsigned(cameraId)] = 1;
 	TArray<PClass*> classes;
-	classes.Push(&actorClass);
+	classes.Push(actorClass.get());
 
 	FSoftwareRenderer renderer;
 	FSoftwareTexture::CurrentUpdate++;
@@ -313,6 +314,7 @@ TEST(SoftwareFrontEnd, PrecacheMarksSpritesAndPreparesOrFreesTextures)
 	EXPECT_EQ(cameraPointer->GetSoftwareTexture(), nullptr);
 
 	ClearOwnedStates();
+	PClass::AllClasses.Delete(PClass::AllClasses.Find(actorClass.get()));
 	SpriteDefinitions.Pop();
 	SpriteFrameRecords.Pop();
 	vid_rendermode = savedMode;
