@@ -239,14 +239,15 @@ protected:
 	}
 
 	// Started by "+map MAP01" with the software renderer: its 8-bit frame
-	// drawn by the main thread alone and by four render threads, then its
-	// true-colour frame.
+	// drawn by the main thread alone and by four render threads, a savegame
+	// with its picture, then the true-colour frame.
 	static const EngineRun& SoftwareRun()
 	{
 		return Run("software", "+vid_rendermode 0 +r_scene_multithreaded 0",
 			{
 				{"alone", ""},
 				{"threads", "r_scene_multithreaded 4; wait 5; "},
+				{"saved", "save swpicture; wait 10; "},
 				{"truecolor", "vid_rendermode 1; wait 10; "},
 			});
 	}
@@ -444,4 +445,20 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 	ASSERT_EQ(threads.height, alone.height);
 	EXPECT_GE(Matching(threads, alone, 0, {StartAnimatedWall}, Reduction), 0.999)
 		<< "four render threads draw the picture one thread draws";
+
+	// The savegame's picture is the software renderer's paletted view at the
+	// picture's size, not the 1 x 1 stand-in of a renderer that drew none.
+	std::string savegame;
+	for (const auto& entry : fs::recursive_directory_iterator(scratch / "software_home"))
+		if (entry.path().filename() == "swpicture.qvs") savegame = ReadText(entry.path());
+	ASSERT_FALSE(savegame.empty()) << "no savegame written";
+	const size_t header = savegame.find("IHDR");
+	ASSERT_NE(header, std::string::npos);
+	auto word = [&](size_t at) {
+		return (uint32_t(uint8_t(savegame[at])) << 24) | (uint32_t(uint8_t(savegame[at + 1])) << 16) |
+			(uint32_t(uint8_t(savegame[at + 2])) << 8) | uint32_t(uint8_t(savegame[at + 3]));
+	};
+	EXPECT_EQ(word(header + 4), 216u);
+	EXPECT_EQ(word(header + 8), 162u);
+	EXPECT_EQ(uint8_t(savegame[header + 13]), 3) << "a paletted picture";
 }
