@@ -20,10 +20,13 @@
 #include "render/software/visible_plane.h"
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
+#include "world/actor.h"
+#include "world/actor_flag_bits.h"
 #include "world/viewpoint.h"
 
 CVAR(Bool, r_3dfloors, true, 0)
 CVAR(Float, r_line_distance_cull, 0.0f, Archived | GlobalSection)
+CVAR(Float, r_sprite_distance_cull, 0.0f, Archived | GlobalSection)
 
 namespace swrenderer
 {
@@ -564,15 +567,52 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 void RenderOpaquePass::AddSprites(sector_t* sec, int /*lightlevel*/, WaterFakeSide /*fakeside*/, bool /*foggy*/,
 	FDynamicColormap* /*basecolormap*/)
 {
-	// Things are gathered once per walk; projecting them belongs to the
-	// sprite pass, which does not draw yet.
 	if (sec->thinglist == nullptr || !collectedSectors.insert(sec).second)
 		return;
+	// Each thing is gathered once per walk; the sprite pass that projects
+	// what may be seen does not draw yet.
+	for (AActor* thing = sec->thinglist; thing != nullptr; thing = thing->snext)
+	{
+		if (!collectedActors.insert(thing).second)
+			continue;
+		IsPotentiallyVisible(thing);
+	}
 }
 
 bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 {
-	return thing != nullptr;
+	if (thing == nullptr || (thing->renderflags & (RF_INVISIBLE | RF_MAYBEINVISIBLE)))
+		return false;
+	if (!thing->RenderStyle.IsVisible(thing->Alpha) || !thing->IsVisibleToPlayer() || !thing->IsInsideVisibleAngles())
+		return false;
+
+	if (thing->flags8 & MF8_MASTERNOSEE)
+	{
+		// Render threads only read the pointer: a master being destroyed
+		// counts as none, and the main thread's own reads clear it.
+		const AActor* master = thing->master.ForceGet();
+		if (master != nullptr && !(static_cast<const DObject*>(master)->Flags & FlagDestroyed) && (master->renderflags & RF_MAYBEINVISIBLE))
+			return false;
+	}
+
+	const RenderPortal* portal = thread->portal.get();
+	if (!portal->inSkyboxRoot && portal->currentPortal != nullptr && portal->currentPortal->destLine != nullptr)
+	{
+		const line_t* line = portal->currentPortal->destLine;
+		const double side = (line->v1->fX() - thing->pos.X) * line->delta.Y
+			+ (thing->pos.Y - line->v1->fY()) * line->delta.X;
+		if (side > 1.0 / 65536)
+			return false;
+	}
+	if (((thing->renderflags2 & RF2_INVISIBLEINMIRRORS) && portal->insideMirror)
+		|| ((thing->renderflags2 & RF2_ONLYVISIBLEINMIRRORS) && !portal->insideMirror))
+		return false;
+
+	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
+	const double dx = thing->pos.X - pos.X, dy = thing->pos.Y - pos.Y, dz = thing->pos.Z - pos.Z;
+	const double cull = r_sprite_distance_cull;
+	const double cull2 = cull > 0 ? cull * cull : 1e16;
+	return dx * dx + dy * dy + dz * dz <= cull2;
 }
 
 bool RenderOpaquePass::GetThingSprite(AActor* /*thing*/, ThingSprite& /*sprite*/)
@@ -678,7 +718,9 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 		tempsec->ceilingplane.normal = DVector3(-tempsec->ceilingplane.normal.X, -tempsec->ceilingplane.normal.Y, -tempsec->ceilingplane.normal.Z);
 		tempsec->ceilingplane.D = -tempsec->ceilingplane.D;
 		tempsec->ceilingplane.negiC = -tempsec->ceilingplane.negiC;
-		tempsec->ceilingplane.D -= tempsec->ceilingplane.normal.Z / 65536;
+		// Lowered by 1/65536: for a plane facing down that raises D by its
+		// normal's z.
+		tempsec->ceilingplane.D += tempsec->ceilingplane.normal.Z / 65536;
 		tempsec->Colormap = s->Colormap;
 		if (doorunderwater || backline == nullptr)
 		{
@@ -688,7 +730,7 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 			if (IsSkyFlat(s->GetTexture(sector_t::ceiling)))
 			{
 				tempsec->floorplane = s->floorplane;
-				tempsec->floorplane.D -= tempsec->floorplane.normal.Z / 65536;
+				tempsec->floorplane.D += tempsec->floorplane.normal.Z / 65536;
 				tempsec->SetTexture(sector_t::ceiling, tempsec->GetTexture(sector_t::floor));
 				tempsec->planes[sector_t::ceiling].xform = tempsec->planes[sector_t::floor].xform;
 			}
@@ -720,7 +762,7 @@ sector_t* RenderOpaquePass::FakeFlat(sector_t* sec, sector_t* tempsec, int* floo
 			tempsec->floorplane.normal = DVector3(-tempsec->floorplane.normal.X, -tempsec->floorplane.normal.Y, -tempsec->floorplane.normal.Z);
 			tempsec->floorplane.D = -tempsec->floorplane.D;
 			tempsec->floorplane.negiC = -tempsec->floorplane.negiC;
-			tempsec->floorplane.D += tempsec->floorplane.normal.Z / 65536;
+			tempsec->floorplane.D -= tempsec->floorplane.normal.Z / 65536;
 			tempsec->Colormap = s->Colormap;
 			tempsec->SetTexture(sector_t::ceiling,
 				diffTex ? sec->GetTexture(sector_t::ceiling) : s->GetTexture(sector_t::ceiling));
