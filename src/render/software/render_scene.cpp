@@ -56,7 +56,7 @@ constexpr auto SliceWait = std::chrono::seconds(5);
 // The view size the renderer's fixed per-column and per-row arrays hold.
 void ClampViewSize(int& width, int& height)
 {
-	width = std::clamp(width, 0, MaxSceneWidth);
+	width = std::clamp(width, 0, MaxViewWidth);
 	height = std::clamp(height, 0, MaxSceneHeight);
 }
 
@@ -274,7 +274,7 @@ void RenderScene::RenderThreadSlices()
 		StartThreads(count);
 	}
 
-	const int viewWidth = std::clamp(ViewWidth, 0, MaxSceneWidth);
+	const int viewWidth = std::clamp(ViewWidth, 0, MaxViewWidth);
 	{
 		std::lock_guard<std::mutex> lock(startMutex);
 		RenderThread* main = MainThread();

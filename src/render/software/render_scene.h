@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "render/software/viewport.h"
 #include "utility/cycle_timer.h"
 
 class AActor;
@@ -24,9 +25,8 @@ namespace swrenderer
 
 class RenderThread;
 
-// The widest view in columns and the tallest in rows: the per-column and
-// per-row arrays of the renderer have this many entries.
-constexpr int MaxSceneWidth = 12000;
+// The tallest view in rows (the widest is MaxViewWidth): the per-row arrays
+// of the renderer have this many entries.
 constexpr int MaxSceneHeight = 5000;
 // The most render threads a frame may ask for.
 constexpr int MaxRenderThreads = 64;

@@ -3,6 +3,7 @@
 #include "level/mapload/map_records.h"
 #include "level/nodes/node_builder.h"
 #include "render/scene/sky_vertex_buffer.h"
+#include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
 #include "render/software/draw_segment.h"
 #include "render/software/opaque_pass.h"

@@ -153,9 +153,9 @@ TEST_F(SoftwareSceneThreads, ACanvasWiderThanTheArraysDrawsTheirWidth)
 	for (int y = 0; y < 200; y++)
 	{
 		const uint8_t* row = canvas.GetPixels() + size_t(y) * canvas.GetPitch();
-		drawn += size_t(std::count_if(row, row + swrenderer::MaxSceneWidth, [](uint8_t p) { return p != 0xEE; }));
-		ASSERT_TRUE(std::all_of(row + swrenderer::MaxSceneWidth, row + canvas.GetPitch(), [](uint8_t p) { return p == 0xEE; }))
+		drawn += size_t(std::count_if(row, row + swrenderer::MaxViewWidth, [](uint8_t p) { return p != 0xEE; }));
+		ASSERT_TRUE(std::all_of(row + swrenderer::MaxViewWidth, row + canvas.GetPitch(), [](uint8_t p) { return p == 0xEE; }))
 			<< "row " << y << " written past column 12000";
 	}
-	EXPECT_GT(drawn, size_t(swrenderer::MaxSceneWidth) * 200 / 2) << "the view's columns were drawn";
+	EXPECT_GT(drawn, size_t(swrenderer::MaxViewWidth) * 200 / 2) << "the view's columns were drawn";
 }
