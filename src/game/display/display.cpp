@@ -59,7 +59,6 @@ EXTERN_CVAR(Bool, vid_fps)
 EXTERN_CVAR(Bool, ticker)
 
 const char* IconName = nullptr;
-uint64_t FrameCycles = 0;
 uint64_t LastFrameTime = 0;
 uint64_t LastFrameLength = 0;
 uint64_t LastFrameRate = 0;

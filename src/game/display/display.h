@@ -12,8 +12,6 @@ class F2DDrawer;
 // A picture shown once over the next frame (the save and load icons), or
 // null.
 extern const char* IconName;
-// Cycle-counter span of the last drawn frame.
-extern uint64_t FrameCycles;
 
 // Frame-rate state of CalcFps, which the display runs once a frame.
 extern uint64_t LastFrameTime;

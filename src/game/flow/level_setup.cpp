@@ -28,6 +28,8 @@
 #include "level/sound_sequences.h"
 #include "level/terrain.h"
 #include "render/scene/level_render_data.h"
+#include "render/scene/renderer_setup.h"
+#include "render/scene/software_entry.h"
 #include "render/scene/sprite_definitions.h"
 #include "render/scene/view_setup.h"
 #include "simulation/mapscripts/fraggle_scripts.h"
@@ -44,6 +46,8 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+
+EXTERN_CVAR(Int, vid_rendermode)
 
 EXTERN_CVAR(Int, deathmatch)
 CVAR(Bool, precache, true, Archived | GlobalSection)
@@ -142,7 +146,13 @@ namespace
 void PrecacheTextures(FLevelLocals* level)
 {
 	TArray<PClass*> classes;
-	const TArray<uint8_t> hits = P_PrecacheHits(level, classes);
+	TArray<uint8_t> hits = P_PrecacheHits(level, classes);
+	// The software renderer draws from pixels of its own.
+	if (vid_rendermode != 4 && SWRenderer != nullptr)
+	{
+		SWRenderer->Precache(hits, classes);
+		return;
+	}
 	hw_PrecacheTexture(hits, classes);
 }
 

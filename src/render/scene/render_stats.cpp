@@ -15,6 +15,7 @@
 CVAR(Bool, vid_fps, false, 0)
 EXTERN_CVAR(Float, vid_gamma)
 
+uint64_t FrameCycles = 0;
 glcycle_t allTime, bspTime, clipTime, portalTime, renderTime, setupTime, postprocessTime, finishTime;
 glcycle_t wallRenderTime, wallSetupTime, flatRenderTime, flatSetupTime, spriteRenderTime, spriteSetupTime;
 glcycle_t twoDTime, finish3DTime, drawcallsTime, mainWaitTime, workerTotalTime;

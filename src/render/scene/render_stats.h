@@ -9,6 +9,10 @@
 #include "utility/cycle_timer.h"
 #include "utility/fstring.h"
 
+// Cycle-counter span of the last drawn frame; the display measures it, the
+// software renderer's statistics show it.
+extern uint64_t FrameCycles;
+
 extern glcycle_t allTime, bspTime, clipTime, portalTime, renderTime, setupTime, postprocessTime, finishTime;
 extern glcycle_t wallRenderTime, wallSetupTime, flatRenderTime, flatSetupTime, spriteRenderTime, spriteSetupTime;
 extern glcycle_t twoDTime, finish3DTime, drawcallsTime, mainWaitTime, workerTotalTime;

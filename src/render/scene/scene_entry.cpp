@@ -417,12 +417,12 @@ bool WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int he
 	}
 	if (vid_rendermode != HardwareRenderMode)
 	{
-		if (SWRenderer != nullptr)
+		if (SWRenderer == nullptr)
 		{
-			SWRenderer->WriteSavePic(player, file, width, height);
+			return false;
 		}
-		// The software renderer does not draw the picture yet.
-		return false;
+		SWRenderer->WriteSavePic(player, file, width, height);
+		return true;
 	}
 	DFrameBuffer* screen = activeFrameBuffer;
 	FRenderState* state = screen != nullptr ? screen->RenderState() : nullptr;

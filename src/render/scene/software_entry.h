@@ -8,7 +8,13 @@
 // software renderer; without them R_Init makes no renderer object, a
 // software frame draws nothing and its save picture is the placeholder.
 
+#include <cstdint>
+
+#include "utility/tarray.h"
+
 namespace FileSys { class FileWriter; }
+class DCanvas;
+class PClass;
 struct FLevelLocals;
 struct player_t;
 struct sector_t;
@@ -18,6 +24,14 @@ class FRenderer
 {
 public:
 	virtual ~FRenderer() = default;
+
+	// Readies the textures a new level shows (one hit byte per texture
+	// number, kept in the list) and the sprites of the actor classes it
+	// has; frees the prepared pixels of textures it does not show.
+	virtual void Precache(TArray<uint8_t>& textureHits, const TArray<PClass*>& actorClasses) = 0;
+	// Draws the player's view into target, then copies it into the video
+	// buffer (rows bufferPitch pixels apart) when that is other memory.
+	virtual void RenderView(player_t* player, DCanvas* target, void* videoBuffer, int bufferPitch) = 0;
 
 	// Readies the renderer for the first frame of a start-up pass.
 	virtual void Init() = 0;

@@ -128,6 +128,11 @@ bool HasFixedColors(const uint8_t* maps)
 
 } // namespace
 
+int ColormapTableBlocks()
+{
+	return colormapTable.maps != nullptr ? FakeColormapCount() : 0;
+}
+
 void FDynamicColormap::BuildLights()
 {
 	if (maps == nullptr)

@@ -62,6 +62,9 @@ extern TArray<FSWColormap> swSpecialColormaps;
 // Builds the colormap table from COLORMAP (or the palette) and the colormap
 // lumps, the normal and full-bright colormaps and the special colormaps.
 void InitSWColorMaps();
+// The blocks of 32 rows in the colormap table (the base colormap and one per
+// colormap lump); 0 before the table is built.
+int ColormapTableBlocks();
 // Frees every dynamic colormap but the normal one and both tables.
 void DeinitSWColorMaps();
 // Rebuilds block 0 of the colormap table from the named colormap lump, or

@@ -12,6 +12,7 @@
 #include "render/software/render_thread.h"
 #include "render/software/shade_tables.h"
 #include "render/software/software_texture.h"
+#include "render/software/truecolor_drawers.h"
 #include "render/software/viewport.h"
 #include "textures/color_tables.h"
 #include "textures/palette.h"
@@ -565,13 +566,19 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 }
 
 void SpriteDrawerArgs::DrawMaskedColumn(RenderThread* thread, int column, float topRow, int cliptop, int clipbottom,
-	uint32_t texelX, uint32_t /*texelStepX*/, uint32_t /*texelStepY*/, float rowsPerStep, bool flipY,
+	uint32_t texelX, uint32_t texelStepX, uint32_t texelStepY, float rowsPerStep, bool flipY,
 	FSoftwareTexture* texture, int texwidth, int texheight, bool bgra, FRenderStyle style)
 {
 	RenderViewport* targetViewport = thread->viewport.get();
-	if (bgra || texture == nullptr || texwidth <= 0 || texheight <= 0 || rowsPerStep == 0.0f ||
-		!std::isfinite(rowsPerStep) || !std::isfinite(topRow))
+	if (texture == nullptr || texwidth <= 0 || texheight <= 0 || rowsPerStep == 0.0f || !std::isfinite(rowsPerStep) ||
+		!std::isfinite(topRow))
 		return;
+	if (bgra)
+	{
+		DrawMaskedColumnBgra(thread, column, topRow, cliptop, clipbottom, texelX, texelStepX, texelStepY, rowsPerStep,
+			flipY, texture, texwidth, texheight);
+		return;
+	}
 	// Clips from the caller beyond the view would write outside the canvas.
 	if (column < 0 || column >= targetViewport->DrawableColumns())
 		return;
@@ -622,6 +629,94 @@ void SpriteDrawerArgs::DrawMaskedColumn(RenderThread* thread, int column, float 
 		count = static_cast<int32_t>(rows);
 		y1 = first;
 		y2 = first + count - 1;
+		DrawColumn(thread);
+	}
+}
+
+void SpriteDrawerArgs::DrawMaskedColumnBgra(RenderThread* thread, int column, float topRow, int cliptop,
+	int clipbottom, uint32_t texelX, uint32_t texelStepX, uint32_t texelStepY, float rowsPerStep, bool flipY,
+	FSoftwareTexture* texture, int texwidth, int texheight)
+{
+	RenderViewport* targetViewport = thread->viewport.get();
+	if (column < 0 || column >= targetViewport->DrawableColumns())
+		return;
+	cliptop = std::max(cliptop, 0);
+	clipbottom = std::min(clipbottom, targetViewport->DrawableRows());
+
+	// The steps are read as signed: a picture flipped in Y steps backwards.
+	const double stepX = std::fabs(static_cast<double>(static_cast<int32_t>(texelStepX))) / 4294967296.0;
+	const double stepY = std::fabs(static_cast<double>(static_cast<int32_t>(texelStepY))) / 4294967296.0;
+	const double lod = std::max(std::log2(std::max(stepX, stepY)) + static_cast<double>(*r_lod_bias), -1000.0);
+
+	// The mip level: texels of every finer level come first.
+	int width = texwidth;
+	int height = texheight;
+	size_t offset = 0;
+	if (*r_mipmap && texture->HasMipmaps() && width > 1 && height > 1)
+	{
+		for (int level = static_cast<int>(lod); level > 0 && width > 1 && height > 1; level--)
+		{
+			offset += static_cast<size_t>(width) * static_cast<size_t>(height);
+			width >>= 1;
+			height >>= 1;
+		}
+	}
+
+	const int c = static_cast<int>((static_cast<uint64_t>(texelX >> 16) * static_cast<uint32_t>(texwidth)) >> 16);
+	const FSoftwareTextureSpan* spans = nullptr;
+	const uint32_t* pixels = texture->GetPhysicalColumnBgra(std::min(c, texture->GetPhysicalWidth() - 1), &spans);
+	if (spans == nullptr)
+		return;
+	pixels = texture->GetPixelsBgra() + offset;
+
+	const bool filter = lod >= 0 ? *r_minfilter : *r_magfilter;
+	const int64_t position = static_cast<int64_t>((static_cast<uint64_t>(texelX) * static_cast<uint32_t>(width)) >> 16);
+	const int64_t last = (static_cast<int64_t>(width) << 16) - 1;
+	if (filter)
+	{
+		const int64_t p = std::clamp<int64_t>(position - 0x8000, 0, last);
+		const int first = static_cast<int>(p >> 16);
+		// The column right of the last one is the last one again.
+		const int second = std::min(width - 1, first + 1);
+		source = pixels + static_cast<size_t>(first) * static_cast<size_t>(height);
+		source2 = pixels + static_cast<size_t>(second) * static_cast<size_t>(height);
+		textureFracX = static_cast<int32_t>((p >> 12) & 15);
+	}
+	else
+	{
+		const int first = static_cast<int>(std::clamp<int64_t>(position, 0, last) >> 16);
+		source = pixels + static_cast<size_t>(first) * static_cast<size_t>(height);
+		source2 = nullptr;
+		textureFracX = 0;
+	}
+	textureHeight = height;
+	// Positions are fractions of the column (2.30), the same at every mip
+	// level: texels of level 0 per row over the height of level 0.
+	const double rowFraction = static_cast<double>(rowsPerStep) / static_cast<double>(texheight);
+	textureStep = static_cast<int32_t>(TruncateToInt64(rowFraction * 1073741824.0));
+	viewport = targetViewport;
+	x = column;
+
+	for (; spans->Length != 0; spans++)
+	{
+		const int top = spans->TopOffset;
+		const int end = top + spans->Length;
+		int first = static_cast<int>(std::lround(top / rowsPerStep + topRow));
+		int lastRow = static_cast<int>(std::lround(end / rowsPerStep + topRow));
+		if (flipY)
+			std::swap(first, lastRow);
+		first = std::max(first, cliptop);
+		lastRow = std::min(lastRow, clipbottom);
+		if (first >= lastRow)
+			continue;
+
+		textureFrac = static_cast<int32_t>(static_cast<uint32_t>(
+			TruncateToInt64((0.5 - topRow + first) * rowFraction * 1073741824.0)));
+		dest = targetViewport->GetDest(column, first);
+		destY = first;
+		count = lastRow - first;
+		y1 = first;
+		y2 = lastRow - 1;
 		DrawColumn(thread);
 	}
 }

@@ -255,6 +255,11 @@ public:
 		int texheight, bool bgra, FRenderStyle style);
 	void DrawMasked2D(RenderThread* thread, double x0, double x1, double y0, double y1, FSoftwareTexture* texture,
 		FRenderStyle style);
+	// The true-colour form of a masked column: a mip level chosen by the
+	// steps, bilinear between two columns when filtering, 2.30 positions.
+	void DrawMaskedColumnBgra(RenderThread* thread, int x, float y1, int cliptop, int clipbottom, uint32_t texelX,
+		uint32_t texelStepX, uint32_t texelStepY, float scaleV, bool flipY, FSoftwareTexture* texture, int texwidth,
+		int texheight);
 	void DrawVoxelBlocks(RenderThread* thread, const VoxelBlock* blocks, int count);
 	void DrawColumn(RenderThread* thread);
 	SpriteDrawerFunc Drawer() const { return drawer; }

@@ -1,12 +1,23 @@
 #include "render/software/render_scene.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "console/cvars.h"
+#include "draw2d/frame_buffer.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/software_canvas.h"
-#include "level/level_locals.h"
+#include "platform/system_services.h"
 #include "render/scene/view_setup.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
+#include "render/software/colormaps.h"
 #include "render/software/draw_segment.h"
 #include "render/software/drawer_tables.h"
+#include "render/software/drawer_threads.h"
 #include "render/software/light_visibility.h"
 #include "render/software/opaque_pass.h"
 #include "render/software/render_portal.h"
@@ -15,31 +26,231 @@
 #include "render/software/translucent_pass.h"
 #include "render/software/viewport.h"
 #include "render/software/visible_plane.h"
+#include "textures/palette.h"
+#include "utility/engine_errors.h"
 #include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/player.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
 
+EXTERN_CVAR(Int, r_clearbuffer)
+
+// 0: the main thread draws alone; 1: one render thread per processor; more:
+// that many.
+CVAR(Int, r_scene_multithreaded, 1, 0)
+
 namespace swrenderer
 {
+
+cycle_t WallCycles;
+cycle_t PlaneCycles;
+cycle_t MaskedCycles;
+
+namespace
+{
+
+// How long the main thread waits for the other slices of a frame.
+constexpr auto SliceWait = std::chrono::seconds(5);
+
+// The view size the renderer's fixed per-column and per-row arrays hold.
+void ClampViewSize(int& width, int& height)
+{
+	width = std::clamp(width, 0, MaxViewWidth);
+	height = std::clamp(height, 0, MaxSceneHeight);
+}
+
+}
 
 RenderScene::RenderScene()
 {
 	threads.push_back(std::make_unique<RenderThread>(this, true));
 }
 
-RenderScene::~RenderScene() = default;
+RenderScene::~RenderScene()
+{
+	StopThreads();
+	threads.clear();
+}
 
-void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height,
-	bool dontmaplines)
+int RenderScene::WantedThreadCount(int sceneSetting, int drawerSetting, int processorCount)
+{
+	if (sceneSetting == 0 || drawerSetting == 0)
+	{
+		return 1;
+	}
+	if (sceneSetting == 1)
+	{
+		return std::clamp(processorCount, 1, MaxRenderThreads);
+	}
+	return std::clamp(sceneSetting, 1, MaxRenderThreads);
+}
+
+void RenderScene::RenderView(player_t* player, DCanvas* target, void* videoBuffer, int bufferPitch)
 {
 	RenderViewport* viewport = MainThread()->viewport.get();
+	viewport->renderTarget = target;
+	viewport->renderingToCanvas = false;
+
+	// The display laid the view window out for this frame before drawing;
+	// wider or taller screens than the renderer's arrays draw the part they
+	// hold.
+	const int savedWidth = ViewWidth;
+	const int savedHeight = ViewHeight;
+	ClampViewSize(ViewWidth, ViewHeight);
+	ViewWidth = std::min(ViewWidth, target->GetWidth());
+	ViewHeight = std::min(ViewHeight, target->GetHeight());
+
+	int width = activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : target->GetWidth();
+	int height = activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : target->GetHeight();
+	float trueRatio = 0;
+	ActiveRatio(width, height, &trueRatio);
+	ClampViewSize(width, height);
+
+	struct Restore
+	{
+		int width, height;
+		~Restore()
+		{
+			ViewWidth = width;
+			ViewHeight = height;
+		}
+	} restore{savedWidth, savedHeight};
+
+	AActor* actor = player != nullptr ? player->mo : nullptr;
+	viewport->SetViewport(actor != nullptr ? actor->Level : nullptr, MainThread(), width, height, trueRatio);
+
+	ClearTarget(target);
+
+	RenderActorView(actor, true, false);
+
+	CopyToVideoBuffer(target, videoBuffer, bufferPitch);
+}
+
+void RenderScene::ClearTarget(DCanvas* target) const
+{
+	if (*r_clearbuffer == 0 && *r_debug_draw == 0)
+	{
+		return;
+	}
+	const size_t count = size_t(target->GetHeight()) * size_t(target->GetPitch());
+	if (target->IsBgra())
+	{
+		const PalEntry color = GPalette.GameColors[clearColor & 255];
+		const uint32_t pixel = 0xFF000000 | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+		auto* pixels = reinterpret_cast<uint32_t*>(target->GetPixels());
+		std::fill(pixels, pixels + count, pixel);
+	}
+	else
+	{
+		memset(target->GetPixels(), clearColor & 255, count);
+	}
+}
+
+bool RenderScene::CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int bufferPitch)
+{
+	if (videoBuffer == nullptr || videoBuffer == target->GetPixels())
+	{
+		return false;
+	}
+	auto queue = std::make_shared<DrawerCommandQueue>(MainThread()->frameMemory.get());
+	queue->Push<MemcpyCommand>(videoBuffer, bufferPitch, target->GetPixels(), target->GetWidth(), target->GetHeight(),
+		target->GetPitch(), target->IsBgra() ? 4 : 1);
+	DrawerThreads::Execute(queue);
+	DrawerThreads::WaitForWorkers();
+	return true;
+}
+
+void RenderScene::RenderActorView(AActor* viewer, bool /*renderPlayerSprites*/, bool dontMapLinesNow)
+{
+	WallCycles.Reset();
+	PlaneCycles.Reset();
+	MaskedCycles.Reset();
+
+	RenderViewport* viewport = MainThread()->viewport.get();
+	R_SetupFrame(viewport->viewpoint, viewport->viewWindow, viewer);
+
+	// An old-style blend (a colormap number in the low bytes) draws the view
+	// through that block of the colormap table.
+	normalColormap.maps = colormapTable.maps;
+	const uint32_t blend = CurrentViewBlend;
+	if ((blend & 0xFF000000) == 0 && blend != 0 && int64_t(blend) < ColormapTableBlocks())
+	{
+		normalColormap.maps = colormapTable.maps + 8192 * size_t(blend);
+	}
+
+	CameraLight::Instance()->SetCamera(viewport->viewpoint, viewport->renderTarget, viewer);
+	viewport->SetupFreelook();
+
+	dontMapLines = dontMapLinesNow;
+	R_UpdateFuzzPosFrameStart();
 
 	const FRenderViewpoint savedViewpoint = viewport->viewpoint;
+	AActor* camera = viewport->viewpoint.camera;
+	const uint32_t savedFlags = camera != nullptr ? camera->renderflags : 0;
+	if (camera != nullptr && !viewport->viewpoint.ShowViewer)
+	{
+		camera->renderflags |= RF_MAYBEINVISIBLE;
+	}
+	struct RestoreFlags
+	{
+		AActor* camera;
+		uint32_t flags;
+		~RestoreFlags()
+		{
+			if (camera != nullptr) camera->renderflags = flags;
+		}
+	} restoreFlags{camera, savedFlags};
+
+	RenderThreadSlices();
+
+	viewport->viewpoint = savedViewpoint;
+}
+
+void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height,
+	bool dontMapLinesNow)
+{
+	RenderViewport* viewport = MainThread()->viewport.get();
+	const FRenderViewpoint savedViewpoint = viewport->viewpoint;
 	const FViewWindow savedWindow = viewport->viewWindow;
-	DCanvas* const savedTarget = viewport->renderTarget;
-	const int savedWindowX = ViewWindowX, savedWindowY = ViewWindowY;
-	const int savedWidth = ViewWidth, savedHeight = ViewHeight;
+	DCanvas* savedTarget = viewport->renderTarget;
+	const int savedWindowX = ViewWindowX;
+	const int savedWindowY = ViewWindowY;
+	const int savedWidth = ViewWidth;
+	const int savedHeight = ViewHeight;
+	const int savedFreelookHeight = FreelookViewHeight;
 	const bool savedActive = viewactive;
+
+	struct Restore
+	{
+		RenderScene* scene;
+		RenderViewport* viewport;
+		const FRenderViewpoint& viewpoint;
+		const FViewWindow& window;
+		DCanvas* target;
+		int windowX, windowY, width, height, freelookHeight;
+		bool active;
+		~Restore()
+		{
+			viewport->renderingToCanvas = false;
+			viewport->viewpoint = viewpoint;
+			viewport->viewWindow = window;
+			viewport->renderTarget = target;
+			ViewWindowX = windowX;
+			ViewWindowY = windowY;
+			ViewWidth = width;
+			ViewHeight = height;
+			FreelookViewHeight = freelookHeight;
+			viewactive = active;
+		}
+	} restore{this, viewport, savedViewpoint, savedWindow, savedTarget, savedWindowX, savedWindowY, savedWidth,
+		savedHeight, savedFreelookHeight, savedActive};
+
+	// A canvas sized by game data may be larger than the renderer's arrays:
+	// the view covers the part they hold.
+	ClampViewSize(width, height);
+	width = std::min(width, canvas->GetWidth());
+	height = std::min(height, canvas->GetHeight());
 
 	viewport->renderTarget = canvas;
 	viewport->renderingToCanvas = true;
@@ -47,46 +258,153 @@ void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int
 	ViewWindowX = x;
 	ViewWindowY = y;
 	viewactive = true;
+
 	viewport->SetViewport(viewer != nullptr ? viewer->Level : nullptr, MainThread(), width, height,
 		viewport->viewWindow.AspectRatio);
-
-	RenderActorView(viewer, false, dontmaplines);
-
-	viewport->renderingToCanvas = false;
-	viewport->viewpoint = savedViewpoint;
-	viewport->viewWindow = savedWindow;
-	viewport->renderTarget = savedTarget;
-	ViewWindowX = savedWindowX;
-	ViewWindowY = savedWindowY;
-	ViewWidth = savedWidth;
-	ViewHeight = savedHeight;
-	viewactive = savedActive;
-}
-
-void RenderScene::RenderActorView(AActor* actor, bool /*renderPlayerSprites*/, bool dontmaplines)
-{
-	RenderViewport* viewport = MainThread()->viewport.get();
-	R_SetupFrame(viewport->viewpoint, viewport->viewWindow, actor);
-	CameraLight::Instance()->SetCamera(viewport->viewpoint, viewport->renderTarget, actor);
-	viewport->SetupFreelook();
-	dontMapLines = dontmaplines;
-	R_UpdateFuzzPosFrameStart();
-
-	// Portals and mirrors move the viewpoint while drawing.
-	const FRenderViewpoint savedViewpoint = viewport->viewpoint;
-	RenderThreadSlices();
-	viewport->viewpoint = savedViewpoint;
+	RenderActorView(viewer, false, dontMapLinesNow);
 }
 
 void RenderScene::RenderThreadSlices()
 {
-	RenderThread* main = MainThread();
-	main->sliceStart = 0;
-	main->sliceEnd = ViewWidth;
-	FSoftwareTexture::CurrentUpdate++;
-	RenderThreadSlice(main);
-	main->sliceStart = 0;
-	main->sliceEnd = ViewWidth;
+	const size_t count = size_t(WantedThreadCount(*r_scene_multithreaded, *r_multithreaded,
+		I_GetAvailableProcessorCount()));
+	if (count != threads.size())
+	{
+		StopThreads();
+		StartThreads(count);
+	}
+
+	const int viewWidth = std::clamp(ViewWidth, 0, MaxViewWidth);
+	{
+		std::lock_guard<std::mutex> lock(startMutex);
+		RenderThread* main = MainThread();
+		const size_t n = threads.size();
+		for (size_t i = 0; i < n; i++)
+		{
+			RenderThread* thread = threads[i].get();
+			if (thread != main)
+			{
+				*thread->viewport = *main->viewport;
+				*thread->light = *main->light;
+			}
+			thread->sliceStart = int32_t(int64_t(viewWidth) * int64_t(i) / int64_t(n));
+			thread->sliceEnd = int32_t(int64_t(viewWidth) * int64_t(i + 1) / int64_t(n));
+		}
+		runId++;
+		FSoftwareTexture::CurrentUpdate = runId;
+		sliceError = nullptr;
+	}
+
+	if (threads.size() > 1)
+	{
+		startCondition.notify_all();
+	}
+
+	RunSlice(MainThread());
+
+	std::exception_ptr error;
+	if (threads.size() > 1)
+	{
+		std::unique_lock<std::mutex> lock(endMutex);
+		finishedThreads++;
+		const bool finished = endCondition.wait_for(lock, SliceWait, [this] { return finishedThreads == threads.size(); });
+		if (!finished)
+		{
+			lock.unlock();
+			I_FatalError("Render threads did not finish within 5 seconds!");
+		}
+		finishedThreads = 0;
+		error = sliceError;
+		sliceError = nullptr;
+	}
+	else
+	{
+		error = sliceError;
+		sliceError = nullptr;
+	}
+
+	MainThread()->sliceStart = 0;
+	MainThread()->sliceEnd = viewWidth;
+
+	if (error != nullptr)
+	{
+		std::rethrow_exception(error);
+	}
+}
+
+void RenderScene::RunSlice(RenderThread* thread)
+{
+	try
+	{
+		RenderThreadSlice(thread);
+	}
+	catch (...)
+	{
+		std::lock_guard<std::mutex> lock(endMutex);
+		if (sliceError == nullptr)
+		{
+			sliceError = std::current_exception();
+		}
+	}
+}
+
+void RenderScene::WorkerMain(RenderThread* thread, int32_t lastRun)
+{
+	for (;;)
+	{
+		{
+			std::unique_lock<std::mutex> lock(startMutex);
+			startCondition.wait(lock, [&] { return runId != lastRun || shutdown; });
+			if (shutdown)
+			{
+				return;
+			}
+			lastRun = runId;
+		}
+		RunSlice(thread);
+		{
+			std::lock_guard<std::mutex> lock(endMutex);
+			finishedThreads++;
+		}
+		endCondition.notify_all();
+	}
+}
+
+void RenderScene::StartThreads(size_t count)
+{
+	while (threads.size() < count)
+	{
+		auto thread = std::make_unique<RenderThread>(this, false);
+		RenderThread* record = thread.get();
+		try
+		{
+			record->osThread = std::thread([this, record, run = runId] { WorkerMain(record, run); });
+		}
+		catch (const std::system_error&)
+		{
+			I_Error("thread constructor failed");
+		}
+		threads.push_back(std::move(thread));
+	}
+}
+
+void RenderScene::StopThreads()
+{
+	{
+		std::lock_guard<std::mutex> lock(startMutex);
+		shutdown = true;
+	}
+	startCondition.notify_all();
+	while (threads.size() > 1)
+	{
+		if (threads.back()->osThread.joinable())
+		{
+			threads.back()->osThread.join();
+		}
+		threads.pop_back();
+	}
+	std::lock_guard<std::mutex> lock(startMutex);
+	shutdown = false;
 }
 
 void RenderScene::RenderThreadSlice(RenderThread* thread)
@@ -103,18 +421,25 @@ void RenderScene::RenderThreadSlice(RenderThread* thread)
 	thread->opaquePass->ResetUnderwater();
 	thread->portal->SetMainPortal();
 
+	// Columns outside the thread's slice count as solid: nothing is drawn
+	// there.
 	VisibleSegmentRenderer visitor;
 	if (thread->sliceStart >= 1)
 		thread->clipSegments->Clip(0, thread->sliceStart, true, &visitor);
 	if (thread->sliceEnd < ViewWidth)
 		thread->clipSegments->Clip(thread->sliceEnd, ViewWidth, true, &visitor);
 
+	// Only the main thread's object times its part of the frame.
+	if (thread->mainThread) WallCycles.Clock();
 	thread->opaquePass->RenderScene(thread->viewport->viewpoint.Level);
+	if (thread->mainThread) WallCycles.Unclock();
 	thread->clip3D->ResetClip();
 
 	if (viewactive)
 	{
+		if (thread->mainThread) PlaneCycles.Clock();
 		thread->planeList->Render();
+		if (thread->mainThread) PlaneCycles.Unclock();
 		thread->portal->RenderPlanePortals();
 		thread->portal->RenderLinePortals();
 		thread->translucentPass->Render();

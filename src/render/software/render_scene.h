@@ -1,46 +1,117 @@
 #pragma once
-// One 3D view of a level drawn on the CPU into a canvas. The main thread
-// object draws the whole view as one slice.
+// One 3D view of a level drawn on the CPU into a canvas, spread over render
+// threads: thread i of n draws the columns [viewWidth × i / n,
+// viewWidth × (i + 1) / n) with its own copy of the per-view state. The
+// calling thread draws slice 0 itself; the others are long-lived workers
+// woken once per frame. The software renderer's front end owns the scene.
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
-
 #include <vector>
+
+#include "render/software/viewport.h"
+#include "utility/cycle_timer.h"
 
 class AActor;
 class DCanvas;
+struct player_t;
 
 namespace swrenderer
 {
 
 class RenderThread;
 
+// The tallest view in rows (the widest is MaxViewWidth): the per-row arrays
+// of the renderer have this many entries.
+constexpr int MaxSceneHeight = 5000;
+// The most render threads a frame may ask for.
+constexpr int MaxRenderThreads = 64;
+
+// Time of the current view's walls, planes and masked parts; reset by each
+// view, touched by the main thread only.
+extern cycle_t WallCycles;
+extern cycle_t PlaneCycles;
+extern cycle_t MaskedCycles;
+
 class RenderScene
 {
 public:
 	RenderScene();
-	~RenderScene();
+	virtual ~RenderScene();
 	RenderScene(const RenderScene&) = delete;
 	RenderScene& operator=(const RenderScene&) = delete;
 
-	// Draws the view of viewer into the canvas's area of width × height at
-	// (x, y); the view globals, the main viewpoint and window are put back
-	// afterwards.
+	// The player's view into target; then the finished canvas is copied into
+	// the video buffer (rows bufferPitch pixels apart) unless that is the
+	// canvas's own memory.
+	void RenderView(player_t* player, DCanvas* target, void* videoBuffer, int bufferPitch);
+	// The viewer's view into width × height of another canvas (camera
+	// textures, savegame pictures), at x, y.
 	void RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height,
-		bool dontmaplines = false);
-	void RenderActorView(AActor* actor, bool renderPlayerSprites, bool dontmaplines = false);
+		bool dontMapLines = false);
+
+	// With r_clearbuffer or r_debug_draw set, fills the canvas with the clear
+	// colour (its palette colour in a 32-bit canvas).
+	void ClearTarget(DCanvas* target) const;
+	// Copies the finished canvas into the video buffer, every row, unless
+	// that buffer is the canvas's own memory; false when nothing was copied.
+	bool CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int bufferPitch);
+
+	// Draws the view's slices on every render thread and waits for them. A
+	// slice's error is kept; once every slice finished, the first one is
+	// thrown on the calling thread and the workers stay ready for the next
+	// frame.
 	void RenderThreadSlices();
-	void RenderThreadSlice(RenderThread* thread);
 
-	RenderThread* MainThread() { return threads[0].get(); }
 	void SetClearColor(int color) { clearColor = color; }
+	int GetClearColor() const { return clearColor; }
 
+	RenderThread* MainThread() const { return threads[0].get(); }
+	size_t ThreadCount() const { return threads.size(); }
+	RenderThread* Thread(size_t index) const { return threads[index].get(); }
+	// Frames drawn, mirrored into the software textures' update counter.
+	int32_t RunId() const { return runId; }
+
+	// The render threads a frame asks for: 1 when either setting is 0,
+	// 1..64 otherwise, where 1 means one per processor this process may run
+	// on and a negative count one.
+	static int WantedThreadCount(int sceneSetting, int drawerSetting, int processorCount);
+
+	// While set, the lines drawn are not marked as seen on the automap.
 	bool dontMapLines = false;
-	int32_t clearColor = 0;
-	std::vector<std::unique_ptr<RenderThread>> threads;
 	// Serialises the building of polyobject mini-BSPs between render threads.
 	std::mutex polyObjectMutex;
+
+protected:
+	// One slice of the view on the given thread object; runs on that
+	// thread.
+	virtual void RenderThreadSlice(RenderThread* thread);
+
+private:
+	void RenderActorView(AActor* viewer, bool renderPlayerSprites, bool dontMapLines);
+	void StartThreads(size_t count);
+	void StopThreads();
+	void WorkerMain(RenderThread* thread, int32_t lastRun);
+	// The slice with its error kept instead of leaving the thread.
+	void RunSlice(RenderThread* thread);
+
+	int32_t clearColor = 0;
+	std::vector<std::unique_ptr<RenderThread>> threads;
+
+	std::mutex startMutex;
+	std::condition_variable startCondition;
+	bool shutdown = false;
+	int32_t runId = 0;
+
+	std::mutex endMutex;
+	size_t finishedThreads = 0;
+	std::condition_variable endCondition;
+	// The first error a slice of the current frame raised.
+	std::exception_ptr sliceError;
 };
 
 }

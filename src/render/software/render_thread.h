@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "render/software/light_visibility.h"
@@ -69,6 +70,9 @@ public:
 
 	std::unique_ptr<SWPixelFormatDrawers> palDrawers;
 	std::unique_ptr<SWPixelFormatDrawers> truecolorDrawers;
+
+	// The worker that draws this slice; none for the main thread's object.
+	std::thread osThread;
 };
 
 }

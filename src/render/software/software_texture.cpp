@@ -517,6 +517,16 @@ const uint8_t* FSoftwareTexture::GetPhysicalColumn(int style, int column, const 
 	return data + size_t(column) * physicalHeight;
 }
 
+const uint32_t* FSoftwareTexture::GetPhysicalColumnBgra(int column, const FSoftwareTextureSpan** spanList)
+{
+	const uint32_t* data = GetPixelsBgra();
+	if (spanList != nullptr)
+	{
+		*spanList = spans[PixelsBgra][column];
+	}
+	return data + size_t(column) * physicalHeight;
+}
+
 const uint32_t* FSoftwareTexture::GetColumnBgra(uint32_t column, const FSoftwareTextureSpan** spanList)
 {
 	const uint32_t* data = GetPixelsBgra();

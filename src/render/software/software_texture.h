@@ -68,6 +68,7 @@ public:
 	int PhysicalColumn(uint32_t column) const;
 	// A column by its physical index (0 ≤ column < physical width).
 	const uint8_t* GetPhysicalColumn(int style, int column, const FSoftwareTextureSpan** spans);
+	const uint32_t* GetPhysicalColumnBgra(int column, const FSoftwareTextureSpan** spans);
 
 	void CalcBitSize();
 	// The larger of the bit lengths of the physical width and height.
@@ -97,6 +98,8 @@ public:
 	double GetScaleY() const { return scaleY; }
 	int GetBufferFlags() const { return bufferFlags; }
 	bool HasSpans(int index) const { return spans[index] != nullptr; }
+	// Whether the 8-bit (false) or BGRA (true) pixels are built.
+	bool HasPixels(bool bgra) const { return bgra ? pixelsBgra.Size() > 0 : pixels.Size() > 0; }
 
 	// The frame number the scene sets at the start of each frame; a pixel
 	// set fetched in this frame is not fetched again.

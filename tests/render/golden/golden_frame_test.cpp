@@ -238,6 +238,20 @@ protected:
 			});
 	}
 
+	// Started by "+map MAP01" with the software renderer: its 8-bit frame
+	// drawn by the main thread alone and by four render threads, a savegame
+	// with its picture, then the true-colour frame.
+	static const EngineRun& SoftwareRun()
+	{
+		return Run("software", "+vid_rendermode 0 +r_scene_multithreaded 0",
+			{
+				{"alone", ""},
+				{"threads", "r_scene_multithreaded 4; wait 5; "},
+				{"saved", "save swpicture; wait 10; "},
+				{"truecolor", "vid_rendermode 1; wait 10; "},
+			});
+	}
+
 	static inline fs::path scratch;
 	static inline std::map<std::string, EngineRun> runs;
 };
@@ -404,3 +418,47 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 }
 
 } // namespace
+
+// The software renderer's frame reaches the screen through the hardware
+// device (OpenGL here): a level view in both colour modes, and the column
+// slices of four render threads join into the picture one thread draws.
+TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
+{
+	std::string reason;
+	const Picture alone = Take(SoftwareRun(), "alone", reason);
+	if (alone.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	ASSERT_FALSE(alone.rgb.empty()) << reason;
+	const Picture threads = Take(SoftwareRun(), "threads", reason);
+	ASSERT_FALSE(threads.rgb.empty()) << reason;
+	const Picture truecolor = Take(SoftwareRun(), "truecolor", reason);
+	ASSERT_FALSE(truecolor.rgb.empty()) << reason;
+
+	// Walls, floor and ceiling cover the view: most pixels are not black.
+	for (const auto& [name, picture] : {std::pair{"8-bit", &alone}, std::pair{"true-colour", &truecolor}})
+	{
+		size_t lit = 0;
+		for (size_t i = 0; i < picture->rgb.size(); i += 3)
+			lit += picture->rgb[i] + picture->rgb[i + 1] + picture->rgb[i + 2] > 24;
+		EXPECT_GT(double(lit) / double(picture->rgb.size() / 3), 0.5) << name << " picture is mostly black";
+	}
+	ASSERT_EQ(threads.width, alone.width);
+	ASSERT_EQ(threads.height, alone.height);
+	EXPECT_GE(Matching(threads, alone, 0, {StartAnimatedWall}, Reduction), 0.999)
+		<< "four render threads draw the picture one thread draws";
+
+	// The savegame's picture is the software renderer's paletted view at the
+	// picture's size, not the 1 x 1 stand-in of a renderer that drew none.
+	std::string savegame;
+	for (const auto& entry : fs::recursive_directory_iterator(scratch / "software_home"))
+		if (entry.path().filename() == "swpicture.qvs") savegame = ReadText(entry.path());
+	ASSERT_FALSE(savegame.empty()) << "no savegame written";
+	const size_t header = savegame.find("IHDR");
+	ASSERT_NE(header, std::string::npos);
+	auto word = [&](size_t at) {
+		return (uint32_t(uint8_t(savegame[at])) << 24) | (uint32_t(uint8_t(savegame[at + 1])) << 16) |
+			(uint32_t(uint8_t(savegame[at + 2])) << 8) | uint32_t(uint8_t(savegame[at + 3]));
+	};
+	EXPECT_EQ(word(header + 4), 216u);
+	EXPECT_EQ(word(header + 8), 162u);
+	EXPECT_EQ(uint8_t(savegame[header + 13]), 3) << "a paletted picture";
+}

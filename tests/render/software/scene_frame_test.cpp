@@ -24,6 +24,7 @@
 #include "world/viewpoint.h"
 
 EXTERN_CVAR(Bool, r_dynlights)
+EXTERN_CVAR(Int, r_scene_multithreaded)
 
 namespace
 {
@@ -108,8 +109,13 @@ protected:
 	{
 		DCanvas canvas(640, 400, bgra);
 		std::fill(canvas.GetPixels(), canvas.GetPixels() + size_t(canvas.GetPitch()) * 400 * (bgra ? 4 : 1), uint8_t(0));
+		// One render thread: slices cut walls and spans at their edges,
+		// where texture steps may round differently.
+		const int savedThreads = *r_scene_multithreaded;
+		r_scene_multithreaded = 0;
 		swrenderer::RenderScene scene;
 		scene.RenderViewToCanvas(viewer, &canvas, 0, 0, 640, 400);
+		r_scene_multithreaded = savedThreads;
 		return CanvasCrc(canvas);
 	}
 };

@@ -316,3 +316,88 @@ TEST_F(TiltedSpans, SixteenPixelsAreOneBlockAndFifteenAreExact)
 }
 
 }
+
+namespace
+{
+
+// Opaque column 0 rows 2..5 in colours of their own, transparent elsewhere
+// but for the last column, which is one colour from top to bottom.
+uint32_t MaskedTexel(int x, int y)
+{
+	if (x == 0)
+		return (y >= 2 && y <= 5) ? 0xFF000000u | uint32_t(0x101010 * (y + 1)) : 0u;
+	return x == 2 ? 0xFF3060A0u : 0u;
+}
+
+class TruecolorMaskedColumns : public TruecolorDrawers
+{
+protected:
+	swtest::FixtureGameTexture texture{3, 8, MaskedTexel, true};
+	FSoftwareTexture software{texture.game.get()};
+
+	void DrawColumn(float topRow, int clipTop, int clipBottom, uint32_t texelX, float rowsPerStep, bool flipY)
+	{
+		SpriteDrawerArgs args;
+		const uint32_t stepY = uint32_t(int32_t(rowsPerStep * 65536.0f) * 65536);
+		args.DrawMaskedColumn(&thread, 1, topRow, clipTop, clipBottom, texelX, 0x20000000, stepY, rowsPerStep, flipY,
+			&software, 3, 8, true, LegacyRenderStyles[STYLE_Normal]);
+	}
+};
+
+} // namespace
+
+TEST_F(TruecolorMaskedColumns, SpansAreClippedAndFlipped)
+{
+	MakeCanvas(4, 20, true);
+	r_lod_bias = -10.0f;
+	r_magfilter = false;
+	r_minfilter = false;
+	struct Case
+	{
+		float topRow;
+		int clipTop;
+		int clipBottom;
+		float rowsPerStep;
+		bool flipY;
+		int firstRow; // drawn rows, or none when past the last
+		int lastRow;
+		bool flipped;
+	};
+	const Case cases[] = {
+		{4.0f, 0, 20, 1.0f, false, 6, 9, false},  // texture row r at screen row r + 4
+		{4.0f, 7, 9, 1.0f, false, 7, 8, false},   // clipped at both ends
+		{4.0f, 12, 20, 1.0f, false, 1, 0, false}, // below the run: nothing
+		{4.0f, 9, 8, 1.0f, false, 1, 0, false},   // empty clip
+		{12.0f, 0, 20, -1.0f, true, 6, 9, true},  // flipped: rows go up the screen
+	};
+	for (const Case& c : cases)
+	{
+		Fill32(0);
+		DrawColumn(c.topRow, c.clipTop, c.clipBottom, 0, c.rowsPerStep, c.flipY);
+		for (int y = 0; y < 20; y++)
+		{
+			const bool drawn = y >= c.firstRow && y <= c.lastRow;
+			const int textureRow = c.flipped ? 12 - y - 1 : y - 4;
+			const uint32_t expected = drawn ? MaskedTexel(0, textureRow) : 0u;
+			EXPECT_EQ(Pixel32(1, y), expected) << "top " << c.topRow << " clip " << c.clipTop << ".." << c.clipBottom
+											   << " row " << y;
+		}
+	}
+}
+
+TEST_F(TruecolorMaskedColumns, FilteringAtTheLastColumnStaysInsideTheTexture)
+{
+	MakeCanvas(4, 12, true);
+	r_lod_bias = -10.0f;
+	r_magfilter = true;
+	// The last texel position: the filter's second column would be past the
+	// texture; it is the last column again (the AddressSanitizer build
+	// checks the reads).
+	Fill32(0);
+	DrawColumn(2.0f, 0, 12, 0xFFFFFFFFu, 1.0f, false);
+	for (int y = 2; y < 10; y++)
+		EXPECT_EQ(Pixel32(1, y), 0xFF3060A0u) << "row " << y;
+	EXPECT_EQ(Pixel32(1, 1), 0u);
+	EXPECT_EQ(Pixel32(1, 10), 0u);
+	EXPECT_EQ(Pixel32(0, 5), 0u) << "only the column asked for";
+}
