@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "hqx_coverage_palette.h"
@@ -18,7 +19,7 @@
 #include "textures/upscalers/yuv_table.h"
 #include "upscale_reference_models.h"
 
-namespace
+namespace hqx_reference
 {
 
 using upref::Pixels;
@@ -56,57 +57,63 @@ TEST(HqxReference, PaletteSitsOnTheThresholds)
 	}
 }
 
+// For each palette colour, the palette colours similar to it (its own word
+// first) and those that differ.
+struct Sides
+{
+	std::vector<uint32_t> similar;
+	std::vector<uint32_t> different;
+};
+
+std::vector<Sides> PaletteSides()
+{
+	std::vector<Sides> sides;
+	for (const upref::PaletteColour& centre : upref::ThresholdPalette)
+	{
+		Sides side{{centre.word}, {}};
+		for (const upref::PaletteColour& colour : upref::ThresholdPalette)
+		{
+			(upref::Differs(colour.word, centre.word) ? side.different : side.similar).push_back(colour.word);
+		}
+		sides.push_back(std::move(side));
+	}
+	return sides;
+}
+
 // A 3 × 3 image whose centre's neighbours are similar or different as the
 // drawn bits say: the neighbour is the centre's own word, or a palette colour
 // on the chosen side of the thresholds.
-Pixels DrawWindow(std::mt19937& random)
+void DrawWindow(std::mt19937& random, const std::vector<Sides>& sides, Pixels& image)
 {
-	const auto& palette = upref::ThresholdPalette;
-	const size_t count = std::size(palette);
-	Pixels image(9);
-	image[4] = palette[random() % count].word;
-	std::vector<uint32_t> similar{image[4]};
-	std::vector<uint32_t> different;
-	for (const upref::PaletteColour& colour : palette)
+	const size_t centre = random() % sides.size();
+	image[4] = upref::ThresholdPalette[centre].word;
+	for (size_t i = 0; i < 9; i++)
 	{
-		(upref::Differs(colour.word, image[4]) ? different : similar).push_back(colour.word);
-	}
-	for (int i = 0; i < 9; i++)
-	{
-		if (i == 4)
+		if (i != 4)
 		{
-			continue;
+			const std::vector<uint32_t>& side = (random() & 1) != 0 ? sides[centre].different : sides[centre].similar;
+			image[i] = side[random() % side.size()];
 		}
-		const std::vector<uint32_t>& side = (random() & 1) != 0 && !different.empty() ? different : similar;
-		image[size_t(i)] = side[random() % side.size()];
 	}
-	return image;
 }
 
+// Pattern -> pairs its rules consult, and the outcomes seen.
 struct Coverage
 {
-	std::map<unsigned, unsigned> consultedByPattern; // pattern -> pairs its rules consult
+	std::map<unsigned, unsigned> consultedByPattern;
 	std::map<unsigned, std::set<unsigned>> outcomesByPattern;
+	size_t reachable = 0;
+	size_t hit = 0;
 
-	size_t Reachable() const
+	void Note(const upref::HqxProbe& probe)
 	{
-		size_t total = 0;
-		for (const auto& [pattern, consulted] : consultedByPattern)
+		if (consultedByPattern.emplace(probe.pattern, probe.consulted).second)
 		{
-			total += size_t(1) << __builtin_popcount(consulted);
+			reachable += size_t(1) << __builtin_popcount(probe.consulted);
 		}
-		return total;
+		hit += outcomesByPattern[probe.pattern].insert(probe.outcomes).second ? 1 : 0;
 	}
-	size_t Hit() const
-	{
-		size_t total = 0;
-		for (const auto& [pattern, outcomes] : outcomesByPattern)
-		{
-			total += outcomes.size();
-		}
-		return total;
-	}
-	bool Complete() const { return consultedByPattern.size() == 256 && Hit() == Reachable(); }
+	bool Complete() const { return consultedByPattern.size() == 256 && hit == reachable; }
 };
 
 TEST(HqxReference, CoverageHarnessEqualsTheModels)
@@ -116,12 +123,14 @@ TEST(HqxReference, CoverageHarnessEqualsTheModels)
 		SCOPED_TRACE(factor);
 		std::mt19937 random(0x5CA1E + unsigned(factor));
 		Coverage coverage;
+		const std::vector<Sides> sides = PaletteSides();
+		Pixels image(9);
 		int images = 0;
 		int mismatches = 0;
 		constexpr int Limit = 200000;
 		for (; images < Limit && !coverage.Complete(); images++)
 		{
-			const Pixels image = DrawWindow(random);
+			DrawWindow(random, sides, image);
 			std::vector<upref::HqxProbe> probes;
 			const Pixels expected = upref::Hqx(factor, image, 3, 3, &probes);
 			if (RunHqx(factor, image, 3, 3) != expected && ++mismatches <= 5)
@@ -130,13 +139,12 @@ TEST(HqxReference, CoverageHarnessEqualsTheModels)
 							  << probes[4].pattern;
 			}
 			const upref::HqxProbe& centre = probes[4];
-			const auto [known, fresh] = coverage.consultedByPattern.emplace(centre.pattern, centre.consulted);
+			coverage.Note(centre);
 			// Which pairs are consulted follows from the pattern alone.
-			EXPECT_EQ(known->second, centre.consulted) << "pattern " << centre.pattern;
-			coverage.outcomesByPattern[centre.pattern].insert(centre.outcomes);
+			EXPECT_EQ(coverage.consultedByPattern[centre.pattern], centre.consulted) << "pattern " << centre.pattern;
 		}
 		std::printf("hq%dx coverage: %zu patterns, %zu of %zu pattern and pair-outcome combinations after %d images\n",
-			factor, coverage.consultedByPattern.size(), coverage.Hit(), coverage.Reachable(), images);
+			factor, coverage.consultedByPattern.size(), coverage.hit, coverage.reachable, images);
 		EXPECT_EQ(mismatches, 0);
 		EXPECT_TRUE(coverage.Complete());
 		for (const auto& [pattern, consulted] : coverage.consultedByPattern)
@@ -147,4 +155,4 @@ TEST(HqxReference, CoverageHarnessEqualsTheModels)
 	}
 }
 
-} // namespace
+} // namespace hqx_reference

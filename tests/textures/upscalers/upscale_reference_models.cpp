@@ -146,6 +146,7 @@ struct Window
 {
 	uint32_t p[10];
 	int at[10]; // the real window's position each entry came from
+	bool differs[10]; // from the centre, found once on the real window
 };
 
 Window WindowAt(const Pixels& source, int width, int height, int x, int y)
@@ -158,6 +159,10 @@ Window WindowAt(const Pixels& source, int width, int height, int x, int y)
 		window.p[k] = source.at(size_t(row) * size_t(width) + size_t(column));
 		window.at[k] = k;
 	}
+	for (int k = 1; k <= 9; k++)
+	{
+		window.differs[k] = k != 5 && window.p[k] != window.p[5] && Differs(window.p[k], window.p[5]);
+	}
 	return window;
 }
 
@@ -168,13 +173,9 @@ Window Relabel(const Window& window, const Relabelling& m)
 	{
 		relabelled.p[k] = window.p[m[k]];
 		relabelled.at[k] = window.at[m[k]];
+		relabelled.differs[k] = window.differs[m[k]];
 	}
 	return relabelled;
-}
-
-bool NeighbourDiffers(const Window& window, int k)
-{
-	return window.p[k] != window.p[5] && Differs(window.p[k], window.p[5]);
 }
 
 unsigned PatternOf(const Window& window)
@@ -187,7 +188,7 @@ unsigned PatternOf(const Window& window)
 		{
 			continue;
 		}
-		pattern |= unsigned(NeighbourDiffers(window, k)) << bit++;
+		pattern |= unsigned(window.differs[k]) << bit++;
 	}
 	return pattern;
 }
@@ -199,7 +200,8 @@ struct Evaluation
 	const Window& w;
 	HqxProbe& probe;
 
-	bool d(int k) const { return NeighbourDiffers(w, k); }
+	// A relabelled window's pattern bit k is the real window's bit m(k).
+	bool d(int k) const { return w.differs[k]; }
 
 	bool Pair(int i, int j)
 	{
@@ -412,7 +414,9 @@ struct Placement
 
 } // namespace
 
-Yuv YuvOf(uint32_t colour)
+namespace
+{
+Yuv ComputedYuv(uint32_t colour)
 {
 	const double r = double(colour >> 16 & 0xFF);
 	const double g = double(colour >> 8 & 0xFF);
@@ -421,6 +425,27 @@ Yuv YuvOf(uint32_t colour)
 	const double u = std::fma(g, -0.331, std::fma(b, 0.5, r * -0.169));
 	const double v = std::fma(g, -0.419, std::fma(r, 0.5, b * -0.081));
 	return Yuv{int(std::trunc(y)), int(std::trunc(u)) + 128, int(std::trunc(v)) + 128};
+}
+} // namespace
+
+// The fused chains go through the library's fma, which is slow without the
+// instruction; the model remembers recent colours in a small direct-mapped
+// cache instead of holding a table of every colour.
+Yuv YuvOf(uint32_t colour)
+{
+	struct Slot
+	{
+		uint32_t rgb = 0xFFFFFFFF;
+		Yuv yuv{};
+	};
+	thread_local std::vector<Slot> cache(1 << 16);
+	const uint32_t rgb = colour & 0xFFFFFF;
+	Slot& slot = cache[(rgb ^ rgb >> 8) & 0xFFFF];
+	if (slot.rgb != rgb)
+	{
+		slot = Slot{rgb, ComputedYuv(rgb)};
+	}
+	return slot.yuv;
 }
 
 bool Differs(uint32_t a, uint32_t b)
