@@ -495,7 +495,8 @@ Pixels Scale2x(const Pixels& source, int width, int height)
 	{
 		for (int x = 0; x < width; x++)
 		{
-			const uint32_t* p = WindowAt(source, width, height, x, y).p;
+			const Window window = WindowAt(source, width, height, x, y);
+			const uint32_t* p = window.p;
 			uint32_t block[2][2] = {{p[5], p[5]}, {p[5], p[5]}};
 			if (!(p[4] == p[6] || p[2] == p[8]))
 			{
@@ -523,7 +524,8 @@ Pixels Scale3x(const Pixels& source, int width, int height)
 	{
 		for (int x = 0; x < width; x++)
 		{
-			const uint32_t* p = WindowAt(source, width, height, x, y).p;
+			const Window window = WindowAt(source, width, height, x, y);
+			const uint32_t* p = window.p;
 			uint32_t block[3][3];
 			std::fill(&block[0][0], &block[0][0] + 9, p[5]);
 			if (!(p[4] == p[6] || p[2] == p[8]))
