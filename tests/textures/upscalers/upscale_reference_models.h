@@ -48,3 +48,36 @@ struct HqxProbe
 Pixels Hqx(int factor, const Pixels& source, int width, int height, std::vector<HqxProbe>* probes = nullptr);
 
 } // namespace upref
+
+namespace upref
+{
+
+// xBRZ, literally: every corner point of the image classified on its own
+// (a bounds-checked reader applies the format's border rule), each pixel's
+// four corners gathered from the four points around it, and the corners
+// blended through views turned at run time with the cell lists as text.
+enum class XbrzFormat
+{
+	Opaque,
+	Alpha,
+	AlphaUnbuffered,
+};
+
+struct XbrzSettings
+{
+	double luminanceWeight;
+	double equalColorTolerance;
+	double centerDirectionBias;
+	double dominantDirectionThreshold;
+	double steepDirectionThreshold;
+};
+
+struct XbrzResult
+{
+	Pixels target;
+	std::vector<uint8_t> blendInfo; // per source pixel, reading order
+};
+
+XbrzResult Xbrz(int factor, const Pixels& source, int width, int height, XbrzFormat format, const XbrzSettings& settings);
+
+} // namespace upref
