@@ -82,8 +82,19 @@ Image Scaled(const Scaler& scaler, const Image& image)
 	return output;
 }
 
-// Symmetry s of the square: transposed when bit 2 is set, then mirrored
-// left-right (bit 0) and top-bottom (bit 1).
+// Where pixel (x, y) of the picture turned by symmetry s comes from in a
+// picture of width × height: transposed when bit 2 of s is set, then
+// mirrored left-right (bit 0) and top-bottom (bit 1).
+size_t SourceIndex(int width, int height, int s, int x, int y)
+{
+	const bool transpose = (s & 4) != 0;
+	const int turnedWidth = transpose ? height : width;
+	const int turnedHeight = transpose ? width : height;
+	const int u = (s & 1) != 0 ? turnedWidth - 1 - x : x;
+	const int v = (s & 2) != 0 ? turnedHeight - 1 - y : y;
+	return transpose ? size_t(u) * size_t(width) + size_t(v) : size_t(v) * size_t(width) + size_t(u);
+}
+
 Image Transformed(const Image& image, int s)
 {
 	const bool transpose = (s & 4) != 0;
@@ -93,15 +104,28 @@ Image Transformed(const Image& image, int s)
 	{
 		for (int x = 0; x < result.width; x++)
 		{
-			const int u = (s & 1) != 0 ? result.width - 1 - x : x;
-			const int v = (s & 2) != 0 ? result.height - 1 - y : y;
-			const int sx = transpose ? v : u;
-			const int sy = transpose ? u : v;
 			result.pixels[size_t(y) * size_t(result.width) + size_t(x)] =
-				image.pixels[size_t(sy) * size_t(image.width) + size_t(sx)];
+				image.pixels[SourceIndex(image.width, image.height, s, x, y)];
 		}
 	}
 	return result;
+}
+
+// Whether `turned` is `image` turned by symmetry s, without making the turn.
+bool IsTurned(const Image& image, const Image& turned, int s)
+{
+	for (int y = 0; y < turned.height; y++)
+	{
+		for (int x = 0; x < turned.width; x++)
+		{
+			if (turned.pixels[size_t(y) * size_t(turned.width) + size_t(x)] !=
+				image.pixels[SourceIndex(image.width, image.height, s, x, y)])
+			{
+				return false;
+			}
+		}
+	}
+	return true;
 }
 
 class FreedoomSheets : public ::testing::Test
@@ -209,7 +233,7 @@ TEST_F(FreedoomSheets, SymmetriesOfTheSquareCommuteWithScaling)
 			// symmetries: a scaler that commutes with both commutes with each.
 			for (const int s : {1, 4})
 			{
-				EXPECT_TRUE(Transformed(scaled, s).pixels == Scaled(scaler, Transformed(sheet, s)).pixels)
+				EXPECT_TRUE(IsTurned(scaled, Scaled(scaler, Transformed(sheet, s)), s))
 					<< scaler.name << " on sheet " << i << ", symmetry " << s;
 			}
 		}
