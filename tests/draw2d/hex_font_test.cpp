@@ -167,7 +167,10 @@ TEST_F(HexFonts, SmallGlyphOutline)
 	EXPECT_EQ(at(1, 1), 14);
 	for (int x = 0; x <= 2; x++)
 		for (int y = 0; y <= 2; y++)
-			if (x != 1 || y != 1) EXPECT_EQ(at(x, y), 1) << x << "," << y;
+			if (x != 1 || y != 1)
+			{
+				EXPECT_EQ(at(x, y), 1) << x << "," << y;
+			}
 	EXPECT_EQ(at(3, 3), 0);
 }
 

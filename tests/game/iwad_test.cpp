@@ -267,7 +267,10 @@ TEST(IWadInfo, EngineArchiveTextIsValid)
 	for (unsigned i = 0; i < manager.GetNumIWADs(); i++)
 	{
 		const FIWADInfo& info = manager.GetIWadInfo(i);
-		if (info.Required.IsNotEmpty()) EXPECT_TRUE(hasName(info.Required)) << info.Name.GetChars();
+		if (info.Required.IsNotEmpty())
+		{
+			EXPECT_TRUE(hasName(info.Required)) << info.Name.GetChars();
+		}
 		bool named = false;
 		for (const FString& file : manager.GetNames()) named = named || file.CompareNoCase(info.IWadname) == 0;
 		EXPECT_TRUE(named) << info.IWadname.GetChars() << " is never searched for";
@@ -522,7 +525,10 @@ TEST_F(IWadSearch, BaseGameArchivesCarryTheirOwnInfo)
 		std::string::npos) << text;
 	for (const FIWadCandidate& candidate : manager.GetCandidates())
 	{
-		if (candidate.Path.Compare(good.c_str()) != 0) EXPECT_EQ(candidate.InfoIndex, -1) << candidate.Path.GetChars();
+		if (candidate.Path.Compare(good.c_str()) != 0)
+		{
+			EXPECT_EQ(candidate.InfoIndex, -1) << candidate.Path.GetChars();
+		}
 	}
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cvars.h"
@@ -537,8 +538,13 @@ TEST_F(LevelNatives, ClusterAndEpisodeNames)
 		<< "an undefined cluster reads the shared default record";
 	ClusterInfos.Pop();
 
-	EpisodeList.Push(FEpisodeEntry { "$LEVELTEST_EPISODE", "LTMAP01" });
-	EpisodeList.Push(FEpisodeEntry { "Plain", "LTMAP05" });
+	for (const auto& [name, map] : { std::pair { "$LEVELTEST_EPISODE", "LTMAP01" }, std::pair { "Plain", "LTMAP05" } })
+	{
+		FEpisodeEntry episode;
+		episode.EpisodeName = name;
+		episode.EpisodeMap = map;
+		EpisodeList.Push(episode);
+	}
 	STAT_StartNewGame("ltmap01");
 	EXPECT_EQ(CallLevelString("GetEpisodeName", &level), "Knee Deep");
 	STAT_StartNewGame("LTMAP05");

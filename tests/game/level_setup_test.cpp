@@ -279,7 +279,10 @@ TEST_F(LevelSetup, BehaviorThatIsNoModuleOrDoesNotLinkLeavesNoScripts)
 		MountWad(dir, map.wad("MAP01", { { "BEHAVIOR", c.behavior } }));
 		PrintCapture capture;
 		Setup("MAP01");
-		if (c.message != nullptr) EXPECT_TRUE(Contains(capture.Text(), c.message)) << capture.Text();
+		if (c.message != nullptr)
+		{
+			EXPECT_TRUE(Contains(capture.Text(), c.message)) << capture.Text();
+		}
 		else EXPECT_FALSE(Contains(capture.Text(), "ACS")) << capture.Text();
 		EXPECT_EQ(level.Behaviors.Count(), c.modules);
 	}

@@ -218,7 +218,7 @@ TEST_F(NewGameTest, OpenTakesAMapFileAndStartsAtOnce)
 	multiplayernext = false;
 
 	// The game starts on the file's map, whether open or map named it.
-	for (const std::string command : { "open " + path, "map file:" + path })
+	for (const std::string& command : { "open " + path, "map file:" + path })
 	{
 		testsupport::RunCommand(command.c_str());
 		ASSERT_EQ(gameaction, ga_newgame2) << command;

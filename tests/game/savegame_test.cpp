@@ -247,7 +247,10 @@ TEST_F(SavegameTest, SaveRequestsAreRefusedInOrder)
 		const bool accepted = c.printed[0] == '\0';
 		EXPECT_EQ(sendsave, accepted || c.pending) << c.what;
 		EXPECT_EQ(savegamefile == "slot.qvs", accepted) << c.what;
-		if (accepted) EXPECT_STREQ(savedescription.GetChars(), "My game");
+		if (accepted)
+		{
+			EXPECT_STREQ(savedescription.GetChars(), "My game");
+		}
 	}
 }
 

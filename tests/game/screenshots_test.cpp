@@ -327,7 +327,10 @@ TEST(PCXWriter, HeaderAndPaletteOfAnIndexedPicture)
 	EXPECT_EQ(PCXShortAt(file, 68), 1);
 	for (size_t i = 16; i < 128; i++)
 	{
-		if (i != 65 && i != 66 && i != 68) EXPECT_EQ(file[i], 0) << i;
+		if (i != 65 && i != 66 && i != 68)
+		{
+			EXPECT_EQ(file[i], 0) << i;
+		}
 	}
 	// An odd width pads each plane line with a zero.
 	const std::vector<uint8_t> rows = { 1, 2, 3, 0, 4, 5, 6, 0 };

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +126,17 @@ TEST(LocalNetworkLive, AnnouncedGameIsBrowsableUntilStopped)
 		if (!Exists(tool))
 			GTEST_SKIP() << tool << " is not installed (scripts/deps live installs the Avahi daemon and browser)";
 	}
+
+	// Avahi keeps one process-id file per machine, so a second daemon
+	// refuses to start while another run of this test (another build
+	// folder's) has its own up: runs take turns.
+	const int turn = open("/tmp/mirel-live-avahi.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+	ASSERT_GE(turn, 0) << "cannot open /tmp/mirel-live-avahi.lock";
+	const std::unique_ptr<int, void (*)(int*)> turnHeld(new int(turn), [](int* fd) {
+		close(*fd);
+		delete fd;
+	});
+	ASSERT_EQ(flock(turn, LOCK_EX), 0) << "cannot lock /tmp/mirel-live-avahi.lock";
 
 	testsupport::TempDir folder;
 	const std::filesystem::path root = folder.path();

@@ -323,7 +323,10 @@ TEST(PixelCopy, FunctionTableHoldsEveryPair)
 {
 	for (int i = 0; i < CopyFunctionCount; i++)
 	{
-		if (i < CopyPalettedBase) EXPECT_NE(CopyFunctionTable[i].Colors, nullptr) << i;
+		if (i < CopyPalettedBase)
+		{
+			EXPECT_NE(CopyFunctionTable[i].Colors, nullptr) << i;
+		}
 		else EXPECT_NE(CopyFunctionTable[i].Paletted, nullptr) << i;
 	}
 	// Entry O × 12 + T is type T under operation O: an add of 100 on 200.

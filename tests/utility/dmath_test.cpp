@@ -146,7 +146,9 @@ TEST(DMath, SpecialValues)
 	for (const Case& c : cases)
 	{
 		if (std::isnan(c.expected))
+		{
 			EXPECT_TRUE(std::isnan(c.result)) << c.what << " = " << c.result;
+		}
 		else
 			EXPECT_EQ(Bits(c.result), Bits(c.expected)) << c.what << " = " << c.result;
 	}

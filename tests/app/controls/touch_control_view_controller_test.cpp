@@ -157,7 +157,9 @@ TEST_F(OverlayTest, FactoryLayoutFollowsTheContainerAndTakesNoDelegatesWhenGiven
 	{
 		EXPECT_FALSE(control->placedByFrame());
 		if (auto* button = dynamic_cast<GamepadButtonView*>(control.get()))
+		{
 			EXPECT_TRUE(button->delegate().expired());
+		}
 		else
 			EXPECT_TRUE(dynamic_cast<DPadView&>(*control).delegate().expired());
 	}

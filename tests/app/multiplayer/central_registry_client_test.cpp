@@ -185,8 +185,12 @@ TEST_F(RegistryTest, RegisteredGameSendsItsHeartbeatEveryFifteenSeconds)
 	EXPECT_EQ(sent, (std::vector<TimeInterval>{0, 15, 30}));
 	EXPECT_TRUE(logged("Registry: Heartbeat successful for " + id));
 	for (const Received& request : server.received())
+	{
 		if (request.path == "/heartbeat")
+		{
 			EXPECT_EQ(request.body, R"({"game_id":")" + id + R"("})");
+		}
+	}
 }
 
 TEST_F(RegistryTest, PublishedMetadataNamesTheSelectedFiles)

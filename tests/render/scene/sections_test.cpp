@@ -68,7 +68,10 @@ protected:
 			for (const FSectionEdge& edge : section.segments)
 			{
 				EXPECT_EQ(edge.section, &section);
-				if (edge.partner != nullptr) EXPECT_EQ(edge.partner->partner, &edge);
+				if (edge.partner != nullptr)
+				{
+					EXPECT_EQ(edge.partner->partner, &edge);
+				}
 			}
 		}
 	}

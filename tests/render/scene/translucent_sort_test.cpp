@@ -141,7 +141,7 @@ TEST_F(TranslucentSortTest, SpritesAloneDrawByDepthThenSpawnOrder)
 	const auto order = [&](bool reverse) {
 		for (HWDrawList& list : di->drawLists) list.Reset();
 		SortNodes.Release(0);
-		level.i_compatflags = reverse ? COMPATF_SPRITESORT : 0;
+		level.i_compatflags = reverse ? COMPATF_SPRITESORT : decltype(COMPATF_SPRITESORT) {};
 		for (const Item& item : items)
 		{
 			HWSprite sprite;

@@ -54,7 +54,9 @@ TEST(SpriteStyleSelection, BlendFunctionsFollowOperationAndLevels)
 		args.drawer = nullptr;
 		EXPECT_EQ(args.SetBlendFunc(c.op, c.fg, c.bg, c.flags), c.visible) << c.name;
 		if (c.drawer != nullptr)
+		{
 			EXPECT_TRUE(args.Drawer() == c.drawer) << c.name;
+		}
 		if (c.srcRow != nullptr)
 		{
 			EXPECT_EQ(args.srcBlend, c.srcRow) << c.name;

@@ -152,7 +152,9 @@ TEST(MemoryAllocator, EachRequestGetsTheTypeThatServesItBest)
 		uint32_t type = 99;
 		const VkResult result = vmaFindMemoryTypeIndex(allocator, row.allowed, &row.request, &type);
 		if (row.type < 0)
+		{
 			EXPECT_EQ(result, VK_ERROR_FEATURE_NOT_PRESENT) << row.what;
+		}
 		else
 			EXPECT_EQ(int(type), row.type) << row.what;
 	}

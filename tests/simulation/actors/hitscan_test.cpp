@@ -542,7 +542,10 @@ TEST_F(HitscanTest, PuffParticlesFollowThePuffSetting)
 			DAngle::fromDeg(90.), c.updown);
 		ASSERT_NE(made, nullptr);
 		EXPECT_EQ(SplashRequests.size(), c.particles ? 1u : 0u) << c.setting << " " << c.updown;
-		if (!SplashRequests.empty()) EXPECT_EQ(SplashRequests[0].count, 32);
+		if (!SplashRequests.empty())
+		{
+			EXPECT_EQ(SplashRequests[0].count, 32);
+		}
 		EXPECT_EQ((made->renderflags & RF_INVISIBLE) != 0, c.invisible) << c.setting << " " << c.updown;
 	}
 	// A puff class that shows no particles keeps its sprite.

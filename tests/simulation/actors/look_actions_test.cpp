@@ -221,9 +221,9 @@ TEST_F(LookActionsTest, ValidEnemies)
 	};
 	for (const Case& test : cases)
 	{
-		lookee->flags = (lookee->flags & ~MF_FRIENDLY) | (test.lookeeFriendly ? MF_FRIENDLY : 0);
-		lookee->flags8 = test.seeFriendly ? MF8_SEEFRIENDLYMONSTERS : 0;
-		other->flags = (other->flags & ~MF_FRIENDLY) | (test.otherFriendly ? MF_FRIENDLY : 0);
+		lookee->flags = (lookee->flags & ~MF_FRIENDLY) | (test.lookeeFriendly ? MF_FRIENDLY : decltype(MF_FRIENDLY) {});
+		lookee->flags8 = test.seeFriendly ? MF8_SEEFRIENDLYMONSTERS : decltype(MF8_SEEFRIENDLYMONSTERS) {};
+		other->flags = (other->flags & ~MF_FRIENDLY) | (test.otherFriendly ? MF_FRIENDLY : decltype(MF_FRIENDLY) {});
 		other->flags2 = test.otherFlags2;
 		other->flags7 = test.otherFlags7;
 		other->health = test.health;

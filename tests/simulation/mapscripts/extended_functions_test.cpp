@@ -666,7 +666,10 @@ TEST_F(ExtendedFunctions, EveryLiveNumberRunsWithAnyArgumentCount)
 					error = failure.GetMessage();
 				}
 				// Only a script call names a class, and this module's texts name none.
-				if (number == 210 && count >= 2) EXPECT_NE(error.find("ACS call to unknown class"), std::string::npos);
+				if (number == 210 && count >= 2)
+				{
+					EXPECT_NE(error.find("ACS call to unknown class"), std::string::npos);
+				}
 				else EXPECT_EQ(error, "") << number << " with " << count;
 			}
 			level->Behaviors.UnloadModules();

@@ -212,8 +212,8 @@ TEST_F(CollisionTest, MissileContactDamageHealsOrHurts)
 	for (int pain = 0; pain < 2; pain++)
 	{
 		Damages.clear();
-		missile->flags6 = pain == 0 ? MF6_FORCEPAIN : 0;
-		missile->flags7 = pain == 1 ? MF7_CAUSEPAIN : 0;
+		missile->flags6 = pain == 0 ? MF6_FORCEPAIN : decltype(MF6_FORCEPAIN) {};
+		missile->flags7 = pain == 1 ? MF7_CAUSEPAIN : decltype(MF7_CAUSEPAIN) {};
 		P_DoMissileDamage(missile, victim);
 		ASSERT_EQ(Damages.size(), 1u);
 		EXPECT_EQ(Damages[0].damage, -10);

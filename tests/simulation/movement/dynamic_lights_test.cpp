@@ -98,7 +98,10 @@ TEST_F(DynamicLightTest, EachTypeChangesItsIntensityItsOwnWay)
 		for (int tic = 0; tic < 60; tic++)
 		{
 			flicker->Tick();
-			if (tic % c.period != 0) EXPECT_EQ(flicker->intensity, previous) << "parameter " << c.param << " tic " << tic;
+			if (tic % c.period != 0)
+			{
+				EXPECT_EQ(flicker->intensity, previous) << "parameter " << c.param << " tic " << tic;
+			}
 			previous = flicker->intensity;
 			seen.insert(previous);
 		}

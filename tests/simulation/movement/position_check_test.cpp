@@ -180,7 +180,7 @@ TEST_F(PositionCheckTest, JumpoverRaisesTheOpeningUnlessRailingCompatibilityDisa
 	for (const Case& c : cases)
 	{
 		TwoRooms rooms(8, 0x20000);
-		rooms.map.level.i_compatflags2 = c.compatRailing ? COMPATF2_RAILING : 0;
+		rooms.map.level.i_compatflags2 = c.compatRailing ? COMPATF2_RAILING : decltype(COMPATF2_RAILING) {};
 		AActor* walker = Put(rooms.map, c.actorX, 0, 16, 40);
 		FCheckPosition tm;
 		P_CheckPosition(walker, { c.actorX, 0 }, tm);

@@ -332,7 +332,10 @@ TEST_F(SlideBounceTest, ActorBounceOnTopKeepsItsShareOfTheFall)
 		EXPECT_TRUE(P_BounceActor(ball, below, true)) << c.what;
 		EXPECT_NEAR(ball->Vel.Z, c.expectedZ, 1e-12) << c.what;
 		EXPECT_NEAR(ball->Vel.X, c.expectedX, 1e-12) << c.what;
-		if (c.bounce & BOUNCE_BOUNCEAUTOOFF) EXPECT_EQ(ball->bounceflags, uint32_t(BOUNCE_BOUNCEONACTORS)) << c.what;
+		if (c.bounce & BOUNCE_BOUNCEAUTOOFF)
+		{
+			EXPECT_EQ(ball->bounceflags, uint32_t(BOUNCE_BOUNCEONACTORS)) << c.what;
+		}
 	}
 }
 

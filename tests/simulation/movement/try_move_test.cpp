@@ -198,7 +198,10 @@ TEST_F(TryMoveTest, MonsterStepsOntoALedgeOnlyWhenNothingStandsThere)
 		EXPECT_EQ(moved, !occupied);
 		EXPECT_EQ(monster->pos.X, occupied ? 20 : 10);
 		EXPECT_EQ(monster->pos.Z, 0);
-		if (moved) EXPECT_EQ(monster->floorz, 24);
+		if (moved)
+		{
+			EXPECT_EQ(monster->floorz, 24);
+		}
 	}
 	// A 25-unit ledge is too high.
 	SteppedRooms high(25);

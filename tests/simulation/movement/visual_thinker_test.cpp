@@ -52,7 +52,10 @@ protected:
 		for (auto* thinker = static_cast<DVisualThinker*>(map.level.visualthinkerhead); thinker != nullptr;
 			 thinker = thinker->GetNext())
 		{
-			if (!chain.empty()) EXPECT_EQ(thinker->prevVisual, chain.back());
+			if (!chain.empty())
+			{
+				EXPECT_EQ(thinker->prevVisual, chain.back());
+			}
 			chain.push_back(thinker);
 		}
 		return chain;

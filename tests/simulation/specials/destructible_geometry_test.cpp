@@ -271,7 +271,9 @@ TEST_F(DestructibleTest, SplashRayStopsAtBlockingLines)
 			AActor* spot = Spot(0, 64, 64, 32);
 			P_GeometryRadiusAttack(spot, spot, 100, 300, NAME_None, 0);
 			if (blocking)
+			{
 				EXPECT_EQ(target->health, 100) << group;
+			}
 			else
 				EXPECT_LT(target->health, 100) << group;
 		}

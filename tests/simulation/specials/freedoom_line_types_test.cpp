@@ -65,7 +65,10 @@ TEST(FreedoomLineTypes, EveryDoomTypeOfTheFirstMapsGetsASpecial)
 			if (raw[i] == 0) continue;
 			used.insert(raw[i]);
 			EXPECT_NE(level->lines[i].special, 0) << "line " << i << " of type " << raw[i];
-			if (raw[i] == 26) EXPECT_EQ(level->lines[i].args[3], BlueLock) << "line " << i;
+			if (raw[i] == 26)
+			{
+				EXPECT_EQ(level->lines[i].args[3], BlueLock) << "line " << i;
+			}
 		}
 		EXPECT_EQ(used, m.types);
 	}

@@ -85,7 +85,10 @@ TEST_F(SectorTypes, LavaScrollerKeepsItsTypeWithAStrobeAndAFloorScroller)
 		EXPECT_EQ(scroller->dy, 0);
 		EXPECT_EQ(scroller->parts, scw_all);
 		EXPECT_EQ(scroller->affect, 15);
-		if (scroller->sector == &Sector(0)) EXPECT_EQ(scroller->dx, -4);
+		if (scroller->sector == &Sector(0))
+		{
+			EXPECT_EQ(scroller->dx, -4);
+		}
 		else EXPECT_EQ(scroller->dx, -8);
 	}
 	EXPECT_EQ(Sector(0).damageamount, 5);

@@ -190,7 +190,9 @@ TEST_F(SndSeq, ScriptErrors)
 		SCOPED_TRACE(test.text);
 		const std::string message = ErrorOf(test.text);
 		if (test.message[0] == 0)
+		{
 			EXPECT_FALSE(message.empty()) << "a missing number is an error";
+		}
 		else
 			EXPECT_NE(message.find(test.message), std::string::npos) << message;
 		S_ParseSndSeq(-1);

@@ -46,7 +46,7 @@ TEST(SoundStart, VolumeStartTimeAndPitch)
 		sfx->FixedPitch = test.fixedPitch;
 		sfx->FixedPitchMax = test.fixedPitchMax;
 		fixture.renderer.lengthMs = 1000;
-		FSoundChan* channel = fixture.engine.StartSound(SourceNone, nullptr, nullptr, 0, test.loop ? ChanLoop : 0, id,
+		FSoundChan* channel = fixture.engine.StartSound(SourceNone, nullptr, nullptr, 0, test.loop ? ChanLoop : decltype(ChanLoop) {}, id,
 			test.volume, 1.f, nullptr, 0.f, test.startTime);
 		ASSERT_NE(channel, nullptr);
 		ASSERT_EQ(fixture.renderer.starts.size(), 1u);
@@ -137,7 +137,10 @@ TEST(SoundChannels, RecordsAreReused)
 	{
 		FSoundChan* channel = fixture.engine.StartSound(SourceActor, &actor, nullptr, 1, 0, id, 1, 1);
 		ASSERT_NE(channel, nullptr);
-		if (i >= 10) EXPECT_TRUE(records.count(channel)) << "new record at cycle " << i;
+		if (i >= 10)
+		{
+			EXPECT_TRUE(records.count(channel)) << "new record at cycle " << i;
+		}
 		records.insert(channel);
 		fixture.engine.StopChannel(channel);
 	}

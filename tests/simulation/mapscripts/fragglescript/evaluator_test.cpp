@@ -72,7 +72,10 @@ TEST_F(Evaluator, ExpressionsTakeTheTablesOrder)
 		const svalue_t value = Eval(c.expression, declarations);
 		EXPECT_EQ(printed, "");
 		EXPECT_EQ(value.type, c.type);
-		if (c.type == SvString) EXPECT_STREQ(value.string.GetChars(), c.text);
+		if (c.type == SvString)
+		{
+			EXPECT_STREQ(value.string.GetChars(), c.text);
+		}
 		else EXPECT_EQ(value.value.i, c.number);
 	}
 	ASSERT_FALSE(Recorded.empty());
