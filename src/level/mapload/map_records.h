@@ -643,6 +643,24 @@ enum
 	BOXRIGHT,
 };
 
+// The two corners of a bounding box that bound its silhouette as seen from
+// a point, as indices into the box above, by where the point lies: row
+// (above, level with, below the box) * 4 + column (left of, over, right of
+// it). Entry 5, inside the box, and the unused entries 3 and 7 are zero.
+inline constexpr uint8_t BoxSilhouetteCorners[11][4] = {
+	{ BOXRIGHT, BOXTOP, BOXLEFT, BOXBOTTOM },
+	{ BOXRIGHT, BOXTOP, BOXLEFT, BOXTOP },
+	{ BOXRIGHT, BOXBOTTOM, BOXLEFT, BOXTOP },
+	{ 0, 0, 0, 0 },
+	{ BOXLEFT, BOXTOP, BOXLEFT, BOXBOTTOM },
+	{ 0, 0, 0, 0 },
+	{ BOXRIGHT, BOXBOTTOM, BOXRIGHT, BOXTOP },
+	{ 0, 0, 0, 0 },
+	{ BOXLEFT, BOXTOP, BOXRIGHT, BOXBOTTOM },
+	{ BOXLEFT, BOXBOTTOM, BOXRIGHT, BOXBOTTOM },
+	{ BOXLEFT, BOXBOTTOM, BOXRIGHT, BOXTOP },
+};
+
 struct line_t
 {
 	vertex_t* v1 = nullptr;

@@ -441,28 +441,6 @@ uint32_t Clipper::GetClipAngle(vertex_t* vertex) const
 
 bool Clipper::CheckBox(const float* box) const
 {
-	// Box corners by where the eye is: the two that bound the box's
-	// silhouette, as indices into top, bottom, left, right.
-	static const uint8_t checkCoord[11][4] = {
-		{ 3, 0, 2, 1 },
-		{ 3, 0, 2, 0 },
-		{ 3, 1, 2, 0 },
-		{ 0, 0, 0, 0 },
-		{ 2, 0, 2, 1 },
-		{ 0, 0, 0, 0 },
-		{ 3, 1, 3, 0 },
-		{ 0, 0, 0, 0 },
-		{ 2, 0, 3, 1 },
-		{ 2, 1, 3, 1 },
-		{ 2, 1, 3, 0 },
-	};
-	enum
-	{
-		BOXTOP,
-		BOXBOTTOM,
-		BOXLEFT,
-		BOXRIGHT
-	};
 	const double x = viewpoint->Pos.X;
 	const double y = viewpoint->Pos.Y;
 	const int column = x <= box[BOXLEFT] ? 0 : x < box[BOXRIGHT] ? 1 : 2;
@@ -472,7 +450,7 @@ bool Clipper::CheckBox(const float* box) const
 	{
 		return true;
 	}
-	const uint8_t* corners = checkCoord[boxpos];
+	const uint8_t* corners = BoxSilhouetteCorners[boxpos];
 	const uint32_t a1 = PointToPseudoAngle(box[corners[0]], box[corners[1]]);
 	const uint32_t a2 = PointToPseudoAngle(box[corners[2]], box[corners[3]]);
 	if (viewpoint->IsOrtho())

@@ -81,7 +81,7 @@ FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint3
 	return GetSpecialLights(PalEntry(color), PalEntry(fade), desaturation);
 }
 
-RenderOpaquePass::RenderOpaquePass(RenderThread* thread) : renderline(thread), farclipline(thread), thread(thread)
+RenderOpaquePass::RenderOpaquePass(RenderThread* thread) : thread(thread), renderline(thread), farclipline(thread)
 {
 }
 
@@ -147,21 +147,6 @@ void RenderOpaquePass::RenderBSPNode(void* node)
 
 bool RenderOpaquePass::CheckBBox(float* bspcoord)
 {
-	static const uint8_t checkcoord[12][4] = {
-		{ 3, 0, 2, 1 },
-		{ 3, 0, 2, 0 },
-		{ 3, 1, 2, 0 },
-		{ 0, 0, 0, 0 },
-		{ 2, 0, 2, 1 },
-		{ 0, 0, 0, 0 },
-		{ 3, 1, 3, 0 },
-		{ 0, 0, 0, 0 },
-		{ 2, 0, 3, 1 },
-		{ 2, 1, 3, 1 },
-		{ 2, 1, 3, 0 },
-		{ 0, 0, 0, 0 },
-	};
-
 	const RenderViewport* viewport = thread->viewport.get();
 	const FRenderViewpoint& vp = viewport->viewpoint;
 	const double viewX = vp.Pos.X, viewY = vp.Pos.Y;
@@ -184,10 +169,10 @@ bool RenderOpaquePass::CheckBBox(float* bspcoord)
 	if (boxpos == 5)
 		return true;
 
-	const double x1 = bspcoord[checkcoord[boxpos][0]] - viewX;
-	const double y1 = bspcoord[checkcoord[boxpos][1]] - viewY;
-	const double x2 = bspcoord[checkcoord[boxpos][2]] - viewX;
-	const double y2 = bspcoord[checkcoord[boxpos][3]] - viewY;
+	const double x1 = bspcoord[BoxSilhouetteCorners[boxpos][0]] - viewX;
+	const double y1 = bspcoord[BoxSilhouetteCorners[boxpos][1]] - viewY;
+	const double x2 = bspcoord[BoxSilhouetteCorners[boxpos][2]] - viewX;
+	const double y2 = bspcoord[BoxSilhouetteCorners[boxpos][3]] - viewY;
 
 	// The viewer on the box's edge line sees it whatever the angles say.
 	if ((y2 - y1) * x1 + (x1 - x2) * y1 >= -(1.0 / 65536))
