@@ -21,6 +21,9 @@ public:
 	virtual void handleOverlayDPad(DPadDirection direction) = 0;
 	// Directions 0 to 3: up, down, left, right.
 	virtual void handleLeftThumbstickDirectionalInput(int direction, bool pressed) = 0;
+	// A named button over the game; "MENU" is Escape, other names post
+	// nothing.
+	virtual void handleOverlayButtonName(const char* name, bool pressed) = 0;
 };
 
 OverlayInput* SharedOverlayInput();

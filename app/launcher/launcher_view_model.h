@@ -29,6 +29,9 @@ class LauncherViewModel
 {
 public:
 	// Touches nothing but the store, from which the category map loads.
+	// Without folders: for a screen that needs only the category store (the
+	// control options over the running game).
+	LauncherViewModel() : LauncherViewModel(LauncherPaths{}) {}
 	explicit LauncherViewModel(LauncherPaths paths, UserDefaults& defaults = UserDefaults::standard(),
 		RunLoop& loop = RunLoop::main());
 	LauncherViewModel(const LauncherViewModel&) = delete;

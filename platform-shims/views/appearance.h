@@ -19,7 +19,7 @@ struct Color
 	// The system's own gray, slightly blue.
 	static constexpr Color systemGray() { return {142.0 / 255, 142.0 / 255, 147.0 / 255, 1}; }
 
-	Color withAlpha(double value) const { return {red, green, blue, value}; }
+	constexpr Color withAlpha(double value) const { return {red, green, blue, value}; }
 	bool operator==(const Color&) const = default;
 };
 

@@ -26,7 +26,8 @@ public:
 	const Color& titleColor() const { return titleTint; }
 	void setTitleColor(const Color& color) { titleTint = color; }
 	bool isSelected() const { return selected; }
-	void setSelected(bool value) { selected = value; }
+	// Virtual: a button that draws its states follows a change at once.
+	virtual void setSelected(bool value) { selected = value; }
 	// While a touch that began on the button is inside it.
 	bool isHighlighted() const { return highlighted; }
 

@@ -50,6 +50,7 @@ void Slider::draw(DrawingContext& context) const
 	const double trackY = area.midY() - 1;
 	context.fillRect(Rect(area.minX(), trackY, split - area.minX(), 2), tint.value_or(Color{0, 0.48, 1, 1}));
 	context.fillRect(Rect(split, trackY, area.maxX() - split, 2), Color::systemGray());
-	const double thumb = std::min(area.height(), 28.0);
-	context.fillEllipse(Rect(split - thumb / 2, area.midY() - thumb / 2, thumb, thumb), Color::white());
+	const double diameter = thumb ? thumb->diameter : std::min(area.height(), 28.0);
+	context.fillEllipse(Rect(split - diameter / 2, area.midY() - diameter / 2, diameter, diameter),
+		thumb ? thumb->color : Color::white());
 }

@@ -28,6 +28,10 @@ public:
 	const std::optional<Color>& tintColor() const { return tint; }
 	void setTintColor(std::optional<Color> color) { tint = color; }
 
+	// A thumb of its own: a filled circle of the colour and diameter in
+	// place of the system's white one.
+	void setThumb(const Color& color, double diameter) { thumb = Thumb{color, diameter}; }
+
 	void addValueChangedAction(Action action) { actions.push_back(std::move(action)); }
 
 	void touchesBegan(const TouchSet& touches, const Event* event) override;
@@ -41,5 +45,11 @@ private:
 	float greatest = 1;
 	float current = 0;
 	std::optional<Color> tint;
+	struct Thumb
+	{
+		Color color;
+		double diameter;
+	};
+	std::optional<Thumb> thumb;
 	std::vector<Action> actions;
 };

@@ -4,9 +4,12 @@
 
 #include "controls/game_controller_handler.h"
 #include "controls/input_holders.h"
+#include "controls/keyboard_controller.h"
+#include "controls/keyboard_layouts.h"
 #include "controls/overlay_input.h"
 #include "controls/system_modal_manager.h"
 #include "launcher/control_options.h"
+#include "launcher/screens/control_options_screen.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
 #include "notifications/notification_center.h"
@@ -15,6 +18,35 @@
 
 namespace
 {
+
+// The on-screen keyboard's presses and modifier latches, into the engine's
+// adapter, which keeps the latches.
+class FKeyboardInput final : public EmulatorKeyboardKeyPressedDelegate, public EmulatorKeyboardModifierPressedDelegate
+{
+public:
+	void keyDown(const KeyCoded& key) override { IOSUtils::shared().keyDown(key); }
+	void keyUp(const KeyCoded& key) override { IOSUtils::shared().keyUp(key); }
+	void modifierPressed(const KeyCoded& key, bool enable) override { IOSUtils::shared().modifierPressed(key, enable); }
+	bool isModifierEnabled(const KeyCoded& key) const override { return IOSUtils::shared().isModifierEnabled(key); }
+};
+
+// The keyboard controller over the game window, with both layouts wired to
+// the adapter. Made on first use and kept to the end of the process, past
+// the shared objects it observes, so it is never destroyed.
+KeyboardControllerHost& KeyboardHost()
+{
+	static auto* const input = new std::shared_ptr<FKeyboardInput>(std::make_shared<FKeyboardInput>());
+	static auto* const host = new KeyboardControllerHost([] {
+		auto controller = std::make_shared<EmulatorKeyboardController>(leftKeyboardModel(), rightKeyboardModel());
+		for (const auto& model : {controller->leftKeyboardModel(), controller->rightKeyboardModel()})
+		{
+			model->setDelegate(*input);
+			model->setModifierDelegate(*input);
+		}
+		return controller;
+	});
+	return *host;
+}
 
 class FMirelApplication final : public IApplication
 {
@@ -62,6 +94,7 @@ public:
 	}
 	void HandleControllerInput() override { GameControllerHandler::shared().handleInput(); }
 	bool DrivesJoystick(int32_t instanceId) override { return GameControllerHandler::shared().drives(instanceId); }
+	void WindowCreated(const std::shared_ptr<View>& rootView) override { KeyboardHost().windowCreated(rootView); }
 };
 
 // The touch overlay's presses, D-pad cells and stick releases, into the
@@ -79,6 +112,10 @@ public:
 	{
 		IOSUtils::shared().handleLeftThumbstickDirectionalInput(direction, pressed);
 	}
+	void handleOverlayButtonName(const char* name, bool pressed) override
+	{
+		IOSUtils::shared().handleOverlayButtonName(name, pressed);
+	}
 };
 
 // A game controller's elements, into the engine's adapter.
@@ -92,12 +129,32 @@ public:
 	}
 };
 
+// The launcher's settings screen for the gear button, on the application's
+// dialogs; made when first opened, as the dialogs and the main loop are.
+class FControlOptionsPresenter final : public ControlOptionsPresenter
+{
+public:
+	void presentControlOptions(std::function<void()> dismissClosure, bool animated) override
+	{
+		Screens().presentControlOptions(std::move(dismissClosure), animated);
+	}
+	void dismissControlOptions(bool animated) override { Screens().dismissControlOptions(animated); }
+
+private:
+	static DialogControlOptionsPresenter& Screens()
+	{
+		static auto* const screens = new DialogControlOptionsPresenter();
+		return *screens;
+	}
+};
+
 FMirelApplication Application;
 FOverlayInput OverlayAdapter;
 FGameControllerInput ControllerAdapter;
+FControlOptionsPresenter ControlOptionsScreens;
 
 // Every program that links the application's side reaches it from the start.
 const bool ApplicationInstalled = (I_SetApplication(&Application), SetOverlayInput(&OverlayAdapter),
-	SetGameControllerInput(&ControllerAdapter), true);
+	SetGameControllerInput(&ControllerAdapter), SetControlOptionsPresenter(&ControlOptionsScreens), true);
 
 }

@@ -70,7 +70,9 @@ void ios_get_screen_width_height(int* first, int* second)
 
 void SDLWindowAfterCreate(SDL_Window*)
 {
-	// No on-screen keyboard to lay over a desktop window.
+	// The controls and the keyboard go over the window through
+	// I_Application().WindowCreated, with the root view of the touch layer
+	// drawn over it; without that layer there is nothing to lay them on.
 }
 
 void SDLWindowAfterSurfaceCreate(SDL_Window*)

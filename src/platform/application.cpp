@@ -19,6 +19,7 @@ public:
 	void ControllerInput() override {}
 	void HandleControllerInput() override {}
 	bool DrivesJoystick(int32_t) override { return false; }
+	void WindowCreated(const std::shared_ptr<View>&) override {}
 
 private:
 	uint8_t stickKeys = 0;

@@ -7,6 +7,9 @@
 // sensitivity of 1.
 
 #include <cstdint>
+#include <memory>
+
+class View;
 
 class IApplication
 {
@@ -41,6 +44,10 @@ public:
 	// a game controller; the engine's joystick code then leaves it alone, so
 	// one pad never posts both the pad keys and the joystick keys.
 	virtual bool DrivesJoystick(int32_t instanceId) = 0;
+	// The game window exists, and the root view of the touch layer over it:
+	// the application lays its controls and on-screen keyboard over it. They
+	// are made once per process; a later window gets the same ones.
+	virtual void WindowCreated(const std::shared_ptr<View>& rootView) = 0;
 };
 
 // The application in charge; never null.

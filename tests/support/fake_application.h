@@ -48,6 +48,7 @@ public:
 	void ControllerInput() override { controllerInputs++; }
 	void HandleControllerInput() override { controllerFrames++; }
 	bool DrivesJoystick(int32_t instanceId) override { return instanceId == drivenJoystick; }
+	void WindowCreated(const std::shared_ptr<View>&) override { windowsCreated++; }
 
 	float stickX = 0, stickY = 0;
 	uint8_t stickKeys = 0;
@@ -58,6 +59,7 @@ public:
 	float aimSensitivity = 1;
 	int controllerInputs = 0;
 	int controllerFrames = 0;
+	int windowsCreated = 0;
 	// No SDL instance id is negative.
 	int32_t drivenJoystick = -1;
 };

@@ -28,6 +28,10 @@ public:
 	{
 		calls.push_back((pressed ? "stick down " : "stick up ") + std::to_string(direction));
 	}
+	void handleOverlayButtonName(const char* name, bool pressed) override
+	{
+		calls.push_back(std::string(pressed ? "button down " : "button up ") + name);
+	}
 
 	std::vector<std::string> calls;
 };
