@@ -111,7 +111,8 @@ EmulatorKeyboardController::EmulatorKeyboardController(std::shared_ptr<EmulatorK
 	  escapeButton(OptionButton("escape")),
 	  customizeButton(OptionButton("arrow.up.left.and.down.right.and.arrow.up.right.and.down.left")),
 	  foldButton(OptionButton("chevron.left.circle")),
-	  gyro(GyroscopeHandler::make(environment.gyroSource != nullptr ? *environment.gyroSource : *ownGyroSource))
+	  gyro(GyroscopeHandler::make(environment.gyroSource != nullptr ? *environment.gyroSource : *ownGyroSource,
+		  environment.options != nullptr ? *environment.options : ControlOptionsViewModel::shared(), center))
 {
 }
 

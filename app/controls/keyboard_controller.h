@@ -58,8 +58,10 @@ public:
 		RunLoop* loop = nullptr;
 		NotificationCenter* center = nullptr;
 		GameControllerHandler* controllers = nullptr;
-		// The gyroscope of the first pad that has one, unless given.
+		// The gyroscope of the first pad that has one, unless given, and the
+		// options that switch and scale it.
 		GyroSource* gyroSource = nullptr;
+		ControlOptionsViewModel* options = nullptr;
 		// Where the control options go; the installed one unless given.
 		ControlOptionsPresenter* presenter = nullptr;
 		// The overlay's layout profiles and its layout editor's dialogs.

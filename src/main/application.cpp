@@ -1,6 +1,7 @@
 // The application's side of the engine's bridge: the touch controls' input
-// holders, the launcher's control options and the game announcers, offered
-// to the engine as its IApplication.
+// holders, the keyboard controller over the game window, the launcher's
+// control options and the game announcers, offered to the engine as its
+// IApplication.
 
 #include "controls/game_controller_handler.h"
 #include "controls/input_holders.h"
@@ -10,6 +11,7 @@
 #include "controls/system_modal_manager.h"
 #include "launcher/control_options.h"
 #include "launcher/screens/control_options_screen.h"
+#include "main/keyboard_input.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
 #include "notifications/notification_center.h"
@@ -19,29 +21,17 @@
 namespace
 {
 
-// The on-screen keyboard's presses and modifier latches, into the engine's
-// adapter, which keeps the latches.
-class FKeyboardInput final : public EmulatorKeyboardKeyPressedDelegate, public EmulatorKeyboardModifierPressedDelegate
-{
-public:
-	void keyDown(const KeyCoded& key) override { IOSUtils::shared().keyDown(key); }
-	void keyUp(const KeyCoded& key) override { IOSUtils::shared().keyUp(key); }
-	void modifierPressed(const KeyCoded& key, bool enable) override { IOSUtils::shared().modifierPressed(key, enable); }
-	bool isModifierEnabled(const KeyCoded& key) const override { return IOSUtils::shared().isModifierEnabled(key); }
-};
-
 // The keyboard controller over the game window, with both layouts wired to
 // the adapter. Made on first use and kept to the end of the process, past
 // the shared objects it observes, so it is never destroyed.
 KeyboardControllerHost& KeyboardHost()
 {
-	static auto* const input = new std::shared_ptr<FKeyboardInput>(std::make_shared<FKeyboardInput>());
 	static auto* const host = new KeyboardControllerHost([] {
 		auto controller = std::make_shared<EmulatorKeyboardController>(leftKeyboardModel(), rightKeyboardModel());
 		for (const auto& model : {controller->leftKeyboardModel(), controller->rightKeyboardModel()})
 		{
-			model->setDelegate(*input);
-			model->setModifierDelegate(*input);
+			model->setDelegate(KeyboardInput());
+			model->setModifierDelegate(KeyboardInput());
 		}
 		return controller;
 	});
