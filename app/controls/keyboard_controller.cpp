@@ -44,16 +44,21 @@ void SetControlOptionsPresenter(ControlOptionsPresenter* presenter)
 class EmulatorKeyboardController::PassthroughView final : public View
 {
 public:
-	explicit PassthroughView(EmulatorKeyboardController& owner) : owner(owner) {}
+	// The window holds the view, and may outlive the controller.
+	explicit PassthroughView(std::weak_ptr<EmulatorKeyboardController> owner) : owner(std::move(owner)) {}
 	View* hitTest(Point point, const Event* event) override
 	{
 		View* hit = View::hitTest(point, event);
 		return hit == this ? nullptr : hit;
 	}
-	void layoutSubviews() override { owner.layoutRoot(); }
+	void layoutSubviews() override
+	{
+		if (auto controller = owner.lock())
+			controller->layoutRoot();
+	}
 
 private:
-	EmulatorKeyboardController& owner;
+	std::weak_ptr<EmulatorKeyboardController> owner;
 };
 
 // The option row: its shown buttons left to right, a hidden one taking no
@@ -151,7 +156,7 @@ const std::shared_ptr<View>& EmulatorKeyboardController::view()
 
 void EmulatorKeyboardController::viewDidLoad()
 {
-	root = std::make_shared<PassthroughView>(*this);
+	root = std::make_shared<PassthroughView>(weak_from_this());
 	setUpViews();
 	std::weak_ptr<EmulatorKeyboardController> weak = weak_from_this();
 	for (const std::shared_ptr<EmulatorKeyboardView>& half : {leftKeyboardView(), rightKeyboardView()})

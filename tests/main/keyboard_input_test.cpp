@@ -19,7 +19,8 @@
 #include "support/tempdir.h"
 #include "views/window.h"
 
-namespace
+// Named: the test program's files are compiled together.
+namespace keyboard_road
 {
 
 struct Key
@@ -75,6 +76,7 @@ protected:
 
 	void Tap(const View& view)
 	{
+		window->layoutIfNeeded();
 		const Point at = view.convertTo(view.bounds().center(), nullptr);
 		window->touchBegan(1, at);
 		clock.advance(0.05);
