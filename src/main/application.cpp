@@ -4,6 +4,7 @@
 // IApplication.
 
 #include "controls/game_controller_handler.h"
+#include "controls/game_controllers.h"
 #include "controls/input_holders.h"
 #include "controls/keyboard_controller.h"
 #include "controls/keyboard_layouts.h"
@@ -17,6 +18,7 @@
 #include "notifications/notification_center.h"
 #include "platform/application.h"
 #include "platform/input_adapter.h"
+#include "presenters/dialog_presenter.h"
 
 namespace
 {
@@ -84,7 +86,35 @@ public:
 	}
 	void HandleControllerInput() override { GameControllerHandler::shared().handleInput(); }
 	bool DrivesJoystick(int32_t instanceId) override { return GameControllerHandler::shared().drives(instanceId); }
-	void WindowCreated(const std::shared_ptr<View>& rootView) override { KeyboardHost().windowCreated(rootView); }
+	void WindowCreated(const std::shared_ptr<View>& rootView) override
+	{
+		KeyboardHost().windowCreated(rootView);
+		// The engine's modal message goes over the window with the other
+		// dialogs.
+		SystemModalManager::shared().setRootViewController(WindowDialogs());
+		StartControllers();
+	}
+	bool ControllerEvent(const SDL_Event& event) override
+	{
+		StartControllers();
+		return GameControllers::shared().handle(event);
+	}
+
+private:
+	// The dialogs of the window, as the modal manager holds its presenter.
+	// The shared presenter lives to the end of the process.
+	static std::shared_ptr<ModalPresenter> WindowDialogs()
+	{
+		static const std::shared_ptr<ModalPresenter> dialogs(&DialogPresenter::shared(), [](ModalPresenter*) {});
+		return dialogs;
+	}
+	// SDL reports the pads present once its game-controller layer starts;
+	// the handler must be listening by then to take them.
+	static void StartControllers()
+	{
+		static const bool started = (GameControllerHandler::shared(), GameControllers::shared().start());
+		(void)started;
+	}
 };
 
 // The touch overlay's presses, D-pad cells and stick releases, into the

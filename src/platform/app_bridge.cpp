@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/joysticks.h"
+#include "platform/touch_layer.h"
 #include "runloop/run_loop.h"
 #include "utility/user_paths.h"
 #include "utility/printf.h"
@@ -68,11 +69,13 @@ void ios_get_screen_width_height(int* first, int* second)
 		*second = height;
 }
 
-void SDLWindowAfterCreate(SDL_Window*)
+void SDLWindowAfterCreate(SDL_Window* window)
 {
-	// The controls and the keyboard go over the window through
-	// I_Application().WindowCreated, with the root view of the touch layer
-	// drawn over it; without that layer there is nothing to lay them on.
+	if (window == nullptr)
+		return;
+	int width = 0, height = 0;
+	SDL_GetWindowSize(window, &width, &height);
+	I_TouchLayerWindowCreated(width, height);
 }
 
 void SDLWindowAfterSurfaceCreate(SDL_Window*)
@@ -137,9 +140,18 @@ void IOS_SpinRunLoop()
 	// The window's events arrive through SDL (without video its event
 	// functions do nothing useful); the application's queued work, timers
 	// and announcement sockets through the main run loop, whose pass also
-	// does the waiting.
+	// does the waiting. The touch layer takes its fingers and the pads their
+	// events now, so the modal message answers a touch during the wait; the
+	// rest stays queued for the engine's own pump.
 	if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+	{
 		SDL_PumpEvents();
+		SDL_Event event;
+		while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION) > 0)
+			I_TouchLayerHandle(event);
+		while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERSENSORUPDATE) > 0)
+			I_Application().ControllerEvent(event);
+	}
 	RunLoop::main().runOnce(0.01);
 }
 

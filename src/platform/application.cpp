@@ -20,6 +20,7 @@ public:
 	void HandleControllerInput() override {}
 	bool DrivesJoystick(int32_t) override { return false; }
 	void WindowCreated(const std::shared_ptr<View>&) override {}
+	bool ControllerEvent(const SDL_Event&) override { return false; }
 
 private:
 	uint8_t stickKeys = 0;

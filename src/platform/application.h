@@ -10,6 +10,7 @@
 #include <memory>
 
 class View;
+union SDL_Event;
 
 class IApplication
 {
@@ -48,6 +49,9 @@ public:
 	// the application lays its controls and on-screen keyboard over it. They
 	// are made once per process; a later window gets the same ones.
 	virtual void WindowCreated(const std::shared_ptr<View>& rootView) = 0;
+	// An SDL game-controller event from the engine's input pump; true when
+	// a pad of the application's took it.
+	virtual bool ControllerEvent(const SDL_Event& event) = 0;
 };
 
 // The application in charge; never null.

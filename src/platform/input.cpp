@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
+#include "platform/touch_layer.h"
 #include "runloop/run_loop.h"
 #include "textures/bitmap.h"
 #include "textures/textures.h"
@@ -516,7 +517,26 @@ void MessagePump(const SDL_Event& sev)
 	case SDL_QUIT:
 		throw CExitEvent(0);
 	case SDL_WINDOWEVENT:
+		// A lost focus also lets go of every finger on the touch layer.
+		I_TouchLayerHandle(sev);
 		ProcessSDLWindowEvent(sev.window);
+		break;
+	case SDL_FINGERDOWN:
+	case SDL_FINGERUP:
+	case SDL_FINGERMOTION:
+		I_TouchLayerHandle(sev);
+		break;
+	case SDL_CONTROLLERAXISMOTION:
+	case SDL_CONTROLLERBUTTONDOWN:
+	case SDL_CONTROLLERBUTTONUP:
+	case SDL_CONTROLLERDEVICEADDED:
+	case SDL_CONTROLLERDEVICEREMOVED:
+	case SDL_CONTROLLERDEVICEREMAPPED:
+	case SDL_CONTROLLERTOUCHPADDOWN:
+	case SDL_CONTROLLERTOUCHPADMOTION:
+	case SDL_CONTROLLERTOUCHPADUP:
+	case SDL_CONTROLLERSENSORUPDATE:
+		I_Application().ControllerEvent(sev);
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:
@@ -563,6 +583,9 @@ void MessagePump(const SDL_Event& sev)
 
 void I_StartFrame()
 {
+	// Work the application queued since the last tic (its HTTP replies, its
+	// timers) runs before the frame, as it does before each tic.
+	RunLoop::main().runOnce(0);
 	I_ProcessJoysticks();
 	IOS_HandleInput();
 }

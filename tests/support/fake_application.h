@@ -49,6 +49,7 @@ public:
 	void HandleControllerInput() override { controllerFrames++; }
 	bool DrivesJoystick(int32_t instanceId) override { return instanceId == drivenJoystick; }
 	void WindowCreated(const std::shared_ptr<View>&) override { windowsCreated++; }
+	bool ControllerEvent(const SDL_Event&) override { return ++controllerEvents, true; }
 
 	float stickX = 0, stickY = 0;
 	uint8_t stickKeys = 0;
@@ -60,6 +61,7 @@ public:
 	int controllerInputs = 0;
 	int controllerFrames = 0;
 	int windowsCreated = 0;
+	int controllerEvents = 0;
 	// No SDL instance id is negative.
 	int32_t drivenJoystick = -1;
 };
