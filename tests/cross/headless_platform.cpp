@@ -21,6 +21,7 @@
 #include "platform/quit_signals.h"
 #include "platform/sdl_video.h"
 #include "platform/system_services.h"
+#include "platform/touch_layer.h"
 #include "platform/window_focus.h"
 
 CVARD(Bool, use_joystick, false, Archived | GlobalSection, "enables input from the joystick if it is present")
@@ -214,5 +215,10 @@ void IOS_StartBonjourService(int port)
 }
 
 void IOS_StopBonjourService()
+{
+}
+
+// No window, so no touch layer over it.
+void I_DrawTouchLayer(F2DDrawer&)
 {
 }

@@ -30,6 +30,7 @@
 #include "world/player.h"
 #include "utility/clock.h"
 #include "platform/window_focus.h"
+#include "platform/touch_layer.h"
 #include "world/actor.h"
 #include "world/viewpoint.h"
 #include "textures/palette.h"
@@ -389,6 +390,8 @@ void D_OverlayPass()
 		DrawPaletteGrid(drawer);
 	if (!hud_toggled)
 		PrintStat(drawer);
+	// The touch controls stay on top of everything, menus and console too.
+	I_DrawTouchLayer(*drawer);
 }
 
 void D_Display()
@@ -448,6 +451,7 @@ void D_Display()
 		D_PageDrawer();
 		M_Drawer();
 		C_DrawConsole();
+		I_DrawTouchLayer(*drawer);
 		drawer->End();
 		ReleaseWipeScreen(wipeStart);
 		activeFrameBuffer->Update();
