@@ -363,6 +363,9 @@ SystemGLFrameBuffer::SystemGLFrameBuffer(void* hMonitor, bool fullscreen) : Syst
 {
 	if (!Priv::CreateGLWindow(Args != nullptr ? Args->CheckValue("-glversion") : nullptr, GLContext))
 		I_FatalError("Could not create OpenGL window:\n%s\n", SDL_GetError());
+	// The base found no window yet; the touch layer goes over the one made
+	// just above.
+	SDLWindowAfterCreate(Priv::window);
 }
 
 SystemGLFrameBuffer::~SystemGLFrameBuffer()

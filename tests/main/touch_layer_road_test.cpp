@@ -20,6 +20,7 @@
 #include "platform/posted_events.h"
 #include "platform/touch_layer.h"
 #include "presenters/dialog_presenter.h"
+#include "support/recording_painter.h"
 #include "support/tempdir.h"
 #include "views/window.h"
 
@@ -109,6 +110,20 @@ TEST(TouchLayerRoad, FingersThroughTheEnginePumpPressTheOverlayOnEachWindow)
 		EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
 		EXPECT_EQ(SystemModalManager::shared().rootViewController().get(), &DialogPresenter::shared());
 		EXPECT_EQ(DialogPresenter::shared().screenSize().width, size.width);
+
+		// The frame's drawing shows the factory layout: eight buttons and
+		// the D-pad.
+		testsupport::RecordingPainter painter;
+		I_TouchLayerPaint(painter);
+		int buttons = 0, dPads = 0;
+		for (const testsupport::PaintCall& call : painter.calls)
+			if (call.kind == testsupport::PaintCall::Kind::image && call.state.alpha > 0)
+			{
+				buttons += call.image.name == "button";
+				dPads += call.image.name.starts_with("dPad-");
+			}
+		EXPECT_EQ(buttons, 8) << size.width;
+		EXPECT_EQ(dPads, 1) << size.width;
 
 		const std::optional<Point> rt = ButtonCentre(*root, 447);
 		ASSERT_TRUE(rt.has_value()) << "the factory layout shows RT";
