@@ -239,6 +239,10 @@ MultiplayerSheetView* IWADSelectedView::multiplayerSheet()
 	if (sheet.get() != ActiveSheet::multiplayer)
 		return nullptr;
 	if (!multiplayerSheetView)
-		multiplayerSheetView = std::make_unique<MultiplayerSheetView>(viewModel, [this]() { sheet.set(std::nullopt); });
+	{
+		multiplayerSheetView = std::make_unique<MultiplayerSheetView>(viewModel, [this]() { sheet.set(std::nullopt); },
+			multiplayerEnvironment ? multiplayerEnvironment() : MultiplayerSheetView::Environment{});
+		multiplayerSheetView->appear();
+	}
 	return multiplayerSheetView.get();
 }
