@@ -114,7 +114,7 @@ public:
 	void pressMultiplayer();
 	void closeAlert() { missingAlert = false; }
 	// The system's dismiss gesture on the sheet that is up.
-	void dismissSheet() { sheet.set(std::nullopt); }
+	void dismissSheet();
 
 	// The sheet up now, made when its case is first asked for and let go
 	// once the case is gone; nothing otherwise.
@@ -127,6 +127,9 @@ public:
 
 private:
 	void dropClosedSheets();
+	// The sheet's content leaves the screen as the sheet closes, whenever
+	// the sheet object itself goes.
+	void closeSheet();
 
 	LauncherViewModel& viewModel;
 	PresentationChain chain;

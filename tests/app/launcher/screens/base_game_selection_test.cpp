@@ -243,8 +243,14 @@ TEST_F(BaseGameTest, SheetsGetTheChainOrTheViewModel)
 	view.multiplayerSheet()->editNumPlayers("4");
 	view.multiplayerSheet()->pressDone();
 	EXPECT_EQ(view.activeSheet(), std::nullopt);
-	EXPECT_EQ(view.multiplayerSheet(), nullptr);
 	EXPECT_EQ(loop.timerCount(), timers) << "the closed sheet's timers stop with it";
+	EXPECT_EQ(view.multiplayerSheet(), nullptr);
+	// Closed by the system's gesture, likewise.
+	view.pressMultiplayer();
+	ASSERT_NE(view.multiplayerSheet(), nullptr);
+	EXPECT_EQ(loop.timerCount(), timers + 2);
+	view.dismissSheet();
+	EXPECT_EQ(loop.timerCount(), timers);
 	EXPECT_EQ(PlainText(view.multiplayerLabel().attributedString), "Multiplayer:  4P Co-op Host");
 
 	view.pressSave();
