@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,32 @@ double Milliseconds(Clock::duration duration)
 	return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The main thread's own processor time: on a loaded machine a step's wall
+// time also holds the time the thread waited for a core.
+double ThreadMilliseconds()
+{
+	timespec now = {};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest step by wall time and by the thread's processor time.
+struct LongestStep
+{
+	double wall = 0;
+	double processor = 0;
+
+	template <typename Step>
+	void measure(Step&& step)
+	{
+		const Clock::time_point start = Clock::now();
+		const double startProcessor = ThreadMilliseconds();
+		step();
+		processor = std::max(processor, ThreadMilliseconds() - startProcessor);
+		wall = std::max(wall, Milliseconds(Clock::now() - start));
+	}
+};
+
 void RebuildRegistryRowsOfTwentyGames(benchmark::State& state)
 {
 	DocumentsFolder documents;
@@ -93,7 +120,7 @@ void RebuildRegistryRowsOfTwentyGames(benchmark::State& state)
 			mods[game].push_back("addon-" + std::to_string((game * 37 + mod * 11) % (FileCount - 1)) + ".pk3");
 	}
 
-	double longestMainStep = 0;
+	LongestStep longestMainStep;
 	double longestBackground = 0;
 	int cycles = 0;
 	int answered = 0;
@@ -106,22 +133,18 @@ void RebuildRegistryRowsOfTwentyGames(benchmark::State& state)
 		for (int game = 0; game < GameCount; ++game)
 		{
 			const std::string id = "G" + std::to_string(game);
-			Clock::time_point stepStart = Clock::now();
-			checker.checkGameFiles(id, "DOOM2.WAD", mods[game]);
-			longestMainStep = std::max(longestMainStep, Milliseconds(Clock::now() - stepStart));
+			longestMainStep.measure([&] { checker.checkGameFiles(id, "DOOM2.WAD", mods[game]); });
 			for (const std::string& mod : mods[game])
 			{
-				stepStart = Clock::now();
-				checker.checkModExists(mod, id, false, [&answered](bool) { answered++; });
-				longestMainStep = std::max(longestMainStep, Milliseconds(Clock::now() - stepStart));
+				longestMainStep.measure(
+					[&] { checker.checkModExists(mod, id, false, [&answered](bool) { answered++; }); });
 			}
 		}
 		// The main loop goes on turning while the worker answers.
 		while (checker.pendingChecks() != 0 || loop.queuedTaskCount() != 0)
 		{
-			const Clock::time_point passStart = Clock::now();
-			const bool ran = loop.runOnce(0);
-			longestMainStep = std::max(longestMainStep, Milliseconds(Clock::now() - passStart));
+			bool ran = false;
+			longestMainStep.measure([&] { ran = loop.runOnce(0); });
 			if (!ran)
 				std::this_thread::sleep_for(std::chrono::microseconds(50));
 		}
@@ -131,7 +154,8 @@ void RebuildRegistryRowsOfTwentyGames(benchmark::State& state)
 	if (checker.gameStatus("G0") != true || answered != cycles * GameCount * ModsPerGame)
 		state.SkipWithError("the games were not all found available");
 	state.counters["longest_cycle_ms"] = longestBackground;
-	state.counters["longest_main_step_ms"] = longestMainStep;
+	state.counters["longest_main_step_ms"] = longestMainStep.wall;
+	state.counters["longest_main_step_cpu_ms"] = longestMainStep.processor;
 	state.counters["listings_per_cycle"] = double(listings - startListings) / std::max(cycles, 1);
 }
 BENCHMARK(RebuildRegistryRowsOfTwentyGames)->Unit(benchmark::kMillisecond);
