@@ -1,5 +1,6 @@
 #include "multiplayer/multiplayer_sheet.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "launcher/diagnostics.h"
