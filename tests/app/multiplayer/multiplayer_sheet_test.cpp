@@ -357,6 +357,41 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("deck2.local"));
 }
 
+TEST_F(SheetTest, OnlineSectionShowsOneTextUntilOnlinePlayIsOfferedAndLinksPushTheTexts)
+{
+	auto sheet = open();
+	OnlineSectionContent online = sheet->content().online;
+	EXPECT_EQ(online.header.statusText, "Unavailable");
+	EXPECT_EQ(online.statusColor, ColorFor(ColoredAttribute::Value::red));
+	ASSERT_TRUE(online.unavailableText.has_value());
+	EXPECT_EQ(online.unavailableText->text, "Online Multiplayer is not available at this time.");
+	EXPECT_TRUE(online.explanation.text.empty());
+
+	status->status.set(MultiplayerStatusResponse{true, false});
+	section->wireGuardConfigError.set("Server error: 401");
+	online = sheet->content().online;
+	EXPECT_EQ(online.header.statusText, "Not Connected");
+	EXPECT_FALSE(online.unavailableText.has_value());
+	EXPECT_EQ(online.appStoreButton.text.text, "Get WireGuard from the App Store");
+	EXPECT_EQ(online.appStoreButton.symbol, Image::systemSymbol("arrow.down.app"));
+	EXPECT_EQ(online.downloadButton.text.text, "Download WireGuard Configuration");
+	ASSERT_TRUE(online.error.has_value());
+	EXPECT_EQ(online.error->text, "Server error: 401");
+	EXPECT_EQ(online.error->color, ColorFor(ColoredAttribute::Value::red));
+	ASSERT_TRUE(online.listText.has_value());
+	EXPECT_EQ(online.listText->text, "Please connect to our WireGuard VPN network first.");
+	EXPECT_TRUE(online.games.empty());
+
+	EXPECT_FALSE(sheet->content().pushed.has_value());
+	sheet->openPrivacy();
+	EXPECT_EQ(sheet->content().pushed->title.text, "Online Multiplayer Privacy");
+	sheet->goBack();
+	sheet->openInstructions();
+	EXPECT_EQ(sheet->content().pushed->title.text, "Multiplayer Setup Instructions");
+	sheet->goBack();
+	EXPECT_FALSE(sheet->content().pushed.has_value());
+}
+
 struct RegistrySheetTest : SheetTest
 {
 	std::unique_ptr<MultiplayerSheetView> sheet;
