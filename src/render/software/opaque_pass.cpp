@@ -445,9 +445,9 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		if ((rover->flags & 0x40000000) && (rover->flags & 0x400000))
 			continue;
 		const int planeAlpha = std::min(rover->alpha * 65536 / 255, 65536);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		const double height = rover->top.plane->ZatPoint(centerX, centerY);
@@ -494,9 +494,9 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		if ((rover->flags & 0x40400010) == 0x400010)
 			continue;
 		const int planeAlpha = std::min(rover->alpha * 65536 / 255, 65536);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		const double height = rover->bottom.plane->ZatPoint(centerX, centerY);
@@ -549,9 +549,9 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 		if (!(rover->flags & 0x1) || !(rover->flags & 0x8) || rover->model == nullptr)
 			continue;
 		sector_t* tempsec = Make3DFloorSector(storage.get(), rover);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		renderline.Render(line, currentOuterSubsector, frontsector, tempsec, nullptr, nullptr, Fake3DOpaque::BackSide3D);
@@ -576,7 +576,8 @@ void RenderOpaquePass::AddSprites(sector_t* sec, int /*lightlevel*/, WaterFakeSi
 
 bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 {
-	if (thing == nullptr || (thing->renderflags & (RF_INVISIBLE | RF_MAYBEINVISIBLE)))
+	const RenderPortal* portal = thread->portal.get();
+	if (thing == nullptr || (thing->renderflags & RF_INVISIBLE) || portal->IsHiddenCamera(thing))
 		return false;
 	if (!thing->RenderStyle.IsVisible(thing->Alpha) || !thing->IsVisibleToPlayer() || !thing->IsInsideVisibleAngles())
 		return false;
@@ -586,11 +587,10 @@ bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 		// Render threads only read the pointer: a master being destroyed
 		// counts as none, and the main thread's own reads clear it.
 		const AActor* master = thing->master.ForceGet();
-		if (master != nullptr && !(static_cast<const DObject*>(master)->Flags & FlagDestroyed) && (master->renderflags & RF_MAYBEINVISIBLE))
+		if (master != nullptr && !(static_cast<const DObject*>(master)->Flags & FlagDestroyed) && portal->IsHiddenCamera(master))
 			return false;
 	}
 
-	const RenderPortal* portal = thread->portal.get();
 	if (!portal->inSkyboxRoot && portal->currentPortal != nullptr && portal->currentPortal->destLine != nullptr)
 	{
 		const line_t* line = portal->currentPortal->destLine;

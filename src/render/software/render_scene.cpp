@@ -202,6 +202,7 @@ void RenderScene::RenderActorView(AActor* viewer, bool /*renderPlayerSprites*/, 
 		}
 	} restoreFlags{camera, savedFlags};
 
+	RenderPortal::ReleaseDestroyedViewpoints(viewport->viewpoint.Level);
 	RenderThreadSlices();
 
 	viewport->viewpoint = savedViewpoint;

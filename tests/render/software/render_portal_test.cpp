@@ -1,0 +1,365 @@
+// Portals on levels built in code: a line portal pair, two facing mirrors,
+// a sky box and stacked sectors, each drawn by a whole slice and judged by
+// the colours of the view's centre column.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "../../objects/objects_support.h"
+#include "level/level_locals.h"
+#include "objects/class_registry.h"
+#include "render/software/level_fixture.h"
+#include "render/software/render_scene.h"
+#include "world/actor.h"
+
+namespace
+{
+
+using swtest::CodeLevel;
+
+struct RoomLook
+{
+	FTextureID wall, floor, ceiling;
+};
+
+// Rooms of 256 × 256 in a row along x, 512 apart: room i spans x 512i to
+// 512i + 256, its lines are 4i (west, facing east), 4i + 1 (north), 4i + 2
+// (east, facing west) and 4i + 3 (south). A chain of nodes splits them.
+CodeLevel RoomRow(const std::vector<RoomLook>& rooms)
+{
+	CodeLevel level;
+	const int n = int(rooms.size());
+	for (int i = 0; i < n; i++)
+	{
+		const double x = 512.0 * i;
+		const int v = int(level.vertices.size());
+		level.vertices.insert(level.vertices.end(), { { x, 0 }, { x, 256 }, { x + 256, 256 }, { x + 256, 0 } });
+		CodeLevel::SectorDef sector;
+		sector.floorTex = rooms[size_t(i)].floor;
+		sector.ceilingTex = rooms[size_t(i)].ceiling;
+		level.sectors.push_back(sector);
+		const int l = int(level.lines.size());
+		const FTextureID wall = rooms[size_t(i)].wall;
+		for (int k = 0; k < 4; k++)
+			level.lines.push_back({ v + k, v + (k + 1) % 4, i, -1, wall, {}, {} });
+		level.subsectors.push_back({ { l, false }, { l + 1, false }, { l + 2, false }, { l + 3, false } });
+	}
+	// Node j splits room j (left, side 1) from the rooms after it; the root
+	// (j = 0) is the last node.
+	for (int j = n - 2; j >= 0; j--)
+	{
+		CodeLevel::Node node { 512 * j + 384, 0, 0, 256, {}, {} };
+		node.children[0] = j == n - 2 ? -1 - (n - 1) : n - 3 - j;
+		node.children[1] = -1 - j;
+		const float right[4] = { 256, 0, float(512 * (j + 1)), float(512 * (n - 1) + 256) };
+		const float left[4] = { 256, 0, float(512 * j), float(512 * j + 256) };
+		std::memcpy(node.bbox[0], right, sizeof(right));
+		std::memcpy(node.bbox[1], left, sizeof(left));
+		level.nodes.push_back(node);
+	}
+	return level;
+}
+
+class RenderPortals : public swtest::WalkTest
+{
+protected:
+	void SetUp() override
+	{
+		WalkTest::SetUp();
+		// Each texture is one colour index lit at one of 32 levels above it:
+		// the ranges overlap neither each other nor the fixture palette's
+		// colour nearest black (110).
+		wallA = AddTexture(1);
+		wallB = AddTexture(33);
+		ceiling = AddTexture(65);
+		floorA = AddTexture(111);
+		floorB = AddTexture(143);
+		floorC = AddTexture(175);
+		ceilingB = AddTexture(207);
+		black = BestColor(GPalette.GameColors, 0, 0, 0, 0, 256);
+	}
+
+	void TearDown() override
+	{
+		r_portal_recursions = 4;
+		r_skyboxes = true;
+		WalkTest::TearDown();
+	}
+
+	void Load(const std::vector<RoomLook>& rooms)
+	{
+		definition = RoomRow(rooms);
+		definition.Build(level);
+		level.ClearPortals();
+	}
+
+	// A visible line portal from one line to another.
+	void LinkLines(int from, int to)
+	{
+		FLinePortal portal;
+		portal.mOrigin = &level.lines[unsigned(from)];
+		portal.mDestination = &level.lines[unsigned(to)];
+		portal.mFlags = PORTF_VISIBLE;
+		level.lines[unsigned(from)].portalindex = int(level.linePortals.Push(portal));
+	}
+
+	// The plane's own texture is drawn over its portal view at the plane's
+	// alpha; the portal set-up leaves 0 for a portal seen through whole.
+	unsigned AddSectorPortal(int type, int destination, DVector2 displacement, AActor* viewpoint = nullptr)
+	{
+		FSectorPortal portal;
+		portal.mType = type;
+		portal.mFlags = 0;
+		portal.mDestination = &level.sectors[unsigned(destination)];
+		portal.mDisplacement = displacement;
+		portal.mSkybox = viewpoint;
+		return level.sectorPortals.Push(portal);
+	}
+
+	// One whole slice, as the scene draws it.
+	void Draw(double x, double y, double yaw)
+	{
+		Fill8(0);
+		LookFrom(&level, x, y, 64, yaw);
+		scene.RenderThreadSlice(&thread);
+	}
+
+	// Rows of the centre column whose colour is one of the texture's lit
+	// shades.
+	int CountRows(FTextureID texture, int fromRow = 0, int toRow = 400)
+	{
+		const int base = IndexOf(texture);
+		int count = 0;
+		for (int y = fromRow; y < toRow; y++)
+		{
+			const int value = Pixel8(320, y);
+			if (value >= base && value < base + 32)
+				count++;
+		}
+		return count;
+	}
+
+	int CountBlackRows()
+	{
+		int count = 0;
+		for (int y = 0; y < 400; y++)
+			count += Pixel8(320, y) == black ? 1 : 0;
+		return count;
+	}
+
+	int IndexOf(FTextureID texture) const
+	{
+		const std::pair<FTextureID, int> bases[] = { { wallA, 1 }, { wallB, 33 }, { ceiling, 65 }, { floorA, 111 },
+			{ floorB, 143 }, { floorC, 175 }, { ceilingB, 207 } };
+		for (const auto& [id, base] : bases)
+			if (id == texture)
+				return base;
+		return -100;
+	}
+
+	FLevelLocals level;
+	CodeLevel definition;
+	swrenderer::RenderScene scene;
+	FTextureID wallA, wallB, floorA, floorB, floorC, ceiling, ceilingB;
+	int black = 0;
+};
+
+TEST_F(RenderPortals, ALinePortalShowsTheDestinationRoomFromTheCarriedView)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	Draw(64, 128, 0);
+	const int plainRows = CountRows(wallA);
+	ASSERT_GT(plainRows, 0);
+
+	// Room A's east wall shows room B through its west wall: B's east wall
+	// stands 448 units from the eye instead of 192.
+	LinkLines(2, 4);
+	const int savedValidCount = validcount;
+	Draw(64, 128, 0);
+	EXPECT_EQ(CountRows(wallA), 0);
+	const int portalRows = CountRows(wallB);
+	EXPECT_NEAR(portalRows, plainRows * 192.0 / 448.0, 2.0);
+
+	const swrenderer::RenderPortal& portal = *thread.portal;
+	EXPECT_EQ(portal.linePortals.Size(), 1u);
+	EXPECT_EQ(portal.currentPortal, nullptr);
+	EXPECT_EQ(portal.portalUniq, 0);
+	EXPECT_EQ(thread.viewport->viewpoint.Pos, TVector3<double>(64, 128, 64)) << "the view is put back";
+	EXPECT_EQ(portal.viewCount, 1) << "the thread counts its own portal views";
+	EXPECT_EQ(validcount, savedValidCount) << "the shared counter is left alone";
+}
+
+TEST_F(RenderPortals, ALinePortalIndexOutsideTheLevelsListIsAPlainWall)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	LinkLines(2, 4);
+	line_t& line = level.lines[2];
+	line.portalindex = 7;
+	Draw(64, 128, 0);
+	EXPECT_GT(CountRows(wallA), 0);
+	EXPECT_EQ(CountRows(wallB), 0);
+	EXPECT_EQ(thread.portal->linePortals.Size(), 0u);
+
+	// Asked directly, the portal renderer records no view through it
+	// either, nor through a portal without a destination.
+	const int16_t rows[640] = {};
+	thread.portal->AddLinePortal(&line, 10, 20, rows, rows);
+	line.portalindex = 0;
+	level.linePortals[0].mDestination = nullptr;
+	thread.portal->AddLinePortal(&line, 10, 20, rows, rows);
+	EXPECT_EQ(thread.portal->linePortals.Size(), 0u);
+}
+
+TEST_F(RenderPortals, TwoFacingMirrorsEndInBlackAtTheRecursionLimit)
+{
+	Load({ { wallA, floorA, ceiling } });
+	level.lines[0].special = 182;
+	level.lines[2].special = 182;
+	// Each reflection puts the next mirror 256 units further away, so the
+	// black rest shrinks as the limit grows; with no reflections at all the
+	// whole near mirror is black.
+	std::vector<int> blackRows;
+	for (int limit : { 0, 1, 3 })
+	{
+		r_portal_recursions = limit;
+		Draw(128, 128, 0);
+		blackRows.push_back(CountBlackRows());
+		EXPECT_EQ(CountRows(wallA), 0) << limit;
+		EXPECT_FALSE(thread.portal->insideMirror) << limit;
+		EXPECT_EQ(thread.portal->viewMirrorFlags, 0) << limit;
+		EXPECT_EQ(thread.viewport->viewpoint.Angles.Yaw.Degrees(), 0) << limit;
+	}
+	EXPECT_GT(blackRows[0], blackRows[1]);
+	EXPECT_GT(blackRows[1], blackRows[2]);
+	EXPECT_GT(blackRows[2], 0);
+	EXPECT_NEAR(blackRows[1], blackRows[0] * 128.0 / 384.0, 2.0);
+	EXPECT_GT(CountRows(floorA), 0) << "the reflected room's floor";
+}
+
+class RenderSkyPortals : public RenderPortals
+{
+protected:
+	void SetUp() override
+	{
+		RenderPortals::SetUp();
+		objectstest::StartRegistry();
+	}
+
+	void TearDown() override
+	{
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
+		RenderPortals::TearDown();
+	}
+
+	AActor* SkyViewpointInRoomB()
+	{
+		auto* viewpoint = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+		viewpoint->pos = viewpoint->Prev = TVector3<double>(640, 128, 64);
+		viewpoint->Sector = &level.sectors[1];
+		return viewpoint;
+	}
+};
+
+TEST_F(RenderSkyPortals, ASkyBoxCeilingShowsItsViewpointsRoomUnlessSkyBoxesAreOff)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceilingB } });
+	AActor* viewpoint = SkyViewpointInRoomB();
+	level.sectors[0].Portals[sector_t::ceiling] = int(AddSectorPortal(PORTS_SKYVIEWPOINT, 1, {}, viewpoint));
+	level.sectors[0].SetAlpha(sector_t::ceiling, 0);
+
+	struct Case
+	{
+		bool skyboxes;
+		bool alive;
+		bool showsRoomB;
+	};
+	const Case cases[] = { { true, true, true }, { false, true, false }, { true, false, false } };
+	for (const Case& c : cases)
+	{
+		r_skyboxes = c.skyboxes;
+		if (!c.alive)
+			static_cast<DObject*>(viewpoint)->Flags |= FlagDestroyed;
+		swrenderer::RenderPortal::ReleaseDestroyedViewpoints(&level);
+		Draw(128, 128, 0);
+		// The ceiling rows of room A's view show room B's ceiling as the sky
+		// viewpoint sees it, or room A's own.
+		EXPECT_EQ(CountRows(ceilingB, 0, 200) > 0, c.showsRoomB) << c.skyboxes << c.alive;
+		EXPECT_EQ(CountRows(ceiling, 0, 200) > 0, !c.showsRoomB) << c.skyboxes << c.alive;
+		EXPECT_EQ(thread.portal->skyboxCount, c.showsRoomB ? 1 : 0);
+	}
+	EXPECT_EQ(level.sectorPortals[2].mSkybox, nullptr) << "the main thread drops a destroyed viewpoint";
+	static_cast<DObject*>(viewpoint)->Flags &= ~FlagDestroyed;
+}
+
+TEST_F(RenderSkyPortals, AViewpointDestroyedAfterTheWalkIsReadAsNoneAndLeftInPlace)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	AActor* viewpoint = SkyViewpointInRoomB();
+	level.sectors[0].Portals[sector_t::ceiling] = int(AddSectorPortal(PORTS_SKYVIEWPOINT, 1, {}, viewpoint));
+	level.sectors[0].SetAlpha(sector_t::ceiling, 0);
+	LookFrom(&level, 128, 128, 64, 0);
+	thread.opaquePass->RenderScene(&level);
+	thread.clip3D->ResetClip();
+	ASSERT_TRUE(thread.planeList->HasPortalPlanes());
+
+	static_cast<DObject*>(viewpoint)->Flags |= FlagDestroyed;
+	thread.portal->RenderPlanePortals();
+	EXPECT_EQ(thread.portal->skyboxCount, 0);
+	EXPECT_GT(CountRows(ceiling, 0, 200), 0) << "drawn as the plane it is";
+	EXPECT_EQ(level.sectorPortals[2].mSkybox, viewpoint) << "a render thread writes no shared pointer";
+	static_cast<DObject*>(viewpoint)->Flags &= ~FlagDestroyed;
+}
+
+TEST_F(RenderSkyPortals, ASkyBoxPlaneWithoutColumnsIsSkipped)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	const unsigned index = AddSectorPortal(PORTS_SKYVIEWPOINT, 1, {}, SkyViewpointInRoomB());
+	LookFrom(&level, 128, 128, 64, 0);
+	secplane_t plane;
+	plane.SetAtHeight(128, sector_t::ceiling);
+	thread.planeList->FindPlane(plane, ceiling, 160, false, 1, false, FTransform(), 0, &level.sectorPortals[index],
+		nullptr, swrenderer::Fake3DOpaque::Plain, 0);
+	ASSERT_TRUE(thread.planeList->HasPortalPlanes());
+	thread.portal->RenderPlanePortals();
+	EXPECT_EQ(thread.portal->skyboxCount, 0);
+	EXPECT_TRUE(thread.opaquePass->visitedSubsectors.Size() == 0) << "no view was walked";
+	EXPECT_FALSE(thread.planeList->HasPortalPlanes());
+}
+
+TEST_F(RenderPortals, AStackedSectorSeenThroughItselfOrItsPartnerIsAPlainPlane)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling }, { wallB, floorC, ceiling } });
+	// Room A's floor shows room B; room B's floor carries the same portal,
+	// its partner, or a portal of its own that shows room C.
+	const unsigned toB = AddSectorPortal(SectorPortalType::StackedSector, 1, { 512, 0 });
+	const unsigned partner = AddSectorPortal(SectorPortalType::StackedSector, 0, { -512, 0 });
+	const unsigned toC = AddSectorPortal(SectorPortalType::StackedSector, 2, { 1024, 0 });
+	level.sectors[0].Portals[sector_t::floor] = int(toB);
+	level.sectors[0].SetAlpha(sector_t::floor, 0);
+	level.sectors[1].SetAlpha(sector_t::floor, 0);
+
+	struct Case
+	{
+		unsigned roomBFloor;
+		bool partnered;
+		int views;
+		FTextureID nearFloor;
+	};
+	const Case cases[] = { { toB, false, 1, floorB }, { partner, true, 1, floorB }, { toC, false, 2, floorC } };
+	for (const Case& c : cases)
+	{
+		level.sectors[1].Portals[sector_t::floor] = int(c.roomBFloor);
+		level.sectorPortals[toB].mPartner = c.partnered ? partner : 0;
+		Draw(128, 128, 0);
+		EXPECT_EQ(thread.portal->skyboxCount, c.views) << c.roomBFloor;
+		EXPECT_EQ(CountRows(floorA), 0) << c.roomBFloor;
+		EXPECT_GT(CountRows(c.nearFloor, 300), 0) << c.roomBFloor;
+		EXPECT_TRUE(thread.portal->skyboxesInProgress.empty());
+	}
+}
+
+}
