@@ -50,13 +50,13 @@ FLightNode* SectionLights(const subsector_t* sub)
 	return sub->section != nullptr ? static_cast<const FSection*>(sub->section)->lighthead : nullptr;
 }
 
+}
+
 uint32_t GreySpriteLight(uint32_t color)
 {
 	const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
 	const uint32_t grey = ((r + g + b) * 2 + 765) / 9;
 	return (color & 0xFF000000) | (grey << 16) | (grey << 8) | grey;
-}
-
 }
 
 FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint32_t fade, int desaturation)
