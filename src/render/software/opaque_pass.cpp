@@ -14,6 +14,7 @@
 #include "render/software/colormaps.h"
 #include "render/software/level_fog.h"
 #include "render/software/light_visibility.h"
+#include "render/software/render_particle.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
 #include "render/software/viewport.h"
@@ -363,6 +364,21 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 		FDynamicColormap* spriteColormap = GetSectorColormap(color, frontsector->SpecialColors[sector_t::sprites],
 			frontsector->Colormap.FadeColor, frontsector->Colormap.Desaturation);
 		AddSprites(realSector, spriteLight, waterSide, foggy, spriteColormap);
+	}
+
+	// The pieces of a polyobject's mini-BSP are no subsectors of the level
+	// and carry no particles.
+	const uintptr_t offset = reinterpret_cast<uintptr_t>(sub) - reinterpret_cast<uintptr_t>(level->subsectors.Data());
+	const uintptr_t subsectorIndex = offset / sizeof(subsector_t);
+	if (offset % sizeof(subsector_t) == 0 && subsectorIndex < level->subsectors.Size()
+		&& subsectorIndex < level->ParticleSubsectorHeads.Size())
+	{
+		const int particleLight = (floorlightlevel + ceilinglightlevel) / 2;
+		for (unsigned i = level->ParticleSubsectorHeads[subsectorIndex]; i != PARTICLE_NONE && i < level->ParticlePool.Size();
+			 i = level->ParticlePool[i].nextInSubsector)
+		{
+			RenderParticle::Project(thread, &level->ParticlePool[i], realSector, particleLight, waterSide, foggy);
+		}
 	}
 
 	double cullDistance = r_line_distance_cull;

@@ -18,6 +18,7 @@
 #include "render/software/render_thread.h"
 #include "render/software/translucent_pass.h"
 #include "render/software/viewport.h"
+#include "render/software/visible_sprite_list.h"
 #include "render/software/visible_plane.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
@@ -247,6 +248,7 @@ void RenderPortal::RenderPlanePortals()
 		}
 
 		thread->drawSegments->PushPortal();
+		thread->spriteList->PushPortal();
 		viewPosStack.Push(vp.Pos);
 		planeStack.Push(plane);
 
@@ -285,6 +287,7 @@ void RenderPortal::RenderPlanePortals()
 			planeStack.Pop(plane);
 		if (plane != nullptr && plane->alpha16 > 0 && !IsSkyFlat(plane->textureId))
 			plane->Render(thread, plane->alpha16, plane->isAdditive, true);
+		thread->spriteList->PopPortal();
 		thread->drawSegments->PopPortal();
 	}
 

@@ -63,6 +63,12 @@ CodeLevel RoomRow(const std::vector<RoomLook>& rooms)
 	return level;
 }
 
+// The scene's slice drawing on the test's own render thread.
+struct SliceScene : swrenderer::RenderScene
+{
+	using RenderScene::RenderThreadSlice;
+};
+
 class RenderPortals : public swtest::WalkTest
 {
 protected:
@@ -162,7 +168,7 @@ protected:
 
 	FLevelLocals level;
 	CodeLevel definition;
-	swrenderer::RenderScene scene;
+	SliceScene scene;
 	FTextureID wallA, wallB, floorA, floorB, floorC, ceiling, ceilingB;
 	int black = 0;
 };
