@@ -112,6 +112,17 @@ bool RenderPortal::IsHiddenCamera(const AActor* actor) const
 	return actor != nullptr && (actor->renderflags & RF_MAYBEINVISIBLE) != 0;
 }
 
+bool RenderPortal::CameraHiddenInPortalView(const FRenderViewpoint& vp, const line_t* destination)
+{
+	if (vp.ShowViewer || vp.camera == nullptr || destination == nullptr)
+		return false;
+	const TVector2<double> p0(vp.Path[0].X, vp.Path[0].Y), p1(vp.Path[1].X, vp.Path[1].Y);
+	const TVector2<double> view(vp.Pos.X, vp.Pos.Y);
+	const double pathLength = (p1 - p0).Length();
+	return P_PointOnLineSidePrecise(p0.X, p0.Y, destination) != P_PointOnLineSidePrecise(p1.X, p1.Y, destination)
+		&& pathLength > 1.0 / 65536 && (view - p0).Length() + (view - p1).Length() < pathLength + 1;
+}
+
 void RenderPortal::ReleaseDestroyedViewpoints(FLevelLocals* level)
 {
 	if (level == nullptr)
@@ -382,19 +393,7 @@ void RenderPortal::RenderLinePortal(PortalDrawseg* portal, int depth)
 			P_TranslatePortalXY(source, point.X, point.Y);
 			P_TranslatePortalZ(source, point.Z);
 		}
-		const line_t* dest = portal->destLine;
-		const TVector2<double> p0(vp.Path[0].X, vp.Path[0].Y), p1(vp.Path[1].X, vp.Path[1].Y);
-		const TVector2<double> view(vp.Pos.X, vp.Pos.Y);
-		const double pathLength = (p1 - p0).Length();
-		// A camera that crossed the portal during this frame stands near
-		// the line it crossed; seen through the portal it would block the
-		// view of itself.
-		if (!vp.ShowViewer && vp.camera != nullptr
-			&& P_PointOnLineSidePrecise(p0.X, p0.Y, dest) != P_PointOnLineSidePrecise(p1.X, p1.Y, dest)
-			&& pathLength > 1.0 / 65536 && (view - p0).Length() + (view - p1).Length() < pathLength + 1)
-		{
-			portalCameraHidden = true;
-		}
+		portalCameraHidden = CameraHiddenInPortalView(vp, portal->destLine);
 	}
 
 	vp.Sin = vp.Angles.Yaw.Sin();

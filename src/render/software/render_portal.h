@@ -21,6 +21,7 @@ class AActor;
 struct line_t;
 struct FLevelLocals;
 struct FSectorPortal;
+struct FRenderViewpoint;
 
 namespace swrenderer
 {
@@ -63,6 +64,12 @@ public:
 	// the main view hides the camera actor through its render flags, a
 	// line-portal view decides for itself without touching the shared actor.
 	bool IsHiddenCamera(const AActor* actor) const;
+
+	// A camera that crossed a line portal during this frame stands near the
+	// line it crossed: seen through the portal from its interpolated view
+	// position, which lies on its way, it would block the view of itself.
+	// The viewpoint is the one carried through the portal.
+	static bool CameraHiddenInPortalView(const FRenderViewpoint& vp, const line_t* destination);
 
 	// Drops destroyed sky-box viewpoints from the level's sector portals;
 	// run by the main thread before the render threads start, which then

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "render/software/level_fixture.h"
 #include "render/software/render_scene.h"
 #include "world/actor.h"
+#include "world/actor_flag_bits.h"
 
 namespace
 {
@@ -245,6 +248,33 @@ TEST_F(RenderPortals, TwoFacingMirrorsEndInBlackAtTheRecursionLimit)
 	EXPECT_GT(CountRows(floorA), 0) << "the reflected room's floor";
 }
 
+// Two render threads drawing the left and right halves at the same time
+// give the picture one thread draws: each keeps its own portal views,
+// windows and counters.
+TEST_F(RenderPortals, TwoThreadsDrawTheirHalvesOfThePortalViewsAtOnce)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	LinkLines(2, 4);
+	level.lines[1].special = 182;
+	level.lines[3].special = 182;
+	// Looking north-east: the portal on the right, a mirror on the left.
+	Draw(64, 100, 30);
+	std::vector<uint8_t> whole(canvas->GetPixels(), canvas->GetPixels() + size_t(canvas->GetPitch()) * 400);
+
+	Fill8(0);
+	swrenderer::RenderThread right(nullptr, false);
+	*right.viewport = *thread.viewport;
+	*right.light = *thread.light;
+	thread.sliceStart = 0;
+	thread.sliceEnd = right.sliceStart = 320;
+	right.sliceEnd = 640;
+	std::thread worker([&] { scene.RenderThreadSlice(&right); });
+	scene.RenderThreadSlice(&thread);
+	worker.join();
+	EXPECT_GT(right.portal->viewCount + thread.portal->viewCount, 1);
+	EXPECT_TRUE(std::equal(whole.begin(), whole.end(), canvas->GetPixels()));
+}
+
 class RenderSkyPortals : public RenderPortals
 {
 protected:
@@ -366,6 +396,80 @@ TEST_F(RenderPortals, AStackedSectorSeenThroughItselfOrItsPartnerIsAPlainPlane)
 		EXPECT_GT(CountRows(c.nearFloor, 300), 0) << c.roomBFloor;
 		EXPECT_TRUE(thread.portal->skyboxesInProgress.empty());
 	}
+}
+
+}
+
+namespace
+{
+
+// The destination line x = 512 of a line portal; the camera's way through
+// it this frame and the view position carried through the portal decide
+// whether the camera's own sprite shows in the portal view.
+TEST(PortalCamera, TheCameraThatCrossedThePortalIsHiddenInItsViewWhileTheViewLiesOnItsWay)
+{
+	vertex_t v1, v2;
+	v1.p = DVector2(512, 0);
+	v2.p = DVector2(512, 256);
+	line_t destination;
+	destination.v1 = &v1;
+	destination.v2 = &v2;
+	destination.delta = DVector2(0, 256);
+	AActor cameraActor;
+	AActor* camera = &cameraActor;
+
+	struct Case
+	{
+		const char* what;
+		double fromX, toX, viewX, viewY;
+		bool showViewer;
+		bool hasCamera;
+		bool hidden;
+	};
+	const Case cases[] = {
+		{ "crossed, view on the way", 506, 518, 512, 128, false, true, true },
+		{ "crossed, view half a unit off the way", 506, 518, 512, 128.5, false, true, true },
+		{ "crossed, view three units off the way", 506, 518, 512, 131, false, true, false },
+		{ "stayed on one side", 514, 520, 516, 128, false, true, false },
+		{ "did not move", 512, 512, 512, 128, false, true, false },
+		{ "chase view", 506, 518, 512, 128, true, true, false },
+		{ "no camera", 506, 518, 512, 128, false, false, false },
+	};
+	for (const Case& c : cases)
+	{
+		FRenderViewpoint vp;
+		vp.Path[0] = TVector3<double>(c.fromX, 128, 0);
+		vp.Path[1] = TVector3<double>(c.toX, 128, 0);
+		vp.Pos = TVector3<double>(c.viewX, c.viewY, 41);
+		vp.ShowViewer = c.showViewer;
+		vp.camera = c.hasCamera ? camera : nullptr;
+		EXPECT_EQ(swrenderer::RenderPortal::CameraHiddenInPortalView(vp, &destination), c.hidden) << c.what;
+	}
+}
+
+// The main view hides the camera through its render flags; a line-portal
+// view's own decision overrides them for that camera alone, and the shared
+// actor keeps its flags.
+TEST(PortalCamera, ALinePortalViewDecidesTheCamerasVisibilityWithoutTouchingTheActor)
+{
+	objectstest::StartRegistry();
+	auto* camera = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	auto* other = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	camera->renderflags |= RF_MAYBEINVISIBLE;
+	swrenderer::RenderThread thread(nullptr, true);
+	swrenderer::RenderPortal& portal = *thread.portal;
+
+	EXPECT_TRUE(portal.IsHiddenCamera(camera)) << "main view";
+	EXPECT_FALSE(portal.IsHiddenCamera(other));
+	portal.portalCamera = camera;
+	portal.portalCameraHidden = false;
+	EXPECT_FALSE(portal.IsHiddenCamera(camera)) << "seen through a portal";
+	portal.portalCameraHidden = true;
+	EXPECT_TRUE(portal.IsHiddenCamera(camera));
+	EXPECT_FALSE(portal.IsHiddenCamera(other));
+	EXPECT_NE(camera->renderflags & RF_MAYBEINVISIBLE, 0u);
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
 
 }
