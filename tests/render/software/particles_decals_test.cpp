@@ -181,22 +181,23 @@ TEST_F(SmallThings, AParticleIsDrawnAsASquareOfItsColumnsAndRows)
 	EXPECT_NEAR(changedColumns, int(changedRows.size()), 2);
 }
 
-TEST_F(SmallThings, AWallSpriteOutsideThePortalWindowIsNotProjected)
+TEST_F(SmallThings, AWallSpriteOutsideThePortalWindowIsNotProjectedAndOneInsideIsDrawnInItsColumns)
 {
 	Load(swtest::SquareRoom(wall, flat));
 	const FTextureID pictureId = AddTexture(130, 32, 64);
 	FSoftwareTexture* picture = GetPalettedSWTexture(pictureId, false, false, false);
 	ASSERT_NE(picture, nullptr);
 	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
-	thing->pos = { 200, 128, 0 };
+	// The fixture picture has no offsets: it hangs below the actor's position.
+	thing->pos = { 200, 128, 64 };
 	thing->Angles.Yaw = DAngle::fromDeg(180);
 	thing->Sector = &level.sectors[0];
 	thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
 	thing->Alpha = 1;
 
 	// The picture stands across the line of sight 72 units ahead, around
-	// the centre column.
-	for (int windowRight : { 640, 100 })
+	// the centre column; a window ending left of it leaves nothing.
+	for (int windowRight : { 100, 640 })
 	{
 		Look(128, 128, 0);
 		thread.portal->windowRight = windowRight;
@@ -204,6 +205,27 @@ TEST_F(SmallThings, AWallSpriteOutsideThePortalWindowIsNotProjected)
 			&normalColormap);
 		EXPECT_EQ(Projected(), windowRight == 640 ? 1u : 0u) << windowRight;
 	}
+
+	// Drawn by the translucent pass within its columns, standing on the
+	// floor below the horizon's middle row.
+	ASSERT_EQ(Projected(), 1u);
+	const auto* seen = static_cast<const swrenderer::RenderWallSprite*>(thread.spriteList->collected[0]);
+	EXPECT_LE(seen->firstColumn, 320);
+	EXPECT_GT(seen->endColumn, 320);
+	thread.translucentPass->Render();
+	int covered = 0;
+	for (int y = 0; y < 400; y++)
+	{
+		for (int x = 0; x < 640; x++)
+		{
+			const int value = Pixel8(x, y);
+			if (value < 130 || value >= 162)
+				continue;
+			covered++;
+			EXPECT_TRUE(x >= seen->firstColumn && x < seen->endColumn && y >= 200) << x << "," << y;
+		}
+	}
+	EXPECT_GT(covered, 0);
 }
 
 class WallDecals : public SmallThings
