@@ -101,6 +101,44 @@ TEST_F(SmallThings, AParticleIsProjectedOnlyInsideTheViewAndBetweenItsSectorsPla
 	}
 }
 
+// A height-transfer sector (fake floor 32, fake ceiling 96) splits the
+// room in three; the particle must lie in the part the view is in.
+TEST_F(SmallThings, AParticleBehindAHeightTransferSectorsFakePlanesIsNotProjected)
+{
+	CodeLevel::SectorDef room, heights;
+	room.floorTex = room.ceilingTex = heights.floorTex = heights.ceilingTex = flat;
+	heights.floor = 32;
+	heights.ceiling = 96;
+	Load(swtest::TwoRooms(room, heights, wall));
+	level.sectors[0].heightsec = &level.sectors[1];
+	using Side = swrenderer::WaterFakeSide;
+	struct Case
+	{
+		Side side;
+		double z;
+		bool projected;
+	};
+	const Case cases[] = {
+		{ Side::Center, 64, true },
+		{ Side::Center, 20, false },
+		{ Side::Center, 100, false },
+		{ Side::BelowFloor, 20, true },
+		{ Side::BelowFloor, 64, false },
+		{ Side::AboveCeiling, 100, true },
+		{ Side::AboveCeiling, 64, false },
+	};
+	for (const Case& c : cases)
+	{
+		Look(8, 128, 0);
+		particle_t particle;
+		particle.Pos = { 100, 128, c.z };
+		particle.size = 8;
+		particle.Alpha = 1;
+		RenderParticle::Project(&thread, &particle, &level.sectors[0], 160, c.side, false);
+		EXPECT_EQ(Projected(), c.projected ? 1u : 0u) << int(c.side) << " at " << c.z;
+	}
+}
+
 TEST_F(SmallThings, AParticleKeepsToTheOpenRowsAndThePortalWindow)
 {
 	Load(swtest::SquareRoom(wall, flat));
