@@ -26,6 +26,7 @@ class SWPixelFormatDrawers;
 class RenderOpaquePass;
 class RenderTranslucentPass;
 class VisibleSpriteList;
+class RenderPlayerSprites;
 class RenderPortal;
 class Clip3DFloors;
 class VisiblePlaneList;
@@ -55,6 +56,7 @@ public:
 	std::unique_ptr<VisibleSpriteList> spriteList;
 	std::unique_ptr<RenderPortal> portal;
 	std::unique_ptr<Clip3DFloors> clip3D;
+	std::unique_ptr<RenderPlayerSprites> playerSprites;
 	std::unique_ptr<VisiblePlaneList> planeList;
 	std::unique_ptr<DrawSegmentList> drawSegments;
 	std::unique_ptr<RenderClipSegment> clipSegments;
