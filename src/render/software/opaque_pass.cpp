@@ -18,6 +18,7 @@
 #include "render/software/render_particle.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_sprite.h"
+#include "render/software/render_wall_sprite.h"
 #include "render/software/render_voxel.h"
 #include "render/software/software_texture.h"
 #include "render/software/render_thread.h"
@@ -660,11 +661,12 @@ void RenderOpaquePass::AddSprites(sector_t* sec, int lightlevel, WaterFakeSide f
 			}
 		}
 
-		// Wall sprites are a kind of their own, standing along the actor's
-		// facing; the projection here is for pictures facing the view.
 		if ((sprite.thingFlags & 0x7000) == RF_WALLSPRITE)
-			continue;
-		if (sprite.thingVoxel != nullptr)
+		{
+			RenderWallSprite::Project(thread, thing, sprite.thingPos, sprite.thingPicture, sprite.thingScale,
+				int(sprite.thingFlags), spriteLight, foggy, colormap);
+		}
+		else if (sprite.thingVoxel != nullptr)
 		{
 			RenderVoxel::Project(thread, thing, sprite.thingPos, sprite.thingVoxel, sprite.thingScale,
 				sprite.thingFlags, fakeside, fakefloor, fakeceiling, sec, spriteLight, foggy, colormap);
