@@ -275,7 +275,7 @@ TEST_F(RenderPortals, TwoThreadsDrawTheirHalvesOfThePortalViewsAtOnce)
 	EXPECT_TRUE(std::equal(whole.begin(), whole.end(), canvas->GetPixels()));
 }
 
-class RenderSkyPortals : public RenderPortals
+class RenderPortalActors : public RenderPortals
 {
 protected:
 	void SetUp() override
@@ -300,7 +300,7 @@ protected:
 	}
 };
 
-TEST_F(RenderSkyPortals, ASkyBoxCeilingShowsItsViewpointsRoomUnlessSkyBoxesAreOff)
+TEST_F(RenderPortalActors, ASkyBoxCeilingShowsItsViewpointsRoomUnlessSkyBoxesAreOff)
 {
 	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceilingB } });
 	AActor* viewpoint = SkyViewpointInRoomB();
@@ -331,7 +331,7 @@ TEST_F(RenderSkyPortals, ASkyBoxCeilingShowsItsViewpointsRoomUnlessSkyBoxesAreOf
 	static_cast<DObject*>(viewpoint)->Flags &= ~FlagDestroyed;
 }
 
-TEST_F(RenderSkyPortals, AViewpointDestroyedAfterTheWalkIsReadAsNoneAndLeftInPlace)
+TEST_F(RenderPortalActors, AViewpointDestroyedAfterTheWalkIsReadAsNoneAndLeftInPlace)
 {
 	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
 	AActor* viewpoint = SkyViewpointInRoomB();
@@ -350,7 +350,7 @@ TEST_F(RenderSkyPortals, AViewpointDestroyedAfterTheWalkIsReadAsNoneAndLeftInPla
 	static_cast<DObject*>(viewpoint)->Flags &= ~FlagDestroyed;
 }
 
-TEST_F(RenderSkyPortals, ASkyBoxPlaneWithoutColumnsIsSkipped)
+TEST_F(RenderPortalActors, ASkyBoxPlaneWithoutColumnsIsSkipped)
 {
 	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
 	const unsigned index = AddSectorPortal(PORTS_SKYVIEWPOINT, 1, {}, SkyViewpointInRoomB());
@@ -470,6 +470,52 @@ TEST(PortalCamera, ALinePortalViewDecidesTheCamerasVisibilityWithoutTouchingTheA
 	EXPECT_NE(camera->renderflags & RF_MAYBEINVISIBLE, 0u);
 	objectstest::FreeAllObjects();
 	objectstest::StopRegistry();
+}
+
+}
+
+namespace
+{
+
+// The camera stands in room B 94 units east of where the view looks out of
+// room A's portal; drawn in the portal view unless its way this frame took
+// it through the portal past the view position.
+TEST_F(RenderPortalActors, TheCameraThatJustCrossedALinePortalIsNotDrawnInItsView)
+{
+	Load({ { wallA, floorA, ceiling }, { wallB, floorB, ceiling } });
+	LinkLines(2, 4);
+	auto* camera = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	// The fixture picture has no offsets: it hangs below the actor.
+	camera->picnum = ceilingB;
+	camera->pos = camera->Prev = TVector3<double>(600, 128, 64);
+	camera->Sector = &level.sectors[1];
+	camera->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	camera->Alpha = 1;
+	camera->Scale = { 1, 1 };
+	level.sectors[1].thinglist = camera;
+	// As the scene marks the camera of the main view.
+	camera->renderflags |= RF_MAYBEINVISIBLE;
+
+	struct Case
+	{
+		const char* what;
+		double fromX, toX;
+		bool drawn;
+	};
+	const Case cases[] = { { "standing", 250, 250, true }, { "crossing the portal", 244, 262, false } };
+	for (const Case& c : cases)
+	{
+		Fill8(0);
+		LookFrom(&level, 250, 128, 64, 0);
+		FRenderViewpoint& vp = thread.viewport->viewpoint;
+		vp.camera = camera;
+		vp.Path[0] = TVector3<double>(c.fromX, 128, 64);
+		vp.Path[1] = TVector3<double>(c.toX, 128, 64);
+		scene.RenderThreadSlice(&thread);
+		EXPECT_EQ(CountRows(ceilingB, 200, 400) > 0, c.drawn) << c.what;
+		EXPECT_NE(camera->renderflags & RF_MAYBEINVISIBLE, 0u) << "the shared actor keeps its flags";
+	}
+	level.sectors[1].thinglist = nullptr;
 }
 
 }
