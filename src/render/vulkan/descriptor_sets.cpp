@@ -2,6 +2,7 @@
 
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_buffers.h"
+#include "render/vulkan/render_passes.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
@@ -230,4 +231,42 @@ std::unique_ptr<VulkanDescriptorSet> VkDescriptorSetManager::AllocatePPDescripto
 		.DebugName("PPDescriptorPool")
 		.Create(fb->GetDevice());
 	return PPDescriptorPool->allocate(layout);
+}
+
+VulkanDescriptorSet* VkDescriptorSetManager::GetInput(VkPPRenderPassSetup* passSetup,
+	const TArray<PPTextureInput>& textures, bool bindShadowMapBuffers)
+{
+	std::unique_ptr<VulkanDescriptorSet> descriptors = AllocatePPDescriptorSet(passSetup->DescriptorLayout.get());
+	descriptors->SetDebugName("VkPostprocess.descriptors");
+
+	WriteDescriptors write;
+	VkImageTransition imageTransition;
+	for (unsigned int index = 0; index < textures.Size(); index++)
+	{
+		const PPTextureInput& input = textures[index];
+		VulkanSampler* sampler = fb->GetSamplerManager()->Get(input.Filter, input.Wrap);
+		VkTextureImage* texture = fb->GetTextureManager()->GetTexture(input.Type, input.Texture);
+		write.AddCombinedImageSampler(descriptors.get(), int(index),
+			texture->DepthOnlyView ? texture->DepthOnlyView.get() : texture->View.get(), sampler,
+			VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+		imageTransition.AddImage(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false);
+	}
+
+	if (bindShadowMapBuffers)
+	{
+		VkBufferManager* buffers = fb->GetBufferManager();
+		write.AddBuffer(descriptors.get(), 4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowNodesDataBuffer->DeviceBuffer());
+		write.AddBuffer(descriptors.get(), 5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowLinesDataBuffer->DeviceBuffer());
+		write.AddBuffer(descriptors.get(), 6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowLightsDataBuffer->DeviceBuffer());
+	}
+
+	write.Execute(fb->GetDevice());
+	imageTransition.Execute(fb->GetCommands()->GetDrawCommands());
+
+	VulkanDescriptorSet* set = descriptors.get();
+	fb->GetCommands()->DrawDeleteList()->Add(std::move(descriptors));
+	return set;
 }

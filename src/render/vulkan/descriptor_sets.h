@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "render/postprocess/resources.h"
 #include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
+class VkPPRenderPassSetup;
 
 class VkDescriptorSetManager
 {
@@ -39,6 +41,11 @@ public:
 	void ResetHWTextureSets();
 
 	std::unique_ptr<VulkanDescriptorSet> AllocatePPDescriptorSet(VulkanDescriptorSetLayout* layout);
+	// The set of one post-processing step: its textures in bindings from 0,
+	// each moved to the shader-read layout, and the shadow map's three
+	// storage buffers in bindings 4 to 6. It lives until the next full wait.
+	VulkanDescriptorSet* GetInput(VkPPRenderPassSetup* passSetup, const TArray<PPTextureInput>& textures,
+		bool bindShadowMapBuffers);
 
 	// What the newest texture pool can still hand out, and how many pools
 	// there are.

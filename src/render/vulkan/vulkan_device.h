@@ -51,6 +51,20 @@ public:
 	void SetSaveBuffers(bool yes) override;
 	void Draw2D() override;
 
+	// Forwarded to the post-processing and the render buffers.
+	void UpdatePalette() override;
+	void UpdateShadowMap() override;
+	void BlurScene(float amount) override;
+	void AmbientOccludeScene(float m5) override;
+	void SetSceneRenderTarget(bool useSSAO) override;
+	void ImageTransitionScene(bool unknown) override;
+	void SetActiveRenderTarget() override;
+	void PostProcessScene(bool swscene, int fixedcm, float flash, const std::function<void()>& afterBloom) override;
+	// RGB rows of the current pipeline image scaled to width x height,
+	// bottom row first; nothing for an empty size.
+	void CopyScreenToBuffer(int width, int height, uint8_t* data) override;
+	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
+
 	bool RaytracingEnabled();
 	void PrintStartupLog();
 
