@@ -172,6 +172,9 @@ VkTextureImage* VkHardwareTexture::GetDepthStencil(FTexture* texture)
 
 void VkHardwareTexture::AllocateBuffer(int width, int height, int bytesPerTexel)
 {
+	// A texture that outlived its device has nowhere to make an image.
+	if (fb == nullptr)
+		return;
 	if (mImage.Image && (mImage.Image->width != width || mImage.Image->height != height ||
 							mTexelsize != bytesPerTexel))
 		Reset();
@@ -213,7 +216,7 @@ void VkHardwareTexture::AllocateBuffer(int width, int height, int bytesPerTexel)
 
 uint8_t* VkHardwareTexture::MapBuffer()
 {
-	if (mMappedBuffer == nullptr && mImage.Image && mImage.Image->allocation != nullptr)
+	if (mMappedBuffer == nullptr && fb != nullptr && mImage.Image && mImage.Image->allocation != nullptr)
 	{
 		void* data = nullptr;
 		if (vmaMapMemory(fb->GetDevice()->Allocator, mImage.Image->allocation, &data) == VK_SUCCESS)
