@@ -396,8 +396,6 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlitted
 		gl_multisample = samples;
 		device->BeginFrame();
 		device->SetSceneRenderTarget(false);
-		device->GetRenderState()->Clear(7);
-		device->GetRenderState()->ClearScreen();
 		Watching watching;
 		int afterBloom = 0;
 		device->PostProcessScene(false, 0, 0.0f, [&] { afterBloom++; });
@@ -410,10 +408,15 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlitted
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
 {
+	// The 2D layer's own program, not the one that stands in while the
+	// programs are compiled.
+	while (!device->CompileNextShader())
+	{
+	}
 	device->BeginFrame();
-	device->SetActiveRenderTarget();
-	device->GetRenderState()->ClearScreen();
-	// The upper half red: the read-back's first rows are the screen's top.
+	// Black, then the upper half red: the read-back's first rows are the
+	// screen's top.
+	Dim(&drawer, PalEntry(255, 0, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight());
 	Dim(&drawer, PalEntry(255, 255, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight() / 2);
 	device->Update();
 
