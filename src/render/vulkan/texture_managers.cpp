@@ -12,19 +12,6 @@ EXTERN_CVAR(Int, gl_texture_filter)
 EXTERN_CVAR(Float, gl_texture_filter_anisotropic)
 EXTERN_CVAR(Int, gl_shadowmap_quality)
 
-void VkTextureImage::Reset(VulkanRenderDevice* fb)
-{
-	DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
-	for (auto& item : RSFramebuffers)
-		deletions->Add(std::move(item.second));
-	RSFramebuffers.clear();
-	deletions->Add(std::move(PPFramebuffer));
-	deletions->Add(std::move(DepthOnlyView));
-	deletions->Add(std::move(View));
-	deletions->Add(std::move(Image));
-	Layout = VK_IMAGE_LAYOUT_UNDEFINED;
-}
-
 namespace
 {
 

@@ -5,29 +5,13 @@
 // hardware textures of the game's pictures come with the texture upload
 // code, which also rebuilds the shadow map on a quality change.
 
-#include <map>
 #include <memory>
 
-#include "render/vulkan/render_passes.h"
+#include "render/vulkan/texture_image.h"
 #include "render/vulkan/wrapper/objects.h"
 #include "utility/tarray.h"
 
 class VulkanRenderDevice;
-
-// One image with its views, the layout it is in after everything recorded
-// so far, and the framebuffers the render state made for it as a target.
-struct VkTextureImage
-{
-	void Reset(VulkanRenderDevice* fb);
-
-	std::unique_ptr<VulkanImage> Image;
-	std::unique_ptr<VulkanImageView> View;
-	std::unique_ptr<VulkanImageView> DepthOnlyView;
-	VkImageLayout Layout = VK_IMAGE_LAYOUT_UNDEFINED;
-	VkImageAspectFlags AspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
-	std::unique_ptr<VulkanFramebuffer> PPFramebuffer;
-	std::map<VkRenderPassKey, std::unique_ptr<VulkanFramebuffer>, BytewiseLess<VkRenderPassKey>> RSFramebuffers;
-};
 
 class VkSamplerManager
 {
