@@ -2,6 +2,8 @@
 
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_buffers.h"
+#include "render/vulkan/material.h"
+#include "render/vulkan/raytrace.h"
 #include "render/vulkan/render_passes.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
@@ -20,6 +22,7 @@ VkDescriptorSetManager::VkDescriptorSetManager(VulkanRenderDevice* fb) : fb(fb)
 
 VkDescriptorSetManager::~VkDescriptorSetManager()
 {
+	Deinit();
 	NullTextureDescriptorSet.reset();
 	FixedSet.reset();
 	HWBufferSet.reset();
@@ -41,6 +44,20 @@ void VkDescriptorSetManager::Init()
 
 void VkDescriptorSetManager::Deinit()
 {
+	while (!Materials.empty())
+		RemoveMaterial(Materials.back());
+}
+
+void VkDescriptorSetManager::AddMaterial(VkMaterial* material)
+{
+	material->it = Materials.insert(Materials.end(), material);
+}
+
+void VkDescriptorSetManager::RemoveMaterial(VkMaterial* material)
+{
+	material->DeleteDescriptors();
+	material->fb = nullptr;
+	Materials.erase(material->it);
 }
 
 void VkDescriptorSetManager::BeginFrame()
@@ -121,6 +138,8 @@ void VkDescriptorSetManager::UpdateFixedSet()
 		VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 	update.AddCombinedImageSampler(FixedSet.get(), 1, textures->Lightmap.View.get(), samplers->LightmapSampler.get(),
 		VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	if (fb->RaytracingEnabled())
+		update.AddAccelerationStructure(FixedSet.get(), 2, fb->GetRaytrace()->GetAccelStruct());
 	update.Execute(fb->GetDevice());
 }
 
@@ -203,6 +222,9 @@ VulkanDescriptorSet* VkDescriptorSetManager::GetNullTextureDescriptorSet()
 
 void VkDescriptorSetManager::ResetHWTextureSets()
 {
+	for (VkMaterial* material : Materials)
+		material->DeleteDescriptors();
+
 	DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
 	// The null set goes before its pool: the set frees itself into it.
 	if (NullTextureDescriptorSet)

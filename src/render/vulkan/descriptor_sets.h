@@ -6,6 +6,7 @@
 // textures). Sets 0 and 1 are made again each frame; the old ones wait on
 // the deletion list until the GPU is done with them.
 
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
+class VkMaterial;
 class VkPPRenderPassSetup;
 
 class VkDescriptorSetManager
@@ -38,7 +40,13 @@ public:
 
 	std::unique_ptr<VulkanDescriptorSet> AllocateTextureDescriptorSet(int numLayers);
 	VulkanDescriptorSet* GetNullTextureDescriptorSet();
+	// Drops every material's texture sets, the texture pools and the null
+	// set: the samplers they were written with are about to go.
 	void ResetHWTextureSets();
+
+	void AddMaterial(VkMaterial* material);
+	// Drops the material's sets and detaches it from the device.
+	void RemoveMaterial(VkMaterial* material);
 
 	std::unique_ptr<VulkanDescriptorSet> AllocatePPDescriptorSet(VulkanDescriptorSetLayout* layout);
 	// The set of one post-processing step: its textures in bindings from 0,
@@ -81,4 +89,6 @@ private:
 	std::unique_ptr<VulkanDescriptorSet> HWBufferSet;
 	std::unique_ptr<VulkanDescriptorSet> FixedSet;
 	std::unique_ptr<VulkanDescriptorSet> NullTextureDescriptorSet;
+
+	std::list<VkMaterial*> Materials;
 };

@@ -16,6 +16,8 @@
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/descriptor_sets.h"
 #include "render/vulkan/hardware_buffers.h"
+#include "render/vulkan/hardware_texture.h"
+#include "render/vulkan/material.h"
 #include "render/vulkan/postprocess.h"
 #include "render/vulkan/presentation.h"
 #include "render/vulkan/raytrace.h"
@@ -330,6 +332,63 @@ IIndexBuffer* VulkanRenderDevice::CreateIndexBuffer()
 IDataBuffer* VulkanRenderDevice::CreateDataBuffer(int bindingpoint, bool ssbo, bool needsresize)
 {
 	return mBufferManager->CreateDataBuffer(bindingpoint, ssbo, needsresize);
+}
+
+IHardwareTexture* VulkanRenderDevice::CreateHardwareTexture(int numchannels)
+{
+	return new VkHardwareTexture(this, numchannels);
+}
+
+FMaterial* VulkanRenderDevice::CreateMaterial(FGameTexture* tex, int scaleflags)
+{
+	return new VkMaterial(this, tex, scaleflags);
+}
+
+void VulkanRenderDevice::PrecacheMaterial(FMaterial* mat, int translation)
+{
+	// The software renderer's frame is written anew every frame.
+	if (mat == nullptr || mat->Source()->GetUseType() == TexUse_SWCanvas)
+		return;
+
+	MaterialLayerInfo* layer = nullptr;
+	auto* systex = static_cast<VkHardwareTexture*>(mat->GetLayer(0, translation, &layer));
+	if (systex != nullptr && layer->LayerTex != nullptr)
+		systex->GetImage(layer->LayerTex, translation, layer->ScaleFlags);
+
+	for (int i = 1; i < mat->NumLayers(); i++)
+	{
+		systex = static_cast<VkHardwareTexture*>(mat->GetLayer(i, 0, &layer));
+		if (systex != nullptr && layer->LayerTex != nullptr)
+			systex->GetImage(layer->LayerTex, 0, layer->ScaleFlags);
+	}
+}
+
+void VulkanRenderDevice::StartPrecaching()
+{
+	mDescriptorSetManager->ResetHWTextureSets();
+}
+
+void VulkanRenderDevice::SetTextureFilterMode()
+{
+	if (mSamplerManager)
+	{
+		mDescriptorSetManager->ResetHWTextureSets();
+		mSamplerManager->ResetHWSamplers();
+	}
+}
+
+void VulkanRenderDevice::SetLevelMesh(hwrenderer::LevelMesh* mesh)
+{
+	mRaytrace->SetLevelMesh(mesh);
+}
+
+void VulkanRenderDevice::InitLightmap(int size, int count, TArray<uint16_t>& data)
+{
+	if (data.Size() > 0)
+	{
+		mTextureManager->SetLightmap(size, count, data);
+		data.Reset();
+	}
 }
 
 FRenderState* VulkanRenderDevice::RenderState()

@@ -43,6 +43,17 @@ public:
 	IVertexBuffer* CreateVertexBuffer() override;
 	IIndexBuffer* CreateIndexBuffer() override;
 	IDataBuffer* CreateDataBuffer(int bindingpoint, bool ssbo, bool needsresize) override;
+	// Textures, materials and what belongs to them: the level's mesh for
+	// ray queries, its lightmap, the samplers of the filter settings.
+	IHardwareTexture* CreateHardwareTexture(int numchannels) override;
+	FMaterial* CreateMaterial(FGameTexture* tex, int scaleflags) override;
+	// Uploads the material's layers now rather than at their first draw.
+	void PrecacheMaterial(FMaterial* mat, int translation) override;
+	void StartPrecaching() override;
+	void SetTextureFilterMode() override;
+	void SetLevelMesh(hwrenderer::LevelMesh* mesh) override;
+	// Empties the array, which the level no longer needs once uploaded.
+	void InitLightmap(int size, int count, TArray<uint16_t>& data) override;
 	void BeginFrame() override;
 	FRenderState* RenderState() override;
 	int BackendKind() override { return 1; }
