@@ -87,6 +87,7 @@ void VkSamplerManager::DeleteHWSamplers()
 void VkSamplerManager::CreateHWSamplers()
 {
 	const FilterRow& filter = CurrentFilterRow();
+	const bool anisotropy = filter.anisotropic && fb->GetDevice()->EnabledFeatures.Core.samplerAnisotropy;
 	const VkSamplerAddressMode repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT;
 	const VkSamplerAddressMode clamp = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
 	const VkSamplerAddressMode modes[4][2] = {{repeat, repeat}, {clamp, repeat}, {repeat, clamp}, {clamp, clamp}};
@@ -97,7 +98,7 @@ void VkSamplerManager::CreateHWSamplers()
 		if (i < 4)
 		{
 			builder.MinFilter(filter.minFilter).MagFilter(filter.magFilter).MipmapMode(filter.mipmapMode);
-			if (filter.anisotropic)
+			if (anisotropy)
 				builder.Anisotropy(gl_texture_filter_anisotropic).MaxLod(100.0f);
 			else
 				builder.MaxLod(0.25f);

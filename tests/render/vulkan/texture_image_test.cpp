@@ -16,7 +16,8 @@
 #include "render/vulkan/wrapper/resource_builders.h"
 #include "utility/engine_errors.h"
 
-namespace
+// Named: the unity build puts the test files of this folder together.
+namespace textureimagetest
 {
 
 struct RecordedBarrier
@@ -236,4 +237,4 @@ TEST_F(TextureImagesOnLavapipe, MipmapsFillEveryLevelDownToOneTexel)
 	}
 }
 
-} // namespace
+} // namespace textureimagetest
