@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/vulkan/command_buffers.h"
+#include "render/vulkan/postprocess.h"
 #include "render/vulkan/render_buffers.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
@@ -233,4 +234,37 @@ unsigned VkHardwareTexture::CreateTexture(uint8_t* pixels, int width, int height
 			pixels, mipmap);
 	}
 	return 0;
+}
+
+void VkHardwareTexture::CreateWipeTexture(int width, int height, const char* name)
+{
+	const VkFormat format = VK_FORMAT_B8G8R8A8_UNORM;
+	VulkanDevice* device = fb->GetDevice();
+	mImage.Image = ImageBuilder()
+					   .Format(format)
+					   .Size(width, height)
+					   .Usage(VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT)
+					   .DebugName(name)
+					   .Create(device);
+	mTexelsize = 4;
+	mImage.View = ImageViewBuilder().Image(mImage.Image.get(), format).DebugName(name).Create(device);
+
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	if (buffers->GetWidth() > 0 && buffers->GetHeight() > 0)
+	{
+		fb->GetPostprocess()->BlitCurrentToImage(&mImage, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	}
+	else
+	{
+		VulkanCommandBuffer* cmd = fb->GetCommands()->GetTransferCommands();
+		VkImageTransition().AddImage(&mImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true).Execute(cmd);
+		VkClearColorValue black = {};
+		black.float32[3] = 1.0f;
+		VkImageSubresourceRange range = {};
+		range.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		range.levelCount = 1;
+		range.layerCount = 1;
+		cmd->clearColorImage(mImage.Image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &range);
+		VkImageTransition().AddImage(&mImage, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false).Execute(cmd);
+	}
 }

@@ -42,6 +42,9 @@ public:
 	// The depth-stencil image of a canvas, made on first request.
 	VkTextureImage* GetDepthStencil(FTexture* texture);
 	void CreateTexture(int width, int height, int pixelSize, VkFormat format, const void* pixels, bool mipmap);
+	// The current picture of the render buffers, scaled to width x height,
+	// for a screen wipe; black while there is no picture yet.
+	void CreateWipeTexture(int width, int height, const char* name);
 
 	// 1 plus the number of halvings until both sides are 1.
 	static int GetMipLevels(int width, int height);

@@ -1,5 +1,7 @@
 #include "render/vulkan/vulkan_device.h"
 
+#include <algorithm>
+
 #include "console/dispatch.h"
 #include "console/cvars.h"
 #include "draw2d/bone_buffer.h"
@@ -30,6 +32,7 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/resource_builders.h"
 #include "textures/png_file.h"
+#include "textures/textures.h"
 #include "utility/printf.h"
 
 CVAR(Int, vk_submit_size, 1000, 0)
@@ -529,4 +532,64 @@ TArray<uint8_t> VulkanRenderDevice::GetScreenshotBuffer(int& pitch, ESSType& col
 	ScreenshotBuffer.Resize(unsigned(width) * unsigned(height) * 3);
 	CopyScreenToBuffer(width, height, ScreenshotBuffer.Data());
 	return ScreenshotBuffer;
+}
+
+void VulkanRenderDevice::RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunc)
+{
+	auto* hardware = static_cast<VkHardwareTexture*>(texture->GetHardwareTexture(0, 0));
+	VkTextureImage* image = hardware->GetImage(texture, 0, 0);
+	VkTextureImage* depthStencil = hardware->GetDepthStencil(texture);
+
+	mRenderState->EndRenderPass();
+	VkImageTransition()
+		.AddImage(image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false)
+		.Execute(mCommandBufferManager->GetDrawCommands());
+	mRenderState->SetRenderTarget(image, depthStencil->View.get(), image->Image->width, image->Image->height,
+		VK_FORMAT_R8G8B8A8_UNORM, VK_SAMPLE_COUNT_1_BIT);
+
+	IntRect bounds;
+	bounds.left = 0;
+	bounds.top = 0;
+	bounds.width = std::min(texture->GetTexelWidth(), image->Image->width);
+	bounds.height = std::min(texture->GetTexelHeight(), image->Image->height);
+	renderFunc(bounds);
+
+	mRenderState->EndRenderPass();
+	VkImageTransition()
+		.AddImage(image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false)
+		.Execute(mCommandBufferManager->GetDrawCommands());
+
+	SetSceneRenderTarget(false);
+	texture->needsUpdate = false;
+	texture->firstUpdate = false;
+}
+
+namespace
+{
+
+FTexture* CaptureScreen(VulkanRenderDevice* device, const char* name)
+{
+	const int width = device->screenViewport.width;
+	const int height = device->screenViewport.height;
+	auto* texture = new FWrapperTexture(width, height, 1);
+	auto* hardware = static_cast<VkHardwareTexture*>(texture->GetHardwareTexture(0, 0));
+	hardware->CreateWipeTexture(width, height, name);
+	return texture;
+}
+
+} // namespace
+
+FTexture* VulkanRenderDevice::WipeStartScreen()
+{
+	SetViewportRects(nullptr);
+	return CaptureScreen(this, "WipeStartScreen");
+}
+
+FTexture* VulkanRenderDevice::WipeEndScreen()
+{
+	mPostprocess->SetActiveRenderTarget();
+	Draw2D();
+	if (drawer2D != nullptr)
+		drawer2D->Clear();
+	return CaptureScreen(this, "WipeEndScreen");
 }

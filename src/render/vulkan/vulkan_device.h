@@ -75,6 +75,12 @@ public:
 	// bottom row first; nothing for an empty size.
 	void CopyScreenToBuffer(int width, int height, uint8_t* data) override;
 	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
+	// Draws a camera's view into the canvas texture, then returns to the
+	// scene's targets.
+	void RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunc) override;
+	// Captures of the screen before and after a change, owned by the caller.
+	FTexture* WipeStartScreen() override;
+	FTexture* WipeEndScreen() override;
 
 	bool RaytracingEnabled();
 	void PrintStartupLog();

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/resources.h"
 #include "render/vulkan/command_buffers.h"
+#include "render/vulkan/hardware_texture.h"
 #include "render/vulkan/lavapipe_device.h"
 #include "render/vulkan/postprocess.h"
 #include "render/vulkan/presentation.h"
@@ -33,6 +35,7 @@
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
 #include "textures/png_file.h"
+#include "textures/textures.h"
 
 EXTERN_CVAR(Bool, vk_debug)
 EXTERN_CVAR(Bool, vk_hdr)
@@ -396,8 +399,6 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlitted
 		gl_multisample = samples;
 		device->BeginFrame();
 		device->SetSceneRenderTarget(false);
-		device->GetRenderState()->Clear(7);
-		device->GetRenderState()->ClearScreen();
 		Watching watching;
 		int afterBloom = 0;
 		device->PostProcessScene(false, 0, 0.0f, [&] { afterBloom++; });
@@ -410,10 +411,15 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlitted
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
 {
+	// The 2D layer's own program, not the one that stands in while the
+	// programs are compiled.
+	while (!device->CompileNextShader())
+	{
+	}
 	device->BeginFrame();
-	device->SetActiveRenderTarget();
-	device->GetRenderState()->ClearScreen();
-	// The upper half red: the read-back's first rows are the screen's top.
+	// Black, then the upper half red: the read-back's first rows are the
+	// screen's top.
+	Dim(&drawer, PalEntry(255, 0, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight());
 	Dim(&drawer, PalEntry(255, 255, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight() / 2);
 	device->Update();
 
@@ -479,6 +485,37 @@ TEST_F(VulkanPostprocessOnLavapipe, ReadBacksOfNothingOrWithoutAMappingReadNothi
 	EXPECT_TRUE(raised);
 	EXPECT_EQ(data, std::vector<uint8_t>(4 * 4 * 3, 7));
 	Frame();
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheirImages)
+{
+	Frame();
+	device->BeginFrame();
+	for (FTexture* capture : {device->WipeStartScreen(), device->WipeEndScreen()})
+	{
+		ASSERT_NE(capture, nullptr);
+		std::unique_ptr<FTexture> owned(capture);
+		auto* hardware = static_cast<VkHardwareTexture*>(capture->GetHardwareTexture(0, 0));
+		EXPECT_EQ(hardware->mImage.Image->width, device->screenViewport.width);
+		EXPECT_EQ(hardware->mImage.Image->height, device->screenViewport.height);
+		EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	}
+
+	FCanvasTexture canvas(64, 32);
+	IntRect seen = {};
+	int calls = 0;
+	device->RenderTextureView(&canvas, [&](IntRect& bounds) {
+		seen = bounds;
+		calls++;
+	});
+	EXPECT_EQ(calls, 1);
+	EXPECT_EQ(seen.width, 64);
+	EXPECT_EQ(seen.height, 32);
+	EXPECT_FALSE(canvas.needsUpdate);
+	auto* hardware = static_cast<VkHardwareTexture*>(canvas.GetHardwareTexture(0, 0));
+	EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	EXPECT_THROW(device->RenderTextureView(&canvas, std::function<void(IntRect&)>()), std::bad_function_call);
+	device->Update();
 }
 
 } // namespace
