@@ -62,11 +62,14 @@ bool LauncherDrawing::beginLayer(const char* id, ImVec2 place, ImVec2 size, floa
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
 	ImGui::Begin(id, nullptr, ScreenFlags);
 	ImGui::PopStyleVar();
-	// Layers lie in the order they are drawn, the newest on top, and take
-	// the keyboard when they come up.
-	ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+	// A layer comes up over every other and takes the keyboard; the menus
+	// opened from it later lie over it in turn.
 	if (ImGui::IsWindowAppearing())
+	{
+		if (ImGui::IsWindowAppearing())
+		ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 		ImGui::SetWindowFocus();
+	}
 	ImDrawList* list = ImGui::GetWindowDrawList();
 	list->AddRectFilled({0, 0}, screen, IM_COL32(0, 0, 0, 110));
 	const ImVec2 end(place.x + size.x, place.y + size.y);
@@ -118,6 +121,7 @@ void LauncherDrawing::draw(ImVec2 screenSize)
 {
 	screen = screenSize;
 	editorShown = nullptr;
+	dismissTop = nullptr;
 	LauncherView* view = host.mainScreen();
 	if (view == nullptr)
 		return;
@@ -144,6 +148,7 @@ void LauncherDrawing::draw(ImVec2 screenSize)
 	lastSaveSheet = nullptr;
 	if (sheet)
 	{
+		dismissible([view]() { view->dismissSheet(); });
 		if (auto* editor = std::get_if<CreateLaunchConfigView*>(&*sheet))
 		{
 			if (*editor != editorBefore)
@@ -161,16 +166,20 @@ void LauncherDrawing::draw(ImVec2 screenSize)
 	{
 		if (listEditor != editorBefore)
 			listEditor->appear();
+		dismissible([&configs]() { configs.dismissSheet(); });
 		drawEditor(*listEditor, screenSize, 1);
 	}
 	if (listContent.alert)
 	{
+		dismissible([&configs]() { configs.closeAlert(); });
 		if (drawAlert("##configs-alert", listContent.alert->title, "", {{listContent.alert->buttonLabel,
 				ToImColor(Color{0, 122.0 / 255, 1, 1})}}, screenSize))
 			later([&configs]() { configs.closeAlert(); });
 	}
 	if (content.toast)
 		drawToast(*view, *content.toast, screenSize);
+	if (dismissTop && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+		later(dismissTop);
 }
 
 void LauncherDrawing::drawBackground(const LauncherView::Content& content, ImVec2 screenSize)
@@ -210,7 +219,8 @@ void LauncherDrawing::drawMainScreen(LauncherView& view, ImVec2 screenSize, bool
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {Margin, Margin});
 	ImGui::Begin("##launcher", nullptr, ScreenFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	ImGui::PopStyleVar();
-	ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+	if (ImGui::IsWindowAppearing())
+		ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 	drawBackground(content, screenSize);
 	ImGui::BeginDisabled(covered);
 
@@ -359,11 +369,11 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 				ImGui::PushID(row.name.c_str());
 				const ImVec2 rowPlace = ImGui::GetCursorScreenPos();
 				const float actionsWidth = 2 * 44 + 8;
-				const bool tapped = ImGui::InvisibleButton("row", {rowWidth - actionsWidth, RowHeight - 4});
+				const bool tapped = ImGui::InvisibleButton("row", {rowWidth - actionsWidth, RowHeight - 6});
 				const bool hovered = ImGui::IsItemHovered();
 				if (hovered)
 					ImGui::GetWindowDrawList()->AddRectFilled(rowPlace,
-						{rowPlace.x + rowWidth, rowPlace.y + RowHeight - 4}, IM_COL32(255, 255, 255, 18), 6);
+						{rowPlace.x + rowWidth, rowPlace.y + RowHeight - 6}, IM_COL32(255, 255, 255, 18), 6);
 				if (tapped)
 					later([&configs, config]() { configs.tapRow(config); });
 				// The full swipe: the Delete key over a row deletes it.
@@ -445,7 +455,8 @@ void LauncherDrawing::drawWhatsNew(LauncherView& view, const WhatsNewView::Panel
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {Margin, Margin});
 	ImGui::Begin("##whats-new", nullptr, ScreenFlags);
 	ImGui::PopStyleVar();
-	ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+	if (ImGui::IsWindowAppearing())
+		ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 	ImDrawList* list = ImGui::GetWindowDrawList();
 	const float radius = float(panel.outlineCornerRadius);
 	list->AddRectFilled(place, {place.x + size.x, place.y + size.y}, ToImColor(panel.background), radius);
@@ -482,7 +493,8 @@ void LauncherDrawing::drawToast(LauncherView& view, const LauncherView::Toast& t
 	ImGui::SetNextWindowPos(place);
 	ImGui::SetNextWindowSize(size);
 	ImGui::Begin("##toast", nullptr, ScreenFlags);
-	ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+	if (ImGui::IsWindowAppearing())
+		ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 	ImDrawList* list = ImGui::GetWindowDrawList();
 	list->AddRectFilled(place, {place.x + size.x, place.y + size.y}, IM_COL32(28, 28, 30, 235), 14);
 	DrawSymbol(list, toast.icon.name, {place.x + size.x / 2, place.y + 36}, 40, ToImColor(toast.iconColor));

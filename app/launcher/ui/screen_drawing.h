@@ -51,6 +51,9 @@ private:
 	void endLayer();
 	ImVec2 sheetPlace(size_t depth, ImVec2 screenSize, ImVec2& size) const;
 	void later(Action action) { actions.push_back(std::move(action)); }
+	// The way the layer drawn last goes away by the system's gesture (the
+	// Escape key here); each layer sets it as it is drawn.
+	void dismissible(Action dismiss) { dismissTop = std::move(dismiss); }
 
 	// The main screen and what lies on it.
 	void drawMainScreen(LauncherView& view, ImVec2 screenSize, bool covered);
@@ -87,6 +90,7 @@ private:
 	const LauncherFonts& fonts;
 	RunLoop& loop;
 	std::vector<Action> actions;
+	Action dismissTop;
 	bool mainAppeared = false;
 	ImVec2 screen{0, 0};
 

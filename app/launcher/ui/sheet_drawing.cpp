@@ -204,6 +204,7 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 
 	if (content.showDocumentPicker)
 	{
+		dismissible([&editor]() { editor.closeDocumentPicker(); });
 		// The desktop's file-import sheet: files are imported by dropping
 		// them on the window while it is up.
 		const ImVec2 pickerSize(520, 200);
@@ -227,15 +228,22 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 		if (selectedContent->sheet == ActiveSheet::saveLaunchConfig)
 		{
 			if (LauncherConfigSheetView* sheet = selected->saveSheet())
+			{
+				dismissible([selected]() { selected->dismissSheet(); });
 				drawSaveSheet(*sheet, screenSize, depth + 1);
+			}
 		}
 		else if (selectedContent->sheet == ActiveSheet::multiplayer)
 		{
 			if (MultiplayerSheetView* sheet = selected->multiplayerSheet())
+			{
+				dismissible([selected]() { selected->dismissSheet(); });
 				drawMultiplayerSheet(*sheet, *selected, screenSize, depth + 1);
+			}
 		}
 		if (selectedContent->alert)
 		{
+			dismissible([selected]() { selected->closeAlert(); });
 			if (drawAlert("##selected-alert", selectedContent->alert->title, "",
 					{{selectedContent->alert->buttonLabel, ToImColor(AccentBlue)}}, screenSize))
 				later([selected]() { selected->closeAlert(); });
@@ -278,7 +286,7 @@ void LauncherDrawing::drawBaseGameArea(CreateLaunchConfigView& editor, float wid
 				ImGui::PushID(index);
 				const ImVec2 place = ImGui::GetCursorScreenPos();
 				const VelmorFile file = row.file;
-				if (ImGui::InvisibleButton("##candidate", {ImGui::GetContentRegionAvail().x, SheetRowHeight - 2}))
+				if (ImGui::InvisibleButton("##candidate", {ImGui::GetContentRegionAvail().x, SheetRowHeight - 6}))
 					later([select, file]() { select->tapRow(file); });
 				if (ImGui::IsItemHovered())
 					ImGui::GetWindowDrawList()->AddRectFilled(place, ImGui::GetItemRectMax(), IM_COL32(255, 255, 255, 18), 6);
@@ -435,7 +443,7 @@ void LauncherDrawing::drawAddOnArea(CreateLaunchConfigView& editor, float width,
 			ImGui::PushID(fileName.data(), fileName.data() + fileName.size());
 			const ImVec2 place = ImGui::GetCursorScreenPos();
 			const float rowWidth = ImGui::GetContentRegionAvail().x;
-			if (ImGui::InvisibleButton("##row", {rowWidth, SheetRowHeight - 2}))
+			if (ImGui::InvisibleButton("##row", {rowWidth, SheetRowHeight - 6}))
 				later([&editor, file]() { editor.toggleSelection(file); });
 			ImDrawList* list = ImGui::GetWindowDrawList();
 			if (ImGui::IsItemHovered())
@@ -575,7 +583,7 @@ void LauncherDrawing::drawSaveSheet(LauncherConfigSheetView& sheet, ImVec2 scree
 			{
 				ImGui::PushID(int(index));
 				const ImVec2 rowPlace = ImGui::GetCursorScreenPos();
-				ImGui::InvisibleButton("##order-row", {width - 16, SheetRowHeight - 2});
+				ImGui::InvisibleButton("##order-row", {width - 16, SheetRowHeight - 6});
 				if (ImGui::IsItemActivated())
 					draggedRow = index;
 				ImDrawList* list = ImGui::GetWindowDrawList();
@@ -625,7 +633,10 @@ void LauncherDrawing::drawSaveSheet(LauncherConfigSheetView& sheet, ImVec2 scree
 	}
 	endLayer();
 	if (prompt)
+	{
+		dismissible([prompt]() mutable { prompt->pressCancel(); });
 		drawPrompt(*prompt, screenSize);
+	}
 	else
 		promptFor = nullptr;
 }
@@ -887,6 +898,7 @@ void LauncherDrawing::drawSettings(ControlOptionsView& settings, ImVec2 screenSi
 	endLayer();
 	if (content.alert)
 	{
+		dismissible([&settings]() { settings.cancelResetCategories(); });
 		if (std::optional<size_t> pressed = drawAlert("##settings-alert", content.alert->title, content.alert->message,
 				{{"Cancel", ToImColor(AccentBlue)}, {content.alert->destructiveLabel, ToImColor(screen::red())}}, screenSize))
 		{

@@ -30,6 +30,7 @@
 #include "launcher/ui/launcher_window.h"
 #include "launcher/ui/link_opener.h"
 #include "launcher/ui/text_drawing.h"
+#include "support/graphics_libraries.h"
 #include "support/tempdir.h"
 
 namespace
@@ -63,6 +64,7 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 	void SetUp() override
 	{
 		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		velmortest::KeepGraphicsLibrariesLoaded();
 		LauncherHost::Environment environment;
 		environment.loop = &loop;
 		environment.defaults = &defaults;
@@ -272,7 +274,7 @@ TEST_F(LauncherWindowTest, DroppedPathsThatAreNoRegularFilesAreSkippedWithOneRes
 	};
 	const std::set<std::string> before = documentsEntries();
 	int rescans = 0;
-	Cancellable watch = host->viewModel()->externalFiles.sink([&rescans](const auto&) { rescans++; });
+	Cancellable watch = host->viewModel()->iWadFiles.sink([&rescans](const auto&) { rescans++; });
 	rescans = 0;
 
 	drop({fifo.string(), (outside.path() / "folder.pk3" / ".").string(), (outside.path() / "folder.pk3").string()});
