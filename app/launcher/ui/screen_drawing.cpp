@@ -233,7 +233,7 @@ void LauncherDrawing::drawMainScreen(LauncherView& view, ImVec2 screenSize, bool
 	DrawTextAt(ImGui::GetWindowDrawList(), titleFont, titleSize, {origin.x + (width - titleExtent.x) / 2, origin.y},
 		ToImColor(*content.title.color, ImGui::GetStyle().Alpha), content.title.text);
 	const ImU32 yellow = ToImColor(content.buttonContent);
-	const ImVec2 buttonSize(48, titleExtent.y);
+	const ImVec2 buttonSize(52, std::max(titleExtent.y, 40.0f));
 	if (BorderedButton("##plus", "", fonts.of(*content.plusButton.font), yellow, LauncherView::plusSymbol, buttonSize))
 		later([&view]() { view.pressPlus(); });
 	ImGui::SameLine();
@@ -369,7 +369,7 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 				ImGui::PushID(row.name.c_str());
 				const ImVec2 rowPlace = ImGui::GetCursorScreenPos();
 				const float actionsWidth = 2 * 44 + 8;
-				const bool tapped = ImGui::InvisibleButton("row", {rowWidth - actionsWidth, RowHeight - 6});
+				const bool tapped = ImGui::InvisibleButton("row", {rowWidth - actionsWidth - 8, RowHeight - 6});
 				const bool hovered = ImGui::IsItemHovered();
 				if (hovered)
 					ImGui::GetWindowDrawList()->AddRectFilled(rowPlace,
@@ -395,7 +395,7 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 				}
 				DrawTextAt(ImGui::GetWindowDrawList(), font(), 20, {rowPlace.x + 10, rowPlace.y + 8},
 					ToImColor(*row.label.color, ImGui::GetStyle().Alpha), row.label.text);
-				ImGui::SameLine(rowWidth - actionsWidth + 8);
+				ImGui::SameLine(rowWidth - actionsWidth);
 				if (BorderedButton("##trash", "", font(), ToImColor(screen::red()), LauncherConfigsView::trashSymbol,
 						{44, RowHeight - 6}))
 					later([&configs, config]() { configs.pressTrash(config); });

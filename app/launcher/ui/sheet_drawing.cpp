@@ -8,6 +8,7 @@
 
 #include "launcher/screens/base_game_selection.h"
 #include "launcher/screens/save_config_sheet.h"
+#include "launcher/screens/screen_appearance.h"
 #include "launcher/text_field_alert.h"
 #include "launcher/ui/link_opener.h"
 #include "launcher/ui/screen_drawing.h"
@@ -831,12 +832,15 @@ void LauncherDrawing::drawSettings(ControlOptionsView& settings, ImVec2 screenSi
 					ImGui::SetNextItemWidth(rowWidth - 24);
 					ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider->tint()));
 					ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(slider->tint()));
+					ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(72, 72, 78, 255));
+					ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(84, 84, 90, 255));
+					ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(92, 92, 98, 255));
 					ImGui::PushStyleVar(ImGuiStyleVar_GrabRounding, 8);
 					ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8);
 					if (ImGui::SliderFloat("##slider", &value, slider->min, slider->max, "", ImGuiSliderFlags_AlwaysClamp))
 						slider->slide(value);
 					ImGui::PopStyleVar(2);
-					ImGui::PopStyleColor(2);
+					ImGui::PopStyleColor(5);
 				}
 				else if (const auto* reset = std::get_if<CategoryResetRow>(&row))
 				{

@@ -1,5 +1,6 @@
 #include "launcher/ui/symbols.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

@@ -117,7 +117,8 @@ bool BorderedButton(const char* id, const std::string& label, ImFont* font, ImU3
 		(ImU32(float((color >> IM_COL32_A_SHIFT) & 0xFF) * alpha) << IM_COL32_A_SHIFT);
 	if (symbol != nullptr && label.empty())
 	{
-		DrawSymbol(list, symbol, {place.x + extent.x / 2, place.y + extent.y / 2}, size * 0.8f, content);
+		DrawSymbol(list, symbol, {place.x + extent.x / 2, place.y + extent.y / 2},
+			std::min({extent.x, extent.y, size * 1.4f}) * 0.55f, content);
 		if (FrameRecord* record = CurrentFrameRecord())
 			record->texts.push_back({std::string("symbol:") + symbol, content, place, end, {}});
 	}

@@ -345,6 +345,75 @@ TEST_F(LauncherWindowTest, LinksStartTheOpenerWithTheAddressAloneAndOnlyForWebAd
 	EXPECT_FALSE(std::filesystem::exists(opener.record)) << "nothing was started";
 }
 
+TEST_F(LauncherWindowTest, TheHintLinesDiscordIsALinkOnlyWithAnAddress)
+{
+	RecordingOpener opener;
+	// The second hint comes 5.5 s after the screen appeared.
+	clock.advance(FadingTextView::interval);
+	settle();
+	clock.advance(FadingTextView::fadeDuration);
+	settle();
+	frames();
+	const std::string address = LauncherView::communityChatAddress();
+	if (address.empty())
+	{
+		// Built without an address, the word is plain text in its line.
+		const DrawnText* line = drawn().find("Questions? Chat with the community on Discord!");
+		ASSERT_NE(line, nullptr);
+		EXPECT_TRUE(line->link.empty());
+		click(std::string(line->text));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		EXPECT_FALSE(std::filesystem::exists(opener.record)) << "a word without an address opens nothing";
+		return;
+	}
+	const DrawnText* discord = drawn().find("Discord");
+	ASSERT_NE(discord, nullptr);
+	EXPECT_EQ(discord->link, address);
+	click("Discord");
+	EXPECT_EQ(opener.arguments(), "1\n" + address + "\n");
+}
+
+TEST_F(LauncherWindowTest, AnAddOnDraggedOntoAChipTakesItsCategory)
+{
+	put("doom2.wad", EmptyIwad());
+	put("x.pk3");
+	click("symbol:plus");
+	const ImVec2 from = drawn().find("x.pk3")->centre();
+	const ImVec2 to = drawn().find("Maps")->centre();
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	motion.motion.x = int(from.x);
+	motion.motion.y = int(from.y);
+	push(motion);
+	frames();
+	SDL_Event press{};
+	press.type = SDL_MOUSEBUTTONDOWN;
+	press.button.button = SDL_BUTTON_LEFT;
+	press.button.state = SDL_PRESSED;
+	press.button.x = motion.motion.x;
+	press.button.y = motion.motion.y;
+	push(press);
+	frames();
+	for (int step = 1; step <= 8; step++)
+	{
+		motion.motion.x = int(from.x + (to.x - from.x) * float(step) / 8);
+		motion.motion.y = int(from.y + (to.y - from.y) * float(step) / 8);
+		push(motion);
+		frames();
+	}
+	ASSERT_TRUE(window().drawing().editorUp() != nullptr);
+	EXPECT_TRUE(window().drawing().editorUp()->dragOverCategory().has_value()) << "the chip is the target";
+	SDL_Event release = press;
+	release.type = SDL_MOUSEBUTTONUP;
+	release.button.state = SDL_RELEASED;
+	release.button.x = motion.motion.x;
+	release.button.y = motion.motion.y;
+	push(release);
+	frames(3);
+	EXPECT_TRUE(SameColor(colorOf("dot:x.pk3"), screen::orange()));
+	EXPECT_FALSE(window().drawing().editorUp()->dragOverCategory().has_value());
+}
+
 TEST_F(LauncherWindowTest, RightClickOnAnAddOnFilesItIntoACategory)
 {
 	put("doom2.wad", EmptyIwad());
