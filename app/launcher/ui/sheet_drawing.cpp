@@ -839,6 +839,14 @@ void LauncherDrawing::drawSettings(ControlOptionsView& settings, ImVec2 screenSi
 					ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8);
 					if (ImGui::SliderFloat("##slider", &value, slider->min, slider->max, "", ImGuiSliderFlags_AlwaysClamp))
 						slider->slide(value);
+					// The track is tinted up to the value.
+					const ImVec2 trackMin = ImGui::GetItemRectMin();
+					const ImVec2 trackMax = ImGui::GetItemRectMax();
+					const float share = slider->max > slider->min
+						? std::clamp((value - slider->min) / (slider->max - slider->min), 0.0f, 1.0f) : 0.0f;
+					ImGui::GetWindowDrawList()->AddRectFilled(trackMin,
+						{trackMin.x + 8 + (trackMax.x - trackMin.x - 16) * share, trackMax.y},
+						ToImColor(slider->tint(), 0.45f * ImGui::GetStyle().Alpha), 8);
 					ImGui::PopStyleVar(2);
 					ImGui::PopStyleColor(5);
 				}
