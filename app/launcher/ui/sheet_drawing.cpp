@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr ImU32 SheetBackground = IM_COL32(22, 22, 26, 250);
+constexpr ImU32 SheetBackground = IM_COL32(22, 22, 26, 255);
 constexpr float SheetRowHeight = 34;
 // The colour of buttons that set none of their own.
 const Color AccentBlue{0, 122.0 / 255, 1, 1};

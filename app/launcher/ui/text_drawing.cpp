@@ -15,6 +15,27 @@ namespace
 // heart of the hints.
 const ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x2190, 0x21FF, 0x2700, 0x27BF, 0};
 
+// The text without the emoji and text presentation selectors (U+FE0E and
+// U+FE0F), which choose between faces the launcher's font does not have and
+// would otherwise show as its fallback mark.
+std::string_view Presentable(std::string_view text, std::string& storage)
+{
+	if (text.find("\xEF\xB8") == std::string_view::npos)
+		return text;
+	storage.clear();
+	for (size_t index = 0; index < text.size(); index++)
+	{
+		if (index + 2 < text.size() && text.compare(index, 2, "\xEF\xB8") == 0 &&
+			(text[index + 2] == '\x8E' || text[index + 2] == '\x8F'))
+		{
+			index += 2;
+			continue;
+		}
+		storage += text[index];
+	}
+	return storage;
+}
+
 }
 
 void LauncherFonts::load()
@@ -77,13 +98,17 @@ FrameRecord*& CurrentFrameRecord()
 
 ImVec2 MeasureText(ImFont* font, float size, std::string_view text)
 {
-	return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+	std::string storage;
+	const std::string_view shown = Presentable(text, storage);
+	return font->CalcTextSizeA(size, FLT_MAX, 0, shown.data(), shown.data() + shown.size());
 }
 
 ImVec2 DrawTextAt(ImDrawList* list, ImFont* font, float size, ImVec2 place, ImU32 color, std::string_view text)
 {
-	const ImVec2 extent = MeasureText(font, size, text);
-	list->AddText(font, size, place, color, text.data(), text.data() + text.size());
+	std::string storage;
+	const std::string_view shown = Presentable(text, storage);
+	const ImVec2 extent = MeasureText(font, size, shown);
+	list->AddText(font, size, place, color, shown.data(), shown.data() + shown.size());
 	if (FrameRecord* record = CurrentFrameRecord())
 		record->texts.push_back({std::string(text), color, place, {place.x + extent.x, place.y + extent.y}, {}});
 	return extent;
