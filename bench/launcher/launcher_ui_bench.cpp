@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,9 +51,10 @@ struct WindowWorkspace
 		std::filesystem::remove_all(root);
 	}
 
-	std::shared_ptr<LauncherHost> makeHost()
+	std::shared_ptr<LauncherHost> makeHost(std::function<void()> closeWindow = {})
 	{
 		LauncherHost::Environment environment;
+		environment.closeWindow = std::move(closeWindow);
 		environment.loop = &loop;
 		environment.defaults = defaults.get();
 		environment.controlOptions = options.get();
@@ -99,25 +101,27 @@ void FromTheLaunchDelayToTheHandOff(benchmark::State& state)
 	for (auto _ : state)
 	{
 		state.PauseTiming();
-		std::shared_ptr<LauncherHost> host = workspace.makeHost();
-		InstallLauncherWindow(workspace.loop, {1280, 720, true, 60});
-		if (!LauncherWindow().show(*host))
+		// The window closes as the host's hand-off asks; frames are drawn
+		// here by hand, so that none falls inside the measured time.
+		std::unique_ptr<LauncherWindowUI> window;
+		std::shared_ptr<LauncherHost> host = workspace.makeHost([&window]() { window.reset(); });
+		window = LauncherWindowUI::open(*host, workspace.loop, {1280, 720, true, 60});
+		if (!window)
 		{
 			state.SkipWithError("no video driver starts");
 			break;
 		}
-		InstalledLauncherWindow()->frame();
+		window->frame();
 		std::shared_ptr<LauncherViewModel> model = host->viewModel();
 		model->selectedIWAD.set(model->iWadFiles.get().front());
-		InstalledLauncherWindow()->frame();
+		window->frame();
 		host->launch(model->arguments());
 		workspace.clock.advance(LauncherHost::launchDelay);
 		state.ResumeTiming();
 		workspace.settle();
 		state.PauseTiming();
-		if (!host->handedOff() || InstalledLauncherWindow() != nullptr)
+		if (!host->handedOff() || window)
 			state.SkipWithError("the hand-off did not happen");
-		LauncherWindow() = {};
 		state.ResumeTiming();
 	}
 }

@@ -71,8 +71,14 @@ bool LauncherDrawing::beginLayer(const char* id, ImVec2 place, ImVec2 size, floa
 		ImGui::SetWindowFocus();
 	}
 	ImDrawList* list = ImGui::GetWindowDrawList();
-	list->AddRectFilled({0, 0}, screen, IM_COL32(0, 0, 0, 110));
 	const ImVec2 end(place.x + size.x, place.y + size.y);
+	// The layers below are dimmed around the panel only: under it nothing
+	// shows, and every pixel blended costs the software renderer.
+	const ImU32 dim = IM_COL32(0, 0, 0, 110);
+	list->AddRectFilled({0, 0}, {screen.x, place.y}, dim);
+	list->AddRectFilled({0, end.y}, screen, dim);
+	list->AddRectFilled({0, place.y}, {place.x, end.y}, dim);
+	list->AddRectFilled({end.x, place.y}, {screen.x, end.y}, dim);
 	list->AddRectFilled(place, end, background, rounding);
 	list->AddRect(place, end, IM_COL32(255, 255, 255, 40), rounding);
 	ImGui::SetCursorScreenPos(place);
