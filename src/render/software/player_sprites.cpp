@@ -7,6 +7,7 @@
 #include "draw2d/draw.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/screen_geometry.h"
+#include "draw2d/software_canvas.h"
 #include "draw2d/video.h"
 #include "hud/status_bar_core.h"
 #include "level/level_locals.h"

@@ -10,8 +10,10 @@
 #include "render/software/colormaps.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
+#include "render/software/software_texture.h"
 #include "render/software/translucent_pass.h"
 #include "render/software/viewport.h"
+#include "textures/textures.h"
 #include "world/viewpoint.h"
 
 namespace swrenderer

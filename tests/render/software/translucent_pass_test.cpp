@@ -5,12 +5,20 @@
 
 #include <vector>
 
+#include "../../objects/objects_support.h"
+#include "level/dynamic_light.h"
+#include "objects/class_registry.h"
+#include "world/actor.h"
+
 #include "render/software/level_fixture.h"
 #include "render/software/render_sprite.h"
 #include "render/software/software_texture.h"
 #include "render/software/translucent_pass.h"
 #include "render/software/visible_sprite.h"
 #include "render/software/visible_sprite_list.h"
+
+EXTERN_CVAR(Bool, r_dynlights)
+EXTERN_CVAR(Bool, gl_light_sprites)
 
 namespace
 {
@@ -260,6 +268,60 @@ TEST_F(TranslucentPassTest, APortalLineHidesTheColumnsOfSpritesBehindIt)
 	level.lines[0].portalindex = 5;
 	thread.translucentPass->CollectPortals();
 	EXPECT_EQ(thread.translucentPass->portalSegments.Size(), 0u);
+}
+
+TEST_F(TranslucentPassTest, ALightOwnerBeingDestroyedIsReadAsNoneAndLeftAlone)
+{
+	swtest::FixtureGameTexture fixture(16, 32, [](int, int) { return 0xFF000007u; });
+	FSoftwareTexture* picture = GetPalettedSWTexture(TexMan.AddGameTexture(std::move(fixture.game)), false, false, false);
+	ASSERT_NE(picture, nullptr);
+	objectstest::StartRegistry();
+	const bool savedDynLights = r_dynlights;
+	const bool savedSpriteLights = gl_light_sprites;
+	r_dynlights = true;
+	gl_light_sprites = true;
+
+	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	thing->Alpha = 1;
+	thing->Height = 56;
+	thing->pos = TVector3<double>(160, 128, 0);
+	thing->Sector = &level.sectors[0];
+	FSection section;
+	thing->CurSection = &section;
+	// A red light at the thing that does not light its own owner, the thing.
+	FDynamicLight light;
+	light.active = true;
+	light.intensity = 64;
+	light.Pos = TVector3<double>(160, 128, 28);
+	light.colorArgs[0] = 255;
+	light.colorArgs[1] = light.colorArgs[2] = 0;
+	light.lightFlags = LF_DONTLIGHTSELF;
+	light.targetActor = thing;
+	FLightNode node;
+	node.lightsource = &light;
+	section.lighthead = &node;
+
+	for (bool destroyed : { false, true })
+	{
+		if (destroyed)
+			static_cast<DObject*>(thing)->Flags |= FlagDestroyed;
+		thread.spriteList->Clear();
+		RenderSprite::Project(&thread, thing, thing->pos, picture, TVector2<double>(1, 1), 0, WaterFakeSide::Center,
+			nullptr, nullptr, &level.sectors[0], 160, false, &normalColormap);
+		ASSERT_EQ(thread.spriteList->collected.Size(), 1u);
+		const auto* sprite = static_cast<const RenderSprite*>(thread.spriteList->collected[0]);
+		// An owner being destroyed is no owner: the light reaches the thing.
+		EXPECT_EQ(sprite->dynamicLightColor, destroyed ? 0xFF0000u : 0u);
+		EXPECT_EQ(light.targetActor, thing) << "the render thread never clears the owner";
+	}
+
+	static_cast<DObject*>(thing)->Flags &= ~FlagDestroyed;
+	thing->CurSection = nullptr;
+	r_dynlights = savedDynLights;
+	gl_light_sprites = savedSpriteLights;
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
 }
 
 }

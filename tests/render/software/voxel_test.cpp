@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "models/voxels.h"
@@ -213,6 +214,47 @@ TEST_F(VoxelTest, AVoxelCoveringNoColumnOfTheWindowIsNotPushed)
 			WaterFakeSide::Center, nullptr, nullptr, &level.sectors[0], 160, false, &normalColormap);
 		EXPECT_EQ(thread.spriteList->collected.Size(), window.second == 640 ? 1u : 0u) << window.second;
 	}
+}
+
+TEST_F(VoxelTest, AModelsConversionsAreMadeOnceWhenThreadsAskTogether)
+{
+	// A model with a palette of its own: every slab colour is remapped to
+	// the game palette, and a 32-bit copy is made.
+	auto build = [](FVoxel& model) {
+		BuildModel(model, 6, 6, 8, 3);
+		model.Palette.Resize(768);
+		for (int i = 0; i < 768; i++)
+			model.Palette[unsigned(i)] = uint8_t((i * 7) % 64);
+	};
+	FVoxel alone;
+	build(alone);
+	PrepareVoxelPalette(&alone);
+	PrepareVoxelBgra(&alone);
+
+	FVoxel shared;
+	build(shared);
+	std::vector<std::thread> threads;
+	for (int i = 0; i < 8; i++)
+		threads.emplace_back([&shared, i] {
+			if (i % 2 == 0)
+				PrepareVoxelPalette(&shared);
+			else
+				PrepareVoxelBgra(&shared);
+			PrepareVoxelPalette(&shared);
+			PrepareVoxelBgra(&shared);
+		});
+	for (std::thread& t : threads)
+		t.join();
+
+	const FVoxelMipLevel& expected = alone.Mips[0];
+	const FVoxelMipLevel& made = shared.Mips[0];
+	ASSERT_EQ(made.RemappedSlabs.Size(), expected.RemappedSlabs.Size());
+	ASSERT_GT(made.RemappedSlabs.Size(), 0u);
+	for (unsigned i = 0; i < made.RemappedSlabs.Size(); i++)
+		ASSERT_EQ(made.RemappedSlabs[i], expected.RemappedSlabs[i]) << i;
+	ASSERT_EQ(made.BgraSlabs.Size(), expected.BgraSlabs.Size());
+	for (unsigned i = 0; i < made.BgraSlabs.Size(); i++)
+		ASSERT_EQ(made.BgraSlabs[i], expected.BgraSlabs[i]) << i;
 }
 
 }
