@@ -20,10 +20,10 @@
 #include "launcher/screens/launcher_host.h"
 #include "launcher/screens/launcher_view.h"
 #include "launcher/ui/text_drawing.h"
+#include "multiplayer/multiplayer_sheet.h"
 #include "runloop/run_loop.h"
 
 class LauncherConfigSheetView;
-class MultiplayerSheetView;
 class TextFieldAlert;
 
 class LauncherDrawing
@@ -69,8 +69,12 @@ private:
 	void drawAddOnArea(CreateLaunchConfigView& editor, float width, float height);
 	void drawSaveSheet(LauncherConfigSheetView& sheet, ImVec2 screenSize, size_t depth);
 	void drawPrompt(TextFieldAlert& prompt, ImVec2 screenSize);
-	void drawMultiplayerSheet(MultiplayerSheetView& sheet, IWADSelectedView& presenter, ImVec2 screenSize,
-		size_t depth);
+	void drawMultiplayerSheet(MultiplayerSheetView& sheet, ImVec2 screenSize, size_t depth);
+	void drawMultiplayerForm(MultiplayerSheetView& sheet, const MultiplayerSheetView::Content& content, float width);
+	void drawRegistryGame(MultiplayerSheetView& sheet, size_t index, const RegistryGameRow::Content& game,
+		float width);
+	// A text pushed over the multiplayer form.
+	void drawInformation(const InformationScreenContent& information, float width);
 	void drawHelp(HelpSheetView& help, ImVec2 screenSize);
 	void drawSettings(ControlOptionsView& settings, ImVec2 screenSize);
 	void drawEmptySheet(LauncherView& view, ImVec2 screenSize);

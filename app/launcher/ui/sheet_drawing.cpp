@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "launcher/screens/base_game_selection.h"
 #include "launcher/screens/save_config_sheet.h"
@@ -239,7 +241,7 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 			if (MultiplayerSheetView* sheet = selected->multiplayerSheet())
 			{
 				dismissible([selected]() { selected->dismissSheet(); });
-				drawMultiplayerSheet(*sheet, *selected, screenSize, depth + 1);
+				drawMultiplayerSheet(*sheet, screenSize, depth + 1);
 			}
 		}
 		if (selectedContent->alert)
@@ -696,28 +698,516 @@ void LauncherDrawing::drawPrompt(TextFieldAlert& prompt, ImVec2 screenSize)
 	endLayer();
 }
 
-void LauncherDrawing::drawMultiplayerSheet(MultiplayerSheetView& sheet, IWADSelectedView& presenter,
-	ImVec2 screenSize, size_t depth)
+void LauncherDrawing::drawMultiplayerSheet(MultiplayerSheetView& sheet, ImVec2 screenSize, size_t depth)
 {
-	(void)sheet;
+	const MultiplayerSheetView::Content content = sheet.content();
+	// The form's timers and searches live only while the form itself is on
+	// screen: a text pushed over it takes it off, going back brings it on.
+	if (content.pushed && sheet.isOnScreen())
+		later([&sheet]() { sheet.disappear(); });
+	else if (!content.pushed && !sheet.isOnScreen())
+		later([&sheet]() { sheet.appear(); });
 	ImVec2 size;
 	const ImVec2 place = sheetPlace(depth, screenSize, size);
 	const std::string layerId = "##multiplayer" + std::to_string(depth);
 	if (beginLayer(layerId.c_str(), place, size, 14, SheetBackground))
 	{
 		const float width = ImGui::GetContentRegionAvail().x;
-		ColoredTextStyle style;
-		style.font = font();
-		style.size = 20;
-		style.defaultColor = ImGui::GetColorU32(ImGuiCol_Text);
-		style.centred = true;
-		ColoredTextItem(presenter.multiplayerLabel(), style, width);
-		ImGui::Dummy({0, 16});
-		ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - 120) / 2);
-		if (BorderedButton("##multiplayer-done", HelpSheetView::doneLabel, font(), ToImColor(AccentBlue), nullptr, {120, 0}))
-			later([&presenter]() { presenter.dismissSheet(); });
+		const ImVec2 origin = ImGui::GetCursorScreenPos();
+		if (content.pushed)
+		{
+			if (BorderedButton("##multiplayer-back", "", font(), ToImColor(AccentBlue), "chevron.left", {44, 34}))
+				later([&sheet]() { sheet.goBack(); });
+			ImGui::Dummy({0, 8});
+			ImGui::BeginChild("##multiplayer-pushed", ImGui::GetContentRegionAvail(), false,
+				ImGuiWindowFlags_NoBackground);
+			drawInformation(*content.pushed, ImGui::GetContentRegionAvail().x - 12);
+			ImGui::EndChild();
+		}
+		else
+		{
+			ImFont* titleFont = content.title.font ? fonts.of(*content.title.font) : font();
+			const ImVec2 titleExtent = MeasureText(titleFont, titleFont->FontSize, content.title.text);
+			DrawTextAt(ImGui::GetWindowDrawList(), titleFont, titleFont->FontSize,
+				{origin.x + (width - titleExtent.x) / 2, origin.y + 8},
+				ToImColor(content.title.color.value_or(Color::white()), ImGui::GetStyle().Alpha), content.title.text);
+			const float doneWidth = MeasureText(font(), 20, content.doneButton.text).x + 24;
+			ImGui::SetCursorScreenPos({origin.x + width - doneWidth, origin.y});
+			if (BorderedButton("##multiplayer-done", content.doneButton.text, font(),
+					ToImColor(content.doneButton.color.value_or(AccentBlue))))
+				later([&sheet]() { sheet.pressDone(); });
+			ImGui::Dummy({0, 8});
+			ImGui::BeginChild("##multiplayer-form", ImGui::GetContentRegionAvail(), false,
+				ImGuiWindowFlags_NoBackground);
+			drawMultiplayerForm(sheet, content, ImGui::GetContentRegionAvail().x - 12);
+			ImGui::EndChild();
+		}
 	}
 	endLayer();
+}
+
+namespace
+{
+
+constexpr ImU32 GroupBackground = IM_COL32(44, 44, 48, 255);
+
+// A form section: the header in gray over a rounded group; the body is
+// drawn between begin and end. The group's top, for the end.
+ImVec2 BeginGroup(const std::string& header, ImFont* headerFont)
+{
+	ImGui::Dummy({0, 6});
+	if (!header.empty())
+	{
+		const ImVec2 place = ImGui::GetCursorScreenPos();
+		const ImVec2 extent = DrawTextAt(ImGui::GetWindowDrawList(), headerFont, headerFont->FontSize,
+			{place.x + 4, place.y}, ToImColor(Color::systemGray(), ImGui::GetStyle().Alpha), header);
+		ImGui::Dummy({extent.x, extent.y + 2});
+	}
+	const ImVec2 top = ImGui::GetCursorScreenPos();
+	ImGui::GetWindowDrawList()->ChannelsSplit(2);
+	ImGui::GetWindowDrawList()->ChannelsSetCurrent(1);
+	ImGui::BeginGroup();
+	ImGui::Indent(12);
+	ImGui::Dummy({0, 4});
+	return top;
+}
+
+void EndGroup(ImVec2 groupTop, float width)
+{
+	ImGui::Dummy({0, 6});
+	ImGui::Unindent(12);
+	ImGui::EndGroup();
+	ImDrawList* list = ImGui::GetWindowDrawList();
+	list->ChannelsSetCurrent(0);
+	list->AddRectFilled(groupTop, {groupTop.x + width, ImGui::GetItemRectMax().y}, GroupBackground, 10);
+	list->ChannelsMerge();
+}
+
+// A text wrapped at the width, recorded whole.
+void WrappedText(const ScreenText& text, ImFont* fallback, const LauncherFonts& fonts, float width,
+	float lineSpacing = 0)
+{
+	ImFont* face = text.font ? fonts.of(*text.font) : fallback;
+	ImGui::PushFont(face);
+	ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, lineSpacing});
+	ImGui::PushStyleColor(ImGuiCol_Text,
+		text.color ? ToImColor(*text.color, ImGui::GetStyle().Alpha) : ImGui::GetColorU32(ImGuiCol_Text));
+	ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+	const ImVec2 at = ImGui::GetCursorScreenPos();
+	ImGui::TextUnformatted(text.text.c_str());
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({text.text, ImGui::GetColorU32(ImGuiCol_Text), at, ImGui::GetItemRectMax(), {}});
+	ImGui::PopTextWrapPos();
+	ImGui::PopStyleColor();
+	ImGui::PopStyleVar();
+	ImGui::PopFont();
+}
+
+// A row with the label and a switch at its trailing end; the whole row
+// toggles. True when tapped.
+bool SwitchRow(const char* id, const std::string& label, bool on, ImFont* font, float width)
+{
+	const ImVec2 place = ImGui::GetCursorScreenPos();
+	const bool tapped = ImGui::InvisibleButton(id, {width, 34});
+	ImDrawList* list = ImGui::GetWindowDrawList();
+	const float alpha = ImGui::GetStyle().Alpha;
+	DrawTextAt(list, font, font->FontSize, {place.x, place.y + (34 - font->FontSize) / 2},
+		ImGui::GetColorU32(ImGuiCol_Text), label);
+	const ImVec2 knob(place.x + width - 52, place.y + 2);
+	list->AddRectFilled(knob, {knob.x + 52, knob.y + 30},
+		on ? ToImColor(screen::green(), alpha) : IM_COL32(120, 120, 128, 120), 15);
+	list->AddCircleFilled({knob.x + (on ? 37.0f : 15.0f), knob.y + 15}, 12, IM_COL32(255, 255, 255, ImU32(255 * alpha)));
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({std::string(on ? "switch-on:" : "switch-off:") + label,
+			ToImColor(on ? screen::green() : Color::systemGray(), alpha), knob, {knob.x + 52, knob.y + 30}, {}});
+	return tapped;
+}
+
+// A button in its own colour: the symbol and the text, clipped to a
+// rounded rectangle. opacity 0 keeps the place but shows nothing.
+bool FilledButton(const char* id, const Image& symbol, const ScreenText& text, const Color& background,
+	ImFont* font, float width, float opacity = 1)
+{
+	const float height = font->FontSize + 16;
+	const ImVec2 place = ImGui::GetCursorScreenPos();
+	const bool pressed = ImGui::InvisibleButton(id, {width, height});
+	if (opacity <= 0)
+		return false;
+	const float alpha = ImGui::GetStyle().Alpha * opacity;
+	ImDrawList* list = ImGui::GetWindowDrawList();
+	const float shade = ImGui::IsItemActive() ? 0.8f : 1;
+	list->AddRectFilled(place, {place.x + width, place.y + height},
+		ToImColor({background.red * shade, background.green * shade, background.blue * shade, background.alpha}, alpha), 8);
+	const ImU32 foreground = ToImColor(text.color.value_or(Color::white()), alpha);
+	const ImVec2 extent = MeasureText(font, font->FontSize, text.text);
+	const float symbolSize = symbol.name.empty() ? 0 : font->FontSize;
+	const float contentWidth = extent.x + (symbolSize > 0 ? symbolSize + 8 : 0);
+	float x = place.x + std::max(8.0f, (width - contentWidth) / 2);
+	if (symbolSize > 0)
+	{
+		DrawSymbol(list, symbol.name, {x + symbolSize / 2, place.y + height / 2}, symbolSize, foreground);
+		x += symbolSize + 8;
+	}
+	DrawTextAt(list, font, font->FontSize, {x, place.y + (height - extent.y) / 2}, foreground, text.text);
+	return pressed;
+}
+
+// A status dot: a turning arc while unknown, else a filled circle.
+void StatusDot(ImDrawList* list, StatusDotModifier::Dot dot, float size, ImVec2 centre, double now,
+	const std::string& recordedAs)
+{
+	const float alpha = ImGui::GetStyle().Alpha;
+	ImU32 color = IM_COL32(160, 160, 160, ImU32(255 * alpha));
+	if (dot == StatusDotModifier::Dot::spinner)
+	{
+		const float start = float(std::fmod(now, 1.0) * 6.2831853);
+		list->PathArcTo(centre, size / 2, start, start + 4.5f, 16);
+		list->PathStroke(color, ImDrawFlags_None, 2);
+	}
+	else
+	{
+		color = ToImColor(dot == StatusDotModifier::Dot::green ? screen::green() : screen::red(), alpha);
+		list->AddCircleFilled(centre, size / 2, color, 16);
+	}
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({"dot:" + recordedAs, color, {centre.x - size / 2, centre.y - size / 2},
+			{centre.x + size / 2, centre.y + size / 2}, {}});
+}
+
+// A text field of the form, outlined red while it cannot make a game. The
+// sheet's edit takes each change and gives back what the field holds, which
+// the field then shows. True when committed with the return key.
+bool FormField(const char* id, const MultiplayerSheetView::TextField& field, float width,
+	const std::function<std::string(std::string_view)>& edit)
+{
+	EditBuffer buffer(field.text);
+	ImGui::SetNextItemWidth(width);
+	ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
+	ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, field.invalid ? 1.5f : 0.0f);
+	ImGui::PushStyleColor(ImGuiCol_Border, ToImColor(screen::red()));
+	ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(64, 64, 70, 255));
+	auto callback = [](ImGuiInputTextCallbackData* data) {
+		const auto& apply = *static_cast<const std::function<std::string(std::string_view)>*>(data->UserData);
+		const std::string kept = apply(std::string_view(data->Buf, size_t(data->BufTextLen)));
+		if (kept != std::string_view(data->Buf, size_t(data->BufTextLen)))
+		{
+			data->DeleteChars(0, data->BufTextLen);
+			data->InsertChars(0, kept.data(), kept.data() + kept.size());
+		}
+		return 0;
+	};
+	const bool committed = ImGui::InputTextWithHint(id, field.placeholder.c_str(), buffer.bytes, sizeof buffer.bytes,
+		ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_EnterReturnsTrue, callback,
+		const_cast<std::function<std::string(std::string_view)>*>(&edit));
+	ImGui::PopStyleColor(2);
+	ImGui::PopStyleVar(2);
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({"field:" + field.placeholder,
+			field.invalid ? ToImColor(screen::red()) : ImGui::GetColorU32(ImGuiCol_Text), ImGui::GetItemRectMin(),
+			ImGui::GetItemRectMax(), {}});
+	return committed;
+}
+
+}
+
+void LauncherDrawing::drawInformation(const InformationScreenContent& information, float width)
+{
+	const ImVec2 top = BeginGroup(information.title.text, font(16));
+	ColoredTextStyle style;
+	style.font = fonts.of(information.text.font);
+	style.size = float(information.text.font.pointSize);
+	style.defaultColor = ToImColor(information.foreground);
+	style.lineSpacing = float(information.lineSpacing);
+	if (std::optional<std::string> link = ColoredTextItem(information.text, style, width - 24))
+		later([link]() { OpenLink(*link); });
+	EndGroup(top, width);
+}
+
+void LauncherDrawing::drawMultiplayerForm(MultiplayerSheetView& sheet, const MultiplayerSheetView::Content& content,
+	float width)
+{
+	using Sheet = MultiplayerSheetView;
+	const float rowWidth = width - 24;
+	const float alpha = ImGui::GetStyle().Alpha;
+
+	// The instructions link.
+	{
+		const ImVec2 top = BeginGroup("", font(16));
+		const ImVec2 place = ImGui::GetCursorScreenPos();
+		if (ImGui::InvisibleButton("##instructions", {rowWidth, 30}))
+			later([&sheet]() { sheet.openInstructions(); });
+		ImDrawList* list = ImGui::GetWindowDrawList();
+		DrawTextAt(list, font(), 20, {place.x, place.y + 5},
+			ToImColor(content.instructionsLink.color.value_or(AccentBlue), alpha), content.instructionsLink.text);
+		DrawSymbol(list, "chevron.right", {place.x + rowWidth - 10, place.y + 15}, 16,
+			ToImColor(Color::systemGray(), alpha));
+		EndGroup(top, width);
+	}
+
+	// The online section.
+	{
+		const OnlineSectionContent& online = content.online;
+		ImGui::Dummy({0, 6});
+		const ImVec2 headerPlace = ImGui::GetCursorScreenPos();
+		ImDrawList* list = ImGui::GetWindowDrawList();
+		const ImVec2 titleExtent = DrawTextAt(list, font(16), 16, {headerPlace.x + 4, headerPlace.y},
+			ToImColor(Color::systemGray(), alpha), online.header.title);
+		const ImVec2 dotCentre(headerPlace.x + 4 + titleExtent.x + 12, headerPlace.y + 8);
+		list->AddCircleFilled(dotCentre, 4, ToImColor(online.statusColor, alpha), 12);
+		if (FrameRecord* record = CurrentFrameRecord())
+			record->texts.push_back({"dot:" + online.header.statusText, ToImColor(online.statusColor, alpha),
+				{dotCentre.x - 4, dotCentre.y - 4}, {dotCentre.x + 4, dotCentre.y + 4}, {}});
+		DrawTextAt(list, font(16), 16, {dotCentre.x + 10, headerPlace.y}, ToImColor(online.statusColor, alpha),
+			online.header.statusText);
+		ImGui::Dummy({titleExtent.x, titleExtent.y + 2});
+		const ImVec2 top = ImGui::GetCursorScreenPos();
+		ImGui::GetWindowDrawList()->ChannelsSplit(2);
+		ImGui::GetWindowDrawList()->ChannelsSetCurrent(1);
+		ImGui::BeginGroup();
+		ImGui::Indent(12);
+		ImGui::Dummy({0, 4});
+		if (online.unavailableText)
+			WrappedText(*online.unavailableText, font(), fonts, rowWidth);
+		else
+		{
+			WrappedText(online.explanation, font(), fonts, rowWidth);
+			ImGui::Dummy({0, 4});
+			if (BorderedButton("##privacy", online.privacyLink.text, font(16),
+					ToImColor(online.privacyLink.color.value_or(AccentBlue))))
+				later([&sheet]() { sheet.openPrivacy(); });
+			ImGui::Dummy({0, 4});
+			const float buttonWidth = std::min(rowWidth, float(online.appStoreButton.maximumWidthFraction) * rowWidth);
+			if (FilledButton("##app-store", online.appStoreButton.symbol, online.appStoreButton.text,
+					online.appStoreButton.background, font(16), buttonWidth))
+				later([&sheet]() { sheet.pressAppStore(); });
+			if (FilledButton("##download", online.downloadButton.symbol, online.downloadButton.text,
+					online.downloadButton.background, font(16), buttonWidth))
+				later([&sheet]() { sheet.pressDownload(); });
+			if (online.error)
+				WrappedText(*online.error, font(16), fonts, rowWidth);
+			if (online.savedConfiguration)
+				WrappedText({*online.savedConfiguration, Color::systemGray(), std::nullopt}, font(16), fonts, rowWidth);
+			ImGui::Dummy({0, 6});
+			ScreenTextItem(online.gamesHeading, font(), fonts);
+			if (online.listText)
+				WrappedText(*online.listText, font(16), fonts, rowWidth);
+			for (size_t index = 0; index < online.games.size(); index++)
+			{
+				ImGui::PushID(int(index));
+				drawRegistryGame(sheet, index, online.games[index], rowWidth);
+				ImGui::PopID();
+			}
+		}
+		ImGui::Dummy({0, 6});
+		ImGui::Unindent(12);
+		ImGui::EndGroup();
+		ImDrawList* groupList = ImGui::GetWindowDrawList();
+		groupList->ChannelsSetCurrent(0);
+		groupList->AddRectFilled(top, {top.x + width, ImGui::GetItemRectMax().y}, GroupBackground, 10);
+		groupList->ChannelsMerge();
+	}
+
+	// The hosting form.
+	{
+		const Sheet::HostingSection& hosting = content.hosting;
+		const ImVec2 top = BeginGroup(hosting.header.text, font(16));
+		if (SwitchRow("##start-as-host", hosting.startAsHost.label, hosting.startAsHost.on, font(), rowWidth))
+		{
+			const bool on = !hosting.startAsHost.on;
+			later([&sheet, on]() { sheet.setIsHost(on); });
+		}
+		if (hosting.startRow)
+		{
+			const Sheet::StartHostingRow& row = *hosting.startRow;
+			const ImVec2 rowTop = ImGui::GetCursorScreenPos();
+			const float buttonWidth = MeasureText(font(), 20, row.button.text).x + 20 + 32;
+			const float blockWidth = rowWidth - buttonWidth - 12;
+			ImGui::BeginGroup();
+			ColoredTextStyle style;
+			style.font = fonts.of(row.title.font);
+			style.size = float(row.title.font.pointSize);
+			style.defaultColor = ToImColor(screen::yellow());
+			style.opacity = alpha;
+			ColoredTextItem(row.title, style, blockWidth);
+			ScreenTextItem(row.modsHeading, font(16), fonts);
+			for (const ScreenText& mod : row.mods)
+				ScreenTextItem(mod, font(16), fonts);
+			ImGui::EndGroup();
+			const float blockBottom = ImGui::GetItemRectMax().y;
+			ImGui::SetCursorScreenPos({rowTop.x + rowWidth - buttonWidth, rowTop.y});
+			ImGui::BeginDisabled(!row.enabled);
+			if (FilledButton("##start-hosting", row.symbol, row.button, row.background, font(), buttonWidth))
+				later([&sheet]() { sheet.pressStartHosting(); });
+			ImGui::EndDisabled();
+			ImGui::SetCursorScreenPos({rowTop.x, std::max(blockBottom, ImGui::GetItemRectMax().y) + 6});
+		}
+		auto labelled = [&](const char* id, const Sheet::LabelledField& labelledField, float fieldWidth,
+							const std::function<std::string(std::string_view)>& edit) {
+			const ImVec2 rowTop = ImGui::GetCursorScreenPos();
+			DrawTextAt(ImGui::GetWindowDrawList(), font(), 20, {rowTop.x, rowTop.y + 6},
+				ImGui::GetColorU32(ImGuiCol_Text), labelledField.label);
+			ImGui::SetCursorScreenPos({rowTop.x + rowWidth - fieldWidth, rowTop.y});
+			FormField(id, labelledField.field, fieldWidth, edit);
+		};
+		if (hosting.displayName)
+			labelled("##display-name", *hosting.displayName, std::min(200.0f, rowWidth / 2),
+				[&sheet](std::string_view text) {
+					sheet.editHostDisplayName(text);
+					return sheet.hostDisplayName;
+				});
+		if (hosting.numPlayers)
+		{
+			const float labelWidth = MeasureText(font(), 20, hosting.numPlayers->label).x + 16;
+			labelled("##num-players", *hosting.numPlayers, rowWidth - labelWidth, [&sheet](std::string_view text) {
+				sheet.editNumPlayers(text);
+				return sheet.numPlayers;
+			});
+		}
+		if (hosting.startMap)
+			FormField("##start-map", *hosting.startMap, rowWidth, [&sheet](std::string_view text) {
+				sheet.editStartMap(text);
+				return sheet.startMap;
+			});
+		if (hosting.skillLevel)
+			FormField("##skill-level", *hosting.skillLevel, rowWidth, [&sheet](std::string_view text) {
+				sheet.editSkillLevel(text);
+				return sheet.skillLevel;
+			});
+		if (hosting.deathmatch)
+		{
+			if (SwitchRow("##deathmatch", hosting.deathmatch->label, hosting.deathmatch->on, font(), rowWidth))
+			{
+				const bool on = !hosting.deathmatch->on;
+				later([&sheet, on]() { sheet.setDeathmatch(on); });
+			}
+		}
+		EndGroup(top, width);
+	}
+
+	// The games announced on the local network.
+	if (content.local)
+	{
+		const Sheet::LocalSection& local = *content.local;
+		const ImVec2 top = BeginGroup(local.header.text, font(16));
+		WrappedText(local.explanation, font(16), fonts, rowWidth, 4);
+		ImGui::Dummy({0, 4});
+		if (FormField("##hostname", local.hostname, rowWidth, [&sheet](std::string_view text) {
+				sheet.editHostname(text);
+				return sheet.hostname;
+			}))
+			later([&sheet]() { sheet.commitHostname(); });
+		EndGroup(top, width);
+		for (const Sheet::LocalServiceRow& service : local.services)
+		{
+			ImGui::PushID(service.id.c_str());
+			const ImVec2 serviceTop = BeginGroup(service.sectionHeader.text, font(16));
+			const ImVec2 rowTop = ImGui::GetCursorScreenPos();
+			ImGui::BeginGroup();
+			ScreenTextItem(service.name, font(), fonts);
+			ScreenTextItem(service.hostName, font(16), fonts);
+			if (service.iwad)
+			{
+				ColoredTextStyle style;
+				style.font = fonts.of(service.iwad->font);
+				style.size = float(service.iwad->font.pointSize);
+				style.defaultColor = ToImColor(screen::yellow());
+				style.opacity = alpha;
+				ColoredTextItem(*service.iwad, style, rowWidth - 40);
+			}
+			if (service.modsHeading)
+				ScreenTextItem(*service.modsHeading, font(16), fonts);
+			for (const ScreenText& mod : service.mods)
+				ScreenTextItem(mod, font(16), fonts);
+			ImGui::EndGroup();
+			const ImVec2 rowEnd(rowTop.x + rowWidth, ImGui::GetItemRectMax().y);
+			if (service.checkmark)
+				DrawSymbol(ImGui::GetWindowDrawList(), "checkmark", {rowEnd.x - 12, (rowTop.y + rowEnd.y) / 2}, 18,
+					ToImColor(AccentBlue, alpha));
+			if (service.checkmark && CurrentFrameRecord() != nullptr)
+				CurrentFrameRecord()->texts.push_back({"symbol:checkmark", ToImColor(AccentBlue, alpha),
+					{rowEnd.x - 21, (rowTop.y + rowEnd.y) / 2 - 9}, {rowEnd.x - 3, (rowTop.y + rowEnd.y) / 2 + 9}, {}});
+			// The whole row is the button, over what it shows.
+			ImGui::SetCursorScreenPos(rowTop);
+			if (ImGui::InvisibleButton("##service", {rowWidth, rowEnd.y - rowTop.y}) && service.choosable)
+			{
+				const std::string id = service.id;
+				later([&sheet, id]() { sheet.chooseService(id); });
+			}
+			EndGroup(serviceTop, width);
+			ImGui::PopID();
+		}
+	}
+	ImGui::Dummy({0, 12});
+}
+
+void LauncherDrawing::drawRegistryGame(MultiplayerSheetView& sheet, size_t index,
+	const RegistryGameRow::Content& game, float width)
+{
+	const float alpha = ImGui::GetStyle().Alpha;
+	ImDrawList* list = ImGui::GetWindowDrawList();
+	ImGui::Dummy({0, 6});
+	if (index > 0)
+	{
+		const ImVec2 divider = ImGui::GetCursorScreenPos();
+		list->AddLine({divider.x, divider.y - 4}, {divider.x + width, divider.y - 4}, IM_COL32(255, 255, 255, 30));
+	}
+	const ImVec2 top = ImGui::GetCursorScreenPos();
+	// The trailing column: the Join button over the check's state, both
+	// flush with the trailing edge.
+	ImFont* statusFont = game.status.text.font ? fonts.of(*game.status.text.font) : font(16);
+	const float dotWidth = float(StatusDotModifier::spacing) + float(game.status.dotSize);
+	const float statusWidth = MeasureText(statusFont, statusFont->FontSize, game.status.text.text).x + dotWidth;
+	const float buttonWidth = MeasureText(font(16), 16, game.joinButton.label.text).x + 32;
+	const float columnWidth = std::max(buttonWidth, statusWidth);
+	const float blockWidth = width - columnWidth - 16;
+	ImGui::BeginGroup();
+	ColoredTextStyle style;
+	style.font = fonts.of(game.title.font);
+	style.size = float(game.title.font.pointSize);
+	style.defaultColor = ToImColor(screen::yellow());
+	style.opacity = alpha;
+	ColoredTextItem(game.title, style, blockWidth);
+	ScreenTextItem(game.hostName, font(), fonts);
+	ScreenTextItem(game.address, font(16), fonts);
+	ImGui::EndGroup();
+	const float blockBottom = ImGui::GetItemRectMax().y;
+
+	ImGui::SetCursorScreenPos({top.x + width - buttonWidth, top.y});
+	ImGui::BeginDisabled(!game.joinButton.enabled);
+	if (FilledButton("##join", {}, game.joinButton.label, game.joinButton.background, font(16), buttonWidth,
+			float(game.joinButton.opacity)))
+		later([&sheet, index]() {
+			if (index < sheet.registryRows().size())
+				sheet.registryRows()[index]->pressJoin();
+		});
+	ImGui::EndDisabled();
+	const ImVec2 statusPlace(top.x + width - statusWidth, ImGui::GetItemRectMax().y + 4);
+	const ImVec2 statusExtent = DrawTextAt(list, statusFont, statusFont->FontSize, statusPlace,
+		ToImColor(game.status.text.color.value_or(Color::systemGray()), alpha), game.status.text.text);
+	StatusDot(list, game.status.dot, float(game.status.dotSize),
+		{statusPlace.x + statusExtent.x + float(StatusDotModifier::spacing) + float(game.status.dotSize) / 2,
+			statusPlace.y + statusExtent.y / 2},
+		seconds(), game.status.text.text);
+	float bottom = std::max(blockBottom, statusPlace.y + statusExtent.y);
+
+	if (game.modsHeading)
+	{
+		ImGui::SetCursorScreenPos({top.x, bottom + 4});
+		ScreenTextItem(*game.modsHeading, font(16), fonts);
+		for (const ModListItem::Content& mod : game.mods)
+		{
+			const ImVec2 place = ImGui::GetCursorScreenPos();
+			ScreenTextItem(mod.name, font(16), fonts);
+			const ImVec2 end = ImGui::GetItemRectMax();
+			const float dotSize = float(mod.dot.size());
+			StatusDot(list, mod.dot.dot(), dotSize,
+				{end.x + float(StatusDotModifier::spacing) + dotSize / 2, (place.y + end.y) / 2}, seconds(),
+				mod.name.text);
+		}
+		bottom = ImGui::GetItemRectMax().y;
+	}
+	ImGui::SetCursorScreenPos({top.x, bottom + 4});
+	ImGui::Dummy({width, 0});
 }
 
 void LauncherDrawing::drawHelp(HelpSheetView& help, ImVec2 screenSize)

@@ -96,6 +96,36 @@ bool DrawSymbol(ImDrawList* list, std::string_view name, ImVec2 centre, float si
 			At(centre, size, 0.28f, 0.12f * sign)};
 		list->AddPolyline(head, 3, color, ImDrawFlags_None, thickness);
 	}
+	else if (name == "chevron.left" || name == "chevron.right")
+	{
+		const float sign = name == "chevron.left" ? 1.0f : -1.0f;
+		const ImVec2 points[] = {At(centre, size, 0.16f * sign, -0.38f), At(centre, size, -0.16f * sign, 0),
+			At(centre, size, 0.16f * sign, 0.38f)};
+		list->AddPolyline(points, 3, color, ImDrawFlags_None, thickness * 1.3f);
+	}
+	else if (name == "person.3.fill")
+	{
+		// Three figures, the middle one in front.
+		for (float x : {-0.3f, 0.3f, 0.0f})
+		{
+			const float lift = x == 0.0f ? 0.0f : -0.06f;
+			list->AddCircleFilled(At(centre, size, x, -0.18f + lift), size * 0.13f, color, 12);
+			list->AddRectFilled(At(centre, size, x - 0.17f, 0.02f + lift), At(centre, size, x + 0.17f, 0.34f + lift),
+				color, size * 0.12f, ImDrawFlags_RoundCornersTop);
+		}
+	}
+	else if (name == "arrow.down.app" || name == "arrow.down.circle")
+	{
+		if (name == "arrow.down.app")
+			list->AddRect(At(centre, size, -0.44f, -0.44f), At(centre, size, 0.44f, 0.44f), color, size * 0.18f, 0,
+				thickness);
+		else
+			list->AddCircle(centre, size * 0.46f, color, 28, thickness);
+		list->AddLine(At(centre, size, 0, -0.24f), At(centre, size, 0, 0.22f), color, thickness);
+		const ImVec2 head[] = {At(centre, size, -0.16f, 0.06f), At(centre, size, 0, 0.22f),
+			At(centre, size, 0.16f, 0.06f)};
+		list->AddPolyline(head, 3, color, ImDrawFlags_None, thickness);
+	}
 	else
 		return false;
 	return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The system symbols the screens name, drawn as small line glyphs: "plus",
 // "gear", "trash", "pencil", "magnifyingglass", "ellipsis.circle",
-// "checkmark", the arrows of the sort menu and the circles of the icon
-// tiles and the toast.
+// "checkmark", the arrows of the sort menu, the circles of the icon tiles
+// and the toast, and the chevrons, figures and download arrows of the
+// multiplayer sheet.
 
 #include <string_view>
 

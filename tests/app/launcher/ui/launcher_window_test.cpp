@@ -2,10 +2,13 @@
 // main screen, the editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
-// the hand-off that closes the window and its ImGui context. Input is
+// the hand-off that closes the window and its ImGui context, and the
+// multiplayer sheet's form, local list, registry rows and pushed texts over
+// a registry of no one and a local network of the test's own. Input is
 // scripted with SDL_PushEvent; what each frame drew is read from the
 // frame's record of texts and colours.
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +28,15 @@
 #include <stb_image_write.h>
 
 #include "app/launcher/screens/screens_fixtures.h"
+#include "app/multiplayer/multiplayer_fixtures.h"
+#include "launcher/screens/base_game_selection.h"
 #include "launcher/screens/launcher_host.h"
 #include "launcher/screens/launcher_view.h"
 #include "launcher/ui/launcher_window.h"
 #include "launcher/ui/link_opener.h"
 #include "launcher/ui/text_drawing.h"
+#include "multiplayer/http_client.h"
+#include "multiplayer/multiplayer_sheet.h"
 #include "support/graphics_libraries.h"
 #include "support/tempdir.h"
 
@@ -535,6 +542,191 @@ TEST_F(LauncherWindowTest, ALaunchClosesTheWindowAndItsContextBeforeTheHandOff)
 	ASSERT_EQ(handedOff.size(), 1u);
 	EXPECT_EQ(handedOff[0], host->viewModel()->arguments());
 	EXPECT_TRUE(host->handedOff());
+}
+
+
+// The multiplayer sheet as the base-game screen presents it, over parts of
+// the test's own: a registry on a port where no one listens (so the list is
+// what the test sets), a status document that never comes (the test sets
+// it), a fake local network, and the VPN's interface always up.
+struct MultiplayerWindowTest : LauncherWindowTest
+{
+	HttpClient http;
+	std::shared_ptr<CentralRegistryClient> registry;
+	std::shared_ptr<MultiplayerStatusManager> status;
+	std::shared_ptr<OnlineMultiplayerSection> section;
+	std::unique_ptr<ModFileChecker> checker;
+	multiplayertest::FakeBrowseSource* network = nullptr;
+	MultiplayerSheetView* sheet = nullptr;
+
+	void TearDown() override
+	{
+		LauncherWindowTest::TearDown();
+		// The sheet holds the registry, which holds the HTTP client.
+		host.reset();
+	}
+
+	void openSheet()
+	{
+		put("doom2.wad", EmptyIwad());
+		CentralRegistryClient::Environment registryEnvironment;
+		registryEnvironment.settings.registryBaseURL = "http://127.0.0.1:9";
+		registryEnvironment.settings.vpnSubnetPrefix = "10.7.0.";
+		registryEnvironment.loop = &loop;
+		registryEnvironment.http = &http;
+		registryEnvironment.interfaces = []() -> std::optional<std::vector<InterfaceAddress>> {
+			return std::vector<InterfaceAddress>{{"wg0", AF_INET, "10.7.0.5"}};
+		};
+		registryEnvironment.log = [](const std::string&) {};
+		registry = CentralRegistryClient::make(std::move(registryEnvironment));
+		MultiplayerStatusManager::Environment statusEnvironment;
+		statusEnvironment.url = "https://127.0.0.1:9/status.json";
+		statusEnvironment.loop = &loop;
+		statusEnvironment.http = &http;
+		statusEnvironment.log = [](const std::string&) {};
+		status = MultiplayerStatusManager::make(std::move(statusEnvironment));
+		OnlineMultiplayerSection::Environment sectionEnvironment;
+		sectionEnvironment.loop = &loop;
+		sectionEnvironment.http = &http;
+		sectionEnvironment.configurationFolder = (folder.path() / "vpn").string();
+		sectionEnvironment.openURL = [](const std::string&) { return true; };
+		section = OnlineMultiplayerSection::make(std::move(sectionEnvironment), registry, status);
+		ModFileChecker::Environment checkerEnvironment;
+		checkerEnvironment.documents = documents.string();
+		checkerEnvironment.loop = &loop;
+		checkerEnvironment.log = [](const std::string&) {};
+		checker = std::make_unique<ModFileChecker>(std::move(checkerEnvironment));
+
+		click("symbol:plus");
+		click("DOOM II");
+		IWADSelectedView* selected = window().drawing().editorUp()->selectedView();
+		ASSERT_NE(selected, nullptr);
+		selected->multiplayerEnvironment = [this]() {
+			MultiplayerSheetView::Environment environment;
+			environment.loop = &loop;
+			environment.defaults = &defaults;
+			environment.section = section;
+			environment.checker = checker.get();
+			environment.deviceName = "Deck";
+			auto source = std::make_unique<multiplayertest::FakeBrowseSource>();
+			network = source.get();
+			environment.browser = std::make_unique<BonjourServiceBrowser>(std::move(source), loop);
+			return environment;
+		};
+		click("Multiplayer Options");
+		sheet = selected->multiplayerSheet();
+		ASSERT_NE(sheet, nullptr);
+		// The refused requests come back before the test sets what they
+		// would have fetched.
+		wait([this] { return http.pendingCount() == 0; });
+		frames(2);
+	}
+
+	// Turns the loop and draws until the condition holds (at most 10 s).
+	void wait(const std::function<bool()>& condition)
+	{
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (!condition() && std::chrono::steady_clock::now() < deadline)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			frames();
+		}
+		EXPECT_TRUE(condition());
+	}
+
+	void type(const std::string& text)
+	{
+		SDL_Event input{};
+		input.type = SDL_TEXTINPUT;
+		input.text.windowID = SDL_GetWindowID(window().sdlWindow());
+		SDL_strlcpy(input.text.text, text.c_str(), sizeof input.text.text);
+		push(input);
+		frames(2);
+	}
+};
+
+TEST_F(MultiplayerWindowTest, TheHostingFormIsDrawnFromTheSheetAndDoneStoresIt)
+{
+	openSheet();
+	for (const char* text : {"View Instructions", "Online Multiplayer", "Hosting", "Start as Host",
+			 "Local WiFi Network", "field:Hostname", "Done"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_NE(drawn().find("Online Multiplayer is not available at this time."), nullptr) << "no status yet";
+	EXPECT_EQ(drawn().find("Start Hosting"), nullptr) << "no hosting row while not hosting";
+
+	click("Start as Host");
+	for (const char* text : {"Start Hosting", "Display Name", "Number of players", "field:Starting map (optional)",
+			 "field:Skill level (optional)", "Deathmatch", "switch-on:Start as Host", "switch-off:Deathmatch"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_TRUE(SameColor(colorOf("External Mods:"), screen::cyan()));
+	EXPECT_EQ(drawn().find("Local WiFi Network"), nullptr) << "no local list while hosting";
+	screenshot("multiplayer-hosting");
+
+	// Typed text goes through the sheet's own filter: digits, at most two.
+	click("field:Skill level (optional)");
+	type("7x95");
+	EXPECT_EQ(sheet->skillLevel, "79");
+	click("Deathmatch");
+	EXPECT_NE(drawn().find("switch-on:Deathmatch"), nullptr);
+	click("Done");
+	EXPECT_EQ(drawn().find("Start as Host"), nullptr) << "the sheet closed";
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::host(2, true, std::nullopt, "79"));
+	EXPECT_TRUE(handedOff.empty()) << "Done launches nothing";
+}
+
+TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScreen)
+{
+	openSheet();
+	ASSERT_NE(network->listener, nullptr);
+	const ServiceInstance kitchen{"Kitchen", "_mirel._tcp", "local", 2, 0};
+	network->listener->serviceFound(kitchen);
+	network->listener->serviceResolved(kitchen,
+		{"deck.local", "192.0.2.7", 5029, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
+	frames(2);
+	EXPECT_NE(drawn().find("Local Network"), nullptr);
+	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
+	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
+	click("Kitchen");
+	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
+	EXPECT_EQ(sheet->hostname, "deck.local");
+
+	click("View Instructions");
+	EXPECT_NE(drawn().find("Multiplayer Setup Instructions"), nullptr);
+	EXPECT_EQ(drawn().find("Hosting"), nullptr) << "the text is pushed over the form";
+	EXPECT_FALSE(sheet->isOnScreen()) << "the form's timers and search stop";
+	click("symbol:chevron.left");
+	EXPECT_NE(drawn().find("Hosting"), nullptr);
+	EXPECT_TRUE(sheet->isOnScreen());
+
+	click("Done");
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("deck.local"));
+}
+
+TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
+{
+	openSheet();
+	put("a.pk3");
+	status->status.set(MultiplayerStatusResponse{true, false});
+	registry->isVPNConnected.set(true);
+	RegisteredGame game;
+	game.id = "1";
+	game.game_id = "G1";
+	game.host_name = "Alice";
+	game.ip_address = "10.7.0.9";
+	game.port = 5029;
+	game.metadata = {{"iwad", "DOOM II"}, {"iwadFilename", "doom2.wad"}, {"mods", "a.pk3"}};
+	registry->availableGames.set({game});
+	wait([this] { return drawn().find("All files available") != nullptr; });
+	EXPECT_TRUE(SameColor(colorOf("dot:All files available"), screen::green()));
+	EXPECT_TRUE(SameColor(colorOf("dot:a.pk3"), screen::green()));
+	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard from the App Store",
+			 "Download WireGuard Configuration", "View Privacy Policy"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	screenshot("multiplayer-registry");
+
+	click("Join Game");
+	EXPECT_TRUE(host->launchAccepted());
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
 }
 
 }
