@@ -120,6 +120,26 @@ std::optional<std::string> CheckJoinAddress(std::string_view address)
 	return std::nullopt;
 }
 
+std::optional<std::string> JoinWordForHost(std::string_view host)
+{
+	// A word the engine would read as an option or a console command never
+	// reaches it, whoever sent it.
+	if (host.empty() || host.front() == '-' || host.front() == '+')
+		return std::nullopt;
+	if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+		return IsAddress(AF_INET6, host.substr(1, host.size() - 2)) ? std::optional(std::string(host)) : std::nullopt;
+	if (host.find(':') != std::string_view::npos)
+	{
+		if (!IsAddress(AF_INET6, host))
+			return std::nullopt;
+		// The join word's own colon would split a bare IPv6 address.
+		return "[" + std::string(host) + "]";
+	}
+	if (!IsHost(host))
+		return std::nullopt;
+	return std::string(host);
+}
+
 std::optional<std::string> CheckMapName(std::string_view map)
 {
 	if (map.empty())

@@ -19,6 +19,11 @@
 // A host name, an IPv4 address or a bracketed IPv6 address, with an optional
 // ":port".
 std::optional<std::string> CheckJoinAddress(std::string_view address);
+// The "-join" word for a host given by the network or typed by the user:
+// an IPv4 address, an IPv6 address (given back in brackets) or a host name
+// of letters, digits and inner hyphens; nothing for anything else, and
+// never a port.
+std::optional<std::string> JoinWordForHost(std::string_view host);
 // Empty, or 1 to 8 printable ASCII characters without blank, ";" or '"',
 // not starting with "+", "-" or "@".
 std::optional<std::string> CheckMapName(std::string_view map);

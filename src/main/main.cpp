@@ -1,4 +1,5 @@
 #include "foundation/time_zone.h"
+#include "launcher/ui/launcher_window.h"
 #include "main/entry.h"
 #include "main/launch_hook.h"
 #include "platform/launch_handoff.h"
@@ -8,6 +9,9 @@ int main(int argc, char** argv)
 	// Before any thread runs: it sets TZ when unset.
 	PinLocalTimeZone();
 	I_SaveMainArguments(argc, argv);
+	// The launcher is drawn in a window of its own, closed before the
+	// engine opens its.
+	InstallLauncherWindow();
 	// Without arguments the launcher runs here and hands the engine's
 	// command line over before it returns; with any, the engine gets the
 	// process's own arguments.

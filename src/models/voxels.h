@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "utility/palette_entry.h"
 #include "utility/tarray.h"
@@ -58,6 +59,10 @@ struct FVoxel
 	FVoxelMipLevel Mips[MAXMIPS];
 	bool Remapped = false;
 	bool BgraMade = false;
+	// Render threads drawing the model at once make each form through
+	// these, so it is built once and complete before any thread reads it.
+	std::once_flag remapOnce;
+	std::once_flag bgraOnce;
 
 	void RemovePalette() { Palette.Reset(); }
 	// Colour i of the voxel's palette widened to 8 bits, or of the game

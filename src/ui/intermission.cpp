@@ -28,19 +28,6 @@ CVAR(Bool, wi_cleantextscale, false, Archived)
 FFinaleRequest LastFinaleRequest;
 int FinaleRequestCount = 0;
 
-namespace
-{
-
-// The script classes that play the screens; null until the scripts that
-// define them are loaded.
-DObject* CreateScreenObject(const char* className)
-{
-	PClass* cls = PClass::FindClass(className);
-	return cls != nullptr ? cls->CreateNew() : nullptr;
-}
-
-}
-
 DObject* F_StartFinale(const char* music, int musicOrder, int cdTrack, unsigned cdId, const char* flat,
 	const char* text, bool textInLump, bool finalePic, bool lookupText, bool ending, FName endSequence)
 {

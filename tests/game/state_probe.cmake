@@ -9,6 +9,8 @@ if(NOT TARGET velmor_probe AND TARGET velmor)
   target_include_directories(velmor_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests/game)
   get_property(_probe_subsystems GLOBAL PROPERTY VELMOR_ALL_SUBSYSTEMS)
   list(TRANSFORM _probe_subsystems REPLACE "^velmor_" "")
+  # Headless: the launcher's window and its drawing stay out.
+  list(REMOVE_ITEM _probe_subsystems launcher_ui)
   velmor_link_subsystems(velmor_probe ${_probe_subsystems})
   set_target_properties(velmor_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:velmor>)
   add_dependencies(velmor_probe velmor_pk3)

@@ -114,9 +114,9 @@ TEST_F(HUDMessages, HUDCoordinatesCarryTheirAlignmentInTheTenths)
 		double left;
 	};
 	const Case cases[] = {
-		{160.4f, 160 - (width >> 1)},
+		{160.4f, double(160 - (width >> 1))},
 		{0.1f, 0},
-		{320.2f, 320 - width},
+		{320.2f, double(320 - width)},
 	};
 	for (const Case& c : cases)
 	{

@@ -211,6 +211,18 @@ void IWADSelectedView::pressMultiplayer()
 	sheet.set(ActiveSheet::multiplayer);
 }
 
+void IWADSelectedView::dismissSheet()
+{
+	closeSheet();
+}
+
+void IWADSelectedView::closeSheet()
+{
+	if (multiplayerSheetView)
+		multiplayerSheetView->disappear();
+	sheet.set(std::nullopt);
+}
+
 void IWADSelectedView::dropClosedSheets()
 {
 	if (sheet.get() != ActiveSheet::saveLaunchConfig)
@@ -239,6 +251,10 @@ MultiplayerSheetView* IWADSelectedView::multiplayerSheet()
 	if (sheet.get() != ActiveSheet::multiplayer)
 		return nullptr;
 	if (!multiplayerSheetView)
-		multiplayerSheetView = std::make_unique<MultiplayerSheetView>(viewModel, [this]() { sheet.set(std::nullopt); });
+	{
+		multiplayerSheetView = std::make_unique<MultiplayerSheetView>(viewModel, [this]() { closeSheet(); },
+			multiplayerEnvironment ? multiplayerEnvironment() : MultiplayerSheetView::Environment{});
+		multiplayerSheetView->appear();
+	}
 	return multiplayerSheetView.get();
 }

@@ -3,6 +3,7 @@
 // base games while none is chosen, and the chosen game with its four
 // buttons (choose another, save, launch now, multiplayer) once one is.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,10 @@
 #include "launcher/screens/save_config_sheet.h"
 #include "launcher/screens/screen_parts.h"
 #include "launcher/sheet_routing.h"
+#include "multiplayer/multiplayer_sheet.h"
 #include "runloop/observable.h"
 #include "runloop/run_loop.h"
 
-class MultiplayerSheetView;
 
 // The size of a base game's title: 24 points while it is the selected base
 // game (by display name), 20 otherwise.
@@ -113,15 +114,22 @@ public:
 	void pressMultiplayer();
 	void closeAlert() { missingAlert = false; }
 	// The system's dismiss gesture on the sheet that is up.
-	void dismissSheet() { sheet.set(std::nullopt); }
+	void dismissSheet();
 
 	// The sheet up now, made when its case is first asked for and let go
 	// once the case is gone; nothing otherwise.
 	LauncherConfigSheetView* saveSheet();
 	MultiplayerSheetView* multiplayerSheet();
 
+	// The parts the multiplayer sheet is made over: the process's own
+	// (registry, status document, local browser, file check) unless set.
+	std::function<MultiplayerSheetView::Environment()> multiplayerEnvironment;
+
 private:
 	void dropClosedSheets();
+	// The sheet's content leaves the screen as the sheet closes, whenever
+	// the sheet object itself goes.
+	void closeSheet();
 
 	LauncherViewModel& viewModel;
 	PresentationChain chain;

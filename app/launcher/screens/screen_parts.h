@@ -7,6 +7,7 @@
 #include <string>
 
 #include "launcher/colored_text.h"
+#include "launcher/screen_text.h"
 #include "views/appearance.h"
 
 namespace screen
@@ -40,14 +41,6 @@ struct ScreenAlert
 
 inline constexpr const char* CannotLaunchTitle = "Cannot launch: Missing or Invalid Files in Launch Configuration";
 
-// A text as drawn; no font means the surroundings' font.
-struct ScreenText
-{
-	std::string text;
-	std::optional<Color> color;
-	std::optional<Font> font;
-	bool operator==(const ScreenText&) const = default;
-};
 
 struct CategoryColor;
 Color ScreenColor(const CategoryColor& color);

@@ -63,7 +63,7 @@ void TextMapReader::ParseSector(sector_t* sec, int index)
 	sec->sectornum = index;
 	sec->damageinterval = 32;
 	sec->terrainnum[0] = sec->terrainnum[1] = -1;
-	sec->Flags = floorDropSectors ? SECF_FLOORDROP : 0;
+	sec->Flags = floorDropSectors ? int(SECF_FLOORDROP) : 0;
 	sec->ibocount = -1;
 
 	int lightcolor = -1, fadecolor = -1, desaturation = -1, fogdensity = -1;

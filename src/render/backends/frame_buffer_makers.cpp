@@ -3,8 +3,8 @@
 // setting that picks one: with vid_preferbackend 1 the driver makes a Vulkan
 // window and device first and falls back to OpenGL when Vulkan cannot start
 // (the driver prints why); with 0 it opens OpenGL at once. OpenGL stays the
-// default while the Vulkan device only clears and presents its frames: a
-// player must not meet a black window by default.
+// default while the Vulkan device draws its own 3D view of a level in wrong
+// colours: a player must not meet a broken picture by default.
 
 #include "console/cvars.h"
 #include "console/printf.h"

@@ -21,7 +21,7 @@
 #include "render/scene/stereo_modes.h"
 #include "ui/option_values.h"
 
-CVAR(Int, gl_dither_bpc, 0, Archived | GlobalSection | NoInitialCallback)
+EXTERN_CVAR(Int, gl_dither_bpc)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_contrast)
 EXTERN_CVAR(Float, vid_brightness)

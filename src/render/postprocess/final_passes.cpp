@@ -10,6 +10,9 @@
 #include "textures/palette_utilities.h"
 #include "textures/special_colormaps.h"
 
+// Bits per colour channel of the display, for the present shaders' dither
+// on both hardware backends; -1 dithers for 8 bits, 0 not at all.
+CVAR(Int, gl_dither_bpc, 0, Archived | GlobalSection | NoInitialCallback)
 CUSTOM_CVAR(Int, gl_tonemap, 0, Archived)
 {
 	if (self < 0 || self > 5)

@@ -40,6 +40,9 @@ public:
 	virtual void SetClearColor(int paletteIndex) = 0;
 	// Writes the savegame picture of the player's view at width x height.
 	virtual void WriteSavePic(player_t* player, FileSys::FileWriter* file, int width, int height) = 0;
+	// Draws through the 2D drawer what the last view left for it (weapon
+	// layers); a renderer that leaves nothing draws nothing.
+	virtual void DrawRemainingPlayerSprites() {}
 	// Takes the colours of a level just loaded: its fade colour and its
 	// MAPINFO colormap or fade table.
 	virtual void SetColormap(FLevelLocals* level) = 0;

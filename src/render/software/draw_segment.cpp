@@ -11,6 +11,7 @@
 #include "render/software/clip_3d_floors.h"
 #include "render/software/opaque_pass.h"
 #include "render/software/render_memory.h"
+#include "render/software/render_decal.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
 #include "render/software/software_texture.h"
@@ -538,6 +539,8 @@ void RenderDrawSegment::Render3DFloorWall(DrawSegment* ds, int x1, int x2, F3DFl
 	RenderWallPart renderWallpart(thread);
 	renderWallpart.Render(lineSegment->frontsector, lineSegment, side_t::top, ds->wallCoords, rw_pic, x1, x2, maskedTop.screenRows,
 		maskedBottom.screenRows, walltexcoords, true, (rover->flags & 0x10000000) != 0, alpha);
+	RenderDecal::RenderDecals(thread, ds, lineSegment, lineSegment->frontsector, maskedTop.screenRows,
+		maskedBottom.screenRows, true);
 }
 
 }

@@ -59,6 +59,22 @@ struct DrawSegment
 	int maskedFlags = 0;
 };
 
+// A run of up to 100 consecutive draw segments with their merged sprite
+// clips, so a sprite behind the whole run is clipped once.
+struct SegmentBlock
+{
+	int16_t blockX1 = 0;
+	int16_t blockX2 = 0;
+	float blockNear = 0;
+	float blockFar = 0;
+	// One entry per column from blockX1.
+	int16_t* blockTopClip = nullptr;
+	int16_t* blockBottomClip = nullptr;
+	// Positions as Segment() counts them.
+	uint32_t blockBegin = 0;
+	uint32_t blockEnd = 0;
+};
+
 // One render thread's draw segments, nested per portal view.
 class DrawSegmentList
 {
@@ -80,11 +96,20 @@ public:
 		return translucentSegments[translucentSegments.Size() - 1 - index];
 	}
 
+	// Groups the current portal level's segments by 100 for the sprite
+	// clipping of the translucent pass.
+	void BuildSegmentGroups();
+
+	static constexpr unsigned SegmentGroupSize = 100;
+
 	RenderThread* thread;
 	TArray<DrawSegment*> segments;
 	TArray<unsigned int> segmentStarts;
 	TArray<DrawSegment*> translucentSegments;
 	TArray<unsigned int> translucentStarts;
+	TArray<SegmentBlock> segmentBlocks;
+	int16_t scratchTop[12000];
+	int16_t scratchBottom[12000];
 };
 
 // The kind of a seg or plane pass of the opaque walk; the two flags are

@@ -9,12 +9,18 @@
 #include "level/extra_floors.h"
 #include "level/level_locals.h"
 #include "level/nodes/node_builder.h"
+#include "render/scene/view_setup.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
 #include "render/software/colormaps.h"
 #include "render/software/level_fog.h"
 #include "render/software/light_visibility.h"
+#include "render/software/render_particle.h"
 #include "render/software/render_portal.h"
+#include "render/software/render_sprite.h"
+#include "render/software/render_wall_sprite.h"
+#include "render/software/render_voxel.h"
+#include "render/software/software_texture.h"
 #include "render/software/render_thread.h"
 #include "render/software/viewport.h"
 #include "render/software/visible_plane.h"
@@ -22,11 +28,19 @@
 #include "utility/engine_errors.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
+#include "world/actor_info.h"
+#include "world/player.h"
+#include "world/sprites.h"
+#include "textures/sprite_frames.h"
+#include "simulation/actors/natives/action_conventions.h"
+#include "utility/printf.h"
 #include "world/viewpoint.h"
 
 CVAR(Bool, r_3dfloors, true, 0)
 CVAR(Float, r_line_distance_cull, 0.0f, Archived | GlobalSection)
 CVAR(Float, r_sprite_distance_cull, 0.0f, Archived | GlobalSection)
+EXTERN_CVAR(Float, r_actorspriteshadowdist)
+EXTERN_CVAR(Bool, r_drawvoxels)
 
 namespace swrenderer
 {
@@ -50,13 +64,13 @@ FLightNode* SectionLights(const subsector_t* sub)
 	return sub->section != nullptr ? static_cast<const FSection*>(sub->section)->lighthead : nullptr;
 }
 
+}
+
 uint32_t GreySpriteLight(uint32_t color)
 {
 	const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
 	const uint32_t grey = ((r + g + b) * 2 + 765) / 9;
 	return (color & 0xFF000000) | (grey << 16) | (grey << 8) | grey;
-}
-
 }
 
 FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint32_t fade, int desaturation)
@@ -365,6 +379,21 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 		AddSprites(realSector, spriteLight, waterSide, foggy, spriteColormap);
 	}
 
+	// The pieces of a polyobject's mini-BSP are no subsectors of the level
+	// and carry no particles.
+	const uintptr_t offset = reinterpret_cast<uintptr_t>(sub) - reinterpret_cast<uintptr_t>(level->subsectors.Data());
+	const uintptr_t subsectorIndex = offset / sizeof(subsector_t);
+	if (offset % sizeof(subsector_t) == 0 && subsectorIndex < level->subsectors.Size()
+		&& subsectorIndex < level->ParticleSubsectorHeads.Size())
+	{
+		const int particleLight = (floorlightlevel + ceilinglightlevel) / 2;
+		for (unsigned i = level->ParticleSubsectorHeads[subsectorIndex]; i != PARTICLE_NONE && i < level->ParticlePool.Size();
+			 i = level->ParticlePool[i].nextInSubsector)
+		{
+			RenderParticle::Project(thread, &level->ParticlePool[i], realSector, particleLight, waterSide, foggy);
+		}
+	}
+
 	double cullDistance = r_line_distance_cull;
 	float cull2 = float(cullDistance * cullDistance);
 	const double lineCull = cullDistance > 0 ? double(cull2) : 1e16;
@@ -445,9 +474,9 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		if ((rover->flags & 0x40000000) && (rover->flags & 0x400000))
 			continue;
 		const int planeAlpha = std::min(rover->alpha * 65536 / 255, 65536);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		const double height = rover->top.plane->ZatPoint(centerX, centerY);
@@ -494,9 +523,9 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		if ((rover->flags & 0x40400010) == 0x400010)
 			continue;
 		const int planeAlpha = std::min(rover->alpha * 65536 / 255, 65536);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		const double height = rover->bottom.plane->ZatPoint(centerX, centerY);
@@ -549,9 +578,9 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 		if (!(rover->flags & 0x1) || !(rover->flags & 0x8) || rover->model == nullptr)
 			continue;
 		sector_t* tempsec = Make3DFloorSector(storage.get(), rover);
-		if (clip3d->current3DFloor->lastValidCount != validcount)
+		if (clip3d->current3DFloor->lastValidCount != thread->portal->viewCount)
 		{
-			clip3d->current3DFloor->lastValidCount = validcount;
+			clip3d->current3DFloor->lastValidCount = thread->portal->viewCount;
 			clip3d->NewClip();
 		}
 		renderline.Render(line, currentOuterSubsector, frontsector, tempsec, nullptr, nullptr, Fake3DOpaque::BackSide3D);
@@ -559,24 +588,111 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 	clip3d->current3DFloor = nullptr;
 }
 
-void RenderOpaquePass::AddSprites(sector_t* sec, int /*lightlevel*/, WaterFakeSide /*fakeside*/, bool /*foggy*/,
-	FDynamicColormap* /*basecolormap*/)
+void RenderOpaquePass::AddSprites(sector_t* sec, int lightlevel, WaterFakeSide fakeside, bool foggy,
+	FDynamicColormap* basecolormap)
 {
 	if (sec->thinglist == nullptr || !collectedSectors.insert(sec).second)
 		return;
-	// Each thing is gathered once per walk; the sprite pass that projects
-	// what may be seen does not draw yet.
+
+	const TVector3<double>& viewPos = thread->viewport->viewpoint.Pos;
 	for (AActor* thing = sec->thinglist; thing != nullptr; thing = thing->snext)
 	{
 		if (!collectedActors.insert(thing).second)
 			continue;
-		IsPotentiallyVisible(thing);
+
+		const double dx = thing->pos.X - viewPos.X, dy = thing->pos.Y - viewPos.Y, dz = thing->pos.Z - viewPos.Z;
+		const double distanceSquared = dx * dx + dy * dy + dz * dz;
+		const FActorInfo* info = ActorInfo(thing->GetClass());
+		if (info != nullptr && info->distancecheck != nullptr)
+		{
+			const int limit = *info->distancecheck;
+			if (limit >= 0 && distanceSquared >= double(limit) * double(limit))
+				continue;
+		}
+
+		// Solid, opaque, rendered 3D floors of the thing's own sector close
+		// the room it stands in.
+		F3DFloor* fakefloor = nullptr;
+		F3DFloor* fakeceiling = nullptr;
+		if (thing->Sector != nullptr && thing->Sector->e != nullptr)
+		{
+			for (F3DFloor* rover : thing->Sector->e->extraFloors)
+			{
+				if ((rover->flags & 0xB) != 0xB || rover->alpha != 255)
+					continue;
+				if (fakefloor == nullptr && rover->top.plane != nullptr && !rover->top.plane->isSlope()
+					&& rover->top.plane->ZatPoint(0, 0) <= thing->pos.Z)
+					fakefloor = rover;
+				if (rover->bottom.plane != nullptr && !rover->bottom.plane->isSlope()
+					&& rover->bottom.plane->ZatPoint(0, 0) >= thing->pos.Z + thing->Height)
+					fakeceiling = rover;
+			}
+		}
+
+		ThingSprite sprite;
+		if (!IsPotentiallyVisible(thing) || !GetThingSprite(thing, sprite))
+			continue;
+
+		int spriteLight = lightlevel;
+		FDynamicColormap* colormap = basecolormap;
+		sector_t* thingSector = thing->Sector;
+		if (thingSector != nullptr && thingSector->sectornum != sec->sectornum)
+		{
+			spriteLight = IsSkyFlat(thingSector->GetTexture(sector_t::ceiling)) ? thingSector->GetCeilingLight()
+																				: thingSector->GetFloorLight();
+			uint32_t color = thingSector->Colormap.LightColor;
+			if (level != nullptr && (level->flags3 & LEVEL3_NOCOLOREDSPRITELIGHTING))
+				color = GreySpriteLight(color);
+			colormap = GetSectorColormap(color, thingSector->SpecialColors[sector_t::sprites],
+				thingSector->Colormap.FadeColor, thingSector->Colormap.Desaturation);
+		}
+		if (thing->LightLevel >= 0)
+		{
+			if ((thing->flags8 & MF8_ADDLIGHTLEVEL) && thingSector != nullptr)
+			{
+				const int sectorLight = IsSkyFlat(thingSector->GetTexture(sector_t::ceiling))
+					? thingSector->GetCeilingLight()
+					: thingSector->GetFloorLight();
+				spriteLight = std::clamp(thing->LightLevel + sectorLight, 0, 255);
+			}
+			else
+			{
+				spriteLight = thing->LightLevel;
+			}
+		}
+
+		if ((sprite.thingFlags & 0x7000) == RF_WALLSPRITE)
+		{
+			RenderWallSprite::Project(thread, thing, sprite.thingPos, sprite.thingPicture, sprite.thingScale,
+				int(sprite.thingFlags), spriteLight, foggy, colormap);
+		}
+		else if (sprite.thingVoxel != nullptr)
+		{
+			RenderVoxel::Project(thread, thing, sprite.thingPos, sprite.thingVoxel, sprite.thingScale,
+				sprite.thingFlags, fakeside, fakefloor, fakeceiling, sec, spriteLight, foggy, colormap);
+		}
+		else
+		{
+			RenderSprite::Project(thread, thing, sprite.thingPos, sprite.thingPicture, sprite.thingScale,
+				int(sprite.thingFlags), fakeside, fakefloor, fakeceiling, sec, spriteLight, foggy, colormap, false);
+			const double shadowDistance = r_actorspriteshadowdist;
+			if (R_ShouldDrawSpriteShadow(thing) && distanceSquared <= shadowDistance * shadowDistance)
+			{
+				TVector3<double> shadowPos = sprite.thingPos;
+				shadowPos.Z = thing->floorz;
+				TVector2<double> shadowScale = sprite.thingScale;
+				shadowScale.Y *= 0.15;
+				RenderSprite::Project(thread, thing, shadowPos, sprite.thingPicture, shadowScale,
+					int(sprite.thingFlags), fakeside, fakefloor, fakeceiling, sec, spriteLight, foggy, colormap, true);
+			}
+		}
 	}
 }
 
 bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 {
-	if (thing == nullptr || (thing->renderflags & (RF_INVISIBLE | RF_MAYBEINVISIBLE)))
+	const RenderPortal* portal = thread->portal.get();
+	if (thing == nullptr || (thing->renderflags & RF_INVISIBLE) || portal->IsHiddenCamera(thing))
 		return false;
 	if (!thing->RenderStyle.IsVisible(thing->Alpha) || !thing->IsVisibleToPlayer() || !thing->IsInsideVisibleAngles())
 		return false;
@@ -586,11 +702,10 @@ bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 		// Render threads only read the pointer: a master being destroyed
 		// counts as none, and the main thread's own reads clear it.
 		const AActor* master = thing->master.ForceGet();
-		if (master != nullptr && !(static_cast<const DObject*>(master)->Flags & FlagDestroyed) && (master->renderflags & RF_MAYBEINVISIBLE))
+		if (master != nullptr && !(static_cast<const DObject*>(master)->Flags & FlagDestroyed) && portal->IsHiddenCamera(master))
 			return false;
 	}
 
-	const RenderPortal* portal = thread->portal.get();
 	if (!portal->inSkyboxRoot && portal->currentPortal != nullptr && portal->currentPortal->destLine != nullptr)
 	{
 		const line_t* line = portal->currentPortal->destLine;
@@ -610,9 +725,110 @@ bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 	return dx * dx + dy * dy + dz * dz <= cull2;
 }
 
-bool RenderOpaquePass::GetThingSprite(AActor* /*thing*/, ThingSprite& /*sprite*/)
+bool RenderOpaquePass::GetThingSprite(AActor* thing, ThingSprite& sprite)
 {
-	return false;
+	const FRenderViewpoint& vp = thread->viewport->viewpoint;
+	const double ticFrac = vp.TicFrac;
+	sprite.thingPos = (thing->renderflags & RF_DONTINTERPOLATE) ? thing->pos
+																: thing->Prev + (thing->pos - thing->Prev) * ticFrac;
+	sprite.thingPos += thing->WorldOffset;
+	if (thing->flags2 & MF2_FLOATBOB)
+	{
+		const int levelTime = level != nullptr ? level->maptime : 0;
+		sprite.thingPos.Z += ActionSin((thing->FloatBobPhase + ticFrac + thing->FloatBobFactor * levelTime) * (360.0 / 64.0))
+			* 8 * thing->FloatBobStrength;
+	}
+	sprite.thingPos.Z += (thing->renderflags2 & RF2_FLIPSPRITEOFFSETY) ? thing->SpriteOffset.Y : -thing->SpriteOffset.Y;
+
+	sprite.thingSpriteIndex = thing->sprite;
+	sprite.thingPicture = nullptr;
+	sprite.thingVoxel = nullptr;
+	sprite.thingScale = thing->Scale;
+	sprite.thingFlags = thing->renderflags;
+	if (thing->player != nullptr)
+		P_CheckPlayerSprite(thing, sprite.thingSpriteIndex, sprite.thingScale);
+
+	const DAngle viewAngle =
+		DAngle::fromDeg(std::atan2(sprite.thingPos.Y - vp.Pos.Y, sprite.thingPos.X - vp.Pos.X) * (180.0 / M_PI));
+
+	if (thing->picnum.GetIndex() <= 0)
+	{
+		if (sprite.thingSpriteIndex < 0 || unsigned(sprite.thingSpriteIndex) >= SpriteDefinitions.Size())
+		{
+			DPrintf(1, "R_ProjectSprite: invalid sprite number %u\n", unsigned(sprite.thingSpriteIndex));
+			return false;
+		}
+		const spritedef_t& def = SpriteDefinitions[unsigned(sprite.thingSpriteIndex)];
+		if (thing->frame >= def.numframes)
+			return false;
+
+		DAngle spriteAngle;
+		if (thing->flags7 & MF7_SPRITEANGLE)
+		{
+			spriteAngle = thing->SpriteAngle;
+		}
+		else
+		{
+			DAngle yaw = thing->Angles.Yaw;
+			if (thing->renderflags & RF_INTERPOLATEANGLES)
+			{
+				const int32_t change = int32_t(thing->Angles.Yaw.BAMs() - thing->PrevRotation.Yaw.BAMs());
+				yaw = thing->PrevRotation.Yaw + DAngle::fromBam(uint32_t(int32_t(change * ticFrac)));
+			}
+			spriteAngle = viewAngle - (yaw + thing->SpriteRotation);
+		}
+
+		bool flip = false;
+		const FTextureID picture = def.GetSpriteFrame(thing->frame, -1, spriteAngle.Degrees(), &flip,
+			(thing->renderflags & RF_SPRITEFLIP) != 0);
+		if (picture.isValid())
+		{
+			sprite.thingPicture = GetPalettedSWTexture(picture, false, false, false);
+			if (sprite.thingPicture != nullptr && flip)
+				sprite.thingFlags ^= RF_XFLIP;
+		}
+		if (r_drawvoxels)
+		{
+			const SpriteFrameRecord& frame = SpriteFrameRecords[def.spriteframes + thing->frame];
+			sprite.thingVoxel = frame.Voxel;
+		}
+		if (sprite.thingVoxel == nullptr && sprite.thingPicture == nullptr)
+			return false;
+		if (sprite.thingScale.Y < 0)
+		{
+			sprite.thingScale.Y = -sprite.thingScale.Y;
+			sprite.thingFlags ^= RF_YFLIP;
+		}
+		if (sprite.thingScale.X < 0)
+		{
+			sprite.thingScale.X = -sprite.thingScale.X;
+			sprite.thingFlags ^= RF_XFLIP;
+		}
+		return true;
+	}
+
+	sprite.thingPictureId = thing->picnum;
+	FSoftwareTexture* texture = GetPalettedSWTexture(thing->picnum, true, false, false);
+	if (texture == nullptr || texture->GetGameTexture() == nullptr)
+		return false;
+	const int rotations = texture->GetGameTexture()->GetRotations();
+	if (rotations != 0xFFFF && unsigned(rotations) < SpriteFrameRecords.Size())
+	{
+		const DAngle spriteAngle = (thing->flags7 & MF7_SPRITEANGLE)
+			? thing->SpriteAngle
+			: viewAngle - (thing->Angles.Yaw + thing->SpriteRotation);
+		const SpriteFrameRecord& set = SpriteFrameRecords[unsigned(rotations)];
+		const uint32_t units = spriteAngle.BAMs();
+		const unsigned index = set.Texture[0] == set.Texture[1] ? ((units + 0x90000000u) >> 28) & 15
+																: ((units + 0x88000000u) >> 28) & 15;
+		if (set.Flip & (1u << index))
+			sprite.thingFlags ^= RF_XFLIP;
+		texture = GetPalettedSWTexture(set.Texture[index], false, false, false);
+		if (texture == nullptr)
+			return false;
+	}
+	sprite.thingPicture = texture;
+	return true;
 }
 
 // --- height-transfer sectors ---------------------------------------------------------------

@@ -94,5 +94,8 @@ private:
 // The colormap of a light colour, fade and desaturation tinted by a
 // special colour: the normal colormap for plain white light.
 FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint32_t fade, int desaturation);
+// A sprite light colour as a level without coloured sprite lighting shows
+// it: grey of the same brightness, the top byte kept.
+uint32_t GreySpriteLight(uint32_t color);
 
 }

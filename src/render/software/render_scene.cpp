@@ -20,6 +20,7 @@
 #include "render/software/drawer_threads.h"
 #include "render/software/light_visibility.h"
 #include "render/software/opaque_pass.h"
+#include "render/software/player_sprites.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
 #include "render/software/software_texture.h"
@@ -161,7 +162,7 @@ bool RenderScene::CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int buff
 	return true;
 }
 
-void RenderScene::RenderActorView(AActor* viewer, bool /*renderPlayerSprites*/, bool dontMapLinesNow)
+void RenderScene::RenderActorView(AActor* viewer, bool renderPlayerSprites, bool dontMapLinesNow)
 {
 	WallCycles.Reset();
 	PlaneCycles.Reset();
@@ -202,9 +203,17 @@ void RenderScene::RenderActorView(AActor* viewer, bool /*renderPlayerSprites*/, 
 		}
 	} restoreFlags{camera, savedFlags};
 
+	RenderPortal::ReleaseDestroyedViewpoints(viewport->viewpoint.Level);
 	RenderThreadSlices();
 
 	viewport->viewpoint = savedViewpoint;
+	if (renderPlayerSprites)
+		RenderPSprites();
+}
+
+void RenderScene::RenderPSprites()
+{
+	MainThread()->playerSprites->Render();
 }
 
 void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int y, int width, int height,

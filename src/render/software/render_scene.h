@@ -67,6 +67,9 @@ public:
 	// frame.
 	void RenderThreadSlices();
 
+	// The weapon layers of the main view's camera player, over the view.
+	void RenderPSprites();
+
 	void SetClearColor(int color) { clearColor = color; }
 	int GetClearColor() const { return clearColor; }
 

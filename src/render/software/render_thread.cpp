@@ -8,12 +8,14 @@
 #include "render/software/draw_segment.h"
 #include "render/software/opaque_pass.h"
 #include "render/software/palette_drawers.h"
+#include "render/software/player_sprites.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_scene.h"
 #include "render/software/software_texture.h"
 #include "render/software/translucent_pass.h"
 #include "render/software/truecolor_drawers.h"
 #include "render/software/visible_plane.h"
+#include "render/software/visible_sprite_list.h"
 
 namespace swrenderer
 {
@@ -24,8 +26,10 @@ std::mutex polyObjectFallbackMutex;
 RenderThread::RenderThread(RenderScene* scene, bool mainThread)
 	: scene(scene), mainThread(mainThread), frameMemory(std::make_unique<RenderMemory>()),
 	  opaquePass(std::make_unique<RenderOpaquePass>(this)),
-	  translucentPass(std::make_unique<RenderTranslucentPass>(this)), portal(std::make_unique<RenderPortal>(this)),
-	  clip3D(std::make_unique<Clip3DFloors>(this)), planeList(std::make_unique<VisiblePlaneList>(this)),
+	  translucentPass(std::make_unique<RenderTranslucentPass>(this)),
+	  spriteList(std::make_unique<VisibleSpriteList>()), portal(std::make_unique<RenderPortal>(this)),
+	  clip3D(std::make_unique<Clip3DFloors>(this)),
+	  playerSprites(std::make_unique<RenderPlayerSprites>(this)), planeList(std::make_unique<VisiblePlaneList>(this)),
 	  drawSegments(std::make_unique<DrawSegmentList>(this)), clipSegments(std::make_unique<RenderClipSegment>()),
 	  viewport(std::make_unique<RenderViewport>()), light(std::make_unique<LightVisibility>()),
 	  palDrawers(std::make_unique<SWPalDrawers>(this)),

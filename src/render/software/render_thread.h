@@ -25,6 +25,8 @@ class RenderScene;
 class SWPixelFormatDrawers;
 class RenderOpaquePass;
 class RenderTranslucentPass;
+class VisibleSpriteList;
+class RenderPlayerSprites;
 class RenderPortal;
 class Clip3DFloors;
 class VisiblePlaneList;
@@ -51,13 +53,19 @@ public:
 	std::unique_ptr<RenderMemory> frameMemory;
 	std::unique_ptr<RenderOpaquePass> opaquePass;
 	std::unique_ptr<RenderTranslucentPass> translucentPass;
+	std::unique_ptr<VisibleSpriteList> spriteList;
 	std::unique_ptr<RenderPortal> portal;
 	std::unique_ptr<Clip3DFloors> clip3D;
+	std::unique_ptr<RenderPlayerSprites> playerSprites;
 	std::unique_ptr<VisiblePlaneList> planeList;
 	std::unique_ptr<DrawSegmentList> drawSegments;
 	std::unique_ptr<RenderClipSegment> clipSegments;
 	std::unique_ptr<RenderViewport> viewport;
 	std::unique_ptr<LightVisibility> light;
+
+	// The clip rows of the sprite being drawn, per screen column.
+	int16_t spriteClipBottom[MaxViewWidth];
+	int16_t spriteClipTop[MaxViewWidth];
 
 	// The top and bottom cap colours of a sky texture, made under the
 	// texture-load lock.

@@ -114,6 +114,8 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 	// Whatever was queued for 2D after the frame texture shows after bloom
 	// and the other post-processing steps.
 	screen->PostProcessScene(true, 0, 1.f, [screen, drawer] {
+		if (SWRenderer != nullptr)
+			SWRenderer->DrawRemainingPlayerSprites();
 		screen->Draw2D();
 		if (drawer != nullptr) drawer->Clear();
 	});

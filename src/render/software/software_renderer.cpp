@@ -14,6 +14,7 @@
 #include "render/software/camera_texture.h"
 #include "render/software/colormaps.h"
 #include "render/software/light_visibility.h"
+#include "render/software/player_sprites.h"
 #include "render/software/render_thread.h"
 #include "render/software/shade_tables.h"
 #include "render/software/software_texture.h"
@@ -111,6 +112,13 @@ void FSoftwareRenderer::RenderView(player_t* player, DCanvas* target, void* vide
 			RenderTextureView(texture, camera, fov);
 		});
 	}
+}
+
+void FSoftwareRenderer::DrawRemainingPlayerSprites()
+{
+	CopyViewIn();
+	scene.MainThread()->playerSprites->RenderRemaining();
+	CopyViewOut();
 }
 
 void FSoftwareRenderer::RenderTextureView(FCanvasTexture* cameraTexture, AActor* viewer, double fov)

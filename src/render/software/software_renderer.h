@@ -38,6 +38,8 @@ public:
 	// names one, else its "fadetable" lump when the level has no fade
 	// colour.
 	void SetColormap(FLevelLocals* level) override;
+	// The weapon layers the last view deferred to the 2D drawer.
+	void DrawRemainingPlayerSprites() override;
 	// The palette index the view is cleared with before drawing; the view
 	// set-up passes the "r_clearbuffer" colour of each frame.
 	void SetClearColor(int paletteIndex) override;

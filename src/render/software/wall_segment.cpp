@@ -11,6 +11,7 @@
 #include "render/software/light_visibility.h"
 #include "render/software/opaque_pass.h"
 #include "render/software/render_memory.h"
+#include "render/software/render_decal.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_scene.h"
 #include "render/software/render_thread.h"
@@ -582,6 +583,11 @@ bool SWRenderLine::RenderWallSegment(int start, int stop)
 	{
 		thread->portal->AddLinePortal(lineSegment->linedef, start, stop, draw_segment->clipInfo.spriteTopClip,
 			draw_segment->clipInfo.spriteBottomClip);
+	}
+	else
+	{
+		RenderDecal::RenderDecals(thread, draw_segment, lineSegment, frontSector, wallTop.screenRows,
+			wallBottom.screenRows, false);
 	}
 	return true;
 }

@@ -2,6 +2,9 @@
 
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_buffers.h"
+#include "render/vulkan/material.h"
+#include "render/vulkan/raytrace.h"
+#include "render/vulkan/render_passes.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
@@ -19,6 +22,7 @@ VkDescriptorSetManager::VkDescriptorSetManager(VulkanRenderDevice* fb) : fb(fb)
 
 VkDescriptorSetManager::~VkDescriptorSetManager()
 {
+	Deinit();
 	NullTextureDescriptorSet.reset();
 	FixedSet.reset();
 	HWBufferSet.reset();
@@ -40,6 +44,20 @@ void VkDescriptorSetManager::Init()
 
 void VkDescriptorSetManager::Deinit()
 {
+	while (!Materials.empty())
+		RemoveMaterial(Materials.back());
+}
+
+void VkDescriptorSetManager::AddMaterial(VkMaterial* material)
+{
+	material->it = Materials.insert(Materials.end(), material);
+}
+
+void VkDescriptorSetManager::RemoveMaterial(VkMaterial* material)
+{
+	material->DeleteDescriptors();
+	material->fb = nullptr;
+	Materials.erase(material->it);
 }
 
 void VkDescriptorSetManager::BeginFrame()
@@ -120,6 +138,8 @@ void VkDescriptorSetManager::UpdateFixedSet()
 		VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 	update.AddCombinedImageSampler(FixedSet.get(), 1, textures->Lightmap.View.get(), samplers->LightmapSampler.get(),
 		VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	if (fb->RaytracingEnabled())
+		update.AddAccelerationStructure(FixedSet.get(), 2, fb->GetRaytrace()->GetAccelStruct());
 	update.Execute(fb->GetDevice());
 }
 
@@ -202,6 +222,9 @@ VulkanDescriptorSet* VkDescriptorSetManager::GetNullTextureDescriptorSet()
 
 void VkDescriptorSetManager::ResetHWTextureSets()
 {
+	for (VkMaterial* material : Materials)
+		material->DeleteDescriptors();
+
 	DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
 	// The null set goes before its pool: the set frees itself into it.
 	if (NullTextureDescriptorSet)
@@ -230,4 +253,42 @@ std::unique_ptr<VulkanDescriptorSet> VkDescriptorSetManager::AllocatePPDescripto
 		.DebugName("PPDescriptorPool")
 		.Create(fb->GetDevice());
 	return PPDescriptorPool->allocate(layout);
+}
+
+VulkanDescriptorSet* VkDescriptorSetManager::GetInput(VkPPRenderPassSetup* passSetup,
+	const TArray<PPTextureInput>& textures, bool bindShadowMapBuffers)
+{
+	std::unique_ptr<VulkanDescriptorSet> descriptors = AllocatePPDescriptorSet(passSetup->DescriptorLayout.get());
+	descriptors->SetDebugName("VkPostprocess.descriptors");
+
+	WriteDescriptors write;
+	VkImageTransition imageTransition;
+	for (unsigned int index = 0; index < textures.Size(); index++)
+	{
+		const PPTextureInput& input = textures[index];
+		VulkanSampler* sampler = fb->GetSamplerManager()->Get(input.Filter, input.Wrap);
+		VkTextureImage* texture = fb->GetTextureManager()->GetTexture(input.Type, input.Texture);
+		write.AddCombinedImageSampler(descriptors.get(), int(index),
+			texture->DepthOnlyView ? texture->DepthOnlyView.get() : texture->View.get(), sampler,
+			VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+		imageTransition.AddImage(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false);
+	}
+
+	if (bindShadowMapBuffers)
+	{
+		VkBufferManager* buffers = fb->GetBufferManager();
+		write.AddBuffer(descriptors.get(), 4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowNodesDataBuffer->DeviceBuffer());
+		write.AddBuffer(descriptors.get(), 5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowLinesDataBuffer->DeviceBuffer());
+		write.AddBuffer(descriptors.get(), 6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+			buffers->ShadowLightsDataBuffer->DeviceBuffer());
+	}
+
+	write.Execute(fb->GetDevice());
+	imageTransition.Execute(fb->GetCommands()->GetDrawCommands());
+
+	VulkanDescriptorSet* set = descriptors.get();
+	fb->GetCommands()->DrawDeleteList()->Add(std::move(descriptors));
+	return set;
 }

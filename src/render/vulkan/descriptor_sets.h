@@ -6,12 +6,16 @@
 // textures). Sets 0 and 1 are made again each frame; the old ones wait on
 // the deletion list until the GPU is done with them.
 
+#include <list>
 #include <memory>
 #include <vector>
 
+#include "render/postprocess/resources.h"
 #include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
+class VkMaterial;
+class VkPPRenderPassSetup;
 
 class VkDescriptorSetManager
 {
@@ -36,9 +40,20 @@ public:
 
 	std::unique_ptr<VulkanDescriptorSet> AllocateTextureDescriptorSet(int numLayers);
 	VulkanDescriptorSet* GetNullTextureDescriptorSet();
+	// Drops every material's texture sets, the texture pools and the null
+	// set: the samplers they were written with are about to go.
 	void ResetHWTextureSets();
 
+	void AddMaterial(VkMaterial* material);
+	// Drops the material's sets and detaches it from the device.
+	void RemoveMaterial(VkMaterial* material);
+
 	std::unique_ptr<VulkanDescriptorSet> AllocatePPDescriptorSet(VulkanDescriptorSetLayout* layout);
+	// The set of one post-processing step: its textures in bindings from 0,
+	// each moved to the shader-read layout, and the shadow map's three
+	// storage buffers in bindings 4 to 6. It lives until the next full wait.
+	VulkanDescriptorSet* GetInput(VkPPRenderPassSetup* passSetup, const TArray<PPTextureInput>& textures,
+		bool bindShadowMapBuffers);
 
 	// What the newest texture pool can still hand out, and how many pools
 	// there are.
@@ -74,4 +89,6 @@ private:
 	std::unique_ptr<VulkanDescriptorSet> HWBufferSet;
 	std::unique_ptr<VulkanDescriptorSet> FixedSet;
 	std::unique_ptr<VulkanDescriptorSet> NullTextureDescriptorSet;
+
+	std::list<VkMaterial*> Materials;
 };

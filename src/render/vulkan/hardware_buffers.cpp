@@ -11,6 +11,11 @@
 #include "render/vulkan/wrapper/errors.h"
 #include "render/vulkan/wrapper/resource_builders.h"
 
+namespace
+{
+constexpr VkBufferUsageFlags ResizeCopyUsage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+}
+
 VkHardwareBuffer::VkHardwareBuffer(VulkanRenderDevice* fb) : fb(fb)
 {
 	fb->GetBufferManager()->AddBuffer(this);
@@ -92,8 +97,9 @@ void VkHardwareBuffer::SetData(size_t size, const void* data, BufferUsageType us
 	{
 		mPersistentlyMapped = true;
 
+		// A persistent buffer may be resized later, which copies from it.
 		mDeviceBuffer = BufferBuilder()
-			.Usage(mUsageFlags, VMA_MEMORY_USAGE_UNKNOWN,
+			.Usage(mUsageFlags | ResizeCopyUsage, VMA_MEMORY_USAGE_UNKNOWN,
 				VMA_ALLOCATION_CREATE_DEDICATED_MEMORY_BIT | VMA_ALLOCATION_CREATE_MAPPED_BIT)
 			.MemoryType(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
 				VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT |
@@ -162,8 +168,10 @@ void VkHardwareBuffer::Resize(size_t newsize)
 	const size_t oldSize = buffersize;
 
 	// The new buffer first: should it fail, the old one stays as it was.
+	// The old contents reach the new buffer by a transfer copy, whatever the
+	// buffer was made for.
 	std::unique_ptr<VulkanBuffer> newBuffer = BufferBuilder()
-		.Usage(mUsageFlags, VMA_MEMORY_USAGE_UNKNOWN,
+		.Usage(mUsageFlags | ResizeCopyUsage, VMA_MEMORY_USAGE_UNKNOWN,
 			VMA_ALLOCATION_CREATE_DEDICATED_MEMORY_BIT | VMA_ALLOCATION_CREATE_MAPPED_BIT)
 		.MemoryType(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
 			VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT |

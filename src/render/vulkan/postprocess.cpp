@@ -1,11 +1,194 @@
 #include "render/vulkan/postprocess.h"
 
+#include <algorithm>
+
+#include "console/cvars.h"
+#include "draw2d/video.h"
+#include "render/postprocess/framework.h"
+#include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/shadow_map.h"
+#include "render/scene/stereo_modes.h"
 #include "render/vulkan/command_buffers.h"
+#include "render/vulkan/descriptor_sets.h"
+#include "render/vulkan/hardware_buffers.h"
 #include "render/vulkan/presentation.h"
 #include "render/vulkan/render_buffers.h"
+#include "render/vulkan/render_passes.h"
 #include "render/vulkan/render_state.h"
+#include "render/vulkan/shader_manager.h"
+#include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
+
+EXTERN_CVAR(Float, vid_gamma)
+EXTERN_CVAR(Float, vid_contrast)
+EXTERN_CVAR(Float, vid_brightness)
+EXTERN_CVAR(Float, vid_saturation)
+EXTERN_CVAR(Int, gl_satformula)
+EXTERN_CVAR(Int, gl_dither_bpc)
+
+PPPresentUniforms VkPresentUniforms(const IntRect& screenViewport, int bufferWidth, int bufferHeight, bool applyGamma,
+	bool screenshot, bool hdrSwapChain)
+{
+	PPPresentUniforms values = {};
+	if (applyGamma)
+	{
+		values.InvGamma = 1.0f / std::clamp<float>(vid_gamma, 0.1f, 4.f);
+		values.Contrast = std::clamp<float>(vid_contrast, 0.1f, 3.f);
+		values.Brightness = std::clamp<float>(vid_brightness, -0.8f, 0.8f);
+		values.Saturation = std::clamp<float>(vid_saturation, -15.0f, 15.f);
+		values.GrayFormula = int(gl_satformula);
+	}
+	else
+	{
+		values.InvGamma = 1.0f;
+		values.Contrast = 1.0f;
+		values.Brightness = 0.0f;
+		values.Saturation = 1.0f;
+		values.GrayFormula = 0;
+	}
+	// The picture's top row is the first of the pipeline image; the swap
+	// chain wants it last, as the engine's other backend draws it.
+	values.UVScale[0] = bufferWidth > 0 ? float(screenViewport.width) / float(bufferWidth) : 1.0f;
+	values.UVScale[1] = bufferHeight > 0 ? float(screenViewport.height) / float(bufferHeight) : 1.0f;
+	values.UVOffset[0] = 0.0f;
+	values.UVOffset[1] = 0.0f;
+	if (!screenshot)
+	{
+		values.UVScale[1] = -values.UVScale[1];
+		values.UVOffset[1] = 1.0f;
+	}
+	// 2 to the power of the bits, less one; shifts beyond the word would be
+	// undefined, so the count wraps as the other backend's does.
+	const int bits = gl_dither_bpc;
+	values.ColorScale = bits == -1 ? 255.0f : float(uint32_t((1u << (uint32_t(bits) % 32u)) - 1u));
+	values.HdrMode = applyGamma && !screenshot && hdrSwapChain ? 1 : 0;
+	return values;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+VkPPRenderState::VkPPRenderState(VulkanRenderDevice* fb) : fb(fb)
+{
+}
+
+void VkPPRenderState::PushGroup(const FString& name)
+{
+	fb->GetCommands()->PushGroup(name);
+}
+
+void VkPPRenderState::PopGroup()
+{
+	fb->GetCommands()->PopGroup();
+}
+
+void VkPPRenderState::Draw()
+{
+	fb->GetRenderState()->EndRenderPass();
+
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VkPPRenderPassKey key;
+	key.Shader = fb->GetShaderManager()->GetVkShader(Shader);
+	key.UniformsSize = int(Uniforms.Size());
+	key.InputTextures = int(Textures.Size());
+	key.BlendStyle = BlendMode;
+	switch (Output.Type)
+	{
+	case PPTextureType::ShadowMap:
+		key.OutputFormat = VK_FORMAT_R32_SFLOAT;
+		break;
+	case PPTextureType::SwapChain:
+		key.OutputFormat = fb->GetFramebufferManager()->SwapChain->Format.format;
+		break;
+	case PPTextureType::PPTexture:
+		key.OutputFormat = fb->GetTextureManager()->GetTextureFormat(Output.Texture);
+		break;
+	default:
+		key.OutputFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+		break;
+	}
+	key.SwapChain = Output.Type == PPTextureType::SwapChain;
+	key.ShadowMapBuffers = ShadowMapBuffers;
+	if (Output.Type == PPTextureType::SceneColor)
+	{
+		key.StencilTest = 1;
+		key.Samples = buffers->mSamples;
+	}
+	else
+	{
+		key.StencilTest = 0;
+		key.Samples = VK_SAMPLE_COUNT_1_BIT;
+	}
+
+	VkPPRenderPassSetup* passSetup = fb->GetRenderPassManager()->GetPPRenderPass(key);
+	VulkanDescriptorSet* input = fb->GetDescriptorSetManager()->GetInput(passSetup, Textures, ShadowMapBuffers);
+	int framebufferWidth = 0;
+	int framebufferHeight = 0;
+	VulkanFramebuffer* output = buffers->GetOutput(passSetup, Output, WhichDepthStencil(key.StencilTest),
+		framebufferWidth, framebufferHeight);
+
+	RenderScreenQuad(passSetup, input, output, framebufferWidth, framebufferHeight, Viewport.left, Viewport.top,
+		Viewport.width, Viewport.height, Uniforms.Data(), Uniforms.Size(), key.StencilTest == 1);
+
+	if (Output.Type == PPTextureType::NextPipelineTexture)
+	{
+		VkPostprocess* postprocess = fb->GetPostprocess();
+		postprocess->mCurrentPipelineImage = (postprocess->mCurrentPipelineImage + 1) % 2;
+	}
+}
+
+void VkPPRenderState::RenderScreenQuad(VkPPRenderPassSetup* passSetup, VulkanDescriptorSet* descriptorSet,
+	VulkanFramebuffer* framebuffer, int framebufferWidth, int framebufferHeight, int x, int y, int width, int height,
+	const void* pushConstants, uint32_t pushConstantsSize, bool stencilTest)
+{
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
+
+	VkClearValue clear = {};
+	clear.color.float32[3] = 1.0f;
+	VkRenderPassBeginInfo begin = {};
+	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+	begin.renderPass = passSetup->RenderPass->renderPass;
+	begin.framebuffer = framebuffer->framebuffer;
+	begin.renderArea.extent.width = uint32_t(framebufferWidth);
+	begin.renderArea.extent.height = uint32_t(framebufferHeight);
+	begin.clearValueCount = 1;
+	begin.pClearValues = &clear;
+	cmdbuffer->beginRenderPass(&begin, VK_SUBPASS_CONTENTS_INLINE);
+
+	cmdbuffer->bindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, passSetup->Pipeline->pipeline);
+	cmdbuffer->bindDescriptorSets(VK_PIPELINE_BIND_POINT_GRAPHICS, passSetup->PipelineLayout->layout, 0, 1,
+		&descriptorSet->set, 0, nullptr);
+	auto* vertices = static_cast<VkHardwareVertexBuffer*>(fb->flatVertices->GetBufferObjects());
+	const VkBuffer vertexBuffer = vertices->DeviceBuffer()->buffer;
+	const VkDeviceSize offset = 0;
+	cmdbuffer->bindVertexBuffers(0, 1, &vertexBuffer, &offset);
+
+	VkViewport viewport = {};
+	viewport.x = float(x);
+	viewport.y = float(y);
+	viewport.width = float(width);
+	viewport.height = float(height);
+	viewport.minDepth = 0.0f;
+	viewport.maxDepth = 1.0f;
+	cmdbuffer->setViewport(0, 1, &viewport);
+
+	VkRect2D scissor = {};
+	scissor.extent.width = uint32_t(framebufferWidth);
+	scissor.extent.height = uint32_t(framebufferHeight);
+	cmdbuffer->setScissor(0, 1, &scissor);
+
+	if (stencilTest)
+		cmdbuffer->setStencilReference(VK_STENCIL_FRONT_AND_BACK, uint32_t(fb->stencilValue));
+	if (pushConstantsSize > 0)
+		cmdbuffer->pushConstants(passSetup->PipelineLayout->layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+			pushConstantsSize, pushConstants);
+
+	// The flat vertex buffer's triangle that alone covers the clip square.
+	cmdbuffer->draw(3, 1, FFlatVertexBuffer::PRESENT3D_INDEX, 0);
+	cmdbuffer->endRenderPass();
+}
+
+/////////////////////////////////////////////////////////////////////////////
 
 VkPostprocess::VkPostprocess(VulkanRenderDevice* fb) : fb(fb)
 {
@@ -16,63 +199,219 @@ VkPostprocess::~VkPostprocess() = default;
 void VkPostprocess::SetActiveRenderTarget()
 {
 	VkRenderBuffers* buffers = fb->GetBuffers();
-	fb->GetRenderState()->SetRenderTarget(&buffers->PipelineImage[mCurrentPipelineImage], nullptr,
-		buffers->GetWidth(), buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, VK_SAMPLE_COUNT_1_BIT);
+	VkTextureImage* image = &buffers->PipelineImage[mCurrentPipelineImage];
+	VkImageTransition()
+		.AddImage(image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false)
+		.AddImage(&buffers->PipelineDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+	fb->GetRenderState()->SetRenderTarget(image, buffers->PipelineDepthStencil.View.get(), buffers->GetWidth(),
+		buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, VK_SAMPLE_COUNT_1_BIT);
 }
 
-VulkanRenderPass* VkPostprocess::PresentRenderPass(VkFormat format)
+void VkPostprocess::PostProcessScene(int fixedcm, float flash, const std::function<void()>& afterBloom)
 {
-	if (!mPresentRenderPass || mPresentFormat != format)
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	const int sceneWidth = buffers->GetSceneWidth();
+	const int sceneHeight = buffers->GetSceneHeight();
+
+	VkPPRenderState renderstate(fb);
+	postprocessEffects.Pass1(&renderstate, fixedcm, sceneWidth, sceneHeight);
+	SetActiveRenderTarget();
+	if (afterBloom)
+		afterBloom();
+	postprocessEffects.Pass2(&renderstate, fixedcm, flash, sceneWidth, sceneHeight);
+}
+
+void VkPostprocess::BlitSceneToPostprocess()
+{
+	fb->GetRenderState()->EndRenderPass();
+
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
+
+	mCurrentPipelineImage = 0;
+	VkTextureImage* target = &buffers->PipelineImage[mCurrentPipelineImage];
+	VkImageTransition()
+		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)
+		.AddImage(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true)
+		.Execute(cmdbuffer);
+
+	VulkanImage* source = buffers->SceneColor.Image.get();
+	if (buffers->mSamples != VK_SAMPLE_COUNT_1_BIT)
 	{
-		// Waits for the acquisition at the stage the present submission waits
-		// on; the image's old contents are never read.
-		mPresentRenderPass = RenderPassBuilder()
+		VkImageResolve resolve = {};
+		resolve.srcSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		resolve.srcSubresource.layerCount = 1;
+		resolve.dstSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		resolve.dstSubresource.layerCount = 1;
+		resolve.extent = {uint32_t(source->width), uint32_t(source->height), 1};
+		cmdbuffer->resolveImage(source->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target->Image->image,
+			VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &resolve);
+		SceneResolves++;
+	}
+	else
+	{
+		VkImageBlit blit = {};
+		blit.srcOffsets[1] = {source->width, source->height, 1};
+		blit.srcSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		blit.srcSubresource.layerCount = 1;
+		blit.dstOffsets[1] = {source->width, source->height, 1};
+		blit.dstSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		blit.dstSubresource.layerCount = 1;
+		cmdbuffer->blitImage(source->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target->Image->image,
+			VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+		SceneBlits++;
+	}
+}
+
+void VkPostprocess::ImageTransitionScene(bool undefinedSrcLayout)
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VkImageTransition()
+		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(&buffers->SceneFog, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(&buffers->SceneNormal, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(&buffers->SceneDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+}
+
+void VkPostprocess::BlitCurrentToImage(VkTextureImage* dstimage, VkImageLayout finalLayout)
+{
+	fb->GetRenderState()->EndRenderPass();
+
+	VkTextureImage* srcimage = &fb->GetBuffers()->PipelineImage[mCurrentPipelineImage];
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
+
+	VkImageTransition()
+		.AddImage(srcimage, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)
+		.AddImage(dstimage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true)
+		.Execute(cmdbuffer);
+
+	VkImageBlit blit = {};
+	blit.srcOffsets[1] = {srcimage->Image->width, srcimage->Image->height, 1};
+	blit.srcSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+	blit.srcSubresource.layerCount = 1;
+	blit.dstOffsets[1] = {dstimage->Image->width, dstimage->Image->height, 1};
+	blit.dstSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+	blit.dstSubresource.layerCount = 1;
+	cmdbuffer->blitImage(srcimage->Image->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dstimage->Image->image,
+		VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+
+	VkImageTransition().AddImage(dstimage, finalLayout, false).Execute(cmdbuffer);
+}
+
+VulkanRenderPass* VkPostprocess::ClearOnlyRenderPass(VkFormat format)
+{
+	if (!mClearOnlyRenderPass || mClearOnlyFormat != format)
+	{
+		mClearOnlyRenderPass = RenderPassBuilder()
 			.AddAttachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
 				VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)
 			.AddSubpass()
 			.AddSubpassColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
 			.AddExternalSubpassDependency(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
 				VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)
-			.DebugName("VkPostprocess.PresentRenderPass")
+			.DebugName("VkPostprocess.ClearOnlyRenderPass")
 			.Create(fb->GetDevice());
-		mPresentFormat = format;
+		mClearOnlyFormat = format;
 	}
-	return mPresentRenderPass.get();
+	return mClearOnlyRenderPass.get();
 }
 
-void VkPostprocess::DrawPresentTexture(const IntRect&, bool, bool)
+void VkPostprocess::DrawPresentTexture(const IntRect& box, bool applyGamma, bool screenshot)
 {
+	VkRenderBuffers* buffers = fb->GetBuffers();
 	VkFramebufferManager* framebuffers = fb->GetFramebufferManager();
-	const int index = framebuffers->AcquiredImageIndex;
-	if (index < 0)
-		return;
-	VulkanSwapChain* swapChain = framebuffers->SwapChain.get();
-	VulkanRenderPass* renderPass = PresentRenderPass(swapChain->Format.format);
-
-	std::unique_ptr<VulkanFramebuffer>& framebuffer = framebuffers->PresentFramebuffers[index];
-	if (!framebuffer)
+	if (!buffers->HasImages())
 	{
+		// No frame has had an output of any size yet (the window started
+		// minimised): nothing to show, but the acquired image must still
+		// reach the layout it is presented in.
+		if (screenshot || framebuffers->AcquiredImageIndex < 0)
+			return;
+		VulkanSwapChain* swapChain = framebuffers->SwapChain.get();
+		const int index = framebuffers->AcquiredImageIndex;
+		VulkanRenderPass* renderPass = ClearOnlyRenderPass(swapChain->Format.format);
+		std::unique_ptr<VulkanFramebuffer>& framebuffer = framebuffers->PresentFramebuffers[index];
 		framebuffer = FramebufferBuilder()
 			.RenderPass(renderPass)
 			.AddAttachment(swapChain->Views[size_t(index)].get())
 			.Size(int(swapChain->ActualExtent.width), int(swapChain->ActualExtent.height))
 			.DebugName("PresentFramebuffer")
 			.Create(fb->GetDevice());
+		VkClearValue clear = {};
+		clear.color.float32[3] = 1.0f;
+		VkRenderPassBeginInfo begin = {};
+		begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+		begin.renderPass = renderPass->renderPass;
+		begin.framebuffer = framebuffer->framebuffer;
+		begin.renderArea.extent = swapChain->ActualExtent;
+		begin.clearValueCount = 1;
+		begin.pClearValues = &clear;
+		VulkanCommandBuffer* commands = fb->GetCommands()->GetDrawCommands();
+		commands->beginRenderPass(&begin, VK_SUBPASS_CONTENTS_INLINE);
+		commands->endRenderPass();
+		// Made for this pass only: the present pass proper makes its own.
+		fb->GetCommands()->DrawDeleteList()->Add(std::move(framebuffer));
+		framebuffers->PresentFramebuffers.erase(index);
+		return;
 	}
 
-	VkClearValue clear = {};
-	for (int i = 0; i < 4; i++)
-		clear.color.float32[i] = fb->sceneClearColor[i] / 255.0f;
+	VkPPRenderState renderstate(fb);
+	if (!screenshot)
+		postprocessEffects.customShaders.Run(&renderstate, "screen");
 
-	VkRenderPassBeginInfo begin = {};
-	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = renderPass->renderPass;
-	begin.framebuffer = framebuffer->framebuffer;
-	begin.renderArea.extent = swapChain->ActualExtent;
-	begin.clearValueCount = 1;
-	begin.pClearValues = &clear;
+	const bool hdrSwapChain =
+		framebuffers->SwapChain->Format.colorSpace == VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT;
+	const PPPresentUniforms uniforms = VkPresentUniforms(fb->screenViewport, buffers->GetWidth(),
+		buffers->GetHeight(), applyGamma, screenshot, hdrSwapChain);
 
-	VulkanCommandBuffer* commands = fb->GetCommands()->GetDrawCommands();
-	commands->beginRenderPass(&begin, VK_SUBPASS_CONTENTS_INLINE);
-	commands->endRenderPass();
+	renderstate.Reset();
+	renderstate.Shader = &postprocessEffects.present.Present;
+	renderstate.SetUniforms(uniforms);
+	renderstate.Viewport = box;
+	renderstate.SetInput(0, PPTextureType::CurrentPipelineTexture,
+		ViewportLinearScale() ? PPFilterMode::Linear : PPFilterMode::Nearest, PPWrapMode::Clamp);
+	renderstate.SetInputTexture(1, &postprocessEffects.present.Dither, PPFilterMode::Nearest, PPWrapMode::Repeat);
+	renderstate.SetOutput(screenshot ? PPTextureType::NextPipelineTexture : PPTextureType::SwapChain);
+	renderstate.SetNoBlend();
+	renderstate.ShadowMapBuffers = false;
+	renderstate.Draw();
+}
+
+void VkPostprocess::AmbientOccludeScene(float m5)
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VkPPRenderState renderstate(fb);
+	postprocessEffects.ssao.Render(&renderstate, m5, buffers->GetSceneWidth(), buffers->GetSceneHeight());
+	ImageTransitionScene(false);
+}
+
+void VkPostprocess::BlurScene(float amount)
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VkPPRenderState renderstate(fb);
+	const VRMode* vrmode = VRMode::GetVRMode(true);
+	for (int eye = 0; eye < vrmode->eyeCount; eye++)
+		postprocessEffects.bloom.RenderBlur(&renderstate, buffers->GetSceneWidth(), buffers->GetSceneHeight(), amount);
+}
+
+void VkPostprocess::ClearTonemapPalette()
+{
+	postprocessEffects.tonemap.ClearPaletteTexture();
+}
+
+void VkPostprocess::UpdateShadowMap()
+{
+	if (fb->shadowMap == nullptr || !fb->shadowMap->PerformUpdate())
+		return;
+
+	VkPPRenderState renderstate(fb);
+	postprocessEffects.shadowmap.Update(&renderstate);
+
+	VkImageTransition()
+		.AddImage(&fb->GetTextureManager()->Shadowmap, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+
+	IShadowMap::updateCycles.Unclock();
 }

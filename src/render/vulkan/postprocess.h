@@ -1,15 +1,45 @@
 #pragma once
-// The last pass of every frame, which draws into the acquired swap-chain
-// image. Until the scene and 2D targets and the post-processing programs
-// exist, the pass clears the image to the scene clear colour and leaves it
-// ready to present.
+// The Vulkan side of the post-processing effects that both hardware
+// backends share: VkPostprocess moves pictures between the scene images and
+// the two pipeline images of the render buffers and runs the effects and
+// the present pass; VkPPRenderState draws one step of an effect as one
+// full-screen triangle in a render pass of its own.
 
-#include <memory>
+#include <functional>
 
 #include "draw2d/frame_buffer.h"
+#include "render/postprocess/final_passes.h"
+#include "render/postprocess/resources.h"
 #include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
+class VkPPRenderPassSetup;
+struct VkTextureImage;
+
+class VkPPRenderState : public PPRenderState
+{
+public:
+	explicit VkPPRenderState(VulkanRenderDevice* fb);
+
+	void PushGroup(const FString& name) override;
+	void PopGroup() override;
+	void Draw() override;
+
+private:
+	void RenderScreenQuad(VkPPRenderPassSetup* passSetup, VulkanDescriptorSet* descriptorSet,
+		VulkanFramebuffer* framebuffer, int framebufferWidth, int framebufferHeight, int x, int y, int width,
+		int height, const void* pushConstants, uint32_t pushConstantsSize, bool stencilTest);
+
+	VulkanRenderDevice* fb = nullptr;
+};
+
+// The present shader's push constants for a present into a picture of the
+// render buffers' size: gamma and colour settings (neutral without
+// applyGamma), the part of the picture the screen viewport covers, flipped
+// for the swap chain, the dither scale of gl_dither_bpc, and HDR output
+// when the swap chain is extended-sRGB-linear.
+PPPresentUniforms VkPresentUniforms(const IntRect& screenViewport, int bufferWidth, int bufferHeight, bool applyGamma,
+	bool screenshot, bool hdrSwapChain);
 
 class VkPostprocess
 {
@@ -19,16 +49,39 @@ public:
 	VkPostprocess(const VkPostprocess&) = delete;
 	VkPostprocess& operator=(const VkPostprocess&) = delete;
 
-	// Points the render state at the current pipeline image, into which the
-	// 2D layer draws.
+	// Points the render state at the current pipeline image and the
+	// pipeline depth-stencil: the 2D layer and the after-bloom drawing go
+	// there.
 	void SetActiveRenderTarget();
+	void PostProcessScene(int fixedcm, float flash, const std::function<void()>& afterBloom);
+	// The scene's colour into pipeline image 0: resolved when multisampled.
+	void BlitSceneToPostprocess();
+	// The scene images back to their attachment layouts; with the flag
+	// their contents may be dropped.
+	void ImageTransitionScene(bool undefinedSrcLayout);
+	// The current pipeline image scaled into another image, which is left
+	// in the given layout (screen captures and wipe pictures).
+	void BlitCurrentToImage(VkTextureImage* image, VkImageLayout finalLayout);
+	// The last pass: into the swap chain within the box, or, for a
+	// screenshot, unflipped into the next pipeline image.
 	void DrawPresentTexture(const IntRect& box, bool applyGamma, bool screenshot);
+	void AmbientOccludeScene(float m5);
+	void BlurScene(float amount);
+	void ClearTonemapPalette();
+	void UpdateShadowMap();
+	void NextEye(int) {}
+
+	// Which of the two pipeline images holds the current picture.
+	int mCurrentPipelineImage = 0;
+
+	// Resolves and blits of the scene into the pipeline; the tests read them.
+	int SceneResolves = 0;
+	int SceneBlits = 0;
 
 private:
-	VulkanRenderPass* PresentRenderPass(VkFormat format);
+	VulkanRenderPass* ClearOnlyRenderPass(VkFormat format);
 
 	VulkanRenderDevice* fb = nullptr;
-	std::unique_ptr<VulkanRenderPass> mPresentRenderPass;
-	VkFormat mPresentFormat = VK_FORMAT_UNDEFINED;
-	int mCurrentPipelineImage = 0;
+	std::unique_ptr<VulkanRenderPass> mClearOnlyRenderPass;
+	VkFormat mClearOnlyFormat = VK_FORMAT_UNDEFINED;
 };

@@ -1,49 +1,89 @@
 #pragma once
-// The scene's targets of one output (the screen or savegame pictures): the
-// size they must have this frame, the formats of their depth-stencil and
-// normal images, which the render passes are made for, and the two
-// pipeline images the 2D layer and the post-processing steps draw into.
-// The scene's own images come with the post-processing.
+// The off-screen images of one output (the screen or savegame pictures):
+// the multisampled scene images the 3D view draws into (colour,
+// depth-stencil, normal, fog) and the post-processing chain's two
+// single-sampled pipeline images with their depth-stencil image. They are
+// made again when the output's size or the multisample setting changes,
+// always at the output's size; the scene's own size is only recorded.
 
+#include "render/postprocess/resources.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/wrapper/objects.h"
 
 class VulkanRenderDevice;
+class VkPPRenderPassSetup;
+
+// Which depth-stencil image a post-processing pass attaches.
+enum class WhichDepthStencil
+{
+	None = 0,
+	Scene = 1,
+	Pipeline = 2,
+};
 
 class VkRenderBuffers
 {
 public:
-	// D24S8 where the device has it for depth-stencil attachments, else
-	// D32S8; the normal image's packed format where it can be sampled and
-	// drawn into, else R8G8B8A8.
+	// Makes no image: the first BeginFrame does.
 	explicit VkRenderBuffers(VulkanRenderDevice* fb);
 
 	~VkRenderBuffers();
 	VkRenderBuffers(const VkRenderBuffers&) = delete;
 	VkRenderBuffers& operator=(const VkRenderBuffers&) = delete;
 
-	// Makes the pipeline images again when the output's size changed; the
-	// passes and pipelines made for the old ones go with them.
+	// A minimised window gives an output of no pixels: the images of the
+	// last size stay, so nothing of zero size is ever made.
 	void BeginFrame(int width, int height, int sceneWidth, int sceneHeight);
+
+	// The largest sample count of at most gl_multisample (and 64) that the
+	// device can sample from colour, depth and stencil images; 1 for a
+	// setting of 0 or less.
+	VkSampleCountFlagBits GetBestSampleCount();
+
+	// The framebuffer a post-processing pass writes its output through,
+	// made on first use and kept with its image; its size in the two
+	// out-parameters.
+	VulkanFramebuffer* GetOutput(VkPPRenderPassSetup* passSetup, const PPOutput& output,
+		WhichDepthStencil stencilTest, int& framebufferWidth, int& framebufferHeight);
 
 	int GetWidth() const { return mWidth; }
 	int GetHeight() const { return mHeight; }
+	int GetSceneWidth() const { return mSceneWidth; }
+	int GetSceneHeight() const { return mSceneHeight; }
+	bool HasImages() const { return PipelineImage[0].Image != nullptr; }
+
+	VkTextureImage SceneColor;
+	VkTextureImage SceneDepthStencil;
+	VkTextureImage SceneNormal;
+	VkTextureImage SceneFog;
+
+	VkFormat PipelineDepthStencilFormat = VK_FORMAT_D24_UNORM_S8_UINT;
+	VkFormat SceneDepthStencilFormat = VK_FORMAT_D24_UNORM_S8_UINT;
+	VkFormat SceneNormalFormat = VK_FORMAT_A2R10G10B10_UNORM_PACK32;
 
 	static constexpr int NumPipelineImages = 2;
+	VkTextureImage PipelineDepthStencil;
 	VkTextureImage PipelineImage[NumPipelineImages];
 
 	int mWidth = 0;
 	int mHeight = 0;
 	int mSceneWidth = 0;
 	int mSceneHeight = 0;
-	int mSamples = 1;
+	VkSampleCountFlagBits mSamples = VK_SAMPLE_COUNT_1_BIT;
 
-	VkFormat PipelineDepthStencilFormat = VK_FORMAT_D24_UNORM_S8_UINT;
-	VkFormat SceneDepthStencilFormat = VK_FORMAT_D24_UNORM_S8_UINT;
-	VkFormat SceneNormalFormat = VK_FORMAT_A2R10G10B10_UNORM_PACK32;
+	// Images made since the buffers were; the tests read it.
+	int ImagesCreated = 0;
 
 private:
 	void CreatePipeline(int width, int height);
+	void CreateScene(int width, int height, VkSampleCountFlagBits samples);
+	void CreatePipelineDepthStencil(int width, int height);
+	void CreateSceneColor(int width, int height, VkSampleCountFlagBits samples);
+	void CreateSceneDepthStencil(int width, int height, VkSampleCountFlagBits samples);
+	void CreateSceneNormal(int width, int height, VkSampleCountFlagBits samples);
+	void CreateSceneFog(int width, int height, VkSampleCountFlagBits samples);
+	void CreateDepthStencil(VkTextureImage& image, VkFormat& format, int width, int height,
+		VkSampleCountFlagBits samples, const char* name, const char* viewName, const char* depthViewName);
 
 	VulkanRenderDevice* fb = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "render/vulkan/descriptor_sets.h"
 #include "render/vulkan/render_buffers.h"
 #include "render/vulkan/render_passes.h"
+#include "render/vulkan/material.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/vulkan_device.h"
@@ -517,9 +518,11 @@ void VkRenderState::ApplyMaterial()
 
 	VkDescriptorSetManager* descriptors = fb->GetDescriptorSetManager();
 	VulkanPipelineLayout* layout = fb->GetRenderPassManager()->GetPipelineLayout(mBoundPipelineKey.NumTextureLayers);
-	// The materials' own texture sets come with the hardware textures;
-	// until then every draw samples the null texture.
-	VulkanDescriptorSet* set = descriptors->GetNullTextureDescriptorSet();
+	// A material made while no Vulkan device was up (the start-up's stand-in
+	// device makes plain ones) has no sets to give.
+	auto* vkMaterial = dynamic_cast<VkMaterial*>(material);
+	VulkanDescriptorSet* set = vkMaterial != nullptr ? vkMaterial->GetDescriptorSet(mMaterial)
+													  : descriptors->GetNullTextureDescriptorSet();
 	mCommands->bindDescriptorSets(VK_PIPELINE_BIND_POINT_GRAPHICS, layout->layout, 0, 1,
 		&descriptors->GetFixedDescriptorSet()->set, 0, nullptr);
 	mCommands->bindDescriptorSets(VK_PIPELINE_BIND_POINT_GRAPHICS, layout->layout, 2, 1, &set->set, 0, nullptr);

@@ -1,29 +1,25 @@
 #include "render/vulkan/texture_managers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cvars.h"
 #include "render/vulkan/command_buffers.h"
+#include "render/vulkan/hardware_texture.h"
+#include "render/vulkan/postprocess.h"
+#include "render/vulkan/pp_texture.h"
+#include "render/vulkan/render_buffers.h"
 #include "render/vulkan/vulkan_device.h"
+#include "render/vulkan/wrapper/errors.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/resource_builders.h"
+#include "utility/engine_errors.h"
+#include "utility/printf.h"
+#include "utility/system_hooks.h"
 
 EXTERN_CVAR(Int, gl_texture_filter)
 EXTERN_CVAR(Float, gl_texture_filter_anisotropic)
 EXTERN_CVAR(Int, gl_shadowmap_quality)
-
-void VkTextureImage::Reset(VulkanRenderDevice* fb)
-{
-	DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
-	for (auto& item : RSFramebuffers)
-		deletions->Add(std::move(item.second));
-	RSFramebuffers.clear();
-	deletions->Add(std::move(PPFramebuffer));
-	deletions->Add(std::move(DepthOnlyView));
-	deletions->Add(std::move(View));
-	deletions->Add(std::move(Image));
-	Layout = VK_IMAGE_LAYOUT_UNDEFINED;
-}
 
 namespace
 {
@@ -46,39 +42,51 @@ const FilterRow FilterRows[] = {
 	{VK_FILTER_LINEAR, VK_FILTER_NEAREST, VK_SAMPLER_MIPMAP_MODE_LINEAR, true},
 };
 
+// The software renderer's picture is shown texel for texel whatever the
+// filter setting says.
+const FilterRow& CurrentFilterRow()
+{
+	if (SystemHooks.DisableTextureFilter != nullptr && SystemHooks.DisableTextureFilter())
+		return FilterRows[0];
+	const int row = gl_texture_filter < 0 || gl_texture_filter > 6 ? 4 : int(gl_texture_filter);
+	return FilterRows[row];
+}
+
 } // namespace
 
 VkSamplerManager::VkSamplerManager(VulkanRenderDevice* fb) : fb(fb)
 {
 	CreateHWSamplers();
-	ShadowmapSampler = SamplerBuilder()
-		.MipmapMode(VK_SAMPLER_MIPMAP_MODE_NEAREST)
-		.MinFilter(VK_FILTER_NEAREST)
-		.MagFilter(VK_FILTER_NEAREST)
-		.AddressMode(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE)
-		.DebugName("VkRenderBuffers.ShadowmapSampler")
-		.Create(fb->GetDevice());
-	LightmapSampler = SamplerBuilder()
-		.MipmapMode(VK_SAMPLER_MIPMAP_MODE_LINEAR)
-		.MinFilter(VK_FILTER_LINEAR)
-		.MagFilter(VK_FILTER_LINEAR)
-		.AddressMode(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE)
-		.DebugName("VkRenderBuffers.LightmapSampler")
-		.Create(fb->GetDevice());
+	CreateShadowmapSampler();
+	CreateLightmapSampler();
 }
 
 VkSamplerManager::~VkSamplerManager()
 {
+	for (int i = 3; i >= 0; i--)
+		mPPSamplers[i].reset();
 	for (int i = 9; i >= 0; i--)
 		mSamplers[i].reset();
 	LightmapSampler.reset();
 	ShadowmapSampler.reset();
 }
 
+void VkSamplerManager::ResetHWSamplers()
+{
+	DeleteHWSamplers();
+	CreateHWSamplers();
+}
+
+void VkSamplerManager::DeleteHWSamplers()
+{
+	DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
+	for (auto& sampler : mSamplers)
+		deletions->Add(std::move(sampler));
+}
+
 void VkSamplerManager::CreateHWSamplers()
 {
-	const int row = gl_texture_filter < 0 || gl_texture_filter > 6 ? 4 : int(gl_texture_filter);
-	const FilterRow& filter = FilterRows[row];
+	const FilterRow& filter = CurrentFilterRow();
 	const bool anisotropy = filter.anisotropic && fb->GetDevice()->EnabledFeatures.Core.samplerAnisotropy;
 	const VkSamplerAddressMode repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT;
 	const VkSamplerAddressMode clamp = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
@@ -98,6 +106,8 @@ void VkSamplerManager::CreateHWSamplers()
 		}
 		else if (i == 4 || i == 9)
 		{
+			// Canvases and the 2D layer's pictures: the setting's magnifying
+			// filter both ways, never mipmaps.
 			builder.MinFilter(filter.magFilter).MagFilter(filter.magFilter).MipmapMode(VK_SAMPLER_MIPMAP_MODE_NEAREST);
 			builder.MaxLod(0.25f);
 			builder.AddressMode(i == 4 ? clamp : repeat, i == 4 ? clamp : repeat, repeat);
@@ -113,27 +123,101 @@ void VkSamplerManager::CreateHWSamplers()
 	}
 }
 
+void VkSamplerManager::CreateShadowmapSampler()
+{
+	ShadowmapSampler = SamplerBuilder()
+		.MipmapMode(VK_SAMPLER_MIPMAP_MODE_NEAREST)
+		.MinFilter(VK_FILTER_NEAREST)
+		.MagFilter(VK_FILTER_NEAREST)
+		.AddressMode(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE)
+		.DebugName("VkRenderBuffers.ShadowmapSampler")
+		.Create(fb->GetDevice());
+}
+
+void VkSamplerManager::CreateLightmapSampler()
+{
+	LightmapSampler = SamplerBuilder()
+		.MipmapMode(VK_SAMPLER_MIPMAP_MODE_LINEAR)
+		.MinFilter(VK_FILTER_LINEAR)
+		.MagFilter(VK_FILTER_LINEAR)
+		.AddressMode(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE)
+		.DebugName("VkRenderBuffers.LightmapSampler")
+		.Create(fb->GetDevice());
+}
+
+VulkanSampler* VkSamplerManager::Get(PPFilterMode filter, PPWrapMode wrap)
+{
+	const bool linear = filter == PPFilterMode::Linear;
+	const bool repeat = wrap == PPWrapMode::Repeat;
+	std::unique_ptr<VulkanSampler>& sampler = mPPSamplers[(linear ? 2 : 0) + (repeat ? 1 : 0)];
+	if (!sampler)
+	{
+		sampler = SamplerBuilder()
+			.MipmapMode(VK_SAMPLER_MIPMAP_MODE_NEAREST)
+			.MinFilter(linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST)
+			.MagFilter(linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST)
+			.AddressMode(repeat ? VK_SAMPLER_ADDRESS_MODE_REPEAT : VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE)
+			.DebugName("VkPostprocess.mSamplers")
+			.Create(fb->GetDevice());
+	}
+	return sampler.get();
+}
+
 VkTextureManager::VkTextureManager(VulkanRenderDevice* fb) : fb(fb)
 {
 	CreateNullTexture();
 	CreateShadowmap();
-	TArray<uint16_t> black;
-	black.Push(0);
-	black.Push(0);
-	black.Push(0);
-	SetLightmap(1, 1, black);
+	CreateLightmap();
 }
 
 VkTextureManager::~VkTextureManager()
 {
-	NullTextureView.reset();
-	NullTexture.reset();
-	Lightmap.RSFramebuffers.clear();
-	Lightmap.View.reset();
-	Lightmap.Image.reset();
-	Shadowmap.RSFramebuffers.clear();
-	Shadowmap.View.reset();
-	Shadowmap.Image.reset();
+	while (!Textures.empty())
+		RemoveTexture(Textures.back());
+	while (!PPTextures.empty())
+		RemovePPTexture(PPTextures.back());
+}
+
+void VkTextureManager::Deinit()
+{
+	while (!Textures.empty())
+		RemoveTexture(Textures.back());
+	while (!PPTextures.empty())
+		RemovePPTexture(PPTextures.back());
+}
+
+void VkTextureManager::BeginFrame()
+{
+	if (!Shadowmap.Image || Shadowmap.Image->width != ShadowmapWidth())
+	{
+		if (Shadowmap.Image)
+			Shadowmap.Reset(fb);
+		CreateShadowmap();
+	}
+}
+
+void VkTextureManager::AddTexture(VkHardwareTexture* texture)
+{
+	texture->it = Textures.insert(Textures.end(), texture);
+}
+
+void VkTextureManager::RemoveTexture(VkHardwareTexture* texture)
+{
+	texture->Reset();
+	texture->fb = nullptr;
+	Textures.erase(texture->it);
+}
+
+void VkTextureManager::AddPPTexture(VkPPTexture* texture)
+{
+	texture->it = PPTextures.insert(PPTextures.end(), texture);
+}
+
+void VkTextureManager::RemovePPTexture(VkPPTexture* texture)
+{
+	texture->Reset();
+	texture->fb = nullptr;
+	PPTextures.erase(texture->it);
 }
 
 void VkTextureManager::CreateNullTexture()
@@ -155,11 +239,16 @@ void VkTextureManager::CreateNullTexture()
 			VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
+int VkTextureManager::ShadowmapWidth() const
+{
+	const int largest = std::min(4096, int(fb->GetDevice()->PhysicalDevice.Properties.Core.limits.maxImageDimension2D));
+	return std::clamp(int(gl_shadowmap_quality), 128, largest);
+}
+
 void VkTextureManager::CreateShadowmap()
 {
-	const int width = gl_shadowmap_quality > 0 ? int(gl_shadowmap_quality) : 512;
 	Shadowmap.Image = ImageBuilder()
-		.Size(width, 1024)
+		.Size(ShadowmapWidth(), 1024)
 		.Format(VK_FORMAT_R32_SFLOAT)
 		.Usage(VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT)
 		.DebugName("VkRenderBuffers.Shadowmap")
@@ -168,18 +257,34 @@ void VkTextureManager::CreateShadowmap()
 		.Image(Shadowmap.Image.get(), VK_FORMAT_R32_SFLOAT)
 		.DebugName("VkRenderBuffers.ShadowmapView")
 		.Create(fb->GetDevice());
-	PipelineBarrier()
-		.AddImage(Shadowmap.Image.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
-			VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_ASPECT_COLOR_BIT)
-		.Execute(fb->GetCommands()->GetDrawCommands(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-			VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-	Shadowmap.Layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+	VkImageTransition()
+		.AddImage(&Shadowmap, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, true)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+}
+
+void VkTextureManager::CreateLightmap()
+{
+	TArray<uint16_t> data;
+	data.Push(0);
+	data.Push(0);
+	data.Push(0);
+	data.Push(0x3c00);
+	SetLightmap(1, 1, data);
 }
 
 void VkTextureManager::SetLightmap(int size, int count, const TArray<uint16_t>& data)
 {
-	if (size <= 0 || count <= 0 || data.Size() < unsigned(size * size * count * 3))
-		VulkanError("Lightmap data is smaller than its size");
+	// The sizes come from the level's data: the image must be one the device
+	// makes and every texel must be in the array.
+	const VkPhysicalDeviceLimits& limits = fb->GetDevice()->PhysicalDevice.Properties.Core.limits;
+	if (size < 1 || count < 1 || uint32_t(size) > limits.maxImageDimension2D ||
+		uint32_t(count) > limits.maxImageArrayLayers ||
+		uint64_t(data.Size()) < uint64_t(size) * uint64_t(size) * uint64_t(count) * 3)
+	{
+		Printf("Lightmap of %d layers of %d x %d texels with %u values does not fit; the lightmap is left as it was\n",
+			count, size, size, data.Size());
+		return;
+	}
 
 	if (Lightmap.Image)
 		Lightmap.Reset(fb);
@@ -197,7 +302,7 @@ void VkTextureManager::SetLightmap(int size, int count, const TArray<uint16_t>& 
 		.DebugName("VkRenderBuffers.LightmapView")
 		.Create(device);
 
-	const size_t texels = size_t(size) * size * count;
+	const size_t texels = size_t(size) * size_t(size) * size_t(count);
 	auto staging = BufferBuilder()
 		.Size(texels * 8)
 		.Usage(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, VMA_MEMORY_USAGE_CPU_ONLY)
@@ -206,11 +311,12 @@ void VkTextureManager::SetLightmap(int size, int count, const TArray<uint16_t>& 
 	auto* out = static_cast<uint16_t*>(staging->Map(0, texels * 8));
 	if (out == nullptr)
 		VulkanError("Could not map vulkan buffer");
+	const uint16_t* in = data.Data();
 	for (size_t i = 0; i < texels; i++)
 	{
-		out[i * 4] = data[unsigned(i * 3)];
-		out[i * 4 + 1] = data[unsigned(i * 3 + 1)];
-		out[i * 4 + 2] = data[unsigned(i * 3 + 2)];
+		out[i * 4] = in[i * 3];
+		out[i * 4 + 1] = in[i * 3 + 1];
+		out[i * 4 + 2] = in[i * 3 + 2];
 		out[i * 4 + 3] = 0x3c00;
 	}
 	staging->Unmap();
@@ -232,4 +338,44 @@ void VkTextureManager::SetLightmap(int size, int count, const TArray<uint16_t>& 
 	Lightmap.Layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
 
 	fb->GetCommands()->TransferDeleteList()->AddSized(std::move(staging));
+}
+
+VkTextureImage* VkTextureManager::GetTexture(const PPTextureType& type, PPTexture* texture)
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	const int current = fb->GetPostprocess()->mCurrentPipelineImage;
+	switch (type)
+	{
+	case PPTextureType::CurrentPipelineTexture:
+		return &buffers->PipelineImage[current];
+	case PPTextureType::NextPipelineTexture:
+		return &buffers->PipelineImage[(current + 1) % VkRenderBuffers::NumPipelineImages];
+	case PPTextureType::PPTexture:
+		return &GetVkTexture(texture)->TexImage;
+	case PPTextureType::SceneColor:
+		return &buffers->SceneColor;
+	case PPTextureType::SceneFog:
+		return &buffers->SceneFog;
+	case PPTextureType::SceneNormal:
+		return &buffers->SceneNormal;
+	case PPTextureType::SceneDepth:
+		return &buffers->SceneDepthStencil;
+	case PPTextureType::SwapChain:
+		return nullptr;
+	case PPTextureType::ShadowMap:
+		return &Shadowmap;
+	}
+	I_FatalError("VkPPRenderState::GetTexture not implemented yet for this texture type");
+}
+
+VkPPTexture* VkTextureManager::GetVkTexture(PPTexture* texture)
+{
+	if (!texture->Backend)
+		texture->Backend = std::make_unique<VkPPTexture>(fb, texture);
+	return static_cast<VkPPTexture*>(texture->Backend.get());
+}
+
+VkFormat VkTextureManager::GetTextureFormat(PPTexture* texture)
+{
+	return GetVkTexture(texture)->Format;
 }

@@ -1,10 +1,13 @@
 #include "render/vulkan/vulkan_device.h"
 
+#include <algorithm>
+
 #include "console/dispatch.h"
 #include "console/cvars.h"
 #include "draw2d/bone_buffer.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
+#include "render/postprocess/resources.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_buffer.h"
@@ -15,6 +18,8 @@
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/descriptor_sets.h"
 #include "render/vulkan/hardware_buffers.h"
+#include "render/vulkan/hardware_texture.h"
+#include "render/vulkan/material.h"
 #include "render/vulkan/postprocess.h"
 #include "render/vulkan/presentation.h"
 #include "render/vulkan/raytrace.h"
@@ -24,6 +29,10 @@
 #include "render/vulkan/shader_manager.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/wrapper/errors.h"
+#include "render/vulkan/wrapper/pipeline_builders.h"
+#include "render/vulkan/wrapper/resource_builders.h"
+#include "textures/png_file.h"
+#include "textures/textures.h"
 #include "utility/printf.h"
 
 CVAR(Int, vk_submit_size, 1000, 0)
@@ -116,6 +125,9 @@ VulkanRenderDevice::VulkanRenderDevice(void* hMonitor, bool fullscreen, std::sha
 VulkanRenderDevice::~VulkanRenderDevice()
 {
 	vkDeviceWaitIdle(mDevice->Device);
+	// The effects' shaders and textures outlive any device; what this one
+	// made for them goes with it, so that the next device makes its own.
+	PPResource::ReleaseAllBackends();
 
 	delete flatVertices;
 	flatVertices = nullptr;
@@ -276,8 +288,13 @@ void VulkanRenderDevice::Update()
 	finish3DTime.Reset();
 	finish3DTime.Clock();
 
-	mPostprocess->SetActiveRenderTarget();
-	Draw2D();
+	// Until an output of some size has been seen (a window that starts
+	// minimised) there is no picture to draw the 2D layer into.
+	if (mActiveRenderBuffers->HasImages())
+	{
+		mPostprocess->SetActiveRenderTarget();
+		Draw2D();
+	}
 	if (drawer2D != nullptr)
 		drawer2D->Clear();
 
@@ -320,6 +337,63 @@ IDataBuffer* VulkanRenderDevice::CreateDataBuffer(int bindingpoint, bool ssbo, b
 	return mBufferManager->CreateDataBuffer(bindingpoint, ssbo, needsresize);
 }
 
+IHardwareTexture* VulkanRenderDevice::CreateHardwareTexture(int numchannels)
+{
+	return new VkHardwareTexture(this, numchannels);
+}
+
+FMaterial* VulkanRenderDevice::CreateMaterial(FGameTexture* tex, int scaleflags)
+{
+	return new VkMaterial(this, tex, scaleflags);
+}
+
+void VulkanRenderDevice::PrecacheMaterial(FMaterial* mat, int translation)
+{
+	// The software renderer's frame is written anew every frame.
+	if (mat == nullptr || mat->Source()->GetUseType() == TexUse_SWCanvas)
+		return;
+
+	MaterialLayerInfo* layer = nullptr;
+	auto* systex = static_cast<VkHardwareTexture*>(mat->GetLayer(0, translation, &layer));
+	if (systex != nullptr && layer->LayerTex != nullptr)
+		systex->GetImage(layer->LayerTex, translation, layer->ScaleFlags);
+
+	for (int i = 1; i < mat->NumLayers(); i++)
+	{
+		systex = static_cast<VkHardwareTexture*>(mat->GetLayer(i, 0, &layer));
+		if (systex != nullptr && layer->LayerTex != nullptr)
+			systex->GetImage(layer->LayerTex, 0, layer->ScaleFlags);
+	}
+}
+
+void VulkanRenderDevice::StartPrecaching()
+{
+	mDescriptorSetManager->ResetHWTextureSets();
+}
+
+void VulkanRenderDevice::SetTextureFilterMode()
+{
+	if (mSamplerManager)
+	{
+		mDescriptorSetManager->ResetHWTextureSets();
+		mSamplerManager->ResetHWSamplers();
+	}
+}
+
+void VulkanRenderDevice::SetLevelMesh(hwrenderer::LevelMesh* mesh)
+{
+	mRaytrace->SetLevelMesh(mesh);
+}
+
+void VulkanRenderDevice::InitLightmap(int size, int count, TArray<uint16_t>& data)
+{
+	if (data.Size() > 0)
+	{
+		mTextureManager->SetLightmap(size, count, data);
+		data.Reset();
+	}
+}
+
 FRenderState* VulkanRenderDevice::RenderState()
 {
 	return mRenderState.get();
@@ -344,4 +418,178 @@ void VulkanRenderDevice::Draw2D()
 {
 	if (drawer2D != nullptr)
 		::Draw2D(drawer2D, *mRenderState);
+}
+
+void VulkanRenderDevice::UpdatePalette()
+{
+	if (mPostprocess)
+		mPostprocess->ClearTonemapPalette();
+}
+
+void VulkanRenderDevice::UpdateShadowMap()
+{
+	mPostprocess->UpdateShadowMap();
+}
+
+void VulkanRenderDevice::BlurScene(float amount)
+{
+	if (mPostprocess)
+		mPostprocess->BlurScene(amount);
+}
+
+void VulkanRenderDevice::AmbientOccludeScene(float m5)
+{
+	mPostprocess->AmbientOccludeScene(m5);
+}
+
+void VulkanRenderDevice::SetSceneRenderTarget(bool)
+{
+	VkRenderBuffers* buffers = GetBuffers();
+	mRenderState->SetRenderTarget(&buffers->SceneColor, buffers->SceneDepthStencil.View.get(), buffers->GetWidth(),
+		buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, buffers->mSamples);
+}
+
+void VulkanRenderDevice::ImageTransitionScene(bool unknown)
+{
+	mPostprocess->ImageTransitionScene(unknown);
+}
+
+void VulkanRenderDevice::SetActiveRenderTarget()
+{
+	mPostprocess->SetActiveRenderTarget();
+}
+
+void VulkanRenderDevice::PostProcessScene(bool swscene, int fixedcm, float flash,
+	const std::function<void()>& afterBloom)
+{
+	if (!swscene)
+		mPostprocess->BlitSceneToPostprocess();
+	mPostprocess->PostProcessScene(fixedcm, flash, afterBloom);
+}
+
+void VulkanRenderDevice::CopyScreenToBuffer(int w, int h, uint8_t* data)
+{
+	if (w <= 0 || h <= 0)
+		return;
+
+	VkTextureImage image;
+	image.Image = ImageBuilder()
+		.Size(w, h)
+		.Format(VK_FORMAT_R8G8B8A8_UNORM)
+		.Usage(VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT)
+		.DebugName("CopyScreenToBuffer")
+		.Create(mDevice.get());
+
+	GetPostprocess()->BlitCurrentToImage(&image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+
+	std::unique_ptr<VulkanBuffer> staging = BufferBuilder()
+		.Size(size_t(w) * size_t(h) * 4)
+		.Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT, VMA_MEMORY_USAGE_GPU_TO_CPU)
+		.DebugName("CopyScreenToBuffer")
+		.Create(mDevice.get());
+
+	VkBufferImageCopy region = {};
+	region.imageSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+	region.imageSubresource.layerCount = 1;
+	region.imageExtent = {uint32_t(w), uint32_t(h), 1};
+	GetCommands()->GetDrawCommands()->copyImageToBuffer(image.Image->image, image.Layout, staging->buffer, 1,
+		&region);
+
+	// The copy is done and nothing refers to the two any more when the wait
+	// returns, so they go at once.
+	GetCommands()->WaitForCommands(false, false);
+
+	const auto* pixels = static_cast<const uint8_t*>(staging->Map(0, VkDeviceSize(w) * VkDeviceSize(h) * 4));
+	if (pixels == nullptr)
+		VulkanError("CopyScreenToBuffer could not map the read-back buffer");
+	for (int y = 0; y < h; y++)
+	{
+		const uint8_t* row = pixels + size_t(h - 1 - y) * size_t(w) * 4;
+		uint8_t* out = data + size_t(y) * size_t(w) * 3;
+		for (int x = 0; x < w; x++)
+		{
+			out[x * 3] = row[x * 4];
+			out[x * 3 + 1] = row[x * 4 + 1];
+			out[x * 3 + 2] = row[x * 4 + 2];
+		}
+	}
+	staging->Unmap();
+}
+
+TArray<uint8_t> VulkanRenderDevice::GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma)
+{
+	const int width = GetWidth();
+	const int height = GetHeight();
+	pitch = width * 3;
+	colorType = SST_RGB;
+	gamma = 1.0f;
+	TArray<uint8_t> ScreenshotBuffer;
+	if (width <= 0 || height <= 0)
+		return ScreenshotBuffer;
+
+	const IntRect box = {0, 0, width, height};
+	mPostprocess->DrawPresentTexture(box, true, true);
+	ScreenshotBuffer.Resize(unsigned(width) * unsigned(height) * 3);
+	CopyScreenToBuffer(width, height, ScreenshotBuffer.Data());
+	return ScreenshotBuffer;
+}
+
+void VulkanRenderDevice::RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunc)
+{
+	auto* hardware = static_cast<VkHardwareTexture*>(texture->GetHardwareTexture(0, 0));
+	VkTextureImage* image = hardware->GetImage(texture, 0, 0);
+	VkTextureImage* depthStencil = hardware->GetDepthStencil(texture);
+
+	mRenderState->EndRenderPass();
+	VkImageTransition()
+		.AddImage(image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false)
+		.Execute(mCommandBufferManager->GetDrawCommands());
+	mRenderState->SetRenderTarget(image, depthStencil->View.get(), image->Image->width, image->Image->height,
+		VK_FORMAT_R8G8B8A8_UNORM, VK_SAMPLE_COUNT_1_BIT);
+
+	IntRect bounds;
+	bounds.left = 0;
+	bounds.top = 0;
+	bounds.width = std::min(texture->GetTexelWidth(), image->Image->width);
+	bounds.height = std::min(texture->GetTexelHeight(), image->Image->height);
+	renderFunc(bounds);
+
+	mRenderState->EndRenderPass();
+	VkImageTransition()
+		.AddImage(image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false)
+		.Execute(mCommandBufferManager->GetDrawCommands());
+
+	SetSceneRenderTarget(false);
+	texture->needsUpdate = false;
+	texture->firstUpdate = false;
+}
+
+namespace
+{
+
+FTexture* CaptureScreen(VulkanRenderDevice* device, const char* name)
+{
+	const int width = device->screenViewport.width;
+	const int height = device->screenViewport.height;
+	auto* texture = new FWrapperTexture(width, height, 1);
+	auto* hardware = static_cast<VkHardwareTexture*>(texture->GetHardwareTexture(0, 0));
+	hardware->CreateWipeTexture(width, height, name);
+	return texture;
+}
+
+} // namespace
+
+FTexture* VulkanRenderDevice::WipeStartScreen()
+{
+	SetViewportRects(nullptr);
+	return CaptureScreen(this, "WipeStartScreen");
+}
+
+FTexture* VulkanRenderDevice::WipeEndScreen()
+{
+	mPostprocess->SetActiveRenderTarget();
+	Draw2D();
+	if (drawer2D != nullptr)
+		drawer2D->Clear();
+	return CaptureScreen(this, "WipeEndScreen");
 }

@@ -43,6 +43,17 @@ public:
 	IVertexBuffer* CreateVertexBuffer() override;
 	IIndexBuffer* CreateIndexBuffer() override;
 	IDataBuffer* CreateDataBuffer(int bindingpoint, bool ssbo, bool needsresize) override;
+	// Textures, materials and what belongs to them: the level's mesh for
+	// ray queries, its lightmap, the samplers of the filter settings.
+	IHardwareTexture* CreateHardwareTexture(int numchannels) override;
+	FMaterial* CreateMaterial(FGameTexture* tex, int scaleflags) override;
+	// Uploads the material's layers now rather than at their first draw.
+	void PrecacheMaterial(FMaterial* mat, int translation) override;
+	void StartPrecaching() override;
+	void SetTextureFilterMode() override;
+	void SetLevelMesh(hwrenderer::LevelMesh* mesh) override;
+	// Empties the array, which the level no longer needs once uploaded.
+	void InitLightmap(int size, int count, TArray<uint16_t>& data) override;
 	void BeginFrame() override;
 	FRenderState* RenderState() override;
 	int BackendKind() override { return 1; }
@@ -50,6 +61,26 @@ public:
 	void WaitForCommands(bool finish) override;
 	void SetSaveBuffers(bool yes) override;
 	void Draw2D() override;
+
+	// Forwarded to the post-processing and the render buffers.
+	void UpdatePalette() override;
+	void UpdateShadowMap() override;
+	void BlurScene(float amount) override;
+	void AmbientOccludeScene(float m5) override;
+	void SetSceneRenderTarget(bool useSSAO) override;
+	void ImageTransitionScene(bool unknown) override;
+	void SetActiveRenderTarget() override;
+	void PostProcessScene(bool swscene, int fixedcm, float flash, const std::function<void()>& afterBloom) override;
+	// RGB rows of the current pipeline image scaled to width x height,
+	// bottom row first; nothing for an empty size.
+	void CopyScreenToBuffer(int width, int height, uint8_t* data) override;
+	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
+	// Draws a camera's view into the canvas texture, then returns to the
+	// scene's targets.
+	void RenderTextureView(FCanvasTexture* texture, std::function<void(IntRect&)> renderFunc) override;
+	// Captures of the screen before and after a change, owned by the caller.
+	FTexture* WipeStartScreen() override;
+	FTexture* WipeEndScreen() override;
 
 	bool RaytracingEnabled();
 	void PrintStartupLog();

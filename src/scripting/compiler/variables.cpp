@@ -523,7 +523,7 @@ FxExpression* FxCVar::Resolve(FCompileContext&)
 ExpEmit FxCVar::Emit(VMFunctionBuilder* build)
 {
 	const ECVarType type = CVar->GetRealType();
-	ExpEmit dest(build, type == ECVarType::String ? REGT_STRING : ValueType->RegType);
+	ExpEmit dest(build, type == ECVarType::String ? int(REGT_STRING) : int(ValueType->RegType));
 	ExpEmit address(build, REGT_POINTER);
 	const int zero = int(build->GetConstantInt(0));
 	auto loadAddress = [&](const void* pointer) {

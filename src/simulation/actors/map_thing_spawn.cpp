@@ -64,7 +64,7 @@ constexpr int LightFlagSpot = 0x40;
 
 // Floor and ceiling come from the actor's own sector and the 3D floors in it,
 // as they did when the map was made.
-constexpr int FindMapThingFloorCeiling = FFCF_SAMESECTOR | FFCF_ONLY3DFLOORS | FFCF_3DRESTRICT;
+constexpr int FindMapThingFloorCeiling = int(FFCF_SAMESECTOR) | int(FFCF_ONLY3DFLOORS) | int(FFCF_3DRESTRICT);
 
 // A script field of the actor's class; null when the class has none.
 PField* MapThingField(AActor* actor, const char* name)

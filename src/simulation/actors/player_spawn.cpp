@@ -64,7 +64,7 @@ constexpr int ScriptTypeRespawn = 2;
 constexpr int ScriptTypeEnter = 4;
 constexpr double FogDistance = 20;
 // Floor and ceiling come from the body's own sector and its 3D floors.
-constexpr int FindStartFloorCeiling = FFCF_SAMESECTOR | FFCF_ONLY3DFLOORS | FFCF_3DRESTRICT;
+constexpr int FindStartFloorCeiling = int(FFCF_SAMESECTOR) | int(FFCF_ONLY3DFLOORS) | int(FFCF_3DRESTRICT);
 
 // A script field of the class defaults or an actor, read as a number; 0 when
 // the class has none.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "controls/input_holders.h"
 #include "controls/keyboard_controller.h"
 #include "controls/keyboard_layouts.h"
 #include "defaults/user_defaults.h"

@@ -1,27 +1,533 @@
-// The multiplayer sheet as far as the launcher relies on it: a confirmed
-// choice reaches the view model, and the sheet closes.
+// The multiplayer sheet over a view model with a Documents folder of the
+// test's own, a registry of the test's own on 127.0.0.1, a fake local
+// browser and a run loop on a fake clock: the form and what it stores and
+// launches, the timers while it is on screen, the local list, the registry
+// rows' join, and the two information texts.
 
 #include <gtest/gtest.h>
 
-#include "app/launcher/launcher_fixtures.h"
+#include <algorithm>
+#include <filesystem>
+
+#include "app/multiplayer/multiplayer_fixtures.h"
+#include "loopback_servers.h"
+#include "multiplayer/information_views.h"
 #include "multiplayer/multiplayer_sheet.h"
+
+using namespace multiplayertest;
 
 namespace
 {
 
-TEST(MultiplayerSheet, ConfirmWritesTheChoiceOrClearsItAndCloses)
+const std::vector<InterfaceAddress> InsideVPN = {{"lo", AF_INET, "127.0.0.1"}, {"wg0", AF_INET, "10.7.0.5"}};
+
+struct SheetTest : SelectionFixture, testing::Test
 {
-	launchertest::StoreFixture store;
-	LauncherViewModel viewModel({(store.folder.path() / "D").string(), (store.folder.path() / "B").string()},
-		store.defaults, store.loop);
+	LoopbackServer registryServer;
+	HttpClient http;
+	std::vector<InterfaceAddress> interfaces;
+	int interfaceReads = 0;
+	std::vector<std::string> registryLines;
+	std::shared_ptr<CentralRegistryClient> registry;
+	std::shared_ptr<MultiplayerStatusManager> status;
+	std::shared_ptr<OnlineMultiplayerSection> section;
+	std::unique_ptr<ModFileChecker> checker;
+	FakeBrowseSource* source = nullptr;
 	int closed = 0;
-	MultiplayerSheetView sheet(viewModel, [&closed]() { closed++; });
-	sheet.confirm(MultiplayerConfig::player("10.0.0.2"));
-	EXPECT_EQ(viewModel.multiplayerConfig.get(), MultiplayerConfig::player("10.0.0.2"));
+	std::vector<std::vector<std::string>> launches;
+
+	SheetTest()
+	{
+		std::filesystem::create_directories(paths.documents);
+		CentralRegistryClient::Environment registryEnvironment;
+		registryEnvironment.settings.registryBaseURL = registryServer.url("");
+		registryEnvironment.settings.vpnSubnetPrefix = "10.7.0.";
+		registryEnvironment.loop = &loop;
+		registryEnvironment.http = &http;
+		registryEnvironment.interfaces = [this]() -> std::optional<std::vector<InterfaceAddress>> {
+			interfaceReads++;
+			return interfaces;
+		};
+		registryEnvironment.log = [this](const std::string& line) { registryLines.push_back(line); };
+		registry = CentralRegistryClient::make(std::move(registryEnvironment));
+
+		MultiplayerStatusManager::Environment statusEnvironment;
+		statusEnvironment.loop = &loop;
+		statusEnvironment.http = &http;
+		statusEnvironment.log = [](const std::string&) {};
+		status = MultiplayerStatusManager::make(std::move(statusEnvironment));
+
+		OnlineMultiplayerSection::Environment sectionEnvironment;
+		sectionEnvironment.loop = &loop;
+		sectionEnvironment.http = &http;
+		sectionEnvironment.configurationFolder = (folder.path() / "vpn").string();
+		sectionEnvironment.openURL = [](const std::string&) { return true; };
+		section = OnlineMultiplayerSection::make(std::move(sectionEnvironment), registry, status);
+
+		ModFileChecker::Environment checkerEnvironment;
+		checkerEnvironment.documents = paths.documents;
+		checkerEnvironment.loop = &loop;
+		checkerEnvironment.log = [](const std::string&) {};
+		checker = std::make_unique<ModFileChecker>(std::move(checkerEnvironment));
+
+		model.launchActionClosure = [this](const std::vector<std::string>& words) { launches.push_back(words); };
+	}
+
+	std::unique_ptr<MultiplayerSheetView> open()
+	{
+		MultiplayerSheetView::Environment environment;
+		environment.loop = &loop;
+		environment.defaults = &defaults;
+		environment.section = section;
+		environment.checker = checker.get();
+		environment.deviceName = "Test Device";
+		auto fake = std::make_unique<FakeBrowseSource>();
+		source = fake.get();
+		environment.browser = std::make_unique<BonjourServiceBrowser>(std::move(fake), loop);
+		auto sheet = std::make_unique<MultiplayerSheetView>(model, [this] { closed++; }, std::move(environment));
+		sheet->appear();
+		return sheet;
+	}
+
+	size_t discoveries() const
+	{
+		return size_t(std::count(registryLines.begin(), registryLines.end(), "Registry: Discovering games..."));
+	}
+
+	// Runs the loop until the registry's replies and the checker's answers
+	// have all come back.
+	void settle()
+	{
+		TurnUntil(loop, [this] { return http.pendingCount() == 0 && checker->pendingChecks() == 0; });
+		while (loop.runOnce(0))
+		{
+		}
+		TurnUntil(loop, [this] { return checker->pendingChecks() == 0; });
+		while (loop.runOnce(0))
+		{
+		}
+	}
+
+	void put(const std::string& name) { folder.write("Documents/" + name, "x"); }
+};
+
+TEST_F(SheetTest, FormFieldsKeepOnlyWhatTheyMayHold)
+{
+	auto sheet = open();
+	sheet->setIsHost(true);
+	EXPECT_EQ(sheet->numPlayers, "2");
+	sheet->setIsHost(false);
+	sheet->editNumPlayers("8");
+	sheet->setIsHost(true);
+	EXPECT_EQ(sheet->numPlayers, "8");
+
+	struct Case
+	{
+		const char* typed;
+		const char* players;
+		const char* skill;
+	};
+	const Case cases[] = {
+		{"1a2", "12", "12"},
+		{"123", "12", "12"},
+		{"100", "100", "10"},
+		{"0005", "0005", "00"},
+		{"3x", "3", "3"},
+		{"x", "", ""},
+	};
+	for (const Case& test : cases)
+	{
+		sheet->editNumPlayers("4");
+		sheet->editSkillLevel(test.typed);
+		EXPECT_EQ(sheet->skillLevel, test.skill) << test.typed;
+		EXPECT_EQ(sheet->numPlayers, "4") << "the skill field leaves the count";
+		sheet->editNumPlayers(test.typed);
+		EXPECT_EQ(sheet->numPlayers, test.players) << test.typed;
+	}
+}
+
+TEST_F(SheetTest, DoneStoresTheFormAndReopeningShowsIt)
+{
+	select("doom2.wad", {});
+	auto sheet = open();
+	sheet->setIsHost(true);
+	sheet->editNumPlayers("4");
+	sheet->setDeathmatch(true);
+	sheet->editStartMap("MAP07");
+	sheet->pressDone();
 	EXPECT_EQ(closed, 1);
-	sheet.confirm(std::nullopt);
-	EXPECT_EQ(viewModel.multiplayerConfig.get(), std::nullopt);
-	EXPECT_EQ(closed, 2);
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::host(4, true, "MAP07", std::nullopt));
+	const std::vector<std::string> words = model.arguments();
+	const std::vector<std::string> hostWords = {"-host", "4", "-deathmatch", "+map", "MAP07", "-extratic"};
+	EXPECT_NE(std::search(words.begin(), words.end(), hostWords.begin(), hostWords.end()), words.end());
+	EXPECT_TRUE(launches.empty());
+
+	sheet.reset();
+	auto again = open();
+	EXPECT_TRUE(again->isHost);
+	EXPECT_EQ(again->numPlayers, "4");
+	EXPECT_TRUE(again->isDeathmatch);
+	EXPECT_EQ(again->startMap, "MAP07");
+	EXPECT_EQ(again->skillLevel, "");
+	const auto hosting = again->content().hosting;
+	ASSERT_TRUE(hosting.numPlayers.has_value());
+	EXPECT_EQ(hosting.numPlayers->field.text, "4");
+	EXPECT_FALSE(again->content().local.has_value()) << "no local list while hosting";
+
+	// Leading zeros host the number they stand for.
+	again->editNumPlayers("0005");
+	again->pressDone();
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::host(5, true, "MAP07", std::nullopt));
+
+	// Hosting off with no host name: Done clears what was stored, and the
+	// sheet opens with its defaults.
+	again->setIsHost(false);
+	again->pressDone();
+	EXPECT_EQ(model.multiplayerConfig.get(), std::nullopt);
+	again.reset();
+	auto cleared = open();
+	EXPECT_FALSE(cleared->isHost);
+	EXPECT_EQ(cleared->numPlayers, "");
+	EXPECT_EQ(cleared->hostname, "");
+}
+
+TEST_F(SheetTest, AFormThatCannotMakeAGameStoresAndLaunchesNothing)
+{
+	select("doom2.wad", {});
+	const MultiplayerConfig stored = MultiplayerConfig::player("10.0.0.2");
+	for (const char* count : {"9", "0", "", "12", "99999999999999999999"})
+	{
+		model.multiplayerConfig.set(stored);
+		auto sheet = open();
+		sheet->setIsHost(true);
+		sheet->numPlayers = count;
+		EXPECT_TRUE(sheet->numPlayersInvalid()) << count;
+		const auto hosting = sheet->content().hosting;
+		ASSERT_TRUE(hosting.startRow.has_value());
+		EXPECT_FALSE(hosting.startRow->enabled) << count;
+		EXPECT_TRUE(hosting.numPlayers->field.invalid) << count;
+		sheet->pressStartHosting();
+		EXPECT_TRUE(launches.empty()) << count;
+		EXPECT_EQ(closed, 0) << count;
+		sheet->pressDone();
+		EXPECT_EQ(model.multiplayerConfig.get(), stored) << count;
+		closed = 0;
+	}
+
+	struct Host
+	{
+		const char* typed;
+		std::optional<std::string> joined;
+	};
+	const Host hosts[] = {
+		{"-file", std::nullopt},
+		{"+quit", std::nullopt},
+		{"deck local", std::nullopt},
+		{"deck.local:5029", std::nullopt},
+		{"-x.local", std::nullopt},
+		{"deck.local", "deck.local"},
+		{"192.168.1.20", "192.168.1.20"},
+		{"fd00::5", "[fd00::5]"},
+	};
+	for (const Host& test : hosts)
+	{
+		model.multiplayerConfig.set(stored);
+		auto sheet = open();
+		sheet->editHostname(test.typed);
+		EXPECT_EQ(sheet->content().local->hostname.invalid, !test.joined) << test.typed;
+		sheet->pressDone();
+		EXPECT_EQ(model.multiplayerConfig.get(), test.joined ? MultiplayerConfig::player(*test.joined) : stored)
+			<< test.typed;
+	}
+}
+
+TEST_F(SheetTest, StartHostingStoresLaunchesAndCloses)
+{
+	auto sheet = open();
+	sheet->setIsHost(true);
+	EXPECT_FALSE(sheet->content().hosting.startRow.has_value()) << "no base game, no button";
+	sheet->pressStartHosting();
+	EXPECT_TRUE(launches.empty());
+
+	select("doom2.wad", {"a.pk3", "Doom.wad"});
+	sheet->editNumPlayers("3");
+	sheet->editSkillLevel("4");
+	const auto row = sheet->content().hosting.startRow;
+	ASSERT_TRUE(row.has_value());
+	EXPECT_EQ(PlainText(row->title.attributedString), "DOOM II\n");
+	EXPECT_EQ(row->title.attributedString[0].colored, ColoredAttribute::Value::red);
+	ASSERT_EQ(row->mods.size(), 2u);
+	EXPECT_EQ(row->mods[1].text, "DOOM");
+	EXPECT_TRUE(row->enabled);
+	sheet->pressStartHosting();
+	ASSERT_EQ(launches.size(), 1u);
+	EXPECT_EQ(launches[0], model.arguments());
+	const std::vector<std::string> hostWords = {"-host", "3", "-skill", "4", "-extratic"};
+	EXPECT_NE(std::search(launches[0].begin(), launches[0].end(), hostWords.begin(), hostWords.end()),
+		launches[0].end());
+	EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SheetTest, TimersRunOnlyWhileTheSheetIsOnScreen)
+{
+	auto sheet = open();
+	// Discovery twice at once; the VPN check waits its 2 s.
+	EXPECT_EQ(discoveries(), 2u);
+	EXPECT_EQ(interfaceReads, 2);
+	EXPECT_EQ(source->searches, std::vector<std::string>{"_mirel._tcp in local"});
+	EXPECT_TRUE(status->isLoading.get()) << "the status document is asked for";
+	EXPECT_EQ(loop.timerCount(), 2u);
+
+	clock.advance(1.9);
+	loop.runOnce(0);
+	EXPECT_EQ(interfaceReads, 2);
+	clock.advance(0.1);
+	loop.runOnce(0);
+	EXPECT_EQ(interfaceReads, 3) << "first VPN check at 2 s";
+	EXPECT_EQ(discoveries(), 2u);
+	clock.advance(3.0);
+	loop.runOnce(0);
+	EXPECT_EQ(discoveries(), 3u) << "then discovery every 5 s";
+	clock.advance(5.0);
+	loop.runOnce(0);
+	EXPECT_EQ(discoveries(), 4u);
+
+	const int stops = source->stops;
+	sheet->disappear();
+	EXPECT_EQ(source->stops, stops + 1);
+	EXPECT_EQ(sheet->discoverTimer, nullptr);
+	EXPECT_EQ(sheet->connectionCheckTimer, nullptr);
+	const int reads = interfaceReads;
+	clock.advance(60.0);
+	loop.runOnce(0);
+	EXPECT_EQ(discoveries(), 4u);
+	EXPECT_EQ(interfaceReads, reads);
+
+	// Coming back on screen starts it all again.
+	sheet->appear();
+	EXPECT_EQ(discoveries(), 6u);
+	sheet.reset();
+	EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
+{
+	auto sheet = open();
+	ServiceBrowseSource::Listener& network = *source->listener;
+	auto instance = [](std::string name) { return ServiceInstance{std::move(name), "_mirel._tcp", "local", 2, 0}; };
+	auto txt = [](const TXTDictionary& entries) { return EncodeTXTRecord(entries); };
+	network.serviceFound(instance("Kitchen"));
+	network.serviceFound(instance("Evil"));
+	network.serviceFound(instance("Pending"));
+	network.serviceFound(instance("Garbled"));
+	network.serviceResolved(instance("Kitchen"),
+		{"deck.local", "192.0.2.7", 5029, txt({{"iwad", "^[DOOM](colored: 'green')"}, {"mods", "a.pk3,,b.wad"}})});
+	network.serviceResolved(instance("Evil"), {"-x.local", "192.0.2.8", 5029, {}});
+	network.serviceResolved(instance("Garbled"), {"g.local", "192.0.2.9", 5029, txt({{"mods", "\xff\xfe"}})});
+
+	auto rows = [&] { return sheet->content().local->services; };
+	ASSERT_EQ(rows().size(), 4u);
+	const auto kitchen = rows()[0];
+	EXPECT_EQ(kitchen.sectionHeader.text, "Local Network");
+	EXPECT_EQ(kitchen.hostName.text, "deck.local");
+	ASSERT_TRUE(kitchen.iwad.has_value());
+	EXPECT_EQ(PlainText(kitchen.iwad->attributedString), "^[DOOM](colored: 'green')");
+	EXPECT_EQ(kitchen.iwad->attributedString[0].colored, ColoredAttribute::Value::red);
+	ASSERT_TRUE(kitchen.modsHeading.has_value());
+	ASSERT_EQ(kitchen.mods.size(), 2u);
+	EXPECT_EQ(kitchen.mods[1].text, "b.wad");
+	EXPECT_TRUE(kitchen.choosable);
+	EXPECT_FALSE(rows()[1].choosable) << "a host name that reads as an option";
+	EXPECT_EQ(rows()[2].hostName.text, "No hostname");
+	EXPECT_FALSE(rows()[2].choosable);
+	EXPECT_FALSE(rows()[3].modsHeading.has_value()) << "a TXT value that is not UTF-8 is not shown";
+
+	sheet->chooseService(rows()[1].id);
+	sheet->chooseService(rows()[2].id);
+	EXPECT_EQ(sheet->hostname, "");
+	EXPECT_FALSE(sheet->selectedService.has_value());
+	sheet->chooseService(kitchen.id);
+	EXPECT_EQ(sheet->hostname, "deck.local");
+	EXPECT_TRUE(rows()[0].checkmark);
+	sheet->editHostname("deck2.local");
+	EXPECT_TRUE(rows()[0].checkmark) << "typing keeps the checkmark";
+	sheet->commitHostname();
+	EXPECT_FALSE(rows()[0].checkmark);
+	sheet->pressDone();
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("deck2.local"));
+}
+
+TEST_F(SheetTest, OnlineSectionShowsOneTextUntilOnlinePlayIsOfferedAndLinksPushTheTexts)
+{
+	auto sheet = open();
+	OnlineSectionContent online = sheet->content().online;
+	EXPECT_EQ(online.header.statusText, "Unavailable");
+	EXPECT_EQ(online.statusColor, ColorFor(ColoredAttribute::Value::red));
+	ASSERT_TRUE(online.unavailableText.has_value());
+	EXPECT_EQ(online.unavailableText->text, "Online Multiplayer is not available at this time.");
+	EXPECT_TRUE(online.explanation.text.empty());
+
+	status->status.set(MultiplayerStatusResponse{true, false});
+	section->wireGuardConfigError.set("Server error: 401");
+	online = sheet->content().online;
+	EXPECT_EQ(online.header.statusText, "Not Connected");
+	EXPECT_FALSE(online.unavailableText.has_value());
+	EXPECT_EQ(online.appStoreButton.text.text, "Get WireGuard from the App Store");
+	EXPECT_EQ(online.appStoreButton.symbol, Image::systemSymbol("arrow.down.app"));
+	EXPECT_EQ(online.downloadButton.text.text, "Download WireGuard Configuration");
+	ASSERT_TRUE(online.error.has_value());
+	EXPECT_EQ(online.error->text, "Server error: 401");
+	EXPECT_EQ(online.error->color, ColorFor(ColoredAttribute::Value::red));
+	ASSERT_TRUE(online.listText.has_value());
+	EXPECT_EQ(online.listText->text, "Please connect to our WireGuard VPN network first.");
+	EXPECT_TRUE(online.games.empty());
+
+	EXPECT_FALSE(sheet->content().pushed.has_value());
+	sheet->openPrivacy();
+	EXPECT_EQ(sheet->content().pushed->title.text, "Online Multiplayer Privacy");
+	sheet->goBack();
+	sheet->openInstructions();
+	EXPECT_EQ(sheet->content().pushed->title.text, "Multiplayer Setup Instructions");
+	sheet->goBack();
+	EXPECT_FALSE(sheet->content().pushed.has_value());
+}
+
+struct RegistrySheetTest : SheetTest
+{
+	std::unique_ptr<MultiplayerSheetView> sheet;
+
+	static std::string Game(const std::string& id, const std::string& address, const std::string& iwadFilename,
+		const std::string& mods)
+	{
+		return R"({"game_id":")" + id + R"(","host_name":"Alice","ip_address":")" + address +
+			R"(","port":5029,"metadata":{"iwad":"DOOM II","iwadFilename":")" + iwadFilename + R"(","mods":")" +
+			mods + R"("},"last_seen":1})";
+	}
+
+	// Opens the sheet inside the VPN with online play offered, the registry
+	// listing the games, and waits for the rows' checks.
+	void openWith(const std::vector<std::string>& games)
+	{
+		interfaces = InsideVPN;
+		std::string body = R"({"games":[)";
+		for (size_t index = 0; index < games.size(); index++)
+			body += (index != 0 ? "," : "") + games[index];
+		registryServer.answer("/discover", {200, body + "]}"});
+		status->status.set(MultiplayerStatusResponse{true, false});
+		sheet = open();
+		ASSERT_TRUE(TurnUntil(loop, [this] { return registryServer.count("/discover") == 2; }));
+		settle();
+		ASSERT_EQ(sheet->registryRows().size(), games.size());
+	}
+	RegistryGameRow& row(const std::string& gameId)
+	{
+		for (const auto& row : sheet->registryRows())
+		{
+			if (row->game().game_id == gameId)
+				return *row;
+		}
+		throw std::runtime_error("no row " + gameId);
+	}
+};
+
+TEST_F(RegistrySheetTest, JoinTakesTheHostsFilesAndLaunches)
+{
+	put("doom2.wad");
+	put("a.pk3");
+	put("b.wad");
+	model.selectedExternalFiles.set({VelmorFile::decoded(paths.inDocuments("mine.pk3"))});
+	openWith({Game("G1", "10.7.0.9", "DOOM2.WAD", "a.pk3, b.wad"), Game("G2", "10.7.0.10", "doom2.wad", "c.pk3")});
+	const OnlineSectionContent online = sheet->content().online;
+	EXPECT_EQ(online.header.statusText, "Connected");
+	ASSERT_EQ(online.games.size(), 2u);
+	EXPECT_EQ(online.games[0].status.text.text, "All files available");
+	EXPECT_EQ(online.games[1].status.text.text, "Missing files");
+	EXPECT_FALSE(row("G2").joinEnabled());
+
+	said.take();
+	row("G1").pressJoin();
+	ASSERT_EQ(launches.size(), 1u);
+	const std::vector<std::string> expected = {"-iwad", paths.inDocuments("doom2.wad"), "-file",
+		paths.inDocuments("a.pk3"), paths.inDocuments("b.wad"), "-join", "10.7.0.9", "-extratic"};
+	EXPECT_TRUE(std::equal(expected.begin(), expected.end(), launches[0].begin())) << launches[0].size();
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
+	EXPECT_EQ(sheet->hostname, "10.7.0.9");
+	const auto lines = said.take();
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_EQ(lines[0].rfind("joining mp game with mods - args: [\"-iwad\", \"", 0), 0u) << lines[0];
+	EXPECT_NE(lines[0].find(", selected mods=[\"" + paths.inDocuments("a.pk3") + "\""), std::string::npos);
+	EXPECT_EQ(closed, 0) << "the sheet stays; the engine takes over";
+}
+
+TEST_F(RegistrySheetTest, JoinIsRefusedForAnUnsafeAddressOrWithoutTheBaseGame)
+{
+	put("doom2.wad");
+	openWith({Game("G1", "10.7.0.9", "doom2.wad", ""), Game("G9", "10.7.0.9", "tnt.wad", "")});
+	const MultiplayerConfig stored = MultiplayerConfig::host(2, false);
+	model.multiplayerConfig.set(stored);
+	model.selectedIWAD.set(std::nullopt);
+	for (const char* address : {"+quit", "-file", "", "10.7.0.9 +map", "a;b"})
+	{
+		RegisteredGame game = row("G1").game();
+		game.ip_address = address;
+		sheet->joinRegisteredGame(game, {});
+		EXPECT_TRUE(launches.empty()) << address;
+		EXPECT_EQ(model.multiplayerConfig.get(), stored) << address;
+		EXPECT_FALSE(model.selectedIWAD.get().has_value()) << address;
+	}
+	// The base game was not found: no launch, whatever is selected.
+	EXPECT_FALSE(row("G9").joinEnabled());
+	sheet->joinRegisteredGame(row("G9").game(), {});
+	EXPECT_TRUE(launches.empty());
+	EXPECT_EQ(model.multiplayerConfig.get(), stored);
+
+	// Without add-ons the user's own selection stays.
+	model.selectedExternalFiles.set({VelmorFile::decoded(paths.inDocuments("mine.pk3"))});
+	row("G1").pressJoin();
+	ASSERT_EQ(launches.size(), 1u);
+	EXPECT_EQ(model.selectedExternalFiles.get().size(), 1u);
+	EXPECT_EQ(model.selectedExternalFiles.get()[0].fileName(), "mine.pk3");
+
+	// Add-on names that would leave the folder are never selected.
+	EXPECT_EQ(sheet->documentFiles({"a.pk3", "../x", "a/b", "", ".", std::string(300, 'a')}).size(), 1u);
+}
+
+TEST(InformationTexts, ColoursAndMarkersAsWritten)
+{
+	const InformationScreenContent privacy = OnlineMultiplayerPrivacyView::content();
+	EXPECT_EQ(privacy.title.text, "Online Multiplayer Privacy");
+	ASSERT_GE(privacy.text.attributedString.size(), 2u);
+	EXPECT_EQ(privacy.text.attributedString[0].text, "Privacy Policy for Online Multiplayer");
+	EXPECT_EQ(privacy.text.attributedString[0].colored, ColoredAttribute::Value::yellow);
+	for (size_t index = 1; index < privacy.text.attributedString.size(); index++)
+		EXPECT_FALSE(privacy.text.attributedString[index].colored.has_value()) << index;
+	EXPECT_EQ(privacy.foreground, ColorFor(ColoredAttribute::Value::gray));
+	EXPECT_EQ(privacy.text.font, Font::named("PerfectDOSVGA437", 20));
+
+	const InformationScreenContent instructions = MultiplayerInstructionsView::content();
+	EXPECT_EQ(instructions.title.text, "Multiplayer Setup Instructions");
+	const RichText& runs = instructions.text.attributedString;
+	const auto red = std::find_if(runs.begin(), runs.end(),
+		[](const ColoredRun& run) { return run.colored == ColoredAttribute::Value::red; });
+	ASSERT_NE(red, runs.end());
+	EXPECT_EQ(red->text, "select the same mods as the host or the game may not run correctly");
+
+	for (const std::string& shown : std::vector<std::string>{PlainText(privacy.text.attributedString), PlainText(runs)})
+	{
+		EXPECT_EQ(shown.find("^["), std::string::npos);
+		EXPECT_EQ(shown.find("](colored:"), std::string::npos);
+	}
+	const std::string text = PlainText(runs);
+	// Fourteen paragraphs; the fifth and one line of the ninth end in a
+	// blank.
+	size_t paragraphs = 1;
+	for (size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at + 2))
+		paragraphs++;
+	EXPECT_EQ(paragraphs, 14u);
+	EXPECT_NE(text.find("running Mirel. \n\n"), std::string::npos);
+	EXPECT_NE(text.find("by tapping the switch. \n6."), std::string::npos);
+	EXPECT_TRUE(text.ends_with("select \"Launch Now without saving\""));
+	EXPECT_NE(text.find("Enable \"Start as Host\" and"), std::string::npos);
 }
 
 }

@@ -161,7 +161,7 @@ TEST_F(OnlineTest, StatusDocumentDecidesWhetherOnlinePlayIsOffered)
 	}
 
 	// A fetch that cannot reach the server, or would go out unencrypted.
-	for (const std::string url :
+	for (const std::string& url :
 		{"https://127.0.0.1:" + std::to_string(ClosedPort()) + "/mirel-status.json", https.url("/mirel-status.json", "http")})
 	{
 		auto other = makeStatusManager(url);

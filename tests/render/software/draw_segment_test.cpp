@@ -10,6 +10,7 @@
 #include "../../objects/objects_support.h"
 #include "objects/class_registry.h"
 #include "render/software/level_fixture.h"
+#include "render/software/software_texture.h"
 #include "render/software/wall_part.h"
 #include "render/software/wall_segment.h"
 #include "world/actor.h"

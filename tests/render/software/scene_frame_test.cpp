@@ -18,6 +18,7 @@
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/palette_utilities.h"
+#include "textures/special_colormaps.h"
 #include "textures/textures.h"
 #include "utility/render_style.h"
 #include "world/actor.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "render/software/drawer_fixture.h"
+#include "render/software/software_texture.h"
+#include "render/software/texture_fixture.h"
 
 using namespace swrenderer;
 

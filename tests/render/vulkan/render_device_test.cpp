@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
+#include "filesystem/filesystem.h"
 #include "render/scene/render_stats.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_buffers.h"
@@ -27,6 +29,8 @@
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/resource_builders.h"
 #include "support/print_capture.h"
+#include "support/shader_archive.h"
+#include "support/tempdir.h"
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, vk_device)
@@ -51,6 +55,12 @@ protected:
 	void SetUp() override
 	{
 		velmortest::KeepGraphicsLibrariesLoaded();
+		// The present pass draws with the engine archive's program.
+		setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
+		fileSystem.DeleteAll();
+		std::vector<std::string> files = {
+			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, {})).string()};
+		fileSystem.InitMultipleFiles(files);
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 		vid_fullscreen = false;
 		vk_debug = true;
@@ -67,6 +77,8 @@ protected:
 		vid_fullscreen = true;
 		Priv::DestroyWindow();
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		fileSystem.DeleteAll();
+		unsetenv("XDG_CACHE_HOME");
 	}
 
 	// The video driver's steps: the maker, then InitializeState with the
@@ -114,6 +126,7 @@ protected:
 	VkCommandBufferManager* Commands() { return device->GetCommands(); }
 	VkBufferManager* Buffers() { return device->GetBufferManager(); }
 
+	testsupport::TempDir dir;
 	std::unique_ptr<VulkanRenderDevice> device;
 	std::unique_ptr<lavapipe::ValidationWatch> watch;
 	std::string setUpText;

@@ -246,7 +246,7 @@ protected:
 		void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
 		auto* native = ::new (memory) VMNativeFunction(&RecordingAction, FName(name));
 		native->DisplayName = name;
-		native->VarFlags |= VARF_Native | (implicitCount == 3 ? VARF_Action : 0) | VARF_Method;
+		native->VarFlags |= VARF_Native | (implicitCount == 3 ? int(VARF_Action) : 0) | VARF_Method;
 		native->ImplicitArgs = uint8_t(implicitCount);
 		TArray<PType*> results;
 		if (returnsState)
@@ -271,13 +271,13 @@ protected:
 		for (const ArgSpec& arg : explicitArgs)
 		{
 			args.Push(arg.type);
-			argFlags.Push(arg.optional ? VARF_Optional : 0);
+			argFlags.Push(arg.optional ? int(VARF_Optional) : 0);
 			argNames.Push(FName("arg"));
 		}
 		native->Prototype = NewPrototype(results, args);
 		native->CreateRegUse();
 		auto* function = new PFunction(actor->ScriptType, FName(name));
-		const int flags = VARF_Method | VARF_Native | (implicitCount == 3 ? VARF_Action : 0);
+		const int flags = VARF_Method | VARF_Native | (implicitCount == 3 ? int(VARF_Action) : 0);
 		function->AddVariant(native->Prototype, argFlags, argNames, native, flags, SUF_ACTOR | SUF_WEAPON);
 		actor->ScriptType->MemberSymbols.AddSymbol(function);
 		return function;

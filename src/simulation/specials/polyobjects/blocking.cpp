@@ -112,7 +112,7 @@ bool FPolyObj::CheckMobjBlocking(side_t* side)
 				examined.Push(thing);
 				if (!(thing->flags & MF_SOLID) || (thing->flags & MF_NOCLIP)) continue;
 
-				bool thrust = line->backsector == nullptr || (line->flags & (ML_BLOCKING | LineBlockEverything))
+				bool thrust = line->backsector == nullptr || (line->flags & (ML_BLOCKING | int(LineBlockEverything)))
 					|| BlocksByKind(Level, line, thing);
 
 				DVector2 position = { thing->pos.X, thing->pos.Y };

@@ -14,6 +14,16 @@ namespace
 
 using screenstest::Names;
 
+// Local-network browsing that finds nothing.
+class IdleBrowseSource final : public ServiceBrowseSource
+{
+public:
+	void search(const std::string&, const std::string&, Listener&) override {}
+	void stop() override {}
+	void resolve(const ServiceInstance&) override {}
+	void stopResolving(const ServiceInstance&) override {}
+};
+
 struct BaseGameTest : screenstest::ScreenFixture, testing::Test
 {
 	static Names titlesOf(const SelectIWADView& view)
@@ -193,11 +203,54 @@ TEST_F(BaseGameTest, SheetsGetTheChainOrTheViewModel)
 	EXPECT_EQ(mainScreen.sheet.get(), std::nullopt);
 	EXPECT_EQ(view.saveSheet(), nullptr);
 
+	// The multiplayer sheet over parts that stay on this machine: outside
+	// the VPN, no status address, a browser that finds nothing.
+	HttpClient http;
+	CentralRegistryClient::Environment registryEnvironment;
+	registryEnvironment.loop = &loop;
+	registryEnvironment.http = &http;
+	registryEnvironment.interfaces = []() -> std::optional<std::vector<InterfaceAddress>> { return std::nullopt; };
+	registryEnvironment.log = [](const std::string&) {};
+	auto registry = CentralRegistryClient::make(std::move(registryEnvironment));
+	MultiplayerStatusManager::Environment statusEnvironment;
+	statusEnvironment.loop = &loop;
+	statusEnvironment.http = &http;
+	statusEnvironment.log = [](const std::string&) {};
+	auto status = MultiplayerStatusManager::make(std::move(statusEnvironment));
+	ModFileChecker checker({paths.documents, &loop, {}, {}, [](const std::string&) {}});
+	view.multiplayerEnvironment = [&]() {
+		MultiplayerSheetView::Environment environment;
+		environment.loop = &loop;
+		environment.defaults = &defaults;
+		environment.registry = registry;
+		environment.statusManager = status;
+		OnlineMultiplayerSection::Environment sectionEnvironment;
+		sectionEnvironment.loop = &loop;
+		sectionEnvironment.http = &http;
+		environment.section = OnlineMultiplayerSection::make(std::move(sectionEnvironment), registry, status);
+		environment.browser = std::make_unique<BonjourServiceBrowser>(std::make_unique<IdleBrowseSource>(), loop);
+		environment.checker = &checker;
+		environment.deviceName = "Test";
+		return environment;
+	};
+	const size_t timers = loop.timerCount();
 	view.pressMultiplayer();
 	EXPECT_EQ(view.content().sheet, ActiveSheet::multiplayer);
 	ASSERT_NE(view.multiplayerSheet(), nullptr);
-	view.multiplayerSheet()->confirm(MultiplayerConfig::host(4, false));
+	EXPECT_TRUE(view.multiplayerSheet()->isOnScreen());
+	EXPECT_EQ(loop.timerCount(), timers + 2);
+	view.multiplayerSheet()->setIsHost(true);
+	view.multiplayerSheet()->editNumPlayers("4");
+	view.multiplayerSheet()->pressDone();
 	EXPECT_EQ(view.activeSheet(), std::nullopt);
+	EXPECT_EQ(loop.timerCount(), timers) << "the closed sheet's timers stop with it";
+	EXPECT_EQ(view.multiplayerSheet(), nullptr);
+	// Closed by the system's gesture, likewise.
+	view.pressMultiplayer();
+	ASSERT_NE(view.multiplayerSheet(), nullptr);
+	EXPECT_EQ(loop.timerCount(), timers + 2);
+	view.dismissSheet();
+	EXPECT_EQ(loop.timerCount(), timers);
 	EXPECT_EQ(PlainText(view.multiplayerLabel().attributedString), "Multiplayer:  4P Co-op Host");
 
 	view.pressSave();

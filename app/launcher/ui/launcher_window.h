@@ -1,0 +1,94 @@
+#pragma once
+// The launcher's window: an SDL2 window with SDL's renderer, a Dear ImGui
+// context drawing the launcher's screens into it, and the input of the
+// window forwarded to them. Files dropped on the window while the
+// configuration editor is up are imported, one rescan for each drop.
+//
+// The window fills the process's launcher window hooks: the launch hook
+// shows it over the host's main screen and the host closes it at hand-off,
+// before the engine takes the screen. Closing shuts the ImGui context down
+// and destroys the renderer and the window.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "launcher/screens/launcher_host.h"
+#include "launcher/ui/screen_drawing.h"
+#include "launcher/ui/text_drawing.h"
+#include "runloop/run_loop.h"
+
+struct ImGuiContext;
+
+class LauncherWindowUI
+{
+public:
+	struct Options
+	{
+		int width = 1280;
+		int height = 720;
+		// SDL's software renderer, which every video driver offers.
+		bool software = false;
+		// Frames per second while the window is up.
+		double frameRate = 60;
+	};
+
+	// Opens the window over the host's main screen (made now if it is not
+	// yet); nothing when SDL's video or the window cannot start, which it
+	// says in one line.
+	static std::unique_ptr<LauncherWindowUI> open(LauncherHost& host, RunLoop& loop, Options options);
+	~LauncherWindowUI();
+	LauncherWindowUI(const LauncherWindowUI&) = delete;
+	LauncherWindowUI& operator=(const LauncherWindowUI&) = delete;
+
+	// One frame: the window's events, the screens drawn and shown, then the
+	// actions the input asked for.
+	void frame();
+	// Draws frames on the run loop until the window closes.
+	void startFrames();
+	// Shuts ImGui down and destroys the renderer and the window; again does
+	// nothing.
+	void close();
+	bool isOpen() const { return window != nullptr; }
+	// The player closed the window.
+	bool closedByUser() const { return quitRequested; }
+
+	// What the last frame drew.
+	const FrameRecord& lastFrame() const { return record; }
+	SDL_Window* sdlWindow() const { return window; }
+	SDL_Renderer* sdlRenderer() const { return renderer; }
+	LauncherDrawing& drawing() { return *screens; }
+
+private:
+	LauncherWindowUI(LauncherHost& host, RunLoop& loop, Options options);
+	bool start();
+	void handle(const SDL_Event& event);
+	void importDrops();
+
+	LauncherHost& host;
+	RunLoop& loop;
+	Options options;
+	SDL_Window* window = nullptr;
+	SDL_Renderer* renderer = nullptr;
+	ImGuiContext* context = nullptr;
+	bool videoStarted = false;
+	bool quitRequested = false;
+	LauncherFonts fonts;
+	std::unique_ptr<LauncherDrawing> screens;
+	FrameRecord record;
+	std::shared_ptr<Timer> frames;
+	// Where the mouse is by the events, which the window's own state may not
+	// know of (events pushed by a script).
+	std::optional<ImVec2> mouse;
+	bool held[3] = {};
+	// The files of a drop under way, imported together when it completes.
+	std::vector<std::string> dropped;
+	bool dropOpen = false;
+};
+
+// Fills the process's launcher window hooks with this window on the loop.
+void InstallLauncherWindow(RunLoop& loop = RunLoop::main(), LauncherWindowUI::Options options = {});
+// The window the hooks opened, while it is open.
+LauncherWindowUI* InstalledLauncherWindow();

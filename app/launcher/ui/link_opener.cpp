@@ -1,0 +1,67 @@
+#include "launcher/ui/link_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <mutex>
+#include <vector>
+
+#include "launcher/colored_text.h"
+#include "launcher/diagnostics.h"
+
+extern char** environ;
+
+namespace
+{
+
+std::mutex& OpenersLock()
+{
+	static std::mutex lock;
+	return lock;
+}
+
+std::vector<pid_t>& Openers()
+{
+	static std::vector<pid_t> openers;
+	return openers;
+}
+
+}
+
+bool OpenLink(std::string_view target)
+{
+	// The mark-up keeps only http and https links, but a link reaches here
+	// from texts of every origin: the same test stands at the door.
+	if (!IsOpenableLinkTarget(target))
+	{
+		LauncherLog("Link not opened: not an http or https address: " + std::string(target));
+		return false;
+	}
+	std::string program = "xdg-open";
+	std::string address(target);
+	char* arguments[] = {program.data(), address.data(), nullptr};
+	pid_t child = 0;
+	const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+	if (failure != 0)
+	{
+		LauncherLog("Link not opened: cannot start xdg-open for " + address);
+		return false;
+	}
+	std::lock_guard<std::mutex> guard(OpenersLock());
+	Openers().push_back(child);
+	return true;
+}
+
+void ReapLinkOpeners()
+{
+	std::lock_guard<std::mutex> guard(OpenersLock());
+	std::vector<pid_t>& openers = Openers();
+	for (size_t index = 0; index < openers.size();)
+	{
+		int status = 0;
+		if (waitpid(openers[index], &status, WNOHANG) != 0)
+			openers.erase(openers.begin() + ptrdiff_t(index));
+		else
+			index++;
+	}
+}

@@ -1,0 +1,732 @@
+// The launcher's window on SDL's offscreen driver: the first frame of the
+// main screen, the editor's empty state, files dropped on the window, links
+// that start the desktop's opener and links that start nothing, the add-on
+// row's category menu, the save sheet's drag, the list's swipe actions, and
+// the hand-off that closes the window and its ImGui context, and the
+// multiplayer sheet's form, local list, registry rows and pushed texts over
+// a registry of no one and a local network of the test's own. Input is
+// scripted with SDL_PushEvent; what each frame drew is read from the
+// frame's record of texts and colours.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include "app/launcher/screens/screens_fixtures.h"
+#include "app/multiplayer/multiplayer_fixtures.h"
+#include "launcher/screens/base_game_selection.h"
+#include "launcher/screens/launcher_host.h"
+#include "launcher/screens/launcher_view.h"
+#include "launcher/ui/launcher_window.h"
+#include "launcher/ui/link_opener.h"
+#include "launcher/ui/text_drawing.h"
+#include "multiplayer/http_client.h"
+#include "multiplayer/multiplayer_sheet.h"
+#include "support/graphics_libraries.h"
+#include "support/tempdir.h"
+
+namespace
+{
+
+using Words = std::vector<std::string>;
+
+std::string Read(const std::filesystem::path& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::stringstream bytes;
+	bytes << file.rdbuf();
+	return bytes.str();
+}
+
+// An IWAD with no lumps: enough for the launch check.
+std::string EmptyIwad()
+{
+	return std::string("IWAD") + std::string("\0\0\0\0\x0c\0\0\0", 8);
+}
+
+struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
+{
+	ControlOptionsViewModel options{defaults};
+	AudioSession session;
+	std::vector<Words> handedOff;
+	std::shared_ptr<LauncherHost> host;
+	// Files from outside Documents, to drop.
+	testsupport::TempDir outside;
+
+	void SetUp() override
+	{
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		velmortest::KeepGraphicsLibrariesLoaded();
+		LauncherHost::Environment environment;
+		environment.loop = &loop;
+		environment.defaults = &defaults;
+		environment.controlOptions = &options;
+		environment.audioSession = &session;
+		environment.announce = [](const std::shared_ptr<LauncherViewModel>&) {};
+		environment.handOff = [this](const Words& words) {
+			handedOff.push_back(words);
+			return true;
+		};
+		host = LauncherHost::create(paths, std::move(environment));
+		InstallLauncherWindow(loop, {1280, 720, true, 60});
+		if (!LauncherWindow().show(*host))
+			GTEST_SKIP() << "no video driver starts: " << SDL_GetError();
+		frames(2);
+	}
+
+	void TearDown() override
+	{
+		if (LauncherWindow().close)
+			LauncherWindow().close();
+		LauncherWindow() = {};
+	}
+
+	LauncherWindowUI& window() { return *InstalledLauncherWindow(); }
+	const FrameRecord& drawn() { return window().lastFrame(); }
+
+	// Frames drawn by hand, with the run loop's queued work between them.
+	void frames(int count = 1)
+	{
+		for (int index = 0; index < count; index++)
+		{
+			window().frame();
+			settle();
+		}
+	}
+
+	void push(SDL_Event event)
+	{
+		event.common.timestamp = SDL_GetTicks();
+		ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+	}
+
+	void clickAt(ImVec2 place, Uint8 button = SDL_BUTTON_LEFT)
+	{
+		SDL_Event motion{};
+		motion.type = SDL_MOUSEMOTION;
+		motion.motion.windowID = SDL_GetWindowID(window().sdlWindow());
+		motion.motion.x = int(place.x);
+		motion.motion.y = int(place.y);
+		push(motion);
+		frames();
+		SDL_Event press{};
+		press.type = SDL_MOUSEBUTTONDOWN;
+		press.button.windowID = motion.motion.windowID;
+		press.button.button = button;
+		press.button.state = SDL_PRESSED;
+		press.button.clicks = 1;
+		press.button.x = motion.motion.x;
+		press.button.y = motion.motion.y;
+		push(press);
+		SDL_Event release = press;
+		release.type = SDL_MOUSEBUTTONUP;
+		release.button.state = SDL_RELEASED;
+		push(release);
+		frames(3);
+	}
+
+	// Clicks the middle of the text drawn last frame.
+	void click(const std::string& text, Uint8 button = SDL_BUTTON_LEFT)
+	{
+		const DrawnText* found = drawn().find(text);
+		ASSERT_NE(found, nullptr) << "\"" << text << "\" is not on screen";
+		clickAt(found->centre(), button);
+	}
+
+	void drop(const Words& files)
+	{
+		SDL_Event begin{};
+		begin.type = SDL_DROPBEGIN;
+		push(begin);
+		for (const std::string& file : files)
+		{
+			SDL_Event dropped{};
+			dropped.type = SDL_DROPFILE;
+			dropped.drop.file = SDL_strdup(file.c_str());
+			push(dropped);
+		}
+		SDL_Event complete{};
+		complete.type = SDL_DROPCOMPLETE;
+		push(complete);
+		frames(2);
+	}
+
+	// With VELMOR_LAUNCHER_SCREENSHOTS naming a folder, the window as
+	// shown now goes there as a PNG, for a person to look at.
+	void screenshot(const std::string& name)
+	{
+		const char* folder = getenv("VELMOR_LAUNCHER_SCREENSHOTS");
+		if (folder == nullptr)
+			return;
+		int width = 0;
+		int height = 0;
+		SDL_GetRendererOutputSize(window().sdlRenderer(), &width, &height);
+		std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+		ASSERT_EQ(SDL_RenderReadPixels(window().sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+					  width * 4), 0) << SDL_GetError();
+		const std::string path = std::string(folder) + "/" + name + ".png";
+		EXPECT_NE(stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4), 0) << path;
+	}
+
+	std::optional<Color> colorOf(const std::string& text)
+	{
+		if (const DrawnText* found = drawn().find(text))
+			return FromImColor(found->color);
+		return std::nullopt;
+	}
+
+	std::vector<std::string> copyErrors()
+	{
+		std::vector<std::string> lines;
+		for (const std::string& line : said.take())
+		{
+			if (line.starts_with("file import copy error: "))
+				lines.push_back(line);
+		}
+		return lines;
+	}
+};
+
+bool SameColor(const std::optional<Color>& drawn, const Color& expected)
+{
+	return drawn && ToImColor(*drawn) == ToImColor(expected);
+}
+
+TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
+{
+	EXPECT_TRUE(SameColor(colorOf("Mirel"), screen::red()));
+	for (const char* text : {"symbol:plus", "symbol:gear", "Help", "Recent", "ABC", "symbol:magnifyingglass"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_TRUE(SameColor(colorOf("Launch Configurations"), screen::yellow()));
+	EXPECT_TRUE(SameColor(colorOf("Swipe left to reveal edit and delete options."), screen::yellow()))
+		<< "the first hint, in its colour";
+	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
+	EXPECT_EQ(drawn().find("Questions? Chat with the community on "), nullptr) << "one hint at a time";
+	screenshot("main-screen");
+}
+
+TEST_F(LauncherWindowTest, TheGearOpensTheSettingsAndCancelClosesThem)
+{
+	const VelmorFile base = put("doom2.wad", EmptyIwad());
+	for (const char* name : {"Doom II with music", "alpha"})
+		host->viewModel()->saveConfig(name, base, {}, std::nullopt);
+	frames(2);
+	screenshot("main-screen-with-configurations");
+	click("symbol:gear");
+	EXPECT_NE(drawn().find("Settings"), nullptr);
+	for (const char* header : {"General", "Touch Controls", "Gyroscope", "Game Controller", "Audio", "App Icon"})
+		EXPECT_NE(drawn().find(header), nullptr) << header;
+	EXPECT_TRUE(SameColor(colorOf("Save"), screen::green()));
+	EXPECT_TRUE(SameColor(colorOf("Cancel"), screen::red()));
+	screenshot("settings");
+	click("Cancel");
+	EXPECT_EQ(drawn().find("General"), nullptr);
+	EXPECT_EQ(host->mainScreen()->activeSheet(), std::nullopt);
+}
+
+TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
+{
+	click("symbol:plus");
+	EXPECT_NE(drawn().find("Create Launch Configuration"), nullptr);
+	EXPECT_NE(drawn().find("You do not have any valid base game files available."), nullptr);
+	EXPECT_TRUE(SameColor(colorOf("Import Files"), screen::yellow()));
+	EXPECT_EQ(drawn().find("External Files/Mods"), nullptr) << "no add-on list without a base game";
+}
+
+TEST_F(LauncherWindowTest, DroppedFilesAreImportedOnceAndNeverOverwritten)
+{
+	put("doom2.wad", EmptyIwad());
+	click("symbol:plus");
+	ASSERT_NE(drawn().find("External Files/Mods"), nullptr);
+	const std::filesystem::path addOn = outside.path() / "x.pk3";
+	outside.write("x.pk3", "first");
+	drop({addOn.string()});
+	EXPECT_EQ(Read(inDocuments("x.pk3")), "first");
+	EXPECT_TRUE(SameColor(colorOf("x.pk3"), screen::orange())) << "listed, not selected";
+	EXPECT_TRUE(copyErrors().empty());
+
+	outside.write("x.pk3", "second");
+	drop({addOn.string()});
+	EXPECT_EQ(copyErrors().size(), 1u);
+	EXPECT_EQ(Read(inDocuments("x.pk3")), "first") << "the copy in Documents is kept";
+}
+
+TEST_F(LauncherWindowTest, DroppedPathsThatAreNoRegularFilesAreSkippedWithOneRescan)
+{
+	put("doom2.wad", EmptyIwad());
+	click("symbol:plus");
+	const std::filesystem::path fifo = outside.path() / "pipe.wad";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	std::filesystem::create_directories(outside.path() / "folder.pk3");
+	auto documentsEntries = [this]() {
+		std::set<std::string> names;
+		for (const auto& entry : std::filesystem::directory_iterator(documents))
+			names.insert(entry.path().filename().string());
+		return names;
+	};
+	const std::set<std::string> before = documentsEntries();
+	int rescans = 0;
+	Cancellable watch = host->viewModel()->iWadFiles.sink([&rescans](const auto&) { rescans++; });
+	rescans = 0;
+
+	drop({fifo.string(), (outside.path() / "folder.pk3" / ".").string(), (outside.path() / "folder.pk3").string()});
+	EXPECT_EQ(copyErrors().size(), 3u);
+	EXPECT_EQ(documentsEntries(), before) << "nothing was copied";
+	EXPECT_EQ(rescans, 1) << "one drop, one rescan";
+}
+
+TEST_F(LauncherWindowTest, DropsOutsideTheEditorImportNothing)
+{
+	outside.write("x.pk3", "bytes");
+	drop({(outside.path() / "x.pk3").string()});
+	EXPECT_FALSE(std::filesystem::exists(inDocuments("x.pk3")));
+}
+
+// A stand-in for the desktop's opener, first on PATH, which writes its
+// arguments one a line.
+struct RecordingOpener
+{
+	testsupport::TempDir folder;
+	std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+	std::filesystem::path record = folder.path() / "opened";
+
+	RecordingOpener()
+	{
+		const std::filesystem::path script = folder.path() / "xdg-open";
+		std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record.string() << ".part'\nmv '"
+							  << record.string() << ".part' '" << record.string() << "'\n";
+		std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+		setenv("PATH", (folder.path().string() + ":" + savedPath).c_str(), 1);
+	}
+	~RecordingOpener() { setenv("PATH", savedPath.c_str(), 1); }
+
+	// What the opener was started with; waits for it to finish.
+	std::optional<std::string> arguments()
+	{
+		for (int attempt = 0; attempt < 500 && !std::filesystem::exists(record); attempt++)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ReapLinkOpeners();
+		if (!std::filesystem::exists(record))
+			return std::nullopt;
+		return Read(record);
+	}
+};
+
+TEST_F(LauncherWindowTest, LinksStartTheOpenerWithTheAddressAloneAndOnlyForWebAddresses)
+{
+	folder.write("Bundle/ios-help.md",
+		"Questions? Chat with the community on [Discord](https://example.org/invite?a=1&b=2)!\n"
+		"Settings live in [the file](file:///x.cfg).");
+	RecordingOpener opener;
+	click("Help");
+	ASSERT_NE(drawn().find("Mirel"), nullptr);
+	const DrawnText* link = drawn().find("Discord");
+	ASSERT_NE(link, nullptr);
+	EXPECT_EQ(link->link, "https://example.org/invite?a=1&b=2");
+	click("Discord");
+	EXPECT_EQ(opener.arguments(), "1\nhttps://example.org/invite?a=1&b=2\n");
+
+	std::filesystem::remove(opener.record);
+	const DrawnText* fileLink = drawn().find("Settings live in the file.");
+	ASSERT_NE(fileLink, nullptr) << "the label stays, as plain text";
+	EXPECT_TRUE(fileLink->link.empty());
+	click("Settings live in the file.");
+	for (const char* target : {"file:///x.cfg", "javascript:alert(1)", "x-terminal:sh"})
+		EXPECT_FALSE(OpenLink(target)) << target;
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_FALSE(std::filesystem::exists(opener.record)) << "nothing was started";
+}
+
+TEST_F(LauncherWindowTest, TheHintLinesDiscordIsALinkOnlyWithAnAddress)
+{
+	RecordingOpener opener;
+	// The second hint comes 5.5 s after the screen appeared.
+	clock.advance(FadingTextView::interval);
+	settle();
+	clock.advance(FadingTextView::fadeDuration);
+	settle();
+	frames();
+	const std::string address = LauncherView::communityChatAddress();
+	if (address.empty())
+	{
+		// Built without an address, the word is plain text in its line.
+		const DrawnText* line = drawn().find("Questions? Chat with the community on Discord!");
+		ASSERT_NE(line, nullptr);
+		EXPECT_TRUE(line->link.empty());
+		click(std::string(line->text));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		EXPECT_FALSE(std::filesystem::exists(opener.record)) << "a word without an address opens nothing";
+		return;
+	}
+	const DrawnText* discord = drawn().find("Discord");
+	ASSERT_NE(discord, nullptr);
+	EXPECT_EQ(discord->link, address);
+	click("Discord");
+	EXPECT_EQ(opener.arguments(), "1\n" + address + "\n");
+}
+
+TEST_F(LauncherWindowTest, AnAddOnDraggedOntoAChipTakesItsCategory)
+{
+	put("doom2.wad", EmptyIwad());
+	put("x.pk3");
+	click("symbol:plus");
+	const ImVec2 from = drawn().find("x.pk3")->centre();
+	const ImVec2 to = drawn().find("Maps")->centre();
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	motion.motion.x = int(from.x);
+	motion.motion.y = int(from.y);
+	push(motion);
+	frames();
+	SDL_Event press{};
+	press.type = SDL_MOUSEBUTTONDOWN;
+	press.button.button = SDL_BUTTON_LEFT;
+	press.button.state = SDL_PRESSED;
+	press.button.x = motion.motion.x;
+	press.button.y = motion.motion.y;
+	push(press);
+	frames();
+	for (int step = 1; step <= 8; step++)
+	{
+		motion.motion.x = int(from.x + (to.x - from.x) * float(step) / 8);
+		motion.motion.y = int(from.y + (to.y - from.y) * float(step) / 8);
+		push(motion);
+		frames();
+	}
+	ASSERT_TRUE(window().drawing().editorUp() != nullptr);
+	EXPECT_TRUE(window().drawing().editorUp()->dragOverCategory().has_value()) << "the chip is the target";
+	SDL_Event release = press;
+	release.type = SDL_MOUSEBUTTONUP;
+	release.button.state = SDL_RELEASED;
+	release.button.x = motion.motion.x;
+	release.button.y = motion.motion.y;
+	push(release);
+	frames(3);
+	EXPECT_TRUE(SameColor(colorOf("dot:x.pk3"), screen::orange()));
+	EXPECT_FALSE(window().drawing().editorUp()->dragOverCategory().has_value());
+}
+
+TEST_F(LauncherWindowTest, RightClickOnAnAddOnFilesItIntoACategory)
+{
+	put("doom2.wad", EmptyIwad());
+	put("x.pk3");
+	click("symbol:plus");
+	EXPECT_TRUE(SameColor(colorOf("dot:x.pk3"), screen::gray()));
+	click("x.pk3", SDL_BUTTON_RIGHT);
+	ASSERT_NE(drawn().find("Assign to category:"), nullptr);
+	click("Maps");
+	EXPECT_TRUE(SameColor(colorOf("dot:x.pk3"), screen::orange()));
+	EXPECT_EQ(drawn().find("Assign to category:"), nullptr) << "the menu closed";
+}
+
+TEST_F(LauncherWindowTest, TheSaveSheetsRowsReorderByDrag)
+{
+	put("doom2.wad", EmptyIwad());
+	for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
+		put(name);
+	click("symbol:plus");
+	click("DOOM II");
+	for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
+		click(name);
+	click("Save Launch Configuration");
+	ASSERT_NE(drawn().find("External Files (drag to reorder load order):"), nullptr);
+	screenshot("save-sheet");
+	const ImVec2 from = drawn().find("c.pk3")->centre();
+	const ImVec2 to = drawn().find("a.pk3")->centre();
+
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	motion.motion.x = int(from.x);
+	motion.motion.y = int(from.y);
+	push(motion);
+	frames();
+	SDL_Event press{};
+	press.type = SDL_MOUSEBUTTONDOWN;
+	press.button.button = SDL_BUTTON_LEFT;
+	press.button.state = SDL_PRESSED;
+	press.button.x = motion.motion.x;
+	press.button.y = motion.motion.y;
+	push(press);
+	frames();
+	for (float y = from.y; y > to.y - 14; y -= 8)
+	{
+		motion.motion.y = int(y);
+		push(motion);
+		frames();
+	}
+	SDL_Event release = press;
+	release.type = SDL_MOUSEBUTTONUP;
+	release.button.state = SDL_RELEASED;
+	release.button.y = motion.motion.y;
+	push(release);
+	frames(3);
+	EXPECT_LT(drawn().find("c.pk3")->min.y, drawn().find("a.pk3")->min.y);
+	EXPECT_LT(drawn().find("a.pk3")->min.y, drawn().find("b.pk3")->min.y);
+}
+
+TEST_F(LauncherWindowTest, TrashAndTheDeleteKeyDeleteASavedConfiguration)
+{
+	const VelmorFile base = put("doom2.wad", EmptyIwad());
+	for (const char* name : {"alpha", "beta"})
+		host->viewModel()->saveConfig(name, base, {}, std::nullopt);
+	frames(2);
+	ASSERT_NE(drawn().find("alpha"), nullptr);
+	ASSERT_NE(drawn().find("beta"), nullptr);
+
+	// The trash button is the row's last but one glyph; the row's own
+	// place finds it.
+	const float alphaY = drawn().find("alpha")->centre().y;
+	const DrawnText* trash = nullptr;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text == "symbol:trash" && text.min.y <= alphaY && text.max.y >= alphaY)
+			trash = &text;
+	}
+	ASSERT_NE(trash, nullptr);
+	clickAt(trash->centre());
+	EXPECT_EQ(drawn().find("alpha"), nullptr);
+
+	const ImVec2 beta = drawn().find("beta")->centre();
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	motion.motion.x = int(beta.x);
+	motion.motion.y = int(beta.y);
+	push(motion);
+	frames();
+	SDL_Event key{};
+	key.type = SDL_KEYDOWN;
+	key.key.keysym.scancode = SDL_SCANCODE_DELETE;
+	key.key.keysym.sym = SDLK_DELETE;
+	key.key.state = SDL_PRESSED;
+	push(key);
+	frames();
+	key.type = SDL_KEYUP;
+	key.key.state = SDL_RELEASED;
+	push(key);
+	frames(2);
+	EXPECT_EQ(drawn().find("beta"), nullptr);
+	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
+}
+
+TEST_F(LauncherWindowTest, ALaunchClosesTheWindowAndItsContextBeforeTheHandOff)
+{
+	put("doom2.wad", EmptyIwad());
+	click("symbol:plus");
+	screenshot("editor");
+	click("DOOM II");
+	ASSERT_NE(drawn().find("Selected"), nullptr);
+	screenshot("editor-selected");
+	click("Launch Now without saving");
+	EXPECT_TRUE(host->launchAccepted());
+	EXPECT_TRUE(handedOff.empty()) << "0.1 s later";
+
+	clock.advance(LauncherHost::launchDelay);
+	settle();
+	EXPECT_EQ(InstalledLauncherWindow(), nullptr) << "the window is gone";
+	EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the ImGui context is shut down";
+	ASSERT_EQ(handedOff.size(), 1u);
+	EXPECT_EQ(handedOff[0], host->viewModel()->arguments());
+	EXPECT_TRUE(host->handedOff());
+}
+
+
+// The multiplayer sheet as the base-game screen presents it, over parts of
+// the test's own: a registry on a port where no one listens (so the list is
+// what the test sets), a status document that never comes (the test sets
+// it), a fake local network, and the VPN's interface always up.
+struct MultiplayerWindowTest : LauncherWindowTest
+{
+	HttpClient http;
+	std::shared_ptr<CentralRegistryClient> registry;
+	std::shared_ptr<MultiplayerStatusManager> status;
+	std::shared_ptr<OnlineMultiplayerSection> section;
+	std::unique_ptr<ModFileChecker> checker;
+	multiplayertest::FakeBrowseSource* network = nullptr;
+	MultiplayerSheetView* sheet = nullptr;
+
+	void TearDown() override
+	{
+		LauncherWindowTest::TearDown();
+		// The sheet holds the registry, which holds the HTTP client.
+		host.reset();
+	}
+
+	void openSheet()
+	{
+		put("doom2.wad", EmptyIwad());
+		CentralRegistryClient::Environment registryEnvironment;
+		registryEnvironment.settings.registryBaseURL = "http://127.0.0.1:9";
+		registryEnvironment.settings.vpnSubnetPrefix = "10.7.0.";
+		registryEnvironment.loop = &loop;
+		registryEnvironment.http = &http;
+		registryEnvironment.interfaces = []() -> std::optional<std::vector<InterfaceAddress>> {
+			return std::vector<InterfaceAddress>{{"wg0", AF_INET, "10.7.0.5"}};
+		};
+		registryEnvironment.log = [](const std::string&) {};
+		registry = CentralRegistryClient::make(std::move(registryEnvironment));
+		MultiplayerStatusManager::Environment statusEnvironment;
+		statusEnvironment.url = "https://127.0.0.1:9/status.json";
+		statusEnvironment.loop = &loop;
+		statusEnvironment.http = &http;
+		statusEnvironment.log = [](const std::string&) {};
+		status = MultiplayerStatusManager::make(std::move(statusEnvironment));
+		OnlineMultiplayerSection::Environment sectionEnvironment;
+		sectionEnvironment.loop = &loop;
+		sectionEnvironment.http = &http;
+		sectionEnvironment.configurationFolder = (folder.path() / "vpn").string();
+		sectionEnvironment.openURL = [](const std::string&) { return true; };
+		section = OnlineMultiplayerSection::make(std::move(sectionEnvironment), registry, status);
+		ModFileChecker::Environment checkerEnvironment;
+		checkerEnvironment.documents = documents.string();
+		checkerEnvironment.loop = &loop;
+		checkerEnvironment.log = [](const std::string&) {};
+		checker = std::make_unique<ModFileChecker>(std::move(checkerEnvironment));
+
+		click("symbol:plus");
+		click("DOOM II");
+		IWADSelectedView* selected = window().drawing().editorUp()->selectedView();
+		ASSERT_NE(selected, nullptr);
+		selected->multiplayerEnvironment = [this]() {
+			MultiplayerSheetView::Environment environment;
+			environment.loop = &loop;
+			environment.defaults = &defaults;
+			environment.section = section;
+			environment.checker = checker.get();
+			environment.deviceName = "Deck";
+			auto source = std::make_unique<multiplayertest::FakeBrowseSource>();
+			network = source.get();
+			environment.browser = std::make_unique<BonjourServiceBrowser>(std::move(source), loop);
+			return environment;
+		};
+		click("Multiplayer Options");
+		sheet = selected->multiplayerSheet();
+		ASSERT_NE(sheet, nullptr);
+		// The refused requests come back before the test sets what they
+		// would have fetched.
+		wait([this] { return http.pendingCount() == 0; });
+		frames(2);
+	}
+
+	// Turns the loop and draws until the condition holds (at most 10 s).
+	void wait(const std::function<bool()>& condition)
+	{
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (!condition() && std::chrono::steady_clock::now() < deadline)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			frames();
+		}
+		EXPECT_TRUE(condition());
+	}
+
+	void type(const std::string& text)
+	{
+		SDL_Event input{};
+		input.type = SDL_TEXTINPUT;
+		input.text.windowID = SDL_GetWindowID(window().sdlWindow());
+		SDL_strlcpy(input.text.text, text.c_str(), sizeof input.text.text);
+		push(input);
+		frames(2);
+	}
+};
+
+TEST_F(MultiplayerWindowTest, TheHostingFormIsDrawnFromTheSheetAndDoneStoresIt)
+{
+	openSheet();
+	for (const char* text : {"View Instructions", "Online Multiplayer", "Hosting", "Start as Host",
+			 "Local WiFi Network", "field:Hostname", "Done"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_NE(drawn().find("Online Multiplayer is not available at this time."), nullptr) << "no status yet";
+	EXPECT_EQ(drawn().find("Start Hosting"), nullptr) << "no hosting row while not hosting";
+
+	click("Start as Host");
+	for (const char* text : {"Start Hosting", "Display Name", "Number of players", "field:Starting map (optional)",
+			 "field:Skill level (optional)", "Deathmatch", "switch-on:Start as Host", "switch-off:Deathmatch"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_TRUE(SameColor(colorOf("External Mods:"), screen::cyan()));
+	EXPECT_EQ(drawn().find("Local WiFi Network"), nullptr) << "no local list while hosting";
+	screenshot("multiplayer-hosting");
+
+	// Typed text goes through the sheet's own filter: digits, at most two.
+	click("field:Skill level (optional)");
+	type("7x95");
+	EXPECT_EQ(sheet->skillLevel, "79");
+	click("Deathmatch");
+	EXPECT_NE(drawn().find("switch-on:Deathmatch"), nullptr);
+	click("Done");
+	EXPECT_EQ(drawn().find("Start as Host"), nullptr) << "the sheet closed";
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::host(2, true, std::nullopt, "79"));
+	EXPECT_TRUE(handedOff.empty()) << "Done launches nothing";
+}
+
+TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScreen)
+{
+	openSheet();
+	ASSERT_NE(network->listener, nullptr);
+	const ServiceInstance kitchen{"Kitchen", "_mirel._tcp", "local", 2, 0};
+	network->listener->serviceFound(kitchen);
+	network->listener->serviceResolved(kitchen,
+		{"deck.local", "192.0.2.7", 5029, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
+	frames(2);
+	EXPECT_NE(drawn().find("Local Network"), nullptr);
+	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
+	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
+	click("Kitchen");
+	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
+	EXPECT_EQ(sheet->hostname, "deck.local");
+
+	click("View Instructions");
+	EXPECT_NE(drawn().find("Multiplayer Setup Instructions"), nullptr);
+	EXPECT_EQ(drawn().find("Hosting"), nullptr) << "the text is pushed over the form";
+	EXPECT_FALSE(sheet->isOnScreen()) << "the form's timers and search stop";
+	click("symbol:chevron.left");
+	EXPECT_NE(drawn().find("Hosting"), nullptr);
+	EXPECT_TRUE(sheet->isOnScreen());
+
+	click("Done");
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("deck.local"));
+}
+
+TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
+{
+	openSheet();
+	put("a.pk3");
+	status->status.set(MultiplayerStatusResponse{true, false});
+	registry->isVPNConnected.set(true);
+	RegisteredGame game;
+	game.id = "1";
+	game.game_id = "G1";
+	game.host_name = "Alice";
+	game.ip_address = "10.7.0.9";
+	game.port = 5029;
+	game.metadata = {{"iwad", "DOOM II"}, {"iwadFilename", "doom2.wad"}, {"mods", "a.pk3"}};
+	registry->availableGames.set({game});
+	wait([this] { return drawn().find("All files available") != nullptr; });
+	EXPECT_TRUE(SameColor(colorOf("dot:All files available"), screen::green()));
+	EXPECT_TRUE(SameColor(colorOf("dot:a.pk3"), screen::green()));
+	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard from the App Store",
+			 "Download WireGuard Configuration", "View Privacy Policy"})
+		EXPECT_NE(drawn().find(text), nullptr) << text;
+	screenshot("multiplayer-registry");
+
+	click("Join Game");
+	EXPECT_TRUE(host->launchAccepted());
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
+}
+
+}

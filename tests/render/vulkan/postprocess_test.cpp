@@ -1,0 +1,521 @@
+// The render buffers, the post-processing steps, the present pass and the
+// screen read-back of the Vulkan device on lavapipe, with the validation
+// layer failing every test it reports an error in.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/cvars.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/frame_buffer.h"
+#include "draw2d/video.h"
+#include "filesystem/filesystem.h"
+#include "render/postprocess/final_passes.h"
+#include "render/postprocess/resources.h"
+#include "render/vulkan/command_buffers.h"
+#include "render/vulkan/hardware_texture.h"
+#include "render/vulkan/lavapipe_device.h"
+#include "render/vulkan/postprocess.h"
+#include "render/vulkan/presentation.h"
+#include "render/vulkan/render_buffers.h"
+#include "render/vulkan/render_passes.h"
+#include "render/vulkan/render_state.h"
+#include "render/vulkan/vulkan_device.h"
+#include "render/vulkan/wrapper/errors.h"
+#include "support/graphics_libraries.h"
+#include "support/shader_archive.h"
+#include "support/tempdir.h"
+#include "textures/png_file.h"
+#include "textures/textures.h"
+
+EXTERN_CVAR(Bool, vk_debug)
+EXTERN_CVAR(Bool, vk_hdr)
+EXTERN_CVAR(Bool, vid_fullscreen)
+EXTERN_CVAR(Int, gl_multisample)
+EXTERN_CVAR(Float, vid_gamma)
+EXTERN_CVAR(Float, vid_saturation)
+EXTERN_CVAR(Int, gl_dither_bpc)
+
+namespace
+{
+
+// Two steps of our own: a constant colour, without and with uniforms.
+const char* const FillShader =
+	"layout(location = 0) in vec2 TexCoord;\n"
+	"layout(location = 0) out vec4 FragColor;\n"
+	"void main() { FragColor = vec4(0.25, 0.5, 0.75, 1.0); }\n";
+const char* const TintShader =
+	"layout(location = 0) in vec2 TexCoord;\n"
+	"layout(location = 0) out vec4 FragColor;\n"
+	"void main() { FragColor = Tint; }\n";
+
+struct TintUniforms
+{
+	float Tint[4];
+
+	static std::vector<PPUniformField> Fields() { return {{"Tint", UniformType::Vec4, 0}}; }
+};
+
+// What the tests count of the commands recorded and the objects made.
+struct Recorded
+{
+	std::vector<std::vector<uint8_t>> pushes;
+	int stencilReferences = 0;
+	int resolves = 0;
+	int blits = 0;
+	int images = 0;
+};
+Recorded Seen;
+PFN_vkCmdPushConstants RealPushConstants = nullptr;
+PFN_vkCmdSetStencilReference RealStencilReference = nullptr;
+PFN_vkCmdResolveImage RealResolveImage = nullptr;
+PFN_vkCmdBlitImage RealBlitImage = nullptr;
+PFN_vkCreateImage RealCreateImage = nullptr;
+
+void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
+	uint32_t offset, uint32_t size, const void* values)
+{
+	const auto* bytes = static_cast<const uint8_t*>(values);
+	Seen.pushes.emplace_back(bytes, bytes + size);
+	RealPushConstants(commands, layout, stages, offset, size, values);
+}
+void VKAPI_PTR SeenStencilReference(VkCommandBuffer commands, VkStencilFaceFlags faces, uint32_t reference)
+{
+	Seen.stencilReferences++;
+	RealStencilReference(commands, faces, reference);
+}
+void VKAPI_PTR SeenResolveImage(VkCommandBuffer commands, VkImage source, VkImageLayout sourceLayout, VkImage target,
+	VkImageLayout targetLayout, uint32_t count, const VkImageResolve* regions)
+{
+	Seen.resolves++;
+	RealResolveImage(commands, source, sourceLayout, target, targetLayout, count, regions);
+}
+void VKAPI_PTR SeenBlitImage(VkCommandBuffer commands, VkImage source, VkImageLayout sourceLayout, VkImage target,
+	VkImageLayout targetLayout, uint32_t count, const VkImageBlit* regions, VkFilter filter)
+{
+	Seen.blits++;
+	RealBlitImage(commands, source, sourceLayout, target, targetLayout, count, regions, filter);
+}
+VkResult VKAPI_PTR SeenCreateImage(VkDevice device, const VkImageCreateInfo* info, const VkAllocationCallbacks* allocator,
+	VkImage* image)
+{
+	Seen.images++;
+	return RealCreateImage(device, info, allocator, image);
+}
+VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
+{
+	return VK_ERROR_MEMORY_MAP_FAILED;
+}
+
+// Every entry the tests count goes through the counters while one lives.
+struct Watching
+{
+	Watching()
+	{
+		Seen = Recorded();
+		RealPushConstants = vkCmdPushConstants;
+		RealStencilReference = vkCmdSetStencilReference;
+		RealResolveImage = vkCmdResolveImage;
+		RealBlitImage = vkCmdBlitImage;
+		RealCreateImage = vkCreateImage;
+		swaps = std::make_unique<Swaps>();
+	}
+	struct Swaps
+	{
+		lavapipe::EntryPointSwap<PFN_vkCmdPushConstants> push{vkCmdPushConstants, SeenPushConstants};
+		lavapipe::EntryPointSwap<PFN_vkCmdSetStencilReference> stencil{vkCmdSetStencilReference, SeenStencilReference};
+		lavapipe::EntryPointSwap<PFN_vkCmdResolveImage> resolve{vkCmdResolveImage, SeenResolveImage};
+		lavapipe::EntryPointSwap<PFN_vkCmdBlitImage> blit{vkCmdBlitImage, SeenBlitImage};
+		lavapipe::EntryPointSwap<PFN_vkCreateImage> create{vkCreateImage, SeenCreateImage};
+	};
+	std::unique_ptr<Swaps> swaps;
+};
+
+// The present shader's push constants of the last present recorded.
+PPPresentUniforms LastPresent()
+{
+	PPPresentUniforms values = {};
+	for (auto it = Seen.pushes.rbegin(); it != Seen.pushes.rend(); ++it)
+	{
+		if (it->size() == sizeof(PPPresentUniforms))
+		{
+			memcpy(&values, it->data(), sizeof(values));
+			return values;
+		}
+	}
+	ADD_FAILURE() << "no present was recorded";
+	return values;
+}
+
+class VulkanPostprocessOnLavapipe : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		velmortest::KeepGraphicsLibrariesLoaded();
+		setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
+		fileSystem.DeleteAll();
+		std::vector<std::string> files = {dir.write("shaders.pk3",
+			testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, {{"pp/testfill.fp", FillShader}, {"pp/testtint.fp", TintShader}}))
+				.string()};
+		fileSystem.InitMultipleFiles(files);
+		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		vid_fullscreen = false;
+		vk_debug = true;
+		Priv::CreateWindow(Priv::VulkanWindowFlag);
+		ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
+		SDL_SetWindowSize(Priv::window, 640, 400);
+		MakeDevice();
+		previousDrawer = drawer2D;
+		drawer2D = &drawer;
+	}
+
+	void TearDown() override
+	{
+		drawer.Clear();
+		drawer2D = previousDrawer;
+		DropDevice();
+		gl_multisample = 1;
+		vk_hdr = false;
+		vk_debug = false;
+		vid_fullscreen = true;
+		Priv::DestroyWindow();
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		fileSystem.DeleteAll();
+		unsetenv("XDG_CACHE_HOME");
+	}
+
+	void MakeDevice()
+	{
+		testing::internal::CaptureStdout();
+		device.reset(static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false)));
+		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
+		watch = std::make_unique<lavapipe::ValidationWatch>(device->GetDevice()->Instance->Instance);
+		activeFrameBuffer = device.get();
+		device->InitializeState();
+		// The first program stands in for all: enough for the 2D layer.
+		device->CompileNextShader();
+		drawer.SetSize(device->GetWidth(), device->GetHeight());
+	}
+
+	void DropDevice()
+	{
+		if (device == nullptr)
+			return;
+		std::shared_ptr<VulkanInstance> instance = device->GetDevice()->Instance;
+		activeFrameBuffer = nullptr;
+		device.reset();
+		EXPECT_EQ(watch->errors, "");
+		watch.reset();
+		testing::internal::CaptureStdout();
+		instance.reset();
+		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
+		CompatibleDeviceList.clear();
+	}
+
+	void Frame()
+	{
+		device->BeginFrame();
+		device->Update();
+	}
+
+	VkPostprocess* Postprocess() { return device->GetPostprocess(); }
+
+	testsupport::TempDir dir;
+	std::unique_ptr<VulkanRenderDevice> device;
+	std::unique_ptr<lavapipe::ValidationWatch> watch;
+	F2DDrawer drawer;
+	F2DDrawer* previousDrawer = nullptr;
+};
+
+TEST_F(VulkanPostprocessOnLavapipe, RenderBuffersFollowTheOutputSizeAndTheSampleSetting)
+{
+	VkRenderBuffers buffers(device.get());
+	struct SampleCase
+	{
+		int setting;
+		VkSampleCountFlagBits samples;
+	};
+	// Lavapipe samples 1 or 4; a request above 64 counts as 64.
+	for (const SampleCase& row : {SampleCase{8, VK_SAMPLE_COUNT_4_BIT}, SampleCase{100, VK_SAMPLE_COUNT_4_BIT},
+			 SampleCase{2, VK_SAMPLE_COUNT_1_BIT}, SampleCase{0, VK_SAMPLE_COUNT_1_BIT},
+			 SampleCase{-1, VK_SAMPLE_COUNT_1_BIT}})
+	{
+		gl_multisample = row.setting;
+		EXPECT_EQ(buffers.GetBestSampleCount(), row.samples) << row.setting;
+	}
+
+	gl_multisample = 1;
+	struct FrameCase
+	{
+		const char* what;
+		int width, height, samples;
+		int imagesMade;
+		int widthAfter;
+	};
+	const FrameCase frames[] = {
+		{"first frame", 320, 200, 1, 7, 320},
+		{"same size", 320, 200, 1, 0, 320},
+		{"resized", 400, 300, 1, 7, 400},
+		{"multisampled", 400, 300, 4, 4, 400},
+		{"minimised", 0, 0, 4, 0, 400},
+		{"restored", 400, 300, 4, 0, 400},
+	};
+	for (const FrameCase& row : frames)
+	{
+		gl_multisample = row.samples;
+		Watching watching;
+		buffers.BeginFrame(row.width, row.height, row.width / 2, row.height / 2);
+		EXPECT_EQ(Seen.images, row.imagesMade) << row.what;
+		EXPECT_EQ(buffers.GetWidth(), row.widthAfter) << row.what;
+		EXPECT_EQ(buffers.mSamples, row.samples) << row.what;
+		EXPECT_EQ(buffers.SceneColor.Image->width, row.widthAfter) << row.what;
+	}
+	EXPECT_EQ(buffers.GetSceneWidth(), 200);
+	EXPECT_EQ(buffers.SceneDepthStencilFormat, VK_FORMAT_D24_UNORM_S8_UINT);
+	EXPECT_EQ(buffers.PipelineDepthStencilFormat, VK_FORMAT_D24_UNORM_S8_UINT);
+	EXPECT_EQ(buffers.SceneDepthStencil.AspectMask, VkImageAspectFlags(VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT));
+	EXPECT_NE(buffers.PipelineDepthStencil.DepthOnlyView, nullptr);
+	device->GetCommands()->WaitForCommands(false, false);
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, PresentUniformsFollowTheSettings)
+{
+	struct PresentCase
+	{
+		const char* what;
+		float gamma, saturation;
+		int ditherBits;
+		bool hdr;
+		float invGamma, expectedSaturation, colorScale;
+	};
+	const PresentCase cases[] = {
+		{"defaults", 1.0f, 1.0f, 0, false, 1.0f, 1.0f, 0.0f},
+		{"gamma above the range", 10.0f, 1.0f, 0, false, 0.25f, 1.0f, 0.0f},
+		{"saturation below the range", 1.0f, -20.0f, 0, false, 1.0f, -15.0f, 0.0f},
+		{"8 bits", 1.0f, 1.0f, 8, false, 1.0f, 1.0f, 255.0f},
+		{"10 bits", 1.0f, 1.0f, 10, false, 1.0f, 1.0f, 1023.0f},
+		{"dither default", 1.0f, 1.0f, -1, false, 1.0f, 1.0f, 255.0f},
+		// Lavapipe has no extended-sRGB-linear surface: the standard format
+		// stays and the shader writes no HDR.
+		{"HDR wanted", 1.0f, 1.0f, 0, true, 1.0f, 1.0f, 0.0f},
+	};
+	for (const PresentCase& row : cases)
+	{
+		vid_gamma = row.gamma;
+		vid_saturation = row.saturation;
+		gl_dither_bpc = row.ditherBits;
+		vk_hdr = row.hdr;
+		Watching watching;
+		Frame();
+		const PPPresentUniforms values = LastPresent();
+		EXPECT_FLOAT_EQ(values.InvGamma, row.invGamma) << row.what;
+		EXPECT_FLOAT_EQ(values.Saturation, row.expectedSaturation) << row.what;
+		EXPECT_FLOAT_EQ(values.ColorScale, row.colorScale) << row.what;
+		EXPECT_EQ(values.HdrMode, 0) << row.what;
+		// Flipped for the swap chain.
+		EXPECT_FLOAT_EQ(values.UVScale[0], 1.0f) << row.what;
+		EXPECT_FLOAT_EQ(values.UVScale[1], -1.0f) << row.what;
+		EXPECT_FLOAT_EQ(values.UVOffset[1], 1.0f) << row.what;
+	}
+	const VkSurfaceFormatKHR format = device->GetFramebufferManager()->SwapChain->Format;
+	EXPECT_EQ(format.format, VK_FORMAT_B8G8R8A8_UNORM);
+	EXPECT_EQ(format.colorSpace, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR);
+	vid_gamma = 1.0f;
+	vid_saturation = 1.0f;
+	gl_dither_bpc = 0;
+
+	// A screenshot's present is not flipped and goes into the next pipeline
+	// image.
+	Frame();
+	const int before = Postprocess()->mCurrentPipelineImage;
+	Watching watching;
+	int pitch = 0;
+	ESSType type = SST_Paletted;
+	float gamma = 0.0f;
+	device->GetScreenshotBuffer(pitch, type, gamma);
+	const PPPresentUniforms values = LastPresent();
+	EXPECT_FLOAT_EQ(values.UVScale[1], 1.0f);
+	EXPECT_FLOAT_EQ(values.UVOffset[1], 0.0f);
+	EXPECT_EQ(Postprocess()->mCurrentPipelineImage, 1 - before);
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, StepsTurnThePipelineImagesAndPushOnlyTheirUniforms)
+{
+	PPShader fill("shaders/pp/testfill.fp", "", {});
+	PPShader tint("shaders/pp/testtint.fp", "", TintUniforms::Fields());
+	gl_multisample = 4;
+	device->BeginFrame();
+	VkRenderBuffers* buffers = device->GetBuffers();
+	ASSERT_EQ(buffers->mSamples, VK_SAMPLE_COUNT_4_BIT);
+
+	Watching watching;
+	VkPPRenderState state(device.get());
+	state.Shader = &fill;
+	state.Viewport = {0, 0, buffers->GetWidth(), buffers->GetHeight()};
+	state.SetInput(0, PPTextureType::CurrentPipelineTexture);
+	state.SetOutput(PPTextureType::NextPipelineTexture);
+	state.SetNoBlend();
+	Postprocess()->mCurrentPipelineImage = 0;
+	for (int i = 0; i < 3; i++)
+		state.Draw();
+	EXPECT_EQ(Postprocess()->mCurrentPipelineImage, 1);
+	EXPECT_TRUE(Seen.pushes.empty());
+	EXPECT_EQ(Seen.stencilReferences, 0);
+
+	// Into the scene colour: the scene's samples, its depth-stencil and the
+	// stencil reference; the pipeline image stays.
+	state.Reset();
+	state.Shader = &tint;
+	state.Viewport = {0, 0, buffers->GetWidth(), buffers->GetHeight()};
+	state.SetUniforms(TintUniforms{{1.0f, 0.0f, 0.0f, 1.0f}});
+	state.SetOutput(PPTextureType::SceneColor);
+	state.SetAdditiveBlend();
+	state.Draw();
+	EXPECT_EQ(Postprocess()->mCurrentPipelineImage, 1);
+	ASSERT_EQ(Seen.pushes.size(), 1u);
+	EXPECT_EQ(Seen.pushes[0].size(), sizeof(TintUniforms));
+	EXPECT_EQ(Seen.stencilReferences, 1);
+	bool multisampledPass = false;
+	for (const auto& [key, setup] : device->GetRenderPassManager()->PPRenderPassSetups)
+		multisampledPass |= key.StencilTest == 1 && key.Samples == VK_SAMPLE_COUNT_4_BIT;
+	EXPECT_TRUE(multisampledPass);
+	device->Update();
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlittedOtherwise)
+{
+	for (int samples : {1, 4})
+	{
+		gl_multisample = samples;
+		device->BeginFrame();
+		device->SetSceneRenderTarget(false);
+		Watching watching;
+		int afterBloom = 0;
+		device->PostProcessScene(false, 0, 0.0f, [&] { afterBloom++; });
+		EXPECT_EQ(Seen.resolves, samples == 4 ? 1 : 0) << samples;
+		EXPECT_EQ(Seen.blits, samples == 4 ? 0 : 1) << samples;
+		EXPECT_EQ(afterBloom, 1) << samples;
+		device->Update();
+	}
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
+{
+	// The 2D layer's own program, not the one that stands in while the
+	// programs are compiled.
+	while (!device->CompileNextShader())
+	{
+	}
+	device->BeginFrame();
+	// Black, then the upper half red: the read-back's first rows are the
+	// screen's top.
+	Dim(&drawer, PalEntry(255, 0, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight());
+	Dim(&drawer, PalEntry(255, 255, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight() / 2);
+	device->Update();
+
+	int pitch = 0;
+	ESSType type = SST_Paletted;
+	float gamma = 0.0f;
+	const TArray<uint8_t> picture = device->GetScreenshotBuffer(pitch, type, gamma);
+	const int width = device->GetWidth();
+	const int height = device->GetHeight();
+	ASSERT_EQ(picture.Size(), unsigned(width * height * 3));
+	EXPECT_EQ(pitch, width * 3);
+	EXPECT_EQ(type, SST_RGB);
+	EXPECT_EQ(gamma, 1.0f);
+	const auto near = [](int value, int expected) { return std::abs(value - expected) <= 2; };
+	const uint8_t* top = &picture[unsigned((height / 4) * pitch + (width / 2) * 3)];
+	EXPECT_TRUE(near(top[0], 255) && near(top[1], 0) && near(top[2], 0))
+		<< int(top[0]) << "," << int(top[1]) << "," << int(top[2]);
+	const uint8_t* bottom = &picture[unsigned((height * 3 / 4) * pitch + (width / 2) * 3)];
+	EXPECT_TRUE(near(bottom[0], 0) && near(bottom[1], 0) && near(bottom[2], 0))
+		<< int(bottom[0]) << "," << int(bottom[1]) << "," << int(bottom[2]);
+
+	// The whole screen red, then the check's own: the centre.
+	device->BeginFrame();
+	Dim(&drawer, PalEntry(255, 255, 0, 0), 1.0f, 0, 0, drawer.GetWidth(), drawer.GetHeight());
+	device->Update();
+	const TArray<uint8_t> full = device->GetScreenshotBuffer(pitch, type, gamma);
+	const uint8_t* centre = &full[unsigned((height / 2) * pitch + (width / 2) * 3)];
+	EXPECT_TRUE(near(centre[0], 255) && near(centre[1], 0) && near(centre[2], 0))
+		<< int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+
+	// One pixel still makes its three bytes and no more.
+	uint8_t one[4] = {7, 7, 7, 7};
+	device->CopyScreenToBuffer(1, 1, one);
+	EXPECT_TRUE(near(one[0], 255) && near(one[1], 0) && near(one[2], 0));
+	EXPECT_EQ(one[3], 7);
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, ReadBacksOfNothingOrWithoutAMappingReadNothing)
+{
+	Frame();
+	{
+		Watching watching;
+		uint8_t untouched = 7;
+		device->CopyScreenToBuffer(0, 0, &untouched);
+		device->CopyScreenToBuffer(16, 0, &untouched);
+		EXPECT_EQ(Seen.images, 0);
+		EXPECT_EQ(untouched, 7);
+	}
+
+	std::vector<uint8_t> data(4 * 4 * 3, 7);
+	bool raised = false;
+	{
+		lavapipe::EntryPointSwap<PFN_vkMapMemory> failing(vkMapMemory, MapFails);
+		try
+		{
+			device->CopyScreenToBuffer(4, 4, data.data());
+		}
+		catch (const CVulkanError&)
+		{
+			raised = true;
+		}
+	}
+	EXPECT_TRUE(raised);
+	EXPECT_EQ(data, std::vector<uint8_t>(4 * 4 * 3, 7));
+	Frame();
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheirImages)
+{
+	Frame();
+	device->BeginFrame();
+	for (FTexture* capture : {device->WipeStartScreen(), device->WipeEndScreen()})
+	{
+		ASSERT_NE(capture, nullptr);
+		std::unique_ptr<FTexture> owned(capture);
+		auto* hardware = static_cast<VkHardwareTexture*>(capture->GetHardwareTexture(0, 0));
+		EXPECT_EQ(hardware->mImage.Image->width, device->screenViewport.width);
+		EXPECT_EQ(hardware->mImage.Image->height, device->screenViewport.height);
+		EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	}
+
+	FCanvasTexture canvas(64, 32);
+	IntRect seen = {};
+	int calls = 0;
+	device->RenderTextureView(&canvas, [&](IntRect& bounds) {
+		seen = bounds;
+		calls++;
+	});
+	EXPECT_EQ(calls, 1);
+	EXPECT_EQ(seen.width, 64);
+	EXPECT_EQ(seen.height, 32);
+	EXPECT_FALSE(canvas.needsUpdate);
+	auto* hardware = static_cast<VkHardwareTexture*>(canvas.GetHardwareTexture(0, 0));
+	EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	EXPECT_THROW(device->RenderTextureView(&canvas, std::function<void(IntRect&)>()), std::bad_function_call);
+	device->Update();
+}
+
+} // namespace
