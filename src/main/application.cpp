@@ -99,6 +99,11 @@ public:
 		StartControllers();
 		return GameControllers::shared().handle(event);
 	}
+	void HardwareKeyPressed() override
+	{
+		if (const std::shared_ptr<EmulatorKeyboardController>& controller = KeyboardHost().controller())
+			controller->pressesBegan(1);
+	}
 
 private:
 	// The dialogs of the window, as the modal manager holds its presenter.

@@ -153,6 +153,9 @@ void IOS_SpinRunLoop()
 			I_Application().ControllerEvent(event);
 	}
 	RunLoop::main().runOnce(0.01);
+	// The engine draws no frame of its own while it waits: the modal message
+	// (presented by the pass just run) shows through the touch layer's own.
+	I_TouchLayerDrawFrame();
 }
 
 bool IOS_DidCancelSystemModal()

@@ -21,6 +21,7 @@ public:
 	bool DrivesJoystick(int32_t) override { return false; }
 	void WindowCreated(const std::shared_ptr<View>&) override {}
 	bool ControllerEvent(const SDL_Event&) override { return false; }
+	void HardwareKeyPressed() override {}
 
 private:
 	uint8_t stickKeys = 0;

@@ -52,6 +52,9 @@ public:
 	// An SDL game-controller event from the engine's input pump; true when
 	// a pad of the application's took it.
 	virtual bool ControllerEvent(const SDL_Event& event) = 0;
+	// A key of the hardware keyboard went down (not a repeat): whoever plays
+	// with keys has no use for the touch controls over the view.
+	virtual void HardwareKeyPressed() = 0;
 };
 
 // The application in charge; never null.

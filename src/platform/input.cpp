@@ -540,13 +540,20 @@ void MessagePump(const SDL_Event& sev)
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:
+		// Typing into a shown alert's field is the alert's alone.
+		if (I_TouchLayerHandle(sev))
+			break;
 		shiftState = (sev.key.keysym.mod & KMOD_SHIFT) != 0;
+		if (sev.type == SDL_KEYDOWN && sev.key.repeat == 0)
+			I_Application().HardwareKeyPressed();
 		if (GUICapture)
 			PostGUIKey(sev.key);
 		else
 			PostGameKey(sev.key);
 		break;
 	case SDL_TEXTINPUT:
+		if (I_TouchLayerHandle(sev))
+			break;
 		PostText(sev.text);
 		break;
 	case SDL_MOUSEMOTION:

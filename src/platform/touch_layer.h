@@ -17,9 +17,16 @@ union SDL_Event;
 void I_TouchLayerWindowCreated(int width, int height);
 // The root, or null before the first window.
 std::shared_ptr<Window> I_TouchLayerRoot();
-// A finger or focus event for the touch layer; false for any other event and
-// before the first window.
+// A finger, focus or size event for the touch layer, or a key or text while
+// a shown alert has fields; true when the layer took it (the game must not
+// see it too), false for any other event and before the first window.
 bool I_TouchLayerHandle(const SDL_Event& event);
+// The window's client area changed size: the controls follow it.
+void I_TouchLayerResized(int width, int height);
+// A frame of the touch layer alone over a cleared screen, for the waits
+// that keep the engine from drawing its own (a network start); false
+// before the first window.
+bool I_TouchLayerDrawFrame();
 // Draws the tree through the painter; nothing before the first window.
 void I_TouchLayerPaint(Painter& painter);
 // The frame's last 2D drawing: the tree over the whole drawer, above the

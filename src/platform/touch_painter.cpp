@@ -87,9 +87,12 @@ void F2DTouchPainter::drawText(const std::string& text, const Font& font, const 
 	const double y = rect.center().y * scaleY - height / 2;
 	int32_t scissor[4] = {0, 0, drawer.GetWidth(), drawer.GetHeight()};
 	scissorOf(state, scissor);
-	const PalEntry fill(255, Channel(color.red), Channel(color.green), Channel(color.blue));
-	DrawText(&drawer, ConFont, CR_UNTRANSLATED, x, y, text.c_str(), DrawTag_ScaleX, scale, DrawTag_ScaleY, scale,
-		DrawTag_SolidColor, int(uint32_t(fill)), DrawTag_Opacity, alpha, DrawTag_ScissorLeft, scissor[0],
+	// The white range lays the glyphs' own shading on white, which the text
+	// colour then tints; a flat fill would lose the colour on the stencil
+	// road of the hardware drawer.
+	const PalEntry tint(255, Channel(color.red), Channel(color.green), Channel(color.blue));
+	DrawText(&drawer, ConFont, CR_WHITE, x, y, text.c_str(), DrawTag_ScaleX, scale, DrawTag_ScaleY, scale,
+		DrawTag_TextColor, int(uint32_t(tint)), DrawTag_Opacity, alpha, DrawTag_ScissorLeft, scissor[0],
 		DrawTag_ScissorTop, scissor[1], DrawTag_ScissorRight, scissor[2], DrawTag_ScissorBottom, scissor[3],
 		DrawTag_End);
 }

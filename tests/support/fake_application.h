@@ -50,6 +50,7 @@ public:
 	bool DrivesJoystick(int32_t instanceId) override { return instanceId == drivenJoystick; }
 	void WindowCreated(const std::shared_ptr<View>&) override { windowsCreated++; }
 	bool ControllerEvent(const SDL_Event&) override { return ++controllerEvents, true; }
+	void HardwareKeyPressed() override { hardwareKeys++; }
 
 	float stickX = 0, stickY = 0;
 	uint8_t stickKeys = 0;
@@ -58,6 +59,7 @@ public:
 	bool modalShown = false, modalCancelled = false;
 	int announcedPort = 0;
 	float aimSensitivity = 1;
+	int hardwareKeys = 0;
 	int controllerInputs = 0;
 	int controllerFrames = 0;
 	int windowsCreated = 0;

@@ -670,8 +670,11 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (restart == 0)
 	{
 		StartupMessage("D_CheckNetGame: Checking network game status.\n");
+		// A network start the user cancelled (or that failed) has no game to
+		// play: the engine leaves through its normal shut-down, which saves
+		// the settings and withdraws the hosted game's announcements.
 		if (!D_CheckNetGame())
-			return 0;
+			throw CExitEvent(0);
 	}
 
 	gamestate = GS_FULLCONSOLE;
