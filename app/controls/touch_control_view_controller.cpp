@@ -339,7 +339,13 @@ void TouchControlViewController::guideTimerFired()
 {
 	CONTROLS_DEBUG_LOG("guideTimerFired!\n");
 	const bool enabled = ControlOptionsViewModel::shared().enableTouchControlsGuideOverlay.get();
-	if (enabled && guideOverlay->isHidden() && guideShown < 1 && lastTouch &&
+	// The hint is about the controls: while they are hidden (someone plays
+	// with keys or a pad, who stays "idle" here for good) it would only lie
+	// over the game.
+	const std::vector<std::shared_ptr<View>> shown = controls();
+	const bool controlsShown =
+		std::any_of(shown.begin(), shown.end(), [](const std::shared_ptr<View>& control) { return !control->isHidden(); });
+	if (enabled && controlsShown && guideOverlay->isHidden() && guideShown < 1 && lastTouch &&
 		now() - *lastTouch > guideOverlayTimeIntervalThreshold)
 	{
 		guideOverlay->setAlpha(0);

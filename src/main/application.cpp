@@ -99,6 +99,12 @@ public:
 		StartControllers();
 		return GameControllers::shared().handle(event);
 	}
+	void TouchLayerShown() override
+	{
+		// The idle time before the move/aim hint counts from here.
+		if (const std::shared_ptr<EmulatorKeyboardController>& controller = KeyboardHost().controller())
+			controller->viewDidAppear();
+	}
 	void HardwareKeyPressed() override
 	{
 		if (const std::shared_ptr<EmulatorKeyboardController>& controller = KeyboardHost().controller())

@@ -22,6 +22,7 @@ public:
 	void WindowCreated(const std::shared_ptr<View>&) override {}
 	bool ControllerEvent(const SDL_Event&) override { return false; }
 	void HardwareKeyPressed() override {}
+	void TouchLayerShown() override {}
 
 private:
 	uint8_t stickKeys = 0;

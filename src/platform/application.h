@@ -55,6 +55,10 @@ public:
 	// A key of the hardware keyboard went down (not a repeat): whoever plays
 	// with keys has no use for the touch controls over the view.
 	virtual void HardwareKeyPressed() = 0;
+	// The touch layer of a new window was drawn for the first time: only
+	// now does the user see the controls (the engine may load for seconds
+	// between making the window and drawing into it).
+	virtual void TouchLayerShown() = 0;
 };
 
 // The application in charge; never null.

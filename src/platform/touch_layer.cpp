@@ -20,6 +20,8 @@ struct TouchLayer
 	std::unique_ptr<FingerAdapter> fingers;
 	// The presenter's alerts and colour picker, over everything else.
 	std::shared_ptr<DialogsView> dialogs;
+	// The current window's layer was drawn at least once.
+	bool drawn = false;
 };
 
 TouchLayer& Layer();
@@ -95,6 +97,7 @@ void I_TouchLayerWindowCreated(int width, int height)
 	dialogs.setScreenSize(frame.size);
 	dialogs.setHost(layer.root);
 	I_Application().WindowCreated(layer.root);
+	layer.drawn = false;
 	layer.root->addSubview(layer.dialogs);
 	layer.root->layoutIfNeeded();
 }
@@ -169,4 +172,9 @@ void I_DrawTouchLayer(F2DDrawer& drawer)
 	const Size size = layer.root->bounds().size;
 	F2DTouchPainter painter(drawer, size.width, size.height);
 	layer.root->paint(painter);
+	if (!layer.drawn)
+	{
+		layer.drawn = true;
+		I_Application().TouchLayerShown();
+	}
 }

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/gamepad_button_view.h"
@@ -20,6 +22,8 @@
 #include "platform/posted_events.h"
 #include "platform/touch_layer.h"
 #include "presenters/dialog_presenter.h"
+#include "presenters/dialogs_view.h"
+#include "runloop/run_loop.h"
 #include "support/recording_painter.h"
 #include "support/tempdir.h"
 #include "views/window.h"
@@ -103,7 +107,8 @@ TEST(TouchLayerRoad, FingersThroughTheEnginePumpPressTheOverlayOnEachWindow)
 		const std::shared_ptr<Window> root = I_TouchLayerRoot();
 		ASSERT_NE(root, nullptr);
 		EXPECT_EQ(root->bounds().size.width, size.width);
-		ASSERT_EQ(root->subviews().size(), 1u) << "one set of controls over every window";
+		// The controls, and the dialogs over them.
+		ASSERT_EQ(root->subviews().size(), 2u) << "one set of controls over every window";
 		if (controlsView == nullptr)
 			controlsView = root->subviews().front().get();
 		EXPECT_EQ(root->subviews().front().get(), controlsView);
@@ -178,6 +183,134 @@ TEST(TouchLayerRoad, PadEventsThroughTheEnginePumpPostThePadKey)
 	SDL_JoystickDetachVirtual(index);
 	pump();
 	testing::internal::GetCapturedStdout();
+}
+
+
+int ShownButtons(Window& root)
+{
+	testsupport::RecordingPainter painter;
+	root.paint(painter);
+	int buttons = 0;
+	for (const testsupport::PaintCall& call : painter.calls)
+		buttons += call.kind == testsupport::PaintCall::Kind::image && call.image.name == "button" && call.state.alpha > 0;
+	return buttons;
+}
+
+void Pump(const SDL_Event& event)
+{
+	SDL_Event copy = event;
+	SDL_PushEvent(&copy);
+	I_GetEvent();
+}
+
+// A key of the hardware keyboard hides the touch controls; a finger on the
+// aim area brings them back. A window made bigger later lays them out
+// against its new size, with no control outside it.
+TEST(TouchLayerRoad, KeysHideTheControlsTouchesShowThemAndTheyFollowTheWindowSize)
+{
+	testsupport::TempDir folder;
+	setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+	posted::Scope sdl;
+	if (!sdl.started)
+		GTEST_SKIP() << "SDL's headless video does not start here: " << SDL_GetError();
+	SDL_Window* window = SDL_CreateWindow("touch", 0, 0, 640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+	ASSERT_NE(window, nullptr) << SDL_GetError();
+	testing::internal::CaptureStdout();
+	SDLWindowAfterCreate(window);
+	testing::internal::GetCapturedStdout();
+	const std::shared_ptr<Window> root = I_TouchLayerRoot();
+	ASSERT_NE(root, nullptr);
+	const Size size{640, 480};
+	ASSERT_EQ(ShownButtons(*root), 8);
+
+	SDL_Event key{};
+	key.type = SDL_KEYDOWN;
+	key.key.keysym.sym = SDLK_w;
+	key.key.keysym.scancode = SDL_SCANCODE_W;
+	Pump(key);
+	EXPECT_EQ(ShownButtons(*root), 0) << "a key press hides them";
+	key.type = SDL_KEYUP;
+	Pump(key);
+	posted::Events().clear();
+
+	// The aim area's top right, away from every button and the option row.
+	const Point aim{size.width * 0.75, size.height * 0.3};
+	Pump(Finger(SDL_FINGERDOWN, 3, aim, size));
+	Pump(Finger(SDL_FINGERUP, 3, aim, size));
+	EXPECT_EQ(ShownButtons(*root), 8) << "a touch shows them again";
+
+	SDL_Event resized{};
+	resized.type = SDL_WINDOWEVENT;
+	resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+	resized.window.data1 = 1280;
+	resized.window.data2 = 720;
+	Pump(resized);
+	EXPECT_EQ(root->bounds().size, (Size{1280, 720}));
+	std::vector<GamepadButtonView*> buttons;
+	Collect(*root, buttons);
+	ASSERT_FALSE(buttons.empty());
+	for (GamepadButtonView* button : buttons)
+	{
+		const Rect frame = Rect(button->convertTo(Point{0, 0}, nullptr), button->bounds().size);
+		EXPECT_TRUE(frame.minX() >= 0 && frame.minY() >= 0 && frame.maxX() <= 1280 && frame.maxY() <= 720)
+			<< button->tag() << " at " << frame.minX() << "," << frame.minY();
+	}
+	SDL_DestroyWindow(window);
+}
+
+// A network wait: the modal message is drawn over the window, and the
+// "Cancel and Quit" row, touched through SDL while the wait spins, makes the
+// engine's poll answer that the user cancelled. A task a worker thread
+// posts runs at the next tic.
+TEST(TouchLayerRoad, WaitSpinTakesTheModalsCancelAndTicsRunPostedWork)
+{
+	testsupport::TempDir folder;
+	setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+	posted::Scope sdl;
+	if (!sdl.started)
+		GTEST_SKIP() << "SDL's headless video does not start here: " << SDL_GetError();
+	SDL_Window* window = SDL_CreateWindow("touch", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+	ASSERT_NE(window, nullptr) << SDL_GetError();
+	testing::internal::CaptureStdout();
+	SDLWindowAfterCreate(window);
+	testing::internal::GetCapturedStdout();
+	const std::shared_ptr<Window> root = I_TouchLayerRoot();
+	ASSERT_NE(root, nullptr);
+
+	IOS_ShowSystemModal("Joining Game", "Contacting host: |");
+	IOS_SpinRunLoop();
+	const std::shared_ptr<AlertController> alert = DialogPresenter::shared().topAlert();
+	ASSERT_NE(alert, nullptr) << "presented by the wait's spin";
+	testsupport::RecordingPainter painter;
+	I_TouchLayerPaint(painter);
+	std::vector<std::string> texts;
+	for (const testsupport::PaintCall& call : painter.calls)
+		if (call.kind == testsupport::PaintCall::Kind::text)
+			texts.push_back(call.text);
+	for (const char* shown : {"Joining Game", "Contacting host: |", "Cancel and Quit"})
+		EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+
+	const DialogsView::AlertLayout layout = DialogsView::layoutAlert(*alert);
+	ASSERT_EQ(layout.actions.size(), 1u);
+	const Point cancel = layout.actions[0].center();
+	EXPECT_FALSE(IOS_DidCancelSystemModal());
+	for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)})
+	{
+		SDL_Event finger = Finger(type, 5, cancel, Size{1280, 720});
+		SDL_PushEvent(&finger);
+	}
+	IOS_SpinRunLoop();
+	EXPECT_TRUE(IOS_DidCancelSystemModal());
+	EXPECT_EQ(DialogPresenter::shared().topAlert(), nullptr);
+	IOS_DismissSystemModal();
+	EXPECT_FALSE(IOS_DidCancelSystemModal());
+
+	bool ran = false;
+	std::thread worker([&ran] { RunLoop::main().post([&ran] { ran = true; }); });
+	worker.join();
+	I_StartTic();
+	EXPECT_TRUE(ran);
+	SDL_DestroyWindow(window);
 }
 
 }

@@ -51,6 +51,7 @@ public:
 	void WindowCreated(const std::shared_ptr<View>&) override { windowsCreated++; }
 	bool ControllerEvent(const SDL_Event&) override { return ++controllerEvents, true; }
 	void HardwareKeyPressed() override { hardwareKeys++; }
+	void TouchLayerShown() override { layersShown++; }
 
 	float stickX = 0, stickY = 0;
 	uint8_t stickKeys = 0;
@@ -60,6 +61,7 @@ public:
 	int announcedPort = 0;
 	float aimSensitivity = 1;
 	int hardwareKeys = 0;
+	int layersShown = 0;
 	int controllerInputs = 0;
 	int controllerFrames = 0;
 	int windowsCreated = 0;

@@ -260,6 +260,26 @@ TEST_F(OverlayTest, GuideFadesInOnceAfterTheIdleTimeAndInputHidesItForGood)
 	EXPECT_TRUE(guide->isHidden()) << "never shown twice";
 }
 
+// Someone playing with keys hid the controls: however long no control is
+// touched, the hint does not come over the game; shown again, the controls
+// get it after the idle time.
+TEST_F(OverlayTest, GuideWaitsWhileTheControlsAreHidden)
+{
+	auto overlay = Show();
+	overlay->setControlsHidden(true, true);
+	for (int i = 0; i < 4; i++)
+	{
+		clock.advance(3.0);
+		loop.runOnce(0);
+	}
+	EXPECT_TRUE(overlay->guideOverlayView()->isHidden());
+	EXPECT_EQ(overlay->guideNumberOfTimesShown(), 0);
+	overlay->setControlsHidden(false, true);
+	clock.advance(3.0);
+	loop.runOnce(0);
+	EXPECT_FALSE(overlay->guideOverlayView()->isHidden());
+}
+
 TEST_F(OverlayTest, GuideSwitchedOffAtTheFirstTickStopsForGood)
 {
 	ControlOptionsViewModel::shared().enableTouchControlsGuideOverlay.set(false);
