@@ -15,8 +15,8 @@ std::shared_ptr<RootViewController>& KeyRoot()
 
 }
 
-VelmorViewController::VelmorViewController(std::function<int()> runEngine, RunLoop& loop)
-	: runEngine(std::move(runEngine)), loop(loop)
+VelmorViewController::VelmorViewController(const Rect& screen, std::function<int()> runEngine, RunLoop& loop)
+	: screen(screen), runEngine(std::move(runEngine)), loop(loop)
 {
 }
 
@@ -24,7 +24,7 @@ const std::shared_ptr<View>& VelmorViewController::view()
 {
 	if (root == nullptr)
 	{
-		root = std::make_shared<View>();
+		root = std::make_shared<View>(screen);
 		viewDidLoad();
 	}
 	return root;
@@ -68,7 +68,7 @@ const std::shared_ptr<View>& ViewController::view()
 {
 	if (root == nullptr)
 	{
-		root = std::make_shared<View>();
+		root = std::make_shared<View>(screen);
 		viewDidLoad();
 	}
 	return root;

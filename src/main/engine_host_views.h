@@ -29,9 +29,9 @@ public:
 class VelmorViewController final : public RootViewController
 {
 public:
-	// runEngine is the engine's main function; it does not return while the
-	// engine runs.
-	explicit VelmorViewController(std::function<int()> runEngine, RunLoop& loop = RunLoop::main());
+	// The root view takes the screen's frame; runEngine is the engine's
+	// main function, which does not return while the engine runs.
+	VelmorViewController(const Rect& screen, std::function<int()> runEngine, RunLoop& loop = RunLoop::main());
 
 	const std::shared_ptr<View>& view() override;
 	// The view the engine draws into, made on first use and kept.
@@ -43,6 +43,7 @@ public:
 	void viewDidAppear();
 
 private:
+	Rect screen;
 	std::function<int()> runEngine;
 	RunLoop& loop;
 	std::shared_ptr<View> root;
@@ -55,10 +56,12 @@ class ViewController final : public RootViewController
 public:
 	static constexpr Size squareSize{50, 50};
 
+	explicit ViewController(const Rect& screen) : screen(screen) {}
 	const std::shared_ptr<View>& view() override;
 	void viewDidLoad();
 
 private:
+	Rect screen;
 	std::shared_ptr<View> root;
 };
 

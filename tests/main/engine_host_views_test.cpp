@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "controls/keyboard_controller.h"
 #include "controls/keyboard_views.h"
 #include "main/engine_host_views.h"
 #include "runloop/run_loop.h"
+#include "support/tempdir.h"
 #include "views/window.h"
 
 namespace
@@ -22,9 +25,8 @@ TEST(EngineHostViews, TestScreenDraggableSnapsOntoTheRedSquare)
 	{
 		FakeClock clock;
 		auto window = std::make_shared<Window>(Rect(0, 0, 800, 600), clock);
-		ViewController screen;
+		ViewController screen(window->bounds());
 		const std::shared_ptr<View>& root = screen.view();
-		root->setFrame(window->bounds());
 		window->addSubview(root);
 		ASSERT_EQ(root->subviews().size(), 3u);
 		auto* dragged = dynamic_cast<DraggableView*>(root->subviews()[0].get());
@@ -48,15 +50,18 @@ TEST(EngineHostViews, TestScreenDraggableSnapsOntoTheRedSquare)
 
 TEST(EngineHostViews, GetViewOnlyFromAHostScreenAtTheRoot)
 {
+	// The keyboard controller's overlay records its layout in the settings.
+	testsupport::TempDir folder;
+	setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
 	SetKeyWindowRootViewController(nullptr);
 	EXPECT_EQ(getView(), nullptr) << "no key window";
-	SetKeyWindowRootViewController(std::make_shared<ViewController>());
+	SetKeyWindowRootViewController(std::make_shared<ViewController>(Rect(0, 0, 844, 390)));
 	EXPECT_EQ(getView(), nullptr) << "another screen";
 
 	FakeClock clock;
 	RunLoop loop(clock);
 	int started = 0;
-	auto host = std::make_shared<VelmorViewController>([&] { return ++started; }, loop);
+	auto host = std::make_shared<VelmorViewController>(Rect(0, 0, 1280, 720), [&] { return ++started; }, loop);
 	SetKeyWindowRootViewController(host);
 	const std::shared_ptr<View> engineView = getView();
 	ASSERT_NE(engineView, nullptr);

@@ -221,6 +221,12 @@ TEST(TouchLayerRoad, KeysHideTheControlsTouchesShowThemAndTheyFollowTheWindowSiz
 	const std::shared_ptr<Window> root = I_TouchLayerRoot();
 	ASSERT_NE(root, nullptr);
 	const Size size{640, 480};
+	// The aim area's top right, away from every button and the option row.
+	// A touch there shows the controls, whatever hid them before (a pad's
+	// input does, and the controller is the process's).
+	const Point aim{size.width * 0.75, size.height * 0.3};
+	Pump(Finger(SDL_FINGERDOWN, 3, aim, size));
+	Pump(Finger(SDL_FINGERUP, 3, aim, size));
 	ASSERT_EQ(ShownButtons(*root), 8);
 
 	SDL_Event key{};
@@ -233,8 +239,6 @@ TEST(TouchLayerRoad, KeysHideTheControlsTouchesShowThemAndTheyFollowTheWindowSiz
 	Pump(key);
 	posted::Events().clear();
 
-	// The aim area's top right, away from every button and the option row.
-	const Point aim{size.width * 0.75, size.height * 0.3};
 	Pump(Finger(SDL_FINGERDOWN, 3, aim, size));
 	Pump(Finger(SDL_FINGERUP, 3, aim, size));
 	EXPECT_EQ(ShownButtons(*root), 8) << "a touch shows them again";
