@@ -201,8 +201,16 @@ void TouchControlViewController::viewDidLayoutSubviews()
 	{
 		GamepadButtonProfileManager(store).saveProfile(
 			GamepadButtonLayoutProfile{"Default", std::move(positions), {}, {}, 0.8f, Date::now()}, true);
+		rememberLayoutSize();
 	}
 	needsSavingDefaults = false;
+}
+
+void TouchControlViewController::rememberLayoutSize()
+{
+	const Size area = root->bounds().size;
+	store.set(layoutWidthKey, area.width);
+	store.set(layoutHeightKey, area.height);
 }
 
 void TouchControlViewController::viewDidAppear()
@@ -282,8 +290,19 @@ void TouchControlViewController::addProfileControl(const GamepadButtonLayoutProf
 		dPad->setDelegate(weak_from_this());
 
 	const Size area = root->bounds().size;
-	control->setFrame(Rect(ShownOrigin(position.originX, size, area.width),
-		ShownOrigin(position.originY, size, area.height), size, size));
+	float originX = position.originX, originY = position.originY;
+	const std::optional<double> laidWidth = store.real(layoutWidthKey), laidHeight = store.real(layoutHeightKey);
+	if (laidWidth && laidHeight && *laidWidth > 0 && *laidHeight > 0 && area.width > 0 && area.height > 0)
+	{
+		// As the factory layout's constraints place them: every control
+		// keeps its distance to the bottom edge (the thumbs' edge), and one
+		// of the right half its distance to the right edge.
+		if (std::isfinite(originX) && originX + size / 2 > *laidWidth / 2)
+			originX += float(area.width - *laidWidth);
+		if (std::isfinite(originY))
+			originY += float(area.height - *laidHeight);
+	}
+	control->setFrame(Rect(ShownOrigin(originX, size, area.width), ShownOrigin(originY, size, area.height), size, size));
 	if (auto* colored = dynamic_cast<CustomizableColor*>(control.get()))
 		colored->setCustomizedColor(color);
 }
@@ -294,7 +313,11 @@ void TouchControlViewController::presentArrangeController()
 	std::weak_ptr<TouchControlViewController> weak = weak_from_this();
 	editor->onSaveClosure = [weak] {
 		if (auto overlay = weak.lock())
+		{
+			// The editor lays the controls out over the whole window.
+			overlay->rememberLayoutSize();
 			overlay->loadControls();
+		}
 	};
 	presenter.present(std::static_pointer_cast<PresentableScreen>(editor), ModalPresentationStyle::fullScreen, true);
 }

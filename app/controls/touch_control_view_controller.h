@@ -152,11 +152,24 @@ private:
 	void removeControls();
 	// The last input was now; the guide hides.
 	void stamp();
+	// Stores the root's size as the one the stored positions were laid out
+	// in.
+	void rememberLayoutSize();
 	void forwardToAim(GamepadButtonView& button, const TouchSet& touches, const Event* event, bool began);
 	double now() const;
 
 	RunLoop& loop;
 	UserDefaults& store;
+
+public:
+	// The size of the overlay the stored positions were laid out in, kept
+	// beside the profiles: a window of another size (a desktop window is
+	// not the same size on every run) keeps each control as far from the
+	// bottom edge and from the nearer side edge as it was.
+	static constexpr const char* layoutWidthKey = "controlProfilesLayoutWidth";
+	static constexpr const char* layoutHeightKey = "controlProfilesLayoutHeight";
+
+private:
 	DialogPresenter& presenter;
 	bool needsSavingDefaults = false;
 	std::unique_ptr<ImpactFeedbackGenerator> generator;

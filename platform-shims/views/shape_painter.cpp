@@ -180,7 +180,8 @@ bool ShapePainter::hasShape(const Image& image)
 	static const char* const symbols[] = {"circle", "checkmark.circle.fill", "chevron.left.circle",
 		"chevron.right.circle", "arrow.up", "arrow.down", "arrow.left", "arrow.right", "paintpalette",
 		"arrow.up.right.and.arrow.down.left.rectangle", "circle.righthalf.filled", "shift", "shift.fill", "delete.left",
-		"delete.left.fill"};
+		"delete.left.fill", "gear", "keyboard.fill", "gamecontroller.fill", "escape",
+		"arrow.up.left.and.down.right.and.arrow.up.right.and.down.left"};
 	std::string name = image.name;
 	if (image.kind == Image::Kind::named)
 	{
@@ -333,5 +334,57 @@ void ShapePainter::drawSymbol(const std::string& name, const Rect& area, const C
 		const Color cross = filled ? Color::black().withAlpha(color.alpha) : color;
 		strokeSegment(At(box, 0.48, 0.36), At(box, 0.76, 0.64), line, cross, state);
 		strokeSegment(At(box, 0.76, 0.36), At(box, 0.48, 0.64), line, cross, state);
+	}
+	else if (name == "gear")
+	{
+		strokeEllipse(Rect(At(box, 0.2, 0.2), Size{side * 0.6, side * 0.6}), line * 1.5, color, state);
+		strokeEllipse(Rect(At(box, 0.4, 0.4), Size{side * 0.2, side * 0.2}), line, color, state);
+		for (int tooth = 0; tooth < 8; tooth++)
+		{
+			const double angle = std::numbers::pi * tooth / 4;
+			stroke(0.5 + 0.3 * std::cos(angle), 0.5 + 0.3 * std::sin(angle), 0.5 + 0.46 * std::cos(angle),
+				0.5 + 0.46 * std::sin(angle));
+		}
+	}
+	else if (name == "keyboard.fill")
+	{
+		fillRoundedRect(Rect(At(box, 0.04, 0.22), Size{side * 0.92, side * 0.56}), side * 0.08, color, state);
+		const Color key = Color::black().withAlpha(color.alpha);
+		for (int row = 0; row < 2; row++)
+			for (int column = 0; column < 6; column++)
+				fillRect(Rect(At(box, 0.12 + column * 0.13, 0.31 + row * 0.14), Size{side * 0.08, side * 0.08}), key, state);
+		fillRect(Rect(At(box, 0.25, 0.61), Size{side * 0.5, side * 0.08}), key, state);
+	}
+	else if (name == "gamecontroller.fill")
+	{
+		fillRoundedRect(Rect(At(box, 0.14, 0.3), Size{side * 0.72, side * 0.34}), side * 0.12, color, state);
+		fillEllipse(Rect(At(box, 0.04, 0.36), Size{side * 0.3, side * 0.4}), color, state);
+		fillEllipse(Rect(At(box, 0.66, 0.36), Size{side * 0.3, side * 0.4}), color, state);
+		const Color mark = Color::black().withAlpha(color.alpha);
+		strokeSegment(At(box, 0.2, 0.47), At(box, 0.36, 0.47), line, mark, state);
+		strokeSegment(At(box, 0.28, 0.39), At(box, 0.28, 0.55), line, mark, state);
+		for (const Point dot : {At(box, 0.7, 0.42), At(box, 0.78, 0.5)})
+			fillEllipse(Rect(dot.x - side * 0.04, dot.y - side * 0.04, side * 0.08, side * 0.08), mark, state);
+	}
+	else if (name == "escape")
+	{
+		// An arrow out of a corner, to the upper left.
+		stroke(0.2, 0.2, 0.62, 0.62);
+		stroke(0.2, 0.2, 0.48, 0.2);
+		stroke(0.2, 0.2, 0.2, 0.48);
+		stroke(0.82, 0.38, 0.82, 0.82);
+		stroke(0.82, 0.82, 0.38, 0.82);
+	}
+	else if (name == "arrow.up.left.and.down.right.and.arrow.up.right.and.down.left")
+	{
+		// Four arrows from the middle out to the corners.
+		for (const double dx : {-1.0, 1.0})
+			for (const double dy : {-1.0, 1.0})
+			{
+				const double tipX = 0.5 + dx * 0.4, tipY = 0.5 + dy * 0.4;
+				stroke(0.5 + dx * 0.1, 0.5 + dy * 0.1, tipX, tipY);
+				stroke(tipX, tipY, tipX - dx * 0.2, tipY);
+				stroke(tipX, tipY, tipX, tipY - dy * 0.2);
+			}
 	}
 }

@@ -42,6 +42,9 @@ void Resize(TouchLayer& layer, int width, int height)
 	layer.root->setFrame(frame);
 	layer.dialogs->setFrame(frame);
 	DialogPresenter::shared().setScreenSize(frame.size);
+	// Controls placed from a stored layout are placed again for the new size.
+	I_Application().WindowCreated(layer.root);
+	layer.root->bringSubviewToFront(*layer.dialogs);
 	layer.root->layoutIfNeeded();
 }
 

@@ -123,6 +123,24 @@ TEST_F(OverlayTest, FreshStoreShowsTheFactoryLayoutAndRecordsItAsDefault)
 	EXPECT_EQ(recorded.opacity, 0.8f);
 	EXPECT_EQ(store.string("profileLastUsed"), "Default");
 	EXPECT_FALSE(overlay->needsSavingOfDefaultControls());
+
+	// The next run's window is 1280 x 720 (a desktop window's size is not
+	// fixed): the recorded layout keeps each control as far from its nearer
+	// edges as the factory layout would, and shows it at the profile's
+	// opacity.
+	window->setFrame(Rect(0, 0, 1280, 720));
+	auto wider = Show();
+	controls = wider->controls();
+	ASSERT_EQ(controls.size(), std::size(expected));
+	for (size_t i = 0; i < controls.size(); i++)
+	{
+		Rect frame = expected[i].frame;
+		if (frame.midX() > 844 / 2)
+			frame.origin.x += 1280 - 844;
+		frame.origin.y += 720 - 390;
+		EXPECT_EQ(controls[i]->frame(), frame) << i;
+		EXPECT_FLOAT_EQ(float(controls[i]->alpha()), 0.8f) << i;
+	}
 	const auto bytes = store.data("controlProfiles");
 	window->setFrame(Rect(0, 0, 900, 400));
 	window->layoutIfNeeded();
