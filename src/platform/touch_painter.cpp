@@ -88,8 +88,7 @@ void F2DTouchPainter::drawText(const std::string& text, const Font& font, const 
 	int32_t scissor[4] = {0, 0, drawer.GetWidth(), drawer.GetHeight()};
 	scissorOf(state, scissor);
 	// The white range lays the glyphs' own shading on white, which the text
-	// colour then tints; a flat fill would lose the colour on the stencil
-	// road of the hardware drawer.
+	// colour then tints (a flat fill colour drew them black on screen).
 	const PalEntry tint(255, Channel(color.red), Channel(color.green), Channel(color.blue));
 	DrawText(&drawer, ConFont, CR_WHITE, x, y, text.c_str(), DrawTag_ScaleX, scale, DrawTag_ScaleY, scale,
 		DrawTag_TextColor, int(uint32_t(tint)), DrawTag_Opacity, alpha, DrawTag_ScissorLeft, scissor[0],
