@@ -306,6 +306,38 @@ TEST(FileSystem, ShortNamesFoldAsciiCaseOnlyInTablesOfEverySize)
 	}
 }
 
+TEST(FileSystem, ShortNamesOfEveryLengthFoldEachPlaceAlone)
+{
+	// Lumps "A", "AA" ... "ZZZZZZZZ"; a lookup that puts any byte in one place
+	// of such a name finds it exactly when that byte is the letter in either
+	// case.
+	WadBuilder wad;
+	for (char letter = 'A'; letter <= 'Z'; letter++)
+	{
+		for (size_t length = 1; length <= 8; length++) wad.lump(std::string(length, letter), "x");
+	}
+	Directory d;
+	d.add("letters.wad", wad.build());
+	ASSERT_TRUE(d.load());
+	for (char letter = 'A'; letter <= 'Z'; letter++)
+	{
+		for (size_t length = 1; length <= 8; length++)
+		{
+			const int lump = (letter - 'A') * 8 + int(length) - 1;
+			for (size_t place = 0; place < length; place++)
+			{
+				for (int byte = 1; byte < 256; byte++)
+				{
+					std::string name(length, letter);
+					name[place] = char(byte);
+					const bool same = byte == letter || byte == letter + ('a' - 'A');
+					ASSERT_EQ(d.lumps->CheckNumForName(name.c_str()), same ? lump : -1) << name << " " << byte;
+				}
+			}
+		}
+	}
+}
+
 TEST(FileSystem, LaterFilesWinAndFindLumpWalksInOrder)
 {
 	Directory d;
