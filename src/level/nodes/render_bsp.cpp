@@ -407,8 +407,10 @@ bool MapLoader::LoadGLNodes(MapData* map)
 		const char* labelName = fileSystem.GetFileFullName(map->lumpnum);
 		if (labelName != nullptr)
 		{
-			memset(map->MapLumps[ML_LABEL].Name, 0, sizeof(map->MapLumps[ML_LABEL].Name));
-			strncpy(map->MapLumps[ML_LABEL].Name, labelName, sizeof(map->MapLumps[ML_LABEL].Name));
+			// The eight-character name field has no terminator of its own.
+			char* name = map->MapLumps[ML_LABEL].Name;
+			memset(name, 0, sizeof(map->MapLumps[ML_LABEL].Name));
+			memcpy(name, labelName, strnlen(labelName, sizeof(map->MapLumps[ML_LABEL].Name)));
 		}
 		file = gwa.get();
 	}
