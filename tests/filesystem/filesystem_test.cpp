@@ -310,7 +310,7 @@ TEST(FileSystem, ShortNamesOfEveryLengthFoldEachPlaceAlone)
 {
 	// Lumps "A", "AA" ... "ZZZZZZZZ"; a lookup that puts any byte in one place
 	// of such a name finds it exactly when that byte is the letter in either
-	// case.
+	// case (the bytes are not folded one by one).
 	WadBuilder wad;
 	for (char letter = 'A'; letter <= 'Z'; letter++)
 	{
@@ -330,8 +330,12 @@ TEST(FileSystem, ShortNamesOfEveryLengthFoldEachPlaceAlone)
 				{
 					std::string name(length, letter);
 					name[place] = char(byte);
-					const bool same = byte == letter || byte == letter + ('a' - 'A');
-					ASSERT_EQ(d.lumps->CheckNumForName(name.c_str()), same ? lump : -1) << name << " " << byte;
+					const int folded = byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+					// A one-letter name changed to another letter names that lump.
+					const int expected = folded == letter ? lump
+						: length == 1 && folded >= 'A' && folded <= 'Z' ? (folded - 'A') * 8
+																		 : -1;
+					ASSERT_EQ(d.lumps->CheckNumForName(name.c_str()), expected) << name << " " << byte;
 				}
 			}
 		}
