@@ -1,6 +1,8 @@
 #include "draw2d/hex_font.h"
 
+#include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "filesystem/resource_file.h"
@@ -28,12 +30,22 @@ struct HexFontData
 
 HexFontData HexStore;
 
+// The value of each hexadecimal digit; -1 for every other byte.
+constexpr std::array<int8_t, 256> HexDigits = [] {
+	std::array<int8_t, 256> table{};
+	for (int c = 0; c < 256; c++)
+	{
+		table[size_t(c)] = int8_t(c >= '0' && c <= '9' ? c - '0'
+				: c >= 'a' && c <= 'f'       ? c - 'a' + 10
+				: c >= 'A' && c <= 'F'       ? c - 'A' + 10
+											 : -1);
+	}
+	return table;
+}();
+
 int HexValue(char c)
 {
-	if (c >= '0' && c <= '9') return c - '0';
-	if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-	return -1;
+	return HexDigits[uint8_t(c)];
 }
 
 void BuildPalettes()
@@ -206,8 +218,8 @@ void ParseHexFont(const char* sourceName, const char* text, size_t length)
 	int lineNumber = 0;
 	for (const char* line = text; line < end;)
 	{
-		const char* lineEnd = line;
-		while (lineEnd < end && *lineEnd != '\n') lineEnd++;
+		const char* newline = static_cast<const char*>(memchr(line, '\n', size_t(end - line)));
+		const char* lineEnd = newline != nullptr ? newline : end;
 		const char* next = lineEnd < end ? lineEnd + 1 : end;
 		lineNumber++;
 		while (lineEnd > line && (lineEnd[-1] == '\r' || lineEnd[-1] == ' ' || lineEnd[-1] == '\t')) lineEnd--;
@@ -228,25 +240,35 @@ void ParseHexFont(const char* sourceName, const char* text, size_t length)
 		}
 		const char* data = ++cursor;
 		const size_t digits = size_t(lineEnd - data);
-		bool isHex = true;
-		bool blank = true;
-		for (const char* digit = data; digit < lineEnd; digit++)
-		{
-			isHex &= HexValue(*digit) >= 0;
-			blank &= *digit == '0';
-		}
 		// A glyph is 16 rows of one or two bytes; the count byte could not
 		// hold anything longer, and a shorter row set would be read past.
-		if (!isHex || (digits != 32 && digits != 64))
+		// The digits are checked and turned into bytes in one pass: the
+		// unifont text is a few megabytes, and its parse was a thirtieth of
+		// a start-up.
+		uint8_t bytes[32];
+		int invalid = 0;
+		uint8_t any = 0;
+		if (digits == 32 || digits == 64)
+		{
+			for (size_t pair = 0; pair < digits / 2; pair++)
+			{
+				const int high = HexValue(data[2 * pair]);
+				const int low = HexValue(data[2 * pair + 1]);
+				invalid |= high | low;
+				bytes[pair] = uint8_t(high * 16 + low);
+				any |= bytes[pair];
+			}
+		}
+		if ((digits != 32 && digits != 64) || invalid < 0)
 		{
 			DPrintf(1, "%s:%d: glyph of %zu digits skipped\n", sourceName, lineNumber, digits);
 			continue;
 		}
-		if (code > 0xFFFF || (digits == 32 && blank)) continue;
-		HexStore.glyphIndex[code] = HexStore.glyphBytes.Size();
-		HexStore.glyphBytes.Push(uint8_t(digits / 2));
-		for (size_t pair = 0; pair < digits; pair += 2)
-			HexStore.glyphBytes.Push(uint8_t(HexValue(data[pair]) * 16 + HexValue(data[pair + 1])));
+		if (code > 0xFFFF || (digits == 32 && any == 0)) continue;
+		const unsigned at = HexStore.glyphBytes.Reserve(1 + digits / 2);
+		HexStore.glyphIndex[code] = at;
+		HexStore.glyphBytes[at] = uint8_t(digits / 2);
+		memcpy(&HexStore.glyphBytes[at + 1], bytes, digits / 2);
 		HexStore.firstCode = std::min(HexStore.firstCode, int(code));
 		HexStore.lastCode = std::max(HexStore.lastCode, int(code));
 	}

@@ -123,21 +123,58 @@ uint32_t ShortNameBucket(uint64_t value, uint32_t bits)
 	return bits == 0 ? 0 : uint32_t((value * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
+// Four bytes, the first one lowest.
+uint32_t LittleEndian32(const char* bytes)
+{
+	uint32_t value;
+	memcpy(&value, bytes, 4);
+	if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+	return value;
+}
+
+// ASCII letters of the eight bytes of a short name turned to upper case,
+// all at once: a byte's low seven bits plus an offset reach the top bit when
+// the byte is at least 'a', and again when it is above 'z'; bytes with the
+// top bit set are no letters. No sum carries into the next byte.
+uint64_t UpperCaseWord(uint64_t word)
+{
+	constexpr uint64_t ones = 0x0101010101010101ull;
+	constexpr uint64_t tops = 0x8080808080808080ull;
+	const uint64_t low = word & ~tops;
+	const uint64_t atLeastA = low + (0x80 - 'a') * ones;
+	const uint64_t aboveZ = low + (0x80 - 'z' - 1) * ones;
+	const uint64_t letters = atLeastA & ~aboveZ & ~word & tops;
+	return word - (letters >> 2);
+}
+
 // The value a short-name lookup looks for: the name's first eight characters
-// folded and zero-padded, read in one pass over them. False for the names no
-// short name matches: an empty one, and one longer than eight characters that
-// holds a path or an extension.
+// folded and zero-padded. False for the names no short name matches: an
+// empty one, and one longer than eight characters that holds a path or an
+// extension. A byte loop that stops at the name's end missed its branch on
+// nearly every lookup of names of mixed lengths, which was half of a lookup;
+// here the length is found first and the bytes are read in at most two
+// overlapping loads, whose shared bytes are the same on both sides of the OR.
 bool LookupShortName(const char* name, uint64_t& value)
 {
-	char shortName[8] = {};
-	size_t length = 0;
-	for (; length < 8 && name[length] != 0; length++)
+	const size_t length = strnlen(name, 8);
+	uint64_t word;
+	if (length >= 4)
 	{
-		shortName[length] = char(UpperCaseTable[uint8_t(name[length])]);
+		word = uint64_t(LittleEndian32(name)) | uint64_t(LittleEndian32(name + length - 4)) << (8 * (length - 4));
 	}
-	if (length == 0) return false;
+	else if (length > 0)
+	{
+		word = uint64_t(uint8_t(name[0])) | uint64_t(uint8_t(name[length / 2])) << (8 * (length / 2)) |
+			uint64_t(uint8_t(name[length - 1])) << (8 * (length - 1));
+	}
+	else
+	{
+		return false;
+	}
 	if (length == 8 && name[8] != 0 && strpbrk(name, "/.") != nullptr) return false;
-	memcpy(&value, shortName, sizeof(value));
+	// The names the table holds are their eight bytes in memory order.
+	if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+	value = UpperCaseWord(word);
 	return true;
 }
 

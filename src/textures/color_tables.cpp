@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
+#include <cstring>
 
 #include "textures/palette.h"
 
@@ -17,26 +17,24 @@ namespace
 
 uint32_t CoarseRows[63][256];
 
-// paletteMatcher.PickColor for whole rows of a colour cube. The cubes make
-// 294 912 picks, so the distances of one row are computed for all palette
-// positions in straight loops the compiler can vectorise, and the answer is
-// the first position of the smallest distance: the same entry PickColor
-// returns, whose first exact match is also the first smallest distance.
-class CubePicker
+// paletteMatcher.PickColor for every cell of a colour cube: the nearest
+// palette position by squared distance, the first one of several equally
+// near. The cubes hold 294 912 cells and PickColor tries 254 positions for
+// each, which was a fifth of a start-up; here a box of cells is tested
+// against the positions that can still win in it. A position whose nearest
+// point of the box is farther than some position's farthest point loses in
+// every cell, so it is dropped for the box and its parts; the box is halved
+// until one position is left, which fills it, or it is small enough to try
+// the few left per cell. The positions kept stay in palette order, so a tie
+// goes to the same position as PickColor's.
+template<int Bits>
+class CubeFiller
 {
 public:
-	CubePicker()
+	explicit CubeFiller(uint8_t* cube) : cube(cube)
 	{
 		const FPaletteMatcher& matcher = paletteMatcher;
-		// Padding positions lie so far from every colour that they never win,
-		// and every loop runs over all 256 positions.
-		std::fill(std::begin(red), std::end(red), 10000);
-		std::fill(std::begin(green), std::end(green), 10000);
-		std::fill(std::begin(blue), std::end(blue), 10000);
-		if (matcher.Palette == nullptr)
-		{
-			return;
-		}
+		if (matcher.Palette == nullptr) return;
 		for (int i = matcher.FirstIndex; i < 255; i++)
 		{
 			const int j = matcher.IndexMap != nullptr ? matcher.IndexMap[i] : i;
@@ -49,68 +47,110 @@ public:
 		}
 	}
 
-	bool Usable() const { return count > 0; }
-
-	void SetRedGreen(int r, int g)
+	void Fill()
 	{
-		for (int i = 0; i < Positions; i++)
+		if (count == 0)
 		{
-			const int dr = r - red[i];
-			const int dg = g - green[i];
-			partial[i] = dr * dr + dg * dg;
+			for (int r = 0; r < Size; r++)
+				for (int g = 0; g < Size; g++)
+					for (int b = 0; b < Size; b++)
+						cube[(r * Size + g) * Size + b] = uint8_t(paletteMatcher.PickColor(Expand(r), Expand(g), Expand(b)));
+			return;
 		}
+		uint8_t all[256];
+		for (int i = 0; i < count; i++) all[i] = uint8_t(i);
+		FillBox(0, 0, 0, Size, all, count);
 	}
 
-	uint8_t Pick(int b)
+private:
+	static constexpr int Size = 1 << Bits;
+
+	// A channel of Bits bits widened to 8 bits, 0 to 0 and the top to 255.
+	static int Expand(int c) { return (c << (8 - Bits)) + (c >> (2 * Bits - 8)); }
+
+	// The squared distances along one channel from v to the nearest and to
+	// the farthest point of [low, high].
+	static void AddAxis(int v, int low, int high, int& nearest, int& farthest)
+	{
+		const int inside = v < low ? low - v : (v > high ? v - high : 0);
+		const int outside = std::max(v - low, high - v);
+		nearest += inside * inside;
+		farthest += outside * outside;
+	}
+
+	void FillBox(int r0, int g0, int b0, int span, const uint8_t* candidates, int candidateCount)
+	{
+		const int redLow = Expand(r0), redHigh = Expand(r0 + span - 1);
+		const int greenLow = Expand(g0), greenHigh = Expand(g0 + span - 1);
+		const int blueLow = Expand(b0), blueHigh = Expand(b0 + span - 1);
+		int nearest[256];
+		int bound = INT_MAX;
+		for (int k = 0; k < candidateCount; k++)
+		{
+			const int i = candidates[k];
+			int nearDistance = 0, farDistance = 0;
+			AddAxis(red[i], redLow, redHigh, nearDistance, farDistance);
+			AddAxis(green[i], greenLow, greenHigh, nearDistance, farDistance);
+			AddAxis(blue[i], blueLow, blueHigh, nearDistance, farDistance);
+			nearest[k] = nearDistance;
+			bound = std::min(bound, farDistance);
+		}
+		uint8_t kept[256];
+		int keptCount = 0;
+		for (int k = 0; k < candidateCount; k++)
+		{
+			if (nearest[k] <= bound) kept[keptCount++] = candidates[k];
+		}
+
+		if (keptCount == 1)
+		{
+			for (int r = r0; r < r0 + span; r++)
+				for (int g = g0; g < g0 + span; g++) memset(cube + (r * Size + g) * Size + b0, index[kept[0]], size_t(span));
+			return;
+		}
+		if (span <= 2 || keptCount <= 4)
+		{
+			for (int r = r0; r < r0 + span; r++)
+			{
+				for (int g = g0; g < g0 + span; g++)
+				{
+					uint8_t* row = cube + (r * Size + g) * Size;
+					for (int b = b0; b < b0 + span; b++) row[b] = Pick(Expand(r), Expand(g), Expand(b), kept, keptCount);
+				}
+			}
+			return;
+		}
+		const int half = span / 2;
+		for (int r = 0; r < 2; r++)
+			for (int g = 0; g < 2; g++)
+				for (int b = 0; b < 2; b++) FillBox(r0 + r * half, g0 + g * half, b0 + b * half, half, kept, keptCount);
+	}
+
+	uint8_t Pick(int r, int g, int b, const uint8_t* candidates, int candidateCount) const
 	{
 		int best = INT_MAX;
-		for (int i = 0; i < Positions; i++)
+		int position = candidates[0];
+		for (int k = 0; k < candidateCount; k++)
 		{
-			const int db = b - blue[i];
-			distance[i] = partial[i] + db * db;
-			best = std::min(best, distance[i]);
-		}
-		int position = 0;
-		while (distance[position] != best)
-		{
-			position++;
+			const int i = candidates[k];
+			const int dr = r - red[i], dg = g - green[i], db = b - blue[i];
+			const int distance = dr * dr + dg * dg + db * db;
+			if (distance < best)
+			{
+				best = distance;
+				position = i;
+			}
 		}
 		return index[position];
 	}
 
-private:
-	static constexpr int Positions = 256;
-	int red[Positions];
-	int green[Positions];
-	int blue[Positions];
-	int partial[Positions] = {};
-	int distance[Positions] = {};
-	uint8_t index[Positions] = {};
+	uint8_t* cube;
+	int red[256] = {};
+	int green[256] = {};
+	int blue[256] = {};
+	uint8_t index[256] = {};
 	int count = 0;
 };
-
-template<int Bits>
-void FillCube(uint8_t* cube)
-{
-	constexpr int size = 1 << Bits;
-	// Expands a channel of Bits bits to 8 bits, 0 to 0 and the top to 255.
-	auto expand = [](int c) { return (c << (8 - Bits)) + (c >> (2 * Bits - 8)); };
-	CubePicker picker;
-	for (int r = 0; r < size; r++)
-	{
-		for (int g = 0; g < size; g++)
-		{
-			uint8_t* row = cube + (r * size + g) * size;
-			if (!picker.Usable())
-			{
-				for (int b = 0; b < size; b++) row[b] = uint8_t(paletteMatcher.PickColor(expand(r), expand(g), expand(b)));
-				continue;
-			}
-			picker.SetRedGreen(expand(r), expand(g));
-			for (int b = 0; b < size; b++) row[b] = picker.Pick(expand(b));
-		}
-	}
-}
 
 inline uint32_t PackColor(int level, int r, int g, int b)
 {
@@ -121,8 +161,8 @@ inline uint32_t PackColor(int level, int r, int g, int b)
 
 void BuildTransTable(const PalEntry* palette)
 {
-	FillCube<5>(RGB32k);
-	FillCube<6>(RGB256k);
+	CubeFiller<5>(RGB32k).Fill();
+	CubeFiller<6>(RGB256k).Fill();
 	for (int level = 0; level <= 64; level++)
 	{
 		for (int c = 0; c < 256; c++)

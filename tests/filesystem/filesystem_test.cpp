@@ -306,6 +306,42 @@ TEST(FileSystem, ShortNamesFoldAsciiCaseOnlyInTablesOfEverySize)
 	}
 }
 
+TEST(FileSystem, ShortNamesOfEveryLengthFoldEachPlaceAlone)
+{
+	// Lumps "A", "AA" ... "ZZZZZZZZ"; a lookup that puts any byte in one place
+	// of such a name finds it exactly when that byte is the letter in either
+	// case (the bytes are not folded one by one).
+	WadBuilder wad;
+	for (char letter = 'A'; letter <= 'Z'; letter++)
+	{
+		for (size_t length = 1; length <= 8; length++) wad.lump(std::string(length, letter), "x");
+	}
+	Directory d;
+	d.add("letters.wad", wad.build());
+	ASSERT_TRUE(d.load());
+	for (char letter = 'A'; letter <= 'Z'; letter++)
+	{
+		for (size_t length = 1; length <= 8; length++)
+		{
+			const int lump = (letter - 'A') * 8 + int(length) - 1;
+			for (size_t place = 0; place < length; place++)
+			{
+				for (int byte = 1; byte < 256; byte++)
+				{
+					std::string name(length, letter);
+					name[place] = char(byte);
+					const int folded = byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+					// A one-letter name changed to another letter names that lump.
+					const int expected = folded == letter ? lump
+						: length == 1 && folded >= 'A' && folded <= 'Z' ? (folded - 'A') * 8
+																		 : -1;
+					ASSERT_EQ(d.lumps->CheckNumForName(name.c_str()), expected) << name << " " << byte;
+				}
+			}
+		}
+	}
+}
+
 TEST(FileSystem, LaterFilesWinAndFindLumpWalksInOrder)
 {
 	Directory d;

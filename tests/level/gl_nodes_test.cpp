@@ -517,7 +517,9 @@ TEST(GLNodes, ClassicNodesWithoutGLNodesAreBuiltAndTheBuildMayBeCached)
 		bool written;
 		const Bytes& wad;
 	};
-	const Case cases[] = { { true, 0.f, true, bytes }, { false, 0.f, false, bytes }, { true, 1e6f, false, bytes },
+	// Nodes built for a map that has no GL nodes are kept whatever the time
+	// their build took.
+	const Case cases[] = { { true, 0.f, true, bytes }, { false, 0.f, false, bytes }, { true, 1e6f, true, bytes },
 		{ false, 0.f, false, version4 } };
 	for (const Case& c : cases)
 	{

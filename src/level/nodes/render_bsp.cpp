@@ -407,8 +407,10 @@ bool MapLoader::LoadGLNodes(MapData* map)
 		const char* labelName = fileSystem.GetFileFullName(map->lumpnum);
 		if (labelName != nullptr)
 		{
-			memset(map->MapLumps[ML_LABEL].Name, 0, sizeof(map->MapLumps[ML_LABEL].Name));
-			strncpy(map->MapLumps[ML_LABEL].Name, labelName, sizeof(map->MapLumps[ML_LABEL].Name));
+			// The eight-character name field has no terminator of its own.
+			char* name = map->MapLumps[ML_LABEL].Name;
+			memset(name, 0, sizeof(map->MapLumps[ML_LABEL].Name));
+			memcpy(name, labelName, strnlen(labelName, sizeof(map->MapLumps[ML_LABEL].Name)));
 		}
 		file = gwa.get();
 	}
@@ -496,8 +498,12 @@ bool MapLoader::CheckNodes(MapData* map, bool rebuilt, int buildtime)
 		result = true;
 	}
 
+	// A map without GL nodes is built again at every load unless its nodes
+	// are kept, and even a quick build costs more than reading them back:
+	// it was a fifth of a start-up. Only nodes the loader rebuilt for its
+	// own reasons wait for a build long enough to be worth the file.
 	const float seconds = float(buildtime / 1000.);
-	if (gl_cachenodes && seconds >= gl_cachetime)
+	if (gl_cachenodes && (result || seconds >= gl_cachetime))
 	{
 		DPrintf(3, "Caching nodes\n");
 		CreateCachedNodes(map);
