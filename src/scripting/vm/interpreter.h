@@ -143,6 +143,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		uint16_t LimitKonstD, LimitKonstF, LimitKonstS, LimitKonstA;
 		// The call this function waits in while a callee runs.
 		const uint32_t* CallPC;
+		// The frame was carved behind its caller's in the same block and owns
+		// nothing to destroy: the return pops it by moving the fill back.
+		bool PopByFill;
 	};
 	// Each record is 120 bytes of machine stack per interpreter entry; natives
 	// that call scripts nest entries, on secondary threads with small stacks.
@@ -185,6 +188,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		entry->KonstA = func->AddressConstants;
 		entry->Ret = results;
 		entry->NumRet = count;
+		entry->PopByFill = false;
 		if (Checked)
 		{
 			entry->LimitRegD = frame->NumRegD;
@@ -221,12 +225,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{ \
 			return (count); \
 		} \
-		VMFrameStack::BlockHeader* const block = stack->TopBlock; \
-		VMFrame* const caller = act[-1].Frame; \
-		auto* const callerAddress = reinterpret_cast<uint8_t*>(caller); \
-		if (act->Func->Layout.Plain && callerAddress >= block->Start() && callerAddress < block->End()) \
+		if (act->PopByFill) \
 		{ \
-			block->LastFrame = caller; \
+			VMFrameStack::BlockHeader* const block = stack->TopBlock; \
+			block->LastFrame = act[-1].Frame; \
 			block->Fill = reinterpret_cast<uint8_t*>(act->Frame); \
 		} \
 		else \
@@ -235,7 +237,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		} \
 		--act; \
 		pc = act->CallPC; \
-		caller->NumParam -= uint16_t(OPB); \
 		pc += 1 + OPC; \
 		DISPATCH(); \
 	} while (0)
@@ -575,25 +576,56 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
 			VMCalls[0]++;
 			const int argCount = calleeScript->ArgCount;
-			if (argCount > 0)
+			if (argCount > 0 && (numargs < argCount || calleeScript->ArgRegTypes == nullptr))
 			{
-				if (numargs < argCount)
-				{
-					ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
-						calleeScript->DisplayName, numargs, argCount);
-				}
-				if (calleeScript->ArgRegTypes == nullptr)
-				{
-					ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
-				}
+				RefuseArguments(calleeScript, numargs);
 			}
 			act->CallPC = pc;
-			VMFrame* const calleeFrame = stack->AllocFrame(calleeScript);
+			// The callee's registers take the arguments before anything runs,
+			// so the caller's argument slots are free from here on.
+			act->Frame->NumParam -= uint16_t(numargs);
+			const VMFrameLayout& layout = calleeScript->FrameLayout();
+			VMFrameStack::BlockHeader* const block = stack->TopBlock;
+			uint8_t* const space = block->Fill;
+			VMFrame* calleeFrame;
+			bool popByFill;
+			// The common case carved in line: a plain frame with room behind
+			// its caller's (the top frame, so the last of the top block), its
+			// registers cleared by a fixed 64-byte store where that fits.
+			if (layout.Plain && space + layout.CarveRoom <= block->End())
+			{
+				calleeFrame = reinterpret_cast<VMFrame*>(space);
+				block->Fill = space + layout.Size;
+				block->LastFrame = calleeFrame;
+				calleeFrame->Caller = act->Frame;
+				calleeFrame->Func = calleeScript;
+				memcpy(&calleeFrame->NumRegD, &layout.Counts, sizeof(layout.Counts));
+				uint8_t* const registers = space + layout.RegF;
+				memset(registers, 0, 64);
+				if (layout.ClearBytes > 64)
+				{
+					memset(registers + 64, 0, layout.ClearBytes - 64);
+				}
+				popByFill = true;
+			}
+			else
+			{
+				calleeFrame = stack->AllocFrame(calleeScript);
+				popByFill = false;
+			}
 			++act;
 			enter(act, calleeFrame, nullptr, numresults);
-			if (argCount > 0)
+			act->PopByFill = popByFill;
+			if (layout.IntArguments)
 			{
-				CopyArguments(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
+				for (int i = 0; i < argCount; ++i)
+				{
+					act->RegD[i] = args[i].i;
+				}
+			}
+			else if (argCount > 0)
+			{
+				CopyArgumentsOutOfLine(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
 			}
 			pc = calleeScript->Instructions;
 			DISPATCH();
