@@ -42,9 +42,9 @@
 // The instruction word is read from the code where an operand needs it:
 // held in a variable across the dispatch, the compilers keep it on the stack.
 #define WORD (*pc)
-#define OPA ((WORD >> 8) & 0xFF)
-#define OPB ((WORD >> 16) & 0xFF)
-#define OPC (WORD >> 24)
+#define OPA ((size_t(WORD) >> 8) & 0xFF)
+#define OPB ((size_t(WORD) >> 16) & 0xFF)
+#define OPC (size_t(WORD) >> 24)
 #define OPBC (WORD >> 16)
 #define OPSBC (int(int16_t(WORD >> 16)))
 #define OPABC (int32_t(WORD) >> 8)
@@ -169,12 +169,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		return target;
 	};
 
-	// Every frame the interpreter runs was made by AllocFrame, which computed
-	// the function's layout.
-	auto enter = [](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
-		VMScriptFunction* func = frame->Func;
+	// Every frame the interpreter runs was made after its function's layout
+	// was computed. An inline callee's record has no result slots (its
+	// results go to the registers its call names), so its Ret stays unset.
+	auto enterCall = [](Activation* entry, VMFrame* frame, VMScriptFunction* func, const VMFrameLayout& layout, int count) {
 		uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
-		const VMFrameLayout& layout = func->Layout;
 		entry->Frame = frame;
 		entry->Func = func;
 		entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
@@ -186,7 +185,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		entry->KonstF = func->FloatConstants;
 		entry->KonstS = func->StringConstants;
 		entry->KonstA = func->AddressConstants;
-		entry->Ret = results;
 		entry->NumRet = count;
 		entry->PopByFill = false;
 		if (Checked)
@@ -200,6 +198,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			entry->LimitKonstS = func->NumKonstS;
 			entry->LimitKonstA = func->NumKonstA;
 		}
+	};
+	auto enter = [enterCall](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
+		enterCall(entry, frame, frame->Func, frame->Func->Layout, count);
+		entry->Ret = results;
 	};
 
 	// The record pointer is used by every handler; in a function this large
@@ -215,6 +217,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	enter(act, stack->TopFrame(), ret, numret);
 	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
 	const uint32_t* pc = act->Func->Instructions;
+	// The running function's integer registers, which integer code reads on
+	// nearly every instruction: held apart from the record, so that a loop's
+	// handlers do not load the bank's address again each time. Set again
+	// wherever the running function changes.
+	int32_t* regd = act->RegD;
 
 // Leaves the running function with a result count: back into the caller of
 // an inline call, or out of the interpreter.
@@ -236,6 +243,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			stack->PopFrame(); \
 		} \
 		--act; \
+		regd = act->RegD; \
 		pc = act->CallPC; \
 		pc += 1 + OPC; \
 		DISPATCH(); \
@@ -255,11 +263,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// Constants, frame and class addresses.
 	op_LI:
 		CHKD(OPA);
-		act->RegD[OPA] = OPSBC;
+		regd[OPA] = OPSBC;
 		NEXT();
 	op_LK:
 		CHKD(OPA); CHKKD(OPBC);
-		act->RegD[OPA] = act->KonstD[OPBC];
+		regd[OPA] = act->KonstD[OPBC];
 		NEXT();
 	op_LKF:
 		CHKF(OPA); CHKKF(OPBC);
@@ -274,20 +282,20 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		act->RegA[OPA] = act->KonstA[OPBC];
 		NEXT();
 	op_LK_R:
-		CHKD(OPA); CHKD(OPB); CHKKD(act->RegD[OPB] + int(OPC));
-		act->RegD[OPA] = act->KonstD[act->RegD[OPB] + int(OPC)];
+		CHKD(OPA); CHKD(OPB); CHKKD(regd[OPB] + int(OPC));
+		regd[OPA] = act->KonstD[regd[OPB] + int(OPC)];
 		NEXT();
 	op_LKF_R:
-		CHKF(OPA); CHKD(OPB); CHKKF(act->RegD[OPB] + int(OPC));
-		act->RegF[OPA] = act->KonstF[act->RegD[OPB] + int(OPC)];
+		CHKF(OPA); CHKD(OPB); CHKKF(regd[OPB] + int(OPC));
+		act->RegF[OPA] = act->KonstF[regd[OPB] + int(OPC)];
 		NEXT();
 	op_LKS_R:
-		CHKS(OPA); CHKD(OPB); CHKKS(act->RegD[OPB] + int(OPC));
-		act->RegS[OPA] = act->KonstS[act->RegD[OPB] + int(OPC)];
+		CHKS(OPA); CHKD(OPB); CHKKS(regd[OPB] + int(OPC));
+		act->RegS[OPA] = act->KonstS[regd[OPB] + int(OPC)];
 		NEXT();
 	op_LKP_R:
-		CHKA(OPA); CHKD(OPB); CHKKA(act->RegD[OPB] + int(OPC));
-		act->RegA[OPA] = act->KonstA[act->RegD[OPB] + int(OPC)];
+		CHKA(OPA); CHKD(OPB); CHKKA(regd[OPB] + int(OPC));
+		act->RegA[OPA] = act->KonstA[regd[OPB] + int(OPC)];
 		NEXT();
 	op_LFP:
 		CHKA(OPA); VM_CHECK(act->Func->ExtraSpace > 0);
@@ -303,16 +311,16 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 
 	// Loads.
-	op_LB: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
-	op_LB_R: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
-	op_LH: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
-	op_LH_R: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
-	op_LW: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
-	op_LW_R: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
-	op_LBU: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
-	op_LBU_R: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
-	op_LHU: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
-	op_LHU_R: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
+	op_LB: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
+	op_LB_R: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
+	op_LH: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
+	op_LH_R: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
+	op_LW: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
+	op_LW_R: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
+	op_LBU: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
+	op_LBU_R: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
+	op_LHU: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
+	op_LHU_R: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
 	op_LSP: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
 	op_LSP_R: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
 	op_LDP: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
@@ -345,16 +353,16 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
 	op_LBIT:
 		CHKD(OPA); CHKA(OPB);
-		act->RegD[OPA] = (*ReadBase(act->RegA[OPB]) & OPC) != 0;
+		regd[OPA] = (*ReadBase(act->RegA[OPB]) & OPC) != 0;
 		NEXT();
 
 	// Stores.
-	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(act->RegD[OPB])); NEXT();
-	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(act->RegD[OPB])); NEXT();
-	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(act->RegD[OPB])); NEXT();
-	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(act->RegD[OPB])); NEXT();
-	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), act->RegD[OPB]); NEXT();
-	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), act->RegD[OPB]); NEXT();
+	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(regd[OPB])); NEXT();
+	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(regd[OPB])); NEXT();
+	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(regd[OPB])); NEXT();
+	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(regd[OPB])); NEXT();
+	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), regd[OPB]); NEXT();
+	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), regd[OPB]); NEXT();
 	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(act->RegF[OPB])); NEXT();
 	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(act->RegF[OPB])); NEXT();
 	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), act->RegF[OPB]); NEXT();
@@ -389,12 +397,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	{
 		CHKA(OPA); CHKD(OPB);
 		uint8_t* p = WriteBase(act->RegA[OPA]);
-		*p = act->RegD[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
+		*p = regd[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
 		NEXT();
 	}
 
 	// Moves and casts.
-	op_MOV: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB]; NEXT();
+	op_MOV: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB]; NEXT();
 	op_MOVF: CHKF(OPA); CHKF(OPB); act->RegF[OPA] = act->RegF[OPB]; NEXT();
 	op_MOVS: CHKS(OPA); CHKS(OPB); act->RegS[OPA] = act->RegS[OPB]; NEXT();
 	op_MOVA: CHKA(OPA); CHKA(OPB); act->RegA[OPA] = act->RegA[OPB]; NEXT();
@@ -410,11 +418,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		CHKD(OPA);
 		switch (OPC)
 		{
-		case CASTB_I: CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] != 0; break;
+		case CASTB_I: CHKD(OPB); regd[OPA] = regd[OPB] != 0; break;
 		// A NaN counts as true.
-		case CASTB_F: CHKF(OPB); act->RegD[OPA] = !(act->RegF[OPB] == 0.0); break;
-		case CASTB_A: CHKA(OPB); act->RegD[OPA] = act->RegA[OPB] != nullptr; break;
-		default: CHKS(OPB); act->RegD[OPA] = act->RegS[OPB].IsNotEmpty(); break;
+		case CASTB_F: CHKF(OPB); regd[OPA] = !(act->RegF[OPB] == 0.0); break;
+		case CASTB_A: CHKA(OPB); regd[OPA] = act->RegA[OPB] != nullptr; break;
+		default: CHKS(OPB); regd[OPA] = act->RegS[OPB].IsNotEmpty(); break;
 		}
 		NEXT();
 	op_DYNCAST_R:
@@ -449,11 +457,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// Control, calls and checks.
 	op_TEST:
 		CHKD(OPA);
-		pc += act->RegD[OPA] == int32_t(OPBC) ? 1 : 2;
+		pc += regd[OPA] == int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_TESTN:
 		CHKD(OPA);
-		pc += act->RegD[OPA] == -int32_t(OPBC) ? 1 : 2;
+		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_JMP:
 		pc += 1 + OPABC;
@@ -461,7 +469,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_IJMP:
 	{
 		CHKD(OPA);
-		const uint32_t* target = pc + 1 + act->RegD[OPA];
+		const uint32_t* target = pc + 1 + regd[OPA];
 		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
 		VM_CHECK(VM_OP(*target) == OP_JMP);
 		pc = target + 1 + VM_ABC(*target);
@@ -476,7 +484,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		if (OPA == REGT_INT)
 		{
 			CHKD(index);
-			slot->i = act->RegD[index];
+			slot->i = regd[index];
 			act->Frame->NumParam++;
 			NEXT();
 		}
@@ -489,7 +497,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		switch (OPA)
 		{
-		case 0: CHKD(index); slot->i = act->RegD[index]; break;
+		case 0: CHKD(index); slot->i = regd[index]; break;
 		case 1: CHKF(index); slot->f = act->RegF[index]; break;
 		case 2: CHKS(index); slot->a = &act->RegS[index]; break;
 		case 3: CHKA(index); slot->a = act->RegA[index]; break;
@@ -511,7 +519,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			act->Frame->NumParam += uint16_t(count - 1);
 			break;
 		}
-		case REGT_ADDROF | 0: CHKD(index); slot->a = &act->RegD[index]; break;
+		case REGT_ADDROF | 0: CHKD(index); slot->a = &regd[index]; break;
 		case REGT_ADDROF | 1: CHKF(index); slot->a = &act->RegF[index]; break;
 		case REGT_ADDROF | 2: CHKS(index); slot->a = &act->RegS[index]; break;
 		case REGT_ADDROF | 3: CHKA(index); slot->a = &act->RegA[index]; break;
@@ -614,13 +622,14 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				popByFill = false;
 			}
 			++act;
-			enter(act, calleeFrame, nullptr, numresults);
+			enterCall(act, calleeFrame, calleeScript, layout, numresults);
 			act->PopByFill = popByFill;
+			regd = act->RegD;
 			if (layout.IntArguments)
 			{
 				for (int i = 0; i < argCount; ++i)
 				{
-					act->RegD[i] = args[i].i;
+					regd[i] = args[i].i;
 				}
 			}
 			else if (argCount > 0)
@@ -640,7 +649,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			VM_CHECK(!(type & REGT_KONST));
 			switch (type & REGT_TYPE)
 			{
-			case 0: CHKD(reg); returns[i].Target = &act->RegD[reg]; break;
+			case 0: CHKD(reg); returns[i].Target = &regd[reg]; break;
 			case 1:
 				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
 				returns[i].Target = &act->RegF[reg];
@@ -723,7 +732,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			if (VM_B(result) == REGT_INT)
 			{
 				CHKD(OPC);
-				act[-1].RegD[VM_C(result)] = act->RegD[OPC];
+				act[-1].RegD[VM_C(result)] = regd[OPC];
 				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
 			}
 		}
@@ -740,7 +749,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			case 0:
 				VM_CHECK(!(type & REGT_MULTIREG));
 				if (konst) { CHKKD(reg); target.SetInt(act->KonstD[reg]); }
-				else { CHKD(reg); target.SetInt(act->RegD[reg]); }
+				else { CHKD(reg); target.SetInt(regd[reg]); }
 				break;
 			case 1:
 			{
@@ -803,9 +812,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		else
 		{
 			CHKD(OPB);
-			bound = act->RegD[OPB];
+			bound = regd[OPB];
 		}
-		const int32_t index = act->RegD[OPA];
+		const int32_t index = regd[OPA];
 		if (index >= bound)
 		{
 			ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "Size = %u, current index = %u\n", unsigned(bound), unsigned(index));
@@ -826,7 +835,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_LENS:
 		CHKD(OPA); CHKS(OPB);
-		act->RegD[OPA] = int32_t(act->RegS[OPB].Len());
+		regd[OPA] = int32_t(act->RegS[OPB].Len());
 		NEXT();
 	op_CMPS:
 	{
@@ -842,10 +851,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 
 	// Integer arithmetic.
-#define INT_OP_RR(expr) CHKD3(OPA, OPB, OPC); { const int32_t x = act->RegD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = act->RegD[OPB], y = act->KonstD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_RI(expr) CHKD2(OPA, OPB); { const int32_t x = act->RegD[OPB]; const int32_t y = int32_t(OPC); act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RR(expr) CHKD3(OPA, OPB, OPC); { const int32_t x = regd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = regd[OPB], y = act->KonstD[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RI(expr) CHKD2(OPA, OPB); { const int32_t x = regd[OPB]; const int32_t y = int32_t(OPC); regd[OPA] = (expr); } NEXT();
 	op_SLL_RR: INT_OP_RR(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_KR: INT_OP_KR(int32_t(uint32_t(x) << (y & 31)))
@@ -859,7 +868,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_ADD_RK: INT_OP_RK(WrapAdd(x, y))
 	op_ADDI:
 		CHKD2(OPA, OPB);
-		act->RegD[OPA] = WrapAdd(act->RegD[OPB], int8_t(OPC));
+		regd[OPA] = WrapAdd(regd[OPB], int8_t(OPC));
 		NEXT();
 	op_SUB_RR: INT_OP_RR(WrapSub(x, y))
 	op_SUB_RK: INT_OP_RK(WrapSub(x, y))
@@ -892,29 +901,29 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_MINU_RK: INT_OP_RK(uint32_t(x) < uint32_t(y) ? x : y)
 	op_MAXU_RR: INT_OP_RR(uint32_t(x) > uint32_t(y) ? x : y)
 	op_MAXU_RK: INT_OP_RK(uint32_t(x) > uint32_t(y) ? x : y)
-	op_ABS: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] < 0 ? WrapNeg(act->RegD[OPB]) : act->RegD[OPB]; NEXT();
-	op_NEG: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = WrapNeg(act->RegD[OPB]); NEXT();
-	op_NOT: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = ~act->RegD[OPB]; NEXT();
+	op_ABS: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB] < 0 ? WrapNeg(regd[OPB]) : regd[OPB]; NEXT();
+	op_NEG: CHKD(OPA); CHKD(OPB); regd[OPA] = WrapNeg(regd[OPB]); NEXT();
+	op_NOT: CHKD(OPA); CHKD(OPB); regd[OPA] = ~regd[OPB]; NEXT();
 #undef INT_OP_RR
 #undef INT_OP_RK
 #undef INT_OP_KR
 #undef INT_OP_RI
 
 	// Integer compare-and-jump.
-	op_EQ_R: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->RegD[OPC]);
-	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->KonstD[OPC]);
-	op_LT_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->RegD[OPC]);
-	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->KonstD[OPC]);
-	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < act->RegD[OPC]);
-	op_LE_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->RegD[OPC]);
-	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->KonstD[OPC]);
-	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= act->RegD[OPC]);
-	op_LTU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->RegD[OPC]));
-	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->KonstD[OPC]));
-	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(act->RegD[OPC]));
-	op_LEU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->RegD[OPC]));
-	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->KonstD[OPC]));
-	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(act->RegD[OPC]));
+	op_EQ_R: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] == regd[OPC]);
+	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] == act->KonstD[OPC]);
+	op_LT_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] < regd[OPC]);
+	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] < act->KonstD[OPC]);
+	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < regd[OPC]);
+	op_LE_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] <= regd[OPC]);
+	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= act->KonstD[OPC]);
+	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= regd[OPC]);
+	op_LTU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(regd[OPC]));
+	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(act->KonstD[OPC]));
+	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(regd[OPC]));
+	op_LEU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(regd[OPC]));
+	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(act->KonstD[OPC]));
+	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(regd[OPC]));
 
 	// Float arithmetic.
 #define FLT_OP_RR(expr) CHKF(OPA); CHKF(OPB); CHKF(OPC); { const double x = act->RegF[OPB], y = act->RegF[OPC]; act->RegF[OPA] = (expr); } NEXT();
@@ -1050,7 +1059,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// Pointers.
 	op_ADDA_RR:
 		CHKA(OPA); CHKA(OPB); CHKD(OPC);
-		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + act->RegD[OPC];
+		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + regd[OPC];
 		NEXT();
 	op_ADDA_RK:
 		CHKA(OPA); CHKA(OPB); CHKKD(OPC);
@@ -1058,7 +1067,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_SUBA:
 		CHKD(OPA); CHKA(OPB); CHKA(OPC);
-		act->RegD[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(act->RegA[OPB]) - reinterpret_cast<uintptr_t>(act->RegA[OPC])));
+		regd[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(act->RegA[OPB]) - reinterpret_cast<uintptr_t>(act->RegA[OPC])));
 		NEXT();
 	op_EQA_R: CHKA(OPB); CHKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->RegA[OPC]);
 	op_EQA_K: CHKA(OPB); CHKKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->KonstA[OPC]);
