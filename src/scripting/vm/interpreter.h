@@ -219,9 +219,16 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	const uint32_t* pc = act->Func->Instructions;
 	// The running function's integer registers, which integer code reads on
 	// nearly every instruction: held apart from the record, so that a loop's
-	// handlers do not load the bank's address again each time. Set again
-	// wherever the running function changes.
+	// handlers do not load the bank's address again each time, and pinned to
+	// a register as the record is (left to itself, GCC keeps it on the stack
+	// in some builds). Set again wherever the running function changes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register int32_t* regd asm("r13") = act->RegD;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register int32_t* regd asm("x27") = act->RegD;
+#else
 	int32_t* regd = act->RegD;
+#endif
 
 // Leaves the running function with a result count: back into the caller of
 // an inline call, or out of the interpreter.
