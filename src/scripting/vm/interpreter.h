@@ -169,6 +169,68 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		return target;
 	};
 
+	// Calls of natives and of script functions that run elsewhere, with
+	// result slots: out of line, so that the registers this path needs
+	// around its calls are not taken from the inline calls' path, which GCC
+	// would otherwise spill to the stack.
+	auto CallOutOfLine = [](Activation* act, const uint32_t* pc, VMFunction* callee) __attribute__((noinline)) {
+		const int numargs = OPB;
+		const int numresults = OPC;
+		VMValue* const args = act->Params + act->Frame->NumParam - numargs;
+		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
+		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
+		for (int i = 0; i < numresults; ++i)
+		{
+			const uint32_t result = pc[1 + i];
+			const int type = VM_B(result), reg = VM_C(result);
+			VM_CHECK(VM_OP(result) == OP_RESULT);
+			VM_CHECK(!(type & REGT_KONST));
+			switch (type & REGT_TYPE)
+			{
+			case 0: CHKD(reg); returns[i].Target = &act->RegD[reg]; break;
+			case 1:
+				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
+				returns[i].Target = &act->RegF[reg];
+				break;
+			case 2: CHKS(reg); returns[i].Target = &act->RegS[reg]; break;
+			default: CHKA(reg); returns[i].Target = &act->RegA[reg]; break;
+			}
+			returns[i].RegType = uint8_t(type);
+		}
+		if (callee->VarFlags & VARF_Native)
+		{
+			auto* native = static_cast<VMNativeFunction*>(callee);
+			const bool timed = VMScriptTimingOn();
+			try
+			{
+				if (timed)
+				{
+					VMCycles[0].Unclock();
+				}
+				native->NativeEntry(args, numargs, returns, numresults);
+				if (timed)
+				{
+					VMCycles[0].Clock();
+				}
+			}
+			catch (CVMAbortException& error)
+			{
+				if (timed)
+				{
+					VMCycles[0].Clock();
+				}
+				VMMaybePrintMessage(error);
+				CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
+				throw;
+			}
+		}
+		else
+		{
+			callee->CallEntry(callee, args, numargs, returns, numresults);
+		}
+		act->Frame->NumParam -= uint16_t(numargs);
+	};
+
 	// Every frame the interpreter runs was made after its function's layout
 	// was computed. An inline callee's record has no result slots (its
 	// results go to the registers its call names), so its Ret stays unset.
@@ -568,7 +630,6 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
 		}
 		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
-		VMValue* args = act->Params + act->Frame->NumParam - numargs;
 		// An inline callee writes its results straight into the registers the
 		// result words name, so the checked engine only checks them here;
 		// other callees get result slots, only the slots they may write.
@@ -589,6 +650,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				}
 			}
 			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
+			const VMValue* const args = act->Params + act->Frame->NumParam - numargs;
 			VMCalls[0]++;
 			const int argCount = calleeScript->ArgCount;
 			if (argCount > 0 && (numargs < argCount || calleeScript->ArgRegTypes == nullptr))
@@ -646,59 +708,8 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			pc = calleeScript->Instructions;
 			DISPATCH();
 		}
-		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
-		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
-		for (int i = 0; i < numresults; ++i)
-		{
-			const uint32_t result = pc[1 + i];
-			const int type = VM_B(result), reg = VM_C(result);
-			VM_CHECK(VM_OP(result) == OP_RESULT);
-			VM_CHECK(!(type & REGT_KONST));
-			switch (type & REGT_TYPE)
-			{
-			case 0: CHKD(reg); returns[i].Target = &regd[reg]; break;
-			case 1:
-				CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0));
-				returns[i].Target = &act->RegF[reg];
-				break;
-			case 2: CHKS(reg); returns[i].Target = &act->RegS[reg]; break;
-			default: CHKA(reg); returns[i].Target = &act->RegA[reg]; break;
-			}
-			returns[i].RegType = uint8_t(type);
-		}
-		if (callee->VarFlags & VARF_Native)
-		{
-			auto* native = static_cast<VMNativeFunction*>(callee);
-			const bool timed = VMScriptTimingOn();
-			try
-			{
-				if (timed)
-				{
-					VMCycles[0].Unclock();
-				}
-				native->NativeEntry(args, numargs, returns, numresults);
-				if (timed)
-				{
-					VMCycles[0].Clock();
-				}
-			}
-			catch (CVMAbortException& error)
-			{
-				if (timed)
-				{
-					VMCycles[0].Clock();
-				}
-				VMMaybePrintMessage(error);
-				CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
-				throw;
-			}
-		}
-		else
-		{
-			callee->CallEntry(callee, args, numargs, returns, numresults);
-		}
-		act->Frame->NumParam -= uint16_t(numargs);
-		pc += 1 + numresults;
+		CallOutOfLine(act, pc, callee);
+		pc += 1 + OPC;
 		DISPATCH();
 	}
 	op_VTBL:
